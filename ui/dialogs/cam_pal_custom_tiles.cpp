@@ -75,6 +75,7 @@ int32_t RotaryCount(const CMachDef& d, const CFlowAxisSet& set) {
 }  // namespace
 
 void SetCamPalWindowLink(const CamPalWindowLink& link) { gLink = link; }
+bool CamPalIsOpen() { return PaletteOpen(); }
 
 int32_t CamPalTableIndex(int32_t selector) {
   if (selector == -1) return PaletteOpen() && gLink.isLathe && gLink.isLathe() ? 1 : 0;

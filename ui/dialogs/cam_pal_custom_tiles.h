@@ -55,6 +55,7 @@ struct CamPalWindowLink {
   void (*relayout)() = nullptr;
 };
 void SetCamPalWindowLink(const CamPalWindowLink& link);
+bool CamPalIsOpen();
 
 int32_t CamPalTableIndex(int32_t selector);
 // The record and order list of a table (0 or 1; any other value gives mill).
