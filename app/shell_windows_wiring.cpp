@@ -16,6 +16,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
 #include "document/processes/process_list_menu.h"
+#include "plugins/script/dialogs_tour.h"
 #include "ui/framework/managers.h"
 #include "ui/framework/tile_dialogs.h"
 #include "ui/framework/tile_moves.h"
@@ -83,6 +84,19 @@ void WireTileMoves() {
   };
   processes.openFind = [](int32_t row) { OpenTileFind(5, int16_t(row), true); };
   SetProcessListMenuHooks(processes);
+
+  // The dialogs tour opens the two dialogs on the operations and tools lists.
+  RegisterTourStep("OpMoveDialog", [](int32_t op) {
+    if (op > 0) OpenTileMoveTo(3, int16_t(op), true);
+  });
+  RegisterTourStep("OpFindDialog", [](int32_t op) {
+    OpenTileFind(3, op > 0 ? TileIndexToRow(GetTileList(3), int16_t(op), true) : int16_t(1), op > 0);
+  });
+  RegisterTourStep("ToolMoveDialog", [](int32_t) {
+    const int32_t tool = GetCurToolFromSel();
+    OpenTileMoveTo(4, int16_t(tool > 0 ? tool : 1), false);
+  });
+  RegisterTourStep("ToolFindDialog", [](int32_t) { OpenTileFind(4, 1, false); });
 }
 
 }  // namespace
