@@ -15,6 +15,11 @@
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
+#include "document/processes/process_list_menu.h"
+#include "plugins/script/dialogs_tour.h"
+#include "ui/framework/managers.h"
+#include "ui/framework/tile_dialogs.h"
+#include "ui/framework/tile_moves.h"
 
 namespace {
 
@@ -24,6 +29,75 @@ int32_t DrawOpTileNeighbours() {
 }
 
 void RefreshOpTile(int16_t op) { InvalTile(GetTileList(3), op, false, IsOpTileSelected(op)); }
+
+bool IsTileListWindow(int32_t w) { return w >= 3 && w <= 5; }
+
+// The find and move dialogs and the scroll and move of tiles reach the shell's list records.
+void WireTileMoves() {
+  TileListReach reach;
+  reach.state = [](int32_t w, TileListState* out) {
+    if (!IsTileListWindow(w)) return false;
+    const TileList& l = GetTileList(w);
+    *out = TileListState{l.count, l.firstVisible, l.pageSize};
+    return true;
+  };
+  reach.setFirstVisible = [](int32_t w, int16_t first) {
+    if (IsTileListWindow(w)) GetTileList(w).firstVisible = first;
+  };
+  reach.drawTileList = [](int32_t w) {
+    if (IsTileListWindow(w) && GetTileListHooks().drawTileList) GetTileListHooks().drawTileList(w);
+  };
+  reach.drawTileListNeighbours = [](int32_t w) {
+    if (IsTileListWindow(w) && GetTileListHooks().drawTileListNeighbours)
+      GetTileListHooks().drawTileListNeighbours(w);
+  };
+  reach.rowRect = [](int32_t w, int16_t row, Rect* out) {
+    if (!IsTileListWindow(w)) return false;
+    const TileList& l = GetTileList(w);
+    return TKGetItemRect(int16_t(w), int16_t(l.firstItem + row - 1), out);
+  };
+  reach.setTileSelected = [](int32_t w, int16_t tile, bool on) {
+    if (!IsTileListWindow(w)) return false;
+    TileList& l = GetTileList(w);
+    if (tile < 1 || tile > l.count) return false;
+    // A toggle adds the tile to (or takes it out of) the selection without touching the others.
+    if (((GetTileFlags(l, tile) & kTileSelected) != 0) != on) SelectTile(l, tile, true, false);
+    return true;
+  };
+  SetTileListReach(reach);
+
+  OpKindHooks kinds = GetOpKindHooks();
+  kinds.appendListManagerItems = [](MenuHandle menu, int32_t, int32_t) {
+    AppendManagerItems(menu, -1);
+    return int32_t(0);
+  };
+  SetOpKindHooks(kinds);
+
+  ProcessListMenuHooks processes = GetProcessListMenuHooks();
+  processes.managerTakes = [](int32_t command, int32_t) { return ManagerMenuCommand(command, 3, 3); };
+  processes.appendManagerItems = [](MenuHandle menu, int32_t) { AppendManagerItems(menu, 3); };
+  processes.closeWindow = [](int16_t n) {
+    if (n == kTileFindWindow || n == kTileMoveToWindow) CloseTileDialog(n);
+  };
+  processes.openMoveTo = [](int32_t row) {
+    OpenTileMoveTo(5, TileRowToIndex(GetTileList(5), int16_t(row), true), true);
+  };
+  processes.openFind = [](int32_t row) { OpenTileFind(5, int16_t(row), true); };
+  SetProcessListMenuHooks(processes);
+
+  // The dialogs tour opens the two dialogs on the operations and tools lists.
+  RegisterTourStep("OpMoveDialog", [](int32_t op) {
+    if (op > 0) OpenTileMoveTo(3, int16_t(op), true);
+  });
+  RegisterTourStep("OpFindDialog", [](int32_t op) {
+    OpenTileFind(3, op > 0 ? TileIndexToRow(GetTileList(3), int16_t(op), true) : int16_t(1), op > 0);
+  });
+  RegisterTourStep("ToolMoveDialog", [](int32_t) {
+    const int32_t tool = GetCurToolFromSel();
+    OpenTileMoveTo(4, int16_t(tool > 0 ? tool : 1), false);
+  });
+  RegisterTourStep("ToolFindDialog", [](int32_t) { OpenTileFind(4, 1, false); });
+}
 
 }  // namespace
 
@@ -80,7 +154,16 @@ void WireShellWindows() {
   OpTileCommandHooks tiles = GetOpTileCommandHooks();
   tiles.openOpProcessGroup = LoadOpProcessGroup;
   tiles.redrawTileEdges = [] { DrawOpTileNeighbours(); };
+  tiles.managerTakes = [](int32_t command, int16_t) { return ManagerMenuCommand(command, 0, -1); };
+  // Without an operation under the menu the dialogs open where they stood.
+  tiles.openMoveTo = [](int16_t op) {
+    if (op > 0) OpenTileMoveTo(3, op, true);
+  };
+  tiles.openFind = [](int16_t op) {
+    OpenTileFind(3, op > 0 ? TileIndexToRow(GetTileList(3), op, true) : int16_t(1), op > 0);
+  };
   SetOpTileCommandHooks(tiles);
+  WireTileMoves();
 
   InstallCurOpRefresh();
   RegisterAppStep("DeselectAllTiles", [] {

@@ -20,6 +20,7 @@
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "ui/framework/tile_dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,11 +55,6 @@ struct Lists {
 Lists& L() {
   static Lists lists;
   return lists;
-}
-
-std::vector<SelectionListener>& Listeners() {
-  static std::vector<SelectionListener> listeners;
-  return listeners;
 }
 
 int32_t gCurTool = 0;
@@ -268,36 +264,6 @@ void ResetTileListRecords() {
 void SetTileListHooks(const TileListHooks& hooks) { gHooks = hooks; }
 const TileListHooks& GetTileListHooks() { return gHooks; }
 
-void AddSelectionListener(SelectionListener listener) {
-  auto& l = Listeners();
-  if (listener && std::find(l.begin(), l.end(), listener) == l.end()) l.push_back(listener);
-}
-
-void RemoveSelectionListener(SelectionListener listener) {
-  auto& l = Listeners();
-  l.erase(std::remove(l.begin(), l.end(), listener), l.end());
-}
-
-void ClearSelectionListeners() { Listeners().clear(); }
-
-int32_t NotifySelectionListeners(int32_t code, int32_t request, int32_t index, int32_t value,
-                                 void* data) {
-  // A copy: a listener may add or remove listeners while it is told.
-  const std::vector<SelectionListener> listeners = Listeners();
-  int32_t answer = -1;
-  for (SelectionListener f : listeners) {
-    const int32_t a = f(code, request, index, value, data);
-    if (a != -1) answer = a;
-  }
-  return answer;
-}
-
-int32_t ListKindToNotifyCode(int32_t window) {
-  if (window == kToolWindow) return 0;
-  if (window == kProcessWindow) return 1;
-  return 2;
-}
-
 uint8_t GetTileFlags(const TileList& list, int16_t index) { return Flags(list, index); }
 void SetTileFlags(const TileList& list, int16_t index, uint8_t flags) { SetFlags(list, index, flags); }
 int16_t GetTileAnchor(const TileList& list) { return Anchor(list); }
@@ -356,6 +322,8 @@ void SelectTile(TileList& l, int16_t p, bool toggle, bool extend) {
 int32_t ClickTileRow(TileList& l, int16_t item, bool toggle, bool extend) {
   if (WindowPtr w = ListWindow(l)) SetPort(w);
   SelectTile(l, TileRowToIndex(l, item, false), toggle, extend);
+  // An open move dialog on this list takes the clicked tile as the one it moves.
+  TileMoveToRowClicked(l.window, int16_t(item - l.firstItem + 1));
   return DrawNeighbours(l);
 }
 
@@ -635,8 +603,9 @@ bool FindTileMarker(TileList& l, Point pt) {
 }
 
 void DrawTileMarker(TileList& l, int16_t row, int16_t index, int32_t value) {
-  const int32_t colour =
-      NotifySelectionListeners(ListKindToNotifyCode(l.window), 7, index, value, nullptr);
+  // The colour comes back through the extra pointer: the last listener that writes one wins.
+  int32_t colour = -1;
+  NotifySelectionListeners(ListKindToNotifyCode(l.window), 7, index, value, &colour);
   if (colour != -1) {
     RgnHandle rgn = MakeTileMarkerRgn(row);
     PaintRgnColour(rgn, colour);

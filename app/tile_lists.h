@@ -9,6 +9,7 @@
 // Drawing the tiles (the display layer), the palettes' buttons and the windows the selection
 // refreshes are reached through TileListHooks; an empty hook draws or tells nothing.
 #include "platform/quickdraw.h"
+#include "ui/framework/tile_listeners.h"
 
 #include <cstdint>
 
@@ -81,18 +82,8 @@ void SetTileListHooks(const TileListHooks& hooks);
 const TileListHooks& GetTileListHooks();
 
 // ---- Selection listeners -----------------------------------------------------------------
-// A listener is told (code, request, index, value, data): request 0 a change of one tile's
-// selection (value 1 selected, 0 not), 5 gone, 8 moved, 9 created, 7 a question for the marker
-// colour of the index. The answer of the last listener that answers other than -1 is returned.
-using SelectionListener = int32_t (*)(int32_t code, int32_t request, int32_t index, int32_t value,
-                                      void* data);
-void AddSelectionListener(SelectionListener listener);  // once
-void RemoveSelectionListener(SelectionListener listener);
-void ClearSelectionListeners();
-int32_t NotifySelectionListeners(int32_t code, int32_t request, int32_t index, int32_t value,
-                                 void* data);
-// Operations 2, tools 0, processes 1.
-int32_t ListKindToNotifyCode(int32_t window);
+// The listeners' registry (ui/framework/tile_listeners.h) is told every change of a tile's
+// selection with the code of its list (ListKindToNotifyCode).
 
 // ---- Selection -----------------------------------------------------------------------------
 uint8_t GetTileFlags(const TileList& list, int16_t index);

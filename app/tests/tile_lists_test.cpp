@@ -25,9 +25,8 @@ std::vector<std::tuple<int, int, int, int>> gTold;  // code, request, index, val
 std::vector<std::string> gCalls;
 int16_t gDisabled = -1;
 
-int32_t Listener(int32_t code, int32_t request, int32_t index, int32_t value, void*) {
+void Listener(int32_t code, int32_t request, int32_t index, int32_t value, void*) {
   gTold.emplace_back(code, request, index, value);
-  return -1;
 }
 
 class TileLists : public ShellWindowTest {
@@ -41,7 +40,7 @@ class TileLists : public ShellWindowTest {
     gTold.clear();
     gCalls.clear();
     gDisabled = -1;
-    AddSelectionListener(Listener);
+    AddSelectionListener(Listener, nullptr);
     qvi_SetSilent(0);
   }
   void TearDown() override {
@@ -380,14 +379,15 @@ TEST_F(TileLists, TheActiveListWindowIsFramed) {
 
 namespace {
 
-int32_t MarkerColour(int32_t code, int32_t request, int32_t index, int32_t, void*) {
-  if (request != 7) return -1;
-  return code == 2 && index == 5 ? int32_t(0x0000FF) : -1;  // red in the low byte
+// The colour is answered through the extra pointer (red in the low byte).
+bool MarkerColour(int32_t code, int32_t request, int32_t index, void* extra, void*) {
+  if (request == 7 && code == 2 && index == 5) *static_cast<int32_t*>(extra) = 0x0000FF;
+  return true;
 }
 
 TEST_F(TileLists, AMarkerIsPaintedInTheColourTheListenersGive) {
   WindowPtr w = Open(3, Rect{100, 100, 400, 300});
-  AddSelectionListener(MarkerColour);
+  AddSelectionListener(MarkerColour, nullptr);
   TileListHooks h;
   h.drawTileText = [](int32_t, int16_t row, int16_t index) {
     gCalls.push_back("text " + std::to_string(row) + "/" + std::to_string(index));

@@ -28,6 +28,7 @@ void Find(int32_t row) {
 }  // namespace
 
 void SetProcessListMenuHooks(const ProcessListMenuHooks& hooks) { gHooks = hooks; }
+const ProcessListMenuHooks& GetProcessListMenuHooks() { return gHooks; }
 
 void BuildProcessListMenu(MenuHandle menu, int32_t row) {
   if (!menu) return;

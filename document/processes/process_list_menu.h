@@ -20,6 +20,7 @@ struct ProcessListMenuHooks {
   void (*saveProcessFile)() = nullptr;
 };
 void SetProcessListMenuHooks(const ProcessListMenuHooks& hooks);
+const ProcessListMenuHooks& GetProcessListMenuHooks();
 
 // Appends "- ", then Save (text 135 of list 6) for a row with a process or Open (136), then the
 // list manager's items.

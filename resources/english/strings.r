@@ -684,7 +684,7 @@ resource 'STR#' (25, "Solid questions") {
 	}
 };
 
-resource 'STR#' (50, "Geometry menu texts") {
+resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 	{	/* array StringArray: 21 elements */
 		/* [1] */
 		"",
@@ -711,17 +711,17 @@ resource 'STR#' (50, "Geometry menu texts") {
 		/* [12] */
 		"",
 		/* [13] */
-		"",
+		"Find Tool",
 		/* [14] */
-		"",
+		"Find Process",
 		/* [15] */
-		"",
+		"Find Operation",
 		/* [16] */
-		"",
+		"Move Tool ^0",
 		/* [17] */
-		"",
+		"Move Process ^0",
 		/* [18] */
-		"",
+		"Move Operation ^0",
 		/* [19] */
 		"",
 		/* [20] */
