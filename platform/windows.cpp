@@ -13,6 +13,7 @@
 #include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/toolbox_private.h"
+#include "platform/x11/x11_screen.h"
 
 namespace {
 
@@ -151,8 +152,9 @@ Rect GrowBox(WindowPtr w) {
   return Rect{int16_t(c.bottom - 15), int16_t(c.right - 15), c.bottom, c.right};
 }
 
+// A window's procID is its definition id times 16 plus the variant.
 WindowDefProcPtr DefOf(WindowPtr w) {
-  int16_t k = w->procID;
+  const int16_t k = int16_t(w->procID >> 4);
   return (k >= 0 && k < kDefKinds) ? W().wdefs[k] : nullptr;
 }
 
@@ -312,6 +314,11 @@ void FreeWindow(WindowPtr w) {
   Borders().erase(w);
   Priorities().erase(w);
   CallDef(w, wDispose, 0);
+  // A definition unregistered while the window lived leaves its record behind.
+  if (w->dataHandle) {
+    DisposeHandle(w->dataHandle);
+    w->dataHandle = nullptr;
+  }
   Unlink(w);
   DropPending(w);
   WindowState& st = W();
@@ -383,6 +390,27 @@ Point Mouse() {
   return e.where;
 }
 
+// The tracking loops go on while the button is held and a source can still release it: the
+// queued states, or the live mouse of an open X screen. A headless caller's SetMouseState
+// alone would never let go.
+bool StillTracking() { return (QueuedMouseStatesLeft() > 0 || IsX11ScreenOpen()) && StillDown(); }
+
+// Shows what a tracking step changed, where a screen shows it.
+void ShowTrackingStep() {
+  if (IsX11ScreenOpen()) PresentX11Screen();
+}
+
+GrafPtr gComposing = nullptr;  // the port ComposeScreen draws into, while it runs
+
+// The grow outline being tracked, which the composed screen shows too.
+struct GrowOutline {
+  WindowPtr window = nullptr;
+  Rect rect{};
+};
+GrowOutline gOutline;
+
+int32_t HitOf(WindowPtr w, Point pt);
+
 int16_t BuiltInHit(WindowPtr w, Point pt) {
   if (PtInRgn(pt, w->contRgn)) {
     Rect g = GrowBox(w);
@@ -398,6 +426,12 @@ int16_t BuiltInHit(WindowPtr w, Point pt) {
     if (w->spareFlag && PtInRect(pt, &z)) return w->zoomed ? wInZoomIn : wInZoomOut;
   }
   return wInDrag;
+}
+
+int32_t HitOf(WindowPtr w, Point pt) {
+  if (!DefOf(w)) return BuiltInHit(w, pt);
+  const intptr_t packed = intptr_t((uint32_t(uint16_t(pt.v)) << 16) | uint16_t(pt.h));
+  return CallDef(w, wHit, packed);
 }
 
 }  // namespace
@@ -628,49 +662,183 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate) {
   }
 }
 
-void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect) {
-  if (!Live(window)) return;
+namespace {
+
+// The drawing of a frame part outside a composition goes to the window manager's port.
+class FramePortScope {
+ public:
+  FramePortScope() {
+    GetPort(&saved_);
+    CGrafPtr port = nullptr;
+    GetCWMgrPort(&port);
+    SetPort(port);
+    GetPenState(&pen_);
+  }
+  ~FramePortScope() {
+    SetPenState(&pen_);
+    if (saved_) SetPort(saved_);
+  }
+
+ private:
+  GrafPtr saved_ = nullptr;
+  PenState pen_{};
+};
+
+// The outline of a grow in XOR: drawn twice it is gone.
+void DrawGrowOutline(WindowPtr w, const Rect& r) {
+  if (!DefOf(w)) return;
+  FramePortScope scope;
+  PenNormal();
+  PenMode(patXor);
+  Rect copy = r;
+  CallDef(w, wGrow, reinterpret_cast<intptr_t>(&copy));
+}
+
+Point DragTarget(Point startPt, const Rect* boundsRect, const Rect& content) {
   Point now = Mouse();
   if (boundsRect) {
     now.h = std::clamp(now.h, boundsRect->left, int16_t(std::max(boundsRect->left, int16_t(boundsRect->right - 1))));
     now.v = std::clamp(now.v, boundsRect->top, int16_t(std::max(boundsRect->top, int16_t(boundsRect->bottom - 1))));
   }
+  return Point{int16_t(content.top + (now.v - startPt.v)), int16_t(content.left + (now.h - startPt.h))};
+}
+
+// The size the mouse asks for, height << 16 | width.
+int32_t GrowTarget(WindowPtr window, Point startPt, const Rect& start, const Rect* sizeRect) {
+  Point now = Mouse();
+  int w = start.right - start.left + (now.h - startPt.h);
+  int h = start.bottom - start.top + (now.v - startPt.v);
+  if (sizeRect) {
+    w = std::clamp(w, int(sizeRect->left), std::max(int(sizeRect->left), int(sizeRect->right)));
+    h = std::clamp(h, int(sizeRect->top), std::max(int(sizeRect->top), int(sizeRect->bottom)));
+  }
+  (void)window;
+  w = std::clamp(w, 1, 32767);
+  h = std::clamp(h, 1, 32767);
+  return (int32_t(h) << 16) | int32_t(w);
+}
+
+// Whether pt lies in the box of hit code `box` (wInGoAway; wInZoomIn or wInZoomOut for the zoom
+// box, whichever way it would zoom).
+bool InFrameBox(WindowPtr w, Point pt, int16_t box) {
+  if (DefOf(w)) {
+    const int32_t hit = HitOf(w, pt);
+    return box == wInGoAway ? hit == wInGoAway : (hit == wInZoomIn || hit == wInZoomOut);
+  }
+  const Rect r = box == wInGoAway ? GoAwayBox(w) : ZoomBox(w);
+  return PtInRect(pt, &r);
+}
+
+void FlipFrameBox(WindowPtr w, int16_t box) {
+  if (!DefOf(w)) return;
+  FramePortScope scope;
+  CallDef(w, wDraw, box);
+}
+
+// The toolbox's box tracking: pressed while the mouse is inside, released as it stood.
+bool TrackFrameBox(WindowPtr w, Point start, int16_t box) {
+  bool shown = InFrameBox(w, start, box);
+  if (shown) FlipFrameBox(w, box);
+  ShowTrackingStep();
+  while (StillTracking()) {
+    if (!Live(w)) return false;
+    const bool inside = InFrameBox(w, Mouse(), box);
+    if (inside == shown) continue;
+    FlipFrameBox(w, box);
+    shown = inside;
+    ShowTrackingStep();
+  }
+  if (!Live(w)) return false;
+  const bool inside = InFrameBox(w, Mouse(), box);
+  if (shown) FlipFrameBox(w, box);
+  ShowTrackingStep();
+  return inside;
+}
+
+}  // namespace
+
+void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect) {
+  if (!Live(window)) return;
+  const Rect c = ContentRect(window);
+  // Under a live screen the window follows the mouse; every way ends at the release point.
+  while (StillTracking()) {
+    if (!Live(window)) return;
+    if (!IsX11ScreenOpen()) continue;
+    const Point to = DragTarget(startPt, boundsRect, c);
+    const Rect now = ContentRect(window);
+    if (to.h == now.left && to.v == now.top) continue;
+    MoveWindow(window, to.h, to.v, false);
+    ShowTrackingStep();
+  }
+  if (!Live(window)) return;
   EventRecord e{};
   FillEventState(&e);
   bool front = (e.modifiers & cmdKey) == 0;
-  Rect c = ContentRect(window);
-  int dh = now.h - startPt.h, dv = now.v - startPt.v;
-  if (dh || dv) MoveWindow(window, int16_t(c.left + dh), int16_t(c.top + dv), false);
+  const Point to = DragTarget(startPt, boundsRect, c);
+  const Rect now = ContentRect(window);
+  if (to.h != now.left || to.v != now.top) MoveWindow(window, to.h, to.v, false);
   if (front) SelectWindow(window);
 }
 
 int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect) {
   if (!Live(window)) return 0;
-  Point now = Mouse();
-  int w = window->portRect.right - window->portRect.left + (now.h - startPt.h);
-  int h = window->portRect.bottom - window->portRect.top + (now.v - startPt.v);
-  if (sizeRect) {
-    w = std::clamp(w, int(sizeRect->left), std::max(int(sizeRect->left), int(sizeRect->right)));
-    h = std::clamp(h, int(sizeRect->top), std::max(int(sizeRect->top), int(sizeRect->bottom)));
+  const Rect start = window->portRect;
+  const Rect content = ContentRect(window);
+  auto outlineOf = [&](int32_t size) {
+    return Rect{content.top, content.left, int16_t(content.top + (size >> 16)),
+                int16_t(content.left + (size & 0xFFFF))};
+  };
+  // The first outline is the window as it stands: the mouse is where the press was.
+  int32_t size = int32_t(start.bottom - start.top) << 16 | int32_t(start.right - start.left);
+  Rect drawn = outlineOf(size);
+  gOutline = GrowOutline{window, drawn};
+  DrawGrowOutline(window, drawn);
+  ShowTrackingStep();
+  while (StillTracking()) {
+    if (!Live(window)) break;
+    const int32_t next = GrowTarget(window, startPt, start, sizeRect);
+    if (next == size) continue;
+    DrawGrowOutline(window, drawn);  // off
+    size = next;
+    drawn = outlineOf(size);
+    gOutline.rect = drawn;
+    DrawGrowOutline(window, drawn);
+    ShowTrackingStep();
   }
-  w = std::clamp(w, 1, 32767);
-  h = std::clamp(h, 1, 32767);
-  if (w == window->portRect.right - window->portRect.left &&
-      h == window->portRect.bottom - window->portRect.top)
-    return 0;
-  return (int32_t(h) << 16) | int32_t(w);
+  gOutline = GrowOutline{};
+  if (!Live(window)) return 0;
+  DrawGrowOutline(window, drawn);  // off
+  size = GrowTarget(window, startPt, start, sizeRect);
+  if ((size & 0xFFFF) == start.right - start.left && (size >> 16) == start.bottom - start.top) return 0;
+  return size;
 }
 
-bool TrackGoAway(WindowPtr window, Point) {
+bool TrackGoAway(WindowPtr window, Point thePt) {
   if (!Live(window) || !window->goAwayFlag) return false;
-  Rect r = GoAwayBox(window);
-  return PtInRect(Mouse(), &r);
+  return TrackFrameBox(window, thePt, wInGoAway);
 }
 
-bool TrackBox(WindowPtr window, Point, int16_t) {
+bool TrackBox(WindowPtr window, Point thePt, int16_t partCode) {
   if (!Live(window) || !window->spareFlag) return false;
-  Rect r = ZoomBox(window);
-  return PtInRect(Mouse(), &r);
+  return TrackFrameBox(window, thePt, partCode == inZoomIn ? wInZoomIn : wInZoomOut);
+}
+
+void DrawGrowIcon(WindowPtr window) {
+  if (!Live(window) || !window->visible || !DefOf(window)) return;
+  PortSaver keep;
+  SetPort(window);
+  // The definition works in global coordinates: for the call, the port's are made so.
+  const Rect before = window->portRect;
+  const Rect c = ContentRect(window);
+  RgnHandle clip = NewRgn();
+  if (!clip) return;
+  GetClip(clip);
+  SetOrigin(c.left, c.top);
+  ClipRect(&window->portRect);
+  CallDef(window, wDrawGIcon, 0);
+  SetOrigin(before.left, before.top);
+  SetClip(clip);
+  DisposeRgn(clip);
 }
 
 void ZoomWindow(WindowPtr window, int16_t partCode, bool front) {
@@ -700,13 +868,7 @@ int16_t FindWindow(Point thePoint, WindowPtr* window) {
     return inMenuBar;
   for (WindowPtr w = W().list; w; w = w->nextWindow) {
     if (!w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
-    int32_t hit;
-    if (DefOf(w)) {
-      intptr_t packed = intptr_t((uint32_t(uint16_t(thePoint.v)) << 16) | uint16_t(thePoint.h));
-      hit = CallDef(w, wHit, packed);
-    } else {
-      hit = BuiltInHit(w, thePoint);
-    }
+    const int32_t hit = HitOf(w, thePoint);
     if (hit == wNoHit) continue;
     if (window) *window = w;
     return int16_t(hit + 2);
@@ -968,6 +1130,109 @@ OSErr ZMKXSetMainDeviceBounds(const Rect* r) {
   return err;
 }
 
+// ---- Frames and the desktop ----
+
+RgnHandle GetGrayRgn() {
+  static RgnHandle gray = nullptr;
+  if (!gray) gray = NewRgn();
+  Rect r;
+  ZMKXGetNativeDesktopRect(&r);
+  if (gray) RectRgn(gray, &r);
+  return gray;
+}
+
+void GetCWMgrPort(CGrafPtr* port) {
+  if (port) *port = static_cast<CGrafPtr>(gComposing ? gComposing : LMGetWMgrPort());
+}
+
+namespace {
+
+// Rows of a glyph, the leftmost pixel in the highest bit of the row's width.
+struct Glyph {
+  int width;
+  std::vector<uint16_t> rows;
+};
+
+const Glyph kCloseGlyph{8, {0b11000011, 0b01100110, 0b00111100, 0b00011000, 0b00111100, 0b01100110, 0b11000011}};
+const Glyph kZoomGlyph{8, {0b11111111, 0b11111111, 0b10000001, 0b10000001, 0b10000001, 0b10000001, 0b11111111}};
+const Glyph kGrowGlyph{12,
+                       {0b111111100000, 0b100000100000, 0b100000100000, 0b100011111111, 0b100010000001,
+                        0b100010000001, 0b111110000001, 0b000010000001, 0b000010000001, 0b000010000001,
+                        0b000010000001, 0b000011111111}};
+
+void DrawGlyph(const Glyph& g, int16_t h, int16_t v) {
+  PenState saved;
+  GetPenState(&saved);
+  PenNormal();
+  for (size_t row = 0; row < g.rows.size(); ++row) {
+    int run = -1;
+    for (int x = 0; x <= g.width; ++x) {
+      const bool on = x < g.width && (g.rows[row] >> (g.width - 1 - x)) & 1;
+      if (on && run < 0) run = x;
+      if (!on && run >= 0) {
+        const int16_t y = int16_t(v + int(row));
+        MoveTo(int16_t(h + run), y);
+        LineTo(int16_t(h + x - 1), y);
+        run = -1;
+      }
+    }
+  }
+  SetPenState(&saved);
+}
+
+}  // namespace
+
+void OSKDrawTitleButton(int16_t h, int16_t v, int16_t glyph) {
+  if (glyph == 'r')
+    DrawGlyph(kCloseGlyph, h, v);
+  else if (glyph == '1')
+    DrawGlyph(kZoomGlyph, h, v);
+}
+
+void OSKDrawGrowIcon(int16_t h, int16_t v) { DrawGlyph(kGrowGlyph, h, v); }
+
+int32_t ZMKXGetIconState(WindowPtr window, int16_t state) {
+  if (!Live(window)) return 0;
+  if (state == 1) return window->parked ? 1 : 0;
+  if (state == 2) return !window->spareFlag ? 0 : window->zoomed ? 2 : 1;
+  return 0;
+}
+
+void ZMKXSetIconState(WindowPtr window, int16_t state, int32_t value) {
+  if (!Live(window)) return;
+  if (state == 1) window->parked = value != 0;
+  if (state == 2 && window->spareFlag) window->zoomed = value != 0;
+}
+
+bool ZMKXWindowCaption(WindowPtr window) {
+  if (!Live(window)) return false;
+  const Rect c = (**window->contRgn).rgnBBox;
+  const Rect s = (**window->strucRgn).rgnBBox;
+  // Clear of the boxes at the right and of a callout's pointer at the left.
+  const int16_t h = int16_t(std::min(s.left + 30, (s.left + s.right) / 2));
+  if (c.top - s.top >= kTitleBarHeight && HitOf(window, Point{int16_t(c.top - 10), h}) == wInDrag) return true;
+  const Rect p = ContentRect(window);
+  const Point inPort{int16_t(p.top + 9), int16_t(std::min(p.left + 30, (p.left + p.right) / 2))};
+  return !PtInRgn(inPort, window->contRgn) && PtInRgn(inPort, window->strucRgn) &&
+         HitOf(window, inPort) == wInDrag;
+}
+
+bool ZMKXGetCaptionSize(WindowPtr window, int16_t* height, int16_t* width, bool* noWidth) {
+  const bool live = Live(window);
+  const Rect s = live ? (**window->strucRgn).rgnBBox : Rect{0, 0, 0, 0};
+  if (height) *height = live ? kTitleBarHeight : 0;
+  if (width) *width = int16_t(s.right - s.left);
+  if (noWidth) *noWidth = !live;
+  return live;
+}
+
+void ZMKXGetNativeDesktopRect(Rect* r) {
+  if (!r) return;
+  GDHandle gd = GetMainDevice();
+  *r = (gd && *gd) ? (**gd).gdRect : Rect{0, 0, 0, 0};
+  r->top = int16_t(r->top + GetMBarHeight());
+}
+
 // ---- Composition ----
 
 namespace {
@@ -1054,6 +1319,8 @@ void ComposeScreen(GrafPtr port) {
   if (!port) return;
   PortSaver keep;
   SetPort(port);
+  GrafPtr outerComposing = gComposing;
+  gComposing = port;
   RGBColor savedFore, savedBack;
   GetForeColor(&savedFore);
   GetBackColor(&savedBack);
@@ -1114,8 +1381,16 @@ void ComposeScreen(GrafPtr port) {
     RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
     RGBBackColor(&white);
+    // Only the content region shows the window's pixels: a definition may keep part of the port
+    // (a title bar drawn inside it) as frame.
+    RgnHandle shown = NewRgn();
+    if (shown) {
+      CopyRgn(w->contRgn, shown);
+      OffsetRgn(shown, o.h, o.v);
+    }
     CopyBits(GetPortBitMapForCopyBits(w), GetPortBitMapForCopyBits(port), &w->portRect, &dst, srcCopy,
-             nullptr);
+             shown);
+    if (shown) DisposeRgn(shown);
     const auto border = Borders().find(w);
     if (border != Borders().end() && border->second.style > 0) {
       const GeomBorder& b = border->second;
@@ -1131,10 +1406,18 @@ void ComposeScreen(GrafPtr port) {
       }
     }
   }
+  if (gOutline.window && Live(gOutline.window) && DefOf(gOutline.window)) {
+    SetPort(port);
+    PenNormal();
+    PenMode(patXor);
+    Rect r = gOutline.rect;
+    CallDef(gOutline.window, wGrow, reinterpret_cast<intptr_t>(&r));
+  }
   SetPort(port);
   RGBForeColor(&savedFore);
   RGBBackColor(&savedBack);
   SetPenState(&savedPen);
+  gComposing = outerComposing;
 }
 
 void zmk_windows_exit() {

@@ -60,6 +60,8 @@ struct WindowRecord : CGrafPort {
   void (*disposeRecord)(WindowRecord* w);  // frees the record as what it was made (dialogs)
   ControlHandle controlList; // the window's controls, oldest first (controls.h)
   bool toolbarMode;          // ZMKXSetToolbarMode
+  bool parked;               // icon state 1, kept for the window registry
+  Handle dataHandle;         // the definition procedure's own record: made at wNew, freed at wDispose
 };
 
 // Window kinds and definition ids.
@@ -97,6 +99,8 @@ enum : int16_t {
   wCalcRgns = 2,   // after the manager computed strucRgn and contRgn; the proc may change them
   wNew = 3,
   wDispose = 4,
+  wGrow = 5,       // param: the global rectangle being grown (Rect*), drawn in XOR while it moves
+  wDrawGIcon = 6,  // the grow box, in the window's port with local coordinates equal to global
   wNoHit = 0,
   wInContent = 1,
   wInDrag = 2,
@@ -105,6 +109,15 @@ enum : int16_t {
   wInZoomIn = 5,
   wInZoomOut = 6,
 };
+
+// wDraw's param while a box is tracked: the box's hit code (wInGoAway, wInZoomIn or wInZoomOut)
+// flips its pressed look and draws it again.
+
+// The frame sizes of a drawn frame: a window that can be resized, and a dialog frame.
+constexpr int16_t kSizingFrameWidth = 4;   // horizontal and vertical alike
+constexpr int16_t kSizingFrameHeight = 4;
+constexpr int16_t kDialogFrameWidth = 3;
+constexpr int16_t kDialogFrameHeight = 3;
 
 constexpr size_t kWindowStorageSize = 276;  // the program's slot size; we use its first 8 bytes
 constexpr int16_t kTitleBarHeight = 19;     // frame of titled windows above the content
@@ -147,14 +160,23 @@ WindowPtr GetNextWindow(WindowPtr window);
 void MoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);
 void ZMKMoveWindow(WindowPtr window, int16_t hGlobal, int16_t vGlobal, bool front);
 void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate);
-// Headless drags end where the mouse is now (SetMouseState): DragWindow moves the window by
-// the mouse's way from startPt (the mouse held inside boundsRect) and selects it unless the
-// command key is down; GrowWindow returns the new size (height << 16 | width) within sizeRect
-// (minimum top-left, maximum bottom-right), 0 when it would not change.
+// The tracking calls follow the mouse while the button is held: through the queued mouse
+// states (QueueMouseState) while any are left, and the live mouse while an X screen is open.
+// With neither (a headless caller that set the mouse with SetMouseState) they end where the
+// mouse is now. DragWindow moves the window by the mouse's way from startPt (the mouse held
+// inside boundsRect) and selects it unless the command key is down; GrowWindow returns the new
+// size (height << 16 | width) within sizeRect (minimum top-left, maximum bottom-right), 0 when
+// it would not change, and has the definition draw the outline (wGrow) at every size it passes.
+// TrackGoAway and TrackBox have the definition flip the box's pressed look (wDraw with the
+// box's hit code) each time the mouse enters or leaves it, and back at the release; true when
+// released inside.
 void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect);
 int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect);
-bool TrackGoAway(WindowPtr window, Point thePt);   // the mouse is now in the close box
+bool TrackGoAway(WindowPtr window, Point thePt);
 bool TrackBox(WindowPtr window, Point thePt, int16_t partCode);
+// The grow box of a window with a definition procedure (wDrawGIcon); nothing for a built-in
+// frame, which draws none into the content.
+void DrawGrowIcon(WindowPtr window);
 void ZoomWindow(WindowPtr window, int16_t partCode, bool front);  // to the main device and back
 
 // thePoint global. The window under it (null in the menu bar and the desk) and the part.
@@ -228,6 +250,35 @@ void SetCdefProc(int16_t kind, ControlDefProcPtr proc);
 ControlDefProcPtr GetCdefProc(int16_t kind);
 void SetLdefProc(int16_t kind, ListDefProcPtr proc);
 ListDefProcPtr GetLdefProc(int16_t kind);
+
+// The desktop: the main device below the menu bar. The region belongs to the window layer (do
+// not dispose of it); it follows the main device.
+RgnHandle GetGrayRgn();
+// The port the window frames are drawn in: while ComposeScreen runs, the port it composes into;
+// otherwise the window manager's port (LMGetWMgrPort). Both have local coordinates equal to
+// global ones.
+void GetCWMgrPort(CGrafPtr* port);
+// Glyphs of the frame's small buttons, in the current port's foreground colour with the top
+// left at (h, v): the close box's "r" (a cross) and the zoom box's "1" (a framed square with a
+// bold top edge) fill 9 by 9 pixels; the grow icon two overlapping squares in 12 by 12.
+void OSKDrawTitleButton(int16_t h, int16_t v, int16_t glyph);
+void OSKDrawGrowIcon(int16_t h, int16_t v);
+
+// Icon states of a window. State 1: parked (0 or 1, kept for the window registry). State 2:
+// the zoom state: 0 for a window without a zoom box, else 2 while zoomed out and 1 otherwise;
+// setting it to a non-zero value marks the window zoomed out, 0 zoomed in. Other states and
+// no window read 0.
+int32_t ZMKXGetIconState(WindowPtr window, int16_t state);
+void ZMKXSetIconState(WindowPtr window, int16_t state, int32_t value);
+// Whether a window has a caption bar to be dragged by: its definition (or the built-in frame)
+// answers a drag in the 19 pixels above its content, or at the top of its port for a dialog
+// that keeps its title bar inside the port.
+bool ZMKXWindowCaption(WindowPtr window);
+// The caption of a window: kTitleBarHeight high and as wide as the window's structure; false,
+// with *noWidth set, for no window.
+bool ZMKXGetCaptionSize(WindowPtr window, int16_t* height, int16_t* width, bool* noWidth);
+// The desktop's rectangle: the main device less the menu bar.
+void ZMKXGetNativeDesktopRect(Rect* r);
 
 // Main device rectangle: sets it (the drawing core's SetMainDeviceBounds) and raises event
 // hook kind 1 when it changed.

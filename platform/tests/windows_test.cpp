@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/menus.h"
@@ -254,8 +255,10 @@ TEST_F(WindowsTest, FindWindowPartCodes) {
 
 int32_t gHitAnswer = wInDrag;
 std::vector<int16_t> gDefMessages;
-int32_t TestWdef(int16_t, WindowPtr, int16_t message, intptr_t param) {
+int16_t gDefVariant = -1;
+int32_t TestWdef(int16_t variant, WindowPtr, int16_t message, intptr_t param) {
   gDefMessages.push_back(message);
+  gDefVariant = variant;
   if (message == wHit) return gHitAnswer;
   if (message == wDraw) {
     Rect r{0, 0, 4, 4};
@@ -266,10 +269,18 @@ int32_t TestWdef(int16_t, WindowPtr, int16_t message, intptr_t param) {
 
 TEST_F(WindowsTest, WindowDefinitionProcsAnswerHitsAndDraw) {
   gDefMessages.clear();
+  // A procID is the definition id times 16 plus the variant: a movable dialog (5) is variant 5
+  // of definition 0, never definition 5.
   SetWdefProc(5, TestWdef);
-  EXPECT_EQ(GetWdefProc(5), TestWdef);
+  WindowPtr other = Make(10, 10, 20, 20, true, movableDBoxProc);
+  EXPECT_TRUE(gDefMessages.empty());
+  DisposeWindow(other);
+  SetWdefProc(5, nullptr);
+  SetWdefProc(0, TestWdef);
+  EXPECT_EQ(GetWdefProc(0), TestWdef);
   WindowPtr w = Make(100, 100, 50, 50, true, movableDBoxProc);
   EXPECT_EQ(gDefMessages, (std::vector<int16_t>{wNew, wCalcRgns}));
+  EXPECT_EQ(gDefVariant, movableDBoxProc);
   WindowPtr found;
   gHitAnswer = wInGoAway;
   EXPECT_EQ(FindWindow(Point{120, 120}, &found), inGoAway);
@@ -661,3 +672,195 @@ TEST_F(WindowsTest, ComposeScreenWritesWindowTitlesCentredInTheirBars) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frame of a test: everything is content but a close box at the content's top-left 10 by 10
+// and a zoom box beside it; each call is logged with its parameter (a grow rectangle's size).
+struct DefCall {
+  int16_t message;
+  intptr_t param;
+  bool operator==(const DefCall&) const = default;
+};
+std::vector<DefCall> gBoxCalls;
+int32_t BoxWdef(int16_t, WindowPtr w, int16_t message, intptr_t param) {
+  const Rect c = (**w->contRgn).rgnBBox;
+  switch (message) {
+    case wHit: {
+      const Point p{int16_t(param >> 16), int16_t(param & 0xFFFF)};
+      const Rect close{c.top, c.left, int16_t(c.top + 10), int16_t(c.left + 10)};
+      const Rect zoom{c.top, int16_t(c.left + 10), int16_t(c.top + 10), int16_t(c.left + 20)};
+      if (PtInRect(p, &close)) return wInGoAway;
+      if (PtInRect(p, &zoom)) return wInZoomOut;
+      return PtInRgn(p, w->strucRgn) ? wInContent : wNoHit;
+    }
+    case wGrow: {
+      const Rect* r = reinterpret_cast<const Rect*>(param);
+      gBoxCalls.push_back({message, intptr_t((r->bottom - r->top) << 16 | (r->right - r->left))});
+      return 0;
+    }
+    case wNew:
+      w->dataHandle = NewHandleClear(8);
+      [[fallthrough]];
+    default:
+      if (message != wCalcRgns) gBoxCalls.push_back({message, param});
+      return 0;
+  }
+}
+
+}  // namespace
+
+// The press of a box follows the mouse in and out of it; released inside is a yes, outside a no.
+TEST_F(WindowsTest, BoxTrackingFlipsThePressedLookAsTheMouseComesAndGoes) {
+  SetWdefProc(0, BoxWdef);
+  WindowPtr w = Make(100, 100, 60, 80, true, zoomDocProc);
+  struct Case {
+    const char* what;
+    bool zoom;
+    std::vector<Point> path;  // held, then released at the last point
+    std::vector<DefCall> draws;
+    bool released;
+  };
+  const DefCall closeFlip{wDraw, wInGoAway}, zoomFlip{wDraw, wInZoomOut};
+  const Case cases[] = {
+      {"close kept", false, {{105, 105}, {106, 106}}, {closeFlip, closeFlip}, true},
+      {"close left and back", false, {{105, 105}, {150, 150}, {105, 105}, {105, 105}},
+       {closeFlip, closeFlip, closeFlip, closeFlip}, true},
+      {"close left, released back inside", false, {{150, 150}, {105, 105}}, {closeFlip, closeFlip}, true},
+      {"close let go outside", false, {{150, 150}, {150, 150}}, {closeFlip, closeFlip}, false},
+      {"zoom kept", true, {{105, 115}, {105, 115}}, {zoomFlip, zoomFlip}, true},
+  };
+  for (const Case& c : cases) {
+    gBoxCalls.clear();
+    for (size_t k = 0; k < c.path.size(); ++k) QueueMouseState(c.path[k], k + 1 < c.path.size());
+    const Point start = c.zoom ? Point{105, 115} : Point{105, 105};
+    const bool yes = c.zoom ? TrackBox(w, start, inZoomOut) : TrackGoAway(w, start);
+    ClearQueuedMouseStates();
+    EXPECT_EQ(yes, c.released) << c.what;
+    EXPECT_EQ(gBoxCalls, c.draws) << c.what;
+  }
+  // A headless mouse set without a queue: nothing to follow, the answer is where it is now.
+  gBoxCalls.clear();
+  SetMouseState(Point{105, 105}, true);
+  EXPECT_TRUE(TrackGoAway(w, Point{105, 105}));
+  EXPECT_EQ(gBoxCalls, (std::vector<DefCall>{closeFlip, closeFlip}));
+  SetMouseState(Point{0, 0}, false);
+}
+
+TEST_F(WindowsTest, GrowingDrawsTheOutlineAtEverySizeItPasses) {
+  SetWdefProc(0, BoxWdef);
+  WindowPtr w = Make(100, 100, 60, 80, true, zoomDocProc);
+  gBoxCalls.clear();
+  QueueMouseState(Point{170, 190}, true);   // +10, +10
+  QueueMouseState(Point{170, 190}, true);   // no change: no new outline
+  QueueMouseState(Point{190, 200}, true);   // +30, +20
+  QueueMouseState(Point{190, 200}, false);
+  Rect sizes{20, 20, 500, 500};
+  const int32_t size = GrowWindow(w, Point{160, 180}, &sizes);
+  ClearQueuedMouseStates();
+  EXPECT_EQ(size, (90 << 16) | 100);
+  auto grow = [](int h, int wd) { return DefCall{wGrow, intptr_t(h << 16 | wd)}; };
+  // Each outline is drawn once to show it and once more (in XOR) to take it off.
+  EXPECT_EQ(gBoxCalls, (std::vector<DefCall>{grow(60, 80), grow(60, 80), grow(70, 90), grow(70, 90),
+                                             grow(90, 100), grow(90, 100)}));
+}
+
+TEST_F(WindowsTest, DraggingFollowsTheQueueToTheRelease) {
+  WindowPtr w = Make(100, 100, 60, 80);
+  QueueMouseState(Point{120, 120}, true);
+  QueueMouseState(Point{140, 160}, true);
+  QueueMouseState(Point{150, 170}, false);
+  Rect limits{20, 0, 1024, 1280};
+  DragWindow(w, Point{110, 110}, &limits);
+  ClearQueuedMouseStates();
+  EXPECT_EQ((**w->contRgn).rgnBBox.top, 140);
+  EXPECT_EQ((**w->contRgn).rgnBBox.left, 160);
+}
+
+TEST_F(WindowsTest, TheGrowIconAndTheRecordBelongToTheDefinition) {
+  SetWdefProc(0, BoxWdef);
+  WindowPtr w = Make(100, 100, 60, 80, true, zoomDocProc);
+  ASSERT_NE(w->dataHandle, nullptr);
+  gBoxCalls.clear();
+  DrawGrowIcon(w);
+  EXPECT_EQ(gBoxCalls, (std::vector<DefCall>{{wDrawGIcon, 0}}));
+  HideWindow(w);
+  gBoxCalls.clear();
+  DrawGrowIcon(w);  // a hidden window draws none
+  EXPECT_TRUE(gBoxCalls.empty());
+  // The definition never freed its record: the window layer does, so nothing leaks.
+  DisposeWindow(w);
+}
+
+TEST_F(WindowsTest, IconStatesCaptionsAndTheDesktop) {
+  WindowPtr doc = Make(100, 100, 60, 80, true, zoomDocProc);
+  WindowPtr box = Make(300, 300, 60, 80, true, dBoxProc);
+  EXPECT_EQ(ZMKXGetIconState(doc, 2), 1);
+  ZMKXSetIconState(doc, 2, 1);
+  EXPECT_EQ(ZMKXGetIconState(doc, 2), 2);
+  ZMKXSetIconState(doc, 2, 0);
+  EXPECT_EQ(ZMKXGetIconState(doc, 2), 1);
+  ZMKXSetIconState(box, 2, 1);  // no zoom box, no zoom state
+  EXPECT_EQ(ZMKXGetIconState(box, 2), 0);
+  EXPECT_EQ(ZMKXGetIconState(doc, 1), 0);
+  ZMKXSetIconState(doc, 1, 1);
+  EXPECT_EQ(ZMKXGetIconState(doc, 1), 1);
+  EXPECT_EQ(ZMKXGetIconState(nullptr, 1), 0);
+
+  EXPECT_TRUE(ZMKXWindowCaption(doc));
+  EXPECT_FALSE(ZMKXWindowCaption(box));
+  int16_t height = 0, width = 0;
+  bool noWidth = true;
+  EXPECT_TRUE(ZMKXGetCaptionSize(doc, &height, &width, &noWidth));
+  EXPECT_EQ(height, kTitleBarHeight);
+  EXPECT_EQ(width, (**doc->strucRgn).rgnBBox.right - (**doc->strucRgn).rgnBBox.left);
+  EXPECT_FALSE(noWidth);
+  EXPECT_FALSE(ZMKXGetCaptionSize(nullptr, &height, &width, &noWidth));
+  EXPECT_TRUE(noWidth);
+
+  const Rect d = (**GetMainDevice()).gdRect;
+  Rect desk;
+  ZMKXGetNativeDesktopRect(&desk);
+  EXPECT_EQ(desk.top, d.top + GetMBarHeight());
+  EXPECT_EQ(desk.bottom, d.bottom);
+  EXPECT_TRUE(EqualRect(&(**GetGrayRgn()).rgnBBox, &desk));
+  CGrafPtr port = nullptr;
+  GetCWMgrPort(&port);
+  EXPECT_EQ(static_cast<GrafPtr>(port), LMGetWMgrPort());
+}
+
+// The buttons' glyphs are ours: their ink against a white port, row by row.
+TEST_F(WindowsTest, TitleButtonAndGrowGlyphsDrawTheirShapes) {
+  const Rect r{0, 0, 16, 16};
+  CGrafPtr port = NewOffscreenPort(&r, 32);
+  ASSERT_NE(port, nullptr);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(port);
+  auto rows = [&](void (*draw)()) {
+    EraseRect(&r);
+    draw();
+    std::vector<std::string> out;
+    for (int16_t v = 0; v < 13; ++v) {
+      std::string row;
+      for (int16_t h = 0; h < 14; ++h) row += GetPixel(h, v) ? 'X' : '.';
+      out.push_back(row);
+    }
+    return out;
+  };
+  const auto close = rows([] { OSKDrawTitleButton(1, 1, 'r'); });
+  EXPECT_EQ(close[1], ".XX....XX.....");
+  EXPECT_EQ(close[4], "....XX........");
+  EXPECT_EQ(close[8], "..............");
+  const auto zoom = rows([] { OSKDrawTitleButton(1, 1, '1'); });
+  EXPECT_EQ(zoom[2], ".XXXXXXXX.....");
+  EXPECT_EQ(zoom[4], ".X......X.....");
+  const auto none = rows([] { OSKDrawTitleButton(1, 1, 'q'); });
+  EXPECT_EQ(none[2], "..............");
+  const auto grow = rows([] { OSKDrawGrowIcon(0, 0); });
+  EXPECT_EQ(grow[0], "XXXXXXX.......");
+  EXPECT_EQ(grow[3], "X...XXXXXXXX..");
+  EXPECT_EQ(grow[11].substr(0, 12), "....XXXXXXXX");
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+}
