@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/auto_trace.h"
+
 #include "app/startup_hooks.h"
 #include "app/tests/start_fixture.h"
 #include "platform/menus.h"
@@ -27,10 +29,13 @@ class GlobalsTest : public StartFilesTest {
     InitGraf();
     InitMenus();
     ClearAppSteps();
+    // Whether "AutoTrace.opt" is there is each test's own: the next read looks again.
+    ResetAutoTraceOptionsForTest();
   }
   void TearDown() override {
     DisposeGlobals();
     ClearAppSteps();
+    ResetAutoTraceOptionsForTest();
     zmk_windows_exit();
     QDShutdown();
     StartFilesTest::TearDown();
