@@ -82,6 +82,13 @@ int16_t CaptionInPort(WindowPtr w) {
 
 void MoveTo(WindowPtr w, Point p) { ZMKMoveWindow(w, p.h, p.v, false); }
 
+// A parked window expanded by other means than a restore is no longer parked.
+void ForgetParkIfExpanded(int16_t n, ParkRec& rec) {
+  if (!rec.parked || Collapsed(n)) return;
+  rec.parked = 0;
+  if (WindowPtr w = OpenWindow(n)) ZMKXSetIconState(w, kIconParked, 0);
+}
+
 // The layout's running point: the left end of the current row on its caption line.
 struct RowPen {
   Rect area;
@@ -120,7 +127,7 @@ RowPen LayOutRows(int16_t self, bool keepPlace) {
   RowPen pen = StartRows();
   for (int16_t n = 0; n < kParkTableSize; ++n) {
     ParkRec& rec = gPark[size_t(n)];
-    if (!Collapsed(n)) rec.parked = 0;
+    ForgetParkIfExpanded(n, rec);
     if (!rec.autoPlaced || !rec.parked || (keepPlace && n == self)) continue;
     PlaceAtPen(pen, n, rec);
   }
@@ -340,7 +347,7 @@ void ParkOrRestoreWindow(int16_t n, int16_t mode) {
   if (mode == 3) mode = 1;
   if (mode < 0 || mode > 2) return;
   ParkRec& rec = gPark[size_t(n)];
-  if (!Collapsed(n)) rec.parked = 0;
+  ForgetParkIfExpanded(n, rec);
   if (!rec.parked) ZoomInIfOut(n);
   if (!OpenWindow(n)) return;
   if (mode != 2 && rec.parked) {

@@ -292,6 +292,17 @@ TEST_F(LayoutTest, AParkedWindowTheUserDraggedKeepsItsPlaceUntilArrange) {
   EXPECT_EQ(Origin(b).h, GetParkRec(20)->sizeRight + 1);
 }
 
+TEST_F(LayoutTest, AParkedWindowExpandedOtherwiseLeavesTheRowsAtTheNextLayout) {
+  WindowPtr a = Open(20, 150, 120, 200, 100);
+  WindowPtr b = Open(21, 400, 300, 120, 80);
+  ParkOrRestoreWindow(20, 2);
+  ToggleCollapse(20, -1);  // expanded by its zoom box, say
+  ParkOrRestoreWindow(21, 2);
+  EXPECT_FALSE(IsWindowParked(20));
+  EXPECT_EQ(ZMKXGetIconState(a, 1), 0);
+  EXPECT_EQ(Origin(b).h, 0);  // the row starts with the window still parked
+}
+
 TEST_F(LayoutTest, ParkAllParksEveryShownWindowAndTheSecondToggleRestoresThem) {
   WindowPtr a = Open(20, 150, 120, 200, 100);
   WindowPtr b = Open(25, 400, 300, 120, 80);
@@ -421,6 +432,68 @@ TEST_F(LayoutTest, AZoomClickGoesToTheWindowsObjectOrZoomsTheGeometryWindowToThe
   // A restore of a zoomed-out window brings it back in first.
   ParkOrRestoreWindow(9, 1);
   EXPECT_EQ(geo->portRect.right - geo->portRect.left, 200);
+}
+
+// A point of a window's zoom box (found through the window manager's own hit test).
+Point ZoomBoxOf(WindowPtr w) {
+  const Rect s = (**w->strucRgn).rgnBBox;
+  for (int16_t h = s.right; h > s.left; --h) {
+    WindowPtr found = nullptr;
+    const Point p{int16_t(s.top + 9), h};
+    const int16_t part = FindWindow(p, &found);
+    if ((part == inZoomOut || part == inZoomIn) && found == w) return p;
+  }
+  return Point{0, 0};
+}
+
+int32_t gBodies = 0;
+std::vector<std::pair<int16_t, int16_t>> gBarsPlaced;
+
+TEST_F(LayoutTest, TheSolidListsZoomOutToTheirIdealRectangleAndPlaceTheirBars) {
+  ToolkitHooks h = GetToolkitHooks();
+  h.bodyCount = [] { return gBodies; };
+  h.solidListIdealRect = [](int16_t, Rect* r) {
+    *r = Rect{100, 50, 400, 350};
+    return true;
+  };
+  h.placeSolidListScrollBars = [](int16_t n, int16_t list) { gBarsPlaced.emplace_back(n, list); };
+  SetToolkitHooks(h);
+  struct Case {
+    int16_t window;
+    int32_t bodies;
+    bool ideal;  // else the main screen
+    int16_t list;
+  };
+  const Case cases[] = {{127, 0, true, 1}, {115, 0, false, 0}, {115, 2, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    gBodies = c.bodies;
+    gBarsPlaced.clear();
+    WindowPtr w = Open(c.window, 150, 120, 200, 100, zoomDocProc);
+    const Point box = ZoomBoxOf(w);
+    ASSERT_NE(box.h, 0);
+    QueueMouseState(box, false);
+    HandleZoomBox(c.window, box, inZoomOut);
+    EXPECT_EQ(ZMKXGetIconState(w, 2), 2);
+    const Point o = Origin(w);
+    if (c.ideal) {
+      EXPECT_EQ(o.h, 50);
+      EXPECT_EQ(o.v, 100);
+      EXPECT_EQ(w->portRect.right - w->portRect.left, 300);
+    } else {
+      EXPECT_GT(w->portRect.right - w->portRect.left, 700);
+    }
+    EXPECT_EQ(gBarsPlaced, (std::vector<std::pair<int16_t, int16_t>>{{c.window, c.list}}));
+    // Back in: the size and place it had.
+    const Point in = ZoomBoxOf(w);
+    QueueMouseState(in, false);
+    HandleZoomBox(c.window, in, inZoomIn);
+    EXPECT_EQ(ZMKXGetIconState(w, 2), 1);
+    EXPECT_EQ(Origin(w).h, 150);
+    EXPECT_EQ(w->portRect.right - w->portRect.left, 200);
+    DisposeWindow(w);
+    gWindowTable[c.window].window = nullptr;
+  }
 }
 
 TEST_F(LayoutTest, CloseAllAsksEveryOpenWindowAfresh) {
