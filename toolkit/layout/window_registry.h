@@ -69,7 +69,7 @@ void CloseAllWindows();
 void DoWindowMenu(int16_t item);
 void UpdateWindowMenu(MenuHandle menu);
 
-// A click in a window's zoom box (part 7 zoom in, 8 zoom out). Always 0.
+// A click in a window's zoom box (part code inZoomIn or inZoomOut). Always 0.
 int32_t HandleZoomBox(int16_t window, Point where, int16_t part);
 
 // The main screen less the menu bar, the toolbar (121), the actions palette (2, at the right)
