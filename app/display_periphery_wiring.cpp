@@ -26,8 +26,10 @@
 #include "services/res_access.h"
 #include "services/usage_stats.h"
 #include "services/user_abort.h"
+#include "toolkit/items/item_tracking.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -115,6 +117,28 @@ int16_t GetCurEditItem(int16_t n) {
   return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
 }
 
+// A click is a double click as the list manager tells one: a mouse-down within the double-click
+// time of the one before it, at the same place (2 pixels either way). The same event asked
+// again keeps its answer.
+struct LastClick {
+  bool seen = false;
+  uint32_t when = 0;
+  Point where{0, 0};
+  bool answer = false;
+};
+LastClick gLastClick;
+
+bool PaletteDoubleClick(const EventRecord* event) {
+  if (!event || event->what != mouseDown) return false;
+  LastClick& last = gLastClick;
+  if (last.seen && event->when == last.when && event->where.h == last.where.h && event->where.v == last.where.v)
+    return last.answer;
+  const bool near = std::abs(event->where.h - last.where.h) <= 2 && std::abs(event->where.v - last.where.v) <= 2;
+  const bool answer = last.seen && !last.answer && near && event->when - last.when <= GetDblTime();
+  last = LastClick{true, event->when, event->where, answer};
+  return answer;
+}
+
 }  // namespace
 
 bool ExplodedViewKeyboardForGeoWindow() {
@@ -199,6 +223,10 @@ void WireDisplayPeriphery() {
     const TileList& processes = GetTileList(5);
     return region ? TileRowToIndex(processes, int16_t(target - 2), true) : TileRowToIndex(processes, int16_t(target), false);
   };
+  // The palette's drawn buttons are followed by the toolkit; its tiles' double clicks are told
+  // as the list manager tells them.
+  cam.trackDrawnButton = [](int16_t item) { return TKTrackDrawnButton(kCAMPaletteWindow, item); };
+  cam.isDoubleClick = PaletteDoubleClick;
   SetCAMPaletteHooks(cam);
   // The toolbar's label after an operation's group is opened: its system and workgroup.
   UtilityWindowHooks utility = GetUtilityWindowHooks();

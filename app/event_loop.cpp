@@ -16,6 +16,8 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "toolkit/scrolltext/scroll_text.h"
+#include "toolkit/splitter/splitter_ctrl.h"
 
 #include <algorithm>
 
@@ -161,6 +163,9 @@ bool DispatchEvent(EventRecord* event) {
       DoUpdate(reinterpret_cast<WindowPtr>(event->message));
       return false;
     case activateEvt:
+      // A scrolling text window shows its bars only while it is in front.
+      if (WindowPtr w = reinterpret_cast<WindowPtr>(event->message); GetScrollTextRec(w))
+        ScrollTextActivate(w, (event->modifiers & activeFlag) != 0);
       if (event->modifiers & activeFlag) DoActivate(reinterpret_cast<WindowPtr>(event->message));
       else DoDeactivate(event);
       break;
@@ -179,6 +184,7 @@ bool DispatchEvent(EventRecord* event) {
       // as the Quit command does, when the part closes; an end request (a termination signal,
       // the window closed) ends it without asking.
       if (RunEndCause cause; IsRunEndRequest(event->message, &cause)) r = EndRunKeepingChanges(cause);
+      else if (event->message == intptr_t(kSplitterPaneMoved)) HandleSplitterNotices();
       else if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
       else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;

@@ -25,7 +25,10 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/wdef/shaped_window_defs.h"
+#include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/framework/list_defs.h"
 
 namespace {
 
@@ -284,10 +287,26 @@ void WireToolkit() {
 
   InitLatinToMacTable(&gLatinToMacTable);
   // The program's own look of push buttons, check boxes and radio buttons; it reads the files
-  // and glyph ports of the globals block, which the set-up fills after this step.
+  // and glyph ports of the globals block, which the set-up fills after this step. The program's
+  // lists (material rows, shape spreadsheet, workgroups, coordinate systems, work pieces) draw
+  // through its own list definitions.
   RegisterAppStep("TKDefinitionProcs", [] {
     TKSetGlobalsBlock(&gTKGlobals);
+    SetWdefProc(0, WindowDefProc0);
+    SetWdefProc(2, WindowDefProc2);
+    SetWdefProc(3, WindowDefProc3);
+    SetWdefProc(4, WindowDefProc4);
+    SetWdefProc(5, WindowDefProc5);
+    SetWdefProc(6, WindowDefProc6);
+    SetWdefProc(7, WindowDefProc7);
+    SetWdefProc(8, WindowDefProc8);
+    SetWdefProc(9, WindowDefProc9);
     SetCdefProc(0, ControlDefProc0);
+    SetLdefProc(2, ListDefProc2);
+    SetLdefProc(3, ListDefProc3);
+    SetLdefProc(4, ListDefProc4);
+    SetLdefProc(5, ListDefProc5);
+    SetLdefProc(6, ListDefProc6);
     return true;
   });
   RegisterAppStep("ClearWindowFlags", [] {

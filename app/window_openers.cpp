@@ -20,6 +20,8 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
+#include "services/font_resources.h"
+#include "toolkit/scrolltext/scroll_text_wind.h"
 #include "toolkit/slots/window_slot_ops.h"
 
 namespace {
@@ -194,11 +196,16 @@ void ShowListWindow(int16_t window) {
     SelectWindowSlot(window, 1);
     return;
   }
-  // The 'WIND' resource holds the place the window was last left at (SaveWindowBounds).
+  // The 'WIND' resource holds the place the window was last left at (SaveWindowBounds). Both
+  // are report windows: scrolling text in the reports' font.
   const int16_t wind = window == kWorkgroupListWindow ? 129 : 132;
-  WindowPtr w = NewWindowFromRes(wind, window);
-  if (!w) return;
-  gWindowTable[window].resourceId = wind;
+  FontRec font{kScrollTextDefaultFont, kScrollTextDefaultSize};
+  GetFontRes(&font, kScrollTextFontRecord);
+  auto* object = new CScrollTextWind(wind, window, font.font, font.size);
+  if (!object->GetWindow()) {
+    delete object;
+    return;
+  }
   Init(window);
   ShowWindowSlot(window, false);
 }

@@ -22,19 +22,6 @@ namespace {
 const bool gPlacementsReset = (ResetWindowPlacements(), true);
 }  // namespace
 
-int32_t DlogTKEventHook(int32_t kind, EventRecord* event) {
-  (void)kind;
-  (void)event;
-  return 0;
-}
-
-CDlogTKInit::CDlogTKInit() {
-  // Needs only the toolbox library's hook table, not its initialisation. The hooks are never
-  // removed; the program's own hook takes the other kinds at start-up.
-  ZMKXSetEventHook(5, DlogTKEventHook, this);
-  ZMKXSetEventHook(6, DlogTKEventHook, this);
-}
-
 namespace {
 // The balloon-help hook (kind 8) goes in before the dialog toolkit's; its context is not read.
 struct BalloonHookInstaller {
@@ -42,4 +29,7 @@ struct BalloonHookInstaller {
 } gBalloonHookInstaller;
 }  // namespace
 
-CDlogTKInit gDlogTKInit;
+// The toolkit's hook object lies in a library: naming it here links it into every program that
+// has a window table.
+extern CDlogTKInit* const gDlogTKInitLinked;
+CDlogTKInit* const gDlogTKInitLinked = &gDlogTKInit;

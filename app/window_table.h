@@ -4,6 +4,7 @@
 // window, window bounds and the placement records.
 #include "platform/types.h"
 #include "platform/windows.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/table/window_table.h"
 
 #include <cstdint>
@@ -137,11 +138,5 @@ extern WindowPlacementRec gWindowPlacements[kNoWindow];
 extern bool gWindowsLaidOut;
 void ResetWindowPlacements();
 
-// The dialog toolkit's hook for kinds 5 (item drawing) and 6 (item finding), installed before
-// the process entry with the toolkit's init object as its context. Until the toolkit draws and
-// finds its items it answers 0.
-int32_t DlogTKEventHook(int32_t kind, EventRecord* event);
-struct CDlogTKInit {
-  CDlogTKInit();
-};
-extern CDlogTKInit gDlogTKInit;
+// The dialog toolkit's hook for kinds 5 (item drawing) and 6 (item finding) is the toolkit's
+// TKEventHook, installed before the process entry by its global CDlogTKInit.

@@ -15,19 +15,24 @@
 // cutter-location points and moves of the stored toolpath, points and moves per second of the
 // cutting, and the time of each stage of the task (stage 0 naming, stage 1 split into the inputs
 // handed over, the engine's cutting and the host's stream writing, stage 2 the read-back into the
-// stored toolpath, stage 3); then the cutter dropped by the brute-force drop at 2,000 of the stored
-// cutting points and the largest height difference (0 expected: every point is an exact drop).
+// stored toolpath, stage 3), with a digest of the stored moves' end points (equal digests: the same
+// toolpath point for point); then the cutter dropped by the brute-force drop at 2,000 of the stored
+// cutting points and the largest height difference (0 expected: every point is an exact drop). The
+// machine's load averages are printed before and after. Last, per cutter, the engine's raster
+// cutting called directly on the same mesh and containment, on one thread and on all cores.
 //   bench_adv3d_raster [folder]   (default: a new folder under /tmp, removed at the end)
 #include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -44,6 +49,7 @@
 #include "toolpaths/adv3d/adv3d_module.h"
 #include "toolpaths/adv3d/adv3d_protocol.h"
 #include "toolpaths/adv3d/adv3d_tool_levels.h"
+#include "toolpaths/adv3d/engine/adv3d_raster.h"
 #include "toolpaths/surfacepasses/engine/drop_cutter.h"
 
 namespace {
@@ -210,6 +216,90 @@ std::vector<CFeature> StoredPath(int16_t op) {
 
 std::string FolderOf(const std::string& file) { return std::filesystem::path(file).parent_path().string() + "/"; }
 
+// A digest of the stored moves' end points, bit for bit (FNV-1a over their coordinates): two
+// builds cut the same toolpath point for point when their digests agree.
+uint64_t Digest(const std::vector<CFeature>& path) {
+  uint64_t h = 1469598103934665603ull;
+  for (const CFeature& f : path) {
+    const TPt3d p = f.end();
+    for (const double v : {p.x, p.y, p.z}) {
+      uint64_t bits;
+      std::memcpy(&bits, &v, sizeof bits);
+      for (int i = 0; i < 8; ++i) {
+        h ^= (bits >> (8 * i)) & 0xff;
+        h *= 1099511628211ull;
+      }
+    }
+  }
+  return h;
+}
+
+// The raster cuts' tip points in order, bit for bit, as Digest takes the stored moves.
+uint64_t Digest(const std::vector<Adv3DEngine::RasterCut>& cuts) {
+  uint64_t h = 1469598103934665603ull;
+  for (const Adv3DEngine::RasterCut& c : cuts)
+    for (const TPt3d& p : c.points)
+      for (const double v : {p.x, p.y, p.z}) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+          h ^= (bits >> (8 * i)) & 0xff;
+          h *= 1099511628211ull;
+        }
+      }
+  return h;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The engine's raster cutting called in this process, on the mesh and containment the module is
+// given, at the module's stepover and tolerance: CL points per second on one thread and on all
+// cores (wall time, the two alternating over three rounds, medians), their speed-up, and whether
+// the cuts on all cores are those of one thread point for point.
+void DirectRaster(const DropMesh& mesh, double corner) {
+  const DropIndex index(mesh);
+  Adv3DEngine::Containment region;
+  region.outer = {{{5, 5}, {95, 5}, {95, 95}, {5, 95}}};
+  region.islands = {{{20, 20}, {40, 20}, {40, 40}, {20, 40}}, {{60, 55}, {80, 55}, {80, 80}, {60, 80}}};
+  const DropTool tool{3, corner};
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<double> one, all;
+  uint64_t digestOne = 0, digestAll = 0;
+  size_t points = 0;
+  for (int round = 0; round < 3; ++round)
+    for (const unsigned threads : {1u, cores}) {
+      Adv3DEngine::RasterParams params;
+      params.stepover = 0.6;
+      params.tolerance = 0.01;
+      params.threads = threads;
+      std::vector<Adv3DEngine::RasterCut> cuts;
+      const auto t0 = bench::Clock::now();
+      if (!Adv3DEngine::RasterCuts(index, tool, region, params, cuts)) bench::Fail(kProgram, "the direct raster");
+      const double t = bench::Seconds(t0, bench::Clock::now());
+      points = 0;
+      for (const Adv3DEngine::RasterCut& c : cuts) points += c.points.size();
+      (threads == 1 ? one : all).push_back(double(points) / t);
+      (threads == 1 ? digestOne : digestAll) = Digest(cuts);
+    }
+  const double r1 = Median(one), rAll = Median(all);
+  std::printf("  engine called directly: %zu CL points; 1 thread %.0f CL points/s, %u threads %.0f CL points/s, "
+              "speed-up %.2f; all cores %s one thread point for point\n",
+              points, r1, cores, rAll, rAll / r1, digestOne == digestAll ? "equal" : "DIFFER FROM");
+}
+
+// The machine's load averages over 1, 5 and 15 minutes.
+std::string LoadAverages() {
+  double l[3] = {0, 0, 0};
+  if (getloadavg(l, 3) != 3) return "unknown";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", l[0], l[1], l[2]);
+  return buf;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +320,7 @@ int main(int argc, char** argv) {
   LoadProcessBookFrom(KV_PROCESS_BOOK);
   if (!IsProcessBookLoaded()) bench::Fail(kProgram, "loading the task manager module");
 
+  std::printf("load averages before  %s\n", LoadAverages().c_str());
   const DropMesh mesh = Hills();
   std::printf("mesh: %zu triangles\n", mesh.TriangleCount());
   gBench.mesh = &mesh;
@@ -275,8 +366,9 @@ int main(int argc, char** argv) {
     for (const CFeature& f : path)
       if (f.type == kFeatLine) cutting.push_back(f.end());
     const double engine = gBench.cuttingSeconds;
-    std::printf("%s: engine answer %d, op status %d, %d passes, %zu cutting points, %zu stored moves\n", c.name,
-                gBench.answer, int(GetOpStoredStatus(kOp)), gBench.passes, cutting.size(), path.size());
+    std::printf("%s: engine answer %d, op status %d, %d passes, %zu cutting points, %zu stored moves, digest %016llx\n",
+                c.name, gBench.answer, int(GetOpStoredStatus(kOp)), gBench.passes, cutting.size(), path.size(),
+                static_cast<unsigned long long>(Digest(path)));
     std::printf("  stage 0 (name) %.3f s; stage 1 %.3f s = inputs %.3f s + cutting %.3f s + streams written %.3f s;"
                 " stage 2 (read back into the stored toolpath) %.3f s; stage 3 %.3f s\n",
                 gBench.stageSeconds[0], gBench.stageSeconds[1], gBench.inputSeconds, engine, gBench.streamSeconds,
@@ -296,7 +388,9 @@ int main(int argc, char** argv) {
     std::printf("  brute-force drop at %d stored points: largest height difference %.3g mm\n", checked, worst);
     if (gBench.answer != 0 || GetOpStoredStatus(kOp) != 2) bench::Fail(kProgram, "the engine did not compute the operation");
     if (cutting.empty()) bench::Fail(kProgram, "no stored toolpath");
+    DirectRaster(mesh, c.corner);
   }
+  std::printf("load averages after   %s\n", LoadAverages().c_str());
   UnloadProcessBook();
   UnloadAdv3DModule();
   DisposeOpList();

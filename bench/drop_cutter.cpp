@@ -3,18 +3,22 @@
 // diameter 6 (corner radius 1). Per cutter: the index build time, CL points per second of the
 // indexed drop over a 500 x 500 raster (250,000 points), of the brute-force drop over the first
 // 2,000 of them, their ratio, and the largest height difference between the two on the common
-// points (0: the same per-triangle tests). Then chords per second of the cuts along 500 planes
+// points (0: the same per-triangle tests); the two alternate over several rounds (3 unless
+// --rounds says otherwise) and the target is judged on the median ratio, with the machine's load
+// averages printed before and after. Then chords per second of the cuts along 500 planes
 // across the mesh, with a chordal tolerance of 0.01; and the same 500 planes through the module
 // "ToolpathCore.so" (loaded with dlopen, as the host does), the whole mesh as one face, asked in
 // batches of ten: VS_get_cuts for the ball (after HS_OffsetSurf), VS_get_cuts_bull for the flat
 // and the bull nose (its index built by the first request, inside the timing).
-//   bench_drop_cutter
+//   bench_drop_cutter [--rounds N]
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -135,11 +139,36 @@ bool ModuleRate(const DropMesh& mesh) {
   return true;
 }
 
+// The machine's load averages over 1, 5 and 15 minutes.
+std::string LoadAverages() {
+  double l[3] = {0, 0, 0};
+  if (getloadavg(l, 3) != 3) return "unknown";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", l[0], l[1], l[2]);
+  return buf;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  int rounds = 3;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
+    else {
+      std::fprintf(stderr, "usage: bench_drop_cutter [--rounds N]\n");
+      return 2;
+    }
+  }
+  std::printf("load averages before  %s\n", LoadAverages().c_str());
   const DropMesh mesh = Hills();
-  std::printf("mesh: %zu triangles\n", mesh.TriangleCount());
+  std::printf("mesh: %zu triangles, %d rounds (indexed and brute force alternate; medians)\n", mesh.TriangleCount(),
+              rounds);
   const int side = 500;
   std::vector<std::pair<double, double>> raster;
   raster.reserve(size_t(side) * side);
@@ -156,22 +185,28 @@ int main() {
     const DropIndex index(mesh);
     const double build = bench::ThreadCpuSeconds() - t0;
 
-    std::vector<double> fast(raster.size());
-    t0 = bench::ThreadCpuSeconds();
-    for (size_t k = 0; k < raster.size(); ++k) fast[k] = index.Drop(c.tool, raster[k].first, raster[k].second).height;
-    const double tFast = bench::ThreadCpuSeconds() - t0;
-
+    // Indexed over the whole raster and brute force over its first points, one after the other in
+    // each round, so both see the same load.
+    std::vector<double> fast(raster.size()), slow(bruteCount), rFast, rSlow, ratios;
     double worst = 0;
-    t0 = bench::ThreadCpuSeconds();
-    std::vector<double> slow(bruteCount);
-    for (size_t k = 0; k < bruteCount; ++k) slow[k] = Drop(mesh, c.tool, raster[k].first, raster[k].second).height;
-    const double tSlow = bench::ThreadCpuSeconds() - t0;
-    for (size_t k = 0; k < bruteCount; ++k) worst = std::max(worst, std::abs(slow[k] - fast[k]));
-
-    const double rFast = double(raster.size()) / tFast, rSlow = double(bruteCount) / tSlow;
-    std::printf("%-11s build %.4f s  indexed %.0f CL/s  brute %.0f CL/s  ratio %.0f  max |dz| %.3g  %s\n",
-                c.name, build, rFast, rSlow, rFast / rSlow, worst,
-                rFast / rSlow >= 100 ? "met (>= 100x)" : "NOT met (goal >= 100x)");
+    for (int round = 0; round < rounds; ++round) {
+      t0 = bench::ThreadCpuSeconds();
+      for (size_t k = 0; k < raster.size(); ++k) fast[k] = index.Drop(c.tool, raster[k].first, raster[k].second).height;
+      const double tFast = bench::ThreadCpuSeconds() - t0;
+      t0 = bench::ThreadCpuSeconds();
+      for (size_t k = 0; k < bruteCount; ++k) slow[k] = Drop(mesh, c.tool, raster[k].first, raster[k].second).height;
+      const double tSlow = bench::ThreadCpuSeconds() - t0;
+      for (size_t k = 0; k < bruteCount; ++k) worst = std::max(worst, std::abs(slow[k] - fast[k]));
+      rFast.push_back(double(raster.size()) / tFast);
+      rSlow.push_back(double(bruteCount) / tSlow);
+      ratios.push_back(rFast.back() / rSlow.back());
+      std::printf("%-11s round %d: indexed %.0f CL/s  brute %.0f CL/s  ratio %.0f\n", c.name, round + 1, rFast.back(),
+                  rSlow.back(), ratios.back());
+    }
+    const double ratio = Median(ratios);
+    std::printf("%-11s build %.4f s  indexed %.0f CL/s  brute %.0f CL/s  ratio %.0f (median of %d)  max |dz| %.3g  %s\n",
+                c.name, build, Median(rFast), Median(rSlow), ratio, rounds, worst,
+                rounds >= 3 && ratio >= 100 ? "met (>= 100x)" : "NOT met (goal >= 100x in the median of 3 or more)");
 
     // The same raster through DropMany, on one thread and on all cores, in wall time; every
     // answer must equal the single drop's, bit for bit.
@@ -206,5 +241,7 @@ int main() {
     std::printf("%-11s cuts along 500 planes: %.0f chords/s, %.0f planes/s (%zu chords)\n", c.name,
                 double(chordCount) / tCuts, 500 / tCuts, chordCount);
   }
-  return ModuleRate(mesh) ? 0 : 1;
+  const bool moduleOk = ModuleRate(mesh);
+  std::printf("load averages after   %s\n", LoadAverages().c_str());
+  return moduleOk ? 0 : 1;
 }

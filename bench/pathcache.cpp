@@ -81,6 +81,16 @@ double Refresh() {
   return Seconds(a, Clock::now());
 }
 
+// The machine's load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+std::string LoadAverages() {
+  std::FILE* f = std::fopen("/proc/loadavg", "r");
+  if (!f) return "unknown";
+  char a[32], b[32], c[32];
+  const bool ok = std::fscanf(f, "%31s %31s %31s", a, b, c) == 3;
+  std::fclose(f);
+  return ok ? std::string(a) + " " + b + " " + c : "unknown";
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -158,8 +168,10 @@ int main(int argc, char** argv) {
   SetOpTileSelected(1, true);
   ResetPathCacheState();
 
+  std::printf("load averages before  %s\n\n", LoadAverages().c_str());
   const CaseResult small = RunCase(50000);
   RunCase(500000);
+  std::printf("load averages after   %s\n", LoadAverages().c_str());
   const double ratio = small.first / small.cached;
   std::printf("target: the redraw from the store at least %.0fx faster than the first refresh at 100,000 moves\n",
               kTarget);

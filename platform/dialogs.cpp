@@ -284,8 +284,49 @@ void NextEditField(DialogPeek d) {
 
 bool Enabled(const DialogItem& it) { return (it.type & itemDisable) == 0; }
 
+// The item whose draw hook (kind 5) runs now, so that a draw the hook asks for is reported
+// with its draw flag cleared.
+struct HookedItem {
+  DialogPtr dialog = nullptr;
+  int16_t item = 0;
+};
+std::vector<HookedItem>& HookedItems() {
+  static std::vector<HookedItem> v;
+  return v;
+}
+
+bool MouseOverItem(DialogPeek d, const DialogItem& it) {
+  if (FrontWindow() != d) return false;
+  EventRecord now{};
+  FillEventState(&now);
+  Point p = now.where;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(d);
+  GlobalToLocal(&p);
+  SetPort(saved);
+  return PtInRect(p, &it.box);
+}
+
+void DrawOwnLook(DialogPeek d, int16_t itemNo, DialogItem& it);
+
+// The item in the dialog manager's look, then the program's draw hook for it.
 void DrawItem(DialogPeek d, int16_t itemNo, DialogItem& it) {
   if (!ItemShown(it)) return;
+  DrawOwnLook(d, itemNo, it);
+  if (!ZMKXGetEventHook(5)) return;
+  bool nested = false;
+  for (const HookedItem& h : HookedItems()) nested = nested || (h.dialog == d && h.item == itemNo);
+  ZMKXDrawItemHookData data{d, itemNo, uint8_t(nested ? 0 : 1), uint8_t(MouseOverItem(d, it) ? 1 : 0)};
+  EventRecord e{};
+  FillEventState(&e);
+  e.message = reinterpret_cast<intptr_t>(&data);
+  HookedItems().push_back({d, itemNo});
+  RaiseEventHook(5, &e);
+  HookedItems().pop_back();
+}
+
+void DrawOwnLook(DialogPeek d, int16_t itemNo, DialogItem& it) {
   Rect box = it.box;
   std::string text;
   if (ControlHandle c = LiveControl(d, it)) {
@@ -349,6 +390,22 @@ void DrawItem(DialogPeek d, int16_t itemNo, DialogItem& it) {
 bool TrackItemControl(ControlHandle c, Point local) {
   if (QueuedMouseStatesLeft() > 0 || Button()) return TrackControl(c, local, nullptr) != 0;
   return TestControl(c, local) != 0;
+}
+
+// The item under a click (0-based, -1 for none): the program's hook (kind 6) may answer it;
+// without an answer, the item whose rectangle holds the local point.
+int16_t FindItemUnder(DialogPeek d, Point global, Point local) {
+  if (ZMKXGetEventHook(6)) {
+    ZMKXFindItemHookData data{d, 0, 0};
+    EventRecord e{};
+    FillEventState(&e);
+    e.where = global;
+    e.message = reinterpret_cast<intptr_t>(&data);
+    RaiseEventHook(6, &e);
+    if (data.item == -1) return -1;
+    if (data.item > 0 && size_t(data.item) <= d->itemList->items.size()) return int16_t(data.item - 1);
+  }
+  return FindDialogItem(d, local);
 }
 
 // Runs the filters on one event: true when the local filter answered.
@@ -705,7 +762,7 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
       SetPort(d);
       GlobalToLocal(&local);
       SetPort(saved);
-      int16_t index = FindDialogItem(d, local);
+      int16_t index = FindItemUnder(d, e->where, local);
       if (theDialog) *theDialog = d;
       if (index < 0) return false;
       DialogItem& it = d->itemList->items[size_t(index)];

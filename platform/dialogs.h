@@ -17,6 +17,10 @@
 // The item's handle still holds the title text; SetDialogItemText on it retitles the control.
 // A resource control whose 'CNTL' is missing or damaged logs a line and leaves the item without
 // a control (it then draws nothing and answers clicks as a plain item).
+//
+// The program draws its own looks of items through event hook kind 5, raised after the dialog
+// manager has drawn each item in its own look, and may answer which item lies under a click
+// through kind 6 (events.h gives the data of both).
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"

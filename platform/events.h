@@ -168,9 +168,31 @@ void SetEventSourcePump(EventSourcePump pump);
 //   1  the main device's rectangle changed (SetMainDeviceBounds); message 0
 //   3  the front window changed; message the new front window (0 for none)
 //   4  the view bar is to be redrawn (ZMKXRequestViewBarRedraw); message 0
-//   5, 6 reserved for the dialog toolkit's item drawing and item finding
+//   5  the dialog manager has drawn an item in its own look (DrawDialog, an update,
+//      ZMKXDraw1DlogItem): message a ZMKXDrawItemHookData*, so that the program can draw its
+//      own look of the item over it
+//   6  the dialog manager looks for the item under a click (DialogSelect): where the global
+//      point, message a ZMKXFindItemHookData* that the hook may answer
 //   7  the version text is wanted (ZMKXRequestVersionText); message the text buffer
 //   9  a window was shown; message the window, modifiers 0
+// The data of kind 5. draw is cleared for a draw the hook itself asked for while it runs (a
+// ZMKXDraw1DlogItem from inside the hook), so that a hook that lets the toolbox draw an item
+// is not called again for it; hot is set when the mouse lies over the item of the front window.
+struct WindowRecord;
+struct ZMKXDrawItemHookData {
+  WindowRecord* dialog;
+  int16_t item;  // 1-based
+  uint8_t draw;
+  uint8_t hot;
+};
+// The data of kind 6. The dialog manager passes item 0 and tab 0; a hook that answers sets item
+// to the found item + 1 (so 1 for the first item) or -1 for none, and tab to the tab under the
+// point of a tab strip (0 for none). Item 0 after the hook: the dialog manager's own finding.
+struct ZMKXFindItemHookData {
+  WindowRecord* dialog;
+  int16_t item;
+  int16_t tab;
+};
 // A kind may have one hook; setting another replaces it, a null procedure removes it.
 using ZMKXEventHookProc = int32_t (*)(int32_t kind, EventRecord* event);
 constexpr int32_t kZMKXEventHookKinds = 16;

@@ -250,44 +250,67 @@ bool PortClipRect(GrafPtr p, Rect* out) {
   return true;
 }
 
+// A pattern transfer of one of the pattern modes, set up once and applied span by span; the
+// clip (local coordinates) is a rectangle, wide open when the shape was clipped beforehand.
+struct SpanPainter {
+  PixTarget t;
+  const Pattern* pat = nullptr;
+  int16_t base = patCopy;
+  bool invertPat = false;
+  bool solid = true;
+  uint32_t fg = 0, bg = 0;
+  int32_t cTop = INT32_MIN, cBottom = INT32_MAX, cLeft = INT32_MIN, cRight = INT32_MAX;
+
+  SpanPainter(const PixTarget& target, const Pattern& p, int16_t mode, uint32_t f, uint32_t b)
+      : t(target), pat(&p), fg(f), bg(b) {
+    invertPat = mode >= notPatCopy && mode <= notPatBic;
+    base = int16_t(invertPat ? mode - 4 : mode);
+    for (uint8_t row : p.pat) solid = solid && row == 0xFF;
+  }
+  void ClipTo(const Rect& clip) {
+    cTop = clip.top;
+    cBottom = clip.bottom;
+    cLeft = clip.left;
+    cRight = clip.right;
+  }
+  // The pixels [l, r) of row y (local coordinates).
+  void Span(int32_t y, int32_t l, int32_t r) const {
+    if (y < cTop || y >= cBottom) return;
+    const int32_t py = y - t.bounds.top;
+    if (py < 0 || py >= t.height) return;
+    const int32_t x0 = std::max<int32_t>(std::max(l, cLeft) - t.bounds.left, 0);
+    const int32_t x1 = std::min<int32_t>(std::min(r, cRight) - t.bounds.left, t.width);
+    if (t.depth == 32 && base == patCopy && solid && !invertPat) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
+      std::fill(row + x0, row + std::max(x0, x1), fg);
+      return;
+    }
+    const uint8_t patRow = pat->pat[py & 7];
+    for (int32_t px = x0; px < x1; ++px) {
+      bool bit = ((patRow >> (7 - (px & 7))) & 1) != 0;
+      PaintPatternBit(t, px, py, base, invertPat ? !bit : bit, fg, bg);
+    }
+  }
+};
+
 // Paints a region (local coordinates of the port) with a pattern in one of the pattern modes.
 void PaintShape(GrafPtr p, const RgnData& shape, const Pattern& pat, int16_t mode, uint32_t fg,
                 uint32_t bg) {
   if (p == nullptr || shape.empty()) return;
   PixTarget t = TargetOf(p->pixMapRec);
   if (!t.valid()) return;
+  SpanPainter painter(t, pat, mode, fg, bg);
   // A rectangular clip (the usual case) is applied span by span, the same pixels as the
   // intersection of the regions without building them.
   Rect clip;
   const bool rectClip = PortClipRect(p, &clip);
   RgnData sect;
-  if (!rectClip) sect = Combine(shape, PortClip(p), RgnOp::Sect);
+  if (rectClip) painter.ClipTo(clip);
+  else sect = Combine(shape, PortClip(p), RgnOp::Sect);
   const RgnData& area = rectClip ? shape : sect;
-  const int32_t cTop = rectClip ? clip.top : INT32_MIN, cBottom = rectClip ? clip.bottom : INT32_MAX;
-  const int32_t cLeft = rectClip ? clip.left : INT32_MIN, cRight = rectClip ? clip.right : INT32_MAX;
-  bool invertPat = mode >= notPatCopy && mode <= notPatBic;
-  int16_t base = int16_t(invertPat ? mode - 4 : mode);
-  bool solid = true;
-  for (uint8_t row : pat.pat) solid = solid && row == 0xFF;
   for (const Band& b : area) {
-    for (int32_t y = std::max(b.top, cTop); y < std::min(b.bottom, cBottom); ++y) {
-      int32_t py = y - t.bounds.top;
-      if (py < 0 || py >= t.height) continue;
-      uint8_t patRow = pat.pat[py & 7];
-      for (size_t s = 0; s + 1 < b.xs.size(); s += 2) {
-        int32_t x0 = std::max<int32_t>(std::max(b.xs[s], cLeft) - t.bounds.left, 0);
-        int32_t x1 = std::min<int32_t>(std::min(b.xs[s + 1], cRight) - t.bounds.left, t.width);
-        if (t.depth == 32 && base == patCopy && solid && !invertPat) {
-          uint32_t* row = reinterpret_cast<uint32_t*>(t.base + size_t(py) * size_t(t.stride));
-          std::fill(row + x0, row + std::max(x0, x1), fg);
-          continue;
-        }
-        for (int32_t px = x0; px < x1; ++px) {
-          bool bit = ((patRow >> (7 - (px & 7))) & 1) != 0;
-          PaintPatternBit(t, px, py, base, invertPat ? !bit : bit, fg, bg);
-        }
-      }
-    }
+    for (int32_t y = std::max(b.top, painter.cTop); y < std::min(b.bottom, painter.cBottom); ++y)
+      for (size_t s = 0; s + 1 < b.xs.size(); s += 2) painter.Span(y, b.xs[s], b.xs[s + 1]);
   }
 }
 
@@ -1164,8 +1187,8 @@ RGBColor ZmkColor(int16_t index) {
   switch (index) {
     case 0: return grey(0xFFFF);
     case 1: return grey(0);
-    case 2: return {0xFFFF, 0, 0};
-    case 3: return {0, 0xFFFF, 0};
+    case 2: return grey(0xC0C0);  // an inactive window's title bar
+    case 3: return grey(0x8080);  // and its title
     case 4: return {0, 0, 0xFFFF};
     case 5: return {0, 0xFFFF, 0xFFFF};
     case 6: return {0xFFFF, 0, 0xFFFF};
@@ -1714,25 +1737,85 @@ void OSKDrawArc(const Rect* r, Point start, Point end, bool counterClockwise) {
   else StdArc(r, start, end, counterClockwise);
 }
 
-void StdArc(const Rect* r, Point start, Point end, bool counterClockwise) {
-  if (r == nullptr || EmptyRect(r)) return;
-  const RgnData ring = Combine(Oval(*r), Oval(PenInset(*r)), RgnOp::Diff);
-  // Directions as angles on the screen with y turned up, so that counter-clockwise is the
-  // growing angle; pixel centres lie half a pixel into the pixel.
-  const double cx = (double(r->left) + double(r->right)) / 2.0;
-  const double cy = (double(r->top) + double(r->bottom)) / 2.0;
-  auto angleOf = [&](double h, double v) { return std::atan2(-(v - cy), h - cx); };
-  constexpr double kTwoPi = 6.283185307179586;
-  const double a0 = angleOf(start.h + 0.5, start.v + 0.5);
-  const double a1 = angleOf(end.h + 0.5, end.v + 0.5);
-  // Sweep measured from the start in the direction of travel, in [0, 2 pi); 0 is the whole oval.
-  auto along = [&](double a) {
-    double d = counterClockwise ? a - a0 : a0 - a;
+namespace {
+
+// Which pixels of an arc's oval frame the arc keeps: those whose centre's direction from the
+// oval's centre lies within the sweep from the start's to the end's. Directions are angles on the
+// screen with y turned up, so that counter-clockwise is the growing angle; pixel centres lie half
+// a pixel into the pixel.
+class ArcSweep {
+ public:
+  ArcSweep(const Rect& r, Point start, Point end, bool counterClockwise)
+      : cx_((double(r.left) + double(r.right)) / 2.0),
+        cy_((double(r.top) + double(r.bottom)) / 2.0),
+        ccw_(counterClockwise) {
+    a0_ = AngleOf(start.h + 0.5, start.v + 0.5);
+    sweep_ = Along(AngleOf(end.h + 0.5, end.v + 0.5));
+  }
+  bool Keeps(int32_t x, int32_t y) const { return sweep_ == 0.0 || !(Along(AngleOf(x + 0.5, y + 0.5)) > sweep_); }
+
+ private:
+  double AngleOf(double h, double v) const { return std::atan2(-(v - cy_), h - cx_); }
+  // Measured from the start in the direction of travel, in [0, 2 pi); a sweep of 0 is the whole
+  // oval.
+  double Along(double a) const {
+    constexpr double kTwoPi = 6.283185307179586;
+    double d = ccw_ ? a - a0_ : a0_ - a;
     d = std::fmod(d, kTwoPi);
     if (d < 0) d += kTwoPi;
     return d;
-  };
-  const double sweep = along(a1);
+  }
+  double cx_, cy_;
+  bool ccw_;
+  double a0_ = 0.0, sweep_ = 0.0;
+};
+
+// The arc painted straight into the pixels, row by row, when the port clips to one rectangle: the
+// rows of the oval less the pen's inset oval, the pixels the sweep keeps in runs, each run painted
+// as the region path paints its spans. False (nothing drawn) when the region path must draw it.
+bool PaintArcDirect(const Rect& r, const ArcSweep& sweep) {
+  GrafPtr p = qd.thePort;
+  if (!PenShows(p)) return true;  // the region path draws nothing either
+  const int16_t mode = PenDrawMode(p->pnMode);
+  Rect clip;
+  if (mode < 0 || !PortClipRect(p, &clip)) return false;
+  const PixTarget t = TargetOf(p->pixMapRec);
+  if (!t.valid()) return true;
+  SpanPainter painter(t, p->pnPat, mode, ToRGB24(p->rgbFgColor), ToRGB24(p->rgbBkColor));
+  painter.ClipTo(clip);
+  const Rect inner = PenInset(r);
+  const int32_t top = std::max<int32_t>(r.top, clip.top), bottom = std::min<int32_t>(r.bottom, clip.bottom);
+  for (int32_t y = top; y < bottom; ++y) {
+    int32_t ol, orr, il, ir;
+    OvalRow(r, y - r.top, &ol, &orr);
+    OvalRow(inner, y - inner.top, &il, &ir);
+    if (ir <= il) il = ir = orr;  // no inner pixels on this row
+    // The frame's row: [ol, orr) less [il, ir), at most two pieces.
+    const int32_t pieces[2][2] = {{ol, std::min(orr, il)}, {std::max(ol, ir), orr}};
+    for (const auto& piece : pieces) {
+      int32_t run = INT32_MIN;
+      const int32_t from = std::max(piece[0], int32_t(clip.left)), to = std::min(piece[1], int32_t(clip.right));
+      for (int32_t x = from; x < to; ++x) {
+        if (sweep.Keeps(x, y)) {
+          if (run == INT32_MIN) run = x;
+        } else if (run != INT32_MIN) {
+          painter.Span(y, run, x);
+          run = INT32_MIN;
+        }
+      }
+      if (run != INT32_MIN) painter.Span(y, run, to);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void StdArc(const Rect* r, Point start, Point end, bool counterClockwise) {
+  if (r == nullptr || EmptyRect(r)) return;
+  const ArcSweep sweep(*r, start, end, counterClockwise);
+  if (PaintArcDirect(*r, sweep)) return;
+  const RgnData ring = Combine(Oval(*r), Oval(PenInset(*r)), RgnOp::Diff);
   std::vector<std::vector<int32_t>> rows;
   int32_t top = 0;
   if (!ring.empty()) {
@@ -1743,7 +1826,7 @@ void StdArc(const Rect* r, Point start, Point end, bool counterClockwise) {
     for (int32_t y = b.top; y < b.bottom; ++y) {
       for (size_t k = 0; k + 1 < b.xs.size(); k += 2) {
         for (int32_t x = b.xs[k]; x < b.xs[k + 1]; ++x) {
-          if (sweep != 0.0 && along(angleOf(x + 0.5, y + 0.5)) > sweep) continue;
+          if (!sweep.Keeps(x, y)) continue;
           rows[size_t(y - top)].push_back(x);
           rows[size_t(y - top)].push_back(x + 1);
         }

@@ -398,7 +398,8 @@ void GetBackColor(RGBColor* c);
 void ForeColor(int32_t color);  // the colour constants above
 void BackColor(int32_t color);
 // Toolbox colours of the user interface, indexes 0 to 23 (others give black):
-//   0 white, 1 black, 2 red, 3 green, 4 blue, 5 cyan, 6 magenta, 7 yellow,
+//   0 white, 1 black (an active window's title bar and title), 2 light grey 0xC0C0, 3 grey
+//   0x8080 (an inactive window's title bar and title), 4 blue, 5 cyan, 6 magenta, 7 yellow,
 //   8 disabled-text grey 0x7373, 9 dark grey 0x4040, 10 light grey 0xE0E0,
 //   11 window and dialog background 0xC0C0, 12 selection blue (0x0000, 0x6666, 0xCCCC),
 //   13 light face grey 0xD4D4, 14 shadow grey 0x6060, 15 foreground black,

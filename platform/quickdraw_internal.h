@@ -32,6 +32,8 @@ RgnData Inset(const RgnData& a, int32_t dh, int32_t dv);
 // Rows of unordered, possibly overlapping spans (pairs l, r) starting at row `top`.
 RgnData FromRows(int32_t top, const std::vector<std::vector<int32_t>>& rows);
 RgnData Oval(const Rect& r);
+// Row k (0 at r.top) of Oval(r): the pixels [*left, *right), empty when *right <= *left.
+void OvalRow(const Rect& r, int32_t k, int32_t* left, int32_t* right);
 RgnData RoundRect(const Rect& r, int32_t ovalWidth, int32_t ovalHeight);
 void BoundingBox(const RgnData& a, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // Without decoding: true when the region record holds no band (*empty set) or one band of one

@@ -348,23 +348,35 @@ RgnData FromRows(int32_t top, const std::vector<std::vector<int32_t>>& rows) {
 
 // The oval inscribed in r: each row keeps the pixels whose centres lie inside the ellipse
 // (rows always keep at least their centre pixel so that thin ovals stay connected).
+void OvalRow(const Rect& r, int32_t k, int32_t* left, int32_t* right) {
+  const int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
+  if (w <= 0 || h <= 0 || k < 0 || k >= h) {
+    *left = *right = 0;
+    return;
+  }
+  double cx = (double(r.left) + r.right) / 2.0, cy = (double(r.top) + r.bottom) / 2.0;
+  double rx = w / 2.0, ry = h / 2.0;
+  double dy = (r.top + k + 0.5 - cy) / ry;
+  double q = 1.0 - dy * dy;
+  double hw = q > 0 ? rx * std::sqrt(q) : 0.0;
+  // Pixel x is in when its centre x + 0.5 lies within [cx - hw, cx + hw]: symmetric about cx.
+  int32_t l = int32_t(std::ceil(cx - hw - 0.5)), rr = int32_t(std::floor(cx + hw - 0.5)) + 1;
+  if (rr <= l) {
+    l = int32_t(std::floor(cx - 0.5));
+    rr = int32_t(std::ceil(cx + 0.5));
+  }
+  *left = std::max<int32_t>(l, r.left);
+  *right = std::min<int32_t>(rr, r.right);
+}
+
 RgnData Oval(const Rect& r) {
   int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
   if (w <= 0 || h <= 0) return {};
-  double cx = (double(r.left) + r.right) / 2.0, cy = (double(r.top) + r.bottom) / 2.0;
-  double rx = w / 2.0, ry = h / 2.0;
   std::vector<std::vector<int32_t>> rows(static_cast<size_t>(h));
   for (int32_t k = 0; k < h; ++k) {
-    double dy = (r.top + k + 0.5 - cy) / ry;
-    double q = 1.0 - dy * dy;
-    double hw = q > 0 ? rx * std::sqrt(q) : 0.0;
-    // Pixel x is in when its centre x + 0.5 lies within [cx - hw, cx + hw]: symmetric about cx.
-    int32_t l = int32_t(std::ceil(cx - hw - 0.5)), rr = int32_t(std::floor(cx + hw - 0.5)) + 1;
-    if (rr <= l) {
-      l = int32_t(std::floor(cx - 0.5));
-      rr = int32_t(std::ceil(cx + 0.5));
-    }
-    rows[size_t(k)] = {std::max<int32_t>(l, r.left), std::min<int32_t>(rr, r.right)};
+    int32_t l, rr;
+    OvalRow(r, k, &l, &rr);
+    rows[size_t(k)] = {l, rr};
   }
   return FromRows(r.top, rows);
 }

@@ -392,8 +392,8 @@ Point Mouse() {
 
 // The tracking loops go on while the button is held and a source can still release it: the
 // queued states, or the live mouse of an open X screen. A headless caller's SetMouseState
-// alone would never let go.
-bool StillTracking() { return (QueuedMouseStatesLeft() > 0 || IsX11ScreenOpen()) && StillDown(); }
+// alone would never let go. The release ends the tracking and is not an event of its own.
+bool StillTracking() { return (QueuedMouseStatesLeft() > 0 || IsX11ScreenOpen()) && WaitMouseUp(); }
 
 // Shows what a tracking step changed, where a screen shows it.
 void ShowTrackingStep() {

@@ -163,7 +163,7 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate);
 // The tracking calls follow the mouse while the button is held: through the queued mouse
 // states (QueueMouseState) while any are left, and the live mouse while an X screen is open.
 // With neither (a headless caller that set the mouse with SetMouseState) they end where the
-// mouse is now. DragWindow moves the window by the mouse's way from startPt (the mouse held
+// mouse is now. The release's mouse-up is taken by the tracking. DragWindow moves the window by the mouse's way from startPt (the mouse held
 // inside boundsRect) and selects it unless the command key is down; GrowWindow returns the new
 // size (height << 16 | width) within sizeRect (minimum top-left, maximum bottom-right), 0 when
 // it would not change, and has the definition draw the outline (wGrow) at every size it passes.

@@ -79,6 +79,16 @@ struct ToolkitHooks {
 
   // ---- tab order and trace
 
+  // ---- window frames
+  // The oval window's renderer condition: OpenGL drawing is selected and the renderer's
+  // window-shape flag is set. Unset: never.
+  bool (*rendererShapesWindows)() = nullptr;
+
+  // ---- splitter bars
+  // After a bar laid its panes out: the OpenGL renderer's attached plug-in is told (the get-info
+  // call with 8197 and 5). Unset: no plug-in is told.
+  void (*splitterLayoutDone)(int32_t code, int32_t value) = nullptr;
+
   // ---- window registry and layout
   // Collapses a window to its title bar (width: the collapsed width, -1 the window's own) or
   // expands a collapsed one. Unset: nothing changes.
@@ -91,8 +101,6 @@ struct ToolkitHooks {
   // (unset: none). Their scroll bars re-placed after a zoom (list 0 also refreshes); unset: not.
   bool (*solidListIdealRect)(int16_t window, Rect* r) = nullptr;
   void (*placeSolidListScrollBars)(int16_t window, int16_t list) = nullptr;
-  // The summary windows' (53 to 55) own zoom of their scrolling text. Unset: they do not zoom.
-  void (*scrollTextZoom)(int16_t window, int16_t part) = nullptr;
 };
 
 void SetToolkitHooks(const ToolkitHooks& hooks);

@@ -73,23 +73,18 @@ TEST_F(ViewSetPng, LayoutSevenShowsFourViewportsBetweenTheBars) {
   EXPECT_NE(At(img, 240, 120 + top), 0x000000u);
   // The borders: two pixels inside each viewport's rectangle, the current viewport (1) in the
   // set's first colour (0, 1, 0), the others in its second (0.6 of each: int(0.6 x 255) = 153).
-  // The pixel beside a bar is the bar window's black frame, in front of the border.
+  // The bars' windows have no frame: the borders reach the bars.
   for (int i = 0; i < 4; ++i) {
     const int l = vp[i][0], t = vp[i][1], r = vp[i][2], b = vp[i][3];
     const uint32_t colour = i == 0 ? 0x00FF00u : 0x999999u;
     const int midX = (l + r) / 2, midY = (t + b) / 2;
-    for (int x : {l, l + 1, r - 2, r - 1}) {
-      if (x == 319 || x == 324) continue;
+    for (int x : {l, l + 1, r - 2, r - 1})
       EXPECT_EQ(At(img, x, midY + top), colour) << "viewport " << i + 1 << " x " << x;
-    }
-    for (int y : {t, t + 1, b - 2, b - 1}) {
-      if (y == 239 || y == 244) continue;
+    for (int y : {t, t + 1, b - 2, b - 1})
       EXPECT_EQ(At(img, midX, y + top), colour) << "viewport " << i + 1 << " y " << y;
-    }
     EXPECT_NE(At(img, l + 2, midY + top), colour) << "viewport " << i + 1;
     EXPECT_NE(At(img, midX, b - 3 + top), colour) << "viewport " << i + 1;
   }
-  for (int x : {319, 324}) EXPECT_EQ(At(img, x, 100 + top), 0x000000u) << x;
   EXPECT_EQ(kvimage::CompareWithGolden(img, "viewset_layout7_640x480.png", {0, 0.001}), "");
 }
 

@@ -18,6 +18,8 @@
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/draw/control_def_proc.h"
+#include "toolkit/wdef/shaped_window_defs.h"
+#include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -422,14 +424,20 @@ TEST_F(ToolkitWiringTest, ABadValueInTheCurrentFieldRefusesClicksAndTheDefaultIt
 }
 
 
-TEST_F(ToolkitWiringTest, TheControlDefinitionIsRegisteredAtItsStartUpStep) {
+TEST_F(ToolkitWiringTest, TheDefinitionProceduresAreRegisteredAtTheirStartUpStep) {
   SetCdefProc(0, nullptr);
+  for (int16_t k = 0; k < 16; ++k) SetWdefProc(k, nullptr);
   TKSetGlobalsBlock(nullptr);
   ASSERT_TRUE(IsAppStepRegistered("TKDefinitionProcs"));
   EXPECT_TRUE(RunAppStep("TKDefinitionProcs"));
   EXPECT_EQ(GetCdefProc(0), &ControlDefProc0);
+  const WindowDefProcPtr frames[] = {WindowDefProc0, nullptr, WindowDefProc2, WindowDefProc3, WindowDefProc4,
+                                     WindowDefProc5, WindowDefProc6, WindowDefProc7, WindowDefProc8, WindowDefProc9};
+  for (int16_t k = 0; k < 10; ++k) EXPECT_EQ(GetWdefProc(k), frames[k]) << k;
+  EXPECT_EQ(GetWdefProc(1), nullptr) << "definition 1 keeps the built-in frame";
   EXPECT_EQ(TKGetGlobalsBlock(), &gTKGlobals);
   SetCdefProc(0, nullptr);
+  for (int16_t k = 0; k < 16; ++k) SetWdefProc(k, nullptr);
   TKSetGlobalsBlock(nullptr);
 }
 

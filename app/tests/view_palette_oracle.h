@@ -12,7 +12,8 @@
 namespace palettetest {
 
 // The palette (window 12) floats over the geometry window at its window resource's place: the
-// content rectangle (30, 10)-(130, 110) in screen coordinates, inside a one-pixel frame. What it
+// content rectangle (30, 10)-(130, 110) in screen coordinates; its window (definition 0, variant
+// 2) has no frame, so the ring of pixels around it shows what lies beneath. What it
 // shows is built here from the palette's own image files, in the order the pictures are laid
 // down: the background without a part (the program starts without one), the eight buttons in
 // their normal pictures (the side and isometric buttons in the plain machine's), the ball, all
@@ -76,7 +77,8 @@ inline uint32_t PalettePixel(const PaletteImages& p, int x, int y, bool* indicat
 }
 
 // What the window must show: the headless picture of the drawing (which has no palette: it is
-// the geometry window's own image) with the palette laid over it, its frame black. Black pixels
+// the geometry window's own image) with the palette laid over it, the drawing showing around it
+// (the palette's window has no frame). Black pixels
 // of the shown picture in the ball are taken as the indicator's; `mismatch` counts the palette
 // pixels that are neither.
 inline DecodedPNG WithPalette(const DecodedPNG& drawing, const DecodedPNG& shown, size_t* mismatch) {
@@ -90,7 +92,7 @@ inline DecodedPNG WithPalette(const DecodedPNG& drawing, const DecodedPNG& shown
       if (sx < 0 || sy < 0 || sx >= out.width || sy >= out.height) continue;
       const bool frame = x < 0 || y < 0 || x == kPaletteSize || y == kPaletteSize;
       bool indicator = false;
-      uint32_t want = frame ? 0 : PalettePixel(images, x, y, &indicator);
+      uint32_t want = frame ? PixelOf(drawing, sx, sy) : PalettePixel(images, x, y, &indicator);
       const uint32_t got = PixelOf(shown, sx, sy);
       if (indicator && got == 0) want = 0;
       if (got != want) ++*mismatch;

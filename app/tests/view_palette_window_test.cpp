@@ -78,6 +78,9 @@ class ViewPaletteWindowTest : public ShellWindowTest {
  protected:
   void SetUp() override {
     ShellWindowTest::SetUp();
+    // The palette in the built-in frame, whatever frames an earlier test registered: its
+    // one-pixel frame is where the frame's cursor shows.
+    for (int16_t k = 0; k < 16; ++k) SetWdefProc(k, nullptr);
     main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
     images_ = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
     ASSERT_GT(main_, 0);

@@ -164,24 +164,20 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   EXPECT_EQ(At(before, 563, 120), 0x000000u);
   EXPECT_EQ(At(after, 622, 120), kEdge);
   EXPECT_EQ(At(after, 623, 120), 0x000000u);
-  // The horizontal bar still spans the desk, now also where the vertical bar was (beside the
-  // vertical bar, at x 379 and 384, lies its window's frame).
+  // The horizontal bar still spans the desk, now also where the vertical bar was.
   for (int x : {0, 321, 378, 400, 639})
     for (int y = 240; y < 244; ++y) EXPECT_EQ(At(after, x, y), kBar) << x << "," << y;
   // The borders follow the new rectangles: two pixels inside each, viewport 1 (current) in
-  // green, the others grey; the pixel beside the bar is the bar window's black frame.
+  // green, the others grey; the bar's window has no frame, so the borders reach the bar.
   const int vp[4][4] = {{0, 0, 380, 240}, {384, 0, 640, 240}, {0, 244, 380, 480}, {384, 244, 640, 480}};
   for (int i = 0; i < 4; ++i) {
     const int l = vp[i][0], t = vp[i][1], r = vp[i][2], b = vp[i][3];
     const uint32_t colour = i == 0 ? kCurrent : kOther;
     const int midY = (t + b) / 2;
-    for (int x : {l, l + 1, r - 2, r - 1}) {
-      if (x == 379 || x == 384) continue;
+    for (int x : {l, l + 1, r - 2, r - 1})
       EXPECT_EQ(At(after, x, midY), colour) << "viewport " << i + 1 << " x " << x;
-    }
     EXPECT_NE(At(after, l + 2, midY), colour) << "viewport " << i + 1;
   }
-  for (int x : {379, 384}) EXPECT_EQ(At(after, x, 60), 0x000000u) << x;
   if (!xtest::SameImage(after, want59)) keep(after, ".after.png");
   EXPECT_TRUE(xtest::SameImage(after, want59))
       << xtest::DifferingPixels(after, want59) << " pixels differ from the headless set at 59.375 %; the window: " << shot

@@ -396,8 +396,8 @@ struct HooksAtEntry : ::testing::Environment {
 }  // namespace
 
 TEST(LoadTimeObjects, DialogToolkitHooksAndPlacementsAreSetBeforeEntry) {
-  EXPECT_EQ(HooksAtEntry::hook[5], DlogTKEventHook);
-  EXPECT_EQ(HooksAtEntry::hook[6], DlogTKEventHook);
+  EXPECT_EQ(HooksAtEntry::hook[5], TKEventHook);
+  EXPECT_EQ(HooksAtEntry::hook[6], TKEventHook);
   EXPECT_EQ(HooksAtEntry::data[5], &gDlogTKInit);
   EXPECT_EQ(HooksAtEntry::data[6], &gDlogTKInit);
   gWindowPlacements[17].flag1 = false;

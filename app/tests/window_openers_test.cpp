@@ -4,6 +4,8 @@
 // part with an operation table, the program's language file and the custom-operation registry.
 #include "app/window_openers.h"
 
+#include "app/event_loop.h"
+
 #include "app/tests/shell_window_fixture.h"
 #include "document/op_info.h"
 #include "document/op_persist.h"
@@ -17,6 +19,7 @@
 #include "platform/quickdraw.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
+#include "toolkit/scrolltext/scroll_text_wind.h"
 
 #include <gtest/gtest.h>
 
@@ -189,10 +192,32 @@ TEST_F(WindowOpeners, TheListWindowsAreMadeFromTheProgramsWindResources) {
     EXPECT_EQ(gWindowTable[window].resourceId, wind);
     EXPECT_EQ(gWindowTable[window].kindTag, int32_t(FourCC("WIND")));
     EXPECT_EQ(GetFrontWindowSlot(), window);
+    // A report window: scrolling text with its two bars, taking the slot's events.
+    const ScrollTextWindowRec* text = GetScrollTextRec(GetWindowOfNumber(window));
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->vBar, nullptr);
+    EXPECT_NE(text->hBar, nullptr);
+    EXPECT_NE(dynamic_cast<CScrollTextWind*>(WindowObjectOf(window)), nullptr);
   }
   // Where the resource says: the workgroup list's content at (20, 60), 240 by 300.
   const Rect g = GetWindowGlobalRect(53);
   EXPECT_EQ((std::vector<int>{g.left, g.top, g.right - g.left, g.bottom - g.top}), (std::vector<int>{20, 60, 240, 300}));
+  // Behind window 55, window 53 hides its bars; in front again, it shows them.
+  for (const bool active : {false, true}) {
+    WindowPtr w = GetWindowOfNumber(53);
+    EventRecord e{};
+    e.what = activateEvt;
+    e.message = reinterpret_cast<intptr_t>(w);
+    e.modifiers = active ? activeFlag : 0;
+    DispatchEvent(&e);
+    EXPECT_EQ((**GetScrollTextRec(w)->vBar).contrlVis, active ? 255 : 0);
+    EXPECT_EQ((**GetScrollTextRec(w)->hBar).contrlVis, active ? 255 : 0);
+  }
+  // The window object closes its window with it (the shell's closer deletes it so).
+  for (int16_t window : {53, 55}) {
+    delete WindowObjectOf(window);
+    EXPECT_FALSE(IsOpen(window));
+  }
   CloseResFile(main);
 }
 

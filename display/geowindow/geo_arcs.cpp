@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/geowindow/geo_screen_calls.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/arc_measures.h"
@@ -68,6 +69,10 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
   Point labelAt{int16_t(square.bottom + 5), c.h};
   const bool samePixel = !c1 && !c2 && s.h == en.h && s.v == en.v;
   if (!isArc || SamePoint2d(arc.start, arc.end) || (samePixel && ArcSweepDeg(arc) > 180.0)) {
+    ScreenCall call;
+    call.kind = ScreenCall::kOval;
+    call.r = square;
+    RecordScreenCall(call);
     OnPorts([&] { GeoFrameOval(square); });
     gLast = 1;
   } else {
@@ -92,6 +97,13 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
       }
     }
     if (!samePixel) {
+      ScreenCall call;
+      call.kind = ScreenCall::kArc;
+      call.r = square;
+      call.a = s;
+      call.b = en;
+      call.ccw = ArcCounterClockwise(arc.direction) ? 1 : 0;
+      RecordScreenCall(call);
       AddGeoDirtyRect(square);
       OnPorts([&] { OSKDrawArc(&square, s, en, ArcCounterClockwise(arc.direction)); });
       if (label) {
@@ -101,6 +113,11 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
         labelAt.v = m.v > c.v ? int16_t(m.v + 5) : int16_t(m.v - 10);
       }
     } else {
+      ScreenCall call;
+      call.kind = ScreenCall::kPixelLine;
+      call.a = s;
+      call.b = en;
+      RecordScreenCall(call);
       OnPorts([&] {
         GeoMoveTo(s.h, s.v);
         GeoLineTo(en.h, en.v);
@@ -108,6 +125,7 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
     }
     gLast = 2;
   }
+  if (label) SpoilScreenRecording();
   if (label && !IsViewAnimating()) QueueGeoLabel(labelAt, 'C', number, 2);
   return true;
 }
@@ -115,6 +133,34 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
 }  // namespace
 
 int32_t LastArcDrawing() { return gLast; }
+
+void ReplayScreenCall(const ScreenCall& call) {
+  switch (call.kind) {
+    case ScreenCall::kLine:
+      ReplayScreenLine(call.a, call.b);
+      break;
+    case ScreenCall::kOval:
+      OnPorts([&] { GeoFrameOval(call.r); });
+      gLast = 1;
+      break;
+    case ScreenCall::kArc: {
+      Rect square = call.r;
+      AddGeoDirtyRect(square);
+      OnPorts([&] { OSKDrawArc(&square, call.a, call.b, call.ccw != 0); });
+      gLast = 2;
+      break;
+    }
+    case ScreenCall::kPixelLine:
+      OnPorts([&] {
+        GeoMoveTo(call.a.h, call.a.v);
+        GeoLineTo(call.b.h, call.b.v);
+      });
+      gLast = 2;
+      break;
+    default:
+      break;
+  }
+}
 
 bool CircleMissesRect(const trCircleGeo& arc, const Rect& rect) {
   if (std::fabs(arc.start.z - arc.end.z) > xAccuracy) return false;
@@ -143,6 +189,7 @@ namespace {
 void DrawArc(const trCircleGeo& arcIn, bool isArc, bool patterned, bool label, int32_t number,
              std::vector<TPt3d>* steps, double* stepsScale) {
   if (DrawNative(arcIn, isArc, patterned, label, number)) return;
+  SpoilScreenRecording();  // stepped: drawn through the pen's own calls, not kept
   trCircleGeo arc = arcIn;
   if (!isArc) {
     arc.start = arc.end = TPt3d{arc.centre.x, arc.centre.y + arc.radius, arc.centre.z};

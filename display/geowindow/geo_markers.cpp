@@ -7,6 +7,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/geowindow/geo_screen_calls.h"
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
@@ -63,6 +64,17 @@ void DrawShape(int32_t shape, const Rect& r) {
 }
 
 void LineOnPorts(Point a, Point b, bool patterned) {
+  if (ScreenRecording()) {
+    if (patterned) {
+      SpoilScreenRecording();  // its dash follows the pen's pattern state, not kept
+    } else {
+      ScreenCall c;
+      c.kind = ScreenCall::kLine;
+      c.a = a;
+      c.b = b;
+      RecordScreenCall(c);
+    }
+  }
   OnPorts([&] {
     PenState saved;
     GetPenState(&saved);
@@ -78,6 +90,8 @@ void LineOnPorts(Point a, Point b, bool patterned) {
 }
 
 }  // namespace
+
+void ReplayScreenLine(Point a, Point b) { LineOnPorts(a, b, false); }
 
 void SetViewAnimating(bool on) { gAnimating = on; }
 bool IsViewAnimating() { return gAnimating; }
@@ -124,6 +138,7 @@ void DrawScreenSegment(const TPt3d& start, const TPt3d& end, bool patterned, boo
   }
   LineOnPorts(pa, pb, patterned);
   if (label) {
+    SpoilScreenRecording();
     const Point mid{int16_t(pb.v + (pa.v - pb.v) / 2), int16_t(pb.h + (pa.h - pb.h) / 2)};
     AddEntityLabel(1, number, mid);
   }
@@ -144,6 +159,7 @@ void DrawClippedSegment(const TPt3d& start, const TPt3d& end, bool patterned, bo
 
 void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* matrix, bool label,
                          int32_t labelKind, int32_t number) {
+  SpoilScreenRecording();  // drawn through the pen's own calls, not kept
   if (stepper.at_end()) return;
   GeoPenStateRec saved;
   SavePenState(&saved);
@@ -237,6 +253,7 @@ class KeptPointsStepper final : public BasicStepper {
 }  // namespace
 
 void DrawKeptPolyline(const std::vector<TPt3d>& points, bool patterned) {
+  SpoilScreenRecording();  // drawn through the pen's own calls, not kept
   if (points.size() < 2) return;
   KeptPointsStepper s(points);
   DrawStepperPolyline(s, patterned, nullptr, false, 0, 0);

@@ -23,6 +23,8 @@ void DrawPointMarker(const TPt3d& position, bool filled, bool target, int32_t mo
 void DrawScreenSegment(const TPt3d& start, const TPt3d& end, bool patterned, bool label,
                        int32_t number);
 void DrawClippedSegment(const TPt3d& start, const TPt3d& end, bool patterned, bool project);
+// A kept segment's screen points drawn again on both ports, solid.
+void ReplayScreenLine(Point a, Point b);
 // The polyline through the stepper's points; `matrix` (optional) maps them first.
 void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* matrix, bool label,
                          int32_t labelKind, int32_t number);

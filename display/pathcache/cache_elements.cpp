@@ -7,6 +7,7 @@
 #include "display/geowindow/geo_arcs.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_screen_calls.h"
 #include "display/opengl/gl_draw_calls.h"
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/path_pick.h"
@@ -36,6 +37,7 @@ bool gTreeBuilt = false;
 // microseconds apart, far below the copy's interval of a tick or more).
 uint32_t gFlushCountdown = 0;
 void FlushIfDue() {
+  RecordScreenFlush();
   if ((++gFlushCountdown & 63u) == 0) FlushGeoUpdateIfDue();
 }
 
@@ -75,8 +77,8 @@ bool IsGLOrPickWay() { return gDrawsGL || IsPicking(); }
 // storage CS then recomputes the display matrix once.
 void PortCS(int16_t cs) {
   bool modeller = false;
-  if (GetDisplayCS(&modeller) == cs && !modeller) return;
-  SetDisplayCS(cs, false);
+  if (GetDisplayCS(&modeller) != cs || modeller) SetDisplayCS(cs, false);
+  if (ScreenRecording()) RecordScreenDisplayCS(cs);
 }
 
 // GL/pick way: a point list as one line strip or as hit-tested segments.
@@ -662,4 +664,59 @@ void AddFlowFeature(ProgItr& itr, int32_t flow, std::vector<std::unique_ptr<Cach
 
 void AddFlowAxisState(ProgItr& itr, int32_t flow, std::vector<std::unique_ptr<CacheElement>>& list) {
   list.push_back(std::make_unique<AxisStateElement>(itr, flow));
+}
+
+// ---- Redrawing a stretch from its kept screen calls ----
+
+namespace {
+// The elements whose port drawing the screen calls can keep: line strings and circles or arcs
+// with their end point (drawn natively, or the recording is spoiled).
+bool KeepsScreenCalls(const CacheElement& e) {
+  return e.kind() == kLineStringElement || dynamic_cast<const ArcWithEPElement*>(&e) != nullptr;
+}
+}  // namespace
+
+bool DrawKeptScreenCalls(const ScreenCalls& kept) {
+  if (!kept.kept || IsGLOrPickWay() || !ScreenCallsKeyHolds(kept)) return false;
+  // Each CS's matrix must be the one the calls were projected with. Made current to be asked, as
+  // the drawing of the elements makes it current first: a matrix found standing is not built, so
+  // none of the others is pushed out by the asking.
+  for (int32_t i = 0; i < kept.viewCount; ++i) {
+    PortCS(kept.views[i].cs);
+    if (CurrentViewMatrixSerial() != kept.views[i].serial) return false;
+  }
+  for (const ScreenCall& c : kept.calls) {
+    if (c.kind == ScreenCall::kDisplayCS) PortCS(c.cs);
+    else ReplayScreenCall(c);
+    if (c.flush) FlushIfDue();
+  }
+  return true;
+}
+
+ScreenCallRecording::ScreenCallRecording(const std::vector<std::unique_ptr<CacheElement>>& elements,
+                                         ScreenCalls& into) {
+  into.kept = false;
+  if (IsGLOrPickWay() || elements.empty()) return;
+  for (const std::unique_ptr<CacheElement>& e : elements)
+    if (!KeepsScreenCalls(*e)) return;
+  into_ = &into;
+  BeginScreenRecording(into_);
+}
+
+ScreenCallRecording::~ScreenCallRecording() {
+  if (!into_) return;
+  // Not kept: a drawing left before its end is not the whole stretch.
+  if (ScreenRecording() == into_) SpoilScreenRecording();
+  into_->calls.clear();
+  into_->calls.shrink_to_fit();
+}
+
+void ScreenCallRecording::Keep() {
+  if (!into_) return;
+  if (ScreenRecording() == into_) EndScreenRecording();
+  if (!into_->kept) {
+    into_->calls.clear();
+    into_->calls.shrink_to_fit();
+  }
+  into_ = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "display/geowindow/geo_screen_calls.h"
 #include "display/opengl/gl_draw_calls.h"
 #include "machine/progitr/prog_itr.h"
 #include "geometry/plane_geom.h"
@@ -134,6 +135,24 @@ struct FeatureElement final : CacheElement {
   int32_t kind() const override { return kFeatureElement; }
   void draw() override;
   CFeature feat;
+};
+
+// A stretch drawn from the screen calls kept for it, when they were kept and their key holds
+// (true: drawn; false: nothing drawn, the elements must draw).
+bool DrawKeptScreenCalls(const ScreenCalls& kept);
+// While it lives, the port drawing of a stretch's elements is recorded into `into` when every
+// element can be kept as screen calls; Keep() after the last element keeps the recording (a
+// recording not kept is dropped).
+class ScreenCallRecording {
+ public:
+  ScreenCallRecording(const std::vector<std::unique_ptr<CacheElement>>& elements, ScreenCalls& into);
+  ~ScreenCallRecording();
+  ScreenCallRecording(const ScreenCallRecording&) = delete;
+  ScreenCallRecording& operator=(const ScreenCallRecording&) = delete;
+  void Keep();
+
+ private:
+  ScreenCalls* into_ = nullptr;
 };
 
 // The type a feature of a flow moving at rapid is drawn as: LINE, LINE XYZABC and LINE XYZIJK

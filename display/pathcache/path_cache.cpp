@@ -133,10 +133,14 @@ class PathPenRestore {
 void DrawKey(const PathCacheKey& key) {
   const PathCachePtr cache = FindPathCache(key);
   if (!cache) return;
+  // In the view the stretch was last drawn in, its screen calls are made again as they were.
+  if (DrawKeptScreenCalls(cache->screen)) return;
+  ScreenCallRecording recording(cache->elements, cache->screen);
   for (const std::unique_ptr<CacheElement>& e : cache->elements) {
     if (PickSatisfied()) return;
     e->draw();
   }
+  recording.Keep();
 }
 
 void DrawInstances(int16_t cur) {

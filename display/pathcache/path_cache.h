@@ -14,6 +14,8 @@
 
 struct PathCache {
   std::vector<std::unique_ptr<CacheElement>> elements;
+  // The screen calls of the elements' last port drawing, kept while that view stands.
+  ScreenCalls screen;
 };
 using PathCachePtr = std::shared_ptr<PathCache>;
 

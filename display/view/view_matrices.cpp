@@ -27,6 +27,7 @@ struct ViewMatrixEntry {
   trMatrix inverse;
   trMatrix displayTransform;
   double tilt = 1.0;
+  uint64_t serial = 0;  // a new one each time the entry is built: the matrix it stands for
 };
 
 constexpr int kCacheSize = 6;
@@ -41,6 +42,7 @@ struct ViewState {
   ViewMatrixEntry cache[kCacheSize];
   int current = 0;
   void (*endTextEdit)() = nullptr;
+  uint64_t builds = 0;
 };
 
 ViewState& S() {
@@ -116,6 +118,7 @@ void BuildEntry(ViewMatrixEntry& e, ViewState& s) {
   e.displayTransform = s.currentTransform;
   e.inverseValid = false;
   e.tiltValid = false;
+  e.serial = ++s.builds;
 }
 
 ViewMatrixEntry& CurrentEntry() {
@@ -255,6 +258,8 @@ const trMatrix* CurrentInverseViewMatrix() {
 }
 
 bool IsViewUnrotated() { return CurrentEntry().unrotated; }
+
+uint64_t CurrentViewMatrixSerial() { return CurrentEntry().serial; }
 
 double ComputeViewTilt() {
   ViewMatrixEntry& e = CurrentEntry();

@@ -62,6 +62,9 @@ int32_t GetCSDisplayTransform(int32_t cs, trMatrix* out);
 // Cache entries for tests and diagnostics: the entry's CS (0 free) and whether it is current.
 int16_t ViewMatrixCacheEntryCS(int index);
 int CurrentViewMatrixCacheIndex();
+// The current view matrix's build: equal serials stand for the same matrix (an entry built
+// again, for any reason, takes a new one).
+uint64_t CurrentViewMatrixSerial();
 
 // Called first by ClearViewMatrixCache: ends in-place text editing of the geometry window.
 void SetEndInPlaceTextEditHook(void (*hook)());

@@ -736,50 +736,48 @@ void CMultiViewportManager::SetLayout(int32_t layout, bool force) {
   const LayoutRects rects = ComputeLayout(layout, desk, barV, barH);
   for (int32_t i = 0; i < n; ++i) PlaceWindow(windows_[i], rects.viewports[i]);
   WindowPtr* w = windows_;
-  const auto setupV = [&](WindowPtr a, WindowPtr b) { vbar_->Setup(desk, a, b, 4, 2, kSplitterVertical, 101); };
-  const auto setupH = [&](WindowPtr a, WindowPtr b) { hbar_->Setup(desk, a, b, 4, 2, kSplitterHorizontal, 102); };
+  const auto setupV = [&](WindowPtr a, WindowPtr b) { vbar_->Create(desk, a, b, 4, 2, kSplitterVertical, 101); };
+  const auto setupH = [&](WindowPtr a, WindowPtr b) { hbar_->Create(desk, a, b, 4, 2, kSplitterHorizontal, 102); };
   switch (layout) {
     case 1: setupH(w[0], w[1]); break;
     case 2: setupV(w[0], w[1]); break;
     case 3:
       setupV(w[0], w[1]);
-      vbar_->AddPane(w[2], kSplitterSecondSide);
+      vbar_->AddPane(w[2], kSplitterAfter);
       setupH(w[1], w[2]);
       break;
     case 4:
       setupH(w[0], w[1]);
       setupV(w[0], w[2]);
-      vbar_->AddPane(w[1], kSplitterFirstSide);
+      vbar_->AddPane(w[1], kSplitterBefore);
       break;
     case 5:
       setupV(w[0], w[1]);
       setupH(w[0], w[2]);
-      hbar_->AddPane(w[1], kSplitterFirstSide);
+      hbar_->AddPane(w[1], kSplitterBefore);
       break;
     case 6:
       setupH(w[0], w[1]);
-      hbar_->AddPane(w[2], kSplitterSecondSide);
+      hbar_->AddPane(w[2], kSplitterAfter);
       setupV(w[1], w[2]);
       break;
     case 7:
       setupH(w[0], w[2]);
-      hbar_->AddPane(w[1], kSplitterFirstSide);
-      hbar_->AddPane(w[3], kSplitterSecondSide);
+      hbar_->AddPane(w[1], kSplitterBefore);
+      hbar_->AddPane(w[3], kSplitterAfter);
       setupV(w[0], w[1]);
-      vbar_->AddPane(w[2], kSplitterFirstSide);
-      vbar_->AddPane(w[3], kSplitterSecondSide);
+      vbar_->AddPane(w[2], kSplitterBefore);
+      vbar_->AddPane(w[3], kSplitterAfter);
       break;
     default: break;
   }
+  // The bars span the layout's own rectangles (a horizontal bar may pass under a vertical one);
+  // moving them to the stored point lays their panes out beside them.
   if (vbar_->GetWindow()) vbar_->SetBarRect(rects.vbar);
   if (hbar_->GetWindow()) hbar_->SetBarRect(rects.hbar);
-  for (int32_t i = 0; i < n; ++i) {
-    if (vbar_->GetWindow()) NotifySplittersOfPane(vbar_, windows_[i]);
-    if (hbar_->GetWindow()) NotifySplittersOfPane(hbar_, windows_[i]);
-  }
   const Point bar{int16_t(y), int16_t(x)};
-  if (hbar_->GetWindow()) hbar_->MoveBar(bar, true);
-  if (vbar_->GetWindow()) vbar_->MoveBar(bar, true);
+  if (hbar_->GetWindow()) hbar_->MoveBarTo(bar, true);
+  if (vbar_->GetWindow()) vbar_->MoveBarTo(bar, true);
   placementGuard_ = guardWas;
 }
 
@@ -805,8 +803,8 @@ void CMultiViewportManager::ArrangeViewports(const Rect& bounds) {
   PlaceDocked(desk, v, h);
   const int32_t n = LayoutViewportCount(set->layout);
   for (int32_t i = 0; i < n; ++i) {
-    if (vbar_->GetWindow()) NotifySplittersOfPane(vbar_, windows_[i]);
-    if (hbar_->GetWindow()) NotifySplittersOfPane(hbar_, windows_[i]);
+    if (vbar_->GetWindow()) NotifyPaneMoved(vbar_, windows_[i]);
+    if (hbar_->GetWindow()) NotifyPaneMoved(hbar_, windows_[i]);
   }
   if (set->currentViewport < kDockedViewportCount && set->currentViewport >= n) set->currentViewport = n - 1;
   SelectViewport(set->currentViewport, true);

@@ -988,3 +988,98 @@ TEST_F(QuickDrawTest, ARectangularClipPaintsThePixelsOfTheRegionPath) {
     EXPECT_EQ(direct, viaRegions);
   }
 }
+
+// Arcs under a rectangular clip are painted row by row without regions; a clip of another shape
+// takes the region path (the ring of two ovals, the sweep, the pen). The same clip made
+// non-rectangular by one pixel far outside the port must give the same pixels, for arcs from a
+// single pixel to ones larger than the clip, every sweep and direction, thick and patterned pens.
+TEST_F(QuickDrawTest, AnArcUnderARectangularClipPaintsThePixelsOfTheRegionPath) {
+  struct Pen {
+    int16_t depth, penW, penH, mode;
+    bool gray;
+  };
+  const Pen pens[] = {
+      {32, 1, 1, patCopy, false}, {32, 1, 1, patXor, false}, {32, 3, 2, patCopy, false},
+      {32, 2, 3, patOr, true},    {32, 1, 1, notPatCopy, true}, {32, 2, 2, patBic, true},
+      {8, 1, 1, patCopy, false},  {1, 2, 2, patXor, false},
+  };
+  struct Arc {
+    Rect r;
+    Point start, end;
+    bool ccw;
+  };
+  std::vector<Arc> arcs = {
+      {{40, 50, 41, 51}, {40, 50}, {40, 50}, true},     // one pixel, the whole oval
+      {{40, 60, 41, 61}, {40, 60}, {40, 61}, false},    // one pixel, ends apart
+      {{44, 30, 46, 32}, {44, 31}, {45, 30}, true},     // two by two
+      {{20, 20, 60, 23}, {20, 21}, {59, 21}, true},     // thin: rows that keep their centre pixel
+      {{30, 70, 33, 110}, {31, 70}, {31, 109}, false},  // flat
+      {{30, 30, 71, 71}, {50, 70}, {30, 50}, true},     // ends on the axes, a quarter
+      {{30, 30, 71, 71}, {50, 70}, {30, 50}, false},    // three quarters
+      {{30, 30, 71, 71}, {70, 50}, {70, 50}, true},     // the whole frame
+      {{-20, -30, 130, 150}, {0, 60}, {100, 60}, true}, // larger than the clip on every side
+      {{5, 100, 40, 135}, {5, 117}, {20, 134}, false},  // cut by the clip's right edge
+  };
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> at(-10, 110), size(1, 45), end(-15, 60);
+  for (int i = 0; i < 40; ++i) {
+    const int left = at(random), top = at(random), w = size(random), h = size(random);
+    const Rect r{int16_t(top), int16_t(left), int16_t(top + h), int16_t(left + w)};
+    arcs.push_back({r, Point{int16_t(top + end(random)), int16_t(left + end(random))},
+                    Point{int16_t(top + end(random)), int16_t(left + end(random))}, (i & 1) != 0});
+  }
+  const Rect clip{12, 9, 87, 113};
+  auto draw = [&](const Pen& c, bool rectangular, int32_t* inside, int32_t* outside) {
+    CGrafPtr p = Port(0, 0, 120, 100, c.depth);
+    const RGBColor blue = Rgb(kBlue), red = Rgb(kRed);
+    RGBForeColor(&blue);
+    RGBBackColor(&red);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &clip);
+    if (!rectangular) {
+      RgnHandle far = NewRgn();
+      const Rect outsideRect{-60, -60, -59, -59};
+      RectRgn(far, &outsideRect);
+      UnionRgn(rgn, far, rgn);
+      DisposeRgn(far);
+    }
+    SetClip(rgn);
+    DisposeRgn(rgn);
+    PenSize(c.penW, c.penH);
+    PenMode(c.mode);
+    if (c.gray) PenPat(&qd.gray);
+    std::vector<uint32_t> px;
+    const uint32_t white = c.depth == 32 ? kWhite : c.depth == 8 ? Px(p, 0, 0) : 0;
+    for (const Arc& a : arcs) OSKDrawArc(&a.r, a.start, a.end, a.ccw);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 120; ++x) {
+        px.push_back(Px(p, x, y));
+        const bool in = y >= clip.top && y < clip.bottom && x >= clip.left && x < clip.right;
+        *(in ? inside : outside) += px.back() != white;
+      }
+    return px;
+  };
+  for (const Pen& c : pens) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.depth << " pen " << c.penW << "x" << c.penH << " mode "
+                                    << c.mode << (c.gray ? " gray" : ""));
+    int32_t inside = 0, outside = 0, unused = 0;
+    const std::vector<uint32_t> viaRegions = draw(c, false, &unused, &unused);
+    const std::vector<uint32_t> direct = draw(c, true, &inside, &outside);
+    EXPECT_GT(inside, 300);  // the drawing shows
+    EXPECT_EQ(outside, 0);   // and stays in the clip
+    EXPECT_EQ(direct, viaRegions);
+  }
+  // Each arc alone, so that an XOR pen cannot hide a difference under a second arc.
+  const Pen& plain = pens[1];
+  for (size_t k = 0; k < arcs.size(); ++k) {
+    SCOPED_TRACE(testing::Message() << "arc " << k);
+    const std::vector<Arc> all = arcs;
+    arcs = {all[k]};
+    int32_t inside = 0, outside = 0, unused = 0;
+    const std::vector<uint32_t> viaRegions = draw(plain, false, &unused, &unused);
+    const std::vector<uint32_t> direct = draw(plain, true, &inside, &outside);
+    arcs = all;
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(direct, viaRegions);
+  }
+}

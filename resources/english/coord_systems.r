@@ -25,7 +25,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [12] */
 		"",
 		/* [13] */
-		"",
+		"New CS",
 		/* [14] */
 		"",
 		/* [15] */

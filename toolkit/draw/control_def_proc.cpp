@@ -4,6 +4,7 @@
 #include "platform/themed_controls.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_items.h"
 
 namespace {
@@ -28,39 +29,22 @@ GrafPtr CurrentPort() {
   return p;
 }
 
-// A pixel equal to the colour at the port's depth: the same palette entry in a port of 8 bits
-// or fewer, the same 8-bit components in a deeper one.
-bool SameColor(const RGBColor& a, const RGBColor& b, int16_t depth) {
-  if (depth <= 8) return Color2Index(&a) == Color2Index(&b);
-  return (a.red >> 8) == (b.red >> 8) && (a.green >> 8) == (b.green >> 8) && (a.blue >> 8) == (b.blue >> 8);
-}
-
-// Highlight-mode inversion: within r (and the port), pixels of the background colour take the
-// highlight colour and pixels of the highlight colour the background; the rest stay.
-void SwapRectColors(const Rect& r, const RGBColor& background, const RGBColor& highlight) {
-  GrafPtr port = CurrentPort();
-  if (!port || !port->portPixMap || !*port->portPixMap) return;
-  const int16_t depth = (*port->portPixMap)->pixelSize;
-  Rect area;
-  if (!SectRect(&r, &port->portRect, &area)) return;
-  for (int16_t v = area.top; v < area.bottom; ++v)
-    for (int16_t h = area.left; h < area.right; ++h) {
-      RGBColor c;
-      GetCPixel(h, v, &c);
-      if (SameColor(c, background, depth)) SetCPixel(h, v, &highlight);
-      else if (SameColor(c, highlight, depth)) SetCPixel(h, v, &background);
-    }
-}
-
+// The disabled look: near black and the disabled grey swapped (in native mode the toolbox's
+// shadow grey for the grey).
 void DimControlRect(const Rect& r) {
-  const RGBColor highlight = Native() ? ZmkColor(14) : Grey(0x7373, 0x7373, 0x7373);
-  SwapRectColors(r, ControlNearBlack(), highlight);
+  if (!Native()) {
+    TKDimRect(&r);
+    return;
+  }
+  const RGBColor nearBlack = ControlNearBlack(), highlight = ZmkColor(14);
+  HiliteRectColors(&r, &nearBlack, &highlight);
 }
 
 void HiliteButtonPict(const Rect& r, int16_t index) {
   RGBColor background;
   Index2Color(index, &background);
-  SwapRectColors(r, background, Grey(0xE6E6, 0xE6E6, 0));
+  const RGBColor highlight = Grey(0xE6E6, 0xE6E6, 0);
+  HiliteRectColors(&r, &background, &highlight);
 }
 
 struct SavedText {
@@ -126,46 +110,15 @@ void DrawControlTitle(const ControlRecord& c, int16_t kind) {
   DrawString(c.contrlTitle);
 }
 
-void PaintIn(const Rect& r, const RGBColor& colour) {
-  RGBForeColor(&colour);
-  PaintRect(&r);
-}
-
-void Line(const RGBColor& colour, int16_t h0, int16_t v0, int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
-  RGBForeColor(&colour);
-  MoveTo(h0, v0);
-  LineTo(h1, v1);
-  LineTo(h2, v2);
-}
-
+// The classic push-button faces: the toolkit's shared face in the control face colour.
 void DrawPushFaceRaised(Rect r) {
-  const RGBColor white = Grey(0xFFFF, 0xFFFF, 0xFFFF);
-  PaintIn(r, white);
-  ++r.top;
-  ++r.left;
-  PaintIn(r, ControlFaceColor());
-  --r.right;
-  --r.bottom;
-  Line(ControlDarkColor(), int16_t(r.left - 1), r.bottom, r.right, r.bottom, r.right, int16_t(r.top - 1));
-  Line(ControlLightColor(), r.left, int16_t(r.bottom - 2), r.left, r.top, int16_t(r.right - 2), r.top);
-  Line(ControlMidColor(), r.left, int16_t(r.bottom - 1), int16_t(r.right - 1), int16_t(r.bottom - 1),
-       int16_t(r.right - 1), r.top);
+  const RGBColor face = ControlFaceColor();
+  TKDrawButtonFace(&r, true, &face, false, false);
 }
 
 void DrawPushFacePressed(Rect r) {
-  const RGBColor white = Grey(0xFFFF, 0xFFFF, 0xFFFF);
-  PaintIn(r, white);
-  --r.right;
-  --r.bottom;
-  PaintIn(r, ControlFaceColor());
-  const RGBColor dark = ControlDarkColor();
-  RGBForeColor(&dark);
-  FrameRect(&r);
-  --r.right;
-  --r.bottom;
-  Line(ControlLightColor(), int16_t(r.left + 1), r.bottom, r.right, r.bottom, r.right, int16_t(r.top + 1));
-  Line(ControlMidColor(), int16_t(r.left + 1), int16_t(r.bottom - 1), int16_t(r.left + 1), int16_t(r.top + 1),
-       int16_t(r.right - 1), int16_t(r.top + 1));
+  const RGBColor face = ControlFaceColor();
+  TKDrawButtonFace(&r, false, &face, false, false);
 }
 
 // Copies glyph port `index` of the block into dst; `extend` takes one pixel more at the right

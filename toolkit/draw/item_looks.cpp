@@ -54,8 +54,9 @@ void HiliteRectColors(const Rect* r, const RGBColor* background, const RGBColor*
   GetBackColor(&savedBack);
   RGBBackColor(background);
   HiliteColor(highlight);
-  // With bit 0 cleared (BitClr's numbering: the byte's 0x80 bit) the next inversion swaps the
-  // background and highlight colours; the toolbox sets the bit again after it.
+  // With the highlight bit cleared the next inversion swaps the background and highlight
+  // colours; the toolbox sets the bit again after it. The bit is numbered as BitClr numbers
+  // bits: pHiliteBit 0 is the byte's 0x80 bit.
   uint8_t mode = LMGetHiliteMode();
   BitClr(&mode, pHiliteBit);
   LMSetHiliteMode(mode);

@@ -1,5 +1,8 @@
 #include "toolkit/items/item_tracking.h"
 
+#include "toolkit/draw/item_drawing.h"
+#include "toolkit/draw/item_looks.h"
+
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
@@ -32,8 +35,25 @@ bool MouseInside(const Rect& r) {
   return ZMKPtInRect(p, &r) != 0;
 }
 
-void InvalidateItem(WindowPtr w, const Rect& r) {
-  if (w) InvalWindowRect(w, &r);
+// A push-like button followed until the release: drawn pressed, then pressed while the mouse is
+// inside and released outside, each change drawn at once, released at the end. set(pressed)
+// stores the look and draws it. A call while the button is already up has nothing to follow and
+// counts.
+template <class Set>
+bool FollowPress(const Rect& box, Set set) {
+  bool pressed = true;
+  set(true);
+  if (!StillDown()) {
+    set(false);
+    return true;
+  }
+  while (StillDown()) {
+    const bool inside = MouseInside(box);
+    if (inside != pressed) set(pressed = inside);
+  }
+  const bool inside = MouseInside(box);
+  if (pressed) set(false);
+  return inside;
 }
 
 }  // namespace
@@ -44,11 +64,116 @@ bool TKTrackDrawnButton(int16_t window, int16_t item) {
   if (!r || !w || item < 1 || !r->enabled) return false;
   const Rect box = r->rect;
   PortScope port(w);
-  if (!StillDown()) return true;
-  while (StillDown()) {
+  const bool drawn = r->kind == kTKTextPictButton;
+  return FollowPress(box, [window, item, drawn](bool pressed) {
+    DlogItemRec* rec = TKItemRec(window, item);
+    if (!rec || !drawn) return;
+    rec->data.textPictButton.on = pressed ? 1 : 0;
+    TKDrawTextPictButton(window, item);
+  });
+}
+
+bool TKTrackUserButton(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!r || !w || item < 1 || !r->enabled || r->kind != kTKUserButton) return false;
+  const Rect box = r->rect;
+  PortScope port(w);
+  return FollowPress(box, [window, item](bool pressed) {
+    if (DlogItemRec* rec = TKItemRec(window, item)) {
+      rec->data.userButton.pressed = pressed ? 1 : 0;
+      TKDrawUserButton(window, item);
+    }
+  });
+}
+
+namespace {
+
+bool IsGenButton(const DlogItemRec* r) {
+  return r && (r->kind == kTKGenButton || r->kind == kTKTriButton || r->kind == kTKQuadButton ||
+               r->kind == kTKQuintButton);
+}
+
+// Stores a GenButton's pressed state and draws it when it changed.
+void SetGenPressed(int16_t window, int16_t item, bool pressed) {
+  DlogItemRec* r = TKItemRec(window, item);
+  if (!IsGenButton(r) || r->data.genButton.pressed == uint8_t(pressed)) return;
+  r->data.genButton.pressed = pressed ? 1 : 0;
+  TKDrawGenButton(window, item);
+}
+
+// The number of second states of the multi-state looks; 0 for the others.
+int16_t StateCount(int32_t look) {
+  switch (look) {
+    case kTKTriButton: return 3;
+    case kTKQuadButton: return 4;
+    case kTKQuintButton: return 5;
+    default: return 0;
   }
-  // Where the button came up decides.
-  return MouseInside(box);
+}
+
+}  // namespace
+
+bool TKTrackGenButton(int16_t window, int16_t item, bool noTrack) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!IsGenButton(r) || !w || item < 1 || !r->enabled) return false;
+  const int32_t look = r->data.genButton.look;
+  const int16_t group = r->data.genButton.group;
+  const bool wasPressed = r->data.genButton.pressed != 0;
+  const Rect box = r->rect;
+  PortScope port(w);
+  switch (look) {
+    case 0:  // push
+      if (noTrack) return true;
+      return FollowPress(box, [window, item](bool pressed) { SetGenPressed(window, item, pressed); });
+    case 2: {  // toggle: flips at once; while held, flipped inside and the old state outside
+      const bool flipped = !wasPressed;
+      SetGenPressed(window, item, flipped);
+      if (noTrack || !StillDown()) return true;
+      while (StillDown()) SetGenPressed(window, item, MouseInside(box) ? flipped : wasPressed);
+      const bool inside = MouseInside(box);
+      SetGenPressed(window, item, inside ? flipped : wasPressed);
+      return inside;
+    }
+    case 3: {  // radio: one of the group pressed
+      int16_t other = 0;
+      for (int16_t i = 0; i <= TKGetLastItem(window); ++i) {
+        const DlogItemRec* g = TKItemRec(window, i);
+        if (IsGenButton(g) && g->data.genButton.group == group && g->data.genButton.pressed) {
+          other = i;
+          break;
+        }
+      }
+      if (other == item) return false;
+      if (other > 0) SetGenPressed(window, other, false);
+      SetGenPressed(window, item, true);
+      if (noTrack || !StillDown()) return true;
+      auto show = [&](bool inside) {
+        SetGenPressed(window, item, inside);
+        if (other > 0) SetGenPressed(window, other, !inside);
+      };
+      while (StillDown()) show(MouseInside(box));
+      const bool inside = MouseInside(box);
+      show(inside);
+      return inside;
+    }
+    case kTKTriButton:
+    case kTKQuadButton:
+    case kTKQuintButton: {
+      if (noTrack) return true;
+      const bool released = FollowPress(box, [window, item](bool pressed) { SetGenPressed(window, item, pressed); });
+      if (!released) return false;
+      if (DlogItemRec* rec = TKItemRec(window, item)) {
+        const int16_t next = int16_t(rec->data.genButton.secondState + 1);
+        rec->data.genButton.secondState = next >= StateCount(look) ? int16_t(0) : next;
+        TKDrawGenButton(window, item);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack) {
@@ -66,11 +191,10 @@ bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack) {
   }
   // The records are looked up again after each poll: nothing here resizes the handle, but a
   // pointer kept across calls into the toolbox is one habit less to trust.
-  auto set = [window, w](int16_t i, bool on) {
+  auto set = [window](int16_t i, bool on) {
     if (DlogItemRec* r = TKItemRec(window, i); r && r->data.pictButton.on != uint8_t(on)) {
       r->data.pictButton.on = on;
-      const Rect box = r->rect;  // a copy: the record is packed
-      InvalidateItem(w, box);
+      TKDrawPictButton(window, i);
     }
   };
   if (pressed == item) return true;
@@ -128,6 +252,6 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     if (chosenMenu == menuId && entry > 0 && TKSetPopUpValue(window, item, entry, false)) choice = entry;
     if (hooks.journalPopUpChoice) hooks.journalPopUpChoice(window, item, choice);
   }
-  if (drawAfter) InvalidateItem(w, box);
+  if (drawAfter) TKDrawPopUp(w, item);
   return choice;
 }

@@ -2,14 +2,24 @@
 // Following the mouse on a dialog's self-drawn buttons after the toolbox reported a hit: the
 // tracking keeps the item's stored state while the button is held and tells whether the press
 // counts. Tracking polls the mouse (GetMouse, StillDown) in the dialog's port until the button
-// is up; a disabled item answers false at once. The items' pressed and released looks are not
-// drawn here yet (the items draw themselves once their drawing procedures exist).
+// is up; a disabled item answers false at once and draws nothing. Each change of an item's state
+// while it is followed is drawn at once with the item's drawing routine (item_drawing.h).
 #include <cstdint>
 
 // A TextPictButton press: true when the button came up inside the item. A call while the
 // button is already up (the hit came from a key, a script or a release already taken) has
 // nothing to follow and answers true.
 bool TKTrackDrawnButton(int16_t window, int16_t item);
+// The same for a UserButton (its pressed flag is the look).
+bool TKTrackUserButton(int16_t window, int16_t item);
+// A GenButton by its look: 0 push (noTrack: true, nothing changes); 2 toggle (flips at once,
+// while held the flipped state inside and the old one outside; the answer: it ended flipped);
+// 3 radio (the pressed one of its group released and this one pressed, or, when this one is
+// the pressed one, false and nothing changes; while held, this one inside and the other
+// outside; the answer: this one ended pressed); TriButton, QuadButton and QuintButton looks as
+// the push button, and a release inside steps the second state through 3, 4 or 5 states; other
+// looks false.
+bool TKTrackGenButton(int16_t window, int16_t item, bool noTrack);
 // A PictureButton of a group, of which one is pressed: the pressed one of the group is released
 // and this one pressed. When it was pressed already the answer is true and nothing is tracked;
 // otherwise, unless noTrack is set or the button is already up, while the mouse is inside this

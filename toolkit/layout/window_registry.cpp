@@ -4,24 +4,18 @@
 #include "platform/types.h"
 #include "platform/windows.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/scrolltext/scroll_text.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "toolkit/window_numbers.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-constexpr int16_t kGeometryWindow = 9;
-constexpr int16_t kSpreadWalker = 7;        // moved to its place after it is expanded
-constexpr int16_t kProcessMain = 131;       // its tabs order it: never selected by a restore
-constexpr int16_t kActionsPalette = 2;
-constexpr int16_t kLeftPalette = 4;
-constexpr int16_t kToolbar = 121;
-constexpr int16_t kSolidStash = 115;
-constexpr int16_t kSolidHistory = 127;
 constexpr int16_t kCascadeStepH = 18;
 constexpr int16_t kCascadeStepV = 22;
 constexpr int16_t kCascadeColumns = 8;
@@ -173,15 +167,15 @@ void ZoomByRegistry(int16_t n, Point where, int16_t part, bool track) {
     }
     return;
   }
-  if (n == kGeometryWindow) {
+  if (n == eGeoW) {
     // The standard state of the geometry window is the main screen, which is where ZoomWindow
     // takes a window.
     ZoomWindow(w, part, front);
-  } else if (n >= 53 && n <= 55) {
-    if (hooks.scrollTextZoom) hooks.scrollTextZoom(n, part);
-  } else if (n == kSolidStash || n == kSolidHistory) {
+  } else if (n >= eWGSummaryW && n <= eOPSummaryW) {
+    ScrollTextZoom(w, part);
+  } else if (n == eSolidStashW || n == eHistoryW) {
     Rect ideal{};
-    const bool hasBodies = n != kSolidStash || (hooks.bodyCount && hooks.bodyCount() >= 1);
+    const bool hasBodies = n != eSolidStashW || (hooks.bodyCount && hooks.bodyCount() >= 1);
     if (part == inZoomOut && hasBodies && hooks.solidListIdealRect && hooks.solidListIdealRect(n, &ideal) &&
         !EmptyRect(&ideal)) {
       // Out to the list's ideal rectangle; the way back is the user state, as for any zoom.
@@ -193,7 +187,7 @@ void ZoomByRegistry(int16_t n, Point where, int16_t part, bool track) {
     } else {
       ZoomWindow(w, part, front);
     }
-    if (hooks.placeSolidListScrollBars) hooks.placeSolidListScrollBars(n, n == kSolidStash ? 0 : 1);
+    if (hooks.placeSolidListScrollBars) hooks.placeSolidListScrollBars(n, n == eSolidStashW ? 0 : 1);
   } else if (!track) {
     // A click in the box of any other window does nothing more; a layout that asks for a window
     // zoomed in gets it back at its user size.
@@ -251,9 +245,9 @@ Rect GetParkWorkArea() {
   GDHandle device = GetMainDevice();
   Rect area = device && *device ? (**device).gdRect : Rect{};
   area.top = int16_t(area.top + GetMBarHeight());
-  if (OpenWindow(kToolbar)) area.top = int16_t(area.top + Height(FullRect(kToolbar)));
-  if (OpenWindow(kActionsPalette)) area.right = int16_t(area.right - Width(FullRect(kActionsPalette)));
-  if (OpenWindow(kLeftPalette)) area.left = int16_t(area.left + Width(FullRect(kLeftPalette)));
+  if (OpenWindow(eToolbarW)) area.top = int16_t(area.top + Height(FullRect(eToolbarW)));
+  if (OpenWindow(eActionSW)) area.right = int16_t(area.right - Width(FullRect(eActionSW)));
+  if (OpenWindow(eToolsSW)) area.left = int16_t(area.left + Width(FullRect(eToolsSW)));
   return area;
 }
 
@@ -327,14 +321,16 @@ void UnparkWindow(int16_t n) {
   if (!w) return;
   ParkRec& rec = gPark[size_t(n)];
   const Point savedAt{rec.savedTop, rec.savedLeft};
-  if (n != kSpreadWalker) MoveTo(w, savedAt);
+  // The spread walker lays itself out as it expands: it is moved after.
+  if (n != eSpreadWalkerW) MoveTo(w, savedAt);
   ToggleCollapse(n, -1);
-  if (n == kSpreadWalker) MoveTo(w, savedAt);
+  if (n == eSpreadWalkerW) MoveTo(w, savedAt);
   // Cleared before the slot is selected: selecting a slot restores a parked window, which this
   // one no longer is.
   rec.parked = 0;
   ZMKXSetIconState(w, kIconParked, 0);
-  if (n != kProcessMain) SelectWindowSlot(n, 1);
+  // The process dialog's tab windows order it and its tabs themselves.
+  if (n != eProcessMainW) SelectWindowSlot(n, 1);
 }
 
 void UnparkIfParked(int16_t n) {

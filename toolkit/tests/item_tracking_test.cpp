@@ -17,11 +17,16 @@
 #include "toolkit/items/text_style.h"
 #include "toolkit/tests/items_fixture.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/pictures/pic_cache.h"
+
+#include <utility>
+#include <vector>
 
 namespace {
 
 using items_test::ItemsTest;
 using items_test::kWin;
+using items_test::Val;
 
 // Items 9 and 10 ({100, 10, 120, 200} and {100, 210, 120, 300} local) as global points.
 constexpr Point kIn9{210, 150};
@@ -307,6 +312,188 @@ TEST_F(PopUpTracking, DisabledItemsOtherKindsAndEmptyMenusAnswerNothing) {
   PostMenuChoice(600, 1);
   EXPECT_EQ(TKTrackPopUp(kWin, 9, true, nullptr), 0);
   EXPECT_EQ(TKGetPopUpValue(kWin, 9), 3);
+}
+
+
+// ---- The looks while the mouse is followed, UserButton and GenButton tracking -----------------
+
+// The colour at the middle of item 10 each time the tracking polls the mouse, recorded when it
+// changes: the looks the item showed while it was followed.
+std::vector<uint32_t> gSeen;
+void SampleItem10(bool) {
+  WindowPtr d = GetWindowOfNumber(kWin);
+  if (!d) return;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(d);
+  RGBColor c;
+  GetCPixel(255, 110, &c);
+  SetPort(saved);
+  const uint32_t rgb = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8);
+  if (gSeen.empty() || gSeen.back() != rgb) gSeen.push_back(rgb);
+}
+
+std::vector<uint8_t> SolidPicture(int16_t w, int16_t h, uint32_t colour) {
+  std::vector<uint32_t> px(size_t(w) * size_t(h), colour);
+  const Rect frame{0, 0, h, w};
+  PicHandle p = NewPictureFromPixels(&frame, 32, px.data(), w * 4, false);
+  std::vector<uint8_t> b(reinterpret_cast<uint8_t*>(*p), reinterpret_cast<uint8_t*>(*p) + GetHandleSize(reinterpret_cast<Handle>(p)));
+  KillPicture(p);
+  return b;
+}
+
+constexpr uint32_t kNormal = 0x30A030, kPressed = 0xA03030;
+
+class TrackedLooks : public ItemTracking {
+ protected:
+  void SetUp() override {
+    ItemTracking::SetUp();
+    gPicCache.Clear();
+    // Item 10's pictures by the shell's rule: 1100 normal, 1101 pressed.
+    file_.Add("PICT", 1100, SolidPicture(90, 20, kNormal));
+    file_.Add("PICT", 1101, SolidPicture(90, 20, kPressed));
+    gSeen.clear();
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    gPicCache.Clear();
+    ItemTracking::TearDown();
+  }
+  static void Follow() {
+    gSeen.clear();
+    SetEventSourcePump(SampleItem10);
+  }
+  static std::vector<uint32_t> Seen() {
+    SetEventSourcePump(nullptr);
+    SampleItem10(false);  // the look left at the end
+    return gSeen;
+  }
+  static void Gen(int16_t item, int32_t look, int16_t group = 1) {
+    const RGBColor face{0xDC28, 0xDC28, 0xDC28};
+    TKInitGenButton(kWin, item, look, &face, nullptr, nullptr, group, nullptr, nullptr, nullptr, nullptr);
+  }
+  static const DlogItemRec& R(int16_t item) { return *TKItemRec(kWin, item); }
+};
+
+TEST_F(TrackedLooks, AUserButtonShowsItsPressedLookWhileTheMouseIsOnIt) {
+  TKInitUserButton(true, kWin, 10, 0);
+  Follow();
+  Press({{kIn10, true}, {kOutside, true}, {kIn10, true}, {kIn10, false}});
+  EXPECT_TRUE(TKTrackUserButton(kWin, 10));
+  EXPECT_EQ(Seen(), (std::vector<uint32_t>{kPressed, kNormal, kPressed, kNormal}));
+  EXPECT_EQ(Val(R(10).data.userButton.pressed), 0) << "released at the end";
+  ClearQueuedMouseStates();
+  Press({{kIn10, true}, {kOutside, false}});
+  EXPECT_FALSE(TKTrackUserButton(kWin, 10));
+  ClearQueuedMouseStates();
+  // Disabled: false at once, nothing drawn, the mouse left alone.
+  TKEnableItem(kWin, 10, false);
+  Follow();
+  Press({{kIn10, true}, {kIn10, false}});
+  EXPECT_FALSE(TKTrackUserButton(kWin, 10));
+  EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
+  SetEventSourcePump(nullptr);
+  EXPECT_TRUE(gSeen.empty()) << "not even polled";
+}
+
+TEST_F(TrackedLooks, PictureButtonsOfAGroupShowWhichOneIsPressedWhileFollowed) {
+  TKInitPictureButton(true, true, kWin, 9, 0, 4);
+  TKInitPictureButton(true, false, kWin, 10, 0, 4);
+  Follow();
+  Press({{kIn10, true}, {kOutside, true}, {kIn10, true}, {kIn10, false}});
+  EXPECT_TRUE(TKSelectPictButton(kWin, 10, false));
+  EXPECT_EQ(Seen(), (std::vector<uint32_t>{kPressed, kNormal, kPressed}));
+}
+
+TEST_F(TrackedLooks, GenButtonsFollowTheirLook) {
+  struct Case {
+    const char* what;
+    int32_t look;
+    bool wasPressed;
+    std::vector<std::pair<Point, bool>> states;
+    bool noTrack;
+    bool answer;
+    bool pressedAfter;
+  };
+  const Case cases[] = {
+      {"push released inside", 0, false, {{kIn10, true}, {kIn10, false}}, false, true, false},
+      {"push released outside", 0, false, {{kIn10, true}, {kOutside, false}}, false, false, false},
+      {"push without tracking", 0, false, {{kIn10, true}, {kIn10, false}}, true, true, false},
+      {"toggle released inside", 2, false, {{kIn10, true}, {kIn10, false}}, false, true, true},
+      {"toggle released outside keeps its state", 2, false, {{kIn10, true}, {kOutside, false}}, false, false, false},
+      {"toggle off again", 2, true, {{kIn10, true}, {kIn10, false}}, false, true, false},
+      {"toggle without tracking", 2, false, {{kIn10, true}, {kOutside, false}}, true, true, true},
+      {"unknown look", 5, false, {{kIn10, true}, {kIn10, false}}, false, false, false},
+  };
+  for (const Case& c : cases) {
+    Gen(10, c.look);
+    TKItemRec(kWin, 10)->data.genButton.pressed = c.wasPressed;
+    for (const auto& [p, down] : c.states) QueueMouseState(p, down);
+    EXPECT_EQ(TKTrackGenButton(kWin, 10, c.noTrack), c.answer) << c.what;
+    EXPECT_EQ(Val(R(10).data.genButton.pressed), c.pressedAfter ? 1 : 0) << c.what;
+    ClearQueuedMouseStates();
+  }
+  // Disabled: false at once.
+  Gen(10, 0);
+  TKItemRec(kWin, 10)->enabled = 0;
+  Press({{kIn10, true}, {kIn10, false}});
+  EXPECT_FALSE(TKTrackGenButton(kWin, 10, false));
+  EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
+}
+
+TEST_F(TrackedLooks, ARadioGenButtonTakesOverItsGroup) {
+  Gen(9, 3, 7);
+  Gen(10, 3, 7);
+  Gen(11, 3, 8);  // another group
+  TKItemRec(kWin, 9)->data.genButton.pressed = 1;
+  TKItemRec(kWin, 11)->data.genButton.pressed = 1;
+  // The pressed one again: false, nothing changes.
+  EXPECT_FALSE(TKTrackGenButton(kWin, 9, true));
+  EXPECT_EQ(Val(R(9).data.genButton.pressed), 1);
+  // Dragged off item 10 and released outside: item 9 is pressed again.
+  Press({{kIn10, true}, {kOutside, true}, {kOutside, false}});
+  EXPECT_FALSE(TKTrackGenButton(kWin, 10, false));
+  EXPECT_EQ(Val(R(9).data.genButton.pressed), 1);
+  EXPECT_EQ(Val(R(10).data.genButton.pressed), 0);
+  ClearQueuedMouseStates();
+  Press({{kIn10, true}, {kOutside, true}, {kIn10, false}});
+  EXPECT_TRUE(TKTrackGenButton(kWin, 10, false));
+  EXPECT_EQ(Val(R(9).data.genButton.pressed), 0);
+  EXPECT_EQ(Val(R(10).data.genButton.pressed), 1);
+  EXPECT_EQ(Val(R(11).data.genButton.pressed), 1) << "the other group is left alone";
+  ClearQueuedMouseStates();
+  // Without tracking the switch is made at once.
+  EXPECT_TRUE(TKTrackGenButton(kWin, 9, true));
+  EXPECT_EQ(Val(R(9).data.genButton.pressed), 1);
+  EXPECT_EQ(Val(R(10).data.genButton.pressed), 0);
+}
+
+TEST_F(TrackedLooks, MultiStateButtonsStepTheirStateOnEachReleaseInside) {
+  struct Case {
+    int32_t look;
+    int16_t states;
+  };
+  for (const Case c : {Case{kTKTriButton, 3}, Case{kTKQuadButton, 4}, Case{kTKQuintButton, 5}}) {
+    Gen(10, c.look);
+    std::vector<int16_t> seen;
+    for (int16_t click = 0; click < c.states; ++click) {
+      Press({{kIn10, true}, {kIn10, false}});
+      EXPECT_TRUE(TKTrackGenButton(kWin, 10, false));
+      seen.push_back(Val(R(10).data.genButton.secondState));
+      ClearQueuedMouseStates();
+    }
+    std::vector<int16_t> expected;
+    for (int16_t s = 1; s < c.states; ++s) expected.push_back(s);
+    expected.push_back(0);  // back in the first state
+    EXPECT_EQ(seen, expected) << c.look;
+    // Released outside: no step; without tracking: no step either.
+    Press({{kIn10, true}, {kOutside, false}});
+    EXPECT_FALSE(TKTrackGenButton(kWin, 10, false));
+    EXPECT_TRUE(TKTrackGenButton(kWin, 10, true));
+    EXPECT_EQ(Val(R(10).data.genButton.secondState), 0);
+    EXPECT_EQ(Val(R(10).data.genButton.pressed), 0);
+    ClearQueuedMouseStates();
+  }
 }
 
 }  // namespace

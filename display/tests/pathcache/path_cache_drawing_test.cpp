@@ -684,3 +684,86 @@ TEST_F(PathCachePicture, AChangedOperationOrColourIsDrawnNotTheStoredPicture) {
   std::vector<std::vector<uint32_t>> expected = DrawnAtOnce();
   EXPECT_EQ(recoloured, expected[2]);
 }
+
+// A stretch of solid lines and circles drawn natively keeps its screen calls: a redraw in the
+// same view makes them again instead of projecting the elements, with the pens as they stand; a
+// new view draws the elements afresh; a turned view, whose circles are stepped, keeps nothing.
+TEST_F(PathCachePicture, ARedrawInTheSameViewMakesTheKeptScreenCallsAndANewViewDrawsAfresh) {
+  UseMachine("mill_3axis.mtk");
+  MillTool(1, 1, 1);
+  std::vector<CFeature> moves = {
+      Move(kFeatLine, {-1.5, -1, -0.1}, {-0.5, -1, -0.1}),
+      Arc(kFeatCircle, {-0.5, -1, -0.1}, {0.5, -1, -0.1}, {0, -1, -0.1}, 0.5, 1),
+      Arc(kFeatCircle, {0.5, -1, -0.1}, {1.1, -1, -0.1}, {0.8, -1, -0.1}, 0.3, -1),
+      Move(kFeatLine, {1.1, -1, -0.1}, {1.1, 0.2, -0.1}),
+      Arc(kFeatCircle, {1.1, 0.2, -0.1}, {0.3, 1.0, -0.1}, {0.3, 0.2, -0.1}, 0.8, 1),
+      Arc(kFeatCircle, {0.3, 1.0, -0.1}, {0.3, 1.0, -0.1}, {0.3, 0.7, -0.1}, 0.3, 1),
+      Move(kFeatLine, {0.3, 1.0, -0.1}, {-1.2, 0.6, -0.1}),
+  };
+  // Small half circles in a row: within a pixel or two when zoomed out.
+  for (int i = 0; i < 8; ++i) {
+    const double x = -1.2 + 0.1 * i;
+    moves.push_back(Arc(kFeatCircle, {x, 0.6, -0.1}, {x + 0.05, 0.6, -0.1}, {x + 0.025, 0.6, -0.1}, 0.025, 1));
+    moves.push_back(Move(kFeatLine, {x + 0.05, 0.6, -0.1}, {x + 0.1, 0.6, -0.1}));
+  }
+  OpWithPath(1, Contour(1, 0), 1, moves);
+  SetOpTileSelected(1, true);
+  struct Case {
+    ViewCase view;
+    bool kept;
+  };
+  const Case cases[] = {
+      {{"top", 40, 100, 75, {}, 0}, true},
+      {{"zoomed in on a corner, circles cut by the window", 160, 260, 150, {}, 0}, true},
+      {{"far out, circles within a pixel or two", 6, 100, 75, {}, 0}, true},
+      {{"turned 3-D", 40, 100, 80, {1, 1, 0.3}, 55}, false},
+  };
+  auto setView = [](const ViewCase& v) { SetView(v.zoom, v.panX, v.panY, v.axis, v.degrees); };
+  auto atOnce = [&] {
+    ResetPathCacheState();
+    SetPathCacheDisabled();
+    std::vector<std::vector<uint32_t>> out;
+    for (const Case& c : cases) {
+      setView(c.view);
+      out.push_back(Draw());
+    }
+    ResetPathCacheState();
+    return out;
+  };
+  const std::vector<std::vector<uint32_t>> expected = atOnce();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].view.name);
+    setView(cases[i].view);
+    const std::vector<uint32_t> first = Draw();
+    const PathCachePtr body = FindPathCache(MakePathCacheKey(Body, 1));
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->screen.kept, cases[i].kept);
+    ASSERT_GT(Count(expected[i], Table(43)), 40);
+    EXPECT_EQ(Differing(first, expected[i]), 0);
+    EXPECT_EQ(Differing(Draw(), expected[i]), 0);
+    if (!cases[i].kept) continue;
+    EXPECT_FALSE(body->screen.calls.empty());
+    // The same view draws the kept calls, not the elements: without them nothing of the body
+    // shows. The same view set again is a new view matrix, and the elements draw afresh.
+    const std::vector<ScreenCall> calls = body->screen.calls;
+    body->screen.calls.clear();
+    EXPECT_LT(Count(Draw(), Table(43)), Count(expected[i], Table(43)));
+    setView(cases[i].view);
+    EXPECT_EQ(Differing(Draw(), expected[i]), 0);
+    EXPECT_EQ(body->screen.calls.size(), calls.size());
+  }
+  // A new colour between the recording and the redraw: the kept calls draw with it.
+  setView(cases[0].view);
+  Draw();
+  ASSERT_TRUE(FindPathCache(MakePathCacheKey(Body, 1))->screen.kept);
+  const uint32_t old = Table(43);
+  auto& prefs = GetOpenGLRender()->Prefs();
+  const float green[3] = {0.0f, 0.75f, 0.25f};
+  std::memcpy(prefs.data() + kPrefsColorTable + 43 * 12, green, sizeof green);
+  InvalidateGeoColorCache();
+  ASSERT_NE(Table(43), old);
+  const std::vector<uint32_t> recoloured = Draw();
+  EXPECT_TRUE(FindPathCache(MakePathCacheKey(Body, 1))->screen.kept);
+  EXPECT_EQ(Count(recoloured, old), 0);
+  EXPECT_EQ(Differing(recoloured, atOnce()[0]), 0);
+}

@@ -153,7 +153,7 @@ TEST_F(ViewportLayoutTest, ViewportsWithoutANameAreNamedByNumber) {
 TEST_F(ViewportLayoutTest, CaptureTakesBarsBackAsPercentages) {
   gViewportManager.SetLayout(7, true);
   CSplitterCtrl& v = gViewportManager.GetVerticalSplitter();
-  v.MoveBar(Point{int16_t(kDeskTop + 10), int16_t(kDeskLeft + 250)}, true);
+  v.MoveBarTo(Point{int16_t(kDeskTop + 10), int16_t(kDeskLeft + 250)}, true);
   EXPECT_EQ(Viewport(0), (Box{0, 0, 250, 300}));
   EXPECT_EQ(Viewport(3), (Box{254, 304, 1000, 600}));
   ViewportSetRec* set = gViewportManager.GetSet(-1);
@@ -163,7 +163,7 @@ TEST_F(ViewportLayoutTest, CaptureTakesBarsBackAsPercentages) {
   EXPECT_EQ(+set->viewports[3].windowRect[0], kDeskLeft + 254);
   EXPECT_EQ(+set->viewports[3].windowRect[3], kDeskTop + 600);
   // A hidden bar stores 50 %; the guard keeps everything as it is.
-  v.MoveBar(Point{0, int16_t(kDeskLeft + 100)}, true);
+  v.MoveBarTo(Point{0, int16_t(kDeskLeft + 100)}, true);
   HideWindow(v.GetWindow());
   gViewportManager.SetPlacementGuard(true);
   gViewportManager.CaptureWindowPlacement();
@@ -171,33 +171,6 @@ TEST_F(ViewportLayoutTest, CaptureTakesBarsBackAsPercentages) {
   gViewportManager.SetPlacementGuard(false);
   gViewportManager.CaptureWindowPlacement();
   EXPECT_DOUBLE_EQ(set->vBarPercent, 50.0);
-}
-
-TEST(Splitter, BarKeepsTheMinimumPaneSize) {
-  InitGraf();
-  InitWindows();
-  const Rect desk{0, 0, 100, 200};
-  Rect a{0, 0, 100, 96}, b{0, 100, 100, 200};
-  WindowPtr left = NewCWindow(nullptr, &a, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-  WindowPtr right = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-  {
-    CSplitterCtrl s;
-    ASSERT_TRUE(s.Setup(desk, left, right, 4, 2, kSplitterVertical, 101));
-    EXPECT_EQ(s.GetBarRect().left, 96);
-    const struct { int to, barLeft; } kCases[] = {{50, 50}, {1, 2}, {-40, 2}, {199, 194}, {150, 150}};
-    for (const auto& k : kCases) {
-      s.MoveBar(Point{0, int16_t(k.to)}, true);
-      EXPECT_EQ(s.GetBarRect().left, k.barLeft) << k.to;
-      EXPECT_EQ(GlobalContentRect(left).right, k.barLeft) << k.to;
-      EXPECT_EQ(GlobalContentRect(right).left, k.barLeft + 4) << k.to;
-    }
-    // The notice puts a pane that strayed back beside the bar; another splitter's pane is left.
-    MoveWindow(right, 170, 0, false);
-    NotifySplittersOfPane(&s, right);
-    EXPECT_EQ(GlobalContentRect(right).left, 154);
-  }
-  InitWindows();
-  QDShutdown();
 }
 
 // A scripted drag of the vertical bar: the button goes down on the bar and the mouse moves 20

@@ -32,15 +32,22 @@ double RimSlack(double R) { return 1e-9 * R; }
 // everywhere, and the bound is highest at a corner of the hull. The margin takes in the points
 // counted just beyond the rim and the rounding of the contacts' own arithmetic.
 // at, when given, is the place of the tangent (else the points' centre).
+// ends, when given, holds the points' highest Z and a bound of their |x| + |y| (any larger
+// numbers only widen the margin), worked out from the points otherwise.
 double LiftBound(const DropTool& tool, double x, double y, const TPt3d* const* v, int n,
-                 const double* at = nullptr) {
+                 const double* at = nullptr, const double* ends = nullptr) {
   const double R = tool.radius, r = tool.cornerRadius, a = tool.FlatRadius();
   double qx = 0, qy = 0, top = -INFINITY, xy = std::abs(x) + std::abs(y);
-  for (int i = 0; i < n; ++i) {
-    qx += v[i]->x;
-    qy += v[i]->y;
-    top = std::max(top, v[i]->z);
-    xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
+  if (ends) {
+    top = ends[0];
+    xy = std::max(xy, ends[1]);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      qx += v[i]->x;
+      qy += v[i]->y;
+      top = std::max(top, v[i]->z);
+      xy = std::max(xy, std::abs(v[i]->x) + std::abs(v[i]->y));
+    }
   }
   const double margin0 = 1e-9 * (1 + std::abs(top) + R + xy);
   if (at) {
@@ -241,11 +248,13 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     double lo = std::max(-1.0, (-r - e0) / a), hi = std::min(1.0, (r - e0) / a);
     if (lo > hi) return;
     const double am = std::abs(m), A = am * a, Ka = K * a;
-    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line.
-    auto derivs = [&](double sg, double& d2) {
+    // f' and f'' at sg, worked from c = cos and rho, the sphere's radius over the line; and f
+    // itself.
+    auto derivs = [&](double sg, double& d2, double& fv) {
       const double c = std::sqrt(std::max(0.0, 1 - sg * sg));
       const double ee = e0 + a * sg;
       const double rho = std::sqrt(std::max(0.0, r * r - ee * ee));
+      fv = A * c + K * rho;
       double dv = 0;
       d2 = 0;
       if (am > 0) {
@@ -264,12 +273,19 @@ void DropOnEdge(const TPt3d& p0, const TPt3d& p1, const DropTool& tool, double x
     else if (s0g < 0) lo = s0g, hi = std::min(hi, std::max(0.0, lo));
     // The first step from sigma0, where the sphere term is level, is close to the top.
     double sg = s0g;
+    // The height is p0.z + m s0 + f at the top; what the rounding of its parts can add.
+    const double base = p0.z + m * s0;
+    const double slackH = 1e-9 * (1 + std::abs(p0.z) + std::abs(m * s0) + A + K * r);
     for (int it = 0; it < 200 && hi - lo > 1e-15; ++it) {
-      double d2;
-      const double d1 = derivs(sg, d2);
+      double d2, fv;
+      const double d1 = derivs(sg, d2, fv);
       if (d1 > 0) lo = sg;
       else if (d1 < 0) hi = sg;
       else break;
+      // f is concave, so its tangent at sg lies above it across the bracket, which holds the
+      // top: once that tangent cannot reach the contact found, neither can the edge. The steps
+      // of the edges that go on are untouched.
+      if (best.HasContact() && base + fv + (d1 > 0 ? d1 * (hi - sg) : d1 * (lo - sg)) + slackH < best.height) return;
       const double step = d1 / d2;
       // A step below the bisection's old resolution is the last: Newton's error after it is of
       // the order of its square.
@@ -368,6 +384,7 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
     b.maxX = std::max({p0.x, p1.x, p2.x});
     b.maxY = std::max({p0.y, p1.y, p2.y});
     b.maxZ = std::max({p0.z, p1.z, p2.z});
+    b.zPad = b.maxZ + 1e-9 * (1 + std::abs(b.maxZ));
     b.planeOk = false;
     TPt3d nn = Cross(p1 - p0, p2 - p0);
     if (nn.z < 0) nn = -nn;
@@ -383,6 +400,8 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
       for (const TPt3d* p : {&p0, &p1, &p2})
         b.dev = std::max(b.dev, std::abs(p->z - (b.c0 - b.gx * p->x - b.gy * p->y)));
       b.planeOk = std::isfinite(b.c0) && std::isfinite(b.dev);
+      b.pad = 4 * b.dev + 1e-9 * (1 + std::abs(b.maxZ) + std::abs(b.c0));
+      b.gsum = std::abs(b.gx) + std::abs(b.gy);
     }
     box_.AddPoint(p0).AddPoint(p1).AddPoint(p2);
   }
@@ -431,7 +450,7 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
   for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
   cellTris_.resize(cellStart_.back());
   std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
-  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY});
+  buckets_.assign(cells, {INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY, -INFINITY, 0, 0, -INFINITY, 0, 1});
   for (size_t t = 0; t < n; ++t) {
     const TriBox& b = triBoxes_[t];
     int x0, x1, y0, y1;
@@ -467,6 +486,9 @@ DropIndex::DropIndex(const DropMesh& mesh, double cellSize) : mesh_(&mesh) {
         k.top = std::max(k.top, p.z - k.gx * p.x - k.gy * p.y);
       }
     if (!std::isfinite(k.top)) k.gx = k.gy = 0, k.top = k.maxZ;
+    k.g = std::hypot(k.gx, k.gy);
+    k.sec = std::sqrt(1 + k.g * k.g);
+    k.zPad = k.maxZ + 1e-9 * (1 + std::abs(k.maxZ));
   }
   // Highest first inside each bucket, so a query leaves a bucket at its first triangle too low.
   for (size_t c = 0; c < cells; ++c)
@@ -496,16 +518,19 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   const double a = tool.FlatRadius(), r = tool.cornerRadius;
   // The plan distance from the axis to a box, squared (0 inside it).
   auto dist2 = [&](double minX, double minY, double maxX, double maxY) {
-    const double ddx = std::max({minX - x, x - maxX, 0.0});
-    const double ddy = std::max({minY - y, y - maxY, 0.0});
+    const double ddx = std::max(std::max(minX - x, x - maxX), 0.0);
+    const double ddy = std::max(std::max(minY - y, y - maxY), 0.0);
     return ddx * ddx + ddy * ddy;
   };
   // The highest corner-centre height a box could give: its top plus the corner radius, less the
   // rise of the cutter's lower surface at the box's nearest plan distance. The margin keeps the
   // rounding of a contact's own arithmetic from ever passing its bound, so the index drops
   // exactly what the brute force does.
-  auto boxBound = [&](double maxZ, double d2) {
-    return maxZ + r - Rise(std::sqrt(d2), a, r) + 1e-9 * (1 + std::abs(maxZ) + r);
+  const double a2 = a * a;
+  const double rPad = r + 1e-9 * r;
+  auto boxBound = [&](double zPad, double d2) {
+    const double top = zPad + rPad;
+    return d2 <= a2 ? top : top - Rise(std::sqrt(d2), a, r);
   };
   // The cutter dropped onto a triangle's whole plane sits at least as high as on the triangle.
   // The margin takes in the vertices off the plane, those just beyond the rim and the rounding.
@@ -513,9 +538,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   auto planeBound = [&](const TriBox& b) {
     if (!b.planeOk) return double(INFINITY);
     const double hp = b.c0 - b.gx * x - b.gy * y + r * b.sec + a * b.g;
-    return hp + 4 * b.dev + 4 * slack * b.g +
-           1e-9 * (1 + std::abs(hp) + std::abs(b.maxZ) + (std::abs(b.gx) + std::abs(b.gy)) * xy +
-                   std::abs(b.c0) + tool.radius * b.sec);
+    return hp + b.pad + 4 * slack * b.g + 1e-9 * (std::abs(hp) + b.gsum * xy + tool.radius * b.sec);
   };
   // The corner's bound over a bucket, as the triangles' over their vertices: the vertices lie
   // under the bucket's plane, and the plane plus the tangent of the corner is highest at a
@@ -567,14 +590,40 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   };
   thread_local std::vector<Entry> queue;
   queue.clear();
+  // The triangle this thread's last drop through this index rested on, tested first: next to
+  // the last point the contact is usually on it or close below, and every bound under it rules
+  // its bucket or triangle out before it is queued. Any triangle gives a true contact, so this
+  // cannot change the answer. An index built where another stood may take over its hint: the
+  // number is checked against this mesh.
+  thread_local const DropIndex* hintIndex = nullptr;
+  thread_local uint32_t hint = 0;
+  if (hintIndex == this && hint < triBoxes_.size()) {
+    const TriBox& b = triBoxes_[hint];
+    if (!(b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) &&
+        dist2(b.minX, b.minY, b.maxX, b.maxY) <= reach2)
+      DropOnTriangle(*mesh_, hint, tool, x, y, best);
+  }
+  // The height to beat: a bound below it rules its bucket or triangle out.
+  double toBeat = best.HasContact() ? best.height : -INFINITY;
   for (int iy = iy0; iy <= iy1; ++iy)
     for (int ix = ix0; ix <= ix1; ++ix) {
       const size_t c = size_t(iy) * nx_ + ix;
       if (cellStart_[c] == cellStart_[c + 1]) continue;
       const Bucket& k = buckets_[c];
+      // Nothing in it rises above its top plus the corner radius.
+      if (k.zPad + rPad < toBeat) continue;
       const double d2 = dist2(k.minX, k.minY, k.maxX, k.maxY);
       if (d2 > reach2) continue;
-      queue.push_back({boxBound(k.maxZ, d2), uint32_t(c), r > 0 ? kBucketByBox : kBucket});
+      // The cutter resting on the bucket's plane, above all its vertices, sits at least as high
+      // as on any of its triangles. That bound takes no root, so it comes before the box's.
+      const double hp = k.gx * x + k.gy * y + k.top + r * k.sec + a * k.g;
+      double bound = hp + 4 * slack * k.g +
+                     1e-9 * (1 + std::abs(hp) + std::abs(k.top) + (std::abs(k.gx) + std::abs(k.gy)) * xy +
+                             tool.radius * k.sec);
+      if (bound < toBeat) continue;
+      bound = std::min(bound, boxBound(k.zPad, d2));
+      if (bound < toBeat) continue;
+      queue.push_back({bound, uint32_t(c), r > 0 ? kBucketByBox : kBucket});
     }
   std::make_heap(queue.begin(), queue.end());
   // A triangle in several buckets is queued once per query.
@@ -587,12 +636,12 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
   }
   while (!queue.empty()) {
     const Entry e = queue.front();
-    if (best.HasContact() && e.bound < best.height) break;
+    if (e.bound < toBeat) break;
     std::pop_heap(queue.begin(), queue.end());
     queue.pop_back();
     if (e.what == kBucketByBox) {
       const double bound = std::min(e.bound, bucketLift(buckets_[e.id]));
-      if (best.HasContact() && bound < best.height) continue;
+      if (bound < toBeat) continue;
       if (!queue.empty() && bound < queue.front().bound) {
         queue.push_back({bound, e.id, kBucket});
         std::push_heap(queue.begin(), queue.end());
@@ -613,7 +662,7 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         const uint32_t t = cellTris_[k];
         const TriBox& b = triBoxes_[t];
         // The rest of the bucket is no higher.
-        if (best.HasContact() && b.maxZ + r + 1e-9 * (1 + std::abs(b.maxZ) + r) < best.height) break;
+        if (b.zPad + rPad < toBeat) break;
         if (seen[t] == epoch) continue;
         seen[t] = epoch;
         if (b.maxX < fx0 || b.minX > fx1 || b.maxY < fy0 || b.minY > fy1) continue;
@@ -621,9 +670,9 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
         if (d2 > reach2) continue;
         // Cheapest first: the plane's bound takes no root.
         double bound = planeBound(b);
-        if (best.HasContact() && bound < best.height) continue;
-        bound = std::min(bound, boxBound(b.maxZ, d2));
-        if (best.HasContact() && bound < best.height) continue;
+        if (bound < toBeat) continue;
+        bound = std::min(bound, boxBound(b.zPad, d2));
+        if (bound < toBeat) continue;
         if (r > 0) {
           // The tight bound of the corner, worth its cost: it both drops triangles and ranks
           // the rest close to their contacts, so the first contacts found are high ones.
@@ -639,18 +688,25 @@ DropContact DropIndex::Drop(const DropTool& tool, double x, double y) const {
           }
           at[0] = std::clamp(at[0], b.minX, b.maxX);
           at[1] = std::clamp(at[1], b.minY, b.maxY);
-          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at));
-          if (best.HasContact() && bound < best.height) continue;
+          const double ends[2] = {b.maxZ, std::max(std::abs(b.minX), std::abs(b.maxX)) +
+                                               std::max(std::abs(b.minY), std::abs(b.maxY))};
+          bound = std::min(bound, LiftBound(tool, x, y, v, 3, at, ends));
+          if (bound < toBeat) continue;
         }
         queue.push_back({bound, t, kTriangle});
         std::push_heap(queue.begin(), queue.end());
         if (seeding && bound > seedBound) seedBound = bound, seed = t;
       }
-      if (seeding && seedBound > -INFINITY) DropOnTriangle(*mesh_, seed, tool, x, y, best);
+      if (seeding && seedBound > -INFINITY) {
+        DropOnTriangle(*mesh_, seed, tool, x, y, best);
+        if (best.HasContact()) toBeat = best.height;
+      }
       continue;
     }
     DropOnTriangle(*mesh_, e.id, tool, x, y, best);
+    if (best.HasContact()) toBeat = best.height;
   }
+  if (best.HasContact()) hintIndex = this, hint = best.triangle;
   return best;
 }
 

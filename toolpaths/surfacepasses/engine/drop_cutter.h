@@ -75,9 +75,13 @@ DropContact Drop(const DropMesh& mesh, const DropTool& tool, double x, double y)
 // and the search stops when the highest bound left cannot beat the contact found. A triangle is
 // tested exactly only when it reaches the top of the queue (or is the first bucket's highest,
 // tested at once for a first contact): its box meets the footprint and neither its box, its
-// plane nor the cutter's corner rules it out. The index
-// keeps a pointer to the mesh, which must outlive it unchanged. Queries are independent: any
-// number of threads may drop through one index at once.
+// plane nor the cutter's corner rules it out. Each thread first tests the triangle its last drop
+// through the same index rested on, when it lies under the footprint: along a pass or a raster
+// that contact is close to the answer, so the buckets and triangles it rules out are never
+// queued. Any triangle's contact is a true one and ties are settled by kind and triangle, so this
+// changes how fast a drop is found, never what it finds. The index keeps a pointer to the mesh,
+// which must outlive it unchanged. Queries are independent: any number of threads may drop
+// through one index at once, in any order.
 class DropIndex {
  public:
   // cellSize is the buckets' side; 0 picks one from the mesh (about eight triangles a bucket).
@@ -100,16 +104,20 @@ class DropIndex {
 
  private:
   struct TriBox {
-    double minX, minY, maxX, maxY, maxZ;
+    // zPad: maxZ with the room for rounding every bound built on it takes.
+    double minX, minY, maxX, maxY, maxZ, zPad;
     // The triangle's plane z = c0 - gx x - gy y, g its slope and sec = sqrt(1 + g^2); dev the
-    // farthest the vertices lie off it in Z. planeOk is false for planes too steep to bound by.
-    double c0, gx, gy, g, sec, dev;
+    // farthest the vertices lie off it in Z, pad the part of the plane bound's margin that is
+    // the triangle's own, gsum = |gx| + |gy|. planeOk is false for planes too steep to bound by.
+    double c0, gx, gy, g, sec, dev, pad, gsum;
     bool planeOk;
   };
   struct Bucket {
     double minX, minY, maxX, maxY, maxZ;  // over its triangles' boxes
-    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean.
-    double gx, gy, top;
+    double zPad;                          // maxZ with the room for rounding, as a triangle's
+    // A plane over all its vertices: z <= gx x + gy y + top, the slope their triangles' mean;
+    // g the slope's size, sec = sqrt(1 + g^2).
+    double gx, gy, top, g, sec;
   };
   const DropMesh* mesh_;
   bool valid_ = false;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -383,6 +385,64 @@ TEST(DropCutter, IndexEqualsBruteForceOverARasterForEveryCutter) {
         ASSERT_EQ(slow.normal.z, fast.normal.z);
       }
     EXPECT_GT(contacts, 800);  // the raster reaches past the mesh on every side
+  }
+}
+
+void ExpectSameContact(const DropContact& want, const DropContact& got) {
+  ASSERT_EQ(want.kind, got.kind);
+  if (!want.HasContact()) return;
+  ASSERT_EQ(want.height, got.height);
+  ASSERT_EQ(want.triangle, got.triangle);
+  ASSERT_EQ(want.point.x, got.point.x);
+  ASSERT_EQ(want.point.y, got.point.y);
+  ASSERT_EQ(want.point.z, got.point.z);
+  ASSERT_EQ(want.normal.x, got.normal.x);
+  ASSERT_EQ(want.normal.y, got.normal.y);
+  ASSERT_EQ(want.normal.z, got.normal.z);
+}
+
+// Each thread starts a drop from the triangle its last drop rested on. That may speed a drop up
+// but never change it: in raster order, backwards, shuffled with drops through another index in
+// between, and through a new index built where an old one stood (whose last triangle may not
+// exist in the new mesh), every answer is the brute force's.
+TEST(DropCutter, AnswersDoNotDependOnTheDropsBefore) {
+  const DropMesh mesh = HillsWithAWall();
+  const DropMesh small = Pyramid();
+  const DropIndex index(mesh), other(small);
+  std::vector<std::pair<double, double>> points;
+  for (int j = 0; j < 24; ++j)
+    for (int i = 0; i < 24; ++i) points.push_back({-3 + 26.0 * (i + 0.43) / 24, -3 + 26.0 * (j + 0.29) / 24});
+  std::vector<size_t> order(points.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::vector<size_t> backwards(order.rbegin(), order.rend()), shuffled = order;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(211));
+  for (const DropTool& tool : {DropTool{1.5, 0.4}, DropTool{1.5, 1.5}, DropTool{1.5, 0}}) {
+    SCOPED_TRACE("R " + std::to_string(tool.radius) + " r " + std::to_string(tool.cornerRadius));
+    std::vector<DropContact> want;
+    for (const auto& [x, y] : points) want.push_back(Drop(mesh, tool, x, y));
+    for (const std::vector<size_t>* pass : {&order, &backwards, &shuffled}) {
+      const bool interleave = pass == &shuffled;
+      for (size_t k : *pass) {
+        ExpectSameContact(want[k], index.Drop(tool, points[k].first, points[k].second));
+        if (interleave) {
+          const double x = 0.7 * std::cos(double(k)), y = 0.7 * std::sin(double(k));
+          ExpectSameContact(Drop(small, tool, x, y), other.Drop(tool, x, y));
+        }
+      }
+    }
+  }
+  // The big mesh's last triangle lies past the end of the small one's list; the small one's
+  // last triangle is another triangle of the big one.
+  std::optional<DropIndex> reused;
+  const DropTool bull{1.5, 0.4};
+  for (int round = 0; round < 4; ++round) {
+    const DropMesh& m = round % 2 == 0 ? mesh : small;
+    reused.reset();
+    reused.emplace(m);
+    const double x = round % 2 == 0 ? 18.2 : 0.3, y = round % 2 == 0 ? 17.9 : -0.2;
+    const DropContact c = reused->Drop(bull, x, y);
+    ASSERT_TRUE(c.HasContact());
+    ExpectSameContact(Drop(m, bull, x, y), c);
   }
 }
 
