@@ -10,8 +10,10 @@
 #include "platform/menus.h"
 #include "platform/native_windows.h"
 #include "platform/quickdraw.h"
+#include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "toolkit/scrolltext/scroll_text.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
@@ -502,7 +504,7 @@ TEST_F(LayoutTest, CloseAllAsksEveryOpenWindowAfresh) {
   EXPECT_EQ(gClosed, (std::vector<int16_t>{2, 40, 300}));  // 41 went with 40
 }
 
-class WindowMenuTest : public LayoutTest {
+class WithResourcesTest : public LayoutTest {
  protected:
   void SetUp() override {
     LayoutTest::SetUp();
@@ -525,6 +527,17 @@ class WindowMenuTest : public LayoutTest {
     UseResFile(file_);
     addresource(h, FourCC("STR#"), kWindowMenuStrings, "");
     ASSERT_EQ(ResError(), noErr);
+    // A summary window's template: a zoom box and a grow box.
+    WindRecord wind;
+    wind.bounds = {150, 120, 250, 320};
+    wind.procID = zoomDocProc;
+    wind.visible = true;
+    wind.title = "Summary";
+    const std::vector<uint8_t> windBytes = EncodeWind(wind);
+    Handle t = NewHandle(Size(windBytes.size()));
+    std::memcpy(*t, windBytes.data(), windBytes.size());
+    addresource(t, FourCC("WIND"), kSummaryWind, "");
+    ASSERT_EQ(ResError(), noErr);
     menu_ = newmenu(kWindowSubmenuId, "Window");
     appendmenu(menu_, "Arrange;-;-;Park;Close");
   }
@@ -540,12 +553,32 @@ class WindowMenuTest : public LayoutTest {
     getmenuitemtext(menu_, item, text);
     return text;
   }
+  static constexpr int16_t kSummaryWind = 700;
   std::string dir_;
   int16_t file_ = -1;
   MenuHandle menu_ = nullptr;
 };
 
-TEST_F(WindowMenuTest, TheMenuEnablesItsThreeCommandsAndNamesTheParkItemByTheState) {
+TEST_F(WithResourcesTest, ASummaryWindowZoomsItsScrollingTextAndLaysItOut) {
+  WindowPtr w = NewScrollTextWindow(kSummaryWind, nullptr, kFirstWindowOfClass(), 4, 9);
+  ASSERT_NE(w, nullptr);
+  gWindowTable[55].window = w;
+  ScrollTextWindowRec* rec = GetScrollTextRec(w);
+  ASSERT_NE(rec, nullptr);
+  ASSERT_EQ((**rec->vBar).contrlRect.right, 200);
+  const Point box = ZoomBoxOf(w);
+  ASSERT_NE(box.h, 0);
+  QueueMouseState(box, false);
+  HandleZoomBox(55, box, inZoomOut);
+  EXPECT_EQ(ZMKXGetIconState(w, 2), 2);
+  EXPECT_GT(w->portRect.right - w->portRect.left, 700);
+  // The vertical bar follows the new right edge.
+  EXPECT_EQ((**rec->vBar).contrlRect.right, w->portRect.right);
+  CloseScrollTextWindow(w);
+  gWindowTable[55].window = nullptr;
+}
+
+TEST_F(WithResourcesTest, TheMenuEnablesItsThreeCommandsAndNamesTheParkItemByTheState) {
   DisableItem(menu_, 1);
   EnableItem(menu_, 2);
   UpdateWindowMenu(menu_);
