@@ -1,5 +1,7 @@
 #include "app/event_pending.h"
 
+#include "app/window_layout_wiring.h"
+
 #include <cstring>
 
 #include "document/opcreate/profiler_queries.h"
@@ -171,5 +173,7 @@ void RunPendingMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "MenuItem") == 0 && ToggleLoopRepairFromMenu(command)) return;
   // Items 3, 8 and 9 of the solid check menu are the machining checks of the selected faces.
   if (name && std::strcmp(name, "MenuItem") == 0 && RunMachiningCheckMenuItem(command)) return;
+  // Close All of the Windows menu and the Window submenu are the window registry's.
+  if (name && std::strcmp(name, "MenuItem") == 0 && RunWindowLayoutMenuItem(command)) return;
   if (gHooks.menuCommand) gHooks.menuCommand(name, command);
 }

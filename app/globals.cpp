@@ -18,6 +18,7 @@
 #include "services/progress.h"
 #include "services/res_access.h"
 #include "services/run_state.h"
+#include "toolkit/layout/window_registry.h"
 
 #include <cstring>
 #include <vector>
@@ -300,7 +301,7 @@ void SetUpMenus() {
     if (MenuHandle m = GetMenuHandle(12)) EnableItem(m, 0);
   }
   const int16_t submenus[] = {16,  51,  20,  19,  64,  200, 201, 209,
-                              202, 203, 204, 205, 206, 207, 138, 208};
+                              202, 203, 204, 205, 206, 207, 138, 208, kWindowSubmenuId};
   for (int16_t id : submenus) InsertMenuFromFiles(id, hierMenu);
   RunAppStep("BuildProcessMenu");
   ZMKDrawMenuBar();

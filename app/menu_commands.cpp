@@ -18,6 +18,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/dlog/auto_trace_prefs.h"
+#include "toolkit/layout/window_registry.h"
 
 #include <cstring>
 
@@ -286,7 +287,7 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
         RunPendingMenuCommand("MenuCommand", command);
       else if (menuId == kProcessMenuID)
         DoProcessMenu(item);
-      else if (menuId == 13 || menuId == 19 || menuId == 20 || menuId == 64 ||
+      else if (menuId == 13 || menuId == kWindowSubmenuId || menuId == 19 || menuId == 20 || menuId == 64 ||
                menuId == 128 || menuId == 138 || menuId == 208 || menuId == 301 || menuId == 320)
         RunPendingMenuCommand("MenuItem", menuChoice);
       break;

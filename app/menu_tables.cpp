@@ -3,6 +3,7 @@
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/pending_calls.h"
+#include "toolkit/layout/window_registry.h"
 #include "app/startup.h"
 #include "app/window_table.h"
 #include "document/undo/undo_manager.h"
@@ -285,6 +286,7 @@ void UpdateWindowsMenu() {
   if (!m) return;
   CheckItem(m, 3, MenuTerm("WindowLayoutFlag"));
   EnableItems(m, {5, 6, 7, 9, 10, 11}, P());
+  UpdateWindowMenu(GetMenuHandle(kWindowSubmenuId));
 }
 
 void UpdateSolidRebuildMenu() {

@@ -1,5 +1,6 @@
 #include "app/process_entry.h"
 #include "app/toolkit_wiring.h"
+#include "app/window_layout_wiring.h"
 
 #include "app/auto_trace.h"
 #include "app/command_line.h"
@@ -214,6 +215,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireMaterialDatabase();
   WireShellWindows();
   WireToolkit();
+  WireWindowLayout();
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();

@@ -88,6 +88,19 @@ struct ToolkitHooks {
   // After a bar laid its panes out: the OpenGL renderer's attached plug-in is told (the get-info
   // call with 8197 and 5). Unset: no plug-in is told.
   void (*splitterLayoutDone)(int32_t code, int32_t value) = nullptr;
+
+  // ---- window registry and layout
+  // Collapses a window to its title bar (width: the collapsed width, -1 the window's own) or
+  // expands a collapsed one. Unset: nothing changes.
+  void (*toggleCollapseWindow)(int16_t window, int16_t width) = nullptr;
+  // The close a close command uses (palettes and fixed windows stay open). Unset: nothing closes.
+  void (*closeFrontWindow)(int16_t window) = nullptr;
+  // The number of bodies in the solid database. Unset: 0.
+  int32_t (*bodyCount)() = nullptr;
+  // The ideal rectangle (global) of the solid list windows 115 and 127; false when there is none
+  // (unset: none). Their scroll bars re-placed after a zoom (list 0 also refreshes); unset: not.
+  bool (*solidListIdealRect)(int16_t window, Rect* r) = nullptr;
+  void (*placeSolidListScrollBars)(int16_t window, int16_t list) = nullptr;
 };
 
 void SetToolkitHooks(const ToolkitHooks& hooks);

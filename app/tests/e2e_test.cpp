@@ -420,7 +420,7 @@ TEST_F(InstalledResources, LanguageFileHasTheStartUpAlertsAndMenus) {
 
   // Every menu of the bar and every submenu decodes; a table has one command per item, then 0.
   for (int16_t id : {2, 3, 4, 5, 37, 128, 320, 13, 12, 500, 16, 51, 20, 19, 64, 200, 201, 209,
-                     202, 203, 204, 205, 206, 207, 138, 208}) {
+                     202, 203, 204, 205, 206, 207, 138, 208, 210}) {
     Handle h = Get1Resource(FourCC("MENU"), id);
     ASSERT_NE(h, nullptr) << id;
     MenuRecord m;
@@ -451,6 +451,17 @@ TEST_F(InstalledResources, LanguageFileHasTheStartUpAlertsAndMenus) {
   ASSERT_EQ(DecodeMenu(*file, size_t(GetHandleSize(file)), &m), noErr);
   EXPECT_EQ(m.items[2].key, kHierMenuKey);
   EXPECT_EQ(m.items[2].mark, 209);
+  // The Windows menu ends in the Window submenu; its park item's two captions are strings 52
+  // (everything parked) and 53 of list 5.
+  Handle windows = Get1Resource(FourCC("MENU"), 13);
+  ASSERT_EQ(DecodeMenu(*windows, size_t(GetHandleSize(windows)), &m), noErr);
+  ASSERT_EQ(m.items.size(), 13u);
+  EXPECT_EQ(m.items.back().key, kHierMenuKey);
+  EXPECT_EQ(m.items.back().mark, 210);
+  for (int16_t item : {52, 53}) {
+    ASSERT_EQ(get1indstring(text, 5, item), noErr) << item;
+    EXPECT_GT(std::strlen(text), 0u) << item;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/auto_trace.h"
+
 #include "app/startup_hooks.h"
 #include "app/tests/start_fixture.h"
 #include "platform/menus.h"
@@ -27,10 +29,13 @@ class GlobalsTest : public StartFilesTest {
     InitGraf();
     InitMenus();
     ClearAppSteps();
+    // Whether "AutoTrace.opt" is there is each test's own: the next read looks again.
+    ResetAutoTraceOptionsForTest();
   }
   void TearDown() override {
     DisposeGlobals();
     ClearAppSteps();
+    ResetAutoTraceOptionsForTest();
     zmk_windows_exit();
     QDShutdown();
     StartFilesTest::TearDown();
@@ -220,7 +225,7 @@ TEST_F(GlobalsTest, FlavourMenusReplaceLanguageMenus) {
 TEST_F(GlobalsTest, SetUpMenusBuildsTheBar) {
   std::vector<Res> menus;
   for (int16_t id : {2, 3, 4, 5, 37, 128, 320, 13, 12, 500, 16, 51, 20, 19, 64, 200, 201, 209,
-                     202, 203, 204, 205, 206, 207, 138, 208})
+                     202, 203, 204, 205, 206, 207, 138, 208, 210})
     menus.push_back({FourCC("MENU"), id, MenuBytes(id, "M" + std::to_string(id), 16)});
   MakeResFile(res_ + "lang.rsc", menus);
   refnums.lumStrRefNum = openresfile((res_ + "lang.rsc").c_str(), fsRdPerm);
@@ -238,7 +243,8 @@ TEST_F(GlobalsTest, SetUpMenusBuildsTheBar) {
   int16_t mark = 0;
   GetItemMark(GetMenuHandle(4), 14, &mark);
   EXPECT_NE(mark, 0);
-  for (int16_t id : {16, 51, 20, 19, 64, 200, 201, 209, 202, 203, 204, 205, 206, 207, 138, 208})
+  // The submenus, the Window submenu of the Windows menu among them.
+  for (int16_t id : {16, 51, 20, 19, 64, 200, 201, 209, 202, 203, 204, 205, 206, 207, 138, 208, 210})
     EXPECT_NE(GetMenuHandle(id), nullptr) << id;
 }
 

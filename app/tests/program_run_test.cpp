@@ -1,5 +1,6 @@
 // The whole program in this process, on a copy of the built installation: start-up, menu
 // choices and keys posted as events, quit; then the journal and the settings it leaves.
+#include "app/auto_trace.h"
 #include "app/idle.h"
 #include "app/journal.h"
 #include "app/menu_tables.h"
@@ -57,6 +58,8 @@ class ProgramRunTest : public AppTest {
     fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(program_ + "Scripts");
     std::ofstream(program_ + "AutoTrace.opt") << "1\n";
+    // Read when the run starts, not as an earlier test of the process left it.
+    ResetAutoTraceOptionsForTest();
     ClearCallbackLists();
     gIdlePasses = 0;
     gChoices.clear();

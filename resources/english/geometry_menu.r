@@ -103,9 +103,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [51] */
 		"",
 		/* [52] */
-		"",
+		"Restore All Parked Windows",
 		/* [53] */
-		"",
+		"Park All Windows",
 		/* [54] */
 		"Place Start Markers Here",
 		/* [55] */

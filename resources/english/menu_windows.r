@@ -4,7 +4,7 @@ resource 'MENU' (13, "Windows") {
 	allEnabled,
 	enabled,
 	"Windows",
-	{	/* array: 11 elements */
+	{	/* array: 13 elements */
 		/* [1] */
 		"Close All", noIcon, noKey, noMark, plain,
 		/* [2] */
@@ -26,6 +26,30 @@ resource 'MENU' (13, "Windows") {
 		/* [10] */
 		"Process Manager", noIcon, noKey, noMark, plain,
 		/* [11] */
-		"Operation Manager", noIcon, noKey, noMark, plain
+		"Operation Manager", noIcon, noKey, noMark, plain,
+		/* [12] */
+		"-", noIcon, noKey, noMark, plain,
+		/* [13] */
+		"Arrange", noIcon, hierarchicalMenu, "\0xD2", plain
+	}
+};
+
+resource 'MENU' (210, "Window") {
+	210,
+	textMenuProc,
+	allEnabled,
+	enabled,
+	"Window",
+	{	/* array: 5 elements */
+		/* [1] */
+		"Arrange Windows", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"-", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"-", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"Park All Windows", noIcon, noKey, noMark, plain,
+		/* [5] */
+		"Close All Windows", noIcon, noKey, noMark, plain
 	}
 };
