@@ -1,4 +1,6 @@
 #include "geometry/plane_geom.h"
+
+#include "geometry/point_compare.h"
 #include "geometry/tarray.h"
 
 #include <algorithm>
@@ -58,9 +60,13 @@ bool SamePoint2d(const TPt3d& a, const TPt3d& b) {
   return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy;
 }
 
-bool SamePoint3d(const TPt3d& a, const TPt3d& b) {
-  return SamePoint2d(a, b) && std::fabs(a.z - b.z) <= xAccuracy;
+bool SamePoint3d(const TPt3d& a, const TPt3d& b) { return PointsEqualWithin(a, b, xAccuracy); }
+
+bool PointsEqualWithin(const TPt3d& a, const TPt3d& b, double tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
+
+bool PointsEqualTol(const TPt3d& a, const TPt3d& b) { return PointsEqualWithin(a, b, xAccuracy); }
 
 // ---- Angles ----
 

@@ -1,4 +1,5 @@
 #include "geometry/plane_geom.h"
+#include "geometry/point_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -394,6 +395,41 @@ TEST_F(PlaneGeomTest, SolutionBlockRecordsAndRoom) {
   EXPECT_EQ(block.pointCount + block.lineCount + block.circleCount, 0);
   EXPECT_EQ(SolutionPoint(block, 3).x, 3);  // records stay
   SetSolutionCSQuery(nullptr);
+}
+
+// Each coordinate on its own, the bound included; a difference in z counts as much as in x.
+TEST(PointComparisons, EachCoordinateWithinTheTolerance) {
+  struct Case {
+    TPt3d a, b;
+    double tol;
+    bool equal;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {1, 2, 3}, 0, true},
+      {{1, 2, 3}, {1.5, 2.5, 3.5}, 0.5, true},       // every coordinate exactly at the bound
+      {{1, 2, 3}, {1, 2, 3.5000001}, 0.5, false},    // z alone beyond it
+      {{0, 0, 0}, {0.4, -0.4, 0.4}, 0.5, true},      // the diagonal is 0.69 long: not a distance test
+      {{-1, 0, 0}, {-1.6, 0, 0}, 0.5, false},
+      {{0, 0, 0}, {0, 0, 0}, -1, false},             // no point is within a negative tolerance
+      {{0, NAN, 0}, {0, NAN, 0}, 1, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PointsEqualWithin(c.a, c.b, c.tol), c.equal) << c.b.x << " " << c.b.y << " " << c.b.z;
+    EXPECT_EQ(PointsEqualWithin(c.b, c.a, c.tol), c.equal);
+  }
+}
+
+TEST(PointComparisons, TheProgramToleranceIsTheOneInForce) {
+  const TPt3d a{10, 10, 10}, b{10, 10, 10.25};
+  XAccuracyScope scope(0.25);
+  EXPECT_TRUE(PointsEqualTol(a, b));
+  {
+    XAccuracyScope tighter(0.125);
+    EXPECT_FALSE(PointsEqualTol(a, b));
+    EXPECT_FALSE(SamePoint3d(a, b));
+  }
+  EXPECT_TRUE(PointsEqualTol(a, b));
+  EXPECT_FALSE(PointsEqualTol(a, b + TPt3d{-0.5, 0, 0}));
 }
 
 }  // namespace

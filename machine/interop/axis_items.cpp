@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kItemKind = 10;
-
 using lecodec::GetF64;
 using lecodec::GetI32;
 using lecodec::PutF64;
@@ -43,16 +41,7 @@ bool IsNodePosKind(int32_t type) { return type == kFeatSetNodePos || type == kFe
 // ---- Axis items ----
 
 AxisMoveEntry MakeAxisItem(const std::string& name, int32_t mode, double value, double step) {
-  AxisMoveEntry e;
-  for (size_t i = 0; i < name.size() && i < 15; ++i) e.name[i] = char16_t(static_cast<unsigned char>(name[i]));
-  e.kind = mode;
-  e.value = value;
-  e.ivals[0] = kItemKind;
-  e.ivals[1] = -1;
-  e.ivals[2] = 0;
-  std::memcpy(&e.extra[0], &step, 8);
-  e.extra[1] = 0;
-  return e;
+  return AxisMoveValue(name, value, mode, step);
 }
 
 std::string AxisItemName(const AxisMoveEntry& item) {

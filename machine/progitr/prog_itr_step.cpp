@@ -27,6 +27,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/rotary_wrap.h"
+#include "pathdata/steppers/stepper_sampling.h"
 #include "tools/classes/tool_types.h"
 
 using MachTree::AxisNode;
@@ -973,12 +974,10 @@ double CSSTimeOf(const CFeature& e, const WPState& w, double feed);
 // carries one; otherwise the slowest of its targets, each travelling its share of the way left at
 // its axis feed. An entry carries no feed of its own, so the node's maximum feed is the axis feed.
 double AxisMoveTime(ProgItr& itr, const FlowInfo& f) {
-  AxisMoveList list;
+  AxisMoveValueList list;
   if (!f.StepFeat.unpack_custom(list)) return 0.0;
   const double span = f.StepEnd - f.StepStart;
-  double rate = 0;
-  static_assert(sizeof(rate) == sizeof(list.context));
-  std::memcpy(&rate, list.context, sizeof(rate));
+  const double rate = list.Real();
   if (std::isfinite(rate) && rate > 0) return span > 0 ? span * rate : 0.0;
   const double st = f.StepStart;
   if (st >= 1.0) return 0.0;
@@ -1008,13 +1007,7 @@ double MachineLength(ProgItr& itr, const FlowInfo& f) {
       MakeMachFeatStepper(pi, seg, &itr.get_impl().CurAxisVals, &interp, f.RotHint);
   if (!st) return f.StepFeat.length();
   st->reset();
-  double sum = 0;
-  // A stepper takes at most 32,000 steps; the bound only guards against a faulty one.
-  for (int n = 0; !st->at_end() && n <= 40000; ++n) {
-    sum += (st->end_pos() - st->start_pos()).length();
-    st->next();
-  }
-  return sum;
+  return SumStepChords(*st);
 }
 }  // namespace
 

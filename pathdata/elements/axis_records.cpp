@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "pathdata/elements/named_record.h"
+#include "pathdata/steppers/mach_tree.h"
+
 namespace {
 
 void Put(uint8_t* p, uint64_t v, size_t n) {
@@ -16,9 +19,62 @@ void PutF64(uint8_t* p, double d) { uint64_t b; std::memcpy(&b, &d, 8); Put(p, b
 double GetF64(const uint8_t* p) { uint64_t b = Get(p, 8); double d; std::memcpy(&d, &b, 8); return d; }
 int32_t GetI32(const uint8_t* p) { return int32_t(uint32_t(Get(p, 4))); }
 
-size_t BoundedLen(const char* s) { return strnlen(s, 31); }
+bool NegateAll(AxisMoveList& list) {
+  for (const AxisMoveEntry& e : list.entries)
+    if (e.kind != 1) return false;
+  for (AxisMoveEntry& e : list.entries) e.value = -e.value;  // 0 becomes -0: the sign always flips
+  return true;
+}
+
+void SetName(AxisMoveEntry& e, std::string_view name) {
+  std::memset(e.name, 0, sizeof e.name);
+  for (size_t i = 0; i < name.size() && i < 15; ++i) e.name[i] = char16_t(static_cast<unsigned char>(name[i]));
+}
+
+uint64_t Bits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  return b;
+}
 
 }  // namespace
+
+AxisMoveValue::AxisMoveValue(std::string_view name) {
+  SetName(*this, name);
+  kind = 1;
+  value = 0;
+  ivals[0] = 10;
+  ivals[1] = -1;
+  ivals[2] = 0;
+  extra[0] = extra[1] = 0;
+}
+
+AxisMoveValue::AxisMoveValue(std::string_view name, double v, int32_t k, double first_extra, double second_extra)
+    : AxisMoveValue(name) {
+  kind = k;
+  value = v;
+  extra[0] = Bits(first_extra);
+  extra[1] = Bits(second_extra);
+}
+
+AxisMoveValue::AxisMoveValue(std::string_view name, const MachTree::NodeID& reference, double first_extra,
+                             double second_extra)
+    : AxisMoveValue(name, 0.0, kAxisMoveReference, first_extra, second_extra) {
+  ivals[0] = int32_t(reference.type);
+  ivals[1] = reference.val.a;
+  ivals[2] = reference.val.b;
+}
+
+bool AxisMoveValueList::Negate() { return NegateAll(*this); }
+
+double AxisMoveValueList::Real() const {
+  uint64_t b = Get(context, 8);
+  double d;
+  std::memcpy(&d, &b, 8);
+  return d;
+}
+
+void AxisMoveValueList::SetReal(double v) { Put(context, Bits(v), 8); }
 
 int32_t AxisMoveListSize(const AxisMoveList& list) {
   return kAxisMoveEntrySize * int32_t(list.entries.size()) + kAxisMoveHeadSize;
@@ -62,41 +118,33 @@ bool ReadAxisMoveList(AxisMoveList& list, const uint8_t* src, size_t len) {
 }
 
 AxisMoveList& ReverseAxisMoveList(AxisMoveList& list) {
-  for (const AxisMoveEntry& e : list.entries)
-    if (e.kind != 1) return list;
-  for (AxisMoveEntry& e : list.entries) e.value = -e.value;
+  NegateAll(list);
   return list;
 }
 
-int32_t AxisSynchSize(const AxisSynchRec& rec) {
-  return int32_t(BoundedLen(rec.name) + BoundedLen(rec.name2)) + 10;
+// The synchronisation record is a named record: its kind is the value, its second name the text.
+namespace {
+NamedRecord AsNamed(const AxisSynchRec& rec) {
+  NamedRecord n;
+  n.value = rec.kind;
+  SetNamedRecordName(n, rec.name);
+  SetNamedRecordText(n, rec.name2);
+  return n;
 }
+}  // namespace
 
-void WriteAxisSynch(const AxisSynchRec& rec, uint8_t* dst) {
-  Put(dst, 1, 4);
-  Put(dst + 4, uint32_t(rec.kind), 4);
-  uint8_t* p = dst + 8;
-  for (const char* s : {rec.name, rec.name2}) {
-    const size_t n = BoundedLen(s);
-    std::memcpy(p, s, n);
-    p[n] = 0;
-    p += n + 1;
-  }
-}
+int32_t AxisSynchSize(const AxisSynchRec& rec) { return NamedRecordSize(AsNamed(rec)); }
+
+void WriteAxisSynch(const AxisSynchRec& rec, uint8_t* dst) { WriteNamedRecord(AsNamed(rec), dst); }
 
 bool ReadAxisSynch(AxisSynchRec& rec, const uint8_t* src, size_t len) {
-  if (src == nullptr || len < 10 || GetI32(src) != 1) return false;
+  if (src == nullptr || len < size_t(kNamedRecordFrame) || GetI32(src) != 1) return false;
+  NamedRecord n;
+  if (ReadNamedRecord(n, src, len) == src) return false;
   AxisSynchRec out;
-  out.kind = GetI32(src + 4);
-  size_t at = 8;
-  for (char* dst : {out.name, out.name2}) {
-    const void* nul = std::memchr(src + at, 0, len - at);
-    if (nul == nullptr) return false;
-    const size_t n = size_t(static_cast<const uint8_t*>(nul) - (src + at));
-    std::memcpy(dst, src + at, n < 31 ? n : 31);
-    at += n + 1;
-    if (at > len) return false;
-  }
+  out.kind = n.value;
+  std::memcpy(out.name, n.name, sizeof out.name);
+  std::memcpy(out.name2, n.text, sizeof out.name2);
   rec = out;
   return true;
 }

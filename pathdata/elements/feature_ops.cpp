@@ -421,11 +421,8 @@ void CFeature::reverse() {
     case kFeatLineIJK: case kFeatRapidIJK: Swap32At(*this, 56, 74, kPackedUnitVecSize); break;
     case kFeatMarker: std::swap(u.custom_feat.t0, u.custom_feat.t1); break;
     case kFeatAxisMove: {
-      AxisMoveList list;
-      if (unpack_custom(list)) {
-        ReverseAxisMoveList(list);
-        WriteAxisMoveList(list, custom_ptr);  // same size: only values change
-      }
+      AxisMoveValueList list;
+      if (unpack_custom(list) && list.Negate()) list.Write(custom_ptr);  // same size: only values change
       break;
     }
     default:

@@ -13,6 +13,7 @@
 #include "pathdata/pockets/pock_shape_reader.h"
 #include "pathdata/pockets/pocket_shapes.h"
 #include "pathdata/readers/path_utils.h"
+#include "pathdata/readers/reader_search.h"
 #include "pathdata/readers/readers_reverse.h"
 #include "pathdata/readers/readers_trim.h"
 #include "pathdata/store/path_reader.h"
@@ -79,10 +80,9 @@ struct TempPath {
 }  // namespace
 
 double AccumulateElems(CLoopReader& reader, const std::function<double(const CFeature&)>& measure) {
-  double total = 0;
-  CFeature f;
-  for (reader.reset(); !reader.at_end(); reader.next()) total += measure(reader.current(f));
-  return total;
+  ElemAccumulator acc{measure};
+  reader.reset();
+  return AccumulateRest(reader, acc);
 }
 
 std::shared_ptr<CReverseReader> MakeReverseReader(CRandomReader& reader) {

@@ -67,3 +67,22 @@ AxisStateStepper* AxisStateStepper::next() {
   if (!at_end()) refine();
   return this;
 }
+
+StepAxisState AxisStateStepper::GetStartState() const {
+  StepAxisState s;
+  for (size_t i = 0; i < 3; ++i) {
+    s.axes[i].a = i < start.axes.size() ? start.axes[i] : 0.0;
+    s.axes[i].b = i < end.axes.size() ? end.axes[i] : 0.0;
+  }
+  return s;
+}
+
+TPt3d AxisStateStepper::GetAuxPoint() const {
+  const StepAxisState s = GetStartState();
+  return {s.axes[0].a, s.axes[1].a, s.axes[2].a};
+}
+
+TPt3d AxisStateStepper::GetStepPointA() const {
+  const StepAxisState s = GetStartState();
+  return {s.axes[0].b, s.axes[1].b, s.axes[2].b};
+}

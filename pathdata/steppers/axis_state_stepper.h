@@ -9,6 +9,16 @@
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/steppers/mach_tree.h"
 
+// One machine axis over a step: its value at the step's start (a) and at its end (b).
+struct AxisStepValues {
+  double a = 0;
+  double b = 0;
+};
+// The first three machine axes (tree order) over a step; axes the machine lacks stay 0.
+struct StepAxisState {
+  AxisStepValues axes[3];
+};
+
 class AxisStateStepper : public BasicStepper {
  public:
   struct Pos {
@@ -40,6 +50,12 @@ class AxisStateStepper : public BasicStepper {
   const trMatrix* end_frame() const override { return &end.frame; }
 
   size_t pending_count() const { return pending.size(); }
+
+  // The current step's first three axes; GetAuxPoint their values at the step's start,
+  // GetStepPointA at its end.
+  StepAxisState GetStartState() const;
+  TPt3d GetAuxPoint() const;
+  TPt3d GetStepPointA() const;
 
  private:
   MachTree::NodePtr find_node(const MachTree::NodeID& id) const;

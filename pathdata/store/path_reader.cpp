@@ -1,5 +1,6 @@
 #include "pathdata/store/path_reader.h"
 
+#include "geometry/point_compare.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_block.h"
 #include "pathdata/store/stored_path.h"
@@ -180,8 +181,7 @@ bool CPathReader::last_point(TPt3d* point, int32_t* index) {
 bool CPathReader::is_closed(double tolerance) {
   TPt3d a, b;
   if (!first_point(&a, nullptr) || !last_point(&b, nullptr)) return false;
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
-         std::fabs(a.z - b.z) <= tolerance;
+  return PointsEqualWithin(a, b, tolerance);
 }
 
 bool CPathReader::has_splines() {

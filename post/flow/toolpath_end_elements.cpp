@@ -9,6 +9,7 @@
 #include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/reader_search.h"
 #include "pathdata/readers/readers_reverse.h"
 #include "pathdata/steppers/stepper_events.h"
 #include "pathdata/store/path_reader.h"
@@ -30,7 +31,11 @@ bool MotionElement(const OpInstID& op, bool last, CFeature& out) {
   CPath path;
   if (!path.open(0, GetOpDataIndex(op.op)) || path.count() == 0) return false;
   CPathReader reader(&path, 0, -1);
-  if (!last) return FindMotion(reader, out);
+  if (!last) {
+    if (FindFirstMotion(reader, reader.first()) < 0) return false;
+    reader.current(out);
+    return true;
+  }
   CReverseReader reversed(reader, true);
   if (!FindMotion(reversed, out)) return false;
   out.reverse();  // back to the toolpath's own direction
