@@ -42,6 +42,7 @@
 #include "services/res_compiler.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/draw/item_looks.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
@@ -150,6 +151,10 @@ class DialogX11 : public ::testing::Test {
     };
     SetToolkitHooks(hooks);
     gPicCache.Clear();
+    // The toolkit's draw and find hooks as the program's CDlogTKInit installs them before the
+    // entry (a test of another suite in this process may have cleared the hook table).
+    ZMKXSetEventHook(5, TKEventHook, &gDlogTKInit);
+    ZMKXSetEventHook(6, TKEventHook, &gDlogTKInit);
 
     // The dialog's resources, compiled from their text into a file of the test's own, which
     // stands in for the flavour file the toolkit takes menus from.
