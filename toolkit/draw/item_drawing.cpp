@@ -38,7 +38,7 @@ bool IsHotItem(WindowPtr dialog, int16_t item) {
 
 bool IsHot(int16_t window, int16_t item) { return IsHotItem(TKDialogOf(window), item); }
 
-// The tab the toolbox's hot item names in a strip: its tab while the hot item is this hot item,
+// The tab the toolbox's hot item names in a strip: its tab while this strip is the hot item,
 // else none (-1, the stored hot tab of a strip just set up). Tabs count from 1.
 int32_t HotTabOf(WindowPtr dialog, int16_t item) {
   if (!IsHotItem(dialog, item)) return -1;
