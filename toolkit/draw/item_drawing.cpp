@@ -27,27 +27,24 @@ namespace {
 
 constexpr int16_t kPictureItemType = picItem;  // 'DITL' type 64
 
-// The hot flag of the draw request being served: the dialog manager's word that the mouse lies
-// over the item. A redraw outside a request (a state change, tracking) is drawn not hot.
-struct HotRequest {
-  int16_t window = -1;
-  int16_t item = -1;
-  bool hot = false;
-};
-HotRequest gHot;
+// The toolbox's hot item is this item of this window while its hot value is above 255 (the
+// high byte set). The dialog manager's own hot flag of a draw request is the controls' business
+// only: the self-drawn kinds look hot whenever they are drawn under the hot item, in a draw
+// request or after a state change alike.
+bool IsHotItem(WindowPtr dialog, int16_t item) {
+  const ZMKXHotItem* hot = ZMKXGetHotItem();
+  return dialog && hot->window == dialog && hot->item == item && hot->hot > 255;
+}
 
-bool IsHot(int16_t window, int16_t item) { return gHot.hot && gHot.window == window && gHot.item == item; }
+bool IsHot(int16_t window, int16_t item) { return IsHotItem(TKDialogOf(window), item); }
 
-class HotScope {
- public:
-  HotScope(int16_t window, int16_t item, bool hot) : saved_(gHot) { gHot = HotRequest{window, item, hot}; }
-  ~HotScope() { gHot = saved_; }
-  HotScope(const HotScope&) = delete;
-  HotScope& operator=(const HotScope&) = delete;
-
- private:
-  HotRequest saved_;
-};
+// The tab the toolbox's hot item names in a strip: its tab while this strip is the hot item,
+// else none (-1, the stored hot tab of a strip just set up). Tabs count from 1.
+int32_t HotTabOf(WindowPtr dialog, int16_t item) {
+  if (!IsHotItem(dialog, item)) return -1;
+  const int32_t tab = ZMKXGetHotItem()->tab;
+  return tab >= 1 ? tab : -1;
+}
 
 // The record of an item of one of the kinds, with its dialog; null otherwise.
 const DlogItemRec* RecOf(int16_t window, int16_t item, std::initializer_list<int32_t> kinds, WindowPtr* dialog) {
@@ -372,7 +369,6 @@ void TKDrawItem(WindowPtr window, int16_t windowNumber, int16_t item, const ZMKX
     ~Pop() { drawing.pop_back(); }
   } pop;
   const bool hot = data && data->hot;
-  HotScope scope(windowNumber, item, hot);
   switch (r->kind) {
     case kTKButton:
     case kTKTextButton:
@@ -411,9 +407,17 @@ void TKDrawItem(WindowPtr window, int16_t windowNumber, int16_t item, const ZMKX
     case kTKQuintButton:
       TKDrawGenButton(windowNumber, item);
       return;
+    case kTKTabs: {
+      // Its user procedure draws the strip with the dialog; here it is drawn again only when
+      // the mouse moved onto another tab (or off the strip), without the panel below.
+      const int32_t named = HotTabOf(window, item);
+      DlogItemRec* tabs = TKItemRec(windowNumber, item);
+      if (!tabs || tabs->data.tabs.hotTab == named) return;
+      tabs->data.tabs.hotTab = named;
+      TKDrawTabs(window, item, false);
+      return;
+    }
     default:
-      // TABS: the strip is redrawn here only when the toolbox's hot tab moved, which the
-      // toolbox does not report yet; its user procedure draws it.
       return;
   }
 }

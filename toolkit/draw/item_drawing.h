@@ -34,7 +34,13 @@ class CPortContext {
 // for an empty slot, a dialog without items or a disabled item. Buttons, check boxes and radio
 // buttons take the request's hot flag into their control and are drawn by the toolbox; PopUp,
 // the picture kinds, Throttle, ThrottleThumb, UserButton and the GenButton looks by their
-// routines; other kinds are the dialog manager's or their own user procedures'.
+// routines; a TABS strip is drawn again (without its panel) only when the tab the toolbox's hot
+// item names (platform/themed_controls.h ZMKXGetHotItem; none unless the hot item is this item
+// and hot) is not its stored hot tab, which then takes it; other kinds are the dialog manager's
+// or their own user procedures'.
+//
+// The self-drawn kinds look hot (the themed state bit 8) while the toolbox's hot item is their
+// item with a hot value above 255, whoever asks for the drawing.
 void TKDrawItem(WindowPtr window, int16_t windowNumber, int16_t item, const ZMKXDrawItemHookData* data);
 
 // PictureButton: the pressed picture when on, else the normal one; no picture on a picture item

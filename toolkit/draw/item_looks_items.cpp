@@ -91,7 +91,8 @@ bool IsHot(WindowPtr window, int16_t item) {
 
 int16_t PictWidth(PicHandle p) { return p && *p ? int16_t((**p).picFrame.right - (**p).picFrame.left) : int16_t(0); }
 
-bool AllZero(const Rect& r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
+// By value: a record's rectangles may lie off their alignment (the record is packed).
+bool AllZero(Rect r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
 
 uint32_t TabFlags(const DlogItemRec* r, int16_t tab) {
   const Handle h = r->data.tabs.flags;
@@ -350,7 +351,7 @@ void TKDrawTabs(WindowPtr window, int16_t item, bool redraw) {
   if (!r || r->data.tabs.tabCount < 1) return;
   const int16_t windowNumber = WindowNumberOf(window);
   const bool first = AllZero(r->data.tabs.strip);
-  if (first) r->data.tabs.strip = r->rect;
+  if (first) std::memcpy(&r->data.tabs.strip, &r->rect, sizeof(Rect));  // packed: no reference to either
   PortKeeper keep;
   SetPort(window);
   if (ZMKXGetNativeMode())

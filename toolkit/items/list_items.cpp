@@ -246,7 +246,10 @@ void TKListRedraw(int16_t window, int16_t item, bool withFrame) {
   ListHandle l = TKGetItemList(window, item);
   if (!r || !l) return;
   DialogPort port(window);
-  if (withFrame) TKDrawListFrame(&r->rect);
+  if (withFrame) {
+    const Rect box = r->rect;  // a copy: the record is packed, its rectangle maybe off its alignment
+    TKDrawListFrame(&box);
+  }
   LSetDrawingMode(true, l);
   LSetSelect(true, Stored(*r), l);
 }
@@ -258,7 +261,10 @@ void TKListUpdate(int16_t window, int16_t item, bool withFrame, RgnHandle region
   if (!r || !l || !d) return;
   DialogPort port(window);
   LUpdate(region ? region : d->visRgn, l);
-  if (withFrame) TKDrawListFrame(&r->rect);
+  if (withFrame) {
+    const Rect box = r->rect;  // a copy: the record is packed, its rectangle maybe off its alignment
+    TKDrawListFrame(&box);
+  }
 }
 
 void DrawBevelRect(const Rect* rect, const RGBColor* color1, const RGBColor* color2) {

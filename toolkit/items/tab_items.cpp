@@ -15,6 +15,7 @@
 #include "toolkit/table/window_table.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,7 +29,8 @@ DlogItemRec* TabsRec(int16_t window, int16_t item) {
   return r && r->kind == kTKTabs ? r : nullptr;
 }
 
-bool AllZero(const Rect& r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
+// By value: a record's rectangles may lie off their alignment (the record is packed).
+bool AllZero(Rect r) { return r.top == 0 && r.left == 0 && r.bottom == 0 && r.right == 0; }
 
 int16_t PictWidth(int16_t id) {
   PicHandle p = GetPictFromResFiles(id);
@@ -42,8 +44,10 @@ int16_t PictHeight(int16_t id) {
 
 // The area, the item's rectangle stored there the first time.
 Rect AreaOf(DlogItemRec* r) {
-  if (AllZero(r->data.tabs.strip)) r->data.tabs.strip = r->rect;
-  return r->data.tabs.strip;
+  // Copied bytewise: the record is packed, and its rectangles may lie off their alignment.
+  if (AllZero(r->data.tabs.strip)) std::memcpy(&r->data.tabs.strip, &r->rect, sizeof(Rect));
+  const Rect strip = r->data.tabs.strip;
+  return strip;
 }
 
 uint32_t FlagsOf(const DlogItemRec* r, int16_t tab) {

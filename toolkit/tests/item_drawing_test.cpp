@@ -14,6 +14,8 @@
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/list_items.h"
+#include "toolkit/items/tab_items.h"
 #include "toolkit/items/text_style.h"
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/tests/item_pixels.h"
@@ -336,20 +338,6 @@ TEST_F(ItemDrawing, NativeModeDrawsTheThemedBackgroundWithTheItemsState) {
     EXPECT_EQ(backgrounds[0].state, c.state) << c.what;
     EXPECT_TRUE(items_test::SameRect(backgrounds[0].rect, Box(c.item))) << c.what;
   }
-  // A draw request of the dialog manager with its hot flag adds the hot bit; a direct redraw
-  // is not hot.
-  TKInitPictureButton(true, true, kWin, 10, 0, 1);
-  for (uint8_t hot : {uint8_t(1), uint8_t(0)}) {
-    log.clear();
-    ZMKXDrawItemHookData data{Dlg(), 10, 1, hot};
-    TKDrawItem(Dlg(), kWin, 10, &data);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log[0].state, hot ? 4 + 8 : 4) << int(hot);
-  }
-  log.clear();
-  TKDrawPictButton(kWin, 10);
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log[0].state, 4);
   // Without the native frame the small picture's frame, centred in the item, is erased first.
   TKInitPictureCOCO(true, false, kWin, 12, 0, false);
   log.clear();
@@ -357,6 +345,189 @@ TEST_F(ItemDrawing, NativeModeDrawsTheThemedBackgroundWithTheItemsState) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0].kind, ZMKXThemedCall::kErase);
   EXPECT_TRUE(items_test::SameRect(log[0].rect, Rect{68, 168, 84, 184}));
+}
+
+TEST_F(ItemDrawing, TheHotBitIsTheToolboxsHotItemWhoeverAsksForTheDrawing) {
+  ZMKXSetNativeModeForTests(true);
+  std::vector<ZMKXThemedCall> log;
+  ZMKXSetThemedDrawingLogForTests(&log);
+  ASSERT_TRUE(Open(items_test::kWin2));
+  struct Kind {
+    const char* what;
+    std::function<void()> setUp;
+    void (*draw)(int16_t, int16_t);
+    int16_t item;
+    int32_t state;  // the themed background's state when not hot
+  };
+  const TextStyleBlock text = Style("Go", 2);
+  const Kind kinds[] = {
+      {"PictureButton on", [] { TKInitPictureButton(true, true, kWin, 10, 0, 1); }, TKDrawPictButton, 10, 4},
+      {"UserButton", [] { TKInitUserButton(true, kWin, 10, 0); }, TKDrawUserButton, 10, 0},
+      {"PictureCOCO on, native frame", [] { TKInitPictureCOCO(true, true, kWin, 12, 0, true); }, TKDrawPictCOCO,
+       12, 4},
+      {"TextPictButton", [&] { TKInitTextPictButton(true, false, kWin, 9, &text, 0); }, TKDrawTextPictButton, 9, 0},
+      {"TextPictCOCO on", [&] { TKInitTextPictCOCO(true, true, kWin, 10, &text, 0, 0); }, TKDrawTextPictCOCO, 10,
+       4},
+      {"GenButton", [this] { GenButton(9, 0, false, true); }, TKDrawGenButton, 9, 0},
+  };
+  struct Hot {
+    const char* what;
+    int16_t window;  // the hot item's window number; -1 none
+    int16_t item;    // 0: the drawn item
+    uint16_t value;
+    bool hot;
+  };
+  const Hot hots[] = {
+      {"no hot item", -1, 0, 0x100, false},
+      {"this item, hot value 256", kWin, 0, 0x100, true},
+      {"this item, hot value 0xFFFF", kWin, 0, 0xFFFF, true},
+      {"this item, hot value 255", kWin, 0, 0xFF, false},
+      {"another item", kWin, 1, 0x100, false},
+      {"the same item of another dialog", items_test::kWin2, 0, 0x100, false},
+  };
+  for (const Kind& k : kinds) {
+    k.setUp();
+    for (const Hot& h : hots) {
+      SCOPED_TRACE(std::string(k.what) + ", " + h.what);
+      ZMKXHotItem hot;
+      hot.window = h.window < 0 ? nullptr : Dlg(h.window);
+      hot.item = h.item == 0 ? k.item : h.item;
+      hot.hot = h.value;
+      ZMKXSetHotItemForTests(&hot);
+      const int32_t want = k.state | (h.hot ? 8 : 0);
+      // The item's own routine after a state change, and a draw request whose own hot flag says
+      // the opposite: the hot item decides both.
+      for (int way = 0; way < 2; ++way) {
+        log.clear();
+        if (way == 0) {
+          k.draw(kWin, k.item);
+        } else {
+          ZMKXDrawItemHookData data{Dlg(), k.item, 1, uint8_t(h.hot ? 0 : 1)};
+          TKDrawItem(Dlg(), kWin, k.item, &data);
+        }
+        ASSERT_FALSE(log.empty()) << way;
+        EXPECT_EQ(log[0].kind, ZMKXThemedCall::kBackground) << way;
+        EXPECT_EQ(log[0].part, 1) << way;
+        EXPECT_EQ(log[0].state, want) << way;
+      }
+    }
+  }
+  ZMKXSetHotItemForTests(nullptr);
+}
+
+TEST_F(ItemDrawing, ATabStripIsDrawnAgainWhenTheHotItemNamesAnotherTab) {
+  file_.Add("STR#", 720, EncodeStrList({"Roughing", "Finishing", "Drilling"}));
+  refnums.lumStrRefNum = file_.Ref();
+  ZMKXSetNativeModeForTests(true);
+  std::vector<ZMKXThemedCall> log;
+  ZMKXSetThemedDrawingLogForTests(&log);
+  constexpr int16_t kTabsItem = 9;
+  TKInitTabs(true, kWin, kTabsItem, 3, 1, 720, 1, 0);
+  TKRedrawTabs(Dlg(), kTabsItem);  // the dialog's first drawing of the strip
+  const auto request = [&](uint8_t requestHot) {
+    log.clear();
+    ZMKXDrawItemHookData data{Dlg(), kTabsItem, 1, requestHot};
+    TKDrawItem(Dlg(), kWin, kTabsItem, &data);
+  };
+  struct Step {
+    const char* what;
+    int16_t item;  // the hot item; 0 none
+    uint16_t value;
+    int32_t tab;
+    int32_t drawnHot;  // the strip drawn with this hot tab; -2 not drawn
+    int32_t stored;
+  };
+  const Step steps[] = {
+      {"no hot item, as stored", 0, 0, -1, -2, -1},
+      {"the mouse onto tab 2", kTabsItem, 0x100, 2, 2, 2},
+      {"still tab 2", kTabsItem, 0x1FF, 2, -2, 2},
+      {"onto tab 3", kTabsItem, 0x100, 3, 3, 3},
+      {"the strip no longer hot", kTabsItem, 0xFF, 3, -1, -1},
+      {"tab 1 of a hot strip", kTabsItem, 0x100, 1, 1, 1},
+      {"another item hot", 10, 0x100, 2, -1, -1},
+      {"a hot strip over no tab", kTabsItem, 0x100, 0, -2, -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    ZMKXHotItem hot;
+    hot.window = s.item ? Dlg() : nullptr;
+    hot.item = s.item;
+    hot.hot = s.value;
+    hot.tab = s.tab;
+    ZMKXSetHotItemForTests(&hot);
+    request(1);
+    if (s.drawnHot == -2) {
+      EXPECT_TRUE(log.empty());
+    } else {
+      ASSERT_EQ(log.size(), 1u);
+      EXPECT_EQ(log[0].kind, ZMKXThemedCall::kTabs);
+      EXPECT_EQ(log[0].hot, s.drawnHot);
+      EXPECT_FALSE(log[0].redraw) << "the tab row only, not the panel";
+      EXPECT_EQ(log[0].state, 0) << "the selection kept";
+      EXPECT_EQ(log[0].labels, (std::vector<std::string>{"Roughing", "Finishing", "Drilling"}));
+    }
+    EXPECT_EQ(Val(Rec(kTabsItem).data.tabs.hotTab), s.stored);
+  }
+  // A disabled strip is left alone, whatever the hot item names.
+  TKEnableItem(kWin, kTabsItem, false);
+  ZMKXHotItem hot;
+  hot.window = Dlg();
+  hot.item = kTabsItem;
+  hot.hot = 0x100;
+  hot.tab = 2;
+  ZMKXSetHotItemForTests(&hot);
+  request(1);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Val(Rec(kTabsItem).data.tabs.hotTab), -1);
+  // In the classic look the strip is drawn again too (its pieces do not show the hot tab) and
+  // the hot tab is kept the same way.
+  TKEnableItem(kWin, kTabsItem, true);
+  ZMKXSetNativeModeForTests(false);
+  Erase();
+  request(0);
+  EXPECT_EQ(Val(Rec(kTabsItem).data.tabs.hotTab), 2);
+  const Pixels strip = Grab(GetWindowPort(Dlg()), Box(kTabsItem));
+  int inked = 0;
+  for (int32_t y = 0; y < strip.height; ++y)
+    for (int32_t x = 0; x < strip.width; ++x) inked += strip.At(x, y) != 0xFFFFFF;
+  EXPECT_GT(inked, 20) << "the labels drawn";
+  ZMKXSetHotItemForTests(nullptr);
+  TKDisposeItemHandles(kWin, kTabsItem);
+}
+
+// Item records are packed and 487 bytes long, so every other item's rectangles lie off their
+// alignment: strips of tabs and lists are drawn, hit and framed from records at either.
+TEST_F(ItemDrawing, TabsAndListsAreDrawnFromRecordsAtEitherAlignment) {
+  file_.Add("STR#", 720, EncodeStrList({"Roughing", "Finishing"}));
+  refnums.lumStrRefNum = file_.Ref();
+  for (int16_t item : {9, 10}) {
+    SCOPED_TRACE(item);
+    const Rect box = Box(item);
+    auto inked = [&] {
+      const Pixels p = Grab(GetWindowPort(Dlg()), box);
+      int n = 0;
+      for (int32_t y = 0; y < p.height; ++y)
+        for (int32_t x = 0; x < p.width; ++x) n += p.At(x, y) != 0xFFFFFF;
+      return n;
+    };
+    // The strip in the themed look, whose geometry needs no pictures.
+    ZMKXSetNativeModeForTests(true);
+    Erase();
+    TKInitTabs(true, kWin, item, 2, 1, 720, 1, 0);
+    TKRedrawTabs(Dlg(), item);
+    EXPECT_GT(inked(), 20) << "the strip";
+    EXPECT_EQ(TKHitTab(kWin, item, Point{int16_t(box.top + 5), int16_t(box.left + 5)}), 1);
+    TKDisposeItemHandles(kWin, item);
+    ZMKXSetNativeModeForTests(false);
+    Erase();
+    TKInitListFullWidth(true, 1, false, false, kWin, item, 0, 0);
+    TKListAddRows(kWin, item, 1);
+    TKListSetCellText("Face mill", kWin, item, 0, 0);
+    TKListUpdate(kWin, item, true, nullptr);
+    TKListRedraw(kWin, item, true);
+    EXPECT_GT(inked(), 20) << "the list";
+    TKListDispose(kWin, item);
+  }
 }
 
 TEST_F(ItemDrawing, TheDrawHookDrawsEnabledSelfDrawnItemsOnlyWhenTheDialogIsDrawn) {
