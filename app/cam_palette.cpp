@@ -23,7 +23,12 @@
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "solids/selection/solid_list.h"
+#include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
+#include "ui/dialogs/cam_pal.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 
 #include <cstdio>
 #include <string>
@@ -38,6 +43,18 @@ bool gSuppressDialogs = false;
 int32_t gLastOpenedProcess = -1;
 
 bool Silent() { return qvi_GetSilent() != 0; }
+
+// The open palette's machine type, else the state kept without one.
+bool PaletteLathe() {
+  if (CCAMPal* p = CurrentCAMPal()) return p->IsLathe();
+  return GetCAMPalette().machineType == 1;
+}
+
+int32_t CustomTileCount() {
+  const CamPalCustomTiles& tiles = GetCamPalCustomTiles();
+  if (CurrentCAMPal() && tiles.count) return tiles.count(PaletteLathe());
+  return GetCAMPalette().customProcessCount;
+}
 
 bool ItemEnabled(int16_t item) { return !gHooks.itemEnabled || gHooks.itemEnabled(item); }
 
@@ -88,8 +105,8 @@ void DoIt(int16_t item, bool fromHoleWizard) {
 
 }  // namespace
 
-CCAMPal& GetCAMPalette() {
-  static CCAMPal palette;
+CAMPaletteState& GetCAMPalette() {
+  static CAMPaletteState palette;
   return palette;
 }
 
@@ -153,7 +170,7 @@ std::string ElapsedTimeText(uint32_t ticks) {
 }
 
 void UpdateTapFeeds() {
-  if (GetCAMPalette().machineType == 1) return;
+  if (PaletteLathe()) return;
   const bool inch = GetPartMachiningDefaults().inch;
   for (int16_t n = 1; n <= kMaxProcesses; ++n) {
     if (GetProcessStatus(n) == 0 || GetProcessMachineType(n) != 0 || GetMProcessType(n) != 0)
@@ -246,8 +263,8 @@ bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
 }
 
 void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard) {
-  CCAMPal& palette = GetCAMPalette();
-  if (item < -99 && -item - 100 < palette.customProcessCount) {
+  CAMPaletteState& palette = GetCAMPalette();
+  if (item < -99 && -item - 100 < CustomTileCount()) {
     bool insert = false;
     int16_t row = 0;
     if (IsDoubleClick(event))
@@ -268,20 +285,28 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
       if (ItemEnabled(item)) DropProcessKindTile(item, event);
       break;
     case 7:
-      if (palette.machineType == 0 || (gHooks.machineHasUtility && gHooks.machineHasUtility()))
+      if (!PaletteLathe() || (gHooks.machineHasUtility && gHooks.machineHasUtility()))
         DropProcessKindTile(item, event);
       break;
     case 8:
     case 9:
       palette.open = true;
       palette.machineType = item == 8 ? 0 : 1;
+      if (CurrentCAMPal()) SetCamPalMachineType(item == 9, true);
       break;
-    case 10: break;  // the custom solid-mode menu comes with the dialog toolkit
+    case 10: break;  // the custom solid-mode menu comes with the custom modes
     case 11: case 12: case 13:
-      if (palette.machineType == 0 && ItemEnabled(item)) palette.solidMode = item - 11;
+      if (!PaletteLathe() && ItemEnabled(item)) {
+        palette.solidMode = item - 11;
+        SetSolidSelMode(item - 11);
+        if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {
+          TKSetItemValue(kCAMPaletteWindow, item, 1, true);
+          InvalWindowRect(w, &w->portRect);
+        }
+      }
       break;
     case 14:
-      if (gHooks.trackDrawnButton) gHooks.trackDrawnButton(item);
+      if (gHooks.trackDrawnButton && !gHooks.trackDrawnButton(item)) break;
       if (gHooks.sortOpsByFlow) gHooks.sortOpsByFlow();
       else SortOps();
       break;

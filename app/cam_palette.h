@@ -10,14 +10,15 @@
 
 constexpr int16_t kCAMPaletteWindow = 13;
 
-// The palette object's state this command reads and sets.
-struct CCAMPal {
+// The palette state this command reads and sets while no palette object is open; an open
+// palette (ui/dialogs/cam_pal.h) answers its machine type itself.
+struct CAMPaletteState {
   int32_t machineType = 0;  // 0 mill, 1 lathe
   int32_t solidMode = 0;    // 0..2 standard, 4 + n custom mode n
   int32_t customProcessCount = 0;
   bool open = true;
 };
-CCAMPal& GetCAMPalette();
+CAMPaletteState& GetCAMPalette();
 
 struct CAMPaletteHooks {
   // Drawn-button tracking of window 13. Empty: released inside.

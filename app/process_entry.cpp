@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/cam_pal_wiring.h"
 #include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
@@ -219,6 +220,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireViewPalette();
   WireWindowOpenCommands();
   WireDisplayPeriphery();
+  WireCAMPalette();
   WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

@@ -30,7 +30,7 @@ class CAMPalette : public opcreatetest::CreationTest {
     UndoCommandHooks undo;
     undo.pushUndoState = [](int32_t kind) { gTrace.push_back("undo " + std::to_string(kind)); };
     SetUndoCommandHooks(undo);
-    GetCAMPalette() = CCAMPal{};
+    GetCAMPalette() = CAMPaletteState{};
   }
   void TearDown() override {
     ResetPluginRegistries();

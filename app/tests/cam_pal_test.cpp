@@ -1,0 +1,209 @@
+// The CAM palette object over dialog 44 of the program's own resource file: its pictures by
+// item and machine type, its help indexes, its relayout with custom tiles, its item hits and
+// the machine-type switch.
+#include "ui/dialogs/cam_pal.h"
+
+#include <gtest/gtest.h>
+
+#include "app/tests/shell_window_fixture.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
+
+#include <vector>
+
+namespace {
+
+using shelltest::ShellWindowTest;
+
+std::vector<int16_t> gHits;
+int gResets = 0;
+bool gUtility = false;
+std::vector<CamPalOrderKey> gKeys;
+std::vector<Rect> gRects(8, Rect{0, 0, 0, 0});
+
+class CamPalTest : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    gHits.clear();
+    gResets = 0;
+    gUtility = false;
+    gKeys.clear();
+    gRects.assign(8, Rect{0, 0, 0, 0});
+    savedApp_ = refnums.appRefNum;
+    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(main_, 0);
+    refnums.appRefNum = main_;
+    WindowTableHooks t;
+    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(t);
+    CamPalHooks hooks;
+    hooks.itemHit = [](int16_t item, const EventRecord*) { gHits.push_back(item); };
+    hooks.supportsUtilityProcesses = [] { return gUtility; };
+    hooks.resetProcesses = [] { ++gResets; };
+    SetCamPalHooks(hooks);
+    SetCamPalCustomTiles(CamPalCustomTiles{});
+  }
+  void TearDown() override {
+    SetCamPalHooks(CamPalHooks{});
+    SetCamPalCustomTiles(CamPalCustomTiles{});
+    // The window closer deletes the palette, as the shell's closer does.
+    if (CurrentCAMPal()) CloseSlotWindow(kCamPalWindow);
+    SetRememberedCamPalLathe(false);
+    ShellWindowTest::TearDown();
+    if (main_ > 0) CloseResFile(main_);
+    refnums.appRefNum = savedApp_;
+  }
+  CCAMPal* Open() {
+    auto* p = new CCAMPal(false);
+    EXPECT_TRUE(OpenNewDialog(p));
+    return CurrentCAMPal();
+  }
+  int16_t main_ = -1, savedApp_ = -1;
+};
+
+int16_t Width(const Rect& r) { return int16_t(r.right - r.left); }
+
+TEST_F(CamPalTest, PicturesFollowItemMachineTypeAndUtilitySupport) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  struct Case { int16_t item; bool lathe; bool utility; int16_t pict; };
+  const Case cases[] = {
+      {1, false, false, 51},     {1, true, false, 51},      {2, true, false, 52},
+      {3, false, false, 53},     {3, true, false, 29453},   {5, true, false, 29455},
+      {6, false, false, 56},     {6, true, false, 29456},   {7, false, true, 57},
+      {7, true, false, 29457},   {7, true, true, 29450},    {8, false, false, 29458},
+      {9, true, false, 29459},   {10, false, false, 208},   {10, true, false, 208},
+      {11, false, false, 205},   {12, false, false, 206},   {13, false, false, 207},
+      {11, true, false, 29460},  {13, true, false, 29460},  {14, false, false, 52},
+      {14, true, false, 52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "item " << c.item << (c.lathe ? " lathe" : " mill"));
+    gUtility = c.utility;
+    p->SetMachineType(c.lathe, false);
+    EXPECT_EQ(p->GetItemPictID(c.item, 0), c.pict);
+    EXPECT_EQ(p->GetItemPictID(c.item, 1), c.pict + 100);
+  }
+}
+
+TEST_F(CamPalTest, InLatheModeTheTilesAndSolidModesAnswerTheirPictureAsHelp) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetHelpIndex(3, 1303), 1303);
+  p->SetMachineType(true, false);
+  EXPECT_EQ(p->GetHelpIndex(3, 1303), 29453);
+  EXPECT_EQ(p->GetHelpIndex(7, 1307), 29457);
+  EXPECT_EQ(p->GetHelpIndex(12, 1312), 29460);
+  EXPECT_EQ(p->GetHelpIndex(1, 1301), 1301);
+  EXPECT_EQ(p->GetHelpIndex(14, 1314), 1314);
+  EXPECT_EQ(p->GetHelpIndex(8, 1308), 1308);
+}
+
+TEST_F(CamPalTest, ItemHitsAndCustomTileClicksReachTheShellsHandler) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  EventRecord e{};
+  p->ItemHit(1, e);
+  p->ItemHit(14, e);
+  EXPECT_EQ(gHits, (std::vector<int16_t>{1, 14}));
+  // A point inside item 4 is item 4; outside every item, none.
+  const Rect r4 = CamPalItemRect(4);
+  EXPECT_EQ(CamPalItemAtPoint(Point{int16_t((r4.top + r4.bottom) / 2), int16_t(r4.left + 3)}), 4);
+  EXPECT_EQ(CamPalItemAtPoint(Point{-5, -5}), -1);
+  EXPECT_EQ(CamPalItemRect(-100).right, 0);  // no custom tile
+}
+
+// Custom tiles of the fake table: index i at order place after the standard keys.
+void InstallTiles(const std::vector<CamPalOrderKey>& customs) {
+  gKeys.clear();
+  for (int16_t item = 3; item <= 7; ++item) gKeys.push_back({false, item, -1, 1, true});
+  for (const CamPalOrderKey& k : customs) gKeys.push_back(k);
+  CamPalCustomTiles tiles;
+  tiles.count = [](bool) { return int32_t(gKeys.size() - 5); };
+  tiles.orderKeys = [](bool) { return gKeys; };
+  tiles.setTileRect = [](bool, int32_t i, const Rect& r) { gRects[size_t(i)] = r; };
+  tiles.tileRect = [](bool, int32_t i) { return gRects[size_t(i)]; };
+  SetCamPalCustomTiles(tiles);
+}
+
+TEST_F(CamPalTest, OnlyVisibleCustomTilesTakePlaceAndWidenTheWindow) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
+  const int16_t w0 = Width(w->portRect);
+  const int16_t t = Width(CamPalItemRect(3));
+  ASSERT_GT(t, 0);
+  struct Case { std::vector<CamPalOrderKey> customs; int visibleCount; };
+  const Case cases[] = {
+      {{}, 0},
+      {{{true, 0, 0, 1, true}}, 1},
+      {{{true, 0, 0, 0, false}, {true, 0, 1, 1, true}}, 1},           // field 0: no place
+      {{{true, 0, 0, 1, false}, {true, 0, 1, 1, true}, {true, 0, 2, 2, true}}, 2},  // hidden by callback
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.visibleCount);
+    gRects.assign(8, Rect{0, 0, 0, 0});
+    InstallTiles(c.customs);
+    p->Relayout();
+    EXPECT_EQ(Width(w->portRect), w0 + c.visibleCount * t);
+    const int16_t wNow = Width(w->portRect);
+    // Item 1 at the right edge, item 2 directly left of it.
+    EXPECT_EQ(CamPalItemRect(1).right, wNow);
+    EXPECT_EQ(CamPalItemRect(2).right, CamPalItemRect(1).left);
+    // The visible custom tiles follow item 7, one tile width each; hidden ones get no place.
+    int16_t x = CamPalItemRect(7).right;
+    for (const CamPalOrderKey& k : c.customs) {
+      const Rect r = gRects[size_t(k.index)];
+      if (k.visibility == 0 || !k.visible) {
+        EXPECT_EQ(Width(r), 0);
+        continue;
+      }
+      EXPECT_EQ(r.left, x);
+      EXPECT_EQ(Width(r), t);
+      x = int16_t(x + t);
+      // A click inside the tile is the custom item.
+      EXPECT_EQ(CamPalItemAtPoint(Point{int16_t((r.top + r.bottom) / 2), int16_t(r.left + 2)}),
+                -100 - k.index);
+    }
+    if (!c.customs.empty()) {
+      const bool fits = Width(CamPalItemRect(14)) <
+                        wNow - Width(CamPalItemRect(10)) * 4 - Width(CamPalItemRect(1)) -
+                            Width(CamPalItemRect(2));
+      EXPECT_EQ(TKIsItemVisible(kCamPalWindow, 14), fits);
+      if (fits) EXPECT_EQ(CamPalItemRect(14).right, CamPalItemRect(2).left);
+    }
+  }
+}
+
+TEST_F(CamPalTest, SwitchingMachineTypeResetsOnceAndTheSameTypeChangesNothing) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  ASSERT_FALSE(p->IsLathe());
+  p->SetMachineType(false, true);
+  EXPECT_EQ(gResets, 0);
+  EXPECT_FALSE(p->IsLathe());
+  SetCamPalMachineType(true, true);
+  EXPECT_TRUE(CurTypeLathe());
+  EXPECT_EQ(gResets, 1);
+  // Lathe mode disables the solid modes and shows the lathe tile pictures.
+  EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 11));
+  EXPECT_EQ(TKItemPictID(kCamPalWindow, 3, 0), 29453);
+  SetCamPalMachineType(true, true);
+  EXPECT_EQ(gResets, 1);
+  SetCamPalMachineType(false, false);
+  EXPECT_FALSE(CurTypeLathe());
+  EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 11));
+  EXPECT_EQ(gResets, 1);
+}
+
+TEST_F(CamPalTest, WithoutAPaletteTheShellSeesItClosedAndMill) {
+  EXPECT_FALSE(IsCAMPalOpen());
+  EXPECT_FALSE(CurTypeLathe());
+  EXPECT_EQ(CamPalItemAtPoint(Point{10, 10}), -1);
+}
+
+}  // namespace
