@@ -1,6 +1,8 @@
 #include "app/cam_palette.h"
 
+#include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tile_lists.h"
 
 #include "document/op_queries.h"
 #include "document/op_reorder.h"
@@ -24,6 +26,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "solids/selection/solid_list.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 #include "ui/dialogs/cam_pal.h"
@@ -137,7 +140,77 @@ void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   if (hooks.setInWinDialog) hooks.setInWinDialog(false);
 }
 
-int32_t qv_CheckAllowDoit() { return 0; }
+namespace {
+
+void UpdateDoItButton(int16_t item, bool needsOp) {
+  // The group's block reason and the operation-modifier dialog are not built yet: they never
+  // block (see docs/pending.md).
+  bool enabled = qvi_GetFrankenDev() == 0;
+  if (needsOp) enabled = enabled && GetFirstSelectedOp() > 0;
+  const bool was = TKIsItemEnabled(kCAMPaletteWindow, item);
+  TKEnableItem(kCAMPaletteWindow, item, enabled);
+  if (was == enabled || !CurrentCAMPal()) return;
+  if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {
+    const Rect r = CamPalItemRect(item);
+    InvalWindowRect(w, &r);
+  }
+}
+
+}  // namespace
+
+void UpdateCAMPaletteItems() {
+  if (TKGetItemValue(2, 4) == 0 || !GetWindowOfNumber(kCAMPaletteWindow)) return;
+  UpdateDoItButton(1, false);
+  UpdateDoItButton(2, true);
+}
+
+void ResetProcessesForMachineType() {
+  TileList& processes = GetTileList(5);
+  DeselectAllTiles(processes);
+  SetProcessAnchor(-1);
+  const bool lathe = PaletteLathe();
+  bool anchored = false;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    const int32_t status = GetProcessStatus(n);
+    if (status == 0) continue;
+    if (status == 1 && GetProcessTool(n) != -1) {
+      SetProcessType(n, 5, false);
+      SetProcessMachineType(n, lathe ? 1 : 0);
+      continue;
+    }
+    uint8_t flag = uint8_t(GetProcessFlag(n) | 2);
+    NotifySelectionListeners(ListKindToNotifyCode(5), 0, n, 1, nullptr);
+    if (!anchored) {
+      flag = uint8_t(flag | 4);
+      SetProcessAnchor(n);
+      anchored = true;
+    }
+    SetProcessFlag(n, flag);
+    InvalTile(processes, n, false, true);
+  }
+  const TileListHooks& tiles = GetTileListHooks();
+  if (tiles.drawTileListNeighbours) tiles.drawTileListNeighbours(5);
+}
+
+void ResetPaletteProcesses() {
+  const int16_t current = GetCurrentProcess();
+  if (current != -1) {
+    OpCallEventCallbacks(27, current, 0, nullptr);
+    OpCustomTypeEvent("", 27, current, 0, nullptr);
+    const std::string name = GetProcessName(current);
+    OpCustomTypeEvent(name.c_str(), 27, current, 0, nullptr);
+  }
+  SetCurrentProcess(-1);
+  ResetProcessesForMachineType();
+  // The processes that were not re-typed go, from the last one down.
+  for (int16_t n = kMaxProcesses; n >= 1; --n)
+    if (GetProcessStatus(n) != 0 && (GetProcessFlag(n) & 2)) DeleteProcess(n);
+}
+
+int32_t qv_CheckAllowDoit() {
+  UpdateCAMPaletteItems();
+  return 0;
+}
 
 int32_t GetDoItItem() { return gLastDoItItem; }
 bool IsDoItBusy() { return gBusy != 0; }
