@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/actions_palette.h"
+#include "app/cam_palette.h"
 #include "app/tests/shell_window_fixture.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 
@@ -204,6 +207,27 @@ TEST_F(CamPalTest, WithoutAPaletteTheShellSeesItClosedAndMill) {
   EXPECT_FALSE(IsCAMPalOpen());
   EXPECT_FALSE(CurTypeLathe());
   EXPECT_EQ(CamPalItemAtPoint(Point{10, 10}), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CamPalTest, TheDoItButtonsAreEnabledByTheShellOnlyWhileTheActionsItemIsOn) {
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  // Both start enabled; with the actions palette's item 4 off the shell leaves them alone.
+  TKEnableItem(kCamPalWindow, 1, false);
+  TKSetItemValue(2, 4, 0, false);
+  UpdateCAMPaletteItems();
+  EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 1));
+  EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 2));
+  // On: item 1 can run; item 2 needs a selected operation, and there is none.
+  TKSetItemValue(2, 4, 1, false);
+  UpdateCAMPaletteItems();
+  EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 1));
+  EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
 }
 
 }  // namespace
