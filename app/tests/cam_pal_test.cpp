@@ -8,13 +8,23 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/tests/shell_window_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/png_codec.h"
+#include "platform/windows.h"
+#include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -228,6 +238,65 @@ TEST_F(CamPalTest, TheDoItButtonsAreEnabledByTheShellOnlyWhileTheActionsItemIsOn
   UpdateCAMPaletteItems();
   EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 1));
   EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// The palette drawn into its window's port, in both machine types and with two custom tiles,
+// against golden PNGs (KV_UPDATE_GOLDENS=1 writes them again). Its pictures come from the
+// program's picture file.
+TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
+  static int16_t images = -1;
+  images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+  ASSERT_GT(images, 0);
+  const ToolkitHooks savedToolkit = GetToolkitHooks();
+  ToolkitHooks toolkit = savedToolkit;
+  toolkit.imagesFile = [] { return images; };
+  SetToolkitHooks(toolkit);
+  gPicCache.Clear();
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  InstallTiles({{true, 0, 0, 1, true}, {true, 0, 1, 1, true}});
+  CamPalCustomTiles tiles = GetCamPalCustomTiles();
+  tiles.drawTile = [](bool, int32_t i, const Rect& r, bool) {
+    // A plain face for each custom tile: the owner's picture is the custom tiles' business.
+    RGBColor c{uint16_t(i == 0 ? 0xC000 : 0x4000), 0x8000, uint16_t(i == 0 ? 0x4000 : 0xC000)};
+    RGBForeColor(&c);
+    Rect inner = r;
+    InsetRect(&inner, 4, 4);
+    PaintRect(&inner);
+  };
+  SetCamPalCustomTiles(tiles);
+  p->Relayout();
+  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
+  for (bool lathe : {false, true}) {
+    SCOPED_TRACE(lathe ? "lathe" : "mill");
+    p->SetMachineType(lathe, false);
+    // What the shell's update of the window does: the frame and background, the toolkit's items,
+    // then the palette's own custom tiles.
+    InvalWindowRect(w, &w->portRect);
+    DrawDialog(w);
+    TKDrawVisibleItems(kCamPalWindow);
+    p->Update();
+    const std::string name = lathe ? "cam_pal_lathe" : "cam_pal_mill";
+    const std::string drawn = ::testing::TempDir() + name + ".png";
+    ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
+    const std::string golden = std::string(KV_APP_TEST_DATA) + "/" + name + ".png";
+    if (const char* u = std::getenv("KV_UPDATE_GOLDENS"); u && std::string(u) == "1")
+      std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
+    DecodedPNG a, b;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &a, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(golden.c_str(), &b, &error)) << error;
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgb == b.rgb) << "the palette differs from " << golden << ", drawn in " << drawn;
+  }
+  gPicCache.Clear();
+  SetToolkitHooks(savedToolkit);
+  CloseResFile(images);
 }
 
 }  // namespace

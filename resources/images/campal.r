@@ -1,7 +1,8 @@
 # The CAM palette's pictures (window 13): the Do-It faces 51 and 52 (also the
 # reorder button), the mill tiles 53 to 57, the solid-mode buttons 205 to 208, the
 # lathe tiles 29450 and 29453 to 29457, the mill and lathe switch 29458 and 29459,
-# the lathe solid-mode face 29460, each with its pressed form (id + 100). The
+# the lathe solid-mode face 29460, each with its pressed form (id + 100) but for 55
+# and 56, whose pressed numbers are the tile lists' drag arrows. The
 # images are drawn by campal/make_campal_images.py.
 resource 'PICT' (51) {
 	"campal/p51.png"
@@ -39,16 +40,8 @@ resource 'PICT' (55) {
 	"campal/p55.png"
 };
 
-resource 'PICT' (155) {
-	"campal/p155.png"
-};
-
 resource 'PICT' (56) {
 	"campal/p56.png"
-};
-
-resource 'PICT' (156) {
-	"campal/p156.png"
 };
 
 resource 'PICT' (57) {

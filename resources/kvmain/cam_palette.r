@@ -1,10 +1,11 @@
-# The CAM palette (window 13): one row of process tiles (items 3 to 7), the solid selection
-# modes (10 the custom mode menu, 11 to 13 the standard modes), the reorder button 14 and the
-# two Do-It buttons 2 and 1 at the right edge. Dialog 46 is the form for machines with live
-# tooling: its tiles start at x = 0 and items 8 (mill) and 9 (lathe) switch the machine type.
-# Dialog 44 keeps items 8 and 9 as empty, disabled places.
+# The CAM palette (window 13): a row of process tiles (items 3 to 7, the custom tiles follow
+# them), the reorder button 14 and the two Do-It buttons 2 and 1 at the right edge; below the
+# tiles the solid selection modes (10 the custom mode menu, 11 to 13 the standard modes).
+# Dialog 46 is the form for machines with live tooling: its tiles start at x = 0 and items 8
+# (mill) and 9 (lathe), below the Do-It buttons, switch the machine type. Dialog 44 keeps
+# items 8 and 9 as empty, disabled places.
 resource 'DLOG' (44, "CAM Palette") {
-	{40, 40, 76, 536},
+	{40, 40, 110, 444},
 	plainDBox,
 	invisible,
 	noGoAway,
@@ -17,12 +18,12 @@ resource 'DLOG' (44, "CAM Palette") {
 resource 'DITL' (44, "CAM Palette") {
 	{	/* array DITLarray: 14 elements */
 		/* [1] */
-		{2, 426, 34, 496},
+		{2, 334, 34, 404},
 		UserItem {
 			enabled
 		},
 		/* [2] */
-		{2, 326, 34, 426},
+		{2, 234, 34, 334},
 		UserItem {
 			enabled
 		},
@@ -62,27 +63,27 @@ resource 'DITL' (44, "CAM Palette") {
 			disabled
 		},
 		/* [10] */
-		{6, 166, 30, 190},
+		{36, 2, 68, 26},
 		UserItem {
 			enabled
 		},
 		/* [11] */
-		{6, 190, 30, 214},
+		{36, 26, 68, 50},
 		UserItem {
 			enabled
 		},
 		/* [12] */
-		{6, 214, 30, 238},
+		{36, 50, 68, 74},
 		UserItem {
 			enabled
 		},
 		/* [13] */
-		{6, 238, 30, 262},
+		{36, 74, 68, 98},
 		UserItem {
 			enabled
 		},
 		/* [14] */
-		{2, 262, 34, 326},
+		{2, 170, 34, 234},
 		UserItem {
 			enabled
 		}
@@ -90,7 +91,7 @@ resource 'DITL' (44, "CAM Palette") {
 };
 
 resource 'DLOG' (46, "CAM Palette") {
-	{40, 40, 76, 582},
+	{40, 40, 110, 442},
 	plainDBox,
 	invisible,
 	noGoAway,
@@ -103,12 +104,12 @@ resource 'DLOG' (46, "CAM Palette") {
 resource 'DITL' (46, "CAM Palette") {
 	{	/* array DITLarray: 14 elements */
 		/* [1] */
-		{2, 424, 34, 494},
+		{2, 332, 34, 402},
 		UserItem {
 			enabled
 		},
 		/* [2] */
-		{2, 324, 34, 424},
+		{2, 232, 34, 332},
 		UserItem {
 			enabled
 		},
@@ -138,37 +139,37 @@ resource 'DITL' (46, "CAM Palette") {
 			enabled
 		},
 		/* [8] */
-		{2, 494, 34, 518},
+		{36, 354, 68, 378},
 		UserItem {
 			enabled
 		},
 		/* [9] */
-		{2, 518, 34, 542},
+		{36, 378, 68, 402},
 		UserItem {
 			enabled
 		},
 		/* [10] */
-		{6, 164, 30, 188},
+		{36, 0, 68, 24},
 		UserItem {
 			enabled
 		},
 		/* [11] */
-		{6, 188, 30, 212},
+		{36, 24, 68, 48},
 		UserItem {
 			enabled
 		},
 		/* [12] */
-		{6, 212, 30, 236},
+		{36, 48, 68, 72},
 		UserItem {
 			enabled
 		},
 		/* [13] */
-		{6, 236, 30, 260},
+		{36, 72, 68, 96},
 		UserItem {
 			enabled
 		},
 		/* [14] */
-		{2, 260, 34, 324},
+		{2, 168, 34, 232},
 		UserItem {
 			enabled
 		}

@@ -84,18 +84,27 @@ def tile(w, glyph, ink, pressed):
     return px
 
 
+# 155 and 156 are the tile lists' drag arrows (tiles.r): the pressed forms of mill items 5 and 6
+# are not drawn here so as not to take their numbers.
+TAKEN = {155, 156}
+
+
 def main():
     for pid, (w, glyph, ink) in PICTS.items():
         png(os.path.join(HERE, "p%d.png" % pid), w, 32, tile(w, glyph, ink, False))
-        png(os.path.join(HERE, "p%d.png" % (pid + 100)), w, 32, tile(w, glyph, ink, True))
+        if pid + 100 not in TAKEN:
+            png(os.path.join(HERE, "p%d.png" % (pid + 100)), w, 32, tile(w, glyph, ink, True))
     with open(os.path.join(HERE, "..", "campal.r"), "w") as f:
         f.write("# The CAM palette's pictures (window 13): the Do-It faces 51 and 52 (also the\n"
                 "# reorder button), the mill tiles 53 to 57, the solid-mode buttons 205 to 208, the\n"
                 "# lathe tiles 29450 and 29453 to 29457, the mill and lathe switch 29458 and 29459,\n"
-                "# the lathe solid-mode face 29460, each with its pressed form (id + 100). The\n"
+                "# the lathe solid-mode face 29460, each with its pressed form (id + 100) but for 55\n"
+                "# and 56, whose pressed numbers are the tile lists' drag arrows. The\n"
                 "# images are drawn by campal/make_campal_images.py.\n")
         for pid in sorted(PICTS):
             for v in (pid, pid + 100):
+                if v in TAKEN:
+                    continue
                 f.write("resource 'PICT' (%d) {\n\t\"campal/p%d.png\"\n};\n\n" % (v, v))
 
 
