@@ -13,6 +13,7 @@
 #include "platform/windows.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
@@ -297,6 +298,56 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);
   CloseResFile(images);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gDoIt;
+int32_t gVetoCode = 0;
+void BeforeDoIt(int32_t*) { gDoIt.push_back("before"); }
+void AfterDoIt(int32_t*) { gDoIt.push_back("after"); }
+int32_t Veto(int32_t code, int64_t) {
+  gDoIt.push_back("asked " + std::to_string(code));
+  return code == gVetoCode ? 1 : 0;
+}
+
+TEST_F(CamPalTest, TheDoItButtonsGoThroughTheVetoAndTheCallbacks) {
+  CamPalHooks hooks = GetCamPalHooks();
+  hooks.itemHit = [](int16_t item, const EventRecord* event) { HandleCAMPaletteItem(item, event, false); };
+  SetCamPalHooks(hooks);
+  CAMPaletteHooks cam;
+  cam.trackDrawnButton = [](int16_t) { return true; };
+  SetCAMPaletteHooks(cam);
+  ASSERT_EQ(qv_SetDoItButtonCallBack(0, BeforeDoIt), 0);
+  ASSERT_EQ(qv_SetDoItButtonCallBack(1, AfterDoIt), 0);
+  ASSERT_TRUE(AddEventCallback(38, Veto));
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  struct Case { int16_t item; int32_t veto; std::vector<std::string> calls; };
+  // The group's creation tells event 38 itself when it starts (102) and ends (202): it runs once,
+  // between the two callback rows, and not at all after a veto.
+  const Case cases[] = {
+      {1, 103, {"asked 103"}},
+      {2, 104, {"asked 104"}},
+      {1, 0, {"asked 103", "before", "asked 102", "asked 202", "after"}},
+      {2, 0, {"asked 104", "before", "asked 102", "asked 202", "after"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "item " << c.item << " veto " << c.veto);
+    gDoIt.clear();
+    gVetoCode = c.veto;
+    EventRecord e{};
+    p->ItemHit(c.item, e);
+    EXPECT_EQ(gDoIt, c.calls);
+    EXPECT_FALSE(IsDoItBusy());
+    EXPECT_EQ(GetDoItItem(), c.item);
+  }
+  RemoveEventCallback(38, Veto);
+  qv_ClearDoItButtonCallBack(0, BeforeDoIt);
+  qv_ClearDoItButtonCallBack(1, AfterDoIt);
+  SetCAMPaletteHooks(CAMPaletteHooks{});
 }
 
 }  // namespace
