@@ -351,3 +351,33 @@ TEST_F(CamPalTest, TheDoItButtonsGoThroughTheVetoAndTheCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CamPalTest, AMouseDownOnAVisibleCustomTileIsItsItemAndOthersAreLeftToTheDialog) {
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  InstallTiles({{true, 0, 0, 0, false}, {true, 0, 1, 1, true}});
+  p->Relayout();
+  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
+  auto clickAt = [&](Point local) {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowPort(w));
+    LocalToGlobal(&local);
+    SetPort(saved);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = local;
+    return p->Click(e);
+  };
+  const Rect tile = gRects[1];
+  ASSERT_GT(Width(tile), 0);
+  EXPECT_TRUE(clickAt(Point{int16_t((tile.top + tile.bottom) / 2), int16_t(tile.left + 3)}));
+  EXPECT_EQ(gHits, (std::vector<int16_t>{-101}));
+  // A standard tile is the dialog's item hit, not the palette's click.
+  const Rect r3 = CamPalItemRect(3);
+  EXPECT_FALSE(clickAt(Point{int16_t((r3.top + r3.bottom) / 2), int16_t(r3.left + 3)}));
+  EXPECT_EQ(gHits.size(), 1u);
+}
+
+}  // namespace
