@@ -8,6 +8,7 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/tests/shell_window_fixture.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
 #include "platform/png_codec.h"
 #include "platform/windows.h"
@@ -378,6 +379,42 @@ TEST_F(CamPalTest, AMouseDownOnAVisibleCustomTileIsItsItemAndOthersAreLeftToTheD
   const Rect r3 = CamPalItemRect(3);
   EXPECT_FALSE(clickAt(Point{int16_t((r3.top + r3.bottom) / 2), int16_t(r3.left + 3)}));
   EXPECT_EQ(gHits.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CamPalTest, OnALiveToolingMachineTheSwitchSitsAtTheRightAndTheLatheFlagIsRemembered) {
+  const MachineDefHooks saved = GetMachineDefHooks();
+  MachineDefHooks m = saved;
+  m.hasLiveTooling = [] { return true; };
+  SetMachineDefHooks(m);
+  CCAMPal* p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->HasLiveToolingForm());
+  EXPECT_FALSE(p->IsLathe());
+  InstallTiles({{true, 0, 0, 1, true}});
+  p->Relayout();
+  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
+  const int16_t width = Width(w->portRect);
+  // The tiles start at the left edge; the switch and the first Do-It button end at the right.
+  EXPECT_EQ(CamPalItemRect(3).left, 0);
+  EXPECT_EQ(CamPalItemRect(9).right, width);
+  EXPECT_EQ(CamPalItemRect(8).right, CamPalItemRect(9).left);
+  EXPECT_EQ(CamPalItemRect(1).right, width);
+  EXPECT_EQ(TKGetItemValue(kCamPalWindow, 8), 1);
+  SetCamPalMachineType(true, false);
+  EXPECT_TRUE(CurTypeLathe());
+  EXPECT_EQ(TKGetItemValue(kCamPalWindow, 9), 1);
+  EXPECT_EQ(TKGetItemValue(kCamPalWindow, 8), 0);
+  // The next palette of this machine starts where the last one was left.
+  CloseSlotWindow(kCamPalWindow);
+  EXPECT_TRUE(RememberedCamPalLathe());
+  p = Open();
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->IsLathe());
+  SetMachineDefHooks(saved);
 }
 
 }  // namespace

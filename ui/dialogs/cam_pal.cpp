@@ -1,6 +1,6 @@
 #include "ui/dialogs/cam_pal.h"
 
-#include "machine/def/mach_queries.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
