@@ -1,6 +1,8 @@
 #include "app/cam_palette.h"
 
+#include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tile_lists.h"
 
 #include "document/op_queries.h"
 #include "document/op_reorder.h"
@@ -23,7 +25,13 @@
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "solids/selection/solid_list.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
+#include "ui/dialogs/cam_pal.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 
 #include <cstdio>
 #include <string>
@@ -38,6 +46,18 @@ bool gSuppressDialogs = false;
 int32_t gLastOpenedProcess = -1;
 
 bool Silent() { return qvi_GetSilent() != 0; }
+
+// The open palette's machine type, else the state kept without one.
+bool PaletteLathe() {
+  if (CCAMPal* p = CurrentCAMPal()) return p->IsLathe();
+  return GetCAMPalette().machineType == 1;
+}
+
+int32_t CustomTileCount() {
+  const CamPalCustomTiles& tiles = GetCamPalCustomTiles();
+  if (CurrentCAMPal() && tiles.count) return tiles.count(PaletteLathe());
+  return GetCAMPalette().customProcessCount;
+}
 
 bool ItemEnabled(int16_t item) { return !gHooks.itemEnabled || gHooks.itemEnabled(item); }
 
@@ -88,8 +108,8 @@ void DoIt(int16_t item, bool fromHoleWizard) {
 
 }  // namespace
 
-CCAMPal& GetCAMPalette() {
-  static CCAMPal palette;
+CAMPaletteState& GetCAMPalette() {
+  static CAMPaletteState palette;
   return palette;
 }
 
@@ -120,7 +140,77 @@ void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   if (hooks.setInWinDialog) hooks.setInWinDialog(false);
 }
 
-int32_t qv_CheckAllowDoit() { return 0; }
+namespace {
+
+void UpdateDoItButton(int16_t item, bool needsOp) {
+  // The group's block reason and the operation-modifier dialog are not built yet: they never
+  // block (see docs/pending.md).
+  bool enabled = qvi_GetFrankenDev() == 0;
+  if (needsOp) enabled = enabled && GetFirstSelectedOp() > 0;
+  const bool was = TKIsItemEnabled(kCAMPaletteWindow, item);
+  TKEnableItem(kCAMPaletteWindow, item, enabled);
+  if (was == enabled || !CurrentCAMPal()) return;
+  if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {
+    const Rect r = CamPalItemRect(item);
+    InvalWindowRect(w, &r);
+  }
+}
+
+}  // namespace
+
+void UpdateCAMPaletteItems() {
+  if (TKGetItemValue(2, 4) == 0 || !GetWindowOfNumber(kCAMPaletteWindow)) return;
+  UpdateDoItButton(1, false);
+  UpdateDoItButton(2, true);
+}
+
+void ResetProcessesForMachineType() {
+  TileList& processes = GetTileList(5);
+  DeselectAllTiles(processes);
+  SetProcessAnchor(-1);
+  const bool lathe = PaletteLathe();
+  bool anchored = false;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    const int32_t status = GetProcessStatus(n);
+    if (status == 0) continue;
+    if (status == 1 && GetProcessTool(n) != -1) {
+      SetProcessType(n, 5, false);
+      SetProcessMachineType(n, lathe ? 1 : 0);
+      continue;
+    }
+    uint8_t flag = uint8_t(GetProcessFlag(n) | 2);
+    NotifySelectionListeners(ListKindToNotifyCode(5), 0, n, 1, nullptr);
+    if (!anchored) {
+      flag = uint8_t(flag | 4);
+      SetProcessAnchor(n);
+      anchored = true;
+    }
+    SetProcessFlag(n, flag);
+    InvalTile(processes, n, false, true);
+  }
+  const TileListHooks& tiles = GetTileListHooks();
+  if (tiles.drawTileListNeighbours) tiles.drawTileListNeighbours(5);
+}
+
+void ResetPaletteProcesses() {
+  const int16_t current = GetCurrentProcess();
+  if (current != -1) {
+    OpCallEventCallbacks(27, current, 0, nullptr);
+    OpCustomTypeEvent("", 27, current, 0, nullptr);
+    const std::string name = GetProcessName(current);
+    OpCustomTypeEvent(name.c_str(), 27, current, 0, nullptr);
+  }
+  SetCurrentProcess(-1);
+  ResetProcessesForMachineType();
+  // The processes that were not re-typed go, from the last one down.
+  for (int16_t n = kMaxProcesses; n >= 1; --n)
+    if (GetProcessStatus(n) != 0 && (GetProcessFlag(n) & 2)) DeleteProcess(n);
+}
+
+int32_t qv_CheckAllowDoit() {
+  UpdateCAMPaletteItems();
+  return 0;
+}
 
 int32_t GetDoItItem() { return gLastDoItItem; }
 bool IsDoItBusy() { return gBusy != 0; }
@@ -153,7 +243,7 @@ std::string ElapsedTimeText(uint32_t ticks) {
 }
 
 void UpdateTapFeeds() {
-  if (GetCAMPalette().machineType == 1) return;
+  if (PaletteLathe()) return;
   const bool inch = GetPartMachiningDefaults().inch;
   for (int16_t n = 1; n <= kMaxProcesses; ++n) {
     if (GetProcessStatus(n) == 0 || GetProcessMachineType(n) != 0 || GetMProcessType(n) != 0)
@@ -246,8 +336,8 @@ bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
 }
 
 void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard) {
-  CCAMPal& palette = GetCAMPalette();
-  if (item < -99 && -item - 100 < palette.customProcessCount) {
+  CAMPaletteState& palette = GetCAMPalette();
+  if (item < -99 && -item - 100 < CustomTileCount()) {
     bool insert = false;
     int16_t row = 0;
     if (IsDoubleClick(event))
@@ -268,20 +358,28 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
       if (ItemEnabled(item)) DropProcessKindTile(item, event);
       break;
     case 7:
-      if (palette.machineType == 0 || (gHooks.machineHasUtility && gHooks.machineHasUtility()))
+      if (!PaletteLathe() || (gHooks.machineHasUtility && gHooks.machineHasUtility()))
         DropProcessKindTile(item, event);
       break;
     case 8:
     case 9:
       palette.open = true;
       palette.machineType = item == 8 ? 0 : 1;
+      if (CurrentCAMPal()) SetCamPalMachineType(item == 9, true);
       break;
-    case 10: break;  // the custom solid-mode menu comes with the dialog toolkit
+    case 10: break;  // the custom solid-mode menu comes with the custom modes
     case 11: case 12: case 13:
-      if (palette.machineType == 0 && ItemEnabled(item)) palette.solidMode = item - 11;
+      if (!PaletteLathe() && ItemEnabled(item)) {
+        palette.solidMode = item - 11;
+        SetSolidSelMode(item - 11);
+        if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {
+          TKSetItemValue(kCAMPaletteWindow, item, 1, true);
+          InvalWindowRect(w, &w->portRect);
+        }
+      }
       break;
     case 14:
-      if (gHooks.trackDrawnButton) gHooks.trackDrawnButton(item);
+      if (gHooks.trackDrawnButton && !gHooks.trackDrawnButton(item)) break;
       if (gHooks.sortOpsByFlow) gHooks.sortOpsByFlow();
       else SortOps();
       break;

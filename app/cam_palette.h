@@ -10,14 +10,15 @@
 
 constexpr int16_t kCAMPaletteWindow = 13;
 
-// The palette object's state this command reads and sets.
-struct CCAMPal {
+// The palette state this command reads and sets while no palette object is open; an open
+// palette (ui/dialogs/cam_pal.h) answers its machine type itself.
+struct CAMPaletteState {
   int32_t machineType = 0;  // 0 mill, 1 lathe
   int32_t solidMode = 0;    // 0..2 standard, 4 + n custom mode n
   int32_t customProcessCount = 0;
   bool open = true;
 };
-CCAMPal& GetCAMPalette();
+CAMPaletteState& GetCAMPalette();
 
 struct CAMPaletteHooks {
   // Drawn-button tracking of window 13. Empty: released inside.
@@ -47,7 +48,21 @@ using DoItCallback = void (*)(int32_t* firstSelectedOp);
 int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback);
 int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback);
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp);
+// Refreshes the Do-It buttons through UpdateCAMPaletteItems; 0.
 int32_t qv_CheckAllowDoit();
+// While item 4 of the actions palette is on: item 1 of the palette is enabled when the current
+// group can make operations, the simulator transfer mode is off and no operation-modifier dialog
+// is open; item 2 needs in addition a selected operation. An item whose state changes is
+// invalidated.
+void UpdateCAMPaletteItems();
+// After the palette switched its machine type with reset: the current process's events 27 are
+// sent and it stops being current; every existing process that has a tool and status 1 is
+// re-typed for the palette's machine (no operation kind yet), every other one is selected and
+// deleted.
+void ResetPaletteProcesses();
+// Deselects the process tiles, re-types the processes with a tool and status 1 for the palette's
+// machine and selects every other existing process (the first one the anchor).
+void ResetProcessesForMachineType();
 
 void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard);
 // True when the run was attempted, false when a start check refused it.

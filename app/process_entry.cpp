@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/cam_pal_wiring.h"
 #include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
@@ -221,6 +222,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireViewPalette();
   WireWindowOpenCommands();
   WireDisplayPeriphery();
+  WireCAMPalette();
   WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

@@ -1,6 +1,7 @@
 #include "app/redo_all.h"
 
 #include "app/actions_palette.h"
+#include "ui/dialogs/cam_pal.h"
 #include "app/cam_palette.h"
 #include "app/current_context.h"
 #include "toolkit/items/item_values.h"
@@ -132,7 +133,10 @@ bool RedoAllOperations(bool async) {
       if (CustomOpEvent(0, j)) continue;  // the plug-in redid it
       SetOpTileSelected(j, true);
       // A live-tooling machine runs mill and lathe operations: the palette shows j's kind.
-      if (HasLiveTooling()) GetCAMPalette().machineType = GetOpMachineType(j) == 1 ? 1 : 0;
+      if (HasLiveTooling()) {
+        GetCAMPalette().machineType = GetOpMachineType(j) == 1 ? 1 : 0;
+        if (CCAMPal* p = CurrentCAMPal()) p->SetMachineType(GetOpMachineType(j) == 1, false);
+      }
       last = j;
       if (IsCustomOp(j)) custom.push_back(j);
       else if (firstRedone == 0) firstRedone = j;

@@ -30,7 +30,7 @@ class CAMPalette : public opcreatetest::CreationTest {
     UndoCommandHooks undo;
     undo.pushUndoState = [](int32_t kind) { gTrace.push_back("undo " + std::to_string(kind)); };
     SetUndoCommandHooks(undo);
-    GetCAMPalette() = CCAMPal{};
+    GetCAMPalette() = CAMPaletteState{};
   }
   void TearDown() override {
     ResetPluginRegistries();
@@ -285,6 +285,46 @@ TEST_F(CAMPalette, DroppedTilesGoToTheRowTheDragGives) {
   GetCAMPalette().machineType = 1;
   Press(7);  // lathe without utility capabilities
   EXPECT_TRUE(drops.empty());
+}
+
+}  // namespace
+
+namespace {
+
+int32_t gEvents27 = 0;
+int32_t gEvent27Process = 0;
+int32_t CountEvent27(int32_t process, int64_t) {
+  ++gEvents27;
+  gEvent27Process = process;
+  return 0;
+}
+
+TEST_F(CAMPalette, AMachineTypeResetRetypesProcessesWithAToolAndDeletesTheOthers) {
+  // 1: status 1 with a tool (re-typed), 2: complete (deleted), 3: status 1 without a tool
+  // (deleted), 4: status 1 with a tool (re-typed).
+  MakeProcess(1);
+  SetProcessStatus(1, 1);
+  MakeProcess(2);
+  MakeProcess(3);
+  SetProcessStatus(3, 1);
+  SetProcessTool(3, -1);
+  MakeProcess(4);
+  SetProcessStatus(4, 1);
+  SetCurrentProcess(2);
+  GetCAMPalette().machineType = 1;
+  gEvents27 = 0;
+  ASSERT_TRUE(AddEventCallback(27, CountEvent27));
+  ResetPaletteProcesses();
+  RemoveEventCallback(27, CountEvent27);
+  EXPECT_EQ(gEvents27, 1);
+  EXPECT_EQ(gEvent27Process, 2);
+  EXPECT_EQ(GetCurrentProcess(), -1);
+  EXPECT_NE(GetProcessStatus(1), 0);
+  EXPECT_NE(GetProcessStatus(4), 0);
+  EXPECT_EQ(GetProcessStatus(2), 0);
+  EXPECT_EQ(GetProcessStatus(3), 0);
+  EXPECT_EQ(GetProcessMachineType(1), 1);
+  EXPECT_EQ(GetProcessMachineType(4), 1);
 }
 
 }  // namespace

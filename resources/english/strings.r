@@ -674,7 +674,7 @@ resource 'STR#' (25, "Solid questions") {
 		/* [11] */
 		"Working...",
 		/* [12] */
-		"",
+		"Reorder",
 		/* [13] */
 		"Rebuild every solid of the part now?",
 		/* [14] */
