@@ -44,13 +44,11 @@ void CopyRotated(CPath& p, int32_t i, CPath& out) {
 
 bool HasBridgeLine(CPath& path) { return NextBridge(path, 0) >= 0; }
 
-bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCrossing& out) {
+namespace {
+
+// The first element of after that meets the prepared before range, as FindBridgeCrossing takes it.
+bool FirstCrossing(CRandomReader& after, const CPreparedLoop& beforeLoop, int32_t nextToBridge, BridgeCrossing& out) {
   FeaturePair pair;
-  const int32_t nextToBridge = before.first();
-  // The before range is read once and every probe tests only the elements near it: testing the
-  // whole range again for each element after the bridge made long offsets quadratic per bridge.
-  // The hits, and so the first one taken, are those of a collection over the whole range.
-  const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
   for (after.reset(); !after.at_end(); after.next()) {
     pair.clear_carried();
     after.current(pair.probe);
@@ -72,6 +70,32 @@ bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCross
   return false;
 }
 
+// FindBridgeCrossing for the bridge at element k of the path, the elements from..k-1 before it and
+// k+1..last after it. The crossing mostly lies a few elements past the bridge: the elements after
+// it are read in widening runs, as a reader decodes a block of them wherever it starts.
+bool CrossingAfterBridge(CPath& path, int32_t from, int32_t k, int32_t last, BridgeCrossing& out) {
+  CPathReader beforeRange(&path, from, k - 1);
+  CReverseReader before(beforeRange, true);
+  const int32_t nextToBridge = before.first();
+  const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
+  for (int32_t a = k + 1, run = 8; a <= last; a += run, run *= 8) {
+    CPathReader after(&path, a, std::min<int64_t>(int64_t(a) + run - 1, last));
+    if (FirstCrossing(after, beforeLoop, nextToBridge, out)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCrossing& out) {
+  const int32_t nextToBridge = before.first();
+  // The before range is read once and every probe tests only the elements near it: testing the
+  // whole range again for each element after the bridge made long offsets quadratic per bridge.
+  // The hits, and so the first one taken, are those of a collection over the whole range.
+  const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
+  return FirstCrossing(after, beforeLoop, nextToBridge, out);
+}
+
 bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out) {
   CPath q;
   if (!q.open(2, -1)) return false;
@@ -87,11 +111,8 @@ bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out) 
       return true;
     }
     if (k == 0 || k == last) return false;
-    CPathReader afterRange(&path, k + 1, last);
-    CPathReader beforeRange(&path, s.index, k - 1);
-    CReverseReader before(beforeRange, true);
     BridgeCrossing c;
-    if (k - 1 < s.index || !FindBridgeCrossing(afterRange, before, c)) {
+    if (k - 1 < s.index || !CrossingAfterBridge(path, s.index, k, last, c)) {
       if (strict) return false;
       search = k + 1;
       continue;
@@ -189,29 +210,32 @@ bool HitSides(CPath& path, const LoopHit& h, const TPt3d& along, const ProbeSide
   return true;
 }
 
-// The winding number of the offset just left of element i's middle, from a ray along the
-// element's normal (away to its left, or to its right: the winding there is one lower), every
-// crossing counted with its sense. False when the ray leaves from a crossing, runs along an
-// element or touches one: another ray is then tried.
-bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, bool toLeft, double reach, int& winding) {
+// The winding number of the offset just left of element i's middle (or of the point at
+// parameter at), from a ray along the element's normal (away to its left, or to its right: the
+// winding there is one lower), turned by skew radians, every crossing counted with its sense.
+// False when the ray leaves from a crossing (another element within near of its start; 10 times
+// the accuracy unless given), runs along an element or touches one: another ray is then tried.
+bool WindingLeftOf(CPath& path, const CPreparedLoop& loop, int32_t i, bool toLeft, double reach, int& winding,
+                   double skew = 0, double at = 0.5, double near = -1) {
+  if (near < 0) near = 10 * xAccuracy;
   CFeature f;
   TPt3d t;
-  if (!path.get(i, f) || !IsMoveElemKind(f.type) || !f.deriv_at(0.5, t)) return false;
-  const TPt3d m = f.point_at(0.5), dir = toLeft ? TPt3d{-t.y, t.x, 0} : TPt3d{t.y, -t.x, 0};
+  if (!path.get(i, f) || !IsMoveElemKind(f.type) || !f.deriv_at(at, t)) return false;
+  const TPt3d m = f.point_at(at), normal = toLeft ? TPt3d{-t.y, t.x, 0} : TPt3d{t.y, -t.x, 0};
+  const double c = std::cos(skew), s = std::sin(skew);
+  const TPt3d dir{c * normal.x - s * normal.y, s * normal.x + c * normal.y, 0};
   FeaturePair pair;
   pair.set_line_probe(m, TPt3d{m.x + reach * dir.x, m.y + reach * dir.y, m.z});
   loop.collect(nullptr, pair);
   winding = toLeft ? 0 : 1;
   bool own = false;
   for (const LoopHit& h : pair.hits) {
-    if (h.index == i && !own && h.distance <= 10 * xAccuracy) {
+    if (h.index == i && !own && h.distance <= near) {
       own = true;  // the ray's start on the element itself
       continue;
     }
-    if (h.distance <= 10 * xAccuracy || h.overlap || h.tangent) return false;
     int before = 0, after = 0;
     if (!HitSides(path, h, dir, SideOfLine(m, pair.probe.end()), loop.tolerance(), before, after) || after == 0)
-      return false;
     if (before == after) continue;  // a vertex the ray only touches
     winding += after;  // crossing to the ray's left: the point lies to that element's left
   }
@@ -678,12 +702,20 @@ int32_t AreaDirection(CPath& path) {
 
 namespace {
 
-// How a closed offset's cut by winding came out.
+// How a closed offset's cut came out.
 enum class ClosedCut {
   kCut,          // one loop, written out
   kUnread,       // no clean winding, or kept pieces that do not link up
   kSeveralLoops  // the true offset falls apart into several closed loops
 };
+
+// A stretch of the path kept, from one cut to the next.
+struct Piece {
+  CPathPos from, to;
+  TPt3d start, end;
+};
+
+ClosedCut WritePieces(CPath& path, std::vector<Piece>& kept, bool dropMarkers, CPath& out);
 
 ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
   const int32_t n = path.count();
@@ -715,10 +747,6 @@ ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, C
   // The true offset bounds the region the path winds round once the way its source runs: left of
   // it winding 1 and right of it 0 counter-clockwise, 0 and -1 clockwise.
   const int keep = direction == 1 ? 1 : 0;
-  struct Piece {
-    CPathPos from, to;
-    TPt3d start, end;
-  };
   std::vector<Piece> kept;
   CPathPos at{0, 0.0};
   TPt3d atPoint{};
@@ -739,6 +767,14 @@ ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, C
     atPoint = c.point;
   }
   if (path.get(n - 1, f)) close(CPathPos{n - 1, 1.0}, f.end());
+  return WritePieces(path, kept, dropMarkers, out);
+}
+
+// The kept pieces of a closed path, in path order, written out as one loop: the piece running to
+// the path's end first when it goes on at the start.
+ClosedCut WritePieces(CPath& path, std::vector<Piece>& kept, bool dropMarkers, CPath& out) {
+  const int32_t n = path.count();
+  CFeature f;
   if (kept.empty()) return ClosedCut::kUnread;
   // A piece running to the path's end goes on at its start.
   if (kept.size() > 1 && kept.back().to.index == n - 1 && kept.back().to.parameter == 1.0 &&
@@ -800,11 +836,112 @@ ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, C
 
 }  // namespace
 
-bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
-  return CutClosedByWinding(path, direction, dropMarkers, out) == ClosedCut::kCut;
-}
 
 namespace {
+
+double ReachOver(const CBox3d& box) {
+  return 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
+}
+
+// A start on the true offset: an element (not a bridge) whose middle has the region the offset
+// winds round once on its left and the rest on its right, by rays both ways; -1 when none is found.
+int32_t TrueStart(CPath& path, const CPreparedLoop& loop, int32_t direction, double reach, bool turned,
+                  double* at = nullptr) {
+  const int32_t n = path.count();
+  const int keep = direction == 1 ? 1 : 0;
+  CFeature f, g;
+  for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
+    const int32_t i = int32_t((int64_t(tries) * 7919) % n);
+    if (!path.get(i, f) || IsBridge(f)) continue;
+    double u = 0.5;
+    if (at) {
+      // Not the middle, but a stretch of the element that no other element meets and that lies
+      // on the true offset: the loops of neighbouring corners may leave only a short stretch of
+      // an element on it, and a ray leaving close by a crossing tells nothing. The stretches
+      // between the clean crossings inside the element, the winding left of each from the one
+      // read by a ray off the widest and the senses of the crossings between.
+      const double len = f.length();
+      if (!(len > 40 * xAccuracy)) continue;
+      FeaturePair pair;
+      pair.probe = f;
+      loop.collect(nullptr, pair);
+      struct Met {
+        double at;
+        int step;
+      };
+      std::vector<Met> met;
+      bool clean = true;
+      for (const LoopHit& h : pair.hits) {
+        if (h.index == i) continue;
+        const bool inside = h.distance > 10 * xAccuracy && h.distance < len - 10 * xAccuracy;
+        if (!inside) continue;  // the neighbours at the ends, and contacts next to them
+        TPt3d ti, tj;
+        if (h.place != 0 || h.probe_place != 0 || h.overlap || h.tangent || !path.get(h.index, g) ||
+            !f.deriv_at(std::clamp(h.distance / len, 0.0, 1.0), ti) ||
+            !g.deriv_at(std::clamp(g.param(h.pt()), 0.0, 1.0), tj) || Cross2(ti, tj) == 0) {
+          clean = false;
+          break;
+        }
+        met.push_back(Met{h.distance, -SignOf(Cross2(ti, tj))});
+      }
+      if (!clean) continue;
+      std::sort(met.begin(), met.end(), [](const Met& a, const Met& b) { return a.at < b.at; });
+      // Stretch k runs from met[k - 1] (or the start) to met[k] (or the end); its winding is the
+      // first one's plus the steps before it.
+      const size_t m = met.size() + 1;
+      std::vector<double> from(m), to(m);
+      std::vector<int> steps(m, 0);
+      for (size_t k = 0; k < m; ++k) {
+        from[k] = k == 0 ? 0.0 : met[k - 1].at;
+        to[k] = k + 1 == m ? len : met[k].at;
+        steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].step;
+      }
+      size_t widest = 0;
+      for (size_t k = 1; k < m; ++k)
+        if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
+      int w = 0;
+      const double near = 100 * loop.tolerance();
+      if (to[widest] - from[widest] <= 20 * xAccuracy ||
+          !WindingLeftOf(path, loop, i, true, reach, w, 0, 0.5 * (from[widest] + to[widest]) / len, near))
+        continue;
+      const int first = w - steps[widest];
+      size_t pick = m;
+      for (size_t k = 0; k < m; ++k)
+        if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
+            (pick == m || to[k] - from[k] > to[pick] - from[pick]))
+          pick = k;
+      if (pick == m) continue;
+      u = 0.5 * (from[pick] + to[pick]) / len;
+    }
+    // Two rays must agree on the winding just left of the point: one to each side, or, where the
+    // right one cannot be read (the loops of neighbouring corners pass close by the true offset
+    // on its outside), a second one to the left turned a little. Unturned, a ray along the
+    // normal of a symmetric shape may also run through the crossings on its axis. Off the middle
+    // the point lies clear of the crossings on the element: another element passing closer to it
+    // than a hundred times the collector's tolerance is still met apart from it.
+    const double near = at ? 100 * loop.tolerance() : -1;
+    int left = 0, right = 0, turnedLeft = 0;
+    if (!WindingLeftOf(path, loop, i, true, reach, left, 0, u, near) || left != keep) continue;
+    const bool agree =
+        (WindingLeftOf(path, loop, i, false, reach, right, 0, u, near) && right == keep) ||
+        (turned && WindingLeftOf(path, loop, i, false, reach, right, 0.3719, u, near) && right == keep) ||
+        (turned && WindingLeftOf(path, loop, i, true, reach, turnedLeft, 0.3719, u, near) && turnedLeft == keep);
+    if (!agree) continue;
+    if (at) *at = u;
+    return i;
+  }
+  return -1;
+}
+
+// The path started inside element i, at parameter at: the rest of it, the elements after it
+// round to the one before, and its first part (n + 1 elements).
+bool RotateToMiddleOf(CPath& path, int32_t i, CPath& rotated, double at = 0.5) {
+  const int32_t n = path.count();
+  if (!rotated.open(2, -1)) return false;
+  CopyPiece(path, CPathPos{i, at}, CPathPos{n - 1, 1.0}, rotated);
+  CopyPiece(path, CPathPos{0, 0.0}, CPathPos{i, at}, rotated);
+  return true;
+}
 
 // The bridge cut from a start on the true offset: the middle of an element (not a bridge) whose
 // left and right lie in and out of the region the offset winds round once, by rays both ways.
@@ -812,34 +949,205 @@ bool TrimFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPath& 
   const int32_t n = path.count();
   CBox3d box;
   if (n == 0 || !path.bbox_2d(box)) return false;
-  const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
   const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
-  const int keep = direction == 1 ? 1 : 0;
-  CFeature f;
-  for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
-    const int32_t i = int32_t((int64_t(tries) * 7919) % n);
-    int left = 0, right = 0;
-    if (!path.get(i, f) || IsBridge(f) || !WindingLeftOf(path, loop, i, true, reach, left) ||
-        !WindingLeftOf(path, loop, i, false, reach, right) || left != right || left != keep)
-      continue;
-    CPath rotated;
-    if (!rotated.open(2, -1)) return false;
-    CopyPiece(path, CPathPos{i, 0.5}, CPathPos{n - 1, 1.0}, rotated);
-    CopyPiece(path, CPathPos{0, 0.0}, CPathPos{i, 0.5}, rotated);
-    bool ok = false;
-    try {
-      ok = TrimLoopsAtBridges(rotated, dropMarkers, false, out);
-    } catch (...) {
-      rotated.close();
-      throw;
-    }
+  const int32_t i = TrueStart(path, loop, direction, ReachOver(box), false);
+  if (i < 0) return false;
+  CPath rotated;
+  if (!RotateToMiddleOf(path, i, rotated)) return false;
+  bool ok = false;
+  try {
+    ok = TrimLoopsAtBridges(rotated, dropMarkers, false, out);
+  } catch (...) {
     rotated.close();
-    return ok;
+    throw;
   }
-  return false;
+  rotated.close();
+  return ok;
+}
+
+// A stretch of the path cut out as a loop: it leaves and comes back at one crossing.
+struct CutOut {
+  CPathPos from, to;
+};
+
+// The bridge cut of the path from its start, as the pieces kept and the loops cut out between
+// them: false where a bridge meets no crossing after it (it would be kept). Throws TrimException
+// where crossings run backwards.
+bool BridgePieces(CPath& path, std::vector<Piece>& kept, std::vector<CutOut>& cut) {
+  const int32_t last = path.count() - 1;
+  CFeature f;
+  if (last < 0 || !path.get(0, f)) return false;
+  CPathPos s{0, 0.0};
+  TPt3d sp = f.start();
+  int32_t search = 0;
+  for (;;) {
+    const int32_t k = NextBridge(path, search);
+    if (k < 0) {
+      if (!path.get(last, f)) return false;
+      kept.push_back(Piece{s, CPathPos{last, 1.0}, sp, f.end()});
+      return true;
+    }
+    if (k == 0 || k == last || k - 1 < s.index) return false;
+    BridgeCrossing c;
+    if (!CrossingAfterBridge(path, s.index, k, last, c)) return false;
+    CFeature fb, fa;
+    path.get(c.before, fb);
+    path.get(c.after, fa);
+    const double g = fb.param(c.point), o = fa.param(c.point);
+    if (c.before < s.index || (c.before == s.index && s.parameter > g)) throw TrimException("invalid hits");
+    const CPathPos to{c.before, g};
+    if (Before(s, to)) kept.push_back(Piece{s, to, sp, c.point});
+    s = CPathPos{c.after, o};
+    sp = c.point;
+    cut.push_back(CutOut{to, s});
+    search = c.after;
+  }
+}
+
+// The signed area of a closed stretch of the path (one that ends where it starts), counter-
+// clockwise positive, and its length.
+double StretchArea(CPath& path, const CPathPos& from, const CPathPos& to, double& length) {
+  CTrimReader r(&path, from, to);
+  CFeature f;
+  double a = 0;
+  length = 0;
+  for (r.reset(); !r.at_end(); r.next()) {
+    r.current(f);
+    if (!IsMoveElemKind(f.type)) continue;
+    const TPt3d p = f.start(), q = f.end();
+    a += 0.5 * (p.x * q.y - q.x * p.y);
+    const double len = f.length();
+    length += len;
+    if (IsCircleKind(f.type)) {
+      const double rad = f.u.std_feat.feat_type.acircle.radius;
+      const double sweep = rad > 0 ? len / rad : 0;
+      const double seg = 0.5 * rad * rad * (sweep - std::sin(sweep));
+      a += f.u.std_feat.feat_type.acircle.direction == 1 ? seg : -seg;
+    }
+  }
+  return a;
+}
+
+// The bridge cut from a start on the true offset, taken only where it shows itself right, in time
+// that grows with the path's length: every bridge cut, each loop cut out winding against the
+// offset (a loop running the offset's way holds part of the true offset: it falls apart there),
+// and the result a loop the offset's way round that crosses itself nowhere (a loop of the offset
+// that holds no bridge is not cut by them). kUnread when any of that fails: the winding cut must
+// settle it. The pieces kept are those of the path itself, written out as the winding cut writes
+// them, so that where both hold they give the same loop from the same start.
+ClosedCut CutFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  const int32_t n = path.count();
+  CBox3d box;
+  if (n < 3 || (direction != 0 && direction != 1) || !path.bbox_2d(box)) return ClosedCut::kUnread;
+  const double tol = 0.001 * xAccuracy;
+  int32_t i = -1;
+  double at = 0.5;
+  {
+    const CPreparedLoop loop(path, 0, n - 1, tol);
+    i = TrueStart(path, loop, direction, ReachOver(box), true, &at);
+  }
+  if (i < 0) return ClosedCut::kUnread;
+  CPath rotated;
+  if (!RotateToMiddleOf(path, i, rotated, at)) return ClosedCut::kUnread;
+  std::vector<Piece> pieces;
+  std::vector<CutOut> cut;
+  bool ok = rotated.count() == n + 1;
+  try {
+    ok = ok && BridgePieces(rotated, pieces, cut);
+  } catch (const TrimException&) {
+    ok = false;
+  }
+  // A loop cut out lies inside the result where the result turns right at its crossing (the
+  // loop goes on the way the result came), outside where it turns left. Inside it must run the
+  // offset's way (the region there is the offset's twice over: an outward offset's corners),
+  // outside the other way (an inward offset's): a loop outside running the offset's way is a part
+  // of the true offset, a loop inside running the other way a hole in it.
+  const double way = direction == 1 ? 1.0 : -1.0;
+  for (size_t k = 0; ok && k < cut.size(); ++k) {
+    CFeature fb, fa;
+    TPt3d tin, tout;
+    ok = rotated.get(cut[k].from.index, fb) && rotated.get(cut[k].to.index, fa) &&
+         fb.deriv_at(cut[k].from.parameter, tin) && fa.deriv_at(cut[k].to.parameter, tout);
+    const double lin = std::hypot(tin.x, tin.y), lout = std::hypot(tout.x, tout.y);
+    ok = ok && lin > 0 && lout > 0;
+    if (!ok) break;
+    const double turn = way * Cross2(tin, tout) / (lin * lout);
+    if (std::fabs(turn) < 1e-9) {
+      ok = false;  // the side cannot be told
+      break;
+    }
+    double length = 0;
+    const double a = way * StretchArea(rotated, cut[k].from, cut[k].to, length);
+    ok = turn < 0 ? a >= -xAccuracy * length : a <= xAccuracy * length;
+  }
+  CFeature fi, fr;
+  ok = ok && !pieces.empty() && path.get(i, fi);
+  // Back onto the path: element r of the rotated path is element (i + r) % n, but for its first
+  // and last, the parts of element i after and before the start.
+  auto onPath = [&](const CPathPos& p) {
+    if (p.index > 0 && p.index < n) return CPathPos{(i + p.index) % n, p.parameter};
+    if (!rotated.get(p.index, fr)) return CPathPos{i, at};
+    if (p.index == 0 && p.parameter == 0.0) return CPathPos{i, at};
+    if (p.index == n && p.parameter == 1.0) return CPathPos{i, at};
+    const double u = fi.param(fr.point_at(p.parameter));
+    return CPathPos{i, p.index == 0 ? std::clamp(u, at, 1.0) : std::clamp(u, 0.0, at)};
+  };
+  if (ok)
+    for (Piece& p : pieces) p.from = onPath(p.from), p.to = onPath(p.to);
+  rotated.close();
+  if (!ok) return ClosedCut::kUnread;
+  // The first piece goes on from the last through the start inside element i.
+  if (pieces.size() > 1 && pieces.front().from.index == i && pieces.back().to.index == i &&
+      pieces.front().from.parameter == at && pieces.back().to.parameter == at) {
+    pieces.back().to = pieces.front().to;
+    pieces.back().end = pieces.front().end;
+    pieces.erase(pieces.begin());
+  }
+  // A piece running over the path's end is two, then all in path order.
+  CFeature f0, fn;
+  if (!path.get(0, f0) || !path.get(n - 1, fn)) return ClosedCut::kUnread;
+  const CPathPos start{0, 0.0}, end{n - 1, 1.0};
+  std::vector<Piece> kept;
+  if (pieces.size() == 1 && !Before(pieces[0].from, pieces[0].to)) {
+    // Nothing cut: the whole path, from its own start.
+    pieces[0] = Piece{CPathPos{0, 0.0}, CPathPos{n - 1, 1.0}, f0.start(), fn.end()};
+  }
+  for (const Piece& p : pieces) {
+    if (Before(p.from, p.to)) {
+      kept.push_back(p);
+      continue;
+    }
+    kept.push_back(Piece{p.from, end, p.start, fn.end()});
+    if (Before(start, p.to)) kept.push_back(Piece{start, p.to, f0.start(), p.end});
+  }
+  std::sort(kept.begin(), kept.end(), [](const Piece& a, const Piece& b) { return Before(a.from, b.from); });
+  CPath candidate;
+  if (!candidate.open(2, -1)) return ClosedCut::kUnread;
+  ClosedCut result = WritePieces(path, kept, dropMarkers, candidate);
+  if (result == ClosedCut::kCut) {
+    bool clean = candidate.count() >= 3 && !HasBridgeLine(candidate) && AreaDirection(candidate) == direction;
+    if (clean) {
+      const CPreparedLoop loop(candidate, 0, candidate.count() - 1, tol);
+      clean = SelfCrossings(candidate, loop).empty();
+    }
+    if (clean) out.swap(candidate);
+    else result = ClosedCut::kUnread;
+  } else {
+    result = ClosedCut::kUnread;  // pieces that do not link are the winding cut's to judge
+  }
+  candidate.close();
+  return result;
 }
 
 }  // namespace
+
+bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  return CutClosedByWinding(path, direction, dropMarkers, out) == ClosedCut::kCut;
+}
+
+bool CutClosedOffsetAtBridges(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
+  return CutFromTrueStart(path, direction, dropMarkers, out) == ClosedCut::kCut;
+}
 
 bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out, int32_t direction) {
   CPathReader whole(&path);
@@ -848,9 +1156,16 @@ bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& ou
     // other: the bridges alone, searched from a start that may lie inside a loop, would keep it.
     // Without the source's direction the offset's own area tells it: its loops are small.
     if (direction != 0 && direction != 1) direction = AreaDirection(path);
-    // Where the winding cannot be read cleanly, the bridges are cut from a start on the true
-    // offset. A true offset of several loops is not cut: the bridges would join them through the
-    // neck between them, back at the part.
+    // The bridges cut from a start on the true offset give it in time that grows with the path,
+    // where the winding cut lists every place the offset crosses itself (the loops of
+    // neighbouring corners cross each other many times over at larger distances); it is taken
+    // where it shows itself right. Where the winding cannot be read cleanly either, the bridges
+    // are cut from a start on the true offset unchecked. A true offset of several loops is not
+    // cut: the bridges would join them through the neck between them, back at the part.
+    if (CutFromTrueStart(path, direction, dropMarkers, out) == ClosedCut::kCut) {
+      if (rotateBack) RotateToLowestSource(out);
+      return true;
+    }
     const ClosedCut cut = CutClosedByWinding(path, direction, dropMarkers, out);
     if (cut == ClosedCut::kSeveralLoops ||
         (cut == ClosedCut::kUnread && !TrimFromTrueStart(path, direction, dropMarkers, out)))
