@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geometry/plane_geom.h"
@@ -507,7 +508,9 @@ bool CrossPlain(const PlainElem& p, const PlainElem& l, double tol, std::vector<
 // of it, so that two elements that meet share a cell.
 class CrossingGrid {
  public:
-  CrossingGrid(const std::vector<PlainElem>& elems, const std::vector<int32_t>& ids, double margin) {
+  // perMean: cells along the mean element's length.
+  CrossingGrid(const std::vector<PlainElem>& elems, const std::vector<int32_t>& ids, double margin,
+               double perMean = 4) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, total = 0;
     for (int32_t i : ids) {
       const PlainElem& e = elems[size_t(i)];
@@ -517,8 +520,8 @@ class CrossingGrid {
     margin_ = margin;
     x0_ = x0 - 2 * margin, y0_ = y0 - 2 * margin;
     const double w = x1 - x0 + 4 * margin, h = y1 - y0 + 4 * margin;
-    // Cells a quarter of the mean element long, at most 16 per element.
-    size_ = std::max(total / double(std::max<size_t>(ids.size(), 1)) / 4, 1e-9);
+    // Cells a quarter of the mean element long (perMean 4), at most 16 per element.
+    size_ = std::max(total / double(std::max<size_t>(ids.size(), 1)) / perMean, 1e-9);
     const double most = 16.0 * double(ids.size()) + 4096;
     if (w / size_ * (h / size_) > most) size_ = std::sqrt(w * h / most);
     nx_ = std::max(1, int(std::ceil(w / size_)));
@@ -547,6 +550,15 @@ class CrossingGrid {
         elemCells_[size_t(k)] = entries[at].first;
         cellElems_[size_t(fill[size_t(entries[at].first)]++)] = i;
       }
+  }
+
+  // Every element listed in a cell within the margin of the segment from a to b, once or more.
+  template <class F>
+  void ForSegment(double ax, double ay, double bx, double by, F&& visit) const {
+    auto cell = [&](int32_t c) {
+      for (int32_t j = cellFirst_[size_t(c)]; j < cellFirst_[size_t(c) + 1]; ++j) visit(cellElems_[size_t(j)]);
+    };
+    Segment(ax, ay, bx, by, margin_, cell);
   }
 
   // Every element sharing a cell with element i, once or more.
@@ -608,7 +620,27 @@ class CrossingGrid {
 // through a grid: a pair the plain geometry settles (clean crossings well inside both, or no
 // contact) is crossed there, and an element with any other contact is probed through the prepared
 // loop's range search, as every element of any other path is.
-std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) {
+// The path's prepared loop, made where it is first asked for: a sweep the plain geometry settles
+// needs none.
+class LazyLoop {
+ public:
+  LazyLoop(CPath& path, double tolerance) : path_(&path), tolerance_(tolerance) {}
+  explicit LazyLoop(const CPreparedLoop& made) : tolerance_(made.tolerance()), given_(&made) {}
+  const CPreparedLoop& get() {
+    if (given_) return *given_;
+    if (!own_) own_ = std::make_unique<CPreparedLoop>(*path_, 0, path_->count() - 1, tolerance_);
+    return *own_;
+  }
+  double tolerance() const { return tolerance_; }
+
+ private:
+  CPath* path_ = nullptr;
+  double tolerance_;
+  const CPreparedLoop* given_ = nullptr;
+  std::unique_ptr<CPreparedLoop> own_;
+};
+
+std::vector<SelfCrossing> SelfCrossings(CPath& path, LazyLoop& loop) {
   std::vector<SelfCrossing> out;
   std::vector<EndContact> ends;
   const int32_t n = path.count();
@@ -625,7 +657,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
     ids.push_back(i);
   }
   if (!plain) {
-    for (int32_t i = 0; i + 2 < n; ++i) ProbeSelfCrossings(path, loop, i, out, ends);
+    for (int32_t i = 0; i + 2 < n; ++i) ProbeSelfCrossings(path, loop.get(), i, out, ends);
   } else if (!ids.empty()) {
     const double m = 10 * tol;
     const CrossingGrid grid(elems, ids, 4 * m);
@@ -651,7 +683,7 @@ std::vector<SelfCrossing> SelfCrossings(CPath& path, const CPreparedLoop& loop) 
         for (const PlainCrossing& c : raw) local.emplace_back(j, c);
       });
       if (!clean) {
-        ProbeSelfCrossings(path, loop, i, out, ends);
+        ProbeSelfCrossings(path, loop.get(), i, out, ends);
         continue;
       }
       // The steps on both elements as ProbeSelfCrossings reckons them from the sides.
@@ -724,7 +756,8 @@ ClosedCut CutClosedByWinding(CPath& path, int32_t direction, bool dropMarkers, C
   if (!path.bbox_2d(box)) return ClosedCut::kUnread;
   const double reach = 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
   const CPreparedLoop loop(path, 0, n - 1, 0.001 * xAccuracy);
-  const std::vector<SelfCrossing> crossings = SelfCrossings(path, loop);
+  LazyLoop given(loop);
+  const std::vector<SelfCrossing> crossings = SelfCrossings(path, given);
   // The winding number just left of the path's start, from rays off elements spread along the
   // path: two that agree settle it (at most 64 rays are cast).
   int w = 0;
@@ -965,15 +998,226 @@ bool TrimFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPath& 
   return ok;
 }
 
+// The closed path read as plain lines and arcs (every motion element one the sweep can judge),
+// with a grid over them: rays and the crossings on one element found by the plain geometry, in
+// time that grows with the elements near them. Any contact the plain geometry cannot settle
+// makes the answer "not read".
+class PlainLoop {
+ public:
+  PlainLoop(CPath& path, double tol) : tol_(tol) {
+    const int32_t n = path.count();
+    elems_.resize(size_t(std::max(n, 0)));
+    in_.assign(size_t(std::max(n, 0)), 0);
+    CFeature f;
+    for (int32_t i = 0; i < n; ++i) {
+      if (!path.get(i, f) || !IsLoopMotionKind(f.type) || f.type == kFeatPoint || f.u.std_feat.state == 0) continue;
+      if (!PlainOf(f, tol, elems_[size_t(i)])) return;
+      in_[size_t(i)] = 1;
+      ids_.push_back(i);
+    }
+    if (ids_.empty()) return;
+    x0_ = y0_ = 1e300, x1_ = y1_ = -1e300;
+    for (int32_t i : ids_) {
+      const PlainElem& e = elems_[size_t(i)];
+      x0_ = std::min(x0_, e.x0), y0_ = std::min(y0_, e.y0), x1_ = std::max(x1_, e.x1), y1_ = std::max(y1_, e.y1);
+    }
+    // Cells as long as the mean element: a ray crosses the loop's box through few of them.
+    grid_ = std::make_unique<CrossingGrid>(elems_, ids_, 40 * tol, 1.0);
+    stamp_.assign(size_t(n), -1);
+    plain_ = true;
+  }
+  bool plain() const { return plain_; }
+  const PlainElem* elem(int32_t i) const {
+    return i >= 0 && size_t(i) < in_.size() && in_[size_t(i)] ? &elems_[size_t(i)] : nullptr;
+  }
+
+  // The crossings inside element i with every element but it and its neighbours, as (distance
+  // along it, step of the winding just left of it); false when any contact is not plain.
+  bool CrossingsOn(int32_t i, std::vector<std::pair<double, int>>& out) {
+    out.clear();
+    const int32_t n = int32_t(elems_.size());
+    const PlainElem* p = elem(i);
+    if (!p) return false;
+    const int32_t before = (i + n - 1) % n, after = (i + 1) % n;
+    const int32_t q = ++query_;
+    bool clean = true;
+    std::vector<PlainCrossing> raw;
+    grid_->ForNear(i, [&](int32_t j) {
+      if (!clean || j == i || j == before || j == after || stamp_[size_t(j)] == q) return;
+      stamp_[size_t(j)] = q;
+      const PlainElem& l = elems_[size_t(j)];
+      if (!Near(*p, l)) return;
+      raw.clear();
+      if (!CrossPlain(*p, l, tol_, raw)) {
+        clean = false;
+        return;
+      }
+      for (const PlainCrossing& c : raw) {
+        const int side = SignOf(Cross2(PlainTangent(*p, c.point.x, c.point.y), PlainTangent(l, c.point.x, c.point.y)));
+        if (side == 0) clean = false;
+        out.emplace_back(c.up * p->len, -side);
+      }
+    });
+    return clean;
+  }
+
+  // WindingLeftOf's winding from the point at parameter u of element i, along its normal to the
+  // left or right turned by skew, out of the loop's box.
+  bool Winding(int32_t i, double u, bool toLeft, double skew, int& winding) {
+    const PlainElem* p = elem(i);
+    if (!p) return false;
+    const TPt3d m = PlainPoint(*p, u), t = PlainTangent(*p, m.x, m.y);
+    const TPt3d normal = toLeft ? TPt3d{-t.y, t.x, 0} : TPt3d{t.y, -t.x, 0};
+    const double c = std::cos(skew), s = std::sin(skew);
+    const TPt3d dir{c * normal.x - s * normal.y, s * normal.x + c * normal.y, 0};
+    // Out of the box by a margin, whichever way the ray leaves.
+    double reach = 1e300;
+    const double margin = 1 + 100 * tol_;
+    if (dir.x > 1e-12) reach = std::min(reach, (x1_ + margin - m.x) / dir.x);
+    if (dir.x < -1e-12) reach = std::min(reach, (x0_ - margin - m.x) / dir.x);
+    if (dir.y > 1e-12) reach = std::min(reach, (y1_ + margin - m.y) / dir.y);
+    if (dir.y < -1e-12) reach = std::min(reach, (y0_ - margin - m.y) / dir.y);
+    if (!(reach > 0 && reach < 1e299)) return false;
+    PlainElem ray;
+    ray.ax = m.x, ray.ay = m.y, ray.bx = m.x + reach * dir.x, ray.by = m.y + reach * dir.y;
+    ray.len = std::hypot(ray.bx - ray.ax, ray.by - ray.ay);
+    ray.x0 = std::min(ray.ax, ray.bx), ray.x1 = std::max(ray.ax, ray.bx);
+    ray.y0 = std::min(ray.ay, ray.by), ray.y1 = std::max(ray.ay, ray.by);
+    winding = toLeft ? 0 : 1;
+    const int32_t q = ++query_;
+    bool clean = true;
+    std::vector<PlainCrossing> raw;
+    grid_->ForSegment(ray.ax, ray.ay, ray.bx, ray.by, [&](int32_t j) {
+      if (!clean || j == i || stamp_[size_t(j)] == q) return;
+      stamp_[size_t(j)] = q;
+      const PlainElem& l = elems_[size_t(j)];
+      if (!Near(ray, l)) return;
+      raw.clear();
+      if (!CrossPlain(ray, l, tol_, raw)) {
+        clean = false;
+        return;
+      }
+      for (const PlainCrossing& x : raw) {
+        const int after = SignOf(Cross2(dir, PlainTangent(l, x.point.x, x.point.y)));
+        if (after == 0) clean = false;
+        winding += after;
+      }
+    });
+    return clean;
+  }
+
+ private:
+  bool Near(const PlainElem& a, const PlainElem& b) const {
+    const double m = 40 * tol_;
+    return !(b.x0 > a.x1 + m || a.x0 > b.x1 + m || b.y0 > a.y1 + m || a.y0 > b.y1 + m);
+  }
+  double tol_;
+  bool plain_ = false;
+  std::vector<PlainElem> elems_;
+  std::vector<uint8_t> in_;
+  std::vector<int32_t> ids_;
+  std::unique_ptr<CrossingGrid> grid_;
+  std::vector<int32_t> stamp_;
+  int32_t query_ = 0;
+  double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
+};
+
+// TrueStart on the plain geometry: the same choice of element, stretch and rays, none of them
+// through the collector. -1 when none is found or a contact on the way is not plain.
+int32_t PlainTrueStart(CPath& path, PlainLoop& plain, int32_t direction, double& at) {
+  const int32_t n = path.count();
+  const int keep = direction == 1 ? 1 : 0;
+  CFeature f;
+  std::vector<std::pair<double, int>> met;
+  for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
+    const int32_t i = int32_t((int64_t(tries) * 7919) % n);
+    const PlainElem* e = plain.elem(i);
+    if (!e || !path.get(i, f) || IsBridge(f) || !(e->len > 40 * xAccuracy) || !plain.CrossingsOn(i, met)) continue;
+    const double len = e->len;
+    bool inside = true;
+    for (const auto& c : met) inside = inside && c.first > 10 * xAccuracy && c.first < len - 10 * xAccuracy;
+    if (!inside) continue;
+    std::sort(met.begin(), met.end());
+    const size_t m = met.size() + 1;
+    std::vector<double> from(m), to(m);
+    std::vector<int> steps(m, 0);
+    for (size_t k = 0; k < m; ++k) {
+      from[k] = k == 0 ? 0.0 : met[k - 1].first;
+      to[k] = k + 1 == m ? len : met[k].first;
+      steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].second;
+    }
+    size_t widest = 0;
+    for (size_t k = 1; k < m; ++k)
+      if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
+    int w = 0;
+    if (to[widest] - from[widest] <= 20 * xAccuracy ||
+        !plain.Winding(i, 0.5 * (from[widest] + to[widest]) / len, true, 0, w))
+      continue;
+    const int first = w - steps[widest];
+    size_t pick = m;
+    for (size_t k = 0; k < m; ++k)
+      if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
+          (pick == m || to[k] - from[k] > to[pick] - from[pick]))
+        pick = k;
+    if (pick == m) continue;
+    const double u = 0.5 * (from[pick] + to[pick]) / len;
+    int left = 0, right = 0, turnedLeft = 0;
+    if (!plain.Winding(i, u, true, 0, left) || left != keep) continue;
+    const bool agree = (plain.Winding(i, u, false, 0, right) && right == keep) ||
+                       (plain.Winding(i, u, false, 0.3719, right) && right == keep) ||
+                       (plain.Winding(i, u, true, 0.3719, turnedLeft) && turnedLeft == keep);
+    if (!agree) continue;
+    at = u;
+    return i;
+  }
+  return -1;
+}
+
 // A stretch of the path cut out as a loop: it leaves and comes back at one crossing.
 struct CutOut {
   CPathPos from, to;
 };
 
+// CrossingAfterBridge on the plain geometry of the path's elements (null where an element is not
+// plain): the elements after the bridge in turn against the few from..k-1 before it, the first
+// that meets any taking its crossing nearest its start. 1 found, -1 where a contact is not plain
+// or none is met within the first elements after the bridge: the collector must look.
+int PlainCrossingAfterBridge(const std::vector<const PlainElem*>& elems, double tol, int32_t from, int32_t k,
+                             int32_t last, BridgeCrossing& out) {
+  std::vector<PlainCrossing> raw;
+  const double m = 40 * tol;
+  for (int32_t j = k + 1; j <= last && j <= k + 64; ++j) {
+    const PlainElem* p = elems[size_t(j)];
+    if (!p) return -1;
+    double best = 2;
+    for (int32_t b = from; b <= k - 1; ++b) {
+      const PlainElem* l = elems[size_t(b)];
+      if (!l) return -1;
+      if (l->x0 > p->x1 + m || p->x0 > l->x1 + m || l->y0 > p->y1 + m || p->y0 > l->y1 + m) continue;
+      raw.clear();
+      if (!CrossPlain(*p, *l, tol, raw)) return -1;
+      for (const PlainCrossing& c : raw) {
+        if (c.up == best) return -1;  // two at one place
+        if (c.up < best) {
+          best = c.up;
+          out.point = c.point;
+          out.before = b;
+          out.after = j;
+          out.kind = 0;
+        }
+      }
+    }
+    if (best <= 1) return 1;
+  }
+  return -1;
+}
+
 // The bridge cut of the path from its start, as the pieces kept and the loops cut out between
 // them: false where a bridge meets no crossing after it (it would be kept). Throws TrimException
-// where crossings run backwards.
-bool BridgePieces(CPath& path, std::vector<Piece>& kept, std::vector<CutOut>& cut) {
+// where crossings run backwards. plain: the path's elements as the plain geometry takes them (null
+// where it cannot), or empty.
+bool BridgePieces(CPath& path, std::vector<Piece>& kept, std::vector<CutOut>& cut,
+                  const std::vector<const PlainElem*>& plain = {}) {
   const int32_t last = path.count() - 1;
   CFeature f;
   if (last < 0 || !path.get(0, f)) return false;
@@ -989,7 +1233,9 @@ bool BridgePieces(CPath& path, std::vector<Piece>& kept, std::vector<CutOut>& cu
     }
     if (k == 0 || k == last || k - 1 < s.index) return false;
     BridgeCrossing c;
-    if (!CrossingAfterBridge(path, s.index, k, last, c)) return false;
+    if ((plain.empty() || PlainCrossingAfterBridge(plain, 0.001 * xAccuracy, s.index, k, last, c) != 1) &&
+        !CrossingAfterBridge(path, s.index, k, last, c))
+      return false;
     CFeature fb, fa;
     path.get(c.before, fb);
     path.get(c.after, fa);
@@ -1028,6 +1274,35 @@ double StretchArea(CPath& path, const CPathPos& from, const CPathPos& to, double
   return a;
 }
 
+// The signed area of a plain element's part from parameter t0 to t1 against the origin, as the
+// shoelace over its ends and an arc's segment.
+double PlainPartArea(const PlainElem& e, double t0, double t1) {
+  const TPt3d p = t0 == 0 ? TPt3d{e.ax, e.ay, 0} : PlainPoint(e, t0);
+  const TPt3d q = t1 == 1 ? TPt3d{e.bx, e.by, 0} : PlainPoint(e, t1);
+  double a = 0.5 * (p.x * q.y - q.x * p.y);
+  if (e.arc) {
+    const double sweep = std::fabs(e.sweep) * (t1 - t0);
+    const double seg = 0.5 * e.r * e.r * (sweep - std::sin(sweep));
+    a += e.sweep > 0 ? seg : -seg;
+  }
+  return a;
+}
+
+// StretchArea from the elements as the plain geometry takes them; false where one is not plain.
+bool PlainStretchArea(const std::vector<const PlainElem*>& elems, const CPathPos& from, const CPathPos& to,
+                      double& area, double& length) {
+  area = length = 0;
+  for (int32_t j = from.index; j <= to.index; ++j) {
+    const PlainElem* e = elems[size_t(j)];
+    if (!e) return false;
+    const double t0 = j == from.index ? from.parameter : 0.0, t1 = j == to.index ? to.parameter : 1.0;
+    if (!(t1 >= t0)) return false;
+    area += PlainPartArea(*e, t0, t1);
+    length += e->len * (t1 - t0);
+  }
+  return true;
+}
+
 // The bridge cut from a start on the true offset, taken only where it shows itself right, in time
 // that grows with the path's length: every bridge cut, each loop cut out winding against the
 // offset (a loop running the offset's way holds part of the true offset: it falls apart there),
@@ -1037,12 +1312,17 @@ double StretchArea(CPath& path, const CPathPos& from, const CPathPos& to, double
 // them, so that where both hold they give the same loop from the same start.
 ClosedCut CutFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPath& out) {
   const int32_t n = path.count();
-  CBox3d box;
-  if (n < 3 || (direction != 0 && direction != 1) || !path.bbox_2d(box)) return ClosedCut::kUnread;
+  if (n < 3 || (direction != 0 && direction != 1)) return ClosedCut::kUnread;
   const double tol = 0.001 * xAccuracy;
   int32_t i = -1;
   double at = 0.5;
-  {
+  // A path of plain lines and arcs is read by the plain geometry, without the collector's tree
+  // over all of it; where that cannot find the start, the collector does.
+  PlainLoop plain(path, tol);
+  if (plain.plain()) i = PlainTrueStart(path, plain, direction, at);
+  if (i < 0) {
+    CBox3d box;
+    if (!path.bbox_2d(box)) return ClosedCut::kUnread;
     const CPreparedLoop loop(path, 0, n - 1, tol);
     i = TrueStart(path, loop, direction, ReachOver(box), true, &at);
   }
@@ -1052,8 +1332,19 @@ ClosedCut CutFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPa
   std::vector<Piece> pieces;
   std::vector<CutOut> cut;
   bool ok = rotated.count() == n + 1;
+  // The rotated path's elements as the plain geometry takes them: the path's own, but for the two
+  // parts of element i at its ends.
+  std::vector<const PlainElem*> plainRotated;
+  PlainElem firstPart, lastPart;
+  if (ok && plain.plain()) {
+    plainRotated.resize(size_t(n) + 1, nullptr);
+    for (int32_t r = 1; r < n; ++r) plainRotated[size_t(r)] = plain.elem((i + r) % n);
+    CFeature g;
+    if (rotated.get(0, g) && IsLoopMotionKind(g.type) && PlainOf(g, tol, firstPart)) plainRotated[0] = &firstPart;
+    if (rotated.get(n, g) && IsLoopMotionKind(g.type) && PlainOf(g, tol, lastPart)) plainRotated[size_t(n)] = &lastPart;
+  }
   try {
-    ok = ok && BridgePieces(rotated, pieces, cut);
+    ok = ok && BridgePieces(rotated, pieces, cut, plainRotated);
   } catch (const TrimException&) {
     ok = false;
   }
@@ -1076,8 +1367,10 @@ ClosedCut CutFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPa
       ok = false;  // the side cannot be told
       break;
     }
-    double length = 0;
-    const double a = way * StretchArea(rotated, cut[k].from, cut[k].to, length);
+    double length = 0, area = 0;
+    if (plainRotated.empty() || !PlainStretchArea(plainRotated, cut[k].from, cut[k].to, area, length))
+      area = StretchArea(rotated, cut[k].from, cut[k].to, length);
+    const double a = way * area;
     ok = turn < 0 ? a >= -xAccuracy * length : a <= xAccuracy * length;
   }
   CFeature fi, fr;
@@ -1127,7 +1420,7 @@ ClosedCut CutFromTrueStart(CPath& path, int32_t direction, bool dropMarkers, CPa
   if (result == ClosedCut::kCut) {
     bool clean = candidate.count() >= 3 && !HasBridgeLine(candidate) && AreaDirection(candidate) == direction;
     if (clean) {
-      const CPreparedLoop loop(candidate, 0, candidate.count() - 1, tol);
+      LazyLoop loop(candidate, tol);
       clean = SelfCrossings(candidate, loop).empty();
     }
     if (clean) out.swap(candidate);
