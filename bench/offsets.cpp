@@ -11,6 +11,7 @@
 //   stays under a minute.
 //   bench_offsets scaling [--sizes 5000,20000,80000] [--distances 50] [--rounds 3]
 //                         [--reference BINARY] [--figures FILE]
+//   bench_offsets compare [elements] [distances]   the bridge cut and the winding cut side by side
 //   times the offsets alone (both sides at each distance, 0.02 apart) of stars of each size, round
 //   after round, and prints the medians, the time exponent from the smallest to the largest size,
 //   and the ratio against a reference: another build of this bench (BINARY, run as
@@ -41,6 +42,9 @@
 #include "bench/bench_support.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/offsets/offset_calls.h"
+#include "pathdata/offsets/offset_loops.h"
+#include "pathdata/offsets/path_offset.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/path_reader.h"
@@ -563,6 +567,63 @@ int Scaling(int argc, char** argv, const std::string& dir) {
 
 }  // namespace
 
+namespace {
+
+// The two cuts of each closed offset of the star (both sides, distances 0.02 apart) side by side:
+// how many the bridge cut answers, and where both answer, whether they give the same loop (the
+// same element count, the largest distance between corresponding element ends).
+void CompareCuts(int elements, int distances) {
+  CPath star;
+  if (!star.open(2, -1)) Fail("open");
+  AppendStarPath(elements - elements % 4, star, true);
+  int offsets = 0, withBridges = 0, byBridges = 0, byWinding = 0, counts = 0;
+  double worst = 0, bridgeSecs = 0, windingSecs = 0;
+  for (int k = 1; k <= distances; ++k)
+    for (int side : {0, 1}) {
+      const OffsetSettings s = MakeOffsetSettings(0.02 * k, side, 0, 1, 1, 0, 0);
+      CPath uncut, a, b;
+      if (!uncut.open(2, -1) || !a.open(2, -1) || !b.open(2, -1)) Fail("open");
+      int direction = 2;
+      {
+        CPathReader r(&star);
+        if (!r.find_direction(direction)) Fail("direction");
+      }
+      CPathReader r(&star);
+      StampPathCopyWith(r, uncut, s, CNullStamper());
+      ++offsets;
+      if (HasBridgeLine(uncut)) {
+        ++withBridges;
+        const auto t0 = Clock::now();
+        const bool x = CutClosedOffsetAtBridges(uncut, direction, true, a);
+        const auto t1 = Clock::now();
+        const bool y = CutClosedOffsetLoops(uncut, direction, true, b);
+        bridgeSecs += bench::Seconds(t0, t1);
+        windingSecs += bench::Seconds(t1, Clock::now());
+        byBridges += x;
+        byWinding += y;
+        if (x && y) {
+          if (a.count() != b.count()) ++counts;
+          CFeature f, g;
+          for (int32_t e = 0; e < std::min(a.count(), b.count()); ++e)
+            if (a.get(e, f) && b.get(e, g))
+              worst = std::max({worst, std::hypot(f.start().x - g.start().x, f.start().y - g.start().y),
+                                std::hypot(f.end().x - g.end().x, f.end().y - g.end().y)});
+        }
+      }
+      uncut.close();
+      a.close();
+      b.close();
+    }
+  star.close();
+  std::printf("offset cuts compared: %d-element star, %d offsets, %d with bridges: the bridge cut answered %d (%.3f s),"
+              " the winding cut %d (%.3f s); where both answered, %d differ in element count, largest distance"
+              " between element ends %.3g mm [%s <= 1e-9]\n",
+              elements - elements % 4, offsets, withBridges, byBridges, bridgeSecs, byWinding, windingSecs, counts, worst,
+              Met(counts == 0 && worst <= 1e-9));
+}
+
+}  // namespace
+
 // The bands of distances where the loop cut once refused the offset (nearly collinear bridges of
 // neighbouring spike tips): every distance in steps of 1e-5 across them must give the one loop.
 void SweepOffsetBands() {
@@ -603,6 +664,18 @@ int main(int argc, char** argv) {
     zmk_close_all_resfiles();
     if (removeDir) std::filesystem::remove_all(dir);
     return rc;
+  }
+  // "compare [elements] [distances]": the two closed-offset cuts side by side.
+  if (argc > 1 && std::string(argv[1]) == "compare") {
+    XAccuracyScope tol(0.00127);
+    bool removeDir = false;
+    const std::string dir = bench::WorkFolder(nullptr, "bench-offsets", &removeDir);
+    bench::OpenScratchPart(dir + "/part.kvx", "bench_offsets");
+    CompareCuts(argc > 2 ? std::max(8, std::atoi(argv[2])) : 20000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 50);
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    if (removeDir) std::filesystem::remove_all(dir);
+    return 0;
   }
   // "band" as the last argument: the sweep of the bands where the loop cut once failed, alone.
   if (argc > 1 && std::string(argv[argc - 1]) == "band") {

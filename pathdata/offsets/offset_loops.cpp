@@ -48,8 +48,9 @@ bool HasBridgeLine(CPath& path) { return NextBridge(path, 0) >= 0; }
 namespace {
 
 // The first element of after that meets the prepared before range, as FindBridgeCrossing takes it.
-bool FirstCrossing(CRandomReader& after, const CPreparedLoop& beforeLoop, int32_t nextToBridge, BridgeCrossing& out) {
-  FeaturePair pair;
+// pair: the collector, kept from one run of after elements to the next as one walk over them keeps it.
+bool FirstCrossing(CRandomReader& after, const CPreparedLoop& beforeLoop, int32_t nextToBridge, BridgeCrossing& out,
+                   FeaturePair& pair) {
   for (after.reset(); !after.at_end(); after.next()) {
     pair.clear_carried();
     after.current(pair.probe);
@@ -79,9 +80,10 @@ bool CrossingAfterBridge(CPath& path, int32_t from, int32_t k, int32_t last, Bri
   CReverseReader before(beforeRange, true);
   const int32_t nextToBridge = before.first();
   const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
-  for (int32_t a = k + 1, run = 8; a <= last; a += run, run *= 8) {
-    CPathReader after(&path, a, std::min<int64_t>(int64_t(a) + run - 1, last));
-    if (FirstCrossing(after, beforeLoop, nextToBridge, out)) return true;
+  FeaturePair pair;
+  for (int64_t a = int64_t(k) + 1, run = 8; a <= last; a += run, run = std::min<int64_t>(run * 8, 1 << 20)) {
+    CPathReader after(&path, int32_t(a), int32_t(std::min<int64_t>(a + run - 1, last)));
+    if (FirstCrossing(after, beforeLoop, nextToBridge, out, pair)) return true;
   }
   return false;
 }
@@ -94,7 +96,8 @@ bool FindBridgeCrossing(CRandomReader& after, CRandomReader& before, BridgeCross
   // whole range again for each element after the bridge made long offsets quadratic per bridge.
   // The hits, and so the first one taken, are those of a collection over the whole range.
   const CPreparedLoop beforeLoop(before, 0.001 * xAccuracy);
-  return FirstCrossing(after, beforeLoop, nextToBridge, out);
+  FeaturePair pair;
+  return FirstCrossing(after, beforeLoop, nextToBridge, out, pair);
 }
 
 bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out) {
@@ -614,12 +617,6 @@ class CrossingGrid {
   }
 };
 
-// Every crossing of the closed path with itself, on both elements it lies on, in path order; the
-// joints between neighbouring elements are no crossings. Each element is met with the elements
-// after its neighbour only, so that each pair is met once. A path of lines and arcs is swept
-// through a grid: a pair the plain geometry settles (clean crossings well inside both, or no
-// contact) is crossed there, and an element with any other contact is probed through the prepared
-// loop's range search, as every element of any other path is.
 // The path's prepared loop, made where it is first asked for: a sweep the plain geometry settles
 // needs none.
 class LazyLoop {
@@ -640,6 +637,12 @@ class LazyLoop {
   std::unique_ptr<CPreparedLoop> own_;
 };
 
+// Every crossing of the closed path with itself, on both elements it lies on, in path order; the
+// joints between neighbouring elements are no crossings. Each element is met with the elements
+// after its neighbour only, so that each pair is met once. A path of lines and arcs is swept
+// through a grid: a pair the plain geometry settles (clean crossings well inside both, or no
+// contact) is crossed there, and an element with any other contact is probed through the prepared
+// loop's range search, as every element of any other path is.
 std::vector<SelfCrossing> SelfCrossings(CPath& path, LazyLoop& loop) {
   std::vector<SelfCrossing> out;
   std::vector<EndContact> ends;
@@ -876,38 +879,78 @@ double ReachOver(const CBox3d& box) {
   return 2 * (std::fabs(box.max.x - box.min.x) + std::fabs(box.max.y - box.min.y)) + 1;
 }
 
+// Of an element len long with crossings inside it at met (distance along it, step of the winding
+// just left of it), the parameter of the middle of the widest stretch between them that lies on
+// the true offset (winding keep just left of it): the winding of the widest stretch read by
+// winding(u, w) off its middle, the others' from the steps between. -1 when there is none at least
+// twenty times the accuracy long: a ray leaving close by a crossing tells nothing.
+template <class Winding>
+double TrueStretch(double len, std::vector<std::pair<double, int>>& met, int keep, Winding&& winding) {
+  std::sort(met.begin(), met.end());
+  const size_t m = met.size() + 1;
+  std::vector<double> from(m), to(m);
+  std::vector<int> steps(m, 0);
+  for (size_t k = 0; k < m; ++k) {
+    from[k] = k == 0 ? 0.0 : met[k - 1].first;
+    to[k] = k + 1 == m ? len : met[k].first;
+    steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].second;
+  }
+  size_t widest = 0;
+  for (size_t k = 1; k < m; ++k)
+    if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
+  int w = 0;
+  if (to[widest] - from[widest] <= 20 * xAccuracy || !winding(0.5 * (from[widest] + to[widest]) / len, w)) return -1;
+  const int first = w - steps[widest];
+  size_t pick = m;
+  for (size_t k = 0; k < m; ++k)
+    if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
+        (pick == m || to[k] - from[k] > to[pick] - from[pick]))
+      pick = k;
+  return pick == m ? -1 : 0.5 * (from[pick] + to[pick]) / len;
+}
+
+// Two rays must agree that the winding just left of the point is keep: one to each side, or, with
+// turned, where the right one cannot be read (the loops of neighbouring corners pass close by the
+// true offset on its outside), one of them turned a little, or a second one to the left turned
+// (unturned, a ray along the normal of a symmetric shape may run through the crossings on its
+// axis). ray(toLeft, skew, w) casts one.
+template <class Ray>
+bool RaysAgree(int keep, bool turned, Ray&& ray) {
+  int left = 0, right = 0, turnedLeft = 0;
+  if (!ray(true, 0.0, left) || left != keep) return false;
+  return (ray(false, 0.0, right) && right == keep) || (turned && ray(false, 0.3719, right) && right == keep) ||
+         (turned && ray(true, 0.3719, turnedLeft) && turnedLeft == keep);
+}
+
 // A start on the true offset: an element (not a bridge) whose middle has the region the offset
 // winds round once on its left and the rest on its right, by rays both ways; -1 when none is found.
 int32_t TrueStart(CPath& path, const CPreparedLoop& loop, int32_t direction, double reach, bool turned,
                   double* at = nullptr) {
   const int32_t n = path.count();
   const int keep = direction == 1 ? 1 : 0;
+  // Off the middle the point lies clear of the crossings on the element: another element passing
+  // closer to it than a hundred times the collector's tolerance is still met apart from it.
+  const double near = at ? 100 * loop.tolerance() : -1;
   CFeature f, g;
+  std::vector<std::pair<double, int>> met;
   for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
     const int32_t i = int32_t((int64_t(tries) * 7919) % n);
     if (!path.get(i, f) || IsBridge(f)) continue;
     double u = 0.5;
     if (at) {
-      // Not the middle, but a stretch of the element that no other element meets and that lies
-      // on the true offset: the loops of neighbouring corners may leave only a short stretch of
-      // an element on it, and a ray leaving close by a crossing tells nothing. The stretches
-      // between the clean crossings inside the element, the winding left of each from the one
-      // read by a ray off the widest and the senses of the crossings between.
+      // With at, not the middle but a stretch of the element on the true offset that no other
+      // element meets: the loops of neighbouring corners may leave only a short stretch of an
+      // element on it. The clean crossings inside the element split it into stretches.
       const double len = f.length();
       if (!(len > 40 * xAccuracy)) continue;
       FeaturePair pair;
       pair.probe = f;
       loop.collect(nullptr, pair);
-      struct Met {
-        double at;
-        int step;
-      };
-      std::vector<Met> met;
+      met.clear();
       bool clean = true;
       for (const LoopHit& h : pair.hits) {
-        if (h.index == i) continue;
-        const bool inside = h.distance > 10 * xAccuracy && h.distance < len - 10 * xAccuracy;
-        if (!inside) continue;  // the neighbours at the ends, and contacts next to them
+        // The neighbours at the ends, and contacts next to them, are left out.
+        if (h.index == i || h.distance <= 10 * xAccuracy || h.distance >= len - 10 * xAccuracy) continue;
         TPt3d ti, tj;
         if (h.place != 0 || h.probe_place != 0 || h.overlap || h.tangent || !path.get(h.index, g) ||
             !f.deriv_at(std::clamp(h.distance / len, 0.0, 1.0), ti) ||
@@ -915,51 +958,18 @@ int32_t TrueStart(CPath& path, const CPreparedLoop& loop, int32_t direction, dou
           clean = false;
           break;
         }
-        met.push_back(Met{h.distance, -SignOf(Cross2(ti, tj))});
+        met.emplace_back(h.distance, -SignOf(Cross2(ti, tj)));
       }
       if (!clean) continue;
-      std::sort(met.begin(), met.end(), [](const Met& a, const Met& b) { return a.at < b.at; });
-      // Stretch k runs from met[k - 1] (or the start) to met[k] (or the end); its winding is the
-      // first one's plus the steps before it.
-      const size_t m = met.size() + 1;
-      std::vector<double> from(m), to(m);
-      std::vector<int> steps(m, 0);
-      for (size_t k = 0; k < m; ++k) {
-        from[k] = k == 0 ? 0.0 : met[k - 1].at;
-        to[k] = k + 1 == m ? len : met[k].at;
-        steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].step;
-      }
-      size_t widest = 0;
-      for (size_t k = 1; k < m; ++k)
-        if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
-      int w = 0;
-      const double near = 100 * loop.tolerance();
-      if (to[widest] - from[widest] <= 20 * xAccuracy ||
-          !WindingLeftOf(path, loop, i, true, reach, w, 0, 0.5 * (from[widest] + to[widest]) / len, near))
-        continue;
-      const int first = w - steps[widest];
-      size_t pick = m;
-      for (size_t k = 0; k < m; ++k)
-        if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
-            (pick == m || to[k] - from[k] > to[pick] - from[pick]))
-          pick = k;
-      if (pick == m) continue;
-      u = 0.5 * (from[pick] + to[pick]) / len;
+      u = TrueStretch(len, met, keep, [&](double v, int& w) {
+        return WindingLeftOf(path, loop, i, true, reach, w, 0, v, near);
+      });
+      if (u < 0) continue;
     }
-    // Two rays must agree on the winding just left of the point: one to each side, or, where the
-    // right one cannot be read (the loops of neighbouring corners pass close by the true offset
-    // on its outside), a second one to the left turned a little. Unturned, a ray along the
-    // normal of a symmetric shape may also run through the crossings on its axis. Off the middle
-    // the point lies clear of the crossings on the element: another element passing closer to it
-    // than a hundred times the collector's tolerance is still met apart from it.
-    const double near = at ? 100 * loop.tolerance() : -1;
-    int left = 0, right = 0, turnedLeft = 0;
-    if (!WindingLeftOf(path, loop, i, true, reach, left, 0, u, near) || left != keep) continue;
-    const bool agree =
-        (WindingLeftOf(path, loop, i, false, reach, right, 0, u, near) && right == keep) ||
-        (turned && WindingLeftOf(path, loop, i, false, reach, right, 0.3719, u, near) && right == keep) ||
-        (turned && WindingLeftOf(path, loop, i, true, reach, turnedLeft, 0.3719, u, near) && turnedLeft == keep);
-    if (!agree) continue;
+    if (!RaysAgree(keep, turned, [&](bool toLeft, double skew, int& w) {
+          return WindingLeftOf(path, loop, i, toLeft, reach, w, skew, u, near);
+        }))
+      continue;
     if (at) *at = u;
     return i;
   }
@@ -1137,36 +1147,11 @@ int32_t PlainTrueStart(CPath& path, PlainLoop& plain, int32_t direction, double&
     bool inside = true;
     for (const auto& c : met) inside = inside && c.first > 10 * xAccuracy && c.first < len - 10 * xAccuracy;
     if (!inside) continue;
-    std::sort(met.begin(), met.end());
-    const size_t m = met.size() + 1;
-    std::vector<double> from(m), to(m);
-    std::vector<int> steps(m, 0);
-    for (size_t k = 0; k < m; ++k) {
-      from[k] = k == 0 ? 0.0 : met[k - 1].first;
-      to[k] = k + 1 == m ? len : met[k].first;
-      steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].second;
-    }
-    size_t widest = 0;
-    for (size_t k = 1; k < m; ++k)
-      if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
-    int w = 0;
-    if (to[widest] - from[widest] <= 20 * xAccuracy ||
-        !plain.Winding(i, 0.5 * (from[widest] + to[widest]) / len, true, 0, w))
+    const double u = TrueStretch(len, met, keep, [&](double v, int& w) { return plain.Winding(i, v, true, 0, w); });
+    if (u < 0 || !RaysAgree(keep, true, [&](bool toLeft, double skew, int& w) {
+          return plain.Winding(i, u, toLeft, skew, w);
+        }))
       continue;
-    const int first = w - steps[widest];
-    size_t pick = m;
-    for (size_t k = 0; k < m; ++k)
-      if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
-          (pick == m || to[k] - from[k] > to[pick] - from[pick]))
-        pick = k;
-    if (pick == m) continue;
-    const double u = 0.5 * (from[pick] + to[pick]) / len;
-    int left = 0, right = 0, turnedLeft = 0;
-    if (!plain.Winding(i, u, true, 0, left) || left != keep) continue;
-    const bool agree = (plain.Winding(i, u, false, 0, right) && right == keep) ||
-                       (plain.Winding(i, u, false, 0.3719, right) && right == keep) ||
-                       (plain.Winding(i, u, true, 0.3719, turnedLeft) && turnedLeft == keep);
-    if (!agree) continue;
     at = u;
     return i;
   }
