@@ -881,11 +881,11 @@ double ReachOver(const CBox3d& box) {
 
 // Of an element len long with crossings inside it at met (distance along it, step of the winding
 // just left of it), the parameter of the middle of the widest stretch between them that lies on
-// the true offset (winding keep just left of it): the winding of the widest stretch read by
-// winding(u, w) off its middle, the others' from the steps between. -1 when there is none at least
-// twenty times the accuracy long: a ray leaving close by a crossing tells nothing.
+// the true offset (winding keep just left of it): the winding of the widest stretch off whose
+// middle winding(u, w) reads (of the four widest), the others' from the steps between. -1 when there is none at least
+// minWidth long: a ray leaving close by a crossing tells nothing.
 template <class Winding>
-double TrueStretch(double len, std::vector<std::pair<double, int>>& met, int keep, Winding&& winding) {
+double TrueStretch(double len, std::vector<std::pair<double, int>>& met, int keep, double minWidth, Winding&& winding) {
   std::sort(met.begin(), met.end());
   const size_t m = met.size() + 1;
   std::vector<double> from(m), to(m);
@@ -895,16 +895,23 @@ double TrueStretch(double len, std::vector<std::pair<double, int>>& met, int kee
     to[k] = k + 1 == m ? len : met[k].first;
     steps[k] = k == 0 ? 0 : steps[k - 1] + met[k - 1].second;
   }
-  size_t widest = 0;
-  for (size_t k = 1; k < m; ++k)
-    if (to[k] - from[k] > to[widest] - from[widest]) widest = k;
+  // The widest stretches first, up to four, until a ray off one reads.
+  std::vector<size_t> byWidth(m);
+  for (size_t k = 0; k < m; ++k) byWidth[k] = k;
+  std::sort(byWidth.begin(), byWidth.end(),
+            [&](size_t a, size_t b) { return to[a] - from[a] > to[b] - from[b] || (to[a] - from[a] == to[b] - from[b] && a < b); });
   int w = 0;
-  if (to[widest] - from[widest] <= 20 * xAccuracy || !winding(0.5 * (from[widest] + to[widest]) / len, w)) return -1;
-  const int first = w - steps[widest];
+  size_t read = m;
+  for (size_t r = 0; r < std::min<size_t>(m, 4) && read == m; ++r) {
+    const size_t k = byWidth[r];
+    if (to[k] - from[k] <= minWidth) break;
+    if (winding(0.5 * (from[k] + to[k]) / len, w)) read = k;
+  }
+  if (read == m) return -1;
+  const int first = w - steps[read];
   size_t pick = m;
   for (size_t k = 0; k < m; ++k)
-    if (first + steps[k] == keep && to[k] - from[k] > 20 * xAccuracy &&
-        (pick == m || to[k] - from[k] > to[pick] - from[pick]))
+    if (first + steps[k] == keep && to[k] - from[k] > minWidth && (pick == m || to[k] - from[k] > to[pick] - from[pick]))
       pick = k;
   return pick == m ? -1 : 0.5 * (from[pick] + to[pick]) / len;
 }
@@ -961,7 +968,7 @@ int32_t TrueStart(CPath& path, const CPreparedLoop& loop, int32_t direction, dou
         met.emplace_back(h.distance, -SignOf(Cross2(ti, tj)));
       }
       if (!clean) continue;
-      u = TrueStretch(len, met, keep, [&](double v, int& w) {
+      u = TrueStretch(len, met, keep, 20 * xAccuracy, [&](double v, int& w) {
         return WindingLeftOf(path, loop, i, true, reach, w, 0, v, near);
       });
       if (u < 0) continue;
@@ -1037,6 +1044,7 @@ class PlainLoop {
     plain_ = true;
   }
   bool plain() const { return plain_; }
+  double tolerance() const { return tol_; }
   const PlainElem* elem(int32_t i) const {
     return i >= 0 && size_t(i) < in_.size() && in_[size_t(i)] ? &elems_[size_t(i)] : nullptr;
   }
@@ -1141,13 +1149,15 @@ int32_t PlainTrueStart(CPath& path, PlainLoop& plain, int32_t direction, double&
   std::vector<std::pair<double, int>> met;
   for (int32_t tries = 0; tries < std::min<int32_t>(n, 256); ++tries) {
     const int32_t i = int32_t((int64_t(tries) * 7919) % n);
+    // The plain geometry settles contacts down to ten times the collector's tolerance (any nearer
+    // one leaves the element or the ray unread): a stretch of a few hundred times it is clear. The
+    // elements of a large star's true offset may be shorter than the accuracy itself.
+    const double clear = 200 * plain.tolerance();
     const PlainElem* e = plain.elem(i);
-    if (!e || !path.get(i, f) || IsBridge(f) || !(e->len > 40 * xAccuracy) || !plain.CrossingsOn(i, met)) continue;
+    if (!e || !path.get(i, f) || IsBridge(f) || !(e->len > 2 * clear) || !plain.CrossingsOn(i, met)) continue;
     const double len = e->len;
-    bool inside = true;
-    for (const auto& c : met) inside = inside && c.first > 10 * xAccuracy && c.first < len - 10 * xAccuracy;
-    if (!inside) continue;
-    const double u = TrueStretch(len, met, keep, [&](double v, int& w) { return plain.Winding(i, v, true, 0, w); });
+    const double u =
+        TrueStretch(len, met, keep, clear, [&](double v, int& w) { return plain.Winding(i, v, true, 0, w); });
     if (u < 0 || !RaysAgree(keep, true, [&](bool toLeft, double skew, int& w) {
           return plain.Winding(i, u, toLeft, skew, w);
         }))
