@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/loops/kept_memory.h"
 #include "pathdata/loops/loop_collect.h"
 #include "pathdata/loops/loop_intersect.h"
 #include "pathdata/loops/loop_removal.h"
@@ -511,9 +512,10 @@ bool CrossPlain(const PlainElem& p, const PlainElem& l, double tol, std::vector<
 // of it, so that two elements that meet share a cell.
 class CrossingGrid {
  public:
-  // perMean: cells along the mean element's length.
-  CrossingGrid(const std::vector<PlainElem>& elems, const std::vector<int32_t>& ids, double margin,
-               double perMean = 4) {
+  // perMean: cells along the mean element's length. Its lists are kept on the thread from one grid
+  // to the next: a long path's come back as fresh pages otherwise.
+  template <class Elems, class Ids>
+  CrossingGrid(const Elems& elems, const Ids& ids, double margin, double perMean = 4) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300, total = 0;
     for (int32_t i : ids) {
       const PlainElem& e = elems[size_t(i)];
@@ -530,7 +532,7 @@ class CrossingGrid {
     nx_ = std::max(1, int(std::ceil(w / size_)));
     ny_ = std::max(1, int(std::ceil(h / size_)));
     // (cell, element) in element order, then counted into lists per cell.
-    std::vector<std::pair<int32_t, int32_t>> entries;
+    KeptVector<std::pair<int32_t, int32_t>> entries;
     entries.reserve(ids.size() * 8);
     elemFirst_.assign(elems.size() + 1, 0);
     for (int32_t i : ids) {
@@ -546,7 +548,7 @@ class CrossingGrid {
     for (const auto& en : entries) ++cellFirst_[size_t(en.first) + 1];
     for (size_t k = 1; k < cellFirst_.size(); ++k) cellFirst_[k] += cellFirst_[k - 1];
     cellElems_.resize(entries.size());
-    std::vector<int32_t> fill(cellFirst_.begin(), cellFirst_.end() - 1);
+    KeptVector<int32_t> fill(cellFirst_.begin(), cellFirst_.end() - 1);
     size_t at = 0;
     for (int32_t i : ids)
       for (int32_t k = elemFirst_[size_t(i)]; k < elemFirst_[size_t(i) + 1]; ++k, ++at) {
@@ -576,7 +578,7 @@ class CrossingGrid {
  private:
   double x0_ = 0, y0_ = 0, size_ = 1, margin_ = 0;
   int nx_ = 1, ny_ = 1;
-  std::vector<int32_t> elemFirst_, elemCells_, cellFirst_, cellElems_;
+  KeptVector<int32_t> elemFirst_, elemCells_, cellFirst_, cellElems_;
 
   int Col(double x) const { return std::clamp(int(std::floor((x - x0_) / size_)), 0, nx_ - 1); }
   int Row(double y) const { return std::clamp(int(std::floor((y - y0_) / size_)), 0, ny_ - 1); }
@@ -1131,11 +1133,11 @@ class PlainLoop {
   }
   double tol_;
   bool plain_ = false;
-  std::vector<PlainElem> elems_;
-  std::vector<uint8_t> in_;
-  std::vector<int32_t> ids_;
+  KeptVector<PlainElem> elems_;
+  KeptVector<uint8_t> in_;
+  KeptVector<int32_t> ids_;
   std::unique_ptr<CrossingGrid> grid_;
-  std::vector<int32_t> stamp_;
+  KeptVector<int32_t> stamp_;
   int32_t query_ = 0;
   double x0_ = 0, y0_ = 0, x1_ = 0, y1_ = 0;
 };
