@@ -168,26 +168,16 @@ void CLoopReader::collect_intersections(FeaturePair& pair, void (*callback)(Loop
 bool CLoopReader::find_direction(int& direction) { return find_direction(direction, nullptr); }
 
 bool CLoopReader::find_direction(int& direction, const CPreparedLoop* given) {
-  // The first ray mostly settles it: that one is collected over the loop as it reads, which costs
-  // a fraction of reading it into primitives and their tree. Only a loop whose first ray is
-  // ambiguous is read once for every further ray: a ray then costs about the elements near it.
-  // Both collections give the same hits, so the answer is the same either way.
-  std::unique_ptr<CLoopReader> clone_reader;
+  // Read once for every ray: a ray then costs about the elements near it, and a loop whose first
+  // rays are ambiguous is not read again for each further one.
   std::unique_ptr<CPreparedLoop> own;
-  CBox3d box;
-  if (given) {
-    given->plan_box(box);
-  } else {
-    clone_reader.reset(clone());
-    LoopPlanBox(*clone_reader, box);
+  if (!given) {
+    std::unique_ptr<CLoopReader> clone_reader(clone());
+    own = std::make_unique<CPreparedLoop>(*clone_reader, xAccuracy);
   }
-  int rays = 0;
-  auto collect = [&](FeaturePair& pair) {
-    if (given) return given->collect(nullptr, pair);
-    if (rays++ == 0) return CollectLoopIntersectionsTol(*clone_reader, nullptr, pair, nullptr, xAccuracy);
-    if (!own) own = std::make_unique<CPreparedLoop>(*clone_reader, xAccuracy);
-    own->collect(nullptr, pair);
-  };
+  const CPreparedLoop& prepared = given ? *given : *own;
+  CBox3d box;
+  prepared.plan_box(box);
   FeaturePair pair;
   PrepareRay(pair, true);
   CFeature f;
@@ -211,7 +201,7 @@ bool CLoopReader::find_direction(int& direction, const CPreparedLoop* given) {
       }
       pair.set_line_probe(mid, end);
       pair.clear_carried();
-      collect(pair);
+      prepared.collect(nullptr, pair);
       const auto& hits = pair.hits;
       if (hits.empty()) break;  // this element gives no ray: try the next one
       if (hits.size() > 1 && hits[1].probe_place == 2) break;  // the midpoint touches twice
