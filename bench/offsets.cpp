@@ -9,6 +9,15 @@
 //   (defaults: 20,000; 10, 50 with "full"; a new folder under /tmp; 3; 80,000). "full" compares
 //   every measured offset's area with Clipper1's, not only the inward one by 0.2; a default run
 //   stays under a minute.
+//   bench_offsets scaling [--sizes 5000,20000,80000] [--distances 50] [--rounds 3]
+//                         [--reference BINARY] [--figures FILE]
+//   bench_offsets compare [elements] [distances]   the bridge cut and the winding cut side by side
+//   times the offsets alone (both sides at each distance, 0.02 apart) of stars of each size, round
+//   after round, and prints the medians, the time exponent from the smallest to the largest size,
+//   and the ratio against a reference: another build of this bench (BINARY, run as
+//   "BINARY elements distances folder 0", its "offsets: ... in S s" line read), run in turn with
+//   ours in the same rounds, or a figures file of "elements seconds" lines.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/geometry.hpp>
@@ -23,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +42,9 @@
 #include "bench/bench_support.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/offsets/offset_calls.h"
+#include "pathdata/offsets/offset_loops.h"
+#include "pathdata/offsets/path_offset.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/regions/region_booleans.h"
 #include "pathdata/store/path_reader.h"
@@ -371,6 +385,245 @@ void CompareBooleans(int elements, int repeats, int largest) {
 }
 }  // namespace
 
+namespace {
+
+struct OffsetRun {
+  int offsets = 0, kept = 0;
+  int64_t written = 0;
+  double secs = 0;
+};
+
+// Both sides of the star at distances 0.02, 0.04, ... (distances of them), each offset removing
+// its loops, timed together.
+OffsetRun TimeOffsets(CPath& star, int distances) {
+  OffsetRun run;
+  const auto t0 = Clock::now();
+  for (int k = 1; k <= distances; ++k) {
+    const double d = 0.02 * k;
+    for (int side : {0, 1}) {
+      CPath out;
+      if (!out.open(2, -1)) Fail("open");
+      CPathReader r(&star);
+      const OffsetSettings s = MakeOffsetSettings(d, side, 0, 1, 1, 0, 0);
+      if (OffsetPathRemovingLoops(r, out, s) == OffsetLoopResult::LoopsKept) ++run.kept;
+      run.written += out.count();
+      out.close();
+      ++run.offsets;
+    }
+  }
+  run.secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  return run;
+}
+
+std::string LoadAverages() {
+  std::ifstream in("/proc/loadavg");
+  double a = 0, b = 0, c = 0;
+  in >> a >> b >> c;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", a, b, c);
+  return text;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The reference build's time for the offsets of the star: the binary run with its arguments
+// given directly (no shell), its "offsets: ... in S s" line read from its output. Negative when it
+// fails or prints no such line.
+double ReferenceSeconds(const std::string& binary, int elements, int distances, const std::string& folder) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const std::string n = std::to_string(elements), d = std::to_string(distances);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return -1;
+  }
+  if (pid == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    const char* args[] = {binary.c_str(), n.c_str(), d.c_str(), folder.c_str(), "0", nullptr};
+    execv(binary.c_str(), const_cast<char* const*>(args));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t got; (got = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(got));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(" elements in ");
+    if (line.rfind("offsets: ", 0) != 0 || at == std::string::npos) continue;
+    return std::atof(line.c_str() + at + 13);
+  }
+  return -1;
+}
+
+constexpr double kMaxReferenceRatio = 1.2, kMaxOffsetExponent = 1.1;
+
+// Ours in this process and the reference's in turn, size by size and round by round (the order
+// swapped every round), medians over the rounds.
+int Scaling(int argc, char** argv, const std::string& dir) {
+  std::vector<int> sizes{5000, 20000, 80000};
+  int distances = 50, rounds = 3;
+  std::string reference, figures;
+  for (int k = 2; k < argc; ++k) {
+    const std::string a = argv[k];
+    const char* v = k + 1 < argc ? argv[k + 1] : nullptr;
+    if (!v) Fail("an option without its value");
+    if (a == "--sizes") {
+      sizes.clear();
+      std::stringstream list(v);
+      for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::max(8, std::atoi(item.c_str())));
+    } else if (a == "--distances") {
+      distances = std::max(1, std::atoi(v));
+    } else if (a == "--rounds") {
+      rounds = std::max(1, std::atoi(v));
+    } else if (a == "--reference") {
+      reference = v;
+    } else if (a == "--figures") {
+      figures = v;
+    } else {
+      Fail("unknown option (--sizes, --distances, --rounds, --reference, --figures)");
+    }
+    ++k;
+  }
+  for (int& n : sizes) n -= n % 4;
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  std::vector<double> given(sizes.size(), -1);
+  if (!figures.empty()) {
+    std::ifstream in(figures);
+    if (!in) Fail("the figures file cannot be read");
+    int n = 0;
+    double secs = 0;
+    while (in >> n >> secs)
+      for (size_t s = 0; s < sizes.size(); ++s)
+        if (sizes[s] == n - n % 4) given[s] = secs;
+  }
+  std::printf("offsets scaling: %d offsets a star (both sides, 0.02 to %.2f), %d rounds; load averages before %s\n",
+              2 * distances, 0.02 * distances, rounds, LoadAverages().c_str());
+  std::vector<std::vector<double>> ours(sizes.size()), theirs(sizes.size());
+  std::vector<int> kept(sizes.size(), 0);
+  for (int round = 0; round < rounds; ++round) {
+    for (size_t s = 0; s < sizes.size(); ++s) {
+      CPath star;
+      if (!star.open(2, -1)) Fail("open");
+      AppendStarPath(sizes[s], star, true);
+      double mine = 0, ref = -1;
+      for (int turn = 0; turn < 2; ++turn) {
+        if ((turn == 0) == (round % 2 == 0)) {
+          const OffsetRun run = TimeOffsets(star, distances);
+          mine = run.secs;
+          kept[s] = std::max(kept[s], run.kept);
+        } else if (!reference.empty()) {
+          const std::string folder = dir + "/reference";
+          ref = ReferenceSeconds(reference, sizes[s], distances, folder);
+          std::filesystem::remove_all(folder);
+          if (ref < 0) Fail("the reference printed no offsets line");
+        }
+      }
+      star.close();
+      ours[s].push_back(mine);
+      if (ref >= 0) theirs[s].push_back(ref);
+      std::printf("  round %d: %6d elements ours %8.3f s", round + 1, sizes[s], mine);
+      if (ref >= 0) std::printf(", reference %8.3f s, ours / reference %.3f", ref, mine / ref);
+      std::printf("\n");
+      std::fflush(stdout);
+    }
+  }
+  std::vector<double> refMedian(sizes.size(), -1);
+  for (size_t s = 0; s < sizes.size(); ++s) {
+    const double m = Median(ours[s]);
+    refMedian[s] = !theirs[s].empty() ? Median(theirs[s]) : given[s];
+    std::printf("offsets scaling: %6d elements ours %.3f s (median, %d kept their loops)", sizes[s], m, kept[s]);
+    if (refMedian[s] > 0)
+      std::printf(", reference %.3f s (%s): ours / reference %.3f [%s <= %.1f]", refMedian[s],
+                  theirs[s].empty() ? "figures file" : "median, same rounds", m / refMedian[s],
+                  Met(m / refMedian[s] <= kMaxReferenceRatio), kMaxReferenceRatio);
+    std::printf("\n");
+  }
+  if (sizes.size() > 1) {
+    const double span = std::log(double(sizes.back()) / sizes.front());
+    const double e = std::log(Median(ours.back()) / Median(ours.front())) / span;
+    std::printf("offsets scaling: time exponent from %d to %d elements ours %.3f [%s <= %.1f]", sizes.front(),
+                sizes.back(), e, Met(e <= kMaxOffsetExponent), kMaxOffsetExponent);
+    if (refMedian.front() > 0 && refMedian.back() > 0)
+      std::printf(", reference %.3f", std::log(refMedian.back() / refMedian.front()) / span);
+    std::printf("\n");
+  }
+  std::printf("offsets scaling: load averages after %s\n", LoadAverages().c_str());
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The two cuts of each closed offset of the star (both sides, distances 0.02 apart) side by side:
+// how many the bridge cut answers, and where both answer, whether they give the same loop (the
+// same element count, the largest distance between corresponding element ends).
+void CompareCuts(int elements, int distances) {
+  CPath star;
+  if (!star.open(2, -1)) Fail("open");
+  AppendStarPath(elements - elements % 4, star, true);
+  int offsets = 0, withBridges = 0, byBridges = 0, byWinding = 0, counts = 0;
+  double worst = 0, bridgeSecs = 0, windingSecs = 0;
+  for (int k = 1; k <= distances; ++k)
+    for (int side : {0, 1}) {
+      const OffsetSettings s = MakeOffsetSettings(0.02 * k, side, 0, 1, 1, 0, 0);
+      CPath uncut, a, b;
+      if (!uncut.open(2, -1) || !a.open(2, -1) || !b.open(2, -1)) Fail("open");
+      int direction = 2;
+      {
+        CPathReader r(&star);
+        if (!r.find_direction(direction)) Fail("direction");
+      }
+      CPathReader r(&star);
+      StampPathCopyWith(r, uncut, s, CNullStamper());
+      ++offsets;
+      if (HasBridgeLine(uncut)) {
+        ++withBridges;
+        const auto t0 = Clock::now();
+        const bool x = CutClosedOffsetAtBridges(uncut, direction, true, a);
+        const auto t1 = Clock::now();
+        const bool y = CutClosedOffsetLoops(uncut, direction, true, b);
+        bridgeSecs += bench::Seconds(t0, t1);
+        windingSecs += bench::Seconds(t1, Clock::now());
+        byBridges += x;
+        byWinding += y;
+        if (x && y) {
+          if (a.count() != b.count()) ++counts;
+          CFeature f, g;
+          for (int32_t e = 0; e < std::min(a.count(), b.count()); ++e)
+            if (a.get(e, f) && b.get(e, g))
+              worst = std::max({worst, std::hypot(f.start().x - g.start().x, f.start().y - g.start().y),
+                                std::hypot(f.end().x - g.end().x, f.end().y - g.end().y)});
+        }
+      }
+      uncut.close();
+      a.close();
+      b.close();
+    }
+  star.close();
+  std::printf("offset cuts compared: %d-element star, %d offsets, %d with bridges: the bridge cut answered %d (%.3f s),"
+              " the winding cut %d (%.3f s); where both answered, %d differ in element count, largest distance"
+              " between element ends %.3g mm [%s <= 1e-9]\n",
+              elements - elements % 4, offsets, withBridges, byBridges, bridgeSecs, byWinding, windingSecs, counts, worst,
+              Met(counts == 0 && worst <= 1e-9));
+}
+
+}  // namespace
+
 // The bands of distances where the loop cut once refused the offset (nearly collinear bridges of
 // neighbouring spike tips): every distance in steps of 1e-5 across them must give the one loop.
 void SweepOffsetBands() {
@@ -400,6 +653,30 @@ void SweepOffsetBands() {
 }
 
 int main(int argc, char** argv) {
+  // "scaling" first: the offsets alone at several sizes, against a reference.
+  if (argc > 1 && std::string(argv[1]) == "scaling") {
+    XAccuracyScope tol(0.00127);
+    bool removeDir = false;
+    const std::string dir = bench::WorkFolder(nullptr, "bench-offsets", &removeDir);
+    bench::OpenScratchPart(dir + "/part.kvx", "bench_offsets");
+    const int rc = Scaling(argc, argv, dir);
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    if (removeDir) std::filesystem::remove_all(dir);
+    return rc;
+  }
+  // "compare [elements] [distances]": the two closed-offset cuts side by side.
+  if (argc > 1 && std::string(argv[1]) == "compare") {
+    XAccuracyScope tol(0.00127);
+    bool removeDir = false;
+    const std::string dir = bench::WorkFolder(nullptr, "bench-offsets", &removeDir);
+    bench::OpenScratchPart(dir + "/part.kvx", "bench_offsets");
+    CompareCuts(argc > 2 ? std::max(8, std::atoi(argv[2])) : 20000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 50);
+    ResetPathTables();
+    zmk_close_all_resfiles();
+    if (removeDir) std::filesystem::remove_all(dir);
+    return 0;
+  }
   // "band" as the last argument: the sweep of the bands where the loop cut once failed, alone.
   if (argc > 1 && std::string(argv[argc - 1]) == "band") {
     XAccuracyScope tol(0.00127);
@@ -426,26 +703,10 @@ int main(int argc, char** argv) {
   if (!star.open(2, -1)) Fail("open");
   AppendStarPath(elements < 8 ? 8 : elements - elements % 4, star, true);
 
-  int offsets = 0, kept = 0;
-  int64_t written = 0;
-  const auto t0 = Clock::now();
-  for (int k = 1; k <= distances; ++k) {
-    const double d = 0.02 * k;
-    for (int side : {0, 1}) {
-      CPath out;
-      if (!out.open(2, -1)) Fail("open");
-      CPathReader r(&star);
-      const OffsetSettings s = MakeOffsetSettings(d, side, 0, 1, 1, 0, 0);
-      if (OffsetPathRemovingLoops(r, out, s) == OffsetLoopResult::LoopsKept) ++kept;
-      written += out.count();
-      out.close();
-      ++offsets;
-    }
-  }
-  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  const OffsetRun run = TimeOffsets(star, distances);
   std::printf("offsets: %d of %d elements in %.3f s: %.2f offsets/s, %.0f source elements/s, %lld written (%d kept their loops)\n",
-              offsets, int(star.count()), secs, offsets / secs, double(offsets) * star.count() / secs,
-              static_cast<long long>(written), kept);
+              run.offsets, int(star.count()), run.secs, run.offsets / run.secs, double(run.offsets) * star.count() / run.secs,
+              static_cast<long long>(run.written), run.kept);
   MeasureOffsets(star, full);
   const int repeats = argc > 4 ? std::atoi(argv[4]) : 3;
   CompareBooleans(int(star.count()), repeats, argc > 5 ? std::atoi(argv[5]) : 80000);

@@ -35,12 +35,13 @@ OffsetLoopResult OffsetPathRemovingLoops(CLoopReader& reader, CPath& out, const 
 
 OffsetLoopResult OffsetPathRemovingLoopsWith(CLoopReader& reader, CPath& out, const OffsetSettings& settings,
                                              const CAttStamper& stamper) {
-  // The offset runs round the way its source does: that direction tells its true loop.
-  int direction = 2;
-  if (settings.closed == 1 && !reader.find_direction(direction)) direction = 2;
   reader.reset();
   StampPathCopyWith(reader, out, settings, stamper);
   if (!HasBridgeLine(out)) return OffsetLoopResult::NoBridges;
+  // The offset runs round the way its source does: that direction tells its true loop.
+  int direction = 2;
+  reader.reset();
+  if (settings.closed == 1 && !reader.find_direction(direction)) direction = 2;
   CPath cut;
   if (!cut.open(2, -1)) return OffsetLoopResult::LoopsKept;
   bool removed = false;

@@ -41,10 +41,19 @@ bool TrimLoopsAtBridges(CPath& path, bool dropMarkers, bool strict, CPath& out);
 // clean winding is found or the kept pieces do not make one closed chain (also when they make
 // several: the true offset falls apart into loops of its own).
 bool CutClosedOffsetLoops(CPath& path, int32_t direction, bool dropMarkers, CPath& out);
-// Cuts the loops of an offset: a closed one with bridges by CutClosedOffsetLoops (direction: the
-// source's; any other value: the path's own, as a ray finds it), any other at its bridges;
-// rotateBack: a closed result then starts at the motion element with the lowest source index.
-// False for a closed offset whose true offset is several loops. TrimException passes through.
+// The same loops of a closed offset cut at its bridges, from a start on the true offset, in time
+// that grows with the path's length (the cut by winding lists every place the offset crosses
+// itself, and the loops of neighbouring corners cross each other many times over): taken only
+// where it shows itself right (every bridge cut, each loop cut out lying and running as an
+// offset's corner loop does, the result one loop the source's way round crossing itself
+// nowhere), and then written as CutClosedOffsetLoops writes the same loop. False, out untouched,
+// where that cannot be shown: the winding must settle it.
+bool CutClosedOffsetAtBridges(CPath& path, int32_t direction, bool dropMarkers, CPath& out);
+// Cuts the loops of an offset: a closed one with bridges by CutClosedOffsetAtBridges, else by
+// CutClosedOffsetLoops (direction: the source's; any other value: the path's own, as a ray finds
+// it), any other at its bridges; rotateBack: a closed result then starts at the motion element
+// with the lowest source index. False for a closed offset whose true offset is several loops.
+// TrimException passes through.
 bool RemoveOffsetLoops(CPath& path, bool dropMarkers, bool rotateBack, CPath& out, int32_t direction = 2);
 // Rotates a closed path to start at the motion element with the smallest source index.
 void RotateToLowestSource(CPath& path);

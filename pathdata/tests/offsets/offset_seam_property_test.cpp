@@ -9,6 +9,8 @@
 
 #include "geometry/plane_geom.h"
 #include "pathdata/offsets/offset_calls.h"
+#include "pathdata/offsets/offset_loops.h"
+#include "pathdata/readers/readers_stamp.h"
 #include "pathdata/tests/offsets/offset_oracle.h"
 #include "pathdata/tests/readers_test_support.h"
 #include "pathdata/tests/star_path.h"
@@ -312,6 +314,71 @@ TEST_F(OffsetSeam, EveryDistanceAcrossABandOfNearlyCollinearBridgesGivesTheOneLo
     EXPECT_EQ(r.wrongSide, 0);
     EXPECT_NEAR(std::fabs(EnclosedArea(got)), theirs, (kTol + kClipChord) * ChainLength(got));
   }
+}
+
+// The cut at the bridges from a start on the true offset and the cut by winding are two ways to
+// the same loop: where the first shows itself right it must give the second's loop element for
+// element, from the same start. On the star (both sides, every distance of the table) the first
+// must hold: it is the road the offsets take in time that grows with the length; on the other
+// shapes it may leave the answer to the winding. Where the true offset falls apart (the dumbbell
+// inwards past half its neck) it must not answer.
+TEST_F(OffsetSeam, TheBridgeCutFromATrueStartGivesTheWindingCutsLoop) {
+  struct Case {
+    const char* name;
+    Chain (*make)();
+    double d;
+    int side;
+    bool bridges;  // the bridge cut must answer
+  };
+  const Case cases[] = {
+      {"star", Star2000, 0.02, 0, true}, {"star", Star2000, 0.02, 1, true}, {"star", Star2000, 0.2, 0, true},
+      {"star", Star2000, 0.2, 1, true},  {"star", Star2000, 0.6, 0, true},  {"star", Star2000, 0.6, 1, true},
+      {"star", Star2000, 1.0, 0, true},  {"star", Star2000, 1.0, 1, true},  {"comb", Comb, 0.3, 0, false},
+      {"comb", Comb, 0.7, 1, false},     {"comb", Comb, 1.2, 0, false},     {"arms", SpiralArms, 1.0, 0, false},
+      {"arms", SpiralArms, 2.0, 1, false}, {"notch", NotchedRectangle, 0.2, 0, false},
+      {"notch", NotchedRectangle, 0.4, 1, false}, {"dumbbell", Dumbbell, 0.4, 0, false},
+      {"dumbbell", Dumbbell, 0.6, 0, false}, {"dumbbell", Dumbbell, 1.0, 0, false},
+  };
+  int answered = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.name << " " << k.d << (k.side == 0 ? " in" : " out"));
+    path_.clear();
+    for (const CFeature& f : k.make()) path_.append(f);
+    int direction = 2;
+    {
+      CPathReader r(&path_);
+      ASSERT_TRUE(r.find_direction(direction));
+    }
+    CPath uncut, bridges, winding;
+    ASSERT_TRUE(uncut.open(2, -1));
+    ASSERT_TRUE(bridges.open(2, -1));
+    ASSERT_TRUE(winding.open(2, -1));
+    {
+      CPathReader r(&path_);
+      StampPathCopyWith(r, uncut, MakeOffsetSettings(k.d, k.side, 0, 1, 1, 0, 0), CNullStamper());
+    }
+    const bool byWinding = CutClosedOffsetLoops(uncut, direction, true, winding);
+    const bool byBridges = CutClosedOffsetAtBridges(uncut, direction, true, bridges);
+    if (k.bridges) EXPECT_TRUE(byBridges);
+    if (byBridges) {
+      ++answered;
+      ASSERT_TRUE(byWinding);
+      const Chain a = PathElements(bridges), b = PathElements(winding);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t e = 0; e < a.size(); ++e) {
+        ASSERT_EQ(int(a[e].type), int(b[e].type)) << "element " << e;
+        ASSERT_NEAR(a[e].start().x, b[e].start().x, 1e-9) << "element " << e;
+        ASSERT_NEAR(a[e].start().y, b[e].start().y, 1e-9) << "element " << e;
+        ASSERT_NEAR(a[e].end().x, b[e].end().x, 1e-9) << "element " << e;
+        ASSERT_NEAR(a[e].end().y, b[e].end().y, 1e-9) << "element " << e;
+      }
+    }
+    if (std::string(k.name) == "dumbbell" && k.d > 0.5) EXPECT_FALSE(byBridges);
+    uncut.close();
+    bridges.close();
+    winding.close();
+  }
+  EXPECT_GE(answered, 8);
 }
 
 }  // namespace
