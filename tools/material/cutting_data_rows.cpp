@@ -1,7 +1,9 @@
 #include "tools/material/cutting_data_rows.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "geometry/plane_geom.h"
 #include "platform/menus.h"
@@ -113,4 +115,43 @@ void FormatCuttingDataRow(const CuttingDataRow& row, std::string* out) {
                 depthSuffix.c_str(), W(4), P(4), material.c_str(), diameterText.c_str(), speedText.c_str(),
                 chipText.c_str(), chipSuffix.c_str());
   *out = buf;
+}
+
+namespace {
+
+constexpr int16_t kKindNamesID = 90;
+constexpr int16_t kToolMaterialNamesID = 91;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// Item texts upper-cased, with the item they stand for; a text listed twice keeps its later item.
+struct NameTable {
+  std::map<std::string, int32_t> items;
+  explicit NameTable(int16_t listId) {
+    for (int16_t i = 1; i <= 12; ++i) {
+      char buf[256] = {};
+      getlocalresstr(buf, listId, i);
+      if (buf[0]) items[Upper(buf)] = i;
+    }
+  }
+  int32_t find(const std::string& name, int32_t missing) const {
+    const auto it = items.find(Upper(name));
+    return it == items.end() ? missing : it->second;
+  }
+};
+
+}  // namespace
+
+int32_t KindIndexFromName(const std::string& name) {
+  static const NameTable table(kKindNamesID);
+  const int32_t item = table.find(name, 0);
+  return item > 0 ? item - 1 : 0;
+}
+
+int32_t ToolMaterialIndexFromName(const std::string& name) {
+  static const NameTable table(kToolMaterialNamesID);
+  return table.find(name, 1);
 }

@@ -13,3 +13,9 @@ constexpr int16_t kCuttingDataTextsID = 8;       // 'STR#'
 constexpr int16_t kToolMaterialMenuID = 11;      // 'MENU'
 
 void FormatCuttingDataRow(const CuttingDataRow& row, std::string* out);
+
+// The operation kind (0 to 11) named by the text, as 'STR#' 90 items 1 to 12 name them, compared
+// without regard to case; 0 for an unknown name. The tool material (1 to 12) named by 'STR#' 91
+// the same way; 1 for an unknown name. Both tables are read on first use and kept.
+int32_t KindIndexFromName(const std::string& name);
+int32_t ToolMaterialIndexFromName(const std::string& name);

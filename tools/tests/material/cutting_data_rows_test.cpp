@@ -158,4 +158,17 @@ TEST_F(CuttingDataRowsTest, AMetricPartShowsMillimetresAndMetresPerMinute) {
   EXPECT_EQ(Trim(f[3]), "> 25.40D");
 }
 
+TEST_F(CuttingDataRowsTest, NamesGiveTheirKindAndToolMaterial) {
+  const struct {
+    const char* name;
+    int32_t kind;
+  } kinds[] = {{"Center drill", 0}, {"POCKET", 4}, {"thread", 11}, {"Drill", 2}, {"Reamer", 0}, {"", 0}};
+  for (const auto& c : kinds) EXPECT_EQ(KindIndexFromName(c.name), c.kind) << c.name;
+  const struct {
+    const char* name;
+    int32_t material;
+  } materials[] = {{"HSS", 1}, {"carbide", 3}, {"Other", 12}, {"Unobtainium", 1}};
+  for (const auto& c : materials) EXPECT_EQ(ToolMaterialIndexFromName(c.name), c.material) << c.name;
+}
+
 }  // namespace
