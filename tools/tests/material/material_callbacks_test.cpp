@@ -17,6 +17,7 @@
 #include "services/material_db_callbacks.h"
 #include "services/res_access.h"
 #include "tools/material/material_db.h"
+#include "tools/material/material_edit.h"
 #include "tools/material/part_material.h"
 
 namespace fs = std::filesystem;
@@ -267,6 +268,59 @@ TEST_F(MaterialCallbacksTest, AnEmptyDatabaseGetsTheDefaultEntryAndThePartNamesI
   EXPECT_EQ(PartMaterialAlloy(), alloy);
   EXPECT_EQ(PartMaterialHardness(), FieldText(row.hardness, sizeof row.hardness));
   EXPECT_EQ(CountRows(0, 0), 1);
+}
+
+TEST_F(MaterialCallbacksTest, ANewMaterialByNamesAndValues) {
+  NewMaterialValues v;
+  v.family = "Titanium";
+  v.alloy = "Grade 5";
+  v.kindName = "no such kind";
+  v.hardness = "36 HRC";
+  v.toolMaterialName = "no such material";
+  v.depth = 0.05;
+  v.diameter = 0.5;
+  v.speed = 150;
+  v.chipLoad = 0.002;
+  v.withComment = true;  // but no comment given
+  v.alloyComment = "aged";
+  const int32_t index = AddNewMaterial(v);
+  ASSERT_GE(index, 0);
+  const int16_t f = FindFamily("Titanium"), a = FindAlloy(f, "Grade 5");
+  CuttingDataRow row{};
+  ASSERT_TRUE(GetCuttingDataRow(f, a, int16_t(index), &row));
+  EXPECT_EQ(FieldText(row.kind, 3), " 0");
+  EXPECT_EQ(FieldText(row.toolMaterial, 3), " 1");
+  EXPECT_EQ(row.commentFlag, 0);
+  EXPECT_DOUBLE_EQ(FixedNumberValue(row.speed, 5), 150);
+  std::string comment;
+  EXPECT_TRUE(GetAlloyComment(f, a, &comment));
+  EXPECT_EQ(comment, "aged");
+  // With a comment, the row carries it.
+  v.hardness = "40 HRC";
+  v.comment = "coolant through";
+  const int32_t second = AddNewMaterial(v);
+  ASSERT_GE(second, 0);
+  ASSERT_TRUE(GetCuttingDataRow(f, a, int16_t(second), &row));
+  EXPECT_EQ(row.commentFlag, 1);
+  EXPECT_EQ(GetRowComment(f, a, int16_t(second)), "coolant through");
+}
+
+TEST_F(MaterialCallbacksTest, ANewMaterialWhoseSpeedDoesNotFitIsRefusedWhole) {
+  NewMaterialValues v;
+  v.family = "Magnesium";
+  v.alloy = "AZ31";
+  v.hardness = "50";
+  v.depth = 0.1;
+  v.diameter = 0.5;
+  v.speed = 10000;  // ft/min: five digits where the field holds four
+  v.chipLoad = 0.004;
+  const int16_t families = CountFamilies();
+  EXPECT_EQ(AddNewMaterial(v), -1);
+  EXPECT_EQ(CountFamilies(), families);
+  EXPECT_EQ(FindFamily("Magnesium"), -1);
+  v.speed = 9999;
+  EXPECT_GE(AddNewMaterial(v), 0);
+  EXPECT_EQ(CountFamilies(), families + 1);
 }
 
 }  // namespace
