@@ -323,4 +323,63 @@ TEST_F(MaterialCallbacksTest, ANewMaterialWhoseSpeedDoesNotFitIsRefusedWhole) {
   EXPECT_EQ(CountFamilies(), families + 1);
 }
 
+TEST_F(MaterialCallbacksTest, AnEditWhoseMetricSpeedDoesNotFitIsRefusedAndStaysPending) {
+  Fill();
+  MaterialSelection sel;
+  sel.family = FindFamily("Steel");
+  sel.alloy = FindAlloy(sel.family, "4140");
+  sel.row = 0;
+  CuttingDataRow before{};
+  ASSERT_TRUE(GetCuttingDataRow(sel.family, sel.alloy, 0, &before));
+  MaterialEditValues v;
+  v.hardness = "310";
+  v.kindItem = 4;  // kind 3
+  v.toolMaterialItem = 3;
+  v.depth = -2.54;  // mm; the depth is stored as its size
+  v.diameter = 12.7;
+  v.speed = 3048;  // m/min: 10,000 ft/min, five digits where the field holds four
+  v.chipLoad = 0.1;
+  SetMaterialEditPending(true);
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(ApplyMaterialEdit(&sel, v, true));
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_TRUE(MaterialEditPending());
+  CuttingDataRow after{};
+  ASSERT_TRUE(GetCuttingDataRow(sel.family, sel.alloy, 0, &after));
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(CountRows(sel.family, sel.alloy), 1);
+
+  v.speed = 152.4;  // 500 ft/min
+  EXPECT_TRUE(ApplyMaterialEdit(&sel, v, true));
+  EXPECT_FALSE(MaterialEditPending());
+  ASSERT_TRUE(GetCuttingDataRow(sel.family, sel.alloy, sel.row, &after));
+  EXPECT_EQ(FieldText(after.hardness, 12), "310");
+  EXPECT_NEAR(FixedNumberValue(after.speed, 5), 500, 1e-9);
+  EXPECT_NEAR(FixedNumberValue(after.depth, 8), 0.1, 1e-6);
+  EXPECT_NEAR(FixedNumberValue(after.diameter, 7), 0.5, 1e-6);
+  EXPECT_EQ(FieldText(after.kind, 3), " 3");
+  // Without a pending edit nothing happens.
+  EXPECT_FALSE(ApplyMaterialEdit(&sel, v, true));
+}
+
+TEST_F(MaterialCallbacksTest, AnEditRenamesTheSelectedAlloyOrFamily) {
+  Fill();
+  MaterialSelection sel;
+  sel.family = FindFamily("Steel");
+  sel.alloy = FindAlloy(sel.family, "4140");
+  MaterialEditValues v;
+  v.alloy = "4340";
+  v.family = "Carbon steel";
+  SetMaterialEditPending(true);
+  EXPECT_TRUE(ApplyMaterialEdit(&sel, v, false));
+  std::string name;
+  ASSERT_TRUE(GetAlloyName(sel.family, sel.alloy, &name));
+  EXPECT_EQ(name, "4340");
+  sel.alloy = -1;
+  SetMaterialEditPending(true);
+  EXPECT_TRUE(ApplyMaterialEdit(&sel, v, false));
+  ASSERT_TRUE(GetFamilyName(sel.family, &name));
+  EXPECT_EQ(name, "Carbon steel");
+}
+
 }  // namespace
