@@ -2,7 +2,10 @@
 
 #include "app/memory_setup.h"
 #include "app/startup_hooks.h"
+#include "document/partio/part_document.h"
+#include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
+#include "tools/material/part_material.h"
 
 namespace {
 // Steps registered already (a test's) stay as they are.
@@ -13,7 +16,16 @@ void Register(const char* name, AppStepProc proc) {
 
 void WireMaterialDatabase() {
   Register("CheckMaterialDatabase", [] { return OpenMaterialDB(); });
+  Register("RegisterMaterialCallbacks", [] {
+    InstallDefaultMaterialCallbacks();
+    return true;
+  });
   Register("LoadMaterialDatabase", [] {
+    // A plug-in's database serves in place of the file: only the name caches are refreshed.
+    if (CustomMaterialDBActive(true)) {
+      RefreshMaterialLists();
+      return true;
+    }
     CloseMaterialDB();
     return OpenMaterialDB();
   });
@@ -25,6 +37,14 @@ void WireMaterialDatabase() {
   MemoryReleaseHooks m = GetMemoryReleaseHooks();
   if (!m.purgeMaterialCache) m.purgeMaterialCache = PurgeMaterialLists;
   SetMemoryReleaseHooks(m);
+  RegisterPartFlowStep("RefreshMaterialEntries", [] {
+    SyncPartMaterial();
+    return true;
+  });
 }
 
-bool MaterialFileLocationChanged() { return ReopenMaterialDB(); }
+bool MaterialFileLocationChanged() {
+  const bool open = ReopenMaterialDB();
+  SyncPartMaterial();
+  return open;
+}

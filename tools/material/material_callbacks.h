@@ -1,0 +1,72 @@
+#pragma once
+// The material database as the rest of the program and the plug-ins reach it: a table of number,
+// string and user-interface entries. With the program's defaults installed it serves the
+// material file; a plug-in may install entries of its own to serve its own database and user
+// interface. The three name caches (families, alloys of the part's family, hardness texts of the
+// part's family and alloy) are filled only through these entries.
+//
+// Texts handed to and from string entries are 256-byte buffers: an entry's text is read up to
+// the first zero inside the buffer (255 characters when there is none).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using MaterialNumberProc = int32_t (*)(int32_t index, int32_t* count);
+using MaterialStringProc = int32_t (*)(int32_t index, int32_t item, char* buffer);
+using MaterialUIProc = int32_t (*)(int32_t index, void* data, int32_t value);
+
+constexpr int32_t kMaterialTextBuffer = 256;
+
+// -1 for an index outside 0 to 998, else 0 (the entry is stored; null clears it).
+int32_t SetMaterialNumberCallback(int32_t index, MaterialNumberProc proc);
+int32_t SetMaterialStringCallback(int32_t index, MaterialStringProc proc);
+int32_t SetMaterialUICallback(int32_t index, MaterialUIProc proc);
+
+// The program's own entries (numbers and strings 0 to 3, user interface 0 to 4), then the whole
+// table copied as the reference a plug-in's entries are told apart by.
+void InstallDefaultMaterialCallbacks();
+
+// The entry's result, called with the plug-in in-message-loop flag set; 0 without a call for an
+// absent entry or a bad index.
+int32_t CallMaterialNumberCallback(int32_t index, int32_t* count);
+int32_t CallMaterialStringCallback(int32_t index, int32_t item, char* buffer);
+int32_t CallMaterialDBCallback(int32_t index, void* data, int32_t value);
+
+// False when the 13 used entries are the program's; true when a plug-in replaced them (with an
+// alert when it replaced only some).
+bool CheckMaterialCallbacks();
+// The remembered answer of CheckMaterialCallbacks, worked out on first use or when asked; a true
+// answer refreshes the caches.
+bool CustomMaterialDBActive(bool recheck);
+void ForgetCustomMaterialDBState();  // the next CustomMaterialDBActive decides again
+void RefreshMaterialLists();
+
+const std::vector<std::string>& MaterialFamilyCache();
+const std::vector<std::string>& MaterialAlloyCache();
+const std::vector<std::string>& MaterialHardnessCache();
+
+// The plug-in list functions: counts from the caches (refilled when empty) and their texts;
+// 0, or -1 for an item outside the cache. buffer: 256 bytes.
+int32_t qv_GetNumFamily2(int32_t* count);
+int32_t qv_GetNumAlloy2(int32_t* count);
+int32_t qv_GetNumHardness(int32_t* count);
+int32_t qv_GetFamilyString2(int32_t item, char* buffer);
+int32_t qv_GetAlloyString2(int32_t item, char* buffer);
+int32_t qv_GetHardnessString(int32_t item, char* buffer);
+int32_t qv_GetAlloyComment2(char* buffer);
+int32_t qv_CustomMatDB();
+
+// The part's material names (family, alloy, hardness) read from and written to the open part.
+std::string PartMaterialFamily();
+std::string PartMaterialAlloy();
+std::string PartMaterialHardness();
+void SetPartMaterialNames(const std::string& family, const std::string& alloy, const std::string& hardness);
+
+// The plug-in functions over the material file itself: -5 while a plug-in's database serves;
+// -1 (count 0, empty text) when the list is empty or the entry is absent; else 0. text: 256 bytes.
+int32_t qv_GetNumFamily(int32_t* count);
+int32_t qv_GetNumAlloy(int32_t family, int32_t* count);
+int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
+int32_t qv_GetFamilyString(int32_t family, char* text);
+int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text);
+int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text);
