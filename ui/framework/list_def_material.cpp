@@ -5,6 +5,7 @@
 #include "platform/port_state.h"
 #include "platform/resources.h"
 #include "services/sorted_array.h"
+#include "services/summary_columns.h"
 #include "tools/material/cutting_data_rows.h"
 #include "tools/material/material_records.h"
 
@@ -14,12 +15,6 @@
 using namespace listdefs;
 
 namespace {
-
-// Fields of a column record that the row list reads (little-endian).
-constexpr int32_t kColumnWidthAt = 102;
-constexpr int32_t kColumnShownAt = 112;
-
-int16_t I16At(const uint8_t* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
 
 bool IsBlank(char c) { return c == ' '; }
 
@@ -58,23 +53,18 @@ void DrawRow(ListHandle l, const Rect* r, int16_t row, bool selected) {
 
 void DrawCuttingDataFields(const std::string& text, const Rect* cell) {
   if (!cell) return;
-  Handle columns = GetResource(FourCC("SUMF"), kCuttingDataColumnsID);
-  const int32_t size = SizeOf(columns);
-  // A copy: drawing may load fonts and move memory under the resource.
-  const std::vector<uint8_t> bytes(size > 0 ? reinterpret_cast<const uint8_t*>(*columns) : nullptr,
-                                   size > 0 ? reinterpret_cast<const uint8_t*>(*columns) + size : nullptr);
   FontInfo fi;
   GetFontInfo(&fi);
   int32_t x = cell->left + 4;
   const int16_t baseline = int16_t(cell->top + fi.ascent);
   size_t at = 0;
-  for (int32_t offset = 0; offset + kSummaryColumnSize <= size; offset += kSummaryColumnSize) {
-    const uint8_t* column = bytes.data() + offset;
-    if (column[kColumnShownAt] == 0) continue;
+  SummaryColumn column;
+  for (int32_t index = 0; GetSummaryColumn(kCuttingDataColumnsID, index, &column); ++index) {
+    if (column.shown == 0) continue;
     const std::string field = NextField(text, &at);
     MoveTo(int16_t(x), baseline);
     Draw(field);
-    x += I16At(column + kColumnWidthAt) + 10;
+    x += column.pixelWidth + 10;
   }
 }
 

@@ -374,7 +374,8 @@ TEST_F(ListDefsTest, MaterialRowsTakeTheSelectionColoursAndTheirHighlightFollows
   LSetSelect(true, Cell{0, 0}, l);
   EXPECT_TRUE(Same(PixelAt(window_, 150, 10), selectedBack));
   EXPECT_TRUE(Same(PixelAt(window_, 150, 30), plainBack));
-  // The row formatter is not there yet: a row has no text.
+  // The test's column records give no field width, so the formatted rows are empty here: this
+  // test is about the colours (where the fields go is the placement tests' part).
   EXPECT_EQ(Dark(window_, Rect{0, 0, 60, kPortW}), 0);
 }
 
