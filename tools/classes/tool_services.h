@@ -48,8 +48,12 @@ struct HolderDBHooks {
   // direction, tolerance).
   void (*findLatheHolders)(int32_t choice, int32_t kind, int32_t size, double shank,
                            int32_t dir, double tol, std::vector<double>* ids) = nullptr;
+  // The length of a lathe holder in inches, 0 when not found.
+  double (*latheHolderLength)(double id) = nullptr;
 };
 void SetHolderDBHooks(const HolderDBHooks& hooks);
+// Raises "Holder DB not available" (the alert; in silent runs the log) and counts it.
+void NoteHolderDBNotAvailable();
 // How often "Holder DB not available" was raised (it goes to the log in silent runs).
 int32_t HolderDBAlertCount();
 

@@ -1,0 +1,327 @@
+#include "tools/holders/holder_database.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "services/folders.h"
+#include "services/log.h"
+#include "tools/catalogue/insert_catalogue.h"
+#include "tools/classes/tool_services.h"
+#include "tools/classes/tool_types.h"
+
+namespace {
+
+constexpr const char* kModuleName = "TapData2.so";
+constexpr const char* kDatabaseName = "tapdata.sdf";
+constexpr const char* kLatheTable = "LATHE_HOLDERS";
+
+// Every call hands the module a private copy of the path, never the kept string itself.
+struct PathBuffer256 {
+  char text[256] = {};
+  explicit PathBuffer256(const std::string& path) {
+    std::memcpy(text, path.data(), std::min<size_t>(path.size(), 255));
+  }
+};
+
+template <typename Fn>
+Fn Entry(const char* name) {
+  const HolderDatabase& db = GetHolderDatabase();
+  if (!db.module) return nullptr;
+  return reinterpret_cast<Fn>(dlsym(db.module, name));
+}
+
+bool PartInches() { return QVTools::GetPartUnits() == QVTools::kToolInch; }
+
+// A module's count is believed only as far as the registry or container holds records.
+int32_t CheckedCount(const char* entry, int32_t answered, int32_t held) {
+  const int32_t count = std::clamp(answered, 0, std::max(held, 0));
+  if (count != answered) {
+    KvLogInfo("holder database: %s answered %d records but delivered %d", entry, answered, held);
+  }
+  return count;
+}
+
+double gGaugeOffsets[33] = {};
+
+// The lookups the lathe tool class makes go through the bridge once the database is ready.
+bool LatheHolderFromDB(double id, LatheHolderRecord* out) {
+  tLTHolder h;
+  if (GetDBLatheHolder(id, &h, nullptr) == 0) return false;
+  out->insertAngle = h.insertAngle;
+  out->cutDir = h.cutDir;
+  out->maxPlungeAngle = h.maxPlungeAngle;
+  out->gageTipRad = h.gageTipRad;
+  out->useObtuse = h.useObtuse != 0;
+  out->includedAngle = h.includedAngle;
+  out->fDim = h.fDim;
+  out->shank = h.shankSize;
+  return true;
+}
+
+void FindFromDB(int32_t choice, int32_t kind, int32_t size, double shank, int32_t dir,
+                double tol, std::vector<double>* ids) {
+  LoadDBLatheHolders(choice, kind, size, shank, dir, tol);
+  const CTlHolder& registry = CTlHolder::instance();
+  for (int32_t i = 0; i < registry.num_lholders(); ++i) ids->push_back(registry.get_lholder_id(i));
+}
+
+int32_t InsertsFromDB(QVTools::InsertRecordContainer& /*container*/, int32_t latheType) {
+  return LoadLatheInsertRecs(latheType);
+}
+
+}  // namespace
+
+HolderDatabase& GetHolderDatabase() {
+  static HolderDatabase db;
+  return db;
+}
+
+void OpenHolderDatabaseFrom(HolderDatabase& db, const std::string& modulePath,
+                            const std::string& folder) {
+  CloseHolderDatabase(db);
+  db.path.clear();
+  const std::string path = folder + kDatabaseName;
+  db.module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!db.module) {
+    KvLogInfo("holder database not available: %s", dlerror());
+    return;
+  }
+  if (path.size() > 255) {
+    // Cut, the path could name another file.
+    KvLogInfo("holder database not available: its path is longer than 255 bytes: %s",
+              path.c_str());
+    return;
+  }
+  db.path = path;
+  auto isReady = Entry<int32_t (*)(char*)>("IsDBReady");
+  if (!isReady) {
+    KvLogInfo("holder database not available: the module has no \"IsDBReady\"");
+    return;
+  }
+  PathBuffer256 buf(db.path);
+  db.ready = isReady(buf.text);
+  if (db.ready == 0) {
+    char why[512] = {};
+    if (auto err = Entry<int32_t (*)(char*, int32_t)>("GetDBError")) err(why, sizeof why - 1);
+    KvLogInfo("holder database not available: %s", why[0] ? why : "the module refused it");
+    return;
+  }
+  HolderDBHooks hooks;
+  hooks.getLatheHolder = &LatheHolderFromDB;
+  hooks.findLatheHolders = &FindFromDB;
+  hooks.latheHolderLength = &CalcDBLatheHolderLen;
+  SetHolderDBHooks(hooks);
+  QVTools::SetLatheInsertSource(&InsertsFromDB);
+}
+
+void OpenHolderDatabase(HolderDatabase& db) {
+  char program[1024] = {};
+  char user[1024] = {};
+  qv_GetFolderPath(0, program, sizeof program);
+  if (qv_GetFolderPath(7, user, sizeof user) != 0 || user[0] == 0) {
+    std::memcpy(user, program, sizeof user);
+  }
+  OpenHolderDatabaseFrom(db, std::string(program) + kModuleName, user);
+}
+
+void CloseHolderDatabase(HolderDatabase& db) {
+  if (db.ready) {
+    SetHolderDBHooks(HolderDBHooks{});
+    QVTools::SetLatheInsertSource(nullptr);
+  }
+  db.ready = 0;
+  if (db.module) dlclose(db.module);
+  db.module = nullptr;
+}
+
+bool IsHolderDBReady() { return GetHolderDatabase().ready != 0; }
+
+// ---- Back-end gauge offsets ------------------------------------------------------------------
+
+void InitBackendGaugeOffsets() {
+  static const double kInches[33] = {
+      0.8661417322834646, 0.9448818897637796, 1.062992125984252,  1.299212598425197,
+      1.4960629921259843, 1.8897637795275593, 0.752,              0.752,
+      0.752,              0.752,              0.752,              0.752,
+      0.751968503937008,  0.751968503937008,  0.751968503937008,  0.751968503937008,
+      0.7874015748031497, 0.7874015748031497, 1.0236220472440944, 1.0236220472440944,
+      1.0236220472440944, 0.3779527559055118, 0.4566929133858268, 0.5196850393700787,
+      0.5984251968503937, 0.0,                0.9133858267716536, 0.9133858267716536,
+      0.4724409448818898, 0.07874015748031496, 0.8677165354330709, 0.9448818897637796,
+      0.8582677165354331};
+  std::copy(std::begin(kInches), std::end(kInches), gGaugeOffsets);
+}
+
+double GetBackendGaugeOffset(int32_t kind, bool metric) {
+  if (kind < 0 || kind > 32) return 0;
+  return metric ? gGaugeOffsets[kind] * 25.4 : gGaugeOffsets[kind];
+}
+double GetBackendGaugeOffset(int32_t kind) { return GetBackendGaugeOffset(kind, !PartInches()); }
+
+// ---- Mill holders ----------------------------------------------------------------------------
+
+int32_t LoadDBMillHolders(int32_t frontType, double diameterB, double diameterA, bool inch) {
+  CTlHolder& registry = CTlHolder::instance();
+  registry.clear_holders();
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<int32_t (*)(char*, const char*, int32_t, double, double, CTlHolder*, int32_t)>(
+      "MillRecords");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  const int32_t answered =
+      fn(buf.text, "MILL_HOLDERS", frontType, diameterA, diameterB, &registry, inch ? 1 : 0);
+  return CheckedCount("MillRecords", answered, registry.num_holders());
+}
+
+int32_t GetDBMillHolder(int32_t id, tlHolder* out, bool inch) {
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return -2;
+  }
+  auto fn = Entry<int32_t (*)(char*, int32_t, tlHolder*, uint8_t)>("SingleMillRecord");
+  if (!fn || !out) return -1;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return fn(buf.text, id, out, inch ? 1 : 0) > 0 ? 0 : -1;
+}
+
+void GetDBMillBackend(MillBackendRecord* out, int32_t kindPlus1, bool inch) {
+  if (!out) return;
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return;
+  }
+  auto fn = Entry<int32_t (*)(char*, const char*, void*, int32_t, int32_t)>("MillBackend");
+  if (!fn) return;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  fn(buf.text, "MILL_BACKENDS", out, kindPlus1, inch ? 1 : 0);
+}
+
+int32_t GetDBMillHolderLen(int32_t id, double* length) {
+  if (!IsHolderDBReady() || !length) return -1;
+  auto fn = Entry<int32_t (*)(char*, int32_t, double*, uint8_t)>("MillHolderLen");
+  if (!fn) return -1;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return fn(buf.text, id, length, PartInches() ? 1 : 0) == 0 ? 0 : -1;
+}
+
+// ---- Lathe holders ---------------------------------------------------------------------------
+
+using LatheQuery = int32_t (*)(char*, const char*, int32_t, int32_t, int32_t, double, int32_t,
+                               double);
+
+int32_t LoadDBLatheHolders(int32_t type, int32_t kind, int32_t size, double shank, int32_t hand,
+                           double tol) {
+  CTlHolder& registry = CTlHolder::instance();
+  registry.clear_lholders();
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<int32_t (*)(char*, const char*, int32_t, int32_t, int32_t, double, int32_t,
+                              double, CTlHolder*)>("LatheRecords");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  const int32_t answered = fn(buf.text, kLatheTable, type, kind, size, shank, hand, tol, &registry);
+  return CheckedCount("LatheRecords", answered, registry.num_lholders());
+}
+
+int32_t CountDBLatheHolders(int32_t type, int32_t kind, int32_t size, double shank,
+                            int32_t hand, double tol) {
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<LatheQuery>("CountLatheHolders");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return std::max(fn(buf.text, kLatheTable, type, kind, size, shank, hand, tol), 0);
+}
+
+double GetDBNewLatheHolderID(int32_t type, int32_t kind, int32_t size, double shank,
+                             int32_t hand, double tol) {
+  CTlHolder::instance().clear_lholders();
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<double (*)(char*, const char*, int32_t, int32_t, int32_t, double, int32_t,
+                             double)>("GetNewHolderID");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return fn(buf.text, kLatheTable, type, kind, size, shank, hand, tol);
+}
+
+int32_t GetDBOldLatheHolderID(double id) {
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<int32_t (*)(char*, const char*, double)>("GetOldLHolderID");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return fn(buf.text, kLatheTable, id);
+}
+
+int32_t GetDBLatheHolder(double id, tLTHolder* out, tLTHolderPoly* poly) {
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<int32_t (*)(char*, const char*, double, tLTHolder*, tLTHolderPoly*)>(
+      "Get1LHolderByID");
+  if (!fn || !out) return 0;
+  tLTHolderPoly local;
+  tLTHolderPoly* into = poly ? poly : &local;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  const int32_t found = fn(buf.text, kLatheTable, id, out, into);
+  if (found != 0 && (into->count < 0 || into->count > 12)) {
+    KvLogInfo("holder database: holder %g has an outline of %d points; taken as none", id,
+              into->count);
+    *into = tLTHolderPoly{};
+  }
+  return found;
+}
+
+double CalcDBLatheHolderLen(double id) {
+  CTlHolder::instance().clear_lholders();
+  if (!IsHolderDBReady()) {
+    NoteHolderDBNotAvailable();
+    return 0;
+  }
+  auto fn = Entry<double (*)(char*, const char*, double)>("CalcLHolderLen");
+  if (!fn) return 0;
+  PathBuffer256 buf(GetHolderDatabase().path);
+  return fn(buf.text, kLatheTable, id);
+}
+
+int32_t LoadLatheInsertRecs(int32_t latheType) {
+  auto& container = QVTools::InsertRecordContainer::instance();
+  container.clear_inserts();
+  if (!IsHolderDBReady()) return 0;
+  auto fn = Entry<int32_t (*)(QVTools::InsertRecordContainer*, int32_t)>("GetLatheRec");
+  if (!fn) return 0;
+  const int32_t answered = fn(&container, latheType);
+  container.reset();
+  return CheckedCount("GetLatheRec", answered, container.num_inserts());
+}
+
+int32_t GetRegisteredHolderCount(bool lathe) {
+  const CTlHolder& r = CTlHolder::instance();
+  return lathe ? r.num_lholders() : r.num_holders();
+}
+
+double GetRegisteredHolderID(int32_t index, bool lathe) {
+  const CTlHolder& r = CTlHolder::instance();
+  return lathe ? r.get_lholder_id(index) : r.get_holder_id(index);
+}
+
+double GetRegisteredHolderLen(int32_t index) {
+  tlHolder h;
+  if (CTlHolder::instance().retrieve_holder(index, &h) != 0) return -1;
+  return h.L1 + h.L2 + h.L3 + h.L4 + h.L5 + h.L6;
+}
