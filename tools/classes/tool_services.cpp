@@ -13,6 +13,7 @@
 #include "solids/selection/solid_list.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/holders/holder_database.h"
 #include "tools/holders/tool_holders.h"
 
 using namespace QVTools;
@@ -136,6 +137,12 @@ void RefreshLatheToolHolder(int32_t tool) {
 
 bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
   if (!tool) return false;
+  // A database holder says so itself (its flag B, FORMAT.md); without one, grooving and
+  // cut-off tools sit in neutral holders.
+  if (tool->IsDBHolder() && IsHolderDBReady()) {
+    tLTHolder rec;
+    if (GetDBLatheHolder(tool->GetHolderID(), &rec, nullptr) != 0) return rec.moduleValue5 != 0;
+  }
   const int32_t type = tool->GetType();
   return type == 210 || type == 211;
 }
@@ -143,7 +150,7 @@ bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
 int32_t ToolSelectedSolidCount() { return GetSolidSelectList().Count(0); }
 
 
-double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }
+double GetHolderGaugeLen(int32_t backend, bool toMM) { return GetBackendGaugeOffset(backend, toMM); }
 bool ToolAttStoreInUse() { return false; }
 
 bool ToolHolderSolidExists(int32_t solidRef) {

@@ -43,7 +43,26 @@ int32_t CheckedCount(const char* entry, int32_t answered, int32_t held) {
   return count;
 }
 
-double gGaugeOffsets[33] = {};
+// The gauge offsets of the back-end kinds, in inches (kind 25: no back-end).
+constexpr double kGaugeInches[33] = {
+    0.8661417322834646, 0.9448818897637796, 1.062992125984252,  1.299212598425197,
+    1.4960629921259843, 1.8897637795275593, 0.752,              0.752,
+    0.752,              0.752,              0.752,              0.752,
+    0.751968503937008,  0.751968503937008,  0.751968503937008,  0.751968503937008,
+    0.7874015748031497, 0.7874015748031497, 1.0236220472440944, 1.0236220472440944,
+    1.0236220472440944, 0.3779527559055118, 0.4566929133858268, 0.5196850393700787,
+    0.5984251968503937, 0.0,                0.9133858267716536, 0.9133858267716536,
+    0.4724409448818898, 0.07874015748031496, 0.8677165354330709, 0.9448818897637796,
+    0.8582677165354331};
+// Filled at start-up; a constant table until then, so that no caller sees it empty.
+double gGaugeOffsets[33] = {
+    kGaugeInches[0],  kGaugeInches[1],  kGaugeInches[2],  kGaugeInches[3],  kGaugeInches[4],
+    kGaugeInches[5],  kGaugeInches[6],  kGaugeInches[7],  kGaugeInches[8],  kGaugeInches[9],
+    kGaugeInches[10], kGaugeInches[11], kGaugeInches[12], kGaugeInches[13], kGaugeInches[14],
+    kGaugeInches[15], kGaugeInches[16], kGaugeInches[17], kGaugeInches[18], kGaugeInches[19],
+    kGaugeInches[20], kGaugeInches[21], kGaugeInches[22], kGaugeInches[23], kGaugeInches[24],
+    kGaugeInches[25], kGaugeInches[26], kGaugeInches[27], kGaugeInches[28], kGaugeInches[29],
+    kGaugeInches[30], kGaugeInches[31], kGaugeInches[32]};
 
 // The lookups the lathe tool class makes go through the bridge once the database is ready.
 bool LatheHolderFromDB(double id, LatheHolderRecord* out) {
@@ -141,17 +160,7 @@ bool IsHolderDBReady() { return GetHolderDatabase().ready != 0; }
 // ---- Back-end gauge offsets ------------------------------------------------------------------
 
 void InitBackendGaugeOffsets() {
-  static const double kInches[33] = {
-      0.8661417322834646, 0.9448818897637796, 1.062992125984252,  1.299212598425197,
-      1.4960629921259843, 1.8897637795275593, 0.752,              0.752,
-      0.752,              0.752,              0.752,              0.752,
-      0.751968503937008,  0.751968503937008,  0.751968503937008,  0.751968503937008,
-      0.7874015748031497, 0.7874015748031497, 1.0236220472440944, 1.0236220472440944,
-      1.0236220472440944, 0.3779527559055118, 0.4566929133858268, 0.5196850393700787,
-      0.5984251968503937, 0.0,                0.9133858267716536, 0.9133858267716536,
-      0.4724409448818898, 0.07874015748031496, 0.8677165354330709, 0.9448818897637796,
-      0.8582677165354331};
-  std::copy(std::begin(kInches), std::end(kInches), gGaugeOffsets);
+  std::copy(std::begin(kGaugeInches), std::end(kGaugeInches), gGaugeOffsets);
 }
 
 double GetBackendGaugeOffset(int32_t kind, bool metric) {

@@ -298,6 +298,26 @@ TEST_F(HolderDatabaseTest, CountsAboveWhatTheModuleDeliveredAreNotBelieved) {
   EXPECT_EQ(HolderDBAlertCount(), alerts0_);
 }
 
+// The lathe tool class reads its database holder's record; flag B marks a neutral holder.
+TEST_F(HolderDatabaseTest, ALatheToolOnADatabaseHolderReadsItsRecord) {
+  Write(kSmallDb);
+  OpenReal();
+  ASSERT_TRUE(IsHolderDBReady());
+  Diamond80 t;
+  t.SetHolderType(0);
+  t.SetHolderID(1001.0);
+  EXPECT_EQ(t.GetHolderDataCutDir(), -1);
+  EXPECT_EQ(t.GetHolderDataMaxPlungeAngle(), 0.75);
+  EXPECT_TRUE(t.GetHolderDataModifyMaxPlunge());
+  EXPECT_EQ(t.GetHolderDataFDim(false), 1.25);
+  EXPECT_FALSE(IsNeutralLatheHolder(&t));
+  t.SetHolderID(1002.0);
+  EXPECT_TRUE(IsNeutralLatheHolder(&t));
+  t.SetHolderID(55.0);  // not in the database: a turning tool's holder is not neutral
+  EXPECT_FALSE(IsNeutralLatheHolder(&t));
+  EXPECT_EQ(HolderDBAlertCount(), alerts0_);
+}
+
 TEST_F(HolderDatabaseTest, GaugeOffsetsOfTheBackEndKinds) {
   SetPart(true, false);
   EXPECT_DOUBLE_EQ(GetBackendGaugeOffset(0), 22.0);
