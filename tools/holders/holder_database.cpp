@@ -10,6 +10,7 @@
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_types.h"
+#include "tools/keys/tool_info_keys.h"
 
 namespace {
 
@@ -86,6 +87,23 @@ void FindFromDB(int32_t choice, int32_t kind, int32_t size, double shank, int32_
   for (int32_t i = 0; i < registry.num_lholders(); ++i) ids->push_back(registry.get_lholder_id(i));
 }
 
+// Key 229: the length at byte 76 of the lathe holder's record, inches.
+bool LatheHolderLengthKey(double id, double* inches) {
+  tLTHolder h;
+  if (GetDBLatheHolder(id, &h, nullptr) == 0) return false;
+  *inches = h.length;
+  return true;
+}
+
+// Keys 257 and 258: the largest of D1 to D4 and L1 + ... + L6, in the part's units.
+bool MillHolderSizesKey(double id, double* maxDiameter, double* length) {
+  tlHolder h;
+  if (GetDBMillHolder(static_cast<int32_t>(id), &h, PartInches()) != 0) return false;
+  *maxDiameter = std::max({h.D1, h.D2, h.D3, h.D4});
+  *length = h.L1 + h.L2 + h.L3 + h.L4 + h.L5 + h.L6;
+  return true;
+}
+
 int32_t InsertsFromDB(QVTools::InsertRecordContainer& /*container*/, int32_t latheType) {
   return LoadLatheInsertRecs(latheType);
 }
@@ -133,6 +151,10 @@ void OpenHolderDatabaseFrom(HolderDatabase& db, const std::string& modulePath,
   hooks.latheHolderLength = &CalcDBLatheHolderLen;
   SetHolderDBHooks(hooks);
   QVTools::SetLatheInsertSource(&InsertsFromDB);
+  ToolKeyHooks keys = GetToolKeyHooks();
+  keys.latheHolderLength = &LatheHolderLengthKey;
+  keys.millHolderSizes = &MillHolderSizesKey;
+  SetToolKeyHooks(keys);
 }
 
 void OpenHolderDatabase(HolderDatabase& db) {
@@ -149,6 +171,10 @@ void CloseHolderDatabase(HolderDatabase& db) {
   if (db.ready) {
     SetHolderDBHooks(HolderDBHooks{});
     QVTools::SetLatheInsertSource(nullptr);
+    ToolKeyHooks keys = GetToolKeyHooks();
+    keys.latheHolderLength = nullptr;
+    keys.millHolderSizes = nullptr;
+    SetToolKeyHooks(keys);
   }
   db.ready = 0;
   if (db.module) dlclose(db.module);

@@ -17,6 +17,7 @@
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/classes/tool_services.h"
 #include "tools/holders/holder_db_text.h"
+#include "tools/keys/tool_info_keys.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace fs = std::filesystem;
@@ -169,6 +170,15 @@ TEST_F(HolderDatabaseTest, TheModuleAnswersMillQueriesInTheAskedUnits) {
   EXPECT_NEAR(len, 3.5 * 25.4, 1e-9);
   EXPECT_EQ(GetDBMillHolderLen(999, &len), -1);
 
+  // What keys 257 and 258 read: the largest diameter and L1 + ... + L6, in the part's units.
+  const ToolKeyHooks& keys = GetToolKeyHooks();
+  ASSERT_NE(keys.millHolderSizes, nullptr);
+  double diameter = 0, length = 0;
+  ASSERT_TRUE(keys.millHolderSizes(100, &diameter, &length));
+  EXPECT_DOUBLE_EQ(diameter, 63);
+  EXPECT_DOUBLE_EQ(length, 80);
+  EXPECT_FALSE(keys.millHolderSizes(999, &diameter, &length));
+
   MillBackendRecord b;
   GetDBMillBackend(&b, 9, false);
   EXPECT_EQ(V(b.id), 9);
@@ -201,6 +211,9 @@ TEST_F(HolderDatabaseTest, TheLatheToolsLookupsReadTheModulesRecords) {
   EXPECT_EQ(V(h.moduleValue4), 10.0);  // reference angle
   EXPECT_STREQ(h.text, "LH-1");
   EXPECT_EQ(CalcDBLatheHolderLen(1002), 8.0);
+  double keyLength = 0;  // key 229
+  ASSERT_TRUE(GetToolKeyHooks().latheHolderLength(1002, &keyLength));
+  EXPECT_EQ(keyLength, 8.0);
   EXPECT_EQ(CalcDBLatheHolderLen(5), 0.0);
 
   // Through the lathe tool class's lookups.
@@ -235,6 +248,7 @@ TEST_F(HolderDatabaseTest, TheLatheToolsLookupsReadTheModulesRecords) {
 TEST_F(HolderDatabaseTest, WithoutTheModuleTheDatabaseIsNotReadyAndRequestsSaySo) {
   OpenHolderDatabaseFrom(GetHolderDatabase(), folder_ + "TapData2.so", folder_);
   EXPECT_FALSE(IsHolderDBReady());
+  EXPECT_EQ(GetToolKeyHooks().millHolderSizes, nullptr);
   EXPECT_TRUE(Logged("holder database not available"));
   const int32_t before = HolderDBAlertCount();
   EXPECT_EQ(LoadDBMillHolders(0, 12, 12, false), 0);
