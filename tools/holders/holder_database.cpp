@@ -10,7 +10,12 @@
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_types.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
 #include "tools/keys/tool_info_keys.h"
+#include "tools/part/tool_events.h"
+#include "geometry/machine_def_seam.h"
 
 namespace {
 
@@ -56,6 +61,8 @@ constexpr double kGaugeInches[33] = {
     0.4724409448818898, 0.07874015748031496, 0.8677165354330709, 0.9448818897637796,
     0.8582677165354331};
 // Filled at start-up; a constant table until then, so that no caller sees it empty.
+int32_t gCurHolderIndex = -1;
+
 double gGaugeOffsets[33] = {
     kGaugeInches[0],  kGaugeInches[1],  kGaugeInches[2],  kGaugeInches[3],  kGaugeInches[4],
     kGaugeInches[5],  kGaugeInches[6],  kGaugeInches[7],  kGaugeInches[8],  kGaugeInches[9],
@@ -210,7 +217,57 @@ int32_t LoadDBMillHolders(int32_t frontType, double diameterB, double diameterA,
   PathBuffer256 buf(GetHolderDatabase().path);
   const int32_t answered =
       fn(buf.text, "MILL_HOLDERS", frontType, diameterA, diameterB, &registry, inch ? 1 : 0);
-  return CheckedCount("MillRecords", answered, registry.num_holders());
+  const int32_t count = CheckedCount("MillRecords", answered, registry.num_holders());
+  if (count > 0) {
+    SelectToolHolderMatch(static_cast<int16_t>(GetCurrentToolNumber()));
+  } else {
+    SetCurHolderIndex(-1, false);
+  }
+  return count;
+}
+
+int32_t GetCurHolderIndex() { return gCurHolderIndex; }
+
+void SetCurHolderIndex(int32_t index, bool quiet) {
+  gCurHolderIndex = index;
+  if (!quiet) OnHolderSelected(index, false);
+}
+
+void OnHolderSelected(int32_t index, bool reload) {
+  // A closed tool dialog: the choice changes nothing on the tool.
+  if (SendToolDialogMessage(4102, 0, nullptr) == 0) return;
+  // The dialog's side (reloading the list for the dialog's tool, or applying the record's
+  // outline to it) comes with the holder outlines; see docs/pending.md.
+  (void)index;
+  (void)reload;
+}
+
+int32_t SelectToolHolderMatch(int16_t tool) {
+  const CTlHolder& registry = CTlHolder::instance();
+  const double id = GetMTlHolderID(tool);
+  int32_t index = registry.num_holders() > 0 ? 0 : -1;
+  if (id != -1) {
+    tlHolder found;
+    const int32_t rank = registry.find_holder_match(id, &found);
+    if (found.id != -1) index = rank;
+  }
+  SetCurHolderIndex(index, false);
+  if (index >= 0) {
+    const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+    const int32_t backend = GetTGBackend(t ? t->GetTG() : 0);
+    if (QVTools::GetMillTool(tool)) SetToolHolderOffset(tool, GetHolderOffset(index, backend, tool));
+  }
+  return index;
+}
+
+double GetHolderOffset(int32_t index, int32_t backend, int32_t tool) {
+  const QVTools::QV_MillTool* mill = QVTools::GetMillTool(tool);
+  if (!mill) return 0;
+  double length = GetRegisteredHolderLen(index);
+  if (length < 0) length = 0;
+  const bool toolInches = mill->GetUnits() == QVTools::kToolInch;
+  if (toolInches != PartInches()) length = PartInches() ? length / 25.4 : length * 25.4;
+  return length + GetBackendGaugeOffset(backend);
 }
 
 int32_t GetDBMillHolder(int32_t id, tlHolder* out, bool inch) {

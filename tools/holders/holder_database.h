@@ -50,6 +50,18 @@ double GetBackendGaugeOffset(int32_t kind, bool metric);
 
 // ---- Mill holders ----------------------------------------------------------------------------
 int32_t LoadDBMillHolders(int32_t frontType, double diameterB, double diameterA, bool inch);
+// The mill holder chosen in the registry's mill list (-1: none).
+int32_t GetCurHolderIndex();
+// Stores the index; unless quiet, the tool dialog hears of the choice (OnHolderSelected).
+void SetCurHolderIndex(int32_t index, bool quiet);
+// A new choice: nothing unless the tool dialog host takes message 4102.
+void OnHolderSelected(int32_t index, bool reload);
+// Chooses the loaded holder that tool n names (its holder id), else the first; sets the
+// tool's holder offset from it. The index, -1 for an empty list.
+int32_t SelectToolHolderMatch(int16_t tool);
+// L1 + ... + L6 of the list entry in the part's units plus the back-end kind's gauge offset;
+// 0 when n has no mill tool.
+double GetHolderOffset(int32_t index, int32_t backend, int32_t tool);
 // 0 on success; -2 not ready; -1 missing entry point or no such holder.
 int32_t GetDBMillHolder(int32_t id, tlHolder* out, bool inch);
 // "MillBackend" for record kind + 1; out's id is -1 when there is none.

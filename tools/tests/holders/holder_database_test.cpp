@@ -344,3 +344,60 @@ TEST_F(HolderDatabaseTest, GaugeOffsetsOfTheBackEndKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mill tool in an inch part chooses among the loaded holders by its holder id.
+class HolderSelectionTest : public ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    RegisterToolKinds();
+    InitBackendGaugeOffsets();
+    folder_ = ::testing::TempDir() + "kv_holdersel_" + std::to_string(::getpid()) + "/";
+    fs::create_directories(folder_);
+    std::ofstream(folder_ + "tapdata.sdf") << kSmallDb;
+    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+  }
+  void TearDown() override {
+    CloseHolderDatabase(GetHolderDatabase());
+    fs::remove_all(folder_);
+    ToolPartTest::TearDown();
+  }
+  std::string folder_;
+};
+
+TEST_F(HolderSelectionTest, TheToolsHolderIdChoosesTheEntryAndSetsItsHolderOffset) {
+  ASSERT_TRUE(IsHolderDBReady());
+  ASSERT_EQ(CreateMarskTool(1, ToolType(0), "", nullptr), 0);
+  QVTools::QV_MarskTool* tool = GetTool(1);
+  ASSERT_NE(tool, nullptr);
+  tool->SetUnits(kToolInch);
+  // No current tool: the list is loaded and its first entry chosen.
+  ASSERT_EQ(LoadDBMillHolders(0, 0.5, 0.5, true), 2);
+  EXPECT_EQ(GetCurHolderIndex(), 0);
+
+  struct Case {
+    double holderId;
+    int32_t index;
+  };
+  for (const Case c : {Case{-1, 0}, Case{102, 1}, Case{100, 0}, Case{555, 0}}) {
+    tool->SetHolderID(c.holderId);
+    EXPECT_EQ(SelectToolHolderMatch(1), c.index) << c.holderId;
+    EXPECT_EQ(GetCurHolderIndex(), c.index);
+  }
+  // Entry 1 (3.5 in long) on back-end kind 8 (the machine-less turret group's): 3.5 + 0.752.
+  tool->SetHolderID(102);
+  SelectToolHolderMatch(1);
+  EXPECT_NEAR(tool->GetCustomHolderOffset(false), 3.5 + 0.752, 1e-12);
+  // Entry 0, the 80 mm collet, was loaded in inches; kind 25 adds no gauge offset.
+  EXPECT_NEAR(GetHolderOffset(0, 25, 1), 80 / 25.4, 1e-12);
+  EXPECT_EQ(GetHolderOffset(0, 8, 2), 0.0);  // no tool 2
+
+  // An empty list chooses nothing.
+  EXPECT_EQ(LoadDBMillHolders(0, 5, 5, true), 0);
+  EXPECT_EQ(GetCurHolderIndex(), -1);
+  EXPECT_EQ(SelectToolHolderMatch(1), -1);
+}
+
+}  // namespace
