@@ -293,6 +293,48 @@ void GetDBMillBackend(MillBackendRecord* out, int32_t kindPlus1, bool inch) {
   fn(buf.text, "MILL_BACKENDS", out, kindPlus1, inch ? 1 : 0);
 }
 
+namespace {
+bool ToolInches(int32_t tool) {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  return t ? t->GetUnits() == QVTools::kToolInch : PartInches();
+}
+}  // namespace
+
+void GetToolBackendRec(MillBackendRecord* out, int32_t tool) {
+  if (!out) return;
+  if (tool == -1) tool = GetCurrentToolNumber();
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  const int32_t kind = GetTGBackend(t ? t->GetTG() : 0);
+  out->id = -1;
+  if (kind == 25) return;
+  GetDBMillBackend(out, kind + 1, ToolInches(tool));
+}
+
+bool GetToolBackendSize(int32_t tool, double* diameter, double* height) {
+  if (!diameter || !height) return false;
+  *diameter = 0;
+  *height = 0;
+  MillBackendRecord rec;
+  GetToolBackendRec(&rec, tool);
+  if (rec.id == -1) return false;
+  double d = 0, h = 0;
+  // The record is packed: its values are read one by one, never bound by reference.
+  for (int i = 0; i < 5; ++i) {
+    const double e = rec.E[i];
+    if (e > d) d = e;
+  }
+  for (int i = 0; i < 9; ++i) h += rec.M[i];
+  const bool toolInches = ToolInches(tool);
+  if (toolInches != PartInches()) {
+    const double k = toolInches ? 25.4 : 1 / 25.4;
+    d *= k;
+    h *= k;
+  }
+  *diameter = d;
+  *height = h;
+  return true;
+}
+
 int32_t GetDBMillHolderLen(int32_t id, double* length) {
   if (!IsHolderDBReady() || !length) return -1;
   auto fn = Entry<int32_t (*)(char*, int32_t, double*, uint8_t)>("MillHolderLen");

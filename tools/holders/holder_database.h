@@ -66,6 +66,12 @@ double GetHolderOffset(int32_t index, int32_t backend, int32_t tool);
 int32_t GetDBMillHolder(int32_t id, tlHolder* out, bool inch);
 // "MillBackend" for record kind + 1; out's id is -1 when there is none.
 void GetDBMillBackend(MillBackendRecord* out, int32_t kindPlus1, bool inch);
+// The back-end record of tool n's turret group (n -1: the current tool); kind 25 (no back-end)
+// gives id -1 without a query. The record is in the tool's units, or the part's without a tool.
+void GetToolBackendRec(MillBackendRecord* out, int32_t tool);
+// The largest of 0 and E1 to E5 and M1 + ... + M9 of the tool's back-end, in the part's
+// units; false (both 0) when it has none.
+bool GetToolBackendSize(int32_t tool, double* diameter, double* height);
 // 0 and the length in the part's units; -1 when not ready (no alert) or missing.
 int32_t GetDBMillHolderLen(int32_t id, double* length);
 

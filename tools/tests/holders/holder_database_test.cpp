@@ -394,6 +394,26 @@ TEST_F(HolderSelectionTest, TheToolsHolderIdChoosesTheEntryAndSetsItsHolderOffse
   EXPECT_NEAR(GetHolderOffset(0, 25, 1), 80 / 25.4, 1e-12);
   EXPECT_EQ(GetHolderOffset(0, 8, 2), 0.0);  // no tool 2
 
+  // The tool's back-end (kind 8 without a machine): its largest diameter and its height, in
+  // the part's units.
+  double diameter = 0, height = 0;
+  ASSERT_TRUE(GetToolBackendSize(1, &diameter, &height));
+  EXPECT_EQ(diameter, 2.5);
+  EXPECT_EQ(height, 0.75);
+  SetPart(true, false);
+  ASSERT_TRUE(GetToolBackendSize(1, &diameter, &height));
+  EXPECT_NEAR(diameter, 2.5 * 25.4, 1e-12);
+  SetPart(true, true);
+  // A turret group without a back-end (kind 25): nothing, and no query.
+  MachineDefHooks machine;
+  machine.tgExists = [](int32_t) { return true; };
+  machine.tgBackend = [](int32_t) { return 25; };
+  SetMachineDefHooks(machine);
+  EXPECT_FALSE(GetToolBackendSize(1, &diameter, &height));
+  EXPECT_EQ(diameter, 0.0);
+  EXPECT_EQ(height, 0.0);
+  SetMachineDefHooks(MachineDefHooks{});
+
   // An empty list chooses nothing.
   EXPECT_EQ(LoadDBMillHolders(0, 5, 5, true), 0);
   EXPECT_EQ(GetCurHolderIndex(), -1);
