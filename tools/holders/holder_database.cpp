@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "services/folders.h"
+#include "services/alerts.h"
 #include "services/log.h"
 #include "tools/catalogue/insert_catalogue.h"
 #include "tools/classes/tool_services.h"
@@ -161,6 +162,7 @@ void OpenHolderDatabaseFrom(HolderDatabase& db, const std::string& modulePath,
   ToolKeyHooks keys = GetToolKeyHooks();
   keys.latheHolderLength = &LatheHolderLengthKey;
   keys.millHolderSizes = &MillHolderSizesKey;
+  keys.millHolderInfoText = &GetMillHolderInfoText;
   SetToolKeyHooks(keys);
 }
 
@@ -181,6 +183,7 @@ void CloseHolderDatabase(HolderDatabase& db) {
     ToolKeyHooks keys = GetToolKeyHooks();
     keys.latheHolderLength = nullptr;
     keys.millHolderSizes = nullptr;
+    keys.millHolderInfoText = nullptr;
     SetToolKeyHooks(keys);
   }
   db.ready = 0;
@@ -333,6 +336,38 @@ bool GetToolBackendSize(int32_t tool, double* diameter, double* height) {
   *diameter = d;
   *height = h;
   return true;
+}
+
+int32_t GetMillHolderInfoText(char* text, int32_t tool) {
+  if (!text) return -1;
+  const QVTools::QV_MillTool* mill = QVTools::GetMillTool(tool);
+  if (!mill) return -2;
+  if (mill->GetHolderType() != 0) return -3;
+  tlHolder rec;
+  if (GetDBMillHolder(static_cast<int32_t>(mill->GetHolderID()), &rec, ToolInches(tool)) != 0) {
+    return -4;
+  }
+  char part[256];
+  std::string joined;
+  getlocalresstr(part, 153, static_cast<int16_t>(GetTGBackend(mill->GetTG()) + 1));
+  joined += part;
+  joined += '\n';
+  getlocalresstr(part, 154, 1);
+  joined += part;
+  const int32_t front = mill->GetFrontHolderType();
+  getlocalresstr(part, 152, static_cast<int16_t>((front < 0 ? 9 : front) + 1));
+  joined += part;
+  joined += '\n';
+  // The module's description need not end in a NUL: at most its 256 bytes.
+  std::string description(rec.description, strnlen(rec.description, sizeof rec.description));
+  for (char& c : description) {
+    if (c == '\r') c = '\n';
+  }
+  joined += description;
+  const size_t n = std::min<size_t>(joined.size(), 255);
+  std::memcpy(text, joined.data(), n);
+  text[n] = 0;
+  return 0;
 }
 
 int32_t GetDBMillHolderLen(int32_t id, double* length) {

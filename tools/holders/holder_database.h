@@ -72,6 +72,12 @@ void GetToolBackendRec(MillBackendRecord* out, int32_t tool);
 // The largest of 0 and E1 to E5 and M1 + ... + M9 of the tool's back-end, in the part's
 // units; false (both 0) when it has none.
 bool GetToolBackendSize(int32_t tool, double* diameter, double* height);
+// The holder text of mill tool n into text (256 bytes): its back-end kind, a line feed, the
+// holder label and its front-holder type, a line feed, the database record's description with
+// its carriage returns as line feeds; cut to 255 characters. 0; -1 without a buffer; -2 for no
+// mill tool (text untouched); -3 when its holder is not a database holder; -4 when the database
+// does not give its record.
+int32_t GetMillHolderInfoText(char* text, int32_t tool);
 // 0 and the length in the part's units; -1 when not ready (no alert) or missing.
 int32_t GetDBMillHolderLen(int32_t id, double* length);
 

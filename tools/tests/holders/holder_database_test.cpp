@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -305,6 +306,17 @@ TEST_F(HolderDatabaseTest, CountsAboveWhatTheModuleDeliveredAreNotBelieved) {
   EXPECT_EQ(V(poly.count), 0);
   EXPECT_EQ(V(h.cutDir), 2);
   EXPECT_TRUE(Logged("an outline of 40 points"));
+  // A description without its NUL: read to its 256 bytes, the text cut to 255 and a NUL.
+  SetPart(true, true);
+  tooltest::RegisterToolKinds();
+  ASSERT_EQ(CreateMarskTool(1, ToolType(0), "", nullptr), 0);
+  GetMillTool(GetTool(1))->SetHolderType(0);
+  GetTool(1)->SetHolderID(5);
+  char text[kToolInfoTextSize + 8];
+  std::memset(text, '#', sizeof text);
+  ASSERT_EQ(GetMillHolderInfoText(text, 1), 0);
+  EXPECT_EQ(std::strlen(text), 255u);
+  EXPECT_EQ(text[256], '#');
   // Missing entry points answer neutrally, without an alert.
   double len = 0;
   EXPECT_EQ(GetDBMillHolderLen(1, &len), -1);
@@ -413,6 +425,24 @@ TEST_F(HolderSelectionTest, TheToolsHolderIdChoosesTheEntryAndSetsItsHolderOffse
   EXPECT_EQ(diameter, 0.0);
   EXPECT_EQ(height, 0.0);
   SetMachineDefHooks(MachineDefHooks{});
+
+  // The holder text: the back-end and front-holder lines, then the description on its lines.
+  char text[kToolInfoTextSize];
+  tool->SetHolderID(100);
+  GetMillTool(tool)->SetHolderType(0);
+  ASSERT_EQ(GetMillHolderInfoText(text, 1), 0);
+  const std::string joined = text;
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), '\n'), 3) << joined;
+  EXPECT_EQ(joined.substr(joined.size() - 12), "\nER25\ncollet") << joined;
+  tool->SetHolderID(999);
+  EXPECT_EQ(GetMillHolderInfoText(text, 1), -4);
+  GetMillTool(tool)->SetHolderType(2);
+  EXPECT_EQ(GetMillHolderInfoText(text, 1), -3);
+  EXPECT_EQ(GetMillHolderInfoText(nullptr, 1), -1);
+  ASSERT_EQ(CreateMarskTool(2, ToolType(200), "", nullptr), 0);
+  std::strcpy(text, "untouched");
+  EXPECT_EQ(GetMillHolderInfoText(text, 2), -2);
+  EXPECT_STREQ(text, "untouched");
 
   // An empty list chooses nothing.
   EXPECT_EQ(LoadDBMillHolders(0, 5, 5, true), 0);

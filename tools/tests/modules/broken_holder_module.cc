@@ -35,3 +35,10 @@ ENTRY int32_t GetLatheRec(QVTools::InsertRecordContainer* c, int32_t) {
   c->add_rec(QVTools::trInsertRecord{}, 2.0);
   return 9;
 }
+
+// A description that fills its 256 bytes without a NUL.
+ENTRY int32_t SingleMillRecord(char*, int32_t id, tlHolder* out, uint8_t) {
+  out->id = id;
+  std::memset(out->description, 'x', sizeof out->description);
+  return 1;
+}
