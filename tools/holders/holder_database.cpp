@@ -396,6 +396,17 @@ int32_t LoadDBLatheHolders(int32_t type, int32_t kind, int32_t size, double shan
   if (!fn) return 0;
   PathBuffer256 buf(GetHolderDatabase().path);
   const int32_t answered = fn(buf.text, kLatheTable, type, kind, size, shank, hand, tol, &registry);
+  // An outline count outside 0 to 12 would read past the record: such an outline is none.
+  for (int32_t i = 0; i < registry.num_lholders(); ++i) {
+    tLTHolder rec;
+    tLTHolderPoly poly;
+    if (registry.retrieve_lholder(i, &rec, &poly) != 0 || (poly.count >= 0 && poly.count <= 12)) {
+      continue;
+    }
+    KvLogInfo("holder database: holder %g has an outline of %d points; taken as none",
+              double(rec.id), int(poly.count));
+    registry.add_lholder(i, rec, tLTHolderPoly{});
+  }
   return CheckedCount("LatheRecords", answered, registry.num_lholders());
 }
 

@@ -297,7 +297,11 @@ TEST_F(HolderDatabaseTest, CountsAboveWhatTheModuleDeliveredAreNotBelieved) {
   ASSERT_TRUE(IsHolderDBReady());
   EXPECT_EQ(LoadDBMillHolders(0, 12, 12, false), 1);
   EXPECT_TRUE(Logged("MillRecords answered 5 records but delivered 1"));
-  EXPECT_EQ(LoadDBLatheHolders(0, 0, 11, 1.0, 0, 1e-6), 0);
+  EXPECT_EQ(LoadDBLatheHolders(0, 0, 11, 1.0, 0, 1e-6), 0);  // a negative count
+  tLTHolder listed;
+  tLTHolderPoly listedPoly;
+  ASSERT_EQ(CTlHolder::instance().retrieve_lholder(0, &listed, &listedPoly), 0);
+  EXPECT_EQ(V(listedPoly.count), 0);  // its outline of 40 points is none
   EXPECT_EQ(LoadLatheInsertRecs(200), 2);
   // An outline of 40 points is no outline; the record itself is read.
   tLTHolder h;

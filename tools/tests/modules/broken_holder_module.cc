@@ -18,7 +18,12 @@ ENTRY int32_t MillRecords(char*, const char*, int32_t, double, double, CTlHolder
 }
 
 ENTRY int32_t LatheRecords(char*, const char*, int32_t, int32_t, int32_t, double, int32_t,
-                           double, CTlHolder*) {
+                           double, CTlHolder* registry) {
+  tLTHolder h;
+  h.id = 4;
+  tLTHolderPoly poly;
+  poly.count = 40;
+  registry->add_lholder(0, h, poly);
   return -3;
 }
 
