@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
+#include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
@@ -214,6 +215,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePartDocument();
   WireMachineModule();
   WireMaterialDatabase();
+  WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
   WireWindowLayout();

@@ -242,15 +242,14 @@ TEST_F(DemoScript, TheDemoPostsTheSamplePartAndTheInterpreterReadsIt) {
   ASSERT_EQ(first.exitCode, 0) << first.output;
   ASSERT_TRUE(fs::exists(nc)) << first.output;
   const std::string program = ReadText(nc);
-  // The QA log: the header, the redo, the counts of the part's one workgroup, no error but the
-  // missing holder database's (the program ships none; default lathe tools ask it on every new
-  // set of defaults).
+  // The QA log: the header, the redo, the counts of the part's one workgroup, and no error: the
+  // default lathe tools take their holder from the database the program ships.
   const std::string log = ReadText(qa);
   EXPECT_NE(log.find("Korvanex demo: samples/demo-mill.ekvx"), std::string::npos) << log;
   EXPECT_NE(log.find("--- Redo All Operations"), std::string::npos) << log;
   EXPECT_NE(log.find("  WG: 1 = Points: 34, Lines: 16, Circles: 12, Curves: 0, Sub-Total: 62\n"), std::string::npos)
       << log;
-  for (const std::string& e : ErrorLines(log)) EXPECT_EQ(e, "Error: Holder DB not available") << log;
+  EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << log;
 
   // The program as a machinist reads it: the holes' operations name the drill; the coolant goes
   // on and off; the first rapid, from wherever the tool stands, rises alone before it moves
@@ -327,7 +326,7 @@ TEST_F(DemoScript, EveryToolpathBecomesGeometryWithACircleForEachArcTheInterpret
   const std::string qa = ReadText(root_ + "geo.qa.txt");
   const std::vector<int> circles = DumpedCircles(qa);
   ASSERT_EQ(circles.size(), 2u) << qa;  // the demo's own dump after the redo, then this one
-  for (const std::string& e : ErrorLines(qa)) EXPECT_EQ(e, "Error: Holder DB not available") << qa;
+  EXPECT_EQ(ErrorLines(qa), std::vector<std::string>{}) << qa;
   const Reading read = Interpret(root_ + "geo.ngc");
   if (read.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter cannot run here");
   ASSERT_EQ(read.status, 0);

@@ -341,6 +341,21 @@ TEST_F(InstalledResources, TheWizardFileHoldsTheThreeStringListsOfTheWizardTexts
   }
 }
 
+// The holder texts: a name for every front-holder type (0 to 8, and 9 for none) and for every
+// back-end kind (0 to 32), and the holder label.
+TEST_F(InstalledResources, HolderTextsNameEveryFrontHolderTypeAndBackEndKind) {
+  ASSERT_GT(Open("Res/english.LOC"), 0);
+  char text[256];
+  for (auto [list, count] : {std::pair{152, 10}, {153, 33}}) {
+    for (int16_t item = 1; item <= count; ++item) {
+      ASSERT_EQ(get1indstring(text, int16_t(list), item), noErr) << list << " " << item;
+      EXPECT_GT(std::strlen(text), 0u) << list << " " << item;
+    }
+  }
+  ASSERT_EQ(get1indstring(text, 154, 1), noErr);
+  EXPECT_GT(std::strlen(text), 0u);
+}
+
 TEST_F(InstalledResources, LatheDialogsHoldTheirItemsOfTheRightKind) {
   ASSERT_GT(Open("Res/english.LOC"), 0);
   constexpr uint8_t kEdit = editText, kCheck = ctrlItem | chkCtrl, kRadio = ctrlItem | radCtrl,

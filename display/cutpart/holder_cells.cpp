@@ -23,6 +23,8 @@
 #include "pathdata/store/stored_path.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/classes/tool_types.h"
+#include "tools/holders/holder_database.h"
 #include "tools/keys/tool_info.h"
 #include "tools/profiles/cell_outlines.h"
 #include "tools/shapes/tool_shape_paths.h"
@@ -344,7 +346,16 @@ PlacedCellList& PlaceHolderCells(int32_t tool, bool flip, const CellList& cells,
   return PlaceHolderCellsWith(args, flip, cells, bar, tol, out, step);
 }
 
-double GetLTlHolderThickness(int32_t) { return 0; }
+double GetLTlHolderThickness(int32_t tool) {
+  // A database holder is as thick as its shank (the database keeps inches); other holders
+  // carry no thickness.
+  const QVTools::QV_LatheTool* lathe = QVTools::GetLatheTool(tool);
+  if (!lathe || !lathe->IsDBHolder() || !IsHolderDBReady()) return 0;
+  tLTHolder rec;
+  if (GetDBLatheHolder(lathe->GetHolderID(), &rec, nullptr) == 0) return 0;
+  const double inches = rec.shankSize;
+  return QVTools::GetPartUnits() == QVTools::kToolInch ? inches : inches * 25.4;
+}
 
 // ---- Boring-bar profile -------------------------------------------------------------------------
 

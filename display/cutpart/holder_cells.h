@@ -73,7 +73,7 @@ struct PlaceHolderArgs {
 PlacedCellList& PlaceHolderCellsWith(const PlaceHolderArgs& args, bool flip, const CellList& cells,
                                      const BarSection& bar, double tol, PlacedCellList& out, double step);
 
-// The holder's thickness (document units); 0 while the holder data carries none.
+// The holder's thickness (document units): a database holder's shank size, else 0.
 double GetLTlHolderThickness(int32_t tool);
 
 // The boring-bar profile of the internal plug-in API: count entries, each a placement matrix

@@ -2017,7 +2017,7 @@ resource 'STR#' (22, "Thread direction titles") {
 resource 'STR#' (154, "Tool description") {
 	{	/* array StringArray: 2 elements */
 		/* [1] */
-		"",
+		"Holder: ",
 		/* [2] */
 		"Insert"
 	}

@@ -48,8 +48,9 @@ class InsertRecordContainer {
 
   static InsertRecordContainer& instance();
 
-  void add_rec(trInsertRecord rec, double id);
-  void clear_inserts();
+  // Called by the holder-database module: exported from the program.
+  __attribute__((visibility("default"))) void add_rec(trInsertRecord rec, double id);
+  __attribute__((visibility("default"))) void clear_inserts();
   int num_inserts() const { return static_cast<int>(records_.size()); }
   void reset() { cursor_ = 0; }
   // -1 at the end of the list; else the id at the cursor as an integer, the cursor advanced.

@@ -13,6 +13,7 @@
 #include "solids/selection/solid_list.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/holders/holder_database.h"
 #include "tools/holders/tool_holders.h"
 
 using namespace QVTools;
@@ -24,16 +25,10 @@ int32_t gHolderDBAlerts = 0;
 
 constexpr int32_t kSolidGeoType = 13;
 
-// The holder-database module is not loaded: the user is told, and silent runs log it.
-void HolderDBNotAvailable() {
-  ++gHolderDBAlerts;
-  if (qvi_GetSilent()) KvLogInfo("Holder DB not available");
-  OK_Alert("Holder DB not available");
-}
 
 bool ReadLatheHolder(double id, LatheHolderRecord* rec) {
   if (!gHolderDB.getLatheHolder) {
-    HolderDBNotAvailable();
+    NoteHolderDBNotAvailable();
     return false;
   }
   return gHolderDB.getLatheHolder(id, rec);
@@ -46,6 +41,13 @@ LatheHolderRecord HolderOrDefaults(double id) {
 }
 
 }  // namespace
+
+// The holder-database module is not loaded: the user is told, and silent runs log it.
+void NoteHolderDBNotAvailable() {
+  ++gHolderDBAlerts;
+  if (qvi_GetSilent()) KvLogInfo("Holder DB not available");
+  OK_Alert("Holder DB not available");
+}
 
 namespace QVTools {
 qv_teToolUnits GetPartUnits() {
@@ -93,11 +95,13 @@ int32_t FindLatheHolders(int32_t choice, int32_t kind, int32_t size, double shan
   CTlHolder& registry = CTlHolder::instance();
   registry.clear_lholders();
   if (!gHolderDB.findLatheHolders) {
-    HolderDBNotAvailable();
+    NoteHolderDBNotAvailable();
     return 0;
   }
   std::vector<double> ids;
   gHolderDB.findLatheHolders(choice, kind, size, shank, dir, tol, &ids);
+  // The database's bridge has stored the whole records already.
+  if (registry.num_lholders() == int32_t(ids.size())) return registry.num_lholders();
   for (size_t i = 0; i < ids.size(); ++i) {
     tLTHolder record;
     record.id = ids[i];
@@ -116,9 +120,10 @@ double GetFoundHolderId(int32_t index, bool lathe) {
   return lathe ? registry.get_lholder_id(index) : registry.get_holder_id(index);
 }
 
-double GetLHolderLength(double /*id*/) {
-  // The database module gives no holder length yet: every holder counts as not found.
-  return 0.0;
+double GetLHolderLength(double id) {
+  // Without the database a holder has no length; the lookup that chose it has alerted.
+  if (!gHolderDB.latheHolderLength) return 0.0;
+  return gHolderDB.latheHolderLength(id);
 }
 
 void RefreshLatheToolHolder(int32_t tool) {
@@ -132,6 +137,12 @@ void RefreshLatheToolHolder(int32_t tool) {
 
 bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
   if (!tool) return false;
+  // A database holder says so itself (its flag B, FORMAT.md); without one, grooving and
+  // cut-off tools sit in neutral holders.
+  if (tool->IsDBHolder() && IsHolderDBReady()) {
+    tLTHolder rec;
+    if (GetDBLatheHolder(tool->GetHolderID(), &rec, nullptr) != 0) return rec.moduleValue5 != 0;
+  }
   const int32_t type = tool->GetType();
   return type == 210 || type == 211;
 }
@@ -139,7 +150,7 @@ bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
 int32_t ToolSelectedSolidCount() { return GetSolidSelectList().Count(0); }
 
 
-double GetHolderGaugeLen(int32_t backend, bool toMM) { return 0.0; }
+double GetHolderGaugeLen(int32_t backend, bool toMM) { return GetBackendGaugeOffset(backend, toMM); }
 bool ToolAttStoreInUse() { return false; }
 
 bool ToolHolderSolidExists(int32_t solidRef) {

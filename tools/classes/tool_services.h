@@ -48,8 +48,12 @@ struct HolderDBHooks {
   // direction, tolerance).
   void (*findLatheHolders)(int32_t choice, int32_t kind, int32_t size, double shank,
                            int32_t dir, double tol, std::vector<double>* ids) = nullptr;
+  // The length of a lathe holder in inches, 0 when not found.
+  double (*latheHolderLength)(double id) = nullptr;
 };
 void SetHolderDBHooks(const HolderDBHooks& hooks);
+// Raises "Holder DB not available" (the alert; in silent runs the log) and counts it.
+void NoteHolderDBNotAvailable();
 // How often "Holder DB not available" was raised (it goes to the log in silent runs).
 int32_t HolderDBAlertCount();
 
@@ -81,8 +85,8 @@ void CopyInsertRecordToTool(int32_t id, QVTools::QV_LatheTool* tool);
 // ---- Gauge lengths, attributes, holders modelled by solids ----------------------------------
 // Gauge length of a holder for a turret-group back end (inches, * 25.4 when toMM).
 double GetHolderGaugeLen(int32_t backend, bool toMM);
-// Whether a lathe tool sits in a neutral holder: always for grooving and cut-off tools; for the
-// others the holder database's record decides, false while the database is not loaded.
+// Whether a lathe tool sits in a neutral holder: a database holder's record says so; without
+// one, grooving and cut-off tools do and the others do not.
 bool IsNeutralLatheHolder(const QVTools::QV_LatheTool* tool);
 // The number of solids in the solid selection list (0 while there are no solids).
 int32_t ToolSelectedSolidCount();

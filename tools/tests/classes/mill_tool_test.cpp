@@ -220,8 +220,9 @@ TEST_F(MillTool, SetUnitsHandsItsUnitsOnAndResetsTheHolderOffset) {
   t.SetUnits(kToolMM);
   EXPECT_EQ(t.GetShank()->GetUnits(), kToolMM);
   EXPECT_EQ(t.GetOptionsPtr()->GetUnits(), kToolMM);
-  // No gauge length is known for any back end: the stick-out alone.
-  EXPECT_EQ(t.GetCustomHolderOffset(false), 1.25);
+  // Without a machine the turret group's back end is kind 8: its gauge offset of 0.752 in, in
+  // millimetres, plus the stick-out.
+  EXPECT_DOUBLE_EQ(t.GetCustomHolderOffset(false), 0.752 * 25.4 + 1.25);
   EXPECT_EQ(t.GetRad(false), 0.5);  // reinterpreted, not rescaled
 }
 
