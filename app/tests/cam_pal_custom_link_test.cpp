@@ -8,7 +8,9 @@
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "toolkit/draw/item_drawing.h"
 #include "platform/menus.h"
+#include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -17,6 +19,8 @@
 #include "solids/selection/solid_list.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/pictures/pic_cache.h"
+#include "toolkit/toolkit_hooks.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
@@ -26,6 +30,8 @@
 #include "ui/dialogs/cam_pal_link.h"
 #include "ui/framework/tile_plugin_api.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,6 +41,7 @@ namespace {
 std::vector<std::string> gAsked;
 int32_t gShown[2] = {-1, -1};  // the answers to event 4 of tiles "A" (0) and "B" (1)
 int16_t gDragRow = 0;
+std::vector<CGrafPtr> gPorts;  // the bitmaps' ports, kept until the test ends
 
 int32_t Owner(int32_t event, void* data, void* user) {
   const int32_t tile = int32_t(reinterpret_cast<intptr_t>(user));
@@ -87,6 +94,8 @@ class CamPalLinkTest : public shelltest::ShellWindowTest {
     ResetCamPalCustomTables();
     GetCamCustomSolidMode().DeleteEntry(-1);
     GetCustomTileBitmaps().ClearAll();
+    for (CGrafPtr port : gPorts) DisposeOffscreenPort(port);
+    gPorts.clear();
     CustomOpEventCallbacks::ClearAll();
     for (int16_t n = 1; n <= kMaxProcesses; ++n) SetProcessFlag(n, 0);
     SetRememberedCamPalLathe(false);
@@ -250,7 +259,6 @@ PixMapHandle Bitmap(std::vector<CGrafPtr>& ports, int16_t w, int16_t h, const RG
   return GetPortPixMap(port);
 }
 
-std::vector<CGrafPtr> gPorts;
 RGBColor gBlue{0, 0, 0xFFFF};
 int32_t BitmapEvent(int32_t, int64_t b) {
   *reinterpret_cast<PixMapHandle*>(intptr_t(b)) = Bitmap(gPorts, 10, 10, gBlue);
@@ -288,8 +296,70 @@ TEST_F(CamPalLinkTest, ATileShowsItsOwnersBitmapCentredElseTheOneKeptForItsName)
     const RGBColor edge = pixel(Point{int16_t(r.top + 2), int16_t(r.left + 2)});
     EXPECT_FALSE(edge.red == c.centre.red && edge.blue == c.centre.blue && edge.green == c.centre.green);
   }
-  for (CGrafPtr port : gPorts) DisposeOffscreenPort(port);
-  gPorts.clear();
+}
+
+// A bitmap of a filled square of one colour on another, so that a picture drawn off its centre
+// or scaled shows in the golden.
+PixMapHandle Square(std::vector<CGrafPtr>& ports, int16_t size, const RGBColor& back, const RGBColor& front) {
+  PixMapHandle bitmap = Bitmap(ports, size, size, back);
+  GrafPtr saved = GetQDPort();
+  SetPort(ports.back());
+  RGBForeColor(&front);
+  const Rect inner{int16_t(size / 4), int16_t(size / 4), int16_t(size / 2), int16_t(size * 3 / 4)};
+  PaintRect(&inner);
+  SetPort(saved);
+  return bitmap;
+}
+
+int32_t SquareEvent(int32_t, int64_t b) {
+  *reinterpret_cast<PixMapHandle*>(intptr_t(b)) = Square(gPorts, 16, RGBColor{0xFFFF, 0xFFFF, 0}, RGBColor{0, 0x8000, 0});
+  return 1;
+}
+
+// The palette with two registered tiles, one pictured from the bitmap kept for its name and one
+// from its owner's bitmap, the second highlighted, against golden PNGs in both machine types
+// (KV_UPDATE_GOLDENS=1 writes them again).
+TEST_F(CamPalLinkTest, ThePaletteDrawsTwoRegisteredTilesInBothMachineTypes) {
+  static int16_t images = -1;
+  images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+  ASSERT_GT(images, 0);
+  const ToolkitHooks savedToolkit = GetToolkitHooks();
+  ToolkitHooks toolkit = savedToolkit;
+  toolkit.imagesFile = [] { return images; };
+  SetToolkitHooks(toolkit);
+  gPicCache.Clear();
+  CCAMPal* p = OpenShown();
+  ASSERT_NE(p, nullptr);
+  RegisterTwo();
+  ASSERT_EQ(qv_SetCustomTileBitmap("A", Square(gPorts, 20, RGBColor{0x2000, 0x4000, 0xC000}, RGBColor{0xFFFF, 0xFFFF, 0xFFFF})), 0);
+  ASSERT_EQ(qv_SetCustomOpEventCallBack("B", 15, SquareEvent), 0);
+  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
+  for (bool lathe : {false, true}) {
+    SCOPED_TRACE(lathe ? "lathe" : "mill");
+    p->SetMachineType(lathe, false);
+    CamPalSetHotCustomTile(-1);
+    CamPalSetHotCustomTile(1);
+    InvalWindowRect(w, &w->portRect);
+    DrawDialog(w);
+    TKDrawVisibleItems(kCamPalWindow);
+    p->Update();
+    const std::string name = lathe ? "cam_pal_custom_lathe" : "cam_pal_custom_mill";
+    const std::string drawn = ::testing::TempDir() + name + ".png";
+    ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
+    const std::string golden = std::string(KV_APP_TEST_DATA) + "/" + name + ".png";
+    if (const char* u = std::getenv("KV_UPDATE_GOLDENS"); u && std::string(u) == "1")
+      std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
+    DecodedPNG a, b;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &a, &error)) << error;
+    ASSERT_TRUE(ReadPNGFile(golden.c_str(), &b, &error)) << error;
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(a.rgb == b.rgb) << "the palette differs from " << golden << ", drawn in " << drawn;
+  }
+  gPicCache.Clear();
+  SetToolkitHooks(savedToolkit);
+  CloseResFile(images);
 }
 
 }  // namespace
