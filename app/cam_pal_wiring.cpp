@@ -12,11 +12,13 @@
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
 #include "ui/dialogs/cam_pal.h"
+#include "ui/dialogs/cam_pal_link.h"
 
 void WireCAMPalette() {
   CamPalHooks pal = GetCamPalHooks();
   pal.itemHit = [](int16_t item, const EventRecord* event) { HandleCAMPaletteItem(item, event, false); };
   SetCamPalHooks(pal);
+  LinkCamPalCustomTiles();
   // The actions palette's CAM button makes the palette and puts it with its lists.
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
   actions.createCAMPalette = [](bool withLists) { OpenNewDialog(new CCAMPal(withLists)); };
@@ -27,6 +29,7 @@ void WireCAMPalette() {
   // The palette's items answer their own enabled state while it is open.
   CAMPaletteHooks cam = GetCAMPaletteHooks();
   cam.itemEnabled = [](int16_t item) { return !CurrentCAMPal() || TKIsItemEnabled(kCamPalWindow, item); };
+  cam.assignDroppedTile = AssignDroppedPaletteTile;
   SetCAMPaletteHooks(cam);
   ShapeServiceHooks shapes = GetShapeServiceHooks();
   shapes.camPaletteOpen = [] { return IsCAMPalOpen(); };

@@ -29,7 +29,9 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
+#include "ui/dialogs/cam_custom_solid_mode.h"
 #include "ui/dialogs/cam_pal.h"
+#include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 
@@ -316,7 +318,6 @@ int16_t DropProcessKindTile(int16_t item, const EventRecord* event) {
 }
 
 bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
-  (void)customItem;
   PushUndoState(7);
   if (GetProcessEntry(process) >= 0x4000) SetCurrentProcess(process);
   if (insert) {
@@ -326,6 +327,8 @@ bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
     if (free < 0) return false;
     for (int16_t n = free; n > process; --n) MoveProcess(int16_t(n - 1), n);
   }
+  // The tile's owner makes its process in the slot before the plug-ins hear of it.
+  if (IsCamPalCustomItem(customItem)) CamPalDropCustomTile(CamPalCustomItemIndex(customItem), process);
   SendProcessEvent(24, process);
   if (GetProcessStatus(process) == 2) {
     SetCurrentProcess(process);
@@ -333,6 +336,16 @@ bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
     if (!gSuppressDialogs) SendProcessEvent(7, process);
   }
   return true;
+}
+
+void AssignDroppedPaletteTile(int16_t row, bool insert, bool multi, int16_t customItem) {
+  if (customItem > -100) return;
+  if (!multi) {
+    AssignCustomProcess(customItem, row, insert);
+    return;
+  }
+  for (int16_t n = kMaxProcesses; n >= 1; --n)
+    if (GetProcessFlag(n) & 2) AssignCustomProcess(customItem, n, false);
 }
 
 void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard) {
@@ -345,8 +358,9 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
     else if (gHooks.trackTileDrag)
       row = gHooks.trackTileDrag(int16_t(-item - 100 + 5), event, &insert);
     if (row < 1) return;
+    const bool multi = event && (event->modifiers & optionKey) && !(event->modifiers & cmdKey);
     BeginMultipleUndo();
-    if (gHooks.assignDroppedTile) gHooks.assignDroppedTile(row, insert, false, item);
+    if (gHooks.assignDroppedTile) gHooks.assignDroppedTile(row, insert, multi, item);
     EndMultipleUndo();
     return;
   }
@@ -367,9 +381,15 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
       palette.machineType = item == 8 ? 0 : 1;
       if (CurrentCAMPal()) SetCamPalMachineType(item == 9, true);
       break;
-    case 10: break;  // the custom solid-mode menu comes with the custom modes
+    case 10:
+      if (CurrentCAMPal()) {
+        const int32_t n = GetCamCustomSolidMode().ShowMenu();
+        if (n >= 0) palette.solidMode = n + 4;
+      }
+      break;
     case 11: case 12: case 13:
       if (!PaletteLathe() && ItemEnabled(item)) {
+        GetCamCustomSolidMode().UncheckAll();
         palette.solidMode = item - 11;
         SetSolidSelMode(item - 11);
         if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {

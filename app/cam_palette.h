@@ -1,8 +1,8 @@
 #pragma once
 // The CAM palette (window 13): its item handler, the Do-It command that turns the selected
 // processes of the current group into operations, and the plug-in Do-It callback lists.
-// The palette has no window of its own yet: its record is headless, and what the window
-// framework, the tile lists and the plug-in API will answer goes through CAMPaletteHooks.
+// The palette object itself is ui/dialogs/cam_pal.h; the record below stands in while none is
+// open, and what the window framework and the tile lists answer goes through CAMPaletteHooks.
 #include "platform/events.h"
 
 #include <cstdint>
@@ -68,7 +68,14 @@ void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleW
 // True when the run was attempted, false when a start check refused it.
 bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async);
 int16_t DropProcessKindTile(int16_t item, const EventRecord* event);
+// A custom tile (item -100 - i) dropped on a process slot: its owner is asked to make the process
+// there (event 2 with the slot), then the plug-ins hear event 24; a process of status 2 becomes
+// current and has its dialog opened (events 7). With insert the following processes move down.
 bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert);
+// The shell's CAMPaletteHooks::assignDroppedTile. A custom tile: AssignCustomProcess on the one
+// slot, or with multi on every selected process slot from 99 down to 1. A standard kind tile
+// (item - 2) is the tile list's to assign and gets nothing here.
+void AssignDroppedPaletteTile(int16_t row, bool insert, bool multi, int16_t tile);
 void UpdateTapFeeds();
 int16_t FindFreeProcessSlot();
 int16_t FirstSelectedProcess();

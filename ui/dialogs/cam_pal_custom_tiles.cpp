@@ -222,13 +222,17 @@ int32_t CamPalCustomItemIndex(int16_t item) { return IsCamPalCustomItem(item) ? 
 
 int32_t CamPalCustomTileCount() { return int32_t(T().procs[CamPalTableIndex(-1)].size()); }
 
-Rect CamPalCustomTileRect(int32_t i) {
-  const CamPalCustomProc* p = Record(CamPalTableIndex(-1), i);
+Rect CamPalCustomTileRect(int32_t i) { return CamPalCustomTileRectIn(CamPalTableIndex(-1), i); }
+
+void SetCamPalCustomTileRect(int32_t i, const Rect& r) { SetCamPalCustomTileRectIn(CamPalTableIndex(-1), i, r); }
+
+Rect CamPalCustomTileRectIn(int32_t table, int32_t i) {
+  const CamPalCustomProc* p = Record(table == 1 ? 1 : 0, i);
   return p ? p->tileRect : Rect{0, 0, 0, 0};
 }
 
-void SetCamPalCustomTileRect(int32_t i, const Rect& r) {
-  if (CamPalCustomProc* p = Record(CamPalTableIndex(-1), i)) p->tileRect = r;
+void SetCamPalCustomTileRectIn(int32_t table, int32_t i, const Rect& r) {
+  if (CamPalCustomProc* p = Record(table == 1 ? 1 : 0, i)) p->tileRect = r;
 }
 
 int32_t GetCamPalMachineFlags() {

@@ -90,6 +90,10 @@ int32_t CamPalCustomItemIndex(int16_t item);  // -1 for other items
 int32_t CamPalCustomTileCount();
 Rect CamPalCustomTileRect(int32_t i);  // empty for a bad index
 void SetCamPalCustomTileRect(int32_t i, const Rect& r);
+// The same for table 0 or 1 itself: the palette lays out the table of its own lathe flag, also
+// while its window is not shown yet and the current table is still the mill's.
+Rect CamPalCustomTileRectIn(int32_t table, int32_t i);
+void SetCamPalCustomTileRectIn(int32_t table, int32_t i, const Rect& r);
 
 // The machine's capability flags, afresh: 0x01 a tool position spins its tool, 0x02 a lathe
 // part, 0x04 the machine definition's flag (0x40 without it), 0x20 multi-task, 0x80 no flow
