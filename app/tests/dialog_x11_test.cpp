@@ -34,6 +34,7 @@
 #include "platform/resources.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_popup_menu.h"
@@ -103,7 +104,7 @@ struct Hit {
   bool counts = false; // a button's press
 };
 
-class DialogX11 : public ::testing::Test {
+class DialogX11 : public xtest::XvfbSuite {
  protected:
   struct Sink : RezSink {
     OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
@@ -115,23 +116,9 @@ class DialogX11 : public ::testing::Test {
     }
   };
 
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     InitGraf();
     InitWindows();
     InitDialogs(nullptr);
@@ -406,9 +393,6 @@ class DialogX11 : public ::testing::Test {
     hand_.Sync();
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XClient eye_;
   xtest::XTestPointer hand_;
   uint32_t window_ = 0;
@@ -417,9 +401,6 @@ class DialogX11 : public ::testing::Test {
   int16_t program_ = -1;
   int16_t savedFlavor_ = -1, savedLanguage_ = -1, savedProgram_ = -1;
 };
-xtest::XvfbServer* DialogX11::server_ = nullptr;
-bool DialogX11::started_ = false;
-std::string* DialogX11::startError_ = nullptr;
 
 // The colour of a pixel of a capture as 0xRRGGBB.
 uint32_t At(const DecodedPNG& img, int h, int v) {

@@ -14,6 +14,7 @@
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "platform/tests/support/test_skip.h"
@@ -27,25 +28,11 @@ constexpr int16_t kWidth = 320, kHeight = 240;
 
 int gCloseRequests = 0;
 
-class X11ScreenTest : public ::testing::Test {
+class X11ScreenTest : public xtest::XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     InitGraf();
     InitWindows();
     Rect device{0, 0, kHeight, kWidth};
@@ -135,15 +122,9 @@ class X11ScreenTest : public ::testing::Test {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XClient client_;
   uint32_t window_ = 0;
 };
-xtest::XvfbServer* X11ScreenTest::server_ = nullptr;
-bool X11ScreenTest::started_ = false;
-std::string* X11ScreenTest::startError_ = nullptr;
 
 TEST_F(X11ScreenTest, TheWindowShowsTheComposedScreenAndItsChanges) {
   int w = 0, h = 0;
