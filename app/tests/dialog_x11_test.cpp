@@ -33,6 +33,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/tests/support/test_skip.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
@@ -340,25 +341,7 @@ class DialogX11 : public xtest::XvfbSuite {
   }
 
   // What the screen is headless: the composition the back-end is to show, made on a port of its own.
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    DisposeOffscreenPort(port);
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
 
   // Event-loop passes until no update is due and the X window shows the headless composition
   // (20 s at most); the differing pixels of the last look, 0 when shown.

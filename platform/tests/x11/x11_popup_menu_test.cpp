@@ -17,6 +17,7 @@
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/tests/support/test_skip.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
@@ -64,19 +65,7 @@ void StopToolbox() {
 // The pixels of a port as RGB rows.
 DecodedPNG PortPixels(CGrafPtr port) {
   const Rect r = port->portRect;
-  DecodedPNG img;
-  img.width = r.right - r.left;
-  img.height = r.bottom - r.top;
-  const PixMap& pm = **GetPortPixMap(port);
-  for (int y = 0; y < img.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-    for (int x = 0; x < img.width; ++x) {
-      img.rgb.push_back(uint8_t(row[x] >> 16));
-      img.rgb.push_back(uint8_t(row[x] >> 8));
-      img.rgb.push_back(uint8_t(row[x]));
-    }
-  }
-  return img;
+  return xtest::PortRGB(port, r.right - r.left, r.bottom - r.top);
 }
 
 // A golden of the look; KV_UPDATE_GOLDENS=1 rewrites it.
@@ -212,29 +201,7 @@ class X11PopUpMenuTest : public xtest::XvfbSuite {
     StopToolbox();
   }
 
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img = Pixels(port, r);
-    DisposeOffscreenPort(port);
-    return img;
-  }
-  static DecodedPNG Pixels(CGrafPtr port, const Rect& r) {
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
   // Event-loop passes until the window shows `want` (10 s at most); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
     DecodedPNG got;

@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/xvfb_suite.h"
 #include "platform/toolbox_util.h"
@@ -61,25 +62,7 @@ class X11ScreenTest : public xtest::XvfbSuite {
   }
 
   // What the screen is: the composition the back-end is to show, made here on a port of its own.
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    DisposeOffscreenPort(port);
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
 
   // Runs event-loop passes until the X window shows `want` (or 10 s pass); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
