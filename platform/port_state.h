@@ -26,3 +26,15 @@ class PortDrawingScope {
   int16_t font_ = 0, size_ = 0, mode_ = 0;
   uint8_t face_ = 0;
 };
+
+// Keeps the caller's port across a routine that draws (or makes another port current).
+class PortKeeper {
+ public:
+  PortKeeper() { GetPort(&saved_); }
+  ~PortKeeper() { SetPort(saved_); }
+  PortKeeper(const PortKeeper&) = delete;
+  PortKeeper& operator=(const PortKeeper&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};

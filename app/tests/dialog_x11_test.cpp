@@ -33,7 +33,9 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/tests/support/test_skip.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_popup_menu.h"
@@ -103,7 +105,7 @@ struct Hit {
   bool counts = false; // a button's press
 };
 
-class DialogX11 : public ::testing::Test {
+class DialogX11 : public xtest::XvfbSuite {
  protected:
   struct Sink : RezSink {
     OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
@@ -115,23 +117,9 @@ class DialogX11 : public ::testing::Test {
     }
   };
 
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     InitGraf();
     InitWindows();
     InitDialogs(nullptr);
@@ -353,25 +341,7 @@ class DialogX11 : public ::testing::Test {
   }
 
   // What the screen is headless: the composition the back-end is to show, made on a port of its own.
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    DisposeOffscreenPort(port);
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
 
   // Event-loop passes until no update is due and the X window shows the headless composition
   // (20 s at most); the differing pixels of the last look, 0 when shown.
@@ -406,9 +376,6 @@ class DialogX11 : public ::testing::Test {
     hand_.Sync();
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XClient eye_;
   xtest::XTestPointer hand_;
   uint32_t window_ = 0;
@@ -417,9 +384,6 @@ class DialogX11 : public ::testing::Test {
   int16_t program_ = -1;
   int16_t savedFlavor_ = -1, savedLanguage_ = -1, savedProgram_ = -1;
 };
-xtest::XvfbServer* DialogX11::server_ = nullptr;
-bool DialogX11::started_ = false;
-std::string* DialogX11::startError_ = nullptr;
 
 // The colour of a pixel of a capture as 0xRRGGBB.
 uint32_t At(const DecodedPNG& img, int h, int v) {

@@ -5,6 +5,6 @@
 #include "platform/windows.h"
 #include "toolkit/splitter/splitter_ctrl.h"
 
-// The content rectangle of a window in global coordinates, and placing one there.
-Rect GlobalContentRect(WindowPtr w);
+// Placing a window's content rectangle at a global rectangle (GlobalContentRect, the toolkit's,
+// reads it back).
 void PlaceWindow(WindowPtr w, const Rect& global);

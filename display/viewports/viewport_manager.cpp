@@ -152,17 +152,11 @@ ViewportRec* CMultiViewportManager::GetViewport(int32_t index) {
   rec->glContext = 0;
   if (w) {
     // The content rectangle on the screen: the port's origin is the window's content corner.
-    Point tl{w->portRect.top, w->portRect.left};
-    Point br{w->portRect.bottom, w->portRect.right};
-    GrafPtr saved = GetQDPort();
-    SetPort(GetWindowPort(w));
-    LocalToGlobal(&tl);
-    LocalToGlobal(&br);
-    SetPort(saved);
-    rec->windowRect[0] = tl.h;
-    rec->windowRect[1] = tl.v;
-    rec->windowRect[2] = br.h;
-    rec->windowRect[3] = br.v;
+    const Rect g = GlobalContentRect(w);
+    rec->windowRect[0] = g.left;
+    rec->windowRect[1] = g.top;
+    rec->windowRect[2] = g.right;
+    rec->windowRect[3] = g.bottom;
   }
   rec->drawTarget = 0;
   if (w != nullptr && w == GetGeoWindow()) {

@@ -56,6 +56,34 @@ class QuickDrawTest : public ::testing::Test {
     SetPort(p);
     return p;
   }
+  // The pen of a clipped drawing test and the port it draws in: 120 x 100 at the pen's depth,
+  // blue on red, clipped to `clip` alone or (rectangular false) to `clip` plus one pixel far
+  // outside the port, which is no longer one rectangle and so takes the region path.
+  struct ClipPen {
+    int16_t depth, penW, penH, mode;
+    bool gray;
+  };
+  CGrafPtr ClippedPenPort(const ClipPen& c, const Rect& clip, bool rectangular) {
+    CGrafPtr p = Port(0, 0, 120, 100, c.depth);
+    const RGBColor blue = Rgb(kBlue), red = Rgb(kRed);
+    RGBForeColor(&blue);
+    RGBBackColor(&red);
+    RgnHandle rgn = NewRgn();
+    RectRgn(rgn, &clip);
+    if (!rectangular) {
+      RgnHandle far = NewRgn();
+      const Rect outside{-60, -60, -59, -59};
+      RectRgn(far, &outside);
+      UnionRgn(rgn, far, rgn);
+      DisposeRgn(far);
+    }
+    SetClip(rgn);
+    DisposeRgn(rgn);
+    PenSize(c.penW, c.penH);
+    PenMode(c.mode);
+    if (c.gray) PenPat(&qd.gray);
+    return p;
+  }
   std::vector<CGrafPtr> ports_;
 };
 
@@ -923,10 +951,7 @@ TEST_F(QuickDrawTest, DamagedPicturesDrawNothing) {
 // pixels must be those of the region path. The same rectangle plus one pixel far outside the
 // port is not one rectangle, so it takes the region path and clips exactly the same pixels.
 TEST_F(QuickDrawTest, ARectangularClipPaintsThePixelsOfTheRegionPath) {
-  struct Case {
-    int16_t depth, penW, penH, mode;
-    bool gray;
-  };
+  using Case = ClipPen;
   const Case cases[] = {
       {32, 1, 1, patCopy, false}, {32, 1, 1, patXor, false}, {32, 3, 2, patCopy, false},
       {32, 2, 3, patOr, true},    {32, 1, 1, notPatCopy, true}, {32, 2, 2, patBic, true},
@@ -935,24 +960,7 @@ TEST_F(QuickDrawTest, ARectangularClipPaintsThePixelsOfTheRegionPath) {
   };
   const Rect clip{12, 9, 87, 113};
   auto draw = [&](const Case& c, bool rectangular) {
-    CGrafPtr p = Port(0, 0, 120, 100, c.depth);
-    const RGBColor blue = Rgb(kBlue), red = Rgb(kRed);
-    RGBForeColor(&blue);
-    RGBBackColor(&red);
-    RgnHandle rgn = NewRgn();
-    RectRgn(rgn, &clip);
-    if (!rectangular) {
-      RgnHandle far = NewRgn();
-      const Rect outside{-60, -60, -59, -59};
-      RectRgn(far, &outside);
-      UnionRgn(rgn, far, rgn);
-      DisposeRgn(far);
-    }
-    SetClip(rgn);
-    DisposeRgn(rgn);
-    PenSize(c.penW, c.penH);
-    PenMode(c.mode);
-    if (c.gray) PenPat(&qd.gray);
+    CGrafPtr p = ClippedPenPort(c, clip, rectangular);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> h(-30, 150), v(-30, 130);
     for (int i = 0; i < 60; ++i) {
@@ -994,10 +1002,7 @@ TEST_F(QuickDrawTest, ARectangularClipPaintsThePixelsOfTheRegionPath) {
 // non-rectangular by one pixel far outside the port must give the same pixels, for arcs from a
 // single pixel to ones larger than the clip, every sweep and direction, thick and patterned pens.
 TEST_F(QuickDrawTest, AnArcUnderARectangularClipPaintsThePixelsOfTheRegionPath) {
-  struct Pen {
-    int16_t depth, penW, penH, mode;
-    bool gray;
-  };
+  using Pen = ClipPen;
   const Pen pens[] = {
       {32, 1, 1, patCopy, false}, {32, 1, 1, patXor, false}, {32, 3, 2, patCopy, false},
       {32, 2, 3, patOr, true},    {32, 1, 1, notPatCopy, true}, {32, 2, 2, patBic, true},
@@ -1030,24 +1035,7 @@ TEST_F(QuickDrawTest, AnArcUnderARectangularClipPaintsThePixelsOfTheRegionPath) 
   }
   const Rect clip{12, 9, 87, 113};
   auto draw = [&](const Pen& c, bool rectangular, int32_t* inside, int32_t* outside) {
-    CGrafPtr p = Port(0, 0, 120, 100, c.depth);
-    const RGBColor blue = Rgb(kBlue), red = Rgb(kRed);
-    RGBForeColor(&blue);
-    RGBBackColor(&red);
-    RgnHandle rgn = NewRgn();
-    RectRgn(rgn, &clip);
-    if (!rectangular) {
-      RgnHandle far = NewRgn();
-      const Rect outsideRect{-60, -60, -59, -59};
-      RectRgn(far, &outsideRect);
-      UnionRgn(rgn, far, rgn);
-      DisposeRgn(far);
-    }
-    SetClip(rgn);
-    DisposeRgn(rgn);
-    PenSize(c.penW, c.penH);
-    PenMode(c.mode);
-    if (c.gray) PenPat(&qd.gray);
+    CGrafPtr p = ClippedPenPort(c, clip, rectangular);
     std::vector<uint32_t> px;
     const uint32_t white = c.depth == 32 ? kWhite : c.depth == 8 ? Px(p, 0, 0) : 0;
     for (const Arc& a : arcs) OSKDrawArc(&a.r, a.start, a.end, a.ccw);

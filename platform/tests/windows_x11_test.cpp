@@ -12,6 +12,7 @@
 #include "platform/quickdraw.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_screen.h"
@@ -21,24 +22,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-class WindowsX11Test : public ::testing::Test {
+class WindowsX11Test : public xtest::XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     InitGraf();
     InitWindows();
     Rect device{0, 0, 240, 320};
@@ -83,15 +71,9 @@ class WindowsX11Test : public ::testing::Test {
     hand_.Sync();
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XTestPointer hand_;
   uint32_t window_ = 0;
 };
-xtest::XvfbServer* WindowsX11Test::server_ = nullptr;
-bool WindowsX11Test::started_ = false;
-std::string* WindowsX11Test::startError_ = nullptr;
 
 TEST_F(WindowsX11Test, ADragOfTheTitleBarMovesTheWindowByThePointersWay) {
   const Rect b{60, 60, 140, 160};

@@ -5,6 +5,7 @@
 
 #include "platform/memory.h"
 #include "platform/menus.h"
+#include "platform/port_state.h"
 #include "platform/quickdraw.h"
 #include "platform/themed_controls.h"
 #include "platform/windows.h"
@@ -32,18 +33,6 @@ constexpr int16_t kTabLeftEnd = 161, kTabBody = 162, kTabRightEnd = 163;
 constexpr int16_t kJointRightSelected = 164, kJoint = 165, kJointLeftSelected = 166;
 // The native strip's labels: counted strings one after another in a buffer of this size.
 constexpr size_t kTabLabelBytes = 1024;
-
-// Keeps the caller's port across a routine that draws.
-class PortKeeper {
- public:
-  PortKeeper() { GetPort(&saved_); }
-  ~PortKeeper() { SetPort(saved_); }
-  PortKeeper(const PortKeeper&) = delete;
-  PortKeeper& operator=(const PortKeeper&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 // The clip region as it was, whatever the drawing clipped to.
 class ClipKeeper {

@@ -6,6 +6,7 @@
 #include "platform/lists.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
+#include "platform/port_state.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
@@ -47,17 +48,6 @@ const char* const kKindNames[kTKKindCount] = {
 };
 
 // Keeps the caller's port across a routine that draws or invalidates.
-class PortKeeper {
- public:
-  PortKeeper() { GetPort(&saved_); }
-  ~PortKeeper() { SetPort(saved_); }
-  PortKeeper(const PortKeeper&) = delete;
-  PortKeeper& operator=(const PortKeeper&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
-
 Rect DialogItemBox(DialogPtr d, int16_t item) {
   int16_t type = 0;
   Handle h = nullptr;

@@ -2,6 +2,7 @@
 // mode the themed slider parts with a tick above and below each detent.
 #include "toolkit/items/throttle_items.h"
 
+#include "platform/port_state.h"
 #include "platform/quickdraw.h"
 #include "platform/themed_controls.h"
 #include "platform/toolbox_util.h"
@@ -15,17 +16,6 @@
 namespace {
 
 constexpr int16_t kBeep = 10;
-
-class PortKeeper {
- public:
-  PortKeeper() { GetPort(&saved_); }
-  ~PortKeeper() { SetPort(saved_); }
-  PortKeeper(const PortKeeper&) = delete;
-  PortKeeper& operator=(const PortKeeper&) = delete;
-
- private:
-  GrafPtr saved_ = nullptr;
-};
 
 int16_t WindowNumberOf(WindowPtr window) {
   if (!window) return kNoWindow;

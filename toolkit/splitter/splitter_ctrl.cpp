@@ -44,18 +44,6 @@ bool SameRect(const Rect& a, const Rect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-Rect ContentOf(WindowPtr w) {
-  if (w == nullptr) return Rect{0, 0, 0, 0};
-  Point tl{w->portRect.top, w->portRect.left};
-  Point br{w->portRect.bottom, w->portRect.right};
-  GrafPtr saved = GetQDPort();
-  SetPort(GetWindowPort(w));
-  LocalToGlobal(&tl);
-  LocalToGlobal(&br);
-  SetPort(saved);
-  return Rect{tl.v, tl.h, br.v, br.h};
-}
-
 void Place(WindowPtr w, const Rect& r, bool repaint) {
   MoveWindow(w, r.left, r.top, false);
   SizeWindow(w, int16_t(std::max(0, r.right - r.left)), int16_t(std::max(0, r.bottom - r.top)), repaint);
@@ -121,6 +109,18 @@ const Pattern kChecker{{0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}};
 
 }  // namespace
 
+Rect GlobalContentRect(WindowPtr w) {
+  if (w == nullptr) return Rect{0, 0, 0, 0};
+  Point tl{w->portRect.top, w->portRect.left};
+  Point br{w->portRect.bottom, w->portRect.right};
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(w));
+  LocalToGlobal(&tl);
+  LocalToGlobal(&br);
+  SetPort(saved);
+  return Rect{tl.v, tl.h, br.v, br.h};
+}
+
 const Cursor* SplitterCursor(bool vertical, bool crossing) {
   const CursorSet& c = Cursors();
   return crossing ? &c.fourWay : vertical ? &c.leftRight : &c.upDown;
@@ -169,8 +169,8 @@ bool CSplitterCtrl::Create(const Rect& parent, WindowPtr first, WindowPtr second
   flags_ = flags;
   id_ = controlId;
   if (first == nullptr || second == nullptr) return false;
-  const Rect a = ContentOf(first);
-  Rect b = ContentOf(second);
+  const Rect a = GlobalContentRect(first);
+  Rect b = GlobalContentRect(second);
   Rect bar{};
   if (IsVertical()) {
     // The second pane starts after the bar, keeping its right edge; at least one pixel wide.
@@ -188,7 +188,7 @@ bool CSplitterCtrl::Create(const Rect& parent, WindowPtr first, WindowPtr second
     bar = Rect{a.bottom, std::min(a.left, b.left), int16_t(a.bottom + width_),
                int16_t(std::min(a.left, b.left) + std::max(a.right - a.left, b.right - b.left))};
   }
-  if (!SameRect(b, ContentOf(second))) Place(second, b, false);
+  if (!SameRect(b, GlobalContentRect(second))) Place(second, b, false);
   window_ = NewCWindow(nullptr, &bar, nullptr, true, plainDBox, kFirstWindowOfClass(), false, controlId);
   if (window_ == nullptr) return false;
   Enter(this);
@@ -215,7 +215,7 @@ void CSplitterCtrl::Forget() {
   after_.clear();
 }
 
-Rect CSplitterCtrl::GetBarRect() const { return window_ ? ContentOf(window_) : Rect{0, 0, 0, 0}; }
+Rect CSplitterCtrl::GetBarRect() const { return window_ ? GlobalContentRect(window_) : Rect{0, 0, 0, 0}; }
 
 bool CSplitterCtrl::HasPane(WindowPtr pane) const {
   const auto is = [pane](const PaneRec& r) { return r.pane == pane; };
@@ -234,7 +234,7 @@ Rect CSplitterCtrl::PaneUnion() const {
   bool any = false;
   for (const auto* list : {&before_, &after_}) {
     for (const PaneRec& r : *list) {
-      const Rect p = ContentOf(r.pane);
+      const Rect p = GlobalContentRect(r.pane);
       if (!any) u = p;
       else UnionRect(&u, &p, &u);
       any = true;
@@ -267,7 +267,7 @@ void CSplitterCtrl::AddPane(WindowPtr pane, int32_t side) {
 // of it left (next to the bar when it lay on the wrong side).
 void CSplitterCtrl::FitPane(PaneRec& rec, bool before) {
   const Rect bar = GetBarRect();
-  Rect r = ContentOf(rec.pane);
+  Rect r = GlobalContentRect(rec.pane);
   if (IsVertical()) {
     if (before) {
       if (r.left > bar.left) r.left = bar.left;
@@ -297,7 +297,7 @@ void CSplitterCtrl::MovePaneWindow(WindowPtr pane, const Rect& r, bool repaint) 
   if (pane == nullptr) return;
   // While a notice is handled a pane is not sent past the parent's far edges.
   if (gHandlingNotice && (r.left > parent_.right || r.top > parent_.bottom)) return;
-  if (SameRect(ContentOf(pane), r)) return;
+  if (SameRect(GlobalContentRect(pane), r)) return;
   Place(pane, r, repaint);
   if (!repaint) {
     const Rect all = pane->portRect;
@@ -314,7 +314,7 @@ void CSplitterCtrl::LayoutPanes(WindowPtr exceptPane, const Rect* dragRect) {
     const bool before = side == 0;
     for (PaneRec& rec : before ? before_ : after_) {
       if (rec.pane == exceptPane) continue;
-      Rect r = ContentOf(rec.pane);
+      Rect r = GlobalContentRect(rec.pane);
       int16_t& nearEdge = v ? (before ? r.right : r.left) : (before ? r.bottom : r.top);
       nearEdge = v ? (before ? bar.left : bar.right) : (before ? bar.top : bar.bottom);
       const int extent = v ? r.right - r.left : r.bottom - r.top;

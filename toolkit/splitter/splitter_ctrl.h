@@ -115,6 +115,10 @@ void NotifyPaneMoved(CSplitterCtrl* bar, WindowPtr pane);
 void HandleSplitterNotices();
 bool SplitterNoticesPending();
 
+// The content rectangle of a window in global coordinates (the panes' and the bars' own
+// coordinates); empty for no window.
+Rect GlobalContentRect(WindowPtr w);
+
 // The three cursors of the bars: up-down over a horizontal bar, left-right over a vertical one,
 // four-way at a crossing.
 const Cursor* SplitterCursor(bool vertical, bool crossing);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/support/golden_png.h"
 #include "platform/controls.h"
 #include "platform/memory.h"
 #include "platform/native_windows.h"
@@ -55,23 +56,7 @@ DecodedPNG PortImage(GrafPtr port, const std::string& name) {
 // is left in the temporary folder for a look).
 std::string CompareWithGolden(GrafPtr port, const std::string& name) {
   const DecodedPNG actual = PortImage(port, name);
-  const std::string golden = GoldenPath(name);
-  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1") {
-    return WriteRGBAsPNGFile(golden.c_str(), actual.width, actual.height, actual.rgb.data())
-               ? std::string()
-               : "cannot write " + golden;
-  }
-  DecodedPNG expected;
-  std::string error;
-  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-  if (expected.width != actual.width || expected.height != actual.height) return name + ": size differs";
-  for (size_t i = 0; i < actual.rgb.size(); ++i)
-    if (actual.rgb[i] != expected.rgb[i]) {
-      const size_t pixel = i / 3;
-      return name + ": first difference at (" + std::to_string(pixel % size_t(actual.width)) + ", " +
-             std::to_string(pixel / size_t(actual.width)) + "), drawn image in " + TempDir();
-    }
-  return std::string();
+  return kvtest::CompareImageWithGolden(actual, GoldenPath(name), name, TempDir() + "/" + name + ".png");
 }
 
 // A glyph port as start-up makes it: the PNG's picture drawn into an offscreen port of its size.

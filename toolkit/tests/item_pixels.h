@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/support/golden_png.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 
@@ -56,22 +57,8 @@ inline std::string TempDir() {
 // Empty when the pixels equal toolkit/tests/data/<folder>/<name>.png, else what differs.
 inline std::string CompareWithGolden(const Pixels& actual, const std::string& folder, const std::string& name) {
   const std::string golden = std::string(KV_TEST_DATA) + "/" + folder + "/" + name + ".png";
-  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    return WriteRGBAsPNGFile(golden.c_str(), actual.width, actual.height, actual.rgb.data()) ? std::string()
-                                                                                            : "cannot write " + golden;
-  DecodedPNG expected;
-  std::string error;
-  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-  if (expected.width != actual.width || expected.height != actual.height) return name + ": size differs";
-  for (size_t i = 0; i < actual.rgb.size(); ++i)
-    if (actual.rgb[i] != expected.rgb[i]) {
-      const std::string drawn = TempDir() + "/" + name + ".png";
-      WriteRGBAsPNGFile(drawn.c_str(), actual.width, actual.height, actual.rgb.data());
-      const size_t pixel = i / 3;
-      return name + ": first difference at (" + std::to_string(pixel % size_t(actual.width)) + ", " +
-             std::to_string(pixel / size_t(actual.width)) + "), drawn image " + drawn;
-    }
-  return std::string();
+  return kvtest::CompareRGBWithGolden(actual.width, actual.height, actual.rgb, golden, name,
+                                      TempDir() + "/" + name + ".png");
 }
 
 }  // namespace item_pixels

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/support/golden_png.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
@@ -182,21 +183,8 @@ class LooksTest : public items_test::ItemsTest {
     DisposeOffscreenPort(crop);
     DecodedPNG actual;
     if (!saved || !ReadPNGFile(path.c_str(), &actual)) return "cannot save " + path;
-    const std::string golden = std::string(KV_TEST_DATA) + "/looks/" + name + ".png";
-    if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
-      return WriteRGBAsPNGFile(golden.c_str(), actual.width, actual.height, actual.rgb.data()) ? std::string()
-                                                                                              : "cannot write " + golden;
-    DecodedPNG expected;
-    std::string error;
-    if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-    if (expected.width != actual.width || expected.height != actual.height) return name + ": size differs";
-    for (size_t i = 0; i < actual.rgb.size(); ++i)
-      if (actual.rgb[i] != expected.rgb[i]) {
-        const size_t pixel = i / 3;
-        return name + ": first difference at (" + std::to_string(pixel % size_t(actual.width)) + ", " +
-               std::to_string(pixel / size_t(actual.width)) + "), drawn image in " + path;
-      }
-    return std::string();
+    return kvtest::CompareImageWithGolden(actual, std::string(KV_TEST_DATA) + "/looks/" + name + ".png", name,
+                                          path);
   }
   // How many pixels of r have the colour.
   static int CountColour(const Rect& r, uint32_t rgb) {

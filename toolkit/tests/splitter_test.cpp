@@ -78,6 +78,28 @@ class SplitterTest : public ::testing::Test {
     owned_.emplace_back(bars_.back());
     return *bars_.back();
   }
+  // Four panes about a crossing at (150, 120), held by a vertical bar (101) and a horizontal one
+  // (102). False when either bar could not be made.
+  struct Crossing {
+    WindowPtr tl = nullptr, tr = nullptr, bl = nullptr, br = nullptr;
+    CSplitterCtrl* v = nullptr;
+    CSplitterCtrl* h = nullptr;
+  };
+  bool MakeCrossing(Crossing* c) {
+    c->tl = Pane(0, 20, 150, 120);
+    c->tr = Pane(154, 20, 300, 120);
+    c->bl = Pane(0, 124, 150, 220);
+    c->br = Pane(154, 124, 300, 220);
+    c->v = &Bar();
+    c->h = &Bar();
+    if (!c->v->Create(kParent, c->tl, c->tr, 4, 2, kSplitterVertical, 101)) return false;
+    c->v->AddPane(c->bl, kSplitterBefore);
+    c->v->AddPane(c->br, kSplitterAfter);
+    if (!c->h->Create(kParent, c->tl, c->bl, 4, 2, kSplitterHorizontal, 102)) return false;
+    c->h->AddPane(c->tr, kSplitterBefore);
+    c->h->AddPane(c->br, kSplitterAfter);
+    return true;
+  }
   static std::vector<uint32_t> Screen(const Rect& r) {
     GrafPtr saved = GetQDPort();
     SetPort(LMGetWMgrPort());
@@ -287,17 +309,11 @@ TEST_F(SplitterTest, EscapeAndADropAtTheStartMoveNothing) {
 }
 
 TEST_F(SplitterTest, ADragAtACrossingMovesBothBarsUnderTheFourWayCursor) {
-  // Four panes about a crossing at (150, 120).
-  WindowPtr tl = Pane(0, 20, 150, 120), tr = Pane(154, 20, 300, 120);
-  WindowPtr bl = Pane(0, 124, 150, 220), br = Pane(154, 124, 300, 220);
-  CSplitterCtrl& v = Bar();
-  CSplitterCtrl& h = Bar();
-  ASSERT_TRUE(v.Create(kParent, tl, tr, 4, 2, kSplitterVertical, 101));
-  v.AddPane(bl, kSplitterBefore);
-  v.AddPane(br, kSplitterAfter);
-  ASSERT_TRUE(h.Create(kParent, tl, bl, 4, 2, kSplitterHorizontal, 102));
-  h.AddPane(tr, kSplitterBefore);
-  h.AddPane(br, kSplitterAfter);
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  auto [tl, tr, bl, br, vBar, hBar] = c;
+  CSplitterCtrl& v = *vBar;
+  CSplitterCtrl& h = *hBar;
   h.SetBarRect(R(0, 120, 300, 124));
   v.SetBarRect(R(150, 20, 154, 220));
   EXPECT_EQ(v.FindCrossingBar(Point{121, 151}), &h);
@@ -336,16 +352,10 @@ TEST_F(SplitterTest, ADragAtACrossingMovesBothBarsUnderTheFourWayCursor) {
 }
 
 TEST_F(SplitterTest, AMovedPaneIsAnnouncedToEveryBarHoldingItAndPutBackAtTheNextPass) {
-  WindowPtr tl = Pane(0, 20, 150, 120), tr = Pane(154, 20, 300, 120);
-  WindowPtr bl = Pane(0, 124, 150, 220), br = Pane(154, 124, 300, 220);
-  CSplitterCtrl& v = Bar();
-  CSplitterCtrl& h = Bar();
-  ASSERT_TRUE(v.Create(kParent, tl, tr, 4, 2, kSplitterVertical, 101));
-  v.AddPane(bl, kSplitterBefore);
-  v.AddPane(br, kSplitterAfter);
-  ASSERT_TRUE(h.Create(kParent, tl, bl, 4, 2, kSplitterHorizontal, 102));
-  h.AddPane(tr, kSplitterBefore);
-  h.AddPane(br, kSplitterAfter);
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  auto [tl, tr, bl, br, vBar, hBar] = c;
+  CSplitterCtrl& v = *vBar;
   HandleSplitterNotices();
   FlushEvents(everyEvent, 0);
   // The owner moved a pane itself (within the panes' union): the notice goes to both bars
@@ -378,16 +388,11 @@ TEST_F(SplitterTest, AMovedPaneIsAnnouncedToEveryBarHoldingItAndPutBackAtTheNext
 }
 
 TEST_F(SplitterTest, HoverMakesTheBarAndTheCrossingBarHotUntilTheMouseLeaves) {
-  WindowPtr tl = Pane(0, 20, 150, 120), tr = Pane(154, 20, 300, 120);
-  WindowPtr bl = Pane(0, 124, 150, 220), br = Pane(154, 124, 300, 220);
-  CSplitterCtrl& v = Bar();
-  CSplitterCtrl& h = Bar();
-  ASSERT_TRUE(v.Create(kParent, tl, tr, 4, 2, kSplitterVertical, 101));
-  v.AddPane(bl, kSplitterBefore);
-  v.AddPane(br, kSplitterAfter);
-  ASSERT_TRUE(h.Create(kParent, tl, bl, 4, 2, kSplitterHorizontal, 102));
-  h.AddPane(tr, kSplitterBefore);
-  h.AddPane(br, kSplitterAfter);
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  auto [tl, tr, bl, br, vBar, hBar] = c;
+  CSplitterCtrl& v = *vBar;
+  CSplitterCtrl& h = *hBar;
   const auto at = [](int h, int v) { return intptr_t(uint32_t(v) << 16 | uint32_t(h)); };
   SplitterWndProc(v.GetWindow(), kSplitterMouseMove, 0, at(151, 121));
   EXPECT_TRUE(v.IsHot());

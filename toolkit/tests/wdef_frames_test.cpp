@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/support/golden_png.h"
 #include "platform/memory.h"
 #include "platform/native_windows.h"
 #include "platform/png_codec.h"
@@ -39,20 +40,7 @@ std::string CompareWithGolden(GrafPtr port, const std::string& name) {
   const std::string path = TempDir() + "/" + name + ".png";
   DecodedPNG actual;
   if (!SavePortAsPNG(port, path.c_str()) || !ReadPNGFile(path.c_str(), &actual)) return "cannot save " + path;
-  const std::string golden = std::string(KV_TEST_DATA) + "/wdef/" + name + ".png";
-  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    return WriteRGBAsPNGFile(golden.c_str(), actual.width, actual.height, actual.rgb.data()) ? "" : "cannot write " + golden;
-  DecodedPNG expected;
-  std::string error;
-  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-  if (expected.width != actual.width || expected.height != actual.height) return name + ": size differs";
-  for (size_t i = 0; i < actual.rgb.size(); ++i)
-    if (actual.rgb[i] != expected.rgb[i]) {
-      const size_t pixel = i / 3;
-      return name + ": first difference at (" + std::to_string(pixel % size_t(actual.width)) + ", " +
-             std::to_string(pixel / size_t(actual.width)) + "), drawn image in " + path;
-    }
-  return "";
+  return kvtest::CompareImageWithGolden(actual, std::string(KV_TEST_DATA) + "/wdef/" + name + ".png", name, path);
 }
 
 // The templates: content rectangles in global coordinates, procID = definition x 16 + variant.

@@ -4,43 +4,13 @@
 
 #include "platform/themed_controls.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/wdef/frame_drawing.h"
 
 namespace {
 
-// Saves the port, the pen and both colours, and gives them back.
-class DrawScope {
- public:
-  DrawScope() {
-    GetPort(&port_);
-    GetPenState(&pen_);
-    GetForeColor(&fore_);
-    GetBackColor(&back_);
-  }
-  ~DrawScope() {
-    SetPort(port_);
-    SetPenState(&pen_);
-    RGBForeColor(&fore_);
-    RGBBackColor(&back_);
-  }
-
- private:
-  GrafPtr port_ = nullptr;
-  PenState pen_{};
-  RGBColor fore_{}, back_{};
-};
-
-Rect GlobalPortRect(WindowPtr w) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(w);
-  Point o;
-  SetPt(&o, 0, 0);
-  LocalToGlobal(&o);
-  if (saved) SetPort(saved);
-  Rect r = w->portRect;
-  OffsetRect(&r, o.h, o.v);
-  return r;
-}
+using wdef::DrawScope;
+using wdef::GlobalPortRect;
+using wdef::HitPoint;
 
 // Definition 4's way to P: the port rectangle less the top-left of the port's pixel bounds.
 Rect PanelPortRect(WindowPtr w) {
@@ -50,10 +20,6 @@ Rect PanelPortRect(WindowPtr w) {
   // The bounds' top-left is the local origin's offset from the port's global position.
   OffsetRect(&r, w->globalOrigin.h, w->globalOrigin.v);
   return r;
-}
-
-Point HitPoint(intptr_t param) {
-  return Point{int16_t(uint32_t(param) >> 16), int16_t(uint32_t(param) & 0xFFFF)};
 }
 
 Rect Grown(Rect r, int16_t by) {

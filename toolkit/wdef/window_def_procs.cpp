@@ -6,6 +6,7 @@
 
 #include "platform/memory.h"
 #include "platform/themed_controls.h"
+#include "toolkit/wdef/frame_drawing.h"
 
 namespace {
 
@@ -19,27 +20,9 @@ constexpr uint8_t kZoomGlyph = '1';
 
 enum class Kind { k0, k8, k9 };
 
-// Saves the port, the pen and both colours, and gives them back.
-class DrawScope {
- public:
-  DrawScope() {
-    GetPort(&port_);
-    GetPenState(&pen_);
-    GetForeColor(&fore_);
-    GetBackColor(&back_);
-  }
-  ~DrawScope() {
-    SetPort(port_);
-    SetPenState(&pen_);
-    RGBForeColor(&fore_);
-    RGBBackColor(&back_);
-  }
-
- private:
-  GrafPtr port_ = nullptr;
-  PenState pen_{};
-  RGBColor fore_{}, back_{};
-};
+using wdef::DrawScope;
+using wdef::GlobalPortRect;
+using wdef::HitPoint;
 
 // The left and top edges in the first colour from the bottom-left corner, then the right and
 // bottom edges in the second. The pen runs on the rectangle's own edges, its right and bottom
@@ -58,25 +41,7 @@ void FrameBevel(const Rect* rect, const RGBColor* first, const RGBColor* second)
   RGBForeColor(&fore);
 }
 
-// P: the port rectangle in global coordinates.
-Rect GlobalPortRect(WindowPtr w) {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
-  SetPort(w);
-  Point o;
-  SetPt(&o, 0, 0);
-  LocalToGlobal(&o);
-  if (saved) SetPort(saved);
-  Rect r = w->portRect;
-  OffsetRect(&r, o.h, o.v);
-  return r;
-}
-
 Rect Bounds(RgnHandle r) { return r ? (**r).rgnBBox : Rect{0, 0, 0, 0}; }
-
-Point HitPoint(intptr_t param) {
-  return Point{int16_t(uint32_t(param) >> 16), int16_t(uint32_t(param) & 0xFFFF)};
-}
 
 bool In(Point p, Rect r, int16_t grow) {
   InsetRect(&r, int16_t(-grow), int16_t(-grow));

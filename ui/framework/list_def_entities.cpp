@@ -58,19 +58,29 @@ bool RowEntry(Handle index, int16_t row, ListRowIndexEntry* out) {
 // The flag word's bit 1 alone (or none) shows the entity; any other bit hides it.
 bool HiddenByFlags(int32_t flags) { return (flags & ~int32_t(2)) != 0; }
 
+// What every row of both lists starts with: nothing past the extra row, the extra row's text from
+// the list's strings, else the row's index entry (in *e) and its mark. True for an entity's row.
+bool EntityRowStart(const EntityListData& data, int16_t row, int16_t strings, int16_t extraString,
+                    RowLook* look, ListRowIndexEntry* e) {
+  const int16_t count = int16_t(SizeOf(data.rowIndex) / int32_t(sizeof(ListRowIndexEntry)));
+  if (row > count) return false;
+  look->exists = true;
+  if (row == count) {
+    look->extra = true;
+    look->text = ExtraRowText(data.textFile, strings, extraString);
+    return false;
+  }
+  RowEntry(data.rowIndex, row, e);
+  look->marked = e->mark != 0;
+  return true;
+}
+
 RowLook WorkgroupRow(const EntityListData& data, int16_t row) {
   RowLook look;
-  const int16_t count = int16_t(SizeOf(data.rowIndex) / int32_t(sizeof(ListRowIndexEntry)));
-  if (row > count) return look;
-  look.exists = true;
-  if (row == count) {
-    look.extra = true;
-    look.text = ExtraRowText(data.textFile, kWorkgroupStrings, kWorkgroupExtraRowString);
+  ListRowIndexEntry e{};
+  if (!EntityRowStart(data, row, kWorkgroupStrings, kWorkgroupExtraRowString, &look, &e)) {
     return look;
   }
-  ListRowIndexEntry e{};
-  RowEntry(data.rowIndex, row, &e);
-  look.marked = e.mark != 0;
   WGRec wg;
   if (e.entity >= 0 && ReadAt(data.records, int64_t(e.entity) * kWGRecSize, &wg, kWGRecSize)) {
     char name[kWGCommentSize + 1];
@@ -84,17 +94,8 @@ RowLook WorkgroupRow(const EntityListData& data, int16_t row) {
 
 RowLook CSRow(const EntityListData& data, int16_t row) {
   RowLook look;
-  const int16_t count = int16_t(SizeOf(data.rowIndex) / int32_t(sizeof(ListRowIndexEntry)));
-  if (row > count) return look;
-  look.exists = true;
-  if (row == count) {
-    look.extra = true;
-    look.text = ExtraRowText(data.textFile, kCSStrings, kCSExtraRowString);
-    return look;
-  }
   ListRowIndexEntry e{};
-  RowEntry(data.rowIndex, row, &e);
-  look.marked = e.mark != 0;
+  if (!EntityRowStart(data, row, kCSStrings, kCSExtraRowString, &look, &e)) return look;
   const CSRec* cs = GetCSRec(e.entity);
   if (!cs) return look;
   char name[kCSNameSize + 1];

@@ -17,7 +17,9 @@
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/tests/support/test_skip.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/tests/support/x_test_pointer.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
@@ -63,19 +65,7 @@ void StopToolbox() {
 // The pixels of a port as RGB rows.
 DecodedPNG PortPixels(CGrafPtr port) {
   const Rect r = port->portRect;
-  DecodedPNG img;
-  img.width = r.right - r.left;
-  img.height = r.bottom - r.top;
-  const PixMap& pm = **GetPortPixMap(port);
-  for (int y = 0; y < img.height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-    for (int x = 0; x < img.width; ++x) {
-      img.rgb.push_back(uint8_t(row[x] >> 16));
-      img.rgb.push_back(uint8_t(row[x] >> 8));
-      img.rgb.push_back(uint8_t(row[x]));
-    }
-  }
-  return img;
+  return xtest::PortRGB(port, r.right - r.left, r.bottom - r.top);
 }
 
 // A golden of the look; KV_UPDATE_GOLDENS=1 rewrites it.
@@ -191,24 +181,11 @@ TEST_F(PopUpMenuPlacement, EachKindOfEntryHasItsLook) {
 }
 
 // The X back-end's tracker, with the X window open on a server of this suite's own.
-class X11PopUpMenuTest : public ::testing::Test {
+class X11PopUpMenuTest : public xtest::XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     StartToolbox();
     std::string error;
     ASSERT_TRUE(OpenX11Screen(server_->display().c_str(), &error)) << error;
@@ -224,29 +201,7 @@ class X11PopUpMenuTest : public ::testing::Test {
     StopToolbox();
   }
 
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img = Pixels(port, r);
-    DisposeOffscreenPort(port);
-    return img;
-  }
-  static DecodedPNG Pixels(CGrafPtr port, const Rect& r) {
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
   // Event-loop passes until the window shows `want` (10 s at most); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
     DecodedPNG got;
@@ -264,16 +219,10 @@ class X11PopUpMenuTest : public ::testing::Test {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XClient client_;
   uint32_t window_ = 0;
   MenuHandle menu_ = nullptr;
 };
-xtest::XvfbServer* X11PopUpMenuTest::server_ = nullptr;
-bool X11PopUpMenuTest::started_ = false;
-std::string* X11PopUpMenuTest::startError_ = nullptr;
 
 // The menu pops up at (100, 60) with entry 2 there: row k's middle is at 100 + (k - 2) * 18 + 9.
 constexpr int16_t RowMiddle(int16_t k) { return int16_t(100 + (k - 2) * kRow + kRow / 2); }

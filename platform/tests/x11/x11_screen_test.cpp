@@ -13,7 +13,9 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/xvfb_suite.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "platform/tests/support/test_skip.h"
@@ -27,25 +29,11 @@ constexpr int16_t kWidth = 320, kHeight = 240;
 
 int gCloseRequests = 0;
 
-class X11ScreenTest : public ::testing::Test {
+class X11ScreenTest : public xtest::XvfbSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (xtest::FindXvfb().empty()) return;
-    server_ = new xtest::XvfbServer;
-    std::string error;
-    started_ = server_->Start(&error);
-    startError_ = new std::string(error);
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    delete startError_;
-    startError_ = nullptr;
-  }
-
   void SetUp() override {
-    if (server_ == nullptr) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
-    ASSERT_TRUE(started_) << *startError_;
+    xtest::XvfbSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     InitGraf();
     InitWindows();
     Rect device{0, 0, kHeight, kWidth};
@@ -74,25 +62,7 @@ class X11ScreenTest : public ::testing::Test {
   }
 
   // What the screen is: the composition the back-end is to show, made here on a port of its own.
-  static DecodedPNG Composed() {
-    Rect r = (**GetMainDevice()).gdRect;
-    CGrafPtr port = NewOffscreenPort(&r, 32);
-    ComposeScreen(port);
-    DecodedPNG img;
-    img.width = r.right - r.left;
-    img.height = r.bottom - r.top;
-    const PixMap& pm = **GetPortPixMap(port);
-    for (int y = 0; y < img.height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(pm.baseAddr + size_t(y) * size_t(pm.rowBytes & 0x3FFF));
-      for (int x = 0; x < img.width; ++x) {
-        img.rgb.push_back(uint8_t(row[x] >> 16));
-        img.rgb.push_back(uint8_t(row[x] >> 8));
-        img.rgb.push_back(uint8_t(row[x]));
-      }
-    }
-    DisposeOffscreenPort(port);
-    return img;
-  }
+  static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
 
   // Runs event-loop passes until the X window shows `want` (or 10 s pass); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
@@ -135,15 +105,9 @@ class X11ScreenTest : public ::testing::Test {
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
   }
 
-  static xtest::XvfbServer* server_;
-  static bool started_;
-  static std::string* startError_;
   xtest::XClient client_;
   uint32_t window_ = 0;
 };
-xtest::XvfbServer* X11ScreenTest::server_ = nullptr;
-bool X11ScreenTest::started_ = false;
-std::string* X11ScreenTest::startError_ = nullptr;
 
 TEST_F(X11ScreenTest, TheWindowShowsTheComposedScreenAndItsChanges) {
   int w = 0, h = 0;

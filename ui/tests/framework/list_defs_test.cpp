@@ -20,6 +20,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
+#include "platform/tests/support/golden_png.h"
 #include "platform/lists.h"
 #include "platform/native_windows.h"
 #include "platform/memory.h"
@@ -50,21 +51,7 @@ std::string CompareWithGolden(GrafPtr port, const std::string& name) {
   const std::string path = TempDir() + "/" + name + ".png";
   DecodedPNG actual;
   if (!SavePortAsPNG(port, path.c_str()) || !ReadPNGFile(path.c_str(), &actual)) return "cannot save " + path;
-  const std::string golden = GoldenPath(name);
-  if (const char* update = std::getenv("KV_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    return WriteRGBAsPNGFile(golden.c_str(), actual.width, actual.height, actual.rgb.data()) ? std::string()
-                                                                                            : "cannot write " + golden;
-  DecodedPNG expected;
-  std::string error;
-  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-  if (expected.width != actual.width || expected.height != actual.height) return name + ": size differs";
-  for (size_t i = 0; i < actual.rgb.size(); ++i)
-    if (actual.rgb[i] != expected.rgb[i]) {
-      const size_t pixel = i / 3;
-      return name + ": first difference at (" + std::to_string(pixel % size_t(actual.width)) + ", " +
-             std::to_string(pixel / size_t(actual.width)) + "), drawn image in " + path;
-    }
-  return std::string();
+  return kvtest::CompareImageWithGolden(actual, GoldenPath(name), name, path);
 }
 
 RGBColor PixelAt(GrafPtr port, int16_t h, int16_t v) {
