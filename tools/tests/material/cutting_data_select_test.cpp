@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "tools/material/material_db.h"
+#include "tools/tests/material/material_test_home.h"
 
 namespace fs = std::filesystem;
 
@@ -49,18 +50,9 @@ void CountAlert() { ++gAlerts; }
 class CuttingDataSelectTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "kvcdsXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadConfig_ = old != nullptr;
-    if (old) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", (dir_ + "config").c_str(), 1);
-    fs::create_directories(dir_ + "config/korvanex");
-    createresfile((dir_ + "user_prefs.rsc").c_str());
-    user_ = openresfile((dir_ + "user_prefs.rsc").c_str(), fsRdWrPerm);
-    ASSERT_GT(user_, 0);
-    refnums.userDefaultsRefNum = user_;
+    home_.Open("kvcds");
+    ASSERT_FALSE(HasFatalFailure());
+    dir_ = home_.dir();
     ASSERT_TRUE(OpenMaterialDB());
     steel_ = AddFamily("Steel");
     aluminium_ = AddFamily("Aluminium");
@@ -74,11 +66,7 @@ class CuttingDataSelectTest : public ::testing::Test {
   void TearDown() override {
     SetCuttingDataAlertHook(nullptr);
     CloseMaterialDB();
-    CloseResFile(user_);
-    refnums.userDefaultsRefNum = -1;
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
+    home_.Close();
   }
   // An alloy of the steel family holding the rows.
   int16_t Alloy(const std::string& name, const std::vector<R>& rows) {
@@ -104,10 +92,8 @@ class CuttingDataSelectTest : public ::testing::Test {
     return q;
   }
 
+  materialtest::TestHome home_;
   std::string dir_;
-  int16_t user_ = -1;
-  bool hadConfig_ = false;
-  std::string savedConfig_;
   int16_t steel_ = -1, aluminium_ = -1;
 };
 

@@ -19,6 +19,7 @@
 #include "tools/material/material_db.h"
 #include "tools/material/material_edit.h"
 #include "tools/material/part_material.h"
+#include "tools/tests/material/material_test_home.h"
 
 namespace fs = std::filesystem;
 
@@ -64,18 +65,9 @@ int32_t PlugUI(int32_t, void*, int32_t) { return 7; }
 class MaterialCallbacksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "kvmcbXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadConfig_ = old != nullptr;
-    if (old) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", (dir_ + "config").c_str(), 1);
-    fs::create_directories(dir_ + "config/korvanex");
-    createresfile((dir_ + "user_prefs.rsc").c_str());
-    user_ = openresfile((dir_ + "user_prefs.rsc").c_str(), fsRdWrPerm);
-    ASSERT_GT(user_, 0);
-    refnums.userDefaultsRefNum = user_;
+    home_.Open("kvmcb");
+    ASSERT_FALSE(HasFatalFailure());
+    dir_ = home_.dir();
     ASSERT_TRUE(OpenMaterialDB());
     ClearMaterialDBCallbacks();
     ForgetCustomMaterialDBState();
@@ -90,11 +82,7 @@ class MaterialCallbacksTest : public ::testing::Test {
     ForgetCustomMaterialDBState();
     RefreshMaterialLists();
     CloseMaterialDB();
-    CloseResFile(user_);
-    refnums.userDefaultsRefNum = -1;
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
+    home_.Close();
   }
   // Steel (alloys 1018 and 4140) and Aluminium (6061).
   void Fill() {
@@ -117,10 +105,8 @@ class MaterialCallbacksTest : public ::testing::Test {
     for (int32_t i = 0; i <= 3 && done < entries; ++i, ++done) SetMaterialStringCallback(i, PlugString);
     for (int32_t i = 0; i <= 4 && done < entries; ++i, ++done) SetMaterialUICallback(i, PlugUI);
   }
+  materialtest::TestHome home_;
   std::string dir_;
-  int16_t user_ = -1;
-  bool hadConfig_ = false;
-  std::string savedConfig_;
   trPartInfo savedInfo_{};
 };
 

@@ -19,6 +19,7 @@
 #include "services/record_notes.h"
 #include "services/res_access.h"
 #include "services/sorted_array.h"
+#include "tools/tests/material/material_test_home.h"
 
 namespace fs = std::filesystem;
 
@@ -46,29 +47,16 @@ CuttingDataRow Row(int kind, const char* hardness, int tool, double depth, doubl
 class MaterialDBTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::path(::testing::TempDir()) / "kvmdbXXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl + "/";
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    hadConfig_ = old != nullptr;
-    if (old) savedConfig_ = old;
-    setenv("XDG_CONFIG_HOME", (dir_ + "config").c_str(), 1);
-    fs::create_directories(dir_ + "config/korvanex");
-    createresfile((dir_ + "user_prefs.rsc").c_str());
-    user_ = openresfile((dir_ + "user_prefs.rsc").c_str(), fsRdWrPerm);
-    ASSERT_GT(user_, 0);
-    refnums.userDefaultsRefNum = user_;
+    home_.Open("kvmdb");
+    ASSERT_FALSE(HasFatalFailure());
+    dir_ = home_.dir();
     gLog.clear();
     KvSetLogSink(&Sink);
   }
   void TearDown() override {
     CloseMaterialDB();
     KvSetLogSink(nullptr);
-    CloseResFile(user_);
-    refnums.userDefaultsRefNum = -1;
-    if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir_);
+    home_.Close();
   }
   std::string Folder() const { return dir_ + "config/korvanex/"; }
   std::string Db() const { return Folder() + "material.txt"; }
@@ -84,10 +72,8 @@ class MaterialDBTest : public ::testing::Test {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
+  materialtest::TestHome home_;
   std::string dir_;
-  int16_t user_ = -1;
-  bool hadConfig_ = false;
-  std::string savedConfig_;
 };
 
 TEST_F(MaterialDBTest, FirstRunCreatesMaterialTxtAndTheNextStartOpensIt) {
@@ -98,7 +84,7 @@ TEST_F(MaterialDBTest, FirstRunCreatesMaterialTxtAndTheNextStartOpensIt) {
             "1,        14\r\n2,4,1,MATERIAL\r\n10,0,-1\r\n1,0,0,0\r\n2,0,0,0\r\n3,0,0,0\r\n4,0,0,0\r\n5,0,0,0\r\n"
             "6,0,0,0\r\n7,0,0,0\r\n8,0,0,0\r\n9,0,0,0\r\n-1,0,0,0\r\n");
   trFileLoc loc{};
-  ASSERT_EQ(GetFileLoc(user_, kMaterialFileSlot, &loc), noErr);
+  ASSERT_EQ(GetFileLoc(home_.user(), kMaterialFileSlot, &loc), noErr);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(loc.name + 1), loc.name[0]), "ZivIRIV.txt");
   EXPECT_EQ(fs::path(loc.folder), fs::path(Folder()));
   const std::string before = Read(Db());
@@ -143,7 +129,7 @@ TEST_F(MaterialDBTest, AnEmptyFileIsReplacedWithoutMovingTheLocation) {
   std::string name;
   EXPECT_TRUE(PeekRecordFileName(Db(), &name));
   trFileLoc loc{};
-  EXPECT_NE(GetFileLoc(user_, kMaterialFileSlot, &loc), noErr);
+  EXPECT_NE(GetFileLoc(home_.user(), kMaterialFileSlot, &loc), noErr);
 }
 
 TEST_F(MaterialDBTest, UnusableDatabasesAreRefusedAndLeftAlone) {
@@ -167,7 +153,7 @@ TEST_F(MaterialDBTest, APreferredMaterialFileElsewhereIsNotUsed) {
   fs::create_directories(dir_ + "elsewhere");
   RecordFile* other = CreateRecordFile(dir_ + "elsewhere/mine.txt", 4, 1, "MATERIAL", kMaterialFileMask);
   ASSERT_TRUE(CloseRecordFile(other));
-  SaveFileLoc(user_, kMaterialFileSlot, (dir_ + "elsewhere/").c_str(), "mine.txt");
+  SaveFileLoc(home_.user(), kMaterialFileSlot, (dir_ + "elsewhere/").c_str(), "mine.txt");
   RecordFile* vido = CreateRecordFile(Folder() + "ZivIRIV.txt", 4, 1, "VIDO", kVidoFileMask);
   ASSERT_TRUE(CloseRecordFile(vido));
   ASSERT_TRUE(OpenMaterialDB());
@@ -175,7 +161,7 @@ TEST_F(MaterialDBTest, APreferredMaterialFileElsewhereIsNotUsed) {
   EXPECT_EQ(MaterialDB()->name, "VIDO");
   CloseMaterialDB();
   // The same file as the preference, typed "VIDO": used.
-  SaveFileLoc(user_, kMaterialFileSlot, (dir_ + "elsewhere/").c_str(), "mine.txt");
+  SaveFileLoc(home_.user(), kMaterialFileSlot, (dir_ + "elsewhere/").c_str(), "mine.txt");
   fs::remove(dir_ + "elsewhere/mine.txt");
   vido = CreateRecordFile(dir_ + "elsewhere/mine.txt", 4, 1, "VIDO", kVidoFileMask);
   ASSERT_TRUE(CloseRecordFile(vido));
