@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "platform/tests/support/golden_png.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "toolkit/draw/item_drawing.h"
@@ -285,16 +286,10 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
     const std::string name = lathe ? "cam_pal_lathe" : "cam_pal_mill";
     const std::string drawn = ::testing::TempDir() + name + ".png";
     ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
-    const std::string golden = std::string(KV_APP_TEST_DATA) + "/" + name + ".png";
-    if (const char* u = std::getenv("KV_UPDATE_GOLDENS"); u && std::string(u) == "1")
-      std::filesystem::copy_file(drawn, golden, std::filesystem::copy_options::overwrite_existing);
-    DecodedPNG a, b;
+    DecodedPNG shown;
     std::string error;
-    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &a, &error)) << error;
-    ASSERT_TRUE(ReadPNGFile(golden.c_str(), &b, &error)) << error;
-    EXPECT_EQ(a.width, b.width);
-    EXPECT_EQ(a.height, b.height);
-    EXPECT_TRUE(a.rgb == b.rgb) << "the palette differs from " << golden << ", drawn in " << drawn;
+    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &shown, &error)) << error;
+    EXPECT_EQ(kvtest::CompareImageWithGolden(shown, std::string(KV_APP_TEST_DATA) + "/" + name + ".png", name, drawn), "");
   }
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);
