@@ -1,12 +1,14 @@
 #include "ui/dialogs/actions_pal.h"
 
-#include "geometry/machine_def_seam.h"
 #include "display/opengl/plugin_lookup.h"
+#include "display/viewports/viewport_manager.h"
+#include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "services/port_utils.h"
+#include "services/usage_stats.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
@@ -213,7 +215,9 @@ int32_t GetActiveSimMode() { return gActiveSimMode; }
 
 void SetActiveSimMode(int32_t mode) {
   gActiveSimMode = mode;
+  if (mode == 0) RecordData(15, "Rendering", "CPR");
   if (gHooks.renderStateChanged) gHooks.renderStateChanged();
+  InvalAllWindows(true, false);
 }
 
 bool IsPluginSimMode() { return gActiveSimMode >= 1 && gActiveSimMode <= 4; }

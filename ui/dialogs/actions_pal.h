@@ -50,7 +50,7 @@ struct ActionsPalHooks {
   void (*machineSimStart)(bool on, int32_t subMode) = nullptr;
   // The program's cut-part playback (window 17) started or stopped. Empty: nothing.
   void (*cutPartPlayback)(bool on) = nullptr;
-  // The render state refreshed and every window invalidated. Empty: nothing.
+  // The shell's render state refreshed (the viewports are invalidated here). Empty: nothing.
   void (*renderStateChanged)() = nullptr;
   // The preferences module told of a mode change (request 4103). Empty: nothing.
   void (*tellPrefs)(int32_t request) = nullptr;
