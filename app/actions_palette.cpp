@@ -3,9 +3,6 @@
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
-#include "toolkit/items/dlog_items.h"
-#include "toolkit/slots/window_slot_ops.h"
-#include "toolkit/items/item_values.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/op_queries.h"
@@ -13,9 +10,16 @@
 #include "document/operations.h"
 #include "document/processes.h"
 #include "geometry/constructions/construction_io.h"
+#include "machine/def/mach_queries.h"
+#include "machine/interop/interop_services.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "post/run/posting_bridge.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "ui/dialogs/actions_pal.h"
 
 #include <initializer_list>
 
@@ -224,23 +228,44 @@ void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks) { gHooks = hooks; 
 const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }
 
 bool OpenActionsPaletteDialog() {
-  constexpr int16_t kActionsDialog = 14000;
   if (GetWindowOfNumber(kActionsWindow)) return true;
-  if (!NewDlogWindow(kActionsDialog, kActionsWindow, false)) return false;
-  auto shown = [](int16_t window) {
-    WindowPtr w = GetWindowOfNumber(window);
-    return w != nullptr && w->visible;
-  };
-  const bool simulating = gHooks.runningSimulationMode && gHooks.runningSimulationMode() != -1;
-  const bool on[kActionsItems + 1] = {false,      false,      shown(10),  shown(4),   shown(13),  shown(12),
-                                      simulating, false,      shown(52),  shown(57),  shown(122), shown(116),
-                                      shown(105), false,      shown(172), false,      false};
-  for (int16_t i = 1; i <= kActionsItems; ++i) TKInitPictureCOCO(true, on[i], kActionsWindow, i, 3, true);
-  return true;
+  ActionsPalHooks pal = GetActionsPalHooks();
+  pal.toggleItem = ToggleActionsItem;
+  pal.partOpen = IsPartOpen;
+  pal.postDialogUp = PostDialogIsUp;
+  pal.flowCount = InterOpSvc::GetMachFlowCount;
+  pal.machineKind = [] { return GetMachineKind(); };
+  SetActionsPalHooks(pal);
+  // The simulation button's mode menu and the modes are the palette's simulation state.
+  gHooks.simulationModeMenu = [] { return SimModePopUpChoice(kActionsWindow, 6); };
+  gHooks.storedSimulationMode = GetSimModePref;
+  gHooks.runningSimulationMode = GetActiveSimMode;
+  gHooks.setSimulationMode = SetActiveSimMode;
+  gHooks.stopSimulation = [] { SimulationSwitch(false); };
+  gHooks.startPlayback = [] { SimulationSwitch(true); };
+  gHooks.stopPlayback = [] { SimulationSwitch(false); };
+  return OpenNewDialog(new CActions());
+}
+
+void SyncActionsEnabling() {
+  static bool lastPartOpen = false;
+  static CActions* lastPalette = nullptr;
+  CActions* palette = CurrentActionsPal();
+  if (!palette) {
+    lastPalette = nullptr;
+    return;
+  }
+  const bool partOpen = IsPartOpen();
+  if (palette == lastPalette && partOpen == lastPartOpen) return;
+  lastPalette = palette;
+  lastPartOpen = partOpen;
+  UpdateActionsEnabling(partOpen);
 }
 
 void ToggleActionsItem(int16_t item) {
   if (item < 1 || item > kActionsItems) return;
+  // A part opened or closed since the last event: the palette's enabling follows it first.
+  SyncActionsEnabling();
   if (!TKIsItemEnabled(kActionsWindow, item)) return;
   const bool wasOff = !On(item);
   const bool native = ZMKXGetNativeMode();

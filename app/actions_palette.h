@@ -84,10 +84,12 @@ extern int16_t gEditableListEditMode;
 extern int32_t gCAMPaletteModeValue;
 
 void ToggleActionsItem(int16_t item);
-// Opens the palette's dialog (14000) into window 2 with its items as picture switches, each on
-// when what it stands for is shown (window 10 for item 2, 4 for 3, 13 for 4, 12 for 5, 52 for 8,
-// 57 for 9, 122 for 10, 116 for 11, 105 for 12, 172 for 14; item 6 while a simulation runs);
-// the palette stays hidden. False (logged) when the dialog cannot be made.
+// The palette object's items 2 to 16 follow the open part: called after every event (with the
+// menus) and before an item is toggled; nothing while the part's state is unchanged.
+void SyncActionsEnabling();
+// Makes the palette object (CActions, dialog 14000) in window 2 and gives it and the simulation
+// button's hooks their shell ends: its switches start on for what is shown, and it is placed at
+// the top right below the menu bar and shown. False (logged) when the dialog cannot be made.
 bool OpenActionsPaletteDialog();
 void OpenAnnotationPalette();
 void CloseFrontWindow(int16_t window);

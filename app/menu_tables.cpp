@@ -1,5 +1,6 @@
 #include "app/menu_tables.h"
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/pending_calls.h"
@@ -168,6 +169,7 @@ void UpdateMenus() {
   UpdateSolidToolsMenu();
   UpdateProcessFileMenu();
   UpdateJournalMenu();
+  SyncActionsEnabling();
   ZMKDrawMenuBar();
 }
 

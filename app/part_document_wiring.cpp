@@ -65,6 +65,7 @@
 #include "toolpaths/pocket/pocket_creation.h"
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/lathe/vbat_vectors.h"
+#include "toolpaths/holes/hole_module.h"
 
 #include <cstring>
 
@@ -262,6 +263,11 @@ void WirePartDocument() {
   // A missing module is no reason to stop: the choosers say so when they are used.
   RegisterAppStep("LoadPartExchange", [] {
     LoadFileDialogModule();
+    return true;
+  });
+  // The hole recognition module is looked for once; without it hole features are skipped.
+  RegisterAppStep("LoadBoreFinder", [] {
+    LoadBoreFinder();
     return true;
   });
   RegisterAppStep("UnloadPartExchange", [] {

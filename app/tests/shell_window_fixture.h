@@ -12,6 +12,7 @@
 #include "machine/def/mach_queries.h"
 #include "platform/native_windows.h"
 #include "platform/windows.h"
+#include "toolkit/wind/cwind.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ class ShellWindowTest : public apptest::AppTest {
     Reset();
   }
   void TearDown() override {
+    // The actions palette's object (made by OpenActionsPaletteDialog) goes with its window.
+    if (gWindowTable[2].window && gWindowTable[2].ownerObject && GetWindowTableHooks().deleteObject)
+      CloseSlotWindow(2);
     for (int16_t n = 0; n < kWindowCount; ++n) {
       WindowSlotRec& slot = gWindowTable[n];
       if (slot.window && IsDialog(slot.window))

@@ -61,3 +61,23 @@ resource 'TEXT' (48, "Profiler mode menu, silhouette") {
 resource 'TEXT' (45, "Profiler mode menu, cylinder") {
 	"Slice Cylinder|Section of the solids by a cylinder about the profile plane's axis"
 };
+
+resource 'TEXT' (111, "Simulation mode: cut-part rendering") {
+	"Legacy CPR"
+};
+
+resource 'TEXT' (117, "Simulation mode: machine simulation") {
+	"Machine Sim"
+};
+
+resource 'TEXT' (118, "Simulation mode: tool simulation") {
+	"Tool Sim"
+};
+
+resource 'TEXT' (119, "Simulation mode: operation simulation") {
+	"Op Sim"
+};
+
+resource 'TEXT' (120, "Simulation mode: rapid cut") {
+	"Rapid Cut"
+};

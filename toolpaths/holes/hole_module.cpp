@@ -1,16 +1,84 @@
 #include "toolpaths/holes/hole_module.h"
 
+#include "platform/modules.h"
+#include "services/folders.h"
+#include "services/log.h"
+
+#include <string>
+
 namespace {
 HoleModuleEntries gEntries;
-bool gLoaded = false;
+bool gLoaded = false;  // a double's entries are installed
+
+constexpr const char* kModuleName = "BoreFinder.so";
+constexpr const char* kEntryNames[] = {
+    "qvhf_LoadGroupInfo",    "qvhf_FreeGroupInfo",    "qvhf_GetNumGroup",      "qvhf_GetGroupNumFeat",
+    "qvhf_GetGroupInfo",     "qvhf_GetGroupFeatList", "qvhf_ReverseHole",      "qvhf_CopyPaste",
+    "qvhf_ChangeHoleWG",     "qvhf_GetNumFeat",       "qvhf_GetFeatSelected",  "qvhf_SetFeatSelected",
+    "qvhf_GetNumGroups",     "qvhf_GetGroupSelected", "qvhf_SetGroupSelected", "qvhf_CreateGroup",
+    "qvhf_CheckPart",        "qvhf_OpenFileCallback", "qvhf_ReloadBoreInfoCallback"};
+constexpr size_t kEntryCount = sizeof kEntryNames / sizeof kEntryNames[0];
+static_assert(kEntryCount == 19);
+
+ModuleRef gModule = nullptr;
+bool gTried = false;
+void* gBound[kEntryCount] = {};
+
+bool TryLoad() {
+  gTried = true;
+  char folder[1024] = {};
+  GetCatFolderPath(folder, sizeof folder);
+  ModuleRef module = LoadModuleIn(folder, kModuleName);
+  if (!module) {
+    KvLogDebug("hole recognition: no module %s in %s", kModuleName, folder);
+    return false;
+  }
+  using InitProc = int32_t (*)(int32_t*);
+  InitProc init = ModuleEntry<InitProc>(module, "init_plugin");
+  const char* missing = init ? nullptr : "init_plugin";
+  for (size_t i = 0; i < kEntryCount && !missing; ++i)
+    if (!(gBound[i] = FindModuleEntry(module, kEntryNames[i]))) missing = kEntryNames[i];
+  if (missing) {
+    KvLogDebug("hole recognition: %s has no entry %s; it is not used in this run", kModuleName, missing);
+    for (void*& entry : gBound) entry = nullptr;
+    FreeModule(module);
+    return false;
+  }
+  int32_t zero = 0;
+  init(&zero);
+  gModule = module;
+  return true;
+}
 }  // namespace
+
+int32_t CallBoreFinderDispatch() {
+  if (!gModule) return -2;
+  using DispatchProc = int32_t (*)(int32_t);
+  DispatchProc dispatch = ModuleEntry<DispatchProc>(gModule, "dispatch");
+  return dispatch ? dispatch(0) : -2;
+}
+
+void FreeBoreFinder() {
+  FreeModule(gModule);
+  gModule = nullptr;
+  for (void*& entry : gBound) entry = nullptr;
+}
+
+void ResetBoreFinderForTests() {
+  FreeBoreFinder();
+  gTried = false;
+}
 
 void SetHoleModule(const HoleModuleEntries* entries) {
   gEntries = entries ? *entries : HoleModuleEntries{};
   gLoaded = entries != nullptr;
 }
 
-bool LoadBoreFinder() { return gLoaded; }
+bool LoadBoreFinder() {
+  if (gLoaded) return true;
+  if (!gModule && !gTried) TryLoad();
+  return gModule != nullptr;
+}
 
 int32_t qv_GetHFStartDepth(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,
                            double* z) {

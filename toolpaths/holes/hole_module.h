@@ -1,8 +1,10 @@
 #pragma once
 // The hole recognition module: a loadable module outside the program that recognises holes on
-// solids and answers their levels. None ships with the program; a module (or a test's double)
-// installs its entry points here, and LoadBoreFinder answers whether one is present. Every entry
-// returns 0 on success and measures in the coordinate system it is given.
+// solids and answers their levels. None ships with the program: LoadBoreFinder looks once per
+// run for "BoreFinder.so" in the program folder, binds its "init_plugin" and its nineteen
+// "qvhf_" entries (a module lacking one is freed and never tried again), and says once in the
+// debug log why there is none. A test's double may instead install the level entries below.
+// Every entry returns 0 on success and measures in the coordinate system it is given.
 #include <cstdint>
 
 // The reference a first hole sets for the depths of the holes after it (56 bytes, the module's).
@@ -27,8 +29,14 @@ struct HoleModuleEntries {
 
 // Installs (or, with null, removes) the module's entries.
 void SetHoleModule(const HoleModuleEntries* entries);
-// True when the hole recognition module is loaded.
+// True when the hole recognition module is loaded (or a double's entries are installed).
 bool LoadBoreFinder();
+// The module's "dispatch" (0); -2 when the module is not loaded or has no "dispatch".
+int32_t CallBoreFinderDispatch();
+// Frees the module; loading is not tried again in this run.
+void FreeBoreFinder();
+// Tests: forget that loading was tried (the module, if loaded, is freed first).
+void ResetBoreFinderForTests();
 
 // The module's entries; -1 (or CS -1) when it is not loaded.
 int32_t qv_GetHFStartDepth(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,

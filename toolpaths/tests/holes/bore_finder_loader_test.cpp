@@ -1,0 +1,88 @@
+// The hole recognition module's loader over two stand-in modules copied into a private program
+// folder as "BoreFinder.so": one with every entry, one lacking "qvhf_CheckPart", and none.
+#include "toolpaths/holes/hole_module.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/modules.h"
+#include "services/folders.h"
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BoreFinderLoader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("kv_bore_finder_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    SetProgramFolder((folder_.string() + "/").c_str());
+    SetHoleModule(nullptr);
+    ResetBoreFinderForTests();
+  }
+  void TearDown() override {
+    ResetBoreFinderForTests();
+    SetProgramFolder(nullptr);
+    fs::remove_all(folder_);
+  }
+  void Install(const char* built) {
+    fs::copy_file(built, folder_ / "BoreFinder.so", fs::copy_options::overwrite_existing);
+  }
+  fs::path folder_;
+};
+
+TEST_F(BoreFinderLoader, AModuleWithEveryEntryIsLoadedOnceAndInitialisedWithZero) {
+  Install(KV_TEST_BORE_FINDER);
+  EXPECT_EQ(CallBoreFinderDispatch(), -2) << "nothing is loaded before the first use";
+  ASSERT_TRUE(LoadBoreFinder());
+  ASSERT_TRUE(LoadBoreFinder());
+  EXPECT_EQ(CallBoreFinderDispatch(), 40) << "dispatch (0) of the stand-in answers 40 + request";
+  // The stand-in keeps what init_plugin saw; the same module is reached by its full path.
+  ModuleRef same = LoadModule((folder_ / "BoreFinder.so").string());
+  ASSERT_NE(same, nullptr);
+  using Query = int32_t (*)();
+  EXPECT_EQ(ModuleEntry<Query>(same, "fake_seen_init")(), 0);
+  EXPECT_EQ(ModuleEntry<Query>(same, "fake_init_calls")(), 1);
+  FreeModule(same);
+  // Freed: not loaded again in this run.
+  FreeBoreFinder();
+  EXPECT_EQ(CallBoreFinderDispatch(), -2);
+  EXPECT_FALSE(LoadBoreFinder());
+}
+
+TEST_F(BoreFinderLoader, AModuleLackingOneEntryIsFreedAndNeverTriedAgain) {
+  Install(KV_TEST_BORE_FINDER_LACKING);
+  EXPECT_FALSE(LoadBoreFinder());
+  EXPECT_EQ(CallBoreFinderDispatch(), -2);
+  // A whole module put in its place later is not looked at in this run.
+  Install(KV_TEST_BORE_FINDER);
+  EXPECT_FALSE(LoadBoreFinder());
+  // Every level query stays refused.
+  double z = 7;
+  EXPECT_EQ(qv_GetHoleTopZ(1, 0, &z), -1);
+  EXPECT_EQ(z, 7);
+}
+
+TEST_F(BoreFinderLoader, WithoutAModuleNothingIsLoaded) {
+  EXPECT_FALSE(LoadBoreFinder());
+  EXPECT_EQ(CallBoreFinderDispatch(), -2);
+  // A double's entries still stand in for it.
+  HoleModuleEntries entries;
+  entries.getTopZ = [](int32_t, int16_t, double* z) {
+    *z = 2.5;
+    return int32_t(0);
+  };
+  SetHoleModule(&entries);
+  EXPECT_TRUE(LoadBoreFinder());
+  double z = 0;
+  EXPECT_EQ(qv_GetHoleTopZ(1, 0, &z), 0);
+  EXPECT_EQ(z, 2.5);
+  SetHoleModule(nullptr);
+}
+
+}  // namespace
