@@ -24,8 +24,6 @@ void WireCAMPalette() {
   actions.createCAMPalette = [](bool withLists) { OpenNewDialog(new CCAMPal(withLists)); };
   actions.placeCAMPalette = [] { PlaceCamPalette(); };
   SetActionsPaletteHooks(actions);
-  // The actions palette has no object of its own: the shell serves its items' hits.
-  RegisterWindowItemHandler(2, WindowItemHandler{[](int16_t, int16_t item) { ToggleActionsItem(item); }, nullptr});
   // The palette's items answer their own enabled state while it is open.
   CAMPaletteHooks cam = GetCAMPaletteHooks();
   cam.itemEnabled = [](int16_t item) { return !CurrentCAMPal() || TKIsItemEnabled(kCamPalWindow, item); };
