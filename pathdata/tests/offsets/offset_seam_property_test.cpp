@@ -107,6 +107,19 @@ Chain Circle() {
   return c;
 }
 
+// A disc of radius 10 with a slot 0.5 wide cut 4 deep into it from below, the path starting at the
+// slot's inner end. The polygon of its element ends runs clockwise: only its arc's segment tells
+// that the loop runs counter-clockwise.
+Chain SlottedDisc() {
+  const double w = 0.25, y0 = -std::sqrt(100 - w * w);
+  Chain c;
+  Push(c, Line({-w, -6, 0}, {w, -6, 0}));
+  Push(c, Line({w, -6, 0}, {w, y0, 0}));
+  Push(c, MakeArcFeature({w, y0, 0}, {-w, y0, 0}, {0, 0, 0}, 10, 1));
+  Push(c, Line({-w, y0, 0}, {-w, -6, 0}));
+  return c;
+}
+
 CFeature Piece(const CFeature& f, double t0, double t1) {
   CFeature g = f;
   g.set_start(f.point_at(t0));
@@ -171,7 +184,7 @@ Chain Star2000() { return Star(2000); }
 // edge, mid a tip, mid a hub arc. Notched rectangle: in the notch, at the rectangle's corner, on
 // the notch's wall, mid the notch's end.
 const std::vector<int> kStarStarts{0, 3, 1001, -1}, kCombStarts{0, -19, -5}, kArmStarts{0, -6, -4},
-    kNotchStarts{0, 6, -2, -9}, kCircleStarts{0, -2};
+    kNotchStarts{0, 6, -2, -9}, kCircleStarts{0, -2}, kSlotStarts{0, 1, -3};
 const Row kRows[] = {
     {"star", Star2000, kStarStarts, 0.02, 0},  {"star", Star2000, kStarStarts, 0.02, 1},
     {"star", Star2000, kStarStarts, 0.2, 0},   {"star", Star2000, kStarStarts, 0.2, 1},
@@ -188,6 +201,9 @@ const Row kRows[] = {
     {"notch", NotchedRectangle, kNotchStarts, 0.4, 0}, {"notch", NotchedRectangle, kNotchStarts, 0.4, 1},
     {"circle", Circle, kCircleStarts, 1.0, 0}, {"circle", Circle, kCircleStarts, 1.0, 1},
     {"circle", Circle, kCircleStarts, 4.0, 0}, {"circle", Circle, kCircleStarts, 4.0, 1},
+    {"slot", SlottedDisc, kSlotStarts, 0.1, 0}, {"slot", SlottedDisc, kSlotStarts, 0.1, 1},
+    {"slot", SlottedDisc, kSlotStarts, 0.3, 0}, {"slot", SlottedDisc, kSlotStarts, 0.3, 1},
+    {"slot", SlottedDisc, kSlotStarts, 1.0, 0}, {"slot", SlottedDisc, kSlotStarts, 1.0, 1},
 };
 
 class OffsetSeamTable : public OffsetSeam, public testing::WithParamInterface<Row> {};
