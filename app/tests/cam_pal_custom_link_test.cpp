@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cam_palette.h"
+#include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
@@ -13,7 +14,6 @@
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
-#include "platform/tests/support/golden_png.h"
 #include "platform/windows.h"
 #include "services/custom_op_registries.h"
 #include "services/res_access.h"
@@ -65,13 +65,8 @@ class CamPalLinkTest : public shelltest::ShellWindowTest {
     gAsked.clear();
     gShown[0] = gShown[1] = -1;
     gDragRow = 0;
-    savedApp_ = refnums.appRefNum;
-    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(main_, 0);
-    refnums.appRefNum = main_;
-    WindowTableHooks t;
-    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(t);
+    UseProgramDialogs();
+    ASSERT_FALSE(HasFatalFailure());
     ResetCamPalCustomTables();
     GetCamCustomSolidMode().DeleteEntry(-1);
     LinkCamPalCustomTiles();
@@ -101,8 +96,7 @@ class CamPalLinkTest : public shelltest::ShellWindowTest {
     for (int16_t n = 1; n <= kMaxProcesses; ++n) SetProcessFlag(n, 0);
     SetRememberedCamPalLathe(false);
     ShellWindowTest::TearDown();
-    if (main_ > 0) CloseResFile(main_);
-    refnums.appRefNum = savedApp_;
+    ReleaseProgramDialogs();
   }
   // The palette shown, as the actions palette's button leaves it.
   CCAMPal* OpenShown() {
@@ -129,7 +123,6 @@ class CamPalLinkTest : public shelltest::ShellWindowTest {
     return p->Click(e);
   }
   static Point Centre(const Rect& r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
-  int16_t main_ = -1, savedApp_ = -1;
 };
 
 TEST_F(CamPalLinkTest, RegisteredTilesAreLaidOutAndTheTablesRelayoutTheOpenPalette) {
@@ -334,23 +327,12 @@ TEST_F(CamPalLinkTest, ThePaletteDrawsTwoRegisteredTilesInBothMachineTypes) {
   RegisterTwo();
   ASSERT_EQ(qv_SetCustomTileBitmap("A", Square(gPorts, 20, RGBColor{0x2000, 0x4000, 0xC000}, RGBColor{0xFFFF, 0xFFFF, 0xFFFF})), 0);
   ASSERT_EQ(qv_SetCustomOpEventCallBack("B", 15, SquareEvent), 0);
-  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
   for (bool lathe : {false, true}) {
     SCOPED_TRACE(lathe ? "lathe" : "mill");
     p->SetMachineType(lathe, false);
     CamPalSetHotCustomTile(-1);
     CamPalSetHotCustomTile(1);
-    InvalWindowRect(w, &w->portRect);
-    DrawDialog(w);
-    TKDrawVisibleItems(kCamPalWindow);
-    p->Update();
-    const std::string name = lathe ? "cam_pal_custom_lathe" : "cam_pal_custom_mill";
-    const std::string drawn = ::testing::TempDir() + name + ".png";
-    ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
-    DecodedPNG shown;
-    std::string error;
-    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &shown, &error)) << error;
-    EXPECT_EQ(kvtest::CompareImageWithGolden(shown, std::string(KV_APP_TEST_DATA) + "/" + name + ".png", name, drawn), "");
+    EXPECT_EQ(CamPalAgainstGolden(p, lathe ? "cam_pal_custom_lathe" : "cam_pal_custom_mill"), "");
   }
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);

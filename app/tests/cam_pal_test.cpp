@@ -7,6 +7,7 @@
 
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
@@ -14,7 +15,6 @@
 #include "platform/windows.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
-#include "platform/tests/support/golden_png.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "toolkit/draw/item_drawing.h"
@@ -49,13 +49,8 @@ class CamPalTest : public ShellWindowTest {
     gUtility = false;
     gKeys.clear();
     gRects.assign(8, Rect{0, 0, 0, 0});
-    savedApp_ = refnums.appRefNum;
-    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(main_, 0);
-    refnums.appRefNum = main_;
-    WindowTableHooks t;
-    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(t);
+    UseProgramDialogs();
+    ASSERT_FALSE(HasFatalFailure());
     CamPalHooks hooks;
     hooks.itemHit = [](int16_t item, const EventRecord*) { gHits.push_back(item); };
     hooks.supportsUtilityProcesses = [] { return gUtility; };
@@ -70,15 +65,13 @@ class CamPalTest : public ShellWindowTest {
     if (CurrentCAMPal()) CloseSlotWindow(kCamPalWindow);
     SetRememberedCamPalLathe(false);
     ShellWindowTest::TearDown();
-    if (main_ > 0) CloseResFile(main_);
-    refnums.appRefNum = savedApp_;
+    ReleaseProgramDialogs();
   }
   CCAMPal* Open() {
     auto* p = new CCAMPal(false);
     EXPECT_TRUE(OpenNewDialog(p));
     return CurrentCAMPal();
   }
-  int16_t main_ = -1, savedApp_ = -1;
 };
 
 int16_t Width(const Rect& r) { return int16_t(r.right - r.left); }
@@ -273,23 +266,10 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   };
   SetCamPalCustomTiles(tiles);
   p->Relayout();
-  WindowPtr w = GetWindowOfNumber(kCamPalWindow);
   for (bool lathe : {false, true}) {
     SCOPED_TRACE(lathe ? "lathe" : "mill");
     p->SetMachineType(lathe, false);
-    // What the shell's update of the window does: the frame and background, the toolkit's items,
-    // then the palette's own custom tiles.
-    InvalWindowRect(w, &w->portRect);
-    DrawDialog(w);
-    TKDrawVisibleItems(kCamPalWindow);
-    p->Update();
-    const std::string name = lathe ? "cam_pal_lathe" : "cam_pal_mill";
-    const std::string drawn = ::testing::TempDir() + name + ".png";
-    ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
-    DecodedPNG shown;
-    std::string error;
-    ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &shown, &error)) << error;
-    EXPECT_EQ(kvtest::CompareImageWithGolden(shown, std::string(KV_APP_TEST_DATA) + "/" + name + ".png", name, drawn), "");
+    EXPECT_EQ(CamPalAgainstGolden(p, lathe ? "cam_pal_lathe" : "cam_pal_mill"), "");
   }
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);

@@ -11,6 +11,8 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "platform/native_windows.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "platform/windows.h"
 #include "toolkit/wind/cwind.h"
 
@@ -78,6 +80,27 @@ class ShellWindowTest : public apptest::AppTest {
                               bool visible = true) {
     return kvtest::OpenTestDialog(number, kvtest::TestItems(count), r, visible);
   }
+
+  // The program's own resource file as the application file (the dialogs of the shell's window
+  // objects live there), and a window closer that deletes a window's object, as the shell's
+  // wiring has it. ReleaseProgramDialogs closes the file and puts the application file back.
+  void UseProgramDialogs() {
+    savedApp_ = refnums.appRefNum;
+    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(main_, 0);
+    refnums.appRefNum = main_;
+    WindowTableHooks t;
+    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(t);
+  }
+  void ReleaseProgramDialogs() {
+    if (main_ > 0) CloseResFile(main_);
+    main_ = -1;
+    refnums.appRefNum = savedApp_;
+  }
+
+ private:
+  int16_t main_ = -1, savedApp_ = -1;
 };
 
 }  // namespace shelltest

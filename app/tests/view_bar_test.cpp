@@ -39,22 +39,15 @@ class ViewBarTest : public ShellWindowTest {
     ZMKXSetWindowNumber(palette_, kViewPaletteWindow);
     // The bar is dialog 414 of the program's own resource file; the window closer deletes a
     // window's object, as the shell's wiring has it.
-    savedApp_ = refnums.appRefNum;
-    main_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(main_, 0);
-    refnums.appRefNum = main_;
-    WindowTableHooks t;
-    t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(t);
+    UseProgramDialogs();
+    ASSERT_FALSE(HasFatalFailure());
   }
   void TearDown() override {
     if (IsWindowCollapsed(kViewPaletteWindow) && CurrentViewBar()) ToggleViewBar();
-    if (main_ > 0) CloseResFile(main_);
-    refnums.appRefNum = savedApp_;
+    ReleaseProgramDialogs();
     ShellWindowTest::TearDown();
   }
   WindowPtr palette_ = nullptr;
-  int16_t main_ = -1, savedApp_ = -1;
 };
 
 TEST_F(ViewBarTest, CollapsingOpensTheBarBelowThePaletteAndRestoringPutsThePaletteAboveTheBar) {
