@@ -1,10 +1,15 @@
 #include "tools/holders/holder_database.h"
 
+#include "tools/holders/holder_outlines.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cursors.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
 #include "services/folders.h"
 #include "services/alerts.h"
 #include "services/log.h"
@@ -205,6 +210,11 @@ double GetBackendGaugeOffset(int32_t kind, bool metric) {
 }
 double GetBackendGaugeOffset(int32_t kind) { return GetBackendGaugeOffset(kind, !PartInches()); }
 
+int32_t GetCurToolBackend() {
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(GetCurrentToolNumber());
+  return GetTGBackend(t ? t->GetTG() : 0);
+}
+
 // ---- Mill holders ----------------------------------------------------------------------------
 
 int32_t LoadDBMillHolders(int32_t frontType, double diameterB, double diameterA, bool inch) {
@@ -238,11 +248,21 @@ void SetCurHolderIndex(int32_t index, bool quiet) {
 
 void OnHolderSelected(int32_t index, bool reload) {
   // A closed tool dialog: the choice changes nothing on the tool.
-  if (SendToolDialogMessage(4102, 0, nullptr) == 0) return;
-  // The dialog's side (reloading the list for the dialog's tool, or applying the record's
-  // outline to it) comes with the holder outlines; see docs/pending.md.
-  (void)index;
-  (void)reload;
+  if (SendToolDialogMessage(kToolDlgIsOpen, 0, nullptr) == 0) return;
+  const int32_t current = GetCurrentToolNumber();
+  if (reload) {
+    const QVTools::QV_MillTool* mill = QVTools::GetMillTool(current);
+    if (!mill) return;
+    const bool inch = mill->GetUnits() == QVTools::kToolInch;
+    const double d = 2 * mill->GetShankRad(false);
+    // Reloading selects again, which applies the chosen holder.
+    LoadDBMillHolders(mill->GetFrontHolderType(), d, d, inch);
+    SendToolDialogMessage(kToolDlgNotice, 0, nullptr);  // kind 0: every field
+    return;
+  }
+  tlHolder rec;
+  if (CTlHolder::instance().retrieve_holder(index, &rec) != 0) return;
+  ApplyMillHolderToCurTool(rec);
 }
 
 int32_t SelectToolHolderMatch(int16_t tool) {
@@ -504,4 +524,74 @@ double GetRegisteredHolderLen(int32_t index) {
   tlHolder h;
   if (CTlHolder::instance().retrieve_holder(index, &h) != 0) return -1;
   return h.L1 + h.L2 + h.L3 + h.L4 + h.L5 + h.L6;
+}
+
+int32_t RetrieveLatheHolder(int32_t index, tLTHolder* out, tLTHolderPoly* poly) {
+  const CTlHolder& r = CTlHolder::instance();
+  if (r.num_lholders() == 0 || !out) return -1;
+  tLTHolderPoly local;
+  return r.retrieve_lholder(index, out, poly ? poly : &local);
+}
+
+int32_t FindLatheHolderMatch(double id, tLTHolder* out, tLTHolderPoly* poly) {
+  if (id <= 0 || !out) return -1;
+  tLTHolderPoly local;
+  return CTlHolder::instance().find_lholder_match(id, out, poly ? poly : &local);
+}
+
+// ---- Insert records ----------------------------------------------------------------------------
+
+int32_t RetrieveInsertRec(double id, QVTools::trInsertRecord* out) {
+  if (!out) return -1;
+  return QVTools::InsertRecordContainer::instance().retrieve_insert(id, *out);
+}
+
+void GetInsertIdRange(double* first, double* last) {
+  const auto& c = QVTools::InsertRecordContainer::instance();
+  if (first) *first = c.get_first_insert_id();
+  if (last) *last = c.get_last_insert_id();
+}
+
+int32_t GetNextInsertRec(QVTools::trInsertRecord* out) {
+  if (!out) return -1;
+  return QVTools::InsertRecordContainer::instance().get_next_insert_rec(*out);
+}
+
+int32_t CountInsertRecs() { return QVTools::InsertRecordContainer::instance().num_inserts(); }
+
+double GetInsertIdOfRec(const QVTools::trInsertRecord* rec) {
+  if (!rec) return -1;
+  return QVTools::InsertRecordContainer::instance().get_insert_from_val(*rec);
+}
+
+void ResetInsertRecs() { QVTools::InsertRecordContainer::instance().reset(); }
+
+// ---- Delayed busy cursor ----------------------------------------------------------------------
+
+DelayedBusyCursor::DelayedBusyCursor(uint32_t delay) : deadline_(TickCount() + delay) {}
+
+void DelayedBusyCursor::Step() {
+  const uint32_t now = TickCount();
+  if (!started_) {
+    // Ticks wrap at 32 bits: the deadline is reached when the distance past it is small.
+    if (int32_t(now - deadline_) < 0) return;
+    started_ = true;
+    Cursor shown;
+    ZMKXGetCurrentCursor(&shown);
+    std::memcpy(kept_, &shown, sizeof kept_);
+    lastSpin_ = now;
+    SpinCursor(32);
+    return;
+  }
+  if (now - lastSpin_ < 20) return;
+  lastSpin_ = now;
+  SpinCursor(32);
+}
+
+void DelayedBusyCursor::Finish() {
+  if (!started_) return;
+  Cursor kept;
+  std::memcpy(&kept, kept_, sizeof kept);
+  ZMKSetCursor(&kept);
+  started_ = false;
 }

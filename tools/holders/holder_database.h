@@ -47,6 +47,8 @@ void InitBackendGaugeOffsets();
 // In the part's units; 0 for a kind outside 0 to 32.
 double GetBackendGaugeOffset(int32_t kind);
 double GetBackendGaugeOffset(int32_t kind, bool metric);
+// The back-end kind of the current tool's turret group.
+int32_t GetCurToolBackend();
 
 // ---- Mill holders ----------------------------------------------------------------------------
 int32_t LoadDBMillHolders(int32_t frontType, double diameterB, double diameterA, bool inch);
@@ -102,3 +104,36 @@ int32_t GetRegisteredHolderCount(bool lathe);
 double GetRegisteredHolderID(int32_t index, bool lathe);
 // L1 + ... + L6 of the mill record at index, unconverted; -1 outside the list.
 double GetRegisteredHolderLen(int32_t index);
+// The lathe list's entry at index with its outline: 0, or -1 for an empty list or no entry.
+int32_t RetrieveLatheHolder(int32_t index, tLTHolder* out, tLTHolderPoly* poly);
+// The rank of the lathe list's entry with that id; -1 for an id of 0 or less or no match.
+int32_t FindLatheHolderMatch(double id, tLTHolder* out, tLTHolderPoly* poly);
+
+// ---- The insert records the module delivered (the container of the lathe tool code) ---------
+namespace QVTools {
+struct trInsertRecord;
+}
+int32_t RetrieveInsertRec(double id, QVTools::trInsertRecord* out);
+void GetInsertIdRange(double* first, double* last);
+int32_t GetNextInsertRec(QVTools::trInsertRecord* out);
+int32_t CountInsertRecs();
+double GetInsertIdOfRec(const QVTools::trInsertRecord* rec);
+void ResetInsertRecs();
+
+// ---- Delayed busy cursor ----------------------------------------------------------------------
+// A long loop shows the spinning cursor only once it has run for two seconds (120 ticks), then
+// steps it at most every 20 ticks; the finish puts the cursor back only when it was taken.
+class DelayedBusyCursor {
+ public:
+  // The deadline is now plus delay ticks.
+  explicit DelayedBusyCursor(uint32_t delay = 120);
+  void Step();
+  void Finish();
+  bool Started() const { return started_; }
+
+ private:
+  uint32_t deadline_;
+  uint32_t lastSpin_ = 0;
+  bool started_ = false;
+  uint8_t kept_[68] = {};  // the cursor shown when the spinning began
+};
