@@ -25,6 +25,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/classes/tool_types.h"
 #include "tools/holders/holder_database.h"
+#include "tools/holders/lathe_holder_data.h"
 #include "tools/keys/tool_info.h"
 #include "tools/profiles/cell_outlines.h"
 #include "tools/shapes/tool_shape_paths.h"
@@ -82,8 +83,20 @@ bool RegionPath(CPathRgn& rgn, CPath& out) {
 
 }  // namespace
 
+// The tool's stored holder outline; a lathe tool on a database holder without one has its
+// holder's own outline, cut to the rendered length.
+static bool HolderOutlineOf(int32_t tool, CPath& path) {
+  if (LoadToolHolderPath(path, tool)) return true;
+  const QVTools::QV_LatheTool* lathe = QVTools::GetLatheTool(tool);
+  if (!lathe || !lathe->IsDBHolder() || !IsHolderDBReady()) return false;
+  path.close();
+  if (GetHolderOutlinePath(tool, nullptr, path)) return true;
+  path.close();
+  return false;
+}
+
 bool BuildHolderPath(int32_t tool, CPath& path) {
-  if (!LoadToolHolderPath(path, tool)) return false;
+  if (!HolderOutlineOf(tool, path)) return false;
   if (!HasMotion(path)) return false;
   CPathReader r(&path);
   int direction = 2;
@@ -95,7 +108,7 @@ bool BuildHolderPath(int32_t tool, CPath& path) {
 
 bool BuildPlacedHolderPath(int32_t tool, int32_t wp, CPath& path) {
   CPath local;
-  if (!LoadToolHolderPath(local, tool) || !HasMotion(local)) {
+  if (!HolderOutlineOf(tool, local) || !HasMotion(local)) {
     local.close();
     return false;
   }
@@ -351,10 +364,7 @@ double GetLTlHolderThickness(int32_t tool) {
   // carry no thickness.
   const QVTools::QV_LatheTool* lathe = QVTools::GetLatheTool(tool);
   if (!lathe || !lathe->IsDBHolder() || !IsHolderDBReady()) return 0;
-  tLTHolder rec;
-  if (GetDBLatheHolder(lathe->GetHolderID(), &rec, nullptr) == 0) return 0;
-  const double inches = rec.shankSize;
-  return QVTools::GetPartUnits() == QVTools::kToolInch ? inches : inches * 25.4;
+  return GetToolHolderShankSize(tool);
 }
 
 // ---- Boring-bar profile -------------------------------------------------------------------------

@@ -1983,21 +1983,25 @@ resource 'DITL' (201, "Tool information") {
 };
 
 resource 'STR#' (18, "Lathe dialog titles") {
-	{	/* array StringArray: 7 elements */
+	{	/* array StringArray: 9 elements */
 		/* [1] */
-		"",
+		" shank size",
 		/* [2] */
-		"",
+		" F dimension",
 		/* [3] */
-		"",
+		" first length",
 		/* [4] */
-		"",
+		" second length",
 		/* [5] */
-		"",
+		" insert end angle",
 		/* [6] */
-		"",
+		" edge angle",
 		/* [7] */
-		"Cut side X"
+		"Cut side X",
+		/* [8] */
+		" included angle",
+		/* [9] */
+		" plunge clearance angle"
 	}
 };
 

@@ -3,6 +3,7 @@
 #include "document/op_table_utils.h"
 #include "document/processes.h"
 #include "pathdata/store/stored_path.h"
+#include "tools/holders/lathe_holder_data.h"
 
 #include <algorithm>
 
@@ -34,6 +35,4 @@ void RefreshProcessStockLevels(int16_t, int32_t) {}
 
 void RefreshProcessGroup() {}
 
-void GetHolderDescription(int32_t, char* out) {
-  if (out) out[0] = '\0';
-}
+void GetHolderDescription(int32_t tool, char* out) { DescribeLatheTool(tool, out); }

@@ -32,6 +32,6 @@ void RefreshProcessStockLevels(int16_t p, int32_t flag);
 // Refreshes the current process group's display after a feature-group entry: nothing yet.
 void RefreshProcessGroup();
 
-// The holder description of a lathe tool's holder (type, shank size, dimensions) into out
-// (256 bytes). No holder database text exists yet: an empty text.
+// The holder description of a lathe tool's holder (shank size, dimensions, angles) into out
+// (256 bytes): DescribeLatheTool.
 void GetHolderDescription(int32_t tool, char* out);

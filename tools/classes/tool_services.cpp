@@ -14,6 +14,7 @@
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/holders/holder_database.h"
+#include "tools/holders/lathe_holder_data.h"
 #include "tools/holders/tool_holders.h"
 
 using namespace QVTools;
@@ -140,8 +141,8 @@ bool IsNeutralLatheHolder(const QV_LatheTool* tool) {
   // A database holder says so itself (its flag B, FORMAT.md); without one, grooving and
   // cut-off tools sit in neutral holders.
   if (tool->IsDBHolder() && IsHolderDBReady()) {
-    tLTHolder rec;
-    if (GetDBLatheHolder(tool->GetHolderID(), &rec, nullptr) != 0) return rec.moduleValue5 != 0;
+    LatheHolderData d;
+    if (LookupLatheHolder(tool->GetHolderID(), &d, nullptr) != 0) return d.flagB != 0;
   }
   const int32_t type = tool->GetType();
   return type == 210 || type == 211;

@@ -1,6 +1,7 @@
 #include "tools/holders/holder_database.h"
 
 #include "tools/holders/holder_outlines.h"
+#include "tools/holders/lathe_holder_data.h"
 
 #include <dlfcn.h>
 
@@ -81,7 +82,7 @@ double gGaugeOffsets[33] = {
 // The lookups the lathe tool class makes go through the bridge once the database is ready.
 bool LatheHolderFromDB(double id, LatheHolderRecord* out) {
   tLTHolder h;
-  if (GetDBLatheHolder(id, &h, nullptr) == 0) return false;
+  if (LookupLatheHolderRecord(id, &h, nullptr) == 0) return false;
   out->insertAngle = h.insertAngle;
   out->cutDir = h.cutDir;
   out->maxPlungeAngle = h.maxPlungeAngle;
@@ -192,6 +193,8 @@ void CloseHolderDatabase(HolderDatabase& db) {
     SetToolKeyHooks(keys);
   }
   db.ready = 0;
+  // Records kept from this database say nothing of the next one.
+  ClearLatheHolderCache();
   if (db.module) dlclose(db.module);
   db.module = nullptr;
 }
