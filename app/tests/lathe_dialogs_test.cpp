@@ -7,6 +7,7 @@
 #include "document/process_groups.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
+#include "tools/holders/lathe_holder_data.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
 #include "tools/kinds/lathe_kinds.h"
@@ -560,11 +561,15 @@ TEST_F(LatheDialogs, ToolDescriptionStartsWithItsPositionUnlessTheHolderSaysOthe
   std::string text = "kept ";
   EXPECT_EQ(GetToolDescriptionText(8, text, 0, 3), 1);
   EXPECT_EQ(text.rfind(" 1/3\r", 0), 0u) << text;  // the list text is empty without resources
+  // Other holders keep what the caller passed; the holder description follows in every case.
   for (int32_t holder : {2, 3, 4}) {
     tool->SetHolderType(holder);
     text = "kept ";
     GetToolDescriptionText(8, text, 0, 3);
-    EXPECT_EQ(text, "kept ") << holder;
+    char described[256];
+    DescribeLatheTool(8, described);
+    EXPECT_NE(described[0], 0) << holder;
+    EXPECT_EQ(text, "kept " + std::string(described)) << holder;
   }
   QVTools::RemoveToolAtSlot(tool->GetCellIndex());
   SetToolStatus(8, 0);  // the part's tool table is the process's: later tests find no tool 8
