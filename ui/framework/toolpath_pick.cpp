@@ -31,7 +31,8 @@
 namespace {
 
 constexpr int32_t kToolpathMenuText = 41;
-constexpr int32_t kOpsTileList = 2;  // the operations list's code
+constexpr int32_t kOpsListenerCode = 2;  // the operations list's code for the plug-in calls
+constexpr int32_t kOpsListWindow = 3;
 
 struct ToolpathPickState {
   bool pickMode = false;
@@ -272,14 +273,15 @@ GeoRef ToolpathElementToGeometry(const CFeature& e) {
         rec.radius = g.radius;
         rec.dir = g.direction != 0 ? 1 : 0;
       } else {
-        // Only an arc in a plane parallel to the XY plane becomes a circle entity.
+        // Only an arc that lies in a plane (no rise along its axis) becomes a circle entity.
         Geom::Arc3D arc;
-        if (!e.get_arc(arc) || !arc.valid() || std::fabs(std::fabs(arc.axis().z) - 1) > 1e-9) return kNoGeoRef;
+        TPt3d normal;
+        if (!e.get_arc(arc) || !arc.valid() || !e.plane_normal(UnitTolerance(), &normal)) return kNoGeoRef;
         Put3(rec.start, arc.sp());
         Put3(rec.end, arc.ep());
         Put3(rec.centre, arc.cp());
         rec.radius = arc.radius();
-        rec.dir = arc.axis().z > 0 ? 1 : 0;
+        rec.dir = arc.axis().z >= 0 ? 1 : 0;
       }
       for (GeoRef& r : rec.cref) r = kNoGeoRef;
       const int32_t slot = CreateCircle(wg, rec, false);
@@ -306,7 +308,7 @@ bool ToolpathMenuChoice(int16_t entry) {
   if (gMenuHooks.setOpListCommandOp) gMenuHooks.setOpListCommandOp(op);
   switch (entry) {
     case 1:
-      ScrollTileList(kOpsTileList, op);
+      ScrollTileList(kOpsListWindow, op);
       break;
     case 2:
       DeselectAllTiles();
@@ -314,7 +316,8 @@ bool ToolpathMenuChoice(int16_t entry) {
       RefreshAfterSelection();
       break;
     case 3:
-      qv_SetTileSelect(kOpsTileList, op, 0);
+      // Without the list window (headless) its model of the selection is changed directly.
+      if (qv_SetTileSelect(kOpsListenerCode, op, 0) != 0) SetOpTileSelected(op, false);
       RefreshAfterSelection();
       break;
     case 4:
