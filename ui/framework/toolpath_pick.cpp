@@ -1,6 +1,7 @@
 #include "ui/framework/toolpath_pick.h"
 
 #include "display/geowindow/geo_repaint.h"
+#include "display/pathcache/cache_elements.h"
 #include "display/pathcache/path_pick.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "document/op_setters.h"
@@ -55,7 +56,8 @@ ToolpathMenuHooks gMenuHooks;
 // The display cache's side: its elements come here while the search runs.
 class CachePick final : public ToolpathPick {
  public:
-  void TestPoint(const TPt3d& a, const TPt3d& b, bool segment) override { RecordPathHit(a, 0, b, segment); }
+  // The cache hands its points over in the CS it stores them in.
+  void TestPoint(const TPt3d& a, const TPt3d& b, bool segment) override { RecordPathHit(a, StorageCS(), b, segment); }
   void SetFeature(const CFeature& f) override { SetPickElement(f); }
   void SetOp(int16_t op) override { SetPickOpNumber(op); }
   bool Satisfied() const override { return IsToolpathPickDone(); }
