@@ -4,6 +4,7 @@
 #include "display/pathcache/cache_elements.h"
 #include "display/pathcache/path_pick.h"
 #include "display/pathcache/toolpath_refresh.h"
+#include "document/op_kinds.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -307,7 +308,9 @@ void PrepareToolpathMenu(MenuHandle menu) {
 bool ToolpathMenuChoice(int16_t entry) {
   const int16_t op = GetPickedOp();
   if (op < 1 || entry < 1 || entry > 7) return false;
-  if (gMenuHooks.setOpListCommandOp) gMenuHooks.setOpListCommandOp(op);
+  // The operations list's commands act on the picked operation for this choice.
+  const int16_t savedTarget = GetOpMenuTarget();
+  SetOpMenuTarget(op);
   switch (entry) {
     case 1:
       ScrollTileList(kOpsListWindow, op);
@@ -335,6 +338,7 @@ bool ToolpathMenuChoice(int16_t entry) {
       RunOnPickedOnly(op, 5);
       break;
   }
+  SetOpMenuTarget(savedTarget);
   return true;
 }
 

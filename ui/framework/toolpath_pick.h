@@ -55,9 +55,8 @@ bool ToolpathMenuChoice(int16_t entry);
 // What the operation menu reaches of the shell; empty members do nothing.
 struct ToolpathMenuHooks {
   // The operations list's commands (1 operation data, 2 utility markers, 5 to geometry, 7 redo)
-  // on the operation set by SetOpListCommandOp.
+  // on the operations list's menu target, which the choice makes the picked operation.
   void (*opListCommand)(int32_t command) = nullptr;
-  void (*setOpListCommandOp)(int16_t op) = nullptr;
   // The operations list window drawn again after its selection changed.
   void (*refreshOpList)() = nullptr;
 };

@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+// The program's string table: the ui tests name it; other areas' tests find it in the program folder.
+#ifndef KV_STRING_TABLE_FILE
+#define KV_STRING_TABLE_FILE KV_PROGRAM_DIR "/uitext.rsc"
+#endif
+
 namespace pickstest {
 
 // The world origin in local and global coordinates.

@@ -2,6 +2,7 @@
 // menu over a picked operation (its commands recorded through the shell's hooks).
 #include "ui/tests/framework/select_other_fixture.h"
 
+#include "document/op_kinds.h"
 #include "document/op_tile_list_state.h"
 #include "geometry/entity_access.h"
 #include "pathdata/elements/feature_geom.h"
@@ -32,6 +33,7 @@ class ToolpathPickTest : public PickTest {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(path_.open(2, -1));
     SetPickedOp(-1);
+    SetOpMenuTarget(-1);
     DeselectAllTiles();
     gCommands.clear();
   }
@@ -50,7 +52,6 @@ class ToolpathPickTest : public PickTest {
     std::vector<int16_t> selected;  // the operations selected when it ran
   };
   static inline std::vector<Command> gCommands;
-  static inline int16_t gCommandOp = 0;
   static std::vector<int16_t> SelectedOps() {
     std::vector<int16_t> out;
     for (int16_t op = 1; op <= 20; ++op)
@@ -59,8 +60,7 @@ class ToolpathPickTest : public PickTest {
   }
   static void RecordCommands() {
     ToolpathMenuHooks h;
-    h.setOpListCommandOp = [](int16_t op) { gCommandOp = op; };
-    h.opListCommand = [](int32_t command) { gCommands.push_back({command, gCommandOp, SelectedOps()}); };
+    h.opListCommand = [](int32_t command) { gCommands.push_back({command, GetOpMenuTarget(), SelectedOps()}); };
     SetToolpathMenuHooks(h);
   }
 };
@@ -195,6 +195,7 @@ TEST_F(ToolpathPickTest, TheOperationMenuActsOnThePickedOperationOnly) {
     // Redo and to-geometry run with the picked operation alone selected; the selection comes back.
     if (c.entry >= 6) EXPECT_EQ(gCommands[0].selected, std::vector<int16_t>{5});
     EXPECT_EQ(SelectedOps(), (std::vector<int16_t>{2, 9}));
+    EXPECT_EQ(GetOpMenuTarget(), -1) << "the list's own target comes back";
   }
 
   // Select only this one, then deselect it.
