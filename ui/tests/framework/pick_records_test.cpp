@@ -3,7 +3,12 @@
 // (world origin at local (100, 75), 8 pixels per unit, y upward).
 #include "ui/tests/framework/select_other_fixture.h"
 
+#include "geometry/curve_data.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/le_codec.h"
 #include "geometry/select_list.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/tests/curve_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +230,42 @@ TEST_F(PickSearchTest, DimensionsAreFoundByTheirLinesAndText) {
   SetDisplayBarItem(14, 0);
   PickList hidden;
   EXPECT_FALSE(CollectDimensionPicks(Point{65, 100}, hidden));
+}
+
+TEST_F(PickSearchTest, CurvesAndTextsAreFoundWhereTheyLie) {
+  // The arch x = 3t, y = 3t(1 - t): its top (1.5, 0.75) lies at local (112, 69).
+  InstallCurveStoreHooks();
+  const int32_t slot = CreateCurve(wg_, curvetest::Arch());
+  ASSERT_GT(slot, 0);
+  PickList top;
+  EXPECT_TRUE(CollectGeometryPicks(Point{69, 112}, top, 0xFF));
+  ASSERT_EQ(top.Count(), 1);
+  EXPECT_EQ(top.picks[0].geo, (GeoRef{slot, kGeoCurve}));
+  EXPECT_EQ(top.picks[0].kind, kPickKindCurve);
+  PickList under;  // (1.5, 0): 6 pixels below the top, inside the arch
+  EXPECT_FALSE(CollectGeometryPicks(Point{75, 112}, under, 0xFF));
+
+  // A text whose rectangle runs from world (-2, 1), 40 pixels wide and 16 high.
+  InstallAnnotationServices();
+  SetDisplayBarItem(14, 1);
+  uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI16(rec + textrec::kCS, GetCurCS());
+  lecodec::PutF64(rec + textrec::kAnchor, -2);
+  lecodec::PutF64(rec + textrec::kAnchor + 8, 1);
+  lecodec::PutI16(rec + textrec::kHeight, 16);
+  lecodec::PutI16(rec + textrec::kWidth, 40);
+  GetWGAnnotations(wg_)->AddText(rec, "over");
+  PickList in;
+  EXPECT_TRUE(CollectTextPicks(Point{75, 100}, in));
+  ASSERT_EQ(in.Count(), 1);
+  EXPECT_EQ(in.picks[0].geo, (GeoRef{1, kGeoText}));
+  EXPECT_EQ(in.picks[0].kind, kPickKindText);
+  PickList out;
+  EXPECT_FALSE(CollectTextPicks(Point{75, 140}, out));
+  SetDisplayBarItem(14, 0);
+  PickList hidden;
+  EXPECT_FALSE(CollectTextPicks(Point{75, 100}, hidden));
+  SetCurveSplineHooks(CurveSplineHooks{});
 }
 
 TEST_F(PickSearchTest, PickingAnEntityReplacesOrExtendsTheSelection) {
