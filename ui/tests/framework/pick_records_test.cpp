@@ -268,6 +268,33 @@ TEST_F(PickSearchTest, CurvesAndTextsAreFoundWhereTheyLie) {
   SetCurveSplineHooks(CurveSplineHooks{});
 }
 
+TEST_F(PickSearchTest, SolidPicksComeWhileSolidsAreShownAndMergeByBodyWithoutFaceSelection) {
+  SetPickSearch(0x10, [](Point, PickList& l) {
+    for (auto [body, face] : {std::pair{2, 10}, std::pair{2, 11}, std::pair{3, 10}}) {
+      PickRec p = MakeEntityPick(GeoRef{body, kGeoSolid}, kPickKindFace);
+      p.subId = face;
+      l.Add(p);
+    }
+    return true;
+  });
+  PickList off;
+  EXPECT_FALSE(off.CollectSolidPicks(kOriginLocal)) << "display-options items 6 and 7 off";
+  SetDisplayBarItem(6, 1);
+  SetDisplayBarItem(7, 1);
+  PickList merged;
+  EXPECT_TRUE(merged.CollectSolidPicks(kOriginLocal));
+  ASSERT_EQ(merged.Count(), 2);
+  EXPECT_EQ(merged.picks[0].kind, kPickKindSolid);
+  EXPECT_EQ(merged.picks[0].geo.slot, 2);
+  EXPECT_EQ(merged.picks[1].geo.slot, 3);
+  SetDisplayBarItem(4, 1);  // face selection
+  PickList faces;
+  faces.CollectSolidPicks(kOriginLocal);
+  ASSERT_EQ(faces.Count(), 3);
+  EXPECT_EQ(faces.picks[1].kind, kPickKindFace);
+  EXPECT_EQ(faces.picks[1].subId, 11);
+}
+
 TEST_F(PickSearchTest, PickingAnEntityReplacesOrExtendsTheSelection) {
   const GeoRef l1 = Line(0, 0, 1, 0), l2 = Line(0, 1, 1, 1);
   PickGeoAtPoint(l1, 1, false, 0, kOriginLocal);
