@@ -23,6 +23,7 @@
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
 #include "app/cam_pal_wiring.h"
+#include "app/select_other_wiring.h"
 #include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
@@ -225,6 +226,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireWindowOpenCommands();
   WireDisplayPeriphery();
   WireCAMPalette();
+  WireSelectOther();
   WireAutoTrace();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

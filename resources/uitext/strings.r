@@ -81,3 +81,19 @@ resource 'TEXT' (119, "Simulation mode: operation simulation") {
 resource 'TEXT' (120, "Simulation mode: rapid cut") {
 	"Rapid Cut"
 };
+
+resource 'TEXT' (39, "Pick kinds") {
+	"Point|Line|Circle|Curve|Dimen|Text|Solid|Face|Edge|Wire|Tool Path|Prof Path|Surface|Hole"
+};
+
+resource 'TEXT' (40, "Pick kind formats") {
+	"Point %d|Line %d|Circle %d|Curve %d|Dimen %d|Text %d|Solid %s (%d)|Face %s (%d) %x|Edge %s (%d) %x|Wire %d %x|Tool Path %d %d|Prof Path %d %d|Surface %s (%d)|Hole %d"
+};
+
+resource 'TEXT' (41, "Toolpath operation menu") {
+	"Find Op|Select Only This Op|Deselect Op|Op Data...|Utility Markers...|Redo Op|Op to Geometry||"
+};
+
+resource 'TEXT' (42, "Select Other submenu title") {
+	"Select Other"
+};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/menu_tracking.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
@@ -280,6 +282,44 @@ TEST_F(X11PopUpMenuTest, TheEntryUnderTheMouseWhenTheButtonComesUpIsTheChoice) {
   QueueMouseState(start, false);
   EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), 0);
   EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
+}
+
+std::vector<MenuTrackingInfo> gTracked;
+
+TEST_F(X11PopUpMenuTest, AMenuTrackingCallbackHearsTheTrackingAndEachEntryLit) {
+  gTracked.clear();
+  ZMKXApplicationDelegate(nullptr, kDelegateMenuTracking, [](const MenuTrackingInfo& i) { gTracked.push_back(i); });
+  const Point start{RowMiddle(2), kInside};
+  for (Point p : {start, Point{RowMiddle(3), kInside}, Point{20, 20} /* off the menu: nothing lit */,
+                  Point{RowMiddle(5), kInside}}) {
+    QueueMouseState(p, true);
+    QueueMouseState(p, true);  // held a moment on each place
+  }
+  QueueMouseState(Point{RowMiddle(5), kInside}, false);
+  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 5);
+  ZMKXApplicationDelegate(nullptr, kDelegateMenuTracking, nullptr);
+  // Tracking begins first and ends last; between them the entries lit as the tracker saw the
+  // mouse: the start entry first, the release's entry last, never one off the menu.
+  ASSERT_GE(gTracked.size(), 4u);
+  EXPECT_EQ(gTracked.front().menuID, 0);
+  EXPECT_EQ(gTracked.front().item, 1 << 16);
+  EXPECT_EQ(gTracked.back().menuID, 0);
+  EXPECT_EQ(gTracked.back().item, 2 << 16);
+  std::vector<int32_t> lit;
+  for (size_t i = 1; i + 1 < gTracked.size(); ++i) {
+    EXPECT_EQ(gTracked[i].menuID, kMenuId);
+    lit.push_back(gTracked[i].item);
+  }
+  EXPECT_EQ(lit.front(), 2);
+  EXPECT_EQ(lit.back(), 5);
+  EXPECT_TRUE(std::is_sorted(lit.begin(), lit.end())) << "in the order the mouse went down the menu";
+  // Without a callback the menu is followed all the same.
+  ClearQueuedMouseStates();
+  gTracked.clear();
+  QueueMouseState(start, true);
+  QueueMouseState(start, false);
+  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 2);
+  EXPECT_TRUE(gTracked.empty());
 }
 
 // A person's gesture through the server: the press on the start entry shows the menu over the

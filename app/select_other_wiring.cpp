@@ -1,0 +1,33 @@
+#include "app/select_other_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/op_tile_commands.h"
+#include "services/callback_lists.h"
+#include "ui/framework/select_other.h"
+#include "ui/framework/toolpath_pick.h"
+
+namespace {
+
+constexpr int16_t kGeoWindowNumber = 9;
+
+void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
+
+void GeoWindowClick(EventRecord* event, int16_t windowNumber) {
+  if (event && windowNumber == kGeoWindowNumber)
+    ResetSelectOther(EventHasPrimaryModifier(event), EventHasControlKey(event), EventHasSecondaryModifier(event),
+                     EventHasOptionOnly(event));
+  if (gPrevContentClick) gPrevContentClick(event, windowNumber);
+}
+
+}  // namespace
+
+void WireSelectOther() {
+  InstallToolpathPicking();
+  ToolpathMenuHooks menu;
+  menu.opListCommand = [](int32_t command) { HandleOpTileCommand(command, false); };
+  SetToolpathMenuHooks(menu);
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.doContentClick, GeoWindowClick, gPrevContentClick);
+  SetEventPendingHooks(events);
+}

@@ -1,0 +1,92 @@
+// Select Other and tool-path picking as the program wires them: a click in the geometry window
+// passes its modifiers to the submenu before it goes on, and the operation menu over a picked tool
+// path reaches the operations list's commands on the picked operation.
+#include "app/event_pending.h"
+#include "app/op_tile_commands.h"
+#include "app/select_other_wiring.h"
+#include "document/op_kinds.h"
+#include "platform/events.h"
+#include "ui/framework/toolpath_pick.h"
+#include "ui/tests/framework/select_other_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<int16_t> gClicks;
+std::vector<int16_t> gEdited;
+
+class SelectOtherWiring : public pickstest::PickTest {
+ protected:
+  void SetUp() override {
+    PickTest::SetUp();
+    if (HasFatalFailure()) return;
+    savedEvents_ = GetEventPendingHooks();
+    savedOpHooks_ = GetOpTileCommandHooks();
+    EventPendingHooks events = savedEvents_;
+    events.doContentClick = [](EventRecord*, int16_t n) { gClicks.push_back(n); };
+    SetEventPendingHooks(events);
+    WireSelectOther();
+    gClicks.clear();
+    gEdited.clear();
+  }
+  void TearDown() override {
+    SetEventPendingHooks(savedEvents_);
+    SetOpTileCommandHooks(savedOpHooks_);
+    SetToolpathMenuHooks(ToolpathMenuHooks{});
+    SetPickedOp(-1);
+    SetOpMenuTarget(-1);
+    PickTest::TearDown();
+  }
+  static EventRecord Click(int16_t modifiers) {
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = pickstest::kOriginGlobal;
+    e.modifiers = uint16_t(modifiers);
+    return e;
+  }
+  EventPendingHooks savedEvents_;
+  OpTileCommandHooks savedOpHooks_;
+};
+
+TEST_F(SelectOtherWiring, AClickInTheGeometryWindowKeepsTheCurrentPickOnlyWithTheControlKey) {
+  LineThroughOrigin(0, 1);
+  const GeoRef circle = CircleThroughOrigin(2);
+  MenuHandle menu = NewContextMenu(0);
+  auto choose = [&] {
+    ASSERT_TRUE(BuildSelectOtherMenu(pickstest::kOriginGlobal, menu));
+    ASSERT_TRUE(HandleSelectOtherChoice(SubmenuOf(menu, CountMItems(menu)), 2));
+    ASSERT_EQ(GetSelectOtherPick().geo, circle);
+  };
+  choose();
+  EventRecord control = Click(controlKey);
+  DoContentClick(&control, 9);
+  EXPECT_EQ(GetSelectOtherPick().geo, circle);
+  EXPECT_TRUE(IsSelectOtherControlClick());
+  EXPECT_TRUE(GetSelectOtherGroups().empty()) << "every click disposes the submenus";
+  // A click in another window leaves it alone; a plain click in window 9 forgets it.
+  choose();
+  EventRecord plain = Click(0);
+  DoContentClick(&plain, 3);
+  EXPECT_EQ(GetSelectOtherPick().geo, circle);
+  DoContentClick(&plain, 9);
+  EXPECT_EQ(GetSelectOtherPick().kind, 0);
+  EXPECT_FALSE(IsSelectOtherControlClick());
+  // The click goes on to what handled clicks before.
+  EXPECT_EQ(gClicks, (std::vector<int16_t>{9, 3, 9}));
+}
+
+TEST_F(SelectOtherWiring, TheOperationMenuRunsTheListsCommandsOnThePickedOperation) {
+  EXPECT_NE(GetPickSearch(0x400), nullptr) << "tool paths are among the pick searches";
+  OpTileCommandHooks ops;
+  ops.editOp = [](int16_t op) { gEdited.push_back(op); };
+  SetOpTileCommandHooks(ops);
+  EXPECT_FALSE(ToolpathMenuChoice(4));
+  SetPickedOp(12);
+  EXPECT_TRUE(ToolpathMenuChoice(4));  // "Op Data..."
+  EXPECT_EQ(gEdited, std::vector<int16_t>{12});
+}
+
+}  // namespace
