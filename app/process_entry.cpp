@@ -3,6 +3,7 @@
 #include "app/window_layout_wiring.h"
 
 #include "app/auto_trace.h"
+#include "app/context_menu_wiring.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/display_periphery_wiring.h"
@@ -226,6 +227,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WireCAMPalette();
   WireAutoTrace();
+  WireContextMenus();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -6,6 +6,7 @@
 
 #include "platform/events.h"
 #include "platform/windows.h"
+#include "platform/menu_tracking.h"
 #include "platform/x11/x11_screen.h"
 
 namespace {
@@ -211,6 +212,7 @@ int32_t X11TrackPopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_t po
     const int16_t under = PopUpMenuEntryAt(menu, place, where);
     if (under != shown) {
       shown = under;
+      if (under > 0) RaiseMenuTrackingItem((*menu)->menuID, under);
       DrawPopUpMenu(picture, menu, place, under);
       SetX11ScreenOverlay(picture, &place.frame);
       PresentX11Screen();
