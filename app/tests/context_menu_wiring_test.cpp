@@ -26,6 +26,7 @@
 #include "document/op_services.h"
 #include "document/processes/process_list_menu.h"
 #include "platform/menus.h"
+#include "platform/tests/scratch_res_file.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "plugins/script/script_player.h"
@@ -33,7 +34,9 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "toolkit/dlog/cdlog.h"
 #include "ui/dialogs/actions_pal.h"
+#include "ui/dialogs/cam_pal.h"
 #include "ui/dialogs/cam_pal_menu.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/dialogs/context_menu_owners.h"
@@ -263,6 +266,49 @@ TEST_F(ContextMenuWiring, TheActionsPalettesSimulationButtonChoosesTheModeThroug
   a.contextMenu(2, ItemPoint(2, 5), 5);  // not the simulation button: no menu
   EXPECT_EQ(GetSimModePref(), 2);
   ResetSimulationState();
+}
+
+TEST_F(ContextMenuWiring, TheCAMPalettesMenuShowsAndHidesTheProcessManagerAndKeepsItsFlag) {
+  static std::vector<std::string> ran;
+  ran.clear();
+  CamPalMenuHooks hooks;
+  hooks.redoAllOperations = [](int32_t mode) { ran.push_back("redo all " + S(mode)); };
+  hooks.reorderOperations = [] { ran.push_back("reorder"); };
+  SetCamPalMenuHooks(hooks);
+  // Without a palette entry 1 has nothing to keep its flag in.
+  CamPalToggleTaskManager(1);
+  EXPECT_FALSE(IsProcessManagerShown());
+
+  ScratchResFile defaults;  // the palette keeps its flag among its stored defaults
+  const int16_t savedDefaults = refnums.defaultRefNum;
+  refnums.defaultRefNum = defaults.Ref();
+  WindowTableHooks t;
+  t.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+  SetWindowTableHooks(t);
+  ASSERT_TRUE(OpenNewDialog(new CCAMPal(false)));
+  auto state = [] {
+    MenuHandle m = GetMenu(kCamPalMenu);
+    EXPECT_NE(m, nullptr);
+    ProcessManagerMenuCallback(m);
+    int16_t mark = 0;
+    GetItemMark(m, 1, &mark);
+    const std::string s = std::string(mark == checkMark ? "checked" : "plain") + (IsMenuItemEnabled(m, 1) ? "" : " off");
+    DisposeMenu(m);
+    return s;
+  };
+  EXPECT_EQ(state(), "plain") << "without the module the manager may be shown";
+  for (const char* expected : {"checked", "plain", "checked"}) {
+    PostMenuChoice(kCamPalMenu, 1);
+    DoContextMenu(Point{100, 100}, 13, false, 0);
+    EXPECT_EQ(state(), expected);
+  }
+  PostMenuChoice(kCamPalMenu, 3);
+  DoContextMenu(Point{100, 100}, 13, false, 0);
+  PostMenuChoice(kCamPalMenu, 4);
+  DoContextMenu(Point{100, 100}, 13, false, 0);
+  EXPECT_EQ(ran, (std::vector<std::string>{"redo all 0", "reorder"}));
+  CloseSlotWindow(kCamPalWindow);
+  refnums.defaultRefNum = savedDefaults;
 }
 
 class ContextMenuScript : public ContextMenuWiring {

@@ -5,6 +5,8 @@
 // resource file holds.
 #include "ui/dialogs/context_menu.h"
 
+#include "ui/dialogs/context_menu_owners.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +22,8 @@
 #include "platform/windows.h"
 #include "services/log.h"
 #include "services/res_access.h"
+#include "solids/profiles/profile_commands.h"
+#include "solids/windows/history_options.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -307,6 +311,77 @@ TEST_F(ContextMenuTest, AMenuNoResourceFileHoldsShowsNothingAndIsLogged) {
   EXPECT_TRUE(logged);
   refnums.appRefNum = program_;
   refnums.lumStrRefNum = language_;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gRan;
+
+TEST_F(ContextMenuTest, TheProfilersMenuMapsItsEntriesAndTheExtensionAnswersFirst) {
+  gRan.clear();
+  ProfilerCommandHooks p;
+  p.extendMenu = [](ProfilerMenu& menu) { menu.appended.push_back({"Extra", 42}); };
+  p.extensionCommand = [](int32_t command) {
+    gRan.push_back("command " + S(command));
+    return true;
+  };
+  SetProfilerCommandHooks(p);
+  GeoMenuExtension x;
+  x.append = [](MenuHandle menu, Point where) {
+    appendmenu(menu, "Picks");
+    gRan.push_back("append at " + S(where.v) + "," + S(where.h));
+  };
+  x.choose = [](int16_t menuId, int16_t entry) {
+    gRan.push_back("extension " + S(menuId) + " " + S(entry));
+    return menuId == 7001;
+  };
+  SetGeoMenuExtension(x);
+
+  MenuHandle m = GetMenu(503);
+  ASSERT_NE(m, nullptr);
+  const int16_t base = CountMItems(m);
+  ASSERT_EQ(base, 7);
+  GeoProfilerMenuPrepare(m, 503, -1);
+  char text[256];
+  getmenuitemtext(m, 8, text);
+  EXPECT_STREQ(text, "Extra");
+  getmenuitemtext(m, 9, text);
+  EXPECT_STREQ(text, "Picks");
+  for (int16_t entry : {5, 6, 7}) EXPECT_FALSE(IsMenuItemEnabled(m, entry)) << "no profile paths: " << entry;
+  DisposeMenu(m);
+
+  GeoProfilerMenuChoose(8, 503);   // the profiler's own appended entry: its command
+  GeoProfilerMenuChoose(1, 503);   // an entry of the menu: its number
+  GeoProfilerMenuChoose(2, 7001);  // the extension's submenu
+  GeoProfilerMenuChoose(9, 503);   // the extension's item beyond the profiler's entries
+  EXPECT_EQ(gRan, (std::vector<std::string>{"append at 0,0", "extension 503 8", "command 42", "extension 503 1",
+                                            "command 1", "extension 7001 2", "extension 503 9"}));
+  SetGeoMenuExtension(GeoMenuExtension{});
+  SetProfilerCommandHooks(ProfilerCommandHooks{});
+}
+
+TEST_F(ContextMenuTest, TheHistoryMenuChecksItsTwoDisplayOptions) {
+  struct Case {
+    bool a, b;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    HistoryDisplayOptionA(c.a);
+    HistoryDisplayOptionB(c.b);
+    MenuHandle m = GetMenu(306);
+    ASSERT_NE(m, nullptr);
+    HistoryMenuPrepare(m, 306, -1);
+    int16_t mark4 = 0, mark5 = 0;
+    GetItemMark(m, 4, &mark4);
+    GetItemMark(m, 5, &mark5);
+    EXPECT_EQ(mark4 == checkMark, c.a);
+    EXPECT_EQ(mark5 == checkMark, c.b);
+    DisposeMenu(m);
+  }
+  EXPECT_TRUE(HistoryDisplayOptionA(-1)) << "-1 reads";
+  HistoryDisplayOptionA(0);
+  HistoryDisplayOptionB(0);
 }
 
 }  // namespace
