@@ -3,6 +3,8 @@
 // server's XTest pointer while the window is read back from another connection.
 #include "platform/x11/x11_popup_menu.h"
 
+#include "platform/menu_tracking.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -280,6 +282,30 @@ TEST_F(X11PopUpMenuTest, TheEntryUnderTheMouseWhenTheButtonComesUpIsTheChoice) {
   QueueMouseState(start, false);
   EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), 0);
   EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
+}
+
+std::vector<std::string> gTracking;
+
+TEST_F(X11PopUpMenuTest, TheTrackingDelegateHearsEachEntryThatComesUnderTheMouse) {
+  ZMKXApplicationDelegate(nullptr, kMenuTrackingDelegate, [](const MenuTrackingInfo* info) {
+    gTracking.push_back(info->menuId == 0 ? "phase " + std::to_string(uint32_t(info->item) >> 16)
+                                          : std::to_string(info->item));
+  });
+  gTracking.clear();
+  const Point start{RowMiddle(2), kInside};
+  // Over the start entry, the disabled one (not reported: it cannot be chosen), Rapid, outside
+  // the menu, then Slow, where the button comes up.
+  for (const auto& [p, down] : std::vector<std::pair<Point, bool>>{{start, true},
+                                                                    {{RowMiddle(3), kInside}, true},
+                                                                    {{RowMiddle(5), kInside}, true},
+                                                                    {{20, 20}, true},
+                                                                    {{RowMiddle(1), kInside}, true},
+                                                                    {{RowMiddle(1), kInside}, false}})
+    QueueMouseState(p, down);
+  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 1);
+  ZMKXApplicationDelegate(nullptr, kMenuTrackingDelegate, nullptr);
+  ClearQueuedMouseStates();
+  EXPECT_EQ(gTracking, (std::vector<std::string>{"phase 1", "2", "5", "1", "phase 2"}));
 }
 
 // A person's gesture through the server: the press on the start entry shows the menu over the
