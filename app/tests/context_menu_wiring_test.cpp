@@ -24,11 +24,14 @@
 #include "app/toolkit_wiring.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
+#include "document/processes.h"
 #include "document/processes/process_list_menu.h"
 #include "platform/menus.h"
 #include "platform/tests/scratch_res_file.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profiler_state.h"
 #include "plugins/script/script_player.h"
 #include "services/res_access.h"
 #include "toolkit/table/window_table.h"
@@ -188,6 +191,35 @@ TEST_F(ContextMenuWiring, AControlClickInTheGeometryWindowOrATileListOpensItsMen
   }
 }
 
+TEST_F(ContextMenuWiring, InTheGeometryWindowAClickOnAProfilerPathOpensTheProfilersMenu) {
+  Record();
+  ContextMenuOwner o = GetContextMenuOwner(9, false);
+  SetContextMenuOwner(9, true, o);
+  const ProfilerViewHooks saved = GetProfilerViewHooks();
+  ProfilerViewHooks v = saved;
+  // A path lies under the window's left 200 pixels.
+  v.hitProfilePath = [](Point pt, int16_t* path) {
+    *path = pt.h < 200 ? 0 : -1;
+    return pt.h < 200;
+  };
+  SetProfilerViewHooks(v);
+  struct Case {
+    bool profilerOn;
+    int16_t h;  // local
+    const char* menu;
+  };
+  const Case cases[] = {{true, 100, "menu 503 -1"}, {true, 300, "menu 311 -1"}, {false, 100, "menu 311 -1"}};
+  for (const Case& c : cases) {
+    SetProfilerMode(c.profilerOn ? 1 : 0);
+    gCalls.clear();
+    EventRecord e = Click(Point{int16_t(60 + 50), int16_t(600 + c.h)}, true);
+    GetEventPendingHooks().doContentClick(&e, 9);
+    EXPECT_EQ(gCalls, std::vector<std::string>{c.menu}) << c.profilerOn << "/" << c.h;
+  }
+  SetProfilerMode(0);
+  SetProfilerViewHooks(saved);
+}
+
 TEST_F(ContextMenuWiring, TheToolListsRowMenuAppendsItsEntryAndAnswersThroughTheToolList) {
   static std::vector<std::string> opened;
   opened.clear();
@@ -232,6 +264,45 @@ TEST_F(ContextMenuWiring, TheToolListsRowMenuAppendsItsEntryAndAnswersThroughThe
     EXPECT_EQ(opened, c.opened) << c.item << "/" << c.entry;
     InitMenus();
   }
+}
+
+TEST_F(ContextMenuWiring, TheProcessListsRowsFindTheirProcessThroughTheTileList) {
+  static std::vector<std::string> opened;
+  opened.clear();
+  ProcessListMenuHooks h = GetProcessListMenuHooks();
+  h.openMoveTo = [](int32_t row) { opened.push_back("move " + S(row)); };
+  h.openFind = [](int32_t row) { opened.push_back("find " + S(row)); };
+  SetProcessListMenuHooks(h);
+  InitProcessList();
+  NewProcessSlot(5);  // shown at row item 4: tile 4 + 4 - 3, the list's second row
+  SetProcessStatus(5, 2);
+  struct Case {
+    int16_t item, menu, entry;
+    const char* appended;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {4, 342, 1, "Save Processes...", {"move 2"}},
+      {4, 342, 2, "Save Processes...", {"find 2"}},
+      {5, 340, 1, "Open Processes...", {"find 3"}},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    MenuHandle m = GetMenu(c.menu);
+    ASSERT_NE(m, nullptr);
+    const int16_t base = CountMItems(m);
+    ProcessRowMenuPrepare(m, c.menu, c.item);
+    char text[256];
+    getmenuitemtext(m, int16_t(base + 2), text);
+    EXPECT_STREQ(text, c.appended) << c.item;
+    DisposeMenu(m);
+    PostMenuChoice(c.menu, c.entry);
+    EventRecord e = Click(ItemPoint(5, c.item), true);
+    GetEventPendingHooks().handleDialogEvent(&e);
+    EXPECT_EQ(opened, c.opened) << c.item << "/" << c.entry;
+    InitMenus();
+  }
+  DisposeProcessList();
 }
 
 TEST_F(ContextMenuWiring, TheOperationsListsRowsAnswerThroughTheTileCommandsOnTheRowsOperation) {
