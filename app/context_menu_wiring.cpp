@@ -8,6 +8,7 @@
 #include "document/processes/process_list_menu.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "solids/profiles/profile_markers.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "toolkit/draw/item_looks.h"
@@ -16,6 +17,9 @@
 #include "ui/dialogs/cam_pal_menu.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/dialogs/context_menu_owners.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -88,6 +92,44 @@ int16_t OpAtPoint(Point where) {
   return -1;
 }
 
+// The profiler markers' menu (window 14 with the variant flag): the marker set hands its entries
+// and the checked one, and takes back the chosen entry.
+struct MarkerMenu {
+  const std::vector<std::string>* items = nullptr;
+  int32_t checked = 0;
+  int32_t chosen = 0;
+};
+MarkerMenu gMarkerMenu;
+
+void MarkerMenuPrepare(MenuHandle menu, int16_t, int16_t) {
+  if (!menu || !gMarkerMenu.items) return;
+  while (CountMItems(menu) > 0) DeleteMenuItem(menu, 1);
+  for (const std::string& text : *gMarkerMenu.items) {
+    appendmenu(menu, " ");
+    setmenuitemtext(menu, CountMItems(menu), text.c_str());
+  }
+  if (gMarkerMenu.checked > 0) CheckItem(menu, int16_t(gMarkerMenu.checked), true);
+}
+
+void MarkerMenuChoose(int16_t entry) { gMarkerMenu.chosen = entry; }
+
+// The marker set's context menu at a pixel of the geometry window.
+int32_t ShowMarkerMenu(Point pt, int16_t type, const std::vector<std::string>& items, int32_t checked) {
+  if (type != kMarkerContextMenu || items.empty()) return 0;
+  Point where = pt;
+  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
+    GrafPtr saved = GetQDPort();
+    SetPort(w);
+    LocalToGlobal(&where);
+    SetPort(saved);
+  }
+  gMarkerMenu = MarkerMenu{&items, checked, 0};
+  DoContextMenu(where, kMarkerContextMenu, true, 0);
+  const int32_t chosen = gMarkerMenu.chosen;
+  gMarkerMenu = MarkerMenu{};
+  return chosen;
+}
+
 }  // namespace
 
 bool RouteContextClick(const EventRecord* event) {
@@ -121,6 +163,13 @@ void WireContextMenus() {
   ops.prepare = OpsRowMenuPrepare;
   ops.choosePoint = OpsRowMenuChoose;
   SetContextMenuOwner(kOpsWindow, false, ops);
+  ContextMenuOwner markers;
+  markers.prepare = MarkerMenuPrepare;
+  markers.choose = MarkerMenuChoose;
+  SetContextMenuOwner(kMarkerContextMenu, true, markers);
+  MarkerViewHooks view = GetMarkerViewHooks();
+  view.contextMenu = ShowMarkerMenu;
+  SetMarkerViewHooks(view);
   ContextMenuOwner chart = GetContextMenuOwner(kSyncWindow, false);
   chart.prepare = OpsRowMenuPrepare;
   SetContextMenuOwner(kSyncWindow, false, chart);

@@ -30,6 +30,7 @@
 #include "platform/tests/scratch_res_file.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "solids/profiles/profile_markers.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "plugins/script/script_player.h"
@@ -74,6 +75,7 @@ class ContextMenuWiring : public shelltest::ShellWindowTest {
     savedActions_ = GetActionsPalHooks();
     savedProcesses_ = GetProcessListMenuHooks();
     savedContext_ = GetContextMenuHooks();
+    savedMarkers_ = GetMarkerViewHooks();
     savedToolkit_ = GetToolkitHooks();
     savedApp_ = refnums.appRefNum;
     savedLang_ = refnums.lumStrRefNum;
@@ -112,6 +114,7 @@ class ContextMenuWiring : public shelltest::ShellWindowTest {
     SetOpServiceHooks(OpServiceHooks{});
     ClearContextMenuOwners();
     SetContextMenuHooks(savedContext_);
+    SetMarkerViewHooks(savedMarkers_);
     SetToolkitHooks(savedToolkit_);
     SetProcessListMenuHooks(savedProcesses_);
     SetActionsPalHooks(savedActions_);
@@ -154,6 +157,7 @@ class ContextMenuWiring : public shelltest::ShellWindowTest {
   ActionsPalHooks savedActions_{};
   ProcessListMenuHooks savedProcesses_{};
   ContextMenuHooks savedContext_{};
+  MarkerViewHooks savedMarkers_{};
   ToolkitHooks savedToolkit_{};
   int16_t main_ = -1, lang_ = -1, savedApp_ = -1, savedLang_ = -1;
 };
@@ -218,6 +222,42 @@ TEST_F(ContextMenuWiring, InTheGeometryWindowAClickOnAProfilerPathOpensTheProfil
   }
   SetProfilerMode(0);
   SetProfilerViewHooks(saved);
+}
+
+TEST_F(ContextMenuWiring, TheProfilerMarkersMenuShowsTheSetsEntriesAndAnswersTheChosenOne) {
+  const MarkerViewHooks& v = GetMarkerViewHooks();
+  ASSERT_NE(v.contextMenu, nullptr);
+  static std::vector<std::string> shown;
+  // A look at the menu as the marker set's entries left it, after its own preparation.
+  const ContextMenuOwner own = GetContextMenuOwner(14, true);
+  static ContextPrepareProc ownPrepare = nullptr;
+  ownPrepare = own.prepare;
+  ContextMenuOwner spy = own;
+  spy.prepare = [](MenuHandle menu, int16_t id, int16_t hot) {
+    ownPrepare(menu, id, hot);
+    shown.clear();
+    for (int16_t i = 1; i <= CountMItems(menu); ++i) {
+      char text[256];
+      getmenuitemtext(menu, i, text);
+      int16_t mark = 0;
+      GetItemMark(menu, i, &mark);
+      shown.push_back(std::string(text) + (mark == checkMark ? " (checked)" : ""));
+    }
+  };
+  SetContextMenuOwner(14, true, spy);
+  const std::vector<std::string> items{"Single Feature", "Offset..."};
+  struct Case {
+    int32_t checked;
+    int16_t queued;  // 0: dismissed
+    int32_t answer;
+  };
+  for (const Case c : {Case{1, 2, 2}, Case{0, 1, 1}, Case{0, 0, 0}}) {
+    if (c.queued) PostMenuChoice(318, c.queued);
+    EXPECT_EQ(v.contextMenu(Point{40, 50}, 14, items, c.checked), c.answer);
+    EXPECT_EQ(shown, (std::vector<std::string>{c.checked ? "Single Feature (checked)" : "Single Feature", "Offset..."}));
+    InitMenus();
+  }
+  EXPECT_EQ(v.contextMenu(Point{40, 50}, 9, items, 0), 0) << "another type";
 }
 
 TEST_F(ContextMenuWiring, TheToolListsRowMenuAppendsItsEntryAndAnswersThroughTheToolList) {
