@@ -3,6 +3,7 @@
 #include "app/window_layout_wiring.h"
 
 #include "app/auto_trace.h"
+#include "app/context_menu_wiring.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/display_periphery_wiring.h"
@@ -226,8 +227,10 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireWindowOpenCommands();
   WireDisplayPeriphery();
   WireCAMPalette();
-  WireSelectOther();
   WireAutoTrace();
+  WireContextMenus();
+  // After the context menus: its click reset must run before their control-click routing.
+  WireSelectOther();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -4,6 +4,7 @@
 #include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
 #include "services/callback_lists.h"
+#include "ui/dialogs/context_menu.h"
 #include "ui/framework/select_other.h"
 #include "ui/framework/toolpath_pick.h"
 
@@ -30,4 +31,9 @@ void WireSelectOther() {
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.doContentClick, GeoWindowClick, gPrevContentClick);
   SetEventPendingHooks(events);
+  // The geometry window's menus end with Select Other and hand its choices here first.
+  GeoMenuExtension extension;
+  extension.append = [](MenuHandle menu, Point where) { BuildSelectOtherMenu(where, menu); };
+  extension.choose = HandleSelectOtherChoice;
+  SetGeoMenuExtension(extension);
 }

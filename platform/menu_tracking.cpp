@@ -1,30 +1,32 @@
 #include "platform/menu_tracking.h"
 
-#include <map>
-
 namespace {
-std::map<int32_t, ApplicationDelegateProc>& Delegates() {
-  static std::map<int32_t, ApplicationDelegateProc> delegates;
-  return delegates;
-}
+
+MenuTrackingProc gTracking = nullptr;
 
 void Raise(const MenuTrackingInfo& info) {
-  if (ApplicationDelegateProc proc = GetApplicationDelegate(kDelegateMenuTracking)) proc(info);
+  // The procedure may remove itself (a choice ends the preview): read it once per report.
+  if (MenuTrackingProc proc = gTracking) proc(&info);
 }
+
 }  // namespace
 
-void ZMKXApplicationDelegate(WindowRecord*, int32_t kind, ApplicationDelegateProc proc) {
-  if (proc)
-    Delegates()[kind] = proc;
-  else
-    Delegates().erase(kind);
+void ZMKXApplicationDelegate(WindowRecord*, int16_t kind, MenuTrackingProc proc) {
+  if (kind == kMenuTrackingDelegate) gTracking = proc;
 }
 
-ApplicationDelegateProc GetApplicationDelegate(int32_t kind) {
-  const auto it = Delegates().find(kind);
-  return it == Delegates().end() ? nullptr : it->second;
+MenuTrackingProc GetMenuTrackingDelegate() { return gTracking; }
+
+void RaiseMenuTrackingItem(int16_t menuId, int16_t item) {
+  MenuTrackingInfo info;
+  info.menuId = menuId;
+  info.item = item;
+  Raise(info);
 }
 
-void RaiseMenuTrackingBegins() { Raise(MenuTrackingInfo{0, int32_t(uint32_t(kMenuTrackingBegins) << 16)}); }
-void RaiseMenuTrackingEnds() { Raise(MenuTrackingInfo{0, int32_t(uint32_t(kMenuTrackingEnds) << 16)}); }
-void RaiseMenuHighlight(int16_t menuID, int16_t item) { Raise(MenuTrackingInfo{menuID, item}); }
+void RaiseMenuTrackingPhase(int16_t phase) {
+  MenuTrackingInfo info;
+  info.menuId = 0;
+  info.item = int32_t(uint32_t(uint16_t(phase)) << 16);
+  Raise(info);
+}

@@ -1,32 +1,33 @@
 #pragma once
-// The application delegate's callbacks: a window's owner asks to hear what the toolbox does
-// while it follows the mouse through a menu (kind 14: tracking begins, an entry is highlighted,
-// tracking ends). The pop-up tracking of a display back-end raises them while it shows a menu;
-// headless nothing raises them except a caller that plays the toolbox's part.
+// The toolbox's application delegate callbacks: a window can install a procedure that the
+// toolbox calls while something of its own goes on. Kind 14 is the menu tracking of a pop-up:
+// it is told when the tracking begins, each time an entry comes under the mouse, and when the
+// tracking ends (a choice made or not). The pop-up tracking (PopUpMenuSelect) raises the
+// begin and end reports around every pop-up it shows or answers, and the X window's tracker the
+// highlights as the mouse moves; headless, a caller may raise a highlight itself.
+//
+// One procedure per kind: a second install replaces the first; installing none removes it.
 #include <cstdint>
 
 struct WindowRecord;
 
-// What a menu-tracking report holds: a menu id and an item; with menu id 0 the upper 16 bits of
-// the item give the phase (1 tracking begins, 2 tracking ends).
+constexpr int16_t kMenuTrackingDelegate = 14;
+
+enum : int16_t { kMenuTrackingBegins = 1, kMenuTrackingEnds = 2 };
+
+// What a report holds: with a menu id the entry under the mouse (item); with menu id 0 the
+// upper 16 bits of item give the phase (kMenuTrackingBegins, kMenuTrackingEnds).
 struct MenuTrackingInfo {
-  int16_t menuID = 0;
+  int16_t menuId = 0;
   int32_t item = 0;
 };
+using MenuTrackingProc = void (*)(const MenuTrackingInfo* info);
 
-enum : int32_t {
-  kDelegateMenuTracking = 14,
-  kMenuTrackingBegins = 1,
-  kMenuTrackingEnds = 2,
-};
-
-using ApplicationDelegateProc = void (*)(const MenuTrackingInfo& info);
-
-// Installs the callback of `kind` for `window` (null callback: removes it). One callback per kind.
-void ZMKXApplicationDelegate(WindowRecord* window, int32_t kind, ApplicationDelegateProc proc);
-ApplicationDelegateProc GetApplicationDelegate(int32_t kind);
-
-// Reports to the installed kind-14 callback, if any.
-void RaiseMenuTrackingBegins();
-void RaiseMenuTrackingEnds();
-void RaiseMenuHighlight(int16_t menuID, int16_t item);
+// Installs (proc) or removes (null) the window's procedure of that kind. Only kind 14 is
+// served; other kinds are ignored.
+void ZMKXApplicationDelegate(WindowRecord* window, int16_t kind, MenuTrackingProc proc);
+// The procedure of kind 14, null when none.
+MenuTrackingProc GetMenuTrackingDelegate();
+// Reports to the installed procedure (nothing when none): an entry under the mouse, or a phase.
+void RaiseMenuTrackingItem(int16_t menuId, int16_t item);
+void RaiseMenuTrackingPhase(int16_t phase);

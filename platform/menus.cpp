@@ -1,5 +1,7 @@
 #include "platform/menus.h"
 
+#include "platform/menu_tracking.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -549,10 +551,15 @@ int32_t MenuSelect(Point) {
 
 int32_t PopUpMenuSelect(MenuHandle menu, int16_t top, int16_t left, int16_t popUpItem) {
   if (!menu || !*menu) return 0;
+  // The window that follows the tracking (the menu-tracking delegate) sees it begin and end
+  // whether the choice comes from the live mouse or the queue.
+  RaiseMenuTrackingPhase(kMenuTrackingBegins);
   // A queued choice wins over the live mouse, as queued mouse states win over a back-end's pump:
   // a test or a caller that queued one gets it whatever display is open.
-  if (M().choices.empty() && M().popUpTracker) return M().popUpTracker(menu, top, left, popUpItem);
-  return TakeQueuedChoice();
+  const int32_t choice = M().choices.empty() && M().popUpTracker ? M().popUpTracker(menu, top, left, popUpItem)
+                                                                 : TakeQueuedChoice();
+  RaiseMenuTrackingPhase(kMenuTrackingEnds);
+  return choice;
 }
 
 void SetPopUpMenuTracker(PopUpMenuTracker tracker) { M().popUpTracker = tracker; }

@@ -40,6 +40,8 @@ class ScratchResFile {
     ASSERT_EQ(ResError(), noErr);
   }
 
+  int16_t Ref() const { return ref_; }
+
  private:
   std::string dir_;
   int16_t ref_ = -1;

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "platform/events.h"
-#include "platform/menu_tracking.h"
 #include "platform/windows.h"
+#include "platform/menu_tracking.h"
 #include "platform/x11/x11_screen.h"
 
 namespace {
@@ -205,8 +205,6 @@ int32_t X11TrackPopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_t po
   const PopUpMenuPlace place = PlacePopUpMenu(menu, top, left, popUpItem);
   CGrafPtr picture = NewOffscreenPort(&place.frame, 32);
   if (!picture) return 0;
-  // The owner of a menu-tracking callback hears the tracking begin, each entry lit and the end.
-  RaiseMenuTrackingBegins();
   int16_t shown = -1;
   Point where{};
   for (;;) {
@@ -214,7 +212,7 @@ int32_t X11TrackPopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_t po
     const int16_t under = PopUpMenuEntryAt(menu, place, where);
     if (under != shown) {
       shown = under;
-      if (under > 0) RaiseMenuHighlight((*menu)->menuID, under);
+      if (under > 0) RaiseMenuTrackingItem((*menu)->menuID, under);
       DrawPopUpMenu(picture, menu, place, under);
       SetX11ScreenOverlay(picture, &place.frame);
       PresentX11Screen();
@@ -231,6 +229,5 @@ int32_t X11TrackPopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_t po
   SetX11ScreenOverlay(nullptr, nullptr);
   PresentX11Screen();
   DisposeOffscreenPort(picture);
-  RaiseMenuTrackingEnds();
   return entry > 0 ? int32_t((int32_t((*menu)->menuID) << 16) | uint16_t(entry)) : 0;
 }

@@ -522,9 +522,9 @@ resource 'STR#' (6, "File messages") {
 		/* [132] */
 		"",
 		/* [133] */
-		"",
+		"Edit Tool...",
 		/* [134] */
-		"",
+		"Holders...",
 		/* [135] */
 		"Save Processes...",
 		/* [136] */

@@ -28,6 +28,9 @@ resource 'STR#' (148, "Toolpath check") {
 		"A feed move that does not follow a rapid finds the cutting marker on."
 	}
 };
+# Window 123: the dialogs tour opens it as the tools tile, and every context menu opens it
+# hidden as the host of its pop-up (item 1, at the top-left corner, so that the pop-up shows
+# just below and right of the click).
 resource 'DLOG' (15014, "Tool tile") {
 	{60, 60, 200, 360},
 	movableDBoxProc,
@@ -39,21 +42,26 @@ resource 'DLOG' (15014, "Tool tile") {
 	alertPositionMainScreen
 };
 resource 'DITL' (15014, "Tool tile") {
-	{	/* array DITLarray: 3 elements */
+	{	/* array DITLarray: 4 elements */
 		/* [1] */
+		{0, 0, 18, 160},
+		UserItem {
+			enabled
+		},
+		/* [2] */
 		{104, 210, 124, 290},
 		Button {
 			enabled,
 			"Close"
 		},
-		/* [2] */
-		{12, 10, 30, 290},
+		/* [3] */
+		{22, 10, 40, 290},
 		StaticText {
 			disabled,
 			"Tools of the part"
 		},
-		/* [3] */
-		{40, 10, 92, 290},
+		/* [4] */
+		{44, 10, 96, 290},
 		UserItem {
 			enabled
 		}

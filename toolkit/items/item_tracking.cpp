@@ -13,7 +13,34 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/table/window_table.h"
 
+#include <vector>
+
 namespace {
+
+// The submenu an entry opens (its command byte hMenuCmd, its mark the id), when that menu
+// exists; 0 otherwise.
+int16_t SubmenuOfEntry(MenuHandle menu, int16_t entry) {
+  int16_t cmd = 0;
+  GetItemCmd(menu, entry, &cmd);
+  if (cmd != hMenuCmd) return 0;
+  int16_t id = 0;
+  GetMenuItemHierarchicalID(menu, entry, &id);
+  return id != 0 && GetMenuHandle(id) ? id : int16_t(0);
+}
+
+// The entries leading from menu to its submenu `target` (nested submenus followed, each menu
+// once); false when target is not reached.
+bool SubmenuPath(MenuHandle menu, int16_t target, std::vector<int16_t>* path, int depth = 0) {
+  if (!menu || !*menu || depth > 8) return false;
+  for (int16_t entry = 1; entry <= CountMenuItems(menu); ++entry) {
+    const int16_t sub = SubmenuOfEntry(menu, entry);
+    if (sub == 0 || sub == (*menu)->menuID) continue;
+    path->push_back(entry);
+    if (sub == target || SubmenuPath(GetMenuHandle(sub), target, path, depth + 1)) return true;
+    path->pop_back();
+  }
+  return false;
+}
 
 // Sets the dialog's port for a tracking loop and puts the caller's back.
 class PortScope {
@@ -229,8 +256,23 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     // An entry the menu does not have keeps the selection too (setting it would fall back on 1).
     MenuHandle menu = r->data.popUp.menu;
     if (hooks.scriptPopUpChoice && hooks.scriptPopUpChoice(item, &entry) && entry > 0 && menu && *menu &&
-        entry <= CountMenuItems(menu) && TKSetPopUpValue(window, item, entry, false))
-      choice = entry;
+        entry <= CountMenuItems(menu)) {
+      // An entry that opens a submenu is followed by the line choosing in that submenu.
+      MenuHandle at = menu;
+      int16_t sub = SubmenuOfEntry(at, entry);
+      while (sub != 0 && entry > 0) {
+        at = GetMenuHandle(sub);
+        entry = 0;
+        if (!hooks.scriptPopUpChoice(item, &entry) || entry < 1 || entry > CountMenuItems(at)) entry = 0;
+        if (entry > 0) sub = SubmenuOfEntry(at, entry);
+      }
+      if (entry > 0 && at == menu && TKSetPopUpValue(window, item, entry, false)) {
+        choice = entry;
+      } else if (entry > 0 && at != menu && IsMenuItemEnabled(at, entry)) {
+        choice = entry;
+        if (outMenuId) *outMenuId = (*at)->menuID;
+      }
+    }
   } else {
     MenuHandle menu = r->data.popUp.menu;
     if (!menu || !*menu || CountMenuItems(menu) == 0) return 0;
@@ -249,8 +291,20 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     const int16_t chosenMenu = int16_t(result >> 16);
     const int16_t entry = int16_t(result & 0xFFFF);
     if (outMenuId) *outMenuId = chosenMenu;
-    if (chosenMenu == menuId && entry > 0 && TKSetPopUpValue(window, item, entry, false)) choice = entry;
-    if (hooks.journalPopUpChoice) hooks.journalPopUpChoice(window, item, choice);
+    std::vector<int16_t> path;
+    if (chosenMenu == menuId && entry > 0 && TKSetPopUpValue(window, item, entry, false)) {
+      choice = entry;
+    } else if (chosenMenu != menuId && entry > 0 && SubmenuPath(menu, chosenMenu, &path)) {
+      // A choice in one of the menu's own submenus is the choice; the selection stays.
+      choice = entry;
+    }
+    if (hooks.journalPopUpChoice) {
+      // A submenu's choice is recorded as the entries that lead to it, then the entry, so that
+      // the script's lines replay it level by level.
+      if (choice != 0)
+        for (int16_t step : path) hooks.journalPopUpChoice(window, item, step);
+      hooks.journalPopUpChoice(window, item, choice);
+    }
   }
   if (drawAfter) TKDrawPopUp(w, item);
   return choice;

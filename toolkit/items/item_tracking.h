@@ -34,4 +34,10 @@ bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack);
 // another menu (the plug-in entries' submenus) keeps it and answers 0. The journal is told the
 // answer. With drawAfter the item is redrawn. A disabled item, another kind or a menu without
 // entries answers 0 at once.
+//
+// Submenus of the PopUp's menu (entries that open one, followed to any depth): an enabled entry
+// chosen in one of them is the answer, with that submenu's id in *outMenuId, and the selection
+// stays. The journal is told the entries that lead to it and then the entry, one line each, and
+// a script answers the same way: an entry that opens a submenu takes the next line for the entry
+// in it. (A script's choice of the PopUp's own menu leaves *outMenuId at 0.)
 int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outMenuId);

@@ -298,6 +298,80 @@ TEST_F(PopUpTracking, WhileAScriptPlaysItsLineChoosesAndNoMenuIsShown) {
   EXPECT_TRUE(gPop.journal.empty()) << "a played choice is not journaled again";
 }
 
+// A script's pop-up lines for item 9 in order, for the submenu tests.
+std::vector<int16_t> gLines;
+
+TEST_F(PopUpTracking, AChoiceInOneOfTheMenusSubmenusAnswersItsEntryAndMenu) {
+  // Entry 2 of menu 600 opens 610, whose entry 1 opens 611; menu 601 is no submenu of 600.
+  MenuHandle top = TKGetPopUpMenu(kWin, 9);
+  MenuHandle sub = newmenu(610, "Sub");
+  appendmenu(sub, " ");
+  setmenuitemtext(sub, 1, "Deeper");
+  SetMenuItemHierarchicalID(sub, 1, 611);
+  appendmenu(sub, "Plain;(Off");
+  MenuHandle deeper = newmenu(611, "Deeper");
+  appendmenu(deeper, "A;B");
+  SetMenuItemHierarchicalID(top, 2, 610);
+  InsertMenu(sub, hierMenu);
+  InsertMenu(deeper, hierMenu);
+  struct Case {
+    int16_t menu, entry;  // queued
+    int16_t answer, menuOut;
+    std::vector<std::string> journal;
+  };
+  const std::string w = std::to_string(kWin) + "/9/";
+  const Case cases[] = {
+      {610, 2, 2, 610, {w + "2", w + "2"}},
+      {611, 2, 2, 611, {w + "2", w + "1", w + "2"}},
+      {610, 3, 0, 0, {w + "0"}},   // a disabled entry of the submenu
+      {601, 1, 0, 601, {w + "0"}},  // a menu the pop-up does not open
+  };
+  for (const Case& c : cases) {
+    gPop.journal.clear();
+    PostMenuChoice(c.menu, c.entry);
+    int16_t menuOut = -1;
+    EXPECT_EQ(TKTrackPopUp(kWin, 9, false, &menuOut), c.answer) << c.menu << "/" << c.entry;
+    EXPECT_EQ(menuOut, c.menuOut) << c.menu << "/" << c.entry;
+    EXPECT_EQ(TKGetPopUpValue(kWin, 9), 2) << "a submenu's choice keeps the selection";
+    EXPECT_EQ(gPop.journal, c.journal) << c.menu << "/" << c.entry;
+  }
+
+  // The same choices from a script: one line per level.
+  gPop.script = true;
+  ToolkitHooks h = GetToolkitHooks();
+  h.scriptPopUpChoice = [](int16_t item, int16_t* entry) {
+    if (item != 9 || gLines.empty()) return false;
+    *entry = gLines.front();
+    gLines.erase(gLines.begin());
+    return true;
+  };
+  SetToolkitHooks(h);
+  struct ScriptCase {
+    std::vector<int16_t> lines;
+    int16_t answer, menuOut;
+  };
+  const ScriptCase scripted[] = {
+      {{2, 2}, 2, 610},
+      {{2, 1, 1}, 1, 611},
+      {{2}, 0, 0},      // no line for the submenu
+      {{2, 9}, 0, 0},   // an entry the submenu does not have
+      {{2, 3}, 0, 0},   // a disabled entry
+      {{3}, 3, 0},      // the menu's own entry
+  };
+  for (const ScriptCase& c : scripted) {
+    gLines = c.lines;
+    int16_t menuOut = -1;
+    EXPECT_EQ(TKTrackPopUp(kWin, 9, false, &menuOut), c.answer) << c.lines.size();
+    EXPECT_EQ(menuOut, c.menuOut) << c.lines.size();
+    EXPECT_TRUE(gLines.empty()) << "every line was played";
+  }
+  SetMenuItemHierarchicalID(top, 2, 0);
+  DeleteMenu(610);
+  DeleteMenu(611);
+  DisposeMenu(sub);
+  DisposeMenu(deeper);
+}
+
 TEST_F(PopUpTracking, DisabledItemsOtherKindsAndEmptyMenusAnswerNothing) {
   PostMenuChoice(600, 3);
   TKEnableItem(kWin, 9, false);

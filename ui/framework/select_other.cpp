@@ -57,7 +57,7 @@ Point ToLocal(Point global) {
   return global;
 }
 
-void RemoveTrackingCallback() { ZMKXApplicationDelegate(GetGeoWindow(), kDelegateMenuTracking, nullptr); }
+void RemoveTrackingCallback() { ZMKXApplicationDelegate(GetGeoWindow(), kMenuTrackingDelegate, nullptr); }
 
 bool IdInUse(int16_t id) { return GetMenuHandle(id) != nullptr || S().groups.count(id) != 0; }
 
@@ -258,7 +258,7 @@ bool BuildSelectOtherMenu(Point where, MenuHandle menu) {
   ZMKInsertMenu(sub, hierMenu);
   s.index = -1;
   s.click = where;
-  ZMKXApplicationDelegate(GetGeoWindow(), kDelegateMenuTracking, TrackSelectOtherItem);
+  ZMKXApplicationDelegate(GetGeoWindow(), kMenuTrackingDelegate, TrackSelectOtherItem);
   return true;
 }
 
@@ -387,10 +387,11 @@ void DisposeSelectOtherMenus() {
   s.groups.clear();
 }
 
-void TrackSelectOtherItem(const MenuTrackingInfo& info) {
+void TrackSelectOtherItem(const MenuTrackingInfo* info) {
+  if (!info) return;
   SelectOtherState& s = S();
-  if (info.menuID == 0) {
-    const uint32_t phase = uint32_t(info.item) >> 16;
+  if (info->menuId == 0) {
+    const uint32_t phase = uint32_t(info->item) >> 16;
     if (phase == kMenuTrackingBegins) {
       s.tracking = true;
     } else if (phase == kMenuTrackingEnds) {
@@ -404,7 +405,7 @@ void TrackSelectOtherItem(const MenuTrackingInfo& info) {
     return;
   }
   if (!s.tracking) return;
-  const auto it = s.groups.find(info.menuID);
+  const auto it = s.groups.find(info->menuId);
   if (it == s.groups.end()) return;
   if (!s.preview) {
     if (IsGLActive()) {
@@ -416,8 +417,8 @@ void TrackSelectOtherItem(const MenuTrackingInfo& info) {
     s.preview = true;
   }
   const PickList& picks = it->second.picks;
-  if (info.item >= 1 && info.item <= picks.Count()) {
-    SelectPick(picks.picks[size_t(info.item - 1)]);
+  if (info->item >= 1 && info->item <= picks.Count()) {
+    SelectPick(picks.picks[size_t(info->item - 1)]);
     RedrawGeoWindow(9, true, false);
   }
 }

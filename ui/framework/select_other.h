@@ -37,7 +37,7 @@ void SelectPick(const PickRec& pick);
 void SaveAndClearSelection();
 void RestoreSelection();
 void DisposeSelectOtherMenus();
-void TrackSelectOtherItem(const MenuTrackingInfo& info);
+void TrackSelectOtherItem(const MenuTrackingInfo* info);
 
 const PickRec& GetSelectOtherPick();
 int32_t GetSelectOtherPickIndex();

@@ -3,9 +3,10 @@
 // server's XTest pointer while the window is read back from another connection.
 #include "platform/x11/x11_popup_menu.h"
 
+#include "platform/menu_tracking.h"
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "platform/events.h"
-#include "platform/menu_tracking.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
@@ -284,42 +284,28 @@ TEST_F(X11PopUpMenuTest, TheEntryUnderTheMouseWhenTheButtonComesUpIsTheChoice) {
   EXPECT_EQ(QueuedMouseStatesLeft(), 2u);
 }
 
-std::vector<MenuTrackingInfo> gTracked;
+std::vector<std::string> gTracking;
 
-TEST_F(X11PopUpMenuTest, AMenuTrackingCallbackHearsTheTrackingAndEachEntryLit) {
-  gTracked.clear();
-  ZMKXApplicationDelegate(nullptr, kDelegateMenuTracking, [](const MenuTrackingInfo& i) { gTracked.push_back(i); });
+TEST_F(X11PopUpMenuTest, TheTrackingDelegateHearsEachEntryThatComesUnderTheMouse) {
+  ZMKXApplicationDelegate(nullptr, kMenuTrackingDelegate, [](const MenuTrackingInfo* info) {
+    gTracking.push_back(info->menuId == 0 ? "phase " + std::to_string(uint32_t(info->item) >> 16)
+                                          : std::to_string(info->item));
+  });
+  gTracking.clear();
   const Point start{RowMiddle(2), kInside};
-  for (Point p : {start, Point{RowMiddle(3), kInside}, Point{20, 20} /* off the menu: nothing lit */,
-                  Point{RowMiddle(5), kInside}}) {
-    QueueMouseState(p, true);
-    QueueMouseState(p, true);  // held a moment on each place
-  }
-  QueueMouseState(Point{RowMiddle(5), kInside}, false);
-  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 5);
-  ZMKXApplicationDelegate(nullptr, kDelegateMenuTracking, nullptr);
-  // Tracking begins first and ends last; between them the entries lit as the tracker saw the
-  // mouse: the start entry first, the release's entry last, never one off the menu.
-  ASSERT_GE(gTracked.size(), 4u);
-  EXPECT_EQ(gTracked.front().menuID, 0);
-  EXPECT_EQ(gTracked.front().item, 1 << 16);
-  EXPECT_EQ(gTracked.back().menuID, 0);
-  EXPECT_EQ(gTracked.back().item, 2 << 16);
-  std::vector<int32_t> lit;
-  for (size_t i = 1; i + 1 < gTracked.size(); ++i) {
-    EXPECT_EQ(gTracked[i].menuID, kMenuId);
-    lit.push_back(gTracked[i].item);
-  }
-  EXPECT_EQ(lit.front(), 2);
-  EXPECT_EQ(lit.back(), 5);
-  EXPECT_TRUE(std::is_sorted(lit.begin(), lit.end())) << "in the order the mouse went down the menu";
-  // Without a callback the menu is followed all the same.
+  // Over the start entry, the disabled one (not reported: it cannot be chosen), Rapid, outside
+  // the menu, then Slow, where the button comes up.
+  for (const auto& [p, down] : std::vector<std::pair<Point, bool>>{{start, true},
+                                                                    {{RowMiddle(3), kInside}, true},
+                                                                    {{RowMiddle(5), kInside}, true},
+                                                                    {{20, 20}, true},
+                                                                    {{RowMiddle(1), kInside}, true},
+                                                                    {{RowMiddle(1), kInside}, false}})
+    QueueMouseState(p, down);
+  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 1);
+  ZMKXApplicationDelegate(nullptr, kMenuTrackingDelegate, nullptr);
   ClearQueuedMouseStates();
-  gTracked.clear();
-  QueueMouseState(start, true);
-  QueueMouseState(start, false);
-  EXPECT_EQ(PopUpMenuSelect(menu_, 100, 60, 2), (int32_t(kMenuId) << 16) | 2);
-  EXPECT_TRUE(gTracked.empty());
+  EXPECT_EQ(gTracking, (std::vector<std::string>{"phase 1", "2", "5", "1", "phase 2"}));
 }
 
 // A person's gesture through the server: the press on the start entry shows the menu over the

@@ -43,7 +43,7 @@ class PickTest : public annotest::AnnotationTest {
   }
   void TearDown() override {
     ResetSelectOther(false, false, false, false);
-    ZMKXApplicationDelegate(nullptr, kDelegateMenuTracking, nullptr);
+    ZMKXApplicationDelegate(nullptr, kMenuTrackingDelegate, nullptr);
     for (uint32_t bit : {0x800u, 0x1000u, 0x40u, 0x80u, 0x10u, 0x400u}) SetPickSearch(bit, nullptr);
     SetSelectOtherHooks(SelectOtherHooks{});
     for (MenuHandle m : menus_) DisposeMenu(m);

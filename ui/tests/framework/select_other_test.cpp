@@ -114,11 +114,11 @@ TEST_F(SelectOtherTest, AChoiceSelectsItsPickWhichIsCheckedTheNextTime) {
   MenuHandle sub = GetMenuHandle(id);
   EXPECT_FALSE(Checked(sub, 1));
   EXPECT_FALSE(Checked(sub, 2));
-  EXPECT_NE(GetApplicationDelegate(kDelegateMenuTracking), nullptr);
+  EXPECT_NE(GetMenuTrackingDelegate(), nullptr);
 
   EXPECT_FALSE(HandleSelectOtherChoice(311, 2)) << "another menu";
   ASSERT_TRUE(HandleSelectOtherChoice(id, 2));
-  EXPECT_EQ(GetApplicationDelegate(kDelegateMenuTracking), nullptr);
+  EXPECT_EQ(GetMenuTrackingDelegate(), nullptr);
   EXPECT_EQ(GetSelectOtherPickIndex(), 1);
   EXPECT_EQ(GetSelectOtherPick().geo, circle);
   EXPECT_EQ(Selected(), std::vector<GeoRef>{circle}) << "the pick replaces the selection";
@@ -180,24 +180,24 @@ TEST_F(SelectOtherTest, MovingThroughTheSubmenuPreviewsAndClosingItPutsTheSelect
   const int16_t id = SubmenuOf(menu, 1);
 
   // A highlight before tracking begins, or in another menu, previews nothing.
-  RaiseMenuHighlight(id, 1);
+  RaiseMenuTrackingItem(id, 1);
   EXPECT_FALSE(IsSelectOtherPreviewing());
-  RaiseMenuTrackingBegins();
+  RaiseMenuTrackingPhase(kMenuTrackingBegins);
   EXPECT_TRUE(IsSelectOtherTracking());
-  RaiseMenuHighlight(311, 1);
+  RaiseMenuTrackingItem(311, 1);
   EXPECT_FALSE(IsSelectOtherPreviewing());
   EXPECT_EQ(Selected(), (std::vector<GeoRef>{far}));
 
-  RaiseMenuHighlight(id, 1);
+  RaiseMenuTrackingItem(id, 1);
   EXPECT_TRUE(IsSelectOtherPreviewing());
   EXPECT_EQ(Selected(), std::vector<GeoRef>{line});
   EXPECT_FALSE(IsGeoSelected(dim, false));
-  RaiseMenuHighlight(id, 2);
+  RaiseMenuTrackingItem(id, 2);
   EXPECT_EQ(Selected(), std::vector<GeoRef>{circle});
   EXPECT_TRUE(IsGeoSelected(circle, false));
   EXPECT_FALSE(IsGeoSelected(line, false));
 
-  RaiseMenuTrackingEnds();
+  RaiseMenuTrackingPhase(kMenuTrackingEnds);
   EXPECT_FALSE(IsSelectOtherPreviewing());
   EXPECT_FALSE(IsSelectOtherTracking());
   EXPECT_EQ(Selected(), std::vector<GeoRef>{far});
@@ -205,7 +205,7 @@ TEST_F(SelectOtherTest, MovingThroughTheSubmenuPreviewsAndClosingItPutsTheSelect
   EXPECT_FALSE(IsGeoSelected(circle, false));
   EXPECT_TRUE(IsGeoSelected(dim, false));
   EXPECT_EQ(GetSolidSelectList().Count(0), solidsBefore);
-  EXPECT_EQ(GetApplicationDelegate(kDelegateMenuTracking), nullptr);
+  EXPECT_EQ(GetMenuTrackingDelegate(), nullptr);
   EXPECT_EQ(GetSelectOtherPick().kind, 0) << "no choice made";
 }
 
@@ -217,11 +217,11 @@ TEST_F(SelectOtherTest, AChoiceDuringThePreviewIsNotUndoneWhenTrackingEnds) {
   MenuHandle menu = NewContextMenu(0);
   ASSERT_TRUE(BuildSelectOtherMenu(kOriginGlobal, menu));
   const int16_t id = SubmenuOf(menu, 1);
-  RaiseMenuTrackingBegins();
-  RaiseMenuHighlight(id, 1);
-  RaiseMenuHighlight(id, 2);
+  RaiseMenuTrackingPhase(kMenuTrackingBegins);
+  RaiseMenuTrackingItem(id, 1);
+  RaiseMenuTrackingItem(id, 2);
   ASSERT_TRUE(HandleSelectOtherChoice(id, 2));
-  RaiseMenuTrackingEnds();  // the callback is gone: nothing is put back
+  RaiseMenuTrackingPhase(kMenuTrackingEnds);  // the callback is gone: nothing is put back
   EXPECT_EQ(Selected(), std::vector<GeoRef>{circle});
 }
 
@@ -253,7 +253,7 @@ TEST_F(SelectOtherTest, WithoutFreeSubmenuIdsNoItemIsAddedAndNoGroupStays) {
   EXPECT_TRUE(GetSelectOtherGroups().empty());
   EXPECT_EQ(GetMenuHandle(7000), nullptr);
   EXPECT_EQ(GetMenuHandle(7001), nullptr);
-  EXPECT_EQ(GetApplicationDelegate(kDelegateMenuTracking), nullptr);
+  EXPECT_EQ(GetMenuTrackingDelegate(), nullptr);
 }
 
 TEST_F(SelectOtherTest, AnAnnotationMenuIsEmptiedBeforeTheBuild) {
