@@ -39,6 +39,7 @@ void WireMaterialDatabase() {
   });
   Register("FreeMaterialDatabase", [] {
     CloseMaterialDB();
+    ClearMaterialEntriesAtExit();
     return true;
   });
   // A hook set already (a test's) stays as it is.

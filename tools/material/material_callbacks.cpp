@@ -248,6 +248,12 @@ bool CustomMaterialDBActive(bool recheck) {
 
 void ForgetCustomMaterialDBState() { gCustomState = -1; }
 
+void ClearMaterialEntriesAtExit() {
+  for (int32_t table : {kCurrent, kReference})
+    for (int32_t block : {kNumberBlock, kStringBlock})
+      for (int32_t i = 0; i < kMaterialDBEntries; ++i) SetMaterialDBCallback(table, block, i, nullptr);
+}
+
 void RefreshMaterialLists() {
   gFamilies.clear();
   gAlloys.clear();

@@ -40,6 +40,9 @@ bool CheckMaterialCallbacks();
 bool CustomMaterialDBActive(bool recheck);
 void ForgetCustomMaterialDBState();  // the next CustomMaterialDBActive decides again
 void RefreshMaterialLists();
+// The program's end: the number and string entries of the table and of its reference are
+// cleared (a plug-in's functions go with its module); the user-interface entries stay.
+void ClearMaterialEntriesAtExit();
 
 const std::vector<std::string>& MaterialFamilyCache();
 const std::vector<std::string>& MaterialAlloyCache();

@@ -7,6 +7,9 @@
 
 #include "services/folders.h"
 #include "services/log.h"
+#include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/hole_tool_sizes.h"
 
 namespace {
@@ -264,7 +267,7 @@ bool ApplyCenterDrillEntry(int32_t index, int edition, CenterDrillSizes* tool) {
   return true;
 }
 
-std::vector<std::u16string> ListCenterDrillNames(bool metric) {
+std::vector<std::u16string> CenterDrillNames(bool metric) {
   std::vector<std::u16string> names;
   for (const CenterDrillEntry& e : CenterDrillEdition(metric ? kMetricEdition : kInchEdition)) {
     std::u16string wide;
@@ -306,4 +309,39 @@ void SnapRequestSizes(SizeRequest* r, const SizeRequestWizard& wizard, bool metr
     default:
       break;
   }
+}
+
+namespace {
+QVTools::QV_CenterDrill* CenterDrillTool(int32_t n) {
+  return dynamic_cast<QVTools::QV_CenterDrill*>(QVTools::GetTool(n < 1 ? DialogToolNumber() : n));
+}
+int EditionOf(const QVTools::QV_MarskTool* tool) {
+  return !tool || tool->GetUnits() == QVTools::kToolInch ? kInchEdition : kMetricEdition;
+}
+}  // namespace
+
+int32_t FindCenterDrillEntry(int32_t n) {
+  const QVTools::QV_CenterDrill* tool = CenterDrillTool(n);
+  if (!tool) return 1;
+  const CenterDrillSizes own{2 * tool->GetShankRad(false), 2 * tool->GetRad(false), tool->GetPilotLen(false),
+                             tool->GetLen(false)};
+  return FindCenterDrillEntry(own, EditionOf(tool));
+}
+
+bool ApplyCenterDrillEntry(int32_t index, int32_t n) {
+  QVTools::QV_CenterDrill* tool = CenterDrillTool(n);
+  CenterDrillSizes sizes;
+  if (!tool || !ApplyCenterDrillEntry(index, EditionOf(tool), &sizes)) return false;
+  tool->SetShankRad(sizes.bodyDiameter / 2);
+  tool->SetPilotLen(sizes.pilotLength);
+  tool->SetLen(sizes.overallLength);
+  tool->SetRad(sizes.drillDiameter / 2);
+  tool->SetTipAngle(118);
+  tool->SetDraftAngle(30);
+  return true;
+}
+
+void ListCenterDrillNames(std::vector<std::u16string>* list) {
+  if (!list) return;
+  *list = CenterDrillNames(EditionOf(QVTools::GetTool(DialogToolNumber())) == kMetricEdition);
 }

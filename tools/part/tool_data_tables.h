@@ -56,7 +56,18 @@ int32_t FindCenterDrillEntry(const CenterDrillSizes& tool, int edition);
 // outside 1 to the edition's count or an edition that is not loaded.
 bool ApplyCenterDrillEntry(int32_t index, int edition, CenterDrillSizes* tool);
 // The names of the edition (inch unless `metric`), in table order.
-std::vector<std::u16string> ListCenterDrillNames(bool metric);
+std::vector<std::u16string> CenterDrillNames(bool metric);
+
+// The same for a center drill of the part: tool n, or the tool dialog's tool when n is below 1,
+// in its own units and edition (inch for an inch tool). Finding answers 1 as well when the tool
+// is no center drill; applying sets the shank, pilot and cutting radii, pilot length and length
+// from the entry with a tip angle of 118 and a draft angle of 30, and changes nothing for an
+// index outside the edition or a tool that is no center drill.
+int32_t FindCenterDrillEntry(int32_t n);
+bool ApplyCenterDrillEntry(int32_t index, int32_t n);
+// Empties the list and fills it with the names of the tool dialog's tool's edition (inch when
+// there is no such tool or it is an inch tool).
+void ListCenterDrillNames(std::vector<std::u16string>* list);
 
 // A hole wizard's size request. Rules as in hole_tool_sizes.h.
 struct SizeRequest {

@@ -472,4 +472,26 @@ TEST_F(MaterialWindowTest, SpeedsAndFeedsConvertOnlyThroughTheInstalledConversio
   EXPECT_FALSE(CuttingDataForEngine(3, &speed, &feed));
 }
 
+TEST_F(MaterialWindowTest, AtExitTheNumberAndStringEntriesGoAndTheWindowEntriesStay) {
+  InstallPlugIn();
+  ClearMaterialEntriesAtExit();
+  gNumberCalls.clear();
+  gUICalls.clear();
+  int32_t n = -1;
+  char buffer[kMaterialTextBuffer] = "kept";
+  for (int32_t i = 0; i <= 3; ++i) {
+    EXPECT_EQ(CallMaterialNumberCallback(i, &n), 0);
+    EXPECT_EQ(CallMaterialStringCallback(i, 0, buffer), 0);
+  }
+  EXPECT_TRUE(gNumberCalls.empty());
+  EXPECT_EQ(n, -1);
+  EXPECT_STREQ(buffer, "kept");
+  EXPECT_EQ(CallMaterialDBCallback(0, nullptr, 0), 9);
+  // The reference went too: the program's own entries are no longer told apart.
+  for (int32_t i = 0; i <= 3; ++i) {
+    EXPECT_EQ(GetMaterialDBCallback(1, 0, i), nullptr);
+    EXPECT_EQ(GetMaterialDBCallback(1, 1, i), nullptr);
+  }
+}
+
 }  // namespace

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "services/log.h"
+#include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/part/tool_events.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -60,8 +64,8 @@ TEST_F(ToolDataTablesTest, EveryShippedEditionLoadsInIncreasingDiameter) {
 }
 
 TEST_F(ToolDataTablesTest, CenterDrillNamesOfTheInchOrMetricEdition) {
-  const std::vector<std::u16string> inch = ListCenterDrillNames(false);
-  const std::vector<std::u16string> metric = ListCenterDrillNames(true);
+  const std::vector<std::u16string> inch = CenterDrillNames(false);
+  const std::vector<std::u16string> metric = CenterDrillNames(true);
   ASSERT_EQ(inch.size(), CenterDrillEdition(kInchEdition).size());
   ASSERT_EQ(metric.size(), CenterDrillEdition(kMetricEdition).size());
   EXPECT_EQ(inch.front(), u"#00");
@@ -126,7 +130,7 @@ TEST_F(ToolDataTablesTest, ACenterDrillIsFoundByItsFourSizesAndSetFromAnEntry) {
   OwnTables({});
   EXPECT_EQ(FindCenterDrillEntry(tool, kInchEdition), 1);
   EXPECT_FALSE(ApplyCenterDrillEntry(1, kInchEdition, &set));
-  EXPECT_TRUE(ListCenterDrillNames(false).empty());
+  EXPECT_TRUE(CenterDrillNames(false).empty());
 }
 
 double DepthFor(double depthValue, double diameter) { return depthValue + diameter; }
@@ -219,6 +223,73 @@ TEST_F(ToolDataTablesTest, ACenterDrillRequestTakesTheLargestEntryThatLeavesDept
   EXPECT_DOUBLE_EQ(r.d2, 6.015625);
   // 8 - (0.1 + 5.015625) = 2.884375, up to the next 64th.
   EXPECT_DOUBLE_EQ(r.l[3], 2.890625);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace QVTools;
+
+// Center drills of the part, found and set through the shipped tables in their own units.
+class CenterDrillToolTest : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    tooltest::ToolPartTest::SetUp();
+    RegisterToolKinds();
+    SetToolTableFolder(KV_BUILT_RESOURCE_DIR);
+  }
+  void TearDown() override {
+    SetToolTableFolder("");
+    tooltest::ToolPartTest::TearDown();
+  }
+  QV_CenterDrill* Make(int32_t n, qv_teToolUnits units) {
+    EXPECT_EQ(CreateMarskTool(n, ToolType(7), "", nullptr), 0);
+    auto* t = dynamic_cast<QV_CenterDrill*>(GetTool(n));
+    EXPECT_NE(t, nullptr);
+    if (t) t->SetUnits(units);
+    return t;
+  }
+};
+
+TEST_F(CenterDrillToolTest, AnEntrySetsTheToolAndIsFoundAgainInTheToolsEdition) {
+  for (const qv_teToolUnits units : {kToolInch, qv_teToolUnits(0)}) {
+    SCOPED_TRACE(units);
+    const int edition = units == kToolInch ? kInchEdition : kMetricEdition;
+    const auto& table = CenterDrillEdition(edition);
+    ASSERT_GE(table.size(), 4u);
+    QV_CenterDrill* t = Make(3, units);
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(ApplyCenterDrillEntry(4, 3));
+    EXPECT_DOUBLE_EQ(2 * t->GetShankRad(false), table[3].bodyDiameter);
+    EXPECT_DOUBLE_EQ(2 * t->GetRad(false), table[3].drillDiameter);
+    EXPECT_DOUBLE_EQ(t->GetPilotLen(false), table[3].pilotLength);
+    EXPECT_DOUBLE_EQ(t->GetLen(false), table[3].overallLength);
+    EXPECT_EQ(t->GetTipAngle(), 118);
+    EXPECT_EQ(t->GetDraftAngle(), 30);
+    EXPECT_EQ(FindCenterDrillEntry(3), 4);
+    // The tool dialog's tool when the number is below 1.
+    SetDialogToolNumber(3);
+    EXPECT_EQ(FindCenterDrillEntry(0), 4);
+    std::vector<std::u16string> names = {u"stale"};
+    ListCenterDrillNames(&names);
+    EXPECT_EQ(names, CenterDrillNames(edition == kMetricEdition));
+    SetDialogToolNumber(0);
+    // An index the dialog sent outside the edition changes nothing.
+    EXPECT_FALSE(ApplyCenterDrillEntry(int32_t(table.size()) + 1, 3));
+    EXPECT_FALSE(ApplyCenterDrillEntry(0, 3));
+    EXPECT_EQ(FindCenterDrillEntry(3), 4);
+  }
+}
+
+TEST_F(CenterDrillToolTest, AToolThatIsNoCenterDrillIsLeftAlone) {
+  ASSERT_EQ(CreateMarskTool(2, ToolType(1), "", nullptr), 0);
+  EXPECT_EQ(FindCenterDrillEntry(2), 1);
+  EXPECT_FALSE(ApplyCenterDrillEntry(1, 2));
+  EXPECT_EQ(FindCenterDrillEntry(9), 1);  // no tool at all
+  std::vector<std::u16string> names;
+  ListCenterDrillNames(&names);  // no dialog tool: the inch names
+  EXPECT_EQ(names, CenterDrillNames(false));
 }
 
 }  // namespace
