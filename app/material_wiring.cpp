@@ -1,6 +1,9 @@
 #include "app/material_wiring.h"
 
+#include "app/lathedlg/lathe_dialog_services.h"
 #include "app/memory_setup.h"
+#include "app/start_placeholders.h"
+#include "app/window_table.h"
 #include "app/startup_hooks.h"
 #include "document/partio/part_document.h"
 #include "tools/material/material_callbacks.h"
@@ -11,6 +14,11 @@ namespace {
 // Steps registered already (a test's) stay as they are.
 void Register(const char* name, AppStepProc proc) {
   if (!IsAppStepRegistered(name)) RegisterAppStep(name, proc);
+}
+void (*gOtherPartInfo)(int16_t, const char*) = nullptr;
+void SetPartInfoText(int16_t kind, const char* text) {
+  if (SetPartMaterialByKind(kind, text)) return;
+  if (gOtherPartInfo) gOtherPartInfo(kind, text);
 }
 }  // namespace
 
@@ -31,12 +39,26 @@ void WireMaterialDatabase() {
   });
   Register("FreeMaterialDatabase", [] {
     CloseMaterialDB();
+    ClearMaterialEntriesAtExit();
     return true;
   });
   // A hook set already (a test's) stays as it is.
   MemoryReleaseHooks m = GetMemoryReleaseHooks();
   if (!m.purgeMaterialCache) m.purgeMaterialCache = PurgeMaterialLists;
   SetMemoryReleaseHooks(m);
+  // The material window's open state is user-interface entry 4: a plug-in's database answers
+  // for its own window.
+  WindowTableHooks table = GetWindowTableHooks();
+  table.customMaterialInstalled = MaterialWindowShowing;
+  SetWindowTableHooks(table);
+  LatheDialogHooks lathe = GetLatheDialogHooks();
+  lathe.customMaterialState = MaterialWindowShowing;
+  SetLatheDialogHooks(lathe);
+  // The part-information setter's material kinds; the other kinds go where they went before.
+  StartPlaceholderHooks start = GetStartPlaceholderHooks();
+  if (start.setPartInfoS != SetPartInfoText) gOtherPartInfo = start.setPartInfoS;
+  start.setPartInfoS = SetPartInfoText;
+  SetStartPlaceholderHooks(start);
   RegisterPartFlowStep("RefreshMaterialEntries", [] {
     SyncPartMaterial();
     return true;

@@ -12,6 +12,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/threads/thread_forms.h"
+#include "toolpaths/holes/drill_tip_geometry.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -188,22 +189,23 @@ void RecomputeThreadDiameters(trOpInfo& info) {
 
 // ---- Drill geometry --------------------------------------------------------------------------
 
+// The tool is read as the mill drilling tab reads it; this dialog keeps its own cone rules (the
+// drilling direction's sign, its fall-back for a cone without sine).
 DrillToolGeom DrillToolGeomOf(int32_t tool) {
+  const DrillTipTool t = DrillTipToolOf(tool);
   DrillToolGeom g;
-  if (GetToolType(tool) != 0) return g;
-  g.millType = GetMTlType(tool);
-  g.cuttingRad = GetMTlRad(tool);
-  g.tipRad = GetMTlTipRad(tool);
-  g.tipAngle = GetMTlTipAngle(tool);
-  g.shankRad = GetMTlShankRad(tool);
-  g.fluteLen = GetMTlFluteLen(tool);
-  g.draftAngle = GetMTlDraftAngle(tool);
+  if (!t.mill) return g;
+  g.millType = t.millType;
+  g.cuttingRad = t.cuttingRad;
+  g.tipRad = t.tipRad;
+  g.tipAngle = t.tipAngle;
+  g.shankRad = t.shankRad;
+  g.fluteLen = t.fluteLen;
+  g.draftAngle = t.draftAngle;
   return g;
 }
 
-double GetPilotPointLength(const DrillToolGeom& g) {
-  return std::tan((90.0 - g.tipAngle / 2) * rad_con) * g.cuttingRad;
-}
+double GetPilotPointLength(const DrillToolGeom& g) { return ConeLength(g.tipAngle / 2, 2 * g.cuttingRad); }
 
 double GetDrillTipLength(const DrillToolGeom& g, const trOpInfo& info) {
   const bool center = g.millType == 7;

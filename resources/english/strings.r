@@ -51,9 +51,9 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [25] */
 		"",
 		/* [26] */
-		"",
+		"Delete this alloy with all of its cutting data?",
 		/* [27] */
-		"",
+		"Delete this family with all of its alloys and their cutting data?",
 		/* [28] */
 		"",
 		/* [29] */

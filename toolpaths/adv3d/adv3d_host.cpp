@@ -16,6 +16,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "platform/vecmat.h"
 #include "services/alerts.h"
+#include "tools/material/material_callbacks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,7 +210,10 @@ int32_t Adv3DHostCallback(uint32_t request, void* record, void* context) {
       if (gHooks.closeWindow) gHooks.closeWindow(kEngineWindow);
       return 0;
     case kAdv3DCuttingData:
-      // No material data yet: no kind changes the record.
+      if (record) {
+        auto* r = static_cast<Adv3DCuttingDataRecord*>(record);
+        CuttingDataForEngine(r->kind, &r->speed, &r->feed);
+      }
       return 0;
     case kAdv3DCoolants:
       if (record) Coolants(static_cast<Adv3DCoolantList*>(record));

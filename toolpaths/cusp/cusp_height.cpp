@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/processes.h"
 #include "geometry/plane_geom.h"
 
 namespace {
@@ -60,4 +62,19 @@ double CuspHeightFromStepover(double stepover, int32_t tool, double wallAngle) {
 
 double StepoverFromCuspHeight(double cuspHeight, int32_t tool, double wallAngle) {
   return StepoverForCornerRadius(cuspHeight, GetMTlCornerRad(tool), wallAngle);
+}
+
+bool HasFlaggedMillProcess() {
+  constexpr OpInfoField<int32_t> kPocketField{3213};
+  constexpr OpInfoField<int32_t> kFlag{3238};
+  for (int16_t p = 1; p <= 99; ++p) {
+    if (GetProcessStatus(p) != 2) continue;
+    trOpInfo info{};
+    GetProcessOpInfo(&info, p);
+    if (info.machineType() != 0) continue;
+    const int32_t kind = info.kind();
+    const bool cut = kind == 1 || (kind == 2 && info.get(kPocketField) != 2);
+    if (cut && info.get(kFlag) == 1) return true;
+  }
+  return false;
 }

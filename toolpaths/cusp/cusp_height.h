@@ -12,3 +12,8 @@ double StepoverFromCuspHeight(double cuspHeight, int32_t tool, double wallAngle)
 // The same for a corner radius given directly.
 double CuspHeightForCornerRadius(double stepover, double cornerRadius, double wallAngle);
 double StepoverForCornerRadius(double cuspHeight, double cornerRadius, double wallAngle);
+
+// Whether the part has a mill process (status 2, in process order) that the utility markers
+// follow: a contour, or a pocket whose 32-bit field at 3213 is not 2, with the 32-bit flag at
+// 3238 set to 1.
+bool HasFlaggedMillProcess();

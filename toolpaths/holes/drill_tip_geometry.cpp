@@ -6,6 +6,7 @@
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
 #include "document/op_services.h"
+#include "document/processes.h"
 #include "geometry/plane_geom.h"
 #include "services/log.h"
 #include "tools/keys/tool_info.h"
@@ -116,4 +117,13 @@ int32_t UpdatePeckSteps(trOpInfo& info) {
   info.set(OpInfoDrill::kBoreEqualZStep, depth / count);
   info.set(OpInfoDrill::kBoreZLevels, uint16_t(count));
   return count;
+}
+
+bool ProcessDepthFromSelection(int16_t process) {
+  constexpr OpInfoField<int32_t> kDepthMode{3337};
+  constexpr int32_t kAbsoluteDepth = 6;
+  if (GetProcessStatus(process) == 0) return false;
+  trOpInfo info{};
+  GetProcessOpInfo(&info, process);
+  return info.machineType() == 0 && info.kind() == 0 && info.get(kDepthMode) != kAbsoluteDepth;
 }

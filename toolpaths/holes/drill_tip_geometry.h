@@ -42,3 +42,7 @@ double FullDiameterDepth(const trOpInfo& info, int32_t tool);
 // deeper than the requested one, at most 32,767 (the count's width; a capped count is logged),
 // and step by depth / count. Answers the count.
 int32_t UpdatePeckSteps(trOpInfo& info);
+
+// Whether the drilling tab takes the process's bottom from its selection: a mill drilling
+// process whose depth mode (the int at 3337) is not 6, the absolute depth.
+bool ProcessDepthFromSelection(int16_t process);

@@ -17,6 +17,8 @@ bool ProfilerPathFirstFeature(int32_t i, CFeature& out) {
 
 bool HoleFeatureEndKind(int32_t) { return false; }
 
+bool HoleFeatureTipLocked() { return false; }
+
 void SetOpPositioning(int16_t, double, double, double) {}
 
 void SplitSelectedProcesses(std::vector<int16_t>& group, std::vector<int16_t>& plain, bool prune) {

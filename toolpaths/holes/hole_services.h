@@ -16,6 +16,10 @@ bool ProfilerPathFirstFeature(int32_t i, CFeature& out);
 // store exists yet: false.
 bool HoleFeatureEndKind(int32_t holeIndex);
 
+// True while the drilling dialog's hole-feature tab keeps the tip diameter as the hole feature
+// gives it, so that the drill tab does not show its own. That tab is not built yet: false.
+bool HoleFeatureTipLocked();
+
 // Sets the machine positioning values of the operation's record from its tool and a position.
 // The process dialogs own it: nothing is changed yet.
 void SetOpPositioning(int16_t op, double x, double y, double z);

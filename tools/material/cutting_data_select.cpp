@@ -159,6 +159,8 @@ double RowDepthScore(const CuttingDataQuery& q, const CuttingDataRow* other, con
 
 int16_t SelectBestCuttingDataRow(const CuttingDataQuery& q, int16_t family, int16_t alloy,
                                  CuttingDataRow* buffer) {
+  // The rows are read and compared over several calls (and an alert): no purge in between.
+  MaterialDBBusyScope busy;
   const int16_t n = CountRows(family, alloy);
   if (n <= 0 || !buffer) return -1;
   std::vector<CuttingDataRow> rows(static_cast<size_t>(n));
@@ -348,6 +350,7 @@ int16_t SelectBestCuttingDataRow(int16_t family, int16_t alloy, CuttingDataRow* 
 
 bool FindMaterialRow(int16_t* family, int16_t* alloy, int16_t* row, const std::string& familyName,
                      const std::string& alloyName, CuttingDataRow* buffer) {
+  MaterialDBBusyScope busy;
   *family = *alloy = *row = -1;
   *family = FindFamily(familyName);
   if (*family >= 0) *alloy = FindAlloy(*family, alloyName);

@@ -8,6 +8,7 @@
 #include "services/alerts.h"
 #include "services/material_db_callbacks.h"
 #include "services/plugin_registries.h"
+#include "tools/material/cutting_data_select.h"
 #include "tools/material/material_db.h"
 #include "tools/material/material_records.h"
 
@@ -148,13 +149,16 @@ int32_t DefaultString(int32_t index, int32_t item, char* buffer) {
   }
 }
 
-// The material window and the speed conversions come with their own subsystems: entry 0 opens
-// nothing and answers as if it had (1) or closed it (0); 1 to 3 leave the value as it is; 4: the
-// window is not open.
-int32_t DefaultUI(int32_t index, void*, int32_t value) {
+// The material window comes with the window framework: entry 0 opens nothing and answers as if it
+// had (1) or closed it (0); 4: the window is not open. 1 to 3 convert through the installed
+// speeds-and-feeds conversion.
+int32_t DefaultUI(int32_t index, void* data, int32_t value) {
   if (index == 0) return value == 0 ? 1 : 0;
+  if (index >= 1 && index <= 3 && data) ConvertSpeedFeed(index == 1 ? 1 : 2, static_cast<double*>(data), value);
   return 0;
 }
+
+SpeedFeedConversion gConvert = nullptr;
 
 bool SameEntry(int32_t block, int32_t index) {
   return GetMaterialDBCallback(kCurrent, block, index) == GetMaterialDBCallback(kReference, block, index);
@@ -243,6 +247,12 @@ bool CustomMaterialDBActive(bool recheck) {
 }
 
 void ForgetCustomMaterialDBState() { gCustomState = -1; }
+
+void ClearMaterialEntriesAtExit() {
+  for (int32_t table : {kCurrent, kReference})
+    for (int32_t block : {kNumberBlock, kStringBlock})
+      for (int32_t i = 0; i < kMaterialDBEntries; ++i) SetMaterialDBCallback(table, block, i, nullptr);
+}
 
 void RefreshMaterialLists() {
   gFamilies.clear();
@@ -336,4 +346,68 @@ int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text) {
   if (CustomMaterialDBActive(false)) return kCustomDatabase;
   std::string s;
   return Text(Index16(family) && Index16(alloy) && GetAlloyComment(int16_t(family), int16_t(alloy), &s), s, text);
+}
+
+int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc) {
+  return proc ? SetMaterialNumberCallback(index, proc) : -2;
+}
+int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc) {
+  return proc ? SetMaterialStringCallback(index, proc) : -2;
+}
+int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc) { return proc ? SetMaterialUICallback(index, proc) : -2; }
+
+namespace {
+constexpr int32_t kShowWindow = 0;
+constexpr int32_t kWindowOpen = 4;
+}  // namespace
+
+bool MaterialWindowShowing() { return CallMaterialDBCallback(kWindowOpen, nullptr, 0) != 0; }
+
+int32_t qv_DoMaterials(int32_t mode) {
+  if (mode == 1) return CallMaterialDBCallback(kShowWindow, nullptr, 0);
+  return MaterialWindowShowing() ? CallMaterialDBCallback(kShowWindow, nullptr, 1) : 0;
+}
+
+int32_t qvi_ShowMaterialDialog(int32_t force) {
+  if (force != 0 || MaterialWindowShowing()) CallMaterialDBCallback(kShowWindow, nullptr, 0);
+  return 0;
+}
+
+bool SetPartMaterialByKind(int16_t kind, const char* text) {
+  const std::string t = text ? std::string(text, strnlen(text, kMaterialTextBuffer - 1)) : std::string();
+  int32_t unused = 0;
+  switch (kind) {
+    case 2:
+      SetCounted(rPart.info.material, sizeof rPart.info.material, t, 29);
+      CallMaterialNumberCallback(2, &unused);
+      return true;
+    case 3:
+      SetCounted(rPart.info.materialGroup, sizeof rPart.info.materialGroup, t, 29);
+      CallMaterialNumberCallback(1, &unused);
+      CallMaterialNumberCallback(2, &unused);
+      return true;
+    case 4:
+      SetCounted(rPart.info.materialSubKey, sizeof rPart.info.materialSubKey, t, 11);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetSpeedFeedConversion(SpeedFeedConversion convert) { gConvert = convert; }
+bool ConvertSpeedFeed(int32_t what, double* value, int32_t flag) { return gConvert && value && gConvert(what, value, flag); }
+
+bool CuttingDataForEngine(int32_t kind, double* speed, double* feed) {
+  if (kind == 0) return ConvertSpeedFeed(1, speed, 0);
+  if ((kind != 1 && kind != 2) || !feed || !gConvert) return false;
+  CuttingDataRow row{};
+  SetFieldText(row.hardness, sizeof row.hardness, PartMaterialHardness());
+  int16_t f = -1, a = -1, r = -1;
+  if (!FindMaterialRow(&f, &a, &r, PartMaterialFamily(), PartMaterialAlloy(), &row) ||
+      !GetCuttingDataRow(f, a, r, &row))
+    return false;
+  double value = FixedNumberValue(row.chipLoad, sizeof row.chipLoad);
+  if (!ConvertSpeedFeed(2, &value, kind == 2 ? 1 : 0)) return false;
+  *feed = value;
+  return true;
 }

@@ -40,6 +40,9 @@ bool CheckMaterialCallbacks();
 bool CustomMaterialDBActive(bool recheck);
 void ForgetCustomMaterialDBState();  // the next CustomMaterialDBActive decides again
 void RefreshMaterialLists();
+// The program's end: the number and string entries of the table and of its reference are
+// cleared (a plug-in's functions go with its module); the user-interface entries stay.
+void ClearMaterialEntriesAtExit();
 
 const std::vector<std::string>& MaterialFamilyCache();
 const std::vector<std::string>& MaterialAlloyCache();
@@ -70,3 +73,34 @@ int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
 int32_t qv_GetFamilyString(int32_t family, char* text);
 int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text);
 int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text);
+
+// The plug-in setters: -2 for a null function, else the setter's answer.
+int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc);
+int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc);
+int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc);
+// Mode 1 shows the material window (user-interface entry 0 with 0); any other mode closes it
+// (entry 0 with 1) when entry 4 says it is open. The entry's answer, 0 when nothing was called.
+int32_t qv_DoMaterials(int32_t mode);
+// Shows the material window when forced or when entry 4 says it is open; 0.
+int32_t qvi_ShowMaterialDialog(int32_t force);
+// Whether user-interface entry 4 answers non-zero (the material window is open).
+bool MaterialWindowShowing();
+
+// The part's material set by name, as the plug-in part-information setter does it: kind 2 the
+// alloy (29 characters; number entry 2 refreshes the hardness cache), 3 the family (29; number
+// entries 1 and 2), 4 the hardness (11). False for any other kind (nothing done).
+bool SetPartMaterialByKind(int16_t kind, const char* text);
+
+// The conversions behind user-interface entries 1 to 3: what 1 turns a surface speed into the
+// current process's spindle speed, what 2 a chip load into its feed (flag: times the tool's
+// flutes). They belong to the process dialogs' speeds and feeds; until those install theirs the
+// value stays as it is (false).
+using SpeedFeedConversion = bool (*)(int32_t what, double* value, int32_t flag);
+void SetSpeedFeedConversion(SpeedFeedConversion convert);
+bool ConvertSpeedFeed(int32_t what, double* value, int32_t flag);
+
+// The advanced 3-D engine's cutting-data request: kind 0 turns *speed (a surface speed) into the
+// current process's spindle speed; kinds 1 and 2 set *feed from the part's cutting-data row's
+// chip load (kind 2 with the tool's flutes). Through the conversion above: false, and nothing
+// changed, until one is installed or for another kind.
+bool CuttingDataForEngine(int32_t kind, double* speed, double* feed);

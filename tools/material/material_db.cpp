@@ -114,6 +114,9 @@ void FreeList(int16_t record) {
 
 }  // namespace
 
+MaterialDBBusyScope::MaterialDBBusyScope() { ++gBusy; }
+MaterialDBBusyScope::~MaterialDBBusyScope() { --gBusy; }
+
 std::string MaterialFolder() {
   char buf[1024];
   return qv_GetFolderPath(7, buf, int32_t(sizeof buf)) == 0 ? std::string(buf) : std::string();

@@ -31,6 +31,15 @@ RecordFile* MaterialDB();  // null while none is open
 // The low-memory hook: releases every loaded list that is not changed (except `keep`); the bytes
 // freed. 0 while an operation runs or no database is open.
 int32_t PurgeMaterialLists(Handle keep);
+// Holds the database's busy counter for a span of several operations, so that the low-memory
+// hook leaves the lists alone between them (each operation holds it for itself too).
+class MaterialDBBusyScope {
+ public:
+  MaterialDBBusyScope();
+  ~MaterialDBBusyScope();
+  MaterialDBBusyScope(const MaterialDBBusyScope&) = delete;
+  MaterialDBBusyScope& operator=(const MaterialDBBusyScope&) = delete;
+};
 // The folder the program writes its own files to, ending in '/'.
 std::string MaterialFolder();
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/material/material_callbacks.h"
+
 #include <dlfcn.h>
 
 #include <atomic>
@@ -254,6 +256,23 @@ TEST_F(Adv3DBridge, LaterOwnersRequestsAnswerNeutrally) {
   }
   EXPECT_EQ(Adv3DHostCallback(kAdv3DRegister, nullptr, nullptr), 1);
   EXPECT_FALSE(Adv3DRegistrationReceived(nullptr));
+}
+
+// Request 34 goes through the material's speeds-and-feeds conversion once one is installed.
+TEST_F(Adv3DBridge, CuttingDataRequestConvertsTheSpeedThroughTheInstalledConversion) {
+  SetSpeedFeedConversion([](int32_t what, double* value, int32_t) {
+    if (what != 1) return false;
+    *value *= 3;  // a spindle speed from the surface speed
+    return true;
+  });
+  Adv3DCuttingDataRecord cut{0, 100.0, 4.5};
+  EXPECT_EQ(Adv3DHostCallback(kAdv3DCuttingData, &cut, nullptr), 0);
+  EXPECT_EQ(cut.speed, 300.0);
+  EXPECT_EQ(cut.feed, 4.5);
+  cut.kind = 7;
+  EXPECT_EQ(Adv3DHostCallback(kAdv3DCuttingData, &cut, nullptr), 0);
+  EXPECT_EQ(cut.speed, 300.0);
+  SetSpeedFeedConversion(nullptr);
 }
 
 // ---- A whole run through the scripted engine ----------------------------------------------------

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "document/op_info.h"
 #include "document/op_services.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/tool_table.h"
 
 namespace {
 
@@ -86,6 +94,69 @@ TEST(CuspHeight, TheToolNumberSuppliesTheCornerRadius) {
   EXPECT_NEAR(CuspHeightFromStepover(2, 5, 45), 1, 1e-12);
   EXPECT_NEAR(StepoverFromCuspHeight(1, 5, 45), 2, 1e-12);
   SetOpServiceHooks(OpServiceHooks{});
+}
+
+// The utility markers' process test over a small process list: (machine type, kind, field at
+// 3213, flag at 3238, status: 2 with a tool in the table, 1 without) per process, and whether the
+// list counts.
+struct FlaggedCase {
+  const char* what;
+  std::vector<std::array<int32_t, 5>> processes;
+  bool flagged;
+};
+
+class FlaggedProcesses : public ::testing::Test {
+ protected:
+  // Only a process whose tool is in the table is in use.
+  void SetUp() override {
+    SetCurrentGroupId(0);
+    InitProcessList();
+    InstallToolInfoServices();
+    ResetToolTable();
+    SetToolStatus(1, 2);
+  }
+  void TearDown() override {
+    ResetToolTable();
+    DisposeProcessList();
+    DisposeProcessGroups();
+  }
+};
+
+TEST_F(FlaggedProcesses, AFlaggedContourOrPocketCounts) {
+  const FlaggedCase cases[] = {
+      {"no processes", {}, false},
+      {"a flagged contour", {{0, 1, 0, 1, 2}}, true},
+      {"an unflagged contour", {{0, 1, 0, 0, 2}}, false},
+      {"a flagged pocket", {{0, 2, 0, 1, 2}}, true},
+      {"a flagged pocket of the excluded style", {{0, 2, 2, 1, 2}}, false},
+      {"a flagged drilling process", {{0, 0, 0, 1, 2}}, false},
+      {"a flagged lathe contour", {{1, 1, 0, 1, 2}}, false},
+      {"a flagged contour not in use", {{0, 1, 0, 1, 1}}, false},
+      {"the second of two", {{0, 2, 2, 1, 2}, {0, 1, 5, 1, 2}}, true},
+  };
+  for (const FlaggedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh list for each case, as the fixture makes it.
+    DisposeProcessList();
+    DisposeProcessGroups();
+    SetCurrentGroupId(0);
+    InitProcessList();
+    int16_t n = 0;
+    for (const auto& p : c.processes) {
+      ++n;
+      trOpInfo info;
+      std::memset(info.bytes, 0, sizeof info.bytes);
+      info.setMachineType(p[0]);
+      info.setKind(p[1]);
+      info.set(OpInfoField<int32_t>{3213}, p[2]);
+      info.set(OpInfoField<int32_t>{3238}, p[3]);
+      NewProcessSlot(n);
+      SetProcessStatus(n, 2);
+      SetProcessOpInfo(n, info);
+      SetProcessTool(n, int16_t(p[4] == 2 ? 1 : 0));
+    }
+    EXPECT_EQ(HasFlaggedMillProcess(), c.flagged);
+  }
 }
 
 }  // namespace

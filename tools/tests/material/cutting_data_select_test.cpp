@@ -46,6 +46,12 @@ CuttingDataRow Row(const R& r) {
 
 int gAlerts = 0;
 void CountAlert() { ++gAlerts; }
+// What the low-memory hook freed when asked during the alert.
+int32_t gPurgedDuringAlert = -1;
+void PurgeAlert() {
+  ++gAlerts;
+  gPurgedDuringAlert = PurgeMaterialLists(nullptr);
+}
 
 class CuttingDataSelectTest : public ::testing::Test {
  protected:
@@ -209,6 +215,26 @@ TEST_F(CuttingDataSelectTest, AnUnsuitableToolAlertsOnceAndTakesTheFirstRow) {
   Choose(q, a, "200", &index);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(gAlerts, 1);
+}
+
+TEST_F(CuttingDataSelectTest, NoListIsPurgedWhileARowIsChosen) {
+  const int16_t a = Alloy("M3", {{2, "200", 1, 0.1, 0.5}, {3, "200", 1, 0.1, 0.5}});
+  // Written and opened again, the lists are loaded unchanged: the hook may free them.
+  CloseMaterialDB();
+  ASSERT_TRUE(OpenMaterialDB());
+  steel_ = FindFamily("Steel");
+  ASSERT_EQ(CountRows(steel_, a), 2);
+  EXPECT_GT(PurgeMaterialLists(nullptr), 0);
+  ASSERT_EQ(CountRows(steel_, a), 2);  // read back in
+  SetCuttingDataAlertHook(PurgeAlert);
+  CuttingDataQuery q = Contour(1, 0.5);
+  q.toolUnsuitable = true;
+  int16_t index = -1;
+  Choose(q, a, "200", &index);
+  EXPECT_EQ(gAlerts, 1);
+  EXPECT_EQ(gPurgedDuringAlert, 0);
+  EXPECT_EQ(index, 0);
+  EXPECT_GT(PurgeMaterialLists(nullptr), 0);
 }
 
 TEST_F(CuttingDataSelectTest, NoRowsNoChoiceAndTheBufferIsKept) {
