@@ -1,6 +1,7 @@
 #include "app/context_menu_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
@@ -199,13 +200,7 @@ void WireContextMenus() {
   SetActionsPalHooks(actions);
 
   EventPendingHooks events = GetEventPendingHooks();
-  if (events.handleDialogEvent != DialogEventFirst) {
-    gPrevDialogEvent = events.handleDialogEvent;
-    events.handleDialogEvent = DialogEventFirst;
-  }
-  if (events.doContentClick != ContentClickFirst) {
-    gPrevContentClick = events.doContentClick;
-    events.doContentClick = ContentClickFirst;
-  }
+  ChainHook(events.handleDialogEvent, DialogEventFirst, gPrevDialogEvent);
+  ChainHook(events.doContentClick, ContentClickFirst, gPrevContentClick);
   SetEventPendingHooks(events);
 }

@@ -3,6 +3,7 @@
 #include "app/cam_palette.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/hook_chain.h"
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
@@ -162,14 +163,8 @@ void WireDisplayPeriphery() {
     NamedCallbackProc found = nullptr;
     return qv_GetNamedCallback(name, &found) == 0;
   };
-  if (events.idleStep != FreehandIdleStep) {
-    gOtherIdle = events.idleStep;
-    events.idleStep = FreehandIdleStep;
-  }
-  if (events.doContentClick != GeoContentClick) {
-    gOtherContentClick = events.doContentClick;
-    events.doContentClick = GeoContentClick;
-  }
+  ChainHook(events.idleStep, FreehandIdleStep, gOtherIdle);
+  ChainHook(events.doContentClick, GeoContentClick, gOtherContentClick);
   // The exploded view sees every event and every idle pass first while it is on.
   events.handleGeoKeyMode = [](EventRecord* e) { return e && ExplodedViewHandleEvent(*e); };
   events.geoKeyModeIdle = [] { return ExplodedViewIdle() == 0; };

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/holders/holder_database.h"
 #include "tools/holders/tool_holders.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
@@ -263,6 +265,29 @@ class ToolPartTest : public readtest::PathDocFixture {
     PathDocFixture::TearDown();
   }
 };
+
+#ifdef KV_HOLDER_DB_MODULE
+// A tool part with the real holder-database module open over a folder of the test's own: with a
+// text, the folder's "tapdata.sdf" holds it; without one the module reads the database shipped
+// beside it. The database is closed and the folder removed at the end.
+class HolderDbTest : public ToolPartTest {
+ protected:
+  void OpenHolderDb(const std::string& tag, const std::string& text = {}) {
+    folder_ = ::testing::TempDir() + tag + "_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder_);
+    if (!text.empty()) std::ofstream(folder_ + "tapdata.sdf") << text;
+    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+  }
+  void TearDown() override {
+    if (!folder_.empty()) {
+      CloseHolderDatabase(GetHolderDatabase());
+      std::filesystem::remove_all(folder_);
+    }
+    ToolPartTest::TearDown();
+  }
+  std::string folder_;
+};
+#endif
 
 // The tool start state with every built-in kind and a folder of the test's own for part and
 // defaults files; every file is closed and the folder removed at the end.

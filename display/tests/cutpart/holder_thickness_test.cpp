@@ -19,28 +19,18 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
-class HolderThicknessTest : public tooltest::ToolPartTest {
+class HolderThicknessTest : public tooltest::HolderDbTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
+    HolderDbTest::SetUp();
     tooltest::RegisterToolKinds();
-    folder_ = ::testing::TempDir() + "kv_thick_" + std::to_string(::getpid()) + "/";
-    fs::create_directories(folder_);
-    std::ofstream(folder_ + "tapdata.sdf")
-        << "KVHOLDERDB 1\n"
-           "lathe 1001 0 0 7,11 1.25 0 0 1.25 0 6 0 0 0 1 0.5 0 0 0 0 1 0 LH\n"
-           "lathe 1003 0 0 7,11 1 0 0 1 0 6 0 0 0 1 0.5 0 0 0 0 3 4 "
-           "0 0 0 6 0 0 6 1 0 0 1 0 RECT\n";
-    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+    OpenHolderDb("kv_thick",
+                 "KVHOLDERDB 1\n"
+                 "lathe 1001 0 0 7,11 1.25 0 0 1.25 0 6 0 0 0 1 0.5 0 0 0 0 1 0 LH\n"
+                 "lathe 1003 0 0 7,11 1 0 0 1 0 6 0 0 0 1 0.5 0 0 0 0 3 4 "
+                 "0 0 0 6 0 0 6 1 0 0 1 0 RECT\n");
   }
-  void TearDown() override {
-    CloseHolderDatabase(GetHolderDatabase());
-    fs::remove_all(folder_);
-    ToolPartTest::TearDown();
-  }
-  std::string folder_;
 };
 
 TEST_F(HolderThicknessTest, ADatabaseHolderIsAsThickAsItsShankInDocumentUnits) {

@@ -81,23 +81,15 @@ std::vector<Pt> Corners(CPath& path) {
   return out;
 }
 
-class ShippedHolderDbTest : public tooltest::ToolPartTest {
+class ShippedHolderDbTest : public tooltest::HolderDbTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
+    HolderDbTest::SetUp();
     tooltest::RegisterToolKinds();
     InitBackendGaugeOffsets();
     // An empty user folder: the module reads the database shipped beside it.
-    folder_ = ::testing::TempDir() + "kv_shipped_" + std::to_string(::getpid()) + "/";
-    fs::create_directories(folder_);
-    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+    OpenHolderDb("kv_shipped");
   }
-  void TearDown() override {
-    CloseHolderDatabase(GetHolderDatabase());
-    fs::remove_all(folder_);
-    ToolPartTest::TearDown();
-  }
-  std::string folder_;
 };
 
 TEST_F(ShippedHolderDbTest, AMillToolOfShank12mmSitsInItsFirstHolderWithBackEnd8AboveIt) {

@@ -364,23 +364,14 @@ TEST_F(HolderDatabaseTest, GaugeOffsetsOfTheBackEndKinds) {
 namespace {
 
 // A mill tool in an inch part chooses among the loaded holders by its holder id.
-class HolderSelectionTest : public ToolPartTest {
+class HolderSelectionTest : public HolderDbTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
+    HolderDbTest::SetUp();
     RegisterToolKinds();
     InitBackendGaugeOffsets();
-    folder_ = ::testing::TempDir() + "kv_holdersel_" + std::to_string(::getpid()) + "/";
-    fs::create_directories(folder_);
-    std::ofstream(folder_ + "tapdata.sdf") << kSmallDb;
-    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+    OpenHolderDb("kv_holdersel", kSmallDb);
   }
-  void TearDown() override {
-    CloseHolderDatabase(GetHolderDatabase());
-    fs::remove_all(folder_);
-    ToolPartTest::TearDown();
-  }
-  std::string folder_;
 };
 
 TEST_F(HolderSelectionTest, TheToolsHolderIdChoosesTheEntryAndSetsItsHolderOffset) {

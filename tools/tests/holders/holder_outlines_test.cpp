@@ -20,7 +20,6 @@
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/tool_test_support.h"
 
-namespace fs = std::filesystem;
 using namespace tooltest;
 
 namespace {
@@ -73,16 +72,13 @@ const std::vector<P> kWithBackend = {{0, 0},     {20, 0},       {20, 50},      {
 // Turret group 2 has no back-end (kind 25); every other group has kind 8.
 int32_t Backend(int32_t tg) { return tg == 2 ? 25 : 8; }
 
-class HolderOutlineTest : public ToolPartTest {
+class HolderOutlineTest : public HolderDbTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
+    HolderDbTest::SetUp();
     SetPart(true, false);
     InitBackendGaugeOffsets();
-    folder_ = ::testing::TempDir() + "kv_holderout_" + std::to_string(::getpid()) + "/";
-    fs::create_directories(folder_);
-    std::ofstream(folder_ + "tapdata.sdf") << kOutlineDb;
-    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+    OpenHolderDb("kv_holderout", kOutlineDb);
     MachineDefHooks machine;
     machine.tgExists = [](int32_t) { return true; };
     machine.tgBackend = &Backend;
@@ -92,9 +88,7 @@ class HolderOutlineTest : public ToolPartTest {
   void TearDown() override {
     SetMachineDefHooks(MachineDefHooks{});
     SetToolDialogHost(nullptr);
-    CloseHolderDatabase(GetHolderDatabase());
-    fs::remove_all(folder_);
-    ToolPartTest::TearDown();
+    HolderDbTest::TearDown();
   }
   // A metric end mill at n on a database holder.
   FlatEndMill* Mill(int32_t n, int32_t tg, double holderId, qv_teToolUnits units = kToolMM) {
@@ -110,7 +104,6 @@ class HolderOutlineTest : public ToolPartTest {
     EXPECT_EQ(GetDBMillHolder(id, &h, false), 0);
     return h;
   }
-  std::string folder_;
   int32_t alerts0_ = 0;
 };
 

@@ -18,7 +18,6 @@
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/tests/tool_test_support.h"
 
-namespace fs = std::filesystem;
 using namespace tooltest;
 
 namespace {
@@ -37,14 +36,11 @@ const char* kLatheDb =
     "lathe 1005 1 0 7 1 0 0 0 0 6 0 0 0 1 0.5 0 0 0 0 0 6 "
     "0 0 0 6 0 0 6 1 0 1.25 1 0 1.25 1.5 0 0 1.5 0 STEP\n";
 
-class LatheHolderDataTest : public ToolPartTest {
+class LatheHolderDataTest : public HolderDbTest {
  protected:
   void SetUp() override {
-    ToolPartTest::SetUp();
-    folder_ = ::testing::TempDir() + "kv_latheholder_" + std::to_string(::getpid()) + "/";
-    fs::create_directories(folder_);
-    std::ofstream(folder_ + "tapdata.sdf") << kLatheDb;
-    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, folder_);
+    HolderDbTest::SetUp();
+    OpenHolderDb("kv_latheholder", kLatheDb);
     MachineDefHooks machine;
     machine.tg1ShankSize = [] { return 0.0254; };
     SetMachineDefHooks(machine);
@@ -52,9 +48,7 @@ class LatheHolderDataTest : public ToolPartTest {
   }
   void TearDown() override {
     SetMachineDefHooks(MachineDefHooks{});
-    CloseHolderDatabase(GetHolderDatabase());
-    fs::remove_all(folder_);
-    ToolPartTest::TearDown();
+    HolderDbTest::TearDown();
   }
   template <typename T>
   T* OnHolder(int32_t n, int32_t holderType, double id) {
@@ -63,7 +57,6 @@ class LatheHolderDataTest : public ToolPartTest {
     t->SetHolderID(id);
     return t;
   }
-  std::string folder_;
   int32_t alerts0_ = 0;
 };
 
