@@ -5,6 +5,7 @@
 #include "app/auto_trace.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
+#include "app/help_tips_wiring.h"
 #include "app/display_periphery_wiring.h"
 
 #include "app/document_requests.h"
@@ -226,6 +227,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WireCAMPalette();
   WireAutoTrace();
+  WireHelpTips();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());
