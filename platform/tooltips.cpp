@@ -26,7 +26,8 @@ constexpr int16_t kTipGap = 2;       // item rectangle to tip
 constexpr int16_t kBalloonPad = 7;   // text to frame
 constexpr int16_t kBalloonCorner = 12;
 constexpr int16_t kTailBase = 12;    // width of the tail where it leaves the box
-constexpr int16_t kTailInset = 14;   // from the box's corner to the near side of the tail
+constexpr int16_t kTailInset = 14;   // from the box's corner to the point, boxes above and below
+constexpr int16_t kSideTailInset = 8;  // the same for the boxes beside the point (often one line)
 
 const RGBColor kInk{0, 0, 0};
 const RGBColor kTipFill{0xFFFF, 0xFFFF, 0xE1E1};
@@ -146,7 +147,7 @@ Rect BalloonBox(Point p, int32_t variant, int16_t w, int16_t h) {
     r = Rect{top, left, int16_t(top + h), int16_t(left + w)};
   } else {
     const int16_t left = side == 2 ? int16_t(p.h + reach) : int16_t(p.h - reach - w);
-    const int16_t top = lean == 0 ? int16_t(p.v - kTailInset) : int16_t(p.v + kTailInset - h);
+    const int16_t top = lean == 0 ? int16_t(p.v - kSideTailInset) : int16_t(p.v + kSideTailInset - h);
     r = Rect{top, left, int16_t(top + h), int16_t(left + w)};
   }
   return r;
