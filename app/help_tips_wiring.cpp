@@ -63,6 +63,21 @@ int16_t TileOfItem(int16_t window, int16_t item) {
   return index >= 1 && index <= list.count ? index : int16_t(0);
 }
 
+// A picture control's help: with balloon help on, the balloon of 'STR ' window x 100 + item at
+// the control's centre; else, with tips on, its tip. True when help was shown for it.
+bool ShowControlHelp(int16_t window, int16_t item, Point centre, const Rect* r) {
+  if (GetBalloonHelp()) {
+    unsigned char text[256] = {};
+    if (!GetHelpString(int16_t(window * 100 + item), text)) return false;
+    ExpandHelpText(window, text);
+    ShowBalloonFor(window, item, 0, centre, text, r, GetHelpBalloonVariant(window, item));
+    return true;
+  }
+  if (!GetTooltipsEnabled() || IsTooltipShown()) return false;
+  ShowControlTooltip(window, item, centre, r);
+  return IsTooltipShown();
+}
+
 void HelpTextForToolbox(WindowPtr window, int16_t item, uint8_t* text, int32_t* variant, Point* anchor) {
   if (!GetHelpText(window, item, text, variant, anchor)) text[0] = 0;
 }
@@ -100,6 +115,7 @@ void WireHelpTips() {
 
   ToolkitHooks toolkit = GetToolkitHooks();
   toolkit.editValueRejected = EditValueRejectedBalloon;
+  toolkit.showControlHelp = ShowControlHelp;
   SetToolkitHooks(toolkit);
 
   RegisterAppStep("InitTooltips", [] {

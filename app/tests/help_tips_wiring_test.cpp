@@ -3,11 +3,13 @@
 #include "app/help_tips_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/idle.h"
 #include "app/load_time_hooks.h"
 #include "app/startup_hooks.h"
 #include "platform/events.h"
 #include "platform/tooltips.h"
 #include "toolkit/draw/item_looks.h"
+#include "toolkit/toolkit_hooks.h"
 #include "ui/framework/tooltips_dialog.h"
 #include "ui/tests/support/help_tips_fixture.h"
 
@@ -46,6 +48,7 @@ class HelpTipsWiringTest : public helptest::HelpTipsTest {
     SetTooltipHooks(tips);
   }
   void TearDown() override {
+    SetBalloonHelp(false, false);
     SetEventPendingHooks(savedEvents_);
     SetBalloonHelpHooks(BalloonHelpHooks{});
     UnregisterAppStep("InitTooltips");
@@ -126,6 +129,40 @@ TEST_F(HelpTipsWiringTest, TheHelpMenusTooltipCommandOpensItsDialogAndStartUpLoa
   SetTooltipDelay(99);
   EXPECT_TRUE(RunAppStep("InitTooltips", false));
   EXPECT_EQ(GetTooltipDelay(), kDefaultTooltipDelay);
+}
+
+TEST_F(HelpTipsWiringTest, APictureControlShowsItsBalloonOrItsTip) {
+  const ToolkitHooks& hooks = GetToolkitHooks();
+  ASSERT_NE(hooks.showControlHelp, nullptr);
+  const Rect control{40, 10, 60, 90};  // item 2's place
+  const Point centre{50, 50};
+  AddStr(kWin * 100 + 2, "Stops the job");
+  SetPort(dialog_->GetWindow());
+  // Balloon help on: the balloon at the control's centre.
+  SetBalloonHelp(true, false);
+  EXPECT_TRUE(hooks.showControlHelp(kWin, 2, centre, &control));
+  ZMKXBalloonShown b;
+  ASSERT_TRUE(ZMKXGetShownBalloon(0, &b));
+  EXPECT_EQ(b.text, "Stops the job");
+  const Point g = Global(dialog_->GetWindow(), centre);
+  EXPECT_EQ(b.tail.h, g.h);
+  EXPECT_EQ(b.tail.v, g.v);
+  EXPECT_FALSE(ZMKXGetShownToolTip(nullptr));
+  // Off: the tip, over the control's rectangle.
+  SetBalloonHelp(false, false);
+  HideBalloonHelp(0);
+  EXPECT_TRUE(hooks.showControlHelp(kWin, 2, centre, &control));
+  ZMKXToolTipShown tip;
+  ASSERT_TRUE(ZMKXGetShownToolTip(&tip));
+  EXPECT_EQ(tip.text, "Stops the job");
+  const Point corner = Global(dialog_->GetWindow(), Point{control.top, control.left});
+  EXPECT_EQ(tip.itemRect.top, corner.v);
+  EXPECT_EQ(tip.itemRect.left, corner.h);
+  // Tips off: nothing.
+  CloseTooltip();
+  SetTooltipsEnabled(false);
+  EXPECT_FALSE(hooks.showControlHelp(kWin, 2, centre, &control));
+  EXPECT_FALSE(ZMKXGetShownToolTip(nullptr));
 }
 
 }  // namespace
