@@ -16,6 +16,12 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/cam_pal_link.h"
 #include "ui/framework/tooltips.h"
+#include "ui/framework/tooltips_dialog.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
 
 #include <cstring>
 #include <string>
@@ -117,6 +123,64 @@ TEST_F(CamPalHelpTest, ACustomTileTellsItsOwnTipBalloonAndHelpNumber) {
     ASSERT_TRUE(ZMKXGetShownBalloon(0, &b)) << i;
     EXPECT_EQ(b.text, std::string("Balloon ") + char('A' + i));
   }
+}
+
+// The program's own files: the tooltip options dialog of the language file, the palette's tips
+// of the tooltip file, the alert text of the prompt file and the texts the help rules read.
+TEST_F(CamPalHelpTest, TheProgramsFilesHoldTheDialogTheTipsAndTheHelpTexts) {
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  const int16_t tips = openresfile(KV_PROGRAM_DIR "/../Res/tooltip.rsc", fsRdPerm);
+  const int16_t prompts = openresfile(KV_PROGRAM_DIR "/../Res/prompt.rsc", fsRdPerm);
+  ASSERT_GT(language, 0);
+  ASSERT_GT(tips, 0);
+  ASSERT_GT(prompts, 0);
+  const RefNums saved = refnums;
+  refnums.lumStrRefNum = language;
+  refnums.promptRefNum = prompts;
+  static int16_t tipFile = -1;
+  tipFile = tips;
+  TooltipHooks hooks;
+  hooks.tooltipFile = [] { return tipFile; };
+  SetTooltipHooks(hooks);
+
+  char text[256] = {};
+  getlocalresstr(text, 50, 22);
+  EXPECT_STREQ(text, "Op");
+  getlocalresstr(text, 60, 1);
+  EXPECT_STREQ(text, "Ctrl");
+  getlocalresstr(text, 60, 3);
+  EXPECT_STREQ(text, "Command");
+  unsigned char alert[256] = {};
+  ASSERT_TRUE(GetHelpString(-105, alert));
+  EXPECT_GT(alert[0], 0);
+
+  // Item 3 of the palette, a process tile, has its tip.
+  SetTooltipDelay(0);
+  const Rect r = CamPalItemRect(3);
+  Point p{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  GrafPtr port = GetQDPort();
+  SetPort(GetWindowPort(GetWindowOfNumber(kCamPalWindow)));
+  LocalToGlobal(&p);
+  SetPort(port);
+  SetMouseState(p, false);
+  TooltipIdle(kCamPalWindow);
+  TooltipIdle(kCamPalWindow);
+  ZMKXToolTipShown tip;
+  ASSERT_TRUE(ZMKXGetShownToolTip(&tip));
+  EXPECT_EQ(tip.text, "Process tile");
+
+  ASSERT_TRUE(OpenTooltipDialog());
+  EXPECT_EQ(TKGetLastItem(kTooltipPrefsWindow), 6);
+  EXPECT_EQ(TKGetItemKind(kTooltipPrefsWindow, CTooltip::kDelayItem), kTKNumericEditText);
+  EXPECT_EQ(TKGetItemKind(kTooltipPrefsWindow, CTooltip::kOnItem), kTKCheck);
+  EXPECT_EQ(TKGetItemKind(kTooltipPrefsWindow, CTooltip::kItemNumbersItem), kTKCheck);
+  CloseSlotWindow(kTooltipPrefsWindow);
+
+  SetTooltipHooks(TooltipHooks{});
+  refnums = saved;
+  CloseResFile(prompts);
+  CloseResFile(tips);
+  CloseResFile(language);
 }
 
 }  // namespace

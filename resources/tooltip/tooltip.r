@@ -55,14 +55,6 @@ resource 'STR ' (215) {
 	"Synchronisation chart"
 };
 
-resource 'STR ' (1301) {
-	"Do It: make operations from the process group"
-};
-
-resource 'STR ' (1302) {
-	"Do It: make operations after the selected operation"
-};
-
 resource 'STR ' (1303) {
 	"Process tile"
 };
@@ -95,10 +87,6 @@ resource 'STR ' (1310) {
 	"Custom solid selection mode"
 };
 
-resource 'STR ' (1314) {
-	"Reorder the processes"
-};
-
 resource 'STR ' (1353) {
 	"Lathe process tile"
 };
@@ -118,3 +106,57 @@ resource 'STR ' (1356) {
 resource 'STR ' (1357) {
 	"Lathe process tile"
 };
+
+# The display-options toolbar (window 121).
+resource 'STR ' (12104) {
+	"Pick faces of solids"
+};
+
+resource 'STR ' (12105) {
+	"Show geometry"
+};
+
+resource 'STR ' (12106) {
+	"Show solids"
+};
+
+resource 'STR ' (12107) {
+	"Solid display style"
+};
+
+resource 'STR ' (12110) {
+	"Stop the computation"
+};
+
+resource 'STR ' (12111) {
+	"Pick solid edges"
+};
+
+resource 'STR ' (12114) {
+	"Show annotations"
+};
+
+resource 'STR ' (12115) {
+	"Machine axis letters"
+};
+
+resource 'STR ' (12116) {
+	"Solid profiler"
+};
+
+resource 'STR ' (12119) {
+	"Pre-selection highlight"
+};
+
+resource 'STR ' (12120) {
+	"Viewports"
+};
+
+resource 'STR ' (12121) {
+	"Attribute colours"
+};
+
+resource 'STR ' (12122) {
+	"Context help"
+};
+

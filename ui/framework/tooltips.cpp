@@ -182,8 +182,13 @@ bool ComputeTooltip(TooltipRec* tip, int16_t n, int16_t item, Point where, const
     h = 3;
   } else if (n == 4 && tile > 0) {
     if (GetToolStatus(tile) != 0) {
+      // The comment in the system code page (UTF-8 here), cut to 254 bytes on a character's start.
       text = GetToolDescription(tile);
-      if (text.size() > 254) text.resize(254);
+      if (text.size() > 254) {
+        size_t cut = 254;
+        while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+        text.resize(cut);
+      }
       made = !text.empty();
     }
     h = 3;
