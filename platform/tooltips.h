@@ -41,7 +41,8 @@ struct ZMKXToolTipShown {
 bool ZMKXGetShownToolTip(ZMKXToolTipShown* out);
 
 // Balloon slots: 0 the help balloon that follows the mouse, 1 the alert balloon of a refused
-// entry.
+// entry, which goes when the next mouse-down or key-down is taken from the event queue
+// (GetNextEvent, WaitNextEvent).
 constexpr int32_t kZMKXBalloonSlots = 2;
 constexpr int16_t kZMKXBalloonTextWidth = 220;
 constexpr int16_t kZMKXBalloonTailLength = 14;

@@ -2,6 +2,7 @@
 // hit area, the help mark of a window, and the screen composition drawing them over the windows.
 #include "platform/tooltips.h"
 
+#include "platform/events.h"
 #include "platform/key_pref.h"
 #include "platform/quickdraw.h"
 #include "platform/settings.h"
@@ -130,6 +131,21 @@ TEST_F(HelpPopupsTest, SlotsAreKeptApartAndLongTextsWrapAndStopAt255) {
   EXPECT_EQ(ZMKXGetBalloonShowCount(1), 2);
   ZMKXShowBalloon(0, 100, 100, true, 0, "");  // an empty text shows nothing
   EXPECT_FALSE(ZMKXGetShownBalloon(0, nullptr));
+}
+
+TEST_F(HelpPopupsTest, TheAlertBalloonGoesWithTheNextClickOrKey) {
+  for (EventKind kind : {EventKind(mouseDown), EventKind(keyDown), EventKind(mouseUp)}) {
+    FlushEvents(everyEvent, 0);
+    ZMKXShowBalloon(0, 200, 200, true, 2, "Help");
+    ZMKXShowBalloon(1, 400, 400, true, 2, "Alert");
+    PostEvent(kind, 0);
+    EventRecord e{};
+    ASSERT_TRUE(GetNextEvent(everyEvent, &e));
+    EXPECT_EQ(e.what, kind);
+    EXPECT_EQ(ZMKXGetShownBalloon(1, nullptr), kind == mouseUp) << kind;
+    EXPECT_TRUE(ZMKXGetShownBalloon(0, nullptr)) << kind;  // the help balloon follows the mouse
+  }
+  FlushEvents(everyEvent, 0);
 }
 
 TEST_F(HelpPopupsTest, WindowsAreMarkedForHelpUntilTheyClearTheMark) {
