@@ -98,6 +98,32 @@ TEST_F(BalloonTest, TheItemSearchFollowsTheWindowsRulesAndFrameParts) {
   EXPECT_EQ(found, nullptr);
 }
 
+TEST_F(BalloonTest, EachFramePartHasItsOwnNumber) {
+  const Rect bounds{600, 600, 700, 800};
+  WindowPtr w = NewCWindow(nullptr, &bounds, nullptr, true, zoomDocProc, kFirstWindowOfClass(), true, 0);
+  ASSERT_NE(w, nullptr);
+  WindowSlotOf(60)->window = w;
+  // The window manager's own hit test finds a point of each part; the search names it.
+  struct Part {
+    int16_t part, item;
+    bool found = false;
+  } parts[] = {{inDrag, -4}, {inGrow, -5}, {inGoAway, -6}, {inZoomOut, -8}};
+  for (int16_t v = bounds.top - kTitleBarHeight; v < bounds.bottom; ++v) {
+    for (int16_t h = bounds.left; h < bounds.right; ++h) {
+      WindowPtr hit = nullptr;
+      const int16_t part = ZMKFindWindow(Point{v, h}, &hit);
+      for (Part& p : parts) {
+        if (p.found || p.part != part || hit != w) continue;
+        p.found = true;
+        WindowPtr found = nullptr;
+        EXPECT_EQ(FindHelpItem(Point{v, h}, &found, nullptr), p.item) << "part " << part;
+        EXPECT_EQ(found, w);
+      }
+    }
+  }
+  for (const Part& p : parts) EXPECT_TRUE(p.found) << "part " << p.part;
+}
+
 TEST_F(BalloonTest, ItemsWithoutARectangleOrWithTheirSecondStateShownAreNotFound) {
   const Point on5 = G(kWin, Point{20, 240});
   WindowPtr w = nullptr;
