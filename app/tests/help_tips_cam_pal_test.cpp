@@ -169,6 +169,38 @@ TEST_F(CamPalHelpTest, TheProgramsFilesHoldTheDialogTheTipsAndTheHelpTexts) {
   ASSERT_TRUE(ZMKXGetShownToolTip(&tip));
   EXPECT_EQ(tip.text, "Process tile");
 
+  // On a lathe the process tiles take help numbers 53 to 57 and the standard solid modes
+  // (items 11 to 13) have no tip, not even an item number.
+  struct Case {
+    bool lathe, numbers;
+    int16_t item;
+    bool shown;
+    const char* text;
+  } const cases[] = {
+      {false, false, 3, true, "Process tile"}, {true, false, 3, true, "Lathe process tile"},
+      {false, true, 11, true, nullptr},         {true, true, 11, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SetCamPalMachineType(c.lathe, false);
+    ASSERT_EQ(CurTypeLathe(), c.lathe);
+    ResetTooltipState();
+    SetTooltipDelay(0);
+    SetShowItemNumbers(c.numbers);
+    const Rect box = CamPalItemRect(c.item);
+    Point at{int16_t((box.top + box.bottom) / 2), int16_t((box.left + box.right) / 2)};
+    SetPort(GetWindowPort(GetWindowOfNumber(kCamPalWindow)));
+    LocalToGlobal(&at);
+    SetPort(port);
+    SetMouseState(at, false);
+    TooltipIdle(kCamPalWindow);
+    TooltipIdle(kCamPalWindow);
+    ZMKXToolTipShown shownTip;
+    EXPECT_EQ(ZMKXGetShownToolTip(&shownTip), c.shown) << c.lathe << " " << c.item;
+    if (c.shown && c.text) EXPECT_EQ(shownTip.text, c.text);
+  }
+  SetShowItemNumbers(false);
+  SetCamPalMachineType(false, false);
+
   ASSERT_TRUE(OpenTooltipDialog());
   EXPECT_EQ(TKGetLastItem(kTooltipPrefsWindow), 6);
   EXPECT_EQ(TKGetItemKind(kTooltipPrefsWindow, CTooltip::kDelayItem), kTKNumericEditText);
