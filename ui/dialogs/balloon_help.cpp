@@ -446,9 +446,8 @@ int32_t GetHelpContextString(char* buffer) {
   return item != -1 ? GetItemHelpIndex(n, item) : 0;
 }
 
+// Only entries that needed a number are refused (a text item takes any text otherwise).
 void EditValueRejectedBalloon(int16_t window, int16_t item, int32_t, const char*) {
-  if (TKGetItemKind(window, item) != kTKNumericEditText && TKGetItemKind(window, item) != kTKRadDiaNumericEditText)
-    return;
   Str255 text{};
   TKGetItemTextPStr(window, item, text);
   if (text[0] == 0) return;

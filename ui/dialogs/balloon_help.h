@@ -78,8 +78,8 @@ bool GetHelpString(int16_t id, unsigned char* out);
 // replacement that would make it longer is not made, and the scan goes on after it.
 void ExpandHelpText(int16_t windowNumber, unsigned char* text);
 
-// The numeric-entry check's message hook: a number field whose text starts with a letter other
-// than P or p gets the alert balloon of 'STR ' -105.
+// The entry check's message hook (ValidateEditItem refuses only entries that need a number): a
+// text that starts with a letter other than P or p gets the alert balloon of 'STR ' -105.
 void EditValueRejectedBalloon(int16_t window, int16_t item, int32_t checkCode, const char* message);
 
 void ResetBalloonHelpState();  // tests, a new run

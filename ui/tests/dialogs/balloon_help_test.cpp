@@ -317,6 +317,12 @@ TEST_F(BalloonTest, ANumberFieldThatGetsALetterBeepsAndShowsTheAlertBalloon) {
     }
   }
   EXPECT_FALSE(ZMKXGetShownBalloon(0, nullptr));  // the help slot is not used
+  // A text item that needs a whole number is a number field too.
+  TKInitEditText(true, kWin, 6, 0, 1, 0);
+  HideBalloonHelp(1);
+  TKSetItemText(kWin, 6, "ten");
+  EXPECT_FALSE(ValidateEditItem(kWin, 6));
+  EXPECT_TRUE(ZMKXGetShownBalloon(1, nullptr));
 }
 
 TEST_F(BalloonTest, TheContextStringAsksTheFrontWindowMarkedForHelp) {
