@@ -2,6 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "ui/framework/tooltips.h"
 #include "app/idle.h"
 #include "app/journal.h"
 #include "app/menu_commands.h"

@@ -138,9 +138,6 @@ void ShowBalloonHelp(int16_t on) {
   if (gHooks.showBalloonHelp) gHooks.showBalloonHelp(on);
 }
 
-void CloseTooltip() {
-  if (gHooks.closeTooltip) gHooks.closeTooltip();
-}
 
 void UpdatePrompt(int16_t n) {
   if (gHooks.updatePrompt) gHooks.updatePrompt(n);

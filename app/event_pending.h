@@ -53,7 +53,6 @@ struct EventPendingHooks {
   bool (*getScriptEvent)(EventRecord* event, bool* stop) = nullptr;
   // Help, tooltips and prompts.
   void (*showBalloonHelp)(int16_t on) = nullptr;
-  void (*closeTooltip)() = nullptr;
   void (*updatePrompt)(int16_t windowNumber) = nullptr;
   // Posting run: one time slice; true while the run goes on.
   bool (*postProcess)(bool slice) = nullptr;
@@ -114,7 +113,7 @@ bool IsFormDesignerAvailable();
 bool ShellScriptEvent(EventRecord* event, bool* stop);
 
 void ShowBalloonHelp(int16_t on);
-void CloseTooltip();
+// CloseTooltip: ui/framework/tooltips.h.
 void UpdatePrompt(int16_t windowNumber);
 // The idle loop's way to the posting run (filled by the wiring with the run's PostProcess and
 // KillPosting).

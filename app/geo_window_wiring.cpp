@@ -17,6 +17,7 @@
 
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "ui/framework/tooltips.h"
 #include "app/menu_commands.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"

@@ -6,6 +6,7 @@
 #include "app/context_menu_wiring.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
+#include "app/help_tips_wiring.h"
 #include "app/display_periphery_wiring.h"
 
 #include "app/document_requests.h"
@@ -231,6 +232,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
+  WireHelpTips();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

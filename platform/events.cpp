@@ -13,6 +13,7 @@
 
 #include "platform/toolbox_private.h"
 #include "platform/toolbox_util.h"
+#include "platform/tooltips.h"
 
 namespace {
 
@@ -206,6 +207,8 @@ OSErr PostEventRecord(const EventRecord& event) {
 bool GetNextEvent(EventMask eventMask, EventRecord* theEvent) {
   EventRecord e{};
   bool got = NextEvent(eventMask, &e, true);
+  // The alert balloon of a refused entry stays until the user next clicks or types.
+  if (got && (e.what == mouseDown || e.what == keyDown)) ZMKXShowBalloon(1, 0, 0, false, 0, nullptr);
   if (theEvent) *theEvent = e;
   return got;
 }

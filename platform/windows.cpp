@@ -13,6 +13,7 @@
 #include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/toolbox_private.h"
+#include "platform/tooltips.h"
 #include "platform/x11/x11_screen.h"
 
 namespace {
@@ -475,6 +476,7 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
   w->procID = procID;
   w->spareFlag = HasZoom(procID);
   w->windowNumber = -1;
+  w->markedForHelp = true;
   if (title) SetTitle(w, title + 1, title[0]);
   w->refCon = refCon;
   w->storage = storage;
@@ -501,6 +503,7 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
 
 void InitWindows() {
   EnsureSource();
+  ZMKXResetHelpPopups();
   while (W().list) FreeWindow(W().list);
   W().activates.clear();
   W().lastFront = nullptr;
@@ -1102,6 +1105,10 @@ void ZMKXSetToolbarMode(WindowPtr window, bool on) {
   if (Live(window)) window->toolbarMode = on;
 }
 bool ZMKXGetToolbarMode(WindowPtr window) { return Live(window) && window->toolbarMode; }
+void ZMKXSetWindowHelpMark(WindowPtr window, bool marked) {
+  if (Live(window)) window->markedForHelp = marked;
+}
+bool ZMKXIsWindowMarkedForHelp(WindowPtr window) { return Live(window) && window->markedForHelp; }
 bool ZMKXWinIsWindowSubclassed(WindowPtr) { return false; }
 
 void SetWdefProc(int16_t kind, WindowDefProcPtr proc) {
@@ -1406,6 +1413,9 @@ void ComposeScreen(GrafPtr port) {
       }
     }
   }
+  // Tips and balloons lie over every window.
+  SetPort(port);
+  ZMKXDrawHelpPopups(port);
   if (gOutline.window && Live(gOutline.window) && DefOf(gOutline.window)) {
     SetPort(port);
     PenNormal();
@@ -1421,6 +1431,7 @@ void ComposeScreen(GrafPtr port) {
 }
 
 void zmk_windows_exit() {
+  ZMKXResetHelpPopups();
   while (W().list) FreeWindow(W().list);
   W().activates.clear();
   W().lastFront = nullptr;

@@ -62,6 +62,7 @@ struct WindowRecord : CGrafPort {
   bool toolbarMode;          // ZMKXSetToolbarMode
   bool parked;               // icon state 1, kept for the window registry
   Handle dataHandle;         // the definition procedure's own record: made at wNew, freed at wDispose
+  bool markedForHelp;        // answers the help client's context queries (ZMKXSetWindowHelpMark)
 };
 
 // Window kinds and definition ids.
@@ -239,6 +240,10 @@ bool ZMKXGetNativeMode();                                  // false: windows are
 // here. False for no window.
 void ZMKXSetToolbarMode(WindowPtr window, bool on);
 bool ZMKXGetToolbarMode(WindowPtr window);
+// Whether the help client may ask the window what lies under the mouse while it is in front.
+// Every window is marked when it is made; a window that has no help of its own clears the mark.
+void ZMKXSetWindowHelpMark(WindowPtr window, bool marked);
+bool ZMKXIsWindowMarkedForHelp(WindowPtr window);  // false for no window
 // Whether the native layer has subclassed the window: never for the windows of this layer.
 bool ZMKXWinIsWindowSubclassed(WindowPtr window);
 

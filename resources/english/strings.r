@@ -685,7 +685,7 @@ resource 'STR#' (25, "Solid questions") {
 };
 
 resource 'STR#' (50, "Geometry menu and tile dialog texts") {
-	{	/* array StringArray: 21 elements */
+	{	/* array StringArray: 22 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -727,7 +727,9 @@ resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 		/* [20] */
 		"Wrap",
 		/* [21] */
-		"Unwrap"
+		"Unwrap",
+		/* [22] */
+		"Op"
 	}
 };
 

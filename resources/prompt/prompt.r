@@ -53,3 +53,8 @@ resource 'fntr' (20) {
 	0,
 	12
 };
+
+# Alert balloons of refused entries: -105 a number field that got a letter.
+resource 'STR ' (-105) {
+	"This field takes a number: type one in."
+};
