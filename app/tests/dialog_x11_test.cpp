@@ -42,6 +42,7 @@
 #include "platform/x11/x11_screen.h"
 #include "services/res_access.h"
 #include "services/res_compiler.h"
+#include "services/tests/rez_current_file_sink.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/draw/tk_event_hook.h"
@@ -107,15 +108,6 @@ struct Hit {
 
 class DialogX11 : public xtest::XvfbSuite {
  protected:
-  struct Sink : RezSink {
-    OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
-      Handle h = NewHandle(Size(data.size()));
-      if (!h) return memFullErr;
-      if (!data.empty()) std::memcpy(*h, data.data(), data.size());
-      addresource(h, type, id, "");
-      return ResError();
-    }
-  };
 
   void SetUp() override {
     xtest::XvfbSuite::SetUp();
@@ -157,7 +149,7 @@ class DialogX11 : public xtest::XvfbSuite {
     std::stringstream text;
     text << in.rdbuf();
     UseResFile(file_);
-    Sink sink;
+    CurrentFileRezSink sink;
     const RezTextOutcome out = RezCompileText(text.str(), "dialog_x11.r", false, sink);
     ASSERT_EQ(out.err, noErr);
     ASSERT_EQ(out.count, 5);

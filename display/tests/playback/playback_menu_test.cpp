@@ -11,6 +11,7 @@
 #include "display/playback/playback_rules.h"
 #include "document/tests/ops_fixture.h"
 #include "services/res_compiler.h"
+#include "services/tests/rez_current_file_sink.h"
 
 namespace {
 
@@ -307,14 +308,6 @@ TEST_F(PlaybackPrefsTest, TheStopRuleFiresOnceWhenAFlowArrivesAtTheStopOperation
 // file of the test's own.
 class PlaybackMenuTest : public PlaybackPrefsTest {
  protected:
-  struct Sink : RezSink {
-    OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
-      Handle h = NewHandle(Size(data.size()));
-      if (!data.empty()) std::memcpy(*h, data.data(), data.size());
-      addresource(h, type, id, "");
-      return ResError();
-    }
-  };
   void SetUp() override {
     PlaybackPrefsTest::SetUp();
     InitMenus();
@@ -326,7 +319,7 @@ class PlaybackMenuTest : public PlaybackPrefsTest {
     std::stringstream text;
     text << in.rdbuf();
     UseResFile(refnums.lumStrRefNum);
-    Sink sink;
+    CurrentFileRezSink sink;
     const RezTextOutcome out = RezCompileText(text.str(), "playback_menu.r", false, sink);
     ASSERT_EQ(out.err, noErr);
     ASSERT_EQ(out.count, 2);

@@ -19,21 +19,12 @@
 #include "services/res_access.h"
 #include "services/res_compiler.h"
 #include "services/summary_columns.h"
+#include "services/tests/rez_current_file_sink.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class FileSink : public RezSink {
- public:
-  OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
-    Handle h = NewHandle(Size(data.size()));
-    if (!h) return memFullErr;
-    if (!data.empty()) std::memcpy(*h, data.data(), data.size());
-    addresource(h, type, id, "");
-    return ResError();
-  }
-};
 
 CuttingDataRow Row(int kind, const char* hardness, const char* label, int tool, double depth, double diameter,
                    double speed, double chip) {
@@ -79,7 +70,7 @@ class CuttingDataRowsTest : public ::testing::Test {
     std::ifstream in(std::string(KV_TEST_DATA) + "/../../../resources/english/material_db.r", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(text.empty());
-    FileSink sink;
+    CurrentFileRezSink sink;
     const RezTextOutcome outcome = RezCompileText(text, "material_db.r", false, sink);
     ASSERT_EQ(outcome.err, noErr);
     // The texts are the language file's.

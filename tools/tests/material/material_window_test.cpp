@@ -20,22 +20,13 @@
 #include "services/material_db_callbacks.h"
 #include "services/res_access.h"
 #include "services/res_compiler.h"
+#include "services/tests/rez_current_file_sink.h"
 #include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
 #include "tools/tests/material/material_test_home.h"
 
 namespace {
 
-class FileSink : public RezSink {
- public:
-  OSErr AddRezRecord(ResType type, int16_t id, const std::vector<uint8_t>& data, bool) override {
-    Handle h = NewHandle(Size(data.size()));
-    if (!h) return memFullErr;
-    if (!data.empty()) std::memcpy(*h, data.data(), data.size());
-    addresource(h, type, id, "");
-    return ResError();
-  }
-};
 
 CuttingDataRow Row(int kind, const char* hardness, double speed, double chip) {
   CuttingDataRow r{};
@@ -88,7 +79,7 @@ class MaterialWindowTest : public ::testing::Test {
       std::ifstream in(std::string(KV_TEST_DATA) + "/../../../resources/english/" + file, std::ios::binary);
       const std::string text((std::istreambuf_iterator<char>(in)), {});
       ASSERT_FALSE(text.empty()) << file;
-      FileSink sink;
+      CurrentFileRezSink sink;
       ASSERT_EQ(RezCompileText(text, file, false, sink).err, noErr) << file;
     }
     savedLanguage_ = refnums.lumStrRefNum;
