@@ -26,6 +26,7 @@
 #include "app/view_palette_window.h"
 #include "app/cam_pal_wiring.h"
 #include "app/select_other_wiring.h"
+#include "app/key_commands.h"
 #include "app/window_open_commands.h"
 #include "app/x_display.h"
 #include "platform/events.h"
@@ -221,6 +222,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
+  WireKeyCommands();
   WireWindowLayout();
   WireScriptPlayer();
   WireGeoWindow();

@@ -253,17 +253,22 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
   int16_t choice = 0;
   if (hooks.isScript && hooks.isScript()) {
     int16_t entry = 0;
+    // The entries played, level by level: a journal recorded while the script plays holds them
+    // as the user's choice would be recorded, so that it replays the same way.
+    std::vector<int16_t> played;
     // An entry the menu does not have keeps the selection too (setting it would fall back on 1).
     MenuHandle menu = r->data.popUp.menu;
-    if (hooks.scriptPopUpChoice && hooks.scriptPopUpChoice(item, &entry) && entry > 0 && menu && *menu &&
-        entry <= CountMenuItems(menu)) {
+    const bool answered = hooks.scriptPopUpChoice && hooks.scriptPopUpChoice(item, &entry);
+    if (answered) played.push_back(entry);
+    if (answered && entry > 0 && menu && *menu && entry <= CountMenuItems(menu)) {
       // An entry that opens a submenu is followed by the line choosing in that submenu.
       MenuHandle at = menu;
       int16_t sub = SubmenuOfEntry(at, entry);
       while (sub != 0 && entry > 0) {
         at = GetMenuHandle(sub);
         entry = 0;
-        if (!hooks.scriptPopUpChoice(item, &entry) || entry < 1 || entry > CountMenuItems(at)) entry = 0;
+        if (hooks.scriptPopUpChoice(item, &entry)) played.push_back(entry);
+        if (entry < 1 || entry > CountMenuItems(at)) entry = 0;
         if (entry > 0) sub = SubmenuOfEntry(at, entry);
       }
       if (entry > 0 && at == menu && TKSetPopUpValue(window, item, entry, false)) {
@@ -272,6 +277,12 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
         choice = entry;
         if (outMenuId) *outMenuId = (*at)->menuID;
       }
+    }
+    if (hooks.journalPopUpChoice && answered) {
+      if (choice != 0)
+        for (int16_t step : played) hooks.journalPopUpChoice(window, item, step);
+      else
+        hooks.journalPopUpChoice(window, item, 0);
     }
   } else {
     MenuHandle menu = r->data.popUp.menu;

@@ -274,16 +274,19 @@ TEST_F(PopUpTracking, WhileAScriptPlaysItsLineChoosesAndNoMenuIsShown) {
     bool line;
     int16_t item, entry;
     int16_t answer, selection;
+    std::vector<std::string> journal;  // a journal recording meanwhile
   };
+  const std::string w = std::to_string(kWin) + "/9/";
   const Case cases[] = {
-      {true, 9, 3, 3, 3},
-      {true, 9, 0, 0, 3},   // entry 0 keeps the selection
-      {true, 10, 1, 0, 3},  // a line for another item
-      {false, 9, 1, 0, 3},  // the next line is no pop-up line
-      {true, 9, 4, 0, 3},   // an entry the menu does not have
-      {true, 9, 1, 1, 1},
+      {true, 9, 3, 3, 3, {w + "3"}},
+      {true, 9, 0, 0, 3, {w + "0"}},  // entry 0 keeps the selection
+      {true, 10, 1, 0, 3, {}},        // a line for another item
+      {false, 9, 1, 0, 3, {}},        // the next line is no pop-up line
+      {true, 9, 4, 0, 3, {w + "0"}},  // an entry the menu does not have
+      {true, 9, 1, 1, 1, {w + "1"}},
   };
   for (const Case& c : cases) {
+    gPop.journal.clear();
     gPop.answers = c.line;
     gPop.scriptItem = c.item;
     gPop.scriptEntry = c.entry;
@@ -294,8 +297,9 @@ TEST_F(PopUpTracking, WhileAScriptPlaysItsLineChoosesAndNoMenuIsShown) {
     EXPECT_EQ(TKGetPopUpValue(kWin, 9), c.selection) << c.item << "/" << c.entry;
     EXPECT_FALSE(gPop.answers) << "the script's line was asked for";
     EXPECT_EQ(MenuSelect(Point{0, 0}), (600 << 16) | 2) << "the queued choice was not taken";
+    // The line played is journaled as the user's choice would be, so the journal replays it.
+    EXPECT_EQ(gPop.journal, c.journal) << c.item << "/" << c.entry;
   }
-  EXPECT_TRUE(gPop.journal.empty()) << "a played choice is not journaled again";
 }
 
 // A script's pop-up lines for item 9 in order, for the submenu tests.
@@ -349,21 +353,24 @@ TEST_F(PopUpTracking, AChoiceInOneOfTheMenusSubmenusAnswersItsEntryAndMenu) {
   struct ScriptCase {
     std::vector<int16_t> lines;
     int16_t answer, menuOut;
+    std::vector<std::string> journal;  // the lines again when they chose, else one 0
   };
   const ScriptCase scripted[] = {
-      {{2, 2}, 2, 610},
-      {{2, 1, 1}, 1, 611},
-      {{2}, 0, 0},      // no line for the submenu
-      {{2, 9}, 0, 0},   // an entry the submenu does not have
-      {{2, 3}, 0, 0},   // a disabled entry
-      {{3}, 3, 0},      // the menu's own entry
+      {{2, 2}, 2, 610, {w + "2", w + "2"}},
+      {{2, 1, 1}, 1, 611, {w + "2", w + "1", w + "1"}},
+      {{2}, 0, 0, {w + "0"}},     // no line for the submenu
+      {{2, 9}, 0, 0, {w + "0"}},  // an entry the submenu does not have
+      {{2, 3}, 0, 0, {w + "0"}},  // a disabled entry
+      {{3}, 3, 0, {w + "3"}},     // the menu's own entry
   };
   for (const ScriptCase& c : scripted) {
+    gPop.journal.clear();
     gLines = c.lines;
     int16_t menuOut = -1;
     EXPECT_EQ(TKTrackPopUp(kWin, 9, false, &menuOut), c.answer) << c.lines.size();
     EXPECT_EQ(menuOut, c.menuOut) << c.lines.size();
     EXPECT_TRUE(gLines.empty()) << "every line was played";
+    EXPECT_EQ(gPop.journal, c.journal) << c.lines.size();
   }
   SetMenuItemHierarchicalID(top, 2, 0);
   DeleteMenu(610);

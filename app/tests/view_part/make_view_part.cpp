@@ -1,7 +1,7 @@
 // make_view_part: writes the view test part (view_part.h). The program itself runs, and one idle
 // pass builds the part on the shipped 3-axis mill, saves it with its view and quits.
 //
-//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views]
+//   make_view_part <program folder> <part file> [short-view | with-ops | with-curves | annotated | four-views | crossing]
 //   make_view_part <program folder> render <part file> <png file> [-gl]
 //   make_view_part <program folder> render-labels <part file> <png file> [-gl]
 //   make_view_part <program folder> render-cut <part file> <png file> <section state>
@@ -57,6 +57,8 @@
 // its toolpath turns cylindrical interpolation on (the marker an interpolating operation's
 // moves carry) with a wrap radius of 0.5, the bar's own, plunges at x -0.95 to depth 0.3 and
 // runs a LINE across the flat CS for pi, one whole turn at that radius, before it leaves.
+// "crossing" makes the crossing part instead (a line through a full circle, view_part.h) in the
+// part's view.
 // "show" runs
 // "korvanex <part> -size 640x480" the same way, to be looked at in the X window (DISPLAY) until
 // it is closed.
@@ -124,6 +126,7 @@ std::string gPart;
 bool gShortView = false;
 bool gWithOps = false;
 bool gAnnotated = false;
+bool gCrossing = false;
 bool gWithCurves = false;
 int gResult = 1;
 bool gDone = false;
@@ -665,6 +668,11 @@ bool MakePart() {
     if (!viewpart::BuildAnnotatedViewPart(&why)) return Fail(why);
     return SaveAndClosePart();
   }
+  if (gCrossing) {
+    if (!viewpart::BuildCrossingPart(&why)) return Fail(why);
+    viewpart::SetViewPartView();
+    return SaveAndClosePart();
+  }
   if (!viewpart::BuildViewPartGeometry(&why, !gWithOps, &points)) return Fail(why);
   if (gWithOps) {
     DemoPart::Builder builder(GetCurWG(), true);
@@ -794,7 +802,7 @@ int main(int argc, char** argv) {
     if (!(gFourViewsBar > 0 && gFourViewsBar < 100)) return Fail("the bar's place must be between 0 and 100 per cent"), 2;
   }
   const bool option = (argc == 4 || barGiven) && (std::string(argv[3]) == "short-view" || std::string(argv[3]) == "with-ops" ||
-                                    std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" ||
+                                    std::string(argv[3]) == "with-curves" || std::string(argv[3]) == "annotated" || std::string(argv[3]) == "crossing" ||
                                     std::string(argv[3]) == "four-views" || std::string(argv[3]) == "cut-part" ||
                                     std::string(argv[3]) == "cut-part-arcs" || std::string(argv[3]) == "cut-part-lathe" ||
                                     std::string(argv[3]) == "cut-part-5axis" ||
@@ -816,6 +824,7 @@ int main(int argc, char** argv) {
   gWithCurves = option && std::string(argv[3]) == "with-curves";
   gWithOps = gWithCurves || (option && std::string(argv[3]) == "with-ops");
   gAnnotated = option && std::string(argv[3]) == "annotated";
+  gCrossing = option && std::string(argv[3]) == "crossing";
   gFourViews = option && std::string(argv[3]) == "four-views";
   gCutPartArcs = option && std::string(argv[3]) == "cut-part-arcs";
   gCutPart5Axis = option && std::string(argv[3]) == "cut-part-5axis";

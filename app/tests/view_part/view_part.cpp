@@ -51,6 +51,22 @@ int32_t Circle(double cx, double cy, double r) {
 
 }  // namespace
 
+bool BuildCrossingPart(const char** why) {
+  if (GetCurWG() < 1) {
+    *why = "no current workgroup";
+    return false;
+  }
+  if (!Line(kCrossLine[0], kCrossLine[1], kCrossLine[2], kCrossLine[3])) {
+    *why = "cannot make the line";
+    return false;
+  }
+  if (!Circle(kCrossCentre[0], kCrossCentre[1], kCrossRadius)) {
+    *why = "cannot make the circle";
+    return false;
+  }
+  return true;
+}
+
 bool BuildViewPartGeometry(const char** why, bool rectangle, std::vector<GeoRef>* points) {
   const int16_t wg = GetCurWG();
   if (wg < 1) {

@@ -48,4 +48,14 @@ void TiltedViewRows(double rows[3][3]);
 std::vector<StoredSpline> CurveSplines();
 StoredSpline ToolpathSpline();
 
+// The crossing part: workgroup 1 holds only a line from kCrossLine[0..1] to kCrossLine[2..3]
+// and a full circle about kCrossCentre of radius kCrossRadius (no points), which it crosses at
+// kCrossPoint, shown in the view above. The crossing is worked out from the construction:
+// x = 2 + sqrt(0.5^2 - 0.3^2) on the line y = 1.8.
+inline constexpr double kCrossLine[4] = {0.5, 1.8, 3.5, 1.8};
+inline constexpr double kCrossCentre[2] = {2.0, 1.5};
+inline constexpr double kCrossRadius = 0.5;
+inline constexpr double kCrossPoint[2] = {2.4, 1.8};
+bool BuildCrossingPart(const char** why);
+
 }  // namespace viewpart
