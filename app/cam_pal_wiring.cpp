@@ -2,6 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/palette_clicks.h"
 #include "app/tile_lists.h"
 #include "display/opengl/solid_drawing.h"
 #include "document/processes/process_files.h"
@@ -58,4 +59,6 @@ void WireCAMPalette() {
   pal2.updateItems = UpdateCAMPaletteItems;
   pal2.resetProcesses = ResetPaletteProcesses;
   SetCamPalHooks(pal2);
+  // A click in the actions or CAM palette behind another window reaches its items.
+  WirePaletteClicks();
 }

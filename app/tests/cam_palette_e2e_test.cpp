@@ -1,8 +1,10 @@
 // The CAM palette end to end: the built program plays a copy of the demo script in a private
-// home, and a click on the palette's first Do-It button (window 13, item 1's centre) reaches the
-// Do-It. The demo part has no stock, so the Do-It refuses with the stock alert and changes
-// nothing: the NC file posted after it is the demo's own, byte for byte, and LinuxCNC's
-// interpreter reads it with the demo's tool table.
+// home in which a click on the actions palette's CAM button (window 2, item 4) shows the palette,
+// the Edit menu's Select All runs and two clicks on the palette's first Do-It button (window 13,
+// item 1's centre) reach the Do-It. The demo part has no stock: without one the Do-It refuses with
+// the stock alert; after the View menu's Geometry Extents gave the work piece a stock box around
+// the part, it passes its start checks. Either way the NC file posted after it is the demo's own,
+// byte for byte, and LinuxCNC's interpreter reads it with the demo's tool table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -22,8 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Item 1 of dialog 44 is {2, 334, 34, 404}: the palette's width is the dialog's while it has no
-// custom tiles.
+// custom tiles. Item 4 of dialog 14000 (the actions palette) is {70, 5, 90, 25}.
 constexpr int kItem1H = 369, kItem1V = 18;
+constexpr int kActionsItem4H = 15, kActionsItem4V = 80;
 
 class CamPaletteRun : public ::testing::Test {
  protected:
@@ -81,33 +84,50 @@ class CamPaletteRun : public ::testing::Test {
   std::string root_, program_;
 };
 
-std::string DoItClick() {
-  return "MOUSE_DOWN 13 " + std::to_string(kItem1H) + " " + std::to_string(kItem1V) + " 0 0\n" +
-         "MOUSE_UP 13 " + std::to_string(kItem1H) + " " + std::to_string(kItem1V) + " 0 0\n";
+std::string Click(int window, int h, int v) {
+  const std::string at = std::to_string(window) + " " + std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
+  return "MOUSE_DOWN " + at + "MOUSE_UP " + at;
 }
 
-TEST_F(CamPaletteRun, TheDoItClickReachesTheRunAndAPartWithoutStockPostsTheDemosProgram) {
+std::string MenuChoice(int menu, int item) { return "MENU_SELECT " + std::to_string(menu * 65536L + item) + " 0\n"; }
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+struct PaletteCase {
+  const char* name;
+  bool extents;      // View > Geometry Extents (menu 4, item 12) before the Do-It
+  size_t refusals;   // stock alerts in the QA log
+};
+
+TEST_F(CamPaletteRun, AClickedPaletteReachesTheDoItPastTheStockCheckAndPostsTheDemosProgram) {
   const programrun::ProgramRun demo = Run(DemoCopy("demo", "@CMD REDO_ALL_OPS 1\n", true));
   ASSERT_EQ(demo.exitCode, 0) << demo.output;
-  // The redo shows the palette (the actions palette's item 4); Select All takes the processes,
-  // and each click on the Do-It button is refused by the stock check.
-  const std::string lines = "MENU_SELECT " + std::to_string(3L * 65536 + 9) + " 0\n" + DoItClick() + DoItClick();
-  const programrun::ProgramRun run = Run(DemoCopy("palette", lines, false));
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string qa = programrun::ReadText(root_ + "palette/qa.txt");
-  EXPECT_EQ(qa.find("MOUSE_DOWN for window 13"), std::string::npos) << qa;
-  size_t refusals = 0;
-  for (size_t at = qa.find("The stock has no size"); at != std::string::npos; at = qa.find("The stock has no size", at + 1))
-    ++refusals;
-  EXPECT_EQ(refusals, 2u) << qa;
   const std::string expected = programrun::ReadText(root_ + "demo/demo-mill.ngc");
-  const std::string posted = programrun::ReadText(root_ + "palette/demo-mill.ngc");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(posted, expected);
-  std::string out;
-  const int status = Interpret(root_ + "palette/demo-mill.ngc", &out);
-  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
-  EXPECT_EQ(status, 0) << out;
+  for (const PaletteCase& c : {PaletteCase{"nostock", false, 2}, PaletteCase{"extents", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    const std::string lines = Click(2, kActionsItem4H, kActionsItem4V) + (c.extents ? MenuChoice(4, 12) : "") +
+                              MenuChoice(3, 9) + Click(13, kItem1H, kItem1V) + Click(13, kItem1H, kItem1V);
+    const programrun::ProgramRun run = Run(DemoCopy(c.name, lines, true));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string qa = programrun::ReadText(root_ + c.name + "/qa.txt");
+    // The click on the actions palette showed window 13: every click on it found the window.
+    EXPECT_EQ(qa.find("which has no open window"), std::string::npos) << qa;
+    EXPECT_EQ(Count(qa, "The stock has no size"), c.refusals) << qa;
+    if (c.refusals == 0) {
+      EXPECT_NE(qa.find("Total Errors: 0"), std::string::npos) << qa;
+    }
+    const std::string nc = root_ + c.name + "/demo-mill.ngc";
+    EXPECT_EQ(programrun::ReadText(nc), expected);
+    std::string out;
+    const int status = Interpret(nc, &out);
+    if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+    EXPECT_EQ(status, 0) << out;
+  }
 }
 
 }  // namespace
