@@ -9,6 +9,9 @@
 #include "app/cam_palette.h"
 #include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
+#include "document/opcreate/creation_ready.h"
+#include "document/processes.h"
+#include "document/process_groups.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
 #include "platform/png_codec.h"
@@ -26,6 +29,7 @@
 #include "toolkit/wind/cwind.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,21 +223,67 @@ TEST_F(CamPalTest, WithoutAPaletteTheShellSeesItClosedAndMill) {
 
 namespace {
 
-TEST_F(CamPalTest, TheDoItButtonsAreEnabledByTheShellOnlyWhileTheActionsItemIsOn) {
+int32_t gModifierOpen = -1;  // what the "cbTptMgr" callback leaves; -1: none registered
+
+void OpModifierQuery(int32_t what, int32_t* open) {
+  if (what == 1 && open) *open = gModifierOpen;
+}
+
+// A complete process of machine type and kind (a lathe thread is ready without geometry).
+void CompleteProcess(int16_t n, int32_t machine, int32_t kind) {
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(machine);
+  info.setKind(kind);
+  NewProcessSlot(n);
+  SetProcessStatus(n, 2);
+  SetProcessTool(n, 1);
+  SetProcessOpInfo(n, info);
+}
+
+TEST_F(CamPalTest, TheDoItButtonsFollowTheGroupsCheckTheModifierDialogAndTheActionsItem) {
   ASSERT_TRUE(OpenActionsPaletteDialog());
   CCAMPal* p = Open();
   ASSERT_NE(p, nullptr);
-  // Both start enabled; with the actions palette's item 4 off the shell leaves them alone.
+  // With the actions palette's item 4 off the shell leaves the buttons as they are.
   TKEnableItem(kCamPalWindow, 1, false);
   TKSetItemValue(2, 4, 0, false);
   UpdateCAMPaletteItems();
   EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 1));
   EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 2));
-  // On: item 1 can run; item 2 needs a selected operation, and there is none.
   TKSetItemValue(2, 4, 1, false);
-  UpdateCAMPaletteItems();
-  EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 1));
-  EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
+  struct Case {
+    const char* what;
+    bool process;          // a complete lathe thread process in the list
+    int32_t modifierOpen;  // the modifier dialog's answer; -1 no callback
+    bool item1;
+  };
+  const Case cases[] = {
+      {"no process: the group's check answers 1", false, -1, false},
+      {"a ready group", true, -1, true},
+      {"a ready group, the modifier dialog closed", true, 0, true},
+      {"a ready group, the modifier dialog open", true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeProcessList();
+    DisposeProcessGroups();
+    InitProcessList();
+    if (c.process) CompleteProcess(1, 1, 2);
+    qv_RemoveNamedCallback("cbTptMgr");
+    gModifierOpen = c.modifierOpen;
+    if (c.modifierOpen >= 0)
+      ASSERT_EQ(qv_AddNamedCallback("cbTptMgr", reinterpret_cast<NamedCallbackProc>(&OpModifierQuery)), 0);
+    EXPECT_EQ(GetDoItBlockReason() == 0, c.process);
+    EXPECT_EQ(qv_IsOpModifierDlogOpen(), c.modifierOpen == 1);
+    UpdateCAMPaletteItems();
+    EXPECT_EQ(TKIsItemEnabled(kCamPalWindow, 1), c.item1);
+    // Item 2 also needs a selected operation, and there is none.
+    EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
+  }
+  qv_RemoveNamedCallback("cbTptMgr");
+  DisposeProcessList();
+  DisposeProcessGroups();
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // home in which a click on the actions palette's CAM button (window 2, item 4) shows the palette,
 // the Edit menu's Select All runs and two clicks on the palette's first Do-It button (window 13,
 // item 1's centre) reach the Do-It. The demo part has no stock: without one the Do-It refuses with
-// the stock alert; after the View menu's Geometry Extents gave the work piece a stock box around
-// the part, it passes its start checks. Either way the NC file posted after it is the demo's own,
-// byte for byte, and LinuxCNC's interpreter reads it with the demo's tool table.
+// the stock alert and the NC file posted after it is the demo's own, byte for byte; after the View
+// menu's Geometry Extents gave the work piece a stock box around the part, the Do-It makes the
+// group's operations. LinuxCNC's interpreter reads each NC file with the demo's tool table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -97,21 +97,41 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The "(OP n: ...)" header lines of an NC file, in order.
+std::vector<std::string> OpHeaders(const std::string& nc) {
+  std::vector<std::string> headers;
+  const std::regex header(R"(\(OP [0-9]+: [^)]*\))");
+  for (auto it = std::sregex_iterator(nc.begin(), nc.end(), header); it != std::sregex_iterator(); ++it)
+    headers.push_back(it->str());
+  return headers;
+}
+
 struct PaletteCase {
   const char* name;
-  bool extents;      // View > Geometry Extents (menu 4, item 12) before the Do-It
+  bool extents;      // View > Geometry Extents (menu 4, item 12) gives the part a stock box
   size_t refusals;   // stock alerts in the QA log
+  bool demoProgram;  // the posted program is the demo's byte for byte
 };
 
-TEST_F(CamPaletteRun, AClickedPaletteReachesTheDoItPastTheStockCheckAndPostsTheDemosProgram) {
+// The CAM button of the actions palette shows the palette; REDO_OP 1 loads the first operation's
+// process group (without one the Do-It button is disabled); Select All (menu 3, item 9) and two
+// presses of the appending Do-It button follow. Without stock the Do-It refuses twice; with a
+// stock box it makes the group's operation after the last ones, twice.
+TEST_F(CamPaletteRun, TheClickedPalettesDoItFollowsTheGroupAndTheStock) {
   const programrun::ProgramRun demo = Run(DemoCopy("demo", "@CMD REDO_ALL_OPS 1\n", true));
   ASSERT_EQ(demo.exitCode, 0) << demo.output;
   const std::string expected = programrun::ReadText(root_ + "demo/demo-mill.ngc");
-  ASSERT_FALSE(expected.empty());
-  for (const PaletteCase& c : {PaletteCase{"nostock", false, 2}, PaletteCase{"extents", true, 0}}) {
+  const std::vector<std::string> demoOps = OpHeaders(expected);
+  ASSERT_EQ(demoOps.size(), 5u) << expected;
+  const PaletteCase cases[] = {
+      {"nostock", false, 2, true},
+      {"stock", true, 0, false},
+  };
+  for (const PaletteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string lines = Click(2, kActionsItem4H, kActionsItem4V) + (c.extents ? MenuChoice(4, 12) : "") +
-                              MenuChoice(3, 9) + Click(13, kItem1H, kItem1V) + Click(13, kItem1H, kItem1V);
+    const std::string lines = Click(2, kActionsItem4H, kActionsItem4V) + "@CMD REDO_OP 1\n" +
+                              (c.extents ? MenuChoice(4, 12) : "") + MenuChoice(3, 9) +
+                              Click(13, kItem1H, kItem1V) + Click(13, kItem1H, kItem1V);
     const programrun::ProgramRun run = Run(DemoCopy(c.name, lines, true));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string qa = programrun::ReadText(root_ + c.name + "/qa.txt");
@@ -122,7 +142,17 @@ TEST_F(CamPaletteRun, AClickedPaletteReachesTheDoItPastTheStockCheckAndPostsTheD
       EXPECT_NE(qa.find("Total Errors: 0"), std::string::npos) << qa;
     }
     const std::string nc = root_ + c.name + "/demo-mill.ngc";
-    EXPECT_EQ(programrun::ReadText(nc), expected);
+    const std::string posted = programrun::ReadText(nc);
+    if (c.demoProgram) {
+      EXPECT_EQ(posted, expected);
+    } else {
+      // Each press appended the group's contour after the demo's five operations.
+      const std::vector<std::string> ops = OpHeaders(posted);
+      ASSERT_EQ(ops.size(), 7u) << posted;
+      EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 5), demoOps);
+      EXPECT_EQ(ops[5], "(OP 6: CONTOUR T1 FINISH END MILL D.25)");
+      EXPECT_EQ(ops[6], "(OP 7: CONTOUR T1 FINISH END MILL D.25)");
+    }
     std::string out;
     const int status = Interpret(nc, &out);
     if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
