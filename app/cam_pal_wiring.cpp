@@ -4,6 +4,7 @@
 #include "app/cam_palette.h"
 #include "app/palette_clicks.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "display/opengl/solid_drawing.h"
 #include "document/processes/process_files.h"
 #include "machine/machlist/machine_select.h"
@@ -58,6 +59,8 @@ void WireCAMPalette() {
   CamPalHooks pal2 = GetCamPalHooks();
   pal2.updateItems = UpdateCAMPaletteItems;
   pal2.resetProcesses = ResetPaletteProcesses;
+  pal2.toggleActionsItem = ToggleActionsItem;
+  pal2.closeWindow = CloseWindowByNumber;
   SetCamPalHooks(pal2);
   // A click in the actions or CAM palette behind another window reaches its items.
   WirePaletteClicks();

@@ -14,6 +14,7 @@
 #include "document/process_groups.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/windows.h"
 #include "platform/quickdraw.h"
@@ -440,6 +441,106 @@ TEST_F(CamPalTest, OnALiveToolingMachineTheSwitchSitsAtTheRightAndTheLatheFlagIs
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->IsLathe());
   SetMachineDefHooks(saved);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gPlaceCalls;
+
+class CamPalPlaceTest : public CamPalTest {
+ protected:
+  void SetUp() override {
+    CamPalTest::SetUp();
+    gPlaceCalls.clear();
+    CamPalHooks hooks = GetCamPalHooks();
+    hooks.updateItems = [] { gPlaceCalls.push_back("items"); };
+    hooks.toggleActionsItem = [](int16_t item) {
+      gPlaceCalls.push_back("toggle " + std::to_string(item));
+      TKSetItemValue(2, item, TKGetItemValue(2, item) ? 0 : 1, false);
+    };
+    hooks.closeWindow = [](int16_t n) {
+      gPlaceCalls.push_back("close " + std::to_string(n));
+      CloseSlotWindow(n);
+    };
+    hooks.activate = [] { gPlaceCalls.push_back("activate"); };
+    SetCamPalHooks(hooks);
+  }
+  // The operation list 80 wide, the tool list 300 high and the process list, all hidden and
+  // away from where the palette puts them.
+  void OpenLists() {
+    ShellWindowTest::Open(3, Rect{500, 500, 900, 580}, plainDBox, false);
+    ShellWindowTest::Open(4, Rect{500, 600, 800, 680}, plainDBox, true);
+    ShellWindowTest::Open(5, Rect{500, 700, 900, 780}, plainDBox, false);
+  }
+  static Point TopLeft(int16_t n) {
+    WindowPtr w = GetWindowOfNumber(n);
+    return w ? w->globalOrigin : Point{-1, -1};
+  }
+};
+
+TEST_F(CamPalPlaceTest, ThePaletteGoesWithTheOperationListAtTheRightAndTheProcessListAtTheLeft) {
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  OpenLists();
+  ASSERT_NE(CamPalTest::Open(), nullptr);
+  gPlaceCalls.clear();
+  PlaceCamPalette();
+  const Rect screen = (*GetMainDevice())->gdRect;
+  const int16_t menuBar = int16_t(screen.top + GetMBarHeight());
+  WindowPtr actions = GetWindowOfNumber(2);
+  ASSERT_NE(actions, nullptr);
+  const int16_t actionsHeight = int16_t(actions->portRect.bottom - actions->portRect.top);
+  // The operation list: its width in from the right edge, 3 below the actions palette's height.
+  EXPECT_EQ(TopLeft(3).h, screen.right - 80);
+  EXPECT_EQ(TopLeft(3).v, menuBar + actionsHeight + 3);
+  // The process list: at the left edge, the tool list's height below the menu bar.
+  EXPECT_EQ(TopLeft(5).h, screen.left);
+  EXPECT_EQ(TopLeft(5).v, menuBar + 300);
+  for (int16_t n : {3, 5, 13}) EXPECT_TRUE(GetWindowOfNumber(n)->visible) << n;
+  EXPECT_EQ(FrontWindow(), GetWindowOfNumber(13));
+  EXPECT_EQ(gPlaceCalls, (std::vector<std::string>{"items", "activate"}));
+}
+
+TEST_F(CamPalPlaceTest, WithoutTheListsThePaletteAloneIsShown) {
+  ASSERT_NE(CamPalTest::Open(), nullptr);
+  gPlaceCalls.clear();
+  PlaceCamPalette();
+  EXPECT_TRUE(IsCAMPalOpen());
+  EXPECT_EQ(gPlaceCalls, (std::vector<std::string>{"items", "activate"}));
+}
+
+TEST_F(CamPalPlaceTest, ReopeningRebuildsThePaletteAndPlacesItOnlyWhileTheActionsItemIsOn) {
+  ReopenCAMPalette();  // no palette: nothing
+  EXPECT_TRUE(gPlaceCalls.empty());
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  struct Case {
+    int32_t item4;
+    std::vector<std::string> calls;
+    bool placed;
+  };
+  const Case cases[] = {
+      {0, {"close 13"}, false},
+      {1, {"toggle 4", "close 13", "items", "activate", "toggle 4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item4);
+    OpenLists();
+    ASSERT_NE(CamPalTest::Open(), nullptr);
+    TKSetItemValue(2, 4, c.item4, false);
+    gPlaceCalls.clear();
+    const Point before = TopLeft(3);
+    ReopenCAMPalette();
+    EXPECT_EQ(gPlaceCalls, c.calls);
+    ASSERT_NE(CurrentCAMPal(), nullptr);
+    EXPECT_EQ(TKGetItemValue(2, 4), c.item4);
+    EXPECT_EQ(TopLeft(3).h != before.h, c.placed);
+    CloseSlotWindow(kCamPalWindow);
+    for (int16_t n : {3, 4, 5}) {
+      DisposeWindow(GetWindowOfNumber(n));
+      gWindowTable[n].window = nullptr;
+    }
+  }
 }
 
 }  // namespace
