@@ -327,7 +327,11 @@ int16_t DropProcessKindTile(int16_t item, const EventRecord* event) {
 
 bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
   PushUndoState(7);
-  if (GetProcessEntry(process) >= 0x4000) SetCurrentProcess(process);
+  if (GetProcessEntry(process) >= 0x4000) {
+    // The previous current process's dialog closes and the plug-ins hear of it (event 27).
+    CloseProcessDialogs(0);
+    SetCurrentProcess(process);
+  }
   if (insert) {
     int16_t free = -1;
     for (int16_t n = kMaxProcesses; n >= process && free < 0; --n)
