@@ -64,4 +64,5 @@ void WireCAMPalette() {
   SetCamPalHooks(pal2);
   // A click in the actions or CAM palette behind another window reaches its items.
   WirePaletteClicks();
+  WireSimulationModePref();
 }

@@ -31,6 +31,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 #include "ui/dialogs/cam_custom_solid_mode.h"
+#include "ui/dialogs/actions_pal.h"
 #include "ui/dialogs/cam_pal.h"
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "platform/windows.h"
@@ -296,6 +297,7 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();
+  UpdateActionsItems();
   ShowElapsedTime(TickCount() - gStartTick);
   return true;
 }
