@@ -17,12 +17,17 @@
 #include "display/opengl/plugin_lookup.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "platform/png_codec.h"
+#include "platform/tests/support/golden_png.h"
+#include "toolkit/draw/item_drawing.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "services/port_utils.h"
 #include "services/res_access.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -221,6 +226,12 @@ TEST_F(ActionsPalTest, PicturesAndHelpIndexes) {
     EXPECT_EQ(p->GetItemPictID(c.item, 0), c.normal);
     EXPECT_EQ(p->GetItemPictID(c.item, 1), c.normal + 100);
     EXPECT_EQ(p->GetHelpIndex(c.item, int16_t(200 + c.item)), c.help);
+    // The switches draw them.
+    const DlogItemRec* r = TKItemRec(kActionsPalWindow, c.item);
+    ASSERT_NE(r, nullptr);
+    const int16_t normal = r->data.pictCOCO.normalPict, pressed = r->data.pictCOCO.pressedPict;  // packed
+    EXPECT_EQ(normal, c.normal);
+    EXPECT_EQ(pressed, c.normal + 100);
   }
 }
 
@@ -522,6 +533,40 @@ TEST_F(ActionsPalOpsTest, TheSyncChartSwitchNeedsAnOperationWithItsToolpath) {
     EXPECT_EQ(gClosedWindows == std::vector<int16_t>{201}, c.chartClosed);
     EXPECT_EQ(GetWindowOfNumber(201) == nullptr, c.chartClosed);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The palette drawn into its window's port, switches 4 and 6 on, against the golden PNG
+// app/tests/data/actions_pal.png (KV_UPDATE_GOLDENS=1 writes it again). Its pictures come from
+// the program's picture file.
+TEST_F(ActionsPalTest, ThePaletteDrawsItsSwitchesWithTheirPictures) {
+  const int16_t images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+  ASSERT_GT(images, 0);
+  static int16_t gImages = -1;
+  gImages = images;
+  ToolkitHooks toolkit = GetToolkitHooks();
+  const ToolkitHooks saved = toolkit;
+  toolkit.imagesFile = [] { return gImages; };
+  SetToolkitHooks(toolkit);
+  gPicCache.Clear();
+  ASSERT_NE(Open(), nullptr);
+  for (int16_t item : {4, 6}) TKSetItemValue(kActionsPalWindow, item, 1, false);
+  WindowPtr w = GetWindowOfNumber(kActionsPalWindow);
+  ASSERT_NE(w, nullptr);
+  DrawDialog(w);
+  TKDrawVisibleItems(kActionsPalWindow);
+  const std::string drawn = ::testing::TempDir() + "actions_pal.png";
+  ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
+  DecodedPNG shown;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &shown, &error)) << error;
+  EXPECT_EQ(kvtest::CompareImageWithGolden(shown, std::string(KV_APP_TEST_DATA) + "/actions_pal.png", "actions_pal", drawn), "");
+  gPicCache.Clear();
+  SetToolkitHooks(saved);
+  CloseResFile(images);
 }
 
 }  // namespace

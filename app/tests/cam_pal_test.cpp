@@ -298,6 +298,11 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   static int16_t images = -1;
   images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
   ASSERT_GT(images, 0);
+  // The buttons' titles come from the language file.
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = language;
   const ToolkitHooks savedToolkit = GetToolkitHooks();
   ToolkitHooks toolkit = savedToolkit;
   toolkit.imagesFile = [] { return images; };
@@ -325,6 +330,8 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);
   CloseResFile(images);
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
 }
 
 }  // namespace
