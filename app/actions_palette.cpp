@@ -8,6 +8,9 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/playback/render_plugin_calls.h"
+#include "display/viewports/viewport_manager.h"
 #include "document/processes.h"
 #include "geometry/constructions/construction_io.h"
 #include "machine/def/mach_queries.h"
@@ -227,6 +230,16 @@ void DrawAnimationPicture(int16_t id) {
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks) { gHooks = hooks; }
 const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }
 
+void WireSimulationModePref() {
+  ViewportHooks viewports = GetViewportHooks();
+  viewports.getSimModePref = GetSimModePref;
+  viewports.setSimModePref = SetSimModePref;
+  SetViewportHooks(viewports);
+  RenderPluginHooks render = GetRenderPluginHooks();
+  render.simModePref = GetSimModePref;
+  SetRenderPluginHooks(render);
+}
+
 bool OpenActionsPaletteDialog() {
   if (GetWindowOfNumber(kActionsWindow)) return true;
   ActionsPalHooks pal = GetActionsPalHooks();
@@ -235,6 +248,8 @@ bool OpenActionsPaletteDialog() {
   pal.postDialogUp = PostDialogIsUp;
   pal.flowCount = InterOpSvc::GetMachFlowCount;
   pal.machineKind = [] { return GetMachineKind(); };
+  pal.closeWindow = CloseWindowByNumber;
+  pal.clearRenderCurrent = ClearRenderCurrent;
   SetActionsPalHooks(pal);
   // The simulation button's mode menu and the modes are the palette's simulation state.
   gHooks.simulationModeMenu = [] { return SimModePopUpChoice(kActionsWindow, 6); };

@@ -76,6 +76,9 @@ struct ActionsPaletteHooks {
   void (*resetSpreadsheet)() = nullptr;
 };
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks);
+// The viewports and the playback's plug-in calls read and keep the preferred simulation mode of
+// the actions palette's simulation button.
+void WireSimulationModePref();
 const ActionsPaletteHooks& GetActionsPaletteHooks();
 
 // The editable list windows' edit mode; the CAD palette's close sets it to 3.

@@ -2,7 +2,9 @@
 
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/palette_clicks.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "display/opengl/solid_drawing.h"
 #include "document/processes/process_files.h"
 #include "machine/machlist/machine_select.h"
@@ -57,5 +59,10 @@ void WireCAMPalette() {
   CamPalHooks pal2 = GetCamPalHooks();
   pal2.updateItems = UpdateCAMPaletteItems;
   pal2.resetProcesses = ResetPaletteProcesses;
+  pal2.toggleActionsItem = ToggleActionsItem;
+  pal2.closeWindow = CloseWindowByNumber;
   SetCamPalHooks(pal2);
+  // A click in the actions or CAM palette behind another window reaches its items.
+  WirePaletteClicks();
+  WireSimulationModePref();
 }

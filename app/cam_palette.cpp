@@ -9,6 +9,7 @@
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "document/opcreate/creation_ready.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/opcreate/creation_state.h"
@@ -30,6 +31,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 #include "ui/dialogs/cam_custom_solid_mode.h"
+#include "ui/dialogs/actions_pal.h"
 #include "ui/dialogs/cam_pal.h"
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "platform/windows.h"
@@ -145,10 +147,9 @@ void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
 namespace {
 
 void UpdateDoItButton(int16_t item, bool needsOp) {
-  // The group's block reason and the operation-modifier dialog are not built yet: they never
-  // block (see docs/pending.md).
-  bool enabled = qvi_GetFrankenDev() == 0;
+  bool enabled = GetDoItBlockReason() == 0 && qvi_GetFrankenDev() == 0;
   if (needsOp) enabled = enabled && GetFirstSelectedOp() > 0;
+  enabled = enabled && !qv_IsOpModifierDlogOpen();
   const bool was = TKIsItemEnabled(kCAMPaletteWindow, item);
   TKEnableItem(kCAMPaletteWindow, item, enabled);
   if (was == enabled || !CurrentCAMPal()) return;
@@ -159,6 +160,14 @@ void UpdateDoItButton(int16_t item, bool needsOp) {
 }
 
 }  // namespace
+
+bool qv_IsOpModifierDlogOpen() {
+  NamedCallbackProc proc = nullptr;
+  if (qv_GetNamedCallback("cbTptMgr", &proc) != 0 || !proc) return false;
+  int32_t open = 0;
+  reinterpret_cast<void (*)(int32_t, int32_t*)>(proc)(1, &open);
+  return open == 1;
+}
 
 void UpdateCAMPaletteItems() {
   if (TKGetItemValue(2, 4) == 0 || !GetWindowOfNumber(kCAMPaletteWindow)) return;
@@ -288,6 +297,7 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();
+  UpdateActionsItems();
   ShowElapsedTime(TickCount() - gStartTick);
   return true;
 }
@@ -319,7 +329,11 @@ int16_t DropProcessKindTile(int16_t item, const EventRecord* event) {
 
 bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
   PushUndoState(7);
-  if (GetProcessEntry(process) >= 0x4000) SetCurrentProcess(process);
+  if (GetProcessEntry(process) >= 0x4000) {
+    // The previous current process's dialog closes and the plug-ins hear of it (event 27).
+    CloseProcessDialogs(0);
+    SetCurrentProcess(process);
+  }
   if (insert) {
     int16_t free = -1;
     for (int16_t n = kMaxProcesses; n >= process && free < 0; --n)

@@ -50,6 +50,10 @@ int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback);
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp);
 // Refreshes the Do-It buttons through UpdateCAMPaletteItems; 0.
 int32_t qv_CheckAllowDoit();
+// An operation-modifier dialog is open: the plug-in that registered the named callback
+// "cbTptMgr" (called with 1 and a 32-bit value cleared beforehand) left 1 in the value. No such
+// callback: false.
+bool qv_IsOpModifierDlogOpen();
 // While item 4 of the actions palette is on: item 1 of the palette is enabled when the current
 // group can make operations, the simulator transfer mode is off and no operation-modifier dialog
 // is open; item 2 needs in addition a selected operation. An item whose state changes is

@@ -7,11 +7,13 @@
 #include "app/journal.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
+#include "app/tile_lists.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "document/partio/part_document.h"
 #include "document/processes/process_menu.h"
 #include "document/undo/undo_manager.h"
+#include "pathdata/extents/geo_extents.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -39,7 +41,7 @@ constexpr NamedCommand kFileCommands[] = {
 };
 constexpr NamedCommand kEditCommands[] = {
     {17, "Cut"},                  {18, "Copy"},
-    {19, "Paste"},               {20, "SelectAllInFrontList"}, {21, "ClearCurrentSelection"},
+    {19, "Paste"},               {21, "ClearCurrentSelection"},
     {22, "SpreadsheetInsertRow"}, {23, "SpreadsheetDeleteRow"}, {73, "RedoAllOperations"},
     {75, "SpreadsheetFlipRow"},  {78, "SpreadsheetRowCommand"}, {98, "InvertSelection"},
     {145, "GetFeatureColorState"},
@@ -49,8 +51,8 @@ constexpr NamedCommand kViewCommands[] = {
     {40, "SetStandardView"},   {41, "ViewNormalToCS"},   {42, "ZoomToFit"},
     {43, "SetRenderCurrent"},  {44, "RestoreViewCommand"}, {47, "ToggleViewFlag47"},
     {48, "TogglePointDisplay"}, {50, "ToggleViewFlag50"}, {51, "HandleDisplayBarItem"},
-    {52, "ComputeGeoExtents"}, {79, "ToggleDisplayBarItem5"}, {105, "OpenMousePosPalette"},
-    {112, "OpenAnnotationPalette"}, {118, "HandleDisplayBarItem"}, {147, "ShrinkWrapVisible"},
+    {79, "ToggleDisplayBarItem5"}, {105, "OpenMousePosPalette"},
+    {112, "OpenAnnotationPalette"}, {118, "HandleDisplayBarItem"},
     {151, "ViewAlongOpToolAxis"}, {152, "HandleDisplayBarItem"},
 };
 constexpr NamedCommand kHelpCommands[] = {
@@ -197,6 +199,8 @@ void JournalCommand(int32_t command) {
 void ViewCommand(int32_t command) {
   if (command == 45) ZoomViewStepUp();
   else if (command == 46) ZoomViewStepDown();
+  else if (command == 52) ComputeGeoExtents();
+  else if (command == 147) ShrinkWrapVisible();
   else RunNamed(kViewCommands, command);
 }
 
@@ -267,6 +271,8 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
         UndoLastStep();
       else if (command == 141)
         RedoNextStep();
+      else if (command == 20)
+        SelectAllInFrontList();
       else
         RunNamed(kEditCommands, command);
       break;

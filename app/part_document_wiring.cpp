@@ -267,7 +267,12 @@ void WirePartDocument() {
   });
   // The hole recognition module is looked for once; without it hole features are skipped.
   RegisterAppStep("LoadBoreFinder", [] {
+    SetBoreFinderPartOpenQuery([] { return IsPartOpen(); });
     LoadBoreFinder();
+    return true;
+  });
+  RegisterAppStep("FreeBoreFinder", [] {
+    FreeBoreFinder();
     return true;
   });
   RegisterAppStep("UnloadPartExchange", [] {

@@ -55,6 +55,7 @@ void ShutDownApplication() {
   RunAppStep("UnloadToolpathCore");
   RunAppStep("CloseTablet");
   RunAppStep("UnloadAdvanced3DEngine");
+  RunAppStep("FreeBoreFinder");
   RunAppStep("UnloadProcessManager");
   // Event 27 goes out only while a process's dialogs are open; the operations subsystem
   // decides that and tells its listeners.

@@ -8,16 +8,26 @@
 #include <gtest/gtest.h>
 
 #include "app/actions_palette.h"
+#include "document/op_persist.h"
+#include "document/operations.h"
+#include "pathdata/store/path_tables.h"
+#include "display/playback/render_plugin_calls.h"
+#include "display/viewports/viewport_manager.h"
 #include "app/tests/shell_window_fixture.h"
 #include "display/opengl/plugin_lookup.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "platform/png_codec.h"
+#include "platform/tests/support/golden_png.h"
+#include "toolkit/draw/item_drawing.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "services/port_utils.h"
 #include "services/res_access.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -25,6 +35,7 @@
 #include "toolkit/wind/cwind.h"
 
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -215,6 +226,12 @@ TEST_F(ActionsPalTest, PicturesAndHelpIndexes) {
     EXPECT_EQ(p->GetItemPictID(c.item, 0), c.normal);
     EXPECT_EQ(p->GetItemPictID(c.item, 1), c.normal + 100);
     EXPECT_EQ(p->GetHelpIndex(c.item, int16_t(200 + c.item)), c.help);
+    // The switches draw them.
+    const DlogItemRec* r = TKItemRec(kActionsPalWindow, c.item);
+    ASSERT_NE(r, nullptr);
+    const int16_t normal = r->data.pictCOCO.normalPict, pressed = r->data.pictCOCO.pressedPict;  // packed
+    EXPECT_EQ(normal, c.normal);
+    EXPECT_EQ(pressed, c.normal + 100);
   }
 }
 
@@ -411,6 +428,145 @@ TEST_F(ActionsPalTest, TheHeldSimulationButtonsPopUpKeepsTheChosenMode) {
   EXPECT_EQ(GetSimModePref(), 0);
   // The item is a picture switch again.
   EXPECT_EQ(TKGetItemKind(kActionsPalWindow, kSimButtonItem), TKGetItemKind(kActionsPalWindow, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The viewports and the playback's plug-in calls keep to the simulation button's preferred mode.
+TEST(SimulationModePrefWiring, TheViewportsAndThePlaybackCallsReadAndKeepThePreferredMode) {
+  const ViewportHooks viewports = GetViewportHooks();
+  const RenderPluginHooks render = GetRenderPluginHooks();
+  const int32_t saved = GetSimModePref();
+  WireSimulationModePref();
+  SetSimModePref(2);
+  ASSERT_NE(GetViewportHooks().getSimModePref, nullptr);
+  EXPECT_EQ(GetViewportHooks().getSimModePref(), 2);
+  GetViewportHooks().setSimModePref(4);
+  EXPECT_EQ(GetSimModePref(), 4);
+  ASSERT_NE(GetRenderPluginHooks().simModePref, nullptr);
+  EXPECT_EQ(GetRenderPluginHooks().simModePref(), 4);
+  // A mode other than the cut-part playback needs the machine-simulation module, which is absent.
+  EXPECT_EQ(StartRenderForPlugin(0, 0), -1);
+  SetSimModePref(saved);
+  SetViewportHooks(viewports);
+  SetRenderPluginHooks(render);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> gClosedWindows;
+
+// A part of its own holding the operation table for the synchronisation chart's switch.
+class ActionsPalOpsTest : public ActionsPalTest {
+ protected:
+  void SetUp() override {
+    ActionsPalTest::SetUp();
+    gClosedWindows.clear();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-actions-ops-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    const std::string part = dir_ + "/part.kvx";
+    createresfile(part.c_str());
+    part_ = openresfile(part.c_str(), fsRdWrPerm);
+    ASSERT_GT(part_, 0);
+    savedDoc_ = refnums.docRefNum;
+    refnums.docRefNum = part_;
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    ActionsPalHooks h = GetActionsPalHooks();
+    h.closeWindow = [](int16_t n) {
+      gClosedWindows.push_back(n);
+      CloseSlotWindow(n);
+    };
+    SetActionsPalHooks(h);
+  }
+  void TearDown() override {
+    DisposeOpList();
+    ResetPathTables();
+    if (part_ > 0) CloseResFile(part_);
+    refnums.docRefNum = savedDoc_;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    ActionsPalTest::TearDown();
+  }
+  std::string dir_;
+  int16_t part_ = -1, savedDoc_ = -1;
+};
+
+TEST_F(ActionsPalOpsTest, TheSyncChartSwitchNeedsAnOperationWithItsToolpath) {
+  UpdateActionsItems();  // no palette: nothing
+  ASSERT_NE(Open(), nullptr);
+  struct Case {
+    const char* what;
+    int32_t opStatus;   // operation 3's status; 0: no operation
+    int32_t item15;     // the switch's value before
+    bool chartShown;    // window 201 up before
+    bool enabled;
+    bool chartClosed;
+  };
+  const Case cases[] = {
+      {"no operation, switch off, no chart", 0, 0, false, false, false},
+      {"no operation, switch on", 0, 1, false, false, true},
+      {"no operation, the chart shown", 0, 0, true, false, true},
+      {"an operation without its toolpath", 1, 1, true, false, true},
+      {"an operation with its toolpath", 2, 1, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gClosedWindows.clear();
+    if (GetOpStatus(3) != 0) KillOp(3);
+    if (c.opStatus != 0) {
+      ASSERT_TRUE(NewOp(3));
+      SetOpStatus(3, c.opStatus);
+    }
+    if (!GetWindowOfNumber(201)) ShellWindowTest::Open(201);
+    if (c.chartShown) ShowWindow(GetWindowOfNumber(201));
+    else HideWindow(GetWindowOfNumber(201));
+    TKEnableItem(kActionsPalWindow, 15, true);
+    TKSetItemValue(kActionsPalWindow, 15, c.item15, false);
+    UpdateActionsItems();
+    EXPECT_EQ(TKIsItemEnabled(kActionsPalWindow, 15), c.enabled);
+    EXPECT_EQ(gClosedWindows == std::vector<int16_t>{201}, c.chartClosed);
+    EXPECT_EQ(GetWindowOfNumber(201) == nullptr, c.chartClosed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The palette drawn into its window's port, switches 4 and 6 on, against the golden PNG
+// app/tests/data/actions_pal.png (KV_UPDATE_GOLDENS=1 writes it again). Its pictures come from
+// the program's picture file.
+TEST_F(ActionsPalTest, ThePaletteDrawsItsSwitchesWithTheirPictures) {
+  const int16_t images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+  ASSERT_GT(images, 0);
+  static int16_t gImages = -1;
+  gImages = images;
+  ToolkitHooks toolkit = GetToolkitHooks();
+  const ToolkitHooks saved = toolkit;
+  toolkit.imagesFile = [] { return gImages; };
+  SetToolkitHooks(toolkit);
+  gPicCache.Clear();
+  ASSERT_NE(Open(), nullptr);
+  for (int16_t item : {4, 6}) TKSetItemValue(kActionsPalWindow, item, 1, false);
+  WindowPtr w = GetWindowOfNumber(kActionsPalWindow);
+  ASSERT_NE(w, nullptr);
+  DrawDialog(w);
+  TKDrawVisibleItems(kActionsPalWindow);
+  const std::string drawn = ::testing::TempDir() + "actions_pal.png";
+  ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
+  DecodedPNG shown;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &shown, &error)) << error;
+  EXPECT_EQ(kvtest::CompareImageWithGolden(shown, std::string(KV_APP_TEST_DATA) + "/actions_pal.png", "actions_pal", drawn), "");
+  gPicCache.Clear();
+  SetToolkitHooks(saved);
+  CloseResFile(images);
 }
 
 }  // namespace

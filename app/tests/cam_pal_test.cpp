@@ -9,8 +9,12 @@
 #include "app/cam_palette.h"
 #include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
+#include "document/opcreate/creation_ready.h"
+#include "document/processes.h"
+#include "document/process_groups.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/png_codec.h"
 #include "platform/windows.h"
 #include "platform/quickdraw.h"
@@ -26,6 +30,7 @@
 #include "toolkit/wind/cwind.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -219,21 +224,67 @@ TEST_F(CamPalTest, WithoutAPaletteTheShellSeesItClosedAndMill) {
 
 namespace {
 
-TEST_F(CamPalTest, TheDoItButtonsAreEnabledByTheShellOnlyWhileTheActionsItemIsOn) {
+int32_t gModifierOpen = -1;  // what the "cbTptMgr" callback leaves; -1: none registered
+
+void OpModifierQuery(int32_t what, int32_t* open) {
+  if (what == 1 && open) *open = gModifierOpen;
+}
+
+// A complete process of machine type and kind (a lathe thread is ready without geometry).
+void CompleteProcess(int16_t n, int32_t machine, int32_t kind) {
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(machine);
+  info.setKind(kind);
+  NewProcessSlot(n);
+  SetProcessStatus(n, 2);
+  SetProcessTool(n, 1);
+  SetProcessOpInfo(n, info);
+}
+
+TEST_F(CamPalTest, TheDoItButtonsFollowTheGroupsCheckTheModifierDialogAndTheActionsItem) {
   ASSERT_TRUE(OpenActionsPaletteDialog());
   CCAMPal* p = Open();
   ASSERT_NE(p, nullptr);
-  // Both start enabled; with the actions palette's item 4 off the shell leaves them alone.
+  // With the actions palette's item 4 off the shell leaves the buttons as they are.
   TKEnableItem(kCamPalWindow, 1, false);
   TKSetItemValue(2, 4, 0, false);
   UpdateCAMPaletteItems();
   EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 1));
   EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 2));
-  // On: item 1 can run; item 2 needs a selected operation, and there is none.
   TKSetItemValue(2, 4, 1, false);
-  UpdateCAMPaletteItems();
-  EXPECT_TRUE(TKIsItemEnabled(kCamPalWindow, 1));
-  EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
+  struct Case {
+    const char* what;
+    bool process;          // a complete lathe thread process in the list
+    int32_t modifierOpen;  // the modifier dialog's answer; -1 no callback
+    bool item1;
+  };
+  const Case cases[] = {
+      {"no process: the group's check answers 1", false, -1, false},
+      {"a ready group", true, -1, true},
+      {"a ready group, the modifier dialog closed", true, 0, true},
+      {"a ready group, the modifier dialog open", true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeProcessList();
+    DisposeProcessGroups();
+    InitProcessList();
+    if (c.process) CompleteProcess(1, 1, 2);
+    qv_RemoveNamedCallback("cbTptMgr");
+    gModifierOpen = c.modifierOpen;
+    if (c.modifierOpen >= 0)
+      ASSERT_EQ(qv_AddNamedCallback("cbTptMgr", reinterpret_cast<NamedCallbackProc>(&OpModifierQuery)), 0);
+    EXPECT_EQ(GetDoItBlockReason() == 0, c.process);
+    EXPECT_EQ(qv_IsOpModifierDlogOpen(), c.modifierOpen == 1);
+    UpdateCAMPaletteItems();
+    EXPECT_EQ(TKIsItemEnabled(kCamPalWindow, 1), c.item1);
+    // Item 2 also needs a selected operation, and there is none.
+    EXPECT_FALSE(TKIsItemEnabled(kCamPalWindow, 2));
+  }
+  qv_RemoveNamedCallback("cbTptMgr");
+  DisposeProcessList();
+  DisposeProcessGroups();
 }
 
 }  // namespace
@@ -247,6 +298,11 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   static int16_t images = -1;
   images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
   ASSERT_GT(images, 0);
+  // The buttons' titles come from the language file.
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = language;
   const ToolkitHooks savedToolkit = GetToolkitHooks();
   ToolkitHooks toolkit = savedToolkit;
   toolkit.imagesFile = [] { return images; };
@@ -274,6 +330,8 @@ TEST_F(CamPalTest, ThePaletteDrawsItsTilesAndButtonsInBothMachineTypes) {
   gPicCache.Clear();
   SetToolkitHooks(savedToolkit);
   CloseResFile(images);
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
 }
 
 }  // namespace
@@ -390,6 +448,106 @@ TEST_F(CamPalTest, OnALiveToolingMachineTheSwitchSitsAtTheRightAndTheLatheFlagIs
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(p->IsLathe());
   SetMachineDefHooks(saved);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gPlaceCalls;
+
+class CamPalPlaceTest : public CamPalTest {
+ protected:
+  void SetUp() override {
+    CamPalTest::SetUp();
+    gPlaceCalls.clear();
+    CamPalHooks hooks = GetCamPalHooks();
+    hooks.updateItems = [] { gPlaceCalls.push_back("items"); };
+    hooks.toggleActionsItem = [](int16_t item) {
+      gPlaceCalls.push_back("toggle " + std::to_string(item));
+      TKSetItemValue(2, item, TKGetItemValue(2, item) ? 0 : 1, false);
+    };
+    hooks.closeWindow = [](int16_t n) {
+      gPlaceCalls.push_back("close " + std::to_string(n));
+      CloseSlotWindow(n);
+    };
+    hooks.activate = [] { gPlaceCalls.push_back("activate"); };
+    SetCamPalHooks(hooks);
+  }
+  // The operation list 80 wide, the tool list 300 high and the process list, all hidden and
+  // away from where the palette puts them.
+  void OpenLists() {
+    ShellWindowTest::Open(3, Rect{500, 500, 900, 580}, plainDBox, false);
+    ShellWindowTest::Open(4, Rect{500, 600, 800, 680}, plainDBox, true);
+    ShellWindowTest::Open(5, Rect{500, 700, 900, 780}, plainDBox, false);
+  }
+  static Point TopLeft(int16_t n) {
+    WindowPtr w = GetWindowOfNumber(n);
+    return w ? w->globalOrigin : Point{-1, -1};
+  }
+};
+
+TEST_F(CamPalPlaceTest, ThePaletteGoesWithTheOperationListAtTheRightAndTheProcessListAtTheLeft) {
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  OpenLists();
+  ASSERT_NE(CamPalTest::Open(), nullptr);
+  gPlaceCalls.clear();
+  PlaceCamPalette();
+  const Rect screen = (*GetMainDevice())->gdRect;
+  const int16_t menuBar = int16_t(screen.top + GetMBarHeight());
+  WindowPtr actions = GetWindowOfNumber(2);
+  ASSERT_NE(actions, nullptr);
+  const int16_t actionsHeight = int16_t(actions->portRect.bottom - actions->portRect.top);
+  // The operation list: its width in from the right edge, 3 below the actions palette's height.
+  EXPECT_EQ(TopLeft(3).h, screen.right - 80);
+  EXPECT_EQ(TopLeft(3).v, menuBar + actionsHeight + 3);
+  // The process list: at the left edge, the tool list's height below the menu bar.
+  EXPECT_EQ(TopLeft(5).h, screen.left);
+  EXPECT_EQ(TopLeft(5).v, menuBar + 300);
+  for (int16_t n : {3, 5, 13}) EXPECT_TRUE(GetWindowOfNumber(n)->visible) << n;
+  EXPECT_EQ(FrontWindow(), GetWindowOfNumber(13));
+  EXPECT_EQ(gPlaceCalls, (std::vector<std::string>{"items", "activate"}));
+}
+
+TEST_F(CamPalPlaceTest, WithoutTheListsThePaletteAloneIsShown) {
+  ASSERT_NE(CamPalTest::Open(), nullptr);
+  gPlaceCalls.clear();
+  PlaceCamPalette();
+  EXPECT_TRUE(IsCAMPalOpen());
+  EXPECT_EQ(gPlaceCalls, (std::vector<std::string>{"items", "activate"}));
+}
+
+TEST_F(CamPalPlaceTest, ReopeningRebuildsThePaletteAndPlacesItOnlyWhileTheActionsItemIsOn) {
+  ReopenCAMPalette();  // no palette: nothing
+  EXPECT_TRUE(gPlaceCalls.empty());
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  struct Case {
+    int32_t item4;
+    std::vector<std::string> calls;
+    bool placed;
+  };
+  const Case cases[] = {
+      {0, {"close 13"}, false},
+      {1, {"toggle 4", "close 13", "items", "activate", "toggle 4"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item4);
+    OpenLists();
+    ASSERT_NE(CamPalTest::Open(), nullptr);
+    TKSetItemValue(2, 4, c.item4, false);
+    gPlaceCalls.clear();
+    const Point before = TopLeft(3);
+    ReopenCAMPalette();
+    EXPECT_EQ(gPlaceCalls, c.calls);
+    ASSERT_NE(CurrentCAMPal(), nullptr);
+    EXPECT_EQ(TKGetItemValue(2, 4), c.item4);
+    EXPECT_EQ(TopLeft(3).h != before.h, c.placed);
+    CloseSlotWindow(kCamPalWindow);
+    for (int16_t n : {3, 4, 5}) {
+      DisposeWindow(GetWindowOfNumber(n));
+      gWindowTable[n].window = nullptr;
+    }
+  }
 }
 
 }  // namespace

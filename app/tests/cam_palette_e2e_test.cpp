@@ -1,8 +1,10 @@
 // The CAM palette end to end: the built program plays a copy of the demo script in a private
-// home, and a click on the palette's first Do-It button (window 13, item 1's centre) reaches the
-// Do-It. The demo part has no stock, so the Do-It refuses with the stock alert and changes
-// nothing: the NC file posted after it is the demo's own, byte for byte, and LinuxCNC's
-// interpreter reads it with the demo's tool table.
+// home in which a click on the actions palette's CAM button (window 2, item 4) shows the palette,
+// the Edit menu's Select All runs and two clicks on the palette's first Do-It button (window 13,
+// item 1's centre) reach the Do-It. The demo part has no stock: without one the Do-It refuses with
+// the stock alert and the NC file posted after it is the demo's own, byte for byte; after the View
+// menu's Geometry Extents gave the work piece a stock box around the part, the Do-It makes the
+// group's operations. LinuxCNC's interpreter reads each NC file with the demo's tool table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -22,8 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Item 1 of dialog 44 is {2, 334, 34, 404}: the palette's width is the dialog's while it has no
-// custom tiles.
+// custom tiles. Item 4 of dialog 14000 (the actions palette) is {70, 5, 90, 25}.
 constexpr int kItem1H = 369, kItem1V = 18;
+constexpr int kActionsItem4H = 15, kActionsItem4V = 80;
 
 class CamPaletteRun : public ::testing::Test {
  protected:
@@ -81,33 +84,80 @@ class CamPaletteRun : public ::testing::Test {
   std::string root_, program_;
 };
 
-std::string DoItClick() {
-  return "MOUSE_DOWN 13 " + std::to_string(kItem1H) + " " + std::to_string(kItem1V) + " 0 0\n" +
-         "MOUSE_UP 13 " + std::to_string(kItem1H) + " " + std::to_string(kItem1V) + " 0 0\n";
+std::string Click(int window, int h, int v) {
+  const std::string at = std::to_string(window) + " " + std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
+  return "MOUSE_DOWN " + at + "MOUSE_UP " + at;
 }
 
-TEST_F(CamPaletteRun, TheDoItClickReachesTheRunAndAPartWithoutStockPostsTheDemosProgram) {
+std::string MenuChoice(int menu, int item) { return "MENU_SELECT " + std::to_string(menu * 65536L + item) + " 0\n"; }
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The "(OP n: ...)" header lines of an NC file, in order.
+std::vector<std::string> OpHeaders(const std::string& nc) {
+  std::vector<std::string> headers;
+  const std::regex header(R"(\(OP [0-9]+: [^)]*\))");
+  for (auto it = std::sregex_iterator(nc.begin(), nc.end(), header); it != std::sregex_iterator(); ++it)
+    headers.push_back(it->str());
+  return headers;
+}
+
+struct PaletteCase {
+  const char* name;
+  bool extents;      // View > Geometry Extents (menu 4, item 12) gives the part a stock box
+  size_t refusals;   // stock alerts in the QA log
+  bool demoProgram;  // the posted program is the demo's byte for byte
+};
+
+// The CAM button of the actions palette shows the palette; REDO_OP 1 loads the first operation's
+// process group (without one the Do-It button is disabled); Select All (menu 3, item 9) and two
+// presses of the appending Do-It button follow. Without stock the Do-It refuses twice; with a
+// stock box it makes the group's operation after the last ones, twice.
+TEST_F(CamPaletteRun, TheClickedPalettesDoItFollowsTheGroupAndTheStock) {
   const programrun::ProgramRun demo = Run(DemoCopy("demo", "@CMD REDO_ALL_OPS 1\n", true));
   ASSERT_EQ(demo.exitCode, 0) << demo.output;
-  // The redo shows the palette (the actions palette's item 4); Select All takes the processes,
-  // and each click on the Do-It button is refused by the stock check.
-  const std::string lines = "MENU_SELECT " + std::to_string(3L * 65536 + 9) + " 0\n" + DoItClick() + DoItClick();
-  const programrun::ProgramRun run = Run(DemoCopy("palette", lines, false));
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::string qa = programrun::ReadText(root_ + "palette/qa.txt");
-  EXPECT_EQ(qa.find("MOUSE_DOWN for window 13"), std::string::npos) << qa;
-  size_t refusals = 0;
-  for (size_t at = qa.find("The stock has no size"); at != std::string::npos; at = qa.find("The stock has no size", at + 1))
-    ++refusals;
-  EXPECT_EQ(refusals, 2u) << qa;
   const std::string expected = programrun::ReadText(root_ + "demo/demo-mill.ngc");
-  const std::string posted = programrun::ReadText(root_ + "palette/demo-mill.ngc");
-  ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(posted, expected);
-  std::string out;
-  const int status = Interpret(root_ + "palette/demo-mill.ngc", &out);
-  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
-  EXPECT_EQ(status, 0) << out;
+  const std::vector<std::string> demoOps = OpHeaders(expected);
+  ASSERT_EQ(demoOps.size(), 5u) << expected;
+  const PaletteCase cases[] = {
+      {"nostock", false, 2, true},
+      {"stock", true, 0, false},
+  };
+  for (const PaletteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string lines = Click(2, kActionsItem4H, kActionsItem4V) + "@CMD REDO_OP 1\n" +
+                              (c.extents ? MenuChoice(4, 12) : "") + MenuChoice(3, 9) +
+                              Click(13, kItem1H, kItem1V) + Click(13, kItem1H, kItem1V);
+    const programrun::ProgramRun run = Run(DemoCopy(c.name, lines, true));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string qa = programrun::ReadText(root_ + c.name + "/qa.txt");
+    // The click on the actions palette showed window 13: every click on it found the window.
+    EXPECT_EQ(qa.find("which has no open window"), std::string::npos) << qa;
+    EXPECT_EQ(Count(qa, "The stock has no size"), c.refusals) << qa;
+    if (c.refusals == 0) {
+      EXPECT_NE(qa.find("Total Errors: 0"), std::string::npos) << qa;
+    }
+    const std::string nc = root_ + c.name + "/demo-mill.ngc";
+    const std::string posted = programrun::ReadText(nc);
+    if (c.demoProgram) {
+      EXPECT_EQ(posted, expected);
+    } else {
+      // Each press appended the group's contour after the demo's five operations.
+      const std::vector<std::string> ops = OpHeaders(posted);
+      ASSERT_EQ(ops.size(), 7u) << posted;
+      EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 5), demoOps);
+      EXPECT_EQ(ops[5], "(OP 6: CONTOUR T1 FINISH END MILL D.25)");
+      EXPECT_EQ(ops[6], "(OP 7: CONTOUR T1 FINISH END MILL D.25)");
+    }
+    std::string out;
+    const int status = Interpret(nc, &out);
+    if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+    EXPECT_EQ(status, 0) << out;
+  }
 }
 
 }  // namespace

@@ -258,6 +258,38 @@ TEST_F(CAMPalette, CustomProcessAssignmentTellsThePluginsAndCanInsert) {
   EXPECT_FALSE(AssignCustomProcess(0, 5, true));  // the list is full
 }
 
+TEST_F(CAMPalette, AssigningAUsedSlotClosesTheOpenProcessDialogFirst) {
+  static std::vector<std::pair<int32_t, int32_t>> events;
+  static bool dialogsOpen = false;
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.callEventCallbacks = [](int32_t e, int32_t a, int32_t, int32_t*) {
+    if (e == 27 || e == 24) events.push_back({e, a});
+    return true;
+  };
+  hooks.processDialogsOpen = [] { return dialogsOpen; };
+  SetOpServiceHooks(hooks);
+  MakeProcess(2);
+  MakeProcess(3);
+  struct Case {
+    bool open;
+    int16_t slot;
+    std::vector<std::pair<int32_t, int32_t>> want;
+  };
+  const Case cases[] = {
+      {true, 2, {{27, 3}, {24, 2}}},  // process 3's dialog was open
+      {false, 2, {{24, 2}}},          // no dialog open: nothing to close
+      {true, 7, {{24, 7}}},           // a free slot: no current process changes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    events.clear();
+    dialogsOpen = c.open;
+    SetLastDialogProcess(3);
+    EXPECT_TRUE(AssignCustomProcess(0, c.slot, false));
+    EXPECT_EQ(events, c.want);
+  }
+}
+
 TEST_F(CAMPalette, FreeAndSelectedProcessSlots) {
   EXPECT_EQ(FindFreeProcessSlot(), 1);
   MakeProcess(1);

@@ -75,6 +75,7 @@ void SaveOpImageFile(void* data) {
 }  // namespace
 
 void SetRenderPluginHooks(const RenderPluginHooks& hooks) { gHooks = hooks; }
+const RenderPluginHooks& GetRenderPluginHooks() { return gHooks; }
 
 int32_t GetRenderKind() { return PartOpen() ? gRenderKind : -1; }
 

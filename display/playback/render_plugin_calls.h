@@ -30,6 +30,7 @@ struct RenderPluginHooks {
   bool (*simPlaying)() = nullptr;  // the module's playback runs; unset: it does not
 };
 void SetRenderPluginHooks(const RenderPluginHooks& hooks);
+const RenderPluginHooks& GetRenderPluginHooks();
 
 // 0 the cut-part render, 1 the playback's second mode, 4 the machine-simulation module; -1
 // while no part is open.

@@ -175,6 +175,9 @@ int32_t CheckOpCreationReady() {
   }
 }
 
+int16_t CheckProcessGroup() { return int16_t(CheckOpCreationReady()); }
+int16_t GetDoItBlockReason() { return CheckProcessGroup(); }
+
 int16_t GetFirstCompleteProcess() {
   for (int16_t p = 1; p <= kMaxProcesses; ++p) {
     if (IsOpCreationAborted()) return -1;

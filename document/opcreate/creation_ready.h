@@ -11,6 +11,10 @@ struct trShapeRec;
 // with no point, circle or hole selected; 4 pocket or lathe geometry missing; 6 no surface
 // geometry; 7 a single drive shape without a free point.
 int32_t CheckOpCreationReady();
+// The current process group's check, by the names the CAM palette's enabling asks it under:
+// CheckOpCreationReady's reason.
+int16_t CheckProcessGroup();
+int16_t GetDoItBlockReason();
 // Asks the custom process types (event 11); true when one answered, reason 3 for a veto and 0
 // for consent.
 bool ProcessListVetoesCreation(int32_t* reason);

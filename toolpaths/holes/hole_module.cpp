@@ -1,5 +1,6 @@
 #include "toolpaths/holes/hole_module.h"
 
+#include "document/op_services.h"
 #include "platform/modules.h"
 #include "services/folders.h"
 #include "services/log.h"
@@ -22,6 +23,9 @@ static_assert(kEntryCount == 19);
 
 ModuleRef gModule = nullptr;
 bool gTried = false;
+bool (*gPartOpen)() = nullptr;
+
+bool PartOpen() { return !gPartOpen || gPartOpen(); }
 void* gBound[kEntryCount] = {};
 
 bool TryLoad() {
@@ -55,8 +59,15 @@ int32_t CallBoreFinderDispatch() {
   if (!gModule) return -2;
   using DispatchProc = int32_t (*)(int32_t);
   DispatchProc dispatch = ModuleEntry<DispatchProc>(gModule, "dispatch");
-  return dispatch ? dispatch(0) : -2;
+  if (!dispatch) return -2;
+  const OpServiceHooks& hooks = GetOpServiceHooks();
+  if (hooks.setInWinDialog) hooks.setInWinDialog(true);
+  const int32_t answer = dispatch(0);
+  if (hooks.setInWinDialog) hooks.setInWinDialog(false);
+  return answer;
 }
+
+void SetBoreFinderPartOpenQuery(bool (*partOpen)()) { gPartOpen = partOpen; }
 
 void FreeBoreFinder() {
   FreeModule(gModule);
@@ -75,9 +86,9 @@ void SetHoleModule(const HoleModuleEntries* entries) {
 }
 
 bool LoadBoreFinder() {
-  if (gLoaded) return true;
+  if (gLoaded) return PartOpen();
   if (!gModule && !gTried) TryLoad();
-  return gModule != nullptr;
+  return gModule != nullptr && PartOpen();
 }
 
 int32_t qv_GetHFStartDepth(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,

@@ -29,9 +29,13 @@ struct HoleModuleEntries {
 
 // Installs (or, with null, removes) the module's entries.
 void SetHoleModule(const HoleModuleEntries* entries);
-// True when the hole recognition module is loaded (or a double's entries are installed).
+// True when the hole recognition module is loaded (or a double's entries are installed) and a
+// part is open.
 bool LoadBoreFinder();
-// The module's "dispatch" (0); -2 when the module is not loaded or has no "dispatch".
+// Whether a part is open, for LoadBoreFinder (null: one is).
+void SetBoreFinderPartOpenQuery(bool (*partOpen)());
+// The module's "dispatch" (0), called inside the in-native-dialog flag (OpServiceHooks::
+// setInWinDialog); -2 when the module is not loaded or has no "dispatch".
 int32_t CallBoreFinderDispatch();
 // Frees the module; loading is not tried again in this run.
 void FreeBoreFinder();

@@ -1,6 +1,9 @@
 #include "ui/dialogs/actions_pal.h"
 
+#include "display/geowindow/geo_repaint.h"
 #include "display/opengl/plugin_lookup.h"
+#include "display/playback/playback_control.h"
+#include "document/operations.h"
 #include "display/viewports/viewport_manager.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
@@ -176,6 +179,24 @@ void UpdateActionsEnabling(bool partOpen) {
   UpdateCSListItem();
   if (partOpen && GetWPCount() <= 1) TKEnableItem(kActionsPalWindow, kWorkPieceItem, false);
 }
+
+void UpdateActionsItems() {
+  if (!PaletteOpen()) return;
+  constexpr int16_t kSyncChartItem = 15, kSyncChartWindow = 201;
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) != 2) continue;
+    TKEnableItem(kActionsPalWindow, kSyncChartItem, true);
+    return;
+  }
+  WindowPtr chart = GetWindowOfNumber(kSyncChartWindow);
+  if (TKGetItemValue(kActionsPalWindow, kSyncChartItem) != 0 || (chart && chart->visible)) {
+    if (gHooks.closeWindow) gHooks.closeWindow(kSyncChartWindow);
+    else CloseSlotWindow(kSyncChartWindow);
+  }
+  TKEnableItem(kActionsPalWindow, kSyncChartItem, false);
+}
+
+bool IsRenderingOn() { return IsRenderMode() || GetGeoWindowControlMode(false) == 1; }
 
 bool UpdateCSListItem() {
   if (!PaletteOpen()) return false;

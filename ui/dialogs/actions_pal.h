@@ -54,6 +54,8 @@ struct ActionsPalHooks {
   void (*renderStateChanged)() = nullptr;
   // The preferences module told of a mode change (request 4103). Empty: nothing.
   void (*tellPrefs)(int32_t request) = nullptr;
+  // Closes a window by its number with its tear-down (the shell's). Empty: the slot's window.
+  void (*closeWindow)(int16_t window) = nullptr;
 };
 void SetActionsPalHooks(const ActionsPalHooks& hooks);
 const ActionsPalHooks& GetActionsPalHooks();
@@ -81,6 +83,12 @@ CActions* CurrentActionsPal();
 // than one work piece.
 void UpdateActionsEnabling(bool partOpen);
 bool UpdateCSListItem();
+// Item 15 (the synchronisation chart) is enabled while some operation has its toolpath (status
+// 2); without one it is disabled, and the chart (window 201) is closed first when the item is on
+// or the chart is shown. Nothing without the palette.
+void UpdateActionsItems();
+// A cut-part rendering is shown, or the geometry window is in control mode 1.
+bool IsRenderingOn();
 
 // ---- simulation state
 int32_t GetSimModePref();

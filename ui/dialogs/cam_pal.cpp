@@ -2,6 +2,8 @@
 
 #include "geometry/machine_def_seam.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
+#include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/font_resources.h"
@@ -28,6 +30,11 @@ int16_t gBaseWidth = 0;
 int16_t gBaseHeight = 0;
 
 constexpr int16_t kButtonsFontRecord = 20;
+constexpr int16_t kActionsPaletteWindow = 2;
+constexpr int16_t kCamActionsItem = 4;
+constexpr int16_t kOperationListWindow = 3;
+constexpr int16_t kToolListWindow = 4;
+constexpr int16_t kProcessListWindow = 5;
 // The dialog manager keeps a hidden item this far to the right.
 constexpr int16_t kHiddenOffset = 16384;
 
@@ -298,18 +305,42 @@ void SetCamPalMachineType(bool lathe, bool reset) {
 
 void ReopenCAMPalette() {
   if (!CurrentCAMPal()) return;
-  CloseSlotWindow(kCamPalWindow);
+  const bool itemOn = TKGetItemValue(kActionsPaletteWindow, kCamActionsItem) != 0;
+  if (itemOn && gHooks.toggleActionsItem) gHooks.toggleActionsItem(kCamActionsItem);
+  if (gHooks.closeWindow) gHooks.closeWindow(kCamPalWindow);
+  else CloseSlotWindow(kCamPalWindow);
   ZMKXSetResizeFlags(nullptr, -3300, 0);
-  OpenNewDialog(new CCAMPal(false));
+  OpenNewDialog(new CCAMPal(itemOn));
+  if (itemOn && gHooks.toggleActionsItem) gHooks.toggleActionsItem(kCamActionsItem);
 }
 
 void PlaceCamPalette() {
   if (gHooks.updateItems) gHooks.updateItems();
-  if (gHooks.place) {
-    gHooks.place();
-    return;
+  const Rect screen = (*GetMainDevice())->gdRect;
+  const int16_t menuBar = int16_t(screen.top + GetMBarHeight());
+  WindowPtr actions = GetWindowOfNumber(kActionsPaletteWindow);
+  WindowPtr operations = GetWindowOfNumber(kOperationListWindow);
+  WindowPtr tools = GetWindowOfNumber(kToolListWindow);
+  WindowPtr processes = GetWindowOfNumber(kProcessListWindow);
+  if (operations) {
+    // Measured in the ports' own coordinates: the list's right edge from the palette's left.
+    const int16_t left = actions ? actions->portRect.left : 0;
+    const int16_t h = int16_t(screen.right - (operations->portRect.right - left));
+    const int16_t below = actions ? int16_t(actions->portRect.bottom - actions->portRect.top) : 0;
+    MoveWindow(operations, h, int16_t(menuBar + below + 3), false);
   }
-  ShowWindowSlot(kCamPalWindow, false);
+  if (processes) {
+    const int16_t below = tools ? tools->portRect.bottom : 0;
+    MoveWindow(processes, screen.left, int16_t(menuBar + below), false);
+  }
+  for (int16_t list : {kOperationListWindow, kProcessListWindow}) {
+    if (!GetWindowOfNumber(list)) continue;
+    ShowWindowSlot(list, false);
+    SelectWindowSlot(list, 1);
+  }
+  ShowWindowSlot(kCamPalWindow, true);
+  SelectWindowSlot(kCamPalWindow, 1);
+  if (gHooks.activate) gHooks.activate();
 }
 
 int16_t CamPalItemAtPoint(Point where) {

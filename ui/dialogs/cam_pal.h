@@ -28,9 +28,13 @@ struct CamPalHooks {
   void (*resetProcesses)() = nullptr;
   // The enabling of items 1 and 2 by the shell. Empty: nothing.
   void (*updateItems)() = nullptr;
-  // The lists beside the palette placed and shown, then the palette shown. Empty: the palette
-  // is shown where it stands.
-  void (*place)() = nullptr;
+  // The actions palette's switch of an item (the shell's ToggleActionsItem). Empty: nothing.
+  void (*toggleActionsItem)(int16_t item) = nullptr;
+  // Closes a window by its number with its tear-down (the shell's). Empty: the slot's window
+  // is closed.
+  void (*closeWindow)(int16_t window) = nullptr;
+  // Activates the placed palette through the shell. Empty: nothing.
+  void (*activate)() = nullptr;
 };
 void SetCamPalHooks(const CamPalHooks& hooks);
 const CamPalHooks& GetCamPalHooks();
@@ -102,8 +106,12 @@ bool IsCAMPalOpen();
 bool CurTypeLathe();
 // Creates the palette (not placed) when it is not open, presses the switch and sets the type.
 void SetCamPalMachineType(bool lathe, bool reset);
-// Builds the palette again (when one is open).
+// Builds the palette again (when one is open). While the actions palette's CAM item is on, the
+// item goes off, the palette is made again with placement and the item goes on again.
 void ReopenCAMPalette();
+// Refreshes items 1 and 2; puts the operation list (window 3) at the screen's right edge below
+// the actions palette and the process list (window 5) at its left edge below the menu bar and
+// the tool list's height; shows and selects them, then the palette at its place.
 void PlaceCamPalette();
 // -100 - i for custom tile i, 1 .. the last item for items, -1 for none. Local coordinates.
 int16_t CamPalItemAtPoint(Point where);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "document/op_services.h"
 #include "platform/modules.h"
 #include "services/folders.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -26,6 +28,8 @@ class BoreFinderLoader : public ::testing::Test {
     ResetBoreFinderForTests();
   }
   void TearDown() override {
+    SetBoreFinderPartOpenQuery(nullptr);
+    SetOpServiceHooks(OpServiceHooks{});
     ResetBoreFinderForTests();
     SetProgramFolder(nullptr);
     fs::remove_all(folder_);
@@ -53,6 +57,28 @@ TEST_F(BoreFinderLoader, AModuleWithEveryEntryIsLoadedOnceAndInitialisedWithZero
   FreeBoreFinder();
   EXPECT_EQ(CallBoreFinderDispatch(), -2);
   EXPECT_FALSE(LoadBoreFinder());
+}
+
+std::vector<bool> gInDialog;
+bool gPartIsOpen = false;
+
+// Loaded answers also whether a part is open; the dispatch runs inside the in-dialog flag.
+TEST_F(BoreFinderLoader, TheModuleCountsWithAPartOpenAndItsDispatchRunsInTheDialogFlag) {
+  Install(KV_TEST_BORE_FINDER);
+  SetBoreFinderPartOpenQuery([] { return gPartIsOpen; });
+  OpServiceHooks hooks;
+  hooks.setInWinDialog = [](bool on) { gInDialog.push_back(on); };
+  SetOpServiceHooks(hooks);
+  gInDialog.clear();
+  gPartIsOpen = false;
+  EXPECT_FALSE(LoadBoreFinder());
+  gPartIsOpen = true;
+  EXPECT_TRUE(LoadBoreFinder());
+  EXPECT_EQ(CallBoreFinderDispatch(), 40);
+  EXPECT_EQ(gInDialog, (std::vector<bool>{true, false}));
+  FreeBoreFinder();
+  EXPECT_EQ(CallBoreFinderDispatch(), -2);
+  EXPECT_EQ(gInDialog.size(), 2u);  // nothing to call: the flag is left alone
 }
 
 TEST_F(BoreFinderLoader, AModuleLackingOneEntryIsFreedAndNeverTriedAgain) {

@@ -1,0 +1,24 @@
+#pragma once
+// The plug-in queries that ask an operation's custom process tile for a text: the tile of the
+// CAM palette's custom process list whose name equals the operation's custom name (letter case
+// aside) answers through its callback. Both look in the mill list: the list code the queries ask
+// with (0 for a mill operation, 1 otherwise) selects the mill list either way.
+//
+// An operation counts for them while its status is not 0 and, while the only-complete switch is
+// on (it is from the start), is 2.
+#include <cstdint>
+
+extern "C" {
+// The only-complete switch of the operation queries.
+void qv_HandleOnlyCompleteOps(int32_t on);
+int32_t qv_GetHandleOnlyCompleteOps();
+// The matching tile's callback gets event 3 with the pair (a, b); 0, or -1 when the operation
+// does not count, has no custom name or no tile matches.
+int32_t qv_GetOpCustomString(int32_t op, intptr_t a, intptr_t b);
+// The matching tile's callback writes the tooltip into buffer (event 0); 0, or -1 as above and
+// for a null buffer.
+int32_t qv_GetOpToolTipString(int32_t op, char* buffer);
+}
+
+// The operation counts for the queries (see above).
+bool IsQueryVisibleOp(int32_t op);

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Draws the actions palette's pictures (PNG) beside this script; ../actions.r names them.
+
+Every picture is a 20 x 20 switch face: a grey face with a light top-left and a dark
+bottom-right edge and a 5 x 7 letter (drawn two pixels to a dot) for the window the switch
+shows: 1 document control, 2 CAD palette, 3 tool list, 4 CAM palette, 5 view palette,
+6 simulation, 7 posting, 8 workgroups, 9 coordinate systems, 10 to 12 the three toolbar palettes,
+13 solid stash, 14 annotations, 31550 synchronisation chart, 31551 material data. The pressed
+form (id + 100) has the edges swapped, a darker face and the letter one pixel down and right.
+Run it again after changing the design.
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+G = {
+    'D': ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    'G': [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
+    'T': ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    'M': ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
+    'V': ["#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
+    'S': [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
+    'P': ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    'W': ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
+    'C': [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
+    '1': ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
+    '2': [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
+    '3': ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
+    'B': ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    'A': [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
+    'Y': ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
+    'N': ["#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"],
+}
+
+BLUE, GREEN, RED, BROWN, GREY = (0, 64, 160), (0, 120, 40), (170, 20, 20), (120, 70, 20), (70, 70, 70)
+PICTS = {
+    1: ('D', GREY), 2: ('G', BLUE), 3: ('T', BROWN), 4: ('M', BLUE), 5: ('V', GREEN),
+    6: ('S', RED), 7: ('P', GREEN), 8: ('W', BLUE), 9: ('C', BLUE), 10: ('1', GREY),
+    11: ('2', GREY), 12: ('3', GREY), 13: ('B', BROWN), 14: ('A', GREEN), 31550: ('Y', RED),
+    31551: ('N', BROWN),
+}
+SIZE = 20
+
+
+def png(path, w, h, pixels):
+    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px)
+                   for y in range(h))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def face(glyph, ink, pressed):
+    w = h = SIZE
+    back = (176, 176, 176) if pressed else (220, 220, 220)
+    light, dark = (255, 255, 255), (115, 115, 115)
+    if pressed:
+        light, dark = dark, light
+    px = [back] * (w * h)
+    for x in range(w):
+        px[x] = light
+        px[(h - 1) * w + x] = dark
+    for y in range(h):
+        px[y * w] = light
+        px[y * w + w - 1] = dark
+    scale = 2
+    x0 = (w - 5 * scale) // 2 + (1 if pressed else 0)
+    y0 = (h - 7 * scale) // 2 + (1 if pressed else 0)
+    for gy, row in enumerate(G[glyph]):
+        for gx, c in enumerate(row):
+            if c != '#':
+                continue
+            for dy in range(scale):
+                for dx in range(scale):
+                    px[(y0 + gy * scale + dy) * w + x0 + gx * scale + dx] = ink
+    return px
+
+
+def main():
+    for pid, (glyph, ink) in PICTS.items():
+        png(os.path.join(HERE, "p%d.png" % pid), SIZE, SIZE, face(glyph, ink, False))
+        png(os.path.join(HERE, "p%d.png" % (pid + 100)), SIZE, SIZE, face(glyph, ink, True))
+    with open(os.path.join(HERE, "..", "actions.r"), "w") as f:
+        f.write("# The actions palette's pictures (window 2): the switches 1 to 14, 31550 (the\n"
+                "# synchronisation chart) and 31551 (the material data), each with its pressed form\n"
+                "# (id + 100). The images are drawn by actions/make_actions_images.py.\n")
+        for pid in sorted(PICTS):
+            for v in (pid, pid + 100):
+                f.write("resource 'PICT' (%d) {\n\t\"actions/p%d.png\"\n};\n\n" % (v, v))
+
+
+main()
