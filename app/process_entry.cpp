@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_layout_wiring.h"
 
@@ -226,6 +227,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WireCAMPalette();
   WireAutoTrace();
+  WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());
