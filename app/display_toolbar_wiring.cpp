@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "app/actions_palette.h"
+#include "app/auto_trace.h"
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/menu_tables.h"
@@ -14,6 +15,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/pre_select.h"
 #include "document/partio/part_document.h"
+#include "pathdata/curvetools/curve_tool_hooks.h"
 #include "platform/menus.h"
 #include "plugins/script/resource_editor.h"
 #include "solids/build/hole_feature_hooks.h"
@@ -54,6 +56,24 @@ void WireDisplayToolbar() {
   h.toggleItem23 = ToggleDisplayBarItem23;
   h.delayTicks = [](int32_t ticks) { std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 1000 / 60)); };
   SetDisplayToolbarHooks(h);
+  // The curve tools turn items on (item 5 after a shape offset) through the toolbar.
+  CurveToolHooks curves = GetCurveToolHooks();
+  curves.displayBarItemOn = [](int item) { return GetDisplayBarItem(int16_t(item)) != 0; };
+  curves.setDisplayBarItem = [](int item, bool on) {
+    if (!IsToolbarOpen())
+      SetDisplayBarItem(int16_t(item), on ? 1 : 0);
+    else if (item == 5 && on)
+      ToggleDisplayBarItem5();
+    else if ((GetDisplayBarItem(int16_t(item)) != 0) != on)
+      HandleDisplayBarItem(int16_t(item));
+  };
+  SetCurveToolHooks(curves);
+  // The automatic trace shows the toolbar's stored defaults before it records.
+  AutoTraceHooks trace = GetAutoTraceHooks();
+  trace.showDlogDefaults = [](int16_t window) {
+    return window == kToolbarWindow ? int16_t(ShowToolbarDefaults()) : int16_t(0);
+  };
+  SetAutoTraceHooks(trace);
   SetParkedWindowsMovedHook([] {
     if (IsResourceEditorLoaded()) PlaceResourceToolButton();
   });
