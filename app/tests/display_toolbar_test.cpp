@@ -147,6 +147,7 @@ class DisplayToolbarTest : public ShellWindowTest {
     ASSERT_TRUE(OpenToolbar());
   }
   static bool On(int16_t item) { return TKGetItemValue(kToolbarWindow, item) != 0; }
+  static int32_t Value(int16_t item) { return TKGetItemValue(kToolbarWindow, item); }
   static Rect Box(int16_t item) {
     int16_t type = 0;
     Handle h = nullptr;
@@ -397,6 +398,43 @@ TEST_F(DisplayToolbarTest, AClickInTheWindowRunsTheEnabledItemUnderIt) {
   EXPECT_FALSE(clickAt(Point{int16_t((b14.top + b14.bottom) / 2), int16_t((b14.left + b14.right) / 2)}));
   EXPECT_TRUE(On(14)) << "a disabled item takes no click";
   EXPECT_FALSE(On(5));
+}
+
+TEST_F(DisplayToolbarTest, TheSettersOfOtherSubsystemsTurnItemsOnWithoutTheirClickActions) {
+  OpenWithPalettes(0, 30);
+  HandleDisplayBarItem(5);   // geometry off
+  HandleDisplayBarItem(6);   // solids off
+  HandleDisplayBarItem(15);  // machine axis letters on
+  struct Case {
+    const char* name;
+    void (*set)();
+    int16_t item;
+    int32_t after;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"ToggleDisplayBarItem5", ToggleDisplayBarItem5, 5, 1, {"redraw", "do-it"}},
+      {"TurnOnDisplayBarItem4", TurnOnDisplayBarItem4, 4, 1, {}},
+      {"TurnOnDisplayBarItem6", TurnOnDisplayBarItem6, 6, 1, {"redraw"}},
+      {"TurnOnDisplayBarItem11", TurnOnDisplayBarItem11, 11, 1, {"redraw"}},
+      {"TurnOffDisplayBarItem15", TurnOffDisplayBarItem15, 15, 0, {"axes", "redraw"}},
+      {"SetDisplayBarItem19", [] { SetDisplayBarItem19(true); }, 19, 1, {}},
+      {"SetDisplayBarItem22", [] { SetDisplayBarItem22(true); }, 22, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCalls.clear();
+    c.set();
+    EXPECT_EQ(Value(c.item), c.after);
+    EXPECT_EQ(GetDisplayBarItem(c.item), c.after);
+    EXPECT_EQ(gCalls, c.calls);
+    gCalls.clear();
+    c.set();  // a second call finds the item as it wants it and does nothing more
+    EXPECT_EQ(Value(c.item), c.after);
+    EXPECT_TRUE(gCalls.empty());
+  }
+  EXPECT_EQ(StoredBlock().at(4), 1) << "ToggleDisplayBarItem5 stores the defaults";
+  EXPECT_EQ(StoredBlock().at(5), 1);
 }
 
 // ---- status line, progress and STOP
