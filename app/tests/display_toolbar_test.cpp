@@ -17,6 +17,7 @@
 #include "app/tests/shell_window_fixture.h"
 #include "display/geowindow/display_options.h"
 #include "geometry/select_list.h"
+#include "solids/selection/solid_list.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
@@ -339,6 +340,41 @@ TEST_F(DisplayToolbarTest, HidingGeometryAndShowingItAgainGivesBackTheSameSelect
   live.Add(GeoRef{9, 1}, false);
   SyncToolbarWithSelection();
   EXPECT_TRUE(IsDisplayBarItem5On());
+}
+
+TEST_F(DisplayToolbarTest, HidingSolidsOrTheirStyleZeroKeepsTheFaceSelectionForTheirReturn) {
+  OpenWithPalettes(0, 30);
+  CreateSolidSelectList();
+  CSolidList& live = GetSolidSelectList();
+  live.ClearHighlightFlag();  // no part on screen: the list is only data here
+  live.Add(3, UBiEntity(77), kSolidListFace, false);
+  live.Add(5, UBiEntity(12), kSolidListEdge, false);
+  ASSERT_EQ(live.Count(kSolidListAny), 2);
+  const auto same = [&] {
+    return GetSolidSelectList().Count(kSolidListAny) == 2 && GetSolidSelectList().Contains(3, UBiEntity(77)) &&
+           GetSolidSelectList().Contains(5, UBiEntity(12));
+  };
+  HandleDisplayBarItem(6);  // solids hidden
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListAny), 0);
+  EXPECT_TRUE(HasSavedSolidSelection());
+  HandleDisplayBarItem(6);  // shown again
+  EXPECT_TRUE(same());
+  EXPECT_FALSE(HasSavedSolidSelection());
+  // Item 7 at state 0 hides them as well; the next state shows them again.
+  for (int i = 0; i < 3; ++i) HandleDisplayBarItem(7);  // 1 -> 2 -> 3 -> 0
+  ASSERT_EQ(GetDisplayBarItem7(), 0);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListAny), 0);
+  HandleDisplayBarItem(7);
+  EXPECT_TRUE(same());
+  // A selection made while solids are hidden turns them on and drops the saved one.
+  HandleDisplayBarItem(6);
+  GetSolidSelectList().ClearHighlightFlag();
+  GetSolidSelectList().Add(9, UBiEntity(4), kSolidListFace, false);
+  SyncToolbarWithSelection();
+  EXPECT_TRUE(IsDisplayBarItem6On());
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListAny), 1);
+  EXPECT_TRUE(GetSolidSelectList().Contains(9, UBiEntity(4)));
+  GetSolidSelectList().ClearQuiet();
 }
 
 TEST_F(DisplayToolbarTest, ClosingThePartWithTheProfilerOnSwitchesItOff) {
