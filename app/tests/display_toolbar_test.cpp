@@ -15,6 +15,8 @@
 
 #include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
+#include "app/menu_commands.h"
+#include "app/menu_tables.h"
 #include "display/geowindow/display_options.h"
 #include "geometry/select_list.h"
 #include "solids/selection/solid_list.h"
@@ -471,6 +473,31 @@ TEST_F(DisplayToolbarTest, TheSettersOfOtherSubsystemsTurnItemsOnWithoutTheirCli
   }
   EXPECT_EQ(StoredBlock().at(4), 1) << "ToggleDisplayBarItem5 stores the defaults";
   EXPECT_EQ(StoredBlock().at(5), 1);
+}
+
+TEST_F(DisplayToolbarTest, TheViewMenusCommandsReachTheirItems) {
+  OpenWithPalettes(0, 30);
+  const int16_t savedLang = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(refnums.lumStrRefNum, 0);
+  LoadMenuCommandTables();
+  struct Case { int32_t command; int16_t item; int32_t after; };
+  // 51 the geometry window's flag (item 8), 118 annotations (14), 152 hole features (23); 79
+  // only turns geometry (5) on.
+  const Case cases[] = {{51, 8, 1}, {118, 14, 0}, {152, 23, 0}, {51, 8, 0}, {79, 5, 1}};
+  HandleDisplayBarItem(5);  // geometry off, for 79
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const int16_t menuItem = CommandToMenuItem(4, c.command);
+    ASSERT_GT(menuItem, 0);
+    DoMenuCommand((4 << 16) | menuItem, false, false, false);
+    EXPECT_EQ(Value(c.item), c.after);
+    EXPECT_EQ(GetDisplayBarItem(c.item), c.after);
+  }
+  DoMenuCommand((4 << 16) | CommandToMenuItem(4, 79), false, false, false);
+  EXPECT_EQ(Value(5), 1) << "79 never turns geometry off";
+  CloseResFile(refnums.lumStrRefNum);
+  refnums.lumStrRefNum = savedLang;
 }
 
 // ---- status line, progress and STOP
