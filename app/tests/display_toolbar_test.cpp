@@ -21,13 +21,16 @@
 #include "geometry/select_list.h"
 #include "solids/selection/solid_list.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/port_utils.h"
 #include "services/res_access.h"
+#include "services/progress.h"
 #include "services/run_mode.h"
+#include "services/user_abort.h"
 #include "services/scoped_timing.h"
 #include "services/ticks.h"
 #include "toolkit/draw/control_def_proc.h"
@@ -523,14 +526,20 @@ TEST_F(DisplayToolbarTest, TheStatusLineDropsTrailingColonsAndCutsLongTexts) {
   SetToolbarMessage("quiet");
   qvi_SetSilent(0);
   EXPECT_EQ(Status(), "") << "nothing in silent mode";
-  // The timed scopes report here once the services are installed.
+  // The timed scopes report here once the services are installed; the stop poll sees the
+  // toolbar's mode.
+  const StopPollHooks savedStop = GetStopPollHooks();
   InstallToolbarServices();
   {
     ScopedTiming t("Boundary Calc Time");
     gNow += 90;
   }
   EXPECT_EQ(Status(), "Boundary Calc Time: 1.5 secs");
+  ASSERT_NE(GetStopPollHooks().viewBarMode, nullptr);
+  EXPECT_EQ(GetStopPollHooks().viewBarMode(), 2);
   SetStatusMessageHook(nullptr);
+  SetStopPollHooks(savedStop);
+  SetProgressDisplayHooks({});
 }
 
 TEST_F(DisplayToolbarTest, ProgressGrowsTheStripAndEndsSilentlyOrWithABeep) {
@@ -597,6 +606,31 @@ TEST_F(DisplayToolbarTest, StopIsTakenOnlyOnTheButtonAndPressesBeepsAndSendsItsE
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(EqualRect(&e->rect, &(**c).contrlRect)) << "the button's control is where its picture is";
   EXPECT_TRUE(EqualRect(&e->rect, &stop));
+}
+
+TEST_F(DisplayToolbarTest, TheStopPollTakesAClickOnTheButtonAndLeavesOthersAlone) {
+  OpenWithPalettes(0, 30);
+  const StopPollHooks savedStop = GetStopPollHooks();
+  InstallToolbarServices();
+  const Rect stop = Box(10);
+  struct Case { Point local; bool stops; };
+  const Case cases[] = {{Point{int16_t((stop.top + stop.bottom) / 2), int16_t(stop.left + 3)}, true},
+                        {Point{int16_t((stop.top + stop.bottom) / 2), int16_t(stop.left - 5)}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stops ? "on STOP" : "beside it");
+    FlushEvents(everyEvent, 0);
+    EventRecord down{};
+    down.what = mouseDown;
+    down.where = Global(c.local);
+    ASSERT_EQ(PostEventRecord(down), noErr);
+    const int32_t beeps = GetSysBeepCount();
+    EXPECT_EQ(PollStopRequest(), c.stops);
+    EXPECT_EQ(GetSysBeepCount() - beeps, c.stops ? 1 : 0);
+  }
+  FlushEvents(everyEvent, 0);
+  SetStatusMessageHook(nullptr);
+  SetStopPollHooks(savedStop);
+  SetProgressDisplayHooks({});
 }
 
 // ---- drawn

@@ -742,8 +742,9 @@ void InstallToolbarServices() {
   stop.callOpEventCallbacks = [](int32_t event, int32_t value) { OpCallEventCallbacks(event, value, 0, nullptr); };
   SetStopPollHooks(stop);
   ProgressDisplayHooks progress;
+  // A script's runs end at once: the pause that lets a user see the full strip only slows it.
   progress.showProgress = [](double fraction, const char* text) {
-    ShowToolbarProgress(text, fraction, fraction >= 1.0, false);
+    ShowToolbarProgress(text, fraction, fraction >= 1.0, IsScript());
   };
   progress.setProgressTitle = [](const char* title) { SetToolbarMessage(title); };
   SetProgressDisplayHooks(progress);
