@@ -234,7 +234,9 @@ TEST_F(DisplayToolbarTest, ANarrowToolbarPutsTheSwitchesPastTheStopButtonOnASeco
     }
     EXPECT_EQ(moved > 0, c.twoRows);
     EXPECT_EQ(Port().bottom - Port().top, c.twoRows ? 26 + 20 + 2 : 26);
-    if (c.twoRows) EXPECT_EQ(firstMovedLeft, Box(4).left) << "lined up with the leftmost switch";
+    if (c.twoRows) {
+      EXPECT_EQ(firstMovedLeft, Box(4).left) << "lined up with the leftmost switch";
+    }
     CloseSlotWindow(kToolbarWindow);
     CloseSlotWindow(4);
   }
