@@ -1,4 +1,6 @@
 #include "app/geo_window_wiring.h"
+
+#include "ui/framework/display_toolbar.h"
 #include "platform/x11/x11_screen.h"
 #include "app/memory_setup.h"
 #include "display/playback/playback_control.h"
@@ -552,7 +554,10 @@ void WireSolidView() {
   v.displayBarItem11On = [] { return GetDisplayBarItem(11) != 0; };
   v.displayBarItem4On = [] { return GetDisplayBarItem(4) != 0; };
   v.showDisplayBarItem5 = [] {
-    if (!IsDisplayBarItem5On()) SetDisplayBarItem(5, 1);
+    if (IsToolbarOpen())
+      ToggleDisplayBarItem5();
+    else if (!IsDisplayBarItem5On())
+      SetDisplayBarItem(5, 1);
   };
   SetSolidViewHooks(v);
   // The renderer draws the solids of the part's table; marked faces take their mark's colour
@@ -859,6 +864,7 @@ void WireGeoWindow() {
 
   StepperServices steppers = GetStepperServices();
   steppers.ViewScale = ViewScale;
+  steppers.IsDisplayBarItem15On = IsDisplayBarItem15On;
   SetStepperServices(steppers);
 
   ShrinkWrapHooks wrap = GetShrinkWrapHooks();
@@ -874,6 +880,9 @@ void WireGeoWindow() {
     ZoomToFit(nullptr);
     RefreshGeoWindow(false, nullptr);
   };
+  // Items 5 and 6 of the toolbar; without it (headless) both count as on, so that the extents
+  // keep the solids the toolbar's start state would show.
+  wrap.displayBarItem = [](int32_t item) { return !IsToolbarOpen() || GetDisplayBarItem(int16_t(item)) != 0; };
   SetShrinkWrapHooks(wrap);
 
   // The part preview: the geometry window's picture on the port path (the machine simulation's

@@ -21,6 +21,7 @@
 #include "platform/windows.h"
 #include "toolkit/dlog/auto_trace_prefs.h"
 #include "toolkit/layout/window_registry.h"
+#include "ui/framework/display_toolbar.h"
 
 #include <cstring>
 
@@ -50,10 +51,8 @@ constexpr NamedCommand kViewCommands[] = {
     {37, "SetStandardView"},   {38, "SetStandardView"},  {39, "SetStandardView"},
     {40, "SetStandardView"},   {41, "ViewNormalToCS"},   {42, "ZoomToFit"},
     {43, "SetRenderCurrent"},  {44, "RestoreViewCommand"}, {47, "ToggleViewFlag47"},
-    {48, "TogglePointDisplay"}, {50, "ToggleViewFlag50"}, {51, "HandleDisplayBarItem"},
-    {79, "ToggleDisplayBarItem5"}, {105, "OpenMousePosPalette"},
-    {112, "OpenAnnotationPalette"}, {118, "HandleDisplayBarItem"},
-    {151, "ViewAlongOpToolAxis"}, {152, "HandleDisplayBarItem"},
+    {48, "TogglePointDisplay"}, {50, "ToggleViewFlag50"}, {105, "OpenMousePosPalette"},
+    {112, "OpenAnnotationPalette"}, {151, "ViewAlongOpToolAxis"},
 };
 constexpr NamedCommand kHelpCommands[] = {
     {90, "OpenAboutBox"},     {102, "CTooltip"},         {106, "CShortCut"},
@@ -197,11 +196,18 @@ void JournalCommand(int32_t command) {
 }
 
 void ViewCommand(int32_t command) {
-  if (command == 45) ZoomViewStepUp();
-  else if (command == 46) ZoomViewStepDown();
-  else if (command == 52) ComputeGeoExtents();
-  else if (command == 147) ShrinkWrapVisible();
-  else RunNamed(kViewCommands, command);
+  switch (command) {
+    case 45: ZoomViewStepUp(); return;
+    case 46: ZoomViewStepDown(); return;
+    case 52: ComputeGeoExtents(); return;
+    case 147: ShrinkWrapVisible(); return;
+    // The display-options toolbar's items 8, 14 and 23, and geometry shown again.
+    case 51: HandleDisplayBarItem(8); return;
+    case 118: HandleDisplayBarItem(14); return;
+    case 152: HandleDisplayBarItem(23); return;
+    case 79: ToggleDisplayBarItem5(); RunPendingMenuCommand("RedrawRenderedView", command); return;
+    default: RunNamed(kViewCommands, command);
+  }
 }
 
 }  // namespace

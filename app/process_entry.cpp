@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_layout_wiring.h"
 
@@ -235,6 +236,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
   WireHelpTips();
+  WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -1,5 +1,7 @@
 #include "app/shell_windows_wiring.h"
 
+#include "ui/framework/display_toolbar.h"
+
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/op_tile_commands.h"
@@ -112,8 +114,8 @@ void WireShellWindows() {
   };
   SetWindowTableHooks(table);
   // The shell's windows made at start-up: the actions palette, whose items are the record of
-  // what is shown.
-  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog(); });
+  // what is shown, and the display-options toolbar in the width the palette leaves.
+  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog() && OpenToolbar(); });
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

@@ -1,5 +1,8 @@
 #include "app/solids_wiring.h"
 
+#include "ui/framework/display_toolbar.h"
+#include "toolkit/draw/item_drawing.h"
+
 #include <cstring>
 
 #include "app/startup.h"
@@ -157,6 +160,7 @@ void WireProfiler() {
   h.closeDepthDialog = [] {
     if (SlotWindow(334)) CloseSlot(334);
   };
+  h.showSolids = TurnOnDisplayBarItem6;
   SetProfilerDisplayHooks(h);
   InstallProfiler();
   InstallProfileComputation();
@@ -224,6 +228,9 @@ static void WireShadowBody() {
     }
   };
   h.setupRenderView = [](int16_t cs) { SetupRenderView(cs, false); };
+  h.redrawItem = [](int16_t window, int16_t item) {
+    if (WindowPtr w = GetWindowOfNumber(window)) TKDrawItem(w, window, item, nullptr);
+  };
   SetShadowBodyHooks(h);
   OutlineDialogHooks o;
   o.paletteButtonOn = [] { return SlotWindow(10) != nullptr && TKGetItemValue(10, 13) != 0; };

@@ -79,10 +79,22 @@ int32_t GetDisplayBarItem(int16_t item) {
   return it == O().bar.end() ? 0 : it->second;
 }
 void SetDisplayBarItem(int16_t item, int32_t value) { O().bar[item] = value; }
+bool IsDisplayBarItem4On() { return GetDisplayBarItem(4) != 0; }
 bool IsDisplayBarItem5On() { return GetDisplayBarItem(5) != 0; }
-bool IsDisplayBarItem14On() { return GetDisplayBarItem(14) != 0; }
-bool IsDisplayBarItem23On() { return GetDisplayBarItem(23) != 0; }
+bool IsDisplayBarItem6On() { return GetDisplayBarItem(6) != 0; }
 bool IsDisplayBarItem6And7On() { return GetDisplayBarItem(6) != 0 && GetDisplayBarItem(7) != 0; }
+int32_t GetDisplayBarItem7() { return GetDisplayBarItem(7); }
+bool IsDisplayBarItem8On() { return GetDisplayBarItem(8) != 0; }
+int32_t GetDisplayBarItem9() { return GetDisplayBarItem(9); }
+bool IsDisplayBarItem11On() { return GetDisplayBarItem(11) != 0; }
+bool IsDisplayBarItem12On() { return GetDisplayBarItem(12) != 0; }
+bool IsDisplayBarItem14On() { return GetDisplayBarItem(14) != 0; }
+bool IsDisplayBarItem15On() { return GetDisplayBarItem(15) != 0; }
+bool IsDisplayBarItem16On() { return GetDisplayBarItem(16) != 0; }
+bool IsDisplayBarItem18On() { return GetDisplayBarItem(18) != 0; }
+bool IsDisplayBarItem19On() { return GetDisplayBarItem(19) != 0; }
+bool IsDisplayBarItem22On() { return GetDisplayBarItem(22) != 0; }
+bool IsDisplayBarItem23On() { return GetDisplayBarItem(23) != 0; }
 
 void ResetDisplayOptions() { O() = Options{}; }
 bool GetGeoDisplayFlag1() { return O().displayFlag1; }

@@ -2,10 +2,12 @@
 // The display switches the drawing code reads: which entities and markers are drawn, entity
 // labels, the annotation font, and the state of the display-options toolbar (window 121).
 //
-// The toolbar is not built yet: its items hold their start state, items 5 (geometry), 14
+// The toolbar (window 121, ui/framework/display_toolbar.h) owns its item values and writes each
+// change here, so that the drawing code reads them without the window layer. Before the toolbar
+// is set up (headless runs, tests) the items hold their start state: items 5 (geometry), 14
 // (dimensions and texts) and 23 (hole features) on, items 7 and 9 (markers and the profile
-// overlay in full) 1 and item 11 off, as a toolbar not
-// in use answers. Setters exist for the code that changes them (capture, tests).
+// overlay in full) 1, every other item off. Setters exist for the code that changes them
+// (the toolbar, capture, tests).
 #include <cstdint>
 #include <string>
 
@@ -43,10 +45,23 @@ void LoadDimFont();
 // Items of the display-options toolbar.
 int32_t GetDisplayBarItem(int16_t item);
 void SetDisplayBarItem(int16_t item, int32_t value);
+bool IsDisplayBarItem4On();
 bool IsDisplayBarItem5On();
-bool IsDisplayBarItem14On();
-bool IsDisplayBarItem23On();
+bool IsDisplayBarItem6On();
+// Item 7 is not 0 and item 6 is on.
 bool IsDisplayBarItem6And7On();
+int32_t GetDisplayBarItem7();
+bool IsDisplayBarItem8On();
+int32_t GetDisplayBarItem9();
+bool IsDisplayBarItem11On();
+bool IsDisplayBarItem12On();
+bool IsDisplayBarItem14On();
+bool IsDisplayBarItem15On();
+bool IsDisplayBarItem16On();
+bool IsDisplayBarItem18On();
+bool IsDisplayBarItem19On();
+bool IsDisplayBarItem22On();
+bool IsDisplayBarItem23On();
 
 // ---- Axis labels and captions ---------------------------------------------------------------
 // The axis letter text (counted, 256 bytes) of axis 0..2 of a CS: the wrapped axis text in the

@@ -37,6 +37,8 @@ bool IsResourceEditorLoaded() {
   return gEditor != nullptr;
 }
 
+void PlaceResourceToolButton() {}
+
 void qv_ChangeParentFolder(const char* folder) {
   if (auto f = ModuleEntry<void (*)(const char*)>(gEditor, "qv_ChangeParentFolder")) f(folder);
 }

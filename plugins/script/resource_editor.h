@@ -6,6 +6,9 @@
 
 // True when the module is loaded (tried once; the answer is remembered).
 bool IsResourceEditorLoaded();
+// The editor's tool button placed again after the parked windows moved. The module offers no
+// such entry yet: nothing is placed.
+void PlaceResourceToolButton();
 // The module's entries; nothing when it or the entry is missing.
 void qv_ChangeParentFolder(const char* folder);
 void qv_ResExport(int32_t n);

@@ -1,5 +1,6 @@
 #include "toolkit/layout/window_registry.h"
 
+
 #include "platform/resources.h"
 #include "platform/types.h"
 #include "platform/windows.h"
@@ -365,9 +366,16 @@ void NoteParkedWindowMoved(int16_t n) {
   rec.parkH = c.left;
 }
 
+namespace {
+void (*gParkedMoved)() = nullptr;
+}  // namespace
+
+void SetParkedWindowsMovedHook(void (*hook)()) { gParkedMoved = hook; }
+
 void RelayoutParkedWindows() {
   for (ParkRec& rec : gPark) rec.autoPlaced = 1;
   LayOutRows(kNoWindow, false);
+  if (gParkedMoved) gParkedMoved();
 }
 
 void RefreshParkedWindows() {
@@ -376,6 +384,7 @@ void RefreshParkedWindows() {
     ParkRec& rec = gPark[size_t(n)];
     if (rec.parked && !rec.autoPlaced) KeepUserPlace(n, rec);
   }
+  if (gParkedMoved) gParkedMoved();
 }
 
 void ToggleParkAll() {

@@ -51,6 +51,9 @@ void MarkParkAutoPlaced(int16_t window);
 void PlaceParkedWindow(int16_t window, bool keepPlace);
 // Every parked window auto-placed again and moved to its place in the rows.
 void RelayoutParkedWindows();
+// Called after the parked windows were laid out again (the resource editor's tool button is
+// placed again then). Null: nothing.
+void SetParkedWindowsMovedHook(void (*hook)());
 // After the screen changed: the rows laid out again for the new work area, user-placed windows
 // pulled onto the desktop.
 void RefreshParkedWindows();

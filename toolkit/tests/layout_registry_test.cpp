@@ -340,6 +340,29 @@ TEST_F(LayoutTest, TheRowsFollowTheScreenWhenItChanges) {
   EXPECT_EQ(Origin(b).v, 400 - kTitle);
 }
 
+TEST_F(LayoutTest, TheParkedWindowsHookRunsAfterEachNewLayoutOfTheRows) {
+  static int laidOut = 0;
+  static int16_t originSeen = -1;
+  static WindowPtr watched = nullptr;
+  laidOut = 0;
+  watched = Open(20, 150, 120, 200, 100);
+  ParkOrRestoreWindow(20, 2);
+  SetParkedWindowsMovedHook([] {
+    ++laidOut;
+    originSeen = Origin(watched).v;  // the rows are already in their new place
+  });
+  const Rect smaller{0, 0, 400, 600};
+  ASSERT_EQ(ZMKXSetMainDeviceBounds(&smaller), noErr);
+  RefreshParkedWindows();
+  EXPECT_EQ(laidOut, 1);
+  EXPECT_EQ(originSeen, 398);
+  RelayoutParkedWindows();
+  EXPECT_EQ(laidOut, 2);
+  SetParkedWindowsMovedHook(nullptr);
+  RefreshParkedWindows();
+  EXPECT_EQ(laidOut, 2);
+}
+
 TEST_F(LayoutTest, ClampToDesktopPullsABoxLyingOffTheDesktopBackOntoIt) {
   struct Case {
     Point in;

@@ -85,10 +85,7 @@ void TessellationSet::Release() {
       t = nullptr;
     }
   }
-  delete[] entries.data;
-  entries.data = nullptr;
-  entries.count = 0;
-  entries.capacity = 0;
+  TArrayResize(entries, 0, true);
 }
 
 TessellationSet* CurrentTessellationSet() { return SurfaceRun().tessellation; }

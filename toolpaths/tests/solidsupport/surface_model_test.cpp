@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/tarray.h"
 #include "solids/bi/face_tessel.h"
 #include "toolpaths/solidsupport/surface_run.h"
 #include "toolpaths/tests/nckernel/kit_modeller_fixture.h"
@@ -174,6 +175,40 @@ TEST_F(TessellationSetTest, ASetThatIsNotOwnedLeavesItsEntriesAlone) {
   EXPECT_TRUE(gReleased.empty());
   ASSERT_EQ(t->kind, kBiEntryPointsNormals) << "still readable";
   BiFreeTessel(t);
+}
+
+
+TEST_F(TessellationSetTest, ItsPointerArrayGrowsFromTheGrowthBaseByDoublingAndFreesOnAnExactZero) {
+  TessellationSet s(0, 0, kInPlaceRecord);  // not owned: the marker is no tessellation
+  s.entries.growth = 4;
+  ASSERT_EQ(s.entries.capacity, 0);
+  struct Step { int32_t n; bool exact; int32_t capacity; };
+  // From capacity 0 with growth base 4: 5 needs 8; 3 fits; 9 doubles to 16; exactly 2; exactly 0.
+  const Step steps[] = {{5, false, 8}, {3, false, 8}, {9, false, 16}, {2, true, 2}, {0, true, 0}};
+  SBiTesselEntry marker{};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(::testing::Message() << st.n << (st.exact ? " exact" : ""));
+    const bool filled = s.count() > 0;
+    if (filled) s[0] = &marker;
+    ASSERT_TRUE(TArrayResize(s.entries, st.n, st.exact));
+    EXPECT_EQ(s.count(), st.n);
+    EXPECT_EQ(s.entries.capacity, st.capacity);
+    if (st.n > 0) EXPECT_EQ(s[0], filled ? &marker : nullptr) << "the first pointers are kept";
+    for (int32_t i = 1; i < st.n; ++i) EXPECT_EQ(s[i], nullptr) << i;
+  }
+  EXPECT_EQ(s.entries.data, nullptr) << "an exact resize to 0 frees the array";
+}
+
+TEST_F(TessellationSetTest, ReleaseLeavesAnEmptyArrayThatGrowsAgain) {
+  TessellationSet s(3);
+  s[1] = FaceTessel();
+  s.Release();
+  EXPECT_EQ(s.count(), 0);
+  EXPECT_EQ(s.entries.capacity, 0);
+  EXPECT_EQ(s.entries.data, nullptr);
+  EXPECT_EQ(gReleased, (std::vector<std::string>{"tubes 2", "offset 2"}));
+  ASSERT_TRUE(TArrayResize(s.entries, 4, false));
+  EXPECT_EQ(s.entries.capacity, 3 * 2) << "from the growth base again";
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The display-options toolbar end to end: the built program plays a script in a private home
+// that clicks item 5 (geometry shown) of window 121 at its centre with MOUSE_DOWN and MOUSE_UP
+// and opens the demo part. The choice is the toolbar's stored default: the defaults file the run
+// leaves in the user's folder ("sysdef.rsc") holds 'EngV' 121 with item 5 off, and a second run
+// of the same script, which starts from that file, turns it on again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Item 5 of dialog 13098 is {3, 26, 23, 46}; window 4 is not open, so the toolbar's content
+// starts at the screen's left edge and the script's point is the item's centre in the window.
+constexpr int kItem5H = 36, kItem5V = 13;
+
+class DisplayToolbarRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-toolbar");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
+    ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // The click comes before the part opens: the part's geometry window opens in front of the
+  // shell's windows and covers the toolbar until the window layout keeps the toolbar's strip.
+  std::string Script(const std::string& name, bool click) {
+    std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
+    if (click) {
+      // The view palette floats over the top left corner of the desk, where item 5 is: the
+      // user moves it aside first.
+      text += "MOVE_WINDOW 12 600 400\n";
+      const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
+      text += "MOUSE_DOWN 121 " + at + " 0 0\nMOUSE_UP 121 " + at + " 0 0\n";
+    }
+    text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
+    text += "@CMD DUMP_GEOM_COUNTS\n@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    const std::string path = root_ + name + ".txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  programrun::ProgramRun Run(const std::string& script) {
+    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
+    programrun::ProgramRun run =
+        programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script}, where, {}, std::chrono::minutes(2));
+    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
+    return run;
+  }
+
+  // The toolbar's stored record in the defaults file the run left ("sysdef.rsc" of the user's
+  // folder): one byte per item; empty
+  // when there is none.
+  std::vector<uint8_t> StoredToolbar() {
+    const std::string path = root_ + "home/.config/korvanex/sysdef.rsc";
+    if (!fs::exists(path)) return {};
+    const int16_t saved = CurResFile();
+    const int16_t ref = openresfile(path.c_str(), fsRdPerm);
+    if (ref <= 0) return {};
+    std::vector<uint8_t> bytes;
+    if (Handle h = Get1ResInFile(ref, FourCC("EngV"), 121, true)) {
+      bytes.resize(size_t(GetHandleSize(h)));
+      std::memcpy(bytes.data(), *h, bytes.size());
+    }
+    CloseResFile(ref);
+    UseResFile(saved);
+    return bytes;
+  }
+
+  std::string root_;
+};
+
+TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
+  // A run without the click stores the toolbar's start state: geometry shown.
+  const programrun::ProgramRun plain = Run(Script("plain", false));
+  ASSERT_EQ(plain.exitCode, 0) << plain.output;
+  std::vector<uint8_t> stored = StoredToolbar();
+  ASSERT_GE(stored.size(), 23u) << "the toolbar's defaults are made at its first opening";
+  EXPECT_EQ(stored[4], 1);
+
+  const programrun::ProgramRun off = Run(Script("off", true));
+  ASSERT_EQ(off.exitCode, 0) << off.output;
+  const std::string qa = programrun::ReadText(root_ + "off.qa.txt");
+  EXPECT_EQ(qa.find("MOUSE_DOWN for window 121"), std::string::npos) << qa;
+  stored = StoredToolbar();
+  ASSERT_GE(stored.size(), 23u);
+  EXPECT_EQ(stored[4], 0) << "the click turned geometry off and stored it";
+  EXPECT_EQ(stored[5], 1) << "the other items are left as they were";
+
+  // The next run reads item 5 off from the file: the same click turns it on again.
+  const programrun::ProgramRun on = Run(Script("on", true));
+  ASSERT_EQ(on.exitCode, 0) << on.output;
+  stored = StoredToolbar();
+  ASSERT_GE(stored.size(), 23u);
+  EXPECT_EQ(stored[4], 1);
+}
+
+}  // namespace
