@@ -25,11 +25,8 @@ void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
 // The window under the mouse, 374 when none (and while a script plays: nothing is hovered).
 int16_t WindowUnderMouse() {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
   Point p{0, 0};
-  GetMouse(&p);
-  if (saved) LocalToGlobal(&p);
+  GetGlobalMouse(&p);
   int16_t n = kNoWindow;
   FindWindowNumber(p, &n);
   return n;

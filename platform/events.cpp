@@ -255,6 +255,12 @@ void GetMouse(Point* mouseLoc) {
   if (GetQDPort()) GlobalToLocal(mouseLoc);
 }
 
+void GetGlobalMouse(Point* mouseLoc) {
+  if (!mouseLoc) return;
+  RunPump(false);
+  *mouseLoc = S().mouse;
+}
+
 bool Button() {
   RunPump(false);
   StepQueuedMouse();

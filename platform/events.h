@@ -96,6 +96,8 @@ void FlushEvents(EventMask whichMask, EventMask stopMask);
 
 // Mouse and keys. GetMouse gives the position local to the current port (global without one).
 void GetMouse(Point* mouseLoc);
+// The mouse in global coordinates, whatever port is current.
+void GetGlobalMouse(Point* mouseLoc);
 bool Button();
 // True while the button is down and no mouse-up for that press is waiting in the queue.
 bool StillDown();

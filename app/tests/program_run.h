@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,54 @@ inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::s
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = ReadText(log);
   return run;
+}
+
+// A copy of the built program's layout beside the build, "<build>/<prefix>-XXXXXX/share/korvanex/"
+// with "../Res" beside it: the binary hard-linked (the program folder is the folder of the path it
+// was started by; copied where links cannot be made), the modules linked (they are only loaded,
+// never written), the rest copied; an empty "Scripts" folder, and "AutoTrace.opt" holding "1" (the
+// automatic-trace mode without the check of the main window's stored placement, so that "-j"
+// records). The hard link needs the build's file system, hence the place beside the build.
+struct Installation {
+  std::string root;               // the folder made, removed by the caller
+  std::filesystem::path program;  // .../share/korvanex
+};
+
+// Empty on success, else what failed.
+inline std::string MakeInstallation(const std::string& builtDir, const std::string& binaryPath,
+                                    const std::string& prefix, Installation* out) {
+  namespace fs = std::filesystem;
+  const fs::path built(builtDir);
+  const fs::path share = built.parent_path();
+  std::string tmpl = (share.parent_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(tmpl.data())) return "cannot make a folder beside " + share.string();
+  out->root = tmpl;
+  out->program = fs::path(tmpl) / "share" / "korvanex";
+  std::error_code ec;
+  fs::create_directories(out->program, ec);
+  if (ec) return ec.message();
+  fs::copy(share / "Res", out->program.parent_path() / "Res", fs::copy_options::recursive, ec);
+  if (ec) return "Res: " + ec.message();
+  const fs::path binary(binaryPath);
+  for (const fs::directory_entry& e : fs::directory_iterator(built)) {
+    const fs::path to = out->program / e.path().filename();
+    if (e.path().filename() == binary.filename()) {
+      fs::create_hard_link(e.path(), to, ec);
+      if (ec) {
+        ec.clear();
+        fs::copy_file(e.path(), to, ec);
+      }
+    } else if (e.path().extension() == ".so") {
+      fs::create_symlink(e.path(), to, ec);
+    } else {
+      fs::copy(e.path(), to, fs::copy_options::recursive, ec);
+    }
+    if (ec) return e.path().string() + ": " + ec.message();
+  }
+  fs::create_directories(out->program / "Scripts", ec);
+  if (ec) return ec.message();
+  std::ofstream(out->program / "AutoTrace.opt") << "1\n";
+  return {};
 }
 
 // The first line an outside reader (a shell command) prints, without its line end; "no reader"

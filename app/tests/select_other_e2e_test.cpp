@@ -70,42 +70,12 @@ class SelectOtherRun : public ::testing::Test {
     if (!installation_.empty()) fs::remove_all(installation_, ec);
   }
 
-  // "<build>/kv-selother-XXXXXX/share/korvanex/" with "../Res" beside it, as the build lays the
-  // program out: the binary hard-linked (the program folder is the folder of the path it was
-  // started by), the modules linked, the rest copied; where links cannot be made, copied.
   void MakeInstallation() {
-    const fs::path built = fs::path(KV_PROGRAM_DIR);
-    const fs::path share = built.parent_path();
-    std::string tmpl = (share.parent_path() / "kv-selother-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr) << "cannot make a folder beside " << share;
-    installation_ = tmpl;
-    program_ = fs::path(installation_) / "share" / "korvanex";
-    std::error_code ec;
-    fs::create_directories(program_, ec);
-    ASSERT_FALSE(ec) << ec.message();
-    fs::copy(share / "Res", program_.parent_path() / "Res", fs::copy_options::recursive, ec);
-    ASSERT_FALSE(ec) << "Res: " << ec.message();
-    const fs::path binary = fs::path(KV_PROGRAM_BINARY);
-    for (const fs::directory_entry& e : fs::directory_iterator(built)) {
-      const fs::path to = program_ / e.path().filename();
-      if (e.path().filename() == binary.filename()) {
-        fs::create_hard_link(e.path(), to, ec);
-        if (ec) {
-          ec.clear();
-          fs::copy_file(e.path(), to, ec);
-        }
-      } else if (e.path().extension() == ".so") {
-        fs::create_symlink(e.path(), to, ec);
-      } else {
-        fs::copy(e.path(), to, fs::copy_options::recursive, ec);
-      }
-      ASSERT_FALSE(ec) << e.path() << ": " << ec.message();
-    }
-    fs::create_directories(program_ / "Scripts", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    // "1": the automatic-trace mode without the check of the main window's stored placement, so
-    // that "-j" records.
-    std::ofstream(program_ / "AutoTrace.opt") << "1\n";
+    programrun::Installation made;
+    const std::string error = programrun::MakeInstallation(KV_PROGRAM_DIR, KV_PROGRAM_BINARY, "kv-selother", &made);
+    installation_ = made.root;
+    program_ = made.program;
+    ASSERT_TRUE(error.empty()) << error;
   }
 
   // Runs `lines` between opening the part and the counts, the counts written before and after.

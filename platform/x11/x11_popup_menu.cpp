@@ -79,9 +79,8 @@ void Line(int16_t h0, int16_t v0, int16_t h1, int16_t v1) {
 }
 
 Point GlobalMouse() {
-  Point p{};
-  GetMouse(&p);
-  if (GetQDPort()) LocalToGlobal(&p);
+  Point p{0, 0};
+  GetGlobalMouse(&p);
   return p;
 }
 

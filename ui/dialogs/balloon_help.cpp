@@ -62,11 +62,8 @@ Point LocalMouse() {
 }
 
 Point GlobalMouse() {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
   Point p{0, 0};
-  GetMouse(&p);
-  if (saved) LocalToGlobal(&p);
+  GetGlobalMouse(&p);
   return p;
 }
 

@@ -283,11 +283,8 @@ int16_t WindowNumberOf(WindowPtr w) {
 }
 
 Point GlobalMouse() {
-  GrafPtr saved = nullptr;
-  GetPort(&saved);
   Point p{0, 0};
-  GetMouse(&p);
-  if (saved) LocalToGlobal(&p);
+  GetGlobalMouse(&p);
   return p;
 }
 

@@ -10,29 +10,14 @@ form (id + 100) has the edges swapped, a darker face and the letter one pixel do
 Run it again after changing the design.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_kit import GLYPHS, png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-G = {
-    'D': ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    'G': [".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."],
-    'T': ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
-    'M': ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
-    'V': ["#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."],
-    'S': [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-    'P': ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
-    'W': ["#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"],
-    'C': [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
-    '1': ["..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."],
-    '2': [".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"],
-    '3': ["####.", "....#", "....#", ".###.", "....#", "....#", "####."],
-    'B': ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    'A': [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    'Y': ["#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."],
-    'N': ["#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"],
-}
+G = GLYPHS
 
 BLUE, GREEN, RED, BROWN, GREY = (0, 64, 160), (0, 120, 40), (170, 20, 20), (120, 70, 20), (70, 70, 70)
 PICTS = {
@@ -42,18 +27,6 @@ PICTS = {
     31551: ('N', BROWN),
 }
 SIZE = 20
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px)
-                   for y in range(h))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def face(glyph, ink, pressed):

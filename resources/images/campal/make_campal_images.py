@@ -7,30 +7,15 @@ that names the process kind or the mode. The pressed form (id + 100) has the edg
 darker face. Run it again after changing the design.
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from picture_kit import GLYPHS, png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # 5 x 7 glyphs
-G = {
-    'D': ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
-    'C': [".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."],
-    'P': ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
-    'S': [".####", "#....", "#....", ".###.", "....#", "....#", "####."],
-    'T': ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
-    'R': ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    'U': ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    'M': ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
-    'L': ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
-    'F': ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
-    'E': ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
-    'B': ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    '*': [".....", "#.#.#", ".###.", "#####", ".###.", "#.#.#", "....."],
-    'O': [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    'A': [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    '>': ["#....", ".#...", "..#..", "...#.", "..#..", ".#...", "#...."],
-}
+G = GLYPHS
 
 # id: (width, glyph, ink)
 BLUE, GREEN, RED, BROWN = (0, 64, 160), (0, 120, 40), (170, 20, 20), (120, 70, 20)
@@ -43,18 +28,6 @@ PICTS = {
     29455: (32, 'T', BROWN), 29456: (32, 'D', BROWN), 29457: (32, 'A', BROWN),
     29458: (24, 'M', BLUE), 29459: (24, 'L', BROWN), 29460: (24, 'O', (110, 110, 110)),
 }
-
-
-def png(path, w, h, pixels):
-    raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px)
-                   for y in range(h))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def tile(w, glyph, ink, pressed):
