@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/types.h"
+#include "tools/part/saved_attribute_block.h"
 
 namespace QVTools {
 class QV_MarskTool;
@@ -31,22 +32,6 @@ int32_t WriteHolderRecord(int16_t file, int32_t n);
 // the definition cannot be installed, -2 when no attribute list can be added, -3 when no
 // attribute can be added.
 int32_t ReadHolderRecord(int16_t file, int16_t id, int32_t n);
-
-// One 'stab' record: a 40-byte header (32-bit type, 32-byte NUL-terminated name, 32-bit value
-// length) and the value.
-struct SavedAttribute {
-  int32_t type = 0;
-  std::string name;
-  std::vector<uint8_t> value;
-};
-inline constexpr size_t kSavedAttHeaderSize = 40;
-
-// The records of a 'stab' block in order. The walk stops at a record whose header or value
-// does not fit in the block, or whose length is negative; what was read before it is kept and
-// *damaged (when given) is set. A name without its NUL is cut at 31 characters.
-std::vector<SavedAttribute> ParseSavedAttributes(const uint8_t* data, size_t size,
-                                                 bool* damaged = nullptr);
-void AppendSavedAttribute(std::vector<uint8_t>& block, const SavedAttribute& att);
 
 // 0; -2 when the tool's attribute list is empty (nothing written), -1 when the tool has no
 // attribute list. Attributes of a type above 7 are not written.
