@@ -12,6 +12,7 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_table.h"
 
 using namespace QVTools;
 
@@ -258,3 +259,19 @@ int32_t CustomHolderKind(const QV_MarskTool* tool) {
 bool HasSolidCustomHolder(const QV_MarskTool* tool) { return CustomHolderKind(tool) == 4; }
 
 bool HasPathCustomHolder(const QV_MarskTool* tool) { return CustomHolderKind(tool) == 0; }
+
+// ---- Whole tools ------------------------------------------------------------------------------
+
+void WriteToolAttributeRecords(int16_t file) {
+  for (int32_t n = 1; n <= 999; ++n) {
+    if (GetToolTableStatus(n) == 0) continue;
+    WriteHolderRecord(file, n);
+    WriteSavedAttributes(file, n);
+  }
+}
+
+void ReadToolAttributeRecords(int16_t file, int16_t source, int32_t n) {
+  if (!GetTool(n)) return;
+  ReadHolderRecord(file, source, n);
+  ReadSavedAttributes(file, source, n);
+}

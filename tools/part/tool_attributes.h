@@ -44,3 +44,9 @@ int32_t ReadSavedAttributes(int16_t file, int16_t id, int32_t n);
 bool HasSolidCustomHolder(const QVTools::QV_MarskTool* tool);
 // A lathe tool with holder type 3 or a mill tool with holder type 1, custom holder type 0.
 bool HasPathCustomHolder(const QVTools::QV_MarskTool* tool);
+
+// Every tool in use of the part's table: its holder record and saved attributes into the file
+// (ids = tool numbers). Tools without either write nothing of it.
+void WriteToolAttributeRecords(int16_t file);
+// The holder record and saved attributes of source tool `source` of the file onto part tool n.
+void ReadToolAttributeRecords(int16_t file, int16_t source, int32_t n);

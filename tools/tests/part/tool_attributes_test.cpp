@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "tools/part/tool_attributes.h"
+#include "tools/part/tool_marks.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -277,6 +278,54 @@ TEST_F(ToolAttributes, ADamagedBlockInstallsWhatCameBeforeTheDamage) {
   EXPECT_TRUE(GetAttrInt(FindAttrDef(t->GetAttList(), FindAttrDefKey("Coolant")), &v));
   EXPECT_EQ(v, 3);
   EXPECT_EQ(FindAttrDefKey("Supplier"), -1);
+}
+
+TEST_F(ToolAttributes, EveryToolInUseCarriesItsRecordsToTheToolItBecomes) {
+  FlatEndMill* a = Place<FlatEndMill>(2);
+  Place<FlatEndMill>(3);  // no attributes: writes nothing
+  FlatEndMill* c = Place<FlatEndMill>(5);
+  const uint8_t holder[4] = {9, 8, 7, 6};
+  ASSERT_TRUE(SetAttrBinary(AddAtt(a, kCustomHolderAttName, kAttrBinary), holder, 4));
+  ASSERT_TRUE(SetAttrInt(AddAtt(c, "Coolant", kAttrInt), 11));
+  const int16_t file = Open("process.eprc2");
+  WriteToolAttributeRecords(file);
+  EXPECT_EQ(Block(file, kTlat, 2).size(), 4u);
+  EXPECT_TRUE(Block(file, kTlat, 3).empty());
+  EXPECT_TRUE(Block(file, kStab, 3).empty());
+  EXPECT_TRUE(Block(file, kTlat, 5).empty());
+  EXPECT_FALSE(Block(file, kStab, 5).empty());
+
+  NewPart();
+  ClearPartTools();
+  ResetToolTable();
+  FlatEndMill* x = Place<FlatEndMill>(1);
+  FlatEndMill* y = Place<FlatEndMill>(4);
+  ReadToolAttributeRecords(file, 5, 1);
+  ReadToolAttributeRecords(file, 2, 4);
+  ReadToolAttributeRecords(file, 5, 7);  // no tool 7: nothing happens
+  int32_t v = 0;
+  EXPECT_TRUE(GetAttrInt(FindAttrDef(x->GetAttList(), FindAttrDefKey("Coolant")), &v));
+  EXPECT_EQ(v, 11);
+  EXPECT_EQ(AttrBinarySize(FindAttrDef(y->GetAttList(), FindAttrDefKey(kCustomHolderAttName))), 4);
+  EXPECT_EQ(FindAttrDef(y->GetAttList(), FindAttrDefKey("Coolant")), nullptr);
+}
+
+TEST_F(ToolAttributes, MarksBelongToToolsInUseUntilCleared) {
+  Place<FlatEndMill>(3);
+  Place<FlatEndMill>(999);
+  EXPECT_EQ(GetToolMark(3), 0);
+  EXPECT_EQ(GetToolMark(4), -1);
+  SetToolMark(3, kToolMarkImported);
+  SetToolMark(999, 1);
+  SetToolMark(4, kToolMarkImported);  // not in use: no mark
+  EXPECT_EQ(GetToolMark(3), kToolMarkImported);
+  EXPECT_EQ(GetToolMark(999), 1);
+  EXPECT_EQ(GetToolMark(4), -1);
+  Place<FlatEndMill>(4);
+  EXPECT_EQ(GetToolMark(4), 0);
+  ClearToolMarks();
+  EXPECT_EQ(GetToolMark(3), 0);
+  EXPECT_EQ(GetToolMark(999), 0);
 }
 
 TEST_F(ToolAttributes, HolderKindsFollowTheHolderAndCustomHolderTypes) {
