@@ -59,8 +59,9 @@ void WireProcessFiles() {
   hooks.toolListBytes = ToolListBytes;
   hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
   hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                        int32_t, int32_t, int32_t, bool* added) {
-    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added);
+                        int32_t, int32_t keepNumbers, int32_t, bool* added) {
+    // The numbering option keeps the source's numbers where they are free.
+    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0);
   };
   hooks.writeToolResources = WriteToolAttributeRecords;
   hooks.hideUnselectedTools = HideUnselectedTools;

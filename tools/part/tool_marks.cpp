@@ -6,6 +6,7 @@
 
 namespace {
 std::unordered_map<int32_t, int32_t> gMarks;
+bool gFullAlerted = false;
 }  // namespace
 
 int32_t GetToolMark(int32_t n) {
@@ -18,4 +19,13 @@ void SetToolMark(int32_t n, int32_t mark) {
   if (GetToolTableStatus(n) != 0) gMarks[n] = mark;
 }
 
-void ClearToolMarks() { gMarks.clear(); }
+void ClearToolMarks() {
+  gMarks.clear();
+  gFullAlerted = false;
+}
+
+bool TakeImportFullAlert() {
+  if (gFullAlerted) return false;
+  gFullAlerted = true;
+  return true;
+}

@@ -9,3 +9,7 @@ inline constexpr int32_t kToolMarkImported = 4;
 int32_t GetToolMark(int32_t n);           // -1 when n is not in use
 void SetToolMark(int32_t n, int32_t mark);  // only when n is in use
 void ClearToolMarks();
+
+// True once per import run (until ClearToolMarks): whether the run's "no free number" alert is
+// still to be shown.
+bool TakeImportFullAlert();
