@@ -53,6 +53,15 @@ void AddBlock(int16_t file, const std::vector<uint8_t>& bytes, ResType type, int
   if (ResError() != noErr) DisposeHandle(h);
 }
 
+// Removes resource (type, id) of that file alone, when it has one.
+void RemoveBlock(int16_t file, ResType type, int16_t id) {
+  UsingFile use(file);
+  Handle h = Get1Resource(type, id);
+  if (!h) return;
+  RemoveResource(h);
+  if (ResError() == noErr) DisposeHandle(h);
+}
+
 // The block of resource (type, id) of that file alone; empty when it has none.
 std::vector<uint8_t> ReadBlock(int16_t file, ResType type, int16_t id) {
   UsingFile use(file);
@@ -264,6 +273,10 @@ bool HasPathCustomHolder(const QV_MarskTool* tool) { return CustomHolderKind(too
 
 void WriteToolAttributeRecords(int16_t file) {
   for (int32_t n = 1; n <= 999; ++n) {
+    // Records an earlier write left (of a tool since deleted, or whose attributes went) would
+    // travel with the tools as if they were current.
+    RemoveBlock(file, kTlat, int16_t(n));
+    RemoveBlock(file, kStab, int16_t(n));
     if (GetToolTableStatus(n) == 0) continue;
     WriteHolderRecord(file, n);
     WriteSavedAttributes(file, n);

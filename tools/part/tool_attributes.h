@@ -46,7 +46,8 @@ bool HasSolidCustomHolder(const QVTools::QV_MarskTool* tool);
 bool HasPathCustomHolder(const QVTools::QV_MarskTool* tool);
 
 // Every tool in use of the part's table: its holder record and saved attributes into the file
-// (ids = tool numbers). Tools without either write nothing of it.
+// (ids = tool numbers), in place of any the file holds. Tools without either write nothing of
+// it, and the file keeps no record of a number without a tool.
 void WriteToolAttributeRecords(int16_t file);
 // The holder record and saved attributes of source tool `source` of the file onto part tool n.
 void ReadToolAttributeRecords(int16_t file, int16_t source, int32_t n);

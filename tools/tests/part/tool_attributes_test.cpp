@@ -308,6 +308,20 @@ TEST_F(ToolAttributes, EveryToolInUseCarriesItsRecordsToTheToolItBecomes) {
   EXPECT_EQ(v, 11);
   EXPECT_EQ(AttrBinarySize(FindAttrDef(y->GetAttList(), FindAttrDefKey(kCustomHolderAttName))), 4);
   EXPECT_EQ(FindAttrDef(y->GetAttList(), FindAttrDefKey("Coolant")), nullptr);
+
+  // A later write holds the records of the tools as they are now: tool 4 has the holder
+  // record, tool 1 its attributes and nothing else is left of the first write.
+  PutBlock(file, kStab, 8, {1, 2, 3});  // of a tool since deleted
+  ASSERT_TRUE(x->GetAttList() != nullptr);
+  WriteToolAttributeRecords(file);
+  EXPECT_TRUE(Block(file, kTlat, 2).empty());
+  EXPECT_TRUE(Block(file, kStab, 5).empty());
+  EXPECT_TRUE(Block(file, kStab, 8).empty());
+  EXPECT_EQ(Block(file, kTlat, 4).size(), 4u);
+  EXPECT_FALSE(Block(file, kStab, 1).empty());
+  ASSERT_TRUE(y->DeleteAttList());
+  WriteToolAttributeRecords(file);
+  EXPECT_TRUE(Block(file, kTlat, 4).empty());  // its attributes went
 }
 
 TEST_F(ToolAttributes, MarksBelongToToolsInUseUntilCleared) {
