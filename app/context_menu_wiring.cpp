@@ -13,6 +13,7 @@
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "toolkit/draw/item_looks.h"
+#include "tools/part/tool_table.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/actions_pal.h"
 #include "ui/dialogs/cam_pal_menu.h"
@@ -190,6 +191,12 @@ void WireContextMenus() {
     return index >= 1 && index <= l.count ? index : int16_t(0);
   };
   SetProcessListMenuHooks(processes);
+
+  // The tool list's sort entry renumbers by turret group and position (the menus offer it on a
+  // multi-task machine only).
+  ToolRowMenuHooks tools;
+  tools.sortTools = [] { SortTools(0, nullptr); };
+  SetToolRowMenuHooks(tools);
 
   CamPalMenuHooks cam;
   cam.redoAllOperations = [](int32_t) { RedoAllOperations(false); };

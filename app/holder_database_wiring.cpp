@@ -1,7 +1,9 @@
 #include "app/holder_database_wiring.h"
 
+#include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "tools/holders/holder_database.h"
+#include "tools/part/holder_solids.h"
 
 namespace {
 // Steps registered already (a test's) stay as they are.
@@ -18,6 +20,15 @@ void WireHolderDatabase() {
   // Without the module the program goes on: holder requests say the database is not available.
   Register("ConnectHolderDatabase", [] {
     OpenHolderDatabase(GetHolderDatabase());
+    return true;
+  });
+  // The holder solid files beside tool files are shared by the running instances: the last to
+  // end removes them.
+  HolderSolidHooks solids;
+  solids.otherInstanceRunning = IsOtherInstanceRunning;
+  SetHolderSolidHooks(solids);
+  Register("DeleteTempSolidFiles", [] {
+    DeleteTempSolidFiles();
     return true;
   });
 }

@@ -6,6 +6,9 @@
 #include "document/processes/process_menu.h"
 #include "geometry/machine_def_seam.h"
 #include "tools/archive/tool_store_archives.h"
+#include "tools/part/tool_attributes.h"
+#include "tools/part/tool_list.h"
+#include "tools/part/tool_marks.h"
 #include "tools/part/tool_table.h"
 
 #include <vector>
@@ -25,6 +28,22 @@ bool ToolListBytes(std::vector<uint8_t>& out) {
   return true;
 }
 
+// A tools-only write leaves the unselected tools out of the table for its duration.
+std::vector<uint16_t> gHeldTable;
+bool gHeldChanged = false;
+void HideUnselectedTools(bool hide) {
+  if (hide) {
+    gHeldTable = CopyToolCellList();
+    gHeldChanged = ToolTableChanged();
+    KeepSelectedTools();
+    return;
+  }
+  if (gHeldTable.empty()) return;
+  RestoreToolCellList(gHeldTable);
+  SetToolTableChanged(gHeldChanged);
+  gHeldTable.clear();
+}
+
 bool AnyPartStationSpins() {
   const MachineDefHooks& m = GetMachineDefHooks();
   if (!m.wpCount || !m.isLatheWP) return false;
@@ -40,9 +59,18 @@ void WireProcessFiles() {
   hooks.toolListBytes = ToolListBytes;
   hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
   hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                        int32_t, int32_t, int32_t, bool* added) {
-    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added);
+                        int32_t, int32_t keepNumbers, int32_t, bool* added) {
+    // The numbering option keeps the source's numbers where they are free.
+    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0);
   };
+  hooks.writeToolResources = WriteToolAttributeRecords;
+  hooks.hideUnselectedTools = HideUnselectedTools;
+  hooks.finishImportedTool = [](int16_t srcFile, int16_t source, int16_t tool, bool) {
+    ReadToolAttributeRecords(srcFile, source, tool);
+  };
+  hooks.clearToolMarks = ClearToolMarks;
+  hooks.toolMark = [](int16_t tool) { return GetToolMark(tool); };
+  hooks.setToolMark = [](int16_t tool, int32_t mark) { SetToolMark(tool, mark); };
   hooks.hasLiveTool = [] {
     const MachineDefHooks& m = GetMachineDefHooks();
     return m.hasLiveTooling && m.hasLiveTooling();

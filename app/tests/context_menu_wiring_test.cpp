@@ -264,9 +264,9 @@ TEST_F(ContextMenuWiring, TheToolListsRowMenuAppendsItsEntryAndAnswersThroughThe
   static std::vector<std::string> opened;
   opened.clear();
   ToolRowMenuHooks h;
-  h.turretEntry = [] { opened.push_back("turrets"); };
-  h.holderEntry = [] { opened.push_back("holders"); };
-  h.toolEntry = [](int16_t tool) { opened.push_back("tool " + S(tool)); };
+  h.sortTools = [] { opened.push_back("sort"); };
+  h.loadToolList = [] { opened.push_back("open"); };
+  h.saveToolList = [] { opened.push_back("save"); };
   SetToolRowMenuHooks(h);
   static bool multiTask = false;
   ContextMenuHooks ch = GetContextMenuHooks();
@@ -280,12 +280,14 @@ TEST_F(ContextMenuWiring, TheToolListsRowMenuAppendsItsEntryAndAnswersThroughThe
     std::vector<std::string> opened;
   };
   const Case cases[] = {
-      {5, false, 317, 4, "Edit Tool...", {"tool 6"}},
-      {7, true, 332, 3, "Edit Tool...", {"turrets"}},
-      {7, true, 332, 5, "Edit Tool...", {"tool 8"}},
-      {6, false, 316, 3, "Holders...", {"holders"}},
-      {6, true, 331, 2, "Holders...", {"turrets"}},
-      {1, true, 331, 4, "Holders...", {"holders"}},
+      {5, false, 317, 4, "Save Tools...", {"save"}},
+      {5, false, 317, 3, "Save Tools...", {"save"}},
+      {7, true, 332, 3, "Save Tools...", {"sort"}},
+      {7, true, 332, 5, "Save Tools...", {"save"}},
+      {6, false, 316, 3, "Open Tools...", {"open"}},
+      {6, false, 316, 2, "Open Tools...", {}},  // sorting needs a multi-task machine
+      {6, true, 331, 2, "Open Tools...", {"sort"}},
+      {1, true, 331, 4, "Open Tools...", {"open"}},
   };
   for (const Case& c : cases) {
     opened.clear();

@@ -192,6 +192,9 @@ bool CopyToolsToPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int3
     if (MappedTool(map, i) >= 0) continue;
     TakeTool(srcFile, srcTools, i, opt1, opt2, opt3, true, map);
   }
+  // The run is over: the marks of the tools it placed go.
+  const ProcessFileHooks& h = GetProcessFileHooks();
+  if (h.clearToolMarks) h.clearToolMarks();
   return true;
 }
 

@@ -522,19 +522,19 @@ resource 'STR#' (6, "File messages") {
 		/* [132] */
 		"",
 		/* [133] */
-		"Edit Tool...",
+		"Save Tools...",
 		/* [134] */
-		"Holders...",
+		"Open Tools...",
 		/* [135] */
 		"Save Processes...",
 		/* [136] */
 		"Open Processes...",
 		/* [137] */
-		"",
+		"Open Tools",
 		/* [138] */
-		"",
+		"Tool List",
 		/* [139] */
-		"",
+		"Save Tools",
 		/* [140] */
 		"",
 		/* [141] */

@@ -3,6 +3,7 @@
 // the archive's UTF-8 (one byte per character in the files for other programs).
 #include "tools/archive/tool_store_archives.h"
 
+#include "tools/part/tool_marks.h"
 #include "tools/part/tool_table.h"
 
 #include <cstdio>
@@ -371,8 +372,20 @@ bool ImportLoadedTools(Handle h) {
   return true;
 }
 
+namespace {
+// The free number for an incoming tool: from `start` up to 999, then from 1 below it; 0 for none.
+int32_t FreeToolNumberFrom(int32_t start) {
+  if (start < 1 || start >= kToolTableEntries) start = 1;
+  for (int32_t n = start; n < kToolTableEntries; ++n)
+    if (GetToolTableStatus(n) == 0) return n;
+  for (int32_t n = 1; n < start; ++n)
+    if (GetToolTableStatus(n) == 0) return n;
+  return 0;
+}
+}  // namespace
+
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                           bool* added) {
+                           bool* added, bool keepNumber) {
   if (added) *added = false;
   const size_t at = size_t(source) * 2;
   if (source <= 0 || at + 2 > srcTools.size()) return 0;
@@ -385,15 +398,18 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
   ReadToolResources(srcFile, read, unreadable, ids, "ImportToolFromPart");
   const auto it = read.find(cell);
   if (it == read.end() || !it->second) return 0;
-  // The copy takes the first free tool number, as a duplicated tool does.
-  for (int32_t n = 1; n < kToolTableEntries; ++n) {
-    if (GetToolTableStatus(n) != 0) continue;
-    if (CreateMarskTool(n, it->second->GetType(), "", it->second.get()) != 0) return 0;
-    SetToolStatus(n, 2);
-    if (added) *added = true;
-    return int16_t(n);
+  // A tool in use is never replaced: with every number taken the tool is not brought in.
+  const int32_t n = FreeToolNumberFrom(keepNumber ? source : 1);
+  if (n == 0) {
+    if (TakeImportFullAlert())
+      OK_Alert("Every tool number from 1 to 999 is in use: the incoming tools could not be added.");
+    return 0;
   }
-  return 0;
+  if (CreateMarskTool(n, it->second->GetType(), "", it->second.get()) != 0) return 0;
+  SetToolStatus(n, 2);
+  SetToolMark(n, kToolMarkImported);
+  if (added) *added = true;
+  return int16_t(n);
 }
 
 void SaveToolsToXMLFiles(const char* folder) {

@@ -39,9 +39,12 @@ void SaveToolsToXMLFiles(const char* folder);
 
 // Adds to the part a copy of tool `source` of another part: srcTools is that part's tool list
 // (16-bit little-endian entries by tool number, status in bits 15-14, cell in bits 13-0) and
-// srcFile its open resource file holding the tools. The new tool takes the first free number;
-// *added tells whether a tool was added. 0 when the source has no such tool.
+// srcFile its open resource file holding the tools. The new tool takes the first free number
+// from 1, or with keepNumber from `source` up to 999 and then from 1 below it; it is marked as
+// placed by the import run. *added tells whether a tool was added. 0 when the source has no such
+// tool, or when every number is in use: nothing is replaced, and the first such import of a run
+// (until the tool marks are cleared) says so in an alert.
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                           bool* added);
+                           bool* added, bool keepNumber = false);
 
 }  // namespace QVTools

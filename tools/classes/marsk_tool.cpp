@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <vector>
+
+#include "geometry/attr_lists.h"
 #include "geometry/machine_def_seam.h"
 #include "services/alerts.h"
 #include "services/plugin_registries.h"
@@ -177,17 +180,33 @@ bool QV_MarskTool::SetITCSName(const std::wstring& name) {
 void QV_MarskTool::SetMaterial(qv_teToolMaterial m) { Store(p_marskTool->material, m); }
 void QV_MarskTool::SetAttIndex(int32_t index) { Store(p_marskTool->att_index, index); }
 
-// The tools' attribute store is not in use until attribute lists of tools exist: no list is
-// made, found or deleted, and the index stays as it is.
-ToolAttList* QV_MarskTool::AddAttList() { return nullptr; }
-
-bool QV_MarskTool::DeleteAttList() {
-  if (!ToolAttStoreInUse() || p_marskTool->att_index < 0) return false;
-  SetAttIndex(-1);
-  return false;  // no list of the store held that number
+// A tool's attributes live in the part's attribute store; the tool keeps only the number of its
+// list there.
+AttList* QV_MarskTool::AddAttList() {
+  if (!ToolAttStoreInUse()) return nullptr;
+  if (AttList* list = GetAttList()) return list;
+  const int32_t n = NewAttList();
+  if (n < 0) return nullptr;
+  SetAttIndex(n);
+  return GetAttrSet(n);
 }
 
-ToolAttList* QV_MarskTool::GetAttList() const { return nullptr; }
+// The store keeps list numbers stable, so the list is emptied rather than removed.
+bool QV_MarskTool::DeleteAttList() {
+  if (!ToolAttStoreInUse() || p_marskTool->att_index < 0) return false;
+  AttList* list = GetAttList();
+  SetAttIndex(-1);
+  if (!list) return false;
+  std::vector<int32_t> defs(size_t(GetAttListCount(list)));
+  GetAttListAtts(list, nullptr, defs.data());
+  for (int32_t def : defs) DeleteAttribute(list, def);
+  return true;
+}
+
+AttList* QV_MarskTool::GetAttList() const {
+  if (!ToolAttStoreInUse() || p_marskTool->att_index < 0) return nullptr;
+  return GetAttrSet(p_marskTool->att_index);
+}
 
 bool QV_MarskTool::SetSubPos(double pos) {
   if (!std::isfinite(pos)) return false;

@@ -13,6 +13,9 @@
 
 class CPath;
 
+// A list of the part's attribute store (geometry/attr_lists.h).
+struct AttList;
+
 namespace QVTools {
 
 struct TPoint3 {
@@ -51,9 +54,6 @@ struct MarskTool {
   qv_trToolHolderInfo custom_holder_info;
   bool use_as_full_offsets = false;
 };
-
-// An attribute list of the attribute store (not built yet: the store is never in use).
-struct ToolAttList;
 
 class QV_MarskTool {
  public:
@@ -105,9 +105,11 @@ class QV_MarskTool {
   void SetMaterial(qv_teToolMaterial m);
   int32_t GetAttIndex() const { return p_marskTool->att_index; }
   void SetAttIndex(int32_t index);
-  ToolAttList* AddAttList();
+  // The tool's list in the part's attribute store (by its attribute index); AddAttList makes one
+  // when the tool has none. Null while the store is not active.
+  AttList* AddAttList();
   bool DeleteAttList();
-  ToolAttList* GetAttList() const;
+  AttList* GetAttList() const;
   double GetSubPos() const { return p_marskTool->sub_pos; }
   // Refuses (false, unchanged) a position that is not finite: the archive could not read it.
   bool SetSubPos(double pos);

@@ -3,6 +3,7 @@
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "document/part_io.h"
+#include "geometry/attr_lists.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
 #include "geometry/machine_def_seam.h"
@@ -152,7 +153,7 @@ int32_t ToolSelectedSolidCount() { return GetSolidSelectList().Count(0); }
 
 
 double GetHolderGaugeLen(int32_t backend, bool toMM) { return GetBackendGaugeOffset(backend, toMM); }
-bool ToolAttStoreInUse() { return false; }
+bool ToolAttStoreInUse() { return IsAttStoreActive(); }
 
 bool ToolHolderSolidExists(int32_t solidRef) {
   return IsValidGeo(GeoRef{solidRef, kSolidGeoType});

@@ -90,7 +90,7 @@ double GetHolderGaugeLen(int32_t backend, bool toMM);
 bool IsNeutralLatheHolder(const QVTools::QV_LatheTool* tool);
 // The number of solids in the solid selection list (0 while there are no solids).
 int32_t ToolSelectedSolidCount();
-// Whether the tools' attribute store is in use; its lists are not built yet.
+// Whether the tools' attribute store is in use: the part's attribute store is active.
 bool ToolAttStoreInUse();
 // Whether a solid reference names an existing solid.
 bool ToolHolderSolidExists(int32_t solidRef);

@@ -125,7 +125,7 @@ void ToolRowMenuPrepare(MenuHandle menu, int16_t, int16_t hotItem) {
   const bool tool = ToolAt(hotItem) > 0;
   char text[256] = {};
   getlocalresstr(text, 6, tool ? 133 : 134);
-  AppendText(menu, text[0] ? text : (tool ? "Tool Settings..." : "Holders..."));
+  AppendText(menu, text[0] ? text : (tool ? "Save Tools..." : "Open Tools..."));
   AppendManagerItems(menu, 2);
 }
 
@@ -137,11 +137,11 @@ void ToolRowMenuChoose(int16_t entry, int16_t hotItem) {
     switch (entry) {
       case 1: OpenTileFind(kToolsList, RowOf(kToolsList, hotItem), hotItem >= 3); break;
       case 2:
-        if (mt && gToolHooks.turretEntry) gToolHooks.turretEntry();
+        if (mt && gToolHooks.sortTools) gToolHooks.sortTools();
         break;
       case 3:
       case 4:
-        if (gToolHooks.holderEntry) gToolHooks.holderEntry();
+        if (gToolHooks.loadToolList) gToolHooks.loadToolList();
         break;
       default: break;
     }
@@ -152,14 +152,14 @@ void ToolRowMenuChoose(int16_t entry, int16_t hotItem) {
     case 2: OpenTileFind(kToolsList, RowOf(kToolsList, hotItem), true); break;
     case 3:
       if (mt) {
-        if (gToolHooks.turretEntry) gToolHooks.turretEntry();
-      } else if (gToolHooks.toolEntry) {
-        gToolHooks.toolEntry(tool);
+        if (gToolHooks.sortTools) gToolHooks.sortTools();
+      } else if (gToolHooks.saveToolList) {
+        gToolHooks.saveToolList();
       }
       break;
     case 4:
     case 5:
-      if (gToolHooks.toolEntry) gToolHooks.toolEntry(tool);
+      if (gToolHooks.saveToolList) gToolHooks.saveToolList();
       break;
     default: break;
   }

@@ -15,17 +15,18 @@ void GeoEntityMenuChoose(int16_t entry, int16_t menuId);
 void GeoProfilerMenuPrepare(MenuHandle menu, int16_t menuId, int16_t hotItem);
 void GeoProfilerMenuChoose(int16_t entry, int16_t menuId);
 
-// The tool list: "- " and string 133 (a row holding a tool) or 134 of 'STR#' 6, then the Tool
-// Manager's item. The choice: the managers' item first; on a header or an empty row 1 finds a
-// tile, 2 the turrets (multi-task machine), 3 and 4 the holders; on a tool's row 1 moves the
-// tile, 2 finds one, 3 the turrets (multi-task) or the tool, 4 and 5 the tool.
+// The tool list: "- " and string 133 (a row holding a tool: save the tool list) or 134 (open a
+// tool list) of 'STR#' 6, then the Tool Manager's item. The choice: the managers' item first; on
+// a header or an empty row 1 finds a tile, 2 sorts the tools (multi-task machine), 3 and 4 open
+// a tool list; on a tool's row 1 moves the tile, 2 finds one, 3 sorts (multi-task) or saves the
+// tool list, 4 and 5 save it.
 void ToolRowMenuPrepare(MenuHandle menu, int16_t menuId, int16_t hotItem);
 void ToolRowMenuChoose(int16_t entry, int16_t hotItem);
-// What the tool list's own entries open (its later dialogs). Empty: nothing.
+// What the tool list's own entries run. Empty: nothing.
 struct ToolRowMenuHooks {
-  void (*turretEntry)() = nullptr;
-  void (*holderEntry)() = nullptr;
-  void (*toolEntry)(int16_t tool) = nullptr;
+  void (*sortTools)() = nullptr;      // by turret group and position
+  void (*loadToolList)() = nullptr;   // the open dialog, then the chosen tool file into the part
+  void (*saveToolList)() = nullptr;   // the save dialog, then the selected tools into the file
 };
 void SetToolRowMenuHooks(const ToolRowMenuHooks& hooks);
 

@@ -339,6 +339,18 @@ TEST_F(ProcessFiles, NumbersInUseAreSkippedAndTheListEndsAt99) {
   EXPECT_TRUE(GetProcessFlag(3) & 2);
 }
 
+TEST_F(ProcessFiles, CopyingToolsImportsEachCompleteToolOnceAndEndsTheRunsMarks) {
+  ProcessFileHooks hooks = GetProcessFileHooks();
+  hooks.clearToolMarks = [] { gTools->calls.push_back("clear marks"); };
+  SetProcessFileHooks(hooks);
+  // Source tools 2 (complete) and 5 (status 1: not taken).
+  std::vector<uint8_t> src(2 * 10, 0);
+  src[5] = uint8_t(2u << 6);
+  src[11] = uint8_t(1u << 6);
+  EXPECT_TRUE(CopyToolsToPart(3, src, 0, 1, 1));
+  EXPECT_EQ(tools_.calls, (std::vector<std::string>{"import 2 011", "finish 2->102 units", "clear marks"}));
+}
+
 TEST_F(ProcessFiles, StartZeroInAGroupReplacesTheSelectedProcesses) {
   ASSERT_TRUE(NewPart("a.ekvx"));
   SetCurrentGroupId(AllocProcessGroupId());

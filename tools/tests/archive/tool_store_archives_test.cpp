@@ -18,6 +18,9 @@
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
+#include "services/qa_log.h"
+#include "services/run_mode.h"
+#include "tools/part/tool_marks.h"
 #include "tools/part/tool_table.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -302,6 +305,83 @@ TEST_F(ToolStoreArchives, AToolOfAnotherPartIsCopiedToTheFirstFreeNumber) {
   // A second import makes a second tool: matching tools of the part is not done here.
   const int16_t again = ImportToolFromPart(source, list, 7, &added);
   EXPECT_GT(again, made);
+}
+
+// The other part of the numbering tests: a drill in cell 4 under tool number 7.
+class ImportNumbers : public ToolStoreArchives {
+ protected:
+  void SetUp() override {
+    ToolStoreArchives::SetUp();
+    source_ = Open("source.rsc");
+    refnums.docRefNum = source_;
+    Put<QV_Drill>(4);
+    SavePartTools();
+    ClearPartTools();
+    refnums.docRefNum = doc_;
+    list_.assign(2 * 10, 0);
+    const uint16_t entry = uint16_t((2u << 14) | 4u);
+    list_[14] = uint8_t(entry & 0xFF);
+    list_[15] = uint8_t(entry >> 8);
+    ClearToolMarks();
+  }
+  void TearDown() override {
+    ClearToolMarks();
+    SetScriptRunning(false);
+    ToolStoreArchives::TearDown();
+  }
+  int16_t Import(bool keep, bool* added) { return ImportToolFromPart(source_, list_, 7, added, keep); }
+  int16_t source_ = -1;
+  std::vector<uint8_t> list_;
+};
+
+TEST_F(ImportNumbers, KeptNumbersAreTakenWhereFreeAndElseTheNextFreeOne) {
+  struct Case {
+    std::vector<int32_t> used;
+    bool keep;
+    int16_t want;
+  } cases[] = {
+      {{}, true, 7},
+      {{}, false, 1},
+      {{7, 8}, true, 9},
+      {{1, 2}, false, 3},
+  };
+  for (const Case& c : cases) {
+    ResetToolTable();
+    ClearToolMarks();
+    for (int32_t n : c.used) SetToolStatus(n, 2);
+    bool added = false;
+    EXPECT_EQ(Import(c.keep, &added), c.want) << c.keep << " " << c.used.size();
+    EXPECT_TRUE(added);
+    EXPECT_EQ(GetToolMark(c.want), kToolMarkImported);  // placed by this run
+  }
+  // With everything from 7 up in use a kept number wraps round to the free ones below.
+  ResetToolTable();
+  for (int32_t n = 1; n <= 999; ++n)
+    if (n != 5) SetToolStatus(n, 2);
+  bool added = false;
+  EXPECT_EQ(Import(true, &added), 5);
+}
+
+TEST_F(ImportNumbers, AFullPartTakesNothingAndSaysSoOncePerRun) {
+  const std::string log = dir_ + "/qa.log";
+  qv_Log_FilePath(log.c_str());
+  SetScriptRunning(true);  // alerts go to the log, where they are counted
+  ResetToolTable();
+  for (int32_t n = 1; n <= 999; ++n) SetToolStatus(n, 2);
+  const std::vector<uint16_t> before = CopyToolCellList();
+  const int32_t errors = qv_Log_GetErrorCount();
+  for (bool keep : {true, false, true}) {
+    bool added = true;
+    EXPECT_EQ(Import(keep, &added), 0);
+    EXPECT_FALSE(added);
+  }
+  EXPECT_EQ(qv_Log_GetErrorCount(), errors + 1);
+  EXPECT_EQ(CopyToolCellList(), before);  // no tool replaced
+  // The next run says it again.
+  ClearToolMarks();
+  bool added = true;
+  EXPECT_EQ(Import(false, &added), 0);
+  EXPECT_EQ(qv_Log_GetErrorCount(), errors + 2);
 }
 
 }  // namespace
