@@ -5,6 +5,7 @@
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
+#include "app/tile_list_palettes.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
 #include "app/utility_windows.h"
@@ -112,8 +113,12 @@ void WireShellWindows() {
   };
   SetWindowTableHooks(table);
   // The shell's windows made at start-up: the actions palette, whose items are the record of
-  // what is shown.
-  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog(); });
+  // what is shown, then the three tile-list palettes (hidden until a palette shows them).
+  RegisterAppStep("CreateShellWindows", [] {
+    const bool actions = OpenActionsPaletteDialog();
+    CreateTileListPalettes();
+    return actions;
+  });
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };
