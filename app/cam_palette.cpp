@@ -292,8 +292,8 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   }
   SetRedoAllOpSyncStatus(async ? 0 : 1);
   CreateOpsForProcessGroup();
-  // Shapes a group's reopening restored served this run only.
-  ReleaseAdoptedShapeList();
+  // The group's restored shapes stay for its next run while the selection they came with stands.
+  NoteAdoptedShapeListSelection();
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();

@@ -24,6 +24,7 @@
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
+#include "services/callback_lists.h"
 #include "toolpaths/contour/marker_contour.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/slice_loop_levels.h"
@@ -129,6 +130,7 @@ void RestoreGroupSelection(int16_t group) {
   Handle h = GetDocRes(FourCC("ppnt"), group, true);
   if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
   RestoreSolidSelection(GetDocRes(FourCC("psol"), group, true), GetDocRes(FourCC("pedg"), group, true));
+  NoteAdoptedShapeListSelection();
 }
 
 }  // namespace
@@ -137,6 +139,8 @@ void WirePartDocument() {
   PartIoHooks io = GetPartIoHooks();
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
   SetPartIoHooks(io);
+  // A reopened group's shapes name the closed part's geometry: they go with it.
+  qv_SetFileIOCallBack(2, [](const char*) { ReleaseAdoptedShapeList(); });
   InstallPartPreviewBlocks();
   InstallOpAccessHooks();
   InstallOpLinkQueries();

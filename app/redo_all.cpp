@@ -166,8 +166,8 @@ bool RedoAllOperations(bool async) {
       if (gShell.closeHoleWizard) gShell.closeHoleWizard(0);
     }
     CreateOpsForProcessGroup();
-    // The group's restored shapes served this run only.
-    ReleaseAdoptedShapeList();
+    // The group's restored shapes stay for its next run while the selection they came with stands.
+    NoteAdoptedShapeListSelection();
     for (const int16_t op : custom) {
       OpCallEventCallbacks(1, op, 0, nullptr);
       CustomOpEvent(1, op);

@@ -7,6 +7,7 @@
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
+#include "app/tile_list_palettes.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
 #include "app/utility_windows.h"
@@ -114,8 +115,13 @@ void WireShellWindows() {
   };
   SetWindowTableHooks(table);
   // The shell's windows made at start-up: the actions palette, whose items are the record of
-  // what is shown, and the display-options toolbar in the width the palette leaves.
-  RegisterAppStep("CreateShellWindows", [] { return OpenActionsPaletteDialog() && OpenToolbar(); });
+  // what is shown, the three tile-list palettes (hidden until a palette shows them), and the
+  // display-options toolbar in the width the palettes leave.
+  RegisterAppStep("CreateShellWindows", [] {
+    const bool actions = OpenActionsPaletteDialog();
+    CreateTileListPalettes();
+    return OpenToolbar() && actions;
+  });
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

@@ -1,10 +1,12 @@
 // The CAM palette end to end: the built program plays a copy of the demo script in a private
-// home in which a click on the actions palette's CAM button (window 2, item 4) shows the palette,
-// the Edit menu's Select All runs and two clicks on the palette's first Do-It button (window 13,
-// item 1's centre) reach the Do-It. The demo part has no stock: without one the Do-It refuses with
-// the stock alert and the NC file posted after it is the demo's own, byte for byte; after the View
-// menu's Geometry Extents gave the work piece a stock box around the part, the Do-It makes the
-// group's operations. LinuxCNC's interpreter reads each NC file with the demo's tool table.
+// home in which a click on the actions palette's CAM button (window 2, item 4) shows the palette
+// with the operation and process lists, the Edit menu's Select All selects the process tiles and
+// two clicks on one of the palette's Do-It buttons (window 13, item 1's or item 2's centre) reach
+// the Do-It. The demo part has no stock: without one the Do-It refuses with the stock alert and
+// the NC file posted after it is the demo's own, byte for byte; after the View menu's Geometry
+// Extents gave the work piece a stock box around the part, the Do-It makes the group's
+// operations. The demo's own NC file is the oracle, and LinuxCNC's interpreter reads each NC file
+// with the demo's tool table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@ namespace fs = std::filesystem;
 // Item 1 of dialog 44 is {2, 334, 34, 404}: the palette's width is the dialog's while it has no
 // custom tiles. Item 4 of dialog 14000 (the actions palette) is {70, 5, 90, 25}.
 constexpr int kItem1H = 369, kItem1V = 18;
+// Item 2 is {2, 234, 34, 334}.
+constexpr int kItem2H = 284;
 constexpr int kActionsItem4H = 15, kActionsItem4V = 80;
 
 class CamPaletteRun : public ::testing::Test {
@@ -106,32 +111,62 @@ std::vector<std::string> OpHeaders(const std::string& nc) {
   return headers;
 }
 
+// The cut of an operation: its lines after the plunge (the first feed move, whose feed word the
+// post leaves out when the feed is already set) through the retract after it.
+std::vector<std::string> OpCut(const std::string& nc, int op) {
+  const std::string header = "(OP " + std::to_string(op) + ":";
+  size_t at = nc.find(header);
+  if (at == std::string::npos) return {};
+  const size_t next = nc.find("(OP ", at + 1);
+  std::istringstream in(nc.substr(at, next == std::string::npos ? std::string::npos : next - at));
+  std::vector<std::string> cut;
+  bool plunged = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!plunged) {
+      plunged = line.rfind("G1", 0) == 0;
+      continue;
+    }
+    cut.push_back(line);
+    if (line == "G0 Z1.") break;
+  }
+  return cut;
+}
+
 struct PaletteCase {
   const char* name;
   bool extents;      // View > Geometry Extents (menu 4, item 12) gives the part a stock box
+  int item;          // the Do-It button pressed twice
   size_t refusals;   // stock alerts in the QA log
-  bool demoProgram;  // the posted program is the demo's byte for byte
+  size_t appended;   // operations added after the demo's five (item 1 clears the operation
+                     // selection first, so its operations go after the last one)
 };
 
-// The CAM button of the actions palette shows the palette; REDO_OP 1 loads the first operation's
-// process group (without one the Do-It button is disabled); Select All (menu 3, item 9) and two
-// presses of the appending Do-It button follow. Without stock the Do-It refuses twice; with a
-// stock box it makes the group's operation after the last ones, twice.
+// The CAM button of the actions palette shows the palette with the operation and process lists
+// (the process list in front); REDO_OP 1 loads the first operation's process group (without one
+// the Do-It buttons are disabled) and regenerates it; Select All (menu 3, item 9) then selects
+// the process tiles, not the geometry; two presses of a Do-It button follow. Without stock the
+// Do-It refuses twice. With a stock box the second button makes the selected group operations
+// again in place, cut on the sides the user picked, and the NC file is the demo's byte for byte;
+// the first one appends them, cut the same.
 TEST_F(CamPaletteRun, TheClickedPalettesDoItFollowsTheGroupAndTheStock) {
   const programrun::ProgramRun demo = Run(DemoCopy("demo", "@CMD REDO_ALL_OPS 1\n", true));
   ASSERT_EQ(demo.exitCode, 0) << demo.output;
   const std::string expected = programrun::ReadText(root_ + "demo/demo-mill.ngc");
   const std::vector<std::string> demoOps = OpHeaders(expected);
   ASSERT_EQ(demoOps.size(), 5u) << expected;
+  const std::vector<std::string> contour = OpCut(expected, 1);
+  ASSERT_GT(contour.size(), 4u) << expected;
   const PaletteCase cases[] = {
-      {"nostock", false, 2, true},
-      {"stock", true, 0, false},
+      {"nostock", false, 1, 2, 0},
+      {"inplace", true, 2, 0, 0},
+      {"append", true, 1, 0, 2},
   };
   for (const PaletteCase& c : cases) {
     SCOPED_TRACE(c.name);
+    const int h = c.item == 1 ? kItem1H : kItem2H;
     const std::string lines = Click(2, kActionsItem4H, kActionsItem4V) + "@CMD REDO_OP 1\n" +
                               (c.extents ? MenuChoice(4, 12) : "") + MenuChoice(3, 9) +
-                              Click(13, kItem1H, kItem1V) + Click(13, kItem1H, kItem1V);
+                              Click(13, h, kItem1V) + Click(13, h, kItem1V);
     const programrun::ProgramRun run = Run(DemoCopy(c.name, lines, true));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string qa = programrun::ReadText(root_ + c.name + "/qa.txt");
@@ -143,15 +178,17 @@ TEST_F(CamPaletteRun, TheClickedPalettesDoItFollowsTheGroupAndTheStock) {
     }
     const std::string nc = root_ + c.name + "/demo-mill.ngc";
     const std::string posted = programrun::ReadText(nc);
-    if (c.demoProgram) {
+    if (c.appended == 0) {
       EXPECT_EQ(posted, expected);
     } else {
-      // Each press appended the group's contour after the demo's five operations.
       const std::vector<std::string> ops = OpHeaders(posted);
-      ASSERT_EQ(ops.size(), 7u) << posted;
+      ASSERT_EQ(ops.size(), 5u + c.appended) << posted;
       EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + 5), demoOps);
-      EXPECT_EQ(ops[5], "(OP 6: CONTOUR T1 FINISH END MILL D.25)");
-      EXPECT_EQ(ops[6], "(OP 7: CONTOUR T1 FINISH END MILL D.25)");
+      for (size_t k = 5; k < ops.size(); ++k) {
+        EXPECT_EQ(ops[k], "(OP " + std::to_string(k + 1) + ": CONTOUR T1 FINISH END MILL D.25)");
+        // The appended contour runs outside the chain, as the demo's first operation does.
+        EXPECT_EQ(OpCut(posted, int(k + 1)), contour) << posted;
+      }
     }
     std::string out;
     const int status = Interpret(nc, &out);

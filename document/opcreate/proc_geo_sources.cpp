@@ -3,6 +3,10 @@
 #include "document/opcreate/process_geometry.h"
 #include "platform/memory.h"
 #include "geometry/coord_systems.h"
+#include "geometry/select_list.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 ProcGeoSourceHooks gHooks;
@@ -43,20 +47,45 @@ void SetCurrentShapeList(Handle list) { gCurrentShapeList = list; }
 
 namespace {
 Handle gAdoptedShapeList = nullptr;
+// The geometry selection the adopted list stands for, in selection order.
+std::vector<GeoRef> gAdoptedSelection;
+
+std::vector<GeoRef> CurrentSelection() {
+  std::vector<GeoRef> refs;
+  GetGeoSelectList().CollectAll(refs);
+  return refs;
 }
+
+bool SelectionStands() {
+  const std::vector<GeoRef> now = CurrentSelection();
+  return std::equal(now.begin(), now.end(), gAdoptedSelection.begin(), gAdoptedSelection.end(),
+                    [](const GeoRef& a, const GeoRef& b) { return a.slot == b.slot && a.type == b.type; });
+}
+}  // namespace
 
 void ReleaseAdoptedShapeList() {
   if (!gAdoptedShapeList) return;
   if (gCurrentShapeList == gAdoptedShapeList) gCurrentShapeList = nullptr;
   DisposeHandle(gAdoptedShapeList);
   gAdoptedShapeList = nullptr;
+  gAdoptedSelection.clear();
 }
 
 void AdoptCurrentShapeList(Handle list) {
   ReleaseAdoptedShapeList();
   gAdoptedShapeList = list;
   gCurrentShapeList = list;
+  NoteAdoptedShapeListSelection();
 }
-Handle GetCurrentShapeList() { return gHooks.currentShapeList ? gHooks.currentShapeList() : gCurrentShapeList; }
+
+void NoteAdoptedShapeListSelection() {
+  if (gAdoptedShapeList) gAdoptedSelection = CurrentSelection();
+}
+
+Handle GetCurrentShapeList() {
+  if (gHooks.currentShapeList) return gHooks.currentShapeList();
+  if (gAdoptedShapeList && gCurrentShapeList == gAdoptedShapeList && !SelectionStands()) ReleaseAdoptedShapeList();
+  return gCurrentShapeList;
+}
 
 bool IsSolidPart() { return gHooks.isSolidPart && gHooks.isSolidPart(); }

@@ -45,8 +45,15 @@ std::shared_ptr<CProcGeo> MakeMarkerProcGeo(int32_t mode, double tolerance);
 // The shape-selection tool's current list (null: none): the hook's answer, else the list set here.
 void SetCurrentShapeList(Handle list);
 Handle GetCurrentShapeList();
-// A list the caller hands over: it becomes current and is disposed when another is adopted or
-// ReleaseAdoptedShapeList runs (a regeneration restores a group's shapes for its run only).
+// A list the caller hands over (a reopened group's shapes, with the sides the user picked): it
+// becomes current and stands for the geometry selection of that moment. It is disposed when
+// another is adopted, when ReleaseAdoptedShapeList runs, or when it is read (GetCurrentShapeList)
+// after the geometry selection changed: the user's new selection is what a run then cuts. While
+// the selection stands it lasts from run to run, so a Do-It after a regeneration cuts the
+// group's shapes on their picked sides and saves them with the group again.
 void AdoptCurrentShapeList(Handle list);
 void ReleaseAdoptedShapeList();
+// The adopted list now stands for the geometry selection as it is (after a group's selection
+// was restored, or after a run that may have changed it).
+void NoteAdoptedShapeListSelection();
 bool IsSolidPart();

@@ -165,7 +165,8 @@ int RandomOp(int16_t op, int32_t cycles, const bool tests[4], char line[512]) {
     }
     AppendToLogFile(line);
     CreateOpsForProcessGroup();
-    ReleaseAdoptedShapeList();
+    // The group's restored shapes stay for its next run while the selection they came with stands.
+    NoteAdoptedShapeListSelection();
     if (CheckUserAbort(0)) {
       result = -1;
       break;

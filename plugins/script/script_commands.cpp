@@ -206,8 +206,8 @@ bool RedoOpCommand(const Pairs& p) {
     // The regeneration is one undo step, as the CAM palette's Do-It makes it.
     PushUndoState(5);
     CreateOpsForProcessGroup();
-    // The group's restored shapes served this run only.
-    ReleaseAdoptedShapeList();
+    // The group's restored shapes stay for its next run while the selection they came with stands.
+    NoteAdoptedShapeListSelection();
   }
   ok = ok && !CheckUserAbort(0);
   // The regeneration may have renumbered nothing but replaced the operation: its number stays.
