@@ -1,6 +1,7 @@
 #include "app/actions_palette.h"
 
 #include "app/cam_palette.h"
+#include "app/cut_part_playback.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/window_helpers.h"
@@ -250,7 +251,10 @@ bool OpenActionsPaletteDialog() {
   pal.machineKind = [] { return GetMachineKind(); };
   pal.closeWindow = CloseWindowByNumber;
   pal.clearRenderCurrent = ClearRenderCurrent;
+  // Another simulation mode changes what the geometry window shows: its picture is made again.
+  pal.renderStateChanged = [] { RefreshGeoWindow(false, nullptr); };
   SetActionsPalHooks(pal);
+  WireCutPartPlayback();
   // The simulation button's mode menu and the modes are the palette's simulation state.
   gHooks.simulationModeMenu = [] { return SimModePopUpChoice(kActionsWindow, 6); };
   gHooks.storedSimulationMode = GetSimModePref;
