@@ -10,6 +10,8 @@
 #include "app/actions_palette.h"
 #include "app/cut_part_playback.h"
 #include "app/event_pending.h"
+#include "app/window_helpers.h"
+#include "services/plugin_registries.h"
 #include "display/geowindow/geo_pass.h"
 #include "services/usage_stats.h"
 #include "display/playback/playback_control.h"
@@ -703,6 +705,70 @@ TEST_F(CutPartPlaybackTest, TheCutPartModeIsRecordedAndEveryModeChangeRemakesThe
   SetUsageStatsHooks({});
   ResetUsageStatistics();
   ::unsetenv("QV_RECORD_DONT_SEND_AUS");
+}
+
+std::vector<std::string> gRefreshCalls;
+int32_t NoteEvent27(int32_t a, int64_t) {
+  gRefreshCalls.push_back("event 27 " + std::to_string(a));
+  return 0;
+}
+int32_t NoteEvent30(int32_t a, int64_t) {
+  gRefreshCalls.push_back("event 30 " + std::to_string(a));
+  return 0;
+}
+
+TEST_F(CutPartPlaybackTest, RefreshingAfterOperationsChangedTellsWhatIsPendingAndKeepsWhatIsUp) {
+  gRefreshCalls.clear();
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  ActionsPaletteHooks shell = GetActionsPaletteHooks();
+  shell.showWindow = [](int16_t n) {
+    gRefreshCalls.push_back("show " + std::to_string(n));
+    if (!GetWindowOfNumber(n)) Open(n);
+  };
+  shell.fillPalette = [](int16_t n) { gRefreshCalls.push_back("fill " + std::to_string(n)); };
+  SetActionsPaletteHooks(shell);
+  ASSERT_TRUE(AddEventCallback(27, NoteEvent27));
+  ASSERT_TRUE(AddEventCallback(30, NoteEvent30));
+
+  // Up: the annotation palette (14), the plane palette (10), the workgroups list (8) and the
+  // cut-part playback (6); off: the coordinate systems (9).
+  ToggleActionsItem(kSimButtonItem);
+  ToggleActionsItem(8);
+  Open(122);
+  Open(172);
+  for (int16_t item : {10, 14}) TKSetItemValue(kActionsPalWindow, item, 1, false);
+  WindowPtr playback = GetWindowOfNumber(kPlaybackPaletteWindow);
+  ASSERT_NE(playback, nullptr);
+  WindowPtr plane = GetWindowOfNumber(122), annotations = GetWindowOfNumber(172);
+  HideWindow(playback);
+  gLastOpenedProcess = 3;
+  gLastOpenedOp = 5;
+  gRefreshCalls.clear();
+
+  RefreshActionsItems();
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"event 27 3", "event 30 5", "show 52", "fill 122", "show 172"}));
+  EXPECT_EQ(gLastOpenedProcess, -1);
+  EXPECT_EQ(gLastOpenedOp, -1);
+  struct Case { int16_t item; bool on; };
+  for (const Case& c : {Case{6, true}, Case{8, true}, Case{9, false}, Case{10, true}, Case{14, true}}) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(On(c.item), c.on);
+  }
+  // The same windows, none closed and made again; the playback palette shown again, still playing.
+  EXPECT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), playback);
+  EXPECT_TRUE(playback->visible);
+  EXPECT_EQ(GetWindowOfNumber(122), plane);
+  EXPECT_EQ(GetWindowOfNumber(172), annotations);
+  EXPECT_EQ(GetActiveSimMode(), 0);
+  EXPECT_TRUE(IsPlaying());
+  EXPECT_EQ(gViewportManager.GetLayout(), 3);
+
+  // Nothing pending the second time.
+  gRefreshCalls.clear();
+  RefreshActionsItems();
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"show 52", "fill 122", "show 172"}));
+  RemoveEventCallback(27, NoteEvent27);
+  RemoveEventCallback(30, NoteEvent30);
 }
 
 }  // namespace
