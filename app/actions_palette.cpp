@@ -1,6 +1,7 @@
 #include "app/actions_palette.h"
 
 #include "app/cam_palette.h"
+#include "app/cut_part_playback.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/window_helpers.h"
@@ -106,16 +107,7 @@ void CAMPaletteOff() {
     gHooks.tellPlugin(4097);
   }
   if (gHooks.closeProcessManager) gHooks.closeProcessManager();
-  if (gLastOpenedProcess >= 0) {
-    const int32_t p = gLastOpenedProcess;
-    SendOpEvent(27, p, ProcessTypeName(int16_t(p)));
-    gLastOpenedProcess = -1;
-  }
-  if (gLastOpenedOp >= 0) {
-    const int32_t op = gLastOpenedOp;
-    SendOpEvent(30, op, OpTypeName(int16_t(op)));
-    gLastOpenedOp = -1;
-  }
+  SendPendingOpEvents();
   const WindowHelperHooks& helpers = GetWindowHelperHooks();
   if (helpers.callDlogModule) helpers.callDlogModule(3, 2, -1, 0);
   GetCAMPalette().solidMode = 0;
@@ -250,7 +242,12 @@ bool OpenActionsPaletteDialog() {
   pal.machineKind = [] { return GetMachineKind(); };
   pal.closeWindow = CloseWindowByNumber;
   pal.clearRenderCurrent = ClearRenderCurrent;
+  // Another simulation mode changes what the geometry window shows: its picture is made again.
+  pal.renderStateChanged = [] { RefreshGeoWindow(false, nullptr); };
+  pal.sendPendingOpEvents = SendPendingOpEvents;
+  pal.rehitItem = RehitActionsItem;
   SetActionsPalHooks(pal);
+  WireCutPartPlayback();
   // The simulation button's mode menu and the modes are the palette's simulation state.
   gHooks.simulationModeMenu = [] { return SimModePopUpChoice(kActionsWindow, 6); };
   gHooks.storedSimulationMode = GetSimModePref;
@@ -402,6 +399,52 @@ void ToggleActionsItem(int16_t item) {
       break;
     case 16: CloseOrCreate(16, 211); break;
     default: break;
+  }
+}
+
+void SendPendingOpEvents() {
+  if (gLastOpenedProcess >= 0) {
+    const int32_t p = gLastOpenedProcess;
+    SendOpEvent(27, p, ProcessTypeName(int16_t(p)));
+    gLastOpenedProcess = -1;
+  }
+  if (gLastOpenedOp >= 0) {
+    const int32_t op = gLastOpenedOp;
+    SendOpEvent(30, op, OpTypeName(int16_t(op)));
+    gLastOpenedOp = -1;
+  }
+}
+
+void RehitActionsItem(int16_t item) {
+  if (item < 1 || item > kActionsItems || !On(item) || !TKIsItemEnabled(kActionsWindow, item)) return;
+  switch (item) {
+    case 10:
+    case 11:
+    case 12:
+    case 13: {
+      static constexpr int16_t kWindow[] = {122, 116, 105, 115};
+      static constexpr int16_t kDialog[] = {71, 15011, 15000, 15010};
+      const int16_t window = kWindow[item - 10];
+      if (item == 13 && gHooks.stashModuleOwnsList && gHooks.stashModuleOwnsList()) {
+        if (gHooks.stashModuleMessage) gHooks.stashModuleMessage(4102, true);
+        return;
+      }
+      // A palette that is up is filled again in its window; one that went is made again.
+      const WindowTableHooks& table = GetWindowTableHooks();
+      const bool up = IsOpen(window) || (table.openDialogWindow && table.openDialogWindow(kDialog[item - 10], window));
+      if (up && gHooks.fillPalette) gHooks.fillPalette(window);
+      return;
+    }
+    case 14: Show(172); return;
+    case 16: Show(211); return;
+    default:
+      // The item's own showing path: it finds what is up and shows it again.
+      TKSetItemValue(kActionsWindow, item, 0, false);
+      ToggleActionsItem(item);
+      // What it stands for is still up (a posting dialog the post callbacks refuse to reopen
+      // stays open): the item stays on with it.
+      if (!On(item)) SetItem(item, true);
+      return;
   }
 }
 

@@ -87,6 +87,14 @@ extern int16_t gEditableListEditMode;
 extern int32_t gCAMPaletteModeValue;
 
 void ToggleActionsItem(int16_t item);
+// The hit on an item that is on, as the palette's refresh after operations changed asks it: the
+// item stays on and its palette or window is shown again, refreshed (the simulation runs on in
+// its mode, a palette made from its dialog is filled again, a window that is up is brought up,
+// not closed). Nothing for an item that is off or disabled.
+void RehitActionsItem(int16_t item);
+// The process and the operation last opened, still pending: events 27 and 30 to the operation
+// callbacks and the custom-operation callbacks; both cleared.
+void SendPendingOpEvents();
 // The palette object's items 2 to 16 follow the open part: called after every event (with the
 // menus) and before an item is toggled; nothing while the part's state is unchanged.
 void SyncActionsEnabling();

@@ -107,6 +107,8 @@ void DoIt(int16_t item, bool fromHoleWizard) {
   RunDoItCallbacks(0, &first);
   CreateOpsForCurrentGroup(fromHoleWizard, true);
   RunDoItCallbacks(1, &first);
+  // The palettes and windows that are up show the new operations.
+  RefreshActionsItems();
   gBusy = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "ui/dialogs/cam_pal.h"
+#include "ui/dialogs/actions_pal.h"
 #include "app/cam_palette.h"
 #include "app/current_context.h"
 #include "toolkit/items/item_values.h"
@@ -191,6 +192,8 @@ bool RedoAllOperations(bool async) {
   }
   if (tiles.updateSyncWindow) tiles.updateSyncWindow();
   ShowOpCreationResults();
+  // The palettes and windows that are up show the redone operations.
+  RefreshActionsItems();
   gStatus = 0;
   gSync = 0;
   OpCallEventCallbacks(kRedoAllEvent, 200, 0, nullptr);

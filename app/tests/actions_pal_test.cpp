@@ -8,6 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "app/actions_palette.h"
+#include "app/cut_part_playback.h"
+#include "app/event_pending.h"
+#include "app/window_helpers.h"
+#include "services/plugin_registries.h"
+#include "display/geowindow/geo_pass.h"
+#include "services/usage_stats.h"
+#include "display/playback/playback_control.h"
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "pathdata/store/path_tables.h"
@@ -567,6 +574,201 @@ TEST_F(ActionsPalTest, ThePaletteDrawsItsSwitchesWithTheirPictures) {
   gPicCache.Clear();
   SetToolkitHooks(saved);
   CloseResFile(images);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulation button in the cut-part mode, pressed through the shell: the playback palette
+// (window 17) made from dialog 23, the render playing and the viewports laid out for it; pressed
+// again, all of it back.
+class CutPartPlaybackTest : public ActionsPalTest {
+ protected:
+  void SetUp() override {
+    ActionsPalTest::SetUp();
+    savedPending_ = GetEventPendingHooks();
+    EventPendingHooks e = savedPending_;
+    e.isPartOpen = [] { return true; };
+    SetEventPendingHooks(e);
+    savedPalette_ = GetActionsPaletteHooks();
+    savedRender_ = GetRenderPluginHooks();
+    savedLayout_ = gViewportManager.GetLayout();
+    savedEnabled_ = gViewportManager.IsEnabled();
+    gViewportManager.SetEnabled(true);
+    gViewportManager.SetLayout(0, true);
+    gStoredMode = 0;
+    // The shell's close of a dialog releases its items (the throttle's track with them).
+    WindowTableHooks t = GetWindowTableHooks();
+    t.closeDialog = [](int16_t n) { TKCloseDialog(n); };
+    SetWindowTableHooks(t);
+    WireCutPartPlayback();
+  }
+  void TearDown() override {
+    if (GetWindowOfNumber(kPlaybackPaletteWindow)) TKCloseDialog(kPlaybackPaletteWindow);
+    SetPlaybackActive(false);
+    gViewportManager.SetLayout(savedLayout_, true);
+    gViewportManager.SetEnabled(savedEnabled_);
+    SetRenderPluginHooks(savedRender_);
+    SetActionsPaletteHooks(savedPalette_);
+    SetEventPendingHooks(savedPending_);
+    ActionsPalTest::TearDown();
+  }
+  EventPendingHooks savedPending_;
+  ActionsPaletteHooks savedPalette_;
+  RenderPluginHooks savedRender_;
+  int32_t savedLayout_ = 0;
+  bool savedEnabled_ = false;
+};
+
+TEST_F(CutPartPlaybackTest, TheSimulationButtonOpensAndClosesThePlaybackPalette) {
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  ASSERT_EQ(GetSimModePref(), 0);
+  ASSERT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), nullptr);
+
+  ToggleActionsItem(kSimButtonItem);
+  EXPECT_TRUE(On(kSimButtonItem));
+  EXPECT_EQ(GetActiveSimMode(), 0);
+  WindowPtr palette = GetWindowOfNumber(kPlaybackPaletteWindow);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_TRUE(palette->visible);
+  EXPECT_TRUE(palette->toolbarMode);
+  EXPECT_EQ(WindowSlotOf(kPlaybackPaletteWindow)->resourceId, kPlaybackPaletteDialog);
+  EXPECT_EQ(TKCountItems(palette), 11);
+  EXPECT_TRUE(IsRenderMode());
+  EXPECT_TRUE(IsPlaying());
+  EXPECT_EQ(TKGetItemValue(kPlaybackPaletteWindow, kPlaybackPlayItem), 1) << "the play switch shows the playing render";
+  EXPECT_EQ(gViewportManager.GetLayout(), 3);
+
+  ToggleActionsItem(kSimButtonItem);
+  EXPECT_FALSE(On(kSimButtonItem));
+  EXPECT_EQ(GetActiveSimMode(), -1);
+  EXPECT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), nullptr);
+  EXPECT_FALSE(IsRenderMode());
+  EXPECT_FALSE(IsPlaying());
+  EXPECT_EQ(gViewportManager.GetLayout(), 0);
+}
+
+TEST_F(CutPartPlaybackTest, AnOpenPaletteIsBroughtForwardAndItsControlsFollowThePlayback) {
+  CutPartPlayback(true);
+  WindowPtr first = GetWindowOfNumber(kPlaybackPaletteWindow);
+  ASSERT_NE(first, nullptr);
+  HideWindow(first);
+  SetPlaybackActive(false);
+  // A second start keeps the window it has and shows it again.
+  CutPartPlayback(true);
+  EXPECT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), first);
+  EXPECT_TRUE(first->visible);
+  EXPECT_EQ(FrontWindow(), first);
+  // The plug-in calls' palette refresh is the playback controls' refresh.
+  SetPlaying(false);
+  ASSERT_NE(GetRenderPluginHooks().refreshPlaybackPalette, nullptr);
+  GetRenderPluginHooks().refreshPlaybackPalette();
+  EXPECT_EQ(TKGetItemValue(kPlaybackPaletteWindow, kPlaybackPlayItem), 0);
+  CutPartPlayback(false);
+  EXPECT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), nullptr);
+  // Stopping with no palette left is harmless and leaves the layout at 0.
+  CutPartPlayback(false);
+  EXPECT_EQ(gViewportManager.GetLayout(), 0);
+}
+
+std::vector<std::string> gUsageRows;
+void RecordUsageRow(int16_t category, const char* name, const char* value) {
+  gUsageRows.push_back(std::to_string(category) + "|" + name + "|" + value);
+}
+
+TEST_F(CutPartPlaybackTest, TheCutPartModeIsRecordedAndEveryModeChangeRemakesTheGeometryPicture) {
+  ::setenv("QV_RECORD_DONT_SEND_AUS", "1", 1);
+  UsageStatsHooks usage;
+  usage.getNamedCallback = [](const char* name, void** proc) {
+    const std::string n = name;
+    if (n == "QVUserStats") *proc = reinterpret_cast<void*>(&RecordUsageRow);
+    else if (n == "QVUserStatsUI") *proc = reinterpret_cast<void*>(+[](int32_t*) {});
+    else return -1;
+    return 0;
+  };
+  SetUsageStatsHooks(usage);
+  InitUsageStatistics();
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  struct Case { int32_t mode; bool recorded; };
+  const Case cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {-1, false}, {0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    gUsageRows.clear();
+    SetGeoBufferValid(true);
+    SetActiveSimMode(c.mode);
+    EXPECT_EQ(GetActiveSimMode(), c.mode);
+    EXPECT_FALSE(IsGeoBufferValid()) << "the geometry window's picture is made again";
+    EXPECT_EQ(gUsageRows, c.recorded ? std::vector<std::string>{"15|Rendering|CPR"} : std::vector<std::string>{});
+  }
+  SetActiveSimMode(-1);
+  SetUsageStatsHooks({});
+  ResetUsageStatistics();
+  ::unsetenv("QV_RECORD_DONT_SEND_AUS");
+}
+
+std::vector<std::string> gRefreshCalls;
+int32_t NoteEvent27(int32_t a, int64_t) {
+  gRefreshCalls.push_back("event 27 " + std::to_string(a));
+  return 0;
+}
+int32_t NoteEvent30(int32_t a, int64_t) {
+  gRefreshCalls.push_back("event 30 " + std::to_string(a));
+  return 0;
+}
+
+TEST_F(CutPartPlaybackTest, RefreshingAfterOperationsChangedTellsWhatIsPendingAndKeepsWhatIsUp) {
+  gRefreshCalls.clear();
+  ASSERT_TRUE(OpenActionsPaletteDialog());
+  ActionsPaletteHooks shell = GetActionsPaletteHooks();
+  shell.showWindow = [](int16_t n) {
+    gRefreshCalls.push_back("show " + std::to_string(n));
+    if (!GetWindowOfNumber(n)) Open(n);
+  };
+  shell.fillPalette = [](int16_t n) { gRefreshCalls.push_back("fill " + std::to_string(n)); };
+  SetActionsPaletteHooks(shell);
+  ASSERT_TRUE(AddEventCallback(27, NoteEvent27));
+  ASSERT_TRUE(AddEventCallback(30, NoteEvent30));
+
+  // Up: the annotation palette (14), the plane palette (10), the workgroups list (8) and the
+  // cut-part playback (6); off: the coordinate systems (9).
+  ToggleActionsItem(kSimButtonItem);
+  ToggleActionsItem(8);
+  Open(122);
+  Open(172);
+  for (int16_t item : {10, 14}) TKSetItemValue(kActionsPalWindow, item, 1, false);
+  WindowPtr playback = GetWindowOfNumber(kPlaybackPaletteWindow);
+  ASSERT_NE(playback, nullptr);
+  WindowPtr plane = GetWindowOfNumber(122), annotations = GetWindowOfNumber(172);
+  HideWindow(playback);
+  gLastOpenedProcess = 3;
+  gLastOpenedOp = 5;
+  gRefreshCalls.clear();
+
+  RefreshActionsItems();
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"event 27 3", "event 30 5", "show 52", "fill 122", "show 172"}));
+  EXPECT_EQ(gLastOpenedProcess, -1);
+  EXPECT_EQ(gLastOpenedOp, -1);
+  struct Case { int16_t item; bool on; };
+  for (const Case& c : {Case{6, true}, Case{8, true}, Case{9, false}, Case{10, true}, Case{14, true}}) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(On(c.item), c.on);
+  }
+  // The same windows, none closed and made again; the playback palette shown again, still playing.
+  EXPECT_EQ(GetWindowOfNumber(kPlaybackPaletteWindow), playback);
+  EXPECT_TRUE(playback->visible);
+  EXPECT_EQ(GetWindowOfNumber(122), plane);
+  EXPECT_EQ(GetWindowOfNumber(172), annotations);
+  EXPECT_EQ(GetActiveSimMode(), 0);
+  EXPECT_TRUE(IsPlaying());
+  EXPECT_EQ(gViewportManager.GetLayout(), 3);
+
+  // Nothing pending the second time.
+  gRefreshCalls.clear();
+  RefreshActionsItems();
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"show 52", "fill 122", "show 172"}));
+  RemoveEventCallback(27, NoteEvent27);
+  RemoveEventCallback(30, NoteEvent30);
 }
 
 }  // namespace

@@ -19,8 +19,14 @@
 #include "machine/progitr/prog_itr.h"
 #include "pathdata/spans/span_rgn.h"
 #include "services/alerts.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
 
 namespace {
+
+// The playback palette (window 17) and its play switch.
+constexpr int16_t kPlaybackPalette = 17;
+constexpr int16_t kPlaySwitchItem = 4;
 
 FlowPos gTarget;
 bool gPauseAtTarget = false;
@@ -65,6 +71,16 @@ void SetRenderMode(bool on) {
   }
 }
 
+void SetPlaybackActive(bool on) {
+  if (!on) {
+    SetPlaying(false);
+    SetRenderMode(false);
+    return;
+  }
+  SetRenderMode(true);
+  if (IsRenderMode()) SetPlaying(true);
+}
+
 void NotifyRenderState(int32_t event) {
   // A model change: what the render shows is out of date; a playing render comes back to where
   // it was.
@@ -97,8 +113,10 @@ bool IsPlaying() { return GetRenderState().playing; }
 void SetPlaying(bool on) {
   RenderState& st = GetRenderState();
   if (st.playing == on) return;
-  // The palette item follows while the render is shown; the palette comes with the dialogs.
   st.playing = on;
+  // The playback palette's play switch shows it while the render is shown.
+  if (st.renderMode && GetWindowOfNumber(kPlaybackPalette))
+    TKSetItemValue(kPlaybackPalette, kPlaySwitchItem, on ? 1 : 0, true);
 }
 
 void StepPlayback() {

@@ -13,6 +13,9 @@ bool IsRenderMode();
 void SetRenderMode(bool on);
 bool IsPlaying();
 void SetPlaying(bool on);
+// The cut-part playback as a whole: on switches the render on and, when the render took it (a
+// machine with too many flows keeps it off), plays; off stops playing and switches it off.
+void SetPlaybackActive(bool on);
 // Nothing at the end of the program; else one more single step.
 void StepPlayback();
 void ClearStepCount();

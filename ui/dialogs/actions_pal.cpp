@@ -196,6 +196,13 @@ void UpdateActionsItems() {
   TKEnableItem(kActionsPalWindow, kSyncChartItem, false);
 }
 
+void RefreshActionsItems() {
+  if (gHooks.sendPendingOpEvents) gHooks.sendPendingOpEvents();
+  if (!PaletteOpen() || !gHooks.rehitItem) return;
+  for (int16_t item = 2; item <= kActionsPalItems; ++item)
+    if (TKGetItemValue(kActionsPalWindow, item) != 0) gHooks.rehitItem(item);
+}
+
 bool IsRenderingOn() { return IsRenderMode() || GetGeoWindowControlMode(false) == 1; }
 
 bool UpdateCSListItem() {

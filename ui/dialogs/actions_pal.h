@@ -56,6 +56,12 @@ struct ActionsPalHooks {
   void (*tellPrefs)(int32_t request) = nullptr;
   // Closes a window by its number with its tear-down (the shell's). Empty: the slot's window.
   void (*closeWindow)(int16_t window) = nullptr;
+  // The shell's pending process and operation (events 27 and 30) told and cleared. Empty:
+  // nothing is told.
+  void (*sendPendingOpEvents)() = nullptr;
+  // The shell's hit on an item that is on: the item stays on and what it stands for is shown
+  // again, refreshed. Empty: nothing.
+  void (*rehitItem)(int16_t item) = nullptr;
 };
 void SetActionsPalHooks(const ActionsPalHooks& hooks);
 const ActionsPalHooks& GetActionsPalHooks();
@@ -89,6 +95,9 @@ bool UpdateCSListItem();
 void UpdateActionsItems();
 // A cut-part rendering is shown, or the geometry window is in control mode 1.
 bool IsRenderingOn();
+// After operations changed: the pending process and operation events are sent, then every item
+// from 2 on that is on is hit again (it stays on; its window is shown again, refreshed).
+void RefreshActionsItems();
 
 // ---- simulation state
 int32_t GetSimModePref();
