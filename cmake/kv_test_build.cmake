@@ -6,10 +6,21 @@ set(KV_TEST_PCH_HEADERS
     <gtest/gtest.h> <algorithm> <cmath> <cstring> <filesystem> <fstream> <functional> <map> <memory>
     <set> <sstream> <string> <vector>)
 
+# ccache caches a precompiled header and the files that use it only with these sloppiness
+# settings (its manual's section on precompiled headers): it cannot see the macros or the time
+# stamps the header was made with, and the header is always newer than the build's start. They
+# are set for the test executables' compiles alone; no test file uses __DATE__ or __TIME__,
+# whose first value ccache would keep. The launcher changes no file's cache key.
+find_program(KV_ENV env)
+
 # kv_test_pch(<target>): the target's files see the headers above first (force-included).
 function(kv_test_pch target)
   if(KV_TEST_PCH AND NOT KV_FUZZ)
     target_precompile_headers(${target} PRIVATE ${KV_TEST_PCH_HEADERS})
+    if(KV_CCACHE AND KV_ENV)
+      set(sloppiness pch_defines,time_macros,include_file_mtime,include_file_ctime)
+      set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${KV_ENV} CCACHE_SLOPPINESS=${sloppiness} ${KV_CCACHE})
+    endif()
   endif()
 endfunction()
 
