@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/kv_test_build.cmake)
+
 # kv_area_sources(<var>): the area's .cpp files, in its own folder and every sub-folder but
 # tests/ (an area may keep one sub-folder per subsystem).
 function(kv_area_sources var)
@@ -35,6 +37,7 @@ function(kv_area_tests area)
   set(target ${area}_tests)
   add_executable(${target} ${A_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE kv_${area} GTest::gtest GTest::gtest_main GTest::gmock)
+  kv_test_pch(${target})
   target_compile_definitions(${target} PRIVATE
     KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   math(EXPR last "${shards} - 1")

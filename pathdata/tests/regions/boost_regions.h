@@ -90,29 +90,10 @@ inline CPathRgn LineLoopRegion(const std::vector<LineLoop>& loops) {
 }
 
 // One boolean of a and b, ours into out and Boost's of their polygons ba and bb into want.
-inline void RunBoolean(Op op, CPathRgn& a, CPathRgn& b, const BMulti& ba, const BMulti& bb, CPathRgn& out,
-                       BMulti& want, RgnBoolStatus& status) {
-  RgnBoolOptions options;
-  options.tolerance = xAccuracy;
-  options.filter = op == kUnion ? UnionHitFilter : CutHitFilter;
-  switch (op) {
-    case kUnion:
-      RgnUnion(status, a, b, out, options);
-      bg::union_(ba, bb, want);
-      break;
-    case kIntersect:
-      RgnIntersect(status, a, b, out, options);
-      bg::intersection(ba, bb, want);
-      break;
-    case kSubtract:
-      RgnSubtract(status, a, b, out, options);
-      bg::difference(ba, bb, want);
-      break;
-    case kSubtractOther:
-      RgnSubtract(status, b, a, out, options);
-      bg::difference(bb, ba, want);
-      break;
-  }
-}
+// Boost's overlays are instantiated once, in boost_regions.cpp, for every test file.
+void RunBoolean(Op op, CPathRgn& a, CPathRgn& b, const BMulti& ba, const BMulti& bb, CPathRgn& out, BMulti& want,
+                RgnBoolStatus& status);
+// Boost's symmetric difference of a and b into out.
+void SymDifference(const BMulti& a, const BMulti& b, BMulti& out);
 
 }  // namespace boostrgn

@@ -216,7 +216,7 @@ TEST_F(RegionBooleanCases, AgreeWithBoostInAreaAndLoops) {
       EXPECT_TRUE(LoopsClosed(out));
       EXPECT_NEAR(ExactArea(out), bg::area(want), areaTol);
       BMulti mismatch;
-      bg::sym_difference(ToBoost(out), want, mismatch);
+      SymDifference(ToBoost(out), want, mismatch);
       EXPECT_LT(bg::area(mismatch), areaTol);
       const int loops = Loops(out, areaTol), rings = Rings(want, areaTol);
       if (c.pinched && loops == rings + 1) continue;
@@ -254,7 +254,7 @@ TEST_F(RegionBooleanCases, SliversSideBySideStayOuterLoops) {
   EXPECT_NEAR(ExactArea(out), kTeeth * sliver, 1e-12);
   EXPECT_NEAR(ExactArea(out), bg::area(want), 1e-8);
   BMulti mismatch;
-  bg::sym_difference(ToBoost(out), want, mismatch);
+  SymDifference(ToBoost(out), want, mismatch);
   EXPECT_LT(bg::area(mismatch), 1e-8);
 }
 

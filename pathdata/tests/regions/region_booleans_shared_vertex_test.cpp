@@ -43,7 +43,7 @@ void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
     EXPECT_EQ(status.error, 0);
     EXPECT_TRUE(LoopsClosed(out));
     BMulti mismatch;
-    bg::sym_difference(ToBoost(out, 1e-6), want, mismatch);
+    SymDifference(ToBoost(out, 1e-6), want, mismatch);
     EXPECT_LT(bg::area(mismatch), tol)
         << "ours " << bg::area(ToBoost(out, 1e-6)) << " Boost " << bg::area(want);
   }

@@ -120,7 +120,7 @@ void ExpectBooleansAgreeWithBoost(CPathRgn& a, CPathRgn& b) {
     EXPECT_EQ(status.error, 0);
     EXPECT_TRUE(LoopsClosed(out));
     BMulti mismatch;
-    bg::sym_difference(ToBoost(out), want, mismatch);
+    SymDifference(ToBoost(out), want, mismatch);
     EXPECT_LT(bg::area(mismatch), kAreaTol)
         << "ours " << bg::area(ToBoost(out)) << " Boost " << bg::area(want);
   }

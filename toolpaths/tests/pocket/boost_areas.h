@@ -1,6 +1,7 @@
 #pragma once
 // Boost.Geometry areas for the pocket property tests: the 2-D model types and a round-joined
-// buffer of any geometry.
+// buffer of any of them, with the overlays the tests judge by. The overlays are instantiated
+// once, optimised, in boost_areas.cpp, not in every test file that judges by them.
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/linestring.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
@@ -17,16 +18,11 @@ using Ring = bg::model::ring<Pt>;
 using Area = bg::model::multi_polygon<Poly>;
 
 // Everything within d of g (d < 0: shrunk), with round joins and ends.
-template <typename G>
-Area Buffer(const G& g, double d) {
-  Area out;
-  bg::strategy::buffer::distance_symmetric<double> dist(d);
-  bg::strategy::buffer::join_round join(180);
-  bg::strategy::buffer::end_round end(180);
-  bg::strategy::buffer::point_circle circle(180);
-  bg::strategy::buffer::side_straight side;
-  bg::buffer(g, out, dist, side, join, end, circle);
-  return out;
-}
+Area Buffer(const Poly& g, double d);
+Area Buffer(const Area& g, double d);
+Area Buffer(const Line& g, double d);
+// Boost's union and difference of a and b into out.
+void Union(const Area& a, const Area& b, Area& out);
+void Difference(const Area& a, const Area& b, Area& out);
 
 }  // namespace pockettest

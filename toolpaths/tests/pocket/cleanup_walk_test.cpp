@@ -134,11 +134,11 @@ class CleanupWalk : public ::testing::Test {
     Area swept;
     for (const Line& l : CutRuns(path)) {
       Area run = Buffer(l, kRadius), merged;
-      bg::union_(swept, run, merged);
+      Union(swept, run, merged);
       swept = merged;
     }
     Area left;
-    bg::difference(reach, swept, left);
+    Difference(reach, swept, left);
     return bg::area(Buffer(left, -0.05 * step));
   }
 

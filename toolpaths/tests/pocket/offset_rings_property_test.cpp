@@ -200,11 +200,11 @@ TEST_P(OffsetRings, RingsStayInsideKeepClearOfIslandsAndSweepWhatTheToolReaches)
     Area swept;
     for (const Line& l : rings) {
       Area disc_run = Buffer(l, kRadius), merged;
-      bg::union_(swept, disc_run, merged);
+      Union(swept, disc_run, merged);
       swept = merged;
     }
     Area left;
-    bg::difference(reach, swept, left);
+    Difference(reach, swept, left);
     const Area missed = Buffer(left, -0.05 * kStep);
     EXPECT_NEAR(bg::area(missed), 0.0, 1e-9) << bg::wkt(missed);
 

@@ -108,14 +108,14 @@ TEST_F(PocketOperation, TheToolpathClearsThePocketAndSurvivesReopening) {
                                            << f.start().x << "," << f.start().y << " to " << f.end().x << ","
                                            << f.end().y;
     Area grown = Buffer(line, kR), merged;
-    bg::union_(swept, grown, merged);
+    Union(swept, grown, merged);
     swept.swap(merged);
   }
   ASSERT_GT(feed, 0);
   // Nothing is cut outside the pocket, and what the tool can reach is cleared.
   Area outside, left;
-  bg::difference(swept, pocket, outside);
-  bg::difference(reachable, swept, left);
+  Difference(swept, pocket, outside);
+  Difference(reachable, swept, left);
   EXPECT_LT(bg::area(outside), 1e-3);
   // Only slivers are left where the rings round the islands meet: nothing wider than a twentieth
   // of the stepover.
