@@ -3,6 +3,10 @@
 // and opens the demo part. The choice is the toolbar's stored default: the defaults file the run
 // leaves in the user's folder ("sysdef.rsc") holds 'EngV' 121 with item 5 off, and a second run
 // of the same script, which starts from that file, turns it on again.
+//
+// The start screen's shot shows the toolbar's switches as their pictures: each switch's part of
+// the shot is, pixel for pixel, its picture file of resources/images/toolbar (on: the pressed
+// picture, number + 100), the picture the toolkit draws into the item on the window's update.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +18,7 @@
 
 #include "app/tests/program_run.h"
 #include "platform/memory.h"
+#include "platform/png_codec.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 
@@ -109,6 +114,58 @@ TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
   stored = StoredToolbar();
   ASSERT_GE(stored.size(), 23u);
   EXPECT_EQ(stored[4], 1);
+}
+
+// The toolbar's content starts under the menu bar (20 pixels) at the screen's left edge.
+constexpr int kToolbarTop = 20;
+
+// The shot's block of a picture's size at a global point equals the picture's pixels.
+bool BlockIs(const DecodedPNG& shot, int left, int top, const DecodedPNG& picture, std::string* why) {
+  if (left + picture.width > shot.width || top + picture.height > shot.height) {
+    *why = "the block lies outside the shot";
+    return false;
+  }
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t want = picture.rgb[size_t((y * picture.width + x) * 3 + c)];
+        const uint8_t got = shot.rgb[size_t(((top + y) * shot.width + left + x) * 3 + c)];
+        if (want != got) {
+          *why = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
+                 ": " + std::to_string(got) + " instead of " + std::to_string(want);
+          return false;
+        }
+      }
+  return true;
+}
+
+TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
+  const std::string script = root_ + "start.txt";
+  // The view palette floats over the switches: the user moves it aside.
+  std::ofstream(script) << "MOVE_WINDOW 12 600 400\n@CMD EXIT\n";
+  const std::string shotPath = root_ + "start.png";
+  const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
+  const programrun::ProgramRun run =
+      programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shotPath}, where, {}, std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG shot;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(shotPath.c_str(), &shot, &error)) << error;
+  // Switches enabled without a part, their local rectangle's top left and the picture their
+  // start state shows: geometry (5) and solids (6) on, the others off.
+  struct Case {
+    int item, left, top, picture;
+  };
+  const Case cases[] = {{5, 26, 3, 31405}, {6, 48, 3, 31406}, {8, 92, 3, 31308}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item));
+    DecodedPNG picture;
+    const std::string file = std::string(KV_RESOURCES_SOURCE) + "/images/toolbar/p" + std::to_string(c.picture) + ".png";
+    ASSERT_TRUE(ReadPNGFile(file.c_str(), &picture, &error)) << error;
+    std::string why;
+    EXPECT_TRUE(BlockIs(shot, c.left, kToolbarTop + c.top, picture, &why)) << why;
+  }
 }
 
 }  // namespace
