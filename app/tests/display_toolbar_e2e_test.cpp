@@ -7,9 +7,15 @@
 // The start screen's shot shows the toolbar's switches as their pictures: each switch's part of
 // the shot is, pixel for pixel, its picture file of resources/images/toolbar (on: the pressed
 // picture, number + 100), the picture the toolkit draws into the item on the window's update.
+//
+// A click on item 5 before the part opens leaves the part's geometry window empty in the run's
+// shot, taken before the script's end closes the part (app/tests/data/
+// display_toolbar_geometry_off.png); the next run starts with geometry off, and its click shows
+// the geometry window as "korvanex -png" draws the same part.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -166,6 +172,75 @@ TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
     std::string why;
     EXPECT_TRUE(BlockIs(shot, c.left, kToolbarTop + c.top, picture, &why)) << why;
   }
+}
+
+// The geometry window's content of a shot: its default size (800 x 600) at the screen's left
+// edge under the menu bar.
+constexpr int kGeoLeft = 0, kGeoTop = 20, kGeoWidth = 800, kGeoHeight = 600;
+
+DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
+  DecodedPNG out;
+  if (left + width > shot.width || top + height > shot.height) return out;
+  out.width = width;
+  out.height = height;
+  for (int y = 0; y < height; ++y) {
+    const auto row = shot.rgb.begin() + ((top + y) * shot.width + left) * 3;
+    out.rgb.insert(out.rgb.end(), row, row + width * 3);
+  }
+  return out;
+}
+
+TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt) {
+  const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
+  // The click on item 5, then the part opens (its geometry window covers the toolbar); the
+  // view palette is moved off both first so that the shot shows the window's content alone.
+  const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
+  const std::string script = root_ + "click-open.txt";
+  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nMOUSE_DOWN 121 " << at << " 0 0\nMOUSE_UP 121 " << at
+                        << " 0 0\nOPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD EXIT\n";
+  auto shoot = [&](const std::string& name, DecodedPNG* geo) {
+    const std::string path = root_ + name + ".png";
+    const programrun::ProgramRun run =
+        programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", path}, where, {}, std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    DecodedPNG shot;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(path.c_str(), &shot, &error)) << error;
+    *geo = Block(shot, kGeoLeft, kGeoTop, kGeoWidth, kGeoHeight);
+    ASSERT_EQ(geo->width, kGeoWidth) << "the shot is smaller than the geometry window";
+  };
+
+  DecodedPNG off;
+  shoot("off", &off);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GE(StoredToolbar().size(), 23u);
+  EXPECT_EQ(StoredToolbar()[4], 0) << "the click reached the toolbar";
+  const std::string goldenPath = std::string(KV_APP_TEST_DATA) + "/display_toolbar_geometry_off.png";
+  if (std::getenv("KV_UPDATE_GOLDEN"))
+    WriteRGBAsPNGFile(goldenPath.c_str(), off.width, off.height, off.rgb.data());
+  DecodedPNG golden;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(goldenPath.c_str(), &golden, &error)) << error;
+  EXPECT_TRUE(off.width == golden.width && off.height == golden.height && off.rgb == golden.rgb)
+      << "the geometry window differs from " << goldenPath;
+
+  // The second run starts with geometry off; its click turns it on.
+  DecodedPNG on;
+  shoot("on", &on);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(StoredToolbar()[4], 1);
+  const std::string pngPath = root_ + "drawn.png";
+  const programrun::ProgramRun drawn = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", pngPath, std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"},
+      programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2));
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+  DecodedPNG picture;
+  ASSERT_TRUE(ReadPNGFile(pngPath.c_str(), &picture, &error)) << error;
+  ASSERT_EQ(picture.width, kGeoWidth);
+  ASSERT_EQ(picture.height, kGeoHeight);
+  EXPECT_FALSE(on.rgb == off.rgb) << "the geometry came back";
+  EXPECT_TRUE(on.rgb == picture.rgb) << "the geometry window differs from the -png picture";
 }
 
 }  // namespace
