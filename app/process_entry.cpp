@@ -1,4 +1,6 @@
 #include "app/process_entry.h"
+
+#include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_layout_wiring.h"
@@ -181,6 +183,7 @@ void TearDown() {
 // ---- Entry ---------------------------------------------------------------------------------
 
 int KorvanexMain(int argcIn, const char* const* argvIn) {
+  LinkLoadTimeObjects();
   // The command line is judged before anything is opened: --help and --version answer, an
   // unknown option is refused, and relative part paths are made full while the user's folder is
   // still current (the program folder becomes current below).

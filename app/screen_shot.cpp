@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kOption = "-shot";
+bool gShotWritten = false;
 
 }  // namespace
 
@@ -35,7 +36,8 @@ bool WriteScreenShot(const char* path) {
 void WriteScreenShotAtEnd() {
   bool given = false;
   const std::string path = ScreenShotPath(&given);
-  if (!given) return;
+  if (!given || gShotWritten) return;
+  gShotWritten = true;
   if (path.empty()) {
     KvLogInfo("-shot: no output file given");
     NoteExitCode(kExitStartupFailed);

@@ -11,5 +11,7 @@
 std::string ScreenShotPath(bool* given = nullptr);
 // Composes the screen now and writes it; false when it could not be composed or written.
 bool WriteScreenShot(const char* path);
-// At the program's end, before the windows go: writes the shot when "-shot" asks for one.
+// At the program's end, before the windows go: writes the shot when "-shot" asks for one. Once
+// per run: the end of a script calls it before it closes the part the script left open (the
+// screen the script made), and the program's own end then writes nothing over it.
 void WriteScreenShotAtEnd();

@@ -12,6 +12,7 @@
 #include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/redo_all.h"
+#include "app/screen_shot.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
@@ -124,7 +125,12 @@ bool ScriptEvent(EventRecord* event, bool* stop) {
   if (GetScriptEvent(event, stop)) {
     // EXIT, or the end of a script named with -s: the program ends as after Quit, and nobody can
     // answer whether to save a part left open, so it closes as it is on disk.
-    if (stop && *stop && rPart.open) ClosePart(true, false);
+    // The screen shot shows what the script left, so it is taken before that part closes.
+    if (stop && *stop && rPart.open) {
+      ProcessPendingUpdates();
+      WriteScreenShotAtEnd();
+      ClosePart(true, false);
+    }
     return true;
   }
   return EndHeadlessRunAfterStop(stop);

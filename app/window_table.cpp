@@ -30,6 +30,8 @@ struct BalloonHookInstaller {
 }  // namespace
 
 // The toolkit's hook object lies in a library: naming it here links it into every program that
-// has a window table.
+// links this file.
 extern CDlogTKInit* const gDlogTKInitLinked;
 CDlogTKInit* const gDlogTKInitLinked = &gDlogTKInit;
+
+void LinkLoadTimeObjects() {}

@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// The load-time objects of app/window_table.cpp (the dialog toolkit's draw and find hooks of
+// kinds 5 and 6, the balloon-help request hook of kind 8, the placement records' first state)
+// are built only in a program that links that file, and a linker takes a file from a library
+// only for a name it needs: nothing else of the file is named by the program's entry, so the
+// entry calls this (it does nothing) to bring them in. Without it the program's dialogs drew no
+// toolkit item and found none under a click.
+void LinkLoadTimeObjects();
+
 // ---- Closing windows by number ------------------------------------------------------------
 //
 // The close runs the shell's own part (which windows close with which, which palette buttons

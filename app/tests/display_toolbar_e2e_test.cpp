@@ -3,9 +3,19 @@
 // and opens the demo part. The choice is the toolbar's stored default: the defaults file the run
 // leaves in the user's folder ("sysdef.rsc") holds 'EngV' 121 with item 5 off, and a second run
 // of the same script, which starts from that file, turns it on again.
+//
+// The start screen's shot shows the toolbar's switches as their pictures: each switch's part of
+// the shot is, pixel for pixel, its picture file of resources/images/toolbar (on: the pressed
+// picture, number + 100), the picture the toolkit draws into the item on the window's update.
+//
+// A click on item 5 before the part opens leaves the part's geometry window empty in the run's
+// shot, taken before the script's end closes the part (app/tests/data/
+// display_toolbar_geometry_off.png); the next run starts with geometry off, and its click shows
+// the geometry window as "korvanex -png" draws the same part.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +24,7 @@
 
 #include "app/tests/program_run.h"
 #include "platform/memory.h"
+#include "platform/png_codec.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 
@@ -109,6 +120,127 @@ TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
   stored = StoredToolbar();
   ASSERT_GE(stored.size(), 23u);
   EXPECT_EQ(stored[4], 1);
+}
+
+// The toolbar's content starts under the menu bar (20 pixels) at the screen's left edge.
+constexpr int kToolbarTop = 20;
+
+// The shot's block of a picture's size at a global point equals the picture's pixels.
+bool BlockIs(const DecodedPNG& shot, int left, int top, const DecodedPNG& picture, std::string* why) {
+  if (left + picture.width > shot.width || top + picture.height > shot.height) {
+    *why = "the block lies outside the shot";
+    return false;
+  }
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t want = picture.rgb[size_t((y * picture.width + x) * 3 + c)];
+        const uint8_t got = shot.rgb[size_t(((top + y) * shot.width + left + x) * 3 + c)];
+        if (want != got) {
+          *why = "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") channel " + std::to_string(c) +
+                 ": " + std::to_string(got) + " instead of " + std::to_string(want);
+          return false;
+        }
+      }
+  return true;
+}
+
+TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
+  const std::string script = root_ + "start.txt";
+  // The view palette floats over the switches: the user moves it aside.
+  std::ofstream(script) << "MOVE_WINDOW 12 600 400\n@CMD EXIT\n";
+  const std::string shotPath = root_ + "start.png";
+  const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
+  const programrun::ProgramRun run =
+      programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", shotPath}, where, {}, std::chrono::minutes(2));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  DecodedPNG shot;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(shotPath.c_str(), &shot, &error)) << error;
+  // Switches enabled without a part, their local rectangle's top left and the picture their
+  // start state shows: geometry (5) and solids (6) on, the others off.
+  struct Case {
+    int item, left, top, picture;
+  };
+  const Case cases[] = {{5, 26, 3, 31405}, {6, 48, 3, 31406}, {8, 92, 3, 31308}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item));
+    DecodedPNG picture;
+    const std::string file = std::string(KV_RESOURCES_SOURCE) + "/images/toolbar/p" + std::to_string(c.picture) + ".png";
+    ASSERT_TRUE(ReadPNGFile(file.c_str(), &picture, &error)) << error;
+    std::string why;
+    EXPECT_TRUE(BlockIs(shot, c.left, kToolbarTop + c.top, picture, &why)) << why;
+  }
+}
+
+// The geometry window's content of a shot: its default size (800 x 600) at the screen's left
+// edge under the menu bar.
+constexpr int kGeoLeft = 0, kGeoTop = 20, kGeoWidth = 800, kGeoHeight = 600;
+
+DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
+  DecodedPNG out;
+  if (left + width > shot.width || top + height > shot.height) return out;
+  out.width = width;
+  out.height = height;
+  for (int y = 0; y < height; ++y) {
+    const auto row = shot.rgb.begin() + ((top + y) * shot.width + left) * 3;
+    out.rgb.insert(out.rgb.end(), row, row + width * 3);
+  }
+  return out;
+}
+
+TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt) {
+  const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
+  // The click on item 5, then the part opens (its geometry window covers the toolbar); the
+  // view palette is moved off both first so that the shot shows the window's content alone.
+  const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
+  const std::string script = root_ + "click-open.txt";
+  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nMOUSE_DOWN 121 " << at << " 0 0\nMOUSE_UP 121 " << at
+                        << " 0 0\nOPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD EXIT\n";
+  auto shoot = [&](const std::string& name, DecodedPNG* geo) {
+    const std::string path = root_ + name + ".png";
+    const programrun::ProgramRun run =
+        programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", path}, where, {}, std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    DecodedPNG shot;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(path.c_str(), &shot, &error)) << error;
+    *geo = Block(shot, kGeoLeft, kGeoTop, kGeoWidth, kGeoHeight);
+    ASSERT_EQ(geo->width, kGeoWidth) << "the shot is smaller than the geometry window";
+  };
+
+  DecodedPNG off;
+  shoot("off", &off);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_GE(StoredToolbar().size(), 23u);
+  EXPECT_EQ(StoredToolbar()[4], 0) << "the click reached the toolbar";
+  const std::string goldenPath = std::string(KV_APP_TEST_DATA) + "/display_toolbar_geometry_off.png";
+  if (std::getenv("KV_UPDATE_GOLDEN"))
+    WriteRGBAsPNGFile(goldenPath.c_str(), off.width, off.height, off.rgb.data());
+  DecodedPNG golden;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(goldenPath.c_str(), &golden, &error)) << error;
+  EXPECT_TRUE(off.width == golden.width && off.height == golden.height && off.rgb == golden.rgb)
+      << "the geometry window differs from " << goldenPath;
+
+  // The second run starts with geometry off; its click turns it on.
+  DecodedPNG on;
+  shoot("on", &on);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(StoredToolbar()[4], 1);
+  const std::string pngPath = root_ + "drawn.png";
+  const programrun::ProgramRun drawn = programrun::RunProgram(
+      KV_PROGRAM_BINARY, {"-png", pngPath, std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"},
+      programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2));
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+  DecodedPNG picture;
+  ASSERT_TRUE(ReadPNGFile(pngPath.c_str(), &picture, &error)) << error;
+  ASSERT_EQ(picture.width, kGeoWidth);
+  ASSERT_EQ(picture.height, kGeoHeight);
+  EXPECT_FALSE(on.rgb == off.rgb) << "the geometry came back";
+  EXPECT_TRUE(on.rgb == picture.rgb) << "the geometry window differs from the -png picture";
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "app/tests/shell_window_fixture.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
+#include "app/toolkit_wiring.h"
+#include "platform/png_codec.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "display/geowindow/display_options.h"
 #include "geometry/select_list.h"
 #include "solids/selection/solid_list.h"
@@ -665,6 +668,58 @@ TEST_F(DisplayToolbarTest, TheToolbarDrawsInOneAndInTwoRows) {
     CloseSlotWindow(4);
   }
   SetCdefProc(0, nullptr);
+}
+
+// An update of the toolbar, routed as the event loop routes it, draws every switch and leaves no
+// update behind (a drawing that invalidated again would be routed for ever). Each switch's part
+// of the port is its picture file: on, the pressed picture (number + 100).
+TEST_F(DisplayToolbarTest, AnUpdateDrawsTheSwitchesAndLeavesNoUpdatePending) {
+  // The toolkit's draw hook as the program installs it at load time (another suite of this
+  // process may have cleared the hook table).
+  ZMKXSetEventHook(5, TKEventHook, &gDlogTKInit);
+  OpenWithPalettes(0, 0);
+  HandleDisplayBarItem(4);
+  WindowPtr w = GetWindowOfNumber(kToolbarWindow);
+  ASSERT_NE(w, nullptr);
+  {
+    CPortContext saved;
+    SetPort(w);
+    EraseRect(&w->portRect);
+  }
+  InvalWindowRect(w, &w->portRect);
+  RouteUpdate(w);
+  RgnHandle left = NewRgn();
+  GetWindowUpdateRgn(w, left);
+  EXPECT_TRUE(EmptyRgn(left)) << "the update was not consumed";
+  DisposeRgn(left);
+  EventRecord e{};
+  EXPECT_FALSE(GetNextEvent(updateMask, &e)) << "another update was posted by the drawing";
+
+  const std::string drawn = ::testing::TempDir() + "toolbar_update.png";
+  ASSERT_TRUE(SavePortAsPNG(GetWindowPort(w), drawn.c_str()));
+  DecodedPNG port;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(drawn.c_str(), &port, &error)) << error;
+  struct Case {
+    int16_t item;
+    int picture;
+  };
+  for (const Case& c : {Case{4, 31404}, Case{5, 31405}, Case{8, 31308}}) {
+    SCOPED_TRACE(c.item);
+    DecodedPNG picture;
+    const std::string file = std::string(KV_RESOURCES_SOURCE) + "/images/toolbar/p" + std::to_string(c.picture) + ".png";
+    ASSERT_TRUE(ReadPNGFile(file.c_str(), &picture, &error)) << error;
+    const Rect box = TKGetItemRecRect(kToolbarWindow, c.item);
+    ASSERT_EQ(box.right - box.left, picture.width);
+    ASSERT_EQ(box.bottom - box.top, picture.height);
+    int differ = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        for (int k = 0; k < 3; ++k)
+          differ += port.rgb[size_t(((box.top + y) * port.width + box.left + x) * 3 + k)] !=
+                    picture.rgb[size_t((y * picture.width + x) * 3 + k)];
+    EXPECT_EQ(differ, 0);
+  }
 }
 
 }  // namespace
