@@ -122,8 +122,9 @@ TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
   EXPECT_EQ(stored[4], 1);
 }
 
-// The toolbar's content starts under the menu bar (20 pixels) at the screen's left edge.
-constexpr int kToolbarTop = 20;
+// The toolbar's content starts under the menu bar (20 pixels), where the tool list's window ends:
+// the tool list (window 4, 'DLOG' 10) is 60 pixels wide.
+constexpr int kToolbarTop = 20, kToolbarLeft = 60;
 
 // The shot's block of a picture's size at a global point equals the picture's pixels.
 bool BlockIs(const DecodedPNG& shot, int left, int top, const DecodedPNG& picture, std::string* why) {
@@ -170,7 +171,7 @@ TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
     const std::string file = std::string(KV_RESOURCES_SOURCE) + "/images/toolbar/p" + std::to_string(c.picture) + ".png";
     ASSERT_TRUE(ReadPNGFile(file.c_str(), &picture, &error)) << error;
     std::string why;
-    EXPECT_TRUE(BlockIs(shot, c.left, kToolbarTop + c.top, picture, &why)) << why;
+    EXPECT_TRUE(BlockIs(shot, kToolbarLeft + c.left, kToolbarTop + c.top, picture, &why)) << why;
   }
 }
 
