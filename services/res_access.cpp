@@ -5,6 +5,7 @@
 #include "platform/toolbox_util.h"
 #include "services/alerts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -491,6 +492,16 @@ Handle Get1IndResInFile(int16_t file, ResType type, int16_t index, bool load) {
   if (saver.state() != 0) return nullptr;
   CResLoadSaver loadSaver(load);
   return Get1IndResource(type, index);
+}
+
+bool Get1StringInFile(int16_t file, int16_t id, std::string* out) {
+  if (file <= 0) return false;
+  Handle h = Get1ResInFile(file, FourCC("STR "), id, true);
+  if (!h || !*h || GetHandleSize(h) < 1) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(*h);
+  const size_t n = std::min<size_t>(p[0], size_t(GetHandleSize(h)) - 1);
+  out->assign(reinterpret_cast<const char*>(p + 1), n);
+  return true;
 }
 
 static void RemoveAndDispose(Handle h) {

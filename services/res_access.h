@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <string>
 
 // References of the open program files: -1 for a file that is not open.
 struct RefNums {  // 19 16-bit fields, no padding
@@ -113,6 +114,9 @@ Handle Get1ResInFile(int16_t file, ResType type, int16_t id, bool load);
 Handle Get1IndResInFile(int16_t file, ResType type, int16_t index, bool load);
 void RemoveResInFile(int16_t file, ResType type, int16_t id);
 void RemoveAllResInFile(int16_t file, ResType type);
+// The text of 'STR ' id of that file alone, its length byte never trusted past the handle;
+// false (out unchanged) when the file is not open or holds no such string.
+bool Get1StringInFile(int16_t file, int16_t id, std::string* out);
 
 // Handle queries.
 int16_t GetResID(Handle h);                  // 0 on error

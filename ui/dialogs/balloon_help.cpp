@@ -85,21 +85,11 @@ Rect RectToGlobal(int16_t n, Rect r) {
 }
 
 bool ReadString(int16_t id, unsigned char* out) {
-  const int16_t file = refnums.promptRefNum;
-  if (file <= 0) return false;
-  const int16_t saved = CurResFile();
-  UseResFile(file);
-  Handle h = Get1Resource(FourCC("STR "), id);
-  bool found = false;
-  if (h && *h && GetHandleSize(h) >= 1) {
-    const auto* p = reinterpret_cast<const uint8_t*>(*h);
-    const size_t n = std::min<size_t>(p[0], size_t(GetHandleSize(h)) - 1);
-    out[0] = uint8_t(n);
-    std::memcpy(out + 1, p + 1, n);
-    found = true;
-  }
-  UseResFile(saved);
-  return found;
+  std::string text;
+  if (!Get1StringInFile(refnums.promptRefNum, id, &text)) return false;
+  out[0] = uint8_t(text.size());
+  std::memcpy(out + 1, text.data(), text.size());
+  return true;
 }
 
 int16_t HelpField(int16_t n, int16_t item) {

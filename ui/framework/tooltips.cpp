@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/folders.h"
+#include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "services/user_abort.h"
@@ -136,20 +137,7 @@ void RectToGlobal(Rect* r) {
 
 // The 'STR ' of the tooltip file, the current file kept.
 bool TooltipString(int16_t id, std::string* out) {
-  const int16_t file = gHooks.tooltipFile ? gHooks.tooltipFile() : -1;
-  if (file <= 0) return false;
-  const int16_t saved = CurResFile();
-  UseResFile(file);
-  Handle h = Get1Resource(FourCC("STR "), id);
-  bool found = false;
-  if (h && *h && GetHandleSize(h) >= 1) {
-    const auto* p = reinterpret_cast<const uint8_t*>(*h);
-    const size_t n = std::min<size_t>(p[0], size_t(GetHandleSize(h)) - 1);
-    out->assign(reinterpret_cast<const char*>(p + 1), n);
-    found = true;
-  }
-  UseResFile(saved);
-  return found;
+  return Get1StringInFile(gHooks.tooltipFile ? gHooks.tooltipFile() : int16_t(-1), id, out);
 }
 
 bool ComputeTooltip(TooltipRec* tip, int16_t n, int16_t item, Point where, const Rect* controlRect) {
