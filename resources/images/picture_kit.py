@@ -17,6 +17,45 @@ def png(path, w, h, pixels):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def bevel(px, w, h, light, dark):
+    """The one-pixel edge of a w x h button: light along the top and left, dark along the bottom
+    and right (the right column drawn last, so its top corner is dark)."""
+    for x in range(w):
+        px[x] = light
+        px[(h - 1) * w + x] = dark
+    for y in range(h):
+        px[y * w] = light
+        px[y * w + w - 1] = dark
+
+
+def stamp(px, w, rows, x0, y0, ink, scale=1):
+    """Glyph rows drawn into w-wide pixels from (x0, y0), each dot scale x scale."""
+    for gy, row in enumerate(rows):
+        for gx, c in enumerate(row):
+            if c != '#':
+                continue
+            for dy in range(scale):
+                for dx in range(scale):
+                    px[(y0 + gy * scale + dy) * w + x0 + gx * scale + dx] = ink
+
+
+def stamp_centred(px, w, h, rows, ink, scale=1, shift=0):
+    """A 5 x 7 glyph centred in w x h pixels, moved right and down by shift."""
+    stamp(px, w, rows, (w - 5 * scale) // 2 + shift, (h - 7 * scale) // 2 + shift, ink, scale)
+
+
+def palette_button(w, h, rows, ink, pressed, scale):
+    """The palettes' button: a light grey face with raised edges and the glyph centred; pressed,
+    a darker face, the edges swapped and the glyph one pixel right and down."""
+    light, dark = (255, 255, 255), (115, 115, 115)
+    if pressed:
+        light, dark = dark, light
+    px = [(176, 176, 176) if pressed else (220, 220, 220)] * (w * h)
+    bevel(px, w, h, light, dark)
+    stamp_centred(px, w, h, rows, ink, scale, 1 if pressed else 0)
+    return px
+
+
 # 5 x 7 glyphs: "#" ink, "." face.
 GLYPHS = {
     '*': ['.....', '#.#.#', '.###.', '#####', '.###.', '#.#.#', '.....'],

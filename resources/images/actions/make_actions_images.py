@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from picture_kit import GLYPHS, png  # noqa: E402
+from picture_kit import GLYPHS, png, palette_button  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -30,29 +30,7 @@ SIZE = 20
 
 
 def face(glyph, ink, pressed):
-    w = h = SIZE
-    back = (176, 176, 176) if pressed else (220, 220, 220)
-    light, dark = (255, 255, 255), (115, 115, 115)
-    if pressed:
-        light, dark = dark, light
-    px = [back] * (w * h)
-    for x in range(w):
-        px[x] = light
-        px[(h - 1) * w + x] = dark
-    for y in range(h):
-        px[y * w] = light
-        px[y * w + w - 1] = dark
-    scale = 2
-    x0 = (w - 5 * scale) // 2 + (1 if pressed else 0)
-    y0 = (h - 7 * scale) // 2 + (1 if pressed else 0)
-    for gy, row in enumerate(G[glyph]):
-        for gx, c in enumerate(row):
-            if c != '#':
-                continue
-            for dy in range(scale):
-                for dx in range(scale):
-                    px[(y0 + gy * scale + dy) * w + x0 + gx * scale + dx] = ink
-    return px
+    return palette_button(SIZE, SIZE, G[glyph], ink, pressed, 2)
 
 
 def main():

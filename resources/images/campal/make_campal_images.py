@@ -10,7 +10,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from picture_kit import GLYPHS, png  # noqa: E402
+from picture_kit import GLYPHS, png, palette_button  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -31,30 +31,7 @@ PICTS = {
 
 
 def tile(w, glyph, ink, pressed):
-    h = 32
-    face = (176, 176, 176) if pressed else (220, 220, 220)
-    light, dark = (255, 255, 255), (115, 115, 115)
-    if pressed:
-        light, dark = dark, light
-    px = [face] * (w * h)
-    for x in range(w):
-        px[x] = light
-        px[(h - 1) * w + x] = dark
-    for y in range(h):
-        px[y * w] = light
-        px[y * w + w - 1] = dark
-    rows = G[glyph]
-    scale = 3 if w >= 32 else 2
-    gw, gh = 5 * scale, 7 * scale
-    x0, y0 = (w - gw) // 2 + (1 if pressed else 0), (h - gh) // 2 + (1 if pressed else 0)
-    for gy, row in enumerate(rows):
-        for gx, c in enumerate(row):
-            if c != '#':
-                continue
-            for dy in range(scale):
-                for dx in range(scale):
-                    px[(y0 + gy * scale + dy) * w + x0 + gx * scale + dx] = ink
-    return px
+    return palette_button(w, 32, G[glyph], ink, pressed, 3 if w >= 32 else 2)
 
 
 # 155 and 156 are the tile lists' drag arrows (tiles.r): the pressed forms of mill items 5 and 6

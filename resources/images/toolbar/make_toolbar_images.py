@@ -13,7 +13,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from picture_kit import GLYPHS, png  # noqa: E402
+from picture_kit import GLYPHS, png, bevel, stamp, stamp_centred  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -38,16 +38,7 @@ STATES = {31358: ('N', GREY), 31359: ('S', BLUE), 31360: ('E', BLUE), 31361: ('L
 
 
 def glyph_at(px, w, h, glyph, ink, scale=1):
-    rows = G[glyph]
-    gw, gh = 5 * scale, 7 * scale
-    x0, y0 = (w - gw) // 2, (h - gh) // 2
-    for gy, row in enumerate(rows):
-        for gx, c in enumerate(row):
-            if c != '#':
-                continue
-            for dy in range(scale):
-                for dx in range(scale):
-                    px[(y0 + gy * scale + dy) * w + x0 + gx * scale + dx] = ink
+    stamp_centred(px, w, h, G[glyph], ink, scale)
 
 
 def tile(w, h, glyph, ink, pressed, face=(204, 204, 204)):
@@ -57,19 +48,13 @@ def tile(w, h, glyph, ink, pressed, face=(204, 204, 204)):
     if pressed:
         light, dark = dark, light
     px = [face] * (w * h)
-    for x in range(w):
-        px[x] = light
-        px[(h - 1) * w + x] = dark
-    for y in range(h):
-        px[y * w] = light
-        px[y * w + w - 1] = dark
+    bevel(px, w, h, light, dark)
     if glyph:
         glyph_at(px, w, h, glyph, (255, 255, 255) if pressed and ink == GREY else ink)
     return px
 
 
 def main():
-    out = []
     png(os.path.join(HERE, "p31300.png"), 20, 20, tile(20, 20, None, None, False, (176, 176, 176)))
     png(os.path.join(HERE, "p31400.png"), 20, 20, tile(20, 20, None, None, True, (176, 176, 176)))
     for pid, (g, ink) in SWITCHES.items():
@@ -79,12 +64,7 @@ def main():
     for pid, pressed in ((31310, False), (31410, True)):
         px = tile(40, 20, None, None, pressed, (210, 60, 50))
         for i, ch in enumerate("STOP"):
-            sub = [None] * 25
-            rows = {'S': G['S'], 'T': G['T'], 'O': G['O'], 'P': G['P']}[ch]
-            for gy, row in enumerate(rows):
-                for gx, c in enumerate(row):
-                    if c == '#':
-                        px[(6 + gy) * 40 + 7 + i * 7 + gx] = (255, 255, 255)
+            stamp(px, 40, G[ch], 7 + i * 7, 6, (255, 255, 255))
         png(os.path.join(HERE, "p%d.png" % pid), 40, 20, px)
     for pid, (g, ink) in STATES.items():
         px = [(150, 150, 150)] * 256
