@@ -250,6 +250,19 @@ DecodedPNG XClient::CaptureStable(uint32_t window, int x, int y, int width, int 
   return last;
 }
 
+DecodedPNG XClient::CaptureUntil(uint32_t window, const DecodedPNG& want, const std::function<void()>& pass,
+                                  std::chrono::milliseconds limit) {
+  DecodedPNG got;
+  const auto deadline = Clock::now() + limit;
+  do {
+    pass();
+    got = Capture(window, 0, 0, want.width, want.height);
+    if (SameImage(got, want)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (Clock::now() < deadline);
+  return got;
+}
+
 uint32_t XClient::MapCoveringWindow(int x, int y, int width, int height, uint32_t rgb) {
   Display* d = D(display_);
   XSetWindowAttributes attrs{};

@@ -71,6 +71,10 @@ class XClient {
                            const std::function<bool(const DecodedPNG&)>& accept, bool* stable,
                            std::chrono::milliseconds limit = std::chrono::seconds(20),
                            std::chrono::milliseconds gap = std::chrono::milliseconds(100));
+  // Runs `pass` (one pass of the program's event loop) and captures the window's top-left
+  // want.width x want.height pixels until they equal `want` or `limit` passes; the last capture.
+  DecodedPNG CaptureUntil(uint32_t window, const DecodedPNG& want, const std::function<void()>& pass,
+                          std::chrono::milliseconds limit = std::chrono::seconds(10));
 
   // A top-level window of one colour (0xRRGGBB) laid over the given rectangle of the root,
   // returned once it is mapped and painted; 0 on failure.

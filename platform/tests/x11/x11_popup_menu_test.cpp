@@ -206,15 +206,10 @@ class X11PopUpMenuTest : public xtest::XvfbSuite {
   static DecodedPNG Composed() { return xtest::ComposedScreenRGB(); }
   // Event-loop passes until the window shows `want` (10 s at most); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
-    DecodedPNG got;
-    const auto deadline = Clock::now() + 10s;
-    do {
+    return client_.CaptureUntil(window_, want, [] {
       EventRecord e;
       WaitNextEvent(everyEvent, &e, 0, nullptr);
-      got = client_.Capture(window_, 0, 0, want.width, want.height);
-      if (xtest::SameImage(got, want)) break;
-    } while (Clock::now() < deadline);
-    return got;
+    });
   }
   static uint32_t Pixel(const DecodedPNG& img, int x, int y) {
     const uint8_t* p = &img.rgb[(size_t(y) * size_t(img.width) + size_t(x)) * 3];

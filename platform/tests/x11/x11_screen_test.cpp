@@ -66,16 +66,10 @@ class X11ScreenTest : public xtest::XvfbSuite {
 
   // Runs event-loop passes until the X window shows `want` (or 10 s pass); the last capture.
   DecodedPNG ShowUntil(const DecodedPNG& want) {
-    DecodedPNG got;
-    const auto deadline = Clock::now() + 10s;
-    do {
+    return client_.CaptureUntil(window_, want, [] {
       EventRecord e;
       WaitNextEvent(everyEvent, &e, 0, nullptr);
-      got = client_.Capture(window_, 0, 0, want.width, want.height);
-      if (xtest::SameImage(got, want)) break;
-      std::this_thread::sleep_for(5ms);
-    } while (Clock::now() < deadline);
-    return got;
+    });
   }
 
   // The next queued event of the mask, waiting for the server to deliver it (up to 10 s).
