@@ -14,6 +14,7 @@
 #include "services/callback_lists.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
+#include "toolkit/draw/tk_event_hook.h"
 
 #include <unistd.h>
 
@@ -81,13 +82,6 @@ void SetIdleCursor(int16_t id) {
   } else if (CursHandle c = ZMKGetCursor(id)) {
     ZMKSetCursor(c);
   }
-}
-
-int16_t WindowNumberOf(WindowPtr w) {
-  if (!w) return kNoWindow;
-  for (int16_t n = 0; n < kNoWindow; ++n)
-    if (gWindowTable[n].window == w) return n;
-  return kNoWindow;
 }
 
 bool AppActive() { return !IsAppSuspended(); }
@@ -231,7 +225,7 @@ void SelectDeferredWindow() {
   gIdle.deferSelect = gIdle.deferFront = kNoWindow;
   WindowPtr target = GetWindowOfNumber(select);
   if (!target) return;
-  if (front == kNoWindow || WindowNumberOf(FrontWindow()) == front) {
+  if (front == kNoWindow || TKWindowNumberOfPort(FrontWindow()) == front) {
     SelectWindow(target);
   } else if (WindowPtr current = FrontWindow()) {
     SelectWindow(current);

@@ -13,6 +13,7 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "toolkit/draw/colors.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/tab_items.h"
@@ -59,16 +60,8 @@ void FrameIn(const Rect& r, const RGBColor& colour) {
   FrameRect(&r);
 }
 
-// The window number a window is open at, kNoWindow when none.
-int16_t WindowNumberOf(WindowPtr window) {
-  if (!window) return kNoWindow;
-  for (int16_t i = 0; i < kNoWindow; ++i)
-    if (gWindowTable[i].window == window) return i;
-  return kNoWindow;
-}
-
 DlogItemRec* RecOf(WindowPtr window, int16_t item, int32_t kind) {
-  DlogItemRec* r = TKItemRec(WindowNumberOf(window), item);
+  DlogItemRec* r = TKItemRec(TKWindowNumberOfPort(window), item);
   return r && r->kind == kind ? r : nullptr;
 }
 
@@ -338,7 +331,7 @@ void TKDrawPopUp(WindowPtr window, int16_t item) {
 void TKDrawTabs(WindowPtr window, int16_t item, bool redraw) {
   DlogItemRec* r = RecOf(window, item, kTKTabs);
   if (!r || r->data.tabs.tabCount < 1) return;
-  const int16_t windowNumber = WindowNumberOf(window);
+  const int16_t windowNumber = TKWindowNumberOfPort(window);
   const bool first = AllZero(r->data.tabs.strip);
   if (first) std::memcpy(&r->data.tabs.strip, &r->rect, sizeof(Rect));  // packed: no reference to either
   PortKeeper keep;
@@ -471,7 +464,7 @@ void TKDrawUserTextProc(DialogPtr dialog, int16_t item) {
 void TKDrawClippedPicture(WindowPtr window, int16_t item) {
   const DlogItemRec* r = RecOf(window, item, kTKBGPict);
   if (!r) return;
-  const int16_t windowNumber = WindowNumberOf(window);
+  const int16_t windowNumber = TKWindowNumberOfPort(window);
   const int16_t pictId = r->data.bgPict.pictId;
   const bool clipToFree = r->data.bgPict.clipToFree != 0, keepBackground = r->data.bgPict.keepBackground != 0;
   PortKeeper keep;

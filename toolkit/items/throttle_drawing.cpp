@@ -8,6 +8,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/draw/item_looks.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/table/window_table.h"
 
@@ -16,13 +17,6 @@
 namespace {
 
 constexpr int16_t kBeep = 10;
-
-int16_t WindowNumberOf(WindowPtr window) {
-  if (!window) return kNoWindow;
-  for (int16_t i = 0; i < kNoWindow; ++i)
-    if (gWindowTable[i].window == window) return i;
-  return kNoWindow;
-}
 
 DlogItemRec* ThrottleRec(int16_t window, int16_t item) {
   DlogItemRec* r = TKItemRec(window, item);
@@ -39,7 +33,7 @@ int32_t NativeState(WindowPtr window, int16_t item, bool enabled) {
 }  // namespace
 
 void TKDrawThrottle(WindowPtr window, int16_t item) {
-  const int16_t number = WindowNumberOf(window);
+  const int16_t number = TKWindowNumberOfPort(window);
   const DlogItemRec* r = ThrottleRec(number, item);
   if (!r) return;
   PortKeeper keep;
@@ -80,7 +74,7 @@ void TKDrawThrottle(WindowPtr window, int16_t item) {
 }
 
 void TKDrawThrottleThumb(WindowPtr window, int16_t item) {
-  const int16_t number = WindowNumberOf(window);
+  const int16_t number = TKWindowNumberOfPort(window);
   const DlogItemRec* r = ThrottleRec(number, item);
   if (!r) return;
   PortKeeper keep;

@@ -15,6 +15,7 @@
 #include "services/ticks.h"
 #include "services/user_abort.h"
 #include "toolkit/draw/item_looks.h"
+#include "toolkit/draw/tk_event_hook.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
@@ -263,13 +264,6 @@ bool ComputeTooltip(TooltipRec* tip, int16_t n, int16_t item, Point where, const
   return true;
 }
 
-int16_t WindowNumberOf(WindowPtr w) {
-  if (!w) return kNoWindow;
-  for (int16_t n = 0; n < kNoWindow; ++n)
-    if (gWindowTable[n].window == w) return n;
-  return kNoWindow;
-}
-
 Point GlobalMouse() {
   Point p{0, 0};
   GetGlobalMouse(&p);
@@ -377,7 +371,7 @@ int32_t GetHelpIndexAtMouse(char* buffer) {
   if (!front || front->windowKind == 0) return 0;
   WindowPtr under = nullptr;
   FindWindowInDesk(GlobalMouse(), &under);
-  const int16_t n = WindowNumberOf(under);
+  const int16_t n = TKWindowNumberOfPort(under);
   if (n == kNoWindow) return 0;
   if (ZMKXWinIsWindowSubclassed(under))
     return gHooks.helpContextString ? gHooks.helpContextString(buffer) : 0;
