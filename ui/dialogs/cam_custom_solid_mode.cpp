@@ -36,18 +36,6 @@ RGBColor Rgb(uint8_t r, uint8_t g, uint8_t b) { return RGBColor{uint16_t(r * 257
 
 uint8_t High8(uint16_t c) { return uint8_t(c >> 8); }
 
-// A frame of one-pixel edges inside r: top and left in the first colour, right and bottom in
-// the second.
-void Frame(const Rect& r, const RGBColor& topLeft, const RGBColor& bottomRight) {
-  RGBForeColor(&topLeft);
-  MoveTo(r.left, int16_t(r.bottom - 1));
-  LineTo(r.left, r.top);
-  LineTo(int16_t(r.right - 1), r.top);
-  RGBForeColor(&bottomRight);
-  LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
-  LineTo(r.left, int16_t(r.bottom - 1));
-}
-
 void Fill(const Rect& r, const RGBColor& c) {
   RGBForeColor(&c);
   PaintRect(&r);
@@ -207,14 +195,14 @@ void DrawSolidModeItem(const CCAMCustomSolidMode& modes, int32_t n, const Rect& 
   const RGBColor light = Rgb(lighter(highlight.red), lighter(highlight.green), lighter(highlight.blue));
   if (state & 1) {
     Fill(rect, light);
-    Frame(rect, highlight, highlight);
+    TKBevelRect(rect, highlight, highlight);
   } else {
     const RGBColor face = ZmkColor(kMenuFace), strip = ZmkColor(kButtonFace);
     Fill(rect, face);
-    Frame(rect, face, face);
+    TKBevelRect(rect, face, face);
     const Rect left{rect.top, rect.left, rect.bottom, int16_t(rect.left + 20)};
     Fill(left, strip);
-    Frame(left, strip, strip);
+    TKBevelRect(left, strip, strip);
   }
   auto it = modes.Entries().find(n);
   const std::string name = it == modes.Entries().end() ? std::string() : it->second.first;
