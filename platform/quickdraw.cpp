@@ -1917,6 +1917,19 @@ void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
   CopyBitsDirect(srcBits, dstBits, srcRect, dstRect, mode, maskRgn);
 }
 
+void CopyBitsAsIs(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
+                  const Rect* dstRect, RgnHandle maskRgn) {
+  RGBColor fore, back;
+  GetForeColor(&fore);
+  GetBackColor(&back);
+  const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&black);
+  RGBBackColor(&white);
+  CopyBits(srcBits, dstBits, srcRect, dstRect, srcCopy, maskRgn);
+  RGBForeColor(&fore);
+  RGBBackColor(&back);
+}
+
 void StdBits(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, int16_t mode, RgnHandle maskRgn) {
   GrafPtr port = qd.thePort;
   if (port == nullptr) return;

@@ -505,6 +505,10 @@ void SetCPixel(int16_t h, int16_t v, const RGBColor* c);  // clipped like any dr
 // notSrc* use the inverted source; transparent copies every source pixel but the background colour.
 void CopyBits(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
               const Rect* dstRect, int16_t mode, RgnHandle maskRgn);
+// CopyBits in srcCopy with the normal black on white, so that the source's colours arrive as
+// they are; the current port's colours are put back afterwards.
+void CopyBitsAsIs(const BitMap* srcBits, const BitMap* dstBits, const Rect* srcRect,
+                  const Rect* dstRect, RgnHandle maskRgn);
 // Copies the source where the mask (same size as srcRect) is not white.
 void CopyMask(const BitMap* srcBits, const BitMap* maskBits, const BitMap* dstBits,
               const Rect* srcRect, const Rect* maskRect, const Rect* dstRect);

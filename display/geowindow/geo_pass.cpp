@@ -68,15 +68,7 @@ bool gInWinDialog = false;
 int16_t Sat(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
 void CopyBitsNormColors(CGrafPtr src, GrafPtr dst, const Rect& r, RgnHandle mask) {
-  RGBColor fg, bg;
-  GetForeColor(&fg);
-  GetBackColor(&bg);
-  const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-  RGBForeColor(&black);
-  RGBBackColor(&white);
-  CopyBits(GetPortBitMapForCopyBits(src), &dst->portBits, &r, &r, srcCopy, mask);
-  RGBForeColor(&fg);
-  RGBBackColor(&bg);
+  CopyBitsAsIs(GetPortBitMapForCopyBits(src), &dst->portBits, &r, &r, mask);
 }
 
 }  // namespace

@@ -96,17 +96,9 @@ bool Present(ScreenState& s) {
   if (s.overlay) {
     GrafPtr saved = GetQDPort();
     SetPort(s.compose);
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBForeColor(&black);
-    RGBBackColor(&white);
     // The compose port's rectangle is the main device's, so global is local there.
-    CopyBits(GetPortBitMapForCopyBits(s.overlay), GetPortBitMapForCopyBits(s.compose), &s.overlay->portRect,
-             &s.overlayRect, srcCopy, nullptr);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    CopyBitsAsIs(GetPortBitMapForCopyBits(s.overlay), GetPortBitMapForCopyBits(s.compose), &s.overlay->portRect,
+                 &s.overlayRect, nullptr);
     SetPort(saved);
   }
   const PixMap& pm = **GetPortPixMap(s.compose);

@@ -59,16 +59,7 @@ void TKDrawThrottle(WindowPtr window, int16_t item) {
   } else if (CGrafPtr track = r->data.throttle.track) {
     Rect src{};
     GetPortBounds(track, &src);
-    // Black on white, so that the image's colours arrive as they are.
-    RGBColor fore, back;
-    GetForeColor(&fore);
-    GetBackColor(&back);
-    const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
-    RGBForeColor(&black);
-    RGBBackColor(&white);
-    CopyBits(GetPortBitMapForCopyBits(track), GetPortBitMapForCopyBits(window), &src, &I, srcCopy, nullptr);
-    RGBForeColor(&fore);
-    RGBBackColor(&back);
+    CopyBitsAsIs(GetPortBitMapForCopyBits(track), GetPortBitMapForCopyBits(window), &src, &I, nullptr);
   }
   TKDrawThrottleThumb(window, item);
 }
