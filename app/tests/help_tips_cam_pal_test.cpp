@@ -215,4 +215,28 @@ TEST_F(CamPalHelpTest, TheProgramsFilesHoldTheDialogTheTipsAndTheHelpTexts) {
   CloseResFile(language);
 }
 
+// Every switch of the display-options toolbar that says what it shows has its tip in the
+// program's tooltip file ('STR ' 12100 + item).
+TEST(DisplayToolbarTips, TheProgramsTooltipFileNamesEachSwitch) {
+  const int16_t tips = openresfile(KV_PROGRAM_DIR "/../Res/tooltip.rsc", fsRdPerm);
+  ASSERT_GT(tips, 0);
+  struct Case {
+    int16_t item;
+    const char* text;
+  } const cases[] = {
+      {4, "Pick faces of solids"}, {5, "Show geometry"},     {6, "Show solids"},
+      {7, "Solid display style"},  {9, "Coordinate system markers"},
+      {10, "Stop the computation"}, {11, "Pick solid edges"}, {14, "Show annotations"},
+      {15, "Machine axis letters"}, {16, "Solid profiler"},   {19, "Pre-selection highlight"},
+      {20, "Viewports"},           {21, "Attribute colours"}, {22, "Context help"},
+      {23, "Show hole features"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    EXPECT_TRUE(Get1StringInFile(tips, int16_t(12100 + c.item), &text)) << c.item;
+    EXPECT_EQ(text, c.text) << c.item;
+  }
+  CloseResFile(tips);
+}
+
 }  // namespace

@@ -124,6 +124,10 @@ resource 'STR ' (12107) {
 	"Solid display style"
 };
 
+resource 'STR ' (12109) {
+	"Coordinate system markers"
+};
+
 resource 'STR ' (12110) {
 	"Stop the computation"
 };
@@ -158,5 +162,9 @@ resource 'STR ' (12121) {
 
 resource 'STR ' (12122) {
 	"Context help"
+};
+
+resource 'STR ' (12123) {
+	"Show hole features"
 };
 
