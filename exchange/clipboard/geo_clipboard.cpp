@@ -8,6 +8,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/entity_records.h"
+#include "geometry/geo_services.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
@@ -338,6 +339,7 @@ void SelectEverything() {
       if (IsValidGeo(ref)) sel.Add(ref, false);
     }
   }
+  LoadWGAnnotations(GetCurWG());
   if (AnnotationList* list = GetWGAnnotations(GetCurWG())) {
     for (int32_t i = 0; i < list->Count(2); ++i) sel.Add(MakeGeoRef(i + 1, kGeoDimension), false);
     for (int32_t i = 0; i < list->Count(3); ++i) sel.Add(MakeGeoRef(i + 1, kGeoText), false);
@@ -534,6 +536,9 @@ void CopySelectedGeometry(int16_t source, int16_t destination, bool refresh, boo
                           bool copySolids, bool sameInstance) {
   WGRec* to = GetWGRec(destination);
   if (!to || !to->inUse || GetCurWG() != source) return;
+  // An annotation list written to the part (an undo does that) is read back before it is used.
+  LoadWGAnnotations(source);
+  LoadWGAnnotations(destination);
   ProgressScope progress = ProgressScope::ByKey(kCopyProgressKey, 1);
   CSelectList& sel = GetGeoSelectList();
   ReservePointSlots(destination, sel.CountOfKind(kGeoPoint));
@@ -649,6 +654,23 @@ void DuplicateGeometry() {
   if (wg < 1) return;
   PushUndoState(10);
   CopySelectedGeometry(wg, wg, true, false, true, true);
+}
+
+int32_t DupSelectedFeatures(int16_t source, int16_t target) {
+  const auto usable = [](int16_t wg) {
+    const WGRec* r = GetWGRec(wg);
+    return wg >= 1 && wg <= GetWGTableCount() - 1 && r && r->inUse;
+  };
+  if (!usable(source)) return -1;
+  if (!usable(target)) return -2;
+  const int16_t before = GetCurWG();
+  if (before != source) SetCurWG(source);
+  CopyGeoToClipboard();
+  if (GetCurWG() != target) SetCurWG(target);
+  PasteGeoFromClipboard();
+  if (before >= 1 && GetCurWG() != before) SetCurWG(before);
+  GeoSetPartChanged();
+  return 0;
 }
 
 bool CanPasteGeometry() {

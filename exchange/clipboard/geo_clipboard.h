@@ -36,6 +36,10 @@ void CutGeoToClipboard();
 void PasteGeoFromClipboard();
 // Geometry menu Duplicate: one undo step, then the selection copied into its own workgroup.
 void DuplicateGeometry();
+// The selection of workgroup source copied through the clipboard and pasted into target (the
+// plug-in interface's duplicate); the workgroup current before is current again. -1 when source
+// is not a workgroup in use (1 to the table's count - 1), -2 likewise for target, else 0.
+int32_t DupSelectedFeatures(int16_t source, int16_t target);
 // "MARSK_GEO_WG" or "MARSK_SOLIDS" is on the clipboard.
 bool CanPasteGeometry();
 

@@ -357,6 +357,30 @@ TEST_F(GeoClipboardCopy, PasteBringsTheJoinedGeometryAndAnnotationsIntoAnotherWo
   EXPECT_EQ(list->Count(3), 2);
 }
 
+TEST_F(GeoClipboardCopy, AnnotationsThePartHoldsAreReadBackForTheCopyAndThePaste) {
+  // Written to the part, the lists leave memory (as an undo or a purge leaves them).
+  ASSERT_TRUE(SaveWGAnnotations(source_));
+  ASSERT_EQ(GetWGAnnotations(source_), nullptr);
+  SelectAll();
+  CopyGeoToClipboard();
+  EXPECT_EQ(ClipBlock("MARSK_GEO_DIM_ANNOT"), dim_);
+  EXPECT_EQ(ClipBlock("MARSK_GEO_TEXT_ANNOT").size(), size_t(kTextRecSize));
+
+  const int16_t target = FreshWorkgroup();
+  AnnotationList* list = GetWGAnnotations(target);
+  ASSERT_NE(list, nullptr);
+  list->AddText(text_.data(), "Kept");
+  ASSERT_TRUE(SaveWGAnnotations(target));
+  ASSERT_EQ(GetWGAnnotations(target), nullptr);
+  PasteGeoFromClipboard();
+  list = GetWGAnnotations(target);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Count(2), 1);
+  ASSERT_EQ(list->Count(3), 2);
+  EXPECT_EQ(*list->TextChars(0), "Kept");
+  EXPECT_EQ(*list->TextChars(1), "Hello");
+}
+
 TEST_F(GeoClipboardCopy, ACurvePastedWithoutItsEndsSpansItsWholeRange) {
   Select({B(1)});
   CopyGeoToClipboard();
@@ -481,6 +505,30 @@ TEST_F(GeoClipboardCopy, CutDeletesTheSelectionOnlyAndNothingWhileRendering) {
   PasteGeoFromClipboard();
   EXPECT_EQ(Live(kGeoLine), 2);
   EXPECT_EQ(Live(kGeoPoint), 5);
+}
+
+TEST_F(GeoClipboardCopy, DuplicatingIntoAnotherWorkgroupLeavesTheFirstCurrent) {
+  const int16_t target = FreshWorkgroup();
+  ASSERT_TRUE(SetCurWG(source_));
+  wg_ = source_;
+  SelectAll();
+  struct Bad {
+    int16_t source, target;
+    int32_t answer;
+  };
+  for (const Bad& b : {Bad{0, target, -1}, Bad{int16_t(target + 5), target, -1},
+                       Bad{source_, 0, -2}, Bad{source_, -3, -2}}) {
+    EXPECT_EQ(DupSelectedFeatures(b.source, b.target), b.answer) << b.source << " " << b.target;
+  }
+  EXPECT_FALSE(CanPasteGeometry());  // refused before anything was copied
+  EXPECT_EQ(DupSelectedFeatures(source_, target), 0);
+  EXPECT_EQ(GetCurWG(), source_);
+  EXPECT_EQ(Live(kGeoPoint), 5);  // the source keeps its own
+  ASSERT_TRUE(SetCurWG(target));
+  EXPECT_EQ(Live(kGeoPoint), 5);
+  EXPECT_EQ(Live(kGeoLine), 2);
+  EXPECT_EQ(Live(kGeoCurve), 1);
+  EXPECT_EQ(+Line(2).joined, 1);
 }
 
 TEST_F(GeoClipboard, PasteIsOfferedForGeometryOrSolids) {
