@@ -29,6 +29,7 @@
 #include "services/res_access.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/part_solid.h"
 
@@ -90,8 +91,14 @@ class GeoClipboardE2E : public PartFlowTest {
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
     LoadMenuCommandTables();
+    item6_ = GetDisplayBarItem(6);
+    item7_ = GetDisplayBarItem(7);
+    view_ = GetSolidViewHooks();
   }
   void TearDown() override {
+    SetDisplayBarItem(6, item6_);
+    SetDisplayBarItem(7, item7_);
+    SetSolidViewHooks(view_);
     CommitUndoStates();
     ResetUndoManager();
     GetGeoSelectList().Clear(false);
@@ -218,6 +225,8 @@ class GeoClipboardE2E : public PartFlowTest {
   }
 
   int16_t lang_ = -1;
+  int32_t item6_ = 0, item7_ = 0;
+  SolidViewHooks view_;
 };
 
 TEST_F(GeoClipboardE2E, CopyAndPasteCarryTheChainAnnotationsAndSolidIntoASecondPartThatSavesThem) {
@@ -288,8 +297,6 @@ TEST_F(GeoClipboardE2E, DuplicateAndCutAreEachOneStepThatUndoTakesBackWhole) {
   Counts twice = doubled;
   twice.solids = 2;
   EXPECT_EQ(CountPart(), twice);
-  SetDisplayBarItem(6, 0);
-  SetDisplayBarItem(7, 0);
 }
 
 }  // namespace
