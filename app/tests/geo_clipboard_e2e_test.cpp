@@ -280,6 +280,16 @@ TEST_F(GeoClipboardE2E, DuplicateAndCutAreEachOneStepThatUndoTakesBackWhole) {
     Counts want = doubled;
     want.solids = c.solids;
     EXPECT_EQ(CountPart(), want);
+    // Only the copies are selected: the 11 new entities and annotations, and the new solid.
+    std::vector<GeoRef> selected;
+    GetGeoSelectList().CollectAll(selected);
+    ASSERT_EQ(selected.size(), 11u);
+    for (const GeoRef& r : selected)
+      EXPECT_TRUE(r.type == kGeoDimension || r.type == kGeoText ? r.slot == 2 : r.slot > 1)
+          << r.type << " " << r.slot;
+    std::vector<int32_t> solids;
+    GetSolidSelectList().GetSolidsInOrder(solids);
+    EXPECT_EQ(solids, c.solids == 2 ? std::vector<int32_t>{2} : std::vector<int32_t>{1});
     Choose(3, kUndo);
     EXPECT_EQ(CountPart(), kBuilt);
     ExpectTheChain();
