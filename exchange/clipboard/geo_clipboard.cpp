@@ -118,6 +118,7 @@ GeoRef CopyPoint(int32_t slot, int16_t destination, bool sameInstance) {
   if (!ReadRec(destination, kGeoPoint, made, copy, DecodePoint)) return kNoGeoRef;
   copy.attr = src.attr;
   copy.colour = src.colour;
+  copy.sheet = src.sheet;  // not the construction state a line or circle before it left
   copy.attrSet = CopyAttrSet(src.attrSet, destination, sameInstance);
   WriteRec(destination, kGeoPoint, made, copy, EncodePoint);
   return MakeGeoRef(made, kGeoPoint);

@@ -16,6 +16,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/entity_records.h"
+#include "geometry/joins.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "platform/clipboard.h"
@@ -185,6 +186,19 @@ TEST_F(GeoClipboard, DuplicateInPlaceJoinsTheCopiesToEachOtherAndSelectsOnlyThem
   // The originals are untouched.
   EXPECT_EQ(Line(1).join1, P(1));
   EXPECT_EQ(Point(2).ref2, L(2));
+}
+
+TEST_F(GeoClipboard, CopiesKeepTheirOwnSpreadsheetFlagsAndTheConstructionStateIsRestored) {
+  MakeChainAndCurve();
+  trLine driven = Line(2);
+  driven.sheet = 2;  // a line the shape spreadsheet drives
+  ASSERT_TRUE(PutLineRecord(2, false, driven));
+  ASSERT_FALSE(GetSheetLinkMode());
+  Select({L(2), P(1)});
+  CopySelectedGeometry(wg_, wg_, false, false, false, true);
+  EXPECT_EQ(+Line(3).sheet, 2);
+  EXPECT_EQ(+Point(6).sheet, 0);  // made after the driven line, still a plain point
+  EXPECT_FALSE(GetSheetLinkMode());
 }
 
 TEST_F(GeoClipboard, LinksFollowOnlyWhatWasCopied) {
