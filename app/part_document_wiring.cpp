@@ -10,6 +10,8 @@
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
 
+#include "app/edit_commands_wiring.h"
+
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
@@ -211,6 +213,7 @@ void WirePartDocument() {
   solids.invalBodyHistoryWindow = [] { InvalWindow(127); };
   SetSolidTableHooks(solids);
   WireSolids();
+  WireEditCommands();
 
   InstallToolTableServices();
   WireUtilityTools();

@@ -210,6 +210,16 @@ int32_t DupAttrSet(int32_t number) {
   return int32_t(gLists.size()) - 1;
 }
 
+bool PruneAttrSet(int32_t number) {
+  AttList* list = GetAttrSet(number);
+  if (!list) return true;
+  auto& atts = list->atts;
+  atts.erase(std::remove_if(atts.begin(), atts.end(),
+                            [](const auto& a) { return TypeOfDef(a->def) == 0; }),
+             atts.end());
+  return atts.empty();
+}
+
 int32_t GetAttListCount(const AttList* list) { return list ? int32_t(list->atts.size()) : 0; }
 
 void GetAttListAtts(const AttList* list, Attribute** atts, int32_t* defs) {

@@ -71,6 +71,9 @@ int32_t NewAttList();                 // -1 while inactive
 AttList* GetAttrSet(int32_t number);  // null for bad numbers
 int32_t AttListNumber(const AttList* list);  // -1 for none
 int32_t DupAttrSet(int32_t number);   // number of a new copy, -1 for a bad number
+// Removes the list's attributes whose definition the part no longer has; true when the list is
+// then empty (a bad number holds nothing and answers true).
+bool PruneAttrSet(int32_t number);
 int32_t GetAttListCount(const AttList* list);
 // Either array (may be null) filled in list order; each holds GetAttListCount entries.
 void GetAttListAtts(const AttList* list, Attribute** atts, int32_t* defs);

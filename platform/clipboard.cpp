@@ -1,5 +1,9 @@
 #include "platform/clipboard.h"
 
+#include "platform/memory.h"
+
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -62,4 +66,29 @@ bool IsClipboardFormatAvailable(uint32_t format) { return gClip.data.count(forma
 void ResetClipboard() {
   gClip.data.clear();
   gClip.open = false;
+}
+
+bool PutPrivateClipboard(const void* data, const char* format, size_t byteCount) {
+  const uint32_t id = RegisterClipboardFormat(format);
+  if (id == 0) return false;
+  return SetClipboardData(id, data, byteCount);
+}
+
+size_t GetPrivateClipboard(void* dst, const char* format, size_t byteCount) {
+  if (!dst || !format || !*format) return 0;
+  std::vector<uint8_t> block;
+  if (!GetClipboardData(RegisterClipboardFormat(format), block)) return 0;
+  const size_t n = std::min(byteCount, block.size());
+  if (n) std::memcpy(dst, block.data(), n);
+  return n;
+}
+
+bool GetPrivateClipboardInto(Handle handle, const char* format) {
+  if (!handle || !format || !*format) return false;
+  std::vector<uint8_t> block;
+  if (!GetClipboardData(RegisterClipboardFormat(format), block)) return false;
+  SetHandleSize(handle, Size(block.size()));
+  if (MemError() != noErr || GetHandleSize(handle) != Size(block.size())) return false;
+  if (!block.empty()) std::memcpy(*handle, block.data(), block.size());
+  return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "services/alerts.h"
+#include "services/clipboard_stamp.h"
 #include "services/folders.h"
 #include "services/log.h"
 #include "services/run_mode.h"
@@ -77,14 +78,6 @@ std::string ClipFolder() {
   std::string f(folder);
   if (!f.empty() && f.back() != '/') f += '/';
   return f;
-}
-
-std::vector<uint8_t> VersionBytes() {
-  std::vector<uint8_t> v(kVersionTextSize, 0);
-  char text[kVersionTextSize] = {};
-  GetProductVersionText(text, sizeof text);
-  std::memcpy(v.data(), text, std::strlen(text));
-  return v;
 }
 
 }  // namespace
@@ -211,9 +204,7 @@ void CopyProcessesToClipboard() {
   std::memcpy(name + 1, kProcessClipFileName, name[0]);
   const bool written = wd != 0 && WriteProcessFile(name, wd, false, 1);
   if (written) {
-    const std::vector<uint8_t> version = VersionBytes();
-    SetClipboardData(RegisterClipboardFormat(kAppVersionClipFormat), version.data(),
-                     version.size());
+    PutClipboardVersion();
     const uint8_t ref[2] = {uint8_t(wd & 0xFF), uint8_t((wd >> 8) & 0xFF)};
     SetClipboardData(RegisterClipboardFormat(kProcessClipFormat), ref, sizeof ref);
   }
@@ -231,9 +222,7 @@ void CutProcessesToClipboard() {
 void PasteProcessesFromClipboard() {
   const int32_t before = GetFirstProcessMachineType();
   if (!OpenClipboard()) return;
-  std::vector<uint8_t> version;
-  const bool marked = GetClipboardData(RegisterClipboardFormat(kAppVersionClipFormat), version);
-  if (!marked || version != VersionBytes()) {
+  if (!IsClipboardFromThisVersion()) {
     CloseClipboard();
     return;
   }

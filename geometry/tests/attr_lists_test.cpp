@@ -147,6 +147,24 @@ TEST_F(AttrLists, DuplicatedListsAreIndependent) {
   EXPECT_EQ(DupAttrSet(99), -1);
 }
 
+TEST_F(AttrLists, APrunedListIsEmptyOnlyWhenNoLiveAttributeIsLeft) {
+  Activate();
+  ASSERT_TRUE(InstallAttDef("I", kAttrInt));
+  ASSERT_TRUE(InstallAttDef("T", kAttrText));
+  const int32_t full = NewAttList();
+  SetAttrInt(AddAttribute(GetAttrSet(full), 0), 5);
+  SetAttrText(AddAttribute(GetAttrSet(full), 1), "ab");
+  const int32_t empty = NewAttList();
+  EXPECT_FALSE(PruneAttrSet(full));
+  EXPECT_EQ(GetAttListCount(GetAttrSet(full)), 2);  // every attribute has its definition
+  int32_t v = 0;
+  EXPECT_TRUE(GetAttrInt(FindAttrDef(GetAttrSet(full), 0), &v));
+  EXPECT_EQ(v, 5);
+  EXPECT_TRUE(PruneAttrSet(empty));
+  EXPECT_TRUE(PruneAttrSet(99));  // no such list holds nothing
+  EXPECT_TRUE(PruneAttrSet(-1));
+}
+
 TEST_F(AttrLists, SavedStoreLoadsBackTheSame) {
   Activate();
   ASSERT_TRUE(InstallAttDef("I", kAttrInt));

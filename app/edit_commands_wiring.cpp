@@ -1,0 +1,84 @@
+#include "app/edit_commands_wiring.h"
+
+#include "app/cam_palette.h"
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/utility_windows.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "display/geowindow/geo_repaint.h"
+#include "exchange/clipboard/geo_clipboard.h"
+#include "platform/windows.h"
+#include "services/clipboard_stamp.h"
+#include "toolkit/items/edit_validation.h"
+
+#include <cstring>
+
+namespace {
+
+void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
+bool (*gNextMenuTerm)(const char*) = nullptr;
+
+constexpr int32_t kDuplicateCommand = 53;
+
+// The tool and process lists, the spreadsheet and the form designer keep their own clipboards,
+// and a dialog's current edit item takes the text commands: those go on down the chain.
+bool GeometryTakesEditCommand() {
+  WindowPtr front = FrontWindow();
+  if (!front) return true;
+  const int16_t w = GetWindowNumber(front);
+  if (w == 4 || w == 5 || w == 7 || w == 112) return false;
+  return GetCurEditItem(w) <= 0;
+}
+
+bool Is(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
+
+void EditMenuCommand(const char* name, int32_t command) {
+  const bool cut = Is(name, "Cut"), copy = Is(name, "Copy"), paste = Is(name, "Paste");
+  if ((cut || copy || paste) && GeometryTakesEditCommand()) {
+    if (cut) CutGeoToClipboard();
+    if (copy) CopyGeoToClipboard();
+    if (paste) {
+      PasteGeoFromClipboard();
+      // The palettes that follow the selection.
+      UpdateCAMPaletteItems();
+      if (const auto update = GetWindowTableHooks().updateDeleteButton) update();
+    }
+    return;
+  }
+  if (Is(name, "MenuCommand") && command == kDuplicateCommand) {
+    DuplicateGeometry();
+    return;
+  }
+  if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+bool EditMenuTerm(const char* name) {
+  if (name && std::strcmp(name, "IsGeoClipboardAvailable") == 0) return CanPasteGeometry();
+  return gNextMenuTerm && gNextMenuTerm(name);
+}
+
+}  // namespace
+
+void WireEditCommands() {
+  // Whether a clipboard came from this running program is told by a token made now, once.
+  MakeClipboardInstanceToken();
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.menuCommand, EditMenuCommand, gNextMenuCommand);
+  ChainHook(events.menuTerm, EditMenuTerm, gNextMenuTerm);
+  SetEventPendingHooks(events);
+
+  GeoClipboardHooks clip;
+  clip.isGeoWindowRendering = IsGeoWindowRendering;
+  clip.refreshGeoWindow = [] { RefreshGeoWindow(false, nullptr); };
+  clip.updateDeleteButton = [] {
+    if (const auto update = GetWindowTableHooks().updateDeleteButton) update();
+  };
+  SetGeoClipboardHooks(clip);
+
+  UtilityWindowHooks utility = GetUtilityWindowHooks();
+  utility.duplicateGeometry = [](int16_t from, int16_t to) {
+    CopySelectedGeometry(from, to, true, false, true, true);
+  };
+  SetUtilityWindowHooks(utility);
+}
