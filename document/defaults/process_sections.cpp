@@ -93,9 +93,11 @@ bool IsLatheRecordSection(int16_t s) { return (s >= 7 && s <= 10) || s == 26; }
 
 // The turning values of section 11 that the lathe contour and rough records keep: its bytes
 // 18 to 26 are info 785 to 793, its bytes 0 to 7 and 17 info 767 to 774 and 784.
-void CopyTurnValues(uint8_t* rec, bool withRoughValues) {
+void CopyTurnValues(Handle into, bool withRoughValues) {
   Handle turn = LoadProcessDefaultsSection(11);
   if (!turn) return;
+  // Read after the load: building missing sections may have moved memory.
+  uint8_t* rec = Bytes(into);
   const uint8_t* t = Bytes(turn);
   if (withRoughValues) {
     std::memcpy(rec + 767, t + 0, 8);
@@ -176,10 +178,10 @@ int32_t SaveProcessDefaults(const trOpInfo& info, int16_t section) {
   } else if (layout->whole()) {
     std::memcpy(Bytes(h), info.bytes, kOpInfoSize);
     if (s == 7) {
-      CopyTurnValues(Bytes(h), false);
+      CopyTurnValues(h, false);
     } else if (s == 8 && GetI32(Bytes(h), 483) != 0) {
       PutI32(Bytes(h), 483, 0);
-      CopyTurnValues(Bytes(h), true);
+      CopyTurnValues(h, true);
     }
     ClearStoredMarks(Bytes(h));
   } else {
