@@ -18,6 +18,7 @@
 #include "app/machine_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
+#include "app/process_defaults_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
@@ -223,6 +224,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePartDocument();
   WireMachineModule();
   WireMaterialDatabase();
+  WireProcessDefaults();
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
