@@ -4,6 +4,7 @@
 #include "document/partio/defaults_store.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_exchange_abi.h"
+#include "document/undo/undo_manager.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/tests/text/tt_fixture.h"
 #include "exchange/text/engraving.h"
@@ -326,6 +327,21 @@ TEST_F(Engraving, ClosedContourSharesOnePointJoinedToBothEntities) {
     // Each entity names the point at one of its ends.
     for (const GeoRef e : {GeoRef(p.ref1), GeoRef(p.ref2)}) EXPECT_TRUE(GetGeoConnect(e, 1) == me || GetGeoConnect(e, 2) == me);
   }
+}
+
+TEST_F(Engraving, OneBuildIsOneUndoStepThatUndoTakesBackWhole) {
+  Store("A");
+  ASSERT_EQ(BuildEngravingText(), 0);
+  const Made first = Collect();
+  const int32_t steps = UndoHistoryCount();
+  Store("Og");
+  ASSERT_EQ(BuildEngravingText(), 0);
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+  EXPECT_GT(Collect().points.size(), first.points.size());
+  UndoLastStep();
+  const Made back = Collect();
+  EXPECT_EQ(back.points.size(), first.points.size());
+  EXPECT_EQ(back.entities(), first.entities());
 }
 
 TEST_F(Engraving, MissingFontDrawsNothing) {
