@@ -405,6 +405,44 @@ TEST_F(Engraving, BentTextSitsOnTheCircleAboutTheBasePoint) {
   }
 }
 
+TEST_F(Engraving, VerticalBentTextIsHorizontalBentTextWithTheAnchorTurned) {
+  // Each vertical bent layout draws exactly what its horizontal counterpart draws.
+  struct Layout {
+    int32_t direction, arcMode, anchor;
+  };
+  const std::pair<Layout, Layout> cases[] = {
+      {{2, 0, 6}, {0, 0, 0}},  // turn B: (row 2, column 0) to (0, 0)
+      {{3, 0, 6}, {1, 0, 0}},
+      {{2, 2, 6}, {1, 0, 8}},  // turn A: (row 2, column 0) to (2, 2)
+      {{3, 2, 4}, {0, 0, 4}},  // the centre stays
+  };
+  size_t from = 0;
+  auto build = [&](const Layout& l) {
+    Store("AI\rO", l.anchor);
+    EngravingParams p = params;
+    p.direction = l.direction;
+    p.arcMode = l.arcMode;
+    p.arcRadius = 40;
+    p.angle = 30;
+    SaveEngravingDefaults(p);
+    EXPECT_EQ(BuildEngravingText(), 0);
+    const Made m = Collect();
+    auto out = Positions(m.points, from);
+    from = m.points.size();
+    return out;
+  };
+  for (const auto& [vertical, horizontal] : cases) {
+    const auto a = build(vertical), b = build(horizontal);
+    SCOPED_TRACE(vertical.direction * 100 + vertical.arcMode * 10 + vertical.anchor);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_GT(a.size(), 0u);
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_NEAR(a[i].first, b[i].first, 1e-9);
+      EXPECT_NEAR(a[i].second, b[i].second, 1e-9);
+    }
+  }
+}
+
 namespace {
 // A font marked by name ID 0: glyph 'A' (1) is a square whose bottom edge is a quadratic with its
 // control point on the chord; glyph 'B' (2) a quarter-round bulge; glyph 'I' (3) an open stroke.
