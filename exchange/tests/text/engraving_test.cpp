@@ -179,6 +179,16 @@ TEST_F(Engraving, MissingDefaultsAreMadeAndTheResetWipesThem) {
   EXPECT_EQ(+EngravingWorkingCopy().height, 1.25);
   ResetDefaultsFile();
   EXPECT_EQ(GetDefaultRes(type, kEngravingDefaultsId), nullptr);
+  // A record cut short is not read: the defaults replace it.
+  Handle cut = NewHandle(10);
+  std::memset(*cut, 0x7F, 10);
+  AddDefaultResCk(cut, type, kEngravingDefaultsId, kEngravingDefaultsName);
+  GetEngravingDefaults(&p);
+  EXPECT_EQ(+p.height, DefaultEngravingParams(PartUnitsInches()).height);
+  EXPECT_EQ(+p.anchor, 6);
+  Handle fixed = GetDefaultRes(type, kEngravingDefaultsId);
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(GetHandleSize(fixed), 874);
 }
 
 TEST_F(Engraving, CapitalAIsTheHeightAndStartsAtTheBasePoint) {
