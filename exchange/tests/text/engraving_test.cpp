@@ -506,6 +506,45 @@ TEST_F(Engraving, OpenPathFontsGiveOpenStrokes) {
   }
 }
 
+TEST_F(Engraving, ACollectionsMemberIsChosenByTheFontName) {
+  using namespace ttfix;
+  // Two members whose A differ: one square, or two.
+  auto member = [](const char16_t* name, int squares) {
+    Font f;
+    f.glyphs.push_back({});
+    std::vector<Contour> contours;
+    for (int i = 0; i < squares; ++i)
+      contours.push_back({{int16_t(300 * i), 0}, {int16_t(300 * i), 200}, {int16_t(300 * i + 200), 200}, {int16_t(300 * i + 200), 0}});
+    f.glyphs.push_back(SimpleGlyph(contours));
+    f.hmetrics = {{700, 0}, {700, 0}};
+    f.cmap = Cmap(Format4({{'A', 'A', 1}}));
+    f.name = NameTable({{3, 1, 1033, 4, name}});
+    return f;
+  };
+  const Bytes b = Collection({member(u"Pair One", 1), member(u"Pair Two", 2)});
+  std::ofstream(dir_ + "pair.ttc", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  SaveFileLoc(refnums.userDefaultsRefNum, kFontsFolderSlot, dir_.c_str(), "");
+  struct Case {
+    const char* name;
+    int32_t lines;  // made by this build
+  };
+  // No member of the name: the collection's own header holds no tables, nothing is drawn.
+  const Case cases[] = {{"pair two", 8}, {"Pair One", 4}, {"Pair Three", 0}};
+  int32_t before = 0;
+  for (const Case& c : cases) {
+    Store("A", 6, "pair.ttc");
+    EngravingParams p = params;
+    std::strcpy(p.fontName, c.name);
+    SaveEngravingDefaults(p);
+    const int32_t result = BuildEngravingText();
+    const int32_t lines = Collect().lines;
+    EXPECT_EQ(lines - before, c.lines) << c.name;
+    EXPECT_EQ(result, c.lines ? 0 : -8) << c.name;
+    before = lines;
+    EXPECT_EQ(TTMemberOffset(), 0u);
+  }
+}
+
 TEST_F(Engraving, ChosenFontsFolderIsWhereTheBuildReadsFonts) {
   EXPECT_EQ(EngravingFontsFolder(), kSystemFontsFolder);
   ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
