@@ -2,6 +2,7 @@
 
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
+#include "display/geowindow/geo_repaint.h"
 #include "exchange/text/engraving.h"
 #include "ui/framework/display_toolbar.h"
 
@@ -31,5 +32,8 @@ void WireEngraving() {
   // The points a build makes are shown: the display bar's point item goes on first (it only
   // ever switches the item on).
   palette.ensurePointsShown = ToggleDisplayBarItem5;
+  // The new geometry is shown through the window's invalidation: the idle-time drawing of the
+  // workgroup stops after a build.
+  palette.stopIdleGeoDraw = ResetBackgroundDraw;
   SetEngravingPaletteHooks(palette);
 }
