@@ -59,7 +59,7 @@ void ResetDefaultsFile() {
     if (gHooks.initPartDefaultsRes) gHooks.initPartDefaultsRes();
     if (gHooks.revalidateMachine) gHooks.revalidateMachine();
     for (ResType type : {FourCC("EngV"), FourCC("MetV"), FourCC("EngC"), FourCC("MetC"),
-                         FourCC("PalS"), FourCC("tool")})
+                         FourCC("EngX"), FourCC("MetX"), FourCC("PalS"), FourCC("tool")})
       DeleteAllResOfType(file, type, false);
     DeleteResFromFile(file, kCstm, kCustomSettingsId, false);
   }
