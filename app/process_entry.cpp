@@ -60,7 +60,6 @@
 #include <string>
 #include <vector>
 
-bool bInWinDialog = false;
 bool bWinIsMaximized = false;
 
 namespace {
