@@ -566,6 +566,24 @@ bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* reco
       return true;
     case 70: PutDouble(record, l->GetNotchRamp(false)); return true;
     case 73: PutDouble(record, l->GetSize(false)); return true;
+    case 92:
+    case 93: {
+      auto* thread = dynamic_cast<const QV_ThreadLT*>(l);
+      if (!thread) return false;
+      PutDouble(record, code == 93 ? thread->GetSize(false)
+                        : thread->IsTPIStyle() ? thread->GetTPI() : thread->GetPitch());
+      return true;
+    }
+    case 94:
+    case 95:
+    case 96: {
+      auto* laydown = dynamic_cast<const QV_ThreadLLT*>(l);
+      if (!laydown) return false;
+      double edge[2] = {};
+      laydown->GetThreadEdge(edge, false);
+      PutDouble(record, code == 94 ? laydown->GetBaseAngle() : code == 95 ? edge[1] : edge[0]);
+      return true;
+    }
     case 98: PutDouble(record, l->GetBAngle()); return true;
     case 101: PutInt(record, l->GetITNonStdAttachment() ? 1 : 0); return true;
     case 106: PutDouble(record, l->GetMaxPlungeAngle()); return true;
@@ -618,6 +636,29 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
     case 73:
       l->SetSize(AsDouble(record));
       if (l->GetType() == 211) Tile(tool);
+      break;
+    case 92:
+    case 93:
+      if (auto* thread = dynamic_cast<QV_ThreadLT*>(l)) {
+        const double v = AsDouble(record);
+        if (code == 93) thread->SetSize(v);
+        else if (thread->IsTPIStyle()) thread->SetTPI(v);
+        else thread->SetPitch(v);
+      }
+      break;
+    case 94:
+    case 95:
+    case 96:
+      if (auto* laydown = dynamic_cast<QV_ThreadLLT*>(l)) {
+        if (code == 94) {
+          laydown->SetBaseAngle(AsDouble(record));
+          break;
+        }
+        double edge[2] = {};
+        laydown->GetThreadEdge(edge, false);
+        edge[code == 95 ? 1 : 0] = AsDouble(record);
+        laydown->SetThreadEdge(edge);
+      }
       break;
     case 98:
       l->SetBAngle(AsDouble(record));

@@ -71,6 +71,14 @@ double LatheLen(const QV_MarskTool* t) { return GetLatheTool(t)->GetLen(false); 
 double MaxPlunge(const QV_MarskTool* t) { return GetLatheTool(t)->GetMaxPlungeAngle(); }
 double HolderLen(const QV_MarskTool* t) { return GetLatheTool(t)->GetRenderedHolderLen(false); }
 double SubPos(const QV_MarskTool* t) { return t->GetSubPos(); }
+double ThreadValue(const QV_MarskTool* t) { return dynamic_cast<const QV_ThreadLT*>(t)->GetTPI(); }
+double ThreadSize(const QV_MarskTool* t) { return GetLatheTool(t)->GetSize(false); }
+double BaseAngle(const QV_MarskTool* t) { return dynamic_cast<const QV_ThreadLLT*>(t)->GetBaseAngle(); }
+double EdgeFirst(const QV_MarskTool* t) {
+  double edge[2] = {};
+  dynamic_cast<const QV_ThreadLLT*>(t)->GetThreadEdge(edge, false);
+  return edge[0];
+}
 double Unchanged(const QV_MarskTool*) { return NAN; }
 
 TEST_F(ToolDlgTest, FieldsReadAndWriteTheToolPerKind) {
@@ -99,6 +107,12 @@ TEST_F(ToolDlgTest, FieldsReadAndWriteTheToolPerKind) {
       {200, 85, 2.0, NAN, Unchanged},    // a mill field on a lathe tool
       {0, 63, 2.5, NAN, Unchanged},      // and a lathe field on a mill tool
       {200, 71, 0.125, 0.125, SubPos},
+      {212, 92, 18, 18, ThreadValue},    // a TPI-style thread tool
+      {212, 93, 0.375, 0.375, ThreadSize},
+      {213, 94, 7, 7, BaseAngle},
+      {213, 96, 0.02, 0.02, EdgeFirst},
+      {200, 92, 18, NAN, Unchanged},
+      {212, 94, 7, NAN, Unchanged},      // laydown tools only
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " field " << c.code);
