@@ -382,6 +382,54 @@ TEST_F(ToolDlgTest, InformationCodes) {
   EXPECT_EQ(std::u16string(num.text), u"1.235");
 }
 
+// The actions on flags: a byte at offset 0 of the record.
+TEST_F(ToolDlgTest, FlagActionsSetTheTool) {
+  struct Case {
+    int32_t type;
+    int32_t code;
+    uint8_t value;
+    bool (*holds)(int32_t tool);
+  };
+  const Case cases[] = {
+      {1, 5, 1, [](int32_t n) { return GetTool(n)->UseID(); }},
+      {1, 5, 0, [](int32_t n) { return !GetTool(n)->UseID(); }},
+      {1, 6, 1, [](int32_t n) { return GetMillTool(n)->GetSpindleDir() == 0; }},
+      {1, 6, 0, [](int32_t n) { return GetMillTool(n)->GetSpindleDir() == 1; }},
+      {200, 6, 1, [](int32_t n) { return !IsLatheToolFlipped(n); }},
+      {200, 6, 0, [](int32_t n) { return IsLatheToolFlipped(n); }},
+      {1, 18, 1, [](int32_t n) { return GetMillTool(n)->GetOptions(); }},
+      {1, 34, 1, [](int32_t n) { return GetTool(n)->GetUseSubPos(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " action " << c.code << " " << int(c.value));
+    Current(3, c.type);
+    if (c.value == 0) {  // from the other state
+      ToolDlgFlagRecord on;
+      on.flag[0] = 1;
+      Ask(4098, c.code, &on);
+    }
+    ToolDlgFlagRecord rec;
+    rec.flag[0] = c.value;
+    EXPECT_EQ(Ask(4098, c.code, &rec), 0);
+    EXPECT_TRUE(c.holds(3));
+    // Information reads the same flag back (5 use id, 6 spindle or not reversed, 18 options).
+    if (c.code == 5 || c.code == 6 || c.code == 18) {
+      ToolDlgFlagRecord info;
+      info.flag[0] = 9;
+      Ask(4097, c.code, &info);
+      EXPECT_EQ(info.flag[0], c.value);
+    }
+  }
+  // Lathe: the holder dimension type is set unless the value is 3.
+  Current(4, 200)->SetUnits(kToolInch);
+  GetLatheTool(4)->SetHolderType(2);
+  ToolDlgCodeRecord dim{4, 0};
+  Ask(4098, 43, &dim);
+  ToolDlgCodeRecord info;
+  Ask(4097, 43, &info);
+  EXPECT_EQ(info.value, GetLatheTool(4)->GetHolderDataDimType() != 0 ? 4 : 3);
+}
+
 #ifdef KV_HOLDER_DB_MODULE
 const char* kMillHolders =
     "KVHOLDERDB 1\n"
@@ -452,6 +500,35 @@ TEST_F(ToolDlgHolderTest, DatabaseHolderChoiceThroughTheDialog) {
   EXPECT_EQ(m->GetHolderType(), 2);
   EXPECT_EQ(m->GetCustomHolderOffset(false), 0);
   EXPECT_FALSE(HasLatheToolShapePath(3));
+}
+
+// A new front-holder type reloads the list for it: the tool takes the entry chosen there, and its
+// custom holder type says whether holders were found.
+TEST_F(ToolDlgHolderTest, AFrontHolderTypeChangeReloadsTheHolders) {
+  ASSERT_EQ(CreateMarskTool(3, ToolType(0), "", nullptr), 0);
+  SetToolStatus(3, 2);
+  QV_MillTool* m = GetMillTool(3);
+  m->SetUnits(kToolInch);
+  m->SetShankRad(0.25);
+  m->SetFrontHolderType(4);
+  SetDialogToolNumber(3);
+  struct Case {
+    int32_t front;
+    double id;
+    int32_t customType;
+  };
+  for (const Case c : {Case{0, 100, 3}, Case{1, 100, 0}}) {
+    SCOPED_TRACE(c.front);
+    ToolDlgCodeRecord rec{c.front, 0};
+    EXPECT_EQ(Ask(4098, 2, &rec), 0);
+    EXPECT_EQ(m->GetFrontHolderType(), c.front);
+    EXPECT_EQ(m->GetHolderID(), c.id);
+    EXPECT_EQ(m->Record().custom_holder_info.eToolHolderType, c.customType);
+  }
+  ASSERT_EQ(CreateMarskTool(4, ToolType(200), "", nullptr), 0);
+  SetDialogToolNumber(4);
+  ToolDlgCodeRecord rec{0, 0};
+  EXPECT_EQ(Ask(4098, 2, &rec), -1);
 }
 #endif
 
