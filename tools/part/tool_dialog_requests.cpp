@@ -17,6 +17,8 @@
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/part/tool_checks.h"
+#include "tools/sections/tool_section.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/part/tool_data_tables.h"
 #include "tools/part/tool_dialog_fields.h"
 #include "tools/part/tool_dialog_records.h"
@@ -358,6 +360,23 @@ int64_t SetToolInfoFromDlg(int32_t code, void* record) {
         if (Hooks().refreshToolTile) Hooks().refreshToolTile(tool);
         RefreshToolDlg(kRefreshAll);
         RefreshToolDlg(kRefreshUnits);
+      }
+      return 0;
+    case 26:
+      // The tool changed as a whole: its profile is made again from what it holds now. A mill
+      // form tool's profile is its drawn section, which is checked and gives the tool its values.
+      BuildToolProfileCell(tool);
+      if (l) {
+        l->ChangedData();
+        if (l->GetType() == 216) RefreshToolDlg(kRefreshField, 57);
+      } else if (m) {
+        if (m->GetType() == 19) {
+          WarnIfSectionClimbs(tool);
+          DeriveSectionValues(tool);
+        }
+        m->ChangedData();
+        if (Hooks().refreshToolTile) Hooks().refreshToolTile(tool);
+        RefreshToolDlg(kRefreshField, 105);
       }
       return 0;
     case 34: t->SetUseSubPos(flags->flag[0] != 0); return 0;

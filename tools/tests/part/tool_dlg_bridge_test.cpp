@@ -430,6 +430,36 @@ TEST_F(ToolDlgTest, FlagActionsSetTheTool) {
   EXPECT_EQ(info.value, GetLatheTool(4)->GetHolderDataDimType() != 0 ? 4 : 3);
 }
 
+// The tool changed as a whole: its profile is made again, and the dialog refreshes its form
+// diameter (mill tools) or insert dimension (2-D lathe form tools).
+TEST_F(ToolDlgTest, AWholeChangeRebuildsTheProfile) {
+  OpenDialog();
+  static std::vector<int32_t> tiles;
+  ToolDlgBridgeHooks hooks;
+  hooks.refreshToolTile = [](int32_t tool) { tiles.push_back(tool); };
+  SetToolDlgBridgeHooks(hooks);
+  struct Case {
+    int32_t type;
+    int64_t field;  // refreshed, 0: none
+    bool tile;
+  };
+  for (const Case c : {Case{1, 105, true}, Case{216, 57, false}, Case{200, 0, false}}) {
+    SCOPED_TRACE(c.type);
+    Current(3, c.type);
+    tiles.clear();
+    Dlg().Clear();
+    ToolDlgFlagRecord rec;
+    // (A dimensioned tool's new profile cell goes again with the change notice that follows:
+    // it is made afresh when next asked for.)
+    EXPECT_EQ(Ask(4098, 26, &rec), 0);
+    std::vector<int64_t> refreshed;
+    for (size_t i = 0; i < Dlg().messages.size(); ++i)
+      if (Dlg().messages[i].first == 4108 && Dlg().messages[i].second == 2) refreshed.push_back(Dlg().data[i]);
+    EXPECT_EQ(refreshed, c.field ? std::vector<int64_t>{c.field} : std::vector<int64_t>{});
+    EXPECT_EQ(tiles, c.tile ? std::vector<int32_t>{3} : std::vector<int32_t>{});
+  }
+}
+
 #ifdef KV_HOLDER_DB_MODULE
 const char* kMillHolders =
     "KVHOLDERDB 1\n"
