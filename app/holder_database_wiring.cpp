@@ -44,5 +44,7 @@ void WireHolderDatabase() {
     GetTGName(tg, name);
     return name;
   };
+  dialog.turretGroupBZero = GetTGBZeroOffset;
+  dialog.turretGroupReversedB = TGReversedB;
   SetToolDlgBridgeHooks(dialog);
 }

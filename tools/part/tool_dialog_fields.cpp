@@ -521,6 +521,19 @@ void SetMillField(int32_t tool, QV_MillTool* m, int32_t code, const void* record
   }
 }
 
+// An angle relative to the turret group's B zero, and back.
+double BZero(const QV_MarskTool* t) {
+  return Hooks().turretGroupBZero ? Hooks().turretGroupBZero(t->GetTG()) : 0;
+}
+bool ReversedB(const QV_MarskTool* t) {
+  return Hooks().turretGroupReversedB && Hooks().turretGroupReversedB(t->GetTG());
+}
+double FromBZero(const QV_MarskTool* t, double angle) { return BZero(t) + (ReversedB(t) ? -angle : angle); }
+double ToBZero(const QV_MarskTool* t, double value) {
+  const double angle = value - BZero(t);
+  return ReversedB(t) ? -angle : angle;
+}
+
 bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* record) {
   const ToolDlgBridge& b = GetToolDlgBridge();
   const auto* groove = dynamic_cast<const QV_GrooveLT*>(l);
@@ -584,7 +597,9 @@ bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* reco
       PutDouble(record, code == 94 ? laydown->GetBaseAngle() : code == 95 ? edge[1] : edge[0]);
       return true;
     }
+    case 97: PutDouble(record, FromBZero(l, l->GetBAngle())); return true;
     case 98: PutDouble(record, l->GetBAngle()); return true;
+    case 109: PutDouble(record, FromBZero(l, l->GetSetupAngle())); return true;
     case 101: PutInt(record, l->GetITNonStdAttachment() ? 1 : 0); return true;
     case 106: PutDouble(record, l->GetMaxPlungeAngle()); return true;
     case 107: PutDouble(record, l->GetRenderedHolderLen(false)); return true;
@@ -660,10 +675,19 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
         laydown->SetThreadEdge(edge);
       }
       break;
+    case 97:
+      l->SetBAngle(ToBZero(l, AsDouble(record)));
+      RefreshField(98);
+      RefreshToolDlg(kRefreshLatheGeometry);
+      break;
     case 98:
       l->SetBAngle(AsDouble(record));
       RefreshField(97);
       RefreshToolDlg(kRefreshLatheGeometry);
+      break;
+    case 109:
+      l->SetSetupAngle(ToBZero(l, AsDouble(record)));
+      RefreshField(108);
       break;
     case 101: l->SetITNonStdAttachment(AsInt(record) == 1); break;
     case 106: l->SetMaxPlungeAngle(AsDouble(record)); break;

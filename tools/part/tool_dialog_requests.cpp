@@ -1,4 +1,5 @@
 // The tool dialog's information (4097) and action (4098) requests on the current tool.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -287,6 +288,11 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
     case 43:
       if (l) PutInt(record, l->GetHolderDataDimType() != 0 ? 4 : 3);
       break;
+    case 45: {
+      const double bZero = Hooks().turretGroupBZero ? Hooks().turretGroupBZero(t->GetTG()) : 0;
+      PutFlag(record, ToolReachesXYAxis(tool) && std::fabs(bZero) > 0.00005);
+      break;
+    }
     case 46: PutFlag(record, !ToolReachesXYAxis(tool)); break;
     default:
       break;

@@ -73,6 +73,10 @@ struct ToolDlgBridgeHooks {
   void (*setITPositionName)(int32_t tool, const std::u16string& name) = nullptr;
   // The turret group's name (the machine definition's); empty: no name.
   std::string (*turretGroupName)(int32_t tg) = nullptr;
+  // The turret group's B zero (degrees) and whether its B direction is reversed; empty: 0 and
+  // not reversed.
+  double (*turretGroupBZero)(int32_t tg) = nullptr;
+  bool (*turretGroupReversedB)(int32_t tg) = nullptr;
 };
 void SetToolDlgBridgeHooks(const ToolDlgBridgeHooks& hooks);
 const ToolDlgBridgeHooks& GetToolDlgBridgeHooks();

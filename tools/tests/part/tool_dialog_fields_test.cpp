@@ -271,6 +271,39 @@ TEST_F(ToolDlgTest, LatheOrientationChoiceIndexesItsList) {
   EXPECT_EQ(GetMillTool(4)->GetOrientation(), 4);
 }
 
+// Angles relative to the turret group's B zero, its direction reversed or not.
+TEST_F(ToolDlgTest, BAnglesRelativeToTheGroupsBZero) {
+  InstallTestMachine();
+  Machine().linAxes = 3;
+  static bool reversed = false;
+  ToolDlgBridgeHooks hooks;
+  hooks.turretGroupBZero = [](int32_t) { return 90.0; };
+  hooks.turretGroupReversedB = [](int32_t) { return reversed; };
+  SetToolDlgBridgeHooks(hooks);
+  QV_LatheTool* l = GetLatheTool(Current(3, 200));
+  l->SetTG(1);
+  struct Case {
+    bool reversed;
+    double written;
+    double held;
+  };
+  for (const Case c : {Case{false, 100, 10}, Case{true, 100, -10}, Case{true, 75, 15}}) {
+    SCOPED_TRACE(testing::Message() << c.reversed << " " << c.written);
+    reversed = c.reversed;
+    double v = c.written;
+    Ask(4100, 97, &v);
+    EXPECT_NEAR(l->GetBAngle(), c.held, 1e-12);
+    double back = 0;
+    Ask(4099, 97, &back);
+    EXPECT_NEAR(back, c.written, 1e-12);
+    v = c.written;
+    Ask(4100, 109, &v);
+    EXPECT_NEAR(l->GetSetupAngle(), c.held, 1e-12);
+    Ask(4099, 109, &back);
+    EXPECT_NEAR(back, c.written, 1e-12);
+  }
+}
+
 TEST_F(ToolDlgTest, TheInsertAngleIsAFieldOfLatheFormToolsOnly) {
   Current(3, 200);
   double v = -7;
