@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_services.h"
 #include "document/operations.h"
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
@@ -285,9 +286,31 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
       break;
     case 40: PutFlag(record, l && TGHasXYAxis(t->GetTG())); break;
     case 41: PutFlag(record, l ? !l->UsePresetAsFull() : true); break;
+    case 19:
+      if (l) {
+        // The query values the lathe holder look-up of the tool uses (turret group 1's shank
+        // size is kept in metres, the database wants inches).
+        const double shank = GetTG1ShankSize() / 0.0254;
+        auto* f = static_cast<ToolDlgFlagRecord*>(record);
+        f->flag[0] = CountDBLatheHolders(0, l->GetType() - 200, l->GetSizeEnum(), shank, 1, ToolGeoTolerance()) > 0;
+        f->flag[1] = CountDBLatheHolders(1, l->GetType() - 200, l->GetSizeEnum(), shank, 0, ToolGeoTolerance()) > 0;
+        f->flag[2] = b.latheDBFlag ? 1 : 0;
+      }
+      break;
+    case 42: {
+      bool allowed = false;
+      if (l) {
+        const int32_t h = l->GetHolderType();
+        if (h == 1 || ((h == 2 || h == 3) && l->GetHolderDataDimType() == 1)) allowed = false;
+        else allowed = h == 2 ? l->GetHolderDataAllowToolBlock() : true;
+      }
+      PutFlag(record, allowed);
+      break;
+    }
     case 43:
       if (l) PutInt(record, l->GetHolderDataDimType() != 0 ? 4 : 3);
       break;
+    case 44: PutFlag(record, qv_AllowNegSideTurn()); break;
     case 45: {
       const double bZero = Hooks().turretGroupBZero ? Hooks().turretGroupBZero(t->GetTG()) : 0;
       PutFlag(record, ToolReachesXYAxis(tool) && std::fabs(bZero) > 0.00005);

@@ -371,6 +371,31 @@ TEST_F(ToolDlgTest, InformationCodes) {
     Ask(4097, 39, &f);
     EXPECT_EQ(f.flag[0], c.value) << c.code;
   }
+  // Code 42: whether the lathe holder allows a tool block, by holder type and dimension type.
+  struct Block {
+    int32_t holderType;
+    int32_t dimType;
+    int32_t flag;
+  };
+  for (const Block c : {Block{1, 0, 0}, Block{2, 1, 0}, Block{3, 1, 0}, Block{3, 0, 1}, Block{0, 0, 1},
+                        Block{4, 1, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.holderType << " " << c.dimType);
+    QV_LatheTool* l = GetLatheTool(Current(5, 200));
+    l->SetHolderType(2);
+    l->SetHolderDataDimType(c.dimType);
+    l->SetHolderType(c.holderType);
+    ToolDlgFlagRecord f;
+    f.flag[0] = 9;
+    Ask(4097, 42, &f);
+    EXPECT_EQ(f.flag[0], c.flag);
+  }
+  // Code 19 without the holder database: no holders either way; byte 2 the lathe flag.
+  GetToolDlgBridge().latheDBFlag = true;
+  ToolDlgFlagRecord f19;
+  Ask(4097, 19, &f19);
+  EXPECT_EQ(f19.flag[0], 0);
+  EXPECT_EQ(f19.flag[1], 0);
+  EXPECT_EQ(f19.flag[2], 1);
   // Code 28: five decimals for an inch tool, three for a metric one.
   Current(6, 0);
   ToolDlgNumberText num;
