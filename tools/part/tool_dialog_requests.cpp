@@ -23,6 +23,7 @@
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/part/tool_data_tables.h"
 #include "tools/part/tool_dialog_fields.h"
+#include "tools/part/tool_dialog_picture.h"
 #include "tools/part/tool_dialog_records.h"
 #include "tools/part/tool_dlg_bridge.h"
 #include "tools/part/tool_events.h"
@@ -259,6 +260,11 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
     case 23:
       if (Hooks().itPositionNames) Hooks().itPositionNames(tool, AsList(record));
       break;
+    case 24: {
+      auto* pic = static_cast<ToolDlgPictureRecord*>(record);
+      pic->picture = DrawToolPicture(tool, pic->width, pic->height);
+      break;
+    }
     case 27: PutFlag(record, ToolReachesXYAxis(tool)); break;
     case 28: {
       auto* rec = static_cast<ToolDlgNumberText*>(record);

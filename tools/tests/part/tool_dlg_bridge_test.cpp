@@ -14,6 +14,7 @@
 #include "tools/kinds/milling_cutters.h"
 #include "tools/part/tool_dialog_fields.h"
 #include "tools/part/tool_dialog_records.h"
+#include "platform/quickdraw.h"
 #include "tools/part/tool_marks.h"
 #include "tools/tests/part/tool_dlg_test_support.h"
 
@@ -483,6 +484,47 @@ TEST_F(ToolDlgTest, AWholeChangeRebuildsTheProfile) {
     EXPECT_EQ(refreshed, c.field ? std::vector<int64_t>{c.field} : std::vector<int64_t>{});
     EXPECT_EQ(tiles, c.tile ? std::vector<int32_t>{3} : std::vector<int32_t>{});
   }
+}
+
+// The tool's picture: the size asked, a light grey ground and the outline drawn across it.
+TEST_F(ToolDlgTest, ThePictureShowsTheToolOnGrey) {
+  QV_MillTool* m = GetMillTool(Current(3, 1));
+  m->SetRad(0.25);
+  m->SetFluteLen(1);
+  m->SetLen(2);
+  ToolDlgPictureRecord rec;
+  rec.width = 60;
+  rec.height = 80;
+  ASSERT_EQ(Ask(4097, 24, &rec), 0);
+  ASSERT_NE(rec.picture, nullptr);
+  auto* pic = static_cast<PicHandle>(rec.picture);
+  EXPECT_EQ(CheckPicture(pic), noErr);
+  // Drawn back into a port of the same size: grey in the corner, dark pixels along the middle
+  // row where the outline's sides cross it.
+  const Rect frame{0, 0, 80, 60};
+  CGrafPtr port = NewOffscreenPort(&frame, 32);
+  ASSERT_NE(port, nullptr);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(reinterpret_cast<GrafPtr>(port));
+  DrawPicture(pic, &frame);
+  RGBColor c;
+  GetCPixel(0, 0, &c);
+  EXPECT_EQ(c.red, 0xF2F2);
+  EXPECT_EQ(c.blue, 0xF2F2);
+  int dark = 0;
+  for (int16_t h = 0; h < 60; ++h) {
+    GetCPixel(h, 40, &c);
+    dark += c.red < 0x8000 ? 1 : 0;
+  }
+  EXPECT_GE(dark, 2);
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+  KillPicture(pic);
+  // No size: no picture.
+  ToolDlgPictureRecord none;
+  Ask(4097, 24, &none);
+  EXPECT_EQ(none.picture, nullptr);
 }
 
 #ifdef KV_HOLDER_DB_MODULE
