@@ -258,6 +258,19 @@ bool GetMillField(int32_t tool, const QV_MillTool* m, int32_t code, void* record
       return true;
     }
     case 13: PutInt(record, m->GetOptions() ? 1 : 0); return true;
+    case 38:
+    case 39: {
+      auto* taper = dynamic_cast<const QV_TaperedShank*>(m->GetShank());
+      if (!taper) return false;
+      PutDouble(record, code == 38 ? taper->GetTaperAngle() : taper->GetTaperLen(false));
+      return true;
+    }
+    case 40: {
+      auto* adv = dynamic_cast<const QV_MillAdvShank*>(m->GetShank());
+      if (!adv) return false;
+      PutDouble(record, adv->GetNeckLen(false));
+      return true;
+    }
     case 41: {
       double r = m->GetCornerRad(false);
       if (type == 2 && std::fabs(m->GetDraftAngle()) <= kFieldTol && std::fabs(r) <= kFieldTol)
@@ -374,6 +387,18 @@ void SetMillField(int32_t tool, QV_MillTool* m, int32_t code, const void* record
         Tile(tool);
         ProcessTabs(tool);
       }
+      break;
+    case 38:
+    case 39:
+      // The taper's angle and its length follow each other.
+      if (auto* taper = dynamic_cast<QV_TaperedShank*>(m->GetShank())) {
+        if (code == 38) taper->SetTaperAngle(AsDouble(record));
+        else taper->SetTaperLen(AsDouble(record));
+        RefreshField(code == 38 ? 39 : 38);
+      }
+      break;
+    case 40:
+      if (auto* adv = dynamic_cast<QV_MillAdvShank*>(m->GetShank())) adv->SetNeckLen(AsDouble(record));
       break;
     case 42: m->SetTopCornerRad(AsDouble(record)); break;
     case 43: m->SetLen(AsDouble(record)); break;

@@ -171,6 +171,41 @@ TEST_F(ToolDlgTest, IntegerFieldsMapTheirCodes) {
   EXPECT_EQ(t->GetUnits(), kToolMM);
 }
 
+// The advanced shanks: a tapered shank's angle and length follow each other; the neck length
+// belongs to tapered and stepped shanks, not to a straight one.
+TEST_F(ToolDlgTest, ShankFieldsOfAdvancedShanks) {
+  OpenDialog();
+  QV_MillTool* m = GetMillTool(Current(3, 1));
+  int32_t tapered = 2;  // dialog 2 is the tapered shank (type 1)
+  Ask(4100, 12, &tapered);
+  auto* taper = dynamic_cast<QV_TaperedShank*>(m->GetShank());
+  ASSERT_NE(taper, nullptr);
+  taper->SetRad(0.5);
+  taper->SetNeckRad(0.25);
+  Dlg().Clear();
+  double angle = 10;
+  Ask(4100, 38, &angle);
+  EXPECT_EQ(taper->GetTaperAngle(), 10);
+  EXPECT_EQ(RefreshedFields(), (std::vector<int64_t>{39}));
+  double len = 0;
+  Ask(4099, 39, &len);
+  EXPECT_NEAR(len, 0.25 / std::tan(10 * M_PI / 180), 1e-12);
+  double longer = 2;
+  Ask(4100, 39, &longer);
+  EXPECT_NEAR(taper->GetTaperAngle(), std::atan(0.25 / 2) * 180 / M_PI, 1e-12);
+  double neck = 0.8;
+  Ask(4100, 40, &neck);
+  double back = 0;
+  Ask(4099, 40, &back);
+  EXPECT_NEAR(back, 0.8, 1e-12);
+  int32_t straight = 0;
+  Ask(4100, 12, &straight);
+  double untouched = -3;
+  Ask(4099, 40, &untouched);
+  Ask(4099, 38, &untouched);
+  EXPECT_EQ(untouched, -3);
+}
+
 TEST_F(ToolDlgTest, APitchWithinTheToleranceChangesNothing) {
   OpenDialog();
   QV_MarskTool* t = Current(3, 10);  // a tap in an inch part: the pitch field is 25.4 / TPI
