@@ -10,6 +10,8 @@
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/path_tables.h"
 #include "services/alerts.h"
+#include "tools/catalogue/insert_catalogue.h"
+#include "tools/catalogue/insert_lists.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
@@ -112,6 +114,59 @@ void MillHolderSummary(int32_t tool, QV_MillTool* m, ToolDlgHolderSummary* out) 
     }
   }
   PutToolDlgText(out->text, wide);
+}
+
+// Texts of the insert lists are in the system code page; the dialog's are UTF-16.
+std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out.push_back(c < 256 ? char(c) : '?');
+  return out;
+}
+
+std::vector<std::u16string> WideList(const std::vector<std::string>& list) {
+  std::vector<std::u16string> out;
+  for (const std::string& s : list) out.push_back(Widen(s));
+  return out;
+}
+
+// Information 14: the four insert lists of the tool's record and the current texts in them.
+void InsertChoiceInfo(int32_t tool, const QV_LatheTool* l, ToolDlgInsertChoice* out) {
+  LoadLatheInserts(l->GetType());
+  InsertRecordContainer& c = InsertRecordContainer::instance();
+  const double id = l->GetIndex() >= 0 ? double(l->GetIndex()) : c.get_first_insert_id();
+  trInsertRecord rec;
+  if (id < 0 || c.retrieve_insert(id, rec) != 0) return;
+  BuildInsertListsFromRecord(tool, int32_t(id));
+  SelectInsertInLists(int32_t(id));
+  std::vector<std::u16string>* lists[4] = {&out->list0, &out->list1, &out->list2, &out->list3};
+  std::u16string* texts[4] = {&out->text0, &out->text1, &out->text2, &out->text3};
+  int32_t* indices[4] = {&out->index0, &out->index1, &out->index2, &out->index3};
+  for (int32_t k = 0; k < 4; ++k) {
+    *lists[k] = WideList(GetInsertList(k));
+    *texts[k] = Widen(GetSelectedInsertText(k));
+    for (size_t i = 0; i < lists[k]->size(); ++i) {
+      if ((*lists[k])[i] == *texts[k]) {
+        *indices[k] = int32_t(i);
+        break;
+      }
+    }
+  }
+}
+
+// Action 14: the column the user picked (the value at 96) at the positions given.
+void InsertChoiceAction(int32_t tool, const ToolDlgInsertChoice& in) {
+  const int32_t positions[4] = {in.index0, in.index1, in.index2, in.index3};
+  if (in.value < 0 || in.value > 3) return;
+  // Positions the lists do not have change nothing.
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t n = int32_t(GetInsertList(k).size());
+    if (k == in.value && (positions[k] < 0 || positions[k] >= n)) return;
+  }
+  if (GetInsertListTool() != tool) return;
+  const std::u16string* texts[4] = {&in.text0, &in.text1, &in.text2, &in.text3};
+  for (int32_t k = 0; k < in.value; ++k) SelectInsertText(k, Narrow(*texts[k]));
+  OnInsertColumnPicked(in.value, positions);
+  if (Hooks().refreshToolTile) Hooks().refreshToolTile(tool);
 }
 
 int32_t SingleOrientation(const QV_MarskTool* t) {
@@ -229,6 +284,9 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
       rec->second = t->GetTGPos() - GetTGMinToolPos(t->GetTG());
       break;
     }
+    case 14:
+      if (l) InsertChoiceInfo(tool, l, static_cast<ToolDlgInsertChoice*>(record));
+      break;
     case 16: PutFlag(record, HasITPos(t) || SingleOrientation(t)); break;
     case 17: {
       bool allows = false;
@@ -389,6 +447,9 @@ int64_t SetToolInfoFromDlg(int32_t code, void* record) {
     }
     case 9: return SetToolDlgClassType(*static_cast<const ToolDlgClassType*>(record));
     case 10: return MoveToGroupAndPosition(tool, t, *rec);
+    case 14:
+      if (l) InsertChoiceAction(tool, *static_cast<const ToolDlgInsertChoice*>(record));
+      return 0;
     case 18:
       if (m) {
         m->SetOptions(flags->flag[0] != 0);

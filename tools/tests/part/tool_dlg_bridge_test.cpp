@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "tools/part/tool_dialog_records.h"
 #include "platform/quickdraw.h"
 #include "tools/part/tool_marks.h"
+#include "tools/catalogue/insert_lists.h"
+#include "tools/tests/catalogue/test_insert_source.h"
 #include "tools/tests/part/tool_dlg_test_support.h"
 
 namespace {
@@ -525,6 +528,53 @@ TEST_F(ToolDlgTest, ThePictureShowsTheToolOnGrey) {
   ToolDlgPictureRecord none;
   Ask(4097, 24, &none);
   EXPECT_EQ(none.picture, nullptr);
+}
+
+// The lathe insert choice: the lists of the tool's record and the positions of its texts; a pick
+// in a column applies the record it leads to.
+TEST_F(ToolDlgTest, TheInsertChoiceListsAndAppliesRecords) {
+  auto iso = [](double tipRad, double size, double thickness) {
+    trInsertRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.tip_rad = tipRad;
+    r.size = size;
+    r.thickness = thickness;
+    return r;
+  };
+  Catalogue().clear();
+  Catalogue().push_back({200, 0, iso(1.0 / 64, 0.5, 3.0 / 16)});
+  Catalogue().push_back({200, 1, iso(1.0 / 32, 0.5, 3.0 / 16)});
+  Catalogue().push_back({200, 2, iso(3.0 / 64, 0.25, 1.0 / 8)});
+  SetLatheInsertSource(&AddKindRecords);
+  QV_LatheTool* l = GetLatheTool(Current(3, 200));
+  ASSERT_EQ(l->GetIndex(), 0);  // the tool's record
+  ToolDlgInsertChoice rec;
+  EXPECT_EQ(Ask(4097, 14, &rec), 0);
+  EXPECT_EQ(rec.list0, (std::vector<std::u16string>{u"1/64", u"1/32", u"3/64"}));
+  EXPECT_EQ(rec.text0, u"1/64");
+  EXPECT_EQ(rec.index0, 0);
+  ASSERT_FALSE(rec.list1.empty());
+  EXPECT_EQ(rec.list1[size_t(rec.index1)], rec.text1);
+  EXPECT_EQ(rec.text1, u"1/2");
+
+  // A position outside the picked column's list changes nothing.
+  rec.value = 0;
+  const double tip = l->GetTipRad(false);
+  for (int32_t bad : {-1, 3, 40}) {
+    rec.index0 = bad;
+    EXPECT_EQ(Ask(4098, 14, &rec), 0);
+    EXPECT_EQ(l->GetTipRad(false), tip);
+  }
+  // Picking 3/64 in the first column applies record 2.
+  rec.index0 = 2;
+  EXPECT_EQ(Ask(4098, 14, &rec), 0);
+  EXPECT_DOUBLE_EQ(l->GetTipRad(false), 3.0 / 64);
+  EXPECT_DOUBLE_EQ(l->GetSize(false), 0.25);
+  SetLatheInsertSource(nullptr);
+  InsertRecordContainer::instance().clear_inserts();
+  ClearInsertLists();
+  SetInsertListTool(-1);
+  Catalogue().clear();
 }
 
 #ifdef KV_HOLDER_DB_MODULE
