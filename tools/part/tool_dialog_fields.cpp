@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/op_services.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
@@ -363,7 +364,12 @@ void SetMillField(int32_t tool, QV_MillTool* m, int32_t code, const void* record
   const bool last = b.lastEditedField == code;
   switch (code) {
     case 1: m->SetNumFlutes(AsInt(record)); break;
-    case 3: m->SetCRCOffset(AsInt(record)); break;
+    case 3:
+      if (AsInt(record) != m->GetCRCOffset()) {
+        m->SetCRCOffset(AsInt(record));
+        CallTriggerClearanceRecalc(1);
+      }
+      break;
     case 11:
       if (type != 7 || !ApplyCenterDrillEntry(AsInt(record), tool)) break;
       for (int32_t f : {43, 86, 99, 50, 44, 85}) RefreshField(f);
@@ -638,7 +644,12 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
   auto* groove = dynamic_cast<QV_GrooveLT*>(l);
   switch (code) {
     case 3:
-    case 31: l->SetLenOffset(AsInt(record)); break;
+    case 31:
+      if (AsInt(record) != l->GetLenOffset()) {
+        l->SetLenOffset(AsInt(record));
+        CallTriggerClearanceRecalc(1);
+      }
+      break;
     case 28:
       if (groove) {
         groove->SetUseFullRad(AsInt(record) == 1);
@@ -906,7 +917,11 @@ int64_t SetToolFieldFromDlg(int32_t code, void* record) {
   WizardToolChanged();
   switch (code) {
     case 2:
-      if (AsInt(record) != t->GetLenOffset()) t->SetLenOffset(AsInt(record));
+      // A new offset asks for the lathe clearances to be worked out again.
+      if (AsInt(record) != t->GetLenOffset()) {
+        t->SetLenOffset(AsInt(record));
+        CallTriggerClearanceRecalc(1);
+      }
       return 0;
     case 5: {
       const bool on = AsInt(record) == 1;
@@ -923,7 +938,10 @@ int64_t SetToolFieldFromDlg(int32_t code, void* record) {
       return 0;
     }
     case 6:
-      if (AsInt(record) != t->GetID()) t->SetID(AsInt(record));
+      if (AsInt(record) != t->GetID()) {
+        t->SetID(AsInt(record));
+        CallTriggerClearanceRecalc(1);
+      }
       RefreshField(3);
       RefreshField(2);
       RefreshField(31);

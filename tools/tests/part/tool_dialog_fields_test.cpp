@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_services.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
@@ -204,6 +205,37 @@ TEST_F(ToolDlgTest, ShankFieldsOfAdvancedShanks) {
   Ask(4099, 40, &untouched);
   Ask(4099, 38, &untouched);
   EXPECT_EQ(untouched, -3);
+}
+
+// A new length offset, compensation offset or tool id asks for the clearances again; the same
+// value does not.
+TEST_F(ToolDlgTest, OffsetAndIdChangesAskForTheClearances) {
+  static std::vector<int32_t> asks;
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.triggerClearanceRecalc = [](int32_t full) { asks.push_back(full); };
+  SetOpServiceHooks(hooks);
+  struct Case {
+    int32_t type;
+    int32_t code;
+  };
+  for (const Case c : {Case{1, 2}, Case{1, 3}, Case{1, 6}, Case{200, 3}, Case{200, 31}}) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.code);
+    Current(3, c.type)->SetUseID(true);  // the id reads 0 while the tool does not use it
+    int32_t now = 0;
+    Ask(4099, c.code, &now);
+    asks.clear();
+    int32_t same = now;
+    Ask(4100, c.code, &same);
+    EXPECT_TRUE(asks.empty());
+    int32_t other = now + 7;
+    Ask(4100, c.code, &other);
+    EXPECT_EQ(asks, (std::vector<int32_t>{1}));
+    int32_t back = 0;
+    Ask(4099, c.code, &back);
+    EXPECT_EQ(back, now + 7);
+  }
+  hooks.triggerClearanceRecalc = nullptr;
+  SetOpServiceHooks(hooks);
 }
 
 TEST_F(ToolDlgTest, APitchWithinTheToleranceChangesNothing) {
