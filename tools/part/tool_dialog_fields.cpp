@@ -650,6 +650,7 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
         CallTriggerClearanceRecalc(1);
       }
       break;
+    case 13: SetToolDlgOptions(tool, AsInt(record) == 1); break;
     case 28:
       if (groove) {
         groove->SetUseFullRad(AsInt(record) == 1);

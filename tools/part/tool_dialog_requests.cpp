@@ -211,6 +211,27 @@ int64_t MoveToGroupAndPosition(int32_t tool, QV_MarskTool* t, const ToolDlgCodeR
 
 }  // namespace
 
+void SetToolDlgOptions(int32_t tool, bool on) {
+  QV_MarskTool* t = GetTool(tool);
+  if (QV_MillTool* m = GetMillTool(t)) {
+    m->SetOptions(on);
+  } else if (QV_LatheTool* l = GetLatheTool(t)) {
+    // Off: a tool without an insert takes the database's values; on: the insert tables of its
+    // record (the type's first without one) are loaded and their record applied.
+    if (!on && l->GetIndex() < 0) l->InitValuesFromDB();
+    if (on) {
+      SetInsertListTool(tool);
+      InitInsertListsForType(false);
+    }
+    GetToolDlgBridge().latheDBFlag = on;
+  } else {
+    return;
+  }
+  if (Hooks().refreshToolTile) Hooks().refreshToolTile(tool);
+  RefreshToolDlg(kRefreshAll);
+  RefreshToolDlg(kRefreshUnits);
+}
+
 int64_t GetToolInfoForDlg(int32_t code, void* record) {
   if (!record) return -1;
   ToolDlgBridge& b = GetToolDlgBridge();
@@ -451,12 +472,7 @@ int64_t SetToolInfoFromDlg(int32_t code, void* record) {
       if (l) InsertChoiceAction(tool, *static_cast<const ToolDlgInsertChoice*>(record));
       return 0;
     case 18:
-      if (m) {
-        m->SetOptions(flags->flag[0] != 0);
-        if (Hooks().refreshToolTile) Hooks().refreshToolTile(tool);
-        RefreshToolDlg(kRefreshAll);
-        RefreshToolDlg(kRefreshUnits);
-      }
+      SetToolDlgOptions(tool, flags->flag[0] != 0);
       return 0;
     case 26:
       // The tool changed as a whole: its profile is made again from what it holds now. A mill

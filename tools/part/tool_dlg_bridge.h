@@ -138,6 +138,9 @@ void OpenToolTile(int32_t tool);
 // Information (4097) and action (4098) requests for the current tool.
 int64_t GetToolInfoForDlg(int32_t code, void* record);
 int64_t SetToolInfoFromDlg(int32_t code, void* record);
+// Action 18: a mill tool's options on or off; a lathe tool's database flag, with the values it
+// brings.
+void SetToolDlgOptions(int32_t tool, bool on);
 // Requests 4099 and 4100: one field of the current tool.
 int64_t GetToolFieldForDlg(int32_t code, void* record);
 int64_t SetToolFieldFromDlg(int32_t code, void* record);

@@ -570,6 +570,22 @@ TEST_F(ToolDlgTest, TheInsertChoiceListsAndAppliesRecords) {
   EXPECT_EQ(Ask(4098, 14, &rec), 0);
   EXPECT_DOUBLE_EQ(l->GetTipRad(false), 3.0 / 64);
   EXPECT_DOUBLE_EQ(l->GetSize(false), 0.25);
+
+  // The database flag on (action 18, or field 13 with 1): the type's first record is applied.
+  l->SetTipRad(0.3);
+  ToolDlgFlagRecord on;
+  on.flag[0] = 1;
+  EXPECT_EQ(Ask(4098, 18, &on), 0);
+  EXPECT_TRUE(GetToolDlgBridge().latheDBFlag);
+  EXPECT_DOUBLE_EQ(l->GetTipRad(false), 1.0 / 64);
+  ToolDlgFlagRecord off;
+  Ask(4098, 18, &off);
+  EXPECT_FALSE(GetToolDlgBridge().latheDBFlag);
+  int32_t one = 1;
+  l->SetTipRad(0.3);
+  Ask(4100, 13, &one);
+  EXPECT_TRUE(GetToolDlgBridge().latheDBFlag);
+  EXPECT_DOUBLE_EQ(l->GetTipRad(false), 1.0 / 64);
   SetLatheInsertSource(nullptr);
   InsertRecordContainer::instance().clear_inserts();
   ClearInsertLists();
