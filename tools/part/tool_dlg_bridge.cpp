@@ -11,6 +11,7 @@
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "services/plugin_lookup.h"
+#include "tools/catalogue/insert_lists.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
@@ -227,7 +228,14 @@ intptr_t ToolDlgBridge::HandleMessage(int32_t message, intptr_t wparam, void* da
       }
       break;
     case kToolDlgClose:
-      if (wparam == 1 && b.plugIn_ >= 0) b.holderChoice = GetHolderChoice();
+      if (wparam == 1 && b.plugIn_ >= 0) {
+        // The dialog opens on the insert tables of the tool's own record.
+        if (GetLatheTool(GetCurrentToolNumber())) {
+          SetInsertListTool(GetCurrentToolNumber());
+          InitInsertListsForTool();
+        }
+        b.holderChoice = GetHolderChoice();
+      }
       break;
     default:
       break;

@@ -586,6 +586,18 @@ TEST_F(ToolDlgTest, TheInsertChoiceListsAndAppliesRecords) {
   Ask(4100, 13, &one);
   EXPECT_TRUE(GetToolDlgBridge().latheDBFlag);
   EXPECT_DOUBLE_EQ(l->GetTipRad(false), 1.0 / 64);
+  // Opening the dialog on the tool loads the tables of its own record first (record 1 here).
+  ASSERT_GE(l->SetValuesFromIndex(1), 0);
+  ASSERT_EQ(l->GetIndex(), 1);
+  SetInsertListTool(-1);
+  ClearInsertLists();
+  SetDialogToolNumber(0);
+  OpenToolTile(3);
+  ASSERT_EQ(Dlg().Count(4101), 1);
+  EXPECT_EQ(GetInsertListTool(), 3);
+  EXPECT_EQ(GetInsertList(0).size(), 3u);
+  EXPECT_EQ(GetSelectedInsertText(0), "1/32");
+
   SetLatheInsertSource(nullptr);
   InsertRecordContainer::instance().clear_inserts();
   ClearInsertLists();
