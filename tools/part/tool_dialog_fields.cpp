@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "document/op_services.h"
+#include "tools/catalogue/insert_lists.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
@@ -565,7 +566,46 @@ double ToBZero(const QV_MarskTool* t, double value) {
   return ReversedB(t) ? -angle : angle;
 }
 
+// The insert dimension (column 0 to 2 of the insert lists) a lathe field shows, -1 for none.
+int32_t InsertColumnOf(const QV_LatheTool* l, int32_t code) {
+  switch (code) {
+    case 58:
+    case 66: return 0;
+    case 59:
+    case 74: return 1;
+    case 64: return l->GetType() == 209 ? -1 : 1;
+    case 57:
+    case 60:
+    case 75: return 2;
+    default: return -1;
+  }
+}
+bool ThicknessKind(const QV_LatheTool* l) { return l->GetType() >= 210 && l->GetType() <= 212; }
+// The tip half-angle term of fields 68 and 69.
+double TipTerm68(const QV_LatheTool* l) {
+  const bool grooving = l->GetType() == 210 || l->GetType() == 211;
+  return grooving ? 2 * l->GetTipHalfAngle() : l->GetTipHalfAngle();
+}
+
 bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* record) {
+  if (code == 57 && ThicknessKind(l)) {
+    PutDouble(record, l->GetThickness(false));
+    return true;
+  }
+  if (const int32_t column = InsertColumnOf(l, code); column >= 0) {
+    SetInsertListTool(tool);
+    GetLatheToolColumnValue(column, static_cast<double*>(record));
+    return true;
+  }
+  if (code == 68) {
+    PutDouble(record, 90 - l->GetInsertAngle() - TipTerm68(l));
+    return true;
+  }
+  if (code == 69) {
+    const bool grooving = l->GetType() == 210 || l->GetType() == 211;
+    PutDouble(record, grooving ? l->GetInsertAngle() : l->GetInsertAngle() - l->GetTipHalfAngle());
+    return true;
+  }
   const ToolDlgBridge& b = GetToolDlgBridge();
   const auto* groove = dynamic_cast<const QV_GrooveLT*>(l);
   switch (code) {
@@ -642,6 +682,25 @@ bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* reco
 
 void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* record) {
   auto* groove = dynamic_cast<QV_GrooveLT*>(l);
+  if (code == 57 && ThicknessKind(l)) {
+    l->SetThickness(AsDouble(record));
+    return;
+  }
+  if (const int32_t column = InsertColumnOf(l, code); column >= 0) {
+    SetInsertListTool(tool);
+    SetLatheToolColumnValue(column, AsDouble(record));
+    if (code == 58 || code == 66) Tile(tool);
+    return;
+  }
+  if (code == 68 || code == 69) {
+    const bool grooving = l->GetType() == 210 || l->GetType() == 211;
+    const double v = AsDouble(record);
+    if (code == 68) l->SetInsertAngle(90 - v - TipTerm68(l));
+    else l->SetInsertAngle(grooving ? v : v + l->GetTipHalfAngle());
+    RefreshField(code == 68 ? 69 : 68);
+    RefreshToolDlg(kRefreshLatheGeometry);
+    return;
+  }
   switch (code) {
     case 3:
     case 31:

@@ -72,6 +72,9 @@ double LatheLen(const QV_MarskTool* t) { return GetLatheTool(t)->GetLen(false); 
 double MaxPlunge(const QV_MarskTool* t) { return GetLatheTool(t)->GetMaxPlungeAngle(); }
 double HolderLen(const QV_MarskTool* t) { return GetLatheTool(t)->GetRenderedHolderLen(false); }
 double SubPos(const QV_MarskTool* t) { return t->GetSubPos(); }
+double LatheTip(const QV_MarskTool* t) { return GetLatheTool(t)->GetTipRad(false); }
+double LatheSize(const QV_MarskTool* t) { return GetLatheTool(t)->GetSize(false); }
+double Thickness(const QV_MarskTool* t) { return GetLatheTool(t)->GetThickness(false); }
 double ThreadValue(const QV_MarskTool* t) { return dynamic_cast<const QV_ThreadLT*>(t)->GetTPI(); }
 double ThreadSize(const QV_MarskTool* t) { return GetLatheTool(t)->GetSize(false); }
 double BaseAngle(const QV_MarskTool* t) { return dynamic_cast<const QV_ThreadLLT*>(t)->GetBaseAngle(); }
@@ -114,6 +117,10 @@ TEST_F(ToolDlgTest, FieldsReadAndWriteTheToolPerKind) {
       {213, 96, 0.02, 0.02, EdgeFirst},
       {200, 92, 18, NAN, Unchanged},
       {212, 94, 7, NAN, Unchanged},      // laydown tools only
+      {200, 58, 0.03125, 0.03125, LatheTip},   // insert dimension 0: a diamond's tip radius
+      {200, 59, 0.375, 0.375, LatheSize},      // dimension 1: its size
+      {210, 57, 0.125, 0.125, Thickness},      // grooving tools: the thickness
+      {0, 58, 0.03125, NAN, Unchanged},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " field " << c.code);
@@ -368,6 +375,28 @@ TEST_F(ToolDlgTest, BAnglesRelativeToTheGroupsBZero) {
     EXPECT_NEAR(l->GetSetupAngle(), c.held, 1e-12);
     Ask(4099, 109, &back);
     EXPECT_NEAR(back, c.written, 1e-12);
+  }
+}
+
+// Fields 68 and 69 show the insert angle less the tip's half-angle term, and set it back.
+TEST_F(ToolDlgTest, AnglesFromTheInsertAngle) {
+  struct Case {
+    int32_t type;
+    int32_t code;
+    double written;
+    double insert;  // the insert angle the tool holds afterwards
+  };
+  // The 80 degree diamond's tip half-angle is 40, the 55 degree one's 27.5.
+  for (const Case c : {Case{200, 69, 10, 50}, Case{200, 68, 20, 30}, Case{201, 69, 10, 37.5},
+                       Case{201, 68, 20, 42.5}}) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.code);
+    QV_LatheTool* l = GetLatheTool(Current(3, c.type));
+    double v = c.written;
+    Ask(4100, c.code, &v);
+    EXPECT_NEAR(l->GetInsertAngle(), c.insert, 1e-9);
+    double back = 0;
+    Ask(4099, c.code, &back);
+    EXPECT_NEAR(back, c.written, 1e-9);
   }
 }
 
