@@ -601,6 +601,11 @@ bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* reco
     PutDouble(record, 90 - l->GetInsertAngle() - TipTerm68(l));
     return true;
   }
+  if (code == 55 || code == 56) {
+    const bool utility = dynamic_cast<const QV_UtilLT*>(l) != nullptr;
+    PutDouble(record, !utility ? 0 : code == 55 ? l->GetSize(false) : l->GetLen(false));
+    return true;
+  }
   if (code == 69) {
     const bool grooving = l->GetType() == 210 || l->GetType() == 211;
     PutDouble(record, grooving ? l->GetInsertAngle() : l->GetInsertAngle() - l->GetTipHalfAngle());
@@ -690,6 +695,16 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
     SetInsertListTool(tool);
     SetLatheToolColumnValue(column, AsDouble(record));
     if (code == 58 || code == 66) Tile(tool);
+    return;
+  }
+  if (code == 55 || code == 56) {
+    if (!dynamic_cast<QV_UtilLT*>(l)) return;
+    if (code == 55) {
+      l->SetSize(AsDouble(record));
+      Tile(tool);
+    } else {
+      l->SetLen(AsDouble(record));
+    }
     return;
   }
   if (code == 68 || code == 69) {

@@ -121,6 +121,9 @@ TEST_F(ToolDlgTest, FieldsReadAndWriteTheToolPerKind) {
       {200, 59, 0.375, 0.375, LatheSize},      // dimension 1: its size
       {210, 57, 0.125, 0.125, Thickness},      // grooving tools: the thickness
       {0, 58, 0.03125, NAN, Unchanged},
+      {217, 55, 0.6, 0.6, LatheSize},          // utility inserts: size and length
+      {217, 56, 1.5, 1.5, LatheLen},
+      {200, 55, 0.6, 0, Unchanged},            // 0 for other lathe tools, nothing written
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " field " << c.code);
