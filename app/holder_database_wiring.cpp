@@ -2,8 +2,11 @@
 
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "machine/workpieces/tg_table.h"
 #include "tools/holders/holder_database.h"
 #include "tools/part/holder_solids.h"
+#include "tools/part/tool_dlg_bridge.h"
 
 namespace {
 // Steps registered already (a test's) stay as they are.
@@ -31,4 +34,17 @@ void WireHolderDatabase() {
     DeleteTempSolidFiles();
     return true;
   });
+  // The tool-dialog plug-in's host: its messages go through the bridge from the start; the
+  // plug-in is looked for when a tool tile is first opened.
+  InstallToolDlgBridge();
+  ToolDlgBridgeHooks dialog = GetToolDlgBridgeHooks();
+  dialog.closeWindow = [](int32_t window) { CloseWindowByNumber(int16_t(window)); };
+  dialog.turretGroupName = [](int32_t tg) {
+    std::string name;
+    GetTGName(tg, name);
+    return name;
+  };
+  dialog.turretGroupBZero = GetTGBZeroOffset;
+  dialog.turretGroupReversedB = TGReversedB;
+  SetToolDlgBridgeHooks(dialog);
 }

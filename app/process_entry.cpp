@@ -61,7 +61,6 @@
 #include <string>
 #include <vector>
 
-bool bInWinDialog = false;
 bool bWinIsMaximized = false;
 
 namespace {
