@@ -3,9 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cmath>
 #include <filesystem>
+#include <map>
+
+#include <unistd.h>
 
 #include "document/partio/file_dialogs.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/clipboard.h"
+#include "solids/bi/body_interface.h"
+#include "solids/exchange/export_command.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_attributes.h"
+#include "tools/part/tool_table.h"
 #include "platform/types.h"
 #include "services/folders.h"
 
@@ -42,4 +56,100 @@ int32_t DeleteTempSolidFiles() {
     std::filesystem::remove(path + "_fbi", ec);  // the body file's companion, when written
   }
   return deleted;
+}
+
+bool ExportHolderSolid(int32_t solid, int32_t tool) {
+  if (solid <= 0) return false;
+  // Another instance reading the files learns whose they are.
+  if (OpenClipboard()) {
+    const int32_t pid = int32_t(getpid());
+    uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(uint32_t(pid) >> (8 * i));
+    SetClipboardData(RegisterClipboardFormat(kHolderSolidOwnerClipFormat), bytes, sizeof bytes);
+    CloseClipboard();
+  }
+  CSolidList& selection = GetSolidSelectList();
+  selection.Clear(false);
+  selection.AddBody(solid, false);
+  const int progress = BiProgressSilent(1);
+  const bool written = ExportBodyFile(HolderSolidPath(tool).c_str(), 0, true, 0, 0);
+  BiProgressSilent(progress);
+  selection.Clear(true);
+  return written;
+}
+
+// ---- The holder solid's shape --------------------------------------------------------------
+
+namespace {
+
+std::map<int32_t, std::vector<double>>& VertexCache() {
+  static std::map<int32_t, std::vector<double>> cache;
+  return cache;
+}
+
+void Add(std::vector<double>& out, const CBiPoint& p) {
+  out.push_back(p.x);
+  out.push_back(p.y);
+  out.push_back(p.z);
+}
+
+}  // namespace
+
+std::vector<double> HolderShapeDescription(int32_t solid) {
+  std::vector<double> out;
+  const CBiId id = GetSolidBiId(solid);
+  if (id == CBiId()) return out;
+  const CBiBody body(id);
+  if (!body.is()) return out;
+  for (int t = 0; t < body.n_topologies(); ++t) {
+    const CBiTopology region = body.topology_n(t);
+    for (int f = 0; f < region.n_faces(); ++f) {
+      const CBiFace face = region.face_n(f);
+      const int vertices = face.n_vertices();
+      for (int v = 0; v < vertices; ++v) Add(out, face.vertex_n(v).point());
+      // A face of one closed edge (a cylinder's end) has too few vertices to tell shapes apart:
+      // its edges' boxes do.
+      if (vertices < 3) {
+        for (int e = 0; e < face.n_edges(); ++e) {
+          const CBiBBox box = face.edge_n(e).precise_bbox();
+          Add(out, box.minpnt);
+          Add(out, box.maxpnt);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+const std::vector<double>& CachedHolderShape(int32_t solid) {
+  auto& cache = VertexCache();
+  auto it = cache.find(solid);
+  if (it == cache.end()) it = cache.emplace(solid, HolderShapeDescription(solid)).first;
+  return it->second;
+}
+
+void ClearHolderVertexCache() { VertexCache().clear(); }
+
+bool SameHolderShape(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (!(std::fabs(a[i] - b[i]) <= 0.00005)) return false;
+  }
+  return true;
+}
+
+bool SameHolderSolid(const QVTools::QV_MarskTool* toolA, const QVTools::QV_MarskTool* toolB) {
+  if (!toolA || !toolB) return false;
+  if (!HasSolidCustomHolder(toolA) || !HasSolidCustomHolder(toolB)) return false;
+  const std::vector<double>& b = CachedHolderShape(toolB->GetCustomHolderSolidRef());
+  return SameHolderShape(HolderShapeDescription(toolA->GetCustomHolderSolidRef()), b);
+}
+
+void DropHolderSolid(int32_t tool, bool dropShape) {
+  QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (!t) return;
+  if (dropShape && HasLatheToolShapePath(tool)) {
+    DeleteStoredPath(kLatheToolShapePathKind, int16_t(GetToolCellIndex(tool)));
+  }
+  t->SetCustomHolderSolidRef(0);
 }

@@ -4,6 +4,11 @@
 // are shared by every running instance, so the last one to end removes them.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace QVTools {
+class QV_MarskTool;
+}
 
 std::string HolderSolidFileName(int32_t tool);  // no folder
 std::string HolderSolidPath(int32_t tool);      // in the system-files folder
@@ -17,3 +22,31 @@ void SetHolderSolidHooks(const HolderSolidHooks& hooks);
 // At exit: deletes every holder solid file of tool numbers 0 to 999 (with the body file's
 // companion) unless another instance still runs. The number of files deleted.
 int32_t DeleteTempSolidFiles();
+
+// The clipboard format that names the instance that last wrote holder solid files: the 4-byte
+// process id.
+constexpr const char* kHolderSolidOwnerClipFormat = "MARSK_HWND";
+
+// Writes solid's body as tool n's holder solid file (our body file, replaced only once
+// complete). The solid selection is emptied on the way (the export writes what is selected).
+// False, with nothing written, for a solid number below 1 or a failed export (which the
+// exporter reports).
+bool ExportHolderSolid(int32_t solid, int32_t tool);
+
+// ---- The holder solid's shape --------------------------------------------------------------
+// Holder solids are compared by the vertices of their bodies: for every face of every region,
+// the X, Y and Z of each of its vertices in order; a face with fewer than 3 vertices adds both
+// corners of each of its edges' boxes. Empty for a solid without a body.
+std::vector<double> HolderShapeDescription(int32_t solid);
+// The description of the part's solid, built once and then kept (the holder vertex cache).
+const std::vector<double>& CachedHolderShape(int32_t solid);
+void ClearHolderVertexCache();
+// The same shape: as many values, each pair within 0.00005.
+bool SameHolderShape(const std::vector<double>& a, const std::vector<double>& b);
+// Both tools hold their custom holder as a solid (custom holder type 4) of the same shape; the
+// second tool's description comes from the cache.
+bool SameHolderSolid(const QVTools::QV_MarskTool* toolA, const QVTools::QV_MarskTool* toolB);
+
+// Tool n gives up its custom holder solid (reference 0); with dropShape its lathe holder shape
+// (the stored path under its cell) goes first. Nothing for a number without a tool.
+void DropHolderSolid(int32_t tool, bool dropShape);

@@ -1,0 +1,89 @@
+// A tool's holder solid written beside the tool file, in the part the program wires: the body
+// file the export leaves, read back by the modeller. Oracle: the corners the block was made with.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/part_document_wiring.h"
+#include "document/tests/partio/partio_fixture.h"
+#include "platform/clipboard.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/part_solid.h"
+#include "tools/part/holder_solids.h"
+
+namespace parttest {
+namespace {
+
+class HolderSolidExport : public PartFlowTest {
+ protected:
+  void SetUp() override {
+    PartFlowTest::SetUp();
+    bi::InstallTestKit();
+    BiErrorSilent(1);
+    WirePartDocument();
+    ResetClipboard();
+  }
+  void TearDown() override {
+    std::filesystem::remove(HolderSolidPath(7));
+    GetSolidSelectList().Clear(false);
+    ResetClipboard();
+    PartFlowTest::TearDown();
+    BiFreeLibrary();
+  }
+};
+
+TEST_F(HolderSolidExport, TheHolderSolidFileHoldsTheSolidsBodyAndNamesItsWriter) {
+  ASSERT_TRUE(NewPart("holders.ekvx"));
+  const int32_t other = solidtest::AddSmallBlock(0);
+  const int32_t holder = solidtest::AddSmallBlock(0.05);  // (0.05, 0, 0) to (0.06, 0.02, 0.03)
+  GetSolidSelectList().AddBody(other, false);
+  std::filesystem::remove(HolderSolidPath(7));
+
+  ASSERT_TRUE(ExportHolderSolid(holder, 7));
+  // Only the holder went into the file, and the selection is left empty.
+  EXPECT_EQ(GetSolidSelectList().Count(0), 0);
+  std::ifstream in(HolderSolidPath(7), std::ios::binary);
+  ASSERT_TRUE(in) << HolderSolidPath(7);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const CBiIds bodies = BiDatabaseImport(bytes.data(), bytes.size());
+  ASSERT_EQ(bodies.size(), 1u);
+  const CBiBody body(bodies[0]);
+  ASSERT_EQ(body.n_vertices(), 8);
+  std::vector<std::vector<double>> corners, expected;
+  for (int i = 0; i < body.n_vertices(); ++i) {
+    const CBiPoint p = body.vertex_n(i).point();
+    corners.push_back({std::round(p.x * 1e6), std::round(p.y * 1e6), std::round(p.z * 1e6)});
+  }
+  for (double x : {0.05, 0.06})
+    for (double y : {0.0, 0.02})
+      for (double z : {0.0, 0.03}) expected.push_back({std::round(x * 1e6), std::round(y * 1e6), std::round(z * 1e6)});
+  std::sort(corners.begin(), corners.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(corners, expected);
+
+  // The clipboard names this process as the files' writer.
+  ASSERT_TRUE(OpenClipboard());
+  std::vector<uint8_t> owner;
+  ASSERT_TRUE(GetClipboardData(RegisterClipboardFormat(kHolderSolidOwnerClipFormat), owner));
+  CloseClipboard();
+  ASSERT_EQ(owner.size(), 4u);
+  const uint32_t pid = uint32_t(owner[0]) | uint32_t(owner[1]) << 8 | uint32_t(owner[2]) << 16 |
+                       uint32_t(owner[3]) << 24;
+  EXPECT_EQ(pid, uint32_t(getpid()));
+
+  // No solid, no file.
+  std::filesystem::remove(HolderSolidPath(7));
+  EXPECT_FALSE(ExportHolderSolid(0, 7));
+  EXPECT_FALSE(std::filesystem::exists(HolderSolidPath(7)));
+}
+
+}  // namespace
+}  // namespace parttest
