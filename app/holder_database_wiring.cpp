@@ -1,5 +1,6 @@
 #include "app/holder_database_wiring.h"
 
+#include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "tools/holders/holder_database.h"
@@ -31,4 +32,8 @@ void WireHolderDatabase() {
     DeleteTempSolidFiles();
     return true;
   });
+  // The compactor start mode: the solids no complete tool holds go, and the file is saved then.
+  PendingCallHooks calls = GetPendingCallHooks();
+  if (!calls.compactPartHolderSolids) calls.compactPartHolderSolids = PurgeOrphanHolderSolids;
+  SetPendingCallHooks(calls);
 }

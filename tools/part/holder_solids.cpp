@@ -14,7 +14,10 @@
 #include "platform/clipboard.h"
 #include "solids/bi/body_interface.h"
 #include "solids/exchange/export_command.h"
+#include "document/partio/part_document.h"
 #include "solids/selection/solid_list.h"
+#include "solids/windows/body_bag.h"
+#include "solids/windows/solid_delete.h"
 #include "solids/table/solid_table.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
@@ -76,6 +79,27 @@ bool ExportHolderSolid(int32_t solid, int32_t tool) {
   BiProgressSilent(progress);
   selection.Clear(true);
   return written;
+}
+
+bool PurgeOrphanHolderSolids() {
+  std::vector<int32_t> orphans;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    if (GetSolidStatus(s) == 0) orphans.push_back(s);
+  }
+  for (int32_t n = 1; n <= kLastToolNumber && !orphans.empty(); ++n) {
+    if (GetToolTableStatus(n) != 2) continue;
+    const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+    if (!HasSolidCustomHolder(t)) continue;
+    const int32_t held = t->GetCustomHolderSolidRef();
+    orphans.erase(std::remove(orphans.begin(), orphans.end(), held), orphans.end());
+  }
+  if (orphans.empty()) return false;
+  SetPartChanged(true);
+  for (int32_t s : orphans) {
+    qv_UnBagSolid(s);
+    qv_DeleteSol(s, false);
+  }
+  return true;
 }
 
 // ---- The holder solid's shape --------------------------------------------------------------

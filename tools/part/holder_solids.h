@@ -33,6 +33,12 @@ constexpr const char* kHolderSolidOwnerClipFormat = "MARSK_HWND";
 // exporter reports).
 bool ExportHolderSolid(int32_t solid, int32_t tool);
 
+// The compaction of a tool or process file: every active solid of the current solid group that
+// no complete tool (status 2) holds as its custom holder solid is taken out of the body bag and
+// deleted, and the part is marked changed. True when something was deleted.
+// The compactor start mode reaches it as the shell's CompactPartHolderSolids.
+bool PurgeOrphanHolderSolids();
+
 // ---- The holder solid's shape --------------------------------------------------------------
 // Holder solids are compared by the vertices of their bodies: for every face of every region,
 // the X, Y and Z of each of its vertices in order; a face with fewer than 3 vertices adds both

@@ -14,6 +14,8 @@
 #include "geometry/workgroups.h"
 #include "services/res_access.h"
 #include "services/tests/text_fixture.h"
+#include "document/partio/part_document.h"
+#include "solids/windows/body_bag.h"
 #include "tools/part/holder_solids.h"
 #include "tools/part/tool_attributes.h"
 #include "tools/tests/tool_test_support.h"
@@ -185,6 +187,34 @@ TEST_F(HolderShapes, DroppingTheHolderSolidKeepsTheLatheShapeUnlessAsked) {
   EXPECT_EQ(lathe->GetCustomHolderSolidRef(), 0);
   EXPECT_FALSE(HasLatheToolShapePath(3));
   DropHolderSolid(9, true);  // no tool: nothing
+}
+
+TEST_F(HolderShapes, PurgingDeletesTheSolidsNoCompleteToolHolds) {
+  const int32_t held = Block({0, 0, 0}, {0.01, 0.02, 0.03});
+  const int32_t ofIncomplete = Block({0.1, 0, 0}, {0.01, 0.02, 0.03});
+  const int32_t loose = Block({0.2, 0, 0}, {0.01, 0.02, 0.03});
+  const int32_t heldByOutline = Block({0.3, 0, 0}, {0.01, 0.02, 0.03});
+  HeldBy(1, held);
+  HeldBy(2, ofIncomplete);
+  SetToolStatus(2, 1);
+  HeldBy(3, heldByOutline, 0);  // an outline holder keeps no solid
+  BagSolid(loose, false);
+  ASSERT_TRUE(GetSolidRecPtr(loose)->stashed);
+  SetPartChanged(false);
+
+  EXPECT_TRUE(PurgeOrphanHolderSolids());
+  EXPECT_TRUE(IsPartChanged());
+  EXPECT_EQ(GetSolidStatus(held), 0);
+  for (int32_t s : {ofIncomplete, loose, heldByOutline}) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(GetSolidStatus(s), 3);
+    EXPECT_FALSE(GetSolidRecPtr(s)->stashed);
+  }
+  // What is left is held by complete tools: nothing more goes, and the part is not touched.
+  SetPartChanged(false);
+  EXPECT_FALSE(PurgeOrphanHolderSolids());
+  EXPECT_FALSE(IsPartChanged());
+  EXPECT_EQ(GetSolidStatus(held), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A tool's holder solid written beside the tool file, in the part the program wires: the body
-// file the export leaves, read back by the modeller. Oracle: the corners the block was made with.
+// Holder solids in the part the program wires: the body file a tool's holder solid export
+// leaves, read back by the modeller (oracle: the corners the block was made with), and the
+// compactor start mode's purge of the solids no tool holds.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +10,9 @@
 #include <iterator>
 #include <vector>
 
+#include "app/holder_database_wiring.h"
 #include "app/part_document_wiring.h"
+#include "app/pending_calls.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/clipboard.h"
 #include "solids/bi/body_interface.h"
@@ -17,7 +20,10 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/part_solid.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
 #include "tools/part/holder_solids.h"
+#include "tools/part/tool_table.h"
 
 namespace parttest {
 namespace {
@@ -29,6 +35,7 @@ class HolderSolidExport : public PartFlowTest {
     bi::InstallTestKit();
     BiErrorSilent(1);
     WirePartDocument();
+    QVTools::RegisterToolKinds();
     ResetClipboard();
   }
   void TearDown() override {
@@ -36,6 +43,8 @@ class HolderSolidExport : public PartFlowTest {
     GetSolidSelectList().Clear(false);
     ResetClipboard();
     PartFlowTest::TearDown();
+    DisposeToolCellList();
+    SetPendingCallHooks(PendingCallHooks{});
     BiFreeLibrary();
   }
 };
@@ -83,6 +92,25 @@ TEST_F(HolderSolidExport, TheHolderSolidFileHoldsTheSolidsBodyAndNamesItsWriter)
   std::filesystem::remove(HolderSolidPath(7));
   EXPECT_FALSE(ExportHolderSolid(0, 7));
   EXPECT_FALSE(std::filesystem::exists(HolderSolidPath(7)));
+}
+
+TEST_F(HolderSolidExport, TheCompactorPurgesTheSolidsNoToolHolds) {
+  WireHolderDatabase();
+  ASSERT_TRUE(NewPart("compact.ekvx"));
+  const int32_t held = solidtest::AddSmallBlock(0);
+  const int32_t loose = solidtest::AddSmallBlock(0.05);
+  ASSERT_EQ(QVTools::CreateMarskTool(4, QVTools::ToolType(1), "", nullptr), 0);
+  SetToolStatus(4, 2);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(4);
+  ASSERT_NE(mill, nullptr);
+  mill->SetHolderType(1);
+  mill->SetCustomHolderType(4);
+  mill->SetCustomHolderSolidRef(held);
+  EXPECT_TRUE(CompactPartHolderSolids());
+  EXPECT_EQ(GetSolidStatus(held), 0);
+  EXPECT_EQ(GetSolidStatus(loose), 3);
+  EXPECT_EQ(LiveSolidCount(), 1);
+  EXPECT_FALSE(CompactPartHolderSolids());
 }
 
 }  // namespace
