@@ -13,8 +13,12 @@
 #include "app/holder_database_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/pending_calls.h"
+#include "app/process_files_wiring.h"
+#include "document/processes/process_files.h"
+#include "tools/part/tool_list.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/resources.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
@@ -24,6 +28,16 @@
 #include "tools/classes/tool_store.h"
 #include "tools/part/holder_solids.h"
 #include "tools/part/tool_table.h"
+
+namespace toolfilestest {
+inline bool NoHolderSolidRecords(int16_t file) {
+  const int16_t saved = CurResFile();
+  UseResFile(file);
+  const int16_t count = Count1Resources(HolderSolidResType());
+  UseResFile(saved);
+  return count == 0;
+}
+}  // namespace toolfilestest
 
 namespace parttest {
 namespace {
@@ -111,6 +125,80 @@ TEST_F(HolderSolidExport, TheCompactorPurgesTheSolidsNoToolHolds) {
   EXPECT_EQ(GetSolidStatus(loose), 3);
   EXPECT_EQ(LiveSolidCount(), 1);
   EXPECT_FALSE(CompactPartHolderSolids());
+}
+
+// The corners of a solid's body, rounded to micrometres and sorted.
+std::vector<std::vector<double>> Corners(int32_t solid) {
+  std::vector<std::vector<double>> out;
+  const CBiBody body{GetSolidBiId(solid)};
+  for (int i = 0; i < body.n_vertices(); ++i) {
+    const CBiPoint p = body.vertex_n(i).point();
+    out.push_back({std::round(p.x * 1e6), std::round(p.y * 1e6), std::round(p.z * 1e6)});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(HolderSolidExport, AToolFileCarriesItsToolsHolderSolidPastTheEndOfTheRun) {
+  WireProcessFiles();
+  WireHolderDatabase();
+  SetProcessSpawnHook([](const std::vector<std::string>&) { return true; });
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  solidtest::AddSmallBlock(0.2);                          // a solid no tool holds
+  const int32_t holder = solidtest::AddSmallBlock(0.05);  // (0.05, 0, 0) to (0.06, 0.02, 0.03)
+  const std::vector<std::vector<double>> corners = Corners(holder);
+  ASSERT_EQ(corners.size(), 8u);
+  ASSERT_EQ(corners.front(), (std::vector<double>{50000, 0, 0}));
+  ASSERT_EQ(corners.back(), (std::vector<double>{60000, 20000, 30000}));
+  for (int32_t n : {2, 4}) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
+    SetToolStatus(n, 2);
+  }
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(4);
+  mill->SetHolderType(1);
+  mill->SetCustomHolderType(4);
+  mill->SetCustomHolderSolidRef(holder);
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  SetToolSelected(4, true);
+  Str255 name;
+  Counted(name, "holders.tlst");
+  ASSERT_TRUE(WriteProcessFile(name, PartsFolder(), true, 2));
+  // The open part keeps no copy of the body file, and a save after the write keeps every tool,
+  // selected or not, although the table itself did not change since the last save.
+  EXPECT_TRUE(toolfilestest::NoHolderSolidRecords(refnums.docRefNum));
+  EXPECT_FALSE(ToolTableChanged());
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("source.ekvx"));
+  EXPECT_EQ(GetToolTableStatus(2), 2);
+  EXPECT_EQ(GetToolTableStatus(4), 2);
+  ASSERT_TRUE(ClosePart(true, false));
+  // The end of the run takes the files beside the tool file.
+  DeleteTempSolidFiles();
+  ASSERT_FALSE(std::filesystem::exists(HolderSolidPath(4)));
+
+  ASSERT_TRUE(NewPart("target.ekvx"));
+  const int32_t first = solidtest::AddSmallBlock(0.3);  // takes the number the source used
+  const std::string path = PartPath("holders.tlst");
+  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 1, true, 1, 1));
+  EXPECT_EQ(GetToolTableStatus(2), 0);  // not selected: not in the file
+  const QVTools::QV_MarskTool* loaded = QVTools::GetTool(4);
+  ASSERT_NE(loaded, nullptr);
+  const int32_t solid = loaded->GetCustomHolderSolidRef();
+  EXPECT_NE(solid, first);
+  ASSERT_GT(solid, 0);
+  EXPECT_EQ(Corners(solid), corners);
+  EXPECT_EQ(LiveSolidCount(), 2);
+
+  // The same tool again: a new number, and the holder solid of the part's tool lent to it.
+  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 1, true, 1, 1));
+  const QVTools::QV_MarskTool* again = QVTools::GetTool(5);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetCustomHolderSolidRef(), solid);
+  EXPECT_EQ(LiveSolidCount(), 2);
+  SetProcessSpawnHook(nullptr);
 }
 
 }  // namespace

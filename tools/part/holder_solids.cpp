@@ -5,6 +5,8 @@
 #include <cstring>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include <unistd.h>
@@ -21,7 +23,14 @@
 #include "solids/table/solid_table.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
+#include "services/log.h"
+#include "solids/exchange/body_files.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_services.h"
 #include "tools/part/tool_attributes.h"
+#include "tools/part/tool_file_blocks.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 #include "platform/types.h"
 #include "services/folders.h"
@@ -119,11 +128,10 @@ void Add(std::vector<double>& out, const CBiPoint& p) {
 
 }  // namespace
 
-std::vector<double> HolderShapeDescription(int32_t solid) {
+std::vector<double> BodyShapeDescription(uint64_t id) {
   std::vector<double> out;
-  const CBiId id = GetSolidBiId(solid);
-  if (id == CBiId()) return out;
-  const CBiBody body(id);
+  if (id == 0) return out;
+  const CBiBody body{CBiId(id)};
   if (!body.is()) return out;
   for (int t = 0; t < body.n_topologies(); ++t) {
     const CBiTopology region = body.topology_n(t);
@@ -143,6 +151,10 @@ std::vector<double> HolderShapeDescription(int32_t solid) {
     }
   }
   return out;
+}
+
+std::vector<double> HolderShapeDescription(int32_t solid) {
+  return BodyShapeDescription(uint64_t(GetSolidBiId(solid)));
 }
 
 const std::vector<double>& CachedHolderShape(int32_t solid) {
@@ -176,4 +188,89 @@ void DropHolderSolid(int32_t tool, bool dropShape) {
     DeleteStoredPath(kLatheToolShapePathKind, int16_t(GetToolCellIndex(tool)));
   }
   t->SetCustomHolderSolidRef(0);
+}
+
+// ---- Holder solids inside tool files -----------------------------------------------------
+
+namespace {
+
+constexpr const char* kHolderSolidResName = "holder solid";
+
+// The tool's custom holder is a solid by its record, whether or not that solid is in this part
+// (the classes' own answer says 0 for a solid that is not there).
+bool RecordsSolidHolder(const QVTools::QV_MarskTool* t) {
+  if (!t || t->QVTools::QV_MarskTool::GetCustomHolderType() != 4) return false;
+  if (const QVTools::QV_LatheTool* l = QVTools::GetLatheTool(t)) return l->GetHolderType() == 3;
+  if (const QVTools::QV_MillTool* m = QVTools::GetMillTool(t)) return m->GetHolderType() == 1;
+  return false;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ResType HolderSolidResType() { return FourCC("hsol"); }
+
+void WriteHolderSolidRecords(int16_t file, bool selectedOnly) {
+  for (int32_t n = 1; n <= kLastToolNumber; ++n) {
+    toolfiles::RemoveBlock(file, HolderSolidResType(), int16_t(n));
+    if (GetToolTableStatus(n) == 0 || (selectedOnly && !IsToolSelected(n))) continue;
+    const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+    if (!HasSolidCustomHolder(t)) continue;
+    const int32_t solid = t->GetCustomHolderSolidRef();
+    if (!ToolHolderSolidExists(solid) || !ExportHolderSolid(solid, n)) continue;
+    const std::vector<uint8_t> body = FileBytes(HolderSolidPath(n));
+    if (!body.empty()) toolfiles::AddBlock(file, body, HolderSolidResType(), n, kHolderSolidResName);
+  }
+}
+
+void RemoveHolderSolidRecords(int16_t file) {
+  for (int32_t n = 1; n <= kLastToolNumber; ++n) toolfiles::RemoveBlock(file, HolderSolidResType(), int16_t(n));
+}
+
+bool ReadHolderSolidBody(int16_t file, int32_t source, std::vector<uint8_t>& out) {
+  // The file's own record first: a file beside it may come from a later tool file that had
+  // another tool under the same number.
+  out = toolfiles::ReadBlock(file, HolderSolidResType(), int16_t(source));
+  if (out.empty()) out = FileBytes(HolderSolidPath(source));
+  return !out.empty();
+}
+
+int32_t ImportHolderSolid(int16_t file, int32_t source, int32_t tool) {
+  QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (!t) return 0;
+  // The number the tool brought names a solid of the other part: it never stays.
+  t->SetCustomHolderSolidRef(0);
+  if (!RecordsSolidHolder(t)) return 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadHolderSolidBody(file, source, bytes)) return 0;
+  CBiIds bodies;
+  {
+    BiSilence quiet;
+    bodies = BiDatabaseImport(bytes.data(), bytes.size());
+  }
+  if (bodies.empty()) {
+    KvLogInfo("The holder solid of tool %d cannot be read; the tool has none", int(tool));
+    return 0;
+  }
+  for (size_t i = 1; i < bodies.size(); ++i) BiBodyDestroy(bodies[i]);
+  const CBiId body = bodies[0];
+  const std::vector<double> shape = BodyShapeDescription(uint64_t(body));
+  for (int32_t n = 1; n <= kLastToolNumber; ++n) {
+    if (n == tool || GetToolTableStatus(n) != 2) continue;
+    const QVTools::QV_MarskTool* other = QVTools::GetTool(n);
+    if (!HasSolidCustomHolder(other)) continue;
+    const int32_t solid = other->GetCustomHolderSolidRef();
+    if (!SameHolderShape(shape, CachedHolderShape(solid))) continue;
+    BiBodyDestroy(body);
+    t->SetCustomHolderSolidRef(solid);
+    return solid;
+  }
+  const int32_t solid = AddImportedBody(body, "Holder", GetImportBodyPlacement(), false);
+  if (solid > 0) t->SetCustomHolderSolidRef(solid);
+  return solid;
 }

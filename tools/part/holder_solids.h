@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 namespace QVTools {
 class QV_MarskTool;
 }
@@ -44,6 +46,8 @@ bool PurgeOrphanHolderSolids();
 // the X, Y and Z of each of its vertices in order; a face with fewer than 3 vertices adds both
 // corners of each of its edges' boxes. Empty for a solid without a body.
 std::vector<double> HolderShapeDescription(int32_t solid);
+// The same of a body that is no solid of the part (yet).
+std::vector<double> BodyShapeDescription(uint64_t body);
 // The description of the part's solid, built once and then kept (the holder vertex cache).
 const std::vector<double>& CachedHolderShape(int32_t solid);
 void ClearHolderVertexCache();
@@ -52,6 +56,26 @@ bool SameHolderShape(const std::vector<double>& a, const std::vector<double>& b)
 // Both tools hold their custom holder as a solid (custom holder type 4) of the same shape; the
 // second tool's description comes from the cache.
 bool SameHolderSolid(const QVTools::QV_MarskTool* toolA, const QVTools::QV_MarskTool* toolB);
+
+// ---- Holder solids inside tool files -----------------------------------------------------
+// The files beside a tool file do not outlast the run (DeleteTempSolidFiles), so a tool file
+// also carries each holder solid's body file as resource 'hsol' id = tool number.
+ResType HolderSolidResType();
+// Every tool in use whose custom holder is an existing solid: its holder solid file written
+// (ExportHolderSolid) and its bytes added to the file, in place of any the file holds; the file
+// keeps no 'hsol' of another number. With selectedOnly only the tools selected in the tool
+// list count.
+void WriteHolderSolidRecords(int16_t file, bool selectedOnly = false);
+// Takes every 'hsol' out of the file (the open part keeps none after a tool file is written).
+void RemoveHolderSolidRecords(int16_t file);
+// The body file of source tool `source` of a tool file: its own 'hsol' record, else the file
+// beside it. False when neither is there.
+bool ReadHolderSolidBody(int16_t file, int32_t source, std::vector<uint8_t>& out);
+// Tool n, just imported from source tool `source` of the file, with a custom holder solid:
+// the part tool (not n) whose holder solid has the same shape lends its solid, otherwise the
+// body becomes a solid of the part. The solid's number, or 0 (the tool then has no holder
+// solid) when the file carries no readable body.
+int32_t ImportHolderSolid(int16_t file, int32_t source, int32_t tool);
 
 // Tool n gives up its custom holder solid (reference 0); with dropShape its lathe holder shape
 // (the stored path under its cell) goes first. Nothing for a number without a tool.
