@@ -50,10 +50,13 @@ void WireProcessFiles() {
     return !out.empty();
   };
   hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
+  // The options of a transfer: the holder check skipped, the source's numbers kept where they
+  // are free, the part's tools matched.
   hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                        int32_t, int32_t keepNumbers, int32_t, bool* added) {
-    // The numbering option keeps the source's numbers where they are free.
-    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0);
+                        int32_t skipHolderCheck, int32_t keepNumbers, int32_t matchExisting,
+                        bool* added) {
+    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0,
+                                       matchExisting != 0, skipHolderCheck != 0);
   };
   // A tools-only write has already left the unselected tools out of the table.
   hooks.writeToolResources = [](int16_t file) { WriteToolsToFile(file, false); };

@@ -192,8 +192,13 @@ TEST_F(HolderSolidExport, AToolFileCarriesItsToolsHolderSolidPastTheEndOfTheRun)
   EXPECT_EQ(Corners(solid), corners);
   EXPECT_EQ(LiveSolidCount(), 2);
 
-  // The same tool again: a new number, and the holder solid of the part's tool lent to it.
-  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 1, true, 1, 1));
+  // The same file again, with matching and the holders compared: the tool with the same
+  // holder solid stands for it, and nothing is added.
+  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 0, true, 1, 1));
+  EXPECT_EQ(GetToolTableStatus(5), 0);
+  EXPECT_EQ(LiveSolidCount(), 2);
+  // Without matching: a new number, and the holder solid of the part's tool lent to it.
+  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 1, true, 1, 0));
   const QVTools::QV_MarskTool* again = QVTools::GetTool(5);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->GetCustomHolderSolidRef(), solid);

@@ -95,6 +95,10 @@ TEST_F(ToolListFiles, TheToolListMenuSavesTheSelectedToolsAndOpensThemInAnotherP
   EXPECT_DOUBLE_EQ(Radius(1), 0.125);
   EXPECT_DOUBLE_EQ(Radius(3), 0.375);
   EXPECT_EQ(GetToolTableStatus(2), 0);
+  // The same file again: its tools are the part's now, so nothing is added.
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "mine.tlst");
+  GetToolRowMenuHooks().loadToolList();
+  for (int32_t n : {2, 4, 5}) EXPECT_EQ(GetToolTableStatus(n), 0) << n;
   // A cancelled dialog brings nothing.
   QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
   GetToolRowMenuHooks().loadToolList();

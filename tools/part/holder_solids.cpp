@@ -181,6 +181,20 @@ bool SameHolderSolid(const QVTools::QV_MarskTool* toolA, const QVTools::QV_Marsk
   return SameHolderShape(HolderShapeDescription(toolA->GetCustomHolderSolidRef()), b);
 }
 
+bool SameHolderSolidBody(const std::vector<uint8_t>& bodyFile, const QVTools::QV_MarskTool* tool) {
+  if (!HasSolidCustomHolder(tool) || bodyFile.empty()) return false;
+  CBiIds bodies;
+  {
+    BiSilence quiet;
+    bodies = BiDatabaseImport(bodyFile.data(), bodyFile.size());
+  }
+  if (bodies.empty()) return false;
+  const bool same = SameHolderShape(BodyShapeDescription(uint64_t(bodies[0])),
+                                    CachedHolderShape(tool->GetCustomHolderSolidRef()));
+  for (CBiId b : bodies) BiBodyDestroy(b);
+  return same;
+}
+
 void DropHolderSolid(int32_t tool, bool dropShape) {
   QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
   if (!t) return;

@@ -56,6 +56,9 @@ bool SameHolderShape(const std::vector<double>& a, const std::vector<double>& b)
 // Both tools hold their custom holder as a solid (custom holder type 4) of the same shape; the
 // second tool's description comes from the cache.
 bool SameHolderSolid(const QVTools::QV_MarskTool* toolA, const QVTools::QV_MarskTool* toolB);
+// The same with the first holder solid given as a body file (an incoming tool's, read from its
+// tool file); false when the bytes hold no body.
+bool SameHolderSolidBody(const std::vector<uint8_t>& bodyFile, const QVTools::QV_MarskTool* tool);
 
 // ---- Holder solids inside tool files -----------------------------------------------------
 // The files beside a tool file do not outlast the run (DeleteTempSolidFiles), so a tool file
