@@ -164,12 +164,12 @@ TEST_F(ToolMatching, AGroovingToolAlsoNeedsItsDeflectionCompensation) {
 
 // A drill of 118 degrees, radius 0.25 and length 2 in turret group 1, position 1, unless the
 // case changes it.
-struct DrillSpec {
+struct DrillShape {
   double tip = 118, rad = 0.25, len = 2;
   int32_t flutes = 2, pos = 1;
   double holderId = 12;
 };
-std::unique_ptr<QV_Drill> MakeDrill(const DrillSpec& d) {
+std::unique_ptr<QV_Drill> MakeDrill(const DrillShape& d) {
   auto t = std::make_unique<QV_Drill>(d.tip, d.rad, d.len);
   t->SetNumFlutes(d.flutes);
   t->SetTG(1);
@@ -183,7 +183,7 @@ TEST_F(ToolMatching, AnIncomingDrillMatchesByItsGeometryAndAShorterOneCanUseTheL
   const double tol = xAccuracy;
   struct Case {
     const char* what;
-    DrillSpec incoming;
+    DrillShape incoming;
     int32_t want;
   } cases[] = {
       {"the same drill", {}, 3},
@@ -216,7 +216,7 @@ TEST_F(ToolMatching, TheChosenPartToolDependsOnTheHolderCheckAndTheRunsMarks) {
     if (tmpl) t->PreserveData(tmpl);
     return t;
   });
-  auto place = [](int32_t n, const DrillSpec& d) {
+  auto place = [](int32_t n, const DrillShape& d) {
     ASSERT_EQ(CreateMarskTool(n, ToolType(6), "", MakeDrill(d).get()), 0);
     SetToolStatus(n, 2);
   };
@@ -224,7 +224,7 @@ TEST_F(ToolMatching, TheChosenPartToolDependsOnTheHolderCheckAndTheRunsMarks) {
   place(5, {});
   struct Case {
     const char* what;
-    DrillSpec incoming;
+    DrillShape incoming;
     bool skipHolderCheck;
     int32_t tool, level;
   } cases[] = {
