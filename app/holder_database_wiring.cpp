@@ -1,11 +1,13 @@
 #include "app/holder_database_wiring.h"
 
+#include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "machine/workpieces/tg_table.h"
 #include "tools/holders/holder_database.h"
 #include "tools/part/holder_solids.h"
+#include "tools/part/session_holder_defs.h"
 #include "tools/part/tool_dlg_bridge.h"
 
 namespace {
@@ -46,5 +48,12 @@ void WireHolderDatabase() {
   };
   dialog.turretGroupBZero = GetTGBZeroOffset;
   dialog.turretGroupReversedB = TGReversedB;
+  dialog.holderDefOrientation = HolderDefOrientationOf;
+  dialog.updateHolderDefs = RememberToolOrientation;
+  dialog.dropHolderSolid = [](int32_t tool) { DropHolderSolid(tool, true); };
   SetToolDlgBridgeHooks(dialog);
+  // The compactor start mode: the solids no complete tool holds go, and the file is saved then.
+  PendingCallHooks calls = GetPendingCallHooks();
+  if (!calls.compactPartHolderSolids) calls.compactPartHolderSolids = PurgeOrphanHolderSolids;
+  SetPendingCallHooks(calls);
 }

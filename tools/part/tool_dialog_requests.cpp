@@ -196,12 +196,12 @@ int64_t MoveToGroupAndPosition(int32_t tool, QV_MarskTool* t, const ToolDlgCodeR
     if (HasITPos(l) || isSingle) {
       if ((moved || wasSingle) && l->GetOrientation() != 5 && l->GetOrientation() != 6) l->SetOrientation(6);
     } else if (wasSingle != isSingle && Hooks().holderDefOrientation) {
-      const int32_t o = Hooks().holderDefOrientation(true, l->GetHolderType(), l->GetTG());
+      const int32_t o = Hooks().holderDefOrientation(tool);
       if (o >= 0 && o <= 7) l->SetOrientation(o);
     }
   } else if (QV_MillTool* m = GetMillTool(t)) {
     if (wasSingle != isSingle && Hooks().holderDefOrientation) {
-      const int32_t o = Hooks().holderDefOrientation(false, m->GetHolderType(), m->GetTG());
+      const int32_t o = Hooks().holderDefOrientation(tool);
       if (o >= 0) m->SetOrientation(o);
     }
   }

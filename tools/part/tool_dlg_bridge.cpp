@@ -89,7 +89,7 @@ void SetLatheHolderChoice(QV_LatheTool* lathe, int32_t tool, int32_t choice, boo
   if (lathe->GetType() != 215 && lathe->GetType() != 216) {
     const bool fixed = HasITPos(lathe) || TGToolPosSingleOrient(lathe->GetTG(), lathe->GetTGPos());
     if (!fixed && gHooks.holderDefOrientation) {
-      const int32_t o = gHooks.holderDefOrientation(true, lathe->GetHolderType(), lathe->GetTG());
+      const int32_t o = gHooks.holderDefOrientation(tool);
       if (o >= 0 && o <= 7) lathe->SetOrientation(o);
     }
     RefreshToolDlg(kRefreshAll);

@@ -61,9 +61,10 @@ struct ToolDlgBridgeHooks {
   void (*markWizardToolChanged)() = nullptr;
   // The simulation preview's message procedure; empty: absent.
   int64_t (*simPreview)(int32_t message, int64_t a, int64_t b) = nullptr;
-  // The orientation the turret group's holder definitions give a tool of that holder type
-  // (lathe or mill), -1 when they give none; and the definitions told of the tool's choice.
-  int32_t (*holderDefOrientation)(bool lathe, int32_t holderType, int32_t tg) = nullptr;
+  // The orientation the holder definitions of the tool's turret group give it for its holder
+  // type (lathe) or its group (mill), -1 when they give none; and the definitions told of the
+  // tool's choice.
+  int32_t (*holderDefOrientation)(int32_t tool) = nullptr;
   void (*updateHolderDefs)(int32_t tool) = nullptr;
   // The custom holder solid of a mill tool dropped (the shape flag set).
   void (*dropHolderSolid)(int32_t tool) = nullptr;
