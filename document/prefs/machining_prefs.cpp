@@ -83,6 +83,8 @@ void InstallMachiningPrefLoaders() {
 
 void ApplyPartMachiningPref() {
   if (!rPart.open) return;
+  // The part's file is made current by its family; the caller's current file comes back.
+  CResFileSaver keep(true);
   PartMachiningPref defaults;
   ReadPartMachiningPrefRecord(defaults);
   Handle copy = GetDocRes(kMPrf, PartCopyId(), true);
@@ -115,6 +117,7 @@ void ApplyPartMachiningPref() {
 
 void StorePartMachiningPref() {
   if (!rPart.open) return;
+  CResFileSaver keep(true);
   Handle copy = GetDocRes(kMPrf, PartCopyId(), true);
   if (!copy || !*copy) return;
   PartMachiningPref defaults;

@@ -15,6 +15,8 @@ Handle BytesToHandle(const std::vector<uint8_t>& bytes) {
 Handle FindOrMakeUserRecord(ResType type, int16_t id, const std::vector<uint8_t>& defaults,
                             const char* name) {
   if (refnums.userDefaultsRefNum < 1) return nullptr;
+  // The file families leave their file current; the caller's current file comes back.
+  CResFileSaver keep(true);
   Handle h = GetUserDefaultsRes(type, id);
   if (h && (!*h || size_t(GetHandleSize(h)) != defaults.size())) {
     char code[5];

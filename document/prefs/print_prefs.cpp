@@ -36,6 +36,8 @@ std::vector<uint8_t> Bytes(const PrintPrefs& p) {
 // take the defaults); made when missing. Null without a user defaults file.
 Handle PrintRecord(bool make) {
   if (refnums.userDefaultsRefNum < 1) return nullptr;
+  // The file families leave their file current; the caller's current file comes back.
+  CResFileSaver keep(true);
   Handle h = GetUserDefaultsRes(kEngV, kPrintPrefsId);
   if (!h) {
     if (!make) return nullptr;

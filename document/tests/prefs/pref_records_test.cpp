@@ -137,8 +137,10 @@ TEST_F(PrefRecordsTest, APartWithoutItsCopyGetsTheDefaultsUnderTheMachiningChoic
   AddRes(user_, FourCC("EngV"), kMachiningPrefId, mach);
   ASSERT_TRUE(NewPart("mprf.ekvx"));
   SetPartChanged(false);
+  UseResFile(defaults_);
 
   ApplyPartMachiningPref();
+  EXPECT_EQ(CurResFile(), defaults_);  // the resource chain the caller had stays
 
   const std::vector<uint8_t> copy = ResBytes(refnums.docRefNum, FourCC("MPrf"), 0);
   ASSERT_EQ(copy.size(), 19u);
@@ -205,7 +207,10 @@ TEST_F(PrefRecordsTest, DeferredMarksWaitOnePerSlotLetter) {
 
 TEST_F(PrefRecordsTest, PrintRecordIsMadeMendedAndStoredFromTheLiveSettings) {
   // Missing: made with the defaults, named for the window.
+  UseResFile(defaults_);
   const PrintPrefs made = LoadPrintPrefs();
+  EXPECT_FALSE(IsMachPrefFirstFlagOn());
+  EXPECT_EQ(CurResFile(), defaults_);
   EXPECT_EQ(made.popUp, 65);
   EXPECT_EQ(ResBytes(user_, FourCC("EngV"), kPrintPrefsId),
             (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 4, 0, 0, 0, 65, 0, 1}));
