@@ -4,12 +4,14 @@
 #include "app/hook_chain.h"
 #include "app/utility_windows.h"
 #include "app/window_table.h"
+#include "display/cutpart/render_switches.h"
 #include "document/partio/part_document.h"
 #include "document/prefs/machining_prefs.h"
 #include "document/prefs/print_prefs.h"
 #include "document/prefs/window_state_prefs.h"
 #include "platform/port_services.h"
 #include "platform/windows.h"
+#include "solids/table/modeller_startup.h"
 #include "platform/window_slots.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/items/dlog_items.h"
@@ -118,6 +120,11 @@ void WirePrefWindows() {
   u.setPrintRadioSetting = SetPrintRadioSetting;
   u.setPrintPictureSetting = SetPrintPictureSetting;
   SetUtilityWindowHooks(u);
+
+  // The cut part draws its tools clipped while the graphics preferences' switch is on.
+  GraphicsSwitchHooks switches = GetGraphicsSwitchHooks();
+  switches.toolClipChanged = SetClipTools;
+  SetGraphicsSwitchHooks(switches);
 
   CutPartPlaybackHooks playback = GetCutPartPlaybackHooks();
   playback.showDlogDefaults = ShowDlogDefaults;
