@@ -2,6 +2,7 @@
 
 #include "app/cut_part_playback.h"
 #include "app/hook_chain.h"
+#include "app/update_brackets.h"
 #include "app/utility_windows.h"
 #include "app/window_table.h"
 #include "display/cutpart/render_switches.h"
@@ -17,6 +18,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "ui/prefs/graphics_prefs_window.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ void StorePrintWindow(int16_t) { StorePrintPrefs(); }
 // the text list windows 53 to 55, which keep none.
 void PrefTearDown(int16_t n) {
   if (n < 53 || n > 55) ChangedDefaults(n);
+  if (n == kGraphicsPrefsWindow) CloseGraphicsPrefs();
   if (gEarlierTearDown) gEarlierTearDown(n);
 }
 
@@ -121,6 +124,10 @@ void WirePrefWindows() {
   u.setPrintPictureSetting = SetPrintPictureSetting;
   SetUtilityWindowHooks(u);
 
+  InstallGraphicsPrefsWindow();
+  UpdateBracketHooks brackets = GetUpdateBracketHooks();
+  brackets.drawColourSwatch = DrawGraphicsPrefsColour;
+  SetUpdateBracketHooks(brackets);
   // The cut part draws its tools clipped while the graphics preferences' switch is on.
   GraphicsSwitchHooks switches = GetGraphicsSwitchHooks();
   switches.toolClipChanged = SetClipTools;

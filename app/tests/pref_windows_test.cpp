@@ -2,6 +2,8 @@
 // when the window opens, stored when it closes, and the close's store for every window closed
 // without a dialog object except the text list windows.
 #include "app/cut_part_playback.h"
+#include "app/menu_commands.h"
+#include "app/menu_tables.h"
 #include "app/pref_windows_wiring.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
@@ -11,10 +13,13 @@
 #include "pathdata/regions/part_mach_pref.h"
 #include "platform/port_services.h"
 #include "platform/settings.h"
+#include "services/text_files.h"
+#include "document/prefs/window_state_prefs.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "ui/prefs/graphics_prefs_window.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +166,52 @@ TEST_F(PrefWindowsTest, TheDisplayPreferencesKeepTheWindowStateInTheSettingsStor
   ZMKXSetUserMetric(0, 1);
   ZMKXSetUserMetric(4, 0);
   CloseWindowByNumber(95);
+}
+
+TEST_F(PrefWindowsTest, TheWindowStateKeyIsNamedByTheProgramsStringTable) {
+  const int16_t saved = gTextFileRefs.uiText;
+  // The program's own table, then one that names another key.
+  const int16_t own = openresfile(KV_PROGRAM_DIR "/uitext.rsc", fsRdPerm);
+  ASSERT_GT(own, 0);
+  gTextFileRefs.uiText = own;
+  EXPECT_EQ(WindowStateKey(), "Software\\Marsk\\Korvanex_6_0");
+  CloseResFile(own);
+  const std::string path = root_ + "other_uitext.rsc";
+  const std::string name = "Other_7";
+  kvtest::MakeResFile(path, {{FourCC("TEXT"), 104, std::vector<uint8_t>(name.begin(), name.end())}});
+  const int16_t other = openresfile(path.c_str(), fsRdPerm);
+  ASSERT_GT(other, 0);
+  gTextFileRefs.uiText = other;
+  EXPECT_EQ(WindowStateKey(), "Software\\Marsk\\Other_7");
+  OpenDisplayPrefs();
+  TKSetRadioInGroup(95, 2, 1);
+  ChangedDefaults(95);
+  EXPECT_EQ(SettingsReadInt("Software\\Marsk\\Other_7", "ShowMode", -1), 2);
+  CloseResFile(other);
+  gTextFileRefs.uiText = saved;
+}
+
+TEST_F(PrefWindowsTest, PreferencesGraphicsOpensTheGraphicsPreferencesWindow) {
+  const RefNums saved = refnums;
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(program, 0);
+  ASSERT_GT(language, 0);
+  refnums.appRefNum = program;
+  refnums.lumStrRefNum = language;
+  LoadMenuCommandTables();
+  const int16_t item = CommandToMenuItem(16, kOpenGraphicsPrefsCommand);
+  EXPECT_GT(item, 0) << "Preferences > Graphics...";
+  DoMenuCommand((16 << 16) | item, false, false, false);
+  EXPECT_TRUE(IsOpen(kGraphicsPrefsWindow));
+  EXPECT_EQ(TKGetItemValue(kGraphicsPrefsWindow, 15), 1);  // filled from the record
+  if (IsOpen(kGraphicsPrefsWindow)) TKCloseDialog(kGraphicsPrefsWindow);
+  DisposeMenuCommandTables();
+  CloseResFile(program);
+  CloseResFile(language);
+  const int16_t user = refnums.userDefaultsRefNum;
+  refnums = saved;
+  refnums.userDefaultsRefNum = user;
 }
 
 }  // namespace
