@@ -271,6 +271,25 @@ TEST_F(GraphicsPrefsWindowTest, ApplyRefacetsTheSelectedSolidsAndStoresTheRecord
   EXPECT_TRUE(rPart.changed);
 }
 
+TEST_F(GraphicsPrefsWindowTest, AnAppliedAccuracyIsShownAgainAfterTheSettingsFileIsReopened) {
+  OpenGraphicsPrefs();
+  ASSERT_NE(GetWindowOfNumber(kW), nullptr);
+  Type(10, "0.004");
+  ASSERT_TRUE(HandleGraphicsPrefsItem(1, Point{0, 0}));
+  TKCloseDialog(kW);
+  // The end of a run: the waiting marks given, the file written and closed; a new run opens it.
+  FlushDefaults();
+  UpdateResFile(user_);
+  CloseResFile(user_);
+  user_ = openresfile((dir_ + "user_prefs.rsc").c_str(), fsRdWrPerm);
+  ASSERT_GT(user_, 0);
+  refnums.userDefaultsRefNum = user_;
+  InitGraphicsPrefs();
+  OpenGraphicsPrefs();
+  ASSERT_NE(GetWindowOfNumber(kW), nullptr);
+  EXPECT_DOUBLE_EQ(GetItemReal(kW, 10), 0.004);
+}
+
 TEST_F(GraphicsPrefsWindowTest, AnAccuracyOfZeroIsRefusedAndNothingIsStored) {
   const int32_t solid = AddBlock("b");
   GetSolidSelectList().AddBody(solid, false);
