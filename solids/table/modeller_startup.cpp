@@ -294,9 +294,13 @@ GraphicsPrefs LoadGraphicsPrefs() {
 const GraphicsPrefs& CurrentGraphicsPrefs() { return gPrefs; }
 
 void InitGraphicsPrefs() {
+  gFacesOnlyWhereEdgesFail = true;
+  ReapplyGraphicsPrefs();
+}
+
+void ReapplyGraphicsPrefs() {
   // The settings files may not be open yet: then the defaults of the units, quietly.
   gPrefs = refnums.userDefaultsRefNum > 0 ? LoadGraphicsPrefs() : DefaultGraphicsPrefs(Inch());
-  gFacesOnlyWhereEdgesFail = true;
   SetExtraOffscreenSwitch(true);  // on whatever offset 9 holds: the user's choice stays stored
   SetSmoothShade(gPrefs.flags[2] != 0);
   SetToolClipSwitch(gPrefs.flags[3] != 0);

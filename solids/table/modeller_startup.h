@@ -79,6 +79,8 @@ GraphicsPrefs LoadGraphicsPrefs();
 // record says, smooth shading, tool clipping and the two simulation switches (the second one
 // inverted) from offsets 10 to 13. The radio pair (offset 8) is not applied: it starts on.
 void InitGraphicsPrefs();
+// The same without the radio pair: the record read again and its switches applied.
+void ReapplyGraphicsPrefs();
 // The program's copy as start-up read it (the defaults of the units before that).
 const GraphicsPrefs& CurrentGraphicsPrefs();
 // The record's handle in the user defaults file, made with the defaults when missing; null

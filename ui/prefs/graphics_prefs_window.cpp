@@ -170,7 +170,7 @@ void SetUpGraphicsPrefs() {
 
 void FillGraphicsPrefs() {
   if (!Open()) return;
-  InitGraphicsPrefs();
+  ReapplyGraphicsPrefs();
   const GraphicsPrefs& g = CurrentGraphicsPrefs();
   Set(15, g.flags[0] != 0);
   Set(16, g.flags[0] == 0);

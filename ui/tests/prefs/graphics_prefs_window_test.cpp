@@ -271,6 +271,23 @@ TEST_F(GraphicsPrefsWindowTest, ApplyRefacetsTheSelectedSolidsAndStoresTheRecord
   EXPECT_TRUE(rPart.changed);
 }
 
+TEST_F(GraphicsPrefsWindowTest, TheRadioPairAppliedStaysWhenTheWindowIsOpenedAgain) {
+  OpenGraphicsPrefs();
+  ASSERT_NE(GetWindowOfNumber(kW), nullptr);
+  Hit(16);
+  ASSERT_TRUE(HandleGraphicsPrefsItem(1, Point{0, 0}));
+  EXPECT_FALSE(GetRadioPairSwitch());
+  EXPECT_EQ(Stored().flags[0], 0);
+  TKCloseDialog(kW);
+  OpenGraphicsPrefs();
+  ASSERT_NE(GetWindowOfNumber(kW), nullptr);
+  EXPECT_EQ(TKGetItemValue(kW, 16), 1);
+  EXPECT_EQ(TKGetItemValue(kW, 15), 0);
+  EXPECT_FALSE(GetRadioPairSwitch());  // filling the window does not start it anew
+  InitGraphicsPrefs();                 // a new run does
+  EXPECT_TRUE(GetRadioPairSwitch());
+}
+
 TEST_F(GraphicsPrefsWindowTest, AnAppliedAccuracyIsShownAgainAfterTheSettingsFileIsReopened) {
   OpenGraphicsPrefs();
   ASSERT_NE(GetWindowOfNumber(kW), nullptr);
