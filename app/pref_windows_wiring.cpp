@@ -10,6 +10,7 @@
 #include "document/prefs/machining_prefs.h"
 #include "document/prefs/print_prefs.h"
 #include "document/prefs/window_state_prefs.h"
+#include "platform/dialogs.h"
 #include "platform/port_services.h"
 #include "platform/windows.h"
 #include "solids/table/modeller_startup.h"
@@ -126,7 +127,11 @@ void WirePrefWindows() {
 
   InstallGraphicsPrefsWindow();
   UpdateBracketHooks brackets = GetUpdateBracketHooks();
-  brackets.drawColourSwatch = DrawGraphicsPrefsColour;
+  // The window has no dialog object to draw its items on an update: its items, then the swatch.
+  brackets.drawColourSwatch = [] {
+    if (WindowPtr w = SlotWindow(kGraphicsPrefsWindow); w && IsDialog(w)) DrawDialog(w);
+    DrawGraphicsPrefsColour();
+  };
   SetUpdateBracketHooks(brackets);
   // The cut part draws its tools clipped while the graphics preferences' switch is on.
   GraphicsSwitchHooks switches = GetGraphicsSwitchHooks();
