@@ -1,5 +1,7 @@
 #include "app/process_entry.h"
 
+#include "app/pref_windows_wiring.h"
+
 #include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
@@ -234,6 +236,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireViewPalette();
   WireWindowOpenCommands();
   WireDisplayPeriphery();
+  WirePrefWindows();
   WireCAMPalette();
   WireAutoTrace();
   WireContextMenus();

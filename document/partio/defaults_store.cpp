@@ -1,6 +1,7 @@
 #include "document/partio/defaults_store.h"
 
 #include "document/part_file.h"
+#include "document/prefs/deferred_marks.h"
 #include "geometry/plane_geom.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -106,6 +107,7 @@ int32_t CountPendingDefaultsMarks() {
 void FlushPendingDefaultsMarks() {
   FlushTable(gDlogPending);
   FlushTable(gProcessPending);
+  FlushDeferredResources();
   if (gHooks.forgetLatheClearance) gHooks.forgetLatheClearance();
 }
 

@@ -3,7 +3,7 @@
 resource 'STR#' (43, "Progress titles") {
 	{	/* array StringArray: 53 elements */
 		/* [1] */
-		"",
+		"Refaceting solids",
 		/* [2] */
 		"",
 		/* [3] */
