@@ -341,7 +341,9 @@ bool RunTransformWithCopies(int16_t kind, int32_t copies, bool replace, const ui
     progress->push(0.5);
     if (h.copySelectedToWorkgroup) h.copySelectedToWorkgroup();
     progress->pop();
-    completed = RunTransformStepOfKind(kind, true, replace, record);
+    // The step moves this copy's duplicates, which are made for it alone: an image always takes
+    // its duplicate's place. Whether the sources stay is the joining's business.
+    completed = RunTransformStepOfKind(kind, true, true, record);
     progress->pop();
     if (!completed) break;
     if (chains) {
