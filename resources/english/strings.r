@@ -812,7 +812,7 @@ resource 'STR#' (149, "Creation results") {
 };
 
 resource 'STR#' (10, "Template names") {
-	{	/* array StringArray: 4 elements */
+	{	/* array StringArray: 7 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -820,7 +820,13 @@ resource 'STR#' (10, "Template names") {
 		/* [3] */
 		"",
 		/* [4] */
-		"Template"
+		"Template",
+		/* [5] */
+		"Transform",
+		/* [6] */
+		"Stop",
+		/* [7] */
+		"Transform edited"
 	}
 };
 
