@@ -20,6 +20,7 @@
 #include "app/startup_hooks.h"
 #include "app/process_files_wiring.h"
 #include "app/solids_wiring.h"
+#include "app/transforms_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -211,6 +212,7 @@ void WirePartDocument() {
   solids.invalBodyHistoryWindow = [] { InvalWindow(127); };
   SetSolidTableHooks(solids);
   WireSolids();
+  WireTransforms();
 
   InstallToolTableServices();
   WireUtilityTools();

@@ -550,6 +550,7 @@ CTransformWindow* OpenTransformWindowObject(int16_t window) {
 void CloseTransformWindow(int16_t window) {
   CDlog* d = DialogObjectOf(window);
   if (!d) return;
+  ChangedDefaults(window);  // while its items are still there
   CloseSlot(window);
   if (DialogObjectOf(window) == d) {
     delete d;  // no shell took the window down

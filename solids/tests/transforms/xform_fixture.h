@@ -42,6 +42,80 @@ inline Seen* gSeen = nullptr;
 
 inline std::string RefText(const GeoRef& r) { return std::to_string(r.type) + ":" + std::to_string(r.slot); }
 
+// The duplicate-in-place of the selection: every selected point, line and circle copied with
+// the joins among the copies kept, every selected solid copied; the copies become both
+// selections.
+inline void DuplicateSelection() {
+  const int16_t wg = GetCurWG();
+  std::vector<GeoRef> refs;
+  GetGeoSelectList().CollectAll(refs);
+  std::map<std::pair<int32_t, int32_t>, GeoRef> made;
+  auto key = [](const GeoRef& r) { return std::make_pair(int32_t(r.type), int32_t(r.slot)); };
+  for (const GeoRef& r : refs) {
+    int32_t slot = 0;
+    if (r.type == kGeoPoint) {
+      trPoint p;
+      GetPointRecord(r.slot, false, p);
+      trPoint c = p;
+      c.ref1 = c.ref2 = kNoGeoRef;
+      slot = CreatePoint(wg, c, false, false);
+    } else if (r.type == kGeoLine) {
+      trLine l;
+      GetLineRecord(r.slot, false, l);
+      slot = CreateLine(wg, l, false, false);
+    } else if (r.type == kGeoCircle) {
+      trCircle c;
+      GetCircleRecord(r.slot, false, c);
+      slot = CreateCircle(wg, c, false);
+    }
+    if (slot) made[key(r)] = MakeGeoRef(slot, r.type);
+  }
+  auto map = [&](const GeoRef& g) {
+    auto it = made.find(key(g));
+    return it == made.end() ? kNoGeoRef : it->second;
+  };
+  // The records again with their joins pointed at the copies.
+  for (const auto& [k, copy] : made) {
+    const GeoRef orig = MakeGeoRef(k.second, k.first);
+    if (orig.type == kGeoPoint) {
+      trPoint p;
+      GetPointRecord(orig.slot, false, p);
+      p.ref1 = map(p.ref1);
+      p.ref2 = map(p.ref2);
+      p.selected = 0;
+      PutPointRecord(copy.slot, false, p);
+    } else if (orig.type == kGeoLine) {
+      trLine l;
+      GetLineRecord(orig.slot, false, l);
+      l.join1 = map(l.join1);
+      l.join2 = map(l.join2);
+      l.selected = 0;
+      PutLineRecord(copy.slot, false, l);
+    } else if (orig.type == kGeoCircle) {
+      trCircle c;
+      GetCircleRecord(orig.slot, false, c);
+      c.join1 = map(c.join1);
+      c.join2 = map(c.join2);
+      c.selected = 0;
+      PutCircleRecord(copy.slot, false, c);
+    }
+    MarkWGListChanged(wg, orig.type);
+  }
+  GetGeoSelectList().Clear(false);
+  for (const auto& [k, copy] : made) GetGeoSelectList().Add(copy, false);
+  std::vector<int32_t> solids;
+  GetSolidSelectList().GetSolidsInOrder(solids);
+  if (solids.empty()) return;
+  GetSolidSelectList().Clear(false);
+  for (int32_t s : solids) {
+    SolidRec r;
+    GetSolidRec(r, s);
+    const int32_t c = SolidCopy(r, 0);
+    if (c > 0) GetSolidSelectList().AddBody(c, false);
+  }
+}
+
+
 class XformTest : public solidtest::SolidTableTest {
  protected:
   void SetUp() override {
@@ -191,79 +265,6 @@ class XformTest : public solidtest::SolidTableTest {
   }
   static void SelectSolids(std::initializer_list<int32_t> solids) {
     for (int32_t s : solids) GetSolidSelectList().AddBody(s, false);
-  }
-
-  // The duplicate-in-place of the selection: every selected point, line and circle copied with
-  // the joins among the copies kept, every selected solid copied; the copies become both
-  // selections.
-  static void DuplicateSelection() {
-    const int16_t wg = GetCurWG();
-    std::vector<GeoRef> refs;
-    GetGeoSelectList().CollectAll(refs);
-    std::map<std::pair<int32_t, int32_t>, GeoRef> made;
-    auto key = [](const GeoRef& r) { return std::make_pair(int32_t(r.type), int32_t(r.slot)); };
-    for (const GeoRef& r : refs) {
-      int32_t slot = 0;
-      if (r.type == kGeoPoint) {
-        trPoint p;
-        GetPointRecord(r.slot, false, p);
-        trPoint c = p;
-        c.ref1 = c.ref2 = kNoGeoRef;
-        slot = CreatePoint(wg, c, false, false);
-      } else if (r.type == kGeoLine) {
-        trLine l;
-        GetLineRecord(r.slot, false, l);
-        slot = CreateLine(wg, l, false, false);
-      } else if (r.type == kGeoCircle) {
-        trCircle c;
-        GetCircleRecord(r.slot, false, c);
-        slot = CreateCircle(wg, c, false);
-      }
-      if (slot) made[key(r)] = MakeGeoRef(slot, r.type);
-    }
-    auto map = [&](const GeoRef& g) {
-      auto it = made.find(key(g));
-      return it == made.end() ? kNoGeoRef : it->second;
-    };
-    // The records again with their joins pointed at the copies.
-    for (const auto& [k, copy] : made) {
-      const GeoRef orig = MakeGeoRef(k.second, k.first);
-      if (orig.type == kGeoPoint) {
-        trPoint p;
-        GetPointRecord(orig.slot, false, p);
-        p.ref1 = map(p.ref1);
-        p.ref2 = map(p.ref2);
-        p.selected = 0;
-        PutPointRecord(copy.slot, false, p);
-      } else if (orig.type == kGeoLine) {
-        trLine l;
-        GetLineRecord(orig.slot, false, l);
-        l.join1 = map(l.join1);
-        l.join2 = map(l.join2);
-        l.selected = 0;
-        PutLineRecord(copy.slot, false, l);
-      } else if (orig.type == kGeoCircle) {
-        trCircle c;
-        GetCircleRecord(orig.slot, false, c);
-        c.join1 = map(c.join1);
-        c.join2 = map(c.join2);
-        c.selected = 0;
-        PutCircleRecord(copy.slot, false, c);
-      }
-      MarkWGListChanged(wg, orig.type);
-    }
-    GetGeoSelectList().Clear(false);
-    for (const auto& [k, copy] : made) GetGeoSelectList().Add(copy, false);
-    std::vector<int32_t> solids;
-    GetSolidSelectList().GetSolidsInOrder(solids);
-    if (solids.empty()) return;
-    GetSolidSelectList().Clear(false);
-    for (int32_t s : solids) {
-      SolidRec r;
-      GetSolidRec(r, s);
-      const int32_t c = SolidCopy(r, 0);
-      if (c > 0) GetSolidSelectList().AddBody(c, false);
-    }
   }
 
   Seen seen_;
