@@ -211,3 +211,31 @@ TEST_F(TransformCopies, TheCopyTableGrowsBySixteenAndAnswersZeroOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransformCopies, APartSavedAfterARunHoldsTheUnitedSolidAndItsHistory) {
+  const int32_t a = Box("a", {0, 0, 0}, {1, 1, 1});
+  const GeoRef l = Line({0, 0, 0}, {1, 0, 0});
+  Select({l});
+  SelectSolids({a});
+  const TranslateRecord rec = WriteTranslate({0.5, 0, 0, 0});
+  EXPECT_TRUE(RunTransformWithCopies(kXformTranslate, 3, true, rec.data()));
+  const std::vector<int32_t> made = LiveSolids();
+  ASSERT_EQ(made.size(), 1u);
+  const int32_t result = made[0];
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(LiveSolids(), made);
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, result));
+  EXPECT_EQ(r.opKind, kOpTranslateCopies);
+  EXPECT_EQ(r.copyCount, 3);
+  EXPECT_EQ(r.source, a);
+  EXPECT_NEAR(Volume(result), 2.5, 1e-9);
+  EXPECT_EQ(CountLiveLines(GetCurWG()), 4);
+}
+
+}  // namespace
