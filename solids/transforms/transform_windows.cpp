@@ -7,6 +7,7 @@
 
 #include "document/partio/dlog_defaults.h"
 #include "document/undo_registry.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/window_slots.h"
 #include "platform/windows.h"
@@ -336,8 +337,9 @@ CTransformWindow::~CTransformWindow() {
 void CTransformWindow::ItemHit(int16_t item, EventRecord& event) {
   const bool replace = !EventHasOptionKey(&event);
   const Layout& l = *LayoutOf(kind_);
-  if (item == 1 && menuMode_ && On(GetWindowNumber(), l.allWorkgroups)) {
-    // The all-workgroups flow with this window's step.
+  // A click on the Do-it runs the all-workgroups flow when its check is on; the default keys
+  // (an event that is no click) run the step here alone.
+  if (item == 1 && menuMode_ && event.what == mouseDown && On(GetWindowNumber(), l.allWorkgroups)) {
     ChangedDefaults(GetWindowNumber());
     WindowRun run{kind_, replace};
     const TransformHooks& h = GetTransformHooks();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/partio/dlog_defaults.h"
+#include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/window_slots.h"
 #include "services/res_access.h"
@@ -215,6 +216,38 @@ TEST_F(TransformWindows, AShortStoredRecordFillsOnlyItsOwnBytes) {
   EXPECT_EQ(ReadTranslate(r).dx, 2.5);
   EXPECT_EQ(ReadTranslate(r).dy, 0.0);
   EXPECT_EQ(r[24], 0);
+}
+
+int gFlows = 0;
+
+TEST_F(TransformWindows, AClickOnDoItWithTheCheckOnRunsEveryWorkgroupTheReturnKeyTheWindowAlone) {
+  TransformHooks h = GetTransformHooks();
+  h.allWorkgroups = [](bool (*step)(void*), void* arg) {
+    ++gFlows;
+    return step(arg);
+  };
+  SetTransformHooks(h);
+  gFlows = 0;
+  OpenTranslateWindow(true, true);
+  CTransformWindow* w = OpenTransformWindowObject(36);
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(TKGetItemValue(36, 14), 0);
+  SetItemRealValue(36, 4, 1);
+  const GeoRef p = Point(0, 0);
+  Select({p});
+  EventRecord click{};
+  click.what = mouseDown;
+  w->ItemHit(1, click);
+  EXPECT_EQ(gFlows, 1);
+  ExpectPt(Start(p, cs_), {0, 1, 0});
+  ASSERT_TRUE(w->PressDefaultItem());
+  EXPECT_EQ(gFlows, 1) << "the default key runs the window's step alone";
+  ExpectPt(Start(p, cs_), {0, 2, 0});
+  // The check off: a click runs the step alone too.
+  Hit(36, 14);
+  w->ItemHit(1, click);
+  EXPECT_EQ(gFlows, 1);
+  ExpectPt(Start(p, cs_), {0, 3, 0});
 }
 
 }  // namespace
