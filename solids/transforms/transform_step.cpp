@@ -46,7 +46,7 @@ void (*gCopySink)(int32_t entry, int32_t solid) = nullptr;
 constexpr double kShrinkLimit = 5e-5;
 constexpr double kFactorAgree = 5e-5;
 
-enum class Routine { kForceDepth, kMirror, kRotate, kScale, kShrink, kTranslate };
+enum class Routine { kForceDepth, kMirror, kRotate, kScale, kShrink, kTranslate, kDrag };
 
 // Everything one run of the skeleton needs.
 struct Step {
@@ -61,6 +61,7 @@ struct Step {
   bool mirrorX = false, mirrorY = false;
   double radiusFactor = 1;  // scale
   bool scaleSizes = false;
+  bool ownCS = false;       // drag: each entity moves in its own CS
   std::vector<int16_t> skipCS;
 };
 
@@ -91,6 +92,7 @@ TPt3d MovePos(const Step& st, TPt3d p) {
       p.z = st.depth;
       return p;
     case Routine::kTranslate:
+    case Routine::kDrag:
       if (st.wrap) return p + WrapAwareOffset(p, st.move);
       return TransformPos(p, st.m);
     default:
@@ -244,11 +246,16 @@ bool WalkEntities(Step& st) {
   std::vector<SelectEntry> entries;
   GetGeoSelectList().CollectEntries(entries);
   const int16_t wg = GetCurWG();
-  const bool annotations = st.routine == Routine::kTranslate;
+  const bool annotations = st.routine == Routine::kTranslate || st.routine == Routine::kDrag;
   for (const SelectEntry& e : entries) {
     if (TransformStopAsked()) return true;
     const GeoRef ref = e.ref;
     if (!IsValidGeo(ref)) continue;
+    if (st.ownCS && IsDrawnKind(ref.type)) {
+      st.cs = GetGeoCS(ref);
+      if (st.cs > 0) SetCurCS(st.cs, false);
+      st.wrap = IsWrapActive(st.cs);
+    }
     if (IsDrawnKind(ref.type)) {
       const int16_t ecs = GetGeoCS(ref);
       if (Contains(st.skipCS, ecs)) continue;  // moved with its coordinate system
@@ -284,10 +291,15 @@ struct SolidRecording {
   const TranslateRecord* translate = nullptr;
   const AbsTranslateRecord* absTranslate = nullptr;
   const ShrinkRecord* shrink = nullptr;
+  bool dragOrigin = false;  // the translate record of the image of the origin
 };
 
-void Record(const SolidRecording& how, int32_t solid, int32_t source) {
-  if (how.mirror) RecordMirror(solid, *how.mirror, source);
+void Record(const SolidRecording& how, const trMatrix& m, int32_t solid, int32_t source) {
+  if (how.dragOrigin) {
+    TPt3d o{0, 0, 0};
+    TransformPos(o, m);
+    RecordTranslate(solid, WriteTranslate({o.x, o.y, o.z, 0}), source);
+  } else if (how.mirror) RecordMirror(solid, *how.mirror, source);
   else if (how.absRotate) RecordAbsRotate(solid, *how.absRotate, source);
   else if (how.rotate) RecordRotate(solid, *how.rotate, source);
   else if (how.absTranslate) RecordAbsTranslate(solid, *how.absTranslate, source);
@@ -296,7 +308,7 @@ void Record(const SolidRecording& how, int32_t solid, int32_t source) {
 }
 
 // Step 6: the selected solids' images. True when stopped.
-bool TransformSolids(const Step& st, const SolidRecording& how, bool replace) {
+bool TransformSolids(Step& st, const SolidRecording& how, bool replace) {
   CSolidList& sel = GetSolidSelectList();
   if (sel.Count(kSolidListAny) == 0) return false;
   std::vector<int32_t> order;
@@ -313,6 +325,10 @@ bool TransformSolids(const Step& st, const SolidRecording& how, bool replace) {
     progress->push(1.0 / double(std::max(remaining, 1)));
     if (remaining > 1) --remaining;
     const int32_t source = order[i];
+    if (st.ownCS) {
+      st.cs = GetSolidCS(source);
+      if (st.cs > 0) SetCurCS(st.cs, false);
+    }
     SolidSelectionCarry carry;
     carry.Begin(source);
     SolidRec rec;
@@ -335,7 +351,7 @@ bool TransformSolids(const Step& st, const SolidRecording& how, bool replace) {
     TransformSolidHoleFeatures(source, image, st.m, st.scaleSizes);
     const int32_t set = GetSolidAttrSet(source);
     if (set >= 0 && image != source) SetSolidAttrSet(image, DupAttrSet(set));
-    Record(how, image, source);
+    Record(how, st.m, image, source);
     if (how.feedsCopyTable && gCopySink) gCopySink(int32_t(i), image);
     carry.Carry(image);
     carry.End();
@@ -705,4 +721,33 @@ bool TranslateSelection(const TranslateRecord& rec, bool replace, const AbsTrans
   if (absolute) how.absTranslate = absolute;
   else how.translate = &rec;
   return TransformSolids(st, how, replace);
+}
+
+bool DragTranslateSelection(const trMatrix& matrix, int16_t csMode, bool replace) {
+  const int16_t saved = GetCurCS();
+  Step st;
+  st.routine = Routine::kDrag;
+  st.attrCode = 5;
+  st.m = matrix;
+  st.move = {matrix.m[0][3], matrix.m[1][3], matrix.m[2][3]};
+  st.ownCS = csMode == 0;
+  st.cs = st.ownCS ? saved : WPStdCS(1, kStdXY);
+  if (st.cs == 0) st.cs = saved;
+  bool stopped = false;
+  if (!st.ownCS) {
+    st.wrap = IsWrapActive(st.cs);
+    if (st.wrap && !ConfirmWrapCSMismatch()) stopped = true;
+  }
+  if (!stopped) stopped = WalkEntities(st);
+  if (!stopped) {
+    SolidRecording how;
+    how.progressKey = 47;
+    how.affine = true;
+    how.feedsCopyTable = true;
+    how.dragOrigin = true;
+    stopped = TransformSolids(st, how, replace);
+  }
+  // The current CS is the user's again, also after a stop.
+  if (GetCurCS() != saved && saved > 0) SetCurCS(saved, false);
+  return stopped;
 }

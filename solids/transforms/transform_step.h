@@ -19,6 +19,10 @@ bool RotateSelection(const RotateRecord& rec, bool replace, const AbsRotateRecor
 bool ScaleSelection(const ScaleWindowRecord& rec);
 bool ShrinkSelection(const ShrinkRecord& rec, bool replace);
 bool TranslateSelection(const TranslateRecord& rec, bool replace, const AbsTranslateRecord* absolute);
+// The geometry window's drag: the translation matrix in each entity's (and solid's) own CS with
+// CS mode 0, in the first work piece's CS with -1. Each solid's image is recorded as a move by
+// the image of the origin. The current CS is the same afterwards, also after a stop.
+bool DragTranslateSelection(const trMatrix& matrix, int16_t csMode, bool replace);
 
 // The matrices the routines build, in the current CS (the shrink's in the first work piece's).
 trMatrix MirrorStepMatrix(const MirrorRecord& rec);

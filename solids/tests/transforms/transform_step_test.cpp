@@ -234,6 +234,34 @@ TEST_F(TransformStepCS, WithoutThePreferenceACircleOfATiltedCSBecomesACurve) {
   ExpectPt(Centre(flat, cs_), {-3, 3, 0});
 }
 
+TEST_F(TransformStepCS, ADragInOwnCSModeMovesEachEntityAlongItsOwnCS) {
+  const GeoRef tilt = InTilted([&] { return Point(1, 1, 0); });
+  const GeoRef flat = Point(1, 1, 0);
+  const int32_t solid = Box("block", {0, 0, 0}, {1, 1, 1});
+  Select({tilt, flat});
+  SelectSolids({solid});
+  trMatrix move;
+  TranslationMatrix(move, {0, 1, 0});
+  const TPt3d tiltBefore = Start(tilt, tilted_);
+  EXPECT_FALSE(DragTranslateSelection(move, 0, true));
+  EXPECT_EQ(GetCurCS(), cs_) << "the current CS is the user's again";
+  ExpectPt(Start(tilt, tilted_), {tiltBefore.x, tiltBefore.y + 1, tiltBefore.z});
+  ExpectPt(Start(flat, cs_), {1, 2, 0});
+  std::vector<int32_t> listed;
+  GetSolidSelectList().GetSolidsInOrder(listed);
+  ASSERT_EQ(listed.size(), 1u);
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, listed[0]));
+  EXPECT_EQ(r.opKind, kOpTranslate);
+  EXPECT_NEAR(BoxOf(listed[0]).min.y, 1, 1e-9);
+  // In the work piece's CS both move along its Y, and a stop still gives the CS back.
+  GetSolidSelectList().ClearQuiet();
+  seen_.stopAfterPolls = seen_.polls + 2;
+  StartStopPolls();
+  EXPECT_TRUE(DragTranslateSelection(move, -1, true));
+  EXPECT_EQ(GetCurCS(), cs_);
+}
+
 // ---- Scale and shrink -----------------------------------------------------------------------
 
 TEST_F(TransformStep, ShrinkPercentagesGiveTheirFactors) {
