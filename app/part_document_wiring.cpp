@@ -23,6 +23,7 @@
 #include "app/process_files_wiring.h"
 #include "app/solids_wiring.h"
 #include "app/engraving_wiring.h"
+#include "app/transforms_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -216,6 +217,7 @@ void WirePartDocument() {
   WireSolids();
   WireEditCommands();
   WireEngraving();
+  WireTransforms();
 
   InstallToolTableServices();
   WireUtilityTools();

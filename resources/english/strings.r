@@ -852,7 +852,7 @@ resource 'STR#' (149, "Creation results") {
 };
 
 resource 'STR#' (10, "Template names") {
-	{	/* array StringArray: 4 elements */
+	{	/* array StringArray: 7 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -860,7 +860,13 @@ resource 'STR#' (10, "Template names") {
 		/* [3] */
 		"",
 		/* [4] */
-		"Template"
+		"Template",
+		/* [5] */
+		"Transform",
+		/* [6] */
+		"Stop",
+		/* [7] */
+		"Transform edited"
 	}
 };
 
