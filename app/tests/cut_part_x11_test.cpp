@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_palette_oracle.h"
 #include "app/tests/view_part_suite.h"
@@ -49,7 +50,7 @@ TEST_F(CutPartX11, TheWindowShowsTheStockBeingCutAndEndsWithTheHeadlessPicture) 
   DecodedPNG want;
   ASSERT_TRUE(ReadPNGFile((*root_ + "cut.png").c_str(), &want, &error)) << error;
   ASSERT_EQ(want.width, kSize);
-  const int top = kMenuBarHeight;
+  const int top = kGeoWindowTop;
   std::vector<DecodedPNG> shots;
   DecodedPNG last;
   bool found = false, ended = false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_part_suite.h"
 #include "app/tests/view_palette_oracle.h"
@@ -270,7 +271,7 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
           const uint32_t window = client.WaitForWindow("Korvanex", std::chrono::seconds(60));
           found = window != 0;
           if (!found) return;
-          shown = client.CaptureStable(window, 0, kMenuBarHeight, 640, 480, drawn, &stable, std::chrono::seconds(60));
+          shown = client.CaptureStable(window, 0, kGeoWindowTop, 640, 480, drawn, &stable, std::chrono::seconds(60));
           children = client.MappedChildren(window);
           if (children.size() == 1) child = client.Capture(children[0].window, 0, 0, 640, 480);
           client.SendDeleteWindow(window);
@@ -295,7 +296,7 @@ TEST_F(GeoWindowGLPng, UnderXBothSurfacesShowTheFrameOfTheOffscreenRender) {
     if (glx) {
       // The child lies exactly over the geometry window's content, and it is what shows there.
       EXPECT_EQ(children[0].x, 0);
-      EXPECT_EQ(children[0].y, int(kMenuBarHeight));
+      EXPECT_EQ(children[0].y, kGeoWindowTop);
       EXPECT_EQ(children[0].width, 640);
       EXPECT_EQ(children[0].height, 480);
       EXPECT_LE(Beyond(child, want, 2), size_t(640 * 480 * 0.005));

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_palette_oracle.h"
 #include "display/opengl/opengl_render.h"
@@ -117,9 +118,9 @@ TEST_F(GeoWindowX11, TheWindowShowsTheHeadlessPictureAndClosesOnTheWindowManager
     EXPECT_EQ(HasColour(want, Table(43)), c.toolpath);
     const std::set<uint32_t> colours = Colours(want);
 
-    // The geometry window lies under the menu bar strip, at the left of the screen, which is
-    // the X window.
-    const int top = kMenuBarHeight;
+    // The geometry window lies under the menu bar strip and the toolbar, at the left of the
+    // screen, which is the X window.
+    const int top = kGeoWindowTop;
     DecodedPNG first, again;
     bool firstStable = false, againStable = false;
     int windowWidth = 0, windowHeight = 0;
@@ -191,7 +192,7 @@ TEST_F(GeoWindowX11, AMiddleButtonDragTurnsTheViewAndLeavesTheFinalPicture) {
   ASSERT_TRUE(server_.Start(&error)) << error;
   DecodedPNG want;
   ASSERT_TRUE(ReadPNGFile((*root_ + "plain.png").c_str(), &want, &error)) << error;
-  const int top = kMenuBarHeight;
+  const int top = kGeoWindowTop;
   DecodedPNG before, after, later;
   bool beforeStable = false, afterStable = false, found = false, pointer = false;
   const ProgramRun run = programrun::RunProgram(

@@ -1,6 +1,7 @@
 #pragma once
 // The view palette as the program's window shows it, built for the picture tests from the
 // palette's own image files (the resource folder's PNGs), not from the program's drawing.
+#include "app/tests/geo_window_top.h"
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -88,7 +89,7 @@ inline DecodedPNG WithPalette(const DecodedPNG& drawing, const DecodedPNG& shown
   *mismatch = 0;
   for (int y = -1; y <= kPaletteSize; ++y)
     for (int x = -1; x <= kPaletteSize; ++x) {
-      const int sx = kPaletteLeft + x, sy = kPaletteTop - kMenuBarHeight + y;
+      const int sx = kPaletteLeft + x, sy = kPaletteTop - kGeoWindowTop + y;
       if (sx < 0 || sy < 0 || sx >= out.width || sy >= out.height) continue;
       const bool frame = x < 0 || y < 0 || x == kPaletteSize || y == kPaletteSize;
       bool indicator = false;
@@ -106,7 +107,7 @@ inline bool SameOutsidePalette(const DecodedPNG& a, const DecodedPNG& b) {
   if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
-      const int px = x - kPaletteLeft, py = y + kMenuBarHeight - kPaletteTop;
+      const int px = x - kPaletteLeft, py = y + kGeoWindowTop - kPaletteTop;
       if (px >= -1 && px <= kPaletteSize && py >= -1 && py <= kPaletteSize) continue;
       if (PixelOf(a, x, y) != PixelOf(b, x, y)) return false;
     }

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/tests/geo_window_top.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_part_suite.h"
 #include "platform/menus.h"
@@ -97,7 +98,7 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   ASSERT_TRUE(ReadPNGFile((*root_ + "moved.png").c_str(), &want59, &error)) << error;
   ASSERT_EQ(want50.width, kWidth);
   ASSERT_EQ(want50.height, kHeight);
-  const int top = kMenuBarHeight;
+  const int top = kGeoWindowTop;
   DecodedPNG before, after, later;
   bool beforeStable = false, afterStable = false, found = false, pointer = false;
   const ProgramRun run = programrun::RunProgram(
