@@ -1,6 +1,5 @@
 #include "toolkit/dlog/dlog_defaults_registry.h"
 
-#include "platform/window_slots.h"
 
 #include "toolkit/table/window_table.h"
 
@@ -45,6 +44,6 @@ void ChangedDefaults(int16_t w) {
   if (!e || !e->store) return;
   // A closed window has no items to store from. The part defaults (19), the import option (20)
   // and the graphics preferences (102) are stored from program state, open or not.
-  if (w != 19 && w != 20 && w != 102 && !SlotWindow(w)) return;
+  if (w != 19 && w != 20 && w != 102 && !GetWindowOfNumber(w)) return;
   e->store(w);
 }

@@ -2,7 +2,6 @@
 // window number, and nowhere else.
 #include "toolkit/dlog/dlog_defaults_registry.h"
 
-#include "platform/window_slots.h"
 #include "toolkit/table/window_table.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,14 @@
 namespace {
 
 std::vector<int> gCalls;  // +window for a show, -window for a store
-std::set<int16_t> gOpen;  // window numbers whose slot holds a window
+std::set<int16_t> gOpen;  // window numbers the window table holds a window for
+
+// Any non-null pointer marks the window as open; nothing reads through it.
+void MarkOpen(int16_t w) {
+  static int token;
+  gWindowTable[w].window = reinterpret_cast<WindowPtr>(&token);
+  gOpen.insert(w);
+}
 
 class DlogDefaultsRegistryTest : public ::testing::Test {
  protected:
@@ -21,18 +27,12 @@ class DlogDefaultsRegistryTest : public ::testing::Test {
     ClearDlogDefaultsRegistry();
     gCalls.clear();
     gOpen.clear();
-    WindowSlotAccess a;
-    a.window = [](int16_t slot) {
-      // Any non-null pointer marks the slot as holding a window; nothing reads through it.
-      static int token;
-      return gOpen.count(slot) ? reinterpret_cast<WindowPtr>(&token) : WindowPtr(nullptr);
-    };
-    SetWindowSlotAccess(a);
-    for (int16_t w : {11, 35, 36, 51}) gOpen.insert(w);
+    for (int16_t w : {11, 35, 36, 51}) MarkOpen(w);
   }
   void TearDown() override {
     ClearDlogDefaultsRegistry();
-    SetWindowSlotAccess(WindowSlotAccess{});
+    for (int16_t w : gOpen) gWindowTable[w].window = nullptr;
+    gOpen.clear();
   }
 };
 
@@ -73,7 +73,7 @@ TEST_F(DlogDefaultsRegistryTest, AClosedWindowStoresNothingExceptThoseKeptFromPr
   for (int16_t w : {int16_t(19), int16_t(20), int16_t(40), int16_t(102)}) ChangedDefaults(w);
   EXPECT_EQ(gCalls, (std::vector<int>{-19, -20, -102}));
   gCalls.clear();
-  gOpen.insert(40);
+  MarkOpen(40);
   ChangedDefaults(40);
   ShowDlogDefaults(40);
   EXPECT_EQ(gCalls, (std::vector<int>{-40, 40}));
