@@ -19,6 +19,7 @@
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/throttle_items.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
@@ -347,6 +348,26 @@ void TKInitStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId
   if (!r) return;
   r->data.staticText.needsRedraw = 0;
   TKEnableItem(window, item, enabled);
+}
+
+void FitItemToText(int16_t window, int16_t item) {
+  DialogPtr d = TKDialogOf(window);
+  if (!d || item < 1 || item > CountDITL(d)) return;
+  char text[256] = {};
+  TKGetItemText(window, item, text);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{0, 0, 0, 0};
+  GetDialogItem(d, item, &type, &h, &box);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(d);
+  const int16_t width = TextWidth(text, 0, int16_t(std::strlen(text)));
+  InvalWindowRect(d, &box);
+  box.right = int16_t(box.left + width + 2);
+  SetDialogItem(d, item, type, h, &box);
+  InvalWindowRect(d, &box);
+  SetPort(saved);
 }
 
 void TKInitRadDiaStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId) {

@@ -38,6 +38,10 @@ void TKInitButton(bool enabled, int16_t window, int16_t item, int16_t helpId);
 void TKInitTextButton(bool enabled, int16_t window, int16_t item, int16_t helpId);
 void TKInitGenericItem(bool enabled, int16_t window, int16_t item, int16_t helpId);
 void TKInitStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId);
+// Widens (or narrows) a text item to its text: the right edge becomes the left edge plus the
+// text's width in the window port's current font plus 2 pixels; the new rectangle is
+// invalidated. Nothing for a missing window or item.
+void FitItemToText(int16_t window, int16_t item);
 void TKInitRadDiaStaticText(bool enabled, int16_t window, int16_t item, int16_t helpId);
 void TKInitCheck(bool enabled, int16_t value, int16_t window, int16_t item, int16_t helpId);
 // On turns every other Radio of the group off (as TKSetRadio does: an enabled item only).

@@ -5,6 +5,8 @@
 
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/item_values.h"
+#include "platform/quickdraw.h"
 #include "toolkit/tests/items_fixture.h"
 
 namespace items_test {
@@ -557,4 +559,33 @@ TEST_F(ItemsSetUpTest, PictureIdsComeFromTheDialogObject) {
 }
 
 }  // namespace
+// A text item fitted to its text ends 2 pixels past the text's width in the dialog's font, on
+// its own left edge; a longer text widens it again; items that are not there are left alone.
+TEST_F(ItemsSetUpTest, FitItemToTextSetsTheRightEdgeFromTheTextsWidth) {
+  const Rect before = Box(8);
+  const auto widthOf = [](const char* text) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(Dlg());
+    const int16_t w = TextWidth(text, 0, int16_t(std::strlen(text)));
+    SetPort(saved);
+    return w;
+  };
+  FitItemToText(kWin, 8);
+  Rect fitted = Box(8);
+  EXPECT_EQ(fitted.left, before.left);
+  EXPECT_EQ(fitted.top, before.top);
+  EXPECT_EQ(fitted.bottom, before.bottom);
+  EXPECT_EQ(fitted.right, before.left + widthOf("Depth:") + 2);
+  EXPECT_LT(fitted.right, before.right) << "a short label narrows its wide resource box";
+  TKSetItemText(kWin, 8, "Depth of the first cut below the stock:");
+  FitItemToText(kWin, 8);
+  const Rect wider = Box(8);
+  EXPECT_EQ(wider.right, before.left + widthOf("Depth of the first cut below the stock:") + 2);
+  EXPECT_GT(wider.right, fitted.right);
+  for (int16_t item : {int16_t(0), int16_t(13)}) FitItemToText(kWin, item);
+  FitItemToText(kWin2, 8);  // no dialog in that slot
+  EXPECT_EQ(Box(8).right, wider.right);
+}
+
 }  // namespace items_test

@@ -159,7 +159,10 @@ void SetUpGraphicsPrefs() {
   RefreshControlModeItem();
   TKInitThrottle(true, kW, kFacetSlider, FacetSliderMoved, 0);
   TKInitThrottle(true, kW, kColourSlider, DrawColourSwatch, 0);
-  for (int16_t item : {9, 14, 18, 20, 31, 35}) TKInitStaticText(false, kW, item, 0);
+  for (int16_t item : {9, 14, 18, 20, 31, 35}) {
+    TKInitStaticText(false, kW, item, 0);
+    FitItemToText(kW, item);
+  }
   for (int16_t item : {8, 13, 17, 19, 30, 34}) TKInitFrame(false, kW, item, -1);
   FillGraphicsPrefs();
   SyncFacetSliderFromItem(kW, kFacetSlider, kFacetField);
