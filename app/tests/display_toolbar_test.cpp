@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -83,7 +85,8 @@ class DisplayToolbarTest : public ShellWindowTest {
     refnums.appRefNum = main_;
     gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
     ASSERT_GT(gImages, 0);
-    defaultsPath_ = ::testing::TempDir() + "kv-toolbar-defaults.rsc";
+    // One file per process: the shards of this executable run side by side.
+    defaultsPath_ = ::testing::TempDir() + "kv-toolbar-defaults-" + std::to_string(getpid()) + ".rsc";
     std::filesystem::remove(defaultsPath_);
     createresfile(defaultsPath_.c_str());
     refnums.defaultRefNum = openresfile(defaultsPath_.c_str(), fsRdWrPerm);

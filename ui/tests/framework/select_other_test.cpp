@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 
 namespace pickstest {
@@ -334,7 +336,8 @@ TEST_F(SelectOtherTest, AFormatOfTheWrongShapeTakesOnlyThePicksOwnValues) {
   // The language's formats come from a resource: conversions beyond the kind's values read nothing.
   const int16_t saved = CurResFile();
   CloseResFile(gTextFileRefs.uiText);
-  const std::string table = ::testing::TempDir() + "kv-pick-formats.rsc";
+  // One file per process: the shards of this executable run side by side.
+  const std::string table = ::testing::TempDir() + "kv-pick-formats-" + std::to_string(getpid()) + ".rsc";
   std::remove(table.c_str());
   createresfile(table.c_str());
   gTextFileRefs.uiText = openresfile(table.c_str(), fsRdWrPerm);
