@@ -552,7 +552,11 @@ void CopySelectedGeometry(int16_t source, int16_t destination, bool refresh, boo
   const int16_t savedCS = GetCurCS();
   const bool savedSheet = GetSheetLinkMode();
   GeoRefMap map;
+  // Half the bar is the copy, moved every 50 entries; the relinking and the rest follow it.
+  progress->push(0.5);
+  size_t done = 0;
   for (const GeoRef& ref : refs) {
+    if (++done % 50 == 0) progress->set(double(done) / double(refs.size()));
     GeoRef made = kNoGeoRef;
     switch (ref.type) {
       case kGeoPoint: made = CopyPoint(ref.slot, destination, sameInstance); break;
@@ -565,6 +569,7 @@ void CopySelectedGeometry(int16_t source, int16_t destination, bool refresh, boo
     }
     if (made != kNoGeoRef) map.Add(made, ref);
   }
+  progress->pop();
   map.Seal();
   RelinkCopiedGeometry(source, destination, map, keepLinks);
   for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve})

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/clipboard.h"
 #include "platform/memory.h"
 #include "services/clipboard_stamp.h"
+#include "services/progress.h"
 
 namespace {
 
@@ -186,6 +188,40 @@ TEST_F(GeoClipboard, DuplicateInPlaceJoinsTheCopiesToEachOtherAndSelectsOnlyThem
   // The originals are untouched.
   EXPECT_EQ(Line(1).join1, P(1));
   EXPECT_EQ(Point(2).ref2, L(2));
+}
+
+// A long copy moves its progress bar as it goes: every 50 entries within the first half, which
+// it gives to the copying; the bar never runs back.
+std::vector<double> gBar;
+
+TEST_F(GeoClipboard, ALongCopyMovesTheBarEveryFiftyEntriesWithinItsHalf) {
+  InstallUtilityHooks();
+  ProgressDisplayHooks display;
+  display.showProgress = [](double fraction, const char*) {
+    if (fraction >= 0) gBar.push_back(fraction);
+  };
+  SetProgressDisplayHooks(display);
+  gBar.clear();
+  std::vector<GeoRef> points;
+  for (int i = 0; i < 120; ++i) {
+    trPoint p{};
+    p.x = i;
+    InitPointRec(p, 1, 0, kNoGeoRef, kNoGeoRef);
+    const int32_t slot = AddPointToWG(wg_, p);
+    ASSERT_GT(slot, 0);
+    points.push_back(P(slot));
+  }
+  Select(points);
+  CopySelectedGeometry(wg_, wg_, false, false, false, true);
+  SetProgressDisplayHooks(ProgressDisplayHooks{});
+  EXPECT_EQ(Live(kGeoPoint), 240);
+  const auto near = [&](double want) {
+    return std::any_of(gBar.begin(), gBar.end(), [&](double f) { return std::fabs(f - want) < 1e-9; });
+  };
+  EXPECT_TRUE(near(0.5 * 50 / 120)) << "after 50 entries";
+  EXPECT_TRUE(near(0.5 * 100 / 120)) << "after 100 entries";
+  EXPECT_TRUE(std::is_sorted(gBar.begin(), gBar.end()));
+  for (double f : gBar) EXPECT_LE(f, 1.0);
 }
 
 TEST_F(GeoClipboard, CopiesKeepTheirOwnSpreadsheetFlagsAndTheConstructionStateIsRestored) {
