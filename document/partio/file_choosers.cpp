@@ -32,6 +32,18 @@ void StartFolder(int16_t resFile, int16_t slot, char* folder) {
   folder[511] = 0;
 }
 
+// The folder a chooser starts in and the name it offers: the caller's, else the slot's last.
+void StartChoice(int16_t resFile, int16_t slot, const char* defaultName, char (&folder)[512],
+                 char (&chosen)[256]) {
+  StartFolder(resFile, slot, folder);
+  if (defaultName) {
+    std::strncpy(chosen, defaultName, 255);
+  } else {
+    const uint8_t* last = GetFileLocName(slot);
+    std::memcpy(chosen, last + 1, last[0]);
+  }
+}
+
 }  // namespace
 
 int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
@@ -44,14 +56,8 @@ int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::stri
     return 0;
   }
   char folder[512] = {};
-  StartFolder(resFile, slot, folder);
   char chosen[256] = {};
-  if (defaultName) {
-    std::strncpy(chosen, defaultName, 255);
-  } else {
-    const uint8_t* last = GetFileLocName(slot);
-    std::memcpy(chosen, last + 1, last[0]);
-  }
+  StartChoice(resFile, slot, defaultName, folder, chosen);
   int32_t index = filterIndex ? *filterIndex : 1;
   const int32_t r = save ? e.doSaveAs(title.c_str(), folder, chosen, filters.c_str(), &index,
                                       nullptr, validate, DialogPositionHook)
@@ -76,14 +82,8 @@ int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& 
     return 0;
   }
   char folder[512] = {};
-  StartFolder(resFile, slot, folder);
   char chosen[256] = {};
-  if (defaultName) {
-    std::strncpy(chosen, defaultName, 255);
-  } else {
-    const uint8_t* last = GetFileLocName(slot);
-    std::memcpy(chosen, last + 1, last[0]);
-  }
+  StartChoice(resFile, slot, defaultName, folder, chosen);
   int32_t index = filterIndex ? *filterIndex : 1;
   int32_t a = option1 ? *option1 : 0, b = option2 ? *option2 : 0;
   if (e.doOpenPRC(title.c_str(), folder, chosen, filters.c_str(), &index, &a, &b, nullptr, 0,
