@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/event_pending.h"
 #include "app/geo_window_wiring.h"
 #include "app/menu_tables.h"
 #include "app/globals.h"
@@ -25,6 +26,7 @@
 #include "document/partio/part_document.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -73,6 +75,14 @@ class TransformsE2E : public PartFlowTest {
     BiErrorSilent(1);
     ResetUndoManager();
     RegisterUndoStateFactories();
+    // The chains this wiring puts ours in front of start empty, as in a program that wires once:
+    // wirings of earlier tests in the process, run again in another order, would close a loop.
+    savedEvents_ = GetEventPendingHooks();
+    savedRefresh_ = GetUndoRefreshHooks();
+    EventPendingHooks events = savedEvents_;
+    events.menuCommand = nullptr;
+    SetEventPendingHooks(events);
+    SetUndoRefreshHooks(UndoRefreshHooks{});
     WirePartDocument();
     InstallUndoHooks();
     WireSolidView();
@@ -119,6 +129,8 @@ class TransformsE2E : public PartFlowTest {
     table.deleteObject = nullptr;
     SetWindowTableHooks(table);
     ClearWindowTable();
+    SetEventPendingHooks(savedEvents_);
+    SetUndoRefreshHooks(savedRefresh_);
     ResetSolidHistoryState();
     PartFlowTest::TearDown();
     if (lang_ > 0) CloseResFile(lang_);
@@ -224,6 +236,8 @@ class TransformsE2E : public PartFlowTest {
   int32_t cube_ = 0;
   int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
   int32_t item6_ = 0, item7_ = 0;
+  EventPendingHooks savedEvents_;
+  UndoRefreshHooks savedRefresh_;
 };
 
 constexpr Extent kCube{{0, 0, 0}, {1, 1, 1}};
