@@ -79,6 +79,8 @@ class TransformsE2E : public PartFlowTest {
     // wirings of earlier tests in the process, run again in another order, would close a loop.
     savedEvents_ = GetEventPendingHooks();
     savedRefresh_ = GetUndoRefreshHooks();
+    savedApp_ = refnums.appRefNum;
+    wired_ = true;
     EventPendingHooks events = savedEvents_;
     events.menuCommand = nullptr;
     SetEventPendingHooks(events);
@@ -90,7 +92,6 @@ class TransformsE2E : public PartFlowTest {
     // the program starts it; a closed palette's object goes with its window as the program
     // deletes it.
     ClearWindowTable();
-    savedApp_ = refnums.appRefNum;
     program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
     ASSERT_GT(program_, 0);
     refnums.appRefNum = program_;
@@ -111,6 +112,11 @@ class TransformsE2E : public PartFlowTest {
     SetCurrentTransformKind(kNoTransformWindow);
   }
   void TearDown() override {
+    if (!wired_) {  // skipped, or stopped before the program was wired
+      PartFlowTest::TearDown();
+      BiFreeLibrary();
+      return;
+    }
     for (int16_t w : {32, 33, 34, 35, 36, 31}) CloseTransformWindow(w);
     SetDisplayBarItem(6, item6_);
     SetDisplayBarItem(7, item7_);
@@ -238,6 +244,7 @@ class TransformsE2E : public PartFlowTest {
   int32_t item6_ = 0, item7_ = 0;
   EventPendingHooks savedEvents_;
   UndoRefreshHooks savedRefresh_;
+  bool wired_ = false;
 };
 
 constexpr Extent kCube{{0, 0, 0}, {1, 1, 1}};
