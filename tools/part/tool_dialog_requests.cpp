@@ -169,7 +169,8 @@ InsertColumnValue LaydownStyleText(const QV_ThreadLLT* laydown, const InsertReco
 void InsertChoiceInfo(int32_t tool, const QV_LatheTool* l, ToolDlgInsertChoice* out) {
   LoadLatheInserts(l->GetType());
   InsertRecordContainer& c = InsertRecordContainer::instance();
-  const double id = l->GetIndex() >= 0 ? double(l->GetIndex()) : c.get_first_insert_id();
+  const int32_t index = l->GetIndex();
+  const double id = index >= 0 ? double(index) : c.get_first_insert_id();
   trInsertRecord rec;
   if (id < 0 || c.retrieve_insert(id, rec) != 0) return;
   BuildInsertListsFromRecord(tool, int32_t(id));
@@ -180,7 +181,7 @@ void InsertChoiceInfo(int32_t tool, const QV_LatheTool* l, ToolDlgInsertChoice* 
   for (int32_t k = 0; k < 4; ++k) {
     *lists[k] = WideList(GetInsertList(k));
     *texts[k] = Widen(GetSelectedInsertText(k));
-    if (k == 0 && l->GetIndex() < 0) {
+    if (k == 0 && index < 0) {
       if (const auto* laydown = dynamic_cast<const QV_ThreadLLT*>(l)) {
         // A laydown thread tool of no record shows the thread style it has, through the first
         // record of that style.
