@@ -1,9 +1,11 @@
 #include "app/holder_database_wiring.h"
 
+#include "app/lathedlg/lathe_dialog_services.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
+#include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "tools/holders/holder_database.h"
 #include "tools/part/holder_solids.h"
@@ -51,6 +53,10 @@ void WireHolderDatabase() {
   dialog.holderDefOrientation = HolderDefOrientationOf;
   dialog.updateHolderDefs = RememberToolOrientation;
   dialog.dropHolderSolid = [](int32_t tool) { DropHolderSolid(tool, true); };
+  dialog.latheToolDescription = [](int32_t tool, int32_t position, int32_t count, std::string* text) {
+    GetToolDescriptionText(tool, *text, position, count);
+  };
+  dialog.machineItemsHidden = [] { return the_machine_def.hide_part_info_items != 0; };
   SetToolDlgBridgeHooks(dialog);
   // The compactor start mode: the solids no complete tool holds go, and the file is saved then.
   PendingCallHooks calls = GetPendingCallHooks();

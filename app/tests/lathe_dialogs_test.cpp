@@ -1,3 +1,4 @@
+#include "app/holder_database_wiring.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
@@ -10,6 +11,9 @@
 #include "machine/def/mach_queries.h"
 #include "tools/holders/lathe_holder_data.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_dialog_records.h"
+#include "tools/part/tool_dlg_bridge.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "platform/resources.h"
@@ -605,6 +609,43 @@ TEST_F(LatheDialogs, ToolDescriptionStartsWithItsPositionUnlessTheHolderSaysOthe
   }
   QVTools::RemoveToolAtSlot(tool->GetCellIndex());
   SetToolStatus(8, 0);  // the part's tool table is the process's: later tests find no tool 8
+}
+
+// The tool dialog's holder summary of a lathe tool is the program's tool description, with its
+// lines ended for the dialog's text box; its machine flag is the machine definition's.
+TEST_F(LatheDialogs, TheToolDialogAsksTheProgramForTheLatheSummaryAndTheMachineFlag) {
+  WireHolderDatabase();
+  QVTools::RegisterToolKind(QVTools::ToolType(203), "",
+                   [](const QVTools::QV_MarskTool*) -> QVTools::QV_MarskTool* { return new QVTools::QV_RoundRLT(); });
+  ASSERT_EQ(QVTools::CreateMarskTool(8, QVTools::ToolType(203), "", nullptr), 0);
+  SetToolStatus(8, 1);
+  QVTools::QV_LatheTool* tool = QVTools::GetLatheTool(8);
+  tool->SetHolderType(1);
+  SetDialogToolNumber(8);
+  std::string expected;
+  // No holder database: an empty list, in which the tool's holder has no place (-1).
+  GetToolDescriptionText(8, expected, -1, 0);
+  ASSERT_NE(expected.find('\r'), std::string::npos);
+  std::u16string wide;
+  for (const char c : expected) {
+    if (c == '\r') wide += u"\r\n";
+    else wide.push_back(char16_t(static_cast<unsigned char>(c)));
+  }
+  ToolDlgHolderSummary summary;
+  EXPECT_EQ(ToolDlgRequest(4097, 3, &summary), 0);
+  EXPECT_EQ(summary.count, 0);
+  EXPECT_EQ(summary.index, -1);
+  EXPECT_EQ(std::u16string(summary.text), wide.substr(0, 255));
+  for (const uint8_t hidden : {uint8_t(1), uint8_t(0)}) {
+    the_machine_def.hide_part_info_items = hidden;
+    ToolDlgCodeRecord flag{-5, -5};
+    ToolDlgRequest(4097, 32, &flag);
+    EXPECT_EQ(flag.value, hidden);
+  }
+  SetDialogToolNumber(0);
+  SetToolDlgBridgeHooks(ToolDlgBridgeHooks{});
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+  SetToolStatus(8, 0);
 }
 
 TEST_F(LatheDialogs, ThreadTypeEighteenIsTakenFromTheTool) {

@@ -654,6 +654,10 @@ bool GetLatheField(int32_t tool, const QV_LatheTool* l, int32_t code, void* reco
       PutDouble(record, groove ? groove->GetTipLen(false) : 0);
       return true;
     case 70: PutDouble(record, l->GetNotchRamp(false)); return true;
+    case 72:
+      // The stick-out of a lathe tool is its preset point's Z, kept in the part's units.
+      PutDouble(record, GetToolPresetFull(l).z / l->ScaleValue(1.0, true));
+      return true;
     case 73: PutDouble(record, l->GetSize(false)); return true;
     case 92:
     case 93: {
@@ -759,6 +763,12 @@ void SetLatheField(int32_t tool, QV_LatheTool* l, int32_t code, const void* reco
       if (groove) groove->SetTipLen(AsDouble(record));
       break;
     case 70: l->SetNotchRamp(AsDouble(record)); break;
+    case 72: {
+      TPt3d preset = GetToolPresetFull(l);
+      preset.z = l->ScaleValue(AsDouble(record), true);
+      SetToolPresetFull(l, preset);
+      break;
+    }
     case 73:
       l->SetSize(AsDouble(record));
       if (l->GetType() == 211) Tile(tool);

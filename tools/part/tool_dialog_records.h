@@ -55,6 +55,15 @@ struct ToolDlgPictureRecord {
 };
 static_assert(offsetof(ToolDlgPictureRecord, height) == 4);
 static_assert(offsetof(ToolDlgPictureRecord, picture) == 8);
+
+// A message for the simulation preview (action code 13): the message and its two values.
+struct ToolDlgPreviewRecord {
+  int32_t message = 0;
+  int32_t a = 0;
+  int32_t b = 0;
+};
+static_assert(offsetof(ToolDlgPreviewRecord, a) == 4);
+static_assert(offsetof(ToolDlgPreviewRecord, b) == 8);
 #pragma pack(pop)
 
 // The lathe insert choice (information and action code 14): four lists, a value, four indices

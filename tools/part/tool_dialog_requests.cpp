@@ -17,6 +17,7 @@
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
 #include "tools/holders/holder_database.h"
+#include "tools/holders/lathe_holder_data.h"
 #include "tools/holders/tool_holders.h"
 #include "tools/keys/tool_info.h"
 #include "tools/kinds/lathe_kinds.h"
@@ -93,6 +94,19 @@ int32_t ReloadMillHolders(const QV_MillTool* m) {
   return LoadDBMillHolders(m->GetFrontHolderType(), d, d, m->GetUnits() == kToolInch);
 }
 
+// The dialog's text box breaks lines at carriage return and line feed.
+void PutSummaryText(ToolDlgHolderSummary* out, const std::string& text) {
+  std::u16string wide;
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      wide += u"\r\n";
+    } else {
+      wide.push_back(char16_t(static_cast<unsigned char>(c)));
+    }
+  }
+  PutToolDlgText(out->text, wide);
+}
+
 void MillHolderSummary(int32_t tool, QV_MillTool* m, ToolDlgHolderSummary* out) {
   if (m->GetHolderType() == 0) {
     out->count = ReloadMillHolders(m);
@@ -104,16 +118,24 @@ void MillHolderSummary(int32_t tool, QV_MillTool* m, ToolDlgHolderSummary* out) 
   }
   char text[256] = {};
   if (GetMillHolderInfoText(text, tool) != 0) text[0] = 0;
-  // The dialog's text box breaks lines at carriage return and line feed.
-  std::u16string wide;
-  for (const char* c = text; *c; ++c) {
-    if (*c == '\n' || *c == '\r') {
-      wide += u"\r\n";
+  PutSummaryText(out, text);
+}
+
+void LatheHolderSummary(int32_t tool, QV_LatheTool* l, ToolDlgHolderSummary* out) {
+  const int32_t h = l->GetHolderType();
+  if (h == 0 || h == 1) {
+    out->count = LoadMatchingLatheHolders(tool) > 0 ? GetRegisteredHolderCount(true) : 0;
+    out->index = FindLatheHolderIndex(tool, l->GetHolderID());
+    if (out->count > 0) {
+      MatchLatheHolderAngle(tool);
     } else {
-      wide.push_back(char16_t(static_cast<unsigned char>(*c)));
+      const int32_t cell = GetToolCellIndex(tool);
+      if (cell >= 0) DeleteStoredPath(kLatheToolShapePathKind, int16_t(cell));
     }
   }
-  PutToolDlgText(out->text, wide);
+  std::string text;
+  if (Hooks().latheToolDescription) Hooks().latheToolDescription(tool, out->index, out->count, &text);
+  PutSummaryText(out, text);
 }
 
 // Texts of the insert lists are in the system code page; the dialog's are UTF-16.
@@ -129,11 +151,26 @@ std::vector<std::u16string> WideList(const std::vector<std::string>& list) {
   return out;
 }
 
+// The first column's text of the first record, by id, whose thread style is the tool's; an empty
+// text when none is.
+InsertColumnValue LaydownStyleText(const QV_ThreadLLT* laydown, const InsertRecordContainer& c) {
+  const double first = c.get_first_insert_id();
+  const double last = c.get_last_insert_id();
+  trInsertRecord rec;
+  for (double id = first; id >= 0 && id <= last; id += 1) {
+    if (c.retrieve_insert(id, rec) != 0) continue;
+    if (ThreadLStyleFromCode(rec.thread_style) == int32_t(laydown->GetThreadStyle()))
+      return GetInsertFirstText(laydown, rec);
+  }
+  return InsertColumnValue{};
+}
+
 // Information 14: the four insert lists of the tool's record and the current texts in them.
 void InsertChoiceInfo(int32_t tool, const QV_LatheTool* l, ToolDlgInsertChoice* out) {
   LoadLatheInserts(l->GetType());
   InsertRecordContainer& c = InsertRecordContainer::instance();
-  const double id = l->GetIndex() >= 0 ? double(l->GetIndex()) : c.get_first_insert_id();
+  const int32_t index = l->GetIndex();
+  const double id = index >= 0 ? double(index) : c.get_first_insert_id();
   trInsertRecord rec;
   if (id < 0 || c.retrieve_insert(id, rec) != 0) return;
   BuildInsertListsFromRecord(tool, int32_t(id));
@@ -144,6 +181,14 @@ void InsertChoiceInfo(int32_t tool, const QV_LatheTool* l, ToolDlgInsertChoice* 
   for (int32_t k = 0; k < 4; ++k) {
     *lists[k] = WideList(GetInsertList(k));
     *texts[k] = Widen(GetSelectedInsertText(k));
+    if (k == 0 && index < 0) {
+      if (const auto* laydown = dynamic_cast<const QV_ThreadLLT*>(l)) {
+        // A laydown thread tool of no record shows the thread style it has, through the first
+        // record of that style.
+        const InsertColumnValue style = LaydownStyleText(laydown, c);
+        if (style.text[0] != 0) *texts[0] = Widen(style.text);
+      }
+    }
     for (size_t i = 0; i < lists[k]->size(); ++i) {
       if ((*lists[k])[i] == *texts[k]) {
         *indices[k] = int32_t(i);
@@ -274,6 +319,7 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
     case 2: PutInt(record, m ? m->GetFrontHolderType() : -1); break;
     case 3:
       if (m) MillHolderSummary(tool, m, static_cast<ToolDlgHolderSummary*>(record));
+      else if (l) LatheHolderSummary(tool, l, static_cast<ToolDlgHolderSummary*>(record));
       break;
     case 4: {
       int32_t choice = static_cast<ToolDlgCodeRecord*>(record)->value;
@@ -355,6 +401,7 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
     case 29:
     case 34: PutFlag(record, t->GetUseSubPos()); break;
     case 31: PutInt(record, GetTGMaxToolPos(t->GetTG()) - GetTGMinToolPos(t->GetTG())); break;
+    case 32: PutInt(record, Hooks().machineItemsHidden && Hooks().machineItemsHidden() ? 1 : 0); break;
     case 33: PutInt(record, LathePart() ? (l || !IsStaticLatheToolPos(t) ? 1 : 0) : 0); break;
     case 35: PutFlag(record, TGUsesStoredToolID(t->GetTG())); break;
     case 36: PutFlag(record, IsToolATC(tool)); break;
@@ -444,6 +491,8 @@ int64_t SetToolInfoFromDlg(int32_t code, void* record) {
         if (index < 0 || index >= GetRegisteredHolderCount(true)) return 0;
         const double id = GetRegisteredHolderID(index, true);
         if (id > -1) l->SetHolderID(id);
+        SetCurHolderIndex(index, true);
+        MatchLatheHolderAngle(tool);
       }
       return 0;
     }
@@ -468,6 +517,12 @@ int64_t SetToolInfoFromDlg(int32_t code, void* record) {
     }
     case 9: return SetToolDlgClassType(*static_cast<const ToolDlgClassType*>(record));
     case 10: return MoveToGroupAndPosition(tool, t, *rec);
+    case 13: {
+      // The simulation preview is absent until it is offered: nothing to forward to.
+      if (!Hooks().simPreview) return 0;
+      const auto* preview = static_cast<const ToolDlgPreviewRecord*>(record);
+      return Hooks().simPreview(preview->message, preview->a, preview->b);
+    }
     case 14:
       if (l) InsertChoiceAction(tool, *static_cast<const ToolDlgInsertChoice*>(record));
       return 0;

@@ -17,6 +17,8 @@
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
 #include "tools/holders/holder_database.h"
+#include "tools/holders/lathe_holder_data.h"
+#include "tools/holders/tool_holders.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_checks.h"
 #include "tools/part/tool_events.h"
@@ -86,6 +88,19 @@ void SetLatheHolderChoice(QV_LatheTool* lathe, int32_t tool, int32_t choice, boo
   b.holderWindowOpen = false;
   lathe->SetHolderType(kLatheHolderOfChoice[choice]);
   if (choice != 1 && choice != 2) lathe->SetCustomHolderOffset(0);
+  // The holder keeps its place in the list of the new holder type where that list is long
+  // enough, else the tool takes the list's first holder.
+  const int32_t kept = FindLatheHolderIndex(tool, lathe->GetHolderID());
+  lathe->SetHolderID(-1);
+  const int32_t count = LoadMatchingLatheHolders(tool) > 0 ? GetRegisteredHolderCount(true) : 0;
+  if (kept >= 0 && kept < count) {
+    lathe->SetHolderID(GetLatheHolderId(kept));
+  } else if (count > 0) {
+    lathe->SetHolderID(GetLatheHolderId(0));
+  } else if (choice != 1 && choice != 2) {
+    lathe->SetHolderType(kLatheHolderOfChoice[choice]);
+  }
+  MatchLatheHolderAngle(tool);
   if (lathe->GetType() != 215 && lathe->GetType() != 216) {
     const bool fixed = HasITPos(lathe) || TGToolPosSingleOrient(lathe->GetTG(), lathe->GetTGPos());
     if (!fixed && gHooks.holderDefOrientation) {
@@ -100,6 +115,18 @@ void SetLatheHolderChoice(QV_LatheTool* lathe, int32_t tool, int32_t choice, boo
   if (choice == 2) OpenHolderWindow(false);
   if (choice == 1) OpenHolderWindow(true);
 }
+
+}  // namespace
+
+bool MatchLatheHolderAngle(int32_t tool) {
+  QV_LatheTool* lathe = GetLatheTool(tool);
+  tLTHolder holder;
+  if (!lathe || !FindToolHolderIndex(tool) || !GetCurrentHolderData(tool, &holder)) return false;
+  lathe->SetInsertAngle(holder.insertAngle);
+  return true;
+}
+
+namespace {
 
 void SetMillHolderChoice(QV_MillTool* mill, int32_t tool, int32_t choice, bool quiet) {
   ToolDlgBridge& b = GetToolDlgBridge();

@@ -78,6 +78,13 @@ struct ToolDlgBridgeHooks {
   // not reversed.
   double (*turretGroupBZero)(int32_t tg) = nullptr;
   bool (*turretGroupReversedB)(int32_t tg) = nullptr;
+  // The description of a lathe tool and its holder the holder summary shows (position and count
+  // of its holder in the lathe list); empty: no text.
+  void (*latheToolDescription)(int32_t tool, int32_t position, int32_t count,
+                               std::string* text) = nullptr;
+  // The machine definition's flag that hides the part information window's machine items;
+  // empty: not set.
+  bool (*machineItemsHidden)() = nullptr;
 };
 void SetToolDlgBridgeHooks(const ToolDlgBridgeHooks& hooks);
 const ToolDlgBridgeHooks& GetToolDlgBridgeHooks();
@@ -131,6 +138,9 @@ void RefreshToolDlg(int32_t kind, intptr_t value = 0);
 // The holder choice of the current tool's holder type (0 to 6, see the host's table).
 int32_t GetHolderChoice();
 void SetHolderChoice(int32_t choice, bool quiet);
+// A lathe tool matched against the lathe holder list (the match made the current index); a
+// matched holder gives the tool its insert angle. False when none matches.
+bool MatchLatheHolderAngle(int32_t tool);
 
 // The tool list's handler of an opened tile: a tool is made on an empty tile, the tool becomes
 // current and the dialog opens on it (or is told of it when it is open).

@@ -10,6 +10,7 @@
 #include "document/op_services.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/keys/tool_info.h"
 #include "tools/kinds/milling_cutters.h"
 #include "tools/part/tool_dialog_fields.h"
 #include "tools/part/tool_dialog_records.h"
@@ -412,6 +413,63 @@ TEST_F(ToolDlgTest, TheInsertAngleIsAFieldOfLatheFormToolsOnly) {
   GetLatheTool(3)->SetInsertAngle(35);
   Ask(4099, 62, &v);
   EXPECT_EQ(v, 35);
+}
+
+// A lathe tool's stick-out is its preset point's Z, which the tool keeps in the part's units;
+// the dialog shows it in the tool's.
+TEST_F(ToolDlgTest, ALatheToolsStickOutIsItsPresetsZInTheToolsUnits) {
+  struct Case {
+    bool inchPart;
+    qv_teToolUnits units;
+    double written;
+    double storedZ;  // in the part's units
+  };
+  for (const Case c : {Case{true, kToolInch, 2.0, 2.0}, Case{true, kToolMM, 50.8, 2.0},
+                       Case{false, kToolInch, 2.0, 50.8}, Case{false, kToolMM, 30.0, 30.0}}) {
+    SCOPED_TRACE(testing::Message() << c.inchPart << " " << c.units);
+    rPart.info.units = c.inchPart ? 1 : 0;
+    SetPartUnits(c.inchPart);
+    QV_LatheTool* l = GetLatheTool(Current(3, 200));
+    l->SetUnits(c.units);
+    l->SetUsePresetAsFull(false);
+    const double start[3] = {0.5, 0.25, 9.0};
+    l->SetPresetPt(start);
+    double v = c.written;
+    EXPECT_EQ(Ask(4100, 72, &v), 0);
+    double held[3] = {};
+    l->GetPresetPt(held);
+    EXPECT_NEAR(held[2], c.storedZ, 1e-12);
+    EXPECT_EQ(held[0], 0.5);
+    EXPECT_EQ(held[1], 0.25);
+    double read = -1;
+    Ask(4099, 72, &read);
+    EXPECT_NEAR(read, c.written, 1e-12);
+  }
+  rPart.info.units = 1;
+  SetPartUnits(true);
+  // Used as the full offset, the Z is the full preset's: it reads back as written and the
+  // other two coordinates of the full preset stay.
+  QV_LatheTool* l = GetLatheTool(Current(3, 200));
+  l->SetUsePresetAsFull(true);
+  const TPt3d before = GetToolPresetFull(l);
+  double v = 1.75;
+  Ask(4100, 72, &v);
+  EXPECT_NEAR(GetToolPresetFull(l).z, 1.75, 1e-9);
+  EXPECT_NEAR(GetToolPresetFull(l).x, before.x, 1e-9);
+  EXPECT_NEAR(GetToolPresetFull(l).y, before.y, 1e-9);
+  double read = -1;
+  Ask(4099, 72, &read);
+  EXPECT_NEAR(read, 1.75, 1e-9);
+  // A mill tool's field 72 is its stick-out length and leaves the preset alone.
+  QV_MillTool* m = GetMillTool(Current(4, 1));
+  const double start[3] = {0, 0, 4};
+  m->SetPresetPt(start);
+  v = 0.6;
+  Ask(4100, 72, &v);
+  double held[3] = {};
+  m->GetPresetPt(held);
+  EXPECT_EQ(held[2], 4);
+  EXPECT_NEAR(m->GetStickOutLen(false), 0.6, 1e-12);
 }
 
 // A tapered end mill whose diameter is the computed dimension: D / 2 = tan(a) L + d / 2.

@@ -11,7 +11,13 @@
 
 #include "pathdata/store/path_tables.h"
 #include "services/callback_lists.h"
+#include "services/tests/text_fixture.h"
+#include "geometry/machine_def_seam.h"
+#include "pathdata/store/path_reader.h"
+#include "tools/holders/lathe_holder_data.h"
+#include "tools/holders/holder_database.h"
 #include "tools/keys/tool_info.h"
+#include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
 #include "tools/part/tool_dialog_fields.h"
 #include "tools/part/tool_dialog_records.h"
@@ -411,6 +417,44 @@ TEST_F(ToolDlgTest, InformationCodes) {
   EXPECT_EQ(std::u16string(num.text), u"1.235");
 }
 
+// Action 13 hands its three values to the simulation preview and answers what the preview
+// answers; without a preview, or without a tool, nothing is sent and the answer is 0. Code 32
+// is the machine definition's flag.
+TEST_F(ToolDlgTest, ThePreviewActionAndTheMachineFlagGoThroughTheirHooks) {
+  static std::vector<std::array<int64_t, 3>> sent;
+  static bool hidden = false;
+  sent.clear();
+  ToolDlgPreviewRecord preview;
+  preview.message = 7;
+  preview.a = 9;
+  preview.b = 1;
+  Current(3, 0);
+  EXPECT_EQ(Ask(4098, 13, &preview), 0);
+  ToolDlgCodeRecord flag{-5, -5};
+  Ask(4097, 32, &flag);
+  EXPECT_EQ(flag.value, 0);
+
+  ToolDlgBridgeHooks h;
+  h.simPreview = [](int32_t message, int64_t a, int64_t b) -> int64_t {
+    sent.push_back({message, a, b});
+    return 42;
+  };
+  h.machineItemsHidden = [] { return hidden; };
+  SetToolDlgBridgeHooks(h);
+  EXPECT_EQ(Ask(4098, 13, &preview), 42);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::array<int64_t, 3>{7, 9, 1}));
+  for (const bool on : {true, false}) {
+    hidden = on;
+    flag.value = -5;
+    Ask(4097, 32, &flag);
+    EXPECT_EQ(flag.value, on ? 1 : 0);
+  }
+  SetDialogToolNumber(8);  // no tool there
+  EXPECT_EQ(Ask(4098, 13, &preview), 0);
+  EXPECT_EQ(sent.size(), 1u);
+}
+
 // The actions on flags: a byte at offset 0 of the record.
 TEST_F(ToolDlgTest, FlagActionsSetTheTool) {
   struct Case {
@@ -605,12 +649,73 @@ TEST_F(ToolDlgTest, TheInsertChoiceListsAndAppliesRecords) {
   Catalogue().clear();
 }
 
+// A laydown thread tool that no record describes shows, as its first text, the style text of
+// the first record of its own thread style.
+TEST_F(ToolDlgTest, ALaydownToolOfNoRecordShowsTheFirstRecordOfItsStyle) {
+  UseResFile(doc_);
+  addresource(kvtest::StrListHandle({"S0", "S1", "S2", "S3", "S4", "S5", "S6"}), FourCC("STR#"), 31, "");
+  ASSERT_EQ(ResError(), noErr);
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = doc_;
+  auto laydown = [](int32_t styleCode, double size) {
+    trInsertRecord r;
+    std::memset(&r, 0, sizeof r);
+    r.thread_style = styleCode;
+    r.thread_value = 16;
+    r.size = size;
+    return r;
+  };
+  Catalogue().clear();
+  Catalogue().push_back({213, 0, laydown(1, 0.375)});
+  Catalogue().push_back({213, 1, laydown(3, 0.375)});
+  Catalogue().push_back({213, 2, laydown(3, 0.5)});
+  SetLatheInsertSource(&AddKindRecords);
+  struct Case {
+    double baseAngle;  // not 0: the tool matches no record; 0: it has its record (style 3: id 1)
+    int32_t style;
+    std::u16string text0;
+  };
+  for (const Case& c : {Case{7, 3, u"S3"}, Case{7, 1, u"S1"}, Case{7, 5, u"S1"}, Case{0, 3, u"S3"}}) {
+    SCOPED_TRACE(testing::Message() << c.baseAngle << " " << c.style);
+    auto* l = dynamic_cast<QV_ThreadLLT*>(Current(3, 213));
+    ASSERT_NE(l, nullptr);
+    l->SetBaseAngle(c.baseAngle);
+    l->SetThreadStyle(qv_eThreadLStyle(c.style));
+    if (c.baseAngle == 0) {
+      ASSERT_GE(l->SetValuesFromIndex(0), 0);
+      l->SetThreadStyle(qv_eThreadLStyle(c.style));
+    }
+    ASSERT_EQ(l->GetIndex() < 0, c.baseAngle != 0);
+    ToolDlgInsertChoice rec;
+    rec.index0 = -9;
+    EXPECT_EQ(Ask(4097, 14, &rec), 0);
+    EXPECT_EQ(rec.text0, c.text0);
+    ASSERT_GE(rec.index0, 0);
+    ASSERT_LT(size_t(rec.index0), rec.list0.size());
+    EXPECT_EQ(rec.list0[size_t(rec.index0)], c.text0);
+  }
+  refnums.lumStrRefNum = savedLanguage;
+  SetLatheInsertSource(nullptr);
+  InsertRecordContainer::instance().clear_inserts();
+  ClearInsertLists();
+  SetInsertListTool(-1);
+  Catalogue().clear();
+}
+
 #ifdef KV_HOLDER_DB_MODULE
 const char* kMillHolders =
     "KVHOLDERDB 1\n"
     "mill 100 0 3 16 mm 40 40 63 0 0 50 10 20 0 0 ER25|collet\n"
     "mill 102 0 0.125 0.625 in 1 1.25 1.5 0 0 2 0.5 1 0 0 inch collet\n"
-    "backend 8 in 1.75 2.5 0 0 0 0.5 0.25 0 0 0 0 0 0 0\n";
+    "backend 8 in 1.75 2.5 0 0 0 0.5 0.25 0 0 0 0 0 0 0\n"
+    // Lathe holders of the 0.5 in diamond, by holder type: 0 two, 1 two, 4 one; each with an
+    // insert angle of its own.
+    "lathe 1001 0 0 7,11 1 0 0.03 1.25 3 6 5 1 10 -1 0.75 1 55 1 0 11 4 "
+    "0 0 0 6 0 0 6 1 0 0 1 0 LH-1\n"
+    "lathe 1002 0 0 7,11 1 0 0 0 4 8 0 0 0 1 0.5 0 0 0 1 12 0 LH-2\n"
+    "lathe 1004 1 0 7,11 1 0 0 0 5 6 0 0 0 1 0.5 0 0 0 0 0 3 0 0 0 6 0.5 0 0 1 0 TRI\n"
+    "lathe 1006 1 0 7,11 1 0 0 0 6 6 0 0 0 1 0.5 0 0 0 0 0 0 T6\n"
+    "lathe 1007 4 0 7,11 1 0 0 0 7 6 0 0 0 1 0.5 0 0 0 0 0 0 T7\n";
 
 class ToolDlgHolderTest : public HolderDbTest {
  protected:
@@ -675,6 +780,111 @@ TEST_F(ToolDlgHolderTest, DatabaseHolderChoiceThroughTheDialog) {
   EXPECT_EQ(m->GetHolderType(), 2);
   EXPECT_EQ(m->GetCustomHolderOffset(false), 0);
   EXPECT_FALSE(HasLatheToolShapePath(3));
+}
+
+// A lathe tool's holder choice keeps the holder's place in the new type's list (the first
+// holder when the list is shorter) and takes the matched holder's insert angle; the summary
+// lists the holders and the list's choice gives the tool that holder.
+TEST_F(ToolDlgHolderTest, LatheHolderChoiceSummaryAndListThroughTheDialog) {
+  ASSERT_TRUE(IsHolderDBReady());
+  MachineDefHooks machine;
+  machine.tg1ShankSize = [] { return 0.0254; };  // 1 in
+  SetMachineDefHooks(machine);
+  static std::vector<std::pair<int32_t, int32_t>> described;
+  described.clear();
+  ToolDlgBridgeHooks h;
+  h.latheToolDescription = [](int32_t, int32_t position, int32_t count, std::string* text) {
+    described.push_back({position, count});
+    *text = "D80\rholder";
+  };
+  SetToolDlgBridgeHooks(h);
+  ASSERT_EQ(CreateMarskTool(4, ToolType(200), "", nullptr), 0);
+  SetToolStatus(4, 2);
+  QV_LatheTool* l = GetLatheTool(4);
+  l->SetUnits(kToolInch);
+  l->SetSize(0.5);
+  l->SetHolderType(2);
+  SetDialogToolNumber(4);
+  GetToolDlgBridge().holderChoice = GetHolderChoice();
+  ASSERT_EQ(GetToolDlgBridge().holderChoice, 1);
+
+  struct Step {
+    int32_t choice;
+    int32_t holderType;
+    double id;
+    double insertAngle;
+  };
+  const Step steps[] = {
+      {3, 0, 1001, 3},  // no holder before: the list's first
+      {4, 1, 1004, 5},  // 1001 was first: 1004 is first of type 1
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.choice);
+    ToolDlgCodeRecord rec{st.choice, 0};
+    EXPECT_EQ(Ask(4098, 1, &rec), 0);
+    EXPECT_EQ(l->GetHolderType(), st.holderType);
+    EXPECT_EQ(l->GetHolderID(), st.id);
+    EXPECT_NEAR(l->GetInsertAngle(), st.insertAngle, 1e-12);
+  }
+  // The list's second entry, chosen in the list (action 3), then the holder type changed: the
+  // second of the other type's list, and with a list of one its first.
+  ToolDlgCodeRecord pick{0, 1};
+  EXPECT_EQ(Ask(4098, 3, &pick), 0);
+  EXPECT_EQ(l->GetHolderID(), 1006);
+  EXPECT_NEAR(l->GetInsertAngle(), 6, 1e-12);
+  EXPECT_EQ(GetCurHolderIndex(), 1);
+  const Step later[] = {
+      {3, 0, 1002, 4},
+      {0, 4, 1007, 7},
+  };
+  for (const Step& st : later) {
+    SCOPED_TRACE(st.choice);
+    ToolDlgCodeRecord rec{st.choice, 0};
+    EXPECT_EQ(Ask(4098, 1, &rec), 0);
+    EXPECT_EQ(l->GetHolderType(), st.holderType);
+    EXPECT_EQ(l->GetHolderID(), st.id);
+    EXPECT_NEAR(l->GetInsertAngle(), st.insertAngle, 1e-12);
+  }
+  // An index outside the list changes nothing.
+  for (const int32_t bad : {-1, 1, 5}) {
+    pick.second = bad;
+    EXPECT_EQ(Ask(4098, 3, &pick), 0);
+    EXPECT_EQ(l->GetHolderID(), 1007);
+  }
+
+  // The summary of a tool on holder 1002 of type 0: two holders, it is the second; the insert
+  // angle comes from the holder again; the description's carriage returns end lines.
+  ToolDlgCodeRecord back{3, 0};
+  Ask(4098, 1, &back);
+  l->SetHolderID(1002);
+  l->SetInsertAngle(20);
+  ToolDlgHolderSummary summary;
+  summary.count = -3;
+  summary.index = -3;
+  EXPECT_EQ(Ask(4097, 3, &summary), 0);
+  EXPECT_EQ(summary.count, 2);
+  EXPECT_EQ(summary.index, 1);
+  EXPECT_NEAR(l->GetInsertAngle(), 4, 1e-12);
+  EXPECT_EQ(std::u16string(summary.text), u"D80\r\nholder");
+  ASSERT_FALSE(described.empty());
+  EXPECT_EQ(described.back(), (std::pair<int32_t, int32_t>{1, 2}));
+
+  // No holder fits a 2 in shank: an empty list, and the tool's holder outline goes.
+  l->SetHolderID(1001);
+  CPath outline;
+  ASSERT_TRUE(GetHolderOutlinePath(4, nullptr, outline));
+  ASSERT_EQ(StoreToolHolderPath(4, outline), 0);
+  outline.close();
+  ASSERT_TRUE(HasLatheToolShapePath(4));
+  machine.tg1ShankSize = [] { return 0.0508; };
+  SetMachineDefHooks(machine);
+  ToolDlgHolderSummary none;
+  Ask(4097, 3, &none);
+  EXPECT_EQ(none.count, 0);
+  EXPECT_EQ(none.index, -1);
+  EXPECT_FALSE(HasLatheToolShapePath(4));
+  SetMachineDefHooks(MachineDefHooks{});
+  SetToolDlgBridgeHooks(ToolDlgBridgeHooks{});
 }
 
 // A new front-holder type reloads the list for it: the tool takes the entry chosen there, and its
