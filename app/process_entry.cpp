@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/dlog_defaults_wiring.h"
 
 #include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
@@ -226,6 +227,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
+  WireDlogDefaults();
   WireKeyCommands();
   WireWindowLayout();
   WireScriptPlayer();
