@@ -264,8 +264,10 @@ void StoreShapeOffsetItem(int16_t item) {
 }
 
 void WireDlogDefaults() {
+  // The display toolbar's dialog object still keeps its own block under 'EngV' 121: storing the
+  // record's layout over it would scramble the toolbar's switches, so window 121 stays its own.
   for (const DlogRecordSpec& spec : DlogRecordTable())
-    RegisterDlogDefaults(spec.id, DlogDefaultsProcs{ShowDlogRecord, StoreDlogRecord});
+    if (spec.id != kToolbar) RegisterDlogDefaults(spec.id, DlogDefaultsProcs{ShowDlogRecord, StoreDlogRecord});
   RegisterAppStep("ShowDlogDefaults88", [] {
     ShowDlogDefaults(kDlogPrefs);
     return true;

@@ -41,6 +41,6 @@ void StoreDlogRecord(int16_t window);
 // Window 103 as the user edits it: item 2, 5 or 8 into +0, +8 or +16, without a mark.
 void StoreShapeOffsetItem(int16_t item);
 
-// Registers every record's procedures, the start-up step and the modifier-key hook. Once at
-// start-up.
+// Registers every record's procedures (but the display toolbar's, whose dialog object keeps its
+// own block), the start-up step and the modifier-key hook. Once at start-up.
 void WireDlogDefaults();

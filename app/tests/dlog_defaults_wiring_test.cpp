@@ -275,6 +275,9 @@ class DlogDefaultsWiringTest : public ::testing::Test {
       DialogSelect(&e, &hitDialog, &hit);
     }
   }
+  // Through the registry; the toolbar's procedures directly (its dialog object owns window 121).
+  static void Show(int16_t w) { w == 121 ? ShowDlogRecord(w) : ShowDlogDefaults(w); }
+  static void Store(int16_t w) { w == 121 ? StoreDlogRecord(w) : ChangedDefaults(w); }
   static bool On(int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; }
   static void Check(int16_t w, int16_t item, bool on) { TKSetItemValue(w, item, on ? 1 : 0, true); }
 
@@ -290,11 +293,11 @@ TEST_F(DlogDefaultsWiringTest, FirstShowWritesEveryRecordsFactoryBytes) {
     SetPartUnits(inches);
     for (const dlogrec_expect::Expected& e : dlogrec_expect::Records()) {
       SCOPED_TRACE(std::to_string(e.id) + (inches ? " inch" : " metric"));
-      ASSERT_TRUE(HasDlogDefaults(e.id));
-      ShowDlogDefaults(e.id);
+      EXPECT_EQ(HasDlogDefaults(e.id), e.id != 121);
+      Show(e.id);
       const ResType type = e.pair && !inches ? FourCC("MetV") : FourCC("EngV");
       EXPECT_EQ(Stored(e.id, e.user, type), dlogrec_expect::FactoryBytes(e, inches));
-      ShowDlogDefaults(e.id);
+      Show(e.id);
       EXPECT_EQ(Stored(e.id, e.user, type), dlogrec_expect::FactoryBytes(e, inches));
     }
   }
@@ -310,7 +313,7 @@ TEST_F(DlogDefaultsWiringTest, EachRecordRoundTripsThroughItsItems) {
       if (x.id == c.id) e = &x;
     ASSERT_NE(e, nullptr);
     Open(c.id, ItemsOf(c));
-    ShowDlogDefaults(c.id);
+    Show(c.id);
     const std::vector<uint8_t> factory = dlogrec_expect::FactoryBytes(*e, true);
     ASSERT_EQ(Stored(c.id, e->user), factory);
     std::vector<uint8_t> want = factory;
@@ -350,12 +353,12 @@ TEST_F(DlogDefaultsWiringTest, EachRecordRoundTripsThroughItsItems) {
         }
       }
     }
-    ChangedDefaults(c.id);
+    Store(c.id);
     EXPECT_EQ(Stored(c.id, e->user), want);
     Close(c.id);
 
     Open(c.id, ItemsOf(c));
-    ShowDlogDefaults(c.id);
+    Show(c.id);
     for (const Bind& b : c.binds) {
       if (b.kind == 'R') EXPECT_EQ(GetItemReal(c.id, b.item), RealAt(want, size_t(b.offset))) << b.item;
       if (b.kind == 'W') EXPECT_EQ(GetItemReal(c.id, b.item), 7.0);
@@ -535,7 +538,7 @@ TEST_F(DlogDefaultsWiringTest, ProgramStateValuesAreAppliedOnShowAndTakenOnStore
   Open(121, {{18, 'C'}, {19, 'C'}, {20, 'C'}});
   Add(defaults_, "EngV", 121, {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0, 1, 1, 0, 1, 1});
   Check(121, 20, true);
-  ShowDlogDefaults(121);
+  ShowDlogRecord(121);
   EXPECT_EQ(gDisplayMode, 2);
   EXPECT_TRUE(IsPreSelectEnabled());
   EXPECT_FALSE(On(121, 20));  // always shown off
