@@ -628,8 +628,14 @@ TEST_F(DlogDefaultsWiringTest, ScaleFactorTypedIntoTheScalePageComesBackAtTheNex
   EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), "Scale.Eng");
 
   Open(35, items);
+  SelectDialogItemText(GetWindowOfNumber(35), 2, 1, 1);  // the caret inside the field
   ShowDlogDefaults(35);
   EXPECT_EQ(GetItemReal(35, 2), 2.5);
+  int16_t edit = 0, from = -1, to = -1;
+  GetDialogItemSelection(GetWindowOfNumber(35), &edit, &from, &to);
+  EXPECT_EQ(edit, 2);
+  EXPECT_EQ(from, 0);  // the active text item selected whole
+  EXPECT_EQ(to, 3);
   Close(35);
 
   SetPartUnits(false);
