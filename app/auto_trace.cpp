@@ -30,13 +30,6 @@ struct AutoTraceState {
 AutoTraceState gState;
 AutoTraceHooks gHooks;
 
-// The stored value when it is there as a number; the field is left as it was otherwise.
-void ReadPlacementValue(const char* name, int16_t* field) {
-  SettingsStatus status = SettingsStatus::ok;
-  const int32_t v = SettingsReadInt(kMainWindowSettingsKey, name, 0, &status);
-  if (status == SettingsStatus::ok) *field = int16_t(v);
-}
-
 // The stored placement the recordings are made in; told, and Continue asked for, otherwise.
 bool PlacementAccepted() {
   MainWindowPlacement placement;
@@ -50,14 +43,6 @@ bool PlacementAccepted() {
 }
 
 }  // namespace
-
-void ReadMainWindowPlacement(MainWindowPlacement* placement) {
-  if (!placement) return;
-  ReadPlacementValue("ShowMode", &placement->showMode);
-  ReadPlacementValue("CaptionOn", &placement->captionOn);
-  ReadPlacementValue("SizeX", &placement->sizeX);
-  ReadPlacementValue("SizeY", &placement->sizeY);
-}
 
 bool ContinueAlert(const char* text1, const char* text2, const char* text3) {
   return Continue_Cancel_Alert(text1, text2, text3);

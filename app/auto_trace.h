@@ -7,16 +7,15 @@
 // else is told in a Continue alert; only Continue keeps the mode on.
 #include <cstdint>
 
-// The main window's stored placement, as the display preferences write it (settings key
-// "Software\Marsk\Korvanex_6_0"). Each field is overwritten only when its value is stored.
-struct MainWindowPlacement {
-  int16_t showMode = 0;  // 1, 2 or 3 (3: the size below)
-  int16_t sizeX = 0;
-  int16_t sizeY = 0;
-  int16_t captionOn = 0;
-};
+#include "document/prefs/window_state_prefs.h"
+
+// The main window's stored placement, as the display preferences write it (the window state of
+// document/prefs/window_state_prefs.h). Each field is overwritten only when its value is stored.
+using MainWindowPlacement = WindowStateRecord;
 constexpr const char* kMainWindowSettingsKey = "Software\\Marsk\\Korvanex_6_0";
-void ReadMainWindowPlacement(MainWindowPlacement* placement);
+inline void ReadMainWindowPlacement(MainWindowPlacement* placement) {
+  LoadWindowStatePrefs(placement);
+}
 
 // The resolution alert's text: 'STR#' 541 item 1 of the language file.
 constexpr int16_t kAutoTraceStrList = 541;

@@ -1,6 +1,8 @@
 #include "app/context_menu_wiring.h"
 
+#include "app/context/delete_selected.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
 #include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
 #include "app/redo_all.h"
@@ -13,6 +15,7 @@
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "toolkit/draw/item_looks.h"
+#include "tools/part/tool_list_files.h"
 #include "tools/part/tool_table.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/actions_pal.h"
@@ -196,7 +199,18 @@ void WireContextMenus() {
   // multi-task machine only).
   ToolRowMenuHooks tools;
   tools.sortTools = [] { SortTools(0, nullptr); };
+  tools.loadToolList = LoadToolList;
+  tools.saveToolList = SaveToolList;
   SetToolRowMenuHooks(tools);
+  // Cutting and pasting tools delete the selection through the one Delete command of the lists.
+  ToolListFileHooks toolFiles;
+  toolFiles.deleteSelectedTools = [] {
+    const int16_t front = gFrontWorkWindow;
+    gFrontWorkWindow = 4;
+    DeleteSelected(1);
+    gFrontWorkWindow = front;
+  };
+  SetToolListFileHooks(toolFiles);
 
   CamPalMenuHooks cam;
   cam.redoAllOperations = [](int32_t) { RedoAllOperations(false); };

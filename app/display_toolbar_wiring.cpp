@@ -9,6 +9,7 @@
 #include "app/event_pending.h"
 #include "app/menu_tables.h"
 #include "app/startup_hooks.h"
+#include "app/window_helpers.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
@@ -78,6 +79,10 @@ void WireDisplayToolbar() {
     if (IsResourceEditorLoaded()) PlaceResourceToolButton();
   });
   InstallToolbarServices();
+  // Dialogs centred over the drawing leave the toolbar's strip out of the drawing's height.
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.viewBarMode = [] { return int32_t(ToolbarViewBarMode()); };
+  SetWindowHelperHooks(helpers);
   CAMPaletteHooks cam = GetCAMPaletteHooks();
   cam.showElapsedTime = SetToolbarMessage;
   SetCAMPaletteHooks(cam);

@@ -29,7 +29,6 @@ constexpr int16_t kMaterial = 23;
 constexpr int16_t kForceD = 32;
 constexpr int16_t kMoveOrigin = 37;
 constexpr int16_t kChamferFillet = 45;
-constexpr int16_t kPrint = 51;
 constexpr int16_t kDlogPrefs = 88;
 constexpr int16_t kSpline = 99;
 constexpr int16_t kShapeOffset = 103;
@@ -114,9 +113,6 @@ void ApplyState(int16_t w, const std::vector<uint8_t>& b) {
     case kChamferFillet:
       if (gHooks.setChamferFilletMode) gHooks.setChamferFilletMode(GetRecI32(b.data(), 8));
       break;
-    case kPrint:
-      if (gHooks.setPrintSettings) gHooks.setPrintSettings(LoadPrintPrefs());
-      break;
     case kDlogPrefs: MarskSetKeyPref(b[0]); break;
     case kSpline: {
       if (!IsOpen(w)) break;
@@ -162,17 +158,6 @@ void TakeState(int16_t w, uint8_t* b) {
       if (gHooks.chamferFilletMode && gHooks.chamferFilletMode(&mode)) PutRecI32(b, 8, mode);
       break;
     }
-    case kPrint: {
-      PrintPrefsRecord p;
-      if (gHooks.printSettings && gHooks.printSettings(&p)) {
-        PutRecI32(b, 0, p.a);
-        PutRecI32(b, 4, p.b);
-        PutRecI32(b, 8, p.c);
-        PutRecI32(b, 12, p.d);
-        b[18] = p.flag;
-      }
-      break;
-    }
     case kToolbar: {
       int16_t mode = 0;
       uint8_t second = 0;
@@ -193,6 +178,12 @@ std::vector<uint8_t> StoredBytes(Handle h) {
 }
 
 }  // namespace
+
+bool OwnedElsewhere(int16_t window) {
+  // The display toolbar's dialog object keeps its own block under 'EngV' 121: storing the
+  // record's layout over it would scramble the toolbar's switches.
+  return window == 51 || (window >= 31 && window <= 36) || window == kToolbar;
+}
 
 void SetDlogRecordStateHooks(const DlogRecordStateHooks& hooks) { gHooks = hooks; }
 const DlogRecordStateHooks& GetDlogRecordStateHooks() { return gHooks; }
@@ -264,10 +255,8 @@ void StoreShapeOffsetItem(int16_t item) {
 }
 
 void WireDlogDefaults() {
-  // The display toolbar's dialog object still keeps its own block under 'EngV' 121: storing the
-  // record's layout over it would scramble the toolbar's switches, so window 121 stays its own.
   for (const DlogRecordSpec& spec : DlogRecordTable())
-    if (spec.id != kToolbar) RegisterDlogDefaults(spec.id, DlogDefaultsProcs{ShowDlogRecord, StoreDlogRecord});
+    if (!OwnedElsewhere(spec.id)) RegisterDlogDefaults(spec.id, DlogDefaultsProcs{ShowDlogRecord, StoreDlogRecord});
   RegisterAppStep("ShowDlogDefaults88", [] {
     ShowDlogDefaults(kDlogPrefs);
     return true;

@@ -20,9 +20,6 @@ struct DlogRecordStateHooks {
   // Record 45: the program's chamfer-or-fillet mode (0 to 3).
   bool (*chamferFilletMode)(int32_t* mode) = nullptr;
   void (*setChamferFilletMode)(int32_t mode) = nullptr;
-  // Record 51: the application shell's print settings (all fields but popUp).
-  bool (*printSettings)(PrintPrefsRecord* prefs) = nullptr;
-  void (*setPrintSettings)(const PrintPrefsRecord& prefs) = nullptr;
   // Record 11, methods 3 and 15: the shown +48 handed to the geometry palette.
   void (*paletteValue48)(double value) = nullptr;
   // Record 121: the machine-simulation module's state (+3), the viewport manager's display mode
@@ -41,6 +38,11 @@ void StoreDlogRecord(int16_t window);
 // Window 103 as the user edits it: item 2, 5 or 8 into +0, +8 or +16, without a mark.
 void StoreShapeOffsetItem(int16_t item);
 
-// Registers every record's procedures (but the display toolbar's, whose dialog object keeps its
-// own block), the start-up step and the modifier-key hook. Once at start-up.
+// Registers the records' procedures, the start-up step and the modifier-key hook. Once at
+// start-up. Windows whose owners register their own procedures over the same records are left to
+// them: the print preferences (51, app/pref_windows_wiring.cpp), the transform palette and its
+// pages (31 to 36, solids/transforms/transform_windows.cpp) and the display toolbar (121, whose
+// dialog object keeps its own block).
 void WireDlogDefaults();
+// True for those windows.
+bool OwnedElsewhere(int16_t window);

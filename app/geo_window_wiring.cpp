@@ -43,6 +43,7 @@
 #include "display/opengl/solid_drawing.h"
 #include "app/event_loop.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/layout/window_registry.h"
 #include "display/pathcache/path_cache.h"
 #include "display/opengl/gl_check.h"
 #include "display/opengl/gl_triads.h"
@@ -112,10 +113,18 @@ bool HasArg(const char* option) {
   return OSKGetCommandLineOption(option, 0, buf, sizeof buf);
 }
 
+// The geometry window's top: under the menu bar and, while it is open, the display-options
+// toolbar docked below it, so that the toolbar stays in sight and takes its own clicks.
+int16_t GeoWindowTop() {
+  GDHandle gd = GetMainDevice();
+  const int16_t deviceTop = gd && *gd ? (**gd).gdRect.top : int16_t(0);
+  return int16_t(GetParkWorkArea().top - deviceTop);
+}
+
 void ResizeMainDeviceForWindow() {
   GDHandle gd = GetMainDevice();
   const Rect current = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
-  const int16_t wantBottom = int16_t(GetMBarHeight() + gHeight);
+  const int16_t wantBottom = int16_t(GeoWindowTop() + gHeight);
   if (!gSizeGiven && current.right >= gWidth && current.bottom >= wantBottom) return;
   Rect r{0, 0, wantBottom, gWidth};
   ZMKXSetMainDeviceBounds(&r);
@@ -300,8 +309,8 @@ bool OpenGeoWindow() {
     KvLogInfo("the geometry window cannot be opened");
     return false;
   }
-  // It fills the main device below the menu bar, at the content size asked for.
-  MoveWindow(w, 0, GetMBarHeight(), false);
+  // It fills the main device below the menu bar and the toolbar, at the content size asked for.
+  MoveWindow(w, 0, GeoWindowTop(), false);
   SizeWindow(w, gWidth, gHeight, false);
   ZMKXSetWindowNumber(w, kGeoWindowSlot);
   gWindowTable[kGeoWindowSlot].window = w;
@@ -610,6 +619,14 @@ void WireViewportWindowTable() {
   viewports.renderMode = CutPartRenderMode;
   viewports.openWindow = OpenShownViewportWindow;
   viewports.closeWindow = CloseViewportWindow;
+  // The docked viewports share the desk under the menu bar and the toolbar, as the geometry
+  // window does.
+  viewports.deskRect = [] {
+    GDHandle gd = GetMainDevice();
+    Rect r = gd && *gd ? (**gd).gdRect : Rect{0, 0, 0, 0};
+    r.top = GetParkWorkArea().top;
+    return r;
+  };
   // A viewport window in front that becomes the geometry window is the front slot 9.
   viewports.frontWindowIsGeoWindow = [] {
     SetFrontWindowSlot(kGeoWindowSlot);

@@ -15,6 +15,7 @@
 #include "services/folders.h"
 #include "services/plugin_registries.h"
 #include "solids/exchange/import_command.h"
+#include "tools/part/session_holder_defs.h"
 
 void WireMachineModule() {
   // Start-up runs it only in a windowed primary instance; a missing module skips the call.
@@ -32,6 +33,11 @@ void WireMachineModule() {
     return true;
   });
   RegisterAppStep("PrepareMachineList", [] { return PrepareMachineList(); });
+  // Tool orientations are remembered per machine from the first part made or opened on it.
+  RegisterAppStep("RegisterSessionHolderDefs", [] {
+    RegisterSessionHolderDefs();
+    return true;
+  });
   // Hooks set already (a test's) stay as they are.
   PendingCallHooks calls = GetPendingCallHooks();
   if (!calls.selectMachineByName) calls.selectMachineByName = SelectListedMachine;

@@ -22,6 +22,7 @@
 #include "toolkit/dlog/auto_trace_prefs.h"
 #include "toolkit/layout/window_registry.h"
 #include "ui/framework/display_toolbar.h"
+#include "ui/prefs/graphics_prefs_window.h"
 
 #include <cstring>
 
@@ -294,8 +295,14 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
     case 500:
       JournalCommand(command);
       break;
+    case 16:  // Preferences
+      if (command == kOpenGraphicsPrefsCommand)
+        OpenGraphicsPrefs();
+      else
+        RunPendingMenuCommand("MenuCommand", command);
+      break;
     default:
-      if (menuId == 5 || menuId == 16 || menuId == 51 || (menuId >= 200 && menuId <= 207))
+      if (menuId == 5 || menuId == 51 || (menuId >= 200 && menuId <= 207))
         RunPendingMenuCommand("MenuCommand", command);
       else if (menuId == kProcessMenuID)
         DoProcessMenu(item);

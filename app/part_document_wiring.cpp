@@ -22,6 +22,8 @@
 #include "app/startup_hooks.h"
 #include "app/process_files_wiring.h"
 #include "app/solids_wiring.h"
+#include "app/engraving_wiring.h"
+#include "app/transforms_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -214,6 +216,8 @@ void WirePartDocument() {
   SetSolidTableHooks(solids);
   WireSolids();
   WireEditCommands();
+  WireEngraving();
+  WireTransforms();
 
   InstallToolTableServices();
   WireUtilityTools();

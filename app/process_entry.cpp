@@ -1,6 +1,8 @@
 #include "app/process_entry.h"
 #include "app/dlog_defaults_wiring.h"
 
+#include "app/pref_windows_wiring.h"
+
 #include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
@@ -19,6 +21,7 @@
 #include "app/machine_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
+#include "app/process_defaults_wiring.h"
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
@@ -61,7 +64,6 @@
 #include <string>
 #include <vector>
 
-bool bInWinDialog = false;
 bool bWinIsMaximized = false;
 
 namespace {
@@ -224,6 +226,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePartDocument();
   WireMachineModule();
   WireMaterialDatabase();
+  WireProcessDefaults();
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
@@ -235,6 +238,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireViewPalette();
   WireWindowOpenCommands();
   WireDisplayPeriphery();
+  WirePrefWindows();
   WireCAMPalette();
   WireAutoTrace();
   WireContextMenus();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/in_win_dialog.h"
+
 // The program's own resource file and its string table, in the program folder.
 constexpr const char* kProgramResourceFileName = "kvmain.rsc";
 constexpr const char* kStringTableFileName = "uitext.rsc";
@@ -74,8 +76,7 @@ void ClearWinEventHooks();
 // For plug-ins: kind 1 is row 1, kind 2 row 2, any other kind row 0.
 int32_t qv_SetWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc);
 int32_t qv_ClearWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc);
-// Set while a hook runs.
-extern bool bInWinDialog;
+// Set while a hook runs (bInWinDialog, platform/in_win_dialog.h).
 extern bool bWinIsMaximized;
 
 intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam);

@@ -6,27 +6,16 @@
 #include "document/processes/process_menu.h"
 #include "geometry/machine_def_seam.h"
 #include "tools/archive/tool_store_archives.h"
+#include "tools/part/holder_solids.h"
 #include "tools/part/tool_attributes.h"
 #include "tools/part/tool_list.h"
+#include "tools/part/tool_list_files.h"
 #include "tools/part/tool_marks.h"
 #include "tools/part/tool_table.h"
 
 #include <vector>
 
 namespace {
-
-// The tool table as 'tcel' stores it: 16-bit little-endian entries by tool number.
-bool ToolListBytes(std::vector<uint8_t>& out) {
-  const std::vector<uint16_t> cells = CopyToolCellList();
-  if (cells.empty()) return false;
-  out.clear();
-  out.reserve(cells.size() * 2);
-  for (uint16_t c : cells) {
-    out.push_back(uint8_t(c & 0xFF));
-    out.push_back(uint8_t(c >> 8));
-  }
-  return true;
-}
 
 // A tools-only write leaves the unselected tools out of the table for its duration.
 std::vector<uint16_t> gHeldTable;
@@ -56,17 +45,26 @@ bool AnyPartStationSpins() {
 
 void WireProcessFiles() {
   ProcessFileHooks hooks;
-  hooks.toolListBytes = ToolListBytes;
-  hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
-  hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                        int32_t, int32_t keepNumbers, int32_t, bool* added) {
-    // The numbering option keeps the source's numbers where they are free.
-    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0);
+  hooks.toolListBytes = [](std::vector<uint8_t>& out) {
+    out = ToolTableBytes(false);
+    return !out.empty();
   };
-  hooks.writeToolResources = WriteToolAttributeRecords;
+  hooks.toolStatus = [](int16_t tool) { return GetPartToolStatus(tool); };
+  // The options of a transfer: the holder check skipped, the source's numbers kept where they
+  // are free, the part's tools matched.
+  hooks.importTool = [](int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
+                        int32_t skipHolderCheck, int32_t keepNumbers, int32_t matchExisting,
+                        bool* added) {
+    return QVTools::ImportToolFromPart(srcFile, srcTools, source, added, keepNumbers != 0,
+                                       matchExisting != 0, skipHolderCheck != 0);
+  };
+  // A tools-only write has already left the unselected tools out of the table.
+  hooks.writeToolResources = [](int16_t file) { WriteToolsToFile(file, false); };
+  hooks.dropToolFileResources = RestoreToolFileRecords;
   hooks.hideUnselectedTools = HideUnselectedTools;
   hooks.finishImportedTool = [](int16_t srcFile, int16_t source, int16_t tool, bool) {
     ReadToolAttributeRecords(srcFile, source, tool);
+    ImportHolderSolid(srcFile, source, tool);
   };
   hooks.clearToolMarks = ClearToolMarks;
   hooks.toolMark = [](int16_t tool) { return GetToolMark(tool); };

@@ -23,6 +23,7 @@
 #include "ui/framework/managers.h"
 #include "ui/framework/tile_dialogs.h"
 #include "ui/framework/tile_moves.h"
+#include "tools/part/tool_dlg_bridge.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ void WireShellWindows() {
   tiles.openOpProcessGroup = LoadOpProcessGroup;
   tiles.redrawTileEdges = [] { DrawOpTileNeighbours(); };
   tiles.managerTakes = [](int32_t command, int16_t) { return ManagerMenuCommand(command, 0, -1); };
+  tiles.openToolTile = OpenToolTile;
   // Without an operation under the menu the dialogs open where they stood.
   tiles.openMoveTo = [](int16_t op) {
     if (op > 0) OpenTileMoveTo(3, op, true);

@@ -255,6 +255,9 @@ void UpdateBracket(int16_t n, bool begin) {
       if (gHooks.redrawSolidContent) gHooks.redrawSolidContent(n);
       GrowBox(n);
       return;
+    case 102:
+      if (!begin && gHooks.drawColourSwatch) gHooks.drawColourSwatch();
+      return;
     default: return;
   }
 }

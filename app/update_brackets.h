@@ -31,6 +31,7 @@ struct UpdateBracketHooks {
   void (*redrawSolidIcons)(int16_t window, RgnHandle update) = nullptr;
   void (*redrawSolidContent)(int16_t window) = nullptr;            // 127
   void (*drawGrowIcon)(int16_t window) = nullptr;
+  void (*drawColourSwatch)() = nullptr;                            // 102, after its items
 };
 void SetUpdateBracketHooks(const UpdateBracketHooks& hooks);
 const UpdateBracketHooks& GetUpdateBracketHooks();

@@ -347,13 +347,31 @@ int32_t NumCutsForDepth(double depth, double step) {
   return std::max(n, 1);
 }
 
+namespace {
+double DepthOfCuts(const trOpInfo& info) {
+  return info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ) - GetProcZStock(info);
+}
+}  // namespace
+
+int32_t CalcPocketNumCuts(const trOpInfo& info) {
+  if (!IsContourPocketInfo(info)) return 1;
+  return NumCutsForDepth(DepthOfCuts(info), info.get(OpInfoCut::kDepthStep));
+}
+
+void UpdateSingleCutDepth(trOpInfo& info) {
+  if (info.get(OpInfoCut::kDepthCuts) != 1) return;
+  const double depth = info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ);
+  info.set(OpInfoCut::kDepthStep, depth);
+  info.set(OpInfoCut::kCutDepth, depth - info.get(OpInfoCut::kZStock));
+}
+
 int32_t CalcNumCuts(trOpInfo& info, double toolRadius) {
   if (info.machineType() != 0) return 1;
   if (!IsContourPocketInfo(info)) {
     info.set(OpInfoCut::kDepthCuts, uint16_t(1));
     return 1;
   }
-  const double depth = info.get(OpInfoMill::kTopZ) - info.get(OpInfoMill::kBottomZ) - GetProcZStock(info);
+  const double depth = DepthOfCuts(info);
   const double step = info.get(OpInfoCut::kDepthStep);
   const int32_t n = NumCutsForDepth(depth, step);
   info.set(OpInfoCut::kDepthCuts, uint16_t(n));

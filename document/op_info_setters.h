@@ -28,6 +28,15 @@ int32_t NumCutsForDepth(double depth, double step);
 // of each cut the depth over the count, and with a tool radius above 0 the step over the radius
 // is stored too. Other mill kinds get 1 cut; lathe records are left alone. Answers the count.
 int32_t CalcNumCuts(trOpInfo& info, double toolRadius);
+// The count CalcNumCuts would store, without storing it: 1 for records that are not a mill
+// contour or pocket.
+int32_t CalcPocketNumCuts(const trOpInfo& info);
+// A record of one depth cut takes the whole depth as its step (+3185: Z top less Z bottom) and
+// that less the bottom stock allowance as its cut depth (+3177). Records of more cuts stay.
+void UpdateSingleCutDepth(trOpInfo& info);
+// The names the process dialogs call these by.
+inline constexpr auto& CountDepthCuts = NumCutsForDepth;
+inline constexpr auto& SetSingleCutStep = UpdateSingleCutDepth;
 
 // Recounts the depth cuts of a record with the radius of the part's tool (CalcNumCuts), or
 // through the hook below when one is installed.

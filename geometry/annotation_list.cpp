@@ -80,6 +80,17 @@ bool AnnotationList::ReplaceDimension(int32_t i, const uint8_t* rec) {
   return true;
 }
 
+bool AnnotationList::ReplaceText(int32_t i, const uint8_t* rec) {
+  if (!rec || i < 0 || size_t(i) >= texts_.size()) return false;
+  TextRec& held = texts_[size_t(i)].rec;
+  uint8_t kept[kTextCharsFieldSize];
+  std::memcpy(kept, held.data() + kTextCharsFieldOffset, kTextCharsFieldSize);
+  std::memcpy(held.data(), rec, kTextRecSize);
+  std::memcpy(held.data() + kTextCharsFieldOffset, kept, kTextCharsFieldSize);
+  changed_ = true;
+  return true;
+}
+
 std::vector<AnnotationList::TextEntry> AnnotationList::CopyTexts() const { return texts_; }
 
 void AnnotationList::SwapTexts(std::vector<TextEntry>& held) {

@@ -35,6 +35,9 @@ class AnnotationList {
   bool Remove(int32_t kind, int32_t index);
   // Dimension i takes the record in place: its slot, and every reference to it, stay valid.
   bool ReplaceDimension(int32_t i, const uint8_t* rec);
+  // Text i takes the record in place and keeps its characters; the memory-only field of the
+  // record given is not taken.
+  bool ReplaceText(int32_t i, const uint8_t* rec);
 
   // The text annotations as a whole, for the text undo state: a copy, and an exchange of the
   // list's texts with a held copy.

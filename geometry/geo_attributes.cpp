@@ -62,6 +62,10 @@ void DeleteSolidAttr(int32_t solid, const char* name) {
 
 void NotifySolidSimDirty(int32_t solid) {
   DeleteSolidAttr(solid, "mm_sim_node");
+  NotifyMachineSimDirty();
+}
+
+void NotifyMachineSimDirty() {
   NamedCallbackProc proc = nullptr;
   if (qv_GetNamedCallback("cbMachineManagerSimDirty", &proc) == 0 && proc) proc();
 }

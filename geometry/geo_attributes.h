@@ -30,3 +30,6 @@ void DeleteSolidAttr(int32_t solid, const char* name);
 // The machine simulation's node of the solid is stale: its "mm_sim_node" attribute goes and the
 // named callback "cbMachineManagerSimDirty" is called when a plug-in registered it.
 void NotifySolidSimDirty(int32_t solid);
+// The machine simulation's picture of the part is stale: the named callback
+// "cbMachineManagerSimDirty" is called, without arguments, when a plug-in registered it.
+void NotifyMachineSimDirty();

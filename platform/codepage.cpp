@@ -197,3 +197,17 @@ bool IsDBCSLeadByteEx(uint32_t codePage, uint8_t byte) {
     default: return false;
   }
 }
+
+int32_t CharByteKind(std::string_view text, size_t offset) {
+  if (offset >= text.size()) return 0;
+  const uint32_t codePage = GetACP();
+  size_t i = 0;
+  while (i < offset) {
+    // A lead byte swallows the byte after it; the walk lands on offset or just past it.
+    i += (IsDBCSLeadByteEx(codePage, uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
+  }
+  if (i > offset) return 1;
+  return (IsDBCSLeadByteEx(codePage, uint8_t(text[offset])) && offset + 1 < text.size()) ? -1 : 0;
+}
+
+int32_t CharByteKind(uint8_t byte) { return IsDBCSLeadByteEx(GetACP(), byte) ? -1 : 0; }

@@ -34,3 +34,11 @@ std::u16string ComposeUnicode(std::u16string_view text);
 // Lead bytes of the double-byte code pages (932, 936, 949, 950): a byte that begins a two-byte
 // character there. Any other code page (0 resolved through GetACP) has none.
 bool IsDBCSLeadByteEx(uint32_t codePage, uint8_t byte);
+
+// The kind of the byte at offset in a text of the active code page (code page 0): -1 the lead
+// byte of a double-byte character, 1 its trail byte, 0 a single-byte character. The text is read
+// from its start, since a trail byte can have any value. Every byte of a single-byte code page
+// is 0.
+int32_t CharByteKind(std::string_view text, size_t offset);
+// The kind of one byte read on its own: -1 when it leads a double-byte character, else 0.
+int32_t CharByteKind(uint8_t byte);

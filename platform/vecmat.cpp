@@ -311,6 +311,18 @@ trMatrix& ScalingMatrix(trMatrix& mat, const TPt3d& scales) {
   return mat;
 }
 
+trMatrix& MirrorMatrix(trMatrix& mat, const TPt3d& scales, const TPt3d& point) {
+  SetIdentity(mat);
+  const double s[3] = {scales.x, scales.y, scales.z};
+  const double c[3] = {point.x, point.y, point.z};
+  for (int i = 0; i < 3; ++i) {
+    mat.m[i][i] = s[i];
+    mat.m[i][3] = (1.0 - s[i]) * c[i];
+  }
+  ClassifyMatrix(mat);
+  return mat;
+}
+
 int16_t ClassifyMatrix(trMatrix& mat) {
   const auto& m = mat.m;
   // The common case of a machine tree's frames, a pure translation: only the translation column

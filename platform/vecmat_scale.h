@@ -8,3 +8,7 @@
 bool MatrixScaleNonUniform2d(const trMatrix& mat);
 // The scaling by scales.x, scales.y and scales.z along the axes, no translation.
 trMatrix& ScalingMatrix(trMatrix& mat, const TPt3d& scales);
+// The scaling by scales about `point` instead of the origin: point stays where it is and every
+// other point p goes to point + scales * (p - point). Scales of -1 on the mirrored axes and 1 on
+// the others give the mirror through the planes that pass through point.
+trMatrix& MirrorMatrix(trMatrix& mat, const TPt3d& scales, const TPt3d& point);

@@ -26,6 +26,12 @@ mkdir -p "$corpus" fuzz/artifacts
 # New inputs that the run discovers go to a scratch corpus, so the seeds stay small and tracked.
 work="$build/corpus/$name"
 mkdir -p "$work"
+# Seeds too big to keep in the tree (installed sample files) are listed by path, one a line.
+if [ -f "fuzz/corpus/$name.seeds" ]; then
+  while IFS= read -r seed; do
+    [ -n "$seed" ] && [ -f "$seed" ] && cp -n "$seed" "$work/"
+  done < "fuzz/corpus/$name.seeds"
+fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 exec "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -artifact_prefix=fuzz/artifacts/ \

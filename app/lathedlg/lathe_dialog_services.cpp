@@ -55,15 +55,6 @@ void StoreLatheDialogRecord(const trOpInfo& info) {
   if (n >= 0 && GetProcessStatus(n) != 0) SetProcessOpInfo(n, info);
 }
 
-void SaveProcessDefaults(const trOpInfo& info, int16_t section) {
-  if (gHooks.saveProcessDefaults) gHooks.saveProcessDefaults(info, section);
-}
-
-void ShareLatheProcessDefaults(const trOpInfo& info, bool rough, bool second, bool thread,
-                               bool drill) {
-  if (gHooks.shareLatheProcessDefaults) gHooks.shareLatheProcessDefaults(info, rough, second, thread, drill);
-}
-
 bool CallDlogModule(int32_t module, int32_t action, int16_t process, int32_t flag) {
   return gHooks.callDlogModule && gHooks.callDlogModule(module, action, process, flag);
 }

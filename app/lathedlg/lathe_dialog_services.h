@@ -1,12 +1,15 @@
 #pragma once
-// What the lathe process dialogs share: the process being edited, the calls into the defaults
-// store, the dialog modules and the part settings (hooks the owning subsystems fill; an unset
-// hook gives the neutral answer), the coolant and drill-cycle pop-up mappings of the current
+// What the lathe process dialogs share: the process being edited, the process defaults they
+// store (SaveProcessDefaults, CopySharedLatheDefaults of the document), the dialog modules and
+// the part settings (hooks the owning subsystems fill; an unset hook gives the neutral answer),
+// the coolant and drill-cycle pop-up mappings of the current
 // machine, the X-side title and the window services of the lathe dialogs.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
+#include "document/defaults/process_sections.h"
+#include "document/defaults/shared_process_defaults.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/item_picks.h"
 
@@ -32,11 +35,6 @@ enum : int16_t {
 };
 
 struct LatheDialogHooks {
-  // Stores the record's values as the defaults of a section.
-  void (*saveProcessDefaults)(const trOpInfo& info, int16_t section) = nullptr;
-  // Copies the values the lathe kinds share into the defaults of the dialogs whose flag is set.
-  void (*shareLatheProcessDefaults)(const trOpInfo& info, bool rough, bool second, bool thread,
-                                    bool drill) = nullptr;
   // The external dialog modules (2 = plunge roughing); false when none acted.
   bool (*callDlogModule)(int32_t module, int32_t action, int16_t process, int32_t flag) = nullptr;
   bool (*autoClearancesOn)() = nullptr;      // the part's automatic lathe clearances
@@ -58,9 +56,6 @@ void SetLatheDialogProcess(int16_t process);
 bool ReadLatheDialogRecord(trOpInfo& info);
 void StoreLatheDialogRecord(const trOpInfo& info);
 
-void SaveProcessDefaults(const trOpInfo& info, int16_t section);
-void ShareLatheProcessDefaults(const trOpInfo& info, bool rough, bool second, bool thread,
-                               bool drill);
 bool CallDlogModule(int32_t module, int32_t action, int16_t process, int32_t flag);
 bool AutoLatheClearancesOn();
 bool XSideChoiceAllowed();

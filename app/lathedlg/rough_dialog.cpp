@@ -181,7 +181,7 @@ void OnLatheRoughItem(int16_t item) {
   if (saved8) SaveProcessDefaults(info, kRoughDefaults);
   if (section == kRoughSecondDefaults || section == kRoughMethodDefaults) SaveProcessDefaults(info, section);
   if (IsPositionItem(item)) SaveProcessDefaults(info, kLathePositionDefaults);
-  ShareLatheProcessDefaults(info, saved8, section != kRoughSecondDefaults, true, true);
+  CopySharedLatheDefaults(info, saved8, section != kRoughSecondDefaults, true, true);
 }
 
 void RefreshLatheRoughItem(int16_t item) {

@@ -114,13 +114,13 @@ void ShowPitch(const trOpInfo& info) {
 void FinishThreadItem(const trOpInfo& info) {
   StoreLatheDialogRecord(info);
   SaveProcessDefaults(info, kThreadDefaults);
-  ShareLatheProcessDefaults(info, true, true, false, true);
+  CopySharedLatheDefaults(info, true, true, false, true);
 }
 
 void FinishDrillItem(const trOpInfo& info) {
   StoreLatheDialogRecord(info);
   SaveProcessDefaults(info, kDrillDefaults);
-  ShareLatheProcessDefaults(info, true, true, true, false);
+  CopySharedLatheDefaults(info, true, true, true, false);
 }
 
 int32_t CoolantFromItems(int16_t window, int16_t check, int16_t popUp) {

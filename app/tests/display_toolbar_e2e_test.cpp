@@ -49,10 +49,11 @@ class DisplayToolbarRun : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  // The click comes before the part opens: the part's geometry window opens in front of the
-  // shell's windows and covers the toolbar until the window layout keeps the toolbar's strip.
+  // The part opens, then the user clicks the toolbar's item 5: the geometry window lies under
+  // the toolbar's strip, so the click reaches the toolbar.
   std::string Script(const std::string& name, bool click) {
     std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
+    text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
     if (click) {
       // The view palette floats over the top left corner of the desk, where item 5 is: the
       // user moves it aside first.
@@ -60,7 +61,6 @@ class DisplayToolbarRun : public ::testing::Test {
       const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
       text += "MOUSE_DOWN 121 " + at + " 0 0\nMOUSE_UP 121 " + at + " 0 0\n";
     }
-    text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
     text += "@CMD DUMP_GEOM_COUNTS\n@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
     const std::string path = root_ + name + ".txt";
     std::ofstream(path) << text;
@@ -177,7 +177,7 @@ TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
 
 // The geometry window's content of a shot: its default size (800 x 600) at the screen's left
 // edge under the menu bar.
-constexpr int kGeoLeft = 0, kGeoTop = 20, kGeoWidth = 800, kGeoHeight = 600;
+constexpr int kGeoLeft = 0, kGeoTop = kToolbarTop + 26, kGeoWidth = 800, kGeoHeight = 600;
 
 DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
   DecodedPNG out;
@@ -193,12 +193,12 @@ DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int heigh
 
 TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt) {
   const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
-  // The click on item 5, then the part opens (its geometry window covers the toolbar); the
-  // view palette is moved off both first so that the shot shows the window's content alone.
+  // The part opens under the toolbar, then the click on item 5; the view palette is moved off
+  // both first so that the shot shows the window's content alone.
   const std::string at = std::to_string(kItem5H) + " " + std::to_string(kItem5V);
-  const std::string script = root_ + "click-open.txt";
-  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nMOUSE_DOWN 121 " << at << " 0 0\nMOUSE_UP 121 " << at
-                        << " 0 0\nOPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD EXIT\n";
+  const std::string script = root_ + "open-click.txt";
+  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"samples/demo-mill.ekvx\"\nMOUSE_DOWN 121 " << at
+                        << " 0 0\nMOUSE_UP 121 " << at << " 0 0\n@CMD EXIT\n";
   auto shoot = [&](const std::string& name, DecodedPNG* geo) {
     const std::string path = root_ + name + ".png";
     const programrun::ProgramRun run =

@@ -275,9 +275,10 @@ class DlogDefaultsWiringTest : public ::testing::Test {
       DialogSelect(&e, &hitDialog, &hit);
     }
   }
-  // Through the registry; the toolbar's procedures directly (its dialog object owns window 121).
-  static void Show(int16_t w) { w == 121 ? ShowDlogRecord(w) : ShowDlogDefaults(w); }
-  static void Store(int16_t w) { w == 121 ? StoreDlogRecord(w) : ChangedDefaults(w); }
+  // Through the registry; the procedures directly for the windows whose owners register theirs.
+  static bool Theirs(int16_t w) { return w == 51 || w == 121 || (w >= 31 && w <= 36); }
+  static void Show(int16_t w) { Theirs(w) ? ShowDlogRecord(w) : ShowDlogDefaults(w); }
+  static void Store(int16_t w) { Theirs(w) ? StoreDlogRecord(w) : ChangedDefaults(w); }
   static bool On(int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; }
   static void Check(int16_t w, int16_t item, bool on) { TKSetItemValue(w, item, on ? 1 : 0, true); }
 
@@ -293,7 +294,7 @@ TEST_F(DlogDefaultsWiringTest, FirstShowWritesEveryRecordsFactoryBytes) {
     SetPartUnits(inches);
     for (const dlogrec_expect::Expected& e : dlogrec_expect::Records()) {
       SCOPED_TRACE(std::to_string(e.id) + (inches ? " inch" : " metric"));
-      EXPECT_EQ(HasDlogDefaults(e.id), e.id != 121);
+      EXPECT_EQ(HasDlogDefaults(e.id), !Theirs(e.id));
       Show(e.id);
       const ResType type = e.pair && !inches ? FourCC("MetV") : FourCC("EngV");
       EXPECT_EQ(Stored(e.id, e.user, type), dlogrec_expect::FactoryBytes(e, inches));
@@ -429,11 +430,11 @@ TEST_F(DlogDefaultsWiringTest, ConstructionDialogStoresOnlyTheCurrentMethodsFiel
 
 TEST_F(DlogDefaultsWiringTest, ClosedWindowsStoreNothingAndDisabledMaterialItemKeepsItsValue) {
   Open(35, {{2, 'R'}, {6, 'C'}, {7, 'C'}});
-  ShowDlogDefaults(35);
+  Show(35);
   SetItemRealValue(35, 2, 4.0);
   Close(35);
   const std::vector<uint8_t> before = Stored(35);
-  ChangedDefaults(35);
+  Store(35);
   EXPECT_EQ(Stored(35), before);
 
   Open(23, {{28, 'R'}});
@@ -471,9 +472,9 @@ TEST_F(DlogDefaultsWiringTest, ShortRecordsAndOutOfRangeWholeNumbersAreStoredSou
   // A record of the right id under another name is used as it stands.
   Add(defaults_, "EngV", 35, std::vector<uint8_t>(10, 0));
   Open(35, {{2, 'R'}, {6, 'C'}, {7, 'C'}});
-  ShowDlogDefaults(35);
+  Show(35);
   SetItemRealValue(35, 2, 3.5);
-  ChangedDefaults(35);
+  Store(35);
   EXPECT_EQ(RealAt(Stored(35), 0), 3.5);
 }
 
@@ -496,7 +497,6 @@ TEST_F(DlogDefaultsWiringTest, ShapeOffsetItemsAreCopiedAsEditedAndMarkedAtClose
 
 int16_t gPlayback = -1;
 int32_t gFillet = -1;
-PrintPrefsRecord gPrint;
 int16_t gDisplayMode = -1;
 
 TEST_F(DlogDefaultsWiringTest, ProgramStateValuesAreAppliedOnShowAndTakenOnStore) {
@@ -506,11 +506,6 @@ TEST_F(DlogDefaultsWiringTest, ProgramStateValuesAreAppliedOnShowAndTakenOnStore
   hooks.partHasOperations = [] { return false; };
   hooks.setChamferFilletMode = [](int32_t m) { gFillet = m; };
   hooks.chamferFilletMode = [](int32_t* m) { return *m = 2, true; };
-  hooks.setPrintSettings = [](const PrintPrefsRecord& p) { gPrint = p; };
-  hooks.printSettings = [](PrintPrefsRecord* p) {
-    p->a = 7, p->b = 8, p->c = 9, p->d = 10, p->flag = 0, p->popUp = -4;
-    return true;
-  };
   hooks.setViewportState = [](int16_t mode, uint8_t) { gDisplayMode = mode; };
   SetDlogRecordStateHooks(hooks);
 
@@ -526,14 +521,6 @@ TEST_F(DlogDefaultsWiringTest, ProgramStateValuesAreAppliedOnShowAndTakenOnStore
   EXPECT_TRUE(On(45, 3));
   ChangedDefaults(45);
   EXPECT_EQ(Field(Stored(45), 8, 4), 2);
-
-  Add(user_, "EngV", 51, {1, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0, 4, 0, 0, 0, 0xF0, 0xFF, 1});
-  Open(51, {});
-  ShowDlogDefaults(51);
-  EXPECT_EQ(gPrint.popUp, 65);
-  EXPECT_EQ(gPrint.c, 5);
-  ChangedDefaults(51);
-  EXPECT_EQ(Stored(51, true), (std::vector<uint8_t>{7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 65, 0, 0}));
 
   Open(121, {{18, 'C'}, {19, 'C'}, {20, 'C'}});
   Add(defaults_, "EngV", 121, {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 2, 0, 0, 1, 1, 0, 1, 1});
@@ -612,10 +599,10 @@ TEST_F(DlogDefaultsWiringTest, DialogPrefsSetTheKeyPreferenceAndTheModifierKeys)
 TEST_F(DlogDefaultsWiringTest, ScaleFactorTypedIntoTheScalePageComesBackAtTheNextOpening) {
   const std::vector<Item> items = {{2, 'R'}, {6, 'C'}, {7, 'C'}};
   Open(35, items);
-  ShowDlogDefaults(35);
+  Show(35);
   EXPECT_EQ(GetItemReal(35, 2), 1.0);
   TypeInto(35, 2, "2.5");
-  ChangedDefaults(35);
+  Store(35);
   Close(35);
   const std::vector<uint8_t> inch = Stored(35);
   ASSERT_EQ(inch.size(), 10u);
@@ -629,7 +616,7 @@ TEST_F(DlogDefaultsWiringTest, ScaleFactorTypedIntoTheScalePageComesBackAtTheNex
 
   Open(35, items);
   SelectDialogItemText(GetWindowOfNumber(35), 2, 1, 1);  // the caret inside the field
-  ShowDlogDefaults(35);
+  Show(35);
   EXPECT_EQ(GetItemReal(35, 2), 2.5);
   int16_t edit = 0, from = -1, to = -1;
   GetDialogItemSelection(GetWindowOfNumber(35), &edit, &from, &to);
@@ -640,7 +627,7 @@ TEST_F(DlogDefaultsWiringTest, ScaleFactorTypedIntoTheScalePageComesBackAtTheNex
 
   SetPartUnits(false);
   Open(35, items);
-  ShowDlogDefaults(35);
+  Show(35);
   EXPECT_EQ(GetItemReal(35, 2), 1.0);
   EXPECT_EQ(RealAt(Stored(35, false, FourCC("MetV")), 0), 1.0);
 }

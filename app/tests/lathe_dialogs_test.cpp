@@ -5,6 +5,7 @@
 #include "app/tests/test_dialog.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/process_groups.h"
+#include "document/partio/defaults_store.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
 #include "tools/holders/lathe_holder_data.h"
@@ -29,11 +30,7 @@
 
 namespace {
 
-std::vector<int16_t> gSections;
-struct Share {
-  bool rough, second, thread, drill;
-};
-std::vector<Share> gShares;
+using Sections = std::vector<int16_t>;
 
 class LatheDialogs : public opcreatetest::CreationTest {
  protected:
@@ -41,16 +38,15 @@ class LatheDialogs : public opcreatetest::CreationTest {
     // A group left open by an earlier test would keep the process list from being made anew.
     SetCurrentGroupId(0);
     CreationTest::SetUp();
-    gSections.clear();
-    gShares.clear();
-    LatheDialogHooks hooks;
-    hooks.saveProcessDefaults = [](const trOpInfo&, int16_t section) { gSections.push_back(section); };
-    hooks.shareLatheProcessDefaults = [](const trOpInfo&, bool r, bool s, bool t, bool d) {
-      gShares.push_back({r, s, t, d});
-    };
-    SetLatheDialogHooks(hooks);
+    SetLatheDialogHooks(LatheDialogHooks{});
     savedMachine_ = the_machine_def;
     SetPartUnits(true);
+    // The dialogs store their edits as the process defaults of the defaults file.
+    const std::string defaults = dir_ + "sysdef.rsc";
+    createresfile(defaults.c_str());
+    refnums.defaultRefNum = openresfile(defaults.c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.defaultRefNum, 0);
+    ASSERT_NE(LoadProcessDefaultsSection(0), nullptr);  // every factory section
     // The dialogs open from the program's own resource file, as the process dialog code opens
     // them; the part information window is a dialog of its 17 items. Each is set up once on a
     // process of its kind, so that its items are what the dialog makes them.
@@ -73,10 +69,12 @@ class LatheDialogs : public opcreatetest::CreationTest {
     MakeEdited(3);
     SetUpLatheDrillDialog(true);
     SetLatheDialogProcess(-1);
-    gSections.clear();
-    gShares.clear();
+    Written();
   }
   void TearDown() override {
+    // The marks the store still owes name handles of files the fixture closes.
+    FlushDefaults();
+    refnums.defaultRefNum = -1;
     SetLatheDialogHooks(LatheDialogHooks{});
     SetLatheDialogProcess(-1);
     for (int16_t w : {kLatheRoughWindow, kLatheThreadWindow, kLatheDrillWindow, kRoughSubWindow, kPartInfoWindow}) {
@@ -105,6 +103,34 @@ class LatheDialogs : public opcreatetest::CreationTest {
     info.set(OpInfoField<int32_t>{9}, 0);
     SetProcessOpInfo(1, info);
     SetLatheDialogProcess(1);
+  }
+  // The sections written since the last call, in number order: the process defaults sections
+  // given their mark and, as 14, the part's lathe clearance table. Both files are then written,
+  // so the next call starts clean.
+  static Sections Written() {
+    FlushPendingDefaultsMarks();
+    Sections out;
+    const ResType type = DefaultsResType(FourCC("EngC"), FourCC("MetC"));
+    for (int16_t s = 0; s < kProcessDefaultsSlots; ++s) {
+      Handle h = s == kLatheClearanceSection ? Get1ResInFile(refnums.docRefNum, FourCC("LCLR"), 0, false)
+                                              : Get1ResInFile(refnums.defaultRefNum, type, s, false);
+      if (h && (GetResAttrs(h) & resChanged)) out.push_back(s);
+    }
+    UpdateResFile(refnums.defaultRefNum);
+    UpdateResFile(refnums.docRefNum);
+    return out;
+  }
+  // The bytes of a section as stored.
+  static std::vector<uint8_t> Section(int16_t s) {
+    Handle h = LoadProcessDefaultsSection(s);
+    return h ? std::vector<uint8_t>(*h, *h + GetHandleSize(h)) : std::vector<uint8_t>{};
+  }
+  template <class T>
+  static T SectionField(int16_t s, int32_t offset) {
+    T v{};
+    const std::vector<uint8_t> b = Section(s);
+    if (b.size() >= size_t(offset) + sizeof v) std::memcpy(&v, b.data() + offset, sizeof v);
+    return v;
   }
   static trOpInfo Record() {
     trOpInfo info;
@@ -157,7 +183,11 @@ TEST_F(LatheDialogs, ThreadDirectionOfTheOtherPairSwapsEndsAndLeads) {
   EXPECT_EQ(Field<double>(573), 0.1);
   EXPECT_EQ(Field<double>(581), 0.4);
   EXPECT_EQ(Field<double>(589), 0.3);
-  EXPECT_EQ(gSections, (std::vector<int16_t>{kThreadDefaults}));
+  // The thread record is stored whole; its coolant goes to the other lathe kinds.
+  EXPECT_EQ(Written(), (Sections{7, 8, kThreadDefaults, kDrillDefaults, kLathePositionDefaults}));
+  EXPECT_EQ(SectionField<int32_t>(kThreadDefaults, 441), 1);
+  EXPECT_EQ(SectionField<double>(kThreadDefaults, 469), 5.0);
+  for (int16_t s : {7, 8, 10}) EXPECT_EQ(SectionField<int32_t>(s, 9), Field<int32_t>(9)) << s;
   // Direction 2 to 0 stays in its pair: nothing moves.
   Edit([](trOpInfo& i) { i.set(OpInfoField<int32_t>{441}, 2); });
   Click(kLatheThreadWindow, 1);
@@ -219,9 +249,9 @@ TEST_F(LatheDialogs, TwentyThreadsPerInchThroughTheDialog) {
     EXPECT_NEAR(Field<double>(495), inch ? 0.05 : 1.27, 1e-12);
     EXPECT_NEAR(GetItemReal(kLatheThreadWindow, 91), 1.27, 1e-9);
     // The same value entered again is no change.
-    gSections.clear();
+    Written();
     Enter(kLatheThreadWindow, 38, 20);
-    EXPECT_TRUE(gSections.empty());
+    EXPECT_TRUE(Written().empty());
   }
 }
 
@@ -259,12 +289,10 @@ TEST_F(LatheDialogs, ItemsOutsideTheTablesChangeNothing) {
   for (int32_t kind : {1, 2, 3}) {
     MakeEdited(kind);
     const trOpInfo before = Record();
-    gSections.clear();
-    gShares.clear();
+    Written();
     for (int16_t item : {9, 13, 99, 200}) Enter(kind == 1 ? 69 : kind == 2 ? 70 : 71, item, 4.0);
     EXPECT_EQ(std::memcmp(Record().bytes, before.bytes, kOpInfoSize), 0) << kind;
-    EXPECT_TRUE(gSections.empty());
-    EXPECT_TRUE(gShares.empty());
+    EXPECT_TRUE(Written().empty()) << kind;
   }
 }
 
@@ -337,9 +365,10 @@ TEST_F(LatheDialogs, DwellInSecondsAndRevolutions) {
   EXPECT_DOUBLE_EQ(Field<double>(441), 2.0);
   Enter(kLatheDrillWindow, 37, 0.0);
   EXPECT_EQ(Field<double>(441), 0.0);
-  EXPECT_EQ(gSections.back(), kDrillDefaults);
-  EXPECT_FALSE(gShares.back().drill);
-  EXPECT_TRUE(gShares.back().thread);
+  // The drill record is stored whole; the thread takes its coolant, the drill is no target.
+  EXPECT_EQ(Written(), (Sections{7, 8, kThreadDefaults, kDrillDefaults, kLathePositionDefaults}));
+  EXPECT_EQ(SectionField<double>(kDrillDefaults, 65), Field<double>(65));
+  EXPECT_EQ(SectionField<int32_t>(kThreadDefaults, 9), Field<int32_t>(9));
 }
 
 TEST_F(LatheDialogs, DrillItemsStoreTheirFields) {
@@ -380,41 +409,43 @@ TEST_F(LatheDialogs, RoughPositionItemsStoreByCutSide) {
     trOpInfo info = Record();
     info.set(OpInfoField<int32_t>{113}, c.side);
     SetProcessOpInfo(1, info);
-    gSections.clear();
+    SaveProcessDefaults(Record(), kRoughDefaults);
+    Written();
     Enter(kLatheRoughWindow, c.item, 2.5);
     for (int32_t f : {49, 57, 475})
       EXPECT_EQ(Field<double>(f), f == c.field ? 2.5 : -9.0) << c.side << " " << c.item << " " << f;
-    // Section 8 only when a value was stored; section 14 after every position item.
-    const std::vector<int16_t> expected =
-        c.field ? std::vector<int16_t>{kRoughDefaults, kLathePositionDefaults}
-                : std::vector<int16_t>{kLathePositionDefaults};
-    EXPECT_EQ(gSections, expected) << c.side << " " << c.item;
-    EXPECT_EQ(gShares.back().rough, c.field != 0);
+    // The rough record is stored only when a value was; its shared values go to the contour
+    // too then, and to the rough section itself otherwise. The clearance table follows every
+    // position item.
+    const Sections expected = c.field ? Sections{7, 8, 9, 10, kLathePositionDefaults}
+                                      : Sections{8, 9, 10, kLathePositionDefaults};
+    EXPECT_EQ(Written(), expected) << c.side << " " << c.item;
+    for (int32_t f : {49, 57, 475})
+      EXPECT_EQ(SectionField<double>(kRoughDefaults, f), f == c.field ? 2.5 : -9.0) << c.side << " " << c.item;
   }
 }
 
 TEST_F(LatheDialogs, RoughItemsSaveTheirSections) {
+  // The item's own section, and the siblings its shared values go to: an edit stored in the
+  // rough record shares with the contour; one of the second cut (11) leaves the rough section
+  // alone; the others share into the rough section. The clearance table follows each share.
   struct Case {
     int16_t item;
-    std::vector<int16_t> sections;
-    bool second;
+    Sections written;
   };
-  const Case cases[] = {{36, {kRoughDefaults}, true},
-                        {27, {kRoughSecondDefaults}, false},
-                        {101, {kRoughSecondDefaults}, false},
-                        {100, {kRoughSecondDefaults}, false},
-                        {112, {kRoughMethodDefaults}, true},
-                        {25, {}, true},
-                        {49, {kRoughDefaults}, true}};
+  const Case cases[] = {{36, {7, kRoughDefaults, 9, 10, 14}},
+                        {27, {9, 10, kRoughSecondDefaults, 14}},
+                        {101, {9, 10, kRoughSecondDefaults, 14}},
+                        {100, {9, 10, kRoughSecondDefaults, 14}},
+                        {112, {kRoughDefaults, 9, 10, 14, kRoughMethodDefaults}},
+                        {25, {kRoughDefaults, 9, 10, 14}},
+                        {49, {7, kRoughDefaults, 9, 10, 14}}};
   for (const Case& c : cases) {
     MakeEdited(1);
-    gSections.clear();
-    gShares.clear();
+    Written();
     SetItemRealValue(kLatheRoughWindow, c.item, 1.5);
     Click(kLatheRoughWindow, c.item);
-    EXPECT_EQ(gSections, c.sections) << c.item;
-    ASSERT_EQ(gShares.size(), 1u);
-    EXPECT_EQ(gShares[0].second, c.second) << c.item;
+    EXPECT_EQ(Written(), c.written) << c.item;
   }
   MakeEdited(1);
   Enter(kLatheRoughWindow, 36, 0.75);
@@ -507,7 +538,8 @@ TEST_F(LatheDialogs, PatternShiftSubDialog) {
   TKSetItemValue(kRoughSubWindow, 18, 1, true);
   OnRoughSubItem(18);
   EXPECT_EQ(Field<uint8_t>(437), 0);
-  EXPECT_EQ(gSections.back(), kRoughSubDefaults);
+  EXPECT_EQ(Written(), (Sections{kRoughSubDefaults}));
+  EXPECT_EQ(SectionField<int16_t>(kRoughSubDefaults, 809 - 767), 3);
 }
 
 TEST_F(LatheDialogs, PartInformationWindowShowsTheMachineVector) {
@@ -606,7 +638,7 @@ TEST_F(LatheDialogs, RoughItem54IsRestoredWhenTheDialogIsReopened) {
   EXPECT_EQ(GetRememberedRoughItem54(), -1);
   RestoreRoughItem54(kLatheRoughWindow);
   EXPECT_EQ(GetRememberedRoughItem54(), 0.3);
-  EXPECT_TRUE(gSections.empty());
+  EXPECT_TRUE(Written().empty());
   SetItemRealValue(kLatheRoughWindow, 54, 0.9);
   RestoreRoughItem54(kLatheRoughWindow);
   EXPECT_EQ(GetItemReal(kLatheRoughWindow, 54), 0.3);
@@ -628,10 +660,10 @@ TEST_F(LatheDialogs, DrillDepthItemsChangeOnlyBeyondTheDisplayStep) {
   SetItemRealValue(kLatheDrillWindow, 14, -1.0001);
   EXPECT_TRUE(IsDrillItemValueChanged(14));
   // Through the toolkit: an unchanged entry does not reach the handler.
-  gSections.clear();
+  Written();
   SetItemRealValue(kLatheDrillWindow, 14, -1.0);
   StoreItemByWindow(kLatheDrillWindow, 14);
-  EXPECT_TRUE(gSections.empty());
+  EXPECT_TRUE(Written().empty());
   SetItemRealValue(kLatheDrillWindow, 14, -2.0);
   StoreItemByWindow(kLatheDrillWindow, 14);
   EXPECT_EQ(Field<double>(489), -2.0);

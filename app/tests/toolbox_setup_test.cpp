@@ -286,6 +286,10 @@ TEST_F(ToolboxHookTest, GlobalsAndPicturesArePublished) {
     EXPECT_FALSE(HGetState(slot.itemRecords) & kHandlePurgeableBit);
   }
   ClosePaletteOffscreenPorts();
+  // The glyph went with its port: nothing is left to copy from freed memory.
+  const TKGlobalsBlock after = gTKGlobals;
+  const uint64_t left = after.pictures[1];
+  EXPECT_EQ(left, 0u);
   for (WindowSlotRec& slot : gWindowTable) DisposeHandle(slot.itemRecords);
   ClearWindowTable();
 }

@@ -397,12 +397,7 @@ void QueueLabel(int32_t number) {
 
 }  // namespace
 
-int32_t CurveStepCount() {
-  // Without the user defaults file there is no record to read or make: the default, quietly.
-  if (refnums.userDefaultsRefNum < 1) return GraphicsPrefs{}.values[0];
-  const GraphicsPrefs p = LoadGraphicsPrefs();
-  return p.values[0];
-}
+int32_t CurveStepCount() { return GetSplineSegments(); }
 
 const CurveDrawStats& LastCurveDrawStats() { return gStats; }
 

@@ -182,6 +182,7 @@ bool NoOpenGLMarkerPresent() {
 }  // namespace
 
 void COpenGLRender::ConnectPrefsModule() {
+  InstallPrefsModuleStandIn();
   const int32_t n = GetNumPlugIns();
   for (int32_t i = 0; i < n; ++i) {
     PlugInEntryInfo info;

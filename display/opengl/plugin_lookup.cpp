@@ -8,6 +8,7 @@ int32_t StandInCount() { return 1; }
 bool StandInEntry(int32_t index, PlugInEntryInfo* info) {
   if (index != 0 || !info) return false;
   info->name = kPrefsModuleName;
+  info->path = kPrefsModuleName;
   return true;
 }
 int64_t StandInCall(int32_t index, int32_t message, int64_t argument, void* pointer) {
@@ -15,17 +16,10 @@ int64_t StandInCall(int32_t index, int32_t message, int64_t argument, void* poin
 }
 
 const PlugInLookup kStandIn{StandInCount, StandInEntry, StandInCall};
-PlugInLookup gLookup = kStandIn;
+
+// Whatever links the renderer sees the stand-in from the start, as before the look-up moved.
+[[maybe_unused]] const bool kInstalled = (SetPlugInLookupStandIn(&kStandIn), true);
 
 }  // namespace
 
-void SetPlugInLookup(const PlugInLookup* lookup) { gLookup = lookup ? *lookup : kStandIn; }
-
-int32_t GetNumPlugIns() { return gLookup.count ? gLookup.count() : 0; }
-bool GetPlugInEntryInfo(int32_t index, PlugInEntryInfo* info) {
-  return gLookup.entry && index >= 0 && index < GetNumPlugIns() && gLookup.entry(index, info);
-}
-int64_t CallPlugInGetInfo(int32_t index, int32_t message, int64_t argument, void* pointer) {
-  if (!gLookup.call || index < 0 || index >= GetNumPlugIns()) return 0;
-  return gLookup.call(index, message, argument, pointer);
-}
+void InstallPrefsModuleStandIn() { SetPlugInLookupStandIn(&kStandIn); }

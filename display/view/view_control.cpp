@@ -2,6 +2,9 @@
 #include "display/viewports/view_history.h"
 #include "display/viewports/viewport_manager.h"
 #include "display/view/view_palette.h"
+#include "toolkit/layout/window_registry.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/window_numbers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -794,6 +797,39 @@ void GetGeoContentRect(Rect* out) {
   *out = r;
 }
 
+bool ExcludePaletteFromArea(int16_t window, int16_t side, Rect* area, int32_t percent) {
+  if (area == nullptr) return false;
+  WindowPtr w = GetWindowOfNumber(window);
+  WindowPtr geoWindow = GetGeoWindow();
+  if (w == nullptr || !w->visible || geoWindow == nullptr) return false;
+  const Rect full = GetWindowFullGlobalRect(window);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(geoWindow);
+  Point tl{geoWindow->portRect.top, geoWindow->portRect.left};
+  Point br{geoWindow->portRect.bottom, geoWindow->portRect.right};
+  LocalToGlobal(&tl);
+  LocalToGlobal(&br);
+  SetPort(saved);
+  const Rect geo{tl.v, tl.h, br.v, br.h};
+  Rect overlap{};
+  if (!SectRect(&full, &geo, &overlap)) return false;
+  const int32_t w_ = full.right - full.left, h_ = full.bottom - full.top;
+  if (side == 0 || side == 1) {
+    if (h_ < percent * (area->bottom - area->top) / 100) return false;
+  } else if (side == 2 || side == 3) {
+    if (w_ < percent * (area->right - area->left) / 100) return false;
+  }
+  switch (side) {
+    case 0: area->top = int16_t(area->top + h_); break;
+    case 1: area->bottom = int16_t(area->bottom - h_); break;
+    case 2: area->left = int16_t(area->left + w_); break;
+    case 3: area->right = int16_t(area->right - w_); break;
+    default: break;
+  }
+  return true;
+}
+
 void SetViewScreenRes(double h, double v) {
   C().resH = h > 0 ? h : 96;
   C().resV = v > 0 ? v : 96;
@@ -1155,6 +1191,9 @@ void FitViewToBox(ViewRecord* view, bool useView, CBox3d* outBox, bool selection
   }
   Rect area;
   GetGeoContentRect(&area);
+  // The display-options toolbar across the top takes its height off the free area while it
+  // lies over the drawing.
+  ExcludePaletteFromArea(eToolbarW, 0, &area, 0);
   const int W = area.right - area.left;
   const int H = area.bottom - area.top;
   if (useView && !BoxEmpty(b)) {

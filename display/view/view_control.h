@@ -167,6 +167,11 @@ bool TrackballDrag(WindowPtr window, TPt3d start, bool live, const TPt3d* end);
 
 // The drawing area: the port rectangle less the docked viewport's frame.
 void GetGeoContentRect(Rect* out);
+// Takes the part of the geometry window that a palette covers off one side of area (0 top,
+// 1 bottom, 2 left, 3 right; any other side leaves it and answers true): false when the window
+// is not open, hidden or clear of the geometry window, or thinner across that side than percent
+// of the area.
+bool ExcludePaletteFromArea(int16_t window, int16_t side, Rect* area, int32_t percent);
 bool IsSingleDockedViewport();
 // Dots per inch of the screen (96 until the shell sets the measured resolution).
 void SetViewScreenRes(double h, double v);

@@ -484,30 +484,6 @@ uint8_t DlogPrefsByte(int32_t offset) {
 bool DlogPrefsWindowSnap() { return DlogPrefsByte(2) != 0; }
 bool DlogPrefsZoomToCursor() { return DlogPrefsByte(7) != 0; }
 
-PrintPrefsRecord LoadPrintPrefs() {
-  PrintPrefsRecord p;
-  const std::vector<uint8_t> b = GetDlogRecord(kPrintPrefs);
-  if (b.size() < 19) return p;
-  p.a = GetRecI32(b.data(), 0);
-  p.b = GetRecI32(b.data(), 4);
-  p.c = GetRecI32(b.data(), 8);
-  p.d = GetRecI32(b.data(), 12);
-  p.popUp = GetRecS16(b.data(), 16);
-  p.flag = b[18];
-  return p;
-}
-
-void StorePrintPrefs(const PrintPrefsRecord& p) {
-  Update(kPrintPrefs, false, [&](uint8_t* b) {
-    PutRecI32(b, 0, p.a);
-    PutRecI32(b, 4, p.b);
-    PutRecI32(b, 8, p.c);
-    PutRecI32(b, 12, p.d);
-    PutRecS16(b, 16, p.popUp < 0 ? kPrintPopUpDefault : p.popUp);
-    b[18] = p.flag;
-  });
-}
-
 std::vector<uint8_t> GetToolbarRecord() { return GetDlogRecord(kToolbar); }
 
 std::vector<DlogItemBinding> ConstructionRecordItems(int32_t method, bool forStore) {

@@ -132,14 +132,8 @@ std::array<uint8_t, 8> GetDlogPrefs();
 uint8_t DlogPrefsByte(int32_t offset);  // 0 outside the record
 bool DlogPrefsWindowSnap();     // +2
 bool DlogPrefsZoomToCursor();   // +7
-// Record 51, the print settings: +0, +4, +8, +12 I32, +16 S16 (65 for a negative one), +18 B.
-struct PrintPrefsRecord {
-  int32_t a = 1, b = 1, c = 5, d = 4;
-  int16_t popUp = 65;
-  uint8_t flag = 1;
-};
-PrintPrefsRecord LoadPrintPrefs();
-void StorePrintPrefs(const PrintPrefsRecord& prefs);  // deferred mark; nothing when missing
+// Record 51, the print settings, is read and written by LoadPrintPrefs and StorePrintPrefs
+// (document/prefs/print_prefs.h) to the same layout.
 // Record 121, the display toolbar: the getter's copy (bytes 4 and 7 cleared).
 std::vector<uint8_t> GetToolbarRecord();
 

@@ -53,6 +53,17 @@ void OpListToSlots(const std::vector<int16_t>& ops, std::vector<int16_t>& out);
 // A fraction of a mill tool's diameter (at height 0, else its cutting diameter) as a length;
 // other tools give the value unchanged.
 double PercentOfToolDia(int32_t tool, double fraction);
+// Its inverse: a length as a fraction of a mill tool's diameter (the same radius); other tools,
+// and a radius of 0, give the length unchanged.
+double LengthToToolDiaFraction(int32_t tool, double length);
+// The same two with the tool's cutting radius always.
+double PercentOfToolCuttingDia(int32_t tool, double fraction);
+double LengthToToolCuttingDiaFraction(int32_t tool, double length);
+// The largest cutting radius among the part's mill tools 1 to 999 of mill tool type 6, 7 or 8
+// (the drills); 0 when there is none.
+double GetLargestDrillRadius();
+// The name the process dialogs call the inverse by.
+inline constexpr auto& ToolDiaFraction = LengthToToolDiaFraction;
 
 // ---- New operations --------------------------------------------------------------------------------
 // The operation record for one operation process p makes from geometry item ref; 0 when none

@@ -1,6 +1,7 @@
 #include "document/partio/defaults_store.h"
 
 #include "document/part_file.h"
+#include "document/prefs/deferred_marks.h"
 #include "geometry/plane_geom.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -59,7 +60,7 @@ void ResetDefaultsFile() {
     if (gHooks.initPartDefaultsRes) gHooks.initPartDefaultsRes();
     if (gHooks.revalidateMachine) gHooks.revalidateMachine();
     for (ResType type : {FourCC("EngV"), FourCC("MetV"), FourCC("EngC"), FourCC("MetC"),
-                         FourCC("PalS"), FourCC("tool")})
+                         FourCC("EngX"), FourCC("MetX"), FourCC("PalS"), FourCC("tool")})
       DeleteAllResOfType(file, type, false);
     DeleteResFromFile(file, kCstm, kCustomSettingsId, false);
   }
@@ -106,6 +107,7 @@ int32_t CountPendingDefaultsMarks() {
 void FlushPendingDefaultsMarks() {
   FlushTable(gDlogPending);
   FlushTable(gProcessPending);
+  FlushDeferredResources();
   if (gHooks.forgetLatheClearance) gHooks.forgetLatheClearance();
 }
 

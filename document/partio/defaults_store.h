@@ -38,7 +38,7 @@ const DefaultsStoreHooks& GetDefaultsStoreHooks();
 // writes 'pver' 0 anew, then loads the custom settings.
 void CheckDefaultsVersion();
 // Wipes the stored defaults: 'PART' (recreated by its owner), 'EngV', 'MetV', 'EngC', 'MetC',
-// 'PalS', 'tool' and 'cstm' 1; empties the custom settings and both pending tables.
+// 'EngX', 'MetX' (engraving), 'PalS', 'tool' and 'cstm' 1; empties the custom settings and both pending tables.
 void ResetDefaultsFile();
 
 // Deferred marking: a handle stored again into its slot costs nothing; another handle taking

@@ -65,6 +65,39 @@ int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::stri
   return wd;
 }
 
+int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& title,
+                              const std::string& filters, const char* defaultName,
+                              int32_t* option1, int32_t* option2, int32_t* filterIndex,
+                              Str255 name) {
+  const FileDialogEntries& e = GetFileDialogEntries();
+  name[0] = 0;
+  if (!e.doOpenPRC) {
+    OK_Alert(kReinstallMessage);
+    return 0;
+  }
+  char folder[512] = {};
+  StartFolder(resFile, slot, folder);
+  char chosen[256] = {};
+  if (defaultName) {
+    std::strncpy(chosen, defaultName, 255);
+  } else {
+    const uint8_t* last = GetFileLocName(slot);
+    std::memcpy(chosen, last + 1, last[0]);
+  }
+  int32_t index = filterIndex ? *filterIndex : 1;
+  int32_t a = option1 ? *option1 : 0, b = option2 ? *option2 : 0;
+  if (e.doOpenPRC(title.c_str(), folder, chosen, filters.c_str(), &index, &a, &b, nullptr, 0,
+                  DialogPositionHook) != 0 || !chosen[0])
+    return 0;
+  const int16_t wd = TakeChosenFolder(folder);
+  if (wd <= 0) return 0;
+  if (filterIndex) *filterIndex = index;
+  if (option1) *option1 = a;
+  if (option2) *option2 = b;
+  ToCounted(name, chosen);
+  return wd;
+}
+
 bool BrowseFolderDialog(const char* title, char* folder) {
   const FileDialogEntries& e = GetFileDialogEntries();
   if (!e.doBrowse || !folder) return false;

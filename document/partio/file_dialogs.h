@@ -110,6 +110,12 @@ bool CanWriteTarget(const std::string& path);
 int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
                        const std::string& filters, const char* defaultName,
                        KvValidateNameProc validate, int32_t* filterIndex, Str255 name);
+// The open chooser that also shows two options for the user to change ("DoOpenPRC"): as the
+// open form of RunFileChooser, the options handed in and out.
+int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& title,
+                              const std::string& filters, const char* defaultName,
+                              int32_t* option1, int32_t* option2, int32_t* filterIndex,
+                              Str255 name);
 
 // Folder chooser for a folder-only slot (title text 60 for slot 16, else 61): starts in the
 // slot's folder of the file (-1: the user preferences), else the default folder; on success

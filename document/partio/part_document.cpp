@@ -399,6 +399,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("LoadUtilityTools");
   Step("UpdateDisplayBar");
   Step("CheckSolidBodies");
+  Step("ApplyPartMachiningPref");
   Step("LoadPartPreferences");
   NamedCallbackProc loadIT = nullptr;
   if (qv_GetNamedCallback("LoadITData", &loadIT) == 0 && loadIT) loadIT();
@@ -646,6 +647,7 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   SetCurrentPartVersion(kPartVersion);
   SetTargetPartVersion(kPartVersion);
   Step("UpdateDisplayBar");
+  Step("ApplyPartMachiningPref");
   Step("LoadPartPreferences");
   Step("ClearFeatureColorList");
 

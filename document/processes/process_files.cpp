@@ -214,10 +214,21 @@ bool WriteProcessFile(ConstStr255Param name, int16_t wd, bool toolsOnly, int32_t
     writeMode = 2;
   }
   const bool compactor = gHooks.isCompactor && gHooks.isCompactor();
-  if (writeMode == 1 && !compactor)
+  if (writeMode == 1 && !compactor) {
     WriteProcessGroupRes(refnums.docRefNum, 0, gWritingClipboard);
+  } else if (toolsOnly && gHooks.writeToolResources) {
+    // A tool file carries the same records of its tools as a process file does.
+    const int16_t current = CurResFile();
+    gHooks.writeToolResources(refnums.docRefNum);
+    UseResFile(current);
+  }
   const bool written = !path.empty() && WritePartFile(target, false, true, 0, 0, false);
   if (toolsOnly && gHooks.hideUnselectedTools) gHooks.hideUnselectedTools(false);
+  if (gHooks.dropToolFileResources) {
+    const int16_t current = CurResFile();
+    gHooks.dropToolFileResources(refnums.docRefNum);
+    UseResFile(current);
+  }
 
   // The open part itself is no process file.
   const int16_t saved = CurResFile();

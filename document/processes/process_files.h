@@ -24,8 +24,12 @@ constexpr int16_t kProcessRootLocSlot = 15;
 struct ProcessFileHooks {
   // The part's tool list as stored (16-bit entries by tool number); false when it has none.
   bool (*toolListBytes)(std::vector<uint8_t>& out) = nullptr;
-  // Adds every complete tool's attribute data and stored-path copies to the resource file.
+  // Adds every complete tool's attribute data and stored-path copies to the resource file
+  // (also for tools-only writes, where only the selected tools are left in the table).
   void (*writeToolResources)(int16_t resFile) = nullptr;
+  // After the file is written and the tool list is whole again: the open part's tool records
+  // as they were (its whole table), and what of them it need not keep goes.
+  void (*dropToolFileResources)(int16_t resFile) = nullptr;
   // Tools-only writes: every tool not selected in the tool list window is left out of the live
   // list for the write (hide true) and put back afterwards (hide false).
   void (*hideUnselectedTools)(bool hide) = nullptr;

@@ -245,6 +245,21 @@ TEST_F(GeoCommandsTest, SolidDeletionClearsItsSimulationNode) {
   DeleteSolidAttr(2, "undefined");
 }
 
+TEST_F(GeoCommandsTest, MachineSimDirtyCallsTheRegisteredCallbackAlone) {
+  ASSERT_TRUE(DefineAttr("mm_sim_node", kAttrInt));
+  AttList* list = AddSolidAttList(2);
+  ASSERT_NE(list, nullptr);
+  AddAttribute(list, FindAttrDefKey("mm_sim_node"));
+  const int before = gSimDirty;
+  NotifyMachineSimDirty();  // nothing registered: no call, nothing touched
+  EXPECT_EQ(gSimDirty, before);
+  qv_AddNamedCallback("cbMachineManagerSimDirty", [] { ++gSimDirty; });
+  NotifyMachineSimDirty();
+  EXPECT_EQ(gSimDirty, before + 1);
+  // The part-wide notice leaves every solid's simulation node in place.
+  EXPECT_NE(FindAttrDef(GetSolidAttList(2), FindAttrDefKey("mm_sim_node")), nullptr);
+}
+
 // ---- Angular dimensions -----------------------------------------------------------------------
 
 TEST_F(GeoCommandsTest, AngularDimensionsMeasureTheOtherSide) {

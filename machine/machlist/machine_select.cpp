@@ -25,6 +25,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
+#include "tools/part/session_holder_defs.h"
 
 namespace fs = std::filesystem;
 
@@ -518,4 +519,11 @@ void InstallMachineSelectionServices() {
   PartIoHooks io = GetPartIoHooks();
   io.partMtkFileName = GetPartMTKFileName;
   SetPartIoHooks(io);
+  // The remembered tool orientations are kept by the selected machine's list name.
+  SessionHolderDefsHooks holderDefs = GetSessionHolderDefsHooks();
+  holderDefs.currentMachineKey = [](std::string& key) {
+    const int32_t i = GetCurMachineIndex();
+    return i >= 0 && GetMachineListName(i, key);
+  };
+  SetSessionHolderDefsHooks(holderDefs);
 }

@@ -96,5 +96,6 @@ bool AddAndSelectMachineFile(const char* path);
 void LoadMachineModel(const CMachDef& def);
 
 // Installs the selection's part-flow steps ("LoadPartMachine", "SavePartMachine"), the part
-// file's machine-file name and the app steps.
+// file's machine-file name, the app steps and the selected machine's key for the remembered
+// tool orientations.
 void InstallMachineSelectionServices();

@@ -1,5 +1,7 @@
 #include "pathdata/regions/part_mach_pref.h"
 
+#include <cstring>
+
 #include "geometry/plane_geom.h"
 
 namespace {
@@ -24,17 +26,27 @@ void LoadPartMachiningPref(PartMachiningPref& out) {
 
 void SetPartMachiningPrefLoader(void (*loader)(PartMachiningPref&)) { gLoader = loader; }
 
-int32_t GetPartCRCMode(int32_t machineType) {
+int32_t GetPartMachSetting(int32_t which) {
   PartMachiningPref p;
   LoadPartMachiningPref(p);
-  return machineType == 0 ? p.millCRCMode : p.latheCRCMode;
+  return which != 0 ? p.latheCRCMode : p.millCRCMode;
 }
 
-bool GetPartMachPrefFlag17() {
+namespace {
+bool PartFlag(int i) {
   PartMachiningPref p;
   LoadPartMachiningPref(p);
-  return p.flags[1] != 0;
+  return p.flags[i] != 0;
 }
+}  // namespace
+
+bool IsPartMachFirstFlagOn() { return PartFlag(0); }
+bool IsPartMachSecondFlagOn() { return PartFlag(1); }
+bool IsPartMachThirdFlagOn() { return PartFlag(2); }
+
+int32_t GetPartCRCMode(int32_t machineType) { return GetPartMachSetting(machineType == 0 ? 0 : 1); }
+
+bool GetPartMachPrefFlag17() { return IsPartMachSecondFlagOn(); }
 
 namespace {
 void (*gMachLoader)(MachiningPref&) = nullptr;
@@ -47,14 +59,31 @@ void LoadMachiningPref(MachiningPref& out) {
 
 void SetMachiningPrefLoader(void (*loader)(MachiningPref&)) { gMachLoader = loader; }
 
-bool GetMachPrefFlag8() {
+MachiningPref DefaultMachiningPref() {
+  MachiningPref p{};
+  p.bytes[0] = 3;  // 32-bit little-endian 3: no choice
+  p.bytes[4] = 3;
+  std::memset(p.bytes + 10, 1, kMachiningPrefSwitches);
+  return p;
+}
+
+bool IsMachPrefFirstFlagOn() {
   MachiningPref p;
   LoadMachiningPref(p);
   return p.bytes[8] != 0;
 }
 
-bool GetMachPrefFlag9() {
+bool IsMachPrefSecondFlagOn() {
   MachiningPref p;
   LoadMachiningPref(p);
   return p.bytes[9] != 0;
 }
+
+void GetMachiningPrefSwitches(uint8_t out[kMachiningPrefSwitches]) {
+  MachiningPref p;
+  LoadMachiningPref(p);
+  std::memcpy(out, p.bytes + 10, kMachiningPrefSwitches);
+}
+
+bool GetMachPrefFlag8() { return IsMachPrefFirstFlagOn(); }
+bool GetMachPrefFlag9() { return IsMachPrefSecondFlagOn(); }

@@ -25,14 +25,29 @@ void SetPartMachiningPrefLoader(void (*loader)(PartMachiningPref& out));
 int32_t GetPartCRCMode(int32_t machineType);
 // The second flag byte of the record (byte 17).
 bool GetPartMachPrefFlag17();
+// The settings and flags by their order in the record: setting `which` 0 is byte 8, any other
+// byte 12; the flags are bytes 16, 17 and 18.
+int32_t GetPartMachSetting(int32_t which);
+bool IsPartMachFirstFlagOn();
+bool IsPartMachSecondFlagOn();
+bool IsPartMachThirdFlagOn();
 
-// The machining preferences record of the user defaults ("MachiningPref", 266 bytes). Only its
-// flag bytes 8 and 9 are read here; both are 0 until the preferences layer installs a loader.
+// The machining preferences record of the user defaults ("MachiningPref", 266 bytes): the first
+// and second machining choices (32-bit little-endian at 0 and 4; 3 is no choice), two flags (8,
+// 9), 33 switches from byte 10; the rest is unused. All 0 until the preferences layer installs
+// a loader.
 constexpr int32_t kMachiningPrefSize = 266;
+constexpr int32_t kMachiningPrefSwitches = 33;
 struct MachiningPref {
   uint8_t bytes[kMachiningPrefSize];
 };
+// The record a missing or damaged one is replaced by: choices 3 and 3, flags 0, switches 1.
+MachiningPref DefaultMachiningPref();
 void LoadMachiningPref(MachiningPref& out);
 void SetMachiningPrefLoader(void (*loader)(MachiningPref& out));
+bool IsMachPrefFirstFlagOn();   // byte 8
+bool IsMachPrefSecondFlagOn();  // byte 9
+void GetMachiningPrefSwitches(uint8_t out[kMachiningPrefSwitches]);
+// The older names of the two flags.
 bool GetMachPrefFlag8();
 bool GetMachPrefFlag9();

@@ -109,6 +109,21 @@ TEST_F(CodePage, LeadBytesOfTheDoubleByteCodePages) {
   EXPECT_EQ(MultiByteToWideChar(950, "\xA4\x40").size(), 1u);
 }
 
+// The byte kinds of a text in the active code page: a trail byte may look like a lead byte or a
+// letter, so only a walk from the start tells them apart.
+TEST_F(CodePage, ByteKindsOfTheActiveCodePage) {
+  const std::string text = "A\x82\xA0\x82\x82z";  // in 932: A, two double-byte characters, z
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(CharByteKind(text, i), 0) << i;  // 1252
+  EXPECT_EQ(CharByteKind(uint8_t(0x82)), 0);
+  ASSERT_EQ(SettingsWriteInt(kCodePageSettingsKey, kCodePageSettingsName, 932), SettingsStatus::ok);
+  const int32_t kinds[] = {0, -1, 1, -1, 1, 0};
+  for (size_t i = 0; i < text.size(); ++i) EXPECT_EQ(CharByteKind(text, i), kinds[i]) << i;
+  EXPECT_EQ(CharByteKind(uint8_t(0x82)), -1);
+  EXPECT_EQ(CharByteKind(uint8_t('z')), 0);
+  // A lead byte with nothing after it is a character of its own.
+  EXPECT_EQ(CharByteKind(std::string_view("a\x82"), 1), 0);
+}
+
 TEST(UnicodeCompose, ComposesWhereUnicodeHasAForm) {
   struct Case {
     std::u16string in, out;

@@ -492,3 +492,33 @@ TEST(VecMat, ScalingMatrixScalesAlongTheAxes) {
   ScalingMatrix(m, {1, 1, 1});
   EXPECT_EQ(m.cls, kMatIdentity);
 }
+
+TEST(VecMat, MirrorMatrixReflectsThroughThePlanesOfThePoint) {
+  // Each case: the axes mirrored, the point the planes pass through, a point and its image
+  // worked out by hand (a mirrored coordinate c goes to 2 * point - c).
+  struct Case {
+    TPt3d scales, point, p, image;
+    bool planeMirrored;  // orientation within the XY plane reversed
+  };
+  const Case cases[] = {
+      {{-1, 1, 1}, {5, 0, 0}, {7, 2, 3}, {3, 2, 3}, true},          // YZ plane through x = 5
+      {{1, -1, 1}, {0, -2, 0}, {1, 1, 1}, {1, -5, 1}, true},        // XZ plane through y = -2
+      {{-1, -1, 1}, {1, 1, 0}, {3, 4, 5}, {-1, -2, 5}, false},      // both: a half turn about (1,1)
+      {{1, 1, -1}, {0, 0, 2.5}, {0, 0, 0}, {0, 0, 5}, false},        // XY plane through z = 2.5
+      {{1, 1, 1}, {8, 8, 8}, {3, 4, 5}, {3, 4, 5}, false},          // nothing mirrored
+  };
+  for (const Case& c : cases) {
+    trMatrix m = Trans({9, 9, 9});  // replaced, not combined
+    MirrorMatrix(m, c.scales, c.point);
+    ExpectPt(Mapped(c.p, m), c.image);
+    ExpectPt(Mapped(c.point, m), c.point);
+    // A reflection is its own inverse.
+    ExpectPt(Mapped(Mapped(c.p, m), m), c.p);
+    if (c.scales.x == 1 && c.scales.y == 1 && c.scales.z == 1) EXPECT_EQ(m.cls, kMatIdentity);
+    else EXPECT_NE(m.cls & kMatOrient, 0);
+    // Within the XY plane the orientation reverses exactly when one of X and Y is mirrored.
+    bool mirrored = false;
+    EXPECT_TRUE(MatrixPlanar(m, &mirrored));
+    EXPECT_EQ(mirrored, c.planeMirrored);
+  }
+}

@@ -59,7 +59,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [29] */
 		"",
 		/* [30] */
-		"",
+		"Some of the selected geometry lies in another coordinate system than the current one, where it is not wrapped. Move only the geometry of the current coordinate system?",
 		/* [31] */
 		" - Work piece ",
 		/* [32] */

@@ -1,11 +1,12 @@
 # The progress titles by key (services/progress.cpp's table gives each key its item): 15 the
-# rounds (key 35), 16 the chamfer (key 4). Items of keys not titled yet are empty.
+# rounds (key 35), 16 the chamfer (key 4); the transforms' 2 (key 3), 52 (key 10), 36 (key 24),
+# 35 (key 34), 37 (key 38) and 34 (key 47). Items of keys not titled yet are empty.
 resource 'STR#' (43, "Progress titles") {
 	{	/* array StringArray: 53 elements */
 		/* [1] */
-		"",
+		"Refaceting solids",
 		/* [2] */
-		"",
+		"Joining solid copies",
 		/* [3] */
 		"",
 		/* [4] */
@@ -69,13 +70,13 @@ resource 'STR#' (43, "Progress titles") {
 		/* [33] */
 		"",
 		/* [34] */
-		"",
+		"Translating solids",
 		/* [35] */
-		"",
+		"Rotating solids",
 		/* [36] */
-		"",
+		"Mirroring solids",
 		/* [37] */
-		"",
+		"Shrinking solids",
 		/* [38] */
 		"",
 		/* [39] */
@@ -105,7 +106,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [51] */
 		"",
 		/* [52] */
-		"",
+		"Duplicating and transforming",
 		/* [53] */
 		""
 	}

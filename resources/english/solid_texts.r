@@ -116,7 +116,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [6] */
 		"",
 		/* [7] */
-		"",
+		"The facet accuracy must be greater than 0.",
 		/* [8] */
 		"List at least two solids to combine them.",
 		/* [9] */

@@ -173,7 +173,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [86] */
 		"",
 		/* [87] */
-		"",
+		"This tool cannot be edited in the tool dialog.",
 		/* [88] */
 		"",
 		/* [89] */
@@ -547,7 +547,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 15 elements */
+	{	/* array StringArray: 35 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -577,7 +577,47 @@ resource 'STR#' (0, "Part defaults") {
 		/* [14] */
 		"Send",
 		/* [15] */
-		"Receive"
+		"Receive",
+		/* [16] */
+		"",
+		/* [17] */
+		"",
+		/* [18] */
+		"",
+		/* [19] */
+		"",
+		/* [20] */
+		"",
+		/* [21] */
+		"",
+		/* [22] */
+		"",
+		/* [23] */
+		"",
+		/* [24] */
+		"",
+		/* [25] */
+		"",
+		/* [26] */
+		"",
+		/* [27] */
+		"",
+		/* [28] */
+		"",
+		/* [29] */
+		"",
+		/* [30] */
+		"",
+		/* [31] */
+		"",
+		/* [32] */
+		"",
+		/* [33] */
+		"",
+		/* [34] */
+		"Turret group ",
+		/* [35] */
+		"Position "
 	}
 };
 
@@ -812,7 +852,7 @@ resource 'STR#' (149, "Creation results") {
 };
 
 resource 'STR#' (10, "Template names") {
-	{	/* array StringArray: 4 elements */
+	{	/* array StringArray: 7 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -820,7 +860,13 @@ resource 'STR#' (10, "Template names") {
 		/* [3] */
 		"",
 		/* [4] */
-		"Template"
+		"Template",
+		/* [5] */
+		"Transform",
+		/* [6] */
+		"Stop",
+		/* [7] */
+		"Transform edited"
 	}
 };
 

@@ -97,3 +97,7 @@ resource 'TEXT' (41, "Toolpath operation menu") {
 resource 'TEXT' (42, "Select Other submenu title") {
 	"Select Other"
 };
+
+resource 'TEXT' (104, "Application key name") {
+	"Korvanex_6_0"
+};

@@ -28,3 +28,12 @@ int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
   if (message) message[0] = 0;
   return 0;
 }
+bool TransformEntityHoleFeature(const GeoRef& ref, const trMatrix& matrix, bool scaleSizes) {
+  return gHooks.transformEntityHoleFeature && gHooks.transformEntityHoleFeature(ref, matrix, scaleSizes);
+}
+int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const trMatrix& matrix,
+                                      bool scaleSizes) {
+  return gHooks.transformSolidHoleFeaturesRaw
+             ? gHooks.transformSolidHoleFeaturesRaw(source, newSolid, matrix, scaleSizes)
+             : 0;
+}

@@ -5,6 +5,9 @@
 // neutral answer: nothing marked, nothing reattached, nothing to reload, a check with no fault.
 #include <cstdint>
 
+#include "geometry/georef.h"
+#include "platform/vecmat.h"
+
 struct HoleFeatureHooks {
   void (*markHoleFaces)(int32_t solid) = nullptr;
   // mode 1: the operation succeeded on this (result) solid; 2: it failed on this operand.
@@ -15,6 +18,14 @@ struct HoleFeatureHooks {
   // (1, 0, counter, fault count, counter, message): 0 on success.
   int32_t (*checkPart)(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
                        int32_t* counter2, char* message) = nullptr;
+  // The hole feature built on a point or circle follows a transform of it (its axis and
+  // reference points moved; with scaleSizes its diameters and depths scaled): true when there
+  // was one.
+  bool (*transformEntityHoleFeature)(const GeoRef& ref, const trMatrix& matrix, bool scaleSizes) = nullptr;
+  // The hole features on a solid follow its transformed image: copies for newSolid when it is
+  // another solid. The number of hole features moved or copied.
+  int32_t (*transformSolidHoleFeaturesRaw)(int32_t source, int32_t newSolid, const trMatrix& matrix,
+                                           bool scaleSizes) = nullptr;
 };
 void SetHoleFeatureHooks(const HoleFeatureHooks& hooks);
 const HoleFeatureHooks& GetHoleFeatureHooks();
@@ -27,3 +38,7 @@ int32_t qv_HFReloadBoreInfo(int32_t which);
 // The message buffer holds 256 bytes. Without hole features: 0, no fault, an empty message.
 int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
                        int32_t* counter2, char* message);
+// Without hole features: none found (false, 0) and nothing changed.
+bool TransformEntityHoleFeature(const GeoRef& ref, const trMatrix& matrix, bool scaleSizes);
+int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const trMatrix& matrix,
+                                      bool scaleSizes);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "document/partio/defaults_store.h"
+#include "document/part_io.h"
 #include "document/partio/part_document.h"
+#include "document/prefs/deferred_marks.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/files.h"
@@ -46,6 +48,18 @@ uint32_t Ticks() { return gHooks.tickCount ? gHooks.tickCount() : TickCount(); }
 
 // The global geometric tolerance, in part units.
 bool SameTolerance(double a, double b) { return std::fabs(a - b) <= xAccuracy; }
+
+GraphicsSwitchHooks gSwitchHooks;
+bool gExtraOffscreen = true;
+bool gSmoothShade = true;
+bool gToolClip = false;
+bool gFirstSim = false;
+bool gSecondSimInverse = true;
+double gSliderLow = 0.0001, gSliderHigh = 0.1;
+
+void TellSimSwitches() {
+  if (gSwitchHooks.simSwitchesChanged) gSwitchHooks.simSwitchesChanged(gFirstSim, gSecondSimInverse);
+}
 
 std::vector<uint8_t> EncodePrefs(const GraphicsPrefs& g) {
   std::vector<uint8_t> b(sizeof(GraphicsPrefs));
@@ -237,10 +251,9 @@ void InitSolids() {
   SetSplineTolerances();
   gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;
   if (gHooks.openSolidPicturePort) gHooks.openSolidPicturePort();
-  if (gHooks.setFacetAccuracyLimits) {
-    if (Inch()) gHooks.setFacetAccuracyLimits(0.0001, 0.1);
-    else gHooks.setFacetAccuracyLimits(0.001, 3);
-  }
+  if (Inch()) SetFacetSliderRange(0.0001, 0.1);
+  else SetFacetSliderRange(0.001, 3);
+  if (gHooks.setFacetAccuracyLimits) gHooks.setFacetAccuracyLimits(gSliderLow, gSliderHigh);
 }
 
 GraphicsPrefs DefaultGraphicsPrefs(bool inch) {
@@ -281,29 +294,143 @@ GraphicsPrefs LoadGraphicsPrefs() {
 const GraphicsPrefs& CurrentGraphicsPrefs() { return gPrefs; }
 
 void InitGraphicsPrefs() {
-  gPrefs = DefaultGraphicsPrefs(Inch());
-  gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;
+  gFacesOnlyWhereEdgesFail = true;
+  ReapplyGraphicsPrefs();
 }
 
-void LoadPartFacetAccy() {
-  const ResType type = FourCC("FacA");
-  double accuracy = 0;
-  Handle h = GetDocRes(type, 0, true);
-  if (h && *h && GetHandleSize(h) >= 8) accuracy = GetLEDouble(reinterpret_cast<const uint8_t*>(*h));
-  if (!(accuracy > 0) || !std::isfinite(accuracy)) {
-    accuracy = LoadGraphicsPrefs().facetAccuracy;
-    // A stored value that cannot be read stays as it is; only a missing one is made.
-    if (!h) {
-      std::vector<uint8_t> b(8);
-      PutLEDouble(b.data(), accuracy);
-      if (Handle n = BytesHandle(b)) {
-        AddDocResCk(n, type, 0, "Facet Accy");
-        DisposeUnlessAdded(n);
-      }
-    }
-  }
-  if (IsModellerLoaded()) SetDefaultFacetTolerance(accuracy);
+void ReapplyGraphicsPrefs() {
+  // The settings files may not be open yet: then the defaults of the units, quietly.
+  gPrefs = refnums.userDefaultsRefNum > 0 ? LoadGraphicsPrefs() : DefaultGraphicsPrefs(Inch());
+  SetExtraOffscreenSwitch(true);  // on whatever offset 9 holds: the user's choice stays stored
+  SetSmoothShade(gPrefs.flags[2] != 0);
+  SetToolClipSwitch(gPrefs.flags[3] != 0);
+  SetFirstSimSwitch(gPrefs.flags[4] != 0);
+  SetSecondSimSwitchInverse(gPrefs.flags[5] == 0);
 }
+
+std::vector<uint8_t> EncodeGraphicsPrefs(const GraphicsPrefs& prefs) { return EncodePrefs(prefs); }
+GraphicsPrefs DecodeGraphicsPrefs(const uint8_t* bytes) { return DecodePrefs(bytes); }
+
+Handle GraphicsPrefsRecord() {
+  if (refnums.userDefaultsRefNum < 1) return nullptr;
+  CResFileSaver keep(true);
+  LoadGraphicsPrefs();  // makes a missing record, mends one of another size
+  Handle h = GetUserDefaultsRes(DefaultsResType(FourCC("EngV"), FourCC("MetV")), kGraphicsPrefsId);
+  if (!h || !*h || size_t(GetHandleSize(h)) != sizeof(GraphicsPrefs)) return nullptr;
+  return h;
+}
+
+void StoreGraphicsPrefs(const GraphicsPrefs& prefs) {
+  gPrefs = prefs;
+  Handle h = GraphicsPrefsRecord();
+  if (!h) return;
+  const std::vector<uint8_t> bytes = EncodePrefs(prefs);
+  std::memcpy(*h, bytes.data(), bytes.size());
+  DeferChangedResource('f', h);
+}
+
+int32_t GetSplineSegments() {
+  // Without the user defaults file there is no record to read or make: the default, quietly.
+  if (refnums.userDefaultsRefNum < 1) return GraphicsPrefs{}.values[0];
+  return LoadGraphicsPrefs().values[0];
+}
+
+namespace {
+const ResType kFacA = FourCC("FacA");
+
+// The part's value: 0 for a missing or short record (unset).
+double PartFacetValue(Handle h) {
+  if (!h || !*h || GetHandleSize(h) < 8) return 0;
+  const double v = GetLEDouble(reinterpret_cast<const uint8_t*>(*h));
+  return std::isfinite(v) ? v : 0;
+}
+
+// The accuracy into the graphics record, its mark deferred; false when there is no record.
+bool PutRecordAccuracy(double accuracy) {
+  Handle rec = GraphicsPrefsRecord();
+  gPrefs.facetAccuracy = accuracy;
+  if (!rec) return false;
+  PutLEDouble(reinterpret_cast<uint8_t*>(*rec), accuracy);
+  DeferChangedResource('f', rec);
+  return true;
+}
+}  // namespace
+
+void LoadPartFacetAccy() {
+  if (!rPart.open || !IsModellerLoaded()) return;
+  CResFileSaver keep(true);
+  const GraphicsPrefs prefs = LoadGraphicsPrefs();
+  if (!GraphicsPrefsRecord()) OK_Alert("LoadPartFacetAccy:", " Why is hrGraphicsPref NULL?", "");
+  Handle h = GetDocRes(kFacA, 0, true);
+  if (!h) {
+    std::vector<uint8_t> b(8);
+    PutLEDouble(b.data(), prefs.facetAccuracy);
+    SetDefaultFacetTolerance(prefs.facetAccuracy);
+    if (Handle n = BytesHandle(b)) {
+      AddDocResCk(n, kFacA, 0, "Facet Accy");
+      DisposeUnlessAdded(n);
+    }
+    return;
+  }
+  const double accuracy = PartFacetValue(h);
+  // A stored value that is not above 0 is unset: it is neither applied nor replaced.
+  if (!(accuracy > 0)) return;
+  PutRecordAccuracy(accuracy);
+  if (gSwitchHooks.showFacetAccuracy) gSwitchHooks.showFacetAccuracy(accuracy);
+  SetDefaultFacetTolerance(accuracy);
+}
+
+void ChangePartFacetAccy(double accuracy) {
+  if (!rPart.open) return;
+  CResFileSaver keep(true);
+  Handle h = GetDocRes(kFacA, 0, true);
+  if (!h) {
+    OK_Alert("ChangePartFacetAccy:", " Why is hdPartFacetAccy still NULL?", "");
+    return;
+  }
+  if (!(PartFacetValue(h) > 0)) return;
+  PutLEDouble(reinterpret_cast<uint8_t*>(*h), accuracy);
+  ChangedResource(h);
+  if (!PutRecordAccuracy(accuracy))
+    OK_Alert("ChangePartFacetAccy:", " Why is hrGarphicsPref NULL?", "");
+}
+
+void SetFacetSliderRange(double low, double high) {
+  gSliderLow = low;
+  gSliderHigh = high;
+}
+void GetFacetSliderRange(double* low, double* high) {
+  if (low) *low = gSliderLow;
+  if (high) *high = gSliderHigh;
+}
+
+void SetExtraOffscreenSwitch(bool on) {
+  gExtraOffscreen = on;
+  if (gSwitchHooks.extraOffscreenChanged) gSwitchHooks.extraOffscreenChanged(on);
+}
+bool GetExtraOffscreenSwitch() { return gExtraOffscreen; }
+void SetSmoothShade(bool on) { gSmoothShade = on; }
+bool GetSmoothShade() { return gSmoothShade; }
+void SetToolClipSwitch(bool on) {
+  gToolClip = on;
+  if (gSwitchHooks.toolClipChanged) gSwitchHooks.toolClipChanged(on);
+}
+bool GetToolClipSwitch() { return gToolClip; }
+void SetFirstSimSwitch(bool on) {
+  gFirstSim = on;
+  TellSimSwitches();
+}
+bool GetFirstSimSwitch() { return gFirstSim; }
+void SetSecondSimSwitchInverse(bool on) {
+  gSecondSimInverse = on;
+  TellSimSwitches();
+}
+bool GetSecondSimSwitchInverse() { return gSecondSimInverse; }
+void SetRadioPairSwitch(bool on) { gFacesOnlyWhereEdgesFail = on; }
+bool GetRadioPairSwitch() { return gFacesOnlyWhereEdgesFail; }
+
+void SetGraphicsSwitchHooks(const GraphicsSwitchHooks& hooks) { gSwitchHooks = hooks; }
+const GraphicsSwitchHooks& GetGraphicsSwitchHooks() { return gSwitchHooks; }
 
 void InstallModellerStartup() {
   RegisterPartFlowStep("LoadPartFacetAccy", [] {

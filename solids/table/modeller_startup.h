@@ -2,8 +2,10 @@
 // Starting the solid modeller (its hooks, memory and tolerances), the texts of its error
 // numbers, the alerts every solids failure goes through, and facet tolerances in part units.
 #include <cstdint>
+#include <vector>
 
 #include "platform/quickdraw.h"
+#include "platform/types.h"
 #include "solids/bi/body_interface.h"
 
 // What start-up needs from the clock, the cursor, the stop poll and the subsystems that come
@@ -72,13 +74,63 @@ GraphicsPrefs DefaultGraphicsPrefs(bool inch);
 // Reads the record (created with the defaults when missing); a facet accuracy that is missing
 // or not positive reads as the default of the units.
 GraphicsPrefs LoadGraphicsPrefs();
-// The program's copy before any defaults file is read: the defaults of the units.
+// Start-up: the program's copy from the record (the defaults of the units while no user
+// defaults file is open) and the live switches from it: the extra offscreen port on whatever the
+// record says, smooth shading, tool clipping and the two simulation switches (the second one
+// inverted) from offsets 10 to 13. The radio pair (offset 8) is not applied: it starts on.
 void InitGraphicsPrefs();
+// The same without the radio pair: the record read again and its switches applied.
+void ReapplyGraphicsPrefs();
 // The program's copy as start-up read it (the defaults of the units before that).
 const GraphicsPrefs& CurrentGraphicsPrefs();
-// The part's facet accuracy ('FacA' 0 "Facet Accy", a double in part units), made from the
-// graphics preferences when missing, becomes the modeller's default.
+// The record's handle in the user defaults file, made with the defaults when missing; null
+// without a user defaults file. The current resource file stays.
+Handle GraphicsPrefsRecord();
+// The 21 bytes into the record (its mark deferred in slot 'f') and into the program's copy.
+void StoreGraphicsPrefs(const GraphicsPrefs& prefs);
+std::vector<uint8_t> EncodeGraphicsPrefs(const GraphicsPrefs& prefs);
+GraphicsPrefs DecodeGraphicsPrefs(const uint8_t* bytes);  // 21 bytes
+// Spline drawing segments (offset 15): curves are drawn with segments + 1 points.
+int32_t GetSplineSegments();
+
+// The part's facet accuracy ('FacA' 0 "Facet Accy", a double in part units), when a part is
+// open and the modeller loaded: a missing one is made from the graphics preferences and given
+// to the modeller; a part value above 0 goes into the graphics preferences (deferred mark 'f'),
+// into the open graphics preferences window and to the modeller; one not above 0 changes nothing.
 void LoadPartFacetAccy();
+// A new accuracy into the part's value (when it is above 0) and the graphics preferences.
+void ChangePartFacetAccy(double accuracy);
+
+// The facet accuracy range the modeller's start-up gives for the units (0.0001 to 0.1 inch, 0.001
+// to 3 mm): the graphics preferences' slider and the solid windows read it here.
+void SetFacetSliderRange(double low, double high);
+void GetFacetSliderRange(double* low, double* high);
+
+// The live switches of the graphics preferences. Each setter stores its value and tells the
+// switch's owner (GraphicsSwitchHooks) when one is installed.
+void SetExtraOffscreenSwitch(bool on);
+bool GetExtraOffscreenSwitch();
+void SetSmoothShade(bool on);
+bool GetSmoothShade();
+void SetToolClipSwitch(bool on);
+bool GetToolClipSwitch();
+void SetFirstSimSwitch(bool on);
+bool GetFirstSimSwitch();
+void SetSecondSimSwitchInverse(bool on);
+bool GetSecondSimSwitchInverse();
+// The renderer's radio pair (faces drawn only where edges do not show the shape); starts on.
+void SetRadioPairSwitch(bool on);
+bool GetRadioPairSwitch();
+
+struct GraphicsSwitchHooks {
+  void (*toolClipChanged)(bool on) = nullptr;                            // the cut part's clipping
+  void (*extraOffscreenChanged)(bool on) = nullptr;                      // the geometry window
+  void (*simSwitchesChanged)(bool first, bool secondInverse) = nullptr;  // the simulation module
+  // Item 10 of the open graphics preferences window (its slider follows); nothing when closed.
+  void (*showFacetAccuracy)(double accuracy) = nullptr;
+};
+void SetGraphicsSwitchHooks(const GraphicsSwitchHooks& hooks);
+const GraphicsSwitchHooks& GetGraphicsSwitchHooks();
 
 // Fills the start-up steps, the initialiser and the part-flow step of this file.
 void InstallModellerStartup();

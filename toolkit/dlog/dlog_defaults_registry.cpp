@@ -1,5 +1,7 @@
 #include "toolkit/dlog/dlog_defaults_registry.h"
 
+#include "platform/window_slots.h"
+
 #include "toolkit/table/window_table.h"
 
 #include <array>
@@ -39,5 +41,10 @@ void ShowDlogDefaults(int16_t w) {
 }
 
 void ChangedDefaults(int16_t w) {
-  if (const DlogDefaultsProcs* e = EntryOf(w); e && e->store) e->store(w);
+  const DlogDefaultsProcs* e = EntryOf(w);
+  if (!e || !e->store) return;
+  // A closed window has no items to store from. The part defaults (19), the import option (20)
+  // and the graphics preferences (102) are stored from program state, open or not.
+  if (w != 19 && w != 20 && w != 102 && !SlotWindow(w)) return;
+  e->store(w);
 }

@@ -18,4 +18,6 @@ bool HasDlogDefaults(int16_t window);
 void ClearDlogDefaultsRegistry();  // tests
 
 void ShowDlogDefaults(int16_t window);
+// Stores only while the window is open (its slot holds a window), except for windows 19, 20
+// and 102, whose records are kept from program state.
 void ChangedDefaults(int16_t window);

@@ -252,6 +252,8 @@ Rect GetParkWorkArea() {
   return area;
 }
 
+Rect GetWindowFullGlobalRect(int16_t n) { return OpenWindow(n) ? FullRect(n) : Rect{}; }
+
 Point ClampToDesktop(Point p, int16_t width, int16_t height) {
   Rect d{};
   ZMKXGetNativeDesktopRect(&d);

@@ -78,6 +78,9 @@ int32_t HandleZoomBox(int16_t window, Point where, int16_t part);
 // The main screen less the menu bar, the toolbar (121), the actions palette (2, at the right)
 // and window 4 (at the left) when open.
 Rect GetParkWorkArea();
+// A window's full content rectangle (its size before a collapse) in global coordinates; the
+// empty rectangle when the window is not open.
+Rect GetWindowFullGlobalRect(int16_t window);
 // A position (top-left) of a width x height box pulled onto the desktop when it lies off it.
 Point ClampToDesktop(Point position, int16_t width, int16_t height);
 bool IsWindowShown(int16_t window);

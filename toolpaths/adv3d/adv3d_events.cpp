@@ -26,6 +26,7 @@
 #include "solids/profiles/solid_roles.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "tools/part/tool_dlg_bridge.h"
 #include "tools/part/tool_events.h"
 #include "toolpaths/adv3d/adv3d_batch.h"
 #include "toolpaths/adv3d/adv3d_chains.h"
@@ -203,8 +204,10 @@ int32_t OnToolDelete(int32_t tool, void*) { return AskTaskToolDelete(int16_t(too
 int32_t OnToolChange(int32_t tool, void*) {
   if (g.openChanges != 0) return 0;
   SendNumber(kAdv3DToolEvent, tool);
-  // An open engine dialog would be told through the tool dialog host, which comes later.
-  SendAdv3DCommand(kAdv3DDialogOpen, Adv3DHostCallback, nullptr);
+  // An open engine dialog and an open tool dialog: the tool dialog hears of it as of an opened
+  // tile.
+  if (SendAdv3DCommand(kAdv3DDialogOpen, Adv3DHostCallback, nullptr) != 0 && ToolDialogOpen())
+    SendToolDialogMessage(kToolDlgTileOpened, 0, nullptr);
   return 0;
 }
 void OnDocumentClosing(const char*) {

@@ -4,6 +4,7 @@
 #include "tools/archive/tool_store_archives.h"
 
 #include "tools/part/tool_marks.h"
+#include "tools/part/tool_matching.h"
 #include "tools/part/tool_table.h"
 
 #include <cstdio>
@@ -385,7 +386,7 @@ int32_t FreeToolNumberFrom(int32_t start) {
 }  // namespace
 
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                           bool* added, bool keepNumber) {
+                           bool* added, bool keepNumber, bool matchExisting, bool skipHolderCheck) {
   if (added) *added = false;
   const size_t at = size_t(source) * 2;
   if (source <= 0 || at + 2 > srcTools.size()) return 0;
@@ -398,6 +399,15 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
   ReadToolResources(srcFile, read, unreadable, ids, "ImportToolFromPart");
   const auto it = read.find(cell);
   if (it == read.end() || !it->second) return 0;
+  const QV_MarskTool* incoming = it->second.get();
+  if (matchExisting) {
+    int32_t level = 0;
+    const int32_t e = FindMatchingTool(source, srcFile, incoming, &level, skipHolderCheck);
+    if (level != 0 && e > 0 && GetToolMark(e) != kToolMarkImported) {
+      SetToolMark(e, kToolMarkImported);
+      return int16_t(e);
+    }
+  }
   // A tool in use is never replaced: with every number taken the tool is not brought in.
   const int32_t n = FreeToolNumberFrom(keepNumber ? source : 1);
   if (n == 0) {
@@ -405,8 +415,23 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
       OK_Alert("Every tool number from 1 to 999 is in use: the incoming tools could not be added.");
     return 0;
   }
-  if (CreateMarskTool(n, it->second->GetType(), "", it->second.get()) != 0) return 0;
+  if (CreateMarskTool(n, incoming->GetType(), "", incoming) != 0) return 0;
   SetToolStatus(n, 2);
+  if (QV_MarskTool* made = GetTool(n)) {
+    // The other part's attribute list is not this part's.
+    made->SetAttIndex(-1);
+    if (QV_LatheTool* lathe = GetLatheTool(made); lathe && (lathe->GetType() == 215 || lathe->GetType() == 216))
+      lathe->SetOrientation(6);
+    const int32_t groups = GetTGCount();
+    int32_t tg = made->GetTG();
+    if (tg < 1) tg = 1;
+    if (groups > 0 && tg > groups) tg = groups;
+    made->SetTG(tg);
+    const int32_t pos = incoming->GetTGPos();
+    if (tg == incoming->GetTG() && made->GetTGPos() != pos && pos >= GetTGMinToolPos(tg) &&
+        pos <= GetTGMaxToolPos(tg))
+      made->SetTGPos(pos);
+  }
   SetToolMark(n, kToolMarkImported);
   if (added) *added = true;
   return int16_t(n);

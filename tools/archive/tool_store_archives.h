@@ -44,7 +44,14 @@ void SaveToolsToXMLFiles(const char* folder);
 // placed by the import run. *added tells whether a tool was added. 0 when the source has no such
 // tool, or when every number is in use: nothing is replaced, and the first such import of a run
 // (until the tool marks are cleared) says so in an alert.
+//
+// With matchExisting a tool of the part that is the same tool (FindMatchingTool, the holders
+// compared unless skipHolderCheck) and not yet placed by this run stands for it instead: it is
+// marked and answered, and nothing is added. A new tool's turret group is brought into the
+// machine's range and, in its own group, keeps the source's position when the group has it; a
+// form lathe tool is oriented 6; it carries no attribute list of the other part.
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
-                           bool* added, bool keepNumber = false);
+                           bool* added, bool keepNumber = false, bool matchExisting = false,
+                           bool skipHolderCheck = true);
 
 }  // namespace QVTools

@@ -17,6 +17,7 @@
 #include "tools/holders/holder_database.h"
 #include "tools/holders/lathe_holder_data.h"
 #include "tools/holders/tool_holders.h"
+#include "tools/part/tool_events.h"
 
 using namespace QVTools;
 
@@ -63,7 +64,8 @@ bool ToolPartIsOpen() { return rPart.open != 0; }
 
 double ToolPartUnitTolerance() { return GetPartUnits() != 0 ? 0.00005 : 0.00127; }
 double ToolGeoTolerance() { return xAccuracy; }
-int32_t GetCurrentToolNumber() { return 0; }
+// The tool whose tile was opened last: the tool dialog's tool.
+int32_t GetCurrentToolNumber() { return DialogToolNumber(); }
 
 void NoteToolChanged(int32_t tool) {
   QVTools::SetToolStoreChanged(true);

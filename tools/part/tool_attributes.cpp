@@ -12,9 +12,15 @@
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_file_blocks.h"
 #include "tools/part/tool_table.h"
 
 using namespace QVTools;
+using toolfiles::AddBlock;
+using toolfiles::BytesOf;
+using toolfiles::ReadBlock;
+using toolfiles::RemoveBlock;
+using toolfiles::UsingFile;
 
 namespace {
 
@@ -24,49 +30,6 @@ const char* const kTlatName = "Tool Attribute";
 const char* const kStabName = "saved tool atts";
 constexpr int32_t kBinaryType = 4;
 constexpr int32_t kLastSavedType = 7;
-
-// Runs with the given resource file current and puts the previous one back.
-class UsingFile {
- public:
-  explicit UsingFile(int16_t file) : previous_(CurResFile()) { UseResFile(file); }
-  ~UsingFile() { UseResFile(previous_); }
-  UsingFile(const UsingFile&) = delete;
-  UsingFile& operator=(const UsingFile&) = delete;
-
- private:
-  int16_t previous_;
-};
-
-std::vector<uint8_t> BytesOf(Handle h) {
-  if (!h || !*h) return {};
-  const auto* p = reinterpret_cast<const uint8_t*>(*h);
-  return std::vector<uint8_t>(p, p + GetHandleSize(h));
-}
-
-void AddBlock(int16_t file, const std::vector<uint8_t>& bytes, ResType type, int32_t n,
-              const char* name) {
-  Handle h = NewHandle(Size(bytes.size()));
-  if (!h) return;
-  if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-  UsingFile use(file);
-  addresource(h, type, int16_t(n), name);
-  if (ResError() != noErr) DisposeHandle(h);
-}
-
-// Removes resource (type, id) of that file alone, when it has one.
-void RemoveBlock(int16_t file, ResType type, int16_t id) {
-  UsingFile use(file);
-  Handle h = Get1Resource(type, id);
-  if (!h) return;
-  RemoveResource(h);
-  if (ResError() == noErr) DisposeHandle(h);
-}
-
-// The block of resource (type, id) of that file alone; empty when it has none.
-std::vector<uint8_t> ReadBlock(int16_t file, ResType type, int16_t id) {
-  UsingFile use(file);
-  return BytesOf(Get1Resource(type, id));
-}
 
 // The value of an attribute as the 'stab' record carries it; false for a type not written.
 bool ValueOf(const Attribute* att, int32_t type, std::vector<uint8_t>& out) {

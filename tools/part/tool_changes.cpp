@@ -8,10 +8,14 @@
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
 #include "tools/archive/tool_store_archives.h"
+#include "tools/classes/lathe_tool.h"
 #include "tools/classes/marsk_tool.h"
 #include "tools/classes/tool_store.h"
 #include "document/undo_registry.h"
 #include "tools/keys/tool_info.h"
+#include "tools/keys/tool_info_keys.h"
+#include "tools/part/session_holder_defs.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
@@ -51,12 +55,28 @@ int32_t NewToolFromLastUsed(int32_t tool) {
   if (type == QVTools::kNoToolType) type = QVTools::ToolType(0);
   if (QVTools::CreateMarskTool(tool, type, "", last) != 0) return -1;
   ResetNewTool(tool);
-  // The orientation: the program's holder definitions give mill tools and turnable lathe tools
-  // theirs (not loaded yet); a form lathe tool gets 6, and any other lathe tool keeps 5 or 6
-  // and otherwise gets 6.
-  if (QVTools::QV_MarskTool* t = QVTools::GetTool(tool); t && QVTools::GetLatheTool(t)) {
-    const int32_t current = GetLTlOrientCode(tool);
-    if (!IsDimensionedTool(t) || (current != 5 && current != 6)) SetLTlOrientCode(tool, 6);
+  // The orientation remembered for the machine and turret group: a mill tool always takes it,
+  // a lathe tool only where its position lets it turn (no intermediate tooling, more than one
+  // orientation allowed). A form lathe tool gets 6; another lathe tool keeps 5 or 6, else 6.
+  QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  if (!t) return 0;
+  if (QVTools::QV_LatheTool* lathe = QVTools::GetLatheTool(t)) {
+    // The orientation setter leaves form tools alone, so theirs is set on the tool itself.
+    if (!IsDimensionedTool(t)) {
+      lathe->SetOrientation(6);
+      return 0;
+    }
+    int32_t orient = 6;
+    if (!HasITPos(t) && !TGToolPosSingleOrient(t->GetTG(), t->GetTGPos())) {
+      orient = GetHolderOrientDefault(lathe->GetHolderType(), t->GetTG(), lathe);
+    } else {
+      const int32_t current = GetLTlOrientCode(tool);
+      if (current == 5 || current == 6) orient = current;
+    }
+    SetToolInfoI(tool, 210, &orient);
+  } else if (QVTools::GetMillTool(t)) {
+    const int32_t orient = GetMillOrientDefault(t->GetTG());
+    SetToolInfoI(tool, 115, &orient);
   }
   return 0;
 }

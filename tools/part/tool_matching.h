@@ -22,3 +22,27 @@ int32_t MatchShank(const QVTools::QV_MillTool* partTool, const QVTools::QV_MillT
 // compensation (flag, and value when on). Any other level is answered as it is.
 int32_t RaiseToExactMatch(const QVTools::QV_MarskTool* partTool,
                           const QVTools::QV_MarskTool* incoming, int32_t level);
+
+// The level of one pair by the geometry of a lathe tool (partNo and srcNo name the two tools
+// in the part and in the source file, whose stored paths a form tool is compared by).
+int32_t MatchLatheTool(int32_t partNo, const QVTools::QV_MarskTool* partTool, int32_t srcNo,
+                       const QVTools::QV_MarskTool* incoming, int16_t srcFile);
+// The same of a mill tool.
+int32_t MatchMillTool(int32_t partNo, const QVTools::QV_MarskTool* partTool, int32_t srcNo,
+                      const QVTools::QV_MarskTool* incoming, int16_t srcFile);
+// Whether the holders of the pair agree (only asked above level 1); a disagreement may lower
+// the level to 2 (another holder) or 1 (another holder solid).
+bool MatchHolder(int32_t srcNo, int16_t srcFile, const QVTools::QV_MarskTool* incoming,
+                 int32_t partNo, const QVTools::QV_MarskTool* partTool, int32_t* level);
+// Whether part tool partNo's profile cell (or, for the shape, its lathe shape) is the path the
+// source file carries for tool srcNo. Tool files do not carry those copies yet: false.
+bool SameProfileInFile(int32_t partNo, int32_t srcNo, int16_t srcFile);
+bool SameShapeInFile(int32_t partNo, int32_t srcNo, int16_t srcFile);
+
+// The part tool (status 2, of the incoming tool's kind, units and material) that stands for the
+// incoming tool, with its level; 0 and level 0 when none. With the holder check only an exact
+// match whose holders agree is taken; without it the best level found (3 at once, then the
+// first of level 2, then the first of level 1). A tool marked 4 by the run is not taken again
+// at level 2 or 3.
+int32_t FindMatchingTool(int32_t srcNo, int16_t srcFile, const QVTools::QV_MarskTool* incoming,
+                         int32_t* level, bool skipHolderCheck);

@@ -118,6 +118,7 @@ void GeoProfilerMenuChoose(int16_t entry, int16_t menuId) {
 }
 
 void SetToolRowMenuHooks(const ToolRowMenuHooks& hooks) { gToolHooks = hooks; }
+const ToolRowMenuHooks& GetToolRowMenuHooks() { return gToolHooks; }
 
 void ToolRowMenuPrepare(MenuHandle menu, int16_t, int16_t hotItem) {
   if (!menu) return;

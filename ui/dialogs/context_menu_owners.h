@@ -29,6 +29,7 @@ struct ToolRowMenuHooks {
   void (*saveToolList)() = nullptr;   // the save dialog, then the selected tools into the file
 };
 void SetToolRowMenuHooks(const ToolRowMenuHooks& hooks);
+const ToolRowMenuHooks& GetToolRowMenuHooks();
 
 // The process list's rows (BuildProcessListMenu / ProcessListMenuCommand for the row's item).
 void ProcessRowMenuPrepare(MenuHandle menu, int16_t menuId, int16_t hotItem);

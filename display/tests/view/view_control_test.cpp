@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
 #include "services/folders.h"
+#include "toolkit/table/window_table.h"
 
 namespace {
 
@@ -300,6 +301,50 @@ TEST_F(ViewControlTest, FitPutsTheBoxCentreMidAreaWithinTheMargin) {
   CBox3d point{{3, 3, 3}, {3, 3, 3}};
   ZoomToFit(&point);
   EXPECT_DOUBLE_EQ(CurrentView().zoom, 1.0);
+}
+
+// A palette over the drawing takes its width or height off one side of the free area; one that
+// is hidden, clear of the drawing, or too thin for the percent asked leaves the area alone.
+TEST_F(ViewControlTest, APaletteOverTheDrawingTakesItsSizeOffOneSideOfTheArea) {
+  // The geometry window is (20, 0)-(20 + kHeight, kWidth) on the screen.
+  struct Case {
+    const char* name;
+    Rect palette;  // global
+    bool visible;
+    int16_t side;
+    int32_t percent;
+    bool taken;
+    Rect after;  // the area (0, 0)-(100, 200) afterwards
+  } const cases[] = {
+      {"a strip across the top", {20, 0, 46, 200}, true, 0, 0, true, {26, 0, 100, 200}},
+      {"the same at the bottom", {20, 0, 46, 200}, true, 1, 0, true, {0, 0, 74, 200}},
+      {"a column at the left", {30, 0, 60, 40}, true, 2, 0, true, {0, 40, 100, 200}},
+      {"a column at the right", {30, 0, 60, 40}, true, 3, 0, true, {0, 0, 100, 160}},
+      {"any other side", {30, 0, 60, 40}, true, 7, 0, true, {0, 0, 100, 200}},
+      {"thinner than the percent", {20, 0, 46, 200}, true, 0, 30, false, {0, 0, 100, 200}},
+      {"as thick as the percent", {20, 0, 46, 200}, true, 0, 26, true, {26, 0, 100, 200}},
+      {"hidden", {20, 0, 46, 200}, false, 0, 0, false, {0, 0, 100, 200}},
+      {"clear of the drawing", {400, 600, 420, 700}, true, 0, 0, false, {0, 0, 100, 200}},
+  };
+  constexpr int16_t kPalette = 121;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rect b = c.palette;
+    WindowPtr w = NewCWindow(nullptr, &b, nullptr, c.visible, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(w, nullptr);
+    gWindowTable[kPalette].window = w;
+    Rect area{0, 0, 100, 200};
+    EXPECT_EQ(ExcludePaletteFromArea(kPalette, c.side, &area, c.percent), c.taken);
+    EXPECT_EQ(area.top, c.after.top);
+    EXPECT_EQ(area.left, c.after.left);
+    EXPECT_EQ(area.bottom, c.after.bottom);
+    EXPECT_EQ(area.right, c.after.right);
+    gWindowTable[kPalette].window = nullptr;
+    DisposeWindow(w);
+  }
+  Rect area{0, 0, 100, 200};
+  EXPECT_FALSE(ExcludePaletteFromArea(kPalette, 0, &area, 0)) << "no window of that number";
+  EXPECT_FALSE(ExcludePaletteFromArea(kPalette, 0, nullptr, 0));
 }
 
 TEST_F(ViewControlTest, FitInAnAreaNarrowerThanItsMarginIsRefused) {

@@ -3,6 +3,7 @@
 #include "document/defaults/dlog_records.h"
 #include "document/tests/defaults/dlog_records_expected.h"
 #include "document/tests/partio/partio_fixture.h"
+#include "document/prefs/print_prefs.h"
 #include "geometry/plane_geom.h"
 #include "services/log.h"
 
@@ -144,17 +145,28 @@ TEST_F(DlogRecordsTest, ShapeOffsetOfAnotherSizeIsMadeAgainFromItsFactoryValues)
   }
 }
 
+// The table's getter and the print preferences' own reader agree on the record.
 TEST_F(DlogRecordsTest, PrintPrefsWithANegativePopUpIsReadAndWrittenAs65) {
   std::vector<uint8_t> rec = {2, 0, 0, 0, 3, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0, 0xFE, 0xFF, 0};
   AddRes(user_, FourCC("EngV"), 51, rec, "Print Prefs");
-  const PrintPrefsRecord p = LoadPrintPrefs();
-  EXPECT_EQ(p.popUp, 65);
-  EXPECT_EQ(p.a, 2);
-  EXPECT_EQ(p.d, 7);
-  EXPECT_EQ(p.flag, 0);
-  const std::vector<uint8_t> stored = ResBytes(user_, FourCC("EngV"), 51);
+  const std::vector<uint8_t> b = GetDlogRecord(51);
+  ASSERT_EQ(b.size(), 19u);
+  EXPECT_EQ(GetRecS16(b.data(), 16), 65);
+  EXPECT_EQ(GetRecI32(b.data(), 12), 7);
+  std::vector<uint8_t> stored = ResBytes(user_, FourCC("EngV"), 51);
   EXPECT_EQ(stored[16], 65);
   EXPECT_EQ(stored[17], 0);
+  const PrintPrefs p = LoadPrintPrefs();
+  EXPECT_EQ(p.geometry, 2);
+  EXPECT_EQ(p.fourth, 7);
+  EXPECT_EQ(p.popUp, 65);
+  EXPECT_EQ(p.picture, 0);
+  // A fresh record: both make the same bytes.
+  RemoveAllResInFile(user_, FourCC("EngV"));
+  LoadPrintPrefs();
+  stored = ResBytes(user_, FourCC("EngV"), 51);
+  RemoveAllResInFile(user_, FourCC("EngV"));
+  EXPECT_EQ(GetDlogRecord(51), stored);
 }
 
 TEST_F(DlogRecordsTest, ToolbarCopyHasItsStateHighBytesClearedAndTheRecordKeepsThem) {

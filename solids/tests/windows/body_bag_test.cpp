@@ -13,7 +13,9 @@
 #include "services/res_access.h"
 #include "solids/build/solid_history.h"
 #include "solids/table/modeller_library.h"
+#include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
+#include "solids/windows/solid_delete.h"
 
 namespace {
 
@@ -230,6 +232,28 @@ TEST_F(BodyBagTest, DefaultsAreMadeWhenMissingAndStoredBack) {
   EXPECT_EQ(d.keepArranged, 0);
   EXPECT_EQ(d.iconRect[2], 90);
   EXPECT_EQ(d.iconRect[3], 100);
+}
+
+TEST_F(BodyBagTest, ADeletedSolidGoesDormantAndLeavesTheSelectionAndTheBag) {
+  for (int i = 0; i < 3; ++i) Add();
+  BagSolid(2, false);
+  GetSolidSelectList().AddBody(1, false);
+  GetSolidSelectList().AddBody(3, false);
+  GetSolidRecPtr(1)->selected = 1;
+  EXPECT_EQ(qv_DeleteSol(0, false), -1);
+  EXPECT_EQ(qv_DeleteSol(4, false), -1);
+
+  EXPECT_EQ(qv_DeleteSol(1, true), 0);
+  EXPECT_EQ(GetSolidStatus(1), 3);
+  EXPECT_EQ(GetSolidRecPtr(1)->selected, 0);
+  EXPECT_FALSE(GetSolidSelectList().HasBody(1));
+  EXPECT_TRUE(GetSolidSelectList().HasBody(3));  // the rest of the selection stays
+  EXPECT_EQ(qv_DeleteSol(1, false), -1);         // dormant: no longer live
+
+  EXPECT_EQ(qv_DeleteSol(2, false), 0);
+  EXPECT_FALSE(Stashed(2));
+  EXPECT_EQ(FindBaggedSolid(2), 0);
+  EXPECT_EQ(GetSolidStatus(3), 0);
 }
 
 TEST_F(BodyBagTest, PluginApiAnswers) {

@@ -18,6 +18,7 @@
 #include "toolpaths/tests/adv3d/adv3d_stream_fixture.h"
 #include "toolpaths/tests/adv3d/module/adv3d_script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -199,6 +200,35 @@ TEST_F(Adv3DEvents, ToolChangesWaitForOpenChangesToClose) {
   reset_();
   CallToolCallBacks(7, 3, nullptr);
   EXPECT_EQ(Commands(), (std::vector<int32_t>{kAdv3DToolEvent, kAdv3DDialogOpen}));
+}
+
+// With an engine dialog open the tool dialog, when it is open too, is told (4103).
+std::vector<int32_t> gHostMessages;
+bool gToolDialogOpen = false;
+intptr_t RecordingHost(int32_t message, intptr_t, void*) {
+  gHostMessages.push_back(message);
+  return message == 4102 && gToolDialogOpen ? 1 : 0;
+}
+
+TEST_F(Adv3DEvents, AToolChangeReachesAnOpenToolDialogWhileAnEngineDialogIsOpen) {
+  SetToolDialogHost(&RecordingHost);
+  struct Case {
+    int32_t engineDialog;
+    bool toolDialog;
+    bool told;
+  };
+  for (const Case c : {Case{0, true, false}, Case{1, false, false}, Case{1, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.engineDialog << " " << c.toolDialog);
+    reset_();
+    set_(kAdv3DDialogOpen, nullptr, 0, c.engineDialog);
+    gToolDialogOpen = c.toolDialog;
+    gHostMessages.clear();
+    CallToolCallBacks(7, 3, nullptr);
+    EXPECT_EQ(Commands(), (std::vector<int32_t>{kAdv3DToolEvent, kAdv3DDialogOpen}));
+    const bool told = std::count(gHostMessages.begin(), gHostMessages.end(), 4103) == 1;
+    EXPECT_EQ(told, c.told);
+  }
+  SetToolDialogHost(nullptr);
 }
 
 TEST_F(Adv3DEvents, TheEnginesTextIsCutAtTheCallersBuffer) {

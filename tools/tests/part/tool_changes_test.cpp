@@ -6,6 +6,8 @@
 
 #include "document/tests/ops_fixture.h"
 #include "document/undo_registry.h"
+#include "tools/keys/tool_info.h"
+#include "tools/part/session_holder_defs.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -14,6 +16,7 @@ using namespace QVTools;
 using namespace tooltest;
 
 int32_t gUndoKind = 0;
+std::string gMachineKey;  // the selected machine's key the orientation store sees
 
 class ToolChanges : public opstest::OpsTest {
  protected:
@@ -187,6 +190,71 @@ TEST_F(ToolChanges, ANewToolFromTheLastUsedGetsItsOwnIdentity) {
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(p[2], 0);
   EXPECT_EQ(NewToolFromLastUsed(1000), -1);
+}
+
+// A new tool takes the orientation remembered for its machine and turret group: a mill tool
+// always, a dimensioned lathe tool where its position lets it turn. The template (the last used
+// tool) sits in turret group 2, whose remembered mill orientation is 1 and holder class 1
+// (holder type 1) orientation 0. A machine without an entry answers 2 for every holder class.
+TEST_F(ToolChanges, ANewToolTakesTheOrientationRememberedForItsMachineAndTurretGroup) {
+  struct Case {
+    const char* label;
+    int32_t kind;
+    bool singleOrient;
+    int32_t templateOrient;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"mill tool", 1, false, 2, 1},
+      {"mill tool, machine without an entry", 1, false, 2, 3},
+      {"dimensioned lathe tool, turnable position", 210, false, 5, 0},
+      {"dimensioned lathe tool, machine without an entry", 210, false, 1, 2},
+      {"dimensioned lathe tool, single-orientation position keeps 5", 210, true, 5, 5},
+      {"dimensioned lathe tool, single-orientation position: 6 for another", 210, true, 1, 6},
+      {"form lathe tool", 215, false, 1, 6},
+  };
+  InstallTestMachine();
+  SessionHolderDefsHooks hooks;
+  hooks.currentMachineKey = [](std::string& k) {
+    k = gMachineKey;
+    return true;
+  };
+  SetSessionHolderDefsHooks(hooks);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetToolTable();
+    Machine().lathe = c.kind >= 200;
+    Machine().singleOrient = c.singleOrient;
+    GetSessionHolderDefs().Clear();
+    const bool remembered = std::string(c.label).find("without an entry") == std::string::npos;
+    gMachineKey = "m";
+    BuildCurrentMachineDefs();
+    SetMillOrientDefault(2, 1);
+    SetHolderOrientDefault(2, 1, 0, nullptr);
+    if (!remembered) gMachineKey = "unknown";
+    ASSERT_EQ(CreateMarskTool(3, ToolType(c.kind), "", nullptr), 0);
+    QV_MarskTool* last = GetTool(3);
+    last->SetTG(2);
+    last->SetTGPos(5);
+    if (QV_LatheTool* l = GetLatheTool(last)) {
+      l->SetHolderType(1);
+      l->SetOrientation(c.templateOrient);
+    } else {
+      GetMillTool(last)->SetOrientation(c.templateOrient);
+    }
+    ASSERT_EQ(NewToolFromLastUsed(6), 0);
+    QV_MarskTool* made = GetTool(6);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(made->GetType(), ToolType(c.kind));
+    EXPECT_EQ(made->GetTG(), 2);
+    if (QV_LatheTool* l = GetLatheTool(made)) {
+      EXPECT_EQ(l->GetOrientation(), c.expected);
+    } else {
+      EXPECT_EQ(GetMillTool(made)->GetOrientation(), c.expected);
+    }
+  }
+  SetSessionHolderDefsHooks(SessionHolderDefsHooks{});
+  GetSessionHolderDefs().Clear();
 }
 
 TEST_F(ToolChanges, WithoutAFreeCellNoToolIsMadeOrReset) {

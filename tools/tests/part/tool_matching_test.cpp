@@ -9,7 +9,10 @@
 
 #include "geometry/plane_geom.h"
 #include "tools/classes/mill_shank.h"
+#include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/part/tool_marks.h"
+#include "tools/part/tool_table.h"
 #include "tools/tests/tool_test_support.h"
 
 namespace {
@@ -157,6 +160,127 @@ TEST_F(ToolMatching, AGroovingToolAlsoNeedsItsDeflectionCompensation) {
   EXPECT_EQ(RaiseToExactMatch(&a, &b, 2), 3);
   b.SetTGPos(2);
   EXPECT_EQ(RaiseToExactMatch(&a, &b, 2), 2);
+}
+
+// A drill of 118 degrees, radius 0.25 and length 2 in turret group 1, position 1, unless the
+// case changes it.
+struct DrillShape {
+  double tip = 118, rad = 0.25, len = 2;
+  int32_t flutes = 2, pos = 1;
+  double holderId = 12;
+};
+std::unique_ptr<QV_Drill> MakeDrill(const DrillShape& d) {
+  auto t = std::make_unique<QV_Drill>(d.tip, d.rad, d.len);
+  t->SetNumFlutes(d.flutes);
+  t->SetTG(1);
+  t->SetTGPos(d.pos);
+  t->SetHolderID(d.holderId);
+  return t;
+}
+
+TEST_F(ToolMatching, AnIncomingDrillMatchesByItsGeometryAndAShorterOneCanUseTheLonger) {
+  InstallTestMachine();
+  const double tol = xAccuracy;
+  struct Case {
+    const char* what;
+    DrillShape incoming;
+    int32_t want;
+  } cases[] = {
+      {"the same drill", {}, 3},
+      {"within the tolerance", {118, 0.25 + tol / 2, 2 - tol / 2}, 3},
+      {"at another position", {118, 0.25, 2, 2, 2}, 2},
+      {"shorter: the part's drill reaches", {118, 0.25, 1.5}, 1},
+      {"longer", {118, 0.25, 2.5}, 0},
+      {"another tip angle", {135, 0.25, 2}, 0},
+      {"another diameter", {118, 0.3, 2}, 0},
+      {"another flute count", {118, 0.25, 2, 3}, 0},
+  };
+  const auto part = MakeDrill({});
+  for (const Case& c : cases) {
+    const auto incoming = MakeDrill(c.incoming);
+    EXPECT_EQ(MatchMillTool(1, part.get(), 1, incoming.get(), -1), c.want) << c.what;
+  }
+  // An end mill of the drill's size is no drill.
+  FlatEndMill mill;
+  mill.SetRad(0.25);
+  mill.SetTG(1);
+  mill.SetTGPos(1);
+  mill.SetNumFlutes(2);
+  EXPECT_EQ(MatchMillTool(1, &mill, 1, MakeDrill({}).get(), -1), 0);
+}
+
+TEST_F(ToolMatching, TheChosenPartToolDependsOnTheHolderCheckAndTheRunsMarks) {
+  InstallTestMachine();
+  RegisterToolKind(ToolType(6), "", [](const QV_MarskTool* tmpl) -> QV_MarskTool* {
+    auto* t = new QV_Drill();
+    if (tmpl) t->PreserveData(tmpl);
+    return t;
+  });
+  auto place = [](int32_t n, const DrillShape& d) {
+    ASSERT_EQ(CreateMarskTool(n, ToolType(6), "", MakeDrill(d).get()), 0);
+    SetToolStatus(n, 2);
+  };
+  place(3, {118, 0.25, 3, 2, 3});  // a longer drill at position 3
+  place(5, {});
+  struct Case {
+    const char* what;
+    DrillShape incoming;
+    bool skipHolderCheck;
+    int32_t tool, level;
+  } cases[] = {
+      {"exact, holders agree", {}, false, 5, 3},
+      {"exact, another database holder", {118, 0.25, 2, 2, 1, 13}, false, 0, 0},
+      {"exact, holders not compared", {118, 0.25, 2, 2, 1, 13}, true, 5, 3},
+      {"shorter, holders not compared: the first that reaches", {118, 0.25, 1.5}, true, 3, 1},
+      {"shorter, holders compared: only exact matches count", {118, 0.25, 1.5}, false, 0, 0},
+      {"longer than every drill", {118, 0.25, 4}, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto incoming = MakeDrill(c.incoming);
+    int32_t level = -1;
+    EXPECT_EQ(FindMatchingTool(1, -1, incoming.get(), &level, c.skipHolderCheck), c.tool) << c.what;
+    EXPECT_EQ(level, c.level) << c.what;
+  }
+  // A tool this run placed already is not taken again as an exact match: the second of two
+  // identical incoming drills gets the longer drill, which can do its job.
+  SetToolMark(5, 4);
+  int32_t level = -1;
+  EXPECT_EQ(FindMatchingTool(1, -1, MakeDrill({}).get(), &level, true), 3);
+  EXPECT_EQ(level, 1);
+  ClearToolMarks();
+}
+
+TEST_F(ToolMatching, AGroovingToolOfAnotherReachUsesADeeperOne) {
+  InstallTestMachine();
+  Machine().multiTask = true;  // the cutting direction is a tool's own only there
+  auto groove = [](double tipLen, double tipWidth, bool xPlus, bool faceUp) {
+    auto t = std::make_unique<QV_GrooveLT>();
+    t->SetTipLen(tipLen);
+    t->SetTipWidth(tipWidth);
+    t->SetCutXPlus(xPlus);
+    t->SetFaceUp(faceUp);
+    t->SetTG(1);
+    t->SetTGPos(1);
+    return t;
+  };
+  const auto part = groove(0.5, 0.125, false, false);
+  struct Case {
+    const char* what;
+    double tipLen, tipWidth;
+    bool xPlus, faceUp;
+    int32_t want;
+  } cases[] = {
+      {"the same groover", 0.5, 0.125, false, false, 3},
+      {"a shallower one: the part's reaches", 0.3, 0.125, false, false, 1},
+      {"a deeper one", 0.7, 0.125, false, false, 0},
+      {"cutting the other way, as deep", 0.5, 0.125, true, false, 1},
+      {"another width", 0.5, 0.25, false, false, 0},
+      {"face up", 0.5, 0.125, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    const auto incoming = groove(c.tipLen, c.tipWidth, c.xPlus, c.faceUp);
+    EXPECT_EQ(MatchLatheTool(1, part.get(), 1, incoming.get(), -1), c.want) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// Tool list files and the tool clipboard as the program wires them: the tool list menu's Save
+// Tools... and Open Tools... through the file-dialog module's answer queue, and Copy, Cut and
+// Paste of tools between parts. Oracle: the tools' own values, set by the test.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/context_menu_wiring.h"
+#include "app/holder_database_wiring.h"
+#include "app/part_document_wiring.h"
+#include "app/process_files_wiring.h"
+#include "document/partio/file_dialogs.h"
+#include "document/partio/file_locations.h"
+#include "document/processes/process_files.h"
+#include "document/processes/process_transfer.h"
+#include "document/tests/partio/partio_fixture.h"
+#include "platform/clipboard.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/tool_list.h"
+#include "tools/part/tool_list_files.h"
+#include "tools/part/tool_table.h"
+#include "ui/dialogs/context_menu_owners.h"
+
+namespace parttest {
+namespace {
+
+std::vector<std::string> gDeleted;  // what the delete hook saw, in order
+
+class ToolListFiles : public PartFlowTest {
+ protected:
+  void SetUp() override {
+    PartFlowTest::SetUp();
+    // Part files are written with their solid data: the modeller's test kit stands in.
+    bi::InstallTestKit();
+    BiErrorSilent(1);
+    QVTools::RegisterToolKinds();
+    WirePartDocument();
+    WireProcessFiles();
+    SetProcessSpawnHook([](const std::vector<std::string>&) { return true; });
+    ResetClipboard();
+    gDeleted.clear();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove(ToolClipFilePath(), ec);
+    UnloadFileDialogModule();
+    SetProcessSpawnHook(nullptr);
+    SetToolListFileHooks(ToolListFileHooks{});
+    ResetClipboard();
+    PartFlowTest::TearDown();
+    DisposeToolCellList();
+    BiFreeLibrary();
+  }
+  // Mill tool n of radius r.
+  static void Mill(int32_t n, double r) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
+    SetToolStatus(n, 2);
+    QVTools::GetMillTool(n)->SetRad(r);
+  }
+  static double Radius(int32_t n) {
+    const QVTools::QV_MillTool* m = QVTools::GetMillTool(n);
+    return m ? m->GetRad(false) : -1;
+  }
+  std::string Parts() const { return dir_ + "parts/"; }
+};
+
+TEST_F(ToolListFiles, TheToolListMenuSavesTheSelectedToolsAndOpensThemInAnotherPart) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  // The menu's entries as the program wires them.
+  WireContextMenus();
+  ASSERT_NE(GetToolRowMenuHooks().saveToolList, nullptr);
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  Mill(1, 0.125);
+  Mill(2, 0.25);
+  Mill(3, 0.375);
+  SetToolSelected(1, true);
+  SetToolSelected(3, true);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "mine.tlst");
+  GetToolRowMenuHooks().saveToolList();
+  ASSERT_TRUE(std::filesystem::exists(Parts() + "mine.tlst"));
+  EXPECT_EQ(CountedText(GetFileLocName(kToolListLocSlot)), "mine.tlst");
+  EXPECT_EQ(GetToolTableStatus(2), 2);  // the part's own table is whole
+  ASSERT_TRUE(ClosePart(true, false));
+
+  ASSERT_TRUE(NewPart("target.ekvx"));
+  // Keep numbers on, holder comparison off, as the options record remembers them.
+  StoreProcessOpenOptions(ProcessOpenOptions{2, 0, 1}, FourCC("prcp"));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "mine.tlst");
+  GetToolRowMenuHooks().loadToolList();
+  EXPECT_DOUBLE_EQ(Radius(1), 0.125);
+  EXPECT_DOUBLE_EQ(Radius(3), 0.375);
+  EXPECT_EQ(GetToolTableStatus(2), 0);
+  // The same file again: its tools are the part's now, so nothing is added.
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "mine.tlst");
+  GetToolRowMenuHooks().loadToolList();
+  for (int32_t n : {2, 4, 5}) EXPECT_EQ(GetToolTableStatus(n), 0) << n;
+  // A cancelled dialog brings nothing.
+  QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+  GetToolRowMenuHooks().loadToolList();
+  EXPECT_EQ(GetToolTableStatus(4), 0);
+  // Without the module the user is told, and nothing is read.
+  UnloadFileDialogModule();
+  GetToolRowMenuHooks().loadToolList();
+  EXPECT_TRUE(AnyAlertContains("SYSTEM ERROR: PLEASE RE-INSTALL"));
+}
+
+TEST_F(ToolListFiles, CopiedToolsArePastedAtTheLowestFreeNumbersInPlaceOfTheSelection) {
+  ToolListFileHooks hooks;
+  hooks.deleteSelectedTools = [] {
+    for (int32_t n = 1; n <= 999; ++n) {
+      if (GetToolTableStatus(n) != 0 && IsToolSelected(n)) {
+        gDeleted.push_back(std::to_string(n));
+        DeleteTool(n);
+      }
+    }
+  };
+  SetToolListFileHooks(hooks);
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  Mill(5, 0.5);
+  Mill(6, 0.625);
+  Mill(7, 0.75);
+  SetToolSelected(5, true);
+  SetToolSelected(7, true);
+  ASSERT_TRUE(CopyTools());
+  EXPECT_EQ(ToolClipFileName(), "_tools_clip." + std::to_string(long(getpid())) + ".tol");
+  EXPECT_TRUE(std::filesystem::exists(ToolClipFilePath()));
+  EXPECT_TRUE(CanPasteTools());
+  EXPECT_TRUE(gDeleted.empty());  // a copy deletes nothing
+  ASSERT_TRUE(ClosePart(true, false));
+
+  ASSERT_TRUE(NewPart("target.ekvx"));
+  Mill(1, 1.0);
+  Mill(3, 1.5);
+  SetToolSelected(1, true);
+  ASSERT_TRUE(PasteTools());
+  // Tool 1 made room, so the two pasted tools are 1 and 2.
+  EXPECT_EQ(gDeleted, (std::vector<std::string>{"1"}));
+  EXPECT_DOUBLE_EQ(Radius(1), 0.5);
+  EXPECT_DOUBLE_EQ(Radius(2), 0.75);
+  EXPECT_DOUBLE_EQ(Radius(3), 1.5);
+  EXPECT_EQ(GetToolTableStatus(4), 0);
+
+  // A copy made by another version of the program is not pasted, and nothing is deleted.
+  gDeleted.clear();
+  ASSERT_TRUE(OpenClipboard());
+  const char other[] = "0.0.1";
+  SetClipboardData(RegisterClipboardFormat(kAppVersionClipFormat), other, sizeof other);
+  CloseClipboard();
+  SetToolSelected(3, true);
+  EXPECT_FALSE(PasteTools());
+  EXPECT_TRUE(gDeleted.empty());
+  EXPECT_EQ(GetToolTableStatus(3), 2);
+}
+
+TEST_F(ToolListFiles, ACutDeletesOnlyWhatTheClipboardFileHolds) {
+  ToolListFileHooks hooks;
+  hooks.deleteSelectedTools = [] { gDeleted.push_back("deleted"); };
+  SetToolListFileHooks(hooks);
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  Mill(2, 0.25);
+  SetToolSelected(2, true);
+  CutTools();
+  EXPECT_EQ(gDeleted, (std::vector<std::string>{"deleted"}));
+  // A clipboard file that cannot be read: the selection stays, and the reader says so.
+  gDeleted.clear();
+  std::filesystem::remove(ToolClipFilePath());
+  EXPECT_FALSE(PasteTools());
+  EXPECT_TRUE(gDeleted.empty());
+  EXPECT_EQ(GetToolTableStatus(2), 2);
+  // Without a part nothing is copied, so nothing is cut.
+  ASSERT_TRUE(ClosePart(true, false));
+  CutTools();
+  EXPECT_TRUE(gDeleted.empty());
+}
+
+}  // namespace
+}  // namespace parttest

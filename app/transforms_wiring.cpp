@@ -1,0 +1,98 @@
+#include "app/transforms_wiring.h"
+
+#include <cstring>
+
+#include "app/current_context.h"
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/pending_calls.h"
+#include "app/utility_windows.h"
+#include "document/undo/undo_manager.h"
+#include "exchange/clipboard/geo_clipboard.h"
+#include "geometry/workgroups.h"
+#include "document/undo_registry.h"
+#include "geometry/select_list.h"
+#include "machine/def/mach_queries.h"
+#include "plugins/script/dialogs_tour.h"
+#include "services/alerts.h"
+#include "solids/table/screen_boxes.h"
+#include "solids/transforms/shrinkage.h"
+#include "solids/transforms/transform_hooks.h"
+#include "solids/transforms/transform_windows.h"
+
+namespace {
+
+void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
+
+// Geometry menu commands 54 (the palette) and 56 to 60 (windows 32 to 36, from the menu).
+void TransformMenuCommand(const char* name, int32_t command) {
+  if (name && std::strcmp(name, "MenuCommand") == 0) {
+    if (command == 54) {
+      OpenDupAndPalette(false);
+      return;
+    }
+    if (command >= 56 && command <= 60) {
+      OpenTransformWindow(int16_t(command - 24), true, false);
+      return;
+    }
+  }
+  if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+std::string Text(int16_t list, int16_t index) {
+  char buf[256] = {};
+  getlocalresstr(buf, list, index);
+  return buf;
+}
+
+}  // namespace
+
+bool RunInEveryVisibleWorkgroup(bool (*step)(void* arg), void* arg) {
+  if (!OK_Cancel_Alert(Text(911, 40).c_str())) return false;
+  // Every workgroup's run files its own undo state: grouped, they undo as one step.
+  BeginMultipleUndo();
+  WGWalker walker;
+  walker.CollectAll({0, 2, 4});
+  bool ok = true;
+  while (ok && walker.Next(true)) ok = step(arg);
+  GetGeoSelectList().Clear(true);
+  walker.End();
+  const SolidViewHooks& v = GetSolidViewHooks();
+  if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
+  CommitUndoStates(0);
+  return ok;
+}
+
+void WireTransforms() {
+  InstallTransformWindows();
+  TransformHooks t = GetTransformHooks();
+  t.plainLathe = [] { return IsPlainLathe(); };
+  t.allWorkgroups = RunInEveryVisibleWorkgroup;
+  // Each copy of a run starts as a duplicate in place of the selection, which the step then
+  // moves; the selected solids go along when the display bar shows them.
+  t.copySelectedToWorkgroup = [] {
+    const int16_t wg = GetCurWG();
+    if (wg >= 1) CopySelectedGeometry(wg, wg, true, false, true, true);
+  };
+  SetTransformHooks(t);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.menuCommand, TransformMenuCommand, gNextMenuCommand);
+  SetEventPendingHooks(events);
+
+  UtilityWindowHooks u = GetUtilityWindowHooks();
+  u.scaleSelection = [](bool replace) { ApplyShrinkage(replace); };
+  // Workgroup list entry 7: the palette with its all-workgroups check on; entries 8 to 12 the
+  // pages 3 to 7, windows 32 to 36 from the menu with the check on.
+  u.openTransformPalette = [](int32_t how) { OpenDupAndPalette(how != 0); };
+  u.openTransformPage = [](int32_t page) {
+    if (page >= 3 && page <= 7) OpenTransformWindow(int16_t(page + 29), true, true);
+  };
+  SetUtilityWindowHooks(u);
+
+  RegisterTourStep("DuplicateAndDialog", [](int32_t) { OpenDupAndPalette(false); });
+  RegisterTourStep("ResetDuplicateMode", [](int32_t) { HandleDupAndItem(kDupAndForceDepth, true); });
+  RegisterTourStep("TransformDialog", [](int32_t window) {
+    if (window >= 32 && window <= 36) OpenTransformWindow(int16_t(window), true, false);
+  });
+}

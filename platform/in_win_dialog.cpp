@@ -1,0 +1,3 @@
+#include "platform/in_win_dialog.h"
+
+bool bInWinDialog = false;
