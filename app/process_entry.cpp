@@ -1,4 +1,5 @@
 #include "app/process_entry.h"
+#include "app/dlog_defaults_wiring.h"
 
 #include "app/pref_windows_wiring.h"
 
@@ -229,6 +230,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
+  WireDlogDefaults();
   WireKeyCommands();
   WireWindowLayout();
   WireScriptPlayer();

@@ -1,7 +1,10 @@
 #include "solids/transforms/shrinkage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "document/defaults/dlog_records.h"
 #include "document/partio/dlog_defaults.h"
 #include "document/undo_registry.h"
 #include "geometry/select_list.h"
@@ -25,7 +28,12 @@ bool HasShrinkage(const ShrinkRecord& rec) {
 
 ShrinkRecord LoadShrinkRecord() {
   ShrinkRecord rec = WriteShrink(ShrinkParams{});
-  DlogDefaults(kShrinkageDefaultsId).Load(rec.data(), rec.size());
+  // Through the record's getter: made under its own name, mended to its size when it must be.
+  const std::vector<uint8_t> stored = GetDlogRecord(kShrinkageDefaultsId);
+  if (!stored.empty())
+    std::copy_n(stored.begin(), std::min(stored.size(), rec.size()), rec.begin());
+  else
+    DlogDefaults(kShrinkageDefaultsId).Load(rec.data(), rec.size());
   return rec;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/defaults/dlog_records.h"
 #include "document/partio/dlog_defaults.h"
 #include "document/undo_registry.h"
 #include "platform/events.h"
@@ -99,9 +100,15 @@ std::vector<uint8_t> DefaultRecord(int16_t window) {
   }
 }
 
+// Through the record's getter: made under its own name and mended to its size when it must be.
 std::vector<uint8_t> StoredRecord(int16_t window) {
   std::vector<uint8_t> rec = DefaultRecord(window);
-  if (!rec.empty()) RecordOf(window).Load(rec.data(), rec.size());
+  if (rec.empty()) return rec;
+  const std::vector<uint8_t> stored = GetDlogRecord(window);
+  if (!stored.empty())
+    std::copy_n(stored.begin(), std::min(stored.size(), rec.size()), rec.begin());
+  else
+    RecordOf(window).Load(rec.data(), rec.size());
   return rec;
 }
 
@@ -196,9 +203,10 @@ void StoreProc(int16_t window) {
   if (!IsDlogSlotOpen(window)) return;
   const std::vector<uint8_t> rec = RecordFromItems(window);
   if (rec.empty()) return;
+  if (PutDlogRecord(window, rec, true)) return;  // made at its full size when missing
   DlogDefaults d = RecordOf(window);
   std::vector<uint8_t> scratch = rec;
-  if (!d.Exists()) d.Load(scratch.data(), scratch.size());  // made at its full size
+  if (!d.Exists()) d.Load(scratch.data(), scratch.size());
   d.Save(rec.data(), rec.size());
 }
 
