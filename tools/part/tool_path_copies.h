@@ -2,17 +2,18 @@
 // The stored paths a tool takes with it into a tool file: its profile cell (kind 1 under its
 // cell index) under PathTypeCode(n), and its lathe shape (kind 13) under PathTypeCode(n + 1000).
 //
-// A copy is two resources of that type: id 0 the element count (int32, little-endian), id 1 the
-// elements as 121-byte records. A copy whose count is not its records' size divided by 121 is
-// no copy: it is never read past its data.
+// A copy is resources of that type: id 0 the element count (int32, little-endian), id 1 the
+// elements as 121-byte records, and, when some element is of a custom-data kind, id 2 the data of
+// each such element in order (an int32 length, then its bytes). A copy whose count is not its
+// records' size divided by 121, or whose data does not fit its elements, is no copy: it is never
+// read past its data.
 #include <cstdint>
 #include <vector>
 
 class CFeature;
 
 // Writes the copies of tool n's profile cell and lathe shape into the file (any earlier copies
-// under its two types go first). A path with custom-data elements is not copied: its records
-// alone would not make it again. True when at least one copy was written.
+// under its two types go first). True when at least one copy was written.
 bool WriteToolPathCopies(int16_t file, int32_t n);
 // Removes tool n's two copies from the file.
 void RemoveToolPathCopiesOf(int16_t file, int32_t n);

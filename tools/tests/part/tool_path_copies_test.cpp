@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,57 @@ TEST_F(ToolPathCopies, AnOutlineHolderAgreesOnlyWithTheSameShape) {
   EXPECT_EQ(level, 3);
   EXPECT_FALSE(MatchHolder(6, file_, &incoming, 2, part, &level));
   EXPECT_EQ(level, 2);
+}
+
+TEST_F(ToolPathCopies, AnElementsOwnDataTravelsWithTheCopyAndCountsInTheComparison) {
+  std::vector<CFeature> outline = Outline();
+  CFeature spline;
+  spline.set_type(kFeatSpline);
+  spline.set_start(TPt3d{0.5, 0.25, 0});
+  spline.set_end(TPt3d{0.5, 0, 0});
+  std::vector<uint8_t> data(40);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(3 * i + 1);
+  spline.alloc_custom(int32_t(data.size()), data.data());
+  outline.push_back(spline);
+  Place<TestMillForm>(3);
+  Store(kToolShapePathKind, 3, outline);
+  ASSERT_TRUE(WriteToolsToFile(file_, false));
+  EXPECT_EQ(Types(file_, PathTypeCode(3)), 3);
+
+  Place<TestMillForm>(8);
+  ASSERT_TRUE(ImportToolPathCopies(file_, 3, 8));
+  const std::vector<CFeature> got = Stored(kToolShapePathKind, GetToolCellIndex(8));
+  ASSERT_EQ(got.size(), 4u);
+  ASSERT_EQ(got[3].custom_length(), int32_t(data.size()));
+  EXPECT_EQ(std::vector<uint8_t>(got[3].custom(), got[3].custom() + data.size()), data);
+  EXPECT_TRUE(SameProfileInFile(8, 3, file_));
+
+  // Other data, or data cut short or overlong: not the same, and nothing read past the block.
+  std::vector<uint8_t> other(4 + data.size()), shorter, longer;
+  lecodec::PutI32(other.data(), int32_t(data.size()));
+  std::copy(data.begin(), data.end(), other.begin() + 4);
+  shorter.assign(other.begin(), other.end() - 1);
+  longer = other;
+  longer.push_back(0);
+  other[10] ^= 1;
+  int32_t src = 600;
+  for (const std::vector<uint8_t>* block : {&other, &shorter, &longer}) {
+    PutCopy(src, Count(4), Records(outline));
+    const int16_t saved = CurResFile();
+    UseResFile(file_);
+    Handle h = NewHandle(Size(block->size()));
+    std::memcpy(*h, block->data(), block->size());
+    addresource(h, PathTypeCode(src), 2, "");
+    UseResFile(saved);
+    EXPECT_FALSE(SameProfileInFile(8, src, file_)) << src;
+    ++src;
+  }
+  std::vector<CFeature> read;
+  EXPECT_FALSE(ReadToolPathCopy(file_, 601, read));
+  EXPECT_TRUE(read.empty());
+  // Without its block the copy's custom element has no data: refused.
+  PutCopy(src, Count(4), Records(outline));
+  EXPECT_FALSE(ReadToolPathCopy(file_, src, read));
 }
 
 }  // namespace
