@@ -11,6 +11,7 @@
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_list_files.h"
 #include "tools/part/tool_marks.h"
+#include "tools/part/tool_path_copies.h"
 #include "tools/part/tool_table.h"
 
 #include <vector>
@@ -64,6 +65,7 @@ void WireProcessFiles() {
   hooks.hideUnselectedTools = HideUnselectedTools;
   hooks.finishImportedTool = [](int16_t srcFile, int16_t source, int16_t tool, bool) {
     ReadToolAttributeRecords(srcFile, source, tool);
+    ImportToolPathCopies(srcFile, source, tool);
     ImportHolderSolid(srcFile, source, tool);
   };
   hooks.clearToolMarks = ClearToolMarks;

@@ -17,12 +17,17 @@
 #include "document/processes/process_transfer.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/resources.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_attributes.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_list_files.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "tools/part/tool_table.h"
 #include "ui/dialogs/context_menu_owners.h"
 
@@ -176,6 +181,68 @@ TEST_F(ToolListFiles, ACutDeletesOnlyWhatTheClipboardFileHolds) {
   ASSERT_TRUE(ClosePart(true, false));
   CutTools();
   EXPECT_TRUE(gDeleted.empty());
+}
+
+// A form tool's drawn profile travels with it, and a second load finds the part's form tool of
+// that profile instead of adding another.
+TEST_F(ToolListFiles, AFormToolTakesItsProfileAlongAndIsFoundAgainByIt) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  auto profileOf = [](int32_t n, double dx) {
+    const int32_t cell = GetToolCellIndex(n);
+    ASSERT_GE(cell, 0);
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kToolShapePathKind, int16_t(cell), false, 1, 0));
+    for (int i = 0; i < 3; ++i) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start(TPt3d{dx + i, 0.1 * i, 0});
+      f.set_end(TPt3d{dx + i + 1, 0.1 * (i + 1), 0});
+      p.append(f);
+    }
+    ASSERT_TRUE(p.close());
+  };
+  // The end x of every element of tool n's profile; empty without one.
+  auto ends = [](int32_t n) {
+    std::vector<double> out;
+    const int32_t cell = GetToolCellIndex(n);
+    CPath p;
+    if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
+        !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
+      return out;
+    CFeature f;
+    for (int32_t i = 0; i < p.count(); ++i)
+      if (p.get(i, f)) out.push_back(f.end().x);
+    p.close();
+    return out;
+  };
+  auto form = [](int32_t n) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(19), "", nullptr), 0);
+    SetToolStatus(n, 2);
+  };
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  form(4);
+  profileOf(4, 0);
+  SetToolSelected(4, true);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "forms.tlst");
+  SaveToolList();
+  ASSERT_TRUE(ClosePart(true, false));
+
+  ASSERT_TRUE(NewPart("target.ekvx"));
+  // A form tool of another profile is no match.
+  form(1);
+  profileOf(1, 5);
+  StoreProcessOpenOptions(ProcessOpenOptions{2, 0, 0}, FourCC("prcp"));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "forms.tlst");
+  LoadToolList();
+  ASSERT_EQ(GetToolTableStatus(2), 2);
+  EXPECT_EQ(ends(2), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(ends(1), (std::vector<double>{6, 7, 8}));
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "forms.tlst");
+  LoadToolList();
+  EXPECT_EQ(GetToolTableStatus(3), 0);
+  // The tool file's copies stay out of the open part's own resources.
+  UseResFile(refnums.docRefNum);
+  EXPECT_EQ(Count1Resources(PathTypeCode(4)), 0);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ void SetValue(Attribute* att, const SavedAttribute& rec) {
 }  // namespace
 
 ResType PathTypeCode(int32_t k) {
-  const uint32_t letter = uint32_t('a' + k / 1000);
+  const uint32_t letter = uint32_t('A' + k / 1000);
   const uint32_t h = uint32_t('0' + (k / 100) % 10);
   const uint32_t t = uint32_t('0' + (k / 10) % 10);
   const uint32_t o = uint32_t('0' + k % 10);

@@ -20,9 +20,11 @@ class QV_MarskTool;
 // The part attribute that holds a tool's custom holder as an opaque block (type 4, binary).
 inline constexpr const char* kCustomHolderAttName = "MK_CUSTOM_HOLDER";
 
-// The resource type under which the stored path of tool cell k (0 to 1999: profile cells below
+// The resource type under which the stored path of tool k (0 to 1999: profile cells below
 // 1000, lathe shapes and holder outlines from 1000) is copied into a tool file: its bytes from
-// the least significant are 'a' + k / 1000 and the hundreds, tens and ones digits of k.
+// the least significant are 'A' + k / 1000 and the hundreds, tens and ones digits of k. The
+// capital letter keeps the copies out of the path store's own codes ('a' upwards), which a tool
+// file also carries as a copy of the part: "a012" would be the part's stored path of serial 12.
 ResType PathTypeCode(int32_t k);
 
 // 0; -1 when the part has no "MK_CUSTOM_HOLDER" definition, -2 when tool n has no attribute

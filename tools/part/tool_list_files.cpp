@@ -24,6 +24,7 @@
 #include "tools/part/tool_attributes.h"
 #include "tools/part/tool_file_blocks.h"
 #include "tools/part/tool_list.h"
+#include "tools/part/tool_path_copies.h"
 #include "tools/part/tool_table.h"
 
 namespace {
@@ -115,6 +116,14 @@ bool WriteToolsToFile(int16_t file, bool selectedOnly) {
       WriteSavedAttributes(file, n);
     }
   }
+  // The profile cells and lathe shapes of the tools the file holds; a copy an earlier write left
+  // for another tool would be taken for that tool's paths.
+  for (int32_t n = 1; n <= kLastTool; ++n) {
+    if (GetToolTableStatus(n) != 0 && (!selectedOnly || IsToolSelected(n)))
+      WriteToolPathCopies(file, n);
+    else
+      RemoveToolPathCopiesOf(file, n);
+  }
   WriteHolderSolidRecords(file, selectedOnly);
   // The tool objects and stored-path tables as they are now: the document writer copies the
   // part's resources as the last save left them.
@@ -128,6 +137,7 @@ bool WriteToolsToFile(int16_t file, bool selectedOnly) {
 void RestoreToolFileRecords(int16_t file) {
   PutTable(file, ToolTableBytes(false));
   RemoveHolderSolidRecords(file);
+  RemoveToolPathCopies(file);
 }
 
 // ---- The tool list's commands --------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "tools/part/holder_solids.h"
 #include "tools/part/tool_attributes.h"
 #include "tools/part/tool_marks.h"
+#include "tools/part/tool_path_copies.h"
 #include "tools/part/tool_table.h"
 
 #include <cstring>
@@ -239,8 +240,13 @@ int32_t MatchMillTool(int32_t partNo, const QV_MarskTool* partTool, int32_t srcN
   return RaiseToExactMatch(partTool, incoming, 2);
 }
 
-bool SameProfileInFile(int32_t, int32_t, int16_t) { return false; }
-bool SameShapeInFile(int32_t, int32_t, int16_t) { return false; }
+bool SameProfileInFile(int32_t partNo, int32_t srcNo, int16_t srcFile) {
+  return StoredPathMatchesCopy(kToolShapePathKind, GetToolCellIndex(partNo), srcFile, srcNo);
+}
+
+bool SameShapeInFile(int32_t partNo, int32_t srcNo, int16_t srcFile) {
+  return StoredPathMatchesCopy(kLatheToolShapePathKind, GetToolCellIndex(partNo), srcFile, srcNo + 1000);
+}
 
 bool MatchHolder(int32_t srcNo, int16_t srcFile, const QV_MarskTool* incoming, int32_t partNo,
                  const QV_MarskTool* partTool, int32_t* level) {

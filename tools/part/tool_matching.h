@@ -35,7 +35,8 @@ int32_t MatchMillTool(int32_t partNo, const QVTools::QV_MarskTool* partTool, int
 bool MatchHolder(int32_t srcNo, int16_t srcFile, const QVTools::QV_MarskTool* incoming,
                  int32_t partNo, const QVTools::QV_MarskTool* partTool, int32_t* level);
 // Whether part tool partNo's profile cell (or, for the shape, its lathe shape) is the path the
-// source file carries for tool srcNo. Tool files do not carry those copies yet: false.
+// source file carries for tool srcNo (tools/part/tool_path_copies.h), element by element within
+// the point tolerance; false when either is missing or empty, or the file's copy is damaged.
 bool SameProfileInFile(int32_t partNo, int32_t srcNo, int16_t srcFile);
 bool SameShapeInFile(int32_t partNo, int32_t srcNo, int16_t srcFile);
 

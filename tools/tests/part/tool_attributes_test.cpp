@@ -2,6 +2,8 @@
 // into another part; the tools' attribute lists in the part's attribute store.
 #include <gtest/gtest.h>
 
+#include "pathdata/store/path_tables.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,14 +72,25 @@ TEST(PathTypeCode, SpellsTheCellNumberAfterItsThousandsLetter) {
     int32_t k;
     ResType want;
   } cases[] = {
-      {12, FourCC("a012")},   {1012, FourCC("b012")}, {999, FourCC("a999")},
-      {1999, FourCC("b999")}, {0, FourCC("a000")},    {1000, FourCC("b000")},
-      {305, FourCC("a305")},
+      {12, FourCC("A012")},   {1012, FourCC("B012")}, {999, FourCC("A999")},
+      {1999, FourCC("B999")}, {0, FourCC("A000")},    {1000, FourCC("B000")},
+      {305, FourCC("A305")},
   };
   for (const Case& c : cases) EXPECT_EQ(PathTypeCode(c.k), c.want) << c.k;
   // The least significant byte carries the letter.
-  EXPECT_EQ(PathTypeCode(12) & 0xFF, uint32_t('a'));
+  EXPECT_EQ(PathTypeCode(12) & 0xFF, uint32_t('A'));
   EXPECT_EQ(PathTypeCode(12) >> 24, uint32_t('2'));
+}
+
+TEST(PathTypeCode, NoCopyTypeIsOneOfThePathStoresCodes) {
+  // A tool file is a copy of the part with its stored paths: a copy under a path code would
+  // replace the part's path of that serial.
+  for (int32_t k = 0; k <= 1999; ++k) {
+    ASSERT_FALSE(IsPathCode(PathTypeCode(k))) << k;
+    ASSERT_FALSE(IsPathCode(PathTypeCode(k), true)) << k;
+  }
+  EXPECT_EQ(PathSerialFromCode(PathCodeFromSerial(12)), 12);
+  EXPECT_NE(PathTypeCode(12), PathCodeFromSerial(12));
 }
 
 TEST_F(ToolAttributes, AToolKeepsItsListInThePartsStoreByItsIndex) {
