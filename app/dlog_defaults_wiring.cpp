@@ -179,11 +179,7 @@ std::vector<uint8_t> StoredBytes(Handle h) {
 
 }  // namespace
 
-bool OwnedElsewhere(int16_t window) {
-  // The display toolbar's dialog object keeps its own block under 'EngV' 121: storing the
-  // record's layout over it would scramble the toolbar's switches.
-  return window == 51 || (window >= 31 && window <= 36) || window == kToolbar;
-}
+bool OwnedElsewhere(int16_t window) { return window == 51 || (window >= 31 && window <= 36); }
 
 void SetDlogRecordStateHooks(const DlogRecordStateHooks& hooks) { gHooks = hooks; }
 const DlogRecordStateHooks& GetDlogRecordStateHooks() { return gHooks; }

@@ -41,8 +41,8 @@ void StoreShapeOffsetItem(int16_t item);
 // Registers the records' procedures, the start-up step and the modifier-key hook. Once at
 // start-up. Windows whose owners register their own procedures over the same records are left to
 // them: the print preferences (51, app/pref_windows_wiring.cpp), the transform palette and its
-// pages (31 to 36, solids/transforms/transform_windows.cpp) and the display toolbar (121, whose
-// dialog object keeps its own block).
+// pages (31 to 36, solids/transforms/transform_windows.cpp). The display toolbar (121) shows
+// and stores through the procedures registered here.
 void WireDlogDefaults();
 // True for those windows.
 bool OwnedElsewhere(int16_t window);

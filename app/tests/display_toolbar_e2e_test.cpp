@@ -1,7 +1,7 @@
 // The display-options toolbar end to end: the built program plays a script in a private home
 // that clicks item 5 (geometry shown) of window 121 at its centre with MOUSE_DOWN and MOUSE_UP
 // and opens the demo part. The choice is the toolbar's stored default: the defaults file the run
-// leaves in the user's folder ("sysdef.rsc") holds 'EngV' 121 with item 5 off, and a second run
+// leaves in the user's folder ("sysdef.rsc") holds 'EngV' 121 with item 5's +0 off, and a second run
 // of the same script, which starts from that file, turns it on again.
 //
 // The start screen's shot shows the toolbar's switches as their pictures: each switch's part of
@@ -76,7 +76,7 @@ class DisplayToolbarRun : public ::testing::Test {
   }
 
   // The toolbar's stored record in the defaults file the run left ("sysdef.rsc" of the user's
-  // folder): one byte per item; empty
+  // folder): 20 bytes, item 5 (geometry shown) at +0 and item 6 (solids shown) at +1; empty
   // when there is none.
   std::vector<uint8_t> StoredToolbar() {
     const std::string path = root_ + "home/.config/korvanex/sysdef.rsc";
@@ -102,24 +102,24 @@ TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
   const programrun::ProgramRun plain = Run(Script("plain", false));
   ASSERT_EQ(plain.exitCode, 0) << plain.output;
   std::vector<uint8_t> stored = StoredToolbar();
-  ASSERT_GE(stored.size(), 23u) << "the toolbar's defaults are made at its first opening";
-  EXPECT_EQ(stored[4], 1);
+  ASSERT_EQ(stored.size(), 20u) << "the toolbar's defaults are made at its first opening";
+  EXPECT_EQ(stored[0], 1);
 
   const programrun::ProgramRun off = Run(Script("off", true));
   ASSERT_EQ(off.exitCode, 0) << off.output;
   const std::string qa = programrun::ReadText(root_ + "off.qa.txt");
   EXPECT_EQ(qa.find("MOUSE_DOWN for window 121"), std::string::npos) << qa;
   stored = StoredToolbar();
-  ASSERT_GE(stored.size(), 23u);
-  EXPECT_EQ(stored[4], 0) << "the click turned geometry off and stored it";
-  EXPECT_EQ(stored[5], 1) << "the other items are left as they were";
+  ASSERT_EQ(stored.size(), 20u);
+  EXPECT_EQ(stored[0], 0) << "the click turned geometry off and stored it";
+  EXPECT_EQ(stored[1], 1) << "the other items are left as they were";
 
   // The next run reads item 5 off from the file: the same click turns it on again.
   const programrun::ProgramRun on = Run(Script("on", true));
   ASSERT_EQ(on.exitCode, 0) << on.output;
   stored = StoredToolbar();
-  ASSERT_GE(stored.size(), 23u);
-  EXPECT_EQ(stored[4], 1);
+  ASSERT_EQ(stored.size(), 20u);
+  EXPECT_EQ(stored[0], 1);
 }
 
 // The toolbar's content starts under the menu bar (20 pixels), where the tool list's window ends:
@@ -159,12 +159,13 @@ TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
   DecodedPNG shot;
   std::string error;
   ASSERT_TRUE(ReadPNGFile(shotPath.c_str(), &shot, &error)) << error;
-  // Switches enabled without a part, their local rectangle's top left and the picture their
-  // start state shows: geometry (5) and solids (6) on, the others off.
+  // Switches enabled without a part, their local rectangle's top left and the picture the
+  // toolbar record's factory values show: geometry (5), solids (6) and the geometry window's
+  // flag (8) on.
   struct Case {
     int item, left, top, picture;
   };
-  const Case cases[] = {{5, 26, 3, 31405}, {6, 48, 3, 31406}, {8, 92, 3, 31308}};
+  const Case cases[] = {{5, 26, 3, 31405}, {6, 48, 3, 31406}, {8, 92, 3, 31408}};
   for (const Case& c : cases) {
     SCOPED_TRACE("item " + std::to_string(c.item));
     DecodedPNG picture;
@@ -215,8 +216,8 @@ TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt)
   DecodedPNG off;
   shoot("off", &off);
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_GE(StoredToolbar().size(), 23u);
-  EXPECT_EQ(StoredToolbar()[4], 0) << "the click reached the toolbar";
+  ASSERT_EQ(StoredToolbar().size(), 20u);
+  EXPECT_EQ(StoredToolbar()[0], 0) << "the click reached the toolbar";
   const std::string goldenPath = std::string(KV_APP_TEST_DATA) + "/display_toolbar_geometry_off.png";
   if (std::getenv("KV_UPDATE_GOLDEN"))
     WriteRGBAsPNGFile(goldenPath.c_str(), off.width, off.height, off.rgb.data());
@@ -230,7 +231,7 @@ TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt)
   DecodedPNG on;
   shoot("on", &on);
   ASSERT_FALSE(HasFatalFailure());
-  EXPECT_EQ(StoredToolbar()[4], 1);
+  EXPECT_EQ(StoredToolbar().at(0), 1);
   const std::string pngPath = root_ + "drawn.png";
   const programrun::ProgramRun drawn = programrun::RunProgram(
       KV_PROGRAM_BINARY, {"-png", pngPath, std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"},

@@ -15,12 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "app/dlog_defaults_wiring.h"
 #include "app/tests/cam_pal_drawing.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/toolkit_wiring.h"
 #include "platform/png_codec.h"
+#include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/draw/tk_event_hook.h"
 #include "display/geowindow/display_options.h"
 #include "geometry/select_list.h"
@@ -56,6 +58,23 @@ bool gPartOpen = true;
 uint32_t gNow = 0;
 std::vector<int32_t> gDelays;
 int16_t gStopPictDuringPress = 0;
+
+// Where a switch lives in the toolbar's 20-byte record: a byte, or a 16-bit little-endian
+// number for the second states of items 7 and 9 and for item 18. Items 16, 21 and 22 are not
+// kept.
+struct RecordField { int16_t item; size_t offset; bool wide; };
+constexpr RecordField kRecordFields[] = {{5, 0, false},   {6, 1, false},   {4, 2, false},   {7, 3, true},
+                                         {8, 5, false},   {9, 6, true},    {11, 8, false},  {12, 9, false},
+                                         {14, 10, false}, {15, 11, false}, {19, 15, false}, {18, 16, true},
+                                         {20, 18, false}, {23, 19, false}};
+const RecordField* FieldOf(int16_t item) {
+  for (const RecordField& f : kRecordFields)
+    if (f.item == item) return &f;
+  return nullptr;
+}
+int32_t FieldValue(const std::vector<uint8_t>& rec, const RecordField& f) {
+  return f.wide ? int16_t(rec.at(f.offset) | (rec.at(f.offset + 1) << 8)) : rec.at(f.offset);
+}
 int16_t gImages = -1;
 
 void Note(const std::string& s) { gCalls.push_back(s); }
@@ -132,10 +151,20 @@ class DisplayToolbarTest : public ShellWindowTest {
       gNow += uint32_t(ticks);
     };
     SetDisplayToolbarHooks(h);
+    RegisterDlogDefaults(kToolbarWindow, {ShowDlogRecord, StoreDlogRecord});
+    // The switches' behaviours below start from a stored record with annotations shown and
+    // items 8 and 18 off; the record's factory values have their own test.
+    const std::vector<uint8_t> start = {1, 1, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    Handle rec = nullptr;
+    ASSERT_EQ(PtrToHand(start.data(), &rec, Size(start.size())), noErr);
+    ASSERT_EQ(AddResToFile(rec, refnums.defaultRefNum, FourCC("EngV"), kToolbarWindow, "Toolbar.Eng"), noErr);
   }
+  // A defaults file without the toolbar's record.
+  void DropStoredRecord() { DeleteResFromFile(refnums.defaultRefNum, FourCC("EngV"), kToolbarWindow, true); }
   void TearDown() override {
     if (IsToolbarOpen()) CloseSlotWindow(kToolbarWindow);
     SetDisplayToolbarHooks({});
+    UnregisterDlogDefaults(kToolbarWindow);
     SetToolkitHooks(savedTk_);
     TKSetGlobalsBlock(nullptr);
     TKClearButtonPicts();
@@ -208,7 +237,7 @@ TEST_F(DisplayToolbarTest, OpensBetweenThePalettesWithTheStatusItemsPlacedFromTh
   EXPECT_EQ(TKGetItemKind(kToolbarWindow, 10), kTKButton);
   EXPECT_EQ(TKGetItemKind(kToolbarWindow, 7), kTKGenButton);
   EXPECT_EQ(TKGetItemKind(kToolbarWindow, 5), kTKPictureCOCO);
-  // The start values, published to the drawing code.
+  // The stored values, published to the drawing code.
   struct Start { int16_t item; int32_t value; };
   const Start starts[] = {{4, 0}, {5, 1}, {6, 1}, {7, 1}, {9, 1}, {11, 0}, {12, 0}, {14, 1}, {15, 0}, {16, 0},
                           {19, 0}, {23, 1}};
@@ -282,8 +311,10 @@ TEST_F(DisplayToolbarTest, EachSwitchRunsItsActionPublishesItsValueAndStoresTheD
     EXPECT_EQ(GetDisplayBarItem(c.item), c.after);
     EXPECT_EQ(gCalls, c.calls);
     const std::vector<uint8_t> stored = StoredBlock();
-    ASSERT_EQ(stored.size(), 24u);
-    EXPECT_EQ(stored[size_t(c.item - 1)], c.after);
+    ASSERT_EQ(stored.size(), 20u);
+    if (const RecordField* f = FieldOf(c.item)) {
+      EXPECT_EQ(FieldValue(stored, *f), c.after);
+    }
   }
 }
 
@@ -317,18 +348,19 @@ TEST_F(DisplayToolbarTest, AClickOnADisabledSwitchChangesAndStoresNothing) {
     SCOPED_TRACE(item);
     EXPECT_FALSE(TKIsItemEnabled(kToolbarWindow, item));
     const int32_t before = TKGetItemValue(kToolbarWindow, item);
+    const std::vector<uint8_t> storedBefore = StoredBlock();
     gCalls.clear();
     HandleDisplayBarItem(item);
     EXPECT_EQ(TKGetItemValue(kToolbarWindow, item), before);
     EXPECT_TRUE(gCalls.empty());
-    EXPECT_TRUE(StoredBlock().empty() || StoredBlock()[size_t(item - 1)] == before);
+    EXPECT_EQ(StoredBlock(), storedBefore);
     EXPECT_EQ(GetToolbarItemPict(item), kToolbarPictBase) << "a disabled item shows the plain face";
   }
   // Without a part, items 5 and 6 only flip and store.
   gCalls.clear();
   HandleDisplayBarItem(5);
   EXPECT_TRUE(gCalls.empty());
-  EXPECT_EQ(StoredBlock().at(4), 0);
+  EXPECT_EQ(StoredBlock().at(0), 0);
 }
 
 TEST_F(DisplayToolbarTest, HidingGeometryAndShowingItAgainGivesBackTheSameSelection) {
@@ -429,6 +461,65 @@ TEST_F(DisplayToolbarTest, TheChoicesComeBackInTheNextRunFromTheStoredDefaults) 
   EXPECT_TRUE(IsDisplayBarItem4On());
 }
 
+// The first opening makes 'EngV' 121 "Toolbar.Eng" from its factory values and shows them; the
+// second states of items 7 and 9 are stored as 16-bit numbers and come back.
+TEST_F(DisplayToolbarTest, TheFirstOpeningMakesTheRecordAndTheStatesRoundTrip) {
+  DropStoredRecord();
+  ASSERT_TRUE(StoredBlock().empty());
+  OpenWithPalettes(0, 30);
+  const std::vector<uint8_t> factory = {1, 1, 0, 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1};
+  EXPECT_EQ(StoredBlock(), factory);
+  Str255 name{};
+  int16_t id = 0;
+  ResType type = 0;
+  Handle h = Get1ResInFile(refnums.defaultRefNum, FourCC("EngV"), kToolbarWindow, true);
+  ASSERT_NE(h, nullptr);
+  GetResInfo(h, &id, &type, name);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Toolbar.Eng");
+  for (const RecordField& f : kRecordFields) {
+    const int32_t shown = f.item == 7 || f.item == 9 ? TKGetGenButtonAux(kToolbarWindow, f.item) : Value(f.item);
+    EXPECT_EQ(shown, FieldValue(factory, f)) << f.item;
+  }
+  HandleDisplayBarItem(7);  // 2
+  HandleDisplayBarItem(7);  // 3
+  HandleDisplayBarItem(9);  // 2
+  std::vector<uint8_t> stored = StoredBlock();
+  EXPECT_EQ(FieldValue(stored, *FieldOf(7)), 3);
+  EXPECT_EQ(FieldValue(stored, *FieldOf(9)), 2);
+  CloseSlotWindow(kToolbarWindow);
+  ResetToolbarState();
+  ASSERT_TRUE(OpenToolbar());
+  EXPECT_EQ(TKGetGenButtonAux(kToolbarWindow, 7), 3);
+  EXPECT_EQ(TKGetGenButtonAux(kToolbarWindow, 9), 2);
+}
+
+// A toolbar block of an earlier run (one byte per item 1 to 23, then item 9's remembered state)
+// is read into the record's layout: each kept switch takes its item's byte, the rest their
+// factory values, and the record is the table's 20 bytes from then on.
+TEST_F(DisplayToolbarTest, ABlockOfAnEarlierRunIsReadIntoTheRecordsLayout) {
+  std::vector<uint8_t> earlier(24, 0);
+  auto item = [&](int16_t n, uint8_t v) { earlier[size_t(n - 1)] = v; };
+  item(4, 1), item(5, 0), item(6, 1), item(7, 2), item(8, 0), item(9, 3), item(11, 1), item(14, 1), item(18, 1),
+      item(19, 1), item(20, 1), item(23, 0);
+  earlier[23] = 2;
+  DropStoredRecord();
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(earlier.data(), &h, Size(earlier.size())), noErr);
+  AddResToFile(h, refnums.defaultRefNum, FourCC("EngV"), kToolbarWindow, "Toolbar.Eng");
+  OpenWithPalettes(0, 30);
+  const std::vector<uint8_t> want = {0, 1, 1, 2, 0, 0, 3, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0};
+  EXPECT_EQ(StoredBlock(), want);
+  EXPECT_FALSE(On(5));
+  EXPECT_TRUE(On(4));
+  EXPECT_TRUE(On(11));
+  EXPECT_TRUE(On(14));
+  EXPECT_FALSE(On(20)) << "item 20 is always shown off";
+  EXPECT_FALSE(On(23));
+  EXPECT_EQ(TKGetGenButtonAux(kToolbarWindow, 7), 2);
+  EXPECT_EQ(TKGetGenButtonAux(kToolbarWindow, 9), 3);
+  EXPECT_FALSE(IsDisplayBarItem5On());
+}
+
 TEST_F(DisplayToolbarTest, AClickInTheWindowRunsTheEnabledItemUnderIt) {
   gPartOpen = false;  // item 14 disabled
   OpenWithPalettes(0, 30);
@@ -482,8 +573,8 @@ TEST_F(DisplayToolbarTest, TheSettersOfOtherSubsystemsTurnItemsOnWithoutTheirCli
     EXPECT_EQ(Value(c.item), c.after);
     EXPECT_TRUE(gCalls.empty());
   }
-  EXPECT_EQ(StoredBlock().at(4), 1) << "ToggleDisplayBarItem5 stores the defaults";
-  EXPECT_EQ(StoredBlock().at(5), 1);
+  EXPECT_EQ(StoredBlock().at(0), 1) << "ToggleDisplayBarItem5 stores the defaults";
+  EXPECT_EQ(StoredBlock().at(1), 1);
 }
 
 TEST_F(DisplayToolbarTest, TheViewMenusCommandsReachTheirItems) {

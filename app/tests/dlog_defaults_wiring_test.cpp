@@ -276,7 +276,7 @@ class DlogDefaultsWiringTest : public ::testing::Test {
     }
   }
   // Through the registry; the procedures directly for the windows whose owners register theirs.
-  static bool Theirs(int16_t w) { return w == 51 || w == 121 || (w >= 31 && w <= 36); }
+  static bool Theirs(int16_t w) { return w == 51 || (w >= 31 && w <= 36); }
   static void Show(int16_t w) { Theirs(w) ? ShowDlogRecord(w) : ShowDlogDefaults(w); }
   static void Store(int16_t w) { Theirs(w) ? StoreDlogRecord(w) : ChangedDefaults(w); }
   static bool On(int16_t w, int16_t item) { return TKGetItemValue(w, item) != 0; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/toolbar_record_seed.h"
 #include "app/tests/view_part_suite.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
@@ -41,6 +42,7 @@ class GeoWindowAnnotationsPng : public ViewPartSuite {
  protected:
   static void SetUpTestSuite() {
     MakeViewPart("kv-annpng", "part.kvx", "annotated");
+    toolbarseed::SeedAnnotationsShown(Where().config);
   }
 };
 TEST_F(GeoWindowAnnotationsPng, StockEdgesDimensionsAndLabelsLieWhereTheTiltedViewPutsThem) {

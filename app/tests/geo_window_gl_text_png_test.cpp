@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/toolbar_record_seed.h"
 #include "app/tests/view_part_suite.h"
 #include "app/tests/view_part/view_part.h"
 #include "display/opengl/opengl_render.h"
@@ -163,6 +164,7 @@ class GeoWindowGLText : public ViewPartSuite {
     // its picture written). The pictures do not depend on the cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     MakeViewPart("kv-gltext", "part.kvx", "annotated");
+    toolbarseed::SeedAnnotationsShown(Where().config);
   }
   // The preferences module's record in the private home's settings store, with a flag word.
   static void StoreFlags(int32_t flags) {

@@ -175,9 +175,9 @@ std::vector<uint8_t> RecordFromItems(int16_t w) {
   auto bytes = [](const auto& a) { return std::vector<uint8_t>(a.begin(), a.end()); };
   switch (w) {
     case kDupAndPaletteWindow: {
-      DupAndParams p;
+      // With no radio on (the group being switched), the stored choice stays as it was.
+      DupAndParams p = ReadDupAnd(AsArray<10>(StoredRecord(w)));
       p.copies = Real(w, kDupAndCopies);
-      p.radio = 0;
       for (int16_t r : {3, 4, 5, 6, 7, 11, 12})
         if (On(w, r)) p.radio = r;
       return bytes(WriteDupAnd(p));

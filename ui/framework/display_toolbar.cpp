@@ -23,6 +23,10 @@
 #include "solids/selection/solid_list.h"
 #include "services/usage_stats.h"
 #include "document/op_services.h"
+#include "document/defaults/dlog_records.h"
+#include "document/partio/defaults_store.h"
+#include "platform/memory.h"
+#include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/draw/item_drawing.h"
 #include <cmath>
 #include <cstdio>
@@ -44,10 +48,10 @@ constexpr int16_t kSwitches[] = {4, 5, 6, 7, 8, 9, 11, 12, 14, 15, 16, 18, 19, 2
 constexpr int16_t kStateButtons[] = {7, 9};
 constexpr RGBColor kStateButtonFace{0x9696, 0x9696, 0x9696};
 constexpr int16_t kEditFontRecord = 18;
-// The stored record: one byte per item 1 to 23 at offsets 0 to 22, the remembered state of
-// item 9 at 23.
-constexpr size_t kDefaultsSize = 24;
-constexpr size_t kRememberedOffset = 23;
+// The block an earlier run of the toolbar kept under 'EngV' 121: one byte per item 1 to 23,
+// then the remembered state of item 9. The toolbar's record has its own layout now; a block of
+// this size is read once into it so that the user's switches survive.
+constexpr Size kEarlierBlockSize = 24;
 // Ticks: a run of this length or longer ends with a beep; a shorter one ends after the pause.
 constexpr int32_t kLongRunTicks = 600;
 constexpr int32_t kEndPauseTicks = 15;
@@ -213,9 +217,7 @@ const DisplayToolbarHooks& GetDisplayToolbarHooks() { return gHooks; }
 
 // ---- the dialog object ------------------------------------------------------------------------
 
-CToolbar::CToolbar() : CDlog(kToolbarDialog, kToolbarWindow, false) {
-  if (defaults) defaults->ForceEngV();
-}
+CToolbar::CToolbar() : CDlog(kToolbarDialog, kToolbarWindow, false) {}
 
 CToolbar::~CToolbar() = default;
 
@@ -391,32 +393,43 @@ int16_t GetToolbarItemPict(int16_t item) {
 
 // ---- defaults -----------------------------------------------------------------------------------
 
+namespace {
+
+// The earlier per-item block into the record's layout: each switch's field takes that item's
+// byte, the fields that no item gives keep their factory values.
+void MendEarlierBlock() {
+  Handle h = FindDlogRecord(kToolbarWindow);
+  const DlogRecordSpec* spec = FindDlogRecordSpec(kToolbarWindow);
+  if (!h || !spec || GetHandleSize(h) != kEarlierBlockSize) return;
+  uint8_t earlier[kEarlierBlockSize] = {};
+  std::memcpy(earlier, *h, sizeof earlier);
+  std::vector<uint8_t> rec = DlogRecordFactory(*spec, true);
+  for (const DlogField& f : spec->fields) {
+    if ((f.bind == DlogBind::kCheck || f.bind == DlogBind::kGenAux) && f.item >= 1 && f.item <= kToolbarItems)
+      PutRecField(rec.data(), f, earlier[f.item - 1]);
+  }
+  SetHandleSize(h, Size(rec.size()));
+  if (MemError() != noErr || GetHandleSize(h) != Size(rec.size())) return;
+  std::memcpy(*h, rec.data(), rec.size());
+  MarkDlogDefaultsChanged(kToolbarWindow, h);
+}
+
+}  // namespace
+
 int32_t ShowToolbarDefaults() {
   if (!Open()) return 0;
-  uint8_t block[kDefaultsSize] = {};
-  for (int16_t item = 1; item <= kToolbarItems; ++item) block[item - 1] = uint8_t(Value(item));
-  block[kRememberedOffset] = uint8_t(S().remembered9);
-  CDlog* d = DialogObjectOf(kToolbarWindow);
-  const int32_t status = d && d->Defaults() ? d->Defaults()->Load(block, sizeof block) : 0;
-  for (int16_t item : kSwitches) {
-    if (IsStateButton(item))
-      TKSetGenButtonAux(kToolbarWindow, item, int16_t(std::min<uint8_t>(block[item - 1], 3)));
-    else
-      TKSetItemValue(kToolbarWindow, item, block[item - 1] != 0 ? 1 : 0, true);
-  }
-  S().remembered9 = int16_t(std::min<uint8_t>(block[kRememberedOffset], 3));
+  MendEarlierBlock();
+  ShowDlogDefaults(kToolbarWindow);
+  for (int16_t item : kStateButtons)
+    TKSetGenButtonAux(kToolbarWindow, item, int16_t(std::clamp<int32_t>(TKGetGenButtonAux(kToolbarWindow, item), 0, 3)));
+  // Item 9 takes back the state it was shown in when it is switched off later.
+  if (const int16_t nine = TKGetGenButtonAux(kToolbarWindow, 9); nine > 0) S().remembered9 = nine;
   PublishAll();
-  return status;
+  return FindDlogRecord(kToolbarWindow) ? 0 : int32_t(resNotFound);
 }
 
 void ChangedToolbarDefaults() {
-  if (!Open()) return;
-  CDlog* d = DialogObjectOf(kToolbarWindow);
-  if (!d || !d->Defaults()) return;
-  uint8_t block[kDefaultsSize] = {};
-  for (int16_t item = 1; item <= kToolbarItems; ++item) block[item - 1] = uint8_t(Value(item));
-  block[kRememberedOffset] = uint8_t(S().remembered9);
-  d->Defaults()->Save(block, sizeof block);
+  if (Open()) ChangedDefaults(kToolbarWindow);
 }
 
 // ---- the click --------------------------------------------------------------------------------

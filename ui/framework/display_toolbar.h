@@ -3,9 +3,10 @@
 // window 4 on the left and the actions palette (window 2) on the right. Its picture switches
 // choose what the geometry window shows and what can be picked; items 7 and 9 are four-state
 // buttons; item 1 is the progress strip, item 2 the status line over it and item 10 the STOP
-// button. The item values are the toolbar's stored defaults ('EngV' 121 of the defaults file,
-// one byte per item 1 to 23 and the remembered state of item 9 after them), so the choices
-// persist from one run to the next; every change is also written to the display options
+// button. The switches are the toolbar's stored defaults (the 20-byte record 'EngV' 121
+// "Toolbar.Eng" of the defaults file, document/defaults/dlog_records.h, shown and stored by the
+// procedures registered for window 121), so the choices persist from one run to the next;
+// every change is also written to the display options
 // (display/geowindow/display_options.h), which the drawing code reads.
 //
 // What a click does beyond the toolbar goes through DisplayToolbarHooks, which the shell fills;
@@ -106,8 +107,10 @@ void RefreshToolbarItems();
 // The click on an item (also from the menus, the plug-in API and the Parts that turn items on).
 void HandleDisplayBarItem(int16_t item);
 int16_t GetToolbarItemPict(int16_t item);
-// The toolbar's item values from and into its stored defaults; ShowToolbarDefaults answers 0,
-// or the store's error.
+// The toolbar's item values from and into its stored record, through ShowDlogDefaults and
+// ChangedDefaults of window 121; ShowToolbarDefaults answers 0, or resNotFound when no record
+// could be read or made. A block left by an earlier run in the toolbar's old per-item form is
+// read into the record's layout first.
 int32_t ShowToolbarDefaults();
 void ChangedToolbarDefaults();
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
 
+#include "document/defaults/dlog_records.h"
 #include "document/partio/dlog_defaults.h"
 #include "platform/events.h"
 #include "platform/resources.h"
@@ -216,6 +218,36 @@ TEST_F(TransformWindows, AShortStoredRecordFillsOnlyItsOwnBytes) {
   EXPECT_EQ(ReadTranslate(r).dx, 2.5);
   EXPECT_EQ(ReadTranslate(r).dy, 0.0);
   EXPECT_EQ(r[24], 0);
+}
+
+// The palette's record 31 ("DupAnd.Eng"): the radio on is stored at +8 with the copies at +0;
+// a store with no radio on keeps the stored choice and takes the copies.
+TEST_F(TransformWindows, ThePalettesStoreKeepsItsChoiceWhenNoRadioIsOn) {
+  OpenDupAndPalette(false);
+  ASSERT_NE(OpenDupAndPaletteObject(), nullptr);
+  const int16_t radios[] = {3, 4, 5, 6, 7, 11, 12};
+  auto only = [&](int16_t on) {
+    for (int16_t r : radios) TKSetItemValue(31, r, r == on ? 1 : 0, false);
+  };
+  auto stored = [] {
+    const std::vector<uint8_t> rec = GetDlogRecord(31);
+    DupAndRecord r{};
+    std::memcpy(r.data(), rec.data(), std::min(r.size(), rec.size()));
+    return ReadDupAnd(r);
+  };
+  for (int16_t radio : {int16_t(5), int16_t(11), int16_t(3)}) {
+    SCOPED_TRACE(radio);
+    only(radio);
+    SetItemRealValue(31, kDupAndCopies, 4.0);
+    ChangedDefaults(31);
+    EXPECT_EQ(stored().radio, radio);
+    EXPECT_EQ(stored().copies, 4.0);
+    only(0);
+    SetItemRealValue(31, kDupAndCopies, 6.0);
+    ChangedDefaults(31);
+    EXPECT_EQ(stored().radio, radio) << "no radio on: the choice stays";
+    EXPECT_EQ(stored().copies, 6.0);
+  }
 }
 
 int gFlows = 0;

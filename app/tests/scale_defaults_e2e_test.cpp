@@ -1,0 +1,124 @@
+// The scale page's kept factor end to end: the built program plays a script in a private home
+// that opens the demo part (inch), chooses command 59 of the Geometry menu (the scale page,
+// window 35), types 2.5 into item 2 with KEY_DOWN lines, applies the page with Return (which
+// stores its items) and ends. The defaults file the run leaves in the user's folder
+// ("sysdef.rsc") then holds 'EngV' 35 "Scale.Eng" with 2.5 at +0; a second run that opens the
+// page and applies it without typing stores what the page showed, 2.5 again.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/menu_tables.h"
+#include "app/tests/program_run.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kGeometryMenu = 5;
+constexpr int32_t kScaleCommand = 59;
+
+struct StoredScale {
+  bool found = false;
+  std::string name;
+  Size size = 0;
+  double factor = 0;
+};
+
+class ScaleDefaultsRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-scale");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
+    // The menu item of the command, as the program's own language file lists it.
+    const int16_t lang = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+    ASSERT_GT(lang, 0);
+    const int16_t savedLang = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = lang;
+    LoadMenuCommandTables();
+    item_ = CommandToMenuItem(kGeometryMenu, kScaleCommand);
+    DisposeMenuCommandTables();
+    refnums.lumStrRefNum = savedLang;
+    CloseResFile(lang);
+    ASSERT_GT(item_, 0);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::string Script(const std::string& name, const std::string& typed) {
+    std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
+    text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
+    text += "MENU_SELECT " + std::to_string(long(kGeometryMenu) * 65536 + item_) + " 0\n";
+    for (char c : typed) text += "KEY_DOWN " + std::to_string(int(c)) + " 0\n";
+    text += "KEY_DOWN 13 0\n";  // Return: the page's Do-It
+    text += "@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    const std::string path = root_ + name + ".txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  programrun::ProgramRun Run(const std::string& script) {
+    programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script},
+                                                        programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2));
+    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
+    return run;
+  }
+
+  StoredScale Stored() {
+    StoredScale out;
+    const std::string path = root_ + "home/.config/korvanex/sysdef.rsc";
+    if (!fs::exists(path)) return out;
+    const int16_t saved = CurResFile();
+    const int16_t ref = openresfile(path.c_str(), fsRdPerm);
+    if (ref <= 0) return out;
+    if (Handle h = Get1ResInFile(ref, FourCC("EngV"), 35, true)) {
+      out.found = true;
+      out.size = GetHandleSize(h);
+      Str255 name{};
+      int16_t id = 0;
+      ResType type = 0;
+      GetResInfo(h, &id, &type, name);
+      out.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+      if (out.size >= 8) {
+        uint64_t bits = 0;
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | reinterpret_cast<const uint8_t*>(*h)[i];
+        std::memcpy(&out.factor, &bits, sizeof out.factor);
+      }
+    }
+    CloseResFile(ref);
+    UseResFile(saved);
+    return out;
+  }
+
+  std::string root_;
+  int16_t item_ = 0;
+};
+
+TEST_F(ScaleDefaultsRun, TheTypedFactorIsKeptAndTheNextRunShowsIt) {
+  const programrun::ProgramRun typed = Run(Script("typed", "2.5"));
+  ASSERT_EQ(typed.exitCode, 0) << typed.output;
+  StoredScale s = Stored();
+  ASSERT_TRUE(s.found) << programrun::ReadText(root_ + "typed.qa.txt");
+  EXPECT_EQ(s.name, "Scale.Eng");
+  EXPECT_EQ(s.size, 10);
+  EXPECT_EQ(s.factor, 2.5) << programrun::ReadText(root_ + "typed.qa.txt");
+
+  const programrun::ProgramRun again = Run(Script("again", ""));
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  s = Stored();
+  ASSERT_TRUE(s.found);
+  EXPECT_EQ(s.factor, 2.5) << "the page showed the kept factor and stored it back";
+}
+
+}  // namespace
