@@ -54,10 +54,7 @@ class DemoScript : public ::testing::Test {
 
   // The program with the arguments, in the private home, ended after two minutes at most.
   ProgramRun RunProgram(const std::vector<std::string>& args) {
-    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
-    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
-    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
-    return run;
+    return programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, args);
   }
 
   // A copy of the demo whose outputs go to this test's folder, with the extra lines put in front

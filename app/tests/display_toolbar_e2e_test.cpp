@@ -68,11 +68,7 @@ class DisplayToolbarRun : public ::testing::Test {
   }
 
   programrun::ProgramRun Run(const std::string& script) {
-    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
-    programrun::ProgramRun run =
-        programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script}, where, {}, std::chrono::minutes(2));
-    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
-    return run;
+    return programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", script});
   }
 
   // The toolbar's stored record in the defaults file the run left ("sysdef.rsc" of the user's

@@ -1,6 +1,7 @@
 // The dialogs' defaults records through the toolkit's registry: test dialogs made from small
 // 'DLOG'/'DITL' resources carry each record's item numbers and kinds; a first show writes the
 // factory record, a store reads the items back into it, and the next opening shows them.
+#include "app/tests/dialog_typing.h"
 #include "app/dlog_defaults_wiring.h"
 
 #include "app/startup_hooks.h"
@@ -263,17 +264,8 @@ class DlogDefaultsWiringTest : public ::testing::Test {
   }
   // Key presses into an edit item, as the dialog takes them from the event queue.
   static void TypeInto(int16_t w, int16_t item, const std::string& text) {
-    DialogPtr d = GetWindowOfNumber(w);
-    SelectWindow(d);
-    SelectDialogItemText(d, item, 0, 32767);
-    for (char ch : text) {
-      EventRecord e{};
-      e.what = keyDown;
-      e.message = uint8_t(ch);
-      DialogPtr hitDialog = nullptr;
-      int16_t hit = 0;
-      DialogSelect(&e, &hitDialog, &hit);
-    }
+    SelectWindow(GetWindowOfNumber(w));
+    TypeIntoDialogItem(w, item, text);
   }
   // Through the registry; the procedures directly for the windows whose owners register theirs.
   static bool Theirs(int16_t w) { return w == 51 || (w >= 31 && w <= 36); }

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 namespace programrun {
@@ -131,6 +133,15 @@ inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::s
   }
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = ReadText(log);
+  return run;
+}
+
+// The binary with the arguments in the private home at root, two minutes at most: a run that
+// outlives them is killed and reported as a failure of the calling test.
+inline ProgramRun RunProgramInHome(const std::string& binary, const std::string& root,
+                                   const std::vector<std::string>& args) {
+  ProgramRun run = RunProgram(binary, args, PrivateHomeAt(root), {}, std::chrono::minutes(2));
+  if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
   return run;
 }
 

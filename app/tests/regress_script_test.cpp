@@ -37,10 +37,7 @@ class RegressScript : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
   ProgramRun RunProgram(const std::vector<std::string>& args) {
-    const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
-    ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, args, where, {}, std::chrono::minutes(2));
-    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
-    return run;
+    return programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, args);
   }
   // A script of this test's own: the demo part regenerated, the lines, then a post to nc.
   std::string Script(const std::string& name, const std::string& lines, const std::string& nc) {

@@ -69,10 +69,7 @@ class ScaleDefaultsRun : public ::testing::Test {
   }
 
   programrun::ProgramRun Run(const std::string& script) {
-    programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script},
-                                                        programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2));
-    if (run.timedOut) ADD_FAILURE() << "the run did not end within two minutes";
-    return run;
+    return programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", script});
   }
 
   StoredScale Stored() {

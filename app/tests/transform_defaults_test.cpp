@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/event_pending.h"
+#include "app/tests/dialog_typing.h"
 #include "app/tests/shell_window_fixture.h"
 #include "document/partio/defaults_store.h"
 #include "geometry/plane_geom.h"
@@ -63,18 +64,7 @@ class TransformDefaults : public shelltest::ShellWindowTest {
     ASSERT_NE(h.menuCommand, nullptr);
     h.menuCommand("MenuCommand", command);
   }
-  static void TypeInto(int16_t w, int16_t item, const std::string& text) {
-    DialogPtr d = GetWindowOfNumber(w);
-    SelectDialogItemText(d, item, 0, 32767);
-    for (char ch : text) {
-      EventRecord e{};
-      e.what = keyDown;
-      e.message = uint8_t(ch);
-      DialogPtr hitDialog = nullptr;
-      int16_t hit = 0;
-      DialogSelect(&e, &hitDialog, &hit);
-    }
-  }
+  static void TypeInto(int16_t w, int16_t item, const std::string& text) { TypeIntoDialogItem(w, item, text); }
   std::vector<uint8_t> Stored(ResType type, std::string* name = nullptr) const {
     Handle h = Get1ResInFile(defaults_, type, 35, true);
     if (!h || !*h) return {};

@@ -47,28 +47,17 @@ class Target {
   Handle h_;
 };
 
-// Entry or exit move of a mill record by its type: 0 or 1 the three allowance reals, 2 the
-// advanced block while its own form is 0 or 1.
-void CopyMillMove(const Target& s, const uint8_t* r, int32_t typeAt, int32_t realsAt, int32_t formAt,
-                  int32_t blockAt) {
+// Entry or exit move of a record by its type: 0 or 1 the three allowance reals, 2 the advanced
+// block while its own form is 0 or 1 (44 bytes in a mill record; in a lathe record info 587 to
+// 620 or 659 to 692, 34 bytes).
+void CopyMove(const Target& s, const uint8_t* r, int32_t typeAt, int32_t realsAt, int32_t formAt,
+              int32_t blockAt, int32_t blockSize) {
   const int32_t type = I32(r, typeAt);
   if (type == 0 || type == 1) {
     s.copyReals(r, {realsAt, realsAt + 8, realsAt + 16});
   } else if (type == 2) {
     const int32_t form = I32(r, formAt);
-    if (form == 0 || form == 1) s.copy(r, blockAt, 44);
-  }
-}
-
-// The same for a lathe record: the advanced block is info 587 to 620 (659 to 692).
-void CopyLatheMove(const Target& s, const uint8_t* r, int32_t typeAt, int32_t realsAt, int32_t formAt,
-                   int32_t blockAt) {
-  const int32_t type = I32(r, typeAt);
-  if (type == 0 || type == 1) {
-    s.copyReals(r, {realsAt, realsAt + 8, realsAt + 16});
-  } else if (type == 2) {
-    const int32_t form = I32(r, formAt);
-    if (form == 0 || form == 1) s.copy(r, blockAt, 34);
+    if (form == 0 || form == 1) s.copy(r, blockAt, blockSize);
   }
 }
 
@@ -138,8 +127,8 @@ void CopySharedMillDefaults(const trOpInfo& info, bool toDrill, bool toContour, 
       PutR(s.bytes(), 3169, feed);
       s.copy(r, 14, 1);
       s.copy(r, 3563, 1);
-      CopyMillMove(s, r, 3555, 3564, 3588, 3592);
-      CopyMillMove(s, r, 3559, 3636, 3660, 3664);
+      CopyMove(s, r, 3555, 3564, 3588, 3592, 44);
+      CopyMove(s, r, 3559, 3636, 3660, 3664, 44);
     }
     if (!toSurfacing && !drill) {
       PutR(s.bytes(), 3161, entryFeed);
@@ -187,8 +176,8 @@ void CopySharedLatheDefaults(const trOpInfo& info, bool toContour, bool toRough,
     s.copyReals(r, {524});
     s.copy(r, 558, 1);
     s.copy(r, 550, 4);
-    CopyLatheMove(s, r, 550, 559, 583, 587);
-    CopyLatheMove(s, r, 554, 631, 655, 659);
+    CopyMove(s, r, 550, 559, 583, 587, 34);
+    CopyMove(s, r, 554, 631, 655, 659, 34);
     if (rough) s.copyReals(r, {703});
   };
   if (toContour) turning(7, !toRough, false);

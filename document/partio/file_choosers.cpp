@@ -44,6 +44,17 @@ void StartChoice(int16_t resFile, int16_t slot, const char* defaultName, char (&
   }
 }
 
+// What a chooser hands back once the user chose: the folder's working directory (0 when it
+// cannot be taken, and then nothing else is handed back), the filter and the counted name.
+int16_t FinishChoice(const char* folder, const char* chosen, int32_t index, int32_t* filterIndex,
+                     Str255 name) {
+  const int16_t wd = TakeChosenFolder(folder);
+  if (wd <= 0) return 0;
+  if (filterIndex) *filterIndex = index;
+  ToCounted(name, chosen);
+  return wd;
+}
+
 }  // namespace
 
 int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
@@ -64,11 +75,7 @@ int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::stri
                          : e.doOpenBasic(title.c_str(), folder, chosen, filters.c_str(), &index,
                                          nullptr, 0, DialogPositionHook);
   if (r != 0 || !chosen[0]) return 0;
-  const int16_t wd = TakeChosenFolder(folder);
-  if (wd <= 0) return 0;
-  if (filterIndex) *filterIndex = index;
-  ToCounted(name, chosen);
-  return wd;
+  return FinishChoice(folder, chosen, index, filterIndex, name);
 }
 
 int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& title,
@@ -89,12 +96,10 @@ int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& 
   if (e.doOpenPRC(title.c_str(), folder, chosen, filters.c_str(), &index, &a, &b, nullptr, 0,
                   DialogPositionHook) != 0 || !chosen[0])
     return 0;
-  const int16_t wd = TakeChosenFolder(folder);
+  const int16_t wd = FinishChoice(folder, chosen, index, filterIndex, name);
   if (wd <= 0) return 0;
-  if (filterIndex) *filterIndex = index;
   if (option1) *option1 = a;
   if (option2) *option2 = b;
-  ToCounted(name, chosen);
   return wd;
 }
 
