@@ -177,7 +177,7 @@ int32_t FacetFileReader::ReadStlFile(const uint8_t* bytes, size_t size) {
       char* s = buf;
       for (; *s; ++s) {
         const unsigned char u = static_cast<unsigned char>(*s);
-        if (u >= 32 && u != 127 && u <= 127) break;
+        if (u >= 32 && u < 127) break;  // printable: the leading run ends
         *s = ' ';
       }
       s = buf;
