@@ -5,6 +5,9 @@
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
 #include "app/menu_commands.h"
+#include "app/tile_lists.h"
+#include "geometry/all_wg_mode.h"
+#include "geometry/select_list.h"
 #include "geometry/selection_filters.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/table/screen_boxes.h"
@@ -75,6 +78,13 @@ void WireSelectionFilters() {
     if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
   };
   SetSelectionFilterHooks(f);
+
+  // Select All and Deselect All with the geometry window in front: the current workgroup's
+  // points, lines, circles and curves.
+  TileListHooks tiles = GetTileListHooks();
+  tiles.selectAllGeometry = SelectAllCurrentWGGeometry;
+  tiles.deselectAllGeometry = [](bool redraw) { GetGeoSelectList().Clear(redraw); };
+  SetTileListHooks(tiles);
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.menuCommand, SelectionFilterMenuCommand, gNextMenuCommand);
