@@ -74,9 +74,12 @@ void Fit(int16_t w, bool standalone, int16_t apply, int16_t frame) {
   }
 }
 
-void PlaceByPalette(CDlog& d) {
+// Beside the transform palette when it is open: after the dialog opened, since opening places
+// the window where its kind is kept.
+void PlaceByPalette(int16_t window) {
   CDlog* palette = DialogObjectOf(kDupAndPaletteWindow);
-  if (palette && palette->GetWindow()) PlaceBesidePalette(palette->GetWindow(), d.GetWindow());
+  CDlog* d = DialogObjectOf(window);
+  if (palette && palette->GetWindow() && d && d->GetWindow()) PlaceBesidePalette(palette->GetWindow(), d->GetWindow());
 }
 
 // One step in the current workgroup: prepared, moved, finished; false when stopped.
@@ -167,7 +170,6 @@ CAbsRot::CAbsRot(bool standalone) : CDlog(kAbsRotDialog, kAbsRotWindow, false) {
   TKSetItemValue(w, kAbsRotAllWG, 0, false);
   SetDefaultItem(kAbsRotApply);
   UpdateApply();
-  PlaceByPalette(*this);
 }
 
 CAbsRot::~CAbsRot() { SaveValues(); }
@@ -240,7 +242,6 @@ CAbsTrans::CAbsTrans(bool standalone) : CDlog(kAbsTransDialog, kAbsTransWindow, 
   TKSetItemValue(w, kAbsTransAllWG, 0, false);
   SetDefaultItem(kAbsTransApply);
   UpdateApply();
-  PlaceByPalette(*this);
 }
 
 CAbsTrans::~CAbsTrans() { SaveValues(); }
@@ -315,7 +316,7 @@ void OpenAbsRot(bool standalone) {
     }
     CloseAbsMoveDialog(kAbsRotWindow);
   }
-  OpenNewDialog(new CAbsRot(standalone));
+  if (OpenNewDialog(new CAbsRot(standalone))) PlaceByPalette(kAbsRotWindow);
 }
 
 void OpenAbsTrans(bool standalone) {
@@ -326,7 +327,7 @@ void OpenAbsTrans(bool standalone) {
     }
     CloseAbsMoveDialog(kAbsTransWindow);
   }
-  OpenNewDialog(new CAbsTrans(standalone));
+  if (OpenNewDialog(new CAbsTrans(standalone))) PlaceByPalette(kAbsTransWindow);
 }
 
 // ---- The moves ----------------------------------------------------------------------------------

@@ -182,6 +182,11 @@ TEST_F(AbsMoves, ThePaletteRunsTheEmbeddedDialogsValuesOncePerCopy) {
   EXPECT_TRUE(AbsRotIsEmbedded());
   EXPECT_FALSE(TKIsItemVisible(kAbsRotWindow, kAbsRotApply));
   EXPECT_FALSE(TKIsItemEnabled(kAbsRotWindow, kAbsRotApply));
+  // 16 pixels right of the palette, top edges aligned.
+  WindowPtr palette = GetWindowOfNumber(kDupAndPaletteWindow), rot = GetWindowOfNumber(kAbsRotWindow);
+  ASSERT_TRUE(palette && rot && palette->strucRgn && rot->strucRgn);
+  EXPECT_EQ((**rot->strucRgn).rgnBBox.left, (**palette->strucRgn).rgnBBox.right + 16);
+  EXPECT_EQ((**rot->strucRgn).rgnBBox.top, (**palette->strucRgn).rgnBBox.top);
   SetItemRealValue(kAbsRotWindow, kAbsRotFrom, 0);
   SetItemRealValue(kAbsRotWindow, kAbsRotTo, 90);
   Hit(kAbsRotWindow, kAbsRotTo);  // an edit stores the values
