@@ -238,9 +238,16 @@ struct OptionKeyScope {
   ~OptionKeyScope() { gChoiceOptionKey = saved; }
   bool saved;
 };
+int16_t gChoiceMenuId = 0;
+struct MenuIdScope {
+  explicit MenuIdScope(int16_t id) : saved(gChoiceMenuId) { gChoiceMenuId = id; }
+  ~MenuIdScope() { gChoiceMenuId = saved; }
+  int16_t saved;
+};
 }  // namespace
 
 bool MenuChoiceOptionKey() { return gChoiceOptionKey; }
+int16_t MenuChoiceMenuId() { return gChoiceMenuId; }
 
 bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool secondaryModifier) {
   (void)secondaryModifier;
@@ -249,6 +256,7 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
   const auto menuId = static_cast<int16_t>(menuChoice >> 16);
   const auto item = static_cast<int16_t>(menuChoice & 0xFFFF);
   if (menuId == 0) return false;
+  const MenuIdScope menuScope(menuId);
   if (IsProcessMenuId(menuId)) {
     HandleProcessSubmenu(menuId, item);
     return false;

@@ -9,6 +9,9 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
 // The option key of the menu choice being run: the named commands that take the option flag (the
 // view commands 37 to 41 and 151) read it here. False outside a choice.
 bool MenuChoiceOptionKey();
+// The menu of the choice being run (0 outside a choice): the select and deselect submenus share
+// their command numbers.
+int16_t MenuChoiceMenuId();
 
 // The dynamic Process menus and the plug-in menus (their subsystems are not built yet).
 bool IsProcessMenuId(int16_t menuId);

@@ -23,6 +23,7 @@
 #include "app/process_files_wiring.h"
 #include "app/solids_wiring.h"
 #include "app/engraving_wiring.h"
+#include "app/selection_filters_wiring.h"
 #include "app/transforms_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
@@ -218,6 +219,7 @@ void WirePartDocument() {
   WireEditCommands();
   WireEngraving();
   WireTransforms();
+  WireSelectionFilters();
 
   InstallToolTableServices();
   WireUtilityTools();

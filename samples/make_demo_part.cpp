@@ -4,12 +4,17 @@
 // lacks therefore shows up here as it would in the demo.
 //
 //   make_demo_part <program folder> <part file> <tool table>
+//   make_demo_part <program folder> --rectangle <part file>
+//
+// The second form writes the small rectangle part: four unjoined lines round [0, 4] x [0, 2] in
+// the part's current workgroup and coordinate system, and nothing else.
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "display/view/view_control.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
 #include "machine/machlist/machine_select.h"
@@ -26,6 +31,7 @@
 namespace {
 
 std::string gPart, gTable;
+bool gRectangle = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -34,7 +40,29 @@ bool Fail(const std::string& why) {
   return false;
 }
 
+bool MakeRectanglePart() {
+  std::string made;
+  if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
+  const double corners[5][2] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    trLine l{};
+    l.start[0] = corners[i][0];
+    l.start[1] = corners[i][1];
+    l.end[0] = corners[i + 1][0];
+    l.end[1] = corners[i + 1][1];
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    if (CreateLine(GetCurWG(), l, false, false) <= 0) return Fail("cannot make the rectangle's lines");
+  }
+  SavePartMachine();
+  ZoomToFit(nullptr);
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
+
 bool MakePart() {
+  if (gRectangle) return MakeRectanglePart();
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
   // The part's frame is its current coordinate system; the operations are made in it.
@@ -64,13 +92,16 @@ void Build(int32_t) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_demo_part <program folder> <part file> <tool table>\n");
+    std::fprintf(stderr,
+                 "usage: make_demo_part <program folder> <part file> <tool table>\n"
+                 "       make_demo_part <program folder> --rectangle <part file>\n");
     return 2;
   }
   // The program's own folder, with its resource files and machines, not the generator's.
   SetProgramFolder(argv[1]);
-  gPart = argv[2];
-  gTable = argv[3];
+  gRectangle = std::string(argv[2]) == "--rectangle";
+  gPart = gRectangle ? argv[3] : argv[2];
+  if (!gRectangle) gTable = argv[3];
   AddIdleCallback(Build);
   const char* const args[] = {"korvanex"};
   const int code = KorvanexMain(1, args);

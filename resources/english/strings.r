@@ -151,7 +151,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [75] */
 		"",
 		/* [76] */
-		"",
+		"No solid has a comment that matches.",
 		/* [77] */
 		"",
 		/* [78] */

@@ -605,7 +605,7 @@ resource 'MENU' (138, "Diagnostics") {
 	allEnabled,
 	enabled,
 	"Diagnostics",
-	{	/* array: 17 elements */
+	{	/* array: 18 elements */
 		/* [1] */
 		"Check Bodies", noIcon, noKey, noMark, plain,
 		/* [2] */
@@ -639,7 +639,9 @@ resource 'MENU' (138, "Diagnostics") {
 		/* [16] */
 		"-", noIcon, noKey, noMark, plain,
 		/* [17] */
-		"Check Solids for Rebuild", noIcon, noKey, noMark, plain
+		"Check Solids for Rebuild", noIcon, noKey, noMark, plain,
+		/* [18] */
+		"Debug Values...", noIcon, noKey, noMark, plain
 	}
 };
 

@@ -10,6 +10,7 @@
 #include "document/undo/list_undo_states.h"
 #include "document/undo/solid_undo_states.h"
 #include "solids/profiles/solid_roles.h"
+#include "solids/selection/solid_filters.h"
 #include "solids/selection/solid_list.h"
 #include "solids/selection/solid_pick.h"
 #include "solids/table/screen_boxes.h"
@@ -83,6 +84,8 @@ void InstallSolidSelection() {
 
   // The CS commands read the selected edges and faces.
   InstallSolidPickHooks();
+  // The depth filter takes solids as well as geometry.
+  InstallSolidFilters();
 
   SetSolidSelectionSnapshotHooks(
       SolidSelectionSnapshotHooks{CaptureSelection, SwapSelection, SelectionSize, ReleaseSelection});

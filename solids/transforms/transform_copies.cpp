@@ -292,7 +292,12 @@ void FinishTransform(bool* stop) {
 }
 
 bool RunTransformStepOfKind(int16_t kind, bool copyRun, bool replace, const uint8_t* record) {
-  if (TransformRecordSize(kind) == 0 || kind == kXformAbsTranslate || kind == kXformAbsRotate) return false;
+  if (kind == kXformAbsTranslate || kind == kXformAbsRotate) {
+    // The absolute moves prepare and finish the selection themselves.
+    const TransformHooks& h = GetTransformHooks();
+    return h.absoluteStep && record && h.absoluteStep(kind, replace, record);
+  }
+  if (TransformRecordSize(kind) == 0) return false;
   if (!PrepareSelectionForTransform(copyRun)) return false;
   bool stopped = RunRoutine(kind, replace, record);
   FinishTransform(&stopped);

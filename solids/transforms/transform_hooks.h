@@ -33,6 +33,11 @@ struct TransformHooks {
   bool (*allWorkgroups)(bool (*step)(void* arg), void* arg) = nullptr;
   // The construction point a line of construction kind 1 or 2 or a circle of tangent-side code
   // 5 to 8 keeps (x and y; z is 0), and a line's through-point: false, nothing kept.
+  // The absolute moves (kinds 220 and 221), which live with their dialogs: the palette's radio
+  // opens the dialog embedded beside it, and each copy of a run moves the selection by the
+  // stored record (true when the move completed). Empty: no dialog opens and no copy moves.
+  void (*openAbsoluteDialog)(int16_t kind) = nullptr;
+  bool (*absoluteStep)(int16_t kind, bool replace, const uint8_t* record) = nullptr;
   bool (*getConstructionPoint)(const GeoRef& ref, TPt3d* point) = nullptr;
   void (*setConstructionPoint)(const GeoRef& ref, const TPt3d& point) = nullptr;
   void (*setLineThroughPoint)(const GeoRef& line, const TPt3d& point) = nullptr;

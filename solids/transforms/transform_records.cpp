@@ -92,3 +92,41 @@ DupAndRecord WriteDupAnd(const DupAndParams& p) {
   PutI16(&r[8], p.radio);
   return r;
 }
+
+AbsRotateParams ReadAbsRotate(const AbsRotateRecord& r) {
+  AbsRotateParams p;
+  p.from = GetF64(&r[0]);
+  p.to = GetF64(&r[8]);
+  p.centreH = GetF64(&r[16]);
+  p.centreV = GetF64(&r[24]);
+  p.allWorkgroups = r[32];
+  return p;
+}
+AbsRotateRecord WriteAbsRotate(const AbsRotateParams& p) {
+  AbsRotateRecord r{};
+  PutF(&r[0], p.from);
+  PutF(&r[8], p.to);
+  PutF(&r[16], p.centreH);
+  PutF(&r[24], p.centreV);
+  r[32] = p.allWorkgroups;
+  return r;
+}
+
+AbsTranslateParams ReadAbsTranslate(const AbsTranslateRecord& r) {
+  AbsTranslateParams p;
+  for (int i = 0; i < 3; ++i) {
+    p.from[i] = GetF64(&r[size_t(8 * i)]);
+    p.to[i] = GetF64(&r[size_t(24 + 8 * i)]);
+  }
+  p.allWorkgroups = r[48];
+  return p;
+}
+AbsTranslateRecord WriteAbsTranslate(const AbsTranslateParams& p) {
+  AbsTranslateRecord r{};
+  for (int i = 0; i < 3; ++i) {
+    PutF(&r[size_t(8 * i)], p.from[i]);
+    PutF(&r[size_t(24 + 8 * i)], p.to[i]);
+  }
+  r[48] = p.allWorkgroups;
+  return r;
+}

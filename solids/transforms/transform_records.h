@@ -49,6 +49,19 @@ struct ShrinkParams {
   int32_t mode = 1;  // 0 none, 1 one percentage, 2 one per axis
   double all = 0, x = 0, y = 0, z = 0;
 };
+// The absolute moves' records (the dialogs' stored values): rotate from angle, to angle (degrees),
+// centre H and V, then the all-workgroups byte (33 bytes); translate from H, V, D, to H, V, D,
+// then the all-workgroups byte (49 bytes). H, V and D are the current CS's axes.
+struct AbsRotateParams {
+  double from = 90.0, to = 0.0;
+  double centreH = 0.0, centreV = 0.0;
+  uint8_t allWorkgroups = 0;
+};
+struct AbsTranslateParams {
+  double from[3] = {0, 0, 0};
+  double to[3] = {0, 0, 0};
+  uint8_t allWorkgroups = 0;
+};
 struct DupAndParams {
   double copies = 1.0;
   int16_t radio = 3;
@@ -66,5 +79,9 @@ ShrinkParams ReadShrink(const ShrinkRecord& r);
 ShrinkRecord WriteShrink(const ShrinkParams& p);
 double ReadForceDepth(const ForceDepthRecord& r);
 ForceDepthRecord WriteForceDepth(double depth);
+AbsRotateParams ReadAbsRotate(const AbsRotateRecord& r);
+AbsRotateRecord WriteAbsRotate(const AbsRotateParams& p);
+AbsTranslateParams ReadAbsTranslate(const AbsTranslateRecord& r);
+AbsTranslateRecord WriteAbsTranslate(const AbsTranslateParams& p);
 DupAndParams ReadDupAnd(const DupAndRecord& r);
 DupAndRecord WriteDupAnd(const DupAndParams& p);

@@ -96,6 +96,8 @@ std::vector<uint8_t> DefaultRecord(int16_t window) {
     case kXformRotate: return bytes(WriteRotate({}));
     case kXformScale: return bytes(WriteScale({}));
     case kXformTranslate: return bytes(WriteTranslate({}));
+    case kXformAbsTranslate: return bytes(WriteAbsTranslate({}));
+    case kXformAbsRotate: return bytes(WriteAbsRotate({}));
     default: return {};
   }
 }
@@ -509,7 +511,7 @@ void HandleDupAndItem(int16_t item, bool replace) {
         for (int16_t r : {3, 4, 5, 6, 7, 11, 12})
           if (On(w, r)) kind = KindOfRadio(r);
       }
-      if (kind == 0 || kind == kXformAbsTranslate || kind == kXformAbsRotate) break;  // no reader yet
+      if (kind == 0) break;
       ShowStopLabel(w);
       const int32_t copies =
           kind == kXformForceDepth || kind == kXformMirror ? 1 : int32_t(std::floor(Real(w, kDupAndCopies)));
@@ -541,6 +543,7 @@ void HandleDupAndItem(int16_t item, bool replace) {
       if (CurrentTransformKind() != kNoTransformWindow) CloseTransformWindow(CurrentTransformKind());
       TKSetRadio(w, item);
       SetCurrentTransformKind(KindOfRadio(item));
+      if (GetTransformHooks().openAbsoluteDialog) GetTransformHooks().openAbsoluteDialog(KindOfRadio(item));
       break;
     default: break;
   }

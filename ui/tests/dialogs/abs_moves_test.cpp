@@ -1,0 +1,211 @@
+// The absolute rotate and translate dialogs made headless from the program's resources, moving
+// real geometry through the transform steps: the turn's sense by the order of the angles
+// (checked against the rotation formula), a translation onto the same point that still files
+// its undo step, the all-workgroups check that never comes back on, the run over every
+// workgroup after the confirmation, and the palette's copies handing each move the stored record
+// (recorded).
+#include "ui/dialogs/abs_moves.h"
+
+#include <cmath>
+#include <vector>
+
+#include "solids/transforms/transform_copies.h"
+#include "solids/transforms/transform_hooks.h"
+#include "solids/transforms/transform_records.h"
+#include "solids/transforms/transform_windows.h"
+#include "ui/tests/dialogs/small_dialogs_fixture.h"
+
+namespace {
+
+using smalldlg::gUndoKinds;
+using smalldlg::SmallDialogsTest;
+
+struct StepCall {
+  int16_t kind;
+  bool replace;
+  std::vector<uint8_t> record;
+};
+std::vector<StepCall> gSteps;
+bool (*gRealStep)(int16_t, bool, const uint8_t*) = nullptr;
+
+class AbsMoves : public SmallDialogsTest {
+ protected:
+  void SetUp() override {
+    SmallDialogsTest::SetUp();
+    savedTransforms_ = GetTransformHooks();
+    InstallTransformWindows();
+    InstallAbsoluteMoves();
+    gSteps.clear();
+    ASSERT_GT(GetCurCS(), 0) << "a new part has a current CS";
+  }
+  void TearDown() override {
+    for (int16_t w : {kAbsRotWindow, kAbsTransWindow}) CloseAbsMoveDialog(w);
+    for (int16_t w : {int16_t(32), int16_t(33), int16_t(34), int16_t(35), int16_t(36), int16_t(kDupAndPaletteWindow)}) CloseTransformWindow(w);
+    SetCurrentTransformKind(kNoTransformWindow);
+    SetTransformHooks(savedTransforms_);
+    SmallDialogsTest::TearDown();
+  }
+  std::vector<uint8_t> Stored(int16_t window) { return ResBytes(defaults_, FourCC("EngV"), window); }
+  static void ExpectEnds(const GeoRef& l, double x0, double y0, double x1, double y1, const char* what) {
+    const trLine now = LineNow(l);
+    EXPECT_NEAR(now.start[0], x0, 1e-9) << what;
+    EXPECT_NEAR(now.start[1], y0, 1e-9) << what;
+    EXPECT_NEAR(now.end[0], x1, 1e-9) << what;
+    EXPECT_NEAR(now.end[1], y1, 1e-9) << what;
+  }
+  TransformHooks savedTransforms_;
+};
+
+TEST_F(AbsMoves, TranslateOntoTheSamePointStillFilesAnUndoStep) {
+  const GeoRef l = Line(0, 0, 1, 0);
+  GetGeoSelectList().Add(l, false);
+  OpenAbsTrans(true);
+  ASSERT_NE(DialogObjectOf(kAbsTransWindow), nullptr) << "DLOG 12003";
+  EXPECT_FALSE(AbsTransIsEmbedded());
+  EXPECT_TRUE(TKIsItemVisible(kAbsTransWindow, kAbsTransApply));
+  EXPECT_TRUE(TKIsItemEnabled(kAbsTransWindow, kAbsTransApply));
+  for (int i = 0; i < 3; ++i) {
+    SetItemRealValue(kAbsTransWindow, int16_t(kAbsTransFromH + 3 * i), 1.0 + i);
+    SetItemRealValue(kAbsTransWindow, int16_t(kAbsTransToH + 3 * i), 1.0 + i);
+  }
+  Hit(kAbsTransWindow, kAbsTransApply);
+  EXPECT_EQ(gUndoKinds, (std::vector<int32_t>{10}));
+  ExpectEnds(l, 0, 0, 1, 0, "a move by (0, 0, 0)");
+  SetItemRealValue(kAbsTransWindow, kAbsTransToH, 6);
+  SetItemRealValue(kAbsTransWindow, kAbsTransToV, 5);
+  Hit(kAbsTransWindow, kAbsTransApply);
+  EXPECT_EQ(gUndoKinds.size(), 2u);
+  ExpectEnds(l, 5, 3, 6, 3, "to minus from = (5, 3, 0)");
+  EXPECT_NEAR(LineNow(l).start[2], 0, 1e-12);
+  // The values went to the dialog's record, 49 bytes.
+  const std::vector<uint8_t> rec = Stored(kAbsTransWindow);
+  ASSERT_EQ(rec.size(), 49u);
+  AbsTranslateRecord r;
+  std::copy(rec.begin(), rec.end(), r.begin());
+  const AbsTranslateParams p = ReadAbsTranslate(r);
+  EXPECT_EQ(p.from[0], 1.0);
+  EXPECT_EQ(p.to[0], 6.0);
+  EXPECT_EQ(p.to[1], 5.0);
+  EXPECT_EQ(p.to[2], 3.0);
+}
+
+TEST_F(AbsMoves, TheOrderOfTheAnglesGivesTheSenseOfTheTurn) {
+  const GeoRef l = Line(2, 1, 3, 1);
+  GetGeoSelectList().Add(l, false);
+  OpenAbsRot(true);
+  ASSERT_NE(DialogObjectOf(kAbsRotWindow), nullptr) << "DLOG 12004";
+  // First opening: from 90 to 0 about the origin.
+  EXPECT_EQ(GetItemReal(kAbsRotWindow, kAbsRotFrom), 90.0);
+  EXPECT_EQ(GetItemReal(kAbsRotWindow, kAbsRotTo), 0.0);
+  SetItemRealValue(kAbsRotWindow, kAbsRotCentreH, 1);
+  SetItemRealValue(kAbsRotWindow, kAbsRotCentreV, 1);
+  // About (1, 1) by angle a: (x, y) -> (1 + dx cos a - dy sin a, 1 + dx sin a + dy cos a).
+  auto turned = [](double x, double y, double degrees, double out[2]) {
+    const double a = degrees * std::acos(-1.0) / 180, dx = x - 1, dy = y - 1;
+    out[0] = 1 + dx * std::cos(a) - dy * std::sin(a);
+    out[1] = 1 + dx * std::sin(a) + dy * std::cos(a);
+  };
+  struct Case {
+    double from, to, turn;  // turn: counter-clockwise degrees
+  };
+  double s[2] = {2, 1}, e[2] = {3, 1};
+  for (const Case& c : {Case{90, 0, -90}, Case{0, 90, 90}, Case{30, 30, 0}, Case{10, 55, 45}}) {
+    SetItemRealValue(kAbsRotWindow, kAbsRotFrom, c.from);
+    SetItemRealValue(kAbsRotWindow, kAbsRotTo, c.to);
+    Hit(kAbsRotWindow, kAbsRotApply);
+    turned(s[0], s[1], c.turn, s);
+    turned(e[0], e[1], c.turn, e);
+    ExpectEnds(l, s[0], s[1], e[0], e[1], (std::to_string(c.from) + " to " + std::to_string(c.to)).c_str());
+  }
+  EXPECT_EQ(gUndoKinds, (std::vector<int32_t>(4, 10)));
+}
+
+TEST_F(AbsMoves, TheAllWorkgroupsCheckIsOffOnReopening) {
+  OpenAbsRot(true);
+  EXPECT_FALSE(TKIsItemEnabled(kAbsRotWindow, kAbsRotApply)) << "nothing selected";
+  Hit(kAbsRotWindow, kAbsRotAllWG);
+  EXPECT_EQ(TKGetItemValue(kAbsRotWindow, kAbsRotAllWG), 1);
+  EXPECT_TRUE(TKIsItemEnabled(kAbsRotWindow, kAbsRotApply)) << "every workgroup is something to move";
+  CloseAbsMoveDialog(kAbsRotWindow);
+  const std::vector<uint8_t> rec = Stored(kAbsRotWindow);
+  ASSERT_EQ(rec.size(), 33u);
+  EXPECT_EQ(rec[32], 1) << "stored on";
+  OpenAbsRot(true);
+  EXPECT_EQ(TKGetItemValue(kAbsRotWindow, kAbsRotAllWG), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kAbsRotWindow, kAbsRotApply));
+}
+
+TEST_F(AbsMoves, AllWorkgroupsMovesEachAfterTheConfirmation) {
+  const int16_t first = GetCurWG();
+  const GeoRef a = Line(0, 0, 1, 0);
+  int16_t index = 0;
+  const int16_t second = NewWorkgroup(&index);
+  ASSERT_GT(second, 0);
+  GetWGRec(second)->displayState = 2;
+  ASSERT_TRUE(SetCurWG(second));
+  const GeoRef b = Line(0, 5, 2, 5);
+  ASSERT_TRUE(SetCurWG(first));
+  OpenAbsTrans(true);
+  SetItemRealValue(kAbsTransWindow, kAbsTransToH, 1);
+  SetItemRealValue(kAbsTransWindow, kAbsTransToV, 2);
+  Hit(kAbsTransWindow, kAbsTransAllWG);
+  // Cancelled: nothing moves.
+  OSKQueueMessageBoxAnswer(kIDCANCEL);
+  Hit(kAbsTransWindow, kAbsTransApply);
+  ExpectEnds(a, 0, 0, 1, 0, "cancelled");
+  OSKQueueMessageBoxAnswer(kIDCONTINUE);
+  Hit(kAbsTransWindow, kAbsTransApply);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 2u);
+  EXPECT_EQ(OSKMessageBoxLog()[1].text, LocalText(911, 40));
+  EXPECT_EQ(GetCurWG(), first) << "the former workgroup is current again";
+  ExpectEnds(a, 1, 2, 2, 2, "the first workgroup");
+  ASSERT_TRUE(SetCurWG(second));
+  ExpectEnds(b, 1, 7, 3, 7, "the second workgroup");
+  ASSERT_TRUE(SetCurWG(first));
+}
+
+TEST_F(AbsMoves, ThePaletteRunsTheEmbeddedDialogsValuesOncePerCopy) {
+  TransformHooks h = GetTransformHooks();
+  gRealStep = h.absoluteStep;
+  h.absoluteStep = [](int16_t kind, bool replace, const uint8_t* record) {
+    const int32_t size = TransformRecordSize(kind);
+    gSteps.push_back(StepCall{kind, replace, std::vector<uint8_t>(record, record + size)});
+    return gRealStep(kind, replace, record);
+  };
+  SetTransformHooks(h);
+  const GeoRef l = Line(1, 0, 2, 0);
+  GetGeoSelectList().Add(l, false);
+  OpenDupAndPalette(false);
+  ASSERT_NE(OpenDupAndPaletteObject(), nullptr);
+  HandleDupAndItem(kDupAndAbsRotate, true);
+  ASSERT_NE(DialogObjectOf(kAbsRotWindow), nullptr) << "the radio opens the embedded dialog";
+  EXPECT_TRUE(AbsRotIsEmbedded());
+  EXPECT_FALSE(TKIsItemVisible(kAbsRotWindow, kAbsRotApply));
+  EXPECT_FALSE(TKIsItemEnabled(kAbsRotWindow, kAbsRotApply));
+  // 16 pixels right of the palette, top edges aligned.
+  WindowPtr palette = GetWindowOfNumber(kDupAndPaletteWindow), rot = GetWindowOfNumber(kAbsRotWindow);
+  ASSERT_TRUE(palette && rot && palette->strucRgn && rot->strucRgn);
+  EXPECT_EQ((**rot->strucRgn).rgnBBox.left, (**palette->strucRgn).rgnBBox.right + 16);
+  EXPECT_EQ((**rot->strucRgn).rgnBBox.top, (**palette->strucRgn).rgnBBox.top);
+  SetItemRealValue(kAbsRotWindow, kAbsRotFrom, 0);
+  SetItemRealValue(kAbsRotWindow, kAbsRotTo, 90);
+  Hit(kAbsRotWindow, kAbsRotTo);  // an edit stores the values
+  SetItemRealValue(kDupAndPaletteWindow, kDupAndCopies, 2);
+  HandleDupAndItem(kDupAndDoIt, true);
+  ASSERT_EQ(gSteps.size(), 2u);
+  AbsRotateParams want;
+  want.from = 0;
+  want.to = 90;
+  const AbsRotateRecord wantRec = WriteAbsRotate(want);
+  for (const StepCall& c : gSteps) {
+    EXPECT_EQ(c.kind, kAbsRotWindow);
+    EXPECT_EQ(c.record, std::vector<uint8_t>(wantRec.begin(), wantRec.end()));
+  }
+  // No duplicate is made without the shell: the one line turned twice, a half turn in all.
+  ExpectEnds(l, -1, 0, -2, 0, "two quarter turns");
+  // Another mode closes the embedded dialog.
+  HandleDupAndItem(kDupAndTranslate, true);
+  EXPECT_EQ(DialogObjectOf(kAbsRotWindow), nullptr);
+}
+
+}  // namespace
