@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/resource_records.h"
+#include "plugins/script/script_player.h"
 #include "services/log.h"
 #include "services/port_utils.h"
 #include "toolkit/items/dlog_item_rec.h"
@@ -244,7 +245,9 @@ bool TrackTileListEdge(int32_t window, Point where) {
   const int16_t width = int16_t(before.right - before.left);
   // The width stays; the height may go anywhere, the count is bounded below.
   const Rect limits{0, width, 32000, width};
-  const int32_t grown = GrowWindow(w, where, &limits);
+  // A playing script answers the size the recorded drag ended at.
+  int32_t grown = 0;
+  if (!ScriptWindowSize(&grown)) grown = GrowWindow(w, where, &limits);
   if (grown == 0) return true;
   int32_t height = grown >> 16;
   // The top edge grows the window upwards: the mouse's way up is height gained.
