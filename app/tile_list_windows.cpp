@@ -110,6 +110,13 @@ int32_t TileCountForHeight(int32_t height) { return std::abs((height - 39) / kTi
 
 PicHandle TileListBackground(int32_t window) { return gBackgrounds[Slot(window)]; }
 
+void ReleaseTileListBackgrounds() {
+  for (PicHandle& pic : gBackgrounds) {
+    if (pic) KillPicture(pic);
+    pic = nullptr;
+  }
+}
+
 bool BuildTileListItems(int32_t window, int16_t tiles) {
   WindowPtr w = GetWindowOfNumber(int16_t(window));
   if (!w || !IsDialog(w)) return false;

@@ -27,6 +27,8 @@ int32_t TileCountForHeight(int32_t height);
 bool BuildTileListItems(int32_t window, int16_t tiles);
 // The list's background picture (null before a build).
 PicHandle TileListBackground(int32_t window);
+// Disposes the three backgrounds (the lists' windows are closed or made again without them).
+void ReleaseTileListBackgrounds();
 
 // The count setters: keep the visible count, rebuild the window and set its list record up.
 void SetOpsTileCount(int16_t tiles);

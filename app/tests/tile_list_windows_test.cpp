@@ -73,6 +73,7 @@ class TileListWindows : public ShellWindowTest {
     ZMKXSetFindWindowPartHook(nullptr);
     SetEventPendingHooks(savedEvents_);
     for (int32_t w : {3, 4, 5}) GetTileListCtrl(w) = CTileListCtrl{};
+    ReleaseTileListBackgrounds();
     (**GetMainDevice()).gdRect = savedScreen_;
     SetToolkitHooks(savedToolkit_);
     if (gImages > 0) CloseResFile(gImages);
