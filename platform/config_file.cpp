@@ -107,7 +107,8 @@ bool ParseLegacy(const std::vector<uint8_t>& b, Records* out) {
   return true;
 }
 
-// 0 with the bytes, 1 for a missing file, -1 for one that cannot be read.
+// 0 with the bytes, 1 for a missing file, 2 for one too large to be ours, -1 for one that
+// cannot be read.
 int ReadAll(const std::string& path, std::vector<uint8_t>* out) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? 1 : -1;
@@ -117,6 +118,10 @@ int ReadAll(const std::string& path, std::vector<uint8_t>* out) {
     close(fd);
     errno = err;
     return -1;
+  }
+  if (st.st_size > kConfigFileMax) {
+    close(fd);
+    return 2;
   }
   uint8_t chunk[8192];
   for (;;) {
@@ -197,6 +202,11 @@ extern "C" int32_t qv_OpenConfigFile(const char* path, ConfigFileRef* file) {
   }
   auto* f = new KvConfigFile;
   f->path = path;
+  if (got == 2) {
+    f->writable = false;
+    Note(std::string("configuration file ") + path + " is larger than " + std::to_string(kConfigFileMax) +
+         " bytes: read as holding no records and left as it is");
+  }
   if (got == 0 && !bytes.empty()) {
     std::string why;
     const size_t legacy = sizeof kLegacyMagic - 1;

@@ -24,6 +24,8 @@ constexpr char kUiStateFileName[] = "UIState.dat";
 // Longest record name; record sizes above kConfigRecordMax are refused.
 constexpr int32_t kConfigNameMax = 255;
 constexpr int32_t kConfigRecordMax = 1 << 20;
+// A file above this size is not read (it is taken as damaged).
+constexpr int64_t kConfigFileMax = int64_t(16) << 20;
 
 extern "C" {
 // Opens (reads) the file at path into *file. A missing file opens as an empty one, created by

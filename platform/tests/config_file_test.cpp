@@ -217,6 +217,21 @@ TEST_F(ConfigFileTest, ADamagedFileReadsAsEmptyIsLoggedAndIsNeverOverwritten) {
   }
 }
 
+TEST_F(ConfigFileTest, AFileAboveTheSizeLimitIsNotReadAndLeftAlone) {
+  {
+    std::ofstream out(path_, std::ios::binary);
+    out.write("KVCF", 4);
+  }
+  fs::resize_file(path_, uintmax_t(kConfigFileMax) + 1);
+  bool found = true;
+  EXPECT_TRUE(Get("TLCINFO", &found).empty());
+  EXPECT_FALSE(found);
+  ASSERT_EQ(gLog.size(), 1u);
+  EXPECT_NE(gLog[0].find("larger than"), std::string::npos) << gLog[0];
+  EXPECT_EQ(Put("TLCINFO", {1, 0, 0, 0}), -1);
+  EXPECT_EQ(fs::file_size(path_), uintmax_t(kConfigFileMax) + 1);
+}
+
 TEST_F(ConfigFileTest, TheEarlierDialogPositionLayoutIsReadAndSavedInOurs) {
   Bytes old = {'K', 'V', 'U', 'I', 'S', 'T', 'A', 'T', 'E', '1', '\n'};
   old.push_back(4);
