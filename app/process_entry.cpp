@@ -7,6 +7,9 @@
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_layout_wiring.h"
+#include "app/tile_list_windows.h"
+#include "app/no_part_background.h"
+#include "platform/config_file.h"
 
 #include "app/auto_trace.h"
 #include "app/context_menu_wiring.h"
@@ -233,6 +236,9 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDlogDefaults();
   WireKeyCommands();
   WireWindowLayout();
+  WireTileListWindows();
+  WireNoPartBackground();
+  SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();
   WireGeoWindow();
   WireViewPalette();

@@ -8,6 +8,7 @@
 #include "app/pending_calls.h"
 #include "app/startup_hooks.h"
 #include "app/tile_list_palettes.h"
+#include "app/tile_list_windows.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
 #include "app/utility_windows.h"
@@ -121,6 +122,8 @@ void WireShellWindows() {
   RegisterAppStep("CreateShellWindows", [] {
     const bool actions = OpenActionsPaletteDialog();
     CreateTileListPalettes();
+    // Sized for the desk (or as the last run left them) once the actions palette is there.
+    ArrangeTileLists();
     return OpenToolbar() && actions;
   });
 

@@ -2,6 +2,7 @@
 
 #include "app/instance_socket.h"
 #include "app/offscreen_ports.h"
+#include "app/tile_list_windows.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
@@ -88,6 +89,7 @@ void ShutDownApplication() {
   NoteAppStep("DisposeWindowRecords");
   DisposeWindowRecords();
   ClosePaletteOffscreenPorts();
+  ReleaseTileListBackgrounds();
 
   NoteAppStep("CloseProgramResourceFiles");
   CloseProgramResourceFiles();

@@ -1,4 +1,5 @@
 #include "app/tile_drawing.h"
+#include "app/tile_list_windows.h"
 
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -296,6 +297,11 @@ void DrawTileList(TileList& l, bool eraseFirst) {
   Rect frame{};
   if (background && *background) frame = (**background).picFrame;
   const int16_t picW = int16_t(frame.right - frame.left), picH = int16_t(frame.bottom - frame.top);
+  // The window's own background, laid out for its tile count (app/tile_list_windows.h).
+  if (PicHandle own = TileListBackground(l.window); eraseFirst && own) {
+    const Rect all = w->portRect;
+    DrawPicture(own, &all);
+  }
   int16_t d = 19;
   for (int16_t e = l.firstVisible; e < l.firstVisible + l.pageSize; ++e, d = int16_t(d + kTileRowHeight)) {
     const int16_t item = TileIndexToRow(l, e, false);

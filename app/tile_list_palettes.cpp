@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/tile_list_windows.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
@@ -50,6 +51,8 @@ bool CreateTileListPalettes() {
   // The shell makes no application window (window 0) of its own: the lists are made without it.
   for (const ListPalette& p : kPalettes)
     if (GetWindowOfNumber(p.window)) CloseWindowByNumber(p.window);
+  // The windows come back with their dialogs' items: a background laid out before is no longer theirs.
+  ReleaseTileListBackgrounds();
   bool all = true;
   for (const ListPalette& p : kPalettes) {
     ZMKXSetResizeFlags(nullptr, p.resizeId, p.resizeFlags);

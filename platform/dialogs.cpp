@@ -22,6 +22,7 @@ struct DialogItem {
   int16_t selEnd = 0;
   bool readOnly = false;   // ZMKXSetDialogItemReadOnlyFlag
   ControlHandle control = nullptr;  // the control of a control item, made with the dialog
+  bool borrowed = false;   // inserted with a handle the caller keeps (ZMKXInsertDialogItem)
 };
 
 struct DialogItemList {
@@ -63,7 +64,7 @@ DialogItem* ItemOf(DialogPtr dialog, int16_t itemNo) {
 void FreeItemHandles(DialogItemList* list) {
   if (!list) return;
   for (DialogItem& it : list->items)
-    if (!IsUserItem(it.type) && it.handle) DisposeHandle(it.handle);
+    if (!IsUserItem(it.type) && !it.borrowed && it.handle) DisposeHandle(it.handle);
   list->items.clear();
 }
 
@@ -361,6 +362,12 @@ void DrawOwnLook(DialogPeek d, int16_t itemNo, DialogItem& it) {
     }
     case picItem:
     case iconItem: {
+      // An inserted picture item holds the picture itself.
+      if (it.borrowed && BaseKind(it.type) == picItem && it.handle &&
+          CheckPicture(reinterpret_cast<PicHandle>(it.handle)) == noErr) {
+        DrawPicture(reinterpret_cast<PicHandle>(it.handle), &box);
+        break;
+      }
       if (!it.handle || GetHandleSize(it.handle) != 2) break;
       int16_t id = int16_t(uint8_t((*it.handle)[0]) | (uint8_t((*it.handle)[1]) << 8));
       if (BaseKind(it.type) == picItem) {
@@ -530,6 +537,39 @@ void DisposeDialog(DialogPtr dialog) {
 void CloseDialog(DialogPtr dialog) { DisposeDialog(dialog); }
 
 bool IsDialog(WindowPtr window) { return AsDialog(window) != nullptr; }
+
+int16_t ZMKXInsertDialogItem(DialogPtr dialog, int16_t kind, Handle item, const Rect* box) {
+  DialogPeek d = AsDialog(dialog);
+  if (!d || !box || d->itemList->items.size() >= 32767) return 0;
+  DialogItem it;
+  it.type = kind;
+  it.handle = item;
+  it.box = *box;
+  it.borrowed = item != nullptr && !IsUserItem(kind);
+  d->itemList->items.push_back(it);
+  const int16_t itemNo = int16_t(d->itemList->items.size());
+  MakeItemControl(dialog, itemNo, d->itemList->items.back());
+  InvalItem(d, d->itemList->items.back());
+  return itemNo;
+}
+
+void ZMKXDeleteDialogItem(DialogPtr dialog, int16_t itemNo) {
+  DialogPeek d = AsDialog(dialog);
+  if (!d) return;
+  std::vector<DialogItem>& v = d->itemList->items;
+  const size_t first = itemNo == -1 ? 0 : size_t(itemNo - 1);
+  const size_t last = itemNo == -1 ? v.size() : size_t(itemNo);
+  if (itemNo != -1 && (itemNo < 1 || size_t(itemNo) > v.size())) return;
+  for (size_t i = first; i < last; ++i) {
+    DialogItem& it = v[i];
+    InvalItem(d, it);
+    if (ControlHandle c = LiveControl(dialog, it)) DisposeControl(c);
+    if (!IsUserItem(it.type) && !it.borrowed && it.handle) DisposeHandle(it.handle);
+  }
+  v.erase(v.begin() + long(first), v.begin() + long(last));
+  // The edit field is an index: it no longer names the item it did.
+  if (d->editField >= int16_t(first)) d->editField = -1;
+}
 
 int16_t CountDITL(DialogPtr dialog) {
   DialogPeek d = AsDialog(dialog);

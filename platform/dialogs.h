@@ -69,6 +69,14 @@ void CloseDialog(DialogPtr dialog);
 bool IsDialog(WindowPtr window);  // a live dialog of ours
 
 int16_t CountDITL(DialogPtr dialog);
+// Appends an item of that kind over box (0 a user item without a procedure; 192 a disabled
+// picture item whose handle is a picture the caller keeps and disposes of); the item's control
+// is made for a control kind. The dialog never frees an inserted handle. The new item's number,
+// 0 for no dialog.
+int16_t ZMKXInsertDialogItem(DialogPtr dialog, int16_t kind, Handle item, const Rect* box);
+// Removes item itemNo (the later ones move down), or every item for -1: its control goes, and
+// a handle the dialog made from its item list is freed. No such item: nothing.
+void ZMKXDeleteDialogItem(DialogPtr dialog, int16_t itemNo);
 void GetDialogItem(DialogPtr dialog, int16_t itemNo, int16_t* itemType, Handle* item, Rect* box);
 // The dialog owns the new handle from now on; the one it replaces is the caller's to free. An
 // item that stops being a control item loses its control; one that becomes one gets one; a

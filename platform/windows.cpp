@@ -863,6 +863,12 @@ void ZoomWindow(WindowPtr window, int16_t partCode, bool front) {
   if (front) SelectWindow(window);
 }
 
+namespace {
+ZMKXFindWindowPartProc gFindPartHook = nullptr;
+}
+
+void ZMKXSetFindWindowPartHook(ZMKXFindWindowPartProc proc) { gFindPartHook = proc; }
+
 int16_t FindWindow(Point thePoint, WindowPtr* window) {
   if (window) *window = nullptr;
   Rect d = (**GetMainDevice()).gdRect;
@@ -871,6 +877,13 @@ int16_t FindWindow(Point thePoint, WindowPtr* window) {
     return inMenuBar;
   for (WindowPtr w = W().list; w; w = w->nextWindow) {
     if (!w->visible || !PtInRgn(thePoint, w->strucRgn)) continue;
+    if (gFindPartHook) {
+      const int16_t part = gFindPartHook(w, thePoint);
+      if (part >= 0) {
+        if (window) *window = w;
+        return part;
+      }
+    }
     const int32_t hit = HitOf(w, thePoint);
     if (hit == wNoHit) continue;
     if (window) *window = w;

@@ -183,6 +183,10 @@ void ZoomWindow(WindowPtr window, int16_t partCode, bool front);  // to the main
 // thePoint global. The window under it (null in the menu bar and the desk) and the part.
 int16_t FindWindow(Point thePoint, WindowPtr* window);
 int16_t ZMKFindWindow(Point thePoint, WindowPtr* window);
+// Asked first for every window under the point: a part code answers for it (the sizing edges
+// that a window's own procedure tells), -1 leaves it to the window's definition. Null: none.
+using ZMKXFindWindowPartProc = int16_t (*)(WindowPtr window, Point where);
+void ZMKXSetFindWindowPartHook(ZMKXFindWindowPartProc proc);
 
 void SetWTitle(WindowPtr window, ConstStr255Param title);
 void GetWTitle(WindowPtr window, Str255 title);

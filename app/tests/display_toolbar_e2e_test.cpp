@@ -119,8 +119,9 @@ TEST_F(DisplayToolbarRun, TheClickOnItem5IsStoredAndTheNextRunStartsFromIt) {
 }
 
 // The toolbar's content starts under the menu bar (20 pixels), where the tool list's window ends:
-// the tool list (window 4, 'DLOG' 10) is 60 pixels wide.
-constexpr int kToolbarTop = 20, kToolbarLeft = 60;
+// the tool list (window 4) is laid out 61 pixels wide (the 46-pixel tiles that show the tool
+// position ids of the program's first machine, and 15 more).
+constexpr int kToolbarTop = 20, kToolbarLeft = 61;
 
 // The shot's block of a picture's size at a global point equals the picture's pixels.
 bool BlockIs(const DecodedPNG& shot, int left, int top, const DecodedPNG& picture, std::string* why) {

@@ -4,6 +4,7 @@
 // window is closed again afterwards.
 #include "app/tests/app_test_support.h"
 #include "app/tests/test_dialog.h"
+#include "app/tile_list_windows.h"
 #include "app/tile_lists.h"
 #include "app/update_brackets.h"
 #include "app/window_helpers.h"
@@ -56,6 +57,7 @@ class ShellWindowTest : public apptest::AppTest {
     SetUpdateBracketHooks({});
     ResetCollapseTable();
     ResetTileListRecords();
+    ReleaseTileListBackgrounds();
     ClearSelectionListeners();
     DisposeItemPicture();
     ZMKXSetNativeModeForTests(false);

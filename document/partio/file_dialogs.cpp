@@ -3,6 +3,7 @@
 #include "document/part_io.h"
 #include "document/partio/file_locations.h"
 #include "document/partio/part_document.h"
+#include "platform/config_file.h"
 #include "platform/files.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -15,8 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -95,34 +94,12 @@ int32_t ValidateOtherTarget(const std::string& path, char* title, char* message)
   return Refuse(title, message, 112, "The file cannot be written in this folder.");
 }
 
-// ---- "UIState.dat": one record per dialog title, 8 bytes each ---------------------------------------
-
-constexpr char kUiStateMagic[] = "KVUISTATE1\n";
+// ---- "UIState.dat": one 8-byte record per dialog title -------------------------------------------
 
 std::string UiStatePath() {
   char folder[kZmkPathMax];
   if (qv_GetFolderPath(5, folder, int32_t(sizeof folder)) != 0) return {};
-  return std::string(folder) + "UIState.dat";
-}
-
-// False when the file holds something that is not ours (it is then never overwritten).
-bool ReadUiState(const std::string& path, std::vector<std::pair<std::string, std::vector<uint8_t>>>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return true;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (bytes.empty()) return true;
-  const size_t magic = sizeof kUiStateMagic - 1;
-  if (bytes.size() < magic || std::memcmp(bytes.data(), kUiStateMagic, magic) != 0) return false;
-  size_t at = magic;
-  while (at < bytes.size()) {
-    const size_t keyLen = bytes[at++];
-    if (bytes.size() - at < keyLen + 8) break;
-    std::string key(reinterpret_cast<const char*>(bytes.data() + at), keyLen);
-    at += keyLen;
-    out.emplace_back(key, std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at + 8)));
-    at += 8;
-  }
-  return true;
+  return std::string(folder) + kUiStateFileName;
 }
 
 }  // namespace
@@ -364,43 +341,24 @@ extern "C" int32_t DialogPositionHook(const char* dialogTitle, int32_t* position
   const std::string path = UiStatePath();
   if (path.empty() || !position) return 0;
   const std::string key = Cut255(dialogTitle);
-  std::vector<std::pair<std::string, std::vector<uint8_t>>> records;
-  const bool ours = ReadUiState(path, records);
+  ConfigFileRef file = nullptr;
+  if (key.empty() || qv_OpenConfigFile(path.c_str(), &file) != 0) return 0;
+  // The two values are little-endian int32s in the record, whatever the machine.
+  uint8_t bytes[8];
   if (load) {
-    for (const auto& [k, v] : records) {
-      if (k != key) continue;
-      std::memcpy(position, v.data(), 8);
-      return 1;
-    }
-    return 0;
+    int32_t size = int32_t(sizeof bytes);
+    const bool found = qv_GetConfigFileRecord(file, key.c_str(), &size, bytes) == 0 && size == 8;
+    qv_CloseConfigFile(file, 0);
+    if (!found) return 0;
+    for (int i = 0; i < 2; ++i)
+      position[i] = int32_t(uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 |
+                            uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24);
+    return 1;
   }
-  if (!ours) return 0;
-  std::vector<uint8_t> value(8);
-  std::memcpy(value.data(), position, 8);
-  bool found = false;
-  for (auto& [k, v] : records) {
-    if (k == key) {
-      v = value;
-      found = true;
-    }
-  }
-  if (!found) records.emplace_back(key, value);
-  std::string bytes = kUiStateMagic;
-  for (const auto& [k, v] : records) {
-    bytes += char(uint8_t(k.size()));
-    bytes += k;
-    bytes.append(reinterpret_cast<const char*>(v.data()), 8);
-  }
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-    if (!out) {
-      std::remove(temp.c_str());
-      return 0;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = uint8_t(uint32_t(position[i]) >> (8 * k));
+  const bool put = qv_PutConfigFileRecord(file, key.c_str(), 8, bytes) == 0;
+  qv_CloseConfigFile(file, put);
   return 0;
 }
 

@@ -901,4 +901,84 @@ TEST_F(DialogControlsTest, ResourceControlItemsTakeTheirCntlAndTheItemsRectangle
   EXPECT_FALSE(IsValidControlHandle(c));
 }
 
+TEST_F(DialogsTest, InsertedItemsAreAppendedAndTheirPicturesStayTheCallers) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  const Rect user{5, 5, 25, 45};
+  EXPECT_EQ(ZMKXInsertDialogItem(d, userItem, nullptr, &user), 9);
+  const Rect frame{0, 0, 4, 4};
+  const uint32_t red[16] = {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000,
+                            0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+  PicHandle pic = NewPictureFromPixels(&frame, 32, red, 16, false);
+  ASSERT_NE(pic, nullptr);
+  const Rect box{130, 250, 150, 290};
+  EXPECT_EQ(ZMKXInsertDialogItem(d, int16_t(picItem | itemDisable), reinterpret_cast<Handle>(pic), &box), 10);
+  ASSERT_EQ(CountDITL(d), 10);
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{};
+  GetDialogItem(d, 10, &kind, &h, &r);
+  EXPECT_EQ(kind, int16_t(picItem | itemDisable));
+  EXPECT_EQ(h, reinterpret_cast<Handle>(pic));
+  EXPECT_EQ(r.left, 250);
+  // The picture item draws the picture over its box.
+  DrawDialog(d);
+  SetPort(d);
+  RGBColor c{};
+  GetCPixel(260, 140, &c);
+  EXPECT_EQ(c.red, 0xFFFF);
+  EXPECT_EQ(c.green, 0);
+
+  // A deleted item's followers move down; the edit text of item 4 is now item 3.
+  ZMKXDeleteDialogItem(d, 3);
+  ASSERT_EQ(CountDITL(d), 9);
+  EXPECT_EQ(ItemText(d, 3), "12.5");
+  ZMKXDeleteDialogItem(d, 0);
+  ZMKXDeleteDialogItem(d, 10);
+  EXPECT_EQ(CountDITL(d), 9);
+  // All of them: the buttons' controls go, the inserted picture stays the caller's.
+  ControlHandle ok = GetDialogItemControl(d, 1);
+  ASSERT_NE(ok, nullptr);
+  ZMKXDeleteDialogItem(d, -1);
+  EXPECT_EQ(CountDITL(d), 0);
+  EXPECT_FALSE(IsValidControlHandle(ok));
+  EXPECT_EQ(CheckPicture(pic), noErr);
+  EXPECT_EQ(ZMKXInsertDialogItem(d, int16_t(picItem | itemDisable), reinterpret_cast<Handle>(pic), &box), 1);
+  DisposeDialog(d);
+  EXPECT_EQ(CheckPicture(pic), noErr);
+  KillPicture(pic);
+  EXPECT_EQ(ZMKXInsertDialogItem(nullptr, userItem, nullptr, &user), 0);
+}
+
+int16_t EdgeOfAnyWindow(WindowPtr w, Point where) {
+  const Rect& r = w->portRect;
+  Point local = where;
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(w);
+  GlobalToLocal(&local);
+  SetPort(saved);
+  return local.v >= r.bottom - 4 ? int16_t(inGrow) : int16_t(-1);
+}
+
+TEST_F(DialogsTest, TheFindWindowHookAnswersBeforeTheWindowsDefinition) {
+  DialogPtr d = GetNewDialog(1300, nullptr, kFirstWindowOfClass());
+  ASSERT_NE(d, nullptr);
+  Point bottom{0, 20};
+  Point inside{60, 20};
+  SetPort(d);
+  bottom.v = int16_t(d->portRect.bottom - 2);
+  LocalToGlobal(&bottom);
+  LocalToGlobal(&inside);
+  WindowPtr found = nullptr;
+  EXPECT_EQ(FindWindow(bottom, &found), inContent);
+  ZMKXSetFindWindowPartHook(EdgeOfAnyWindow);
+  EXPECT_EQ(FindWindow(bottom, &found), inGrow);
+  EXPECT_EQ(found, d);
+  EXPECT_EQ(FindWindow(inside, &found), inContent);
+  ZMKXSetFindWindowPartHook(nullptr);
+  EXPECT_EQ(FindWindow(bottom, &found), inContent);
+  DisposeDialog(d);
+}
+
 }  // namespace

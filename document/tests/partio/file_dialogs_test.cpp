@@ -1,5 +1,6 @@
 // Filter lists, the dialog module's loader, the hooks handed to it and the import filters.
 #include "document/tests/partio/partio_fixture.h"
+#include "platform/config_file.h"
 
 namespace parttest {
 namespace {
@@ -115,6 +116,36 @@ TEST_F(FileDialogsTest, DialogPositionsAreKeptByTitleAndForeignStateIsLeftAlone)
   WriteBytes(path, {'c', 'o', 'l'});
   DialogPositionHook("Open Part", pos, 0);
   EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'c', 'o', 'l'}));
+}
+
+TEST_F(FileDialogsTest, DialogPositionsAreLittleEndianRecordsOfTheConfigurationFile) {
+  int32_t pos[2] = {-2, 0x01020304};
+  DialogPositionHook("Export DXF", pos, 0);
+  const std::string path = dir_ + "config/korvanex/UIState.dat";
+  ConfigFileRef file = nullptr;
+  ASSERT_EQ(qv_OpenConfigFile(path.c_str(), &file), 0);
+  uint8_t bytes[8] = {};
+  int32_t size = 8;
+  EXPECT_EQ(qv_GetConfigFileRecord(file, "Export DXF", &size, bytes), 0);
+  EXPECT_EQ(size, 8);
+  EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF, 4, 3, 2, 1}));
+  // A record of another size is not a position.
+  ASSERT_EQ(qv_PutConfigFileRecord(file, "Import", 4, bytes), 0);
+  ASSERT_EQ(qv_CloseConfigFile(file, 1), 0);
+  int32_t back[2] = {7, 7};
+  EXPECT_EQ(DialogPositionHook("Import", back, 1), 0);
+  EXPECT_EQ(back[0], 7);
+  EXPECT_EQ(DialogPositionHook("Export DXF", back, 1), 1);
+  EXPECT_EQ(back[0], -2);
+  EXPECT_EQ(back[1], 0x01020304);
+
+  // A file cut short holds no positions and keeps its bytes.
+  std::vector<uint8_t> cut = ReadBytes(path);
+  cut.pop_back();
+  WriteBytes(path, cut);
+  EXPECT_EQ(DialogPositionHook("Export DXF", back, 1), 0);
+  DialogPositionHook("Export DXF", pos, 0);
+  EXPECT_EQ(ReadBytes(path), cut);
 }
 
 int gTested = 0;

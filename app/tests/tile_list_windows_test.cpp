@@ -1,0 +1,331 @@
+// The tile-list windows: their items and background cut from the template picture, their
+// arrangement on desks of several sizes with and without stored counts, the sizing edges and
+// the drag that adds tiles and keeps the counts in "UIState.dat".
+#include "app/tile_list_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/event_pending.h"
+#include "app/offscreen_ports.h"
+#include "app/tests/shell_window_fixture.h"
+#include "app/tile_list_palettes.h"
+#include "app/tile_lists.h"
+#include "platform/config_file.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/resource_records.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/uistate/ui_state.h"
+
+namespace {
+
+using shelltest::ShellWindowTest;
+
+int16_t gImages = -1;
+
+// The picture's pixels (0x00RRGGBB, rows top to bottom) drawn into a port of its frame.
+std::vector<uint32_t> PixelsOf(PicHandle pic, int16_t* width, int16_t* height) {
+  const Rect f = (**pic).picFrame;
+  const Rect frame{0, 0, int16_t(f.bottom - f.top), int16_t(f.right - f.left)};
+  *width = frame.right;
+  *height = frame.bottom;
+  OffscreenPortRec port{true, nullptr};
+  std::vector<uint32_t> out;
+  if (OpenOffscreenPort(&port, &frame, true, true, false) != noErr) return out;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(reinterpret_cast<GrafPtr>(port.port));
+  DrawPicture(pic, &frame);
+  for (int16_t v = 0; v < frame.bottom; ++v)
+    for (int16_t h = 0; h < frame.right; ++h) {
+      RGBColor c{};
+      GetCPixel(h, v, &c);
+      out.push_back(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8));
+    }
+  SetPort(saved);
+  CloseOffscreenPort(&port);
+  return out;
+}
+
+class TileListWindows : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    UseProgramDialogs();
+    gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+    ASSERT_GT(gImages, 0);
+    savedToolkit_ = GetToolkitHooks();
+    ToolkitHooks toolkit = savedToolkit_;
+    toolkit.imagesFile = [] { return gImages; };
+    SetToolkitHooks(toolkit);
+    savedScreen_ = (**GetMainDevice()).gdRect;
+    savedEvents_ = GetEventPendingHooks();
+    UiTileListCounts() = TileListCounts{};
+    ASSERT_TRUE(CreateTileListPalettes());
+  }
+  void TearDown() override {
+    ClearQueuedMouseStates();
+    ZMKXSetFindWindowPartHook(nullptr);
+    SetEventPendingHooks(savedEvents_);
+    for (int32_t w : {3, 4, 5}) GetTileListCtrl(w) = CTileListCtrl{};
+    ReleaseTileListBackgrounds();
+    (**GetMainDevice()).gdRect = savedScreen_;
+    SetToolkitHooks(savedToolkit_);
+    if (gImages > 0) CloseResFile(gImages);
+    gImages = -1;
+    ReleaseProgramDialogs();
+    ShellWindowTest::TearDown();
+    UiTileListCounts() = TileListCounts{};
+  }
+  // A desk of this height below the menu bar, 1200 pixels wide.
+  static void SetDesk(int16_t height) {
+    (**GetMainDevice()).gdRect = Rect{0, 0, int16_t(GetMBarHeight() + height), 1200};
+  }
+  static int16_t Height(int16_t window) {
+    WindowPtr w = GetWindowOfNumber(window);
+    return w ? int16_t(w->portRect.bottom - w->portRect.top) : int16_t(-1);
+  }
+  ToolkitHooks savedToolkit_;
+  EventPendingHooks savedEvents_;
+  Rect savedScreen_{};
+};
+
+TEST(TileListGeometry, HeightsAndCounts) {
+  EXPECT_EQ(TileListHeight(5), 209);
+  EXPECT_EQ(TileListHeight(0), 39);
+  struct Case {
+    int32_t height;
+    int32_t tiles;
+  };
+  // A height below 39 gives a negative quotient, whose size is used.
+  for (const Case& c : {Case{209, 5}, Case{208, 4}, Case{243, 6}, Case{39, 0}, Case{20, 0}, Case{0, 1},
+                        Case{-40, 2}}) {
+    SCOPED_TRACE(c.height);
+    EXPECT_EQ(TileCountForHeight(c.height), c.tiles);
+  }
+}
+
+TEST_F(TileListWindows, ItemsAndBackgroundFollowTheTileCount) {
+  ASSERT_TRUE(BuildTileListItems(3, 7));
+  WindowPtr w = GetWindowOfNumber(3);
+  auto* d = reinterpret_cast<DialogPtr>(w);
+  ASSERT_EQ(CountDITL(d), 7 + 3);
+  EXPECT_EQ(w->portRect.right - w->portRect.left, 50);
+  EXPECT_EQ(Height(3), 7 * 34 + 39);
+  struct ItemCase {
+    int16_t item;
+    Rect box;  // top, left, bottom, right
+  };
+  const ItemCase items[] = {
+      {1, {2, 13, 19, 48}},
+      {2, {7 * 34 + 20, 13, 7 * 34 + 37, 48}},
+      {3, {20, 13, 53, 48}},
+      {9, {20 + 34 * 6, 13, 53 + 34 * 6, 48}},
+      {10, {0, 0, 7 * 34 + 39, 50}},
+  };
+  for (const ItemCase& c : items) {
+    SCOPED_TRACE(c.item);
+    int16_t kind = -1;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(d, c.item, &kind, &h, &box);
+    EXPECT_EQ(box.top, c.box.top);
+    EXPECT_EQ(box.left, c.box.left);
+    EXPECT_EQ(box.bottom, c.box.bottom);
+    EXPECT_EQ(box.right, c.box.right);
+    EXPECT_EQ(kind, c.item == 10 ? int16_t(picItem | itemDisable) : int16_t(userItem));
+    if (c.item == 10) EXPECT_EQ(h, reinterpret_cast<Handle>(TileListBackground(3)));
+  }
+
+  // The background's rows against the template's: the top cap, one band per tile, the bottom cap.
+  PicHandle tmpl = GetPictFromResFiles(10003);
+  ASSERT_NE(tmpl, nullptr);
+  int16_t tw = 0, th = 0, bw = 0, bh = 0;
+  const std::vector<uint32_t> t = PixelsOf(tmpl, &tw, &th);
+  const std::vector<uint32_t> b = PixelsOf(TileListBackground(3), &bw, &bh);
+  ASSERT_EQ(tw, 50);
+  ASSERT_EQ(bw, 50);
+  ASSERT_EQ(bh, 7 * 34 + 39);
+  auto row = [](const std::vector<uint32_t>& px, int16_t width, int32_t r) {
+    return std::vector<uint32_t>(px.begin() + r * width, px.begin() + (r + 1) * width);
+  };
+  auto expectRow = [&](int32_t shown, int32_t from) {
+    SCOPED_TRACE("background row " + std::to_string(shown) + " from template row " + std::to_string(from));
+    EXPECT_EQ(row(b, bw, shown), row(t, tw, from));
+  };
+  for (int32_t r = 2; r < 20; ++r) expectRow(r, r);
+  for (int32_t i = 0; i < 7; ++i)
+    for (int32_t r = 0; r < 34; ++r) expectRow(20 + 34 * i + r, 20 + r);
+  for (int32_t r = 0; r < 19; ++r) expectRow(20 + 34 * 7 + r, 224 + r);
+
+  // Shown in the window: the dialog draws the background item.
+  DrawDialog(w);
+  SetPort(w);
+  RGBColor c{};
+  GetCPixel(25, 20 + 34 * 6 + 10, &c);
+  EXPECT_EQ(uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8), row(t, tw, 30)[25]);
+
+  // A new count rebuilds the window, its list record and the background.
+  PicHandle before = TileListBackground(3);
+  SetOpsTileCount(3);
+  EXPECT_EQ(CountDITL(d), 3 + 3);
+  EXPECT_EQ(Height(3), 3 * 34 + 39);
+  EXPECT_EQ(GetTileList(3).pageSize, 3);
+  EXPECT_EQ(UiTileListCounts().ops, 3);
+  EXPECT_NE(TileListBackground(3), nullptr);
+  EXPECT_NE(TileListBackground(3), before);
+}
+
+struct ArrangeCase {
+  const char* what;
+  int16_t desk;
+  int16_t actions;  // height of window 2, 0 for none
+  int16_t trash;    // height of window 8, 0 for none
+  bool stored;
+  TileListCounts record;
+  int16_t ops, tools, processes;
+};
+
+TEST_F(TileListWindows, ArrangingFitsTheCountsToTheDesk) {
+  const ArrangeCase cases[] = {
+      {"no record, a desk too low", 300, 60, 40, false, {}, 5, 5, 5},
+      {"no record, a tall desk", 800, 100, 60, false, {}, (800 - 160 - 39) / 34, (800 - 248) / 34, 5},
+      {"stored counts that fit", 900, 0, 0, true, {8, 6, 4}, 8, 6, 4},
+      {"stored operations above the desk", 500, 100, 0, true, {30, 3, 3}, (500 - 100 - 39) / 34, 3, 3},
+      {"tools and processes too tall, processes shrink", 650, 0, 0, true, {5, 10, 9}, 5, 10,
+       (650 - (10 * 34 + 39) - 39) / 34},
+      {"tools and processes too tall on 500 pixels", 500, 0, 0, true, {5, 10, 8}, 5, 7, 5},
+  };
+  for (const ArrangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(UiStateFilePath());
+    if (c.stored) {
+      UiTileListCounts() = c.record;
+      ASSERT_TRUE(SyncTileListCounts(true));
+    }
+    UiTileListCounts() = TileListCounts{};
+    for (int16_t n : {2, 8}) {
+      if (gWindowTable[n].window) DisposeWindow(gWindowTable[n].window);
+      gWindowTable[n].window = nullptr;
+    }
+    if (c.actions) Open(2, Rect{int16_t(GetMBarHeight()), 1000, int16_t(GetMBarHeight() + c.actions), 1100});
+    if (c.trash) Open(8, Rect{500, 0, int16_t(500 + c.trash), 40});
+    SetDesk(c.desk);
+    ArrangeTileLists();
+    EXPECT_EQ(UiTileListCounts().ops, c.ops);
+    EXPECT_EQ(UiTileListCounts().tools, c.tools);
+    EXPECT_EQ(UiTileListCounts().processes, c.processes);
+    EXPECT_EQ(Height(3), TileListHeight(c.ops));
+    EXPECT_EQ(Height(5), TileListHeight(c.processes));
+    // The operations list at the desk's right edge below the actions palette, the processes
+    // list at its left edge below the tools list.
+    const Rect ops = GetWindowGlobalRect(3);
+    EXPECT_EQ(ops.right, 1200);
+    EXPECT_EQ(ops.top, GetMBarHeight() + c.actions);
+    const Rect procs = GetWindowGlobalRect(5);
+    EXPECT_EQ(procs.left, 0);
+    EXPECT_EQ(procs.top, GetMBarHeight() + TileListHeight(c.tools));
+    for (int32_t w : {3, 4, 5}) EXPECT_EQ(GetTileListCtrl(w).window, w);
+  }
+}
+
+TEST_F(TileListWindows, RecordsOfAnotherVersionOrSizeLeaveTheDeskCounts) {
+  SetDesk(200);
+  for (int32_t version : {2, 1}) {
+    SCOPED_TRACE(version);
+    ConfigFileRef f = nullptr;
+    ASSERT_EQ(qv_OpenConfigFile(UiStateFilePath().c_str(), &f), 0);
+    const int32_t rec[4] = {version, 9, 9, 9};  // little-endian on this machine
+    ASSERT_EQ(qv_PutConfigFileRecord(f, "TLCINFO", version == 2 ? 16 : 12, rec), 0);
+    ASSERT_EQ(qv_CloseConfigFile(f, 1), 0);
+    ArrangeTileLists();
+    EXPECT_EQ(UiTileListCounts().ops, 5);
+    EXPECT_EQ(UiTileListCounts().tools, 5);
+    EXPECT_EQ(UiTileListCounts().processes, 5);
+  }
+}
+
+TEST_F(TileListWindows, SizingEdgesAreTheBottomStripAndTheProcessesTopStrip) {
+  SetDesk(900);
+  ArrangeTileLists();
+  for (int32_t w : {3, 4, 5}) {
+    SCOPED_TRACE(w);
+    const Rect r = GetWindowGlobalRect(int16_t(w));
+    auto at = [](int32_t x, int32_t y) { return uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16; };
+    const CTileListCtrl& c = GetTileListCtrl(w);
+    const int32_t mid = (r.left + r.right) / 2;
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.bottom - 1)), 2);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.bottom - 4)), 2);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.bottom - 5)), -1);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.bottom)), -1);
+    EXPECT_EQ(c.HitSizingEdge(at(r.right, r.bottom - 1)), -1);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.top)), w == 5 ? 1 : -1);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.top + 3)), w == 5 ? 1 : -1);
+    EXPECT_EQ(c.HitSizingEdge(at(mid, r.top + 4)), -1);
+    // The toolbox's window finding, as the program wires it, answers the grow part on an edge
+    // and the content inside.
+    WireTileListWindows();
+    ShowWindow(GetWindowOfNumber(int16_t(w)));
+    SelectWindow(GetWindowOfNumber(int16_t(w)));
+    WindowPtr found = nullptr;
+    EXPECT_EQ(FindWindow(Point{int16_t(r.bottom - 2), int16_t(mid)}, &found), inGrow);
+    EXPECT_EQ(found, GetWindowOfNumber(int16_t(w)));
+    EXPECT_EQ(FindWindow(Point{int16_t(r.top + 40), int16_t(mid)}, &found), inContent);
+  }
+}
+
+TEST_F(TileListWindows, DraggingAnEdgeAddsTilesAndKeepsTheCounts) {
+  SetDesk(900);
+  ArrangeTileLists();
+  SetOpsTileCount(5);
+  SetToolsTileCount(5);
+  SetProcessTileCount(5);
+  for (int32_t w : {3, 5}) {
+    ShowWindow(GetWindowOfNumber(int16_t(w)));
+    SelectWindow(GetWindowOfNumber(int16_t(w)));
+  }
+  // The operations list's bottom edge two tile heights down.
+  Rect r = GetWindowGlobalRect(3);
+  const int16_t x = int16_t((r.left + r.right) / 2);
+  Point start{int16_t(r.bottom - 2), x};
+  QueueMouseState(Point{int16_t(start.v + 30), x}, true);
+  QueueMouseState(Point{int16_t(start.v + 68), x}, false);
+  SetMouseState(start, true);
+  // The press on the edge reaches the drag as the event loop's grow of the window.
+  WireTileListWindows();
+  DoGrowWindow(GetWindowOfNumber(3), 3, start);
+  EXPECT_EQ(UiTileListCounts().ops, 7);
+  EXPECT_EQ(Height(3), TileListHeight(7));
+  EXPECT_EQ(GetWindowGlobalRect(3).top, r.top);
+
+  // The processes list's top edge one tile height up: the bottom stays.
+  r = GetWindowGlobalRect(5);
+  start = Point{int16_t(r.top + 1), int16_t((r.left + r.right) / 2)};
+  QueueMouseState(Point{int16_t(start.v - 34), start.h}, false);
+  SetMouseState(start, true);
+  ASSERT_TRUE(TrackTileListEdge(5, start));
+  EXPECT_EQ(UiTileListCounts().processes, 6);
+  EXPECT_EQ(GetWindowGlobalRect(5).bottom, r.bottom);
+  EXPECT_EQ(GetWindowGlobalRect(5).top, r.top - 34);
+
+  // A press inside the list is no drag.
+  EXPECT_FALSE(TrackTileListEdge(3, Point{int16_t(GetWindowGlobalRect(3).top + 40), x}));
+
+  // The counts are in "UIState.dat": the next arrangement shows them again.
+  UiTileListCounts() = TileListCounts{};
+  ASSERT_TRUE(SyncTileListCounts(false));
+  EXPECT_EQ(UiTileListCounts().ops, 7);
+  EXPECT_EQ(UiTileListCounts().processes, 6);
+  SetOpsTileCount(5);
+  SetProcessTileCount(5);
+  ArrangeTileLists();
+  EXPECT_EQ(Height(3), TileListHeight(7));
+  EXPECT_EQ(Height(5), TileListHeight(6));
+}
+
+}  // namespace
