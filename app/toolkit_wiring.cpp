@@ -29,6 +29,7 @@
 #include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/framework/list_defs.h"
+#include "ui/framework/process_tab_group.h"
 
 namespace {
 
@@ -358,6 +359,9 @@ void WireToolkit() {
     return false;  // a key never ends the loop here
   };
   events.rejectInvalidEditItem = RejectClickForInvalidEdit;
+  // The process dialog's main window and its tab pages take part in activation as one group.
+  events.isTabGroupMember = [](int16_t n) { return IsTabGroupMain(n) || IsTabWindow(n); };
+  events.deactivateTabGroupMember = UnhiliteTabGroupMain;
   ChainHook(events.doUpdate, RouteUpdate, gPrevUpdate);
   ChainHook(events.doActivate, RouteActivate, gPrevActivate);
   ChainHook(events.doContentClick, RouteContentClick, gPrevContentClick);
