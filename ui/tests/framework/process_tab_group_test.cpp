@@ -30,6 +30,10 @@ class TabGroup : public opcreatetest::CreationTest {
  protected:
   void SetUp() override {
     CreationTest::SetUp();
+    // A list of our own, whatever an earlier test left of the process groups.
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
     gTab = 0;
     gStrip = 22;
     gInset = 4;
