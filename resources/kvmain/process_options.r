@@ -221,3 +221,119 @@ resource 'DITL' (171, "Advanced Tolerances") {
 		}
 	}
 };
+
+# The rotation tab of the process dialog (dialog 308, in a tab window): 1 and 2 the radios, 4
+# the angle, 8 the count, 11 the step (5, 9 and 12 their frames), 6 and 13 the axis letter, 7
+# the coordinate system pop-up with its label 16, 14 the frame, 15 a note, 17 the extra check.
+resource 'DLOG' (308, "Axis Tab") {
+	{60, 60, 320, 400},
+	noGrowDocProc,
+	invisible,
+	noGoAway,
+	0x0,
+	308,
+	"Rotation",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (308, "Axis Tab") {
+	{	/* array DITLarray: 17 elements */
+		/* [1] */
+		{14, 20, 32, 220},
+		RadioButton {
+			enabled,
+			"No rotation"
+		},
+		/* [2] */
+		{38, 20, 56, 220},
+		RadioButton {
+			enabled,
+			"Rotate about the rotary axis"
+		},
+		/* [3] */
+		{70, 20, 86, 120},
+		StaticText {
+			disabled,
+			"Angle"
+		},
+		/* [4] */
+		{70, 130, 86, 220},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [5] */
+		{68, 128, 88, 222},
+		UserItem {
+			enabled
+		},
+		/* [6] */
+		{70, 226, 86, 246},
+		StaticText {
+			disabled,
+			"A"
+		},
+		/* [7] */
+		{170, 130, 188, 300},
+		UserItem {
+			enabled
+		},
+		/* [8] */
+		{96, 130, 112, 220},
+		EditText {
+			enabled,
+			"1"
+		},
+		/* [9] */
+		{94, 128, 114, 222},
+		UserItem {
+			enabled
+		},
+		/* [10] */
+		{96, 20, 112, 120},
+		StaticText {
+			disabled,
+			"Count"
+		},
+		/* [11] */
+		{122, 130, 138, 220},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [12] */
+		{120, 128, 140, 222},
+		UserItem {
+			enabled
+		},
+		/* [13] */
+		{122, 226, 138, 246},
+		StaticText {
+			disabled,
+			"A"
+		},
+		/* [14] */
+		{62, 10, 150, 320},
+		UserItem {
+			enabled
+		},
+		/* [15] */
+		{200, 20, 216, 320},
+		StaticText {
+			disabled,
+			"The process is repeated at each step"
+		},
+		/* [16] */
+		{170, 20, 186, 120},
+		StaticText {
+			disabled,
+			"Coordinate system"
+		},
+		/* [17] */
+		{230, 20, 248, 300},
+		CheckBox {
+			enabled,
+			"Rotate the stock with the part"
+		}
+	}
+};

@@ -71,9 +71,24 @@ class CAxisRotate : public CDlog {
   AxisRotateBlock block_{};
 };
 
+class CAxisTab : public CDlog {
+ public:
+  CAxisTab(int16_t windowNumber, bool showExtraCheck);
+  ~CAxisTab() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  int16_t StoreItem(int16_t item) override;
+  int16_t GetHelpIndex(int16_t item, int16_t defaultIndex) override;
+
+ private:
+  void ApplyEnabling();
+  AxisRotateBlock block_{};
+};
+
 // Opens the dialog (one already open is closed first): the process dialogs' buttons call these.
 // False when the dialog could not be made.
 bool OpenAdvTol(int32_t ownerKind);
 bool OpenAxisRotate(int16_t ownerWindow, int16_t ownerItem);
-// Closes the option dialog of that window (225 or 173) when it is open.
+// The rotation tab in a tab window of the process dialog.
+bool OpenAxisTab(int16_t windowNumber, bool showExtraCheck);
+// Closes the option dialog of that window (225, 173 or the tab's) when it is open.
 void CloseProcessOptionDialog(int16_t window);

@@ -236,3 +236,107 @@ TEST_F(ProcessOptions, WithThePreferenceOnTheSwitchIsTheRecordsAndTurnsTheOwners
 }
 
 }  // namespace
+
+namespace {
+
+bool gAllowed = true, gAxisOption = true;
+int gPopUps = 0;
+
+class AxisTab : public ProcessOptions {
+ protected:
+  void SetUp() override {
+    ProcessOptions::SetUp();
+    gAllowed = gAxisOption = true;
+    gPopUps = 0;
+    AxisRotateHooks a;
+    a.machineAllowsRotation = [] { return gAllowed; };
+    SetAxisRotateHooks(a);
+    ProcessOptionHooks h = GetProcessOptionHooks();
+    h.useMachineAxisOption = [] { return gAxisOption; };
+    h.initCSPopUp = [](int16_t, int16_t, int16_t) { ++gPopUps; };
+    SetProcessOptionHooks(h);
+    MachineDefHooks m;
+    m.machineHasRotaryAxis = [] { return true; };
+    m.wpFirstLinAxis = [](int32_t) { return int32_t(4); };  // X: entry 5 of the axis labels
+    SetMachineDefHooks(m);
+  }
+  void TearDown() override {
+    CloseProcessOptionDialog(kTab);
+    ProcessOptions::TearDown();
+  }
+  static constexpr int16_t kTab = 135;
+};
+
+TEST_F(AxisTab, RadiosFollowTheSwitchAndAMachineThatDoesNotAllowTheRotationForcesItOff) {
+  struct Case {
+    bool allowed, option;
+    int16_t flag;
+    int32_t radio1, radio2;
+    bool radio2Enabled;
+    int16_t flagAfter;
+  };
+  const Case cases[] = {
+      {true, true, 1, 0, 1, true, 1},
+      {true, true, 0, 1, 0, true, 0},
+      {true, false, 0, 1, 0, false, 0},
+      {false, true, 1, 1, 0, false, 0},  // whatever the record holds
+  };
+  for (const Case& c : cases) {
+    gAllowed = c.allowed;
+    gAxisOption = c.option;
+    static int16_t flag;
+    flag = c.flag;
+    Current(1, 2, [](trOpInfo& i) { OpInfoMill::SetRotary(i, AxisRotateBlock{flag, 10, 0, 2, 5}); });
+    ASSERT_TRUE(OpenAxisTab(kTab, false)) << "DLOG 308";
+    EXPECT_EQ(TKGetItemValue(kTab, 1), c.radio1) << c.allowed << c.flag;
+    EXPECT_EQ(TKGetItemValue(kTab, 2), c.radio2) << c.allowed << c.flag;
+    EXPECT_EQ(TKIsItemEnabled(kTab, 2), c.radio2Enabled) << c.allowed << c.flag;
+    EXPECT_EQ(TKIsItemEnabled(kTab, 4), c.radio1 != 0);
+    EXPECT_EQ(TKIsItemEnabled(kTab, 6), c.radio1 != 0);
+    gAllowed = true;
+    EXPECT_EQ(ReadAxisRotateBlock(nullptr, 1).flag, c.flagAfter) << c.allowed << c.flag;
+    EXPECT_EQ(Text(kTab, 6), "X");
+    EXPECT_EQ(Text(kTab, 13), "X");
+    EXPECT_FALSE(TKIsItemVisible(kTab, 17));
+    CloseProcessOptionDialog(kTab);
+  }
+  EXPECT_EQ(gPopUps, 4);
+}
+
+TEST_F(AxisTab, StoredItemsGoIntoTheRecordAndHelpIndexesFollowTheItemNumber) {
+  Current(1, 1, [](trOpInfo& i) { OpInfoMill::SetRotary(i, AxisRotateBlock{0, 0, 0, 1, 0}); });
+  ASSERT_TRUE(OpenAxisTab(kTab, true));
+  EXPECT_TRUE(TKIsItemVisible(kTab, 17));
+  CDlog& d = Dialog(kTab);
+  TKSetItemText(kTab, 4, "22.5");
+  TKSetItemText(kTab, 8, "3");
+  TKSetItemText(kTab, 11, "7.5");
+  for (int16_t item : {4, 8, 11}) EXPECT_EQ(d.StoreItem(item), 1) << item;
+  for (int16_t item : {1, 2, 7, 17}) EXPECT_EQ(d.StoreItem(item), 0) << item;
+  EXPECT_EQ(ReadAxisRotateBlock(nullptr, 1), (AxisRotateBlock{0, 22.5, 0, 3, 7.5}));
+  EventRecord e{};
+  d.ItemHit(2, e);
+  EXPECT_EQ(ReadAxisRotateBlock(nullptr, 1).flag, 1);
+  EXPECT_FALSE(TKIsItemEnabled(kTab, 4));
+  struct Help {
+    int16_t item, index;
+  };
+    // As 16-bit values: from item 68 on the first rule wraps, from 169 on the second.
+  for (const Help h : {Help{1, 32701}, Help{17, 32717}, Help{67, 32767}, Help{68, -32768}, Help{99, -32737},
+                       Help{100, -32700}, Help{168, -32768}, Help{169, 32767}})
+    EXPECT_EQ(d.GetHelpIndex(h.item, 0), h.index) << h.item;
+}
+
+TEST_F(AxisTab, WithoutARotaryAxisTheCSPopUpIsHidden) {
+  MachineDefHooks m;
+  m.machineHasRotaryAxis = [] { return false; };
+  SetMachineDefHooks(m);
+  Current(1, 2);
+  ASSERT_TRUE(OpenAxisTab(kTab, false));
+  EXPECT_FALSE(TKIsItemVisible(kTab, 7));
+  EXPECT_FALSE(TKIsItemVisible(kTab, 16));
+  EXPECT_EQ(gPopUps, 0);
+  EXPECT_EQ(Text(kTab, 6), "A");  // no axis map: entry 1
+}
+
+}  // namespace
