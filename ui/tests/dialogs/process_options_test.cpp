@@ -2,6 +2,7 @@
 // current process's record, what they write back into it (read as the record's own bytes), and
 // the owner's button they turn on and off.
 #include "ui/dialogs/process_options.h"
+#include "ui/framework/tool_widths.h"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +338,26 @@ TEST_F(AxisTab, WithoutARotaryAxisTheCSPopUpIsHidden) {
   EXPECT_FALSE(TKIsItemVisible(kTab, 16));
   EXPECT_EQ(gPopUps, 0);
   EXPECT_EQ(Text(kTab, 6), "A");  // no axis map: entry 1
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProcessOptions, ToolWidthRefusalsNameTheirReasonInTheItem) {
+  Current(1, 1);
+  ASSERT_TRUE(OpenAxisRotate(134, 88));
+  const int16_t s = kAxisRotateWindow;
+  struct Case {
+    int16_t status;
+    const char* text;
+  };
+  for (const Case c : {Case{-1, "The chamfer is wider than the tool."}, Case{-3, "The chamfer is too small to cut."},
+                       Case{-4, "The chamfer is too small to cut."}, Case{0, "kept"}, Case{-2, "kept"}}) {
+    TKSetItemText(s, 12, "kept");
+    ShowToolWidthError(c.status, s, 12);
+    EXPECT_EQ(Text(s, 12), c.text) << c.status;
+  }
 }
 
 }  // namespace
