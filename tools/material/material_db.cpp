@@ -12,8 +12,8 @@
 #include "services/record_file.h"
 #include "services/record_notes.h"
 #include "services/res_access.h"
-#include "services/sorted_array.h"
 #include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace fs = std::filesystem;
 
@@ -384,7 +384,7 @@ bool InsertEntryNote(int16_t family, int16_t alloy, int16_t entry, const std::st
   c.row = entry;
   SetFieldText(c.text, 50, text);
   Handle list = List(a.extraSection);
-  if (!list || SortedArrayInsert(list, &c, &CompareRowComments) < 0) return false;
+  if (!list || HandleArrayInsertSorted(list, &c, &CompareRowComments) < 0) return false;
   SetRecordSize(gDB, a.extraSection, RowCommentListLength(list));
   SetRecordDirty(gDB, a.extraSection, true);
   return true;
@@ -397,15 +397,15 @@ bool DeleteEntryNote(int16_t family, int16_t alloy, int16_t entry) {
   Handle notes = List(a.extraSection);
   RowComment key{};
   key.row = entry;
-  const int32_t found = SortedArrayFind(notes, &key, &CompareRowComments);
-  if (found >= 0 && SortedArrayCount(notes) == 1) {
+  const int16_t found = HandleArraySearch(notes, &key, &CompareRowComments);
+  if (found >= 0 && HandleArrayCount(notes) == 1) {
     FreeList(a.extraSection);
     MaterialAlloy b = a;
     b.extraSection = -1;
     PutAlloy(family, alloy, a, b);
     return true;
   }
-  if (found >= 0) SortedArrayDelete(notes, found);
+  if (found >= 0) HandleArrayDelete(notes, found);
   SetRecordSize(gDB, a.extraSection, ShiftRowComments(notes, entry, -1));
   SetRecordDirty(gDB, a.extraSection, true);
   return true;

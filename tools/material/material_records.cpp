@@ -14,6 +14,7 @@
 #include "services/record_file.h"
 #include "services/record_notes.h"
 #include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/memory.h"
 #include "services/record_file.h"
 #include "services/record_notes.h"
-#include "services/sorted_array.h"
 #include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace fs = std::filesystem;
 
@@ -209,7 +209,7 @@ TEST_F(MaterialLists, EveryKindRoundTripsThroughTheFile) {
   HandleArrayInsertSorted(GetRecordData(f, rows), &r1, &CompareCuttingDataRows);
   SetRecordSize(f, rows, 120);
   RowComment n = ParseRowCommentLine("1\tcoolant\ron");
-  SortedArrayInsert(GetRecordData(f, notes), &n, &CompareRowComments);
+  HandleArrayInsertSorted(GetRecordData(f, notes), &n, &CompareRowComments);
   SetRecordSize(f, notes, RowCommentListLength(GetRecordData(f, notes)));
   ASSERT_TRUE(CloseRecordFile(f));
   const std::string bytes = Read();
