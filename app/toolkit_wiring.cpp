@@ -211,6 +211,12 @@ void RouteContentClick(EventRecord* event, int16_t n) {
 }
 
 void RouteDragWindow(WindowPtr w, int16_t n, Point where) {
+  // The process dialog drags its tab pages along.
+  if (IsTabGroupMain(n) && w) {
+    const Rect desk = (**GetGrayRgn()).rgnBBox;
+    DragTabGroup(n, where, &desk);
+    return;
+  }
   if (CWind* object = ObjectOf(n)) {
     object->Drag(where);
     return;
