@@ -267,6 +267,8 @@ void RouteUpdate(WindowPtr w) {
 void RouteActivate(WindowPtr w) {
   const int16_t n = NumberOf(w);
   if (n != kNoWindow) gLastActivated = n;
+  // A tab page in front keeps the process window highlighted with it.
+  if (IsTabWindow(n)) HiliteTabGroupMain(n);
   if (gPrevActivate) gPrevActivate(w);
 }
 

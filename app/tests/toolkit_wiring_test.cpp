@@ -465,6 +465,15 @@ TEST_F(ToolkitWiringTest, TheProcessWindowsDragMovesItsTabPagesWithIt) {
   // No process dialog object: the page goes to the content origin plus (3, 0).
   EXPECT_EQ(Global(page, Point{0, 0}).v, 123);
   EXPECT_EQ(Global(page, Point{0, 0}).h, 130);
+
+  // Activating a page keeps the process window highlighted; deactivating it takes that away.
+  HiliteWindow(main, false);
+  DoActivate(page);
+  EXPECT_TRUE(main->hilited);
+  ASSERT_TRUE(IsTabGroupMember(133));
+  DeactivateTabGroupMember(133);
+  EXPECT_FALSE(main->hilited);
+  EXPECT_FALSE(IsTabGroupMember(96));
   gWindowTable[131].window = gWindowTable[133].window = nullptr;
   DisposeWindow(page);
   DisposeWindow(main);
