@@ -37,6 +37,7 @@
 #include "toolpaths/duz3/body_collection.h"
 #include "toolpaths/duz3/duz3_driver.h"
 #include "toolpaths/duz3/duz3_services.h"
+#include "document/processes/through_data.h"
 #include "document/cs_service_wiring.h"
 #include "document/op_link_queries.h"
 #include "document/operations.h"
@@ -210,6 +211,8 @@ void WirePartDocument() {
   ops.buildGroupList = BuildGroupList;
   ops.restoreGroupSelection = RestoreGroupSelection;
   SetOpServiceHooks(ops);
+  // The pocket processes' through settings: reset with the process list, written with its group.
+  InstallThroughDataHooks();
 
   InstallSolidTable();
   SolidTableHooks solids;

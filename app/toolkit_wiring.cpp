@@ -29,6 +29,7 @@
 #include "toolkit/wdef/window_def_procs.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/framework/list_defs.h"
+#include "ui/framework/process_tab_group.h"
 
 namespace {
 
@@ -210,6 +211,12 @@ void RouteContentClick(EventRecord* event, int16_t n) {
 }
 
 void RouteDragWindow(WindowPtr w, int16_t n, Point where) {
+  // The process dialog drags its tab pages along.
+  if (IsTabGroupMain(n) && w) {
+    const Rect desk = (**GetGrayRgn()).rgnBBox;
+    DragTabGroup(n, where, &desk);
+    return;
+  }
   if (CWind* object = ObjectOf(n)) {
     object->Drag(where);
     return;
@@ -260,6 +267,8 @@ void RouteUpdate(WindowPtr w) {
 void RouteActivate(WindowPtr w) {
   const int16_t n = NumberOf(w);
   if (n != kNoWindow) gLastActivated = n;
+  // A tab page in front keeps the process window highlighted with it.
+  if (IsTabWindow(n)) HiliteTabGroupMain(n);
   if (gPrevActivate) gPrevActivate(w);
 }
 
@@ -358,6 +367,9 @@ void WireToolkit() {
     return false;  // a key never ends the loop here
   };
   events.rejectInvalidEditItem = RejectClickForInvalidEdit;
+  // The process dialog's main window and its tab pages take part in activation as one group.
+  events.isTabGroupMember = [](int16_t n) { return IsTabGroupMain(n) || IsTabWindow(n); };
+  events.deactivateTabGroupMember = UnhiliteTabGroupMain;
   ChainHook(events.doUpdate, RouteUpdate, gPrevUpdate);
   ChainHook(events.doActivate, RouteActivate, gPrevActivate);
   ChainHook(events.doContentClick, RouteContentClick, gPrevContentClick);

@@ -4,6 +4,7 @@
 #include "platform/toolbox_util.h"
 #include "services/log.h"
 #include "toolkit/toolkit_hooks.h"
+#include "ui/framework/process_tab_group.h"
 
 #include <array>
 #include <initializer_list>
@@ -227,7 +228,7 @@ void RunTearDownSteps(int16_t n) {
       CloseEach({157, 158, 161, 159, 159});
       break;
     case 131:
-      CloseEach({132, 133, 134, 135, 136, 369, 371});
+      CloseTabWindows(131, CloseWindowByNumber);
       CloseEach({89, 90, 94, 61, 62, 63, 373, 173, 203, 225, 231});
       break;
     case 211: ReleaseWindowItem(kActions, 16); break;

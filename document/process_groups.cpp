@@ -1,4 +1,5 @@
 #include "document/process_groups.h"
+#include "document/processes/through_data.h"
 #include "document/op_setters.h"
 #include "document/op_queries.h"
 
@@ -324,6 +325,7 @@ void LoadProcessList(int16_t g) {
 void OpenProcessGroup(int16_t g) {
   ClearProcessList();
   LoadProcessList(g);
+  LoadThroughData(GetThroughData(), g);
   RestoreGroupSelection(g);
   gG.openedFrom = g;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)

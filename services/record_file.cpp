@@ -106,11 +106,23 @@ bool ReadAll(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-void ReleaseData(RecordFile* file) {
-  for (RecordEntry& e : file->entries) {
-    if (e.data) DisposeHandle(e.data);
-    e.data = nullptr;
+int32_t ReleaseEntry(const RecordFile* file, RecordEntry& e) {
+  if (!e.data) return 0;
+  int32_t freed = 0;
+  const RecordRelease release =
+      e.type >= 0 && e.type < kRecordTypes ? file->handlers[size_t(e.type)].release : nullptr;
+  if (release) {
+    freed = release(e.data);
+  } else {
+    freed = int32_t(GetHandleSize(e.data));
+    DisposeHandle(e.data);
   }
+  e.data = nullptr;
+  return freed;
+}
+
+void ReleaseData(RecordFile* file) {
+  for (RecordEntry& e : file->entries) ReleaseEntry(file, e);
   file->entries.clear();
 }
 
@@ -481,7 +493,17 @@ void UpgradeRecords(RecordFile* file, int16_t dataVersion) {
 void SetRecordHandlers(RecordFile* file, int16_t type, RecordProc create, RecordProc load,
                        RecordProc save, RecordProc upgrade) {
   if (!file || type < 0 || type >= kRecordTypes) return;
-  file->handlers[size_t(type)] = {create, load, save, upgrade};
+  file->handlers[size_t(type)] = {create, load, save, upgrade, file->handlers[size_t(type)].release};
+}
+
+void SetRecordRelease(RecordFile* file, int16_t type, RecordRelease release) {
+  if (!file || type < 0 || type >= kRecordTypes) return;
+  file->handlers[size_t(type)].release = release;
+}
+
+int32_t ReleaseRecordData(RecordFile* file, int16_t index) {
+  RecordEntry* e = GetRecordEntry(file, index);
+  return e ? ReleaseEntry(file, *e) : 0;
 }
 
 int16_t NewRecord(RecordFile* file, int16_t type) {

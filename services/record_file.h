@@ -21,6 +21,8 @@
 
 struct RecordFile;
 using RecordProc = bool (*)(RecordFile* file, int16_t index);
+// Frees a record's contents that are more than one handle; answers the bytes freed.
+using RecordRelease = int32_t (*)(Handle data);
 
 struct RecordEntry {
   int16_t next = -1;     // next entry of the same list, -1 at the end
@@ -37,6 +39,7 @@ struct RecordHandlers {
   RecordProc load = nullptr;
   RecordProc save = nullptr;
   RecordProc upgrade = nullptr;
+  RecordRelease release = nullptr;  // null: the contents are the one handle
 };
 
 inline constexpr int16_t kRecordTypes = 6;
@@ -123,9 +126,15 @@ bool CloseRecordFile(RecordFile* file);
 // Calls the upgrade handler of every used record in list order, then sets the data version.
 void UpgradeRecords(RecordFile* file, int16_t dataVersion);
 
-// Stores the four handlers of a record type (types outside 0 to 5 are ignored).
+// Stores the four handlers of a record type (types outside 0 to 5 are ignored); its release
+// procedure is kept.
 void SetRecordHandlers(RecordFile* file, int16_t type, RecordProc create, RecordProc load,
                        RecordProc save, RecordProc upgrade);
+// The procedure that frees a type's contents, for types whose contents own further handles.
+void SetRecordRelease(RecordFile* file, int16_t type, RecordRelease release);
+// Frees a record's contents through its type's release procedure (DisposeHandle without one)
+// and clears the entry's data; the bytes freed, 0 when there was nothing.
+int32_t ReleaseRecordData(RecordFile* file, int16_t index);
 
 // ---- Records ------------------------------------------------------------------------------------
 

@@ -2,6 +2,8 @@
 // Record type 5 of the record file: the note lists. One list per alloy of the material
 // database, each element a row index of the alloy's cutting-data list and a one-line comment,
 // sorted by row index. In the file one line per element, "%d\t%s" (row, tab, text) and CR LF.
+// The element and its line codec lie here; the lists themselves are the material database's
+// (tools/material/material_notes.h).
 //
 // Also the text-list reader that the text record kinds share: lines of at most 511 characters
 // are read from the record's own bytes until the re-printed lengths use up its stored length.
@@ -39,17 +41,3 @@ using TextListLine = int32_t (*)(const std::string& line, Handle list);
 bool LoadTextList(RecordFile* file, int16_t index, Handle list, TextListLine parse);
 // Writes the text (lines already ended) at the record's position.
 bool WriteRecordText(RecordFile* file, int16_t index, const std::string& text);
-
-bool NoteListNew(RecordFile* file, int16_t index);
-bool NoteListLoad(RecordFile* file, int16_t index);
-bool NoteListSave(RecordFile* file, int16_t index);
-bool NoteListUpgrade(RecordFile* file, int16_t index);  // nothing to do: true
-void RegisterNoteListHandlers(RecordFile* file);
-
-// The note of a row in a list: its text, or empty when there is none.
-std::string FindRowComment(Handle list, int16_t row);
-// Adds 1 to every key at or above `row`; the list's size is unchanged in total but the lines may
-// grow: the new total length is answered.
-int32_t ShiftRowComments(Handle list, int16_t row, int16_t by);
-// The total length of the list's lines as written.
-int32_t RowCommentListLength(Handle list);

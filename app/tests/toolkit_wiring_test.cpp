@@ -442,3 +442,41 @@ TEST_F(ToolkitWiringTest, TheDefinitionProceduresAreRegisteredAtTheirStartUpStep
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ToolkitWiringTest, TheProcessWindowsDragMovesItsTabPagesWithIt) {
+  const Rect r{100, 100, 300, 400};
+  WindowPtr main = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\0"), true, documentProc,
+                              kFirstWindowOfClass(), false, 0);
+  const Rect p{0, 0, 50, 50};
+  WindowPtr page = NewCWindow(nullptr, &p, reinterpret_cast<ConstStr255Param>("\0"), true, plainDBox,
+                              kFirstWindowOfClass(), false, 0);
+  gWindowTable[131].window = main;
+  gWindowTable[133].window = page;
+  const Point start{90, 200};
+  QueueMouseState(start, true);
+  QueueMouseState(Point{110, 230}, true);
+  QueueMouseState(Point{110, 230}, false);
+  DoDragWindow(main, 131, start);
+  ClearQueuedMouseStates();
+  EXPECT_EQ(Global(main, Point{0, 0}).v, 120);
+  EXPECT_EQ(Global(main, Point{0, 0}).h, 130);
+  // No process dialog object: the page goes to the content origin plus (3, 0).
+  EXPECT_EQ(Global(page, Point{0, 0}).v, 123);
+  EXPECT_EQ(Global(page, Point{0, 0}).h, 130);
+
+  // Activating a page keeps the process window highlighted; deactivating it takes that away.
+  HiliteWindow(main, false);
+  DoActivate(page);
+  EXPECT_TRUE(main->hilited);
+  ASSERT_TRUE(IsTabGroupMember(133));
+  DeactivateTabGroupMember(133);
+  EXPECT_FALSE(main->hilited);
+  EXPECT_FALSE(IsTabGroupMember(96));
+  gWindowTable[131].window = gWindowTable[133].window = nullptr;
+  DisposeWindow(page);
+  DisposeWindow(main);
+}
+
+}  // namespace

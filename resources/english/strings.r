@@ -690,7 +690,7 @@ resource 'STR#' (23, "Reader texts") {
 };
 
 resource 'STR#' (25, "Solid questions") {
-	{	/* array StringArray: 15 elements */
+	{	/* array StringArray: 18 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -720,7 +720,13 @@ resource 'STR#' (25, "Solid questions") {
 		/* [14] */
 		"W",
 		/* [15] */
-		"C"
+		"C",
+		/* [16] */
+		"",
+		/* [17] */
+		"Rotate ",
+		/* [18] */
+		"Tolerances"
 	}
 };
 

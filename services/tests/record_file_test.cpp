@@ -326,3 +326,38 @@ TEST(RecordLines, LinesFromBytes) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<Size> gReleased;
+int32_t ReleaseBlob(Handle h) {
+  gReleased.push_back(GetHandleSize(h));
+  DisposeHandle(h);
+  return 1000;
+}
+}  // namespace
+
+TEST_F(RecordFileTest, ContentsAreFreedThroughTheTypesReleaseProcedure) {
+  gReleased.clear();
+  RecordFile* f = CreateRecordFile(path_, 4, 1, "MATERIAL", kMask);
+  ASSERT_NE(f, nullptr);
+  SetRecordRelease(f, kBlob, &ReleaseBlob);
+  Register(f);  // setting the handlers again keeps the release procedure
+  const int16_t a = NewRecord(f, kBlob), b = NewRecord(f, kBlob);
+  SetBlob(f, a, "aaa");
+  SetBlob(f, b, "bbbbb");
+  EXPECT_EQ(ReleaseRecordData(f, a), 1000);
+  EXPECT_EQ(GetRecordEntry(f, a)->data, nullptr);
+  EXPECT_EQ(ReleaseRecordData(f, a), 0);  // nothing left to free
+  EXPECT_EQ(ReleaseRecordData(f, 99), 0);
+  FreeRecord(f, a);
+  ASSERT_TRUE(CloseRecordFile(f));
+  EXPECT_EQ(gReleased, (std::vector<Size>{3, 5}));  // the close frees the other one the same way
+
+  // Without a release procedure the contents are the one handle, its bytes freed.
+  f = OpenRecordFile(path_, kMask);
+  ASSERT_NE(f, nullptr);
+  Register(f);
+  EXPECT_EQ(Blob(f, b), "bbbbb");
+  EXPECT_EQ(ReleaseRecordData(f, b), 5);
+  ASSERT_TRUE(CloseRecordFile(f));
+}

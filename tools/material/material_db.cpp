@@ -12,7 +12,8 @@
 #include "services/record_file.h"
 #include "services/record_notes.h"
 #include "services/res_access.h"
-#include "services/sorted_array.h"
+#include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace fs = std::filesystem;
 
@@ -82,14 +83,14 @@ Handle List(int16_t record) { return gDB && record >= 0 ? GetRecordData(gDB, rec
 int16_t FamilyRecord() { return gDB ? FindRecordOfType(gDB, kFamilyListType) : -1; }
 Handle Families() { return List(FamilyRecord()); }
 
-bool Family(int16_t family, MaterialFamily* out) { return SortedArrayGetCopy(Families(), family, out); }
+bool Family(int16_t family, MaterialFamily* out) { return HandleArrayGetItem(Families(), family, out); }
 int16_t AlloyRecordOf(int16_t family) {
   MaterialFamily f{};
   return Family(family, &f) ? int16_t(f.dataRecord) : int16_t(-1);
 }
 bool Alloy(int16_t family, int16_t alloy, MaterialAlloy* out) {
   const int16_t r = AlloyRecordOf(family);
-  return r >= 0 && SortedArrayGetCopy(List(r), alloy, out);
+  return r >= 0 && HandleArrayGetItem(List(r), alloy, out);
 }
 
 void Grow(int16_t record, int32_t by) {
@@ -100,15 +101,14 @@ void Grow(int16_t record, int32_t by) {
 // Replaces an alloy in place and keeps its list's size equal to its lines.
 void PutAlloy(int16_t family, int16_t alloy, const MaterialAlloy& before, const MaterialAlloy& after) {
   const int16_t r = AlloyRecordOf(family);
-  SortedArrayReplace(List(r), alloy, &after);
+  HandleArraySetItem(List(r), alloy, &after);
   Grow(r, AlloyLineLength(after) - AlloyLineLength(before));
 }
 
 void FreeList(int16_t record) {
   RecordEntry* e = GetRecordEntry(gDB, record);
   if (!e) return;
-  if (e->data) DisposeHandle(e->data);
-  e->data = nullptr;
+  ReleaseRecordData(gDB, record);
   FreeRecord(gDB, record);
 }
 
@@ -191,23 +191,21 @@ int32_t PurgeMaterialLists(Handle keep) {
   int32_t freed = 0;
   for (RecordEntry& e : gDB->entries) {
     if (!e.data || e.dirty || e.data == keep || e.length <= 0) continue;
-    freed += int32_t(GetHandleSize(e.data));
-    DisposeHandle(e.data);
-    e.data = nullptr;
+    freed += ReleaseRecordData(gDB, int16_t(&e - gDB->entries.data()));
   }
   return freed;
 }
 
 int16_t CountFamilies() {
   Busy busy;
-  return int16_t(SortedArrayCount(Families()));
+  return int16_t(HandleArrayCount(Families()));
 }
 
 int16_t FindFamily(const std::string& name) {
   Busy busy;
   MaterialFamily key{};
   SetFieldText(key.name, 30, name);
-  return int16_t(SortedArrayFind(Families(), &key, &CompareFamilies));
+  return int16_t(HandleArraySearch(Families(), &key, &CompareFamilies));
 }
 
 int16_t AddFamily(const std::string& name) {
@@ -220,7 +218,7 @@ int16_t AddFamily(const std::string& name) {
   MaterialFamily f{};
   SetFieldText(f.name, 30, name);
   f.dataRecord = alloys;
-  const int32_t at = SortedArrayInsert(List(list), &f, &CompareFamilies);
+  const int32_t at = HandleArrayInsertSorted(List(list), &f, &CompareFamilies);
   if (at < 0) return -1;
   Grow(list, FamilyLineLength(f));
   return int16_t(at);
@@ -231,10 +229,10 @@ int16_t RenameFamily(int16_t family, const std::string& name) {
   MaterialFamily f{};
   if (!Family(family, &f)) return -1;
   const int16_t list = FamilyRecord();
-  SortedArrayDelete(List(list), family);
+  HandleArrayDelete(List(list), family);
   Grow(list, -FamilyLineLength(f));
   SetFieldText(f.name, 30, name);
-  const int32_t at = SortedArrayInsert(List(list), &f, &CompareFamilies);
+  const int32_t at = HandleArrayInsertSorted(List(list), &f, &CompareFamilies);
   Grow(list, FamilyLineLength(f));
   return int16_t(at);
 }
@@ -245,7 +243,7 @@ bool DeleteFamily(int16_t family) {
   if (!Family(family, &f)) return false;
   while (CountAlloys(family) > 0) DeleteAlloy(family, 0);
   const int16_t list = FamilyRecord();
-  SortedArrayDelete(List(list), family);
+  HandleArrayDelete(List(list), family);
   Grow(list, -FamilyLineLength(f));
   FreeList(f.dataRecord);
   return true;
@@ -265,7 +263,7 @@ bool GetFamilyName(int16_t family, std::string* out) {
 
 int16_t CountAlloys(int16_t family) {
   Busy busy;
-  return int16_t(SortedArrayCount(List(AlloyRecordOf(family))));
+  return int16_t(HandleArrayCount(List(AlloyRecordOf(family))));
 }
 
 int16_t FindAlloy(int16_t family, const std::string& name) {
@@ -273,7 +271,7 @@ int16_t FindAlloy(int16_t family, const std::string& name) {
   MaterialAlloy key{};
   SetFieldText(key.name, 30, name);
   const int16_t r = AlloyRecordOf(family);
-  return r < 0 ? int16_t(-1) : int16_t(SortedArrayFind(List(r), &key, &CompareAlloys));
+  return r < 0 ? int16_t(-1) : int16_t(HandleArraySearch(List(r), &key, &CompareAlloys));
 }
 
 int16_t AddAlloy(int16_t family, const std::string& name) {
@@ -287,7 +285,7 @@ int16_t AddAlloy(int16_t family, const std::string& name) {
   SetFieldText(a.description, 256, IndString(8, 1, "No comment"));
   a.dataSection = rows;
   a.extraSection = -1;
-  const int32_t at = SortedArrayInsert(List(r), &a, &CompareAlloys);
+  const int32_t at = HandleArrayInsertSorted(List(r), &a, &CompareAlloys);
   if (at < 0) return -1;
   Grow(r, AlloyLineLength(a));
   return int16_t(at);
@@ -298,10 +296,10 @@ int16_t RenameAlloy(int16_t family, int16_t alloy, const std::string& name) {
   MaterialAlloy a{};
   if (!Alloy(family, alloy, &a)) return -1;
   const int16_t r = AlloyRecordOf(family);
-  SortedArrayDelete(List(r), alloy);
+  HandleArrayDelete(List(r), alloy);
   Grow(r, -AlloyLineLength(a));
   SetFieldText(a.name, 30, name);
-  const int32_t at = SortedArrayInsert(List(r), &a, &CompareAlloys);
+  const int32_t at = HandleArrayInsertSorted(List(r), &a, &CompareAlloys);
   Grow(r, AlloyLineLength(a));
   return int16_t(at);
 }
@@ -313,7 +311,7 @@ bool DeleteAlloy(int16_t family, int16_t alloy) {
   FreeList(a.dataSection);
   if (a.extraSection != -1) FreeList(a.extraSection);
   const int16_t r = AlloyRecordOf(family);
-  SortedArrayDelete(List(r), alloy);
+  HandleArrayDelete(List(r), alloy);
   Grow(r, -AlloyLineLength(a));
   return true;
 }
@@ -350,13 +348,13 @@ bool SetAlloyComment(int16_t family, int16_t alloy, const std::string& text) {
 int16_t CountRows(int16_t family, int16_t alloy) {
   Busy busy;
   MaterialAlloy a{};
-  return Alloy(family, alloy, &a) ? int16_t(SortedArrayCount(List(a.dataSection))) : int16_t(0);
+  return Alloy(family, alloy, &a) ? int16_t(HandleArrayCount(List(a.dataSection))) : int16_t(0);
 }
 
 bool GetCuttingDataRow(int16_t family, int16_t alloy, int16_t row, CuttingDataRow* out) {
   Busy busy;
   MaterialAlloy a{};
-  return Alloy(family, alloy, &a) && SortedArrayGetCopy(List(a.dataSection), row, out);
+  return Alloy(family, alloy, &a) && HandleArrayGetItem(List(a.dataSection), row, out);
 }
 
 bool ShiftEntryNotes(int16_t family, int16_t alloy, int16_t entry) {
@@ -386,7 +384,7 @@ bool InsertEntryNote(int16_t family, int16_t alloy, int16_t entry, const std::st
   c.row = entry;
   SetFieldText(c.text, 50, text);
   Handle list = List(a.extraSection);
-  if (!list || SortedArrayInsert(list, &c, &CompareRowComments) < 0) return false;
+  if (!list || HandleArrayInsertSorted(list, &c, &CompareRowComments) < 0) return false;
   SetRecordSize(gDB, a.extraSection, RowCommentListLength(list));
   SetRecordDirty(gDB, a.extraSection, true);
   return true;
@@ -399,15 +397,15 @@ bool DeleteEntryNote(int16_t family, int16_t alloy, int16_t entry) {
   Handle notes = List(a.extraSection);
   RowComment key{};
   key.row = entry;
-  const int32_t found = SortedArrayFind(notes, &key, &CompareRowComments);
-  if (found >= 0 && SortedArrayCount(notes) == 1) {
+  const int16_t found = HandleArraySearch(notes, &key, &CompareRowComments);
+  if (found >= 0 && HandleArrayCount(notes) == 1) {
     FreeList(a.extraSection);
     MaterialAlloy b = a;
     b.extraSection = -1;
     PutAlloy(family, alloy, a, b);
     return true;
   }
-  if (found >= 0) SortedArrayDelete(notes, found);
+  if (found >= 0) HandleArrayDelete(notes, found);
   SetRecordSize(gDB, a.extraSection, ShiftRowComments(notes, entry, -1));
   SetRecordDirty(gDB, a.extraSection, true);
   return true;
@@ -426,7 +424,7 @@ int16_t AddCuttingDataRow(int16_t family, int16_t alloy, const CuttingDataRow& r
   Busy busy;
   MaterialAlloy a{};
   if (!Alloy(family, alloy, &a) || !List(a.dataSection)) return -1;
-  const int32_t at = SortedArrayInsert(List(a.dataSection), &row, &CompareCuttingDataRows);
+  const int32_t at = HandleArrayInsertSorted(List(a.dataSection), &row, &CompareCuttingDataRows);
   if (at < 0) return -1;
   Grow(a.dataSection, int32_t(sizeof(CuttingDataRow)));
   InsertEntryNote(family, alloy, int16_t(at), comment);
@@ -436,9 +434,9 @@ int16_t AddCuttingDataRow(int16_t family, int16_t alloy, const CuttingDataRow& r
 bool DeleteCuttingDataRow(int16_t family, int16_t alloy, int16_t row) {
   Busy busy;
   MaterialAlloy a{};
-  if (!Alloy(family, alloy, &a) || row < 0 || row >= SortedArrayCount(List(a.dataSection))) return false;
+  if (!Alloy(family, alloy, &a) || row < 0 || row >= int16_t(HandleArrayCount(List(a.dataSection)))) return false;
   DeleteEntryNote(family, alloy, row);
-  SortedArrayDelete(List(a.dataSection), row);
+  HandleArrayDelete(List(a.dataSection), row);
   Grow(a.dataSection, -int32_t(sizeof(CuttingDataRow)));
   return true;
 }
@@ -521,5 +519,7 @@ void ForEachRow(int16_t family, int16_t alloy, RowVisit visit, void* context) {
 bool SetAlloyRecord(int16_t family, int16_t alloy, const MaterialAlloy& record) {
   Busy busy;
   const int16_t r = AlloyRecordOf(family);
-  return r >= 0 && SortedArrayReplace(List(r), alloy, &record);
+  if (r < 0 || alloy < 0 || alloy >= int16_t(HandleArrayCount(List(r)))) return false;
+  HandleArraySetItem(List(r), alloy, &record);
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,8 @@
 #include "services/log.h"
 #include "services/record_file.h"
 #include "services/record_notes.h"
-#include "services/sorted_array.h"
+#include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ int32_t NumberOr(const std::vector<std::string>& f, size_t i, int32_t missing) {
 template <class T>
 T Get(Handle list, int32_t i) {
   T v{};
-  SortedArrayGetCopy(list, i, &v);
+  HandleArrayGetItem(list, int16_t(i), &v);
   return v;
 }
 
@@ -45,23 +47,23 @@ T Get(Handle list, int32_t i) {
 template <class T>
 std::string ListText(Handle list, std::string (*format)(const T&)) {
   std::string text;
-  for (int32_t i = 0; i < SortedArrayCount(list); ++i) text += RecordLineText(format(Get<T>(list, i))) + "\r\n";
+  for (int32_t i = 0; i < int32_t(HandleArrayCount(list)); ++i) text += RecordLineText(format(Get<T>(list, i))) + "\r\n";
   return text;
 }
 
 bool NewList(RecordFile* file, int16_t index, int32_t room, int32_t elementSize) {
   RecordEntry* e = GetRecordEntry(file, index);
   if (!e) return false;
-  e->data = SortedArrayNew(room, elementSize, room);
+  e->data = NewHandleArray(int16_t(room), int16_t(elementSize));
   e->size = 0;
   SetRecordDirty(file, index, true);
   return e->data != nullptr;
 }
 
 bool LoadList(RecordFile* file, int16_t index, int32_t room, int32_t elementSize, TextListLine parse) {
-  Handle list = SortedArrayNew(room, elementSize, room);
+  Handle list = NewHandleArray(int16_t(room), int16_t(elementSize));
   if (!list || !LoadTextList(file, index, list, parse)) {
-    DisposeHandle(list);
+    DisposeHandleArray(list);
     return false;
   }
   RecordEntry* e = GetRecordEntry(file, index);
@@ -70,25 +72,37 @@ bool LoadList(RecordFile* file, int16_t index, int32_t room, int32_t elementSize
   return true;
 }
 
+// A list holds no more records than an index can address; the rest of a longer one is dropped.
+void Keep(Handle list, const void* record) {
+  if (HandleArrayAppend(list, record) < 0 && HandleArrayCount(list) == uint16_t(kHandleArrayMaxCount))
+    KvLogInfo("material file: a list holds more than %d records; the rest is dropped", int(kHandleArrayMaxCount));
+}
+
+int32_t ReleaseList(Handle list) {
+  const int32_t bytes = int32_t(GetHandleSize(list) + GetHandleSize(HandleArrayData(list)));
+  DisposeHandleArray(list);
+  return bytes;
+}
+
 int32_t FamilyLine(const std::string& line, Handle list) {
   const MaterialFamily f = ParseFamilyLine(line);
-  SortedArrayAppend(list, &f);
+  Keep(list, &f);
   return int32_t(FormatFamilyLine(f).size());
 }
 int32_t AlloyLine(const std::string& line, Handle list) {
   const MaterialAlloy a = ParseAlloyLine(line);
-  SortedArrayAppend(list, &a);
+  Keep(list, &a);
   return int32_t(FormatAlloyLine(a).size());
 }
 int32_t OldAlloyLine(const std::string& line, Handle list) {
   const MaterialAlloy a = ParseOldAlloyLine(line);
-  SortedArrayAppend(list, &a);
+  Keep(list, &a);
   return int32_t(FormatOldAlloyLine(a).size());
 }
 int32_t OldRow(const std::string& line, Handle list) {
   const OldRowLine r = ParseOldRowLine(line);
   if (r.cut) KvLogInfo("material file: a version-3 row's number was cut to its field: %s", line.c_str());
-  SortedArrayAppend(list, &r.row);
+  Keep(list, &r.row);
   return r.length - 2;
 }
 
@@ -252,12 +266,11 @@ bool AlloyListUpgrade(RecordFile* f, int16_t i) {
   if (f->dataVersion > 3) return true;
   RecordEntry* e = GetRecordEntry(f, i);
   if (!e) return false;
-  if (e->data) DisposeHandle(e->data);
-  e->data = nullptr;
+  ReleaseRecordData(f, i);
   if (!LoadList(f, i, 5, int32_t(sizeof(MaterialAlloy)), &OldAlloyLine)) return false;
   e = GetRecordEntry(f, i);
   int32_t size = 0;
-  for (int32_t k = 0; k < SortedArrayCount(e->data); ++k) size += AlloyLineLength(Get<MaterialAlloy>(e->data, k));
+  for (int32_t k = 0; k < int32_t(HandleArrayCount(e->data)); ++k) size += AlloyLineLength(Get<MaterialAlloy>(e->data, k));
   e->size = size;
   SetRecordDirty(f, i, true);
   return true;
@@ -267,13 +280,19 @@ bool RowListNew(RecordFile* f, int16_t i) { return NewList(f, i, 10, int32_t(siz
 bool RowListLoad(RecordFile* f, int16_t i) {
   std::string bytes;
   if (!ReadRecordBytes(f, i, &bytes)) return false;
-  const size_t rows = bytes.size() / sizeof(CuttingDataRow);
+  size_t rows = bytes.size() / sizeof(CuttingDataRow);
   if (bytes.size() % sizeof(CuttingDataRow) != 0)
     KvLogInfo("material file: row list %d of %s holds %zu bytes beyond its %zu whole rows; they are dropped", int(i),
               f->path.c_str(), bytes.size() % sizeof(CuttingDataRow), rows);
-  Handle list = SortedArrayNew(int32_t(rows) + 5, int32_t(sizeof(CuttingDataRow)), 5);
+  if (rows > size_t(kHandleArrayMaxCount)) {
+    KvLogInfo("material file: row list %d of %s holds %zu rows; the rows past %d are dropped", int(i), f->path.c_str(),
+              rows, int(kHandleArrayMaxCount));
+    rows = size_t(kHandleArrayMaxCount);
+  }
+  Handle list = NewHandleArray(int16_t(std::min<size_t>(rows + 5, size_t(kHandleArrayMaxCount))),
+                               int16_t(sizeof(CuttingDataRow)));
   if (!list) return false;
-  for (size_t r = 0; r < rows; ++r) SortedArrayAppend(list, bytes.data() + r * sizeof(CuttingDataRow));
+  for (size_t r = 0; r < rows; ++r) HandleArrayAppend(list, bytes.data() + r * sizeof(CuttingDataRow));
   RecordEntry* e = GetRecordEntry(f, i);
   e->data = list;
   e->size = int32_t(rows * sizeof(CuttingDataRow));
@@ -283,19 +302,22 @@ bool RowListLoad(RecordFile* f, int16_t i) {
 bool RowListSave(RecordFile* f, int16_t i) {
   const RecordEntry* e = GetRecordEntry(f, i);
   if (!e || !e->data) return false;
-  const int32_t n = SortedArrayCount(e->data);
-  return WriteRecordText(f, i, std::string(static_cast<const char*>(SortedArrayAt(e->data, 0) ? SortedArrayAt(e->data, 0) : ""),
-                                           size_t(n) * sizeof(CuttingDataRow)));
+  const size_t n = HandleArrayCount(e->data);
+  Handle rows = HandleArrayData(e->data);
+  if (n == 0 || !rows) return WriteRecordText(f, i, std::string());
+  HLock(rows);
+  const std::string bytes(*rows, n * sizeof(CuttingDataRow));
+  HUnlock(rows);
+  return WriteRecordText(f, i, bytes);
 }
 bool RowListUpgrade(RecordFile* f, int16_t i) {
   if (f->dataVersion > 3) return true;
   RecordEntry* e = GetRecordEntry(f, i);
   if (!e) return false;
-  if (e->data) DisposeHandle(e->data);
-  e->data = nullptr;
+  ReleaseRecordData(f, i);
   if (!LoadList(f, i, 5, int32_t(sizeof(CuttingDataRow)), &OldRow)) return false;
   e = GetRecordEntry(f, i);
-  e->size = SortedArrayCount(e->data) * int32_t(sizeof(CuttingDataRow));
+  e->size = int32_t(HandleArrayCount(e->data)) * int32_t(sizeof(CuttingDataRow));
   SetRecordDirty(f, i, true);
   return true;
 }
@@ -308,6 +330,7 @@ void RegisterMaterialListKinds(RecordFile* file) {
   SetRecordHandlers(file, kFamilyListType, &FamilyListNew, &FamilyListLoad, &FamilyListSave, &Nothing);
   SetRecordHandlers(file, kAlloyListType, &AlloyListNew, &AlloyListLoad, &AlloyListSave, &AlloyListUpgrade);
   SetRecordHandlers(file, kRowListType, &RowListNew, &RowListLoad, &RowListSave, &RowListUpgrade);
+  for (int16_t type : {kFamilyListType, kAlloyListType, kRowListType}) SetRecordRelease(file, type, &ReleaseList);
   RegisterRawRecordHandlers(file);
   RegisterNoteListHandlers(file);
 }

@@ -5,7 +5,8 @@
 //   type 3  one cutting-data row list per alloy (`CuttingDataRow`, 60 bytes), the rows' images;
 //   type 4  raw bytes (pathdata/records/raw_records.h);
 //   type 5  one row-comment list per alloy (services/record_notes.h).
-// In memory every list is a sorted array in the record's data handle (services/sorted_array.h).
+// In memory every list of types 1, 2, 3 and 5 is a handle array (toolkit/handle_array.h) held as
+// the record's data and released through its type's release procedure.
 // Files of data version 3 hold alloys as "%s\t%i\t%s" and rows as text lines; their upgrade
 // handlers rebuild the lists in the current form.
 #include <cstdint>

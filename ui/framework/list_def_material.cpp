@@ -4,7 +4,7 @@
 
 #include "platform/port_state.h"
 #include "platform/resources.h"
-#include "services/sorted_array.h"
+#include "toolkit/handle_array.h"
 #include "services/summary_columns.h"
 #include "tools/material/cutting_data_rows.h"
 #include "tools/material/material_records.h"
@@ -44,7 +44,7 @@ void DrawRow(ListHandle l, const Rect* r, int16_t row, bool selected) {
   std::string text;
   CuttingDataRow record;
   Handle rows = (**l).userHandle;
-  if (SortedArrayElementSize(rows) == int32_t(sizeof record) && SortedArrayGetCopy(rows, row, &record))
+  if (HandleArrayElementSize(rows) == int16_t(sizeof record) && HandleArrayGetItem(rows, row, &record))
     FormatCuttingDataRow(record, &text);
   DrawCuttingDataFields(text, r);
 }

@@ -11,7 +11,7 @@
 // (definition 3 answers 0).
 //
 // What each list's owner puts in the list record:
-//   2  userHandle: the alloy's row list (a sorted array of CuttingDataRow, services/sorted_array.h).
+//   2  userHandle: the alloy's row list (a handle array of CuttingDataRow, toolkit/handle_array.h).
 //   3  userHandle: a handle of SpreadListData.
 //   4  userHandle: a handle of EntityListData whose `records` is the workgroup table (149-byte
 //      WGRec records by workgroup number); refCon: a ListIconPair*.

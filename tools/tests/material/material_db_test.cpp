@@ -18,7 +18,7 @@
 #include "services/record_file.h"
 #include "services/record_notes.h"
 #include "services/res_access.h"
-#include "services/sorted_array.h"
+#include "tools/material/material_notes.h"
 #include "tools/tests/material/material_test_home.h"
 
 namespace fs = std::filesystem;

@@ -13,7 +13,8 @@
 #include "platform/memory.h"
 #include "services/record_file.h"
 #include "services/record_notes.h"
-#include "services/sorted_array.h"
+#include "toolkit/handle_array.h"
+#include "tools/material/material_notes.h"
 
 namespace fs = std::filesystem;
 
@@ -198,17 +199,17 @@ TEST_F(MaterialLists, EveryKindRoundTripsThroughTheFile) {
   const int16_t fam = NewRecord(f, kFamilyListType), al = NewRecord(f, kAlloyListType);
   const int16_t rows = NewRecord(f, kRowListType), notes = NewRecord(f, kNoteListType);
   MaterialFamily fm = ParseFamilyLine("Aluminium\t" + std::to_string(al));
-  SortedArrayInsert(GetRecordData(f, fam), &fm, &CompareFamilies);
+  HandleArrayInsertSorted(GetRecordData(f, fam), &fm, &CompareFamilies);
   SetRecordSize(f, fam, FamilyLineLength(fm));
   MaterialAlloy a = ParseAlloyLine("6061\t" + std::to_string(rows) + "\t" + std::to_string(notes) + "\tline one\rline two");
-  SortedArrayInsert(GetRecordData(f, al), &a, &CompareAlloys);
+  HandleArrayInsertSorted(GetRecordData(f, al), &a, &CompareAlloys);
   SetRecordSize(f, al, AlloyLineLength(a));
   const CuttingDataRow r1 = Row(" 1", "150 BHN", " 2", 0.1, 0.5), r2 = Row(" 4", "150 BHN", " 2", 0.1, 0.5);
-  SortedArrayInsert(GetRecordData(f, rows), &r2, &CompareCuttingDataRows);
-  SortedArrayInsert(GetRecordData(f, rows), &r1, &CompareCuttingDataRows);
+  HandleArrayInsertSorted(GetRecordData(f, rows), &r2, &CompareCuttingDataRows);
+  HandleArrayInsertSorted(GetRecordData(f, rows), &r1, &CompareCuttingDataRows);
   SetRecordSize(f, rows, 120);
   RowComment n = ParseRowCommentLine("1\tcoolant\ron");
-  SortedArrayInsert(GetRecordData(f, notes), &n, &CompareRowComments);
+  HandleArrayInsertSorted(GetRecordData(f, notes), &n, &CompareRowComments);
   SetRecordSize(f, notes, RowCommentListLength(GetRecordData(f, notes)));
   ASSERT_TRUE(CloseRecordFile(f));
   const std::string bytes = Read();
@@ -221,14 +222,17 @@ TEST_F(MaterialLists, EveryKindRoundTripsThroughTheFile) {
   RegisterMaterialListKinds(f);
   EXPECT_EQ(FindRecordOfType(f, kFamilyListType), fam);
   MaterialFamily fb{};
-  ASSERT_TRUE(SortedArrayGetCopy(GetRecordData(f, fam), 0, &fb));
+  ASSERT_TRUE(HandleArrayGetItem(GetRecordData(f, fam), 0, &fb));
   EXPECT_EQ(std::memcmp(&fb, &fm, sizeof fb), 0);
   MaterialAlloy ab{};
-  ASSERT_TRUE(SortedArrayGetCopy(GetRecordData(f, al), 0, &ab));
+  ASSERT_TRUE(HandleArrayGetItem(GetRecordData(f, al), 0, &ab));
   EXPECT_EQ(std::memcmp(&ab, &a, sizeof ab), 0);
-  ASSERT_EQ(SortedArrayCount(GetRecordData(f, rows)), 2);
-  EXPECT_EQ(std::memcmp(SortedArrayAt(GetRecordData(f, rows), 0), &r1, 60), 0);
-  EXPECT_EQ(std::memcmp(SortedArrayAt(GetRecordData(f, rows), 1), &r2, 60), 0);
+  ASSERT_EQ(HandleArrayCount(GetRecordData(f, rows)), 2);
+  CuttingDataRow rb[2]{};
+  ASSERT_TRUE(HandleArrayGetItem(GetRecordData(f, rows), 0, &rb[0]));
+  ASSERT_TRUE(HandleArrayGetItem(GetRecordData(f, rows), 1, &rb[1]));
+  EXPECT_EQ(std::memcmp(&rb[0], &r1, 60), 0);
+  EXPECT_EQ(std::memcmp(&rb[1], &r2, 60), 0);
   EXPECT_EQ(FindRowComment(GetRecordData(f, notes), 1), "coolant\ron");
   EXPECT_EQ(FindRowComment(GetRecordData(f, notes), 0), "");
   ASSERT_TRUE(CloseRecordFile(f));
@@ -251,13 +255,13 @@ TEST_F(MaterialLists, ListsThatDoNotFitTheirLengthStopInsideTheirBytes) {
   RegisterMaterialListKinds(f);
   Handle fl = GetRecordData(f, 0);
   ASSERT_NE(fl, nullptr);
-  ASSERT_EQ(SortedArrayCount(fl), 2);  // 20 - 8 - 7 = 5 left: the load then finds no more line and stops
+  ASSERT_EQ(HandleArrayCount(fl), 2);  // 20 - 8 - 7 = 5 left: the load then finds no more line and stops
   MaterialFamily t{};
-  SortedArrayGetCopy(fl, 1, &t);
+  HandleArrayGetItem(fl, 1, &t);
   EXPECT_EQ(FieldText(t.name, 30), "Tin");
   Handle rl = GetRecordData(f, 1);
   ASSERT_NE(rl, nullptr);
-  EXPECT_EQ(SortedArrayCount(rl), 1);
+  EXPECT_EQ(HandleArrayCount(rl), 1);
   EXPECT_EQ(GetRecordSize(f, 1), 60);
   ASSERT_TRUE(CloseRecordFile(f));
 }

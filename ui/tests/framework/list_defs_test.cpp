@@ -29,7 +29,7 @@
 #include "platform/themed_controls.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
-#include "services/sorted_array.h"
+#include "toolkit/handle_array.h"
 #include "tools/material/material_records.h"
 
 namespace {
@@ -341,11 +341,11 @@ TEST_F(ListDefsTest, CuttingDataColumnsAreReadOnlyAsFarAsTheResourceHoldsWholeRe
 
 TEST_F(ListDefsTest, MaterialRowsTakeTheSelectionColoursAndTheirHighlightFollowsTheCellFlag) {
   AddResource(FourCC("SUMF"), kCuttingDataColumnsID, Columns({{60, 1}}));
-  Handle rows = SortedArrayNew(4, int32_t(sizeof(CuttingDataRow)), 4);
+  Handle rows = NewHandleArray(4, int16_t(sizeof(CuttingDataRow)));
   CuttingDataRow row{};
   SetFieldText(row.hardness, sizeof row.hardness, "200");
-  ASSERT_TRUE(SortedArrayAppend(rows, &row));
-  ASSERT_TRUE(SortedArrayAppend(rows, &row));
+  ASSERT_EQ(HandleArrayAppend(rows, &row), 0);
+  ASSERT_EQ(HandleArrayAppend(rows, &row), 1);
   ListHandle l = MakeList(2, 3, 1, 20);
   (**l).userHandle = rows;
   LSetSelect(true, Cell{1, 0}, l);
@@ -364,6 +364,8 @@ TEST_F(ListDefsTest, MaterialRowsTakeTheSelectionColoursAndTheirHighlightFollows
   // The test's column records give no field width, so the formatted rows are empty here: this
   // test is about the colours (where the fields go is the placement tests' part).
   EXPECT_EQ(Dark(window_, Rect{0, 0, 60, kPortW}), 0);
+  (**l).userHandle = nullptr;  // the list does not own the rows
+  DisposeHandleArray(rows);
 }
 
 // ---- definitions 4, 5 and 6 ------------------------------------------------------------------
