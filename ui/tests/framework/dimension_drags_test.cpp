@@ -5,6 +5,7 @@
 #include "display/geowindow/display_options.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/arc_measures.h"
+#include "geometry/geo_context_menu.h"
 #include "geometry/le_codec.h"
 #include "platform/events.h"
 #include "ui/framework/dimension_drags.h"
@@ -386,6 +387,37 @@ TEST_F(DimensionDrags, ADimensionDroppedOnTheTrashIsDeletedAndAShortClickPicks) 
   // Nothing under the point any more.
   EXPECT_FALSE(DimensionMouseDown(&ref, centre, false, false));
   EXPECT_EQ(ref, kNoGeoRef);
+  SetDisplayBarItem(14, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DimensionDrags, AControlClickOpensTheDimensionsContextMenuAndLeavesItAsItWas) {
+  SetDisplayBarItem(14, 1);
+  const GeoRef a = Point3(0, 0), b = Point3(4, 0);
+  std::vector<uint8_t> rec = Record(&a, &b, 2);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  ASSERT_NE(store, nullptr);
+  const int32_t index = store->AddDimension(rec.data());
+  CAnnotationList list(store);
+  Rect text;
+  TPt3d where;
+  list.GetDimension(index)->GetTextRect(&text, &where);
+  const Point centre{int16_t((text.top + text.bottom) / 2), int16_t((text.left + text.right) / 2)};
+  SetContextMenuEntity(kNoGeoRef);
+  // The button held and moved: with the context flag no drag follows.
+  QueuePath(centre, {Point{centre.v, int16_t(centre.h + 30)}});
+  GeoRef ref;
+  ASSERT_TRUE(DimensionMouseDown(&ref, centre, false, true));
+  ClearQueuedMouseStates();
+  EXPECT_EQ(ref, (GeoRef{index + 1, kGeoDimension}));
+  EXPECT_EQ(GetContextMenuEntity(), ref) << "the menu's target";
+  uint8_t now[310];
+  ASSERT_TRUE(store->CopyDimension(index, now));
+  EXPECT_EQ(std::memcmp(now, rec.data(), 310), 0);
+  SetContextMenuEntity(kNoGeoRef);
   SetDisplayBarItem(14, 0);
 }
 
