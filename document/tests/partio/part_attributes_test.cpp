@@ -2,6 +2,7 @@
 // they cannot be taken into the store.
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/attr_lists.h"
+#include "geometry/coord_systems.h"
 #include "geometry/le_codec.h"
 
 #include <cstring>
@@ -67,6 +68,42 @@ TEST_F(PartAttributesTest, APartWhoseDefinitionsConflictKeepsItsStoredAttributes
   double v = 0;
   EXPECT_TRUE(GetAttrReal(FindAttrDef(GetAttrSet(0), FindAttrDefKey("Depth")), &v));
   EXPECT_EQ(v, 2.5);
+}
+
+}  // namespace
+}  // namespace parttest
+
+namespace parttest {
+namespace {
+
+TEST_F(PartAttributesTest, ASavedPartKeepsOnlyTheListsItsOwnersHoldRenumbered) {
+  ASSERT_TRUE(NewPart("owners.ekvx"));
+  ASSERT_TRUE(IsAttStoreActive());
+  ASSERT_TRUE(InstallAttDef("Depth", kAttrReal));
+  const int32_t depth = FindAttrDefKey("Depth");
+  const int16_t cs = NewCS(nullptr);
+  ASSERT_TRUE(IsValidCS(cs));
+  NewAttList();                                        // list 0: nobody's
+  SetAttrReal(AddAttribute(AddCSAttList(cs), depth), 1.25);  // list 1
+  ASSERT_EQ(GetCSAttrSetIndex(cs), 1);
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_EQ(GetCSAttrSetIndex(cs), 0) << "renumbered in the save";
+  ASSERT_TRUE(ClosePart(true, false));
+
+  const int16_t file = openresfile(Path("owners.ekvx").c_str(), fsRdPerm);
+  ASSERT_GT(file, 0);
+  const std::vector<uint8_t> atrb = ResBytes(file, FourCC("atrb"), 0);
+  CloseResFile(file);
+  ASSERT_GE(atrb.size(), 4u);
+  EXPECT_EQ(lecodec::GetI32(atrb.data()), 1) << "only the CS's list is written";
+
+  FreeAttStore();
+  ASSERT_TRUE(InstallAttDef("Depth", kAttrReal));
+  ASSERT_TRUE(Open("owners.ekvx"));
+  double v = 0;
+  EXPECT_TRUE(GetAttrReal(FindAttrDef(GetCSAttList(cs), FindAttrDefKey("Depth")), &v));
+  EXPECT_EQ(v, 1.25);
 }
 
 }  // namespace
