@@ -77,6 +77,37 @@ TEST_F(VariableWalkerWiring, TypedVariablesAndFormulasReachTheListsAndTheSpreads
   char value[256];
   ASSERT_TRUE(LookupSpreadVariable("H", value));
   EXPECT_STREQ(value, "5");
+  // Clicks in the walker's list: a formula value shows its formula, a plain one closes the
+  // Formula window. Cells are 109 by 20 from the list's top left.
+  ListHandle list = TKGetItemList(kVariableWalkerWindow, 2);
+  ASSERT_NE(list, nullptr);
+  const Rect view = (*list)->rView;
+  auto global = [&](int16_t row, int16_t column) {
+    Point p{int16_t(view.top + 20 * row + 10), int16_t(view.left + 109 * column + 50)};
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowOfNumber(kVariableWalkerWindow));
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+  };
+  const Point h1 = global(1, 1), w1 = global(0, 1);
+  CloseWindowByNumber(kFormulaWindow);
+  EventRecord click{};
+  click.what = mouseDown;
+  click.where = h1;
+  SetMouseState(h1, false);  // the list follows the mouse until the release
+  GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+  EXPECT_EQ(VariableWalkerSelection().row, 1);
+  EXPECT_EQ(VariableWalkerSelection().column, 1);
+  ASSERT_TRUE(IsFormulaWindowOpen());
+  EXPECT_EQ(FormulaEditText(), "=W*2");
+  click.where = w1;
+  SetMouseState(w1, false);
+  GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+  EXPECT_EQ(VariableWalkerSelection().row, 0);
+  EXPECT_EQ(VariableWalkerEditText(), "2.5");
+  EXPECT_FALSE(IsFormulaWindowOpen());
+  EXPECT_EQ(GetVariableWalkerActiveState(), 3);
   // Closed through the window table, the walker's values are gone for the spreadsheet.
   CloseWindowByNumber(kFormulaWindow);
   EXPECT_FALSE(IsFormulaWindowOpen());

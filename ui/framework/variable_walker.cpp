@@ -370,9 +370,10 @@ void VariableWalkerBeginEdit() {
 }
 
 void VariableWalkerEndEdit() {
-  if (!gW.edit.editing) return;
-  SetWalkerCell(gW.edit.row, gW.edit.column, gW.edit.text);
+  if (gW.edit.editing) SetWalkerCell(gW.edit.row, gW.edit.column, gW.edit.text);
   gW.edit = CellEdit{};
+  // The list's own selection goes with the edit, so that it holds one cell at most.
+  if (gW.window) TKListDeselect(kVariableWalkerWindow, kWalkerList);
 }
 
 void VariableWalkerAddRow() {
@@ -403,9 +404,9 @@ void FormulaBeginEdit() {
 }
 
 void FormulaEndEdit() {
-  if (!gF.edit.editing) return;
-  FormulaSetCell(gF.edit.text);
+  if (gF.edit.editing) FormulaSetCell(gF.edit.text);
   gF.edit = CellEdit{};
+  if (gF.window) TKListDeselect(kFormulaWindow, kFormulaList);
 }
 
 void ShowFormula(int16_t row, int16_t column) {
