@@ -8,6 +8,8 @@
 #include "geometry/geo_context_menu.h"
 #include "geometry/le_codec.h"
 #include "platform/events.h"
+#include "platform/menus.h"
+#include "ui/framework/select_other.h"
 #include "ui/framework/dimension_drags.h"
 
 #include <cmath>
@@ -417,6 +419,13 @@ TEST_F(DimensionDrags, AControlClickOpensTheDimensionsContextMenuAndLeavesItAsIt
   uint8_t now[310];
   ASSERT_TRUE(store->CopyDimension(index, now));
   EXPECT_EQ(std::memcmp(now, rec.data(), 310), 0);
+  // The menu was marked as an annotation's: the next geometry menu built loses the entries it
+  // was given (and the mark goes with it).
+  MenuHandle menu = newmenu(2901, "m");
+  appendmenu(menu, "Join;Two");
+  BuildSelectOtherMenu(Global(centre), menu);
+  EXPECT_EQ(CountMItems(menu), 0);
+  DisposeMenu(menu);
   SetContextMenuEntity(kNoGeoRef);
   SetDisplayBarItem(14, 0);
 }
