@@ -88,27 +88,25 @@ struct OwnerKind {
   AttList* (*add)(int32_t);
   AttList* (*get)(int32_t);
   bool (*del)(int32_t);
-  int32_t missing;  // an owner that does not exist
 };
 
 TEST_F(AttrOwners, EveryOwnerKindHoldsOneListAndRefusesOwnersThatDoNotExist) {
-  const int32_t cs = cs1_, wg = wg_;
   static int32_t sCS, sWG;
-  sCS = cs;
-  sWG = wg;
+  sCS = cs1_;
+  sWG = wg_;
   const OwnerKind kinds[] = {
       {"cs", [](int32_t) { return AddCSAttList(int16_t(sCS)); },
        [](int32_t) { return GetCSAttList(int16_t(sCS)); },
-       [](int32_t) { return DeleteCSAttList(int16_t(sCS)); }, 0},
+       [](int32_t) { return DeleteCSAttList(int16_t(sCS)); }},
       {"workgroup", [](int32_t) { return AddWGAttList(int16_t(sWG)); },
        [](int32_t) { return GetWGAttList(int16_t(sWG)); },
-       [](int32_t) { return DeleteWGAttList(int16_t(sWG)); }, 0},
+       [](int32_t) { return DeleteWGAttList(int16_t(sWG)); }},
       {"operation", [](int32_t) { return AddOpAttList(5); }, [](int32_t) { return GetOpAttList(5); },
-       [](int32_t) { return DeleteOpAttList(5); }, 0},
+       [](int32_t) { return DeleteOpAttList(5); }},
       {"tool", [](int32_t) { return AddToolAttList(3); }, [](int32_t) { return GetToolAttList(3); },
-       [](int32_t) { return DeleteToolAttList(3); }, 0},
+       [](int32_t) { return DeleteToolAttList(3); }},
       {"solid", [](int32_t) { return AddSolidAttList(1); }, [](int32_t) { return GetSolidAttList(1); },
-       [](int32_t) { return DeleteSolidAttList(1); }, 0},
+       [](int32_t) { return DeleteSolidAttList(1); }},
   };
   for (const OwnerKind& k : kinds) {
     SCOPED_TRACE(k.name);
