@@ -23,11 +23,13 @@
 #include "platform/cursors.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "services/callback_lists.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
 #include "services/usage_stats.h"
 #include "services/user_abort.h"
 #include "toolkit/items/item_tracking.h"
+#include "ui/framework/dimension_drags.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstdlib>
@@ -58,7 +60,11 @@ void GeoContentClick(EventRecord* event, int16_t n) {
       SetPort(w);
       Point local = event->where;
       GlobalToLocal(&local);
-      const bool taken = FreehandDragMouseDown(local, false);
+      bool taken = FreehandDragMouseDown(local, false);
+      // Then a dimension under the point: dragged by its part, or its context menu with the
+      // control key.
+      GeoRef dim;
+      if (!taken) taken = DimensionMouseDown(&dim, local, false, EventHasControlKey(event));
       SetPort(saved);
       if (taken) return;
     }
@@ -165,6 +171,12 @@ void WireDisplayPeriphery() {
   };
   ChainHook(events.idleStep, FreehandIdleStep, gOtherIdle);
   ChainHook(events.doContentClick, GeoContentClick, gOtherContentClick);
+  // The trash palette's tracking is not wired yet: no dimension drag ends on it.
+  DimDragHooks drags = GetDimDragHooks();
+  drags.updateSelectionPalettes = [] {
+    if (auto f = GetUtilityWindowHooks().selectionRefresh) f();
+  };
+  SetDimDragHooks(drags);
   // The exploded view sees every event and every idle pass first while it is on.
   events.handleGeoKeyMode = [](EventRecord* e) { return e && ExplodedViewHandleEvent(*e); };
   events.geoKeyModeIdle = [] { return ExplodedViewIdle() == 0; };

@@ -1,3 +1,4 @@
+#include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 #include "app/dlog_defaults_wiring.h"
 
@@ -235,6 +236,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireToolkit();
   WireDlogDefaults();
   WireKeyCommands();
+  WireVariableWalker();
   WireWindowLayout();
   WireTileListWindows();
   WireNoPartBackground();

@@ -5,6 +5,7 @@
 #include "app/op_tile_commands.h"
 #include "services/callback_lists.h"
 #include "ui/dialogs/context_menu.h"
+#include "ui/framework/dimension_drags.h"
 #include "ui/framework/select_other.h"
 #include "ui/framework/toolpath_pick.h"
 
@@ -36,4 +37,11 @@ void WireSelectOther() {
   extension.append = [](MenuHandle menu, Point where) { BuildSelectOtherMenu(where, menu); };
   extension.choose = HandleSelectOtherChoice;
   SetGeoMenuExtension(extension);
+  // A dimension chosen from the submenu is grabbed as if clicked there.
+  SelectOtherHooks hooks = GetSelectOtherHooks();
+  hooks.dimensionMouseDown = [](const PickRec&, Point local, bool) {
+    GeoRef ref;
+    DimensionMouseDown(&ref, local, false, false);
+  };
+  SetSelectOtherHooks(hooks);
 }

@@ -9,6 +9,7 @@
 #include "app/utility_windows.h"
 #include "document/undo/undo_manager.h"
 #include "exchange/clipboard/geo_clipboard.h"
+#include "geometry/attr_lists.h"
 #include "geometry/workgroups.h"
 #include "document/undo_registry.h"
 #include "geometry/select_list.h"
@@ -68,6 +69,12 @@ void WireTransforms() {
   TransformHooks t = GetTransformHooks();
   t.plainLathe = [] { return IsPlainLathe(); };
   t.allWorkgroups = RunInEveryVisibleWorkgroup;
+  t.transformAttributes = [](const GeoRef& ref, int32_t code, const trMatrix& m) {
+    double values[12];
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) values[r * 4 + c] = m.m[r][c];
+    TransformAttributes(ref, code, values);
+  };
   // Each copy of a run starts as a duplicate in place of the selection, which the step then
   // moves; the selected solids go along when the display bar shows them.
   t.copySelectedToWorkgroup = [] {

@@ -5,6 +5,7 @@
 #include "services/log.h"
 #include "toolkit/toolkit_hooks.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/framework/variable_walker.h"
 
 #include <array>
 #include <initializer_list>
@@ -114,6 +115,8 @@ void RunTearDownSteps(int16_t n) {
       CloseEach({85, 86, 87});
       gSpreadsheetActive = 0;
       break;
+    case 86: DisposeVariableWalkerEdit(); break;
+    case 87: DisposeFormulaEdit(); break;
     case 11:
       if ((gPaletteToolState == 15 || gPaletteToolState == 3) && gHooks.finishPreSelection)
         gHooks.finishPreSelection();

@@ -20,6 +20,7 @@
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "geometry/attr_lists.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -789,6 +790,15 @@ void TouchOpPath(int16_t op) {
 
 void InstallOpAccessHooks() {
   TurningSelectionHooks::Get().processListClass = [] { return GetProcessListClass(); };
+  // An operation holds its attribute list number in its record while it exists.
+  AttrOwnerHooks owners = GetAttrOwnerHooks();
+  owners.opAttList = [](int16_t op) { return GetOpStatus(op) == 0 ? -1 : GetOpAttrSet(op); };
+  owners.setOpAttList = [](int16_t op, int32_t n) {
+    if (GetOpStatus(op) == 0) return false;
+    SetOpAttrSet(op, n);
+    return GetOpAttrSet(op) == n;
+  };
+  SetAttrOwnerHooks(owners);
   OpAccessHooks hooks = GetOpAccessHooks();
   hooks.getOpDataIndex = [](int16_t op) -> int16_t { return GetOpStatus(op) == 0 ? int16_t(-1) : GetOpDataIndex(op); };
   hooks.getOpStatus = [](int16_t op) { return GetOpStatus(op); };

@@ -2,6 +2,7 @@
 
 #include "geometry/attr_def_table.h"
 
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/le_codec.h"
 #include "geometry/workgroups.h"
@@ -96,6 +97,7 @@ void FreeAttStore() {
 
 bool LoadAttributes(const uint8_t* atdf, size_t atdfSize, const uint8_t* atrb, size_t atrbSize) {
   ClearAttStore();
+  InstallSolidAttDef();
   AttrDefTable defs;
   if (!defs.load(atdf, atdfSize)) return false;
   // The installed definitions join the part's only when no name disagrees on its type.
@@ -139,6 +141,7 @@ bool LoadAttributes(const uint8_t* atdf, size_t atdfSize, const uint8_t* atrb, s
 
 bool SaveAttributes(std::vector<uint8_t>& atdf, std::vector<uint8_t>& atrb) {
   if (!gActive) return false;
+  CompactAttLists();
   atdf.clear();
   atrb.clear();
   gPartDefs.save(atdf);
@@ -161,6 +164,64 @@ bool InstallAttDef(const char* name, int32_t type) {
   if (n.empty()) return false;
   if (gActive && gPartDefs.find_or_add(n.c_str(), type) < 0) return false;
   return gInstalledDefs.find_or_add(n.c_str(), type) >= 0;
+}
+
+namespace {
+// The table without entry n (its later entries move down by one).
+AttrDefTable Without(const AttrDefTable& t, int32_t n) {
+  AttrDefTable out;
+  for (int32_t i = 0; i < t.count(); ++i)
+    if (i != n) out.append(t[i]);
+  return out;
+}
+}  // namespace
+
+bool UnInstallAttDef(const char* name) {
+  const std::string key = CutName(name);
+  if (key.empty()) return false;
+  if (gActive) {
+    const int32_t n = gPartDefs.find(key.c_str());
+    if (n < 1) return false;
+    for (const auto& list : gLists)
+      for (const auto& a : list->atts)
+        if (a->def == n) return false;  // still in use: the definition must stay
+    for (auto& list : gLists)
+      for (auto& a : list->atts)
+        if (a->def > n) --a->def;
+    gPartDefs = Without(gPartDefs, n);
+  }
+  const int32_t m = gInstalledDefs.find(key.c_str());
+  if (m < 1) return false;
+  gInstalledDefs = Without(gInstalledDefs, m);
+  return true;
+}
+
+void SetAttribTransformCallBack(const char* name, AttribTransformFn fn) {
+  const std::string key = CutName(name);
+  // Kept in the tables' generic slot; cast back to its own type before any call.
+  const auto stored = reinterpret_cast<AttrDefCallback>(fn);
+  for (AttrDefTable* t : {&gPartDefs, &gInstalledDefs})
+    if (const int32_t n = t->find(key.c_str()); n >= 0) (*t)[n].callback = stored;
+}
+
+AttribTransformFn GetAttribTransformCallBack(const char* name) {
+  const std::string key = CutName(name);
+  const int32_t n = gInstalledDefs.find(key.c_str());
+  return n >= 0 ? reinterpret_cast<AttribTransformFn>(gInstalledDefs[n].callback) : nullptr;
+}
+
+void TransformAttributes(const GeoRef& entity, int32_t flag, const double matrix[12]) {
+  AttList* list = entity.type == kGeoSolid ? GetSolidAttList(entity.slot) : GetGeoAttrSet(entity);
+  if (!list) return;
+  // A callback may change the list: walk its definitions as they were and find each again.
+  std::vector<int32_t> defs;
+  for (auto& a : list->atts) defs.push_back(a->def);
+  for (int32_t def : defs) {
+    Attribute* a = FindAttrDef(list, def);
+    if (!a || def < 0 || def >= gPartDefs.count()) continue;
+    if (auto fn = reinterpret_cast<AttribTransformFn>(gPartDefs[def].callback))
+      fn(entity.slot * 20 + entity.type, a, flag, matrix);
+  }
 }
 
 bool DefineAttr(const char* name, int32_t kind) { return InstallAttDef(name, kind); }
@@ -259,30 +320,155 @@ bool DeleteGeoAttList(const GeoRef& ref) {
 }
 
 void SetAttrOwnerHooks(const AttrOwnerHooks& hooks) { gOwners = hooks; }
+const AttrOwnerHooks& GetAttrOwnerHooks() { return gOwners; }
 
-AttList* GetSolidAttList(int32_t solid) {
-  if (!gActive || !gOwners.solidAttList) return nullptr;
-  return GetAttrSet(gOwners.solidAttList(solid));
-}
+namespace {
 
-AttList* AddSolidAttList(int32_t solid) {
-  if (!gActive || !gOwners.solidAttList || !gOwners.setSolidAttList) return nullptr;
-  if (AttList* have = GetSolidAttList(solid)) return have;
-  const int32_t n = NewAttList();
-  if (!gOwners.setSolidAttList(solid, n)) {
-    gLists.pop_back();
-    return nullptr;
+// One owner kind seen through a getter and a setter of its list number.
+template <typename Key>
+struct Owner {
+  int32_t (*get)(Key) = nullptr;
+  bool (*set)(Key, int32_t) = nullptr;
+
+  AttList* Get(Key k) const {
+    if (!gActive || !get) return nullptr;
+    return GetAttrSet(get(k));
   }
-  return GetAttrSet(n);
+  AttList* Add(Key k) const {
+    if (!gActive || !get || !set) return nullptr;
+    if (AttList* have = Get(k)) return have;
+    const int32_t n = NewAttList();
+    if (!set(k, n) || get(k) != n) {  // no such owner, or it could not take the number
+      gLists.pop_back();
+      return nullptr;
+    }
+    return GetAttrSet(n);
+  }
+  bool Delete(Key k) const {
+    if (!gActive || !get || !set) return false;
+    AttList* list = Get(k);
+    if (!set(k, -1)) return false;
+    if (!list) return false;
+    list->atts.clear();
+    return true;
+  }
+};
+
+int32_t CSGet(int16_t cs) { return IsValidCS(cs) ? GetCSAttrSetIndex(cs) : -1; }
+bool CSSet(int16_t cs, int32_t n) {
+  if (!IsValidCS(cs)) return false;
+  SetCSAttrSetIndex(cs, n);
+  return true;
+}
+int32_t WGGet(int16_t wg) { return GetWGAttrSetIndex(wg); }
+bool WGSet(int16_t wg, int32_t n) {
+  if (!IsValidWG(wg)) return false;
+  SetWGAttrSetIndex(wg, n);
+  return GetWGAttrSetIndex(wg) == n;
 }
 
-bool DeleteSolidAttList(int32_t solid) {
-  if (!gActive || !gOwners.setSolidAttList) return false;
-  AttList* list = GetSolidAttList(solid);
-  gOwners.setSolidAttList(solid, -1);
-  if (!list) return false;
-  list->atts.clear();
-  return true;
+Owner<int32_t> Solids() { return {gOwners.solidAttList, gOwners.setSolidAttList}; }
+Owner<int16_t> Ops() { return {gOwners.opAttList, gOwners.setOpAttList}; }
+Owner<int32_t> Tools() { return {gOwners.toolAttList, gOwners.setToolAttList}; }
+Owner<int16_t> CSs() { return {CSGet, CSSet}; }
+Owner<int16_t> WGs() { return {WGGet, WGSet}; }
+
+}  // namespace
+
+AttList* GetSolidAttList(int32_t solid) { return Solids().Get(solid); }
+AttList* AddSolidAttList(int32_t solid) { return Solids().Add(solid); }
+bool DeleteSolidAttList(int32_t solid) { return Solids().Delete(solid); }
+AttList* GetCSAttList(int16_t cs) { return CSs().Get(cs); }
+AttList* AddCSAttList(int16_t cs) { return CSs().Add(cs); }
+bool DeleteCSAttList(int16_t cs) { return CSs().Delete(cs); }
+AttList* GetWGAttList(int16_t wg) { return WGs().Get(wg); }
+AttList* AddWGAttList(int16_t wg) { return WGs().Add(wg); }
+bool DeleteWGAttList(int16_t wg) { return WGs().Delete(wg); }
+AttList* GetOpAttList(int16_t op) { return Ops().Get(op); }
+AttList* AddOpAttList(int16_t op) { return Ops().Add(op); }
+bool DeleteOpAttList(int16_t op) { return Ops().Delete(op); }
+AttList* GetToolAttList(int32_t tool) { return Tools().Get(tool); }
+AttList* AddToolAttList(int32_t tool) { return Tools().Add(tool); }
+bool DeleteToolAttList(int32_t tool) { return Tools().Delete(tool); }
+
+bool InstallSolidAttDef() { return gOwners.installSolidAttDef && gOwners.installSolidAttDef(); }
+
+// ---- Compaction -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kMaxOps = 16000;
+constexpr int32_t kMaxTools = 999;
+
+// Every owner's number through the visitor; a changed answer is stored back.
+void VisitOwners(AttListVisitor visit, void* ctx) {
+  auto through = [&](auto& owner, auto key) {
+    const int32_t n = owner.get(key);
+    const int32_t m = visit(n, ctx);
+    if (m != n) owner.set(key, m);
+  };
+  // The entities of every workgroup, each made current in turn; deleted ones hold nothing.
+  std::vector<int16_t> wgs;
+  for (int16_t i = 1; i <= GetWGListCount(); ++i)
+    if (int16_t wg = GetWGListEntry(i); wg > 0) wgs.push_back(wg);
+  if (const WGRec* r0 = GetWGRec(0); r0 && r0->inUse && r0->displayState != 3) wgs.push_back(0);
+  TempWGRec temp{GetCurWG(), 1};
+  for (int16_t wg : wgs) {
+    SwitchTempWG(temp, wg);
+    for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve}) {
+      const int32_t count = GetGeoSlotCount(type);
+      for (int32_t slot = 1; slot <= count; ++slot) {
+        const GeoRef ref = MakeGeoRef(slot, type);
+        if (!IsGeoNotDeleted(wg, ref)) continue;
+        const int32_t n = GetGeoAttrSetIndex(wg, ref);
+        const int32_t m = visit(n, ctx);
+        if (m != n) SetGeoAttrSetIndex(wg, ref, m);
+      }
+    }
+  }
+  RestoreTempWG(temp);
+  Owner<int16_t> wgOwner = WGs();
+  for (int16_t wg = 0; wg < GetWGTableCount(); ++wg)
+    if (IsValidWG(wg)) through(wgOwner, wg);
+  Owner<int16_t> csOwner = CSs();
+  for (int16_t cs = 0; cs < GetCSCount(); ++cs)
+    if (IsValidCS(cs)) through(csOwner, cs);
+  if (Owner<int32_t> t = Tools(); t.get && t.set)
+    for (int32_t tool = 1; tool <= kMaxTools; ++tool)
+      if (t.get(tool) >= 0) through(t, tool);
+  if (Owner<int16_t> o = Ops(); o.get && o.set)
+    for (int16_t op = 1; op <= kMaxOps; ++op)
+      if (o.get(op) >= 0) through(o, op);
+  if (gOwners.visitSolidLists) gOwners.visitSolidLists(visit, ctx);
+}
+
+}  // namespace
+
+void CompactAttLists() {
+  if (!gActive) return;
+  std::vector<uint8_t> used(gLists.size(), 0);
+  VisitOwners(
+      [](int32_t n, void* ctx) {
+        auto& u = *static_cast<std::vector<uint8_t>*>(ctx);
+        if (n >= 0 && size_t(n) < u.size()) u[size_t(n)] = 1;
+        return n;
+      },
+      &used);
+  std::vector<int32_t> map(gLists.size(), -1);
+  std::vector<std::unique_ptr<AttList>> kept;
+  for (size_t i = 0; i < gLists.size(); ++i) {
+    if (!used[i]) continue;
+    map[i] = int32_t(kept.size());
+    kept.push_back(std::move(gLists[i]));
+  }
+  gLists = std::move(kept);
+  VisitOwners(
+      [](int32_t n, void* ctx) {
+        if (n < 0) return n;
+        const auto& m = *static_cast<std::vector<int32_t>*>(ctx);
+        return size_t(n) < m.size() ? m[size_t(n)] : -1;
+      },
+      &map);
 }
 
 // ---- Attributes -------------------------------------------------------------------------------

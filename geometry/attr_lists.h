@@ -54,6 +54,24 @@ bool SaveAttributes(std::vector<uint8_t>& atdf, std::vector<uint8_t>& atrb);
 // the name with the same type keeps it, another type makes the call fail (a conflict in the
 // part's table fails before the installed table is touched).
 bool InstallAttDef(const char* name, int32_t type);
+// Removes a definition from both tables. While the store is active the part's definition must
+// be number 1 or more and no list may hold an attribute of it; the part's later definitions
+// move down by one (every attribute's number with them). Then the installed definition of
+// that name, when it is number 1 or more, goes and the call succeeds. Number 0 never goes.
+bool UnInstallAttDef(const char* name);
+
+// A definition's transform callback: called after the attribute's owner moved, with the owner
+// (its slot x 20 + its type), the attribute, the caller's transform code and the matrix's
+// twelve values row by row.
+using AttribTransformFn = void (*)(int32_t entity, Attribute* att, int32_t flag, const double* matrix);
+// Sets the callback of the definition of that name in both tables (null clears it).
+void SetAttribTransformCallBack(const char* name, AttribTransformFn fn);
+// The installed definition's callback; null when none.
+AttribTransformFn GetAttribTransformCallBack(const char* name);
+// The callbacks of the attributes of a moved entity's list (a solid's list for solids, the
+// geometry entity's in the current workgroup for the others).
+void TransformAttributes(const GeoRef& entity, int32_t flag, const double matrix[12]);
+
 // The part's and the global tables, as the dialogs and commands define their own attributes.
 bool DefineAttr(const char* name, int32_t kind);
 bool HasAttrDef(const char* name);  // in the part's table
@@ -84,16 +102,58 @@ AttList* GetGeoAttrSet(const GeoRef& ref);
 AttList* GetOrCreateGeoAttrSet(const GeoRef& ref);
 bool DeleteGeoAttList(const GeoRef& ref);   // -1 stored, the list emptied; true when there was one
 
-// Solids hold their list number in the solid record, reached through these hooks; without them
-// no solid has a list and none can be made.
+// Owners above the geometry layer hold their list numbers themselves and are reached through
+// these hooks: solids (the solid record), operations (the operation record, only operations
+// with a non-zero status) and tools (the tool object, only existing tools). Without a hook that
+// owner kind has no list and none can be made. Each area fills its own fields (read the
+// current record with GetAttrOwnerHooks first).
+//
+// A visitor is handed an owner's list number and answers the number to store back; the
+// compaction walks every owner with it twice (counting, then renumbering).
+using AttListVisitor = int32_t (*)(int32_t number, void* ctx);
 struct AttrOwnerHooks {
   int32_t (*solidAttList)(int32_t solid) = nullptr;  // -1 none
   bool (*setSolidAttList)(int32_t solid, int32_t number) = nullptr;  // false: no such solid
+  int32_t (*opAttList)(int16_t op) = nullptr;
+  bool (*setOpAttList)(int16_t op, int32_t number) = nullptr;
+  int32_t (*toolAttList)(int32_t tool) = nullptr;
+  bool (*setToolAttList)(int32_t tool, int32_t number) = nullptr;
+  // Every live solid of the current solid group and the faces and edges of its body (their
+  // modeller attribute), each rewritten with what the visitor answers.
+  void (*visitSolidLists)(AttListVisitor visit, void* ctx) = nullptr;
+  // Defines the modeller attribute of solid faces and edges and its four callbacks; false
+  // when there is no modeller.
+  bool (*installSolidAttDef)() = nullptr;
 };
 void SetAttrOwnerHooks(const AttrOwnerHooks& hooks);
+const AttrOwnerHooks& GetAttrOwnerHooks();
 AttList* AddSolidAttList(int32_t solid);
 AttList* GetSolidAttList(int32_t solid);
 bool DeleteSolidAttList(int32_t solid);
+
+// Coordinate systems (a live CS by number) and workgroups (a workgroup in use) hold the list
+// number in their records.
+AttList* AddCSAttList(int16_t cs);
+AttList* GetCSAttList(int16_t cs);
+bool DeleteCSAttList(int16_t cs);
+AttList* AddWGAttList(int16_t wg);
+AttList* GetWGAttList(int16_t wg);
+bool DeleteWGAttList(int16_t wg);
+AttList* AddOpAttList(int16_t op);
+AttList* GetOpAttList(int16_t op);
+bool DeleteOpAttList(int16_t op);
+AttList* AddToolAttList(int32_t tool);
+AttList* GetToolAttList(int32_t tool);
+bool DeleteToolAttList(int32_t tool);
+
+// Garbage collection of lists: the lists some owner refers to stay, in their order, at the
+// front of the table; the others are destroyed and every owner gets its list's new number (-1
+// when its number named nothing). The save runs it before writing.
+void CompactAttLists();
+
+// The modeller attribute of solid faces and edges (through the owner hooks); false without a
+// modeller.
+bool InstallSolidAttDef();
 
 // ---- Attributes -----------------------------------------------------------------------------
 // The list's attribute of that definition, or a new one (value empty or 0) put first; null for a

@@ -165,16 +165,27 @@ TEST_F(AttrLists, APrunedListIsEmptyOnlyWhenNoLiveAttributeIsLeft) {
   EXPECT_TRUE(PruneAttrSet(-1));
 }
 
+// Three solids that own lists 0, 1 and 2: the save keeps only lists someone holds.
+int32_t gSolidList[4] = {-1, -1, -1, -1};
+
 TEST_F(AttrLists, SavedStoreLoadsBackTheSame) {
+  AttrOwnerHooks h;
+  h.solidAttList = [](int32_t s) { return s >= 1 && s <= 3 ? gSolidList[s] : -1; };
+  h.setSolidAttList = [](int32_t s, int32_t n) { return s >= 1 && s <= 3 && (gSolidList[s] = n, true); };
+  h.visitSolidLists = [](AttListVisitor visit, void* ctx) {
+    for (int s = 1; s <= 3; ++s) gSolidList[s] = visit(gSolidList[s], ctx);
+  };
+  SetAttrOwnerHooks(h);
   Activate();
   ASSERT_TRUE(InstallAttDef("I", kAttrInt));
   ASSERT_TRUE(InstallAttDef("T", kAttrText));
   ASSERT_TRUE(InstallAttDef("V", kAttrVector));
-  AttList* l0 = GetAttrSet(NewAttList());
+  AttList* l0 = AddSolidAttList(1);
   SetAttrInt(AddAttribute(l0, 0), -7);
   SetAttrText(AddAttribute(l0, 1), "abc");
-  NewAttList();  // an empty list keeps its number
-  AttList* l2 = GetAttrSet(NewAttList());
+  AddSolidAttList(2);  // an empty list that is held keeps its number
+  AttList* l2 = AddSolidAttList(3);
+  ASSERT_EQ(AttListNumber(l2), 2);
   const double v[3] = {0.5, 1.5, 2.5};
   SetAttrPoint(AddAttribute(l2, 2), v);
   std::vector<uint8_t> atdf, atrb;
@@ -203,6 +214,7 @@ TEST_F(AttrLists, SavedStoreLoadsBackTheSame) {
   ASSERT_TRUE(SaveAttributes(atdf2, atrb2));
   EXPECT_EQ(atdf2, atdf);
   EXPECT_EQ(atrb2, atrb);
+  SetAttrOwnerHooks(AttrOwnerHooks{});
 }
 
 TEST_F(AttrLists, InstalledDefinitionsMergeUnlessTypesDisagree) {

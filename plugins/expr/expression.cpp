@@ -241,7 +241,7 @@ int16_t EvaluateExpression(char text[256], double* value, char name[256], int16_
   char work[256];
   std::snprintf(work, sizeof work, "%.*s", int(strnlen(text, kMaxText)), text);
   name[0] = '\0';
-  RemoveBlanks(work);
+  StripBlanks(work);
   StrToUpper(work);
 
   // The constants, also inside longer names; one that does not fit stays a name.
@@ -271,7 +271,7 @@ int16_t EvaluateExpression(char text[256], double* value, char name[256], int16_
     if (!LookupSpreadVariable(found, valueText))
       return Unresolved(text, work, found, size_t(s), size_t(e), name, start, end);
     // The value is read as a typed text is.
-    RemoveBlanks(valueText);
+    StripBlanks(valueText);
     StrToUpper(valueText);
     int16_t at = s;
     if (!ReplaceName(work, found, valueText, &left, &at))

@@ -79,7 +79,7 @@ void StrToUpper(char* text) {
   for (char* p = text; *p; ++p) *p = char(std::toupper(static_cast<unsigned char>(*p)));
 }
 
-void RemoveBlanks(char* text) {
+void StripBlanks(char* text) {
   char* w = text;
   for (const char* r = text; *r; ++r)
     if (!IsBlank(*r)) *w++ = *r;

@@ -15,7 +15,7 @@ void FormatMacroNumber(double value, char out[256]);
 void ParsePlainNumber(const char* text, double* value);
 
 void StrToUpper(char* text);
-void RemoveBlanks(char* text);  // blanks and tabs
+void StripBlanks(char* text);  // blanks and tabs
 void TrimText(char* text);      // leading blanks and tabs; trailing blanks, tabs and line ends
 // The first blank-delimited word moved into word; text keeps the trimmed rest.
 void SplitFirstWord(char* text, char word[256]);

@@ -451,6 +451,9 @@ struct AttrDef {
   std::string name;
   std::vector<int> fields;
   bool deleted = false;  // numbers stay taken, so a stale number never names a new definition
+  BiAttCallbacks callbacks;
+  int flags = 0;
+  bool hasCallbacks = false;
 };
 std::vector<AttrDef>& Defs() {
   static std::vector<AttrDef> d;
@@ -523,10 +526,69 @@ int BiAttributeDefList(std::vector<std::string>& names) {
   return int(names.size());
 }
 #define KV_NOT_AVAILABLE { return Fail(kBiErrNotAvailable); }
-int BiAttributeDefGetCallbacks(const char*, void**) KV_NOT_AVAILABLE
-int BiAttributeDefSetCallbacks(const char*, void* const*) KV_NOT_AVAILABLE
-int BiAttributeDefGetCallbackFlags(const char*, int*) KV_NOT_AVAILABLE
-int BiAttributeDefSetCallbackFlags(const char*, int) KV_NOT_AVAILABLE
+namespace {
+AttrDef* NamedDef(const char* name) {
+  const BiAttrDef def = BiAttributeDefFind(name);
+  return def ? &Defs()[def - 1] : nullptr;
+}
+}  // namespace
+int BiAttributeDefGetCallbacks(const char* name, BiAttCallbacks* callbacks) {
+  AttrDef* d = NamedDef(name);
+  if (!d || !callbacks) return Fail(kBiErrBadArgument), -1;
+  *callbacks = d->callbacks;
+  Succeed();
+  return 0;
+}
+int BiAttributeDefSetCallbacks(const char* name, const BiAttCallbacks& callbacks) {
+  AttrDef* d = NamedDef(name);
+  if (!d) return Fail(kBiErrBadArgument), -1;
+  d->callbacks = callbacks;
+  d->hasCallbacks = false;
+  for (BiAttCallback f : callbacks.fns) d->hasCallbacks = d->hasCallbacks || f != nullptr;
+  Succeed();
+  return 0;
+}
+int BiAttributeDefGetCallbackFlags(const char* name, int* flags) {
+  AttrDef* d = NamedDef(name);
+  if (!d || !flags) return Fail(kBiErrBadArgument), -1;
+  *flags = d->flags;
+  Succeed();
+  return 0;
+}
+int BiAttributeDefSetCallbackFlags(const char* name, int flags) {
+  AttrDef* d = NamedDef(name);
+  if (!d || flags < 0 || flags > 15) return Fail(kBiErrBadArgument), -1;
+  d->flags = flags;
+  Succeed();
+  return 0;
+}
+
+namespace bi {
+bool AttrDefFollows(uint32_t def) {
+  const AttrDef* d = LiveDef(def);
+  return d && d->hasCallbacks;
+}
+void RunAttrEvents(const std::vector<AttrEvent>& events) {
+  if (events.empty()) return;
+  Store& s = TheStore();
+  std::vector<uint32_t> defs;
+  for (const AttrEvent& e : events)
+    if (std::find(defs.begin(), defs.end(), e.def) == defs.end()) defs.push_back(e.def);
+  // Copies and splits first, so that a merged entity already holds what its merge undoes.
+  for (uint32_t def : defs)
+    for (int event : {kBiAttSplit, kBiAttCopy, kBiAttMerge, kBiAttDelete}) {
+      const AttrDef* d = LiveDef(def);
+      if (!d || !(d->flags & (1 << event)) || !d->callbacks.fns[event]) continue;
+      std::vector<UBiEntity> from, to;
+      for (const AttrEvent& e : events)
+        if (e.def == def && e.event == event) {
+          from.push_back(s.tagOf(e.fromBody, e.fromKind, e.fromId));
+          to.push_back(s.tagOf(e.toBody, e.toKind, e.toId));
+        }
+      if (!from.empty()) d->callbacks.fns[event](def, int(from.size()), from.data(), to.data());
+    }
+}
+}  // namespace bi
 BiAttr BiAttributeCreate(UBiEntity, BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
 BiAttrDef BiAttributeGetDef(BiAttr) { return BiAttrDef(Fail(kBiErrNotAvailable)); }
 int BiAttributeGetItemCount(BiAttr, int) KV_NOT_AVAILABLE
@@ -1187,6 +1249,14 @@ CBiId BiBodyDuplicate(CBiId body) {
 int BiBodyDestroy(CBiId body) {
   Body* b = BodyOrFail(body);
   if (!b) return -1;
+  std::vector<AttrEvent> gone;
+  for (int k : {kEdge, kFace, kVertex})
+    for (const Attr& a : b->attrs[k])
+      for (const auto& [def, values] : a.attributes)
+        if (AttrDefFollows(def)) gone.push_back(AttrEvent{def, kBiAttDelete, b->id, a.id, k, b->id, a.id, k});
+  RunAttrEvents(gone);
+  b = TheStore().body(body);  // a callback may have destroyed it already
+  if (!b) return Succeed(), 0;
   NotifyFacetBody(0, *b);
   TheStore().bodies.erase(body);
   Succeed();

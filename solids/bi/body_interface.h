@@ -328,8 +328,22 @@ int BiAttributeDefCount();
 int BiAttributeDefList(std::vector<std::string>& names);
 int BiAttributeDefFields(BiAttrDef def, std::vector<int>& fieldTypes);
 int BiAttributeDefInfo(BiAttrDef def, std::string& name, int& nFields);
-int BiAttributeDefGetCallbacks(const char* name, void** callbacks);
-int BiAttributeDefSetCallbacks(const char* name, void* const* callbacks);
+// Event callbacks of a definition's attributes on faces, edges and vertices. A definition with
+// callbacks set has its attributes follow modelling operations: a result entity takes the
+// attribute of its first source entity of the same kind that carries one (split: that source
+// went into more than one entity; copy: into this one alone, and every entity of a duplicated
+// or transformed body); a result made of two or more carriers is merged after taking the
+// first's; destroying a body deletes its entities' attributes. Inputs keep their attributes.
+// A callback gets the definition and n pairs: the entity the attribute came from and the one
+// carrying it now (merge and delete: the result, or the going entity, twice). Flag bit k
+// switches fns[k] on.
+enum : int { kBiAttSplit = 0, kBiAttMerge = 1, kBiAttDelete = 2, kBiAttCopy = 3 };
+using BiAttCallback = void (*)(BiAttrDef def, int n, const UBiEntity* from, const UBiEntity* to);
+struct BiAttCallbacks {
+  BiAttCallback fns[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+int BiAttributeDefGetCallbacks(const char* name, BiAttCallbacks* callbacks);
+int BiAttributeDefSetCallbacks(const char* name, const BiAttCallbacks& callbacks);
 int BiAttributeDefGetCallbackFlags(const char* name, int* flags);
 int BiAttributeDefSetCallbackFlags(const char* name, int flags);
 BiAttr BiAttributeCreate(UBiEntity owner, BiAttrDef def);

@@ -139,16 +139,51 @@ Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& h,
       }
     }
   }
-  if (identity && inputs.size() == 1 &&
-      b->attrs[kRegion].size() == inputs[0]->attrs[kRegion].size()) {
+  const bool copied = identity && inputs.size() == 1 &&
+                      b->attrs[kRegion].size() == inputs[0]->attrs[kRegion].size();
+  if (copied) {
     for (int k = 1; k <= 4; ++k) b->attrs[k] = inputs[0]->attrs[k];
   }
   for (int k = 1; k <= 4; ++k)
     for (Attr& a : b->attrs[k])
       if (a.id == 0) a.id = s.newId();
+  // Attributes whose definition follows operations: a copy keeps them all (copy events); else
+  // each result entity takes the first same-kind source's (split when that source went into
+  // more than one entity, else copy), and one made of two or more carriers is also merged.
+  std::vector<AttrEvent> events;
+  for (int k : {kEdge, kFace, kVertex}) {
+    std::map<std::tuple<int, int>, int> images;
+    for (size_t i = 0; i < b->attrs[k].size(); ++i)
+      if (i < h.from[k].size())
+        for (const Source& src : h.from[k][i])
+          if (src.kind == k) images[{src.input, src.index}]++;
+    for (size_t i = 0; i < b->attrs[k].size(); ++i) {
+      Attr& a = b->attrs[k][i];
+      const auto& from = i < h.from[k].size() ? h.from[k][i] : std::vector<Source>{};
+      std::map<uint32_t, int> carriers;
+      for (const Source& src : from) {
+        if (src.kind != k || src.input < 0 || size_t(src.input) >= inputs.size()) continue;
+        const Body* in = inputs[size_t(src.input)];
+        if (src.index < 0 || size_t(src.index) >= in->attrs[k].size()) continue;
+        const Attr& sa = in->attrs[k][size_t(src.index)];
+        for (const auto& [def, values] : sa.attributes) {
+          if (!AttrDefFollows(def)) continue;
+          if (carriers[def]++ > 0) continue;
+          if (!copied) a.attributes[def] = values;
+          const bool split = !copied && images[{src.input, src.index}] > 1;
+          events.push_back(AttrEvent{def, split ? kBiAttSplit : kBiAttCopy, in->id, sa.id, k,
+                                     b->id, a.id, k});
+        }
+      }
+      for (const auto& [def, n] : carriers)
+        if (n > 1 && !copied)
+          events.push_back(AttrEvent{def, kBiAttMerge, b->id, a.id, k, b->id, a.id, k});
+    }
+  }
   b->reindex();
   Body* raw = b.get();
   s.bodies.emplace(raw->id, std::move(b));
+  RunAttrEvents(events);
   return raw;
 }
 

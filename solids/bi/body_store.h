@@ -99,6 +99,23 @@ Body* AddFreshBody(std::unique_ptr<Shape> shape);
 Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& history,
                      const std::vector<const Body*>& inputs);
 
+// Modeller attributes that follow modelling operations: those of a definition with event
+// callbacks (body_interface.cpp). An event names the definition, the event (kBiAttSplit ...),
+// the entity the attribute came from and the one that carries it now (for a delete both are
+// the going entity).
+bool AttrDefFollows(uint32_t def);
+struct AttrEvent {
+  uint32_t def = 0;
+  int event = 0;
+  uint64_t fromBody = 0, fromId = 0;
+  int fromKind = 0;
+  uint64_t toBody = 0, toId = 0;
+  int toKind = 0;
+};
+// Calls the switched-on callbacks, one call per definition and event with its entities in
+// order. The entities must exist (a delete runs before its body goes).
+void RunAttrEvents(const std::vector<AttrEvent>& events);
+
 // The database container (FORMAT.md).
 bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion,
                     uint64_t nextId, std::vector<uint8_t>& out);

@@ -1,4 +1,5 @@
 #include "solids/table/solid_table.h"
+#include "solids/table/solid_attr_lists.h"
 
 #include <algorithm>
 #include <cstring>
@@ -674,7 +675,13 @@ void InstallSolidTable() {
   SetCSServiceHooks(cs);
 
   SetSolidListHooks(SolidListHooks{HAddSolid, HAddNamedSolid});
-  SetAttrOwnerHooks(AttrOwnerHooks{HAttList, HSetAttList});
+  {
+    AttrOwnerHooks a = GetAttrOwnerHooks();
+    a.solidAttList = HAttList;
+    a.setSolidAttList = HSetAttList;
+    SetAttrOwnerHooks(a);
+  }
+  InstallSolidAttrListHooks();
 
   SolidUndoHooks u = GetSolidUndoHooks();
   u.replaceSolidRefs = HReplaceRefs;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/op_services.h"
+#include "geometry/attr_lists.h"
 #include "geometry/machine_def_seam.h"
 #include "services/alerts.h"
 #include "services/plugin_registries.h"
@@ -109,6 +110,15 @@ void LatheTipSizeOf(int32_t tool, double* width, double* radius) {
 }  // namespace
 
 void InstallToolInfoServices() {
+  // A tool of the part holds its attribute list number in the tool object.
+  AttrOwnerHooks owners = GetAttrOwnerHooks();
+  owners.toolAttList = [](int32_t tool) { return InUse(tool) ? GetToolAttIndex(tool) : -1; };
+  owners.setToolAttList = [](int32_t tool, int32_t n) {
+    if (!InUse(tool) || !ToolOf(tool)) return false;
+    SetToolAttIndex(tool, n);
+    return GetToolAttIndex(tool) == n;
+  };
+  SetAttrOwnerHooks(owners);
   OpServiceHooks ops = GetOpServiceHooks();
   ops.getToolKind = &ToolKindOf;
   ops.getLTlType = &LatheKindIndex;

@@ -58,7 +58,7 @@ TEST(TextUtilities, InPlaceEdits) {
   SplitFirstWord(t, word);
   EXPECT_STREQ(word, "AB");
   EXPECT_STREQ(t, "C\t D");
-  RemoveBlanks(t);
+  StripBlanks(t);
   EXPECT_STREQ(t, "CD");
   char in[256];
   ParenContents("f(a(b)c)", in);

@@ -1,0 +1,72 @@
+#include "app/variable_walker_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/window_helpers.h"
+#include "app/window_openers.h"
+#include "platform/windows.h"
+#include "plugins/expr/expression.h"
+#include "plugins/expr/number_text.h"
+#include "toolkit/table/window_table.h"
+#include "ui/framework/variable_walker.h"
+#include "ui/spreadsheet/cell_references.h"
+
+namespace {
+
+bool (*gNextKeyDown)(EventRecord*) = nullptr;
+void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
+void (*gNextInitWindow)(int16_t) = nullptr;
+
+int16_t Evaluate(char text[256], double* value) {
+  char name[256];
+  int16_t start = 0, end = 0;
+  return EvaluateExpression(text, value, name, &start, &end);
+}
+
+bool KeyDown(EventRecord* event) {
+  if (event) {
+    const int16_t front = GetWindowNumber(FrontWindow());
+    const char key = char(event->message & charCodeMask);
+    if (front == kVariableWalkerWindow && IsVariableWalkerOpen()) {
+      VariableWalkerTypeKey(key, (event->modifiers & cmdKey) != 0);
+      return false;
+    }
+    if (front == kFormulaWindow && IsFormulaWindowOpen()) {
+      FormulaKey(key);
+      return false;
+    }
+  }
+  return gNextKeyDown ? gNextKeyDown(event) : false;
+}
+
+void ContentClick(EventRecord* event, int16_t n) {
+  if (event && n == kVariableWalkerWindow && IsVariableWalkerOpen()) return VariableWalkerClick(event->where);
+  if (event && n == kFormulaWindow && IsFormulaWindowOpen()) return FormulaClick(event->where);
+  if (gNextContentClick) gNextContentClick(event, n);
+}
+
+void InitWindow(int16_t n) {
+  if (n == kVariableWalkerWindow) OpenVariableWalker();
+  else if (n == kFormulaWindow) OpenFormulaWindow();
+  else if (gNextInitWindow) gNextInitWindow(n);
+}
+
+}  // namespace
+
+void WireVariableWalker() {
+  VariableWalkerHooks h;
+  h.evaluate = Evaluate;
+  h.formatNumber = FormatMacroNumber;
+  h.spreadWalkerRow = GetSpreadWalkerRow;
+  SetVariableWalkerHooks(h);
+  SpreadCellHooks cells = GetSpreadCellHooks();
+  cells.variable = LookupVariable;
+  SetSpreadCellHooks(cells);
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.doKeyDown, KeyDown, gNextKeyDown);
+  ChainHook(events.doContentClick, ContentClick, gNextContentClick);
+  SetEventPendingHooks(events);
+  WindowOpenerHooks open = GetWindowOpenerHooks();
+  ChainHook(open.initWindow, InitWindow, gNextInitWindow);
+  SetWindowOpenerHooks(open);
+}

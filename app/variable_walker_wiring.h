@@ -1,0 +1,5 @@
+#pragma once
+// The Variable Walker (window 86) and the Formula window (87) in the program: the macro
+// language's evaluator and number format for their formulas, the shape spreadsheet's lookup of
+// variables by name, their keys and clicks, and their opening by window number.
+void WireVariableWalker();
