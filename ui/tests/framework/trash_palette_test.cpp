@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "services/port_utils.h"
+#include "services/res_access.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/table/window_table.h"
@@ -29,8 +30,11 @@ class TrashPalette : public geowin::GeoWindowTest {
     if (HasFatalFailure()) return;
     InitDialogs(nullptr);
     ClearWindowTable();
+    saved_ = refnums;
     program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
     ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
+    UseResFile(program_);
     gDeletes = 0;
     TrashPalHooks h;
     h.deleteSelected = [] { ++gDeletes; };
@@ -43,6 +47,9 @@ class TrashPalette : public geowin::GeoWindowTest {
     }
     ClearWindowTable();
     if (program_ > 0) CloseResFile(program_);
+    const int16_t doc = refnums.docRefNum;
+    refnums = saved_;
+    refnums.docRefNum = doc;
     GeoWindowTest::TearDown();
   }
   static WindowPtr Trash() { return GetWindowOfNumber(kTrashWindow); }
@@ -56,6 +63,7 @@ class TrashPalette : public geowin::GeoWindowTest {
     EXPECT_EQ(ItemPx(9, 15), lit ? kLitBin : kBin);
     EXPECT_EQ(IsTrashLit(), lit);
   }
+  RefNums saved_;
   int16_t program_ = -1;
 };
 
