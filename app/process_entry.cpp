@@ -1,4 +1,6 @@
 #include "app/process_entry.h"
+
+#include "app/annot_text_wiring.h"
 #include "app/dlog_defaults_wiring.h"
 
 #include "app/pref_windows_wiring.h"
@@ -244,6 +246,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
+  // After the geometry window's other clicks and the edit and key commands: texts come first.
+  WireAnnotTextEditing();
   WireHelpTips();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the annotation palette's pictures (PNG) beside this script; ../annot_palette.r names them.
+"""Draws the annotation palette's pictures (PNG) beside this script; ../annot.r names them.
 
 Ten 20 x 20 switch faces, 28101 to 28110: the text tool ("T") and the nine dimension tools
 (letters H, V, L, X, Y, A, R, D, P for the palette's items 2 to 10), each with its pressed form (id + 100).
@@ -8,7 +8,7 @@ Run it again after changing the design.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "images"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from picture_kit import GLYPHS, palette_button, png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
