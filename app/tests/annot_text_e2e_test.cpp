@@ -88,29 +88,45 @@ TEST(AnnotTextProgram, ATextTypedInTheGeometryWindowIsSavedWithThePart) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(fs::exists(copy)) << run.output;
 
-  // The copy through the workgroup reader.
-  const RefNums saved = refnums;
-  const int16_t ref = openresfile(copy.c_str(), fsRdPerm);
-  ASSERT_GT(ref, 0);
-  refnums.docRefNum = ref;
-  UseResFile(ref);
-  ASSERT_TRUE(LoadWorkgroupTable());
-  AnnotationList* list = GetWGAnnotations(GetCurWG());
-  ASSERT_NE(list, nullptr);
-  ASSERT_EQ(list->Count(3), 1) << run.output;
-  EXPECT_EQ(*list->TextChars(0), "HOLE 6X\rDRILL");
-  uint8_t bytes[kTextRecSize];
-  ASSERT_TRUE(list->CopyText(0, bytes));
-  TextAnnotRec rec;
-  DecodeTextAnnotRec(bytes, &rec);
-  EXPECT_NE(rec.state, 0);
-  EXPECT_GT(rec.lineHeight, 0);
-  EXPECT_EQ(rec.boxBottom - rec.boxTop, 2 * rec.lineHeight);
-  EXPECT_EQ(rec.boxTop, kClickV);
-  EXPECT_EQ(rec.boxLeft, kClickH);
-  EXPECT_EQ(rec.highlight, 0);  // the edit ended before the save
-  CloseResFile(ref);
-  refnums = saved;
+  // The copy through the workgroup reader; the test process keeps no part afterwards.
+  struct OpenedCopy {
+    explicit OpenedCopy(const std::string& path) : saved(refnums), savedFile(CurResFile()) {
+      ref = openresfile(path.c_str(), fsRdPerm);
+      if (ref <= 0) return;
+      refnums.docRefNum = ref;
+      UseResFile(ref);
+      loaded = LoadWorkgroupTable();
+    }
+    ~OpenedCopy() {
+      if (loaded) ReleaseWGTable();
+      if (ref > 0) CloseResFile(ref);
+      refnums = saved;
+      UseResFile(savedFile);
+    }
+    RefNums saved;
+    int16_t savedFile;
+    int16_t ref = -1;
+    bool loaded = false;
+  };
+  {
+    OpenedCopy opened(copy);
+    ASSERT_GT(opened.ref, 0);
+    ASSERT_TRUE(opened.loaded);
+    AnnotationList* list = GetWGAnnotations(GetCurWG());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(3), 1) << run.output;
+    EXPECT_EQ(*list->TextChars(0), "HOLE 6X\rDRILL");
+    uint8_t bytes[kTextRecSize];
+    ASSERT_TRUE(list->CopyText(0, bytes));
+    TextAnnotRec rec;
+    DecodeTextAnnotRec(bytes, &rec);
+    EXPECT_NE(rec.state, 0);
+    EXPECT_GT(rec.lineHeight, 0);
+    EXPECT_EQ(rec.boxBottom - rec.boxTop, 2 * rec.lineHeight);
+    EXPECT_EQ(rec.boxTop, kClickV);
+    EXPECT_EQ(rec.boxLeft, kClickH);
+    EXPECT_EQ(rec.highlight, 0);  // the edit ended before the save
+  }
 
   std::ofstream(where.root + "show.txt") << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"" << copy << "\"\n@CMD EXIT\n";
   const programrun::ProgramRun shown = programrun::RunProgram(
