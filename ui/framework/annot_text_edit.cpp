@@ -32,6 +32,10 @@ namespace {
 
 TEHandle gEdit = nullptr;
 int32_t gIndex = -1;
+// The list and workgroup the edit stores into: an edit that outlives them (its part closed, its
+// workgroup no longer current) is dropped rather than written into another list.
+AnnotationList* gEditStore = nullptr;
+int16_t gEditWG = -1;
 AnnotTextEditHooks gHooks;
 
 constexpr int16_t kGeoWindow = 9;
@@ -101,7 +105,22 @@ bool NewEdit(const Rect& view, int16_t ascent, int16_t lineHeight, int16_t align
   te.just = alignment;
   TESetText(chars.data(), int32_t(chars.size()), gEdit);
   TEActivate(gEdit);
+  gEditStore = Store();
+  gEditWG = GetCurWG();
   return true;
+}
+
+// The edit still belongs to the current workgroup's list of an open part.
+bool EditStillOwned() { return gEdit != nullptr && Store() == gEditStore && GetCurWG() == gEditWG && GetGeoWindow(); }
+
+// An edit whose list went is let go without a store.
+void DropOrphanedEdit() {
+  if (gEdit == nullptr || EditStillOwned()) return;
+  TEDispose(gEdit);
+  gEdit = nullptr;
+  gIndex = -1;
+  gEditStore = nullptr;
+  gEditWG = -1;
 }
 
 // The text record's box at its anchor's screen point.
@@ -163,10 +182,14 @@ bool IsGeoPaletteFront() {
   }
 }
 
-bool AnnotTextActive() { return gEdit != nullptr && (**gEdit).active != 0; }
+bool AnnotTextActive() {
+  DropOrphanedEdit();
+  return gEdit != nullptr && (**gEdit).active != 0;
+}
 bool AnnotTextTakesKeys() { return AnnotTextActive() && IsGeoPaletteFront(); }
 
 bool AnnotTextGetSelection(int16_t* start, int16_t* end) {
+  DropOrphanedEdit();
   if (gEdit == nullptr) return false;
   if (start) *start = (**gEdit).selStart;
   if (end) *end = (**gEdit).selEnd;
@@ -207,6 +230,7 @@ void FitAnnotTextRect(int16_t extraWidth, int16_t extraHeight) {
 }
 
 void SaveAnnotText(bool redraw) {
+  DropOrphanedEdit();
   AnnotationList* store = Store();
   if (gEdit == nullptr || store == nullptr) return;
   if (gIndex == -1) {
@@ -239,6 +263,7 @@ bool BeginAnnotText(Point local) {
 }
 
 void EndAnnotTextEdit() {
+  DropOrphanedEdit();
   if (gEdit != nullptr) {
     const Rect view = (**gEdit).viewRect;
     RefreshGeoWindow(false, &view);
@@ -247,9 +272,14 @@ void EndAnnotTextEdit() {
   }
   gEdit = nullptr;
   gIndex = -1;
+  gEditStore = nullptr;
+  gEditWG = -1;
 }
 
-bool AnnotTextHit(Point local) { return gEdit != nullptr && PtInRect(local, &(**gEdit).viewRect); }
+bool AnnotTextHit(Point local) {
+  DropOrphanedEdit();
+  return gEdit != nullptr && PtInRect(local, &(**gEdit).viewRect);
+}
 
 bool AnnotTextClick(Point local) {
   if (!AnnotTextHit(local)) return false;
@@ -263,6 +293,7 @@ bool AnnotTextClick(Point local) {
 }
 
 void AnnotTextIdle() {
+  DropOrphanedEdit();
   if (gEdit == nullptr) return;
   EditDrawing drawing;
   TEIdle(gEdit);

@@ -315,6 +315,21 @@ TEST_F(AnnotTextEdit, DraggingATextMovesItPicksItOrThrowsItAway) {
   }
 }
 
+TEST_F(AnnotTextEdit, AnEditWhoseWindowWentIsDroppedWithoutAStore) {
+  Palette();
+  TextToolOn();
+  ASSERT_TRUE(BeginAnnotText(Point{59, 84}));
+  Type("AB");
+  // The geometry window goes with its part: the edit stores nowhere.
+  SetGeoWindowPorts(nullptr, nullptr);
+  EXPECT_FALSE(AnnotTextKey('C'));
+  EXPECT_EQ(GetAnnotEditRecord(), nullptr);
+  SetGeoWindowPorts(window_, offscreen_);
+  EXPECT_FALSE(AnnotTextKey('D'));
+  EXPECT_EQ(Stored(), "AB");
+  EXPECT_EQ(Store()->Count(3), 1);
+}
+
 TEST_F(AnnotTextEdit, ThePalettesSwitches) {
   CAnnotPal* p = Palette();
   ASSERT_NE(p, nullptr);
