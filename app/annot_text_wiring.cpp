@@ -1,9 +1,11 @@
 #include "app/annot_text_wiring.h"
 
 #include "app/actions_palette.h"
+#include "app/cam_palette.h"
 #include "app/context/delete_selected.h"
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
+#include "app/utility_windows.h"
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
@@ -90,10 +92,16 @@ void WireAnnotTextEditing() {
   InstallAnnotTextEditing();
   AnnotTextEditHooks edit;
   edit.contextMenu = [](Point global, const GeoRef&) { DoContextMenu(global, kGeoWindowNumber, false, 0); };
+  // A pick at the release of a text that did not move: the palettes that follow the selection.
+  edit.selectionChanged = [] {
+    UpdateCAMPaletteItems();
+    if (const auto refresh = GetUtilityWindowHooks().selectionRefresh) refresh();
+  };
   SetAnnotTextEditHooks(edit);
   TrashPalHooks trash;
   trash.deleteSelected = [] { DeleteSelected(1); };
   SetTrashPalHooks(trash);
+  SetAnnotPalCamRefresh(UpdateCAMPaletteItems);
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
