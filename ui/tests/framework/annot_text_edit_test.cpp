@@ -31,6 +31,7 @@ namespace {
 
 std::vector<int16_t> gCommands;
 int gCamRefreshes = 0;
+std::vector<std::pair<Point, GeoRef>> gMenus;
 
 class AnnotTextEdit : public annotest::AnnotationTest {
  protected:
@@ -313,6 +314,35 @@ TEST_F(AnnotTextEdit, DraggingATextMovesItPicksItOrThrowsItAway) {
     // Without a move the release picks the text.
     EXPECT_EQ(IsAnnotSelected(Store(), 3, 0), !c.moved);
   }
+}
+
+TEST_F(AnnotTextEdit, AControlClickOpensTheTextsContextMenuAndEnterBreaksTheLine) {
+  Palette();
+  TextToolOn();
+  ASSERT_TRUE(BeginAnnotText(Point{59, 84}));
+  Type("AB");
+  ASSERT_TRUE(AnnotTextKey(3));  // Enter types a line break as Return does
+  Type("C");
+  EXPECT_EQ(Stored(), "AB\rC");
+  EndAnnotTextEdit();
+  gMenus.clear();
+  AnnotTextEditHooks h;
+  h.contextMenu = [](Point global, const GeoRef& ref) { gMenus.push_back({global, ref}); };
+  SetAnnotTextEditHooks(h);
+  GeoRef ref{};
+  ASSERT_TRUE(TextAnnotMouseDown(&ref, Point{62, 86}, false, true));
+  SetAnnotTextEditHooks(AnnotTextEditHooks{});
+  ASSERT_EQ(gMenus.size(), 1u);
+  EXPECT_EQ(gMenus[0].first.v, 62 + 20);  // global: the window's top at 20
+  EXPECT_EQ(gMenus[0].first.h, 86);
+  EXPECT_EQ(gMenus[0].second.slot, 1);
+  EXPECT_EQ(gMenus[0].second.type, kGeoText);
+  EXPECT_EQ(GetAnnotEditRecord(), nullptr);  // no edit, no drag
+  EXPECT_FALSE(IsAnnotSelected(Store(), 3, 0));
+  // Off any text the click is not taken and no menu opens.
+  EXPECT_FALSE(TextAnnotMouseDown(&ref, Point{140, 190}, false, true));
+  EXPECT_EQ(ref.slot, -1);
+  EXPECT_EQ(ref.type, 11);
 }
 
 TEST_F(AnnotTextEdit, AnEditWhoseWindowWentIsDroppedWithoutAStore) {
