@@ -467,7 +467,7 @@ bool TextAnnotMouseDown(GeoRef* out, Point local, bool noPick, bool context) {
     if (std::abs(m.h - last.h) <= 3 && std::abs(m.v - last.v) <= 3) continue;
     if (!moved) {
       moved = true;
-      SetCursor(*GetCursor(kDragCursorEntry));
+      if (CursHandle hand = GetCursor(kDragCursorEntry); hand && *hand) SetCursor(*hand);
       PushUndoState(kUndoAnnotMove);
       TKEnableItem(kTrashWindow, kTrashItem, true);
     } else {
