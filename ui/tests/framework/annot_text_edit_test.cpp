@@ -25,7 +25,9 @@
 #include "services/res_access.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "platform/menus.h"
 #include "ui/dialogs/annot_pal.h"
+#include "ui/framework/select_other.h"
 
 namespace {
 
@@ -339,6 +341,12 @@ TEST_F(AnnotTextEdit, AControlClickOpensTheTextsContextMenuAndEnterBreaksTheLine
   EXPECT_EQ(gMenus[0].second.type, kGeoText);
   EXPECT_EQ(GetAnnotEditRecord(), nullptr);  // no edit, no drag
   EXPECT_FALSE(IsAnnotSelected(Store(), 3, 0));
+  // The menu was marked as an annotation's: its next build starts empty (and takes the mark).
+  MenuHandle menu = newmenu(311, "Geometry");
+  appendmenu(menu, "Entry");
+  BuildSelectOtherMenu(gMenus[0].first, menu);
+  EXPECT_EQ(CountMItems(menu), 0);
+  DisposeMenu(menu);
   // Off any text the click is not taken and no menu opens.
   EXPECT_FALSE(TextAnnotMouseDown(&ref, Point{140, 190}, false, true));
   EXPECT_EQ(ref.slot, -1);
