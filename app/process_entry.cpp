@@ -1,5 +1,7 @@
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
+
+#include "app/annot_text_wiring.h"
 #include "app/dlog_defaults_wiring.h"
 
 #include "app/pref_windows_wiring.h"
@@ -252,6 +254,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
+  // After the geometry window's other clicks and the edit and key commands: texts come first.
+  WireAnnotTextEditing();
   WireHelpTips();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;

@@ -91,6 +91,12 @@ bool AnnotationList::ReplaceText(int32_t i, const uint8_t* rec) {
   return true;
 }
 
+bool AnnotationList::ReplaceText(int32_t i, const uint8_t* rec, std::string chars) {
+  if (!ReplaceText(i, rec)) return false;
+  texts_[size_t(i)].chars = std::move(chars);
+  return true;
+}
+
 std::vector<AnnotationList::TextEntry> AnnotationList::CopyTexts() const { return texts_; }
 
 void AnnotationList::SwapTexts(std::vector<TextEntry>& held) {

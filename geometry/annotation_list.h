@@ -1,8 +1,8 @@
 #pragma once
 // The annotation list of a workgroup as far as storage needs it: the dimension records
 // (310 bytes) and text records (63 bytes) with each text's characters, kept exactly as they
-// were loaded and handed back unchanged, so saving never loses a stored annotation. The
-// layouts inside the records belong to the annotation drawing layer.
+// were loaded and handed back unchanged, so saving never loses a stored annotation. The fields
+// of the records are geometry/dimension_edits.h's (dimrec) and geometry/text_annot_rec.h's.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,6 +38,8 @@ class AnnotationList {
   // Text i takes the record in place and keeps its characters; the memory-only field of the
   // record given is not taken.
   bool ReplaceText(int32_t i, const uint8_t* rec);
+  // The same with new characters.
+  bool ReplaceText(int32_t i, const uint8_t* rec, std::string chars);
 
   // The text annotations as a whole, for the text undo state: a copy, and an exchange of the
   // list's texts with a held copy.

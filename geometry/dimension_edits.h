@@ -3,6 +3,7 @@
 // the reflex toggle of angular dimensions and the removal of the dimensions that refer to an
 // entity.
 #include "geometry/georef.h"
+#include "geometry/text_annot_rec.h"
 
 #include <cstdint>
 
@@ -28,25 +29,7 @@ constexpr int32_t kDecimals = 308;  // int16
 constexpr int32_t kSelected = 7;    // byte: base flag B, set while the dimension is selected
 }  // namespace dimrec
 
-// Field offsets of the stored 63-byte text annotation record, little-endian. Bytes 8 to 15 hold
-// the handle of its characters in memory only (kTextCharsFieldOffset); the rest is our layout
-// of what the text drawing reads, beginning like a dimension with status, CS and the two base
-// flags. Records read from a part keep every byte, these fields included, until they are edited.
-namespace textrec {
-constexpr int32_t kStatus = 0;       // int32
-constexpr int32_t kCS = 4;           // int16
-constexpr int32_t kSelected = 7;     // byte: base flag B, set while the text is selected
-constexpr int32_t kAnchor = 16;      // three doubles: the rectangle's top left in the CS
-constexpr int32_t kHeight = 40;      // int16: the text rectangle's height in pixels
-constexpr int32_t kWidth = 42;       // int16: and its width
-constexpr int32_t kFont = 44;        // int16 font number
-constexpr int32_t kSize = 46;        // int16
-constexpr int32_t kStyle = 48;       // int16 face bits
-constexpr int32_t kJust = 50;        // int16: 0 left, 1 centre, -1 right
-constexpr int32_t kLineHeight = 52;  // int16: 0 the font's own
-constexpr int32_t kEditing = 54;     // byte: being edited in place
-constexpr int32_t kRedraw = 55;      // byte: to be drawn again by RedrawFlaggedTexts
-}  // namespace textrec
+// The text record's fields (textrec) are geometry/text_annot_rec.h's.
 
 // Angular dimensions (kinds 6 and 7) measure the other side: the two arms (A1, M1 and A2, M2)
 // and the arc's ends (D1, D2) change places and the text becomes 360 minus its angle, printed

@@ -3,12 +3,71 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/view/view_matrices.h"
+#include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/view/view_matrices.h"
 #include "geometry/annotation_list.h"
 #include "geometry/dimension_edits.h"
 #include "geometry/geo_services.h"
 #include "geometry/le_codec.h"
+#include "platform/memory.h"
+
+namespace {
+
+// The stored bytes and characters of a text into an object.
+void ReadText(AnnotationList* store, int32_t i, CText* out) {
+  uint8_t bytes[kTextRecSize];
+  store->CopyText(i, bytes);
+  TextAnnotRec rec;
+  DecodeTextAnnotRec(bytes, &rec);
+  const std::string* chars = store->TextChars(i);
+  // The object takes the stored values as they are: the record's own ascent, font and size.
+  out->status = rec.state;
+  out->cs = rec.cs;
+  out->flagA = 1;
+  out->flagB = rec.flag;
+  out->SetChars(chars ? *chars : std::string());
+  out->anchor = TPt3d{rec.anchor[0], rec.anchor[1], rec.anchor[2]};
+  out->box = Rect{rec.boxTop, rec.boxLeft, rec.boxBottom, rec.boxRight};
+  out->font = rec.font;
+  out->size = rec.size;
+  out->mode = rec.mode;
+  out->attribute = rec.attribute;
+  out->ascent = rec.ascent;
+  out->lineHeight = rec.lineHeight;
+  out->alignment = rec.alignment;
+  out->highlight = rec.highlight;
+}
+
+// An object's record into the store's slot i (appended for i = -1); its index.
+int32_t WriteText(AnnotationList* store, int32_t i, const CText& t) {
+  TextAnnotRec rec;
+  t.GetRecord(&rec);
+  if (rec.text) DisposeHandle(rec.text);
+  rec.text = nullptr;
+  uint8_t bytes[kTextRecSize];
+  EncodeTextAnnotRec(rec, bytes);
+  if (i < 0) return store->AddText(bytes, t.Chars());
+  return store->ReplaceText(i, bytes, t.Chars()) ? i : -1;
+}
+
+int32_t FirstFreeText(AnnotationList* store) {
+  uint8_t bytes[kTextRecSize];
+  for (int32_t i = 0; i < store->Count(3); ++i)
+    if (store->CopyText(i, bytes) && lecodec::GetI32(bytes + textrec::kStatus) == 0) return i;
+  return -1;
+}
+
+bool InUse(AnnotationList* store, int32_t kind, int32_t i) {
+  if (kind == 2) {
+    uint8_t rec[kDimensionRecSize];
+    return store->CopyDimension(i, rec) && lecodec::GetI32(rec + dimrec::kStatus) != 0;
+  }
+  uint8_t rec[kTextRecSize];
+  return kind == 3 && store->CopyText(i, rec) && lecodec::GetI32(rec + textrec::kStatus) != 0;
+}
+
+}  // namespace
 
 CAnnotList::CAnnotList(AnnotationList* store) : store_(store) {
   if (store_ == nullptr) return;
@@ -19,13 +78,18 @@ CAnnotList::CAnnotList(AnnotationList* store) : store_(store) {
     d->FromRecord(rec);
     dims_.push_back(std::move(d));
   }
+  for (int32_t i = 0; i < store_->Count(3); ++i) {
+    auto t = std::make_unique<CText>();
+    ReadText(store_, i, t.get());
+    texts_.push_back(std::move(t));
+  }
 }
-
-int32_t CAnnotList::TextCount() const { return store_ ? store_->Count(3) : 0; }
 
 CDimension* CAnnotList::GetDimension(int32_t i) {
   return i >= 0 && i < DimensionCount() ? dims_[size_t(i)].get() : nullptr;
 }
+
+CText* CAnnotList::GetText(int32_t i) { return i >= 0 && i < TextCount() ? texts_[size_t(i)].get() : nullptr; }
 
 int32_t CAnnotList::AddDimension(const uint8_t* record) {
   if (store_ == nullptr || record == nullptr) return -1;
@@ -57,29 +121,13 @@ bool CAnnotList::StoreDimension(int32_t i) {
 
 int32_t CAnnotList::GetStoredSize() const {
   int32_t size = DimensionCount() * CDimension::GetStoredSize();
-  for (int32_t i = 0; i < TextCount(); ++i) {
-    const std::string* chars = store_->TextChars(i);
-    size += kTextRecSize + (chars ? int32_t(chars->size()) : 0);
-  }
+  for (const auto& t : texts_) size += t->GetFileSize();
   return size;
 }
 
-bool GetTextAnnotation(AnnotationList* store, int32_t i, TextAnnotationDrawRec* out) {
-  uint8_t rec[kTextRecSize];
-  if (store == nullptr || out == nullptr || !store->CopyText(i, rec)) return false;
-  out->cs = lecodec::GetI16(rec + textrec::kCS);
-  out->anchor = TPt3d{lecodec::GetF64(rec + textrec::kAnchor), lecodec::GetF64(rec + textrec::kAnchor + 8),
-                      lecodec::GetF64(rec + textrec::kAnchor + 16)};
-  out->height = lecodec::GetI16(rec + textrec::kHeight);
-  out->width = lecodec::GetI16(rec + textrec::kWidth);
-  out->font = lecodec::GetI16(rec + textrec::kFont);
-  out->size = lecodec::GetI16(rec + textrec::kSize);
-  out->style = lecodec::GetI16(rec + textrec::kStyle);
-  out->just = lecodec::GetI16(rec + textrec::kJust);
-  out->lineHeight = lecodec::GetI16(rec + textrec::kLineHeight);
-  out->editing = rec[textrec::kEditing] != 0;
-  const std::string* chars = store->TextChars(i);
-  out->chars = chars ? *chars : std::string();
+bool GetTextAnnotation(AnnotationList* store, int32_t i, CText* out) {
+  if (store == nullptr || out == nullptr || i < 0 || i >= store->Count(3)) return false;
+  ReadText(store, i, out);
   return true;
 }
 
@@ -89,8 +137,7 @@ void CAnnotationList::Draw(int32_t kind, int32_t index, int32_t mode) {
   if (kind == 2) {
     if (CDimension* d = GetDimension(index); d && d->status != 0) d->Draw(mode);
   } else if (kind == 3) {
-    TextAnnotationDrawRec t;
-    if (GetTextAnnotation(store_, index, &t)) DrawTextAnnotation(t, mode);
+    if (CText* t = GetText(index); t && t->status != 0) t->Draw(mode);
   }
 }
 
@@ -100,10 +147,8 @@ void CAnnotationList::DrawAll(int32_t mode) {
 }
 
 void CAnnotationList::RedrawFlaggedTexts(int32_t mode) {
-  uint8_t rec[kTextRecSize];
-  for (int32_t i = 0; i < TextCount(); ++i) {
-    if (store_->CopyText(i, rec) && rec[textrec::kRedraw] != 0) Draw(3, i, mode);
-  }
+  for (int32_t i = 0; i < TextCount(); ++i)
+    if (GetText(i)->highlight != 0) Draw(3, i, mode);
 }
 
 CBox3d GetAnnotationBox(AnnotationList* store, int32_t kind, int32_t index) {
@@ -116,20 +161,9 @@ CBox3d GetAnnotationBox(AnnotationList* store, int32_t kind, int32_t index) {
     d.FromRecord(rec);
     d.GetBounds(box);
   } else if (kind == 3) {
-    TextAnnotationDrawRec t;
-    if (!GetTextAnnotation(store, index, &t)) return box;
-    // The anchor and the stored rectangle's far corner taken back at the anchor's depth.
-    DrawingCSSaver saver;
-    SetDisplayCS(t.cs, false);
-    TPt3d a = t.anchor;
-    bool clamped = false;
-    const Point at = UnpackPoint(WorldToScreenPt(&a, &clamped));
-    box.min = box.max = t.anchor;
-    TPt3d far;
-    if (ScreenToWorld(PackPoint(Point{int16_t(at.v + t.height), int16_t(at.h + t.width)}), t.anchor.z, &far)) {
-      box.min = TPt3d{std::min(box.min.x, far.x), std::min(box.min.y, far.y), std::min(box.min.z, far.z)};
-      box.max = TPt3d{std::max(box.max.x, far.x), std::max(box.max.y, far.y), std::max(box.max.z, far.z)};
-    }
+    CText t;
+    if (!GetTextAnnotation(store, index, &t) || t.status == 0) return box;
+    t.ExtendBox(&box);
   }
   return box;
 }
@@ -145,6 +179,132 @@ int16_t GetAnnotationCS(AnnotationList* store, int32_t kind, int32_t index) {
     return store->CopyText(index, rec) ? lecodec::GetI16(rec + textrec::kCS) : int16_t(1);
   }
   return 1;
+}
+
+// ---- The list's operations ----------------------------------------------------------------------
+
+bool GetDimensionAt(AnnotationList* store, int32_t index, uint8_t* record) {
+  return store != nullptr && record != nullptr && store->CopyDimension(index, record);
+}
+
+int32_t AddDimension(AnnotationList* store, const uint8_t* record) {
+  if (store == nullptr || record == nullptr) return -1;
+  uint8_t rec[kDimensionRecSize];
+  for (int32_t i = 0; i < store->Count(2); ++i)
+    if (store->CopyDimension(i, rec) && lecodec::GetI32(rec + dimrec::kStatus) == 0)
+      return store->ReplaceDimension(i, record) ? i : -1;
+  return store->AddDimension(record);
+}
+
+bool GetTextAnnotAt(AnnotationList* store, int32_t index, TextAnnotRec* out) {
+  CText t;
+  if (out == nullptr || !GetTextAnnotation(store, index, &t)) return false;
+  uint8_t bytes[kTextRecSize];
+  store->CopyText(index, bytes);
+  DecodeTextAnnotRec(bytes, out);
+  out->text = nullptr;
+  if (t.text) {
+    out->text = t.text;
+    HandToHand(&out->text);
+  }
+  return true;
+}
+
+namespace {
+
+int32_t AddText(AnnotationList* store, const CText& t) {
+  const int32_t free = FirstFreeText(store);
+  return WriteText(store, free, t);
+}
+
+}  // namespace
+
+int32_t AddTextAnnot(AnnotationList* store, const TextAnnotRec& rec) {
+  if (store == nullptr) return -1;
+  CText t;
+  t.SetFromRecord(rec);
+  return AddText(store, t);
+}
+
+int32_t AddTextAnnotFromTE(AnnotationList* store, TEHandle te) {
+  if (store == nullptr || te == nullptr || *te == nullptr) return -1;
+  CText t;
+  t.SetFromTE(**te);
+  return AddText(store, t);
+}
+
+bool UpdateTextAnnotFromTE(AnnotationList* store, TEHandle te, int32_t index) {
+  if (store == nullptr || te == nullptr || *te == nullptr || index < 0 || index >= store->Count(3)) return false;
+  CText t;
+  t.SetFromTE(**te);
+  return WriteText(store, index, t) == index;
+}
+
+bool FindAnnotAt(AnnotationList* store, int32_t kind, Point pt, GeoRef* ref, Rect* rect, int32_t* part) {
+  if (store == nullptr) return false;
+  CAnnotList list(store);
+  if (kind == 1 || kind == 2) {
+    for (int32_t i = 0; i < list.DimensionCount(); ++i) {
+      const CDimension* d = list.GetDimension(i);
+      int32_t hit = 0;
+      Rect r{};
+      if (d->status == 0 || !d->HitTest(PackPoint(pt), &hit, &r)) continue;
+      if (ref) *ref = GeoRef{i + 1, kGeoDimension};
+      if (rect) *rect = r;
+      if (part) *part = hit;
+      return true;
+    }
+  }
+  if (kind == 1 || kind == 3) {
+    for (int32_t i = 0; i < list.TextCount(); ++i) {
+      const CText* t = list.GetText(i);
+      if (t->status == 0 || !t->ContainsPoint(pt)) continue;
+      if (ref) *ref = GeoRef{i + 1, kGeoText};
+      if (rect) *rect = t->GetScreenRect();
+      if (part) *part = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+void DeleteAnnot(AnnotationList* store, int32_t kind, int32_t index) {
+  if (store == nullptr || !IsDisplayBarItem14On()) return;
+  CAnnotList list(store);
+  if (kind == 2) {
+    CDimension* d = list.GetDimension(index);
+    if (d == nullptr) return;
+    d->Erase(true);
+    list.StoreDimension(index);
+  } else if (kind == 3) {
+    CText* t = list.GetText(index);
+    if (t == nullptr) return;
+    t->Remove();
+    t->SetChars(std::string());
+    WriteText(store, index, *t);
+  }
+}
+
+void DrawAnnot(AnnotationList* store, int32_t kind, int32_t index, int32_t mode) {
+  if (store == nullptr || !IsDisplayBarItem14On()) return;
+  CAnnotationList(store).Draw(kind, index, mode);
+}
+
+void SetTextAnnotHighlight(AnnotationList* store, int32_t kind, int32_t index, bool on) {
+  uint8_t rec[kTextRecSize];
+  if (store == nullptr || kind != 3 || !store->CopyText(index, rec)) return;
+  rec[textrec::kHighlight] = on ? 1 : 0;
+  store->ReplaceText(index, rec);
+}
+
+bool IsAnnotSelected(AnnotationList* store, int32_t kind, int32_t index) {
+  if (store == nullptr || !InUse(store, kind, index)) return false;
+  if (kind == 2) {
+    uint8_t rec[kDimensionRecSize];
+    return store->CopyDimension(index, rec) && rec[dimrec::kSelected] != 0;
+  }
+  uint8_t rec[kTextRecSize];
+  return store->CopyText(index, rec) && rec[textrec::kSelected] != 0;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/view/screen_measures.h"
 #include "display/view/view_matrices.h"
 #include "geometry/arc_measures.h"
@@ -339,18 +340,40 @@ void DrawDimension(const DimensionDrawRec& d, int32_t mode) {
   DrawDimensionTextBlock(d.D1, d.D2, d.text, mode, t);
 }
 
+namespace {
+
+bool (*gSelectionProc)(int16_t*, int16_t*) = nullptr;
+
+Rect TextScreenRect(const TextAnnotationDrawRec& t, bool* clamped) {
+  DrawingCSSaver csSaver;
+  SetDisplayCS(t.cs, false);
+  TPt3d a = t.anchor;
+  const Point at = UnpackPoint(WorldToScreenPt(&a, clamped));
+  return Rect{at.v, at.h, int16_t(at.v + (t.box.bottom - t.box.top)), int16_t(at.h + (t.box.right - t.box.left))};
+}
+
+}  // namespace
+
+void SetAnnotTextSelectionProc(bool (*proc)(int16_t*, int16_t*)) { gSelectionProc = proc; }
+
+void EraseTextAnnotation(const TextAnnotationDrawRec& t) {
+  bool clamped = false;
+  const Rect r = TextScreenRect(t, &clamped);
+  if (!clamped) RefreshGeoWindow(false, &r);
+}
+
 void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
   GrafPtr port = GetQDPort();
   if (port == nullptr) return;
   GeoForeColorSaver fore;
   GeoBackColorSaver back;
   GeoPenSaver pen;
-  const int16_t font = port->txFont, fsize = port->txSize, face = port->txFace;
+  const int16_t font = port->txFont, fsize = port->txSize, face = port->txFace, tmode = port->txMode;
   const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
   switch (mode) {
     case 0:
     case 16:
-      if (t.editing) {
+      if (t.highlight) {
         SetGeoForeColor(black);
         SetGeoBackColor(white);
         SetEntityColor(22, t.cs, false, 0x80, 0);
@@ -360,7 +383,7 @@ void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
       break;
     case 4: SetEntityColor(23, t.cs, false, 0x80, 0); break;
     case 25:
-      if (t.editing) {
+      if (t.highlight) {
         SetGeoForeColor(black);
         SetGeoBackColor(white);
       }
@@ -368,13 +391,11 @@ void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
       break;
     default: break;
   }
-  DrawingCSSaver csSaver;
-  SetDisplayCS(t.cs, false);
-  TPt3d a = t.anchor;
   bool clamped = false;
-  const Point at = UnpackPoint(WorldToScreenPt(&a, &clamped));
+  const Rect r = TextScreenRect(t, &clamped);
   if (clamped) return;
-  const Rect r{at.v, at.h, int16_t(at.v + t.height), int16_t(at.h + t.width)};
+  int16_t selStart = int16_t(t.chars.size()), selEnd = selStart;
+  if (t.highlight && gSelectionProc && !gSelectionProc(&selStart, &selEnd)) selStart = selEnd = int16_t(t.chars.size());
   OnBothPorts([&] {
     if (mode == 4) {
       InvertRect(&r);
@@ -386,20 +407,24 @@ void DrawTextAnnotation(const TextAnnotationDrawRec& t, int32_t mode) {
     if (te == nullptr) return;
     TextFont(t.font);
     TextSize(t.size);
-    TextFace(t.style);
+    TextFace(0);
+    TextMode(t.mode >= srcCopy && t.mode <= srcXor ? t.mode : int16_t(srcOr));
     FontInfo fi;
     GetFontInfo(&fi);
     (**te).txFont = t.font;
     (**te).txSize = t.size;
-    (**te).txFace = uint8_t(t.style);
-    (**te).just = t.just;
-    (**te).fontAscent = fi.ascent;
+    (**te).txFace = 0;
+    (**te).txMode = GetQDPort()->txMode;
+    (**te).just = t.alignment;
+    (**te).fontAscent = t.ascent > 0 ? t.ascent : fi.ascent;
     (**te).lineHeight = t.lineHeight > 0 ? t.lineHeight : int16_t(fi.ascent + fi.descent + fi.leading);
     TESetText(t.chars.data(), int32_t(t.chars.size()), te);
+    if (t.highlight) TESetSelect(selStart, selEnd, te);
     TEUpdate(nullptr, te);
     TEDispose(te);
   });
   TextFont(font);
   TextSize(fsize);
   TextFace(face);
+  TextMode(tmode);
 }

@@ -41,15 +41,25 @@ void DrawDimensionLine(const std::string& text);
 // it draws (tests and measuring).
 std::string DimensionLineText(const std::string& text, bool* diameter, bool* degree);
 
-// A text annotation as its record gives it.
+// What a text annotation hands over for drawing (CText's drawing values): the box at the
+// anchor's screen point, the annotation font's number, size, ascent and line height, the
+// text-edit transfer mode (0 to 2 take effect; any other, such as a new text's 3, draws the ink
+// over what is there) and alignment, and the highlight of a text being edited.
 struct TextAnnotationDrawRec {
   int16_t cs = 0;
   TPt3d anchor;
-  int16_t height = 0, width = 0;  // the stored rectangle's
+  Rect box{0, 0, 0, 0};  // only its width and height matter
   std::string chars;
-  int16_t font = 0, size = 12, style = 0, just = 0, lineHeight = 0;
-  bool editing = false;
+  int16_t font = 0, size = 12, mode = 3, attribute = 0, ascent = 0, lineHeight = 0, alignment = 0;
+  bool highlight = false;
 };
 // Through a text-edit record over the rectangle (platform/textedit.h): its lines, broken at word
 // boundaries within the rectangle's width, clipped to the rectangle; mode 4 inverts the rectangle.
+// A highlighted text shows the edit's selection (SetAnnotTextSelectionProc) in the highlight
+// colours.
 void DrawTextAnnotation(const TextAnnotationDrawRec& text, int32_t mode);
+// The text's screen rectangle invalidated: the next repaint leaves the text out once it is gone.
+void EraseTextAnnotation(const TextAnnotationDrawRec& text);
+// The selection of the text being edited in place (AnnotTextGetSelection); unset, or answering
+// false: the selection at the text's end, none shown.
+void SetAnnotTextSelectionProc(bool (*proc)(int16_t* start, int16_t* end));

@@ -231,7 +231,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [115] */
 		"A form-tool contour needs tool-centre programming, which is off.",
 		/* [116] */
-		"",
+		"No solid of the current solid group has that body id.",
 		/* [117] */
 		"",
 		/* [118] */

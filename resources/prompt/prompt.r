@@ -58,3 +58,9 @@ resource 'fntr' (20) {
 resource 'STR ' (-105) {
 	"This field takes a number: type one in."
 };
+
+// The Variable Walker's edit text (window 86).
+resource 'fntr' (9) {
+	0,
+	10
+};

@@ -151,11 +151,12 @@ bool BuildAnnotatedViewPart(const char** why) {
   list.AddDimension(angle);
   list.AddDimension(diameter);
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, GetCurCS());
   lecodec::PutF64(rec + textrec::kAnchor, 0.5);
   lecodec::PutF64(rec + textrec::kAnchor + 8, 4.2);
-  lecodec::PutI16(rec + textrec::kHeight, 30);
-  lecodec::PutI16(rec + textrec::kWidth, 80);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 30);
+  lecodec::PutI16(rec + textrec::kBoxRight, 80);
   lecodec::PutI16(rec + textrec::kSize, 12);
   store->AddText(rec, "two\rlines");
   store->MarkChanged();

@@ -244,17 +244,16 @@ TEST_F(AnnotationDrawingTest, TextLinesBreakAtWordsWithinTheWidthAndAreDrawnAsJu
     TextAnnotationDrawRec t;
     t.cs = GetCurCS();
     t.anchor = TPt3d{-2, 2, 0};
-    t.width = int16_t(k.widthChars * cw);
-    t.height = 80;
+    t.box = Rect{0, 0, 80, int16_t(k.widthChars * cw)};
     t.chars = k.text;
     t.font = 4;
     t.size = 12;
-    t.just = k.just;
+    t.alignment = k.just;
     t.lineHeight = k.lineHeight;
     Fill(offscreen_, 0);
     SetPort(offscreen_);
     DrawTextAnnotation(t, 0);
-    const Rect r{59, 84, int16_t(59 + t.height), int16_t(84 + t.width)};
+    const Rect r{59, 84, int16_t(59 + t.box.bottom), int16_t(84 + t.box.right)};
     Fill(byHand, 0);
     SetPort(byHand);
     ClipRect(&r);
@@ -288,8 +287,7 @@ TEST_F(AnnotationDrawingTest, ASelectedTextIsItsRectangleInverted) {
   TextAnnotationDrawRec t;
   t.cs = GetCurCS();
   t.anchor = TPt3d{-2, 2, 0};  // pixel (84, 59)
-  t.height = 20;
-  t.width = 30;
+  t.box = Rect{0, 0, 20, 30};
   t.chars = "two\rlines";
   Fill(offscreen_, 0);
   SetPort(offscreen_);
@@ -419,14 +417,15 @@ TEST_F(AnnotationDrawingTest, AnAnnotationInvalidatesTheBoxItsListGives) {
 
 TEST_F(AnnotationDrawingTest, OnlyTextsCarryingTheRedrawFlagAreDrawnAgain) {
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, GetCurCS());
   lecodec::PutF64(rec + textrec::kAnchor, -2);
   lecodec::PutF64(rec + textrec::kAnchor + 8, 2);
-  lecodec::PutI16(rec + textrec::kHeight, 10);
-  lecodec::PutI16(rec + textrec::kWidth, 10);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 10);
+  lecodec::PutI16(rec + textrec::kBoxRight, 10);
   AnnotationList* store = GetWGAnnotations(wg_);
   store->AddText(rec, "a");
-  rec[textrec::kRedraw] = 1;
+  rec[textrec::kHighlight] = 1;
   lecodec::PutF64(rec + textrec::kAnchor, 3);  // pixel (124, 59)
   store->AddText(rec, "b");
   // Drawn in mode 4 the text is its rectangle inverted: only the flagged one shows.
@@ -451,11 +450,12 @@ TEST_F(AnnotationDrawingTest, ThePickFindsTheDimensionOrTextUnderThePoint) {
   ASSERT_NE(store, nullptr);
   CAnnotList(store).AddDimension(d);
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, GetCurCS());
   lecodec::PutF64(rec + textrec::kAnchor, -4);  // pixel (74, 39)
   lecodec::PutF64(rec + textrec::kAnchor + 8, 4);
-  lecodec::PutI16(rec + textrec::kHeight, 16);
-  lecodec::PutI16(rec + textrec::kWidth, 40);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 16);
+  lecodec::PutI16(rec + textrec::kBoxRight, 40);
   store->AddText(rec, "MMMM");
   // A lit pixel of the text as the window draws it.
   Fill(offscreen_, 0);

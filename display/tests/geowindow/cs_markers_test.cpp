@@ -432,11 +432,12 @@ TEST_F(WorkPiecesTest, ARepaintShowsMarkersStocksAndAnnotationsTogether) {
   CAnnotList(GetWGAnnotations(wg)).AddDimension(dia);
   // A two-line text annotation (drawn through the workgroup): its rectangle 30 x 20 at (-10, 6).
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, cs);
   lecodec::PutF64(rec + textrec::kAnchor, -10);
   lecodec::PutF64(rec + textrec::kAnchor + 8, 6);
-  lecodec::PutI16(rec + textrec::kHeight, 20);
-  lecodec::PutI16(rec + textrec::kWidth, 30);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 20);
+  lecodec::PutI16(rec + textrec::kBoxRight, 30);
   lecodec::PutI16(rec + textrec::kSize, 12);
   GetWGAnnotations(wg)->AddText(rec, "two\rlines");
   RedrawGeoWindow(kGeoWindowSlot, true, true);

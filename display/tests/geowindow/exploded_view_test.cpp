@@ -291,11 +291,12 @@ TEST_F(ExplodedView, ATextOverALineStandsApartWhileEIsHeld) {
   SetDisplayBarItem(14, 1);
   gLines.push_back(Line(-5, 0, 5, 0));
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, home_);
   lecodec::PutF64(rec + textrec::kAnchor, -2);  // its rectangle's top left, over the line
   lecodec::PutF64(rec + textrec::kAnchor + 8, 1);
-  lecodec::PutI16(rec + textrec::kHeight, 16);  // 2 units down at zoom 8
-  lecodec::PutI16(rec + textrec::kWidth, 40);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 16);  // 2 units down at zoom 8
+  lecodec::PutI16(rec + textrec::kBoxRight, 40);
   AnnotationList* store = GetWGAnnotations(wg_);
   ASSERT_NE(store, nullptr);
   store->AddText(rec, "over");

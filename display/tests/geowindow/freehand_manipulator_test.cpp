@@ -281,9 +281,10 @@ TEST_F(FreehandManipulator, ASystemAlsoUsedByAnUnselectedEntityIsNeverChangedInP
       SetGeoCS(other, home_);
     } else {
       uint8_t rec[kTextRecSize] = {};
+      lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
       lecodec::PutI16(rec + textrec::kCS, home_);
-      lecodec::PutI16(rec + textrec::kHeight, 10);
-      lecodec::PutI16(rec + textrec::kWidth, 10);
+      lecodec::PutI16(rec + textrec::kBoxBottom, 10);
+      lecodec::PutI16(rec + textrec::kBoxRight, 10);
       other = GeoRef{GetWGAnnotations(wg_)->AddText(rec, "t") + 1, kGeoText};
     }
     ASSERT_EQ(GetGeoCS(other), home_);

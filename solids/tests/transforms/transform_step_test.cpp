@@ -428,6 +428,7 @@ TEST_F(TransformStep, TranslateMovesDimensionsAndTextsInPlaceAndTheRestLeaveThem
   for (int i = 0; i < 7; ++i) lecodec::PutF64(dim + points[i], double(i));
   const int32_t d = list->AddDimension(dim) + 1;
   uint8_t text[kTextRecSize] = {};
+  lecodec::PutI32(text + textrec::kStatus, 2);  // in use
   lecodec::PutI16(text + textrec::kCS, cs_);
   lecodec::PutF64(text + textrec::kAnchor, 4);
   const int32_t t = list->AddText(text, "note") + 1;

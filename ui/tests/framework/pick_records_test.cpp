@@ -249,11 +249,12 @@ TEST_F(PickSearchTest, CurvesAndTextsAreFoundWhereTheyLie) {
   InstallAnnotationServices();
   SetDisplayBarItem(14, 1);
   uint8_t rec[kTextRecSize] = {};
+  lecodec::PutI32(rec + textrec::kStatus, 2);  // in use
   lecodec::PutI16(rec + textrec::kCS, GetCurCS());
   lecodec::PutF64(rec + textrec::kAnchor, -2);
   lecodec::PutF64(rec + textrec::kAnchor + 8, 1);
-  lecodec::PutI16(rec + textrec::kHeight, 16);
-  lecodec::PutI16(rec + textrec::kWidth, 40);
+  lecodec::PutI16(rec + textrec::kBoxBottom, 16);
+  lecodec::PutI16(rec + textrec::kBoxRight, 40);
   GetWGAnnotations(wg_)->AddText(rec, "over");
   PickList in;
   EXPECT_TRUE(CollectTextPicks(Point{75, 100}, in));

@@ -1,0 +1,116 @@
+#include "app/annot_text_wiring.h"
+
+#include "app/actions_palette.h"
+#include "app/cam_palette.h"
+#include "app/context/delete_selected.h"
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/utility_windows.h"
+#include "platform/events.h"
+#include "platform/windows.h"
+#include "services/callback_lists.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/annot_pal.h"
+#include "ui/dialogs/context_menu.h"
+#include "ui/framework/annot_text_edit.h"
+#include "ui/framework/trash_palette.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int16_t kGeoWindowNumber = 9;
+
+void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
+void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
+bool (*gNextKeyDown)(EventRecord*) = nullptr;
+void (*gNextIdleStep)(const char*) = nullptr;
+void (*gNextShowWindow)(int16_t) = nullptr;
+
+bool Is(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
+
+void AnnotMenuCommand(const char* name, int32_t command) {
+  if (Is(name, "OpenAnnotationPalette")) {
+    // Through the actions palette's switch, which keeps its item in step; without it directly.
+    if (GetWindowOfNumber(2)) OpenAnnotationPalette();
+    if (!GetWindowOfNumber(kAnnotPalWindow)) OpenAnnotPalette();
+    return;
+  }
+  if (AnnotTextActive()) {
+    if (Is(name, "Cut") && AnnotTextCut()) return;
+    if (Is(name, "Copy") && AnnotTextCopy()) return;
+    if (Is(name, "Paste") && AnnotTextPaste()) return;
+  }
+  if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+void AnnotShowWindow(int16_t window) {
+  if (window == kAnnotPalWindow) {
+    OpenAnnotPalette();
+    return;
+  }
+  if (gNextShowWindow) gNextShowWindow(window);
+}
+
+void AnnotContentClick(EventRecord* event, int16_t n) {
+  if (event && n == kGeoWindowNumber) {
+    if (WindowPtr w = GetWindowOfNumber(n)) {
+      GrafPtr saved = GetQDPort();
+      SetPort(w);
+      Point local = event->where;
+      GlobalToLocal(&local);
+      GeoRef ref{};
+      const bool taken = TextAnnotMouseDown(&ref, local, false, EventHasControlKey(event)) || BeginAnnotText(local);
+      SetPort(saved);
+      if (taken) return;
+    }
+  }
+  if (gNextContentClick) gNextContentClick(event, n);
+}
+
+bool AnnotKeyDown(EventRecord* event) {
+  if (event && AnnotTextActive()) {
+    const auto key = int16_t(uint8_t(event->message & charCodeMask));
+    WindowPtr front = FrontWindow();
+    // The geometry window or a palette beside it in front: the key is the text's.
+    if (AnnotTextTakesKeys() || (front && front == GetWindowOfNumber(kGeoWindowNumber))) {
+      AnnotTextKey(key);
+      return false;
+    }
+  }
+  return gNextKeyDown && gNextKeyDown(event);
+}
+
+void AnnotIdleStep(const char* name) {
+  if (Is(name, "IdleTextCaret")) AnnotTextIdle();
+  if (gNextIdleStep) gNextIdleStep(name);
+}
+
+}  // namespace
+
+void WireAnnotTextEditing() {
+  InstallAnnotTextEditing();
+  AnnotTextEditHooks edit;
+  edit.contextMenu = [](Point global, const GeoRef&) { DoContextMenu(global, kGeoWindowNumber, false, 0); };
+  // A pick at the release of a text that did not move: the palettes that follow the selection.
+  edit.selectionChanged = [] {
+    UpdateCAMPaletteItems();
+    if (const auto refresh = GetUtilityWindowHooks().selectionRefresh) refresh();
+  };
+  SetAnnotTextEditHooks(edit);
+  TrashPalHooks trash;
+  trash.deleteSelected = [] { DeleteSelected(1); };
+  SetTrashPalHooks(trash);
+  SetAnnotPalCamRefresh(UpdateCAMPaletteItems);
+
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
+  ChainHook(events.doContentClick, AnnotContentClick, gNextContentClick);
+  ChainHook(events.doKeyDown, AnnotKeyDown, gNextKeyDown);
+  ChainHook(events.idleStep, AnnotIdleStep, gNextIdleStep);
+  SetEventPendingHooks(events);
+
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  ChainHook(actions.showWindow, AnnotShowWindow, gNextShowWindow);
+  SetActionsPaletteHooks(actions);
+}

@@ -1,0 +1,31 @@
+# The trash palette (window 8): one picture button, the delete button of the lists and the
+# place where a dragged annotation or tool is dropped to delete it.
+resource 'DLOG' (3, "Trash") {
+	{600, 760, 640, 800},
+	plainDBox,
+	invisible,
+	noGoAway,
+	0x0,
+	3,
+	"Trash",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (3, "Trash") {
+	{	/* array DITLarray: 1 elements */
+		/* [1] */
+		{4, 4, 36, 36},
+		UserItem {
+			enabled
+		}
+	}
+};
+
+# The button's picture and its lit form (id + 100), drawn by trash/make_trash_images.py.
+resource 'PICT' (28050) {
+	"trash/trash.png"
+};
+
+resource 'PICT' (28150) {
+	"trash/trash_lit.png"
+};
