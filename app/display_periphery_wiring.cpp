@@ -30,6 +30,7 @@
 #include "services/user_abort.h"
 #include "toolkit/items/item_tracking.h"
 #include "ui/framework/dimension_drags.h"
+#include "ui/framework/trash_palette.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 
 #include <cstdlib>
@@ -146,6 +147,16 @@ bool PaletteDoubleClick(const EventRecord* event) {
   return answer;
 }
 
+// The dimension drags hand global points; the trash tracking takes the current port's and
+// redraws the trash only when the answer changes from the last one.
+bool gDragInsideGeo = true;
+bool DragPointInGeoWindow(Point global) {
+  Point local = global;
+  GlobalToLocal(&local);
+  gDragInsideGeo = TrackPtInGeoWindow(local, gDragInsideGeo);
+  return gDragInsideGeo;
+}
+
 }  // namespace
 
 bool ExplodedViewKeyboardForGeoWindow() {
@@ -171,8 +182,13 @@ void WireDisplayPeriphery() {
   };
   ChainHook(events.idleStep, FreehandIdleStep, gOtherIdle);
   ChainHook(events.doContentClick, GeoContentClick, gOtherContentClick);
-  // The trash palette's tracking is not wired yet: no dimension drag ends on it.
+  // A dimension dragged out of the geometry window lights the trash, and a drop there deletes it.
   DimDragHooks drags = GetDimDragHooks();
+  drags.trackPtInGeoWindow = DragPointInGeoWindow;
+  drags.drawTrashPicture = [](bool highlighted) {
+    gDragInsideGeo = !highlighted;
+    DrawTrashPicture(highlighted, true);
+  };
   drags.updateSelectionPalettes = [] {
     if (auto f = GetUtilityWindowHooks().selectionRefresh) f();
   };

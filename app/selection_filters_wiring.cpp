@@ -13,6 +13,7 @@
 #include "solids/table/screen_boxes.h"
 #include "solids/transforms/transform_windows.h"
 #include "ui/dialogs/abs_moves.h"
+#include "ui/dialogs/by_body_id.h"
 #include "ui/dialogs/debug_dlog.h"
 #include "ui/dialogs/selection_filter_dialogs.h"
 
@@ -22,6 +23,7 @@ namespace {
 // 207) submenus, which share their numbers.
 constexpr int32_t kAbsRotateCommand = 129, kAbsTranslateCommand = 130;
 constexpr int32_t kByDepthCommand = 99, kByCommentCommand = 128, kByDiaRangeCommand = 116;
+constexpr int32_t kByBodyIdCommand = 148;
 constexpr int16_t kSelectMenu = 200, kDeselectMenu = 201, kSelectCircles = 204, kDeselectCircles = 207;
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
@@ -40,6 +42,10 @@ bool FilterCommand(int32_t command) {
     case kByCommentCommand:
       if (menu != kSelectMenu && menu != kDeselectMenu) return false;
       OpenCommentFilter(menu == kSelectMenu);
+      return true;
+    case kByBodyIdCommand:
+      if (menu != kSelectMenu && menu != kDeselectMenu) return false;
+      OpenByBodyID(menu == kSelectMenu ? 1 : 0);
       return true;
     case kByDiaRangeCommand:
       if (menu != kSelectCircles && menu != kDeselectCircles) return false;

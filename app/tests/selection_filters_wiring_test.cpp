@@ -12,12 +12,14 @@
 #include "app/menu_tables.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "geometry/selection_filters.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/transforms/transform_hooks.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_items.h"
 #include "ui/dialogs/abs_moves.h"
+#include "ui/dialogs/by_body_id.h"
 #include "ui/dialogs/debug_dlog.h"
 #include "ui/dialogs/selection_filter_dialogs.h"
 
@@ -47,6 +49,7 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
     CloseAbsMoveDialog(kAbsRotWindow);
     CloseAbsMoveDialog(kAbsTransWindow);
     CloseDebugDlog();
+    CloseWindowByNumber(kByBodyIdWindow);
     SetEventPendingHooks(savedEvents_);
     SetTransformHooks(TransformHooks{});
     SetSelectionFilterHooks(SelectionFilterHooks{});
@@ -86,6 +89,14 @@ TEST_F(SelectionFiltersWiring, TheSelectAndDeselectSubmenusOpenTheFiltersInTheir
     ASSERT_NE(f, nullptr) << c.menu << "/" << c.item;
     EXPECT_EQ(f->SelectMode(), c.select) << c.menu << "/" << c.item;
   }
+  // By Body ID (23) opens the body-id dialog, selecting from Select and deselecting from Deselect.
+  for (int16_t menu : {int16_t(200), int16_t(201)}) {
+    Choose(menu, 23);
+    auto* dialog = dynamic_cast<CByBodyID*>(DialogObjectOf(kByBodyIdWindow));
+    ASSERT_NE(dialog, nullptr) << menu;
+    EXPECT_EQ(dialog->Mode(), menu == 200 ? 1 : 0) << menu;
+  }
+  CloseWindowByNumber(kByBodyIdWindow);
   // Another item of the same menus opens none of them.
   for (int16_t w : {kCommentWindow, kDepthWindow, kDiaRangeWindow}) CloseSelectionFilter(w);
   Choose(200, 20);
