@@ -24,6 +24,7 @@
 #include "app/solids_wiring.h"
 #include "app/engraving_wiring.h"
 #include "app/transforms_wiring.h"
+#include "app/cs_dialogs_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -218,6 +219,7 @@ void WirePartDocument() {
   WireEditCommands();
   WireEngraving();
   WireTransforms();
+  WireCSDialogs();
 
   InstallToolTableServices();
   WireUtilityTools();
