@@ -1,7 +1,16 @@
 #include "app/cs_dialogs_wiring.h"
 
+#include "app/comm_protocols.h"
+#include "geometry/coord_systems.h"
 #include "plugins/script/dialogs_tour.h"
+#include "ui/framework/shell_updates.h"
 #include "ui/dialogs/cs_create_dialogs.h"
+
+namespace {
+void OnCSEvent(int32_t event, int16_t, void*) {
+  if (event == 3) RefreshCSPaletteItems();
+}
+}  // namespace
 
 void WireCSDialogs() {
   // Opened as the CS tools palette's items open them without a selection to build from: the
@@ -11,4 +20,10 @@ void WireCSDialogs() {
   RegisterTourStep("AlignVAxisDialog", [](int32_t) { OpenCSAxisDialog(1, false, false); });
   RegisterTourStep("CSAlignDialog", [](int32_t) { OpenCSSetDialog(false, false); });
   RegisterTourStep("CSPreferencesDialog", [](int32_t) { OpenCSPrefsDialog(); });
+  // A new current CS may or may not be changed: the CS palette and the dialogs' item 1 follow.
+  UnregisterCSEventCallback(OnCSEvent, nullptr);
+  RegisterCSEventCallback(OnCSEvent, nullptr);
+  ShellUpdateHooks shell = GetShellUpdateHooks();
+  shell.validProtocol = [] { return weHaveValidProtocol(); };
+  SetShellUpdateHooks(shell);
 }

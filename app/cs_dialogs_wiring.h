@@ -1,3 +1,4 @@
 #pragma once
-// The CS creation dialogs' place in the program: the tour's CS tools steps open them.
+// The CS creation dialogs' place in the program: the tour's CS tools steps open them, and a
+// change of the current CS refreshes the CS palette's and the dialogs' enabling.
 void WireCSDialogs();

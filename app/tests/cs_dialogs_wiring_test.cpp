@@ -12,6 +12,7 @@
 #include "platform/windows.h"
 #include "plugins/script/dialogs_tour.h"
 #include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
@@ -109,6 +110,24 @@ TEST_F(CSDialogsWiring, ApplyMakesARealCoordinateSystem) {
   EXPECT_NEAR(o.x, want.x, 1e-9);
   EXPECT_NEAR(o.y, want.y, 1e-9);
   EXPECT_NEAR(o.z, want.z, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CSDialogsWiring, ANewCurrentCSSetsItemOneOfTheOpenDialogs) {
+  cstest::machine.required[0] = {RequiredCSDef{}};
+  LoadCSList();
+  const int16_t mine = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Mine");
+  ASSERT_TRUE(SetCurCS(mine, true));
+  RunTourStep("CSAlignDialog", kCSSetWindow);
+  ASSERT_NE(DialogObjectOf(kCSSetWindow), nullptr);
+  EXPECT_TRUE(TKIsItemEnabled(kCSSetWindow, 1));
+  ASSERT_TRUE(SetCurCS(1, true));  // the machine's required CS
+  EXPECT_FALSE(TKIsItemEnabled(kCSSetWindow, 1));
+  ASSERT_TRUE(SetCurCS(mine, true));
+  EXPECT_TRUE(TKIsItemEnabled(kCSSetWindow, 1));
 }
 
 }  // namespace
