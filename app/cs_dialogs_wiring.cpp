@@ -1,6 +1,9 @@
 #include "app/cs_dialogs_wiring.h"
 
+#include "app/actions_palette.h"
 #include "app/comm_protocols.h"
+#include "pathdata/curvetools/curve_tool_hooks.h"
+#include "ui/framework/cs_wg_popups.h"
 #include "geometry/coord_systems.h"
 #include "plugins/script/dialogs_tour.h"
 #include "ui/framework/shell_updates.h"
@@ -23,6 +26,14 @@ void WireCSDialogs() {
   // A new current CS may or may not be changed: the CS palette and the dialogs' item 1 follow.
   UnregisterCSEventCallback(OnCSEvent, nullptr);
   RegisterCSEventCallback(OnCSEvent, nullptr);
+  // The actions palette's items 8 and 9: the workgroup and CS pop-ups.
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.workgroupMenu = [] { TrackWGPopUp(2, 8); };
+  actions.csMenu = [] { TrackCSPopUp(2, 9); };
+  SetActionsPaletteHooks(actions);
+  CSWGPopUpHooks popups = GetCSWGPopUpHooks();
+  popups.refreshGeoWindow = [] { RedrawGeoWindow(); };
+  SetCSWGPopUpHooks(popups);
   ShellUpdateHooks shell = GetShellUpdateHooks();
   shell.validProtocol = [] { return weHaveValidProtocol(); };
   SetShellUpdateHooks(shell);

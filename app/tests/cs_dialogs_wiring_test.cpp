@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/actions_palette.h"
 #include "geometry/coord_systems.h"
+#include "platform/menus.h"
+#include "ui/framework/cs_wg_popups.h"
+#include "ui/framework/shell_updates.h"
 #include "geometry/geo_services.h"
 #include "geometry/tests/cs_fixture.h"
 #include "platform/dialogs.h"
@@ -44,6 +48,8 @@ class CSDialogsWiring : public cstest::CSTest {
     GeoServiceHooks geo = GetGeoServiceHooks();
     geo.pushUndoState = [](int32_t) {};
     SetGeoServiceHooks(geo);
+    savedActions_ = GetActionsPaletteHooks();
+    savedShell_ = GetShellUpdateHooks();
     WireCSDialogs();
     LoadCSList();
   }
@@ -53,6 +59,9 @@ class CSDialogsWiring : public cstest::CSTest {
     ClearWindowTable();
     QDShutdown();
     ClearTourSteps();
+    SetActionsPaletteHooks(savedActions_);
+    SetShellUpdateHooks(savedShell_);
+    SetCSWGPopUpHooks(CSWGPopUpHooks{});
     SetToolkitHooks(savedHooks_);
     const int16_t doc = refnums.docRefNum;
     const int16_t lang = saved_.lumStrRefNum;
@@ -64,6 +73,8 @@ class CSDialogsWiring : public cstest::CSTest {
   RefNums saved_;
   int16_t program_ = -1, language_ = -1;
   ToolkitHooks savedHooks_;
+  ActionsPaletteHooks savedActions_;
+  ShellUpdateHooks savedShell_;
 };
 
 TEST_F(CSDialogsWiring, TheTourStepsOpenEachDialogOnce) {
@@ -128,6 +139,20 @@ TEST_F(CSDialogsWiring, ANewCurrentCSSetsItemOneOfTheOpenDialogs) {
   EXPECT_FALSE(TKIsItemEnabled(kCSSetWindow, 1));
   ASSERT_TRUE(SetCurCS(mine, true));
   EXPECT_TRUE(TKIsItemEnabled(kCSSetWindow, 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CSDialogsWiring, TheActionsPaletteCSItemPopsUpTheCSs) {
+  const int16_t mine = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Mine");
+  ASSERT_TRUE(SetCurCS(1, true));
+  ASSERT_NE(GetActionsPaletteHooks().csMenu, nullptr);
+  ASSERT_NE(GetActionsPaletteHooks().workgroupMenu, nullptr);
+  PostMenuChoice(kCSPopUpMenuID, int16_t(CSNumberToListIndex(mine) + 1));
+  GetActionsPaletteHooks().csMenu();
+  EXPECT_EQ(GetCurCS(), mine);
 }
 
 }  // namespace
