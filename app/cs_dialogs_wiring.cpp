@@ -5,7 +5,9 @@
 #include "pathdata/curvetools/curve_tool_hooks.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "geometry/coord_systems.h"
+#include "platform/windows.h"
 #include "plugins/script/dialogs_tour.h"
+#include "toolkit/table/window_table.h"
 #include "ui/framework/shell_updates.h"
 #include "ui/dialogs/cs_create_dialogs.h"
 
@@ -34,6 +36,13 @@ void WireCSDialogs() {
   CSWGPopUpHooks popups = GetCSWGPopUpHooks();
   popups.refreshGeoWindow = [] { RedrawGeoWindow(); };
   SetCSWGPopUpHooks(popups);
+  // The CS window's title and the CS list's open state come from the window table.
+  CSServiceHooks cs = GetCSServiceHooks();
+  cs.isWindowOpen = [](int16_t window) { return GetWindowOfNumber(window) != nullptr; };
+  cs.setWindowTitle = [](int16_t window, const char* title) {
+    if (WindowPtr w = GetWindowOfNumber(window)) setwtitle(w, title ? title : "");
+  };
+  SetCSServiceHooks(cs);
   ShellUpdateHooks shell = GetShellUpdateHooks();
   shell.validProtocol = [] { return weHaveValidProtocol(); };
   SetShellUpdateHooks(shell);

@@ -7,6 +7,7 @@
 #include "app/actions_palette.h"
 #include "geometry/coord_systems.h"
 #include "platform/menus.h"
+#include "services/alerts.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/framework/shell_updates.h"
 #include "geometry/geo_services.h"
@@ -153,6 +154,23 @@ TEST_F(CSDialogsWiring, TheActionsPaletteCSItemPopsUpTheCSs) {
   PostMenuChoice(kCSPopUpMenuID, int16_t(CSNumberToListIndex(mine) + 1));
   GetActionsPaletteHooks().csMenu();
   EXPECT_EQ(GetCurCS(), mine);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CSDialogsWiring, TheCSWindowTitleFollowsTheCurrentCS) {
+  const int16_t mine = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {1, 2, 3}), 1, "Mine");
+  auto* window59 = new CDlog(kCSSetDlog, 59, false);  // any dialog in the CS window's slot
+  ASSERT_TRUE(window59->HasWindow());
+  ASSERT_TRUE(SetCurCS(mine, true));
+  Str255 t{};
+  GetWTitle(GetWindowOfNumber(59), t);
+  char want[256] = {};
+  getlocalresstr(want, 14, 32);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), std::string(want) + std::to_string(mine));
+  delete window59;
 }
 
 }  // namespace
