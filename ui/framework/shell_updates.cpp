@@ -169,6 +169,49 @@ void SelectMatEditField(int16_t mode) {
   if (item && IsOpen(kMatEditWindow)) SelectText(kMatEditWindow, item);
 }
 
+// ---- Material window ------------------------------------------------------------------------------
+
+namespace {
+MaterialWindowHooks gMat;
+constexpr int16_t kLatheRoughWindow = 69, kLatheThreadWindow = 70, kLatheDrillWindow = 71;
+constexpr int16_t kProcessMainWindow = 131;
+}  // namespace
+
+void SetMaterialWindowHooks(const MaterialWindowHooks& hooks) { gMat = hooks; }
+const MaterialWindowHooks& GetMaterialWindowHooks() { return gMat; }
+
+bool LatheSpeedsAllowed() {
+  if (!Ask(gMat.lathePart)) return false;
+  if (Ask(gMat.contourModuleHasProcess)) return gMat.processParameter93 && gMat.processParameter93() == 0;
+  if (IsOpen(kLatheRoughWindow)) return TKGetItemValue(kLatheRoughWindow, 49) == 0;
+  return false;
+}
+
+void EnableMaterialItems(bool on) {
+  const int16_t w = kMaterialWindowNumber;
+  if (!IsOpen(w)) return;
+  Enable(w, {3, 4, 19, 13, 16, 14, 17}, on);
+  Enable(w, {28, 29, 31}, on && LatheSpeedsAllowed());
+  if (!on) return;
+  int32_t type = 0;
+  if (gMat.readSelection && gMat.readSelection(&type) && gMat.setSpeedLabels) gMat.setSpeedLabels(type);
+}
+
+void UpdateMaterialItems() {
+  if (gMat.databaseCallback4 && gMat.databaseCallback4() == 0) return;
+  bool on = false;
+  int32_t answer = 0;
+  if (gMat.customProcessAnswer && gMat.customProcessAnswer(&answer)) {
+    on = answer == 1;
+  } else if (Ask(gMat.lathePart)) {
+    on = IsOpen(kLatheRoughWindow) || IsOpen(kLatheThreadWindow) || IsOpen(kLatheDrillWindow) ||
+         Ask(gMat.contourModuleHasProcess) || (Ask(gMat.liveTooling) && IsOpen(kProcessMainWindow));
+  } else {
+    on = IsOpen(kProcessMainWindow);
+  }
+  EnableMaterialItems(on);
+}
+
 // ---- CS palette and CAD palette pictures --------------------------------------------------------
 
 void RefreshCSPaletteItems() {

@@ -35,6 +35,35 @@ void SetMatEditSpeedLabels(int32_t type);
 void GetMaterialSpeedLabels(int32_t type, char* first, char* second);
 void SelectMatEditField(int16_t mode);
 
+// ---- Material window (window 23) ----------------------------------------------------------------
+constexpr int16_t kMaterialWindowNumber = 23;
+
+// What the material window's enabling reads of the layers above; an empty hook answers no (the
+// database's callback 4 then lets the items follow the process windows; no custom answer).
+struct MaterialWindowHooks {
+  int32_t (*databaseCallback4)() = nullptr;  // 0: the items are left as they are; unset: 1
+  // The current process's custom-operation answer to event 35: true and *answer when given.
+  bool (*customProcessAnswer)(int32_t* answer) = nullptr;
+  bool (*lathePart)() = nullptr;
+  bool (*liveTooling)() = nullptr;
+  bool (*contourModuleHasProcess)() = nullptr;  // the lathe contour module has the process open
+  double (*processParameter93)() = nullptr;
+  bool (*readSelection)(int32_t* materialType) = nullptr;  // ReadMaterialSelection
+  void (*setSpeedLabels)(int32_t materialType) = nullptr;
+};
+void SetMaterialWindowHooks(const MaterialWindowHooks& hooks);
+const MaterialWindowHooks& GetMaterialWindowHooks();
+
+// Items 3, 4, 19, 13, 16, 14 and 17 follow on; 28, 29 and 31 also need LatheSpeedsAllowed. On,
+// the window's selected material sets the speed labels.
+void EnableMaterialItems(bool on);
+// On while a process dialog that takes material speeds is open (or as the current process's
+// custom operation answers); nothing when the database's callback 4 answers 0.
+void UpdateMaterialItems();
+// A lathe part whose open lathe process window is the contour module with parameter 93 at 0, or
+// the roughing window 69 with its item 49 off.
+bool LatheSpeedsAllowed();
+
 // ---- CS palette, CAD palette pictures --------------------------------------------------------------
 constexpr int16_t kCSPaletteWindow = 122;
 // Items 1 to 9 of the CS palette but 5, and item 1 of the open CS creation dialogs, enabled while

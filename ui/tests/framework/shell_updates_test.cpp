@@ -355,3 +355,88 @@ TEST_F(ShellUpdates, NothingHappensToClosedWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MatState {
+  int32_t callback4 = 1;
+  bool custom = false;
+  int32_t answer = 0;
+  bool lathe = false, live = false, contour = false;
+  double p93 = 0;
+  int32_t selectedType = -1;  // -1: no selection
+  int32_t labelsFor = -100;
+};
+MatState gMat;
+
+TEST_F(ShellUpdates, MaterialWindowItemsFollowTheOpenProcessWindows) {
+  UseResFile(dialogs_);
+  AddDialog(9023, 31);
+  AddDialog(9069, 49);
+  UseResFile(partRef_);
+  Open(9023, kMaterialWindowNumber);
+  for (int16_t item = 1; item <= 31; ++item) TKInitButton(true, kMaterialWindowNumber, item, 0);
+  MaterialWindowHooks h;
+  h.databaseCallback4 = [] { return gMat.callback4; };
+  h.customProcessAnswer = [](int32_t* a) {
+    *a = gMat.answer;
+    return gMat.custom;
+  };
+  h.lathePart = [] { return gMat.lathe; };
+  h.liveTooling = [] { return gMat.live; };
+  h.contourModuleHasProcess = [] { return gMat.contour; };
+  h.processParameter93 = [] { return gMat.p93; };
+  h.readSelection = [](int32_t* t) {
+    *t = gMat.selectedType;
+    return gMat.selectedType >= 0;
+  };
+  h.setSpeedLabels = [](int32_t t) { gMat.labelsFor = t; };
+  SetMaterialWindowHooks(h);
+  struct Case {
+    const char* name;
+    MatState state;
+    std::vector<int16_t> open;  // process windows open (69 with item 49 off)
+    bool items, speeds;
+  } cases[] = {
+      {"mill, no process window", {}, {}, false, false},
+      {"mill, process dialog", {}, {131}, true, false},
+      {"lathe, roughing", {1, false, 0, true}, {69}, true, true},
+      {"lathe, threading", {1, false, 0, true}, {70}, true, false},
+      {"lathe, process dialog without live tooling", {1, false, 0, true}, {131}, false, false},
+      {"lathe, process dialog with live tooling", {1, false, 0, true, true}, {131}, true, false},
+      {"lathe, contour module, parameter 93 at 0", {1, false, 0, true, false, true, 0}, {}, true, true},
+      {"lathe, contour module, parameter 93 set", {1, false, 0, true, false, true, 2}, {}, true, false},
+      {"custom answer 1", {1, true, 1}, {}, true, false},
+      {"custom answer 0 over an open dialog", {1, true, 0}, {131}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gMat = c.state;
+    gMat.selectedType = 7;
+    for (int16_t w : c.open) Open(9069, w);
+    if (GetWindowOfNumber(69)) TKInitCheck(true, 0, 69, 49, 0);
+    UpdateMaterialItems();
+    for (int16_t item : {3, 4, 19, 13, 16, 14, 17}) EXPECT_EQ(TKIsItemEnabled(kMaterialWindowNumber, item), c.items) << item;
+    for (int16_t item : {28, 29, 31}) EXPECT_EQ(TKIsItemEnabled(kMaterialWindowNumber, item), c.speeds) << item;
+    EXPECT_EQ(gMat.labelsFor, c.items ? 7 : -100);
+    for (int16_t w : c.open) CloseWindowSlot(w);
+  }
+  // Callback 4 answering 0 leaves the items as they are.
+  gMat = MatState{};
+  gMat.callback4 = 0;
+  Open(9069, 131);
+  UpdateMaterialItems();
+  EXPECT_FALSE(TKIsItemEnabled(kMaterialWindowNumber, 3));
+  CloseWindowSlot(131);
+  // Roughing with its item 49 on takes no speeds.
+  gMat = MatState{};
+  gMat.lathe = true;
+  Open(9069, 69);
+  TKInitCheck(true, 1, 69, 49, 0);
+  EXPECT_FALSE(LatheSpeedsAllowed());
+  CloseWindowSlot(69);
+  SetMaterialWindowHooks(MaterialWindowHooks{});
+  CloseWindowSlot(kMaterialWindowNumber);
+}
+
+}  // namespace
