@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "display/tests/support/image_compare.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "geometry/workgroups.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -254,6 +257,56 @@ TEST_F(CADPalette, ImagesOfTheMainSetAndSubPaletteFour) {
   // The first stroke of the letter L in cell 9: the main set's ink against the points'.
   EXPECT_EQ(kvimage::PixelAt(main, 61, 62), 0x0040A0u);
   EXPECT_EQ(kvimage::PixelAt(points, 61, 62), 0x007828u);
+}
+
+}  // namespace
+
+namespace {
+
+// The selection summary over a real workgroup: points, lines and a closed rectangle.
+class CADPalRealSelection : public geotest::GeoTest {
+ protected:
+  void SetUp() override {
+    GeoTest::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+  }
+  void TearDown() override {
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+    GeoTest::TearDown();
+  }
+  GeoRef Line(double x0, double y0, double x1, double y1) {
+    return MakeGeoRef(geotest::NewTestLine(wg_, x0, y0, x1, y1), kGeoLine);
+  }
+  int16_t wg_ = 0;
+};
+
+TEST_F(CADPalRealSelection, TheSummaryCountsWhatIsSelected) {
+  const GeoRef point = MakeGeoRef(geotest::NewTestPoint(wg_, 1, 1), kGeoPoint);
+  const GeoRef a = Line(0, 0, 4, 0), b = Line(4, 0, 4, 3);
+  CADPalSelection s = CurrentCADPalSelection();
+  EXPECT_FALSE(s.pointSelected);
+  EXPECT_FALSE(s.canBuild);
+  EXPECT_EQ(s.closedShapes, 0);
+  GetGeoSelectList().Add(a, false);
+  s = CurrentCADPalSelection();
+  EXPECT_FALSE(s.canBuild) << "one line is not enough";
+  GetGeoSelectList().Add(b, false);
+  s = CurrentCADPalSelection();
+  EXPECT_TRUE(s.canBuild);
+  EXPECT_FALSE(s.pointSelected);
+  EXPECT_EQ(s.closedShapes, 0) << "two loose lines close nothing";
+  GetGeoSelectList().Add(point, false);
+  s = CurrentCADPalSelection();
+  EXPECT_TRUE(s.pointSelected);
+  EXPECT_TRUE(s.canBuild);
+  // The main set's items 6 and 8 by this summary.
+  EXPECT_TRUE(CADPalItemEnabled(12, 6, false, s));
+  GetGeoSelectList().Clear(false);
+  s = CurrentCADPalSelection();
+  EXPECT_FALSE(CADPalItemEnabled(12, 6, false, s));
+  EXPECT_FALSE(CADPalItemEnabled(12, 8, false, s));
 }
 
 }  // namespace
