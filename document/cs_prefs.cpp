@@ -3,13 +3,30 @@
 #include "document/cs_service_wiring.h"
 #include "document/partio/dlog_defaults.h"
 
-void LoadCSPrefs() {
+#include <cstring>
+
+namespace {
+// The preferences are not lengths: one record serves inch and metric parts alike.
+DlogDefaults Record() {
+  DlogDefaults d(kCSPrefsWindow);
+  d.ForceEngV();
+  return d;
+}
+}  // namespace
+
+void ReadCSPrefsDefaults(uint8_t out[kCSPrefsSize]) {
   uint8_t prefs[kCSPrefsSize] = {};
-  DlogDefaults(kCSPrefsWindow).Load(prefs, sizeof prefs);
+  Record().Load(prefs, sizeof prefs);
+  std::memcpy(out, prefs, sizeof prefs);
+}
+
+void LoadCSPrefs() {
+  uint8_t prefs[kCSPrefsSize];
+  ReadCSPrefsDefaults(prefs);
   SetCSPrefsRecord(prefs);
 }
 
 void StoreCSPrefs(const uint8_t prefs[kCSPrefsSize]) {
   SetCSPrefsRecord(prefs);
-  DlogDefaults(kCSPrefsWindow).Save(prefs, kCSPrefsSize);
+  Record().Save(prefs, kCSPrefsSize);
 }

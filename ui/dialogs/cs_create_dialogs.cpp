@@ -489,7 +489,7 @@ int PrefsByte(int16_t item) { return item >= 1 && item <= 4 ? item - 1 : item ==
 
 CCSPrefs::CCSPrefs() : CDlog(kCSPrefsDlog, kCSPrefsDlogWindow, false) {
   if (!HasWindow()) return;
-  Defaults()->Load(prefs_, sizeof prefs_);
+  ReadCSPrefsDefaults(prefs_);
   const int16_t w = GetWindowNumber();
   for (int16_t item : {1, 2, 3, 4, 7}) TKInitCheck(true, prefs_[PrefsByte(item)] ? 1 : 0, w, item, kHelp);
   TKInitFrame(true, w, 5, -1);

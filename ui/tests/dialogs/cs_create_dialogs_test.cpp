@@ -564,8 +564,9 @@ TEST_F(CSCreateDialogs, PreferenceChecksAreTheFiveBytesAndLoadBack) {
     EXPECT_EQ(std::vector<uint8_t>(got, got + 5), std::vector<uint8_t>(s.want, s.want + 5)) << s.item;
   }
   delete d;
-  // The record is lost; the defaults of window 160 bring it back.
+  // The record is lost; the defaults of window 160 bring it back, in a part of other units too.
   SetCSPrefsRecord(none);
+  SetPartUnits(false);
   LoadCSPrefs();
   uint8_t got[5];
   GetCSPrefs(got);
