@@ -25,6 +25,7 @@
 #include "app/engraving_wiring.h"
 #include "app/selection_filters_wiring.h"
 #include "app/transforms_wiring.h"
+#include "app/cs_dialogs_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -223,6 +224,7 @@ void WirePartDocument() {
   WireEngraving();
   WireTransforms();
   WireSelectionFilters();
+  WireCSDialogs();
 
   InstallToolTableServices();
   WireUtilityTools();

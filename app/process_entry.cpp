@@ -37,6 +37,7 @@
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/view_palette_window.h"
+#include "app/cad_palette_wiring.h"
 #include "app/cam_pal_wiring.h"
 #include "app/select_other_wiring.h"
 #include "app/key_commands.h"
@@ -250,6 +251,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WirePrefWindows();
   WireCAMPalette();
+  WireCADPalette();
   WireAutoTrace();
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.

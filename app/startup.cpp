@@ -6,6 +6,7 @@
 #include "app/window_table.h"
 #include "post/run/post_compatibility.h"
 #include "post/run/posting_bridge.h"
+#include "document/cs_prefs.h"
 
 #include "app/document_requests.h"
 #include "app/event_loop.h"
@@ -175,6 +176,8 @@ bool StartUpApplication() {
   RunAppStep("SetCultureFromRes");
   NoteAppStep("SelectStartupMachine");
   if (!SelectStartupMachine()) return Fail();
+  // The CS creation preferences live in the defaults file, open from here on.
+  LoadCSPrefs();
 
   SaveCurVol();
   SetCatVol();

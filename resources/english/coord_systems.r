@@ -39,9 +39,9 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [19] */
 		"Copy",
 		/* [20] */
-		"",
+		"Two of the three points are the same point.",
 		/* [21] */
-		"",
+		"The three points lie on one line.",
 		/* [22] */
 		"",
 		/* [23] */
@@ -49,7 +49,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [24] */
 		"",
 		/* [25] */
-		"",
+		"New Coordinate System",
 		/* [26] */
 		"",
 		/* [27] */

@@ -1,29 +1,29 @@
 resource 'STR#' (5, "Geometry context menu") {
-	{	/* array StringArray: 55 elements */
+	{	/* array StringArray: 56 elements */
 		/* [1] */
-		"",
+		"Surface speed (m/min)",
 		/* [2] */
 		"mm",
 		/* [3] */
-		"",
+		"Surface speed (ft/min)",
 		/* [4] */
-		"",
+		"Chip load",
 		/* [5] */
-		"",
+		"Feed per tooth",
 		/* [6] */
 		"Distance",
 		/* [7] */
-		"",
+		"Angle",
 		/* [8] */
-		"",
+		"Width",
 		/* [9] */
 		"Radius",
 		/* [10] */
-		"",
+		"Feed per rev",
 		/* [11] */
-		"",
+		"Feed per rev, roughing",
 		/* [12] */
-		"",
+		"Feed per rev, finishing",
 		/* [13] */
 		"in",
 		/* [14] */
@@ -109,7 +109,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [54] */
 		"Place Start Markers Here",
 		/* [55] */
-		"Place End Markers Here"
+		"Place End Markers Here",
+		/* [56] */
+		"Surface speed (SFM)"
 	}
 };
 

@@ -101,7 +101,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [50] */
 		"Unused toolpath data left in this part by an earlier session was removed.",
 		/* [51] */
-		"",
+		"The two points are too close together to give a direction.",
 		/* [52] */
 		"",
 		/* [53] */
@@ -579,11 +579,11 @@ resource 'STR#' (0, "Part defaults") {
 		/* [15] */
 		"Receive",
 		/* [16] */
-		"",
+		"WP X",
 		/* [17] */
-		"",
+		"WP Y",
 		/* [18] */
-		"",
+		"WP Z",
 		/* [19] */
 		"",
 		/* [20] */

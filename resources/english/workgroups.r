@@ -7,7 +7,7 @@ resource 'STR#' (15, "Workgroups") {
 		/* [3] */
 		"New WG",
 		/* [4] */
-		"",
+		"New Workgroup",
 		/* [5] */
 		"Stock outline "
 	}

@@ -1,0 +1,13 @@
+#pragma once
+// The CAD palette's place in the program: the actions palette's item 2 and the window-open
+// command make it, the window table's tear-down steps redraw and refresh it, its current
+// sub-palette is the shell's palette tool kind, and its sub-palette images live in the shell's
+// palette ports.
+#include <cstdint>
+
+void WireCADPalette();
+
+// The off-screen images of the sub-palettes (palette ports 4 to 8, 51 and 117), sized to the
+// palette's dialog 14001. False when the dialog's resource cannot be read (no port is opened).
+bool MakeCADPalImages();
+void DisposeCADPalImages();

@@ -1,0 +1,121 @@
+// The CAD palette as the shell reaches it: the actions palette's item 2 hook makes it with its
+// sub-palette images in the shell's palette ports, its sub-palette is the shell's palette tool
+// kind, and the window table's redraw step repaints a sub-palette's image.
+#include "app/cad_palette_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include "app/actions_palette.h"
+#include "app/offscreen_ports.h"
+#include "app/window_open_commands.h"
+#include "app/window_table.h"
+#include "display/tests/support/image_compare.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
+#include "ui/dialogs/cad_palette.h"
+
+namespace {
+
+int16_t gImages = -1;
+
+class CADPaletteWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    saved_ = refnums;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+    ASSERT_GT(gImages, 0);
+    refnums.appRefNum = program_;
+    savedToolkit_ = GetToolkitHooks();
+    ToolkitHooks t = savedToolkit_;
+    t.imagesFile = [] { return gImages; };
+    t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
+    SetToolkitHooks(t);
+    savedActions_ = GetActionsPaletteHooks();
+    savedTable_ = GetWindowTableHooks();
+    savedOpen_ = GetWindowOpenCommandHooks();
+    gPaletteToolKind = 12;
+    WireCADPalette();
+    CADPalHooks pal = GetCADPalHooks();
+    pal.selection = [] { return CADPalSelection{true, true, 0, 0}; };
+    SetCADPalHooks(pal);
+  }
+  void TearDown() override {
+    delete WindowObjectOf(kCADPalWindow);
+    DisposeCADPalImages();
+    SetCADPalHooks(CADPalHooks{});
+    BindCurrentCADSubPalette(nullptr);
+    SetActionsPaletteHooks(savedActions_);
+    SetWindowTableHooks(savedTable_);
+    SetWindowOpenCommandHooks(savedOpen_);
+    SetToolkitHooks(savedToolkit_);
+    ClearWindowTable();
+    QDShutdown();
+    CloseResFile(gImages);
+    CloseResFile(program_);
+    refnums = saved_;
+    gPaletteToolKind = 12;
+  }
+  RefNums saved_;
+  int16_t program_ = -1;
+  ToolkitHooks savedToolkit_;
+  ActionsPaletteHooks savedActions_;
+  WindowTableHooks savedTable_;
+  WindowOpenCommandHooks savedOpen_;
+};
+
+TEST_F(CADPaletteWiring, ItemTwoMakesThePaletteWithItsImages) {
+  ASSERT_NE(GetActionsPaletteHooks().showCADPalette, nullptr);
+  GetActionsPaletteHooks().showCADPalette();
+  CCADPal* palette = OpenCADPal();
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(GetWindowOfNumber(kCADPalWindow), nullptr);
+  EXPECT_TRUE(GetWindowOfNumber(kCADPalWindow)->visible);
+  for (int image : {4, 5, 6, 7, 8, 51, 117}) ASSERT_NE(gPaletteOffscreenPorts[image].port, nullptr) << image;
+  // The main set's image: item 9's letter in the main set's blue.
+  const DecodedPNG main = kvimage::FromPort(reinterpret_cast<GrafPtr>(gPaletteOffscreenPorts[4].port));
+  EXPECT_EQ(kvimage::PixelAt(main, 61, 62), 0x0040A0u);
+  // Shown again, the same palette.
+  GetWindowOpenCommandHooks().makeCadPalette();
+  EXPECT_EQ(OpenCADPal(), palette);
+}
+
+TEST_F(CADPaletteWiring, TheSubPaletteIsTheShellsToolKind) {
+  GetActionsPaletteHooks().showCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  gPaletteToolKind = 1;
+  EXPECT_EQ(CurrentCADSubPalette(), 1);
+  SwitchCADSubPalette();
+  EXPECT_EQ(TKItemPictID(kCADPalWindow, 18, 0), 29629);
+  SetCurrentCADSubPalette(4);
+  EXPECT_EQ(gPaletteToolKind, 4);
+  // The tear-down redraw paints the sub-palette's image again after it was wiped.
+  CGrafPtr sub4 = gPaletteOffscreenPorts[8].port;
+  ASSERT_NE(sub4, nullptr);
+  GrafPtr keep = nullptr;
+  GetPort(&keep);
+  SetPort(reinterpret_cast<GrafPtr>(sub4));
+  const Rect all = sub4->portRect;
+  PaintRect(&all);
+  SetPort(keep);
+  ASSERT_NE(GetWindowTableHooks().redrawCadPalette, nullptr);
+  GetWindowTableHooks().redrawCadPalette(4);
+  const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(sub4));
+  EXPECT_EQ(kvimage::PixelAt(img, 1, 1), kvimage::PixelAt(img, 40, 0)) << "the background is back";
+  EXPECT_NE(kvimage::PixelAt(img, 40, 0), 0u);
+}
+
+}  // namespace
