@@ -252,6 +252,17 @@ void OSWinHostGone(WindowRecord* w, bool dispose) {
   if (dispose && IsValidWindowPtr(w)) DisposeWindow(w);
 }
 
+void ResetHostingForTests() {
+  HostState& s = H();
+  s.pendingCreation = nullptr;
+  s.pressed = nullptr;
+  s.lastMouse = Point{-32768, -32768};
+  s.silent = nullptr;
+  s.mainWin = nullptr;
+  s.shellVerbs.clear();
+  s.shellStarted.clear();
+}
+
 void HostingPass() {
   HostState& s = H();
   if (!s.hosted.empty()) {

@@ -949,6 +949,5 @@ void OSWinResetForTests() {
   s.capture = s.focus = s.tracking = nullptr;
   s.clock = nullptr;
   s.cursor = nullptr;
-  OSWinSetSilentQuery(nullptr);
-  OSKSetMainWin(nullptr);
+  ResetHostingForTests();
 }
