@@ -9,37 +9,6 @@
 #include <string>
 #include <vector>
 
-struct OSGdiObject {
-  enum Kind { kBrush, kBitmap, kFont, kPalette } kind;
-  bool stock = false;
-  int32_t selectedIn = 0;  // contexts holding it
-  explicit OSGdiObject(Kind k) : kind(k) {}
-  virtual ~OSGdiObject() = default;
-};
-
-struct OSBitmap : OSGdiObject {
-  int32_t width = 0, height = 0;
-  int32_t bpp = 32;             // 1 or 32
-  std::vector<uint32_t> px;     // 0x00RRGGBB; monochrome holds 0 or 0xFFFFFF
-  OSBitmap() : OSGdiObject(kBitmap) {}
-};
-
-struct OSBrush : OSGdiObject {
-  COLORREF color = 0;
-  bool null = false;
-  OSBitmap pattern;  // empty unless a pattern brush
-  OSBrush() : OSGdiObject(kBrush) {}
-};
-
-struct OSFont : OSGdiObject {
-  LOGFONTA lf{};
-  OSFont() : OSGdiObject(kFont) {}
-};
-
-struct OSPalette : OSGdiObject {
-  OSPalette() : OSGdiObject(kPalette) {}
-};
-
 struct OSDC {
   HWND window = nullptr;     // window contexts
   GrafPtr port = nullptr;    // the host's port (window contexts)

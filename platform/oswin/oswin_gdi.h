@@ -13,24 +13,7 @@
 // raster operations other than those named below.
 #include "platform/oswin/oswin.h"
 
-struct OSGdiObject;
-struct OSBrush;
-struct OSBitmap;
-struct OSFont;
-struct OSPalette;
-struct OSDC;
-using HGDIOBJ = OSGdiObject*;
-using HBRUSH = OSBrush*;
-using HBITMAP = OSBitmap*;
-using HFONT = OSFont*;
-using HPALETTE = OSPalette*;
-using HDC = OSDC*;
-
-struct PAINTSTRUCT {
-  HDC hdc;
-  BOOL fErase;
-  RECT rcPaint;
-};
+#include <vector>
 
 constexpr int32_t LF_FACESIZE = 32;
 struct LOGFONTA {
@@ -49,6 +32,52 @@ struct LOGFONTA {
   BYTE lfPitchAndFamily;  // FIXED_PITCH (1) in the low bits: the monospace family
   char lfFaceName[LF_FACESIZE];
 };
+// The objects behind the handles (members are the layer's own business).
+struct OSGdiObject {
+  enum Kind { kBrush, kBitmap, kFont, kPalette } kind;
+  bool stock = false;
+  int32_t selectedIn = 0;  // contexts holding it
+  explicit OSGdiObject(Kind k) : kind(k) {}
+  virtual ~OSGdiObject() = default;
+};
+
+struct OSBitmap : OSGdiObject {
+  int32_t width = 0, height = 0;
+  int32_t bpp = 32;             // 1 or 32
+  std::vector<uint32_t> px;     // 0x00RRGGBB; monochrome holds 0 or 0xFFFFFF
+  OSBitmap() : OSGdiObject(kBitmap) {}
+};
+
+struct OSBrush : OSGdiObject {
+  COLORREF color = 0;
+  bool null = false;
+  OSBitmap pattern;  // empty unless a pattern brush
+  OSBrush() : OSGdiObject(kBrush) {}
+};
+
+struct OSFont : OSGdiObject {
+  LOGFONTA lf{};
+  OSFont() : OSGdiObject(kFont) {}
+};
+
+struct OSPalette : OSGdiObject {
+  OSPalette() : OSGdiObject(kPalette) {}
+};
+
+struct OSDC;
+using HGDIOBJ = OSGdiObject*;
+using HBRUSH = OSBrush*;
+using HBITMAP = OSBitmap*;
+using HFONT = OSFont*;
+using HPALETTE = OSPalette*;
+using HDC = OSDC*;
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
+
 enum : LONG { FW_NORMAL = 400, FW_BOLD = 700 };
 enum : BYTE { FIXED_PITCH = 1 };
 
