@@ -152,8 +152,16 @@ template <typename F>
 void OnTextPort(HDC dc, F&& draw) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
-  if (!dc->memory) {
-    if (!dc->port) return;
+  if (!dc->memory && !dc->port) {
+    // A window that is not hosted draws nowhere, but its text still measures.
+    Rect one{0, 0, 1, 1};
+    CGrafPtr scratch = NewOffscreenPort(&one, 32);
+    if (!scratch) return;
+    SetPort(scratch);
+    draw(0, 0);
+    SetPort(saved);
+    DisposeOffscreenPort(scratch);
+  } else if (!dc->memory) {
     SetPort(dc->port);
     RgnHandle oldClip = NewRgn();
     GetClip(oldClip);

@@ -86,6 +86,7 @@ void HostingPass();
 void EnsureLoopHook();
 void OffsetRectBy(RECT* r, LONG dx, LONG dy);
 bool OSWinHasTimers();
+void RegisterControlClasses();  // controls.cpp
 void ResetHostingForTests();
 // The resource file of the executable's module (dialog templates, pictures); -1 when not set.
 int16_t ModuleResFile();

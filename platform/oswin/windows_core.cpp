@@ -160,6 +160,8 @@ bool Live(HWND h) { return h && S().live.count(h) && h->magic == kMagic; }
 const WindowClass* FindClass(const char* name) {
   if (!name) return nullptr;
   AddClassOnce(&kPlainClass);
+  static const bool controls = (RegisterControlClasses(), true);
+  (void)controls;
   for (const WindowClass* c : S().classes)
     if (strcasecmp(c->name, name) == 0) return c;
   return nullptr;
@@ -194,8 +196,13 @@ HWND ChildAtPoint(HWND h, POINT client) {
   for (HWND c : h->children) {
     if (!(c->style & WS_VISIBLE)) continue;
     if (client.x >= c->rect.left && client.x < c->rect.right && client.y >= c->rect.top &&
-        client.y < c->rect.bottom)
+        client.y < c->rect.bottom) {
+      // A child that lets the mouse through (a plain static) leaves the point to what lies under it.
+      POINT screen{client.x, client.y};
+      ClientToScreen(h, &screen);
+      if (SendMessageA(c, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
       return ChildAtPoint(c, POINT{client.x - c->rect.left, client.y - c->rect.top});
+    }
   }
   return h;
 }
