@@ -26,6 +26,7 @@
 // (IsWindow then answers false). Coordinates are pixels: a child's rectangle is in its parent's
 // client coordinates, a top-level window's in screen (global) coordinates; a window has no
 // non-client area, so its client rectangle is (0, 0, width, height).
+#include <cstddef>
 #include <cstdint>
 
 struct OSWindow;
@@ -335,6 +336,28 @@ LRESULT SendDlgItemMessageA(HWND hDlg, int32_t id, UINT msg, WPARAM wParam, LPAR
 // to OSWinSetModuleFiles, its strings ('TEXT' by number) from the string file.
 HINSTANCE GetModuleHandleA(LPCSTR name);  // null name: the executable's module
 void OSWinSetModuleFiles(int16_t resourceFile, int16_t stringFile);
+// The resource file a module's dialogs and pictures come from (any instance: the executable's);
+// -1 when none was set.
+int16_t OSWinModuleResourceFile(HINSTANCE instance);
+
+// The toolbox library's question to a window it wraps (WM_NOTIFY with code 100): request kind 1
+// asks for the help text of the control named by controlId, at most 254 characters into buffer;
+// the window sets result to 5 when it gave one.
+#pragma pack(push, 4)
+struct ZMKXWrappedWindowRequest {
+  NMHDR hdr;
+  int32_t kind;
+  int32_t controlId;
+  char* buffer;
+  int32_t bufferSize;
+  int32_t reserved;
+  int32_t result;  // byte 48
+  int64_t extra;   // byte 52
+};
+#pragma pack(pop)
+static_assert(offsetof(ZMKXWrappedWindowRequest, result) == 48);
+static_assert(offsetof(ZMKXWrappedWindowRequest, extra) == 52);
+constexpr UINT kZMKXWrappedWindowRequestCode = 100;
 // The length copied (the text cut to maxCount - 1 bytes and terminated); 0 for a missing string.
 int32_t LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int32_t maxCount);
 

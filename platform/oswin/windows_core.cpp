@@ -900,6 +900,8 @@ void OSWinSetModuleFiles(int16_t resourceFile, int16_t stringFile) {
   S().moduleStringFile = stringFile;
 }
 
+int16_t OSWinModuleResourceFile(HINSTANCE) { return S().moduleResFile; }
+
 int32_t LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int32_t maxCount) {
   if (!buffer || maxCount <= 0) return 0;
   buffer[0] = '\0';
