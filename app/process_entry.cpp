@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/help_tips_wiring.h"
+#include "app/native_windows_wiring.h"
 #include "app/display_periphery_wiring.h"
 
 #include "app/document_requests.h"
@@ -245,6 +246,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
   WireHelpTips();
+  WireNativeWindows();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

@@ -12,7 +12,12 @@
 #include "platform/oswin/oswin_gdi.h"
 
 // ---- Static ----
-enum : DWORD { SS_LEFT = 0x0, SS_CENTER = 0x1, SS_RIGHT = 0x2, SS_BITMAP = 0xE, SS_NOTIFY = 0x100, SS_SUNKEN = 0x1000 };
+constexpr DWORD SS_LEFT = 0x0;
+constexpr DWORD SS_CENTER = 0x1;
+constexpr DWORD SS_RIGHT = 0x2;
+constexpr DWORD SS_BITMAP = 0xE;
+constexpr DWORD SS_NOTIFY = 0x100;
+constexpr DWORD SS_SUNKEN = 0x1000;
 enum : UINT { STM_SETIMAGE = 0x0172, STM_GETIMAGE = 0x0173 };
 enum : WPARAM { IMAGE_BITMAP = 0 };
 // A static without SS_NOTIFY lets the mouse through to its parent (HTTRANSPARENT); with it a
@@ -20,14 +25,24 @@ enum : WPARAM { IMAGE_BITMAP = 0 };
 enum : WORD { STN_CLICKED = 0 };
 
 // ---- Buttons ----
-enum : DWORD { BS_PUSHBUTTON = 0x0, BS_DEFPUSHBUTTON = 0x1, BS_CHECKBOX = 0x2, BS_AUTOCHECKBOX = 0x3, BS_GROUPBOX = 0x7, BS_TYPEMASK = 0xF };
+constexpr DWORD BS_PUSHBUTTON = 0x0;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x1;
+constexpr DWORD BS_CHECKBOX = 0x2;
+constexpr DWORD BS_AUTOCHECKBOX = 0x3;
+constexpr DWORD BS_GROUPBOX = 0x7;
+constexpr DWORD BS_TYPEMASK = 0xF;
 enum : UINT { BM_GETCHECK = 0x00F0, BM_SETCHECK = 0x00F1, BM_CLICK = 0x00F5 };
 // A press released over the button (or BM_CLICK, or the space key) sends WM_COMMAND (BN_CLICKED,
 // id); an automatic check box flips its check first.
 enum : WORD { BN_CLICKED = 0 };
 
 // ---- Edit ----
-enum : DWORD { ES_MULTILINE = 0x4, ES_AUTOVSCROLL = 0x40, ES_AUTOHSCROLL = 0x80, ES_READONLY = 0x800, ES_WANTRETURN = 0x1000, ES_NUMBER = 0x2000 };
+constexpr DWORD ES_MULTILINE = 0x4;
+constexpr DWORD ES_AUTOVSCROLL = 0x40;
+constexpr DWORD ES_AUTOHSCROLL = 0x80;
+constexpr DWORD ES_READONLY = 0x800;
+constexpr DWORD ES_WANTRETURN = 0x1000;
+constexpr DWORD ES_NUMBER = 0x2000;
 enum : UINT { EM_GETSEL = 0x00B0, EM_SETSEL = 0x00B1, EM_REPLACESEL = 0x00C2, EM_SETREADONLY = 0x00CF };
 // Every change of the text (typing, WM_SETTEXT, EM_REPLACESEL) sends WM_COMMAND (EN_CHANGE, id).
 enum : WORD { EN_SETFOCUS = 0x0100, EN_KILLFOCUS = 0x0200, EN_CHANGE = 0x0300 };
@@ -70,8 +85,12 @@ BOOL ImageList_Draw(HIMAGELIST list, int32_t index, HDC dc, int32_t x, int32_t y
 BOOL ImageList_Destroy(HIMAGELIST list);
 
 // ---- List view (report mode) and its header ----
-enum : DWORD { LVS_REPORT = 0x1, LVS_SINGLESEL = 0x4, LVS_SHOWSELALWAYS = 0x8, LVS_NOSORTHEADER = 0x8000 };
-enum : DWORD { LVS_EX_FULLROWSELECT = 0x20, LVS_EX_LABELTIP = 0x4000 };
+constexpr DWORD LVS_REPORT = 0x1;
+constexpr DWORD LVS_SINGLESEL = 0x4;
+constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
+constexpr DWORD LVS_NOSORTHEADER = 0x8000;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
+constexpr DWORD LVS_EX_LABELTIP = 0x4000;
 enum : UINT {
   LVM_SETIMAGELIST = 0x1003,
   LVM_GETITEMCOUNT = 0x1004,

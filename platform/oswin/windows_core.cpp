@@ -207,8 +207,14 @@ HWND ChildAtPoint(HWND h, POINT client) {
   return h;
 }
 
+// A hosted window is shown and hidden with the toolbox window that hosts it.
+bool ShownHere(HWND h) {
+  if (!h->parent && h->host) return IsValidWindowPtr(h->host) && h->host->visible;
+  return (h->style & WS_VISIBLE) != 0;
+}
+
 void PaintTree(HWND h) {
-  if (!Live(h) || !(h->style & WS_VISIBLE)) return;
+  if (!Live(h) || !ShownHere(h)) return;
   if (h->invalid) {
     const RECT painted = h->invalidRect;
     SendMessageA(h, WM_PAINT, 0, 0);
@@ -572,7 +578,7 @@ BOOL ShowWindow(HWND h, int32_t cmd) {
 BOOL IsWindowVisible(HWND h) {
   if (!Live(h)) return FALSE;
   for (HWND p = h; p; p = p->parent)
-    if (!(p->style & WS_VISIBLE)) return FALSE;
+    if (!ShownHere(p)) return FALSE;
   return TRUE;
 }
 

@@ -218,7 +218,9 @@ TEST_F(SimpleWndTest, MessagesAreRoutedByKindToTheControlsAndTheWindowsObjects) 
     NMHDR nm{ctl, 7, UINT(-551)};
     const LPARAM l = c.msg == WM_NOTIFY ? reinterpret_cast<LPARAM>(&nm) : reinterpret_cast<LPARAM>(ctl);
     const LRESULT r = SendMessageA(dlg, c.msg, 0, l);
-    if (c.result != -1) EXPECT_EQ(r, c.result) << c.what << " " << c.msg;
+    if (c.result != -1) {
+      EXPECT_EQ(r, c.result) << c.what << " " << c.msg;
+    }
     EXPECT_EQ(Calls(), c.calls) << c.what << " " << c.msg;
   }
   DeleteObject(brush);
