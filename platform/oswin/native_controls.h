@@ -5,6 +5,9 @@
 // WM_COMMAND or WM_NOTIFY as below, and asks it for its colours (WM_CTLCOLORSTATIC, ...BTN,
 // ...EDIT; a read-only or disabled edit asks ...STATIC).
 //
+// Plain means: an edit shows what fits (no scrolling, no scroll bar even with WS_VSCROLL; the
+// selection is drawn in single-line edits only); a list view shows the rows that fit under its
+// header; LVS_EX_LABELTIP is kept and reported, no tip window is shown for a cut label.
 // Not here: combo boxes, list boxes, scroll bars, up-down and progress controls, rich edits,
 // owner drawing, list view modes other than report, in-place label editing, drag and drop, and
 // every control message not named below.

@@ -180,7 +180,12 @@ enum : WPARAM { SIZE_RESTORED = 0 };
 enum : WPARAM { VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_LEFT = 0x25, VK_UP = 0x26,
                 VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_HOME = 0x24, VK_END = 0x23 };
 
-// WM_NCHITTEST answers.
+// WM_NCHITTEST answers. The toolbox's FindWindow asks a toolbox window's handle whose procedure
+// was replaced and takes HTCLIENT as inContent, HTCAPTION as inDrag, HTGROWBOX and every sizing
+// edge (HTLEFT to HTBOTTOMRIGHT) as inGrow, HTCLOSE as inGoAway, HTMAXBUTTON as inZoomOut; with
+// HTNOWHERE, HTTRANSPARENT or HTERROR it passes over the window to the ones behind. A caller that
+// needs to tell the edges apart asks the handle itself (SendMessageA). The default procedure
+// answers as the toolbox's own hit test does.
 enum : LRESULT {
   HTERROR = -2,
   HTTRANSPARENT = -1,
@@ -265,7 +270,7 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
                      int32_t y, int32_t nWidth, int32_t nHeight, HWND hWndParent, HMENU hMenu,
                      HINSTANCE hInstance, void* lpParam);
 BOOL DestroyWindow(HWND hWnd);
-// A window class of ours (no Win32 class records): its procedure and the system colour its
+// A window class of ours, by name only: its procedure and the system colour its
 // WM_ERASEBKGND fills with (-1: none). Re-registering a name changes nothing; false for an
 // empty name or no procedure. The name must live as long as the program.
 bool OSWinRegisterWindowClass(const char* name, WNDPROC proc, int32_t backgroundColor);
