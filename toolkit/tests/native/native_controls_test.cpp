@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/oswin/dialog_templates.h"
 #include "platform/oswin/native_controls.h"
@@ -163,6 +165,31 @@ TEST_F(NativeControlsTest, AHyperlinkOpensOnlyFromAClickOnItsText) {
   for (size_t i = 0; i + 2 < img.rgb.size(); i += 3)
     if (img.rgb[i] == 0 && img.rgb[i + 1] == 0 && img.rgb[i + 2] == 255) ++blue;
   EXPECT_GT(blue, 20);
+}
+
+bool CursorIs(const Cursor& want) {
+  Cursor now{};
+  ZMKXGetCurrentCursor(&now);
+  return std::memcmp(&now, &want, sizeof now) == 0;
+}
+
+TEST_F(NativeControlsTest, OverItsTextTheHyperlinkShowsTheCrossAndTheArrowElsewhere) {
+  HWND dlg = Dialog({{"Static", 1074, "https://korvanex.example", RECT{10, 10, 190, 30}, WS_VISIBLE}});
+  COSKHyperlinkCtrl link;
+  link.Attach(GetDlgItem(dlg, 1074));
+  OSWinRunPass();
+  HWND h = link.GetSafeHwnd();
+  SetCursor(GetArrowCursor());
+  // The first move only asks for the leave notice.
+  SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  EXPECT_TRUE(CursorIs(*GetArrowCursor()));
+  SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  EXPECT_TRUE(CursorIs(**GetCursor(crossCursor)));  // the toolbox has no hand
+  SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(179, 1));
+  EXPECT_TRUE(CursorIs(*GetArrowCursor()));
+  SendMessageA(h, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+  SendMessageA(h, WM_MOUSELEAVE, 0, 0);
+  EXPECT_TRUE(CursorIs(*GetArrowCursor()));
 }
 
 TEST_F(NativeControlsTest, AHyperlinkWithoutAParentFontNeverReacts) {
