@@ -9,6 +9,7 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/machining_checks.h"
 #include "toolpaths/pocket/level_shape_lists.h"
+#include "ui/framework/about_box.h"
 
 namespace {
 EventPendingHooks gHooks;
@@ -167,6 +168,10 @@ int32_t qv_OpenFilePackage(const char* path) {
 }
 
 void RunPendingMenuCommand(const char* name, int32_t command) {
+  if (name && std::strcmp(name, "OpenAboutBox") == 0) {
+    ShowAboutBox();
+    return;
+  }
   if (name && std::strcmp(name, "MenuItem") == 0 && ToggleLoopRepairFromMenu(command)) return;
   // Items 3, 8 and 9 of the solid check menu are the machining checks of the selected faces.
   if (name && std::strcmp(name, "MenuItem") == 0 && RunMachiningCheckMenuItem(command)) return;

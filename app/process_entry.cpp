@@ -19,6 +19,7 @@
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/help_tips_wiring.h"
+#include "app/native_windows_wiring.h"
 #include "app/display_periphery_wiring.h"
 
 #include "app/document_requests.h"
@@ -259,6 +260,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // After the geometry window's other clicks and the edit and key commands: texts come first.
   WireAnnotTextEditing();
   WireHelpTips();
+  WireNativeWindows();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

@@ -8,6 +8,7 @@
 #include "post/run/posting_bridge.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/toolkit_hooks.h"
+#include "ui/framework/window_prefs.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void OpenMonitorPrefWindow() {
   }
   // The dialog's items lie over the native preferences dialog: without it nothing opens.
   if (!gHooks.makeWindowPrefsDialog || !gHooks.makeWindowPrefsDialog()) return;
-  NewDlogWindow(151, kMonitorPrefWindow);
+  if (NewDlogWindow(151, kMonitorPrefWindow)) SetUpMonitorPrefItems();
 }
 
 void ToggleEngravWindow() {

@@ -84,6 +84,9 @@ void NullEvent(EventRecord* e) {
   FillEventState(e);
 }
 
+void (*gLoopPassHook)() = nullptr;
+bool (*gTakeFilter)(const EventRecord&) = nullptr;
+
 void RunPump(bool loopPass) {
   EventState& s = S();
   if (s.pump == nullptr || s.inPump) return;
@@ -207,6 +210,12 @@ OSErr PostEventRecord(const EventRecord& event) {
 bool GetNextEvent(EventMask eventMask, EventRecord* theEvent) {
   EventRecord e{};
   bool got = NextEvent(eventMask, &e, true);
+  // The filter keeps only queued input, so this ends when the queue holds no more of it.
+  while (got && gTakeFilter && (e.what == mouseDown || e.what == mouseUp || e.what == keyDown ||
+                                e.what == autoKey || e.what == keyUp) && gTakeFilter(e)) {
+    e = EventRecord{};
+    got = NextEvent(eventMask, &e, true);
+  }
   // The alert balloon of a refused entry stays until the user next clicks or types.
   if (got && (e.what == mouseDown || e.what == keyDown)) ZMKXShowBalloon(1, 0, 0, false, 0, nullptr);
   if (theEvent) *theEvent = e;
@@ -222,6 +231,7 @@ bool EventAvail(EventMask eventMask, EventRecord* theEvent) {
 
 bool WaitNextEvent(EventMask eventMask, EventRecord* theEvent, uint32_t sleep, RgnHandle) {
   RunPump(true);
+  if (gLoopPassHook) gLoopPassHook();
   if (GetNextEvent(eventMask, theEvent)) return true;
   if (sleep == 0) return false;
   EventState& s = S();
@@ -456,3 +466,7 @@ char* ZMKXGetNativeResourceString(int32_t id, const char* fallback, char* buffer
   buffer[n] = '\0';
   return buffer;
 }
+
+bool HasEventSourcePump() { return S().pump != nullptr; }
+void SetEventLoopPassHook(void (*hook)()) { gLoopPassHook = hook; }
+void SetEventTakeFilter(bool (*filter)(const EventRecord& event)) { gTakeFilter = filter; }

@@ -162,6 +162,16 @@ void ClearAsyncKeys();  // every key of SetAsyncKeyDown up
 // what has changed on the screen. A pump is never entered twice at once. Null removes it.
 using EventSourcePump = void (*)(bool loopPass);
 void SetEventSourcePump(EventSourcePump pump);
+bool HasEventSourcePump();  // a display back-end is feeding input (false headless)
+
+// ---- The native-window layer's share of the loop ----------------------------------------------
+// The pass hook runs at every WaitNextEvent after the back-end's pump: posted native messages,
+// due native timers and the painting of hosted native windows. The filter sees each event that
+// GetNextEvent takes from the queue and may keep it (true): a click or key meant for a hosted
+// native window becomes native messages instead (EventAvail still reports such an event).
+// Null removes either.
+void SetEventLoopPassHook(void (*hook)());
+void SetEventTakeFilter(bool (*filter)(const EventRecord& event));
 
 // ---- The library's event hook -------------------------------------------------------------
 // Kinds and when they are raised (message field of the record passed):

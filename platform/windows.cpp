@@ -1,4 +1,5 @@
 #include "platform/windows.h"
+#include "platform/oswin/toolbox_bridge.h"
 #include "platform/native_windows.h"
 
 #include <algorithm>
@@ -311,6 +312,7 @@ void DestroyRecord(WindowPtr w) {
 }
 
 void FreeWindow(WindowPtr w) {
+  OSWinToolboxWindowGoing(w);
   FreeControlsOf(w);
   Borders().erase(w);
   Priorities().erase(w);
@@ -496,6 +498,7 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
   if (storage) std::memcpy(storage, &w, sizeof w);
   if (visible) RaiseShown(w);
   NoteFront();
+  OSWinToolboxWindowMade(w);
   return w;
 }
 
@@ -884,7 +887,9 @@ int16_t FindWindow(Point thePoint, WindowPtr* window) {
         return part;
       }
     }
-    const int32_t hit = HitOf(w, thePoint);
+    // A native handle whose procedure was replaced answers for the window (sizing edges).
+    int32_t hit = wNoHit;
+    if (!OSWinAskHitTest(w, thePoint, &hit)) hit = HitOf(w, thePoint);
     if (hit == wNoHit) continue;
     if (window) *window = w;
     return int16_t(hit + 2);
@@ -1078,7 +1083,11 @@ bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r) {
   return true;
 }
 
-intptr_t ZMKXGetNativeWindowHandle(WindowPtr window) { return Live(window) ? window->nativeID : 0; }
+intptr_t ZMKXGetNativeWindowHandle(WindowPtr window) {
+  return Live(window) ? OSWinNativeHandleOfToolboxWindow(window) : 0;
+}
+
+int32_t ZMKXToolboxHitOf(WindowRecord* w, Point global) { return Live(w) ? HitOf(w, global) : wNoHit; }
 namespace {
 bool gNativeModeForTests = false;
 // The content rectangles of natively collapsed windows.
@@ -1122,7 +1131,7 @@ void ZMKXSetWindowHelpMark(WindowPtr window, bool marked) {
   if (Live(window)) window->markedForHelp = marked;
 }
 bool ZMKXIsWindowMarkedForHelp(WindowPtr window) { return Live(window) && window->markedForHelp; }
-bool ZMKXWinIsWindowSubclassed(WindowPtr) { return false; }
+bool ZMKXWinIsWindowSubclassed(WindowPtr window) { return Live(window) && OSWinIsHostWindow(window); }
 
 void SetWdefProc(int16_t kind, WindowDefProcPtr proc) {
   if (kind >= 0 && kind < kDefKinds) W().wdefs[kind] = proc;

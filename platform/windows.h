@@ -237,7 +237,11 @@ void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2);
 void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2);
 void ZMKXSetWindowDefaultRect(WindowPtr window, const Rect* r);
 bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r);  // false when none was set
-intptr_t ZMKXGetNativeWindowHandle(WindowPtr window);      // opaque id, 0 for no window
+// The window's handle in the native-window layer (platform/oswin/oswin.h: the value of an HWND,
+// made on first use and kept until the window goes; a hosting window answers the native window
+// it hosts); 0 for no window. FindWindow asks a handle whose procedure was replaced for
+// WM_NCHITTEST and takes its answer as the window's part.
+intptr_t ZMKXGetNativeWindowHandle(WindowPtr window);
 bool ZMKXGetNativeMode();                                  // false: windows are drawn by us
 
 // Tool-bar mode of a window: kept with the window and reported; nothing else changes with it
@@ -248,7 +252,7 @@ bool ZMKXGetToolbarMode(WindowPtr window);
 // Every window is marked when it is made; a window that has no help of its own clears the mark.
 void ZMKXSetWindowHelpMark(WindowPtr window, bool marked);
 bool ZMKXIsWindowMarkedForHelp(WindowPtr window);  // false for no window
-// Whether the native layer has subclassed the window: never for the windows of this layer.
+// Whether the window hosts a native window of the native-window layer (ZMKXCreateSubclassedWindow).
 bool ZMKXWinIsWindowSubclassed(WindowPtr window);
 
 // Definition procedures by kind (the window's procID; a control's definition id / 16; list

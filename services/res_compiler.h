@@ -62,6 +62,23 @@ struct RezTextOutcome {
 //   resource 'PICT' (5001) {
 //       "button0.png"
 //   };
+// A 'PNG ' names a PNG file the same way and keeps the file's bytes (once they decode).
+// An 'NDLG' is a dialog template of the native-window layer (platform/oswin/dialog_templates.h):
+// the size as a rectangle from (0, 0), the caption, the dialog's style (decimal or 0x hex), then
+// the items, each as five lines: class, id, text, rectangle (top, left, bottom, right in the
+// dialog's client pixels) and style:
+//   resource 'NDLG' (114, "Window Prefs") {
+//       {0, 0, 130, 240},
+//       "Window Prefs",
+//       0x80C00000,
+//       {
+//           "Button",
+//           1020,
+//           "Start Maximized",
+//           {8, 10, 24, 150},
+//           0x50010003;
+//       }
+//   };
 RezTextOutcome RezCompileText(std::string_view text, std::string_view fileName, bool dbcs,
                               RezSink& sink, std::string_view folder = {});
 

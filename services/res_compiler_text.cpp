@@ -4,6 +4,9 @@
 
 #include "platform/menus.h"
 #include "platform/memory.h"
+#include "platform/oswin/dialog_templates.h"
+#include <cctype>
+#include <cstdio>
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
@@ -546,6 +549,8 @@ class RezTextCompiler {
   bool DoFntr();
   bool DoClmn();
   bool DoGe1();
+  bool DoNdlg();
+  bool DoPng();
 
   RezLineReader reader_;
   bool dbcs_;
@@ -574,6 +579,8 @@ const RezTextCompiler::TypeEntry RezTextCompiler::kTypes[] = {
     {"'GE 1'", &RezTextCompiler::DoGe1, false},
     {"'TEXT'", &RezTextCompiler::DoText, true},
     {"'PICT'", &RezTextCompiler::DoPict, true},
+    {"'NDLG'", &RezTextCompiler::DoNdlg, true},
+    {"'PNG '", &RezTextCompiler::DoPng, true},
 };
 
 RezTextOutcome RezTextCompiler::Run() {
@@ -865,6 +872,96 @@ bool RezTextCompiler::DoPict() {
   std::vector<uint8_t> data(bytes, bytes + size);
   KillPicture(pic);
   return Emit(data);
+}
+
+namespace {
+// A number of a native dialog line: decimal, or hexadecimal after "0x"; up to the first comma.
+bool NativeNumber(std::string_view line, uint32_t* out) {
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < line.size() && line[i] == '-') negative = (++i, true);
+  uint64_t v = 0;
+  size_t digits = 0;
+  if (line.substr(i, 2) == "0x" || line.substr(i, 2) == "0X") {
+    for (i += 2; i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i])); ++i, ++digits)
+      v = v * 16 + uint64_t(std::isdigit(static_cast<unsigned char>(line[i])) ? line[i] - '0' : (line[i] | 0x20) - 'a' + 10);
+  } else {
+    for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i, ++digits) v = v * 10 + uint64_t(line[i] - '0');
+  }
+  if (digits == 0 || digits > 10 || v > 0xFFFFFFFFu) return false;
+  *out = negative ? uint32_t(-int64_t(v)) : uint32_t(v);
+  return true;
+}
+
+std::string_view Trimmed(std::string_view l) {
+  while (!l.empty() && (l.front() == ' ' || l.front() == '\t')) l.remove_prefix(1);
+  return l;
+}
+}  // namespace
+
+// A native dialog template: its size as a rectangle from (0, 0), caption and style, then per
+// item its class, id, text, rectangle and style (platform/oswin/dialog_templates.h).
+bool RezTextCompiler::DoNdlg() {
+  const std::string where = "resource 'NDLG' " + std::to_string(id_) + " of " + std::string(fileName_);
+  NativeDialogTemplate t;
+  if (!Need()) return false;
+  int16_t r[4];
+  ParseRezRect(L(), r);
+  t.width = r[3] - r[1];
+  t.height = r[2] - r[0];
+  if (!Need()) return false;
+  t.caption = ExtractRezString(L(), dbcs_);
+  if (!Need()) return false;
+  uint32_t style = 0;
+  if (!NativeNumber(L(), &style)) return Fail(paramErr, "ERROR!! The style of " + where + " is not a number.");
+  t.style = style;
+  Skip();  // the item list's opening
+  for (;;) {
+    if (!Need()) return false;
+    if (First(Trimmed(L())) == '}') break;
+    NativeDialogItem item;
+    item.className = ExtractRezString(L(), dbcs_);
+    if (item.className.empty()) return Fail(paramErr, "ERROR!! An item of " + where + " has no class.");
+    if (!Need()) return false;
+    uint32_t id = 0;
+    if (!NativeNumber(L(), &id)) return Fail(paramErr, "ERROR!! The id of an item of " + where + " is not a number.");
+    item.id = int32_t(id);
+    if (!Need()) return false;
+    item.text = ExtractRezString(L(), dbcs_);
+    ApplyRezHexEscapes(item.text, dbcs_);
+    if (!Need()) return false;
+    ParseRezRect(L(), r);
+    item.rect = RECT{r[1], r[0], r[3], r[2]};
+    if (!Need()) return false;
+    if (!NativeNumber(L(), &style)) return Fail(paramErr, "ERROR!! The style of item " + std::to_string(item.id) + " of " + where + " is not a number.");
+    item.style = style;
+    if (t.items.size() >= kNativeDialogItemLimit) return Fail(paramErr, "ERROR!! " + where + " has too many items.");
+    t.items.push_back(std::move(item));
+  }
+  return Emit(EncodeNativeDialogTemplate(t));
+}
+
+// A PNG image kept as its file's bytes, once they decode as a whole picture.
+bool RezTextCompiler::DoPng() {
+  if (!Need()) return false;
+  const std::string name = ExtractRezString(L(), dbcs_);
+  const std::string where = "resource 'PNG ' " + std::to_string(id_) + " of " + std::string(fileName_);
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    return Fail(paramErr, "ERROR!! The image of " + where + " must be a file name in the resource folder.");
+  const std::string path = std::string(folder_) + name;
+  DecodedPNG img;
+  std::string why;
+  if (!ReadPNGFile(path.c_str(), &img, &why))
+    return Fail(fnfErr, "ERROR!! Cannot read the image " + name + " of " + where + ": " + why);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return Fail(fnfErr, "ERROR!! Cannot read the image " + name + " of " + where + ".");
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  std::fclose(f);
+  return Emit(bytes);
 }
 
 bool RezTextCompiler::DoPatList() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory.h"
+#include "platform/oswin/dialog_templates.h"
 #include "platform/png_codec.h"
 #include "platform/quickdraw.h"
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -861,3 +863,79 @@ TEST(RezCompiler, APictureIsCompiledFromItsImageFile) {
 }
 
 }  // namespace
+
+// A native dialog template: the text's fields arrive as the layer reads them back.
+TEST(RezCompiler, ANativeDialogTemplateReadsBackThroughTheWindowLayer) {
+  const char* text =
+      "resource 'NDLG' (114, \"Window Prefs\") {\n"
+      "\t{0, 0, 130, 240},\n"
+      "\t\"Window Prefs\",\n"
+      "\t0x80C00000,\n"
+      "\t{\t/* items */\n"
+      "\t\t\"Button\",\n"
+      "\t\t1020,\n"
+      "\t\t\"Start Maximized\",\n"
+      "\t\t{8, 10, 24, 150},\n"
+      "\t\t0x50010003;\n"
+      "\t\t\"Edit\",\n"
+      "\t\t1027,\n"
+      "\t\t\"\",\n"
+      "\t\t{40, 10, 60, 60},\n"
+      "\t\t1342242816\n"
+      "\t}\n"
+      "};\n";
+  Compiled c;
+  c.out = RezCompileText(text, "native.r", false, c.sink);
+  ASSERT_EQ(c.out.err, noErr);
+  const Rec* r = c.Find("NDLG", 114);
+  ASSERT_NE(r, nullptr);
+  NativeDialogTemplate t;
+  std::string why;
+  ASSERT_TRUE(DecodeNativeDialogTemplate(r->data.data(), r->data.size(), &t, &why)) << why;
+  EXPECT_EQ(t.width, 240);
+  EXPECT_EQ(t.height, 130);
+  EXPECT_EQ(t.caption, "Window Prefs");
+  EXPECT_EQ(t.style, 0x80C00000u);
+  ASSERT_EQ(t.items.size(), 2u);
+  EXPECT_EQ(t.items[0].className, "Button");
+  EXPECT_EQ(t.items[0].id, 1020);
+  EXPECT_EQ(t.items[0].text, "Start Maximized");
+  EXPECT_EQ(t.items[0].rect.left, 10);
+  EXPECT_EQ(t.items[0].rect.top, 8);
+  EXPECT_EQ(t.items[0].rect.right, 150);
+  EXPECT_EQ(t.items[0].rect.bottom, 24);
+  EXPECT_EQ(t.items[0].style, 0x50010003u);
+  EXPECT_EQ(t.items[1].style, 1342242816u);
+  // A style that is not a number stops the compile with an alert that names the resource.
+  Compiled bad;
+  bad.out = RezCompileText("resource 'NDLG' (115) {\n\t{0, 0, 10, 10},\n\t\"x\",\n\tvisible,\n\t{\n\t}\n};\n", "native.r",
+                           false, bad.sink);
+  EXPECT_EQ(bad.out.err, paramErr);
+  ASSERT_FALSE(bad.out.alerts.empty());
+  EXPECT_NE(bad.out.alerts.back().find("'NDLG' 115"), std::string::npos);
+  EXPECT_TRUE(bad.sink.recs.empty());
+}
+
+// A 'PNG ' keeps its file's bytes, and only a file that decodes is taken.
+TEST(RezCompiler, APngResourceIsItsFilesBytes) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kv_rez_png_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  const uint8_t rgb[] = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(WriteRGBAsPNGFile((folder + "logo.png").c_str(), 2, 1, rgb));
+  { std::ofstream(folder + "bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not really"; }
+  Compiled c;
+  c.out = RezCompileText("resource 'PNG ' (9056) {\n\t\"logo.png\"\n};\n", "logo.r", false, c.sink, folder);
+  ASSERT_EQ(c.out.err, noErr);
+  const Rec* r = c.Find("PNG ", 9056);
+  ASSERT_NE(r, nullptr);
+  std::ifstream in(folder + "logo.png", std::ios::binary);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(r->data, file);
+  Compiled bad;
+  bad.out = RezCompileText("resource 'PNG ' (9057) {\n\t\"bad.png\"\n};\n", "logo.r", false, bad.sink, folder);
+  EXPECT_EQ(bad.out.err, fnfErr);
+  EXPECT_TRUE(bad.sink.recs.empty());
+  fs::remove_all(dir);
+}

@@ -882,7 +882,7 @@ void TKCloseDialog(int16_t window) {
   // Entries name the dialog by its record, which the next dialog in this slot may reuse.
   TKRemoveButtonPicts(window);
   WindowPtr w = s->window;
-  // Our dialogs are never subclassed by the native layer: closing one frees its item list too.
+  // Closing a dialog frees its item list too; one that hosts a native dialog takes that along.
   if (!IsDialog(w))
     DisposeWindow(w);  // a plain window in a dialog's place: closed all the same
   else if (ZMKXWinIsWindowSubclassed(w))

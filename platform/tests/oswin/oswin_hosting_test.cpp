@@ -1,0 +1,288 @@
+#include "platform/tests/oswin/oswin_fixture.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace oswintest;
+
+namespace {
+
+class OSWinHostingTest : public OSWinTest {
+ protected:
+  // A native top-level window at (100, 80) of 200 x 120 with two children, hosted.
+  void SetUp() override {
+    OSWinTest::SetUp();
+    top_ = Top("top", 100, 80, 200, 120);
+    left_ = Child(top_, "left", 1, 10, 10, 50, 30);
+    right_ = Child(top_, "right", 2, 100, 10, 50, 30);
+    host_ = ZMKXCreateSubclassedWindow(top_, 0, 0);
+    ASSERT_NE(host_, nullptr);
+    Log().clear();
+  }
+  static void Click(int16_t h, int16_t v) {
+    SetMouseState(Point{v, h}, true);
+    PostEvent(mouseDown, 0);
+    SetMouseState(Point{v, h}, false);
+    PostEvent(mouseUp, 0);
+  }
+  // The toolbox loop taking the queued input (a hosted window's share never reaches it).
+  static int TakeInput() {
+    EventRecord e;
+    int left = 0;
+    while (GetNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, &e)) ++left;
+    return left;
+  }
+  HWND top_ = nullptr, left_ = nullptr, right_ = nullptr;
+  WindowPtr host_ = nullptr;
+};
+
+TEST_F(OSWinHostingTest, TheToolboxWindowTakesTheNativeWindowsPlaceAndSize) {
+  EXPECT_TRUE(ZMKXWinIsWindowSubclassed(host_));
+  EXPECT_EQ(ZMKXGetSubclassedNativeWindow(host_), top_);
+  EXPECT_EQ(OSWinHandle(ZMKXGetNativeWindowHandle(host_)), top_);
+  EXPECT_EQ(OSWinToolboxWindowOf(right_), host_);
+  const Rect b = (**host_->contRgn).rgnBBox;
+  EXPECT_EQ(b.left, 100);
+  EXPECT_EQ(b.top, 80);
+  EXPECT_EQ(b.right - b.left, 200);
+  EXPECT_EQ(b.bottom - b.top, 120);
+  EXPECT_EQ(ZMKXCreateSubclassedWindow(top_, 0, 0), nullptr);  // hosted already
+  EXPECT_EQ(ZMKXCreateSubclassedWindow(left_, 0, 0), nullptr);  // not a top-level window
+  // Dragging the toolbox window moves the native one with it.
+  MoveWindow(host_, 300, 200, false);
+  POINT p{0, 0};
+  ClientToScreen(right_, &p);
+  EXPECT_EQ(p.x, 300 + 100);
+  EXPECT_EQ(p.y, 200 + 10);
+}
+
+TEST_F(OSWinHostingTest, AClickBecomesButtonMessagesToTheChildUnderIt) {
+  Click(100 + 100 + 7, 80 + 10 + 5);
+  EventRecord e;
+  // The toolbox's loop does not see the click: it went to the native window.
+  EXPECT_FALSE(GetNextEvent(mDownMask | mUpMask, &e));
+  const auto seq = Sequence({WM_LBUTTONDOWN, WM_LBUTTONUP});
+  ASSERT_EQ(seq, (std::vector<std::string>{Tag("right", WM_LBUTTONDOWN), Tag("right", WM_LBUTTONUP)}));
+  for (const Seen& s : Log())
+    if (s.msg == WM_LBUTTONDOWN) {
+      EXPECT_EQ(GET_X_LPARAM(s.l), 7);
+      EXPECT_EQ(GET_Y_LPARAM(s.l), 5);
+      EXPECT_EQ(s.w, WPARAM(MK_LBUTTON));
+    }
+}
+
+TEST_F(OSWinHostingTest, TheCaptureWindowTakesAPressAnywhereAndADisabledChildNone) {
+  SetCapture(left_);
+  Click(100 + 100 + 7, 80 + 10 + 5);
+  TakeInput();
+  EXPECT_EQ(Sequence({WM_LBUTTONDOWN}), (std::vector<std::string>{Tag("left", WM_LBUTTONDOWN)}));
+  ReleaseCapture();
+  Log().clear();
+  EnableWindow(right_, FALSE);
+  Click(100 + 100 + 7, 80 + 10 + 5);
+  TakeInput();
+  EXPECT_TRUE(Sequence({WM_LBUTTONDOWN, WM_LBUTTONUP}).empty());
+}
+
+TEST_F(OSWinHostingTest, AClickOutsideTheContentStaysWithTheToolbox) {
+  Click(50, 50);  // on the desk
+  EventRecord e;
+  EXPECT_TRUE(GetNextEvent(mDownMask, &e));
+  EXPECT_TRUE(Sequence({WM_LBUTTONDOWN}).empty());
+}
+
+TEST_F(OSWinHostingTest, KeysGoToTheFocusOfTheFrontHostedWindow) {
+  SelectWindow(host_);
+  SetFocus(left_);
+  Log().clear();
+  PostEvent(keyDown, 'a');
+  PostEvent(keyDown, 0x08);
+  EventRecord e;
+  EXPECT_FALSE(GetNextEvent(keyDownMask, &e));
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (const Seen& s : Log())
+    if (s.who == "left" && (s.msg == WM_KEYDOWN || s.msg == WM_CHAR)) got.push_back({s.msg, s.w});
+  const std::vector<std::pair<UINT, WPARAM>> want{
+      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 0x08}};
+  EXPECT_EQ(got, want);
+}
+
+TEST_F(OSWinHostingTest, MouseMovesAndTheLeaveOfATrackedChild) {
+  SetMouseState(Point{80 + 15, 100 + 15}, false);
+  OSWinRunPass();
+  ASSERT_EQ(Sequence({WM_MOUSEMOVE}), (std::vector<std::string>{Tag("left", WM_MOUSEMOVE)}));
+  TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, left_, 0};
+  EXPECT_TRUE(TrackMouseEvent(&t));
+  SetMouseState(Point{80 + 15, 100 + 105}, false);
+  OSWinRunPass();
+  EXPECT_EQ(Sequence({WM_MOUSELEAVE, WM_MOUSEMOVE}),
+            (std::vector<std::string>{Tag("left", WM_MOUSEMOVE), Tag("left", WM_MOUSELEAVE), Tag("right", WM_MOUSEMOVE)}));
+  OSWinRunPass();  // no move, nothing new
+  EXPECT_EQ(Sequence({WM_MOUSEMOVE}).size(), 2u);
+}
+
+TEST_F(OSWinHostingTest, EachSideGoesWithTheOther) {
+  DisposeWindow(host_);
+  EXPECT_FALSE(IsWindow(top_));
+  EXPECT_FALSE(IsWindow(right_));
+  HWND again = Top("again", 0, 40, 50, 50);
+  WindowPtr w = ZMKXCreateSubclassedWindow(again, 0, 0);
+  ASSERT_NE(w, nullptr);
+  DestroyWindow(again);
+  EXPECT_FALSE(IsValidWindowPtr(w));
+}
+
+TEST_F(OSWinHostingTest, TheNextToolboxWindowHostsTheCreationSubclassWindow) {
+  HWND prefs = Top("prefs", 0, 0, 120, 90, 0);
+  EXPECT_TRUE(ZMKXSetCreationSubclassWin(prefs, 1, 0));
+  Rect b{200, 300, 250, 350};
+  WindowPtr w = NewCWindow(nullptr, &b, nullptr, true, noGrowDocProc, kFirstWindowOfClass(), false, 0);
+  EXPECT_EQ(ZMKXGetSubclassedNativeWindow(w), prefs);
+  const Rect c = (**w->contRgn).rgnBBox;
+  EXPECT_EQ(c.left, 300);  // the toolbox window keeps its place and takes the native size
+  EXPECT_EQ(c.top, 200);
+  EXPECT_EQ(c.right - c.left, 120);
+  EXPECT_EQ(c.bottom - c.top, 90);
+  // Only the next one.
+  WindowPtr other = NewCWindow(nullptr, &b, nullptr, true, noGrowDocProc, kFirstWindowOfClass(), false, 0);
+  EXPECT_FALSE(ZMKXWinIsWindowSubclassed(other));
+}
+
+// ---- Native handles of toolbox windows ----
+
+LRESULT gAnswer = HTNOWHERE;
+LRESULT EdgeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NCHITTEST) {
+    Log().push_back({"edge", m, w, l});
+    return gAnswer;
+  }
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST_F(OSWinTest, FindWindowAsksAReplacedProcedureOfAToolboxWindowsHandle) {
+  Rect back{100, 100, 300, 300};
+  WindowPtr behind = NewCWindow(nullptr, &back, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  Rect front{150, 150, 250, 250};
+  WindowPtr w = NewCWindow(nullptr, &front, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  const intptr_t handle = ZMKXGetNativeWindowHandle(w);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(ZMKXGetNativeWindowHandle(w), handle);  // made once
+  WindowPtr found = nullptr;
+  const Point inside{200, 200};
+  EXPECT_EQ(FindWindow(inside, &found), inContent);
+  EXPECT_EQ(found, w);
+  // Its default procedure answers as the toolbox does.
+  EXPECT_EQ(SendMessageA(OSWinHandle(handle), WM_NCHITTEST, 0, MAKELPARAM(200, 200)), HTCLIENT);
+  SetWindowLongPtrA(OSWinHandle(handle), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EdgeProc));
+  struct Case {
+    LRESULT answer;
+    int16_t part;
+    bool isFront;
+  } cases[] = {
+      {HTBOTTOM, inGrow, true}, {HTTOP, inGrow, true},        {HTCLIENT, inContent, true},
+      {HTCAPTION, inDrag, true}, {HTCLOSE, inGoAway, true},   {HTTRANSPARENT, inContent, false},
+      {HTNOWHERE, inContent, false},
+  };
+  for (const Case& c : cases) {
+    gAnswer = c.answer;
+    Log().clear();
+    found = nullptr;
+    EXPECT_EQ(FindWindow(inside, &found), c.part) << c.answer;
+    EXPECT_EQ(found, c.isFront ? w : behind) << c.answer;
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].l, MAKELPARAM(200, 200));  // the point in global coordinates, x first
+  }
+  DisposeWindow(w);
+  EXPECT_FALSE(IsWindow(OSWinHandle(handle)));
+}
+
+TEST_F(OSWinTest, TheMainWindowIsTheDesktopUntilOneIsSet) {
+  EXPECT_EQ(OSKGetMainWin(), GetDesktopWindow());
+  Rect b{40, 0, 400, 600};
+  WindowPtr w = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  OSKSetMainWin(w);
+  EXPECT_EQ(OSKGetMainWin(), OSWinHandle(ZMKXGetNativeWindowHandle(w)));
+  RECT r;
+  GetClientRect(OSKGetMainWin(), &r);
+  EXPECT_EQ(r.right, 600);
+  EXPECT_EQ(r.bottom, 360);
+  DisposeWindow(w);
+  EXPECT_EQ(OSKGetMainWin(), GetDesktopWindow());
+}
+
+// ---- The shell's opener ----
+
+class ShellTest : public OSWinTest {
+ protected:
+  void SetUp() override {
+    OSWinTest::SetUp();
+    char tmpl[] = "/tmp/kv_oswin_shell_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    const char* path = getenv("PATH");
+    oldPath_ = path ? path : "";
+  }
+  void TearDown() override {
+    setenv("PATH", oldPath_.c_str(), 1);
+    std::filesystem::remove_all(dir_);
+    OSWinTest::TearDown();
+  }
+  // An opener that writes each argument on a line of its own.
+  void FakeOpener() {
+    const std::string script = dir_ + "/xdg-open";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << dir_ << "/args'; done\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    setenv("PATH", dir_.c_str(), 1);
+  }
+  std::string Args() {
+    std::ifstream in(dir_ + "/args");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string dir_, oldPath_;
+};
+
+bool Silent() { return true; }
+
+TEST_F(ShellTest, OpenRunsTheOpenerWithTheTargetAsOneArgumentAndNoShell) {
+  FakeOpener();
+  const std::string target = "http://example.org/a b;touch " + dir_ + "/x$(touch " + dir_ + "/y)";
+  HINSTANCE r = ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(r), 32u);
+  // The opener runs detached: wait for its line.
+  for (int i = 0; i < 200 && Args().empty(); ++i) usleep(10000);
+  EXPECT_EQ(Args(), target + "\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/x"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/y"));
+  ASSERT_EQ(OSWinShellRequestCount(), 1);
+  EXPECT_TRUE(OSWinShellRequest(0).started);
+}
+
+TEST_F(ShellTest, SilentRunsOnlyLogAndBadRequestsAreRefused) {
+  FakeOpener();
+  OSWinSetSilentQuery(&Silent);
+  EXPECT_GT(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "mailto:a@b", nullptr, nullptr, 1)), 32u);
+  OSWinSetSilentQuery(nullptr);
+  struct Case {
+    const char* verb;
+    const char* target;
+    const char* parameters;
+  } refused[] = {{"print", "x.txt", nullptr}, {"open", "", nullptr}, {"open", "--help", nullptr}, {"open", "a", "-b"}};
+  for (const Case& c : refused)
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, c.verb, c.target, c.parameters, nullptr, 1)), 2u) << c.target;
+  usleep(50000);
+  EXPECT_EQ(Args(), "");
+  ASSERT_EQ(OSWinShellRequestCount(), 5);
+  EXPECT_STREQ(OSWinShellRequest(0).target, "mailto:a@b");
+  EXPECT_FALSE(OSWinShellRequest(0).started);
+}
+
+TEST_F(ShellTest, AMissingOpenerFails) {
+  setenv("PATH", dir_.c_str(), 1);  // no xdg-open there
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://example.org", nullptr, nullptr, 1)), 2u);
+}
+
+}  // namespace
