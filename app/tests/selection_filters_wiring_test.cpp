@@ -12,7 +12,6 @@
 #include "app/menu_tables.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
-#include "app/window_table.h"
 #include "geometry/selection_filters.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/transforms/transform_hooks.h"
@@ -49,7 +48,7 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
     CloseAbsMoveDialog(kAbsRotWindow);
     CloseAbsMoveDialog(kAbsTransWindow);
     CloseDebugDlog();
-    CloseWindowByNumber(kByBodyIdWindow);
+    if (CDlog* d = DialogObjectOf(kByBodyIdWindow)) delete d;
     SetEventPendingHooks(savedEvents_);
     SetTransformHooks(TransformHooks{});
     SetSelectionFilterHooks(SelectionFilterHooks{});
@@ -96,7 +95,7 @@ TEST_F(SelectionFiltersWiring, TheSelectAndDeselectSubmenusOpenTheFiltersInTheir
     ASSERT_NE(dialog, nullptr) << menu;
     EXPECT_EQ(dialog->Mode(), menu == 200 ? 1 : 0) << menu;
   }
-  CloseWindowByNumber(kByBodyIdWindow);
+  if (CDlog* d = DialogObjectOf(kByBodyIdWindow)) delete d;
   // Another item of the same menus opens none of them.
   for (int16_t w : {kCommentWindow, kDepthWindow, kDiaRangeWindow}) CloseSelectionFilter(w);
   Choose(200, 20);

@@ -42,6 +42,7 @@
 #include "solids/bi/kernel.h"
 #include "solids/build/solid_history.h"
 #include "solids/selection/solid_list.h"
+#include "geometry/plane_geom.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/transforms/transform_copies.h"
@@ -73,6 +74,9 @@ class TransformsE2E : public PartFlowTest {
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(1);
+    // New parts here are inch parts, whatever units an earlier test of the process left as the
+    // setting a new part takes.
+    SetPartUnits(true);
     ResetUndoManager();
     RegisterUndoStateFactories();
     // The chains this wiring puts ours in front of start empty, as in a program that wires once:

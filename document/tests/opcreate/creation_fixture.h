@@ -57,6 +57,7 @@ class CreationTest : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    savedSilent_ = qvi_GetSilent();
     qvi_SetSilent(1);
     ResetOpTileModel();
     ResetOpCreationState();
@@ -72,8 +73,11 @@ class CreationTest : public opstest::OpsTest {
     ClearOpCreators();
     ResetOpTileModel();
     ResetOpCreationState();
+    // Later tests of the same executable see the silent switch as they left it.
+    qvi_SetSilent(savedSilent_);
     OpsTest::TearDown();
   }
+  int32_t savedSilent_ = 0;
 
   // A complete (selected) mill contour process n with recognisable clearances.
   static void MakeProcess(int16_t n, int16_t tool = 3, double clearance = 1.5) {
