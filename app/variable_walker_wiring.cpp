@@ -4,6 +4,7 @@
 #include "app/hook_chain.h"
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
+#include "platform/textedit.h"
 #include "platform/windows.h"
 #include "plugins/expr/expression.h"
 #include "plugins/expr/number_text.h"
@@ -11,11 +12,15 @@
 #include "ui/framework/variable_walker.h"
 #include "ui/spreadsheet/cell_references.h"
 
+#include <cstring>
+
 namespace {
 
 bool (*gNextKeyDown)(EventRecord*) = nullptr;
 void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 void (*gNextInitWindow)(int16_t) = nullptr;
+void (*gNextUpdate)(WindowPtr) = nullptr;
+void (*gNextIdleStep)(const char*) = nullptr;
 
 int16_t Evaluate(char text[256], double* value) {
   char name[256];
@@ -45,6 +50,37 @@ void ContentClick(EventRecord* event, int16_t n) {
   if (gNextContentClick) gNextContentClick(event, n);
 }
 
+void Update(WindowPtr w) {
+  if (w && w == GetWindowOfNumber(kVariableWalkerWindow) && IsVariableWalkerOpen()) {
+    BeginUpdate(w);
+    VariableWalkerUpdate();
+    EndUpdate(w);
+    return;
+  }
+  if (w && w == GetWindowOfNumber(kFormulaWindow) && IsFormulaWindowOpen()) {
+    BeginUpdate(w);
+    FormulaUpdate();
+    EndUpdate(w);
+    return;
+  }
+  if (gNextUpdate) {
+    gNextUpdate(w);
+  } else if (IsValidWindowPtr(w)) {
+    BeginUpdate(w);
+    EndUpdate(w);
+  }
+}
+
+// The caret of the front window's edited cell blinks.
+void IdleStep(const char* name) {
+  if (name && std::strcmp(name, "IdleTextCaret") == 0) {
+    const int16_t front = GetWindowNumber(FrontWindow());
+    if (front == kVariableWalkerWindow && IsVariableWalkerOpen()) TEIdle(VariableWalkerTE());
+    else if (front == kFormulaWindow && IsFormulaWindowOpen()) TEIdle(FormulaTE());
+  }
+  if (gNextIdleStep) gNextIdleStep(name);
+}
+
 void InitWindow(int16_t n) {
   if (n == kVariableWalkerWindow) OpenVariableWalker();
   else if (n == kFormulaWindow) OpenFormulaWindow();
@@ -65,6 +101,8 @@ void WireVariableWalker() {
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.doKeyDown, KeyDown, gNextKeyDown);
   ChainHook(events.doContentClick, ContentClick, gNextContentClick);
+  ChainHook(events.doUpdate, Update, gNextUpdate);
+  ChainHook(events.idleStep, IdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
   WindowOpenerHooks open = GetWindowOpenerHooks();
   ChainHook(open.initWindow, InitWindow, gNextInitWindow);

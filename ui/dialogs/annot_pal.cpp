@@ -8,6 +8,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/dialogs/cad_palette.h"
 #include "ui/framework/annot_text_edit.h"
 #include "ui/framework/display_toolbar.h"
 
@@ -53,6 +54,19 @@ void CAnnotPal::ItemHit(int16_t item, EventRecord&) {
   if (wasOn) return;
   TKTogglePictItem(kAnnotPalWindow, item);
   if (On(item)) StartAnnotationTool(item);
+}
+
+void CAnnotPal::Drag(Point where) {
+  WindowPtr win = GetWindow();
+  if (!win) return;
+  Rect before{}, after{};
+  if (win->contRgn && *win->contRgn) before = (**win->contRgn).rgnBBox;
+  CDlog::Drag(where);
+  if (win->contRgn && *win->contRgn) after = (**win->contRgn).rgnBBox;
+  const int16_t dh = int16_t(after.left - before.left), dv = int16_t(after.top - before.top);
+  const CADPalHooks& h = GetCADPalHooks();
+  if ((dh || dv) && h.attachedWindowsFollow && h.attachedWindowsFollow() && h.moveAttachedWindows)
+    h.moveAttachedWindows(GetWindowNumber(), dh, dv);
 }
 
 int16_t CAnnotPal::GetItemPictID(int16_t item, int16_t variant) {

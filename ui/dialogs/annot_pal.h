@@ -28,6 +28,10 @@ class CAnnotPal : public CDlog {
   // tool); the item clicked, unless it was the one on, turns on and starts its tool.
   void ItemHit(int16_t item, EventRecord& event) override;
   int16_t GetItemPictID(int16_t item, int16_t variant) override;
+  // The window's drag (within the desktop inset by 4, journalled, its position stored); the
+  // windows attached to the palette follow by the same offset when the dialog preference says
+  // so (the CAD palette's hooks: attachedWindowsFollow, moveAttachedWindows).
+  void Drag(Point where) override;
 };
 
 // Opens the palette (nothing when open; false when the dialog could not be made).

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/lists.h"
+#include "platform/textedit.h"
 #include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "services/font_resources.h"
 #include "services/log.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_font.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/list_items.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -25,14 +30,16 @@ constexpr char kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kLeft = 28, k
 
 VariableWalkerHooks gHooks;
 
-// An in-place edit: the cell, its text and the selection (caret when equal).
+// An in-place edit: the cell and the text-edit record laid over it, which keeps the edited text,
+// its selection and its caret.
 struct CellEdit {
   bool editing = false;
   int16_t row = -1, column = -1;
-  std::string text;
-  size_t selStart = 0, selEnd = 0;
+  TEHandle te = nullptr;
 };
 
+constexpr int16_t kWalkerCellWidth = 109, kFormulaCellWidth = 430, kCellHeight = 20;
+constexpr int16_t kEditFontRecord = 9;
 struct Walker {
   bool open = false;
   bool window = false;  // the dialog is up: cells are mirrored into its list
@@ -88,68 +95,155 @@ bool Locked(int16_t row, int16_t column) {
   return ValidRow(row) && column >= 0 && column <= 1 && gW.rows[size_t(row)].flags[2 * column] != 0;
 }
 
+// The windows' own list definitions are nobody's yet: until one is registered their lists draw
+// with the list manager's plain cells (definition 0), never blank.
+int16_t ListDef(int16_t id) { return GetLdefProc(id) ? id : 0; }
+
 // ---- The in-place editor -----------------------------------------------------------------------
 
-void SelectAll(CellEdit& e) {
-  e.selStart = 0;
-  e.selEnd = e.text.size();
-}
-void CaretToEnd(CellEdit& e) { e.selStart = e.selEnd = e.text.size(); }
-std::string Selected(const CellEdit& e) { return e.text.substr(e.selStart, e.selEnd - e.selStart); }
-void DeleteSelection(CellEdit& e) {
-  e.text.erase(e.selStart, e.selEnd - e.selStart);
-  e.selEnd = e.selStart;
-}
-// Replaces the selection; refused with a beep when the cell would hold more than 255 characters.
-bool Insert(CellEdit& e, const std::string& s) {
-  if (e.text.size() - (e.selEnd - e.selStart) + s.size() > size_t(kVarCellLimit)) {
-    SysBeep(1);
-    return false;
+// Draws into the window's port for the while; nothing is set without a window.
+class PortScope {
+ public:
+  explicit PortScope(WindowPtr w) {
+    GetPort(&saved_);
+    if (w) SetPort(w);
   }
-  e.text.replace(e.selStart, e.selEnd - e.selStart, s);
-  e.selStart = e.selEnd = e.selStart + s.size();
-  return true;
+  ~PortScope() { SetPort(saved_); }
+  PortScope(const PortScope&) = delete;
+  PortScope& operator=(const PortScope&) = delete;
+
+ private:
+  GrafPtr saved_ = nullptr;
+};
+
+std::string Text(const CellEdit& e) {
+  if (!e.te || !(**e.te).hText) return "";
+  return std::string(*(**e.te).hText, size_t((**e.te).teLength));
 }
-// Typing, deletion and the caret; false for a key the editor does not take.
+size_t SelStart(const CellEdit& e) { return e.te ? size_t((**e.te).selStart) : 0; }
+size_t SelEnd(const CellEdit& e) { return e.te ? size_t((**e.te).selEnd) : 0; }
+bool SelEmpty(const CellEdit& e) { return SelStart(e) == SelEnd(e); }
+
+void SetText(CellEdit& e, const std::string& s) {
+  if (e.te) TESetText(s.data(), int32_t(s.size()), e.te);
+}
+void CaretToEnd(CellEdit& e) {
+  if (e.te) TESetSelect(32767, 32767, e.te);
+}
+void DeleteSelection(CellEdit& e) {
+  if (e.te) TEDelete(e.te);
+}
+// Whether s in place of the selection still fits a cell; a beep when it does not.
+bool Fits(const CellEdit& e, size_t added) {
+  if (Text(e).size() - (SelEnd(e) - SelStart(e)) + added <= size_t(kVarCellLimit)) return true;
+  SysBeep(1);
+  return false;
+}
+// Typing, deletion and the caret through the record; false for a key the editor does not take.
 bool EditKey(CellEdit& e, char key) {
+  if (!e.te) return false;
   switch (key) {
     case kBackspace:
-      if (e.selStart == e.selEnd && e.selStart > 0) --e.selStart;
-      DeleteSelection(e);
-      return true;
     case kDelete:
-      if (e.selStart == e.selEnd && e.selEnd < e.text.size()) ++e.selEnd;
-      DeleteSelection(e);
-      return true;
     case kLeft:
-      e.selStart = e.selEnd = e.selStart == e.selEnd && e.selStart > 0 ? e.selStart - 1 : e.selStart;
-      return true;
-    case kRight:
-      e.selStart = e.selEnd = e.selStart == e.selEnd && e.selEnd < e.text.size() ? e.selEnd + 1 : e.selEnd;
-      return true;
+    case kRight: TEKey(key, e.te); return true;
     default:
       if (uint8_t(key) < 32) return false;
-      return Insert(e, std::string(1, char(std::toupper(uint8_t(key)))));
+      if (!Fits(e, 1)) return false;
+      TEKey(int16_t(std::toupper(uint8_t(key))), e.te);
+      return true;
   }
 }
 
-uint32_t TextFormat() { return RegisterClipboardFormat("TEXT"); }
 void CopySelection(const CellEdit& e) {
-  const std::string s = Selected(e);
-  if (!OpenClipboard()) return;
-  EmptyClipboard();
-  SetClipboardData(TextFormat(), s.data(), s.size());
-  CloseClipboard();
+  if (e.te) TECopy(e.te);
 }
+// The scrap in upper case in place of the selection; refused whole with a beep when the cell
+// would hold more than 255 characters.
 void Paste(CellEdit& e) {
+  if (!e.te) return;
   std::vector<uint8_t> data;
-  if (!OpenClipboard()) return;
-  const bool have = GetClipboardData(TextFormat(), data);
-  CloseClipboard();
-  if (!have) return;
+  const bool opened = OpenClipboard();
+  const bool have = GetClipboardData(RegisterClipboardFormat(kTEScrapFormat), data);
+  if (opened) CloseClipboard();
+  if (!have || data.empty()) return;
   std::string s(data.begin(), data.end());
   for (char& c : s) c = char(std::toupper(uint8_t(c)));
-  Insert(e, s);
+  if (!Fits(e, s.size())) return;
+  TEDelete(e.te);
+  TEInsert(s.data(), int32_t(s.size()), e.te);
+}
+
+// The rectangle of a cell in its window; without a window the cell's place in a list at the
+// origin.
+Rect CellRect(int16_t window, int16_t item, int16_t width, int16_t row, int16_t column) {
+  Rect r{};
+  if (ListHandle list = GetWindowOfNumber(window) ? TKGetItemList(window, item) : nullptr) {
+    LRect(&r, Cell{row, column}, list);
+    return r;
+  }
+  return Rect{int16_t(row * kCellHeight), int16_t(column * width), int16_t((row + 1) * kCellHeight),
+              int16_t((column + 1) * width)};
+}
+// The edit rectangle of a cell: inset by 3, its bottom one pixel higher.
+Rect EditRect(Rect r) {
+  InsetRect(&r, 3, 3);
+  --r.bottom;
+  return r;
+}
+
+// The record over cell (0, 0): font 3 at size 9, lines 13 high with an ascent of 9. Without a
+// window it draws nowhere.
+TEHandle NewCellEdit(int16_t window, int16_t item, int16_t width) {
+  WindowPtr w = GetWindowOfNumber(window);
+  PortScope port(w);
+  const Rect r = EditRect(CellRect(window, item, width, 0, 0));
+  TEHandle te = TENew(&r, &r);
+  if (!te) return nullptr;
+  TERec& rec = **te;
+  if (!w) rec.inPort = nullptr;
+  rec.txFont = 3;
+  rec.txSize = 9;
+  rec.lineHeight = 13;
+  rec.fontAscent = 9;
+  return te;
+}
+
+void InvalCell(int16_t window, const Rect& r) {
+  if (WindowPtr w = GetWindowOfNumber(window)) InvalWindowRect(w, &r);
+}
+
+// Lays the record over the cell with its text, all of it selected.
+void StartCellEdit(CellEdit& e, int16_t window, int16_t item, int16_t width, const std::string& text) {
+  if (!e.te) return;
+  const Rect cell = CellRect(window, item, width, e.row, e.column);
+  const Rect r = EditRect(cell);
+  (**e.te).destRect = r;
+  (**e.te).viewRect = r;
+  InvalCell(window, cell);
+  PortScope port(GetWindowOfNumber(window));
+  SetText(e, text);
+  TEActivate(e.te);
+  TESetSelect(0, 32767, e.te);
+}
+
+// The record goes inactive over an empty rectangle; the cell is drawn again.
+void StopCellEdit(CellEdit& e, int16_t window, int16_t item, int16_t width) {
+  if (e.te) {
+    const Rect cell = CellRect(window, item, width, e.row, e.column);
+    TEDeactivate(e.te);
+    const Rect none{0, 0, 0, 0};
+    (**e.te).destRect = none;
+    (**e.te).viewRect = none;
+    if (e.editing) InvalCell(window, cell);
+  }
+  e.editing = false;
+  e.row = e.column = -1;
+}
+
+void DisposeCellEdit(CellEdit& e) {
+  if (e.te) TEDispose(e.te);
+  e = CellEdit{};
 }
 
 // A text that is a number as a whole (degrees:minutes:seconds included), so that an expression
@@ -173,10 +267,12 @@ std::string FormatNumber(double v) {
 // The number of the edit rewritten in the default precision, into the cell and the edit.
 void Normalise() {
   double v = 0;
-  if (!WholeNumber(gW.edit.text, &v)) return;
-  gW.edit.text = FormatNumber(v);
+  if (!WholeNumber(Text(gW.edit), &v)) return;
+  const std::string text = FormatNumber(v);
+  SetText(gW.edit, text);
   CaretToEnd(gW.edit);
-  SetWalkerCell(gW.sel.row, gW.sel.column, gW.edit.text);
+  if (gW.edit.te) TESelView(gW.edit.te);
+  SetWalkerCell(gW.sel.row, gW.sel.column, text);
 }
 
 void CloseFormulaIfCurrent() {
@@ -252,6 +348,7 @@ void SetVariableWalkerHooks(const VariableWalkerHooks& hooks) { gHooks = hooks; 
 // ---- Opening and closing ---------------------------------------------------------------------------
 
 int16_t OpenVariableWalker() {
+  DisposeCellEdit(gW.edit);
   gW = Walker{};
   gW.rows.resize(1);
   InitRow(gW.rows[0]);
@@ -259,21 +356,29 @@ int16_t OpenVariableWalker() {
   gW.open = true;
   if (NewDlogWindow(400, kVariableWalkerWindow)) {
     gW.window = true;
-    TKInitListMedium(true, 2, false, true, kVariableWalkerWindow, kWalkerList, 7, 7);
+    TKInitListMedium(true, 2, false, true, kVariableWalkerWindow, kWalkerList, 7, ListDef(7));
     TKListAddRows(kVariableWalkerWindow, kWalkerList, 1);
     MirrorWalkerCell(0, 0);
     MirrorWalkerCell(0, 1);
+    VariableWalkerSetClip();
+  }
+  gW.edit.te = NewCellEdit(kVariableWalkerWindow, kWalkerList, kWalkerCellWidth);
+  gW.sel = VarCell{0, 0};
+  VariableWalkerSelectName();
+  if (gW.window) {
+    FontRec font{0, 0};
+    GetFontRes(&font, kEditFontRecord);
+    if (font.size > 0) SetDlogEditFont(kVariableWalkerWindow, font.font, font.size, false);
     ShowWindowSlot(kVariableWalkerWindow, false);
     SelectWindowSlot(kVariableWalkerWindow, 0);
   }
-  gW.sel = VarCell{0, 0};
-  VariableWalkerSelectName();
   gActiveState = 3;
   gLastChanged = -1;
   return 3;
 }
 
 int16_t OpenFormulaWindow() {
+  DisposeCellEdit(gF.edit);
   gF = Formula{};
   CopyCStr(gF.row.text, sizeof gF.row.text, " ");
   gF.row.targetRow = 0;
@@ -281,14 +386,20 @@ int16_t OpenFormulaWindow() {
   gF.open = true;
   if (NewDlogWindow(401, kFormulaWindow)) {
     gF.window = true;
-    TKInitList(true, 1, false, false, kFormulaWindow, kFormulaList, 8, 8);
+    TKInitList(true, 1, false, false, kFormulaWindow, kFormulaList, 8, ListDef(8));
     TKListAddRows(kFormulaWindow, kFormulaList, 1);
     FormulaSetCell(" ");
+  }
+  gF.edit.te = NewCellEdit(kFormulaWindow, kFormulaList, kFormulaCellWidth);
+  gF.selected = true;
+  FormulaBeginEdit();
+  if (gF.window) {
+    FontRec font{0, 0};
+    GetFontRes(&font, kEditFontRecord);
+    if (font.size > 0) SetDlogEditFont(kFormulaWindow, font.font, font.size, false);
     ShowWindowSlot(kFormulaWindow, false);
     SelectWindowSlot(kFormulaWindow, 0);
   }
-  gF.selected = true;
-  FormulaBeginEdit();
   gActiveState = 1;
   return 1;
 }
@@ -298,12 +409,12 @@ bool IsFormulaWindowOpen() { return gF.open; }
 int16_t GetVariableWalkerActiveState() { return gActiveState; }
 
 void DisposeVariableWalkerEdit() {
-  gW.edit = CellEdit{};
+  DisposeCellEdit(gW.edit);
   gW.open = gW.window = false;
 }
 
 void DisposeFormulaEdit() {
-  gF.edit = CellEdit{};
+  DisposeCellEdit(gF.edit);
   gF.open = gF.window = false;
   if (gActiveState == 1) gActiveState = 3;
 }
@@ -345,8 +456,10 @@ bool SetVarState(int16_t row, int16_t state) {
 }
 
 VarCell VariableWalkerSelection() { return gW.sel; }
-std::string VariableWalkerEditText() { return gW.edit.editing ? gW.edit.text : ""; }
-std::string FormulaEditText() { return gF.edit.editing ? gF.edit.text : ""; }
+std::string VariableWalkerEditText() { return gW.edit.editing ? Text(gW.edit) : ""; }
+std::string FormulaEditText() { return gF.edit.editing ? Text(gF.edit) : ""; }
+TEHandle VariableWalkerTE() { return gW.edit.te; }
+TEHandle FormulaTE() { return gF.edit.te; }
 
 void VariableWalkerSelect(int16_t row, int16_t column) {
   if (!ValidRow(row) || column < 0 || column > 1) return;
@@ -358,20 +471,20 @@ void VariableWalkerSelect(int16_t row, int16_t column) {
 
 void VariableWalkerBeginEdit() {
   if (!ValidRow(gW.sel.row) || gW.sel.column < 0 || Locked(gW.sel.row, gW.sel.column)) {
-    gW.edit = CellEdit{};
+    StopCellEdit(gW.edit, kVariableWalkerWindow, kWalkerList, kWalkerCellWidth);
     return;
   }
   gW.edit.editing = true;
   gW.edit.row = gW.sel.row;
   gW.edit.column = gW.sel.column;
-  gW.edit.text = gW.cells[size_t(gW.sel.row)][size_t(gW.sel.column)];
-  if (gW.edit.text == " ") gW.edit.text.clear();
-  SelectAll(gW.edit);
+  std::string text = gW.cells[size_t(gW.sel.row)][size_t(gW.sel.column)];
+  if (text == " ") text.clear();
+  StartCellEdit(gW.edit, kVariableWalkerWindow, kWalkerList, kWalkerCellWidth, text);
 }
 
 void VariableWalkerEndEdit() {
-  if (gW.edit.editing) SetWalkerCell(gW.edit.row, gW.edit.column, gW.edit.text);
-  gW.edit = CellEdit{};
+  if (gW.edit.editing) SetWalkerCell(gW.edit.row, gW.edit.column, Text(gW.edit));
+  StopCellEdit(gW.edit, kVariableWalkerWindow, kWalkerList, kWalkerCellWidth);
   // The list's own selection goes with the edit, so that it holds one cell at most.
   if (gW.window) TKListDeselect(kVariableWalkerWindow, kWalkerList);
 }
@@ -393,19 +506,18 @@ void VariableWalkerSelectName() { VariableWalkerSelect(gW.sel.row < 0 ? 0 : gW.s
 
 void FormulaBeginEdit() {
   if (!gF.open || !gF.selected || gF.row.flags[0]) {
-    gF.edit = CellEdit{};
+    StopCellEdit(gF.edit, kFormulaWindow, kFormulaList, kFormulaCellWidth);
     return;
   }
   gF.edit.editing = true;
   gF.edit.row = 0;
   gF.edit.column = 0;
-  gF.edit.text = gF.cell == " " ? "" : gF.cell;
-  SelectAll(gF.edit);
+  StartCellEdit(gF.edit, kFormulaWindow, kFormulaList, kFormulaCellWidth, gF.cell == " " ? "" : gF.cell);
 }
 
 void FormulaEndEdit() {
-  if (gF.edit.editing) FormulaSetCell(gF.edit.text);
-  gF.edit = CellEdit{};
+  if (gF.edit.editing) FormulaSetCell(Text(gF.edit));
+  StopCellEdit(gF.edit, kFormulaWindow, kFormulaList, kFormulaCellWidth);
   if (gF.window) TKListDeselect(kFormulaWindow, kFormulaList);
 }
 
@@ -418,8 +530,16 @@ void ShowFormula(int16_t row, int16_t column) {
   }
   const std::string formula = gW.rows[size_t(row)].formula;
   FormulaSetCell(formula);
-  gF.edit.editing = true;
-  gF.edit.text = formula == " " ? "" : formula;
+  const std::string shown = formula == " " ? "" : formula;
+  if (!gF.edit.editing) {
+    gF.selected = true;
+    gF.edit.editing = true;
+    gF.edit.row = gF.edit.column = 0;
+    StartCellEdit(gF.edit, kFormulaWindow, kFormulaList, kFormulaCellWidth, shown);
+  } else {
+    PortScope port(GetWindowOfNumber(kFormulaWindow));
+    SetText(gF.edit, shown);
+  }
   CaretToEnd(gF.edit);
   gF.row.targetRow = row;
   gF.row.targetColumn = column;
@@ -497,10 +617,10 @@ void VariableWalkerPreKey(char key, bool commandDown) {
     case kReturn:
     case ' ':
     case '=':
-      if (!e.text.empty() && std::isdigit(uint8_t(e.text[0]))) Normalise();
+      if (const std::string t = Text(e); !t.empty() && std::isdigit(uint8_t(t[0]))) Normalise();
       return;
     case '-':
-      if (e.selStart == e.selEnd && e.selStart == 0) return;  // a leading minus sign
+      if (SelEmpty(e) && SelStart(e) == 0) return;  // a leading minus sign
       [[fallthrough]];
     case '*':
     case '+':
@@ -508,8 +628,7 @@ void VariableWalkerPreKey(char key, bool commandDown) {
     case 'X':
     case 'x':
       if (key == 'x' && commandDown) {
-        CopySelection(e);
-        DeleteSelection(e);
+        if (e.te) TECut(e.te);
         return;
       }
       DeleteSelection(e);
@@ -560,7 +679,7 @@ int16_t VariableWalkerKey(char key) {
   const bool valueCell = gW.sel.column == 1;
   bool passed = false;
   if (key == '=') {
-    if (valueCell && e.text.empty()) passed = Insert(e, "=");
+    if (valueCell && Text(e).empty()) passed = EditKey(e, '=');
   } else {
     passed = EditKey(e, key);
   }
@@ -572,7 +691,7 @@ int16_t VariableWalkerKey(char key) {
       gLastChanged = -1;
     }
   }
-  if (valueCell && e.text.rfind('=', 0) == 0) {
+  if (valueCell && Text(e).rfind('=', 0) == 0) {
     ShowFormula(gW.sel.row, 1);
     return 1;
   }
@@ -587,7 +706,7 @@ void VariableWalkerTypeKey(char key, bool commandDown) {
 
 void FormulaKey(char key) {
   if (key == kEnter || key == kReturn) {
-    FormulaEvaluate(gF.edit.text.c_str());
+    FormulaEvaluate(Text(gF.edit).c_str());
     return;
   }
   if (key == kTab || !gF.edit.editing) return;
@@ -611,8 +730,65 @@ void VariableWalkerClick(Point globalPt) {
 
 void FormulaClick(Point globalPt) {
   if (!gF.window) return;
+  if (gF.edit.editing && gF.edit.te) {
+    PortScope port(GetWindowOfNumber(kFormulaWindow));
+    Point local = globalPt;
+    GlobalToLocal(&local);
+    const Rect view = (**gF.edit.te).viewRect;
+    if (PtInRect(local, &view)) {
+      TEClick(local, false, gF.edit.te);
+      return;
+    }
+  }
   FormulaEndEdit();
   TKListClick(kFormulaWindow, kFormulaList, globalPt, true);
   gF.selected = true;
   FormulaBeginEdit();
+}
+
+// ---- Drawing -----------------------------------------------------------------------------------------
+
+namespace {
+
+// Between BeginUpdate and EndUpdate the visible region is what needs drawing.
+void UpdateListWindow(int16_t window, int16_t item, const CellEdit& e) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  PortScope port(w);
+  const Rect all = w->portRect;
+  EraseRect(&all);
+  if (ListHandle list = TKGetItemList(window, item)) LUpdate(w->visRgn, list);
+  if (e.editing && e.te) {
+    // The edited cell is selected in the list, so drawn inverted: its text goes on white.
+    const Rect view = (**e.te).viewRect;
+    RGBColor back{};
+    GetBackColor(&back);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBBackColor(&white);
+    EraseRect(&view);
+    RGBBackColor(&back);
+    TEUpdate(&view, e.te);
+  }
+}
+
+}  // namespace
+
+void VariableWalkerUpdate() { UpdateListWindow(kVariableWalkerWindow, kWalkerList, gW.edit); }
+void FormulaUpdate() { UpdateListWindow(kFormulaWindow, kFormulaList, gF.edit); }
+
+void VariableWalkerSetClip() {
+  WindowPtr w = GetWindowOfNumber(kVariableWalkerWindow);
+  if (!w) return;
+  PortScope port(w);
+  const Rect r = w->portRect;
+  RgnHandle clip = NewRgn();
+  RgnHandle grow = NewRgn();
+  if (clip && grow) {
+    SetRectRgn(clip, r.left, r.top, r.right, int16_t(r.bottom - 14));
+    SetRectRgn(grow, int16_t(r.right - 16), int16_t(r.bottom - 16), r.right, r.bottom);
+    UnionRgn(clip, grow, clip);
+    SetClip(clip);
+  }
+  if (clip) DisposeRgn(clip);
+  if (grow) DisposeRgn(grow);
 }

@@ -3,10 +3,12 @@
 // and the Formula window (window 87, list item 1) that edits the formula of one row; Enter there
 // evaluates it, and every formula that names a changed variable is evaluated again.
 //
-// Cells are edited in place: the edited cell's text is kept here (at most 255 characters) and
-// shown in the cell while it is edited. Names and formulas are upper case. An empty cell holds
-// a single blank.
+// Cells are edited in place by a text-edit record laid over the edited cell (inset by 3, its
+// bottom one pixel higher), which keeps the text (at most 255 characters), its selection and
+// its caret; the cell gets the text when the edit is committed. Names and formulas are upper
+// case. An empty cell holds a single blank.
 #include "platform/quickdraw.h"
+#include "platform/textedit.h"
 
 #include <cstdint>
 #include <string>
@@ -77,6 +79,17 @@ VarCell VariableWalkerSelection();
 void VariableWalkerSelect(int16_t row, int16_t column);  // commits, then edits that cell
 std::string VariableWalkerEditText();  // the edited cell's text ("" when none is edited)
 std::string FormulaEditText();
+// The windows' edit records (null while a window is not open): the caret blinks through them at
+// idle time. A record is inactive over an empty rectangle while no cell is edited.
+TEHandle VariableWalkerTE();
+TEHandle FormulaTE();
+// The update of each window, between BeginUpdate and EndUpdate: the port erased, the list drawn
+// within the update region, and the edited cell's record within its view.
+void VariableWalkerUpdate();
+void FormulaUpdate();
+// The walker's clip: its port less the bottom 14 pixels, and the grow box (16 by 16 at the
+// bottom right).
+void VariableWalkerSetClip();
 void VariableWalkerAddRow();
 void VariableWalkerSelectName();
 void VariableWalkerBeginEdit();

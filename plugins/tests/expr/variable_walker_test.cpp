@@ -157,6 +157,26 @@ TEST_F(VariableWalker, ACellHoldsAt255Characters) {
   EXPECT_EQ(VariableWalkerEditText().substr(252), "AB");
 }
 
+TEST_F(VariableWalker, CutAndPasteGoThroughTheClipboardInUpperCase) {
+  Type("abc");
+  VariableWalkerSelect(0, 0);  // all of it selected
+  VariableWalkerPreKey('x', true);
+  EXPECT_EQ(VariableWalkerEditText(), "") << "cut";
+  VariableWalkerSelect(0, 1);
+  VariableWalkerPreKey('v', true);
+  EXPECT_EQ(VariableWalkerEditText(), "ABC");
+  // Text another program left on the clipboard arrives upper case, before the caret's place.
+  ASSERT_TRUE(OpenClipboard());
+  EmptyClipboard();
+  SetClipboardData(RegisterClipboardFormat("TEXT"), "xy", 2);
+  CloseClipboard();
+  Type(std::string(1, 28));  // caret left
+  VariableWalkerPreKey('v', true);
+  EXPECT_EQ(VariableWalkerEditText(), "ABXYC");
+  Type("1");
+  EXPECT_EQ(VariableWalkerEditText(), "ABXY1C") << "the caret follows the pasted text";
+}
+
 TEST_F(VariableWalker, EvaluatingAFormulaWritesItsValueAndStoresIt) {
   VariableWalkerAddRow();
   VariableWalkerAddRow();

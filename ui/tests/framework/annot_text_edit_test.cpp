@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "toolkit/table/window_table.h"
 #include "platform/menus.h"
 #include "ui/dialogs/annot_pal.h"
+#include "ui/dialogs/cad_palette.h"
 #include "ui/framework/select_other.h"
 
 namespace {
@@ -397,6 +399,63 @@ TEST_F(AnnotTextEdit, ThePalettesSwitches) {
   EXPECT_TRUE(RestartAnnotationTool());
   EXPECT_EQ(gCommands, (std::vector<int16_t>{4, 7, 7}));
   for (int16_t i = 1; i <= kAnnotPalItems; ++i) EXPECT_EQ(TKGetItemValue(kAnnotPalWindow, i), i == 7 ? 1 : 0) << i;
+}
+
+// Dragging the palette moves it, and the windows attached to it follow by the same offset only
+// while the preference says they do; a drag that ends where it began moves nothing.
+bool gFollow = false;
+std::vector<std::array<int16_t, 3>> gMoves;
+
+TEST_F(AnnotTextEdit, DraggingThePaletteMovesItsAttachedWindowsWhenTheyFollow) {
+  CAnnotPal* p = Palette();
+  ASSERT_NE(p, nullptr);
+  WindowPtr w = GetWindowOfNumber(kAnnotPalWindow);
+  ASSERT_NE(w, nullptr);
+  const CADPalHooks saved = GetCADPalHooks();
+  CADPalHooks hooks = saved;
+  hooks.attachedWindowsFollow = [] { return gFollow; };
+  hooks.moveAttachedWindows = [](int16_t n, int16_t dh, int16_t dv) { gMoves.push_back({n, dh, dv}); };
+  SetCADPalHooks(hooks);
+  gMoves.clear();
+  auto origin = [&] {
+    GrafPtr was = GetQDPort();
+    SetPort(w);
+    Point o{0, 0};
+    LocalToGlobal(&o);
+    SetPort(was);
+    return o;
+  };
+  auto drag = [&](int16_t dh, int16_t dv) {
+    const Point o = origin();
+    const Point from{int16_t(o.v - 5), int16_t(o.h + 10)}, to{int16_t(from.v + dv), int16_t(from.h + dh)};
+    QueueMouseState(from, true);
+    QueueMouseState(to, true);
+    QueueMouseState(to, false);
+    p->Drag(from);
+    ClearQueuedMouseStates();
+  };
+  struct Case {
+    bool follow;
+    int16_t dh, dv;
+    bool told;
+  } cases[] = {{true, 30, 20, true}, {false, -10, 15, false}, {true, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.follow << " " << c.dh << "," << c.dv);
+    gFollow = c.follow;
+    gMoves.clear();
+    const Point before = origin();
+    drag(c.dh, c.dv);
+    const Point after = origin();
+    EXPECT_EQ(after.h - before.h, c.dh);
+    EXPECT_EQ(after.v - before.v, c.dv);
+    if (c.told) {
+      ASSERT_EQ(gMoves.size(), 1u);
+      EXPECT_EQ(gMoves[0], (std::array<int16_t, 3>{kAnnotPalWindow, c.dh, c.dv}));
+    } else {
+      EXPECT_TRUE(gMoves.empty());
+    }
+  }
+  SetCADPalHooks(saved);
 }
 
 }  // namespace
