@@ -57,6 +57,7 @@ class CreationTest : public opstest::OpsTest {
  protected:
   void SetUp() override {
     OpsTest::SetUp();
+    savedSilent_ = qvi_GetSilent();
     qvi_SetSilent(1);
     ResetOpTileModel();
     ResetOpCreationState();
@@ -72,6 +73,8 @@ class CreationTest : public opstest::OpsTest {
     ClearOpCreators();
     ResetOpTileModel();
     ResetOpCreationState();
+    // The tests after these find alerts shown or silent as they left them.
+    qvi_SetSilent(savedSilent_);
     OpsTest::TearDown();
   }
 
@@ -141,6 +144,9 @@ class CreationTest : public opstest::OpsTest {
       if (GetOpStoredStatus(op) != 0) ops.push_back(op);
     return ops;
   }
+
+ private:
+  int32_t savedSilent_ = 0;
 };
 
 }  // namespace opcreatetest
