@@ -10,11 +10,14 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 #include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/log.h"
 #include "ui/dialogs/cad_palette.h"
 
 namespace {
 
 constexpr int16_t kPromptWindow = 11;
+constexpr int16_t kPlaybackDlog = 23;
 constexpr int32_t kImageNumbers[] = {4, 5, 6, 7, 8, 51, 117};
 bool gImagesMade = false;
 
@@ -40,6 +43,22 @@ bool MakeCADPalImages() {
 void DisposeCADPalImages() {
   for (int32_t image : kImageNumbers) DisposeOffscreen(&gPaletteOffscreenPorts[image]);
   gImagesMade = false;
+}
+
+bool PreloadDlog23() {
+  bool made = MakeCADPalImages();
+  if (!made) KvLogInfo("PreloadDlog23: the palette images cannot be made (DLOG %d)", int(kCADPalDlog));
+  DialogPtr d = GetNewDialog(kPlaybackDlog, nullptr, kFirstWindowOfClass());
+  if (!d) {
+    KvLogInfo("PreloadDlog23: DLOG %d cannot be opened", int(kPlaybackDlog));
+    return false;
+  }
+  DisposeDialog(d);
+  return made;
+}
+
+void DisposeOffscreenPorts() {
+  if (gImagesMade) DisposeCADPalImages();
 }
 
 void WireCADPalette() {

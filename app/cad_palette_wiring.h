@@ -11,3 +11,11 @@ void WireCADPalette();
 // palette's dialog 14001. False when the dialog's resource cannot be read (no port is opened).
 bool MakeCADPalImages();
 void DisposeCADPalImages();
+
+// Start-up, once the shell's windows are made: the palette images above, then the playback
+// dialog (DLOG 23) opened without a window slot and closed again at once, so that its
+// resources are loaded before its window first opens. False when either cannot be made (the
+// log names which).
+bool PreloadDlog23();
+// The palette images, when they were made (their flag is cleared); nothing otherwise.
+void DisposeOffscreenPorts();

@@ -2,6 +2,11 @@
 
 #include "app/actions_palette.h"
 #include "app/comm_protocols.h"
+#include "app/event_pending.h"
+#include "app/window_helpers.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/select_list.h"
+#include "solids/selection/solid_list.h"
 #include "pathdata/curvetools/curve_tool_hooks.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "geometry/coord_systems.h"
@@ -45,5 +50,15 @@ void WireCSDialogs() {
   SetCSServiceHooks(cs);
   ShellUpdateHooks shell = GetShellUpdateHooks();
   shell.validProtocol = [] { return weHaveValidProtocol(); };
+  shell.partOpen = IsPartOpen;
+  // What the shrinkage's Do-it works on.
+  shell.geometryOrSolidsSelected = [] {
+    return !GetGeoSelectList().Empty() || GetSolidSelectList().Count(kSolidListAny) > 0;
+  };
+  shell.lathePart = [] { return LathePart(); };
   SetShellUpdateHooks(shell);
+  // The prompt window's picture flag picks the pictures of its items 4, 6, 8 and 10.
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.alternateIconSet = FRIBPictureFlag;
+  SetWindowHelperHooks(helpers);
 }

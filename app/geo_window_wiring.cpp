@@ -93,6 +93,7 @@ Point GeoLocalPoint(Point where) {
 }
 
 constexpr int16_t kGeoWindowResID = 9;
+constexpr int16_t kBackgroundWindow = 0;
 constexpr int16_t kMaxGeoWindowWidth = 4095;  // 32-bit rows of at most 0x3FFE bytes
 
 int16_t gWidth = 800;
@@ -133,7 +134,7 @@ void ResizeMainDeviceForWindow() {
 // ---- The part's view ---------------------------------------------------------------------------
 
 bool SetUpView() {
-  if (!OpenGeoWindow()) return true;
+  if (!OpenGeometryWindow()) return true;
   SetViewScreenRes(gScreenResH, gScreenResV);
   // The default view fitted to the stock at once, the history full of it; then the part's last
   // view when it has one, shown without a glide (nothing was on screen before).
@@ -293,7 +294,7 @@ void GetGeoWindowContentSize(int16_t* width, int16_t* height) {
 
 // ---- Window --------------------------------------------------------------------------------------
 
-bool OpenGeoWindow() {
+bool OpenGeometryWindow() {
   if (GetGeoWindow()) return true;
   if (gSizeGiven || IsPngRunRequested()) ResizeMainDeviceForWindow();
   void* storage = WindowStorageOf(kGeoWindowSlot);
@@ -325,6 +326,11 @@ bool OpenGeoWindow() {
   }
   SetGeoWindowPorts(w, gGeoOffscreen.port);
   SetGeoBufferValid(false);
+  // The no-part background gives way to the drawing: it goes behind it and out of sight.
+  if (WindowPtr background = GetWindowOfNumber(kBackgroundWindow)) {
+    SendBehind(background, w);
+    HideWindow(background);
+  }
   return true;
 }
 
@@ -504,7 +510,7 @@ int32_t RunPngRender() {
       if (GetOpStatus(op) == 2) SetOpTileSelected(op, true);
   }
   int32_t code = 0;
-  if (!OpenGeoWindow()) {
+  if (!OpenGeometryWindow()) {
     code = 1;
   } else {
     ApplyPngViewOption(viewWord);

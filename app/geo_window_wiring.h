@@ -39,6 +39,7 @@ void GetGeoWindowContentSize(int16_t* width, int16_t* height);
 bool IsPngRunRequested();
 int32_t RunPngRender();
 
-// Opens window 9 and its offscreen port (nothing when open); closes both.
-bool OpenGeoWindow();
+// Opens window 9 and its offscreen port (nothing when open); the background window 0, when
+// there is one, goes behind it and is hidden. CloseGeoWindow closes both.
+bool OpenGeometryWindow();
 void CloseGeoWindow();

@@ -3,6 +3,7 @@
 #include "ui/framework/display_toolbar.h"
 
 #include "app/actions_palette.h"
+#include "app/cad_palette_wiring.h"
 #include "app/event_pending.h"
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
@@ -124,7 +125,10 @@ void WireShellWindows() {
     CreateTileListPalettes();
     // Sized for the desk (or as the last run left them) once the actions palette is there.
     ArrangeTileLists();
-    return OpenToolbar() && actions;
+    const bool toolbar = OpenToolbar();
+    // The palette images and the playback dialog's resources are ready before any window asks.
+    PreloadDlog23();
+    return toolbar && actions;
   });
 
   PendingCallHooks pending = GetPendingCallHooks();

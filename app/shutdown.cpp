@@ -1,6 +1,7 @@
 #include "app/shutdown.h"
 
 #include "app/instance_socket.h"
+#include "app/cad_palette_wiring.h"
 #include "app/offscreen_ports.h"
 #include "app/tile_list_windows.h"
 #include "app/pending_calls.h"
@@ -88,6 +89,8 @@ void ShutDownApplication() {
 
   NoteAppStep("DisposeWindowRecords");
   DisposeWindowRecords();
+  // Through its own call first, so that the palette images' flag goes with them.
+  DisposeOffscreenPorts();
   ClosePaletteOffscreenPorts();
   ReleaseTileListBackgrounds();
 

@@ -1,5 +1,7 @@
 #include "app/utility_windows.h"
 
+#include "ui/framework/shell_updates.h"
+
 #include "app/current_context.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -331,14 +333,7 @@ void HandleWindow104Item(int16_t item) {
   ChangedDefaults(104);
 }
 
-void UpdateScaleItems() {
-  const bool uniform = ItemOn(16, 2);
-  TKEnableItem(16, 4, uniform);
-  for (int16_t i : {6, 8, 10}) TKEnableItem(16, i, !uniform);
-  const bool open = gHooks.partOpen && gHooks.partOpen();
-  const bool selected = gHooks.geometryOrSolidsSelected && gHooks.geometryOrSolidsSelected();
-  TKEnableItem(16, 1, open && selected);
-}
+void UpdateScaleItems() { UpdateShrinkageItems(); }
 
 void HandleScaleItem(int16_t item, const EventRecord* event) {
   if (item == 1) {

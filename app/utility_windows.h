@@ -40,9 +40,8 @@ struct UtilityWindowHooks {
   void (*setPrintRadioSetting)(int32_t v) = nullptr;
   void (*setPrintPictureSetting)(int32_t v) = nullptr;
   // Scale window.
+  // (Its enabling is the shell's UpdateShrinkageItems, which asks ShellUpdateHooks.)
   void (*scaleSelection)(bool replace) = nullptr;     // ScaleSelection
-  bool (*partOpen)() = nullptr;
-  bool (*geometryOrSolidsSelected)() = nullptr;
   // Playback palette.
   void (*commitPlaybackChanges)() = nullptr;
   void (*setPlaying)(bool on) = nullptr;

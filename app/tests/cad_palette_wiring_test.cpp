@@ -118,4 +118,33 @@ TEST_F(CADPaletteWiring, TheSubPaletteIsTheShellsToolKind) {
   EXPECT_NE(kvimage::PixelAt(img, 40, 0), 0u);
 }
 
+int WindowsInList() {
+  int n = 0;
+  for (WindowPtr w = LMGetWindowList(); w; w = w->nextWindow) ++n;
+  return n;
+}
+
+// Start-up makes the images and opens the playback dialog for a moment; the flag the images
+// keep goes with them, so a later palette makes them again.
+TEST_F(CADPaletteWiring, PreloadMakesTheImagesAndLeavesNoWindowAndDisposingLetsThemBeMadeAgain) {
+  const int before = WindowsInList();
+  ASSERT_TRUE(PreloadDlog23());
+  EXPECT_EQ(WindowsInList(), before) << "the playback dialog is closed again";
+  EXPECT_EQ(GetWindowOfNumber(17), nullptr);
+  Rect bounds{};
+  ASSERT_TRUE(ReadStoredBounds(FourCC("DLOG"), kCADPalDlog, &bounds));
+  for (int image : {4, 5, 6, 7, 8, 51, 117}) {
+    CGrafPtr port = gPaletteOffscreenPorts[image].port;
+    ASSERT_NE(port, nullptr) << image;
+    EXPECT_EQ(port->portRect.right - port->portRect.left, bounds.right - bounds.left) << image;
+    EXPECT_EQ(port->portRect.bottom - port->portRect.top, bounds.bottom - bounds.top) << image;
+  }
+  DisposeOffscreenPorts();
+  for (int image : {4, 5, 6, 7, 8, 51, 117}) EXPECT_EQ(gPaletteOffscreenPorts[image].port, nullptr) << image;
+  DisposeOffscreenPorts();  // nothing made: nothing to do
+  GetActionsPaletteHooks().showCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  for (int image : {4, 5, 6, 7, 8, 51, 117}) EXPECT_NE(gPaletteOffscreenPorts[image].port, nullptr) << image;
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/actions_palette.h"
+#include "app/window_helpers.h"
+#include "geometry/select_list.h"
 #include "geometry/coord_systems.h"
 #include "platform/menus.h"
 #include "services/alerts.h"
@@ -51,6 +53,7 @@ class CSDialogsWiring : public cstest::CSTest {
     SetGeoServiceHooks(geo);
     savedActions_ = GetActionsPaletteHooks();
     savedShell_ = GetShellUpdateHooks();
+    savedHelpers_ = GetWindowHelperHooks();
     WireCSDialogs();
     LoadCSList();
   }
@@ -62,6 +65,7 @@ class CSDialogsWiring : public cstest::CSTest {
     ClearTourSteps();
     SetActionsPaletteHooks(savedActions_);
     SetShellUpdateHooks(savedShell_);
+    SetWindowHelperHooks(savedHelpers_);
     SetCSWGPopUpHooks(CSWGPopUpHooks{});
     SetToolkitHooks(savedHooks_);
     const int16_t doc = refnums.docRefNum;
@@ -76,6 +80,7 @@ class CSDialogsWiring : public cstest::CSTest {
   ToolkitHooks savedHooks_;
   ActionsPaletteHooks savedActions_;
   ShellUpdateHooks savedShell_;
+  WindowHelperHooks savedHelpers_;
 };
 
 TEST_F(CSDialogsWiring, TheTourStepsOpenEachDialogOnce) {
@@ -171,6 +176,25 @@ TEST_F(CSDialogsWiring, TheCSWindowTitleFollowsTheCurrentCS) {
   getlocalresstr(want, 14, 32);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(t + 1), t[0]), std::string(want) + std::to_string(mine));
   delete window59;
+}
+
+// The shell updates' questions: the shrinkage's Do-it follows the geometry selection, and the
+// prompt window's picture flag picks its items' pictures.
+TEST_F(CSDialogsWiring, TheShrinkageAsksTheSelectionAndThePromptFlagPicksThePictures) {
+  const ShellUpdateHooks& shell = GetShellUpdateHooks();
+  ASSERT_NE(shell.geometryOrSolidsSelected, nullptr);
+  ASSERT_NE(shell.partOpen, nullptr);
+  GetGeoSelectList().Clear(false);
+  EXPECT_FALSE(shell.geometryOrSolidsSelected());
+  ASSERT_TRUE(GetGeoSelectList().Add(GeoRef{1, kGeoPoint}, false));
+  EXPECT_TRUE(shell.geometryOrSolidsSelected());
+  GetGeoSelectList().Clear(false);
+  EXPECT_FALSE(shell.geometryOrSolidsSelected());
+
+  for (bool flag : {true, false}) {
+    SetUpFRIBItemPair(9, 8, "Radius", 3, 0, 0, flag);
+    for (int16_t item : {4, 6, 8, 10}) EXPECT_EQ(GetPaletteItemPictID(11, item, 0), flag ? 3054 : 3050) << item;
+  }
 }
 
 }  // namespace

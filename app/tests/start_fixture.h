@@ -6,6 +6,7 @@
 #include "app/auto_trace.h"
 #include "app/globals.h"
 #include "app/start_files.h"
+#include "geometry/plane_geom.h"
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -72,6 +73,10 @@ class StartFilesTest : public ::testing::Test {
     OSKClearMessageBoxLog();
     OSKSetCommandLine("korvanex");
     qvi_SetSilent(0);
+    // Reading the defaults sets the program's units from them (metric under this locale): the
+    // tests after these find the units they had.
+    savedInches_ = PartUnitsInches();
+    savedDecimals_ = gRealDecimals;
   }
 
   void TearDown() override {
@@ -84,6 +89,8 @@ class StartFilesTest : public ::testing::Test {
     SetProgramFolder(nullptr);
     OSKSetCurrentDirectory("/");
     savedEnv_.RestoreAll();
+    SetPartUnits(savedInches_);
+    gRealDecimals = savedDecimals_;
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -135,6 +142,8 @@ class StartFilesTest : public ::testing::Test {
 
   std::string root_, program_, res_, user_;
   kvtest::SavedEnv savedEnv_;
+  bool savedInches_ = true;
+  int16_t savedDecimals_ = 5;
 };
 
 }  // namespace kvtest

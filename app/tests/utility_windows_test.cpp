@@ -3,6 +3,7 @@
 #include "app/current_context.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
+#include "ui/framework/shell_updates.h"
 #include "platform/menus.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -281,9 +282,12 @@ TEST_F(UtilityWindows, ScaleWindow) {
   static bool replaced = false;
   UtilityWindowHooks u = GetUtilityWindowHooks();
   u.scaleSelection = [](bool replace) { replaced = replace; };
-  u.partOpen = [] { return true; };
-  u.geometryOrSolidsSelected = [] { return true; };
   SetUtilityWindowHooks(u);
+  const ShellUpdateHooks savedShell = GetShellUpdateHooks();
+  ShellUpdateHooks shell;
+  shell.partOpen = [] { return true; };
+  shell.geometryOrSolidsSelected = [] { return true; };
+  SetShellUpdateHooks(shell);
   Radios(16, {2, 3}, 3);
   HandleScaleItem(2, nullptr);
   EXPECT_TRUE(TKIsItemEnabled(16, 4));
@@ -296,6 +300,7 @@ TEST_F(UtilityWindows, ScaleWindow) {
   HandleScaleItem(1, &e);
   EXPECT_FALSE(replaced);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"defaults 16", "defaults 16"}));
+  SetShellUpdateHooks(savedShell);
 }
 
 TEST_F(UtilityWindows, PlaybackPaletteOrderOfCalls) {

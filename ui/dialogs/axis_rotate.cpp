@@ -82,6 +82,8 @@ CAxisRotate::CAxisRotate(int16_t ownerWindow, int16_t ownerItem)
   for (int16_t item : {int16_t(kAxisLabel1), int16_t(kAngleLabel), int16_t(kCountLabel), int16_t(kAxisLabel2),
                        int16_t(kNote)}) TKInitStaticText(true, s, item, 6);
   TKInitFrame(true, s, kBlockFrame, 0);
+  // The note's box follows its text in the dialog's font, whatever width the resource gave it.
+  FitItemToText(s, kNote);
   const std::string axis = GetRotaryAxisLabel();
   TKSetItemTitle(s, kAxisLabel1, axis.c_str());
   TKSetItemTitle(s, kAxisLabel2, axis.c_str());

@@ -33,6 +33,7 @@ enum : int16_t {
   kStepFrame = 12,
   kAxis2 = 13,
   kRotationFrame = 14,
+  kRepeatNote = 15,
   kCSLabel = 16,
   kExtraCheck = 17,
 };
@@ -85,6 +86,8 @@ CAxisTab::CAxisTab(int16_t windowNumber, bool showExtraCheck) : CDlog(kAxisTabDi
   TKInitNumericEditText(true, s, kStep, kStepFrame, kTKCheckAny, 3, 0, 0, 0, nullptr, nullptr, nullptr);
   for (int16_t item : {3, 6, 10, 13, 15, 16}) TKInitStaticText(true, s, item, 6);
   TKInitFrame(true, s, kRotationFrame, 0);
+  // The note's box follows its text in the dialog's font, whatever width the resource gave it.
+  FitItemToText(s, kRepeatNote);
   const ProcessOptionHooks& h = GetProcessOptionHooks();
   if (MachineHasRotaryAxis() && h.initCSPopUp) {
     h.initCSPopUp(s, kCSPopUp, kCSPopUpFlags);

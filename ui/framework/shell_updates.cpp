@@ -12,6 +12,8 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
+#include "toolkit/items/edit_validation.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/cs_create_dialogs.h"
@@ -61,6 +63,7 @@ void SelectText(int16_t window, int16_t item) {
 bool IsLatheMaterialType(int32_t type) { return type >= 9 && type <= 11; }
 
 int16_t gLastPicturesCS = 0;
+bool gFRIBPictureFlag = false;
 
 }  // namespace
 
@@ -271,4 +274,26 @@ void UpdateComSendItem() {
   const int16_t w = kComWindowNumber;
   if (!IsOpen(w)) return;
   TKEnableItem(w, 1, Ask(gHooks.comFileNameSet) && Ask(gHooks.validProtocol));
+}
+
+// ---- Prompt window ------------------------------------------------------------------------------
+
+bool FRIBPictureFlag() { return gFRIBPictureFlag; }
+
+void SetUpFRIBItemPair(int16_t item, int16_t textPictItem, const char* text, int16_t kind, int32_t limit1,
+                       int16_t limit2, bool pictureFlag) {
+  gFRIBPictureFlag = pictureFlag;
+  const int16_t w = kFRIBWindow;
+  WindowPtr win = GetWindowOfNumber(w);
+  if (!win) return;
+  const TextStyleBlock style = TKTextStyle(text, win->txFont, win->txSize);
+  TKInitTextPictCOCO(true, false, w, textPictItem, &style, 0, 0);
+  if (kind == kFRIBTextKind)
+    TKInitEditText(true, w, item, 0, kTKCheckAny, 0);
+  else
+    TKInitNumericEditText(true, w, item, 0, kTKCheckAny, 0, 0, limit1, limit2, nullptr, nullptr, nullptr);
+}
+
+void HideFRIBItems(int16_t item1, int16_t item2, int16_t item3) {
+  if (IsOpen(kFRIBWindow)) Show(kFRIBWindow, {item1, item2, item3}, false);
 }

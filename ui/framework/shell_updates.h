@@ -84,6 +84,19 @@ void SetChamferFilletMode(int32_t state);
 void UpdateShrinkageItems();
 void UpdateComSendItem();
 
+// ---- Prompt window (window 11) ---------------------------------------------------------------------
+constexpr int16_t kFRIBWindow = 11;
+constexpr int16_t kFRIBTextKind = 9;  // a text field; every other kind a numeric one
+// One prompt pair of window 11: the text-picture switch textPictItem labelled with the text in
+// the window's own font, and the field `item` beside it, a text field for kind 9, else a
+// numeric field that keeps the two limits (its record's long and short extras). The picture
+// flag is recorded first, window open or not: it picks the palette's pictures 3054 instead of
+// 3050 for items 4, 6, 8 and 10.
+void SetUpFRIBItemPair(int16_t item, int16_t textPictItem, const char* text, int16_t kind, int32_t limit1,
+                       int16_t limit2, bool pictureFlag);
+void HideFRIBItems(int16_t item1, int16_t item2, int16_t item3);
+bool FRIBPictureFlag();
+
 // What these read of the layers above; an empty hook answers false (nothing selected, no part
 // open, no lathe part, no file name, no valid protocol).
 struct ShellUpdateHooks {

@@ -12,6 +12,7 @@
 #include "document/tests/opcreate/creation_fixture.h"
 #include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
+#include "platform/quickdraw.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -326,6 +327,38 @@ TEST_F(AxisTab, StoredItemsGoIntoTheRecordAndHelpIndexesFollowTheItemNumber) {
   for (const Help h : {Help{1, 32701}, Help{17, 32717}, Help{67, 32767}, Help{68, -32768}, Help{99, -32737},
                        Help{100, -32700}, Help{168, -32768}, Help{169, 32767}})
     EXPECT_EQ(d.GetHelpIndex(h.item, 0), h.index) << h.item;
+}
+
+// The two notes end just past their text in the dialog's font, well inside the box the resource
+// gives them (their left edges stay).
+TEST_F(AxisTab, TheNotesAreWidenedToTheirText) {
+  struct Case {
+    bool tab;
+    int16_t window, item, left, resourceRight;
+  };
+  const Case cases[] = {{false, kAxisRotateWindow, 12, 14, 240}, {true, kTab, 15, 20, 320}};
+  for (const Case& c : cases) {
+    Current(1, 2);
+    ASSERT_TRUE(c.tab ? OpenAxisTab(kTab, false) : OpenAxisRotate(134, 88)) << c.window;
+    WindowPtr d = TKDialogOf(c.window);
+    ASSERT_NE(d, nullptr);
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(d, c.item, &type, &h, &box);
+    const std::string text = Text(c.window, c.item);
+    ASSERT_FALSE(text.empty()) << c.window;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(d);
+    const int16_t width = TextWidth(text.c_str(), 0, int16_t(text.size()));
+    SetPort(saved);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(box.left, c.left) << c.window;
+    EXPECT_EQ(box.right, box.left + width + 2) << c.window << " " << text;
+    EXPECT_LT(box.right, c.resourceRight) << c.window;
+    CloseProcessOptionDialog(c.window);
+  }
 }
 
 TEST_F(AxisTab, WithoutARotaryAxisTheCSPopUpIsHidden) {

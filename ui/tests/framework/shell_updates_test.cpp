@@ -105,7 +105,8 @@ class ShellUpdates : public CSTest {
     ForgetCADPalettePicturesCS();
   }
   void TearDown() override {
-    for (int16_t w : {kMatEditWindow, kCSPaletteWindow, kChamferFilletWindow, kShrinkageWindow, kComWindowNumber})
+    for (int16_t w : {kMatEditWindow, kCSPaletteWindow, kChamferFilletWindow, kShrinkageWindow, kComWindowNumber,
+                      kFRIBWindow})
       if (GetWindowOfNumber(w)) CloseWindowSlot(w);
     ClearWindowTable();
     QDShutdown();
@@ -340,6 +341,74 @@ TEST_F(ShellUpdates, ChamferFilletShrinkageAndTransferWindows) {
     UpdateComSendItem();
     EXPECT_EQ(TKIsItemEnabled(kComWindowNumber, 1), bits == 3) << bits;
   }
+}
+
+// A prompt pair: the switch labelled in the window's own font, the field a text field for kind 9
+// and a numeric one keeping its two limits otherwise; the picture flag kept either way.
+TEST_F(ShellUpdates, PromptPairsAndTheirPictureFlag) {
+  UseResFile(dialogs_);
+  AddDialog(9011, 25, {9, 13});
+  UseResFile(partRef_);
+  Open(9011, kFRIBWindow);
+  const int16_t w = kFRIBWindow;
+  WindowPtr win = GetWindowOfNumber(w);
+  GrafPtr keep = nullptr;
+  GetPort(&keep);
+  SetPort(win);
+  TextFont(4);
+  TextSize(9);
+  SetPort(keep);
+  struct Case {
+    int16_t item, pict;
+    const char* text;
+    int16_t kind;
+    int32_t limit1;
+    int16_t limit2;
+    bool flag;
+    int32_t fieldKind;
+  };
+  const Case cases[] = {
+      {9, 8, "Radius", 3, 4, 2, true, kTKNumericEditText},
+      {13, 12, "Name", kFRIBTextKind, 7, 1, false, kTKEditText},
+      {9, 8, "Depth", 10, -1, 6, true, kTKNumericEditText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUpFRIBItemPair(c.item, c.pict, c.text, c.kind, c.limit1, c.limit2, c.flag);
+    EXPECT_EQ(FRIBPictureFlag(), c.flag);
+    const DlogItemRec* field = TKItemRec(w, c.item);
+    ASSERT_NE(field, nullptr);
+    const int32_t fieldKind = field->kind;  // copies: the record is packed
+    EXPECT_EQ(fieldKind, c.fieldKind);
+    if (c.fieldKind == kTKNumericEditText) {
+      const int32_t limit1 = field->extraLong;
+      const int16_t limit2 = field->extraShort;
+      EXPECT_EQ(limit1, c.limit1);
+      EXPECT_EQ(limit2, c.limit2);
+    }
+    const DlogItemRec* sw = TKItemRec(w, c.pict);
+    ASSERT_NE(sw, nullptr);
+    const int32_t switchKind = sw->kind;
+    EXPECT_EQ(switchKind, int32_t(kTKTextPictCOCO));
+    const uint8_t* label = sw->data.textPictCOCO.style.text;  // counted
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(label + 1), label[0]), c.text);
+    const int16_t font = sw->data.textPictCOCO.style.font, size = sw->data.textPictCOCO.style.size;
+    EXPECT_EQ(font, 4);
+    EXPECT_EQ(size, 9);
+    const int on = sw->data.textPictCOCO.on;
+    EXPECT_EQ(on, 0);
+  }
+  HideFRIBItems(8, 9, 12);
+  for (int16_t item : {8, 9, 12}) EXPECT_FALSE(TKIsItemVisible(w, item)) << item;
+  EXPECT_TRUE(TKIsItemVisible(w, 13));
+
+  // Closed, the window takes nothing but the flag is still recorded.
+  CloseWindowSlot(w);
+  SetUpFRIBItemPair(9, 8, "Radius", 3, 0, 0, true);
+  EXPECT_TRUE(FRIBPictureFlag());
+  HideFRIBItems(8, 9, 12);
+  EXPECT_EQ(GetWindowOfNumber(w), nullptr);
+  SetUpFRIBItemPair(9, 8, "Radius", 3, 0, 0, false);
 }
 
 TEST_F(ShellUpdates, NothingHappensToClosedWindows) {
