@@ -145,9 +145,6 @@ class CreationTest : public opstest::OpsTest {
       if (GetOpStoredStatus(op) != 0) ops.push_back(op);
     return ops;
   }
-
- private:
-  int32_t savedSilent_ = 0;
 };
 
 }  // namespace opcreatetest
