@@ -12,11 +12,13 @@
 #include "app/menu_tables.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "geometry/selection_filters.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/transforms/transform_hooks.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/wind/cwind.h"
 #include "ui/dialogs/abs_moves.h"
 #include "ui/dialogs/by_body_id.h"
 #include "ui/dialogs/debug_dlog.h"
@@ -42,6 +44,11 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
     events.menuCommand = nullptr;
     SetEventPendingHooks(events);
     WireSelectionFilters();
+    // A closed dialog's object goes with its window, as the program deletes it.
+    savedTable_ = GetWindowTableHooks();
+    WindowTableHooks table = savedTable_;
+    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(table);
   }
   void TearDown() override {
     for (int16_t w : {kCommentWindow, kDepthWindow, kDiaRangeWindow}) CloseSelectionFilter(w);
@@ -49,6 +56,7 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
     CloseAbsMoveDialog(kAbsTransWindow);
     CloseDebugDlog();
     if (CDlog* d = DialogObjectOf(kByBodyIdWindow)) delete d;
+    SetWindowTableHooks(savedTable_);
     SetEventPendingHooks(savedEvents_);
     SetTransformHooks(TransformHooks{});
     SetSelectionFilterHooks(SelectionFilterHooks{});
@@ -69,6 +77,7 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
   static CSelectionFilter* Filter(int16_t window) { return dynamic_cast<CSelectionFilter*>(DialogObjectOf(window)); }
 
   EventPendingHooks savedEvents_;
+  WindowTableHooks savedTable_;
   int16_t program_ = -1, lang_ = -1, savedApp_ = -1, savedLang_ = -1;
 };
 
