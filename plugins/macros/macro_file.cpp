@@ -1,10 +1,12 @@
 #include "plugins/macros/macro_file.h"
 
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "platform/file_bytes.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -199,21 +201,8 @@ void ReadMacroSection(const uint8_t* bytes, size_t size, int32_t section) {
 
 int32_t ReadProfileMacro(const char* path, int32_t section) {
   ClearMacroTable();
-  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
-  if (!f) return -3;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[16384];
-  bool failed = false;
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, f);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) {
-      failed = std::ferror(f) != 0;  // a folder opens, and fails here
-      break;
-    }
-  }
-  std::fclose(f);
-  if (failed) return -3;
+  if (!ReadWholeFile(path, &bytes)) return -3;
   ReadMacroSection(bytes.data(), bytes.size(), section);
   return 0;
 }

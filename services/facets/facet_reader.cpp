@@ -1,11 +1,14 @@
 #include "services/facets/facet_reader.h"
 
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <locale.h>
+
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -362,22 +365,8 @@ int32_t FacetBytesToRep(const uint8_t* bytes, size_t size, FacetRep* rep, int32_
 
 int32_t FacetFileToRep(const char* path, FacetRep* rep, int32_t form) {
   if (!rep) return -2;
-  if (!path) return -1;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return -1;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  bool failed = false;
-  for (;;) {
-    const size_t got = std::fread(chunk, 1, sizeof chunk, f);
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (got < sizeof chunk) {
-      failed = std::ferror(f) != 0;  // a folder opens, and fails here
-      break;
-    }
-  }
-  std::fclose(f);
-  if (failed) return -1;
+  if (!path || !ReadWholeFile(path, &bytes)) return -1;
   return FacetBytesToRep(bytes.data(), bytes.size(), rep, form);
 }
 
