@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
 #include "display/annotations/text_annot.h"
 #include "geometry/annotation_list.h"
@@ -53,17 +54,7 @@ std::string Keys(const std::string& text) {
   return s;
 }
 
-DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
-  DecodedPNG out;
-  if (left + width > shot.width || top + height > shot.height) return out;
-  out.width = width;
-  out.height = height;
-  for (int y = 0; y < height; ++y) {
-    const auto row = shot.rgb.begin() + ((top + y) * shot.width + left) * 3;
-    out.rgb.insert(out.rgb.end(), row, row + width * 3);
-  }
-  return out;
-}
+using shottest::Block;
 
 TEST(AnnotTextProgram, ATextTypedInTheGeometryWindowIsSavedWithThePart) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-annottext");

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
 #include "platform/memory.h"
 #include "platform/png_codec.h"
@@ -177,17 +178,7 @@ TEST_F(DisplayToolbarRun, TheStartScreenShowsTheSwitchesAsTheirPictures) {
 // edge under the menu bar.
 constexpr int kGeoLeft = 0, kGeoTop = kToolbarTop + 26, kGeoWidth = 800, kGeoHeight = 600;
 
-DecodedPNG Block(const DecodedPNG& shot, int left, int top, int width, int height) {
-  DecodedPNG out;
-  if (left + width > shot.width || top + height > shot.height) return out;
-  out.width = width;
-  out.height = height;
-  for (int y = 0; y < height; ++y) {
-    const auto row = shot.rgb.begin() + ((top + y) * shot.width + left) * 3;
-    out.rgb.insert(out.rgb.end(), row, row + width * 3);
-  }
-  return out;
-}
+using shottest::Block;
 
 TEST_F(DisplayToolbarRun, AClickHidesThePartsGeometryAndTheNextRunsClickShowsIt) {
   const programrun::PrivateHome where = programrun::PrivateHomeAt(root_);
