@@ -1,5 +1,7 @@
 #include "app/native_windows_wiring.h"
 
+#include "app/no_part_background.h"
+#include "app/tile_list_windows.h"
 #include "app/window_open_commands.h"
 #include "display/geowindow/geo_repaint.h"
 #include "platform/oswin/oswin.h"
@@ -19,6 +21,9 @@ int32_t ProductID() {
 
 bool GeoWindowInControlMode() { return GetGeoWindowControlMode(false) != 0; }
 
+// The native window of a toolbox window, made on first use.
+void* NativeWindowOf(WindowPtr w) { return reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(w)); }
+
 bool MakeWindowPrefsDialog() { return CreateWindowPrefsDialog() != nullptr; }
 
 }  // namespace
@@ -27,6 +32,8 @@ void WireNativeWindows() {
   OSWinSetSilentQuery(&IsSilentRun);
   CLogoPicture::SetProductQuery(&ProductID);
   SetGeomWinControlModeQuery(&GeoWindowInControlMode);
+  SetTileListNativeHandleProc(&NativeWindowOf);
+  SetNoPartNativeHandleProc(&NativeWindowOf);
   WindowOpenCommandHooks hooks = GetWindowOpenCommandHooks();
   hooks.makeWindowPrefsDialog = &MakeWindowPrefsDialog;
   SetWindowOpenCommandHooks(hooks);

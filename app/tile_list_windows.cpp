@@ -33,9 +33,12 @@ constexpr int16_t kTemplatePosPict = 10103;
 constexpr int16_t kMaxBuiltTiles = 900;
 constexpr int16_t kEdgeRows = 4;
 
-CTileListCtrl gCtrls[3];
+// For the life of the process: the wrappers are never destroyed after the native layer's state.
+CTileListCtrl* const gCtrls = new CTileListCtrl[3];
 PicHandle gBackgrounds[3] = {nullptr, nullptr, nullptr};
-void* (*gNativeHandleOf)(WindowPtr) = nullptr;
+void* NativeHandleOf(WindowPtr w) { return reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(w)); }
+
+void* (*gNativeHandleOf)(WindowPtr) = &NativeHandleOf;
 void (*gPrevGrow)(WindowPtr, int16_t, Point) = nullptr;
 
 int Slot(int32_t window) { return window == kToolsWindow ? 1 : window == kProcessWindow ? 2 : 0; }
@@ -221,25 +224,48 @@ int32_t CTileListCtrl::HitSizingEdge(uint32_t point) const {
   return -1;
 }
 
+CTileListCtrl& CTileListCtrl::operator=(const CTileListCtrl& other) {
+  if (this == &other) return *this;
+  Release();
+  window = other.window;
+  nativeHandle = other.nativeHandle;
+  return *this;
+}
+
+CTileListCtrl::~CTileListCtrl() { Release(); }
+
+void CTileListCtrl::Release() {
+  Detach();
+  // The handle is the toolbox window's: it goes with that window, never with the wrapper.
+  hwnd_ = nullptr;
+  prevProc_ = nullptr;
+}
+
+LRESULT CTileListCtrl::WindowProc(UINT msg, WPARAM, LPARAM lParam) {
+  if (msg != WM_NCHITTEST) return 0;
+  switch (HitSizingEdge(uint32_t(lParam))) {
+    case 2:
+      return HTBOTTOM;
+    case 1:
+      return HTTOP;
+    default:
+      return 0;  // the toolbox window's own answer
+  }
+}
+
 CTileListCtrl& GetTileListCtrl(int32_t window) { return gCtrls[Slot(window)]; }
 
 void AttachTileListCtrl(int32_t window) {
   CTileListCtrl& c = GetTileListCtrl(window);
+  c.Release();
   c.nativeHandle = nullptr;
   c.window = window;
   WindowPtr w = GetWindowOfNumber(int16_t(window));
   if (w && gNativeHandleOf) c.nativeHandle = gNativeHandleOf(w);
+  if (c.nativeHandle) c.Attach(static_cast<HWND>(c.nativeHandle));
 }
 
 void SetTileListNativeHandleProc(void* (*proc)(WindowPtr window)) { gNativeHandleOf = proc; }
-
-int16_t TileListFindWindowPart(WindowPtr window, Point where) {
-  const int16_t n = GetWindowNumber(window);
-  if (n < kOpsWindow || n > kProcessWindow) return -1;
-  const CTileListCtrl& c = GetTileListCtrl(n);
-  if (c.window != n) return -1;
-  return c.HitSizingEdge(Pack(where)) >= 1 ? int16_t(inGrow) : int16_t(-1);
-}
 
 bool TrackTileListEdge(int32_t window, Point where) {
   const CTileListCtrl& c = GetTileListCtrl(window);
@@ -278,7 +304,8 @@ bool TrackTileListEdge(int32_t window, Point where) {
 }
 
 void WireTileListWindows() {
-  ZMKXSetFindWindowPartHook(TileListFindWindowPart);
+  for (int32_t n : {kOpsWindow, kToolsWindow, kProcessWindow})
+    if (GetTileListCtrl(n).window == n) AttachTileListCtrl(n);
   EventPendingHooks events = GetEventPendingHooks();
   if (events.doGrowWindow != RouteGrow) {
     gPrevGrow = events.doGrowWindow;

@@ -14,6 +14,7 @@
 
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "toolkit/native/simple_wnd.h"
 
 constexpr int16_t kTileListTilePitch = 34;
 constexpr int16_t kTileListMinTiles = 1;
@@ -39,15 +40,25 @@ void SetProcessTileCount(int16_t tiles);
 // operations and processes windows placed.
 void ArrangeTileLists();
 
-// The sizing edges of the list windows.
-class CTileListCtrl {
+// The sizing edges of the list windows: the wrapper of a list's native window, whose procedure
+// answers WM_NCHITTEST on an edge (HTBOTTOM, HTTOP for the processes list's top), so that the
+// toolbox's FindWindow, asking the handle, takes the edge as the grow part.
+class CTileListCtrl : public COSKSimpleWnd {
  public:
+  CTileListCtrl() = default;
+  // A copy is detached: it keeps the window number and handle value, never the subclassing.
+  CTileListCtrl& operator=(const CTileListCtrl& other);
+  ~CTileListCtrl() override;
+
   int32_t window = 0;          // 3, 4 or 5; 0 while detached
   void* nativeHandle = nullptr;
   // 2 in the bottom strip of the window rectangle (its lowest 4 pixel rows), 1 in its first 4
   // rows for the processes list, else -1. The point is global: x in the low and y in the high
   // 16 bits, unsigned.
   int32_t HitSizingEdge(uint32_t point) const;
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  // Gives the window's procedure back and forgets the handle.
+  void Release();
 };
 // The wrappers of windows 3, 4 and 5 (indices 0, 1, 2).
 CTileListCtrl& GetTileListCtrl(int32_t window);
@@ -55,16 +66,14 @@ CTileListCtrl& GetTileListCtrl(int32_t window);
 // detached first) and records the window number in it.
 void AttachTileListCtrl(int32_t window);
 
-// The native window of a toolbox window; set by the native-window layer (null until then, and
-// the wrappers then hold no handle).
+// The native window of a toolbox window; the native-window layer's handle unless set (the
+// wrappers hold no handle when the procedure answers none).
 void SetTileListNativeHandleProc(void* (*proc)(WindowPtr window));
 
-// The toolbox's window finding asks here first: inGrow on a list's sizing edge, else -1.
-int16_t TileListFindWindowPart(WindowPtr window, Point where);
 // The drag of a sizing edge from where (global), the mouse tracked by the toolbox's grow
 // tracking: the count follows the new height (at least one tile), the processes window's top
 // edge moves its top, and the three counts are saved. False when where is on no sizing edge.
 bool TrackTileListEdge(int32_t window, Point where);
 
-// Installs the toolbox's window-finding hook and the grow route of the three lists.
+// Attaches the wrappers of the lists that are made and installs the grow route of the three.
 void WireTileListWindows();

@@ -329,3 +329,52 @@ TEST_F(TileListWindows, DraggingAnEdgeAddsTilesAndKeepsTheCounts) {
 }
 
 }  // namespace
+
+// The edges are answered by the list's native window: its handle, asked for WM_NCHITTEST as
+// the toolbox's window finding asks it, tells the bottom and top edges apart and leaves the
+// rest to the toolbox window's own answer; no find-part hook is needed for it.
+TEST_F(TileListWindows, TheNativeWindowAnswersTheEdges) {
+  SetDesk(900);
+  WireTileListWindows();
+  ArrangeTileLists();
+  ZMKXSetFindWindowPartHook(nullptr);
+  for (int32_t w : {3, 4, 5}) {
+    SCOPED_TRACE(w);
+    WindowPtr window = GetWindowOfNumber(int16_t(w));
+    ASSERT_NE(window, nullptr);
+    const HWND h = OSWinHandle(ZMKXGetNativeWindowHandle(window));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetTileListCtrl(w).GetSafeHwnd(), h);
+    EXPECT_EQ(COSKSimpleWnd::WindowFromHandle(h), &GetTileListCtrl(w));
+    const Rect r = GetWindowGlobalRect(int16_t(w));
+    const int16_t mid = int16_t((r.left + r.right) / 2);
+    struct Case {
+      int16_t y;
+      LRESULT hit;
+    };
+    const Case cases[] = {{int16_t(r.bottom - 1), HTBOTTOM},
+                          {int16_t(r.bottom - 4), HTBOTTOM},
+                          {int16_t(r.top + 1), w == 5 ? HTTOP : HTCLIENT},
+                          {int16_t(r.top + 40), HTCLIENT}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.y);
+      EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(mid, c.y)), c.hit);
+    }
+    ShowWindow(window);
+    SelectWindow(window);
+    WindowPtr found = nullptr;
+    EXPECT_EQ(FindWindow(Point{int16_t(r.bottom - 2), mid}, &found), inGrow);
+    EXPECT_EQ(found, window);
+    EXPECT_EQ(FindWindow(Point{int16_t(r.top + 40), mid}, &found), inContent);
+  }
+  // A detached wrapper gives the window its own procedure back: the edge is content again.
+  WindowPtr ops = GetWindowOfNumber(3);
+  const HWND h = OSWinHandle(ZMKXGetNativeWindowHandle(ops));
+  const Rect r = GetWindowGlobalRect(3);
+  GetTileListCtrl(3) = CTileListCtrl{};
+  EXPECT_EQ(COSKSimpleWnd::WindowFromHandle(h), nullptr);
+  EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM((r.left + r.right) / 2, r.bottom - 1)), HTCLIENT);
+  // Attaching again takes the handle once more.
+  AttachTileListCtrl(3);
+  EXPECT_EQ(SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM((r.left + r.right) / 2, r.bottom - 1)), HTBOTTOM);
+}
