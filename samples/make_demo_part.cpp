@@ -5,13 +5,16 @@
 //
 //   make_demo_part <program folder> <part file> <tool table>
 //   make_demo_part <program folder> --rectangle <part file>
+//   make_demo_part <program folder> --metric-rectangle <part file>
 //
 // The second form writes the small rectangle part: four unjoined lines round [0, 4] x [0, 2] in
-// the part's current workgroup and coordinate system, and nothing else.
+// the part's current workgroup and coordinate system, and nothing else; the third the same
+// rectangle as a millimetre part, [0, 100] x [0, 50].
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "display/view/view_control.h"
 #include "document/part_io.h"
+#include "document/part_file.h"
 #include "document/partio/part_document.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_creation.h"
@@ -32,6 +35,7 @@ namespace {
 
 std::string gPart, gTable;
 bool gRectangle = false;
+bool gMetric = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -43,13 +47,21 @@ bool Fail(const std::string& why) {
 bool MakeRectanglePart() {
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
+  if (gMetric) {
+    // A new part takes the inch part record of the defaults file; the millimetre part takes the
+    // factory record of its units, whose tolerances and sizes are millimetres.
+    rPart.info = DefaultPartInfo(0);
+    SetPartUnits(false);
+    if (PartUnitsInches()) return Fail("the part did not turn metric");
+  }
+  const double k = gMetric ? 25.0 : 1.0;
   const double corners[5][2] = {{0, 0}, {4, 0}, {4, 2}, {0, 2}, {0, 0}};
   for (int i = 0; i < 4; ++i) {
     trLine l{};
-    l.start[0] = corners[i][0];
-    l.start[1] = corners[i][1];
-    l.end[0] = corners[i + 1][0];
-    l.end[1] = corners[i + 1][1];
+    l.start[0] = k * corners[i][0];
+    l.start[1] = k * corners[i][1];
+    l.end[0] = k * corners[i + 1][0];
+    l.end[1] = k * corners[i + 1][1];
     for (GeoRef& r : l.cref) r = kNoGeoRef;
     if (CreateLine(GetCurWG(), l, false, false) <= 0) return Fail("cannot make the rectangle's lines");
   }
@@ -94,12 +106,14 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::fprintf(stderr,
                  "usage: make_demo_part <program folder> <part file> <tool table>\n"
-                 "       make_demo_part <program folder> --rectangle <part file>\n");
+                 "       make_demo_part <program folder> --rectangle <part file>\n"
+                 "       make_demo_part <program folder> --metric-rectangle <part file>\n");
     return 2;
   }
   // The program's own folder, with its resource files and machines, not the generator's.
   SetProgramFolder(argv[1]);
-  gRectangle = std::string(argv[2]) == "--rectangle";
+  gMetric = std::string(argv[2]) == "--metric-rectangle";
+  gRectangle = gMetric || std::string(argv[2]) == "--rectangle";
   gPart = gRectangle ? argv[3] : argv[2];
   if (!gRectangle) gTable = argv[3];
   AddIdleCallback(Build);

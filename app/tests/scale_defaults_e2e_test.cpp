@@ -56,9 +56,10 @@ class ScaleDefaultsRun : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  std::string Script(const std::string& name, const std::string& typed) {
+  std::string Script(const std::string& name, const std::string& typed,
+                     const std::string& part = "samples/demo-mill.ekvx") {
     std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
-    text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
+    text += "OPEN_FILE \"" + part + "\"\n";
     text += "MENU_SELECT " + std::to_string(long(kGeometryMenu) * 65536 + item_) + " 0\n";
     for (char c : typed) text += "KEY_DOWN " + std::to_string(int(c)) + " 0\n";
     text += "KEY_DOWN 13 0\n";  // Return: the page's Do-It
@@ -72,14 +73,14 @@ class ScaleDefaultsRun : public ::testing::Test {
     return programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", script});
   }
 
-  StoredScale Stored() {
+  StoredScale Stored(OSType type = FourCC("EngV")) {
     StoredScale out;
     const std::string path = root_ + "home/.config/korvanex/sysdef.rsc";
     if (!fs::exists(path)) return out;
     const int16_t saved = CurResFile();
     const int16_t ref = openresfile(path.c_str(), fsRdPerm);
     if (ref <= 0) return out;
-    if (Handle h = Get1ResInFile(ref, FourCC("EngV"), 35, true)) {
+    if (Handle h = Get1ResInFile(ref, type, 35, true)) {
       out.found = true;
       out.size = GetHandleSize(h);
       Str255 name{};
@@ -116,6 +117,16 @@ TEST_F(ScaleDefaultsRun, TheTypedFactorIsKeptAndTheNextRunShowsIt) {
   s = Stored();
   ASSERT_TRUE(s.found);
   EXPECT_EQ(s.factor, 2.5) << "the page showed the kept factor and stored it back";
+
+  // A millimetre part shows the metric record, made with its factory factor 1.0, and the inch
+  // record keeps 2.5.
+  const programrun::ProgramRun metric = Run(Script("metric", "", "samples/rectangle-mm.ekvx"));
+  ASSERT_EQ(metric.exitCode, 0) << metric.output;
+  const StoredScale m = Stored(FourCC("MetV"));
+  ASSERT_TRUE(m.found) << programrun::ReadText(root_ + "metric.qa.txt");
+  EXPECT_EQ(m.name, "Scale.Met");
+  EXPECT_EQ(m.factor, 1.0);
+  EXPECT_EQ(Stored().factor, 2.5);
 }
 
 }  // namespace
