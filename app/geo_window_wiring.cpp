@@ -325,6 +325,21 @@ bool OpenGeometryWindow() {
     return false;
   }
   SetGeoWindowPorts(w, gGeoOffscreen.port);
+  // The drawing is white on black: the window and its offscreen image start so, the image
+  // cleared to the background until the first pass draws into it.
+  {
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0};
+    GrafPtr before = GetQDPort();
+    SetPort(GetWindowPort(w));
+    RGBForeColor(&white);
+    RGBBackColor(&black);
+    SetPort(gGeoOffscreen.port);
+    RGBForeColor(&white);
+    RGBBackColor(&black);
+    const Rect image = gGeoOffscreen.port->portRect;
+    EraseRect(&image);
+    SetPort(before);
+  }
   SetGeoBufferValid(false);
   // The no-part background gives way to the drawing: it goes behind it and out of sight.
   if (WindowPtr background = GetWindowOfNumber(kBackgroundWindow)) {

@@ -61,4 +61,32 @@ TEST_F(GeoWindowOpen, WithoutABackgroundWindowTheGeometryWindowOpens) {
   EXPECT_EQ(GetWindowOfNumber(0), nullptr);
 }
 
+// The drawing is white on black in the window and in its offscreen image, the image cleared to
+// black before anything draws into it.
+TEST_F(GeoWindowOpen, TheWindowAndItsImageDrawWhiteOnBlack) {
+  ASSERT_TRUE(OpenGeometryWindow());
+  WindowPtr geo = GetGeoWindow();
+  ASSERT_NE(geo, nullptr);
+  CGrafPtr image = GetGeoOffscreenPort();
+  ASSERT_NE(image, nullptr);
+  for (GrafPtr port : {GetWindowPort(geo), image}) {
+    EXPECT_EQ(port->rgbFgColor.red, 0xFFFF);
+    EXPECT_EQ(port->rgbFgColor.green, 0xFFFF);
+    EXPECT_EQ(port->rgbFgColor.blue, 0xFFFF);
+    EXPECT_EQ(port->rgbBkColor.red, 0);
+    EXPECT_EQ(port->rgbBkColor.green, 0);
+    EXPECT_EQ(port->rgbBkColor.blue, 0);
+  }
+  const Rect r = image->portRect;
+  GrafPtr was = GetQDPort();
+  SetPort(image);
+  for (const Point p : {Point{r.top, r.left}, Point{int16_t(r.bottom - 1), int16_t(r.right - 1)},
+                        Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}}) {
+    RGBColor c{1, 1, 1};
+    GetCPixel(p.h, p.v, &c);
+    EXPECT_EQ(c.red | c.green | c.blue, 0) << p.h << "," << p.v;
+  }
+  SetPort(was);
+}
+
 }  // namespace

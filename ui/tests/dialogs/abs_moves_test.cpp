@@ -9,10 +9,12 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/tests/cs_fixture.h"
 #include "solids/transforms/transform_copies.h"
 #include "solids/transforms/transform_hooks.h"
 #include "solids/transforms/transform_records.h"
 #include "solids/transforms/transform_windows.h"
+#include "toolkit/toolkit_hooks.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
 namespace {
@@ -87,6 +89,76 @@ TEST_F(AbsMoves, TranslateOntoTheSamePointStillFilesAnUndoStep) {
   EXPECT_EQ(p.to[0], 6.0);
   EXPECT_EQ(p.to[1], 5.0);
   EXPECT_EQ(p.to[2], 3.0);
+}
+
+// On a lathe CS that shows diameters the V fields take diameters: a typed diameter change moves
+// the selection by half of it along the CS's V (radial) axis, the H change in full along H. The
+// workgroup's geometry is kept in the current CS's own axes.
+TEST_F(AbsMoves, LatheDiameterFieldsMoveTheSelectionByTheRadiusChange) {
+  struct Restore {
+    MachineDefHooks machine = GetMachineDefHooks();
+    ToolkitHooks toolkit = GetToolkitHooks();
+    ~Restore() {
+      CloseAbsMoveDialog(kAbsTransWindow);
+      SetToolkitHooks(toolkit);
+      SetMachineDefHooks(machine);
+      BuildWPTable();
+      LoadCSList();
+    }
+  } restore;
+  const ToolkitHooks savedToolkit = restore.toolkit;
+  cstest::SetMachine(1);
+  cstest::machine.lathe[0] = true;
+  SetMachineDefHooks(cstest::TestHooks());
+  BuildWPTable();
+  LoadCSList();
+  // The turning plane of the lathe work piece: its X along part Z, its Y (the radial axis) along part X.
+  const int16_t lathe = NewCSFromMatrix(*GetCSMatrix(-4), 1, "turning");
+  ToolkitHooks th = savedToolkit;
+  th.diameterDisplay = [] { return true; };
+  th.radiusOverride = nullptr;
+  SetToolkitHooks(th);
+  ASSERT_TRUE(IsLatheCS(lathe));
+  ASSERT_TRUE(SetCurCS(lathe, false));
+  ASSERT_TRUE(IsDiameterCS(GetCurCS()));
+
+  const GeoRef l = Line(0, 0, 1, 0);
+  const trLine before = LineNow(l);
+  GetGeoSelectList().Add(l, false);
+  OpenAbsTrans(true);
+  ASSERT_NE(DialogObjectOf(kAbsTransWindow), nullptr);
+  EXPECT_EQ(TKGetItemKind(kAbsTransWindow, kAbsTransFromV), kTKRadDiaNumericEditText);
+  EXPECT_EQ(TKGetItemKind(kAbsTransWindow, kAbsTransToV), kTKRadDiaNumericEditText);
+  for (int16_t item : {int16_t(kAbsTransFromH), int16_t(kAbsTransToH), int16_t(kAbsTransFromD), int16_t(kAbsTransToD)})
+    EXPECT_EQ(TKGetItemKind(kAbsTransWindow, item), kTKNumericEditText) << "item " << item;
+
+  struct Case {
+    const char *fromH, *fromV, *toH, *toV;  // as typed: V as diameters
+    double fromHv, fromDia, toHv, toDia;
+  };
+  trLine expect = before;
+  for (const Case& c : {Case{"0", "10", "0", "14", 0, 10, 0, 14}, Case{"1", "4", "3.5", "1", 1, 4, 3.5, 1},
+                        Case{"2", "6", "2", "6", 2, 6, 2, 6}}) {
+    TKSetItemText(kAbsTransWindow, kAbsTransFromH, c.fromH);
+    TKSetItemText(kAbsTransWindow, kAbsTransFromV, c.fromV);
+    TKSetItemText(kAbsTransWindow, kAbsTransToH, c.toH);
+    TKSetItemText(kAbsTransWindow, kAbsTransToV, c.toV);
+    TKSetItemText(kAbsTransWindow, kAbsTransFromD, "0");
+    TKSetItemText(kAbsTransWindow, kAbsTransToD, "0");
+    EXPECT_DOUBLE_EQ(GetItemReal(kAbsTransWindow, kAbsTransToV), c.toDia / 2) << "a diameter field reads as a radius";
+    Hit(kAbsTransWindow, kAbsTransApply);
+    // Radial (V) by the radius change, axial (H) by the H change.
+    const double dr = (c.toDia - c.fromDia) / 2, dh = c.toHv - c.fromHv;
+    expect.start[0] += dh;
+    expect.end[0] += dh;
+    expect.start[1] += dr;
+    expect.end[1] += dr;
+    const trLine now = LineNow(l);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(now.start[k], expect.start[k], 1e-9) << c.fromV << " to " << c.toV << " axis " << k;
+      EXPECT_NEAR(now.end[k], expect.end[k], 1e-9) << c.fromV << " to " << c.toV << " axis " << k;
+    }
+  }
 }
 
 TEST_F(AbsMoves, TheOrderOfTheAnglesGivesTheSenseOfTheTurn) {

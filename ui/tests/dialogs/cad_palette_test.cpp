@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
@@ -264,6 +266,68 @@ TEST_F(CADPalette, ImagesOfTheMainSetAndSubPaletteFour) {
 namespace {
 
 // The selection summary over a real workgroup: points, lines and a closed rectangle.
+// Dragging the palette moves it; the windows attached to it follow by the same offset only while
+// the preference says they do, a drag that ends where it began moves nothing, and the prompt
+// window is put back beside the palette whenever the prompts are shown.
+bool gFollow = false, gPrompts = false;
+std::vector<std::array<int16_t, 3>> gMoves;
+std::vector<int16_t> gPromptPlaced;
+
+TEST_F(CADPalette, DraggingMovesTheAttachedWindowsWhenTheyFollow) {
+  CCADPal* p = Palette();
+  ASSERT_NE(p, nullptr);
+  WindowPtr w = GetWindowOfNumber(kCADPalWindow);
+  ASSERT_NE(w, nullptr);
+  CADPalHooks hooks = GetCADPalHooks();
+  hooks.attachedWindowsFollow = [] { return gFollow; };
+  hooks.moveAttachedWindows = [](int16_t n, int16_t dh, int16_t dv) { gMoves.push_back({n, dh, dv}); };
+  hooks.promptsShown = [] { return gPrompts; };
+  hooks.placePromptWindow = [](int16_t n) { gPromptPlaced.push_back(n); };
+  SetCADPalHooks(hooks);
+  auto origin = [&] {
+    GrafPtr was = GetQDPort();
+    SetPort(w);
+    Point o{0, 0};
+    LocalToGlobal(&o);
+    SetPort(was);
+    return o;
+  };
+  auto drag = [&](int16_t dh, int16_t dv) {
+    const Point o = origin();
+    const Point from{int16_t(o.v - 5), int16_t(o.h + 10)}, to{int16_t(from.v + dv), int16_t(from.h + dh)};
+    QueueMouseState(from, true);
+    QueueMouseState(to, true);
+    QueueMouseState(to, false);
+    p->Drag(from);
+    ClearQueuedMouseStates();
+  };
+  struct Case {
+    bool follow, prompts;
+    int16_t dh, dv;
+    bool told;
+  } cases[] = {{true, false, 30, 20, true},   {false, false, -10, 15, false}, {true, false, 0, 0, false},
+               {true, true, -12, -7, true},   {false, true, 6, 4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.follow << " " << c.prompts << " " << c.dh << "," << c.dv);
+    gFollow = c.follow;
+    gPrompts = c.prompts;
+    gMoves.clear();
+    gPromptPlaced.clear();
+    const Point before = origin();
+    drag(c.dh, c.dv);
+    const Point after = origin();
+    EXPECT_EQ(after.h - before.h, c.dh);
+    EXPECT_EQ(after.v - before.v, c.dv);
+    if (c.told) {
+      ASSERT_EQ(gMoves.size(), 1u);
+      EXPECT_EQ(gMoves[0], (std::array<int16_t, 3>{kCADPalWindow, c.dh, c.dv}));
+    } else {
+      EXPECT_TRUE(gMoves.empty());
+    }
+    EXPECT_EQ(gPromptPlaced, c.prompts ? std::vector<int16_t>{kCADPalWindow} : std::vector<int16_t>{});
+  }
+}
+
 class CADPalRealSelection : public geotest::GeoTest {
  protected:
   void SetUp() override {
