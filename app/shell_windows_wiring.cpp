@@ -1,4 +1,5 @@
 #include "app/shell_windows_wiring.h"
+#include "document/partio/part_document.h"
 
 #include "ui/framework/display_toolbar.h"
 
@@ -184,6 +185,12 @@ void WireShellWindows() {
 
   InstallCurOpRefresh();
   RegisterAppStep("DeselectAllTiles", [] {
+    DeselectAllTileLists(false);
+    return true;
+  });
+  // A new or closed part starts with no tile selected and none of the last part's work windows
+  // open (a page left open would show, and store, the closed part's values).
+  RegisterPartFlowStep("ClearTileSelections", [] {
     DeselectAllTileLists(false);
     return true;
   });

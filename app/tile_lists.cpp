@@ -341,6 +341,7 @@ void DeselectAllTiles(TileList& l) {
 void DeselectAllTileLists(bool keep) {
   if (!keep) {
     if (gPaletteToolKind != 12) ResetPaletteState();
+    CloseWorkWindows(false);
     if (gHooks.closeProcessDialogs) gHooks.closeProcessDialogs();
     DeselectAllTiles(L().ops);
     DeselectAllTiles(L().tools);

@@ -56,14 +56,20 @@ class ScaleDefaultsRun : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
+  // Each part in turn: opened, the scale page opened from the Geometry menu, typed into, its
+  // Do-It pressed, the part closed; typed goes to the first part's page only.
   std::string Script(const std::string& name, const std::string& typed,
-                     const std::string& part = "samples/demo-mill.ekvx") {
+                     const std::vector<std::string>& parts = {"samples/demo-mill.ekvx"}) {
     std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
-    text += "OPEN_FILE \"" + part + "\"\n";
-    text += "MENU_SELECT " + std::to_string(long(kGeometryMenu) * 65536 + item_) + " 0\n";
-    for (char c : typed) text += "KEY_DOWN " + std::to_string(int(c)) + " 0\n";
-    text += "KEY_DOWN 13 0\n";  // Return: the page's Do-It
-    text += "@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    for (size_t i = 0; i < parts.size(); ++i) {
+      text += "OPEN_FILE \"" + parts[i] + "\"\n";
+      text += "MENU_SELECT " + std::to_string(long(kGeometryMenu) * 65536 + item_) + " 0\n";
+      if (i == 0)
+        for (char c : typed) text += "KEY_DOWN " + std::to_string(int(c)) + " 0\n";
+      text += "KEY_DOWN 13 0\n";  // Return: the page's Do-It
+      text += "@CMD NO_SAVE_CLOSE\n";
+    }
+    text += "@CMD ERR_END\n@CMD EXIT\n";
     const std::string path = root_ + name + ".txt";
     std::ofstream(path) << text;
     return path;
@@ -112,21 +118,18 @@ TEST_F(ScaleDefaultsRun, TheTypedFactorIsKeptAndTheNextRunShowsIt) {
   EXPECT_EQ(s.size, 10);
   EXPECT_EQ(s.factor, 2.5) << programrun::ReadText(root_ + "typed.qa.txt");
 
-  const programrun::ProgramRun again = Run(Script("again", ""));
+  // The next run shows the kept factor on the inch part's page and, in the same run, the metric
+  // record's factory factor 1.0 on a millimetre part's page; each Do-It stores what its page shows.
+  const programrun::ProgramRun again =
+      Run(Script("again", "", {"samples/demo-mill.ekvx", "samples/rectangle-mm.ekvx"}));
   ASSERT_EQ(again.exitCode, 0) << again.output;
   s = Stored();
   ASSERT_TRUE(s.found);
   EXPECT_EQ(s.factor, 2.5) << "the page showed the kept factor and stored it back";
-
-  // A millimetre part shows the metric record, made with its factory factor 1.0, and the inch
-  // record keeps 2.5.
-  const programrun::ProgramRun metric = Run(Script("metric", "", "samples/rectangle-mm.ekvx"));
-  ASSERT_EQ(metric.exitCode, 0) << metric.output;
   const StoredScale m = Stored(FourCC("MetV"));
-  ASSERT_TRUE(m.found) << programrun::ReadText(root_ + "metric.qa.txt");
+  ASSERT_TRUE(m.found) << programrun::ReadText(root_ + "again.qa.txt");
   EXPECT_EQ(m.name, "Scale.Met");
   EXPECT_EQ(m.factor, 1.0);
-  EXPECT_EQ(Stored().factor, 2.5);
 }
 
 }  // namespace

@@ -67,13 +67,17 @@ class TileListRun : public ::testing::Test {
     ASSERT_EQ(qv_PutConfigFileRecord(f, "TLCINFO", 16, b), 0);
     ASSERT_EQ(qv_CloseConfigFile(f, 1), 0);
   }
-  std::string Script(const std::string& name, const std::string& body) {
+  // Closing the part turns the actions palette's items off, the CAM palette and its lists with
+  // them: a run that ends in a shot of the lists leaves the part open (the program closes it
+  // after the shot).
+  std::string Script(const std::string& name, const std::string& body, bool closePart = true) {
     std::string text = "@CMD ERR_LOG \"" + root_ + name + ".qa.txt\"\n";
     text += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
     // The CAM palette's item of the actions palette: {70, 5, 90, 25}.
     text += "MOUSE_DOWN 2 15 80 0 0\nMOUSE_UP 2 15 80 0 0\n";
     text += body;
-    text += "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    if (closePart) text += "@CMD NO_SAVE_CLOSE\n";
+    text += "@CMD EXIT\n";
     const std::string path = root_ + name + ".txt";
     std::ofstream(path) << text;
     return path;
@@ -104,7 +108,7 @@ TEST_F(TileListRun, DraggingTheOperationsListsBottomEdgeAddsTilesThatTheNextStar
   // The next start arranges the list from the stored counts.
   const std::string shotPath = root_ + "next.png";
   const programrun::ProgramRun next =
-      programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", Script("next", ""), "-shot", shotPath});
+      programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", Script("next", "", false), "-shot", shotPath});
   ASSERT_EQ(next.exitCode, 0) << next.output;
   EXPECT_EQ(TileCounts(), (std::vector<int32_t>{1, 12, 5, 5}));
   DecodedPNG shot;
