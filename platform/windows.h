@@ -254,6 +254,16 @@ void ZMKXSetWindowHelpMark(WindowPtr window, bool marked);
 bool ZMKXIsWindowMarkedForHelp(WindowPtr window);  // false for no window
 // Whether the window hosts a native window of the native-window layer (ZMKXCreateSubclassedWindow).
 bool ZMKXWinIsWindowSubclassed(WindowPtr window);
+// The id of the hosted native control under a point local to a hosting window, sub-item 0;
+// -1 over no control (the native window's own background) or for a window that hosts none.
+int16_t ZMKXWinGetNativeControlID(WindowPtr window, Point local, int16_t* subItem);
+// The rectangle of the hosted control of that id, local to the hosting window; empty for none.
+Rect ZMKXWinGetNativeControlRect(WindowPtr window, int16_t controlId);
+// Asks the native window a hosting window hosts for a text about one of its controls (kind 1 its
+// help text, 3 its context string), at most size - 1 characters into buffer, which is emptied
+// first: the number the native window reports (5 for a help text), 0 when it gives none.
+int32_t ZMKXWinGetNativeControlContextString(WindowPtr window, int16_t controlId, int32_t kind, char* buffer,
+                                             int32_t size);
 
 // Definition procedures by kind (the window's procID; a control's definition id / 16; list
 // kinds). Null restores the built-in behaviour.

@@ -63,6 +63,8 @@ struct RezTextOutcome {
 //       "button0.png"
 //   };
 // A 'PNG ' names a PNG file the same way and keeps the file's bytes (once they decode).
+// A 'BMP ' names a PNG file the same way and keeps it as a native bitmap: width and height
+// (32-bit, big-endian), then the pixels from the top row down as 0x00RRGGBB words, big-endian.
 // An 'NDLG' is a dialog template of the native-window layer (platform/oswin/dialog_templates.h):
 // the size as a rectangle from (0, 0), the caption, the dialog's style (decimal or 0x hex), then
 // the items, each as five lines: class, id, text, rectangle (top, left, bottom, right in the

@@ -551,6 +551,7 @@ class RezTextCompiler {
   bool DoGe1();
   bool DoNdlg();
   bool DoPng();
+  bool DoBmp();
 
   RezLineReader reader_;
   bool dbcs_;
@@ -581,6 +582,7 @@ const RezTextCompiler::TypeEntry RezTextCompiler::kTypes[] = {
     {"'PICT'", &RezTextCompiler::DoPict, true},
     {"'NDLG'", &RezTextCompiler::DoNdlg, true},
     {"'PNG '", &RezTextCompiler::DoPng, true},
+    {"'BMP '", &RezTextCompiler::DoBmp, true},
 };
 
 RezTextOutcome RezTextCompiler::Run() {
@@ -962,6 +964,33 @@ bool RezTextCompiler::DoPng() {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
   std::fclose(f);
   return Emit(bytes);
+}
+
+// A native bitmap from a PNG file: its width and height (32-bit, big-endian), then per pixel
+// from the top row down a 32-bit 0x00RRGGBB word, big-endian (platform/oswin's LoadBitmapA).
+bool RezTextCompiler::DoBmp() {
+  if (!Need()) return false;
+  const std::string name = ExtractRezString(L(), dbcs_);
+  const std::string where = "resource 'BMP ' " + std::to_string(id_) + " of " + std::string(fileName_);
+  if (name.empty() || name.find("..") != std::string::npos || name.front() == '/')
+    return Fail(paramErr, "ERROR!! The image of " + where + " must be a file name in the resource folder.");
+  const std::string path = std::string(folder_) + name;
+  DecodedPNG img;
+  std::string why;
+  if (!ReadPNGFile(path.c_str(), &img, &why))
+    return Fail(fnfErr, "ERROR!! Cannot read the image " + name + " of " + where + ": " + why);
+  if (img.width <= 0 || img.height <= 0 || img.width > 4096 || img.height > 4096)
+    return Fail(paramErr, "ERROR!! The image " + name + " of " + where + " is not 1 to 4096 pixels each way.");
+  std::vector<uint8_t> data;
+  data.reserve(8 + size_t(img.width) * size_t(img.height) * 4);
+  auto word = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) data.push_back(uint8_t(v >> shift));
+  };
+  word(uint32_t(img.width));
+  word(uint32_t(img.height));
+  for (size_t i = 0; i < size_t(img.width) * size_t(img.height); ++i)
+    word((uint32_t(img.rgb[3 * i]) << 16) | (uint32_t(img.rgb[3 * i + 1]) << 8) | img.rgb[3 * i + 2]);
+  return Emit(data);
 }
 
 bool RezTextCompiler::DoPatList() {

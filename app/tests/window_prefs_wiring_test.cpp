@@ -9,8 +9,11 @@
 #include "services/text_files.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/table/window_table.h"
+#include "ui/dialogs/balloon_help.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -64,6 +67,39 @@ TEST_F(WindowPrefsWiring, TheOpenCommandHostsTheNativeDialogInWindow95) {
   // Closing the slot takes the native dialog with it.
   TKCloseDialog(95);
   EXPECT_FALSE(IsWindow(dlg));
+}
+
+TEST_F(WindowPrefsWiring, BalloonHelpOverTheNativeControlsAsksTheDialog) {
+  OpenMonitorPrefWindow();
+  WindowPtr w = gWindowTable[95].window;
+  ASSERT_NE(w, nullptr);
+  SelectWindow(w);
+  HWND dlg = ZMKXGetSubclassedNativeWindow(w);
+  ASSERT_NE(dlg, nullptr);
+  // The transparency field under the mouse is the help item, its rectangle the control's own.
+  RECT screen{};
+  GetWindowRect(GetDlgItem(dlg, 1027), &screen);
+  const Point global{int16_t((screen.top + screen.bottom) / 2), int16_t((screen.left + screen.right) / 2)};
+  WindowPtr under = nullptr;
+  int16_t sub = -1;
+  EXPECT_EQ(FindHelpItem(global, &under, &sub), 1027);
+  EXPECT_EQ(under, w);
+  EXPECT_EQ(sub, 0);
+  const Rect r = GetHelpItemRect(95, 1027);
+  EXPECT_EQ(r.right - r.left, screen.right - screen.left);
+  EXPECT_EQ(r.bottom - r.top, screen.bottom - screen.top);
+  // Its text is the dialog's answer to the help request: string 513 of the program's texts.
+  unsigned char text[256] = {};
+  int32_t variant = -1;
+  ASSERT_TRUE(GetHelpText(w, 1027, text, &variant, nullptr));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]),
+            "How see-through the transparent dialogs are, from 0 to 100 percent.");
+  EXPECT_EQ(variant, 5);
+  EXPECT_EQ(GetHelpBalloonVariant(95, 1027), 5);
+  // A control the dialog has no help for gives no balloon.
+  EXPECT_FALSE(GetHelpText(w, 1, text, &variant, nullptr));
+  EXPECT_EQ(text[0], 0);
+  TKCloseDialog(95);
 }
 
 }  // namespace

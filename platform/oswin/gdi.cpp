@@ -1,7 +1,9 @@
 // Device contexts, brushes, bitmaps and fonts of the native-window layer.
+#include "platform/memory.h"
 #include "platform/oswin/oswin_gdi.h"
 #include "platform/oswin/oswin_internal.h"
 #include "platform/quickdraw_internal.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
 
 #include <algorithm>
@@ -306,6 +308,38 @@ HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bpp, const
               ((src[size_t(y) * rowBytes + size_t(x >> 3)] >> (7 - (x & 7))) & 1) ? 0xFFFFFF : 0;
     }
   }
+  return b;
+}
+
+HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
+  if (!name || !IS_INTRESOURCE(name)) return nullptr;  // bitmaps are found by number only
+  const int16_t id = int16_t(reinterpret_cast<uintptr_t>(name));
+  const int16_t saved = CurResFile();
+  Handle data = nullptr;
+  if (ModuleResFile() >= 0) {
+    UseResFile(ModuleResFile());
+    data = Get1Resource(FourCC("BMP "), id);
+    UseResFile(saved);
+  } else {
+    data = GetResource(FourCC("BMP "), id);
+  }
+  if (!data || !*data) return nullptr;
+  const auto* p = reinterpret_cast<const uint8_t*>(*data);
+  const size_t size = size_t(GetHandleSize(data));
+  auto word = [&](size_t at) {
+    return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
+  };
+  HBITMAP b = nullptr;
+  if (size >= 8) {
+    const uint32_t w = word(0), h = word(4);
+    // A block shorter or longer than its size names is not a bitmap of ours.
+    if (w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && size == 8 + size_t(w) * h * 4) {
+      std::vector<uint32_t> px(size_t(w) * h);
+      for (size_t i = 0; i < px.size(); ++i) px[i] = word(8 + 4 * i);
+      b = CreateBitmap(int32_t(w), int32_t(h), 1, 32, px.data());
+    }
+  }
+  ReleaseResource(data);
   return b;
 }
 

@@ -391,6 +391,50 @@ BOOL ZMKXSetCreationSubclassWin(HWND h, int32_t flags, int32_t options) {
 
 HWND ZMKXGetSubclassedNativeWindow(WindowRecord* w) { return HostedIn(w); }
 
+int16_t ZMKXWinGetNativeControlID(WindowPtr w, Point local, int16_t* subItem) {
+  if (subItem) *subItem = 0;
+  HWND top = IsValidWindowPtr(w) ? HostedIn(w) : nullptr;
+  if (!top) return -1;
+  // The hosting window's port is the native window's surface: local points are client points.
+  HWND target = ChildAtPoint(top, POINT{local.h, local.v});
+  if (!Live(target) || target == top) return -1;
+  return int16_t(GetDlgCtrlID(target));
+}
+
+Rect ZMKXWinGetNativeControlRect(WindowPtr w, int16_t controlId) {
+  HWND top = IsValidWindowPtr(w) ? HostedIn(w) : nullptr;
+  HWND control = top ? GetDlgItem(top, controlId) : nullptr;
+  if (!Live(control) || control == top) return Rect{};
+  RECT r{};
+  GetWindowRect(control, &r);
+  POINT a{r.left, r.top}, b{r.right, r.bottom};
+  ScreenToClient(top, &a);
+  ScreenToClient(top, &b);
+  return Rect{int16_t(a.y), int16_t(a.x), int16_t(b.y), int16_t(b.x)};
+}
+
+int32_t ZMKXWinGetNativeControlContextString(WindowPtr w, int16_t controlId, int32_t kind, char* buffer,
+                                             int32_t size) {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  HWND top = IsValidWindowPtr(w) ? HostedIn(w) : nullptr;
+  if (!top) return 0;
+  // The native window writes into a buffer of its own size bound, so a short answer buffer is
+  // never written past; its text is then cut to fit.
+  char text[256] = {};
+  ZMKXWrappedWindowRequest request{};
+  request.hdr = NMHDR{top, UINT_PTR(GetDlgCtrlID(top)), kZMKXWrappedWindowRequestCode};
+  request.kind = kind;
+  request.controlId = controlId;
+  request.buffer = text;
+  request.bufferSize = int32_t(sizeof text);
+  SendMessageA(top, WM_NOTIFY, WPARAM(request.hdr.idFrom), reinterpret_cast<LPARAM>(&request));
+  text[sizeof text - 1] = '\0';
+  if (text[0] == '\0') return 0;
+  std::snprintf(buffer, size_t(size), "%s", text);
+  return request.result;
+}
+
 WindowRecord* OSWinToolboxWindowOf(HWND h) {
   HWND top = TopLevelOf(Live(h) ? h : nullptr);
   if (!top) return nullptr;

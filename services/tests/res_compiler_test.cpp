@@ -916,6 +916,35 @@ TEST(RezCompiler, ANativeDialogTemplateReadsBackThroughTheWindowLayer) {
   EXPECT_TRUE(bad.sink.recs.empty());
 }
 
+// A 'BMP ' holds the decoded pixels of its PNG file behind its size, big-endian; a file that
+// does not decode or a name outside the resource folder is refused and adds nothing.
+TEST(RezCompiler, ABitmapResourceIsItsPngsPixels) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("kv_rez_bmp_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  // 2 x 2: red, magenta / green, 0x010203.
+  const uint8_t rgb[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 1, 2, 3};
+  ASSERT_TRUE(WriteRGBAsPNGFile((folder + "list.png").c_str(), 2, 2, rgb));
+  { std::ofstream(folder + "bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not really"; }
+  Compiled c;
+  c.out = RezCompileText("resource 'BMP ' (127) {\n\t\"list.png\"\n};\n", "list.r", false, c.sink, folder);
+  ASSERT_EQ(c.out.err, noErr);
+  const Rec* r = c.Find("BMP ", 127);
+  ASSERT_NE(r, nullptr);
+  const std::vector<uint8_t> want = {0, 0, 0, 2, 0, 0, 0, 2,  // width, height
+                                     0, 255, 0, 0, 0, 255, 0, 255, 0, 0, 255, 0, 0, 1, 2, 3};
+  EXPECT_EQ(r->data, want);
+  for (const char* text : {"resource 'BMP ' (128) {\n\t\"bad.png\"\n};\n", "resource 'BMP ' (129) {\n\t\"missing.png\"\n};\n",
+                           "resource 'BMP ' (130) {\n\t\"../list.png\"\n};\n"}) {
+    Compiled bad;
+    bad.out = RezCompileText(text, "list.r", false, bad.sink, folder);
+    EXPECT_NE(bad.out.err, noErr) << text;
+    EXPECT_TRUE(bad.sink.recs.empty()) << text;
+  }
+  fs::remove_all(dir);
+}
+
 // A 'PNG ' keeps its file's bytes, and only a file that decodes is taken.
 TEST(RezCompiler, APngResourceIsItsFilesBytes) {
   namespace fs = std::filesystem;

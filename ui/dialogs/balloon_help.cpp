@@ -178,8 +178,7 @@ int16_t FindHelpItem(Point global, WindowPtr* window, int16_t* subItem) {
     default: break;
   }
   if (n == kNoWindow) return -1;
-  // A native subclassed window answers through the native-window layer, which has none here.
-  if (ZMKXWinIsWindowSubclassed(w)) return -1;
+  if (ZMKXWinIsWindowSubclassed(w)) return ZMKXWinGetNativeControlID(w, local, subItem);
   const Rect pr = w->portRect;
   if (n == 7 || (n >= 53 && n <= 55) || n == 115) {
     if (local.h >= pr.right - kScrollStrip && local.h < pr.right && local.v < pr.bottom - kScrollStrip) return 0;
@@ -236,6 +235,7 @@ Rect GetHelpItemRect(int16_t n, int16_t item) {
     return Rect{m.v, m.h, m.v, m.h};
   };
   if (!w) return atMouse();
+  if (ZMKXWinIsWindowSubclassed(w)) return item < 0 ? atMouse() : ZMKXWinGetNativeControlRect(w, item);
   if (n == 13) return CamPalItemRect(item);
   if (item < 0) return atMouse();
   if (n == 7) {
@@ -271,6 +271,10 @@ int32_t GetHelpBalloonVariant(int16_t n, int16_t item) {
     return index < CamPalCustomTileCount() - 1 ? 6 : 5;
   }
   if (item < 0 || n == kNoWindow || !GetWindowOfNumber(n)) return 5;
+  if (WindowPtr w = GetWindowOfNumber(n); ZMKXWinIsWindowSubclassed(w)) {
+    char text[256];
+    return ZMKXWinGetNativeControlContextString(w, item, 1, text, int32_t(sizeof text));
+  }
   switch (n) {
     case 0:
     case 9:
@@ -309,7 +313,16 @@ bool GetHelpText(WindowPtr window, int16_t item, unsigned char* text, int32_t* v
   if (variant) *variant = 5;
   if (tail) *tail = ToGlobal(n, GetHelpTipPoint(n, item));
   bool have = false;
-  if (n == 13 && IsCamPalCustomItem(item)) {
+  if (ZMKXWinIsWindowSubclassed(window)) {
+    // A native control's help text comes from its own window, asked by the native-window layer.
+    char native[256];
+    if (item >= 0 && ZMKXWinGetNativeControlContextString(window, item, 1, native, 256) != 0 && native[0] != '\0') {
+      const size_t len = std::min<size_t>(std::strlen(native), 255);
+      text[0] = static_cast<unsigned char>(len);
+      std::memcpy(text + 1, native, len);
+      have = true;
+    }
+  } else if (n == 13 && IsCamPalCustomItem(item)) {
     have = CamPalCustomTileText(CamPalCustomItemIndex(item), text, 1) == 0;
   } else if (GetHelpString(GetItemHelpIndex(n, item), text)) {
     ExpandHelpText(n, text);

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,6 +213,86 @@ TEST_F(OSWinTest, TheMainWindowIsTheDesktopUntilOneIsSet) {
   EXPECT_EQ(r.bottom, 360);
   DisposeWindow(w);
   EXPECT_EQ(OSKGetMainWin(), GetDesktopWindow());
+}
+
+// A native window answering the toolbox's help request (notification 100) for its left control:
+// kind 1 its help text, kind 3 a context string; the right control has none.
+LRESULT HelpAnsweringProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_NOTIFY) {
+    auto* request = reinterpret_cast<ZMKXWrappedWindowRequest*>(l);
+    if (request->hdr.code != kZMKXWrappedWindowRequestCode || request->hdr.hwndFrom != h) return 0;
+    request->buffer[0] = '\0';
+    if (request->controlId != 1) return 1;
+    const char* text = request->kind == 1 ? "Left control help" : request->kind == 3 ? "left.ctx" : "";
+    std::snprintf(request->buffer, size_t(request->bufferSize), "%s", text);
+    if (text[0]) request->result = request->kind == 1 ? 5 : 7;
+    return 1;
+  }
+  return RecordingProc(h, m, w, l);
+}
+
+TEST_F(OSWinHostingTest, TheControlUnderALocalPointAndItsRectangle) {
+  struct Case {
+    Point local;
+    int16_t id;
+  };
+  const Case cases[] = {
+      {Point{20, 20}, 1},   // inside left
+      {Point{10, 10}, 1},   // its first pixel
+      {Point{20, 60}, -1},  // one right of left: the native window's background
+      {Point{39, 149}, 2},  // right's last pixel
+      {Point{5, 5}, -1},
+  };
+  for (const Case& c : cases) {
+    int16_t sub = 9;
+    EXPECT_EQ(ZMKXWinGetNativeControlID(host_, c.local, &sub), c.id) << c.local.h << "," << c.local.v;
+    EXPECT_EQ(sub, 0);
+  }
+  const Rect r = ZMKXWinGetNativeControlRect(host_, 2);
+  EXPECT_EQ(r.left, 100);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.right, 150);
+  EXPECT_EQ(r.bottom, 40);
+  const Rect none = ZMKXWinGetNativeControlRect(host_, 77);
+  EXPECT_TRUE(none.left == 0 && none.top == 0 && none.right == 0 && none.bottom == 0);
+  // A toolbox window that hosts nothing has no native controls.
+  const Rect b{10, 10, 60, 60};
+  WindowPtr plain = NewCWindow(nullptr, &b, nullptr, true, noGrowDocProc, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(ZMKXWinGetNativeControlID(plain, Point{20, 20}, nullptr), -1);
+  DisposeWindow(plain);
+}
+
+TEST_F(OSWinHostingTest, TheHelpRequestAsksTheHostedWindowWithNotification100) {
+  SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HelpAnsweringProc));
+  struct Case {
+    int16_t control;
+    int32_t kind;
+    int32_t size;
+    const char* text;
+    int32_t result;
+  };
+  const Case cases[] = {
+      {1, 1, 256, "Left control help", 5},
+      {1, 3, 256, "left.ctx", 7},
+      {1, 1, 5, "Left", 5},  // cut to the caller's buffer, never written past
+      {2, 1, 256, "", 0},    // a control without help
+      {1, 2, 256, "", 0},    // a kind the window does not answer
+  };
+  for (const Case& c : cases) {
+    char buffer[300];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, c.control, c.kind, buffer, c.size), c.result)
+        << c.control << " " << c.kind;
+    EXPECT_STREQ(buffer, c.text);
+    EXPECT_EQ(buffer[c.size], 'x');
+  }
+  // The window's own procedure, unreplaced, answers nothing; neither does a window hosting none.
+  SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc));
+  char buffer[32] = "stale";
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, 1, 1, buffer, 32), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(nullptr, 1, 1, buffer, 32), 0);
 }
 
 // ---- The shell's opener ----
