@@ -19,28 +19,15 @@ std::map<int32_t, int> gUndo;
 trMatrix gView;
 bool gHasView = false;
 
-TPt3d Column(const trMatrix& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
-
-void ExpectNear(const TPt3d& a, const TPt3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-// Orthonormal right-handed axes whose stored inverse is the inverse.
+// Orthonormal right-handed axes whose stored inverse is the inverse; z of unit length and
+// square to y as well.
 void ExpectOrthonormal(int16_t n) {
+  ExpectSoundCS(n);
   const CSRec* r = GetCSRec(n);
   ASSERT_NE(r, nullptr);
-  const TPt3d x = Column(r->csToPart, 0), y = Column(r->csToPart, 1), z = Column(r->csToPart, 2);
-  EXPECT_NEAR(x.length(), 1, 1e-12);
-  EXPECT_NEAR(y.length(), 1, 1e-12);
+  const TPt3d y = Column(r->csToPart, 1), z = Column(r->csToPart, 2);
   EXPECT_NEAR(z.length(), 1, 1e-12);
-  EXPECT_NEAR(Dot(x, y), 0, 1e-12);
   EXPECT_NEAR(Dot(y, z), 0, 1e-12);
-  ExpectNear(Cross(x, y), z, 1e-12);
-  const M4 prod = Mul(ToM4(r->csToPart), ToM4(r->partToCS));
-  for (size_t i = 0; i < 4; ++i)
-    for (size_t j = 0; j < 4; ++j) EXPECT_NEAR(prod[i][j], i == j ? 1.0 : 0.0, 1e-12);
 }
 
 // A point of CS n in part coordinates, by the record's own 3x4 numbers.

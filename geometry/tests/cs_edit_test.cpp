@@ -55,27 +55,7 @@ class CSEdit : public CSTest {
   }
 };
 
-TPt3d Column(const trMatrix& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
 
-void ExpectNear(const TPt3d& a, const TPt3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
-// Orthonormal right-handed axes, and the stored inverse really the inverse.
-void ExpectSoundCS(int16_t n) {
-  const CSRec* r = GetCSRec(n);
-  ASSERT_NE(r, nullptr);
-  const TPt3d x = Column(r->csToPart, 0), y = Column(r->csToPart, 1), z = Column(r->csToPart, 2);
-  EXPECT_NEAR(x.length(), 1, 1e-12);
-  EXPECT_NEAR(y.length(), 1, 1e-12);
-  EXPECT_NEAR(Dot(x, y), 0, 1e-12);
-  ExpectNear(Cross(x, y), z, 1e-12);
-  const M4 prod = Mul(ToM4(r->csToPart), ToM4(r->partToCS));
-  for (size_t i = 0; i < 4; ++i)
-    for (size_t j = 0; j < 4; ++j) EXPECT_NEAR(prod[i][j], i == j ? 1.0 : 0.0, 1e-12);
-}
 
 // Where a point given in CS n lies in the part.
 TPt3d InPart(int16_t n, TPt3d p) { return TransformPos(p, *GetCSMatrix(n)); }

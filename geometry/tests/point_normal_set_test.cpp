@@ -25,12 +25,6 @@ trMatrix Axes(const TPt3d& x, const TPt3d& y, const TPt3d& z, const TPt3d& o) {
   return m;
 }
 
-void ExpectNear(const TPt3d& a, const TPt3d& b) {
-  EXPECT_NEAR(a.x, b.x, 1e-12);
-  EXPECT_NEAR(a.y, b.y, 1e-12);
-  EXPECT_NEAR(a.z, b.z, 1e-12);
-}
-
 TEST_F(PointSets, PointsAndNormalsMoveFromOneCSIntoAnother) {
   // A: turned a quarter about Z and moved to (1, 2, 3); B: turned a quarter about X, moved to z 5.
   const int16_t a = NewCSFromMatrix(Axes({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {1, 2, 3}), 1, "A");
@@ -56,8 +50,8 @@ TEST_F(PointSets, PointsAndNormalsMoveFromOneCSIntoAnother) {
     ASSERT_TRUE(TransformPointSetCSToCS(set, c.from, c.to));
     ASSERT_EQ(set.points.size(), c.want.points.size());
     ASSERT_EQ(set.normals.size(), c.want.normals.size());
-    for (size_t i = 0; i < set.points.size(); ++i) ExpectNear(set.points[i], c.want.points[i]);
-    for (size_t i = 0; i < set.normals.size(); ++i) ExpectNear(set.normals[i], c.want.normals[i]);
+    for (size_t i = 0; i < set.points.size(); ++i) ExpectNear(set.points[i], c.want.points[i], 1e-12);
+    for (size_t i = 0; i < set.normals.size(); ++i) ExpectNear(set.normals[i], c.want.normals[i], 1e-12);
   }
 }
 

@@ -64,12 +64,6 @@ CSCreateCalls Recording() {
   return c;
 }
 
-void ExpectNear(const TPt3d& a, const TPt3d& b, double tol = 1e-9) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
-
 class CSCreateDialogs : public CSTest {
  protected:
   void SetUp() override {
