@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/menu_tables.h"
+#include "app/tests/program_menu_items.h"
 #include "app/tests/program_run.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
@@ -43,16 +44,10 @@ class AbsTranslateRun : public ::testing::Test {
     const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-abstrans");
     ASSERT_FALSE(fresh.root.empty());
     root_ = fresh.root;
-    const int16_t lang = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang, 0);
-    const int16_t savedLang = refnums.lumStrRefNum;
-    refnums.lumStrRefNum = lang;
-    LoadMenuCommandTables();
-    selectAll_ = CommandToMenuItem(kEditMenu, kSelectAllCommand);
-    absTranslate_ = CommandToMenuItem(kGeometryMenu, kAbsTranslateCommand);
-    DisposeMenuCommandTables();
-    refnums.lumStrRefNum = savedLang;
-    CloseResFile(lang);
+    const std::vector<int16_t> items =
+        programrun::ProgramMenuItems({{kEditMenu, kSelectAllCommand}, {kGeometryMenu, kAbsTranslateCommand}});
+    selectAll_ = items[0];
+    absTranslate_ = items[1];
     ASSERT_GT(selectAll_, 0);
     ASSERT_EQ(absTranslate_, 11) << "Geometry menu item 11";
     ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/rectangle.ekvx")) << "the sample part is built";

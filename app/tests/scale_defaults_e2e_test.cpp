@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/menu_tables.h"
+#include "app/tests/program_menu_items.h"
 #include "app/tests/program_run.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
@@ -40,15 +41,7 @@ class ScaleDefaultsRun : public ::testing::Test {
     ASSERT_FALSE(fresh.root.empty());
     root_ = fresh.root;
     // The menu item of the command, as the program's own language file lists it.
-    const int16_t lang = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang, 0);
-    const int16_t savedLang = refnums.lumStrRefNum;
-    refnums.lumStrRefNum = lang;
-    LoadMenuCommandTables();
-    item_ = CommandToMenuItem(kGeometryMenu, kScaleCommand);
-    DisposeMenuCommandTables();
-    refnums.lumStrRefNum = savedLang;
-    CloseResFile(lang);
+    item_ = programrun::ProgramMenuItems({{kGeometryMenu, kScaleCommand}})[0];
     ASSERT_GT(item_, 0);
   }
   void TearDown() override {
