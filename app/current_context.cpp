@@ -1,5 +1,6 @@
 #include "app/current_context.h"
 
+#include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 
 namespace {
@@ -15,6 +16,14 @@ void ChangeCurWG(int16_t wg) {
     return;
   }
   if (wg != GetCurWG()) SetCurWG(wg);
+}
+
+void ChangeCurCS(int16_t cs) {
+  if (gHooks.changeCurCS) {
+    gHooks.changeCurCS(cs);
+    return;
+  }
+  if (cs != GetCurCS()) SetCurCS(cs, true);
 }
 
 void RefreshWGListWindow() {

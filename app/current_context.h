@@ -9,6 +9,9 @@
 
 struct CurrentContextHooks {
   void (*changeCurWG)(int16_t wg) = nullptr;
+  // Makes the coordinate system current with everything that follows it (the lists, captions,
+  // axis labels, the current operation CS); empty: only the geometry store's current CS changes.
+  void (*changeCurCS)(int16_t cs) = nullptr;
   void (*refreshWGListWindow)() = nullptr;
   // DeleteWorkgroup of the context subsystem, with its reset and silent flags.
   void (*deleteWorkgroup)(int16_t wg, bool reset, bool silent) = nullptr;
@@ -23,6 +26,7 @@ void SetCurrentContextHooks(const CurrentContextHooks& hooks);
 const CurrentContextHooks& GetCurrentContextHooks();
 
 void ChangeCurWG(int16_t wg);
+void ChangeCurCS(int16_t cs);
 void RefreshWGListWindow();
 void DeleteCurrentWorkgroup(bool reset, bool silent);
 
