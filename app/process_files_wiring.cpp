@@ -63,9 +63,11 @@ void WireProcessFiles() {
   hooks.writeToolResources = [](int16_t file) { WriteToolsToFile(file, false); };
   hooks.dropToolFileResources = RestoreToolFileRecords;
   hooks.hideUnselectedTools = HideUnselectedTools;
-  hooks.finishImportedTool = [](int16_t srcFile, int16_t source, int16_t tool, bool) {
+  hooks.finishImportedTool = [](int16_t srcFile, int16_t source, int16_t tool, bool units) {
     ReadToolAttributeRecords(srcFile, source, tool);
     ImportToolPathCopies(srcFile, source, tool);
+    // A tool file of the other units: its drawn shapes scaled into the part's.
+    if (units) ReconcileImportedToolUnits(srcFile, tool);
     ImportHolderSolid(srcFile, source, tool);
   };
   hooks.clearToolMarks = ClearToolMarks;

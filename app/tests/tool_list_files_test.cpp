@@ -245,5 +245,92 @@ TEST_F(ToolListFiles, AFormToolTakesItsProfileAlongAndIsFoundAgainByIt) {
   EXPECT_EQ(Count1Resources(PathTypeCode(4)), 0);
 }
 
+// A drawn profile is in its part's units: a tool file of the other units brings it in scaled by
+// 25.4 (or its inverse), there and back, while a profile made from a tool's dimensions is left
+// to be made again in the new units.
+TEST_F(ToolListFiles, AFormToolsProfileComesInScaledIntoThePartsUnits) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  const double inch = 25.4;  // millimetres
+  auto draw = [](int32_t n, const std::vector<double>& xs) {
+    const int32_t cell = GetToolCellIndex(n);
+    ASSERT_GE(cell, 0);
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kToolShapePathKind, int16_t(cell), false, 1, 0));
+    double x0 = 0;
+    for (double x : xs) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start(TPt3d{x0, 0.5 * x0, 0});
+      f.set_end(TPt3d{x, 0.5 * x, 0});
+      p.append(f);
+      x0 = x;
+    }
+    ASSERT_TRUE(p.close());
+  };
+  // The end points of tool n's profile; empty without one.
+  auto ends = [](int32_t n) {
+    std::vector<TPt3d> out;
+    const int32_t cell = GetToolCellIndex(n);
+    CPath p;
+    if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
+        !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
+      return out;
+    CFeature f;
+    for (int32_t i = 0; i < p.count(); ++i)
+      if (p.get(i, f)) out.push_back(f.end());
+    p.close();
+    return out;
+  };
+  auto expectEnds = [&](int32_t n, const std::vector<double>& xs) {
+    const std::vector<TPt3d> got = ends(n);
+    ASSERT_EQ(got.size(), xs.size()) << n;
+    for (size_t i = 0; i < xs.size(); ++i) {
+      EXPECT_NEAR(got[i].x, xs[i], 1e-9) << n << " " << i;
+      EXPECT_NEAR(got[i].y, 0.5 * xs[i], 1e-9) << n << " " << i;
+    }
+  };
+  auto partIn = [this](const std::string& name, bool inches) {
+    ASSERT_TRUE(NewPart(name));
+    rPart.info.units = inches ? 1 : 0;
+  };
+  auto save = [&](const char* file) {
+    for (int32_t n = 1; n <= 9; ++n)
+      if (GetToolTableStatus(n) != 0) SetToolSelected(n, true);
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), file);
+    SaveToolList();
+    ASSERT_TRUE(ClosePart(true, false));
+  };
+  auto load = [&](const char* file) {
+    StoreProcessOpenOptions(ProcessOpenOptions{2, 0, 1}, FourCC("prcp"));
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), file);
+    LoadToolList();
+  };
+
+  partIn("metric.ekvx", false);
+  ASSERT_EQ(QVTools::CreateMarskTool(4, QVTools::ToolType(19), "", nullptr), 0);
+  SetToolStatus(4, 2);
+  draw(4, {10, 20, 35});
+  Mill(5, 3.0);
+  draw(5, {1, 2});  // a profile of the end mill's own, made from its dimensions
+  save("metric.tlst");
+
+  partIn("inch.ekvx", true);
+  load("metric.tlst");
+  ASSERT_EQ(GetToolTableStatus(4), 2);
+  expectEnds(4, {10 / inch, 20 / inch, 35 / inch});
+  ASSERT_EQ(GetToolTableStatus(5), 2);
+  EXPECT_FALSE(StoredPathExists(kToolShapePathKind, int16_t(GetToolCellIndex(5))));
+  save("inch.tlst");
+
+  // Back into millimetres, and into a part of the file's own units, unscaled.
+  partIn("metric2.ekvx", false);
+  load("inch.tlst");
+  expectEnds(4, {10, 20, 35});
+  ASSERT_TRUE(ClosePart(true, false));
+  partIn("inch2.ekvx", true);
+  load("inch.tlst");
+  expectEnds(4, {10 / inch, 20 / inch, 35 / inch});
+}
+
 }  // namespace
 }  // namespace parttest

@@ -97,25 +97,27 @@ void ResolvePositionClash(int32_t tool) {
   t->SetTGPos(p);
 }
 
+void RescaleToolForUnits(int32_t n, double factor) {
+  if (GetPartToolStatus(n) != 2) return;
+  const QVTools::QV_MarskTool* tool = QVTools::GetTool(n);
+  if (!tool) return;
+  if (IsCuttingTool(tool)) RefreshToolShape(n);
+  else ScaleStoredPath(kToolShapePathKind, GetToolCellIndex(n), factor);
+  if (HasDrawnHolderOutline(tool) && HasLatheToolShapePath(n)) {
+    // Stored again through the tool table, which announces the tool's change.
+    CPath outline, scaled;
+    if (outline.open(2, -1) && GetLatheToolShapePath(outline, n) && scaled.open(2, -1) &&
+        outline.copy_transformed_to(scaled, ScaleMatrix(factor))) {
+      StoreToolHolderPath(n, scaled);
+    }
+    outline.close();
+    scaled.close();
+  }
+}
+
 void RescaleToolsForUnits() {
   const double factor = QVTools::GetPartUnits() != 0 ? 1.0 / 25.4 : 25.4;
-  for (int32_t n = 1; n < kToolTableEntries; ++n) {
-    if (GetPartToolStatus(n) != 2) continue;
-    const QVTools::QV_MarskTool* tool = QVTools::GetTool(n);
-    if (!tool) continue;
-    if (IsCuttingTool(tool)) RefreshToolShape(n);
-    else ScaleStoredPath(kToolShapePathKind, GetToolCellIndex(n), factor);
-    if (HasDrawnHolderOutline(tool) && HasLatheToolShapePath(n)) {
-      // Stored again through the tool table, which announces the tool's change.
-      CPath outline, scaled;
-      if (outline.open(2, -1) && GetLatheToolShapePath(outline, n) && scaled.open(2, -1) &&
-          outline.copy_transformed_to(scaled, ScaleMatrix(factor))) {
-        StoreToolHolderPath(n, scaled);
-      }
-      outline.close();
-      scaled.close();
-    }
-  }
+  for (int32_t n = 1; n < kToolTableEntries; ++n) RescaleToolForUnits(n, factor);
 }
 
 void ToolsMachineChanged(const char* /*path*/) {

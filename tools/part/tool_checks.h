@@ -24,6 +24,9 @@ void ResolvePositionClash(int32_t tool);
 // from the dimensions), form tool profiles and the holder outlines drawn by the user are scaled
 // into the new units.
 void RescaleToolsForUnits();
+// The same for tool n alone, its stored shapes scaled by factor (a tool that came in from a file
+// of the other units).
+void RescaleToolForUnits(int32_t n, double factor);
 // After the machine changed: lathe tools whose holder is placed on the machine's XY axes
 // (holder type 4) fall back to type 2 when their turret group no longer reaches those axes.
 void ToolsMachineChanged(const char* path);

@@ -21,7 +21,9 @@
 #include "document/processes/process_transfer.h"
 #include "tools/archive/tool_store_archives.h"
 #include "tools/part/holder_solids.h"
+#include "tools/classes/tool_types.h"
 #include "tools/part/tool_attributes.h"
+#include "tools/part/tool_checks.h"
 #include "tools/part/tool_file_blocks.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_path_copies.h"
@@ -82,6 +84,9 @@ void DeleteSelectedTools() {
 constexpr const char* kTcelName = "tool cell list";
 constexpr int32_t kLastTool = 999;
 
+// The units of the part a tool file was written from: 4 bytes, 1 for inches, 0 for millimetres.
+const ResType kUnits = FourCC("PUNT");
+
 void PutTable(int16_t file, const std::vector<uint8_t>& bytes) {
   toolfiles::RemoveBlock(file, kTcel, 0);
   if (!bytes.empty()) toolfiles::AddBlock(file, bytes, kTcel, 0, kTcelName);
@@ -104,6 +109,9 @@ std::vector<uint8_t> ToolTableBytes(bool selectedOnly) {
 
 bool WriteToolsToFile(int16_t file, bool selectedOnly) {
   PutTable(file, ToolTableBytes(selectedOnly));
+  // Drawn profiles and outlines are in the part's units: the reader scales them into its own.
+  toolfiles::RemoveBlock(file, kUnits, 0);
+  toolfiles::AddBlock(file, {uint8_t(QVTools::GetPartUnits() != 0 ? 1 : 0), 0, 0, 0}, kUnits, 0, "");
   if (!selectedOnly) {
     WriteToolAttributeRecords(file);
   } else {
@@ -136,8 +144,24 @@ bool WriteToolsToFile(int16_t file, bool selectedOnly) {
 
 void RestoreToolFileRecords(int16_t file) {
   PutTable(file, ToolTableBytes(false));
+  toolfiles::RemoveBlock(file, kUnits, 0);
   RemoveHolderSolidRecords(file);
   RemoveToolPathCopies(file);
+}
+
+double ToolFileUnitsFactor(int16_t file) {
+  const std::vector<uint8_t> units = toolfiles::ReadBlock(file, kUnits, 0);
+  // A file that does not say counts as written in the part's units.
+  if (units.empty()) return 1.0;
+  const bool fileInches = units[0] == 1;
+  const bool partInches = QVTools::GetPartUnits() != 0;
+  if (fileInches == partInches) return 1.0;
+  return fileInches ? 25.4 : 1.0 / 25.4;
+}
+
+void ReconcileImportedToolUnits(int16_t file, int32_t n) {
+  const double factor = ToolFileUnitsFactor(file);
+  if (factor != 1.0) RescaleToolForUnits(n, factor);
 }
 
 // ---- The tool list's commands --------------------------------------------------------------

@@ -19,9 +19,18 @@ constexpr const char* kToolsClipFormat = "MARSK_TOOLS";
 // 'stab' and 'hsol' (records of numbers not written are taken out), then the tool objects and
 // the stored-path tables. The part's own table is unchanged. True.
 bool WriteToolsToFile(int16_t file, bool selectedOnly);
-// After the write: the file's tool table is the part's whole table again and its holder solid
-// bodies go (the open part does not keep them).
+// After the write: the file's tool table is the part's whole table again and its units record
+// and holder solid bodies go (the open part does not keep them).
 void RestoreToolFileRecords(int16_t file);
+
+// What the stored shapes of a tool file's tools are multiplied by in the open part: 25.4 for a
+// file written from an inch part read into a millimetre part, 1 / 25.4 the other way, 1 when the
+// units agree or the file does not say.
+double ToolFileUnitsFactor(int16_t file);
+// After tool n came in from the file with its stored shapes: those shapes brought into the
+// part's units as a change of the part's units would (a drawn profile or holder outline scaled,
+// a profile made from the tool's dimensions made again).
+void ReconcileImportedToolUnits(int16_t file, int32_t n);
 
 // The tool table as 'tcel' stores it: 16-bit little-endian entries by tool number; with
 // selectedOnly the entries of tools not selected carry status 0.
