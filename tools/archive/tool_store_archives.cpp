@@ -3,6 +3,11 @@
 // the archive's UTF-8 (one byte per character in the files for other programs).
 #include "tools/archive/tool_store_archives.h"
 
+#include "tools/holders/holder_outlines.h"
+#include "tools/holders/lathe_holder_data.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/part/tool_attributes.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_marks.h"
 #include "tools/part/tool_matching.h"
 #include "tools/part/tool_table.h"
@@ -383,6 +388,25 @@ int32_t FreeToolNumberFrom(int32_t start) {
     if (GetToolTableStatus(n) == 0) return n;
   return 0;
 }
+// The angles an imported tool keeps of the incoming one. A lathe tool with a solid holder finds
+// its holder in this database's list for it, and one whose holder is not listed (and is not the
+// drawn kind) leaves the database; a tool not on a database holder keeps the insert angle the
+// incoming tool had, which for a database holder is the holder's. Drills keep their tip angle.
+void TakeOverImportedAngles(int32_t n, QV_MarskTool* made, const QV_MarskTool* incoming) {
+  if (QV_LatheTool* lathe = GetLatheTool(made)) {
+    if (HasSolidCustomHolder(incoming)) {
+      LoadMatchingLatheHolders(n);
+      if (lathe->GetHolderType() != 3 && !FindToolHolderIndex(n)) lathe->SetHolderType(2);
+    }
+    const int32_t type = lathe->GetHolderType();
+    const QV_LatheTool* from = GetLatheTool(incoming);
+    if (from && (type == 2 || type == 3 || type == 4)) lathe->SetInsertAngle(from->GetInsertAngle());
+    return;
+  }
+  QV_Drill* drill = dynamic_cast<QV_Drill*>(made);
+  const QV_Drill* from = dynamic_cast<const QV_Drill*>(incoming);
+  if (drill && from) drill->SetTipAngle(from->GetTipAngle());
+}
 }  // namespace
 
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
@@ -417,11 +441,16 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
   }
   if (CreateMarskTool(n, incoming->GetType(), "", incoming) != 0) return 0;
   SetToolStatus(n, 2);
+  // The new tool is the one the tool list shows chosen.
+  SetToolSelected(n, true);
   if (QV_MarskTool* made = GetTool(n)) {
     // The other part's attribute list is not this part's.
     made->SetAttIndex(-1);
     if (QV_LatheTool* lathe = GetLatheTool(made); lathe && (lathe->GetType() == 215 || lathe->GetType() == 216))
       lathe->SetOrientation(6);
+    // A database holder as this machine's database has it: its record read again and applied.
+    if (const QV_MillTool* mill = GetMillTool(made); mill && mill->GetHolderType() == 0)
+      UpdateToolHolderOutline(n);
     const int32_t groups = GetTGCount();
     int32_t tg = made->GetTG();
     if (tg < 1) tg = 1;
@@ -431,6 +460,7 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
     if (tg == incoming->GetTG() && made->GetTGPos() != pos && pos >= GetTGMinToolPos(tg) &&
         pos <= GetTGMaxToolPos(tg))
       made->SetTGPos(pos);
+    TakeOverImportedAngles(n, made, incoming);
   }
   SetToolMark(n, kToolMarkImported);
   if (added) *added = true;

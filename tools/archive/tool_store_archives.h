@@ -49,7 +49,11 @@ void SaveToolsToXMLFiles(const char* folder);
 // compared unless skipHolderCheck) and not yet placed by this run stands for it instead: it is
 // marked and answered, and nothing is added. A new tool's turret group is brought into the
 // machine's range and, in its own group, keeps the source's position when the group has it; a
-// form lathe tool is oriented 6; it carries no attribute list of the other part.
+// form lathe tool is oriented 6; it carries no attribute list of the other part. A new mill tool
+// on a database holder takes the holder's record from this database; a new lathe tool off the
+// database keeps the incoming insert angle (a lathe tool with a solid holder is looked up in the
+// database's holder list for it first, and leaves the database when its holder is not there); a
+// new drill keeps the incoming tip angle. The new tool is selected in the tool list.
 int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools, int16_t source,
                            bool* added, bool keepNumber = false, bool matchExisting = false,
                            bool skipHolderCheck = true);

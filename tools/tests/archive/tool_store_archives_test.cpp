@@ -15,6 +15,10 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "tools/archive/tool_archive.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/holders/holder_database.h"
+#include "tools/part/tool_list.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
 #include "tools/kinds/milling_cutters.h"
@@ -382,6 +386,138 @@ TEST_F(ImportNumbers, AFullPartTakesNothingAndSaysSoOncePerRun) {
   bool added = true;
   EXPECT_EQ(Import(false, &added), 0);
   EXPECT_EQ(qv_Log_GetErrorCount(), errors + 2);
+}
+
+// What a new tool keeps of the incoming one besides its kind and dimensions, and that the tool
+// list shows it chosen. The incoming tool lies in cell 4 of the other part, under number 7.
+class ImportTakeOvers : public ToolStoreArchives {
+ protected:
+  void SetUp() override {
+    ToolStoreArchives::SetUp();
+    source_ = Open("source.rsc");
+    list_.assign(2 * 10, 0);
+    const uint16_t entry = uint16_t((2u << 14) | 4u);
+    list_[14] = uint8_t(entry & 0xFF);
+    list_[15] = uint8_t(entry >> 8);
+    ClearToolMarks();
+  }
+  void TearDown() override {
+    ClearToolMarks();
+    if (!dbFolder_.empty()) {
+      CloseHolderDatabase(GetHolderDatabase());
+      std::filesystem::remove_all(dbFolder_);
+    }
+    ToolStoreArchives::TearDown();
+  }
+  // The other part's tool, as its store writes it.
+  void Offer(std::shared_ptr<QV_MarskTool> tool) {
+    refnums.docRefNum = source_;
+    PutToolAtSlot(4, std::move(tool));
+    SavePartTools();
+    ClearPartTools();
+    refnums.docRefNum = doc_;
+  }
+  static std::shared_ptr<QV_MarskTool> Make(int32_t kind) {
+    return std::shared_ptr<QV_MarskTool>(CreateToolOfKind(ToolType(kind), "", nullptr));
+  }
+  int16_t Import(bool match = false) {
+    bool added = false;
+    return ImportToolFromPart(source_, list_, 7, &added, false, match, true);
+  }
+  void OpenDatabase(const std::string& text) {
+    dbFolder_ = ::testing::TempDir() + "kv_takeover_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(dbFolder_);
+    std::ofstream(dbFolder_ + "tapdata.sdf") << text;
+    OpenHolderDatabaseFrom(GetHolderDatabase(), KV_HOLDER_DB_MODULE, dbFolder_);
+  }
+  int16_t source_ = -1;
+  std::vector<uint8_t> list_;
+  std::string dbFolder_;
+};
+
+TEST_F(ImportTakeOvers, TheNewToolIsTheOneChosenInTheToolList) {
+  auto drill = Make(6);
+  Offer(drill);
+  ASSERT_EQ(CreateMarskTool(1, ToolType(0), "", nullptr), 0);  // a tool of the part, not chosen
+  SetToolSelected(1, false);
+  const int16_t made = Import();
+  ASSERT_EQ(made, 2);
+  EXPECT_TRUE(IsToolSelected(2));
+  EXPECT_FALSE(IsToolSelected(1));
+  // A part tool that stands for the incoming one is not a new tool: its choice stays as it was.
+  SetToolSelected(2, false);
+  ClearToolMarks();
+  EXPECT_EQ(Import(true), 2);
+  EXPECT_FALSE(IsToolSelected(2));
+}
+
+TEST_F(ImportTakeOvers, TheAnglesOfTheIncomingToolStay) {
+  struct Case {
+    int32_t kind;
+    int32_t holderType;  // lathe holders only
+    double angle;        // the insert angle of a lathe tool, the tip angle of a drill
+  } cases[] = {
+      {200, 2, 35},  // a holder of the tool's own: its insert angle
+      {200, 3, 50},
+      {6, -1, 135},
+      {8, -1, 100},  // a spot drill is a drill
+  };
+  for (const Case& c : cases) {
+    ResetToolTable();
+    ClearToolMarks();
+    auto tool = Make(c.kind);
+    ASSERT_NE(tool, nullptr) << c.kind;
+    if (auto* lathe = GetLatheTool(tool.get())) {
+      lathe->SetHolderType(c.holderType);
+      ASSERT_TRUE(lathe->SetInsertAngle(c.angle));
+    } else {
+      dynamic_cast<QV_Drill*>(tool.get())->SetTipAngle(c.angle);
+    }
+    Offer(tool);
+    const int16_t made = Import();
+    ASSERT_GT(made, 0) << c.kind;
+    if (const QV_LatheTool* lathe = GetLatheTool(made)) {
+      EXPECT_EQ(lathe->GetHolderType(), c.holderType) << c.kind;
+      EXPECT_DOUBLE_EQ(lathe->GetInsertAngle(), c.angle) << c.kind;
+    } else {
+      const auto* drill = dynamic_cast<const QV_Drill*>(GetTool(made));
+      ASSERT_NE(drill, nullptr) << c.kind;
+      EXPECT_DOUBLE_EQ(drill->GetTipAngle(), c.angle) << c.kind;
+    }
+  }
+}
+
+// A mill tool on a database holder takes the holder as this machine's database has it: its
+// outline and its holder offset, not the offset the other part had.
+TEST_F(ImportTakeOvers, AMillToolOnADatabaseHolderTakesThisDatabasesRecord) {
+  OpenDatabase(
+      "KVHOLDERDB 1\n"
+      "mill 102 0 0.125 0.625 in 1 1.25 1.5 0 0 2 0.5 1 0 0 inch collet\n");
+  ASSERT_TRUE(IsHolderDBReady());
+  InitBackendGaugeOffsets();
+  auto tool = Make(1);
+  auto* mill = GetMillTool(tool.get());
+  ASSERT_NE(mill, nullptr);
+  mill->SetUnits(kToolInch);
+  mill->SetHolderType(0);
+  mill->SetHolderID(102);
+  mill->SetCustomHolderOffset(9.0);
+  Offer(tool);
+  const int16_t made = Import();
+  ASSERT_GT(made, 0);
+  // The holder's lengths, 3.5 in, and the gauge offset of back-end kind 8 (no machine).
+  EXPECT_NEAR(GetTool(made)->GetCustomHolderOffset(false), 3.5 + GetBackendGaugeOffset(8), 1e-9);
+  // A holder the database does not have leaves the tool as it came.
+  ResetToolTable();
+  ClearToolMarks();
+  auto other = Make(1);
+  GetMillTool(other.get())->SetHolderType(0);
+  other->SetHolderID(555);
+  other->SetCustomHolderOffset(9.0);
+  Offer(other);
+  const int16_t kept = Import();
+  ASSERT_GT(kept, 0);
+  EXPECT_DOUBLE_EQ(GetTool(kept)->GetCustomHolderOffset(false), 9.0);
 }
 
 }  // namespace
