@@ -20,7 +20,10 @@
 #include "platform/resources.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
+#include "geometry/attr_lists.h"
+#include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
+#include "tools/kinds/hole_tools.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_attributes.h"
 #include "tools/part/tool_list.h"
@@ -330,6 +333,144 @@ TEST_F(ToolListFiles, AFormToolsProfileComesInScaledIntoThePartsUnits) {
   partIn("inch2.ekvx", true);
   load("inch.tlst");
   expectEnds(4, {10 / inch, 20 / inch, 35 / inch});
+}
+
+// A tool file of five tools (two drills, an end mill on a database holder with an attribute of
+// its own, a lathe insert tool on a holder of its own, a form tool with its drawn profile) comes
+// into a new part whole: with matching and kept numbers under the same numbers, again with
+// matching as nothing new, and without matching as five new tools after them. Oracle: the values
+// the test gave the tools.
+TEST_F(ToolListFiles, FiveToolsComeIntoANewPartWithAndWithoutMatching) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  struct Seen {
+    int32_t kind = -1;
+    double size = 0, length = 0, angle = 0, holderId = 0;
+    int32_t holderType = -1;
+    bool operator==(const Seen&) const = default;
+  };
+  auto seen = [](int32_t n) {
+    Seen out;
+    const QVTools::QV_MarskTool* t = GetToolTableStatus(n) == 2 ? QVTools::GetTool(n) : nullptr;
+    if (!t) return out;
+    out.kind = int32_t(t->GetType());
+    out.holderId = t->GetHolderID();
+    if (const QVTools::QV_LatheTool* l = QVTools::GetLatheTool(t)) {
+      out.size = l->GetTipRad(false);
+      out.angle = l->GetInsertAngle();
+      out.holderType = l->GetHolderType();
+    } else if (const QVTools::QV_MillTool* m = QVTools::GetMillTool(t)) {
+      out.size = m->GetRad(false);
+      out.length = m->GetLen(false);
+      out.holderType = m->GetHolderType();
+      if (const auto* d = dynamic_cast<const QVTools::QV_Drill*>(t)) out.angle = d->GetTipAngle();
+    }
+    return out;
+  };
+  // The profile of tool n: each element's kind and end point.
+  auto profile = [](int32_t n) {
+    std::vector<std::vector<double>> out;
+    const int32_t cell = GetToolCellIndex(n);
+    CPath p;
+    if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
+        !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
+      return out;
+    CFeature f;
+    for (int32_t i = 0; i < p.count(); ++i)
+      if (p.get(i, f)) out.push_back({double(f.type), f.end().x, f.end().y});
+    p.close();
+    return out;
+  };
+  auto coolant = [](int32_t n) {
+    int32_t v = -1;
+    const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+    AttList* list = t ? t->GetAttList() : nullptr;
+    const Attribute* a = list ? FindAttrDef(list, FindAttrDefKey("Coolant")) : nullptr;
+    return a && GetAttrInt(a, &v) ? v : -1;
+  };
+  auto make = [](int32_t n, int32_t kind) {
+    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(kind), "", nullptr), 0) << kind;
+    SetToolStatus(n, 2);
+  };
+
+  ASSERT_TRUE(NewPart("five.ekvx"));
+  const double drills[2][3] = {{0.125, 2.0, 135}, {0.25, 3.0, 118}};
+  for (int32_t n : {1, 2}) {
+    make(n, 6);
+    auto* d = dynamic_cast<QVTools::QV_Drill*>(QVTools::GetTool(n));
+    ASSERT_NE(d, nullptr);
+    d->SetRad(drills[n - 1][0]);
+    d->SetLen(drills[n - 1][1]);
+    d->SetTipAngle(drills[n - 1][2]);
+  }
+  make(3, 1);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(3);
+  mill->SetRad(0.375);
+  mill->SetHolderType(0);
+  mill->SetHolderID(102);
+  ASSERT_TRUE(InstallAttDef("Coolant", kAttrInt));
+  AttList* list = mill->AddAttList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(SetAttrInt(AddAttribute(list, FindAttrDefKey("Coolant")), 7));
+  make(4, 200);
+  QVTools::QV_LatheTool* insert = QVTools::GetLatheTool(4);
+  insert->SetHolderType(2);
+  ASSERT_TRUE(insert->SetInsertAngle(35));
+  insert->SetTipRad(0.03125);
+  make(5, 19);
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kToolShapePathKind, int16_t(GetToolCellIndex(5)), false, 1, 0));
+    const double xs[] = {0.1, 0.35, 0.5};
+    double x0 = 0;
+    for (double x : xs) {
+      CFeature f;
+      f.set_type(kFeatLine);
+      f.set_start(TPt3d{x0, 2 * x0, 0});
+      f.set_end(TPt3d{x, 2 * x * x, 0});
+      p.append(f);
+      x0 = x;
+    }
+    ASSERT_TRUE(p.close());
+  }
+  std::vector<Seen> original(6);
+  for (int32_t n = 1; n <= 5; ++n) {
+    original[size_t(n)] = seen(n);
+    SetToolSelected(n, true);
+  }
+  ASSERT_EQ(original[4].angle, 35);
+  ASSERT_EQ(original[1].angle, 135);
+  const std::vector<std::vector<double>> drawn = profile(5);
+  ASSERT_EQ(drawn.size(), 3u);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "five.tlst");
+  SaveToolList();
+  ASSERT_TRUE(ClosePart(true, false));
+
+  ASSERT_TRUE(NewPart("into.ekvx"));
+  // Matching on, the file's numbers kept, holders not compared.
+  auto load = [&] {
+    StoreProcessOpenOptions(ProcessOpenOptions{2, 0, 1}, FourCC("prcp"));
+    QueueFileDialogModuleAnswer(kKvAnswerChoose, Parts().c_str(), "five.tlst");
+    LoadToolList();
+  };
+  load();
+  for (int32_t n = 1; n <= 5; ++n) EXPECT_EQ(seen(n), original[size_t(n)]) << n;
+  EXPECT_EQ(profile(5), drawn);
+  EXPECT_EQ(coolant(3), 7);
+  EXPECT_EQ(GetToolTableStatus(6), 0);
+  load();
+  EXPECT_EQ(GetToolTableStatus(6), 0) << "the part's tools stand for the file's";
+
+  // Without matching every tool of the file is a new one; the kept numbers are taken, so each
+  // goes to the next free number.
+  const std::string path = Parts() + "five.tlst";
+  ASSERT_TRUE(LoadProcessFile(path.c_str(), 0, 1, true, 1, 0));
+  for (int32_t n = 1; n <= 5; ++n) {
+    EXPECT_EQ(seen(n + 5), original[size_t(n)]) << n + 5;
+    EXPECT_EQ(seen(n), original[size_t(n)]) << n;
+  }
+  EXPECT_EQ(profile(10), drawn);
+  EXPECT_EQ(coolant(8), 7);
+  EXPECT_EQ(GetToolTableStatus(11), 0);
 }
 
 }  // namespace
