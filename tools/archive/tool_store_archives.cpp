@@ -3,6 +3,7 @@
 // the archive's UTF-8 (one byte per character in the files for other programs).
 #include "tools/archive/tool_store_archives.h"
 
+#include "tools/holders/holder_database.h"
 #include "tools/holders/holder_outlines.h"
 #include "tools/holders/lathe_holder_data.h"
 #include "tools/kinds/hole_tools.h"
@@ -449,7 +450,8 @@ int16_t ImportToolFromPart(int16_t srcFile, const std::vector<uint8_t>& srcTools
     if (QV_LatheTool* lathe = GetLatheTool(made); lathe && (lathe->GetType() == 215 || lathe->GetType() == 216))
       lathe->SetOrientation(6);
     // A database holder as this machine's database has it: its record read again and applied.
-    if (const QV_MillTool* mill = GetMillTool(made); mill && mill->GetHolderType() == 0)
+    // Without a database the tool keeps what it came with, and the user is not told once per tool.
+    if (const QV_MillTool* mill = GetMillTool(made); mill && mill->GetHolderType() == 0 && IsHolderDBReady())
       UpdateToolHolderOutline(n);
     const int32_t groups = GetTGCount();
     int32_t tg = made->GetTG();

@@ -520,4 +520,20 @@ TEST_F(ImportTakeOvers, AMillToolOnADatabaseHolderTakesThisDatabasesRecord) {
   EXPECT_DOUBLE_EQ(GetTool(kept)->GetCustomHolderOffset(false), 9.0);
 }
 
+// Without a database the tool keeps the holder it came with, and nobody is told once per tool.
+TEST_F(ImportTakeOvers, WithoutADatabaseAMillToolKeepsItsHolderQuietly) {
+  ASSERT_FALSE(IsHolderDBReady());
+  auto tool = Make(1);
+  GetMillTool(tool.get())->SetHolderType(0);
+  tool->SetHolderID(102);
+  tool->SetCustomHolderOffset(9.0);
+  Offer(tool);
+  const int32_t alerts = HolderDBAlertCount();
+  const int16_t made = Import();
+  ASSERT_GT(made, 0);
+  EXPECT_DOUBLE_EQ(GetTool(made)->GetCustomHolderOffset(false), 9.0);
+  EXPECT_EQ(GetTool(made)->GetHolderID(), 102);
+  EXPECT_EQ(HolderDBAlertCount(), alerts);
+}
+
 }  // namespace
