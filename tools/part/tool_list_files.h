@@ -15,7 +15,8 @@ constexpr const char* kToolsClipFormat = "MARSK_TOOLS";
 
 // The tool records of a tool file, into the open part's resource file that the document writer
 // then copies: the tool table as 'tcel' 0 "tool cell list" (with selectedOnly every tool not
-// selected in the tool list has status 0, cells kept), then for each written tool its 'tlat',
+// selected in the tool list has status 0, cells kept), the part's units as 'PUNT' 0 (4 bytes,
+// the first 1 for inches, 0 for millimetres), then for each written tool its 'tlat',
 // 'stab' and 'hsol' (records of numbers not written are taken out), then the tool objects and
 // the stored-path tables. The part's own table is unchanged. True.
 bool WriteToolsToFile(int16_t file, bool selectedOnly);

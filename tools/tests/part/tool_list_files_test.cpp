@@ -84,3 +84,33 @@ TEST_F(ToolFileRecords, OnlyTheSelectedToolsAreInTheFilesTableAndThePartsTableSt
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tooltest;
+
+// The units a tool file says it was written in, against the part that reads it.
+TEST_F(ToolFileRecords, TheFileSaysItsPartsUnitsAndTheReaderScalesByTheirRatio) {
+  SetPart(true, false);
+  WriteToolsToFile(file_, false);
+  EXPECT_EQ(Block(FourCC("PUNT"), 0), (std::vector<uint8_t>{0, 0, 0, 0}));
+  SetPart(true, true);
+  WriteToolsToFile(file_, false);
+  EXPECT_EQ(Block(FourCC("PUNT"), 0), (std::vector<uint8_t>{1, 0, 0, 0}));
+  EXPECT_EQ(ToolFileUnitsFactor(file_), 1.0);
+  SetPart(true, false);
+  EXPECT_EQ(ToolFileUnitsFactor(file_), 25.4);
+  // Back into a millimetre file, read in an inch part.
+  WriteToolsToFile(file_, false);
+  SetPart(true, true);
+  EXPECT_EQ(ToolFileUnitsFactor(file_), 1.0 / 25.4);
+  // The open part keeps no units record of a write.
+  RestoreToolFileRecords(file_);
+  EXPECT_TRUE(Block(FourCC("PUNT"), 0).empty());
+  // A file that does not say is taken as written in the reader's units.
+  EXPECT_EQ(ToolFileUnitsFactor(file_), 1.0);
+  SetPart(true, false);
+  EXPECT_EQ(ToolFileUnitsFactor(file_), 1.0);
+}
+
+}  // namespace
