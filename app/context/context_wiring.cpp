@@ -3,8 +3,12 @@
 #include "app/context/current_cs_wg.h"
 #include "app/context/machine_change.h"
 #include "app/current_context.h"
+#include "app/tile_drawing.h"
+#include "app/tile_lists.h"
 #include "display/view/view_control.h"
+#include "document/processes.h"
 #include "ui/dialogs/cam_pal.h"
+#include "ui/framework/machine_popups.h"
 
 void WireCurrentContext() {
   CurrentContextHooks context = GetCurrentContextHooks();
@@ -24,4 +28,13 @@ void WireCurrentContext() {
       ZoomToFit(nullptr);
     };
   SetMachineSwitchHooks(machine);
+
+  MachinePopUpHooks popups = GetMachinePopUpHooks();
+  if (!popups.refreshProcessTiles)
+    popups.refreshProcessTiles = [] {
+      TileList& processes = GetTileList(5);
+      for (int16_t p = 1; p <= 99; ++p)
+        if (GetProcessStatus(p) != 0) RefreshTile(processes, p);
+    };
+  SetMachinePopUpHooks(popups);
 }
