@@ -2,6 +2,7 @@
 
 #include "app/context/current_cs_wg.h"
 #include "app/context/machine_change.h"
+#include "app/context/wg_settings_window.h"
 #include "app/current_context.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
@@ -37,4 +38,6 @@ void WireCurrentContext() {
         if (GetProcessStatus(p) != 0) RefreshTile(processes, p);
     };
   SetMachinePopUpHooks(popups);
+
+  InstallContextWindowHandlers();
 }

@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 #include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/framework/shell_updates.h"
 

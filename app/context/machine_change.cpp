@@ -19,6 +19,7 @@
 #include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
 #include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 #include "services/callback_lists.h"
 #include "services/res_access.h"
 #include "solids/transforms/transform_windows.h"
