@@ -11,12 +11,10 @@
 #include "display/pathcache/path_cache.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
-#include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_queries.h"
-#include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
@@ -24,7 +22,6 @@
 #include "services/res_access.h"
 #include "solids/transforms/transform_windows.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
-#include "toolkit/items/item_values.h"
 
 namespace {
 MachineSwitchHooks gHooks;
@@ -34,7 +31,6 @@ constexpr int16_t kUnitDefaultsWindow = 19;
 constexpr int16_t kProcessDialogWindow = 131;
 constexpr int16_t kCAMPaletteWindow = 13;
 constexpr int16_t kTransformPaletteWindow = 31;
-constexpr int16_t kActionsPaletteNumber = 2;
 constexpr int16_t kOpListWindow = 3, kToolListWindow = 4, kProcessListWindow = 5;
 constexpr int32_t kFileMachineChanging = 10, kFileMachineChanged = 5;
 constexpr int32_t kProcessDialogClosed = 27;
@@ -126,7 +122,7 @@ int16_t SetCurrentMachine(int32_t index) {
   }
   Step("UpdateDisplayToolbar");
   Run(gHooks.updateDisplayToolbar);
-  if (!GetWindowOfNumber(kActionsPaletteNumber)) {
+  if (!GetWindowOfNumber(kActionsWindow)) {
     Step("ValidCurrentCS");
     MakeValidCSCurrent();
   }

@@ -12,7 +12,9 @@ struct MachineSwitchHooks {
   bool (*partConvertMode)() = nullptr;                // the transfer device's part-convert mode
   bool (*modelPartSetUp)(int32_t index) = nullptr;    // "QSXPartSetUp" for the new machine; true when it ran
   void (*modelPartConvert)() = nullptr;               // "QSXPartConvert"
-  void (*resetMachineCaches)() = nullptr;             // cut-part render caches, work-piece data, flow names
+  // The cut-part render caches and the machine flow names (the work-piece data is rebuilt with
+  // the definition the load puts in).
+  void (*resetMachineCaches)() = nullptr;
   void (*rebuildIteratorData)() = nullptr;            // the program iterator's data
   void (*recreateCAMPalette)() = nullptr;
   void (*updateDisplayToolbar)() = nullptr;
