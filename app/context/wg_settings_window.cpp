@@ -12,6 +12,7 @@
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/item_values.h"
 #include "toolpaths/solidsupport/stock_paths.h"
+#include "ui/framework/machine_popups.h"
 #include "ui/processdlg/tab_item_rules.h"
 
 namespace {
@@ -38,9 +39,9 @@ void ChooseCS() {
   CSMatchRec match;
   FindCSLikeCS(match, chosen, 1);
   if (match.cs == 0) return;
+  const int32_t oldWP = GetWGWorkpiece(GetCurWG());
   WGRec* rec = GetWGRec(GetCurWG());
   if (!rec) return;
-  const int32_t oldWP = WorkPieceOfCS(rec->workpiece);
   rec->workpiece = match.cs;
   const int32_t newWP = WorkPieceOfCS(match.cs);
   if (newWP == oldWP) return;
@@ -62,7 +63,7 @@ void HandleWGSettingsItem(int16_t item) {
       const int32_t role = item == 4 ? 1 : 0;
       const bool changed = rec->role != role;
       rec->role = role;
-      const int32_t wp = WorkPieceOfCS(rec->workpiece);
+      const int32_t wp = GetWGWorkpiece(GetCurWG());
       if (changed) ResetWorkpiecePaths();
       SetTab58Items(wp);
       if (changed) Finish();

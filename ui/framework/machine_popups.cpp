@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
+#include "geometry/workgroups.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
@@ -178,3 +180,12 @@ int16_t GetTGAccessWP(int32_t tg, int16_t index) {
 }
 
 bool IsWPAccessibleByTG(int32_t tg, int32_t wp) { return TGCanAccessWP(tg, wp); }
+
+int16_t GetWGWorkpiece(int16_t wg) {
+  const WGRec* rec = GetWGRec(wg);
+  if (!rec) return -1;
+  int16_t cs = rec->workpiece;
+  if (cs <= 0) cs = gHooks.slicingCS ? gHooks.slicingCS(wg) : 0;
+  if (cs <= 0) return -1;
+  return int16_t(GetCSWorkpiece(cs));
+}

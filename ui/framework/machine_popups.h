@@ -16,6 +16,8 @@ struct MachinePopUpHooks {
   // (a mill feature tab) its values reloaded from its process.
   void (*rebuildCSPopUp)(int16_t window) = nullptr;
   void (*reloadFromProcess)(int16_t window) = nullptr;
+  // The CS the solid slicing finds for a workgroup without a CS of its own (0: none).
+  int16_t (*slicingCS)(int16_t wg) = nullptr;
 };
 void SetMachinePopUpHooks(const MachinePopUpHooks& hooks);
 const MachinePopUpHooks& GetMachinePopUpHooks();
@@ -51,3 +53,7 @@ void TrackWorkPiecePopUp(int16_t window, int16_t item, int16_t dialogWindowA, in
 // 0x8000 bit or past the end.
 int16_t GetTGAccessWP(int32_t tg, int16_t index);
 bool IsWPAccessibleByTG(int32_t tg, int32_t wp);
+
+// The work piece of a workgroup: that of its CS when positive, else that of the CS the solid
+// slicing finds for it; -1 when it has neither (or does not exist).
+int16_t GetWGWorkpiece(int16_t wg);

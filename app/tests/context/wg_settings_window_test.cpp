@@ -23,12 +23,14 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "ui/framework/machine_popups.h"
 #include "ui/processdlg/tab_item_rules.h"
 
 namespace {
 
 constexpr int16_t W = kWGSettingsWindow;
 std::vector<std::string> gTitles;
+int16_t gSlicedCS = 0;
 
 class WGSettingsWindow : public cstest::CSTest {
  protected:
@@ -197,6 +199,23 @@ TEST_F(WGSettingsWindow, TheCSPopUpGivesTheWorkgroupTheChosenCS) {
   const int16_t cs = Rec().workpiece;
   EXPECT_EQ(cs, second_);
   EXPECT_EQ(rPart.changed, 0) << "the CS choice does not finish";
+}
+
+TEST_F(WGSettingsWindow, AWorkgroupsWorkPieceIsThatOfItsCSElseOfTheCSTheSlicingFinds) {
+  const int16_t onTwo = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {4, 5, 6}), 2, "On two");
+  ASSERT_GT(onTwo, 0);
+  ASSERT_EQ(GetCSWorkpiece(onTwo), 2);
+  GetWGRec(wg_)->workpiece = onTwo;
+  EXPECT_EQ(GetWGWorkpiece(wg_), 2);
+  GetWGRec(wg_)->workpiece = 0;
+  EXPECT_EQ(GetWGWorkpiece(wg_), -1) << "no CS and no slicing";
+  gSlicedCS = onTwo;
+  MachinePopUpHooks h;
+  h.slicingCS = [](int16_t) { return gSlicedCS; };
+  SetMachinePopUpHooks(h);
+  EXPECT_EQ(GetWGWorkpiece(wg_), 2);
+  SetMachinePopUpHooks(MachinePopUpHooks{});
+  EXPECT_EQ(GetWGWorkpiece(int16_t(wg_ + 100)), -1);
 }
 
 TEST_F(WGSettingsWindow, TheCaptionPaletteRewritesTheCSListCaptionFromItemTwoOnly) {
