@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/context/machine_change.h"
 #include "app/event_pending.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
@@ -58,7 +59,7 @@ void WireMachineModule() {
   files.updateMachineList = RebuildAndValidateMachineList;
   files.setCurrentMachineFile = [](const char* name) {
     const int32_t i = FindMachineByFile(GetMachineDefFolderVol(), name);
-    if (i >= 0) SelectMachine(i);
+    if (i >= 0) SetCurrentMachine(i);
   };
   files.machineCount = GetMachineListCount;
   files.currentMachine = GetCurMachineIndex;
@@ -68,7 +69,8 @@ void WireMachineModule() {
     std::snprintf(name, 256, "%s", text.c_str());
     return true;
   };
-  files.selectMachine = SelectMachine;
+  // The user's choice of another machine: closed, told, loaded, rebuilt and checked in order.
+  files.selectMachine = [](int32_t i) { return SetCurrentMachine(i) != 0; };
   SetMachineFileHooks(files);
   SetEventPendingHooks(events);
   // After a machine change the open part's CSs and the menus follow it; the windows, palettes and

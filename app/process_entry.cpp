@@ -26,6 +26,7 @@
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
+#include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
 #include "app/process_defaults_wiring.h"
@@ -233,6 +234,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   LoadMachineModelMgr();
   WirePartDocument();
   WireMachineModule();
+  WireCurrentContext();
   WireMaterialDatabase();
   WireProcessDefaults();
   WireHolderDatabase();

@@ -547,7 +547,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 35 elements */
+	{	/* array StringArray: 36 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -617,7 +617,9 @@ resource 'STR#' (0, "Part defaults") {
 		/* [34] */
 		"Turret group ",
 		/* [35] */
-		"Position "
+		"Position ",
+		/* [36] */
+		""
 	}
 };
 

@@ -1,0 +1,11 @@
+# The CS pop-up of the workgroup settings palette (window 58, item 13): its entries are the
+# part's coordinate systems, appended when the palette is set up.
+resource 'MENU' (113, "Workgroup CS") {
+	113,
+	textMenuProc,
+	allEnabled,
+	enabled,
+	"CS",
+	{	/* array: 0 elements */
+	}
+};
