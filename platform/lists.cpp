@@ -675,6 +675,27 @@ void LSetDrawingMode(bool drawIt, ListHandle lHandle) {
     l.listFlags = uint8_t(l.listFlags | lDrawingModeOff);
 }
 
+void LSize(int16_t listWidth, int16_t listHeight, ListHandle lHandle) {
+  if (!Live(lHandle) || listWidth < 0 || listHeight < 0) return;
+  ListRec& l = **lHandle;
+  const Rect old = l.rView;
+  l.rView.right = int16_t(l.rView.left + listWidth);
+  l.rView.bottom = int16_t(l.rView.top + listHeight);
+  SetVisible(l, TopRow(l), LeftCol(l));
+  // The bars keep their frame overlap and the corner they left free when the list was made.
+  if (IsValidControlHandle(l.vScroll)) {
+    const int16_t cut = int16_t(old.bottom + 1 - (**l.vScroll).contrlRect.bottom);
+    MoveControl(l.vScroll, l.rView.right, int16_t(l.rView.top - 1));
+    SizeControl(l.vScroll, 16, int16_t(listHeight + 2 - cut));
+  }
+  if (IsValidControlHandle(l.hScroll)) {
+    const int16_t cut = int16_t(old.right + 1 - (**l.hScroll).contrlRect.right);
+    MoveControl(l.hScroll, int16_t(l.rView.left - 1), l.rView.bottom);
+    SizeControl(l.hScroll, int16_t(listWidth + 2 - cut), 16);
+  }
+  SyncBars(l);
+}
+
 void LScroll(int16_t dCols, int16_t dRows, ListHandle lHandle) {
   if (!Live(lHandle)) return;
   ScrollTo(lHandle, TopRow(**lHandle) + dRows, LeftCol(**lHandle) + dCols);

@@ -125,6 +125,10 @@ bool LClick(Point pt, EventModifiers modifiers, ListHandle lHandle);
 void LUpdate(RgnHandle theRgn, ListHandle lHandle);
 void LDraw(Cell theCell, ListHandle lHandle);
 void LSetDrawingMode(bool drawIt, ListHandle lHandle);
+// Gives the view a new width and height from its top-left; the visible cells, the scroll bars'
+// places, lengths and ranges follow (the scroll position kept where the new size allows it).
+// Nothing is redrawn but the scroll bars while the list draws: the caller updates the window.
+void LSize(int16_t listWidth, int16_t listHeight, ListHandle lHandle);
 // Scrolls by rows and columns within the data (drawing as the mode says).
 void LScroll(int16_t dCols, int16_t dRows, ListHandle lHandle);
 // Scrolls the first selected cell to the top-left of the view when it is not shown.

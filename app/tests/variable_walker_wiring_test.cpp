@@ -131,19 +131,36 @@ TEST_F(VariableWalkerWiring, TypedVariablesAndFormulasReachTheListsAndTheSpreads
   CloseWindowByNumber(kFormulaWindow);
   EventRecord click{};
   click.what = mouseDown;
-  click.where = h1;
-  SetMouseState(h1, false);  // the list follows the mouse until the release
-  GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
-  EXPECT_EQ(VariableWalkerSelection().row, 1);
-  EXPECT_EQ(VariableWalkerSelection().column, 1);
-  ASSERT_TRUE(IsFormulaWindowOpen());
-  EXPECT_EQ(FormulaEditText(), "=W*2");
-  click.where = w1;
-  SetMouseState(w1, false);
-  GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+  auto clickAt = [&](Point p) {
+    click.where = p;
+    SetMouseState(p, false);  // the list follows the mouse until the release
+    GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+  };
+  clickAt(w1);
   EXPECT_EQ(VariableWalkerSelection().row, 0);
+  EXPECT_EQ(VariableWalkerSelection().column, 1);
   EXPECT_EQ(VariableWalkerEditText(), "2.5");
   EXPECT_FALSE(IsFormulaWindowOpen());
+  clickAt(h1);
+  EXPECT_EQ(VariableWalkerSelection().row, 1);
+  EXPECT_EQ(VariableWalkerSelection().column, 1);
+  ASSERT_TRUE(IsFormulaWindowOpen()) << "moving the edit onto a formula value shows its formula";
+  EXPECT_EQ(FormulaEditText(), "=W*2");
+  // A click inside the cell being edited goes to its text: the edit stays where it is and the
+  // Formula window is not asked for again.
+  CloseWindowByNumber(kFormulaWindow);
+  const std::string edited = VariableWalkerEditText();
+  clickAt(h1);
+  EXPECT_EQ(VariableWalkerSelection().row, 1);
+  EXPECT_EQ(VariableWalkerSelection().column, 1);
+  EXPECT_EQ(VariableWalkerEditText(), edited);
+  EXPECT_FALSE(IsFormulaWindowOpen());
+  ShowFormula(1, 1);
+  ASSERT_TRUE(IsFormulaWindowOpen());
+  clickAt(w1);
+  EXPECT_EQ(VariableWalkerSelection().row, 0);
+  EXPECT_EQ(VariableWalkerEditText(), "2.5");
+  EXPECT_FALSE(IsFormulaWindowOpen()) << "a plain value closes the Formula window";
   EXPECT_EQ(GetVariableWalkerActiveState(), 3);
   // Closed through the window table, the walker's values are gone for the spreadsheet.
   CloseWindowByNumber(kFormulaWindow);
@@ -319,3 +336,24 @@ TEST_F(VariableWalkerWiring, AClickInTheFormulaEditPlacesTheCaret) {
 }
 
 }  // namespace
+
+// The walker's list leaves the scroll bars' room along the window's right and bottom; the
+// Formula window's list takes the whole window.
+TEST_F(VariableWalkerWiring, TheListsAreSizedToTheirWindows) {
+  OpenWindowByNumber(kVariableWalkerWindow);
+  ASSERT_TRUE(IsOpen(kVariableWalkerWindow));
+  ListHandle walker = TKGetItemList(kVariableWalkerWindow, 2);
+  ASSERT_NE(walker, nullptr);
+  const Rect port = GetWindowOfNumber(kVariableWalkerWindow)->portRect;
+  const Rect view = (*walker)->rView;
+  EXPECT_EQ(view.right - view.left, port.right - port.left - 16);
+  EXPECT_EQ(view.bottom - view.top, port.bottom - port.top - 16);
+  ShowFormula(0, 1);
+  ASSERT_TRUE(IsFormulaWindowOpen());
+  ListHandle formula = TKGetItemList(kFormulaWindow, 1);
+  ASSERT_NE(formula, nullptr);
+  const Rect fport = GetWindowOfNumber(kFormulaWindow)->portRect;
+  const Rect fview = (*formula)->rView;
+  EXPECT_EQ(fview.right - fview.left, fport.right - fport.left);
+  EXPECT_EQ(fview.bottom - fview.top, fport.bottom - fport.top);
+}

@@ -274,6 +274,43 @@ TEST_F(ListsTest, ScrollingMovesTheCellsAndFollowsTheBar) {
   EXPECT_EQ(bar.bottom, kView.bottom + 1);
 }
 
+TEST_F(ListsTest, ANewSizeMovesTheBarsAndChangesWhatIsShown) {
+  ListHandle l = Make(2, 7, true, lOnlyOne, true);  // both bars: the corner is left free
+  LAddRow(12, 0, l);
+  LScroll(0, 6, l);
+  ASSERT_EQ((**l).visible.top, 6);
+  // Taller: eight rows show, so the last top row is 4 and the position comes back to it.
+  LSize(200, 160, l);
+  EXPECT_EQ((**l).rView.bottom, kView.top + 160);
+  EXPECT_EQ((**l).rView.right, kView.left + 200);
+  EXPECT_EQ(GetControlMaximum((**l).vScroll), 4);
+  EXPECT_EQ((**l).visible.top, 4);
+  EXPECT_EQ((**l).visible.bottom, 12);
+  const Rect v = (**(**l).vScroll).contrlRect, h = (**(**l).hScroll).contrlRect;
+  EXPECT_EQ(v.left, kView.right);
+  EXPECT_EQ(v.right, kView.right + 16);
+  EXPECT_EQ(v.top, kView.top - 1);
+  EXPECT_EQ(v.bottom, kView.top + 160 + 1 - 15);
+  EXPECT_EQ(h.top, kView.top + 160);
+  EXPECT_EQ(h.bottom, kView.top + 160 + 16);
+  EXPECT_EQ(h.left, kView.left - 1);
+  EXPECT_EQ(h.right, kView.left + 200 + 1 - 15);
+  // A click in the part of the view that is new picks the cell shown there.
+  const Point row7{int16_t(kView.top + 7 * kRowH + 5), int16_t(kView.left + 5)};
+  Gesture({row7});
+  LClick(row7, 0, l);
+  ASSERT_EQ(Selection(l).size(), 1u);
+  EXPECT_EQ(Selection(l)[0].v, 11);
+  // Narrower and shorter: one column and two rows show, and both bars have room to move.
+  LSize(100, 40, l);
+  EXPECT_EQ(GetControlMaximum((**l).vScroll), 10);
+  EXPECT_EQ(GetControlMaximum((**l).hScroll), 1);
+  EXPECT_EQ((**l).visible.right - (**l).visible.left, 1);
+  EXPECT_EQ((**(**l).vScroll).contrlRect.bottom, kView.top + 40 + 1 - 15);
+  LSize(-1, 40, l);  // refused: nothing changes
+  EXPECT_EQ((**l).rView.right, kView.left + 100);
+}
+
 TEST_F(ListsTest, ClicksInTheScrollBarScroll) {
   ListHandle l = Make(1, 7);
   LAddRow(12, 0, l);

@@ -75,6 +75,14 @@ void InitRow(VarRowRec& r) {
   r.state = -1;
 }
 
+void SizeListToPort(int16_t window, int16_t item, int16_t margin) {
+  WindowPtr w = GetWindowOfNumber(window);
+  ListHandle list = TKGetItemList(window, item);
+  if (!w || !list) return;
+  const Rect& port = w->portRect;
+  LSize(int16_t(port.right - port.left - margin), int16_t(port.bottom - port.top - margin), list);
+}
+
 bool ValidRow(int16_t row) { return row >= 0 && size_t(row) < gW.rows.size(); }
 
 void MirrorWalkerCell(int16_t row, int16_t column) {
@@ -360,6 +368,8 @@ int16_t OpenVariableWalker() {
     TKListAddRows(kVariableWalkerWindow, kWalkerList, 1);
     MirrorWalkerCell(0, 0);
     MirrorWalkerCell(0, 1);
+    // The list fills the window but for the scroll bars' room along the right and bottom.
+    SizeListToPort(kVariableWalkerWindow, kWalkerList, 16);
     VariableWalkerSetClip();
   }
   gW.edit.te = NewCellEdit(kVariableWalkerWindow, kWalkerList, kWalkerCellWidth);
@@ -388,6 +398,7 @@ int16_t OpenFormulaWindow() {
     gF.window = true;
     TKInitList(true, 1, false, false, kFormulaWindow, kFormulaList, 8, ListDef(8));
     TKListAddRows(kFormulaWindow, kFormulaList, 1);
+    SizeListToPort(kFormulaWindow, kFormulaList, 0);
     FormulaSetCell(" ");
   }
   gF.edit.te = NewCellEdit(kFormulaWindow, kFormulaList, kFormulaCellWidth);
@@ -717,6 +728,26 @@ void FormulaKey(char key) {
 
 void VariableWalkerClick(Point globalPt) {
   if (!gW.window) return;
+  if (!gW.edit.editing || !gW.edit.te) {
+    // Nothing was being edited: the click only picks the cell to edit.
+    TKListClick(kVariableWalkerWindow, kWalkerList, globalPt, true);
+    const Cell c = TKListGetSelCell(kVariableWalkerWindow, kWalkerList);
+    if (c.v < 0 || c.h < 0) return;
+    gW.sel = VarCell{c.v, c.h};
+    VariableWalkerBeginEdit();
+    return;
+  }
+  {
+    // A click inside the edited cell places the caret in its text.
+    PortScope port(GetWindowOfNumber(kVariableWalkerWindow));
+    Point local = globalPt;
+    GlobalToLocal(&local);
+    const Rect view = (**gW.edit.te).viewRect;
+    if (PtInRect(local, &view)) {
+      TEClick(local, false, gW.edit.te);
+      return;
+    }
+  }
   VariableWalkerEndEdit();
   TKListClick(kVariableWalkerWindow, kWalkerList, globalPt, true);
   const Cell c = TKListGetSelCell(kVariableWalkerWindow, kWalkerList);
