@@ -1,0 +1,5 @@
+#include "app/cadpal_wiring.h"
+
+#include "app/comm_settings_window.h"
+
+void WireShellWindowSetups() { WireCommSettingsWindow(); }
