@@ -1,5 +1,5 @@
 resource 'STR#' (3, "Construction prompt labels") {
-	{	/* array StringArray: 9 elements */
+	{	/* array StringArray: 11 elements */
 		/* [1] */
 		"Point",
 		/* [2] */
@@ -17,6 +17,10 @@ resource 'STR#' (3, "Construction prompt labels") {
 		/* [8] */
 		"Curve",
 		/* [9] */
-		"Entity"
+		"Entity",
+		/* [10] */
+		"Some selected solids were not made by an operation that keeps them. Delete them anyway?",
+		/* [11] */
+		"Out of range"
 	}
 };
