@@ -1,13 +1,17 @@
 #include "app/cadpal_wiring.h"
 
 #include "app/comm_settings_window.h"
+#include "app/construction_inputs.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/select_list.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/constructions/palette_constructions.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
-
-namespace {
+#include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 
 void WirePromptWindow() {
   // The constructions' palette state and the shell's tool state are one value.
@@ -21,10 +25,16 @@ void WirePromptWindow() {
       SelectWindow(w);
     }
   };
+  h.openAndSetUp = OpenPromptDialog;
   SetPromptWindowHooks(h);
+  PromptSetupHooks s;
+  s.plainLathe = IsPlainLathe;
+  s.anySelected = [] { return !GetGeoSelectList().Empty(); };
+  s.applyConstruction = DoConstruction;
+  SetPromptSetupHooks(s);
+  InstallToolkitConstructionInputs();
+  RegisterCADPaletteLevels();
 }
-
-}  // namespace
 
 void WireShellWindowSetups() {
   WireCommSettingsWindow();
