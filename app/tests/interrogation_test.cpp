@@ -4,7 +4,10 @@
 // message: the diameter rule, the group registry and its codes, a stale handle skipped.
 #include "app/interrogation.h"
 
+#include "app/click_tests.h"
 #include "app/process_entry.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
 #include "app/tests/test_dialog.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/machine_def_seam.h"
@@ -336,6 +339,31 @@ TEST_F(Interrogation, AStaleHandleInAGroupIsSkipped) {
   EXPECT_EQ(Text(e[2]), "3");
   EXPECT_EQ(Text(elsewhere), "");
   EXPECT_EQ(gQueried, (std::vector<HWND>{e[0], e[2]}));
+}
+
+// The option pick as the geometry window hands it on: the front window's focused field takes it.
+TEST_F(Interrogation, AnOptionPickOfACircleFillsTheFrontDialogsFieldOrTheModulesControl) {
+  const GeoRef circle = CircleOfRadius(2.5);
+  Fields(63, {{kInterrogX, 0}, {kInterrogRadius, 0}});
+  WindowPtr d = GetWindowOfNumber(63);
+  SelectWindow(d);
+  SelectDialogItemText(d, 2, 0, 0);
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 63);
+  const int32_t saved = gPaletteToolState;
+  gPaletteToolState = 40;
+  DeliverEntityPick(circle, 0, true, false, Point{10, 10});
+  char text[256] = {};
+  TKGetItemText(63, 2, text);
+  EXPECT_STREQ(text, "2.5");
+  EXPECT_EQ(Calls(), "value 63.2 " + std::to_string(circle.slot) + " 0 -1 -1; after 63.2");
+
+  const std::vector<HWND> edits = NativeWindow(234, 1);
+  gAnswers[edits[0]] = Answer{kInterrogRadius, 0, 1};
+  SelectWindow(GetWindowOfNumber(234));
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 234);
+  DeliverEntityPick(circle, 0, true, false, Point{10, 10});
+  EXPECT_EQ(Text(edits[0]), "2.5");
+  gPaletteToolState = saved;
 }
 
 }  // namespace
