@@ -2,6 +2,7 @@
 
 #include "app/comm_settings_window.h"
 #include "app/construction_inputs.h"
+#include "app/list_dialog_openers.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/select_list.h"
@@ -39,4 +40,5 @@ void WirePromptWindow() {
 void WireShellWindowSetups() {
   WireCommSettingsWindow();
   WirePromptWindow();
+  WireListDialogOpeners();
 }
