@@ -3,6 +3,7 @@
 #include "app/comm_settings_window.h"
 #include "app/construction_inputs.h"
 #include "app/list_dialog_openers.h"
+#include "app/window_openers.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/select_list.h"
@@ -10,6 +11,8 @@
 #include "pathdata/constructions/palette_constructions.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "platform/dialogs.h"
+#include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
 #include "ui/dialogs/cadpalette/palette_levels.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
@@ -35,6 +38,16 @@ void WirePromptWindow() {
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  // A prompt state entered selects the first field's text; the palette shows the items of the
+  // tool kind it returns to.
+  openers.selectPromptText = [] {
+    if (WindowPtr w = GetWindowOfNumber(kPromptWindow); w && IsDialog(w)) SelectDialogItemText(w, 5, 0, 32767);
+  };
+  openers.refreshPalettes = [] {
+    if (OpenCADPal()) SwitchCADSubPalette();
+  };
+  SetWindowOpenerHooks(openers);
 }
 
 void WireShellWindowSetups() {

@@ -50,6 +50,7 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
     t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
     SetToolkitHooks(t);
     savedPrompt_ = GetPromptWindowHooks();
+    savedOpeners_ = GetWindowOpenerHooks();
     savedTable_ = GetWindowTableHooks();
     WindowTableHooks table = savedTable_;
     // The shell's close of a window with an object deletes the object, as the program's does.
@@ -75,6 +76,7 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
     SetPromptSetupHooks(PromptSetupHooks{});
     SetToolkitHooks(savedToolkit_);
     SetWindowTableHooks(savedTable_);
+    SetWindowOpenerHooks(savedOpeners_);
     gWindowTable[9].window = nullptr;
     gPaletteToolKind = 12;
     gPaletteToolState = 40;
@@ -102,6 +104,7 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
   ToolkitHooks savedToolkit_;
   PromptWindowHooks savedPrompt_;
   WindowTableHooks savedTable_;
+  WindowOpenerHooks savedOpeners_;
 };
 
 TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK) {
@@ -139,6 +142,9 @@ TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK
   EXPECT_NEAR(l.end[1], 4, 1e-9);
   EXPECT_EQ(GetPaletteState(), 40);
   EXPECT_EQ(GetWindowOfNumber(kPromptWindow), nullptr);
+  EXPECT_EQ(gPaletteToolKind, 12);
+  for (int16_t item = 1; item <= kCADPalItemCount; ++item)
+    EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(12, item)) << item;
 }
 
 TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
@@ -148,6 +154,8 @@ TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
   EXPECT_EQ(GetPaletteState(), 40);
   EXPECT_EQ(gPaletteToolKind, 1);
   EXPECT_EQ(GetWindowOfNumber(kPromptWindow), nullptr);
+  for (int16_t item = 1; item <= kCADPalItemCount; ++item)
+    EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(1, item)) << item;
 }
 
 TEST_F(ConstructionPromptFlow, ThePromptWindowsItemsAndLayouts) {
