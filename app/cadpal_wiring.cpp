@@ -15,6 +15,7 @@
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
 #include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 
 void WirePromptWindow() {
@@ -38,6 +39,9 @@ void WirePromptWindow() {
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
+  PaletteToolHooks tools;
+  tools.plainLathe = IsPlainLathe;
+  SetPaletteToolHooks(tools);
   WindowOpenerHooks openers = GetWindowOpenerHooks();
   // A prompt state entered selects the first field's text; the palette shows the items of the
   // tool kind it returns to.

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 
 int32_t CADMainItemFunction(int16_t item) {
   switch (item) {
@@ -30,4 +31,9 @@ void HandleCADPaletteItem(int16_t item) {
   }
 }
 
-void RegisterCADPaletteLevels() { RegisterCADPalToolHandler(kCADMainSet, HandleCADPaletteItem); }
+void RegisterCADPaletteLevels() {
+  RegisterCADPalToolHandler(kCADMainSet, HandleCADPaletteItem);
+  RegisterCADPalToolHandler(kPointTools, HandlePointTools);
+  RegisterCADPalToolHandler(kLineTools, HandleLineTools);
+  RegisterCADPalToolHandler(kCircleTools, HandleCircleTools);
+}
