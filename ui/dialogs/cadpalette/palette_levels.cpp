@@ -36,4 +36,5 @@ void RegisterCADPaletteLevels() {
   RegisterCADPalToolHandler(kPointTools, HandlePointTools);
   RegisterCADPalToolHandler(kLineTools, HandleLineTools);
   RegisterCADPalToolHandler(kCircleTools, HandleCircleTools);
+  RegisterCADPalToolHandler(kChainTools, HandleChainTools);
 }

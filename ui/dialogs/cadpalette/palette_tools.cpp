@@ -3,7 +3,12 @@
 #include "geometry/axis_labels.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
+#include "pathdata/shapeops/chain_operations.h"
+#include "platform/events.h"
 #include "platform/resources.h"
+#include "services/callback_lists.h"
+#include "toolkit/items/dlog_items.h"
+#include "ui/dialogs/cad_palette.h"
 
 #include <string>
 
@@ -139,4 +144,35 @@ void HandleLineTools(int16_t item) {
 void HandleCircleTools(int16_t item) {
   const int32_t f = PaletteToolFunction(kCircleTools, item);
   if (!OpenToolPrompt(kCircleTools, f)) CommonFunction(f);
+}
+
+int32_t ChainToolFunction(int16_t item) {
+  if (item >= 10 && item <= 15) return item - 10;
+  if (item == 18) return 6;
+  if (item == 19) return 7;
+  if (item == 20) return 8;
+  return 15;
+}
+
+void HandleChainTools(int16_t item) {
+  if (!TKIsItemEnabled(kCADPalWindow, item)) return;
+  const int32_t f = ChainToolFunction(item);
+  if (f >= 0 && f <= 5) {
+    bool option = false;
+    if (gHooks.optionKeyDown) {
+      option = gHooks.optionKeyDown();
+    } else {
+      KeyMap keys;
+      GetKeys(keys);
+      option = ModifierKeyDown(keys, 4);
+    }
+    RunChainOperation(f, !option);
+  } else if (f == 6) {
+    SetCurrentCADSubPalette(kShapeTools);
+    SwitchCADSubPalette();
+  } else if (f == 7) {
+    MainFunction(12);
+  } else if (f == 8) {
+    MainFunction(11);
+  }
 }

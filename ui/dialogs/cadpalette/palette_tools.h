@@ -28,9 +28,19 @@ struct PaletteToolHooks {
   void (*pointOnArcDialog)() = nullptr;                       // PTonArc, window 190
   void (*mainLevelFunction)(int32_t function) = nullptr;      // 11 the workgroup list, 12 window 58
   bool (*plainLathe)() = nullptr;
+  bool (*optionKeyDown)() = nullptr;  // empty: the keyboard's state
 };
 void SetPaletteToolHooks(const PaletteToolHooks& hooks);
+
+inline constexpr int32_t kChainTools = 11;
+inline constexpr int32_t kShapeTools = 4;
+// Chains: items 10-15 -> 0-5 (the chain operations), 18 -> 6 (back to the shapes), 19 -> 7,
+// 20 -> 8; others 15 (nothing).
+int32_t ChainToolFunction(int16_t item);
 
 void HandlePointTools(int16_t item);
 void HandleLineTools(int16_t item);
 void HandleCircleTools(int16_t item);
+// Only enabled items: the chain operations keep their source chains unless the option key is
+// down.
+void HandleChainTools(int16_t item);

@@ -154,3 +154,27 @@ TEST_F(PaletteTools, TheOtherItemsOpenWindowsResetOrRunTheMainLevelsItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChainTools, ItemsMapToTheSixOperationsTheShapesAndTheWorkgroupItems) {
+  struct Case {
+    int16_t item;
+    int32_t function;
+  } cases[] = {{10, 0}, {12, 2}, {15, 5}, {18, 6}, {19, 7}, {20, 8}, {1, 15}, {9, 15}, {16, 15}, {17, 15}};
+  for (const Case& c : cases) EXPECT_EQ(ChainToolFunction(c.item), c.function) << c.item;
+}
+
+TEST(ChainTools, AnItemOfAClosedOrDisabledPaletteDoesNothing) {
+  std::vector<std::string> calls;
+  static std::vector<std::string>* seen = &calls;
+  PaletteToolHooks h;
+  h.mainLevelFunction = [](int32_t f) { seen->push_back("main " + std::to_string(f)); };
+  h.optionKeyDown = [] { return seen->push_back("option"), false; };
+  SetPaletteToolHooks(h);
+  for (int16_t item : {10, 18, 19, 20}) HandleChainTools(item);
+  EXPECT_TRUE(calls.empty());
+  SetPaletteToolHooks(PaletteToolHooks{});
+}
+
+}  // namespace
