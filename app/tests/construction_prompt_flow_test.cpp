@@ -4,6 +4,7 @@
 // line through both points, and the palette returns to its resting state with window 11 closed.
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
+#include "app/construction_inputs.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "display/tests/annotations/annotation_fixture.h"
@@ -217,6 +218,34 @@ TEST_F(ConstructionPromptFlow, OnAPlainLathePartTheZFieldsOfTheCoordinateRowsAre
     EXPECT_TRUE(TKIsItemVisible(kPromptWindow, PromptCoordItem(row, 0)));
     EXPECT_TRUE(TKIsItemVisible(kPromptWindow, PromptCoordItem(row, 1)));
   }
+}
+
+TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLabelIsOnAndItsZ) {
+  PromptRecord rec;
+  ASSERT_TRUE(ConstructionPromptFor(16, &rec));
+  SetPaletteState(16);
+  ASSERT_TRUE(OpenPromptDialog(rec));
+  ConstructionInputs& in = Inputs();
+  EXPECT_TRUE(in.IsWindowOpen(kPromptWindow));
+  EXPECT_FALSE(in.IsWindowOpen(27));
+  TKSetItemTitle(kPromptWindow, 5, "P7");
+  EXPECT_EQ(in.GetItemText(kPromptWindow, 5), "P7");
+  EXPECT_EQ(PaletteGeoRef(5), (GeoRef{7, kGeoPoint}));
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 0), 1.5);
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 1), -2);
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 2), 0.75);
+  TPt3d p{};
+  EXPECT_FALSE(in.HasPanelPoint(4)) << "the label switch is off: the entity is meant";
+  EXPECT_FALSE(in.GetPanelPoint(4, p));
+  TKSetItemValue(kPromptWindow, 4, 1, false);
+  ASSERT_TRUE(in.HasPanelPoint(4));
+  ASSERT_TRUE(in.GetPanelPoint(4, p));
+  EXPECT_DOUBLE_EQ(p.x, 1.5);
+  EXPECT_DOUBLE_EQ(p.y, -2);
+  EXPECT_DOUBLE_EQ(p.z, 0.75);
+  EXPECT_DOUBLE_EQ(GetEntryZ(), 0.75);
+  EXPECT_FALSE(in.HasPanelPoint(5));
+  EXPECT_FALSE(in.HasPanelPoint(6));
 }
 
 }  // namespace
