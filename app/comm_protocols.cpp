@@ -83,6 +83,11 @@ void InstallCommProtocolTable() {
   gHooks = h;
 }
 
+NCTransfer::ProtocolRecord ProtocolFromCommRec(const CommProtocolRec& rec) { return FromComm(rec); }
+void CommRecFromProtocol(const NCTransfer::ProtocolRecord& rec, CommProtocolRec* out) {
+  if (out) ToComm(rec, out);
+}
+
 void SetCommProtocolHooks(const CommProtocolHooks& hooks) { gHooks = hooks; }
 const CommProtocolHooks& GetCommProtocolHooks() { return gHooks; }
 

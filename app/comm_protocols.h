@@ -9,6 +9,9 @@
 #include <string>
 
 struct FileReply;
+namespace NCTransfer {
+struct ProtocolRecord;
+}
 
 // A protocol record: byte 0 is 0 for a slot in use, byte 1 the length of the name that follows,
 // then the settings the protocol window shows.
@@ -39,6 +42,9 @@ struct CommProtocolHooks {
   bool (*transfer)(int32_t kind, const TransferFile& file, const CommProtocolRec& rec) = nullptr;
 };
 void SetCommProtocolHooks(const CommProtocolHooks& hooks);
+// The window's record and the protocol table's record of the same settings.
+NCTransfer::ProtocolRecord ProtocolFromCommRec(const CommProtocolRec& rec);
+void CommRecFromProtocol(const NCTransfer::ProtocolRecord& rec, CommProtocolRec* out);
 // Fills the hooks from the protocol table and the serial transfers (post/transfer/). The
 // window's record keeps the table record's settings from byte 66 on.
 void InstallCommProtocolTable();

@@ -1,3 +1,4 @@
+#include "app/cadpal_wiring.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
@@ -255,6 +256,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePrefWindows();
   WireCAMPalette();
   WireCADPalette();
+  WireShellWindowSetups();
   WireAutoTrace();
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.

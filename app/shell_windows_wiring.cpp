@@ -8,6 +8,7 @@
 #include "app/event_pending.h"
 #include "app/op_tile_commands.h"
 #include "app/pending_calls.h"
+#include "app/shell_window_creation.h"
 #include "app/startup_hooks.h"
 #include "app/tile_list_palettes.h"
 #include "app/tile_list_windows.h"
@@ -121,16 +122,7 @@ void WireShellWindows() {
   // The shell's windows made at start-up: the actions palette, whose items are the record of
   // what is shown, the three tile-list palettes (hidden until a palette shows them), and the
   // display-options toolbar in the width the palettes leave.
-  RegisterAppStep("CreateShellWindows", [] {
-    const bool actions = OpenActionsPaletteDialog();
-    CreateTileListPalettes();
-    // Sized for the desk (or as the last run left them) once the actions palette is there.
-    ArrangeTileLists();
-    const bool toolbar = OpenToolbar();
-    // The palette images and the playback dialog's resources are ready before any window asks.
-    PreloadDlog23();
-    return toolbar && actions;
-  });
+  RegisterAppStep("CreateShellWindows", CreateShellWindows);
 
   PendingCallHooks pending = GetPendingCallHooks();
   pending.getFrontWorkWindow = [] { return FindFrontWorkWindow(); };

@@ -8,7 +8,8 @@
 
 namespace {
 
-int32_t gPaletteState = kPaletteResting;
+int32_t gOwnPaletteState = kPaletteResting;
+int32_t* gPaletteStateVar = &gOwnPaletteState;
 int32_t (*gPaletteReset)(bool bringToFront) = nullptr;
 
 ConstructionInputs& NeutralInputs() {
@@ -24,7 +25,7 @@ SheetLink& NeutralSheet() {
 SheetLink* gSheet = nullptr;
 SheetLink& Sheet() { return gSheet ? *gSheet : NeutralSheet(); }
 
-int32_t PaletteStateQuery() { return gPaletteState; }
+int32_t PaletteStateQuery() { return *gPaletteStateVar; }
 
 GeoRef ParseLabel(const std::string& text) {
   if (text.empty() || text.size() > 255) return kNoGeoRef;
@@ -36,13 +37,14 @@ GeoRef ParseLabel(const std::string& text) {
 
 }  // namespace
 
-int32_t GetPaletteState() { return gPaletteState; }
-void SetPaletteState(int32_t state) { gPaletteState = state; }
+int32_t GetPaletteState() { return *gPaletteStateVar; }
+void SetPaletteState(int32_t state) { *gPaletteStateVar = state; }
+void BindPaletteState(int32_t* variable) { gPaletteStateVar = variable ? variable : &gOwnPaletteState; }
 void ResetPaletteState(bool bringToFront) {
   if (gPaletteReset)
     gPaletteReset(bringToFront);
   else
-    gPaletteState = kPaletteResting;
+    *gPaletteStateVar = kPaletteResting;
 }
 void SetPaletteResetProc(int32_t (*proc)(bool bringToFront)) { gPaletteReset = proc; }
 

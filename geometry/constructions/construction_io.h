@@ -15,6 +15,9 @@ inline constexpr int32_t kPalettePicking = 34;
 inline constexpr int32_t kPaletteResting = 40;
 int32_t GetPaletteState();
 void SetPaletteState(int32_t state);
+// The shell keeps the palette state as its tool state: bound, both name one variable (null:
+// this file's own again).
+void BindPaletteState(int32_t* variable);
 // Back to resting. The shell installs its reset, which also ends the palette's interaction and
 // closes the construction windows (bringToFront: the palette comes to the front after); without
 // it only the state goes back to resting.

@@ -21,7 +21,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [10] */
 		"",
 		/* [11] */
-		"",
+		"Coordinate Systems",
 		/* [12] */
 		"",
 		/* [13] */

@@ -64,3 +64,15 @@ resource 'fntr' (9) {
 	0,
 	10
 };
+
+// The construction prompt (window 11): 11 the font of its edit fields, 17 the font of its
+// entry labels.
+resource 'fntr' (11) {
+	0,
+	10
+};
+
+resource 'fntr' (17) {
+	0,
+	9
+};

@@ -1,0 +1,61 @@
+#include "app/cadpal_wiring.h"
+
+#include "app/comm_settings_window.h"
+#include "app/construction_inputs.h"
+#include "app/list_dialog_openers.h"
+#include "app/window_openers.h"
+#include "app/window_table.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/select_list.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/constructions/palette_constructions.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
+#include "platform/dialogs.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
+
+void WirePromptWindow() {
+  // The constructions' palette state and the shell's tool state are one value.
+  BindPaletteState(&gPaletteToolState);
+  PromptWindowHooks h = GetPromptWindowHooks();
+  h.isOpen = [] { return GetWindowOfNumber(kPromptWindow) != nullptr; };
+  h.close = [] { CloseWindowByNumber(kPromptWindow); };
+  h.showInFront = [] {
+    if (WindowPtr w = GetWindowOfNumber(kPromptWindow)) {
+      ShowWindow(w);
+      SelectWindow(w);
+    }
+  };
+  h.openAndSetUp = OpenPromptDialog;
+  SetPromptWindowHooks(h);
+  PromptSetupHooks s;
+  s.plainLathe = IsPlainLathe;
+  s.anySelected = [] { return !GetGeoSelectList().Empty(); };
+  s.applyConstruction = DoConstruction;
+  SetPromptSetupHooks(s);
+  InstallToolkitConstructionInputs();
+  RegisterCADPaletteLevels();
+  PaletteToolHooks tools;
+  tools.plainLathe = IsPlainLathe;
+  SetPaletteToolHooks(tools);
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  // A prompt state entered selects the first field's text; the palette shows the items of the
+  // tool kind it returns to.
+  openers.selectPromptText = [] {
+    if (WindowPtr w = GetWindowOfNumber(kPromptWindow); w && IsDialog(w)) SelectDialogItemText(w, 5, 0, 32767);
+  };
+  openers.refreshPalettes = [] {
+    if (OpenCADPal()) SwitchCADSubPalette();
+  };
+  SetWindowOpenerHooks(openers);
+}
+
+void WireShellWindowSetups() {
+  WireCommSettingsWindow();
+  WirePromptWindow();
+  WireListDialogOpeners();
+}

@@ -1,0 +1,251 @@
+// The construction prompt as the program wires it, over the program's own dialogs 14001 and
+// 14002 and string list 3: two selected points and the CAD palette's line item give state 16 and
+// a prompt of two active entity fields; "P1" and "P2" typed into fields 5 and 7 and OK make the
+// line through both points, and the palette returns to its resting state with window 11 closed.
+#include "app/cad_palette_wiring.h"
+#include "app/cadpal_wiring.h"
+#include "app/construction_inputs.h"
+#include "app/window_openers.h"
+#include "app/window_table.h"
+#include "display/tests/annotations/annotation_fixture.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int16_t gImages = -1;
+
+class ConstructionPromptFlow : public annotest::AnnotationTest {
+ protected:
+  void SetUp() override {
+    AnnotationTest::SetUp();
+    if (HasFatalFailure()) return;
+    saved_ = refnums;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+    ASSERT_GT(gImages, 0);
+    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+    ASSERT_GT(lang_, 0);
+    refnums.appRefNum = program_;
+    savedToolkit_ = GetToolkitHooks();
+    ToolkitHooks t = savedToolkit_;
+    t.imagesFile = [] { return gImages; };
+    t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
+    SetToolkitHooks(t);
+    savedPrompt_ = GetPromptWindowHooks();
+    savedOpeners_ = GetWindowOpenerHooks();
+    savedTable_ = GetWindowTableHooks();
+    WindowTableHooks table = savedTable_;
+    // The shell's close of a window with an object deletes the object, as the program's does.
+    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(table);
+    gPaletteToolKind = 12;
+    gPaletteToolState = 40;
+    WireCADPalette();
+    WirePromptWindow();
+    InstallPaletteReset();
+    gWindowTable[9].window = window_;
+  }
+  void TearDown() override {
+    for (int16_t n : {kPromptWindow, kCADPalWindow}) delete WindowObjectOf(n);
+    DisposeCADPalImages();
+    ClearCADPalToolHandlers();
+    SetCADPalHooks(CADPalHooks{});
+    BindCurrentCADSubPalette(nullptr);
+    BindPaletteState(nullptr);
+    SetPaletteResetProc(nullptr);
+    SetConstructionInputs(nullptr);
+    SetPromptWindowHooks(savedPrompt_);
+    SetPromptSetupHooks(PromptSetupHooks{});
+    SetToolkitHooks(savedToolkit_);
+    SetWindowTableHooks(savedTable_);
+    SetWindowOpenerHooks(savedOpeners_);
+    gWindowTable[9].window = nullptr;
+    gPaletteToolKind = 12;
+    gPaletteToolState = 40;
+    CloseResFile(lang_);
+    CloseResFile(gImages);
+    CloseResFile(program_);
+    refnums = saved_;
+    AnnotationTest::TearDown();
+  }
+  static void Hit(int16_t window, int16_t item) {
+    CDlog* d = DialogObjectOf(window);
+    ASSERT_NE(d, nullptr) << window;
+    EventRecord e{};
+    d->ItemHit(item, e);
+  }
+  // The slots of the lines that exist.
+  static std::vector<int32_t> Lines() {
+    std::vector<int32_t> out;
+    for (int32_t s = 1; s <= GetGeoSlotCount(kGeoLine); ++s)
+      if (IsValidGeo(GeoRef{s, kGeoLine})) out.push_back(s);
+    return out;
+  }
+  RefNums saved_;
+  int16_t program_ = -1, lang_ = -1;
+  ToolkitHooks savedToolkit_;
+  PromptWindowHooks savedPrompt_;
+  WindowTableHooks savedTable_;
+  WindowOpenerHooks savedOpeners_;
+};
+
+TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK) {
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  ASSERT_TRUE(Lines().empty());
+
+  Hit(kCADPalWindow, 2);  // the main level's line item
+  EXPECT_EQ(GetPaletteState(), 16);
+  EXPECT_EQ(gPaletteToolState, 16);
+  EXPECT_EQ(gPaletteToolKind, 1);
+  ASSERT_NE(GetWindowOfNumber(kPromptWindow), nullptr);
+  for (int16_t field : {5, 7}) {
+    SCOPED_TRACE(field);
+    EXPECT_TRUE(TKIsItemVisible(kPromptWindow, field));
+    EXPECT_EQ(TKGetItemKind(kPromptWindow, field), kTKEditText);
+  }
+  for (int16_t label : {4, 6}) EXPECT_TRUE(TKIsItemEnabled(kPromptWindow, label)) << label;
+  for (int16_t hidden : {8, 9, 10, 11}) EXPECT_FALSE(TKIsItemVisible(kPromptWindow, hidden)) << hidden;
+
+  TKSetItemTitle(kPromptWindow, 5, ("P" + std::to_string(a.slot)).c_str());
+  TKSetItemTitle(kPromptWindow, 7, ("P" + std::to_string(b.slot)).c_str());
+  Hit(kPromptWindow, kPromptOKItem);
+
+  const std::vector<int32_t> made = Lines();
+  ASSERT_EQ(made.size(), 1u);
+  trLine l{};
+  ASSERT_TRUE(GetLineInCS(made[0], GetCurCS(), false, l));
+  EXPECT_NEAR(l.start[0], 0, 1e-9);
+  EXPECT_NEAR(l.start[1], 0, 1e-9);
+  EXPECT_NEAR(l.end[0], 3, 1e-9);
+  EXPECT_NEAR(l.end[1], 4, 1e-9);
+  EXPECT_EQ(GetPaletteState(), 40);
+  EXPECT_EQ(GetWindowOfNumber(kPromptWindow), nullptr);
+  EXPECT_EQ(gPaletteToolKind, 12);
+  for (int16_t item = 1; item <= kCADPalItemCount; ++item)
+    EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(12, item)) << item;
+}
+
+TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
+  GetGeoSelectList().Add(Point3(1, 1), false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  EXPECT_EQ(GetPaletteState(), 40);
+  EXPECT_EQ(gPaletteToolKind, 1);
+  EXPECT_EQ(GetWindowOfNumber(kPromptWindow), nullptr);
+  for (int16_t item = 1; item <= kCADPalItemCount; ++item)
+    EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(1, item)) << item;
+}
+
+TEST_F(ConstructionPromptFlow, ThePromptWindowsItemsAndLayouts) {
+  PromptRecord rec;
+  ASSERT_TRUE(ConstructionPromptFor(24, &rec));
+  SetPaletteState(24);
+  ASSERT_TRUE(OpenPromptDialog(rec));
+  EXPECT_EQ(TKGetItemKind(kPromptWindow, 9), kTKNumericEditText) << "the radius";
+  for (int16_t i : {1, 2, 3, 26}) EXPECT_EQ(TKGetItemKind(kPromptWindow, i), kTKButton) << i;
+  // The coordinate rows: X, Y and Z fields in groups 1 to 3.
+  for (int row = 0; row < 3; ++row)
+    for (int axis = 0; axis < 3; ++axis) {
+      const DlogItemRec* r = TKItemRec(kPromptWindow, PromptCoordItem(row, axis));
+      ASSERT_NE(r, nullptr);
+      const int32_t kind = r->kind, pickKind = r->extraLong, group = r->extraShort;
+      EXPECT_EQ(kind, kTKNumericEditText);
+      EXPECT_EQ(pickKind, axis + 1);
+      EXPECT_EQ(group, row + 1);
+    }
+  for (int16_t hidden : {12, 13, 18, 19, 20, 21, 22, 23, 27, 28}) EXPECT_FALSE(TKIsItemVisible(kPromptWindow, hidden)) << hidden;
+  // Items 13 to 21 do nothing; cancel ends the prompt.
+  Hit(kPromptWindow, 13);
+  EXPECT_EQ(GetPaletteState(), 24);
+  Hit(kPromptWindow, kPromptCancelItem);
+  EXPECT_EQ(GetPaletteState(), 40);
+  EXPECT_EQ(GetWindowOfNumber(kPromptWindow), nullptr);
+
+  // The alternative layout hides 9 and 16 and shows the picture pair 22 and 23.
+  PromptRecord alt = rec;
+  alt.altLayout = 1;
+  SetPaletteState(14);
+  ASSERT_TRUE(OpenPromptDialog(alt));
+  for (int16_t i : {9, 16}) EXPECT_FALSE(TKIsItemVisible(kPromptWindow, i)) << i;
+  for (int16_t i : {22, 23, 2, 3}) EXPECT_TRUE(TKIsItemVisible(kPromptWindow, i)) << i;
+  delete WindowObjectOf(kPromptWindow);
+
+  // The extra numeric layout: 13 and 19 to 21 instead of the entry fields.
+  PromptRecord extra = EmptyPromptRecord();
+  extra.extraFields = 1;
+  SetPaletteState(3);
+  ASSERT_TRUE(OpenPromptDialog(extra));
+  for (int16_t i : {13, 19, 20, 21}) EXPECT_TRUE(TKIsItemVisible(kPromptWindow, i)) << i;
+  for (int16_t i : {2, 3, 5, 7, 12}) EXPECT_FALSE(TKIsItemVisible(kPromptWindow, i)) << i;
+}
+
+TEST_F(ConstructionPromptFlow, OnAPlainLathePartTheZFieldsOfTheCoordinateRowsAreHiddenAtZero) {
+  PromptSetupHooks lathe;
+  lathe.plainLathe = [] { return true; };
+  SetPromptSetupHooks(lathe);
+  PromptRecord rec;
+  ASSERT_TRUE(ConstructionPromptFor(16, &rec));
+  SetPaletteState(16);
+  ASSERT_TRUE(OpenPromptDialog(rec));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const int16_t z = PromptCoordItem(row, 2);
+    for (int16_t i = z; i <= z + 2; ++i) EXPECT_FALSE(TKIsItemVisible(kPromptWindow, i)) << i;
+    EXPECT_DOUBLE_EQ(GetItemReal(kPromptWindow, z), 0);
+    EXPECT_TRUE(TKIsItemVisible(kPromptWindow, PromptCoordItem(row, 0)));
+    EXPECT_TRUE(TKIsItemVisible(kPromptWindow, PromptCoordItem(row, 1)));
+  }
+}
+
+TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLabelIsOnAndItsZ) {
+  PromptRecord rec;
+  ASSERT_TRUE(ConstructionPromptFor(16, &rec));
+  SetPaletteState(16);
+  ASSERT_TRUE(OpenPromptDialog(rec));
+  ConstructionInputs& in = Inputs();
+  EXPECT_TRUE(in.IsWindowOpen(kPromptWindow));
+  EXPECT_FALSE(in.IsWindowOpen(27));
+  TKSetItemTitle(kPromptWindow, 5, "P7");
+  EXPECT_EQ(in.GetItemText(kPromptWindow, 5), "P7");
+  EXPECT_EQ(PaletteGeoRef(5), (GeoRef{7, kGeoPoint}));
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 0), 1.5);
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 1), -2);
+  SetItemReal(kPromptWindow, PromptCoordItem(0, 2), 0.75);
+  TPt3d p{};
+  EXPECT_FALSE(in.HasPanelPoint(4)) << "the label switch is off: the entity is meant";
+  EXPECT_FALSE(in.GetPanelPoint(4, p));
+  TKSetItemValue(kPromptWindow, 4, 1, false);
+  ASSERT_TRUE(in.HasPanelPoint(4));
+  ASSERT_TRUE(in.GetPanelPoint(4, p));
+  EXPECT_DOUBLE_EQ(p.x, 1.5);
+  EXPECT_DOUBLE_EQ(p.y, -2);
+  EXPECT_DOUBLE_EQ(p.z, 0.75);
+  EXPECT_DOUBLE_EQ(GetEntryZ(), 0.75);
+  EXPECT_FALSE(in.HasPanelPoint(5));
+  EXPECT_FALSE(in.HasPanelPoint(6));
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// Interrogation: the value of each kind for the entities of a workgroup, the number texts a
+// native control receives, the fill of a toolkit item or of its group with the callbacks, and the
+// native branch over a hosted test window in slot 234 whose edit controls answer the query
+// message: the diameter rule, the group registry and its codes, a stale handle skipped.
+#include "app/interrogation.h"
+
+#include "app/click_tests.h"
+#include "app/process_entry.h"
+#include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "app/tests/test_dialog.h"
+#include "display/tests/annotations/annotation_fixture.h"
+#include "geometry/machine_def_seam.h"
+#include "platform/oswin/oswin.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What each native test control answers to the query: kind, diameter flag, format; kind 0 does
+// not answer.
+struct Answer {
+  int32_t kind = 0, diameter = 0, format = 0;
+};
+std::map<HWND, Answer> gAnswers;
+std::vector<HWND> gQueried;
+std::vector<std::string> gCallbacks;
+
+LRESULT EditProc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == RegisterWindowMessageA(kQueryTextEditMessage)) {
+    gQueried.push_back(h);
+    EXPECT_EQ(w, kQueryReplySize);
+    auto* reply = reinterpret_cast<int32_t*>(l);
+    for (uintptr_t i = 0; i < kQueryReplySize; ++i) EXPECT_EQ(reply[i], 0) << "the reply starts zeroed";
+    const Answer a = gAnswers[h];
+    if (a.kind == 0) return 0;
+    reply[0] = a.kind;
+    reply[1] = a.diameter;
+    reply[2] = a.format;
+    return 1;
+  }
+  return DefWindowProcA(h, msg, w, l);
+}
+
+void AfterFill(int16_t window, int16_t item) {
+  gCallbacks.push_back("after " + std::to_string(window) + "." + std::to_string(item));
+}
+void ValueHook(int16_t window, int16_t item, const GeoRef& ref, bool group, int32_t* extra, bool, const TPt3d*,
+               int32_t profile, int32_t element) {
+  gCallbacks.push_back("value " + std::to_string(window) + "." + std::to_string(item) + " " +
+                       std::to_string(ref.slot) + (group ? " group" : "") + " " + std::to_string(extra ? *extra : -9) +
+                       " " + std::to_string(profile) + " " + std::to_string(element));
+}
+
+bool gLathe = false;
+bool gDiameterDisplay = true;
+
+class Interrogation : public annotest::AnnotationTest {
+ protected:
+  void SetUp() override {
+    AnnotationTest::SetUp();
+    if (HasFatalFailure()) return;
+    OSWinResetForTests();
+    OSWinRegisterWindowClass("KVInterrogEdit", &EditProc, -1);
+    gAnswers.clear();
+    gQueried.clear();
+    gCallbacks.clear();
+    ClearInterrogGroupsForTests();
+    savedMachine_ = GetMachineDefHooks();
+    MachineDefHooks m = savedMachine_;
+    m.isLathePart = [] { return gLathe; };
+    SetMachineDefHooks(m);
+    savedToolkit_ = GetToolkitHooks();
+    ToolkitHooks t = savedToolkit_;
+    t.diameterDisplay = [] { return gDiameterDisplay; };
+    t.radiusOverride = nullptr;
+    SetToolkitHooks(t);
+    gLathe = false;
+    gDiameterDisplay = true;
+  }
+  void TearDown() override {
+    for (int16_t n : slots_) {
+      if (gWindowTable[n].window && IsDialog(gWindowTable[n].window)) TKCloseDialog(n);
+      gWindowTable[n].window = nullptr;
+    }
+    ClearInterrogGroupsForTests();
+    OSWinResetForTests();
+    SetMachineDefHooks(savedMachine_);
+    SetToolkitHooks(savedToolkit_);
+    AnnotationTest::TearDown();
+  }
+
+  // A hosted native window in slot n with edit controls 1 to count, the first focused.
+  std::vector<HWND> NativeWindow(int16_t n, int count) {
+    HWND top = CreateWindowExA(0, "KVInterrogEdit", "module", WS_VISIBLE, 300, 200, 240, 160, nullptr, nullptr,
+                               nullptr, nullptr);
+    std::vector<HWND> edits;
+    for (int i = 0; i < count; ++i)
+      edits.push_back(CreateWindowExA(0, "KVInterrogEdit", "", WS_CHILD | WS_VISIBLE, 10, 10 + 30 * i, 80, 20, top,
+                                      reinterpret_cast<HMENU>(intptr_t(i + 1)), nullptr, nullptr));
+    WindowPtr host = ZMKXCreateSubclassedWindow(top, n, 0);
+    EXPECT_NE(host, nullptr);
+    gWindowTable[n].window = host;
+    slots_.push_back(n);
+    if (!edits.empty()) SetFocus(edits[0]);
+    return edits;
+  }
+  // A dialog in slot n whose items 1 to 6 are numeric fields of the given kinds and groups.
+  void Fields(int16_t n, std::vector<std::pair<int32_t, int16_t>> kindsAndGroups, bool callbacks = true) {
+    std::vector<DitlItem> items;
+    for (size_t i = 0; i < kindsAndGroups.size(); ++i) items.push_back(kvtest::TestItem(editText));
+    kvtest::OpenTestDialog(n, items);
+    slots_.push_back(n);
+    for (size_t i = 0; i < kindsAndGroups.size(); ++i)
+      TKInitNumericEditText(true, n, int16_t(i + 1), 0, kTKCheckAny, 0, 3, kindsAndGroups[i].first,
+                            kindsAndGroups[i].second, callbacks ? reinterpret_cast<void*>(&AfterFill) : nullptr,
+                            nullptr, callbacks ? reinterpret_cast<void*>(&ValueHook) : nullptr);
+  }
+  static std::string Text(HWND h) {
+    char t[256] = {};
+    GetWindowTextA(h, t, sizeof t);
+    return t;
+  }
+  static std::string Calls() {
+    std::string s;
+    for (const std::string& c : gCallbacks) s += (s.empty() ? "" : "; ") + c;
+    return s;
+  }
+  GeoRef CircleOfRadius(double r) { return Circle(1, 2, r); }
+
+  std::vector<int16_t> slots_;
+  MachineDefHooks savedMachine_;
+  ToolkitHooks savedToolkit_;
+};
+
+TEST(InterrogationText, TheFormatsDecimalsWithoutTrailingZerosAndNoMinusZero) {
+  struct Case {
+    double value;
+    int32_t format;
+    const char* text;
+  } cases[] = {{2.5, 1, "2.5"},   {-0.00001, 2, "0"}, {2.0, 1, "2"},         {1.23456789, 2, "1.235"},
+               {-3.25, 4, "-3.25"}, {10, 3, "10"},   {0.1234567, 9, "0.123457"}, {1e-7, 10, "0.0000001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " format " << c.format);
+    EXPECT_EQ(InterrogationText(c.value, c.format), c.text);
+  }
+}
+
+TEST_F(Interrogation, EveryKindTakesItsValueFromTheEntity) {
+  const GeoRef point = Point3(1.5, -2, 4);
+  const GeoRef line = Line(0, 0, 3, 4);
+  const GeoRef circle = CircleOfRadius(2.5);
+  // The line's Z ends: (0, 0, 5) to (3, 4, 9); its XY length is 5 whatever the Z.
+  trLine l{};
+  ASSERT_TRUE(GetLineRecord(line.slot, false, l));
+  l.start[2] = 5;
+  l.end[2] = 9;
+  ASSERT_TRUE(PutLineInCS(line.slot, l));
+  struct Case {
+    int32_t kind;
+    GeoRef ref;
+    bool gives;
+    double value;
+  } cases[] = {
+      {kInterrogX, point, true, 1.5},     {kInterrogY, point, true, -2},      {kInterrogZ, point, true, 4},
+      {kInterrogDoubleY, point, true, -4}, {kInterrogOpX, point, true, 1.5},  {kInterrogOpLowZ, point, true, 4},
+      {kInterrogWPY, point, true, -2},
+      {kInterrogX, line, true, 0},        {kInterrogZ, line, true, 5},        {kInterrogLength, line, true, 5},
+      {kInterrogX, circle, true, 1},      {kInterrogY, circle, true, 2},      {kInterrogRadius, circle, true, 2.5},
+      {kInterrogDiameter, circle, true, 5},
+      {kInterrogRadius, line, false, 0},  {kInterrogLength, circle, false, 0}, {kInterrogLength, point, true, 0},
+      {0, point, false, 0},               {15, point, false, 0},
+      {kInterrogX, GeoRef{99, kGeoPoint}, false, 0},
+      {kInterrogX, GeoRef{1, kGeoSolid}, false, 0},  // no solid points without the solids' hook
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type " << c.ref.type << " slot " << c.ref.slot);
+    double v = -123;
+    EXPECT_EQ(InterrogationValue(c.kind, c.ref, 0, false, nullptr, -1, -1, &v), c.gives);
+    if (c.gives) EXPECT_NEAR(v, c.value, 1e-9);
+  }
+  // A point of kind 1 answers the real it keeps for kind 9; the pick point stands for a point.
+  trPoint p{};
+  ASSERT_TRUE(GetPointRecord(point.slot, false, p));
+  p.kind = 1;
+  const double stored = 7.25;
+  std::memcpy(&p.ref2, &stored, sizeof stored);
+  ASSERT_TRUE(PutPointInCS(point.slot, p));
+  double v = 0;
+  ASSERT_TRUE(InterrogationValue(kInterrogLength, point, 0, false, nullptr, -1, -1, &v));
+  EXPECT_DOUBLE_EQ(v, 7.25);
+  const TPt3d pick{8, 9, 10};
+  ASSERT_TRUE(InterrogationValue(kInterrogY, point, 0, true, &pick, -1, -1, &v));
+  EXPECT_DOUBLE_EQ(v, 9);
+}
+
+TEST_F(Interrogation, AFocusedFieldOfKind7TakesTheRadiusAndCallsItsCallbacks) {
+  Fields(60, {{kInterrogX, 0}, {kInterrogRadius, 0}});
+  const GeoRef circle = CircleOfRadius(2.5);
+  int32_t extra = 4, profile = -1, element = -1;
+  EXPECT_FALSE(InterrogateIntoField(60, 2, circle, false, &extra, false, nullptr, &profile, &element));
+  EXPECT_DOUBLE_EQ(GetItemReal(60, 2), 2.5);
+  char text[256] = {};
+  TKGetItemText(60, 2, text);
+  EXPECT_STREQ(text, "2.5");
+  EXPECT_DOUBLE_EQ(GetItemReal(60, 1), 0) << "another item is not touched";
+  EXPECT_EQ(Calls(), "value 60.2 " + std::to_string(circle.slot) + " 4 -1 -1; after 60.2");
+}
+
+TEST_F(Interrogation, AGroupFillFillsEveryMemberAndCallsTheFocusedCallbackTwice) {
+  const GeoRef point = Point3(3, 4, 5);
+  Fields(61, {{kInterrogX, 1}, {kInterrogY, 1}, {kInterrogZ, 2}, {kInterrogZ, 1}});
+  int32_t extra = 0;
+  EXPECT_FALSE(InterrogateIntoField(61, 2, point, true, &extra, false, nullptr, nullptr, nullptr));
+  EXPECT_DOUBLE_EQ(GetItemReal(61, 1), 3);
+  EXPECT_DOUBLE_EQ(GetItemReal(61, 2), 4);
+  EXPECT_DOUBLE_EQ(GetItemReal(61, 3), 0) << "group 2";
+  EXPECT_DOUBLE_EQ(GetItemReal(61, 4), 5);
+  EXPECT_EQ(Calls(), "after 61.1; after 61.2; after 61.4; value 61.2 " + std::to_string(point.slot) +
+                         " group 0 -1 -1; after 61.2");
+}
+
+TEST_F(Interrogation, AFieldWithoutAKindOrOfAnotherKindIsNotFilled) {
+  const GeoRef point = Point3(3, 4, 5);
+  Fields(62, {{0, 0}, {kInterrogX, 0}});
+  TKInitEditText(true, 62, 2, 0, kTKCheckNone, 0);  // a text field, whatever its extras say
+  EXPECT_FALSE(InterrogateIntoField(62, 1, point, false, nullptr, false, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(InterrogateIntoField(62, 2, point, false, nullptr, false, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(InterrogateIntoField(62, 7, point, false, nullptr, false, nullptr, nullptr, nullptr));
+  EXPECT_DOUBLE_EQ(GetItemReal(62, 1), 0);
+  EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(Interrogation, TheFocusedNativeControlIsAskedAndGetsTheText) {
+  const std::vector<HWND> edits = NativeWindow(234, 2);
+  gAnswers[edits[0]] = Answer{kInterrogRadius, 0, 1};
+  int32_t extra = 0;
+  EXPECT_TRUE(InterrogateIntoField(234, 0, CircleOfRadius(2.5), false, &extra, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Text(edits[0]), "2.5");
+  EXPECT_EQ(Text(edits[1]), "");
+  EXPECT_EQ(gQueried, std::vector<HWND>{edits[0]});
+
+  // A control that does not answer gets nothing and the toolkit path finds no item.
+  gAnswers[edits[0]] = Answer{};
+  SetWindowTextA(edits[0], "kept");
+  EXPECT_FALSE(InterrogateIntoField(234, 0, CircleOfRadius(1), false, &extra, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Text(edits[0]), "kept");
+}
+
+TEST_F(Interrogation, ADiameterControlOnALathePartGetsTwiceTheValueUnlessRadiiAreShown) {
+  const GeoRef point = Point3(1, 1.25, 0);
+  const std::vector<HWND> edits = NativeWindow(235, 1);
+  struct Case {
+    bool lathe, diameterDisplay;
+    int32_t diameterFlag;
+    const char* text;
+  } cases[] = {{true, true, 1, "2.5"}, {true, false, 1, "1.25"}, {false, true, 1, "1.25"}, {true, true, 0, "1.25"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lathe " << c.lathe << " diameters " << c.diameterDisplay << " flag "
+                                    << c.diameterFlag);
+    gLathe = c.lathe;
+    gDiameterDisplay = c.diameterDisplay;
+    gAnswers[edits[0]] = Answer{kInterrogY, c.diameterFlag, 2};
+    InterrogatePick(235, point, 0, false, false, nullptr, -1, -1);
+    EXPECT_EQ(Text(edits[0]), c.text);
+  }
+}
+
+TEST_F(Interrogation, GroupRegistrationCodes) {
+  const std::vector<HWND> edits = NativeWindow(236, 2);
+  const intptr_t a = reinterpret_cast<intptr_t>(edits[0]);
+  EXPECT_EQ(qv_SetInterrogGroup(233, 1, a), -3);
+  EXPECT_EQ(qv_SetInterrogGroup(334, 1, a), -3);
+  EXPECT_EQ(qv_SetInterrogGroup(240, 1, a), -3) << "no window in the slot";
+  Rect r{50, 50, 90, 150};
+  gWindowTable[241].window = NewCWindow(nullptr, &r, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  slots_.push_back(241);
+  EXPECT_EQ(qv_SetInterrogGroup(241, 1, a), -1) << "not a native window";
+  DisposeWindow(gWindowTable[241].window);
+  gWindowTable[241].window = nullptr;
+  EXPECT_EQ(qv_SetInterrogGroup(236, 1, a), 0);
+  EXPECT_EQ(qv_SetInterrogGroup(236, 1, a), -2);
+  EXPECT_EQ(qv_SetInterrogGroup(236, 2, a), 0) << "another group of the same window";
+}
+
+TEST_F(Interrogation, APickFillsTheOtherMembersOfEveryGroupOfTheFocusedControlAndGivesTheFocusBack) {
+  const GeoRef point = Point3(3, 4, 5);
+  const std::vector<HWND> e = NativeWindow(237, 5);
+  auto reg = [](int32_t group, HWND h) { return qv_SetInterrogGroup(237, group, reinterpret_cast<intptr_t>(h)); };
+  ASSERT_EQ(reg(1, e[0]), 0);
+  ASSERT_EQ(reg(1, e[1]), 0);
+  ASSERT_EQ(reg(1, e[2]), 0);
+  ASSERT_EQ(reg(2, e[3]), 0);
+  ASSERT_EQ(reg(2, e[0]), 0);
+  ASSERT_EQ(reg(3, e[4]), 0);  // a group the focused control is not in
+  gAnswers[e[0]] = Answer{kInterrogX, 0, 2};
+  gAnswers[e[1]] = Answer{kInterrogY, 0, 2};
+  gAnswers[e[2]] = Answer{};  // does not answer
+  gAnswers[e[3]] = Answer{kInterrogZ, 0, 2};
+  gAnswers[e[4]] = Answer{kInterrogZ, 0, 2};
+  InterrogatePick(237, point, 0, true, false, nullptr, -1, -1);
+  EXPECT_EQ(Text(e[0]), "3");
+  EXPECT_EQ(Text(e[1]), "4");
+  EXPECT_EQ(Text(e[2]), "");
+  EXPECT_EQ(Text(e[3]), "5");
+  EXPECT_EQ(Text(e[4]), "");
+  EXPECT_EQ(gQueried, (std::vector<HWND>{e[0], e[1], e[2], e[3]})) << "the groups in order, each list in order";
+  EXPECT_EQ(GetFocus(), e[0]);
+
+  // Without the group flag only the focused control is filled.
+  SetWindowTextA(e[1], "");
+  InterrogatePick(237, point, 0, false, false, nullptr, -1, -1);
+  EXPECT_EQ(Text(e[1]), "");
+}
+
+TEST_F(Interrogation, AStaleHandleInAGroupIsSkipped) {
+  const GeoRef point = Point3(3, 4, 5);
+  std::vector<HWND> e = NativeWindow(238, 3);
+  for (HWND h : e) ASSERT_EQ(qv_SetInterrogGroup(238, 1, reinterpret_cast<intptr_t>(h)), 0);
+  // A handle of another window, and a handle whose control went.
+  HWND elsewhere = CreateWindowExA(0, "KVInterrogEdit", "", WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                                   nullptr);
+  ASSERT_EQ(qv_SetInterrogGroup(238, 1, reinterpret_cast<intptr_t>(elsewhere)), 0);
+  for (HWND h : {e[0], e[1], e[2], elsewhere}) gAnswers[h] = Answer{kInterrogX, 0, 2};
+  DestroyWindow(e[1]);
+  InterrogatePick(238, point, 0, true, false, nullptr, -1, -1);
+  EXPECT_EQ(Text(e[0]), "3");
+  EXPECT_EQ(Text(e[2]), "3");
+  EXPECT_EQ(Text(elsewhere), "");
+  EXPECT_EQ(gQueried, (std::vector<HWND>{e[0], e[2]}));
+}
+
+// The option pick as the geometry window hands it on: the front window's focused field takes it.
+TEST_F(Interrogation, AnOptionPickOfACircleFillsTheFrontDialogsFieldOrTheModulesControl) {
+  const GeoRef circle = CircleOfRadius(2.5);
+  Fields(63, {{kInterrogX, 0}, {kInterrogRadius, 0}});
+  WindowPtr d = GetWindowOfNumber(63);
+  SelectWindow(d);
+  SelectDialogItemText(d, 2, 0, 0);
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 63);
+  const int32_t saved = gPaletteToolState;
+  gPaletteToolState = 40;
+  DeliverEntityPick(circle, 0, true, false, Point{10, 10});
+  char text[256] = {};
+  TKGetItemText(63, 2, text);
+  EXPECT_STREQ(text, "2.5");
+  EXPECT_EQ(Calls(), "value 63.2 " + std::to_string(circle.slot) + " 0 -1 -1; after 63.2");
+
+  const std::vector<HWND> edits = NativeWindow(234, 1);
+  gAnswers[edits[0]] = Answer{kInterrogRadius, 0, 1};
+  SelectWindow(GetWindowOfNumber(234));
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 234);
+  DeliverEntityPick(circle, 0, true, false, Point{10, 10});
+  EXPECT_EQ(Text(edits[0]), "2.5");
+  gPaletteToolState = saved;
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The CAD palette's main level (sub-palette 12): its items mapped to functions; the point, line
+// and circle items start the construction prompt that fits the selection, or show their
+// sub-palette when none does.
+#include <cstdint>
+
+inline constexpr int32_t kNoPaletteFunction = 15;
+
+// The main level's item map: 1 -> 0, 2 -> 1, 3 -> 2, 4 -> 6, 5 -> 7, 6 -> 4, 7 -> 8, 8 -> 5,
+// 9 -> 9, 19 -> 12, 20 -> 11; any other item 15 (nothing).
+int32_t CADMainItemFunction(int16_t item);
+void HandleCADPaletteItem(int16_t item);
+// Registers the level handlers with the palette.
+void RegisterCADPaletteLevels();
