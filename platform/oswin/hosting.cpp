@@ -149,10 +149,12 @@ bool TakeEvent(const EventRecord& e) {
     if (!IsWindowEnabled(target)) return true;  // a disabled control takes nothing
     s.pressed = target;
     // A second press on a window whose class takes double clicks, soon enough, is one.
+    // (By the layer's clock, in milliseconds: a test moves it.)
+    const uint32_t now = Now();
     const bool dbl = target->cls && target->cls->doubleClicks && s.lastDownWindow == target &&
-                     e.when - s.lastDownTicks <= GetDblTime();
+                     now - s.lastDownTicks <= GetDblTime() * 1000 / 60;
     s.lastDownWindow = dbl ? nullptr : target;
-    s.lastDownTicks = e.when;
+    s.lastDownTicks = now;
     const UINT msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
     if (PreTranslated(target, msg, MouseKeys(e.modifiers, true), MAKELPARAM(client.x, client.y))) return true;
     SendMouse(target, msg, MouseKeys(e.modifiers, true), client);
@@ -181,8 +183,9 @@ bool TakeEvent(const EventRecord& e) {
     return true;
   }
   const LPARAM data = e.what == autoKey ? LPARAM(1) << 30 : 0;
-  if (PreTranslated(target, WM_KEYDOWN, vk, data)) return true;
-  SendMessageA(target, WM_KEYDOWN, vk, data);
+  // The character comes with its key (there is no translation step of its own), also when the
+  // look before delivery took the key.
+  if (!PreTranslated(target, WM_KEYDOWN, vk, data)) SendMessageA(target, WM_KEYDOWN, vk, data);
   if (Live(target) && ch != 0 && !PreTranslated(target, WM_CHAR, WPARAM(uint8_t(ch)), 0))
     SendMessageA(target, WM_CHAR, WPARAM(uint8_t(ch)), 0);
   return true;
