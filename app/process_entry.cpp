@@ -1,3 +1,4 @@
+#include "app/lists_wiring.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
@@ -261,6 +262,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireAnnotTextEditing();
   WireHelpTips();
   WireNativeWindows();
+  WireListWindows();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
