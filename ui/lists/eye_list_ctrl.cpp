@@ -315,7 +315,7 @@ CEyeListCtrl::~CEyeListCtrl() {
   ClearRows();
   // The editor goes without telling a list that is going.
   if (HWND e = editor_.GetSafeHwnd()) {
-    editor_.Detach();
+    editor_.Forget();
     DestroyWindow(e);
   }
   if (sortedColumn_ >= 0 && IsWindow(hwnd_)) {
@@ -882,7 +882,7 @@ LRESULT CEyeListCtrl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       // The editor goes with the window, without telling a list that is going.
-      if (editor_.GetSafeHwnd()) editor_.Detach();
+      if (editor_.GetSafeHwnd()) editor_.Forget();
       return 0;
     default:
       return 0;

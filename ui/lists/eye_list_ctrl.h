@@ -113,6 +113,11 @@ class CEyeInPlaceControl : public COSKSimpleWnd {
  private:
   friend class CEyeListCtrl;
   void EndEdit();
+  // Lets go of the window without a word to the list (the list is going).
+  void Forget() {
+    Detach();
+    hwnd_ = nullptr;
+  }
 
   int32_t row_ = -1, column_ = -1;
   std::string initialText_;

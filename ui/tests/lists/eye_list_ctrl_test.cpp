@@ -855,3 +855,20 @@ TEST_F(ColumnDefsTest, TheListsLayoutGettersAndSettersClampToTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EyeListTest, AWindowClosedWhileEditingTellsNothingAndLeavesNothing) {
+  MakeList({60});
+  AddRow({Text("a", true)});
+  Host();
+  list_->BeginEdit(0, 0);
+  ASSERT_NE(EditorWindow(), nullptr);
+  list_->calls.clear();
+  DestroyWindow(dlg_);  // the dialog, the list and the editor with it
+  EXPECT_EQ(EditorWindow(), nullptr);
+  EXPECT_TRUE(list_->calls.empty());
+  list_.reset();
+}
+
+}  // namespace
