@@ -1,4 +1,5 @@
 #include "app/cadpal_wiring.h"
+#include "app/lists_wiring.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
@@ -265,6 +266,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireAnnotTextEditing();
   WireHelpTips();
   WireNativeWindows();
+  WireListWindows();
   WireDisplayToolbar();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);

@@ -59,6 +59,7 @@ void ShutDownApplication() {
   RunAppStep("UnloadAdvanced3DEngine");
   RunAppStep("FreeBoreFinder");
   RunAppStep("UnloadProcessManager");
+  RunAppStep("FreeRTPModule");
   // Event 27 goes out only while a process's dialogs are open; the operations subsystem
   // decides that and tells its listeners.
   RunAppStep("NotifyProcessDialogsClosing");

@@ -254,6 +254,8 @@ bool StartUpApplication() {
   RunAppStep("ApplyPrefsData");
   RunAppStep("GetOpenGLRender");
   RunAppStep("RefreshDisplayToolbarButtons");
+  // After the palettes and windows: the document-control panel's module.
+  RunAppStep("LoadRTPModule");
   NoteAppStep("SetCLocale");
   SetCLocale();
   NoteAppStep("ProcessDeferredDocumentRequest");

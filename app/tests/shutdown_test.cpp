@@ -30,7 +30,7 @@ TEST_F(ShutdownTest, StepsRunInTheirOrder) {
       "QV_IPC_CloseServer",
       "NotifyPreferencesPluginEnd", "ShutDownSolidModeller", "UnloadQSX", "FreeContextMenuLists",
       "UnloadUtilityMarkerDialog", "UnloadToolpathCore", "CloseTablet", "UnloadAdvanced3DEngine",
-      "FreeBoreFinder", "UnloadProcessManager", "NotifyProcessDialogsClosing", "CloseShellWindows",
+      "FreeBoreFinder", "UnloadProcessManager", "FreeRTPModule", "NotifyProcessDialogsClosing", "CloseShellWindows",
       "DestroySelectionLists", "ReleaseDisplayPreferences", "ReleaseDialogModuleHolders",
       "RemoveToolboxHookListCallback", "CloseViewBarPorts", "FreeCutPartSpanBuffer",
       "ClearCustomOpCallbacks", "WritePartDefaults", "ForgetDefaultsCaches",

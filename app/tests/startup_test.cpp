@@ -73,7 +73,7 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
       "RunRezFromCommandLine", "ShowFirstStartDialog", "LoadPartExchange",
       "InitForQSXReflection", "ShowStartScreenBackground", "RegisterSessionHolderDefs",
       "SetGeometryDrawingPrefs", "SetUpViewBarPictures", "InitResourceEditorFiles",
-      "ApplyPrefsData", "GetOpenGLRender", "RefreshDisplayToolbarButtons", "SetCLocale",
+      "ApplyPrefsData", "GetOpenGLRender", "RefreshDisplayToolbarButtons", "LoadRTPModule", "SetCLocale",
       "ProcessDeferredDocumentRequest", "open /parts/bracket.ekvx",
       "RegisterLatheClearanceCallbacks", "InitUsageStatistics", "macro setup",
       "qvi_LaunchIntermediateTooling", "ShutDownApplication", "ShutdownBadPostUpdate"}));

@@ -250,6 +250,7 @@ LRESULT ButtonProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 struct EditData : ClassData {
   size_t anchor = 0;
   size_t caret = 0;
+  size_t limit = 0;  // 0: none
 };
 
 void SetEditText(HWND h, std::string text) {
@@ -258,7 +259,8 @@ void SetEditText(HWND h, std::string text) {
   d->anchor = std::min(d->anchor, h->text.size());
   d->caret = std::min(d->caret, h->text.size());
   InvalidateRect(h, nullptr, TRUE);
-  Command(h, EN_CHANGE);
+  Command(h, EN_UPDATE);
+  if (Live(h)) Command(h, EN_CHANGE);
 }
 
 void ReplaceSelection(HWND h, const std::string& with) {
@@ -266,6 +268,11 @@ void ReplaceSelection(HWND h, const std::string& with) {
   const size_t a = std::min(d->anchor, d->caret), b = std::max(d->anchor, d->caret);
   std::string t = h->text;
   t.replace(a, b - a, with);
+  if (d->limit && t.size() > d->limit && t.size() > h->text.size()) {
+    MessageBeep(0);
+    Command(h, EN_MAXTEXT);
+    return;
+  }
   d->anchor = d->caret = a + with.size();
   SetEditText(h, t);
 }
@@ -338,6 +345,11 @@ LRESULT EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case EM_REPLACESEL:
       ReplaceSelection(h, l ? reinterpret_cast<LPCSTR>(l) : "");
       return 0;
+    case EM_LIMITTEXT:
+      d->limit = size_t(w);
+      return 0;
+    case EM_GETLIMITTEXT:
+      return LRESULT(d->limit);
     case EM_SETREADONLY:
       if (w)
         h->style |= ES_READONLY;
@@ -544,6 +556,9 @@ struct Column {
   std::string title;
   int32_t width = 50;
   int32_t fmt = LVCFMT_LEFT;
+  int32_t headerFmt = HDF_LEFT | HDF_STRING;  // the header item's own format bits
+  HBITMAP bitmap = nullptr;                   // HDI_BITMAP, not owned
+  LPARAM headerParam = 0;
 };
 
 struct Row {
@@ -560,7 +575,104 @@ struct ListData : ClassData {
   DWORD exStyle = 0;
   HIMAGELIST images = nullptr;
   HWND header = nullptr;
+  int32_t top = 0;      // the first row shown
+  int32_t scrollX = 0;  // pixels scrolled sideways
+  // The header's press: the column whose border is dragged (its width at the press), or the
+  // column whose title was pressed; -1 none.
+  int32_t sizing = -1, sizingFrom = 0, sizingWidth = 0;
+  int32_t pressed = -1;
 };
+
+int32_t ContentWidth(const ListData* d) {
+  int32_t w = 0;
+  for (const Column& c : d->columns) w += c.width;
+  return w;
+}
+
+// The rows' area (below the header, inside the scroll bars shown).
+RECT RowsArea(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  if (h->style & WS_VSCROLL) r.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (h->style & WS_HSCROLL) r.bottom -= GetSystemMetrics(SM_CYHSCROLL);
+  r.top = kListHeaderHeight;
+  r.right = std::max(r.left, r.right);
+  r.bottom = std::max(r.top, r.bottom);
+  return r;
+}
+
+int32_t RowsPerPage(HWND h) {
+  const RECT a = RowsArea(h);
+  return std::max(1, int32_t((a.bottom - a.top) / kListRowHeight));
+}
+
+// Shows the scroll bars the content needs and keeps the scrolled place inside the content.
+void UpdateScroll(HWND h) {
+  ListData* d = static_cast<ListData*>(h->data);
+  RECT c;
+  GetClientRect(h, &c);
+  const int32_t rowsH = int32_t(d->rows.size()) * kListRowHeight, colsW = ContentWidth(d);
+  bool v = false, hz = false;
+  for (int pass = 0; pass < 2; ++pass) {
+    v = rowsH > c.bottom - kListHeaderHeight - (hz ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    hz = colsW > c.right - (v ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  }
+  h->style = (h->style & ~(WS_VSCROLL | WS_HSCROLL)) | (v ? WS_VSCROLL : 0) | (hz ? WS_HSCROLL : 0);
+  const RECT a = RowsArea(h);
+  d->top = std::clamp(d->top, 0, std::max(0, int32_t(d->rows.size()) - RowsPerPage(h)));
+  d->scrollX = std::clamp(d->scrollX, 0, std::max(0, colsW - int32_t(a.right - a.left)));
+}
+
+// Left edge of a column in the list's client coordinates, -1 when absent... and its width.
+bool ColumnSpan(const ListData* d, int32_t column, int32_t* left, int32_t* width) {
+  int32_t x = -d->scrollX;
+  for (int32_t c : d->order) {
+    if (c == column) {
+      *left = x;
+      *width = d->columns[size_t(c)].width;
+      return true;
+    }
+    x += d->columns[size_t(c)].width;
+  }
+  return false;
+}
+
+RECT RowBounds(const ListData* d, int32_t row) {
+  const int32_t y = kListHeaderHeight + (row - d->top) * kListRowHeight;
+  return RECT{-d->scrollX, y, -d->scrollX + ContentWidth(d), y + kListRowHeight};
+}
+
+// The row and column under a client point (-1 each when none).
+void HitTest(HWND h, POINT p, int32_t* row, int32_t* column) {
+  const ListData* d = static_cast<const ListData*>(h->data);
+  *row = *column = -1;
+  const RECT a = RowsArea(h);
+  if (p.x < a.left || p.x >= a.right || p.y < a.top || p.y >= a.bottom) return;
+  const int32_t r = d->top + (p.y - kListHeaderHeight) / kListRowHeight;
+  if (r < 0 || r >= int32_t(d->rows.size())) return;
+  int32_t x = -d->scrollX;
+  for (int32_t c : d->order) {
+    const int32_t w = d->columns[size_t(c)].width;
+    if (p.x >= x && p.x < x + w) {
+      *row = r;
+      *column = c;
+      return;
+    }
+    x += w;
+  }
+}
+
+void ScrollTo(HWND h, int32_t top, int32_t scrollX) {
+  ListData* d = static_cast<ListData*>(h->data);
+  const int32_t oldTop = d->top, oldX = d->scrollX;
+  d->top = top;
+  d->scrollX = scrollX;
+  UpdateScroll(h);
+  if (d->top != oldTop || d->scrollX != oldX) {
+    InvalidateRect(h, nullptr, TRUE);
+    if (Live(d->header)) InvalidateRect(d->header, nullptr, TRUE);
+  }
+}
 
 void CopyOut(const std::string& s, LPSTR out, int32_t max) {
   if (!out || max <= 0) return;
@@ -596,6 +708,17 @@ void SetRowState(HWND h, int32_t row, UINT state, UINT mask) {
   const UINT old = d->rows[size_t(row)].state;
   const UINT now = (old & ~mask) | (state & mask);
   if (now == old) return;
+  {
+    NMLISTVIEW nm{};
+    nm.hdr = NMHDR{h, UINT_PTR(GetDlgCtrlID(h)), LVN_ITEMCHANGING};
+    nm.iItem = row;
+    nm.uOldState = old;
+    nm.uNewState = now;
+    nm.uChanged = LVIF_STATE;
+    nm.lParam = d->rows[size_t(row)].param;
+    if (Notify(h, &nm.hdr) != 0 || !Live(h)) return;  // refused
+    if (size_t(row) >= d->rows.size() || d->rows[size_t(row)].state != old) return;  // changed meanwhile
+  }
   d->rows[size_t(row)].state = now;
   InvalidateRect(h, nullptr, TRUE);
   RowChanged(h, row, old, now);
@@ -603,19 +726,79 @@ void SetRowState(HWND h, int32_t row, UINT state, UINT mask) {
 
 void DrawImage(HIMAGELIST list, int32_t index, HDC dc, int32_t x, int32_t y) { ImageList_Draw(list, index, dc, x, y, 0); }
 
+void PaintScrollBars(HWND h, HDC dc) {
+  const ListData* d = static_cast<const ListData*>(h->data);
+  RECT c;
+  GetClientRect(h, &c);
+  const RECT a = RowsArea(h);
+  const COLORREF face = GetSysColor(COLOR_SCROLLBAR), thumb = GetSysColor(COLOR_BTNSHADOW);
+  if (h->style & WS_VSCROLL) {
+    const RECT bar{a.right, 0, c.right, a.bottom};
+    Fill(dc, bar, face);
+    const int32_t n = std::max(1, int32_t(d->rows.size())), span = bar.bottom - kListHeaderHeight;
+    const int32_t t0 = kListHeaderHeight + span * d->top / n;
+    const int32_t t1 = kListHeaderHeight + span * std::min(n, d->top + RowsPerPage(h)) / n;
+    Fill(dc, RECT{bar.left + 3, t0, bar.right - 3, std::max(t0 + 4, t1)}, thumb);
+  }
+  if (h->style & WS_HSCROLL) {
+    const RECT bar{0, a.bottom, a.right, c.bottom};
+    Fill(dc, bar, face);
+    const int32_t w = std::max(1, ContentWidth(d)), span = bar.right;
+    const int32_t t0 = span * d->scrollX / w, t1 = span * std::min(w, d->scrollX + int32_t(a.right)) / w;
+    Fill(dc, RECT{t0, bar.top + 3, std::max(t0 + 4, t1), bar.bottom - 3}, thumb);
+  }
+  if ((h->style & WS_VSCROLL) && (h->style & WS_HSCROLL)) Fill(dc, RECT{a.right, a.bottom, c.right, c.bottom}, face);
+}
+
 void PaintList(HWND h, HDC dc) {
   ListData* d = DataOf<ListData>(h);
+  UpdateScroll(h);
   RECT r;
   GetClientRect(h, &r);
   FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
   SetBkMode(dc, TRANSPARENT);
+  const RECT area = RowsArea(h);
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.hdr = NMHDR{h, UINT_PTR(GetDlgCtrlID(h)), NM_CUSTOMDRAW};
+  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = r;
+  const LRESULT pre = Notify(h, &cd.nmcd.hdr);
+  if (!Live(h)) return;
+  const int32_t outer = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   int32_t y = kListHeaderHeight;
-  for (const Row& row : d->rows) {
-    if (y >= r.bottom) break;
+  for (size_t i = size_t(std::max(0, d->top)); i < d->rows.size(); ++i) {
+    if (y >= area.bottom) break;
+    const Row row = d->rows[i];  // a copy: the owner's drawing may change the rows
+    if (pre & CDRF_NOTIFYITEMDRAW) {
+      const int32_t saved = SaveDC(dc);
+      cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      cd.nmcd.dwItemSpec = i;
+      cd.nmcd.lItemlParam = row.param;
+      cd.nmcd.uItemState = ((row.state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((row.state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+      cd.nmcd.rc = RowBounds(d, int32_t(i));
+      cd.iSubItem = 0;
+      const LRESULT answer = Notify(h, &cd.nmcd.hdr);
+      if (!Live(h)) return;
+      if (!(answer & CDRF_SKIPDEFAULT) && (answer & CDRF_NOTIFYSUBITEMDRAW))
+        for (int32_t c : d->order) {
+          cd.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+          cd.iSubItem = c;
+          Notify(h, &cd.nmcd.hdr);
+          if (!Live(h)) return;
+        }
+      RestoreDC(dc, saved);
+      if (i >= d->rows.size()) break;
+      if (answer & CDRF_SKIPDEFAULT) {
+        y += kListRowHeight;
+        continue;
+      }
+    }
     const bool sel = (row.state & LVIS_SELECTED) != 0;
     if (sel) Fill(dc, RECT{0, y, r.right, y + kListRowHeight}, GetSysColor(COLOR_HIGHLIGHT));
     SetTextColor(dc, sel ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
-    int32_t x = 0;
+    int32_t x = -d->scrollX;
     for (int32_t c : d->order) {
       const Column& col = d->columns[size_t(c)];
       const int32_t saved = SaveDC(dc);
@@ -634,52 +817,186 @@ void PaintList(HWND h, HDC dc) {
     }
     y += kListRowHeight;
   }
+  RestoreDC(dc, outer);
+  PaintScrollBars(h, dc);
   if ((h->style & WS_BORDER) || (h->exStyle & WS_EX_CLIENTEDGE)) Frame(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));
+}
+
+// The header tells the list, which passes the notice on to its own parent.
+LRESULT HeaderNotify(HWND header, HWND list, UINT code, int32_t item, HDITEMA* hdi) {
+  NMHEADERA nm{};
+  nm.hdr = NMHDR{header, UINT_PTR(GetDlgCtrlID(header)), code};
+  nm.iItem = item;
+  nm.pitem = hdi;
+  return SendMessageA(list, WM_NOTIFY, WPARAM(GetDlgCtrlID(header)), reinterpret_cast<LPARAM>(&nm));
+}
+
+// The column whose right border lies within 3 pixels of x, else -1; and the column under x.
+int32_t BorderAt(const ListData* d, int32_t x) {
+  int32_t right = -d->scrollX, found = -1;
+  for (int32_t c : d->order) {
+    right += d->columns[size_t(c)].width;
+    if (x >= right - 3 && x <= right + 3) found = c;  // the last one wins: a zero-width column stays reachable
+  }
+  return found;
+}
+
+int32_t TitleAt(const ListData* d, int32_t x) {
+  int32_t left = -d->scrollX;
+  for (int32_t c : d->order) {
+    const int32_t w = d->columns[size_t(c)].width;
+    if (x >= left && x < left + w) return c;
+    left += w;
+  }
+  return -1;
 }
 
 LRESULT HeaderProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   HWND list = GetParent(h);
   ListData* d = Live(list) ? static_cast<ListData*>(list->data) : nullptr;
   if (!d) return DefWindowProcA(h, m, w, l);
-  if (m == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    RECT r;
-    GetClientRect(h, &r);
-    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-    Fill(dc, RECT{0, r.bottom - 1, r.right, r.bottom}, GetSysColor(COLOR_BTNSHADOW));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    int32_t x = 0;
-    for (int32_t c : d->order) {
-      const Column& col = d->columns[size_t(c)];
-      RECT cell{x + 6, 0, x + col.width - 4, r.bottom};
-      const int32_t saved = SaveDC(dc);
-      IntersectClipRect(dc, x, 0, x + col.width, r.bottom);
-      DrawTextA(dc, col.title.c_str(), -1, &cell, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-      RestoreDC(dc, saved);
-      x += col.width;
-      Fill(dc, RECT{x - 1, 2, x, r.bottom - 2}, GetSysColor(COLOR_BTNSHADOW));
-    }
-    EndPaint(h, &ps);
-    return 0;
-  }
-  if (m == WM_LBUTTONUP && !(list->style & LVS_NOSORTHEADER)) {
-    int32_t x = 0;
-    for (int32_t c : d->order) {
-      if (GET_X_LPARAM(l) >= x && GET_X_LPARAM(l) < x + d->columns[size_t(c)].width) {
-        NMLISTVIEW nm{};
-        nm.hdr = NMHDR{list, UINT_PTR(GetDlgCtrlID(list)), LVN_COLUMNCLICK};
-        nm.iItem = -1;
-        nm.iSubItem = c;
-        Notify(list, &nm.hdr);
-        break;
+  auto* hdi = reinterpret_cast<HDITEMA*>(l);
+  switch (m) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      RECT r;
+      GetClientRect(h, &r);
+      FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      Fill(dc, RECT{0, r.bottom - 1, r.right, r.bottom}, GetSysColor(COLOR_BTNSHADOW));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+      int32_t x = -d->scrollX;
+      for (int32_t c : d->order) {
+        const Column& col = d->columns[size_t(c)];
+        RECT cell{x + 6, 0, x + col.width - 4, r.bottom};
+        const int32_t saved = SaveDC(dc);
+        IntersectClipRect(dc, x, 0, x + col.width, r.bottom);
+        if ((col.headerFmt & HDF_BITMAP) && col.bitmap) {
+          // The bitmap at the right end (HDF_BITMAP_ON_RIGHT) or the left, centred in height.
+          const int32_t bw = col.bitmap->width, bh = col.bitmap->height;
+          const int32_t bx = (col.headerFmt & HDF_BITMAP_ON_RIGHT) ? x + col.width - 6 - bw : x + 6;
+          HDC mem = CreateCompatibleDC(dc);
+          HGDIOBJ old = SelectObject(mem, col.bitmap);
+          BitBlt(dc, bx, (r.bottom - bh) / 2, bw, bh, mem, 0, 0, SRCCOPY);
+          SelectObject(mem, old);
+          DeleteDC(mem);
+          if (col.headerFmt & HDF_BITMAP_ON_RIGHT)
+            cell.right = bx - 2;
+          else
+            cell.left = bx + bw + 3;
+        }
+        const UINT align = (col.headerFmt & 3) == HDF_RIGHT ? DT_RIGHT : (col.headerFmt & 3) == HDF_CENTER ? DT_CENTER : DT_LEFT;
+        DrawTextA(dc, col.title.c_str(), -1, &cell, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        RestoreDC(dc, saved);
+        x += col.width;
+        Fill(dc, RECT{x - 1, 2, x, r.bottom - 2}, GetSysColor(COLOR_BTNSHADOW));
       }
-      x += d->columns[size_t(c)].width;
+      EndPaint(h, &ps);
+      return 0;
     }
-    return 0;
+    case HDM_GETITEMCOUNT:
+      return LRESULT(d->columns.size());
+    case HDM_GETITEMA: {
+      if (w >= d->columns.size() || !hdi) return FALSE;
+      const Column& c = d->columns[w];
+      if (hdi->mask & HDI_WIDTH) hdi->cxy = c.width;
+      if (hdi->mask & HDI_TEXT) CopyOut(c.title, hdi->pszText, hdi->cchTextMax);
+      if (hdi->mask & HDI_FORMAT) hdi->fmt = c.headerFmt;
+      if (hdi->mask & HDI_BITMAP) hdi->hbm = c.bitmap;
+      if (hdi->mask & HDI_LPARAM) hdi->lParam = c.headerParam;
+      if (hdi->mask & HDI_ORDER)
+        hdi->iOrder = int32_t(std::find(d->order.begin(), d->order.end(), int32_t(w)) - d->order.begin());
+      return TRUE;
+    }
+    case HDM_SETITEMA: {
+      if (w >= d->columns.size() || !hdi) return FALSE;
+      Column& c = d->columns[w];
+      if (hdi->mask & HDI_WIDTH) c.width = std::max(0, hdi->cxy);
+      if (hdi->mask & HDI_TEXT) c.title = hdi->pszText ? hdi->pszText : "";
+      if (hdi->mask & HDI_FORMAT) c.headerFmt = hdi->fmt;
+      if (hdi->mask & HDI_BITMAP) c.bitmap = hdi->hbm;
+      if (hdi->mask & HDI_LPARAM) c.headerParam = hdi->lParam;
+      InvalidateRect(h, nullptr, TRUE);
+      InvalidateRect(list, nullptr, TRUE);
+      return TRUE;
+    }
+    case HDM_GETITEMRECT: {
+      RECT* r = reinterpret_cast<RECT*>(l);
+      int32_t left = 0, width = 0;
+      if (!r || !ColumnSpan(d, int32_t(w), &left, &width)) return FALSE;
+      *r = RECT{left, 0, left + width, kListHeaderHeight};
+      return TRUE;
+    }
+    case HDM_GETORDERARRAY: {
+      auto* order = reinterpret_cast<int32_t*>(l);
+      if (!order || w < d->order.size()) return FALSE;
+      std::copy(d->order.begin(), d->order.end(), order);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN: {
+      const int32_t x = GET_X_LPARAM(l);
+      d->sizing = BorderAt(d, x);
+      d->pressed = d->sizing < 0 ? TitleAt(d, x) : -1;
+      if (d->sizing >= 0) {
+        d->sizingFrom = x;
+        d->sizingWidth = d->columns[size_t(d->sizing)].width;
+      }
+      if (d->sizing >= 0 || d->pressed >= 0) SetCapture(h);
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (GetCapture() != h || d->sizing < 0 || size_t(d->sizing) >= d->columns.size()) return 0;
+      const int32_t item = d->sizing;
+      HDITEMA next{};
+      next.mask = HDI_WIDTH;
+      next.cxy = std::max(0, d->sizingWidth + GET_X_LPARAM(l) - d->sizingFrom);
+      if (next.cxy == d->columns[size_t(item)].width) return 0;
+      if (HeaderNotify(h, list, HDN_ITEMCHANGINGA, item, &next) != 0 || !Live(h) || !Live(list)) return 0;
+      if (size_t(item) >= d->columns.size()) return 0;
+      d->columns[size_t(item)].width = next.cxy;
+      UpdateScroll(list);
+      InvalidateRect(list, nullptr, TRUE);
+      InvalidateRect(h, nullptr, TRUE);
+      HeaderNotify(h, list, HDN_ITEMCHANGEDA, item, &next);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      if (GetCapture() != h) return 0;
+      const int32_t pressed = d->pressed;
+      const bool sizing = d->sizing >= 0;
+      d->sizing = d->pressed = -1;
+      ReleaseCapture();
+      if (sizing || pressed < 0 || size_t(pressed) >= d->columns.size()) return 0;
+      const int32_t over = TitleAt(d, GET_X_LPARAM(l));
+      if (over >= 0 && over != pressed) {
+        if (!(d->exStyle & LVS_EX_HEADERDRAGDROP)) return 0;
+        // The pressed column takes the place of the one it was dropped on.
+        const auto to = std::find(d->order.begin(), d->order.end(), over) - d->order.begin();
+        d->order.erase(std::remove(d->order.begin(), d->order.end(), pressed), d->order.end());
+        d->order.insert(d->order.begin() + std::min<std::ptrdiff_t>(to, std::ptrdiff_t(d->order.size())), pressed);
+        InvalidateRect(list, nullptr, TRUE);
+        InvalidateRect(h, nullptr, TRUE);
+        HDITEMA moved{};
+        moved.mask = HDI_ORDER;
+        moved.iOrder = int32_t(std::find(d->order.begin(), d->order.end(), pressed) - d->order.begin());
+        HeaderNotify(h, list, HDN_ENDDRAG, pressed, &moved);
+        return 0;
+      }
+      if (over != pressed || (list->style & LVS_NOSORTHEADER)) return 0;
+      NMLISTVIEW nm{};
+      nm.hdr = NMHDR{list, UINT_PTR(GetDlgCtrlID(list)), LVN_COLUMNCLICK};
+      nm.iItem = -1;
+      nm.iSubItem = pressed;
+      Notify(list, &nm.hdr);
+      return 0;
+    }
+    case WM_CAPTURECHANGED:
+      d->sizing = d->pressed = -1;
+      return 0;
+    default:
+      return DefWindowProcA(h, m, w, l);
   }
-  return DefWindowProcA(h, m, w, l);
 }
 
 const WindowClass kHeaderClass{"SysHeader32", &HeaderProc, 0};
@@ -700,7 +1017,17 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_SIZE:
       if (Live(d->header)) MoveWindow(d->header, 0, 0, LOWORD(uintptr_t(l)), kListHeaderHeight, TRUE);
+      UpdateScroll(h);
       return 0;
+    case WM_NOTIFY: {
+      // The header's notices go on to the list's parent as they are.
+      const auto* nm = reinterpret_cast<const NMHDR*>(l);
+      if (nm && nm->hwndFrom == d->header) {
+        HWND parent = GetParent(h);
+        return parent ? SendMessageA(parent, WM_NOTIFY, w, l) : 0;
+      }
+      return 0;
+    }
     case LVM_GETHEADER:
       return reinterpret_cast<LRESULT>(d->header);
     case LVM_INSERTCOLUMNA: {
@@ -732,12 +1059,24 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       InvalidateRect(d->header, nullptr, TRUE);
       return TRUE;
     }
-    case LVM_SETCOLUMNWIDTH:
+    case LVM_SETCOLUMNWIDTH: {
       if (w >= d->columns.size()) return FALSE;
-      d->columns[w].width = std::max(0, int32_t(LOWORD(uintptr_t(l))));
+      const int32_t asked = int16_t(LOWORD(uintptr_t(l)));
+      int32_t width = std::max(0, asked);
+      if (asked == LVSCW_AUTOSIZE || asked == LVSCW_AUTOSIZE_USEHEADER) {
+        // The widest text of the column, with the room the painting leaves around it.
+        width = 0;
+        for (const Row& row : d->rows)
+          if (w < row.texts.size()) width = std::max(width, TextWidthOf(h, row.texts[w]) + 8);
+        if (w == 0 && d->images) width += 4 + d->images->cx;
+        if (asked == LVSCW_AUTOSIZE_USEHEADER) width = std::max(width, TextWidthOf(h, d->columns[w].title) + 12);
+      }
+      d->columns[w].width = width;
+      UpdateScroll(h);
       InvalidateRect(h, nullptr, TRUE);
       InvalidateRect(d->header, nullptr, TRUE);
       return TRUE;
+    }
     case LVM_GETCOLUMNWIDTH:
       return w < d->columns.size() ? d->columns[w].width : 0;
     case LVM_GETCOLUMNA:
@@ -777,6 +1116,7 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (item->mask & LVIF_PARAM) row.param = item->lParam;
       if (item->mask & LVIF_STATE) row.state = item->state & item->stateMask;
       d->rows.insert(d->rows.begin() + std::ptrdiff_t(at), row);
+      UpdateScroll(h);
       InvalidateRect(h, nullptr, TRUE);
       return LRESULT(at);
     }
@@ -833,17 +1173,103 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETITEMSTATE:
       return w < nrows ? LRESULT(d->rows[w].state & UINT(l)) : 0;
     case LVM_GETNEXTITEM: {
+      UINT want = 0;
+      if (UINT(l) & LVNI_SELECTED) want |= LVIS_SELECTED;
+      if (UINT(l) & LVNI_FOCUSED) want |= LVIS_FOCUSED;
       for (size_t i = size_t(int32_t(w) + 1); i < nrows; ++i)
-        if (!(UINT(l) & LVNI_SELECTED) || (d->rows[i].state & LVIS_SELECTED)) return LRESULT(i);
+        if ((d->rows[i].state & want) == want) return LRESULT(i);
       return -1;
+    }
+    case LVM_GETITEMRECT:
+    case LVM_GETSUBITEMRECT: {
+      RECT* r = reinterpret_cast<RECT*>(l);
+      if (!r || w >= nrows) return FALSE;
+      const int32_t sub = m == LVM_GETSUBITEMRECT ? r->top : 0;
+      RECT b = RowBounds(d, int32_t(w));
+      if (sub > 0) {
+        int32_t left = 0, width = 0;
+        if (!ColumnSpan(d, sub, &left, &width)) return FALSE;
+        b.left = left;
+        b.right = left + width;
+      }
+      *r = b;
+      return TRUE;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      auto* info = reinterpret_cast<LVHITTESTINFO*>(l);
+      if (!info) return -1;
+      int32_t row = -1, sub = -1;
+      HitTest(h, info->pt, &row, &sub);
+      info->iItem = row;
+      info->iSubItem = row >= 0 ? (m == LVM_HITTEST ? 0 : sub) : 0;
+      info->flags = row >= 0 ? (m == LVM_HITTEST ? UINT(LVHT_ONITEM) : UINT(LVHT_ONITEMLABEL)) : UINT(LVHT_NOWHERE);
+      if (row < 0 && info->pt.y >= kListHeaderHeight && d->top + (info->pt.y - kListHeaderHeight) / kListRowHeight >= int32_t(nrows))
+        info->flags = LVHT_NOWHERE | LVHT_BELOW;
+      return row;
+    }
+    case LVM_ENSUREVISIBLE: {
+      if (w >= nrows) return FALSE;
+      const int32_t row = int32_t(w), page = RowsPerPage(h);
+      int32_t top = d->top;
+      if (row < top) top = row;
+      if (row >= top + page) top = row - page + 1;
+      ScrollTo(h, top, d->scrollX);
+      return TRUE;
+    }
+    case LVM_SCROLL: {
+      const int32_t dx = int32_t(intptr_t(w)), dy = int32_t(l);
+      const int32_t rows = dy >= 0 ? (dy + kListRowHeight - 1) / kListRowHeight : -((-dy + kListRowHeight - 1) / kListRowHeight);
+      ScrollTo(h, d->top + rows, d->scrollX + dx);
+      return TRUE;
+    }
+    case LVM_GETTOPINDEX:
+      return d->top;
+    case LVM_GETCOUNTPERPAGE:
+      return RowsPerPage(h);
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+      // SB_LINEUP 0, SB_LINEDOWN 1, SB_PAGEUP 2, SB_PAGEDOWN 3, SB_TOP 6, SB_BOTTOM 7.
+      const int32_t code = int32_t(LOWORD(w));
+      const bool v = m == WM_VSCROLL;
+      const int32_t line = v ? 1 : 16, page = v ? RowsPerPage(h) : std::max<int32_t>(16, RowsArea(h).right);
+      int32_t step = 0;
+      if (code == 0) step = -line;
+      if (code == 1) step = line;
+      if (code == 2) step = -page;
+      if (code == 3) step = page;
+      if (code == 6) step = -1000000;
+      if (code == 7) step = 1000000;
+      if (v)
+        ScrollTo(h, d->top + step, d->scrollX);
+      else
+        ScrollTo(h, d->top, d->scrollX + step);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      if (w != VK_UP && w != VK_DOWN) return 0;
+      // The focus and the selection move one row.
+      int32_t focused = -1;
+      for (size_t i = 0; i < nrows; ++i)
+        if (d->rows[i].state & LVIS_FOCUSED) focused = int32_t(i);
+      const int32_t next = focused < 0 ? 0 : std::clamp(focused + (w == VK_UP ? -1 : 1), 0, int32_t(nrows) - 1);
+      if (nrows == 0 || next == focused) return 0;
+      for (size_t i = 0; i < d->rows.size() && Live(h); ++i)
+        if (int32_t(i) != next) SetRowState(h, int32_t(i), 0, LVIS_SELECTED | LVIS_FOCUSED);
+      if (!Live(h)) return 0;
+      SetRowState(h, next, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      if (Live(h)) SendMessageA(h, LVM_ENSUREVISIBLE, WPARAM(next), FALSE);
+      return 0;
     }
     case LVM_DELETEITEM:
       if (w >= nrows) return FALSE;
       d->rows.erase(d->rows.begin() + std::ptrdiff_t(w));
+      UpdateScroll(h);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case LVM_DELETEALLITEMS:
       d->rows.clear();
+      UpdateScroll(h);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case LVM_SORTITEMS: {
@@ -869,16 +1295,40 @@ LRESULT ListProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       InvalidateRect(h, nullptr, TRUE);
       return reinterpret_cast<LRESULT>(old);
     }
+    case WM_LBUTTONDBLCLK: {
+      int32_t row = -1, sub = -1;
+      const int32_t x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
+      HitTest(h, POINT{x, y}, &row, &sub);
+      NMITEMACTIVATE nm{};
+      nm.hdr = NMHDR{h, UINT_PTR(GetDlgCtrlID(h)), NM_DBLCLK};
+      nm.iItem = row;
+      nm.iSubItem = sub;
+      nm.ptAction = POINT{x, y};
+      Notify(h, reinterpret_cast<NMHDR*>(&nm));
+      return 0;
+    }
     case WM_LBUTTONDOWN: {
       SetFocus(h);
+      if (!Live(h)) return 0;
       const int32_t x = GET_X_LPARAM(l), y = GET_Y_LPARAM(l);
-      int32_t row = y >= kListHeaderHeight ? (y - kListHeaderHeight) / kListRowHeight : -1;
-      if (row >= int32_t(nrows)) row = -1;
-      int32_t sub = -1, left = 0;
-      for (int32_t c : d->order) {
-        if (x >= left && x < left + d->columns[size_t(c)].width) sub = c;
-        left += d->columns[size_t(c)].width;
+      const RECT area = RowsArea(h);
+      if ((h->style & WS_VSCROLL) && x >= area.right && y < area.bottom) {
+        // The plain bar: above the middle a row up, below it a row down.
+        SendMessageA(h, WM_VSCROLL, WPARAM(y < (area.top + area.bottom) / 2 ? 0 : 1), 0);
+        return 0;
       }
+      if ((h->style & WS_HSCROLL) && y >= area.bottom && x < area.right) {
+        SendMessageA(h, WM_HSCROLL, WPARAM(x < area.right / 2 ? 0 : 1), 0);
+        return 0;
+      }
+      int32_t row = -1, sub = -1;
+      HitTest(h, POINT{x, y}, &row, &sub);
+      if (row < 0 && y >= kListHeaderHeight && y < area.bottom && x < area.right) {
+        // Beside the columns of a row: the row, no column.
+        const int32_t r = d->top + (y - kListHeaderHeight) / kListRowHeight;
+        if (r < int32_t(nrows)) row = r;
+      }
+      if (sub < 0) sub = TitleAt(d, x);
       if (row >= 0) {
         for (size_t i = 0; i < d->rows.size() && Live(h); ++i)
           if (int32_t(i) != row) SetRowState(h, int32_t(i), 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -910,13 +1360,14 @@ const WindowClass kStaticClass{"Static", &StaticProc, 0};
 const WindowClass kButtonClass{"Button", &ButtonProc, 0};
 const WindowClass kEditClass{"Edit", &EditProc, 0};
 const WindowClass kTabClass{"SysTabControl32", &TabProc, 0};
-const WindowClass kListClass{"SysListView32", &ListProc, 0};
+const WindowClass kListClass{"SysListView32", &ListProc, 0, true};
 
 }  // namespace
 
 void RegisterControlClasses() {
   for (const WindowClass* c : {&kStaticClass, &kButtonClass, &kEditClass, &kTabClass, &kListClass, &kHeaderClass})
     RegisterBuiltInClass(c);
+  RegisterComboBoxClass();
 }
 
 }  // namespace oswin

@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -708,7 +709,9 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int32_t count, SIZE* size) {
 
 int32_t DrawTextA(HDC dc, LPCSTR text, int32_t count, RECT* r, UINT format) {
   if (!dc || !text || !r) return 0;
-  const std::string all = count < 0 ? std::string(text) : std::string(text, size_t(count));
+  std::string all = count < 0 ? std::string(text) : std::string(text, size_t(count));
+  if (format & DT_EXPANDTABS)
+    for (size_t t = all.find('\t'); t != std::string::npos; t = all.find('\t', t)) all.replace(t, 1, "        ");
   const LineMetrics m = MeasureFont(dc);
   const int32_t width = r->right - r->left;
   // Lines: at line feeds, and with word breaks where the next word would not fit.
@@ -762,7 +765,12 @@ int32_t DrawTextA(HDC dc, LPCSTR text, int32_t count, RECT* r, UINT format) {
   }
   const RECT keep = dc->clip;
   Meet(dc->clip, *r, &dc->clip);
-  for (const std::string& l : lines) {
+  for (std::string l : lines) {
+    if ((format & DT_END_ELLIPSIS) && MeasureWidth(dc, l.data(), int32_t(l.size())) > width) {
+      // The longest start that leaves room for the dots.
+      while (!l.empty() && MeasureWidth(dc, (l + "...").data(), int32_t(l.size() + 3)) > width) l.pop_back();
+      l += "...";
+    }
     const int32_t w = MeasureWidth(dc, l.data(), int32_t(l.size()));
     int32_t x = r->left;
     if (format & DT_CENTER) x = r->left + (width - w) / 2;
@@ -772,6 +780,54 @@ int32_t DrawTextA(HDC dc, LPCSTR text, int32_t count, RECT* r, UINT format) {
   }
   dc->clip = keep;
   return total;
+}
+
+BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags) {
+  if (!dc || !r) return FALSE;
+  auto side = [&](const RECT& box, COLORREF topLeft, COLORREF bottomRight) {
+    HBRUSH a = CreateSolidBrush(topLeft), b = CreateSolidBrush(bottomRight);
+    const RECT top{box.left, box.top, box.right, box.top + 1}, left{box.left, box.top, box.left + 1, box.bottom};
+    const RECT right{box.right - 1, box.top, box.right, box.bottom}, bottom{box.left, box.bottom - 1, box.right, box.bottom};
+    if (flags & BF_TOP) FillRect(dc, &top, a);
+    if (flags & BF_LEFT) FillRect(dc, &left, a);
+    if (flags & BF_RIGHT) FillRect(dc, &right, b);
+    if (flags & BF_BOTTOM) FillRect(dc, &bottom, b);
+    DeleteObject(a);
+    DeleteObject(b);
+  };
+  RECT box = *r;
+  if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+    const bool raised = (edge & BDR_RAISEDOUTER) != 0;
+    side(box, SysColor(raised ? COLOR_3DLIGHT : COLOR_BTNSHADOW), SysColor(raised ? COLOR_3DDKSHADOW : COLOR_BTNHIGHLIGHT));
+    box = RECT{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+  }
+  if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+    const bool raised = (edge & BDR_RAISEDINNER) != 0;
+    side(box, SysColor(raised ? COLOR_BTNHIGHLIGHT : COLOR_3DDKSHADOW), SysColor(raised ? COLOR_BTNSHADOW : COLOR_3DLIGHT));
+  }
+  return TRUE;
+}
+
+HFONT OSKGetCachedSystemFont(int32_t variant, int32_t size, int32_t weight, int32_t italic, int32_t underline) {
+  struct Made {
+    int32_t key[5];
+    HFONT font;
+  };
+  static std::vector<Made>* made = new std::vector<Made>;  // for the life of the process
+  for (const Made& m : *made)
+    if (m.key[0] == variant && m.key[1] == size && m.key[2] == weight && m.key[3] == italic && m.key[4] == underline)
+      return m.font;
+  LOGFONTA lf{};
+  lf.lfHeight = -std::abs(size ? size : 12);
+  lf.lfWeight = weight ? weight : FW_NORMAL;
+  lf.lfItalic = BYTE(italic != 0);
+  lf.lfUnderline = BYTE(underline != 0);
+  HFONT f = CreateFontIndirectA(&lf);
+  if (f) {
+    f->stock = true;  // shared: DeleteObject leaves it
+    made->push_back(Made{{variant, size, weight, italic, underline}, f});
+  }
+  return f;
 }
 
 HPALETTE CreateHalftonePalette(HDC) {

@@ -30,6 +30,8 @@ struct HostState {
   int32_t pendingFlags = 0, pendingOptions = 0;
   WindowRecord* mainWin = nullptr;
   HWND pressed = nullptr;                 // the window that took the last button press
+  HWND lastDownWindow = nullptr;          // and the time of it, for double clicks
+  uint32_t lastDownTicks = 0;
   Point lastMouse{-32768, -32768};
   bool filterSet = false;
   bool (*silent)() = nullptr;
@@ -128,6 +130,12 @@ WPARAM VirtualKeyOf(const EventRecord& e, char* ch) {
   }
 }
 
+// The message loop's look at a message before it is delivered: true when the hook took it.
+bool PreTranslated(HWND target, UINT msg, WPARAM w, LPARAM l) {
+  MSG m{target, msg, w, l, Now(), POINT{0, 0}};
+  return OSWinPreTranslate(&m);
+}
+
 bool TakeEvent(const EventRecord& e) {
   HostState& s = H();
   if (e.what == mouseDown) {
@@ -140,7 +148,16 @@ bool TakeEvent(const EventRecord& e) {
     HWND target = TargetAt(top, e.where, &client);
     if (!IsWindowEnabled(target)) return true;  // a disabled control takes nothing
     s.pressed = target;
-    SendMouse(target, WM_LBUTTONDOWN, MouseKeys(e.modifiers, true), client);
+    // A second press on a window whose class takes double clicks, soon enough, is one.
+    // (By the layer's clock, in milliseconds: a test moves it.)
+    const uint32_t now = Now();
+    const bool dbl = target->cls && target->cls->doubleClicks && s.lastDownWindow == target &&
+                     now - s.lastDownTicks <= GetDblTime() * 1000 / 60;
+    s.lastDownWindow = dbl ? nullptr : target;
+    s.lastDownTicks = now;
+    const UINT msg = dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    if (PreTranslated(target, msg, MouseKeys(e.modifiers, true), MAKELPARAM(client.x, client.y))) return true;
+    SendMouse(target, msg, MouseKeys(e.modifiers, true), client);
     return true;
   }
   if (e.what == mouseUp) {
@@ -149,6 +166,7 @@ bool TakeEvent(const EventRecord& e) {
     if (!target) return false;
     POINT client{e.where.h, e.where.v};
     ScreenToClient(target, &client);
+    if (PreTranslated(target, WM_LBUTTONUP, MouseKeys(e.modifiers, false), MAKELPARAM(client.x, client.y))) return true;
     SendMessageA(target, WM_LBUTTONUP, MouseKeys(e.modifiers, false), MAKELPARAM(client.x, client.y));
     return true;
   }
@@ -161,11 +179,15 @@ bool TakeEvent(const EventRecord& e) {
   char ch = 0;
   const WPARAM vk = VirtualKeyOf(e, &ch);
   if (e.what == keyUp) {
-    SendMessageA(target, WM_KEYUP, vk, 0);
+    if (!PreTranslated(target, WM_KEYUP, vk, 0)) SendMessageA(target, WM_KEYUP, vk, 0);
     return true;
   }
-  SendMessageA(target, WM_KEYDOWN, vk, e.what == autoKey ? LPARAM(1) << 30 : 0);
-  if (Live(target) && ch != 0) SendMessageA(target, WM_CHAR, WPARAM(uint8_t(ch)), 0);
+  const LPARAM data = e.what == autoKey ? LPARAM(1) << 30 : 0;
+  // The character comes with its key (there is no translation step of its own), also when the
+  // look before delivery took the key.
+  if (!PreTranslated(target, WM_KEYDOWN, vk, data)) SendMessageA(target, WM_KEYDOWN, vk, data);
+  if (Live(target) && ch != 0 && !PreTranslated(target, WM_CHAR, WPARAM(uint8_t(ch)), 0))
+    SendMessageA(target, WM_CHAR, WPARAM(uint8_t(ch)), 0);
   return true;
 }
 

@@ -148,9 +148,12 @@ enum : UINT {
   WM_NCCREATE = 0x0081,
   WM_NCDESTROY = 0x0082,
   WM_NCHITTEST = 0x0084,
+  WM_NCMOUSEMOVE = 0x00A0,
   WM_KEYDOWN = 0x0100,
   WM_KEYUP = 0x0101,
   WM_CHAR = 0x0102,
+  WM_SYSKEYDOWN = 0x0104,
+  WM_SYSKEYUP = 0x0105,
   WM_INITDIALOG = 0x0110,
   WM_COMMAND = 0x0111,
   WM_TIMER = 0x0113,
@@ -167,6 +170,10 @@ enum : UINT {
   WM_LBUTTONDOWN = 0x0201,
   WM_LBUTTONUP = 0x0202,
   WM_LBUTTONDBLCLK = 0x0203,
+  WM_RBUTTONDOWN = 0x0204,
+  WM_RBUTTONUP = 0x0205,
+  WM_MBUTTONDOWN = 0x0207,
+  WM_MBUTTONUP = 0x0208,
   WM_CAPTURECHANGED = 0x0215,
   WM_MOUSELEAVE = 0x02A3,
   WM_USER = 0x0400,
@@ -178,7 +185,16 @@ enum : WPARAM { MK_LBUTTON = 0x0001, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008 };
 enum : WPARAM { SIZE_RESTORED = 0 };
 // Key codes of WM_KEYDOWN that the controls read.
 enum : WPARAM { VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_LEFT = 0x25, VK_UP = 0x26,
-                VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_HOME = 0x24, VK_END = 0x23 };
+                VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_DELETE = 0x2E, VK_HOME = 0x24, VK_END = 0x23,
+                VK_CLEAR = 0x0C, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_NUMPAD0 = 0x60,
+                VK_DIVIDE = 0x6F, VK_F2 = 0x71, VK_F4 = 0x73 };
+// Escape, shift, control and alt (VK_MENU) are the toolbox's virtual keys (platform/events.h);
+// GetKeyState answers as its GetAsyncKeyState (negative while down).
+int16_t GetKeyState(int32_t virtualKey);
+// The size of the parts the layer draws: SM_CXVSCROLL (a vertical scroll bar's width) and
+// SM_CYHSCROLL (a horizontal one's height); 0 for any other.
+enum : int32_t { SM_CXVSCROLL = 2, SM_CYHSCROLL = 3 };
+int32_t GetSystemMetrics(int32_t index);
 
 // WM_NCHITTEST answers. The toolbox's FindWindow asks a toolbox window's handle whose procedure
 // was replaced and takes HTCLIENT as inContent, HTCAPTION as inDrag, HTGROWBOX and every sizing
@@ -291,6 +307,10 @@ BOOL PeekMessageA(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax, UINT remo
 // (headless, it never waits for ever).
 BOOL GetMessageA(MSG* msg, HWND hWnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);  // nothing to translate: WM_CHAR comes with the key
+// The message loop's first look at each key and button message the layer delivers from the
+// toolbox's input and at each posted message it dispatches (a wrapper's PreTranslateMessage):
+// a non-zero answer takes the message, which is then not delivered. Null: none.
+void OSWinSetPreTranslateHook(BOOL (*hook)(MSG* msg));
 LRESULT DispatchMessageA(const MSG* msg);
 
 HWND GetParent(HWND hWnd);

@@ -129,8 +129,10 @@ enum : UINT {
   DT_BOTTOM = 0x0008,
   DT_WORDBREAK = 0x0010,
   DT_SINGLELINE = 0x0020,
+  DT_EXPANDTABS = 0x0040,
   DT_CALCRECT = 0x0400,
   DT_NOPREFIX = 0x0800,
+  DT_END_ELLIPSIS = 0x8000,
 };
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
@@ -194,6 +196,20 @@ BOOL TextOutA(HDC dc, int32_t x, int32_t y, LPCSTR text, int32_t count);
 // spaces to fit the width. The height of the text; DT_CALCRECT only measures, into the rectangle.
 int32_t DrawTextA(HDC dc, LPCSTR text, int32_t count, RECT* r, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int32_t count, SIZE* size);
+// DT_EXPANDTABS: a tab stands for eight spaces. DT_END_ELLIPSIS: a line wider than the rectangle
+// is cut and ends in "..." (the text itself stays as it is). DT_NOPREFIX is the only behaviour:
+// an ampersand is never taken as a mnemonic mark.
+
+// A 3-D edge: EDGE_RAISED is a light outer top-left and dark outer bottom-right with an inner
+// pair one pixel in; BF_RECT draws all four sides.
+enum : UINT { BDR_RAISEDOUTER = 0x1, BDR_SUNKENOUTER = 0x2, BDR_RAISEDINNER = 0x4, BDR_SUNKENINNER = 0x8 };
+enum : UINT { EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER, EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER };
+enum : UINT { BF_LEFT = 0x1, BF_TOP = 0x2, BF_RIGHT = 0x4, BF_BOTTOM = 0x8, BF_RECT = 0xF };
+BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
+// The font the program's owner-drawn native controls share: the system font with characters of
+// `size` pixels (its LOGFONTA height is -size), weight 0 meaning normal; made once per argument
+// set and kept for the life of the process (DeleteObject leaves it). variant: 0, the only one.
+HFONT OSKGetCachedSystemFont(int32_t variant, int32_t size, int32_t weight, int32_t italic, int32_t underline);
 
 HPALETTE CreateHalftonePalette(HDC dc);
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);

@@ -16,6 +16,7 @@ struct WindowClass {
   const char* name;
   WNDPROC proc;
   int32_t background;
+  bool doubleClicks = false;  // a second press soon on the same window comes as WM_LBUTTONDBLCLK
 };
 
 // The control-specific state a class keeps with a window (controls.cpp); freed with it.
@@ -87,6 +88,7 @@ void EnsureLoopHook();
 void OffsetRectBy(RECT* r, LONG dx, LONG dy);
 bool OSWinHasTimers();
 void RegisterControlClasses();  // controls.cpp
+void RegisterComboBoxClass();   // combo_box.cpp
 void ResetHostingForTests();
 // The resource file of the executable's module (dialog templates, pictures); -1 when not set.
 int16_t ModuleResFile();
@@ -97,6 +99,8 @@ void EndTracking();
 // toolbox window goes too. The hit answer of the default procedure of a toolbox window's handle.
 void OSWinHostGone(WindowRecord* w, bool dispose);
 LRESULT OSWinToolboxHitTest(WindowRecord* w, LONG x, LONG y);
+// The pre-translation hook's look at a message about to be delivered (windows_core.cpp).
+bool OSWinPreTranslate(MSG* msg);
 // The system colours (gdi.cpp).
 COLORREF SysColor(int32_t index);
 

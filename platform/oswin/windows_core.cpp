@@ -523,6 +523,26 @@ BOOL GetMessageA(MSG* msg, HWND h, UINT lo, UINT hi) {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 
+namespace {
+BOOL (*gPreTranslate)(MSG*) = nullptr;
+}  // namespace
+
+void OSWinSetPreTranslateHook(BOOL (*hook)(MSG*)) { gPreTranslate = hook; }
+
+bool oswin::OSWinPreTranslate(MSG* msg) { return gPreTranslate && msg && Live(msg->hwnd) && gPreTranslate(msg) != 0; }
+
+int16_t GetKeyState(int32_t virtualKey) { return GetAsyncKeyState(virtualKey); }
+
+int32_t GetSystemMetrics(int32_t index) {
+  switch (index) {
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+      return 16;
+    default:
+      return 0;
+  }
+}
+
 LRESULT DispatchMessageA(const MSG* msg) {
   if (!msg || !msg->hwnd || !Live(msg->hwnd)) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
@@ -946,6 +966,8 @@ void OSWinRunPass() {
       continue;
     }
     if (!Live(m.hwnd)) continue;
+    MSG look = m;
+    if (OSWinPreTranslate(&look)) continue;
     DispatchMessageA(&m);
   }
   s.posted.insert(s.posted.begin(), kept.begin(), kept.end());
@@ -964,5 +986,6 @@ void OSWinResetForTests() {
   s.capture = s.focus = s.tracking = nullptr;
   s.clock = nullptr;
   s.cursor = nullptr;
+  gPreTranslate = nullptr;
   ResetHostingForTests();
 }

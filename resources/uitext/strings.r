@@ -101,3 +101,11 @@ resource 'TEXT' (42, "Select Other submenu title") {
 resource 'TEXT' (104, "Application key name") {
 	"Korvanex_6_0"
 };
+
+resource 'TEXT' (1058, "Part stations: title") {
+	"Part Stations"
+};
+
+resource 'TEXT' (1059, "Part stations: column titles") {
+	" | |Comment||"
+};

@@ -22,6 +22,12 @@ bool IsColourRequest(UINT m) {
   }
 }
 
+// The message loop asks the wrapper of the message's window first.
+BOOL PreTranslateHook(MSG* msg) {
+  COSKSimpleWnd* w = Lookup(msg->hwnd);
+  return w && w->PreTranslateMessage(msg) != 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 COSKSimpleWindowHash& COSKSimpleWnd::GetWindowHash() {
@@ -69,6 +75,7 @@ void COSKSimpleWnd::OnInitDialog() {}
 void COSKSimpleWnd::OnSubClassWindow() {}
 
 void COSKSimpleWnd::Attach(HWND hwnd) {
+  OSWinSetPreTranslateHook(&PreTranslateHook);
   hwnd_ = hwnd;
   disowned_ = 0;
   prevProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc)));

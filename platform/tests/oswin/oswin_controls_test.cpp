@@ -114,8 +114,9 @@ TEST_F(OSWinControlsTest, AnEditTakesTypingSelectionsAndTellsEachChange) {
   SendMessageA(edit, EM_SETSEL, 0, -1);
   for (char c : std::string("250")) SendMessageA(edit, WM_CHAR, WPARAM(uint8_t(c)), 0);
   EXPECT_EQ(Text(edit), "250");
-  EXPECT_EQ(gTold.size(), 3u);
-  EXPECT_EQ(gTold.front(), "command:1027:" + std::to_string(EN_CHANGE));
+  // Each keystroke: the update (the new text in place), then the change.
+  const std::string update = "command:1027:" + std::to_string(EN_UPDATE), change = "command:1027:" + std::to_string(EN_CHANGE);
+  EXPECT_EQ(gTold, (std::vector<std::string>{update, change, update, change, update, change}));
   SendMessageA(edit, WM_CHAR, 0x08, 0);
   SendMessageA(edit, WM_KEYDOWN, VK_HOME, 0);
   SendMessageA(edit, WM_KEYDOWN, VK_DELETE, 0);
@@ -236,7 +237,10 @@ TEST_F(OSWinControlsTest, AListViewKeepsRowsColumnsStatesAndSortsByItsCallback) 
   gTold.clear();
   SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
   SendMessageA(list, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
-  EXPECT_EQ(gTold, (std::vector<std::string>{"notify:1020:-101:0:0>2", "notify:1020:-101:0:2>0", "notify:1020:-101:2:0>2"}));
+  // Each row's own change is offered first (LVN_ITEMCHANGING); the selection another row loses
+  // with it is only told.
+  EXPECT_EQ(gTold, (std::vector<std::string>{"notify:1020:-100", "notify:1020:-101:0:0>2", "notify:1020:-101:0:2>0",
+                                             "notify:1020:-100", "notify:1020:-101:2:0>2"}));
   EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED), 2);
   // Sorting by the item data through the callback: 30, 20, 10 descending keeps c, b, a.
   SendMessageA(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(&ByParamDescending));

@@ -1,4 +1,5 @@
 #include "platform/tests/oswin/oswin_fixture.h"
+#include "platform/oswin/native_controls.h"
 
 #include <stdlib.h>
 
@@ -365,6 +366,84 @@ TEST_F(ShellTest, SilentRunsOnlyLogAndBadRequestsAreRefused) {
 TEST_F(ShellTest, AMissingOpenerFails) {
   setenv("PATH", dir_.c_str(), 1);  // no xdg-open there
   EXPECT_EQ(reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", "http://example.org", nullptr, nullptr, 1)), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The pre-translation hook of the tests: takes the key downs (and presses) of one window.
+HWND gTaken = nullptr;
+std::vector<std::string> gLooked;
+BOOL TakeKeyDowns(MSG* m) {
+  gLooked.push_back(std::to_string(m->message));
+  return m->hwnd == gTaken && (m->message == WM_KEYDOWN || m->message == WM_LBUTTONDOWN) ? TRUE : FALSE;
+}
+
+class OSWinPreTranslateTest : public OSWinHostingTest {
+ protected:
+  void TearDown() override {
+    OSWinSetPreTranslateHook(nullptr);
+    gTaken = nullptr;
+    gLooked.clear();
+    OSWinHostingTest::TearDown();
+  }
+};
+
+TEST_F(OSWinPreTranslateTest, TheHookSeesInputFirstAndWhatItTakesIsNotDelivered) {
+  SelectWindow(host_);
+  SetFocus(left_);
+  OSWinSetPreTranslateHook(&TakeKeyDowns);
+  gTaken = left_;
+  Log().clear();
+  PostEvent(keyDown, 'a');
+  TakeInput();
+  // The key down was taken; its character still comes (there is no translation of its own).
+  EXPECT_EQ(Sequence({WM_KEYDOWN, WM_CHAR}), (std::vector<std::string>{Tag("left", WM_CHAR)}));
+  EXPECT_EQ(gLooked, (std::vector<std::string>{std::to_string(WM_KEYDOWN), std::to_string(WM_CHAR)}));
+  // Posted messages pass the hook too.
+  Log().clear();
+  PostMessageA(left_, WM_KEYDOWN, 'B', 0);
+  PostMessageA(right_, WM_KEYDOWN, 'C', 0);
+  OSWinRunPass();
+  EXPECT_EQ(Sequence({WM_KEYDOWN}), (std::vector<std::string>{Tag("right", WM_KEYDOWN)}));
+  OSWinSetPreTranslateHook(nullptr);
+  Log().clear();
+  PostMessageA(left_, WM_KEYDOWN, 'B', 0);
+  OSWinRunPass();
+  EXPECT_EQ(Sequence({WM_KEYDOWN}), (std::vector<std::string>{Tag("left", WM_KEYDOWN)}));
+}
+
+TEST_F(OSWinPreTranslateTest, ASecondPressSoonOnAListViewIsADoubleClick) {
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 50, 150, 60, top_,
+                              reinterpret_cast<HMENU>(intptr_t(7)), nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  std::vector<UINT> seen;
+  static std::vector<UINT>* gSeen = nullptr;
+  gSeen = &seen;
+  OSWinSetPreTranslateHook([](MSG* m) -> BOOL {
+    if (m->message == WM_LBUTTONDOWN || m->message == WM_LBUTTONDBLCLK) gSeen->push_back(m->message);
+    return FALSE;
+  });
+  auto press = [&](uint32_t at) {
+    Clock() = at;
+    Click(int16_t(100 + 40), int16_t(80 + 70));
+    TakeInput();
+  };
+  press(1000);
+  press(1100);  // soon: a double click
+  press(1200);  // the one after a double click starts afresh
+  press(5000);  // late: a plain press
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+  // Other windows never get double clicks.
+  seen.clear();
+  press(6000);
+  Click(int16_t(100 + 15), int16_t(80 + 15));
+  TakeInput();
+  Click(int16_t(100 + 15), int16_t(80 + 15));
+  TakeInput();
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+  gSeen = nullptr;
 }
 
 }  // namespace
