@@ -1,4 +1,5 @@
 #pragma once
-// The peripheral dialogs' place in the program: the cam profile dialog and the digitiser
-// calibration opened by the tour's steps and by their commands.
+// The peripheral dialogs' place in the program: the tour's steps open the cam profile dialog and
+// the digitiser calibration, and menu 16 command 113 opens the calibration while a tablet is
+// present (the menu's "TabletPresent" term answers the same).
 void WirePeriphery();
