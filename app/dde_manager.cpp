@@ -89,7 +89,7 @@ bool CDDEMgr::Register() {
   reg.extension = extension_;
   reg.executable = ExecutablePath();
   char folder[1024] = {};
-  if (qv_GetFolderPath(0, folder, int32_t(sizeof folder)) > 0) reg.iconFolder = std::string(folder) + "icons/";
+  if (qv_GetFolderPath(0, folder, int32_t(sizeof folder)) == 0) reg.iconFolder = std::string(folder) + "icons/";
   return RegisterDesktopAssociation(reg);
 }
 
