@@ -273,7 +273,12 @@ bool RegisterDesktopAssociation(const DesktopRegistration& reg) {
   // 4. The extension's default application.
   const std::string list = config + "/mimeapps.list";
   std::string text;
-  ReadWhole(list, &text);
+  struct stat st {};
+  if (stat(list.c_str(), &st) == 0 && !ReadWhole(list, &text)) {
+    // Its other lines are the user's: a file we cannot read is never replaced.
+    KvLogInfo("desktop registration: %s cannot be read; the part type gets no default application", list.c_str());
+    return false;
+  }
   if (!WriteIfChanged(list, MimeAppsWithDefault(text, mime))) return false;
 
   RefreshCache("update-mime-database", data + "/mime");

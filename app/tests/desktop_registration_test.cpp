@@ -168,6 +168,11 @@ TEST_F(DesktopRegistrationTest, AFolderThatCannotBeWrittenEndsTheRegistration) {
   SaveEnv("XDG_CONFIG_HOME", root_ + "blocker/cfg");
   EXPECT_FALSE(RegisterDesktopAssociation(reg_));
   EXPECT_TRUE(fs::exists(data_ + "/applications/korvanex.desktop"));
+  // A mimeapps.list that cannot be read as a file is never replaced.
+  SaveEnv("XDG_CONFIG_HOME", config_);
+  fs::create_directories(config_ + "/mimeapps.list/kept");
+  EXPECT_FALSE(RegisterDesktopAssociation(reg_));
+  EXPECT_TRUE(fs::is_directory(config_ + "/mimeapps.list/kept"));
 }
 
 }  // namespace
