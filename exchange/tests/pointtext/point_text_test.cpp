@@ -15,7 +15,11 @@
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
+#include "exchange/tests/support/slot_res_file.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 
 namespace {
@@ -142,6 +146,22 @@ TEST_F(PointFiles, ImportMakesPointEntitiesInANewWorkgroup) {
   EXPECT_EQ(GetImportCounters().points, 3);
   EXPECT_EQ(PointsOf(GetWGListEntry(GetWGListCount())),
             (std::vector<TPt3d>{{0, 0, 0}, {1.5, 2.5, 0}, {4, 5, 0}}));
+}
+
+std::string gTitleSeen;
+
+TEST_F(PointFiles, TheStatusWindowShowsThePointReadersTitleWhileItReads) {
+  SlotResFile exchange(KV_EXCHANGE_FILE, refnums.exchangeRefNum);
+  ASSERT_GT(exchange.ref(), 0) << KV_EXCHANGE_FILE;
+  SlotResFile language(KV_LANGUAGE_FILE, refnums.lumStrRefNum);
+  ASSERT_GT(language.ref(), 0) << KV_LANGUAGE_FILE;
+  gTitleSeen.clear();
+  SetPointFileSink([](const TPt3d&) { gTitleSeen = ImportProgressItemText(kProgressTitle); });
+  const bool read = ImportPointFile(WriteFile("t.txt", "1 2 3\r").c_str());
+  SetPointFileSink(nullptr);
+  EXPECT_TRUE(read);
+  EXPECT_EQ(gTitleSeen, "Reading points");
+  EXPECT_FALSE(IsImportProgressOpen());
 }
 
 TEST_F(PointFiles, AFileThatCannotBeOpenedChangesNothing) {
