@@ -1,6 +1,6 @@
 #pragma once
 // The part document type made known to the user's desktop, in the files the freedesktop.org
-// specifications read (no system folder is touched):
+// standards read (no system folder is touched):
 //   - the type: a shared-mime-info package $XDG_DATA_HOME/mime/packages/<type>.xml (default
 //     ~/.local/share) for "application/x-" + the type name in lower case with dots as hyphens,
 //     the description as its comment, the glob "*" + the extension and the type's icon;
