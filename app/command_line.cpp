@@ -25,7 +25,7 @@ constexpr OptionSpec kOptions[] = {
     {"-m", 1},       {"-png", 1},      {"-size", 1}, {"-view", 1},    {"-viewset", 1},
     {"-reset", 1},   {"-frankenDev", 2}, {"-proc_compactor", 1},      {"-h", 0},
     {"-q", 0},       {"-gl", 0},       {"-render", 0}, {"-minimarsk", 0}, {"-r", 0},
-    {"-rj", 0},      {"-showall", 0},  {"-shot", 1},   {"-pictures", 1},
+    {"-rj", 0},      {"-showall", 0},  {"-shot", 1},   {"-pictures", 1}, {"-dde", 1},
     {"--help", 0},   {"--version", 0},
 };
 
@@ -45,6 +45,7 @@ constexpr RunMode kRunModes[] = {
     {"korvanex -q", "quiet start-up"},
     {"korvanex -reset A", "settings back to the manufacturer defaults (-reset B: end at once)"},
     {"korvanex -r FOLDER/FILE", "compile the folder's resource texts (-rj: CP932 texts)"},
+    {"korvanex -dde PART", "hand the part to the running program, else start with it"},
     {"korvanex --help | --version", "this text | the program's version"},
 };
 
@@ -106,7 +107,7 @@ CommandLineCheck CheckCommandLine(int argc, const char* const* argv, const std::
     if (a[i] == "--help") check.action = CommandLineAction::kHelp;
     if (a[i] == "--version" && check.action == CommandLineAction::kRun)
       check.action = CommandLineAction::kVersion;
-    const bool picture = a[i] == "-png" || a[i] == "-shot" || a[i] == "-pictures";
+    const bool picture = a[i] == "-png" || a[i] == "-shot" || a[i] == "-pictures" || a[i] == "-dde";
     int values = option->values;
     if (a[i] == "-p" && i + 2 < a.size() && !LooksLikeOption(a[i + 1]) && !a[i + 2].empty() &&
         a[i + 2][0] >= '0' && a[i + 2][0] <= '9')

@@ -1,5 +1,6 @@
 #include "app/event_pending.h"
 
+#include "app/dde_manager.h"
 #include "app/window_layout_wiring.h"
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/machining_checks.h"
 #include "toolpaths/pocket/level_shape_lists.h"
+#include "ui/dialogs/digit_calib.h"
 #include "ui/framework/about_box.h"
 
 namespace {
@@ -151,6 +153,8 @@ void IdleKillPosting() {
 }
 
 void RunIdleStep(const char* name) {
+  // The desktop's open requests, queued by the instance socket, reach the main window here.
+  if (name && std::strcmp(name, "PumpDDEMessages") == 0) PumpDDEMessages();
   if (gHooks.idleStep) gHooks.idleStep(name);
 }
 
@@ -160,6 +164,8 @@ bool MenuTerm(const char* name) {
   // The profiler answers its own two.
   if (name && std::strcmp(name, "IsProfilerActive") == 0) return ProfilerOn();
   if (name && std::strcmp(name, "AnyProfilerPathSelected") == 0) return AnyProfilerPathSelected();
+  // The calibration command of menu 16 needs a tablet.
+  if (name && std::strcmp(name, "TabletPresent") == 0) return IsTabletPresent();
   return gHooks.menuTerm && gHooks.menuTerm(name);
 }
 
@@ -177,5 +183,11 @@ void RunPendingMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "MenuItem") == 0 && RunMachiningCheckMenuItem(command)) return;
   // Close All of the Windows menu and the Window submenu are the window registry's.
   if (name && std::strcmp(name, "MenuItem") == 0 && RunWindowLayoutMenuItem(command)) return;
+  // Menu 16 command 113, the digitiser calibration: offered only with a tablet, so a script
+  // asking for it without one gets nothing, as the disabled item would.
+  if (name && std::strcmp(name, "MenuCommand") == 0 && command == kDigitCalibCommand) {
+    if (IsTabletPresent()) OpenDigitCalib();
+    return;
+  }
   if (gHooks.menuCommand) gHooks.menuCommand(name, command);
 }

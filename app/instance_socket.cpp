@@ -1,8 +1,10 @@
 #include "app/instance_socket.h"
 
+#include "app/dde_manager.h"
 #include "app/process_entry.h"
 #include "services/log.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -20,7 +23,7 @@ namespace {
 
 constexpr const char* kReadyRequest = "LMNRM_GETREADYSTATUS";
 constexpr const char* kHandoverRequest = "1025";
-constexpr size_t kMaxRequest = 256;
+constexpr size_t kMaxRequest = 1024;  // more than the longest open request (520)
 
 struct SocketState {
   int listenFd = -1;
@@ -55,6 +58,8 @@ std::string Answer(const std::string& request) {
     PostAppMessage(kMsgPartHandover);
     return "0";
   }
+  // The shell's execute commands: "[open(\"<path>\")]" and the print forms.
+  if (!request.empty() && request[0] == '[') return AnswerDDERequest(request);
   return "-1";
 }
 
@@ -73,8 +78,12 @@ void Serve(int listenFd, int stopFd) {
     pollfd in{fd, POLLIN, 0};
     if (poll(&in, 1, 1000) > 0) {
       char buffer[kMaxRequest];
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n > 0) {
+      // MSG_TRUNC gives the packet's whole length: a longer request is refused, never cut.
+      const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_TRUNC);
+      if (n > ssize_t(sizeof buffer)) {
+        KvLogInfo("instance socket: a request of %zd bytes refused", n);
+        send(fd, "0", 1, MSG_NOSIGNAL);
+      } else if (n > 0) {
         const std::string answer = Answer(std::string(buffer, size_t(n)));
         send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
       }
@@ -128,6 +137,26 @@ bool IsInstanceSocketOpen() { return gSock.listenFd >= 0; }
 std::string GetInstanceSocketPath() { return gSock.path; }
 void SetInstanceReady(bool ready) { gReady.store(ready); }
 bool IsInstanceReady() { return gReady.load(); }
+
+std::vector<std::string> ListInstanceSockets() {
+  std::vector<std::string> out;
+  const std::string folder = RuntimeFolder();
+  struct stat st {};
+  // Only a folder of our own: another user's sockets are never asked.
+  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return out;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.rfind("instance-", 0) != 0 || name.size() < 14 || name.compare(name.size() - 5, 5, ".sock") != 0) continue;
+      const std::string path = folder + name;
+      if (path == gSock.path) continue;
+      if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid()) out.push_back(path);
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::string QueryInstanceSocket(const std::string& path, const std::string& request) {
   sockaddr_un addr;

@@ -7,8 +7,12 @@
 // A Unix socket of sequenced packets, user-only, named "instance-<pid>.sock" in the user's
 // runtime folder ($XDG_RUNTIME_DIR/korvanex/, else /tmp/korvanex-<uid>/). A worker thread
 // answers; it only reads the ready flag and posts events, both safe from any thread. One
-// request per connection, one answer: the decimal result, "-1" for an unknown request.
+// request per connection, one answer: the decimal result, "-1" for an unknown request. The
+// shell's open command "[open(\"<path>\")]" (and its print forms) is answered by the desktop's
+// manager (dde_manager.h): "1" when it was taken, else "0"; a request longer than 1,024 bytes is
+// refused ("0").
 #include <string>
+#include <vector>
 
 bool OpenInstanceSocket();   // false when the socket cannot be made (the run goes on)
 void CloseInstanceSocket();  // stops the worker and removes the socket file
@@ -17,6 +21,10 @@ std::string GetInstanceSocketPath();  // empty while closed
 
 void SetInstanceReady(bool ready);
 bool IsInstanceReady();
+
+// The live-looking sockets of the runtime folder (ours and of this user only), this process's own
+// left out, in name order.
+std::vector<std::string> ListInstanceSockets();
 
 // Client side: sends one request to the socket at `path`; the answer, or empty when nobody
 // answered.

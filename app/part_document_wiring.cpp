@@ -26,6 +26,7 @@
 #include "app/selection_filters_wiring.h"
 #include "app/transforms_wiring.h"
 #include "app/cs_dialogs_wiring.h"
+#include "app/periph_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/window_helpers.h"
@@ -225,6 +226,7 @@ void WirePartDocument() {
   WireTransforms();
   WireSelectionFilters();
   WireCSDialogs();
+  WirePeriphery();
 
   InstallToolTableServices();
   WireUtilityTools();

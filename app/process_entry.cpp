@@ -3,6 +3,8 @@
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
+#include "app/dde_manager.h"
+
 #include "app/annot_text_wiring.h"
 #include "app/dlog_defaults_wiring.h"
 
@@ -215,8 +217,20 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
     case CommandLineAction::kRun:
       break;
   }
+  // "-dde PATH": the desktop's open. A running program takes the part; else this run starts with
+  // the path as its document.
+  std::vector<std::string> args = line.args;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "-dde") continue;
+    if (i + 1 < args.size()) {
+      const int rc = RunDDEClient(args[i + 1]);
+      if (rc >= 0) return rc;
+    }
+    args.erase(args.begin() + long(i));
+    break;
+  }
   std::vector<const char*> resolved{argcIn > 0 && argvIn ? argvIn[0] : "korvanex"};
-  for (const std::string& arg : line.args) resolved.push_back(arg.c_str());
+  for (const std::string& arg : args) resolved.push_back(arg.c_str());
   resolved.push_back(nullptr);
   const int argc = int(resolved.size()) - 1;
   const char* const* argv = resolved.data();
@@ -515,6 +529,12 @@ intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam) {
         PostQuitRequest();
       }
       break;
+    case kWmDropFiles:
+    case kWmDdeExecute: {
+      CDDEMgr& dde = GetDDEMgr();
+      dde.HandleMessage(dde.Window(), message, wparam, lparam, &result);
+      break;
+    }
     case kMsgMaximize:
       // Headless there is no frame to size; the flag says how it would be shown.
       break;

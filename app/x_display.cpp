@@ -4,6 +4,7 @@
 
 #include "app/process_entry.h"
 #include "platform/os.h"
+#include "platform/oswin/oswin.h"
 #include "platform/x11/x11_screen.h"
 #include "services/log.h"
 
@@ -26,7 +27,13 @@ bool XDisplayWanted() {
 
 bool StartXDisplay() {
   if (!XDisplayWanted()) return false;
-  SetX11ScreenHooks({[] { MainWindowProc(kWmClose, 0, 0); }});
+  X11ScreenHooks hooks;
+  hooks.closeRequested = [] { MainWindowProc(kWmClose, 0, 0); };
+  // A drop on the window is the main window's WM_DROPFILES with a drop handle of its paths.
+  hooks.filesDropped = [](const char* const* paths, size_t count) {
+    MainWindowProc(WM_DROPFILES, reinterpret_cast<uintptr_t>(OSWinMakeDropHandle(paths, count)), 0);
+  };
+  SetX11ScreenHooks(hooks);
   std::string error;
   if (!OpenX11Screen(nullptr, &error)) {
     KvLogInfo("%s; the program runs without a window", error.c_str());

@@ -6,7 +6,7 @@
 #include "solids/exchange/import_command.h"
 
 void InstallExchangeReaders() {
-  SetImportReader(kImportPointText, [](const char* path) { ReadPointTextFile(path); });
+  SetImportReader(kImportPointText, [](const char* path) { ImportPointFile(path); });
   SetImportReader(kImportDxf, [](const char* path) { ImportDxfKindFile(path); });
   SetImportReader(kImportIges, [](const char* path) { ImportIgesKindFile(path); });
 }

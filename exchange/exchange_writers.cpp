@@ -10,5 +10,5 @@ void InstallExchangeWriters() {
   // interactive export does; scripts get the script values.
   SetExportWriter(kExportIges, [](const char* path) { return ExportIges(path, nullptr, nullptr); });
   SetExportWriter(kExportDxf, [](const char* path) { return DxfExportFile(path, nullptr); });
-  SetExportWriter(kExportPointText, [](const char* path) { return WritePointTextFile(path); });
+  SetExportWriter(kExportPointText, [](const char* path) { return ExportPointFile(path); });
 }

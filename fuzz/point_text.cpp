@@ -1,20 +1,32 @@
-// The point text parser on arbitrary bytes of known length: every point it accepts is finite,
-// and it never reads past the bytes it is given (the buffer is exactly their size).
-#include <cmath>
+// The point file read loop on arbitrary bytes, read from a memory file of exactly their size:
+// it ends, and it hands on no more points than the bytes could spell (each point needs at least
+// one character of a number).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "exchange/pointtext/point_text.h"
 
+namespace {
+size_t gPoints = 0;
+void Count(const TPt3d&) { ++gPoints; }
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::unique_ptr<char[]> exact(new char[size ? size : 1]);
-  if (size) std::memcpy(exact.get(), data, size);
-  const PointTextResult r = ParsePointText(exact.get(), size);
-  for (const TPt3d& p : r.points) {
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
-  }
-  if (r.skipped < 0 || r.points.size() + size_t(r.skipped) > size) std::abort();
+  if (size == 0) return 0;
+  std::unique_ptr<char[]> exact(new char[size]);
+  std::memcpy(exact.get(), data, size);
+  std::FILE* f = fmemopen(exact.get(), size, "rb");
+  if (!f) return 0;
+  gPoints = 0;
+  SetPointFileSink(Count);
+  SetPointReaderFile(f);
+  ReadPointFile();
+  SetPointReaderFile(nullptr);
+  SetPointFileSink(nullptr);
+  std::fclose(f);
+  if (gPoints > size) std::abort();
   return 0;
 }

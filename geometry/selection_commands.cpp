@@ -158,6 +158,21 @@ void DeselectChain(const GeoRef& ref, bool draw) {
   }
 }
 
+void SelectConnectedChain(const GeoRef& ref, bool draw) {
+  std::vector<GeoRef> chain;
+  CollectChain(ref, chain);
+  CSelectList& sel = GetGeoSelectList();
+  uint32_t nextPoll = TickCount() + 20;
+  for (const GeoRef& r : chain) {
+    if (!sel.Contains(r)) sel.Add(r, draw);
+    const uint32_t now = TickCount();
+    if (int32_t(now - nextPoll) >= 0) {
+      nextPoll = now + 20;
+      if (CheckUserAbort(1)) return;
+    }
+  }
+}
+
 void JoinSelectedPointToEntity() {
   const GeoRef point = FirstSelectedOfKind(kGeoPoint);
   GeoRef entity = kNoGeoRef;

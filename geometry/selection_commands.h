@@ -33,6 +33,9 @@ void DeleteAllSelected();
 // Removes ref's chain (entities and points) from the selection, redrawing each removed entity
 // when draw is set. Stops early when the user asks for a stop.
 void DeselectChain(const GeoRef& ref, bool draw);
+// Adds ref's chain (entities and points) to the selection, what is already selected staying as it
+// is, redrawing each added entity when draw is set. Stops early when the user asks for a stop.
+void SelectConnectedChain(const GeoRef& ref, bool draw);
 // Joins the first selected point to the first selected line, else circle, else curve.
 void JoinSelectedPointToEntity();
 // Breaks every join of every selected entity.

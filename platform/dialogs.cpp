@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -859,6 +860,16 @@ bool DialogSelect(const EventRecord* e, DialogPtr* theDialog, int16_t* itemHit) 
       return false;
   }
 }
+
+namespace {
+std::atomic<int32_t> gModalDepth{0};
+}  // namespace
+
+void EnterModalLoop() { gModalDepth.fetch_add(1); }
+void LeaveModalLoop() {
+  if (gModalDepth.fetch_sub(1) <= 0) gModalDepth.store(0);
+}
+int32_t ModalLoopDepth() { return gModalDepth.load(); }
 
 void ModalDialog(ModalFilterProcPtr filter, int16_t* itemHit) {
   DialogState& s = D();

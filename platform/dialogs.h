@@ -43,6 +43,18 @@ using DialogPeek = DialogRecord*;
 using DialogRef = WindowPtr;
 
 using UserItemProcPtr = void (*)(DialogPtr dialog, int16_t item);
+
+// How many modal loops hold the program now: a loop enters while it runs and leaves when it
+// ends. Read from any thread (the instance socket's worker asks it before it takes a command).
+void EnterModalLoop();
+void LeaveModalLoop();
+int32_t ModalLoopDepth();
+struct ModalLoopScope {
+  ModalLoopScope() { EnterModalLoop(); }
+  ~ModalLoopScope() { LeaveModalLoop(); }
+  ModalLoopScope(const ModalLoopScope&) = delete;
+  ModalLoopScope& operator=(const ModalLoopScope&) = delete;
+};
 // The filter of one ModalDialog call: true when it handled the event (itemHit then answers).
 using ModalFilterProcPtr = bool (*)(DialogPtr dialog, EventRecord* event, int16_t* itemHit);
 // The library-wide filter, run first on every event of a modal loop: true drops the event.

@@ -419,3 +419,12 @@ void SetMacUnicodeTable(const int32_t* table, int32_t count) {
 
 int32_t GetWindowsUnicodeTableCount() { return int32_t(WindowsTable.size()); }
 int32_t GetMacUnicodeTableCount() { return int32_t(MacTable.size()); }
+
+bool IsWindowsVersionAtLeast(int32_t major, int32_t minor, int32_t servicePack) {
+  // Compared as one version: a later major answers true whatever the minor says.
+  if (kOSVersionMajor != major) return kOSVersionMajor > major;
+  if (kOSVersionMinor != minor) return kOSVersionMinor > minor;
+  return kOSServicePack >= servicePack;
+}
+
+bool IsWindowsXPOrLater() { return IsWindowsVersionAtLeast(5, 1, 0); }

@@ -77,3 +77,11 @@ void SetWindowsUnicodeTable(const int32_t* table, int32_t count);
 void SetMacUnicodeTable(const int32_t* table, int32_t count);
 int32_t GetWindowsUnicodeTableCount();  // entries installed; 0 for the built-in conversion
 int32_t GetMacUnicodeTableCount();
+
+// The system version the program's version checks compare with: this toolbox answers as one
+// fixed version, 10.0 with service pack 0, whatever Linux runs it.
+constexpr int32_t kOSVersionMajor = 10, kOSVersionMinor = 0, kOSServicePack = 0;
+// The version is at least major.minor with that service pack, compared major first, then minor,
+// then the service pack.
+bool IsWindowsVersionAtLeast(int32_t major, int32_t minor, int32_t servicePack);
+bool IsWindowsXPOrLater();  // 5.1 with service pack 0

@@ -161,6 +161,8 @@ class AppTest : public ::testing::Test {
     SaveEnv("HOME", root_ + "home");
     SaveEnv("XDG_CONFIG_HOME", root_ + "config");
     SaveEnv("XDG_RUNTIME_DIR", root_ + "run");
+    // The desktop registration of a run writes here, never into the desktop the tests run on.
+    SaveEnv("XDG_DATA_HOME", root_ + "home/.local/share");
     // A run in the test process never opens an X window of the desktop the tests run on.
     SaveEnv("DISPLAY", "");
     ResetRunState();

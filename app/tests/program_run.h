@@ -85,13 +85,14 @@ inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::s
   for (char** e = environ; *e; ++e) {
     std::string var = *e;
     bool drop = false;
-    for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG=", "DISPLAY="})
+    for (const char* name : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "KV_LOG=", "DISPLAY="})
       drop = drop || var.rfind(name, 0) == 0;
     if (!drop) env.push_back(var);
   }
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   env.push_back("HOME=" + where.home);
   env.push_back("XDG_CONFIG_HOME=" + where.config);
+  env.push_back("XDG_DATA_HOME=" + where.home + "/.local/share");
   env.push_back("XDG_RUNTIME_DIR=" + where.runtime);
   std::vector<char*> envp, argv;
   for (std::string& s : env) envp.push_back(s.data());

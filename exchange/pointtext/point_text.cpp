@@ -1,19 +1,19 @@
 #include "exchange/pointtext/point_text.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 
-#include "geometry/coord_systems.h"
+#include "document/partio/part_document.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
-#include "geometry/machine_cs.h"
 #include "geometry/workgroups.h"
+#include "platform/cursors.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
+#include "services/alerts.h"
 #include "services/log.h"
+#include "services/user_abort.h"
 #include "solids/exchange/export_filter.h"
 #include "solids/exchange/import_filter.h"
 #include "solids/exchange/import_joins.h"
@@ -22,58 +22,123 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+constexpr char kCtrlZ = 0x1A;
+constexpr uint32_t kPollTicks = 20;
 
-// Exactly three finite numbers and nothing else.
-bool ParseLine(const std::string& line, TPt3d& out) {
-  double v[3];
-  int n = 0;
-  size_t i = 0;
-  while (true) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    if (i >= line.size()) break;
-    if (n == 3) return false;
-    size_t j = i;
-    while (j < line.size() && !IsSeparator(line[j])) ++j;
-    const std::string word = line.substr(i, j - i);
-    char* end = nullptr;
-    errno = 0;
-    const double d = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || word.empty() || !std::isfinite(d)) return false;
-    v[n++] = d;
-    i = j;
-  }
-  if (n != 3) return false;
-  out = {v[0], v[1], v[2]};
+struct Reader {
+  std::FILE* file = nullptr;
+  long length = 0;
+  long numberStart = 0;  // offset at which the number being read began
+  bool ended = false;
+  bool numberRead = false;
+  bool endOfLine = false;
+};
+Reader gReader;
+PointFileSink gSink = nullptr;
+
+void HandPoint(const TPt3d& p) {
+  if (gSink) gSink(p);
+  else ImportAddPoint(p, nullptr);
+}
+
+// -1 at the end of the file, else the byte.
+int NextByte() { return gReader.file ? std::fgetc(gReader.file) : EOF; }
+
+// The stop and progress poll of the loops here: at their start, then every 20 ticks or more.
+bool PollDue(uint32_t& last) {
+  const uint32_t now = TickCount();
+  if (now - last < kPollTicks) return false;
+  last = now;
   return true;
+}
+
+// The point slots of a workgroup in use, deleted ones counted; 0 for any other number.
+int32_t PointSlots(int16_t wg) {
+  const WGRec* rec = wg > 0 ? GetWGRec(wg) : nullptr;
+  if (!rec || rec->inUse == 0) return 0;
+  TempWGRec temp{GetCurWG(), 1};
+  SwitchTempWG(temp, wg);
+  const int32_t n = GetPointCount(false);
+  RestoreTempWG(temp);
+  return n;
 }
 
 }  // namespace
 
-PointTextResult ParsePointText(const char* data, size_t len) {
-  PointTextResult r;
-  size_t i = 0;
-  while (i < len) {
-    size_t j = i;
-    while (j < len && data[j] != '\n' && data[j] != '\r') ++j;
-    const std::string line(data + i, j - i);
-    TPt3d p;
-    if (ParseLine(line, p)) r.points.push_back(p);
-    else if (line.find_first_not_of(" \t,") != std::string::npos) ++r.skipped;
-    if (j < len && data[j] == '\r' && j + 1 < len && data[j + 1] == '\n') ++j;
-    i = j + 1;
+void SetPointFileSink(PointFileSink sink) { gSink = sink; }
+
+void SetPointReaderFile(std::FILE* file) { gReader = Reader{file}; }
+
+bool PointNumberWasRead() { return gReader.numberRead; }
+bool PointFileEnded() { return gReader.ended; }
+
+double ReadPointNumber(bool& endOfLine) {
+  Reader& r = gReader;
+  r.numberStart = r.file ? std::ftell(r.file) : 0;
+  std::string text;
+  endOfLine = false;
+  for (;;) {
+    const int c = NextByte();
+    if (c == EOF || c == kCtrlZ) {
+      r.ended = true;
+      endOfLine = true;
+      break;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      // Before the number they are passed over, a carriage return included: it does not end
+      // a point that has no number yet.
+      if (text.empty()) continue;
+      if (c == '\r') endOfLine = true;
+      break;
+    }
+    if (c >= 0x21 && c <= 0x7F) text.push_back(char(c));
   }
-  return r;
+  r.endOfLine = endOfLine;
+  r.numberRead = !text.empty();
+  return text.empty() ? 0.0 : std::atof(text.c_str());
 }
 
-bool ReadPointTextFile(const char* path) {
-  if (!path) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
-  const PointTextResult parsed = ParsePointText(bytes.data(), bytes.size());
+bool ReadPointFile() {
+  Reader& r = gReader;
+  if (!r.file) return false;
+  std::fseek(r.file, 0, SEEK_END);
+  r.length = std::ftell(r.file);
+  std::rewind(r.file);
+  r.ended = false;
+  char title[256] = {};
+  getlocalresstr(title, 7, 8);
+  SetImportProgressTitle(title);
 
+  TPt3d p{0, 0, 0};
+  uint32_t last = TickCount() - kPollTicks;  // the first poll comes at once
+  bool stopped = false;
+  while (!r.ended) {
+    if (PollDue(last)) {
+      SpinCursor(32);
+      if (CheckUserAbort(0)) {
+        stopped = true;
+        break;
+      }
+      SetImportProgress(2, r.length > 0 ? double(r.numberStart) / double(r.length) : 0.0, false);
+    }
+    bool endOfLine = false;
+    p.x = ReadPointNumber(endOfLine);
+    if (!endOfLine) p.y = ReadPointNumber(endOfLine);
+    if (!endOfLine) p.z = ReadPointNumber(endOfLine);
+    if (r.numberRead) HandPoint(p);
+  }
+  if (!stopped) SetImportProgress(2, 1.0, true);
+  return !stopped;
+}
+
+bool ImportPointFile(const char* path) {
+  if (!path) return false;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    KvLogInfo("%s: the point file could not be opened", path);
+    return false;
+  }
+  SetPointReaderFile(f);
   // The file holds nothing but points: the filter's point switch, which sorts the entities of
   // mixed files, would otherwise leave it empty.
   ImportFilter& filter = ImportPlacementFilter();
@@ -83,43 +148,63 @@ bool ReadPointTextFile(const char* path) {
   BeginImport();
   OpenImportProgress();
   ResetImportMatrices();
-  const size_t n = parsed.points.size();
-  for (size_t k = 0; k < n; ++k) {
-    ImportAddPoint(parsed.points[k], nullptr);
-    SetImportProgress(2, double(k + 1) / double(n), false);
-  }
+  ReadPointFile();
   ResetImportCounterDisplay();
   JoinImportedEnds();
   CloseImportProgress();
   FinishImport();
   filter.ImportPoints = keepPoints;
-  if (parsed.skipped > 0) {
-    KvLogInfo("%s: %d lines without a point were skipped", path, int(parsed.skipped));
-  }
+  SetPointReaderFile(nullptr);
+  std::fclose(f);
+  RunPartFlowStep("RefreshGeoWindow");
   return true;
 }
 
-bool WritePointTextFile(const char* path) {
-  if (!path) return false;
-  std::unique_ptr<TextFile> out = CreateTextFile(path);
-  if (!out) return false;
-  const int16_t base = WPStdCS(1, kStdXY);
+bool WritePointFile(TextFile& file) {
+  Cursor saved;
+  ZMKXGetCurrentCursor(&saved);
+  if (CursHandle w = GetCursor(watchCursor)) SetCursor(*w);
+  std::string text;
+  uint32_t last = TickCount() - kPollTicks;  // the first poll comes at once
   for (int16_t i = 1, n = GetWGListCount(); i <= n; ++i) {
     const int16_t wg = GetWGListEntry(i);
-    const WGRec* r = wg > 0 ? GetWGRec(wg) : nullptr;
-    if (!r || r->inUse == 0) continue;
+    if (PointSlots(wg) == 0) continue;
     TempWGRec temp{GetCurWG(), 1};
     SwitchTempWG(temp, wg);
-    for (int32_t k = 1, count = GetPointCount(false); k <= count; ++k) {
+    bool stopped = false;
+    for (int32_t k = 1, count = GetPointCount(false); k <= count && !stopped; ++k) {
+      if (PollDue(last) && CheckUserAbort(0)) {
+        stopped = true;
+        break;
+      }
       trPoint p{};
       if (!GetPointRecord(k, false, p) || IsDeletedStatus(p.status)) continue;
-      TPt3d q{p.x, p.y, p.z};
-      if (p.cs > 0 && p.cs != base) TransformPosCS(q, p.cs, base, true);
-      char line[96];
-      std::snprintf(line, sizeof line, "%.10g %.10g %.10g", q.x, q.y, q.z);
-      out->WriteTextLine(line);
+      char line[160];
+      std::snprintf(line, sizeof line, "%.5f %.5f %.5f\r", p.x, p.y, p.z);
+      text += line;
     }
     RestoreTempWG(temp);
+    if (stopped) {
+      SetCursor(&saved);
+      return false;
+    }
   }
+  const bool written = file.Write(text.data(), text.size());
+  SetCursor(&saved);
+  return written;
+}
+
+bool ExportPointFile(const char* path) {
+  if (!path) return false;
+  bool anySlot = false;
+  for (int16_t i = 1, n = GetWGListCount(); i <= n && !anySlot; ++i) anySlot = PointSlots(GetWGListEntry(i)) > 0;
+  if (!anySlot) {
+    KvLogInfo("%s: no workgroup holds a point, no point file written", path);
+    return false;
+  }
+  std::unique_ptr<TextFile> out = CreateTextFile(path);
+  if (!out) return false;
+  // A file left unclosed is discarded: a stopped export keeps the earlier file of that name.
+  if (!WritePointFile(*out)) return false;
   return out->Close();
 }

@@ -1,6 +1,6 @@
 // The Export dispatcher with this area's writers installed: a script's export lines write DXF
 // that ezdxf (Debian's python3-ezdxf) reads with the lines of the part, IGES, and point text
-// that reads back as the part's points.
+// lines of the part's points.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/exchange_writers.h"
-#include "exchange/pointtext/point_text.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/workgroups.h"
@@ -80,11 +79,7 @@ TEST_F(ExportWritersTest, ScriptExportsWriteTheChosenFormats) {
   Point(-4.5, 0.25, 1e-3);
   const std::string txt = dir_ + "pts.txt";
   ExportFileFromScript(kExportPointText, txt.c_str());
-  const std::string text = Slurp(txt);
-  const PointTextResult back = ParsePointText(text.data(), text.size());
-  ASSERT_EQ(back.points.size(), 2u);
-  EXPECT_EQ(back.points[0], (TPt3d{1, 2, 3}));
-  EXPECT_EQ(back.points[1], (TPt3d{-4.5, 0.25, 1e-3}));
+  EXPECT_EQ(Slurp(txt), "1.00000 2.00000 3.00000\r-4.50000 0.25000 0.00100\r");
 }
 
 }  // namespace

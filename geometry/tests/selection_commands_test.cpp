@@ -242,6 +242,21 @@ TEST_F(SelectionCommands, DeselectChainRemovesTheWholeChainOnly) {
   EXPECT_EQ(Sel().Count(), 1);
 }
 
+TEST_F(SelectionCommands, SelectConnectedChainAddsTheWholeChainOnly) {
+  GeoRef lines[4], points[4];
+  Square(lines, points);
+  const GeoRef other = Line(9, 9, 10, 9);
+  Sel().Add(lines[1], false);  // already selected: stays once
+  SelectConnectedChain(points[2], false);
+  EXPECT_EQ(Sel().Count(), 8);
+  for (const GeoRef& r : lines) EXPECT_TRUE(IsGeoSelected(r, false));
+  for (const GeoRef& r : points) EXPECT_TRUE(IsGeoSelected(r, false));
+  EXPECT_FALSE(IsGeoSelected(other, false));
+  // A loose entity is its own chain.
+  SelectConnectedChain(other, false);
+  EXPECT_EQ(Sel().Count(), 9);
+}
+
 TEST_F(SelectionCommands, JoiningTheSelectedPointToTheSelectedEntity) {
   const GeoRef line = Line(0, 0, 4, 0);
   const GeoRef on = Point(2, 0), off = Point(2, 1);

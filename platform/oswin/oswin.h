@@ -422,6 +422,20 @@ void OSKSetMainWin(WindowRecord* window);
 // ZMKXGetNativeWindowHandle (platform/windows.h) answers the HWND's value: reinterpret it.
 inline HWND OSWinHandle(intptr_t nativeHandle) { return reinterpret_cast<HWND>(nativeHandle); }
 
+// ---- Dropped files ----
+// A drop handle: the paths of one drop of files on a window, in the order they came. Made by the
+// display back-end (or a test), handed to the window as WM_DROPFILES' wparam, read with
+// DragQueryFileA and freed with DragFinish.
+struct OSDrop;
+using HDROP = OSDrop*;
+constexpr UINT WM_DROPFILES = 0x0233;
+HDROP OSWinMakeDropHandle(const char* const* paths, size_t count);
+// index 0xFFFFFFFF: the number of paths. A null buffer: the path's length without its zero.
+// Otherwise the path copied (at most size - 1 characters and a zero) and the characters copied;
+// 0 for a bad handle or index.
+UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size);
+void DragFinish(HDROP drop);
+
 // ---- Test aids ----
 // The clock the timers run by (milliseconds); null puts the steady clock back.
 void OSWinSetClockForTests(uint32_t (*clock)());

@@ -1,7 +1,10 @@
 #include "platform/x11/x11_link.h"
 
+#include "platform/x11/x11_drop.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -15,6 +18,8 @@
 namespace x11link {
 
 namespace {
+
+constexpr long kXdndVersion = 5;
 
 struct Link {
   Display* display = nullptr;
@@ -30,6 +35,11 @@ struct Link {
   bool plainMasks = true;     // the visual takes 0x00RRGGBB words as they are
   std::vector<uint32_t> converted;
   bool lost = false;          // the connection broke: nothing is sent any more
+  // Drops (XDND version 5): the atoms, and the source of the drag under way.
+  Atom xdndAware = 0, xdndEnter = 0, xdndPosition = 0, xdndStatus = 0, xdndDrop = 0, xdndFinished = 0,
+       xdndLeave = 0, xdndSelection = 0, xdndActionCopy = 0, uriList = 0, dropProperty = 0;
+  Window dragSource = 0;
+  long dragVersion = 0;
 };
 
 Link& L() {
@@ -206,6 +216,21 @@ bool Open(const char* displayName, int width, int height, std::string* error) {
   l.wmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);
   l.wmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, l.window, &l.wmDeleteWindow, 1);
+  // Files may be dropped on the window: XDND, version 5.
+  l.xdndAware = XInternAtom(d, "XdndAware", False);
+  l.xdndEnter = XInternAtom(d, "XdndEnter", False);
+  l.xdndPosition = XInternAtom(d, "XdndPosition", False);
+  l.xdndStatus = XInternAtom(d, "XdndStatus", False);
+  l.xdndDrop = XInternAtom(d, "XdndDrop", False);
+  l.xdndFinished = XInternAtom(d, "XdndFinished", False);
+  l.xdndLeave = XInternAtom(d, "XdndLeave", False);
+  l.xdndSelection = XInternAtom(d, "XdndSelection", False);
+  l.xdndActionCopy = XInternAtom(d, "XdndActionCopy", False);
+  l.uriList = XInternAtom(d, "text/uri-list", False);
+  l.dropProperty = XInternAtom(d, "KORVANEX_DROP", False);
+  const long xdndVersion = kXdndVersion;
+  XChangeProperty(d, l.window, l.xdndAware, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&xdndVersion), 1);
   // A held key repeats as presses alone, so a repeat is told from a new press by the key being down.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(d, True, &supported);
@@ -232,6 +257,76 @@ void Close() {
 }
 
 bool IsOpen() { return L().display != nullptr; }
+
+namespace {
+
+void SendToSource(Atom type, long l1, long l2, long l3, long l4) {
+  Link& l = L();
+  XEvent reply{};
+  reply.xclient.type = ClientMessage;
+  reply.xclient.display = l.display;
+  reply.xclient.window = l.dragSource;
+  reply.xclient.message_type = type;
+  reply.xclient.format = 32;
+  reply.xclient.data.l[0] = long(l.window);
+  reply.xclient.data.l[1] = l1;
+  reply.xclient.data.l[2] = l2;
+  reply.xclient.data.l[3] = l3;
+  reply.xclient.data.l[4] = l4;
+  XSendEvent(l.display, l.dragSource, False, NoEventMask, &reply);
+  XFlush(l.display);
+}
+
+// One message of a drag over the window. True, with the paths in `in`, when the drop's data
+// has come (never here: the data comes as the selection's notice).
+void HandleXdnd(const XClientMessageEvent& m) {
+  Link& l = L();
+  const Window source = Window(m.data.l[0]);
+  if (m.message_type == l.xdndEnter) {
+    l.dragSource = source;
+    l.dragVersion = (unsigned long)(m.data.l[1]) >> 24;
+  } else if (m.message_type == l.xdndPosition) {
+    if (source != l.dragSource) return;
+    // Accepted anywhere in the window, with the copy action; no rectangle to stay quiet in.
+    SendToSource(l.xdndStatus, 1, 0, 0, long(l.xdndActionCopy));
+  } else if (m.message_type == l.xdndLeave) {
+    if (source == l.dragSource) l.dragSource = 0;
+  } else if (m.message_type == l.xdndDrop) {
+    if (source != l.dragSource) return;
+    const Time when = l.dragVersion >= 1 ? Time(m.data.l[2]) : CurrentTime;
+    XConvertSelection(l.display, l.xdndSelection, l.uriList, l.dropProperty, l.window, when);
+    XFlush(l.display);
+  }
+}
+
+// The drop's data: the paths of its local files; the source is told the drop is finished.
+bool TakeDropData(const XSelectionEvent& e, Input* in) {
+  Link& l = L();
+  if (e.selection != l.xdndSelection || l.dragSource == 0) return false;
+  std::string list;
+  if (e.property != None) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    // At most 1 MB of URIs: a drop of more is not a drop of part files.
+    if (XGetWindowProperty(l.display, l.window, e.property, 0, 1L << 18, True, AnyPropertyType, &type, &format,
+                           &count, &after, &data) == Success && data) {
+      if (format == 8) list.assign(reinterpret_cast<const char*>(data), count);
+      XFree(data);
+    }
+  }
+  in->paths = x11drop::PathsOfUriList(list);
+  const bool accepted = !in->paths.empty();
+  if (l.dragVersion >= 5) SendToSource(l.xdndFinished, accepted ? 1 : 0, accepted ? long(l.xdndActionCopy) : 0, 0, 0);
+  else SendToSource(l.xdndFinished, 0, 0, 0, 0);
+  l.dragSource = 0;
+  if (!accepted) return false;
+  in->kind = Input::kDrop;
+  return true;
+}
+
+}  // namespace
 
 bool NextInput(Input* out) {
   Link& l = L();
@@ -299,7 +394,15 @@ bool NextInput(Input* out) {
         in.width = l.width;
         in.height = l.height;
         break;
+      case SelectionNotify:
+        if (!TakeDropData(ev.xselection, &in)) continue;
+        break;
       case ClientMessage:
+        if (ev.xclient.message_type == l.xdndEnter || ev.xclient.message_type == l.xdndPosition ||
+            ev.xclient.message_type == l.xdndLeave || ev.xclient.message_type == l.xdndDrop) {
+          HandleXdnd(ev.xclient);
+          continue;
+        }
         if (ev.xclient.message_type != l.wmProtocols || ev.xclient.format != 32 ||
             Atom(ev.xclient.data.l[0]) != l.wmDeleteWindow)
           continue;

@@ -5,6 +5,7 @@
 // nothing here names an X type. Main thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace x11link {
 
@@ -15,7 +16,8 @@ struct Input {
   // kLost: the connection to the server broke; nothing more comes and Close must follow.
   // kFocusIn/kFocusOut: the window took or lost the keyboard focus; kEnter/kLeave: the pointer
   // came into or left it. `inferior` marks a change to or from one of the window's own children.
-  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut, kLost, kFocusIn, kEnter, kLeave };
+  // kDrop: files were dropped on the window (XDND); `paths` holds their local paths.
+  enum Kind { kNone, kKey, kButton, kMotion, kExpose, kConfigure, kClose, kFocusOut, kLost, kFocusIn, kEnter, kLeave, kDrop };
   Kind kind = kNone;
   bool press = false;        // key and button
   int x = 0, y = 0;          // pointer (key, button, motion) or the rectangle's corner (expose)
@@ -30,6 +32,7 @@ struct Input {
   bool modifierKey = false;
   unsigned int modifierBit = 0;
   bool inferior = false;
+  std::vector<std::string> paths;
 };
 
 // Opens the display (null or empty: $DISPLAY) and an unmapped window of the size; false with the

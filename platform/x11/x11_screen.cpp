@@ -242,6 +242,12 @@ void Handle(ScreenState& s, const x11link::Input& in) {
     case x11link::Input::kClose:
       if (s.hooks.closeRequested) s.hooks.closeRequested();
       break;
+    case x11link::Input::kDrop: {
+      std::vector<const char*> paths;
+      for (const std::string& p : in.paths) paths.push_back(p.c_str());
+      if (s.hooks.filesDropped) s.hooks.filesDropped(paths.data(), paths.size());
+      break;
+    }
     case x11link::Input::kLost: {
       // The window is gone with its server: the run goes on headless, and is asked to end as
       // when the window is closed.

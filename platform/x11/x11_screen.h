@@ -26,9 +26,13 @@
 //   focus out  every key and button is taken as released; focus in and out, and the pointer
 //              coming and going, are kept (X11ScreenHasFocus, X11ScreenHasPointer);
 //   close      the window manager's WM_DELETE_WINDOW calls the close hook;
+//   drop       files dragged from another program and dropped on the window (XDND version 5,
+//              the data taken as "text/uri-list") call the drop hook with their local paths;
+//              URIs that name no local file are left out, and a drop of none calls nothing;
 //   lost       when the connection to the server breaks, every key and button is taken as
 //              released, the back-end closes itself (the run goes on headless, a line on stderr
 //              says so) and calls the close hook.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +43,8 @@ constexpr int kX11IdlePresentIntervalMs = 240;
 
 struct X11ScreenHooks {
   void (*closeRequested)() = nullptr;
+  // Files dropped on the window (XDND, "text/uri-list"): the local paths, in the drop's order.
+  void (*filesDropped)(const char* const* paths, size_t count) = nullptr;
 };
 void SetX11ScreenHooks(const X11ScreenHooks& hooks);
 

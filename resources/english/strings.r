@@ -640,7 +640,7 @@ resource 'STR#' (7, "Reader words") {
 		/* [7] */
 		"Layer ",
 		/* [8] */
-		"",
+		"Reading points",
 		/* [9] */
 		"",
 		/* [10] */

@@ -74,7 +74,10 @@ bool Due(int16_t item, uint32_t ticks, bool force) {
   return true;
 }
 
+std::string gTitle;  // a run's own title, empty: the usual one
+
 std::string Title() {
+  if (!gTitle.empty()) return gTitle;
   char title[256] = {}, tail[256] = {};
   getlocalresstr(title, 7, 4);
   if (ImportShrinkageScale().active) {
@@ -119,6 +122,7 @@ void OpenImportProgress() {
 }
 
 void CloseImportProgress() {
+  gTitle.clear();
   Window& w = W();
   if (!w.dialog) return;
   if (!IsScript()) {
@@ -130,6 +134,11 @@ void CloseImportProgress() {
   w.dialog = nullptr;
   if (w.bar) DisposeHandle(reinterpret_cast<Handle>(w.bar));
   w.bar = nullptr;
+}
+
+void SetImportProgressTitle(const char* title) {
+  gTitle = title ? title : "";
+  DrawImportProgressItem(kProgressTitle, true);
 }
 
 void SetImportProgressWindowHooks(const ImportProgressWindowHooks& hooks) { gHooks = hooks; }

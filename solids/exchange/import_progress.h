@@ -45,6 +45,9 @@ void DrawImportProgressItem(int16_t item, bool force);
 // Item 2 or 4 erased and picture 10503 drawn into the whole of it (a filled rectangle without
 // the picture): the stage of that bar is marked done, and the bar counts as full.
 void DrawImportProgressPicture(int16_t item);
+// The title item's text for the rest of this window's life (the run's own title); null or empty:
+// the import's usual title. Closing the window goes back to the usual one.
+void SetImportProgressTitle(const char* title);
 // Every count drawn now.
 void ResetImportCounterDisplay();
 

@@ -84,6 +84,7 @@ bool CDlog::RunModal(int16_t okItem, int16_t cancelItem) {
   // The toolbox's modal loop knows the cancel item from the dialog (Escape answers it).
   if (cancelItem > 0) SetDialogCancelItem(window, cancelItem);
   int16_t hit = 0;
+  const ModalLoopScope modal;
   do {
     ModalDialog(filter, &hit);
     EventRecord event{};

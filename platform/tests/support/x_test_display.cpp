@@ -380,6 +380,89 @@ void XClient::SendDeleteWindow(uint32_t window) {
   XFlush(d);
 }
 
+XClient::DropResult XClient::DropUriList(uint32_t target, const std::string& uriList,
+                                        const std::function<void()>& pass, std::chrono::milliseconds limit) {
+  Display* d = D(display_);
+  DropResult r;
+  const Atom aware = XInternAtom(d, "XdndAware", False), enter = XInternAtom(d, "XdndEnter", False),
+             position = XInternAtom(d, "XdndPosition", False), status = XInternAtom(d, "XdndStatus", False),
+             drop = XInternAtom(d, "XdndDrop", False), finished = XInternAtom(d, "XdndFinished", False),
+             selection = XInternAtom(d, "XdndSelection", False), copy = XInternAtom(d, "XdndActionCopy", False),
+             uris = XInternAtom(d, "text/uri-list", False);
+  {
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, target, aware, 0, 1, False, AnyPropertyType, &type, &format, &n, &after, &data) ==
+            Success && data) {
+      if (n == 1 && format == 32) r.awareVersion = *reinterpret_cast<long*>(data);
+      XFree(data);
+    }
+  }
+  const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, selection, source, CurrentTime);
+  auto send = [&](Atom type, long l1, long l2, long l3, long l4) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = target;
+    ev.xclient.message_type = type;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(source);
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[2] = l2;
+    ev.xclient.data.l[3] = l3;
+    ev.xclient.data.l[4] = l4;
+    XSendEvent(d, target, False, NoEventMask, &ev);
+    XFlush(d);
+  };
+  // Our events until `done` holds or the limit passes, the program's loop run between looks.
+  const auto until = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      pass();
+      while (XPending(d) > 0) {
+        XEvent ev;
+        XNextEvent(d, &ev);
+        if (ev.type == ClientMessage && ev.xclient.window == source) {
+          if (ev.xclient.message_type == status) r.statusAccepted = (ev.xclient.data.l[1] & 1) != 0;
+          if (ev.xclient.message_type == finished) {
+            r.finished = true;
+            r.finishedAccepted = (ev.xclient.data.l[1] & 1) != 0;
+          }
+        } else if (ev.type == SelectionRequest && ev.xselectionrequest.owner == source) {
+          const XSelectionRequestEvent& q = ev.xselectionrequest;
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = q.requestor;
+          reply.xselection.selection = q.selection;
+          reply.xselection.target = q.target;
+          reply.xselection.time = q.time;
+          reply.xselection.property = None;
+          if (q.target == uris && q.property != None) {
+            r.dataRequested = true;
+            XChangeProperty(d, q.requestor, q.property, uris, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(uriList.data()), int(uriList.size()));
+            reply.xselection.property = q.property;
+          }
+          XSendEvent(d, q.requestor, False, NoEventMask, &reply);
+          XFlush(d);
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  send(enter, 5L << 24, long(uris), 0, 0);
+  send(position, 0, (10L << 16) | 10L, CurrentTime, long(copy));
+  bool statusSeen = false;
+  until([&] { return statusSeen = statusSeen || r.statusAccepted; });
+  send(drop, 0, CurrentTime, 0, 0);
+  until([&] { return r.finished; });
+  XDestroyWindow(d, source);
+  XSync(d, False);
+  return r;
+}
+
 bool XClient::IsMapped(uint32_t window) {
   XWindowAttributes a;
   return XGetWindowAttributes(D(display_), window, &a) && a.map_state == IsViewable;

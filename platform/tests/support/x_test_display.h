@@ -92,6 +92,19 @@ class XClient {
   void SendCrossing(uint32_t window, bool enter, bool inferior);
   // The window manager's close request (WM_PROTOCOLS with WM_DELETE_WINDOW).
   void SendDeleteWindow(uint32_t window);
+  // A drag from a source window of this client dropped on `target` (XDND version 5) offering
+  // `uriList` as "text/uri-list": enter, position, drop, the data on request, until the
+  // target's XdndFinished. `pass` runs the program's event loop between looks. The target's
+  // XdndAware version (0 without one), its status answer and its finished answer are recorded.
+  struct DropResult {
+    long awareVersion = 0;
+    bool statusAccepted = false;
+    bool finished = false;
+    bool finishedAccepted = false;
+    bool dataRequested = false;
+  };
+  DropResult DropUriList(uint32_t target, const std::string& uriList, const std::function<void()>& pass,
+                         std::chrono::milliseconds limit = std::chrono::seconds(10));
   bool IsMapped(uint32_t window);
   // Sizes another client's window, as a user dragging its frame would.
   void ResizeWindow(uint32_t window, int width, int height);
