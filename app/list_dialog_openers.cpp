@@ -51,7 +51,6 @@ void OpenMousePosPalette() {
   if (gHooks.createMousePosPalette) gHooks.createMousePosPalette(lathe);
 }
 
-bool OpenCamDialog() { return gHooks.createCamDialog && gHooks.createCamDialog(); }
 
 void WireListDialogOpeners() {
   ActionsPaletteHooks h = GetActionsPaletteHooks();

@@ -17,8 +17,6 @@ struct ShellDialogHooks {
   // The mouse position palette (CMousePos), in its lathe layout or not.
   bool (*createMousePosPalette)(bool latheLayout) = nullptr;
   bool (*mousePosLastLathe)() = nullptr;  // the palette last used its lathe layout
-  // The cam dialog (CCam, window 169) of the shapes' item 16.
-  bool (*createCamDialog)() = nullptr;
 };
 void SetShellDialogHooks(const ShellDialogHooks& hooks);
 const ShellDialogHooks& GetShellDialogHooks();
@@ -30,6 +28,5 @@ void CreateListDialog(int16_t window);
 // Selects an open window 150; otherwise makes the palette, in its lathe layout when it last used
 // it or the part is a lathe part without live tooling.
 void OpenMousePosPalette();
-bool OpenCamDialog();
 // The actions palette's windows 57 and 52 go through CreateListDialog; the others as before.
 void WireListDialogOpeners();
