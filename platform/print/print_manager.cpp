@@ -507,8 +507,16 @@ void PrClosePage(GrafPtr printPort) {
   img.page.width = t.width;
   img.page.height = t.height;
   img.page.rgb.resize(size_t(t.width) * size_t(t.height));
-  for (int32_t y = 0; y < t.height; ++y)
-    for (int32_t x = 0; x < t.width; ++x) img.page.rgb[size_t(y) * size_t(t.width) + size_t(x)] = qdi::ReadRGB(t, x, y);
+  for (int32_t y = 0; y < t.height; ++y) {
+    uint32_t* out = img.page.rgb.data() + size_t(y) * size_t(t.width);
+    if (t.depth == 32) {
+      // Direct pixels are 0x00RRGGBB words: a row at a time.
+      std::memcpy(out, t.base + size_t(y) * size_t(t.stride), size_t(t.width) * 4);
+      for (int32_t x = 0; x < t.width; ++x) out[x] &= 0xFFFFFF;
+    } else {
+      for (int32_t x = 0; x < t.width; ++x) out[x] = qdi::ReadRGB(t, x, y);
+    }
+  }
   img.page.texts = std::move(s.texts);
   s.texts.clear();
   img.paper = PaperOf(s.docRecord.paperKind, s.docRecord.orientation);
@@ -552,13 +560,20 @@ void OSKprCopyBits(CGrafPtr srcPort, int16_t mode) {
   const qdi::PixTarget src = qdi::TargetOf(**srcPort->portPixMap);
   const qdi::PixTarget dst = qdi::TargetOf(**s.port->portPixMap);
   if (!src.valid() || !dst.valid()) return;
+  // The source port's rectangle within its pixels (a window's port lies inside the screen's).
+  const int32_t x0 = std::max<int32_t>(0, srcPort->portRect.left - src.bounds.left);
+  const int32_t y0 = std::max<int32_t>(0, srcPort->portRect.top - src.bounds.top);
+  const int32_t x1 = std::min<int32_t>(src.width, srcPort->portRect.right - src.bounds.left);
+  const int32_t y1 = std::min<int32_t>(src.height, srcPort->portRect.bottom - src.bounds.top);
+  const int32_t sw = x1 - x0, sh = y1 - y0;
+  if (sw <= 0 || sh <= 0) return;
   // Fit the printable area, keeping the aspect: the smaller of the two ratios.
-  const double k = std::min(double(dst.width) / src.width, double(dst.height) / src.height);
-  const int32_t w = std::max<int32_t>(1, int32_t(src.width * k)), h = std::max<int32_t>(1, int32_t(src.height * k));
+  const double k = std::min(double(dst.width) / sw, double(dst.height) / sh);
+  const int32_t w = std::max<int32_t>(1, int32_t(sw * k)), h = std::max<int32_t>(1, int32_t(sh * k));
   for (int32_t y = 0; y < h && y < dst.height; ++y) {
-    const int32_t sy = std::min<int32_t>(src.height - 1, int32_t(y / k));
+    const int32_t sy = y0 + std::min<int32_t>(sh - 1, int32_t(y / k));
     for (int32_t x = 0; x < w && x < dst.width; ++x) {
-      const int32_t sx = std::min<int32_t>(src.width - 1, int32_t(x / k));
+      const int32_t sx = x0 + std::min<int32_t>(sw - 1, int32_t(x / k));
       uint32_t c = qdi::ReadRGB(src, sx, sy);
       if (mode == 1) {
         if (c == 0x000000) continue;  // the black background is left as paper
