@@ -3,6 +3,7 @@
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
 #include "app/printing/print_commands.h"
+#include "app/window_openers.h"
 
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr int32_t kPrintMenu = 19;
 constexpr int32_t kListingMenu = 20;
+constexpr int32_t kWindowsMenu = 13;
+constexpr int16_t kWorkgroupsItem = 5;  // the workgroup geometry list, window 53
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
@@ -29,6 +32,10 @@ void PrintingMenuCommand(const char* name, int32_t command) {
     }
     if (menu == kListingMenu) {
       WriteTextListing(item);
+      return;
+    }
+    if (menu == kWindowsMenu && item == kWorkgroupsItem) {
+      ShowListWindow(kWorkgroupListWindow);
       return;
     }
   }

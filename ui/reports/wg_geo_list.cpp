@@ -40,8 +40,8 @@ std::vector<SummaryColumn> Columns(int32_t table) {
 }
 
 bool InchPart() { return rPart.info.units == 1; }
-// A lathe part: machine type 1.
-bool IsLathePartForList() { return rPart.open && rPart.info.machineType == 1; }
+// A lathe part whose machine has no live tooling lists no z.
+bool NoZColumn() { return MachDefQuery::LathePart() && !MachDefQuery::HasLiveTooling(); }
 
 int16_t ViewWG(ScrollTextViewHandle view) { return view ? int16_t((**view).refCon) : GetCurWG(); }
 
@@ -241,7 +241,7 @@ CellContext Context(int32_t table, int32_t slot, int32_t row, bool forExport) {
   c.row = row;
   c.forExport = forExport;
   c.inch = InchPart();
-  c.latheNoLive = IsLathePartForList() && !HasLiveTooling();
+  c.latheNoLive = NoZColumn();
   c.font = MeasureFont();
   return c;
 }
