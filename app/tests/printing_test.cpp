@@ -5,6 +5,7 @@
 
 #include "app/event_pending.h"
 #include "app/tests/res_file_fixture.h"
+#include "app/printing/print_port_saver.h"
 #include "app/printing/printing_hooks.h"
 #include "display/geowindow/geo_ports.h"
 #include "document/prefs/print_prefs.h"
@@ -322,6 +323,24 @@ TEST_F(PrintingTest, TheGeometryWindowIsCopiedInTheModeOfThePrintSettings) {
   ResetPrintSettings();
   SetGeoWindowPorts(nullptr, nullptr);
   DisposeWindow(geo);
+}
+
+TEST(PrintPortSaverTest, DrawsOnASmallPortAndGivesTheEarlierOneBack) {
+  const Rect r{0, 0, 10, 10};
+  CGrafPtr mine = NewOffscreenPort(&r, 32);
+  ASSERT_NE(mine, nullptr);
+  SetPort(mine);
+  {
+    PrintPortSaver saver;
+    ASSERT_NE(saver.Port(), nullptr);
+    EXPECT_EQ(GetQDPort(), saver.Port());
+    const Rect bounds = saver.Port()->portRect;
+    EXPECT_EQ(bounds.right - bounds.left, 32);
+    EXPECT_EQ(bounds.bottom - bounds.top, 32);
+    EXPECT_TRUE(IsColorPort(saver.Port()));
+  }
+  EXPECT_EQ(GetQDPort(), mine);
+  DisposeOffscreenPort(mine);
 }
 
 }  // namespace
