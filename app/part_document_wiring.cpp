@@ -5,6 +5,7 @@
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "app/printing_wiring.h"
 #include "app/adv3d_wiring.h"
 #include "app/toolpath_core_wiring.h"
 #include "app/start_placeholders.h"
@@ -223,6 +224,7 @@ void WirePartDocument() {
   WireSolids();
   WireEditCommands();
   WireEngraving();
+  WirePrinting();
   WireTransforms();
   WireSelectionFilters();
   WireCSDialogs();

@@ -1,3 +1,4 @@
+#include "app/printing_wiring.h"
 #include "app/startup.h"
 
 #include "app/geo_window_wiring.h"
@@ -125,7 +126,7 @@ bool StartUpApplication() {
   InstallUndoHooks();
   InstallCommProtocolTable();
   InstallSplineToArc();
-  SetPostBridgeHooks({ShowCommunication, nullptr, nullptr});
+  SetPostBridgeHooks({ShowCommunication, PrintPostedNCFile, nullptr});
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);

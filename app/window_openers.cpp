@@ -13,6 +13,7 @@
 #include "document/operations.h"
 #include "document/op_queries.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/workgroups.h"
 #include "pathdata/curvetools/shape_offset_palette.h"
 #include "machine/workpieces/station_rows.h"
 #include "platform/menus.h"
@@ -23,6 +24,7 @@
 #include "services/font_resources.h"
 #include "toolkit/scrolltext/scroll_text_wind.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "ui/reports/wg_geo_list.h"
 
 namespace {
 
@@ -200,12 +202,14 @@ void ShowListWindow(int16_t window) {
   // are report windows: scrolling text in the reports' font.
   const int16_t wind = window == kWorkgroupListWindow ? 129 : 132;
   FontRec font{kScrollTextDefaultFont, kScrollTextDefaultSize};
-  GetFontRes(&font, kScrollTextFontRecord);
+  GetFontRes(&font, window == kWorkgroupListWindow ? kWGGeoListFontRes : kScrollTextFontRecord);
   auto* object = new CScrollTextWind(wind, window, font.font, font.size);
   if (!object->GetWindow()) {
     delete object;
     return;
   }
+  // The workgroup geometry list of the current workgroup.
+  if (window == kWorkgroupListWindow) AttachWGGeoList(object->GetWindow(), GetCurWG());
   Init(window);
   ShowWindowSlot(window, false);
 }

@@ -2102,6 +2102,10 @@ void DrawBytes(const uint8_t* text, int32_t count) {
 void TextFont(int16_t font) {
   if (qd.thePort) qd.thePort->txFont = font;
 }
+const char* FontFamilyOf(int16_t font) {
+  const char* registered = OSKRegisteredFontName(font);
+  return registered ? registered : FixedFamily(font);
+}
 void TextSize(int16_t size) {
   if (qd.thePort) qd.thePort->txSize = size;
 }

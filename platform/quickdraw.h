@@ -543,6 +543,8 @@ OSErr CheckPicture(PicHandle pic);  // noErr or badPictureErr
 // background first; other modes draw as or. Nothing is drawn while the pen is hidden, but the
 // pen still moves. Widths are the sum of the characters' advances (no kerning).
 void TextFont(int16_t font);
+// The family a font number draws in (the same choice as the text calls above).
+const char* FontFamilyOf(int16_t font);
 void TextSize(int16_t size);
 void TextFace(int16_t face);
 void TextMode(int16_t mode);

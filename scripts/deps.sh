@@ -33,6 +33,8 @@ packages=(
   # The German locale's sources, compiled into the build tree for the tests of texts that must
   # be read and written in the C numeric locale whatever the user's is.
   locales
+  libcairo2-dev  # the print manager's PDF documents (platform/print/)
+  poppler-utils  # pdfinfo and pdftotext: the printing tests read the PDF files back
 )
 packages+=("$@")
 

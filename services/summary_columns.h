@@ -28,6 +28,7 @@ struct SummaryColumn {
   int16_t precision(bool inch) const { return inch ? inchPrecision : metricPrecision; }
 };
 
-// Column `index` (from 0) of 'SUMF' resId, searched through the open resource files. False, with
+// Column `index` (from 0) of 'SUMF' resId: in the flavour file, else through the resource chain
+// from the language file (the current file's chain when neither is open). False, with
 // `out` reset, when there is no such resource or the index is not below its size / 114.
 bool GetSummaryColumn(int16_t resId, int32_t index, SummaryColumn* out);

@@ -11,6 +11,7 @@
 #include "document/undo_registry.h"
 #include "document/opcreate/creation_run.h"
 #include "document/opcreate/proc_geo_sources.h"
+#include "platform/print/print_manager.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/toolbox_util.h"
@@ -775,6 +776,25 @@ bool RunScriptCommand(const std::string& command, bool* advance, bool* exitFlag)
   }
   if (word == "TOL_FACTOR") {
     gF.tolFactor = Number(p, 1);
+    return true;
+  }
+  // Answers for the dialogs that come next: the print job's pages and copies, a cancelled
+  // print dialog, and the file a file dialog chooses.
+  if (word == "PRINT_JOB") {
+    QueuePrintJobAnswer(int16_t(Number(p, 1)), int16_t(Number(p, 2)), int16_t(Number(p, 3)));
+    return true;
+  }
+  if (word == "PRINT_CANCEL") {
+    QueuePrintCancel();
+    return true;
+  }
+  if (word == "FILE_ANSWER") {
+    std::string path, why;
+    if (!ExpandScriptText(text, &path, &why)) {
+      RefuseScriptLine("FILE_ANSWER: " + why);
+      return false;
+    }
+    QueueFileDialogAnswer(ProgramPath(path).c_str());
     return true;
   }
   if (word == "PROCESS_ALL_POSTS") return true;

@@ -1,5 +1,5 @@
 resource 'STR#' (5, "Geometry context menu") {
-	{	/* array StringArray: 56 elements */
+	{	/* array StringArray: 60 elements */
 		/* [1] */
 		"Surface speed (m/min)",
 		/* [2] */
@@ -47,9 +47,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [23] */
 		"Deselect",
 		/* [24] */
-		"",
+		"CW",
 		/* [25] */
-		"",
+		"CCW",
 		/* [26] */
 		"",
 		/* [27] */
@@ -111,7 +111,15 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [55] */
 		"Place End Markers Here",
 		/* [56] */
-		"Surface speed (SFM)"
+		"Surface speed (SFM)",
+		/* [57] */
+		"",
+		/* [58] */
+		"",
+		/* [59] */
+		"",
+		/* [60] */
+		"Hole feature"
 	}
 };
 

@@ -76,3 +76,15 @@ resource 'fntr' (17) {
 	0,
 	9
 };
+
+// The printed NC program (30) and the workgroup geometry list, window 53 (14): fixed-width
+// text, so that the columns of a program line stay under each other.
+resource 'fntr' (30) {
+	22,
+	10
+};
+
+resource 'fntr' (14) {
+	22,
+	10
+};

@@ -1,0 +1,54 @@
+#include "app/printing_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
+#include "app/printing/print_commands.h"
+#include "app/window_openers.h"
+
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr int32_t kPrintMenu = 19;
+constexpr int32_t kListingMenu = 20;
+constexpr int32_t kWindowsMenu = 13;
+constexpr int16_t kWorkgroupsItem = 5;  // the workgroup geometry list, window 53
+
+void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
+
+void PrintingMenuCommand(const char* name, int32_t command) {
+  const std::string_view n = name ? name : "";
+  if (n == "DoPageSetup") {
+    DoPageSetup();
+    return;
+  }
+  if (n == "MenuItem") {
+    const int32_t menu = (command >> 16) & 0xFFFF;
+    const int16_t item = int16_t(command & 0xFFFF);
+    if (menu == kPrintMenu) {
+      DoPrint(item);
+      return;
+    }
+    if (menu == kListingMenu) {
+      WriteTextListing(item);
+      return;
+    }
+    if (menu == kWindowsMenu && item == kWorkgroupsItem) {
+      ShowListWindow(kWorkgroupListWindow);
+      return;
+    }
+  }
+  if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+}  // namespace
+
+void WirePrinting() {
+  EventPendingHooks events = GetEventPendingHooks();
+  ChainHook(events.menuCommand, PrintingMenuCommand, gNextMenuCommand);
+  SetEventPendingHooks(events);
+}
+
+// The path is the run's output file, which DoPrint reads itself.
+void PrintPostedNCFile(const std::string&) { DoPrint(kPrintNCFile); }

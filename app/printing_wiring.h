@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+// File command 13 (Page Setup), menus 19 (print) and 20 (text listings) and the posting
+// dialog's Print button reach the print commands (app/printing/print_commands.h).
+void WirePrinting();
+// The posting dialog's Print button (PostBridgeHooks::printOutputFile): the NC file of the run.
+void PrintPostedNCFile(const std::string& path);

@@ -1,0 +1,346 @@
+// The page setup and print commands: the print record of the defaults file, the NC file's page
+// loop read back through the print manager's pages, the alerts and the port kept around a job.
+#include "app/printing/print_commands.h"
+#include "app/printing_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/tests/res_file_fixture.h"
+#include "app/printing/print_port_saver.h"
+#include "app/printing/printing_hooks.h"
+#include "display/geowindow/geo_ports.h"
+#include "document/prefs/print_prefs.h"
+#include "platform/memory.h"
+#include "platform/windows.h"
+#include "platform/os.h"
+#include "platform/print/print_manager.h"
+#include "platform/resources.h"
+#include "platform/settings.h"
+#include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
+#include "post/run/posting_settings.h"
+#include "services/res_access.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr ResType kPRNT = FourCC("PRNT");
+
+// The NC file of the last posting run.
+void SetLastRunNCFile(const std::string& path) {
+  if (path.empty()) {
+    PostSettings.reset();
+    return;
+  }
+  PostSettings = std::make_shared<PostingSettings>();
+  PostSettings->OutputFiles[1] = PostFileInfo::FromPath(path);
+}
+
+class PrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kv_printing_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    if (const char* v = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = v, hadConfig_ = true;
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    fs::create_directories(dir_ + "/out");
+    ASSERT_EQ(SettingsWriteString(kPrintSettingsKey, kPrintOutputFolderValue, (dir_ + "/out").c_str()),
+              SettingsStatus::ok);
+    refnums = RefNums{};
+    SetResLoad(true);
+    OpenDefaults();
+    ClearPrintRecords();
+    ClearPrintQueue();
+    OSKClearMessageBoxLog();
+  }
+  void TearDown() override {
+    if (refnums.defaultRefNum > 0) CloseResFile(refnums.defaultRefNum);
+    refnums = RefNums{};
+    ClearPrintQueue();
+    SetLastRunNCFile("");
+    if (hadConfig_) setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void OpenDefaults(const std::vector<kvtest::Res>& resources = {}) {
+    if (refnums.defaultRefNum > 0) CloseResFile(refnums.defaultRefNum);
+    const std::string path = dir_ + "/sysdef.rsc";
+    if (!resources.empty() || !fs::exists(path)) kvtest::MakeResFile(path, resources);
+    refnums.defaultRefNum = openresfile(path.c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.defaultRefNum, 0);
+  }
+  void ReopenDefaults() {
+    UpdateResFile(refnums.defaultRefNum);
+    OpenDefaults();
+  }
+  Handle StoredRecord() { return Get1ResInFile(refnums.defaultRefNum, kPRNT, 0, true); }
+  void SetJob(int16_t first, int16_t last, int16_t copies) {
+    THPrint h = GetPrintRecord();
+    ASSERT_NE(h, nullptr);
+    PrintRecord r;
+    ASSERT_TRUE(ReadPrintRecord(h, &r));
+    r.firstPage = first;
+    r.lastPage = last;
+    r.copies = copies;
+    ASSERT_TRUE(WritePrintRecord(h, r));
+  }
+  // An NC file of `count` lines "N1", "N2", ...
+  std::string WriteNC(int count, const std::string& extra = "") {
+    const std::string path = dir_ + "/part.nc";
+    std::ofstream f(path, std::ios::binary);
+    f << extra;
+    for (int i = 1; i <= count; ++i) f << "N" << i << "\r\n";
+    return path;
+  }
+  int OutputFiles() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir_ + "/out")) (void)e, ++n;
+    return n;
+  }
+  std::vector<std::string> Alerts() {
+    std::vector<std::string> out;
+    for (const auto& r : OSKMessageBoxLog()) out.push_back(r.text);
+    return out;
+  }
+
+  std::string dir_, savedConfig_;
+  bool hadConfig_ = false;
+};
+
+TEST_F(PrintingTest, BothCommandsMakeTheRecordInTheDefaultsFileAndTheNextRunFindsIt) {
+  ASSERT_EQ(StoredRecord(), nullptr);
+  DoPageSetup();
+  Handle h = StoredRecord();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), kPrintRecordSize);
+  PrintRecord r;
+  ASSERT_TRUE(ReadPrintRecord(h, &r));
+  EXPECT_EQ(r.lastPage, 9999);
+  r.copies = 3;  // kept by the next run
+  WritePrintRecord(h, r);
+  ChangedResource(h);
+  ReopenDefaults();
+  ASSERT_TRUE(ReadPrintRecord(GetPrintRecord(), &r));
+  EXPECT_EQ(r.copies, 3);
+
+  OpenDefaults({{FourCC("TEXT"), 1, {1}}});  // a fresh defaults file without the record
+  ASSERT_EQ(StoredRecord(), nullptr);
+  SetLastRunNCFile(WriteNC(3));
+  DoPrint(kPrintNCFile);
+  ASSERT_NE(StoredRecord(), nullptr);
+  EXPECT_EQ(GetHandleSize(StoredRecord()), kPrintRecordSize);
+}
+
+TEST_F(PrintingTest, ARecordOfAnotherSizeIsReplacedByTheDefaultOne) {
+  OpenDefaults({{kPRNT, 0, std::vector<uint8_t>(40, 0xFF)}});
+  THPrint h = GetPrintRecord();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), kPrintRecordSize);
+  PrintRecord r;
+  ASSERT_TRUE(ReadPrintRecord(h, &r));
+  EXPECT_EQ(r.firstPage, 1);
+  EXPECT_EQ(r.copies, 1);
+  EXPECT_EQ(r.scaleHDen, 1);
+  ReopenDefaults();
+  EXPECT_EQ(GetHandleSize(StoredRecord()), kPrintRecordSize);
+}
+
+// The page loop, measured against the printed pages themselves: lines per page is what page 1
+// of a whole run holds.
+TEST_F(PrintingTest, PageRangesAndCopiesOfTheNCFile) {
+  SetLastRunNCFile(WriteNC(450));
+  DoPrint(kPrintNCFile);
+  ASSERT_GE(PrintedPages().size(), 3u);
+  const int perPage = int(PrintedPages()[0].texts.size());
+  ASSERT_GT(perPage, 10);
+  const auto& t0 = PrintedPages()[0].texts;
+  const int lineHeight = t0[1].v - t0[0].v;
+  EXPECT_EQ(perPage, OSKprGetPageHieght(GetPrintRecord()) / lineHeight);
+  EXPECT_EQ(t0[0].utf8, "N1");
+  EXPECT_EQ(t0[0].h, 0);
+  EXPECT_EQ(PrintedPages()[1].texts[0].utf8, "N" + std::to_string(perPage + 1));
+  EXPECT_EQ(int(PrintedPages().size()), (450 + perPage - 1) / perPage);
+
+  const struct {
+    int16_t first, last, copies;
+    int pages;      // per copy
+    int firstLine;  // of the first printed page
+  } cases[] = {
+      {3, 3, 1, 1, 2 * perPage + 1},
+      {3, 4, 2, 2, 2 * perPage + 1},
+      {1, 2, 1, 2, 1},
+      {0, 1, -1, 1, 1},  // a page of 0 is page 1, copies of -1 one copy
+  };
+  for (const auto& c : cases) {
+    ClearPrintRecords();
+    SetJob(c.first, c.last, c.copies);
+    DoPrint(kPrintNCFile);
+    const int copies = c.copies > 0 ? c.copies : 1;
+    ASSERT_EQ(int(PrintedPages().size()), c.pages * copies) << c.first << "-" << c.last;
+    for (int k = 0; k < copies; ++k)
+      EXPECT_EQ(PrintedPages()[size_t(k * c.pages)].texts[0].utf8, "N" + std::to_string(c.firstLine));
+    ASSERT_EQ(PrintedFiles().size(), 1u);  // every copy in one document
+  }
+  ClearPrintRecords();
+  SetJob(5, 4, 1);  // last below first: nothing
+  DoPrint(kPrintNCFile);
+  EXPECT_TRUE(PrintedPages().empty());
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(PrintingTest, LongLinesContinueAndControlCharactersBecomeBlanks) {
+  const std::string longLine(520, 'x');
+  const std::string path = dir_ + "/part.nc";
+  std::ofstream(path, std::ios::binary) << longLine << "\n" << "A\tB\x01" "C\x1f" "D\r\n" << "end";
+  SetLastRunNCFile(path);
+  DoPrint(kPrintNCFile);
+  ASSERT_EQ(PrintedPages().size(), 1u);
+  const auto& t = PrintedPages()[0].texts;
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].utf8, std::string(510, 'x'));
+  EXPECT_EQ(t[1].utf8, std::string(10, 'x'));
+  EXPECT_EQ(t[2].utf8, "A\tB C D");
+  EXPECT_EQ(t[3].utf8, "end");
+}
+
+TEST_F(PrintingTest, AMissingFileOrACancelledJobPrintsNothing) {
+  SetLastRunNCFile(dir_ + "/none.nc");
+  DoPrint(kPrintNCFile);
+  EXPECT_TRUE(PrintedPages().empty());
+  EXPECT_EQ(OutputFiles(), 0);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"File not found."});
+
+  OSKClearMessageBoxLog();
+  SetLastRunNCFile(WriteNC(5));
+  QueuePrintCancel();
+  DoPrint(kPrintNCFile);
+  EXPECT_TRUE(PrintedPages().empty());
+  EXPECT_EQ(OutputFiles(), 0);
+  EXPECT_TRUE(Alerts().empty());
+}
+
+TEST_F(PrintingTest, AFolderThatCannotBeWrittenAlertsAndTheEarlierPortIsCurrentAgain) {
+  std::ofstream(dir_ + "/plain") << "x";
+  ASSERT_EQ(SettingsWriteString(kPrintSettingsKey, kPrintOutputFolderValue, (dir_ + "/plain/sub").c_str()),
+            SettingsStatus::ok);
+  const Rect r{0, 0, 10, 10};
+  CGrafPtr mine = NewOffscreenPort(&r, 32);
+  ASSERT_NE(mine, nullptr);
+  SetPort(mine);
+  SetLastRunNCFile(WriteNC(5));
+  DoPrint(kPrintNCFile);
+  EXPECT_EQ(GetQDPort(), mine);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"There was an error closing the printer!"});
+  EXPECT_TRUE(PrintedFiles().empty());
+  EXPECT_EQ(OutputFiles(), 0);
+  DisposeOffscreenPort(mine);
+}
+
+TEST_F(PrintingTest, MenusReachThePrintCommands) {
+  WirePrinting();
+  SetLastRunNCFile(WriteNC(5));
+  QueuePrintJobAnswer(1, 1, 2);
+  RunPendingMenuCommand("MenuItem", (19 << 16) | kPrintNCFile);
+  ASSERT_EQ(PrintedPages().size(), 2u);
+  EXPECT_EQ(PrintedPages()[0].texts.size(), 5u);
+  ClearPrintRecords();
+  PrintPostedNCFile(GetPostOutputFile());  // the posting dialog's Print button
+  EXPECT_EQ(PrintedPages().size(), 2u);   // the job dialog's copies stay in the record
+  RunPendingMenuCommand("MenuItem", (19 << 16) | kPrintWorkgroupText);  // window 53 not open
+  EXPECT_EQ(PrintedPages().size(), 2u);
+  QueuePrintStyleAnswer(kPaperLetter, kLandscape);
+  RunPendingMenuCommand("DoPageSetup", 13);
+  PrintRecord rec;
+  ASSERT_TRUE(ReadPrintRecord(GetPrintRecord(), &rec));
+  EXPECT_EQ(rec.paperKind, kPaperLetter);
+  EXPECT_EQ(rec.orientation, kLandscape);
+}
+
+TEST_F(PrintingTest, ASpooledJobReachesTheDocumentThroughPrPicFile) {
+  THPrint h = GetPrintRecord();
+  PrintRecord r;
+  ASSERT_TRUE(ReadPrintRecord(h, &r));
+  r.jobLoop = 1;
+  ASSERT_TRUE(WritePrintRecord(h, r));
+  SetLastRunNCFile(WriteNC(3));
+  DoPrint(kPrintNCFile);
+  ASSERT_EQ(PrintedPages().size(), 1u);
+  EXPECT_EQ(PrintedPages()[0].texts.size(), 3u);
+  EXPECT_EQ(PrintedFiles().size(), 1u);
+}
+
+bool gSolidsShown = false;
+
+// The geometry window drawn through its port: black with a red block at its top-left.
+TEST_F(PrintingTest, TheGeometryWindowIsCopiedInTheModeOfThePrintSettings) {
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  SetPort(geo);
+  RGBColor black{0, 0, 0}, red{0xFFFF, 0, 0};
+  RGBForeColor(&black);
+  PaintRect(&geo->portRect);
+  const Rect block{0, 0, 50, 100};
+  RGBForeColor(&red);
+  PaintRect(&block);
+  PrintingHooks hooks;
+  hooks.solidsShown = [] { return gSolidsShown; };
+  SetPrintingHooks(hooks);
+  const struct {
+    int32_t geometry, solid;
+    bool solids;
+    uint32_t background, redBlock;
+  } cases[] = {
+      {2, 0, false, 0x000000, 0x4C4C4C}, {1, 0, false, 0xFFFFFF, 0xFF0000}, {0, 1, false, 0x000000, 0xFF0000},
+      {7, 1, false, 0x000000, 0xFF0000}, {2, 1, true, 0xFFFFFF, 0xFF0000},  {2, 0, true, 0x000000, 0xFF0000},
+  };
+  for (const auto& c : cases) {
+    ClearPrintRecords();
+    SetGeometryPrintSetting(c.geometry);
+    SetSolidPrintSetting(c.solid);
+    gSolidsShown = c.solids;
+    DoPrint(kPrintGeometryWindow);
+    ASSERT_EQ(PrintedPages().size(), 1u) << c.geometry;
+    const PrintedPage& pg = PrintedPages()[0];
+    // 400 x 200 fits the page's width: 2.92 page pixels a window pixel.
+    EXPECT_EQ(pg.PixelAt(100, 50), c.redBlock) << c.geometry << " " << c.solids;
+    EXPECT_EQ(pg.PixelAt(600, 300), c.background) << c.geometry << " " << c.solids;
+    EXPECT_EQ(pg.PixelAt(600, 700), 0xFFFFFFu);  // below the window's image
+  }
+  SetPrintingHooks(PrintingHooks{});
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+}
+
+TEST(PrintPortSaverTest, DrawsOnASmallPortAndGivesTheEarlierOneBack) {
+  const Rect r{0, 0, 10, 10};
+  CGrafPtr mine = NewOffscreenPort(&r, 32);
+  ASSERT_NE(mine, nullptr);
+  SetPort(mine);
+  {
+    PrintPortSaver saver;
+    ASSERT_NE(saver.Port(), nullptr);
+    EXPECT_EQ(GetQDPort(), saver.Port());
+    const Rect bounds = saver.Port()->portRect;
+    EXPECT_EQ(bounds.right - bounds.left, 32);
+    EXPECT_EQ(bounds.bottom - bounds.top, 32);
+    EXPECT_TRUE(IsColorPort(saver.Port()));
+  }
+  EXPECT_EQ(GetQDPort(), mine);
+  DisposeOffscreenPort(mine);
+}
+
+}  // namespace
