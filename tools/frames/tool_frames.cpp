@@ -32,8 +32,6 @@ trMatrix& GetCuttingPlaneToWPMatrix(int32_t, int32_t, trMatrix& out) {
   return GetIdentityMatrix(out);
 }
 
-int32_t TransformMillOrientation(int32_t code, const trMatrix&) { return code; }
-int32_t TransformLatheOrientation(int32_t code, const trMatrix&) { return code; }
 
 namespace {
 ToolPlacementHooks& Placement() {

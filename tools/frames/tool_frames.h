@@ -42,7 +42,10 @@ trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool* tool, int32_t wp
 TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
 trMatrix& GetCuttingPlaneToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
 
-// Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7).
+// Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7). A code not in
+// its table, or one whose turned direction matches no entry, comes back unchanged.
+bool GetMillOrientDir(int32_t code, TPt3d& dir);
+bool GetLatheOrientEntry(int32_t code, TPt3d& dir, bool& flip);
 int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
 int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
 
