@@ -174,6 +174,12 @@ trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, const ToolFrame&
     return out;
   }
   out = ComputeToolFrameMatrix(tool, from, to);
+  // Turret-group and position frames name no tool, but between two holder states the matrix
+  // depends on the tool's holder: such a pair would be served to every tool of the position and
+  // outlive the tool's own entries. Its legs through the tool's definition frames are kept.
+  if (!IsDefinitionKind(from.kind) && !IsDefinitionKind(to.kind) && from.state != to.state) {
+    return out;
+  }
   c.matrices[key] = out;
   if (IsDefinitionKind(from.kind) || IsDefinitionKind(to.kind)) {
     if (IsDefinitionKind(from.kind)) c.cells.insert(from.id1);

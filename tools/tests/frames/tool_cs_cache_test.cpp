@@ -177,3 +177,62 @@ TEST_F(ToolCSCacheTest, PartMachineToolAndUndoEventsEmptyTheCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames composed on a machine whose position, mounting and holder axis all turn and move:
+// every matrix undoes its way back, and M(A -> C) = M(B -> C) * M(A -> B), for a mill and a
+// lathe tool across kinds, spaces and holder states.
+TEST_F(ToolCSCacheTest, FramesComposeAcrossKindsSpacesAndStates) {
+  SetPosition(1, Turn(2, 30, {0.1, 0.2, 0.3}), Mul(Turn(0, 20), Turn(2, 45)));
+  SetPosition(2, Turn(1, 90, {0, -0.05, 0.2}), Turn(2, 60));
+  TGRotaryAxisRec rec;
+  rec.axisId = 1;
+  rec.valid = true;
+  rec.direction = {0, 0, 1};
+  rec.point = {1, 2, 0};
+  rec.angle = 10;
+  Frames().rotary[1] = rec;
+  Machine().linAxes = 3;  // the group carries B and setup angles
+  QV_MarskTool* mill = Mill(1, 2);
+  auto* lathe = Place<Diamond80>(2);
+  lathe->SetTG(1);
+  lathe->SetTGPos(1);
+  lathe->SetBAngle(25);
+  lathe->SetSetupAngle(-40);
+  struct F {
+    int32_t kind, space, state;
+  };
+  std::vector<F> frames;
+  for (int32_t kind = 0; kind < 4; ++kind)
+    for (int32_t space = 0; space < 2; ++space)
+      for (int32_t state : {0, 3}) frames.push_back({kind, space, state});
+  for (const QV_MarskTool* t : {mill, static_cast<QV_MarskTool*>(lathe)}) {
+    auto m = [&](const F& a, const F& b) {
+      trMatrix out;
+      GetToolFrameMatrix(t, a.kind, a.space, a.state, b.kind, b.space, b.state, out);
+      return out;
+    };
+    for (const F& a : frames) {
+      for (const F& b : frames) {
+        const trMatrix ab = m(a, b);
+        ASSERT_TRUE(Near(Mul(m(b, a), ab), trMatrix{}, 1e-9))
+            << t->GetCellIndex() << ": " << a.kind << a.space << a.state << " -> " << b.kind
+            << b.space << b.state;
+        for (const F& c : frames) {
+          ASSERT_TRUE(Near(m(a, c), Mul(m(b, c), ab), 1e-9))
+              << a.kind << a.space << a.state << " " << b.kind << b.space << b.state << " "
+              << c.kind << c.space << c.state;
+        }
+      }
+    }
+  }
+  // The lathe holder really turns between states, the mill tool has none.
+  trMatrix s;
+  GetToolStateTransform(lathe, 0, 3, kFrameToolDef, 0, s);
+  EXPECT_FALSE(Near(s, trMatrix{}, 1e-6));
+  GetToolStateTransform(mill, 0, 3, kFrameToolDef, 0, s);
+  EXPECT_TRUE(Near(s, trMatrix{}));
+}
+
+}  // namespace
