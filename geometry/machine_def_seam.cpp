@@ -187,3 +187,22 @@ int32_t GetTGRotaryAxisRecord(int32_t tg, int32_t wp, TGRotaryAxisRec& rec) {
   rec = TGRotaryAxisRec{};
   return gHooks.tgRotaryAxisRecord ? gHooks.tgRotaryAxisRecord(tg, wp, &rec) : 0;
 }
+
+bool GetPosSideOverride(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup, TPt3d& out) {
+  TPt3d v;
+  if (!gHooks.posSideOverride || !gHooks.posSideOverride(tg, pos, wp, wholeGroup, &v)) return false;
+  out = v;
+  return true;
+}
+
+TPt3d GetDefaultPosSideVec() {
+  TPt3d v{1, 0, 0};
+  if (gHooks.defaultPosSideVec && !gHooks.defaultPosSideVec(&v)) v = {1, 0, 0};
+  return v;
+}
+
+trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (gHooks.wpComponentMatrix && !gHooks.wpComponentMatrix(wp, &out)) GetIdentityMatrix(out);
+  return out;
+}

@@ -107,6 +107,12 @@ struct MachineDefHooks {
   void (*wpToTGMatrix)(int32_t wp, int32_t tg, trMatrix* out) = nullptr;
   // The number of entries the record list holds (the record is read when there are two or more).
   int32_t (*tgRotaryAxisRecord)(int32_t tg, int32_t wp, TGRotaryAxisRec* rec) = nullptr;
+  // The definition's position-side override for tool position (tg, pos) on wp, or for the whole
+  // group (wholeGroup); its default position-side vector; a work piece's component matrix.
+  bool (*posSideOverride)(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup,
+                          TPt3d* out) = nullptr;
+  bool (*defaultPosSideVec)(TPt3d* out) = nullptr;
+  bool (*wpComponentMatrix)(int32_t wp, trMatrix* out) = nullptr;
 };
 
 void SetMachineDefHooks(const MachineDefHooks& hooks);
@@ -161,5 +167,10 @@ bool SeamIsTableWP(int32_t wp);
 trMatrix& SeamTGToWPMatrix(int32_t tg, int32_t wp, trMatrix& out);
 trMatrix& SeamWPToTGMatrix(int32_t wp, int32_t tg, trMatrix& out);
 int32_t GetTGRotaryAxisRecord(int32_t tg, int32_t wp, TGRotaryAxisRec& rec);
+// False (out untouched) without an override; the default is (1, 0, 0) without a definition; the
+// component matrix the identity.
+bool GetPosSideOverride(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup, TPt3d& out);
+TPt3d GetDefaultPosSideVec();
+trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out);
 // The CS numbers of the CS list, in list order, whose work piece is wp.
 std::vector<int16_t> GetWPCSList(int32_t wp);

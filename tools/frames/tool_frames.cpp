@@ -26,15 +26,9 @@ bool GetToolTouchOffVec(const QVTools::QV_LatheTool*, int32_t, int32_t, int32_t,
   return false;
 }
 
-trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool*, int32_t, trMatrix& out) {
-  return GetIdentityMatrix(out);
-}
 
 TPt3d GetToolPosOriginInWP(int32_t, int32_t) { return TPt3d{}; }
 
-trMatrix& GetCuttingPlaneToWPMatrix(int32_t, int32_t, trMatrix& out) {
-  return GetIdentityMatrix(out);
-}
 
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,11 @@ struct FrameMachine {
   std::vector<int32_t> tableWPs;
   std::map<std::pair<int32_t, int32_t>, trMatrix> tgToWP;
   std::map<int32_t, TGRotaryAxisRec> rotary;
+  // Position-side overrides by (group, position, work piece, whole group); the default.
+  std::map<std::tuple<int32_t, int32_t, int32_t, bool>, TPt3d> sideOverrides;
+  TPt3d defaultSide{1, 0, 0};
+  std::vector<int32_t> latheWPs;
+  std::map<int32_t, trMatrix> components;
 };
 inline FrameMachine& Frames() {
   static FrameMachine m;
@@ -112,6 +118,27 @@ inline void InstallFrameMachine() {
     if (it == Frames().rotary.end()) return 0;
     *rec = it->second;
     return 2;
+  };
+  h.posSideOverride = [](int32_t tg, int32_t pos, int32_t wp, bool whole, TPt3d* out) {
+    auto it = Frames().sideOverrides.find({tg, whole ? 0 : pos, wp, whole});
+    if (it == Frames().sideOverrides.end()) return false;
+    *out = it->second;
+    return true;
+  };
+  h.defaultPosSideVec = [](TPt3d* out) {
+    *out = Frames().defaultSide;
+    return true;
+  };
+  h.isLatheWP = [](int32_t wp) {
+    for (int32_t w : Frames().latheWPs)
+      if (w == wp) return true;
+    return false;
+  };
+  h.wpComponentMatrix = [](int32_t wp, trMatrix* out) {
+    auto it = Frames().components.find(wp);
+    if (it == Frames().components.end()) return false;
+    *out = it->second;
+    return true;
   };
   SetMachineDefHooks(h);
 }
