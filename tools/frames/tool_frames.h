@@ -1,8 +1,9 @@
 #pragma once
 // A tool's reference frames (turret group, tool position, tool definition, standard
-// orientation), the transforms between them and the orientation codes carried through them.
-// The frames come with the machine's tool placement; until then every frame is the identity
-// (so a code keeps its number) and the tool's placement vectors are zero.
+// orientation), the transforms between them (composed and cached in tool_cs_cache.h), the
+// orientation codes carried through them and the tool's cutting plane on a work piece. The
+// tip data (touch-off and preset vectors, length offset) is not computed yet: those vectors are
+// zero.
 #include <cstdint>
 
 #include "platform/vecmat.h"
