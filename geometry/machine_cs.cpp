@@ -178,16 +178,70 @@ void RemoveTempCS(int16_t n) {
   InvalidateCS(n, true);
 }
 
+TempCS::CCSRef::CCSRef(int16_t cs) : cs_(cs), build_(gMachineCSBuild) {}
+
+TempCS::CCSRef::~CCSRef() {
+  // After a rebuild the number may belong to another holder's CS, which must survive this.
+  if (cs_ < 0 && build_ == gMachineCSBuild && gMachineCSsBuilt) RemoveTempCS(cs_);
+}
+
+void ResetTempCSRef(TempCSRef& out, TempCS::CCSRef* ref) {
+  if (!ref) {
+    out.ref.reset();
+    out.cs = 0;
+    out.build = 0;
+    return;
+  }
+  // When its count cannot be made the shared pointer deletes ref (releasing the CS) and throws.
+  std::shared_ptr<TempCS::CCSRef> held(ref);
+  out.cs = ref->cs();
+  out.build = ref->build();
+  out.ref = std::move(held);
+}
+
 void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m) {
   const int16_t n = AddTempCS(m, workPiece);
-  const uint32_t build = gMachineCSBuild;
-  out.cs = n;
-  out.build = build;
-  // The deleter frees the slot; the pointer itself is never read. After a rebuild the number may
-  // belong to another holder's CS, which must survive this release.
-  out.ref = std::shared_ptr<void>(nullptr, [n, build](void*) {
-    if (build == gMachineCSBuild && gMachineCSsBuilt) RemoveTempCS(n);
-  });
+  ResetTempCSRef(out, new TempCS::CCSRef(n, gMachineCSBuild));
+}
+
+void MakeRotatedTempCSRef(TempCSRef& out, int16_t c, double degrees) {
+  const double a = degrees * M_PI / 180;
+  trMatrix m = *GetCSMatrix(c);
+  trMatrix turn;
+  RotationMatrix(turn, std::sin(a), std::cos(a));
+  ConcatMatrices(m, turn);
+  trMatrix quarter;
+  RotationMatrix(quarter, TPt3d{1, 0, 0}, 1, 0);
+  ConcatMatrices(m, quarter);
+  MakeTempCSRef(out, GetCSWorkpiece(c), m);
+}
+
+TempCSRef& MakeRotaryTempCS(TempCSRef& out, int16_t cs, double degrees) {
+  const int32_t wp = GetCSWorkpiece(cs);
+  TPt3d axis{0, 0, 1};
+  int32_t first = -1, second = -1;
+  if (GetWPLinAxisMap(wp, &first, &second) && first >= 0) {
+    TPt3d d;
+    if (GetWPAxisDirection(wp, first, &d)) axis = d;
+  }
+  constexpr double kAlongAxis = 0.99999974;
+  if (axis.x <= -kAlongAxis) axis = {1, 0, 0};
+  if (axis.y <= -kAlongAxis) axis = {0, 1, 0};
+  if (axis.z <= -kAlongAxis) axis = {0, 0, 1};
+  const int16_t own = WPStdCS(wp, kStdXY);
+  TransformVecCS(axis, own, cs);
+  TPt3d o{0, 0, 0};
+  TransformPosCS(o, own, cs, true);
+  const double a = degrees * 0.017453292519943295;
+  trMatrix turn, back;
+  RotationMatrix(turn, axis, std::sin(a), std::cos(a));
+  TranslationMatrix(back, -o);
+  ConcatMatrices(turn, back);
+  TranslateMatrix(turn, o);
+  trMatrix m = *GetCSMatrix(cs);
+  ConcatMatrices(m, turn);
+  MakeTempCSRef(out, wp, m);
+  return out;
 }
 
 bool IsTempCSRefLive(const TempCSRef& ref) {

@@ -37,13 +37,45 @@ void RemoveTempCS(int16_t n);
 // A temporary CS held by reference: the slot is freed when the last copy of ref goes. A rebuild
 // of the machine-side CSs drops every temporary CS, held or not; the reference then goes stale
 // (its owner makes a new one) and its release leaves alone whatever took the number since.
+namespace TempCS {
+// One CS number, released when the object goes if it is a temporary (negative) number of the
+// machine-side CSs still standing from the rebuild it was made in; a part CS (non-negative)
+// is never released.
+class CCSRef {
+ public:
+  explicit CCSRef(int16_t cs);
+  CCSRef(int16_t cs, uint32_t build) : cs_(cs), build_(build) {}
+  ~CCSRef();
+  CCSRef(const CCSRef&) = delete;
+  CCSRef& operator=(const CCSRef&) = delete;
+  int16_t cs() const { return cs_; }
+  uint32_t build() const { return build_; }
+
+ private:
+  int16_t cs_;
+  uint32_t build_;
+};
+}  // namespace TempCS
+
 struct TempCSRef {
   int16_t cs = 0;
-  std::shared_ptr<void> ref;
+  std::shared_ptr<TempCS::CCSRef> ref;
   uint32_t build = 0;  // the rebuild the CS was made in
 };
 // Stores m as a temporary CS of workPiece and fills out with its number and reference.
 void MakeTempCSRef(TempCSRef& out, int32_t workPiece, const trMatrix& m);
+// The holder takes sole ownership of ref (null empties it); what it held loses one owner. When
+// the shared count cannot be made, ref is destroyed at once (its CS released) and the failure
+// propagates.
+void ResetTempCSRef(TempCSRef& out, TempCS::CCSRef* ref);
+// CS c's matrix, turned by degrees about its Z and then a quarter turn about X, as a temporary
+// CS of c's work piece.
+void MakeRotatedTempCSRef(TempCSRef& out, int16_t c, double degrees);
+// CS cs after the part is turned by degrees about the rotary axis of cs's work piece (through
+// the origin of the work piece's own CS; an axis along a negative principal direction is taken
+// along the positive one; a work piece without a rotary axis turns about its Z), as a temporary
+// CS of that work piece. Returns out.
+TempCSRef& MakeRotaryTempCS(TempCSRef& out, int16_t cs, double degrees);
 // True while ref's CS is still in the array it was made in.
 bool IsTempCSRefLive(const TempCSRef& ref);
 uint32_t MachineCSBuildCount();  // rises with every rebuild

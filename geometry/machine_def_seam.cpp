@@ -153,3 +153,56 @@ bool IsMultiTaskMachine() { return gHooks.isMultiTaskMachine && gHooks.isMultiTa
 double GetTG1ShankSize() { return gHooks.tg1ShankSize ? gHooks.tg1ShankSize() : 0.0; }
 bool MachineZeroesBaseOffsets() { return gHooks.zeroBaseOffsets && gHooks.zeroBaseOffsets(); }
 bool LathePart() { return gHooks.isLathePart && gHooks.isLathePart(); }
+
+void GetTGToolPosMatrices(int32_t tg, int32_t pos, trMatrix& matrix, trMatrix& dlogMatrix) {
+  GetIdentityMatrix(matrix);
+  GetIdentityMatrix(dlogMatrix);
+  if (gHooks.tgToolPosMatrices && !gHooks.tgToolPosMatrices(tg, pos, &matrix, &dlogMatrix)) {
+    GetIdentityMatrix(matrix);
+    GetIdentityMatrix(dlogMatrix);
+  }
+}
+
+std::vector<int32_t> GetTGAccessWPList(int32_t tg) {
+  std::vector<int32_t> list;
+  if (gHooks.tgAccessWPs) gHooks.tgAccessWPs(tg, &list);
+  return list;
+}
+
+bool SeamIsTableWP(int32_t wp) { return gHooks.isTableWP && gHooks.isTableWP(wp); }
+
+trMatrix& SeamTGToWPMatrix(int32_t tg, int32_t wp, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (gHooks.tgToWPMatrix) gHooks.tgToWPMatrix(tg, wp, &out);
+  return out;
+}
+
+trMatrix& SeamWPToTGMatrix(int32_t wp, int32_t tg, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (gHooks.wpToTGMatrix) gHooks.wpToTGMatrix(wp, tg, &out);
+  return out;
+}
+
+int32_t GetTGRotaryAxisRecord(int32_t tg, int32_t wp, TGRotaryAxisRec& rec) {
+  rec = TGRotaryAxisRec{};
+  return gHooks.tgRotaryAxisRecord ? gHooks.tgRotaryAxisRecord(tg, wp, &rec) : 0;
+}
+
+bool GetPosSideOverride(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup, TPt3d& out) {
+  TPt3d v;
+  if (!gHooks.posSideOverride || !gHooks.posSideOverride(tg, pos, wp, wholeGroup, &v)) return false;
+  out = v;
+  return true;
+}
+
+TPt3d GetDefaultPosSideVec() {
+  TPt3d v{1, 0, 0};
+  if (gHooks.defaultPosSideVec && !gHooks.defaultPosSideVec(&v)) v = {1, 0, 0};
+  return v;
+}
+
+trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (gHooks.wpComponentMatrix && !gHooks.wpComponentMatrix(wp, &out)) GetIdentityMatrix(out);
+  return out;
+}

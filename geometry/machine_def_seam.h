@@ -23,6 +23,18 @@ struct RequiredCS {
   trMatrix matrix;
 };
 
+// The rotary axis that turns a turret group's holders, as the machine gives it for a work piece:
+// direction and point in work-piece coordinates, the angle in degrees. `fixed` says the holder
+// angles are not added to it.
+struct TGRotaryAxisRec {
+  int32_t axisId = -1;
+  bool valid = false;
+  bool fixed = false;
+  TPt3d direction;
+  TPt3d point;
+  double angle = 0;
+};
+
 struct MachineDefHooks {
   int32_t (*wpCount)() = nullptr;
   bool (*wpExists)(int32_t wp) = nullptr;
@@ -83,6 +95,24 @@ struct MachineDefHooks {
   double (*tg1ShankSize)() = nullptr;     // metres
   bool (*zeroBaseOffsets)() = nullptr;    // the machine's setting that makes base offsets 0
   bool (*isLathePart)() = nullptr;
+
+  // What the tool frames ask: a tool position's frame and dialog (mounting) matrix, in metres;
+  // the work pieces a turret group reaches; table work pieces; the matrices between a turret
+  // group and a work piece; the rotary-axis record of a group on a work piece.
+  bool (*tgToolPosMatrices)(int32_t tg, int32_t pos, trMatrix* matrix,
+                            trMatrix* dlogMatrix) = nullptr;
+  void (*tgAccessWPs)(int32_t tg, std::vector<int32_t>* list) = nullptr;
+  bool (*isTableWP)(int32_t wp) = nullptr;
+  void (*tgToWPMatrix)(int32_t tg, int32_t wp, trMatrix* out) = nullptr;
+  void (*wpToTGMatrix)(int32_t wp, int32_t tg, trMatrix* out) = nullptr;
+  // The number of entries the record list holds (the record is read when there are two or more).
+  int32_t (*tgRotaryAxisRecord)(int32_t tg, int32_t wp, TGRotaryAxisRec* rec) = nullptr;
+  // The definition's position-side override for tool position (tg, pos) on wp, or for the whole
+  // group (wholeGroup); its default position-side vector; a work piece's component matrix.
+  bool (*posSideOverride)(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup,
+                          TPt3d* out) = nullptr;
+  bool (*defaultPosSideVec)(TPt3d* out) = nullptr;
+  bool (*wpComponentMatrix)(int32_t wp, trMatrix* out) = nullptr;
 };
 
 void SetMachineDefHooks(const MachineDefHooks& hooks);
@@ -129,5 +159,18 @@ bool IsMultiTaskMachine();
 double GetTG1ShankSize();
 bool MachineZeroesBaseOffsets();
 bool LathePart();
+// The tool frames' questions. A position without an answer has identity matrices; a group
+// without one reaches no work piece; the matrices are the identity; there is no rotary record.
+void GetTGToolPosMatrices(int32_t tg, int32_t pos, trMatrix& matrix, trMatrix& dlogMatrix);
+std::vector<int32_t> GetTGAccessWPList(int32_t tg);
+bool SeamIsTableWP(int32_t wp);
+trMatrix& SeamTGToWPMatrix(int32_t tg, int32_t wp, trMatrix& out);
+trMatrix& SeamWPToTGMatrix(int32_t wp, int32_t tg, trMatrix& out);
+int32_t GetTGRotaryAxisRecord(int32_t tg, int32_t wp, TGRotaryAxisRec& rec);
+// False (out untouched) without an override; the default is (1, 0, 0) without a definition; the
+// component matrix the identity.
+bool GetPosSideOverride(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup, TPt3d& out);
+TPt3d GetDefaultPosSideVec();
+trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out);
 // The CS numbers of the CS list, in list order, whose work piece is wp.
 std::vector<int16_t> GetWPCSList(int32_t wp);

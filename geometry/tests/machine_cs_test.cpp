@@ -1,5 +1,7 @@
 #include "geometry/tests/cs_fixture.h"
 
+#include <memory>
+
 namespace {
 
 using namespace cstest;
@@ -92,6 +94,145 @@ TEST_F(MachineCS, AHeldTemporaryCSGoesStaleOnRebuildAndItsReleaseSparesTheNumber
   EXPECT_EQ(GetCSWorkpiece(-11), 1);
   other = TempCSRef{};
   EXPECT_FALSE(IsTempMachineCS(-11)) << "a live holder still frees its slot";
+}
+
+TEST_F(MachineCS, CopiesOfAHolderShareTheTemporaryCSUntilTheLastGoes) {
+  SetMachine(2);
+  BuildWPTable();
+  auto first = std::make_unique<TempCSRef>();
+  MakeTempCSRef(*first, 2, Rot({0, 0, 1}, 10, {0, 0, 4}));
+  const int16_t n = first->cs;
+  ASSERT_LT(n, 0);
+  ASSERT_TRUE(first->ref);
+  EXPECT_EQ(first->ref->cs(), n);
+  auto copy = std::make_unique<TempCSRef>(*first);
+  first.reset();
+  EXPECT_TRUE(IsTempMachineCS(n)) << "the copy still holds it";
+  EXPECT_TRUE(IsTempCSRefLive(*copy));
+  copy.reset();
+  EXPECT_FALSE(IsTempMachineCS(n));
+}
+
+TEST_F(MachineCS, ResettingAHolderTakesTheNewReferenceAndReleasesTheOld) {
+  SetMachine(2);
+  BuildWPTable();
+  TempCSRef holder;
+  MakeTempCSRef(holder, 1, Rot({1, 0, 0}, 20, {}));
+  const int16_t old = holder.cs;
+  const int16_t next = AddTempCS(Rot({0, 1, 0}, 20, {}), 2);
+  ResetTempCSRef(holder, new TempCS::CCSRef(next));
+  EXPECT_FALSE(IsTempMachineCS(old));
+  EXPECT_EQ(holder.cs, next);
+  EXPECT_TRUE(IsTempCSRefLive(holder));
+  ResetTempCSRef(holder, nullptr);
+  EXPECT_FALSE(IsTempMachineCS(next));
+  EXPECT_FALSE(holder.ref);
+}
+
+TEST_F(MachineCS, AReferenceToAPartOrStandardCSReleasesNothing) {
+  SetMachine(2);
+  BuildWPTable();
+  EnsureMachineCSs();
+  const int16_t temp = AddTempCS(Rot({0, 0, 1}, 5, {}), 1);
+  for (int16_t n : {int16_t(0), int16_t(3)}) {
+    { TempCS::CCSRef ref(n); }
+    EXPECT_TRUE(IsTempMachineCS(temp)) << n;
+    EXPECT_EQ(GetMachineCSRec(-1)->kind, kMachineCSStd) << n;
+  }
+  { TempCS::CCSRef ref(temp); }
+  EXPECT_FALSE(IsTempMachineCS(temp));
+}
+
+// CS c turned by x degrees about its Z, then a quarter turn about X, written out as 4x4s.
+M4 RotatedCS(int16_t c, double x) {
+  const double a = x * PI / 180;
+  M4 rz{};
+  rz[0] = {std::cos(a), -std::sin(a), 0, 0};
+  rz[1] = {std::sin(a), std::cos(a), 0, 0};
+  rz[2] = {0, 0, 1, 0};
+  rz[3] = {0, 0, 0, 1};
+  M4 rx{};
+  rx[0] = {1, 0, 0, 0};
+  rx[1] = {0, 0, -1, 0};
+  rx[2] = {0, 1, 0, 0};
+  rx[3] = {0, 0, 0, 1};
+  return Mul(Mul(ToM4(*GetCSMatrix(c)), rz), rx);
+}
+
+TEST_F(MachineCS, ARotatedTemporaryCSTurnsAboutZThenAQuarterTurnAboutX) {
+  SetMachine(2);
+  BuildWPTable();
+  EnsureMachineCSs();
+  const int16_t c = WPStdCS(2, kStdXZ);
+  for (double x : {0.0, 30.0, -135.0}) {
+    TempCSRef held;
+    MakeRotatedTempCSRef(held, c, x);
+    ASSERT_TRUE(IsTempCSRefLive(held)) << x;
+    EXPECT_EQ(GetCSWorkpiece(held.cs), 2);
+    const M4 want = RotatedCS(c, x);
+    const M4 got = ToM4(*GetCSMatrix(held.cs));
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = 0; j < 4; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-12) << x;
+  }
+}
+
+TPt3d& RotaryAxis() {
+  static TPt3d axis;
+  return axis;
+}
+
+// About the work piece's rotary axis through its own origin: with angle 0 the CS's own matrix;
+// an axis along -Z turns as one along +Z. In the XZ CS of the work piece its Z is the CS's Y.
+TEST_F(MachineCS, ARotaryTemporaryCSTurnsAboutTheWorkPiecesRotaryAxis) {
+  SetMachine(2);
+  MachineDefHooks h = TestHooks();
+  h.wpAxisMap = [](int32_t, int32_t* first, int32_t* second) {
+    *first = 3;
+    *second = -1;
+    return true;
+  };
+  h.wpAxisDirection = [](int32_t, int32_t axis, TPt3d* d) {
+    if (axis != 3) return false;
+    *d = RotaryAxis();
+    return true;
+  };
+  SetMachineDefHooks(h);
+  BuildWPTable();
+  EnsureMachineCSs();
+  auto turn = [](int axis, double x) {
+    const double c = std::cos(x * PI / 180), s = std::sin(x * PI / 180);
+    M4 r{};
+    for (size_t i = 0; i < 4; ++i) r[i][i] = 1;
+    const size_t a = size_t(axis + 1) % 3, b = size_t(axis + 2) % 3;
+    r[a][a] = c;
+    r[a][b] = -s;
+    r[b][a] = s;
+    r[b][b] = c;
+    return r;
+  };
+  struct Case {
+    TPt3d axis;
+    int16_t cs;
+    double x;
+    int csAxis;  // the rotary axis seen in the CS: 1 Y, 2 Z
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, WPStdCS(2, kStdXY), 0, 2},
+      {{0, 0, 1}, WPStdCS(2, kStdXY), 40, 2},
+      {{0, 0, -1}, WPStdCS(2, kStdXY), 40, 2},
+      {{0, 0, -1}, WPStdCS(2, kStdXZ), 30, 1},
+  };
+  for (const Case& c : cases) {
+    RotaryAxis() = c.axis;
+    TempCSRef held;
+    EXPECT_EQ(&MakeRotaryTempCS(held, c.cs, c.x), &held);
+    ASSERT_TRUE(IsTempCSRefLive(held));
+    EXPECT_EQ(GetCSWorkpiece(held.cs), 2);
+    const M4 want = Mul(ToM4(*GetCSMatrix(c.cs)), turn(c.csAxis, c.x));
+    const M4 got = ToM4(*GetCSMatrix(held.cs));
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t j = 0; j < 4; ++j) EXPECT_NEAR(got[i][j], want[i][j], 1e-9) << c.cs << " " << c.x;
+  }
 }
 
 TEST_F(MachineCS, NoWorkPiecesNoMachineCSs) {

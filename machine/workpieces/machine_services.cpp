@@ -11,6 +11,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/park_positions.h"
+#include "machine/workpieces/tool_frame_seam.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/tree/rot_solutions.h"
 #include "machine/workpieces/wp_axis_cs.h"
@@ -218,6 +219,7 @@ void InstallMachineTableServices() {
   m.machineLinAxisMask = MachineLinMask;
   m.wpMaxID = [] { return GetWPMaxID(the_machine_def); };  // the definition's byte that makes every base offset 0
   SetMachineDefHooks(m);
+  InstallToolFrameSeam();
 
   // Shrink wrap stores its boxes in the work pieces' own frames (CS 0).
   ShrinkWrapHooks wrap = GetShrinkWrapHooks();

@@ -17,6 +17,7 @@
 #include "post/output/post_kinematic_tree.h"
 #include "post/run/post_exception.h"
 #include "post/run/program_setup.h"
+#include "tools/frames/tool_frames.h"
 
 namespace PE = Korvanex::PostEngine;
 using MachTree::NodeID;
@@ -246,8 +247,11 @@ NodePtr MakeOpFrame(OpFrameKind kind, const AxisStateContext& c, const std::stri
   return nullptr;
 }
 
-// The tool frames give no cutting direction yet, so it is the identity.
-trMatrix GetToolCuttingCSMatrix(int32_t, int32_t) { return trMatrix{}; }
+trMatrix GetToolCuttingCSMatrix(int32_t tool, int32_t workPiece) {
+  trMatrix m;
+  GetToolDefToCuttingPlaneByNumber(tool, workPiece, m);
+  return m;
+}
 
 LatheToolFrame::LatheToolFrame(const MachRot& rot) : rot_(std::make_unique<MachRot>(rot)) {}
 LatheToolFrame::~LatheToolFrame() = default;

@@ -1,16 +1,20 @@
 #include "tools/frames/tool_frames.h"
 
-// Until the machine places tools every frame coincides with the next one: the transforms are
-// identities and the vectors between frames are zero.
+#include "tools/frames/tool_cs_cache.h"
 
-trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool*, int32_t, int32_t, int32_t,
-                                trMatrix& out) {
-  return GetIdentityMatrix(out);
+// The placement vectors below still answer zero until the tip data is computed.
+
+trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t from, int32_t to,
+                                int32_t space, trMatrix& out) {
+  return GetToolFrameMatrix(tool, MakeToolFrame(tool, from, space, 0),
+                            MakeToolFrame(tool, to, space, 0), out);
 }
 
-trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool*, int32_t, int32_t, int32_t, int32_t,
-                             int32_t, int32_t, trMatrix& out) {
-  return GetIdentityMatrix(out);
+trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, int32_t fromKind,
+                             int32_t fromSpace, int32_t fromState, int32_t toKind,
+                             int32_t toSpace, int32_t toState, trMatrix& out) {
+  return GetToolFrameMatrix(tool, MakeToolFrame(tool, fromKind, fromSpace, fromState),
+                            MakeToolFrame(tool, toKind, toSpace, toState), out);
 }
 
 TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool*) { return TPt3d{}; }
@@ -22,18 +26,10 @@ bool GetToolTouchOffVec(const QVTools::QV_LatheTool*, int32_t, int32_t, int32_t,
   return false;
 }
 
-trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool*, int32_t, trMatrix& out) {
-  return GetIdentityMatrix(out);
-}
 
 TPt3d GetToolPosOriginInWP(int32_t, int32_t) { return TPt3d{}; }
 
-trMatrix& GetCuttingPlaneToWPMatrix(int32_t, int32_t, trMatrix& out) {
-  return GetIdentityMatrix(out);
-}
 
-int32_t TransformMillOrientation(int32_t code, const trMatrix&) { return code; }
-int32_t TransformLatheOrientation(int32_t code, const trMatrix&) { return code; }
 
 namespace {
 ToolPlacementHooks& Placement() {

@@ -1,8 +1,9 @@
 #pragma once
 // A tool's reference frames (turret group, tool position, tool definition, standard
-// orientation), the transforms between them and the orientation codes carried through them.
-// The frames come with the machine's tool placement; until then every frame is the identity
-// (so a code keeps its number) and the tool's placement vectors are zero.
+// orientation), the transforms between them (composed and cached in tool_cs_cache.h), the
+// orientation codes carried through them and the tool's cutting plane on a work piece. The
+// tip data (touch-off and preset vectors, length offset) is not computed yet: those vectors are
+// zero.
 #include <cstdint>
 
 #include "platform/vecmat.h"
@@ -36,13 +37,34 @@ bool HasToolTouchOffPoints(const QVTools::QV_LatheTool* tool);
 // The touch-off vector in frame (kind, space, state); false when the tool has none.
 bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
                         int32_t state, TPt3d* out);
-// The tool-definition-to-cutting-plane matrix of a tool on work piece wp.
+// The tool-definition-to-cutting-plane matrix of a tool on work piece wp (the identity for no
+// tool).
 trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
-// The origin of tool n's position in work piece wp, and the cutting-plane-to-work-piece matrix.
+trMatrix& GetToolDefToCuttingPlaneByNumber(int32_t tool, int32_t wp, trMatrix& out);
+// The origin of tool n's position in work piece wp.
 TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
+// The cutting plane of tool n on work piece wp: Z the work piece's Z, X the side vector; false
+// (out untouched) for a number without a tool or a side vector along +X. The second form gives
+// the identity then.
+bool GetCuttingPlaneMatrix(int32_t tool, int32_t wp, trMatrix& out);
+bool GetToolCuttingPlaneMatrix(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
 trMatrix& GetCuttingPlaneToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
+// The position-side vector of position (tg, pos) on wp: the position's override, the group's,
+// or the machine's default.
+TPt3d GetPosSideVec(int32_t tg, int32_t pos, int32_t wp);
+// The side vector of a tool on wp (work-piece coordinates, no Z component).
+TPt3d GetToolSideVector(const QVTools::QV_MarskTool* tool, int32_t wp);
+// The turret group's matrix to wp times the tool definition's frame in the group, translation
+// removed.
+trMatrix& GetToolDefToWPRotation(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
+// The plug-in forms: twelve terms row by row.
+bool qvi_GetToolDefToCuttingPlaneMatrix(int32_t tool, int32_t wp, double out[12]);
+bool qvi_GetSpecialWPToCuttingPlaneMatrix(int32_t tool, int32_t wp, double out[12]);
 
-// Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7).
+// Orientation codes carried through a frame transform (mill 0 to 3, lathe 0 to 7). A code not in
+// its table, or one whose turned direction matches no entry, comes back unchanged.
+bool GetMillOrientDir(int32_t code, TPt3d& dir);
+bool GetLatheOrientEntry(int32_t code, TPt3d& dir, bool& flip);
 int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
 int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
 

@@ -13,6 +13,7 @@
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/frames/tool_cs_cache.h"
 #include "tools/frames/tool_frames.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/kinds/lathe_kinds.h"
@@ -223,7 +224,7 @@ bool IsToolATC(int32_t tool) {
   return t && t->UseID();
 }
 
-int32_t ToolPlaneFit(int32_t) { return 0; }
+int32_t ToolPlaneFit(int32_t tool) { return GetToolTurningPlaneFlag(tool); }
 
 int32_t GetToolTGPos(int32_t tool) {
   const QV_MarskTool* t = ToolOf(tool);

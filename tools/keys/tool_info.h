@@ -50,8 +50,8 @@ int32_t GetToolLenOffsetNum(int32_t tool);
 int32_t GetToolID(int32_t tool);            // an unset id (-1) is first set to the tool number
 bool IsToolATC(int32_t tool);               // whether the tool uses its id
 int32_t GetToolTGPos(int32_t tool);         // 0 when not in use
-// 1 when the tool's orientation does not suit the plane of its turret. The orientation check
-// is not built yet: every tool suits (0).
+// 1 when the tool's mounting had to be turned by more than about 2 degrees onto the turning
+// plane of the work pieces its turret reaches (the turning-plane flag of its frames).
 int32_t ToolPlaneFit(int32_t tool);
 int32_t GetToolCRCNum(int32_t tool);        // key 114's cutter compensation number
 double GetToolHolderID(int32_t tool);       // -1 when not in use

@@ -19,6 +19,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "tools/frames/tool_cs_cache.h"
 
 namespace {
 
@@ -151,6 +152,9 @@ void DeleteTool(int32_t tool) {
 void MoveTool(int32_t from, int32_t to) {
   if (!Number(from) || !Number(to) || from == to) return;
   if (GetToolTableStatus(from) == 0 && GetToolTableStatus(to) == 0) return;
+  // Both numbers' cached frames go: the list's renumbering notice is not sent to the cache.
+  ForgetToolInCSCache(from);
+  ForgetToolInCSCache(to);
   DeleteTool(to);
   for (int16_t op = 1; op <= kMaxOps; ++op) {
     if (GetOpStatus(op) != 0 && GetOpTool(op) == from) SetOpTool(op, int16_t(to));

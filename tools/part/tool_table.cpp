@@ -9,6 +9,7 @@
 #include "pathdata/togeometry/path_to_geometry.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "geometry/machine_def_seam.h"
+#include "tools/frames/tool_cs_cache.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/classes/marsk_tool.h"
@@ -234,6 +235,8 @@ void SetToolTableChanged(bool changed) { Table().changed = changed; }
 void ResetToolTable() {
   gEntriesStamp.fetch_add(1, std::memory_order_relaxed);
   Table() = ToolTable{};
+  // Every cell is free again: frames keyed by the old cells belong to no tool.
+  ClearToolCSCache();
 }
 
 uint64_t ToolTableStamp() { return gEntriesStamp.load(std::memory_order_relaxed); }
