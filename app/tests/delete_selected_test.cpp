@@ -4,6 +4,9 @@
 #include "app/context/delete_selected.h"
 #include "delete_fixture.h"
 #include "document/op_services.h"
+#include "app/window_helpers.h"
+#include "app/tile_lists.h"
+#include "document/processes.h"
 #include "document/processes/process_transfer.h"
 #include "services/plugin_registries.h"
 #include "tools/part/tool_list.h"
@@ -94,6 +97,40 @@ TEST_F(DeleteSelectedTest, TheInterfaceKindPicksTheListForTheCallOnly) {
     EXPECT_EQ(GetOpStatus(1) == 0, c.opGone) << c.kind;
     EXPECT_EQ(gFrontWorkWindow, 4) << c.kind;
   }
+}
+
+std::vector<int32_t> gClosedProcesses;
+int32_t NoteClosedProcess(int32_t process, int64_t) {
+  gClosedProcesses.push_back(process);
+  return 0;
+}
+
+TEST_F(DeleteSelectedTest, DeletingTheCurrentProcessClosesItsDialogsAndTellsPlugInsOnce) {
+  InitProcessList();
+  for (int16_t p : {2, 3, 4}) {
+    NewProcessSlot(p);
+    SetProcessStatus(p, 1);
+  }
+  ASSERT_EQ(GetProcessStatus(3), 1);
+  SetProcessFlag(3, kTileSelected);
+  SetProcessFlag(4, kTileSelected);
+  SetCurrentProcess(3);
+  gLastOpenedProcess = 3;
+  gClosedProcesses.clear();
+  ASSERT_EQ(qv_SetOpEventCallBack(27, NoteClosedProcess), 0);
+  gFrontWorkWindow = 5;
+  DeleteSelected(1);
+  qv_ClearOpEventCallBack(27, NoteClosedProcess);
+  EXPECT_EQ(GetProcessStatus(2), 1);
+  EXPECT_EQ(GetProcessStatus(3), 0);
+  EXPECT_EQ(GetProcessStatus(4), 0);
+  EXPECT_EQ(gClosedProcesses, std::vector<int32_t>{3});
+  EXPECT_EQ(gLastOpenedProcess, -1);
+  EXPECT_EQ(GetCurrentProcess(), 0);
+  UndoLastStep();
+  EXPECT_EQ(GetProcessStatus(3), 1);
+  EXPECT_EQ(GetProcessStatus(4), 1);
+  EXPECT_FALSE(CanUndo());
 }
 
 TEST_F(DeleteSelectedTest, TheProcessListsCutDeletesThroughTheProcessBranch) {
