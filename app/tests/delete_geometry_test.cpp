@@ -63,6 +63,38 @@ TEST_F(DeleteWG, TheQuestionNamesTheWorkgroupAndCancelKeepsIt) {
   EXPECT_EQ(GetCurWG(), wg1_) << "another workgroup went: the current one stays";
 }
 
+std::vector<std::string> gUndoCalls;
+
+TEST_F(DeleteWG, ItsTwoUndoStatesFormAGroupOfTheirOwnUnlessOneIsOpen) {
+  for (const bool open : {false, true}) {
+    ASSERT_EQ(GetWGListCount(), 2);
+    if (open) OpenUndoGroup();
+    gUndoCalls.clear();
+    UndoCommandHooks recorder;
+    recorder.pushUndoState = [](int32_t kind) { gUndoCalls.push_back(std::to_string(kind)); };
+    recorder.beginMultipleUndo = [] { gUndoCalls.push_back("begin"); };
+    recorder.endMultipleUndo = [] { gUndoCalls.push_back("end"); };
+    SetUndoCommandHooks(recorder);
+    DeleteWorkgroup(wg2_, true, true);
+    InstallUndoHooks();
+    if (open) CloseUndoGroup();
+    const std::vector<std::string> want =
+        open ? std::vector<std::string>{"10", "9"} : std::vector<std::string>{"begin", "10", "9", "end"};
+    EXPECT_EQ(gUndoCalls, want);
+    // The workgroup comes back for the next case.
+    wg2_ = NewWorkgroup(nullptr);
+  }
+  // Without the reset flag nothing is recorded.
+  gUndoCalls.clear();
+  UndoCommandHooks recorder;
+  recorder.pushUndoState = [](int32_t kind) { gUndoCalls.push_back(std::to_string(kind)); };
+  SetUndoCommandHooks(recorder);
+  DeleteWorkgroup(wg2_, false, true);
+  InstallUndoHooks();
+  EXPECT_TRUE(gUndoCalls.empty());
+  EXPECT_EQ(GetWGListCount(), 1);
+}
+
 TEST_F(DeleteWG, TheWalkerSelectsAWorkgroupWholeUpToOneHundredEntities) {
   struct Case {
     int points;
