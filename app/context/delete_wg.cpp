@@ -52,12 +52,15 @@ void DeleteWorkgroup(int16_t wg, bool reset, bool silent) {
   bool grouped = false;
   if (reset) {
     if (gPaletteToolKind != 5) ResetPaletteState();
+    // The workgroup states take the workgroup being deleted as they record; no later step may.
+    const int16_t formerPending = GetPendingWGNumber();
     SetPendingWGNumber(wg);
     grouped = !IsMultipleUndoOpen();
     if (grouped) BeginMultipleUndo();
     PushUndoState(kGeoEditUndo);
     PushUndoState(kWGNewDelUndo);
     if (grouped) EndMultipleUndo();
+    SetPendingWGNumber(formerPending);
   }
 
   const int16_t current = GetCurWG();

@@ -15,6 +15,7 @@
 #include "app/undo_hooks.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
+#include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -58,6 +59,7 @@ class DeletionPart : public parttest::PartFlowTest {
     ResetUndoManager();
     RegisterUndoStateFactories();
     savedRefresh_ = GetUndoRefreshHooks();
+    savedOps_ = GetOpServiceHooks();
     SetUndoRefreshHooks(UndoRefreshHooks{});
     WirePartDocument();
     InstallUndoHooks();
@@ -110,6 +112,7 @@ class DeletionPart : public parttest::PartFlowTest {
     SetUndoRefreshHooks(savedRefresh_);
     // What the deletion's wiring put in place goes again: later tests wire their own.
     SetCurrentContextHooks(savedContext_);
+    SetOpServiceHooks(savedOps_);
     SetTileDragHooks(savedDrag_);
     SetGeoClipboardHooks(savedClip_);
     SetDeleteSelectedHooks(savedSelected_);
@@ -172,6 +175,7 @@ class DeletionPart : public parttest::PartFlowTest {
   }
 
   UndoRefreshHooks savedRefresh_;
+  OpServiceHooks savedOps_;
   CurrentContextHooks savedContext_;
   TileDragHooks savedDrag_;
   GeoClipboardHooks savedClip_;

@@ -76,7 +76,7 @@ TEST_F(DeleteWG, ItsTwoUndoStatesFormAGroupOfTheirOwnUnlessOneIsOpen) {
     recorder.endMultipleUndo = [] { gUndoCalls.push_back("end"); };
     SetUndoCommandHooks(recorder);
     DeleteWorkgroup(wg2_, true, true);
-    InstallUndoHooks();
+    SetUndoCommandHooks(UndoCommandHooks{});  // the manager again
     if (open) CloseUndoGroup();
     const std::vector<std::string> want =
         open ? std::vector<std::string>{"10", "9"} : std::vector<std::string>{"begin", "10", "9", "end"};
@@ -90,7 +90,7 @@ TEST_F(DeleteWG, ItsTwoUndoStatesFormAGroupOfTheirOwnUnlessOneIsOpen) {
   recorder.pushUndoState = [](int32_t kind) { gUndoCalls.push_back(std::to_string(kind)); };
   SetUndoCommandHooks(recorder);
   DeleteWorkgroup(wg2_, false, true);
-  InstallUndoHooks();
+  SetUndoCommandHooks(UndoCommandHooks{});
   EXPECT_TRUE(gUndoCalls.empty());
   EXPECT_EQ(GetWGListCount(), 1);
 }
