@@ -41,6 +41,7 @@
 #include "solids/table/solid_table.h"
 #include "toolkit/table/window_table.h"
 #include "tools/classes/tool_store.h"
+#include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,9 @@ class DeletionPart : public parttest::PartFlowTest {
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
     ASSERT_TRUE(NewPart("deletion.ekvx"));
+    // The list selections are the process's, not the part's: each test starts with none.
+    ResetOpTileModel();
+    ClearToolListFlags();
     InitGraf();
     InitWindows();
     Rect b{20, 0, 170, 200};
@@ -107,6 +111,8 @@ class DeletionPart : public parttest::PartFlowTest {
     gFrontWorkWindow = 374;
     GetGeoSelectList().Clear(false);
     GetSolidSelectList().ClearQuiet();
+    ResetOpTileModel();
+    ClearToolListFlags();
     CommitUndoStates();
     ResetUndoManager();
     SetUndoRefreshHooks(savedRefresh_);

@@ -106,6 +106,7 @@ int32_t NoteClosedProcess(int32_t process, int64_t) {
 }
 
 TEST_F(DeleteSelectedTest, DeletingTheCurrentProcessClosesItsDialogsAndTellsPlugInsOnce) {
+  ClearProcessList();
   InitProcessList();
   for (int16_t p : {2, 3, 4}) {
     NewProcessSlot(p);
