@@ -68,7 +68,7 @@ void WireEditCommands() {
   ChainHook(events.menuTerm, EditMenuTerm, gNextMenuTerm);
   SetEventPendingHooks(events);
 
-  GeoClipboardHooks clip;
+  GeoClipboardHooks clip = GetGeoClipboardHooks();
   clip.isGeoWindowRendering = IsGeoWindowRendering;
   clip.refreshGeoWindow = [] { RefreshGeoWindow(false, nullptr); };
   clip.updateDeleteButton = [] {

@@ -19,6 +19,7 @@
 #include "platform/config_file.h"
 
 #include "app/auto_trace.h"
+#include "app/context/delete_wiring.h"
 #include "app/context_menu_wiring.h"
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
@@ -282,6 +283,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireNativeWindows();
   WireListWindows();
   WireDisplayToolbar();
+  WireDeletion();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -746,6 +746,7 @@ TileDragHooks gDragHooks;
 }  // namespace
 
 void SetTileDragHooks(const TileDragHooks& hooks) { gDragHooks = hooks; }
+const TileDragHooks& GetTileDragHooks() { return gDragHooks; }
 
 int32_t DragTiles(TileList& l, Point mouse, int16_t clicked, bool* moved, bool* inRegion, int32_t* otherTarget) {
   if (moved) *moved = false;

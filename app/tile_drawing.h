@@ -166,6 +166,7 @@ struct TileDragHooks {
   void (*notifyScripts)(int32_t window, int32_t target) = nullptr;
 };
 void SetTileDragHooks(const TileDragHooks& hooks);
+const TileDragHooks& GetTileDragHooks();
 
 // Drags the tiles of a list from the mouse point: window 13 drags the clicked tile (its item is
 // the tile index + 2), the others their visible selected tiles. The mouse is followed through

@@ -131,6 +131,16 @@ bool Yes_No_Cancel_Alert(const char* s1, const char* s2, const char* s3, bool* c
   return result == kIDYES;
 }
 
+bool Yes_No_Cancel_Alert_Titled(const char* title, const char* text, bool* cancelled) {
+  AlertScreenGuard guard;
+  char composed[kAlertTextSize], caption[kAlertTextSize];
+  ComposeAlertText(composed, text, nullptr, nullptr);
+  ComposeAlertText(caption, title, nullptr, nullptr);
+  const int32_t result = OSKMessageBox(MainWindow(), composed, caption, kStyleYesNoCancel);
+  if (cancelled) *cancelled = result == kIDCANCEL;
+  return result == kIDYES;
+}
+
 bool Continue_Cancel_Alert(const char* s1, const char* s2, const char* s3) {
   return ShowBox(kStyleContinue, s1, s2, s3) == kIDCONTINUE;
 }

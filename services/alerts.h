@@ -33,6 +33,8 @@ bool OK_Cancel_Alert(const char* s1, const char* s2 = nullptr, const char* s3 = 
 // True for Yes; *cancelled is set true when Cancel was chosen, false otherwise.
 bool Yes_No_Cancel_Alert(const char* s1, const char* s2, const char* s3, bool* cancelled);
 bool Continue_Cancel_Alert(const char* s1, const char* s2 = nullptr, const char* s3 = nullptr);
+// The Yes/No/Cancel question with a title of its own.
+bool Yes_No_Cancel_Alert_Titled(const char* title, const char* text, bool* cancelled);
 
 // Nothing for 0; otherwise an OK box "Error <err>: " followed by the text.
 void AlertOnError(int16_t err, const char* text);

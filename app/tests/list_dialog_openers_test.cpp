@@ -49,7 +49,7 @@ class ListDialogOpeners : public shelltest::ShellWindowTest {
 TEST_F(ListDialogOpeners, TheListWindowsAreMadeWithTheirCaptionsShownAndSelected) {
   CreateListDialog(57);
   CreateListDialog(52);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"list 57 Coordinate Systems", "list 52 Workgroup"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"list 57 Coordinate system", "list 52 Workgroup"}));
   WindowPtr w = GetWindowOfNumber(52);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->visible);
@@ -92,7 +92,7 @@ TEST_F(ListDialogOpeners, TheActionsPalettesOtherWindowsKeepTheirHook) {
   WireListDialogOpeners();  // once only: no forward to itself
   GetActionsPaletteHooks().showWindow(201);
   GetActionsPaletteHooks().showWindow(57);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"shown 201", "list 57 Coordinate Systems"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"shown 201", "list 57 Coordinate system"}));
   SetActionsPaletteHooks(saved);
 }
 

@@ -609,6 +609,11 @@ void CutGeoToClipboard() {
   if (gHooks.isGeoWindowRendering && gHooks.isGeoWindowRendering()) return;
   if (GetCurWG() < 1) return;
   CopyGeoToClipboard();
+  if (gHooks.deleteSelection) {
+    gHooks.deleteSelection();
+    if (gHooks.updateDeleteButton) gHooks.updateDeleteButton();
+    return;
+  }
   PushUndoState(10);
   // The selection's entities each leave their joins; annotations go from the highest index
   // down, since removing one renumbers those after it.

@@ -49,6 +49,9 @@ struct GeoClipboardHooks {
   void (*refreshGeoWindow)() = nullptr;
   void (*updateDeleteButton)() = nullptr;
   void (*updateFeatureColors)() = nullptr;        // feature-attribute colouring after a paste
+  // The shell's deletion of the selected geometry and solids, with its warning and undo step;
+  // unset: the selection is deleted here without asking, after an undo state of kind 10.
+  void (*deleteSelection)() = nullptr;
 };
 void SetGeoClipboardHooks(const GeoClipboardHooks& hooks);
 const GeoClipboardHooks& GetGeoClipboardHooks();

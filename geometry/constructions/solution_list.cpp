@@ -1,7 +1,9 @@
 #include "geometry/constructions/solution_list.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "geometry/constructions/construction_io.h"
 #include "geometry/constructions/tangent_constructions.h"
@@ -107,34 +109,152 @@ void AcceptFirstSolution(int32_t type) {
   AdvanceSheetRow();
 }
 
-void AddPostTargSelections() {
+namespace {
+
+PickPaletteHooks gPickHooks;
+
+bool ListPointUsable(const GeoRef& ref) {
+  // A reference into the list: a position there, of type point; any other type flags a point
+  // that exists already.
+  return ref.slot >= 0 && ref.slot < kSolutionPointRoom && ref.type == kGeoPoint;
+}
+
+bool ListPoint(const GeoRef& ref, trPoint& out) {
+  return ListPointUsable(ref) && GetSolutionPointRec(ScratchTables(), ref.slot, out);
+}
+
+// The start point, then the end point, each joined to the new line.
+void AddLineEndPoints(int16_t wg, int32_t lineSlot, const GeoRef& start, const GeoRef& end, bool draw) {
+  for (const GeoRef& at : {start, end}) {
+    trPoint p;
+    if (!ListPoint(at, p)) continue;
+    p.ref1 = MakeGeoRef(lineSlot, kGeoLine);
+    p.ref2 = kNoGeoRef;
+    CreatePoint(wg, p, true, draw);
+  }
+}
+
+// Distance of a point from the entity a circle connects to: the signed line equation of a line
+// (its size), the distance from a circle's rim; -1 when the target is neither.
+double DistanceToTarget(const trPoint& p, const GeoRef& target) {
+  if (target.type == kGeoLine) {
+    trLine l;
+    if (!GetLineRecord(target.slot, false, l)) return -1;
+    const double dx = l.end[0] - l.start[0], dy = l.end[1] - l.start[1];
+    const double len = std::hypot(dx, dy);
+    if (len <= 0) return std::hypot(p.x - l.start[0], p.y - l.start[1]);
+    return std::fabs((p.x - l.start[0]) * dy - (p.y - l.start[1]) * dx) / len;
+  }
+  if (target.type == kGeoCircle) {
+    trCircle c;
+    if (!GetCircleRecord(target.slot, false, c)) return -1;
+    return std::fabs(std::hypot(p.x - c.centre[0], p.y - c.centre[1]) - c.radius);
+  }
+  return -1;
+}
+
+// The start and end connection points of a new circle: each on the entity it connects to (a
+// point that lies farther from it than the unit tolerance takes the other point's data), both
+// referring to that entity and the circle.
+void AddCircleConnectionPoints(int16_t wg, int32_t circleSlot, const trCircle& scratch, bool draw) {
+  const GeoRef target = scratch.cref[3];
+  const bool connected = target.type == kGeoLine || target.type == kGeoCircle;
+  const GeoRef self = MakeGeoRef(circleSlot, kGeoCircle);
+  for (int end = 0; end < 2; ++end) {
+    trPoint p;
+    if (!ListPoint(scratch.cref[end], p)) continue;
+    if (connected) {
+      const double d = DistanceToTarget(p, target);
+      trPoint other;
+      if (d > UnitTolerance() && ListPoint(scratch.cref[1 - end], other)) p = other;
+    }
+    const bool keeps = !GetSheetLinkMode() && (p.ref1 == target || p.ref2 == target);
+    if (!keeps) {
+      p.ref1 = connected ? target : self;
+      p.ref2 = connected ? self : kNoGeoRef;
+    }
+    // Referring is enough: a join would move the target's ends onto the point.
+    CreatePoint(wg, p, false, draw);
+  }
+}
+
+// The centre point of a new circle, not drawn, linked to it as its centre.
+void AddCircleCentrePoint(int16_t wg, int32_t circleSlot, const GeoRef& centre) {
+  trPoint p;
+  if (!ListPoint(centre, p)) return;
+  p.ref1 = p.ref2 = kNoGeoRef;
+  const int32_t made = CreatePoint(wg, p, false, false);
+  trCircle stored;
+  if (made != 0 && GetCircleRecord(circleSlot, false, stored)) {
+    stored.cref[2] = MakeGeoRef(made, kGeoPoint);
+    PutCircleRecord(circleSlot, false, stored);
+  }
+}
+
+void EmptyPicks() {
+  GetPostSelList().Clear(false);
+  ClearScratchTables();
+}
+
+// Back to the tool state picking started from; the resting state resets the palette.
+void PaletteStateStep() {
+  const int32_t state = gPickHooks.toolState ? gPickHooks.toolState() : kPaletteResting;
+  if (state == kPaletteResting) {
+    ResetPaletteState(true);
+    return;
+  }
+  SetPaletteState(state);
+  if (gPickHooks.returnToToolState) gPickHooks.returnToToolState(state);
+}
+
+}  // namespace
+
+void SetPickPaletteHooks(const PickPaletteHooks& hooks) { gPickHooks = hooks; }
+const PickPaletteHooks& GetPickPaletteHooks() { return gPickHooks; }
+
+bool AddPostTargSelections() {
   PushGeoUndo(kGeoChangeUndo);
   const int16_t wg = GetCurWG();
+  const bool sheet = GetSheetLinkMode();
   const bool draw = DrawUnlessSheetActive();
   CPostSelList& targets = GetPostSelList();
   targets.StartWalkAll();
   GeoRef ref;
+  bool made = false;
   while (targets.Next(&ref)) {
+    made = false;
     switch (ref.type) {
       case kGeoPoint: {
         trPoint p;
         if (!GetPointRecord(ref.slot, true, p)) break;
-        if (!ReuseIntersectionPoint(p)) CreatePoint(wg, p, true, draw);
+        if (ReuseIntersectionPoint(p)) break;  // a point is there already
+        made = CreatePoint(wg, p, true, draw) != 0;
         break;
       }
       case kGeoLine: {
         trLine l;
         if (!GetLineRecord(ref.slot, true, l)) break;
+        const GeoRef start = l.cref[0], end = l.cref[1];
         DropListRefs(l);
-        CreateLine(wg, l, true, draw);
+        const int32_t slot = CreateLine(wg, l, true, draw);
+        made = slot != 0;
+        if (made) AddLineEndPoints(wg, slot, start, end, draw);
         break;
       }
       case kGeoCircle: {
         trCircle c;
         if (!GetCircleRecord(ref.slot, true, c)) break;
+        const trCircle scratch = c;
         DropListRefs(c);
         FullCircleEnds(c);
-        CreateCircle(wg, c, draw);
+        const int32_t slot = CreateCircle(wg, c, draw);
+        made = slot != 0;
+        if (!made) break;
+        AddCircleConnectionPoints(wg, slot, scratch, draw);
+        if (sheet)
+          GetGeoSelectList().Add(MakeGeoRef(slot, kGeoCircle), false);
+        else
+          AddCircleCentrePoint(wg, slot, scratch.cref[2]);
         break;
       }
       case kGeoCurve:
@@ -145,20 +265,51 @@ void AddPostTargSelections() {
     }
   }
   SetReuseIntersectionPoint(false);
+  return made;
 }
 
-void SolutionsWindowItemHit(int16_t item) {
-  CPostSelList& targets = GetPostSelList();
-  if (item == kSolutionsAccept) {
-    AddPostTargSelections();
-    targets.Clear(false);
-    ClearScratchTables();
-    if (GetSheetLinkMode()) AdvanceSheetRow();
-  } else if (item == kSolutionsCancel) {
-    targets.Clear(false);
-    ClearScratchTables();
-    if (!PaletteIsOpen()) SetPaletteState(kPaletteResting);
+void HandlePickPaletteItem(int16_t item) {
+  switch (item) {
+    case kPickCommit:
+      if (gPickHooks.eraseScratchDrawing) gPickHooks.eraseScratchDrawing();
+      AddPostTargSelections();
+      EmptyPicks();
+      if (GetSheetLinkMode()) {
+        AdvanceSheetRow();
+        return;
+      }
+      PaletteStateStep();
+      return;
+    case kPickDiscard:
+      if (gPickHooks.eraseScratchDrawing) gPickHooks.eraseScratchDrawing();
+      EmptyPicks();
+      if (!PaletteIsOpen()) {
+        if (gPickHooks.closePickPalette) gPickHooks.closePickPalette();
+        SetPaletteState(kPaletteResting);
+        if (gPickHooks.setToolState) gPickHooks.setToolState(kPaletteResting);
+        return;
+      }
+      if (GetSheetLinkMode()) {
+        ResetPaletteState(true);
+        return;
+      }
+      PaletteStateStep();
+      return;
+    case kPickCheckBox:
+      if (gPickHooks.toggleItem) gPickHooks.toggleItem(kPickCheckBox);
+      return;
+    default:
+      return;
   }
+}
+
+int32_t ChooseRowLinePoint(const trLine& line, const char* angleCell, double storedAngle) {
+  const std::string cell = angleCell ? angleCell : "";
+  if (cell.empty() || cell == " ") return 0;
+  double direction = std::atan2(line.end[1] - line.start[1], line.end[0] - line.start[0]) * 180.0 / M_PI;
+  direction = std::fmod(direction, 360.0);
+  if (direction < 0) direction += 360.0;
+  return std::fabs(direction - std::fabs(storedAngle)) > 5e-5 ? 1 : 0;
 }
 
 bool ReuseIntersectionPoint(const trPoint& cand) {

@@ -19,11 +19,38 @@ bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total);
 void AcceptFirstSolution(int32_t type);
 // Shows the candidates for picking: the palette enters state 34.
 void ShowSolutions(SolutionBlock& list);
-// Creates every candidate of the target selection under one undo step.
-void AddPostTargSelections();
-// Window 15: item 1 accepts the picks, item 2 cancels them.
-enum : int16_t { kSolutionsAccept = 1, kSolutionsCancel = 2 };
-void SolutionsWindowItemHit(int16_t item);
+// Creates every candidate of the target selection under one undo step: a point (unless the
+// reuse flag finds one already there), a line with the end points the list holds for it that
+// are not flagged as existing, a circle with its connection points and (the spreadsheet not
+// active) its centre point; a curve is alerted and left. False when the last entry walked made
+// nothing.
+bool AddPostTargSelections();
+
+// The picking palette (window 15): item 1 commits the picks, item 2 discards them, item 4 is a
+// check box. After either the palette goes back to the tool state it was picked in (the resting
+// state 40 resets it), unless the spreadsheet takes the result.
+enum : int16_t { kPickCommit = 1, kPickDiscard = 2, kPickCheckBox = 4 };
+void HandlePickPaletteItem(int16_t item);
+// What the palette asks of the shell; an unset hook does the least: nothing drawn or closed, the
+// tool state the resting one.
+struct PickPaletteHooks {
+  void (*eraseScratchDrawing)() = nullptr;
+  void (*toggleItem)(int16_t item) = nullptr;  // item 4's check box
+  void (*closePickPalette)() = nullptr;        // window 15
+  int32_t (*toolState)() = nullptr;            // the tool state picking started from
+  void (*setToolState)(int32_t state) = nullptr;
+  // Back to a tool state: window 15 closed, windows 10 and 11 shown with 11 in front, the state
+  // set, item 5's text of window 11 selected and picking started again.
+  void (*returnToToolState)(int32_t state) = nullptr;
+};
+void SetPickPaletteHooks(const PickPaletteHooks& hooks);
+const PickPaletteHooks& GetPickPaletteHooks();
+
+// The point of a committed line that a spreadsheet row takes: 0 the start, 1 the end. The end
+// when the row's angle cell holds text (neither empty nor a lone blank) and the line's direction
+// in the XY plane, in degrees in [0, 360), differs from the absolute stored angle by more than
+// 5e-5.
+int32_t ChooseRowLinePoint(const trLine& line, const char* angleCell, double storedAngle);
 // With the reuse flag on: an existing point at the candidate's place becomes the join of the
 // candidate's two references instead of a new point. True when that happened.
 bool ReuseIntersectionPoint(const trPoint& candidate);

@@ -7,23 +7,23 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [3] */
 		"Imported CS",
 		/* [4] */
-		"",
+		"Delete Coordinate System: Yes moves its users to another coordinate system, No deletes them",
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"operations",
 		/* [7] */
 		"",
 		/* [8] */
-		"",
+		"solids",
 		/* [9] */
-		"",
+		"is used by",
 		/* [10] */
-		"",
+		" and ",
 		/* [11] */
-		"Coordinate Systems",
+		"Coordinate system",
 		/* [12] */
-		"",
+		", ",
 		/* [13] */
 		"New CS",
 		/* [14] */
@@ -51,7 +51,7 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [25] */
 		"New Coordinate System",
 		/* [26] */
-		"",
+		"geometry",
 		/* [27] */
 		" Plane (reversed)",
 		/* [28] */

@@ -93,7 +93,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [46] */
 		"The revolve angle cannot be more than 360 degrees.",
 		/* [47] */
-		"",
+		"Delete workgroup ",
 		/* [48] */
 		"",
 		/* [49] */

@@ -209,7 +209,7 @@ resource 'STR#' (40, "Thread values") {
 resource 'STR#' (912, "Form tool messages") {
 	{	/* array StringArray: 9 elements */
 		/* [1] */
-		"",
+		"Some of the selected tools are used by operations. Deleting a tool deletes its operations too. Delete the selected tools?",
 		/* [2] */
 		"A picked tool vector line has no usable ends: join both ends of the line, or give a construction line a start point.",
 		/* [3] */

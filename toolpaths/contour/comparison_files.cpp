@@ -189,7 +189,7 @@ void RecheckDifferentRuns(int16_t process, int32_t engineMode, bool passFlag) {
                            now.get(OC::kZBottom), zStep, tolerance, 3);
     }
     GetGeoSelectList().Clear(false);
-    DeleteSelectedGeometry();
+    DeleteComparisonSelection();
     RedrawGeoWindow();
   }
 }

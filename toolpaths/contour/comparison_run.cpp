@@ -469,7 +469,7 @@ void RunContourEngineComparison(int16_t p, int32_t engineMode, bool passFlag, st
                                          tot.features ? tot.duzMs / 1000 / runs : 0.0, tot.features, tot.profNet);
     if (OK_Cancel_Alert(text.c_str())) {
       GetGeoSelectList().Clear(false);
-      DeleteSelectedGeometry();
+      DeleteComparisonSelection();
       GetGeoSelectList().Clear(true);
     }
   }

@@ -351,10 +351,12 @@ int16_t OffsetOpPathShapes(int16_t op, double distance) {
   return 0;
 }
 
-void DeleteSelectedGeometry() {
-  ClearAllReferences();
-  std::vector<GeoRef> selected;
-  GetGeoSelectList().CollectAll(selected);
-  for (const GeoRef& r : selected) MarkGeoDeleted(r);
-  RedrawGeoWindow();
+namespace {
+void (*gGeometryDeleter)() = nullptr;
+}  // namespace
+
+void SetComparisonGeometryDeleter(void (*deleter)()) { gGeometryDeleter = deleter; }
+
+void DeleteComparisonSelection() {
+  if (gGeometryDeleter) gGeometryDeleter();
 }

@@ -91,6 +91,7 @@ constexpr size_t kDuz3TestFilenameSize = 1024;
 // Calls "MRK:Duz3 test filename" with its name and buffer when registered.
 bool CallDuz3TestFilename(char* buffer);
 
-// Clears the connection references of the current workgroup, marks every selected entity
-// deleted and redraws the geometry window.
-void DeleteSelectedGeometry();
+// The shell's deletion of the selected geometry and solids (the one the Delete command runs),
+// which the comparison runs call to remove what they made. Unset: nothing is deleted.
+void SetComparisonGeometryDeleter(void (*deleter)());
+void DeleteComparisonSelection();

@@ -80,7 +80,7 @@ TEST_F(ConstructionTest, ParallelLinesAreOfferedForPicking) {
   EXPECT_EQ(int(c.kind), 12);
   EXPECT_DOUBLE_EQ(DoubleInGeoRef(c.cref[3]), 1);
   GetPostSelList().Add(MakeGeoRef(2, kGeoLine), false);
-  SolutionsWindowItemHit(kSolutionsAccept);
+  HandlePickPaletteItem(kPickCommit);
   ASSERT_EQ(Lines(), 2);
   EXPECT_DOUBLE_EQ(LineRec(2).start[1], -1);
 }
@@ -145,7 +145,7 @@ TEST_F(ConstructionTest, RadiusConstructionsStampTheirCandidates) {
       EXPECT_NEAR(c.radius, 2, 1e-12);
       if (k.state != 25) EXPECT_EQ(c.cref[3], a);
     }
-    if (GetPaletteState() == kPalettePicking) SolutionsWindowItemHit(kSolutionsCancel);
+    if (GetPaletteState() == kPalettePicking) HandlePickPaletteItem(kPickDiscard);
   }
 }
 

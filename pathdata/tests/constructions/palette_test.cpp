@@ -97,11 +97,13 @@ TEST_F(ConstructionTest, TwoCandidatesWaitForThePickAndAcceptCreatesThem) {
   DeleteGeo(a, false, false, true);
   EXPECT_TRUE(IsValidGeo(a));
   GetPostSelList().Add(MakeGeoRef(2, kGeoCircle), false);
-  SolutionsWindowItemHit(kSolutionsAccept);
+  HandlePickPaletteItem(kPickCommit);
   ASSERT_EQ(Circles(), circlesBefore + 1);
   const trCircle c = CircleRec(Circles());
   EXPECT_NEAR(std::hypot(c.centre[0] - 0.5, c.centre[1]), std::sqrt(0.75), 1e-9);
-  EXPECT_EQ(c.cref[2], kNoGeoRef);  // list positions do not leak into the workgroup
+  // The committed circle gets its centre point in the workgroup, not a position of the list.
+  ASSERT_EQ(c.cref[2].type, int32_t(kGeoPoint));
+  EXPECT_NEAR(Dist(PointAt(c.cref[2].slot), {c.centre[0], c.centre[1], 0}), 0, 1e-12);
   EXPECT_EQ(int(ScratchTables().circleCount), 0);
   EXPECT_EQ(GetPostSelList().Count(), 0);
 }
@@ -114,7 +116,7 @@ TEST_F(ConstructionTest, CancelDropsThePicks) {
   in_.paletteOpen = false;
   GetPostSelList().Add(MakeGeoRef(1, kGeoLine), false);
   const int before = Lines();
-  SolutionsWindowItemHit(kSolutionsCancel);
+  HandlePickPaletteItem(kPickDiscard);
   EXPECT_EQ(Lines(), before);
   EXPECT_EQ(GetPaletteState(), kPaletteResting);
   EXPECT_EQ(int(list.lineCount), 0);
@@ -458,7 +460,7 @@ TEST_F(ConstructionTest, EveryStateRunsThroughTheDispatch) {
       // Outside link mode candidates wait for the pick; in it a single one is handed over through
       // the target selection, which leaves the palette picking until the spreadsheet moves on.
       if (picking && !link && state != kPalettePicking) EXPECT_EQ(made, 0);
-      if (picking) SolutionsWindowItemHit(kSolutionsCancel);
+      if (picking) HandlePickPaletteItem(kPickDiscard);
       SetSheetLinkMode(false);
       ClearScratchTables();
       EXPECT_TRUE(IsValidGeo(p));

@@ -1,0 +1,149 @@
+// The one Delete command over each list of a new part: the operations with a plug-in's veto, the
+// tools with their question, the synchronisation chart, the plug-in interface's kinds, and the
+// process list's Cut; each delete one undoable step.
+#include "app/context/delete_selected.h"
+#include "delete_fixture.h"
+#include "document/op_services.h"
+#include "app/window_helpers.h"
+#include "app/tile_lists.h"
+#include "document/processes.h"
+#include "document/processes/process_transfer.h"
+#include "services/plugin_registries.h"
+#include "tools/part/tool_list.h"
+
+#include <string>
+#include <vector>
+
+namespace deltest {
+namespace {
+
+int32_t KeepOperationTwo(int32_t op, int64_t) { return op == 2 ? 1 : 0; }
+
+class DeleteSelectedTest : public DeletionPart {
+ protected:
+  void TearDown() override {
+    qv_ClearOpEventCallBack(32, KeepOperationTwo);
+    DeletionPart::TearDown();
+  }
+  static std::vector<int16_t> LiveOps() {
+    std::vector<int16_t> ops;
+    for (int16_t op = 1; op <= 10; ++op)
+      if (GetOpStatus(op) != 0) ops.push_back(op);
+    return ops;
+  }
+};
+
+TEST_F(DeleteSelectedTest, APlugInKeepsTheOperationItVetoesAndTheOthersGoInOneStep) {
+  for (int16_t op : {1, 2, 3}) {
+    MakeOp(op, cs1_);
+    SetOpTileSelected(op, true);
+  }
+  ASSERT_EQ(qv_SetOpEventCallBack(32, KeepOperationTwo), 0);
+  gFrontWorkWindow = 3;
+  DeleteSelected(1);
+  EXPECT_EQ(LiveOps(), std::vector<int16_t>{2});
+  UndoLastStep();
+  EXPECT_EQ(LiveOps(), (std::vector<int16_t>{1, 2, 3}));
+  EXPECT_FALSE(CanUndo()) << "one step for the whole delete";
+}
+
+TEST_F(DeleteSelectedTest, TheChartInFrontWithNothingSelectedInItDoesNothing) {
+  MakeOp(1, cs1_);
+  SetOpTileSelected(1, true);  // selected in the operation list, not in the chart
+  gFrontWorkWindow = 201;
+  DeleteSelected(1);
+  EXPECT_EQ(LiveOps(), std::vector<int16_t>{1});
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(DeleteSelectedTest, AToolUsedByAnOperationIsDeletedOnlyAfterTheQuestion) {
+  MakeOp(1, cs1_);
+  SetToolSelected(1, true);
+  gFrontWorkWindow = 4;
+  DeleteSelected(1);  // headless boxes answer Cancel
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0],
+            "[] Some of the selected tools are used by operations. Deleting a tool deletes its operations too. "
+            "Delete the selected tools?");
+  EXPECT_EQ(GetToolStatus(1), 2);
+  EXPECT_EQ(LiveOps(), std::vector<int16_t>{1});
+  EXPECT_FALSE(CanUndo());
+
+  OSKQueueMessageBoxAnswer(kIDOK);
+  DeleteSelected(1);
+  EXPECT_EQ(GetToolStatus(1), 0);
+  EXPECT_TRUE(LiveOps().empty()) << "its operation goes with it";
+  UndoLastStep();
+  EXPECT_EQ(GetToolStatus(1), 2);
+  EXPECT_EQ(LiveOps(), std::vector<int16_t>{1});
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(DeleteSelectedTest, TheInterfaceKindPicksTheListForTheCallOnly) {
+  const GeoRef line = LineIn(cs1_, 0, 0, 1, 0);
+  GetGeoSelectList().Add(line, false);
+  MakeOp(1, cs1_);
+  SetOpTileSelected(1, true);
+  gFrontWorkWindow = 4;  // the tool list in front
+  struct Case {
+    int32_t kind;
+    int32_t answer;
+    bool lineGone, opGone;
+  };
+  const Case cases[] = {{7, -1, false, false}, {-1, -1, false, false}, {6, 0, true, false}, {0, 0, true, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeleteWithUndo(c.kind), c.answer) << c.kind;
+    EXPECT_EQ(!IsValidGeo(line), c.lineGone) << c.kind;
+    EXPECT_EQ(GetOpStatus(1) == 0, c.opGone) << c.kind;
+    EXPECT_EQ(gFrontWorkWindow, 4) << c.kind;
+  }
+}
+
+std::vector<int32_t> gClosedProcesses;
+int32_t NoteClosedProcess(int32_t process, int64_t) {
+  gClosedProcesses.push_back(process);
+  return 0;
+}
+
+TEST_F(DeleteSelectedTest, DeletingTheCurrentProcessClosesItsDialogsAndTellsPlugInsOnce) {
+  ClearProcessList();
+  InitProcessList();
+  for (int16_t p : {2, 3, 4}) {
+    NewProcessSlot(p);
+    SetProcessStatus(p, 1);
+  }
+  ASSERT_EQ(GetProcessStatus(3), 1);
+  SetProcessFlag(3, kTileSelected);
+  SetProcessFlag(4, kTileSelected);
+  SetCurrentProcess(3);
+  gLastOpenedProcess = 3;
+  gClosedProcesses.clear();
+  ASSERT_EQ(qv_SetOpEventCallBack(27, NoteClosedProcess), 0);
+  gFrontWorkWindow = 5;
+  DeleteSelected(1);
+  qv_ClearOpEventCallBack(27, NoteClosedProcess);
+  EXPECT_EQ(GetProcessStatus(2), 1);
+  EXPECT_EQ(GetProcessStatus(3), 0);
+  EXPECT_EQ(GetProcessStatus(4), 0);
+  EXPECT_EQ(gClosedProcesses, std::vector<int32_t>{3});
+  EXPECT_EQ(gLastOpenedProcess, -1);
+  EXPECT_EQ(GetCurrentProcess(), 0);
+  UndoLastStep();
+  EXPECT_EQ(GetProcessStatus(3), 1);
+  EXPECT_EQ(GetProcessStatus(4), 1);
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(DeleteSelectedTest, TheProcessListsCutDeletesThroughTheProcessBranch) {
+  // No process is selected: the Cut records the process deletion's step and deletes nothing else.
+  MakeOp(1, cs1_);
+  SetOpTileSelected(1, true);
+  gFrontWorkWindow = 3;
+  CutProcessesToClipboard();
+  EXPECT_EQ(GetOpStatus(1) != 0, true) << "the selected operation is not the process list's";
+  EXPECT_EQ(UndoManagerLastKind(), 7);
+  EXPECT_EQ(gFrontWorkWindow, 3);
+}
+
+}  // namespace
+}  // namespace deltest

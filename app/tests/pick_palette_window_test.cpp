@@ -1,0 +1,78 @@
+// The picking palette as the program opens it: DLOG 9 of our resources in window 15, its items
+// reaching the handler the program registers for the window.
+#include "delete_fixture.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/solution_block.h"
+#include "platform/dialogs.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
+
+namespace deltest {
+namespace {
+
+class PickPaletteWindow : public DeletionPart {
+ protected:
+  void SetUp() override {
+    DeletionPart::SetUp();
+    if (HasFatalFailure()) return;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    UseResFile(program_);
+    WindowPtr w = GetNewDialog(9, nullptr, kFirstWindowOfClass());
+    ASSERT_NE(w, nullptr);
+    WindowSlotOf(15)->window = w;
+    WindowSlotOf(15)->kindTag = 0x444C4F47;  // 'DLOG'
+    TKInitItemRecords(15);
+    savedToolState_ = gPaletteToolState;
+    // One line candidate, picked.
+    SolutionBlock& list = ScratchTables();
+    EmptySolutionBlock(list);
+    AddSolutionLine({0, 0, 0}, {2, 1, 0}, list);
+    SetPaletteState(kPalettePicking);
+    GetPostSelList().Add(MakeGeoRef(1, kGeoLine), false);
+  }
+  void TearDown() override {
+    if (WindowPtr w = GetWindowOfNumber(15)) {
+      DisposeDialog(w);
+      WindowSlotOf(15)->window = nullptr;
+    }
+    GetPostSelList().Clear(false);
+    ClearScratchTables();
+    SetPaletteState(kPaletteResting);
+    gPaletteToolState = savedToolState_;
+    if (program_ > 0) CloseResFile(program_);
+    DeletionPart::TearDown();
+  }
+  int16_t program_ = -1;
+  int32_t savedToolState_ = 40;
+};
+
+TEST_F(PickPaletteWindow, AddCommitsThePickAndTheToolStateComesBack) {
+  ASSERT_TRUE(HasWindowItemHandler(15));
+  gPaletteToolState = 4;  // picking started from tool state 4
+  const int32_t lines = CountLiveLines(GetCurWG());
+  StoreItemByWindow(15, 1);
+  EXPECT_EQ(CountLiveLines(GetCurWG()), lines + 1);
+  EXPECT_EQ(GetPostSelList().Count(), 0);
+  EXPECT_EQ(int(ScratchTables().lineCount), 0);
+  EXPECT_EQ(gPaletteToolState, 4);
+  EXPECT_EQ(GetPaletteState(), 4);
+  EXPECT_EQ(GetWindowOfNumber(15), nullptr) << "the palette closes on the way back";
+  UndoLastStep();
+  EXPECT_EQ(CountLiveLines(GetCurWG()), lines);
+}
+
+TEST_F(PickPaletteWindow, DiscardWithTheCADPaletteClosedRestsAndClosesThePalette) {
+  gPaletteToolState = 4;
+  const int32_t lines = CountLiveLines(GetCurWG());
+  StoreItemByWindow(15, 2);
+  EXPECT_EQ(CountLiveLines(GetCurWG()), lines);
+  EXPECT_EQ(GetPaletteState(), kPaletteResting);
+  EXPECT_EQ(gPaletteToolState, 40);
+  EXPECT_EQ(GetWindowOfNumber(15), nullptr);
+  EXPECT_FALSE(CanUndo());
+}
+
+}  // namespace
+}  // namespace deltest
