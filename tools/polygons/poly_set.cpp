@@ -126,25 +126,32 @@ bool PointStrictlyInBox(PolyGridPoint p, const PolyContour* c) {
 bool PrepareContour(PolyContour* c) {
   PolyVertex* head = c->head;
   c->boxMin.g = c->boxMax.g = head->point.g;
-  PolyVertex* prev = head->prev;
-  PolyVertex* cur = head;
-  do {
-    PolyVertex* next = cur->next;
-    const bool same = cur != prev && PolyPointsEqual(cur->point.g, prev->point.g);
-    const bool straight = next != prev && PolyPointsCollinear(prev->point.g, cur->point.g, next->point.g);
-    if (same || straight) {
-      UnlinkPolyNode(cur);
-      if (cur == head) head = prev;
-      std::free(cur);
-    } else {
-      prev = cur;
+  // One walk judges a vertex against neighbours that a later removal may change (the vertex
+  // before a removed one, the head once the ring's end goes): walk again until a walk removes
+  // nothing, so that the prepared ring has no straight or repeated vertex left.
+  for (bool removed = true; removed;) {
+    removed = false;
+    PolyVertex* prev = head->prev;
+    PolyVertex* cur = head;
+    do {
+      PolyVertex* next = cur->next;
+      const bool same = cur != prev && PolyPointsEqual(cur->point.g, prev->point.g);
+      const bool straight = next != prev && PolyPointsCollinear(prev->point.g, cur->point.g, next->point.g);
+      if (same || straight) {
+        UnlinkPolyNode(cur);
+        if (cur == head) head = prev;
+        std::free(cur);
+        removed = true;
+      } else {
+        prev = cur;
+      }
+      cur = next;
+    } while (cur != head);
+    if (prev != head && PolyPointsEqual(prev->point.g, head->point.g)) {
+      UnlinkPolyNode(prev);
+      std::free(prev);
+      removed = true;
     }
-    cur = next;
-  } while (cur != head);
-  // The walk never judged the last vertex against the head when the head moved behind it.
-  if (prev != head && PolyPointsEqual(prev->point.g, head->point.g)) {
-    UnlinkPolyNode(prev);
-    std::free(prev);
   }
   c->head = head;
   uint32_t n = 0;

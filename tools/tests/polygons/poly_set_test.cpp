@@ -287,3 +287,28 @@ TEST(PolySetGrid, ConversionKeepsTheFormulaAndDropsCollapsedContours) {
 }
 
 }  // namespace
+
+namespace {
+
+// A removal late in the walk leaves an earlier vertex straight between its new neighbours: the
+// vertex before a removed one, and the head once the ring's last vertices go.
+TEST(PolySetPrepare, RemovalsThatStraightenEarlierVerticesAreFollowedUp) {
+  const struct {
+    const char* name;
+    Ring in;
+    Ring out;
+  } cases[] = {
+      {"head straightened by the end", {{2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {0, 0}, {1, 0}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}},
+      {"back-turn after a corner", {{0, 0}, {4, 0}, {6, 0}, {5, 0}, {4, 4}, {0, 4}}, {{0, 0}, {5, 0}, {4, 4}, {0, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PolyContour* k = MakeContour(c.in);
+    ASSERT_TRUE(PrepareContour(k));
+    EXPECT_EQ(Canonical(RingOf(k)), c.out);
+    EXPECT_EQ(k->count, c.out.size());
+    FreeContour(&k);
+  }
+}
+
+}  // namespace
