@@ -1,8 +1,8 @@
 // The integer polygon booleans beside Clipper 6.4 and boost.geometry on the same inputs: pairs
-// of random star-shaped polygons on the grid (1,000 vertices and up) and pairs of many-holed
+// of random star-shaped polygons on the grid (1,000 to 100,000 vertices) and pairs of many-holed
 // regions. For every size and operation it prints the three CPU times, our time divided by each
 // of the others, and the three areas (which should agree within the snap-rounding bound).
-//   bench_polygons [largest star size]   (default 10000)
+//   bench_polygons [largest star size]   (default 100000)
 #include <clipper.hpp>
 #include <time.h>
 
@@ -38,11 +38,16 @@ double Cpu() {
   return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
+// A star-shaped ring about (cx, cy): n angles, each jittered within its own sector, on a radius
+// that waves smoothly between r0 and r1 with a little noise, so that two of them cross a number
+// of times that grows with n rather than with n squared.
 Ring Star(std::mt19937& rng, int cx, int cy, int n, double r0, double r1) {
-  std::uniform_real_distribution<double> jitter(0, 0.9), rad(r0, r1);
+  std::uniform_real_distribution<double> jitter(0, 0.9), noise(-1, 1), phase(0, 2 * M_PI);
+  const double ph = phase(rng), mid = (r0 + r1) / 2, amp = (r1 - r0) / 2;
   Ring r;
   for (int i = 0; i < n; ++i) {
-    const double a = 2 * M_PI * (i + jitter(rng)) / n, d = rad(rng);
+    const double a = 2 * M_PI * (i + jitter(rng)) / n;
+    const double d = mid + 0.9 * amp * std::sin(7 * a + ph) + 0.1 * amp * noise(rng) * 1000.0 / n;
     const std::pair<int, int> p{cx + int(std::lround(d * std::cos(a))), cy + int(std::lround(d * std::sin(a)))};
     if (r.empty() || r.back() != p) r.push_back(p);
   }
@@ -162,7 +167,7 @@ void Run(const char* name, const Area& a, const Area& b) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  const int largest = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int largest = argc > 1 ? std::atoi(argv[1]) : 100000;
   std::mt19937 rng(42);
   for (int n = 1000; n <= largest; n *= 10) {
     for (int m : {n, 3 * n}) {
