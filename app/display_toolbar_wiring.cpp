@@ -24,6 +24,7 @@
 #include "solids/selection/solid_list.h"
 #include "toolkit/layout/window_registry.h"
 #include "toolkit/table/window_table.h"
+#include "ui/framework/annot_text_edit.h"
 #include "ui/framework/display_toolbar.h"
 
 namespace {
@@ -55,6 +56,7 @@ void WireDisplayToolbar() {
   h.setPreSelection = EnablePreSelect;
   h.preSelectionPossible = CanPreSelect;
   h.toggleItem23 = ToggleDisplayBarItem23;
+  h.endAnnotationEditing = EndAnnotTextEdit;
   h.delayTicks = [](int32_t ticks) { std::this_thread::sleep_for(std::chrono::milliseconds(ticks * 1000 / 60)); };
   SetDisplayToolbarHooks(h);
   // The curve tools turn items on (item 5 after a shape offset) through the toolbar.

@@ -5,6 +5,7 @@
 #include "display/annotations/text_annot.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "document/partio/part_document.h"
 #include "document/undo_registry.h"
@@ -246,6 +247,7 @@ void SaveAnnotText(bool redraw) {
   if (CGrafPtr image = GetGeoOffscreenPort()) SetPort(image);
   DrawAnnot(store, 3, gIndex, 0);
   SetPort(saved);
+  if (redraw) GetOpenGLRender()->Flush();
 }
 
 bool BeginAnnotText(Point local) {
@@ -354,10 +356,17 @@ bool AnnotTextKey(int16_t key) {
     EditDrawing drawing;
     return AnnotTextWidth(&c, 1);
   }();
-  FitAnnotTextRect(width, c == 13 ? (**gEdit).lineHeight : int16_t(0));
   {
-    EditDrawing drawing;
-    TEKey(int16_t(uint8_t(c)), gEdit);
+    // The fit may repaint part of the geometry window: with OpenGL drawing it, the repaint and
+    // the typed character go into one drawing section.
+    GLDrawSection section;
+    BeginGLDraw(&section, false, false, false);
+    FitAnnotTextRect(width, c == 13 ? (**gEdit).lineHeight : int16_t(0));
+    {
+      EditDrawing drawing;
+      TEKey(int16_t(uint8_t(c)), gEdit);
+    }
+    EndGLDraw(&section);
   }
   SaveAnnotText(true);
   SetPartChanged(true);
