@@ -7,13 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "app/context/delete_selected.h"
+#include "app/context/delete_wiring.h"
+#include "app/current_context.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/geo_window_wiring.h"
 #include "display/geowindow/display_options.h"
 #include "app/part_document_wiring.h"
+#include "app/tile_drawing.h"
 #include "app/undo_hooks.h"
+#include "app/window_table.h"
+#include "exchange/clipboard/geo_clipboard.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 #include "document/partio/part_document.h"
+#include "document/processes/process_transfer.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
@@ -87,6 +96,20 @@ class GeoClipboardE2E : public PartFlowTest {
     RegisterUndoStateFactories();
     WirePartDocument();
     InstallUndoHooks();
+    // The Cut deletes as the program's Delete does, in the geometry window with geometry shown.
+    savedClip_ = GetGeoClipboardHooks();
+    savedContext_ = GetCurrentContextHooks();
+    savedDrag_ = GetTileDragHooks();
+    savedSelected_ = GetDeleteSelectedHooks();
+    WireDeletion();
+    InitGraf();
+    InitWindows();
+    Rect b{20, 0, 170, 200};
+    geoWindow_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(geoWindow_, nullptr);
+    gWindowTable[9].window = geoWindow_;
+    item5_ = GetDisplayBarItem(5);
+    SetDisplayBarItem(5, 1);
     lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
@@ -96,6 +119,14 @@ class GeoClipboardE2E : public PartFlowTest {
     view_ = GetSolidViewHooks();
   }
   void TearDown() override {
+    gWindowTable[9].window = nullptr;
+    if (geoWindow_) DisposeWindow(geoWindow_);
+    SetDisplayBarItem(5, item5_);
+    SetGeoClipboardHooks(savedClip_);
+    SetCurrentContextHooks(savedContext_);
+    SetProcessCutDeleter(nullptr);
+    SetTileDragHooks(savedDrag_);
+    SetDeleteSelectedHooks(savedSelected_);
     SetDisplayBarItem(6, item6_);
     SetDisplayBarItem(7, item7_);
     SetSolidViewHooks(view_);
@@ -225,7 +256,12 @@ class GeoClipboardE2E : public PartFlowTest {
   }
 
   int16_t lang_ = -1;
-  int32_t item6_ = 0, item7_ = 0;
+  int32_t item6_ = 0, item7_ = 0, item5_ = 0;
+  WindowPtr geoWindow_ = nullptr;
+  GeoClipboardHooks savedClip_;
+  CurrentContextHooks savedContext_;
+  TileDragHooks savedDrag_;
+  DeleteSelectedHooks savedSelected_;
   SolidViewHooks view_;
 };
 

@@ -97,11 +97,12 @@ TEST_F(PartTools, AMillAndALatheToolSurviveSaveAndReopen) {
 TEST_F(PartTools, TheToolboxSetUpRegistersTheToolListeners) {
   ResetPluginRegistries();
   const int32_t before = CountFileIOCallbacks(5);
+  // A machine change (event 5) reaches the tool frames' cache and the tools' own check.
   ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));
-  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 2);
   EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
   ASSERT_TRUE(RunAppStep("RegisterToolCallbacks"));  // once each
-  EXPECT_EQ(CountFileIOCallbacks(5), before + 1);
+  EXPECT_EQ(CountFileIOCallbacks(5), before + 2);
   EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 1), 1);
   qv_ClearFileIOCallBack(5, &ToolsMachineChanged);
   ResetPluginRegistries();

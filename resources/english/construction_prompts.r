@@ -19,7 +19,7 @@ resource 'STR#' (3, "Construction prompt labels") {
 		/* [9] */
 		"Entity",
 		/* [10] */
-		"Some selected solids were not made by an operation that keeps them. Delete them anyway?",
+		"Some of the selected solids were not made by a geometry operation of this part and cannot be made again from it. Delete them anyway?",
 		/* [11] */
 		"Out of range"
 	}
