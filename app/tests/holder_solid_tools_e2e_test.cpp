@@ -48,9 +48,9 @@ constexpr const char* kShowToolList = "MOUSE_DOWN 2 15 60 0 0\nMOUSE_UP 2 15 60 
 // 3, {20, 13, 53, 48} and more) is what a click there hits.
 constexpr const char* kMoveToolList = "MOVE_WINDOW 4 900 100\n";
 constexpr int kRowH = 30, kRowV = 36;
-// The context menu of a row with a tool: Move To..., Find..., a line, Save Tools...; of an empty
-// row: Find..., a line, Open Tools... The pop-up is item 1 of the menu's host (slot 123).
-constexpr int kSaveToolsEntry = 4, kOpenToolsEntry = 3;
+// The context menu of an empty row: Find..., a line, Open Tools... The pop-up is item 1 of the
+// menu's host (slot 123).
+constexpr int kOpenToolsEntry = 3;
 constexpr double kTolerance = 0.00005;
 
 using Corner = std::array<double, 3>;
@@ -180,7 +180,7 @@ TEST_F(HolderSolidToolsRun, AHolderSolidComesBackFromTheToolFileInTheNextRun) {
   DeleteTempSolidFiles();
   ASSERT_EQ(HolderSolidFilesUnder(dir_), std::vector<std::string>{});
 
-  // Run 2: a new part opens the tool file from its empty first row and is saved.
+  // The built program: a new part opens the tool file from its empty first row and is saved.
   const std::string saved = PartPath("loaded.ekvx");
   const programrun::ProgramRun second =
       Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kShowToolList + kMoveToolList + "@CMD FILE_ANSWER \"" +
