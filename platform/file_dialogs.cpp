@@ -193,6 +193,13 @@ void QueueFileDialogAnswer(const char* path) {
   State().answers.push_back(path ? std::optional<std::string>(path) : std::nullopt);
 }
 
+bool TakeQueuedFileDialogAnswer(std::string* path) {
+  if (State().answers.empty()) return false;
+  const std::optional<std::string> answer = NextAnswer();
+  if (path) *path = answer ? Absolute(*answer) : std::string();
+  return true;
+}
+
 const std::vector<FileDialogRecord>& FileDialogLog() { return State().log; }
 
 void ClearFileDialogLog() {

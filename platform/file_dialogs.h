@@ -48,6 +48,10 @@ void SFPPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName,
 // answer the dialog could not give (a missing file, a file of another type, a missing folder)
 // cancels and says why in the log.
 void QueueFileDialogAnswer(const char* path);
+// The next queued answer, taken for a dialog that is shown another way (the file-dialog
+// module's): false when none is queued; else `path` is the answer's full path (a relative one
+// taken as above), empty for a cancel.
+bool TakeQueuedFileDialogAnswer(std::string* path);
 
 struct FileDialogRecord {
   bool save;           // SFPPutFile

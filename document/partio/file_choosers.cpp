@@ -2,6 +2,7 @@
 #include "document/part_io.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
+#include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "services/alerts.h"
 #include "services/folders.h"
@@ -44,6 +45,20 @@ void StartChoice(int16_t resFile, int16_t slot, const char* defaultName, char (&
   }
 }
 
+// A script answers "the next file dialog" through the toolbox's queue, whichever way that
+// dialog is shown: the module's dialog takes a queued answer as its own, so that it is not
+// cancelled while the answer waits for a later dialog of the other kind.
+void TakeScriptAnswer() {
+  std::string path;
+  if (!TakeQueuedFileDialogAnswer(&path)) return;
+  const size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) {
+    QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+    return;
+  }
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, path.substr(0, slash + 1).c_str(), path.substr(slash + 1).c_str());
+}
+
 // What a chooser hands back once the user chose: the folder's working directory (0 when it
 // cannot be taken, and then nothing else is handed back), the filter and the counted name.
 int16_t FinishChoice(const char* folder, const char* chosen, int32_t index, int32_t* filterIndex,
@@ -69,6 +84,7 @@ int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::stri
   char folder[512] = {};
   char chosen[256] = {};
   StartChoice(resFile, slot, defaultName, folder, chosen);
+  TakeScriptAnswer();
   int32_t index = filterIndex ? *filterIndex : 1;
   const int32_t r = save ? e.doSaveAs(title.c_str(), folder, chosen, filters.c_str(), &index,
                                       nullptr, validate, DialogPositionHook)
@@ -91,6 +107,7 @@ int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& 
   char folder[512] = {};
   char chosen[256] = {};
   StartChoice(resFile, slot, defaultName, folder, chosen);
+  TakeScriptAnswer();
   int32_t index = filterIndex ? *filterIndex : 1;
   int32_t a = option1 ? *option1 : 0, b = option2 ? *option2 : 0;
   if (e.doOpenPRC(title.c_str(), folder, chosen, filters.c_str(), &index, &a, &b, nullptr, 0,

@@ -148,6 +148,26 @@ TEST_F(FileDialogsTest, RelativeAnswersLieInTheDefaultFolder) {
   EXPECT_EQ(BuiltPath(), dir_ + "z_Journal.txt");
 }
 
+// A dialog shown another way takes the queued answers in the same order: a relative one in the
+// default folder, a cancel as an empty path, and none once the queue is empty.
+TEST_F(FileDialogsTest, AnotherDialogTakesTheQueuedAnswersInOrder) {
+  zmk_set_sf_dir(0, dir_.c_str());
+  QueueFileDialogAnswer("sub/tools.tlst");
+  QueueFileDialogAnswer(nullptr);
+  QueueFileDialogAnswer("/elsewhere/x.tlst");
+  std::string path = "unchanged";
+  ASSERT_TRUE(TakeQueuedFileDialogAnswer(&path));
+  EXPECT_EQ(path, dir_ + "sub/tools.tlst");
+  ASSERT_TRUE(TakeQueuedFileDialogAnswer(&path));
+  EXPECT_EQ(path, "");
+  // The third is the next toolbox dialog's (its folder is missing: cancelled); then none is left.
+  Put("other.txt");
+  EXPECT_FALSE(reply_.good);
+  path = "unchanged";
+  EXPECT_FALSE(TakeQueuedFileDialogAnswer(&path));
+  EXPECT_EQ(path, "unchanged");
+}
+
 TEST_F(FileDialogsTest, SaveDialogNeedsAnExistingFolderOnly) {
   QueueFileDialogAnswer((dir_ + "sub/new.txt").c_str());
   Put("z_Journal.txt");
