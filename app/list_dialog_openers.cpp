@@ -51,19 +51,20 @@ void OpenMousePosPalette() {
   if (gHooks.createMousePosPalette) gHooks.createMousePosPalette(lathe);
 }
 
+namespace {
+void ShowListOrForward(int16_t window) {
+  if (window == kCSListWindow || window == kWGListWindow) {
+    CreateListDialog(window);
+    return;
+  }
+  if (gPreviousShowWindow) gPreviousShowWindow(window);
+}
+}  // namespace
 
 void WireListDialogOpeners() {
   ActionsPaletteHooks h = GetActionsPaletteHooks();
-  // Wired once: a second call must not take its own forward as the previous hook.
-  static bool wired = false;
-  if (!wired) gPreviousShowWindow = h.showWindow;
-  wired = true;
-  h.showWindow = [](int16_t window) {
-    if (window == kCSListWindow || window == kWGListWindow) {
-      CreateListDialog(window);
-      return;
-    }
-    if (gPreviousShowWindow) gPreviousShowWindow(window);
-  };
+  // Wiring again must not take its own forward as the previous hook.
+  if (h.showWindow != ShowListOrForward) gPreviousShowWindow = h.showWindow;
+  h.showWindow = ShowListOrForward;
   SetActionsPaletteHooks(h);
 }
