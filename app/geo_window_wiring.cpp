@@ -959,5 +959,8 @@ void WireGeoWindow() {
     if (height) *height = h;
     return true;
   };
+  // The capture drew the part into the window's image at the preview's size: the window is
+  // drawn again at its own.
+  preview.endCapture = [] { RefreshGeoWindow(false, nullptr); };
   SetPartPreviewSource(preview);
 }
