@@ -37,6 +37,21 @@
 namespace parttest {
 namespace {
 
+// The end points of tool n's stored profile, element by element; empty without one.
+std::vector<TPt3d> ProfileEnds(int32_t n) {
+  std::vector<TPt3d> out;
+  const int32_t cell = GetToolCellIndex(n);
+  CPath p;
+  if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
+      !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
+    return out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i)
+    if (p.get(i, f)) out.push_back(f.end());
+  p.close();
+  return out;
+}
+
 std::vector<std::string> gDeleted;  // what the delete hook saw, in order
 
 class ToolListFiles : public PartFlowTest {
@@ -207,15 +222,7 @@ TEST_F(ToolListFiles, AFormToolTakesItsProfileAlongAndIsFoundAgainByIt) {
   // The end x of every element of tool n's profile; empty without one.
   auto ends = [](int32_t n) {
     std::vector<double> out;
-    const int32_t cell = GetToolCellIndex(n);
-    CPath p;
-    if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
-        !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
-      return out;
-    CFeature f;
-    for (int32_t i = 0; i < p.count(); ++i)
-      if (p.get(i, f)) out.push_back(f.end().x);
-    p.close();
+    for (const TPt3d& e : ProfileEnds(n)) out.push_back(e.x);
     return out;
   };
   auto form = [](int32_t n) {
@@ -270,20 +277,7 @@ TEST_F(ToolListFiles, AFormToolsProfileComesInScaledIntoThePartsUnits) {
     }
     ASSERT_TRUE(p.close());
   };
-  // The end points of tool n's profile; empty without one.
-  auto ends = [](int32_t n) {
-    std::vector<TPt3d> out;
-    const int32_t cell = GetToolCellIndex(n);
-    CPath p;
-    if (cell < 0 || !StoredPathExists(kToolShapePathKind, int16_t(cell)) ||
-        !p.open_ex(kToolShapePathKind, int16_t(cell), false, 0, 0))
-      return out;
-    CFeature f;
-    for (int32_t i = 0; i < p.count(); ++i)
-      if (p.get(i, f)) out.push_back(f.end());
-    p.close();
-    return out;
-  };
+  auto ends = ProfileEnds;
   auto expectEnds = [&](int32_t n, const std::vector<double>& xs) {
     const std::vector<TPt3d> got = ends(n);
     ASSERT_EQ(got.size(), xs.size()) << n;
