@@ -5,7 +5,6 @@
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
-#include "ui/lists/sp_list_dlg.h"
 
 namespace {
 
@@ -53,14 +52,9 @@ void OpenMousePosPalette() {
 }
 
 namespace {
-// The actions palette's list windows: the CS and workgroup lists and the part stations.
 void ShowListOrForward(int16_t window) {
   if (window == kCSListWindow || window == kWGListWindow) {
     CreateListDialog(window);
-    return;
-  }
-  if (window == kStationListWindowNumber) {
-    OpenStationList();
     return;
   }
   if (gPreviousShowWindow) gPreviousShowWindow(window);

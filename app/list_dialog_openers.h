@@ -28,6 +28,5 @@ void CreateListDialog(int16_t window);
 // Selects an open window 150; otherwise makes the palette, in its lathe layout when it last used
 // it or the part is a lathe part without live tooling.
 void OpenMousePosPalette();
-// The actions palette's windows 57 and 52 go through CreateListDialog and 211 opens the part
-// stations list; the others as before.
+// The actions palette's windows 57 and 52 go through CreateListDialog; the others as before.
 void WireListDialogOpeners();
