@@ -20,10 +20,6 @@ EventPendingHooks gHooks;
 void SetEventPendingHooks(const EventPendingHooks& hooks) { gHooks = hooks; }
 const EventPendingHooks& GetEventPendingHooks() { return gHooks; }
 
-bool HandleDialogEvent(EventRecord* event) {
-  return gHooks.handleDialogEvent && gHooks.handleDialogEvent(event);
-}
-
 bool DoKeyDown(EventRecord* event) { return gHooks.doKeyDown && gHooks.doKeyDown(event); }
 
 void DoUpdate(WindowPtr window) {
@@ -54,10 +50,6 @@ void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where) {
 
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
   if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);
-}
-
-bool RejectInvalidEditItem(const EventRecord* event) {
-  return gHooks.rejectInvalidEditItem && gHooks.rejectInvalidEditItem(event);
 }
 
 bool IsNativeSubclassedWindow(int16_t n) {

@@ -14,6 +14,7 @@
 
 struct EventPendingHooks {
   // Dialog events, keyboard commands, window clicks and updates.
+  // Taken before the dialog layer (app/dialog_events.h HandleDialogEvent): true consumes it.
   bool (*handleDialogEvent)(EventRecord* event) = nullptr;
   bool (*doKeyDown)(EventRecord* event) = nullptr;
   void (*doUpdate)(WindowPtr window) = nullptr;
@@ -22,8 +23,6 @@ struct EventPendingHooks {
   void (*doDragWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*doGrowWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
-  // A click (event->where) refused while the front window's current edit item holds a bad value.
-  bool (*rejectInvalidEditItem)(const EventRecord* event) = nullptr;
   bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
   // Window registry: tab groups.
   bool (*isTabGroupMember)(int16_t windowNumber) = nullptr;
@@ -71,7 +70,8 @@ struct EventPendingHooks {
 void SetEventPendingHooks(const EventPendingHooks& hooks);
 const EventPendingHooks& GetEventPendingHooks();
 
-// Dialog events: true when the dialog layer consumed the event (false: it goes on).
+// Dialog events: true when the dialog layer consumed the event (false: it goes on). The dialog
+// layer's (app/dialog_events.h), as is RejectInvalidEditItem.
 bool HandleDialogEvent(EventRecord* event);
 // Keyboard commands: true asks the loop to end (false).
 bool DoKeyDown(EventRecord* event);

@@ -4,6 +4,7 @@
 #include "app/process_entry.h"
 
 #include "app/dde_manager.h"
+#include "app/dialog_events.h"
 
 #include "app/annot_text_wiring.h"
 #include "app/dlog_defaults_wiring.h"
@@ -257,6 +258,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
+  WireDialogEvents();
   WireDlogDefaults();
   WireKeyCommands();
   WireVariableWalker();
