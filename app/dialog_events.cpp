@@ -2,6 +2,7 @@
 
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
 #include "app/pending_calls.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -13,6 +14,7 @@
 #include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/dlog/dialog_update.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -37,7 +39,6 @@ namespace {
 constexpr int16_t kPromptWindow = 11;
 constexpr int16_t kPickingWindow = 15;
 constexpr int16_t kFontWindow = 96;
-constexpr int16_t kSpreadsheetWindow = 7;
 
 constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kDelete = 127;
 constexpr uint8_t kNoBreakSpace = 202;  // Option-space: the toolbox's non-breaking space
@@ -57,6 +58,11 @@ std::array<WindowExtrasProc, kNoWindow> gExtras{};
 // The edit item that had the focus last, validated before the focus leaves its window.
 int16_t gFocusWindow = kPromptWindow;
 int16_t gFocusItem = 0;
+
+// The dialog whose items the dialog layer drew for the update being dispatched.
+WindowPtr gItemsDrawn = nullptr;
+
+std::array<DialogKeyProc, kNoWindow> gKeyHandlers{};
 
 // The first byte of a double-byte character, held back until its second byte comes.
 bool gLeadPending = false;
@@ -277,8 +283,13 @@ bool RouteKeyToListWindow(EventRecord* e, int16_t n, bool* result) {
     *result = false;
     return true;
   }
-  (void)n;
-  return false;
+  if (!InTable(n)) return false;
+  DialogKeyProc handler = gKeyHandlers[size_t(n)];
+  if (!handler) return false;
+  const int answer = handler(e, n, (e->modifiers & cmdKey) != 0, (e->modifiers & controlKey) != 0);
+  if (answer < 0) return false;  // the window took note; typing goes on
+  *result = answer != 0;
+  return true;
 }
 
 bool KeyBypassesEditItem(int16_t n, int16_t item, uint8_t c) {
@@ -521,6 +532,12 @@ void DoDialogItemHit(EventRecord* event, int16_t window, int16_t item) {
   if (DialogItemHitProc h = gItemHit[size_t(window)]) h(&e, window, item);
 }
 
+void RegisterDialogKeyHandler(int16_t window, DialogKeyProc handler) {
+  if (InTable(window)) gKeyHandlers[size_t(window)] = handler;
+}
+
+void ClearDialogKeyHandlers() { gKeyHandlers.fill(nullptr); }
+
 // ---- Update extras -----------------------------------------------------------------------------
 
 void RegisterWindowExtras(int16_t window, WindowExtrasProc proc) {
@@ -538,9 +555,38 @@ void DrawWindowExtras(int16_t window, bool before) {
 // ---- The dispatcher ----------------------------------------------------------------------------
 
 bool HandleDialogUpdate(EventRecord* event, bool* result) {
-  (void)event;
-  (void)result;
-  return false;
+  if (!event) return false;
+  gItemsDrawn = nullptr;
+  RunIdleStep("GeoWindowUpdateIdle");
+  if (event->what != updateEvt) return false;
+  WindowPtr w = reinterpret_cast<WindowPtr>(event->message);
+  const int16_t n = IsValidWindowPtr(w) ? NumberOf(w) : kNoWindow;
+  if (!InTable(n) || GetWindowOfNumber(n) != w) {
+    // A dialog outside the table: the dialog manager draws it, and its update is over.
+    DialogPtr d = nullptr;
+    int16_t item = 0;
+    DialogSelect(event, &d, &item);
+    *result = true;
+    return true;
+  }
+  // A window coming back after a suspend may hold stale pixels anywhere: all of it is drawn.
+  if (!ZMKXGetNativeMode() && IsAppResumed()) RepaintWholeDialog(n);
+  TKUpdateBegin(n);
+  DrawWindowExtras(n, true);
+  DrawDialog(w);
+  gItemsDrawn = w;
+  TKUpdateEnd(n, 0);
+  DrawWindowExtras(n, false);
+  // (The dialog layout editor would redraw its marks here; no editor runs in this program.)
+  if (n == gFrontWorkWindow) FrameActivePalette(true);
+  *result = false;  // the window's own update follows
+  return true;
+}
+
+bool TakeDialogItemsDrawn(WindowPtr window) {
+  if (!window || window != gItemsDrawn) return false;
+  gItemsDrawn = nullptr;
+  return true;
 }
 
 bool HandleDialogEvent(EventRecord* event) {
@@ -575,4 +621,8 @@ void WireDialogEvents() {
   ToolkitHooks tk = GetToolkitHooks();
   tk.evaluateItemText = ReadCalcItemText;
   SetToolkitHooks(tk);
+  // The active tile list's highlight frame: redrawn when forced or when the front slot changed.
+  PendingCallHooks pending = GetPendingCallHooks();
+  pending.frameActivePalette = SetFrontSlot;
+  SetPendingCallHooks(pending);
 }

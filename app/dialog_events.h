@@ -7,6 +7,7 @@
 // dialog object's ItemHit, else the handler registered for the window number.
 #include "platform/events.h"
 #include "platform/types.h"
+#include "platform/windows.h"
 
 #include <cstdint>
 
@@ -19,6 +20,11 @@ bool HandleDialogEvent(EventRecord* event);
 bool HandleDialogUpdate(EventRecord* event, bool* result);
 bool HandleDialogKey(EventRecord* event, bool* result);
 bool HandleDialogClick(EventRecord* event, bool* result);
+
+// The dialog layer drew the window's items for the update being dispatched (once: the answer
+// is true only for the first call after that update). The window's own update then does not
+// draw them again.
+bool TakeDialogItemsDrawn(WindowPtr window);
 
 // ---- Item hits -----------------------------------------------------------------------------
 // A window's item-hit handler for windows without a dialog object: the item and the event (its
@@ -53,6 +59,12 @@ bool HandleCalculatorKey(EventRecord* event, int16_t window, int16_t item);
 // The keys a dialog does not type into its current edit item (Return, Tab with the window's own
 // order, Escape, command-digits, ...): true when not typed. Enter becomes Return in the event.
 bool IsDialogControlKey(EventRecord* event, int16_t window, int16_t item);
+
+// A window's own key handling ahead of its edit items (the spreadsheet, the editable lists):
+// -1 leaves the key to the filter's other checks, 0 passes it on to DoKeyDown, 1 consumes it.
+using DialogKeyProc = int (*)(EventRecord* event, int16_t window, bool command, bool control);
+void RegisterDialogKeyHandler(int16_t window, DialogKeyProc handler);
+void ClearDialogKeyHandlers();  // tests
 
 // ---- Calculator fields ---------------------------------------------------------------------
 // "a", "a op b" with op one of * X x + - /, each number possibly "deg:min[:sec]" and a leading

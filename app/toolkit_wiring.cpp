@@ -187,7 +187,8 @@ void RouteUpdate(WindowPtr w) {
   }
   UpdateBracket(n, true);
   BeginUpdate(w);
-  if (IsDialog(w)) DrawDialog(w);
+  // The dialog layer has drawn a dialog's items already when the update came through it.
+  if (IsDialog(w) && !TakeDialogItemsDrawn(w)) DrawDialog(w);
   object->Update();
   EndUpdate(w);
   UpdateBracket(n, false);

@@ -493,4 +493,110 @@ TEST_F(DialogEventsTest, AFieldOfThreeHundredCharactersIsReadWithinItsRecord) {
   EXPECT_FALSE(ReadCalcItemText(kDialog, 3, &value));
 }
 
+// ---- Updates -----------------------------------------------------------------------------------
+
+class ExtrasDialog : public CDlog {
+ public:
+  explicit ExtrasDialog(int16_t dlogId) : CDlog(dlogId, kOther, false) {}
+  void Slot23(int value) override { Note("slot23 " + std::to_string(value)); }
+  void Update() override { Note("update"); }
+};
+
+Rect gClipBox{};
+bool gPortWasDialog = false;
+
+void RecordExtras(int16_t window, bool before) {
+  Note(std::string(before ? "before " : "after ") + std::to_string(window));
+  if (!before) return;
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  gPortWasDialog = port == GetWindowOfNumber(window);
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  gClipBox = (**clip).rgnBBox;
+  DisposeRgn(clip);
+}
+
+TEST_F(DialogEventsTest, AnUpdateDrawsTheExtrasAroundTheItemsClippedToWhatItRedraws) {
+  const std::string dir = testing::TempDir() + "kv_dlgev_upd";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/res.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(file, 0);
+  DlogRecord d;
+  d.bounds = {100, 100, 300, 400};
+  d.procID = movableDBoxProc;
+  d.visible = true;
+  d.itemsID = 831;
+  d.title = "Extras";
+  DitlRecord ditl;
+  ditl.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
+  ditl.items.push_back({0, {10, 10, 40, 40}, userItem, ""});
+  auto add = [&](ResType type, const std::vector<uint8_t>& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    UseResFile(file);
+    addresource(h, type, 831, "");
+  };
+  add(FourCC("DLOG"), EncodeDlog(d));
+  add(FourCC("DITL"), EncodeDitl(ditl));
+  auto* object = new ExtrasDialog(831);
+  ASSERT_TRUE(object->HasWindow());
+  WindowPtr w = object->GetWindow();
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(w, 2, &type, &h, &box);
+  SetDialogItem(w, 2, userItem, reinterpret_cast<Handle>(+[](DialogPtr, int16_t) { Note("items"); }), &box);
+  RegisterWindowExtras(kOther, RecordExtras);
+  RegisterWindowExtras(kDialog, RecordExtras);  // another window's extras are not drawn
+  SelectWindow(w);
+  EventRecord pending;
+  for (int i = 0; i < 64 && GetNextEvent(updateMask | activMask, &pending); ++i) DispatchEvent(&pending);
+  gSeen.clear();
+
+  const Rect part{20, 30, 50, 90};
+  InvalWindowRect(w, &part);
+  ASSERT_TRUE(GetNextEvent(updateMask, &pending));
+  GrafPtr before = nullptr;
+  GetPort(&before);
+  DispatchEvent(&pending);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"slot23 1", "before 21", "items", "slot23 0", "after 21", "update"}));
+  EXPECT_TRUE(gPortWasDialog);
+  EXPECT_EQ(gClipBox.top, part.top);
+  EXPECT_EQ(gClipBox.left, part.left);
+  EXPECT_EQ(gClipBox.bottom, part.bottom);
+  EXPECT_EQ(gClipBox.right, part.right);
+  GrafPtr after = nullptr;
+  GetPort(&after);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(GetNextEvent(updateMask, &pending));  // the update is over
+  ClearWindowExtras();
+  CloseResFile(file);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(DialogEventsTest, AnUpdateOfADialogOutsideTheTableIsConsumed) {
+  std::vector<DitlItem> items = {TestItem(statText, Rect{10, 10, 26, 90}, "t")};
+  DitlRecord ditl;
+  ditl.items = items;
+  const std::vector<uint8_t> bytes = EncodeDitl(ditl);
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(bytes.data(), &h, Size(bytes.size())), noErr);
+  const Rect bounds{100, 100, 200, 200};
+  WindowPtr loose = NewDialog(nullptr, &bounds, reinterpret_cast<ConstStr255Param>("\x01w"), true, documentProc,
+                              kFirstWindowOfClass(), true, 0, h);
+  ASSERT_NE(loose, nullptr);
+  EventRecord e{};
+  e.what = updateEvt;
+  e.message = reinterpret_cast<intptr_t>(loose);
+  EXPECT_TRUE(HandleDialogEvent(&e));
+  RgnHandle rgn = NewRgn();
+  GetWindowUpdateRgn(loose, rgn);
+  EXPECT_TRUE(EmptyRgn(rgn));
+  DisposeRgn(rgn);
+  DisposeDialog(loose);
+}
+
 }  // namespace
