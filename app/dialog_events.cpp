@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/pending_calls.h"
+#include "app/utility_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
@@ -26,6 +27,7 @@
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/dialogs/context_menu.h"
 
 #include <array>
 #include <charconv>
@@ -39,6 +41,7 @@ namespace {
 constexpr int16_t kPromptWindow = 11;
 constexpr int16_t kPickingWindow = 15;
 constexpr int16_t kFontWindow = 96;
+constexpr int16_t kPlugInWindow = 122;
 
 constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kDelete = 127;
 constexpr uint8_t kNoBreakSpace = 202;  // Option-space: the toolbox's non-breaking space
@@ -79,6 +82,17 @@ bool IsNumericKind(int32_t kind) { return kind == kTKNumericEditText || kind == 
 bool ItemReadOnly(int16_t n, int16_t item) {
   WindowPtr d = GetWindowOfNumber(n);
   return d && IsDialog(d) && ZMKXGetDialogItemReadOnlyFlag(d, item);
+}
+
+Point LocalPointIn(int16_t n, Point where) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (!w) return where;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  GlobalToLocal(&where);
+  SetPort(saved);
+  return where;
 }
 
 void SetEventChar(EventRecord* e, uint8_t c) { e->message = (e->message & ~intptr_t(charCodeMask)) | c; }
@@ -621,6 +635,23 @@ void WireDialogEvents() {
   ToolkitHooks tk = GetToolkitHooks();
   tk.evaluateItemText = ReadCalcItemText;
   SetToolkitHooks(tk);
+  // The shell's windows without a dialog object, each its item handler.
+  RegisterDialogItemHitHandler(16, [](EventRecord* e, int16_t, int16_t item) { HandleScaleItem(item, e); });
+  RegisterDialogItemHitHandler(17, [](EventRecord* e, int16_t w, int16_t item) {
+    HandlePlaybackItem(item, LocalPointIn(w, e->where));
+  });
+  RegisterDialogItemHitHandler(43, [](EventRecord*, int16_t, int16_t item) { HandleCommItem(item); });
+  RegisterDialogItemHitHandler(44, [](EventRecord*, int16_t, int16_t item) { HandleCommSettingsItem(item); });
+  RegisterDialogItemHitHandler(51, [](EventRecord*, int16_t, int16_t item) { HandlePrintPrefsItem(item); });
+  RegisterDialogItemHitHandler(67, [](EventRecord*, int16_t, int16_t item) { HandleWindow67Item(item); });
+  RegisterDialogItemHitHandler(83, [](EventRecord*, int16_t, int16_t item) { HandleCircleSizeItem(item); });
+  RegisterDialogItemHitHandler(88, [](EventRecord*, int16_t, int16_t item) { HandleGeneralPrefsItem(item); });
+  RegisterDialogItemHitHandler(95, [](EventRecord*, int16_t, int16_t item) { HandleDisplayPrefsItem(item); });
+  RegisterDialogItemHitHandler(104, [](EventRecord*, int16_t, int16_t item) { HandleWindow104Item(item); });
+  // The plug-in window's control-click is its context menu at the click.
+  RegisterDialogItemHitHandler(kPlugInWindow, [](EventRecord* e, int16_t w, int16_t) {
+    if (e->modifiers & controlKey) DoContextMenu(e->where, w, false, 0);
+  });
   // The active tile list's highlight frame: redrawn when forced or when the front slot changed.
   PendingCallHooks pending = GetPendingCallHooks();
   pending.frameActivePalette = SetFrontSlot;

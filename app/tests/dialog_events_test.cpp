@@ -469,6 +469,22 @@ TEST_F(DialogEventsTest, AnItemHitReachesTheObjectFirstThenTheWindowsHandler) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(DialogEventsTest, TheShellsWindowsWithoutAnObjectHaveTheirHandlers) {
+  for (int16_t n : {16, 17, 43, 44, 51, 67, 83, 88, 95, 104, 122}) EXPECT_TRUE(HasDialogItemHitHandler(n)) << n;
+  for (int16_t n : {0, 3, 30, 200}) EXPECT_FALSE(HasDialogItemHitHandler(n)) << n;
+  // A click on a check box of the defaults-only window 104 flips it through its handler.
+  std::vector<DitlItem> items(6, TestItem(userItem));
+  items[4] = TestItem(uint8_t(ctrlItem + chkCtrl), Rect{10, 10, 26, 120}, "switch");
+  WindowPtr w = OpenTestDialog(104, items);
+  ASSERT_NE(w, nullptr);
+  TKInitCheck(true, 0, 104, 5, 0);
+  SelectWindow(w);
+  Click(w, Point{18, 20});
+  EXPECT_EQ(TKGetItemValue(104, 5), 1);
+  Click(w, Point{18, 20});
+  EXPECT_EQ(TKGetItemValue(104, 5), 0);
+}
+
 TEST_F(DialogEventsTest, AFieldOfThreeHundredCharactersIsReadWithinItsRecord) {
   ASSERT_NE(OpenFields(kDialog, kTKNumericEditText), nullptr);
   TKItemRec(kDialog, 4)->data.numeric.value = 7;
