@@ -1,5 +1,6 @@
 #include "app/dialog_events.h"
 
+#include "app/current_context.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
@@ -7,13 +8,18 @@
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
+#include "geometry/select_list.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "services/alerts.h"
 #include "services/callback_lists.h"
+#include "solids/table/screen_boxes.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/dialog_update.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -47,6 +53,9 @@ constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 
 constexpr uint8_t kNoBreakSpace = 202;  // Option-space: the toolbox's non-breaking space
 constexpr int32_t kKeyFilterKind = 8;   // event-kind callbacks: a key reached the dialog layer
 constexpr int32_t kDialogHandledKind = 9;
+
+constexpr int16_t kAlertList = 911;
+constexpr int16_t kEveryWorkgroupQuestion = 40;  // "... in every workgroup?"
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegToRad = 0.017453292519943295;
@@ -627,6 +636,27 @@ bool HandleDialogEvent(EventRecord* event) {
   }
   if (const auto update = GetWindowTableHooks().updateDeleteButton) update();
   return hit;
+}
+
+// ---- Transform pages ---------------------------------------------------------------------------
+
+bool RepeatTransformPage(bool (*applyTransformPage)(void* page), void* page) {
+  if (!applyTransformPage) return false;
+  char text[256] = {};
+  getlocalresstr(text, kAlertList, kEveryWorkgroupQuestion);
+  if (!OK_Cancel_Alert(text)) return false;
+  // Every workgroup's run files its own undo states: grouped, they undo as one step.
+  BeginMultipleUndo();
+  WGWalker walker;
+  walker.CollectAll({0, 2, 4});
+  bool ok = true;
+  while (ok && walker.Next(true)) ok = applyTransformPage(page);
+  GetGeoSelectList().Clear(true);
+  CommitUndoStates(0);
+  walker.End();
+  const SolidViewHooks& v = GetSolidViewHooks();
+  if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
+  return ok;
 }
 
 // ---- Wiring ------------------------------------------------------------------------------------

@@ -89,6 +89,14 @@ void ClearWindowExtras();  // tests
 // The dialog object's Slot23 gets the flag, then the window's registered extras.
 void DrawWindowExtras(int16_t window, bool before);
 
+// ---- Transform pages ---------------------------------------------------------------------------
+// The Do It of a transform page (windows 32 to 36) with its all-workgroups check on: after the
+// one confirmation (text 40 of list 911), the page's ApplyTransformPage runs in every workgroup
+// of kinds 0, 2 and 4 in turn (made current, its geometry selected) until one answers false; the
+// runs are committed as one undo step and the workgroup that was current comes back. False when
+// cancelled or a run answered false.
+bool RepeatTransformPage(bool (*applyTransformPage)(void* page), void* page);
+
 // Fills the toolkit's calculator reading and registers the item-hit handlers of the windows
 // whose owners are on the shell's side. Run once before start-up (after WireToolkit).
 void WireDialogEvents();
