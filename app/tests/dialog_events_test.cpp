@@ -6,6 +6,7 @@
 
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/globals.h"
 #include "app/tests/test_dialog.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -22,6 +23,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -355,6 +357,30 @@ TEST_F(DialogEventsTest, TheKeyFilterTypesOrPassesOn) {
   }
 }
 
+TEST_F(DialogEventsTest, KeysForADialogOutsideTheTableAreTypedIntoIt) {
+  DitlRecord ditl;
+  ditl.items = {TestItem(editText, Rect{10, 10, 26, 90}, "")};
+  const std::vector<uint8_t> bytes = EncodeDitl(ditl);
+  Handle h = nullptr;
+  ASSERT_EQ(PtrToHand(bytes.data(), &h, Size(bytes.size())), noErr);
+  const Rect bounds{100, 100, 200, 200};
+  WindowPtr loose = NewDialog(nullptr, &bounds, reinterpret_cast<ConstStr255Param>("\x01w"), true, documentProc,
+                              kFirstWindowOfClass(), true, 0, h);
+  ASSERT_NE(loose, nullptr);
+  SelectWindow(loose);
+  SelectDialogItemText(loose, 1, 0, 0);
+  for (intptr_t key : {intptr_t('4'), intptr_t('*'), intptr_t(0), intptr_t('\r')}) Key(key);
+  int16_t type = 0;
+  Handle text = nullptr;
+  Rect box{};
+  GetDialogItem(loose, 1, &type, &text, &box);
+  Str255 shown{};
+  GetDialogItemText(text, shown);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown + 1), shown[0]), "4*");
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"passed 0", "passed 13"}));
+  DisposeDialog(loose);
+}
+
 // ---- The focus and refused clicks --------------------------------------------------------------
 
 TEST_F(DialogEventsTest, ABadValueKeepsTheFocusAcrossTwoWindows) {
@@ -588,6 +614,22 @@ TEST_F(DialogEventsTest, AnUpdateDrawsTheExtrasAroundTheItemsClippedToWhatItRedr
   GetPort(&after);
   EXPECT_EQ(after, before);
   EXPECT_FALSE(GetNextEvent(updateMask, &pending));  // the update is over
+
+  // Just after a resume the whole dialog is drawn; the active list window's frame follows an
+  // update of it.
+  const int16_t savedFront = gFrontWorkWindow;
+  gFrontWorkWindow = kOther;
+  SetFrontWindowSlot(kOther);
+  SetAppResumed(true);
+  InvalWindowRect(w, &part);
+  ASSERT_TRUE(GetNextEvent(updateMask, &pending));
+  DispatchEvent(&pending);
+  SetAppResumed(false);
+  gFrontWorkWindow = savedFront;
+  EXPECT_EQ(gClipBox.top, w->portRect.top);
+  EXPECT_EQ(gClipBox.right, w->portRect.right);
+  EXPECT_EQ(gClipBox.bottom, w->portRect.bottom);
+  EXPECT_EQ(GetFramedFrontSlot(), kOther);
   ClearWindowExtras();
   CloseResFile(file);
   std::filesystem::remove_all(dir);
