@@ -112,13 +112,13 @@ void SetEventChar(EventRecord* e, uint8_t c) { e->message = (e->message & ~intpt
 // of the text), then blanks, a sign and a decimal number (no hexadecimal, no "inf"). Sets
 // negative from the text's own "-", so that "-0" is a negative number.
 bool ReadNumber(std::string& s, size_t& pos, int16_t decimals, double* out, bool* negative, bool pi = true) {
-  if (pi && pos < s.size() && (s[pos] == 'P' || s[pos] == 'p')) {
-    char pi[64];
-    std::snprintf(pi, sizeof pi, "%.*f", decimals < 0 ? GetRealPrecision() : std::min<int>(decimals, 30), kPi);
-    s.replace(pos, 1, pi);
-  }
   size_t p = pos;
   while (p < s.size() && (s[p] == ' ' || s[p] == '\t')) ++p;
+  if (pi && p < s.size() && (s[p] == 'P' || s[p] == 'p')) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals < 0 ? GetRealPrecision() : std::min<int>(decimals, 30), kPi);
+    s.replace(p, 1, text);
+  }
   bool minus = false;
   if (p < s.size() && (s[p] == '-' || s[p] == '+')) minus = s[p++] == '-';
   const size_t start = p;
@@ -296,7 +296,10 @@ void EvaluateBeforeOperator(int16_t n, int16_t item) {
 // ---- The key filter's checks -------------------------------------------------------------------
 
 bool IsMenuKeyEquivalent(const EventRecord* e, uint8_t c) {
-  return (e->modifiers & cmdKey) && (MenuKey(int16_t(c)) >> 16) != 0;
+  if (!(e->modifiers & cmdKey)) return false;
+  const bool names = (MenuKey(int16_t(c)) >> 16) != 0;
+  HiliteMenu(0);  // only asked here: the key commands choose the item and light its title
+  return names;
 }
 
 // Command-arrows are the view's; window 7 decides for itself.

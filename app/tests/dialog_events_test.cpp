@@ -70,7 +70,7 @@ TEST(ParseCalcExpression, ReadsOperatorsMinutesAndPi) {
       {"12:30", 5, true, 12.5},     {"-12:30", 5, true, -12.5},   {"-0:30", 5, true, -0.5},
       {"1:30:36", 5, true, 1.51},   {"12:30:", 5, true, 12.5},    {"5*-1:30", 5, true, -7.5},
       {"5*1:30", 5, true, 7.5},     {"p/2", 4, true, 1.5708},     {"2*P", 3, true, 6.284},
-      {"P", 2, false, 3.14},        {"2+3*4", 5, true, 5},        {"1e3+1", 5, true, 1001},
+      {"P", 2, false, 3.14},         {" p*2", 2, true, 6.28},        {"2+3*4", 5, true, 5},        {"1e3+1", 5, true, 1001},
       {"0x10", 5, true, 0},         // "x" multiplies: no hexadecimal
       {"5", 5, false, 5},           {"5*", 5, false, 5},          {"5+", 5, false, 5},
       {"12:", 5, false, 12},        {"2e", 5, false, 2},          {"2,5", 5, false, 2},
