@@ -55,7 +55,7 @@ constexpr int32_t kKeyFilterKind = 8;   // event-kind callbacks: a key reached t
 constexpr int32_t kDialogHandledKind = 9;
 
 constexpr int16_t kAlertList = 911;
-constexpr int16_t kEveryWorkgroupQuestion = 40;  // "... in every workgroup?"
+constexpr int16_t kEveryWorkgroupQuestion = 40;  // "Do this in every workgroup of the part? ..."
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kDegToRad = 0.017453292519943295;

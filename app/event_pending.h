@@ -3,8 +3,9 @@
 // built yet, under the names those subsystems will give them (see docs/pending.md). Each does
 // the least until its subsystem lands: the neutral answer, never a pretended success. A
 // subsystem that lands early, or a test, puts its procedure in EventPendingHooks; the
-// placeholder then calls it instead. The window events (dialog events, keys, clicks, drags,
-// grow and zoom boxes, updates, activations) reach the window objects through the routing of
+// placeholder then calls it instead. Dialog events go through the dialog layer
+// (app/dialog_events.h); the other window events (keys passed on, clicks, drags, grow and zoom
+// boxes, updates, activations) reach the window objects through the routing of
 // app/toolkit_wiring.h, which the process entry installs first; the shell's own handling of
 // particular windows is chained in front of it.
 #include "platform/events.h"

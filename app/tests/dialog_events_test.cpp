@@ -357,6 +357,37 @@ TEST_F(DialogEventsTest, TheKeyFilterTypesOrPassesOn) {
   }
 }
 
+int gWindowKeyAnswer = -1;
+
+TEST_F(DialogEventsTest, AWindowsOwnKeyHandlerDecidesBeforeItsFields) {
+  WindowPtr w = OpenFields(kDialog, kTKEditText);
+  ASSERT_NE(w, nullptr);
+  RegisterDialogKeyHandler(kDialog, [](EventRecord* e, int16_t, bool command, bool control) {
+    Note("own " + std::to_string(int(uint8_t(e->message & charCodeMask))) + (command ? " command" : "") +
+         (control ? " control" : ""));
+    return gWindowKeyAnswer;
+  });
+  const struct {
+    int answer;
+    EventModifiers modifiers;
+    const char* text;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {-1, 0, "a", {"own 97", "hit 20.3", "notice 20.3"}},  // noted, then typed
+      {0, 0, "", {"own 97", "passed 97"}},
+      {1, controlKey, "", {"own 97 control"}},  // consumed
+  };
+  for (const auto& c : cases) {
+    SetField(kDialog, 3, "", 0, 0);
+    gWindowKeyAnswer = c.answer;
+    gSeen.clear();
+    Key('a', c.modifiers);
+    EXPECT_EQ(Text(kDialog, 3), c.text) << c.answer;
+    EXPECT_EQ(gSeen, c.seen) << c.answer;
+  }
+  ClearDialogKeyHandlers();
+}
+
 TEST_F(DialogEventsTest, KeysForADialogOutsideTheTableAreTypedIntoIt) {
   DitlRecord ditl;
   ditl.items = {TestItem(editText, Rect{10, 10, 26, 90}, "")};
