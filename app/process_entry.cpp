@@ -1,4 +1,5 @@
 #include "app/cadpal_wiring.h"
+#include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
@@ -282,6 +283,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHelpTips();
   WireNativeWindows();
   WireListWindows();
+  WireCSWGListDialogs();
   WireDisplayToolbar();
   WireDeletion();
   if (!InitApplication()) return kExitStartupFailed;
