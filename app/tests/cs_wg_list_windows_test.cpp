@@ -1,0 +1,185 @@
+// The workgroup and CS list windows (52, 57) as the program wires them, on a new part with the
+// real undo manager: opened by the shell's list-dialog step with their captions, a row click
+// making a workgroup or a CS current through the shell's change, the "new" rows undone and
+// redone with the lists following, a rename's undo step, the Delete key deleting through the shell's question, and the lists
+// refreshed by what the part's services change.
+#include "app/context/current_cs_wg.h"
+#include "app/cs_wg_lists_wiring.h"
+#include "app/list_dialog_openers.h"
+#include "delete_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/oswin/oswin.h"
+#include "platform/quickdraw.h"
+#include "services/text_files.h"
+#include "toolkit/items/dlog_items.h"
+#include "ui/framework/cs_wg_popups.h"
+#include "ui/lists/cs_list_dlg.h"
+#include "ui/lists/wg_list_dlg.h"
+
+#include <stdlib.h>
+
+namespace deltest {
+namespace {
+
+uint32_t gMs = 1000;
+uint32_t Clock() { return gMs; }
+
+class CSWGListWindows : public DeletionPart {
+ protected:
+  void SetUp() override {
+    DeletionPart::SetUp();
+    hadConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr;
+    if (hadConfig_) savedConfig_ = std::getenv("XDG_CONFIG_HOME");
+    setenv("XDG_CONFIG_HOME", ::testing::TempDir().c_str(), 1);
+    InitDialogs(nullptr);
+    OSWinResetForTests();
+    OSWinSetClockForTests(&Clock);
+    savedShell_ = GetShellDialogHooks();
+    savedChange_ = GetContextChangeHooks();
+    savedPopups_ = GetCSWGPopUpHooks();
+    savedCS_ = GetCSServiceHooks();
+    savedApp_ = refnums.appRefNum;
+    savedText_ = gTextFileRefs.uiText;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    text_ = openresfile(KV_PROGRAM_DIR "/uitext.rsc", fsRdPerm);
+    ASSERT_GT(text_, 0);
+    refnums.appRefNum = program_;
+    gTextFileRefs.uiText = text_;
+    UseResFile(refnums.docRefNum);
+    WireCSWGListDialogs();
+    SetWGName(wg2_, "Clamps", true);
+  }
+  void TearDown() override {
+    for (int16_t w : {kWGListDlgWindow, kCSListDlgWindow})
+      if (GetWindowOfNumber(w)) TKCloseDialog(w);
+    if (CWGListDlg* d = GetWGListDialog(); d->GetSafeHwnd()) DestroyWindow(d->GetSafeHwnd());
+    if (CCSListDlg* d = GetCSListDialog(); d->GetSafeHwnd()) DestroyWindow(d->GetSafeHwnd());
+    SetWGListHooks({});
+    SetCSListHooks({});
+    SetShellDialogHooks(savedShell_);
+    SetContextChangeHooks(savedChange_);
+    SetCSWGPopUpHooks(savedPopups_);
+    SetCSServiceHooks(savedCS_);
+    OSWinResetForTests();
+    SetMouseState(Point{0, 0}, false);
+    CloseResFile(text_);
+    CloseResFile(program_);
+    refnums.appRefNum = savedApp_;
+    gTextFileRefs.uiText = savedText_;
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    DeletionPart::TearDown();
+  }
+  static void Pump() {
+    EventRecord e;
+    while (GetNextEvent(mDownMask | mUpMask | keyDownMask | keyUpMask | autoKeyMask, &e)) {
+    }
+    for (int i = 0; i < 4; ++i) OSWinRunPass();
+  }
+  static void ClickCell(CEyeListCtrl& list, int row, int col) {
+    gMs += 2000;
+    RECT r;
+    ASSERT_TRUE(list.GetCellRect(row, col, &r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list.GetSafeHwnd(), &p);
+    for (bool down : {true, false}) {
+      SetMouseState(Point{int16_t(p.y), int16_t(p.x)}, down);
+      PostEvent(down ? mouseDown : mouseUp, 0);
+      Pump();
+    }
+  }
+  static std::string Shown(CEyeListCtrl& list, int row, int col) {
+    char buf[256];
+    list.GetCellText(row, col, buf, sizeof buf);
+    return buf;
+  }
+  static std::string Caption(int16_t window) {
+    char t[256] = "";
+    getwtitle(GetWindowOfNumber(window), t);
+    return t;
+  }
+  static CWGListCtrl& WG() { return GetWGListDialog()->List(); }
+  static CCSListCtrl& CS() { return GetCSListDialog()->List(); }
+  static int Selected(CEyeListCtrl& list) {
+    return int(SendMessageA(list.GetSafeHwnd(), LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  }
+
+  ShellDialogHooks savedShell_;
+  ContextChangeHooks savedChange_;
+  CSWGPopUpHooks savedPopups_;
+  CSServiceHooks savedCS_;
+  int16_t program_ = -1, text_ = -1, savedApp_ = -1, savedText_ = -1;
+  std::string savedConfig_;
+  bool hadConfig_ = false;
+};
+
+TEST_F(CSWGListWindows, TheWorkgroupListMakesCurrentAddsUndoesAndDeletes) {
+  CreateListDialog(kWGListWindow);
+  ASSERT_TRUE(IsWGListDialogOpen());
+  EXPECT_EQ(Caption(kWGListWindow), "Workgroup");
+  ASSERT_EQ(WG().RowCount(), 3);
+  const int row2 = FindWGRow(WGNumberToIndex(wg2_));
+  EXPECT_EQ(Shown(WG(), row2, 2), "Clamps");
+  ClickCell(WG(), row2, 2);
+  EXPECT_EQ(GetCurWG(), wg2_);
+  EXPECT_EQ(Selected(WG()), row2) << "the shell's change selects the row";
+  // "New WG": a third workgroup, undone and redone with the list following.
+  CommitUndoStates();
+  ClickCell(WG(), 2, 0);
+  ASSERT_EQ(GetWGListCount(), 3);
+  const int16_t made = GetWGListEntry(3);
+  EXPECT_EQ(WG().RowCount(), 4);
+  UndoLastStep();
+  EXPECT_EQ(GetWGListCount(), 2);
+  EXPECT_EQ(WGNumberToIndex(made), 0);
+  EXPECT_EQ(WG().RowCount(), 3);
+  RedoNextStep();
+  EXPECT_EQ(WGNumberToIndex(made), 3);
+  EXPECT_EQ(WG().RowCount(), 4);
+  // Delete on the new workgroup's row: Cancel keeps it, OK deletes it.
+  const int row = FindWGRow(3);
+  WG().OnDeleteKey(row, WG().RowCells(row));
+  EXPECT_EQ(GetWGListCount(), 3);
+  OSKQueueMessageBoxAnswer(kIDOK);
+  WG().OnDeleteKey(row, WG().RowCells(row));
+  EXPECT_EQ(GetWGListCount(), 2);
+  EXPECT_EQ(WG().RowCount(), 3);
+  EXPECT_EQ(GetWGOfRow(0), wg1_);
+  EXPECT_EQ(GetWGOfRow(1), wg2_);
+}
+
+TEST_F(CSWGListWindows, TheCSListMakesCurrentAndItsEditsUndo) {
+  CreateListDialog(kCSListWindow);
+  ASSERT_TRUE(IsCSListDialogOpen());
+  EXPECT_EQ(Caption(kCSListWindow), "Coordinate system");
+  ASSERT_EQ(CS().RowCount(), 3);
+  const int row2 = CSRowOfListIndex(CSNumberToListIndex(cs2_));
+  ClickCell(CS(), row2, 0);
+  EXPECT_EQ(GetCurCS(), cs2_);
+  EXPECT_EQ(Selected(CS()), row2);
+  // A rename through the list records its undo step; the same name again none.
+  CommitUndoStates();
+  CS().CommitCellText(row2, 2, "Second", true);
+  EXPECT_FALSE(CanUndo());
+  CS().CommitCellText(row2, 2, "Renamed", true);
+  EXPECT_EQ(GetCSNameString(cs2_, true), "Renamed");
+  EXPECT_TRUE(CanUndo());
+  // "New CS": undo takes it away again, and the list shows it.
+  CommitUndoStates();
+  ClickCell(CS(), CS().RowCount() - 1, 0);
+  ASSERT_EQ(GetCSListCount(), 3);
+  EXPECT_EQ(CS().RowCount(), 4);
+  UndoLastStep();
+  EXPECT_EQ(GetCSListCount(), 2);
+  EXPECT_EQ(CS().RowCount(), 3);
+  RedoNextStep();
+  EXPECT_EQ(GetCSListCount(), 3);
+  EXPECT_EQ(CS().RowCount(), 4);
+}
+
+}  // namespace
+}  // namespace deltest
