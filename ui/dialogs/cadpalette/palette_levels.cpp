@@ -37,4 +37,5 @@ void RegisterCADPaletteLevels() {
   RegisterCADPalToolHandler(kLineTools, HandleLineTools);
   RegisterCADPalToolHandler(kCircleTools, HandleCircleTools);
   RegisterCADPalToolHandler(kChainTools, HandleChainTools);
+  RegisterCADPalToolHandler(kShapeTools, HandleShapeTools);
 }
