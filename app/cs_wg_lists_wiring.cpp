@@ -4,9 +4,8 @@
 #include "app/context/delete_cs.h"
 #include "app/context/delete_wg.h"
 #include "app/current_context.h"
-#include "app/hook_chain.h"
 #include "app/list_dialog_openers.h"
-#include "document/undo/undo_seams.h"
+#include "document/undo/undo_manager.h"
 #include "geometry/coord_systems.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
@@ -14,7 +13,6 @@
 #include "ui/lists/cs_list_dlg.h"
 #include "ui/lists/wg_list_dlg.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
@@ -34,18 +32,11 @@ bool CreateCSWGListDialog(int16_t window, const std::string& caption) {
 
 void SelectWGRow(int16_t index) { SelectWGListRow(index); }
 
-// The lists follow an undo or a redo of the workgroup and CS states.
-void (*gEarlierUndoRefresh)(const char*, int32_t, int32_t) = nullptr;
-void UndoListRefresh(const char* name, int32_t a, int32_t b) {
-  if (name && std::strcmp(name, "RefreshWGList") == 0) {
-    CWGListDlg::RefreshList();
-    return;
-  }
-  if (name && std::strcmp(name, "RefreshCSList") == 0) {
-    RefreshCSList();
-    return;
-  }
-  if (gEarlierUndoRefresh) gEarlierUndoRefresh(name, a, b);
+// The lists follow every undo and redo: the workgroup and CS states swap their lists whole.
+int32_t ListsAfterUndo(int32_t, int32_t, int32_t, void*) {
+  CWGListDlg::RefreshList();
+  RefreshCSList();
+  return 0;
 }
 
 }  // namespace
@@ -71,9 +62,8 @@ void WireCSWGListDialogs() {
   cs.refreshCSList = [] { RefreshCSList(); };
   SetCSServiceHooks(cs);
 
-  UndoRefreshHooks undo = GetUndoRefreshHooks();
-  ChainHook(undo.refresh, &UndoListRefresh, gEarlierUndoRefresh);
-  SetUndoRefreshHooks(undo);
+  // A listener, not a link in the undo refresh hook's chain: wiring again cannot loop.
+  AddUndoCallback(0, &ListsAfterUndo, nullptr);
 
   SetWGListHooks(WGListHooks{[](int16_t wg) { ChangeCurWG(wg); },
                              [](int16_t wg) { DeleteWorkgroup(wg, true, false); }});
