@@ -192,13 +192,15 @@ TEST_F(CamDialog, SettingsAreKeptAcrossOpenings) {
 
 namespace {
 
-// Item 16 of the shapes sub-palette opens the cam dialog and, a second time, closes it.
+// The main level's item 4 shows the shapes, whose item 16 opens the cam dialog and, a second
+// time, closes it.
 TEST_F(CamDialog, TheShapesPalettesItem16OpensAndClosesIt) {
   RegisterCADPaletteLevels();
   ShowCADPalette();
   ASSERT_NE(OpenCADPal(), nullptr);
-  SetCurrentCADSubPalette(kShapeTools);
-  SwitchCADSubPalette();
+  SetCurrentCADSubPalette(kCADMainSet);
+  CADPalToolHit(4);
+  ASSERT_EQ(CurrentCADSubPalette(), kShapeTools);
   ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 16));
   CADPalToolHit(16);
   ASSERT_NE(dynamic_cast<CCam*>(DialogObjectOf(kCamWindow)), nullptr);
