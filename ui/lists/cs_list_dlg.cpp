@@ -381,7 +381,11 @@ void ShowCSList() {
       ZMKXSetCreationSubclassWin(dlg, 1, 0);
       NewDlogWindow(kCSListDlog, kCSListDlgWindow);
       if (d->widths_[0] == -1) {
-        const int32_t defaults[kColumns] = {40, 20, -1, StationWidth(), 50};
+        // The comment column fills what the others leave.
+        RECT r{};
+        GetClientRect(d->List().GetSafeHwnd(), &r);
+        const int32_t w4 = StationWidth();
+        const int32_t defaults[kColumns] = {40, 20, std::max<int32_t>(20, r.right - 110 - w4), w4, 50};
         d->List().SetColumnWidths(defaults, kColumns);
       }
     }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "display/tests/support/image_compare.h"
 #include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
 #include "geometry/geo_services.h"
 #include "geometry/tests/cs_fixture.h"
 #include "geometry/workgroups.h"
+#include "platform/config_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/oswin/oswin.h"
@@ -28,6 +30,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/uistate/ui_state.h"
 
 namespace {
 
@@ -397,6 +400,40 @@ TEST_F(ListDialogs, TheColumnLayoutsAreKeptUnderTheirNames) {
   ShowCSList();
   for (int c = 0; c < 4; ++c) EXPECT_EQ(Width(WG(), c), wg[c]);
   for (int c = 0; c < 5; ++c) EXPECT_EQ(Width(CS(), c), cs[c]);
+}
+
+// Three CSs on two work pieces, the second current: the window as it is drawn.
+TEST_F(ListDialogs, TheCSListIsDrawnWithItsRowsAndColumns) {
+  ASSERT_TRUE(SetCurCS(a_, false));
+  ShowCSList();
+  WindowPtr w = GetWindowOfNumber(kCSListDlgWindow);
+  ASSERT_NE(w, nullptr);
+  InvalidateRect(GetCSListDialog()->GetSafeHwnd(), nullptr, TRUE);
+  Pump();
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(w)), "cs_list_dialog.png",
+                                       kvimage::Tolerance{8, 0.002}),
+            "");
+}
+
+TEST_F(ListDialogs, ALayoutRecordOfTheWrongSizeLeavesTheDefaultWidths) {
+  // 83 bytes, one short of a layout record, under each list's key.
+  ConfigFileRef f = nullptr;
+  ASSERT_EQ(qv_OpenConfigFile(UiStateFilePath().c_str(), &f), 0);
+  const std::vector<uint8_t> bytes(83, 30);
+  for (const char* key : {"CWGListDlg::coldefs", "CCSListDlg::coldefs"})
+    ASSERT_EQ(qv_PutConfigFileRecord(f, key, int32_t(bytes.size()), bytes.data()), 0);
+  ASSERT_EQ(qv_CloseConfigFile(f, 1), 0);
+  OpenWGListDialog();
+  ShowCSList();
+  EXPECT_EQ(Width(WG(), 0), 40);
+  EXPECT_EQ(Width(WG(), 1), 20);
+  EXPECT_EQ(Width(WG(), 3), 20);
+  const int cs[] = {40, 20, 0, 70, 50};
+  for (int c : {0, 1, 3, 4}) EXPECT_EQ(Width(CS(), c), cs[c]) << c;
+  RECT client;
+  GetClientRect(CS().GetSafeHwnd(), &client);
+  EXPECT_EQ(Width(CS(), 2), client.right - 180) << "the comment column fills the rest";
+  EXPECT_EQ(CS().RowCount(), 4);
 }
 
 }  // namespace
