@@ -6,6 +6,7 @@
 #include "app/context/current_cs_wg.h"
 #include "app/cs_wg_lists_wiring.h"
 #include "app/list_dialog_openers.h"
+#include "app/window_table.h"
 #include "delete_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
@@ -19,6 +20,9 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+#include <string>
+
 namespace deltest {
 namespace {
 
@@ -31,7 +35,11 @@ class CSWGListWindows : public DeletionPart {
     DeletionPart::SetUp();
     hadConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr;
     if (hadConfig_) savedConfig_ = std::getenv("XDG_CONFIG_HOME");
-    setenv("XDG_CONFIG_HOME", ::testing::TempDir().c_str(), 1);
+    // The lists' layouts go to a UI state file of this test's own.
+    std::string tmpl = ::testing::TempDir() + "kv-cswglists-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    config_ = tmpl;
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     InitDialogs(nullptr);
     OSWinResetForTests();
     OSWinSetClockForTests(&Clock);
@@ -72,6 +80,8 @@ class CSWGListWindows : public DeletionPart {
       setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
     else
       unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(config_, ec);
     DeletionPart::TearDown();
   }
   static void Pump() {
@@ -113,7 +123,7 @@ class CSWGListWindows : public DeletionPart {
   CSWGPopUpHooks savedPopups_;
   CSServiceHooks savedCS_;
   int16_t program_ = -1, text_ = -1, savedApp_ = -1, savedText_ = -1;
-  std::string savedConfig_;
+  std::string savedConfig_, config_;
   bool hadConfig_ = false;
 };
 
@@ -179,6 +189,24 @@ TEST_F(CSWGListWindows, TheCSListMakesCurrentAndItsEditsUndo) {
   RedoNextStep();
   EXPECT_EQ(GetCSListCount(), 3);
   EXPECT_EQ(CS().RowCount(), 4);
+}
+
+TEST_F(CSWGListWindows, ClosingTheWindowDestroysTheDialogAndKeepsItsLayoutForTheNextOpening) {
+  CreateListDialog(kWGListWindow);
+  ASSERT_TRUE(IsWGListDialogOpen());
+  const int32_t widths[4] = {50, 22, 120, 26};
+  WG().SetColumnWidths(widths, 4);
+  CloseWindowByNumber(kWGListWindow);
+  EXPECT_EQ(GetWindowOfNumber(kWGListWindow), nullptr);
+  EXPECT_EQ(GetWGListDialog()->GetSafeHwnd(), nullptr);
+  EXPECT_FALSE(IsWGListDialogOpen());
+  // The part changes while the window is closed; the next opening shows it.
+  NewWorkgroup(nullptr);
+  CreateListDialog(kWGListWindow);
+  ASSERT_TRUE(IsWGListDialogOpen());
+  EXPECT_EQ(WG().RowCount(), 4);
+  for (int c = 0; c < 4; ++c)
+    EXPECT_EQ(SendMessageA(WG().GetSafeHwnd(), LVM_GETCOLUMNWIDTH, WPARAM(c), 0), widths[c]) << c;
 }
 
 }  // namespace
