@@ -5,11 +5,15 @@
 #include "app/context/delete_wg.h"
 #include "app/current_context.h"
 #include "app/list_dialog_openers.h"
+#include "app/tile_drawing.h"
+#include "display/geowindow/display_options.h"
 #include "document/undo/undo_manager.h"
 #include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 #include "ui/framework/cs_wg_popups.h"
+#include "ui/framework/display_toolbar.h"
 #include "ui/lists/cs_list_dlg.h"
 #include "ui/lists/wg_list_dlg.h"
 
@@ -31,6 +35,21 @@ bool CreateCSWGListDialog(int16_t window, const std::string& caption) {
 }
 
 void SelectWGRow(int16_t index) { SelectWGListRow(index); }
+
+// A row of the list made current: the geometry shown, the shell's change, then the toolbar's
+// label.
+void ListMakeWGCurrent(int16_t wg) {
+  ToggleDisplayBarItem5();
+  ChangeCurWG(wg);
+  if (GetCurWG() == wg) DrawCSWGLabel(true, false, false);
+}
+
+void ListMakeCSCurrent(int16_t cs) {
+  ChangeCurCS(cs);
+  if (GetCurCS() != cs) return;
+  if (GetDisplayBarItem(9) == 0) HandleDisplayBarItem(9);
+  DrawCSWGLabel(false, false, false);
+}
 
 // The lists follow every undo and redo: the workgroup and CS states swap their lists whole.
 int32_t ListsAfterUndo(int32_t, int32_t, int32_t, void*) {
@@ -65,7 +84,7 @@ void WireCSWGListDialogs() {
   // A listener, not a link in the undo refresh hook's chain: wiring again cannot loop.
   AddUndoCallback(0, &ListsAfterUndo, nullptr);
 
-  SetWGListHooks(WGListHooks{[](int16_t wg) { ChangeCurWG(wg); },
+  SetWGListHooks(WGListHooks{&ListMakeWGCurrent,
                              [](int16_t wg) { DeleteWorkgroup(wg, true, false); }});
-  SetCSListHooks(CSListHooks{[](int16_t cs) { ChangeCurCS(cs); }, [] { DeleteCurrentCS(false); }});
+  SetCSListHooks(CSListHooks{&ListMakeCSCurrent, [] { DeleteCurrentCS(false); }});
 }

@@ -27,6 +27,7 @@ namespace deltest {
 namespace {
 
 uint32_t gMs = 1000;
+int gWGLabels = 0;  // the toolbar's workgroup label drawn
 uint32_t Clock() { return gMs; }
 
 class CSWGListWindows : public DeletionPart {
@@ -64,6 +65,11 @@ class CSWGListWindows : public DeletionPart {
       if (GetWindowOfNumber(w)) TKCloseDialog(w);
     if (CWGListDlg* d = GetWGListDialog(); d->GetSafeHwnd()) DestroyWindow(d->GetSafeHwnd());
     if (CCSListDlg* d = GetCSListDialog(); d->GetSafeHwnd()) DestroyWindow(d->GetSafeHwnd());
+    if (toolbar_) {
+      gWindowTable[121].window = nullptr;
+      DisposeWindow(toolbar_);
+    }
+    SetPaletteLabelHooks({});
     SetWGListHooks({});
     SetCSListHooks({});
     SetShellDialogHooks(savedShell_);
@@ -123,11 +129,19 @@ class CSWGListWindows : public DeletionPart {
   CSWGPopUpHooks savedPopups_;
   CSServiceHooks savedCS_;
   int16_t program_ = -1, text_ = -1, savedApp_ = -1, savedText_ = -1;
+  WindowPtr toolbar_ = nullptr;
   std::string savedConfig_, config_;
   bool hadConfig_ = false;
 };
 
 TEST_F(CSWGListWindows, TheWorkgroupListMakesCurrentAddsUndoesAndDeletes) {
+  // A toolbar window for its label; the label's hook counts the workgroup label's drawings.
+  Rect bar{0, 0, 30, 400};
+  toolbar_ = NewCWindow(nullptr, &bar, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(toolbar_, nullptr);
+  gWindowTable[121].window = toolbar_;
+  gWGLabels = 0;
+  SetPaletteLabelHooks(PaletteLabelHooks{[] { return ++gWGLabels, false; }, nullptr});
   CreateListDialog(kWGListWindow);
   ASSERT_TRUE(IsWGListDialogOpen());
   EXPECT_EQ(Caption(kWGListWindow), "Workgroup");
@@ -137,6 +151,7 @@ TEST_F(CSWGListWindows, TheWorkgroupListMakesCurrentAddsUndoesAndDeletes) {
   ClickCell(WG(), row2, 2);
   EXPECT_EQ(GetCurWG(), wg2_);
   EXPECT_EQ(Selected(WG()), row2) << "the shell's change selects the row";
+  EXPECT_EQ(gWGLabels, 1) << "the toolbar's label shows the new current workgroup";
   // "New WG": a third workgroup, undone and redone with the list following.
   CommitUndoStates();
   ClickCell(WG(), 2, 0);
