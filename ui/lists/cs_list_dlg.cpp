@@ -302,11 +302,11 @@ void CCSListDlg::SaveLayout() {
   list_.GetColumnOrder(order_, &n);
   n = kColumns;
   list_.GetColumnWidths(widths_, &n);
-  // With one work piece the station column is hidden, not narrowed by the user: its width is
-  // not kept.
+  // With one work piece the station column is hidden, not narrowed by the user: the width it
+  // had stays the one kept.
   int32_t widths[kColumns];
   std::copy(std::begin(widths_), std::end(widths_), widths);
-  if (GetWPCount() <= 1) widths[kStationColumn] = 70;
+  if (GetWPCount() <= 1) widths[kStationColumn] = stationWidth_;
   SyncColDefs(n, widths, order_, descending_, &sortedColumn_, kLayoutName, true);
 }
 
@@ -367,6 +367,7 @@ void ShowCSList() {
       std::memcpy(d->order_, order, sizeof order);
       std::memcpy(d->descending_, flags, sizeof flags);
       d->sortedColumn_ = sorted;
+      if (widths[kStationColumn] > 0) d->stationWidth_ = widths[kStationColumn];
     } else {
       std::fill(std::begin(d->widths_), std::end(d->widths_), -1);
       std::fill(std::begin(d->order_), std::end(d->order_), -1);

@@ -60,6 +60,7 @@ class CCSListDlg : public COSKSimpleWnd {
   int32_t widths_[kColumns] = {-1, -1, -1, -1, -1};
   int32_t sortedColumn_ = -1;
   uint8_t descending_[kColumns] = {};
+  int32_t stationWidth_ = 70;  // kept while one work piece hides the column
 };
 
 CCSListDlg* GetCSListDialog();

@@ -400,6 +400,14 @@ TEST_F(ListDialogs, TheColumnLayoutsAreKeptUnderTheirNames) {
   ShowCSList();
   for (int c = 0; c < 4; ++c) EXPECT_EQ(Width(WG(), c), wg[c]);
   for (int c = 0; c < 5; ++c) EXPECT_EQ(Width(CS(), c), cs[c]);
+  // With one work piece the station column is hidden and its kept width stays for later.
+  Close();
+  SetMachine(1);
+  ShowCSList();
+  EXPECT_EQ(Width(CS(), 3), 0);
+  Close();
+  ASSERT_TRUE(SyncColDefs(5, widths, order, flags, &sorted, "CCSListDlg", false));
+  EXPECT_EQ(widths[3], 75);
 }
 
 // Three CSs on two work pieces, the second current: the window as it is drawn.
