@@ -339,7 +339,9 @@ TEST_F(ListDialogs, CSEditsKeepTheOffsetInRangeAndShowWhatIsStored) {
     int32_t stored;
     const char* shown;
   };
-  for (const Case c : {Case{"42", 42, "42"}, Case{"-5", 0, ""}, Case{"250000", 100000, "100000"}, Case{"0", 0, ""}}) {
+  // Text that is no number is refused by the editor: the offset stays.
+  for (const Case c : {Case{"42", 42, "42"}, Case{"abc", 42, "42"}, Case{"-5", 0, ""}, Case{"250000", 100000, "100000"},
+                       Case{"0", 0, ""}}) {
     SCOPED_TRACE(c.typed);
     EditCell(CS(), row, 4, c.typed);
     EXPECT_EQ(GetCSWFO(a_), c.stored);
