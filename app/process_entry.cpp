@@ -3,6 +3,8 @@
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
+#include "app/selection_buttons.h"
+
 #include "app/dde_manager.h"
 
 #include "app/annot_text_wiring.h"
@@ -284,6 +286,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireListWindows();
   WireDisplayToolbar();
   WireDeletion();
+  WireSelectionButtons();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());
