@@ -5,6 +5,8 @@
 #include "app/selection_buttons.h"
 
 #include "app/cam_palette.h"
+#include "app/context/delete_geometry.h"
+#include "toolkit/dlog/cdlog.h"
 #include "app/tests/delete_fixture.h"
 #include "app/utility_windows.h"
 #include "app/tests/test_dialog.h"
@@ -33,6 +35,8 @@ class SelectionButtonsTest : public DeletionPart {
     savedButtons_ = GetSelectionButtonHooks();
     savedTable_ = GetWindowTableHooks();
     savedUtility_ = GetUtilityWindowHooks();
+    savedDeleted_ = GetDeleteGeometryHooks();
+    savedDoc_ = GetPartDocHooks();
     SetSelectionButtonHooks({});
     gPaletteToolState = 40;
   }
@@ -44,6 +48,8 @@ class SelectionButtonsTest : public DeletionPart {
     SetSelectionButtonHooks(savedButtons_);
     SetWindowTableHooks(savedTable_);
     SetUtilityWindowHooks(savedUtility_);
+    SetDeleteGeometryHooks(savedDeleted_);
+    SetPartDocHooks(savedDoc_);
     SetLastDoItItem(1);
     SetUndoRefreshHandler("UpdateDeleteButton", nullptr);
     SetUndoRefreshHandler("UpdateCAMPaletteItems", nullptr);
@@ -67,6 +73,8 @@ class SelectionButtonsTest : public DeletionPart {
   SelectionButtonHooks savedButtons_;
   WindowTableHooks savedTable_;
   UtilityWindowHooks savedUtility_;
+  DeleteGeometryHooks savedDeleted_;
+  PartDocHooks savedDoc_;
   std::vector<int16_t> opened_;
 };
 
@@ -322,6 +330,70 @@ TEST_F(SelectionButtonsTest, AFeaturesAttributeChoosesTheCurrentCS) {
   gDefs = {{"Setup", u"Fixture"}};
   SetCSFromFeatureAttribute();
   EXPECT_EQ(GetCurOpCS(), uint16_t(cs1_));
+}
+
+// ---- The pages with a dialog object and the seams the wiring fills ------------------------------
+
+std::vector<std::string> gObjectCalls;
+
+class RecordingPage : public CDlog {
+ public:
+  explicit RecordingPage(int16_t n) : CDlog(12003, n, false) {}
+  void Slot23(int value) override { gObjectCalls.push_back(std::to_string(GetWindowNumber()) + " " + std::to_string(value)); }
+  void Refresh() override { gObjectCalls.push_back(std::to_string(GetWindowNumber()) + " refresh"); }
+};
+
+TEST_F(SelectionButtonsTest, PagesWithAnObjectAreToldWhetherAnythingIsSelected) {
+  const int16_t savedApp = refnums.appRefNum;
+  const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(main, 0);
+  refnums.appRefNum = main;
+  gObjectCalls.clear();
+  auto* a = new RecordingPage(220);
+  auto* b = new RecordingPage(221);
+  auto* spline = new RecordingPage(26);
+  ASSERT_TRUE(a->HasWindow() && b->HasWindow() && spline->HasWindow());
+  UpdateSelectionPalettes();
+  SelectALine();
+  UpdateSelectionPalettes();
+  gPaletteToolState = 34;
+  UpdateSelectionButtons(221);
+  const std::vector<std::string> want = {"220 0", "221 0", "26 refresh", "220 1", "221 1", "26 refresh", "221 0"};
+  EXPECT_EQ(gObjectCalls, want);
+  delete a;
+  delete b;
+  delete spline;
+  CloseResFile(main);
+  refnums.appRefNum = savedApp;
+}
+
+TEST_F(SelectionButtonsTest, TheWiringFillsItsSeamsOnceHoweverOftenItRuns) {
+  OpenChecks(8, 1);
+  OpenChecks(32, 5);
+  MakeOp(1, cs1_);
+  WireSelectionButtons();
+  WireSelectionButtons();
+  // The in-dialog flag of the part flows and the operation services is the toolbox's.
+  bInWinDialog = false;
+  GetPartDocHooks().setInWinDialog(true);
+  EXPECT_TRUE(bInWinDialog);
+  GetOpServiceHooks().setInWinDialog(false);
+  EXPECT_FALSE(bInWinDialog);
+  // The utility windows' selection refresh reaches the pages.
+  SelectALine();
+  TKEnableItem(32, 1, false);
+  GetUtilityWindowHooks().selectionRefresh();
+  EXPECT_TRUE(TKIsItemEnabled(32, 1));
+  // After a deletion the pages follow what is left.
+  GetGeoSelectList().Clear(false);
+  GetDeleteGeometryHooks().refreshSelectionPalettes();
+  EXPECT_FALSE(TKIsItemEnabled(32, 1));
+  // An undo swap's refresh by name runs once, wired twice or not.
+  gFrontWorkWindow = 3;
+  SetOpTileSelected(1, true);
+  TKEnableItem(8, 1, false);
+  UndoRefresh("UpdateDeleteButton");
+  EXPECT_TRUE(TKIsItemEnabled(8, 1));
 }
 
 // ---- After every change of the selection ------------------------------------------------------
