@@ -82,12 +82,17 @@ TEST_F(SelectionButtonsTest, TheDeleteButtonFollowsTheFrontWindowAndItsSelection
   OpenChecks(8, 1);
   MakeOp(1, cs1_);
   ClearToolListFlags();
+  ClearProcessList();
+  InitProcessList();
+  NewProcessSlot(4);
+  SetProcessStatus(4, 1);
   struct Case {
     const char* what;
     int16_t front;
     bool selectOp, selectTool, selectLine;
     int32_t toolState;
     bool enabled;
+    bool selectProcess = false;
   };
   const Case cases[] = {
       {"operation list, nothing selected", 3, false, false, false, 40, false},
@@ -95,15 +100,21 @@ TEST_F(SelectionButtonsTest, TheDeleteButtonFollowsTheFrontWindowAndItsSelection
       {"operation list, selected, a tool running", 3, true, false, false, 34, false},
       {"tool list, nothing selected", 4, false, false, false, 40, false},
       {"tool list, a tool selected", 4, false, true, false, 40, true},
+      {"tool list, only an operation selected", 4, true, false, false, 40, false},
+      {"process list, nothing selected", 5, true, true, false, 40, false},
+      {"process list, a process selected", 5, false, false, false, 40, true, true},
       {"workgroup list with two workgroups", 52, false, false, false, 40, true},
       {"the calculator's materials", 23, false, false, false, 40, true},
+      {"the chart without its object", 201, true, false, false, 40, false},
       {"geometry, nothing selected", 374, false, false, false, 40, false},
       {"geometry, a line selected", 374, false, false, true, 40, true},
+      {"geometry, an operation selected only", 374, true, false, false, 40, false},
       {"geometry, a line selected, a tool running", 374, false, false, true, 34, false},
   };
   for (const Case& c : cases) {
     SetOpTileSelected(1, c.selectOp);
     SetToolListFlags(1, c.selectTool ? 2 : 0);
+    SetProcessFlag(4, c.selectProcess ? kTileSelected : 0);
     GetGeoSelectList().Clear(false);
     if (c.selectLine) SelectALine();
     gFrontWorkWindow = c.front;
