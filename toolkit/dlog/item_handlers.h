@@ -22,8 +22,9 @@ void ClearWindowItemHandlers();  // tests
 void NotifyItemChanged(int16_t window, int16_t item, bool force);
 // The toolkit has set an edit or text item up: the object's LoadItem first, then the handler.
 void NotifyItemSetUp(int16_t window, int16_t item);
-// A numeric item (kinds 11 and 17) with a change check in its record answers through it; every
-// other item may change.
+// A NumericEditText with a change check in its record answers through it (a
+// RadDiaNumericEditText's second extra is its own procedure, not a check); every other item may
+// change.
 bool ItemChangeAllowed(int16_t window, int16_t item);
 
 // The older names of the two notices, kept for their callers: StoreItemByWindow is
