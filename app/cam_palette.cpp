@@ -147,7 +147,6 @@ void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   if (hooks.setInWinDialog) hooks.setInWinDialog(false);
 }
 
-
 bool qv_IsOpModifierDlogOpen() {
   NamedCallbackProc proc = nullptr;
   if (qv_GetNamedCallback("cbTptMgr", &proc) != 0 || !proc) return false;
