@@ -4,6 +4,8 @@
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
+#include "app/selection_buttons.h"
+
 #include "app/dde_manager.h"
 
 #include "app/annot_text_wiring.h"
@@ -286,6 +288,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireCSWGListDialogs();
   WireDisplayToolbar();
   WireDeletion();
+  WireSelectionButtons();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());
