@@ -1,5 +1,6 @@
 #include "app/cadpal_wiring.h"
 #include "app/lists_wiring.h"
+#include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
@@ -282,6 +283,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHelpTips();
   WireNativeWindows();
   WireListWindows();
+  WireOperInfoModule();
   WireDisplayToolbar();
   WireDeletion();
   if (!InitApplication()) return kExitStartupFailed;

@@ -18,5 +18,7 @@ void LoadHaasLocalCP1();
 void SetHaasLocalCP1Ex(bool value);
 
 // The internal plug-in interface's calls.
+extern "C" {
 int32_t qvi_GetHaasLocalCP1();
 void qvi_SetHaasLocalCP1(int32_t flag);
+}
