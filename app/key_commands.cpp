@@ -46,6 +46,7 @@ constexpr int16_t kEditMenu = 3;
 constexpr int32_t kUndoCommand = 16, kQuitCommand = 15;
 constexpr int16_t kCADPalette = 10, kPromptWindow = 11, kCAMPalette = 13, kPickingPalette = 15,
                   kPlaybackWindow = 17, kWorkgroupList = 52, kCSList = 57, kDisplayToolbar = 121;
+constexpr int16_t kEngravingPalette = 96, kEngravingApplyItem = 11;
 constexpr int32_t kRegionUndoKind = 10;
 constexpr int16_t kLastOperation = 998;
 constexpr uint32_t kFlashTicks = 5;
@@ -246,6 +247,10 @@ void WindowKeys(int16_t o, uint8_t c, EventRecord& e) {
       return;
     case kPlaybackWindow: case kDisplayToolbar:
       DisplayToolbarKey(c, e);
+      return;
+    case kEngravingPalette:
+      // Enter is the palette's item 11, with the point in the event.
+      if (c == kEnter) Hit(o, kEngravingApplyItem, e);
       return;
     default:
       break;

@@ -301,6 +301,8 @@ TEST_F(KeyCommandsTest, TheWindowsTakeTheirKeysByTargetWindow) {
       {"window 118 space", 118, ' ', 0, true, {"hit 118/1"}},
       {"window 102 Enter", 102, 3, 0, true, {"hit 102/1"}},
       {"window 60 Return (no keys)", 60, 13, 0, true, {}},
+      {"engraving Enter", 96, 3, 0, true, {"hit 96/11"}},
+      {"engraving Return", 96, 13, 0, true, {}},
       {"toolbar at sign", 0, '@', 0, true, {"solid key"}},
       {"toolbar backslash", 0, '\\', 0, true, {"undo 10", "region 5 plain"}},
       {"toolbar bar", 0, '|', 0, true, {"undo 10", "region 5 offset"}},
