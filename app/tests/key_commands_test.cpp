@@ -454,6 +454,14 @@ TEST_F(KeyCommandsTest, DefaultKeysTheKeySlotAndTheRegistryComeInTheirOrder) {
   Key(13);
   Key('k');
   EXPECT_EQ(gSeen, (std::vector<std::string>{"window keys 60 13", "window keys 60 107"}));
+  // While the picking palette is open, Return and Enter are its own whatever window is in front.
+  gSeen.clear();
+  Dialog(15);
+  SelectWindow(d->GetWindow());
+  Key(13);
+  Key(3);
+  Key('k');
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"hit 15/1", "hit 15/1", "window keys 60 107"}));
 
   // A typing window in front takes Delete before the shell deletes the selection; without its
   // handler Delete deletes, except with the workgroup or CS list in front.
