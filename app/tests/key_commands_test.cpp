@@ -22,6 +22,7 @@
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/cad_palette.h"
 
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr int16_t kDlog = 830;
+constexpr int16_t kEditDlog = 831;
 constexpr int16_t kNone = 374;
 constexpr EventModifiers kCmd = cmdKey, kShift = shiftKey, kOption = optionKey;
 constexpr intptr_t kLeft = 0x7B1C, kRight = 0x7C1D, kUp = 0x7E1E, kDown = 0x7D1F;
@@ -67,6 +69,15 @@ DitlRecord Items() {
     d.items.push_back({0, {int16_t(10 + 6 * (i - 3)), 10, int16_t(15 + 6 * (i - 3)), 90}, statText, "t"});
   return d;
 }
+
+// A dialog whose item 3 takes numbers of at least 0.
+class EditDialog : public CDlog {
+ public:
+  explicit EditDialog(int16_t n) : CDlog(kEditDlog, n, false) {
+    TKInitNumericEditText(true, n, 3, 0, 4, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    TKInitButton(true, n, 1, 0);
+  }
+};
 
 class KeyCommandsTest : public ::testing::Test {
  protected:
@@ -130,12 +141,20 @@ class KeyCommandsTest : public ::testing::Test {
     d.title = "Dialog";
     Add("DLOG", kDlog, EncodeDlog(d));
     Add("DITL", kDlog, EncodeDitl(Items()));
-    // File: Save (7), Exit (15), Quick (a command on "K"); Edit: Undo (16) on "Z".
-    Add("MEFU", 2, Table({7, 15, 99}));
+    // OK, Cancel and one edit field (item 3).
+    DitlRecord edits;
+    edits.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
+    edits.items.push_back({0, {160, 100, 180, 160}, uint8_t(ctrlItem + btnCtrl), "Cancel"});
+    edits.items.push_back({0, {10, 10, 26, 90}, editText, "1"});
+    d.itemsID = kEditDlog;
+    Add("DLOG", kEditDlog, EncodeDlog(d));
+    Add("DITL", kEditDlog, EncodeDitl(edits));
+    // File: Save (7), Exit (15), Quick (a command on "K"), Close (5); Edit: Undo (16) on "Z".
+    Add("MEFU", 2, Table({7, 15, 99, 5}));
     Add("MEFU", 3, Table({16}));
     refnums.lumStrRefNum = file_;
     LoadMenuCommandTables();
-    file = AddMenu(2, "Save/S;Exit/Q;Quick/K");
+    file = AddMenu(2, "Save/S;Exit/Q;Quick/K;Close/W");
     edit = AddMenu(3, "Undo/Z");
   }
   void TearDown() override {
@@ -481,6 +500,33 @@ TEST_F(KeyCommandsTest, DefaultKeysTheKeySlotAndTheRegistryComeInTheirOrder) {
   Key(127);
   Key('k');
   EXPECT_EQ(gSeen, (std::vector<std::string>{"typed 127", "delete 1", "delete 1"}));
+}
+
+TEST_F(KeyCommandsTest, ABadValueInTheCurrentFieldStopsReturnEnterAndCommandW) {
+  auto* d = new EditDialog(60);
+  SelectWindow(d->GetWindow());
+  RegisterWindowKeyHandler(60, KeyStage::kWindowKeys, [](int16_t, char c, EventRecord&) {
+    Note("window keys " + std::to_string(int(uint8_t(c))));
+    return true;
+  });
+  SelectDialogItemText(d->GetWindow(), 3, 0, 32767);
+  struct Case {
+    const char* text;
+    std::vector<std::string> seen;  // after Return, Enter, Command-W and "k"
+  };
+  const Case cases[] = {
+      {"-2", {"window keys 107"}},  // refused: only the plain key goes on
+      {"2", {"window keys 13", "window keys 3", "menu 2/4", "window keys 107"}},
+  };
+  for (const Case& c : cases) {
+    gSeen.clear();
+    TKSetItemText(60, 3, c.text);
+    Key(13);
+    Key(3);
+    Key('w', kCmd);
+    Key('k');
+    EXPECT_EQ(gSeen, c.seen) << c.text;
+  }
 }
 
 }  // namespace
