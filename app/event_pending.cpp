@@ -24,7 +24,7 @@ bool HandleDialogEvent(EventRecord* event) {
   return gHooks.handleDialogEvent && gHooks.handleDialogEvent(event);
 }
 
-bool DoKeyDown(EventRecord* event) { return gHooks.doKeyDown && gHooks.doKeyDown(event); }
+// DoKeyDown: app/key_commands.cpp.
 
 void DoUpdate(WindowPtr window) {
   if (gHooks.doUpdate) {

@@ -1,6 +1,7 @@
 #include "app/cadpal_wiring.h"
 #include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
+#include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
 
@@ -286,6 +287,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireNativeWindows();
   WireListWindows();
   WireCSWGListDialogs();
+  WireOperInfoModule();
   WireDisplayToolbar();
   WireDeletion();
   WireSelectionButtons();

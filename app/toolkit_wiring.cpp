@@ -165,20 +165,15 @@ bool RouteDialogEvent(EventRecord* event) {
     case keyDown:
     case autoKey: {
       const int16_t n = NumberOf(FrontWindow());
-      CWind* object = ObjectOf(n);
       const uint8_t c = uint8_t(event->message & charCodeMask);
       // A window with its own tab order moves the focus itself; the dialog manager's Tab does
       // not run behind it.
       if (c == '\t' && n != kNoWindow && !(event->modifiers & cmdKey) && DoCustomTab(n, GetCurEditItem(n)))
         return true;
-      if (object && !(event->modifiers & cmdKey)) {
-        if (CDlog* d = dynamic_cast<CDlog*>(object); d && d->IsDefaultKey(char(c)) && d->PressDefaultItem())
-          return true;
-        if (object->Key(char(c), *event)) return true;
-        // The object has had its say on Return and Enter: the dialog manager's own default
-        // item does not press behind it.
-        if (c == kReturn || c == kEnter) return false;
-      }
+      // Return and Enter go on to the keyboard commands (DoKeyDown), which press the dialog
+      // object's default item or hand them to its key slot, once: the dialog manager's own
+      // default item does not press behind the object.
+      if (ObjectOf(n) && !(event->modifiers & cmdKey) && (c == kReturn || c == kEnter)) return false;
       // A Tab is a hit of the edit item it lands on, so that the dialog sees the focus move.
       if (!DialogSelectTab(event, &dialog, &item)) return false;
       if (const int16_t hitWindow = NumberOf(dialog); item >= 1 && hitWindow != kNoWindow)
@@ -362,10 +357,6 @@ void WireToolkit() {
 
   EventPendingHooks events = GetEventPendingHooks();
   events.handleDialogEvent = RouteDialogEvent;
-  events.doKeyDown = [](EventRecord* e) {
-    RouteKeyDown(e);
-    return false;  // a key never ends the loop here
-  };
   events.rejectInvalidEditItem = RejectClickForInvalidEdit;
   // The process dialog's main window and its tab pages take part in activation as one group.
   events.isTabGroupMember = [](int16_t n) { return IsTabGroupMain(n) || IsTabWindow(n); };

@@ -18,9 +18,9 @@ void WireToolkit();
 //
 // Dialog events: a click or a typed key the dialog manager turns into an item hit goes to the
 // object's ItemHit and then StoreItemByWindow (which asks the object's StoreItem, else the
-// handler registered for the window number). Return, Enter and space are first offered to the
-// front dialog's IsDefaultKey / PressDefaultItem, and a key the default item does not take to the
-// object's Key. A click is refused (taken and dropped) while the front window's current edit
+// handler registered for the window number). Return and Enter in a dialog with an object go on
+// to the keyboard commands (DoKeyDown presses the default item or gives them to the object's
+// Key). A click is refused (taken and dropped) while the front window's current edit
 // item fails ValidateEditItem, unless it is a click in that item. Updates and activations are
 // left to RouteUpdate and RouteActivate. True when the event was taken.
 bool RouteDialogEvent(EventRecord* event);

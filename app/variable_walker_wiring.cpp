@@ -2,6 +2,7 @@
 
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
+#include "app/key_commands.h"
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "platform/textedit.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-bool (*gNextKeyDown)(EventRecord*) = nullptr;
 void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 void (*gNextInitWindow)(int16_t) = nullptr;
 void (*gNextUpdate)(WindowPtr) = nullptr;
@@ -28,20 +28,18 @@ int16_t Evaluate(char text[256], double* value) {
   return EvaluateExpression(text, value, name, &start, &end);
 }
 
-bool KeyDown(EventRecord* event) {
-  if (event) {
-    const int16_t front = GetWindowNumber(FrontWindow());
-    const char key = char(event->message & charCodeMask);
-    if (front == kVariableWalkerWindow && IsVariableWalkerOpen()) {
-      VariableWalkerTypeKey(key, (event->modifiers & cmdKey) != 0);
-      return false;
-    }
-    if (front == kFormulaWindow && IsFormulaWindowOpen()) {
-      FormulaKey(key);
-      return false;
-    }
+// The walker's and the formula window's cells are typed into: every key that reaches the
+// front window's key slot is theirs (Delete included).
+bool WalkerKey(int16_t window, char key, EventRecord& event) {
+  if (window == kVariableWalkerWindow && IsVariableWalkerOpen()) {
+    VariableWalkerTypeKey(key, (event.modifiers & cmdKey) != 0);
+    return true;
   }
-  return gNextKeyDown ? gNextKeyDown(event) : false;
+  if (window == kFormulaWindow && IsFormulaWindowOpen()) {
+    FormulaKey(key);
+    return true;
+  }
+  return false;
 }
 
 void ContentClick(EventRecord* event, int16_t n) {
@@ -99,11 +97,12 @@ void WireVariableWalker() {
   cells.variable = LookupVariable;
   SetSpreadCellHooks(cells);
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.doKeyDown, KeyDown, gNextKeyDown);
   ChainHook(events.doContentClick, ContentClick, gNextContentClick);
   ChainHook(events.doUpdate, Update, gNextUpdate);
   ChainHook(events.idleStep, IdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
+  RegisterWindowKeyHandler(kVariableWalkerWindow, KeyStage::kKeySlot, WalkerKey);
+  RegisterWindowKeyHandler(kFormulaWindow, KeyStage::kKeySlot, WalkerKey);
   WindowOpenerHooks open = GetWindowOpenerHooks();
   ChainHook(open.initWindow, InitWindow, gNextInitWindow);
   SetWindowOpenerHooks(open);

@@ -2,6 +2,7 @@
 // program's dialogs, typed into through the key dispatch, evaluated with the macro language's
 // evaluator, read by name by the shape spreadsheet, and closed through the window table.
 #include "app/event_pending.h"
+#include "app/key_commands.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/variable_walker_wiring.h"
 #include "app/window_openers.h"
@@ -45,6 +46,7 @@ class VariableWalkerWiring : public shelltest::ShellWindowTest {
     saved_ = GetEventPendingHooks();
     savedOpeners_ = GetWindowOpenerHooks();
     savedCells_ = GetSpreadCellHooks();
+    WireKeyCommands();
     WireVariableWalker();
   }
   void TearDown() override {
