@@ -1,7 +1,7 @@
-#include "ui/framework/pick_records.h"
+#include "display/picking/pick_records.h"
 
 #include "display/geowindow/display_options.h"
-#include "ui/framework/pick_searches.h"
+#include "display/picking/pick_scans.h"
 
 #include <algorithm>
 #include <cstring>
