@@ -45,6 +45,7 @@ class PickingTest : public annotest::AnnotationTest {
     ClearViewMatrixCache();
   }
   int16_t Cs() const { return GetCurCS(); }
+  GeoRef PointAtOrigin() { return Point3(0, 0); }
 };
 
 }  // namespace picktest
