@@ -2,6 +2,7 @@
 
 #include "display/annotations/annot_list.h"
 #include "display/geowindow/display_options.h"
+#include "display/picking/solid_picks.h"
 #include "display/view/view_matrices.h"
 #include "geometry/annotation_list.h"
 #include "geometry/constructions/construction_io.h"
@@ -268,8 +269,15 @@ void SetPickModeFlags(bool first, bool keepPrevious, bool third, bool fourth) {
 bool GetPickModeFlag(int32_t index) { return index >= 0 && index < 4 && gModeFlags[index]; }
 
 bool CollectPickHits(PickList& list, Point local, uint32_t kinds) {
+  // A search another area registered takes its bit; solid edges and wire bodies are found here
+  // while none is registered.
   auto owned = [&](uint32_t bit) {
-    if (PickSearch s = GetPickSearch(bit)) s(local, list);
+    if (PickSearch s = GetPickSearch(bit))
+      s(local, list);
+    else if (bit == 0x40)
+      ScanSolidEdges(local, list);
+    else if (bit == 0x80)
+      ScanType3BodyEdges(local, list);
   };
   if ((kinds & 0x800) && !list.IsFull()) owned(0x800);
   if ((kinds & 0x200) && !list.IsFull()) ScanTexts(local, list);

@@ -45,8 +45,9 @@ bool CollectTextPicks(Point local, PickList& list);
 
 // By the kind bit that runs them: 0x800 profiler paths, 0x1000 hole features, 0x40 solid edges,
 // 0x80 wire bodies, 0x10 solids and faces (bits 0x10 and 0x20 both run it), 0x400 tool paths.
-// Each appends while its kind has room and answers whether the list grew. An empty slot finds
-// nothing.
+// Each appends while its kind has room and answers whether the list grew. Solid edges, wire
+// bodies and solids and faces are found by the display's own solid picks while no search is
+// registered for them; any other empty slot finds nothing.
 using PickSearch = bool (*)(Point local, PickList& list);
 void SetPickSearch(uint32_t kindBit, PickSearch search);
 PickSearch GetPickSearch(uint32_t kindBit);
