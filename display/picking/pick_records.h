@@ -80,3 +80,6 @@ class PickList {
   int64_t totalLimit = 0;
   int64_t perKindLimit = 0;
 };
+
+// The geometry window's name for RemoveDuplicates.
+inline void MergeHits(PickList& list, int32_t mode) { list.RemoveDuplicates(mode); }

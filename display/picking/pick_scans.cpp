@@ -362,3 +362,25 @@ bool PickCircleAt(Point local, GeoRef* out, bool candidates) {
 }
 bool PickCurveAt(Point local, GeoRef* out, bool candidates) { return SingleGeo(local, out, candidates, kPickKindCurve); }
 bool PickGeoAt(Point local, GeoRef* out, bool candidates) { return SingleGeo(local, out, candidates, 0xF); }
+
+bool PickSelfJoinPointAt(GeoRef* out, Point local) {
+  if (out) *out = GeoRef{-1, 0};
+  SetPickAperture(local, -1);
+  const bool candidates = GetPaletteState() == kCandidateState;
+  const int32_t count = candidates ? GetPointCount(true) : GetGeoSlotCount(kGeoPoint);
+  for (int32_t slot = 1; slot <= count; ++slot) {
+    trPoint p;
+    if (!GetPointRecord(slot, candidates, p) || IsDeletedStatus(p.status) || !IsValidCS(p.cs)) continue;
+    if (p.joined != 1 || p.ref1.slot <= 0 || !(p.ref1 == p.ref2)) continue;
+    TPt3d at{p.x, p.y, p.z};
+    if (IsWrapActive(p.cs)) WrapPoint(at, p.cs, nullptr, nullptr);
+    if (!PickPointHit(at, p.cs)) continue;
+    if (candidates && Unrotated(p.cs) && CandidateCoincides(slot, p)) {
+      SysBeep(3);
+      return false;
+    }
+    if (out) *out = GeoRef{slot, kGeoPoint};
+    return true;
+  }
+  return false;
+}

@@ -89,3 +89,6 @@ bool PickLineAt(Point local, GeoRef* out, bool candidates);
 bool PickCircleAt(Point local, GeoRef* out, bool candidates);
 bool PickCurveAt(Point local, GeoRef* out, bool candidates);
 bool PickGeoAt(Point local, GeoRef* out, bool candidates);
+// The first point under the aperture that joins an entity to itself (in the candidate state the
+// candidate table's, where coinciding candidates beep and give nothing); hidden points count.
+bool PickSelfJoinPointAt(GeoRef* out, Point local);

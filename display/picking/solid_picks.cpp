@@ -198,3 +198,12 @@ bool PickSolidEdgeAt(Point local, int32_t* solid, int32_t* edgeId) {
   if (edgeId) *edgeId = hit ? list.picks[0].subId : 0;
   return hit;
 }
+
+bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId) {
+  PickList list(1, 0);
+  ScanType3BodyEdges(local, list);
+  const bool hit = !list.Empty();
+  if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
+  if (edgeId) *edgeId = hit ? list.picks[0].subId : 0;
+  return hit;
+}

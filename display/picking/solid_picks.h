@@ -29,3 +29,4 @@ bool PickFaces(Point local, PickList& list);
 // when nothing is there.
 bool PickFaceAt(Point local, int32_t* solid, int32_t* faceId);
 bool PickSolidEdgeAt(Point local, int32_t* solid, int32_t* edgeId);
+bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId);

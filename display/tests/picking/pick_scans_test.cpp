@@ -340,6 +340,26 @@ TEST_F(ScanTest, AWrappedLineIsPickedOnTheCylinderWithItsParameter) {
   SetStepperServices(saved);
 }
 
+TEST_F(ScanTest, ASelfJoinPointIsFoundAmongOrdinaryPoints) {
+  const GeoRef line = Line(-4, 0, 4, 0);
+  const GeoRef plain = PointAtOrigin(), self = PointAtOrigin(), other = Point3(2, 0);
+  auto join = [&](const GeoRef& p, const GeoRef& a, const GeoRef& b) {
+    trPoint rec;
+    ASSERT_TRUE(GetPointRecord(p.slot, false, rec));
+    rec.joined = 1;
+    rec.ref1 = a;
+    rec.ref2 = b;
+    ASSERT_TRUE(PutPointRecord(p.slot, false, rec));
+  };
+  join(plain, line, GeoRef{1, kGeoCircle});  // joins two entities
+  join(self, line, line);                     // joins the line to itself
+  GeoRef got;
+  EXPECT_TRUE(PickSelfJoinPointAt(&got, kOrigin));
+  EXPECT_EQ(got, self);
+  EXPECT_FALSE(PickSelfJoinPointAt(&got, PixelOf(2, 0))) << other.slot << " joins nothing";
+  EXPECT_EQ(got, (GeoRef{-1, 0}));
+}
+
 TEST_F(ScanTest, CoincidingCandidatesAreNotPickedAndBeep) {
   // Candidate table: two points on one spot, one elsewhere; a line nowhere near.
   SetScratchCounts(3, 0, 0);
