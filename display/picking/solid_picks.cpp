@@ -10,8 +10,10 @@
 #include "geometry/clipping.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
+#include "solids/selection/solid_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -206,4 +208,97 @@ bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId) {
   if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
   if (edgeId) *edgeId = hit ? list.picks[0].subId : 0;
   return hit;
+}
+
+namespace {
+
+// The part-unit point of a modeller point in the solid's system (the display system).
+TPt3d InSolid(const DisplaySolid& s, double x, double y, double z) {
+  const double k = ModellerFromFactor();
+  return s.PointToDisplay(TPt3d{x * k, y * k, z * k});
+}
+
+// The point of the edge's projected facet polyline nearest the pick point: its squared screen
+// distance and the solid-system point there.
+double NearestEdgePoint(const DisplaySolid& s, const CBiEdge& e, Point at, TPt3d* where) {
+  const SBiFacetPoint* pts = nullptr;
+  const int n = e.points(&pts);
+  double best = 1e300;
+  if (n < 1 || !pts) return best;
+  const double px = at.h, py = at.v;
+  TPt3d a3 = InSolid(s, pts[0].x, pts[0].y, pts[0].z), a = a3;
+  WorldToView(&a);
+  if (n == 1) {
+    *where = a3;
+    return (a.x - px) * (a.x - px) + (a.y - py) * (a.y - py);
+  }
+  for (int i = 1; i < n; ++i) {
+    const TPt3d b3 = InSolid(s, pts[i].x, pts[i].y, pts[i].z);
+    TPt3d b = b3;
+    WorldToView(&b);
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+    const double qx = a.x + dx * t - px, qy = a.y + dy * t - py, d2 = qx * qx + qy * qy;
+    if (d2 < best) {
+      best = d2;
+      *where = a3 + (b3 - a3) * t;
+    }
+    a = b;
+    a3 = b3;
+  }
+  return best;
+}
+
+}  // namespace
+
+bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool vertices, bool* isVertex,
+                           TPt3d* position) {
+  if (solid) *solid = -1;
+  if (entityId) *entityId = 0;
+  if (isVertex) *isVertex = false;
+  CSolidList& selection = GetSolidSelectList();
+  if (selection.Count(kSolidListEdge) == 0) return false;
+  const int16_t saved = GetDisplayCS();
+  SetPickAperture(local, -1);
+  const Rect r = GetPickRect();
+  const double reach = (r.right - r.left - 1) / 2.0;
+  std::vector<int32_t> solids;
+  selection.GetSolidsInOrder(solids);
+  bool found = false;
+  for (int32_t slot : solids) {
+    DisplaySolid s;
+    if (!ReadInOwnCS(slot, &s) || !Shown(s)) continue;
+    const CBiBody body(s.body);
+    if (!body.is() || !BoxMeets(s, body.bbox(), r)) continue;
+    for (int i = 0; i < body.n_edges() && !found; ++i) {
+      const CBiEdge e = body.edge_n(i);
+      if (!BoxMeets(s, e.bbox(), r)) continue;
+      if (vertices) {
+        for (int v = 0; v < e.n_vertices() && !found; ++v) {
+          const CBiPoint q = e.vertex_n(v).point();
+          const TPt3d p = InSolid(s, q.x, q.y, q.z);
+          TPt3d screen = p;
+          bool clamped = false;
+          const Point at = UnpackPoint(WorldToScreenPt(&screen, &clamped));
+          if (clamped || !PtInRect(at, &r)) continue;
+          found = true;
+          if (entityId) *entityId = int32_t(uint64_t(e.vertex_n(v).id()));
+          if (isVertex) *isVertex = true;
+          if (position) *position = p;
+        }
+        continue;
+      }
+      TPt3d where;
+      if (NearestEdgePoint(s, e, local, &where) > reach * reach) continue;
+      found = true;
+      if (entityId) *entityId = int32_t(uint64_t(e.id()));
+      if (position) *position = where;
+    }
+    if (found) {
+      if (solid) *solid = slot;
+      break;
+    }
+  }
+  SetDisplayCS(saved, false);
+  return found;
 }

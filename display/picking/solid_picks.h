@@ -5,6 +5,7 @@
 // hidden and stashed ones are never hit, nor a body that no longer exists.
 #include "display/picking/pick_records.h"
 #include "platform/quickdraw.h"
+#include "platform/vecmat.h"
 
 #include <cstdint>
 
@@ -30,3 +31,11 @@ bool PickFaces(Point local, PickList& list);
 bool PickFaceAt(Point local, int32_t* solid, int32_t* faceId);
 bool PickSolidEdgeAt(Point local, int32_t* solid, int32_t* edgeId);
 bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId);
+
+// For the solid vertex and edge tools, while the solid selection holds edges: of the selected
+// solids whose screen box meets the pick rectangle, the first edge whose screen box meets it
+// gives, with vertices wanted, its first end inside the rectangle (is-vertex set); otherwise its
+// point nearest the pick point when that lies within the pick distance. The position is in the
+// solid's own coordinate system. False (solid -1) when nothing qualifies.
+bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool vertices, bool* isVertex,
+                           TPt3d* position);

@@ -9,6 +9,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/bi/kernel.h"
 #include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,37 @@ TEST_P(SolidPickTest, ASphereIsPickedByItsFaceWithinItsOutline) {
     for (int i = 0; i < body.n_faces(); ++i) known = known || int32_t(uint64_t(body.face_n(i).id())) == face;
     EXPECT_TRUE(known) << "a face of the sphere";
   }
+}
+
+TEST_P(SolidPickTest, TheEdgeToolsFindAnEdgePointOrAVertexOfASelectedSolid) {
+  const int32_t block = Block(-1, 1);
+  const std::set<int32_t> right = EdgesAlongYAtX1(block);
+  int32_t solid = 0, id = 0;
+  bool vertex = true;
+  TPt3d at;
+  EXPECT_FALSE(PickSolidEdgeOrVertex(Point{75, 124}, &solid, &id, false, &vertex, &at)) << "no edge selected";
+  EXPECT_EQ(solid, -1);
+  CSolidList& selection = GetSolidSelectList();
+  selection.ClearHighlightFlag();
+  const CBiBody body(solids_[size_t(block - 1)].body);
+  selection.Add(block, body.edge_n(0).entity(), kSolidListEdge, false);
+  // 4 pixels right of the two edges along y at x = 1: the nearer point lies on one of them.
+  EXPECT_TRUE(PickSolidEdgeOrVertex(Point{75, 124}, &solid, &id, false, &vertex, &at));
+  EXPECT_EQ(solid, block);
+  EXPECT_TRUE(right.count(id));
+  EXPECT_FALSE(vertex);
+  EXPECT_NEAR(at.x, 1, 1e-9);
+  EXPECT_NEAR(at.y, 0, 1e-9);
+  EXPECT_NEAR(std::fabs(at.z), 1, 1e-9);
+  EXPECT_FALSE(PickSolidEdgeOrVertex(Point{75, 127}, &solid, &id, false, &vertex, &at)) << "7 pixels away";
+  // A corner, with vertices wanted: the corner at (1, 1) lies on pixel (120, 55).
+  EXPECT_TRUE(PickSolidEdgeOrVertex(Point{57, 118}, &solid, &id, true, &vertex, &at));
+  EXPECT_TRUE(vertex);
+  EXPECT_NEAR(at.x, 1, 1e-9);
+  EXPECT_NEAR(at.y, 1, 1e-9);
+  EXPECT_FALSE(PickSolidEdgeOrVertex(Point{75, 124}, &solid, &id, true, &vertex, &at)) << "no corner there";
+  selection.ClearQuiet();
+  selection.SetHighlightFlag();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modellers, SolidPickTest,
