@@ -4,6 +4,7 @@
 #include "display/cutpart/solid_port.h"
 #include "display/cutpart/solid_stock.h"
 #include "display/geowindow/display_options.h"
+#include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/picking/hit_tests.h"
 #include "display/view/view_matrices.h"
@@ -301,4 +302,18 @@ bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool 
   }
   SetDisplayCS(saved, false);
   return found;
+}
+
+bool PickRegionGL(int16_t cs, std::vector<SolidHit>* hits) {
+  std::vector<SolidHit> own;
+  std::vector<SolidHit>* out = hits ? hits : &own;
+  out->clear();
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
+  SetDisplayCS(cs, false);
+  const Rect r = GetPickRect();
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  GetOpenGLRender()->PickSolids(out, (r.left + r.right) / 2, (r.top + r.bottom) / 2, width, height, true, true);
+  SetDisplayCS(saved, modeller);
+  return !out->empty();
 }

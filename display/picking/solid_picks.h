@@ -8,6 +8,9 @@
 #include "platform/vecmat.h"
 
 #include <cstdint>
+#include <vector>
+
+struct SolidHit;
 
 // Solid edges (kind 64) of every visible solid: each solid's system becomes the display system,
 // the aperture is set to the default, and of a face whose screen box meets the pick rectangle
@@ -39,3 +42,7 @@ bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId);
 // solid's own coordinate system. False (solid -1) when nothing qualifies.
 bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool vertices, bool* isVertex,
                            TPt3d* position);
+
+// The OpenGL renderer's pick inside the current pick rectangle with cs as the display system:
+// the solids and faces drawn there, the faces that show only. True when it found any.
+bool PickRegionGL(int16_t cs, std::vector<SolidHit>* hits);
