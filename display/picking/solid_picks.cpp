@@ -10,6 +10,8 @@
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/resources.h"
+#include "platform/toolbox_util.h"
 #include "solids/bi/body_interface.h"
 #include "solids/selection/solid_list.h"
 
@@ -69,9 +71,16 @@ bool EdgeCrosses(const DisplaySolid& s, const CBiEdge& e, const Rect& r) {
 }
 
 bool ScanEdges(Point local, PickList& list, int32_t kind, bool wires) {
-  const int16_t saved = GetDisplayCS();
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
   const int32_t count = DisplaySolidCount();
+  uint32_t spun = TickCount();
   for (int32_t slot = 1; slot <= count && !list.IsFull(kind); ++slot) {
+    // The wire scan walks every body: the busy cursor turns, at most every 20 ticks.
+    if (wires && TickCount() - spun >= 20) {
+      SpinCursor(32);
+      spun = TickCount();
+    }
     DisplaySolid s;
     if (!ReadInOwnCS(slot, &s) || !Shown(s)) continue;
     const CBiBody body(s.body);
@@ -98,7 +107,7 @@ bool ScanEdges(Point local, PickList& list, int32_t kind, bool wires) {
         for (int i = 0; i < f.n_edges(); ++i) test(f.edge_n(i));
       }
   }
-  SetDisplayCS(saved, false);
+  SetDisplayCS(saved, modeller);
   return !list.Empty();
 }
 
@@ -259,7 +268,8 @@ bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool 
   if (isVertex) *isVertex = false;
   CSolidList& selection = GetSolidSelectList();
   if (selection.Count(kSolidListEdge) == 0) return false;
-  const int16_t saved = GetDisplayCS();
+  bool modeller = false;
+  const int16_t saved = GetDisplayCS(&modeller);
   SetPickAperture(local, -1);
   const Rect r = GetPickRect();
   const double reach = (r.right - r.left - 1) / 2.0;
@@ -300,7 +310,7 @@ bool PickSolidEdgeOrVertex(Point local, int32_t* solid, int32_t* entityId, bool 
       break;
     }
   }
-  SetDisplayCS(saved, false);
+  SetDisplayCS(saved, modeller);
   return found;
 }
 

@@ -91,6 +91,10 @@ TEST_F(ScanTest, EachKindSkipsDeletedHiddenAndLostSystemEntitiesAndFollowsItsDis
     Geom::Spline s = curvetest::Arch();  // through the origin
     curves.push_back(GeoRef{CreateCurve(wg_, s), kGeoCurve});
   }
+  // A stored curve whose spline has no extent lies at the origin too and is never hit.
+  const Geom::Spline dot =
+      curvetest::Make(3, {{0, 3}, {1, 3}}, {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}});
+  ASSERT_GT(CreateCurve(wg_, dot), 0);
   HideHidden();
   for (auto* refs : {&points, &lines, &circles, &curves}) {
     ASSERT_GT((*refs)[3].slot, 0);
