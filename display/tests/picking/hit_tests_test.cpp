@@ -64,6 +64,18 @@ TEST_F(PickingTest, PointsHitInsideTheBoxInModelSpaceAndBeforeTheFarEdgesOnTheSc
   const double yClamped = 50000, yInside = (75 + 32766) / kZoom;
   EXPECT_FALSE(PickPointHitScreen({0, yClamped, 0}, Cs()));
   EXPECT_TRUE(PickPointHitScreen({0, yInside, 0}, Cs()));
+
+  // Tilted, a point is tested on the screen, where y shrinks by half.
+  Tilt();
+  SetPickAperture(Point{75, 100}, -1);
+  struct Tilted {
+    double x, y;
+    bool hit;
+  } tilted[] = {{0, 0.4, true}, {0, 0.5, true}, {0, 0.6, false}, {0, -0.5, true}, {0, -0.6, false}, {0.3, 0, false}};
+  for (const Tilted& c : tilted) {
+    SCOPED_TRACE(testing::Message() << "tilted " << c.x << "," << c.y);
+    EXPECT_EQ(PickPointHit({c.x, c.y, 0}, Cs()), c.hit);
+  }
 }
 
 TEST_F(PickingTest, SegmentsHitWhereTheyCrossTheApertureInBothViews) {
@@ -217,6 +229,18 @@ TEST_F(PickingTest, SplinesAndCurvesHitAlongTheirDrawnShape) {
     SetPickAperture(c.at, -1);
     EXPECT_EQ(PickSplineHit(arch, Cs()), c.hit);
   }
+  // Tilted, the top lies on pixel (130, 67.5).
+  Tilt();
+  for (const Case& c : {Case{Point{68, 130}, true}, Case{Point{60, 130}, false}}) {
+    SCOPED_TRACE(testing::Message() << "tilted " << c.at.h << "," << c.at.v);
+    SetPickAperture(c.at, -1);
+    EXPECT_EQ(PickSplineHit(arch, Cs()), c.hit);
+  }
+  GetDefaultViewRecord(&CurrentView());
+  CurrentView().panX = 100;
+  CurrentView().panY = 75;
+  CurrentView().zoom = kZoom;
+  ClearViewMatrixCache();
   // A spline without extent never hits, even where it lies.
   const Geom::Spline dot = curvetest::Make(3, {{0, 3}, {1, 3}}, {{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}});
   SetPickAperture(Point{75, 100}, -1);
