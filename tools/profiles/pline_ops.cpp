@@ -1,8 +1,10 @@
 #include "tools/profiles/pline_ops.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/convex/convex_split.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_writer.h"
 #include "pathdata/store/stored_path.h"
@@ -96,7 +98,7 @@ void PlineToPath(const ProfileCell& cell, CPath& path) {
   if (cell.closed) line(n - 1, 0);
 }
 
-void PlineToLoop(const ProfileCell& cell, Polygon& loop) {
+void PlineToLoop(const ProfileCell& cell, PlineLoop& loop) {
   loop.reserve(loop.size() + cell.points.size());
   for (const CellVertex& v : cell.points) {
     PolyVertex p;
@@ -111,7 +113,7 @@ void PlineToLoop(const ProfileCell& cell, Polygon& loop) {
   }
 }
 
-CellRef PlineFromLoop(const Polygon& loop, const ProfileCell* model) {
+CellRef PlineFromLoop(const PlineLoop& loop, const ProfileCell* model) {
   auto c = std::make_shared<ProfileCell>();
   c->closed = 1;
   c->single = 1;
@@ -149,10 +151,10 @@ void AppendLineTo(const TPt3d& point, CFeature& feature, PathBuffer& buffer) {
   buffer.add(feature);
 }
 
-void LoopsToGeometry(const std::vector<Polygon>& loops) {
+void LoopsToGeometry(const std::vector<PlineLoop>& loops) {
   MakeGeoOptions options;
   options.jointTol = 2e-4 * UnitTolerance();
-  for (const Polygon& loop : loops) {
+  for (const PlineLoop& loop : loops) {
     if (loop.empty()) continue;
     CPath path;
     if (!path.open(2, -1)) return;
@@ -198,4 +200,39 @@ CellRef SubPline(const ProfileCell& cell, int32_t first, int32_t last, double pi
     if (v.size() > 1) MoveOutward(v.back(), v[v.size() - 2], half);
   }
   return c;
+}
+
+// ---- Facing flips -----------------------------------------------------------------------------
+
+void FindFacingFlips(const ProfileCell& cell, double px, double pz, bool wantFacing, bool sorted,
+                     std::vector<int32_t>& list) {
+  const double plen = std::hypot(px, pz);
+  if (plen < kTiny) return;
+  const auto& v = cell.points;
+  const int32_t n = int32_t(v.size());
+  if (n == 0) return;
+  auto add = [&](int32_t k) {
+    if (sorted) {
+      auto it = std::lower_bound(list.begin(), list.end(), k);
+      if (it == list.end() || *it != k) list.insert(it, k);
+    } else if (std::find(list.begin(), list.end(), k) == list.end()) {
+      list.push_back(k);
+    }
+  };
+  bool facing = false;
+  for (int32_t s = 0; s <= n; ++s) {
+    double ax, az, bx, bz;
+    if (s == 0) {
+      ax = 0, az = v[0].z, bx = v[0].x, bz = v[0].z;
+    } else if (s == n) {
+      ax = v[size_t(n - 1)].x, az = v[size_t(n - 1)].z, bx = 0, bz = az;
+    } else {
+      ax = v[size_t(s - 1)].x, az = v[size_t(s - 1)].z, bx = v[size_t(s)].x, bz = v[size_t(s)].z;
+    }
+    const double slen = std::hypot(bx - ax, bz - az);
+    const double value = slen < kTiny ? 0 : (px * (az - bz) + pz * (bx - ax)) / (plen * slen);
+    const bool now = value > 0 ? true : value < 0 ? false : facing;
+    if (s > 0 && now != facing && now == wantFacing) add(s - 1);
+    facing = now;
+  }
 }

@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "pathdata/convex/convex_split.h"
 #include "pathdata/store/path_reader.h"
 #include "tools/profiles/profile_cells.h"
 
 class CFeature;
 class CPath;
 class PathBuffer;
+struct PolyVertex;
+// A vertex loop of the loop code (pathdata/convex/convex_split.h).
+using PlineLoop = std::vector<PolyVertex>;
 
 using PlineVertex = CellVertex;
 using polyline = ProfileCell;
@@ -61,9 +63,9 @@ class CPlineReader : public CRandomReader {
 void PlineToPath(const ProfileCell& cell, CPath& path);
 // Appends the vertices in order to the loop: position, tag, and the normals (kind 2 with both
 // for a crease, kind 1 with the first otherwise).
-void PlineToLoop(const ProfileCell& cell, Polygon& loop);
+void PlineToLoop(const ProfileCell& cell, PlineLoop& loop);
 // A closed, single-piece cell of the loop's vertices with the display flags of model (or 0).
-CellRef PlineFromLoop(const Polygon& loop, const ProfileCell* model);
+CellRef PlineFromLoop(const PlineLoop& loop, const ProfileCell* model);
 // The two-vertex cylinder of a lathe utility tool: radius half its size, from its length down
 // to 0, both indices 0; radius and length 0 when the number holds no utility tool.
 CellRef MakeUtilToolPline(int32_t tool);
@@ -71,10 +73,21 @@ CellRef MakeUtilToolPline(int32_t tool);
 void AppendLineTo(const TPt3d& point, CFeature& feature, PathBuffer& buffer);
 // Each loop as a closed chain of lines (from its last vertex to its first, then on) made into
 // part geometry of the current workgroup, ends joined within 2e-4 unit tolerances.
-void LoopsToGeometry(const std::vector<Polygon>& loops);
+void LoopsToGeometry(const std::vector<PlineLoop>& loops);
 // The piece of a profile from vertex first to vertex last (both included), open and single.
 // A piece that does not start at the top gets an Up cap at its first vertex and one that does
 // not end at the tip a Down cap at its last, each end moved outward along its segment by half a
 // screen pixel (pixel: part units of one pixel; no move for a piece of one vertex). Null for
 // indices outside the profile or in the wrong order.
 CellRef SubPline(const ProfileCell& cell, int32_t first, int32_t last, double pixel);
+
+// ---- Facing of a profile's surface of revolution --------------------------------------------
+// Walks the segments of the closed profile (top cap, the profile, bottom cap, as CPlineReader
+// reads them) and appends to list every vertex k where the facing towards the profile-plane
+// vector (px, pz) (radial, axial) flips between the segment ending at k and the one starting
+// there: with wantFacing, flips from turned away to facing; without, the other way. A segment
+// faces when px (Pz - Qz) + pz (Qx - Px) > 0; a zero value keeps the previous segment's facing.
+// Unsorted, an index already listed is not added again; sorted, it is inserted in ascending
+// order. A vector shorter than 1e-15 adds nothing.
+void FindFacingFlips(const ProfileCell& cell, double px, double pz, bool wantFacing, bool sorted,
+                     std::vector<int32_t>& list);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/entity_access.h"
+#include "pathdata/convex/convex_split.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/path_writer.h"
@@ -340,6 +341,51 @@ TEST_F(PlineGeometry, EachLoopBecomesAClosedChainOfLines) {
   const int32_t before = LiveLines(wg_);
   LoopsToGeometry({square, triangle, Polygon{}});
   EXPECT_EQ(LiveLines(wg_) - before, 7);
+}
+
+}  // namespace
+}  // namespace tooltest
+
+namespace tooltest {
+namespace {
+
+TEST(FacingFlips, FlipsAreFoundByKindAlongTheClosedProfile) {
+  // A cylinder (0.5, 2) down to (0.5, 0), and a waisted profile: in to (0.2, 1), out to (0.5, 0).
+  const CellRef cylinder = MakeCylinderCell(0.5, 2, 0);
+  const CellRef waist = Profile({{0.5, 2}, {0.2, 1}, {0.5, 0}});
+  struct Case {
+    const char* name;
+    CellRef cell;
+    double px, pz;
+    bool facing;
+    std::vector<int32_t> want;
+  };
+  const std::vector<Case> cases = {
+      // Across the axis: the side faces, the caps (value 0) keep the side's facing.
+      {"cylinder, radial, to facing", cylinder, 1, 0, true, {0}},
+      {"cylinder, radial, to away", cylinder, 1, 0, false, {}},
+      // Along the axis downward: only the bottom cap faces.
+      {"cylinder, down the axis", cylinder, 0, -1, true, {1}},
+      {"waist, down the axis, to away", waist, 0, -1, false, {1}},
+      {"waist, down the axis, to facing", waist, 0, -1, true, {0, 2}},
+      {"too short a vector", cylinder, 1e-16, 0, true, {}},
+      {"no vertices", std::make_shared<ProfileCell>(), 1, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> list;
+    FindFacingFlips(*c.cell, c.px, c.pz, c.facing, false, list);
+    EXPECT_EQ(list, c.want);
+  }
+  // Unsorted, a listed index is not added again; sorted, it goes into its place once.
+  std::vector<int32_t> unsorted{5, 1};
+  FindFacingFlips(*cylinder, 0, -1, true, false, unsorted);
+  EXPECT_EQ(unsorted, (std::vector<int32_t>{5, 1}));
+  std::vector<int32_t> sorted{0, 5};
+  FindFacingFlips(*cylinder, 0, -1, true, true, sorted);
+  EXPECT_EQ(sorted, (std::vector<int32_t>{0, 1, 5}));
+  FindFacingFlips(*cylinder, 0, -1, true, true, sorted);
+  EXPECT_EQ(sorted, (std::vector<int32_t>{0, 1, 5}));
 }
 
 }  // namespace
