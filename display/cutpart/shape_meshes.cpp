@@ -8,6 +8,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/plane_geom.h"
 #include "platform/memory.h"
+#include "solids/table/modeller_startup.h"
 
 namespace {
 
@@ -139,6 +140,27 @@ void ShiftDepths(ShapeRecord* list, int32_t n, bool centre, double* depthOffset)
   }
 }
 
+// A mesh without points has the empty box, so that it widens no extent.
+void SetEmptyBoxes(ShapeRecord* list, int32_t n) {
+  const double b[6] = {-3.4e38, -3.4e38, -3.4e38, 3.4e38, 3.4e38, 3.4e38};
+  for (int32_t i = 0; i < n; ++i) std::memcpy(list[i].box, b, sizeof b);
+}
+
+// Without smooth shading every vertex of a polygon takes one shade: the mean of a quad's four,
+// (s0 + 2 s1 + s2) / 4 of a tip triangle, (s0 + s2) / 2 of a prism's side.
+void FlattenQuad(std::vector<FaceVertex>& q) {
+  const uint16_t s = uint16_t((q[0].shade + q[1].shade + q[2].shade + q[3].shade) >> 2);
+  for (FaceVertex& v : q) v.shade = s;
+}
+void FlattenTip(std::vector<FaceVertex>& t) {
+  const uint16_t s = uint16_t((t[0].shade + 2 * t[1].shade + t[2].shade) >> 2);
+  for (FaceVertex& v : t) v.shade = s;
+}
+void FlattenSide(std::vector<FaceVertex>& q) {
+  const uint16_t s = uint16_t((q[0].shade + q[2].shade) >> 1);
+  for (FaceVertex& v : q) v.shade = s;
+}
+
 // Releases a half-built list and reports the shortage as an empty result.
 void Fail(ShapeRecord** out, ShapeRecord* list) {
   ReleaseShapeList(&list);
@@ -170,6 +192,9 @@ void MakeRevolvedShapes(const CellList& cells, int16_t cs, int32_t mode, int32_t
   if (count == 0) return;
   ShapeRecord* list = AllocShapeList(count);
   if (!list) return;
+  SetEmptyBoxes(list, count);
+  // The program's smooth shading setting (graphics preferences).
+  const bool smooth = GetSmoothShade();
   bool modeller = false;
   const int16_t savedCS = GetDisplayCS(&modeller);
   SetDisplayCS(cs, false);
@@ -242,6 +267,7 @@ void MakeRevolvedShapes(const CellList& cells, int16_t cs, int32_t mode, int32_t
         faces.push_back({fv(s, j, LeavingNormal(v[size_t(s)])), fv(s1, j, v[size_t(s1)].normal[0]),
                          fv(s1, j1, v[size_t(s1)].normal[0]),
                          fv(s, j1, LeavingNormal(v[size_t(s)]))});
+        if (!smooth) FlattenQuad(faces.back());
       }
     }
     if (tip) {
@@ -254,6 +280,7 @@ void MakeRevolvedShapes(const CellList& cells, int16_t cs, int32_t mode, int32_t
         const TPt3d tn = viewNormal(t.normal[0], j);
         const uint16_t ts = flat ? Shade(tn, ramp, true) : uint16_t((a.shade + b.shade) / 2);
         faces.push_back({a, FaceVertex{tipIndex, tn, ts}, b});
+        if (!smooth) FlattenTip(faces.back());
       }
     } else if (!closed) {
       std::vector<FaceVertex> cap;
@@ -279,6 +306,9 @@ void MakeFlatShapes(const PlacedCellList& cells, int32_t workPiece, int32_t mode
   if (count == 0) return;
   ShapeRecord* list = AllocShapeList(count);
   if (!list) return;
+  SetEmptyBoxes(list, count);
+  // The program's smooth shading setting (graphics preferences).
+  const bool smooth = GetSmoothShade();
   trMatrix view, nview;
   ViewMatrices(depthScale, view, nview);
   const RampDescriptor ramp = RenderRamp(mode);
@@ -322,6 +352,7 @@ void MakeFlatShapes(const PlacedCellList& cells, int32_t workPiece, int32_t mode
       const TPt3d nb = viewN(v[size_t(b)].normal[0]);
       const uint16_t sa = Shade(na, ramp, false), sb = Shade(nb, ramp, false);
       faces.push_back({{a, na, sa}, {u + a, na, sa}, {u + b, nb, sb}, {b, nb, sb}});
+      if (!smooth) FlattenSide(faces.back());
     }
     faces.push_back(topFace);
     if (!FillRecord(list[c], pts, faces, mode, false, pc.cell->flags, false))
