@@ -4,8 +4,6 @@
 // the profile, bottom cap back to the axis), so that any reader consumer (loop tests, loop
 // intersections) can work on a tool's outline; the other calls copy cells into paths, vertex
 // loops and part geometry, and cut a piece out of a profile.
-//
-// The tools subsystem calls its outlines polylines: the aliases below are the same types.
 #include <cstdint>
 #include <vector>
 
@@ -18,12 +16,6 @@ class PathBuffer;
 struct PolyVertex;
 // A vertex loop of the loop code (pathdata/convex/convex_split.h).
 using PlineLoop = std::vector<PolyVertex>;
-
-using PlineVertex = CellVertex;
-using polyline = ProfileCell;
-using PlineRef = CellRef;
-using PlineList = CellList;
-using PlacedPline = PlacedCell;
 
 // A profile of n vertices reads as n + 1 lines, indices 0 to n: index 0 the top cap (0, z0) to
 // (x0, z0), index i the segment from vertex i - 1 to vertex i, index n the bottom cap back to
