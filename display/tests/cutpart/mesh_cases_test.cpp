@@ -230,6 +230,38 @@ TEST_F(MeshCases, WithoutSmoothShadingEachPolygonHasOneShade) {
   }
 }
 
+// A tool whose shank (above vertex 1) does not cut: shown apart, its top cap and shank quads take
+// colour band 2 and the cutting part keeps the tool's band; not shown, all keep the tool's band.
+TEST_F(MeshCases, NonCuttingPartsTakeBandTwoWhileShown) {
+  SideView();
+  auto tool = MakeCylinderCell(0.25, 3, 1);
+  tool->Push(0.25, 0);
+  tool->AddNormal({1, 0, 0});
+  tool->AddNormal({0, 0, -1});
+  tool->shankEnd = 1;
+  auto inBand = [](uint16_t s, int32_t band) {
+    const RampDescriptor& r = RenderRamp(band);
+    return s >= r.first && s < r.first + r.count;
+  };
+  ASSERT_FALSE(inBand(RenderRamp(2).first, 0));  // the bands do not overlap
+  const int32_t n = 32;
+  for (bool shown : {false, true}) {
+    SCOPED_TRACE(shown);
+    SetNonCuttingBandShown(shown);
+    Revolve({tool}, n);
+    SetNonCuttingBandShown(false);
+    ASSERT_NE(mesh_, nullptr);
+    ASSERT_EQ(mesh_[0].facetCount, 2 + 2 * n);
+    for (int32_t f = 0; f < mesh_[0].facetCount; ++f) {
+      // Facet 0 the top cap, 1..n the shank's quads, n+1..2n the flutes', last the bottom cap.
+      const bool shank = f <= n;
+      const int32_t band = shown && shank ? 2 : 0;
+      for (uint16_t s : Shades(ReadFacet(mesh_[0], f))) EXPECT_TRUE(inBand(s, band)) << f << " " << s;
+    }
+    EXPECT_EQ(mesh_[0].colourSlot, 0);
+  }
+}
+
 TEST_F(MeshCases, DrawMeshesPaintsTheFacetsOfTheAskedFacingInTheirMeanShade) {
   cutparttest::ShapeBuilder b;
   b.points = {{100, 100, 0}, {150, 100, 0}, {150, 150, 0}, {100, 150, 0}};
