@@ -1,7 +1,6 @@
 #pragma once
-// Painting shape meshes on the render port, and the small handle helpers the mesh builders and
-// their users share (the subsystem's names for them: DrawMeshes, JoinMeshArrays,
-// AllocPolygonVertices, the handle allocators).
+// Painting shape meshes on the render port, joining mesh lists, and the small handle helpers the
+// mesh builders and their users share.
 #include <cstdint>
 
 #include "display/cutpart/shape_records.h"
