@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "display/cutpart/depth_images.h"
+#include "display/cutpart/mill_stock.h"
+#include "display/cutpart/tool_placement.h"
+#include "pathdata/spans/span_rgn.h"
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/silhouette_split.h"
@@ -71,7 +74,10 @@ class SilhouetteSplit : public tooltest::ToolPartTest {
     StockSlot(0).depthScale = StockDepthScale(reach.min, reach);
   }
   void TearDown() override {
+    FreeSweepImage();
     ReleaseFlowTool(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
     ResetCutPartSlots();
     ResetRenderSlots();
     SetGeoWindowPorts(nullptr, nullptr);
@@ -203,6 +209,45 @@ TEST_F(SilhouetteSplit, AnUndercutToolIsRenderedFarPieceFirst) {
       EXPECT_LT(MeanDepth(mesh[0]), MeanDepth(mesh[1]));
     }
   }
+}
+
+// A split tool cuts as the whole one does: the slot of a feed holds the swept volume of the ball,
+// seen at an angle where the tool is split and at one where it is not.
+TEST_F(SilhouetteSplit, ASplitToolCutsTheSameSlot) {
+  tooltest::Place<QVTools::QV_Lollipop>(2);
+  StoreLollipopCell(2);
+  CBox3d stock;
+  stock.min = {-1, -1, -1};
+  stock.max = {1, 1, 0};
+  std::vector<double> removed;
+  for (double tilt : {30.0, 70.0}) {
+    SCOPED_TRACE(tilt);
+    Tilt(tilt);
+    TPt3d origin{0, 0, 0};
+    WorldToView3d(&origin);
+    RenderWP(0).stockOrigin = origin;
+    FreeSweepImage();
+    ReleaseFlowTool(0);
+    DisposeStockImage(0);
+    FreeSpanRgns(&StockSlot(0).spans);
+    BoxStockMesh(stock.min, stock, false, nullptr, 0, 0);
+    const double before = StockVolume(0);
+    BuildSlotTool(2, 0, cs_, 0, 0);
+    ASSERT_EQ(ShapeListCount(reinterpret_cast<const ShapeRecord*>(ToolSlot(0).shapes)),
+              tilt == 30.0 ? 2 : 1);
+    const TPt3d a{-0.5, 0, -0.4}, b{0.5, 0, -0.4};
+    StampToolAt(a, false, 0, 0);
+    SweepLineCut(a, b, true, false, 0, 0);
+    removed.push_back(before - StockVolume(0));
+  }
+  ASSERT_EQ(removed.size(), 2u);
+  // The ball (radius 0.5) sinks 0.4 into the stock: a circle segment swept 1 along the feed
+  // and a spherical cap at the two ends together.
+  const double r = 0.5, h = 0.4;
+  const double segment = r * r * std::acos((r - h) / r) - (r - h) * std::sqrt(2 * r * h - h * h);
+  const double want = 1.0 * segment + kPi * h * h * (3 * r - h) / 3;
+  EXPECT_NEAR(removed[0], want, 0.03 * want);
+  EXPECT_NEAR(removed[1], want, 0.03 * want);
 }
 
 }  // namespace
