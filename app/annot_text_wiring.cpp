@@ -22,7 +22,6 @@ namespace {
 constexpr int16_t kGeoWindowNumber = 9;
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 bool (*gNextKeyDown)(EventRecord*) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
 void (*gNextShowWindow)(int16_t) = nullptr;
@@ -52,7 +51,7 @@ void AnnotShowWindow(int16_t window) {
   if (gNextShowWindow) gNextShowWindow(window);
 }
 
-void AnnotContentClick(EventRecord* event, int16_t n) {
+bool AnnotContentClick(EventRecord* event, int16_t n) {
   if (event && n == kGeoWindowNumber) {
     if (WindowPtr w = GetWindowOfNumber(n)) {
       GrafPtr saved = GetQDPort();
@@ -62,10 +61,10 @@ void AnnotContentClick(EventRecord* event, int16_t n) {
       GeoRef ref{};
       const bool taken = TextAnnotMouseDown(&ref, local, false, EventHasControlKey(event)) || BeginAnnotText(local);
       SetPort(saved);
-      if (taken) return;
+      if (taken) return true;
     }
   }
-  if (gNextContentClick) gNextContentClick(event, n);
+  return false;
 }
 
 bool AnnotKeyDown(EventRecord* event) {
@@ -105,10 +104,10 @@ void WireAnnotTextEditing() {
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
-  ChainHook(events.doContentClick, AnnotContentClick, gNextContentClick);
   ChainHook(events.doKeyDown, AnnotKeyDown, gNextKeyDown);
   ChainHook(events.idleStep, AnnotIdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
+  RegisterContentClickHandler(kGeoWindowNumber, AnnotContentClick, kGeoClickAnnotPlacement);
 
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
   ChainHook(actions.showWindow, AnnotShowWindow, gNextShowWindow);
