@@ -34,6 +34,7 @@
 #include "services/run_state.h"
 #include "services/ticks.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/layout/window_registry.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -548,6 +549,8 @@ void SaveWindowPosition(int16_t n) {
     gHooks.placePromptPalette(n);
   }
   if (n == 115 || n == 127) SetWindowUserState(n);
+  // A parked window keeps the place the user dragged it to.
+  NoteParkedWindowMoved(n);
 }
 
 void AlignStoredDialog(int16_t dlogA, int16_t dlogB) {
@@ -646,13 +649,12 @@ void DoGrowWindow(EventRecord* event, int16_t n) {
   }
   height = int16_t((height - header) / kGrowRow * kGrowRow + header);
   SizeWindow(w, width, height, true);
+  // The list windows' lists follow (the spreadsheet redraws, the solid lists lay out again).
+  if (n == kSpreadsheet || n == 86 || n == 87 || n == 115 || n == 127) ListWindowGrowHook(0, &w->portRect, &n);
   switch (n) {
     case kSpreadsheet:
-      if (gHooks.resizeSpreadsheet) gHooks.resizeSpreadsheet(int16_t(height - header));
-      break;
     case 86:
     case 87:
-      ListWindowGrowHook(0, &w->portRect, &n);
       break;
     case 115: SaveDialogBounds(15010, n); break;
     case 127: SaveDialogBounds(15019, n); break;
@@ -795,6 +797,22 @@ void NoteWindowOutsideTable(WindowPtr w) { gOutsideTable = w; }
 
 // ---- The tile lists ---------------------------------------------------------------------------
 
+namespace {
+
+// A tile row's rectangle: the dialog's own item (the toolkit's records of the tile items carry
+// none), else the toolkit's.
+bool TileItemRect(WindowPtr w, int16_t n, int16_t item, Rect* r) {
+  if (IsDialog(w) && item >= 1 && item <= CountDITL(w)) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    GetDialogItem(w, item, &kind, &h, r);
+    if (!EmptyRect(r)) return true;
+  }
+  return TKGetItemRect(n, item, r) && !EmptyRect(r);
+}
+
+}  // namespace
+
 bool TileListContentClick(EventRecord* event, int16_t n) {
   if (!event || n < 3 || n > 5) return false;
   WindowPtr w = OpenWindow(n);
@@ -810,7 +828,7 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   bool taken = false;
   for (int16_t item = l.firstItem; item <= l.lastItem && !taken; ++item) {
     Rect r{};
-    if (!TKGetItemRect(n, item, &r) || !PtInRect(local, &r)) continue;
+    if (!TileItemRect(w, n, item, &r) || !PtInRect(local, &r)) continue;
     const int16_t index = TileRowToIndex(l, item, false);
     if (TileExists(l, index)) ClickTileRow(l, item, toggle, extend);
     else if (!toggle && !extend) DeselectAllTiles(l);  // an empty row: nothing stays selected

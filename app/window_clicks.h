@@ -66,7 +66,6 @@ struct WindowClickHooks {
   void (*contextMenu)(Point where, int16_t windowNumber) = nullptr;  // a control-click on a title
   void (*textListHighlight)(int16_t windowNumber, bool on) = nullptr;  // windows 53 to 55
   void (*tooltipsActivated)(int16_t windowNumber) = nullptr;
-  void (*resizeSpreadsheet)(int16_t listHeight) = nullptr;  // window 7's list and redraw
   // The prompt palettes re-placed after a move in native mode (windows 10, 11, 13).
   void (*placePromptPalette)(int16_t windowNumber) = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,14 @@
 #include "platform/resource_records.h"
 #include "services/callback_lists.h"
 #include "services/run_state.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/layout/window_registry.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
+#include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 
 namespace {
 
@@ -279,6 +287,37 @@ TEST_F(WindowClicks, ADraggedWindowStoresItsPlaceInItsDlog) {
   EXPECT_EQ(WindowPositionDlog(23), 0) << "a metric part";
 }
 
+TEST_F(WindowClicks, AParkedWindowDraggedKeepsItsNewPlace) {
+  // The layout parks through the shell's collapse, as the program wires it.
+  const ToolkitHooks saved = GetToolkitHooks();
+  ToolkitHooks tk = saved;
+  tk.toggleCollapseWindow = [](int16_t n, int16_t width) { ToggleCollapseWindow(n, width); };
+  tk.isWindowCollapsed = [](int16_t n) { return GetWindowOfNumber(n) != nullptr && IsWindowCollapsed(n); };
+  tk.windowFullRect = GetWindowFullRect;
+  tk.uncollapseWindow = UncollapseWindow;
+  SetToolkitHooks(tk);
+  InitParkTable();
+  Open(44, Rect{100, 100, 200, 300});
+  ParkWindow(44, false);
+  ASSERT_TRUE(IsWindowParked(44));
+  const Point before = TopLeft(44);
+  const Point start{int16_t(before.v - 10), int16_t(before.h + 20)};
+  QueueMouseState(start, true);
+  // Up from the row of parked captions at the screen's bottom.
+  QueueMouseState(Point{int16_t(start.v - 30), int16_t(start.h + 40)}, true);
+  QueueMouseState(Point{int16_t(start.v - 30), int16_t(start.h + 40)}, false);
+  EventRecord e = Press(start);
+  DoDragWindow(&e, 44);
+  const ParkRec* rec = GetParkRec(44);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->autoPlaced, 0) << "placed by the user";
+  EXPECT_EQ(rec->parkV, before.v - 30);
+  EXPECT_EQ(rec->parkH, before.h + 40);
+  UnparkWindow(44);
+  InitParkTable();
+  SetToolkitHooks(saved);
+}
+
 TEST_F(WindowClicks, ADragBehindSelectsTheWindowAndStoresTheClick) {
   Open(44, Rect{100, 100, 200, 300});
   Open(27, Rect{300, 300, 400, 500});
@@ -341,29 +380,37 @@ TEST_F(WindowClicks, SnappingPutsAPaletteOnTheGrid) {
 
 // ---- Resizing ------------------------------------------------------------------------------------
 
-int16_t gListHeight = -1;
+std::vector<std::tuple<int, int, int, int>> gResized;
 
 TEST_F(WindowClicks, TheSizeBoxResizesInWholeRowsAndNotTheTileLists) {
   struct Case {
     int16_t window;
     int16_t header;  // the spreadsheet's header
     int16_t height;  // afterwards (the mouse asks for 237)
-    int16_t list;    // the spreadsheet's list area, -1 when not told
+    std::vector<std::tuple<int, int, int, int>> resized;  // the lists told (window, item, size)
   };
   const Case cases[] = {
-      {3, 0, 100, -1}, {4, 0, 100, -1}, {7, 20, 220, 200}, {7, 0, 220, 220}, {86, 0, 236, -1}, {44, 0, 220, -1},
+      {3, 0, 100, {}},
+      {4, 0, 100, {}},
+      {7, 20, 220, {{7, 2, 184, 220}}},
+      {7, 0, 220, {{7, 2, 184, 220}}},
+      {86, 0, 236, {{86, 2, 184, 220}}},
+      {87, 0, 220, {{87, 1, 184, 204}}},
+      {44, 0, 220, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.window) + " header " + std::to_string(c.header));
-    gListHeight = -1;
+    gResized.clear();
     static int16_t header;
     header = c.header;
     WindowHelperHooks helpers;
     helpers.spreadsheetHeaderHeight = [] { return header; };
     SetWindowHelperHooks(helpers);
-    WindowClickHooks hooks;
-    hooks.resizeSpreadsheet = [](int16_t h) { gListHeight = h; };
-    SetWindowClickHooks(hooks);
+    WindowTableHooks table;
+    table.resizeItemList = [](int16_t w, int16_t item, int16_t width, int16_t height) {
+      gResized.emplace_back(w, item, width, height);
+    };
+    SetWindowTableHooks(table);
     WindowPtr w = Open(c.window, Rect{100, 100, 200, 300});
     const Point corner{195, 295};
     QueueMouseState(corner, true);
@@ -373,7 +420,7 @@ TEST_F(WindowClicks, TheSizeBoxResizesInWholeRowsAndNotTheTileLists) {
     DoGrowWindow(&e, c.window);
     EXPECT_EQ(w->portRect.bottom - w->portRect.top, c.height);
     EXPECT_EQ(w->portRect.right - w->portRect.left, 200);
-    EXPECT_EQ(gListHeight, c.list);
+    EXPECT_EQ(gResized, c.resized);
     ClearQueuedMouseStates();
     DisposeWindow(w);
     gWindowTable[c.window].window = nullptr;
@@ -568,6 +615,46 @@ TEST_F(WindowClicks, AClosingSubToolWindowReleasesItsPaletteItemInToolKind4) {
     EXPECT_EQ(toggled, expected) << c.kind << "/" << c.closing;
     EXPECT_EQ(redrawn, c.item ? std::vector<int32_t>{4} : std::vector<int32_t>{});
   }
+}
+
+// The prompt window's OK and Apply (items 2 and 3) follow its four entries: an entity field
+// counts when its pick mark is filled or its text names an entity; other fields always count.
+TEST_F(WindowClicks, ThePromptsOKItemsNeedEveryEntityFieldFilled) {
+  std::vector<DitlItem> items;
+  for (int16_t i = 1; i <= 11; ++i) items.push_back(kvtest::TestItem(i == 5 || i == 7 ? editText : userItem));
+  ASSERT_NE(kvtest::OpenTestDialog(kPromptWindow, items), nullptr);
+  for (int16_t i : {kPromptOKItem, kPromptApplyItem}) TKInitButton(true, kPromptWindow, i, 0);
+  for (int16_t i : {int16_t(5), int16_t(7)}) TKInitEditText(true, kPromptWindow, i, 0, kTKCheckNone, 0);
+  struct Case {
+    const char* what;
+    int32_t state;        // the palette tool state
+    int32_t formats[2];   // entries 0 and 1
+    uint8_t marks[2];     // their pick marks (label items 4 and 6) filled
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"two number fields", 16, {kPromptFormatNumber, kPromptFormatNumber}, {0, 0}, true},
+      {"an entity field not picked", 16, {kPromptFormatGeo, kPromptFormatNumber}, {0, 0}, false},
+      {"an entity field picked", 16, {kPromptFormatGeo, kPromptFormatNumber}, {1, 0}, true},
+      {"two entity fields, one picked", 16, {kPromptFormatGeo, kPromptFormatGeo}, {0, 1}, false},
+      {"both picked", 16, {kPromptFormatGeo, kPromptFormatGeo}, {1, 1}, true},
+      {"no tool state", kPromptToolResting, {kPromptFormatGeo, kPromptFormatGeo}, {0, 0}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gPaletteToolState = c.state;
+    PromptRecord& rec = CurrentPromptRecord();
+    rec = EmptyPromptRecord();
+    for (int n = 0; n < 2; ++n) {
+      rec.entries[n].format = c.formats[n];
+      rec.marks[n] = PromptPickMark{c.marks[n], PromptLabelItem(n)};
+    }
+    TKEnableItem(kPromptWindow, kPromptOKItem, !c.enabled);
+    UpdatePromptOKItems();
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptOKItem), c.enabled);
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptApplyItem), c.enabled);
+  }
+  CurrentPromptRecord() = EmptyPromptRecord();
 }
 
 // ---- The tile lists --------------------------------------------------------------------------------
