@@ -383,13 +383,13 @@ void DoContentClick(EventRecord* event, int16_t n) {
   if (n == kGeoWindow || m == kNoWindow) m = n;
   WindowPtr front = FrontWindow();
   const bool inFront = front && OpenWindow(m) == front;
-  // The window's object first, for a window in front or one the click does not bring forward.
-  if (CWind* object = ObjectOf(n); object && (inFront || IgnoresClickBehind(m) || m != n)) {
+  // The window's object first, for a click in front (a window behind comes forward first, and a
+  // window that cannot gets the click where it lies, in ClickBehind).
+  if (CWind* object = ObjectOf(n); object && (inFront || m != n)) {
     if (object->Click(*event)) return;
   }
   if (!(doubleClick && CallEventKindCallbacks(5, n, event) == 1)) {
     if (inFront) ClickInFront(event, n);
-    else if (CWind* object = ObjectOf(m); object && m == n && !OpenWindow(m)->visible) object->Click(*event);
     else ClickBehind(event, m, doubleClick);
   }
   CallEventKindCallbacks(6, n, event);
@@ -747,7 +747,7 @@ void FrameConstructionItem(int16_t current) {
   GetPenState(&pen);
   OffsetRect(&r, -1, 0);
   PenSize(2, 2);
-  RGBColor blue{0x0000, 0x4000, 0xC000};  // the palettes' selection blue
+  const RGBColor blue = ZmkColor(12);  // the palettes' selection blue
   RGBForeColor(&blue);
   FrameRect(&r);
   SetPenState(&pen);

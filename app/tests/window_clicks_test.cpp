@@ -520,6 +520,26 @@ TEST_F(WindowClicks, AnActivatedWindowDrawsItsSizeBoxOrHighlightsItsList) {
   EXPECT_TRUE(gSeen.empty());
 }
 
+TEST_F(WindowClicks, AWindowOutsideTheTableIsNumber374AndRemembered) {
+  Open(44, Rect{100, 100, 200, 300});
+  const Rect r{300, 100, 400, 300};
+  WindowPtr stray = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), true, documentProc,
+                               kFirstWindowOfClass(), true, 0);
+  struct Case {
+    Point where;
+    int16_t number;
+    WindowPtr remembered;
+  };
+  const Case cases[] = {{{350, 200}, kNoWindow, stray}, {{150, 200}, 44, nullptr}, {{600, 900}, kNoWindow, nullptr}};
+  for (const Case& c : cases) {
+    int16_t n = -1;
+    EXPECT_EQ(FindWindowNumber(c.where, &n), c.number == kNoWindow && !c.remembered ? inDesk : inContent);
+    EXPECT_EQ(n, c.number);
+    EXPECT_EQ(LastWindowOutsideTable(), c.remembered);
+  }
+  DisposeWindow(stray);
+}
+
 // ---- Tracking and small operations ------------------------------------------------------------------
 
 int32_t gKind3Answer = 1;
@@ -615,6 +635,38 @@ TEST_F(WindowClicks, AClosingSubToolWindowReleasesItsPaletteItemInToolKind4) {
     EXPECT_EQ(toggled, expected) << c.kind << "/" << c.closing;
     EXPECT_EQ(redrawn, c.item ? std::vector<int32_t>{4} : std::vector<int32_t>{});
   }
+}
+
+bool IsColour(int16_t h, int16_t v, const RGBColor& want) {
+  RGBColor c{};
+  GetCPixel(h, v, &c);
+  return c.red == want.red && c.green == want.green && c.blue == want.blue;
+}
+
+// Window 97's entry n is framed around item n + 21, one pixel to the left, two pixels wide.
+TEST_F(WindowClicks, TheChosenConstructionEntryIsFramedInTheSelectionBlue) {
+  std::vector<DitlItem> items = kvtest::TestItems(21);
+  items.push_back(kvtest::TestItem(userItem, Rect{20, 20, 40, 60}));  // item 22: entry 1
+  WindowPtr w = kvtest::OpenTestDialog(97, items);
+  ASSERT_NE(w, nullptr);
+  SetPort(w);
+  EraseRect(&w->portRect);
+  FrameConstructionItem(1);
+  SetPort(w);
+  const RGBColor blue = ZmkColor(12);
+  struct Case {
+    int16_t h, v;
+    bool framed;
+  };
+  const Case cases[] = {
+      {19, 30, true},  {20, 30, true},  {21, 30, false},  // the left edge, moved one pixel left
+      {57, 30, true},  {58, 30, true},  {59, 30, false},  // the right edge
+      {40, 20, true},  {40, 21, true},  {40, 22, false},  // the top
+      {40, 38, true},  {40, 39, true},  {40, 40, false},  // the bottom
+      {40, 30, false}, {18, 30, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsColour(c.h, c.v, blue), c.framed) << c.h << "," << c.v;
+  FrameConstructionItem(5);  // no item 26: nothing drawn, nothing fails
 }
 
 // The prompt window's OK and Apply (items 2 and 3) follow its four entries: an entity field
