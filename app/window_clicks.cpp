@@ -7,8 +7,6 @@
 #include "app/journal.h"
 #include "app/palette_clicks.h"
 #include "app/prompt_field_checks.h"
-#include "app/tile_list_palettes.h"
-#include "app/tile_list_windows.h"
 #include "app/tile_lists.h"
 #include "app/toolkit_wiring.h"
 #include "app/update_brackets.h"
@@ -18,8 +16,6 @@
 #include "document/part_io.h"
 #include "document/processes.h"
 #include "machine/def/mach_queries.h"
-#include "geometry/entity_access.h"
-#include "geometry/georef.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/native_windows.h"
@@ -152,11 +148,8 @@ void GeoWindowClick(EventRecord* event) {
   GrafPtr saved = nullptr;
   GetPort(&saved);
   if (geo) SetPort(geo);
-  bool taken = RunContentClickHandlers(event, kGeoWindow);
-  // Nobody listening to drags: the press is left to the view drag and the pick.
-  if (!taken && CountEventKindCallbacks(3) > 0) taken = TrackContentDrag(kGeoWindow, event);
+  RunContentClickHandlers(event, kGeoWindow);
   SetPort(saved);
-  (void)taken;
   if (!raise) return;
   const int16_t front = NumberOf(FrontWindow());
   for (int16_t keep : {50, 109, 111, 126, 218, 219})
@@ -842,7 +835,20 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   return taken;
 }
 
+namespace {
+
+// A press in the geometry window that moves is the drag listeners' (event kinds 3 and 4) and
+// ends the click; with no listener the press is left to the consumers after it.
+bool GeoTrackDrag(EventRecord* event, int16_t n) {
+  if (!event || CountEventKindCallbacks(3) == 0) return false;
+  const Point start = event->where;
+  return TrackContentDrag(n, event) && !EqualPoints(start, event->where);
+}
+
+}  // namespace
+
 void WireWindowClicks() {
+  RegisterContentClickHandler(kGeoWindow, GeoTrackDrag, kGeoClickTrackDrag);
   WindowClickHooks hooks = GetWindowClickHooks();
   hooks.contextMenu = [](Point where, int16_t n) { DoContextMenu(where, n, false, 0); };
   SetWindowClickHooks(hooks);

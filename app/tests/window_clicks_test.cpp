@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -182,6 +183,45 @@ TEST_F(WindowClicks, TheGeometryWindowsConsumersTakeTheClickInTheirOrder) {
   ForgetLastClick();  // not the second click of a double click
   DoContentClick(&e, 9);
   EXPECT_EQ(gSeen, (std::vector<std::string>{"first", "manipulator", "annotation", "dimension"}));
+}
+
+int32_t DragListener(int32_t, int32_t, void*, void*) { return Note("drag"), 1; }
+
+// Between the markers and the pick: a press that moves goes to the drag listeners and ends the
+// click; a press held still, or one nobody listens to, goes on to the pick.
+TEST_F(WindowClicks, AGeometryPressThatMovesIsTheDragListenersAndEndsTheClick) {
+  WindowPtr w = Open(9, Rect{40, 40, 240, 440});
+  WireWindowClicks();
+  RegisterContentClickHandler(9, Pick, kGeoClickEntityPick);
+  struct Case {
+    const char* what;
+    bool listener;
+    bool moves;
+    bool picked;
+  };
+  const Case cases[] = {
+      {"a drag with a listener", true, true, false},
+      {"held still with a listener", true, false, true},
+      {"a drag nobody listens to", false, true, true},
+  };
+  const Point start{100, 100};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeen.clear();
+    ClearCallbackLists();
+    if (c.listener) AddEventKindCallback(3, DragListener);
+    const Point end = c.moves ? Point{120, 130} : start;
+    QueueMouseState(start, true);
+    QueueMouseState(end, true);
+    QueueMouseState(end, false);
+    EventRecord e = Press(start);
+    ForgetLastClick();
+    SelectWindow(w);
+    DoContentClick(&e, 9);
+    EXPECT_EQ(std::count(gSeen.begin(), gSeen.end(), "pick"), c.picked ? 1 : 0);
+    if (!c.listener) EXPECT_EQ(QueuedMouseStatesLeft(), 3u) << "the mouse is left to the consumers";
+    ClearQueuedMouseStates();
+  }
 }
 
 TEST_F(WindowClicks, AfterAGeometryClickThePalettesComeForwardUnlessSomethingKeepsTheFocus) {
