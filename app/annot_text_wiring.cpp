@@ -23,7 +23,6 @@ namespace {
 constexpr int16_t kGeoWindowNumber = 9;
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
 void (*gNextShowWindow)(int16_t) = nullptr;
 
@@ -52,7 +51,7 @@ void AnnotShowWindow(int16_t window) {
   if (gNextShowWindow) gNextShowWindow(window);
 }
 
-void AnnotContentClick(EventRecord* event, int16_t n) {
+bool AnnotContentClick(EventRecord* event, int16_t n) {
   if (event && n == kGeoWindowNumber) {
     if (WindowPtr w = GetWindowOfNumber(n)) {
       GrafPtr saved = GetQDPort();
@@ -62,10 +61,10 @@ void AnnotContentClick(EventRecord* event, int16_t n) {
       GeoRef ref{};
       const bool taken = TextAnnotMouseDown(&ref, local, false, EventHasControlKey(event)) || BeginAnnotText(local);
       SetPort(saved);
-      if (taken) return;
+      if (taken) return true;
     }
   }
-  if (gNextContentClick) gNextContentClick(event, n);
+  return false;
 }
 
 // The geometry window or a palette beside it in front (the handler's windows): while a text is
@@ -102,10 +101,10 @@ void WireAnnotTextEditing() {
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
-  ChainHook(events.doContentClick, AnnotContentClick, gNextContentClick);
   ChainHook(events.idleStep, AnnotIdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
   for (int16_t n : kAnnotKeyWindows) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, AnnotKey);
+  RegisterContentClickHandler(kGeoWindowNumber, AnnotContentClick, kGeoClickAnnotPlacement);
 
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
   ChainHook(actions.showWindow, AnnotShowWindow, gNextShowWindow);

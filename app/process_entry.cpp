@@ -14,6 +14,7 @@
 
 #include "app/pref_windows_wiring.h"
 
+#include "app/window_clicks.h"
 #include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
@@ -291,6 +292,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayToolbar();
   WireDeletion();
   WireSelectionButtons();
+  // After every window owner's clicks: the dispatchers' own handlers come last.
+  WireWindowClicks();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

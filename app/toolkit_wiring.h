@@ -2,9 +2,9 @@
 // The shell's side of the window objects and dialogs: what the toolkit asks of the shell, the
 // journal and the script player (ToolkitHooks), the window table's calls into the toolkit
 // (WindowTableHooks), and the routing of the event loop's window events to the objects in the
-// window table (EventPendingHooks). Run once before start-up, after WireShellWindows (whose
-// item hooks and update step it builds on) and before the wirings that put their own click
-// and update steps in front of it.
+// window table (EventPendingHooks; the dispatchers of app/window_clicks.h hand clicks, drags, the
+// size box, updates and activations of a window with an object to the Route functions below).
+// Run once before start-up, after WireShellWindows, whose item hooks it builds on.
 #include "platform/events.h"
 #include "platform/windows.h"
 
@@ -13,8 +13,7 @@
 void WireToolkit();
 
 // ---- Event routing to window objects ---------------------------------------------------------
-// One place for the dispatch of window events to the slot's ownerObject; the shell's own
-// handling of particular windows goes in front of these.
+// One place for the dispatch of window events to the slot's ownerObject.
 //
 // Dialog events: a click or a typed key the dialog manager turns into an item hit goes to the
 // object's ItemHit and then StoreItemByWindow (which asks the object's StoreItem, else the

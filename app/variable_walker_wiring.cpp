@@ -17,9 +17,7 @@
 
 namespace {
 
-void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 void (*gNextInitWindow)(int16_t) = nullptr;
-void (*gNextUpdate)(WindowPtr) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
 
 int16_t Evaluate(char text[256], double* value) {
@@ -42,31 +40,30 @@ bool WalkerKey(int16_t window, char key, EventRecord& event) {
   return false;
 }
 
-void ContentClick(EventRecord* event, int16_t n) {
-  if (event && n == kVariableWalkerWindow && IsVariableWalkerOpen()) return VariableWalkerClick(event->where);
-  if (event && n == kFormulaWindow && IsFormulaWindowOpen()) return FormulaClick(event->where);
-  if (gNextContentClick) gNextContentClick(event, n);
+bool ContentClick(EventRecord* event, int16_t n) {
+  if (!event) return false;
+  if (n == kVariableWalkerWindow && IsVariableWalkerOpen()) {
+    VariableWalkerClick(event->where);
+    return true;
+  }
+  if (n == kFormulaWindow && IsFormulaWindowOpen()) {
+    FormulaClick(event->where);
+    return true;
+  }
+  return false;
 }
 
-void Update(WindowPtr w) {
-  if (w && w == GetWindowOfNumber(kVariableWalkerWindow) && IsVariableWalkerOpen()) {
-    BeginUpdate(w);
+bool Update(WindowPtr w, int16_t n) {
+  if (n == kVariableWalkerWindow && IsVariableWalkerOpen()) {
     VariableWalkerUpdate();
-    EndUpdate(w);
-    return;
+    return true;
   }
-  if (w && w == GetWindowOfNumber(kFormulaWindow) && IsFormulaWindowOpen()) {
-    BeginUpdate(w);
+  if (n == kFormulaWindow && IsFormulaWindowOpen()) {
     FormulaUpdate();
-    EndUpdate(w);
-    return;
+    return true;
   }
-  if (gNextUpdate) {
-    gNextUpdate(w);
-  } else if (IsValidWindowPtr(w)) {
-    BeginUpdate(w);
-    EndUpdate(w);
-  }
+  (void)w;
+  return false;
 }
 
 // The caret of the front window's edited cell blinks.
@@ -97,12 +94,14 @@ void WireVariableWalker() {
   cells.variable = LookupVariable;
   SetSpreadCellHooks(cells);
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.doContentClick, ContentClick, gNextContentClick);
-  ChainHook(events.doUpdate, Update, gNextUpdate);
   ChainHook(events.idleStep, IdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
   RegisterWindowKeyHandler(kVariableWalkerWindow, KeyStage::kKeySlot, WalkerKey);
   RegisterWindowKeyHandler(kFormulaWindow, KeyStage::kKeySlot, WalkerKey);
+  for (int16_t n : {kVariableWalkerWindow, kFormulaWindow}) {
+    RegisterContentClickHandler(n, ContentClick);
+    RegisterWindowContentDrawer(n, Update);
+  }
   WindowOpenerHooks open = GetWindowOpenerHooks();
   ChainHook(open.initWindow, InitWindow, gNextInitWindow);
   SetWindowOpenerHooks(open);

@@ -136,7 +136,7 @@ TEST_F(VariableWalkerWiring, TypedVariablesAndFormulasReachTheListsAndTheSpreads
   auto clickAt = [&](Point p) {
     click.where = p;
     SetMouseState(p, false);  // the list follows the mouse until the release
-    GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+    RunContentClickHandlers(&click, kVariableWalkerWindow);
   };
   clickAt(w1);
   EXPECT_EQ(VariableWalkerSelection().row, 0);
@@ -270,7 +270,7 @@ TEST_F(VariableWalkerWiring, TheUpdateDrawsTheListAndTheEditedCellWithinTheUpdat
   PaintRect(&all);
   // Only the value cell needs drawing: the name cell stays as it was painted.
   InvalRect(&value);
-  GetEventPendingHooks().doUpdate(w);
+  DoUpdate(w);
   SetPort(w);
   EXPECT_EQ(DarkPixels(name), (name.bottom - name.top) * (name.right - name.left)) << "outside the update region";
   const int valueArea = (value.bottom - value.top) * (value.right - value.left);
@@ -284,7 +284,7 @@ TEST_F(VariableWalkerWiring, TheUpdateDrawsTheListAndTheEditedCellWithinTheUpdat
   // The whole port: the committed name is drawn by the list, the rest erased.
   PaintRect(&all);
   InvalRect(&all);
-  GetEventPendingHooks().doUpdate(w);
+  DoUpdate(w);
   SetPort(w);
   const int nameDark = DarkPixels(name);
   EXPECT_GT(nameDark, 0);
@@ -329,7 +329,7 @@ TEST_F(VariableWalkerWiring, AClickInTheFormulaEditPlacesTheCaret) {
   EventRecord click{};
   click.what = mouseDown;
   click.where = at;
-  GetEventPendingHooks().doContentClick(&click, kFormulaWindow);
+  RunContentClickHandlers(&click, kFormulaWindow);
   EXPECT_EQ(FormulaEditText(), "=2*3") << "still edited";
   EXPECT_EQ((**te).selStart, 0);
   EXPECT_EQ((**te).selEnd, 0);
