@@ -5,6 +5,7 @@
 #include "app/context/delete_selected.h"
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
+#include "app/key_commands.h"
 #include "app/utility_windows.h"
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int16_t kGeoWindowNumber = 9;
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
-bool (*gNextKeyDown)(EventRecord*) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
 void (*gNextShowWindow)(int16_t) = nullptr;
 
@@ -52,7 +51,7 @@ void AnnotShowWindow(int16_t window) {
   if (gNextShowWindow) gNextShowWindow(window);
 }
 
-void AnnotContentClick(EventRecord* event, int16_t n) {
+bool AnnotContentClick(EventRecord* event, int16_t n) {
   if (event && n == kGeoWindowNumber) {
     if (WindowPtr w = GetWindowOfNumber(n)) {
       GrafPtr saved = GetQDPort();
@@ -62,24 +61,21 @@ void AnnotContentClick(EventRecord* event, int16_t n) {
       GeoRef ref{};
       const bool taken = TextAnnotMouseDown(&ref, local, false, EventHasControlKey(event)) || BeginAnnotText(local);
       SetPort(saved);
-      if (taken) return;
+      if (taken) return true;
     }
   }
-  if (gNextContentClick) gNextContentClick(event, n);
+  return false;
 }
 
-bool AnnotKeyDown(EventRecord* event) {
-  if (event && AnnotTextActive()) {
-    const auto key = int16_t(uint8_t(event->message & charCodeMask));
-    WindowPtr front = FrontWindow();
-    // The geometry window or a palette beside it in front: the key is the text's.
-    if (AnnotTextTakesKeys() || (front && front == GetWindowOfNumber(kGeoWindowNumber))) {
-      AnnotTextKey(key);
-      return false;
-    }
-  }
-  return gNextKeyDown && gNextKeyDown(event);
+// The geometry window or a palette beside it in front (the handler's windows): while a text is
+// being edited the key is the text's, Delete included.
+bool AnnotKey(int16_t, char key, EventRecord&) {
+  if (!AnnotTextActive()) return false;
+  AnnotTextKey(int16_t(uint8_t(key)));
+  return true;
 }
+
+constexpr int16_t kAnnotKeyWindows[] = {kGeoWindowNumber, 2, 3, 4, 5, 8, 12, 13, kAnnotPalWindow};
 
 void AnnotIdleStep(const char* name) {
   if (Is(name, "IdleTextCaret")) AnnotTextIdle();
@@ -105,10 +101,10 @@ void WireAnnotTextEditing() {
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
-  ChainHook(events.doContentClick, AnnotContentClick, gNextContentClick);
-  ChainHook(events.doKeyDown, AnnotKeyDown, gNextKeyDown);
   ChainHook(events.idleStep, AnnotIdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
+  for (int16_t n : kAnnotKeyWindows) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, AnnotKey);
+  RegisterContentClickHandler(kGeoWindowNumber, AnnotContentClick, kGeoClickAnnotPlacement);
 
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
   ChainHook(actions.showWindow, AnnotShowWindow, gNextShowWindow);

@@ -2,7 +2,6 @@
 
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
-#include "app/palette_clicks.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "display/opengl/solid_drawing.h"
@@ -62,7 +61,5 @@ void WireCAMPalette() {
   pal2.toggleActionsItem = ToggleActionsItem;
   pal2.closeWindow = CloseWindowByNumber;
   SetCamPalHooks(pal2);
-  // A click in the actions or CAM palette behind another window reaches its items.
-  WirePaletteClicks();
   WireSimulationModePref();
 }

@@ -2,6 +2,7 @@
 
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/selection_buttons.h"
 #include "app/tile_lists.h"
 
 #include "document/op_queries.h"
@@ -146,35 +147,12 @@ void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   if (hooks.setInWinDialog) hooks.setInWinDialog(false);
 }
 
-namespace {
-
-void UpdateDoItButton(int16_t item, bool needsOp) {
-  bool enabled = GetDoItBlockReason() == 0 && qvi_GetFrankenDev() == 0;
-  if (needsOp) enabled = enabled && GetFirstSelectedOp() > 0;
-  enabled = enabled && !qv_IsOpModifierDlogOpen();
-  const bool was = TKIsItemEnabled(kCAMPaletteWindow, item);
-  TKEnableItem(kCAMPaletteWindow, item, enabled);
-  if (was == enabled || !CurrentCAMPal()) return;
-  if (WindowPtr w = GetWindowOfNumber(kCAMPaletteWindow)) {
-    const Rect r = CamPalItemRect(item);
-    InvalWindowRect(w, &r);
-  }
-}
-
-}  // namespace
-
 bool qv_IsOpModifierDlogOpen() {
   NamedCallbackProc proc = nullptr;
   if (qv_GetNamedCallback("cbTptMgr", &proc) != 0 || !proc) return false;
   int32_t open = 0;
   reinterpret_cast<void (*)(int32_t, int32_t*)>(proc)(1, &open);
   return open == 1;
-}
-
-void UpdateCAMPaletteItems() {
-  if (TKGetItemValue(2, 4) == 0 || !GetWindowOfNumber(kCAMPaletteWindow)) return;
-  UpdateDoItButton(1, false);
-  UpdateDoItButton(2, true);
 }
 
 void ResetProcessesForMachineType() {
@@ -299,6 +277,7 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   if (marked) EndMultipleUndo();
   SetRedoAllOpSyncStatus(0);
   TriggerClearanceRecalc();
+  UpdatePostButton();
   UpdateActionsItems();
   ShowElapsedTime(TickCount() - gStartTick);
   return true;

@@ -33,7 +33,6 @@ constexpr int16_t kOpsWindow = 3;
 constexpr int16_t kSyncWindow = 201;
 
 bool (*gPrevDialogEvent)(EventRecord*) = nullptr;
-void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
 
 bool IsTileWindow(int16_t n) { return n >= 3 && n <= 5; }
 
@@ -69,10 +68,7 @@ bool DialogEventFirst(EventRecord* event) {
   return gPrevDialogEvent && gPrevDialogEvent(event);
 }
 
-void ContentClickFirst(EventRecord* event, int16_t n) {
-  if (RouteContextClick(event)) return;
-  if (gPrevContentClick) gPrevContentClick(event, n);
-}
+bool ContextClick(EventRecord* event, int16_t) { return RouteContextClick(event); }
 
 int16_t RowItemIndex(int16_t window, int16_t item) {
   if (!IsTileWindow(window)) return 0;
@@ -222,6 +218,7 @@ void WireContextMenus() {
 
   EventPendingHooks events = GetEventPendingHooks();
   ChainHook(events.handleDialogEvent, DialogEventFirst, gPrevDialogEvent);
-  ChainHook(events.doContentClick, ContentClickFirst, gPrevContentClick);
   SetEventPendingHooks(events);
+  // A control-click in the geometry window or a tile list opens its menu.
+  for (int16_t n : {kGeoWindow, int16_t(3), int16_t(4), int16_t(5)}) RegisterContentClickHandler(n, ContextClick, kGeoClickEntityPick);
 }

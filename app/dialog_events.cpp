@@ -240,8 +240,6 @@ void DeleteSelection(int16_t n, int16_t item) {
   SelectDialogItemText(d, item, int16_t(a), int16_t(a));
 }
 
-void NotifyItemChanged(int16_t n, int16_t item) { StoreItemByWindow(n, item); }
-
 // A function key of the calculator: the value replaced, shown, handed on and reported as a hit.
 void ApplyFunctionKey(EventRecord* event, int16_t n, int16_t item, char key) {
   double value = GetItemReal(n, item, 1);
@@ -272,7 +270,7 @@ void ApplyFunctionKey(EventRecord* event, int16_t n, int16_t item, char key) {
   }
   SetItemRealValue(n, item, value);
   SelectToEnd(n, item);
-  NotifyItemChanged(n, item);
+  NotifyItemChanged(n, item, false);
   DoDialogItemHit(event, n, item);
 }
 
@@ -374,7 +372,7 @@ bool HandleCalculatorKey(EventRecord* event, int16_t n, int16_t item) {
     case ' ':
     case '=':
       EvaluateIntoItem(n, item);
-      NotifyItemChanged(n, item);
+      NotifyItemChanged(n, item, true);
       return true;
     case kBackspace:
     case 'P':
@@ -382,7 +380,7 @@ bool HandleCalculatorKey(EventRecord* event, int16_t n, int16_t item) {
       return false;
     case kTab: {
       EvaluateIntoItem(n, item);
-      NotifyItemChanged(n, item);
+      NotifyItemChanged(n, item, false);
       if (GetTabOrder(n).empty() || !DoCustomTab(n, item)) return false;
       CDlog* d = DialogObjectOf(n);
       return d ? d->ItemSyncQuery() != 0 : true;
@@ -595,6 +593,7 @@ bool HandleDialogUpdate(EventRecord* event, bool* result) {
     *result = true;
     return true;
   }
+  EraseUpdateRegion(n);
   // A window coming back after a suspend may hold stale pixels anywhere: all of it is drawn.
   if (!ZMKXGetNativeMode() && IsAppResumed()) RepaintWholeDialog(n);
   TKUpdateBegin(n);
@@ -633,7 +632,7 @@ bool HandleDialogEvent(EventRecord* event) {
       WindowPtr w = GetWindowOfNumber(n);
       DoDialogItemHit(event, n, item);
       // A hit that closed its window (or put another in its place) hands nothing on.
-      if (GetWindowOfNumber(n) == w) NotifyItemChanged(n, item);
+      if (GetWindowOfNumber(n) == w) NotifyItemChanged(n, item, false);
       return true;
     }
   }

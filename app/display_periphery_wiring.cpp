@@ -42,8 +42,6 @@ using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
 RefreshProc gOtherRefresh = nullptr;
 using IdleStepProc = void (*)(const char* name);
 IdleStepProc gOtherIdle = nullptr;
-using ContentClickProc = void (*)(EventRecord* event, int16_t windowNumber);
-ContentClickProc gOtherContentClick = nullptr;
 
 constexpr int16_t kGeometryWindowNumber = 9;
 // Entry 5 of the cursor table (counted from one in the order the cursors are loaded): the hand
@@ -54,23 +52,35 @@ constexpr int16_t kDisplayToolbarWindow = 121;
 // A click in the geometry window's content goes to the free-hand drag first: a drag of one of
 // its handles takes it; otherwise (no drag object, no handle hit, or a click that did not move)
 // the ordinary click handling follows. The drag tracks the mouse in the window's own port.
-void GeoContentClick(EventRecord* event, int16_t n) {
-  if (event && n == kGeometryWindowNumber && !IsGeoWindowRendering()) {
-    if (WindowPtr w = GetWindowOfNumber(n)) {
-      GrafPtr saved = GetQDPort();
-      SetPort(w);
-      Point local = event->where;
-      GlobalToLocal(&local);
-      bool taken = FreehandDragMouseDown(local, false);
-      // Then a dimension under the point: dragged by its part, or its context menu with the
-      // control key.
-      GeoRef dim;
-      if (!taken) taken = DimensionMouseDown(&dim, local, false, EventHasControlKey(event));
-      SetPort(saved);
-      if (taken) return;
-    }
+// The point of a click in the geometry window, local to it; false while the window renders or
+// is not open. The port is the window's until the scope ends.
+struct GeoLocalClick {
+  GrafPtr saved = GetQDPort();
+  Point local{};
+  bool ok = false;
+  GeoLocalClick(const EventRecord* event, int16_t n) {
+    if (!event || n != kGeometryWindowNumber || IsGeoWindowRendering()) return;
+    WindowPtr w = GetWindowOfNumber(n);
+    if (!w) return;
+    SetPort(w);
+    local = event->where;
+    GlobalToLocal(&local);
+    ok = true;
   }
-  if (gOtherContentClick) gOtherContentClick(event, n);
+  ~GeoLocalClick() { SetPort(saved); }
+};
+
+// The free-hand gizmo's handles (held with control and option, before the context menu).
+bool FreehandContentClick(EventRecord* event, int16_t n) {
+  GeoLocalClick click(event, n);
+  return click.ok && FreehandDragMouseDown(click.local, false);
+}
+
+// A dimension under the point: dragged by its part, or its context menu with the control key.
+bool DimensionContentClick(EventRecord* event, int16_t n) {
+  GeoLocalClick click(event, n);
+  GeoRef dim;
+  return click.ok && DimensionMouseDown(&dim, click.local, false, EventHasControlKey(event));
 }
 
 // The free-hand drag's idle step; the other steps go on to what was installed before.
@@ -181,7 +191,8 @@ void WireDisplayPeriphery() {
     return qv_GetNamedCallback(name, &found) == 0;
   };
   ChainHook(events.idleStep, FreehandIdleStep, gOtherIdle);
-  ChainHook(events.doContentClick, GeoContentClick, gOtherContentClick);
+  RegisterContentClickHandler(kGeometryWindowNumber, FreehandContentClick, kGeoClickManipulator);
+  RegisterContentClickHandler(kGeometryWindowNumber, DimensionContentClick, kGeoClickDimensions);
   // A dimension dragged out of the geometry window lights the trash, and a drop there deletes it.
   DimDragHooks drags = GetDimDragHooks();
   drags.trackPtInGeoWindow = DragPointInGeoWindow;

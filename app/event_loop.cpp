@@ -10,6 +10,7 @@
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
 #include "app/run_end.h"
+#include "app/window_clicks.h"
 #include "app/window_table.h"
 #include "platform/dialogs.h"
 #include "post/run/posting_run.h"
@@ -141,10 +142,13 @@ bool DispatchEvent(EventRecord* event) {
   if (HandleGeoKeyMode(event)) return false;
 
   bool skipDialog = false;
-  if (editorClick) {
+  if (event->what == mouseDown) {
     int16_t n = kNoWindow;
     FindWindowNumber(event->where, &n);
-    skipDialog = n == kFormDesignerWindow;
+    if (editorClick) skipDialog = n == kFormDesignerWindow;
+    // The tile lists' rows are their items: a plain click is the list's own (DoContentClick),
+    // a control-click still reaches the rows' menus through the dialog layer.
+    if (n >= 3 && n <= 5 && !EventHasControlKey(event)) skipDialog = true;
   }
   if (!quitKey && !skipDialog && IsDialogEvent(event) && HandleDialogEvent(event)) {
     UpdateEditMenus();
@@ -210,6 +214,8 @@ int16_t FindWindowNumber(Point where, int16_t* windowNumber) {
       }
     }
   }
+  // A window outside the table is remembered for the idle pass's diagnostic.
+  NoteWindowOutsideTable(w && n == kNoWindow ? w : nullptr);
   if (windowNumber) *windowNumber = n;
   return part;
 }
@@ -245,10 +251,10 @@ bool DoMouseDown(EventRecord* event) {
       break;
     }
     case inDrag:
-      DoDragWindow(w, n, event->where);
+      DoDragWindow(event, n);
       break;
     case inGrow:
-      DoGrowWindow(w, n, event->where);
+      DoGrowWindow(event, n);
       break;
     case inGoAway:
       DoCloseBox(w, n, event->where);

@@ -20,33 +20,7 @@ EventPendingHooks gHooks;
 void SetEventPendingHooks(const EventPendingHooks& hooks) { gHooks = hooks; }
 const EventPendingHooks& GetEventPendingHooks() { return gHooks; }
 
-bool DoKeyDown(EventRecord* event) { return gHooks.doKeyDown && gHooks.doKeyDown(event); }
-
-void DoUpdate(WindowPtr window) {
-  if (gHooks.doUpdate) {
-    gHooks.doUpdate(window);
-    return;
-  }
-  if (!IsValidWindowPtr(window)) return;
-  BeginUpdate(window);
-  EndUpdate(window);
-}
-
-void DoActivate(WindowPtr window) {
-  if (gHooks.doActivate) gHooks.doActivate(window);
-}
-
-void DoContentClick(EventRecord* event, int16_t windowNumber) {
-  if (gHooks.doContentClick) gHooks.doContentClick(event, windowNumber);
-}
-
-void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where) {
-  if (gHooks.doDragWindow) gHooks.doDragWindow(window, windowNumber, where);
-}
-
-void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where) {
-  if (gHooks.doGrowWindow) gHooks.doGrowWindow(window, windowNumber, where);
-}
+// DoKeyDown: app/key_commands.cpp.
 
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
   if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);

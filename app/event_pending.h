@@ -4,25 +4,21 @@
 // the least until its subsystem lands: the neutral answer, never a pretended success. A
 // subsystem that lands early, or a test, puts its procedure in EventPendingHooks; the
 // placeholder then calls it instead. Dialog events go through the dialog layer
-// (app/dialog_events.h); the other window events (keys passed on, clicks, drags, grow and zoom
-// boxes, updates, activations) reach the window objects through the routing of
-// app/toolkit_wiring.h, which the process entry installs first; the shell's own handling of
-// particular windows is chained in front of it.
+// (app/dialog_events.h); the keys it passes on and zoom boxes reach the window objects through
+// the routing of app/toolkit_wiring.h; clicks, drags, the size box, updates and activations go
+// through the dispatchers of app/window_clicks.h.
+#include "app/window_clicks.h"
 #include "platform/events.h"
 #include "platform/windows.h"
 
 #include <cstdint>
 
 struct EventPendingHooks {
-  // Dialog events, keyboard commands, window clicks and updates.
-  // Taken before the dialog layer (app/dialog_events.h HandleDialogEvent): true consumes it.
+  // Dialog events and keyboard commands (the window clicks and updates: app/window_clicks.h).
+  // handleDialogEvent is taken before the dialog layer (app/dialog_events.h HandleDialogEvent):
+  // true consumes the event.
   bool (*handleDialogEvent)(EventRecord* event) = nullptr;
   bool (*doKeyDown)(EventRecord* event) = nullptr;
-  void (*doUpdate)(WindowPtr window) = nullptr;
-  void (*doActivate)(WindowPtr window) = nullptr;
-  void (*doContentClick)(EventRecord* event, int16_t windowNumber) = nullptr;
-  void (*doDragWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
-  void (*doGrowWindow)(WindowPtr window, int16_t windowNumber, Point where) = nullptr;
   void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
   bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
   // Window registry: tab groups.
@@ -76,13 +72,7 @@ const EventPendingHooks& GetEventPendingHooks();
 bool HandleDialogEvent(EventRecord* event);
 // Keyboard commands: true asks the loop to end (false).
 bool DoKeyDown(EventRecord* event);
-// Window updates: the window draws what needs drawing. Meanwhile the update region is only
-// emptied (BeginUpdate/EndUpdate), so a window never keeps reporting the same update.
-void DoUpdate(WindowPtr window);
-void DoActivate(WindowPtr window);
-void DoContentClick(EventRecord* event, int16_t windowNumber);
-void DoDragWindow(WindowPtr window, int16_t windowNumber, Point where);
-void DoGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
+// DoUpdate, DoActivate, DoContentClick, DoDragWindow, DoGrowWindow: app/window_clicks.h.
 // DoCloseBox: the actions palette's (app/actions_palette.h).
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part);
 bool RejectInvalidEditItem(const EventRecord* event);  // false: nothing to refuse

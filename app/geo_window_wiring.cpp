@@ -169,32 +169,25 @@ bool ApplyPngViewOption(const char* word) {
 
 // ---- Update and idle ---------------------------------------------------------------------------
 
-void (*gPrevUpdate)(WindowPtr) = nullptr;
 void (*gPrevIdle)(const char*) = nullptr;
 
-void GeoDoUpdate(WindowPtr w) {
-  if (w != nullptr && w == GetGeoWindow()) {
-    BeginUpdate(w);
-    RedrawGeoWindow(kGeoWindowSlot, true, false);
-    EndUpdate(w);
-    return;
+// The geometry window's content, drawn inside its update.
+bool GeoDrawContent(WindowPtr w, int16_t) {
+  if (w == nullptr || w != GetGeoWindow()) return false;
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  return true;
+}
+
+// Another docked viewport: drawn whole in its own view after its update, as the geometry window
+// is drawn for it.
+bool ViewportDrawContent(WindowPtr w, int16_t) {
+  if (w == nullptr || !gViewportManager.IsEnabled()) return false;
+  for (int32_t i = 0; i < kDockedViewportCount; ++i) {
+    if (gViewportManager.GetViewportWindow(i) != w) continue;
+    gViewportManager.DrawViewport(int16_t(kFirstViewportWindow + i), false);
+    return true;
   }
-  // Another docked viewport: drawn whole in its own view, as the geometry window is drawn for it.
-  if (w != nullptr && gViewportManager.IsEnabled()) {
-    for (int32_t i = 0; i < kDockedViewportCount; ++i) {
-      if (gViewportManager.GetViewportWindow(i) != w) continue;
-      BeginUpdate(w);
-      EndUpdate(w);
-      gViewportManager.DrawViewport(int16_t(kFirstViewportWindow + i), false);
-      return;
-    }
-  }
-  if (gPrevUpdate) {
-    gPrevUpdate(w);
-  } else if (IsValidWindowPtr(w)) {
-    BeginUpdate(w);
-    EndUpdate(w);
-  }
+  return false;
 }
 
 void GeoIdleStep(const char* name) {
@@ -828,11 +821,12 @@ void WireGeoWindow() {
     WindowPtr w = nullptr;
     return FindWindow(where, &w) == inContent && gViewportManager.TrackSplitterClick(w, where);
   };
-  gPrevUpdate = events.doUpdate;
   gPrevIdle = events.idleStep;
-  events.doUpdate = GeoDoUpdate;
   events.idleStep = GeoIdleStep;
   SetEventPendingHooks(events);
+  RegisterWindowContentDrawer(kGeoWindowSlot, GeoDrawContent);
+  for (int32_t i = 0; i < kDockedViewportCount; ++i)
+    RegisterWindowContentDrawer(int16_t(kFirstViewportWindow + i), ViewportDrawContent, true);
 
   // The pre-selection highlight: the shell's activity and help popups, the display toolbar's
   // button, and the countdown a closing palette window ends.

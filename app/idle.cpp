@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/journal.h"
 #include "app/process_entry.h"
+#include "app/prompt_band.h"
 #include "app/run_end.h"
 #include "app/window_table.h"
 #include "display/geowindow/freehand_manipulator.h"
@@ -205,6 +206,9 @@ void AdjustCursor(int16_t n, Point where, int16_t part) {
   }
   if (cursor < 0 && n == kGeometryWindow && PrimaryModifierDown() && !OptionOnlyDown())
     cursor = 1004;
+  // A two-point construction shows its own cursor and follows the mouse with its band.
+  if ((cursor < 0 || cursor == 1004) && n == kGeometryWindow && part == inContent && PromptBandIdleStep(where, false))
+    cursor = 1006;
   if (cursor < 0) {
     if (OptionOnlyDown()) cursor = 1010;
     else if (SecondaryModifierDown()) cursor = 1005;

@@ -1,23 +1,10 @@
 #include "app/palette_clicks.h"
 
 #include "app/event_loop.h"
-#include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/idle.h"
 #include "app/window_helpers.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
-
-namespace {
-
-void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
-
-void ContentClick(EventRecord* event, int16_t n) {
-  if (event && PaletteBehindClick(*event, n)) return;
-  if (gPrevContentClick) gPrevContentClick(event, n);
-}
-
-}  // namespace
 
 bool PaletteBehindClick(const EventRecord& event, int16_t window) {
   if (event.what != mouseDown || (window != 2 && window != 13)) return false;
@@ -29,10 +16,4 @@ bool PaletteBehindClick(const EventRecord& event, int16_t window) {
   if (FrontWindow() != w) return true;
   SetReplayEvent(event);
   return true;
-}
-
-void WirePaletteClicks() {
-  EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.doContentClick, ContentClick, gPrevContentClick);
-  SetEventPendingHooks(events);
 }

@@ -8,6 +8,5 @@
 #include <cstdint>
 
 // True when the click was taken (the palette selected and the click stored for replay).
+// DoContentClick (app/window_clicks.h) asks it for a click behind in window 2 or 13.
 bool PaletteBehindClick(const EventRecord& event, int16_t window);
-// Puts PaletteBehindClick before the content-click handlers wired so far.
-void WirePaletteClicks();

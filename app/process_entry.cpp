@@ -1,7 +1,11 @@
 #include "app/cadpal_wiring.h"
+#include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
+#include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
+
+#include "app/selection_buttons.h"
 
 #include "app/dde_manager.h"
 #include "app/dialog_events.h"
@@ -11,6 +15,7 @@
 
 #include "app/pref_windows_wiring.h"
 
+#include "app/window_clicks.h"
 #include "app/window_table.h"
 #include "app/display_toolbar_wiring.h"
 #include "app/toolkit_wiring.h"
@@ -284,8 +289,13 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHelpTips();
   WireNativeWindows();
   WireListWindows();
+  WireCSWGListDialogs();
+  WireOperInfoModule();
   WireDisplayToolbar();
   WireDeletion();
+  WireSelectionButtons();
+  // After every window owner's clicks: the dispatchers' own handlers come last.
+  WireWindowClicks();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -13,13 +13,12 @@ namespace {
 
 constexpr int16_t kGeoWindowNumber = 9;
 
-void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
-
-void GeoWindowClick(EventRecord* event, int16_t windowNumber) {
+// Every click in the geometry window starts the pick memory afresh; the click goes on.
+bool GeoWindowClick(EventRecord* event, int16_t windowNumber) {
   if (event && windowNumber == kGeoWindowNumber)
     ResetSelectOther(EventHasPrimaryModifier(event), EventHasControlKey(event), EventHasSecondaryModifier(event),
                      EventHasOptionOnly(event));
-  if (gPrevContentClick) gPrevContentClick(event, windowNumber);
+  return false;
 }
 
 }  // namespace
@@ -29,9 +28,7 @@ void WireSelectOther() {
   ToolpathMenuHooks menu;
   menu.opListCommand = [](int32_t command) { HandleOpTileCommand(command, false); };
   SetToolpathMenuHooks(menu);
-  EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.doContentClick, GeoWindowClick, gPrevContentClick);
-  SetEventPendingHooks(events);
+  RegisterContentClickHandler(kGeoWindowNumber, GeoWindowClick, kGeoClickFirst);
   // The geometry window's menus end with Select Other and hand its choices here first.
   GeoMenuExtension extension;
   extension.append = [](MenuHandle menu, Point where) { BuildSelectOtherMenu(where, menu); };

@@ -2,6 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "app/cad_palette_wiring.h"
+#include "app/oper_info_module.h"
 #include "app/tile_list_palettes.h"
 #include "app/tile_list_windows.h"
 #include "ui/framework/display_toolbar.h"
@@ -14,5 +15,7 @@ bool CreateShellWindows() {
   const bool toolbar = OpenToolbar();
   // The palette images and the playback dialog's resources are ready before any window asks.
   PreloadDlog23();
+  // The operation data dialog's module stays loaded from here to shutdown.
+  LoadOperInfoDlg(&GetOperInfoDlgHolder());
   return toolbar && actions;
 }

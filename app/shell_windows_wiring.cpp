@@ -156,10 +156,6 @@ void WireShellWindows() {
   };
   SetOpReorderHooks(reorder);
 
-  EventPendingHooks events = GetEventPendingHooks();
-  events.doUpdate = ShellDoUpdate;
-  SetEventPendingHooks(events);
-
   OpTileCommandHooks tiles = GetOpTileCommandHooks();
   tiles.openOpProcessGroup = LoadOpProcessGroup;
   tiles.redrawTileEdges = [] { DrawOpTileNeighbours(); };

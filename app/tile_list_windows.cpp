@@ -39,7 +39,6 @@ PicHandle gBackgrounds[3] = {nullptr, nullptr, nullptr};
 void* NativeHandleOf(WindowPtr w) { return reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(w)); }
 
 void* (*gNativeHandleOf)(WindowPtr) = &NativeHandleOf;
-void (*gPrevGrow)(WindowPtr, int16_t, Point) = nullptr;
 
 int Slot(int32_t window) { return window == kToolsWindow ? 1 : window == kProcessWindow ? 2 : 0; }
 
@@ -100,9 +99,8 @@ PicHandle MakeBackground(int16_t tiles, int16_t width, int16_t height) {
 
 uint32_t Pack(Point p) { return uint32_t(uint16_t(p.h)) | uint32_t(uint16_t(p.v)) << 16; }
 
-void RouteGrow(WindowPtr w, int16_t n, Point where) {
-  if (n >= kOpsWindow && n <= kProcessWindow && TrackTileListEdge(n, where)) return;
-  if (gPrevGrow) gPrevGrow(w, n, where);
+bool ListEdgeGrow(WindowPtr, int16_t n, Point where) {
+  return n >= kOpsWindow && n <= kProcessWindow && TrackTileListEdge(n, where);
 }
 
 }  // namespace
@@ -306,10 +304,5 @@ bool TrackTileListEdge(int32_t window, Point where) {
 void WireTileListWindows() {
   for (int32_t n : {kOpsWindow, kToolsWindow, kProcessWindow})
     if (GetTileListCtrl(n).window == n) AttachTileListCtrl(n);
-  EventPendingHooks events = GetEventPendingHooks();
-  if (events.doGrowWindow != RouteGrow) {
-    gPrevGrow = events.doGrowWindow;
-    events.doGrowWindow = RouteGrow;
-    SetEventPendingHooks(events);
-  }
+  for (int16_t n : {int16_t(kOpsWindow), int16_t(kToolsWindow), int16_t(kProcessWindow)}) RegisterWindowGrowHandler(n, ListEdgeGrow);
 }

@@ -43,11 +43,6 @@ int16_t gLastActivated = kNoWindow;
 double gPromptItem9 = 0;
 double gPromptItem13 = 0;
 
-void (*gPrevUpdate)(WindowPtr) = nullptr;
-void (*gPrevActivate)(WindowPtr) = nullptr;
-void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
-void (*gPrevDrag)(WindowPtr, int16_t, Point) = nullptr;
-void (*gPrevGrow)(WindowPtr, int16_t, Point) = nullptr;
 void (*gPrevZoom)(int16_t, Point, int16_t) = nullptr;
 bool (*gPrevItemOn)(int16_t, int16_t) = nullptr;
 void (*gPrevToggleItem)(int16_t, int16_t, bool) = nullptr;
@@ -122,21 +117,16 @@ void RouteItemHit(int16_t n, int16_t item, EventRecord& event) {
 
 bool RouteKeyDown(EventRecord* event) {
   if (!event) return false;
-  const int16_t n = NumberOf(FrontWindow());
-  CWind* object = ObjectOf(n);
-  if (!object) return false;
-  const char c = char(event->message & charCodeMask);
-  // A dialog's default keys press its default item; a key it does not take goes to the object.
-  if (CDlog* d = dynamic_cast<CDlog*>(object); d && d->IsDefaultKey(c) && d->PressDefaultItem()) return true;
-  return object->Key(c, *event);
+  WindowPtr front = FrontWindow();
+  if (!front || IsDialog(front)) return false;  // a dialog's keys went through the dialog layer
+  CWind* object = ObjectOf(NumberOf(front));
+  return object && object->Key(char(event->message & charCodeMask), *event);
 }
 
 void RouteContentClick(EventRecord* event, int16_t n) {
   if (CWind* object = ObjectOf(n); object && event) {
     object->Click(*event);
-    return;
   }
-  if (gPrevContentClick) gPrevContentClick(event, n);
 }
 
 void RouteDragWindow(WindowPtr w, int16_t n, Point where) {
@@ -148,9 +138,7 @@ void RouteDragWindow(WindowPtr w, int16_t n, Point where) {
   }
   if (CWind* object = ObjectOf(n)) {
     object->Drag(where);
-    return;
   }
-  if (gPrevDrag) gPrevDrag(w, n, where);
 }
 
 void RouteGrowWindow(WindowPtr w, int16_t n, Point where) {
@@ -160,9 +148,7 @@ void RouteGrowWindow(WindowPtr w, int16_t n, Point where) {
     event.where = where;
     event.when = CurrentTicks();
     object->Grow(event);
-    return;
   }
-  if (gPrevGrow) gPrevGrow(w, n, where);
 }
 
 void RouteZoomWindow(int16_t n, Point where, int16_t part) {
@@ -177,9 +163,7 @@ void RouteUpdate(WindowPtr w) {
   const int16_t n = IsValidWindowPtr(w) ? NumberOf(w) : kNoWindow;
   CWind* object = ObjectOf(n);
   if (!object) {
-    if (gPrevUpdate) {
-      gPrevUpdate(w);
-    } else if (IsValidWindowPtr(w)) {
+    if (IsValidWindowPtr(w)) {
       BeginUpdate(w);
       EndUpdate(w);
     }
@@ -199,7 +183,6 @@ void RouteActivate(WindowPtr w) {
   if (n != kNoWindow) gLastActivated = n;
   // A tab page in front keeps the process window highlighted with it.
   if (IsTabWindow(n)) HiliteTabGroupMain(n);
-  if (gPrevActivate) gPrevActivate(w);
 }
 
 // ---- Wiring ------------------------------------------------------------------------------
@@ -291,18 +274,9 @@ void WireToolkit() {
   SetWindowHelperHooks(helpers);
 
   EventPendingHooks events = GetEventPendingHooks();
-  events.doKeyDown = [](EventRecord* e) {
-    RouteKeyDown(e);
-    return false;  // a key never ends the loop here
-  };
   // The process dialog's main window and its tab pages take part in activation as one group.
   events.isTabGroupMember = [](int16_t n) { return IsTabGroupMain(n) || IsTabWindow(n); };
   events.deactivateTabGroupMember = UnhiliteTabGroupMain;
-  ChainHook(events.doUpdate, RouteUpdate, gPrevUpdate);
-  ChainHook(events.doActivate, RouteActivate, gPrevActivate);
-  ChainHook(events.doContentClick, RouteContentClick, gPrevContentClick);
-  ChainHook(events.doDragWindow, RouteDragWindow, gPrevDrag);
-  ChainHook(events.doGrowWindow, RouteGrowWindow, gPrevGrow);
   ChainHook(events.zoomRegistryWindow, RouteZoomWindow, gPrevZoom);
   SetEventPendingHooks(events);
 }

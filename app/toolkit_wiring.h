@@ -2,9 +2,9 @@
 // The shell's side of the window objects and dialogs: what the toolkit asks of the shell, the
 // journal and the script player (ToolkitHooks), the window table's calls into the toolkit
 // (WindowTableHooks), and the routing of the event loop's window events to the objects in the
-// window table (EventPendingHooks). Run once before start-up, after WireShellWindows (whose
-// item hooks and update step it builds on) and before the wirings that put their own click
-// and update steps in front of it.
+// window table (EventPendingHooks; the dispatchers of app/window_clicks.h hand clicks, drags, the
+// size box, updates and activations of a window with an object to the Route functions below).
+// Run once before start-up, after WireShellWindows, whose item hooks it builds on.
 #include "platform/events.h"
 #include "platform/windows.h"
 
@@ -13,14 +13,12 @@
 void WireToolkit();
 
 // ---- Event routing to window objects ---------------------------------------------------------
-// One place for the dispatch of window events to the slot's ownerObject; the shell's own
-// handling of particular windows goes in front of these.
+// One place for the dispatch of window events to the slot's ownerObject.
 //
-// Dialog events are the dialog layer's (app/dialog_events.h), which routes their item hits.
-// The keys it passes on reach the front window's object here, through DoKeyDown: a dialog's
-// default keys press its default item (PressDefaultItem, which refuses while the current field
-// holds a bad value), and a key that is not one of them, or that its default item does not take,
-// goes to the object's Key. True when it was taken.
+// Dialog events are the dialog layer's (app/dialog_events.h), which routes their item hits;
+// the keys it passes on go to the keyboard commands (DoKeyDown), which press a dialog's default
+// item or hand the key to its object's Key.
+// A key for a front window that is not a dialog: its object's Key. True when it was taken.
 bool RouteKeyDown(EventRecord* event);
 void RouteContentClick(EventRecord* event, int16_t windowNumber);
 void RouteDragWindow(WindowPtr window, int16_t windowNumber, Point where);

@@ -2,6 +2,7 @@
 
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
+#include "app/key_commands.h"
 #include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "platform/textedit.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-bool (*gNextKeyDown)(EventRecord*) = nullptr;
-void (*gNextContentClick)(EventRecord*, int16_t) = nullptr;
 void (*gNextInitWindow)(int16_t) = nullptr;
-void (*gNextUpdate)(WindowPtr) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
 
 int16_t Evaluate(char text[256], double* value) {
@@ -28,47 +26,44 @@ int16_t Evaluate(char text[256], double* value) {
   return EvaluateExpression(text, value, name, &start, &end);
 }
 
-bool KeyDown(EventRecord* event) {
-  if (event) {
-    const int16_t front = GetWindowNumber(FrontWindow());
-    const char key = char(event->message & charCodeMask);
-    if (front == kVariableWalkerWindow && IsVariableWalkerOpen()) {
-      VariableWalkerTypeKey(key, (event->modifiers & cmdKey) != 0);
-      return false;
-    }
-    if (front == kFormulaWindow && IsFormulaWindowOpen()) {
-      FormulaKey(key);
-      return false;
-    }
+// The walker's and the formula window's cells are typed into: every key that reaches the
+// front window's key slot is theirs (Delete included).
+bool WalkerKey(int16_t window, char key, EventRecord& event) {
+  if (window == kVariableWalkerWindow && IsVariableWalkerOpen()) {
+    VariableWalkerTypeKey(key, (event.modifiers & cmdKey) != 0);
+    return true;
   }
-  return gNextKeyDown ? gNextKeyDown(event) : false;
+  if (window == kFormulaWindow && IsFormulaWindowOpen()) {
+    FormulaKey(key);
+    return true;
+  }
+  return false;
 }
 
-void ContentClick(EventRecord* event, int16_t n) {
-  if (event && n == kVariableWalkerWindow && IsVariableWalkerOpen()) return VariableWalkerClick(event->where);
-  if (event && n == kFormulaWindow && IsFormulaWindowOpen()) return FormulaClick(event->where);
-  if (gNextContentClick) gNextContentClick(event, n);
+bool ContentClick(EventRecord* event, int16_t n) {
+  if (!event) return false;
+  if (n == kVariableWalkerWindow && IsVariableWalkerOpen()) {
+    VariableWalkerClick(event->where);
+    return true;
+  }
+  if (n == kFormulaWindow && IsFormulaWindowOpen()) {
+    FormulaClick(event->where);
+    return true;
+  }
+  return false;
 }
 
-void Update(WindowPtr w) {
-  if (w && w == GetWindowOfNumber(kVariableWalkerWindow) && IsVariableWalkerOpen()) {
-    BeginUpdate(w);
+bool Update(WindowPtr w, int16_t n) {
+  if (n == kVariableWalkerWindow && IsVariableWalkerOpen()) {
     VariableWalkerUpdate();
-    EndUpdate(w);
-    return;
+    return true;
   }
-  if (w && w == GetWindowOfNumber(kFormulaWindow) && IsFormulaWindowOpen()) {
-    BeginUpdate(w);
+  if (n == kFormulaWindow && IsFormulaWindowOpen()) {
     FormulaUpdate();
-    EndUpdate(w);
-    return;
+    return true;
   }
-  if (gNextUpdate) {
-    gNextUpdate(w);
-  } else if (IsValidWindowPtr(w)) {
-    BeginUpdate(w);
-    EndUpdate(w);
-  }
+  (void)w;
+  return false;
 }
 
 // The caret of the front window's edited cell blinks.
@@ -99,11 +94,14 @@ void WireVariableWalker() {
   cells.variable = LookupVariable;
   SetSpreadCellHooks(cells);
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.doKeyDown, KeyDown, gNextKeyDown);
-  ChainHook(events.doContentClick, ContentClick, gNextContentClick);
-  ChainHook(events.doUpdate, Update, gNextUpdate);
   ChainHook(events.idleStep, IdleStep, gNextIdleStep);
   SetEventPendingHooks(events);
+  RegisterWindowKeyHandler(kVariableWalkerWindow, KeyStage::kKeySlot, WalkerKey);
+  RegisterWindowKeyHandler(kFormulaWindow, KeyStage::kKeySlot, WalkerKey);
+  for (int16_t n : {kVariableWalkerWindow, kFormulaWindow}) {
+    RegisterContentClickHandler(n, ContentClick);
+    RegisterWindowContentDrawer(n, Update);
+  }
   WindowOpenerHooks open = GetWindowOpenerHooks();
   ChainHook(open.initWindow, InitWindow, gNextInitWindow);
   SetWindowOpenerHooks(open);

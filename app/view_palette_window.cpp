@@ -19,46 +19,29 @@ namespace {
 
 constexpr int16_t kViewPaletteWindowRes = 1000;
 
-void (*gPrevUpdate)(WindowPtr) = nullptr;
-void (*gPrevContentClick)(EventRecord*, int16_t) = nullptr;
 
 // A click in the palette. In front, it goes to the palette, and only while there is a
 // geometry window to turn; the option key turns a standard view to its opposite side, as it
 // does for the menus' view commands. Behind another window, the first click brings the palette
 // forward with its picture drawn again and is replayed, so it then acts as a click in front.
-void PaletteContentClick(EventRecord* event, int16_t n) {
-  if (n != kViewPaletteWindow) {
-    if (gPrevContentClick) gPrevContentClick(event, n);
-    return;
-  }
+bool PaletteContentClick(EventRecord* event, int16_t n) {
   WindowPtr w = GetWindowOfNumber(n);
-  if (w == nullptr || event == nullptr) return;
+  if (n != kViewPaletteWindow || w == nullptr || event == nullptr) return false;
   if (FrontWindow() != w) {
     SelectWindow(w);
     DrawViewIndicatorIn(n);
     if (FrontWindow() == w) SetReplayEvent(*event);  // never a replay that cannot land in front
-    return;
+    return true;
   }
-  if (GetGeoWindow() == nullptr) return;
+  if (GetGeoWindow() == nullptr) return true;
   ViewPaletteClick(event->where, (event->modifiers & optionKey) != 0);
+  return true;
 }
 
-void PaletteUpdate(WindowPtr w) {
-  if (w != nullptr && w == GetWindowOfNumber(kViewPaletteWindow)) {
-    BeginUpdate(w);
-    RedrawViewPalette(GetWindowPort(w));
-    EndUpdate(w);
-    return;
-  }
-  if (gPrevUpdate) {
-    gPrevUpdate(w);
-    return;
-  }
-  // As the loop's own default: another window's update is emptied, or it would be reported
-  // again on every pass and hold back every later event.
-  if (!IsValidWindowPtr(w)) return;
-  BeginUpdate(w);
-  EndUpdate(w);
+bool PaletteUpdate(WindowPtr w, int16_t) {
+  if (w == nullptr || w != GetWindowOfNumber(kViewPaletteWindow)) return false;
+  RedrawViewPalette(GetWindowPort(w));
+  return true;
 }
 
 // The palette collapsed into its bar comes back only through the bar, never from an indicator
@@ -128,12 +111,8 @@ void WireViewPalette() {
     CloseViewPalette();
     return true;
   });
-  EventPendingHooks events = GetEventPendingHooks();
-  gPrevUpdate = events.doUpdate;
-  events.doUpdate = PaletteUpdate;
-  gPrevContentClick = events.doContentClick;
-  events.doContentClick = PaletteContentClick;
-  SetEventPendingHooks(events);
+  RegisterContentClickHandler(kViewPaletteWindow, PaletteContentClick);
+  RegisterWindowContentDrawer(kViewPaletteWindow, PaletteUpdate);
   WindowHelperHooks helpers = GetWindowHelperHooks();
   helpers.viewBarCollapse = [](int16_t) { ToggleViewBar(); };
   SetWindowHelperHooks(helpers);

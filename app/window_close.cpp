@@ -1,4 +1,5 @@
 #include "app/window_table.h"
+#include "app/window_clicks.h"
 
 #include "geometry/param_geo_context.h"
 #include "platform/toolbox_util.h"
@@ -94,14 +95,7 @@ bool ItemOn(int16_t window, int16_t item) {
   return IsOpen(window) && gHooks.itemOn && gHooks.itemOn(window, item);
 }
 
-void CloseTransformDialogs() { CloseEach({37, 32, 33, 34, 35, 36, 82, 220, 221}); }
 
-// Sub-tools 0 to 3 of the CAD palette's tool kind 4 are its items 10 to 13.
-void ReleaseConstructionSubTool(int16_t subTool) {
-  if (gPaletteToolKind != 4) return;
-  ReleaseWindowItem(kCadPalette, int16_t(10 + subTool));
-  RedrawCadPalette(4);
-}
 
 // The shell's own tear-down steps of a window; the rest reaches its subsystem via tearDown.
 void RunTearDownSteps(int16_t n) {
@@ -146,7 +140,7 @@ void RunTearDownSteps(int16_t n) {
       CloseWindowByNumber(46);
       break;
     }
-    case 31: CloseTransformDialogs(); break;
+    case 31: CloseTransformWindows(); break;
     case 43:
     case 44:
       // The protocol file stays open while the other communication window is.
@@ -185,11 +179,11 @@ void RunTearDownSteps(int16_t n) {
       break;
     case 96:
       ForEachParamGeoContext(-1, [](ParamGeoContext& c) { c.SetActive(false); });
-      ReleaseConstructionSubTool(0);
+      ReleaseToolKind4Item(n);
       break;
-    case 97: ReleaseConstructionSubTool(2); break;
-    case 98: ReleaseConstructionSubTool(3); break;
-    case 103: ReleaseConstructionSubTool(1); break;
+    case 97:
+    case 98:
+    case 103: ReleaseToolKind4Item(n); break;
     case 105:
       CloseEach({106, 152});
       ReleaseWindowItem(kActions, 12);
@@ -348,7 +342,7 @@ void CloseWindowByNumber(int16_t n) {
 
 void CloseWorkWindows(bool preferences) {
   // The transform dialogs close even when their main dialog (31) is not open.
-  CloseTransformDialogs();
+  CloseTransformWindows();
   CloseEach({31, 96, 103, 131});
   CloseEach({96, 124, 127, 16, 58, 59, 211, 114});
   if (gHooks.closeWorkWindowsExtra) gHooks.closeWorkWindowsExtra(preferences);

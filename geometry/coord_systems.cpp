@@ -36,6 +36,7 @@ struct CacheSlot {
 
 std::vector<CSRec> gTable;     // indexed by CS number; empty while no part is open
 std::vector<int16_t> gList;    // part CSs in use, ascending
+std::vector<int16_t> gMarked;  // the listed CSs whose marked byte is set, ascending
 int16_t gCurCSListIndex = -1;
 int16_t gCurCS = 0;
 int32_t gHeldDisplayState = 0;
@@ -451,6 +452,22 @@ int16_t InsertCSInList(int16_t n) {
 void RemoveCSFromList(int16_t n) {
   auto it = std::find(gList.begin(), gList.end(), n);
   if (it != gList.end()) gList.erase(it);
+  auto m = std::lower_bound(gMarked.begin(), gMarked.end(), n);
+  if (m != gMarked.end() && *m == n) gMarked.erase(m);
+}
+
+bool GetCSListMarked(int16_t index) {
+  if (index < 0 || size_t(index) >= gList.size()) return false;
+  return std::binary_search(gMarked.begin(), gMarked.end(), gList[size_t(index)]);
+}
+
+void SetCSListMarked(int16_t index, bool on) {
+  if (index < 0 || size_t(index) >= gList.size()) return;
+  const int16_t n = gList[size_t(index)];
+  auto m = std::lower_bound(gMarked.begin(), gMarked.end(), n);
+  const bool present = m != gMarked.end() && *m == n;
+  if (on && !present) gMarked.insert(m, n);
+  if (!on && present) gMarked.erase(m);
 }
 
 // ---- Invalidation and events ------------------------------------------------------------------
@@ -724,6 +741,7 @@ void LoadCSList() {
   BuildMachineCSs();
   gCurCS = 0;
   gList.clear();
+  gMarked.clear();
   gCurCSListIndex = -1;
   gTable.clear();
   Handle h = refnums.docRefNum > 0 ? GetDocRes(kCosyType, 0, true) : nullptr;
@@ -845,6 +863,7 @@ void CaptureCSListState(CSListState& out) {
     r.nameChanged = 1;
   }
   out.list = gList;
+  out.marked = gMarked;
   out.curIndex = gCurCSListIndex;
   out.opCS = gCurOpCS;
   out.pathCS = gCurPathCS;
@@ -853,6 +872,7 @@ void CaptureCSListState(CSListState& out) {
 void SwapCSListState(CSListState& held) {
   std::swap(gTable, held.table);
   std::swap(gList, held.list);
+  std::swap(gMarked, held.marked);
   std::swap(gCurCSListIndex, held.curIndex);
   std::swap(gCurOpCS, held.opCS);
   std::swap(gCurPathCS, held.pathCS);
@@ -866,6 +886,7 @@ void DisposeCSListState(CSListState& s) {
   }
   s.table.clear();
   s.list.clear();
+  s.marked.clear();
 }
 
 void ReleaseCSNames() {
@@ -880,6 +901,7 @@ void ReleaseCSNames() {
   }
   gTable.clear();
   gList.clear();
+  gMarked.clear();
   gCurCS = 0;
   gCurCSListIndex = -1;
   ClearRemovedCSList();

@@ -138,6 +138,10 @@ int16_t GetCSListEntry(int16_t index);  // 0 outside the list
 int16_t CSNumberToListIndex(int16_t n); // the list count when absent
 int16_t InsertCSInList(int16_t n);
 void RemoveCSFromList(int16_t n);
+// The marked byte beside a list entry (index from 0): memory only, never saved; it goes with the
+// entry and with the list's undo state. False outside the list.
+bool GetCSListMarked(int16_t index);
+void SetCSListMarked(int16_t index, bool on);
 
 // The CS list as the CS list window (57) selects from it: the entries, their count and the
 // current CS's index. The entries stay valid until the list next changes.
@@ -156,6 +160,7 @@ void DeselectCurCS();
 struct CSListState {
   std::vector<CSRec> table;  // name blocks are the state's own
   std::vector<int16_t> list;
+  std::vector<int16_t> marked;  // the listed CSs whose marked byte is set, ascending
   int16_t curIndex = -1;
   uint16_t opCS = 1, pathCS = 1;
 };

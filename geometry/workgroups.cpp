@@ -38,6 +38,7 @@ Handle gTableRes = nullptr;   // 'wkgp' 0 of the part once read or added
 bool gTableDamaged = false;   // the stored table could not be read: never overwrite it
 int16_t gTableCount = 0;
 std::vector<int16_t> gList;   // workgroup numbers in ascending order (list index = position + 1)
+std::vector<int16_t> gMarked; // the listed numbers whose marked byte is set, ascending
 int16_t gCurWG = -1;
 int32_t gCurWGState = 1;
 int16_t gCurListIndex = 0;
@@ -385,6 +386,22 @@ int16_t InsertWGInList(int16_t wg) {
 void RemoveWGFromList(int16_t wg) {
   auto it = std::find(gList.begin(), gList.end(), wg);
   if (it != gList.end()) gList.erase(it);
+  auto m = std::lower_bound(gMarked.begin(), gMarked.end(), wg);
+  if (m != gMarked.end() && *m == wg) gMarked.erase(m);
+}
+
+bool GetWGListMarked(int16_t index) {
+  const int16_t wg = GetWGListEntry(index);
+  return wg >= 0 && std::binary_search(gMarked.begin(), gMarked.end(), wg);
+}
+
+void SetWGListMarked(int16_t index, bool on) {
+  const int16_t wg = GetWGListEntry(index);
+  if (wg < 0) return;
+  auto m = std::lower_bound(gMarked.begin(), gMarked.end(), wg);
+  const bool present = m != gMarked.end() && *m == wg;
+  if (on && !present) gMarked.insert(m, wg);
+  if (!on && present) gMarked.erase(m);
 }
 
 int16_t GetWGListCount() { return int16_t(gList.size()); }
@@ -434,6 +451,7 @@ bool LoadWorkgroupTable() {
   }
   gCurWG = 0;
   gList.clear();
+  gMarked.clear();
   int16_t remembered = 0;
   for (int16_t wg = 1; wg < gTableCount; ++wg) {
     if (!SetCurWG(wg)) continue;
@@ -469,6 +487,7 @@ void ReleaseWGTable() {
   gTableDamaged = false;
   gTableCount = 0;
   gList.clear();
+  gMarked.clear();
   gCurWG = -1;
   gCurListIndex = 0;
 }
@@ -638,11 +657,12 @@ int16_t GetPendingWGNumber() { return gPendingWG; }
 void SetPendingWGNumber(int16_t wg) { gPendingWG = wg; }
 
 WGListState CaptureWGListState() {
-  return WGListState{gList, gCurListIndex, gTableCount};
+  return WGListState{gList, gMarked, gCurListIndex, gTableCount};
 }
 
 void SwapWGListState(WGListState& held, bool withTableCount) {
   std::swap(gList, held.numbers);
+  std::swap(gMarked, held.marked);
   std::swap(gCurListIndex, held.curIndex);
   if (!withTableCount) return;
   const int16_t live = gTableCount;

@@ -99,6 +99,10 @@ void RemoveWGFromList(int16_t wg);
 int16_t GetWGListCount();
 int16_t GetWGListEntry(int16_t index);  // workgroup number at a list index from 1; -1 none
 int16_t FindFreeWGSlot();
+// The marked byte beside a list entry (index from 1): memory only, never saved; it goes with the
+// entry and with the list's undo state. False outside the list.
+bool GetWGListMarked(int16_t index);
+void SetWGListMarked(int16_t index, bool on);
 // Cursor over the list positioned at the workgroup shown as current.
 struct WGListCursor {
   int16_t index;  // from 1
@@ -126,6 +130,7 @@ void SetWGUndoMark(int32_t value);
 // ---- Undo: the list and a record, exchanged whole -----------------------------------------
 struct WGListState {
   std::vector<int16_t> numbers;  // the workgroup list, ascending
+  std::vector<int16_t> marked;   // the listed workgroups whose marked byte is set, ascending
   int16_t curIndex = 0;
   int16_t tableCount = 0;        // records in the table
 };

@@ -153,6 +153,14 @@ void ZMKXEraseUIRect(const Rect* r) {
   Paint(*r, 11);
 }
 
+void ZMKXEraseUIRgn(RgnHandle rgn) {
+  if (!rgn) return;
+  SavedColors saved;
+  const RGBColor c = ZmkColor(11);
+  RGBForeColor(&c);
+  PaintRgn(rgn);
+}
+
 void ZMKXDrawControlTabs(WindowPtr window, const Rect* area, const uint8_t* labels, size_t labelBytes,
                          int16_t count, int16_t selected, const uint32_t* flags, Rect* rects, int32_t hot,
                          bool redraw) {

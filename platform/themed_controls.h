@@ -34,6 +34,8 @@ void ZMKXDrawControlBackground(int16_t part, int32_t state, const Rect* r);
 void ZMKXDrawControlText(int16_t part, int32_t state, const Rect* r, ConstStr255Param title);
 // Paints the rectangle in the themed dialog face (colour 11).
 void ZMKXEraseUIRect(const Rect* r);
+// The same for a region (in the current port's coordinates).
+void ZMKXEraseUIRgn(RgnHandle rgn);
 
 // A strip of tabs in the window's port (the current port is kept). labels holds count counted
 // strings one after the other in labelBytes bytes; a tab whose string lies past the end has an

@@ -1,5 +1,7 @@
 #include "services/plugin_registries.h"
 
+#include "platform/in_win_dialog.h"
+
 
 #include <algorithm>
 #include <cstring>
@@ -136,22 +138,32 @@ int32_t qv_SetInWinMsgLoop(int32_t state) {
 
 // ---- Selection -----------------------------------------------------------------------------
 
-int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc) {
-  if (!InRange(kind, kSelectionLists)) return -1;
+bool AddSelectionCallback(int32_t kind, SelectionProc proc) {
+  if (!InRange(kind, kSelectionLists)) return false;
   if (proc) AddOnce(R().selection[kind], proc);
-  return 0;
+  return true;
 }
 
-int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc) {
-  if (!InRange(kind, kSelectionLists)) return -1;
+bool RemoveSelectionCallback(int32_t kind, SelectionProc proc) {
+  if (!InRange(kind, kSelectionLists)) return false;
   RemoveFirst(R().selection[kind], proc);
-  return 0;
+  return true;
+}
+
+int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc) { return AddSelectionCallback(kind, proc) ? 0 : -1; }
+
+int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc) {
+  return RemoveSelectionCallback(kind, proc) ? 0 : -1;
 }
 
 void CallSelectionCallbacks(int32_t kind, void* argument) {
   if (!InRange(kind, kSelectionLists)) return;
   std::vector<SelectionProc>& list = R().selection[kind];
+  if (list.empty()) return;
+  // The plug-in runs as inside a dialog of its own: the window layer leaves it the events.
+  bInWinDialog = true;
   for (size_t i = 0; i < list.size(); ++i) list[i](argument, int32_t(i));
+  bInWinDialog = false;
 }
 
 // ---- Plain lists ---------------------------------------------------------------------------

@@ -29,8 +29,15 @@ int32_t qv_SetInWinMsgLoop(int32_t state);
 
 // ---- Selection change (4 lists) -----------------------------------------------------------
 using SelectionProc = void (*)(void* argument, int32_t index);
+// Appends the procedure unless the kind's list holds it; false for a kind outside 0 to 3.
+bool AddSelectionCallback(int32_t kind, SelectionProc proc);
+// Removes the procedure when the list holds it; false for a kind outside 0 to 3.
+bool RemoveSelectionCallback(int32_t kind, SelectionProc proc);
+// The exported forms: 0, or -1 for a kind outside 0 to 3.
 int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc);
 int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc);
+// Calls the kind's procedures in list order with (argument, index), the list read afresh after
+// each call; bInWinDialog is 1 during the calls and 0 after them. Nothing for an empty list.
 void CallSelectionCallbacks(int32_t kind, void* argument);
 
 // ---- Lists of plain procedures -------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/context/delete_geometry.h"
 #include "app/context/delete_wg.h"
 #include "app/globals.h"
+#include "app/selection_buttons.h"
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -140,6 +141,7 @@ void DeleteOperations(const std::vector<int16_t>& ops) {
     RedrawTile(kOpList, op);
   }
   UpdateCurOpFromSel();
+  UpdatePostButton();
   const TileListHooks& t = GetTileListHooks();
   Tell(t.updateActionsItems);
   Tell(gHooks.refreshWizard);

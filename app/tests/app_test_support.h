@@ -118,6 +118,9 @@ inline void ResetRunState() {
   SetAppStepObserver(nullptr);
   SetPendingCallHooks(PendingCallHooks{});
   SetEventPendingHooks(EventPendingHooks{});
+  ClearWindowClickRegistries();
+  SetWindowClickHooks(WindowClickHooks{});
+  ForgetLastClick();
   ResetEventLoopState();
   ResetIdleState();
   ResetJournal();

@@ -87,9 +87,10 @@ class ContextMenuWiring : public shelltest::ShellWindowTest {
     refnums.lumStrRefNum = lang_;
     gCalls.clear();
     gOtherClick = gOtherDialogEvent = false;
-    // What was installed before: the clicks the context menus do not take go on to it.
+    // What was installed before: the dialog events the context menus do not take go on to it;
+    // a click they do not take goes on to the windows' later handlers.
+    ClearWindowClickRegistries();
     EventPendingHooks events = GetEventPendingHooks();
-    events.doContentClick = [](EventRecord*, int16_t) { gOtherClick = true; };
     events.handleDialogEvent = [](EventRecord*) { return gOtherDialogEvent = true; };
     SetEventPendingHooks(events);
     InitMenus();
@@ -119,6 +120,7 @@ class ContextMenuWiring : public shelltest::ShellWindowTest {
     SetProcessListMenuHooks(savedProcesses_);
     SetActionsPalHooks(savedActions_);
     SetEventPendingHooks(savedEvents_);
+    ClearWindowClickRegistries();
     SetCamPalMenuHooks(CamPalMenuHooks{});
     SetToolRowMenuHooks(ToolRowMenuHooks{});
     InitMenus();
@@ -189,7 +191,7 @@ TEST_F(ContextMenuWiring, AControlClickInTheGeometryWindowOrATileListOpensItsMen
     if (c.dialogRoute)
       GetEventPendingHooks().handleDialogEvent(&e);
     else
-      GetEventPendingHooks().doContentClick(&e, c.window);
+      gOtherClick = !RunContentClickHandlers(&e, c.window);
     EXPECT_EQ(gCalls, c.calls) << c.window << "/" << c.item;
     EXPECT_EQ(c.dialogRoute ? gOtherDialogEvent : gOtherClick, c.passedOn) << c.window << "/" << c.item;
   }
@@ -217,7 +219,7 @@ TEST_F(ContextMenuWiring, InTheGeometryWindowAClickOnAProfilerPathOpensTheProfil
     SetProfilerMode(c.profilerOn ? 1 : 0);
     gCalls.clear();
     EventRecord e = Click(Point{int16_t(60 + 50), int16_t(600 + c.h)}, true);
-    GetEventPendingHooks().doContentClick(&e, 9);
+    RunContentClickHandlers(&e, 9);
     EXPECT_EQ(gCalls, std::vector<std::string>{c.menu}) << c.profilerOn << "/" << c.h;
   }
   SetProfilerMode(0);

@@ -27,8 +27,9 @@ bool DialogTakesAll(EventRecord*) {
   Note("HandleDialogEvent");
   return true;
 }
-void ContentClick(EventRecord* e, int16_t n) {
+bool ContentClick(EventRecord* e, int16_t n) {
   Note("DoContentClick " + std::to_string(n) + " " + std::to_string(e->message));
+  return true;
 }
 int32_t Kind0(int32_t n, int32_t, void*, void*) {
   Note("kind0 " + std::to_string(n));
@@ -79,10 +80,12 @@ class EventLoopTest : public AppTest {
     gZoomDown = gZoomUp = 0;
     EventPendingHooks hooks;
     hooks.doKeyDown = KeyDownSeen;
-    hooks.doContentClick = ContentClick;
     SetEventPendingHooks(hooks);
+    ClearWindowClickRegistries();
+    RegisterContentClickHandler(kEveryWindowClick, ContentClick);
   }
   void TearDown() override {
+    ClearWindowClickRegistries();
     for (int16_t n = 0; n < kNoWindow; ++n) {
       if (gWindowTable[n].window) DisposeWindow(gWindowTable[n].window);
       gWindowTable[n].window = nullptr;

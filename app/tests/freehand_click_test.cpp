@@ -44,10 +44,14 @@ class FreehandClick : public geowin::GeoWindowTest {
     GeoWindowTest::SetUp();
     ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
     savedEvents_ = GetEventPendingHooks();
-    EventPendingHooks events;
-    events.doContentClick = [](EventRecord*, int16_t n) { gOrdinaryClicks.push_back(n); };
-    SetEventPendingHooks(events);
+    SetEventPendingHooks(EventPendingHooks{});
+    ClearWindowClickRegistries();
     WireDisplayPeriphery();
+    // The geometry window's consumers after the drags.
+    RegisterContentClickHandler(9, [](EventRecord*, int16_t n) {
+      gOrdinaryClicks.push_back(n);
+      return true;
+    }, int16_t(kGeoClickDimensions + 1));
     UndoCommandHooks undo;
     undo.pushUndoState = [](int32_t) {};
     undo.beginMultipleUndo = [] {};
@@ -82,6 +86,7 @@ class FreehandClick : public geowin::GeoWindowTest {
     SetVBATDrawHooks(VBATDrawHooks{});
     UnregisterAppStep("UnloadFontDialogModule");
     SetEventPendingHooks(savedEvents_);
+    ClearWindowClickRegistries();
     FreeAttStore();
     GeoWindowTest::TearDown();
   }

@@ -51,6 +51,8 @@ constexpr int kRowH = 30, kRowV = 36;
 // The context menu of an empty row: Find..., a line, Open Tools... The pop-up is item 1 of the
 // menu's host (slot 123).
 constexpr int kOpenToolsEntry = 3;
+// A row that holds a tool: Move To..., Find..., a line, Save Tools...
+constexpr int kSaveToolsEntry = 4;
 constexpr double kTolerance = 0.00005;
 
 using Corner = std::array<double, 3>;
@@ -58,6 +60,12 @@ using Corner = std::array<double, 3>;
 std::string RowMenuChoice(int entry) {
   const std::string at = std::to_string(kRowH) + " " + std::to_string(kRowV) + " " + std::to_string(kControlKey) + " 0\n";
   return "MOUSE_DOWN 4 " + at + "POP_UP_MENU 123 1 " + std::to_string(entry) + "\nMOUSE_UP 4 " + at;
+}
+
+// A plain click on the list's first row, which selects its tool.
+std::string RowClick() {
+  const std::string at = std::to_string(kRowH) + " " + std::to_string(kRowV) + " 0 0\n";
+  return "MOUSE_DOWN 4 " + at + "MOUSE_UP 4 " + at;
 }
 
 // The body's corners, sorted.
@@ -121,6 +129,41 @@ class HolderSolidToolsRun : public PartFlowTest {
         programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script}, where_, {}, std::chrono::minutes(2));
     if (run.timedOut) ADD_FAILURE() << name << ": the run did not end within two minutes";
     return run;
+  }
+
+  // The part of the two runs: tool 1 held by a block with corners lo and hi (sorted into
+  // *corners), tool 2 without a holder solid, and another solid no tool holds.
+  void MakeHolderPart(const std::string& name, std::vector<Corner>* corners) {
+    const Corner lo{0.01, 0.02, 0.0}, hi{0.035, 0.05, 0.07};
+    corners->clear();
+    for (double x : {lo[0], hi[0]})
+      for (double y : {lo[1], hi[1]})
+        for (double z : {lo[2], hi[2]}) corners->push_back({x, y, z});
+    std::sort(corners->begin(), corners->end());
+    ASSERT_TRUE(NewPart(name));
+    SolidRec other;
+    other.bodyId = uint64_t(BiPrimitiveBlock({0.2, 0, 0}, {0.21, 0.01, 0.01}));
+    other.cs = 1;
+    ASSERT_GT(AddSolidToList(other, "other"), 0);
+    SolidRec r;
+    r.bodyId = uint64_t(BiPrimitiveBlock({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}));
+    r.cs = 1;
+    const int32_t holder = AddSolidToList(r, "holder");
+    ASSERT_GT(holder, 0);
+    for (int32_t n : {1, 2}) {
+      ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
+      SetToolStatus(n, 2);
+    }
+    QVTools::QV_MillTool* mill = QVTools::GetMillTool(1);
+    ASSERT_NE(mill, nullptr);
+    mill->SetRad(0.25);
+    mill->SetHolderType(1);
+    mill->SetCustomHolderType(4);
+    mill->SetCustomHolderSolidRef(holder);
+    QVTools::GetMillTool(2)->SetRad(0.5);
+    SetPartChanged(true);
+    ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+    ASSERT_TRUE(ClosePart(true, false));
   }
 
   programrun::PrivateHome where_;
@@ -197,6 +240,43 @@ TEST_F(HolderSolidToolsRun, AHolderSolidComesBackFromTheToolFileInTheNextRun) {
   ASSERT_NE(loaded, nullptr) << second.output;
   EXPECT_DOUBLE_EQ(loaded->GetRad(false), 0.25);
   EXPECT_EQ(int(loaded->GetCustomHolderType()), 4);
+  const int32_t solid = loaded->GetCustomHolderSolidRef();
+  ASSERT_GT(solid, 0) << second.output;
+  const std::vector<Corner> corners = Corners(solid);
+  ASSERT_EQ(corners.size(), made.size());
+  for (size_t i = 0; i < made.size(); ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(corners[i][size_t(k)], made[i][size_t(k)], kTolerance) << i << " " << k;
+}
+
+// Both halves in the built program: the first run opens the part, clicks the tool list's first
+// row (which selects tool 1 alone) and saves the selected tools from the row's context menu; the
+// second loads the file into a new part. Only tool 1 comes back, with its holder solid's corners.
+TEST_F(HolderSolidToolsRun, AToolRowClickedInTheProgramIsSavedAndComesBackInTheNextRun) {
+  std::vector<Corner> made;
+  MakeHolderPart("clicked.ekvx", &made);
+  if (HasFatalFailure()) return;
+  const std::string toolFile = where_.root + "clicked.tlst";
+  const programrun::ProgramRun first =
+      Play("save", "OPEN_FILE \"" + PartPath("clicked.ekvx") + "\"\n" + kShowToolList + kMoveToolList + RowClick() +
+                       "@CMD FILE_ANSWER \"" + toolFile + "\"\n" + RowMenuChoice(kSaveToolsEntry) +
+                       "@CMD NO_SAVE_CLOSE\n");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_NE(first.output.find("chose " + toolFile), std::string::npos) << first.output;
+  ASSERT_TRUE(fs::exists(toolFile)) << first.output;
+  EXPECT_EQ(HolderSolidFilesUnder(where_.root), std::vector<std::string>{}) << "the run's end takes them";
+
+  const std::string saved = PartPath("reloaded.ekvx");
+  const programrun::ProgramRun second =
+      Play("load", "NEW_FILE \"" + where_.root + "new.ekvx\"\n" + kShowToolList + kMoveToolList + "@CMD FILE_ANSWER \"" +
+                       toolFile + "\"\n" + RowMenuChoice(kOpenToolsEntry) + "SAVE_AS \"" + saved + "\"\n" +
+                       "@CMD NO_SAVE_CLOSE\n");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ASSERT_TRUE(fs::exists(saved)) << second.output;
+  ASSERT_TRUE(Open("reloaded.ekvx"));
+  EXPECT_EQ(GetToolTableStatus(2), 0) << "the click selected tool 1 alone";
+  const QVTools::QV_MillTool* loaded = QVTools::GetMillTool(1);
+  ASSERT_NE(loaded, nullptr) << first.output << second.output;
+  EXPECT_DOUBLE_EQ(loaded->GetRad(false), 0.25);
   const int32_t solid = loaded->GetCustomHolderSolidRef();
   ASSERT_GT(solid, 0) << second.output;
   const std::vector<Corner> corners = Corners(solid);

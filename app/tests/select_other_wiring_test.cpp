@@ -25,15 +25,20 @@ class SelectOtherWiring : public pickstest::PickTest {
     if (HasFatalFailure()) return;
     savedEvents_ = GetEventPendingHooks();
     savedOpHooks_ = GetOpTileCommandHooks();
-    EventPendingHooks events = savedEvents_;
-    events.doContentClick = [](EventRecord*, int16_t n) { gClicks.push_back(n); };
-    SetEventPendingHooks(events);
+    ClearWindowClickRegistries();
     WireSelectOther();
+    // What handles the clicks after the pick memory's reset.
+    for (int16_t n : {int16_t(3), int16_t(9)})
+      RegisterContentClickHandler(n, [](EventRecord*, int16_t w) {
+        gClicks.push_back(w);
+        return true;
+      });
     gClicks.clear();
     gEdited.clear();
   }
   void TearDown() override {
     SetEventPendingHooks(savedEvents_);
+    ClearWindowClickRegistries();
     SetOpTileCommandHooks(savedOpHooks_);
     SetToolpathMenuHooks(ToolpathMenuHooks{});
     SetPickedOp(-1);
@@ -62,16 +67,16 @@ TEST_F(SelectOtherWiring, AClickInTheGeometryWindowKeepsTheCurrentPickOnlyWithTh
   };
   choose();
   EventRecord control = Click(controlKey);
-  DoContentClick(&control, 9);
+  RunContentClickHandlers(&control, 9);
   EXPECT_EQ(GetSelectOtherPick().geo, circle);
   EXPECT_TRUE(IsSelectOtherControlClick());
   EXPECT_TRUE(GetSelectOtherGroups().empty()) << "every click disposes the submenus";
   // A click in another window leaves it alone; a plain click in window 9 forgets it.
   choose();
   EventRecord plain = Click(0);
-  DoContentClick(&plain, 3);
+  RunContentClickHandlers(&plain, 3);
   EXPECT_EQ(GetSelectOtherPick().geo, circle);
-  DoContentClick(&plain, 9);
+  RunContentClickHandlers(&plain, 9);
   EXPECT_EQ(GetSelectOtherPick().kind, 0);
   EXPECT_FALSE(IsSelectOtherControlClick());
   // The click goes on to what handled clicks before.

@@ -515,29 +515,35 @@ TEST_F(StartupTest, CompactorPartPathIsNullOutsideTheCompactorMode) {
 // ---- Pending updates ----
 
 std::vector<EventKind> gUpdates;
-void DrawOnUpdate(WindowPtr w) {
+constexpr int16_t kPendingWindow = 200;
+bool DrawOnUpdate(WindowPtr, int16_t) {
   gUpdates.push_back(updateEvt);
-  BeginUpdate(w);
-  EndUpdate(w);
+  return true;
 }
-void NoteActivate(WindowPtr) { gUpdates.push_back(activateEvt); }
+void NoteActivate(int16_t) { gUpdates.push_back(activateEvt); }
 
 TEST_F(StartupTest, PendingUpdatesAreDispatched) {
-  EventPendingHooks hooks;
-  hooks.doUpdate = DrawOnUpdate;
-  hooks.doActivate = NoteActivate;
-  SetEventPendingHooks(hooks);
+  SetEventPendingHooks(EventPendingHooks{});
+  ClearWindowClickRegistries();
+  RegisterWindowContentDrawer(kPendingWindow, DrawOnUpdate);
+  WindowClickHooks clicks;
+  clicks.tooltipsActivated = NoteActivate;
+  SetWindowClickHooks(clicks);
   const Rect r{50, 50, 150, 250};
   WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), true,
                            documentProc, kFirstWindowOfClass(), false, 0);
   ASSERT_NE(w, nullptr);
+  gWindowTable[kPendingWindow].window = w;
   gUpdates.clear();
   ProcessPendingUpdates();
   EXPECT_NE(std::find(gUpdates.begin(), gUpdates.end(), updateEvt), gUpdates.end());
   EXPECT_NE(std::find(gUpdates.begin(), gUpdates.end(), activateEvt), gUpdates.end());
   EventRecord e;
   EXPECT_FALSE(EventAvail(updateMask | activMask, &e));
+  gWindowTable[kPendingWindow].window = nullptr;
   DisposeWindow(w);
+  SetWindowClickHooks(WindowClickHooks{});
+  ClearWindowClickRegistries();
 }
 
 }  // namespace

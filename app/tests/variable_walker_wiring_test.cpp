@@ -2,6 +2,7 @@
 // program's dialogs, typed into through the key dispatch, evaluated with the macro language's
 // evaluator, read by name by the shape spreadsheet, and closed through the window table.
 #include "app/event_pending.h"
+#include "app/key_commands.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/variable_walker_wiring.h"
 #include "app/window_openers.h"
@@ -45,6 +46,7 @@ class VariableWalkerWiring : public shelltest::ShellWindowTest {
     saved_ = GetEventPendingHooks();
     savedOpeners_ = GetWindowOpenerHooks();
     savedCells_ = GetSpreadCellHooks();
+    WireKeyCommands();
     WireVariableWalker();
   }
   void TearDown() override {
@@ -134,7 +136,7 @@ TEST_F(VariableWalkerWiring, TypedVariablesAndFormulasReachTheListsAndTheSpreads
   auto clickAt = [&](Point p) {
     click.where = p;
     SetMouseState(p, false);  // the list follows the mouse until the release
-    GetEventPendingHooks().doContentClick(&click, kVariableWalkerWindow);
+    RunContentClickHandlers(&click, kVariableWalkerWindow);
   };
   clickAt(w1);
   EXPECT_EQ(VariableWalkerSelection().row, 0);
@@ -268,7 +270,7 @@ TEST_F(VariableWalkerWiring, TheUpdateDrawsTheListAndTheEditedCellWithinTheUpdat
   PaintRect(&all);
   // Only the value cell needs drawing: the name cell stays as it was painted.
   InvalRect(&value);
-  GetEventPendingHooks().doUpdate(w);
+  DoUpdate(w);
   SetPort(w);
   EXPECT_EQ(DarkPixels(name), (name.bottom - name.top) * (name.right - name.left)) << "outside the update region";
   const int valueArea = (value.bottom - value.top) * (value.right - value.left);
@@ -282,7 +284,7 @@ TEST_F(VariableWalkerWiring, TheUpdateDrawsTheListAndTheEditedCellWithinTheUpdat
   // The whole port: the committed name is drawn by the list, the rest erased.
   PaintRect(&all);
   InvalRect(&all);
-  GetEventPendingHooks().doUpdate(w);
+  DoUpdate(w);
   SetPort(w);
   const int nameDark = DarkPixels(name);
   EXPECT_GT(nameDark, 0);
@@ -327,7 +329,7 @@ TEST_F(VariableWalkerWiring, AClickInTheFormulaEditPlacesTheCaret) {
   EventRecord click{};
   click.what = mouseDown;
   click.where = at;
-  GetEventPendingHooks().doContentClick(&click, kFormulaWindow);
+  RunContentClickHandlers(&click, kFormulaWindow);
   EXPECT_EQ(FormulaEditText(), "=2*3") << "still edited";
   EXPECT_EQ((**te).selStart, 0);
   EXPECT_EQ((**te).selEnd, 0);

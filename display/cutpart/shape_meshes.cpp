@@ -8,6 +8,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/plane_geom.h"
 #include "platform/memory.h"
+#include "solids/table/modeller_startup.h"
 
 namespace {
 
@@ -139,6 +140,29 @@ void ShiftDepths(ShapeRecord* list, int32_t n, bool centre, double* depthOffset)
   }
 }
 
+bool gNonCuttingBandShown = false;
+
+// A mesh without points has the empty box, so that it widens no extent.
+void SetEmptyBoxes(ShapeRecord* list, int32_t n) {
+  const double b[6] = {-3.4e38, -3.4e38, -3.4e38, 3.4e38, 3.4e38, 3.4e38};
+  for (int32_t i = 0; i < n; ++i) std::memcpy(list[i].box, b, sizeof b);
+}
+
+// Without smooth shading every vertex of a polygon takes one shade: the mean of a quad's four,
+// (s0 + 2 s1 + s2) / 4 of a tip triangle, (s0 + s2) / 2 of a prism's side.
+void FlattenQuad(std::vector<FaceVertex>& q) {
+  const uint16_t s = uint16_t((q[0].shade + q[1].shade + q[2].shade + q[3].shade) >> 2);
+  for (FaceVertex& v : q) v.shade = s;
+}
+void FlattenTip(std::vector<FaceVertex>& t) {
+  const uint16_t s = uint16_t((t[0].shade + 2 * t[1].shade + t[2].shade) >> 2);
+  for (FaceVertex& v : t) v.shade = s;
+}
+void FlattenSide(std::vector<FaceVertex>& q) {
+  const uint16_t s = uint16_t((q[0].shade + q[2].shade) >> 1);
+  for (FaceVertex& v : q) v.shade = s;
+}
+
 // Releases a half-built list and reports the shortage as an empty result.
 void Fail(ShapeRecord** out, ShapeRecord* list) {
   ReleaseShapeList(&list);
@@ -146,6 +170,9 @@ void Fail(ShapeRecord** out, ShapeRecord* list) {
 }
 
 }  // namespace
+
+void SetNonCuttingBandShown(bool on) { gNonCuttingBandShown = on; }
+bool IsNonCuttingBandShown() { return gNonCuttingBandShown; }
 
 uint16_t ShadeOfNormal(const TPt3d& n, const RampDescriptor& ramp) { return Shade(n, ramp, true); }
 
@@ -170,6 +197,10 @@ void MakeRevolvedShapes(const CellList& cells, int16_t cs, int32_t mode, int32_t
   if (count == 0) return;
   ShapeRecord* list = AllocShapeList(count);
   if (!list) return;
+  SetEmptyBoxes(list, count);
+  // The program's smooth shading setting (graphics preferences).
+  const bool smooth = GetSmoothShade();
+  const bool noncutShown = gNonCuttingBandShown;
   bool modeller = false;
   const int16_t savedCS = GetDisplayCS(&modeller);
   SetDisplayCS(cs, false);
@@ -224,40 +255,55 @@ void MakeRevolvedShapes(const CellList& cells, int16_t cs, int32_t mode, int32_t
       TransformPos(p, pm);
       pts.push_back(p);
     }
-    auto fv = [&](int32_t ring, int32_t j, const TPt3d& profileNormal) {
+    // The cutting part in its band (a holder's in band 2 while non-cutting parts are shown),
+    // the non-cutting top and tip in band 2 while they are shown.
+    const ProfileCell& cell = *cells[size_t(c)];
+    const RampDescriptor cutRamp =
+        noncutShown && (cell.flags & kCellHolder) ? RenderRamp(2) : ramp;
+    const RampDescriptor noncutRamp = noncutShown ? RenderRamp(2) : ramp;
+    const int32_t shankEnd = cell.shankEnd;
+    const int32_t tipStart = cell.tipStart < 0 ? 32767 : cell.tipStart;
+    auto fv = [&](int32_t ring, int32_t j, const TPt3d& profileNormal, const RampDescriptor& r) {
       const TPt3d nv = viewNormal(profileNormal, j);
-      return FaceVertex{ring * n + j, nv, Shade(nv, ramp, true)};
+      return FaceVertex{ring * n + j, nv, Shade(nv, r, true)};
     };
     std::vector<std::vector<FaceVertex>> faces;
     if (!closed) {
+      const RampDescriptor& r = shankEnd < 0 ? cutRamp : noncutRamp;
       std::vector<FaceVertex> cap;
-      for (int32_t j = 0; j < n; ++j) cap.push_back(fv(0, j, v[0].normal[0]));
+      for (int32_t j = 0; j < n; ++j) cap.push_back(fv(0, j, v[0].normal[0], r));
       faces.push_back(cap);
     }
     const int32_t quadSegs = closed ? u : (tip ? u - 2 : u - 1);
     for (int32_t s = 0; s < quadSegs; ++s) {
       const int32_t s1 = (s + 1) % u;
+      const RampDescriptor& r = shankEnd <= s && s < tipStart ? cutRamp : noncutRamp;
       for (int32_t j = 0; j < n; ++j) {
         const int32_t j1 = (j + 1) % n;
-        faces.push_back({fv(s, j, LeavingNormal(v[size_t(s)])), fv(s1, j, v[size_t(s1)].normal[0]),
-                         fv(s1, j1, v[size_t(s1)].normal[0]),
-                         fv(s, j1, LeavingNormal(v[size_t(s)]))});
+        faces.push_back({fv(s, j, LeavingNormal(v[size_t(s)]), r),
+                         fv(s1, j, v[size_t(s1)].normal[0], r),
+                         fv(s1, j1, v[size_t(s1)].normal[0], r),
+                         fv(s, j1, LeavingNormal(v[size_t(s)]), r)});
+        if (!smooth) FlattenQuad(faces.back());
       }
     }
+    const RampDescriptor& endRamp = cell.tipStart < 0 || cell.tipStart >= u ? cutRamp : noncutRamp;
     if (tip) {
       const CellVertex& t = v.back();
       const bool flat = std::fabs(t.normal[0].z + 1) <= kFacingTol;
       for (int32_t j = 0; j < n; ++j) {
         const int32_t j1 = (j + 1) % n;
-        FaceVertex a = fv(u - 2, j, LeavingNormal(v[size_t(u - 2)]));
-        FaceVertex b = fv(u - 2, j1, LeavingNormal(v[size_t(u - 2)]));
+        FaceVertex a = fv(u - 2, j, LeavingNormal(v[size_t(u - 2)]), endRamp);
+        FaceVertex b = fv(u - 2, j1, LeavingNormal(v[size_t(u - 2)]), endRamp);
         const TPt3d tn = viewNormal(t.normal[0], j);
-        const uint16_t ts = flat ? Shade(tn, ramp, true) : uint16_t((a.shade + b.shade) / 2);
+        const uint16_t ts = flat ? Shade(tn, endRamp, true) : uint16_t((a.shade + b.shade) / 2);
         faces.push_back({a, FaceVertex{tipIndex, tn, ts}, b});
+        if (!smooth) FlattenTip(faces.back());
       }
     } else if (!closed) {
       std::vector<FaceVertex> cap;
-      for (int32_t j = n - 1; j >= 0; --j) cap.push_back(fv(u - 1, j, LeavingNormal(v.back())));
+      for (int32_t j = n - 1; j >= 0; --j)
+        cap.push_back(fv(u - 1, j, LeavingNormal(v.back()), endRamp));
       faces.push_back(cap);
     }
     if (!FillRecord(list[c], pts, faces, mode, tip, cells[size_t(c)]->flags, true))
@@ -279,6 +325,9 @@ void MakeFlatShapes(const PlacedCellList& cells, int32_t workPiece, int32_t mode
   if (count == 0) return;
   ShapeRecord* list = AllocShapeList(count);
   if (!list) return;
+  SetEmptyBoxes(list, count);
+  // The program's smooth shading setting (graphics preferences).
+  const bool smooth = GetSmoothShade();
   trMatrix view, nview;
   ViewMatrices(depthScale, view, nview);
   const RampDescriptor ramp = RenderRamp(mode);
@@ -322,6 +371,7 @@ void MakeFlatShapes(const PlacedCellList& cells, int32_t workPiece, int32_t mode
       const TPt3d nb = viewN(v[size_t(b)].normal[0]);
       const uint16_t sa = Shade(na, ramp, false), sb = Shade(nb, ramp, false);
       faces.push_back({{a, na, sa}, {u + a, na, sa}, {u + b, nb, sb}, {b, nb, sb}});
+      if (!smooth) FlattenSide(faces.back());
     }
     faces.push_back(topFace);
     if (!FillRecord(list[c], pts, faces, mode, false, pc.cell->flags, false))

@@ -15,6 +15,11 @@
 #include "display/cutpart/shape_records.h"
 #include "tools/profiles/profile_cells.h"
 
+// The render setting that shows the non-cutting top and tip of a tool (and its holder parts) in
+// colour band 2; off until the render preferences set it.
+void SetNonCuttingBandShown(bool on);
+bool IsNonCuttingBandShown();
+
 // Revolves every cell into one record of *out (released first by the caller). cs becomes the
 // display CS for the projection (the previous one is restored); matrix, when given, places the
 // cells first. With centre, *depthOffset becomes minus the middle of the depth range of all

@@ -8,6 +8,7 @@
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/shape_meshes.h"
 #include "display/cutpart/shape_records.h"
+#include "display/cutpart/silhouette_split.h"
 #include "display/cutpart/tool_images.h"
 #include "display/cutpart/tool_stamping.h"
 #include "display/cutpart/render_switches.h"
@@ -233,7 +234,7 @@ void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, i
   const int32_t kind = GetMTlType(tool);
   CellList cells;
   for (const PlacedCell& p : rs.profiles) cells.push_back(p.cell);
-  if (kind == 7 || kind == 18 || kind == 19 || kind == 22) SplitProfileCell(cells, cs, true);
+  if (kind == 7 || kind == 18 || kind == 19 || kind == 22) SplitSilhouetteForView(cells, cs, true);
   if (GetShowHolders()) {
     const QVTools::QV_MillTool* mt = QVTools::GetMillTool(tool);
     const int32_t holder = mt ? int32_t(mt->GetCustomHolderType()) : 0;

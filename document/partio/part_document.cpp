@@ -4,6 +4,7 @@
 #include "document/op_persist.h"
 #include "document/operations.h"
 #include "document/part_io.h"
+#include "document/part_options.h"
 #include "document/part_preview.h"
 #include "document/part_upgrade.h"
 #include "document/part_version_history.h"
@@ -348,6 +349,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   const bool upgraded = rPart.changed != 0;
   gTemporary = false;
   Step("LoadPartMachine");
+  LoadHaasLocalCP1();
 
   TakePartUnits();
   Step("SetUpSolidModeller");
@@ -612,6 +614,7 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   gPartNotes.clear();
   gTemporary = temporary;
   ClearPartFileFlags();
+  LoadHaasLocalCP1();
   Step("SetUpPartPostLocation");
   Step("ClearPartInfoTexts");
   Step("DisposeSpreadsheetBuffer");

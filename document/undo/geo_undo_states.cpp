@@ -200,7 +200,9 @@ class CSNewDelUndoState : public UndoState {
   CSSnapshot cs_;
 };
 
-// One CS record with the list; its name block stays the live one.
+// One CS record with the list. The name block stays the live one, but its text is held and
+// swapped: a rename from the CS list is undone by this state, and keeping only the record would
+// leave the new name in place after Undo.
 class CSModUndoState : public UndoState {
  public:
   CSModUndoState() : UndoState(12, "CSModUndoState") {}
@@ -210,6 +212,7 @@ class CSModUndoState : public UndoState {
     if (CSRec* r = GetCSRec(cs_)) {
       rec_ = *r;
       have_ = true;
+      name_ = GetCSNameString(cs_, true);
     }
   }
   void Swap() override {
@@ -221,6 +224,9 @@ class CSModUndoState : public UndoState {
       held.name = r->name;
       rec_ = *r;
       *r = held;
+      std::string live = GetCSNameString(cs_, true);
+      if (live != name_) SetCSName(cs_, name_.c_str());
+      name_ = std::move(live);
     }
     if (cs_ != GetCurCS()) SetCurCS(cs_, true);
     ClearCSMatrixCache();
@@ -249,6 +255,7 @@ class CSModUndoState : public UndoState {
   int16_t cs_ = 0;
   ListState list_;
   CSRec rec_;
+  std::string name_;
   bool have_ = false;
 };
 

@@ -1,9 +1,16 @@
 #include "document/undo/undo_seams.h"
 
+#include <map>
+#include <string>
+
 namespace {
 void (*gPrefsLoader)(FileIOPrefs&) = nullptr;
 bool (*gSpreadWalker)() = nullptr;
 UndoRefreshHooks gRefresh;
+std::map<std::string, void (*)(int32_t, int32_t)>& RefreshHandlers() {
+  static std::map<std::string, void (*)(int32_t, int32_t)> handlers;
+  return handlers;
+}
 }  // namespace
 
 void LoadFileIOPrefs(FileIOPrefs& out) {
@@ -34,7 +41,22 @@ void SetUndoRefreshHooks(const UndoRefreshHooks& hooks) { gRefresh = hooks; }
 const UndoRefreshHooks& GetUndoRefreshHooks() { return gRefresh; }
 
 void UndoRefresh(const char* name, int32_t a, int32_t b) {
+  if (name) {
+    const auto it = RefreshHandlers().find(name);
+    if (it != RefreshHandlers().end()) {
+      it->second(a, b);
+      return;
+    }
+  }
   if (gRefresh.refresh) gRefresh.refresh(name, a, b);
+}
+
+void SetUndoRefreshHandler(const char* name, void (*handler)(int32_t a, int32_t b)) {
+  if (!name) return;
+  if (handler)
+    RefreshHandlers()[name] = handler;
+  else
+    RefreshHandlers().erase(name);
 }
 
 bool UndoQuery(const char* name, int32_t a) { return gRefresh.query && gRefresh.query(name, a); }

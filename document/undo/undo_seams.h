@@ -37,5 +37,9 @@ struct UndoRefreshHooks {
 };
 void SetUndoRefreshHooks(const UndoRefreshHooks& hooks);
 const UndoRefreshHooks& GetUndoRefreshHooks();
+// Runs the handler registered for the name when there is one, else the hook's refresh.
 void UndoRefresh(const char* name, int32_t a = 0, int32_t b = 0);
+// A refresh name whose owner answers it itself, in one table by name instead of a link of the
+// hook's chain (a link added twice would call itself). Registering again replaces; null removes.
+void SetUndoRefreshHandler(const char* name, void (*handler)(int32_t a, int32_t b));
 bool UndoQuery(const char* name, int32_t a = 0);

@@ -82,6 +82,25 @@ TEST_F(CoordSystems, ListSelectionDescribesTheSortedList) {
   EXPECT_EQ(sel.current, GetCurCSListIndex());
 }
 
+TEST_F(CoordSystems, TheMarkedByteFollowsItsEntryAndTheUndoState) {
+  LoadCSList();
+  InsertCSInList(7);
+  SetCSListMarked(1, true);  // CS 7
+  EXPECT_FALSE(GetCSListMarked(0));
+  EXPECT_FALSE(GetCSListMarked(5));
+  InsertCSInList(3);  // before 7
+  EXPECT_FALSE(GetCSListMarked(1));
+  EXPECT_TRUE(GetCSListMarked(2));
+  CSListState held;
+  CaptureCSListState(held);
+  RemoveCSFromList(7);
+  InsertCSInList(7);
+  EXPECT_FALSE(GetCSListMarked(2)) << "a number that comes back is unmarked";
+  SwapCSListState(held);
+  EXPECT_TRUE(GetCSListMarked(2));
+  DisposeCSListState(held);
+}
+
 TEST_F(CoordSystems, NewLathePartGetsTheZXOrientation) {
   machine.lathe[0] = true;
   LoadCSList();

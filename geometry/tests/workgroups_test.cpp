@@ -51,6 +51,33 @@ TEST_F(Workgroups, NewWorkgroupReusesTheLowestFreeNumber) {
               r->commentChanged);
 }
 
+// The marked byte goes with its entry: it follows the list as entries come and go, a deleted
+// workgroup's number comes back unmarked, and the list's undo state carries it.
+TEST_F(Workgroups, TheMarkedByteFollowsItsEntry) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  ASSERT_EQ(NewWorkgroup(nullptr), 2);
+  ASSERT_EQ(NewWorkgroup(nullptr), 3);
+  SetWGListMarked(2, true);
+  SetWGListMarked(3, true);
+  EXPECT_FALSE(GetWGListMarked(1));
+  EXPECT_FALSE(GetWGListMarked(9));
+  SetWGListMarked(9, true);  // outside the list: nothing
+  DeleteWorkgroup(2);
+  EXPECT_TRUE(GetWGListMarked(WGNumberToIndex(3)));
+  ASSERT_EQ(NewWorkgroup(nullptr), 2);
+  EXPECT_FALSE(GetWGListMarked(WGNumberToIndex(2))) << "a number that comes back is unmarked";
+  // The list's undo state carries the bytes.
+  WGListState held = CaptureWGListState();
+  SetWGListMarked(WGNumberToIndex(3), false);
+  SetWGListMarked(1, true);
+  SwapWGListState(held, false);
+  EXPECT_FALSE(GetWGListMarked(1));
+  EXPECT_TRUE(GetWGListMarked(WGNumberToIndex(3)));
+  SwapWGListState(held, false);
+  EXPECT_TRUE(GetWGListMarked(1));
+  EXPECT_FALSE(GetWGListMarked(WGNumberToIndex(3)));
+}
+
 TEST_F(Workgroups, SetCurWGRulesAndDisplayState) {
   ASSERT_TRUE(LoadWorkgroupTable());
   int16_t index = 0;

@@ -109,3 +109,27 @@ resource 'TEXT' (1058, "Part stations: title") {
 resource 'TEXT' (1059, "Part stations: column titles") {
 	" | |Comment||"
 };
+
+resource 'TEXT' (1038, "Workgroup list: help") {
+	"The part's workgroups. Click a row to make its workgroup current, the eye to show or hide it; click the name again to rename it. Delete removes the selected workgroup; New WG adds one."
+};
+
+resource 'TEXT' (1039, "Workgroup list: new row") {
+	"New WG"
+};
+
+resource 'TEXT' (1040, "Workgroup list: column titles") {
+	" | |Comment|Type||"
+};
+
+resource 'TEXT' (1041, "CS list: column titles") {
+	" | |Comment|Part Station|WFO||"
+};
+
+resource 'TEXT' (1042, "CS list: new row") {
+	"New CS"
+};
+
+resource 'TEXT' (1043, "CS list: help") {
+	"The part's coordinate systems. Click a row to make its CS current, the eye to show or hide its frame; click the name or the work fixture offset again to edit it. New CS adds one."
+};

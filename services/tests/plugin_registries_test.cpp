@@ -1,7 +1,10 @@
 #include "services/plugin_registries.h"
 
+#include "platform/in_win_dialog.h"
+
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,6 +106,45 @@ TEST_F(PluginRegistriesTest, SelectionCallbacksReceiveTheirIndex) {
   qv_SetSelectionCallBack(0, a);
   CallSelectionCallbacks(0, nullptr);
   EXPECT_EQ(seen, (std::vector<int32_t>{10, 21}));
+}
+
+std::vector<std::pair<int32_t, bool>> gFlagSeen;
+void SeeFlagA(void*, int32_t i) { gFlagSeen.emplace_back(100 + i, bInWinDialog); }
+void SeeFlagB(void*, int32_t i) {
+  gFlagSeen.emplace_back(200 + i, bInWinDialog);
+  RemoveSelectionCallback(1, SeeFlagB);  // takes itself off during the walk
+}
+
+TEST_F(PluginRegistriesTest, SelectionCallbacksRunInsideTheDialogFlagAndLeaveItClear) {
+  gFlagSeen.clear();
+  bInWinDialog = true;  // whatever was set before, an empty list leaves it alone
+  CallSelectionCallbacks(1, nullptr);
+  EXPECT_TRUE(bInWinDialog);
+  bInWinDialog = false;
+  EXPECT_TRUE(AddSelectionCallback(1, SeeFlagA));
+  EXPECT_TRUE(AddSelectionCallback(1, SeeFlagB));
+  EXPECT_TRUE(AddSelectionCallback(1, SeeFlagA));  // already there: still one entry
+  EXPECT_FALSE(AddSelectionCallback(4, SeeFlagA));
+  EXPECT_FALSE(AddSelectionCallback(-1, SeeFlagA));
+  CallSelectionCallbacks(1, nullptr);
+  const std::vector<std::pair<int32_t, bool>> first = {{100, true}, {201, true}};
+  EXPECT_EQ(gFlagSeen, first);
+  EXPECT_FALSE(bInWinDialog);
+  gFlagSeen.clear();
+  CallSelectionCallbacks(1, nullptr);  // B took itself off
+  EXPECT_EQ(gFlagSeen, (std::vector<std::pair<int32_t, bool>>{{100, true}}));
+  EXPECT_TRUE(RemoveSelectionCallback(1, SeeFlagA));
+  EXPECT_TRUE(RemoveSelectionCallback(1, SeeFlagA));  // not there: nothing
+  EXPECT_FALSE(RemoveSelectionCallback(9, SeeFlagA));
+  gFlagSeen.clear();
+  CallSelectionCallbacks(1, nullptr);
+  EXPECT_TRUE(gFlagSeen.empty());
+  // The exported forms are the same lists.
+  EXPECT_EQ(qv_SetSelectionCallBack(2, SeeFlagA), 0);
+  EXPECT_EQ(qv_ClearSelectionCallBack(2, SeeFlagA), 0);
+  EXPECT_EQ(qv_ClearSelectionCallBack(5, SeeFlagA), -1);
+  CallSelectionCallbacks(2, nullptr);
+  EXPECT_TRUE(gFlagSeen.empty());
 }
 
 TEST_F(PluginRegistriesTest, SixtyFourApiStringListsAndSubmenuIdsFrom6000) {

@@ -1,6 +1,8 @@
 #include "toolkit/dlog/item_handlers.h"
 
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/item_picks.h"
 #include "toolkit/table/window_table.h"
 
 #include <array>
@@ -33,12 +35,20 @@ bool HasWindowItemHandler(int16_t w) {
 
 void ClearWindowItemHandlers() { Handlers().fill(WindowItemHandler{}); }
 
-void StoreItemByWindow(int16_t w, int16_t item) {
+bool ItemChangeAllowed(int16_t w, int16_t item) {
+  const DlogItemRec* r = TKItemRec(w, item);
+  if (!r || (r->kind != kTKNumericEditText && r->kind != kTKRadDiaNumericEditText)) return true;
+  return ItemValueChanged(w, item);
+}
+
+void NotifyItemChanged(int16_t w, int16_t item, bool force) {
+  if (!GetWindowOfNumber(w)) return;
+  if (!force && !ItemChangeAllowed(w, item)) return;
   if (CDlog* d = DialogObjectOf(w); d && d->StoreItem(item)) return;
   if (const WindowItemHandler* h = HandlerOf(w); h && h->storeItem) h->storeItem(w, item);
 }
 
-void LoadItemByWindow(int16_t w, int16_t item) {
+void NotifyItemSetUp(int16_t w, int16_t item) {
   if (CDlog* d = DialogObjectOf(w); d && d->LoadItem(item)) return;
   if (const WindowItemHandler* h = HandlerOf(w); h && h->loadItem) h->loadItem(w, item);
 }

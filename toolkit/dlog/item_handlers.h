@@ -16,5 +16,18 @@ void UnregisterWindowItemHandler(int16_t window);
 bool HasWindowItemHandler(int16_t window);
 void ClearWindowItemHandlers();  // tests
 
-void StoreItemByWindow(int16_t window, int16_t item);
-void LoadItemByWindow(int16_t window, int16_t item);
+// The item notices. NotifyItemChanged: the user changed the item. Nothing when the window does
+// not exist, nor (unless force) when ItemChangeAllowed says no; the object's StoreItem first, a
+// true answer ends it, then the window number's handler; a window with neither does nothing.
+void NotifyItemChanged(int16_t window, int16_t item, bool force);
+// The toolkit has set an edit or text item up: the object's LoadItem first, then the handler.
+void NotifyItemSetUp(int16_t window, int16_t item);
+// A NumericEditText with a change check in its record answers through it (a
+// RadDiaNumericEditText's second extra is its own procedure, not a check); every other item may
+// change.
+bool ItemChangeAllowed(int16_t window, int16_t item);
+
+// The older names of the two notices, kept for their callers: StoreItemByWindow is
+// NotifyItemChanged without force, LoadItemByWindow is NotifyItemSetUp.
+inline void StoreItemByWindow(int16_t window, int16_t item) { NotifyItemChanged(window, item, false); }
+inline void LoadItemByWindow(int16_t window, int16_t item) { NotifyItemSetUp(window, item); }

@@ -2,12 +2,16 @@
 
 #include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
+#include "platform/lists.h"
+#include "platform/quickdraw.h"
+#include "platform/themed_controls.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 
@@ -207,6 +211,27 @@ void SetItemTextFromStrList(int16_t window, int16_t item, int16_t listId, int16_
   char text[256];
   getlocalresstr(text, listId, index);
   TKSetItemText(window, item, text);
+}
+
+void SetItemTitleFromList(int16_t window, int16_t item, int16_t listId, int16_t index) {
+  SetItemTextFromStrList(window, item, listId, index);
+}
+
+void AutoScrollListItem(int16_t window, int16_t item) {
+  if (ListHandle list = TKGetItemList(window, item)) LAutoScroll(list);
+}
+
+void EraseUpdateRegion(int16_t window) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!w) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  RgnHandle pending = NewRgn();
+  GetWindowUpdateRgn(w, pending);  // already in the window's own coordinates
+  ZMKXEraseUIRgn(pending);
+  DisposeRgn(pending);
+  SetPort(saved);
 }
 
 void FitWindowToItem(int16_t window, int16_t item, int16_t margin) {

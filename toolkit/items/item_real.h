@@ -47,6 +47,13 @@ void TrimTrailingZeros(Str255 text);
 
 // Sets the item's text to string index of 'STR#' list; nothing when any argument is 0.
 void SetItemTextFromStrList(int16_t window, int16_t item, int16_t listId, int16_t index);
+// The same operation under the name the shell's callers use.
+void SetItemTitleFromList(int16_t window, int16_t item, int16_t listId, int16_t index);
+// Scrolls the list of a list item while the mouse is dragged out of it.
+void AutoScrollListItem(int16_t window, int16_t item);
+// Erases what the window still has to draw (its pending update region) with the interface
+// background, in the window's port; the current port is kept.
+void EraseUpdateRegion(int16_t window);
 // Resizes the window so that it ends margin pixels below the bottom of the item.
 void FitWindowToItem(int16_t window, int16_t item, int16_t margin);
 // True while the key that extends a selection is held (shift, or command by preference).

@@ -362,7 +362,10 @@ TEST_F(DlogTest, ItemsGoToTheObjectFirstThenToTheWindowsHandler) {
   LoadItemByWindow(kNumber, 4);
   EXPECT_EQ(gStored, (std::vector<int16_t>{3, 4}));
   EXPECT_EQ(gLoaded, (std::vector<int16_t>{3, 4}));
-  StoreItemByWindow(60, 7);  // no object at all
+  StoreItemByWindow(60, 7);  // no window yet: nothing is told
+  const Rect r{10, 10, 50, 50};
+  WindowSlotOf(60)->window = NewCWindow(nullptr, &r, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  StoreItemByWindow(60, 7);  // a window without an object
   StoreItemByWindow(61, 7);  // neither object nor handler
   const std::vector<std::pair<int16_t, int16_t>> want = {{kNumber, 4}, {kNumber, -4}, {60, 7}};
   EXPECT_EQ(gHandled, want);

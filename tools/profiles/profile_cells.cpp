@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -278,49 +279,138 @@ void HalfThreadMill(ProfileCell& c, const QV_ThrdMillHalf& t) {
   c.tipStart = 2;
 }
 
+// The quarter turn that stands a stored profile cell up: the platform's rotation by sine 1 and
+// cosine 0 about Z, (x, y) -> (-y, x), so that x is the radius and y the height.
+const trMatrix& CellTurn() {
+  static const trMatrix turn = [] {
+    trMatrix m{};
+    RotationMatrix(m, 1.0, 0.0);
+    return m;
+  }();
+  return turn;
+}
+
 // The tool's stored profile cell read as a half profile: x the radius, y the height.
 void FromToolCellPath(ProfileCell& c, int32_t tool, int32_t kind, double tol) {
   CPath path;
   if (!GetToolCellPath(path, tool, true, false)) return;
   const bool turn = kind != 19 && kind != 20;
-  // The stored outline has the tool axis along X: a quarter turn stands it up.
-  auto map = [turn](const TPt3d& p) { return turn ? TPt3d{-p.y, p.x, 0} : TPt3d{p.x, p.y, 0}; };
+  auto map = [turn](TPt3d p) {
+    if (turn) TransformPos(p, CellTurn());
+    return TPt3d{p.x, p.y, 0};
+  };
+  auto mapVec = [turn](TPt3d v) {
+    if (turn) TransformNorm(v, CellTurn());
+    return TPt3d{v.x, v.y, 0};
+  };
   auto normalOf = [](const TPt3d& v) { return TPt3d{-v.y, 0, v.x}; };
+  auto isStraight = [](int32_t type) {
+    return type == kFeatLine || type == kFeatRapid || type == kFeatLineIJK || type == kFeatRapidIJK;
+  };
+  std::vector<CFeature> feats;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    CFeature f;
+    if (!path.get(i, f)) continue;
+    if (isStraight(f.type) || f.type == kFeatCircle) feats.push_back(f);
+  }
+  // A cell built from the tool's parameters holds the whole closed section, both sides of the
+  // axis. The profile is its side of positive radius, which runs from the top down: the longest
+  // cyclic run of elements that stay on that side without lying on the axis. A drawn half
+  // section has no other side and is read as it is.
+  std::vector<size_t> order;
+  {
+    const size_t m = feats.size();
+    std::vector<char> side(m, 0);
+    bool otherSide = false;
+    for (size_t i = 0; i < m; ++i) {
+      const TPt3d a = map(feats[i].start()), b = map(feats[i].end());
+      side[i] = a.x >= -kTol && b.x >= -kTol && (a.x > kTol || b.x > kTol);
+      otherSide = otherSide || a.x < -kTol || b.x < -kTol;
+    }
+    const bool closed = m > 1 && std::fabs(feats.front().start().x - feats.back().end().x) <= kTol &&
+                        std::fabs(feats.front().start().y - feats.back().end().y) <= kTol;
+    size_t bestStart = 0, bestLen = 0;
+    if (closed && otherSide) {
+      for (size_t s0 = 0; s0 < m; ++s0) {
+        if (!side[s0] || side[(s0 + m - 1) % m]) continue;
+        size_t len = 0;
+        while (len < m && side[(s0 + len) % m]) ++len;
+        if (len > bestLen) bestStart = s0, bestLen = len;
+      }
+    }
+    if (bestLen > 0) {
+      for (size_t k = 0; k < bestLen; ++k) order.push_back((bestStart + k) % m);
+    } else {
+      for (size_t i = 0; i < m; ++i) order.push_back(i);
+    }
+  }
   int32_t tipCand = -1, shankCand = -1;
   bool seenZero = false;
   bool first = true;
-  const int32_t n = path.count();
-  for (int32_t i = 0; i < n; ++i) {
-    CFeature f;
-    if (!path.get(i, f)) continue;
+  // A run of facets of one curve (lines whose source is neither a line nor nothing) shares the
+  // normal at each joint: the mean of the two end tangents.
+  bool prevFacet = false;
+  TPt3d prevEnd{1, 0, 0};
+  for (size_t oi : order) {
+    CFeature& f = feats[oi];
     const int32_t type = f.type;
-    const bool straight = type == kFeatLine || type == kFeatRapid || type == kFeatLineIJK ||
-                          type == kFeatRapidIJK;
-    if (!straight && type != kFeatCircle) continue;
+    const bool straight = isStraight(type);
     if (first) {
       const TPt3d s = map(f.start());
       c.Push(std::max(s.x, 0.0), s.y);
       first = false;
     }
-    const double len = f.length();
-    int steps = 1;
-    if (type == kFeatCircle) {
+    if (straight) {
+      TPt3d t0, t1;
+      if (!f.tangent_at(0, t0) || !f.tangent_at(1, t1)) continue;
+      t0 = mapVec(t0);
+      t1 = mapVec(t1);
+      const int32_t source = f.u.std_feat.ref.type;
+      const bool facet = source != 1 && source != 11;
+      const TPt3d e = map(f.end());
+      if (facet && prevFacet) {
+        TPt3d mean{prevEnd.x + t0.x, prevEnd.y + t0.y, 0};
+        if (!mean.normalize(1.0, 1e-15)) mean = t0;
+        CellVertex& v = Last(c);
+        if (v.normalCount > 0) v.normal[v.normalCount - 1] = normalOf(mean);
+        else c.AddNormal(normalOf(mean));
+      } else {
+        c.AddNormal(normalOf(t0));
+      }
+      TPt3d pushed = t1;
+      if (facet) {
+        double cv[3];
+        std::memcpy(cv, f.u.std_feat.feat_type.acircle.centre, sizeof cv);
+        TPt3d centre = mapVec({cv[0], cv[1], cv[2]});
+        centre.z = 0;
+        if (centre.normalize(1.0, 1e-15)) pushed = centre;
+      }
+      c.Push(std::max(e.x, 0.0), e.y);
+      c.AddNormal(normalOf(pushed));
+      prevFacet = facet;
+      prevEnd = t1;
+    } else {
       CBox3d b;
-      const double r = f.bbox(b) ? std::max(b.max.x - b.min.x, b.max.y - b.min.y) / 2 : 0;
+      const double r = f.u.std_feat.feat_type.acircle.radius;
+      int steps = 1;
       if (r > tol && tol > 0) {
         const double half = std::acos(std::clamp(1 - tol / r, -1.0, 1.0));
-        if (half > 1e-9) steps = std::clamp(int(std::ceil(len / r / (2 * half))), 1, 360);
+        if (half > 1e-9) steps = std::clamp(int(std::ceil(f.length() / r / (2 * half))), 1, 360);
       }
-    }
-    TPt3d t0;
-    if (f.tangent_at(0, t0)) c.AddNormal(normalOf(map(t0)));
-    for (int k = 1; k <= steps; ++k) {
-      const double u = double(k) / steps;
-      const TPt3d p = map(f.point_at(u));
-      TPt3d tg{1, 0, 0};
-      f.tangent_at(u, tg);
-      c.Push(std::max(p.x, 0.0), p.y);
-      c.AddNormal(normalOf(map(tg)));
+      TPt3d t0;
+      if (f.tangent_at(0, t0)) c.AddNormal(normalOf(mapVec(t0)));
+      double cv[3];
+      std::memcpy(cv, f.u.std_feat.feat_type.acircle.centre, sizeof cv);
+      const TPt3d centre = map({cv[0], cv[1], cv[2]});
+      const double sign = f.u.std_feat.feat_type.acircle.direction == 1 ? -1.0 : 1.0;
+      for (int k = 1; k <= steps; ++k) {
+        const TPt3d p = map(f.point_at(double(k) / steps));
+        c.Push(std::max(p.x, 0.0), p.y);
+        if (r > 0) c.AddNormal({sign * (p.x - centre.x) / r, 0, sign * (p.y - centre.y) / r});
+      }
+      prevFacet = false;
+      TPt3d t1{1, 0, 0};
+      if (f.tangent_at(1, t1)) prevEnd = mapVec(t1);
     }
     const int32_t last = int32_t(c.points.size()) - 1;
     if (f.nibble(0) == 0) {
@@ -346,7 +436,7 @@ void Clip(ProfileCell& c, double C) {
   if (C >= v[0].z) {
     if (v.size() > 1 && std::fabs(v[0].x - v[1].x) > kTol) {
       v.insert(v.begin(), v[0]);
-      if (c.shankEnd >= 0 || c.shankEnd == -1) c.shankEnd += 1;
+      c.shankEnd += 1;
       if (c.tipStart != -1) c.tipStart += 1;
       if (v[0].normalCount == 2) {
         v[0].normal[0] = kUp;
@@ -377,8 +467,9 @@ void Clip(ProfileCell& c, double C) {
     k = 1;
   }
   const int32_t shift = int32_t(i) - k;
-  if (c.shankEnd >= 0) c.shankEnd = std::max(0, c.shankEnd - shift);
-  if (c.tipStart >= 0) c.tipStart = std::max(0, c.tipStart - shift);
+  // Both indices move down with the vertices, clamped at the new top; a tip start of -1 stays.
+  c.shankEnd = std::max(0, c.shankEnd - shift);
+  if (c.tipStart != -1) c.tipStart = std::max(0, c.tipStart - shift);
   MakeCrease(v[0], 0, kUp);
 }
 
@@ -604,11 +695,15 @@ CellRef MakeBackBoreProfileCell(int32_t tool, double tol) {
   const auto* t = dynamic_cast<const QV_BackBore*>(GetMillTool(tool));
   if (!t) return {};
   auto c = std::make_shared<ProfileCell>();
+  c->closed = 1;
+  c->single = 1;
   const double a = t->GetFluteLen(true) - t->GetLeadTip(true);
   const double R = t->GetRad(true);
+  // The outline divides by the radius: a head without one has no outline (nothing is drawn).
+  if (!(R > kTol)) return c;
   const double S = t->GetShankRad(true);
   const double h = (S - R) / 2;
-  const double f = R > 0 ? S * S / R : 0;
+  const double f = S * S / R;
   const double g = std::sqrt(std::fabs(S * S - f * f));
   auto push = [&](double x, double y) {
     CellVertex v;
@@ -643,11 +738,6 @@ CellRef MakeBackBoreProfileCell(int32_t tool, double tol) {
   return c;
 }
 
-void SplitProfileCell(CellList& list, int32_t cs, bool flag) {
-  (void)list;
-  (void)cs;
-  (void)flag;
-}
 
 // ---- Tool frames ---------------------------------------------------------------------------------
 

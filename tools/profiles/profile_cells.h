@@ -100,10 +100,6 @@ void MakeToolProfileCell(CellRef& out, int32_t tool, double tol, double clipLen)
 // The plan outline of a back-bore tool's head in the plane z = flute length - lead: a circle of
 // the shank radius with the cutting point reaching the tool radius; empty for other tools.
 CellRef MakeBackBoreProfileCell(int32_t tool, double tol);
-// Splits a profile at the vertices where its surface of revolution turns away from the view of
-// coordinate system cs, in painting order (see docs/pending.md: the split waits for the view
-// dependent split; every profile is painted whole until then).
-void SplitProfileCell(CellList& list, int32_t cs, bool flag);
 
 // ---- Tool frames -------------------------------------------------------------------------------
 // A frame of a tool: its kind (frame kind 4 is read as 2) and two selectors.

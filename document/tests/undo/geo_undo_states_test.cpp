@@ -217,6 +217,19 @@ TEST_F(GeoUndo, ACoordinateSystemChangeIsUndoneAndRedone) {
   EXPECT_DOUBLE_EQ(GetCSMatrix(cs_)->m[0][3], 25);
 }
 
+TEST_F(GeoUndo, ARenameOfTheCurrentCoordinateSystemIsUndoneAndRedone) {
+  SetCSName(cs_, "Before");
+  PushUndoState(12);
+  SetCSName(cs_, "After");
+  ASSERT_EQ(GetCSNameString(cs_, true), "After");
+  UndoLastStep();
+  EXPECT_EQ(GetCSNameString(cs_, true), "Before");
+  RedoNextStep();
+  EXPECT_EQ(GetCSNameString(cs_, true), "After");
+  UndoLastStep();
+  EXPECT_EQ(GetCSNameString(cs_, true), "Before");
+}
+
 TEST_F(GeoUndo, ANewCoordinateSystemIsUndoneAndRedone) {
   const int16_t count = GetCSListCount();
   PushUndoState(11);

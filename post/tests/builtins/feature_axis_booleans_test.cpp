@@ -11,6 +11,7 @@
 
 #include "document/custom_data.h"
 #include "document/custom_fields.h"
+#include "document/part_io.h"
 #include "document/part_options.h"
 #include "geometry/machine_def_seam.h"
 #include "pathdata/store/stored_path.h"
@@ -306,10 +307,13 @@ TEST_F(FeatureBooleans, VariablesOfTheRunningSegment) {
 }
 
 TEST_F(FeatureBooleans, PartOptionAndToolAxis) {
+  // The option is the open part's.
+  rPart.open = 1;
   SetHaasLocalCP1Ex(true);
   EXPECT_EQ(Answer(357), "true");
   SetHaasLocalCP1Ex(false);
   EXPECT_EQ(Answer(357), "false");
+  rPart.open = 0;
   // Outside the operation loop every operation's tool stands along +Z.
   Contour(1, false, 0, 0);
   Posting(1, 0, 1);

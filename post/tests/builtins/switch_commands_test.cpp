@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "document/part_io.h"
 #include "document/part_options.h"
 #include "post/builtins/builtin_table.h"
 #include "post/builtins/code_output.h"
@@ -175,16 +176,21 @@ TEST_F(SwitchCommands, APluginCommandRunsWithTheOutputSwitchSetAndAnUnknownOneDo
 }
 
 TEST_F(SwitchCommands, TheLocalCp1RequestsAskForARepostOnlyWhenThePartDiffers) {
+  // The option is the open part's.
+  rPart.open = 1;
   SetHaasLocalCP1Ex(false);
   EXPECT_EQ(Command(690), "");
   Load({Cmd(689)});
   EXPECT_THROW(Run(), RepostException);
   ClearCallStack();
   SetHaasLocalCP1Ex(true);
+  ASSERT_TRUE(GetHaasLocalCP1());
   EXPECT_EQ(Command(689), "");
   Load({Cmd(690)});
   EXPECT_THROW(Run(), RepostException);
   ClearCallStack();
+  SetHaasLocalCP1Ex(false);
+  rPart.open = 0;
 }
 
 TEST_F(SwitchCommands, TheFormatPairTakesTheNextThreeRecords) {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "document/op_tile_list_state.h"
+#include "document/part_io.h"
+#include "document/part_options.h"
 #include "document/operations.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
@@ -23,6 +25,7 @@
 #include "post/definition/post_tables.h"
 #include "post/flow/post_iterators.h"
 #include "post/definition/posting_model.h"
+#include "platform/memory.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "post/interp/post_frames.h"
@@ -112,6 +115,13 @@ std::shared_ptr<PostProcessor> SmallPost() {
   def->formInfo.millOps = true;
   def->formInfo.contact.CompanyName = "Post Makers";
   return def;
+}
+
+// The bytes of the open part's resource, empty when it has none.
+std::vector<uint8_t> ResourceBytes(ResType type, int16_t id) {
+  Handle h = Get1ResInFile(refnums.docRefNum, type, id, true);
+  if (!h || !*h) return {};
+  return std::vector<uint8_t>(*h, *h + GetHandleSize(h));
 }
 
 class PostingRun : public ::testing::Test {
@@ -392,6 +402,11 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
 }
 
 TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
+  // The option is the open part's: off, and held by the part's resource.
+  rPart.open = 1;
+  LoadHaasLocalCP1();
+  ASSERT_FALSE(GetHaasLocalCP1());
+  ASSERT_EQ(ResourceBytes(FourCC("LCP1"), 0), std::vector<uint8_t>{0});
   Obs().actAt = 129;
   Obs().act = Observed::kRepostWhileCP1Clear;
   ASSERT_TRUE(RunWhole());
@@ -404,6 +419,9 @@ TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   EXPECT_EQ(Obs().iteratorRuns, 2);
   EXPECT_FALSE(GetHaasLocalCP1());  // flipped for the repeated run's life only
+  // Flipped and back: the part's resource holds what it held.
+  EXPECT_EQ(ResourceBytes(FourCC("LCP1"), 0), std::vector<uint8_t>{0});
+  rPart.open = 0;
   EXPECT_FALSE(bReposting);
   EXPECT_FALSE(bChangeCP1Local);
   EXPECT_EQ(PostSettings, nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "document/part_io.h"
 #include "document/part_options.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
@@ -486,10 +487,14 @@ TEST_F(LinkCalc, AnApproachFromAParkPositionCrossesAtTheParkHeightThenComesDown)
 TEST_F(LinkCalc, TheLocalCP1SwitchTakesThePartOffsetAsItStands) {
   // Without a rotation tree the frames are identity, so both answers meet; the switch still
   // chooses which one the clearance move reads.
+  // The option is the open part's.
+  rPart.open = 1;
   SetHaasLocalCP1Ex(true);
+  ASSERT_TRUE(GetHaasLocalCP1());
   EXPECT_EQ(RotTblClearLevel(to_, 2), WPClearLevel(to_, true));
   SetHaasLocalCP1Ex(false);
   EXPECT_EQ(RotTblClearLevel(to_, 2), WPClearLevel(to_, false));
+  rPart.open = 0;
 }
 
 // With markers off a lathe link still frames its middle with the five markers and the syncs.

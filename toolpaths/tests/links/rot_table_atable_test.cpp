@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/op_setters.h"
+#include "document/part_io.h"
 #include "document/part_options.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -244,10 +245,14 @@ TEST_F(ATableLink, TheLocalCP1SwitchReadsThePartOffsetAsItStands) {
   r.SetAxisAngles({60, 0, 0});
   const double raw = WPClearLevel(r, true);
   EXPECT_EQ(raw, GetWPPartOffsetCoord(1, 2));
+  // The option is the open part's.
+  rPart.open = 1;
   SetHaasLocalCP1Ex(true);
+  ASSERT_TRUE(GetHaasLocalCP1());
   EXPECT_EQ(RotTblClearLevel(r, 2), raw);
   SetHaasLocalCP1Ex(false);
   EXPECT_EQ(RotTblClearLevel(r, 2), WPClearLevel(r, false));
+  rPart.open = 0;
 }
 
 }  // namespace

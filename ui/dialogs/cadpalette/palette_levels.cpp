@@ -28,6 +28,9 @@ void HandleCADPaletteItem(int16_t item) {
     // kind's sub-palette shows its tools.
     SetCurrentCADSubPalette(f);
     if (!StartConstructionPrompt(f)) SwitchCADSubPalette();
+  } else if (f == 6) {
+    SetCurrentCADSubPalette(kShapeTools);
+    SwitchCADSubPalette();
   }
 }
 
@@ -37,4 +40,5 @@ void RegisterCADPaletteLevels() {
   RegisterCADPalToolHandler(kLineTools, HandleLineTools);
   RegisterCADPalToolHandler(kCircleTools, HandleCircleTools);
   RegisterCADPalToolHandler(kChainTools, HandleChainTools);
+  RegisterCADPalToolHandler(kShapeTools, HandleShapeTools);
 }

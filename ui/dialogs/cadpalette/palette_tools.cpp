@@ -9,6 +9,9 @@
 #include "services/callback_lists.h"
 #include "toolkit/items/dlog_items.h"
 #include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cam_profile.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
 
 #include <string>
 
@@ -174,5 +177,54 @@ void HandleChainTools(int16_t item) {
     MainFunction(12);
   } else if (f == 8) {
     MainFunction(11);
+  }
+}
+
+int32_t ShapeToolFunction(int16_t item) {
+  if (item >= 10 && item <= 16) return item - 10;
+  if (item == 5) return 7;
+  if (item == 17) return 13;
+  if (item == 18) return 8;
+  if (item == 19) return 10;
+  if (item == 20) return 9;
+  return 14;
+}
+
+void HandleShapeTools(int16_t item) {
+  if (!TKIsItemEnabled(kCADPalWindow, item)) return;
+  const int32_t f = ShapeToolFunction(item);
+  if (f >= 0 && f <= 6) {
+    TKTogglePictItem(kCADPalWindow, item);
+    switch (f) {
+      case 0: if (gHooks.openConstructionWindow) gHooks.openConstructionWindow(96); break;
+      case 1: if (gHooks.openConstructionWindow) gHooks.openConstructionWindow(103); break;
+      case 2:
+      case 3: {
+        const int16_t window = f == 2 ? 97 : 98;
+        if (GetWindowOfNumber(window))
+          TKCloseDialog(window);
+        else if (gHooks.openConstructionWindow)
+          gHooks.openConstructionWindow(window);
+        break;
+      }
+      case 6:
+        if (GetWindowOfNumber(kCamWindow))
+          TKCloseDialog(kCamWindow);
+        else
+          OpenCamDialog();
+        break;
+      default: break;  // the ellipse (154) and gear (168) dialogs have no owner yet
+    }
+    if (CCADPal* palette = OpenCADPal()) DrawCADSubPaletteImage(palette, kShapeTools);
+    if (WindowPtr w = GetWindowOfNumber(kCADPalWindow)) InvalWindowRect(w, &w->portRect);
+  } else if (f == 13) {
+    SetCurrentCADSubPalette(kChainTools);
+    SwitchCADSubPalette();
+  } else if (f == 8) {
+    ResetPaletteState(true);
+  } else if (f == 9) {
+    MainFunction(11);
+  } else if (f == 10) {
+    MainFunction(12);
   }
 }

@@ -44,3 +44,10 @@ void HandleCircleTools(int16_t item);
 // Only enabled items: the chain operations keep their source chains unless the option key is
 // down.
 void HandleChainTools(int16_t item);
+
+// Shapes: items 10-16 -> 0-6, 5 -> 7, 17 -> 13, 18 -> 8, 19 -> 10, 20 -> 9; others 14 (nothing).
+int32_t ShapeToolFunction(int16_t item);
+// Only enabled items. Functions 0-6 flip their item and open or close their tool's window (6:
+// the cam dialog, window 169), then the sub-palette's image is drawn again; 13 goes to the
+// chains, 8 resets the palette, 9 and 10 are the main level's 11 and 12.
+void HandleShapeTools(int16_t item);

@@ -9,6 +9,11 @@
 #include "geometry/curve_data.h"
 #include "geometry/joins.h"
 #include "platform/window_slots.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
 namespace {
@@ -181,6 +186,37 @@ TEST_F(CamDialog, SettingsAreKeptAcrossOpenings) {
   EXPECT_NE(TKGetItemValue(kCamWindow, 5), 0);
   EXPECT_NE(TKGetItemValue(kCamWindow, kCamIncreasing), 0);
   EXPECT_NEAR(GetItemReal(kCamWindow, kCamEndRadius), 2.25, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+// The main level's item 4 shows the shapes, whose item 16 opens the cam dialog and, a second
+// time, closes it.
+TEST_F(CamDialog, TheShapesPalettesItem16OpensAndClosesIt) {
+  RegisterCADPaletteLevels();
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  SetCurrentCADSubPalette(kCADMainSet);
+  CADPalToolHit(4);
+  ASSERT_EQ(CurrentCADSubPalette(), kShapeTools);
+  ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 16));
+  CADPalToolHit(16);
+  ASSERT_NE(dynamic_cast<CCam*>(DialogObjectOf(kCamWindow)), nullptr);
+  EXPECT_NE(GetWindowOfNumber(kCamWindow), nullptr);
+  CADPalToolHit(16);
+  EXPECT_EQ(GetWindowOfNumber(kCamWindow), nullptr);
+  // Another sub-palette's item 16 is no cam.
+  SetCurrentCADSubPalette(kChainTools);
+  SwitchCADSubPalette();
+  CADPalToolHit(16);
+  EXPECT_EQ(GetWindowOfNumber(kCamWindow), nullptr);
+  if (CDlog* d = DialogObjectOf(kCADPalWindow)) {
+    delete d;
+    SetSlot(kCADPalWindow, nullptr, nullptr);
+  }
+  ClearCADPalToolHandlers();
 }
 
 }  // namespace

@@ -242,8 +242,10 @@ TEST_F(PickSearchTest, CurvesAndTextsAreFoundWhereTheyLie) {
   ASSERT_EQ(top.Count(), 1);
   EXPECT_EQ(top.picks[0].geo, (GeoRef{slot, kGeoCurve}));
   EXPECT_EQ(top.picks[0].kind, kPickKindCurve);
-  PickList under;  // (1.5, 0): 6 pixels below the top, inside the arch
-  EXPECT_FALSE(CollectGeometryPicks(Point{75, 112}, under, 0xFF));
+  // (1.5, -0.75): 12 pixels below the top, under the arch; the default aperture of 5 pixels
+  // reaches 5 pixels about the point.
+  PickList under;
+  EXPECT_FALSE(CollectGeometryPicks(Point{81, 112}, under, 0xFF));
 
   // A text whose rectangle runs from world (-2, 1), 40 pixels wide and 16 high.
   InstallAnnotationServices();

@@ -1,7 +1,8 @@
-#include "ui/framework/pick_records.h"
+#include "display/picking/pick_records.h"
 
 #include "display/geowindow/display_options.h"
-#include "ui/framework/pick_searches.h"
+#include "display/picking/pick_scans.h"
+#include "display/picking/solid_picks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,8 +79,9 @@ void PickList::RemoveDuplicates(int32_t mode) {
 }
 
 bool PickList::CollectSolidPicks(Point local) {
+  if (!IsDisplayBarItem6And7On()) return !Empty();
   PickSearch search = GetPickSearch(0x10);
-  if (!search || !IsDisplayBarItem6And7On()) return !Empty();
+  if (!search) return PickFaces(local, *this);
   const size_t before = picks.size();
   search(local, *this);
   if (picks.size() > before && GetDisplayBarItem(4) == 0) RemoveDuplicates(0);
