@@ -3,6 +3,7 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/context/delete_selected.h"
+#include "app/dialog_events.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/menu_commands.h"
@@ -96,17 +97,9 @@ bool IsConfirmKey(uint8_t c) { return c == kReturn || c == kEnter || c == kSpace
 bool IsCancelKey(uint8_t c, const EventRecord* e) { return c == kEscape || (c == '.' && EventHasCmdKey(e)); }
 
 // The front window's current edit item holds a value its check refuses (the check selects the
-// text and tells the user). The prompt window and the picking palette may be exempt: their fields
-// are taken by the construction, not by a Close.
-bool CurrentEditFieldInvalid(bool exemptPalettes) {
-  WindowPtr front = FrontWindow();
-  if (!front || !IsDialog(front)) return false;
-  const int16_t n = GetWindowNumber(front);
-  if (n < 0 || n >= kNoWindow) return false;
-  if (exemptPalettes && (n == kPromptWindow || n == kPickingPalette)) return false;
-  const int16_t current = GetCurEditItem(n);
-  return current > 0 && !ValidateEditItem(n, current);
-}
+// text and tells the user): the dialog layer's one test, the prompt window and the picking
+// palette exempt when asked.
+bool CurrentEditFieldInvalid(bool exemptPalettes) { return RejectInvalidEditItem(nullptr, nullptr, exemptPalettes); }
 
 
 void Hit(int16_t n, int16_t item, EventRecord& e) {
