@@ -26,6 +26,7 @@
 #include "ui/dialogs/actions_pal.h"
 
 #include <initializer_list>
+#include <map>
 
 int16_t gEditableListEditMode = 0;
 int32_t gCAMPaletteModeValue = 3;
@@ -49,7 +50,16 @@ void Hide(int16_t n) {
   if (WindowPtr w = GetWindowOfNumber(n)) HideWindow(w);
 }
 
+std::map<int16_t, void (*)()>& Openers() {
+  static std::map<int16_t, void (*)()> openers;
+  return openers;
+}
+
 void Show(int16_t n) {
+  if (auto it = Openers().find(n); it != Openers().end()) {
+    it->second();
+    return;
+  }
   if (gHooks.showWindow) gHooks.showWindow(n);
 }
 
@@ -218,6 +228,17 @@ void DrawAnimationPicture(int16_t id) {
 }
 
 }  // namespace
+
+void RegisterActionsWindowOpener(int16_t window, void (*open)()) {
+  if (open)
+    Openers()[window] = open;
+  else
+    Openers().erase(window);
+}
+
+void ClearActionsWindowOpeners() { Openers().clear(); }
+
+void ShowActionsWindow(int16_t window) { Show(window); }
 
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks) { gHooks = hooks; }
 const ActionsPaletteHooks& GetActionsPaletteHooks() { return gHooks; }

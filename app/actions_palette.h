@@ -63,7 +63,8 @@ struct ActionsPaletteHooks {
   // Items 8 and 9: the pop-up menus of workgroups and coordinate systems.
   void (*workgroupMenu)() = nullptr;
   void (*csMenu)() = nullptr;
-  // Opens (or shows) a window that is not a dialog resource of its own (52, 57, 201, 211, 172).
+  // Opens (or shows) a window that is not a dialog resource of its own (52, 57, 201, 211, 172)
+  // and that no owner registered an opener for (RegisterActionsWindowOpener).
   void (*showWindow)(int16_t window) = nullptr;
   // Items 10 to 13: the toolbar mode and contents of a palette opened from its DLOG.
   void (*fillPalette)(int16_t window) = nullptr;
@@ -76,6 +77,13 @@ struct ActionsPaletteHooks {
   void (*resetSpreadsheet)() = nullptr;
 };
 void SetActionsPaletteHooks(const ActionsPaletteHooks& hooks);
+// The windows the palette's items show, each opened by its owner: one table by window number
+// (registering again replaces the window's opener; null removes it). A window without an
+// opener goes to ActionsPaletteHooks::showWindow.
+void RegisterActionsWindowOpener(int16_t window, void (*open)());
+void ClearActionsWindowOpeners();  // tests
+// Shows a window as the palette's items do: its registered opener, else the hook.
+void ShowActionsWindow(int16_t window);
 // The viewports and the playback's plug-in calls read and keep the preferred simulation mode of
 // the actions palette's simulation button.
 void WireSimulationModePref();

@@ -24,7 +24,6 @@ constexpr int16_t kGeoWindowNumber = 9;
 
 void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 void (*gNextIdleStep)(const char*) = nullptr;
-void (*gNextShowWindow)(int16_t) = nullptr;
 
 bool Is(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
 
@@ -43,13 +42,6 @@ void AnnotMenuCommand(const char* name, int32_t command) {
   if (gNextMenuCommand) gNextMenuCommand(name, command);
 }
 
-void AnnotShowWindow(int16_t window) {
-  if (window == kAnnotPalWindow) {
-    OpenAnnotPalette();
-    return;
-  }
-  if (gNextShowWindow) gNextShowWindow(window);
-}
 
 bool AnnotContentClick(EventRecord* event, int16_t n) {
   if (event && n == kGeoWindowNumber) {
@@ -106,7 +98,5 @@ void WireAnnotTextEditing() {
   for (int16_t n : kAnnotKeyWindows) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, AnnotKey);
   RegisterContentClickHandler(kGeoWindowNumber, AnnotContentClick, kGeoClickAnnotPlacement);
 
-  ActionsPaletteHooks actions = GetActionsPaletteHooks();
-  ChainHook(actions.showWindow, AnnotShowWindow, gNextShowWindow);
-  SetActionsPaletteHooks(actions);
+  RegisterActionsWindowOpener(kAnnotPalWindow, [] { OpenAnnotPalette(); });
 }

@@ -9,7 +9,6 @@
 namespace {
 
 ShellDialogHooks gHooks;
-void (*gPreviousShowWindow)(int16_t) = nullptr;
 
 std::string ListText(int16_t list, int16_t index) {
   Str255 text{};
@@ -51,20 +50,8 @@ void OpenMousePosPalette() {
   if (gHooks.createMousePosPalette) gHooks.createMousePosPalette(lathe);
 }
 
-namespace {
-void ShowListOrForward(int16_t window) {
-  if (window == kCSListWindow || window == kWGListWindow) {
-    CreateListDialog(window);
-    return;
-  }
-  if (gPreviousShowWindow) gPreviousShowWindow(window);
-}
-}  // namespace
 
 void WireListDialogOpeners() {
-  ActionsPaletteHooks h = GetActionsPaletteHooks();
-  // Wiring again must not take its own forward as the previous hook.
-  if (h.showWindow != ShowListOrForward) gPreviousShowWindow = h.showWindow;
-  h.showWindow = ShowListOrForward;
-  SetActionsPaletteHooks(h);
+  RegisterActionsWindowOpener(kCSListWindow, [] { CreateListDialog(kCSListWindow); });
+  RegisterActionsWindowOpener(kWGListWindow, [] { CreateListDialog(kWGListWindow); });
 }

@@ -9,15 +9,7 @@
 
 namespace {
 
-void (*gOtherShowWindow)(int16_t) = nullptr;
 
-void ShowListWindow(int16_t window) {
-  if (window == kStationListWindowNumber) {
-    OpenStationList();
-    return;
-  }
-  if (gOtherShowWindow) gOtherShowWindow(window);
-}
 
 }  // namespace
 
@@ -29,9 +21,8 @@ void WireListWindows() {
   hooks.docControlShowing = &DocControlUp;
   hooks.hideDocControl = [] { HideRTP(GetRTPModule()); };
   hooks.clearCurrentWorkpiece = [] { qvi_SetCurrentWP(-1); };
-  if (hooks.showWindow != &ShowListWindow) gOtherShowWindow = hooks.showWindow;
-  hooks.showWindow = &ShowListWindow;
   SetActionsPaletteHooks(hooks);
+  RegisterActionsWindowOpener(kStationListWindowNumber, [] { OpenStationList(); });
   StationRowHooks rows;
   rows.refreshGeoWindow = [](bool keepImage) { RefreshGeoWindow(keepImage, nullptr); };
   rows.setRenderCurrent = [](int32_t op) { SetRenderCurrent(false, op, true); };

@@ -6,6 +6,7 @@
 #include "document/partio/part_document.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/saved_env.h"
+#include "app/actions_palette.h"
 #include "app/document_requests.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
@@ -119,6 +120,7 @@ inline void ResetRunState() {
   SetPendingCallHooks(PendingCallHooks{});
   SetEventPendingHooks(EventPendingHooks{});
   ClearWindowClickRegistries();
+  ClearActionsWindowOpeners();
   SetWindowClickHooks(WindowClickHooks{});
   ForgetLastClick();
   ResetEventLoopState();

@@ -89,11 +89,13 @@ TEST_F(ListDialogOpeners, TheActionsPalettesOtherWindowsKeepTheirHook) {
   h.showWindow = [](int16_t window) { gCalls.push_back("shown " + std::to_string(window)); };
   SetActionsPaletteHooks(h);
   WireListDialogOpeners();
-  WireListDialogOpeners();  // once only: no forward to itself
-  GetActionsPaletteHooks().showWindow(201);
-  GetActionsPaletteHooks().showWindow(57);
+  WireListDialogOpeners();  // wiring twice changes nothing
+  ShowActionsWindow(201);
+  ShowActionsWindow(57);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"shown 201", "list 57 Coordinate system"}));
+  EXPECT_EQ(GetActionsPaletteHooks().showWindow, h.showWindow) << "the hook is left as it was";
   SetActionsPaletteHooks(saved);
+  ClearActionsWindowOpeners();
 }
 
 }  // namespace
