@@ -1,4 +1,5 @@
 #include "app/cadpal_wiring.h"
+#include "app/construction_fields.h"
 #include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
@@ -282,6 +283,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireAutoTrace();
   // Before the context menus: a control-click is left to them, every other click picks here.
   WireGeoClick();
+  WireConstructionFields();
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
