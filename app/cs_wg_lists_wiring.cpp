@@ -16,6 +16,7 @@
 #include "ui/framework/display_toolbar.h"
 #include "ui/lists/cs_list_dlg.h"
 #include "ui/lists/wg_list_dlg.h"
+#include "ui/reports/wg_geo_list.h"
 
 #include <string>
 
@@ -71,6 +72,10 @@ void WireCSWGListDialogs() {
 
   ContextChangeHooks change = GetContextChangeHooks();
   change.selectWGRow = &SelectWGRow;
+  // The workgroup's text list (window 53) shows the workgroup made current.
+  change.tellTextListWG = [](int16_t wg) {
+    if (WindowPtr text = GetWindowOfNumber(kTextListWindowNumber)) SetWGGeoListWorkgroup(text, wg);
+  };
   SetContextChangeHooks(change);
 
   CSWGPopUpHooks popups = GetCSWGPopUpHooks();

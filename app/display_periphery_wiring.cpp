@@ -8,6 +8,7 @@
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
 #include "app/tile_faces.h"
+#include "app/window_clicks.h"
 #include "app/tile_lists.h"
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
@@ -135,26 +136,10 @@ int16_t GetCurEditItem(int16_t n) {
   return int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
 }
 
-// A click is a double click as the list manager tells one: a mouse-down within the double-click
-// time of the one before it, at the same place (2 pixels either way). The same event asked
-// again keeps its answer.
-struct LastClick {
-  bool seen = false;
-  uint32_t when = 0;
-  Point where{0, 0};
-  bool answer = false;
-};
-LastClick gLastClick;
-
+// A double click as every window tells one (one memory of the last mouse-down for the whole
+// program: the same event asked again keeps its answer).
 bool PaletteDoubleClick(const EventRecord* event) {
-  if (!event || event->what != mouseDown) return false;
-  LastClick& last = gLastClick;
-  if (last.seen && event->when == last.when && event->where.h == last.where.h && event->where.v == last.where.v)
-    return last.answer;
-  const bool near = std::abs(event->where.h - last.where.h) <= 2 && std::abs(event->where.v - last.where.v) <= 2;
-  const bool answer = last.seen && !last.answer && near && event->when - last.when <= GetDblTime();
-  last = LastClick{true, event->when, event->where, answer};
-  return answer;
+  return event && event->what == mouseDown && IsDoubleClick(*event);
 }
 
 // The dimension drags hand global points; the trash tracking takes the current port's and

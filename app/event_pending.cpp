@@ -20,18 +20,10 @@ EventPendingHooks gHooks;
 void SetEventPendingHooks(const EventPendingHooks& hooks) { gHooks = hooks; }
 const EventPendingHooks& GetEventPendingHooks() { return gHooks; }
 
-bool HandleDialogEvent(EventRecord* event) {
-  return gHooks.handleDialogEvent && gHooks.handleDialogEvent(event);
-}
-
 // DoKeyDown: app/key_commands.cpp.
 
 void ZoomRegistryWindow(int16_t windowNumber, Point where, int16_t part) {
   if (gHooks.zoomRegistryWindow) gHooks.zoomRegistryWindow(windowNumber, where, part);
-}
-
-bool RejectInvalidEditItem(const EventRecord* event) {
-  return gHooks.rejectInvalidEditItem && gHooks.rejectInvalidEditItem(event);
 }
 
 bool IsNativeSubclassedWindow(int16_t n) {

@@ -3,9 +3,10 @@
 // built yet, under the names those subsystems will give them (see docs/pending.md). Each does
 // the least until its subsystem lands: the neutral answer, never a pretended success. A
 // subsystem that lands early, or a test, puts its procedure in EventPendingHooks; the
-// placeholder then calls it instead. Dialog events, keys and zoom boxes reach the window objects
-// through the routing of app/toolkit_wiring.h; clicks, drags, the size box, updates and
-// activations go through the dispatchers of app/window_clicks.h.
+// placeholder then calls it instead. Dialog events go through the dialog layer
+// (app/dialog_events.h); the keys it passes on and zoom boxes reach the window objects through
+// the routing of app/toolkit_wiring.h; clicks, drags, the size box, updates and activations go
+// through the dispatchers of app/window_clicks.h.
 #include "app/window_clicks.h"
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -14,11 +15,11 @@
 
 struct EventPendingHooks {
   // Dialog events and keyboard commands (the window clicks and updates: app/window_clicks.h).
+  // handleDialogEvent is taken before the dialog layer (app/dialog_events.h HandleDialogEvent):
+  // true consumes the event.
   bool (*handleDialogEvent)(EventRecord* event) = nullptr;
   bool (*doKeyDown)(EventRecord* event) = nullptr;
   void (*zoomRegistryWindow)(int16_t windowNumber, Point where, int16_t part) = nullptr;
-  // A click (event->where) refused while the front window's current edit item holds a bad value.
-  bool (*rejectInvalidEditItem)(const EventRecord* event) = nullptr;
   bool (*isNativeSubclassedWindow)(int16_t windowNumber) = nullptr;
   // Window registry: tab groups.
   bool (*isTabGroupMember)(int16_t windowNumber) = nullptr;
@@ -66,7 +67,8 @@ struct EventPendingHooks {
 void SetEventPendingHooks(const EventPendingHooks& hooks);
 const EventPendingHooks& GetEventPendingHooks();
 
-// Dialog events: true when the dialog layer consumed the event (false: it goes on).
+// Dialog events: true when the dialog layer consumed the event (false: it goes on). The dialog
+// layer's (app/dialog_events.h), as is RejectInvalidEditItem.
 bool HandleDialogEvent(EventRecord* event);
 // Keyboard commands: true asks the loop to end (false).
 bool DoKeyDown(EventRecord* event);

@@ -3,6 +3,7 @@
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/context/delete_selected.h"
+#include "app/dialog_events.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
 #include "app/menu_commands.h"
@@ -23,7 +24,6 @@
 #include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "services/plugin_registries.h"
-#include "services/ticks.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -33,7 +33,6 @@
 #include "toolpaths/solidsupport/face_outlines.h"
 #include "ui/dialogs/cad_palette.h"
 
-#include <chrono>
 #include <map>
 #include <utility>
 
@@ -49,7 +48,6 @@ constexpr int16_t kCADPalette = 10, kPromptWindow = 11, kCAMPalette = 13, kPicki
 constexpr int16_t kEngravingPalette = 96, kEngravingApplyItem = 11;
 constexpr int32_t kRegionUndoKind = 10;
 constexpr int16_t kLastOperation = 998;
-constexpr uint32_t kFlashTicks = 5;
 constexpr double kViewStepDegrees = 15, kPanFraction = 0.1;
 
 std::map<std::pair<int16_t, int8_t>, WindowKeyHandler>& Handlers() {
@@ -99,47 +97,10 @@ bool IsConfirmKey(uint8_t c) { return c == kReturn || c == kEnter || c == kSpace
 bool IsCancelKey(uint8_t c, const EventRecord* e) { return c == kEscape || (c == '.' && EventHasCmdKey(e)); }
 
 // The front window's current edit item holds a value its check refuses (the check selects the
-// text and tells the user). The prompt window and the picking palette may be exempt: their fields
-// are taken by the construction, not by a Close.
-bool CurrentEditFieldInvalid(bool exemptPalettes) {
-  WindowPtr front = FrontWindow();
-  if (!front || !IsDialog(front)) return false;
-  const int16_t n = GetWindowNumber(front);
-  if (n < 0 || n >= kNoWindow) return false;
-  if (exemptPalettes && (n == kPromptWindow || n == kPickingPalette)) return false;
-  const int16_t current = GetCurEditItem(n);
-  return current > 0 && !ValidateEditItem(n, current);
-}
+// text and tells the user): the dialog layer's one test, the prompt window and the picking
+// palette exempt when asked.
+bool CurrentEditFieldInvalid(bool exemptPalettes) { return RejectInvalidEditItem(nullptr, nullptr, exemptPalettes); }
 
-void WaitTicks(uint32_t ticks) {
-  // The clock is read, never assumed to move: a clock that stands still ends the wait after a
-  // tenth of a second.
-  const uint32_t start = CurrentTicks();
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 + ticks * 1000 / 60);
-  while (CurrentTicks() - start < ticks && std::chrono::steady_clock::now() < limit) {
-  }
-}
-
-// Item 1 looks pressed for five ticks: a text-picture button through its pressed flag, a
-// control through its highlight.
-void FlashItem(int16_t n, int16_t item) {
-  WindowPtr w = GetWindowOfNumber(n);
-  if (!w) return;
-  if (TKGetItemKind(n, item) == kTKTextPictButton) {
-    if (DlogItemRec* r = TKItemRec(n, item)) {
-      const uint8_t was = r->data.textPictButton.on;
-      r->data.textPictButton.on = 1;
-      ZMKXDraw1DlogItem(w, item);
-      WaitTicks(kFlashTicks);
-      if (DlogItemRec* again = TKItemRec(n, item)) again->data.textPictButton.on = was;
-      ZMKXDraw1DlogItem(w, item);
-    }
-  } else if (ControlHandle c = TKGetItemControl(n, item)) {
-    HiliteControl(c, 1);
-    WaitTicks(kFlashTicks);
-    HiliteControl(c, 0);
-  }
-}
 
 void Hit(int16_t n, int16_t item, EventRecord& e) {
   if (gTargets.itemHit) gTargets.itemHit(n, item, e);
@@ -256,7 +217,7 @@ void WindowKeys(int16_t o, uint8_t c, EventRecord& e) {
       break;
   }
   if (PressesItemOne(o) && IsConfirmKey(c) && TKIsItemEnabled(o, 1)) {
-    FlashItem(o, 1);
+    FlashDlogItem(o, 1);
     Hit(o, 1, e);
     return;
   }

@@ -10,6 +10,7 @@
 #include "app/selection_buttons.h"
 
 #include "app/dde_manager.h"
+#include "app/dialog_events.h"
 
 #include "app/annot_text_wiring.h"
 #include "app/dlog_defaults_wiring.h"
@@ -264,6 +265,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireHolderDatabase();
   WireShellWindows();
   WireToolkit();
+  WireDialogEvents();
   WireDlogDefaults();
   WireKeyCommands();
   WireVariableWalker();

@@ -1,5 +1,6 @@
 #include "app/toolkit_wiring.h"
 
+#include "app/dialog_events.h"
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
 #include "app/journal.h"
@@ -37,8 +38,6 @@ constexpr int16_t kUsageDialogs = 9;  // the usage-statistics category of "Open 
 constexpr int16_t kPromptWindow = 11;
 constexpr int16_t kPromptDepthItem = 9;
 constexpr int16_t kPromptSecondItem = 13;
-constexpr uint8_t kReturn = 13;
-constexpr uint8_t kEnter = 3;
 
 int16_t gLastActivated = kNoWindow;
 double gPromptItem9 = 0;
@@ -110,84 +109,16 @@ int16_t LastActivatedWindow() { return gLastActivated; }
 void RouteItemHit(int16_t n, int16_t item, EventRecord& event) {
   WindowPtr w = GetWindowOfNumber(n);
   if (!w) return;
-  if (CDlog* d = dynamic_cast<CDlog*>(ObjectOf(n))) d->ItemHit(item, event);
+  DoDialogItemHit(&event, n, item);
   // A hit that closed its window (or put another one in its place) stores nothing.
   if (GetWindowOfNumber(n) != w) return;
   StoreItemByWindow(n, item);
 }
 
-bool RejectClickForInvalidEdit(const EventRecord* event) {
-  if (!event) return false;
-  WindowPtr front = FrontWindow();
-  if (!front || !IsDialog(front)) return false;
-  const int16_t n = NumberOf(front);
-  if (n == kNoWindow) return false;
-  const int16_t current = GetCurEditItem(n);
-  if (current <= 0) return false;
-  // A click into the field itself is how its value is put right.
-  WindowPtr under = nullptr;
-  if (FindWindow(event->where, &under) == inContent && under == front) {
-    int16_t type = 0;
-    Handle h = nullptr;
-    Rect box{};
-    GetDialogItem(front, current, &type, &h, &box);
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(front);
-    Point local = event->where;
-    GlobalToLocal(&local);
-    SetPort(saved);
-    if (PtInRect(local, &box)) return false;
-  }
-  return !ValidateEditItem(n, current);
-}
-
-bool RouteDialogEvent(EventRecord* event) {
-  if (!event) return false;
-  DialogPtr dialog = nullptr;
-  int16_t item = 0;
-  switch (event->what) {
-    case updateEvt:
-    case activateEvt:
-      return false;  // RouteUpdate and RouteActivate
-    case mouseDown: {
-      if (RejectClickForInvalidEdit(event)) return true;
-      if (!DialogSelect(event, &dialog, &item) || item < 1) return false;
-      const int16_t n = NumberOf(dialog);
-      if (n != kNoWindow) RouteItemHit(n, item, *event);
-      return true;
-    }
-    case keyDown:
-    case autoKey: {
-      const int16_t n = NumberOf(FrontWindow());
-      const uint8_t c = uint8_t(event->message & charCodeMask);
-      // A window with its own tab order moves the focus itself; the dialog manager's Tab does
-      // not run behind it.
-      if (c == '\t' && n != kNoWindow && !(event->modifiers & cmdKey) && DoCustomTab(n, GetCurEditItem(n)))
-        return true;
-      // Return and Enter go on to the keyboard commands (DoKeyDown), which press the dialog
-      // object's default item or hand them to its key slot, once: the dialog manager's own
-      // default item does not press behind the object.
-      if (ObjectOf(n) && !(event->modifiers & cmdKey) && (c == kReturn || c == kEnter)) return false;
-      // A Tab is a hit of the edit item it lands on, so that the dialog sees the focus move.
-      if (!DialogSelectTab(event, &dialog, &item)) return false;
-      if (const int16_t hitWindow = NumberOf(dialog); item >= 1 && hitWindow != kNoWindow)
-        RouteItemHit(hitWindow, item, *event);
-      return true;
-    }
-    default:
-      // Null events keep the edit caret going; they are not taken.
-      if (DialogSelect(event, &dialog, &item) && item >= 1) {
-        if (const int16_t n = NumberOf(dialog); n != kNoWindow) RouteItemHit(n, item, *event);
-      }
-      return false;
-  }
-}
-
 bool RouteKeyDown(EventRecord* event) {
   if (!event) return false;
   WindowPtr front = FrontWindow();
-  if (!front || IsDialog(front)) return false;  // a dialog's keys went through RouteDialogEvent
+  if (!front || IsDialog(front)) return false;  // a dialog's keys went through the dialog layer
   CWind* object = ObjectOf(NumberOf(front));
   return object && object->Key(char(event->message & charCodeMask), *event);
 }
@@ -240,7 +171,8 @@ void RouteUpdate(WindowPtr w) {
   }
   UpdateBracket(n, true);
   BeginUpdate(w);
-  if (IsDialog(w)) DrawDialog(w);
+  // The dialog layer has drawn a dialog's items already when the update came through it.
+  if (IsDialog(w) && !TakeDialogItemsDrawn(w)) DrawDialog(w);
   object->Update();
   EndUpdate(w);
   UpdateBracket(n, false);
@@ -342,8 +274,6 @@ void WireToolkit() {
   SetWindowHelperHooks(helpers);
 
   EventPendingHooks events = GetEventPendingHooks();
-  events.handleDialogEvent = RouteDialogEvent;
-  events.rejectInvalidEditItem = RejectClickForInvalidEdit;
   // The process dialog's main window and its tab pages take part in activation as one group.
   events.isTabGroupMember = [](int16_t n) { return IsTabGroupMain(n) || IsTabWindow(n); };
   events.deactivateTabGroupMember = UnhiliteTabGroupMain;

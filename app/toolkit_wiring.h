@@ -15,19 +15,11 @@ void WireToolkit();
 // ---- Event routing to window objects ---------------------------------------------------------
 // One place for the dispatch of window events to the slot's ownerObject.
 //
-// Dialog events: a click or a typed key the dialog manager turns into an item hit goes to the
-// object's ItemHit and then StoreItemByWindow (which asks the object's StoreItem, else the
-// handler registered for the window number). Return and Enter in a dialog with an object go on
-// to the keyboard commands (DoKeyDown presses the default item or gives them to the object's
-// Key). A click is refused (taken and dropped) while the front window's current edit
-// item fails ValidateEditItem, unless it is a click in that item. Updates and activations are
-// left to RouteUpdate and RouteActivate. True when the event was taken.
-bool RouteDialogEvent(EventRecord* event);
+// Dialog events are the dialog layer's (app/dialog_events.h), which routes their item hits;
+// the keys it passes on go to the keyboard commands (DoKeyDown), which press a dialog's default
+// item or hand the key to its object's Key.
 // A key for a front window that is not a dialog: its object's Key. True when it was taken.
 bool RouteKeyDown(EventRecord* event);
-// The front window's current edit item holds a value that fails its check and the click at
-// event->where is not in that item: the click is refused.
-bool RejectClickForInvalidEdit(const EventRecord* event);
 void RouteContentClick(EventRecord* event, int16_t windowNumber);
 void RouteDragWindow(WindowPtr window, int16_t windowNumber, Point where);
 void RouteGrowWindow(WindowPtr window, int16_t windowNumber, Point where);
@@ -35,8 +27,8 @@ void RouteZoomWindow(int16_t windowNumber, Point where, int16_t part);
 // Between BeginUpdate and EndUpdate: a dialog's items, then its object's Update.
 void RouteUpdate(WindowPtr window);
 void RouteActivate(WindowPtr window);
-// An item hit of a window: the object's ItemHit, then StoreItemByWindow (unless the hit closed
-// the window).
+// An item hit of a window: DoDialogItemHit (the object's ItemHit, else the window's handler), then
+// StoreItemByWindow (unless the hit closed the window).
 void RouteItemHit(int16_t windowNumber, int16_t item, EventRecord& event);
 // The window last activated (kNoWindow before any).
 int16_t LastActivatedWindow();

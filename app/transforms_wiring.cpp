@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/current_context.h"
+#include "app/dialog_events.h"
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
 #include "app/pending_calls.h"
@@ -48,27 +49,11 @@ std::string Text(int16_t list, int16_t index) {
 
 }  // namespace
 
-bool RunInEveryVisibleWorkgroup(bool (*step)(void* arg), void* arg) {
-  if (!OK_Cancel_Alert(Text(911, 40).c_str())) return false;
-  // Every workgroup's run files its own undo state: grouped, they undo as one step.
-  BeginMultipleUndo();
-  WGWalker walker;
-  walker.CollectAll({0, 2, 4});
-  bool ok = true;
-  while (ok && walker.Next(true)) ok = step(arg);
-  GetGeoSelectList().Clear(true);
-  walker.End();
-  const SolidViewHooks& v = GetSolidViewHooks();
-  if (v.refreshGeoWindow) v.refreshGeoWindow(true, nullptr);
-  CommitUndoStates(0);
-  return ok;
-}
-
 void WireTransforms() {
   InstallTransformWindows();
   TransformHooks t = GetTransformHooks();
   t.plainLathe = [] { return IsPlainLathe(); };
-  t.allWorkgroups = RunInEveryVisibleWorkgroup;
+  t.allWorkgroups = RepeatTransformPage;
   t.transformAttributes = [](const GeoRef& ref, int32_t code, const trMatrix& m) {
     double values[12];
     for (int r = 0; r < 3; ++r)

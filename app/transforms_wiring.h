@@ -4,7 +4,4 @@
 // transform steps.
 void WireTransforms();
 
-// The all-workgroups flow of the transforms: the one confirmation, then step in every visible
-// workgroup (made current with its geometry selected) until one answers false; the selection
-// is dropped, the first workgroup made current again and the whole flow is one undo step.
-bool RunInEveryVisibleWorkgroup(bool (*step)(void* arg), void* arg);
+// The all-workgroups flow of the transform pages is RepeatTransformPage (app/dialog_events.h).

@@ -5,6 +5,7 @@
 // refreshed by what the part's services change.
 #include "app/context/current_cs_wg.h"
 #include "app/cs_wg_lists_wiring.h"
+#include "app/current_context.h"
 #include "app/list_dialog_openers.h"
 #include "app/window_table.h"
 #include "delete_fixture.h"
@@ -14,6 +15,8 @@
 #include "platform/quickdraw.h"
 #include "services/text_files.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/scrolltext/scroll_text.h"
+#include "ui/reports/wg_geo_list.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/lists/cs_list_dlg.h"
 #include "ui/lists/wg_list_dlg.h"
@@ -175,6 +178,47 @@ TEST_F(CSWGListWindows, TheWorkgroupListMakesCurrentAddsUndoesAndDeletes) {
   EXPECT_EQ(WG().RowCount(), 3);
   EXPECT_EQ(GetWGOfRow(0), wg1_);
   EXPECT_EQ(GetWGOfRow(1), wg2_);
+}
+
+// The workgroup's text list follows the workgroup the list makes current: its title's number
+// and the workgroup it lists.
+TEST_F(CSWGListWindows, TheWorkgroupTextListShowsTheWorkgroupMadeCurrent) {
+  auto title = [] {
+    Str255 t{};
+    GetWTitle(GetWindowOfNumber(kTextListWindowNumber), t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  auto endsWith = [](const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  ASSERT_NE(GetCurWG(), wg2_);
+  // The program's change of current workgroup, as the running program has it.
+  const CurrentContextHooks savedContext = GetCurrentContextHooks();
+  CurrentContextHooks context = savedContext;
+  context.changeCurWG = ChangeCurrentWG;
+  SetCurrentContextHooks(context);
+  // Window 53 as the program makes it: its 'WIND' 129 with the workgroup's list attached.
+  UseResFile(program_);
+  WindowPtr text = OpenWGGeoList(GetCurWG(), 129, nullptr, reinterpret_cast<WindowPtr>(-1));
+  UseResFile(refnums.docRefNum);
+  ASSERT_NE(text, nullptr);
+  gWindowTable[kTextListWindowNumber].window = text;
+  const std::string before = title();
+  EXPECT_TRUE(endsWith(before, std::to_string(GetCurWG()))) << before;
+  CreateListDialog(kWGListWindow);
+  ASSERT_TRUE(IsWGListDialogOpen());
+  ClickCell(WG(), FindWGRow(WGNumberToIndex(wg2_)), 2);
+  ASSERT_EQ(GetCurWG(), wg2_);
+  const std::string after = title();
+  EXPECT_TRUE(endsWith(after, std::to_string(wg2_))) << after;
+  EXPECT_EQ(after.substr(0, after.size() - std::to_string(wg2_).size()),
+            before.substr(0, before.size() - std::to_string(wg1_).size()));
+  ScrollTextViewHandle view = GetScrollTextView(GetWindowOfNumber(kTextListWindowNumber));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ((**view).refCon, wg2_);
+  gWindowTable[kTextListWindowNumber].window = nullptr;
+  CloseScrollTextWindow(text);
+  SetCurrentContextHooks(savedContext);
 }
 
 TEST_F(CSWGListWindows, TheCSListMakesCurrentAndItsEditsUndo) {

@@ -40,6 +40,7 @@
 #include "platform/windows.h"
 #include "platform/x11/x11_popup_menu.h"
 #include "platform/x11/x11_screen.h"
+#include "toolkit/draw/control_def_proc.h"
 #include "services/res_access.h"
 #include "services/res_compiler.h"
 #include "services/tests/rez_current_file_sink.h"
@@ -135,6 +136,13 @@ class DialogX11 : public xtest::XvfbSuite {
     // entry (a test of another suite in this process may have cleared the hook table).
     ZMKXSetEventHook(5, TKEventHook, &gDlogTKInit);
     ZMKXSetEventHook(6, TKEventHook, &gDlogTKInit);
+    // A program run earlier in this process leaves the program's definition procedures and the
+    // toolkit's globals block behind, the block over ports its end disposed: this dialog is
+    // drawn in the looks a fresh process has.
+    TKSetGlobalsBlock(nullptr);
+    SetCdefProc(0, nullptr);
+    for (int16_t kind = 0; kind <= 9; ++kind) SetWdefProc(kind, nullptr);
+    for (int16_t kind = 2; kind <= 6; ++kind) SetLdefProc(kind, nullptr);
 
     // The dialog's resources, compiled from their text into a file of the test's own, which
     // stands in for the flavour file the toolkit takes menus from.

@@ -150,6 +150,7 @@ class HolderSolidToolsRun : public PartFlowTest {
     r.cs = 1;
     const int32_t holder = AddSolidToList(r, "holder");
     ASSERT_GT(holder, 0);
+    ASSERT_EQ(Corners(holder).size(), 8u);
     for (int32_t n : {1, 2}) {
       ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
       SetToolStatus(n, 2);
@@ -171,38 +172,8 @@ class HolderSolidToolsRun : public PartFlowTest {
 
 TEST_F(HolderSolidToolsRun, AHolderSolidComesBackFromTheToolFileInTheNextRun) {
   // The holder: a block with corners (0.01, 0.02, 0) and (0.035, 0.05, 0.07).
-  const Corner lo{0.01, 0.02, 0.0}, hi{0.035, 0.05, 0.07};
   std::vector<Corner> made;
-  for (double x : {lo[0], hi[0]})
-    for (double y : {lo[1], hi[1]})
-      for (double z : {lo[2], hi[2]}) made.push_back({x, y, z});
-  std::sort(made.begin(), made.end());
-
-  ASSERT_TRUE(NewPart("holder.ekvx"));
-  SolidRec other;
-  other.bodyId = uint64_t(BiPrimitiveBlock({0.2, 0, 0}, {0.21, 0.01, 0.01}));  // a solid no tool holds
-  other.cs = 1;
-  ASSERT_GT(AddSolidToList(other, "other"), 0);
-  SolidRec r;
-  r.bodyId = uint64_t(BiPrimitiveBlock({lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}));
-  r.cs = 1;
-  const int32_t holder = AddSolidToList(r, "holder");
-  ASSERT_GT(holder, 0);
-  ASSERT_EQ(Corners(holder).size(), 8u);
-  for (int32_t n : {1, 2}) {
-    ASSERT_EQ(QVTools::CreateMarskTool(n, QVTools::ToolType(1), "", nullptr), 0);
-    SetToolStatus(n, 2);
-  }
-  QVTools::QV_MillTool* mill = QVTools::GetMillTool(1);
-  ASSERT_NE(mill, nullptr);
-  mill->SetRad(0.25);
-  mill->SetHolderType(1);
-  mill->SetCustomHolderType(4);
-  mill->SetCustomHolderSolidRef(holder);
-  QVTools::GetMillTool(2)->SetRad(0.5);
-  SetPartChanged(true);
-  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
-  ASSERT_TRUE(ClosePart(true, false));
+  MakeHolderPart("holder.ekvx", &made);
 
   // The save: tool 1 selected, the dialog answered as a script answers it (the toolbox's queue,
   // which the file-dialog module's dialog takes as its own), a cancelled one first.

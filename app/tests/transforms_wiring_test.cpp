@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/current_context.h"
+#include "app/dialog_events.h"
 #include "app/event_pending.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/utility_windows.h"
@@ -99,7 +100,9 @@ TEST_F(TransformsWiring, TheWorkgroupListOpensThePaletteWithEveryWorkgroupAndThe
 TEST_F(TransformsWiring, TheAllWorkgroupsFlowRunsEveryVisibleWorkgroupAsOneUndoStep) {
   CurrentContextHooks c;
   c.collectWorkgroups = [](const std::vector<int32_t>& kinds) {
-    gCalls.push_back("collect " + std::to_string(kinds.size()));
+    std::string text = "collect";
+    for (int32_t k : kinds) text += " " + std::to_string(k);
+    gCalls.push_back(text);
     return std::vector<int16_t>{2, 4, 6};
   };
   c.enterWorkgroup = [](int16_t wg, bool select) {
@@ -112,12 +115,12 @@ TEST_F(TransformsWiring, TheAllWorkgroupsFlowRunsEveryVisibleWorkgroupAsOneUndoS
     gCalls.push_back("step");
     return true;
   };
-  EXPECT_FALSE(RunInEveryVisibleWorkgroup(step, nullptr));  // Cancel, the default answer
+  EXPECT_FALSE(RepeatTransformPage(step, nullptr));  // Cancel, the default answer
   EXPECT_TRUE(gCalls.empty());
   EXPECT_FALSE(CanUndo());
   OSKQueueMessageBoxAnswer(1);
-  EXPECT_TRUE(RunInEveryVisibleWorkgroup(step, nullptr));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 3", "enter 2 selected", "step", "enter 4 selected", "step",
+  EXPECT_TRUE(RepeatTransformPage(step, nullptr));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 0 2 4", "enter 2 selected", "step", "enter 4 selected", "step",
                                               "enter 6 selected", "step", "restore"}));
   ASSERT_TRUE(CanUndo());
   const int captured = gCallbacks;
@@ -129,11 +132,11 @@ TEST_F(TransformsWiring, TheAllWorkgroupsFlowRunsEveryVisibleWorkgroupAsOneUndoS
   // A run that answers false ends the flow.
   gCalls.clear();
   OSKQueueMessageBoxAnswer(1);
-  EXPECT_FALSE(RunInEveryVisibleWorkgroup([](void*) {
+  EXPECT_FALSE(RepeatTransformPage([](void*) {
     gCalls.push_back("stopped");
     return false;
   }, nullptr));
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 3", "enter 2 selected", "stopped", "restore"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 0 2 4", "enter 2 selected", "stopped", "restore"}));
 }
 
 }  // namespace

@@ -193,31 +193,30 @@ bool CollectFaces(Point local, PickList& list, bool merge) {
 
 }  // namespace
 
+// The single-hit forms answer the first hit's solid and face or edge (−1 and 0 without one).
+static bool TakeFirstHit(const PickList& list, int32_t* solid, int32_t* id) {
+  const bool hit = !list.Empty();
+  if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
+  if (id) *id = hit ? list.picks[0].subId : 0;
+  return hit;
+}
+
 bool PickFaceAt(Point local, int32_t* solid, int32_t* faceId) {
   PickList list(1, 0);
   CollectFaces(local, list, false);  // the face itself, whatever the toolbar merges
-  const bool hit = !list.Empty();
-  if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
-  if (faceId) *faceId = hit ? list.picks[0].subId : 0;
-  return hit;
+  return TakeFirstHit(list, solid, faceId);
 }
 
 bool PickSolidEdgeAt(Point local, int32_t* solid, int32_t* edgeId) {
   PickList list(1, 0);
   ScanSolidEdges(local, list);
-  const bool hit = !list.Empty();
-  if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
-  if (edgeId) *edgeId = hit ? list.picks[0].subId : 0;
-  return hit;
+  return TakeFirstHit(list, solid, edgeId);
 }
 
 bool PickType3BodyAt(Point local, int32_t* solid, int32_t* edgeId) {
   PickList list(1, 0);
   ScanType3BodyEdges(local, list);
-  const bool hit = !list.Empty();
-  if (solid) *solid = hit ? list.picks[0].geo.slot : -1;
-  if (edgeId) *edgeId = hit ? list.picks[0].subId : 0;
-  return hit;
+  return TakeFirstHit(list, solid, edgeId);
 }
 
 namespace {

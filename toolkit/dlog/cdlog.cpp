@@ -118,6 +118,25 @@ bool CDlog::IsDefaultKey(char c) const {
   return (defaultItem != -1 && key == defaultKeys[0]) || key == defaultKeys[1] || key == defaultKeys[2];
 }
 
+void FlashDlogItem(int16_t n, int16_t item) {
+  WindowPtr w = GetWindowOfNumber(n);
+  if (!w) return;
+  if (TKGetItemKind(n, item) == kTKTextPictButton) {
+    if (DlogItemRec* r = TKItemRec(n, item)) {
+      const uint8_t was = r->data.textPictButton.on;
+      r->data.textPictButton.on = 1;
+      ZMKXDraw1DlogItem(w, item);
+      WaitTicks(kFlashTicks);
+      if (DlogItemRec* again = TKItemRec(n, item)) again->data.textPictButton.on = was;
+      ZMKXDraw1DlogItem(w, item);
+    }
+  } else if (ControlHandle c = TKGetItemControl(n, item)) {
+    HiliteControl(c, 1);
+    WaitTicks(kFlashTicks);
+    HiliteControl(c, 0);
+  }
+}
+
 bool CDlog::PressDefaultItem() {
   if (!window || defaultItem == -1) return false;
   const int16_t n = GetWindowNumber();
@@ -125,20 +144,7 @@ bool CDlog::PressDefaultItem() {
   // A bad value in the current edit field keeps the dialog as it is (the validator selected the
   // text and told the user).
   if (HasEnabledEditText(n) && !ValidateEditItem(n, GetCurEditItem(n))) return false;
-  if (TKGetItemKind(n, defaultItem) == kTKTextPictButton) {
-    if (DlogItemRec* r = TKItemRec(n, defaultItem)) {
-      const uint8_t was = r->data.textPictButton.on;
-      r->data.textPictButton.on = 1;
-      ZMKXDraw1DlogItem(window, defaultItem);
-      WaitTicks(kFlashTicks);
-      if (DlogItemRec* again = TKItemRec(n, defaultItem)) again->data.textPictButton.on = was;
-      ZMKXDraw1DlogItem(window, defaultItem);
-    }
-  } else if (ControlHandle c = TKGetItemControl(n, defaultItem)) {
-    HiliteControl(c, 1);
-    WaitTicks(kFlashTicks);
-    HiliteControl(c, 0);
-  }
+  FlashDlogItem(n, defaultItem);
   EventRecord event{};
   ItemHit(defaultItem, event);
   return true;

@@ -63,3 +63,6 @@ bool DlogSlotHasObject(int16_t windowNumber);
 bool HasEnabledEditText(int16_t windowNumber);
 // The dialog object of a slot (null when none or not a dialog).
 CDlog* DialogObjectOf(int16_t windowNumber);
+// Shows an item pressed for a moment, as a click would (a picture button lit, a control
+// highlighted), then as it was: the feedback of a key that stands for the item.
+void FlashDlogItem(int16_t windowNumber, int16_t item);
