@@ -13,13 +13,17 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
 #include "app/tests/view_part/view_part.h"
+#include "platform/png_codec.h"
 
 namespace {
 
@@ -98,6 +102,57 @@ TEST_F(GeoClickRun, TheClickedLinesAreTheOnesDeleted) {
   for (const Case& c : cases) {
     EXPECT_EQ(Play(c.name, c.clicks), (std::vector<Counts>{original, c.after})) << c.name;
   }
+}
+
+// The picture: the screen after a click on the rectangle's bottom side differs from the screen
+// without the click only along that side, which is drawn again from end to end in the
+// selection's pen (never the side's normal one); after a second click on empty space the screen is the unclicked one again. The
+// run without a click is the reference image, made by the same program in the same run.
+TEST_F(GeoClickRun, ThePickedLineIsDrawnInTheSelectionPenAndNothingElseChanges) {
+  // The geometry window's content under the menu bar and the toolbar.
+  constexpr int kGeoTop = 46;
+  auto shoot = [&](const std::string& name, const std::string& clicks, DecodedPNG* out) {
+    const std::string script = where_.root + name + ".txt";
+    const std::string path = where_.root + name + ".png";
+    std::ofstream(script) << "OPEN_FILE \"" << where_.root << "view.kvx\"\n" << clicks << "@CMD EXIT\n";
+    const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", path}, where_,
+                                                              {}, std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(path.c_str(), out, &error)) << error;
+  };
+  DecodedPNG before, picked, again;
+  ASSERT_NO_FATAL_FAILURE(shoot("before", "", &before));
+  ASSERT_NO_FATAL_FAILURE(shoot("picked", Click(2, 0, 0), &picked));
+  ASSERT_NO_FATAL_FAILURE(shoot("again", Click(2, 0, 0) + Click(3.5, 0.75, 0), &again));
+  ASSERT_EQ(picked.width, before.width);
+  ASSERT_EQ(picked.height, before.height);
+  auto px = [](const DecodedPNG& img, int x, int y) {
+    const size_t i = size_t((y * img.width + x) * 3);
+    return (uint32_t(img.rgb[i]) << 16) | (uint32_t(img.rgb[i + 1]) << 8) | img.rgb[i + 2];
+  };
+  // The side's screen row and ends.
+  const int row = ScreenV(0) + kGeoTop, left = ScreenH(0), right = ScreenH(viewpart::kRectWidth);
+  // The side in the normal pen before the click, at its middle.
+  const uint32_t normal = px(before, ScreenH(viewpart::kRectWidth / 2), row);
+  ASSERT_NE(normal, px(before, ScreenH(viewpart::kRectWidth / 2), row - 5)) << "the side is drawn there";
+  int changed = 0, outside = 0, inNormalPen = 0, minX = before.width, maxX = -1;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      if (px(before, x, y) == px(picked, x, y)) continue;
+      ++changed;
+      if (std::abs(y - row) > 2 || x < left - 2 || x > right + 2) ++outside;
+      if (px(picked, x, y) == normal) ++inNormalPen;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+  EXPECT_EQ(outside, 0) << "only the side changes";
+  EXPECT_GE(changed, (right - left) / 2) << "the side is drawn again along its length";
+  EXPECT_LE(minX, left + 8);
+  EXPECT_GE(maxX, right - 8);
+  EXPECT_EQ(inNormalPen, 0) << "what changed is in the selection's pen";
+  EXPECT_EQ(again.rgb, before.rgb) << "a click on empty space draws it in the normal pen again";
 }
 
 }  // namespace
