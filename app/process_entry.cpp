@@ -1,4 +1,6 @@
 #include "app/cadpal_wiring.h"
+#include "app/construction_fields.h"
+#include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
 #include "app/oper_info_module.h"
@@ -281,6 +283,9 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireCADPalette();
   WireShellWindowSetups();
   WireAutoTrace();
+  // Before the context menus: a control-click is left to them, every other click picks here.
+  WireGeoClick();
+  WireConstructionFields();
   WireContextMenus();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();

@@ -1,0 +1,265 @@
+#include "app/geo_click.h"
+
+#include "app/click_tests.h"
+#include "app/selection_buttons.h"
+#include "app/window_clicks.h"
+#include "app/window_table.h"
+#include "display/geowindow/display_options.h"
+#include "display/picking/hit_tests.h"
+#include "display/picking/pick_records.h"
+#include "display/picking/pick_scans.h"
+#include "display/picking/solid_picks.h"
+#include "display/view/view_matrices.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
+#include "geometry/select_list.h"
+#include "geometry/selection_commands.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "services/callback_lists.h"
+#include "solids/selection/solid_list.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/context_menu.h"
+
+namespace {
+
+constexpr int16_t kGeoWindow = 9;
+constexpr int16_t kCamPaletteWindow = 2;
+constexpr int16_t kProcessDialogWindow = 1;
+
+GeoClickHooks gHooks;
+// The entity the context menu was opened on, kept for the menu's commands after the click.
+GeoRef gContextRef = kNoGeoRef;
+
+bool CamPaletteOpen() {
+  return gHooks.camPaletteOpen ? gHooks.camPaletteOpen() : GetWindowOfNumber(kCamPaletteWindow) != nullptr;
+}
+bool Ask(bool (*hook)()) { return hook && hook(); }
+bool InCandidateState() { return GetPaletteState() == kCandidatePickState; }
+
+void CloseInterrogationWindows() {
+  CloseWindowByNumber(kInterrogationWindowA);
+  CloseWindowByNumber(kInterrogationWindowB);
+}
+
+bool IsFaceKind(int32_t kind) { return kind == kPickKindSolid || kind == kPickKindFace; }
+
+// The parameter along the picked entity of the click, in the current coordinate system.
+double ClickParam(const GeoRef& ref, uint32_t packedPoint) {
+  TPt3d p{};
+  ScreenToWorld(packedPoint, 0, &p);
+  return GeoParamOfPoint(ref, p, GetCurCS(), false);
+}
+
+// The refreshes after a click that may have changed the selection.
+void RefreshAfterClick(bool solidHit, bool context) {
+  NotifySelectionChanged();
+  UpdateSelectionPalettes();
+  UpdateCAMPaletteItems();
+  UpdateDeleteButton();
+  if (InCandidateState() && GetWindowOfNumber(kCandidateWindow))
+    TKEnableItem(kCandidateWindow, 1, !GetPostSelList().Empty());
+  if (gHooks.refreshSolidPalette) gHooks.refreshSolidPalette();
+  if (gHooks.refreshTransformDoIt) gHooks.refreshTransformDoIt();
+  if (GetWindowOfNumber(kProcessDialogWindow)) {
+    UpdateProcessTabsFromSelection();
+    if (gHooks.refreshProcessDialog) gHooks.refreshProcessDialog();
+  }
+  if (gHooks.refreshBlendSweepDialogs) gHooks.refreshBlendSweepDialogs();
+  if (solidHit && !context && gHooks.refreshSolidAttributes) gHooks.refreshSolidAttributes();
+}
+
+}  // namespace
+
+void SetGeoClickHooks(const GeoClickHooks& hooks) { gHooks = hooks; }
+const GeoClickHooks& GetGeoClickHooks() { return gHooks; }
+
+void SelectPickedGeo(const GeoRef& ref, bool picked, bool extend, bool second, uint32_t packedPoint) {
+  if (InCandidateState()) {
+    CPostSelList& target = GetPostSelList();
+    if (!extend) target.Clear(true);
+    if (picked) target.Add(ref, true);
+    return;
+  }
+  CSelectList& sel = GetGeoSelectList();
+  const bool cam = CamPaletteOpen();
+  const int32_t mode = GetGeoSelectionMode();
+  // What was selected under the current mode before this click (with the CAM palette open a
+  // second click on such an entity removes it even though the clearing below took it out).
+  int32_t before = -1;
+  const bool wasSelected = picked && sel.GetMode(ref, &before);
+  if (!extend) {
+    if (cam) {
+      sel.RemoveAllOfMode(mode, true);
+    } else {
+      // A second click on the only selected entity toggles it off below.
+      if (!(picked && wasSelected && sel.Count() == 1)) sel.Clear(true);
+      GetSolidSelectList().Clear(true);
+      if (gHooks.clearHoleSelection) gHooks.clearHoleSelection();
+    }
+  }
+  if (!picked) return;
+  const double param = ClickParam(ref, packedPoint);
+  if (!cam) {
+    sel.ToggleWithParam(ref, param, true);
+  } else if (wasSelected && before == mode) {
+    sel.Remove(ref, true);
+  } else {
+    sel.AddEntry(ref, param, mode, true);
+  }
+  if (second) {
+    if (extend) sel.ToggleWithParam(ref, param, true);
+    DeselectChain(ref, true);
+  }
+}
+
+void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t, bool extend, bool, bool) {
+  CSolidList& solids = GetSolidSelectList();
+  if (!extend) {
+    if (CamPaletteOpen()) GetGeoSelectList().RemoveAllOfMode(GetGeoSelectionMode(), true);
+    else GetGeoSelectList().Clear(true);
+  }
+  const bool wasThere = subId == 0 ? solids.HasBody(solid.slot) : solids.Contains(solid.slot, UBiEntity(subId));
+  if (!extend) solids.Clear(true);
+  if (subId == 0) {
+    if (wasThere && !extend) return;  // a second click takes it off again
+    if (wasThere) solids.RemoveBody(solid.slot, true);
+    else solids.AddBody(solid.slot, true);
+    return;
+  }
+  if (wasThere && !extend) return;
+  if (wasThere) solids.RemoveEntity(solid.slot, UBiEntity(subId), true);
+  else solids.Add(solid.slot, UBiEntity(subId), kSolidListFace, true);
+}
+
+bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const GeoClickFlags& flags) {
+  GeoRef result = kNoGeoRef;
+  if (out) *out = kNoGeoRef;
+  if (subId) *subId = 0;
+  const Point local = UnpackPoint(packedPoint);
+  bool extend = flags.extend;
+  bool query = flags.query;
+  if (!extend && !query && !flags.context) {
+    if (gHooks.invalidateMarkerShapes) gHooks.invalidateMarkerShapes();
+    if (!flags.pickOnly) CloseInterrogationWindows();
+  }
+
+  const bool cam = CamPaletteOpen();
+  uint32_t kinds = (cam && (query || flags.context)) ? kGeoClickToolpathKinds : kGeoClickKinds;
+  const bool solidsAllowed =
+      (!InCandidateState() || flags.pickOnly) && IsDisplayBarItem6And7On() && flags.solids;
+  if (solidsAllowed) kinds |= kGeoClickSolidKinds;
+
+  SetPickAperture(local, -1);
+  PickList hits;
+  PickWithMemory(hits, local, 1, kinds);
+
+  bool picked = false, solidHit = false, faceHit = false, taken = false;
+  int32_t sub = 0;
+  if (hits.Count() == 1) {
+    const PickRec& hit = hits.picks.front();
+    if (hit.kind & int32_t(kGeoClickKinds)) {
+      result = hit.geo;
+      picked = taken = true;
+    } else if ((hit.kind & int32_t(kGeoClickSolidKinds)) && !(InCandidateState() && !flags.pickOnly)) {
+      result = hit.geo;
+      if (IsFaceKind(hit.kind)) {
+        sub = hit.subId;
+        faceHit = hit.kind == kPickKindFace || hit.subId != 0;
+      } else if (hit.kind == kPickKindWire || (hit.kind == kPickKindEdge && IsDisplayBarItem11On())) {
+        sub = hit.subId;
+      }
+      picked = taken = solidHit = true;
+    } else if ((query || flags.context) && hit.kind == kPickKindToolPath) {
+      taken = true;
+      if (flags.context) {
+        picked = true;
+        result = hit.geo;
+      } else if (query) {
+        result = gHooks.toolpathElementRef ? gHooks.toolpathElementRef(hit.ownerA, hit.ownerB) : kNoGeoRef;
+        picked = result.slot >= 0;
+      }
+    }
+  }
+  if (!taken && solidsAllowed) {
+    int32_t solid = -1, face = 0;
+    if (PickFaceAt(local, &solid, &face) && solid >= 0) {
+      result = GeoRef{solid, kGeoSolid};
+      sub = face;
+      picked = solidHit = faceHit = true;
+    }
+  }
+  if (subId) *subId = sub;
+  if (out) *out = result;
+
+  if (flags.pickOnly) return picked;
+  if (!extend && gHooks.pickListeners) gHooks.pickListeners(result, extend);
+
+  if (flags.markers && Ask(gHooks.utilityMarkersApply) && Ask(gHooks.markerShapesExist)) {
+    if (gHooks.markerPick) gHooks.markerPick(local);
+    return picked;
+  }
+
+  if (!query) {
+    if (flags.context && solidHit) {
+      if (!faceHit) {
+        if (gHooks.solidContext) gHooks.solidContext(result, local);
+      } else if (gHooks.faceContext) {
+        gHooks.faceContext(result, sub, local);
+      } else {
+        SelectPickedSolid(result, sub, packedPoint, false, false, false);
+      }
+    } else if (flags.select && !flags.context) {
+      if (solidHit) SelectPickedSolid(result, sub, packedPoint, extend, flags.second, false);
+      else SelectPickedGeo(result, picked, extend, flags.second, packedPoint);
+    }
+    if (Ask(gHooks.utilityMarkersApply) && !flags.markers && !solidHit && !flags.context &&
+        GetGeoSelectionMode() <= 3 && gHooks.rebuildSelectedShapes)
+      gHooks.rebuildSelectedShapes(local);
+  }
+
+  if (flags.context) {
+    Point global = local;
+    LocalToGlobal(&global);
+    const bool pickingOn = result.type == kGeoHole ? IsDisplayBarItem23On() : IsDisplayBarItem5On();
+    const bool toolpath = picked && result.slot < 0;
+    if (!solidHit && picked && (pickingOn || toolpath)) {
+      gContextRef = result;
+      SetContextPickRef(&gContextRef);
+      if (gHooks.contextMenu) gHooks.contextMenu(global);
+      else DoContextMenu(global, kGeoWindow, false, 0);
+      return true;
+    }
+  }
+
+  RefreshAfterClick(solidHit, flags.context);
+  if (picked) {
+    if (gHooks.tabOrderPicked) gHooks.tabOrderPicked(result);
+    if (gHooks.mousePositionPicked) gHooks.mousePositionPicked(result, local);
+  } else if (!Ask(gHooks.selectedShapesActive)) {
+    CloseInterrogationWindows();
+  }
+  return picked;
+}
+
+bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
+  if (!event || event->what != mouseDown || windowNumber != kGeoWindow) return false;
+  if (EventHasControlKey(event)) return false;  // the context-menu routing takes it
+  Point local = event->where;
+  GlobalToLocal(&local);
+  GeoClickFlags flags;
+  flags.extend = EventHasPrimaryModifier(event);
+  flags.second = EventHasSecondaryModifier(event);
+  flags.query = EventHasOptionOnly(event);
+  flags.solids = true;
+  flags.select = true;
+  GeoRef ref = kNoGeoRef;
+  int32_t sub = 0;
+  const bool picked = GeoWindowClick(&ref, &sub, PackPoint(local), flags);
+  // A query, or any pick while a palette tool waits for input, goes on to where it is wanted.
+  if (picked && (flags.query || GetPaletteState() != kPaletteResting))
+    DeliverEntityPick(ref, sub, flags.query, flags.extend, local);
+  return picked;
+}
+
+void WireGeoClick() { RegisterContentClickHandler(kGeoWindow, GeoEntityClick, kGeoClickEntityPick); }

@@ -1,0 +1,96 @@
+#pragma once
+// The geometry window's own click, after every other consumer of window 9 has passed on it:
+// the entity under the cursor is picked and, by the click's flags, selected or deselected,
+// taken as a solid, face or edge into the solid selection, given a context menu, or only
+// returned (interrogation, a field that waits for an entity); every palette that follows the
+// selection is refreshed afterwards.
+//
+// The layers this click reaches that live elsewhere (the utility markers, the solid layer's
+// context and face handling, the process and solid dialogs, the tab-order editor, the
+// mouse-position palette) are reached through GeoClickHooks; an empty hook does nothing and
+// answers the neutral value beside it.
+#include "geometry/georef.h"
+#include "platform/events.h"
+#include "platform/quickdraw.h"
+
+#include <cstdint>
+
+// The kinds a click wants: points, lines, circles, curves and hole features; toolpaths too
+// with the CAM palette open for a query or context click; solid faces and edges with solids.
+inline constexpr uint32_t kGeoClickKinds = 0x100F;
+inline constexpr uint32_t kGeoClickToolpathKinds = 0x140F;
+inline constexpr uint32_t kGeoClickSolidKinds = 0xF0;
+// The construction palette's candidate-pick state and its window.
+inline constexpr int32_t kCandidatePickState = 34;
+inline constexpr int16_t kCandidateWindow = 15;
+// The interrogation windows a click on nothing closes.
+inline constexpr int16_t kInterrogationWindowA = 218;
+inline constexpr int16_t kInterrogationWindowB = 219;
+
+struct GeoClickFlags {
+  bool extend = false;    // keep the selection and add to it (shift-click)
+  bool second = false;    // the second selection flag (chains, face attributes)
+  bool query = false;     // pick without changing the selection
+  bool markers = false;   // meant for the utility markers
+  bool context = false;   // open the picked entity's context menu
+  bool solids = false;    // solid faces and edges may be picked
+  bool pickOnly = false;  // return the pick, change nothing
+  bool select = false;    // update the selection with the pick
+};
+
+struct GeoClickHooks {
+  bool (*camPaletteOpen)() = nullptr;  // empty: window 2 is open
+  // The utility markers: whether they apply, whether shapes exist, the marker pick; the
+  // shape display invalidated.
+  bool (*utilityMarkersApply)() = nullptr;
+  bool (*markerShapesExist)() = nullptr;
+  void (*markerPick)(Point local) = nullptr;
+  void (*invalidateMarkerShapes)() = nullptr;
+  // The selected-shape list exists with its marker record active (keeps windows 218 and 219).
+  bool (*selectedShapesActive)() = nullptr;
+  void (*rebuildSelectedShapes)(Point local) = nullptr;
+  // The pick listeners of the window layer (told unless extend).
+  void (*pickListeners)(const GeoRef& ref, bool extend) = nullptr;
+  // The solid layer's context handling of a whole solid and of a face at the click.
+  void (*solidContext)(const GeoRef& solid, Point local) = nullptr;
+  void (*faceContext)(const GeoRef& solid, int32_t face, Point local) = nullptr;
+  // A toolpath element (operation, element) turned into a geometry reference; empty: none.
+  GeoRef (*toolpathElementRef)(int32_t op, int32_t element) = nullptr;
+  // The context menu of window 9 at the global point; empty: the program's context menu.
+  void (*contextMenu)(Point global) = nullptr;
+  // Every hole-feature selection cleared.
+  void (*clearHoleSelection)() = nullptr;
+  // The refreshes that belong to other windows: the solid palette, the transform palette's
+  // do-it button, the process dialog's items, the blending and sweep dialogs, the solid
+  // attribute panel, the tab-order editor and the mouse-position palette.
+  void (*refreshSolidPalette)() = nullptr;
+  void (*refreshTransformDoIt)() = nullptr;
+  void (*refreshProcessDialog)() = nullptr;
+  void (*refreshBlendSweepDialogs)() = nullptr;
+  void (*refreshSolidAttributes)() = nullptr;
+  void (*tabOrderPicked)(const GeoRef& ref) = nullptr;
+  void (*mousePositionPicked)(const GeoRef& ref, Point local) = nullptr;
+};
+void SetGeoClickHooks(const GeoClickHooks& hooks);
+const GeoClickHooks& GetGeoClickHooks();
+
+// The click at the packed local point (h high, v low). out is set to the pick (none when
+// nothing was picked), subId (may be null) to the face, edge or wire id of a solid pick, else 0.
+// True when something was picked.
+bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const GeoClickFlags& flags);
+
+// The selection follows a pick: in the candidate state the target selection, otherwise the
+// geometry selection (with the CAM palette open, by the current selection mode).
+void SelectPickedGeo(const GeoRef& ref, bool picked, bool extend, bool second, uint32_t packedPoint);
+// The solid selection follows a pick of a solid (subId 0) or one of its faces.
+void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t packedPoint, bool extend, bool second,
+                       bool context);
+
+// Window 9's handler at the entity-pick step: the event's modifiers give the flags (the primary
+// modifier extends, the secondary is the second flag, option alone queries); a query or a pick
+// while a palette tool is active goes on to the tool or the waiting field. Control-clicks are
+// left to the context-menu routing.
+bool GeoEntityClick(EventRecord* event, int16_t windowNumber);
+
+// Registers GeoEntityClick at window 9's entity-pick step; before the context menus' wiring.
+void WireGeoClick();

@@ -1,0 +1,169 @@
+// The construction palette's fields after a pick or from the selection, by the palette's state:
+// which items take which label, coordinate, angle or radius, and what is left alone. The palette
+// (window 11) is a test dialog of 57 edit fields; an inch part, so numbers have 5 decimals.
+#include "app/construction_fields.h"
+
+#include "app/pick_handover.h"
+#include "app/tests/test_dialog.h"
+#include "display/tests/annotations/annotation_fixture.h"
+#include "geometry/constructions/construction_io.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int16_t kItems = 57;
+const char* const kKeep = "keep";
+
+class ConstructionFields : public annotest::AnnotationTest {
+ protected:
+  void SetUp() override {
+    AnnotationTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseResFile(langRef_);
+    addresource(StrList({"", "", "", "", "", "", "none"}), FourCC("STR#"), 0, "");
+    UseResFile(partRef_);
+    kvtest::OpenTestDialog(kConstructionPalette, kvtest::TestItems(kItems, editText), Rect{100, 100, 400, 500});
+    for (int16_t i = 1; i <= kItems; ++i) {
+      TKInitEditText(true, kConstructionPalette, i, 0, 0, 0);
+      TKSetItemText(kConstructionPalette, i, kKeep);
+    }
+    GetGeoSelectList().Clear(false);
+  }
+  void TearDown() override {
+    SetConstructionFieldHooks(ConstructionFieldHooks{});
+    SetPaletteState(kPaletteResting);
+    CloseWindowByNumberForTest();
+    AnnotationTest::TearDown();
+  }
+  static void CloseWindowByNumberForTest() {
+    if (WindowPtr w = GetWindowOfNumber(kConstructionPalette)) {
+      DisposeDialog(w);
+      WindowSlotOf(kConstructionPalette)->window = nullptr;
+    }
+  }
+  static std::string Text(int16_t item) {
+    char buf[256] = {};
+    TKGetItemText(kConstructionPalette, item, buf);
+    return buf;
+  }
+  static std::string Label(const GeoRef& r) {
+    return std::string(1, r.type == kGeoPoint ? 'P' : r.type == kGeoLine ? 'L' : 'C') + std::to_string(r.slot);
+  }
+};
+
+// A number rounded to 5 decimals, as an inch part shows it, without trailing zeros.
+std::string N(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.5f", v);
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+TEST_F(ConstructionFields, APickFillsTheItemsOfItsStateAndLeavesTheOthers) {
+  const GeoRef circle = Circle(2, 3, 1.5);
+  const GeoRef point = Point3(1, -2, 1.0 / 3.0);
+  const GeoRef diagonal = Line(0, 0, 2, 2);
+  struct Case {
+    const char* what;
+    int32_t state;
+    GeoRef picked;
+    bool allFields;
+    int16_t editing;  // 0: none
+    std::vector<std::pair<int16_t, std::string>> expect;
+  };
+  const Case cases[] = {
+      {"state 0, all fields: a circle's centre, item 11 unchanged", 0, circle, true, 0,
+       {{5, N(2)}, {7, N(3)}, {9, N(0)}, {11, kKeep}}},
+      {"state 0, all fields: a point's place and its label", 0, point, true, 0,
+       {{5, N(1)}, {7, N(-2)}, {9, "0.33333"}, {11, Label(point)}}},
+      {"state 0: only the field being edited", 0, circle, false, 7, {{5, kKeep}, {7, N(3)}, {9, kKeep}}},
+      {"state 0: item 11 being edited takes all three", 0, circle, false, 11, {{5, N(2)}, {7, N(3)}, {9, N(0)}}},
+      {"state 1: a coordinate field being edited takes the coordinate", 1, point, false, 44,
+       {{44, N(-2)}, {41, kKeep}, {47, kKeep}, {9, kKeep}}},
+      {"state 1: the whole triple with all fields", 1, point, true, 54, {{51, N(1)}, {54, N(-2)}, {57, N(1.0 / 3.0)}}},
+      {"state 1: a circle's radius into 7", 1, circle, false, 0, {{7, N(1.5)}, {9, kKeep}}},
+      {"state 1: a line's angle into 9", 1, diagonal, false, 0, {{9, N(45)}}},
+      {"state 11: a line's angle into 7", 11, diagonal, false, 0, {{7, N(45)}, {5, kKeep}}},
+      {"state 20: a circle's radius into 7", 20, circle, false, 0, {{7, N(1.5)}}},
+      {"state 25: a circle's radius into 9", 25, circle, false, 0, {{9, N(1.5)}, {7, kKeep}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t i = 1; i <= kItems; ++i) TKSetItemText(kConstructionPalette, i, kKeep);
+    if (c.editing) SelectDialogItemTextSlot(kConstructionPalette, c.editing);
+    else SelectDialogItemTextSlot(kConstructionPalette, 1);
+    SetPaletteState(c.state);
+    FillConstructionFields(true, c.picked, c.allFields, false, TPt3d{});
+    for (const auto& [item, text] : c.expect) EXPECT_EQ(Text(item), text) << "item " << item;
+  }
+}
+
+TEST_F(ConstructionFields, WithNothingPickedTheSelectionGivesTheLabels) {
+  const GeoRef p1 = Point3(0, 0), p2 = Point3(1, 0);
+  const GeoRef l1 = Line(0, 0, 5, 0), l2 = Line(0, 1, 5, 1);
+  const GeoRef c1 = Circle(3, 3, 1);
+  struct Case {
+    const char* what;
+    int32_t state;
+    std::vector<GeoRef> selected;
+    std::vector<std::pair<int16_t, std::string>> expect;
+    int visible67;  // -1 not checked, 0 hidden, 1 shown
+  };
+  const Case cases[] = {
+      {"state 2: the first circle", 2, {l1, c1}, {{5, Label(c1)}}, -1},
+      {"state 12: no line gives the none text", 12, {c1}, {{5, "none"}}, -1},
+      {"state 13: a point and a line", 13, {l1, p1}, {{5, Label(p1)}, {7, Label(l1)}}, -1},
+      {"state 11 unpicked: the circle", 11, {c1}, {{5, Label(c1)}}, -1},
+      {"state 39: a line first hides items 6 and 7", 39, {l1, p1}, {{5, Label(l1)}}, 0},
+      {"state 39: two points show them", 39, {p1, p2}, {{5, Label(p1)}, {7, Label(p2)}}, 1},
+      {"state 39: one point, an empty second", 39, {p1}, {{5, Label(p1)}, {7, ""}}, 1},
+      {"state 39: nothing selected empties 5", 39, {}, {{5, ""}}, 0},
+      {"state 22: the first three selected", 22, {l2, c1, p2}, {{5, Label(l2)}, {7, Label(c1)}, {9, Label(p2)}}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t i = 1; i <= kItems; ++i) TKSetItemText(kConstructionPalette, i, kKeep);
+    TKSetItemVisible(kConstructionPalette, 6, true);
+    TKSetItemVisible(kConstructionPalette, 7, true);
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& r : c.selected) GetGeoSelectList().Add(r, false);
+    SetPaletteState(c.state);
+    FillConstructionFields(false, kNoGeoRef, false, false, TPt3d{});
+    for (const auto& [item, text] : c.expect) EXPECT_EQ(Text(item), text) << "item " << item;
+    if (c.visible67 >= 0) {
+      EXPECT_EQ(TKIsItemVisible(kConstructionPalette, 6), c.visible67 == 1);
+      EXPECT_EQ(TKIsItemVisible(kConstructionPalette, 7), c.visible67 == 1);
+    }
+  }
+}
+
+int gOtherPicks = 0;
+
+TEST_F(ConstructionFields, ConstructionStatesTakeAPickAsInputAndOtherStatesGoToTheirOwners) {
+  const GeoRef circle = Circle(2, 3, 1.5);
+  gOtherPicks = 0;
+  RegisterToolStatePick(41, [](bool, const GeoRef&, bool, bool, const TPt3d*, int32_t, int32_t) { ++gOtherPicks; });
+  SetPaletteState(20);
+  ConstructionToolStatePick(false, circle, false, false, nullptr, -1, -1);
+  EXPECT_EQ(Text(7), N(1.5));
+  EXPECT_EQ(gOtherPicks, 0);
+  SetPaletteState(41);
+  ConstructionToolStatePick(false, circle, false, false, nullptr, -1, -1);
+  EXPECT_EQ(gOtherPicks, 1);
+  SetPaletteState(42);  // nobody registered: the pick is not used
+  ConstructionToolStatePick(false, circle, false, false, nullptr, -1, -1);
+  EXPECT_EQ(gOtherPicks, 1);
+  RegisterToolStatePick(41, nullptr);
+}
+
+}  // namespace
