@@ -39,8 +39,6 @@
 
 namespace {
 
-using RefreshProc = void (*)(const char* name, int32_t a, int32_t b);
-RefreshProc gOtherRefresh = nullptr;
 using IdleStepProc = void (*)(const char* name);
 IdleStepProc gOtherIdle = nullptr;
 
@@ -93,18 +91,6 @@ void FreehandIdleStep(const char* name) {
   if (gOtherIdle) gOtherIdle(name);
 }
 
-// The tile refreshes an undo swap asks for; other names go on to what was installed before.
-void UndoTileRefresh(const char* name, int32_t a, int32_t b) {
-  if (name && std::strcmp(name, "InvalTileRect") == 0) {
-    InvalTileRect(int16_t(a), int16_t(b), nullptr);
-    return;
-  }
-  if (name && std::strcmp(name, "DrawTileListNeighbours") == 0) {
-    if (a >= 3 && a <= 5) DrawTileListNeighbours(GetTileList(a));
-    return;
-  }
-  if (gOtherRefresh) gOtherRefresh(name, a, b);
-}
 
 // The frontmost visible window of the table that is neither the geometry window nor a palette;
 // kNoWindow for none.
@@ -263,12 +249,11 @@ void WireDisplayPeriphery() {
     DrawTileListNeighbours(l);
   };
   SetOpKindHooks(kinds);
-  UndoRefreshHooks refresh = GetUndoRefreshHooks();
-  if (refresh.refresh != UndoTileRefresh) {
-    gOtherRefresh = refresh.refresh;
-    refresh.refresh = UndoTileRefresh;
-    SetUndoRefreshHooks(refresh);
-  }
+  // The tile refreshes an undo swap asks for.
+  SetUndoRefreshHandler("InvalTileRect", [](int32_t list, int32_t row) { InvalTileRect(int16_t(list), int16_t(row), nullptr); });
+  SetUndoRefreshHandler("DrawTileListNeighbours", [](int32_t list, int32_t) {
+    if (list >= 3 && list <= 5) DrawTileListNeighbours(GetTileList(int16_t(list)));
+  });
 
   // The font dialog module: the shell's in-dialog flag while it shows, released at shutdown.
   FontDialogHooks font;

@@ -70,14 +70,6 @@ void OnOpMoved(OpEventRecord* r) {
 void OnOpTablesExchanged(OpEventRecord*) { ClearPathCache(); }
 void OnOpsReordered(OpEventRecord*) { ClearPathCache(); }
 
-void (*gPrevUndoRefresh)(const char*, int32_t, int32_t) = nullptr;
-void UndoRefreshWithCache(const char* name, int32_t a, int32_t b) {
-  if (name && std::strcmp(name, "ResetPathCaches") == 0) {
-    ClearPathCache();
-    return;
-  }
-  if (gPrevUndoRefresh) gPrevUndoRefresh(name, a, b);
-}
 
 // ---- Completeness ----
 
@@ -283,12 +275,8 @@ void InstallPathCacheSeams() {
   AutoClearanceHooks clearances;
   clearances.flushOpDrawCache = ClearPathCacheLinks;
   SetAutoClearanceHooks(clearances);
-  UndoRefreshHooks undo = GetUndoRefreshHooks();
-  if (undo.refresh != UndoRefreshWithCache) {
-    gPrevUndoRefresh = undo.refresh;
-    undo.refresh = UndoRefreshWithCache;
-    SetUndoRefreshHooks(undo);
-  }
+  // An undo swap that exchanged the operations drops every cached path.
+  SetUndoRefreshHandler("ResetPathCaches", [](int32_t, int32_t) { ClearPathCache(); });
 }
 
 bool PathCacheIsValid() {
