@@ -1,6 +1,7 @@
 #include "toolpaths/holes/hole_block.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "document/partio/part_document.h"
@@ -431,4 +432,87 @@ int64_t CheckHoleClipboardData(const uint8_t* data, size_t size, int32_t solids,
   const int64_t offset = 16 + s * 100 + e * 4;
   if (offset + p > int64_t(size)) return -1;
   return offset;
+}
+
+std::vector<uint8_t> BuildHoleClipboardData(int32_t workgroup, const std::vector<HoleClipSolid>& solids,
+                                            const std::vector<int32_t>& entityKeys) {
+  std::vector<uint8_t> block;
+  if (WriteHoleBlock(block) != 0) return {};
+  std::vector<uint8_t> out(16 + solids.size() * 100 + entityKeys.size() * 4);
+  lecodec::PutI32(out.data(), workgroup);
+  lecodec::PutI32(out.data() + 4, int32_t(block.size()));
+  lecodec::PutI32(out.data() + 8, int32_t(solids.size()));
+  lecodec::PutI32(out.data() + 12, int32_t(entityKeys.size()));
+  size_t at = 16;
+  for (const HoleClipSolid& s : solids) {
+    lecodec::PutI32(out.data() + at, s.solid);
+    for (int i = 0; i < 12; ++i) lecodec::PutF64(out.data() + at + 4 + 8 * size_t(i), s.matrix[i]);
+    at += 100;
+  }
+  for (int32_t key : entityKeys) {
+    lecodec::PutI32(out.data() + at, key);
+    at += 4;
+  }
+  out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
+int32_t PasteHoleClipboardData(const uint8_t* data, size_t size, const std::vector<int32_t>& solids,
+                               const std::vector<int32_t>& entityKeys) {
+  const int64_t offset = CheckHoleClipboardData(data, size, int32_t(solids.size()), int32_t(entityKeys.size()));
+  if (offset < 0) return -1;
+  std::map<int32_t, int32_t> solidMap, entityMap;
+  for (size_t i = 0; i < solids.size(); ++i) solidMap[lecodec::GetI32(data + 16 + 100 * i)] = solids[i];
+  for (size_t j = 0; j < entityKeys.size(); ++j)
+    entityMap[lecodec::GetI32(data + 16 + 100 * solids.size() + 4 * j)] = entityKeys[j];
+  const size_t blockSize = size_t(lecodec::GetI32(data + 4));
+  // The block is read into empty tables; the part's own come back whatever the read gives.
+  std::vector<HoleFeatureRec> holes = std::move(HoleFeatureTable());
+  std::vector<HoleGroupRec> groups = std::move(HoleGroupTable());
+  if (holes.empty()) holes.assign(1, HoleFeatureRec{});
+  if (groups.empty()) groups.assign(1, HoleGroupRec{});
+  ResetHoleTables();
+  const int32_t read = ReadHoleBlock(data + offset, blockSize);
+  std::vector<HoleFeatureRec> added;
+  std::map<int32_t, HoleGroupRec> joined;  // by stored number, with the new numbers as its list
+  if (read == 0) {
+    const int32_t base = int32_t(holes.size()) - 1;
+    for (int32_t h = 1; h <= HoleCount(); ++h) {
+      if (!IsHoleValid(h)) continue;
+      HoleFeatureRec copy = *GetHoleRec(h);
+      if (copy.ownerKind == 2) {
+        auto it = solidMap.find(copy.solid);
+        if (it == solidMap.end()) continue;
+        copy.solid = it->second;
+        for (HoleFaceRef& f : copy.faces) f.handle = 0;
+      } else if (copy.ownerKind == 1) {
+        auto it = entityMap.find(copy.geoKey);
+        if (it == entityMap.end()) continue;
+        copy.geoKey = it->second;
+      }
+      copy.selected = false;
+      copy.groups.clear();
+      added.push_back(std::move(copy));
+      const int32_t number = base + int32_t(added.size());
+      for (int32_t g : GroupsOfHole(h)) {
+        auto [it, fresh] = joined.try_emplace(g, *GetHoleGroupRec(g));
+        if (fresh) it->second.holes.clear();
+        it->second.holes.push_back(number);
+      }
+    }
+  }
+  HoleFeatureTable() = std::move(holes);
+  HoleGroupTable() = std::move(groups);
+  if (read != 0) return -1;
+  for (HoleFeatureRec& r : added) HoleFeatureTable().push_back(std::move(r));
+  for (auto& [number, rec] : joined) {
+    if (number <= HoleGroupCount()) {
+      std::vector<int32_t>& list = GetHoleGroupRec(number)->holes;
+      list.insert(list.end(), rec.holes.begin(), rec.holes.end());
+    } else {
+      rec.deleted = false;
+      HoleGroupTable().push_back(std::move(rec));
+    }
+  }
+  return 0;
 }

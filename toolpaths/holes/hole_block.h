@@ -38,5 +38,23 @@ int32_t LoadHolesFromCustomData();
 // else -1 (counts below zero or sizes that do not fit the data included).
 int64_t CheckHoleClipboardData(const uint8_t* data, size_t size, int32_t solids, int32_t entities);
 
+// One copied solid: its number and the 3 x 4 matrix (row by row, the translation last) from its
+// CS to the reference CS.
+struct HoleClipSolid {
+  int32_t solid = 0;
+  double matrix[12] = {};
+};
+// The clipboard data for the whole block with those solids and entity keys (index * 20 + type);
+// empty when no hole feature is valid.
+std::vector<uint8_t> BuildHoleClipboardData(int32_t workgroup, const std::vector<HoleClipSolid>& solids,
+                                            const std::vector<int32_t>& entityKeys);
+// Pastes clipboard data onto the selections of the paste: the i-th stored solid becomes the i-th
+// selected solid and the j-th stored entity the j-th selected entity; hole features on anything
+// else are dropped. The pasted hole features are appended after the last entry and join the
+// group of their stored number, or a copy of the stored group when the table has no such entry.
+// -1, with nothing changed, when the data does not match the selections or its block is damaged.
+int32_t PasteHoleClipboardData(const uint8_t* data, size_t size, const std::vector<int32_t>& solids,
+                               const std::vector<int32_t>& entityKeys);
+
 // The names the plug-in interface's hole functions see.
 inline int32_t HoleTableCodec(const uint8_t* data, size_t size) { return ReadHoleBlock(data, size); }

@@ -377,3 +377,95 @@ TEST(HoleClipboard, TheHeaderMustMatchTheSelectionsAndHoldTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hole features 1 on circle 4, 2 on solid 7 and 3 on point 5, groups "A" (1, 2) and "B" (3).
+void CopySource() {
+  ResetHoleTables();
+  PutHole(1).geoKey = 4 * 20 + 2;
+  HoleFeatureRec& s = PutHole(2);
+  s.ownerKind = 2;
+  s.solid = 7;
+  s.faces = {HoleFaceRef{11, 3}};
+  PutHole(3).geoKey = 5 * 20 + 0;
+  int32_t a = 0, b = 0;
+  CreateHoleGroup("A", &a);
+  CreateHoleGroup("B", &b);
+  const int32_t inA[] = {1, 2};
+  AddHolesToGroup(a, inA, 2);
+  const int32_t three = 3;
+  AddHolesToGroup(b, &three, 1);
+  SetHoleGroupEye(b, true);
+}
+
+TEST_F(HoleBlock, APasteAttachesTheCopiesToTheSelectionsOfThePaste) {
+  CopySource();
+  HoleClipSolid seven;
+  seven.solid = 7;
+  seven.matrix[0] = seven.matrix[5] = seven.matrix[10] = 1;
+  const Bytes clip = BuildHoleClipboardData(1, {seven}, {4 * 20 + 2});
+  ASSERT_EQ(clip.size(), 16u + 100u + 4u + size_t(lecodec::GetI32(clip.data() + 4)));
+  // The part the paste goes to: one hole feature and group "A" only.
+  ResetHoleTables();
+  PutHole(1);
+  int32_t a = 0;
+  CreateHoleGroup("Mine", &a);
+  ASSERT_EQ(PasteHoleClipboardData(clip.data(), clip.size(), {9}, {6 * 20 + 2}), 0);
+  // Hole feature 3 lay on a point that was not copied: dropped.
+  ASSERT_EQ(HoleCount(), 3);
+  EXPECT_EQ(GetHoleRec(2)->geoKey, 6 * 20 + 2);
+  EXPECT_EQ(GetHoleRec(3)->ownerKind, 2);
+  EXPECT_EQ(GetHoleRec(3)->solid, 9);
+  ASSERT_EQ(GetHoleRec(3)->faces.size(), 1u);
+  EXPECT_EQ(GetHoleRec(3)->faces[0].persistentId, 11);
+  EXPECT_EQ(GetHoleRec(3)->faces[0].handle, 0);
+  // Stored group 1 exists here: the copies join it. Stored group 2 listed only the dropped one.
+  EXPECT_EQ(HoleGroupCount(), 1);
+  EXPECT_EQ(GetHoleGroupRec(1)->holes, (std::vector<int32_t>{2, 3}));
+  EXPECT_STREQ(GetHoleGroupRec(1)->name, "Mine");
+}
+
+TEST_F(HoleBlock, APastedGroupBeyondTheTableComesAsACopyOfTheStoredOne) {
+  CopySource();
+  const Bytes clip = BuildHoleClipboardData(1, {}, {5 * 20});
+  ResetHoleTables();
+  PutHole(1);
+  ASSERT_EQ(PasteHoleClipboardData(clip.data(), clip.size(), {}, {8 * 20}), 0);
+  ASSERT_EQ(HoleCount(), 2);
+  EXPECT_EQ(GetHoleRec(2)->geoKey, 8 * 20);
+  // Stored group 2 ("B") is beyond this table's none: a new group with its name and flags.
+  ASSERT_EQ(HoleGroupCount(), 1);
+  EXPECT_STREQ(GetHoleGroupRec(1)->name, "B");
+  EXPECT_EQ(GetHoleGroupRec(1)->holes, std::vector<int32_t>{2});
+}
+
+TEST_F(HoleBlock, APasteThatDoesNotMatchChangesNothing) {
+  CopySource();
+  Bytes clip = BuildHoleClipboardData(1, {HoleClipSolid{7, {}}}, {4 * 20 + 2});
+  ResetHoleTables();
+  PutHole(1);
+  PutHole(2);
+  const Bytes before = [] {
+    Bytes b;
+    WriteHoleBlock(b);
+    return b;
+  }();
+  auto unchanged = [&] {
+    Bytes now;
+    WriteHoleBlock(now);
+    return now == before && HoleCount() == 2;
+  };
+  EXPECT_EQ(PasteHoleClipboardData(clip.data(), clip.size(), {}, {4 * 20 + 2}), -1);  // no solid
+  EXPECT_TRUE(unchanged());
+  Bytes negative = clip;
+  lecodec::PutI32(negative.data() + 12, -1);
+  EXPECT_EQ(PasteHoleClipboardData(negative.data(), negative.size(), {9}, {}), -1);
+  EXPECT_TRUE(unchanged());
+  Bytes damaged = clip;
+  lecodec::PutI32(damaged.data() + 16 + 100 + 4, 1);  // the block's version
+  EXPECT_EQ(PasteHoleClipboardData(damaged.data(), damaged.size(), {9}, {4 * 20 + 2}), -1);
+  EXPECT_TRUE(unchanged());
+}
+
+}  // namespace
