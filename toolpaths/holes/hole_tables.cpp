@@ -8,6 +8,8 @@
 #include "geometry/georef.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "solids/bi/body_interface.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
 
@@ -49,11 +51,34 @@ bool IsSelectedValid(int32_t hole) { return IsHoleValid(hole) && gHoles[size_t(h
 
 GeoRef HoleRef(int32_t hole) { return GeoRef{hole, kGeoHole}; }
 
-// Stores the flag; a hole feature on a solid drops the faces its solid no longer has. The solid
-// face selection follows once the faces can be resolved in the running modeller.
+// Stores the flag and carries the hole feature's faces into or out of the solid face selection.
+// A face is found on the solid's body by its persistent id the first time it is needed; one the
+// body no longer has leaves the hole feature.
 void SelectHoleFaces(int32_t hole, bool on) {
   if (!IsHoleValid(hole)) return;
-  gHoles[size_t(hole)].selected = on;
+  HoleFeatureRec& r = gHoles[size_t(hole)];
+  r.selected = on;
+  if (r.faces.empty()) return;
+  const CBiId body = GetSolidBiId(r.solid);
+  for (size_t i = 0; i < r.faces.size();) {
+    HoleFaceRef& f = r.faces[i];
+    if (f.handle == 0) {
+      const UBiEntity tag = body != 0 ? CBiEntity(body, CBiId(uint64_t(f.persistentId))).entity() : 0;
+      if (tag == 0) {
+        r.faces.erase(r.faces.begin() + long(i));
+        continue;
+      }
+      f.handle = int32_t(tag);
+    }
+    ++i;
+  }
+  CSolidList& faces = GetSolidSelectList();
+  for (const HoleFaceRef& f : r.faces) {
+    if (on)
+      faces.AddWithValue(r.solid, UBiEntity(f.handle), 1, 1, false);
+    else
+      faces.RemoveEntity(r.solid, UBiEntity(f.handle), false);
+  }
 }
 
 }  // namespace

@@ -113,3 +113,49 @@ TEST_F(HolePart, APartWithoutValidHoleFeaturesDropsTheItem) {
 }
 
 }  // namespace
+
+#include "solids/selection/solid_list.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace {
+
+class HoleFaces : public solidtest::SolidTableTest {
+ protected:
+  void TearDown() override {
+    GetSolidSelectList().ClearQuiet();
+    ResetHoleTables();
+    SolidTableTest::TearDown();
+  }
+};
+
+// Selecting a hole feature on a solid selects its faces; a face the body no longer has (an id it
+// never had) leaves the hole feature when it is next selected.
+TEST_F(HoleFaces, SelectingAHoleFeatureSelectsTheFacesItsSolidStillHas) {
+  const int32_t solid = AddBlock("block");
+  ASSERT_GT(solid, 0);
+  const CBiBody body(GetSolidBiId(solid));
+  ASSERT_GE(body.n_faces(), 2);
+  const CBiId f0 = body.face_n(0).id(), f1 = body.face_n(1).id();
+  ResetHoleTables();
+  HoleFeatureRec& r = *GetHoleRec(NewHoleFeature(false));
+  r.status = 1;
+  r.ownerKind = 2;
+  r.solid = solid;
+  r.faces = {HoleFaceRef{int64_t(uint64_t(f0)), 0}, HoleFaceRef{987654321, 0}, HoleFaceRef{int64_t(uint64_t(f1)), 0}};
+  CSolidList& sel = GetSolidSelectList();
+  ASSERT_EQ(SetHoleSelected(1, true), 0);
+  ASSERT_EQ(GetHoleRec(1)->faces.size(), 2u);
+  EXPECT_EQ(GetHoleRec(1)->faces[1].persistentId, int64_t(uint64_t(f1)));
+  const UBiEntity t0 = UBiEntity(GetHoleRec(1)->faces[0].handle);
+  const UBiEntity t1 = UBiEntity(GetHoleRec(1)->faces[1].handle);
+  EXPECT_EQ(t0, body.face_n(0).entity());
+  EXPECT_TRUE(sel.Contains(solid, t0));
+  EXPECT_TRUE(sel.Contains(solid, t1));
+  EXPECT_EQ(sel.Count(kSolidListFace), 2);
+  ASSERT_EQ(SetHoleSelected(1, false), 0);
+  EXPECT_FALSE(sel.Contains(solid, t0));
+  EXPECT_EQ(sel.Count(kSolidListFace), 0);
+  EXPECT_FALSE(IsHoleSelected(1));
+}
+
+}  // namespace
