@@ -3,6 +3,7 @@
 #include "ui/framework/display_toolbar.h"
 #include "platform/x11/x11_screen.h"
 #include "app/memory_setup.h"
+#include "display/geowindow/hole_display.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/playback_prefs.h"
@@ -586,6 +587,8 @@ void WireSolidView() {
   // The renderer draws the solids of the part's table; marked faces take their mark's colour
   // while the CAM palette (window 13) is open.
   InstallSolidTableSource();
+  // The hole features' listing and drawing follow the toolbar's solids and hole feature items.
+  InstallHoleFeatureDisplay();
   SetCamPaletteOpenHook([] { return GetWindowOfNumber(13) != nullptr; });
 }
 

@@ -33,6 +33,7 @@
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
 #include "services/callback_lists.h"
+#include "toolpaths/holes/hole_install.h"
 #include "toolpaths/contour/marker_contour.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/slice_loop_levels.h"
@@ -175,6 +176,7 @@ void WirePartDocument() {
   // The pocket engine's solid roughing takes its part and fixture regions from the solids.
   InstallSolidPocketRegionHooks();
   InstallHoleOpCreators();
+  InstallHoleFeatureTables();
   InstallContourOpCreator();
   InstallProcessCreationCheck();
   InstallOpCheck();

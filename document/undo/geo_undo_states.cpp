@@ -2,6 +2,7 @@
 
 #include "document/op_services.h"
 #include "document/undo/dialog_undo_hooks.h"
+#include "document/undo/hole_undo_hooks.h"
 #include "document/undo/list_undo_states.h"
 #include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_group.h"
@@ -51,11 +52,13 @@ class WGSnapshot {
     }
     selection_.Capture();
     if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.captureSolidTable) h.captureSolidTable(solids_);
+    if (const HoleUndoHooks& h = GetHoleUndoHooks(); h.capture) h.capture(holes_);
   }
 
   void Swap() {
     SwapWGListState(list_, false);
     if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.swapSolidTable) h.swapSolidTable(solids_);
+    if (const HoleUndoHooks& h = GetHoleUndoHooks(); h.swap && !holes_.empty()) h.swap(holes_);
     // The edit was recorded in its own workgroup: that one is made current first.
     if (GetCurWG() != wg_) {
       UnloadCurWG();
@@ -91,6 +94,7 @@ class WGSnapshot {
   bool haveRec_ = false;
   SelectionSnapshot selection_;
   std::vector<uint8_t> solids_;  // the solid table, when one is loaded
+  std::vector<uint8_t> holes_;   // the hole features and which were selected
 };
 
 // ---- CS list snapshot ---------------------------------------------------------------------------
@@ -426,3 +430,9 @@ void RegisterGeometryUndoStates() {
   UndoStateFactoryRegistry::Register(19, &Make<AnnotTextUndoState>);
   UndoStateFactoryRegistry::Register(23, &Make<SelectionUndoState>);
 }
+
+namespace {
+HoleUndoHooks gHoleUndoHooks;
+}  // namespace
+void SetHoleUndoHooks(const HoleUndoHooks& hooks) { gHoleUndoHooks = hooks; }
+const HoleUndoHooks& GetHoleUndoHooks() { return gHoleUndoHooks; }

@@ -4,6 +4,7 @@
 #include "geometry/workgroups.h"
 #include "services/qa_log.h"
 #include "solids/table/solid_table.h"
+#include "toolpaths/holes/hole_tables.h"
 
 #include <cstdio>
 
@@ -21,8 +22,8 @@ int32_t qv_Log_DumpGeomCounts() {
   }
   std::snprintf(text, sizeof text, "  Solids: %ld;    Sheets: %ld;\n", long(dump.solids), long(dump.sheets));
   qv_Log_Append(text);
-  // Feature sets and hole features come with the feature functions of the interface.
-  std::snprintf(text, sizeof text, "  Features: %d;    Hole Features: %d;\n", 0, 0);
+  // Feature sets come with the feature functions of the interface; hole features are the listed ones.
+  std::snprintf(text, sizeof text, "  Features: %d;    Hole Features: %d;\n", 0, int(NumListedHoles()));
   qv_Log_Append(text);
   for (int16_t i = 1; i <= GetWGListCount(); ++i) {
     const int16_t wg = GetWGListEntry(i);

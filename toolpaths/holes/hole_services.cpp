@@ -1,5 +1,7 @@
 #include "toolpaths/holes/hole_services.h"
 
+#include "toolpaths/holes/hole_tables.h"
+
 #include "document/op_table_utils.h"
 #include "document/processes.h"
 #include "pathdata/store/stored_path.h"
@@ -15,7 +17,7 @@ bool ProfilerPathFirstFeature(int32_t i, CFeature& out) {
   return found;
 }
 
-bool HoleFeatureEndKind(int32_t) { return false; }
+bool HoleFeatureEndKind(int32_t holeIndex) { return HasBottomType2(holeIndex); }
 
 bool HoleFeatureTipLocked() { return false; }
 

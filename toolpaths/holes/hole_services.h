@@ -12,8 +12,8 @@ struct GeoRef;
 // The first element of profile path i; false when there is no such path.
 bool ProfilerPathFirstFeature(int32_t i, CFeature& out);
 
-// True when the hole feature's record gives end kind 2 (a pointed bottom). No hole feature
-// store exists yet: false.
+// True when the hole feature's bottom type is 2; drilling then shortens its depth by the tool
+// tip length.
 bool HoleFeatureEndKind(int32_t holeIndex);
 
 // True while the drilling dialog's hole-feature tab keeps the tip diameter as the hole feature

@@ -11,6 +11,7 @@
 #include "services/qa_log.h"
 #include "solids/bi/kernel.h"
 #include "solids/tests/table/table_fixture.h"
+#include "toolpaths/holes/hole_tables.h"
 
 namespace {
 
@@ -172,6 +173,38 @@ TEST_F(QaLogCountsTest, APartWithoutSolidsDumpsNoneAndThePartsSheetsCountAsSheet
   const QaLogGeomCounts totals = qv_Log_GetGeomTotals();
   EXPECT_EQ(totals.solids, 1);
   EXPECT_EQ(totals.sheets, 4);
+}
+
+// The dump counts the listed hole features: one on a dormant solid, or on a solid while the
+// solids are not displayed, still exists but is neither listed nor counted.
+TEST_F(QaLogCountsTest, HoleFeaturesCountWhileListed) {
+  const int32_t live = AddBlock("live");
+  const int32_t dormant = AddBlock("dormant");
+  ASSERT_GT(live, 0);
+  ASSERT_GT(dormant, 0);
+  SetSolidStatus(dormant, 3);
+  static bool solidsShown = true;
+  SetHoleDisplayHooks(HoleDisplayHooks{[] { return solidsShown; }, [] { return true; }});
+  ResetHoleTables();
+  for (const int32_t solid : {live, dormant, live}) {
+    HoleFeatureRec& r = *GetHoleRec(NewHoleFeature(false));
+    r.status = 1;
+    r.ownerKind = 2;
+    r.solid = solid;
+  }
+  EXPECT_TRUE(DoesHoleFeatureExist(2));
+  EXPECT_FALSE(IsHoleListed(2));
+  EXPECT_FALSE(IsHoleShown(2));
+  EXPECT_TRUE(IsHoleShown(1));
+  EXPECT_EQ(ListHoleFeatures(), (std::vector<int32_t>{1, 3}));
+  qv_Log_DumpGeomCounts();
+  EXPECT_NE(Log().find("  Features: 0;    Hole Features: 2;\n"), std::string::npos) << Log();
+  solidsShown = false;
+  EXPECT_FALSE(IsHoleShown(1));
+  qv_Log_DumpGeomCounts();
+  EXPECT_NE(Log().find("  Features: 0;    Hole Features: 0;\n"), std::string::npos) << Log();
+  SetHoleDisplayHooks(HoleDisplayHooks{});
+  ResetHoleTables();
 }
 
 }  // namespace
