@@ -156,6 +156,12 @@ int16_t LineHeight() {
 
 int16_t Width(const std::string& s) { return TextWidth(s.data(), 0, int16_t(s.size())); }
 
+void SetTextWhenChanged(int16_t item, const std::string& text) {
+  std::vector<char> now(text.size() + 2, 0);
+  TKGetItemTextN(kShortcutWindow, item, now.data(), int32_t(now.size()));
+  if (std::strcmp(now.data(), text.c_str()) != 0) TKSetItemText(kShortcutWindow, item, text.c_str());
+}
+
 // One row selected, in column 0 (a cleared selection leaves no column to select in).
 void SelectRow(int16_t row) {
   TKListDeselect(kShortcutWindow, CShortCut::kListItem);
@@ -344,7 +350,13 @@ void ShowShortcuts(int16_t category) {
   WindowPtr w = GetWindowOfNumber(kShortcutWindow);
   if (!w) return;
   const bool pref = MarskGetKeyPref();
-  if (CWind* object = WindowObjectOf(kShortcutWindow)) object->SetTitle(Str(60, pref ? 13 : 12).c_str());
+  // Texts are only set when they change: setting one invalidates its item, and the update
+  // bracket shows the category again after every update.
+  const std::string title = Str(60, pref ? 13 : 12);
+  Str255 now{};
+  GetWTitle(w, now);
+  if (std::string(reinterpret_cast<const char*>(now + 1), now[0]) != title)
+    if (CWind* object = WindowObjectOf(kShortcutWindow)) object->SetTitle(title.c_str());
   {
     PortScope port(w);
     const FontRec f = ShortcutFont();
@@ -354,8 +366,8 @@ void ShowShortcuts(int16_t category) {
   ShowCategoryItems(category);
   if (IsListedCategory(category)) {
     const ShortcutColumns c = BuildShortcutColumns(category);
-    TKSetItemText(kShortcutWindow, CShortCut::kKeyColumnItem, c.keys.c_str());
-    TKSetItemText(kShortcutWindow, CShortCut::kDescriptionItem, c.descriptions.c_str());
+    SetTextWhenChanged(CShortCut::kKeyColumnItem, c.keys);
+    SetTextWhenChanged(CShortCut::kDescriptionItem, c.descriptions);
   } else if (IsTextCategory(category)) {
     DrawWrappedText(ShortcutCategoryText(category, pref).c_str(), CShortCut::kTextItem);
   }
