@@ -453,7 +453,7 @@ TEST_F(ShortcutTest, PrintingDrawsTheSheetAtItsPositions) {
   EXPECT_LT(legend->v, top + hgt - 20 + 1);
   EXPECT_GT(legend->v, top + hgt - 65);
 
-  // The next print starts from the stored job settings: two copies kept in 'PRNT' 0.
+  // The job's settings are kept in 'PRNT' 0 for the next print.
   Handle stored = Get1ResInFile(refnums.defaultRefNum, kPRNT, 0, true);
   PrintRecord r;
   ASSERT_TRUE(ReadPrintRecord(stored, &r));
