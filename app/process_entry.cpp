@@ -3,6 +3,7 @@
 #include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
+#include "app/shortcut_wiring.h"
 #include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
@@ -292,6 +293,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // After the geometry window's other clicks and the edit and key commands: texts come first.
   WireAnnotTextEditing();
   WireHelpTips();
+  WireShortcutReference();
   WireNativeWindows();
   WireListWindows();
   WireCSWGListDialogs();

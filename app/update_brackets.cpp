@@ -258,6 +258,9 @@ void UpdateBracket(int16_t n, bool begin) {
     case 102:
       if (!begin && gHooks.drawColourSwatch) gHooks.drawColourSwatch();
       return;
+    case 162:
+      if (gHooks.refreshShortcutList) gHooks.refreshShortcutList(begin);
+      return;
     default: return;
   }
 }

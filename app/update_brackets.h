@@ -32,6 +32,7 @@ struct UpdateBracketHooks {
   void (*redrawSolidContent)(int16_t window) = nullptr;            // 127
   void (*drawGrowIcon)(int16_t window) = nullptr;
   void (*drawColourSwatch)() = nullptr;                            // 102, after its items
+  void (*refreshShortcutList)(bool begin) = nullptr;               // 162
 };
 void SetUpdateBracketHooks(const UpdateBracketHooks& hooks);
 const UpdateBracketHooks& GetUpdateBracketHooks();

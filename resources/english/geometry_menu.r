@@ -99,9 +99,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [49] */
 		"Set Offset...",
 		/* [50] */
-		"",
+		"F4",
 		/* [51] */
-		"",
+		"Q",
 		/* [52] */
 		"Restore All Parked Windows",
 		/* [53] */

@@ -52,14 +52,40 @@ resource 'DITL' (219, "Tooltips") {
 };
 
 # The modifier key names the help texts are written with; the key preference swaps the first
-# for the third.
+# for the third. The shortcut reference adds 7, the legend's symbol, 8, the third modifier, 11,
+# the word after a modifier's name, 12 and 13, its title without and with the key preference,
+# and 15, the key of the Edit category's extra line.
 resource 'STR#' (60, "Key names") {
-	{	/* array StringArray: 3 elements */
+	{	/* array StringArray: 15 elements */
 		/* [1] */
 		"Ctrl",
 		/* [2] */
 		"Alt",
 		/* [3] */
-		"Command"
+		"Command",
+		/* [4] */
+		"",
+		/* [5] */
+		"",
+		/* [6] */
+		"",
+		/* [7] */
+		"^",
+		/* [8] */
+		"Shift",
+		/* [9] */
+		"",
+		/* [10] */
+		"",
+		/* [11] */
+		"key",
+		/* [12] */
+		"Keyboard Shortcuts",
+		/* [13] */
+		"Keyboard Shortcuts (Command Keys)",
+		/* [14] */
+		"",
+		/* [15] */
+		"Space"
 	}
 };

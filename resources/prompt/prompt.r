@@ -88,3 +88,9 @@ resource 'fntr' (14) {
 	22,
 	10
 };
+
+// The keyboard shortcut reference's texts, legend and printed sheet.
+resource 'fntr' (4) {
+	0,
+	10
+};

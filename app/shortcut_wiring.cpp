@@ -1,0 +1,39 @@
+#include "app/shortcut_wiring.h"
+
+#include "app/event_pending.h"
+#include "app/menu_tables.h"
+#include "app/update_brackets.h"
+#include "ui/dialogs/shortcut_ref.h"
+
+#include <cstring>
+
+namespace {
+
+void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
+
+void ShortcutMenuCommand(const char* name, int32_t command) {
+  if (std::strcmp(name, "CShortCut") == 0) {
+    OpenShortcutReference();
+    return;
+  }
+  if (gNextMenuCommand) gNextMenuCommand(name, command);
+}
+
+}  // namespace
+
+void WireShortcutReference() {
+  EventPendingHooks events = GetEventPendingHooks();
+  if (events.menuCommand != ShortcutMenuCommand) {
+    gNextMenuCommand = events.menuCommand;
+    events.menuCommand = ShortcutMenuCommand;
+  }
+  SetEventPendingHooks(events);
+
+  UpdateBracketHooks brackets = GetUpdateBracketHooks();
+  brackets.refreshShortcutList = RefreshShortcutList;
+  SetUpdateBracketHooks(brackets);
+
+  ShortcutHooks hooks;
+  hooks.commandToMenuItem = CommandToMenuItem;
+  SetShortcutHooks(hooks);
+}
