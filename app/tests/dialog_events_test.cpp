@@ -99,6 +99,31 @@ TEST(ParseCalcExpression, ReadsOperatorsMinutesAndPi) {
 std::vector<std::string> gSeen;
 void Note(const std::string& s) { gSeen.push_back(s); }
 
+// A resource file of its own holding one dialog: its 'DLOG' and 'DITL' under id, the file
+// current (0 when it cannot be made).
+int16_t MakeDialogResFile(const std::string& dir, int16_t id, const char* title, const DitlRecord& ditl) {
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/res.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  if (file <= 0) return 0;
+  DlogRecord d;
+  d.bounds = {100, 100, 300, 400};
+  d.procID = movableDBoxProc;
+  d.visible = true;
+  d.itemsID = id;
+  d.title = title;
+  auto add = [&](ResType type, const std::vector<uint8_t>& bytes) {
+    Handle h = NewHandle(Size(bytes.size()));
+    std::memcpy(*h, bytes.data(), bytes.size());
+    UseResFile(file);
+    addresource(h, type, id, "");
+  };
+  add(FourCC("DLOG"), EncodeDlog(d));
+  add(FourCC("DITL"), EncodeDitl(ditl));
+  return file;
+}
+
 class DialogEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -496,27 +521,10 @@ TEST_F(DialogEventsTest, AnItemHitReachesTheObjectFirstThenTheWindowsHandler) {
 
   // A dialog object takes the hit before the window's handler.
   const std::string dir = testing::TempDir() + "kv_dlgev_res";
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/res.rsc";
-  createresfile(path.c_str());
-  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
-  ASSERT_GT(file, 0);
-  DlogRecord d;
-  d.bounds = {100, 100, 300, 400};
-  d.procID = movableDBoxProc;
-  d.visible = true;
-  d.itemsID = 830;
-  d.title = "Hits";
   DitlRecord ditl;
   ditl.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
-  auto add = [&](ResType type, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file);
-    addresource(h, type, 830, "");
-  };
-  add(FourCC("DLOG"), EncodeDlog(d));
-  add(FourCC("DITL"), EncodeDitl(ditl));
+  const int16_t file = MakeDialogResFile(dir, 830, "Hits", ditl);
+  ASSERT_GT(file, 0);
   auto* object = new HitDialog(830);
   ASSERT_TRUE(object->HasWindow());
   RegisterDialogItemHitHandler(kOther, [](EventRecord*, int16_t, int16_t) { Note("table"); });
@@ -592,28 +600,11 @@ void RecordExtras(int16_t window, bool before) {
 
 TEST_F(DialogEventsTest, AnUpdateDrawsTheExtrasAroundTheItemsClippedToWhatItRedraws) {
   const std::string dir = testing::TempDir() + "kv_dlgev_upd";
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/res.rsc";
-  createresfile(path.c_str());
-  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
-  ASSERT_GT(file, 0);
-  DlogRecord d;
-  d.bounds = {100, 100, 300, 400};
-  d.procID = movableDBoxProc;
-  d.visible = true;
-  d.itemsID = 831;
-  d.title = "Extras";
   DitlRecord ditl;
   ditl.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
   ditl.items.push_back({0, {10, 10, 40, 40}, userItem, ""});
-  auto add = [&](ResType type, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file);
-    addresource(h, type, 831, "");
-  };
-  add(FourCC("DLOG"), EncodeDlog(d));
-  add(FourCC("DITL"), EncodeDitl(ditl));
+  const int16_t file = MakeDialogResFile(dir, 831, "Extras", ditl);
+  ASSERT_GT(file, 0);
   auto* object = new ExtrasDialog(831);
   ASSERT_TRUE(object->HasWindow());
   WindowPtr w = object->GetWindow();

@@ -22,7 +22,7 @@
 
 #include "app/tests/png_block.h"
 #include "app/tests/program_run.h"
-#include "app/tests/view_part/view_part.h"
+#include "app/tests/view_part/view_part_counts.h"
 #include "platform/png_codec.h"
 
 namespace {
@@ -31,24 +31,10 @@ namespace fs = std::filesystem;
 
 constexpr int kShiftKey = 0x0200;
 
-int ScreenH(double x) { return int(std::lround(viewpart::kZoom * x + viewpart::kPanX)); }
-int ScreenV(double y) { return int(std::lround(viewpart::kPanY - viewpart::kZoom * y)); }
-
-struct Counts {
-  int points = -1, lines = -1, circles = -1;
-  bool operator==(const Counts& o) const { return points == o.points && lines == o.lines && circles == o.circles; }
-};
-std::ostream& operator<<(std::ostream& os, const Counts& c) {
-  return os << c.points << " points, " << c.lines << " lines, " << c.circles << " circles";
-}
-
-std::vector<Counts> DumpedCounts(const std::string& qa) {
-  std::vector<Counts> out;
-  const std::regex row(R"(WG: 1 = Points: (\d+), Lines: (\d+), Circles: (\d+),)");
-  for (std::sregex_iterator it(qa.begin(), qa.end(), row), end; it != end; ++it)
-    out.push_back(Counts{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
-  return out;
-}
+using viewpart::Counts;
+using viewpart::DumpedCounts;
+using viewpart::ScreenH;
+using viewpart::ScreenV;
 
 // A press and release at the world point in window 9.
 std::string Click(double x, double y, int modifiers) {

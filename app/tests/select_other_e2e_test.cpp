@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
-#include "app/tests/view_part/view_part.h"
+#include "app/tests/view_part/view_part_counts.h"
 
 namespace {
 
@@ -31,27 +31,10 @@ constexpr int kSelectOtherEntry = 13;
 constexpr int kLineEntry = 1, kCircleEntry = 2;
 constexpr int kControlKey = 0x1000;
 
-// The geometry window's local point of a world point in the part's view: x right and y down,
-// zoom pixels per unit about the pan.
-int ScreenH(double x) { return int(std::lround(viewpart::kZoom * x + viewpart::kPanX)); }
-int ScreenV(double y) { return int(std::lround(viewpart::kPanY - viewpart::kZoom * y)); }
-
-struct Counts {
-  int points = -1, lines = -1, circles = -1;
-  bool operator==(const Counts& o) const { return points == o.points && lines == o.lines && circles == o.circles; }
-};
-std::ostream& operator<<(std::ostream& os, const Counts& c) {
-  return os << c.points << " points, " << c.lines << " lines, " << c.circles << " circles";
-}
-
-// Workgroup 1's counts from each "Dump Geometry Features" of the QA log, in order.
-std::vector<Counts> DumpedCounts(const std::string& qa) {
-  std::vector<Counts> out;
-  const std::regex row(R"(WG: 1 = Points: (\d+), Lines: (\d+), Circles: (\d+),)");
-  for (std::sregex_iterator it(qa.begin(), qa.end(), row), end; it != end; ++it)
-    out.push_back(Counts{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3])});
-  return out;
-}
+using viewpart::Counts;
+using viewpart::DumpedCounts;
+using viewpart::ScreenH;
+using viewpart::ScreenV;
 
 class SelectOtherRun : public ::testing::Test {
  protected:
