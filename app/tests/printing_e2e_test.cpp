@@ -25,16 +25,7 @@ using programrun::Lines;
 using programrun::ProgramRun;
 using programrun::ReadText;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
-}
+std::string Shell(const std::string& cmd) { return programrun::OutputOf(cmd); }
 
 std::string Trimmed(std::string s) {
   const size_t a = s.find_first_not_of(" \t\r\f");

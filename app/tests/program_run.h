@@ -207,4 +207,16 @@ inline std::string FirstLineOf(const std::string& command) {
   return text;
 }
 
+// Everything an outside reader (a shell command) prints; empty when it cannot be started.
+inline std::string OutputOf(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
 }  // namespace programrun

@@ -24,16 +24,7 @@ constexpr long kHelpMenu = 12, kShortcutsItem = 12;  // command 106
 // search field {14, 100, 30, 288}; the close box lies 10 above the content, 12 from its left.
 constexpr int kFindH = 335, kPrintH = 513, kFieldH = 194, kRowV = 22, kCloseH = 12, kCloseV = -10;
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = popen(cmd.c_str(), "r")) {
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-  }
-  return out;
-}
+std::string Shell(const std::string& cmd) { return programrun::OutputOf(cmd); }
 
 std::string Click(int h, int v) {
   const std::string at = std::to_string(h) + " " + std::to_string(v) + " 0 0\n";
