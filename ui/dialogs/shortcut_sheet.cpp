@@ -9,6 +9,7 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/dialogs/shortcut_ref.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -52,6 +53,9 @@ std::vector<std::string> SplitLines(const std::string& s) {
   return out;
 }
 
+constexpr int16_t kSheetTextSize = 9;
+constexpr int16_t kSmallestSheetTextSize = 5;
+
 void DrawAt(int16_t h, int16_t v, const std::string& s) {
   MoveTo(h, v);
   DrawText(s.data(), 0, int16_t(s.size()));
@@ -71,21 +75,39 @@ FontRec SheetFont() {
   return f;
 }
 
-// The key lines of a category: key text in bold, description plain 50 points to its right.
-void DrawKeyLines(THPrint h, const ShortcutColumns& c, bool dropLast, int16_t x, int16_t startY, int16_t lineH) {
+// The key lines of a category: key text in bold, its description plain 50 points to its right,
+// or further when a key is wider (a key never runs into its text). The lines end above limitY,
+// the next section's header: a section with more lines than its place holds is drawn in lines
+// as much closer and a text as much smaller as it needs, never over the section below.
+void DrawKeyLines(THPrint h, const ShortcutColumns& c, bool dropLast, int16_t x, int16_t startY, int16_t lineH,
+                  int16_t limitY) {
   std::vector<std::string> keys = SplitLines(c.keys), texts = SplitLines(c.descriptions);
   if (dropLast && !keys.empty()) {
     keys.pop_back();
     if (!texts.empty()) texts.pop_back();
   }
-  const int16_t descX = int16_t(x + ScaleToPrinterX(h, 50));
+  if (keys.empty()) return;
+  const int16_t size = kSheetTextSize;
+  int16_t step = lineH;
+  const int32_t room = int32_t(limitY) - startY - (lineH + 2) / 3;  // the last line's descent
+  if (room > 0 && int32_t(keys.size()) * lineH > room) {
+    step = int16_t(std::max<int32_t>(1, room / int32_t(keys.size())));
+    TextSize(int16_t(std::max<int32_t>(kSmallestSheetTextSize, int32_t(size) * step / lineH)));
+  }
+  TextFace(kBold);
+  int16_t widest = 0;
+  for (const std::string& k : keys) widest = std::max(widest, Width(k));
+  const int16_t gap = ScaleToPrinterX(h, 6);
+  const int16_t descX = int16_t(x + std::max<int16_t>(ScaleToPrinterX(h, 50), int16_t(widest + gap)));
   for (size_t i = 0; i < keys.size(); ++i) {
-    const int16_t y = int16_t(startY + (int32_t(i) + 1) * lineH);
+    const int16_t y = int16_t(startY + (int32_t(i) + 1) * step);
     TextFace(kBold);
     DrawAt(x, y, keys[i]);
     TextFace(0);
     DrawAt(descX, y, i < texts.size() ? texts[i] : std::string());
   }
+  TextFace(0);
+  TextSize(size);
 }
 
 }  // namespace
@@ -193,7 +215,7 @@ int16_t PrintShortcutSheet(THPrint h) {
   RGBForeColor(&white);
   DrawAt(int16_t(L + (R - L - Width(title)) / 2), int16_t(T + LineHeight()), title);
 
-  TextSize(9);
+  TextSize(kSheetTextSize);
   const int16_t lineH = LineHeight();
   static constexpr int16_t kHeaderAt[12][2] = {{20, 58},  {20, 144},  {20, 279},  {20, 484},  {20, 550},  {20, 592},
                                                {213, 58}, {213, 305}, {213, 352}, {213, 469}, {213, 524}, {213, 592}};
@@ -202,19 +224,25 @@ int16_t PrintShortcutSheet(THPrint h) {
   TextFace(0);
   RGBForeColor(&black);
 
-  static constexpr int16_t kMenuStart[5] = {58, 144, 279, 484, 550};
+  // Each section ends where the next header of its column stands; the last ones above the
+  // legend's corner.
+  static constexpr int16_t kMenuStart[6] = {58, 144, 279, 484, 550, 592};
   const int16_t leftKeys = int16_t(L + sx(20) + sx(5)), rightKeys = int16_t(L + sx(213) + sx(5));
+  const int16_t lastLimit = int16_t(B - sy(20) - sy(45));
+  const auto limitAfter = [&](int16_t c) {
+    return c < 5 ? int16_t(T + sy(kMenuStart[c + 1]) - lineH) : lastLimit;
+  };
   for (int16_t c = 0; c <= 4; ++c)
-    DrawKeyLines(h, BuildShortcutColumns(c), c == 0, leftKeys, int16_t(T + sy(kMenuStart[c])), lineH);
-  DrawKeyLines(h, BuildShortcutColumns(5), false, leftKeys, int16_t(T + sy(592)), lineH);
+    DrawKeyLines(h, BuildShortcutColumns(c), c == 0, leftKeys, int16_t(T + sy(kMenuStart[c])), lineH, limitAfter(c));
+  DrawKeyLines(h, BuildShortcutColumns(5), false, leftKeys, int16_t(T + sy(592)), lineH, lastLimit);
   {
     ShortcutColumns c;
     const std::string a = ShortcutModifier('A');
     c.keys = a + " .\r" + a + " ,\r";
     c.descriptions = Str(77, 1) + "\r" + Str(77, 2) + "\r";
-    DrawKeyLines(h, c, false, rightKeys, int16_t(T + sy(308)), lineH);
+    DrawKeyLines(h, c, false, rightKeys, int16_t(T + sy(308)), lineH, int16_t(T + sy(352) - lineH));
   }
-  DrawKeyLines(h, BuildShortcutColumns(11), false, rightKeys, int16_t(T + sy(592)), lineH);
+  DrawKeyLines(h, BuildShortcutColumns(11), false, rightKeys, int16_t(T + sy(592)), lineH, lastLimit);
 
   struct Block {
     int16_t category, top, height;

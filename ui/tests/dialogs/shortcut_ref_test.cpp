@@ -460,6 +460,40 @@ TEST_F(ShortcutTest, PrintingDrawsTheSheetAtItsPositions) {
   EXPECT_EQ(r.copies, 1);
 }
 
+// A menu with more keys than its section holds is drawn in closer lines and a smaller text,
+// every line between its own header and the next one's, in the order of the menu.
+TEST_F(ShortcutTest, AFullMenuStaysWithinItsSectionOfTheSheet) {
+  DisposeMenu(GetMenuHandle(4));
+  std::vector<std::string> names;
+  std::vector<std::pair<const char*, int16_t>> items;
+  for (int i = 0; i < 24; ++i) names.push_back("View entry " + std::to_string(i + 1));
+  for (int i = 0; i < 24; ++i) items.push_back({names[size_t(i)].c_str(), int16_t('A' + i)});
+  Menu(4, items);
+  ASSERT_TRUE(OpenShortcutReference());
+  QueuePrintJobAnswer(1, 1, 1);
+  ShortcutReferenceOf()->PrintShortcuts();
+  ASSERT_EQ(PrintedPages().size(), 1u);
+  const PrintedPage& page = PrintedPages()[0];
+  PicHandle pic = GetPictFromResFiles(kShortcutSheetPict);
+  ASSERT_NE(pic, nullptr);
+  const Rect f = (**pic).picFrame;
+  const int32_t top = f.top + (page.height - f.bottom) / 2;
+  const PrintedText* viewHeader = FindText(page, L(61, 3));
+  const PrintedText* nextHeader = FindText(page, L(61, 4));
+  ASSERT_NE(viewHeader, nullptr);
+  ASSERT_NE(nextHeader, nullptr);
+  EXPECT_EQ(viewHeader->v, top + 279);
+  int32_t last = viewHeader->v;
+  for (const std::string& name : names) {
+    const PrintedText* t = FindText(page, name);
+    ASSERT_NE(t, nullptr) << name;
+    EXPECT_GT(t->v, last) << name << ": below the line before it";
+    EXPECT_LE(t->v + t->size / 3, nextHeader->v - nextHeader->size * 2 / 3) << name << ": above the next header";
+    EXPECT_LT(t->size, viewHeader->size) << name << ": a smaller text";
+    last = t->v;
+  }
+}
+
 TEST_F(ShortcutTest, TwoCopiesGiveTwoSamePagesAndCancelPrintsNothing) {
   ASSERT_TRUE(OpenShortcutReference());
   QueuePrintJobAnswer(1, 1, 2);
