@@ -10,6 +10,7 @@
 #include "app/tests/test_dialog.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
+#include "platform/tests/scratch_res_file.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/resource_records.h"
@@ -99,29 +100,16 @@ TEST(ParseCalcExpression, ReadsOperatorsMinutesAndPi) {
 std::vector<std::string> gSeen;
 void Note(const std::string& s) { gSeen.push_back(s); }
 
-// A resource file of its own holding one dialog: its 'DLOG' and 'DITL' under id, the file
-// current (0 when it cannot be made).
-int16_t MakeDialogResFile(const std::string& dir, int16_t id, const char* title, const DitlRecord& ditl) {
-  std::filesystem::create_directories(dir);
-  const std::string path = dir + "/res.rsc";
-  createresfile(path.c_str());
-  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
-  if (file <= 0) return 0;
+// One dialog's 'DLOG' and 'DITL' under id in a test's own resource file.
+void AddDialog(ScratchResFile& res, int16_t id, const char* title, const DitlRecord& ditl) {
   DlogRecord d;
   d.bounds = {100, 100, 300, 400};
   d.procID = movableDBoxProc;
   d.visible = true;
   d.itemsID = id;
   d.title = title;
-  auto add = [&](ResType type, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file);
-    addresource(h, type, id, "");
-  };
-  add(FourCC("DLOG"), EncodeDlog(d));
-  add(FourCC("DITL"), EncodeDitl(ditl));
-  return file;
+  res.Add("DLOG", id, EncodeDlog(d));
+  res.Add("DITL", id, EncodeDitl(ditl));
 }
 
 class DialogEventsTest : public ::testing::Test {
@@ -520,18 +508,16 @@ TEST_F(DialogEventsTest, AnItemHitReachesTheObjectFirstThenTheWindowsHandler) {
   EXPECT_TRUE(gSeen.empty());
 
   // A dialog object takes the hit before the window's handler.
-  const std::string dir = testing::TempDir() + "kv_dlgev_res";
   DitlRecord ditl;
   ditl.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
-  const int16_t file = MakeDialogResFile(dir, 830, "Hits", ditl);
-  ASSERT_GT(file, 0);
+  ScratchResFile res;
+  ASSERT_GT(res.Ref(), 0);
+  AddDialog(res, 830, "Hits", ditl);
   auto* object = new HitDialog(830);
   ASSERT_TRUE(object->HasWindow());
   RegisterDialogItemHitHandler(kOther, [](EventRecord*, int16_t, int16_t) { Note("table"); });
   DoDialogItemHit(&e, kOther, 1);
   EXPECT_EQ(gSeen, std::vector<std::string>{"object 1"});
-  CloseResFile(file);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DialogEventsTest, TheShellsWindowsWithoutAnObjectHaveTheirHandlers) {
@@ -599,12 +585,12 @@ void RecordExtras(int16_t window, bool before) {
 }
 
 TEST_F(DialogEventsTest, AnUpdateDrawsTheExtrasAroundTheItemsClippedToWhatItRedraws) {
-  const std::string dir = testing::TempDir() + "kv_dlgev_upd";
   DitlRecord ditl;
   ditl.items.push_back({0, {160, 200, 180, 260}, uint8_t(ctrlItem + btnCtrl), "OK"});
   ditl.items.push_back({0, {10, 10, 40, 40}, userItem, ""});
-  const int16_t file = MakeDialogResFile(dir, 831, "Extras", ditl);
-  ASSERT_GT(file, 0);
+  ScratchResFile res;
+  ASSERT_GT(res.Ref(), 0);
+  AddDialog(res, 831, "Extras", ditl);
   auto* object = new ExtrasDialog(831);
   ASSERT_TRUE(object->HasWindow());
   WindowPtr w = object->GetWindow();
@@ -653,8 +639,6 @@ TEST_F(DialogEventsTest, AnUpdateDrawsTheExtrasAroundTheItemsClippedToWhatItRedr
   EXPECT_EQ(gClipBox.bottom, w->portRect.bottom);
   EXPECT_EQ(GetFramedFrontSlot(), kOther);
   ClearWindowExtras();
-  CloseResFile(file);
-  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DialogEventsTest, AnUpdateOfADialogOutsideTheTableIsConsumed) {

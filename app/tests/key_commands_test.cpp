@@ -10,6 +10,7 @@
 #include "display/viewports/viewport_manager.h"
 #include "document/op_tile_list_state.h"
 #include "document/part_io.h"
+#include "platform/tests/scratch_res_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -30,6 +31,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -126,12 +128,8 @@ class KeyCommandsTest : public ::testing::Test {
       return false;
     };
 
-    char tmpl[] = "/tmp/kv_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const std::string path = dir_ + "/res.rsc";
-    createresfile(path.c_str());
-    file_ = openresfile(path.c_str(), fsRdWrPerm);
+    res_ = std::make_unique<ScratchResFile>();
+    file_ = res_->Ref();
     ASSERT_GT(file_, 0);
     DlogRecord d;
     d.bounds = {100, 100, 300, 400};
@@ -183,18 +181,9 @@ class KeyCommandsTest : public ::testing::Test {
     SetEventPendingHooks(savedEvents_);
     InitWindows();
     FlushEvents(everyEvent, 0);
-    if (file_ > 0) CloseResFile(file_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    res_.reset();
   }
-  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    ASSERT_NE(h, nullptr);
-    std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file_);
-    addresource(h, FourCC(type), id, "");
-    ASSERT_EQ(ResError(), noErr);
-  }
+  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) { res_->Add(type, id, bytes); }
   static std::vector<uint8_t> Table(std::initializer_list<int32_t> commands) {
     std::vector<uint8_t> out;
     for (int32_t c : commands)
@@ -238,7 +227,7 @@ class KeyCommandsTest : public ::testing::Test {
 
   EventPendingHooks savedEvents_;
   int32_t savedSub_ = kCADMainSet;
-  std::string dir_;
+  std::unique_ptr<ScratchResFile> res_;
   int16_t file_ = -1;
   MenuHandle file = nullptr, edit = nullptr;
   std::vector<WindowPtr> loose_;

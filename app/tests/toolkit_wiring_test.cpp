@@ -9,6 +9,7 @@
 #include "app/toolbox_setup.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "platform/tests/scratch_res_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -33,6 +34,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,12 +114,8 @@ class ToolkitWiringTest : public ::testing::Test {
     gSeen.clear();
     gMayClose = true;
     savedToolState_ = gPaletteToolState;
-    char tmpl[] = "/tmp/kv_tkwire_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const std::string path = dir_ + "/res.rsc";
-    createresfile(path.c_str());
-    file_ = openresfile(path.c_str(), fsRdWrPerm);
+    res_ = std::make_unique<ScratchResFile>();
+    file_ = res_->Ref();
     ASSERT_GT(file_, 0);
     DlogRecord d;
     d.bounds = {100, 100, 300, 400};
@@ -161,18 +159,9 @@ class ToolkitWiringTest : public ::testing::Test {
     InitWindows();
     FlushEvents(everyEvent, 0);
     ZMKXFlushWinEvents(everyEvent);
-    if (file_ > 0) CloseResFile(file_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    res_.reset();
   }
-  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    ASSERT_NE(h, nullptr);
-    std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file_);
-    addresource(h, FourCC(type), id, "");
-    ASSERT_EQ(ResError(), noErr);
-  }
+  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) { res_->Add(type, id, bytes); }
   static Point Global(WindowPtr w, Point local) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
@@ -200,7 +189,7 @@ class ToolkitWiringTest : public ::testing::Test {
   EventPendingHooks savedEvents_;
   WindowHelperHooks savedHelpers_;
   int32_t savedToolState_ = 40;
-  std::string dir_;
+  std::unique_ptr<ScratchResFile> res_;
   int16_t file_ = -1;
 };
 

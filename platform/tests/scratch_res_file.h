@@ -15,10 +15,10 @@
 
 class ScratchResFile {
  public:
-  ScratchResFile() {
+  explicit ScratchResFile(const char* name = "scratch.rsc") {
     char tmpl[] = "/tmp/kv_toolbox_XXXXXX";
     if (mkdtemp(tmpl)) dir_ = tmpl;
-    std::string path = dir_ + "/scratch.rsc";
+    std::string path = dir_ + "/" + name;
     createresfile(path.c_str());
     ref_ = openresfile(path.c_str(), fsRdWrPerm);
     EXPECT_GT(ref_, 0);
@@ -41,6 +41,7 @@ class ScratchResFile {
   }
 
   int16_t Ref() const { return ref_; }
+  const std::string& Dir() const { return dir_; }  // its folder, for a test's other files
 
  private:
   std::string dir_;

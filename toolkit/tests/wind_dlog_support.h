@@ -8,9 +8,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/tests/scratch_res_file.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -45,12 +47,9 @@ class WindowObjectTest : public ::testing::Test {
     ClearLiveWindowFlags();
     ClearWindowItemHandlers();
     ZMKXSetNativeModeForTests(false);
-    char tmpl[] = "/tmp/kv_tkwind_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    const std::string path = dir_ + "/windows.rsc";
-    createresfile(path.c_str());
-    file_ = openresfile(path.c_str(), fsRdWrPerm);
+    res_ = std::make_unique<ScratchResFile>("windows.rsc");
+    file_ = res_->Ref();
+    dir_ = res_->Dir();
     ASSERT_GT(file_, 0);
     // The test file stands in for the program's own file, the last layer pictures come from.
     savedAppFile_ = refnums.appRefNum;
@@ -79,19 +78,10 @@ class WindowObjectTest : public ::testing::Test {
       if (hit == -99) break;
     }
     refnums.appRefNum = savedAppFile_;
-    if (file_ > 0) CloseResFile(file_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    res_.reset();
   }
 
-  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) {
-    Handle h = NewHandle(Size(bytes.size()));
-    ASSERT_NE(h, nullptr);
-    if (!bytes.empty()) std::memcpy(*h, bytes.data(), bytes.size());
-    UseResFile(file_);
-    addresource(h, FourCC(type), id, "");
-    ASSERT_EQ(ResError(), noErr);
-  }
+  void Add(const char (&type)[5], int16_t id, const std::vector<uint8_t>& bytes) { res_->Add(type, id, bytes); }
   void AddWind(int16_t id, const Rect& bounds, bool visible = true) {
     WindRecord w;
     w.bounds = {bounds.top, bounds.left, bounds.bottom, bounds.right};
@@ -132,6 +122,7 @@ class WindowObjectTest : public ::testing::Test {
     return local;
   }
 
+  std::unique_ptr<ScratchResFile> res_;
   std::string dir_;
   int16_t file_ = -1;
   int16_t savedAppFile_ = 0;
