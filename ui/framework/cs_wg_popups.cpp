@@ -68,7 +68,27 @@ void Redraw(int16_t window, int16_t item) {
 void SetCSWGPopUpHooks(const CSWGPopUpHooks& hooks) { gHooks = hooks; }
 const CSWGPopUpHooks& GetCSWGPopUpHooks() { return gHooks; }
 
+std::vector<int16_t>& CSMenuList() {
+  static std::vector<int16_t> list;
+  return list;
+}
+
+void FillCSMenuList() {
+  std::vector<int16_t>& list = CSMenuList();
+  list.clear();
+  for (int16_t i = 0; i < GetCSListCount(); ++i) list.push_back(GetCSListEntry(i));
+}
+
+int16_t CS2MenuCS(int16_t cs) {
+  const std::vector<int16_t>& list = CSMenuList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == cs) return int16_t(i + 1);
+  OK_Alert("CS2MenuCS - Cannot find CS Match");
+  return 1;
+}
+
 MenuHandle BuildCSPopUpMenu() {
+  FillCSMenuList();
   MenuHandle menu = newmenu(kCSPopUpMenuID, "CS");
   for (int16_t i = 0; i < GetCSListCount(); ++i) AppendName(menu, GetCSNameString(GetCSListEntry(i), false));
   AppendNewEntry(menu, 14, 25);

@@ -4,6 +4,7 @@
 #include "platform/menus.h"
 
 #include <cstdint>
+#include <vector>
 
 // Menu ids of the two pop-ups while they are up.
 constexpr int16_t kCSPopUpMenuID = 247;
@@ -14,6 +15,15 @@ constexpr int16_t kWGPopUpMenuID = 248;
 // caller disposes them.
 MenuHandle BuildCSPopUpMenu();
 MenuHandle BuildWGPopUpMenu();
+
+// The CS numbers in the order of the CS pop-up's entries, one table for every CS pop-up of the
+// program (palettes and process tabs): FillCSMenuList rebuilds it from the part's CS list, and
+// BuildCSPopUpMenu does so each time it builds the menu.
+std::vector<int16_t>& CSMenuList();
+void FillCSMenuList();
+// The 1-based entry of cs in CSMenuList; a CS that is not there is told in an OK box
+// ("CS2MenuCS - Cannot find CS Match") and answers 1, the first entry.
+int16_t CS2MenuCS(int16_t cs);
 
 // The choice of entry n (from 1): the last one makes a new CS (undo kind 11 first); another CS
 // than the current one is selected with SelectCSByIndex; the current one changes nothing.

@@ -87,6 +87,24 @@ TEST_F(CSWGPopUps, TheCSMenuListsEveryCSThenANewOneInItalics) {
   DisposeMenu(m);
 }
 
+TEST_F(CSWGPopUps, TheCSMenuTableFollowsTheMenuAndAnUnknownCSAnswersTheFirstEntry) {
+  const int16_t a = NewCSFromMatrix(Rot({0, 0, 1}, 20, {}), 1, "A");
+  const int16_t b = NewCSFromMatrix(Rot({0, 0, 1}, 40, {}), 1, "B");
+  MenuHandle m = BuildCSPopUpMenu();
+  ASSERT_EQ(int(CSMenuList().size()), CountMItems(m) - 1) << "every entry but the new one";
+  for (const int16_t cs : {a, b}) {
+    const int16_t entry = CS2MenuCS(cs);
+    char t[256] = {};
+    getmenuitemtext(m, entry, t);
+    EXPECT_EQ(std::string(t), GetCSNameString(cs, false));
+  }
+  DisposeMenu(m);
+  EXPECT_EQ(CS2MenuCS(int16_t(b + 50)), 1);
+  // Deleting nothing but rebuilding keeps the order of the CS list.
+  FillCSMenuList();
+  for (int16_t i = 0; i < GetCSListCount(); ++i) EXPECT_EQ(CSMenuList()[size_t(i)], GetCSListEntry(i));
+}
+
 TEST_F(CSWGPopUps, CSChoices) {
   const int16_t a = NewCSFromMatrix(Rot({0, 0, 1}, 20, {}), 1, "A");
   ASSERT_TRUE(SetCurCS(a, false));
