@@ -274,6 +274,20 @@ void AfterToolpathReversed(int16_t op) {
 
 void SetOpCommandShellHooks(const OpCommandShellHooks& hooks) { gShell = hooks; }
 
+namespace {
+ProcessDialogOpener gMillOpener = nullptr;
+ProcessDialogOpener gLatheOpener = nullptr;
+}  // namespace
+
+void SetProcessDialogOpener(bool lathe, ProcessDialogOpener opener) {
+  (lathe ? gLatheOpener : gMillOpener) = opener;
+}
+
+void OpenProcessDialog(int16_t process, int16_t mode, int16_t previousKind) {
+  const ProcessDialogOpener opener = GetProcessMachineType(process) == 1 ? gLatheOpener : gMillOpener;
+  if (opener) opener(process, mode, previousKind);
+}
+
 void InstallOpCommandHooks() {
   OpPathTransformHooks h = GetOpPathTransformHooks();
   h.reversed = AfterToolpathReversed;
@@ -302,8 +316,10 @@ void SelectProcessOfOp(int16_t op) {
   for (int16_t n = 1; n <= kMaxProcesses; ++n) {
     if (GetProcessStatus(n) == 0 || GetProcessItem(n) != item) continue;
     SetCurrentProcess(n);
-    if (GetProcessStatus(n) == 2 && gShell.openProcessDialog)
-      gShell.openProcessDialog(n, GetProcessMachineType(n) == 1);
+    if (GetProcessStatus(n) == 2) {
+      const bool lathe = GetProcessMachineType(n) == 1;
+      OpenProcessDialog(n, 3, int16_t(lathe ? GetLProcessType(n) : GetMProcessType(n)));
+    }
     return;
   }
 }

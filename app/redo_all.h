@@ -61,12 +61,19 @@ struct OpCommandShellHooks {
   // operation dialog.
   bool (*opDialogUp)() = nullptr;
   void (*showOpInDialog)(int16_t op) = nullptr;
-  // Process n's dialog: the lathe dialog or the mill dialog.
-  void (*openProcessDialog)(int16_t n, bool lathe) = nullptr;
   // The coordinate system that matches the tool's orientation on the current machine; -1 none.
   int32_t (*toolOrientationCS)(int32_t tool) = nullptr;
 };
 void SetOpCommandShellHooks(const OpCommandShellHooks& hooks);
+
+// The openers of a process's dialog, one for mill and one for lathe processes, each registered
+// by its dialogs. mode: 0 a new process, 1 a tool assigned, 2 the kind changed, 3 opened as it
+// stands (a double click on its row); previousKind is the kind before the change.
+using ProcessDialogOpener = void (*)(int16_t process, int16_t mode, int16_t previousKind);
+void SetProcessDialogOpener(bool lathe, ProcessDialogOpener opener);
+// Opens process n's dialog with the opener of its machine kind (lathe for machine type 1);
+// nothing when that opener is not registered.
+void OpenProcessDialog(int16_t process, int16_t mode, int16_t previousKind);
 // Lets the operation transforms of the tile menu and of the plug-in calls reach the shell's
 // repaint after a reversal.
 void InstallOpCommandHooks();

@@ -381,11 +381,14 @@ class OpCommands : public RedoAll {
     OpCommandShellHooks h;
     h.opDialogUp = [] { return gDialogUp; };
     h.showOpInDialog = [](int16_t op) { gShell.push_back("show " + std::to_string(op)); };
-    h.openProcessDialog = [](int16_t n, bool lathe) {
-      gShell.push_back(std::string(lathe ? "lathe" : "mill") + " dialog " + std::to_string(n));
-    };
     h.toolOrientationCS = [](int32_t tool) { return tool == 3 ? 4 : -1; };
     SetOpCommandShellHooks(h);
+    SetProcessDialogOpener(false, [](int16_t n, int16_t mode, int16_t) {
+      gShell.push_back("mill dialog " + std::to_string(n) + " mode " + std::to_string(mode));
+    });
+    SetProcessDialogOpener(true, [](int16_t n, int16_t mode, int16_t) {
+      gShell.push_back("lathe dialog " + std::to_string(n) + " mode " + std::to_string(mode));
+    });
     WindowHelperHooks w;
     w.callDlogModule = [](int32_t module, int32_t action, int32_t, int32_t) {
       gShell.push_back("module " + std::to_string(module) + "," + std::to_string(action));
@@ -406,6 +409,8 @@ class OpCommands : public RedoAll {
   }
   void TearDown() override {
     SetOpCommandShellHooks({});
+    SetProcessDialogOpener(false, nullptr);
+    SetProcessDialogOpener(true, nullptr);
     SetWindowHelperHooks({});
     SetModifierKeyHooks({});
     SetTileListHooks({});
@@ -453,7 +458,7 @@ TEST_F(OpCommands, TheCreatingProcessBecomesCurrentWhenThePreferenceAsks) {
   gFollow = 1;
   SelectProcessOfOp(3);
   EXPECT_EQ(GetCurrentProcess(), creator);
-  EXPECT_EQ(gShell, (std::vector<std::string>{"mill dialog " + std::to_string(creator)}));
+  EXPECT_EQ(gShell, (std::vector<std::string>{"mill dialog " + std::to_string(creator) + " mode 3"}));
   // Defined but not selected: current, without its dialog.
   gShell.clear();
   SetCurrentProcess(0);
