@@ -4,7 +4,6 @@
 #include "app/cam_palette.h"
 #include "app/context/delete_selected.h"
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/key_commands.h"
 #include "app/utility_windows.h"
 #include "platform/events.h"
@@ -22,24 +21,22 @@ namespace {
 
 constexpr int16_t kGeoWindowNumber = 9;
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-void (*gNextIdleStep)(const char*) = nullptr;
 
 bool Is(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
 
-void AnnotMenuCommand(const char* name, int32_t command) {
+bool AnnotMenuCommand(const char* name, int32_t command) {
   if (Is(name, "OpenAnnotationPalette")) {
     // Through the actions palette's switch, which keeps its item in step; without it directly.
     if (GetWindowOfNumber(2)) OpenAnnotationPalette();
     if (!GetWindowOfNumber(kAnnotPalWindow)) OpenAnnotPalette();
-    return;
+    return true;
   }
   if (AnnotTextActive()) {
-    if (Is(name, "Cut") && AnnotTextCut()) return;
-    if (Is(name, "Copy") && AnnotTextCopy()) return;
-    if (Is(name, "Paste") && AnnotTextPaste()) return;
+    if (Is(name, "Cut") && AnnotTextCut()) return true;
+    if (Is(name, "Copy") && AnnotTextCopy()) return true;
+    if (Is(name, "Paste") && AnnotTextPaste()) return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 
@@ -69,9 +66,10 @@ bool AnnotKey(int16_t, char key, EventRecord&) {
 
 constexpr int16_t kAnnotKeyWindows[] = {kGeoWindowNumber, 2, 3, 4, 5, 8, 12, 13, kAnnotPalWindow};
 
-void AnnotIdleStep(const char* name) {
+// The caret of a text being typed; the step goes on to the other texts.
+bool AnnotIdleStep(const char* name) {
   if (Is(name, "IdleTextCaret")) AnnotTextIdle();
-  if (gNextIdleStep) gNextIdleStep(name);
+  return false;
 }
 
 }  // namespace
@@ -92,8 +90,8 @@ void WireAnnotTextEditing() {
   SetAnnotPalCamRefresh(UpdateCAMPaletteItems);
 
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, AnnotMenuCommand, gNextMenuCommand);
-  ChainHook(events.idleStep, AnnotIdleStep, gNextIdleStep);
+  RegisterMenuCommandHandler(AnnotMenuCommand);
+  RegisterIdleStepHandler(AnnotIdleStep);
   SetEventPendingHooks(events);
   for (int16_t n : kAnnotKeyWindows) RegisterWindowKeyHandler(n, KeyStage::kKeySlot, AnnotKey);
   RegisterContentClickHandler(kGeoWindowNumber, AnnotContentClick, kGeoClickAnnotPlacement);

@@ -3,7 +3,6 @@
 #include "app/cam_palette.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
@@ -39,8 +38,6 @@
 
 namespace {
 
-using IdleStepProc = void (*)(const char* name);
-IdleStepProc gOtherIdle = nullptr;
 
 constexpr int16_t kGeometryWindowNumber = 9;
 // Entry 5 of the cursor table (counted from one in the order the cursors are loaded): the hand
@@ -83,12 +80,10 @@ bool DimensionContentClick(EventRecord* event, int16_t n) {
 }
 
 // The free-hand drag's idle step; the other steps go on to what was installed before.
-void FreehandIdleStep(const char* name) {
-  if (name && std::strcmp(name, "FreehandCSIdle") == 0) {
-    UpdateFreehandDrag();
-    return;
-  }
-  if (gOtherIdle) gOtherIdle(name);
+bool FreehandIdleStep(const char* name) {
+  if (std::strcmp(name, "FreehandCSIdle") != 0) return false;
+  UpdateFreehandDrag();
+  return true;
 }
 
 
@@ -161,7 +156,7 @@ void WireDisplayPeriphery() {
     NamedCallbackProc found = nullptr;
     return qv_GetNamedCallback(name, &found) == 0;
   };
-  ChainHook(events.idleStep, FreehandIdleStep, gOtherIdle);
+  RegisterIdleStepHandler(FreehandIdleStep);
   RegisterContentClickHandler(kGeometryWindowNumber, FreehandContentClick, kGeoClickManipulator);
   RegisterContentClickHandler(kGeometryWindowNumber, DimensionContentClick, kGeoClickDimensions);
   // A dimension dragged out of the geometry window lights the trash, and a drop there deletes it.

@@ -2,7 +2,6 @@
 
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/utility_windows.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-bool (*gNextMenuTerm)(const char*) = nullptr;
 
 constexpr int32_t kDuplicateCommand = 53;
 
@@ -33,7 +30,7 @@ bool GeometryTakesEditCommand() {
 
 bool Is(const char* name, const char* want) { return name && std::strcmp(name, want) == 0; }
 
-void EditMenuCommand(const char* name, int32_t command) {
+bool EditMenuCommand(const char* name, int32_t command) {
   const bool cut = Is(name, "Cut"), copy = Is(name, "Copy"), paste = Is(name, "Paste");
   if ((cut || copy || paste) && GeometryTakesEditCommand()) {
     if (cut) CutGeoToClipboard();
@@ -44,18 +41,19 @@ void EditMenuCommand(const char* name, int32_t command) {
       UpdateCAMPaletteItems();
       if (const auto update = GetWindowTableHooks().updateDeleteButton) update();
     }
-    return;
+    return true;
   }
   if (Is(name, "MenuCommand") && command == kDuplicateCommand) {
     DuplicateGeometry();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
-bool EditMenuTerm(const char* name) {
-  if (name && std::strcmp(name, "IsGeoClipboardAvailable") == 0) return CanPasteGeometry();
-  return gNextMenuTerm && gNextMenuTerm(name);
+bool EditMenuTerm(const char* name, bool* state) {
+  if (std::strcmp(name, "IsGeoClipboardAvailable") != 0) return false;
+  *state = CanPasteGeometry();
+  return true;
 }
 
 }  // namespace
@@ -64,8 +62,8 @@ void WireEditCommands() {
   // Whether a clipboard came from this running program is told by a token made now, once.
   MakeClipboardInstanceToken();
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, EditMenuCommand, gNextMenuCommand);
-  ChainHook(events.menuTerm, EditMenuTerm, gNextMenuTerm);
+  RegisterMenuCommandHandler(EditMenuCommand);
+  RegisterMenuTermHandler(EditMenuTerm);
   SetEventPendingHooks(events);
 
   GeoClipboardHooks clip = GetGeoClipboardHooks();

@@ -1,7 +1,6 @@
 #include "app/engraving_wiring.h"
 
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "display/geowindow/geo_repaint.h"
 #include "exchange/text/engraving.h"
 #include "ui/framework/display_toolbar.h"
@@ -12,21 +11,20 @@ namespace {
 
 constexpr int32_t kChooseFontsFolderCommand = 84;  // of menu 16
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
-void EngravingMenuCommand(const char* name, int32_t command) {
+bool EngravingMenuCommand(const char* name, int32_t command) {
   if (name && std::string_view(name) == "MenuCommand" && command == kChooseFontsFolderCommand) {
     ChooseFontsFolder();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 }  // namespace
 
 void WireEngraving() {
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, EngravingMenuCommand, gNextMenuCommand);
+  RegisterMenuCommandHandler(EngravingMenuCommand);
   SetEventPendingHooks(events);
   EngravingPaletteHooks palette;
   // The points a build makes are shown: the display bar's point item goes on first (it only

@@ -3,7 +3,9 @@
 #include "app/dde_manager.h"
 #include "app/window_layout_wiring.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "document/opcreate/profiler_queries.h"
 #include "services/plugin_registries.h"
@@ -118,9 +120,37 @@ void IdleKillPosting() {
   if (gHooks.killPosting) gHooks.killPosting();
 }
 
+namespace {
+
+std::vector<MenuCommandHandler> gCommandHandlers;
+std::vector<MenuTermHandler> gTermHandlers;
+std::vector<IdleStepHandler> gIdleHandlers;
+
+template <class Fn>
+void AddOnce(std::vector<Fn>& list, Fn fn) {
+  if (fn && std::find(list.begin(), list.end(), fn) == list.end()) list.push_back(fn);
+}
+
+}  // namespace
+
+void RegisterMenuCommandHandler(MenuCommandHandler handler) { AddOnce(gCommandHandlers, handler); }
+void RegisterMenuTermHandler(MenuTermHandler handler) { AddOnce(gTermHandlers, handler); }
+void RegisterIdleStepHandler(IdleStepHandler handler) { AddOnce(gIdleHandlers, handler); }
+
+void ClearNamedHandlers() {
+  gCommandHandlers.clear();
+  gTermHandlers.clear();
+  gIdleHandlers.clear();
+}
+
 void RunIdleStep(const char* name) {
   // The desktop's open requests, queued by the instance socket, reach the main window here.
   if (name && std::strcmp(name, "PumpDDEMessages") == 0) PumpDDEMessages();
+  if (name == nullptr) return;
+  // A copy: an idle step may wire another subsystem.
+  const std::vector<IdleStepHandler> handlers = gIdleHandlers;
+  for (auto h = handlers.rbegin(); h != handlers.rend(); ++h)
+    if ((*h)(name)) return;
   if (gHooks.idleStep) gHooks.idleStep(name);
 }
 
@@ -132,6 +162,11 @@ bool MenuTerm(const char* name) {
   if (name && std::strcmp(name, "AnyProfilerPathSelected") == 0) return AnyProfilerPathSelected();
   // The calibration command of menu 16 needs a tablet.
   if (name && std::strcmp(name, "TabletPresent") == 0) return IsTabletPresent();
+  if (name == nullptr) return false;
+  for (auto h = gTermHandlers.rbegin(); h != gTermHandlers.rend(); ++h) {
+    bool state = false;
+    if ((*h)(name, &state)) return state;
+  }
   return gHooks.menuTerm && gHooks.menuTerm(name);
 }
 
@@ -155,5 +190,9 @@ void RunPendingMenuCommand(const char* name, int32_t command) {
     if (IsTabletPresent()) OpenDigitCalib();
     return;
   }
+  if (name == nullptr) return;
+  const std::vector<MenuCommandHandler> handlers = gCommandHandlers;
+  for (auto h = handlers.rbegin(); h != handlers.rend(); ++h)
+    if ((*h)(name, command)) return;
   if (gHooks.menuCommand) gHooks.menuCommand(name, command);
 }

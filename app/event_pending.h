@@ -114,3 +114,19 @@ void RunIdleStep(const char* name);
 bool MenuTerm(const char* name);
 int32_t qv_OpenFilePackage(const char* path);
 void RunPendingMenuCommand(const char* name, int32_t command);
+
+// The owners of named commands, menu terms and idle steps register one handler each; the same
+// handler again changes nothing, so wiring that runs twice is harmless. The handler registered
+// last is asked first, so a subsystem wired later can take a name before those wired under it.
+// A command goes to the first handler that takes it (true), then to the hooks' menuCommand; a
+// term to the first handler that knows it (true, its state in *state), then to menuTerm; an
+// idle step to each handler until one answers that the step was its own (true), then to
+// idleStep (a step several subsystems share, such as the text caret's, is answered false).
+using MenuCommandHandler = bool (*)(const char* name, int32_t command);
+using MenuTermHandler = bool (*)(const char* name, bool* state);
+using IdleStepHandler = bool (*)(const char* name);
+void RegisterMenuCommandHandler(MenuCommandHandler handler);
+void RegisterMenuTermHandler(MenuTermHandler handler);
+void RegisterIdleStepHandler(IdleStepHandler handler);
+// Forgets every registered handler (a test that wires its own).
+void ClearNamedHandlers();

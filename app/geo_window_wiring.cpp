@@ -53,7 +53,6 @@
 #include "display/pathcache/path_pen.h"
 #include "display/pathcache/toolpath_refresh.h"
 #include "app/globals.h"
-#include "app/hook_chain.h"
 #include "display/view/last_view.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
@@ -170,7 +169,6 @@ bool ApplyPngViewOption(const char* word) {
 
 // ---- Update and idle ---------------------------------------------------------------------------
 
-void (*gPrevIdle)(const char*) = nullptr;
 
 // The geometry window's content, drawn inside its update.
 bool GeoDrawContent(WindowPtr w, int16_t) {
@@ -191,32 +189,30 @@ bool ViewportDrawContent(WindowPtr w, int16_t) {
   return false;
 }
 
-void GeoIdleStep(const char* name) {
-  if (name && (std::strcmp(name, "GeoWindowUpdateIdle") == 0 || std::strcmp(name, "GeoWindowRedrawIdle") == 0)) {
+bool GeoIdleStep(const char* name) {
+  if (std::strcmp(name, "GeoWindowUpdateIdle") == 0 || std::strcmp(name, "GeoWindowRedrawIdle") == 0) {
     IdleGeoRepaint();
     if (std::strcmp(name, "GeoWindowRedrawIdle") == 0) RenderIdleStep();
-    return;
+    return true;
   }
-  if (name && std::strcmp(name, "PreSelectIdle") == 0) {
+  if (std::strcmp(name, "PreSelectIdle") == 0) {
     TrackPreSelect(nullptr);
-    return;
+    return true;
   }
-  if (gPrevIdle) gPrevIdle(name);
+  return false;
 }
 
 bool PartIsOpen() { return rPart.open != 0; }
 
 // ---- The View menu's view commands -------------------------------------------------------------
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
-
 bool Named(const char* name, const char* what) { return std::strcmp(name, what) == 0; }
 
 // The view commands of the View menu, by their names in the menu's command table; the option key
-// views from the opposite side. Other names go on down the chain.
-void ViewMenuCommand(const char* name, int32_t command) {
+// views from the opposite side. Other names are not the view's.
+bool ViewMenuCommand(const char* name, int32_t command) {
   const bool flip = MenuChoiceOptionKey();
-  if (name == nullptr) return;
+  if (name == nullptr) return false;
   if (Named(name, "SetStandardView") && command >= 37 && command <= 40) {
     static constexpr int32_t kKinds[] = {2, 3, 4, 1};  // top, front, side, isometric
     ShowStandardView(kKinds[command - 37], flip);
@@ -227,22 +223,22 @@ void ViewMenuCommand(const char* name, int32_t command) {
   } else if (Named(name, "ViewAlongOpToolAxis")) {
     ViewAlongOpTool(flip);
   } else {
-    if (gNextMenuCommand) gNextMenuCommand(name, command);
-    return;
+    return false;
   }
   // The view is part of the part: the window is drawn afresh and the part is changed.
-  if (GetGeoWindow() == nullptr) return;
+  if (GetGeoWindow() == nullptr) return true;
   RefreshGeoWindow(false, nullptr);
   InvalWindowRect(kGeoWindowSlot, nullptr);
   SetPartChanged(true);
+  return true;
 }
 
 }  // namespace
 
 void WireViewMenuCommands() {
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, ViewMenuCommand, gNextMenuCommand);
   SetEventPendingHooks(events);
+  RegisterMenuCommandHandler(ViewMenuCommand);
 }
 
 // ---- Size option -------------------------------------------------------------------------------
@@ -666,7 +662,6 @@ void WirePreSelectViewports(PreSelectHooks* hooks) {
 
 // ---- The cut-part render in the geometry window ---------------------------------------------
 
-static bool (*gMenuTermBeforeRender)(const char*) = nullptr;
 
 static void WireCutPartRender() {
   WireCutPartBuffers();
@@ -703,11 +698,11 @@ static void WireCutPartRender() {
   };
   SetUtilityWindowHooks(u);
   EventPendingHooks events = GetEventPendingHooks();
-  gMenuTermBeforeRender = events.menuTerm;
-  events.menuTerm = [](const char* name) {
-    if (name && std::strcmp(name, "IsGeoWindowRendering") == 0) return IsGeoWindowRendering();
-    return gMenuTermBeforeRender && gMenuTermBeforeRender(name);
-  };
+  RegisterMenuTermHandler([](const char* name, bool* state) {
+    if (std::strcmp(name, "IsGeoWindowRendering") != 0) return false;
+    *state = IsGeoWindowRendering();
+    return true;
+  });
   SetEventPendingHooks(events);
 }
 
@@ -824,8 +819,7 @@ void WireGeoWindow() {
     WindowPtr w = nullptr;
     return FindWindow(where, &w) == inContent && gViewportManager.TrackSplitterClick(w, where);
   };
-  gPrevIdle = events.idleStep;
-  events.idleStep = GeoIdleStep;
+  RegisterIdleStepHandler(GeoIdleStep);
   SetEventPendingHooks(events);
   RegisterWindowContentDrawer(kGeoWindowSlot, GeoDrawContent);
   for (int32_t i = 0; i < kDockedViewportCount; ++i)

@@ -20,8 +20,6 @@
 
 namespace {
 
-void (*gNextIdleStep)(const char*) = nullptr;
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
 // The window under the mouse, 374 when none (and while a script plays: nothing is hovered).
 int16_t WindowUnderMouse() {
@@ -32,24 +30,25 @@ int16_t WindowUnderMouse() {
   return n;
 }
 
-void HelpIdleStep(const char* name) {
+bool HelpIdleStep(const char* name) {
   if (std::strcmp(name, "TooltipIdle") == 0) {
     TooltipCheckClose();
   } else if (std::strcmp(name, "TooltipForWindow") == 0) {
     TooltipIdle(WindowUnderMouse());
   } else if (std::strcmp(name, "BalloonHelpIdle") == 0) {
     TrackBalloonHelp(WindowUnderMouse());
-  } else if (gNextIdleStep) {
-    gNextIdleStep(name);
+  } else {
+    return false;
   }
+  return true;
 }
 
-void HelpMenuCommand(const char* name, int32_t command) {
+bool HelpMenuCommand(const char* name, int32_t command) {
   if (std::strcmp(name, "CTooltip") == 0) {
     OpenTooltipDialog();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 int16_t TileOfItem(int16_t window, int16_t item) {
@@ -100,14 +99,8 @@ void WireHelpTips() {
   events.showBalloonHelp = [](int16_t on) {
     if (!on) HideBalloonHelp(0);
   };
-  if (events.idleStep != HelpIdleStep) {
-    gNextIdleStep = events.idleStep;
-    events.idleStep = HelpIdleStep;
-  }
-  if (events.menuCommand != HelpMenuCommand) {
-    gNextMenuCommand = events.menuCommand;
-    events.menuCommand = HelpMenuCommand;
-  }
+  RegisterIdleStepHandler(HelpIdleStep);
+  RegisterMenuCommandHandler(HelpMenuCommand);
   SetEventPendingHooks(events);
 
   ToolkitHooks toolkit = GetToolkitHooks();

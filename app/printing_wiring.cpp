@@ -1,7 +1,6 @@
 #include "app/printing_wiring.h"
 
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/printing/print_commands.h"
 #include "app/window_openers.h"
 
@@ -15,38 +14,37 @@ constexpr int32_t kListingMenu = 20;
 constexpr int32_t kWindowsMenu = 13;
 constexpr int16_t kWorkgroupsItem = 5;  // the workgroup geometry list, window 53
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
-void PrintingMenuCommand(const char* name, int32_t command) {
+bool PrintingMenuCommand(const char* name, int32_t command) {
   const std::string_view n = name ? name : "";
   if (n == "DoPageSetup") {
     DoPageSetup();
-    return;
+    return true;
   }
   if (n == "MenuItem") {
     const int32_t menu = (command >> 16) & 0xFFFF;
     const int16_t item = int16_t(command & 0xFFFF);
     if (menu == kPrintMenu) {
       DoPrint(item);
-      return;
+      return true;
     }
     if (menu == kListingMenu) {
       WriteTextListing(item);
-      return;
+      return true;
     }
     if (menu == kWindowsMenu && item == kWorkgroupsItem) {
       ShowListWindow(kWorkgroupListWindow);
-      return;
+      return true;
     }
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 }  // namespace
 
 void WirePrinting() {
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, PrintingMenuCommand, gNextMenuCommand);
+  RegisterMenuCommandHandler(PrintingMenuCommand);
   SetEventPendingHooks(events);
 }
 

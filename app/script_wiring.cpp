@@ -17,7 +17,6 @@
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
-#include "app/hook_chain.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/view/view_control.h"
@@ -56,8 +55,6 @@ namespace {
 constexpr int16_t kTempPathKind = 2;
 
 // The hooks that were there before: the wiring adds its names and passes the rest on.
-void (*gOtherMenuCommand)(const char* name, int32_t command) = nullptr;
-bool (*gOtherMenuTerm)(const char* name) = nullptr;
 bool gStopReported = false;
 
 bool WindowOrigin(int16_t window, Point* origin) {
@@ -136,25 +133,26 @@ bool ScriptEvent(EventRecord* event, bool* stop) {
   return EndHeadlessRunAfterStop(stop);
 }
 
-void MenuCommand(const char* name, int32_t command) {
+bool MenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "StopScript") == 0) {
     StopScript();
-    return;
+    return true;
   }
   if (name && std::strcmp(name, "OpenScriptFile") == 0) {
     OpenScriptFile();
-    return;
+    return true;
   }
   if (name && std::strcmp(name, "RedoAllOperations") == 0) {
     RedoAllOperations(false);
-    return;
+    return true;
   }
-  if (gOtherMenuCommand) gOtherMenuCommand(name, command);
+  return false;
 }
 
-bool MenuTermAnswer(const char* name) {
-  if (name && std::strcmp(name, "RedoAllAvailable") == 0) return TKGetItemValue(kActionsWindow, 4) != 0;
-  return gOtherMenuTerm && gOtherMenuTerm(name);
+bool MenuTermAnswer(const char* name, bool* state) {
+  if (std::strcmp(name, "RedoAllAvailable") != 0) return false;
+  *state = TKGetItemValue(kActionsWindow, 4) != 0;
+  return true;
 }
 
 // The tour's steps the shell has today; the dialogs register theirs as they come.
@@ -281,8 +279,8 @@ void WireScriptPlayer() {
 
   EventPendingHooks events = GetEventPendingHooks();
   events.getScriptEvent = ScriptEvent;
-  ChainHook(events.menuCommand, MenuCommand, gOtherMenuCommand);
-  ChainHook(events.menuTerm, MenuTermAnswer, gOtherMenuTerm);
+  RegisterMenuCommandHandler(MenuCommand);
+  RegisterMenuTermHandler(MenuTermAnswer);
   SetEventPendingHooks(events);
 
   OpTileCommandHooks tiles = GetOpTileCommandHooks();

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/menu_commands.h"
 #include "app/tile_lists.h"
 #include "geometry/all_wg_mode.h"
@@ -26,7 +25,6 @@ constexpr int32_t kByDepthCommand = 99, kByCommentCommand = 128, kByDiaRangeComm
 constexpr int32_t kByBodyIdCommand = 148;
 constexpr int16_t kSelectMenu = 200, kDeselectMenu = 201, kSelectCircles = 204, kDeselectCircles = 207;
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
 bool Is(const char* a, const char* b) { return a && std::strcmp(a, b) == 0; }
 
@@ -55,13 +53,13 @@ bool FilterCommand(int32_t command) {
   }
 }
 
-void SelectionFilterMenuCommand(const char* name, int32_t command) {
-  if (Is(name, "MenuCommand") && FilterCommand(command)) return;
+bool SelectionFilterMenuCommand(const char* name, int32_t command) {
+  if (Is(name, "MenuCommand") && FilterCommand(command)) return true;
   if (Is(name, "MenuItem") && command == ((int32_t(kDiagnosticsMenu) << 16) | kDebugValuesItem)) {
     OpenDebugDlog();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 // The tour opens the palette first: its absolute radios then open the embedded forms.
@@ -93,7 +91,7 @@ void WireSelectionFilters() {
   SetTileListHooks(tiles);
 
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, SelectionFilterMenuCommand, gNextMenuCommand);
+  RegisterMenuCommandHandler(SelectionFilterMenuCommand);
   SetEventPendingHooks(events);
 
   RegisterTourStep("AbsTranslateDialog", [](int32_t) { TourAbsolute(kDupAndAbsTranslate, false); });

@@ -9,24 +9,20 @@
 
 namespace {
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
-void ShortcutMenuCommand(const char* name, int32_t command) {
+bool ShortcutMenuCommand(const char* name, int32_t command) {
   if (std::strcmp(name, "CShortCut") == 0) {
     OpenShortcutReference();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 }  // namespace
 
 void WireShortcutReference() {
   EventPendingHooks events = GetEventPendingHooks();
-  if (events.menuCommand != ShortcutMenuCommand) {
-    gNextMenuCommand = events.menuCommand;
-    events.menuCommand = ShortcutMenuCommand;
-  }
+  RegisterMenuCommandHandler(ShortcutMenuCommand);
   SetEventPendingHooks(events);
 
   UpdateBracketHooks brackets = GetUpdateBracketHooks();

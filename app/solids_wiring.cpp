@@ -51,18 +51,17 @@
 #include "solids/windows/body_bag.h"
 
 namespace {
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 // File command 11, by its name; every other named command goes on down the chain.
-void ImportMenuCommand(const char* name, int32_t command) {
+bool ImportMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "ImportFile") == 0) {
     DoImportCommand();
-    return;
+    return true;
   }
   if (name && std::strcmp(name, "ExportFile") == 0) {  // File command 12
     DoExportCommand();
-    return;
+    return true;
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 // The status window of an import, entered in the window table while it is open.
@@ -258,7 +257,7 @@ void WireSolids() {
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, ImportMenuCommand, gNextMenuCommand);
+  RegisterMenuCommandHandler(ImportMenuCommand);
   SetEventPendingHooks(events);
   // An import into a part made for the file lets the window updates through before it reads.
   RegisterPartFlowStep("ProcessPendingUpdates", [] {

@@ -5,7 +5,6 @@
 #include "app/current_context.h"
 #include "app/dialog_events.h"
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "app/pending_calls.h"
 #include "app/utility_windows.h"
 #include "document/undo/undo_manager.h"
@@ -24,21 +23,20 @@
 
 namespace {
 
-void (*gNextMenuCommand)(const char*, int32_t) = nullptr;
 
 // Geometry menu commands 54 (the palette) and 56 to 60 (windows 32 to 36, from the menu).
-void TransformMenuCommand(const char* name, int32_t command) {
+bool TransformMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "MenuCommand") == 0) {
     if (command == 54) {
       OpenDupAndPalette(false);
-      return;
+      return true;
     }
     if (command >= 56 && command <= 60) {
       OpenTransformWindow(int16_t(command - 24), true, false);
-      return;
+      return true;
     }
   }
-  if (gNextMenuCommand) gNextMenuCommand(name, command);
+  return false;
 }
 
 std::string Text(int16_t list, int16_t index) {
@@ -69,7 +67,7 @@ void WireTransforms() {
   SetTransformHooks(t);
 
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.menuCommand, TransformMenuCommand, gNextMenuCommand);
+  RegisterMenuCommandHandler(TransformMenuCommand);
   SetEventPendingHooks(events);
 
   UtilityWindowHooks u = GetUtilityWindowHooks();

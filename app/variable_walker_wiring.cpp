@@ -18,7 +18,6 @@
 namespace {
 
 void (*gNextInitWindow)(int16_t) = nullptr;
-void (*gNextIdleStep)(const char*) = nullptr;
 
 int16_t Evaluate(char text[256], double* value) {
   char name[256];
@@ -67,13 +66,14 @@ bool Update(WindowPtr w, int16_t n) {
 }
 
 // The caret of the front window's edited cell blinks.
-void IdleStep(const char* name) {
-  if (name && std::strcmp(name, "IdleTextCaret") == 0) {
+// The caret blinks in whichever text is in front: the step goes on to the other texts.
+bool IdleStep(const char* name) {
+  if (std::strcmp(name, "IdleTextCaret") == 0) {
     const int16_t front = GetWindowNumber(FrontWindow());
     if (front == kVariableWalkerWindow && IsVariableWalkerOpen()) TEIdle(VariableWalkerTE());
     else if (front == kFormulaWindow && IsFormulaWindowOpen()) TEIdle(FormulaTE());
   }
-  if (gNextIdleStep) gNextIdleStep(name);
+  return false;
 }
 
 void InitWindow(int16_t n) {
@@ -94,7 +94,7 @@ void WireVariableWalker() {
   cells.variable = LookupVariable;
   SetSpreadCellHooks(cells);
   EventPendingHooks events = GetEventPendingHooks();
-  ChainHook(events.idleStep, IdleStep, gNextIdleStep);
+  RegisterIdleStepHandler(IdleStep);
   SetEventPendingHooks(events);
   RegisterWindowKeyHandler(kVariableWalkerWindow, KeyStage::kKeySlot, WalkerKey);
   RegisterWindowKeyHandler(kFormulaWindow, KeyStage::kKeySlot, WalkerKey);

@@ -42,6 +42,7 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   idled.clear();
   EventPendingHooks before = GetEventPendingHooks();
   before.idleStep = [](const char* name) { idled.push_back(name); };
+  ClearNamedHandlers();  // only the handlers this test wires
   SetEventPendingHooks(before);
   WireDisplayPeriphery();
   WireDisplayPeriphery();  // twice: one free-hand step in front of the others

@@ -15,6 +15,7 @@ TEST(EngravingMenu, ChooseFontsFolderIsTakenAndTheRestGoOn) {
   const EventPendingHooks saved = GetEventPendingHooks();
   EventPendingHooks hooks = saved;
   hooks.menuCommand = [](const char*, int32_t command) { gForwarded.push_back(command); };
+  ClearNamedHandlers();  // only the handlers this test wires
   SetEventPendingHooks(hooks);
   WireEngraving();
   gForwarded.clear();

@@ -18,6 +18,7 @@ TEST(LoopRepairMenu, CheckMarkAndToggleFollowTheSwitch) {
   EventPendingHooks hooks = saved;
   hooks.menuTerm = [](const char*) { return false; };
   hooks.menuCommand = [](const char*, int32_t command) { gForwarded.push_back(command); };
+  ClearNamedHandlers();  // only the handlers this test wires
   SetEventPendingHooks(hooks);
   gForwarded.clear();
 

@@ -50,6 +50,7 @@ class MenuTablesTest : public AppTest {
     hooks.menuCommand = [](const char* name, int32_t c) {
       gCommands.push_back(std::string(name) + " " + std::to_string(c));
     };
+    ClearNamedHandlers();  // only the handlers this test wires
     SetEventPendingHooks(hooks);
   }
   void TearDown() override {

@@ -43,6 +43,7 @@ class SelectionFiltersWiring : public shelltest::ShellWindowTest {
     EventPendingHooks events = savedEvents_;
     events.menuCommand = nullptr;
     SetEventPendingHooks(events);
+    ClearNamedHandlers();
     WireSelectionFilters();
     // A closed dialog's object goes with its window, as the program deletes it.
     savedTable_ = GetWindowTableHooks();

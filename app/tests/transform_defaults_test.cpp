@@ -59,11 +59,7 @@ class TransformDefaults : public shelltest::ShellWindowTest {
     refnums.defaultRefNum = savedDefaults_;
     ShellWindowTest::TearDown();
   }
-  static void Command(int32_t command) {
-    const EventPendingHooks& h = GetEventPendingHooks();
-    ASSERT_NE(h.menuCommand, nullptr);
-    h.menuCommand("MenuCommand", command);
-  }
+  static void Command(int32_t command) { RunPendingMenuCommand("MenuCommand", command); }
   static void TypeInto(int16_t w, int16_t item, const std::string& text) { TypeIntoDialogItem(w, item, text); }
   std::vector<uint8_t> Stored(ResType type, std::string* name = nullptr) const {
     Handle h = Get1ResInFile(defaults_, type, 35, true);

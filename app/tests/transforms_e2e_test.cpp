@@ -88,6 +88,7 @@ class TransformsE2E : public PartFlowTest {
     EventPendingHooks events = savedEvents_;
     events.menuCommand = nullptr;
     SetEventPendingHooks(events);
+    ClearNamedHandlers();
     SetUndoRefreshHooks(UndoRefreshHooks{});
     WirePartDocument();
     InstallUndoHooks();

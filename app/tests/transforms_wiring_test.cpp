@@ -57,11 +57,7 @@ class TransformsWiring : public shelltest::ShellWindowTest {
     refnums.appRefNum = savedApp_;
     ShellWindowTest::TearDown();
   }
-  static void Command(int32_t command) {
-    const EventPendingHooks& h = GetEventPendingHooks();
-    ASSERT_NE(h.menuCommand, nullptr);
-    h.menuCommand("MenuCommand", command);
-  }
+  static void Command(int32_t command) { RunPendingMenuCommand("MenuCommand", command); }
   static bool Open(int16_t w) { return DialogObjectOf(w) != nullptr; }
   int16_t program_ = 0, savedApp_ = 0;
 };

@@ -83,7 +83,7 @@ class VariableWalkerWiring : public shelltest::ShellWindowTest {
     return r;
   }
   static std::string TEText(TEHandle te) { return std::string(*(**te).hText, size_t((**te).teLength)); }
-  static void Idle() { GetEventPendingHooks().idleStep("IdleTextCaret"); }
+  static void Idle() { RunIdleStep("IdleTextCaret"); }
   // Point p of the window's port in global coordinates.
   static Point Global(int16_t window, Point p) {
     GrafPtr saved = GetQDPort();
