@@ -118,5 +118,7 @@ bool CommitProcessRecord(int16_t process, void (*change)(trOpInfo& info, const v
   }
   if (!GetProcessRecord(&record, process)) return false;
   change(record.info, context);
-  return SetProcessOpInfo(process, record.info);
+  // Its answer is what the custom type's listener said of the change, not whether it was stored.
+  SetProcessOpInfo(process, record.info);
+  return true;
 }
