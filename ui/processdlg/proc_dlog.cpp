@@ -179,7 +179,7 @@ void FinishProcDlog() {
   OpenTabGroup(kProcDlogWindow);
   if (CallMaterialDBCallback(kMaterialDBOpened, nullptr, 0) != 0 && gHooks.enableMaterialDBItems)
     gHooks.enableMaterialDBItems(true);
-  if (GetWindowOfNumber(kCAMPaletteWindow) && gHooks.updateCAMPaletteItems) gHooks.updateCAMPaletteItems();
+  if (GetWindowOfNumber(kProcCAMPaletteWindow) && gHooks.updateCAMPaletteItems) gHooks.updateCAMPaletteItems();
   UpdateProcDlogItems();
   if (!placed) MarkDlogPos(w, 0);
 }

@@ -13,7 +13,7 @@
 inline constexpr int16_t kProcDlogWindow = 131;
 inline constexpr int16_t kProcTabBarItem = 1;
 inline constexpr int16_t kMaterialDBWindow = 23;
-inline constexpr int16_t kCAMPaletteWindow = 13;
+inline constexpr int16_t kProcCAMPaletteWindow = 13;
 inline constexpr int16_t kProcTitleList = 50;
 inline constexpr int16_t kProcTitleEntry = 8;
 inline constexpr int16_t kMillKindNames = 330;

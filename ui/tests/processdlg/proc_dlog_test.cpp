@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "display/tests/support/image_compare.h"
+#include "platform/dialogs.h"
 #include "platform/native_windows.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/os.h"
 #include "services/run_mode.h"
 #include "toolkit/items/edit_validation.h"
@@ -254,6 +257,20 @@ TEST_F(ProcDlogFrame, TabBarClicks) {
   d->shown.clear();
   EXPECT_EQ(d->TrackTabClick(OnTab(0), true), 101);
   EXPECT_EQ(d->shown, (std::vector<int16_t>{1}));
+  delete d;
+}
+
+TEST_F(ProcDlogFrame, TheTabBarAsItIsDrawn) {
+  // Five tabs, the first and the fourth marked, the third disabled, the second current.
+  TestProcDlog* d = Build(5);
+  TKMarkTab(kProcDlogWindow, kProcTabBarItem, 1, true);
+  TKMarkTab(kProcDlogWindow, kProcTabBarItem, 4, true);
+  TKSetTabEnabled(kProcDlogWindow, kProcTabBarItem, 3, false);
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 2);
+  WindowPtr w = GetWindowOfNumber(kProcDlogWindow);
+  DrawDialog(w);
+  const DecodedPNG img = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 400, 60);
+  EXPECT_EQ(kvimage::CompareWithGolden(img, "process_dialog_tabs.png", {}), "");
   delete d;
 }
 
