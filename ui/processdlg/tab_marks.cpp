@@ -72,6 +72,8 @@ void UpdateProcDlogItems() {
   const int16_t process = GetCurrentProcess();
   if (GetProcessStatus(process) == 0 || !GetProcessRecord(&record, process)) return;
   const trOpInfo& info = record.info;
+  // Window 131 is the mill processes' dialog: a lathe record's kinds mean other tabs.
+  if (info.machineType() != 0) return;
   const bool attrs = !AttrListEmpty() || UsesFeatureAttributes(info);
   const bool rotary = MachineHasRotaryAxis();
   const int16_t listClass = GetProcessListClass();

@@ -106,7 +106,7 @@ TEST_F(TabMarks, MarksByKindRecordAndMachine) {
   }
 }
 
-TEST_F(TabMarks, NothingWithoutTheDialog) {
+TEST_F(TabMarks, NothingWithoutTheDialogOrForALatheProcess) {
   MakeCurrent(1, Mill(0), 1);
   TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 3, 1, 3181, 1, 5);
   WindowSlotRec* s = WindowSlotOf(kProcDlogWindow);
@@ -114,6 +114,12 @@ TEST_F(TabMarks, NothingWithoutTheDialog) {
   s->window = nullptr;
   UpdateProcDlogItems();
   s->window = saved;
+  EXPECT_EQ(Marks(), (std::vector<bool>{0, 0, 0}));
+  // A lathe process's kinds are no mill dialog's tabs.
+  trOpInfo lathe = Mill(1);
+  lathe.setMachineType(1);
+  MakeCurrent(1, lathe, 1);
+  UpdateProcDlogItems();
   EXPECT_EQ(Marks(), (std::vector<bool>{0, 0, 0}));
 }
 
