@@ -211,6 +211,7 @@ int32_t qv_GetRedoAllOpSyncStatus(int32_t* status) {
 }
 void SetLastDoItItem(int32_t item) { gLastDoItItem = item; }
 void SetDialogSuppression(bool on) { gSuppressDialogs = on; }
+bool DialogsSuppressed() { return gSuppressDialogs; }
 
 int16_t FindFreeProcessSlot() {
   for (int16_t n = 1; n <= kMaxProcesses; ++n)

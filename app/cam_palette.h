@@ -96,3 +96,5 @@ std::string ElapsedTimeText(uint32_t ticks);
 // nothing in silent mode or while the toolbar is closed.
 void ShowElapsedTime(uint32_t ticks);
 void SetDialogSuppression(bool on);
+// Set while the process dialogs are not to open (a drop that makes many processes).
+bool DialogsSuppressed();

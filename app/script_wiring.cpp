@@ -1,3 +1,4 @@
+#include "app/mill_process_dialog.h"
 #include "app/script_wiring.h"
 
 #include "app/actions_palette.h"
@@ -288,6 +289,7 @@ void WireScriptPlayer() {
   SetOpTileCommandHooks(tiles);
 
   InstallOpCommandHooks();
+  InstallMillProcessDialogs();
 
   OpServiceHooks ops = GetOpServiceHooks();
   ops.isRedoAllRunning = IsRedoAllRunning;

@@ -32,6 +32,8 @@ struct WindowState {
   std::deque<PendingActivate> activates;
   bool pendingFlags = false;       // resize flags for the next window made
   int32_t nextFlags[2] = {0, 0};
+  WindowPtr nextParent = nullptr;  // the creation parent of the next window made
+  std::map<WindowPtr, WindowPtr> parents;
   intptr_t nextNativeID = 0x10000;
   WindowDefProcPtr wdefs[kDefKinds] = {};
   ControlDefProcPtr cdefs[kDefKinds] = {};
@@ -487,6 +489,10 @@ WindowRecord* OpenWindowRecord(WindowRecord* w, void* storage, const Rect* bound
     w->resizeFlags[1] = st.nextFlags[1];
     st.pendingFlags = false;
   }
+  if (st.nextParent) {
+    st.parents[w] = st.nextParent;
+    st.nextParent = nullptr;
+  }
   w->nativeID = st.nextNativeID++;
   w->strucRgn = NewRgn();
   w->contRgn = NewRgn();
@@ -552,6 +558,7 @@ std::map<WindowPtr, Rect>& NativeCollapsed();
 void DisposeWindow(WindowPtr window) {
   if (!Live(window)) return;
   NativeCollapsed().erase(window);
+  W().parents.erase(window);
   FreeWindow(window);
 }
 
@@ -1064,6 +1071,16 @@ void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2) {
   if (!Live(window)) return;
   window->resizeFlags[0] = flags1;
   window->resizeFlags[1] = flags2;
+}
+
+void ZMKXSetCreationParent(int32_t flags, WindowPtr parent) {
+  (void)flags;
+  W().nextParent = parent;
+}
+
+WindowPtr ZMKXGetCreationParent(WindowPtr window) {
+  const auto it = W().parents.find(window);
+  return it == W().parents.end() ? nullptr : it->second;
 }
 
 void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2) {

@@ -235,6 +235,10 @@ int32_t ZMKXGetWindowExtraValue(WindowPtr window);  // 0 for none
 // Resize flags for a window (null: for the next window made) and its default rectangle.
 void ZMKXSetResizeFlags(WindowPtr window, int32_t flags1, int32_t flags2);
 void ZMKXGetResizeFlags(WindowPtr window, int32_t* flags1, int32_t* flags2);
+// The parent of the next window made (flags are not used). The window stays a window of its
+// own, stacked in front of its parent; the parent is only remembered for it.
+void ZMKXSetCreationParent(int32_t flags, WindowPtr parent);
+WindowPtr ZMKXGetCreationParent(WindowPtr window);  // null for none
 void ZMKXSetWindowDefaultRect(WindowPtr window, const Rect* r);
 bool ZMKXGetWindowDefaultRect(WindowPtr window, Rect* r);  // false when none was set
 // The window's handle in the native-window layer (platform/oswin/oswin.h: the value of an HWND,

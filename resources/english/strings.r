@@ -749,7 +749,7 @@ resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 		/* [7] */
 		"",
 		/* [8] */
-		"",
+		"Process",
 		/* [9] */
 		"",
 		/* [10] */

@@ -361,6 +361,12 @@ bool IsWpSolidOfType(int32_t solid, int32_t type, int32_t wp) {
   return IsSolidLive(solid) && SolidTypeOf(solid) == type && GetSolidWorkpiece(solid) == wp;
 }
 
+bool WorkpieceHasType2Solid(int32_t wp) {
+  for (int32_t n = 1; n <= SolidCount(); ++n)
+    if (IsWpSolidOfType(n, 2, wp) && !GetSolidRecPtr(n)->stashed) return true;
+  return false;
+}
+
 int32_t FindStockSolid(int32_t wp) {
   for (int32_t n = 1; n <= SolidCount(); ++n)
     if (IsWpSolidOfType(n, 1, wp)) return n;

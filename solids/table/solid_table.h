@@ -65,6 +65,8 @@ int32_t SwapSolidRecords(int32_t a, int32_t b);
 int32_t FindStockSolid(int32_t wp);
 int32_t FindWpStockBody(int32_t wp, bool allowFacet);
 bool IsWpSolidOfType(int32_t solid, int32_t type, int32_t wp);
+// A live, shown (not stashed) solid of type 2 belongs to the work piece.
+bool WorkpieceHasType2Solid(int32_t wp);
 bool HasWpFixture(int32_t wp);
 void ListWpFixtureSolids(int32_t wp, std::vector<int32_t>& out);
 void ListWpFixtureBodies(int32_t wp, std::vector<int32_t>& out);

@@ -90,8 +90,8 @@ CAxisTab::CAxisTab(int16_t windowNumber, bool showExtraCheck) : CDlog(kAxisTabDi
   FitItemToText(s, kRepeatNote);
   const ProcessOptionHooks& h = GetProcessOptionHooks();
   if (MachineHasRotaryAxis() && h.initCSPopUp) {
+    // The pop-up selects the current CS's entry itself: a CS number is no entry of its menu.
     h.initCSPopUp(s, kCSPopUp, kCSPopUpFlags);
-    TKSetItemValue(s, kCSPopUp, int32_t(GetCurOpCS()), false);
   } else {
     TKSetItemVisible(s, kCSPopUp, false);
     TKSetItemVisible(s, kCSLabel, false);

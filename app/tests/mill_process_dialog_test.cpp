@@ -1,0 +1,173 @@
+// The mill process opener: the defaults sections it loads for each kind and mode (read through
+// a defaults store of the test), the process it makes current, the refusals, a plug-in that
+// shows its own dialog, and the kind without a dialog.
+#include "app/mill_process_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "app/cam_palette.h"
+#include "app/redo_all.h"
+#include "document/processes.h"
+#include "document/tests/opcreate/creation_fixture.h"
+#include "geometry/machine_def_seam.h"
+#include "platform/os.h"
+#include "services/custom_op_registries.h"
+#include "services/run_mode.h"
+
+namespace {
+
+std::vector<int16_t> gSections;
+std::vector<std::pair<int16_t, int16_t>> gBuilt;  // process, mode
+bool gLathePart = false;
+
+class MillOpener : public opcreatetest::CreationTest {
+ protected:
+  void SetUp() override {
+    CreationTest::SetUp();
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    gSections.clear();
+    gBuilt.clear();
+    gLathePart = false;
+    SetMillDefaultsLoader([](trOpInfo&, int16_t section) {
+      gSections.push_back(section);
+      return int32_t(0);
+    });
+    for (int32_t k = 0; k < 5; ++k) {
+      saved_[k] = GetMillDialogBuilder(k);
+      RegisterMillDialogBuilder(k, [](int16_t p, int16_t m) { gBuilt.emplace_back(p, m); });
+    }
+    MachineDefHooks m;
+    m.isLathePart = [] { return gLathePart; };
+    SetMachineDefHooks(m);
+    savedSilentAlerts_ = qvi_GetSilent();
+    qvi_SetSilent(0);
+    OSKClearMessageBoxLog();
+  }
+  void TearDown() override {
+    qvi_SetSilent(savedSilentAlerts_);
+    OSKClearMessageBoxLog();
+    SetMachineDefHooks(MachineDefHooks{});
+    for (int32_t k = 0; k < 5; ++k) RegisterMillDialogBuilder(k, saved_[k]);
+    SetMillDefaultsLoader(nullptr);
+    CustomOpEventCallbacks::ClearAll();
+    SetCurrentProcess(0);
+    CreationTest::TearDown();
+  }
+  // A selected mill process of a kind with a style in the fields the opener reads.
+  static void Process(int16_t n, int32_t kind, int32_t style = 0, int32_t status = 2) {
+    trOpInfo info = Info(0, kind, uint8_t(n));
+    info.set(OpInfoField<int32_t>{3109}, 0);  // a drilling cycle of the list
+    if (kind == 2) info.set(OpInfoField<int32_t>{3346}, style);
+    if (kind == 4) info.set(OpInfoField<int32_t>{492}, style);
+    if (kind == 1 || kind == 2) info.set(OpInfoField<int16_t>{3201}, int16_t(0));
+    NewProcessSlot(n);
+    SetProcessStatus(n, status);
+    SetProcessTool(n, 3);
+    SetProcessOpInfo(n, info);
+  }
+  MillDialogBuilder saved_[5] = {};
+  int32_t savedSilentAlerts_ = 0;
+};
+
+TEST_F(MillOpener, DefaultsSectionsByKindAndMode) {
+  struct Case {
+    int32_t kind, style;
+    int16_t mode, previous;
+    std::vector<int16_t> sections;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0, {0}},      {0, 0, 1, 0, {}},        {0, 0, 2, 1, {0}},       {0, 0, 2, 0, {}},
+      {0, 0, 3, 0, {}},       {1, 0, 0, 0, {1}},       {1, 0, 1, 0, {}},        {1, 0, 2, 2, {1}},
+      {1, 0, 3, 0, {}},       {2, 3, 0, 0, {2, 6}},    {2, 2, 0, 0, {2, 5}},    {2, 1, 0, 0, {2, 4}},
+      {2, 0, 2, 1, {2, 4}},   {2, 3, 2, 2, {}},        {2, 3, 1, 0, {}},        {2, 3, 3, 0, {}},
+      {3, 0, 0, 0, {3}},      {3, 0, 1, 0, {}},        {3, 0, 2, 0, {3}},       {3, 0, 3, 0, {}},
+      {4, 2, 0, 0, {17, 23}}, {4, 3, 2, 1, {17, 24}},  {4, 0, 0, 0, {17, 22}},  {4, 0, 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Process(4, c.kind, c.style);
+    gSections.clear();
+    gBuilt.clear();
+    SetCurrentProcess(0);
+    OpenMillProcessDialog(4, c.mode, c.previous);
+    EXPECT_EQ(gSections, c.sections) << "kind " << c.kind << " style " << c.style << " mode " << c.mode;
+    EXPECT_EQ(gBuilt, (std::vector<std::pair<int16_t, int16_t>>{{4, c.mode}})) << "kind " << c.kind;
+    EXPECT_EQ(GetCurrentProcess(), 4);
+  }
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(MillOpener, ANewProcessLosesItsCustomType) {
+  Process(2, 1);
+  trOpInfo info = ProcessOpInfo(2);
+  info.setCustomName("Engrave");
+  SetProcessOpInfo(2, info);
+  OpenMillProcessDialog(2, 3, 1);
+  EXPECT_EQ(ProcessOpInfo(2).customName(), "Engrave");  // as it stands
+  OpenMillProcessDialog(2, 0, 1);
+  EXPECT_EQ(ProcessOpInfo(2).customName(), "");
+}
+
+TEST_F(MillOpener, AProcessThatIsNotSelectedOpensNothing) {
+  Process(3, 0, 0, 1);
+  SetCurrentProcess(7);
+  OpenMillProcessDialog(3, 3, 0);
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_TRUE(gSections.empty());
+  EXPECT_EQ(GetCurrentProcess(), 7);
+  OpenMillProcessDialog(9, 3, 0);  // no such process
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_EQ(GetCurrentProcess(), 7);
+}
+
+TEST_F(MillOpener, AFailedRepairLeavesNoCurrentProcess) {
+  gLathePart = true;  // a mill process on a lathe part cannot be repaired
+  Process(5, 1);
+  OpenMillProcessDialog(5, 0, 1);
+  EXPECT_EQ(GetCurrentProcess(), 0);
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_TRUE(gSections.empty());
+  EXPECT_EQ(OSKMessageBoxLog().size(), size_t(1));
+}
+
+TEST_F(MillOpener, APluginShowsItsOwnDialog) {
+  Process(6, 1);
+  trOpInfo info = ProcessOpInfo(6);
+  info.setCustomName("Engrave");
+  SetProcessOpInfo(6, info);
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("Engrave", 7, [](int32_t, int64_t) { return int32_t(1); }));
+  OpenMillProcessDialog(6, 3, 1);
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_EQ(GetCurrentProcess(), 6);
+  // A callback that answers 0 leaves the dialog to the program.
+  CustomOpEventCallbacks::ClearAll();
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("Engrave", 7, [](int32_t, int64_t) { return int32_t(0); }));
+  OpenMillProcessDialog(6, 3, 1);
+  EXPECT_EQ(gBuilt, (std::vector<std::pair<int16_t, int16_t>>{{6, 3}}));
+}
+
+TEST_F(MillOpener, SuppressedDialogsAndKindsWithoutABuilder) {
+  Process(8, 4);
+  SetDialogSuppression(true);
+  OpenMillProcessDialog(8, 0, 4);
+  SetDialogSuppression(false);
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_EQ(gSections, (std::vector<int16_t>{17, 22}));  // the record is still prepared
+  RegisterMillDialogBuilder(4, nullptr);
+  OpenMillProcessDialog(8, 3, 4);
+  EXPECT_TRUE(gBuilt.empty());
+  EXPECT_EQ(GetCurrentProcess(), 8);
+}
+
+TEST_F(MillOpener, TheShellOpensMillProcessesThroughIt) {
+  InstallMillProcessDialogs();
+  Process(2, 3);
+  OpenProcessDialog(2, 3, 3);
+  EXPECT_EQ(gBuilt, (std::vector<std::pair<int16_t, int16_t>>{{2, 3}}));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The marks of the process dialog's tab bar (which tabs carry settings in use), the questions
+// they ask of the current process, and the one way every tab writes a value back.
+#include <cstdint>
+
+#include "document/op_info.h"
+#include "document/processes.h"
+
+// Recomputes the mark of every tab the dialog's kind decides; nothing when window 131 is closed.
+void UpdateProcDlogItems();
+
+// The modes of the heights block (at +492, +554 in a surface record).
+enum class FeatHeightsMode : int32_t { cp1 = 37, cp2 = 41, bottom = 45, top = 49, cs = 53 };
+int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which);
+void SetFeatHeightsMode(trOpInfo& info, FeatHeightsMode which, int32_t value);
+
+// The record takes heights from feature attributes (clearance planes, bottom, top or CS).
+bool UsesFeatureAttributes(const trOpInfo& info);
+// Hole recognition is loaded and the selection holds a hole feature.
+bool HoleFeaturesSelected();
+// The numeric value of the feature attribute of that display name (case ignored) of the first
+// feature the feature-colour display lists; 0 when it lists none.
+double GetFeatureAttrValue(const char* name);
+
+// The feature-colour display and the user attributes answer through these; unset members give
+// an empty attribute list.
+struct FeatureAttrHooks {
+  int32_t (*attrListCount)() = nullptr;
+  bool (*attrValueByName)(const char* name, double* out) = nullptr;
+};
+void SetFeatureAttrHooks(const FeatureAttrHooks& hooks);
+
+// The tabs' commit: the stored record of the process (not the adjusted copy the tabs show, so a
+// block the current machine does not use, such as the rotary settings, survives), changed by
+// `change`, stored whole. A process that does not exist is told by the accessor's alert and
+// nothing is stored (false).
+bool CommitProcessRecord(int16_t process, void (*change)(trOpInfo& info, const void* context), const void* context);
+template <class T>
+bool CommitProcessField(int16_t process, OpInfoField<T> field, T value) {
+  struct Ctx {
+    OpInfoField<T> f;
+    T v;
+  } ctx{field, value};
+  return CommitProcessRecord(
+      process, [](trOpInfo& info, const void* c) {
+        const auto* x = static_cast<const Ctx*>(c);
+        info.set(x->f, x->v);
+      },
+      &ctx);
+}
