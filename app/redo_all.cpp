@@ -339,8 +339,11 @@ bool RepairProcessErrors(int16_t process) {
         // The cycle is matched by its macro name again; without a match the process falls back
         // to the first cycle of the list.
         if (!IsProcessDrillCycleAvailable(process)) {
-          trOpInfo info;
-          GetProcessOpInfo(&info, process);
+          // From the stored record, not the adjusted copy: a block this machine does not use
+          // (the rotary settings on a three-axis machine) must survive the repair.
+          ProcessRecord stored{};
+          GetProcessRecord(&stored, process);
+          trOpInfo& info = stored.info;
           if (info.machineType() == 1) info.set(OpInfoField<int32_t>{437}, 0);
           else info.set(OpInfoDrill::kCycle, 0);
           SetProcessOpInfo(process, info);
@@ -349,10 +352,10 @@ bool RepairProcessErrors(int16_t process) {
         break;
       }
       case kProcErrTypeGone: {
-        trOpInfo info;
-        GetProcessOpInfo(&info, process);
-        info.setCustomName("");
-        SetProcessOpInfo(process, info);
+        ProcessRecord stored{};
+        GetProcessRecord(&stored, process);
+        stored.info.setCustomName("");
+        SetProcessOpInfo(process, stored.info);
         SetProcessCustomData(process, 0, nullptr);
         changed = true;
         break;

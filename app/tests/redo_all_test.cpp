@@ -512,6 +512,29 @@ TEST_F(OpCommands, ProcessRepairsFixWhatTheyCanAndSayWhenTheyCannot) {
   EXPECT_FALSE(RepairProcessErrors(50));  // no process 50
 }
 
+TEST_F(OpCommands, ARepairOnAMachineWithoutARotaryAxisKeepsTheStoredRotaryBlock) {
+  ClearCustomDrillCycles();
+  const RotaryPositioning rotary{1, 30.0, 2, 3, 45.0};
+  for (const bool customGone : {true, false}) {
+    SCOPED_TRACE(customGone ? "custom type gone" : "drill cycle missing");
+    const int16_t n = customGone ? 20 : 21;
+    Process(n, 0, customGone ? 1 : 0, 0, customGone ? "Gone" : "");
+    ProcessRecord stored{};
+    ASSERT_TRUE(GetProcessRecord(&stored, n));
+    OpInfoMill::SetRotary(stored.info, rotary);
+    if (!customGone) stored.info.set(OpInfoDrill::kCycle, 6);
+    SetProcessOpInfo(n, stored.info);
+    EXPECT_TRUE(RepairProcessErrors(n));
+    ASSERT_TRUE(GetProcessRecord(&stored, n));
+    EXPECT_EQ(OpInfoMill::GetRotary(stored.info), rotary);
+    trOpInfo shown;
+    GetProcessOpInfo(&shown, n);
+    EXPECT_EQ(OpInfoMill::GetRotary(shown), RotaryPositioning{}) << "this machine has no rotary axis";
+    if (customGone) EXPECT_EQ(shown.customName(), "");
+    else EXPECT_EQ(shown.get(OpInfoDrill::kCycle), 0);
+  }
+}
+
 TEST_F(OpCommands, AToolThatIsNotThereCannotBeRepaired) {
   EXPECT_FALSE(RepairToolErrors(12));
   EXPECT_TRUE(gShell.empty());
