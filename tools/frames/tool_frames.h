@@ -1,9 +1,8 @@
 #pragma once
 // A tool's reference frames (turret group, tool position, tool definition, standard
 // orientation), the transforms between them (composed and cached in tool_cs_cache.h), the
-// orientation codes carried through them and the tool's cutting plane on a work piece. The
-// tip data (touch-off and preset vectors, length offset) is not computed yet: those vectors are
-// zero.
+// orientation codes carried through them, a lathe tool's tip (touch-off and preset vectors,
+// length offset: tool_tip_data.cpp) and the tool's cutting plane on a work piece.
 #include <cstdint>
 
 #include "platform/vecmat.h"
@@ -26,13 +25,16 @@ trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t from,
 trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, int32_t fromKind,
                              int32_t fromSpace, int32_t fromState, int32_t toKind,
                              int32_t toSpace, int32_t toState, trMatrix& out);
-// A lathe tool's length offset (its reference point from the programmed point).
+// A lathe tool's length offset (its reference point from the programmed point), (x, 0, 0);
+// cached per tool.
 TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool* tool);
-// The tip-centre-to-preset vector in coordinate system cs.
+// The tip-centre-to-preset vector in coordinate system cs (the preset with the holder at its B
+// angle, on the cutting plane of the CS's work piece).
 TPt3d GetTipCenterToPresetInCS(const QVTools::QV_MarskTool* tool, int32_t cs);
 // The preset vector of a lathe tool in frame (kind, space, state).
 TPt3d GetToolPresetVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
                        int32_t state);
+// True when the tip touches off at a second point beside the tip.
 bool HasToolTouchOffPoints(const QVTools::QV_LatheTool* tool);
 // The touch-off vector in frame (kind, space, state); false when the tool has none.
 bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
