@@ -43,6 +43,17 @@ bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t
 // tool).
 trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
 trMatrix& GetToolDefToCuttingPlaneByNumber(int32_t tool, int32_t wp, trMatrix& out);
+// A lathe tool's reference point (its tip's preset vector) in frame (kind, space, state), kind
+// 4 counting as 2; zero for other tools.
+TPt3d GetToolFramePoint(const QVTools::QV_MarskTool* tool, int32_t kind, int32_t space,
+                        int32_t state);
+// Minus the tool's full preset and its stick-out (a lathe tool's length offset): where the tool
+// node sits below its holder attachment.
+TPt3d GetToolMountOffset(const QVTools::QV_MarskTool* tool);
+// The datum of tool n's node in the machine tree (false, identity, for a number without a
+// tool), and its installation as the machine tree's mount matrix.
+bool GetToolNodeMountMatrix(int16_t tool, trMatrix& out);
+void InstallToolNodeMountMatrix();
 // The origin of tool n's position in work piece wp.
 TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
 // The cutting plane of tool n on work piece wp: Z the work piece's Z, X the side vector; false

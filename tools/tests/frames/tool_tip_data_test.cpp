@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "geometry/machine_cs.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/frames/tool_cs_cache.h"
 #include "tools/frames/tool_frames.h"
+#include "tools/keys/tool_info.h"
 #include "tools/profiles/profile_pen.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/frames/frame_test_support.h"
@@ -60,6 +62,7 @@ class ToolTipDataTest : public ToolPartTest {
     ClearToolCSCache();
   }
   void TearDown() override {
+    MachTree::SetToolMountMatrixHook(nullptr);
     DeleteToolProfileCell(7);
     ClearToolCSCache();
     ToolPartTest::TearDown();
@@ -255,4 +258,43 @@ TEST_F(ToolTipDataTest, TipCentreToPresetInACoordinateSystem) {
   EXPECT_TRUE(NearVec({v[0], v[1], v[2]}, TurningToPart(first), 1e-12));
   for (int32_t n : {0, 6, 1000}) EXPECT_EQ(qv_GetToolTipCenterToPresetVec(n, 1, v), -1) << n;
   EXPECT_TRUE(NearVec(GetTipCenterToPresetInCS(nullptr, WPStdCS(1, kStdZX)), {}));
+}
+
+// The tool node hangs below the holder attachment at minus the preset and the stick-out; a
+// lathe tool's node is its definition frame, moved back by the tip's preset vector, so that its
+// touch-off datum (the same vector in the node's own frame) lands on that point again.
+TEST_F(ToolTipDataTest, ToolNodesHangAtTheirMountOffset) {
+  InstallToolNodeMountMatrix();
+  auto* mill = Place<FlatEndMill>(5);
+  mill->SetStickOutLen(2.0);
+  const double preset[3] = {0.1, 0.2, 0.3};
+  mill->SetPresetPt(preset);
+  const double holder = GetToolHolderOffset(mill);
+  MachTree::ToolNode millNode(5);
+  trMatrix want;
+  TranslationMatrix(want, TPt3d{-0.1, -0.2, -0.3 - 2.0 - holder});
+  EXPECT_TRUE(frametest::Near(millNode.datum(), want, 1e-12));
+
+  QV_LatheTool* t = Insert(kCorner);
+  ASSERT_TRUE(t->SetHolderDataAllowToolBlock(true));
+  ASSERT_TRUE(t->SetHolderDataFDim(1.0));
+  t->SetHolderDataGageTipRad(kTip);
+  // Length offset: 1 - gauge radius - X of the preset in the part (-0.01).
+  const TPt3d length{1.0 - kTip + 0.01, 0, 0};
+  ASSERT_TRUE(NearVec(GetLatheToolLengthOffset(t), length, 1e-12));
+  const TPt3d point = TurningToPart({-kTip, -kTip, 0});
+  EXPECT_TRUE(NearVec(GetToolFramePoint(t, 4, 0, 0), point, 1e-12));
+  MachTree::ToolNode latheNode(7);
+  const trMatrix& datum = latheNode.datum();
+  EXPECT_TRUE(NearVec({datum.m[0][3], datum.m[1][3], datum.m[2][3]}, -length - point, 1e-12));
+  TPt3d touch = point;
+  TransformPos(touch, datum);
+  EXPECT_TRUE(NearVec(touch, -length, 1e-12));
+  // Numbers without a tool keep the identity.
+  for (int16_t n : {0, 6, 1000}) {
+    trMatrix m;
+    EXPECT_FALSE(GetToolNodeMountMatrix(n, m)) << n;
+    EXPECT_TRUE(frametest::Near(m, trMatrix{})) << n;
+  }
+  EXPECT_TRUE(NearVec(GetToolFramePoint(mill, 4, 0, 0), {}));
 }
