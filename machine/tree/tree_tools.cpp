@@ -56,9 +56,8 @@ trMatrix TouchOffMatrix(int32_t n) {
   trMatrix m;
   GetIdentityMatrix(m);
   if (n > 0 && GetToolType(n) == 0) return m;
-  // The lathe tool's reference point in its definition frame, the tool node's own.
-  const QVTools::QV_MarskTool* t = n > 0 ? QVTools::GetTool(n) : nullptr;
-  const TPt3d p = GetToolFramePoint(t, 4, 0, 0);
+  // The lathe tool's touch-off point in its frame; the tool frames answer no point yet.
+  TPt3d p{};
   m.m[0][3] = p.x;
   m.m[1][3] = p.y;
   m.m[2][3] = p.z;

@@ -15,7 +15,6 @@
 #include "tools/classes/tool_store.h"
 #include "tools/classes/tool_types.h"
 #include "tools/frames/tool_cs_cache.h"
-#include "tools/frames/tool_frames.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "tools/part/tool_table.h"
 
@@ -143,7 +142,6 @@ int32_t DropChangedToolProfile(int32_t tool, void* /*data*/) {
 bool RegisterToolCallbacks() {
   // First, so that a machine change empties the frames before the tools are checked against it.
   RegisterToolCSCacheListeners();
-  InstallToolNodeMountMatrix();
   qv_AddZURDataCB(1, &OnUnitsChanged);
   qv_SetFileIOCallBack(5, &ToolsMachineChanged);
   return true;
