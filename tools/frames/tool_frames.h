@@ -4,8 +4,14 @@
 // orientation codes carried through them, a lathe tool's tip (touch-off and preset vectors,
 // length offset: tool_tip_data.cpp) and the tool's cutting plane on a work piece.
 #include <cstdint>
+#include <memory>
 
 #include "platform/vecmat.h"
+
+struct TempCSRef;
+namespace MachTree {
+class Node;
+}  // namespace MachTree
 
 namespace QVTools {
 class QV_MarskTool;
@@ -54,6 +60,27 @@ TPt3d GetToolMountOffset(const QVTools::QV_MarskTool* tool);
 // tool), and its installation as the machine tree's mount matrix.
 bool GetToolNodeMountMatrix(int16_t tool, trMatrix& out);
 void InstallToolNodeMountMatrix();
+// GetToolDefToCuttingPlane re-expressed in the turning CS of work piece 1.
+trMatrix& GetToolDefToCuttingPlaneInTurningCS(const QVTools::QV_MarskTool* tool, int32_t wp,
+                                              trMatrix& out);
+// Tool n's cutting plane on wp (times the turning CS's matrix) as a temporary CS of wp, held by
+// holder; false, holder untouched, when the tool has no cutting plane there.
+bool GetCuttingPlaneCS(int32_t tool, int32_t wp, TempCSRef& holder);
+// The side vector between a tool node and a work-piece (or part) node of the machine tree about
+// axis a (the tool-position node above the tool node gives the overrides).
+TPt3d GetNodeSideVector(const std::shared_ptr<MachTree::Node>& toolNode,
+                        const std::shared_ptr<MachTree::Node>& wpNode, const TPt3d& a);
+// A node pair of an axis set: the first (tool side) and second (work-piece side) node, the axis
+// node whose direction the plane turns about (none: Z), negated when asked.
+struct CuttingNodePair {
+  std::shared_ptr<MachTree::Node> first;
+  std::shared_ptr<MachTree::Node> second;
+  std::shared_ptr<MachTree::Node> axis;
+  bool negateAxis = false;
+};
+// The cutting plane of the pair (Z the axis, X the side vector); false, identity, when there is
+// no first node or the plane is the second node's own frame.
+bool GetNodePairCuttingMatrix(const CuttingNodePair& pair, trMatrix& out);
 // The origin of tool n's position in work piece wp.
 TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
 // The cutting plane of tool n on work piece wp: Z the work piece's Z, X the side vector; false
