@@ -95,6 +95,16 @@ TEST_F(CuttingNodesTest, CuttingPlaneIsHeldAsATemporaryCSOfTheWorkPiece) {
   TempCSRef again;
   ASSERT_TRUE(GetCuttingPlaneCS(1, 1, again));
   EXPECT_EQ(again.cs, cs);
+  // The definition-to-cutting-plane matrix (a half turn about Z) seen in the turning CS: the
+  // half turn about the part's Z is a half turn about the turning CS's X.
+  trMatrix m;
+  GetToolDefToCuttingPlaneInTurningCS(t, 1, m);
+  EXPECT_TRUE(Near(m, Turn(0, 180), 1e-12));
+  // Without a cutting plane the identity stays the identity.
+  Frames().defaultSide = {1, 0, 0};
+  ClearToolCSCache();
+  GetToolDefToCuttingPlaneInTurningCS(t, 1, m);
+  EXPECT_TRUE(Near(m, trMatrix{}, 1e-12));
 }
 
 TEST_F(CuttingNodesTest, NodeSideVectorsAndPairPlanes) {
