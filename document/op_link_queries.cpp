@@ -1,6 +1,7 @@
 #include "document/op_link_queries.h"
 
 #include <cstring>
+#include <map>
 
 #include "document/custom_fields.h"
 #include "document/op_info.h"
@@ -9,11 +10,13 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/processes.h"
+#include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "services/alerts.h"
+#include "services/callback_lists.h"
 #include "services/custom_op_registries.h"
 
 #include <cmath>
@@ -181,9 +184,52 @@ void InstallOpLinkQueries() {
   SetStepperServices(steps);
 }
 
+namespace {
+// The turned CS of a rotary-positioned surface operation lives as long as its entry here: the
+// list hands out numbers, and a temporary CS needs a holder to stay. An entry is made again
+// when its base CS or angle changes or a rebuild of the machine-side CSs dropped it, and all go
+// with the part.
+struct TurnedCS {
+  int16_t base = 0;
+  double angle = 0;
+  TempCSRef ref;
+};
+std::map<int16_t, TurnedCS>& TurnedCSs() {
+  static std::map<int16_t, TurnedCS> entries;
+  return entries;
+}
+void DropTurnedCSs(const char*) { TurnedCSs().clear(); }
+
+bool IsTurnedSurfaceInfo(const trOpInfo& info) {
+  return IsSurfaceInfo(info) && info.get(OpInfoSurface::kBallOptionGate) == 0 &&
+         info.get(OpInfoSurface::kBallOption) == 2;
+}
+}  // namespace
+
 std::vector<int16_t> GetOpCSList(int16_t op) {
-  if (op < 1 || GetOpStatus(op) == 0) return {};
-  return {GetOpCS(op)};
+  static const bool registered = [] {
+    for (int32_t event : {0, 1, 2}) qv_SetFileIOCallBack(event, &DropTurnedCSs);
+    return true;
+  }();
+  (void)registered;
+  if (op < 1 || GetOpStatus(op) == 0) {
+    TurnedCSs().erase(op);
+    return {};
+  }
+  const int16_t c = GetOpEffectiveCS(op);
+  const trOpInfo info = InfoOf(op);
+  if (!IsTurnedSurfaceInfo(info)) {
+    TurnedCSs().erase(op);
+    return {c};
+  }
+  const double angle = info.get(OpInfoSurface::kTurnedCSAngle);
+  TurnedCS& e = TurnedCSs()[op];
+  if (e.ref.cs == 0 || e.base != c || e.angle != angle || !IsTempCSRefLive(e.ref)) {
+    TempCSRef fresh;
+    MakeRotatedTempCSRef(fresh, c, angle);
+    e = TurnedCS{c, angle, fresh};
+  }
+  return {e.ref.cs != 0 ? e.ref.cs : c};
 }
 
 std::vector<int16_t> GetOpBaseCSList(int16_t op) {

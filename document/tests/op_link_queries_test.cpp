@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "document/op_link_queries.h"
 #include "document/op_persist.h"
 #include "document/op_setters.h"
 #include "document/tests/ops_fixture.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_access.h"
@@ -223,6 +227,68 @@ TEST_F(OpLinkQueries, CSListsFillTheSteppersServices) {
   EXPECT_EQ(StepSvc::GetOpCSList(1), std::vector<int16_t>{3});
   EXPECT_EQ(StepSvc::GetOpBaseCSList(1), std::vector<int16_t>{3});
   EXPECT_TRUE(GetOpCSList(2).empty());
+}
+
+// A surface operation positioned on a rotary axis (gate 0, option 2) works in its CS turned by
+// its angle about Z and then a quarter turn about X, held as a temporary CS of the CS's work
+// piece; every other record works in its effective CS.
+TEST_F(OpLinkQueries, ARotaryPositionedSurfaceOperationWorksInItsTurnedCS) {
+  MachineDefHooks machine;
+  machine.wpCount = [] { return 2; };
+  machine.wpExists = [](int32_t wp) { return wp == 1 || wp == 2; };
+  SetMachineDefHooks(machine);
+  BuildWPTable();
+  EnsureMachineCSs();
+  const int16_t c = WPStdCS(2, kStdXY);
+  ASSERT_NE(c, 0);
+  trMatrix base = *GetCSMatrix(c);
+  trMatrix turn;  // 30 degrees about Z, then a quarter turn about X, written out
+  const double ca = std::cos(M_PI / 6), sa = std::sin(M_PI / 6);
+  turn.m[0][0] = ca, turn.m[0][1] = 0, turn.m[0][2] = sa;
+  turn.m[1][0] = sa, turn.m[1][1] = 0, turn.m[1][2] = -ca;
+  turn.m[2][0] = 0, turn.m[2][1] = 1, turn.m[2][2] = 0;
+  trMatrix want = base;
+  ConcatMatrices(want, turn);
+
+  trOpInfo info = Zero(0, 4, "");
+  info.set(OpInfoSurface::kBallOption, int32_t(2));
+  info.set(OpInfoSurface::kTurnedCSAngle, 30.0);
+  MakeOp(1, info, 1);
+  SetOpCS(1, c);
+  const std::vector<int16_t> list = GetOpCSList(1);
+  ASSERT_EQ(list.size(), 1u);
+  const int16_t turned = list[0];
+  ASSERT_LT(turned, 0);
+  ASSERT_NE(turned, c);
+  EXPECT_EQ(GetCSWorkpiece(turned), 2);
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(GetCSMatrix(turned)->m[i][j], want.m[i][j], 1e-9) << i << j;
+  }
+  // Asked again, the same CS; the base list keeps the CS itself.
+  EXPECT_EQ(GetOpCSList(1), list);
+  EXPECT_EQ(GetOpBaseCSList(1), std::vector<int16_t>{c});
+  // The gate set, another option or another kind: the effective CS alone, and the turned CS is
+  // released.
+  struct Case {
+    int32_t kind, gate, option;
+  };
+  int16_t op = 2;
+  for (const Case k : {Case{4, 1, 2}, Case{4, 0, 1}, Case{2, 0, 2}}) {
+    trOpInfo other = Zero(0, k.kind, "");
+    other.set(OpInfoSurface::kBallOptionGate, k.gate);
+    other.set(OpInfoSurface::kBallOption, k.option);
+    MakeOp(op, other, 1);
+    SetOpCS(op, c);
+    SetOpAltCS(op, WPStdCS(1, kStdXY));
+    EXPECT_EQ(GetOpCSList(op), std::vector<int16_t>{WPStdCS(1, kStdXY)}) << k.kind << k.gate << k.option;
+    ++op;
+  }
+  MakeOp(1, Zero(0, 4, ""), 1);
+  SetOpCS(1, c);
+  EXPECT_EQ(GetOpCSList(1), std::vector<int16_t>{c});
+  EXPECT_FALSE(IsTempMachineCS(turned));
+  SetMachineDefHooks(MachineDefHooks{});
+  BuildWPTable();
 }
 
 TEST_F(OpLinkQueries, RapidInOfAMissingOperationAlerts) {

@@ -21,7 +21,7 @@ using FramePair = std::pair<ToolFrame, ToolFrame>;  // (to, from)
 struct ToolCSCache {
   std::map<FramePair, trMatrix> matrices;
   std::set<int32_t> cells;
-  std::map<int32_t, int32_t> tipKinds;  // kept with the tip records when they are asked for
+  std::map<int32_t, ToolTipData> tips;
   std::map<int32_t, double> lengthOffsets;
   std::map<int32_t, int32_t> planeFlags;
 };
@@ -209,7 +209,7 @@ void ClearToolCSCache() {
   ToolCSCache& c = Cache();
   c.matrices.clear();
   c.cells.clear();
-  c.tipKinds.clear();
+  c.tips.clear();
   c.lengthOffsets.clear();
   c.planeFlags.clear();
 }
@@ -225,7 +225,7 @@ void ForgetToolInCSCache(int32_t tool) {
   const int32_t cell = QVTools::GetTool(tool)->GetCellIndex();
   ForgetToolFrameMatrices(cell);
   ToolCSCache& c = Cache();
-  c.tipKinds.erase(cell);
+  c.tips.erase(cell);
   c.planeFlags.erase(cell);
   c.lengthOffsets.erase(cell);
 }
@@ -240,6 +240,30 @@ int32_t GetToolTurningPlaneFlag(int32_t tool) {
   c.planeFlags[t->GetCellIndex()] = flag;
   return flag;
 }
+
+ToolTipData GetToolTipData(const QVTools::QV_MarskTool* tool) {
+  if (!tool) return ToolTipData{};
+  ToolCSCache& c = Cache();
+  const int32_t cell = tool->GetCellIndex();
+  if (auto it = c.tips.find(cell); it != c.tips.end()) return it->second;
+  const ToolTipData tip = ComputeToolTipData(tool);
+  c.tips[cell] = tip;
+  return tip;
+}
+
+TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool* tool) {
+  if (!tool) return TPt3d{};
+  ToolCSCache& c = Cache();
+  const int32_t cell = tool->GetCellIndex();
+  auto it = c.lengthOffsets.find(cell);
+  if (it == c.lengthOffsets.end()) {
+    it = c.lengthOffsets.emplace(cell, ComputeLatheToolLengthOffset(tool)).first;
+  }
+  return TPt3d{it->second, 0, 0};
+}
+
+size_t ToolCSCacheTipCount() { return Cache().tips.size(); }
+size_t ToolCSCacheLengthOffsetCount() { return Cache().lengthOffsets.size(); }
 
 void RegisterToolCSCacheListeners() {
   for (int32_t event : {0, 1, 2, 5, 10}) {

@@ -53,6 +53,8 @@ void qv_InvalidateToolCSCache(int32_t tool);
 size_t ToolCSCacheMatrixCount();
 bool ToolCSCacheHasCell(int32_t cell);
 size_t ToolCSCacheFlagCount();
+size_t ToolCSCacheTipCount();
+size_t ToolCSCacheLengthOffsetCount();
 
 // True for a tool number 1..999 whose table entry is in use and has a tool.
 bool IsPlacedToolNumber(int32_t tool);
@@ -80,3 +82,30 @@ const trMatrix& PartToTurningCS();
 // P*M*C unless M is the identity.
 trMatrix& ReexpressInTurningCS(trMatrix& m);
 trMatrix& RemoveTranslation(trMatrix& m);
+
+// ---- Tip data of lathe tools.
+// Kind 1: only the first touch-off vector is meaningful (zero for tools without a tip); kind 2:
+// both are. The vectors lie in the tool-definition frame (space 1, state 1).
+struct ToolTipData {
+  int32_t kind = 1;
+  TPt3d first;
+  TPt3d second;
+};
+ToolTipData ComputeToolTipData(const QVTools::QV_MarskTool* tool);
+// The cached record of the tool's cell, computed on a miss.
+ToolTipData GetToolTipData(const QVTools::QV_MarskTool* tool);
+// The two cutting axes of a lathe tool in its standard-orientation frame.
+void ToolStdCutAxes(const QVTools::QV_LatheTool* tool, TPt3d& x, TPt3d& y);
+// Turns v (a direction) from the tool-definition frame (space 1, state 1) into (kind, space,
+// state).
+TPt3d TransformToolVec(TPt3d v, const QVTools::QV_MarskTool* tool, int32_t kind, int32_t space,
+                       int32_t state);
+// The XY angles (degrees) of the two cutting edges in the standard orientation, the second
+// above the first; false for a tool without dimensions or without a shape to read them from.
+bool GetToolEdgeAngles(const QVTools::QV_MarskTool* tool, double& a1, double& a2);
+// The shift of the tip centre when the holder was gauged with another tip radius.
+TPt3d GetTipRadiusShift(const QVTools::QV_LatheTool* tool);
+double ComputeLatheToolLengthOffset(const QVTools::QV_LatheTool* tool);
+// The plug-in form: the tip-centre-to-preset vector in the first machine CS of work piece wp;
+// -1 for a number without a tool.
+int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double out[3]);

@@ -107,6 +107,12 @@ TPt3d MinusZOfIT(const QVTools::QV_MarskTool* tool) {
 
 }  // namespace
 
+TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp) {
+  if (!IsPlacedToolNumber(tool)) return TPt3d{};
+  const trMatrix m = ToolPosToWP(QVTools::GetTool(tool), wp);
+  return TPt3d{m.m[0][3], m.m[1][3], m.m[2][3]};
+}
+
 const trMatrix& TurningCSToPart() { return *GetCSMatrix(WPStdCS(1, kStdZX)); }
 const trMatrix& PartToTurningCS() { return *GetCSInvMatrix(WPStdCS(1, kStdZX)); }
 

@@ -2,8 +2,6 @@
 
 #include "tools/frames/tool_cs_cache.h"
 
-// The placement vectors below still answer zero until the tip data is computed.
-
 trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t from, int32_t to,
                                 int32_t space, trMatrix& out) {
   return GetToolFrameMatrix(tool, MakeToolFrame(tool, from, space, 0),
@@ -17,17 +15,7 @@ trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, int32_t fromKind
                             MakeToolFrame(tool, toKind, toSpace, toState), out);
 }
 
-TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool*) { return TPt3d{}; }
-TPt3d GetTipCenterToPresetInCS(const QVTools::QV_MarskTool*, int32_t) { return TPt3d{}; }
-TPt3d GetToolPresetVec(const QVTools::QV_LatheTool*, int32_t, int32_t, int32_t) { return TPt3d{}; }
-bool HasToolTouchOffPoints(const QVTools::QV_LatheTool*) { return false; }
 
-bool GetToolTouchOffVec(const QVTools::QV_LatheTool*, int32_t, int32_t, int32_t, TPt3d*) {
-  return false;
-}
-
-
-TPt3d GetToolPosOriginInWP(int32_t, int32_t) { return TPt3d{}; }
 
 
 

@@ -1,12 +1,17 @@
 #pragma once
 // A tool's reference frames (turret group, tool position, tool definition, standard
 // orientation), the transforms between them (composed and cached in tool_cs_cache.h), the
-// orientation codes carried through them and the tool's cutting plane on a work piece. The
-// tip data (touch-off and preset vectors, length offset) is not computed yet: those vectors are
-// zero.
+// orientation codes carried through them, a lathe tool's tip (touch-off and preset vectors,
+// length offset: tool_tip_data.cpp) and the tool's cutting plane on a work piece.
 #include <cstdint>
+#include <memory>
 
 #include "platform/vecmat.h"
+
+struct TempCSRef;
+namespace MachTree {
+class Node;
+}  // namespace MachTree
 
 namespace QVTools {
 class QV_MarskTool;
@@ -26,13 +31,16 @@ trMatrix& GetToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t from,
 trMatrix& GetToolFrameMatrix(const QVTools::QV_MarskTool* tool, int32_t fromKind,
                              int32_t fromSpace, int32_t fromState, int32_t toKind,
                              int32_t toSpace, int32_t toState, trMatrix& out);
-// A lathe tool's length offset (its reference point from the programmed point).
+// A lathe tool's length offset (its reference point from the programmed point), (x, 0, 0);
+// cached per tool.
 TPt3d GetLatheToolLengthOffset(const QVTools::QV_LatheTool* tool);
-// The tip-centre-to-preset vector in coordinate system cs.
+// The tip-centre-to-preset vector in coordinate system cs (the preset with the holder at its B
+// angle, on the cutting plane of the CS's work piece).
 TPt3d GetTipCenterToPresetInCS(const QVTools::QV_MarskTool* tool, int32_t cs);
 // The preset vector of a lathe tool in frame (kind, space, state).
 TPt3d GetToolPresetVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
                        int32_t state);
+// True when the tip touches off at a second point beside the tip.
 bool HasToolTouchOffPoints(const QVTools::QV_LatheTool* tool);
 // The touch-off vector in frame (kind, space, state); false when the tool has none.
 bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t space,
@@ -41,6 +49,38 @@ bool GetToolTouchOffVec(const QVTools::QV_LatheTool* tool, int32_t kind, int32_t
 // tool).
 trMatrix& GetToolDefToCuttingPlane(const QVTools::QV_MarskTool* tool, int32_t wp, trMatrix& out);
 trMatrix& GetToolDefToCuttingPlaneByNumber(int32_t tool, int32_t wp, trMatrix& out);
+// A lathe tool's reference point (its tip's preset vector) in frame (kind, space, state), kind
+// 4 counting as 2; zero for other tools.
+TPt3d GetToolFramePoint(const QVTools::QV_MarskTool* tool, int32_t kind, int32_t space,
+                        int32_t state);
+// Minus the tool's full preset and its stick-out (a lathe tool's length offset): where the tool
+// node sits below its holder attachment.
+TPt3d GetToolMountOffset(const QVTools::QV_MarskTool* tool);
+// The datum of tool n's node in the machine tree (false, identity, for a number without a
+// tool), and its installation as the machine tree's mount matrix.
+bool GetToolNodeMountMatrix(int16_t tool, trMatrix& out);
+void InstallToolNodeMountMatrix();
+// GetToolDefToCuttingPlane re-expressed in the turning CS of work piece 1.
+trMatrix& GetToolDefToCuttingPlaneInTurningCS(const QVTools::QV_MarskTool* tool, int32_t wp,
+                                              trMatrix& out);
+// Tool n's cutting plane on wp (times the turning CS's matrix) as a temporary CS of wp, held by
+// holder; false, holder untouched, when the tool has no cutting plane there.
+bool GetCuttingPlaneCS(int32_t tool, int32_t wp, TempCSRef& holder);
+// The side vector between a tool node and a work-piece (or part) node of the machine tree about
+// axis a (the tool-position node above the tool node gives the overrides).
+TPt3d GetNodeSideVector(const std::shared_ptr<MachTree::Node>& toolNode,
+                        const std::shared_ptr<MachTree::Node>& wpNode, const TPt3d& a);
+// A node pair of an axis set: the first (tool side) and second (work-piece side) node, the axis
+// node whose direction the plane turns about (none: Z), negated when asked.
+struct CuttingNodePair {
+  std::shared_ptr<MachTree::Node> first;
+  std::shared_ptr<MachTree::Node> second;
+  std::shared_ptr<MachTree::Node> axis;
+  bool negateAxis = false;
+};
+// The cutting plane of the pair (Z the axis, X the side vector); false, identity, when there is
+// no first node or the plane is the second node's own frame.
+bool GetNodePairCuttingMatrix(const CuttingNodePair& pair, trMatrix& out);
 // The origin of tool n's position in work piece wp.
 TPt3d GetToolPosOriginInWP(int32_t tool, int32_t wp);
 // The cutting plane of tool n on work piece wp: Z the work piece's Z, X the side vector; false

@@ -183,3 +183,18 @@ TEST_F(ToolFrameLeavesTest, StandardOrientationFollowsTheOrientationCode) {
 }
 
 }  // namespace
+
+// The position's origin in a work piece: the position's translation (metres, in inches here)
+// carried by the group's matrix to the work piece.
+TEST_F(ToolFrameLeavesTest, PositionOriginInAWorkPiece) {
+  Frames().positions[{1, 1}] = {Turn(2, 90, {0.1, 0, 0}), trMatrix{}};
+  Frames().tgToWP[{1, 2}] = Turn(0, 180, {1, 2, 3});
+  Lathe(4);
+  const double x = 0.1 * 39.37007874;
+  EXPECT_TRUE(frametest::NearVec(GetToolPosOriginInWP(4, 2), {1 + x, 2, 3}, 1e-9));
+  // Work piece 1 has no matrix of the group's: the identity carries the origin.
+  EXPECT_TRUE(frametest::NearVec(GetToolPosOriginInWP(4, 1), {x, 0, 0}, 1e-9));
+  for (int32_t n : {0, 5, 1000}) {
+    EXPECT_TRUE(frametest::NearVec(GetToolPosOriginInWP(n, 2), {})) << n;
+  }
+}

@@ -215,7 +215,7 @@ TEST_F(ToolKeysTest, ClassSpecificKeysGiveTheirNeutralValueForTheOtherClass) {
   const Row rows[] = {{3, 0, 0},   {7, 0, 1},     {3, 100, 1},  {7, 100, -1}, {3, 200, -1},
                       {7, 200, 0}, {7, 101, 0},   {7, 126, 9},  {7, 127, 999}, {3, 201, 21},
                       {3, 211, 2}, {7, 238, 2},   {3, 217, 2},  {3, 218, 2},  {3, 230, 1},
-                      {3, 253, 0}, {7, 253, 0},   {3, 236, 0},  {7, 119, 0}};
+                      {3, 253, 0}, {7, 253, 1},   {3, 236, 0},  {7, 119, 0}};
   for (const Row& r : rows) {
     int32_t v = -99;
     ASSERT_EQ(GetToolInfoI(r.tool, r.key, &v), 0) << r.key;
@@ -302,13 +302,18 @@ TEST_F(ToolKeysTest, RealKeysLimitedToSomeToolsAnswerMinusOneForOthers) {
     int32_t tool, key;
   };
   const Row rows[] = {{3, 202}, {3, 250}, {3, 233}, {3, 235}, {7, 102}, {7, 239}, {7, 212},
-                      {7, 213}, {7, 214}, {7, 215}, {7, 233}, {3, 120}, {3, 123}, {7, 254},
+                      {7, 213}, {7, 214}, {7, 215}, {7, 233}, {3, 120}, {3, 123}, {3, 254},
                       {3, 224}, {7, 224}, {7, 226}, {3, 9999}};
   for (const Row& r : rows) {
     double v[3] = {1, 1, 1};
     EXPECT_EQ(GetToolInfoD(r.tool, r.key, v), -1) << r.key;
     EXPECT_EQ(SetToolInfoD(r.tool, r.key, v), -1) << r.key;
   }
+  // The thread insert's flanks leave its tip on either side of its axis: it touches off beside
+  // the tip as well, so key 254 answers (and stays get-only).
+  double touch[3] = {1, 1, 1};
+  EXPECT_EQ(GetToolInfoD(7, 254, touch), 0);
+  EXPECT_EQ(SetToolInfoD(7, 254, touch), -1);
   double v = 1;
   EXPECT_EQ(SetToolInfoD(7, 245, &v), -2);  // a lathe tool that is not a round insert
   EXPECT_EQ(SetToolInfoD(3, 245, &v), -1);
@@ -490,16 +495,27 @@ TEST_F(ToolKeysTest, LatheHolderLengthIsReadOnceAndGivenInPartUnits) {
   EXPECT_EQ(GetToolInfoD(3, 258, &v), -2);
 }
 
-TEST_F(ToolKeysTest, PlacementsWaitingForTheToolFramesAnswerNeutrally) {
-  Make(7, 200);
-  int32_t touch = 1;
+TEST_F(ToolKeysTest, PlacementKeysAnswerTheTipsTouchOffAndPresetVectors) {
+  // An 80-degree diamond: its edges leave the tip on either side of the turning plane's +X, so
+  // it touches off one tip radius before the tip centre in X, and a second time on the shape's
+  // far side in Y. Standard touch-off takes that second point; the preset is the first. In the
+  // part the turning plane's X is the part's Z and its Y the part's X.
+  QV_LatheTool* l = static_cast<QV_LatheTool*>(Make(7, 200));
+  ASSERT_TRUE(l->UseStandardTouchOff());
+  const double r = l->GetTipRad(true);
+  ASSERT_GT(r, 0);
+  int32_t touch = 0;
   ASSERT_EQ(GetToolInfoI(7, 253, &touch), 0);
-  EXPECT_EQ(touch, 0);
+  EXPECT_EQ(touch, 1);
   double v[3] = {1, 1, 1};
-  EXPECT_EQ(GetToolInfoD(7, 254, v), -1);
   ASSERT_EQ(GetToolInfoD(7, 252, v), 0);
-  EXPECT_EQ(v[0], 0);
-  EXPECT_EQ(v[2], 0);
+  EXPECT_NEAR(v[0], 0, 1e-12);
+  EXPECT_NEAR(v[1], 0, 1e-12);
+  EXPECT_NEAR(v[2], -r, 1e-12);
+  ASSERT_EQ(GetToolInfoD(7, 254, v), 0);
+  EXPECT_LT(v[0], -r);
+  EXPECT_NEAR(v[1], 0, 1e-12);
+  EXPECT_NEAR(v[2], -r, 1e-12);
   // The preset point: written as (Z, X), stored as (X, 0, Z) inside the turret group's range.
   InstallTestMachine();
   const double zx[2] = {1.5, 0.25};
