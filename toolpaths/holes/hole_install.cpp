@@ -14,14 +14,11 @@
 
 namespace {
 
+// The axis as the hole services hand it out: in the XY CS of the hole's work piece.
 bool ReadHoleAxis(int32_t hole, double out[6], int16_t* cs) {
-  HoleFeatureRec* r = GetHoleRec(hole);
-  if (r == nullptr || !IsHoleValid(hole)) return false;
-  const int32_t from = GetHoleCS(*r);
-  if (from <= 0 || from > INT16_MAX) return false;
-  std::memcpy(out, r->topPoint, sizeof r->topPoint);
-  std::memcpy(out + 3, r->bottomPoint, sizeof r->bottomPoint);
-  if (cs) *cs = int16_t(from);
+  int32_t xy = 0;
+  if (!GetHoleAxisInWPXY(hole, out, out + 3, &xy) || xy < INT16_MIN || xy > INT16_MAX) return false;
+  if (cs) *cs = int16_t(xy);
   return true;
 }
 
