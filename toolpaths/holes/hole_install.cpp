@@ -8,9 +8,13 @@
 #include "geometry/geo_services.h"
 #include "geometry/georef.h"
 #include "geometry/le_codec.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
+#include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_block.h"
 #include "toolpaths/holes/hole_tables.h"
+#include "toolpaths/holes/hole_transforms.h"
 
 namespace {
 
@@ -72,6 +76,17 @@ void InstallHoleFeatureTables() {
   SolidTableHooks solids = GetSolidTableHooks();
   solids.reloadHolesOfSolid = &ReloadSolidHoles;
   SetSolidTableHooks(solids);
+
+  // The transforms give their matrix in the working CS, which they make current.
+  HoleFeatureHooks follow = GetHoleFeatureHooks();
+  follow.transformEntityHoleFeature = [](const GeoRef& ref, const trMatrix& m, bool scale) {
+    int32_t hole = 0;
+    return TransformEntityHole(GetCurWG(), ref.slot * 20 + ref.type, m, GetCurCS(), scale, &hole) == 1;
+  };
+  follow.transformSolidHoleFeaturesRaw = [](int32_t source, int32_t image, const trMatrix& m, bool scale) {
+    return TransformSolidHoles(source, image, m, GetCurCS(), nullptr, nullptr, true, scale);
+  };
+  SetHoleFeatureHooks(follow);
 
   RegisterPartFlowStep("DeleteAllHoleFeatures", [] {
     ResetHoleTables();

@@ -16,6 +16,7 @@
 #include "document/undo/hole_undo_hooks.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
+#include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_install.h"
 #include "toolpaths/holes/hole_services.h"
@@ -458,6 +459,7 @@ TEST_F(HoleTables, AHoleOnACircleHandsOutItsPointsInItsWorkPiecesXYSystem) {
   SetGeoCommandHooks(GeoCommandHooks{});
   SetSolidTableHooks(SolidTableHooks{});
   SetHoleUndoHooks(HoleUndoHooks{});
+  SetHoleFeatureHooks(HoleFeatureHooks{});
   const double wantInCS[6] = {1, 0, 0, 1, 0, -10};
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(both[i], wantInCS[i], 1e-12) << i;
   RemoveHoleFeature(h);
