@@ -10,6 +10,7 @@
 #include "platform/windows.h"
 #include "services/clipboard_stamp.h"
 #include "toolkit/items/edit_validation.h"
+#include "toolpaths/holes/hole_clipboard.h"
 
 #include <cstring>
 
@@ -72,6 +73,8 @@ void WireEditCommands() {
   clip.updateDeleteButton = [] {
     if (const auto update = GetWindowTableHooks().updateDeleteButton) update();
   };
+  clip.copyHoleData = [] { CopyHolesToClipboard(); };
+  clip.pasteHoleData = [] { PasteHolesFromClipboard(); };
   SetGeoClipboardHooks(clip);
 
   UtilityWindowHooks utility = GetUtilityWindowHooks();

@@ -4,6 +4,7 @@
 #include "platform/x11/x11_screen.h"
 #include "app/memory_setup.h"
 #include "display/geowindow/hole_display.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/playback_prefs.h"
@@ -585,6 +586,14 @@ void WireSolidView() {
   InstallSolidTableSource();
   // The hole features' listing and drawing follow the toolbar's solids and hole feature items.
   InstallHoleFeatureDisplay();
+  HoleDisplayHooks holes = GetHoleDisplayHooks();
+  holes.showHoleFeatures = [] {
+    if (IsToolbarOpen())
+      TurnOnDisplayBarItem23();
+    else if (!IsDisplayBarItem23On())
+      SetDisplayBarItem(23, 1);
+  };
+  SetHoleDisplayHooks(holes);
   SetCamPaletteOpenHook([] { return GetWindowOfNumber(13) != nullptr; });
 }
 

@@ -4,6 +4,7 @@
 #include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
 #include "services/callback_lists.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/framework/dimension_drags.h"
 #include "ui/framework/select_other.h"
@@ -40,5 +41,11 @@ void WireSelectOther() {
     GeoRef ref;
     DimensionMouseDown(&ref, local, false, false);
   };
+  // A hole feature chosen from the submenu joins the selection; a plain choice first drops the
+  // hole features selected before.
+  hooks.selectHoleFeature = [](int32_t hole) {
+    if (!IsHoleSelected(hole)) ToggleHoleSelection(hole);
+  };
+  hooks.deselectAllHoleFeatures = [] { DeselectAllHoles(); };
   SetSelectOtherHooks(hooks);
 }

@@ -41,6 +41,7 @@
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/part_solid.h"
+#include "toolpaths/holes/hole_tables.h"
 
 namespace parttest {
 namespace {
@@ -343,6 +344,45 @@ TEST_F(GeoClipboardE2E, DuplicateAndCutAreEachOneStepThatUndoTakesBackWhole) {
   Counts twice = doubled;
   twice.solids = 2;
   EXPECT_EQ(CountPart(), twice);
+}
+
+TEST_F(GeoClipboardE2E, HoleFeaturesOnTheCopiedArcAndSolidComeBackOnTheirPastedCopies) {
+  ASSERT_TRUE(NewPart("holes.ekvx"));
+  Build();
+  // A hole feature on the arc C1 and one on the solid, in a group; a third on nothing copied.
+  auto add = [](int32_t owner, int32_t key, int32_t solid, double depth) {
+    const int32_t h = NewHoleFeature(false);
+    HoleFeatureRec* r = GetHoleRec(h);
+    r->status = 1;
+    r->ownerKind = owner;
+    r->geoKey = key;
+    r->solid = solid;
+    r->workgroup = GetCurWG();
+    r->segments.push_back(HoleSegment{1, 1, 0, 2, 2, 0, depth});
+    return h;
+  };
+  const int32_t onArc = add(1, 1 * 20 + kGeoCircle, -1, 3);
+  const int32_t onSolid = add(2, -1, 1, 4);
+  add(1, 40 * 20 + kGeoCircle, -1, 5);
+  int32_t group = 0;
+  ASSERT_EQ(CreateHoleGroup("copied", &group), 0);
+  const int32_t both[] = {onArc, onSolid};
+  AddHolesToGroup(group, both, 2);
+  SelectEverything();
+  Choose(3, kCopy);
+  EXPECT_EQ(HoleCount(), 3);  // a copy changes nothing
+  Choose(3, kPaste);
+  EXPECT_EQ(CountPart().circles, 2);
+  ASSERT_EQ(HoleCount(), 5);
+  const HoleFeatureRec* arcCopy = GetHoleRec(4);
+  EXPECT_EQ(arcCopy->ownerKind, 1);
+  EXPECT_EQ(arcCopy->geoKey, 2 * 20 + kGeoCircle);  // the pasted arc is C2
+  EXPECT_EQ(arcCopy->segments[0].endDepth, 3);
+  const HoleFeatureRec* solidCopy = GetHoleRec(5);
+  EXPECT_EQ(solidCopy->ownerKind, 2);
+  EXPECT_EQ(solidCopy->solid, 2);
+  EXPECT_EQ(solidCopy->segments[0].endDepth, 4);
+  EXPECT_EQ(GetHoleGroupRec(group)->holes, (std::vector<int32_t>{onArc, onSolid, 4, 5}));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "app/op_tile_commands.h"
 #include "app/select_other_wiring.h"
 #include "document/op_kinds.h"
+#include "geometry/select_list.h"
 #include "platform/events.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "ui/framework/toolpath_pick.h"
 #include "ui/tests/framework/select_other_fixture.h"
 
@@ -92,6 +94,34 @@ TEST_F(SelectOtherWiring, TheOperationMenuRunsTheListsCommandsOnThePickedOperati
   SetPickedOp(12);
   EXPECT_TRUE(ToolpathMenuChoice(4));  // "Op Data..."
   EXPECT_EQ(gEdited, std::vector<int16_t>{12});
+}
+
+TEST_F(SelectOtherWiring, AHoleFeatureChosenFromTheSubmenuIsSelectedAloneOrAdded) {
+  ResetHoleTables();
+  auto hole = [] {
+    const int32_t h = NewHoleFeature(false);
+    HoleFeatureRec* r = GetHoleRec(h);
+    r->status = 1;
+    r->ownerKind = 1;
+    r->geoKey = h * 20 + kGeoCircle;
+    r->workgroup = GetCurWG();
+    return h;
+  };
+  const int32_t a = hole(), b = hole();
+  const auto pick = [](int32_t h) { return MakeEntityPick(GeoRef{h, kGeoHole}, kPickKindHole); };
+  struct Step {
+    int32_t hole;
+    bool secondary;  // keeps what was selected
+    std::vector<int32_t> selected;
+  } steps[] = {{a, false, {a}}, {b, false, {b}}, {a, true, {a, b}}, {a, true, {a, b}}};
+  for (const Step& s : steps) {
+    ResetSelectOther(false, false, s.secondary, false);
+    SelectPick(pick(s.hole));
+    EXPECT_EQ(ListSelectedHoleFeatures(), s.selected) << s.hole;
+    EXPECT_EQ(GetGeoSelectList().CountOfKind(kGeoHole), int32_t(s.selected.size())) << s.hole;
+  }
+  GetGeoSelectList().Clear(false);
+  ResetHoleTables();
 }
 
 }  // namespace

@@ -601,7 +601,7 @@ void CopyGeoToClipboard() {
   CopySelectedGeometry(current, kClipWG, false, false, false, true);
   if (WGRec* r = GetWGRec(kClipWG)) r->displayState = 3;
   PutWorkgroupOnClipboard();
-  // Hole-feature data joins the copy when hole features exist.
+  if (gHooks.copyHoleData) gHooks.copyHoleData();
   CloseClipboard();
 }
 
@@ -655,6 +655,8 @@ void PasteGeoFromClipboard() {
   CopySelectedGeometry(kClipWG, saved, true, true, false, IsClipboardFromThisInstance());
   if (WGRec* r = GetWGRec(kClipWG)) r->displayState = 3;
   RestoreTempWG(temp);
+  // What the paste made is selected now: the hole features go onto it.
+  if (gHooks.pasteHoleData) gHooks.pasteHoleData();
   if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
   CloseClipboard();
   if (gHooks.updateFeatureColors) gHooks.updateFeatureColors();

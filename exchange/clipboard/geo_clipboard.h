@@ -52,6 +52,10 @@ struct GeoClipboardHooks {
   // The shell's deletion of the selected geometry and solids, with its warning and undo step;
   // unset: the selection is deleted here without asking, after an undo state of kind 10.
   void (*deleteSelection)() = nullptr;
+  // The hole features of what is copied go on the open clipboard; after a paste they are
+  // re-attached to what the paste selected.
+  void (*copyHoleData)() = nullptr;
+  void (*pasteHoleData)() = nullptr;
 };
 void SetGeoClipboardHooks(const GeoClipboardHooks& hooks);
 const GeoClipboardHooks& GetGeoClipboardHooks();

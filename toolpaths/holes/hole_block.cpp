@@ -1,5 +1,7 @@
 #include "toolpaths/holes/hole_block.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -133,6 +135,37 @@ void GroupBody(FieldOut& f, int32_t number, const HoleGroupRec& g) {
     f.Head(32, int32_t(g.holes.size()) * 4);
     for (int32_t h : g.holes) f.Raw32(h);
   }
+}
+
+// A record's body and each field in it carry their length in 16 bits. A hole feature with more
+// faces (or segments) than fit is written with as many as fit, so that the block stays readable
+// for every other hole feature; a group likewise with as many members as fit.
+constexpr int32_t kMaxBodySize = INT16_MAX;
+
+int32_t HoleBodySize(int32_t number, const HoleFeatureRec& r) {
+  FieldOut sizer(nullptr);
+  HoleBody(sizer, number, r);
+  return sizer.size();
+}
+
+HoleFeatureRec FitHoleRecord(int32_t number, const HoleFeatureRec& r) {
+  HoleFeatureRec fit = r;
+  const int32_t over = HoleBodySize(number, fit) - kMaxBodySize;
+  if (over <= 0) return fit;
+  const size_t dropFaces = std::min(fit.faces.size(), size_t((over + 7) / 8));
+  fit.faces.resize(fit.faces.size() - dropFaces);
+  // A faces field that no longer holds a face is not written at all (4 bytes more room).
+  while (!fit.segments.empty() && HoleBodySize(number, fit) > kMaxBodySize) fit.segments.pop_back();
+  return fit;
+}
+
+HoleGroupRec FitGroupRecord(int32_t number, const HoleGroupRec& g) {
+  HoleGroupRec fit = g;
+  FieldOut sizer(nullptr);
+  GroupBody(sizer, number, fit);
+  const int32_t over = sizer.size() - kMaxBodySize;
+  if (over > 0) fit.holes.resize(fit.holes.size() - std::min(fit.holes.size(), size_t((over + 3) / 4)));
+  return fit;
 }
 
 void Record(std::vector<uint8_t>& out, int16_t tag, int32_t bodySize) {
@@ -333,35 +366,24 @@ int32_t WriteHoleBlock(std::vector<uint8_t>& out) {
   std::vector<int32_t> groups;
   for (int32_t g = 1; g <= HoleGroupCount(); ++g)
     if (IsHoleGroupValid(g) && !GetHoleGroupRec(g)->holes.empty()) groups.push_back(g);
-  // Size once, then write.
-  size_t total = 4;
-  for (int32_t h : holes) {
-    FieldOut sizer(nullptr);
-    HoleBody(sizer, h, *GetHoleRec(h));
-    total += 4 + size_t(sizer.size());
-  }
-  for (int32_t g : groups) {
-    FieldOut sizer(nullptr);
-    GroupBody(sizer, g, *GetHoleGroupRec(g));
-    total += 4 + size_t(sizer.size());
-  }
+  std::vector<std::pair<int32_t, HoleFeatureRec>> holeRecs;
+  for (int32_t h : holes) holeRecs.emplace_back(h, FitHoleRecord(h, *GetHoleRec(h)));
+  std::vector<std::pair<int32_t, HoleGroupRec>> groupRecs;
+  for (int32_t g : groups) groupRecs.emplace_back(g, FitGroupRecord(g, *GetHoleGroupRec(g)));
   std::vector<uint8_t> block;
-  block.reserve(total);
   block.resize(4);
   lecodec::PutI32(block.data(), kBlockVersion);
-  for (int32_t h : holes) {
-    FieldOut sizer(nullptr);
-    HoleBody(sizer, h, *GetHoleRec(h));
-    Record(block, 1, sizer.size());
+  for (const auto& [h, rec] : holeRecs) {
+    Record(block, 1, HoleBodySize(h, rec));
     FieldOut writer(&block);
-    HoleBody(writer, h, *GetHoleRec(h));
+    HoleBody(writer, h, rec);
   }
-  for (int32_t g : groups) {
+  for (const auto& [g, rec] : groupRecs) {
     FieldOut sizer(nullptr);
-    GroupBody(sizer, g, *GetHoleGroupRec(g));
+    GroupBody(sizer, g, rec);
     Record(block, 2, sizer.size());
     FieldOut writer(&block);
-    GroupBody(writer, g, *GetHoleGroupRec(g));
+    GroupBody(writer, g, rec);
   }
   out.swap(block);
   return 0;

@@ -8,20 +8,21 @@
 #include "geometry/geo_services.h"
 #include "geometry/georef.h"
 #include "geometry/le_codec.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
+#include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_block.h"
 #include "toolpaths/holes/hole_tables.h"
+#include "toolpaths/holes/hole_transforms.h"
 
 namespace {
 
+// The axis as the hole services hand it out: in the XY CS of the hole's work piece.
 bool ReadHoleAxis(int32_t hole, double out[6], int16_t* cs) {
-  HoleFeatureRec* r = GetHoleRec(hole);
-  if (r == nullptr || !IsHoleValid(hole)) return false;
-  const int32_t from = GetHoleCS(*r);
-  if (from <= 0 || from > INT16_MAX) return false;
-  std::memcpy(out, r->topPoint, sizeof r->topPoint);
-  std::memcpy(out + 3, r->bottomPoint, sizeof r->bottomPoint);
-  if (cs) *cs = int16_t(from);
+  int32_t xy = 0;
+  if (!GetHoleAxisInWPXY(hole, out, out + 3, &xy) || xy < INT16_MIN || xy > INT16_MAX) return false;
+  if (cs) *cs = int16_t(xy);
   return true;
 }
 
@@ -75,6 +76,17 @@ void InstallHoleFeatureTables() {
   SolidTableHooks solids = GetSolidTableHooks();
   solids.reloadHolesOfSolid = &ReloadSolidHoles;
   SetSolidTableHooks(solids);
+
+  // The transforms give their matrix in the working CS, which they make current.
+  HoleFeatureHooks follow = GetHoleFeatureHooks();
+  follow.transformEntityHoleFeature = [](const GeoRef& ref, const trMatrix& m, bool scale) {
+    int32_t hole = 0;
+    return TransformEntityHole(GetCurWG(), ref.slot * 20 + ref.type, m, GetCurCS(), scale, &hole) == 1;
+  };
+  follow.transformSolidHoleFeaturesRaw = [](int32_t source, int32_t image, const trMatrix& m, bool scale) {
+    return TransformSolidHoles(source, image, m, GetCurCS(), nullptr, nullptr, true, scale);
+  };
+  SetHoleFeatureHooks(follow);
 
   RegisterPartFlowStep("DeleteAllHoleFeatures", [] {
     ResetHoleTables();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
+#include "geometry/machine_cs.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "solids/bi/body_interface.h"
@@ -24,6 +26,10 @@ std::vector<HoleGroupRec> gGroups;
 HoleDisplayHooks gDisplay;
 
 bool SolidsShown() { return gDisplay.solidsShown && gDisplay.solidsShown(); }
+
+void UpdateProcessesFromSelection() {
+  if (gDisplay.updateProcessesFromSelection) gDisplay.updateProcessesFromSelection();
+}
 
 bool InHoleRange(int32_t hole) { return hole >= 1 && hole <= HoleCount(); }
 bool InGroupRange(int32_t group) { return group >= 1 && group <= HoleGroupCount(); }
@@ -211,6 +217,7 @@ int32_t SelectAllHoles() {
     SelectHoleFaces(h, true);
     sel.AddWithParam(HoleRef(h), kWholeHoleParam, false);
   }
+  UpdateProcessesFromSelection();
   return 0;
 }
 
@@ -222,6 +229,7 @@ int32_t DeselectAllHoles() {
     gHoles[size_t(h)].selected = false;
     if (listed) sel.Remove(HoleRef(h), false);
   }
+  UpdateProcessesFromSelection();
   return 0;
 }
 
@@ -235,6 +243,7 @@ void ToggleHoleSelection(int32_t hole) {
     sel.AddWithParam(HoleRef(hole), kWholeHoleParam, false);
     SelectHoleFaces(hole, true);
   }
+  UpdateProcessesFromSelection();
 }
 
 int32_t ReplaceHoleSolid(int32_t oldSolid, int32_t newSolid) {
@@ -271,12 +280,53 @@ int32_t GetHoleCS(HoleFeatureRec& r) {
 }
 
 int32_t GetHoleWorkPiece(HoleFeatureRec& r) {
-  if (r.ownerKind == 2 && r.solid >= 1 && r.solid <= SolidCount() &&
-      GetSolidStatus(r.solid) != kDormant) {
+  if (r.ownerKind == 1 && r.geoKey >= 0) {
+    const int16_t cs = GetGeoCS(GeoRef{r.geoKey / 20, r.geoKey % 20});
+    if (cs > 0 && IsValidCS(cs)) r.workPiece = GetCSWorkpiece(cs);
+  } else if (r.ownerKind == 2 && r.solid >= 1 && r.solid <= SolidCount() &&
+             GetSolidStatus(r.solid) != kDormant) {
     const int32_t wp = GetSolidWorkpiece(r.solid);
     if (wp >= 0) r.workPiece = wp;
   }
   return r.workPiece;
+}
+
+namespace {
+// Whether points can be carried between cs and the part's systems (a machine system exists
+// only while the machine's systems are built).
+bool IsReachableCS(int32_t cs) {
+  if (cs < INT16_MIN || cs > INT16_MAX || cs == 0) return false;
+  double p[3] = {0, 0, 0};
+  return cs == 1 ? IsValidCS(1) : TransformPosCS(p, int16_t(cs), 1, true);
+}
+}  // namespace
+
+int32_t GetHoleWPXYCS(HoleFeatureRec& r) {
+  const int16_t cs = WPStdCS(GetHoleWorkPiece(r), kStdXY);
+  return IsReachableCS(cs) ? cs : 1;
+}
+
+void ConvertHoleVector(int32_t from, int32_t to, const double src[3], double dst[3], bool isDirection) {
+  TPt3d v{src[0], src[1], src[2]};
+  if (from != to && IsReachableCS(from) && IsReachableCS(to)) {
+    if (isDirection) TransformVecCS(v, int16_t(from), int16_t(to));
+    else TransformPosCS(v, int16_t(from), int16_t(to), true);
+  }
+  dst[0] = v.x;
+  dst[1] = v.y;
+  dst[2] = v.z;
+}
+
+bool GetHoleAxisInWPXY(int32_t hole, double top[3], double bottom[3], int32_t* cs) {
+  HoleFeatureRec* r = GetHoleRec(hole);
+  if (r == nullptr || !IsHoleValid(hole)) return false;
+  const int32_t from = GetHoleCS(*r);
+  if (from <= 0 || from > INT16_MAX || !IsValidCS(int16_t(from))) return false;
+  const int32_t to = GetHoleWPXYCS(*r);
+  ConvertHoleVector(from, to, r->topPoint, top, false);
+  ConvertHoleVector(from, to, r->bottomPoint, bottom, false);
+  if (cs) *cs = to;
+  return true;
 }
 
 void DeleteEntityHoles(int32_t slot, int32_t type) {
@@ -453,4 +503,15 @@ int32_t GetHoleNumGroups(int32_t hole, int32_t* out, bool recompute) {
 void RecalcAllHoleNumGroups() {
   for (int32_t h = 1; h <= HoleCount(); ++h)
     if (IsHoleValid(h)) RecomputeGroups(h);
+}
+
+void RefreshHoleGroupDisplay() {
+  if (gDisplay.showHoleFeatures) gDisplay.showHoleFeatures();
+  RecalcAllHoleNumGroups();
+  // A group that hid a hole feature the user has just selected shows it again.
+  for (int32_t g = 1; g <= HoleGroupCount(); ++g) {
+    HoleGroupRec& group = gGroups[size_t(g)];
+    if (std::any_of(group.holes.begin(), group.holes.end(), IsSelectedValid)) group.shown = true;
+  }
+  if (gDisplay.updateGroupEyes) gDisplay.updateGroupEyes();
 }

@@ -57,12 +57,17 @@ struct HoleGroupRec {
   std::vector<int32_t> holes;  // insertion order, duplicates allowed
 };
 
-// What the visibility rules read from the geometry window, which lies above this area: display
-// toolbar items 6 (solids) and 23 (hole features). display/ fills them at start-up; unfilled,
-// both read as off.
+// What the tables reach in the areas above this one: the visibility rules read display toolbar
+// items 6 (solids) and 23 (hole features), which display/ fills at start-up (unfilled, both read
+// as off); the group refresh turns item 23 on and updates the hole feature tab's eye column; a
+// change of the selection of every hole feature at once brings the processes that follow the
+// geometry selection up to date. An unfilled action does nothing.
 struct HoleDisplayHooks {
   bool (*solidsShown)() = nullptr;
   bool (*holeFeaturesShown)() = nullptr;
+  void (*showHoleFeatures)() = nullptr;
+  void (*updateGroupEyes)() = nullptr;
+  void (*updateProcessesFromSelection)() = nullptr;
 };
 void SetHoleDisplayHooks(const HoleDisplayHooks& hooks);
 const HoleDisplayHooks& GetHoleDisplayHooks();
@@ -119,6 +124,16 @@ void UpdateHoleBottomPoint(HoleFeatureRec& rec);
 // likewise.
 int32_t GetHoleCS(HoleFeatureRec& rec);
 int32_t GetHoleWorkPiece(HoleFeatureRec& rec);
+// The XY coordinate system of the hole's work piece, in which the hole's points are handed out;
+// coordinate system 1 when the work piece has none or it cannot be reached (the machine's systems
+// are not built).
+int32_t GetHoleWPXYCS(HoleFeatureRec& rec);
+// Copies three doubles from src to dst (which may be the same) and carries them from CS `from`
+// to CS `to`: as a direction (rotation only) or as a position. No change when the two are equal.
+void ConvertHoleVector(int32_t from, int32_t to, const double src[3], double dst[3], bool isDirection);
+// The top and bottom points of a valid hole feature in the XY CS of its work piece, and that
+// CS; false when the hole feature is not valid or its own CS is unknown.
+bool GetHoleAxisInWPXY(int32_t hole, double top[3], double bottom[3], int32_t* cs);
 // Deletes the first valid hole feature on the 2-D entity (point or circle) of the current
 // workgroup; every hole feature of a solid for a solid.
 void DeleteEntityHoles(int32_t slot, int32_t type);
@@ -143,6 +158,9 @@ std::vector<int32_t> ListHoleGroups();
 std::vector<int32_t> GroupsOfHole(int32_t hole);
 int32_t GetHoleNumGroups(int32_t hole, int32_t* out, bool recompute);
 void RecalcAllHoleNumGroups();
+// After the process list changed: hole features shown, every hole feature's groups recomputed,
+// every group that lists a selected hole feature shown again, the eye column updated.
+void RefreshHoleGroupDisplay();
 
 // ---- The names the plug-in interface's hole functions see (one store) -------------------------
 

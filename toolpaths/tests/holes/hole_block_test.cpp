@@ -468,4 +468,38 @@ TEST_F(HoleBlock, APasteThatDoesNotMatchChangesNothing) {
   EXPECT_TRUE(unchanged());
 }
 
+TEST_F(HoleBlock, ARecordTooLongForItsSixteenBitLengthKeepsWhatFitsAndTheRestReadable) {
+  // One segment and no face make a body of 328 bytes; the faces field adds 4 and 8 a face, so
+  // (32767 - 332) / 8 = 4054 faces fit. A group body is 101 bytes and 4 a member: 8166 fit.
+  struct Case {
+    size_t faces;
+    size_t keptFaces;
+    size_t members;
+    size_t keptMembers;
+  } cases[] = {{4054, 4054, 8166, 8166}, {4055, 4054, 8167, 8166}, {6000, 4054, 20000, 8166}};
+  for (const Case& c : cases) {
+    ResetHoleTables();
+    HoleFeatureRec& big = PutHole(1);
+    for (size_t i = 0; i < c.faces; ++i) big.faces.push_back(HoleFaceRef{int64_t(1000 + i), 0});
+    PutHole(2);
+    int32_t group = 0;
+    ASSERT_EQ(CreateHoleGroup("many", &group), 0);
+    const std::vector<int32_t> members(c.members, 2);
+    AddHolesToGroup(group, members.data(), int32_t(members.size()));
+    Bytes b;
+    ASSERT_EQ(WriteHoleBlock(b), 0);
+    EXPECT_EQ(GetHoleRec(1)->faces.size(), c.faces) << c.faces;  // the table keeps them all
+    ResetHoleTables();
+    ASSERT_EQ(ReadHoleBlock(b.data(), b.size()), 0) << c.faces;
+    ASSERT_EQ(ListHoleFeatures(), (std::vector<int32_t>{1, 2})) << c.faces;
+    ASSERT_EQ(GetHoleRec(1)->faces.size(), c.keptFaces);
+    EXPECT_EQ(GetHoleRec(1)->faces.back().persistentId, int64_t(1000 + c.keptFaces - 1));
+    EXPECT_EQ(GetHoleRec(1)->segments.size(), 1u);
+    EXPECT_EQ(GetHoleRec(2)->topPoint[0], 2);
+    std::vector<int32_t> listed;
+    ASSERT_EQ(GetGroupHoleList(group, listed), 0);
+    EXPECT_EQ(listed.size(), c.keptMembers) << c.members;
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/undo/hole_undo_hooks.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
+#include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_block.h"
 #include "toolpaths/holes/hole_install.h"
@@ -29,6 +30,7 @@ class HolePart : public parttest::PartFlowTest {
     SetGeoCommandHooks(GeoCommandHooks{});
     SetSolidTableHooks(SolidTableHooks{});
     SetHoleUndoHooks(HoleUndoHooks{});
+    SetHoleFeatureHooks(HoleFeatureHooks{});
     ResetHoleTables();
   }
 };

@@ -6,9 +6,19 @@
 #include <cstring>
 #include <vector>
 
+#include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
+#include "geometry/machine_cs.h"
+#include "geometry/entity_access.h"
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "document/undo/hole_undo_hooks.h"
+#include "geometry/geo_commands.h"
+#include "geometry/geo_services.h"
+#include "solids/build/hole_feature_hooks.h"
+#include "solids/table/solid_table.h"
+#include "toolpaths/holes/hole_install.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/hole_tables.h"
 
@@ -307,6 +317,184 @@ TEST(HoleTablesEmpty, TheDrillingEndKindIsBottomTypeTwo) {
   GetHoleRec(h)->bottomType = 1;
   EXPECT_FALSE(HoleFeatureEndKind(h));
   EXPECT_FALSE(HoleFeatureEndKind(h + 1));
+}
+
+// What the tables ask of the areas above them, counted.
+struct Asked {
+  int shown = 0, eyes = 0, processes = 0;
+};
+Asked gAsked;
+bool gItem23 = false;
+
+HoleDisplayHooks CountingHooks() {
+  HoleDisplayHooks h;
+  h.solidsShown = [] { return true; };
+  h.holeFeaturesShown = [] { return gItem23; };
+  h.showHoleFeatures = [] {
+    ++gAsked.shown;
+    gItem23 = true;
+  };
+  h.updateGroupEyes = [] { ++gAsked.eyes; };
+  h.updateProcessesFromSelection = [] { ++gAsked.processes; };
+  return h;
+}
+
+TEST_F(HoleTables, SelectingEveryHoleFeatureAtOnceUpdatesTheProcesses) {
+  SetHoleDisplayHooks(CountingHooks());
+  gAsked = {};
+  EXPECT_EQ(SelectAllHoles(), -1);  // an empty table changes nothing and tells nobody
+  EXPECT_EQ(DeselectAllHoles(), -1);
+  EXPECT_EQ(gAsked.processes, 0);
+  const int32_t a = AddCircleHole(1, wg_);
+  const int32_t b = AddCircleHole(2, wg_);
+  struct Step {
+    void (*run)(int32_t);
+    std::vector<int32_t> selected;  // afterwards
+    int32_t inList;                 // hole feature entries of the geometry selection
+  } steps[] = {
+      {[](int32_t) { SelectAllHoles(); }, {a, b}, 2},
+      {[](int32_t) { DeselectAllHoles(); }, {}, 0},
+      {[](int32_t h) { ToggleHoleSelection(h); }, {a}, 1},
+      {[](int32_t h) { ToggleHoleSelection(h); }, {}, 0},
+  };
+  int expected = 0;
+  for (const Step& s : steps) {
+    s.run(a);
+    EXPECT_EQ(gAsked.processes, ++expected);
+    EXPECT_EQ(ListSelectedHoleFeatures(), s.selected);
+    EXPECT_EQ(GetGeoSelectList().CountOfKind(kGeoHole), s.inList);
+  }
+  SetHoleSelected(b, true);  // one hole feature's flag alone: its caller refreshes
+  EXPECT_EQ(gAsked.processes, expected);
+}
+
+TEST_F(HoleTables, TheGroupRefreshShowsHoleFeaturesAndTheGroupsOfSelectedOnes) {
+  SetHoleDisplayHooks(CountingHooks());
+  gAsked = {};
+  gItem23 = false;
+  const int32_t a = AddCircleHole(1, wg_);
+  const int32_t b = AddCircleHole(2, wg_);
+  int32_t withSelected = 0, without = 0, deleted = 0;
+  CreateHoleGroup("with", &withSelected);
+  CreateHoleGroup("without", &without);
+  CreateHoleGroup("deleted", &deleted);
+  AddHolesToGroup(withSelected, &b, 1);
+  AddHolesToGroup(withSelected, &a, 1);
+  AddHolesToGroup(without, &a, 1);
+  AddHolesToGroup(deleted, &b, 1);
+  for (int32_t g : {withSelected, without}) SetHoleGroupShown(g, false);
+  DeleteHoleGroup(deleted, false);
+  SetHoleSelected(b, true);
+  EXPECT_FALSE(IsHoleFeatureVisible(b));
+  RefreshHoleGroupDisplay();
+  EXPECT_EQ(gAsked.shown, 1);
+  EXPECT_TRUE(gItem23);
+  EXPECT_EQ(gAsked.eyes, 1);
+  bool shown = false;
+  GetHoleGroupShown(withSelected, &shown);
+  EXPECT_TRUE(shown);
+  GetHoleGroupShown(without, &shown);
+  EXPECT_FALSE(shown);  // it lists no selected hole feature
+  EXPECT_TRUE(IsHoleFeatureVisible(b));
+  EXPECT_FALSE(IsHoleFeatureVisible(a));  // still in the hidden group
+  // Every hole feature's groups were recomputed, the deleted group left out.
+  EXPECT_EQ(GetHoleRec(a)->groups, (std::vector<int32_t>{withSelected, without}));
+  EXPECT_EQ(GetHoleRec(b)->groups, std::vector<int32_t>{withSelected});
+}
+
+// A coordinate system of work piece 1 turned a quarter about Z with its origin at (10, 0, 5) of
+// the part: its (x, y, z) is the part's (10 - y, x, 5 + z).
+int16_t QuarterTurnCS() {
+  LoadCSList();
+  ClearCSMatrixCache();
+  trMatrix m;
+  m.m[0][0] = 0, m.m[0][1] = -1, m.m[0][3] = 10;
+  m.m[1][0] = 1, m.m[1][1] = 0;
+  m.m[2][3] = 5;
+  ClassifyMatrix(m);
+  return NewCSFromMatrix(m, 1, "Quarter");
+}
+
+TEST_F(HoleTables, AHoleOnACircleHandsOutItsPointsInItsWorkPiecesXYSystem) {
+  InstallHoleFeatureTables();  // the geometry services' side, below
+  const int16_t cs = QuarterTurnCS();
+  ASSERT_GT(cs, 0);
+  // Work piece 1's XY system lies on the part's own in this part, so the part coordinates
+  // above are the answer.
+  const int16_t xy = WPStdCS(1, kStdXY);
+  ASSERT_NE(xy, 0);
+  const trMatrix* toPart = GetCSMatrix(xy);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(toPart->m[r][c], r == c ? 1.0 : 0.0);
+  trCircle c{};
+  c.radius = 0.5;
+  c.centre[0] = 1;
+  c.start[0] = c.end[0] = 1.5;
+  c.dir = 1;
+  c.cs = cs;
+  const int32_t circle = CreateCircle(wg_, c, false);
+  ASSERT_GT(circle, 0);
+  SetGeoCS(GeoRef{circle, kGeoCircle}, cs);  // creation puts it in the current CS
+  const int32_t h = AddCircleHole(circle, wg_);
+  HoleFeatureRec* r = GetHoleRec(h);
+  r->topPoint[0] = 1;
+  UpdateHoleBottomPoint(*r);  // 10 deep along -z: (1, 0, -10)
+  EXPECT_EQ(GetHoleCS(*r), cs);
+  EXPECT_EQ(GetHoleWorkPiece(*r), 1);
+  EXPECT_EQ(r->workPiece, 1);
+  EXPECT_EQ(GetHoleWPXYCS(*r), xy);
+  double top[3], bottom[3];
+  int32_t out = 0;
+  ASSERT_TRUE(GetHoleAxisInWPXY(h, top, bottom, &out));
+  EXPECT_EQ(out, xy);
+  const double wantTop[3] = {10, 1, 5}, wantBottom[3] = {10, 1, -5};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(top[i], wantTop[i], 1e-12) << i;
+    EXPECT_NEAR(bottom[i], wantBottom[i], 1e-12) << i;
+  }
+  // The geometry services read the same axis, in the system they ask for.
+  double both[6];
+  EXPECT_EQ(GetHoleFeaturePosInCS(h, cs, both), 0);
+  SetGeoServiceHooks(GeoServiceHooks{});
+  SetGeoCommandHooks(GeoCommandHooks{});
+  SetSolidTableHooks(SolidTableHooks{});
+  SetHoleUndoHooks(HoleUndoHooks{});
+  SetHoleFeatureHooks(HoleFeatureHooks{});
+  const double wantInCS[6] = {1, 0, 0, 1, 0, -10};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(both[i], wantInCS[i], 1e-12) << i;
+  RemoveHoleFeature(h);
+  EXPECT_FALSE(GetHoleAxisInWPXY(h, top, bottom, &out));
+}
+
+TEST_F(HoleTables, VectorsConvertAsDirectionsOrPositions) {
+  const int16_t cs = QuarterTurnCS();
+  ASSERT_GT(cs, 0);
+  const int16_t xy = WPStdCS(1, kStdXY);
+  const int16_t unreachable = WPStdCS(2, kStdXY);  // the part has one work piece
+  struct Case {
+    int32_t from, to;
+    bool direction;
+    double want[3];
+  } cases[] = {
+      {cs, xy, true, {0, 1, 0}},    // turned only
+      {cs, xy, false, {10, 1, 5}},  // turned and moved
+      {xy, cs, false, {0, 9, -5}},
+      {cs, cs, false, {1, 0, 0}},   // the same system: unchanged
+      {unreachable, cs, false, {1, 0, 0}},
+      {cs, 0, true, {1, 0, 0}},
+  };
+  for (const Case& k : cases) {
+    double v[3] = {1, 0, 0};
+    ConvertHoleVector(k.from, k.to, v, v, k.direction);  // in place
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i], k.want[i], 1e-12) << k.from << ">" << k.to << " " << i;
+  }
+}
+
+TEST(HoleTablesEmpty, AHoleWithoutAWorkPieceUsesSystemOne) {
+  ResetHoleTables();
+  HoleFeatureRec* r = GetHoleRec(NewHoleFeature(false));
+  EXPECT_EQ(GetHoleWorkPiece(*r), -1);  // on nothing: never computed
+  EXPECT_EQ(GetHoleWPXYCS(*r), 1);
 }
 
 }  // namespace
