@@ -44,16 +44,8 @@ std::string FolderPath(int32_t code) {
 }
 
 // The program folder without its trailing "/".
-std::string AppFolder() {
-  std::string f = FolderPath(0);
-  if (!f.empty() && f.back() == '/') f.pop_back();
-  return f;
-}
-
-std::string PluginsFolder() {
-  const std::string f = FolderPath(0);
-  return f.empty() ? "" : f + "Plugins/";
-}
+std::string AppFolder() { return FolderPath(20); }
+std::string PluginsFolder() { return FolderPath(3); }
 
 // The part before the last "/" (all of it when there is none).
 std::string CutAtLastSlash(const std::string& s) {
@@ -394,7 +386,7 @@ void LoadPlugins() {
 }
 
 void SetExchangeSearchPaths() {
-  std::string bin = FolderPath(0);
+  std::string bin = FolderPath(21);
   if (bin.empty()) return;
   if (bin.back() != '/') bin += '/';
   bin += "Spax/code/bin/";

@@ -50,6 +50,22 @@ TEST_F(Menus, EntryNamesUnder80CharactersAreTaken) {
   EXPECT_EQ(PendingPlugInMenuEntries()[0].command, 1);
 }
 
+TEST_F(Menus, ANewIdIsTheFirstOfTheRangeWithoutAMenu) {
+  // Before the start-up sets the range it is 6000 to 6999.
+  EXPECT_EQ(NewPlugInMenuID(), 6000);
+  InsertMenu(newmenu(6000, "a"), hierMenu);
+  InsertMenu(newmenu(6002, "b"), 12);
+  EXPECT_EQ(NewPlugInMenuID(), 6001);
+  InsertMenu(newmenu(6001, "c"), hierMenu);
+  EXPECT_EQ(NewPlugInMenuID(), 6003);
+  // A menu made but in neither the bar nor the hierarchical list does not take its id.
+  MenuHandle loose = newmenu(6003, "d");
+  EXPECT_EQ(NewPlugInMenuID(), 6003);
+  DisposeMenu(loose);
+  SetPlugInMenuIdRange(6000, 6002);
+  EXPECT_EQ(NewPlugInMenuID(), -1);
+}
+
 TEST_F(Menus, MenusAreFoundByTitleInAnyLetterCase) {
   SetPlugInMenuIdRange(149, 199);
   CreatePlugInsMenu();
