@@ -124,4 +124,16 @@ TEST_F(PlugInHostRun, TheStartUpPlugInRunsByItsFileNameInAnyLetterCase) {
   EXPECT_NE(record.find("untitled unload 0\n"), std::string::npos) << record;
 }
 
+// The macro runs in a run that shows the program (a script run here), not in a hidden "-h" one.
+TEST_F(PlugInHostRun, TheStartUpMacroGoesToTheMacroModule) {
+  std::ofstream(where_.root + "empty.txt") << "// nothing to play\n";
+  const programrun::ProgramRun bare = Run({"-s", where_.root + "empty.txt", "-m", "before"});
+  ASSERT_EQ(bare.exitCode, 0) << bare.output;
+  EXPECT_EQ(programrun::ReadText(record_).find("macro"), std::string::npos);
+  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "script_runner.so", program_ / "Plugins" / "ScriptRunner.so");
+  const programrun::ProgramRun run = Run({"-s", where_.root + "empty.txt", "-m", "nightly"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(programrun::ReadText(record_).find("macro nightly\n"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -58,13 +58,15 @@ bool IsFile(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-// Entries of a folder in byte order of their names, files or folders.
+// Entries of a folder in byte order of their names, files or folders. A linked folder is not
+// listed: the walk stays inside the folder it was given and cannot go round a loop of links.
 std::vector<fs::path> Listed(const std::string& folder, bool folders) {
   std::vector<fs::path> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind;
-    if (folders ? it->is_directory(kind) : it->is_regular_file(kind)) out.push_back(it->path());
+    const bool wanted = folders ? it->is_directory(kind) && !it->is_symlink(kind) : it->is_regular_file(kind);
+    if (wanted) out.push_back(it->path());
   }
   std::sort(out.begin(), out.end(),
             [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
@@ -72,6 +74,14 @@ std::vector<fs::path> Listed(const std::string& folder, bool folders) {
 }
 
 bool ParseBool(const std::string& s) { return s == "true"; }
+
+// "/Plugins/..." with no "." or ".." step.
+bool InsidePluginsFolder(const std::string& uniqueName) {
+  if (uniqueName.compare(0, 9, "/Plugins/") != 0) return false;
+  for (const fs::path& step : fs::path(uniqueName.substr(9)))
+    if (step == "." || step == "..") return false;
+  return true;
+}
 
 const char* kRoot = "PluginLoaderDataCollection";
 const char* kListRoot = "PluginListCollection";
@@ -374,6 +384,9 @@ void LoadPlugins() {
     const std::string pluginFolder = CutAtLastSlash(r.folder);
     if (!CheckForSameFolder(pluginFolder, last)) last = pluginFolder;
     if (r.plugin_load_location != 0 || app.empty()) continue;
+    // A row names a library below the Plugins folder: one whose path leads elsewhere ("..")
+    // is not loaded.
+    if (!InsidePluginsFolder(r.unique_name)) continue;
     const std::string full = app + r.unique_name;
     const size_t slash = r.unique_name.rfind('/');
     const std::string file = slash == std::string::npos ? r.unique_name : r.unique_name.substr(slash + 1);

@@ -149,6 +149,21 @@ TEST_F(Loading, LayoutFoldersSkipListAndUnloadedRowsDecideWhatLoads) {
   EXPECT_EQ(PluginMenuStackDepth(), 1);
 }
 
+TEST_F(Loading, NothingLoadsFromOutsideThePluginsFolder) {
+  // A layout row that climbs out of the Plugins folder, and a linked folder that loops back.
+  fs::create_directories(program_ / "outside");
+  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "untitled.so", program_ / "outside" / "untitled.so");
+  AddPlugIn("named");
+  fs::create_directory_symlink(program_ / "Plugins", program_ / "Plugins" / "loop");
+  fs::create_directory_symlink(program_ / "outside", program_ / "Plugins" / "elsewhere");
+  WriteLayout(root_ / "config" / "korvanex" / "plugin_setup.xml",
+              {{"/Plugins/../outside/untitled.so", "/Plugins/../outside/untitled.so", true, false},
+               {"/outside/untitled.so", "/outside/untitled.so", true, false}});
+  ASSERT_EQ(InitPlugInHost(), 0);
+  ASSERT_EQ(PlugInCount(), 1);
+  EXPECT_STREQ(PlugInAt(0)->fileName, "named.so");
+}
+
 TEST_F(Loading, WithTheIdRangeUsedUpCommandsStayCallableWithoutAMenu) {
   SetPlugInMenuIdRange(149, 149);
   PushPluginMenuID(kPlugInsMenuId);
