@@ -242,6 +242,24 @@ TEST_F(Loading, MissingAndBrokenLayoutFilesReadAsEmpty) {
   EXPECT_TRUE(names.empty());
 }
 
+TEST_F(Loading, TheExchangeComponentsFolderJoinsTheSearchPath) {
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  const std::string bin = program_.string() + "/Spax/code/bin/";
+  struct Case {
+    const char* path;
+    std::string want;
+  } cases[] = {{"/usr/bin", "/usr/bin:" + bin}, {"/usr/bin:", "/usr/bin:" + bin}};
+  for (const Case& c : cases) {
+    setenv("PATH", c.path, 1);
+    SetExchangeSearchPaths();
+    EXPECT_EQ(std::string(std::getenv("PATH")), c.want);
+  }
+  EXPECT_EQ(std::string(std::getenv("P_SCHEMA")), program_.string() + "/Res/Schema/");
+  setenv("PATH", saved.c_str(), 1);
+  unsetenv("P_SCHEMA");
+}
+
 TEST_F(Loading, AFolderIsInsideItsParentAndLeavingFoldersPopsTheirMenus) {
   PushPluginMenuID(kPlugInsMenuId);
   PushPluginMenuID(149);
