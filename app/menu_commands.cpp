@@ -14,6 +14,8 @@
 #include "document/processes/process_menu.h"
 #include "document/undo/undo_manager.h"
 #include "pathdata/extents/geo_extents.h"
+#include "plugins/host/plugin_dispatch.h"
+#include "plugins/host/plugin_menus.h"
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/menus.h"
@@ -218,7 +220,7 @@ bool IsProcessMenuId(int16_t menuId) {
   ProcessSubmenuRange(&first, &last);
   return menuId > first && menuId <= last;
 }
-bool IsPlugInMenuId(int16_t menuId) { return menuId == 139; }
+bool IsPlugInMenuId(int16_t menuId) { return menuId == kPlugInsMenuId || IsPlugInMenuRangeId(menuId); }
 
 void CloseCurrentPart(bool noQuestion, bool save) {
   if (!IsPartOpen()) return;
@@ -261,14 +263,12 @@ bool DoMenuCommand(int32_t menuChoice, bool optionKey, bool record, bool seconda
     HandleProcessSubmenu(menuId, item);
     return false;
   }
+  // The plug-in menus take their choices whether or not an entry answers.
+  if (HandlePlugInMenuCommand(menuId, item)) return false;
   const int32_t command = MenuItemToCommand(menuId, item);
   if (optionKey) {
     const bool viewWithOption = menuId == 4 && ((command >= 37 && command <= 41) || command == 151);
     if (!viewWithOption) return false;
-  }
-  if (IsPlugInMenuId(menuId)) {
-    RunPendingMenuCommand("DispatchPlugInMenu", menuChoice);
-    return false;
   }
 
   bool quit = false;

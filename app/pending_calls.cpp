@@ -9,8 +9,10 @@
 #include "document/part_preview.h"
 #include "document/partio/part_document.h"
 #include "platform/files.h"
+#include "platform/modules.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "plugins/host/plugin_table.h"
 #include "services/alerts.h"
 #include "services/log.h"
 
@@ -106,7 +108,16 @@ void RunStartupMacro(const char* argument) {
     gHooks.runStartupMacro(argument);
     return;
   }
-  KvLogInfo("start-up macro \"%s\": the macro module is not there yet", argument ? argument : "");
+  // The macro module is a plug-in like any other: found in the table by its file name.
+  constexpr char kMacroModule[] = "ScriptRunner.so";
+  using StartupMacroProc = void (*)(const char* argument);
+  const int32_t n = LookupPlugInEntry(kMacroModule, nullptr, nullptr);
+  auto proc = ModuleEntry<StartupMacroProc>(GetPlugInLibrary(n), "StartupMacro");
+  if (!proc) {
+    KvLogInfo("start-up macro \"%s\": no macro module \"%s\" is loaded", argument ? argument : "", kMacroModule);
+    return;
+  }
+  proc(argument ? argument : "");
 }
 
 void qvi_SetFrankenDev(int32_t on) { gFrankenDev.on = on; }

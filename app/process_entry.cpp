@@ -1,4 +1,5 @@
 #include "app/cadpal_wiring.h"
+#include "app/plugin_host_wiring.h"
 #include "app/construction_fields.h"
 #include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
@@ -275,6 +276,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireNoPartBackground();
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();
+  WirePlugInHost();
   WireGeoWindow();
   WireViewPalette();
   WireWindowOpenCommands();

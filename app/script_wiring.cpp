@@ -6,6 +6,7 @@
 #include "app/auto_trace_windows.h"
 #include "app/event_pending.h"
 #include "app/journal.h"
+#include "plugins/host/plugin_dispatch.h"
 #include "toolkit/items/item_values.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
@@ -272,6 +273,10 @@ void WireScriptPlayer() {
   // A script starts as a recording does: windows at their templates, the toolbar's defaults.
   h.restoreWindowPositions = [] { PrepareAutoTraceRecording(false); };
   h.removeRunWindowPositions = RemoveAllWindowTemplateBackups;
+  h.dispatchPlugInByName = [](int32_t mode, const char* name, int32_t code) {
+    DispatchPlugInByName(mode, name, &code);
+  };
+  h.runAllPlugIns = [] { RunAllPlugIns(); };
   SetScriptShellHooks(h);
   RegisterTestHarnessCommands();
   WireTourSteps();

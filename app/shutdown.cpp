@@ -48,6 +48,8 @@ void ShutDownApplication() {
   CloseInstanceSocket();
   RunAppStep("CloseTapTable");
   RunAppStep("RemovePendingGuiuRecords");
+  // Plug-ins end before the secondary instance's server closes.
+  RunAppStep("UnloadNativePlugins");
   RunAppStep("QV_IPC_CloseServer");
   RunAppStep("NotifyPreferencesPluginEnd");
   RunAppStep("ShutDownSolidModeller");

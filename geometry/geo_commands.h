@@ -55,9 +55,9 @@ struct GeoCommandHooks {
 void SetGeoCommandHooks(const GeoCommandHooks& hooks);
 const GeoCommandHooks& GetGeoCommandHooks();
 
-// The spline editor plug-in: present when "CurveShaper.dll" is loaded; opening sends it
+// The spline editor plug-in: present when "CurveShaper.so" is loaded; opening sends it
 // request 4099 with the flag. False when it is not there.
-constexpr char kSplineEditorModule[] = "CurveShaper.dll";
+constexpr char kSplineEditorModule[] = "CurveShaper.so";
 constexpr int32_t kSplineEditorRequest = 4099;
 bool SplineEditorPresent();
 bool OpenSplineEditor(bool flag);

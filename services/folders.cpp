@@ -365,8 +365,15 @@ int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
   std::string path;
   switch (code) {
     case 0:
-    case 3:  // the program folder that holds "Data"
+    case 21:  // the program folder (there is no separate "Bin" folder here)
       path = ProgramFolder();
+      break;
+    case 3:  // the plug-in folder; not made when missing
+      path = ProgramFolder() + "Plugins/";
+      break;
+    case 20:  // the program folder without its trailing "/"
+      path = ProgramFolder();
+      if (path.size() > 1) path.pop_back();
       break;
     case 4:  // the plug-in data folder
       path = ProgramFolder() + "Plugins/data/";

@@ -55,8 +55,9 @@ int16_t FindResFileByType(const char* extension, int16_t* tag, ResFileFilter fil
 int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* folder,
                             ResFileFilter filter, int8_t permission);
 
-// The path of a folder code, ending in '/': 0 and 3 the program folder; 4 the plug-in data folder
-// ("Plugins/data/" in the program folder); 5, 7 and 40 the user's
+// The path of a folder code, ending in '/' (but code 20): 0 and 21 the program folder; 20 the
+// same without its '/'; 3 the plug-in folder "Plugins/" in the program folder (never made); 4 the
+// plug-in data folder ("Plugins/data/" in the program folder); 5, 7 and 40 the user's
 // folder; 8 and 9 the run's working folder; 22 the program's resource folder ("Res/"
 // inside the program folder's parent; never made); 26 the machine definitions. The folder is created
 // when missing. 0, or -1 for a null buffer, an unknown code, too little room or a folder that

@@ -21,6 +21,8 @@ void SetPlugInLookupStandIn(const PlugInLookup* standIn) {
   gStandIn = standIn ? *standIn : PlugInLookup{};
 }
 
+PlugInLookup GetPlugInLookupStandIn() { return gStandIn; }
+
 int32_t GetNumPlugIns() {
   const PlugInLookup& l = Current();
   return l.count ? l.count() : 0;

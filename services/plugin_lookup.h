@@ -23,6 +23,8 @@ struct PlugInLookup {
 void SetPlugInLookup(const PlugInLookup* lookup);
 // The look-up used while none is installed (copied; null: none).
 void SetPlugInLookupStandIn(const PlugInLookup* standIn);
+// The stand-in as it is set (empty members when none), for a look-up that lists it after its own.
+PlugInLookup GetPlugInLookupStandIn();
 
 int32_t GetNumPlugIns();
 // False for an index outside the loaded plug-ins.

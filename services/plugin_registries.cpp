@@ -15,8 +15,6 @@ namespace {
 
 constexpr int32_t kSelectionLists = 4;
 constexpr int32_t kCSLists = 7;
-constexpr int16_t kFirstPlugInSubmenu = 6000;
-constexpr int16_t kLastPlugInSubmenu = 6999;
 constexpr int32_t kRegistryLists[] = {10, 2, 2, 4, 1, 4, 6, 13, 6, 7};
 static_assert(std::size(kRegistryLists) == size_t(PluginRegistry::kCount));
 
@@ -28,7 +26,6 @@ struct Registries {
   std::vector<std::pair<CSEventProc, int64_t>> cs[kCSLists];
   std::vector<std::string> apiStrings[kAPIStringLists];
   std::map<std::string, NamedCallbackProc> named;  // ordered bytewise, shorter first
-  int16_t nextSubmenu = kFirstPlugInSubmenu;
   int32_t inWinMsgLoop = 0;
 
   Registries() { Reset(); }
@@ -40,7 +37,6 @@ struct Registries {
     for (auto& l : cs) l.clear();
     for (auto& l : apiStrings) l.clear();
     named.clear();
-    nextSubmenu = kFirstPlugInSubmenu;
     inWinMsgLoop = 0;
   }
 };
@@ -284,15 +280,6 @@ int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc) {
 int32_t qv_RemoveNamedCallback(const char* name) {
   if (!name || !*name) return -1;
   return R().named.erase(name) ? 0 : -2;
-}
-
-// ---- Plug-in submenus ----------------------------------------------------------------------
-
-int16_t PeekPlugInSubmenuId() { return R().nextSubmenu; }
-
-int16_t TakePlugInSubmenuId() {
-  if (R().nextSubmenu > kLastPlugInSubmenu) return -1;
-  return R().nextSubmenu++;
 }
 
 void ResetPluginRegistries() { R().Reset(); }

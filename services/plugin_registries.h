@@ -96,9 +96,5 @@ int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
 // -1 for a null or empty name, -2 when not registered; 0 when removed.
 int32_t qv_RemoveNamedCallback(const char* name);
 
-// ---- Plug-in submenus: ids 6000 to 6999 ----------------------------------------------------
-int16_t PeekPlugInSubmenuId();
-int16_t TakePlugInSubmenuId();  // -1 once the range is used up
-
-// Back to the state at load: every list empty, every switch 1, submenu id 6000.
+// Back to the state at load: every list empty, every switch 1.
 void ResetPluginRegistries();

@@ -134,7 +134,7 @@ class GraphicsPrefsSolidRunTest : public AppTest {
 };
 
 TEST_F(GraphicsPrefsSolidRunTest, AnAppliedAccuracyRefacetsTheSelectedSolidAndIsShownInTheNextRun) {
-  ASSERT_EQ(Run("RunStartupPlugins", ApplyToSelectedSolid), kExitOk);
+  ASSERT_EQ(Run("ShowFirstStartDialog", ApplyToSelectedSolid), kExitOk);
   ASSERT_TRUE(gFirst.reached);
   ASSERT_FALSE(std::isnan(gFirst.bodyBefore)) << "no part with a solid and no window";
   ASSERT_NE(gFirst.bodyBefore, kNewAccuracy) << "the re-facet would not show";
@@ -156,7 +156,7 @@ TEST_F(GraphicsPrefsSolidRunTest, AnAppliedAccuracyRefacetsTheSelectedSolidAndIs
   BiFreeLibrary();
   SetProgramFolder(program_.c_str());
   OSKSetCurrentDirectory(program_.c_str());
-  ASSERT_EQ(Run("RunStartupPlugins", ReadShownAccuracy), kExitOk);
+  ASSERT_EQ(Run("ShowFirstStartDialog", ReadShownAccuracy), kExitOk);
   EXPECT_DOUBLE_EQ(gShownInSecondRun, kNewAccuracy);
 }
 

@@ -82,7 +82,7 @@ class ProcessDefaultsRunTest : public AppTest {
 };
 
 TEST_F(ProcessDefaultsRunTest, ARoughDialogEditIsWhatTheLatheKindsStartFromInTheNextRun) {
-  RegisterAppStep("RunStartupPlugins", EditRoughCoolant);
+  RegisterAppStep("ShowFirstStartDialog", EditRoughCoolant);
   ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
   ASSERT_TRUE(gEdited) << "the dialog did not take the coolant";
   ASSERT_NE(gChosenCoolant, gFactoryCoolant) << "the edit would not show";
@@ -92,7 +92,7 @@ TEST_F(ProcessDefaultsRunTest, ARoughDialogEditIsWhatTheLatheKindsStartFromInThe
   ResetRunState();
   SetProgramFolder(program_.c_str());
   OSKSetCurrentDirectory(program_.c_str());
-  RegisterAppStep("RunStartupPlugins", ReadDefaults);
+  RegisterAppStep("ShowFirstStartDialog", ReadDefaults);
   ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
   EXPECT_EQ(gLoaded[0], gChosenCoolant);  // the rough section itself
   EXPECT_EQ(gLoaded[1], gChosenCoolant);  // thread and drill: the coolant the kinds share

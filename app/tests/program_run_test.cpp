@@ -34,7 +34,7 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 // The menu answers the user gives, in order; the toolbox forgets answers set before it is
-// initialised, so they are set by a start-up plug-in's step, once the menus exist.
+// initialised, so they are set by a late start-up step (the plug-ins have theirs), once the menus exist.
 std::vector<std::pair<int16_t, int16_t>> gChoices;
 bool QueueChoices() {
   for (const auto& [menu, item] : gChoices) PostMenuChoice(menu, item);
@@ -63,7 +63,7 @@ class ProgramRunTest : public AppTest {
     ClearCallbackLists();
     gIdlePasses = 0;
     gChoices.clear();
-    RegisterAppStep("RunStartupPlugins", QueueChoices);
+    RegisterAppStep("ShowFirstStartDialog", QueueChoices);
   }
 };
 

@@ -389,7 +389,7 @@ TEST_F(GeoCommandsTest, SplineEditorIsFoundByName) {
   EXPECT_FALSE(OpenSplineEditor(true));
   GeoCommandHooks h = GetGeoCommandHooks();
   h.findPlugInEntry = [](const char* name) -> PlugInInfoEntry {
-    return std::string(name) == "CurveShaper.dll" ? SplineEditor : nullptr;
+    return std::string(name) == "CurveShaper.so" ? SplineEditor : nullptr;
   };
   SetGeoCommandHooks(h);
   EXPECT_TRUE(SplineEditorPresent());

@@ -95,7 +95,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [47] */
 		"",
 		/* [48] */
-		"",
+		"Plug-ins",
 		/* [49] */
 		"Set Offset...",
 		/* [50] */

@@ -162,6 +162,11 @@ TEST_F(FoldersTest, FolderCodes) {
   } cases[] = {
       {0, prog_}, {4, prog_ + "Plugins/data/"}, {5, user}, {7, user}, {40, user}, {26, user + "MTK/"},
   };
+  // First the program folder's own forms, and its plug-in folder, which is not made.
+  EXPECT_EQ(FolderOfCode(21), prog_);
+  EXPECT_EQ(FolderOfCode(20), prog_.substr(0, prog_.size() - 1));
+  EXPECT_EQ(FolderOfCode(3), prog_ + "Plugins/");
+  EXPECT_FALSE(fs::exists(prog_ + "Plugins/"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(FolderOfCode(c.code), c.path);
@@ -220,7 +225,7 @@ TEST_F(FoldersTest, ResourceFolderIsResInsideTheProgramFoldersParentAndNeverMade
 TEST_F(FoldersTest, BadRequests) {
   char buf[kZmkPathMax];
   EXPECT_EQ(qv_GetFolderPath(5, nullptr, 100), -1);
-  for (int32_t code : {1, 6, 17, 99, -1}) EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), -1) << code;
+  for (int32_t code : {1, 6, 17, 41, 42, 99, -1}) EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), -1) << code;
   std::strcpy(buf, "stale");
   EXPECT_EQ(qv_GetFolderPath(0, buf, 4), -1);
   EXPECT_STREQ(buf, "");

@@ -147,7 +147,7 @@ TEST_F(PluginRegistriesTest, SelectionCallbacksRunInsideTheDialogFlagAndLeaveItC
   EXPECT_TRUE(gFlagSeen.empty());
 }
 
-TEST_F(PluginRegistriesTest, SixtyFourApiStringListsAndSubmenuIdsFrom6000) {
+TEST_F(PluginRegistriesTest, SixtyFourApiStringLists) {
   EXPECT_EQ(qv_AddAPIStr(63, "last list"), 0);
   EXPECT_EQ(qv_AddAPIStr(64, "none"), -1);
   int32_t count = -1;
@@ -160,11 +160,6 @@ TEST_F(PluginRegistriesTest, SixtyFourApiStringListsAndSubmenuIdsFrom6000) {
   EXPECT_EQ(qv_InitAPIStrs(63), 0);
   EXPECT_EQ(qv_CountAPIStrs(63, &count), 0);
   EXPECT_EQ(count, 0);
-
-  EXPECT_EQ(PeekPlugInSubmenuId(), 6000);
-  EXPECT_EQ(TakePlugInSubmenuId(), 6000);
-  for (int i = 6001; i <= 6999; ++i) ASSERT_EQ(TakePlugInSubmenuId(), i);
-  EXPECT_EQ(TakePlugInSubmenuId(), -1);
 }
 
 }  // namespace

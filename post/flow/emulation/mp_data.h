@@ -2,7 +2,7 @@
 // The multi-part arrangement as the multi-part plug-in stores it in the part: the data record
 // (custom data of operation 1 named "QV_MULTI_PART_DATA"), the per-operation records of its
 // groups and keyword texts, and the two small settings files beside it ("Data/MultiPart.ini"
-// under the program folder, "MachSetup.dat" in the machine's folder).
+// under the plug-in folder, "MachSetup.dat" in the machine's folder).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,7 +105,7 @@ struct MultiPartIni {
 MultiPartIni& Ini();
 // Clears the settings, then reads the file at path; -1 when it cannot be opened.
 int32_t ReadMultiPartIniFile(const std::string& path, MultiPartIni& ini);
-// The program folder's "Data/MultiPart.ini" into Ini().
+// The plug-in folder's "Data/MultiPart.ini" (the multi-part plug-in's own) into Ini().
 int32_t ReadMultiPartIni();
 // The reference point of "MachSetup.dat" in folder (millimetres, divided by 25.4 in an inch
 // part); all 0 when the folder is empty, the file is missing or has no "MachRef" line.

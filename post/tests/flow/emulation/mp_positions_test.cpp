@@ -44,7 +44,7 @@ class MpPositions : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("kv_mppos_" + std::to_string(::getpid()) + "_" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
-    fs::create_directories(dir_ / "Data");
+    fs::create_directories(dir_ / "Plugins" / "Data");
     SetProgramFolder((dir_.string() + "/").c_str());
     part_.Open(dir_);
     LoadCSList();
@@ -311,7 +311,7 @@ TEST_F(MpPositions, SmartRetractRoundsTheRiseUpToItsStep) {
   OpRecords()[2].value13 = 0.25;
   EXPECT_DOUBLE_EQ(StepRetractHeight(list[1], -1), 0.5);
   // The second CS's origin lies 0.3 higher: seen from it CS 1's origin is 0.3 lower.
-  std::ofstream(dir_ / "Data" / "MultiPart.ini") << "SmartRetract=1\nSmartResol=0.5\n";
+  std::ofstream(dir_ / "Plugins" / "Data" / "MultiPart.ini") << "SmartRetract=1\nSmartResol=0.5\n";
   ASSERT_EQ(ReadMultiPartIni(), 0);
   EXPECT_DOUBLE_EQ(StepRetractHeight(list[1], 2), 1.0);
   Ini().smartResol = 0;

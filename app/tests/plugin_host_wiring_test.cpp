@@ -1,0 +1,70 @@
+// What the program's other layers see of the plug-in table once the host is wired: the
+// renderer's and the tool dialogs' look-up, the spline editor's entry, the usage statistics'
+// look-up by file name.
+#include "app/plugin_host_wiring.h"
+
+#include "display/opengl/plugin_lookup.h"
+#include "display/opengl/prefs_module.h"
+#include "geometry/geo_commands.h"
+#include "plugins/host/plugin_table.h"
+#include "services/plugin_lookup.h"
+#include "services/usage_stats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlugInHostWiring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallPrefsModuleStandIn();
+    ResetPlugInTable();
+    WirePlugInHost();
+  }
+  void TearDown() override {
+    ResetPlugInTable();
+    SetPlugInLookup(nullptr);
+  }
+  static void AddEntry(const char* path, const char* file) {
+    auto* e = new CUnmanagedPluginInfo();
+    e->SetLibraryPath(path);
+    e->SetFileName(file);
+    e->SetFunctions(nullptr, nullptr);
+    AppendPlugIn(e);
+  }
+};
+
+TEST_F(PlugInHostWiring, TheLookUpListsTheTableAndThenThePreferencesModule) {
+  ASSERT_EQ(GetNumPlugIns(), 1);
+  PlugInEntryInfo info;
+  ASSERT_TRUE(GetPlugInEntryInfo(0, &info));
+  EXPECT_EQ(info.name, kPrefsModuleName);
+
+  AddEntry("/p/Plugins/cutterui.so", "cutterui.so");
+  AddEntry("/p/Plugins/settingsui.dll", kPrefsModuleName);
+  ASSERT_EQ(GetNumPlugIns(), 3);
+  ASSERT_TRUE(GetPlugInEntryInfo(0, &info));
+  EXPECT_EQ(info.name, "cutterui.so");
+  EXPECT_EQ(info.path, "/p/Plugins/cutterui.so");
+  // A plug-in of the preferences module's name comes before the built-in one.
+  ASSERT_TRUE(GetPlugInEntryInfo(1, &info));
+  EXPECT_EQ(info.path, "/p/Plugins/settingsui.dll");
+  ASSERT_TRUE(GetPlugInEntryInfo(2, &info));
+  EXPECT_EQ(info.path, kPrefsModuleName);
+  EXPECT_FALSE(GetPlugInEntryInfo(3, &info));
+  // The table's entries answer through the host: one with its own functions never answers.
+  EXPECT_EQ(CallPlugInGetInfo(0, 1, int64_t(0), nullptr), -3);
+}
+
+TEST_F(PlugInHostWiring, TheSplineEditorAndTheUsageStatisticsFindPlugInsByFileName) {
+  EXPECT_FALSE(SplineEditorPresent());
+  EXPECT_EQ(GetUsageStatsHooks().findPluginByFileName("CurveShaper.so"), -1);
+  AddEntry("/p/Plugins/other.so", "other.so");
+  AddEntry("/p/Plugins/CurveShaper.so", "CurveShaper.so");
+  EXPECT_TRUE(SplineEditorPresent());
+  EXPECT_EQ(GetUsageStatsHooks().findPluginByFileName("CurveShaper.so"), 1);
+  EXPECT_EQ(GetUsageStatsHooks().findPluginByFileName("curveshaper.so"), -1);
+  EXPECT_TRUE(OpenSplineEditor(true));
+}
+
+}  // namespace
