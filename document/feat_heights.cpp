@@ -5,6 +5,25 @@
 #include "geometry/georef.h"
 #include "geometry/select_list.h"
 
+std::u16string FeatAttrName::get() const {
+  std::u16string out;
+  for (int i = 0; i < kFeatAttrNameUnits - 1; ++i) {
+    const char16_t u = char16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    if (u == 0) break;
+    out.push_back(u);
+  }
+  return out;
+}
+
+void FeatAttrName::set(std::u16string_view name) {
+  std::memset(bytes, 0, sizeof bytes);
+  const size_t n = name.size() < size_t(kFeatAttrNameUnits - 1) ? name.size() : size_t(kFeatAttrNameUnits - 1);
+  for (size_t i = 0; i < n; ++i) {
+    bytes[2 * i] = uint8_t(name[i] & 0xFF);
+    bytes[2 * i + 1] = uint8_t(name[i] >> 8);
+  }
+}
+
 void GetFeatHeights(trFeatHeights* out, const trOpInfo& info) {
   std::memcpy(out, info.bytes + OpInfoMill::FeatureBindingOffset(info), sizeof *out);
 }

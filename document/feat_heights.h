@@ -4,6 +4,8 @@
 // the five source codes and the five attribute names. It is stored with the process in the part
 // file, so its layout is fixed byte for byte (packed, little-endian).
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "document/op_info.h"
 #include "document/processes.h"
@@ -12,6 +14,16 @@ constexpr int32_t kFeatHeightsSize = 2617;
 constexpr int32_t kFeatAttrNameUnits = 256;  // 255 UTF-16 units and a terminating zero
 
 #pragma pack(push, 1)
+// An attribute name as stored: UTF-16 units at any byte offset, so it is read and written by
+// copy, never through a pointer to its units.
+struct FeatAttrName {
+  uint8_t bytes[kFeatAttrNameUnits * 2];
+  // The units up to the first zero, at most 255.
+  std::u16string get() const;
+  // Cut to 255 units; the rest of the field is zeroed.
+  void set(std::u16string_view name);
+};
+
 struct trFeatHeights {
   double base;          // while linked, ZBottom = base + linkedBottom
   double depth;         // linkedBottom - ZTop
@@ -24,11 +36,11 @@ struct trFeatHeights {
   int32_t bottomMode;  // 1 value, 2 attribute, 3 from the hole
   int32_t topMode;     // 1 value, 2 attribute, 3 from the hole
   int32_t csMode;      // 1 from the CS list, 2 attribute
-  char16_t cp1Attr[kFeatAttrNameUnits];
-  char16_t cp2Attr[kFeatAttrNameUnits];
-  char16_t topAttr[kFeatAttrNameUnits];
-  char16_t bottomAttr[kFeatAttrNameUnits];
-  char16_t csAttr[kFeatAttrNameUnits];
+  FeatAttrName cp1Attr;
+  FeatAttrName cp2Attr;
+  FeatAttrName topAttr;
+  FeatAttrName bottomAttr;
+  FeatAttrName csAttr;
 };
 #pragma pack(pop)
 static_assert(sizeof(trFeatHeights) == kFeatHeightsSize);

@@ -8,7 +8,6 @@
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
-#include "platform/codepage.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
@@ -22,9 +21,9 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/holes/hole_levels.h"
+#include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/drill_pictures.h"
 #include "ui/processdlg/proc_popups.h"
-#include "ui/processdlg/tab_marks.h"
 
 namespace {
 
@@ -114,12 +113,7 @@ bool HoleTabAllowsDepthItems() {
 
 bool HoleTabHidesPictures() { return gHoleTab.hidesPictures && gHoleTab.hidesPictures(); }
 
-double HeightsAttrValue(const char16_t* name) {
-  std::u16string_view units(name);
-  if (units.size() > 255) units = units.substr(0, 255);
-  const std::string text = WideCharToMultiByte(GetACP(), units, false);
-  return GetFeatureAttrValue(text.c_str());
-}
+double HeightsAttrValue(const FeatAttrName& name) { return FindAttrValue(name.get().c_str(), true); }
 
 CHeightsGroup::CHeightsGroup(int16_t window, const HeightsItemMap& items) : window_(window), items_(items) {
   // The depth, the linked bottom and the item after each: the red frames of a linked process.

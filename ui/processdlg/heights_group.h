@@ -66,8 +66,8 @@ void SetHoleTabStateHooks(const HoleTabStateHooks& hooks);
 bool HoleTabAllowsDepthItems();
 bool HoleTabHidesPictures();
 
-// The value of a feature attribute by its stored name, as the attribute links look it up.
-double HeightsAttrValue(const char16_t* name);
+// The real value of a feature attribute by its stored name (FindAttrValue, attr_links.h).
+double HeightsAttrValue(const FeatAttrName& name);
 
 class CHeightsGroup {
  public:
@@ -126,6 +126,22 @@ class CHeightsGroup {
   void RedrawDerivedItems();
   void DrawLinkFrames();
 
+  // Feature attribute links (ui/processdlg/attr_links.cpp). FillAttrPopUp rebuilds a name
+  // pop-up from the sorted definitions of its kind; SelectAttrEntry shows a stored name; the
+  // name commits store the chosen name (an entry outside the list stores nothing);
+  // ApplyAttrLink shows the values a link gives, never while a hole feature is selected.
+  void FillAttrPopUp(int16_t item);
+  void SelectAttrEntry(int16_t item, const std::u16string& name);
+  void CommitCP1Attr();
+  void CommitTopAttr();
+  void CommitBottomAttr();
+  void CommitCP2Attr();
+  void CommitCSAttr();
+  void ApplyAttrLink(int16_t item);
+  // Makes CS n the current operation and path CS and selects it in the CS pop-up.
+  void ApplyCSFromAttr(int16_t n, bool enable);
+  std::vector<std::u16string>* NamesOf(int role);
+
   // The attribute-name lists of the name pop-ups (roles 15, 13, 31, 17, 27).
   std::vector<std::u16string> topNames, cp1Names, cp2Names, bottomNames, csNames;
 
@@ -139,6 +155,8 @@ class CHeightsGroup {
   void SetShown(int role, bool shown) const;
   void SetReadOnly(int role, bool ro) const;
   void MarkAutoItem(int role) const;
+  int NameRoleOf(int16_t item) const;
+  bool CommitAttrName(int role, FeatAttrName* (*field)(trFeatHeights&));
 
   int16_t window_;
   HeightsItemMap items_;

@@ -53,6 +53,21 @@ TEST_F(FeatHeights, FieldsSitWhereTheFileKeepsThem) {
   EXPECT_EQ(offsetof(trFeatHeights, csAttr), 2105u);
 }
 
+TEST_F(FeatHeights, NamesAreCutAtTheirLastUnit) {
+  trFeatHeights h{};
+  std::memset(&h, 0x7F, sizeof h);
+  h.topAttr.set(std::u16string(300, u'\u00e9'));
+  EXPECT_EQ(h.topAttr.get(), std::u16string(255, u'\u00e9'));
+  EXPECT_EQ(h.topAttr.bytes[510], 0);
+  EXPECT_EQ(h.topAttr.bytes[511], 0);
+  EXPECT_EQ(h.topAttr.bytes[0], 0xE9);  // little-endian units
+  EXPECT_EQ(h.bottomAttr.bytes[0], 0x7F) << "the next field is untouched";
+  h.topAttr.set(u"ab");
+  EXPECT_EQ(h.topAttr.get(), u"ab");
+  EXPECT_EQ(h.topAttr.bytes[4], 0) << "a shorter name leaves no tail of the longer one";
+  EXPECT_EQ(h.topAttr.bytes[100], 0);
+}
+
 TEST_F(FeatHeights, BlockMovesWithTheKind) {
   for (int32_t kind : {0, 1, 2, 3, 4}) {
     SCOPED_TRACE(kind);
@@ -60,7 +75,7 @@ TEST_F(FeatHeights, BlockMovesWithTheKind) {
     trFeatHeights h{};
     h.linkedBottom = -1.25;
     h.bottomMode = 2;
-    h.csAttr[0] = u'Z';
+    h.csAttr.set(u"Z");
     PutFeatHeights(info, h);
     const int32_t at = kind == 4 ? 554 : 492;
     double lb;
