@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "geometry/select_list.h"
 #include "ui/tests/processdlg/heights_fixture.h"
 
 namespace {
@@ -336,6 +337,76 @@ TEST_F(HeightsGroupTest, FocusPictureFollowsTheCursorWhileLinked) {
   EXPECT_EQ(group_->FocusPictureId(), -1);
   SelectDialogItemTextSlot(kWin, I(RoleCP1));
   EXPECT_EQ(group_->FocusPictureId(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace heightstest;
+
+TEST_F(HeightsGroupTest, IncrementalClearanceOfADrillingProcessAndTheHoleOffset) {
+  struct Case {
+    int32_t kind;
+    bool addHole;
+    double stored, offsetAfter;
+  } cases[] = {
+      {0, false, 0.6, 0.0},  // the feature tab's commit clears the hole offset
+      {0, true, 0.85, 0.25},
+      {1, true, 0.85, 0.25},
+      {4, true, 0.6, 0.25},  // a surface record's clearance is the item alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.addHole);
+    trOpInfo info = Record(c.kind, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+    info.set(DrillHoleFields::kCP1HoleOffset, 0.25);
+    MakeCurrent(1, info, 1);
+    SetItemReal(kWin, I(RoleCP1Incr), 0.6);
+    group_->CommitCP1Incr(c.addHole);
+    EXPECT_DOUBLE_EQ(BlockOf(1).cp1Incr, c.stored);
+    EXPECT_DOUBLE_EQ(ProcessOpInfo(1).get(DrillHoleFields::kCP1HoleOffset), c.offsetAfter);
+    group_->ReloadCP1Incr(true);
+    EXPECT_DOUBLE_EQ(GetItemReal(kWin, I(RoleCP1Incr)), c.stored - c.offsetAfter);
+  }
+}
+
+TEST_F(HeightsGroupTest, HoleVariantsWithAHoleSelected) {
+  for (int32_t topSource : {0, 1}) {
+    SCOPED_TRACE(topSource);
+    trOpInfo info = Record(0, {0.5, -1.0, 0.25, -1.25, -1.75, true});
+    info.set(DrillHoleFields::kHoleTopSource, topSource);
+    info.set(DrillHoleFields::kHoleDepthSource, DrillHoleFields::kNoHoleDepth);
+    MakeCurrent(1, info, 1);
+    group_->ReloadLinkRadios();
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+    const uint8_t before = group_->holeTopEditable();
+    TKSetItemReadOnly(kWin, I(RoleZTop), topSource == 0);
+    group_->ShowHoleTopItem();
+    EXPECT_EQ(group_->holeTopEditable(), before) << "nothing without a hole selected";
+    EXPECT_EQ(ReadOnly(RoleZTop), topSource == 0);
+    ASSERT_TRUE(GetGeoSelectList().Add(GeoRef{1, kGeoHole}, false));
+    group_->ShowHoleTopItem();
+    EXPECT_EQ(group_->holeTopEditable(), topSource == 0 ? 1 : 0);
+    EXPECT_EQ(ReadOnly(RoleZTop), topSource != 0);
+    EXPECT_TRUE(Shown(RoleDepth));
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().SetLive(1);
+  }
+}
+
+TEST_F(HeightsGroupTest, HoleBottomItemsByTheUnlinkedRadio) {
+  trOpInfo info = Record(0, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+  info.set(DrillHoleFields::kHoleDepthSource, int32_t(3));
+  MakeCurrent(1, info, 1);
+  group_->ReloadLinkRadios();
+  group_->ShowHoleBottomItems();
+  EXPECT_TRUE(ReadOnly(RoleZBottom)) << "the bottom comes from the hole";
+  EXPECT_FALSE(Shown(RoleLinkedBottom));
+  SetLinkRadio(true);
+  group_->ShowHoleBottomItems();
+  EXPECT_TRUE(Shown(RoleZBottom));
+  EXPECT_TRUE(Shown(RoleLinkedBottom));
 }
 
 }  // namespace
