@@ -825,6 +825,13 @@ resource 'STR#' (120, "Stock alerts") {
 	}
 };
 
+resource 'STR#' (121, "Heights taken from the hole") {
+	{	/* array StringArray: 1 elements */
+		/* [1] */
+		"From hole"
+	}
+};
+
 resource 'STR#' (145, "Status texts") {
 	{	/* array StringArray: 7 elements */
 		/* [1] */
