@@ -6,6 +6,7 @@
 #include "app/window_table.h"
 #include "document/cur_op_refresh.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/processes.h"
@@ -44,12 +45,19 @@ struct Lists {
     ops = TileList{};
     ops.window = kOpWindow;
     ops.count = kOpTiles;
+    ops.exists = GetOpStatus;
+    ops.move = MoveOp;
     tools = TileList{};
     tools.window = kToolWindow;
     tools.count = kToolTiles;
+    tools.exists = [](int16_t i) { return GetToolTableStatus(i); };
+    tools.move = [](int16_t from, int16_t to) { MoveTool(from, to); };
+    tools.refresh = [](int16_t) { UpdateCurToolFromSel(); };
     processes = TileList{};
     processes.window = kProcessWindow;
     processes.count = kProcessTiles;
+    processes.exists = GetProcessStatus;
+    processes.move = MoveProcess;
   }
 };
 Lists& L() {
