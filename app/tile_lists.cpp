@@ -50,7 +50,7 @@ struct Lists {
     tools = TileList{};
     tools.window = kToolWindow;
     tools.count = kToolTiles;
-    tools.exists = [](int16_t i) { return GetToolTableStatus(i); };
+    tools.exists = [](int16_t i) { return GetToolStatus(i); };
     tools.move = [](int16_t from, int16_t to) { MoveTool(from, to); };
     tools.refresh = [](int16_t) { UpdateCurToolFromSel(); };
     processes = TileList{};

@@ -5,6 +5,7 @@
 #include "app/undo_hooks.h"
 #include "app_test_support.h"
 #include "document/op_persist.h"
+#include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -34,6 +35,10 @@ class TileMovesTest : public AppTest {
     ResetUndoManager();
     RegisterUndoStateFactories();
     InstallUndoHooks();
+    // Every operation's tool is a tool of the part, whatever an earlier test left installed.
+    OpServiceHooks tools;
+    tools.getToolStatus = [](int32_t tool) { return tool > 0 ? 2 : 0; };
+    SetOpServiceHooks(tools);
     createresfile((root_ + "part.kvx").c_str());
     refnums.docRefNum = openresfile((root_ + "part.kvx").c_str(), fsRdWrPerm);
     ASSERT_GT(refnums.docRefNum, 0);
@@ -54,6 +59,7 @@ class TileMovesTest : public AppTest {
   void TearDown() override {
     CommitUndoStates();
     ResetUndoManager();
+    SetOpServiceHooks(OpServiceHooks{});
     DisposeOpList();
     DisposeProcessList();
     ResetPathTables();
