@@ -1,11 +1,17 @@
 #include "app/tile_clicks.h"
 
+#include "app/journal.h"
 #include "app/redo_all.h"
+#include "app/script_wiring.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
+#include "app/window_helpers.h"
 #include "document/op_tile_list_state.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "services/ticks.h"
 #include "ui/framework/tile_listeners.h"
 #include "ui/framework/tile_moves.h"
 
@@ -92,4 +98,83 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
   }
   UpdateCurToolFromSel();
   return true;
+}
+
+// ---- The scroll arrows ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kArrowRepeatDelay = 15;  // ticks before a held arrow scrolls again
+constexpr uint32_t kArrowRepeatEvery = 10;
+constexpr int16_t kListInset = 19;           // the arrows' band at the top and the bottom
+
+Point MouseNow(int16_t window) {
+  Point p{};
+  WindowPtr w = GetWindowOfNumber(window);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (w) SetPort(w);
+  GetMouse(&p);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
+// One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
+void ArrowStep(TileList& l, int16_t arrow) {
+  const Point at = MouseNow(int16_t(l.window));
+  const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
+  const bool down = arrow == 2;
+  if (PtInRect(at, &r)) {
+    l.pressedArrow = arrow;
+    WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+    Rect area = w ? w->portRect : Rect{};
+    area.top = int16_t(area.top + kListInset);
+    area.bottom = int16_t(area.bottom - kListInset);
+    const Rect none{};
+    if (down)
+      ScrollTileListDown(l, area, none, none);
+    else
+      ScrollTileListUp(l, area, none, none);
+  } else if (IsPastArrow(l, arrow, at)) {
+    l.pressedArrow = -1;
+    if (down)
+      PageTileListDown(l);
+    else
+      PageTileListUp(l);
+  } else {
+    l.pressedArrow = -1;
+  }
+}
+
+}  // namespace
+
+bool IsPastArrow(const TileList& l, int16_t arrow, Point global) {
+  const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
+  if (EmptyRect(&r)) return false;
+  return arrow == 1 ? global.v < r.top : arrow == 2 && global.v >= r.bottom;
+}
+
+void TrackScrollArrow(TileList& l, int16_t arrow) {
+  if (arrow != 1 && arrow != 2) return;
+  const auto window = int16_t(l.window);
+  Point released{-32768, -32768};
+  ArrowStep(l, arrow);
+  uint32_t last = CurrentTicks();
+  bool down = ScriptStillDown(&released, window);
+  while (down && CurrentTicks() - last < kArrowRepeatDelay) down = ScriptStillDown(&released, window);
+  if (down) {
+    last = CurrentTicks();
+    ArrowStep(l, arrow);
+  }
+  while (down) {
+    down = ScriptStillDown(&released, window);
+    if (down && CurrentTicks() - last >= kArrowRepeatEvery) {
+      last = CurrentTicks();
+      ArrowStep(l, arrow);
+    }
+  }
+  if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
+  l.pressedArrow = -1;
+  DrawNeighbours(l);
 }

@@ -820,6 +820,13 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   bool taken = false;
+  for (int16_t arrow : {int16_t(1), int16_t(2)}) {
+    Rect r{};
+    if (!taken && TileItemRect(w, n, arrow, &r) && PtInRect(local, &r)) {
+      TrackScrollArrow(l, arrow);
+      taken = true;
+    }
+  }
   for (int16_t item = l.firstItem; item <= l.lastItem && !taken; ++item) {
     Rect r{};
     if (!TileItemRect(w, n, item, &r) || !PtInRect(local, &r)) continue;

@@ -4,6 +4,7 @@
 #include "app/tile_clicks.h"
 
 #include "app/tests/shell_window_fixture.h"
+#include "app/journal.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "document/op_persist.h"
@@ -18,9 +19,14 @@
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "services/ticks.h"
 #include "ui/framework/tile_moves.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <map>
 #include <set>
@@ -204,6 +210,88 @@ TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
   Click(3, 7, optionKey);  // to the empty row of index 5
   EXPECT_EQ(Live(), (Table{{2, 20}, {5, 10}, {6, 30}}));
   EXPECT_EQ(Selected(), (std::set<int16_t>{5}));
+}
+
+// ---- The scroll arrows -----------------------------------------------------------------------
+
+// The clock runs one tick per look at the input; the button stays down until gRelease.
+uint32_t gNow = 0;
+uint32_t gRelease = 0;
+Point gHeldAt{};
+uint32_t Now() { return gNow; }
+void HoldTheButton(bool) {
+  ++gNow;
+  SetMouseState(gHeldAt, gNow < gRelease);
+}
+
+class ScrollArrows : public TileClicks {
+ protected:
+  void SetUp() override {
+    TileClicks::SetUp();
+    gNow = 1000;
+    SetTickSource(Now);
+    SetEventSourcePump(HoldTheButton);
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetTickSource(nullptr);
+    TileClicks::TearDown();
+  }
+  // A press held for `ticks` at a point; the first index shown afterwards.
+  static int16_t Hold(int16_t arrow, Point at, uint32_t ticks, int16_t first = 1) {
+    TileList& l = GetTileList(3);
+    l.firstVisible = first;
+    gHeldAt = at;
+    gRelease = gNow + ticks;
+    SetMouseState(at, true);
+    TrackScrollArrow(l, arrow);
+    EXPECT_EQ(l.pressedArrow, -1);
+    return l.firstVisible;
+  }
+};
+
+TEST_F(ScrollArrows, AHeldArrowScrollsAfterTheDelayAndThenEveryTenTicks) {
+  const Point down = At(2), up = At(1);
+  const Point belowDown{int16_t(GetItemGlobalRect(3, 2).bottom + 5), down.h};
+  const Point aboveUp{int16_t(GetItemGlobalRect(3, 1).top - 5), up.h};
+  struct Case {
+    const char* name;
+    int16_t arrow;
+    Point at;
+    uint32_t ticks;
+    int16_t first, firstAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a click scrolls one tile", 2, down, 1, 1, 2},
+      {"held inside the delay: still one", 2, down, 12, 1, 2},
+      {"held past the delay: one more", 2, down, 20, 1, 3},
+      {"then one every ten ticks", 2, down, 43, 1, 5},
+      {"up, held past the delay", 1, up, 20, 10, 8},
+      {"up at the first tile: nothing", 1, up, 20, 1, 1},
+      {"beyond the down arrow: a page", 2, belowDown, 1, 1, 6},
+      {"beyond the up arrow, held: two pages", 1, aboveUp, 20, 20, 10},
+      {"beside the list: nothing", 2, Point{int16_t(down.v - 60), int16_t(down.h + 200)}, 20, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Hold(c.arrow, c.at, c.ticks, c.first), c.firstAfter);
+  }
+}
+
+TEST_F(ScrollArrows, ARecordingJournalGetsOneScrollLine) {
+  std::filesystem::create_directories(program_ + "Scripts");
+  SetAutoTraceModeForTest(1);
+  SetJournalPath("Scripts/arrows.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  EXPECT_EQ(Hold(2, At(2), 20), 3);
+  StopJournal();
+  SetAutoTraceModeForTest(-1);
+  std::ifstream in(program_ + "Scripts/arrows.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t lines = 0;
+  for (size_t at = text.find("SCROLL_LIST"); at != std::string::npos; at = text.find("SCROLL_LIST", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+  EXPECT_NE(text.find("SCROLL_LIST\t3\t3\n"), std::string::npos) << text;
 }
 
 }  // namespace
