@@ -6,6 +6,7 @@
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
+#include "app/window_clicks.h"
 #include "app/window_helpers.h"
 #include "document/op_tile_list_state.h"
 #include "platform/quickdraw.h"
@@ -66,6 +67,14 @@ bool OpTileClick(int16_t item, EventRecord* event) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   const int16_t index = TileRowToIndex(l, item, false);
+  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
+    // The primary modifier's double click on an empty row closes the gap.
+    NotifySelectionListeners(ListKindToNotifyCode(3), 2, index, 0, nullptr);
+    RemoveEmptyTileRow(l, index);
+    UpdateCurOpFromSel();
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
   NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, 0, nullptr);
   if (Exists(l, index)) {
     ClickAndDrag(l, item, event, extend, toggle);
@@ -88,6 +97,14 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   const int16_t index = TileRowToIndex(l, item, false);
+  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
+    NotifySelectionListeners(ListKindToNotifyCode(4), 2, index, 0, nullptr);
+    if (RemoveEmptyTileRow(l, index) && GetTileMoveHooks().refreshToolConsumers)
+      GetTileMoveHooks().refreshToolConsumers();
+    UpdateCurToolFromSel();
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
   NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, 0, nullptr);
   if (Exists(l, index)) {
     if (ClickAndDrag(l, item, event, extend, toggle) && GetTileMoveHooks().refreshToolConsumers)

@@ -7,6 +7,7 @@
 #include "app/journal.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
+#include "app/window_clicks.h"
 #include "document/op_persist.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
@@ -81,6 +82,7 @@ class TileClicks : public ShellWindowTest {
     ASSERT_TRUE(LoadOpList());
     gMoves.clear();
     gNextMove = 0;
+    ForgetLastClick();
     SetEventSourcePump(PlayMoves);
     // Window 3 at (100, 100): arrows as items 1 and 2, five rows from index 1 as items 3 to 7.
     OpenDialog(3, 10, Rect{100, 100, 300, 300});
@@ -200,6 +202,34 @@ TEST_F(TileClicks, AClickOnAnEmptyRowPutsTheInsertionMarkThere) {
   Click(6, 6, 0);
   EXPECT_EQ(GetOpListInsertionMark().mode, 1);
   EXPECT_EQ(GetOpListInsertionMark().position, 4);
+}
+
+TEST_F(TileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
+  MakeOps({{1, 10}, {3, 30}, {4, 40}});
+  SetOpTileFlags(4, kOpTileSelected);
+  SetOpListInsertion(1, 4);
+  auto press = [](int16_t item, uint16_t modifiers, uint32_t when) {
+    SetMouseState(At(item), false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = At(item);
+    e.when = when;
+    e.modifiers = modifiers;
+    EXPECT_TRUE(OpTileClick(item, &e));
+  };
+  press(4, shiftKey, 100);  // row 2, empty: a single click changes nothing
+  EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
+  press(4, shiftKey, 105);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 30}, {3, 40}}));
+  EXPECT_EQ(Selected(), (std::set<int16_t>{3}));
+  EXPECT_EQ(GetCurrentOp(), 3);
+  EXPECT_EQ(GetOpListInsertionMark().position, 3) << "the mark moves up with its tiles";
+  // A plain double click on an empty row closes nothing.
+  press(7, 0, 200);  // row 5
+  press(7, 0, 205);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 30}, {3, 40}}));
+  UndoLastStep();
+  EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
 }
 
 TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
