@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
+#include "app/tile_titles.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/cur_op_refresh.h"
@@ -58,6 +59,7 @@ struct Lists {
     processes.count = kProcessTiles;
     processes.exists = GetProcessStatus;
     processes.move = MoveProcess;
+    processes.refresh = RetitleProcessDialog;
   }
 };
 Lists& L() {

@@ -2,6 +2,9 @@
 // empty rows, moves of the selected tiles and the synchronised move, each one undo step.
 #include "app/tile_moves.h"
 
+#include "app/tile_titles.h"
+
+#include "app/tests/shell_window_fixture.h"
 #include "app/undo_hooks.h"
 #include "app_test_support.h"
 #include "document/op_persist.h"
@@ -279,6 +282,99 @@ TEST_F(TileMovesTest, TheOptionKeyMovesSynchronisedOperationsAsOneBlock) {
       EXPECT_FALSE(CanUndo());
     }
   }
+}
+
+// The process list's refresh titles the open dialog of the current process.
+class ProcessTitles : public shelltest::ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    qvi_SetSilent(0);
+    ResetUndoManager();
+    RegisterUndoStateFactories();
+    InstallUndoHooks();
+    createresfile((root_ + "part.kvx").c_str());
+    refnums.docRefNum = openresfile((root_ + "part.kvx").c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    DisposeProcessList();
+    ClearProcessList();
+    ResetTileListRecords();
+    MakeResFile(root_ + "titles.rsc",
+                {{FourCC("STR#"), 50, StrList({"", "", "", "", "", "", "", "Process"})},
+                 {FourCC("STR#"), 330, StrList({"Drill", "Contour", "Pocket", "Thread", "Surface"})},
+                 {FourCC("STR#"), 331, StrList({"Contour", "Rough", "Thread", "Drill", "Utility"})}});
+    strings_ = openresfile((root_ + "titles.rsc").c_str(), fsRdPerm);
+    ASSERT_GT(strings_, 0);
+    TileList& l = GetTileList(5);
+    l.firstVisible = 1;
+    l.firstItem = 3;
+    l.pageSize = 10;
+    l.lastItem = 12;
+  }
+  void TearDown() override {
+    CommitUndoStates();
+    ResetUndoManager();
+    DisposeProcessList();
+    ResetTileListRecords();
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    ShellWindowTest::TearDown();
+  }
+  static void Make(int16_t n, int32_t machine, int32_t kind) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessMachineType(n, machine);
+    if (machine == 1)
+      SetLProcessType(n, kind, true);
+    else
+      SetProcessType(n, kind, true);
+  }
+  static std::string Title(int16_t window) {
+    char title[256] = {};
+    getwtitle(GetWindowOfNumber(window), title);
+    return title;
+  }
+  int16_t strings_ = -1;
+};
+
+TEST_F(ProcessTitles, EachKindTitlesItsOwnDialog) {
+  struct Case {
+    int32_t machine, kind;
+    int16_t window;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, 69, "Process #4 Rough"},  {1, 2, 70, "Process #4 Thread"},
+      {1, 3, 71, "Process #4 Drill"},  {1, 4, 208, "Process #4 Utility"},
+      {0, 0, 131, "Process #4 Drill"}, {0, 2, 131, "Process #4 Pocket"},
+      {0, 4, 131, "Process #4 Surface"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    DisposeProcessList();
+    ClearProcessList();
+    Make(4, c.machine, c.kind);
+    OpenDialog(c.window, 3);
+    setwtitle(GetWindowOfNumber(c.window), "old");
+    EXPECT_EQ(ProcessDialogWindow(4), c.window);
+    RetitleProcessDialog(4);
+    EXPECT_EQ(Title(c.window), c.title);
+  }
+  DisposeProcessList();
+  ClearProcessList();
+  Make(4, 1, 0);  // the lathe contour kind has a dialog of its own elsewhere
+  EXPECT_EQ(ProcessDialogWindow(4), 0);
+  EXPECT_EQ(ProcessDialogWindow(9), 0);  // no process
+}
+
+TEST_F(ProcessTitles, AMoveRetitlesTheDialogWithTheNewNumber) {
+  Make(3, 1, 1);
+  SetProcessFlag(3, kTileSelected);
+  SetCurrentProcess(3);
+  OpenDialog(69, 3);
+  EXPECT_TRUE(MoveSelectedTiles(GetTileList(5), GetTileList(5), 3 + 2, 6 + 2, false));
+  EXPECT_EQ(GetCurrentProcess(), 6);
+  EXPECT_EQ(Title(69), "Process #6 Rough");
 }
 
 }  // namespace
