@@ -14,6 +14,7 @@
 #include "app/journal.h"
 #include "app/script_wiring.h"
 #include "machine/def/mach_queries.h"
+#include "platform/dialogs.h"
 #include "platform/events.h"
 #include "platform/port_services.h"
 #include "platform/resources.h"
@@ -95,7 +96,18 @@ CGrafPtr EdgePort(const TileList& l, int side) {
   return i >= 0 && i < kPaletteOffscreenPortCount ? gPaletteOffscreenPorts[i].port : nullptr;
 }
 
-bool ItemRect(int16_t window, int16_t item, Rect* r) { return TKGetItemRect(window, item, r); }
+// A tile item's rectangle: the dialog's own item (the toolkit's records of a list window's tile
+// items carry none), else the toolkit's.
+bool ItemRect(int16_t window, int16_t item, Rect* r) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (w && IsDialog(w) && item >= 1 && item <= CountDITL(w)) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    GetDialogItem(w, item, &kind, &h, r);
+    if (!EmptyRect(r)) return true;
+  }
+  return TKGetItemRect(window, item, r);
+}
 
 void InvalOrValid(int16_t window, int16_t item, const TileFrameInset* inset, bool inval) {
   WindowPtr w = GetWindowOfNumber(window);

@@ -2,10 +2,12 @@
 
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
+#include "app/tile_titles.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/cur_op_refresh.h"
 #include "document/op_services.h"
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/processes.h"
@@ -44,12 +46,20 @@ struct Lists {
     ops = TileList{};
     ops.window = kOpWindow;
     ops.count = kOpTiles;
+    ops.exists = GetOpStatus;
+    ops.move = MoveOp;
     tools = TileList{};
     tools.window = kToolWindow;
     tools.count = kToolTiles;
+    tools.exists = [](int16_t i) { return GetToolStatus(i); };
+    tools.move = [](int16_t from, int16_t to) { MoveTool(from, to); };
+    tools.refresh = [](int16_t) { UpdateCurToolFromSel(); };
     processes = TileList{};
     processes.window = kProcessWindow;
     processes.count = kProcessTiles;
+    processes.exists = GetProcessStatus;
+    processes.move = MoveProcess;
+    processes.refresh = RetitleProcessDialog;
   }
 };
 Lists& L() {

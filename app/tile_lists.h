@@ -44,7 +44,20 @@ struct TileList {
   // The anchor (the tile an extension starts from) lives in the store of the list's kind.
   // Non-zero when the tile may be selected; null: every tile may.
   int32_t (*tileAllowed)(int16_t index) = nullptr;
+  // The scroll arrow held down (TrackScrollArrow): 1 up, 2 down, -1 none.
+  int16_t pressedArrow = -1;
+  // The table behind the list: the status of an index (0 an empty slot) and the renumbering of
+  // one tile, which carries its selection byte (index 0 is the parking slot that holds one
+  // lifted tile during a move); the refresh after a change of the list's tiles.
+  int32_t (*exists)(int16_t index) = nullptr;
+  void (*move)(int16_t from, int16_t to) = nullptr;
+  void (*refresh)(int16_t index) = nullptr;
 };
+// How the fields read in the list windows' own terms: the highest index is count, the first
+// index shown firstVisible, the visible rows pageSize, the first and last tile item firstItem and
+// lastItem, the edge windows edgePorts; the current index is the store's current operation,
+// tool or process (GetTileListCurrent, app/tile_moves.h) and the anchor the store's anchor; the
+// draw and picture callbacks are the list's face and accept procedures (app/tile_drawing.h).
 // The list of window 3, 4 or 5 (any other number gives the operation list).
 TileList& GetTileList(int32_t window);
 // The three records back to their first state (counts 16,000, 999 and 99).

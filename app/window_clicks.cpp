@@ -7,6 +7,7 @@
 #include "app/journal.h"
 #include "app/palette_clicks.h"
 #include "app/prompt_field_checks.h"
+#include "app/tile_clicks.h"
 #include "app/tile_lists.h"
 #include "app/toolkit_wiring.h"
 #include "app/update_brackets.h"
@@ -819,11 +820,20 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   const bool extend = EventHasPrimaryModifier(event);
   const bool toggle = EventHasSecondaryModifier(event);
   bool taken = false;
+  for (int16_t arrow : {int16_t(1), int16_t(2)}) {
+    Rect r{};
+    if (!taken && TileItemRect(w, n, arrow, &r) && PtInRect(local, &r)) {
+      TrackScrollArrow(l, arrow);
+      taken = true;
+    }
+  }
   for (int16_t item = l.firstItem; item <= l.lastItem && !taken; ++item) {
     Rect r{};
     if (!TileItemRect(w, n, item, &r) || !PtInRect(local, &r)) continue;
     const int16_t index = TileRowToIndex(l, item, false);
-    if (TileExists(l, index)) ClickTileRow(l, item, toggle, extend);
+    if (n == 3) OpTileClick(item, event);
+    else if (n == 4) ToolTileClick(item, event);
+    else if (TileExists(l, index)) ClickTileRow(l, item, toggle, extend);
     else if (!toggle && !extend) DeselectAllTiles(l);  // an empty row: nothing stays selected
     taken = true;
   }

@@ -4,6 +4,7 @@
 #include "app/op_tile_commands.h"
 #include "app/shell_windows_wiring.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "document/op_kinds.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes/process_list_menu.h"
@@ -13,6 +14,7 @@
 #include "plugins/script/dialogs_tour.h"
 #include "services/res_access.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
 #include "ui/framework/tile_dialogs.h"
 #include "ui/framework/tile_moves.h"
 #include "ui/framework/tile_plugin_api.h"
@@ -42,6 +44,12 @@ class TileDialogsWiring : public opcreatetest::CreationTest {
     ResetTileListRecords();
     ClearSelectionListeners();
     WireShellWindows();
+    // The program's own deletion of a closed window's object: the dialogs closed here are freed
+    // whatever an earlier test left in the hook.
+    savedTable_ = GetWindowTableHooks();
+    WindowTableHooks table = savedTable_;
+    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(table);
     saved_ = refnums;
     program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
     ASSERT_GT(program_, 0);
@@ -56,6 +64,7 @@ class TileDialogsWiring : public opcreatetest::CreationTest {
     CloseTileDialog(kTileMoveToWindow);
     ClearWindowTable();
     QDShutdown();
+    SetWindowTableHooks(savedTable_);
     SetOpTileCommandHooks({});
     SetOpKindHooks({});
     SetProcessListMenuHooks({});
@@ -69,6 +78,7 @@ class TileDialogsWiring : public opcreatetest::CreationTest {
     CreationTest::TearDown();
   }
   RefNums saved_;
+  WindowTableHooks savedTable_;
   int16_t program_ = -1, language_ = -1;
 };
 

@@ -1,0 +1,327 @@
+// Clicks on the operation list's tiles with the mouse played through the input queue: the
+// selection by modifiers, the plain click that keeps one tile, the drag that moves the selected
+// operations (synchronised ones with the option key), and the click on an empty row.
+#include "app/tile_clicks.h"
+
+#include "app/tests/shell_window_fixture.h"
+#include "app/journal.h"
+#include "app/tile_drawing.h"
+#include "app/tile_lists.h"
+#include "app/window_clicks.h"
+#include "document/op_persist.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/events.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "services/ticks.h"
+#include "ui/framework/tile_moves.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using shelltest::ShellWindowTest;
+using Table = std::map<int16_t, int16_t>;  // number -> tool
+
+std::vector<Point> gMoves;
+size_t gNextMove = 0;
+void PlayMoves(bool) {
+  if (gMoves.empty()) return;
+  if (gNextMove < gMoves.size())
+    SetMouseState(gMoves[gNextMove++], true);
+  else
+    SetMouseState(gMoves.back(), false);
+}
+
+class TileClicks : public ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    qvi_SetSilent(0);
+    ResetUndoManager();
+    ResetOpTileModel();
+    ResetTileDropTracking();
+    // Every operation's tool is a tool of the part, whatever an earlier test left installed.
+    OpServiceHooks tools;
+    tools.getToolStatus = [](int32_t tool) { return tool > 0 ? 2 : 0; };
+    SetOpServiceHooks(tools);
+    // Nothing an earlier test wired answers the drag or the lists here.
+    SetTileDragHooks(TileDragHooks{});
+    SetTileListHooks(TileListHooks{});
+    SetUndoRefreshHooks(UndoRefreshHooks{});
+    // Scrolling reaches the record, as the shell's wiring makes it.
+    TileListReach reach;
+    reach.state = [](int32_t w, TileListState* out) {
+      const TileList& l = GetTileList(w);
+      *out = TileListState{l.count, l.firstVisible, l.pageSize};
+      return true;
+    };
+    reach.setFirstVisible = [](int32_t w, int16_t first) { GetTileList(w).firstVisible = first; };
+    SetTileListReach(reach);
+    const std::string part = root_ + "clicks.kvx";
+    createresfile(part.c_str());
+    refnums.docRefNum = openresfile(part.c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    gMoves.clear();
+    gNextMove = 0;
+    ForgetLastClick();
+    SetEventSourcePump(PlayMoves);
+    // Window 3 at (100, 100): arrows as items 1 and 2, five rows from index 1 as items 3 to 7.
+    OpenDialog(3, 10, Rect{100, 100, 300, 300});
+    ResetTileListRecords();
+    TileList& l = GetTileList(3);
+    l.firstVisible = 1;
+    l.pageSize = 5;
+    l.firstItem = 3;
+    l.lastItem = 7;
+    kvtest::SetTestItemRect(3, 1, Rect{0, 0, 12, 60});
+    kvtest::SetTestItemRect(3, 2, Rect{190, 0, 202, 60});
+    for (int16_t i = 0; i < 5; ++i)
+      kvtest::SetTestItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetTileListReach(TileListReach{});
+    SetMouseState(Point{0, 0}, false);
+    CommitUndoStates();
+    ResetUndoManager();
+    SetOpServiceHooks(OpServiceHooks{});
+    DisposeOpList();
+    ResetPathTables();
+    ResetOpTileModel();
+    ResetTileListRecords();
+    zmk_close_all_resfiles();
+    refnums.docRefNum = -1;
+    ShellWindowTest::TearDown();
+  }
+  static void MakeOps(const Table& ops) {
+    for (const auto& [op, tool] : ops) {
+      ASSERT_TRUE(NewOp(op));
+      SetOpStatus(op, 2);
+      trOpInfo info{};
+      info.setMachineType(0);
+      info.setKind(1);
+      SetOpInfo(op, info);
+      SetOpTool(op, tool);
+    }
+  }
+  static Table Live() {
+    Table t;
+    for (int16_t op = 1; op <= 20; ++op)
+      if (GetOpStatus(op) != 0) t[op] = GetOpTool(op);
+    return t;
+  }
+  static std::set<int16_t> Selected() {
+    std::set<int16_t> s;
+    for (int16_t op = 1; op <= 20; ++op)
+      if (IsOpTileSelected(op)) s.insert(op);
+    return s;
+  }
+  static Point At(int16_t item) {
+    const Rect r = GetItemGlobalRect(3, item);
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  }
+  // A press on the item, the mouse moving to the release item.
+  static void Click(int16_t item, int16_t releaseItem, uint16_t modifiers) {
+    gMoves = {At(releaseItem), At(releaseItem)};
+    gNextMove = 0;
+    SetMouseState(At(item), true);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = At(item);
+    e.modifiers = modifiers;
+    EXPECT_TRUE(OpTileClick(item, &e));
+    SetMouseState(At(releaseItem), false);
+  }
+};
+
+TEST_F(TileClicks, ClicksSelectAndDragsMoveTheSelectedOperations) {
+  struct Step {
+    int16_t item, release;
+    uint16_t modifiers;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    Table after;
+    std::set<int16_t> selected;
+    int16_t current;
+  };
+  const Table ops = {{1, 10}, {2, 20}, {3, 30}};
+  const std::vector<Case> cases = {
+      {"a click selects one", {{4, 4, 0}}, ops, {2}, 2},
+      {"shift extends from the anchor", {{3, 3, 0}, {5, 5, shiftKey}}, ops, {1, 2, 3}, 1},
+      {"a plain click in a selection keeps that tile alone",
+       {{3, 3, 0}, {5, 5, shiftKey}, {4, 4, 0}}, ops, {2}, 2},
+      {"two selected dragged to the empty row after the last",
+       {{3, 3, 0}, {4, 4, shiftKey}, {3, 6, 0}}, {{3, 30}, {4, 10}, {5, 20}}, {4, 5}, 4},
+      {"a drop on an unselected operation moves nothing",
+       {{3, 3, 0}, {3, 5, 0}}, ops, {1}, 1},
+      {"a click on an empty row clears the selection", {{3, 3, 0}, {7, 7, 0}}, ops, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    ResetOpTileModel();
+    ResetUndoManager();
+    GetTileList(3).firstVisible = 1;
+    MakeOps(ops);
+    for (const Step& s : c.steps) Click(s.item, s.release, s.modifiers);
+    EXPECT_EQ(Live(), c.after);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(GetCurrentOp(), c.current);
+    EXPECT_EQ(GetTileList(3).firstVisible, 1) << "every drop row was in view";
+    if (c.after != ops) {
+      UndoLastStep();
+      EXPECT_EQ(Live(), ops) << "one undo step";
+    }
+  }
+}
+
+TEST_F(TileClicks, AClickOnAnEmptyRowPutsTheInsertionMarkThere) {
+  MakeOps({{1, 10}, {2, 20}});
+  Click(6, 6, 0);
+  EXPECT_EQ(GetOpListInsertionMark().mode, 1);
+  EXPECT_EQ(GetOpListInsertionMark().position, 4);
+}
+
+TEST_F(TileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
+  MakeOps({{1, 10}, {3, 30}, {4, 40}});
+  SetOpTileFlags(4, kOpTileSelected);
+  SetOpListInsertion(1, 4);
+  auto press = [](int16_t item, uint16_t modifiers, uint32_t when) {
+    SetMouseState(At(item), false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = At(item);
+    e.when = when;
+    e.modifiers = modifiers;
+    EXPECT_TRUE(OpTileClick(item, &e));
+  };
+  press(4, shiftKey, 100);  // row 2, empty: a single click changes nothing
+  EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
+  press(4, shiftKey, 105);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 30}, {3, 40}}));
+  EXPECT_EQ(Selected(), (std::set<int16_t>{3}));
+  EXPECT_EQ(GetCurrentOp(), 3);
+  EXPECT_EQ(GetOpListInsertionMark().position, 3) << "the mark moves up with its tiles";
+  // A plain double click on an empty row closes nothing.
+  press(7, 0, 200);  // row 5
+  press(7, 0, 205);
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 30}, {3, 40}}));
+  UndoLastStep();
+  EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
+}
+
+TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
+  MakeOps({{1, 10}, {2, 20}, {3, 30}});
+  SetOpSync(1, 0, 5);
+  SetOpSync(3, 1, 5);
+  Click(3, 3, 0);
+  Click(3, 7, optionKey);  // to the empty row of index 5
+  EXPECT_EQ(Live(), (Table{{2, 20}, {5, 10}, {6, 30}}));
+  EXPECT_EQ(Selected(), (std::set<int16_t>{5}));
+}
+
+// ---- The scroll arrows -----------------------------------------------------------------------
+
+// The clock runs one tick per look at the input; the button stays down until gRelease.
+uint32_t gNow = 0;
+uint32_t gRelease = 0;
+Point gHeldAt{};
+uint32_t Now() { return gNow; }
+void HoldTheButton(bool) {
+  ++gNow;
+  SetMouseState(gHeldAt, gNow < gRelease);
+}
+
+class ScrollArrows : public TileClicks {
+ protected:
+  void SetUp() override {
+    TileClicks::SetUp();
+    gNow = 1000;
+    SetTickSource(Now);
+    SetEventSourcePump(HoldTheButton);
+  }
+  void TearDown() override {
+    SetEventSourcePump(nullptr);
+    SetTickSource(nullptr);
+    TileClicks::TearDown();
+  }
+  // A press held for `ticks` at a point; the first index shown afterwards.
+  static int16_t Hold(int16_t arrow, Point at, uint32_t ticks, int16_t first = 1) {
+    TileList& l = GetTileList(3);
+    l.firstVisible = first;
+    gHeldAt = at;
+    gRelease = gNow + ticks;
+    SetMouseState(at, true);
+    TrackScrollArrow(l, arrow);
+    EXPECT_EQ(l.pressedArrow, -1);
+    return l.firstVisible;
+  }
+};
+
+TEST_F(ScrollArrows, AHeldArrowScrollsAfterTheDelayAndThenEveryTenTicks) {
+  const Point down = At(2), up = At(1);
+  const Point belowDown{int16_t(GetItemGlobalRect(3, 2).bottom + 5), down.h};
+  const Point aboveUp{int16_t(GetItemGlobalRect(3, 1).top - 5), up.h};
+  struct Case {
+    const char* name;
+    int16_t arrow;
+    Point at;
+    uint32_t ticks;
+    int16_t first, firstAfter;
+  };
+  const std::vector<Case> cases = {
+      {"a click scrolls one tile", 2, down, 1, 1, 2},
+      {"held inside the delay: still one", 2, down, 12, 1, 2},
+      {"held past the delay: one more", 2, down, 20, 1, 3},
+      {"then one every ten ticks", 2, down, 43, 1, 5},
+      {"up, held past the delay", 1, up, 20, 10, 8},
+      {"up at the first tile: nothing", 1, up, 20, 1, 1},
+      {"beyond the down arrow: a page", 2, belowDown, 1, 1, 6},
+      {"beyond the up arrow, held: two pages", 1, aboveUp, 20, 20, 10},
+      {"beside the list: nothing", 2, Point{int16_t(down.v - 60), int16_t(down.h + 200)}, 20, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Hold(c.arrow, c.at, c.ticks, c.first), c.firstAfter);
+  }
+}
+
+TEST_F(ScrollArrows, ARecordingJournalGetsOneScrollLine) {
+  std::filesystem::create_directories(program_ + "Scripts");
+  SetAutoTraceModeForTest(1);
+  SetJournalPath("Scripts/arrows.txt");
+  ASSERT_EQ(StartJournal(true), 0);
+  EXPECT_EQ(Hold(2, At(2), 20), 3);
+  StopJournal();
+  SetAutoTraceModeForTest(-1);
+  std::ifstream in(program_ + "Scripts/arrows.txt");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t lines = 0;
+  for (size_t at = text.find("SCROLL_LIST"); at != std::string::npos; at = text.find("SCROLL_LIST", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+  EXPECT_NE(text.find("SCROLL_LIST\t3\t3\n"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "app/tile_clicks.h"
+
+#include "app/journal.h"
+#include "app/redo_all.h"
+#include "app/script_wiring.h"
+#include "app/tile_drawing.h"
+#include "app/tile_lists.h"
+#include "app/tile_moves.h"
+#include "app/window_clicks.h"
+#include "app/window_helpers.h"
+#include "document/op_tile_list_state.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "services/callback_lists.h"
+#include "services/ticks.h"
+#include "ui/framework/tile_listeners.h"
+#include "ui/framework/tile_moves.h"
+
+namespace {
+
+bool Exists(const TileList& l, int16_t i) { return l.exists && i >= 1 && i <= l.count && l.exists(i) != 0; }
+bool Selected(const TileList& l, int16_t i) { return (GetTileFlags(l, i) & kTileSelected) != 0; }
+
+void DrawNeighbours(const TileList& l) {
+  if (GetTileListHooks().drawTileListNeighbours) GetTileListHooks().drawTileListNeighbours(l.window);
+}
+
+// The selected tile under the press is dragged: the tile item under the release, -1 none.
+int32_t DragFrom(TileList& l, int16_t index, const EventRecord* event) {
+  bool otherList = false, region = false;
+  return DragTiles(l, event->where, index, &otherList, &region);
+}
+
+bool IsTileItem(const TileList& l, int32_t item) { return item >= l.firstItem && item <= l.lastItem; }
+
+// The shared part of both clicks: selection, drag and the move inside the list. True when the
+// tiles moved.
+bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bool toggle) {
+  const int16_t index = TileRowToIndex(l, item, false);
+  ClickTileRow(l, item, toggle, extend);
+  if (!Selected(l, index)) return false;
+  const int32_t target = DragFrom(l, index, event);
+  if (target == item || target < 0) {
+    if (target == item && !extend && !toggle) {
+      // No movement: the click chose this tile alone.
+      DeselectAllTiles(l);
+      ClickTileRow(l, item, false, false);
+    }
+    return false;
+  }
+  if (!IsTileItem(l, target)) return false;
+  TileList copy = l;
+  const bool moved = l.window == 3
+                         ? MoveOpTiles(copy, item, int16_t(target), false, false, false, event->modifiers)
+                         : MoveSelectedTiles(copy, l, item, int16_t(target), false);
+  // The drop row is shown: only a row the move pushed out of view scrolls the list.
+  const int16_t landed = TileRowToIndex(l, int16_t(target), false);
+  if (moved && !IsTileVisible(l, landed)) ScrollTileList(l.window, landed);
+  return moved;
+}
+
+}  // namespace
+
+bool OpTileClick(int16_t item, EventRecord* event) {
+  if (!event) return false;
+  TileList& l = GetTileList(3);
+  const bool extend = EventHasPrimaryModifier(event);
+  const bool toggle = EventHasSecondaryModifier(event);
+  const int16_t index = TileRowToIndex(l, item, false);
+  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
+    // The primary modifier's double click on an empty row closes the gap.
+    NotifySelectionListeners(ListKindToNotifyCode(3), 2, index, 0, nullptr);
+    RemoveEmptyTileRow(l, index);
+    UpdateCurOpFromSel();
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, 0, nullptr);
+  if (Exists(l, index)) {
+    ClickAndDrag(l, item, event, extend, toggle);
+    UpdateCurOpFromSel();
+    OpSelectionChanged(GetCurrentOp());
+  } else if (!extend && !toggle) {
+    DeselectAllTiles(l);
+    DrawNeighbours(l);
+    SetCurrentOp(0);
+    OpSelectionChanged(0);
+    if (CanMarkOpListInsertion(GetOpListInsertionMark(), 1, index)) SetOpListInsertion(1, index);
+  }
+  if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+  return true;
+}
+
+bool ToolTileClick(int16_t item, EventRecord* event) {
+  if (!event) return false;
+  TileList& l = GetTileList(4);
+  const bool extend = EventHasPrimaryModifier(event);
+  const bool toggle = EventHasSecondaryModifier(event);
+  const int16_t index = TileRowToIndex(l, item, false);
+  if (extend && IsDoubleClick(*event) && !Exists(l, index)) {
+    NotifySelectionListeners(ListKindToNotifyCode(4), 2, index, 0, nullptr);
+    if (RemoveEmptyTileRow(l, index) && GetTileMoveHooks().refreshToolConsumers)
+      GetTileMoveHooks().refreshToolConsumers();
+    UpdateCurToolFromSel();
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, 0, nullptr);
+  if (Exists(l, index)) {
+    if (ClickAndDrag(l, item, event, extend, toggle) && GetTileMoveHooks().refreshToolConsumers)
+      GetTileMoveHooks().refreshToolConsumers();
+  } else if (!extend && !toggle) {
+    DeselectAllTiles(l);
+    DrawNeighbours(l);
+  }
+  UpdateCurToolFromSel();
+  return true;
+}
+
+// ---- The scroll arrows ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kArrowRepeatDelay = 15;  // ticks before a held arrow scrolls again
+constexpr uint32_t kArrowRepeatEvery = 10;
+constexpr int16_t kListInset = 19;           // the arrows' band at the top and the bottom
+
+Point MouseNow(int16_t window) {
+  Point p{};
+  WindowPtr w = GetWindowOfNumber(window);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  if (w) SetPort(w);
+  GetMouse(&p);
+  LocalToGlobal(&p);
+  SetPort(saved);
+  return p;
+}
+
+// One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
+void ArrowStep(TileList& l, int16_t arrow) {
+  const Point at = MouseNow(int16_t(l.window));
+  const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
+  const bool down = arrow == 2;
+  if (PtInRect(at, &r)) {
+    l.pressedArrow = arrow;
+    WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+    Rect area = w ? w->portRect : Rect{};
+    area.top = int16_t(area.top + kListInset);
+    area.bottom = int16_t(area.bottom - kListInset);
+    const Rect none{};
+    if (down)
+      ScrollTileListDown(l, area, none, none);
+    else
+      ScrollTileListUp(l, area, none, none);
+  } else if (IsPastArrow(l, arrow, at)) {
+    l.pressedArrow = -1;
+    if (down)
+      PageTileListDown(l);
+    else
+      PageTileListUp(l);
+  } else {
+    l.pressedArrow = -1;
+  }
+}
+
+}  // namespace
+
+bool IsPastArrow(const TileList& l, int16_t arrow, Point global) {
+  const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
+  if (EmptyRect(&r)) return false;
+  return arrow == 1 ? global.v < r.top : arrow == 2 && global.v >= r.bottom;
+}
+
+void TrackScrollArrow(TileList& l, int16_t arrow) {
+  if (arrow != 1 && arrow != 2) return;
+  const auto window = int16_t(l.window);
+  Point released{-32768, -32768};
+  ArrowStep(l, arrow);
+  uint32_t last = CurrentTicks();
+  bool down = ScriptStillDown(&released, window);
+  while (down && CurrentTicks() - last < kArrowRepeatDelay) down = ScriptStillDown(&released, window);
+  if (down) {
+    last = CurrentTicks();
+    ArrowStep(l, arrow);
+  }
+  while (down) {
+    down = ScriptStillDown(&released, window);
+    if (down && CurrentTicks() - last >= kArrowRepeatEvery) {
+      last = CurrentTicks();
+      ArrowStep(l, arrow);
+    }
+  }
+  if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
+  l.pressedArrow = -1;
+  DrawNeighbours(l);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// A click on a tile of the operation list (window 3) or the tool list (window 4): the primary
+// selection modifier extends the selection from the anchor, the secondary one toggles the tile;
+// a selected tile is dragged, and a drop on another row of the same list moves the selected
+// tiles there (the operations with their synchronised ones while the option key alone is held).
+// A plain click that does not move selects the tile alone; a plain click on an empty row clears
+// the selection (on the operation list it puts the insertion mark on that row).
+#include "app/tile_lists.h"
+#include "platform/events.h"
+
+#include <cstdint>
+
+// item: the tile item clicked (3 and up). True when the click was taken.
+bool OpTileClick(int16_t item, EventRecord* event);
+bool ToolTileClick(int16_t item, EventRecord* event);
+
+// ---- The scroll arrows (items 1 up and 2 down) ---------------------------------------------------
+// Whether a global point lies beyond the arrow, away from the list: above the up arrow, below the
+// down arrow.
+bool IsPastArrow(const TileList& list, int16_t arrow, Point global);
+// Tracks a press on an arrow: at once, then after the 15-tick auto-repeat delay and then every 10
+// ticks while the button is down, the list scrolls one tile while the mouse is on the arrow
+// (the arrow shown pressed), a page while it is beyond it, and not at all elsewhere. After the
+// release a recording journal gets one scroll line with the window and the first index shown.
+void TrackScrollArrow(TileList& list, int16_t arrow);

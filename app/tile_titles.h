@@ -1,0 +1,11 @@
+#pragma once
+// The titles of the dialogs that follow the current process: the refresh callback of the process
+// list (app/tile_lists.h). A lathe process of kind 1 to 4 titles its dialog (windows 69, 70, 71,
+// 208) and a mill process of kind 0 to 4 the mill process dialog (131) as text 8 of string list
+// 50, " #", the process number, a blank and the kind's name (text kind + 1 of list 331 for the
+// lathe, 330 for the mill). A dialog that is not open is left alone.
+#include <cstdint>
+
+void RetitleProcessDialog(int16_t process);
+// The dialog window a process's title goes to (0 none).
+int16_t ProcessDialogWindow(int16_t process);
