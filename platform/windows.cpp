@@ -11,6 +11,7 @@
 
 #include "platform/memory.h"
 #include "platform/menu_bar.h"
+#include "platform/modal_box.h"
 #include "platform/menus.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
@@ -1442,6 +1443,8 @@ void ComposeScreen(GrafPtr port) {
   ZMKXDrawHelpPopups(port);
   // The menus dropped from the bar lie over every window and tip.
   DrawMenuLayer(port);
+  // A modal box lies over everything.
+  DrawModalBoxLayer(port);
   SetPort(port);
   if (gOutline.window && Live(gOutline.window) && DefOf(gOutline.window)) {
     SetPort(port);

@@ -9,6 +9,9 @@
 #include "document/partio/part_exchange_abi.h"
 #include "platform/file_dialogs.h"
 #include "platform/menus.h"
+#include "platform/modal_box.h"
+#include "platform/os.h"
+#include "app/tests/program_run.h"
 
 #include <fstream>
 #include <functional>
@@ -260,6 +263,54 @@ TEST_F(FileMenuTest, SaveAsAndSaveACopyWriteReadableParts) {
   }
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:first.ekvx", "9", "9", "4:second.ekvx", "9",
                                                "9", "3:second.ekvx", "8", "2"}));
+}
+
+
+// The save question of Exit shown on the screen (a presenter of the test's own stands for the X
+// window's): Escape is its Cancel, which keeps the program and the changed part open; a click
+// on its No ends the run and leaves the part file as it was saved.
+int gBoxPictures = 0;
+void CountBoxPictures() {
+  if (IsModalBoxOpen()) ++gBoxPictures;
+}
+
+TEST_F(FileMenuTest, ExitsSaveQuestionIsAnsweredOnTheScreen) {
+  struct PresenterGone {
+    ~PresenterGone() { SetModalBoxPresenter(nullptr); }
+  } gone;
+  gBoxPictures = 0;
+  std::string saved;
+  const std::string file = parts_ + "bracket.ekvx";
+  const auto exitAnswering = [](std::function<void()> answer) {
+    return [answer] {
+      Menu(15)();
+      answer();
+    };
+  };
+  gActions = {ListenToEvents(), Choose(parts_, "bracket.ekvx"), Menu(3), ChangePart(7), Menu(7),
+              [&] { saved = programrun::ReadText(file); }, ChangePart(8),
+              [] { SetModalBoxPresenter(CountBoxPictures); },
+              exitAnswering([] { PostEvent(keyDown, 0x1B); }),
+              NoteTestResource(),
+              exitAnswering([] {
+                ModalBoxSpec spec;
+                spec.text = "Save changes to 'bracket.ekvx'?";
+                spec.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
+                const Rect no = LayOutModalBox(spec).buttons[1];
+                const Point p{int16_t((no.top + no.bottom) / 2), int16_t((no.left + no.right) / 2)};
+                QueueMouseState(p, true);
+                QueueMouseState(p, false);
+              })};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size()) << "the run ended with the last action's Exit";
+  EXPECT_EQ(gSeen, (std::vector<uint8_t>{8})) << "Cancel kept the changed part open";
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(programrun::ReadText(file), saved) << "No left the file as it was saved";
+  EXPECT_GE(gBoxPictures, 2) << "each question was put on the screen";
+  std::vector<int32_t> answers;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+    if (r.text.find("Save changes to 'bracket.ekvx'?") != std::string::npos) answers.push_back(r.answer);
+  EXPECT_EQ(answers, (std::vector<int32_t>{kIDCANCEL, kIDNO}));
 }
 
 }  // namespace
