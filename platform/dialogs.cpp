@@ -444,27 +444,27 @@ std::string Substitute(const std::string& text) {
 // numbers, the default the item the alert's stages name, Escape the button "Cancel" (else "No").
 // An alert has no caption of its own: its title bar stays empty.
 int16_t ShowAlertOnScreen(const DitlRecord& items, int16_t defaultItem) {
-  ModalBoxSpec spec;
+  ModalBoxContent content;
   for (size_t i = 0; i < items.items.size(); ++i) {
     const DitlItem& it = items.items[i];
     const uint8_t k = uint8_t(it.kind & 0x7F);
     if (k == statText) {
-      if (!spec.text.empty()) spec.text += '\n';
-      spec.text += Substitute(it.data);
+      if (!content.text.empty()) content.text += '\n';
+      content.text += Substitute(it.data);
     } else if (k == (ctrlItem | btnCtrl)) {
-      spec.buttons.push_back(ModalBoxButton{it.data, int32_t(i + 1)});
+      content.buttons.push_back(ModalBoxButton{it.data, int32_t(i + 1)});
     }
   }
-  if (spec.buttons.empty()) return defaultItem;  // nothing to press: answered as headless
-  spec.defaultButton = 0;
+  if (content.buttons.empty()) return defaultItem;  // nothing to press: answered as headless
+  content.defaultButton = 0;
   int no = -1;
-  for (size_t b = 0; b < spec.buttons.size(); ++b) {
-    if (spec.buttons[b].answer == defaultItem) spec.defaultButton = int(b);
-    if (spec.buttons[b].label == "Cancel") spec.cancelButton = int(b);
-    if (spec.buttons[b].label == "No") no = int(b);
+  for (size_t b = 0; b < content.buttons.size(); ++b) {
+    if (content.buttons[b].answer == defaultItem) content.defaultButton = int(b);
+    if (content.buttons[b].label == "Cancel") content.cancelButton = int(b);
+    if (content.buttons[b].label == "No") no = int(b);
   }
-  if (spec.cancelButton < 0) spec.cancelButton = no;
-  return int16_t(RunModalBox(spec));
+  if (content.cancelButton < 0) content.cancelButton = no;
+  return int16_t(RunModalBox(content));
 }
 
 int16_t RunAlert(int16_t alertID, const char* kind) {

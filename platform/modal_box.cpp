@@ -11,7 +11,7 @@
 namespace {
 
 struct OpenBox {
-  const ModalBoxSpec* spec = nullptr;
+  const ModalBoxContent* content = nullptr;
   ModalBoxLayout layout;
   int held = -1;
 };
@@ -108,10 +108,10 @@ int16_t ButtonWidth(const std::string& label) {
   return int16_t(std::max<int32_t>(kModalBoxButtonWidth, Width(label) + 24));
 }
 
-int ButtonAt(const ModalBoxSpec& spec, const ModalBoxLayout& layout, Point p) {
+int ButtonAt(const ModalBoxContent& content, const ModalBoxLayout& layout, Point p) {
   for (size_t i = 0; i < layout.buttons.size(); ++i)
     if (PtInRect(p, &layout.buttons[i])) return int(i);
-  if (!spec.extraLabel.empty() && PtInRect(p, &layout.extra)) return int(spec.buttons.size());
+  if (!content.extraLabel.empty() && PtInRect(p, &layout.extra)) return int(content.buttons.size());
   return -1;
 }
 
@@ -142,7 +142,7 @@ void DrawButton(const Rect& r, const std::string& label, bool held, bool ringed)
 
 }  // namespace
 
-ModalBoxLayout LayOutModalBox(const ModalBoxSpec& spec) {
+ModalBoxLayout LayOutModalBox(const ModalBoxContent& content) {
   ModalBoxLayout l;
   GDHandle gd = GetMainDevice();
   const Rect d = (gd && *gd) ? (**gd).gdRect : Rect{0, 0, 480, 640};
@@ -158,7 +158,7 @@ ModalBoxLayout LayOutModalBox(const ModalBoxSpec& spec) {
     const int32_t deviceWidth = d.right - d.left;
     const int16_t width = int16_t(std::clamp<int32_t>(deviceWidth - 20, 160, kModalBoxWidth));
     const int16_t inside = int16_t(width - 4 - 2 * kModalBoxMargin);
-    l.lines = Wrap(spec.text, inside);
+    l.lines = Wrap(content.text, inside);
     l.lineHeight = int16_t(fi.ascent + fi.descent + fi.leading);
     const int32_t height = 4 + kModalBoxTitleHeight + kModalBoxMargin + int32_t(l.lines.size()) * l.lineHeight +
                            kModalBoxMargin + kModalBoxButtonHeight + kModalBoxMargin;
@@ -172,15 +172,15 @@ ModalBoxLayout LayOutModalBox(const ModalBoxSpec& spec) {
     l.firstBaseline = int16_t(l.titleBar.bottom + kModalBoxMargin + fi.ascent);
     const int16_t rowTop = int16_t(l.frame.bottom - 2 - kModalBoxMargin - kModalBoxButtonHeight);
     int16_t right = int16_t(l.frame.right - 2 - kModalBoxMargin);
-    l.buttons.resize(spec.buttons.size());
-    for (size_t i = spec.buttons.size(); i-- > 0;) {
-      const int16_t w = ButtonWidth(spec.buttons[i].label);
+    l.buttons.resize(content.buttons.size());
+    for (size_t i = content.buttons.size(); i-- > 0;) {
+      const int16_t w = ButtonWidth(content.buttons[i].label);
       l.buttons[i] = Rect{rowTop, int16_t(right - w), int16_t(rowTop + kModalBoxButtonHeight), right};
       right = int16_t(right - w - 10);
     }
-    if (!spec.extraLabel.empty()) {
+    if (!content.extraLabel.empty()) {
       const int16_t x = int16_t(l.frame.left + 2 + kModalBoxMargin);
-      l.extra = Rect{rowTop, x, int16_t(rowTop + kModalBoxButtonHeight), int16_t(x + ButtonWidth(spec.extraLabel))};
+      l.extra = Rect{rowTop, x, int16_t(rowTop + kModalBoxButtonHeight), int16_t(x + ButtonWidth(content.extraLabel))};
     }
   }
   SetPort(saved);
@@ -188,7 +188,7 @@ ModalBoxLayout LayOutModalBox(const ModalBoxSpec& spec) {
   return l;
 }
 
-void DrawModalBox(GrafPtr port, const ModalBoxSpec& spec, const ModalBoxLayout& l, int held) {
+void DrawModalBox(GrafPtr port, const ModalBoxContent& content, const ModalBoxLayout& l, int held) {
   if (!port) return;
   GrafPtr saved = GetQDPort();
   SetPort(port);
@@ -216,22 +216,22 @@ void DrawModalBox(GrafPtr port, const ModalBoxSpec& spec, const ModalBoxLayout& 
     GetFontInfo(&fi);
     RGBForeColor(&onBlue);
     MoveTo(int16_t(bar.left + 8), int16_t(bar.top + (bar.bottom - bar.top - (fi.ascent + fi.descent)) / 2 + fi.ascent));
-    DrawText(spec.caption.data(), 0, int16_t(std::min<size_t>(spec.caption.size(), 255)));
+    DrawText(content.caption.data(), 0, int16_t(std::min<size_t>(content.caption.size(), 255)));
     RGBForeColor(&black);
     for (size_t i = 0; i < l.lines.size(); ++i) {
       MoveTo(int16_t(l.textLeft + o.h), int16_t(l.firstBaseline + int32_t(i) * l.lineHeight + o.v));
       const std::string& line = l.lines[i];
       DrawText(line.data(), 0, int16_t(line.size()));
     }
-    for (size_t i = 0; i < spec.buttons.size() && i < l.buttons.size(); ++i)
-      DrawButton(local(l.buttons[i]), spec.buttons[i].label, held == int(i), int(i) == spec.defaultButton);
-    if (!spec.extraLabel.empty()) DrawButton(local(l.extra), spec.extraLabel, held == int(spec.buttons.size()), false);
+    for (size_t i = 0; i < content.buttons.size() && i < l.buttons.size(); ++i)
+      DrawButton(local(l.buttons[i]), content.buttons[i].label, held == int(i), int(i) == content.defaultButton);
+    if (!content.extraLabel.empty()) DrawButton(local(l.extra), content.extraLabel, held == int(content.buttons.size()), false);
   }
   SetPort(saved);
 }
 
 void DrawModalBoxLayer(GrafPtr port) {
-  for (const OpenBox* box : B().open) DrawModalBox(port, *box->spec, box->layout, box->held);
+  for (const OpenBox* box : B().open) DrawModalBox(port, *box->content, box->layout, box->held);
 }
 
 bool IsModalBoxOpen() { return !B().open.empty(); }
@@ -240,11 +240,11 @@ void SetModalBoxPresenter(ModalBoxPresenter presenter) { B().presenter = present
 void SetModalBoxGate(ModalBoxGate gate) { B().gate = gate; }
 bool CanShowModalBox() { return B().presenter != nullptr && (B().gate == nullptr || B().gate()); }
 
-int32_t RunModalBox(const ModalBoxSpec& spec) {
-  const int32_t fallback = spec.buttons.empty() ? 0 : spec.buttons[size_t(std::clamp<int>(spec.defaultButton, 0, int(spec.buttons.size()) - 1))].answer;
+int32_t RunModalBox(const ModalBoxContent& content) {
+  const int32_t fallback = content.buttons.empty() ? 0 : content.buttons[size_t(std::clamp<int>(content.defaultButton, 0, int(content.buttons.size()) - 1))].answer;
   OpenBox box;
-  box.spec = &spec;
-  box.layout = LayOutModalBox(spec);
+  box.content = &content;
+  box.layout = LayOutModalBox(content);
   B().open.push_back(&box);
   Present();
   int armed = -1;
@@ -253,22 +253,22 @@ int32_t RunModalBox(const ModalBoxSpec& spec) {
   int32_t answer = fallback;
   auto press = [&](Point p) {
     down = true;
-    armed = ButtonAt(spec, box.layout, p);
+    armed = ButtonAt(content, box.layout, p);
     box.held = armed;
   };
   auto release = [&](Point p) {
     down = false;
-    const int at = ButtonAt(spec, box.layout, p);
+    const int at = ButtonAt(content, box.layout, p);
     const int was = armed;
     armed = -1;
     box.held = -1;
     if (was < 0 || at != was) return;
-    if (was == int(spec.buttons.size())) {
+    if (was == int(content.buttons.size())) {
       Present();
-      if (spec.extra) spec.extra(spec.extraContext);
+      if (content.extra) content.extra(content.extraContext);
       return;
     }
-    answer = spec.buttons[size_t(was)].answer;
+    answer = content.buttons[size_t(was)].answer;
     done = true;
   };
   constexpr EventMask kInput = keyDownMask | autoKeyMask | mDownMask | mUpMask;
@@ -278,11 +278,11 @@ int32_t RunModalBox(const ModalBoxSpec& spec) {
     while (!done && GetNextEvent(kInput, &e)) {
       if (e.what == keyDown || e.what == autoKey) {
         const uint8_t c = uint8_t(e.message & charCodeMask);
-        if ((c == 0x0D || c == 0x03) && !spec.buttons.empty()) {
+        if ((c == 0x0D || c == 0x03) && !content.buttons.empty()) {
           answer = fallback;
           done = true;
-        } else if (c == 0x1B && spec.cancelButton >= 0 && size_t(spec.cancelButton) < spec.buttons.size()) {
-          answer = spec.buttons[size_t(spec.cancelButton)].answer;
+        } else if (c == 0x1B && content.cancelButton >= 0 && size_t(content.cancelButton) < content.buttons.size()) {
+          answer = content.buttons[size_t(content.cancelButton)].answer;
           done = true;
         }
       } else if (e.what == mouseDown) {
@@ -300,7 +300,7 @@ int32_t RunModalBox(const ModalBoxSpec& spec) {
       else release(p);
     } else if (down && armed >= 0) {
       // A held button shows pressed only while the mouse is on it.
-      box.held = ButtonAt(spec, box.layout, p) == armed ? armed : -1;
+      box.held = ButtonAt(content, box.layout, p) == armed ? armed : -1;
     }
     if (done) break;
     if (box.held != heldBefore) Present();

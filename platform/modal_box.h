@@ -36,7 +36,7 @@ struct ModalBoxButton {
   int32_t answer = 0;
 };
 
-struct ModalBoxSpec {
+struct ModalBoxContent {
   std::string caption;
   std::string text;        // in the stored one-byte set; "\n" breaks a line
   std::vector<ModalBoxButton> buttons;
@@ -54,15 +54,15 @@ struct ModalBoxLayout {
   int16_t firstBaseline = 0;
   int16_t lineHeight = 0;
   int16_t textLeft = 0;
-  std::vector<Rect> buttons;   // in the spec's order
+  std::vector<Rect> buttons;   // in the order of ModalBoxContent::buttons
   Rect extra{0, 0, 0, 0};      // empty without an extra button
 };
 
 // Where everything of the box lies on the main device. The drawing and the tests use it.
-ModalBoxLayout LayOutModalBox(const ModalBoxSpec& spec);
+ModalBoxLayout LayOutModalBox(const ModalBoxContent& content);
 // Draws the box into a port whose coordinates are global (the composed screen's); `held` is the
-// index of the button drawn pressed, spec.buttons.size() for the extra one, -1 for none.
-void DrawModalBox(GrafPtr port, const ModalBoxSpec& spec, const ModalBoxLayout& layout, int held);
+// index of the button drawn pressed, content.buttons.size() for the extra one, -1 for none.
+void DrawModalBox(GrafPtr port, const ModalBoxContent& content, const ModalBoxLayout& layout, int held);
 
 // The box over the screen, for ComposeScreen: nothing while no box is open.
 void DrawModalBoxLayer(GrafPtr port);
@@ -79,4 +79,4 @@ void SetModalBoxGate(ModalBoxGate gate);
 bool CanShowModalBox();  // a presenter installed and the gate open
 
 // The modal loop described above; the answer of the button pressed.
-int32_t RunModalBox(const ModalBoxSpec& spec);
+int32_t RunModalBox(const ModalBoxContent& content);

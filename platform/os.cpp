@@ -108,7 +108,7 @@ const char* AnswerName(int32_t answer) {
 
 // The buttons of a style in their order, the default first (as the platform's boxes have it),
 // and the one Escape presses: Cancel, else No, else the only button.
-void StyleButtons(uint32_t style, ModalBoxSpec* spec) {
+void StyleButtons(uint32_t style, ModalBoxContent* content) {
   struct Set {
     uint32_t style;
     std::vector<int32_t> answers;
@@ -126,9 +126,9 @@ void StyleButtons(uint32_t style, ModalBoxSpec* spec) {
   const Set* set = &kSets[0];
   for (const Set& s : kSets)
     if (s.style == (style & 0xF)) set = &s;
-  for (int32_t a : set->answers) spec->buttons.push_back(ModalBoxButton{AnswerName(a), a});
-  spec->defaultButton = 0;
-  spec->cancelButton = set->cancel;
+  for (int32_t a : set->answers) content->buttons.push_back(ModalBoxButton{AnswerName(a), a});
+  content->defaultButton = 0;
+  content->cancelButton = set->cancel;
 }
 
 std::string ToStored(const char* text) {
@@ -139,16 +139,16 @@ std::string ToStored(const char* text) {
 }
 
 int32_t ShowMessageBoxOnScreen(const char* text, const char* caption, uint32_t style, const OSKMessageBoxParams* params) {
-  ModalBoxSpec spec;
-  spec.caption = ToStored(caption);
-  spec.text = ToStored(text);
-  StyleButtons(style, &spec);
+  ModalBoxContent content;
+  content.caption = ToStored(caption);
+  content.text = ToStored(text);
+  StyleButtons(style, &content);
   if (params && params->buttonLabel[0]) {
-    spec.extraLabel = ToStored(std::string(params->buttonLabel, strnlen(params->buttonLabel, sizeof params->buttonLabel)).c_str());
-    spec.extra = params->callback;
-    spec.extraContext = params->context;
+    content.extraLabel = ToStored(std::string(params->buttonLabel, strnlen(params->buttonLabel, sizeof params->buttonLabel)).c_str());
+    content.extra = params->callback;
+    content.extraContext = params->context;
   }
-  return RunModalBox(spec);
+  return RunModalBox(content);
 }
 
 // One log line per box: line breaks of the text are shown as "\n".

@@ -276,8 +276,13 @@ void CountBoxPictures() {
 }
 
 TEST_F(FileMenuTest, ExitsSaveQuestionIsAnsweredOnTheScreen) {
+  // The presenter goes and the queued mouse states with it, which would else win over every
+  // later test's mouse.
   struct PresenterGone {
-    ~PresenterGone() { SetModalBoxPresenter(nullptr); }
+    ~PresenterGone() {
+      SetModalBoxPresenter(nullptr);
+      ClearQueuedMouseStates();
+    }
   } gone;
   gBoxPictures = 0;
   std::string saved;
@@ -294,10 +299,10 @@ TEST_F(FileMenuTest, ExitsSaveQuestionIsAnsweredOnTheScreen) {
               exitAnswering([] { PostEvent(keyDown, 0x1B); }),
               NoteTestResource(),
               exitAnswering([] {
-                ModalBoxSpec spec;
-                spec.text = "Save changes to 'bracket.ekvx'?";
-                spec.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
-                const Rect no = LayOutModalBox(spec).buttons[1];
+                ModalBoxContent content;
+                content.text = "Save changes to 'bracket.ekvx'?";
+                content.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
+                const Rect no = LayOutModalBox(content).buttons[1];
                 const Point p{int16_t((no.top + no.bottom) / 2), int16_t((no.left + no.right) / 2)};
                 QueueMouseState(p, true);
                 QueueMouseState(p, false);
@@ -342,7 +347,10 @@ std::function<void()> DragInFileMenu(int32_t command, bool outside = false) {
 
 TEST_F(FileMenuTest, TheFileMenuFollowedLiveChoosesOnlyEnabledItems) {
   struct PresenterGone {
-    ~PresenterGone() { SetMenuScreenPresenter(nullptr); }
+    ~PresenterGone() {
+      SetMenuScreenPresenter(nullptr);
+      ClearQueuedMouseStates();
+    }
   } gone;
   gMenuPictures = 0;
   bool saveDimmed = false, openEnabled = false;

@@ -68,11 +68,11 @@ class ModalBoxTest : public ::testing::Test {
   // The layout the box of these buttons gets (the labels are the boxes' own).
   static ModalBoxLayout LayoutOf(const std::vector<std::string>& labels, const std::string& text,
                                  const std::string& extra = "") {
-    ModalBoxSpec spec;
-    spec.text = text;
-    for (const std::string& l : labels) spec.buttons.push_back(ModalBoxButton{l, 0});
-    spec.extraLabel = extra;
-    return LayOutModalBox(spec);
+    ModalBoxContent content;
+    content.text = text;
+    for (const std::string& l : labels) content.buttons.push_back(ModalBoxButton{l, 0});
+    content.extraLabel = extra;
+    return LayOutModalBox(content);
   }
 };
 
@@ -179,10 +179,10 @@ TEST_F(ModalBoxTest, AlertsShowTheirItemsAndAnswerTheItemPressed) {
   file.Add("ALRT", 500, EncodeAlrt(AlrtRecord{{50, 50, 160, 350}, 500, 0x5555}));
   Str255 p0 = {5, 'p', 'a', 'r', 't', '1'};
   ParamText(p0, nullptr, nullptr, nullptr);
-  ModalBoxSpec spec;
-  spec.text = "Could not open part1.";
-  spec.buttons = {{"OK", 1}, {"Cancel", 2}};
-  const ModalBoxLayout layout = LayOutModalBox(spec);
+  ModalBoxContent content;
+  content.text = "Could not open part1.";
+  content.buttons = {{"OK", 1}, {"Cancel", 2}};
+  const ModalBoxLayout layout = LayOutModalBox(content);
   Click(layout.buttons[1]);
   EXPECT_EQ(StopAlert(500, nullptr), 2);
   Key(kEscape);

@@ -63,10 +63,10 @@ class X11ModalBoxTest : public xtest::XvfbSuite {
 
 TEST_F(X11ModalBoxTest, TheBoxShowsInTheWindowAndAClickThereAnswersIt) {
   const char* text = "Save changes to 'demo-mill.ekvx'?";
-  ModalBoxSpec spec;
-  spec.text = text;
-  spec.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
-  const ModalBoxLayout layout = LayOutModalBox(spec);
+  ModalBoxContent content;
+  content.text = text;
+  content.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
+  const ModalBoxLayout layout = LayOutModalBox(content);
   const Rect no = layout.buttons[1];
   const Rect bar = layout.titleBar;
   const DecodedPNG screen = xtest::ComposedScreenRGB();
