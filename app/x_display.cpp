@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "app/process_entry.h"
+#include "platform/modal_box.h"
 #include "platform/os.h"
 #include "platform/oswin/oswin.h"
 #include "platform/x11/x11_screen.h"
 #include "services/log.h"
+#include "services/run_mode.h"
 
 namespace {
 
@@ -39,7 +41,25 @@ bool StartXDisplay() {
     KvLogInfo("%s; the program runs without a window", error.c_str());
     return false;
   }
+  // Message boxes and alerts show in the window while the run may talk to the user; a script
+  // ("-s") or a silent run answers them as headless, and so does a window that went away.
+  SetModalBoxPresenter([] { PresentX11Screen(); });
+  SetModalBoxGate(ScreenBoxesAllowed);
   return true;
 }
 
-void StopXDisplay() { CloseX11Screen(); }
+void StopXDisplay() {
+  SetModalBoxPresenter(nullptr);
+  SetModalBoxGate(nullptr);
+  CloseX11Screen();
+}
+
+namespace {
+bool gBoxesKeptHeadless = false;
+}  // namespace
+
+void KeepBoxesHeadless(bool keep) { gBoxesKeptHeadless = keep; }
+
+bool ScreenBoxesAllowed() {
+  return !gBoxesKeptHeadless && IsX11ScreenOpen() && !HasOption("-s") && qvi_GetSilent() == 0 && !IsScript();
+}

@@ -13,3 +13,9 @@ bool StartXDisplay();
 void StopXDisplay();
 // Whether this run's command line and environment ask for the X window (the rule above).
 bool XDisplayWanted();
+// Whether message boxes and alerts show in the X window now: the window open, and the run
+// neither a script ("-s", or one playing) nor silent. Otherwise they answer as headless.
+bool ScreenBoxesAllowed();
+// A run whose boxes answer as headless although its window is open: a program that shows a part
+// in the window only to be looked at and closed (the view test part's maker).
+void KeepBoxesHeadless(bool keep);

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/modal_box.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -438,6 +440,33 @@ std::string Substitute(const std::string& text) {
   return out;
 }
 
+// An alert's box on the screen: its static texts, its buttons in item order answering their item
+// numbers, the default the item the alert's stages name, Escape the button "Cancel" (else "No").
+// An alert has no caption of its own: its title bar stays empty.
+int16_t ShowAlertOnScreen(const DitlRecord& items, int16_t defaultItem) {
+  ModalBoxContent content;
+  for (size_t i = 0; i < items.items.size(); ++i) {
+    const DitlItem& it = items.items[i];
+    const uint8_t k = uint8_t(it.kind & 0x7F);
+    if (k == statText) {
+      if (!content.text.empty()) content.text += '\n';
+      content.text += Substitute(it.data);
+    } else if (k == (ctrlItem | btnCtrl)) {
+      content.buttons.push_back(ModalBoxButton{it.data, int32_t(i + 1)});
+    }
+  }
+  if (content.buttons.empty()) return defaultItem;  // nothing to press: answered as headless
+  content.defaultButton = 0;
+  int no = -1;
+  for (size_t b = 0; b < content.buttons.size(); ++b) {
+    if (content.buttons[b].answer == defaultItem) content.defaultButton = int(b);
+    if (content.buttons[b].label == "Cancel") content.cancelButton = int(b);
+    if (content.buttons[b].label == "No") no = int(b);
+  }
+  if (content.cancelButton < 0) content.cancelButton = no;
+  return int16_t(RunModalBox(content));
+}
+
 int16_t RunAlert(int16_t alertID, const char* kind) {
   Handle a = GetResource(FourCC("ALRT"), alertID);
   if (!a || !*a) {
@@ -465,6 +494,8 @@ int16_t RunAlert(int16_t alertID, const char* kind) {
   if (!D().hits.empty()) {
     answer = D().hits.front();
     D().hits.pop_front();
+  } else if (CanShowModalBox()) {
+    answer = ShowAlertOnScreen(items, answer);
   }
   return answer;
 }

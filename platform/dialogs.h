@@ -146,7 +146,10 @@ bool DialogSelect(const EventRecord* theEvent, DialogPtr* theDialog, int16_t* it
 
 // Alerts from 'ALRT' (and its 'DITL'): headless they show nothing and answer their default
 // item; -1 when the alert's records are missing or damaged. The texts, with ^0 to ^3 replaced
-// by ParamText, are logged to stderr and kept for tests.
+// by ParamText, are logged to stderr and kept for tests. A queued hit (the dialog queue) is
+// taken first; else, while boxes can show on the screen (platform/modal_box.h), the alert is a
+// box there: its static texts, its buttons in item order answering their item numbers, Return
+// the default item, Escape the button "Cancel" (else "No").
 int16_t Alert(int16_t alertID, ModalFilterProcPtr filter);
 int16_t StopAlert(int16_t alertID, ModalFilterProcPtr filter);
 int16_t NoteAlert(int16_t alertID, ModalFilterProcPtr filter);

@@ -1,5 +1,6 @@
 #include "platform/menus.h"
 
+#include "platform/menu_bar.h"
 #include "platform/menu_tracking.h"
 
 #include <algorithm>
@@ -543,7 +544,9 @@ int32_t TakeQueuedChoice() {
 
 }  // namespace
 
-int32_t MenuSelect(Point) {
+int32_t MenuSelect(Point startPt) {
+  // A queued choice wins over the live mouse, as for pop-ups.
+  if (M().choices.empty() && GetMenuScreenPresenter()) return TrackMenuBar(startPt);
   const int32_t choice = TakeQueuedChoice();
   if (choice != 0) HiliteMenu(BarTitleFor(int16_t(choice >> 16)));
   return choice;

@@ -4,8 +4,9 @@
 // list of menus in title order plus the list of hierarchical menus (submenus and pop-ups).
 //
 // Headless: MenuSelect answers a choice fed by PostMenuChoice; DrawMenuBar takes a picture of
-// the bar's state (what a display shows until the next DrawMenuBar). Pop-up menus are also
-// shown and followed live by the X window back-end (PopUpMenuSelect below).
+// the bar's state (what a display shows until the next DrawMenuBar). With the X window open,
+// MenuSelect drops the menus and follows the live mouse and keys (platform/menu_bar.h), and
+// pop-up menus are shown and followed live too (PopUpMenuSelect below).
 //
 // Item numbers start at 1; item 0 stands for the whole menu in EnableItem and DisableItem.
 // Calls on a null menu or an item out of range do nothing (getters give neutral values).
@@ -114,6 +115,8 @@ void GetMenuItemHierarchicalID(MenuHandle theMenu, int16_t item, int16_t* hierID
 // MenuKey: the first enabled item with that command key (letters without regard to case)
 // in an enabled menu, searching the bar's menus left to right, then the hierarchical list;
 // the found menu's title is highlighted.
+// MenuSelect: the next queued choice when one is queued or no presenter is installed
+// (menu_bar.h's SetMenuScreenPresenter), else the live tracking from the press at startPt.
 int32_t MenuSelect(Point startPt);
 int32_t MenuKey(int16_t ch);
 void PostMenuChoice(int16_t menuID, int16_t item);  // the next MenuSelect answers it

@@ -1,5 +1,7 @@
 #include "platform/os.h"
 
+#include "platform/modal_box.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +104,51 @@ const char* AnswerName(int32_t answer) {
     case kIDCONTINUE: return "Continue";
     default: return nullptr;
   }
+}
+
+// The buttons of a style in their order, the default first (as the platform's boxes have it),
+// and the one Escape presses: Cancel, else No, else the only button.
+void StyleButtons(uint32_t style, ModalBoxContent* content) {
+  struct Set {
+    uint32_t style;
+    std::vector<int32_t> answers;
+    int cancel;
+  };
+  static const Set kSets[] = {
+      {kMBOk, {kIDOK}, 0},
+      {kMBOkCancel, {kIDOK, kIDCANCEL}, 1},
+      {0x2, {3, 4, 5}, -1},
+      {kMBYesNoCancel, {kIDYES, kIDNO, kIDCANCEL}, 2},
+      {kMBYesNo, {kIDYES, kIDNO}, 1},
+      {0x5, {4, kIDCANCEL}, 1},
+      {kMBCancelTryContinue, {kIDCANCEL, kIDTRYAGAIN, kIDCONTINUE}, 0},
+  };
+  const Set* set = &kSets[0];
+  for (const Set& s : kSets)
+    if (s.style == (style & 0xF)) set = &s;
+  for (int32_t a : set->answers) content->buttons.push_back(ModalBoxButton{AnswerName(a), a});
+  content->defaultButton = 0;
+  content->cancelButton = set->cancel;
+}
+
+std::string ToStored(const char* text) {
+  std::vector<char> buf(text ? std::strlen(text) + 1 : 1, '\0');
+  if (text) std::memcpy(buf.data(), text, buf.size());
+  ZMKXConvertFromNativeString(buf.data(), buf.size());
+  return buf.data();
+}
+
+int32_t ShowMessageBoxOnScreen(const char* text, const char* caption, uint32_t style, const OSKMessageBoxParams* params) {
+  ModalBoxContent content;
+  content.caption = ToStored(caption);
+  content.text = ToStored(text);
+  StyleButtons(style, &content);
+  if (params && params->buttonLabel[0]) {
+    content.extraLabel = ToStored(std::string(params->buttonLabel, strnlen(params->buttonLabel, sizeof params->buttonLabel)).c_str());
+    content.extra = params->callback;
+    content.extraContext = params->context;
+  }
+  return RunModalBox(content);
 }
 
 // One log line per box: line breaks of the text are shown as "\n".
@@ -329,6 +376,8 @@ int32_t OSKMessageBox(NativeWindow owner, const char* text, const char* caption,
   if (!b.answers.empty()) {
     answer = b.answers.front();
     b.answers.pop_front();
+  } else if (CanShowModalBox()) {
+    answer = ShowMessageBoxOnScreen(text, caption, style, params);
   }
   OSKMessageBoxRecord rec{text ? text : "", caption ? caption : "", style, answer};
   std::string line = "korvanex: box: ";

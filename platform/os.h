@@ -40,9 +40,14 @@ struct OSKMessageBoxParams {
 };
 
 using NativeWindow = void*;
-// Headless: logs one line "korvanex: box: [caption] text {extra button} -> answer" to stderr and
-// a record to the log below; the extra button is never pressed, so its callback does not run.
-// The default answer of button set 7 is Cancel.
+// Logs one line "korvanex: box: [caption] text {extra button} -> answer" to stderr and a record
+// to the log below. A queued answer is taken first. Else, while boxes can show on the screen
+// (platform/modal_box.h: the X window open in a run that is not silent), the box is shown there
+// with the style's buttons in the platform's order (OK; OK, Cancel; Yes, No, Cancel; Yes, No;
+// Cancel, Try Again, Continue), the first one the default, Escape pressing Cancel (No where there
+// is none, OK in an OK box), and the extra button running its callback while the box stays; the
+// answer is the button pressed. Headless the answer is the safe one above and the extra button is
+// never pressed, so its callback does not run; the default answer of button set 7 is Cancel.
 int32_t OSKMessageBox(NativeWindow owner, const char* text, const char* caption, uint32_t style,
                       const OSKMessageBoxParams* params = nullptr);
 

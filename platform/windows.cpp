@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "platform/menu_bar.h"
+#include "platform/modal_box.h"
 #include "platform/menus.h"
 #include "platform/resource_records.h"
 #include "platform/resources.h"
@@ -1317,17 +1319,18 @@ void DrawMenuBarTitles(const Rect& bar) {
   GetFontInfo(&fi);
   const int32_t strip = bar.bottom - 1 - bar.top;
   const int16_t baseline = int16_t(bar.top + (strip - (fi.ascent + fi.descent)) / 2 + fi.ascent);
-  int32_t h = bar.left + 10;
-  const int16_t count = CountDrawnMenus();
-  for (int16_t i = 1; i <= count && h < bar.right; ++i) {
-    bool enabled = false;
-    MenuHandle m = GetMenuHandle(GetDrawnMenuID(i, &enabled));
+  // Where each title lies is the bar's layout (menu_bar.h), the one the tracking finds titles by;
+  // `bar` is that strip in the port's coordinates.
+  const Rect global = (**GetMainDevice()).gdRect;
+  const int16_t count = CountMenuBarTitles();
+  for (int16_t i = 1; i <= count; ++i) {
+    const MenuBarTitle t = GetMenuBarTitle(i);
+    MenuHandle m = GetMenuHandle(t.menuID);
     if (m == nullptr) continue;
-    const RGBColor ink = ZmkColor(enabled ? 1 : 8);
+    const RGBColor ink = ZmkColor(t.enabled ? 1 : 8);
     RGBForeColor(&ink);
-    MoveTo(int16_t(h), baseline);
+    MoveTo(int16_t(t.rect.left - global.left + bar.left + kMenuTitlePadding), baseline);
     DrawString((**m).menuData);
-    h += StringWidth((**m).menuData) + 18;
   }
 }
 
@@ -1455,6 +1458,11 @@ void ComposeScreen(GrafPtr port) {
   // Tips and balloons lie over every window.
   SetPort(port);
   ZMKXDrawHelpPopups(port);
+  // The menus dropped from the bar lie over every window and tip.
+  DrawMenuLayer(port);
+  // A modal box lies over everything.
+  DrawModalBoxLayer(port);
+  SetPort(port);
   if (gOutline.window && Live(gOutline.window) && DefOf(gOutline.window)) {
     SetPort(port);
     PenNormal();

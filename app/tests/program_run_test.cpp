@@ -8,7 +8,11 @@
 #include "document/part_reader.h"
 #include "document/partio/part_exchange_abi.h"
 #include "platform/file_dialogs.h"
+#include "platform/menu_bar.h"
 #include "platform/menus.h"
+#include "platform/modal_box.h"
+#include "platform/os.h"
+#include "app/tests/program_run.h"
 
 #include <fstream>
 #include <functional>
@@ -260,6 +264,112 @@ TEST_F(FileMenuTest, SaveAsAndSaveACopyWriteReadableParts) {
   }
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:first.ekvx", "9", "9", "4:second.ekvx", "9",
                                                "9", "3:second.ekvx", "8", "2"}));
+}
+
+
+// The save question of Exit shown on the screen (a presenter of the test's own stands for the X
+// window's): Escape is its Cancel, which keeps the program and the changed part open; a click
+// on its No ends the run and leaves the part file as it was saved.
+int gBoxPictures = 0;
+void CountBoxPictures() {
+  if (IsModalBoxOpen()) ++gBoxPictures;
+}
+
+TEST_F(FileMenuTest, ExitsSaveQuestionIsAnsweredOnTheScreen) {
+  // The presenter goes and the queued mouse states with it, which would else win over every
+  // later test's mouse.
+  struct PresenterGone {
+    ~PresenterGone() {
+      SetModalBoxPresenter(nullptr);
+      ClearQueuedMouseStates();
+    }
+  } gone;
+  gBoxPictures = 0;
+  std::string saved;
+  const std::string file = parts_ + "bracket.ekvx";
+  const auto exitAnswering = [](std::function<void()> answer) {
+    return [answer] {
+      Menu(15)();
+      answer();
+    };
+  };
+  gActions = {ListenToEvents(), Choose(parts_, "bracket.ekvx"), Menu(3), ChangePart(7), Menu(7),
+              [&] { saved = programrun::ReadText(file); }, ChangePart(8),
+              [] { SetModalBoxPresenter(CountBoxPictures); },
+              exitAnswering([] { PostEvent(keyDown, 0x1B); }),
+              NoteTestResource(),
+              exitAnswering([] {
+                ModalBoxContent content;
+                content.text = "Save changes to 'bracket.ekvx'?";
+                content.buttons = {{"Yes", kIDYES}, {"No", kIDNO}, {"Cancel", kIDCANCEL}};
+                const Rect no = LayOutModalBox(content).buttons[1];
+                const Point p{int16_t((no.top + no.bottom) / 2), int16_t((no.left + no.right) / 2)};
+                QueueMouseState(p, true);
+                QueueMouseState(p, false);
+              })};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size()) << "the run ended with the last action's Exit";
+  EXPECT_EQ(gSeen, (std::vector<uint8_t>{8})) << "Cancel kept the changed part open";
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(programrun::ReadText(file), saved) << "No left the file as it was saved";
+  EXPECT_GE(gBoxPictures, 2) << "each question was put on the screen";
+  std::vector<int32_t> answers;
+  for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+    if (r.text.find("Save changes to 'bracket.ekvx'?") != std::string::npos) answers.push_back(r.answer);
+  EXPECT_EQ(answers, (std::vector<int32_t>{kIDCANCEL, kIDNO}));
+}
+
+
+// The File menu followed live, as the X window follows it (a presenter of the test's own turns
+// the live mode on): with no part open a release over the dimmed Save and one outside the menu
+// choose nothing; a press on File, a drag and a release over New... runs New.
+int gMenuPictures = 0;
+void CountMenuPictures() {
+  if (IsMenuLayerOpen()) ++gMenuPictures;
+}
+
+std::function<void()> DragInFileMenu(int32_t command, bool outside = false) {
+  return [command, outside] {
+    const MenuBarTitle file = GetMenuBarTitle(1);
+    ASSERT_EQ(file.menuID, 2);
+    const PopUpMenuPlace place = PlaceMenuOfTitle(GetMenuHandle(2), file.rect);
+    const Rect row = MenuEntryRect(place, CommandToMenuItem(2, command));
+    const Point title{int16_t((file.rect.top + file.rect.bottom) / 2), int16_t((file.rect.left + file.rect.right) / 2)};
+    const Point over{int16_t((row.top + row.bottom) / 2), int16_t(outside ? place.frame.right + 40 : row.left + 20)};
+    QueueMouseState(title, true);
+    QueueMouseState(over, true);
+    QueueMouseState(over, false);
+    EventRecord e = MenuBarClick();
+    e.where = title;
+    PostEventRecord(e);
+  };
+}
+
+TEST_F(FileMenuTest, TheFileMenuFollowedLiveChoosesOnlyEnabledItems) {
+  struct PresenterGone {
+    ~PresenterGone() {
+      SetMenuScreenPresenter(nullptr);
+      ClearQueuedMouseStates();
+    }
+  } gone;
+  gMenuPictures = 0;
+  bool saveDimmed = false, openEnabled = false;
+  gActions = {ListenToEvents(),
+              [] { SetMenuScreenPresenter(CountMenuPictures); },
+              [&] {
+                MenuHandle file = GetMenuHandle(2);
+                saveDimmed = !IsMenuItemEnabled(file, CommandToMenuItem(2, 7));
+                openEnabled = IsMenuItemEnabled(file, CommandToMenuItem(2, 4));
+              },
+              DragInFileMenu(7), DragInFileMenu(3, true), Choose(parts_, "live.ekvx"), DragInFileMenu(3),
+              [] { SetMenuScreenPresenter(nullptr); }, Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_TRUE(saveDimmed);
+  EXPECT_TRUE(openEnabled);
+  EXPECT_GE(gMenuPictures, 3) << "each press showed the menu";
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:live.ekvx", "9", "8", "2"}))
+      << "only New ran (then Close and Exit from the queue)";
 }
 
 }  // namespace

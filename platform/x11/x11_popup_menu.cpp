@@ -63,6 +63,11 @@ bool Choosable(MenuHandle menu, int16_t entry) {
          !OpensSubmenu(menu, entry);
 }
 
+bool Lightable(MenuHandle menu, int16_t entry, bool submenusLit) {
+  if (Choosable(menu, entry)) return true;
+  return submenusLit && OpensSubmenu(menu, entry) && IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, entry);
+}
+
 Rect RowOf(const PopUpMenuPlace& place, int16_t entry) {
   const int16_t top = int16_t(place.frame.top + 1 + (entry - 1) * kPopUpMenuRowHeight);
   return Rect{top, int16_t(place.frame.left + 1), int16_t(top + kPopUpMenuRowHeight), int16_t(place.frame.right - 1)};
@@ -93,7 +98,7 @@ PopUpMenuPlace PlacePopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_
   place.entries = n;
   // Text widths are those of the system font at size 12, measured in a port of our own so that
   // no caller's port changes.
-  int32_t widest = 0;
+  int32_t widest = 0, widestKey = 0;
   {
     const Rect one{0, 0, 1, 1};
     CGrafPtr measure = NewOffscreenPort(&one, 32);
@@ -108,12 +113,16 @@ PopUpMenuPlace PlacePopUpMenu(MenuHandle menu, int16_t top, int16_t left, int16_
         GetItemStyle(menu, i, &style);
         TextFace(style);
         widest = std::max<int32_t>(widest, StringWidth(text));
+        TextFace(normal);
+        const std::string key = MenuKeyEquivalentText(menu, i);
+        if (!key.empty()) widestKey = std::max<int32_t>(widestKey, TextWidth(key.data(), 0, int16_t(key.size())));
       }
       TextFace(normal);
     }
     DisposeOffscreenPort(measure);
   }
-  const int32_t width = std::max<int32_t>(kPopUpMenuMinWidth, 2 + kPopUpMenuTextInset + widest + kPopUpMenuRightMargin);
+  const int32_t keys = widestKey > 0 ? kMenuKeyGap + widestKey : 0;
+  const int32_t width = std::max<int32_t>(kPopUpMenuMinWidth, 2 + kPopUpMenuTextInset + widest + keys + kPopUpMenuRightMargin);
   const int32_t height = 2 + int32_t(n) * kPopUpMenuRowHeight;
   const int16_t start = (popUpItem >= 1 && popUpItem <= n) ? popUpItem : int16_t(1);
   int32_t t = int32_t(top) - 1 - int32_t(start - 1) * kPopUpMenuRowHeight;
@@ -142,7 +151,20 @@ int16_t PopUpMenuEntryAt(MenuHandle menu, const PopUpMenuPlace& place, Point glo
   return Choosable(menu, entry) ? entry : 0;
 }
 
+std::string MenuKeyEquivalentText(MenuHandle menu, int16_t entry) {
+  int16_t cmd = 0;
+  GetItemCmd(menu, entry, &cmd);
+  // Command bytes 0x1B to 0x1F mark special items (a submenu's among them), not keys.
+  if (cmd <= ' ' || (cmd >= 0x1B && cmd <= 0x1F) || cmd > 0x7E) return {};
+  const char key = (cmd >= 'a' && cmd <= 'z') ? char(cmd - 'a' + 'A') : char(cmd);
+  return std::string("Ctrl+") + key;
+}
+
 void DrawPopUpMenu(CGrafPtr port, MenuHandle menu, const PopUpMenuPlace& place, int16_t hilited) {
+  DrawMenuBox(port, menu, place, hilited, false);
+}
+
+void DrawMenuBox(CGrafPtr port, MenuHandle menu, const PopUpMenuPlace& place, int16_t hilited, bool submenusLit) {
   if (!port || !menu || !*menu || place.entries <= 0) return;
   DrawScope scope(port);
   PenNormal();
@@ -165,7 +187,7 @@ void DrawPopUpMenu(CGrafPtr port, MenuHandle menu, const PopUpMenuPlace& place, 
       Line(row.left, middle, int16_t(row.right - 1), middle);
       continue;
     }
-    const bool lit = i == hilited && Choosable(menu, i);
+    const bool lit = i == hilited && Lightable(menu, i, submenusLit);
     if (lit) Paint(row, blue);
     const RGBColor& ink = lit ? onBlue : (menuOn && IsMenuItemEnabled(menu, i)) ? black : grey;
     RGBForeColor(&ink);
@@ -194,6 +216,12 @@ void DrawPopUpMenu(CGrafPtr port, MenuHandle menu, const PopUpMenuPlace& place, 
     MoveTo(int16_t(row.left + kPopUpMenuTextInset), baseline);
     DrawString(text);
     TextFace(normal);
+    const std::string key = MenuKeyEquivalentText(menu, i);
+    if (!key.empty() && !submenu) {
+      const int16_t keyWidth = TextWidth(key.data(), 0, int16_t(key.size()));
+      MoveTo(int16_t(row.right - kMenuKeyRightInset - keyWidth), baseline);
+      DrawText(key.data(), 0, int16_t(key.size()));
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/menu_bar.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -50,6 +51,9 @@ ScreenState& S() {
 }
 
 void (*gPumpListener)() = nullptr;
+
+// The menus of the bar are tracked with the window showing every change at once.
+void PresentForMenus() { PresentX11Screen(); }
 
 EventModifiers ToolboxModifiers(unsigned int state) {
   EventModifiers m = 0;
@@ -166,10 +170,16 @@ void OnButton(ScreenState& s, const x11link::Input& in) {
   SetState(s, in.state);
   const Point where = Where(in.x, in.y);
   switch (in.button) {
-    case 1:
+    case 1: {
       SetMouse(s, where, in.press);
-      PostEvent(in.press ? mouseDown : mouseUp, 0);
+      // A press in the menu bar's strip is a menu selection at that point, with the same
+      // modifiers, as the platform's menus deliver it; its release ends the tracking.
+      const Rect d = DeviceRect();
+      const bool inBar = in.press && where.v >= d.top && where.v < d.top + GetMBarHeight() && where.h >= d.left &&
+                         where.h < d.right;
+      PostEvent(inBar ? kMenuSelectEvt : in.press ? mouseDown : mouseUp, 0);
       break;
+    }
     case 2:
       SetAsyncKeyDown(VK_MBUTTON, in.press);
       SetMouse(s, where, s.button1);
@@ -300,6 +310,7 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   x11link::Map();
   SetEventSourcePump(Pump);
   SetPopUpMenuTracker(X11TrackPopUpMenu);
+  SetMenuScreenPresenter(PresentForMenus);
   const char* env = std::getenv("DISPLAY");
   s.displayName = displayName && *displayName ? displayName : env ? env : "";
   return true;
@@ -310,6 +321,7 @@ void CloseX11Screen() {
   if (!s.open) return;
   SetEventSourcePump(nullptr);
   if (GetPopUpMenuTracker() == X11TrackPopUpMenu) SetPopUpMenuTracker(nullptr);
+  if (GetMenuScreenPresenter() == PresentForMenus) SetMenuScreenPresenter(nullptr);
   if (s.compose) DisposeOffscreenPort(s.compose);
   x11link::Close();
   const X11ScreenHooks hooks = s.hooks;

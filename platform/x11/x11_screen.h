@@ -12,7 +12,10 @@
 // (ZMKXSetMainDeviceBounds, so event hook kind 1 is raised).
 //
 // Input, in the window's coordinates, which are the main device's (global) coordinates:
-//   button 1   the toolbox button: SetMouseState, then mouseDown or mouseUp;
+//   button 1   the toolbox button: SetMouseState, then mouseDown or mouseUp; a press in the
+//              menu bar's strip posts a menu selection (kMenuSelectEvt) in place of mouseDown,
+//              and while the window is open MenuSelect tracks the bar's menus live
+//              (platform/menu_bar.h), the screen put after every change;
 //   button 2   the wheel button: a wheel event of 121 when pressed, -121 when released, and
 //              VK_MBUTTON; buttons 4 and 5 are wheel events of 120 and -120;
 //   button 3   VK_RBUTTON only (the toolbox has one button);

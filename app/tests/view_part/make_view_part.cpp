@@ -65,6 +65,7 @@
 #include "app/event_loop.h"
 #include "app/pending_calls.h"
 #include "app/process_entry.h"
+#include "app/x_display.h"
 #include "app/tests/view_part/view_part.h"
 #include "document/op_info.h"
 #include "tools/classes/lathe_tool.h"
@@ -769,6 +770,9 @@ int RenderCut(const char* part, const char* png) {
 
 int Show(const char* part) {
   SetPartFlowObserver(SelectEveryOp);
+  // Looked at and closed by a test: a box (this maker's modules cannot all load) must not wait
+  // on the screen for a click nobody gives.
+  KeepBoxesHeadless(true);
   const char* const args[] = {"korvanex", part, "-size", "640x480"};
   const int code = KorvanexMain(4, args);
   SetPartFlowObserver(nullptr);
