@@ -1,0 +1,172 @@
+// The rotary block of records and the wrap answers built on it: the block's place by machine and
+// kind, the positions it gives, and where a work piece's rotary axis lies against a CS, on a
+// machine whose one work piece has an axis of a chosen direction (or none).
+#include "document/op_rotary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/op_link_queries.h"
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "ops_fixture.h"
+#include "services/log.h"
+
+namespace {
+
+using opstest::OpsTest;
+
+bool gHasAxis = true;
+TPt3d gAxisDir{1, 0, 0};
+std::vector<std::string> gLog;
+
+void Capture(bool, const std::string& line) { gLog.push_back(line); }
+
+// Writes the block's fields at a place of the record.
+void PutBlock(trOpInfo& info, int32_t at, int16_t flag, double start, int16_t count, double step) {
+  info.set(OpInfoField<int16_t>{at}, flag);
+  info.set(OpInfoField<double>{at + 2}, start);
+  info.set(OpInfoField<int16_t>{at + 12}, count);
+  info.set(OpInfoField<double>{at + 14}, step);
+}
+
+class RotaryQueries : public OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    gHasAxis = true;
+    gAxisDir = {1, 0, 0};
+    gLog.clear();
+    KvSetLogSink(Capture);
+    MachineDefHooks m;
+    m.wpCount = [] { return int32_t(1); };
+    m.machineHasRotaryAxis = [] { return gHasAxis; };
+    m.wpAxisMap = [](int32_t wp, int32_t* first, int32_t* second) {
+      *first = gHasAxis && wp == 1 ? 0 : -1;
+      *second = -1;
+      return wp == 1;
+    };
+    m.wpAxisDirection = [](int32_t wp, int32_t axis, TPt3d* d) {
+      if (!gHasAxis || wp != 1 || axis != 0) return false;
+      *d = gAxisDir;
+      return true;
+    };
+    SetMachineDefHooks(m);
+    InstallOpAccessHooks();
+    LoadCSList();
+  }
+  void TearDown() override {
+    KvSetLogSink(nullptr);
+    SetOpWrapQueryHooks(OpWrapQueryHooks{});
+    OpsTest::TearDown();
+  }
+  // A CS whose Z axis is the part's X axis (turned 90 degrees about Y).
+  static int16_t SideCS() {
+    trMatrix m{};
+    m.cls = kMatOrient;
+    m.m[0][0] = 0, m.m[0][1] = 0, m.m[0][2] = 1;
+    m.m[1][0] = 0, m.m[1][1] = 1, m.m[1][2] = 0;
+    m.m[2][0] = -1, m.m[2][1] = 0, m.m[2][2] = 0;
+    return NewCSFromMatrix(m, 1, "Side");
+  }
+};
+
+}  // namespace
+
+TEST_F(RotaryQueries, TheBlockIsReadWhereTheRecordKeepsIt) {
+  struct Case {
+    int32_t machine, kind, place;
+  };
+  // Surfacing records are mill records of kind 4; a lathe record of kind 4 and a record of
+  // kind 5 keep the block where the others do.
+  const Case cases[] = {{0, 0, 426}, {0, 3, 426}, {0, 4, 496}, {0, 5, 426}, {1, 4, 426}, {1, 0, 426}};
+  for (const Case& c : cases) {
+    trOpInfo info = Info(c.machine, c.kind);
+    PutBlock(info, c.place, 1, 12.5, 3, 45);
+    const RotaryBlock b = GetInfoRotaryBlock(info);
+    const std::string what = std::to_string(c.machine) + "/" + std::to_string(c.kind);
+    EXPECT_EQ(b.flag & 0xFF, 1) << what;
+    EXPECT_EQ(b.value1, 12.5) << what;
+    EXPECT_EQ(GetRotaryPositionCount(b), 4) << what;
+    EXPECT_EQ(GetRotaryStepAngle(b), 45) << what;
+  }
+  // Only the first byte of the flag is the wrapping flag; without a work-piece axis it reads off.
+  trOpInfo info = Info(0, 1);
+  PutBlock(info, 426, int16_t(0x0100), 0, 0, 0);
+  EXPECT_EQ(GetInfoRotaryBlock(info).flag & 0xFF, 0);
+  PutBlock(info, 426, 1, 0, 0, 0);
+  gHasAxis = false;
+  EXPECT_FALSE(HasWorkpieceAxis());
+  EXPECT_EQ(GetInfoRotaryBlock(info).flag & 0xFF, 0);
+}
+
+TEST_F(RotaryQueries, PositionsAndTheirAngles) {
+  struct Case {
+    int16_t flag;
+    int16_t count;
+    int32_t positions;
+    double angle2;  // of position 2
+  };
+  const Case cases[] = {
+      {0, 0, 1, 70}, {1, 0, 1, 60}, {0, 4, 5, 70}, {1, 4, 5, 60},
+      {0, -3, 1, 70},  // a damaged count: one position, said in the log
+  };
+  for (const Case& c : cases) {
+    gLog.clear();
+    RotaryBlock b{c.flag, 10, 0, c.count, 30};
+    EXPECT_EQ(GetRotaryPositionCount(b), c.positions) << c.count;
+    EXPECT_EQ(GetRotaryPositionAngle(b, 2), c.angle2) << c.flag;
+    EXPECT_EQ(GetRotaryPositionAngle(b, 0), c.flag ? 0 : 10);
+    EXPECT_EQ(gLog.size(), c.count < 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(RotaryQueries, TheWorkPieceAxisAgainstACoordinateSystem) {
+  const int16_t side = SideCS();
+  ASSERT_GT(side, 1);
+  struct Case {
+    bool axis;
+    TPt3d dir;
+    int16_t cs;
+    bool inPlane, alongZ;
+  };
+  const Case cases[] = {
+      {true, {1, 0, 0}, 1, true, false},    {true, {0, 0, 1}, 1, false, true},
+      {true, {1, 0, 0}, side, false, true}, {true, {0, 1, 0}, side, true, false},
+      {true, {0, 0.6, 0.8}, 1, false, false}, {false, {1, 0, 0}, 1, false, false},
+      {false, {0, 0, 1}, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    gHasAxis = c.axis;
+    gAxisDir = c.dir;
+    EXPECT_EQ(WPAxisLiesInCSPlane(c.cs), c.inPlane) << c.dir.x << c.dir.y << c.dir.z << " cs " << c.cs;
+    EXPECT_EQ(WPAxisLiesAlongCSZ(c.cs), c.alongZ) << c.dir.x << c.dir.y << c.dir.z << " cs " << c.cs;
+  }
+}
+
+TEST_F(RotaryQueries, TheOperationQueriesAnswerFromTheBlock) {
+  InstallRotaryQueries();
+  trOpInfo wrapped = Info(0, 1);
+  PutBlock(wrapped, 426, 1, 10, 2, 30);
+  MakeOp(1, wrapped, 1);
+  SetOpCS(1, 1);
+  trOpInfo indexed = Info(0, 1);
+  PutBlock(indexed, 426, 0, 10, 2, 30);
+  MakeOp(2, indexed, 1);
+  SetOpCS(2, 1);
+  OpWrapInfo w;
+  EXPECT_TRUE(GetOpWrapInfo(1, w));
+  EXPECT_EQ(w.count, 3);
+  EXPECT_EQ(w.angles, (std::vector<double>{0, 30, 60}));
+  EXPECT_FALSE(GetOpWrapInfo(2, w));
+  EXPECT_EQ(w.angles, (std::vector<double>{10, 40, 70}));
+  // The axis along X lies in CS 1's plane: the wrapped operation interpolates cylindrically.
+  EXPECT_TRUE(OpUsesCylInterp(1));
+  EXPECT_FALSE(OpUsesPolarInterp(1));
+  EXPECT_FALSE(OpUsesCylInterp(2));
+  gAxisDir = {0, 0, 1};
+  EXPECT_TRUE(OpUsesPolarInterp(1));
+}
