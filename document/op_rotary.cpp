@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "document/defaults/process_sections.h"
 #include "document/op_link_queries.h"
+#include "document/processes.h"
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
+#include "services/alerts.h"
 #include "services/log.h"
 
 namespace {
@@ -71,6 +74,25 @@ RotaryBlock GetOpRotaryBlock(int16_t op) {
   return GetInfoRotaryBlock(info);
 }
 
+RotaryBlock GetProcessRotaryBlock(int16_t process) {
+  if (GetProcessStatus(process) == 0) return RotaryBlock{0, 0, 0, 0, 0};
+  return GetInfoRotaryBlock(ProcessOpInfo(process));
+}
+
+void SetProcessRotaryBlock(int16_t process, const RotaryBlock& block) {
+  if (GetProcessStatus(process) == 0) return;
+  trOpInfo info = ProcessOpInfo(process);
+  OpInfoMill::SetRotary(info, block);
+  SetProcessOpInfo(process, info);
+  const int32_t kind = info.kind();
+  if (kind < 0 || kind > 4) {
+    KvLogInfo("process %d of kind %d keeps its rotary block; its kind has no defaults to save", int(process),
+              int(kind));
+    return;
+  }
+  SaveProcessDefaults(info, int16_t(kind == 4 ? 17 : kind));
+}
+
 double GetRotaryStepAngle(const RotaryBlock& block) { return block.value2; }
 
 int32_t GetRotaryPositionCount(const RotaryBlock& block) {
@@ -94,6 +116,25 @@ bool WPAxisLiesInCSPlane(int16_t cs) {
 bool WPAxisLiesAlongCSZ(int16_t cs) {
   TPt3d d;
   return WPAxisInCS(cs, d) && std::sqrt(d.x * d.x + d.y * d.y) < kAxisTol;
+}
+
+bool IsLatheOp(int16_t op) { return GetOpMachineType(op) == 1; }
+
+bool UseMachineAxisOption() { return HasWorkpieceAxis(); }
+
+bool HasRotaryPositioning() { return MachineHasRotaryAxis(); }
+
+int32_t GetThreadTabCount() { return MachineHasRotaryAxis() ? 2 : 0; }
+
+std::string GetCSPlaneName(int16_t cs) {
+  int16_t item = 18;
+  if (LathePart()) {
+    if (WPAxisLiesInCSPlane(cs)) item = 20;
+    else if (!WPAxisLiesAlongCSZ(cs)) item = 3;
+  }
+  char text[256] = {};
+  getlocalresstr(text, 0, item);
+  return text;
 }
 
 void InstallRotaryQueries() {

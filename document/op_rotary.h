@@ -4,6 +4,7 @@
 // coordinate system. The block is main's `RotaryPositioning` (document/op_info.h) read at its
 // record's place: +496 in surfacing records (mill kind 4), +426 in every other one.
 #include <cstdint>
+#include <string>
 
 #include "document/op_info.h"
 #include "platform/vecmat.h"
@@ -22,6 +23,12 @@ bool GetWPRotaryAxisDir(int32_t wp, TPt3d& direction);
 RotaryBlock GetInfoRotaryBlock(const trOpInfo& info);
 RotaryBlock GetOpRotaryBlock(int16_t op);
 
+// The block of a process's record. Setting it stores the block at its record's place, writes the
+// record back and saves it as the defaults of its kind's section (the kind for kinds 0 to 3, 17
+// for surfacing); a record of another kind has no section, so only the process changes.
+RotaryBlock GetProcessRotaryBlock(int16_t process);
+void SetProcessRotaryBlock(int16_t process, const RotaryBlock& block);
+
 double GetRotaryStepAngle(const RotaryBlock& block);
 // The stored count plus 1. A damaged negative count counts as 0 (one position), with a log line,
 // so that no wrap or index loop runs backwards.
@@ -34,6 +41,18 @@ double GetRotaryPositionAngle(const RotaryBlock& block, int32_t n);
 // axis.
 bool WPAxisLiesInCSPlane(int16_t cs);
 bool WPAxisLiesAlongCSZ(int16_t cs);
+
+// The operation is a lathe operation (machine type 1).
+bool IsLatheOp(int16_t op);
+// The process dialogs offer the machine-axis option: the machine has a work-piece axis.
+bool UseMachineAxisOption();
+// The machine positions about a rotary axis.
+bool HasRotaryPositioning();
+// The thread mill dialog's rotary tabs: 2 on a machine with a rotary axis, else none.
+int32_t GetThreadTabCount();
+// The name of the CS's machining plane (string list 0): item 18 in a mill part; in a lathe part
+// item 20 when the work-piece axis lies in the CS's plane, 18 when it lies along its Z, else 3.
+std::string GetCSPlaneName(int16_t cs);
 
 // Fills the wrap answers of the operation queries (document/op_link_queries.h) from the above,
 // keeping the hooks' other answers.

@@ -12,7 +12,10 @@
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
+#include "document/processes.h"
 #include "ops_fixture.h"
+#include "platform/tests/scratch_res_file.h"
+#include "services/res_access.h"
 #include "services/log.h"
 
 namespace {
@@ -169,4 +172,104 @@ TEST_F(RotaryQueries, TheOperationQueriesAnswerFromTheBlock) {
   EXPECT_FALSE(OpUsesCylInterp(2));
   gAxisDir = {0, 0, 1};
   EXPECT_TRUE(OpUsesPolarInterp(1));
+}
+
+namespace {
+
+bool gLathePart = false;
+
+// String list 0 with each item saying its number, so that a plane name tells its item.
+std::vector<uint8_t> NumberedList(int items) {
+  std::vector<uint8_t> bytes{0, uint8_t(items)};
+  for (int i = 1; i <= items; ++i) {
+    const std::string t = "item " + std::to_string(i);
+    bytes.push_back(uint8_t(t.size()));
+    bytes.insert(bytes.end(), t.begin(), t.end());
+  }
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(RotaryQueries, ThePlaneNameOfACoordinateSystem) {
+  ScratchResFile strings;
+  strings.Add("STR#", 0, NumberedList(30));
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = strings.Ref();
+  MachineDefHooks m = GetMachineDefHooks();
+  m.isLathePart = [] { return gLathePart; };
+  SetMachineDefHooks(m);
+  const int16_t side = SideCS();
+  struct Case {
+    bool lathe, axis;
+    TPt3d dir;
+    int16_t cs;
+    const char* name;
+  } cases[] = {
+      {false, true, {1, 0, 0}, 1, "item 18"},  {false, true, {0, 0, 1}, 1, "item 18"},
+      {false, false, {1, 0, 0}, 1, "item 18"}, {true, true, {1, 0, 0}, 1, "item 20"},
+      {true, true, {1, 0, 0}, side, "item 18"}, {true, true, {0, 0.6, 0.8}, 1, "item 3"},
+      {true, false, {1, 0, 0}, 1, "item 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lathe " << c.lathe << " axis " << c.axis << " cs " << c.cs);
+    gLathePart = c.lathe;
+    gHasAxis = c.axis;
+    gAxisDir = c.dir;
+    EXPECT_EQ(GetCSPlaneName(c.cs), c.name);
+  }
+  refnums.lumStrRefNum = savedLanguage;
+  gLathePart = false;
+}
+
+TEST_F(RotaryQueries, TheMachineQuestionsOfTheProcessDialogs) {
+  struct Case {
+    bool rotary, wpAxis;
+    bool positioning, axisOption;
+    int32_t threadTabs;
+  } cases[] = {{true, true, true, true, 2}, {true, false, true, false, 2}, {false, false, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rotary " << c.rotary << " axis " << c.wpAxis);
+    MachineDefHooks m = GetMachineDefHooks();
+    static bool rotary;
+    rotary = c.rotary;
+    m.machineHasRotaryAxis = [] { return rotary; };
+    SetMachineDefHooks(m);
+    gHasAxis = c.wpAxis;
+    EXPECT_EQ(HasRotaryPositioning(), c.positioning);
+    EXPECT_EQ(UseMachineAxisOption(), c.axisOption);
+    EXPECT_EQ(GetThreadTabCount(), c.threadTabs);
+  }
+  MakeOp(1, Info(1, 0), 1);
+  MakeOp(2, Info(0, 0), 1);
+  EXPECT_TRUE(IsLatheOp(1));
+  EXPECT_FALSE(IsLatheOp(2));
+  EXPECT_FALSE(IsLatheOp(3));  // no such operation
+}
+
+TEST_F(RotaryQueries, AProcessKeepsTheBlockWhereItsRecordKeepsIt) {
+  InitProcessList();
+  struct Case {
+    int32_t machine, kind, place;
+    bool logged;  // a kind without a defaults section
+  } cases[] = {{0, 1, 426, false}, {0, 4, 496, false}, {1, 4, 426, false}, {0, 7, 426, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.machine << "/" << c.kind);
+    gLog.clear();
+    NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessOpInfo(1, Info(c.machine, c.kind));
+    SetProcessRotaryBlock(1, RotaryBlock{1, 15, 0, 5, 20});
+    const trOpInfo stored = ProcessOpInfo(1);
+    EXPECT_EQ(stored.get(OpInfoField<double>{c.place + 2}), 15);
+    EXPECT_EQ(stored.get(OpInfoField<int16_t>{c.place + 12}), 5);
+    EXPECT_EQ(stored.get(OpInfoField<double>{c.place + 14}), 20);
+    const RotaryBlock back = GetProcessRotaryBlock(1);
+    EXPECT_EQ(GetRotaryPositionCount(back), 6);
+    EXPECT_EQ(GetRotaryPositionAngle(back, 1), 20);  // wrapping on: from 0
+    bool saidSo = false;
+    for (const std::string& l : gLog) saidSo |= l.find("no defaults") != std::string::npos;
+    EXPECT_EQ(saidSo, c.logged);
+  }
+  DisposeProcessList();
 }

@@ -587,17 +587,17 @@ resource 'STR#' (0, "Part defaults") {
 		/* [19] */
 		"",
 		/* [20] */
-		"",
+		"Axis plane",
 		/* [21] */
-		"",
+		"Mill on",
 		/* [22] */
-		"",
+		"Drill on",
 		/* [23] */
-		"",
+		"Machine on",
 		/* [24] */
-		"",
+		"Depths along",
 		/* [25] */
-		"",
+		"from the plane",
 		/* [26] */
 		"",
 		/* [27] */
