@@ -1,12 +1,15 @@
 #include "document/op_rotary.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "document/defaults/process_sections.h"
 #include "document/op_link_queries.h"
 #include "document/processes.h"
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
+#include "geometry/cs_find.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "services/alerts.h"
@@ -135,6 +138,34 @@ std::string GetCSPlaneName(int16_t cs) {
   char text[256] = {};
   getlocalresstr(text, 0, item);
   return text;
+}
+
+std::string GetRotaryPositionText(double angle) {
+  char text[256] = {};
+  getlocalresstr(text, 25, 17);
+  std::string out = text;
+  int16_t cs = 0;
+  if (IsLatheWP(1)) {
+    std::vector<int16_t> lathe;
+    GetLatheCSsOfWP(1, lathe);
+    if (!lathe.empty()) cs = lathe.front();
+  }
+  if (cs == 0) cs = WPStdCS(1, kStdXY);
+  if (cs == 0) {
+    const std::vector<int16_t> list = GetWPCSList(1);
+    if (!list.empty()) cs = list.front();
+  }
+  TPt3d d;
+  if (cs != 0 && WPAxisInCS(cs, d)) {
+    const double c[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
+    const int16_t k = c[0] >= c[1] && c[0] >= c[2] ? 0 : (c[1] >= c[2] ? 1 : 2);
+    char label[256] = {};
+    getlocalresstr(label, 530, int16_t(k + 1));
+    out += label;
+  }
+  char number[64];
+  std::snprintf(number, sizeof number, " %.1f", angle);
+  return out + number;
 }
 
 void InstallRotaryQueries() {

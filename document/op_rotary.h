@@ -54,6 +54,11 @@ int32_t GetThreadTabCount();
 // item 20 when the work-piece axis lies in the CS's plane, 18 when it lies along its Z, else 3.
 std::string GetCSPlaneName(int16_t cs);
 
+// The text of a rotary position: string list 25 item 17, the letter (A, B or C of string list
+// 530) of the axis work piece 1's rotary axis runs along in its CS (its first lathe CS for a
+// lathe work piece, else its first CS), and the angle (" %.1f"). No letter without an axis.
+std::string GetRotaryPositionText(double angle);
+
 // Fills the wrap answers of the operation queries (document/op_link_queries.h) from the above,
 // keeping the hooks' other answers.
 void InstallRotaryQueries();

@@ -273,3 +273,28 @@ TEST_F(RotaryQueries, AProcessKeepsTheBlockWhereItsRecordKeepsIt) {
   }
   DisposeProcessList();
 }
+
+TEST_F(RotaryQueries, TheTextOfARotaryPosition) {
+  ScratchResFile strings;
+  strings.Add("STR#", 25, NumberedList(20));
+  strings.Add("STR#", 530, NumberedList(12));
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = strings.Ref();
+  struct Case {
+    bool axis;
+    TPt3d dir;
+    double angle;
+    const char* text;
+  } cases[] = {
+      {true, {1, 0, 0}, 30, "item 17item 1 30.0"},
+      {true, {0, -1, 0}, 12.34, "item 17item 2 12.3"},
+      {true, {0, 0.6, 0.8}, -45, "item 17item 3 -45.0"},
+      {false, {1, 0, 0}, 0, "item 17 0.0"},
+  };
+  for (const Case& c : cases) {
+    gHasAxis = c.axis;
+    gAxisDir = c.dir;
+    EXPECT_EQ(GetRotaryPositionText(c.angle), c.text);
+  }
+  refnums.lumStrRefNum = savedLanguage;
+}
