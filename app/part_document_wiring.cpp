@@ -57,7 +57,7 @@
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "document/opcreate/proc_geo_sources.h"
-#include "document/opcreate/solid_process_ops.h"
+#include "toolpaths/solidops/solid_process_ops.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "document/op_services.h"
 #include "services/res_access.h"

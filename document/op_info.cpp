@@ -52,7 +52,11 @@ bool Surface(const trOpInfo& info) { return info.kind() == 4; }
 
 OpInfoField<uint16_t> WorkgroupField(const trOpInfo& info) { return {Surface(info) ? 419 : 420}; }
 OpInfoField<uint8_t> ModBitsField(const trOpInfo& info) { return {Surface(info) ? 423 : 424}; }
-int32_t RotaryBlockOffset(const trOpInfo& info) { return Surface(info) ? 496 : 426; }
+// Only a mill record of kind 4 is a surfacing record; a lathe record of kind 4 keeps its block
+// where every other record does.
+int32_t RotaryBlockOffset(const trOpInfo& info) {
+  return LayoutOf(info) == OpInfoLayout::kMillSurface ? 496 : 426;
+}
 OpInfoField<int16_t> GeneratorStampField(const trOpInfo& info) {
   return {Surface(info) ? 518 : 456};
 }

@@ -180,7 +180,7 @@ constexpr OpInfoField<double> kCylInterpValue{448};
 // Kind-dependent places (kind 4, surface, first).
 OpInfoField<uint16_t> WorkgroupField(const trOpInfo& info);    // 419 / 420
 OpInfoField<uint8_t> ModBitsField(const trOpInfo& info);       // 423 / 424
-int32_t RotaryBlockOffset(const trOpInfo& info);               // 496 / 426
+int32_t RotaryBlockOffset(const trOpInfo& info);  // 496 for mill kind 4, else 426 (lathe too)
 OpInfoField<int16_t> GeneratorStampField(const trOpInfo& info);  // 518 / 456
 OpInfoField<int32_t> GeneratorField(const trOpInfo& info);       // 520 / 458
 int32_t GeneratorTextOffset(const trOpInfo& info);               // 524 / 462, 22 bytes

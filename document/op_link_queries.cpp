@@ -6,6 +6,7 @@
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/op_queries.h"
+#include "document/op_rotary.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
@@ -182,6 +183,8 @@ void InstallOpLinkQueries() {
     std::memcpy(&hint, bytes, sizeof hint);
   };
   SetStepperServices(steps);
+  // Wrapping and the work-piece axis tests answer from the records' rotary blocks.
+  InstallRotaryQueries();
 }
 
 namespace {

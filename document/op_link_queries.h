@@ -17,8 +17,9 @@ struct OpWrapInfo {
   std::vector<double> angles;
 };
 
-// The wrap settings live on the process tabs, which install their answers here; until then every
-// operation has wrapping off and no CS lies along or across a work-piece axis.
+// The wrap answers come from the records' rotary blocks and the machine's work-piece axis
+// (document/op_rotary.h, installed with the link queries); without them every operation has
+// wrapping off and no CS lies along or across a work-piece axis.
 struct OpWrapQueryHooks {
   bool (*getOpWrapInfo)(int16_t op, OpWrapInfo& out) = nullptr;  // false: wrap off
   bool (*isWPAxisAlongCSZ)(int16_t cs) = nullptr;                 // false
@@ -54,8 +55,8 @@ bool OpNeedsInterpMarkers(int16_t op);
 bool OpPartZeroMode(int16_t op, int32_t* mode);
 double GetOpPartZeroZ(int16_t op);
 double GetOpStartZ(int16_t op);
-// Installs GetOpPartZeroZ into the path layer's accessor and the CS lists into the steppers'
-// services.
+// Installs GetOpPartZeroZ into the path layer's accessor, the CS lists into the steppers'
+// services and the wrap answers (InstallRotaryQueries).
 void InstallOpLinkQueries();
 
 // Coordinate systems of an operation: its effective CS, and its base CS (head +42); empty for

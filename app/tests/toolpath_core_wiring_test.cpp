@@ -7,6 +7,7 @@
 #include "app/startup_hooks.h"
 #include "document/op_info_setters.h"
 #include "services/folders.h"
+#include "toolpaths/solidops/solid_process_ops.h"
 #include "toolpaths/solidsupport/surface_services.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 
@@ -33,7 +34,7 @@ TEST(ToolpathCoreWiring, WithoutTheModuleStartUpGoesOnAndNothingIsLoaded) {
   EXPECT_TRUE(RunAppStep("LoadToolpathCore", false));  // start-up goes on
   EXPECT_FALSE(IsToolpathCoreLoaded());
   std::vector<int16_t> ops{1, 2};
-  CreateSurfacingOps(ops);
+  CreateSolidProcessOps(ops);
   EXPECT_TRUE(ops.empty()) << "no surfacing operation is made";
   EXPECT_TRUE(RunAppStep("UnloadToolpathCore", false));  // nothing to free
   EXPECT_FALSE(IsToolpathCoreLoaded());

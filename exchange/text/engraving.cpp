@@ -3,6 +3,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
 #include "document/undo_registry.h"
+#include "exchange/text/engraving_copies.h"
 #include "exchange/text/truetype.h"
 #include "geometry/curve_data.h"
 #include "geometry/entity_access.h"
@@ -28,6 +29,7 @@
 namespace {
 
 constexpr size_t kRecordSize = sizeof(EngravingParams);
+static_assert(kRecordSize == kEngravingRecordSize);
 
 EngravingParams gWork{};
 EngravingPaletteHooks gPalette;
@@ -117,8 +119,21 @@ EngravingParams DefaultEngravingParams(bool inch) {
 void GetEngravingDefaults(EngravingParams* out) {
   const ResType type = EngravingResType();
   Handle h = GetDefaultRes(type, kEngravingDefaultsId);
-  if (h && *h && size_t(GetHandleSize(h)) >= kRecordSize) {
-    *out = DecodeEngravingParams(reinterpret_cast<const uint8_t*>(*h));
+  const size_t stored = h && *h ? size_t(GetHandleSize(h)) : 0;
+  const auto* bytes = h && *h ? reinterpret_cast<const uint8_t*>(*h) : nullptr;
+  if (stored == kEngravingRecordSize870 || stored == kEngravingRecordSize878) {
+    // An older layout: the same values, its tail of numbers at another place. It is read into
+    // the current layout and stays as stored until the defaults are saved.
+    uint8_t current[kRecordSize] = {};
+    if (stored == kEngravingRecordSize870)
+      CopyEngravingRecord870(current, bytes, false);
+    else
+      CopyEngravingRecord878(current, bytes, false);
+    *out = DecodeEngravingParams(current);
+    return;
+  }
+  if (stored >= kRecordSize) {
+    *out = DecodeEngravingParams(bytes);
     return;
   }
   *out = DefaultEngravingParams(PartUnitsInches());

@@ -164,7 +164,10 @@ bool GetOpInstCSLists(const OpInst& inst, int32_t wrapIndex, bool effectiveOnly,
   if (op < 1) return false;
   (void)effectiveOnly;  // the tools supply no CS list of their own: the effective CS either way
   if (GetOpMachineType(op) == 1) {
-    const int16_t cs = inst.cs != 0 ? int16_t(inst.cs) : GetOpCS(op);
+    // An instance that names no CS of its own carries its operation's work fixture offset, which
+    // is no CS number: the lathe list is the operation's own CS then.
+    const bool ownCS = inst.cs == 0 || inst.cs == OpInstDefaultCS(op);
+    const int16_t cs = ownCS ? GetOpCS(op) : int16_t(inst.cs);
     list = {cs};
     second = list;
   } else {

@@ -5,6 +5,7 @@
 #include "document/op_queries.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "geometry/coord_systems.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
 
@@ -27,16 +28,25 @@ bool operator<(const OpInstID& a, const OpInstID& b) {
   return a.op != b.op ? a.op < b.op : a.inst < b.inst;
 }
 
-void OpInst::set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
+bool OpInst::set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
                  bool hasData, void* data) {
   out.id = id;
-  out.has_placement = hasPlacement ? 1 : 0;
+  // An unclassified (identity) matrix places nothing, and an instance of no operation has no place.
+  out.has_placement = hasPlacement && id.op > 0 && placement.cls != 0 ? 1 : 0;
   out.placement = placement;
-  out.cs = cs != 0 ? cs : (id.op > 0 ? pathops::GetOpCS(id.op) : 0);
+  out.cs = cs != 0 ? cs : OpInstDefaultCS(id.op);
   out.has_data = hasData ? 1 : 0;
-  out.data = data;
+  out.data = hasData ? data : nullptr;
   out.has_link_level = 0;
   out.link_level = 0;
+  return hasData;
+}
+
+int32_t OpInstDefaultCS(int16_t op) {
+  if (op <= 0) return 0;
+  const int16_t cs = pathops::GetOpCS(op);
+  const int32_t wfo = GetCSWFO(cs);
+  return wfo > 0 ? wfo : cs;
 }
 
 OpInst OpInstOf(int16_t o) {

@@ -27,10 +27,16 @@ struct OpInst {
   uint8_t has_link_level = 0;
   double link_level = 0;
 
-  // Fills the record; a coordinate system 0 takes the operation's own.
-  static void set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
+  // Fills the record. The placement counts only for an operation (number above 0) and a matrix
+  // that moves something (class not 0). A coordinate system 0 takes the operation's own
+  // (`OpInstDefaultCS`). The data pointer is kept only with the data flag; answers the data flag.
+  static bool set(OpInst& out, const OpInstID& id, bool hasPlacement, const trMatrix& placement, int32_t cs,
                   bool hasData, void* data);
 };
+// The coordinate system an instance of operation op stands in when it names none: the work
+// fixture offset of the operation's coordinate system when that is above 0, else the coordinate
+// system's number; 0 without an operation (number 0 or below).
+int32_t OpInstDefaultCS(int16_t op);
 bool operator<(const OpInstID& a, const OpInstID& b);
 // Inline: the replays compare the instance they stand on at every step.
 inline bool operator==(const OpInstID& a, const OpInstID& b) { return a.op == b.op && a.inst == b.inst; }

@@ -25,7 +25,8 @@ int32_t FindFirstMatch(CLoopReader& reader, FeaturePredicate& predicate);
 int32_t FindFirstTrue(CLoopReader& reader, FeatureTest test, void* context);
 int32_t FindFirstFalse(CLoopReader& reader, FeatureTest test, void* context);
 
-// Appends every element the reader yields, from its start, to target.
+// Appends every element the reader yields, from its start, to target, unchanged (the copy that
+// clears move class 4 on the way is CopyReaderToPathUnflagged, pathdata/readers/reader_refs.h).
 void CopyReaderToPath(CLoopReader& reader, CPath& target);
 
 // The same, first setting attribute field 1 of every element: 2 when mark is set or the

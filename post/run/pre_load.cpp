@@ -27,6 +27,7 @@
 #include "post/run/posting_run.h"
 #include "services/alerts.h"
 #include "services/folders.h"
+#include "services/key_value_file.h"
 #include "services/run_mode.h"
 #include "services/usage_stats.h"
 
@@ -45,9 +46,10 @@ std::array<std::vector<WPTimeEntry>, kWPTimeLists>& TimeLists() {
   static std::array<std::vector<WPTimeEntry>, kWPTimeLists> lists;
   return lists;
 }
-std::map<std::string, std::string>& DebugOptions() {
-  static std::map<std::string, std::string> table;
-  return table;
+// Made empty at start-up; the pre-load fills it with write-back off, so it never writes the file.
+KeyValueFile& DebugOptions() {
+  static KeyValueFile switches;
+  return switches;
 }
 int16_t g_currentTool = 0;
 int32_t g_currentTG = 0;
@@ -73,15 +75,13 @@ void ForEachPosted(F&& f) {
 }
 
 void ReadDebugOptions() {
-  DebugOptions().clear();
+  KeyValueFile& options = DebugOptions();
+  options.SetWriteBack(0);
+  options.Clear();
   char folder[1024];
   if (qv_GetFolderPath(0, folder, int32_t(sizeof folder)) != 0) return;
   const std::string path = std::string(folder) + "PostDebug.opt";
-  std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) return;
-  char key[256], value[256];
-  while (std::fscanf(f, "%255s\t%255s\n", key, value) == 2) DebugOptions()[key] = value;
-  std::fclose(f);
+  options.Load(path.c_str());
 }
 
 }  // namespace
@@ -91,12 +91,12 @@ const std::vector<WPTimeEntry>& WPTimeList(int32_t wp) {
   static const std::vector<WPTimeEntry> none;
   return wp >= 0 && wp < kWPTimeLists ? TimeLists()[size_t(wp)] : none;
 }
-const std::map<std::string, std::string>& PostDebugOptions() { return DebugOptions(); }
+const KeyValueFile& PostDebugOptions() { return DebugOptions(); }
 int16_t PreLoadCurrentTool() { return g_currentTool; }
 void ClearPreLoadState() {
   Summaries().clear();
   for (auto& list : TimeLists()) list.clear();
-  DebugOptions().clear();
+  DebugOptions().Clear();
   g_currentTool = 0;
   g_currentTG = 0;
 }

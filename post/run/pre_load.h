@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pathdata/steppers/mach_tree.h"  // OpInstID
+#include "services/key_value_file.h"
 
 // 0 when the run's post definition can take the operation, else a reason code 1 to 9.
 int32_t UnsupportedReason(int16_t op);
@@ -39,8 +40,8 @@ struct WPTimeEntry {
 constexpr int32_t kWPTimeLists = 32;
 // The instances of work piece wp (0 to 31) in time order.
 const std::vector<WPTimeEntry>& WPTimeList(int32_t wp);
-// The key and value pairs of "PostDebug.opt" read by the last pre-load.
-const std::map<std::string, std::string>& PostDebugOptions();
+// The debug switches of "PostDebug.opt" in the program folder, read by the last pre-load.
+const KeyValueFile& PostDebugOptions();
 // The tool the pre-processing left current: (tool, turret group).
 int16_t PreLoadCurrentTool();
 // Forgets what the last pre-load found (flow summaries, time order, debug options), as before the

@@ -85,11 +85,11 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [42] */
 		"Set to Cut Geometry",
 		/* [43] */
-		"",
+		"Top of",
 		/* [44] */
-		"",
+		"Bottom of",
 		/* [45] */
-		"",
+		"plane",
 		/* [46] */
 		"",
 		/* [47] */

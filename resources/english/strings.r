@@ -587,17 +587,17 @@ resource 'STR#' (0, "Part defaults") {
 		/* [19] */
 		"",
 		/* [20] */
-		"",
+		"Axis plane",
 		/* [21] */
-		"",
+		"Mill on",
 		/* [22] */
-		"",
+		"Drill on",
 		/* [23] */
-		"",
+		"Machine on",
 		/* [24] */
-		"",
+		"Depths along",
 		/* [25] */
-		"",
+		"from the plane",
 		/* [26] */
 		"",
 		/* [27] */
@@ -928,11 +928,11 @@ resource 'STR#' (146, "Thread milling alerts") {
 		/* [20] */
 		"The process's tool cannot cut it: it is not a mill tool, or its radius is smaller than the cut tolerance.",
 		/* [21] */
-		"",
+		"The cut tolerance and the tool's corner radius together are larger than the value set for this surfacing method.",
 		/* [22] */
 		"The hole has no depth to bore: its top and bottom are the same.",
 		/* [23] */
-		"",
+		"The depth step is zero: the surfacing cannot step down.",
 		/* [24] */
 		"",
 		/* [25] */

@@ -35,8 +35,10 @@
 #include "toolpaths/pocket/level_contours.h"
 #include "toolpaths/pocket/level_regions.h"
 #include "toolpaths/pocket/offset_levels.h"
+#include "toolpaths/pocket/pass_record_entries.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
+#include "toolpaths/solidops/solid_process_ops.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
 namespace {
@@ -63,37 +65,6 @@ int32_t LastPocketSetting(const std::vector<int16_t>& list) {
     if (IsPocketProcess(*it)) return GetProcessInfoSetting(*it);
   return 2;
 }
-
-// The pass records seen as the entries the pre-drilling reads: the used flag is the record's
-// done byte, the shape index its region group, the operation key the operation holding its data
-// slot, the group key its second slot, the entry point and ordering point its start.
-class PassRecordEntries : public PreDrillEntries {
- public:
-  explicit PassRecordEntries(trPassList& list) : list_(list) {}
-  int32_t count() const override { return int32_t(list_.size()); }
-  bool used(int32_t i) const override { return list_[size_t(i)].done != 0; }
-  void setUsed(int32_t i, bool used) override { list_[size_t(i)].done = used ? 1 : 0; }
-  CPath* path(int32_t i) override {
-    CPath& p = list_[size_t(i)].path;
-    return p.is_open() ? &p : nullptr;
-  }
-  int32_t shapeIndex(int32_t i) const override { return list_[size_t(i)].group; }
-  int16_t opKey(int32_t i) const override {
-    const uint16_t slot = list_[size_t(i)].op_slot;
-    if (slot == 0xFFFF) return -1;
-    for (int16_t op = 1; op <= kMaxOps; ++op)
-      if (GetOpStatus(op) != 0 && GetOpDataIndex(op) == int16_t(slot)) return op;
-    return -1;
-  }
-  int16_t groupKey(int32_t i) const override { return list_[size_t(i)].slot2; }
-  TPt3d entryPoint(int32_t i) const override { return list_[size_t(i)].start; }
-  TPt3d orderPoint(int32_t i) const override { return list_[size_t(i)].start; }
-  void swap(int32_t i, int32_t j) override { std::swap(list_[size_t(i)], list_[size_t(j)]); }
-  PreDrillEntries* children(int32_t /*i*/) override { return nullptr; }
-
- private:
-  trPassList& list_;
-};
 
 // Drills the entry holes of the run's records: the records that have entry points, ordered by
 // nearest start point from the first, are appended to the run's records and the hole pairs drill
@@ -316,7 +287,7 @@ namespace Pocketing {
 int32_t CreatePocketOps(std::vector<int16_t>& ops) {
   ops.clear();
   if (CountCurrentProcGeoItems() == 0) {
-    CreateSurfacingOps(ops);
+    CreateSolidProcessOps(ops);
     SetCurrentProcessSolidFlag(0);
     return GetPocketStatus();
   }

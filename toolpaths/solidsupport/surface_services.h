@@ -14,8 +14,6 @@
 struct CRgnContainer;
 struct trOpInfo;
 
-// The surfacing tab's creation of the current list, for a process geometry without items.
-void CreateSurfacingOps(std::vector<int16_t>& ops);
 // The surfacing engine is loaded.
 bool IsToolpathCoreLoaded();
 // Recomputes op's path against the solids with the creating process's record and tool (the record

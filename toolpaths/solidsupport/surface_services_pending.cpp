@@ -4,8 +4,6 @@
 
 #include "document/op_info_setters.h"
 
-void CreateSurfacingOps(std::vector<int16_t>& ops) { ops.clear(); }
-
 void GenerateRegionPasses(CRgnContainer*, CRgnContainer*, int16_t, trPassList&) {}
 void GenerateSolidContour(int16_t, int32_t, std::vector<int16_t>&) {}
 namespace {

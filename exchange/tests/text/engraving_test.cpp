@@ -191,6 +191,40 @@ TEST_F(Engraving, MissingDefaultsAreMadeAndTheResetWipesThem) {
   EXPECT_EQ(GetHandleSize(fixed), 874);
 }
 
+// Defaults stored in an older layout are read with their own values, the tail of numbers taken
+// from where that layout keeps it; the stored record is left as it was.
+TEST_F(Engraving, DefaultsInAnOlderLayoutAreReadWithTheirValues) {
+  const ResType type = PartUnitsInches() ? FourCC("EngX") : FourCC("MetX");
+  EngravingParams want = DefaultEngravingParams(PartUnitsInches());
+  std::strncpy(want.fontFile, kSans, 255);
+  want.height = 3.5;
+  want.anchor = 2;
+  want.lineSpacing = 1.75;
+  want.lineOrder = 0;
+  uint8_t current[874];
+  EncodeEngravingParams(want, current);
+  struct Case {
+    int32_t size;
+    size_t tail;
+  };
+  for (const Case& c : {Case{870, 796}, Case{878, 804}}) {
+    ResetDefaultsFile();
+    Handle h = NewHandle(c.size);
+    std::memset(*h, 0x55, size_t(c.size));
+    std::memcpy(*h, current, 792);
+    std::memcpy(*h + c.tail, current + 800, 74);
+    AddDefaultResCk(h, type, kEngravingDefaultsId, kEngravingDefaultsName);
+    EngravingParams got;
+    GetEngravingDefaults(&got);
+    EXPECT_STREQ(got.fontFile, kSans) << c.size;
+    EXPECT_EQ(+got.height, 3.5) << c.size;
+    EXPECT_EQ(+got.anchor, 2) << c.size;
+    EXPECT_EQ(+got.lineSpacing, 1.75) << c.size;
+    EXPECT_EQ(+got.lineOrder, 0) << c.size;
+    EXPECT_EQ(GetHandleSize(GetDefaultRes(type, kEngravingDefaultsId)), c.size);
+  }
+}
+
 TEST_F(Engraving, CapitalAIsTheHeightAndStartsAtTheBasePoint) {
   Store("A");
   ASSERT_EQ(BuildEngravingText(), 0);

@@ -2,6 +2,8 @@
 // instance scan and where a flow stands.
 #include "machine/interop/op_instance_queries.h"
 
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "pathdata/store/op_paths.h"
@@ -267,4 +269,27 @@ TEST_F(InstanceQueries, ARepeatedToolpathThatBeginsCuttingInTheMaterialIsEntered
     EXPECT_NEAR(p.x, 0, 1e-9) << c.inst->id.op << " " << c.index;
     EXPECT_NEAR(p.z, c.z, 1e-9) << c.inst->id.op << " " << c.index;
   }
+}
+
+// A lathe operation's instance that names no CS lists the operation's own CS, not the work
+// fixture offset the instance carries for it; a CS the instance names is kept.
+TEST_F(InstanceQueries, ALatheInstanceListsItsOperationsCS) {
+  LoadCSList();
+  trMatrix shifted;
+  GetIdentityMatrix(shifted);
+  shifted.m[2][3] = 4;
+  shifted.cls = kMatTranslate;
+  const int16_t cs = NewCSFromMatrix(shifted, 1, "Chuck");
+  ASSERT_GT(cs, 1);
+  SetCSWFO(cs, 55);
+  MakeOpWithPath(1, ZeroInfo(1, 0));
+  SetOpCS(1, cs);
+  CSList l, s;
+  ASSERT_TRUE(GetOpInstCSLists(OpInstOf(1), 0, false, l, s));
+  EXPECT_EQ(l, CSList{cs});
+  EXPECT_EQ(s, CSList{cs});
+  OpInst named;
+  OpInst::set(named, OpInstID{1, 1}, false, trMatrix{}, 1, false, nullptr);
+  ASSERT_TRUE(GetOpInstCSLists(named, 0, false, l, s));
+  EXPECT_EQ(l, CSList{1});
 }

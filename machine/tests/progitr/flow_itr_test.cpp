@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/tests/ops_fixture.h"
+#include "geometry/coord_systems.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/op_access.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -22,6 +25,7 @@ class FlowItrs : public opstest::OpsTest {
   }
   void TearDown() override {
     SetOpInstanceScheme(nullptr, "");
+    SetOpAccessHooks(OpAccessHooks{});
     KillExpOps();
     OpsTest::TearDown();
   }
@@ -314,4 +318,75 @@ TEST_F(FlowItrs, TheFlowOpTestAndOneOpMakerAgree) {
   EXPECT_TRUE(direct.done());
   direct.init(1, nullptr);
   EXPECT_FALSE(direct.done());
+}
+
+// An instance of an operation that names no CS stands in its operation's work fixture offset
+// when the operation's CS has one, else in the CS itself; a named CS is kept as given.
+TEST_F(FlowItrs, AnInstanceTakesItsCoordinateSystemFromTheOperation) {
+  InstallOpAccessHooks();  // the iterators read an operation's CS through them
+  LoadCSList();
+  trMatrix shifted;
+  GetIdentityMatrix(shifted);
+  shifted.m[0][3] = 10;
+  shifted.cls = kMatTranslate;
+  const int16_t fixture = NewCSFromMatrix(shifted, 1, "Fixture");
+  shifted.m[1][3] = 10;
+  const int16_t plain = NewCSFromMatrix(shifted, 1, "Plain");
+  ASSERT_GT(fixture, 1);
+  ASSERT_GT(plain, fixture);
+  SetCSWFO(fixture, 54);
+  SetCSWFO(plain, -3);  // a damaged offset counts as none
+  Op(1, 1);
+  SetOpCS(1, fixture);
+  Op(2, 1);
+  SetOpCS(2, plain);
+  struct Case {
+    int16_t op;
+    int32_t cs;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {1, 0, 54}, {2, 0, plain}, {1, 7, 7}, {0, 0, 0}, {0, 5, 5},
+  };
+  trMatrix none{};
+  for (const Case& c : cases) {
+    OpInst inst;
+    OpInst::set(inst, OpInstID{c.op, 1}, false, none, c.cs, false, nullptr);
+    EXPECT_EQ(inst.cs, c.expected) << "operation " << c.op << " cs " << c.cs;
+  }
+  EXPECT_EQ(OpInstOf(1).cs, 54);
+  EXPECT_EQ(OpInstDefaultCS(2), plain);
+}
+
+TEST_F(FlowItrs, APlacementNeedsAnOperationAndAMatrixThatMoves) {
+  Op(1, 1);
+  trMatrix moved;
+  GetIdentityMatrix(moved);
+  moved.m[0][3] = 5;
+  moved.cls = kMatTranslate;
+  trMatrix identity;
+  GetIdentityMatrix(identity);
+  int payload = 0;
+  struct Case {
+    int16_t op;
+    bool asked;
+    const trMatrix* matrix;
+    bool withData;
+    uint8_t placed;
+  };
+  const Case cases[] = {
+      {1, true, &moved, false, 1},    {1, false, &moved, false, 0}, {1, true, &identity, true, 0},
+      {0, true, &moved, true, 0},     {-2, true, &moved, false, 0},
+  };
+  for (const Case& c : cases) {
+    OpInst inst;
+    inst.data = &payload;  // left over from an earlier fill
+    const bool answer = OpInst::set(inst, OpInstID{c.op, 3}, c.asked, *c.matrix, 1, c.withData, &payload);
+    EXPECT_EQ(inst.has_placement, c.placed) << c.op << " " << c.asked;
+    EXPECT_EQ(answer, c.withData);
+    EXPECT_EQ(inst.has_data, c.withData ? 1 : 0);
+    EXPECT_EQ(inst.data, c.withData ? &payload : nullptr);
+    EXPECT_EQ(inst.id, (OpInstID{c.op, 3}));
+    if (c.placed) EXPECT_EQ(inst.placement.m[0][3], 5);
+  }
 }

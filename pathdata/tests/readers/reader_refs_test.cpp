@@ -100,3 +100,68 @@ TEST(ReaderRefTypes, TheTypesThatCarryAReference) {
 }
 
 }  // namespace
+
+namespace {
+
+CFeature WithMoveClass(CFeature f, int value) {
+  f.init_attributes();
+  f.set_nibble(0, value, true);
+  return f;
+}
+
+// The copy into a path clears move class 4 alone; the copy through a target keeps it.
+TEST_F(ReaderRefsTest, TheCopyIntoAPathClearsMoveClassFourAndTheTargetCopyKeepsIt) {
+  Add({WithMoveClass(Line({0, 0, 0}, {1, 0, 0}), 4), WithMoveClass(Line({1, 0, 0}, {2, 0, 0}), 5),
+       WithMoveClass(Line({2, 0, 0}, {3, 0, 0}), 0), WithMoveClass(Line({3, 0, 0}, {4, 0, 0}), 4)});
+  auto classes = [](CPath& p) {
+    std::vector<int> out;
+    for (const CFeature& f : PathElements(p)) out.push_back(f.nibble(0));
+    return out;
+  };
+  CPath cleared, kept;
+  ASSERT_TRUE(cleared.open(2, -2));
+  ASSERT_TRUE(kept.open(2, -3));
+  CPathReader r(&path_);
+  r.reset();
+  EXPECT_EQ(&CopyReaderToPathUnflagged(r, cleared), &cleared);
+  r.reset();
+  ReaderCopyTarget target{nullptr, 0, &kept};
+  CopyReaderToPath(r, target);
+  EXPECT_EQ(classes(cleared), (std::vector<int>{0, 5, 0, 0}));
+  EXPECT_EQ(classes(kept), (std::vector<int>{4, 5, 0, 4}));
+  cleared.close();
+  kept.close();
+}
+
+// Flagged motion is skipped; the first unflagged element, or any element that is no motion,
+// ends the search there.
+TEST_F(ReaderRefsTest, TheFirstUnflaggedElementEndsTheSkip) {
+  struct Case {
+    const char* name;
+    std::vector<CFeature> path;
+    int skip;
+    int32_t found;
+  } cases[] = {
+      {"flagged then plain",
+       {WithMoveClass(Line({0, 0, 0}, {1, 0, 0}), 4), WithMoveClass(Line({1, 0, 0}, {2, 0, 0}), 6),
+        WithMoveClass(Line({2, 0, 0}, {3, 0, 0}), 1)},
+       0, 2},
+      {"a control stops at once", {WithMoveClass(Line({0, 0, 0}, {1, 0, 0}), 4), Control(20)}, 0, 1},
+      {"from the current element", {Line({0, 0, 0}, {1, 0, 0}), Line({1, 0, 0}, {2, 0, 0})}, 1, 1},
+      {"all flagged", {WithMoveClass(Line({0, 0, 0}, {1, 0, 0}), 4)}, 0, -1},
+  };
+  int16_t scratch = -4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CPath p;
+    ASSERT_TRUE(p.open(2, scratch--));
+    for (const CFeature& f : c.path) p.append(f);
+    CPathReader r(&p);
+    r.reset();
+    for (int i = 0; i < c.skip; ++i) r.next();
+    EXPECT_EQ(FirstUnflaggedFeatureIndex(r), c.found);
+    p.close();
+  }
+}
+
+}  // namespace

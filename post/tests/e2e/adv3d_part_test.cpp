@@ -27,7 +27,7 @@
 #include "document/custom_fields.h"
 #include "document/op_info.h"
 #include "document/opcreate/creation_run.h"
-#include "document/opcreate/solid_process_ops.h"
+#include "toolpaths/solidops/solid_process_ops.h"
 #include "document/op_services.h"
 #include "document/operations.h"
 #include "document/processes.h"

@@ -354,10 +354,20 @@ TEST_F(PreLoad, TheDebugOptionsFileIsReadFromTheProgramFolder) {
   std::ofstream(dir_ / "PostDebug.opt") << "Trace\t1\nLevel\t2\nTrace\t3\n";
   PostedPart::AddOp(1, PostedPart::Info(0, 1), 1, kPath);
   ASSERT_TRUE(Run());
-  EXPECT_EQ(PostDebugOptions(), (std::map<std::string, std::string>{{"Level", "2"}, {"Trace", "3"}}));
+  EXPECT_EQ(PostDebugOptions().Entries(),
+            (std::map<std::string, std::string>{{"Level", "2"}, {"Trace", "3"}}));
+  EXPECT_EQ(PostDebugOptions().GetInt("Trace"), 3);
+  EXPECT_EQ(PostDebugOptions().WriteBack(), 0);
   fs::remove(dir_ / "PostDebug.opt");
   ASSERT_TRUE(Run());
-  EXPECT_TRUE(PostDebugOptions().empty());
+  EXPECT_EQ(PostDebugOptions().Count(), 0);
+  // A file written on another system: blanks for tabs, CR LF line ends.
+  std::ofstream(dir_ / "PostDebug.opt") << "Trace 1\r\nLevel 2\r\n";
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(PostDebugOptions().Entries(),
+            (std::map<std::string, std::string>{{"Level", "2"}, {"Trace", "1"}}));
+  ClearPreLoadState();
+  EXPECT_EQ(PostDebugOptions().Count(), 0);
   SetProgramFolder(nullptr);
 }
 

@@ -4,7 +4,7 @@
 // last announcement.
 #include "document/custom_fields.h"
 #include "document/opcreate/creation_run.h"
-#include "document/opcreate/solid_process_ops.h"
+#include "toolpaths/solidops/solid_process_ops.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "services/callback_lists.h"

@@ -348,15 +348,15 @@ TEST_F(PocketCreation, AnEmptyRegionSetEndsWithStatusMinusTwo) {
   EXPECT_EQ(CountOps(), 0);
 }
 
-// Without geometry items the surfacing creation takes the request: nothing is made here and the
-// engine is not reached.
-TEST_F(PocketCreation, NoGeometryGoesToTheSurfacingCreation) {
+// Without geometry items the solid-process creation takes the list: the process hears event 8
+// once, from that run, and the pocket engine finds no level to fill.
+TEST_F(PocketCreation, NoGeometryGoesToTheSolidProcessCreation) {
   MakeProcess(1, PocketInfo());
   std::vector<int16_t> ops;
   Run(ops);
   EXPECT_TRUE(ops.empty());
   EXPECT_TRUE(gFills.empty());
-  EXPECT_TRUE(gEvents.empty());
+  EXPECT_EQ(gEvents, (std::vector<std::pair<int32_t, int32_t>>{{8, 1}}));
 }
 
 TEST_F(PocketCreation, UsageTextByStyleAndCleanup) {
