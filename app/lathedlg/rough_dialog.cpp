@@ -16,6 +16,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/text_style.h"
 #include "toolkit/taborder/tab_order.h"
+#include "ui/dialogs/machining_calculator.h"
 
 #include <cmath>
 #include <iterator>
@@ -127,6 +128,12 @@ int16_t RadioOfSide(int32_t side) {
 }  // namespace
 
 void OnLatheRoughItem(int16_t item) {
+  // The lookup buttons of the speed (82) and the feeds (98, 83) write their items, which then
+  // come back here as edits.
+  if (item == 82 || item == 83 || item == 98) {
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);

@@ -18,6 +18,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/taborder/tab_order.h"
+#include "ui/dialogs/machining_calculator.h"
 
 #include <cmath>
 #include <vector>
@@ -325,6 +326,10 @@ void RegisterThreadSyncItems() {
 
 void OnLatheThreadItem(int16_t item) {
   constexpr int16_t W = kLatheThreadWindow;
+  if (item == 84) {  // the speed's lookup button
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);
@@ -428,6 +433,10 @@ void OnLatheThreadItem(int16_t item) {
 
 void OnLatheDrillItem(int16_t item) {
   constexpr int16_t W = kLatheDrillWindow;
+  if (item == 39 || item == 42) {  // the lookup buttons of the speed and the feed
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);

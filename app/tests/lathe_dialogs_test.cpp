@@ -16,6 +16,10 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/material_records.h"
+#include "tools/tests/material/material_test_home.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -708,6 +712,46 @@ TEST_F(LatheDialogs, DrillDepthItemsChangeOnlyBeyondTheDisplayStep) {
   SetItemRealValue(kLatheDrillWindow, 14, -2.0);
   StoreItemByWindow(kLatheDrillWindow, 14);
   EXPECT_EQ(Field<double>(489), -2.0);
+}
+
+// The lookup buttons of the roughing dialog, clicked through the toolkit's dispatch, put the
+// part's cutting data into the dialog's items, and from there into the record and its defaults:
+// a roughing process turns at the surface speed and feeds the chip load per turn.
+TEST_F(LatheDialogs, RoughLookupButtonsStoreTheCuttingDataRow) {
+  materialtest::TestHome home;
+  home.Open("kvlathelookup");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(OpenMaterialDB());
+  CuttingDataRow row{};
+  SetFieldText(row.kind, sizeof row.kind, " 9");
+  SetFieldText(row.hardness, sizeof row.hardness, "95 BHN");
+  SetFieldText(row.toolMaterial, sizeof row.toolMaterial, " 2");
+  FormatFixedNumber(640, row.speed, sizeof row.speed);
+  FormatFixedNumber(0.012, row.chipLoad, sizeof row.chipLoad);
+  const int16_t alu = AddFamily("Aluminium");
+  ASSERT_GE(AddCuttingDataRow(alu, AddAlloy(alu, "6061"), row, ""), 0);
+  SetPartMaterialNames("Aluminium", "6061", "95 BHN");
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  SetCurrentProcess(1);
+  Written();
+
+  StoreItemByWindow(kLatheRoughWindow, 82);
+  EXPECT_EQ(Field<double>(496), 640.0);
+  StoreItemByWindow(kLatheRoughWindow, 83);  // the second feed and then the first
+  EXPECT_EQ(Field<double>(512), 0.012);
+  EXPECT_EQ(Field<double>(504), 0.012);
+  EXPECT_EQ(Written(), (Sections{7, kRoughDefaults, 9, 10, 14}));  // as typed values share
+  EXPECT_EQ(SectionField<double>(kRoughDefaults, 496), 640.0);
+
+  // A metric part reads the row in its own units: 640 ft/min is 195.072 m/min.
+  SetPartUnits(false);
+  StoreItemByWindow(kLatheRoughWindow, 82);
+  EXPECT_NEAR(Field<double>(496), 195.072, 1e-9);
+  SetPartUnits(true);
+  SetCurrentProcess(0);
+  CloseMaterialDB();
+  home.Close();
 }
 
 }  // namespace
