@@ -258,7 +258,7 @@ void SetUpLatheRoughDialog(int16_t selectItem) {
   TKEnableItem(W, 92, AutoLatheClearancesOn());
   InitLatheCheck(W, 91, false);
   TKSetItemVisible(W, 91, false);
-  InitLathePopUp(W, 71, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLatheCoolantPopUp(W, 71, info.get(kCoolant));
   InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
   char material[256] = {};
   getlocalresstr(material, 25, 3);

@@ -2033,9 +2033,7 @@ resource 'MENU' (33, "Drill cycles") {
 	0x7FFFFFFF,
 	enabled,
 	"Drill cycles",
-	{	/* array: 1 elements */
-		/* [1] */
-		"Machine cycle", noIcon, noKey, noMark, plain
+	{	/* array: 0 elements */
 	}
 };
 
@@ -2045,13 +2043,7 @@ resource 'MENU' (34, "Coolant") {
 	0x7FFFFFFF,
 	enabled,
 	"Coolant",
-	{	/* array: 3 elements */
-		/* [1] */
-		"Flood", noIcon, noKey, noMark, plain,
-		/* [2] */
-		"Mist", noIcon, noKey, noMark, plain,
-		/* [3] */
-		"Through tool", noIcon, noKey, noMark, plain
+	{	/* array: 0 elements */
 	}
 };
 
