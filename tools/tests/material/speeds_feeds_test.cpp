@@ -43,6 +43,8 @@ class SpeedsFeedsTest : public ToolPartTest {
   void TearDown() override {
     SetCurrentProcess(0);
     DisposeProcessList();
+    // The next test's process list is made afresh, as the first one's was.
+    SetCurrentGroupId(0);
     SetOpServiceHooks(OpServiceHooks{});
     SetSpeedFeedConversion(nullptr);
     ClearMaterialDBCallbacks();

@@ -131,6 +131,8 @@ class MachiningCalculator : public ::testing::Test {
     home_.Close();
     SetCurrentProcess(0);
     DisposeProcessList();
+    // The next test's process list is made afresh, as the first one's was.
+    SetCurrentGroupId(0);
     SetOpServiceHooks(OpServiceHooks{});
     tooltest::EndToolEnv();
     QDShutdown();

@@ -46,6 +46,8 @@ class MillTabItemRules : public ::testing::Test {
     }
     SetCurrentProcess(0);
     DisposeProcessList();
+    // The next test's process list is made afresh, as the first one's was.
+    SetCurrentGroupId(0);
     qvi_SetSilent(savedSilent_);
     QDShutdown();
   }
