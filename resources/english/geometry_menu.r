@@ -85,11 +85,11 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [42] */
 		"Set to Cut Geometry",
 		/* [43] */
-		"",
+		"Depth step",
 		/* [44] */
-		"",
+		"Number of cuts",
 		/* [45] */
-		"",
+		"coordinates",
 		/* [46] */
 		"",
 		/* [47] */
