@@ -27,6 +27,7 @@
 #include "tools/material/material_callbacks.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/pocket_main_tab.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int16_t kAxisTab = 7;
 constexpr int16_t kSolidsShared[] = {17, 20, 22, 26, 28};
 constexpr int16_t kMainShared[] = {3, 5, 7, 9, 12};
 
-std::array<PocketTabPage, 8> gPages{};
+std::array<PocketTabPage, 8> gPages{{{}, {OpenPockMainTab, nullptr, nullptr}}};
 PocketDialogHooks gHooks;
 int16_t gBuilding = -1;
 
@@ -89,6 +90,8 @@ int16_t PocketTabCount() { return MachineHasRotaryAxis() ? 7 : 6; }
 void SetPocketTabPage(int16_t tab, const PocketTabPage& page) {
   if (tab >= 1 && tab <= 6) gPages[size_t(tab)] = page;
 }
+
+void ResetPocketTabPages() { gPages = {{{}, {OpenPockMainTab, nullptr, nullptr}}}; }
 
 const PocketTabPage& GetPocketTabPage(int16_t tab) {
   static const PocketTabPage none{};

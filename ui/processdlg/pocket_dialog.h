@@ -32,8 +32,10 @@ struct PocketTabPage {
   int16_t (*cursorItem)(int16_t window) = nullptr;
   void (*prepare)(int16_t window) = nullptr;
 };
-// The page of a tab (1 to 6; 7 is the axis tab's own). An empty record removes it.
+// The page of a tab (1 to 6; 7 is the axis tab's own). An empty record removes it. Tab 1 starts
+// as the main page (`PockMainTab`); ResetPocketTabPages goes back to that.
 void SetPocketTabPage(int16_t tab, const PocketTabPage& page);
+void ResetPocketTabPages();
 const PocketTabPage& GetPocketTabPage(int16_t tab);
 
 // What the tab set calls outside the dialog toolkit; unset members do nothing.

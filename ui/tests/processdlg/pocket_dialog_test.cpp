@@ -122,7 +122,7 @@ class PocketDialog : public ::testing::Test {
   void TearDown() override {
     for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131, 23}) CloseWindowSlot(w);
     ClearWindowTable();
-    for (int16_t tab = 1; tab <= 6; ++tab) SetPocketTabPage(tab, {});
+    ResetPocketTabPages();
     SetPocketDialogHooks({});
     SetProcessTypeTabHandlers(2, nullptr, nullptr);
     SetToolkitHooks(savedToolkit_);
