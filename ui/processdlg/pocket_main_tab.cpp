@@ -20,6 +20,8 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
+#include "ui/dialogs/machining_calculator.h"
+#include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/pocket_dialog.h"
 
 namespace {
@@ -207,6 +209,15 @@ void PockMainTab::SetUpItems() {
   TKInitPopUp(true, 44, int16_t(entry == 1 || entry == 2 ? 2 : entry == 4 ? 3 : 1), s, 134, 0, true);
   const bool a = r.get(kCleanupPassA) != 0, b = r.get(kCleanupPassB) != 0;
   TKInitPopUp(true, 65, int16_t(!a ? 1 : b ? 3 : 2), s, 190, 0, true);
+  // The coolant menu holds what the machine offers; the entry is selected once it has them.
+  const int32_t coolant = r.get(F<int32_t>(9));
+  const int16_t coolantEntry = int16_t(coolant == 0 ? 1 : CoolCodeToMenu(coolant));
+  TKInitPopUp(TKGetItemValue(s, 33) != 0, 34, coolantEntry, s, 32, 0, true);
+  if (TKGetPopUpMenu(s, 32)) {
+    BuildCoolantMenu(s, 32);
+    TKSetPopUpValue(s, 32, coolantEntry, false);
+  }
+  for (int16_t i : {90, 91, 92}) TKInitButton(true, s, i, 0);
   for (const Numeric& n : numerics) LoadItem(n.item);
   ShowCuts(r);
 }
@@ -374,6 +385,16 @@ void PockMainTab::ItemHit(int16_t item, EventRecord& event) {
     TKEnableItem(s, 74, yOn);
     return;
   }
+  if (In(item, {90, 91, 92})) {
+    // The material database's value goes into item 15, 17 or 19, which commits it.
+    HandleMaterialLookupItem(item);
+    return;
+  }
+  if (item == 32 && TKGetItemValue(s, 33) == 0) {
+    EventRecord e{};
+    ItemHit(33, e);
+    StoreItem(33);
+  }
   if (item == 1) {
     // The style PopUp's choice was made by the tracking: the rules follow it.
     ApplyStyleRules();
@@ -464,6 +485,15 @@ int16_t PockMainTab::StoreItem(int16_t item) {
       r.set(r.get(kPocketStyle) == 1 || r.get(kPocketStyle) == 3 ? kStepOverFrac : kDirStepOverFrac,
             StepOverFraction(value));
       break;
+    case 32: {
+      const int16_t e = TKGetPopUpValue(s, 32);
+      if (e < 1) {
+        finish = kNothing;
+        break;
+      }
+      r.set(F<int32_t>(9), CoolMenuToCode(e));
+      break;
+    }
     case 33:
       r.set(F<int32_t>(9), int32_t(state(33)));
       break;

@@ -31,12 +31,15 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "tools/keys/tool_info.h"
 #include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
 #include "tools/material/speeds_feeds.h"
 #include "tools/tests/material/material_test_home.h"
 #include "tools/tests/tool_test_support.h"
+#include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/pocket_main_tab.h"
 
 namespace {
 
@@ -224,6 +227,51 @@ TEST_F(MachiningCalculator, ThePocketTabsLookupButtonsWriteTheRowsSpeedAndFeed) 
   // Items that are no lookup button of a pocket process are left to the tab.
   for (int16_t item : {15, 49, 72, 52, 5, 82, 0, -3}) EXPECT_EQ(HandleMaterialLookupItem(item), 0) << item;
   EXPECT_EQ(Stored().size(), 3u);
+}
+
+// The pocket main page itself from the program's dialog 125: its buttons put the row's speed and
+// feed into items 15 and 17, and their commits store them into the process record.
+TEST_F(MachiningCalculator, ThePocketMainPagesButtonsStoreTheRowsSpeedAndFeedInTheProcess) {
+  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+  ASSERT_GT(program, 0);
+  const int16_t savedProgram = refnums.appRefNum;
+  refnums.appRefNum = program;
+  EndMill();
+  CurrentProcess(0, 2);
+  const StepperServices savedSteppers = GetStepperServices();
+  StepperServices steppers = savedSteppers;
+  steppers.GetToolType = [](int32_t tool) { return int32_t(tool == 3 ? 0 : 99); };  // tool 3 a mill tool
+  SetStepperServices(steppers);
+  {
+    trOpInfo r{};
+    GetProcessOpInfo(&r, 1);
+    r.set(OpInfoField<int32_t>{3213}, 1);
+    r.set(OpInfoField<double>{3326}, 0.5);
+    SetProcessOpInfo(1, r);
+  }
+  ASSERT_TRUE(OpenPockMainTab(kPocketMainPage));
+  CDlog* tab = DialogObjectOf(kPocketMainPage);
+  ASSERT_NE(tab, nullptr);
+  for (int16_t button : {90, 91}) {
+    EventRecord e{};
+    tab->ItemHit(button, e);
+    tab->StoreItem(button);
+  }
+  trOpInfo r{};
+  GetProcessOpInfo(&r, 1);
+  EXPECT_DOUBLE_EQ(r.get(OpInfoField<double>{65}), 4584);
+  EXPECT_DOUBLE_EQ(r.get(OpInfoField<double>{3161}), 36.67);
+  // The step-over is a length of the tool's diameter: half of 0.5 inch shows 0.25, and 0.125
+  // typed stores a quarter.
+  EXPECT_DOUBLE_EQ(GetItemReal(kPocketMainPage, 21), 0.25);
+  TKSetItemText(kPocketMainPage, 21, "0.125");
+  tab->StoreItem(21);
+  GetProcessOpInfo(&r, 1);
+  EXPECT_DOUBLE_EQ(r.get(OpInfoField<double>{3326}), 0.25);
+  delete tab;
+  SetStepperServices(savedSteppers);
+  refnums.appRefNum = savedProgram;
+  CloseResFile(program);
 }
 
 TEST_F(MachiningCalculator, EachProcessKindHasItsOwnButtonsAndItems) {
