@@ -406,7 +406,6 @@ int16_t PockMainTab::StoreItem(int16_t item) {
   const int16_t s = GetWindowNumber();
   const int16_t process = GetCurrentProcess();
   trOpInfo r = Record();
-  const trOpInfo before = r;
   enum Finish { kStored, kNoDefaults, kNothing } finish = kStored;
   bool refresh = false, shareAll = false;
   const double value = TKItemRec(s, item) && TKItemRec(s, item)->kind == kTKNumericEditText ? GetItemReal(s, item) : 0;
@@ -590,7 +589,6 @@ int16_t PockMainTab::StoreItem(int16_t item) {
       }
       break;
   }
-  (void)before;
   if (finish != kNothing) {
     SetProcessOpInfo(process, r);
     if (finish == kStored) SaveProcessDefaults(r, kPocketDefaults);
