@@ -17,6 +17,7 @@
 #include "services/plugin_registries.h"
 #include "solids/exchange/import_command.h"
 #include "tools/part/session_holder_defs.h"
+#include "ui/processdlg/machine_menus.h"
 
 void WireMachineModule() {
   // Start-up runs it only in a windowed primary instance; a missing module skips the call.
@@ -78,6 +79,8 @@ void WireMachineModule() {
   MachineChangeHooks change = GetMachineChangeHooks();
   if (!change.partCoordSystems) change.partCoordSystems = [] { ReconcileCSsWithMachine(); };
   if (!change.menus) change.menus = UpdateMenus;
+  // The process dialogs' drill-cycle pop-ups list the new machine's usable cycles.
+  if (!change.drillCycleList) change.drillCycleList = LoadCustomDrillCycles;
   SetMachineChangeHooks(change);
   InstallMachineSelectionServices();
   // A part made or opened gets the CSs its machine requires (a new lathe part its XY CS beside the

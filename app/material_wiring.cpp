@@ -9,6 +9,7 @@
 #include "tools/material/material_callbacks.h"
 #include "tools/material/material_db.h"
 #include "tools/material/part_material.h"
+#include "tools/material/speeds_feeds.h"
 
 namespace {
 // Steps registered already (a test's) stay as they are.
@@ -28,6 +29,9 @@ void WireMaterialDatabase() {
     InstallDefaultMaterialCallbacks();
     return true;
   });
+  // Entries 1 to 3 of the program's database turn surface speeds and chip loads into the
+  // current process's spindle speed and feed.
+  InstallSpeedFeedConversion();
   Register("LoadMaterialDatabase", [] {
     // A plug-in's database serves in place of the file: only the name caches are refreshed.
     if (CustomMaterialDBActive(true)) {

@@ -39,7 +39,6 @@ constexpr OpInfoField<double> kStep{3185};
 constexpr OpInfoField<double> kStepFactor{3193};
 
 MillDialogBuilder gBuilders[kMillKinds] = {};
-MillTabDispatch gDispatch[kMillKinds] = {};
 MillDefaultsLoader gLoader = nullptr;
 
 void Load(trOpInfo& info, int16_t section) {
@@ -122,17 +121,14 @@ CProcDlog* FrameDialog() { return dynamic_cast<CProcDlog*>(DialogObjectOf(kProcD
 void ShowTabPage(int32_t type, int16_t tab, bool flag) {
   if (type == 0 || type == 3) {
     if (CProcDlog* d = FrameDialog()) d->ShowTab(tab);
-    return;
   }
-  if (type >= 0 && type < kMillKinds && gDispatch[type].showTabPage) gDispatch[type].showTabPage(tab, flag);
+  (void)flag;
 }
 
 void TabStripClick(int32_t type, Point where, bool reselect) {
   if (type == 0 || type == 3) {
     if (CProcDlog* d = FrameDialog()) d->TrackTabClick(where, reselect);
-    return;
   }
-  if (type >= 0 && type < kMillKinds && gDispatch[type].tabStripClick) gDispatch[type].tabStripClick(where, reselect);
 }
 
 // The tab pages lie under the bar: its measured height, and its own inset in the window.
@@ -154,10 +150,6 @@ void RegisterMillDialogBuilder(int32_t kind, MillDialogBuilder builder) {
 
 MillDialogBuilder GetMillDialogBuilder(int32_t kind) {
   return kind >= 0 && kind < kMillKinds ? gBuilders[kind] : nullptr;
-}
-
-void RegisterMillTabDispatch(int32_t kind, const MillTabDispatch& dispatch) {
-  if (kind >= 0 && kind < kMillKinds) gDispatch[kind] = dispatch;
 }
 
 void SetMillDefaultsLoader(MillDefaultsLoader loader) { gLoader = loader; }

@@ -14,13 +14,9 @@ using MillDialogBuilder = void (*)(int16_t process, int16_t mode);
 void RegisterMillDialogBuilder(int32_t kind, MillDialogBuilder builder);
 MillDialogBuilder GetMillDialogBuilder(int32_t kind);  // null when none
 
-// The tab-page show and tab-bar click of the dialog of a kind (window 131's tab group); the
-// drilling and thread-milling dialogs' are the frame's own.
-struct MillTabDispatch {
-  void (*showTabPage)(int16_t tab, bool flag) = nullptr;
-  void (*tabStripClick)(Point where, bool reselect) = nullptr;
-};
-void RegisterMillTabDispatch(int32_t kind, const MillTabDispatch& dispatch);
+// The tab-page show and tab-bar click of the drilling and thread-milling dialogs are the
+// frame's own; the other kinds' dialogs register theirs with the tab group
+// (SetProcessTypeTabHandlers, ui/framework/process_tab_group.h).
 
 // mode: 0 new, 1 tool assigned, 2 kind changed (previousKind the kind before), 3 as it stands.
 void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind);

@@ -41,6 +41,7 @@
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
+#include "app/pocket_dialog_wiring.h"
 #include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
@@ -261,6 +262,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   LoadMachineModelMgr();
   WirePartDocument();
   WireMachineModule();
+  WirePocketDialog();
   WireCurrentContext();
   WireMaterialDatabase();
   WireProcessDefaults();

@@ -63,27 +63,6 @@ bool AutoLatheClearancesOn() { return gHooks.autoClearancesOn && gHooks.autoClea
 bool XSideChoiceAllowed() { return gHooks.xSideChoiceAllowed && gHooks.xSideChoiceAllowed(); }
 int32_t PartWorkpieceCount() { return gHooks.workpieceCount ? gHooks.workpieceCount() : 1; }
 
-int32_t CoolMenuToCode(int32_t entry) {
-  if (entry < 1 || entry > the_machine_def.coolant_count()) return 0;
-  return the_machine_def.coolant_begin()[entry - 1].code;
-}
-
-int32_t CoolCodeToMenu(int32_t code) {
-  for (int32_t i = 0; i < the_machine_def.coolant_count(); ++i) {
-    if (the_machine_def.coolant_begin()[i].code == code) return i + 1;
-  }
-  return 1;
-}
-
-int32_t FurtherDrillCycleCount() {
-  return static_cast<int32_t>(the_machine_def.drill_end() - the_machine_def.drill_begin());
-}
-
-int32_t DrillCycleKindFromMenu(int32_t entry) {
-  if (entry < 1 || entry > FurtherDrillCycleCount()) return 0;
-  return the_machine_def.drill_begin()[entry - 1].type;
-}
-
 std::string LengthUnitText() { return ListText(5, PartUnitsInches() ? 13 : 2); }
 
 void SetXSideTitle(int16_t window, int16_t checkItem, int16_t titleItem) {
@@ -124,6 +103,33 @@ void InitLatheCheck(int16_t window, int16_t item, bool on) { TKInitCheck(true, o
 
 void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry) {
   TKInitPopUp(true, menuId, int16_t(entry), window, item, 0, true);
+}
+
+namespace {
+// The pop-up's menu holds only what the machine offers: it is filled after the set-up, and the
+// entry selected once it has its entries (a menu the resource files lack keeps the entry).
+void InitMachinePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry,
+                      void (*build)(int16_t window, int16_t item)) {
+  InitLathePopUp(window, item, menuId, entry);
+  if (!TKGetPopUpMenu(window, item)) return;
+  build(window, item);
+  TKSetPopUpValue(window, item, int16_t(entry), false);
+}
+}  // namespace
+
+void InitLatheCoolantPopUp(int16_t window, int16_t item, int32_t code) {
+  InitMachinePopUp(window, item, 34, CoolCodeToMenu(code), BuildCoolantMenu);
+}
+
+void InitLatheDrillCyclePopUp(int16_t window, int16_t item, int32_t type) {
+  int32_t entry = 1;
+  for (int32_t e = 1; e <= CountDrillCycles(); ++e) {
+    if (DrillCycleMenuToType(e) == type) {
+      entry = e;
+      break;
+    }
+  }
+  InitMachinePopUp(window, item, 33, entry, BuildDrillCycleMenu);
 }
 
 void InitLatheText(int16_t window, int16_t item, const std::string& text) {

@@ -2,8 +2,9 @@
 // What the lathe process dialogs share: the process being edited, the process defaults they
 // store (SaveProcessDefaults, CopySharedLatheDefaults of the document), the dialog modules and
 // the part settings (hooks the owning subsystems fill; an unset hook gives the neutral answer),
-// the coolant and drill-cycle pop-up mappings of the current
-// machine, the X-side title and the window services of the lathe dialogs.
+// the coolant and drill-cycle pop-ups of the current machine (their mappings are the process
+// dialogs' own, ui/processdlg/machine_menus.h), the X-side title and the window services of the
+// lathe dialogs.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -12,6 +13,7 @@
 #include "document/defaults/shared_process_defaults.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/item_picks.h"
+#include "ui/processdlg/machine_menus.h"
 
 struct trOpInfo;
 
@@ -61,13 +63,6 @@ bool AutoLatheClearancesOn();
 bool XSideChoiceAllowed();
 int32_t PartWorkpieceCount();
 
-// Coolant pop-up entries (1-based) and the coolant codes of the current machine: an entry
-// outside the list gives code 0; a code not in the list gives entry 1.
-int32_t CoolMenuToCode(int32_t entry);
-int32_t CoolCodeToMenu(int32_t code);
-// The kind of the machine's further drill cycle at a 1-based entry, 0 outside the list.
-int32_t DrillCycleKindFromMenu(int32_t entry);
-int32_t FurtherDrillCycleCount();
 
 // The length unit text: text 13 of string list 5 in inch parts, 2 in metric parts.
 std::string LengthUnitText();
@@ -90,6 +85,11 @@ void InitLatheNumber(int16_t window, int16_t item, int32_t kind = kTKNumericEdit
 void InitLatheRadios(int16_t window, std::initializer_list<int16_t> items, int16_t chosen);
 void InitLatheCheck(int16_t window, int16_t item, bool on);
 void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry);
+// The coolant pop-up (menu 34, filled with the current machine's coolants) showing the code's
+// entry, and the drill-cycle pop-up (menu 33, the machine's usable further cycles) showing the
+// entry of the first cycle of that type (the first entry when none has it).
+void InitLatheCoolantPopUp(int16_t window, int16_t item, int32_t code);
+void InitLatheDrillCyclePopUp(int16_t window, int16_t item, int32_t type);
 void InitLatheText(int16_t window, int16_t item, const std::string& text);
 // A text-and-picture switch with a text in the font of a font record.
 void InitLatheTextPict(int16_t window, int16_t item, const char* text, int16_t fontRecord, bool on);

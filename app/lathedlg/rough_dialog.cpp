@@ -16,6 +16,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/text_style.h"
 #include "toolkit/taborder/tab_order.h"
+#include "ui/dialogs/machining_calculator.h"
 
 #include <cmath>
 #include <iterator>
@@ -127,6 +128,12 @@ int16_t RadioOfSide(int32_t side) {
 }  // namespace
 
 void OnLatheRoughItem(int16_t item) {
+  // The lookup buttons of the speed (82) and the feeds (98, 83) write their items, which then
+  // come back here as edits.
+  if (item == 82 || item == 83 || item == 98) {
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);
@@ -251,7 +258,7 @@ void SetUpLatheRoughDialog(int16_t selectItem) {
   TKEnableItem(W, 92, AutoLatheClearancesOn());
   InitLatheCheck(W, 91, false);
   TKSetItemVisible(W, 91, false);
-  InitLathePopUp(W, 71, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLatheCoolantPopUp(W, 71, info.get(kCoolant));
   InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
   char material[256] = {};
   getlocalresstr(material, 25, 3);

@@ -18,6 +18,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/taborder/tab_order.h"
+#include "ui/dialogs/machining_calculator.h"
 
 #include <cmath>
 #include <vector>
@@ -325,6 +326,10 @@ void RegisterThreadSyncItems() {
 
 void OnLatheThreadItem(int16_t item) {
   constexpr int16_t W = kLatheThreadWindow;
+  if (item == 84) {  // the speed's lookup button
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);
@@ -428,6 +433,10 @@ void OnLatheThreadItem(int16_t item) {
 
 void OnLatheDrillItem(int16_t item) {
   constexpr int16_t W = kLatheDrillWindow;
+  if (item == 39 || item == 42) {  // the lookup buttons of the speed and the feed
+    HandleMaterialLookupItem(item);
+    return;
+  }
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   const double v = GetItemReal(W, item);
@@ -441,7 +450,7 @@ void OnLatheDrillItem(int16_t item) {
     case 7:
     case 8:
       if (TKGetItemValue(W, 7) != 0) {
-        info.set(kDrCycle, DrillCycleKindFromMenu(TKGetPopUpValue(W, 8)));
+        info.set(kDrCycle, DrillCycleMenuToType(TKGetPopUpValue(W, 8)));
       } else {
         const int16_t radio = TKGetRadioGroupChoice(W, 1);
         info.set(kDrCycle, int32_t(radio > 0 ? radio - 1 : 0));
@@ -658,7 +667,7 @@ void SetUpLatheThreadDialog() {
   InitLatheCheck(W, 90, info.get(kAutoClear) != 0);
   TKEnableItem(W, 90, AutoLatheClearancesOn());
   InitLathePopUp(W, 33, 104, info.get(kThreadType) + 1);
-  InitLathePopUp(W, 74, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLatheCoolantPopUp(W, 74, info.get(kCoolant));
   TKEnableItem(W, 74, info.get(kCoolant) != 0);
   InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
   InitLatheText(W, 86, "");
@@ -719,21 +728,11 @@ void SetUpLatheDrillDialog(bool keepKind) {
   InitLatheCheck(W, 51, info.get(kCoolant) != 0);
   InitLatheCheck(W, 74, info.get(kAutoClear) != 0);
   TKEnableItem(W, 74, AutoLatheClearancesOn());
-  const bool further = FurtherDrillCycleCount() > 0;
+  const bool further = HasDrillCycles();
   TKSetItemVisible(W, 7, further);
-  if (further) {
-    // The entry of the record's cycle, the first when the machine has none of that kind.
-    int32_t entry = 1;
-    for (int32_t e = 1; e <= FurtherDrillCycleCount(); ++e) {
-      if (DrillCycleKindFromMenu(e) == kind) {
-        entry = e;
-        break;
-      }
-    }
-    InitLathePopUp(W, 8, 33, entry);
-  }
+  if (further) InitLatheDrillCyclePopUp(W, 8, kind);
   TKSetItemVisible(W, 75, kind == 14);
-  InitLathePopUp(W, 52, 34, CoolCodeToMenu(info.get(kCoolant)));
+  InitLatheCoolantPopUp(W, 52, info.get(kCoolant));
   InitLathePopUp(W, 72, 327, GetProcessToolTG(LatheDialogProcess()));
   InitLatheText(W, 47, LengthUnitText());
   TKEnableItem(W, 53, !(AutoLatheClearancesOn() && info.get(kAutoClear) != 0));

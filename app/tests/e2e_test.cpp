@@ -359,7 +359,7 @@ TEST_F(InstalledResources, HolderTextsNameEveryFrontHolderTypeAndBackEndKind) {
 TEST_F(InstalledResources, LatheDialogsHoldTheirItemsOfTheRightKind) {
   ASSERT_GT(Open("Res/english.LOC"), 0);
   constexpr uint8_t kEdit = editText, kCheck = ctrlItem | chkCtrl, kRadio = ctrlItem | radCtrl,
-                    kUser = userItem, kStatic = statText;
+                    kUser = userItem, kStatic = statText, kButton = ctrlItem | btnCtrl;
   struct Items {
     uint8_t kind;
     std::vector<int16_t> items;
@@ -373,17 +373,20 @@ TEST_F(InstalledResources, LatheDialogsHoldTheirItemsOfTheRightKind) {
              {kRadio, {5, 6, 7, 89, 24, 25, 26, 109, 61, 62}},
              {kEdit, {8, 10, 12, 14, 16, 18, 87, 27, 112, 31, 36, 39, 43, 46, 51, 54, 57, 63, 93, 96, 101, 105}},
              {kUser, {50, 71, 85}},
-             {kStatic, {60, 86, 90, 99, 108}}}},
+             {kStatic, {60, 86, 90, 99, 108}},
+             {kButton, {82, 83, 98}}}},
       {143, {{kRadio, {1, 2, 4, 5, 6, 7, 61, 62, 63, 94, 95}},
              {kCheck, {10, 64, 72, 73, 75, 87, 89, 90}},
              {kEdit, {8, 12, 14, 16, 18, 20, 22, 24, 26, 35, 38, 42, 45, 48, 51, 54, 57, 65, 68, 77, 91, 96}},
              {kUser, {33, 74, 85}},
-             {kStatic, {29, 30, 86, 88}}}},
+             {kStatic, {29, 30, 86, 88}},
+             {kButton, {84}}}},
       {140, {{kRadio, {1, 2, 3, 4, 5, 6, 60, 61}},
              {kCheck, {7, 51, 53, 74}},
              {kEdit, {10, 12, 14, 16, 18, 20, 25, 28, 31, 34, 37, 40, 43, 48, 64, 66, 68, 70}},
              {kUser, {8, 52, 54, 72}},
-             {kStatic, {47}}}},
+             {kStatic, {47}},
+             {kButton, {39, 42}}}},
       {145, {{kEdit, {1, 4, 8, 11, 15}}, {kCheck, {14, 18}}, {kUser, {7}}}},
       {201, {{kEdit, {2, 4, 6, 8, 12, 14}}, {kStatic, {13, 15, 16, 17}}}},
   };
@@ -410,12 +413,21 @@ TEST_F(InstalledResources, LatheDialogsHoldTheirItemsOfTheRightKind) {
     ASSERT_EQ(get1indstring(text, int16_t(list), int16_t(item)), noErr) << list << " " << item;
     EXPECT_GT(std::strlen(text), 0u) << list << " " << item;
   }
-  for (auto [id, count] : {std::pair{33, 1}, {34, 1}, {104, 19}, {327, 1}}) {
+  for (auto [id, count] : {std::pair{104, 19}, {327, 1}}) {
     Handle h = Get1Resource(FourCC("MENU"), int16_t(id));
     ASSERT_NE(h, nullptr) << id;
     MenuRecord m;
     ASSERT_EQ(DecodeMenu(*h, size_t(GetHandleSize(h)), &m), noErr) << id;
     EXPECT_GE(m.items.size(), size_t(count)) << id;
+  }
+  // The drill-cycle and coolant menus hold no entries of their own: the dialogs append the
+  // current machine's.
+  for (int16_t id : {33, 34}) {
+    Handle h = Get1Resource(FourCC("MENU"), id);
+    ASSERT_NE(h, nullptr) << id;
+    MenuRecord m;
+    ASSERT_EQ(DecodeMenu(*h, size_t(GetHandleSize(h)), &m), noErr) << id;
+    EXPECT_TRUE(m.items.empty()) << id;
   }
 }
 

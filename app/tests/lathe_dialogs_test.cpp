@@ -16,6 +16,11 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/kinds/lathe_kinds.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/material_records.h"
+#include "tools/tests/material/material_test_home.h"
+#include "platform/menus.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -25,6 +30,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/taborder/tab_order.h"
+#include "ui/processdlg/machine_menus.h"
 
 #include <gtest/gtest.h>
 
@@ -393,6 +399,68 @@ TEST_F(LatheDialogs, DrillItemsStoreTheirFields) {
   EXPECT_EQ(Field<int32_t>(113), 4);
 }
 
+// The drilling dialog's pop-ups list the machine's own coolants and usable further cycles, and
+// the record keeps codes and cycle types, whatever positions they have in the menus.
+TEST_F(LatheDialogs, DrillPopUpsListTheMachinesCoolantsAndCycles) {
+  CMachDef d = the_machine_def;
+  d.coolants().clear();
+  for (auto [code, name] : {std::pair<int32_t, const char*>{0, "Off"}, {5, "Flood"}, {9, "Oil"}}) {
+    CCoolant c;
+    c.code = code;
+    std::strncpy(c.name, name, sizeof c.name - 1);
+    d.coolants().push_back(c);
+  }
+  d.drill_cycles().clear();
+  for (auto [type, name] : {std::pair<int32_t, const char*>{7, "G73"}, {9, "G76"}}) {
+    CDrillCycle c;
+    c.type = type;
+    std::strncpy(c.name, name, sizeof c.name - 1);
+    d.drill_cycles().push_back(c);
+  }
+  SetCurrentMachineDef(d);
+  LoadCustomDrillCycles();
+  // The pop-ups' menus are the language file's.
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.lumStrRefNum = language;
+  MakeEdited(3);
+  Edit([](trOpInfo& info) {
+    info.set(OpInfoField<int32_t>{437}, 9);
+    info.set(OpInfoCommon::kCoolant, 9);
+  });
+  SetUpLatheDrillDialog(true);
+  auto entries = [](int16_t item) {
+    std::vector<std::string> out;
+    MenuHandle m = TKGetPopUpMenu(kLatheDrillWindow, item);
+    for (int16_t i = 1; m && i <= CountMItems(m); ++i) {
+      char text[256] = {};
+      getmenuitemtext(m, i, text);
+      out.emplace_back(text);
+    }
+    return out;
+  };
+  EXPECT_EQ(entries(8), (std::vector<std::string>{"G73", "G76"}));
+  EXPECT_EQ(entries(52), (std::vector<std::string>{"Off", "Flood", "Oil"}));
+  EXPECT_EQ(TKGetPopUpValue(kLatheDrillWindow, 8), 2);
+  EXPECT_EQ(TKGetPopUpValue(kLatheDrillWindow, 52), 3);
+  // Choosing the first entries stores their type and code.
+  TKSetPopUpValue(kLatheDrillWindow, 8, 1, false);
+  OnLatheProcessItem(8);
+  EXPECT_EQ(Field<int32_t>(437), 7);
+  TKSetPopUpValue(kLatheDrillWindow, 52, 2, false);
+  OnLatheProcessItem(52);
+  EXPECT_EQ(Field<int32_t>(9), 5);
+  // A machine without further cycles hides the choice.
+  d.drill_cycles().clear();
+  SetCurrentMachineDef(d);
+  LoadCustomDrillCycles();
+  SetUpLatheDrillDialog(true);
+  EXPECT_FALSE(TKIsItemVisible(kLatheDrillWindow, 7));
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
+}
+
 // ---- Roughing ------------------------------------------------------------------------------
 
 TEST_F(LatheDialogs, RoughPositionItemsStoreByCutSide) {
@@ -708,6 +776,46 @@ TEST_F(LatheDialogs, DrillDepthItemsChangeOnlyBeyondTheDisplayStep) {
   SetItemRealValue(kLatheDrillWindow, 14, -2.0);
   StoreItemByWindow(kLatheDrillWindow, 14);
   EXPECT_EQ(Field<double>(489), -2.0);
+}
+
+// The lookup buttons of the roughing dialog, clicked through the toolkit's dispatch, put the
+// part's cutting data into the dialog's items, and from there into the record and its defaults:
+// a roughing process turns at the surface speed and feeds the chip load per turn.
+TEST_F(LatheDialogs, RoughLookupButtonsStoreTheCuttingDataRow) {
+  materialtest::TestHome home;
+  home.Open("kvlathelookup");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(OpenMaterialDB());
+  CuttingDataRow row{};
+  SetFieldText(row.kind, sizeof row.kind, " 9");
+  SetFieldText(row.hardness, sizeof row.hardness, "95 BHN");
+  SetFieldText(row.toolMaterial, sizeof row.toolMaterial, " 2");
+  FormatFixedNumber(640, row.speed, sizeof row.speed);
+  FormatFixedNumber(0.012, row.chipLoad, sizeof row.chipLoad);
+  const int16_t alu = AddFamily("Aluminium");
+  ASSERT_GE(AddCuttingDataRow(alu, AddAlloy(alu, "6061"), row, ""), 0);
+  SetPartMaterialNames("Aluminium", "6061", "95 BHN");
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  SetCurrentProcess(1);
+  Written();
+
+  StoreItemByWindow(kLatheRoughWindow, 82);
+  EXPECT_EQ(Field<double>(496), 640.0);
+  StoreItemByWindow(kLatheRoughWindow, 83);  // the second feed and then the first
+  EXPECT_EQ(Field<double>(512), 0.012);
+  EXPECT_EQ(Field<double>(504), 0.012);
+  EXPECT_EQ(Written(), (Sections{7, kRoughDefaults, 9, 10, 14}));  // as typed values share
+  EXPECT_EQ(SectionField<double>(kRoughDefaults, 496), 640.0);
+
+  // A metric part reads the row in its own units: 640 ft/min is 195.072 m/min.
+  SetPartUnits(false);
+  StoreItemByWindow(kLatheRoughWindow, 82);
+  EXPECT_NEAR(Field<double>(496), 195.072, 1e-9);
+  SetPartUnits(true);
+  SetCurrentProcess(0);
+  CloseMaterialDB();
+  home.Close();
 }
 
 }  // namespace

@@ -496,15 +496,15 @@ resource 'DITL' (142, "Lathe rough") {
 		},
 		/* [82] */
 		{604, 10, 622, 208},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [83] */
 		{604, 216, 622, 414},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [84] */
 		{604, 422, 622, 620},
@@ -591,9 +591,9 @@ resource 'DITL' (142, "Lathe rough") {
 		},
 		/* [98] */
 		{714, 216, 732, 414},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [99] */
 		{714, 422, 732, 620},
@@ -1204,9 +1204,9 @@ resource 'DITL' (143, "Lathe thread") {
 		},
 		/* [84] */
 		{604, 396, 622, 581},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [85] */
 		{626, 10, 644, 195},
@@ -1523,9 +1523,9 @@ resource 'DITL' (140, "Lathe drill") {
 		},
 		/* [39] */
 		{274, 370, 292, 542},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [40] */
 		{296, 10, 314, 182},
@@ -1541,9 +1541,9 @@ resource 'DITL' (140, "Lathe drill") {
 		},
 		/* [42] */
 		{296, 370, 314, 542},
-		StaticText {
-			disabled,
-			""
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [43] */
 		{318, 10, 336, 182},
@@ -2033,9 +2033,7 @@ resource 'MENU' (33, "Drill cycles") {
 	0x7FFFFFFF,
 	enabled,
 	"Drill cycles",
-	{	/* array: 1 elements */
-		/* [1] */
-		"Machine cycle", noIcon, noKey, noMark, plain
+	{	/* array: 0 elements */
 	}
 };
 
@@ -2045,13 +2043,7 @@ resource 'MENU' (34, "Coolant") {
 	0x7FFFFFFF,
 	enabled,
 	"Coolant",
-	{	/* array: 3 elements */
-		/* [1] */
-		"Flood", noIcon, noKey, noMark, plain,
-		/* [2] */
-		"Mist", noIcon, noKey, noMark, plain,
-		/* [3] */
-		"Through tool", noIcon, noKey, noMark, plain
+	{	/* array: 0 elements */
 	}
 };
 

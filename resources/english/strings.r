@@ -147,7 +147,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [73] */
 		" already exists. Do you want to replace it?",
 		/* [74] */
-		"",
+		"The material database is not available.",
 		/* [75] */
 		"",
 		/* [76] */
@@ -735,17 +735,17 @@ resource 'STR#' (25, "Solid questions") {
 resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 	{	/* array StringArray: 22 elements */
 		/* [1] */
-		"",
+		"New Row",
 		/* [2] */
-		"",
+		"New Alloy",
 		/* [3] */
-		"",
+		"New Family",
 		/* [4] */
-		"",
+		"Edit Row",
 		/* [5] */
-		"",
+		"Edit Alloy",
 		/* [6] */
-		"",
+		"Edit Family",
 		/* [7] */
 		"",
 		/* [8] */

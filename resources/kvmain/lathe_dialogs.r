@@ -503,15 +503,15 @@ resource 'DITL' (142, "Lathe Rough") {
 		},
 		/* [82] */
 		{450, 170, 468, 320},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [83] */
 		{450, 330, 468, 480},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [84] */
 		{450, 490, 468, 640},
@@ -598,9 +598,9 @@ resource 'DITL' (142, "Lathe Rough") {
 		},
 		/* [98] */
 		{538, 170, 556, 320},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [99] */
 		{538, 330, 556, 480},
@@ -1335,9 +1335,9 @@ resource 'DITL' (143, "Lathe Thread") {
 		},
 		/* [84] */
 		{450, 490, 468, 640},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [85] */
 		{472, 10, 490, 160},
@@ -1655,9 +1655,9 @@ resource 'DITL' (140, "Lathe Drill") {
 		},
 		/* [39] */
 		{208, 330, 226, 480},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [40] */
 		{208, 490, 226, 640},
@@ -1673,9 +1673,9 @@ resource 'DITL' (140, "Lathe Drill") {
 		},
 		/* [42] */
 		{230, 170, 248, 320},
-		StaticText {
-			disabled,
-			" "
+		Button {
+			enabled,
+			"Look up"
 		},
 		/* [43] */
 		{230, 330, 248, 480},

@@ -107,7 +107,14 @@ Point TrackOutline(Point start, const Rect& outline, const Rect& limit) {
   return Point{int16_t(last.v - start.v), int16_t(last.h - start.h)};
 }
 
+struct TypeHandlers {
+  void (*show)(int16_t tab, bool flag) = nullptr;
+  void (*click)(Point where, bool reselect) = nullptr;
+};
+TypeHandlers gByType[5];
+
 void Dispatch(int32_t type, int16_t tab, bool flag) {
+  if (type >= 0 && type < 5 && gByType[type].show) return gByType[type].show(tab, flag);
   if (!gHooks.showTabPage) return;
   if ((type == 0 || type == 3) && !(gHooks.hasDialogObject && gHooks.hasDialogObject(kProcessMainWindow))) return;
   if (type == 0 || type == 3 || type == 1 || type == 2 || type == 4) gHooks.showTabPage(type, tab, flag);
@@ -116,6 +123,11 @@ void Dispatch(int32_t type, int16_t tab, bool flag) {
 }  // namespace
 
 void SetProcessTabHooks(const ProcessTabHooks& hooks) { gHooks = hooks; }
+
+void SetProcessTypeTabHandlers(int32_t processType, void (*show)(int16_t tab, bool flag),
+                               void (*click)(Point where, bool reselect)) {
+  if (processType >= 0 && processType < 5) gByType[processType] = TypeHandlers{show, click};
+}
 const ProcessTabHooks& GetProcessTabHooks() { return gHooks; }
 
 bool IsTabWindow(int16_t number) {
@@ -326,6 +338,7 @@ void ShowProcessTabPage(int16_t tab, bool flag) { Dispatch(GetOpenProcessType(),
 
 void ClickProcessTabStrip(Point point, bool reselect) {
   const int32_t type = GetOpenProcessType();
+  if (type >= 0 && type < 5 && gByType[type].click) return gByType[type].click(point, reselect);
   if (!gHooks.tabStripClick) return;
   if ((type == 0 || type == 3) && !(gHooks.hasDialogObject && gHooks.hasDialogObject(kProcessMainWindow))) return;
   if (type == 0 || type == 3 || type == 1 || type == 2 || type == 4) gHooks.tabStripClick(type, point, reselect);

@@ -30,6 +30,10 @@ struct ProcessTabHooks {
   void (*tabStripClick)(int32_t processType, Point where, bool reselect) = nullptr;
 };
 void SetProcessTabHooks(const ProcessTabHooks& hooks);
+// The tab-page show and the tab-strip click of the dialog of one process type (0 to 4), filled
+// by that dialog's owner; a type with its own handlers does not reach the hooks' members.
+void SetProcessTypeTabHandlers(int32_t processType, void (*show)(int16_t tab, bool flag),
+                               void (*click)(Point where, bool reselect));
 const ProcessTabHooks& GetProcessTabHooks();
 
 // ---- Membership --------------------------------------------------------------------------------

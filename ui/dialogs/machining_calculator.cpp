@@ -1,0 +1,208 @@
+#include "ui/dialogs/machining_calculator.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "document/processes.h"
+#include "geometry/plane_geom.h"
+#include "services/alerts.h"
+#include "services/custom_op_registries.h"
+#include "services/plugin_registries.h"
+#include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "tools/material/cutting_data_select.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/material_records.h"
+#include "tools/material/speeds_feeds.h"
+
+namespace {
+
+constexpr int32_t kSpeedEvent = 33;
+constexpr int32_t kFeedEvent = 34;
+constexpr int16_t kSurfaceSpeedItem = 13;
+constexpr int16_t kChipLoadItem = 16;
+constexpr size_t kRowSpeedAt = 43;
+constexpr size_t kRowChipLoadAt = 48;
+
+bool gRemembered = false;
+MaterialSelection gSelection;
+
+bool WindowOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
+
+// Writes one item of the current process's dialog and lets the dialog store it.
+void WriteProcessItem(int16_t window, int16_t item, double value) {
+  if (item <= 0 || !WindowOpen(window)) return;
+  SetItemRealValue(window, item, value);
+  NotifyItemChanged(window, item, true);
+}
+
+// The lookup buttons of a process kind's dialog: the speed button and the buttons of the kind 2
+// and kind 3 feeds (0: none).
+struct LookupButtons {
+  int16_t speed, feed2, feed3;
+};
+constexpr LookupButtons kMillButtons[] = {{49, 50, 54}, {72, 73, 74}, {90, 91, 92}, {52, 0, 53}, {5, 8, 11}};
+constexpr LookupButtons kLatheButtons[] = {{82, 98, 83}, {84, 0, 0}, {39, 0, 42}};
+
+bool ButtonsOfCurrentProcess(LookupButtons* out, bool* lathe, int32_t* kind) {
+  ProcessSpeedFeedItems items;
+  if (!CurrentProcessSpeedFeedItems(&items, lathe, kind)) return false;
+  *out = *lathe ? kLatheButtons[*kind - 1] : kMillButtons[*kind];
+  return true;
+}
+
+// The material database's answer for a speed (entry 1) or a feed (entries 2 and 3). The
+// program's own database converts here, so that a feed it cannot compute is told apart from
+// one it did; a plug-in's database answers through its entries.
+bool AskSpeed(double* value) {
+  if (CustomMaterialDBActive(false)) {
+    CallMaterialDBCallback(1, value, 0);
+    return true;
+  }
+  return MaterialDBSpeed(value);
+}
+bool AskFeed(int32_t entry, double* value, int32_t perFlute) {
+  if (CustomMaterialDBActive(false)) {
+    CallMaterialDBCallback(entry, value, perFlute);
+    return true;
+  }
+  return MaterialDBFeed(value, perFlute);
+}
+
+// Event 33 or 34 with a record that starts with the value: true when a plug-in took it.
+bool PlugInTakesValue(int32_t event, double value) {
+  const int16_t process = GetCurrentProcess();
+  double record[1] = {value};
+  const int64_t data = static_cast<int64_t>(reinterpret_cast<intptr_t>(record));
+  if (CallEventCallbacks(event, process, data, nullptr)) return true;
+  if (HasProcessCustomName(process)) {
+    const std::string name = GetProcessName(process);
+    int32_t answer = 0;
+    if (CustomOpEventCallbacks::Invoke(name.c_str(), event, process, data, &answer)) return true;
+  }
+  return false;
+}
+
+double RowNumber(const std::string& text, size_t at, size_t width) {
+  if (text.size() < at + width) return 0;
+  return FixedNumberValue(text.data() + at, width);
+}
+
+}  // namespace
+
+void SetProcessSpeedItem(double rpm) {
+  ProcessSpeedFeedItems items;
+  if (CurrentProcessSpeedFeedItems(&items)) WriteProcessItem(items.window, items.speed, rpm);
+}
+
+void SetProcessFeedItem(int32_t kind, double feed) {
+  ProcessSpeedFeedItems items;
+  if (!CurrentProcessSpeedFeedItems(&items)) return;
+  if (kind == 2) WriteProcessItem(items.window, items.feed2, feed);
+  if (kind == 3) WriteProcessItem(items.window, items.feed3, feed);
+}
+
+void RememberCalculatorSelection(const MaterialSelection& selection) {
+  gSelection = selection;
+  gRemembered = true;
+}
+void ForgetCalculatorSelection() {
+  gSelection = {};
+  gRemembered = false;
+}
+
+bool ReadCalculatorRecommendation(std::string* text, double* surfaceSpeed, double* chipLoad) {
+  if (!MaterialDB()) return false;
+  int16_t family = gSelection.family, alloy = gSelection.alloy, row = gSelection.row;
+  CuttingDataRow buffer{};
+  if (!gRemembered) {
+    SetFieldText(buffer.hardness, sizeof buffer.hardness, PartMaterialHardness());
+    FindMaterialRow(&family, &alloy, &row, PartMaterialFamily(), PartMaterialAlloy(), &buffer);
+  }
+  if (family < 0) family = 0;
+  if (alloy < 0) alloy = 0;
+  if (row < 0) row = 0;
+  CuttingDataRow found{};
+  if (!GetCuttingDataRow(family, alloy, row, &found)) return false;
+  // The row record is the row's text: its fields lie at fixed character positions.
+  const std::string rowText(reinterpret_cast<const char*>(&found), sizeof found);
+  if (text) *text = rowText;
+  double speed = RowNumber(rowText, kRowSpeedAt, sizeof found.speed);
+  double chip = RowNumber(rowText, kRowChipLoadAt, sizeof found.chipLoad);
+  if (!PartUnitsInches()) {
+    speed *= 0.3048;
+    chip *= 25.4;
+  }
+  if (surfaceSpeed) *surfaceSpeed = speed;
+  if (chipLoad) *chipLoad = chip;
+  return true;
+}
+
+uint8_t HandleMaterialLookupItem(int16_t item) {
+  LookupButtons buttons{};
+  bool lathe = false;
+  int32_t kind = -1;
+  if (!ButtonsOfCurrentProcess(&buttons, &lathe, &kind)) return 0;
+  if (item <= 0 || (item != buttons.speed && item != buttons.feed2 && item != buttons.feed3)) return 0;
+  double speed = 0, chip = 0;
+  // Chip loads of the cutting data are per tooth.
+  const int32_t perFlute = 1;
+  if (!CustomMaterialDBActive(false) && !ReadCalculatorRecommendation(nullptr, &speed, &chip)) return 1;
+  if (item == buttons.speed) {
+    if (AskSpeed(&speed)) SetProcessSpeedItem(speed);
+    return 1;
+  }
+  const int32_t feedKind = item == buttons.feed2 ? 2 : 3;
+  double feed = chip;
+  if (AskFeed(feedKind, &feed, perFlute)) SetProcessFeedItem(feedKind, feed);
+  if (lathe && kind == 1 && feedKind == 3) {
+    double second = chip;
+    if (AskFeed(2, &second, perFlute)) SetProcessFeedItem(2, second);
+  }
+  return 1;
+}
+
+void ApplyCalculatorSpeed() {
+  const double rpm = CalcSpindleSpeed(GetItemReal(kCalculatorWindow, kSurfaceSpeedItem));
+  if (PlugInTakesValue(kSpeedEvent, rpm)) return;
+  SetProcessSpeedItem(rpm);
+}
+
+void ApplyCalculatorFeed() {
+  const double rpm = CalcSpindleSpeed(GetItemReal(kCalculatorWindow, kSurfaceSpeedItem));
+  const double chip = GetItemReal(kCalculatorWindow, kChipLoadItem);
+  bool computed = true;
+  const double feed = CalcFeedRate(rpm, chip, true, &computed);
+  if (!computed) return;
+  if (PlugInTakesValue(kFeedEvent, feed)) return;
+  ProcessSpeedFeedItems items;
+  bool lathe = false;
+  int32_t kind = -1;
+  if (!CurrentProcessSpeedFeedItems(&items, &lathe, &kind)) return;
+  if (lathe) {
+    // Only the rough and drill dialogs take a feed from the calculator.
+    if (kind == 1) WriteProcessItem(items.window, 57, feed);
+    if (kind == 3) WriteProcessItem(items.window, 40, feed);
+    return;
+  }
+  WriteProcessItem(items.window, items.feed2, feed);
+  if (items.feed3 != items.feed2) WriteProcessItem(items.window, items.feed3, feed);
+}
+
+void SetCalculatorButtonTitles(const MaterialSelection& selection) {
+  int16_t newText = 0, editText = 0;
+  switch (GetMaterialSelectionLevel(selection)) {
+    case 0: newText = 3, editText = 6; break;
+    case 1: newText = 2, editText = 5; break;
+    case 2: newText = 1, editText = 4; break;
+    default: return;
+  }
+  char text[256];
+  getlocalresstr(text, 50, newText);
+  TKSetItemTitle(kCalculatorWindow, 1, text);
+  getlocalresstr(text, 50, editText);
+  TKSetItemTitle(kCalculatorWindow, 2, text);
+}

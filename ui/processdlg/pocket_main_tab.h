@@ -1,0 +1,47 @@
+#pragma once
+// The pocket process dialog's main page (window 132, dialog 125): the pocket style, the entry
+// mode, the allowances, the depth step, the cutting values and the style's own options of the
+// current mill pocket process. The page keeps no values of its own: each item shows a field of
+// the current process's record and each change is written straight back, and (for most items)
+// saved as the pocket defaults.
+#include <cstdint>
+
+#include "document/op_info.h"
+#include "toolkit/dlog/cdlog.h"
+
+class PockMainTab : public CDlog {
+ public:
+  explicit PockMainTab(int16_t windowNumber);
+  ~PockMainTab() override;
+
+  void ItemHit(int16_t item, EventRecord& event) override;
+  int16_t GetItemPictID(int16_t item, int16_t variant) override;
+  int16_t StoreItem(int16_t item) override;  // the commit of an item's value
+  int16_t LoadItem(int16_t item) override;   // shows the record's value in the item
+  int16_t ItemSyncQuery() override;
+  int16_t GetHelpIndex(int16_t item, int16_t defaultIndex) override;
+  void Slot23(int value) override;
+
+  void SetRecomputeFlag(bool flag) { recompute_ = flag; }
+  // The refresh of the whole page; with skipTabs the dialog's tabs are left as they are.
+  void RefreshAll(bool skipTabs);
+  // The style mode of PopUp 1: 1 offset (entries 1 and 2), 3 zig-zag (3), 2 directional (4), 0.
+  int32_t StyleMode() const;
+
+ private:
+  void SetUpItems();
+  void ApplyStyleRules();
+  void EnableAllowances();
+  void ShowCuts(const trOpInfo& r);
+  bool recompute_ = false;
+};
+
+// Opens the main page into its tab window (the tab set's maker of tab 1). False when the page
+// could not be made.
+bool OpenPockMainTab(int16_t window);
+
+// The depth-step rule of the pocket records: one cut and no Z level relative to the part takes
+// the whole depth as the step; otherwise the cuts are counted again with the tool's radius.
+void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool);
+bool HasRelativeZLevels(const trOpInfo& r);
+void SetStockMode(trOpInfo& r, int32_t mode);

@@ -1,0 +1,306 @@
+// The pocket main page made headless from the program's dialog 125 over a pocket process: the
+// commits of its items into the record, the entry modes a style cannot use, the depth-step rule,
+// the checks that chain to others, the directional radios, the help indexes and the values that
+// are not taken.
+#include "ui/processdlg/pocket_main_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/defaults/process_sections.h"
+#include "document/op_info.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "platform/dialogs.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/tests/scratch_res_file.h"
+#include "platform/windows.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "ui/processdlg/pocket_dialog.h"
+
+namespace {
+
+template <class T>
+OpInfoField<T> F(int32_t at) {
+  return OpInfoField<T>{at};
+}
+
+class PocketMainTabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    saved_ = refnums;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(language_, 0) << KV_LANGUAGE_FILE;
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    silent_ = qvi_GetSilent();
+    qvi_SetSilent(1);
+    SetCurrentGroupId(0);
+    InitProcessList();
+  }
+  void TearDown() override {
+    if (CDlog* d = DialogObjectOf(kPocketMainPage)) delete d;
+    ClearWindowTable();
+    SetCurrentProcess(0);
+    DisposeProcessList();
+    SetCurrentGroupId(0);
+    qvi_SetSilent(silent_);
+    QDShutdown();
+    CloseResFile(program_);
+    CloseResFile(language_);
+    refnums = saved_;
+  }
+  // A pocket process of the given style with a top at 0, a bottom at -6 and one cut of 6.
+  static trOpInfo PocketRecord(int32_t style) {
+    trOpInfo r{};
+    r.setKind(2);
+    r.set(F<int32_t>(3213), style);
+    r.set(F<double>(410), 0.0);
+    r.set(F<double>(402), -6.0);
+    r.set(F<double>(3185), 6.0);
+    r.set(F<double>(3177), 6.0);
+    r.set(F<int16_t>(3201), int16_t(1));
+    r.set(F<uint8_t>(3563), uint8_t(1));
+    return r;
+  }
+  void Open(const trOpInfo& r) {
+    if (CDlog* d = DialogObjectOf(kPocketMainPage)) delete d;
+    if (GetProcessStatus(1) == 0) NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessOpInfo(1, r);
+    SetCurrentProcess(1);
+    ASSERT_TRUE(OpenPockMainTab(kPocketMainPage)) << "DLOG 125";
+    tab_ = dynamic_cast<PockMainTab*>(DialogObjectOf(kPocketMainPage));
+    ASSERT_NE(tab_, nullptr);
+  }
+  static trOpInfo Now() {
+    trOpInfo r{};
+    GetProcessOpInfo(&r, 1);
+    return r;
+  }
+  // A hit as the dialog dispatch makes it: the hit, then the commit of the same item.
+  void Hit(int16_t item) {
+    EventRecord e{};
+    e.what = mouseDown;
+    tab_->ItemHit(item, e);
+    tab_->StoreItem(item);
+  }
+  void Type(int16_t item, const char* text) {
+    TKSetItemText(kPocketMainPage, item, text);
+    tab_->StoreItem(item);
+  }
+  static bool On(int16_t item) { return TKGetItemValue(kPocketMainPage, item) != 0; }
+  static bool Enabled(int16_t item) { return TKIsItemEnabled(kPocketMainPage, item); }
+
+  RefNums saved_{};
+  int16_t program_ = -1, language_ = -1;
+  int silent_ = 0;
+  PockMainTab* tab_ = nullptr;
+};
+
+TEST_F(PocketMainTabTest, TheStyleChoiceSetsTheStyleAndDropsEntryModesTheStyleCannotUse) {
+  struct Case {
+    int16_t entry;
+    int32_t entryModeBefore;
+    int32_t style, cleanup, entryModeAfter;
+  };
+  const Case cases[] = {
+      {3, 1, 3, 0, 0}, {3, 3, 3, 0, 0}, {3, 2, 3, 0, 2},  // zig-zag: user points and helix become plunge
+      {1, 4, 1, 0, 0}, {2, 4, 1, 1, 0}, {2, 3, 1, 1, 3},  // offset: periphery ramp becomes plunge
+      {4, 4, 2, 0, 4}, {4, 1, 2, 0, 1},                   // directional keeps it
+  };
+  for (const Case& c : cases) {
+    trOpInfo r = PocketRecord(2);
+    r.set(F<int32_t>(3346), c.entryModeBefore);
+    Open(r);
+    TKSetPopUpValue(kPocketMainPage, 1, c.entry, false);
+    Hit(1);
+    const trOpInfo now = Now();
+    const std::string label = "entry " + std::to_string(c.entry) + " from mode " + std::to_string(c.entryModeBefore);
+    EXPECT_EQ(now.get(F<int32_t>(3213)), c.style) << label;
+    EXPECT_EQ(now.get(F<int32_t>(3384)), c.cleanup) << label;
+    EXPECT_EQ(now.get(F<int32_t>(3346)), c.entryModeAfter) << label;
+    EXPECT_EQ(tab_->StyleMode(), c.style) << label;
+  }
+}
+
+TEST_F(PocketMainTabTest, ValueItemsCommitIntoTheirFields) {
+  struct Case {
+    int16_t item;
+    const char* text;
+    int32_t offset;
+    double expected;
+  };
+  const Case cases[] = {
+      {15, "1200", 65, 1200},  {17, "35.5", 3161, 35.5}, {19, "12", 3169, 12},   {40, "0.25", 3111, 0.25},
+      {43, "0.1", 3119, 0.1},  {122, "0.2", 3119, 0.2},  {46, "0.3", 3334, 0.3}, {125, "0.4", 3334, 0.4},
+      {76, "2", 3222, 2},      {97, "0.75", 3358, 0.75}, {118, "45", 3376, 45},  {132, "1.5", 3424, 1.5},
+      {12, "-2", 3185, 2},     {7, "25", 57, 25},        {37, "0.02", 3572, 0.02}, {34, "0.03", 3580, 0.03},
+  };
+  for (const Case& c : cases) {
+    Open(PocketRecord(1));
+    Type(c.item, c.text);
+    EXPECT_DOUBLE_EQ(Now().get(F<double>(c.offset)), c.expected) << "item " << c.item;
+  }
+  // The depth step of 2 over a depth of 6 makes three cuts of 2.
+  Open(PocketRecord(1));
+  Type(12, "2");
+  EXPECT_EQ(Now().get(F<int16_t>(3201)), 3);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3177)), 2.0);
+}
+
+TEST_F(PocketMainTabTest, TopZResetsTheStepOfOneCutAndOnlyRecountsSeveral) {
+  // One cut: the step follows the new depth.
+  Open(PocketRecord(1));
+  Type(5, "2");
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3185)), 8.0);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3177)), 8.0);
+  EXPECT_EQ(Now().get(F<int16_t>(3201)), 1);
+  EXPECT_DOUBLE_EQ(GetItemReal(kPocketMainPage, 12), 8.0);
+  // Three cuts of 2: the step stays, the cuts are counted again.
+  trOpInfo r = PocketRecord(1);
+  r.set(F<double>(3185), 2.0);
+  r.set(F<double>(3177), 2.0);
+  r.set(F<int16_t>(3201), int16_t(3));
+  Open(r);
+  Type(5, "2");
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3185)), 2.0);
+  EXPECT_EQ(Now().get(F<int16_t>(3201)), 4);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3177)), 2.0);
+  // A Z level given relative to the part: the cuts are counted even for one cut.
+  r = PocketRecord(1);
+  r.set(F<int32_t>(545), 2);
+  Open(r);
+  Type(9, "-4");
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3185)), 6.0);
+  EXPECT_EQ(Now().get(F<int16_t>(3201)), 1);
+}
+
+TEST_F(PocketMainTabTest, ChecksCommitTheirStateAndInvertedOnesTheirOpposite) {
+  struct Case {
+    int16_t item;
+    int32_t offset;
+    int width;
+    int32_t afterHit;  // the field after one hit from a record with every field 0
+  };
+  const Case cases[] = {
+      {114, 3392, 1, 1}, {128, 3388, 1, 1}, {136, 3212, 1, 1}, {58, 16, 1, 1}, {81, 418, 1, 1},
+      {52, 3342, 4, 0},  {52, 15, 1, 0},    // 52 starts on (field 0), a hit turns it off: 1
+      {79, 14, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Open(PocketRecord(1));
+    const bool wasOn = On(c.item);
+    Hit(c.item);
+    EXPECT_NE(On(c.item), wasOn) << c.item;
+    const trOpInfo now = Now();
+    const int32_t v = c.width == 4 ? now.get(F<int32_t>(c.offset)) : now.get(F<uint8_t>(c.offset));
+    const int32_t expected = (c.item == 52 || c.item == 79) ? 1 : c.afterHit;
+    EXPECT_EQ(v, expected) << "item " << c.item << " at " << c.offset;
+  }
+}
+
+TEST_F(PocketMainTabTest, TurningTheWallsCheckOffTurnsOffWhatHangsOnIt) {
+  trOpInfo r = PocketRecord(1);
+  r.set(F<uint8_t>(3522), uint8_t(1));  // 113
+  r.set(F<uint8_t>(3203), uint8_t(1));  // 50
+  r.set(F<uint8_t>(3204), uint8_t(1));  // 112
+  r.set(F<uint8_t>(3796), uint8_t(1));  // 178
+  Open(r);
+  ASSERT_TRUE(On(50) && On(112) && On(178));
+  Hit(113);
+  for (int16_t item : {113, 50, 112, 178}) EXPECT_FALSE(On(item)) << item;
+  for (int16_t item : {50, 112, 178}) EXPECT_FALSE(Enabled(item)) << item;
+  const trOpInfo now = Now();
+  for (int32_t at : {3522, 3203, 3204, 3796}) EXPECT_EQ(now.get(F<uint8_t>(at)), 0) << at;
+}
+
+TEST_F(PocketMainTabTest, TheAxisRadiosMoveTheCombinedRadio) {
+  struct Case {
+    uint8_t alongX;
+    int16_t hit, combined;
+  };
+  const Case cases[] = {{1, 67, 71}, {1, 66, 72}, {0, 68, 74}, {0, 69, 73}};
+  for (const Case& c : cases) {
+    trOpInfo r = PocketRecord(2);
+    r.set(F<uint8_t>(3211), c.alongX);
+    r.set(F<uint8_t>(3209), uint8_t(c.hit == 67 ? 1 : 0));
+    r.set(F<uint8_t>(3210), uint8_t(c.hit == 69 ? 1 : 0));
+    Open(r);
+    Hit(c.hit);
+    EXPECT_TRUE(On(c.combined)) << "hit " << c.hit;
+    const trOpInfo now = Now();
+    if (c.hit == 66 || c.hit == 67) EXPECT_EQ(now.get(F<uint8_t>(3209)), c.hit == 66 ? 1 : 0);
+    if (c.hit == 68 || c.hit == 69) EXPECT_EQ(now.get(F<uint8_t>(3210)), c.hit == 68 ? 1 : 0);
+  }
+}
+
+TEST_F(PocketMainTabTest, HelpIndexesFollowTheItemNumberAndTheZRadio) {
+  Open(PocketRecord(1));
+  struct Case {
+    int16_t item, index;
+  };
+  for (const Case& c : {Case{21, 32321}, Case{118, -32318}, Case{99, 32399}, Case{100, -32300}})
+    EXPECT_EQ(tab_->GetHelpIndex(c.item, 0), c.index) << c.item;
+  EXPECT_EQ(tab_->GetHelpIndex(174, 0), -32374) << "radio 156 off";
+}
+
+TEST_F(PocketMainTabTest, ValuesThatDoNotFitAreNotTakenAndTheItemShowsTheRecordAgain) {
+  trOpInfo r = PocketRecord(1);
+  r.set(F<int16_t>(3374), int16_t(3));
+  r.set(F<double>(3111), 0.5);
+  Open(r);
+  Type(99, "40000");
+  EXPECT_EQ(Now().get(F<int16_t>(3374)), 3);
+  EXPECT_DOUBLE_EQ(GetItemReal(kPocketMainPage, 99), 3.0);
+  Type(99, "-40000");
+  EXPECT_EQ(Now().get(F<int16_t>(3374)), 3);
+  // In range the entered real is truncated.
+  Type(99, "7.9");
+  EXPECT_EQ(Now().get(F<int16_t>(3374)), 7);
+  Type(99, "-2.5");
+  EXPECT_EQ(Now().get(F<int16_t>(3374)), -2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketMainTabTest, ValuesAreSavedAsThePocketDefaultsButTheStyleAndEntryAreNot) {
+  ScratchResFile defaults("pocket_defaults.rsc");
+  const int16_t savedDefaults = refnums.defaultRefNum;
+  refnums.defaultRefNum = defaults.Ref();
+  Open(PocketRecord(1));
+  Type(15, "1500");
+  trOpInfo d = PocketRecord(1);
+  ASSERT_EQ(LoadProcessDefaults(d, 2), 0);
+  EXPECT_DOUBLE_EQ(d.get(F<double>(65)), 1500.0);
+  // The style is stored in the process only.
+  TKSetPopUpValue(kPocketMainPage, 1, 3, false);
+  Hit(1);
+  EXPECT_EQ(Now().get(F<int32_t>(3213)), 3);
+  ASSERT_EQ(LoadProcessDefaults(d, 2), 0);
+  EXPECT_EQ(d.get(F<int32_t>(3213)), 1);
+  refnums.defaultRefNum = savedDefaults;
+}
+
+}  // namespace
