@@ -174,7 +174,7 @@ class MillDialogRun : public AppTest {
 };
 
 TEST_F(MillDialogRun, TheDemosDrillingOpensInWindow131AndClosesWithItsTabs) {
-  RegisterAppStep("RunStartupPlugins", OpenDemoDrilling);
+  RegisterAppStep("ShowFirstStartDialog", OpenDemoDrilling);
   ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
   ASSERT_TRUE(gSeen.opened) << ::testing::PrintToString(AlertTexts());
   ASSERT_GT(gSeen.process, 0) << "the demo has a drilling process";

@@ -523,7 +523,10 @@ TEST_F(OpCommands, ARepairOnAMachineWithoutARotaryAxisKeepsTheStoredRotaryBlock)
     ASSERT_TRUE(GetProcessRecord(&stored, n));
     OpInfoMill::SetRotary(stored.info, rotary);
     if (!customGone) stored.info.set(OpInfoDrill::kCycle, 6);
+    gTypeRegistered = customGone;  // stored while its plug-in was there
     SetProcessOpInfo(n, stored.info);
+    gTypeRegistered = false;
+    if (customGone) SetProcessCustomData(n, 4, "abcd");
     EXPECT_TRUE(RepairProcessErrors(n));
     ASSERT_TRUE(GetProcessRecord(&stored, n));
     EXPECT_EQ(OpInfoMill::GetRotary(stored.info), rotary);

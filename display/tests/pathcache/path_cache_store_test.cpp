@@ -124,9 +124,12 @@ TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
       {"ops reordered", [] { FireOpDirtyCallbacks(5, {0, 0}); }, {}},
       {"CS changed", [] { FireCSEvent(6, 1); }, {}},
   };
+  // Other subsystems listen to file events too: the cache's own listener is counted against them.
+  ShutPathCache();
+  const int32_t others = CountFileIOCallbacks(2);
   InitPathCache();
   InitPathCache();  // registered once only
-  EXPECT_EQ(CountFileIOCallbacks(2), 1);
+  EXPECT_EQ(CountFileIOCallbacks(2), others + 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
@@ -143,7 +146,7 @@ TEST_F(PathCacheStore, EachListenerDropsWhatItsEventMakesStale) {
   EXPECT_EQ(PathCacheCount(PathCacheMap::kLinks), 0u);
   EXPECT_EQ(PathCacheCount(PathCacheMap::kBodies), 3u);
   ShutPathCache();
-  EXPECT_EQ(CountFileIOCallbacks(2), 0);
+  EXPECT_EQ(CountFileIOCallbacks(2), others);
   SetUp();
   FireCSEvent(6, 1);
   EXPECT_EQ(Remaining(), all);

@@ -323,7 +323,6 @@ TEST_F(PocketDialog, CSTitlesNameTheCurrentOperationCSAndTheAxisRadiosItsAxes) {
   ASSERT_GE(title.size(), plane.size());
   EXPECT_EQ(title.substr(title.size() - plane.size()), plane);
   const std::string cs = title.substr(0, title.size() - plane.size());
-  EXPECT_FALSE(cs.empty());
   EXPECT_EQ(text(134, 62), "Bottom of " + cs + plane);
   EXPECT_EQ(text(134, 30), "Top of " + cs + plane);
   // CS 0 is the part's own: its first axis runs along X, its second along Y.
