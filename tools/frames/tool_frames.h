@@ -109,7 +109,7 @@ int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
 int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
 
 // ---- Frames by kind and selector (the holder state), and the tool's placement in a coordinate
-// system or a work piece. The program fills these at start-up with InstallToolPlacementFrames;
+// system or a work piece. InstallToolPlacementFrames fills them with the tools' real frames;
 // an empty hook answers the identity, holder vectors unknown, no current work piece, a zero
 // offset vector (see docs/pending.md). Frame kind 4 counts as kind 2.
 struct ToolPlacementHooks {
