@@ -2312,6 +2312,15 @@ TPt3d MachRot::GetAxisAngles() const {
   return v;
 }
 
+void MachRot::SetAngles(const TPt3d& a) {
+  const TPt3d& cur = angles[0];
+  if (std::fabs(cur.x - a.x) <= kAngleEps && std::fabs(cur.y - a.y) <= kAngleEps &&
+      std::fabs(cur.z - a.z) <= kAngleEps)
+    return;
+  angles[0] = a;
+  DropMatrices();
+}
+
 void MachRot::SetAxisAngles(const TPt3d& v) {
   if (cs == 0) {
     const TPt3d cur = GetAxisAngles();

@@ -899,6 +899,8 @@ class MachRot {
   MachRot& operator=(const MachRot& o);
 
   TPt3d GetAngles() const;
+  // Sets the part-side angles: nothing within the angle tolerance, else the matrices are dropped.
+  void SetAngles(const TPt3d& a);
   // Set-up (the machine subsystem answers through StepperServices; without it each only records
   // the numbers and the angle memory and drops the matrices).
   // A private tree with the tool mounted and the part datum added, the set between them and

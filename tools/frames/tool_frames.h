@@ -108,10 +108,10 @@ bool GetLatheOrientEntry(int32_t code, TPt3d& dir, bool& flip);
 int32_t TransformMillOrientation(int32_t code, const trMatrix& m);
 int32_t TransformLatheOrientation(int32_t code, const trMatrix& m);
 
-// ---- Frames by kind and selector, and the tool's placement in a coordinate system or a work
-// piece. The machine's tool placement fills these through the hooks; until it does every one is
-// the identity, the holder vectors are unknown and there is no current work piece (see
-// docs/pending.md). Frame kind 4 counts as kind 2.
+// ---- Frames by kind and selector (the holder state), and the tool's placement in a coordinate
+// system or a work piece. InstallToolPlacementFrames fills them with the tools' real frames;
+// an empty hook answers the identity, holder vectors unknown, no current work piece, a zero
+// offset vector (see docs/pending.md). Frame kind 4 counts as kind 2.
 struct ToolPlacementHooks {
   void (*frame)(const QVTools::QV_MarskTool* tool, int32_t fromKind, int32_t fromSel,
                 int32_t toKind, int32_t toSel, trMatrix& out) = nullptr;
@@ -126,6 +126,10 @@ struct ToolPlacementHooks {
 };
 void SetToolPlacementHooks(const ToolPlacementHooks& hooks);
 const ToolPlacementHooks& GetToolPlacementHooks();
+// Fills the frames, the position matrices and the current operation's work piece from the
+// tool's real frames (tool_placement_frames.cpp); the holder vectors and the lathe offset
+// vector keep what they had.
+void InstallToolPlacementFrames();
 
 trMatrix& ToolFrameTransform(const QVTools::QV_MarskTool* tool, int32_t fromKind, int32_t fromSel,
                              int32_t toKind, int32_t toSel, trMatrix& out);

@@ -22,6 +22,7 @@
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/store/op_access.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/part/tool_table.h"
 #include "toolpaths/lathe/lathe_ops.h"
 #include "toolpaths/lathefinish/finish_region.h"
@@ -51,6 +52,7 @@ class ShippedLinkReplay {
   void Install(const char* file) {
     savedInterOp_ = GetInterOpServices();
     savedAccess_ = GetOpAccessHooks();
+    savedPlacement_ = GetToolPlacementHooks();
     installed_ = true;
     CMachDef def;
     ASSERT_TRUE(def.read_from_file((std::string(KV_MACHINES_DIR) + "/" + file).c_str())) << def.last_error();
@@ -59,6 +61,8 @@ class ShippedLinkReplay {
     SetCurrentMachineDef(def);
     InstallOpAccessHooks();
     InstallToolTableServices();
+    // The tools stand in their real frames on the machine, as in the program.
+    InstallToolPlacementFrames();
     InstallOpLinkQueries();
     SetOpRepeatServices(OpRepeatServices{});
     SetInterOpServices(InterOpServices{});
@@ -81,6 +85,7 @@ class ShippedLinkReplay {
     SetMachineLinkBuilder(nullptr);
     SetInterOpServices(savedInterOp_);
     SetOpAccessHooks(savedAccess_);
+    SetToolPlacementHooks(savedPlacement_);
     SetOpRepeatServices(OpRepeatServices{});
     SetCurrentMachineDef(CMachDef{});
   }
@@ -88,6 +93,7 @@ class ShippedLinkReplay {
  private:
   InterOpServices savedInterOp_;
   OpAccessHooks savedAccess_;
+  ToolPlacementHooks savedPlacement_;
   LatheStockHooks savedStock_;
   bool installed_ = false, stockSaved_ = false;
 };
