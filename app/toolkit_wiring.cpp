@@ -189,6 +189,9 @@ void RouteActivate(WindowPtr w) {
 
 void WireToolkit() {
   ToolkitHooks tk = GetToolkitHooks();
+  // Again at every start: a run in a process whose toolkit hooks were reset since the closer
+  // was first set must still close a window with its tear-down.
+  tk.closeWindowByNumber = CloseWindowByNumber;
   tk.windowFullRect = GetWindowFullRect;
   tk.uncollapseWindow = UncollapseWindow;
   tk.alignWindowTo = [](int16_t anchor, int16_t window, int16_t mode) { AlignWindowTo(anchor, window, mode != 0); };

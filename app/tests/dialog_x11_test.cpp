@@ -126,6 +126,7 @@ class DialogX11 : public xtest::XvfbSuite {
     ClearWindowTable();
     // The shell's rule for the pictures of a window without an object: 1000 + 10 x item, + 1
     // for the pressed look.
+    savedToolkit_ = GetToolkitHooks();
     ToolkitHooks hooks;
     hooks.paletteItemPictId = [](int16_t, int16_t item, int16_t variant) {
       return int16_t(1000 + 10 * item + variant);
@@ -270,7 +271,8 @@ class DialogX11 : public xtest::XvfbSuite {
     TKCloseDialog(kWin);
     if (WindowSlotRec* s = WindowSlotOf(kWin); s && s->itemRecords) DisposeHandle(s->itemRecords);
     ClearWindowTable();
-    SetToolkitHooks(ToolkitHooks{});
+    // The program's own hooks (its window closer among them) are what later tests find.
+    SetToolkitHooks(savedToolkit_);
     CloseX11Screen();
     gPicCache.Clear();
     refnums.flavorRefNum = savedFlavor_;
@@ -383,6 +385,7 @@ class DialogX11 : public xtest::XvfbSuite {
   int16_t file_ = -1;
   int16_t program_ = -1;
   int16_t savedFlavor_ = -1, savedLanguage_ = -1, savedProgram_ = -1;
+  ToolkitHooks savedToolkit_;
 };
 
 // The colour of a pixel of a capture as 0xRRGGBB.
