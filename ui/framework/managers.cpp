@@ -36,7 +36,7 @@ bool SameModule(const std::string& reported, const char* name) {
   return true;
 }
 
-bool FindModule(int32_t* entry) { return qv_FindPlugInEntry(kManagersModule, nullptr, nullptr, entry) == 0; }
+bool FindModule(int32_t* entry) { return FindPlugInModuleEntry(kManagersModule, entry) == 0; }
 
 std::string ItemText(int16_t stringId, const char* fallback) {
   Handle h = GetResource(FourCC("STR "), stringId);
@@ -48,7 +48,7 @@ std::string ItemText(int16_t stringId, const char* fallback) {
 
 }  // namespace
 
-int32_t qv_FindPlugInEntry(const char* moduleName, void*, void*, int32_t* entry) {
+int32_t FindPlugInModuleEntry(const char* moduleName, int32_t* entry) {
   if (!moduleName) return -1;
   const int32_t n = GetNumPlugIns();
   for (int32_t i = 0; i < n; ++i) {

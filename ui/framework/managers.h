@@ -9,9 +9,10 @@
 
 constexpr const char* kManagersModule = "OperListView.so";
 
-// 0 when the module of that name is among the loaded plug-ins, with its index in *entry; -1
-// when it is not (entry untouched). The two middle arguments are not used.
-int32_t qv_FindPlugInEntry(const char* moduleName, void* unused1, void* unused2, int32_t* entry);
+// 0 when the module of that file name (any letter case, any folder) is among the loaded
+// plug-ins, with its index in *entry; -1 when it is not (entry untouched). The plug-ins' own
+// look-up by name, title and command is the exported qv_FindPlugInEntry.
+int32_t FindPlugInModuleEntry(const char* moduleName, int32_t* entry);
 
 // which -1 appends all three items, 1, 2 or 3 one manager's: a separator, then as asked
 // "Operation Manager..." (string 1071), "Tool Manager..." (1073), "Process Manager..." (1072),

@@ -70,12 +70,12 @@ class Managers : public ::testing::Test {
 
 TEST_F(Managers, TheModuleIsFoundByItsFileName) {
   int32_t entry = -1;
-  EXPECT_EQ(qv_FindPlugInEntry("OperListView.so", nullptr, nullptr, &entry), 0);
+  EXPECT_EQ(FindPlugInModuleEntry("OperListView.so", &entry), 0);
   EXPECT_EQ(entry, 1);
-  EXPECT_EQ(qv_FindPlugInEntry("operlistview.SO", nullptr, nullptr, &entry), 0);
+  EXPECT_EQ(FindPlugInModuleEntry("operlistview.SO", &entry), 0);
   entry = -7;
-  EXPECT_EQ(qv_FindPlugInEntry("ListView.so", nullptr, nullptr, &entry), -1);
-  EXPECT_EQ(qv_FindPlugInEntry(nullptr, nullptr, nullptr, &entry), -1);
+  EXPECT_EQ(FindPlugInModuleEntry("ListView.so", &entry), -1);
+  EXPECT_EQ(FindPlugInModuleEntry(nullptr, &entry), -1);
   EXPECT_EQ(entry, -7);
 }
 
