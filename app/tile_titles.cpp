@@ -4,6 +4,7 @@
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/processdlg/proc_dlog.h"
 
 #include <string>
 
@@ -13,12 +14,6 @@ constexpr int32_t kMillMachine = 0;
 constexpr int32_t kLatheMachine = 1;
 constexpr int16_t kLatheDialogs[] = {69, 70, 71, 208};  // kinds 1 to 4
 constexpr int16_t kMillDialog = 131;
-
-std::string IndString(int16_t list, int16_t index) {
-  char text[256] = {};
-  getindstring(text, list, index);
-  return text;
-}
 
 }  // namespace
 
@@ -40,9 +35,5 @@ void RetitleProcessDialog(int16_t process) {
   const int16_t window = ProcessDialogWindow(process);
   WindowPtr w = window ? GetWindowOfNumber(window) : nullptr;
   if (!w) return;
-  const bool lathe = GetProcessMachineType(process) == kLatheMachine;
-  const int32_t kind = lathe ? GetLProcessType(process) : GetMProcessType(process);
-  const std::string title = IndString(50, 8) + " #" + std::to_string(process) + " " +
-                            IndString(lathe ? 331 : 330, int16_t(kind + 1));
-  setwtitle(w, title.c_str());
+  setwtitle(w, ProcessDialogTitle(process).c_str());
 }

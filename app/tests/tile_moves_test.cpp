@@ -305,6 +305,9 @@ class ProcessTitles : public shelltest::ShellWindowTest {
                  {FourCC("STR#"), 331, StrList({"Contour", "Rough", "Thread", "Drill", "Utility"})}});
     strings_ = openresfile((root_ + "titles.rsc").c_str(), fsRdPerm);
     ASSERT_GT(strings_, 0);
+    // The titles' lists are the language file's texts.
+    savedLanguage_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = strings_;
     TileList& l = GetTileList(5);
     l.firstVisible = 1;
     l.firstItem = 3;
@@ -318,8 +321,10 @@ class ProcessTitles : public shelltest::ShellWindowTest {
     ResetTileListRecords();
     zmk_close_all_resfiles();
     refnums.docRefNum = -1;
+    refnums.lumStrRefNum = savedLanguage_;
     ShellWindowTest::TearDown();
   }
+  int16_t savedLanguage_ = -1;
   static void Make(int16_t n, int32_t machine, int32_t kind) {
     NewProcessSlot(n);
     SetProcessStatus(n, 2);

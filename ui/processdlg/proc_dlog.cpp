@@ -119,7 +119,7 @@ int32_t CProcDlog::TrackTabClick(Point globalPt, bool reshow) {
   return ShowTab(chosen);
 }
 
-void SetProcDlogTitle(int16_t process) {
+std::string ProcessDialogTitle(int16_t process) {
   char head[256] = "", kind[256] = "";
   getlocalresstr(head, kProcTitleList, kProcTitleEntry);
   const int32_t machine = GetProcessMachineType(process);
@@ -127,9 +127,13 @@ void SetProcDlogTitle(int16_t process) {
   getlocalresstr(kind, machine == 1 ? kLatheKindNames : kMillKindNames, int16_t(k + 1));
   char title[600];
   std::snprintf(title, sizeof title, "%s #%d %s", head, int(process), kind);
+  return title;
+}
+
+void SetProcDlogTitle(int16_t process) {
   if (WindowPtr w = GetWindowOfNumber(kProcDlogWindow)) {
     Str255 p;
-    c2pstrcpy(p, title);
+    c2pstrcpy(p, ProcessDialogTitle(process).c_str());
     SetWTitle(w, p);
   }
 }

@@ -6,6 +6,7 @@
 // FinishProcDlog). There is no OK or Cancel: the tabs write the process record as they change,
 // and closing window 131 only closes the windows.
 #include <cstdint>
+#include <string>
 
 #include "platform/quickdraw.h"
 #include "toolkit/dlog/cdlog.h"
@@ -50,8 +51,10 @@ void SetTABDefET(CProcDlog* dialog, int32_t index, int16_t item);
 // highlighted; outside native mode the tab is drawn at once and its port validated.
 void ShowTabWindow(int16_t window, int16_t defaultItem);
 
-// The title of window 131: entry 8 of list 50, " #", the process number, a blank and the kind's
-// name (mill processes list 330, lathe 331, entry kind + 1).
+// The title of a process's dialog: entry 8 of list 50, " #", the process number, a blank and
+// the kind's name (mill processes list 330, lathe 331, entry kind + 1).
+std::string ProcessDialogTitle(int16_t process);
+// Window 131 titled so.
 void SetProcDlogTitle(int16_t process);
 
 // The number of tabs a dialog column shows: its tabs, the rotary-axis tab counted only with a
