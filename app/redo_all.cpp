@@ -339,23 +339,18 @@ bool RepairProcessErrors(int16_t process) {
         // The cycle is matched by its macro name again; without a match the process falls back
         // to the first cycle of the list.
         if (!IsProcessDrillCycleAvailable(process)) {
-          // From the stored record, not the adjusted copy: a block this machine does not use
-          // (the rotary settings on a three-axis machine) must survive the repair.
-          ProcessRecord stored{};
-          GetProcessRecord(&stored, process);
-          trOpInfo& info = stored.info;
-          if (info.machineType() == 1) info.set(OpInfoField<int32_t>{437}, 0);
-          else info.set(OpInfoDrill::kCycle, 0);
-          SetProcessOpInfo(process, info);
+          // On the stored record: a block this machine does not use (the rotary settings on a
+          // three-axis machine) must survive the repair.
+          CommitProcessRecord(process, [](trOpInfo& info, const void*) {
+            if (info.machineType() == 1) info.set(OpInfoField<int32_t>{437}, 0);
+            else info.set(OpInfoDrill::kCycle, 0);
+          }, nullptr);
           changed = true;
         }
         break;
       }
       case kProcErrTypeGone: {
-        ProcessRecord stored{};
-        GetProcessRecord(&stored, process);
-        stored.info.setCustomName("");
-        SetProcessOpInfo(process, stored.info);
+        CommitProcessRecord(process, [](trOpInfo& info, const void*) { info.setCustomName(""); }, nullptr);
         SetProcessCustomData(process, 0, nullptr);
         changed = true;
         break;

@@ -460,6 +460,20 @@ bool SetProcessOpInfo(int16_t n, const trOpInfo& info) {
   return NotifyProcessChanged(n);
 }
 
+bool CommitProcessRecord(int16_t process, void (*change)(trOpInfo& info, const void* context), const void* context) {
+  ProcessRecord record{};
+  if (GetProcessStatus(process) == 0) {
+    trOpInfo alerting{};
+    GetProcessOpInfo(&alerting, process);  // its alert tells the user
+    return false;
+  }
+  if (!GetProcessRecord(&record, process)) return false;
+  change(record.info, context);
+  // Its answer is what the custom type's listener said of the change, not whether it was stored.
+  SetProcessOpInfo(process, record.info);
+  return true;
+}
+
 void SetProcessLatheFlag(int16_t n, bool on) {
   if (StatusBits(n) == 0 || !Rec(SlotOf(n))) return;
   const int16_t s = SlotOf(n);

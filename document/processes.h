@@ -62,6 +62,11 @@ void SetProcessType(int16_t n, int32_t kind, bool force);
 void SetLProcessType(int16_t n, int32_t kind, bool force);
 void SetProcessItem(int16_t n, int16_t item);
 bool SetProcessOpInfo(int16_t n, const trOpInfo& info);
+// A change of process n's stored record (not the adjusted copy GetProcessOpInfo hands out, so a
+// block the current machine does not use, such as the rotary settings, survives), stored whole.
+// A process that does not exist is told by GetProcessOpInfo's alert and nothing is stored
+// (false).
+bool CommitProcessRecord(int16_t n, void (*change)(trOpInfo& info, const void* context), const void* context);
 void SetProcessLatheFlag(int16_t n, bool on);
 // The chain flag (+426) of a lathe process; the record is made private first and its tile
 // redrawn. Nothing for other processes or an unchanged value.

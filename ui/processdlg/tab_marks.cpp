@@ -111,16 +111,3 @@ void UpdateProcDlogItems() {
     TKMarkTab(kProcDlogWindow, kProcTabBarItem, int16_t(i + 1), marks[i]);
 }
 
-bool CommitProcessRecord(int16_t process, void (*change)(trOpInfo& info, const void* context), const void* context) {
-  ProcessRecord record{};
-  if (GetProcessStatus(process) == 0) {
-    trOpInfo alerting{};
-    GetProcessOpInfo(&alerting, process);  // its alert tells the user
-    return false;
-  }
-  if (!GetProcessRecord(&record, process)) return false;
-  change(record.info, context);
-  // Its answer is what the custom type's listener said of the change, not whether it was stored.
-  SetProcessOpInfo(process, record.info);
-  return true;
-}

@@ -30,11 +30,8 @@ struct FeatureAttrHooks {
 };
 void SetFeatureAttrHooks(const FeatureAttrHooks& hooks);
 
-// The tabs' commit: the stored record of the process (not the adjusted copy the tabs show, so a
-// block the current machine does not use, such as the rotary settings, survives), changed by
-// `change`, stored whole. A process that does not exist is told by the accessor's alert and
-// nothing is stored (false).
-bool CommitProcessRecord(int16_t process, void (*change)(trOpInfo& info, const void* context), const void* context);
+// The tabs commit one field through CommitProcessRecord (document/processes.h), from the stored
+// record.
 template <class T>
 bool CommitProcessField(int16_t process, OpInfoField<T> field, T value) {
   struct Ctx {
