@@ -15,6 +15,7 @@
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_queries.h"
+#include "document/op_rotary.h"
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
 #include "document/opcreate/creation_run.h"
@@ -30,6 +31,7 @@
 #include "machine/progitr/tool_errors.h"
 #include "services/callback_lists.h"
 #include "services/res_access.h"
+#include "tools/frames/tool_axis_answers.h"
 #include "tools/part/tool_table.h"
 #include "platform/util.h"
 #include "services/plugin_registries.h"
@@ -292,6 +294,9 @@ void InstallOpCommandHooks() {
   OpPathTransformHooks h = GetOpPathTransformHooks();
   h.reversed = AfterToolpathReversed;
   SetOpPathTransformHooks(h);
+  // A process's tool picks the CS it works in on a rotary machine.
+  gShell.toolOrientationCS = [](int32_t tool) { return int32_t(ChooseCSForTool(tool)); };
+  InstallToolAxisAnswers();
 }
 
 bool ReverseOpToolpath(int16_t op) { return ReverseOpTileCommand(op); }

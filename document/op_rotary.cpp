@@ -7,7 +7,10 @@
 #include "document/defaults/process_sections.h"
 #include "document/op_link_queries.h"
 #include "document/processes.h"
+#include "document/op_services.h"
 #include "document/operations.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
 #include "geometry/machine_cs.h"
@@ -21,16 +24,21 @@ constexpr double kAxisTol = 5e-5;
 
 bool WrappingOn(const RotaryBlock& b) { return (b.flag & 0xFF) != 0; }
 
-// The work piece's axis direction carried into cs; false without an axis.
-bool WPAxisInCS(int16_t cs, TPt3d& d) {
-  const int32_t wp = GetCSWorkpiece(cs);
-  if (!GetWPRotaryAxisDir(wp, d)) return false;
+// The work piece's first CS: its standard XY CS, else the first of its listed CSs, else cs.
+int16_t WPFirstCS(int32_t wp, int16_t cs) {
   int16_t first = WPStdCS(wp, kStdXY);
   if (first == 0) {
     const std::vector<int16_t> list = GetWPCSList(wp);
     first = list.empty() ? cs : list.front();
   }
-  TransformVecCS(d, first, cs);
+  return first;
+}
+
+// The work piece's axis direction carried into cs; false without an axis.
+bool WPAxisInCS(int16_t cs, TPt3d& d) {
+  const int32_t wp = GetCSWorkpiece(cs);
+  if (!GetWPRotaryAxisDir(wp, d)) return false;
+  TransformVecCS(d, WPFirstCS(wp, cs), cs);
   return true;
 }
 
@@ -175,3 +183,102 @@ void InstallRotaryQueries() {
   h.isWPAxisAlongCSZ = WPAxisLiesAlongCSZ;
   SetOpWrapQueryHooks(h);
 }
+
+namespace {
+
+double RadiusAlongCSZ(TPt3d p, int16_t cs) {
+  const int16_t first = WPFirstCS(GetCSWorkpiece(cs), cs);
+  TPt3d z{0, 0, 1};
+  TransformPosCS(p, cs, first, true);
+  TransformVecCS(z, cs, first);
+  return p.x * z.x + p.y * z.y;
+}
+
+// The position the wrap radius is taken at for the first usable selected entity; false when
+// the selection holds none.
+bool WrapPointOfSelection(int16_t cs, TPt3d& out) {
+  std::vector<GeoRef> refs;
+  GetGeoSelectList().CollectAll(refs);
+  for (const GeoRef& ref : refs) {
+    if (ref.type != kGeoPoint && ref.type != kGeoLine && ref.type != kGeoCircle && ref.type != kGeoCurve)
+      continue;
+    double xyz[3] = {0, 0, 0};
+    bool got = false;
+    if (ref.type == kGeoPoint) {
+      got = GetGeoStartInCS(ref, cs, xyz);
+    } else {
+      for (int32_t end = 1; end <= 2 && !got; ++end) {
+        const GeoRef joined = GetGeoConnect(ref, end);
+        if (joined.type == kGeoPoint && joined.slot > 0) got = GetGeoStartInCS(joined, cs, xyz);
+      }
+      if (!got && ref.type == kGeoCircle) got = GetCircleCenterInCS(ref, cs, xyz);
+    }
+    if (!got) continue;
+    out = {xyz[0], xyz[1], xyz[2]};
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+double GetWrapRadius(const TPt3d* point) {
+  const int16_t cs = int16_t(GetCurOpCS());
+  TPt3d p{0, 0, 0};
+  if (point) p = *point;
+  else if (!WrapPointOfSelection(cs, p)) return 0.0;
+  return RadiusAlongCSZ(p, cs);
+}
+
+void SetInfoWrapRadius(trOpInfo& info, int32_t tool, const TPt3d* point) {
+  if (!MachineHasRotaryAxis() || info.machineType() != 0) return;
+  info.set(OpInfoCommon::kInsideOutside, GetToolAxisKind(tool));
+  const int32_t kind = info.kind();
+  const RotaryBlock block = GetInfoRotaryBlock(info);
+  if (WrappingOn(block) && WPAxisLiesInCSPlane(int16_t(GetCurOpCS())) && kind != 4)
+    info.set(OpInfoMill::kCylInterpValue, GetWrapRadius(point));
+  else if (kind >= 0 && kind <= 3)
+    info.set(OpInfoMill::kCylInterpValue, 0.0);
+}
+
+int32_t GetToolAxisKind(int32_t tool) {
+  const int32_t orientation = GetToolOrientationKind(tool);
+  if (orientation != 0 && orientation != 2) return 0;
+  trMatrix m;
+  GetToolToWPMatrix(tool, GetCSWorkpiece(int16_t(GetCurOpCS())), m);
+  const bool down = m.m[2][2] < -0.99999974;
+  if (orientation == 0) return down ? 4 : 3;
+  return down ? 3 : 4;
+}
+
+int16_t ChooseCSForTool(int32_t tool) {
+  const int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
+  int16_t cs = 0;
+  if (GetToolType(tool) == 1) {
+    cs = FindTurningCS(wp, false, nullptr);
+  } else {
+    const int32_t axis = GetToolAxisKind(tool);
+    if (axis == 3) {
+      cs = WPStdCS(wp, kStdXY);
+    } else if (axis == 4) {
+      cs = WPStdCS(wp, kStdXYRev);
+    } else {
+      if (IsLatheWP(wp)) {
+        std::vector<int16_t> lathe;
+        GetLatheCSsOfWP(wp, lathe);
+        if (!lathe.empty()) cs = lathe.front();
+      }
+      if (cs == 0) cs = WPStdCS(wp, kStdXY);
+    }
+  }
+  // The plane CSs are machine-side (negative numbers): the part's own CS is wanted.
+  if (cs != 0) {
+    CSMatchRec match;
+    FindCSLikeCS(match, cs, 0);
+    if (match.cs > 0) return match.cs;
+  }
+  const std::vector<int16_t> list = GetWPCSList(wp);
+  return list.empty() ? int16_t(1) : list.front();
+}
+
+int16_t ChooseProcessCS(int16_t process) { return ChooseCSForTool(GetProcessTool(process)); }

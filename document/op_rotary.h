@@ -59,6 +59,29 @@ std::string GetCSPlaneName(int16_t cs);
 // lathe work piece, else its first CS), and the angle (" %.1f"). No letter without an axis.
 std::string GetRotaryPositionText(double angle);
 
+// The radius at which wrapped geometry lies: of `point` (in the current operation CS) when one
+// is given, else of the first point, line, circle or curve of the geometry selection (a point
+// its position; a line, circle or curve the point joined at its start, else at its end; a circle
+// joined at neither its centre). The point and the CS's Z are carried into the work piece's
+// first CS and the radius is p.x z.x + p.y z.y. 0 for an empty selection.
+double GetWrapRadius(const TPt3d* point);
+// On a machine with a rotary axis, for a mill record: the tool's axis kind at +113; then the
+// wrap radius at +448 when wrapping is on, the work-piece axis lies in the current operation
+// CS's plane and the record is not a surfacing one; other records of kinds 0 to 3 get 0 there
+// and surfacing records keep theirs.
+void SetInfoWrapRadius(trOpInfo& info, int32_t tool, const TPt3d* point);
+
+// 3 or 4 for a tool whose orientation kind is 0 or 2, by whether the tool points down the work
+// piece's Z (the Z-Z term of the tool-to-work-piece rotation below -0.99999974) in the current
+// operation CS's work piece; 0 otherwise.
+int32_t GetToolAxisKind(int32_t tool);
+// The CS a process (its tool) should work in: a lathe tool's turning CS of the current work
+// piece; else by the axis kind, 3 the work piece's first CS, 4 its reversed one, otherwise its
+// lathe CS (lathe work piece) or first CS; then the part CS with that CS's matrix and work
+// piece, or the work piece's first listed CS, or 1.
+int16_t ChooseProcessCS(int16_t process);
+int16_t ChooseCSForTool(int32_t tool);
+
 // Fills the wrap answers of the operation queries (document/op_link_queries.h) from the above,
 // keeping the hooks' other answers.
 void InstallRotaryQueries();

@@ -206,3 +206,14 @@ trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out) {
   if (gHooks.wpComponentMatrix && !gHooks.wpComponentMatrix(wp, &out)) GetIdentityMatrix(out);
   return out;
 }
+
+int32_t GetToolOrientationKind(int32_t tool) {
+  return gHooks.toolOrientationKind ? gHooks.toolOrientationKind(tool) : 0;
+}
+
+bool GetToolToWPMatrix(int32_t tool, int32_t wp, trMatrix& out) {
+  GetIdentityMatrix(out);
+  if (gHooks.toolToWPMatrix && gHooks.toolToWPMatrix(tool, wp, &out)) return true;
+  GetIdentityMatrix(out);
+  return false;
+}

@@ -113,6 +113,11 @@ struct MachineDefHooks {
                           TPt3d* out) = nullptr;
   bool (*defaultPosSideVec)(TPt3d* out) = nullptr;
   bool (*wpComponentMatrix)(int32_t wp, trMatrix* out) = nullptr;
+  // What the tools in the part answer (filled by tools/ at start-up): a tool's orientation kind
+  // (0 for a tool on intermediate tooling or on a single-orientation position, else its
+  // orientation code) and the rotation from the tool's own frame into work piece wp.
+  int32_t (*toolOrientationKind)(int32_t tool) = nullptr;
+  bool (*toolToWPMatrix)(int32_t tool, int32_t wp, trMatrix* out) = nullptr;
 };
 
 void SetMachineDefHooks(const MachineDefHooks& hooks);
@@ -172,5 +177,8 @@ int32_t GetTGRotaryAxisRecord(int32_t tg, int32_t wp, TGRotaryAxisRec& rec);
 bool GetPosSideOverride(int32_t tg, int32_t pos, int32_t wp, bool wholeGroup, TPt3d& out);
 TPt3d GetDefaultPosSideVec();
 trMatrix& GetWPComponentMatrix(int32_t wp, trMatrix& out);
+// 0 without the tools' answer; the identity (and false) without it.
+int32_t GetToolOrientationKind(int32_t tool);
+bool GetToolToWPMatrix(int32_t tool, int32_t wp, trMatrix& out);
 // The CS numbers of the CS list, in list order, whose work piece is wp.
 std::vector<int16_t> GetWPCSList(int32_t wp);

@@ -8,6 +8,7 @@
 #include "document/custom_fields.h"
 #include "document/op_persist.h"
 #include "document/op_queries.h"
+#include "document/op_rotary.h"
 #include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/op_utools.h"
@@ -500,6 +501,8 @@ int16_t NewOpFromProcess(int16_t p, const CProcGeoID& ref) {
     default:
       break;
   }
+  // On a rotary machine the operation records its tool's axis kind and where its geometry wraps.
+  SetInfoWrapRadius(info, tool, nullptr);
   std::memset(info.bytes + 17, 0, 8);
 
   ProcMatchRecord k{GetOpenedFromGroupId(), GetProcessItem(p), ref, st.creationIndex};

@@ -11,6 +11,10 @@
 #include "document/op_link_queries.h"
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
+#include "geometry/machine_cs.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
 #include "geometry/machine_def_seam.h"
 #include "document/processes.h"
 #include "ops_fixture.h"
@@ -297,4 +301,217 @@ TEST_F(RotaryQueries, TheTextOfARotaryPosition) {
     EXPECT_EQ(GetRotaryPositionText(c.angle), c.text);
   }
   refnums.lumStrRefNum = savedLanguage;
+}
+
+// ---- The tool's axis kind, the CS a process works in and the wrap radius ------------------------
+
+namespace {
+
+int32_t gOrientation = 0;
+double gZZ = 1;  // the Z-Z term of the tool's rotation into the work piece
+bool gToolRotation = true;
+
+}  // namespace
+
+TEST_F(RotaryQueries, TheToolAxisKindFollowsItsOrientationAndWhereItPoints) {
+  MachineDefHooks m = GetMachineDefHooks();
+  m.toolOrientationKind = [](int32_t) { return gOrientation; };
+  m.toolToWPMatrix = [](int32_t, int32_t, trMatrix* out) {
+    GetIdentityMatrix(*out);
+    out->m[2][2] = gZZ;
+    return gToolRotation;
+  };
+  SetMachineDefHooks(m);
+  struct Case {
+    int32_t orientation;
+    double zz;
+    int32_t kind;
+  } cases[] = {
+      {0, 1, 3},           {0, -1, 4},          {2, 1, 4},  {2, -1, 3},
+      {1, -1, 0},          {3, 1, 0},           {5, -1, 0},
+      {0, -0.9999997, 3},  // not quite pointing down
+      {0, -0.9999998, 4},  {2, -0.9999998, 3},
+  };
+  for (const Case& c : cases) {
+    gOrientation = c.orientation;
+    gZZ = c.zz;
+    EXPECT_EQ(GetToolAxisKind(7), c.kind) << "orientation " << c.orientation << " zz " << c.zz;
+  }
+  // Without the tools' answers a tool has orientation kind 0 and the identity rotation.
+  SetMachineDefHooks(MachineDefHooks{});
+  EXPECT_EQ(GetToolAxisKind(7), 3);
+}
+
+namespace {
+
+class WrapRadius : public RotaryQueries {
+ protected:
+  void SetUp() override {
+    RotaryQueries::SetUp();
+    InitProcessList();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    ASSERT_GE(wg_, 1);
+    side_ = SideCS();
+    ASSERT_GT(side_, 1);
+    SetCurOpCS(uint16_t(side_));
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+    // The axis along the part's Y lies in the side CS's plane (its Z is the part's X).
+    gAxisDir = {0, 1, 0};
+    MachineDefHooks m = GetMachineDefHooks();
+    m.toolOrientationKind = [](int32_t) { return gOrientation; };
+    m.toolToWPMatrix = [](int32_t, int32_t, trMatrix* out) {
+      GetIdentityMatrix(*out);
+      out->m[2][2] = gZZ;
+      return true;
+    };
+    SetMachineDefHooks(m);
+    gOrientation = 0;
+    gZZ = -1;
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().SetLive(1);
+    SetCurOpCS(1);
+    ReleaseWGTable();
+    DisposeProcessList();
+    RotaryQueries::TearDown();
+  }
+  int32_t Point(double x, double y, double z) {
+    trPoint p{};
+    p.x = x, p.y = y, p.z = z;
+    p.cs = side_;
+    p.attrSet = -1;
+    return AddPointToWG(wg_, p);
+  }
+  int32_t Line(GeoRef atStart, GeoRef atEnd) {
+    trLine l{};
+    l.start[2] = 9;  // its own ends are not what the radius is taken at
+    l.end[0] = 1, l.end[2] = 9;
+    l.cs = side_;
+    for (GeoRef& g : l.cref) g = kNoGeoRef;
+    l.join1 = atStart;
+    l.join2 = atEnd;
+    l.joined = 1;
+    l.attrSet = -1;
+    return AddLineToWG(wg_, l);
+  }
+  int32_t Circle(double cz, GeoRef atStart) {
+    trCircle c{};
+    c.centre[0] = 0.5, c.centre[2] = cz;
+    c.radius = 0.25;
+    c.dir = 1;
+    c.cs = side_;
+    for (GeoRef& g : c.cref) g = kNoGeoRef;
+    c.join1 = atStart;
+    c.join2 = kNoGeoRef;
+    c.attrSet = -1;
+    return AddCircleToWG(wg_, c);
+  }
+  static void Select(int32_t slot, int32_t type) { GetGeoSelectList().Add(MakeGeoRef(slot, type), false); }
+
+  int16_t wg_ = -1;
+  int16_t side_ = 0;
+};
+
+}  // namespace
+
+TEST_F(WrapRadius, TheRadiusIsTakenAtTheFirstUsableSelectedEntity) {
+  // In the side CS, local Z runs along the part's X: a point's radius is its local Z, whatever
+  // its local X and Y.
+  EXPECT_DOUBLE_EQ(GetWrapRadius(nullptr), 0.0);  // nothing selected
+  const TPt3d given{1, 2, 2.5};
+  EXPECT_NEAR(GetWrapRadius(&given), 2.5, 1e-12);
+
+  const int32_t p3 = Point(1, 0, 3), p4 = Point(0, -2, 4), p6 = Point(3, 3, 6);
+  struct Case {
+    const char* what;
+    std::vector<GeoRef> selection;
+    double radius;
+  };
+  const int32_t joinedAtStart = Line(MakeGeoRef(p3, kGeoPoint), MakeGeoRef(p4, kGeoPoint));
+  const int32_t joinedAtEnd = Line(kNoGeoRef, MakeGeoRef(p4, kGeoPoint));
+  const int32_t loose = Line(kNoGeoRef, kNoGeoRef);
+  const int32_t freeCircle = Circle(1.5, kNoGeoRef);
+  const int32_t joinedCircle = Circle(1.5, MakeGeoRef(p6, kGeoPoint));
+  const Case cases[] = {
+      {"a point", {MakeGeoRef(p6, kGeoPoint)}, 6},
+      {"a line joined at its start", {MakeGeoRef(joinedAtStart, kGeoLine)}, 3},
+      {"a line joined at its end only", {MakeGeoRef(joinedAtEnd, kGeoLine)}, 4},
+      {"a circle joined nowhere: its centre", {MakeGeoRef(freeCircle, kGeoCircle)}, 1.5},
+      {"a joined circle: its point", {MakeGeoRef(joinedCircle, kGeoCircle)}, 6},
+      {"a loose line gives nothing: the next entity", {MakeGeoRef(loose, kGeoLine), MakeGeoRef(p4, kGeoPoint)}, 4},
+      {"the first of two in selection order",
+       {MakeGeoRef(p4, kGeoPoint), MakeGeoRef(p3, kGeoPoint)}, 4},
+  };
+  for (const Case& c : cases) {
+    GetGeoSelectList().Clear(false);
+    for (const GeoRef& r : c.selection) Select(r.slot, r.type);
+    EXPECT_NEAR(GetWrapRadius(nullptr), c.radius, 1e-9) << c.what;
+  }
+}
+
+TEST_F(WrapRadius, AnOperationRecordTakesTheAxisKindAndTheRadiusOnARotaryMachine) {
+  const TPt3d at{0, 0, 2.5};
+  struct Case {
+    const char* what;
+    bool rotary;
+    int32_t machine, kind;
+    bool wrapping;
+    TPt3d axis;
+    int32_t axisKind;  // at +113; -7 when untouched
+    double radius;     // at +448; -7 when untouched
+  } cases[] = {
+      {"wrapped contour", true, 0, 1, true, {0, 1, 0}, 4, 2.5},
+      {"indexed contour", true, 0, 1, false, {0, 1, 0}, 4, 0},
+      {"wrapped, axis across the plane", true, 0, 2, true, {1, 0, 0}, 4, 0},
+      {"wrapped surfacing keeps its radius", true, 0, 4, true, {0, 1, 0}, 4, -7},
+      {"kind 5, wrapped", true, 0, 5, true, {0, 1, 0}, 4, 2.5},
+      {"kind 5, not wrapped, keeps its radius", true, 0, 5, false, {0, 1, 0}, 4, -7},
+      {"no rotary axis", false, 0, 1, true, {0, 1, 0}, -7, -7},
+      {"a lathe record", true, 1, 1, true, {0, 1, 0}, -7, -7},
+  };
+  for (const Case& c : cases) {
+    static bool rotary;
+    rotary = c.rotary;
+    MachineDefHooks m = GetMachineDefHooks();
+    m.machineHasRotaryAxis = [] { return rotary; };
+    SetMachineDefHooks(m);
+    gAxisDir = c.axis;
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoCommon::kInsideOutside, int32_t(-7));
+    info.set(OpInfoMill::kCylInterpValue, -7.0);
+    PutBlock(info, c.kind == 4 && c.machine == 0 ? 496 : 426, c.wrapping ? 1 : 0, 0, 0, 0);
+    SetInfoWrapRadius(info, 3, &at);
+    EXPECT_EQ(info.get(OpInfoCommon::kInsideOutside), c.axisKind) << c.what;
+    EXPECT_NEAR(info.get(OpInfoMill::kCylInterpValue), c.radius, 1e-12) << c.what;
+  }
+}
+
+TEST_F(WrapRadius, AProcessWorksInTheCSItsToolSuits) {
+  // A part CS looking up from below, made on the work piece's reversed plane.
+  BuildMachineCSs();
+  const trMatrix flip = *GetCSMatrix(WPStdCS(1, kStdXYRev));
+  ASSERT_LT(flip.m[2][2], -0.5);
+  const int16_t below = NewCSFromMatrix(flip, 1, "Below");
+  ASSERT_GT(below, side_);
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessOpInfo(1, Info(0, 1));
+  struct Case {
+    int32_t orientation;
+    double zz;
+    int16_t cs;
+  } cases[] = {
+      {0, 1, 1},          // axis kind 3: the work piece's own plane
+      {0, -1, below},     // axis kind 4: its reversed plane
+      {2, 1, below},      // kind 2 pointing up is kind 4
+      {1, -1, 1},         // no axis kind: the first CS of a mill work piece
+  };
+  for (const Case& c : cases) {
+    gOrientation = c.orientation;
+    gZZ = c.zz;
+    EXPECT_EQ(ChooseProcessCS(1), c.cs) << "orientation " << c.orientation << " zz " << c.zz;
+  }
 }
