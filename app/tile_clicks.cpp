@@ -1,6 +1,8 @@
 #include "app/tile_clicks.h"
 
+#include "app/cam_palette.h"
 #include "app/journal.h"
+#include "app/process_tiles.h"
 #include "app/redo_all.h"
 #include "app/script_wiring.h"
 #include "app/tile_drawing.h"
@@ -14,6 +16,7 @@
 #include "services/callback_lists.h"
 #include "services/ticks.h"
 #include "ui/framework/tile_listeners.h"
+#include "ui/framework/tooltips.h"
 #include "ui/framework/tile_moves.h"
 
 namespace {
@@ -25,21 +28,32 @@ void DrawNeighbours(const TileList& l) {
   if (GetTileListHooks().drawTileListNeighbours) GetTileListHooks().drawTileListNeighbours(l.window);
 }
 
-// The selected tile under the press is dragged: the tile item under the release, -1 none.
-int32_t DragFrom(TileList& l, int16_t index, const EventRecord* event) {
+// The selected tile under the press is dragged: the tile item under the release, -1 none. A
+// drop on the process list gives that list's process in *process (0 none).
+int32_t DragFrom(TileList& l, int16_t index, const EventRecord* event, int16_t* process = nullptr) {
   bool otherList = false, region = false;
-  return DragTiles(l, event->where, index, &otherList, &region);
+  int32_t other = -1;
+  const int32_t target = DragTiles(l, event->where, index, &otherList, &region, &other);
+  if (process) {
+    const TileList& processes = GetTileList(5);
+    *process = 0;
+    if (otherList && other > 0)
+      *process = region ? TileRowToIndex(processes, int16_t(other - 2), true) : TileRowToIndex(processes, int16_t(other), false);
+  }
+  return target;
 }
 
 bool IsTileItem(const TileList& l, int32_t item) { return item >= l.firstItem && item <= l.lastItem; }
 
 // The shared part of both clicks: selection, drag and the move inside the list. True when the
 // tiles moved.
-bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bool toggle) {
+bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bool toggle,
+                  int16_t* process = nullptr) {
   const int16_t index = TileRowToIndex(l, item, false);
   ClickTileRow(l, item, toggle, extend);
   if (!Selected(l, index)) return false;
-  const int32_t target = DragFrom(l, index, event);
+  const int32_t target = DragFrom(l, index, event, process);
+  if (process && *process > 0) return false;
   if (target == item || target < 0) {
     if (target == item && !extend && !toggle) {
       // No movement: the click chose this tile alone.
@@ -107,8 +121,15 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
   }
   NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, 0, nullptr);
   if (Exists(l, index)) {
-    if (ClickAndDrag(l, item, event, extend, toggle) && GetTileMoveHooks().refreshToolConsumers)
+    int16_t process = 0;
+    if (ClickAndDrag(l, item, event, extend, toggle, &process) && GetTileMoveHooks().refreshToolConsumers)
       GetTileMoveHooks().refreshToolConsumers();
+    if (process > 0) {
+      // Dropped on the process list: with the option key alone the first selected tool goes to
+      // every selected process, otherwise the selected tools to the processes from the drop on.
+      const bool optionAlone = (event->modifiers & (optionKey | cmdKey)) == optionKey;
+      DropSelectedToolsOnProcesses(process, optionAlone && FirstSelectedProcess() != -1);
+    }
   } else if (!extend && !toggle) {
     DeselectAllTiles(l);
     DrawNeighbours(l);
@@ -137,6 +158,19 @@ Point MouseNow(int16_t window) {
   return p;
 }
 
+// One tile on: the list area is the window's content less the arrows' bands.
+void ScrollOneTile(TileList& l, bool down) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  Rect area = w ? w->portRect : Rect{};
+  area.top = int16_t(area.top + kListInset);
+  area.bottom = int16_t(area.bottom - kListInset);
+  const Rect none{};
+  if (down)
+    ScrollTileListDown(l, area, none, none);
+  else
+    ScrollTileListUp(l, area, none, none);
+}
+
 // One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
 void ArrowStep(TileList& l, int16_t arrow) {
   const Point at = MouseNow(int16_t(l.window));
@@ -144,15 +178,7 @@ void ArrowStep(TileList& l, int16_t arrow) {
   const bool down = arrow == 2;
   if (PtInRect(at, &r)) {
     l.pressedArrow = arrow;
-    WindowPtr w = GetWindowOfNumber(int16_t(l.window));
-    Rect area = w ? w->portRect : Rect{};
-    area.top = int16_t(area.top + kListInset);
-    area.bottom = int16_t(area.bottom - kListInset);
-    const Rect none{};
-    if (down)
-      ScrollTileListDown(l, area, none, none);
-    else
-      ScrollTileListUp(l, area, none, none);
+    ScrollOneTile(l, down);
   } else if (IsPastArrow(l, arrow, at)) {
     l.pressedArrow = -1;
     if (down)
@@ -194,4 +220,13 @@ void TrackScrollArrow(TileList& l, int16_t arrow) {
   if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
   l.pressedArrow = -1;
   DrawNeighbours(l);
+}
+
+void ScrollTileListBy(int16_t window, bool page, bool down) {
+  if (window < 3 || window > 5) return;
+  CloseTooltip();
+  TileList& l = GetTileList(window);
+  if (!page) ScrollOneTile(l, down);
+  else if (down) PageTileListDown(l);
+  else PageTileListUp(l);
 }

@@ -23,3 +23,7 @@ bool IsPastArrow(const TileList& list, int16_t arrow, Point global);
 // (the arrow shown pressed), a page while it is beyond it, and not at all elsewhere. After the
 // release a recording journal gets one scroll line with the window and the first index shown.
 void TrackScrollArrow(TileList& list, int16_t arrow);
+
+// The keys' and the wheel's scroll of list window 3, 4 or 5 by one page or one tile, up or down;
+// the tooltip closes first. Any other window: nothing.
+void ScrollTileListBy(int16_t window, bool page, bool down);

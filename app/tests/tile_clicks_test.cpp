@@ -308,6 +308,25 @@ TEST_F(ScrollArrows, AHeldArrowScrollsAfterTheDelayAndThenEveryTenTicks) {
   }
 }
 
+TEST_F(ScrollArrows, TheKeysAndTheWheelScrollATileOrAPage) {
+  struct Case {
+    int16_t window;
+    bool page, down;
+    int16_t first, firstAfter;
+  };
+  const Case cases[] = {
+      {3, false, true, 1, 2}, {3, false, false, 4, 3}, {3, false, false, 1, 1},
+      {3, true, true, 1, 6},  {3, true, false, 12, 7}, {8, false, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TileList& l = GetTileList(3);
+    l.firstVisible = c.first;
+    ScrollTileListBy(c.window, c.page, c.down);
+    EXPECT_EQ(l.firstVisible, c.firstAfter) << "window " << c.window << " page " << c.page << " down " << c.down
+                                            << " from " << c.first;
+  }
+}
+
 TEST_F(ScrollArrows, ARecordingJournalGetsOneScrollLine) {
   std::filesystem::create_directories(program_ + "Scripts");
   SetAutoTraceModeForTest(1);
