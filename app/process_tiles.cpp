@@ -154,15 +154,15 @@ void WalkSelectedProcesses(Apply apply) {
   InvalWindow(kProcessWindow);
 }
 
-void ListContextMenu(Point where, bool selection) {
-  if (gHooks.contextMenu) gHooks.contextMenu(where, kProcessWindow, selection);
-  else DoContextMenu(where, kProcessWindow, selection, 0);
-}
-
 }  // namespace
 
 void SetProcessTileHooks(const ProcessTileHooks& hooks) { gHooks = hooks; }
 const ProcessTileHooks& GetProcessTileHooks() { return gHooks; }
+
+void TileListContextMenu(Point where, int16_t window, bool selection) {
+  if (gHooks.contextMenu) gHooks.contextMenu(where, window, selection);
+  else DoContextMenu(where, window, selection, 0);
+}
 
 int32_t KindOfProcessTile(int16_t tile, bool lathe) {
   if (tile < 1 || tile > 5) return -1;
@@ -307,7 +307,7 @@ bool ProcessTileClick(int16_t item, EventRecord* event) {
   }
   NotifySelectionListeners(code, 3, process, context ? 1 : 0, nullptr);
   if (context && (extend || toggle) && FirstSelectedProcess() != -1) {
-    ListContextMenu(event->where, true);
+    TileListContextMenu(event->where, kProcessWindow, true);
     return true;
   }
   int32_t one = 1;
@@ -332,6 +332,6 @@ bool ProcessTileClick(int16_t item, EventRecord* event) {
     DeselectAllTiles(l);
     if (const auto draw = GetTileListHooks().drawTileListNeighbours) draw(kProcessWindow);
   }
-  if (context) ListContextMenu(event->where, false);
+  if (context) TileListContextMenu(event->where, kProcessWindow, false);
   return true;
 }

@@ -65,10 +65,12 @@ int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi);
 // clears the selection. True when taken.
 bool ProcessTileClick(int16_t item, EventRecord* event);
 
-// The context menu a control-click on a process tile asks for. Empty: DoContextMenu of window 5.
+// The context menu a control-click on a list tile asks for. Empty: DoContextMenu of the window.
 struct ProcessTileHooks {
   // selection: a context click with a selection modifier while some process is selected.
   void (*contextMenu)(Point where, int16_t window, bool selection) = nullptr;
 };
 void SetProcessTileHooks(const ProcessTileHooks& hooks);
 const ProcessTileHooks& GetProcessTileHooks();
+// The context menu of list window 3, 4 or 5 at a global point, through the hook above.
+void TileListContextMenu(Point where, int16_t window, bool selection);

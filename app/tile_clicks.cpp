@@ -9,7 +9,18 @@
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
 #include "app/window_clicks.h"
+#include "app/utility_windows.h"
 #include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "document/op_kinds.h"
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "document/undo_registry.h"
+#include "services/alerts.h"
+#include "services/plugin_registries.h"
+#include "tools/part/tool_dlg_bridge.h"
+#include "tools/part/tool_events.h"
+#include "tools/part/tool_table.h"
 #include "document/op_tile_list_state.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -73,7 +84,66 @@ bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bo
   return moved;
 }
 
+constexpr int16_t kShellAlerts = 911;
+constexpr int16_t kToolRepairFailedAlert = 87;
+constexpr int32_t kContextEvent = 21;
+
+int16_t ParentOrSelf(int16_t op) {
+  const OpKindHooks& k = GetOpKindHooks();
+  const int16_t parent = k.isChildOp ? k.isChildOp(op) : 0;
+  return parent > 0 ? parent : op;
+}
+
+// The plug-ins hear the operation's context click (event 21); true when a custom operation's
+// callback took it.
+bool PluginTakesOpContextClick(int16_t op) {
+  OpCallEventCallbacks(kContextEvent, op, 0, nullptr);
+  OpCallEventCallbacks(kContextEvent, op, 0, nullptr);
+  int32_t answer = 0;
+  if (OpCustomTypeEvent("", kContextEvent, op, 0, &answer) && answer != 0) return true;
+  if (op < 1 || GetOpStatus(op) == 0) return false;
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  const std::string name = info.customName();
+  answer = 0;
+  return !name.empty() && OpCustomTypeEvent(name.c_str(), kContextEvent, op, 0, &answer) && answer != 0;
+}
+
+// A plain double click on an operation: its group loaded, the process dialogs closed and the
+// process that made it selected (which opens its dialog when the preference asks for it).
+void OpenOpFromTile(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return;
+  LoadOpProcessGroup(op);
+  for (int16_t w : {int16_t(69), int16_t(70), int16_t(71), int16_t(131), int16_t(208), int16_t(214)})
+    CloseWindowByNumber(w);
+  SelectProcessOfOp(op);
+}
+
 }  // namespace
+
+void OpenToolDialogForRow(int16_t item) {
+  TileList& l = GetTileList(4);
+  const int16_t tool = TileRowToIndex(l, item, false);
+  if (tool < 1 || tool > l.count) return;
+  if (GetToolTableStatus(tool) == 0) {
+    // An empty row gets a new tool, made as the tool dialog makes one.
+    PushUndoState(3);
+    if (NewToolFromLastUsed(tool) < 0) return;
+    SetToolStatus(tool, 2);
+  }
+  DeselectAllTiles(l);
+  ClickTileRow(l, item, false, false);
+  int32_t zero = 0;
+  CallSelectionCallbacks(1, &zero);
+  UpdateCurToolFromSel();
+  if (!RepairToolErrors(tool)) {
+    SendToolDialogMessage(kToolDlgClose, 0, nullptr);
+    SetDialogToolNumber(0);
+    OK_Alert(kShellAlerts, kToolRepairFailedAlert);
+    return;
+  }
+  OpenToolTile(tool);
+}
 
 bool OpTileClick(int16_t item, EventRecord* event) {
   if (!event) return false;
@@ -89,11 +159,28 @@ bool OpTileClick(int16_t item, EventRecord* event) {
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
     return true;
   }
-  NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, 0, nullptr);
+  const bool context = (event->modifiers & controlKey) != 0;
+  if (!extend && IsDoubleClick(*event) && Exists(l, index)) {
+    const int16_t op = ParentOrSelf(index);
+    NotifySelectionListeners(ListKindToNotifyCode(3), 2, op, 0, nullptr);
+    OpenOpFromTile(op);
+    SetTileDragFlag(0);
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, context ? 1 : 0, nullptr);
+  if (context && (extend || toggle) && FindFirstSelectedOpTile() > 0) {
+    TileListContextMenu(event->where, 3, true);
+    return true;
+  }
   if (Exists(l, index)) {
-    ClickAndDrag(l, item, event, extend, toggle);
+    if (context) ClickTileRow(l, item, toggle, extend);
+    else ClickAndDrag(l, item, event, extend, toggle);
     UpdateCurOpFromSel();
     OpSelectionChanged(GetCurrentOp());
+    if (context && !PluginTakesOpContextClick(index)) TileListContextMenu(event->where, 3, false);
+  } else if (context) {
+    TileListContextMenu(event->where, 3, false);
   } else if (!extend && !toggle) {
     DeselectAllTiles(l);
     DrawNeighbours(l);
@@ -119,8 +206,21 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
     return true;
   }
-  NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, 0, nullptr);
-  if (Exists(l, index)) {
+  const bool context = (event->modifiers & controlKey) != 0;
+  if (!extend && IsDoubleClick(*event)) {
+    NotifySelectionListeners(ListKindToNotifyCode(4), 2, index, 0, nullptr);
+    OpenToolDialogForRow(item);
+    SetTileDragFlag(0);
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, context ? 1 : 0, nullptr);
+  if (context && (extend || toggle) && GetCurToolFromSel() > 0) {
+    TileListContextMenu(event->where, 4, true);
+    return true;
+  }
+  if (Exists(l, index) && context) {
+    ClickTileRow(l, item, toggle, extend);
+  } else if (Exists(l, index)) {
     int16_t process = 0;
     if (ClickAndDrag(l, item, event, extend, toggle, &process) && GetTileMoveHooks().refreshToolConsumers)
       GetTileMoveHooks().refreshToolConsumers();
@@ -135,6 +235,7 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
     DrawNeighbours(l);
   }
   UpdateCurToolFromSel();
+  if (context) TileListContextMenu(event->where, 4, false);
   return true;
 }
 
