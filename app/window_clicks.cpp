@@ -824,7 +824,9 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   for (int16_t arrow : {int16_t(1), int16_t(2)}) {
     Rect r{};
     if (!taken && TileItemRect(w, n, arrow, &r) && PtInRect(local, &r)) {
-      TrackScrollArrow(l, arrow);
+      // A control-click on an arrow asks for the list's context menu, not a scroll.
+      if (event->modifiers & controlKey) TileListContextMenu(event->where, n, false);
+      else TrackScrollArrow(l, arrow);
       taken = true;
     }
   }

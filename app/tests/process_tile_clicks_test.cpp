@@ -5,6 +5,8 @@
 #include "app/process_tiles.h"
 
 #include "app/redo_all.h"
+#include "app/tile_clicks.h"
+#include "document/op_services.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_lists.h"
 #include "app/window_clicks.h"
@@ -12,6 +14,7 @@
 #include "document/processes.h"
 #include "document/undo/undo_manager.h"
 #include "platform/events.h"
+#include "tools/part/tool_list.h"
 #include "services/run_mode.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +84,8 @@ class ProcessTileClicks : public ShellWindowTest {
     CommitUndoStates();
     ResetUndoManager();
     SetCurrentProcess(0);
+    // The tool selection lives in the tool store, which outlasts the test.
+    for (int16_t t = 1; t <= 999; ++t) SetToolListFlags(t, 0);
     DisposeProcessList();
     ResetTileListRecords();
     ShellWindowTest::TearDown();
@@ -195,6 +200,69 @@ TEST_F(ProcessTileClicks, AControlClickAsksForTheContextMenu) {
   Click(4, 4, controlKey | shiftKey);
   EXPECT_EQ(gMenus, (std::vector<bool>{false, true}));
   EXPECT_EQ(Selected(), (std::set<int16_t>{1}));
+}
+
+TEST_F(ProcessTileClicks, ToolsDraggedFromTheToolListLandOnTheProcessesFromTheDropRow) {
+  // The tool list beside the process list, tools 1 to 3 in the part.
+  OpServiceHooks tools;
+  tools.getToolStatus = [](int32_t tool) { return tool >= 1 && tool <= 3 ? 2 : 0; };
+  SetOpServiceHooks(tools);
+  OpenDialog(4, 10, Rect{100, 400, 300, 600});
+  TileList& l = GetTileList(4);
+  l.firstVisible = 1;
+  l.pageSize = 5;
+  l.firstItem = 3;
+  l.lastItem = 7;
+  for (int16_t i = 0; i < 5; ++i)
+    kvtest::SetTestItemRect(4, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
+  auto at4 = [](int16_t item) {
+    const Rect r = GetItemGlobalRect(4, item);
+    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+  };
+  MakeProcesses({{1, 0}});
+  // Tools 1 and 2 selected, the first one pressed and dropped on the row of process 3.
+  for (int16_t item : {int16_t(3), int16_t(4)}) {
+    gMoves = {at4(item), at4(item)};
+    gNextMove = 0;
+    SetMouseState(at4(item), true);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = at4(item);
+    e.modifiers = item == 4 ? shiftKey : 0;
+    EXPECT_TRUE(ToolTileClick(item, &e));
+    SetMouseState(at4(item), false);
+  }
+  gMoves = {At(5), At(5), At(5)};
+  gNextMove = 0;
+  SetMouseState(at4(3), true);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = at4(3);
+  EXPECT_TRUE(ToolTileClick(3, &e));
+  SetMouseState(At(5), false);
+  EXPECT_EQ(GetProcessTool(3), 1);
+  EXPECT_EQ(GetProcessTool(4), 2);
+  EXPECT_EQ(GetProcessStatus(5), 0);
+  EXPECT_EQ(GetProcessTool(1), 3) << "the process above the drop row keeps its tool";
+  EXPECT_EQ(Selected(), (std::set<int16_t>{3, 4}));
+  UndoLastStep();
+  EXPECT_EQ(GetProcessStatus(3), 0) << "one undo step";
+  EXPECT_EQ(GetProcessStatus(4), 0);
+  SetOpServiceHooks(OpServiceHooks{});
+}
+
+TEST_F(ProcessTileClicks, AControlClickOnAnArrowRunsTheContextMenuInsteadOfScrolling) {
+  MakeProcesses({{1, 0}, {2, 1}});
+  GetTileList(5).firstVisible = 3;
+  SetMouseState(At(1), true);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = At(1);
+  e.modifiers = controlKey;
+  EXPECT_TRUE(TileListContentClick(&e, 5));
+  SetMouseState(At(1), false);
+  EXPECT_EQ(gMenus, (std::vector<bool>{false}));
+  EXPECT_EQ(GetTileList(5).firstVisible, 3);
 }
 
 TEST_F(ProcessTileClicks, TheWindowsContentClickReachesTheProcessTiles) {
