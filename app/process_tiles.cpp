@@ -171,7 +171,7 @@ int32_t KindOfProcessTile(int16_t tile, bool lathe) {
   return kMill[tile];
 }
 
-bool DropOnProcess(int32_t sourceWindow, int16_t source, int16_t process, bool insert) {
+bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bool insert) {
   if (process < 1 || process > kMaxProcesses) return false;
   if (sourceWindow != kToolTileSource && sourceWindow != kKindTileSource) return false;
   if (sourceWindow == kKindTileSource && KindOfProcessTile(source, PaletteLathe()) < 0) return false;
@@ -197,22 +197,12 @@ bool DropOnProcess(int32_t sourceWindow, int16_t source, int16_t process, bool i
   return done;
 }
 
-bool DropOnProcessTile(const TileList& source, int32_t sourceWindow, int16_t sourceItem, int16_t targetItem,
-                       bool insert) {
-  const int16_t from = sourceWindow == kKindTileSource ? sourceItem : TileRowToIndex(source, sourceItem, false);
-  return DropOnProcess(sourceWindow, from, TileRowToIndex(Processes(), targetItem, false), insert);
-}
-
-bool CanDropToolOnProcess(int16_t process) {
+bool CanDropToolOnProcessRow(int16_t process) {
   if (process < 1 || process > kMaxProcesses) return false;
   if (GetProcessStatus(process) == 0 || !HasProcessCustomName(process)) return true;
   if (GetProcessNamedBool(process, "MovesTool")) return true;
   OK_Alert(kShellAlerts, kNoToolMovesAlert);
   return false;
-}
-
-bool CanDropToolOnProcessRow(int16_t targetItem) {
-  return CanDropToolOnProcess(TileRowToIndex(Processes(), targetItem, false));
 }
 
 void OpenProcessDialogByIndex(int16_t process) {
@@ -235,10 +225,10 @@ void DropOnSelectedProcesses(int16_t customItem, int16_t process, bool insert, b
 
 void DropTileOnProcesses(int32_t sourceWindow, int16_t source, int16_t process, bool insert, bool multi) {
   if (!multi) {
-    DropOnProcess(sourceWindow, source, process, insert);
+    DropOnProcessTile(sourceWindow, source, process, insert);
     return;
   }
-  WalkSelectedProcesses([sourceWindow, source](int16_t n) { DropOnProcess(sourceWindow, source, n, false); });
+  WalkSelectedProcesses([sourceWindow, source](int16_t n) { DropOnProcessTile(sourceWindow, source, n, false); });
 }
 
 int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi) {
@@ -252,7 +242,7 @@ int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi) {
       if (GetTileFlags(tools, t) & kTileSelected) tool = t;
     if (tool > 0)
       WalkSelectedProcesses([tool, &dropped](int16_t n) {
-        if (CanDropToolOnProcess(n) && DropOnProcess(kToolTileSource, tool, n, false)) ++dropped;
+        if (CanDropToolOnProcessRow(n) && DropOnProcessTile(kToolTileSource, tool, n, false)) ++dropped;
       });
     EndMultipleUndo();
     return dropped;
@@ -265,13 +255,13 @@ int16_t DropSelectedToolsOnProcesses(int16_t first, bool multi) {
   int16_t process = first;
   for (int16_t t = 1; t <= tools.count && process <= kMaxProcesses; ++t) {
     if (!(GetTileFlags(tools, t) & kTileSelected)) continue;
-    if (!CanDropToolOnProcess(process)) break;
+    if (!CanDropToolOnProcessRow(process)) break;
     if (GetToolStatus(t) != 2) {
       OK_Alert(kShellAlerts, kToolNotReadyAlert);
       InvalTile(Processes(), process, false, false);
       break;
     }
-    if (DropOnProcess(kToolTileSource, t, process, false)) ++dropped;
+    if (DropOnProcessTile(kToolTileSource, t, process, false)) ++dropped;
     ++process;
   }
   SetDialogSuppression(saved);

@@ -26,18 +26,11 @@ int32_t KindOfProcessTile(int16_t tile, bool lathe);
 // move down one); a full list refuses that silently. False when nothing was dropped (n outside
 // the list, a full list, an unknown source, a kind dropped on a process whose tool is not ready:
 // text 57 of string list 911).
-bool DropOnProcess(int32_t sourceWindow, int16_t source, int16_t process, bool insert);
-// The same from tile rows: the source index is the source record's tile at sourceItem (the tool
-// list's record for a tool; for window 13 the item is the tile itself), the process the process
-// list's tile at targetItem.
-bool DropOnProcessTile(const TileList& source, int32_t sourceWindow, int16_t sourceItem, int16_t targetItem,
-                       bool insert);
-
-// Whether the process of a process-list tile item may take a tool: it must be a process number
-// above 0, and a custom process only when its custom data declares "MovesTool" (otherwise text
-// 93 of string list 911 is alerted).
-bool CanDropToolOnProcessRow(int16_t targetItem);
-bool CanDropToolOnProcess(int16_t process);
+bool DropOnProcessTile(int32_t sourceWindow, int16_t source, int16_t process, bool insert);
+// Whether the process of a row may take a tool: it must be a process number from 1 to 99, and a
+// custom process only when its custom data declares "MovesTool" (otherwise text 93 of string
+// list 911 is alerted).
+bool CanDropToolOnProcessRow(int16_t process);
 
 // The process's dialog in mode 3, for a selected process only; the selection listeners hear of
 // it (list code 1, action 2).
@@ -48,7 +41,7 @@ void OpenProcessDialogByIndex(int16_t process);
 // from 99 down to 1 (index 0 is the list's parking slot and never a process), the process-batch
 // flag raised until the lowest one.
 void DropOnSelectedProcesses(int16_t customItem, int16_t process, bool insert, bool multi);
-// The same walk for a tool or a kind tile (DropOnProcess on each selected process, no insert).
+// The same walk for a tool or a kind tile (DropOnProcessTile on each selected process, no insert).
 void DropTileOnProcesses(int32_t sourceWindow, int16_t source, int16_t process, bool insert, bool multi);
 
 // The selected tools dropped on the process list from process `first`: with multi (the option

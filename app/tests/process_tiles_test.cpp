@@ -115,7 +115,7 @@ TEST_F(ProcessTiles, TheKindTilesMapToTheKindsOfEachMachine) {
 }
 
 TEST_F(ProcessTiles, APocketTileOnAnEmptyRowMakesAProcessWithoutADialogAndAToolThenOpensIt) {
-  ASSERT_TRUE(DropOnProcess(kKindTileSource, 3, 4, false));
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 3, 4, false));
   EXPECT_EQ(GetProcessStatus(4), 1);
   EXPECT_EQ(GetProcessMachineType(4), 0);
   EXPECT_EQ(GetMProcessType(4), 2);
@@ -123,7 +123,7 @@ TEST_F(ProcessTiles, APocketTileOnAnEmptyRowMakesAProcessWithoutADialogAndAToolT
   EXPECT_EQ(SelectedProcesses(), (std::vector<int16_t>{4}));
   EXPECT_TRUE(gOpened.empty());
   // A tool on that process: new defaults (mode 0) for the pocket dialog.
-  ASSERT_TRUE(DropOnProcess(kToolTileSource, 3, 4, false));
+  ASSERT_TRUE(DropOnProcessTile(kToolTileSource, 3, 4, false));
   EXPECT_EQ(GetProcessTool(4), 3);
   EXPECT_EQ(GetProcessStatus(4), 2);
   EXPECT_EQ(gOpened, (std::vector<Opened>{{4, 0, 2, false, false, 0}}));
@@ -168,7 +168,7 @@ TEST_F(ProcessTiles, ADropOpensTheDialogInTheModeThatFits) {
       info.setCustomName("Engrave");
       SetProcessOpInfo(9, info);
     }
-    EXPECT_TRUE(DropOnProcess(c.source, c.dropped, 9, false)) << c.what;
+    EXPECT_TRUE(DropOnProcessTile(c.source, c.dropped, 9, false)) << c.what;
     EXPECT_EQ(gOpened, c.opened) << c.what;
     EXPECT_EQ(GetMProcessType(9), c.kindAfter) << c.what;
     EXPECT_EQ(GetProcessMachineType(9), c.machineAfter) << c.what;
@@ -182,18 +182,18 @@ TEST_F(ProcessTiles, AChangedKindLosesTheCustomDataAndACustomProcessItsType) {
   const uint8_t block[4] = {1, 2, 3, 4};
   SetProcessCustomData(5, 4, block);
   SetProcessCustomDataExBlock(5, 4, block);
-  ASSERT_TRUE(DropOnProcess(kKindTileSource, 2, 5, false));  // contour on a pocket
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 2, 5, false));  // contour on a pocket
   EXPECT_EQ(GetProcessCustomDataSize(5), 0);
   EXPECT_EQ(GetProcessCustomDataExHandle(5), nullptr);
   // The same kind again keeps the blocks.
   SetProcessCustomData(5, 4, block);
-  ASSERT_TRUE(DropOnProcess(kKindTileSource, 2, 5, false));
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 2, 5, false));
   EXPECT_EQ(GetProcessCustomDataSize(5), 4);
   // A custom process given a standard kind is a standard process of that kind.
   trOpInfo info = ProcessOpInfo(5);
   info.setCustomName("Engrave");
   SetProcessOpInfo(5, info);
-  ASSERT_TRUE(DropOnProcess(kKindTileSource, 2, 5, false));
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 2, 5, false));
   EXPECT_EQ(ProcessOpInfo(5).customName(), "");
   EXPECT_EQ(GetProcessCustomDataSize(5), 0);
   EXPECT_EQ(GetMProcessType(5), 1);
@@ -201,7 +201,7 @@ TEST_F(ProcessTiles, AChangedKindLosesTheCustomDataAndACustomProcessItsType) {
 
 TEST_F(ProcessTiles, AKindOnAProcessWhoseToolIsNotReadyIsRefused) {
   Process(6, 0, 2, 1, kNotReadyTool);
-  EXPECT_FALSE(DropOnProcess(kKindTileSource, 2, 6, false));
+  EXPECT_FALSE(DropOnProcessTile(kKindTileSource, 2, 6, false));
   EXPECT_EQ(GetMProcessType(6), 2);
   EXPECT_EQ(GetProcessStatus(6), 1);
   EXPECT_TRUE(gOpened.empty());
@@ -210,11 +210,11 @@ TEST_F(ProcessTiles, AKindOnAProcessWhoseToolIsNotReadyIsRefused) {
 
 TEST_F(ProcessTiles, DropsOutsideTheListOrOfUnknownTilesChangeNothing) {
   Process(3, 0, 1, 1, 0);
-  EXPECT_FALSE(DropOnProcess(kKindTileSource, 2, 0, false));
-  EXPECT_FALSE(DropOnProcess(kKindTileSource, 2, 100, false));
-  EXPECT_FALSE(DropOnProcess(kToolTileSource, 3, -1, false));
-  EXPECT_FALSE(DropOnProcess(kKindTileSource, 6, 3, false));
-  EXPECT_FALSE(DropOnProcess(8, 3, 3, false));
+  EXPECT_FALSE(DropOnProcessTile(kKindTileSource, 2, 0, false));
+  EXPECT_FALSE(DropOnProcessTile(kKindTileSource, 2, 100, false));
+  EXPECT_FALSE(DropOnProcessTile(kToolTileSource, 3, -1, false));
+  EXPECT_FALSE(DropOnProcessTile(kKindTileSource, 6, 3, false));
+  EXPECT_FALSE(DropOnProcessTile(8, 3, 3, false));
   EXPECT_EQ(GetProcessStatus(0), 0);
   EXPECT_EQ(GetMProcessType(3), 1);
   EXPECT_LE(GetProcessTool(3), 0);
@@ -227,14 +227,14 @@ TEST_F(ProcessTiles, AnInsertingDropMovesTheFollowingProcessesDownUnlessTheListI
   Process(4, 0, 1, 1, 3);
   Process(5, 0, 2, 1, 3);
   Process(7, 0, 4, 1, 3);
-  ASSERT_TRUE(DropOnProcess(kKindTileSource, 1, 4, true));  // a drill process at 4
+  ASSERT_TRUE(DropOnProcessTile(kKindTileSource, 1, 4, true));  // a drill process at 4
   EXPECT_EQ(GetMProcessType(4), 0);
   EXPECT_EQ(GetMProcessType(5), 1);
   EXPECT_EQ(GetMProcessType(6), 2);
   EXPECT_EQ(GetMProcessType(7), 4);  // beyond the first gap nothing moved
   // Every slot from the target on in use: nothing is inserted and nothing changes.
   for (int16_t n = 8; n <= kMaxProcesses; ++n) Process(n, 0, 3, 1, 3);
-  EXPECT_FALSE(DropOnProcess(kKindTileSource, 3, 8, true));
+  EXPECT_FALSE(DropOnProcessTile(kKindTileSource, 3, 8, true));
   EXPECT_EQ(GetMProcessType(8), 3);
   EXPECT_EQ(GetMProcessType(99), 3);
   EXPECT_EQ(Alerts(), 0u);
@@ -245,7 +245,7 @@ TEST_F(ProcessTiles, ACustomProcessTakesAToolOnlyWhenItMovesTools) {
   trOpInfo info = ProcessOpInfo(2);
   info.setCustomName("Probe");
   SetProcessOpInfo(2, info);
-  EXPECT_FALSE(CanDropToolOnProcess(2));
+  EXPECT_FALSE(CanDropToolOnProcessRow(2));
   EXPECT_EQ(Alerts(), 1u);
   SelectTools({3});
   EXPECT_EQ(DropSelectedToolsOnProcesses(2, false), 0);
@@ -254,10 +254,10 @@ TEST_F(ProcessTiles, ACustomProcessTakesAToolOnlyWhenItMovesTools) {
   // A standard process and a number above 0 always may; 0 and beyond the list never.
   Process(3, 0, 1, 1, 0);
   OSKClearMessageBoxLog();
-  EXPECT_TRUE(CanDropToolOnProcess(3));
-  EXPECT_TRUE(CanDropToolOnProcess(40));
-  EXPECT_FALSE(CanDropToolOnProcess(0));
-  EXPECT_FALSE(CanDropToolOnProcess(100));
+  EXPECT_TRUE(CanDropToolOnProcessRow(3));
+  EXPECT_TRUE(CanDropToolOnProcessRow(40));
+  EXPECT_FALSE(CanDropToolOnProcessRow(0));
+  EXPECT_FALSE(CanDropToolOnProcessRow(100));
   EXPECT_EQ(Alerts(), 0u);
 }
 
