@@ -1,4 +1,5 @@
 #include "app/cam_palette.h"
+#include "app/process_tiles.h"
 
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
@@ -334,14 +335,9 @@ bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert) {
   return true;
 }
 
-void AssignDroppedPaletteTile(int16_t row, bool insert, bool multi, int16_t customItem) {
-  if (customItem > -100) return;
-  if (!multi) {
-    AssignCustomProcess(customItem, row, insert);
-    return;
-  }
-  for (int16_t n = kMaxProcesses; n >= 1; --n)
-    if (GetProcessFlag(n) & 2) AssignCustomProcess(customItem, n, false);
+void AssignDroppedPaletteTile(int16_t row, bool insert, bool multi, int16_t tile) {
+  if (tile <= -100) DropOnSelectedProcesses(tile, row, insert, multi);
+  else DropTileOnProcesses(kKindTileSource, tile, row, insert, multi);
 }
 
 void HandleCAMPaletteItem(int16_t item, const EventRecord* event, bool fromHoleWizard) {

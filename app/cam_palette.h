@@ -76,9 +76,9 @@ int16_t DropProcessKindTile(int16_t item, const EventRecord* event);
 // there (event 2 with the slot), then the plug-ins hear event 24; a process of status 2 becomes
 // current and has its dialog opened (events 7). With insert the following processes move down.
 bool AssignCustomProcess(int16_t customItem, int16_t process, bool insert);
-// The shell's CAMPaletteHooks::assignDroppedTile. A custom tile: AssignCustomProcess on the one
-// slot, or with multi on every selected process slot from 99 down to 1. A standard kind tile
-// (item - 2) is the tile list's to assign and gets nothing here.
+// The shell's CAMPaletteHooks::assignDroppedTile on process `row`: a custom tile (item -100 - k)
+// through DropOnSelectedProcesses, a standard kind tile (item - 2) through DropTileOnProcesses
+// (app/process_tiles.h); with multi on every selected process.
 void AssignDroppedPaletteTile(int16_t row, bool insert, bool multi, int16_t tile);
 void UpdateTapFeeds();
 int16_t FindFreeProcessSlot();

@@ -162,7 +162,8 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
       OK_Alert(kShellAlerts, kToolNotReadyAlert);
     return;
   }
-  ClickTileRow(GetTileList(kProcessListWindow), process, false, false);
+  TileList& list = GetTileList(kProcessListWindow);
+  ClickTileRow(list, TileIndexToRow(list, process, false), false, false);
   CloseProcessDialogs(process);
   SetCurrentProcess(process);
   if (!RepairProcessErrors(process)) {

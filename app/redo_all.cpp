@@ -98,6 +98,15 @@ void DrawBothTileLists() {
 
 }  // namespace
 
+void CollectOpProcesses(std::vector<int16_t>& groups) {
+  groups.clear();
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) == 0) continue;
+    const int16_t g = GetOpProcessID(op);
+    if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+  }
+}
+
 bool RedoAllOperations(bool async) {
   if (!CAMPaletteShown()) return false;
   int32_t veto = 0;
@@ -105,11 +114,7 @@ bool RedoAllOperations(bool async) {
   SetLastDoItItem(2);
 
   std::vector<int16_t> groups;
-  for (int16_t op = 1; op <= kMaxOps; ++op) {
-    if (GetOpStatus(op) == 0) continue;
-    const int16_t g = GetOpProcessID(op);
-    if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
-  }
+  CollectOpProcesses(groups);
   if (groups.empty()) return true;
 
   for (int16_t n = 1; n <= kMaxProcesses; ++n) CloseProcessDialogs(n);

@@ -4,11 +4,15 @@
 // scripts. The run's status values are read by plug-ins and by the operation creation, which
 // defers its per-group error reports to the end of a redo-all run.
 #include <cstdint>
+#include <vector>
 
 // True when it ran (also with nothing to redo), false when it was not allowed to start: the CAM
 // palette (actions item 4) is hidden, or a plug-in answered the closing event 38's question (100)
 // with a veto.
 bool RedoAllOperations(bool async);
+// The process groups the part's operations were made from, each once, in the order of their
+// first operation (the list is emptied first).
+void CollectOpProcesses(std::vector<int16_t>& groups);
 // Show the CAM palette first when it is hidden, then redo all; 0 when it ran, -1 otherwise.
 int32_t qv_RedoAllOps();
 int32_t qv_RedoAllOpsAsync();

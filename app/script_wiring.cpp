@@ -1,3 +1,4 @@
+#include "app/lathe_process_dialog.h"
 #include "app/mill_process_dialog.h"
 #include "app/script_wiring.h"
 
@@ -295,6 +296,7 @@ void WireScriptPlayer() {
 
   InstallOpCommandHooks();
   InstallMillProcessDialogs();
+  InstallLatheProcessDialogs();
 
   OpServiceHooks ops = GetOpServiceHooks();
   ops.isRedoAllRunning = IsRedoAllRunning;

@@ -1,19 +1,33 @@
 #include "app/tile_clicks.h"
 
+#include "app/cam_palette.h"
 #include "app/journal.h"
+#include "app/process_tiles.h"
 #include "app/redo_all.h"
 #include "app/script_wiring.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
 #include "app/window_clicks.h"
+#include "app/utility_windows.h"
 #include "app/window_helpers.h"
+#include "app/window_table.h"
+#include "document/op_kinds.h"
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "document/undo_registry.h"
+#include "services/alerts.h"
+#include "services/plugin_registries.h"
+#include "tools/part/tool_dlg_bridge.h"
+#include "tools/part/tool_events.h"
+#include "tools/part/tool_table.h"
 #include "document/op_tile_list_state.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
 #include "services/ticks.h"
 #include "ui/framework/tile_listeners.h"
+#include "ui/framework/tooltips.h"
 #include "ui/framework/tile_moves.h"
 
 namespace {
@@ -25,21 +39,32 @@ void DrawNeighbours(const TileList& l) {
   if (GetTileListHooks().drawTileListNeighbours) GetTileListHooks().drawTileListNeighbours(l.window);
 }
 
-// The selected tile under the press is dragged: the tile item under the release, -1 none.
-int32_t DragFrom(TileList& l, int16_t index, const EventRecord* event) {
+// The selected tile under the press is dragged: the tile item under the release, -1 none. A
+// drop on the process list gives that list's process in *process (0 none).
+int32_t DragFrom(TileList& l, int16_t index, const EventRecord* event, int16_t* process = nullptr) {
   bool otherList = false, region = false;
-  return DragTiles(l, event->where, index, &otherList, &region);
+  int32_t other = -1;
+  const int32_t target = DragTiles(l, event->where, index, &otherList, &region, &other);
+  if (process) {
+    const TileList& processes = GetTileList(5);
+    *process = 0;
+    if (otherList && other > 0)
+      *process = region ? TileRowToIndex(processes, int16_t(other - 2), true) : TileRowToIndex(processes, int16_t(other), false);
+  }
+  return target;
 }
 
 bool IsTileItem(const TileList& l, int32_t item) { return item >= l.firstItem && item <= l.lastItem; }
 
 // The shared part of both clicks: selection, drag and the move inside the list. True when the
 // tiles moved.
-bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bool toggle) {
+bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bool toggle,
+                  int16_t* process = nullptr) {
   const int16_t index = TileRowToIndex(l, item, false);
   ClickTileRow(l, item, toggle, extend);
   if (!Selected(l, index)) return false;
-  const int32_t target = DragFrom(l, index, event);
+  const int32_t target = DragFrom(l, index, event, process);
+  if (process && *process > 0) return false;
   if (target == item || target < 0) {
     if (target == item && !extend && !toggle) {
       // No movement: the click chose this tile alone.
@@ -59,7 +84,66 @@ bool ClickAndDrag(TileList& l, int16_t item, EventRecord* event, bool extend, bo
   return moved;
 }
 
+constexpr int16_t kShellAlerts = 911;
+constexpr int16_t kToolRepairFailedAlert = 87;
+constexpr int32_t kContextEvent = 21;
+
+int16_t ParentOrSelf(int16_t op) {
+  const OpKindHooks& k = GetOpKindHooks();
+  const int16_t parent = k.isChildOp ? k.isChildOp(op) : 0;
+  return parent > 0 ? parent : op;
+}
+
+// The plug-ins hear the operation's context click (event 21); true when a custom operation's
+// callback took it.
+bool PluginTakesOpContextClick(int16_t op) {
+  OpCallEventCallbacks(kContextEvent, op, 0, nullptr);
+  OpCallEventCallbacks(kContextEvent, op, 0, nullptr);
+  int32_t answer = 0;
+  if (OpCustomTypeEvent("", kContextEvent, op, 0, &answer) && answer != 0) return true;
+  if (op < 1 || GetOpStatus(op) == 0) return false;
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  const std::string name = info.customName();
+  answer = 0;
+  return !name.empty() && OpCustomTypeEvent(name.c_str(), kContextEvent, op, 0, &answer) && answer != 0;
+}
+
+// A plain double click on an operation: its group loaded, the process dialogs closed and the
+// process that made it selected (which opens its dialog when the preference asks for it).
+void OpenOpFromTile(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return;
+  LoadOpProcessGroup(op);
+  for (int16_t w : {int16_t(69), int16_t(70), int16_t(71), int16_t(131), int16_t(208), int16_t(214)})
+    CloseWindowByNumber(w);
+  SelectProcessOfOp(op);
+}
+
 }  // namespace
+
+void OpenToolDialogForRow(int16_t item) {
+  TileList& l = GetTileList(4);
+  const int16_t tool = TileRowToIndex(l, item, false);
+  if (tool < 1 || tool > l.count) return;
+  if (GetToolTableStatus(tool) == 0) {
+    // An empty row gets a new tool, made as the tool dialog makes one.
+    PushUndoState(3);
+    if (NewToolFromLastUsed(tool) < 0) return;
+    SetToolStatus(tool, 2);
+  }
+  DeselectAllTiles(l);
+  ClickTileRow(l, item, false, false);
+  int32_t zero = 0;
+  CallSelectionCallbacks(1, &zero);
+  UpdateCurToolFromSel();
+  if (!RepairToolErrors(tool)) {
+    SendToolDialogMessage(kToolDlgClose, 0, nullptr);
+    SetDialogToolNumber(0);
+    OK_Alert(kShellAlerts, kToolRepairFailedAlert);
+    return;
+  }
+  OpenToolTile(tool);
+}
 
 bool OpTileClick(int16_t item, EventRecord* event) {
   if (!event) return false;
@@ -75,11 +159,28 @@ bool OpTileClick(int16_t item, EventRecord* event) {
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
     return true;
   }
-  NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, 0, nullptr);
+  const bool context = (event->modifiers & controlKey) != 0;
+  if (!extend && IsDoubleClick(*event) && Exists(l, index)) {
+    const int16_t op = ParentOrSelf(index);
+    NotifySelectionListeners(ListKindToNotifyCode(3), 2, op, 0, nullptr);
+    OpenOpFromTile(op);
+    SetTileDragFlag(0);
+    if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(3), 3, index, context ? 1 : 0, nullptr);
+  if (context && (extend || toggle) && FindFirstSelectedOpTile() > 0) {
+    TileListContextMenu(event->where, 3, true);
+    return true;
+  }
   if (Exists(l, index)) {
-    ClickAndDrag(l, item, event, extend, toggle);
+    if (context) ClickTileRow(l, item, toggle, extend);
+    else ClickAndDrag(l, item, event, extend, toggle);
     UpdateCurOpFromSel();
     OpSelectionChanged(GetCurrentOp());
+    if (context && !PluginTakesOpContextClick(index)) TileListContextMenu(event->where, 3, false);
+  } else if (context) {
+    TileListContextMenu(event->where, 3, false);
   } else if (!extend && !toggle) {
     DeselectAllTiles(l);
     DrawNeighbours(l);
@@ -105,15 +206,36 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
     if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
     return true;
   }
-  NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, 0, nullptr);
-  if (Exists(l, index)) {
-    if (ClickAndDrag(l, item, event, extend, toggle) && GetTileMoveHooks().refreshToolConsumers)
+  const bool context = (event->modifiers & controlKey) != 0;
+  if (!extend && IsDoubleClick(*event)) {
+    NotifySelectionListeners(ListKindToNotifyCode(4), 2, index, 0, nullptr);
+    OpenToolDialogForRow(item);
+    SetTileDragFlag(0);
+    return true;
+  }
+  NotifySelectionListeners(ListKindToNotifyCode(4), 3, index, context ? 1 : 0, nullptr);
+  if (context && (extend || toggle) && GetCurToolFromSel() > 0) {
+    TileListContextMenu(event->where, 4, true);
+    return true;
+  }
+  if (Exists(l, index) && context) {
+    ClickTileRow(l, item, toggle, extend);
+  } else if (Exists(l, index)) {
+    int16_t process = 0;
+    if (ClickAndDrag(l, item, event, extend, toggle, &process) && GetTileMoveHooks().refreshToolConsumers)
       GetTileMoveHooks().refreshToolConsumers();
+    if (process > 0) {
+      // Dropped on the process list: with the option key alone the first selected tool goes to
+      // every selected process, otherwise the selected tools to the processes from the drop on.
+      const bool optionAlone = (event->modifiers & (optionKey | cmdKey)) == optionKey;
+      DropSelectedToolsOnProcesses(process, optionAlone && FirstSelectedProcess() != -1);
+    }
   } else if (!extend && !toggle) {
     DeselectAllTiles(l);
     DrawNeighbours(l);
   }
   UpdateCurToolFromSel();
+  if (context) TileListContextMenu(event->where, 4, false);
   return true;
 }
 
@@ -137,6 +259,19 @@ Point MouseNow(int16_t window) {
   return p;
 }
 
+// One tile on: the list area is the window's content less the arrows' bands.
+void ScrollOneTile(TileList& l, bool down) {
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  Rect area = w ? w->portRect : Rect{};
+  area.top = int16_t(area.top + kListInset);
+  area.bottom = int16_t(area.bottom - kListInset);
+  const Rect none{};
+  if (down)
+    ScrollTileListDown(l, area, none, none);
+  else
+    ScrollTileListUp(l, area, none, none);
+}
+
 // One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
 void ArrowStep(TileList& l, int16_t arrow) {
   const Point at = MouseNow(int16_t(l.window));
@@ -144,15 +279,7 @@ void ArrowStep(TileList& l, int16_t arrow) {
   const bool down = arrow == 2;
   if (PtInRect(at, &r)) {
     l.pressedArrow = arrow;
-    WindowPtr w = GetWindowOfNumber(int16_t(l.window));
-    Rect area = w ? w->portRect : Rect{};
-    area.top = int16_t(area.top + kListInset);
-    area.bottom = int16_t(area.bottom - kListInset);
-    const Rect none{};
-    if (down)
-      ScrollTileListDown(l, area, none, none);
-    else
-      ScrollTileListUp(l, area, none, none);
+    ScrollOneTile(l, down);
   } else if (IsPastArrow(l, arrow, at)) {
     l.pressedArrow = -1;
     if (down)
@@ -194,4 +321,13 @@ void TrackScrollArrow(TileList& l, int16_t arrow) {
   if (IsJournalRecording()) RecordScrollList(l.window, l.firstVisible);
   l.pressedArrow = -1;
   DrawNeighbours(l);
+}
+
+void ScrollTileListBy(int16_t window, bool page, bool down) {
+  if (window < 3 || window > 5) return;
+  CloseTooltip();
+  TileList& l = GetTileList(window);
+  if (!page) ScrollOneTile(l, down);
+  else if (down) PageTileListDown(l);
+  else PageTileListUp(l);
 }

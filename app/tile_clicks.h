@@ -10,9 +10,17 @@
 
 #include <cstdint>
 
-// item: the tile item clicked (3 and up). True when the click was taken.
+// item: the tile item clicked (3 and up). True when the click was taken. A plain double click
+// on an operation loads its group, closes the process dialogs and selects the process that made
+// it; on a tool row it opens the tool's dialog (OpenToolDialogForRow). A control-click selects the
+// tile and runs the list's context menu (an operation's plug-ins may take it first, event 21);
+// with a selection modifier while something is selected the menu runs at once.
 bool OpTileClick(int16_t item, EventRecord* event);
 bool ToolTileClick(int16_t item, EventRecord* event);
+// The tool of a tool-list tile item in the tool dialog: an empty row gets a new tool first (one
+// undo step); the row is selected alone and its tool current; a tool whose machine-definition
+// errors cannot be repaired closes the dialog (text 87 of string list 911).
+void OpenToolDialogForRow(int16_t item);
 
 // ---- The scroll arrows (items 1 up and 2 down) ---------------------------------------------------
 // Whether a global point lies beyond the arrow, away from the list: above the up arrow, below the
@@ -23,3 +31,7 @@ bool IsPastArrow(const TileList& list, int16_t arrow, Point global);
 // (the arrow shown pressed), a page while it is beyond it, and not at all elsewhere. After the
 // release a recording journal gets one scroll line with the window and the first index shown.
 void TrackScrollArrow(TileList& list, int16_t arrow);
+
+// The keys' and the wheel's scroll of list window 3, 4 or 5 by one page or one tile, up or down;
+// the tooltip closes first. Any other window: nothing.
+void ScrollTileListBy(int16_t window, bool page, bool down);

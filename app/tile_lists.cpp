@@ -48,6 +48,7 @@ struct Lists {
     ops.count = kOpTiles;
     ops.exists = GetOpStatus;
     ops.move = MoveOp;
+    ops.refresh = [](int16_t) { RetitleUtilityWindowForOp(GetCurrentOp()); };
     tools = TileList{};
     tools.window = kToolWindow;
     tools.count = kToolTiles;

@@ -1,11 +1,14 @@
 #include "app/tile_titles.h"
 
+#include "document/operations.h"
 #include "document/processes.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 #include "ui/processdlg/proc_dlog.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -36,4 +39,18 @@ void RetitleProcessDialog(int16_t process) {
   WindowPtr w = window ? GetWindowOfNumber(window) : nullptr;
   if (!w) return;
   setwtitle(w, ProcessDialogTitle(process).c_str());
+}
+
+void RetitleUtilityWindowForOp(int16_t op) {
+  WindowPtr w = GetWindowOfNumber(kLatheDialogs[3]);
+  if (!w || op < 1 || GetOpStatus(op) == 0 || GetOpMachineType(op) != kLatheMachine) return;
+  trOpInfo info{};
+  GetOpInfo(&info, op);
+  if (info.kind() != 4) return;
+  char head[256] = "", kind[256] = "";
+  getlocalresstr(head, 50, 12);
+  getlocalresstr(kind, 331, 5);
+  char title[600];
+  std::snprintf(title, sizeof title, "%s #%d %s", head, int(op), kind);
+  setwtitle(w, title);
 }

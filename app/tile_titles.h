@@ -9,3 +9,8 @@
 void RetitleProcessDialog(int16_t process);
 // The dialog window a process's title goes to (0 none).
 int16_t ProcessDialogWindow(int16_t process);
+
+// The operation list's refresh: while the current operation is a lathe utility operation and the
+// utility window (208) is open, it is titled text 12 of string list 50, " #", the operation
+// number, a blank and text 5 of list 331.
+void RetitleUtilityWindowForOp(int16_t op);

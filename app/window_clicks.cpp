@@ -1,4 +1,5 @@
 #include "app/window_clicks.h"
+#include "app/process_tiles.h"
 
 #include "app/event_loop.h"
 #include "app/event_pending.h"
@@ -823,18 +824,18 @@ bool TileListContentClick(EventRecord* event, int16_t n) {
   for (int16_t arrow : {int16_t(1), int16_t(2)}) {
     Rect r{};
     if (!taken && TileItemRect(w, n, arrow, &r) && PtInRect(local, &r)) {
-      TrackScrollArrow(l, arrow);
+      // A control-click on an arrow asks for the list's context menu, not a scroll.
+      if (event->modifiers & controlKey) TileListContextMenu(event->where, n, false);
+      else TrackScrollArrow(l, arrow);
       taken = true;
     }
   }
   for (int16_t item = l.firstItem; item <= l.lastItem && !taken; ++item) {
     Rect r{};
     if (!TileItemRect(w, n, item, &r) || !PtInRect(local, &r)) continue;
-    const int16_t index = TileRowToIndex(l, item, false);
     if (n == 3) OpTileClick(item, event);
     else if (n == 4) ToolTileClick(item, event);
-    else if (TileExists(l, index)) ClickTileRow(l, item, toggle, extend);
-    else if (!toggle && !extend) DeselectAllTiles(l);  // an empty row: nothing stays selected
+    else ProcessTileClick(item, event);
     taken = true;
   }
   if (!taken) {
@@ -863,4 +864,8 @@ void WireWindowClicks() {
   hooks.contextMenu = [](Point where, int16_t n) { DoContextMenu(where, n, false, 0); };
   SetWindowClickHooks(hooks);
   for (int16_t n : {int16_t(3), int16_t(4), int16_t(5)}) RegisterContentClickHandler(n, TileListContentClick);
+  // The wheel over a list window scrolls it a tile per step.
+  EventPendingHooks events = GetEventPendingHooks();
+  events.scrollListWindowLine = [](int16_t n, bool up) { ScrollTileListBy(n, false, !up); };
+  SetEventPendingHooks(events);
 }

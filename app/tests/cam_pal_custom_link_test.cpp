@@ -195,10 +195,10 @@ TEST_F(CamPalLinkTest, AClickedTileDroppedOnTheListAsksItsOwnerForTheSlot) {
       {1, 4, optionKey, {"1 2 9", "1 2 3"}},     // every selected slot, 99 down to 1
       {1, 4, optionKey | cmdKey, {"1 2 4"}},     // the command key: the one slot
   };
-  SetProcessFlag(3, 2);
-  SetProcessFlag(9, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "tile " << c.tile << " row " << c.row << " modifiers " << c.modifiers);
+    // Slots 3 and 9 selected before each drop: a drop on one slot selects that slot alone.
+    for (int16_t n = 1; n <= kMaxProcesses; ++n) SetProcessFlag(n, n == 3 || n == 9 ? 2 : 0);
     gAsked.clear();
     gDragRow = c.row;
     EXPECT_TRUE(ClickAt(p, Centre(CamPalCustomTileRect(c.tile)), c.modifiers));

@@ -10,6 +10,7 @@
 
 #include "app/cam_palette.h"
 #include "app/redo_all.h"
+#include "app/tile_lists.h"
 #include "document/processes.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "geometry/machine_def_seam.h"
@@ -99,6 +100,22 @@ TEST_F(MillOpener, DefaultsSectionsByKindAndMode) {
     EXPECT_EQ(GetCurrentProcess(), 4);
   }
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+}
+
+TEST_F(MillOpener, TheOpenedProcessIsTheOneSelectedInTheList) {
+  // The list shows its rows from item 3 on, scrolled to index 2.
+  ResetTileListRecords();
+  TileList& list = GetTileList(5);
+  list.firstItem = 3;
+  list.lastItem = 7;
+  list.firstVisible = 2;
+  Process(4, 1);
+  Process(6, 1);
+  for (int16_t n : {4, 6}) SetProcessFlag(n, 0);
+  OpenMillProcessDialog(6, 3, 1);
+  EXPECT_TRUE(GetProcessFlag(6) & kTileSelected);
+  EXPECT_FALSE(GetProcessFlag(4) & kTileSelected);
+  ResetTileListRecords();
 }
 
 TEST_F(MillOpener, ANewProcessLosesItsCustomType) {

@@ -7,6 +7,7 @@
 #include "document/op_kinds.h"
 #include "document/op_path_transforms.h"
 #include "document/op_setters.h"
+#include "document/operations.h"
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"
 #include "document/op_kinds.h"
@@ -147,6 +148,22 @@ TEST_F(RedoAll, ChildOperationsAreReachedThroughTheirParentsOnly) {
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 2 status 1/1"), 0);
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 1 status 1/1"), 1);
   EXPECT_EQ(GetOpStatus(2), 2);
+}
+
+TEST_F(RedoAll, TheGroupsAreCollectedOnceInTheOrderOfTheirFirstOperation) {
+  MakeTwoGroups();
+  const int16_t a = GetOpProcessID(1), b = GetOpProcessID(3);
+  std::vector<int16_t> groups{77, 78};  // what the list held before is dropped
+  CollectOpProcesses(groups);
+  EXPECT_EQ(groups, (std::vector<int16_t>{a, b}));
+  // The first operation now belongs to the second group: that group comes first.
+  SetOpProcessID(1, b);
+  CollectOpProcesses(groups);
+  EXPECT_EQ(groups, (std::vector<int16_t>{b, a}));
+  KillOp(1);
+  KillOp(2);
+  CollectOpProcesses(groups);
+  EXPECT_EQ(groups, (std::vector<int16_t>{b}));
 }
 
 TEST_F(RedoAll, OpenForRedoSelectsTheProcessOfTheOperation) {

@@ -3,6 +3,10 @@
 // operations (synchronised ones with the option key), and the click on an empty row.
 #include "app/tile_clicks.h"
 
+#include "app/process_tiles.h"
+#include "document/op_kinds.h"
+#include "services/custom_op_registries.h"
+
 #include "app/tests/shell_window_fixture.h"
 #include "app/journal.h"
 #include "app/tile_drawing.h"
@@ -25,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -242,6 +247,66 @@ TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
   EXPECT_EQ(Selected(), (std::set<int16_t>{5}));
 }
 
+std::vector<std::pair<int16_t, bool>> gMenus;  // window, selection flag
+std::vector<std::pair<int32_t, int32_t>> gTold;  // action, index of list code 2
+
+TEST_F(TileClicks, AControlClickSelectsTheOperationAndRunsTheListsContextMenu) {
+  MakeOps({{1, 10}, {2, 20}, {3, 30}});
+  gMenus.clear();
+  ProcessTileHooks hooks;
+  hooks.contextMenu = [](Point, int16_t window, bool selection) { gMenus.emplace_back(window, selection); };
+  SetProcessTileHooks(hooks);
+  Click(4, 4, controlKey);
+  EXPECT_EQ(Selected(), (std::set<int16_t>{2}));
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 20}, {3, 30}})) << "a context click drags nothing";
+  // With a selection modifier while an operation is selected: the menu at once, for the
+  // selection, which stays as it is.
+  Click(5, 5, controlKey | shiftKey);
+  EXPECT_EQ(Selected(), (std::set<int16_t>{2}));
+  // On an empty row the list's menu runs too.
+  Click(7, 7, controlKey);
+  EXPECT_EQ(gMenus, (std::vector<std::pair<int16_t, bool>>{{3, false}, {3, true}, {3, false}}));
+  // A custom operation's callback that answers the click takes it: no menu.
+  gMenus.clear();
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("", 21, [](int32_t, int64_t) { return int32_t(1); }));
+  Click(3, 3, controlKey);
+  EXPECT_TRUE(gMenus.empty());
+  EXPECT_EQ(Selected(), (std::set<int16_t>{1}));
+  CustomOpEventCallbacks::ClearAll();
+  SetProcessTileHooks(ProcessTileHooks{});
+}
+
+TEST_F(TileClicks, APlainDoubleClickOpensTheOperationsGroupAndClosesTheProcessDialogs) {
+  MakeOps({{1, 10}, {2, 20}, {3, 30}});
+  OpKindHooks kinds;
+  kinds.isChildOp = [](int16_t op) { return int16_t(op == 3 ? 1 : 0); };
+  SetOpKindHooks(kinds);
+  gTold.clear();
+  AddSelectionListener(
+      [](int32_t code, int32_t action, int32_t index, int32_t, void*) {
+        if (code == 2) gTold.emplace_back(action, index);
+      },
+      nullptr);
+  for (int16_t w : {int16_t(69), int16_t(131)}) OpenDialog(w, 2, Rect{50, 400, 100, 500});
+  auto press = [](int16_t item, uint32_t when) {
+    SetMouseState(At(item), false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = At(item);
+    e.when = when;
+    EXPECT_TRUE(OpTileClick(item, &e));
+  };
+  press(5, 100);
+  press(5, 105);  // the child operation 3 stands for its parent 1
+  // The listeners hear of the opening (action 2) for the parent, and never for the child.
+  EXPECT_NE(std::find(gTold.begin(), gTold.end(), std::pair<int32_t, int32_t>{2, 1}), gTold.end());
+  EXPECT_EQ(std::find(gTold.begin(), gTold.end(), std::pair<int32_t, int32_t>{2, 3}), gTold.end());
+  EXPECT_FALSE(IsOpen(69));
+  EXPECT_FALSE(IsOpen(131));
+  EXPECT_EQ(Live(), (Table{{1, 10}, {2, 20}, {3, 30}}));
+  SetOpKindHooks(OpKindHooks{});
+}
+
 // ---- The scroll arrows -----------------------------------------------------------------------
 
 // The clock runs one tick per look at the input; the button stays down until gRelease.
@@ -305,6 +370,25 @@ TEST_F(ScrollArrows, AHeldArrowScrollsAfterTheDelayAndThenEveryTenTicks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Hold(c.arrow, c.at, c.ticks, c.first), c.firstAfter);
+  }
+}
+
+TEST_F(ScrollArrows, TheKeysAndTheWheelScrollATileOrAPage) {
+  struct Case {
+    int16_t window;
+    bool page, down;
+    int16_t first, firstAfter;
+  };
+  const Case cases[] = {
+      {3, false, true, 1, 2}, {3, false, false, 4, 3}, {3, false, false, 1, 1},
+      {3, true, true, 1, 6},  {3, true, false, 12, 7}, {8, false, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TileList& l = GetTileList(3);
+    l.firstVisible = c.first;
+    ScrollTileListBy(c.window, c.page, c.down);
+    EXPECT_EQ(l.firstVisible, c.firstAfter) << "window " << c.window << " page " << c.page << " down " << c.down
+                                            << " from " << c.first;
   }
 }
 

@@ -300,7 +300,7 @@ class ProcessTitles : public shelltest::ShellWindowTest {
     ClearProcessList();
     ResetTileListRecords();
     MakeResFile(root_ + "titles.rsc",
-                {{FourCC("STR#"), 50, StrList({"", "", "", "", "", "", "", "Process"})},
+                {{FourCC("STR#"), 50, StrList({"", "", "", "", "", "", "", "Process", "", "", "", "Operation"})},
                  {FourCC("STR#"), 330, StrList({"Drill", "Contour", "Pocket", "Thread", "Surface"})},
                  {FourCC("STR#"), 331, StrList({"Contour", "Rough", "Thread", "Drill", "Utility"})}});
     strings_ = openresfile((root_ + "titles.rsc").c_str(), fsRdPerm);
@@ -341,6 +341,30 @@ class ProcessTitles : public shelltest::ShellWindowTest {
   }
   int16_t strings_ = -1;
 };
+
+TEST_F(ProcessTitles, TheOperationListTitlesTheUtilityWindowForALatheUtilityOperation) {
+  ASSERT_EQ(LoadPathTables(), noErr);
+  ASSERT_TRUE(LoadOpList());
+  for (int16_t op : {2, 3}) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, 2);
+    trOpInfo info{};
+    info.setMachineType(1);
+    info.setKind(op == 2 ? 4 : 1);  // 2 a utility operation, 3 a roughing one
+    SetOpInfo(op, info);
+  }
+  OpenDialog(208, 3);
+  setwtitle(GetWindowOfNumber(208), "old");
+  SetCurrentOp(3);
+  GetTileList(3).refresh(3);
+  EXPECT_EQ(Title(208), "old");
+  SetCurrentOp(2);
+  GetTileList(3).refresh(2);
+  EXPECT_EQ(Title(208), "Operation #2 Utility");
+  SetCurrentOp(0);
+  DisposeOpList();
+  ResetPathTables();
+}
 
 TEST_F(ProcessTitles, EachKindTitlesItsOwnDialog) {
   struct Case {

@@ -54,6 +54,7 @@ trOpInfo CurrentInfo() {
 }  // namespace
 
 void SetProcMarkerHooks(const ProcMarkerHooks& hooks) { gMarkers = hooks; }
+const ProcMarkerHooks& GetProcMarkerHooks() { return gMarkers; }
 
 void InitCSPopUp(int16_t window, int16_t item, int16_t menuId) {
   const std::vector<int16_t> ofWorkpiece = GetWPCSList(GetCurOpCSWP());

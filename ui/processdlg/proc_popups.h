@@ -42,3 +42,4 @@ struct ProcMarkerHooks {
   void (*rebuildUtilMarkers)() = nullptr;
 };
 void SetProcMarkerHooks(const ProcMarkerHooks& hooks);
+const ProcMarkerHooks& GetProcMarkerHooks();
