@@ -1,4 +1,5 @@
 #include "app/cam_palette.h"
+#include "app/window_helpers.h"
 #include "app/process_tiles.h"
 
 #include "app/pending_calls.h"
@@ -49,7 +50,6 @@ int32_t gBusy = 0;
 int32_t gLastDoItItem = 1;
 uint32_t gStartTick = 0;
 bool gSuppressDialogs = false;
-int32_t gLastOpenedProcess = -1;
 
 bool Silent() { return qvi_GetSilent() != 0; }
 

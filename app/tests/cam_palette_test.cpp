@@ -1,4 +1,5 @@
 #include "app/cam_palette.h"
+#include "app/window_helpers.h"
 
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/opcreate/profiler_queries.h"
@@ -245,8 +246,13 @@ TEST_F(CAMPalette, CustomProcessAssignmentTellsThePluginsAndCanInsert) {
   const int16_t item3 = GetProcessItem(3);
   EXPECT_TRUE(AssignCustomProcess(0, 2, true));
   EXPECT_EQ(GetProcessItem(4), item3);  // the following processes moved down
+  gLastOpenedProcess = -1;
   EXPECT_TRUE(AssignCustomProcess(0, 4, false));
   EXPECT_EQ(events, (std::vector<std::pair<int32_t, int32_t>>{{24, 2}, {24, 4}, {7, 4}}));
+  // The shell knows whose dialog opened: the actions palette, Delete and a machine change close
+  // it and tell the plug-ins.
+  EXPECT_EQ(gLastOpenedProcess, 4);
+  gLastOpenedProcess = -1;
   EXPECT_EQ(gTrace, (std::vector<std::string>{"undo 7", "undo 7"}));
   SetDialogSuppression(true);
   events.clear();
