@@ -73,6 +73,14 @@ inline int32_t RecordingType(void* context, int32_t message, intptr_t argument, 
   return result;
 }
 
+// The log without the selection questions (message 15) that runs and edits ask around records.
+inline std::vector<std::string> Work(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& l : log)
+    if (l.find(" 15 ") == std::string::npos) out.push_back(l);
+  return out;
+}
+
 // An entry over the test's own storage (the manager copies what it keeps).
 struct EntrySpec {
   std::string name;

@@ -17,14 +17,6 @@ namespace {
 using namespace opmodtest;
 using ByteVec = std::vector<uint8_t>;
 
-// The log without the selection questions (message 15) that every run asks around its records.
-std::vector<std::string> Work(const std::vector<std::string>& log) {
-  std::vector<std::string> out;
-  for (const std::string& l : log)
-    if (l.find(" 15 ") == std::string::npos) out.push_back(l);
-  return out;
-}
-
 ByteVec OpStream(int16_t op) {
   ByteVec b(size_t(std::max(0, GetOpCustomDataSizeEx(op, kOpModStreamName))));
   if (!b.empty()) GetOpCustomDataEx(op, kOpModStreamName, b.data());
