@@ -6,6 +6,10 @@
 #include "plugins/api/qv_plugin.h"
 #include "../host/plugins/record.h"
 
+/* Weak: a host program that exports nothing still loads the module; only the list reading,
+   which a host with the modifier functions asks for, needs it. */
+#pragma weak qv_TPTDeleteAttrList
+
 static OpModHostCallback host = NULL;
 static int hellos = 0;
 
@@ -50,7 +54,7 @@ int32_t getinfo(int32_t id, int32_t code, intptr_t a, intptr_t b) {
       return 0;
     case 4097:
       record("tpx open %ld %ld", (long)a, (long)b);
-      if (a == 1 && host) AppendOwnRecord((int32_t)b);
+      if (a == 1 && host && qv_TPTDeleteAttrList) AppendOwnRecord((int32_t)b);
       return 7;
     case 4110:
       record("tpx edit changed");
