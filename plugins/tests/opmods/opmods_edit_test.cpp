@@ -3,6 +3,10 @@
 // configuration and selection into the stored record, and the process's selection is put back.
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "document/process_groups.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "document/processes.h"
 #include "geometry/entity_creation.h"
 #include "geometry/select_list.h"
@@ -13,6 +17,8 @@
 #include "solids/tests/table/table_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -187,6 +193,58 @@ TEST_F(OpModEdit, RestoringASelectionTakesWholeFaceRecordsOnlyAndExistingGeometr
   EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 1);
   EXPECT_TRUE(GetGeoSelectList().Contains(line));
   EXPECT_FALSE(GetGeoSelectList().Contains(MakeGeoRef(99, kGeoLine)));
+}
+
+// A run over an operation whose process is stored: each record's own selection is the current
+// one while the record is processed, and the types that use the selection see it.
+struct Seen {
+  bool line = false, face = false;
+};
+std::vector<Seen> gSeen;
+GeoRef gLine;
+int32_t gSolid = 0;
+UBiEntity gFace = 0;
+
+TEST_F(OpModEdit, ARunRestoresEachRecordsSelectionAroundIt) {
+  // The operation's process stored in its group: one 'prcs' record whose item is the operation's.
+  SetOpProcessID(1, 7);
+  SetOpProcessItem(1, 3);
+  Handle prcs = NewHandleClear(kStoredProcessSize);
+  (*prcs)[2] = 3;
+  UseResFile(refnums.docRefNum);
+  addresource(prcs, FourCC("prcs"), 7, "");
+  ASSERT_TRUE(OpProcessExists(1));
+  SetOpProcessItem(1, 4);
+  EXPECT_FALSE(OpProcessExists(1)) << "no stored process of that item";
+  SetOpProcessItem(1, 3);
+
+  gLine = Line();
+  GetGeoSelectList().Add(gLine, false);
+  ASSERT_EQ(qv_TPTAddOpMod(1, "ALPHA", 1, "\x01", 1), 0);  // the line
+  ClearSelection();
+  std::tie(gSolid, gFace) = SelectFace();
+  ASSERT_EQ(qv_TPTAddOpMod(1, "ALPHA", 1, "\x02", 1), 0);  // the face
+  ClearSelection();
+  gSeen.clear();
+  a_.onProcess = [](int16_t, const OpModData*) {
+    gSeen.push_back({GetGeoSelectList().Contains(gLine), GetSolidSelectList().Contains(gSolid, gFace)});
+  };
+  gPutBack.clear();
+  ASSERT_EQ(qv_TPTProcessOp(1, 0), 0);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_TRUE(gSeen[0].line);
+  EXPECT_FALSE(gSeen[0].face);
+  EXPECT_FALSE(gSeen[1].line);
+  EXPECT_TRUE(gSeen[1].face);
+  EXPECT_FALSE(gPutBack.empty()) << "the process's selection is put back after the run";
+  // A type that does not use the selection leaves it as it stands.
+  a_.usesSelection = 0;
+  gSeen.clear();
+  ClearSelection();
+  ASSERT_EQ(qv_TPTProcessOp(1, 0), 0);
+  ASSERT_EQ(gSeen.size(), 2u);
+  EXPECT_FALSE(gSeen[0].line);
+  EXPECT_FALSE(gSeen[1].face);
 }
 
 }  // namespace
