@@ -1,5 +1,6 @@
 #include "app/cadpal_wiring.h"
 #include "app/plugin_host_wiring.h"
+#include "app/opmods_wiring.h"
 #include "app/construction_fields.h"
 #include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
@@ -285,6 +286,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WirePrefWindows();
   WireCAMPalette();
+  WireOpModifiers();
   WireCADPalette();
   WireShellWindowSetups();
   WireAutoTrace();

@@ -171,6 +171,7 @@ bool InfoOf(int16_t op, trOpInfo& info) {
 }  // namespace
 
 void SetTileFaceHooks(const TileFaceHooks& hooks) { gHooks = hooks; }
+const TileFaceHooks& GetTileFaceHooks() { return gHooks; }
 
 // ---- Facts ----------------------------------------------------------------------------------
 

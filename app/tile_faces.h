@@ -66,6 +66,7 @@ struct TileFaceHooks {
   PicHandle (*customTilePicture)(int32_t event, int16_t number) = nullptr;
 };
 void SetTileFaceHooks(const TileFaceHooks& hooks);
+const TileFaceHooks& GetTileFaceHooks();
 
 // Operation and process facts the faces ask.
 bool IsOpSynchronised(int16_t op);       // a synchronisation number above 0 in a slot 0 to 5

@@ -128,7 +128,7 @@ int16_t AddOpModifiersMenuItem(MenuHandle menu) {
   appendmenu(menu, "- ");
   // String 33 of the program's string table; the short form when the table lacks it.
   const std::vector<std::string> texts = LoadStringList(33, false);
-  const std::string text = texts.empty() || texts[0].empty() ? "Op Modifiers..." : texts[0];
+  const std::string text = texts.empty() || texts[0].empty() ? "Operation Modifiers..." : texts[0];
   appendmenu(menu, text.substr(0, 255).c_str());
   gModifiersItem = CountMItems(menu);
   return gModifiersItem;

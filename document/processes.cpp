@@ -646,7 +646,17 @@ void SetProcessFlag(int16_t n, uint8_t value) {
   }
 }
 int16_t GetCurrentProcess() { return gP.current; }
-void SetCurrentProcess(int16_t n) { gP.current = n; }
+namespace {
+void (*gCurrentProcessListener)(int16_t previous, int16_t current) = nullptr;
+}
+void SetCurrentProcessListener(void (*listener)(int16_t previous, int16_t current)) {
+  gCurrentProcessListener = listener;
+}
+void SetCurrentProcess(int16_t n) {
+  const int16_t previous = gP.current;
+  gP.current = n;
+  if (previous != n && gCurrentProcessListener) gCurrentProcessListener(previous, n);
+}
 int16_t GetProcessAnchor() { return gP.anchor; }
 void SetProcessAnchor(int16_t n) { gP.anchor = n; }
 int32_t GetLastDialogProcess() { return gP.lastDialog; }

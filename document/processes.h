@@ -121,6 +121,9 @@ void SetProcessFlag(int16_t n, uint8_t value);
 void SwapProcessFlags(uint8_t (&flags)[100]);
 int16_t GetCurrentProcess();
 void SetCurrentProcess(int16_t n);
+// Told after the current process changed to another number (the operation-modifier manager
+// ends the modifier being edited); null: nobody.
+void SetCurrentProcessListener(void (*listener)(int16_t previous, int16_t current));
 int16_t GetProcessAnchor();
 void SetProcessAnchor(int16_t n);
 int32_t GetLastDialogProcess();

@@ -576,7 +576,7 @@ TEST_F(OpKinds, TheModifiersItemHandsItsOperationToTheManager) {
   ASSERT_EQ(item, 3);  // after the separator
   char text[256] = {};
   getmenuitemtext(menu, item, text);
-  EXPECT_STREQ(text, "Op Modifiers...") << "no string table: the short form";
+  EXPECT_STREQ(text, "Operation Modifiers...") << "no string table: the item's own text";
   {
     // With the program's string table its string 33 is the item's text.
     const std::string table = dir_ + "uitext.rsc";

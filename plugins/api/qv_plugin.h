@@ -60,6 +60,79 @@ int32_t qv_FindPlugInEntry(const char* name, const char* title, const int32_t* d
 /* The number of the entry whose code is running; -1 (and a negative number) outside any call. */
 int32_t qv_GetCurPlugInEntry(int32_t* index);
 
+/* ---- Operation modifiers ---------------------------------------------------------------------
+   Named steps attached to operations, run after the operation's toolpath is made. Records are
+   little-endian with natural alignment and 64-bit pointers. Lists a function fills are the
+   program's and are freed with qv_TPTDeleteAttrList / qv_TPTDeleteList. */
+typedef struct OpModData {    /* 24 bytes */
+  const char* name;           /* C string or null */
+  int32_t size;
+  void* data;                 /* null when size is below 1 */
+} OpModData;
+typedef struct OpModEntry {   /* 48 bytes */
+  int32_t priority;           /* -1 unset */
+  int32_t identifier;         /* -1 not yet assigned */
+  char* name;
+  uint8_t enabled;
+  int32_t configSize;
+  uint8_t* config;
+  int32_t selectionSize;
+  uint8_t* selection;
+} OpModEntry;
+typedef struct OpModAttrList { /* 16 bytes */
+  int32_t count;
+  OpModEntry* entries;
+} OpModAttrList;
+typedef struct OpModTypeEntry { /* 32 bytes */
+  void* image;                /* a picture handle or null, released by qv_TPTDeleteList */
+  char* name;
+  char* text1;                /* 1,024 bytes, filled by message 0 */
+  char* text2;                /* 1,024 bytes, filled by message 1 */
+} OpModTypeEntry;
+typedef struct OpModTypeList {
+  int32_t count;
+  OpModTypeEntry* entries;
+} OpModTypeList;
+/* A modifier type's callback: (context, message, argument, data). */
+typedef int32_t (*OpModCallback)(void* context, int32_t message, intptr_t argument, void* data);
+/* The host's callback handed to the modifier module with message 4096. */
+typedef int32_t (*OpModHostCallback)(int32_t message, int32_t op, void* data);
+
+int32_t qv_TPTAdd(const char* typeName, OpModCallback callback, void* context);
+int32_t qv_TPTDelete(const char* typeName);
+int32_t qv_TPTGetList(OpModTypeList* list);
+int32_t qv_TPTDeleteList(OpModTypeList* list);
+uint8_t qv_TPTAllowDoit(void);
+int32_t qv_TPTCanEditModifier(const char* typeName, int32_t op, uint8_t* canEdit);
+int32_t qv_TPTCanProcessOp(const char* typeName, int32_t op, uint8_t* canProcess);
+int32_t qv_TPTDoMultipleInstances(const char* typeName, int32_t op, uint8_t* multiple);
+int32_t qv_TPTAssignedToOp(const char* typeName, int32_t op, uint8_t* assigned);
+
+int32_t qv_TPTGetNumOpMods(int32_t op, int32_t* count);
+int32_t qv_TPTGetOpModName(int32_t op, int32_t index, char* name);
+int32_t qv_TPTGetOpModSize(int32_t op, int32_t index, int32_t* size);
+int32_t qv_TPTGetOpModData(int32_t op, int32_t index, void* buffer);
+int32_t qv_TPTGetAttrList(int32_t op, OpModAttrList* list);
+int32_t qv_TPTSetAttrList(int32_t op, const OpModAttrList* list, int32_t flag, int32_t notify);
+int32_t qv_TPTCompareAttrList(int32_t op, const OpModAttrList* first, const OpModAttrList* second,
+                              int32_t* capacity, int32_t* codes, int32_t notify);
+int32_t qv_TPTDeleteAttrList(OpModAttrList* list);
+int32_t qv_TPTAddOpMod(int32_t op, const char* typeName, uint8_t enabled, const void* config, int32_t size);
+int32_t qv_TPTRemoveOpMod(int32_t op, int32_t index);
+int32_t qv_TPTRemoveAllOpMods(int32_t op);
+int32_t qv_TPTGetOpModAttrSize(int32_t op, int32_t* size);
+int32_t qv_TPTGetOpModAttrData(int32_t op, void* buffer);
+int32_t qv_TPTSetOpModAttrData(int32_t op, int32_t size, const void* bytes);
+
+int32_t qv_TPTProcessOp(int32_t op, int32_t firstIndex);
+int32_t qv_TPTGetNumProcessed(int32_t* count);
+int32_t qv_TPTGetProcessedName(int32_t index, char* name);
+int32_t qv_TPTGetProcessingPtr(int32_t* index);
+int32_t qv_TPTGetErrorCode(void);
+void qv_TPTSetErrorCode(int32_t code);
+int32_t qv_TPTEndEdit(int32_t mode, int32_t size, const void* config, void* extra);
+int32_t qv_TPTMgrSendMsg(int32_t message, intptr_t a, intptr_t b);
+
 #ifdef __cplusplus
 }
 #endif
