@@ -320,5 +320,9 @@ void CreateOpsForProcessGroup() {
   StartGroupAfterCreate();
   if (mark.depth == 0 && (GetOpCreationRunMode() != 2 || utilityMade))
     ReorderNewOpsByProcess(newOps, utilityMade);
+  // The group's toolpaths were made here, in this run, not by a generator working apart that
+  // reports its own start: the queue hears the start now, so that the finish below runs the
+  // group's operation modifiers (once all its operations are finished).
+  SetProcGroupState(g, kProcGroupStarted);
   qvi_SetTPTProcGroupStateProc(g, kProcGroupFinished);
 }

@@ -99,7 +99,7 @@ TEST_F(CreationTest, RegenerationDeletesSupersededOperationsAndClosesTheGap) {
   for (int16_t op : ExistingOps()) EXPECT_NE(GetOpDataIndex(op), y);
 }
 
-TEST_F(CreationTest, ARunWithSelectedOperationsLeavesItsGroupWaitingForTheModifiers) {
+TEST_F(CreationTest, ARunWithSelectedOperationsRunsItsGroupsModifiersAtItsEnd) {
   MakeProcess(1);
   const int16_t first = GetCurrentGroupId();
   CreateOpsForProcessGroup();  // nothing was selected: nothing waits
@@ -107,19 +107,20 @@ TEST_F(CreationTest, ARunWithSelectedOperationsLeavesItsGroupWaitingForTheModifi
   EXPECT_FALSE(IsTPTProcGroupStarted(first)) << "its finish took it off the started list";
   ASSERT_EQ(ExistingOps(), (std::vector<int16_t>{1}));
 
-  // The regeneration of the selected operation: its group is queued, and its end finds the
-  // group not yet reported started to the queue, so it waits (and no modifier could run while
-  // the modifier callbacks are not enabled).
+  // The regeneration of the selected operation queues its group; while no modifier type is
+  // registered (the callbacks are off) its end runs nothing and the group stays queued.
   SelectOnly({1});
   const int16_t second = GetCurrentGroupId();
   CreateOpsForProcessGroup();
   ASSERT_EQ(GetProcGroupCount(), 1);
   EXPECT_EQ(GetProcGroupEntry(0)->id, second);
   EXPECT_EQ(GetProcGroupEntry(0)->state, 0);
-  EXPECT_TRUE(IsTPTProcGroupStarted(second));
+  EXPECT_EQ(GetProcGroupEntry(0)->started, 1) << "the run made the toolpaths: it reports the start";
+  EXPECT_FALSE(IsTPTProcGroupStarted(second));
+  ClearProcGroupQueue();
 
-  // Once the modifier manager reports the group started and the callbacks are on, its
-  // finish runs the modifiers of the run's operations.
+  // With the callbacks on, the run's own end runs the modifiers of the run's operations and
+  // the group leaves the queue.
   static std::vector<int16_t> applied;
   applied.clear();
   ProcGroupQueueHooks h;
@@ -129,10 +130,11 @@ TEST_F(CreationTest, ARunWithSelectedOperationsLeavesItsGroupWaitingForTheModifi
     return 0;
   };
   SetProcGroupQueueHooks(h);
-  ASSERT_EQ(qvi_SetTPTProcGroupStateProc(second, kProcGroupStarted), 0);
-  EXPECT_EQ(qvi_SetTPTProcGroupStateProc(second, kProcGroupFinished), 0);
+  SelectOnly({1});
+  CreateOpsForProcessGroup();
   EXPECT_EQ(applied, ExistingOps());
   EXPECT_EQ(GetProcGroupCount(), 0);
+  SetProcGroupQueueHooks(ProcGroupQueueHooks{});
 }
 
 TEST_F(CreationTest, AVetoStopsTheRunBeforeAnythingChanges) {

@@ -296,11 +296,9 @@ TEST_F(OpMods, TheGroupQueueRunsTheModifiersOfAFinishedGroup) {
   SelectOnly({1});
   log_.clear();
   const int16_t group = GetCurrentGroupId();
-  CreateOpsForProcessGroup();  // the regeneration: the group waits for its report
-  ASSERT_EQ(GetProcGroupCount(), 1);
-  qvi_SetTPTProcGroupStateProc(group, kProcGroupStarted);
-  qvi_SetTPTProcGroupStateProc(group, kProcGroupFinished);
+  CreateOpsForProcessGroup();  // the regeneration: its end runs the group's modifiers
   EXPECT_EQ(GetProcGroupCount(), 0);
+  EXPECT_FALSE(IsTPTProcGroupStarted(group));
   EXPECT_EQ(Work(log_), (std::vector<std::string>{"ALPHA 3 1", "ALPHA 4 1 [7] done 0"}));
 }
 

@@ -145,7 +145,7 @@ class OpModsDemoPart : public e2etest::SolidPartPosting {
   }
   // The regeneration of op's group as the shell redoes it: the group opened unless it is the one
   // in the process list already (whose processes hold what was changed since it was stored);
-  // the modifier module's side reports the group started and finished to the queue.
+  // the run reports its group to the queue, which runs the modifiers.
   static void Regenerate(int16_t op) {
     const int16_t group = GetOpProcessID(op);
     DeselectAllTiles();
@@ -158,8 +158,6 @@ class OpModsDemoPart : public e2etest::SolidPartPosting {
       RestoreGroupSelection(group);
     }
     CreateOpsForProcessGroup();
-    qvi_SetTPTProcGroupStateProc(group, kProcGroupStarted);
-    qvi_SetTPTProcGroupStateProc(group, kProcGroupFinished);
   }
   std::string ToolTableFile() const {
     const std::string path = dir_ + "tools.tbl";
