@@ -16,6 +16,7 @@
 #include "document/op_info.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
+#include "geometry/workgroups.h"
 #include "platform/dialogs.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -433,6 +434,28 @@ TEST_F(PocketMainTabHost, AllowancesReachTheEntryAndExitPage) {
   EXPECT_EQ(gHost.modes, (std::vector<int16_t>{2, 1, 9}));
   EXPECT_EQ(gHost.stores, 3);
   EXPECT_EQ(Now().get(F<int32_t>(3555)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketMainTabHost, TheWorkgroupChoiceStoresTheWorkgroupOfItsPlace) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int16_t count = GetWGListCount();
+  ASSERT_GE(count, 1);
+  trOpInfo r = PocketRecord(1);
+  r.set(F<uint8_t>(418), uint8_t(1));
+  r.set(OpInfoMill::WorkgroupField(r), uint16_t(GetWGListEntry(1)));
+  Open(r);
+  EXPECT_TRUE(Enabled(82));
+  Choose(82, count);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(count)));
+  // A workgroup the part no longer has gives way to the first, stored when the page opens.
+  r.set(OpInfoMill::WorkgroupField(r), uint16_t(900));
+  Open(r);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(1)));
+  EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 82), 1);
 }
 
 }  // namespace
