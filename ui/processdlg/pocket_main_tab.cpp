@@ -229,18 +229,8 @@ constexpr int16_t kNeverShown[] = {3, 5, 7, 9, 35, 38, 41, 44, 47, 54, 55, 56, 5
 
 }  // namespace
 
-bool HasRelativeZLevels(const trOpInfo& r) {
-  if (r.machineType() != 0 || r.kind() == 3) return false;
-  if ((r.kind() == 1 || r.kind() == 2) && r.get(kWallMode) == 1) return false;
-  const auto word = [&](int32_t at) { return r.get(F<int32_t>(at)); };
-  return word(529) == 3 || word(533) == 3 || word(537) == 2 || word(537) == 3 || word(541) == 2 || word(541) == 3 ||
-         word(545) == 2;
-}
-
-void SetStockMode(trOpInfo& r, int32_t mode) { r.set(kStockMode, mode); }
-
 void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool) {
-  if (r.get(kNumCuts) == 1 && !HasRelativeZLevels(r)) {
+  if (r.get(kNumCuts) == 1 && !r.HasRelativeZLevels()) {
     const double step = r.get(kTopZ) - r.get(kBottomZ);
     r.set(kDepthStep, step);
     r.set(kActualDepthStep, step - r.get(kZStock));
@@ -873,7 +863,7 @@ int16_t PockMainTab::StoreItem(int16_t item) {
     case 39:
     case 152:
     case 153:
-      SetStockMode(r, item == 39 ? 0 : item == 152 ? 1 : 2);
+      r.SetStockMode(item == 39 ? 0 : item == 152 ? 1 : 2);
       r.set(kStockModeSet, uint8_t(1));
       refresh = shareAll = true;
       if (auto select = GetPocketDialogHooks().selectEntryExitMode) select(item == 39 ? 1 : item == 152 ? 2 : 9);

@@ -64,7 +64,6 @@ bool OpenPockMainTab(int16_t window);
 // The depth-step rule of the pocket records: one cut and no Z level relative to the part takes
 // the whole depth as the step; otherwise the cuts are counted again with the tool's radius.
 void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool);
-bool HasRelativeZLevels(const trOpInfo& r);
 // The text of the wall switches (main item 177, solids item 109) by the record's wall mode: a
 // plain picture switch in mode 0; the text of string list 25 item 4 in mode 1; in mode 2 the wall
 // value as a number followed by string list 143 item 4.
@@ -72,4 +71,3 @@ void SetUpPocketWallSwitch(int16_t window, int16_t item, const trOpInfo& r, bool
 // Both wall switches flipped together; switched on, the walls window (89) opens (or comes to the
 // front), switched off it closes. The page hit is the one committed.
 void TogglePocketWallSwitches(int16_t window, int16_t item);
-void SetStockMode(trOpInfo& r, int32_t mode);
