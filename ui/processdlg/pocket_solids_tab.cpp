@@ -248,7 +248,12 @@ void PockSolidTab::ItemHit(int16_t item, EventRecord& event) {
   (void)event;
   HitItem(item);
   StoreItem(item);
-  if ((item == 71 || item == 72) && GetWindowOfNumber(kAdvTolWindow)) OpenAdvTol(2);
+  if ((item == 71 || item == 72) && GetWindowOfNumber(kAdvTolWindow)) {
+    // The tolerance dialog shows the side mode's values: it is made again, and its switch,
+    // which its closing turned off, stays on.
+    OpenAdvTol(2);
+    if (TKGetItemValue(GetWindowNumber(), 69) == 0) TKToggleTextPictItem(GetWindowNumber(), 69);
+  }
   PushZGroupRadio();
   group_->Refresh();
   RefreshZPictures();

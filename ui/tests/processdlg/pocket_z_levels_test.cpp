@@ -281,6 +281,10 @@ TEST_F(PocketZLevels, TheToleranceSwitchOpensAndClosesTheAdvancedToleranceDialog
   Hit(solids_, 69);
   EXPECT_TRUE(On(kPocketSolidsPage, 69));
   ASSERT_NE(DialogObjectOf(kAdvTolWindow), nullptr);
+  // A side-mode change makes the open dialog again; the switch stays on.
+  Hit(solids_, 71);
+  EXPECT_TRUE(On(kPocketSolidsPage, 69));
+  ASSERT_NE(DialogObjectOf(kAdvTolWindow), nullptr);
   Hit(solids_, 69);
   EXPECT_FALSE(On(kPocketSolidsPage, 69));
   EXPECT_EQ(DialogObjectOf(kAdvTolWindow), nullptr);
