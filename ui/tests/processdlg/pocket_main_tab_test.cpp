@@ -16,6 +16,7 @@
 #include "document/op_info.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
+#include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 #include "platform/dialogs.h"
 #include "platform/os.h"
@@ -34,6 +35,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "tools/material/material_callbacks.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/proc_popups.h"
 
 namespace {
 
@@ -456,6 +458,31 @@ TEST_F(PocketMainTabHost, TheWorkgroupChoiceStoresTheWorkgroupOfItsPlace) {
   Open(r);
   EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(1)));
   EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 82), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The process dialog frame reaches the main page's CS pop-up through the tab interface.
+TEST_F(PocketMainTabHost, TheFramesCSChoiceSelectsAndEnablesPopUp85ByTheCSMode) {
+  LoadCSList();
+  ASSERT_GE(GetCSListCount(), 1);
+  for (int32_t csMode : {1, 0}) {
+    trOpInfo r = PocketRecord(1);
+    r.set(F<int32_t>(545), csMode);
+    Open(r);
+    ASSERT_NE(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+    SetCSPopUpOnTabs(1);
+    EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 85), 1) << csMode;
+    EXPECT_EQ(Enabled(85), csMode == 1) << csMode;
+  }
+  // The frame's rebuild sets the pop-up up again at the current operation CS.
+  TKDisposePopUp(kPocketMainPage, 85);
+  ASSERT_EQ(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+  RebuildCSPopUps();
+  EXPECT_NE(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+  EXPECT_GE(TKGetPopUpValue(kPocketMainPage, 85), 1);
 }
 
 }  // namespace
