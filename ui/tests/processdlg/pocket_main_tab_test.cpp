@@ -486,3 +486,19 @@ TEST_F(PocketMainTabHost, TheFramesCSChoiceSelectsAndEnablesPopUp85ByTheCSMode) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PocketMainTabTest, TheRotationSwitchOpensAndClosesTheAxisRotationWindow) {
+  constexpr int16_t kAxisRotation = 173;
+  Open(PocketRecord(1));
+  EXPECT_FALSE(On(94));
+  Hit(94);
+  EXPECT_TRUE(On(94));
+  ASSERT_NE(DialogObjectOf(kAxisRotation), nullptr) << "DLOG 156";
+  Hit(94);
+  EXPECT_FALSE(On(94));
+  EXPECT_EQ(DialogObjectOf(kAxisRotation), nullptr);
+}
+
+}  // namespace
