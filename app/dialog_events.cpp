@@ -34,6 +34,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/dialogs/context_menu.h"
+#include "ui/dialogs/machining_calculator.h"
 
 #include <array>
 #include <charconv>
@@ -672,6 +673,14 @@ void WireDialogEvents() {
   RegisterDialogItemHitHandler(17, [](EventRecord* e, int16_t w, int16_t item) {
     HandlePlaybackItem(item, LocalPointIn(w, e->where));
   });
+  // The machining calculator and its material editor.
+  CalculatorWindowHooks calculator;
+  calculator.updateDeleteButton = [] {
+    if (auto update = GetWindowTableHooks().updateDeleteButton) update();
+  };
+  SetCalculatorWindowHooks(calculator);
+  RegisterDialogItemHitHandler(23, [](EventRecord* e, int16_t, int16_t item) { HandleCalculatorItem(item, e->where); });
+  RegisterDialogItemHitHandler(46, [](EventRecord*, int16_t, int16_t item) { HandleMaterialEditorItem(item); });
   RegisterDialogItemHitHandler(43, [](EventRecord*, int16_t, int16_t item) { HandleCommItem(item); });
   RegisterDialogItemHitHandler(44, [](EventRecord*, int16_t, int16_t item) { HandleCommSettingsItem(item); });
   RegisterDialogItemHitHandler(51, [](EventRecord*, int16_t, int16_t item) { HandlePrintPrefsItem(item); });

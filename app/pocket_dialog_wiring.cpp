@@ -2,12 +2,28 @@
 
 #include "app/cam_palette.h"
 #include "app/mill_process_dialog.h"
+#include "app/window_open_commands.h"
+#include "services/log.h"
 #include "ui/processdlg/pocket_dialog.h"
+
+namespace {
+
+// The pocket pages' windows that the program can open; the others have no dialog yet.
+void OpenPocketPageWindow(int16_t window, bool entryChanged) {
+  if (window == kHelixWindow) {
+    OpenHelixWindow();
+    return;
+  }
+  KvLogInfo("pocket process dialog: window %d has no dialog (entry changed: %d)", int(window), entryChanged ? 1 : 0);
+}
+
+}  // namespace
 
 void WirePocketDialog() {
   InstallPocketTabDispatch();
   RegisterMillDialogBuilder(2, OpenPocketProcessDialog);
   PocketDialogHooks h;
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  h.openPageWindow = OpenPocketPageWindow;
   SetPocketDialogHooks(h);
 }

@@ -170,6 +170,13 @@ namespace {
 void (*gNextOwnGroupRes)(ResType, int16_t) = nullptr;
 // The 'pshd' face lists are the shadow body's; the other own resources go on down the chain.
 void WriteOwnGroupRes(ResType type, int16_t group) {
+  // Chained again by a second start-up in one process, the chain can come back round to here.
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  struct Done {
+    ~Done() { busy = false; }
+  } done;
   if (type == FourCC("pshd")) {
     SaveShadowFaceLists(group);
     return;

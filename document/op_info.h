@@ -102,6 +102,13 @@ struct trOpInfo {
   // that writes nothing, the mode when it is not 2, else the sub-mode less 1.
   int32_t SetStockA(double x);
   int32_t SetStockB(double x);
+  // The allowance mode (0 to 3) of a mill or lathe record, and the alternate mode word with it
+  // while the alternate follows the primary; a drilling record keeps its own mode item.
+  void SetStockMode(int32_t mode);
+  // A Z level of the record given relative to the part: never for lathe and thread-mill
+  // records, nor for contours and pockets whose walls come from a profile (wall mode 1); else a
+  // mode word of the Z-level block at 529 or 533 of 3, at 537 or 541 of 2 or 3, or at 545 of 2.
+  bool HasRelativeZLevels() const;
   int32_t SetAltStockA(double x);
   int32_t SetAltStockB(double x);
   int32_t SetStockBlockFirst(double x);

@@ -71,6 +71,21 @@ int32_t trOpInfo::SetStockB(double x) {
   return Unwritten(m, s);
 }
 
+void trOpInfo::SetStockMode(int32_t mode) {
+  if (IsMillDrill(*this) || (!IsMill(*this) && !IsLathe(*this))) return;
+  const bool isLathe = IsLathe(*this);
+  set(OpInfoField<int32_t>{isLathe ? 550 : 3555}, mode);
+  if (AltFollowsPrimary(*this)) set(OpInfoField<int32_t>{isLathe ? 554 : 3559}, mode);
+}
+
+bool trOpInfo::HasRelativeZLevels() const {
+  if (machineType() != 0 || kind() == 3) return false;
+  if ((kind() == 1 || kind() == 2) && get(OpInfoField<int32_t>{3238}) == 1) return false;
+  const auto word = [&](int32_t at) { return get(OpInfoField<int32_t>{at}); };
+  return word(529) == 3 || word(533) == 3 || word(537) == 2 || word(537) == 3 || word(541) == 2 || word(541) == 3 ||
+         word(545) == 2;
+}
+
 int32_t trOpInfo::SetAltStockA(double x) {
   if (!IsMill(*this) && !IsLathe(*this)) return 0;
   const int32_t m = GetAltStockMode(), s = GetAltStockSubMode();

@@ -64,6 +64,14 @@ bool HasMillPocketProcess() {
 void (*gNextOwnGroupRes)(ResType, int16_t) = nullptr;
 
 void WriteOwnGroupRes(ResType type, int16_t group) {
+  // A start-up run again in the same process chains the writers again: the chain can come back
+  // round to this link, which then has written its part already.
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  struct Done {
+    ~Done() { busy = false; }
+  } done;
   if (type == kPtru) {
     SaveThroughData(GetThroughData(), group);
     return;

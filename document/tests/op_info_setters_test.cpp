@@ -453,3 +453,58 @@ TEST_F(OpInfoSetters, BoreStepsAreMadeEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
+  struct Case {
+    const char* name;
+    int32_t machine, kind;
+    bool option;  // the alternate-allowance option on and the record's use-alternate byte set
+    int32_t modeAt, altAt;
+    bool altWritten;
+  };
+  const Case cases[] = {
+      {"mill pocket", 0, 2, false, 3555, 3559, false},
+      {"mill pocket, following", 0, 2, true, 3555, 3559, true},
+      {"lathe rough, following", 1, 0, true, 550, 554, true},
+      {"lathe rough", 1, 0, false, 550, 554, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoField<int32_t>{c.modeAt}, -1);
+    info.set(OpInfoField<int32_t>{c.altAt}, -1);
+    info.set(OpInfoField<uint8_t>{c.machine == 1 ? 558 : 3563}, uint8_t(c.option ? 1 : 0));
+    SetCheckSameAsEntry(c.option);
+    info.SetStockMode(2);
+    EXPECT_EQ(info.get(OpInfoField<int32_t>{c.modeAt}), 2);
+    EXPECT_EQ(info.get(OpInfoField<int32_t>{c.altAt}), c.altWritten ? 2 : -1);
+    EXPECT_EQ(info.GetStockMode(), 2);
+  }
+}
+
+TEST_F(OpInfoSetters, ZLevelsRelativeToThePartByKindWallModeAndModeWord) {
+  struct Case {
+    const char* name;
+    int32_t machine, kind, wallMode, at, word;
+    bool relative;
+  };
+  const Case cases[] = {
+      {"pocket, 529 is 3", 0, 2, 0, 529, 3, true},    {"pocket, 529 is 2", 0, 2, 0, 529, 2, false},
+      {"pocket, 533 is 3", 0, 2, 0, 533, 3, true},    {"contour, 537 is 2", 0, 1, 0, 537, 2, true},
+      {"contour, 541 is 3", 0, 1, 0, 541, 3, true},   {"pocket, 545 is 2", 0, 2, 0, 545, 2, true},
+      {"pocket, 545 is 3", 0, 2, 0, 545, 3, false},   {"pocket, walls from a profile", 0, 2, 1, 529, 3, false},
+      {"drilling, walls word ignored", 0, 0, 1, 529, 3, true}, {"thread milling", 0, 3, 0, 529, 3, false},
+      {"lathe", 1, 0, 0, 529, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo info = Info(c.machine, c.kind);
+    info.set(OpInfoField<int32_t>{3238}, c.wallMode);
+    info.set(OpInfoField<int32_t>{c.at}, c.word);
+    EXPECT_EQ(info.HasRelativeZLevels(), c.relative);
+  }
+}
+
+}  // namespace

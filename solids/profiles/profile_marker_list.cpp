@@ -573,6 +573,13 @@ void (*g_prevWriteOwn)(ResType, int16_t) = nullptr;
 void (*g_prevRestore)(int16_t) = nullptr;
 
 void WriteOwnGroupRes(ResType type, int16_t group) {
+  // Chained again by a second start-up in one process, the chain can come back round to here.
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  struct Done {
+    ~Done() { busy = false; }
+  } done;
   if (type != FourCC("pslc")) {
     if (g_prevWriteOwn) g_prevWriteOwn(type, group);
     return;

@@ -1,15 +1,21 @@
 #include "ui/dialogs/machining_calculator.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
+#include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
+#include "toolkit/items/list_items.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "tools/material/cutting_data_select.h"
@@ -29,6 +35,28 @@ constexpr size_t kRowChipLoadAt = 48;
 
 bool gRemembered = false;
 MaterialSelection gSelection;
+CalculatorWindowHooks gWindowHooks;
+int16_t gEditorMode = 0;
+
+constexpr int16_t kAlertList = 911, kNoMaterialDBAlert = 74;
+constexpr int16_t kEditorDialog = 29;
+constexpr int16_t kFamilyList = 5, kAlloyList = 7, kRowList = 9;
+
+// The editor's title: texts 3 and 6 of string list 50 (new, edit) with a family selected, one
+// less with an alloy, two less with a row; nothing with nothing selected.
+void SetCalculatorTitle(int16_t mode) {
+  const int32_t level = GetMaterialSelectionLevel(gSelection);
+  if (level < 0 || level > 2) return;
+  WindowPtr w = GetWindowOfNumber(kMaterialEditorWindow);
+  if (!w) return;
+  char text[256] = {};
+  getlocalresstr(text, 50, int16_t((mode == 1 ? 3 : 6) - level));
+  Str255 title{};
+  const size_t n = std::min<size_t>(std::strlen(text), 255);
+  title[0] = uint8_t(n);
+  std::memcpy(title + 1, text, n);
+  SetWTitle(w, title);
+}
 
 bool WindowOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
 
@@ -205,4 +233,88 @@ void SetCalculatorButtonTitles(const MaterialSelection& selection) {
   TKSetItemTitle(kCalculatorWindow, 1, text);
   getlocalresstr(text, 50, editText);
   TKSetItemTitle(kCalculatorWindow, 2, text);
+}
+
+void SetCalculatorWindowHooks(const CalculatorWindowHooks& hooks) { gWindowHooks = hooks; }
+
+MaterialSelection CalculatorSelection() { return gSelection; }
+
+void OpenMaterialEditor(int16_t mode) {
+  gEditorMode = mode;
+  if (WindowOpen(kMaterialEditorWindow)) {
+    SelectWindowSlot(kMaterialEditorWindow, 1);
+    SetCalculatorTitle(mode);
+    return;
+  }
+  if (!NewDlogWindow(kEditorDialog, kMaterialEditorWindow)) return;
+  if (gWindowHooks.fillMaterialEditor) gWindowHooks.fillMaterialEditor(gSelection, mode);
+  SetCalculatorTitle(mode);
+  ShowWindowSlot(kMaterialEditorWindow, true);
+}
+
+void HandleMaterialEditorItem(int16_t item) {
+  if (item != 7 && item != 15) return;
+  if (TKTrackPopUp(kMaterialEditorWindow, item, true, nullptr) == 0) return;
+  if (!TKIsItemEnabled(kMaterialEditorWindow, item)) return;
+  if (gWindowHooks.markMaterialDBChanged) gWindowHooks.markMaterialDBChanged();
+  if (gWindowHooks.rebuildMaterialEditor)
+    gWindowHooks.rebuildMaterialEditor(item, int16_t(TKGetPopUpValue(kMaterialEditorWindow, item) - 1), gSelection);
+}
+
+void HandleCalculatorItem(int16_t item, Point click) {
+  if (!MaterialDB()) {
+    OK_Alert(kAlertList, kNoMaterialDBAlert);
+    return;
+  }
+  if (gWindowHooks.updateDeleteButton) gWindowHooks.updateDeleteButton();
+  switch (item) {
+    case 1:
+      OpenMaterialEditor(1);
+      break;
+    case 2:
+      if (GetMaterialSelectionLevel(gSelection) == 1 && gWindowHooks.showMaterialSelection)
+        gWindowHooks.showMaterialSelection(gSelection);
+      OpenMaterialEditor(2);
+      if (gWindowHooks.markMaterialDBChanged) gWindowHooks.markMaterialDBChanged();
+      if (gWindowHooks.commitMaterialEditor) gWindowHooks.commitMaterialEditor();
+      break;
+    case 3:
+      ApplyCalculatorSpeed();
+      break;
+    case 4:
+      if (gWindowHooks.actOnSelection) gWindowHooks.actOnSelection(gSelection);
+      break;
+    case kFamilyList:
+    case kAlloyList:
+    case kRowList: {
+      if (TKListClick(kCalculatorWindow, item, click, true)) {
+        OpenMaterialEditor(1);
+        break;
+      }
+      const int16_t chosen = TKListGetSelection(kCalculatorWindow, item);
+      MaterialSelection s = gSelection;
+      // A choice in a list starts the lists below it afresh.
+      if (item == kFamilyList) s = {chosen, -1, -1};
+      if (item == kAlloyList) s = {s.family, chosen, -1};
+      if (item == kRowList) s.row = chosen;
+      RememberCalculatorSelection(s);
+      if (item != kRowList && gWindowHooks.showMaterialSelection) gWindowHooks.showMaterialSelection(s);
+      SetCalculatorButtonTitles(s);
+      if (gWindowHooks.showSelectedCuttingRow) gWindowHooks.showSelectedCuttingRow(s);
+      break;
+    }
+    case 6:
+    case 8:
+    case 10:
+      TKListClick(kCalculatorWindow, int16_t(item - 1), click, true);
+      break;
+    case 19:
+      ApplyCalculatorFeed();
+      break;
+    case 24:
+      NotifyItemChanged(kCalculatorWindow, 24, false);
+      break;
+    default:
+      break;
+  }
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/quickdraw.h"
+
 #include "tools/material/material_edit.h"
 
 constexpr int16_t kCalculatorWindow = 23;
@@ -45,3 +47,37 @@ void ApplyCalculatorFeed();
 // 3 and 6 of string list 50 with a family selected, 2 and 5 with an alloy, 1 and 4 with a row;
 // unchanged with nothing selected.
 void SetCalculatorButtonTitles(const MaterialSelection& selection);
+
+// What the calculator window needs of the material window's own lists and editor ("Cutting
+// data"); unset members do nothing.
+struct CalculatorWindowHooks {
+  // Lists 7 and 9 refilled for the family or alloy chosen in list 5 or 7.
+  void (*showMaterialSelection)(const MaterialSelection& selection) = nullptr;
+  // The row of the selection shown in the window's value items.
+  void (*showSelectedCuttingRow)(const MaterialSelection& selection) = nullptr;
+  // Item 4: the action on the selected entry.
+  void (*actOnSelection)(const MaterialSelection& selection) = nullptr;
+  // The editor (window 46) filled from the selection, and its row committed.
+  void (*fillMaterialEditor)(const MaterialSelection& selection, int16_t mode) = nullptr;
+  void (*commitMaterialEditor)() = nullptr;
+  // The editor rebuilt for the entry chosen in its pop-up 7 or 15 (from 0).
+  void (*rebuildMaterialEditor)(int16_t item, int16_t entry, const MaterialSelection& selection) = nullptr;
+  void (*markMaterialDBChanged)() = nullptr;
+  void (*updateDeleteButton)() = nullptr;  // the shell's delete button
+};
+void SetCalculatorWindowHooks(const CalculatorWindowHooks& hooks);
+
+// The selection the calculator's lists hold (families in list 5, alloys in 7, rows in 9).
+MaterialSelection CalculatorSelection();
+
+// A hit on an item of the calculator window (23): the New and Edit buttons open the editor, the
+// Apply buttons write the speed (3) and the feed (19) into the open process dialog, the list
+// clicks (5, 7, 9) choose the family, alloy and row (a double click opens the editor for a new
+// entry). Nothing, with an alert, while no material database is open. `click` is global.
+void HandleCalculatorItem(int16_t item, Point click);
+// The material editor (window 46, dialog 29) for a new entry (mode 1) or the selected one (2):
+// brought to the front when open, else opened and filled from the selection; titled for the
+// mode and the selection level.
+void OpenMaterialEditor(int16_t mode);
+// A hit on an item of the editor: only its pop-ups 7 and 15 act.
+void HandleMaterialEditorItem(int16_t item);

@@ -494,6 +494,56 @@ void CHeightsGroup::PropagateLinkedBottom() {
   }
 }
 
+// ---- Item dispatch --------------------------------------------------------------------------------
+
+int CHeightsGroup::RoleOfItem(int16_t item) const {
+  if (item < 1) return -1;
+  for (int role = 0; role < kHeightsRoleCount; ++role)
+    if (items_[size_t(role)] == item) return role;
+  return -1;
+}
+
+bool CHeightsGroup::HitItem(int16_t item) {
+  const int role = RoleOfItem(item);
+  if (role != RoleLinked && role != RoleUnlinked) return false;
+  PreviewLinkSwitch(item);
+  return true;
+}
+
+bool CHeightsGroup::CommitItem(int16_t item) {
+  switch (RoleOfItem(item)) {
+    case RoleLinked:
+    case RoleUnlinked: CommitLinked(); return true;
+    case RoleRapidInAbs:
+    case RoleRapidInIncr: CommitRapidIn(item); return true;
+    case RoleCP1Incr: CommitCP1Incr(false); return true;
+    case RoleDepth: CommitDepth(); return true;
+    case RoleZTop: CommitZTop(); return true;
+    case RoleCP1: CommitCP1(); return true;
+    case RoleLinkedBottom: CommitLinkedBottom(); return true;
+    case RoleZBottom: CommitZBottom(); return true;
+    case RoleCP2: CommitCP2(); return true;
+    default: return false;
+  }
+}
+
+bool CHeightsGroup::ReloadItem(int16_t item) {
+  switch (RoleOfItem(item)) {
+    case RoleLinked:
+    case RoleUnlinked: ReloadLinkRadios(); return true;
+    case RoleRapidInAbs:
+    case RoleRapidInIncr: ReloadRapidIn(item); return true;
+    case RoleCP1Incr: ReloadCP1Incr(false); return true;
+    case RoleDepth: ReloadDepth(); return true;
+    case RoleZTop: ReloadZTop(); return true;
+    case RoleCP1: ReloadCP1(); return true;
+    case RoleLinkedBottom: ReloadLinkedBottom(); return true;
+    case RoleZBottom: ReloadZBottom(); return true;
+    case RoleCP2: ReloadCP2(); return true;
+    default: return false;
+  }
+}
+
 // ---- Presentation ----------------------------------------------------------------------------------
 
 void CHeightsGroup::Refresh() {

@@ -115,6 +115,14 @@ class CHeightsGroup {
   // The current process's linked bottom into every other linked process in use (slots 1 to 99).
   void PropagateLinkedBottom();
 
+  // A tab's item dispatch handed to the group, by the role the item plays in it: the hit of a
+  // link radio (its preview), the commit and the reload of each value, link and rapid-in item.
+  // False for an item that is none of the group's (the tab handles it itself).
+  int RoleOfItem(int16_t item) const;
+  bool HitItem(int16_t item);
+  bool CommitItem(int16_t item);
+  bool ReloadItem(int16_t item);
+
   // Presentation.
   void Refresh();
   void ShowCP2Pictures();

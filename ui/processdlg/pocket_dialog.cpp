@@ -101,6 +101,7 @@ const PocketTabPage& GetPocketTabPage(int16_t tab) {
 }
 
 void SetPocketDialogHooks(const PocketDialogHooks& hooks) { gHooks = hooks; }
+const PocketDialogHooks& GetPocketDialogHooks() { return gHooks; }
 
 int16_t PocketTabBeingBuilt() { return gBuilding; }
 

@@ -43,8 +43,23 @@ struct PocketDialogHooks {
   void (*updateCAMPaletteItems)() = nullptr;  // the CAM palette's items, while its actions item is on
   void (*updateProcDlogItems)() = nullptr;
   void (*enableMaterialDBItems)(bool on) = nullptr;
+  // The windows the pages open from their items: the entry windows 61 (user plunge, told whether
+  // the entry was chosen anew), 62 (ramp), 63 (helix) and 203 (periphery ramp), and the pocket
+  // walls window 89. Only called for a window that is not open (an open one comes to the front).
+  void (*openPageWindow)(int16_t window, bool entryChanged) = nullptr;
+  // The entry and exit page (window 369): its allowance defaults stored before an allowance mode
+  // is picked, the mode it selects (1, 2 or 9), and its mirror items of the allowances (3, 5, 7,
+  // 61, 63, 65).
+  void (*storeEntryExitAllowances)() = nullptr;
+  void (*selectEntryExitMode)(int16_t mode) = nullptr;
+  void (*mirrorEntryExitValue)(int16_t item, double value) = nullptr;
+  // The mill feature page (window 133, only called while it has a page object): the main page
+  // has been made; the Z-level link radio as the pocket pages show it.
+  void (*featurePageMainMade)() = nullptr;
+  void (*featurePageZGroupRadio)(bool on) = nullptr;
 };
 void SetPocketDialogHooks(const PocketDialogHooks& hooks);
+const PocketDialogHooks& GetPocketDialogHooks();
 
 // The number of the tab being built while OpenPocketProcessTabs makes the pages (-1 outside it).
 int16_t PocketTabBeingBuilt();

@@ -12,17 +12,35 @@
 #include "document/processes.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/font_resources.h"
 #include "services/log.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/text_style.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
+#include "document/process_axis_rotate.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "platform/resources.h"
+#include "toolkit/items/item_tracking.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/taborder/tab_order.h"
+#include "tools/material/material_callbacks.h"
 #include "ui/dialogs/machining_calculator.h"
+#include "ui/dialogs/process_options.h"
+#include "ui/framework/machine_popups.h"
+#include "ui/processdlg/heights_group.h"
 #include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/pocket_solids_tab.h"
 
 namespace {
 
@@ -66,6 +84,22 @@ constexpr auto kStockModeSet = F<uint8_t>(3563);
 constexpr auto kStockSingle = F<double>(3564);
 constexpr auto kStockA = F<double>(3572);
 constexpr auto kStockB = F<double>(3580);
+constexpr auto kWallValue = F<double>(3250);
+constexpr auto kZBase = F<double>(492);  // the first value of the Z-level block
+constexpr auto kPositioningMode = F<int32_t>(545);
+constexpr auto kWorkgroupField = F<int16_t>(420);
+
+constexpr int16_t kAxisRotateWin = 173;
+constexpr int16_t kWallsWindow = 89;
+constexpr int16_t kFeaturePage = 133;
+constexpr int16_t kAxisPage = 371;
+// The entry windows: user plunge, ramp, helix, the fourth entry window and periphery ramp.
+constexpr int16_t kEntryWindows[] = {61, 62, 63, 373, 203};
+// The Z-level group's items on this page, in the order SetZGroupRadio reloads them.
+constexpr int16_t kZReload[] = {180, 159, 158, 160, 162, 165, 168, 171, 174};
+// The page's custom tab order.
+constexpr int16_t kTabOrder[] = {15, 17, 19, 21, 118, 122, 125, 37, 34, 154, 43, 46, 149, 142, 146, 97, 99, 3,
+                                 168, 160, 165, 5, 162, 7, 9, 54, 180, 174, 171, 12, 76, 95, 56, 132, 40};
 
 constexpr int16_t kPocketDefaults = 2;
 
@@ -123,6 +157,69 @@ void ShowReal(int16_t window, int16_t item, double value) {
   if (GetWindowOfNumber(window) && TKItemRec(window, item)) SetItemReal(window, item, value);
 }
 
+// The commit a value picked from the geometry into an item makes.
+void CommitOnPick(int16_t window, int16_t item) {
+  if (CDlog* page = DialogObjectOf(window)) page->StoreItem(item);
+}
+// The Z bottom of the Z-level group (item 174): while the unlinked radio is off the item holds the
+// linked base, which a pick does not change.
+void CommitZBottomOnPick(int16_t window, int16_t item) {
+  if (TKGetItemValue(window, 157) == 0) {
+    if (TKItemRec(window, item)) SetItemReal(window, item, Record().get(kZBase));
+    return;
+  }
+  CommitOnPick(window, item);
+}
+
+bool WindowOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
+
+void CloseWindowNumber(int16_t window) {
+  if (!WindowOpen(window)) return;
+  if (auto close = GetToolkitHooks().closeWindowByNumber) close(window);
+}
+
+// An open window comes to the front; otherwise the dialog host opens it.
+void OpenOrFront(int16_t window, bool entryChanged) {
+  if (WindowOpen(window)) {
+    SelectWindowSlot(window, 1);
+    return;
+  }
+  if (auto open = GetPocketDialogHooks().openPageWindow) open(window, entryChanged);
+}
+
+std::string ListText(int16_t list, int16_t index) {
+  char text[256] = {};
+  getlocalresstr(text, list, index);
+  return text;
+}
+
+TextStyleBlock PromptStyle(const std::string& text) {
+  FontRec font{0, 0};
+  GetFontRes(&font, kOptionButtonFontRecord);
+  return TKTextStyle(text.c_str(), font.font, font.size);
+}
+
+void InitTextSwitch(int16_t window, int16_t item, const std::string& text, bool on) {
+  const TextStyleBlock style = PromptStyle(text);
+  TKInitTextPictCOCO(true, on, window, item, &style, 0, 0);
+  TKSetItemTitle(window, item, text.c_str());
+}
+
+// The summary of the process's rotation about the rotary axis that switch 94 shows.
+std::string AxisRotationText() {
+  AxisRotateBlock block{};
+  ReadAxisRotateBlock(&block, GetCurrentProcess());
+  char number[64];
+  std::snprintf(number, sizeof number, " %.1f", block.value1);
+  return ListText(kProcessOptionStrings, 17) + GetRotaryAxisLabel() + number;
+}
+
+PockSolidTab* SolidsTab() { return dynamic_cast<PockSolidTab*>(DialogObjectOf(kPocketSolidsPage)); }
+
+void MirrorEntryExit(int16_t item, double value) {
+  if (auto mirror = GetPocketDialogHooks().mirrorEntryExitValue) mirror(item, value);
+}
+
 // Items shown in one style mode only, in two, and never.
 constexpr int16_t kOnlyOffset[] = {34, 36, 37, 39, 43, 45, 46, 48, 49, 52, 53, 58, 97, 99, 102, 103, 142, 144, 152, 153, 154};
 constexpr int16_t kOnlyZigZag[] = {115, 117, 118, 120, 122, 124, 125, 127, 128, 129, 130, 131, 134, 136, 137, 140, 141, 149, 151};
@@ -132,18 +229,8 @@ constexpr int16_t kNeverShown[] = {3, 5, 7, 9, 35, 38, 41, 44, 47, 54, 55, 56, 5
 
 }  // namespace
 
-bool HasRelativeZLevels(const trOpInfo& r) {
-  if (r.machineType() != 0 || r.kind() == 3) return false;
-  if ((r.kind() == 1 || r.kind() == 2) && r.get(kWallMode) == 1) return false;
-  const auto word = [&](int32_t at) { return r.get(F<int32_t>(at)); };
-  return word(529) == 3 || word(533) == 3 || word(537) == 2 || word(537) == 3 || word(541) == 2 || word(541) == 3 ||
-         word(545) == 2;
-}
-
-void SetStockMode(trOpInfo& r, int32_t mode) { r.set(kStockMode, mode); }
-
 void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool) {
-  if (r.get(kNumCuts) == 1 && !HasRelativeZLevels(r)) {
+  if (r.get(kNumCuts) == 1 && !r.HasRelativeZLevels()) {
     const double step = r.get(kTopZ) - r.get(kBottomZ);
     r.set(kDepthStep, step);
     r.set(kActualDepthStep, step - r.get(kZStock));
@@ -152,7 +239,47 @@ void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool) {
   CalcNumCuts(r, tool > 0 && GetToolType(tool) == 0 ? GetMTlRad(tool) : 0.0);
 }
 
-PockMainTab::PockMainTab(int16_t windowNumber) : CDlog(kPocketMainPageDialog, windowNumber, false) {
+void SetUpPocketWallSwitch(int16_t window, int16_t item, const trOpInfo& r, bool on) {
+  if (!GetWindowOfNumber(window) || !TKItemRec(window, item)) return;
+  switch (r.get(kWallMode)) {
+    case 1:
+      InitTextSwitch(window, item, ListText(25, 4), on);
+      break;
+    case 2: {
+      char number[64];
+      std::snprintf(number, sizeof number, "%13.7f", r.get(kWallValue));
+      std::string text = number;
+      text.erase(0, text.find_first_not_of(' '));
+      if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.') text.pop_back();
+      }
+      InitTextSwitch(window, item, text + " " + ListText(143, 4), on);
+      break;
+    }
+    default:
+      TKInitPictureCOCO(true, on, window, item, 0, false);
+      break;
+  }
+}
+
+void TogglePocketWallSwitches(int16_t window, int16_t item) {
+  const bool on = TKGetItemValue(window, item) == 0;
+  const trOpInfo r = Record();
+  // Both pages' switches show the walls window's state.
+  SetUpPocketWallSwitch(kPocketMainPage, 177, r, on);
+  SetUpPocketWallSwitch(kPocketSolidsPage, 109, r, on);
+  if (on) {
+    if (CDlog* page = DialogObjectOf(window)) page->StoreItem(item);
+    OpenOrFront(kWallsWindow, false);
+  } else {
+    CloseWindowNumber(kWallsWindow);
+  }
+}
+
+PockMainTab::PockMainTab(int16_t windowNumber)
+    : CDlog(kPocketMainPageDialog, windowNumber, false),
+      group_(std::make_unique<CHeightsGroup>(windowNumber, kPockMainTabHeights)) {
   if (!HasWindow()) return;
   const ToolkitHooks& tk = GetToolkitHooks();
   if (tk.windowFullRect && GetWindow()) {
@@ -162,6 +289,7 @@ PockMainTab::PockMainTab(int16_t windowNumber) : CDlog(kPocketMainPageDialog, wi
   }
   SetUpItems();
   RefreshAll(false);
+  if (auto told = GetPocketDialogHooks().featurePageMainMade; told && DialogObjectOf(kFeaturePage)) told();
 }
 
 PockMainTab::~PockMainTab() = default;
@@ -176,8 +304,11 @@ void PockMainTab::SetUpItems() {
                               {19, 20},   {21, 22},   {34, 35},   {37, 38},   {154, 155}, {40, 41},   {43, 44},
                               {46, 47},   {54, 55},   {56, 57},   {95, 96},   {76, 77},   {97, 98},   {99, 100},
                               {118, 119}, {122, 123}, {125, 126}, {132, 133}, {142, 143}, {146, 147}, {149, 150}};
-  for (const Numeric& n : numerics)
-    TKInitNumericEditText(true, s, n.item, n.companion, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  for (const Numeric& n : numerics) {
+    const bool onPick = In(n.item, {3, 5, 7, 9, 34, 40, 118});
+    TKInitNumericEditText(true, s, n.item, n.companion, kTKCheckAny, 0, 0, 0, 0,
+                          onPick ? reinterpret_cast<void*>(&CommitOnPick) : nullptr, nullptr, nullptr);
+  }
   for (const PockCheckItem& c : kChecks) TKInitCheck(true, r.get(c.field) ? 1 : 0, s, c.item, 0);
   TKInitCheck(true, r.get(kPockOpt52) == 0 ? 1 : 0, s, 52, 0);
   TKInitCheck(true, r.get(kPockOpt79) == 0 ? 1 : 0, s, 79, 0);
@@ -218,8 +349,122 @@ void PockMainTab::SetUpItems() {
     TKSetPopUpValue(s, 32, coolantEntry, false);
   }
   for (int16_t i : {90, 91, 92}) TKInitButton(true, s, i, 0);
+  SetUpSwitches(r);
+  // The workgroup pop-up: a workgroup no longer in the part gives way to the first, stored at once.
+  trOpInfo wg = r;
+  if (!InitWGPopUp(82, wg, s)) SetProcessOpInfo(GetCurrentProcess(), wg);
+  TKEnableItem(s, 82, r.get(kWorkgroupOn) != 0);
+  // The CS pop-up and its label only on machines without a rotary axis.
+  if (!MachineHasRotaryAxis()) {
+    InitCSPopUp(s, 85, kCSTabMenu);
+  } else {
+    TKSetItemVisible(s, 84, false);
+    TKSetItemVisible(s, 85, false);
+  }
+  SetUpWorkPiecePopUp();
+  // The Z-level group: its link radios, the rapid-in checks, its values, labels and pictures.
+  const bool linked = r.get(F<uint8_t>(508)) != 0;
+  TKInitRadio(true, 3, linked, s, 156, 0);
+  TKInitRadio(true, 3, !linked, s, 157, 0);
+  const uint8_t rapid = r.get(F<uint8_t>(3207));
+  TKInitCheck(true, rapid ? 1 : 0, s, 158, 0);
+  TKInitCheck(true, rapid ? 1 : 0, s, 159, 0);
+  for (int16_t i : {164, 167, 170, 173, 176}) TKInitStaticText(false, s, i, 0);
+  for (int16_t i : {160, 162, 165, 168, 171, 174, 180})
+    TKInitNumericEditText(true, s, i, int16_t(i + 1), kTKCheckAny, 0, 0, 0, 0,
+                          i == 174 ? reinterpret_cast<void*>(&CommitZBottomOnPick) : reinterpret_cast<void*>(&CommitOnPick),
+                          nullptr, nullptr);
+  const struct {
+    int16_t item, pict;
+  } pictures[] = {{182, 3800}, {183, 3800}, {184, 3803}, {185, 3804}, {186, 3803}, {187, 3804}, {188, 3803}};
+  for (const auto& p : pictures) TKInitBGPict(true, s, p.item, p.pict, 0, false, false);
+  TKSetItemVisible(s, 183, false);
   for (const Numeric& n : numerics) LoadItem(n.item);
+  for (int16_t i : kZReload) LoadItem(i);
   ShowCuts(r);
+  for (int16_t i : kTabOrder) AppendTabOrderItem(s, i);
+}
+
+void PockMainTab::SetUpSwitches(const trOpInfo& r) {
+  const int16_t s = GetWindowNumber();
+  // The custom material database's switch, on while the database says so.
+  InitTextSwitch(s, 14, ListText(25, 3), CallMaterialDBCallback(4, nullptr, 0) != 0);
+  InitTextSwitch(s, 94, AxisRotationText(), WindowOpen(kAxisRotateWin));
+  SetUpPocketWallSwitch(s, 177, r, WindowOpen(kWallsWindow));
+}
+
+void PockMainTab::SetUpWorkPiecePopUp() {
+  const int16_t s = GetWindowNumber();
+  if (GetWPCount() <= 1) {
+    TKSetItemVisible(s, 138, false);
+    TKSetItemVisible(s, 139, false);
+    return;
+  }
+  const int32_t tg = GetProcessToolTG(GetCurrentProcess());
+  int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
+  // The current CS must lie on a work piece the tool's turret group reaches.
+  if (!IsWPAccessibleByTG(tg, wp)) {
+    const int16_t first = GetTGAccessWP(tg, 0);
+    if (first > 0) {
+      SetCurCSForWP(first);
+      wp = first;
+      if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
+    }
+  }
+  FillTGWorkPiecePopUp(tg, wp, s, 138, nullptr);
+  TKInitStaticText(true, s, 139, 0);
+  EnableWorkPieceItems();
+}
+
+void PockMainTab::EnableWorkPieceItems() {
+  if (GetWPCount() <= 1) return;
+  const bool on = Record().get(kPositioningMode) != 2;
+  TKEnableItem(GetWindowNumber(), 138, on);
+  TKEnableItem(GetWindowNumber(), 139, on);
+}
+
+void PockMainTab::RefreshZPictures() {
+  const int16_t s = GetWindowNumber();
+  const int16_t first = group_->MainPictureId(), second = group_->FocusPictureId();
+  if (first == pictures_[0] && second == pictures_[1]) return;
+  pictures_[0] = first;
+  pictures_[1] = second;
+  TKInitBGPict(true, s, 182, first, 0, false, false);
+  if (second > 0) TKInitBGPict(true, s, 183, second, 0, false, false);
+  TKSetItemVisible(s, 183, second > 0);
+}
+
+void PockMainTab::SetZGroupRadio(bool on) {
+  const int16_t s = GetWindowNumber();
+  for (int16_t i : kZReload) group_->ReloadItem(i);
+  group_->PreviewLinkSwitch(on ? 156 : 157);
+  TKSetRadioValue(s, 156, on ? 1 : 0);
+  TKSetRadioValue(s, 157, on ? 0 : 1);
+  if (recompute_) {
+    trOpInfo r = Record();
+    ApplyPocketDepthStepRule(r, Tool());
+    SetProcessOpInfo(GetCurrentProcess(), r);
+    ShowReal(s, 12, r.get(kDepthStep));
+    ShowCuts(r);
+    recompute_ = false;
+  }
+  RefreshZPictures();
+  group_->Refresh();
+  EnableWorkPieceItems();
+}
+
+void PockMainTab::SetCSPopUp(int16_t entry, bool enabled) {
+  if (MachineHasRotaryAxis()) return;
+  const int16_t s = GetWindowNumber();
+  TKSetPopUpValue(s, 85, entry, true);
+  TKEnableItem(s, 85, enabled);
+}
+
+void PockMainTab::RebuildCSPopUp() {
+  if (MachineHasRotaryAxis()) return;
+  const int16_t s = GetWindowNumber();
+  TKDisposePopUp(s, 85);
+  InitCSPopUp(s, 85, kCSTabMenu);
 }
 
 int32_t PockMainTab::StyleMode() const {
@@ -303,13 +548,111 @@ void PockMainTab::RefreshAll(bool skipTabs) {
     TKSetTabEnabled(131, kPocketTabStrip, 5, style == 1);
     TKSetTabEnabled(131, kPocketTabStrip, 6, style == 1);
   }
+  if (!MachineHasRotaryAxis()) {
+    TKSetItemVisible(s, 84, true);
+    TKSetItemVisible(s, 85, true);
+  }
+  TKEnableItem(s, 82, TKGetItemValue(s, 81) != 0);
+  TKSetItemVisible(s, 134, r.get(kPocketStyle) == 3);
+  for (int16_t i : {54, 56, 95, 101}) TKSetItemVisible(s, i, false);
+  TKSetItemVisible(s, 58, StyleMode() == 1);
   RefreshPocketCSTitles();
+  group_->Refresh();
+  RefreshZPictures();
   ApplyStyleRules();
 }
 
 void PockMainTab::ItemHit(int16_t item, EventRecord& event) {
+  HitItem(item, event);
+  RefreshZPictures();
+  if (item == 113)
+    if (auto update = GetPocketDialogHooks().updateProcDlogItems) update();
+}
+
+void PockMainTab::OpenEntryWindow(int16_t popUp, int16_t before) {
+  const int16_t s = GetWindowNumber();
+  if (TKTrackPopUp(s, popUp, true, nullptr) == 0) return;
+  const int16_t entry = TKGetPopUpValue(s, popUp);
+  const bool changed = entry != before;
+  if (changed) {
+    for (int16_t w : kEntryWindows) CloseWindowNumber(w);
+    StoreItem(popUp);
+  }
+  // The entry's own values come from their defaults when the entry is chosen anew.
+  const auto loadDefaults = [&](int16_t section) {
+    if (!changed) return;
+    trOpInfo r = Record();
+    if (LoadProcessDefaults(r, section) == 0) SetProcessOpInfo(GetCurrentProcess(), r);
+  };
+  if (popUp == 53) {
+    if (entry == 2) {
+      OpenOrFront(61, changed);
+    } else if (entry == 3) {
+      loadDefaults(5);
+      OpenOrFront(62, changed);
+    } else if (entry == 4) {
+      loadDefaults(6);
+      OpenOrFront(63, changed);
+    }
+  } else if (entry == 2) {
+    loadDefaults(5);
+    OpenOrFront(62, changed);
+  } else if (entry == 3) {
+    loadDefaults(25);
+    OpenOrFront(203, changed);
+  }
+}
+
+void PockMainTab::HitItem(int16_t item, EventRecord& event) {
   (void)event;
   const int16_t s = GetWindowNumber();
+  switch (item) {
+    case 14:
+      TKToggleTextPictItem(s, 14);
+      if (TKGetItemValue(s, 14) != 0) {
+        // The database may refuse to switch on: the switch goes back off.
+        if (CallMaterialDBCallback(0, nullptr, 0) == 0) TKToggleTextPictItem(s, 14);
+      } else {
+        CallMaterialDBCallback(0, nullptr, 1);
+      }
+      return;
+    case 53:
+    case 134:
+      OpenEntryWindow(item, TKGetPopUpValue(s, item));
+      return;
+    case 82:
+    case 190:
+      TKTrackPopUp(s, item, true, nullptr);
+      return;
+    case 85:
+      DoCSPopUp(s, 85);
+      SetCSPopUpOnTabs(TKGetPopUpValue(s, 85));
+      return;
+    case 94:
+      TKToggleTextPictItem(s, 94);
+      if (WindowOpen(kAxisRotateWin))
+        CloseProcessOptionDialog(kAxisRotateWin);
+      else
+        OpenAxisRotate(s, 94);
+      return;
+    case 138:
+      TrackWorkPiecePopUp(s, 138, kAxisPage, kFeaturePage);
+      return;
+    case 156:
+    case 157:
+      group_->HitItem(item);
+      TKSetRadio(s, item);
+      return;
+    case 158:
+    case 159:
+      TKSetItemValue(s, item, TKGetItemValue(s, item) != 0 ? 0 : 1, true);
+      return;
+    case 177:
+      TogglePocketWallSwitches(s, 177);
+      return;
+    default:
+      break;
+  }
   // A check flips whether or not it is enabled: the chained hits turn off checks that an earlier
   // refresh has already disabled.
   auto flip = [&](int16_t i) { TKSetItemValue(s, i, TKGetItemValue(s, i) != 0 ? 0 : 1, true); };
@@ -368,6 +711,7 @@ void PockMainTab::ItemHit(int16_t item, EventRecord& event) {
     return;
   }
   if (In(item, {39, 152, 153})) {
+    if (auto store = GetPocketDialogHooks().storeEntryExitAllowances) store();
     TKSetRadio(s, item);
     EnableAllowances();
     return;
@@ -390,15 +734,22 @@ void PockMainTab::ItemHit(int16_t item, EventRecord& event) {
     HandleMaterialLookupItem(item);
     return;
   }
-  if (item == 32 && TKGetItemValue(s, 33) == 0) {
-    EventRecord e{};
-    ItemHit(33, e);
-    StoreItem(33);
+  if (item == 32) {
+    if (TKGetItemValue(s, 33) == 0) {
+      EventRecord e{};
+      ItemHit(33, e);
+      StoreItem(33);
+    }
+    TKTrackPopUp(s, 32, true, nullptr);
+    return;
   }
   if (item == 1) {
-    // The style PopUp's choice was made by the tracking: the rules follow it.
+    const int16_t before = TKGetPopUpValue(s, 1);
+    if (TKTrackPopUp(s, 1, true, nullptr) == 0 || TKGetPopUpValue(s, 1) == before) return;
+    StoreItem(1);
     ApplyStyleRules();
     TKSetItemVisible(s, 58, StyleMode() == 1);
+    if (auto update = GetPocketDialogHooks().updateCAMPaletteItems) update();
   }
 }
 
@@ -497,21 +848,66 @@ int16_t PockMainTab::StoreItem(int16_t item) {
       r.set(F<int32_t>(9), int32_t(state(33)));
       break;
     case 34:
-      r.SetStockB(value);
-      shareAll = true;
-      break;
     case 37:
-    case 154:
-      r.SetStockA(value);
+    case 154: {
+      if (item == 34)
+        r.SetStockB(value);
+      else
+        r.SetStockA(value);
       shareAll = true;
+      // The entry and exit page shows the same allowances.
+      const int16_t mirrors[2] = {int16_t(item == 34 ? 5 : item == 37 ? 3 : 7), int16_t(item == 34 ? 63 : item == 37 ? 61 : 65)};
+      for (int16_t m : mirrors) MirrorEntryExit(m, value);
       break;
+    }
     case 39:
     case 152:
     case 153:
-      SetStockMode(r, item == 39 ? 0 : item == 152 ? 1 : 2);
+      r.SetStockMode(item == 39 ? 0 : item == 152 ? 1 : 2);
       r.set(kStockModeSet, uint8_t(1));
       refresh = shareAll = true;
+      if (auto select = GetPocketDialogHooks().selectEntryExitMode) select(item == 39 ? 1 : item == 152 ? 2 : 9);
       break;
+    case 82: {
+      const int16_t e = TKGetPopUpValue(s, 82);
+      if (e < 1) {
+        finish = kNothing;
+        break;
+      }
+      // An entry past the end of the part's workgroups takes the first.
+      const int16_t wg = GetWGListEntry(e <= GetWGListCount() ? e : int16_t(1));
+      r.set(OpInfoMill::WorkgroupField(r), uint16_t(wg));
+      break;
+    }
+    case 156:
+    case 157:
+    case 158:
+    case 159:
+    case 160:
+    case 168:
+    case 180:
+      group_->CommitItem(item);
+      r = Record();
+      refresh = item <= 159;
+      break;
+    case 162:
+    case 165:
+    case 171:
+    case 174: {
+      // The group counts the cuts of its new heights itself; the rule decides on the count the
+      // process had before (one cut takes the whole new depth as its step).
+      const int16_t cuts = r.get(kNumCuts);
+      group_->CommitItem(item);
+      r = Record();
+      r.set(kNumCuts, cuts);
+      ApplyPocketDepthStepRule(r, Tool());
+      ShowReal(s, 12, r.get(kDepthStep));
+      ShowReal(kPocketSolidsPage, 28, r.get(kDepthStep));
+      ShowCuts(r);
+      TKEnableItem(s, 93, true);
+      TKEnableItem(s, 79, true);
+      break;
+    }
     case 99:
       // A count outside the 16-bit range is not taken.
       if (!(value >= std::numeric_limits<int16_t>::min() && value <= std::numeric_limits<int16_t>::max())) {
@@ -595,12 +991,18 @@ int16_t PockMainTab::StoreItem(int16_t item) {
   }
   ShareProcessDefaults(r, true, true, shareAll, true, true);
   if (refresh) RefreshAll(false);
+  RefreshZPictures();
+  // The other pages with a Z-level group follow the link radio.
+  const bool linked = TKGetItemValue(s, 156) != 0;
+  if (PockSolidTab* solids = SolidsTab()) solids->SetZGroupRadio(linked);
+  if (auto feature = GetPocketDialogHooks().featurePageZGroupRadio; feature && DialogObjectOf(kFeaturePage)) feature(linked);
   return 1;
 }
 
 int16_t PockMainTab::LoadItem(int16_t item) {
   const int16_t s = GetWindowNumber();
   const trOpInfo r = Record();
+  if (item >= 156 && item <= 180 && group_->ReloadItem(item)) return 1;
   switch (item) {
     case 3:
       ShowReal(s, 3, r.get(kAuxZ));
@@ -682,6 +1084,9 @@ int16_t PockMainTab::GetItemPictID(int16_t item, int16_t variant) {
   return -1;
 }
 
-void PockMainTab::Slot23(int value) { (void)value; }
+void PockMainTab::Slot23(int value) {
+  (void)value;
+  RefreshZPictures();
+}
 
 bool OpenPockMainTab(int16_t window) { return OpenNewDialog(new PockMainTab(window)); }

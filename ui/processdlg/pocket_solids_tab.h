@@ -5,8 +5,11 @@
 // each item shows a field of the current process's record and each change is written back and
 // saved as the pocket defaults.
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/dlog/cdlog.h"
+
+class CHeightsGroup;
 
 class PockSolidTab : public CDlog {
  public:
@@ -21,9 +24,18 @@ class PockSolidTab : public CDlog {
   int16_t GetHelpIndex(int16_t item, int16_t defaultIndex) override;
   void Slot23(int value) override;
 
+  // The Z-level link radio set from the main page: the group's items reloaded and the radio shown.
+  void SetZGroupRadio(bool on);
+  CHeightsGroup* ZGroup() const { return group_.get(); }
+
  private:
   void SetUpItems();
   void ApplySolidsRules();
+  void RefreshZPictures();
+  void HitItem(int16_t item);
+  void PushZGroupRadio();
+  std::unique_ptr<CHeightsGroup> group_;
+  int16_t pictures_[2] = {-1, 0};
 };
 
 // Opens the solids page into its tab window (the tab set's maker of tab 3).

@@ -221,4 +221,33 @@ TEST_F(ThroughDataTest, TheProcessGroupSavesResetsAndLoadsTheRecordThroughItsHoo
   EXPECT_TRUE(Same(GetThroughData(), kInPart));
 }
 
+void (*gOtherNext)(ResType, int16_t) = nullptr;
+std::vector<ResType> gOtherSeen;
+// Another owner's link, chained as every owner chains its own.
+void OtherLink(ResType t, int16_t g) {
+  gOtherSeen.push_back(t);
+  if (gOtherNext) gOtherNext(t, g);
+}
+
+TEST_F(ThroughDataTest, InstalledAgainAfterAnotherLinkTheChainEndsAtEachLinkOnce) {
+  // A second start-up in one process installs every link again: this one's next link becomes the
+  // other owner's, whose next is this one.
+  SetOpServiceHooks(OpServiceHooks{});
+  InstallThroughDataHooks();
+  OpServiceHooks ops = GetOpServiceHooks();
+  gOtherNext = ops.writeOwnGroupRes;
+  ops.writeOwnGroupRes = OtherLink;
+  SetOpServiceHooks(ops);
+  InstallThroughDataHooks();
+  gOtherSeen.clear();
+  ResetProcessGroups();
+  const int16_t g = GetCurrentGroupId();
+  MakeProcess(1, 0, 2);
+  GetThroughData() = kInPart;
+  SaveProcessGroup();
+  EXPECT_EQ(PartResBytes("ptru", g), Encoded(kInPart));
+  EXPECT_EQ(gOtherSeen, (std::vector<ResType>{FourCC("pslc"), FourCC("pftx"), FourCC("pshd")}));
+  gOtherNext = nullptr;
+}
+
 }  // namespace

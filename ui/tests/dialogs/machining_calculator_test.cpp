@@ -19,11 +19,15 @@
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
+#include "platform/resources.h"
 #include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
 #include "services/custom_op_registries.h"
 #include "services/material_db_callbacks.h"
 #include "services/plugin_registries.h"
 #include "services/res_compiler.h"
+#include "services/run_mode.h"
 #include "services/tests/rez_current_file_sink.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
@@ -441,3 +445,94 @@ TEST_F(MachiningCalculator, TheNewAndEditButtonsAreNamedForTheSelectionLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EditorLog {
+  std::vector<int16_t> filled;
+  int commits = 0;
+};
+EditorLog gEditor;
+
+std::string WindowTitle(int16_t window) {
+  Str255 t{};
+  GetWTitle(GetWindowOfNumber(window), t);
+  return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+}
+
+std::string Text50(int16_t index) {
+  char t[256] = {};
+  getlocalresstr(t, 50, index);
+  return t;
+}
+
+}  // namespace
+
+TEST_F(MachiningCalculator, TheCalculatorsApplyButtonsWriteTheDialogsItemsOnlyWithADatabase) {
+  EndMill();
+  CurrentProcess(0, 2);
+  OpenDialog(kMillProcessTabWindow, 120, {15, 17, 19});
+  OpenDialog(kCalculatorWindow, 24, {13, 16});
+  SetItemRealValue(kCalculatorWindow, 13, 600);
+  SetItemRealValue(kCalculatorWindow, 16, 0.002);
+  Stored().clear();
+  HandleCalculatorItem(3, Point{});
+  HandleCalculatorItem(19, Point{});
+  EXPECT_EQ(Stored(), (Writes{{132, 15, 4584}, {132, 17, 36.67}, {132, 19, 36.67}}));
+  // Without the database the window does nothing but say so.
+  const int silent = qvi_GetSilent();
+  qvi_SetSilent(1);
+  CloseMaterialDB();
+  Stored().clear();
+  HandleCalculatorItem(3, Point{});
+  HandleCalculatorItem(19, Point{});
+  EXPECT_TRUE(Stored().empty());
+  qvi_SetSilent(silent);
+}
+
+TEST_F(MachiningCalculator, TheNewAndEditButtonsOpenTheEditorTitledForTheSelection) {
+  // The editor's dialog as the material window's resources give it (one item is enough here).
+  const char* editor = R"(resource 'DLOG' (29, "Editor") {
+	{40, 40, 240, 440},
+	noGrowDocProc,
+	invisible,
+	goAway,
+	0x0,
+	29,
+	"Editor",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (29, "Editor") {
+	{
+		{10, 10, 30, 100},
+		Button {
+			enabled,
+			"OK"
+		}
+	}
+};
+)";
+  UseResFile(texts_);
+  CurrentFileRezSink sink;
+  const auto compiled = RezCompileText(editor, "editor.r", false, sink);
+  ASSERT_EQ(compiled.err, noErr) << (compiled.alerts.empty() ? "" : compiled.alerts[0]);
+  gEditor = EditorLog{};
+  CalculatorWindowHooks h;
+  h.fillMaterialEditor = [](const MaterialSelection&, int16_t mode) { gEditor.filled.push_back(mode); };
+  h.commitMaterialEditor = [] { ++gEditor.commits; };
+  SetCalculatorWindowHooks(h);
+  OpenDialog(kCalculatorWindow, 24, {13, 16});
+  RememberCalculatorSelection({0, -1, -1});
+  HandleCalculatorItem(1, Point{});
+  ASSERT_NE(GetWindowOfNumber(kMaterialEditorWindow), nullptr) << "DLOG 29";
+  EXPECT_EQ(WindowTitle(kMaterialEditorWindow), Text50(3));
+  // Open already: brought forward, not filled again, titled for editing a row.
+  RememberCalculatorSelection({0, 0, 0});
+  HandleCalculatorItem(2, Point{});
+  EXPECT_EQ(WindowTitle(kMaterialEditorWindow), Text50(4));
+  EXPECT_EQ(gEditor.filled, std::vector<int16_t>{1});
+  EXPECT_EQ(gEditor.commits, 1);
+  SetCalculatorWindowHooks({});
+  TKCloseDialog(kMaterialEditorWindow);
+}

@@ -9,12 +9,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
 #include "platform/dialogs.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
@@ -29,7 +32,10 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "tools/material/material_callbacks.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/proc_popups.h"
 
 namespace {
 
@@ -301,6 +307,198 @@ TEST_F(PocketMainTabTest, ValuesAreSavedAsThePocketDefaultsButTheStyleAndEntryAr
   ASSERT_EQ(LoadProcessDefaults(d, 2), 0);
   EXPECT_EQ(d.get(F<int32_t>(3213)), 1);
   refnums.defaultRefNum = savedDefaults;
+}
+
+}  // namespace
+
+namespace {
+
+// What the page asked of the dialog host and of the material database.
+struct HostLog {
+  std::vector<std::pair<int16_t, bool>> opened;
+  std::vector<std::pair<int16_t, double>> mirrored;
+  std::vector<int16_t> modes;
+  int stores = 0;
+  int32_t dbAnswer = 0;
+  std::vector<int32_t> dbCalls;
+  int16_t scriptItem = 0, scriptEntry = 0;
+};
+HostLog gHost;
+
+class PocketMainTabHost : public PocketMainTabTest {
+ protected:
+  void SetUp() override {
+    PocketMainTabTest::SetUp();
+    gHost = HostLog{};
+    PocketDialogHooks h;
+    h.openPageWindow = [](int16_t w, bool changed) { gHost.opened.emplace_back(w, changed); };
+    h.mirrorEntryExitValue = [](int16_t item, double v) { gHost.mirrored.emplace_back(item, v); };
+    h.selectEntryExitMode = [](int16_t mode) { gHost.modes.push_back(mode); };
+    h.storeEntryExitAllowances = [] { ++gHost.stores; };
+    SetPocketDialogHooks(h);
+    savedToolkit_ = GetToolkitHooks();
+    ToolkitHooks t = savedToolkit_;
+    // A played script answers the pop-ups: the choice the test sets.
+    t.isScript = [] { return true; };
+    t.scriptPopUpChoice = [](int16_t item, int16_t* entry) {
+      if (item != gHost.scriptItem) return false;
+      *entry = gHost.scriptEntry;
+      return true;
+    };
+    SetToolkitHooks(t);
+  }
+  void TearDown() override {
+    SetToolkitHooks(savedToolkit_);
+    SetPocketDialogHooks({});
+    SetMaterialUICallback(0, nullptr);
+    SetMaterialUICallback(4, nullptr);
+    PocketMainTabTest::TearDown();
+  }
+  void Choose(int16_t item, int16_t entry) {
+    gHost.scriptItem = item;
+    gHost.scriptEntry = entry;
+    Hit(item);
+  }
+  ToolkitHooks savedToolkit_{};
+};
+
+TEST_F(PocketMainTabHost, AnEntryChoiceOpensItsWindowAndTakesItsMode) {
+  struct Case {
+    int32_t style, modeBefore;
+    int16_t popUp, entry;
+    int16_t window;
+    bool changed;
+    int32_t modeAfter;
+  };
+  const Case cases[] = {
+      {1, 0, 53, 2, 61, true, 1},   // user plunge points
+      {1, 0, 53, 3, 62, true, 2},   // ramp
+      {1, 0, 53, 4, 63, true, 3},   // helix
+      {1, 1, 53, 2, 61, false, 1},  // the same entry again: told it is not new
+      {3, 0, 134, 2, 62, true, 2},  // zig-zag: ramp
+      {3, 0, 134, 3, 203, true, 4}, // zig-zag: periphery ramp
+  };
+  for (const Case& c : cases) {
+    trOpInfo r = PocketRecord(c.style);
+    r.set(F<int32_t>(3346), c.modeBefore);
+    Open(r);
+    gHost.opened.clear();
+    Choose(c.popUp, c.entry);
+    const std::string label = std::to_string(c.popUp) + " entry " + std::to_string(c.entry);
+    ASSERT_EQ(gHost.opened.size(), 1u) << label;
+    EXPECT_EQ(gHost.opened[0].first, c.window) << label;
+    EXPECT_EQ(gHost.opened[0].second, c.changed) << label;
+    EXPECT_EQ(Now().get(F<int32_t>(3346)), c.modeAfter) << label;
+  }
+  // Plunging opens nothing.
+  trOpInfo r = PocketRecord(1);
+  r.set(F<int32_t>(3346), int32_t(2));
+  Open(r);
+  gHost.opened.clear();
+  Choose(53, 1);
+  EXPECT_TRUE(gHost.opened.empty());
+  EXPECT_EQ(Now().get(F<int32_t>(3346)), 0);
+}
+
+TEST_F(PocketMainTabHost, TheMaterialSwitchFollowsTheDatabasesAnswer) {
+  SetMaterialUICallback(0, [](int32_t, void*, int32_t value) {
+    gHost.dbCalls.push_back(value);
+    return gHost.dbAnswer;
+  });
+  for (int32_t answer : {0, 1}) {
+    Open(PocketRecord(1));
+    gHost.dbCalls.clear();
+    gHost.dbAnswer = answer;
+    Hit(14);
+    EXPECT_EQ(On(14), answer != 0) << answer;
+    EXPECT_EQ(gHost.dbCalls, std::vector<int32_t>{0}) << answer;
+  }
+  // Switched off, the database is told.
+  gHost.dbCalls.clear();
+  Hit(14);
+  EXPECT_FALSE(On(14));
+  EXPECT_EQ(gHost.dbCalls, std::vector<int32_t>{1});
+  // It opens on when the database says it is on.
+  SetMaterialUICallback(4, [](int32_t, void*, int32_t) { return int32_t(1); });
+  Open(PocketRecord(1));
+  EXPECT_TRUE(On(14));
+}
+
+TEST_F(PocketMainTabHost, AllowancesReachTheEntryAndExitPage) {
+  Open(PocketRecord(1));
+  Type(34, "0.02");
+  Type(154, "0.03");
+  const std::vector<std::pair<int16_t, double>> mirrored = {{5, 0.02}, {63, 0.02}, {7, 0.03}, {65, 0.03}};
+  EXPECT_EQ(gHost.mirrored, mirrored);
+  Hit(152);
+  Hit(39);
+  Hit(153);
+  EXPECT_EQ(gHost.modes, (std::vector<int16_t>{2, 1, 9}));
+  EXPECT_EQ(gHost.stores, 3);
+  EXPECT_EQ(Now().get(F<int32_t>(3555)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketMainTabHost, TheWorkgroupChoiceStoresTheWorkgroupOfItsPlace) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int16_t count = GetWGListCount();
+  ASSERT_GE(count, 1);
+  trOpInfo r = PocketRecord(1);
+  r.set(F<uint8_t>(418), uint8_t(1));
+  r.set(OpInfoMill::WorkgroupField(r), uint16_t(GetWGListEntry(1)));
+  Open(r);
+  EXPECT_TRUE(Enabled(82));
+  Choose(82, count);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(count)));
+  // A workgroup the part no longer has gives way to the first, stored when the page opens.
+  r.set(OpInfoMill::WorkgroupField(r), uint16_t(900));
+  Open(r);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(1)));
+  EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 82), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The process dialog frame reaches the main page's CS pop-up through the tab interface.
+TEST_F(PocketMainTabHost, TheFramesCSChoiceSelectsAndEnablesPopUp85ByTheCSMode) {
+  LoadCSList();
+  ASSERT_GE(GetCSListCount(), 1);
+  for (int32_t csMode : {1, 0}) {
+    trOpInfo r = PocketRecord(1);
+    r.set(F<int32_t>(545), csMode);
+    Open(r);
+    ASSERT_NE(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+    SetCSPopUpOnTabs(1);
+    EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 85), 1) << csMode;
+    EXPECT_EQ(Enabled(85), csMode == 1) << csMode;
+  }
+  // The frame's rebuild sets the pop-up up again at the current operation CS.
+  TKDisposePopUp(kPocketMainPage, 85);
+  ASSERT_EQ(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+  RebuildCSPopUps();
+  EXPECT_NE(TKGetPopUpMenu(kPocketMainPage, 85), nullptr);
+  EXPECT_GE(TKGetPopUpValue(kPocketMainPage, 85), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PocketMainTabTest, TheRotationSwitchOpensAndClosesTheAxisRotationWindow) {
+  constexpr int16_t kAxisRotation = 173;
+  Open(PocketRecord(1));
+  EXPECT_FALSE(On(94));
+  Hit(94);
+  EXPECT_TRUE(On(94));
+  ASSERT_NE(DialogObjectOf(kAxisRotation), nullptr) << "DLOG 156";
+  Hit(94);
+  EXPECT_FALSE(On(94));
+  EXPECT_EQ(DialogObjectOf(kAxisRotation), nullptr);
 }
 
 }  // namespace

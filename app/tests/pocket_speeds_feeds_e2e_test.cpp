@@ -1,0 +1,241 @@
+// End to end: the shipped demo part opened in a headless run of the program, its part material
+// aluminium with one cutting-data row (600 ft/min, 0.002 in per tooth) and its pocket's end mill
+// made a half-inch, four-flute one. The pocket process's dialog is opened as the shell opens it;
+// the main page's lookup buttons put the row's spindle speed and feeds into items 15, 17 and 19,
+// their commits store them into the process record and the pocket defaults. The part is saved
+// and a second run of the built program makes its operations again from their processes, as
+// Redo All does, and posts it for LinuxCNC; LinuxCNC's interpreter reads the NC file and its
+// canonical commands for the pocket's tool show that spindle speed and feed. The expected values are the
+// surface speed and chip load turned into revolutions and a feed by their plain formulas.
+#include "app_test_support.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/pending_calls.h"
+#include "app/redo_all.h"
+#include "app/tests/program_run.h"
+#include "app/window_table.h"
+#include "document/defaults/process_sections.h"
+#include "document/operations.h"
+#include "document/partio/part_document.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "platform/files.h"
+#include "platform/tests/support/test_skip.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/table/window_table.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/material_records.h"
+#include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/pocket_dialog.h"
+
+namespace apptest {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSurfaceSpeed = 600;  // feet per minute
+constexpr double kChipLoad = 0.002;    // inch per tooth
+constexpr double kDiameter = 0.5;
+constexpr int32_t kFlutes = 4;
+constexpr const char* kFamily = "Aluminium of the test";
+
+constexpr OpInfoField<double> kSpeed{65}, kEntryFeed{3161}, kFeed{3169};
+
+// The plain formulas: 12 v / (pi d) revolutions, rounded; rpm times the chip load of each flute,
+// rounded to a hundredth of an inch.
+double ExpectedRpm() { return std::floor(12.0 * kSurfaceSpeed / (kPi * kDiameter) + 0.5); }
+double ExpectedFeed() { return std::floor(ExpectedRpm() * kChipLoad * kFlutes / 0.01 + 0.5) * 0.01; }
+
+struct Seen {
+  bool opened = false, dialog = false, saved = false;
+  int16_t process = 0;
+  double items[3] = {-1, -1, -1};
+  double record[3] = {-1, -1, -1};
+  double defaults[3] = {-1, -1, -1};
+};
+Seen gSeen;
+std::string gSavedPart;
+
+CuttingDataRow AluminiumRow() {
+  CuttingDataRow r{};
+  SetFieldText(r.kind, sizeof r.kind, " 3");
+  SetFieldText(r.hardness, sizeof r.hardness, "95 BHN");
+  SetFieldText(r.label2, sizeof r.label2, "HSS");
+  SetFieldText(r.toolMaterial, sizeof r.toolMaterial, " 2");
+  FormatFixedNumber(0.25, r.depth, sizeof r.depth);
+  FormatFixedNumber(kDiameter, r.diameter, sizeof r.diameter);
+  FormatFixedNumber(kSurfaceSpeed, r.speed, sizeof r.speed);
+  FormatFixedNumber(kChipLoad, r.chipLoad, sizeof r.chipLoad);
+  return r;
+}
+
+bool LookUpThePocketsSpeedsAndFeeds() {
+  const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
+  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  if (!gSeen.opened) return true;
+  // The pocket's process group, through its operation.
+  int16_t pocketOp = 0;
+  for (int16_t op = 1; op <= kMaxOps; ++op) {
+    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) continue;
+    trOpInfo info{};
+    GetOpInfo(&info, op);
+    if (info.kind() == 2) {
+      pocketOp = op;
+      break;
+    }
+  }
+  if (pocketOp == 0 || !OpenOpForRedo(pocketOp)) return true;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 2) {
+      gSeen.process = n;
+      break;
+    }
+  if (gSeen.process == 0) return true;
+  const int16_t n = gSeen.process;
+  QVTools::QV_MillTool* tool = QVTools::GetMillTool(GetProcessTool(n));
+  if (!tool) return true;
+  tool->SetRad(kDiameter / 2);
+  tool->SetNumFlutes(kFlutes);
+  // The part's material and its one row, added to the material database the start-up opened
+  // under a family of its own (the shipped aluminium rows are not the row of this test).
+  const int16_t alu = AddFamily(kFamily);
+  if (alu < 0 || AddCuttingDataRow(alu, AddAlloy(alu, "6061"), AluminiumRow(), "") < 0) return true;
+  SetPartMaterialNames(kFamily, "6061", "95 BHN");
+
+  SetProcessStatus(n, 2);  // selected
+  OpenProcessDialog(n, 3, 0);
+  CDlog* page = DialogObjectOf(kPocketMainPage);
+  gSeen.dialog = page != nullptr && GetWindowOfNumber(kProcessMainWindow) != nullptr;
+  if (!gSeen.dialog) return true;
+  // Each button as the dialog dispatch hands it on: the hit, then the commit of the item.
+  for (int16_t button : {90, 91, 92}) {
+    EventRecord e{};
+    e.what = mouseDown;
+    page->ItemHit(button, e);
+    page->StoreItem(button);
+  }
+  const int16_t items[3] = {15, 17, 19};
+  for (int i = 0; i < 3; ++i) gSeen.items[i] = GetItemReal(kPocketMainPage, items[i]);
+  trOpInfo r{};
+  GetProcessOpInfo(&r, n);
+  const OpInfoField<double> fields[3] = {kSpeed, kEntryFeed, kFeed};
+  for (int i = 0; i < 3; ++i) gSeen.record[i] = r.get(fields[i]);
+  trOpInfo d = r;
+  if (LoadProcessDefaults(d, 2) == 0)
+    for (int i = 0; i < 3; ++i) gSeen.defaults[i] = d.get(fields[i]);
+  CloseWindowByNumber(kProcessMainWindow);
+
+  // The process group into the part; the posting run makes the operations again from it.
+  SaveProcessGroup();
+  Str255 name{};
+  c2pstrcpy(name, "pocket-speeds.ekvx");
+  const int16_t folder = zmk_storeWD((std::filesystem::path(gSavedPart).parent_path().string() + "/").c_str());
+  gSeen.saved = folder > 0 && SavePartAs(name, folder);
+  ClosePart(true, false);
+  return true;
+}
+
+int Interpret(const std::string& nc, std::string* out) {
+  const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
+                          std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + std::string(KV_PROGRAM_DIR) +
+                          "/samples/demo-mill.tbl' '" + nc + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, got);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The interpreter's feed rates set while the spindle turns at `rpm`, and every speed it is set to.
+void FeedsAtSpeed(const std::string& canon, double rpm, std::vector<double>* speeds, std::vector<double>* feeds) {
+  std::istringstream in(canon);
+  const std::regex speed(R"(SET_SPINDLE_SPEED\((?:[0-9.]+,\s*)?([-0-9.]+)\))"), feed(R"(SET_FEED_RATE\(([-0-9.]+)\))");
+  double current = -1;
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_search(line, m, speed)) {
+      current = std::stod(m[1]);
+      speeds->push_back(current);
+    }
+    if (std::regex_search(line, m, feed) && std::fabs(current - rpm) < 1e-3) feeds->push_back(std::stod(m[1]));
+  }
+}
+
+class PocketSpeedsFeedsRun : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
+    fs::copy(share / "korvanex", program_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(root_ + "out");
+    gSavedPart = root_ + "out/pocket-speeds.ekvx";
+    gSeen = Seen{};
+  }
+};
+
+TEST_F(PocketSpeedsFeedsRun, TheLookupButtonsSpeedAndFeedReachThePostedPocket) {
+  ASSERT_EQ(ExpectedRpm(), 4584);
+  ASSERT_NEAR(ExpectedFeed(), 36.67, 1e-9);
+  RegisterAppStep("ShowFirstStartDialog", LookUpThePocketsSpeedsAndFeeds);
+  ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
+  ASSERT_TRUE(gSeen.opened) << ::testing::PrintToString(AlertTexts());
+  ASSERT_GT(gSeen.process, 0) << "the demo has a pocket process";
+  ASSERT_TRUE(gSeen.dialog) << "the pocket process dialog opens with its main page";
+  const double expected[3] = {ExpectedRpm(), ExpectedFeed(), ExpectedFeed()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(gSeen.items[i], expected[i], 1e-9) << i;
+    EXPECT_NEAR(gSeen.record[i], expected[i], 1e-9) << i;
+    EXPECT_NEAR(gSeen.defaults[i], expected[i], 1e-9) << i;
+  }
+  ASSERT_TRUE(gSeen.saved);
+  ASSERT_TRUE(fs::exists(gSavedPart));
+
+  // A second run of the built program posts the saved part.
+  const std::string nc = root_ + "out/pocket-speeds.ngc";
+  const std::string script = root_ + "out/post.txt";
+  std::ofstream(script) << "OPEN_FILE \"" << gSavedPart << "\"\n"
+                        << "@CMD REDO_ALL_OPS 1\n"
+                        << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
+                        << "POST_PROGRAM \"" << nc << "\"\n"
+                        << "@CMD PROCESS_POST 0 COMMENTS 1\n"
+                        << "@CMD NO_SAVE_CLOSE\n"
+                        << "@CMD EXIT\n";
+  const programrun::PrivateHome home = programrun::MakePrivateHome("kv-pocketpost");
+  ASSERT_FALSE(home.root.empty());
+  const programrun::ProgramRun run = programrun::RunProgramInHome(KV_PROGRAM_BINARY, home.root, {"-s", script});
+  std::error_code ec;
+  fs::remove_all(home.root, ec);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(fs::exists(nc)) << run.output;
+  std::string canon;
+  const int status = Interpret(nc, &canon);
+  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  ASSERT_EQ(status, 0) << canon;
+  std::vector<double> speeds, feeds;
+  FeedsAtSpeed(canon, ExpectedRpm(), &speeds, &feeds);
+  // The demo's own operations turn at 1200, 1500 and 900: only the looked-up speed gives this.
+  EXPECT_EQ(std::count_if(speeds.begin(), speeds.end(), [](double v) { return std::fabs(v - ExpectedRpm()) < 1e-3; }), 1)
+      << canon;
+  // The post writes feeds to a tenth: the feed is the looked-up one to that resolution.
+  ASSERT_FALSE(feeds.empty()) << canon;
+  EXPECT_NEAR(feeds.front(), ExpectedFeed(), 0.05) << canon;
+}
+
+}  // namespace
+}  // namespace apptest
