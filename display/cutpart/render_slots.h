@@ -58,8 +58,24 @@ int32_t GetRenderBusySlot();
 // Tool display mode of the playback: 0 tools not drawn, 1 drawn, 2 drawn as ghosts.
 int32_t GetToolDisplayMode();
 void SetToolDisplayMode(int32_t mode);
-// The machine-simulation module is absent: the render always draws itself (see docs/pending.md).
+// The machine-simulation module draws the simulation itself (a module is loaded, the geometry
+// window is in its control mode and the module says so): the render then builds nothing.
 bool IsMachSimRendering();
+
+// What the render asks of the machine-simulation module, through the bridge the plug-in layer
+// installs at start-up. Unset members answer as without a module: nothing is drawn by it, no
+// state is ready, nothing is told.
+struct MachSimRenderHooks {
+  bool (*drawsGeomWindow)() = nullptr;           // SimDrawsGeomWindow
+  // SimReset: 0 the render starts over, -2 it was marked out of date, 1 marked current.
+  int32_t (*initRender)(int32_t mode) = nullptr;
+  void (*setTargetFlags)(bool a, bool b) = nullptr;
+  bool (*queryState)(int32_t n) = nullptr;       // SimQueryState
+  void (*replayFromStart)(int32_t n) = nullptr;  // SimReplayFromStart
+  void (*resumeAtStartOp)(int32_t n) = nullptr;  // SimResumeAtStartOp
+};
+void SetMachSimRenderHooks(const MachSimRenderHooks& hooks);
+const MachSimRenderHooks& GetMachSimRenderHooks();
 
 // Merges r into the slot's list: it grows the first entry it meets, and that entry swallows
 // every further entry it then meets; a rectangle that meets none is appended. Empty rectangles

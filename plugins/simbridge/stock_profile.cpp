@@ -5,6 +5,11 @@
 #include "machine/def/mach_def.h"
 #include "machine/workpieces/wp_table.h"
 
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/regions/path_region.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/lathestock/stock_definition.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -101,8 +106,91 @@ bool BoxProfile(int32_t wp, Gathered& g) {
   return true;
 }
 
+// The points of the region's first shape, read at the tolerance: the first piece's start, then
+// every piece's end. False when the shape gives fewer than two points.
+bool ShapePoints(CPathRgn& region, double tolerance, std::vector<SimProfilePoint>& points) {
+  points.clear();
+  if (region.shape_count() < 1) return false;
+  CPathShapeReader shape(region, 0);
+  CSegReader seg(shape, tolerance, 2);
+  CFeature f;
+  for (seg.reset(); !seg.at_end(); seg.next()) {
+    seg.current(f);
+    if (points.empty()) {
+      const TPt3d a = f.start();
+      points.push_back({a.x, a.y, a.z});
+    }
+    const TPt3d b = f.end();
+    points.push_back({b.x, b.y, b.z});
+  }
+  return points.size() >= 2;
+}
+
+Profile LatheOutline(double tolerance, CPathRgn& region, bool* ok) {
+  Profile p;
+  p.entry.csMode = 2;  // the work piece's own system: x along the spindle, y the radius
+  *ok = ShapePoints(region, tolerance, p.points);
+  return p;
+}
+
+SimLatheStockRecord MatrixRecord(int32_t number, int32_t number2, const trMatrix& m) {
+  SimLatheStockRecord r{};
+  r.number = number;
+  r.number2 = number2;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) r.values[i * 4 + j] = m.m[i][j];
+  return r;
+}
+
+// The lathe stock of the work piece before its first operation: its stock region as the outer
+// profile, the extended outline (when there is one) as the inner, the stored regions it came
+// from and the operations whose cuts shape it as the two record lists.
+bool LatheStockProfile(int32_t wp, double tolerance, Gathered& g) {
+  CPathRgn region;
+  std::vector<LatheStockItem> items;
+  std::vector<LatheStockOpEntry> ops;
+  if (!LatheStockDefinition(wp, 0, true, region, items, ops)) return false;
+  bool ok = false;
+  Profile outer = LatheOutline(tolerance, region, &ok);
+  if (!ok) return false;
+  g.outer.push_back(std::move(outer));
+  const trMatrix identity;
+  for (const LatheStockItem& it : items) g.lathe1.push_back(MatrixRecord(it.kind, it.index, identity));
+  for (const LatheStockOpEntry& e : ops) g.lathe2.push_back(MatrixRecord(e.op, e.cs, e.matrix));
+  CPathRgn extended;
+  trMatrix placement;
+  if (GetLatheExtStockRegion(0, wp, 1, extended, nullptr, placement)) {
+    Profile inner = LatheOutline(tolerance, extended, &ok);
+    if (ok) g.inner.push_back(std::move(inner));  // unreadable points: left out, counts agree
+  }
+  return true;
+}
+
+// The stock drawn as a boundary: the work piece's stored region path, each shape one outer
+// profile standing on the stock's lower z and as deep as the stock; the stock box when the
+// region gives none.
 bool StockBoundaryProfile(int32_t wp, double tolerance, Gathered& g) {
-  (void)tolerance;
+  CBox3d box;
+  const bool haveBox = GetWPStockBox(wp, 0, box) && box.min.z <= box.max.z;
+  CPathRgn region;
+  if (wp >= 1 && haveBox && LoadRegion(region, 5, 3 * (wp - 1), 1, nullptr)) {
+    for (int32_t i = 0; i < region.shape_count(); ++i) {
+      Profile p;
+      p.entry.csMode = 2;
+      p.entry.depth = box.max.z - box.min.z;
+      p.entry.offset[2] = -box.min.z;
+      CPathShapeReader shape(region, i);
+      CSegReader seg(shape, tolerance, 2);
+      CFeature f;
+      for (seg.reset(); !seg.at_end(); seg.next()) {
+        seg.current(f);
+        if (p.points.empty()) p.points.push_back({f.start().x, f.start().y, f.start().z});
+        p.points.push_back({f.end().x, f.end().y, f.end().z});
+      }
+      if (p.points.size() >= 2) g.outer.push_back(std::move(p));
+    }
+    if (!g.outer.empty()) return true;
+  }
   return BoxProfile(wp, g);
 }
 
@@ -113,9 +201,7 @@ SimStockProfile* GetStockProfilePoints(int32_t flags, int32_t workPiece, double 
   Gathered g;
   if (!(flags & kStockProfileFlagsOnly)) {
     const int32_t type = GetWPStockType(workPiece);
-    if (type != 0 || IsLatheWP(workPiece)) {
-      // The lathe stock outlines come first when they exist.
-    }
+    if (type != 0 || IsLatheWP(workPiece)) LatheStockProfile(workPiece, tolerance, g);
     if (type != 0 && g.outer.empty()) StockBoundaryProfile(workPiece, tolerance, g);
   }
   SimStockProfile* r = Pack(g);

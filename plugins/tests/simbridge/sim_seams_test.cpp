@@ -1,0 +1,119 @@
+#include "plugins/simbridge/sim_seams.h"
+
+#include "display/cutpart/render_slots.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/playback/playback_control.h"
+#include "display/playback/playback_prefs.h"
+#include "document/partio/defaults_store.h"
+#include "plugins/script/script_hooks.h"
+#include "plugins/tests/simbridge/sim_fixture.h"
+
+namespace simtest {
+namespace {
+
+// The display's and the document's places, connected to the bridge as at start-up.
+class SimSeams : public SimBridgeTest {
+ protected:
+  void SetUp() override {
+    SimBridgeTest::SetUp();
+    render_ = GetMachSimRenderHooks();
+    prefs_ = GetPlaybackPrefsHooks();
+    defaults_ = GetDefaultsStoreHooks();
+    script_ = GetScriptShellHooks();
+    ScriptShellHooks none = script_;
+    none.runRenderCycle = nullptr;
+    SetScriptShellHooks(none);
+    InstallSimBridgeSeams();
+  }
+  void TearDown() override {
+    SetGeoWindowControlMode(0);
+    SetMachSimRenderHooks(render_);
+    SetPlaybackPrefsHooks(prefs_);
+    SetDefaultsStoreHooks(defaults_);
+    SetScriptShellHooks(script_);
+    SimBridgeTest::TearDown();
+  }
+  MachSimRenderHooks render_;
+  PlaybackPrefsHooks prefs_;
+  DefaultsStoreHooks defaults_;
+  ScriptShellHooks script_;
+};
+
+TEST_F(SimSeams, WithoutAModuleTheRenderDrawsItselfAndNothingIsAsked) {
+  SetGeoWindowControlMode(1);
+  EXPECT_FALSE(IsMachSimRendering());
+  RestartRenderDisplay(true);
+  GetPlaybackPrefsHooks().simPrefsChanged();
+  GetPlaybackPrefsHooks().notifySimRestart();
+  GetDefaultsStoreHooks().notifySimulation(true);
+  EXPECT_TRUE(Record().empty());
+}
+
+TEST_F(SimSeams, TheDefaultsFileOpeningLoadsTheModuleAndHandsItTheHostProcedure) {
+  Place("v26");
+  GetDefaultsStoreHooks().notifySimulation(false);  // about to be saved: nothing
+  EXPECT_TRUE(Record().empty());
+  GetDefaultsStoreHooks().notifySimulation(true);
+  GetDefaultsStoreHooks().notifySimulation(true);
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 1 ptr 0", "slot 1 ptr 0"}));
+}
+
+TEST_F(SimSeams, ThePlaybackPreferencesTellTheModule) {
+  Place("v26");
+  GetPlaybackPrefsHooks().simPrefsChanged();
+  GetPlaybackPrefsHooks().notifySimRestart();
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 36", "slot 58 0"}));
+}
+
+// The cut-part playback's restart with a module that draws the window itself: it starts the
+// simulation over, asks whether its state is ready and, with no operation before a start
+// operation changed, resumes it there.
+struct Restart {
+  const char* name;
+  const char* answers;
+  int32_t controlMode;
+  std::vector<std::string> slots;  // after slot 0
+};
+class RestartAsksTheModule : public SimSeams, public ::testing::WithParamInterface<Restart> {};
+
+TEST_P(RestartAsksTheModule, TheRecordShowsTheSlots) {
+  Place("v26");
+  setenv("KV_SIM_ANSWERS", GetParam().answers, 1);
+  ASSERT_TRUE(LoadSimSession());
+  ClearRecord();
+  SetGeoWindowControlMode(GetParam().controlMode);
+  RestartRenderDisplay(true);
+  EXPECT_EQ(Record(), GetParam().slots);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartAsksTheModule,
+    ::testing::Values(
+        Restart{"draws_and_ready", "49=1,56=1", 1, {"slot 8 0", "slot 49", "slot 56 0", "slot 59 0"}},
+        Restart{"draws_not_ready", "49=1,56=0", 1, {"slot 8 0", "slot 49", "slot 56 0"}},
+        // The module does not draw the window: only told of the restart.
+        Restart{"does_not_draw", "49=0", 1, {"slot 8 0", "slot 49"}},
+        // No control mode: the module is not asked whether it draws.
+        Restart{"no_control_mode", "49=1", 0, {"slot 8 0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimSeams, MarkingTheRenderInControlModeTellsTheModule) {
+  Place("v26");
+  ASSERT_TRUE(LoadSimSession());
+  ClearRecord();
+  SetRenderCurrent(false, -1, false);  // no control mode: not told
+  SetGeoWindowControlMode(1);
+  SetRenderCurrent(false, -1, false);
+  SetRenderCurrent(true, 3, true);
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 8 -2", "slot 8 1"}));
+}
+
+TEST_F(SimSeams, RenderCyclesOfTheSimulationModesStartTheModulesRender) {
+  Place("v26");
+  ASSERT_NE(GetScriptShellHooks().runRenderCycle, nullptr);
+  for (int32_t mode : {0, 1, 4, 5}) GetScriptShellHooks().runRenderCycle(mode, 0.5);
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 78 1", "slot 78 4"}));
+}
+
+}  // namespace
+}  // namespace simtest
