@@ -4,9 +4,12 @@
 #include "app/event_pending.h"
 #include "app/startup.h"
 #include "display/view/view_control.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/simbridge/sim_bridge.h"
 #include "plugins/simbridge/sim_seams.h"
+#include "tools/part/tool_dlg_bridge.h"
 #include "ui/dialogs/actions_pal.h"
+#include "ui/prefs/graphics_prefs_window.h"
 
 void WireSimBridge() {
   SimBridgeHooks h = GetSimBridgeHooks();
@@ -19,4 +22,16 @@ void WireSimBridge() {
   h.fitViewToPart = [] { ZoomToFit(nullptr); };
   SetSimBridgeHooks(h);
   InstallSimBridgeSeams();
+
+  // The tool dialog's simulation preview is the module's preview message procedure.
+  ToolDlgBridgeHooks dialog = GetToolDlgBridgeHooks();
+  dialog.simPreview = [](int32_t message, int64_t a, int64_t b) -> int64_t {
+    return qvi_SimPreviewMsgProc(nullptr, message, intptr_t(a), reinterpret_cast<void*>(intptr_t(b)));
+  };
+  SetToolDlgBridgeHooks(dialog);
+
+  GraphicsPrefsHooks graphics = GetGraphicsPrefsHooks();
+  graphics.controlMode = IsGeomWinControlMode;
+  graphics.isMachSimExtraOn = IsMachSimExtraOn;
+  SetGraphicsPrefsHooks(graphics);
 }

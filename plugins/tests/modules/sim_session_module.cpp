@@ -7,7 +7,8 @@
 // object is handed out; others answer 7 so that a test sees the module's value come back.
 // When KV_SIM_DEFAULTS_PREFS is set, slot 1 stores that text as the defaults file's record
 // (code 3) and reads it back (code 2); KV_SIM_PART_PREFS is stored as the part's record
-// (code 1) at the first render start (slot 8) or window request (slot 33) while a part is open.
+// (code 1) at the first render start (slots 8 and 78) or window request (slot 33) while a part
+// is open.
 #include "plugins/simbridge/sim_session.h"
 
 #include <cstdio>
@@ -215,6 +216,7 @@ class TestSession final : public SimSession {
   }
   int32_t StartRender(int32_t renderMode) override {
     Record(Slot(78) + " " + std::to_string(renderMode));
+    StorePartPrefs();
     return 7;
   }
   int32_t PreviewMessage(void* window, int32_t message, intptr_t a, intptr_t b) override {
