@@ -3,6 +3,7 @@
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/startup.h"
+#include "display/cutpart/render_slots.h"
 #include "display/view/view_control.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/simbridge/sim_bridge.h"
@@ -22,6 +23,10 @@ void WireSimBridge() {
   h.fitViewToPart = [] { ZoomToFit(nullptr); };
   SetSimBridgeHooks(h);
   InstallSimBridgeSeams();
+  // The render mode the display asks is the render item's simulation mode.
+  MachSimRenderHooks render = GetMachSimRenderHooks();
+  render.renderMode = GetSimModePref;
+  SetMachSimRenderHooks(render);
 
   // The tool dialog's simulation preview is the module's preview message procedure.
   ToolDlgBridgeHooks dialog = GetToolDlgBridgeHooks();

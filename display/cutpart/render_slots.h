@@ -73,6 +73,12 @@ struct MachSimRenderHooks {
   bool (*queryState)(int32_t n) = nullptr;       // SimQueryState
   void (*replayFromStart)(int32_t n) = nullptr;  // SimReplayFromStart
   void (*resumeAtStartOp)(int32_t n) = nullptr;  // SimResumeAtStartOp
+  // The render mode of the render item (0 the cut-part render, 1 to 4 the simulation's).
+  int32_t (*renderMode)() = nullptr;
+  // The module's 4,042-byte display record (which: 0, or 1 for render mode 4): false, out
+  // untouched, when no module holds one; and the store of a changed record.
+  bool (*getDisplayPrefs)(int32_t which, void* record) = nullptr;
+  void (*setDisplayPrefs)(int32_t which, const void* record) = nullptr;
 };
 void SetMachSimRenderHooks(const MachSimRenderHooks& hooks);
 const MachSimRenderHooks& GetMachSimRenderHooks();

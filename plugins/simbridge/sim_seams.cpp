@@ -2,11 +2,36 @@
 
 #include "display/cutpart/render_slots.h"
 #include "display/playback/playback_prefs.h"
+#include "document/part_preview.h"
 #include "document/partio/defaults_store.h"
 #include "plugins/simbridge/sim_bridge.h"
 #include "plugins/simbridge/sim_prefs.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/script/script_player.h"
+
+namespace {
+
+PartPreviewSource gDisplayPreview;
+
+// The machine simulation's rendered picture, when the module holds one of a size that agrees
+// with its byte count; else the display's own picture.
+bool CapturePreview(int32_t wantWidth, int32_t wantHeight, std::vector<uint8_t>& pixels, int32_t* width,
+                    int32_t* height) {
+  constexpr int32_t kMaxSide = 16384;
+  if (const auto* image = static_cast<const SimPreviewImage*>(SimGetPreviewImage())) {
+    const int32_t w = image->width, h = image->height;
+    if (w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && int64_t(image->byteCount) == int64_t(w) * h * 3) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(image + 1);
+      pixels.assign(bytes, bytes + size_t(image->byteCount));
+      if (width) *width = w;
+      if (height) *height = h;
+      return true;
+    }
+  }
+  return gDisplayPreview.capture && gDisplayPreview.capture(wantWidth, wantHeight, pixels, width, height);
+}
+
+}  // namespace
 
 void InstallSimBridgeSeams() {
   MachSimRenderHooks render = GetMachSimRenderHooks();
@@ -16,7 +41,21 @@ void InstallSimBridgeSeams() {
   render.queryState = SimQueryState;
   render.replayFromStart = [](int32_t n) { SimReplayFromStart(n); };
   render.resumeAtStartOp = [](int32_t n) { SimResumeAtStartOp(n); };
+  render.getDisplayPrefs = [](int32_t which, void* record) {
+    if (!LoadSimSession()) return false;
+    GetSimDisplayPrefs(which, record);
+    return true;
+  };
+  render.setDisplayPrefs = [](int32_t which, const void* record) { SetSimDisplayPrefs(which, record); };
   SetMachSimRenderHooks(render);
+
+  // The part's preview picture: the simulation's when it holds one.
+  PartPreviewSource preview = GetPartPreviewSource();
+  if (preview.capture != CapturePreview) {
+    gDisplayPreview = preview;
+    preview.capture = CapturePreview;
+    SetPartPreviewSource(preview);
+  }
 
   PlaybackPrefsHooks prefs = GetPlaybackPrefsHooks();
   prefs.simPrefsChanged = [] { SimPrefsChanged(); };

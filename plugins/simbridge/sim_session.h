@@ -31,6 +31,16 @@
 // handed out stay valid until the record next changes: the module copies what it keeps.
 typedef int32_t (*SimHostProc)(int32_t code, intptr_t a, intptr_t b);
 
+// The picture slot 40 hands out: this header, then width x height pixels of three bytes (blue,
+// green, red), rows top first. byteCount is the number of pixel bytes, width x height x 3.
+struct SimPreviewImage {
+  int32_t byteCount;
+  int32_t width;
+  int32_t height;
+  int32_t reserved;
+};
+static_assert(sizeof(SimPreviewImage) == 16);
+
 // The interface version the host accepts from slot 0.
 constexpr int32_t kSimSessionVersion = 26;
 
@@ -77,7 +87,7 @@ class SimSession {
   virtual void Reserved37() {}                                                    // 37
   virtual void Reserved38() {}                                                    // 38
   virtual void Reserved39() {}                                                    // 39
-  // An image record (count and size fields, then the pixels) owned by the module, or null.
+  // A SimPreviewImage with its pixels, owned by the module, or null.
   virtual const void* GetPreviewImage() = 0;                                      // 40
   virtual int32_t SetDisplayToggles(bool first, bool second) = 0;                 // 41
   virtual void Reserved42() {}                                                    // 42

@@ -110,8 +110,14 @@ class TestSession final : public SimSession {
   }
   const void* GetPreviewImage() override {
     Record(Slot(40));
-    static const int32_t image[4] = {1, 1, 1, 0x00FF00FF};
-    return image;
+    // Two pixels, blue then red; a byte count that does not match its size when
+    // KV_SIM_ANSWERS holds "40=0".
+    static struct {
+      SimPreviewImage head;
+      uint8_t pixels[6];
+    } image = {{6, 2, 1, 0}, {255, 0, 0, 0, 0, 255}};
+    image.head.byteCount = Answer(40, 1) ? 6 : 5;
+    return &image;
   }
   int32_t SetDisplayToggles(bool first, bool second) override {
     Record(Slot(41) + " " + std::to_string(first) + " " + std::to_string(second));

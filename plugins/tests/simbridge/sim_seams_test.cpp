@@ -2,8 +2,10 @@
 
 #include "display/cutpart/render_slots.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/opengl/opengl_render.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_prefs.h"
+#include "document/part_preview.h"
 #include "document/partio/defaults_store.h"
 #include "plugins/script/script_hooks.h"
 #include "plugins/tests/simbridge/sim_fixture.h"
@@ -20,6 +22,14 @@ class SimSeams : public SimBridgeTest {
     prefs_ = GetPlaybackPrefsHooks();
     defaults_ = GetDefaultsStoreHooks();
     script_ = GetScriptShellHooks();
+    preview_ = GetPartPreviewSource();
+    PartPreviewSource display;
+    display.capture = [](int32_t, int32_t, std::vector<uint8_t>& pixels, int32_t* w, int32_t* h) {
+      pixels.assign(3, 7);
+      *w = *h = 1;
+      return true;
+    };
+    SetPartPreviewSource(display);
     ScriptShellHooks none = script_;
     none.runRenderCycle = nullptr;
     SetScriptShellHooks(none);
@@ -31,12 +41,14 @@ class SimSeams : public SimBridgeTest {
     SetPlaybackPrefsHooks(prefs_);
     SetDefaultsStoreHooks(defaults_);
     SetScriptShellHooks(script_);
+    SetPartPreviewSource(preview_);
     SimBridgeTest::TearDown();
   }
   MachSimRenderHooks render_;
   PlaybackPrefsHooks prefs_;
   DefaultsStoreHooks defaults_;
   ScriptShellHooks script_;
+  PartPreviewSource preview_;
 };
 
 TEST_F(SimSeams, WithoutAModuleTheRenderDrawsItselfAndNothingIsAsked) {
@@ -114,6 +126,79 @@ TEST_F(SimSeams, RenderCyclesOfTheSimulationModesStartTheModulesRender) {
   for (int32_t mode : {0, 1, 4, 5}) GetScriptShellHooks().runRenderCycle(mode, 0.5);
   EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 78 1", "slot 78 4"}));
 }
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+// The display preferences module's write in a control mode with a simulation render mode goes
+// to the module's record; otherwise, or without a module, to the renderer's.
+TEST_F(SimSeams, DisplayPrefsInControlModeAreTheModules) {
+  static int32_t mode = 4;
+  MachSimRenderHooks h = GetMachSimRenderHooks();
+  h.renderMode = [] { return mode; };
+  SetMachSimRenderHooks(h);
+  std::vector<uint8_t> own(GetOpenGLRender()->Prefs().begin(), GetOpenGLRender()->Prefs().end());
+  ASSERT_EQ(own.size(), kDisplayPrefsSize);
+  Place("v26");
+  SetGeoWindowControlMode(1);
+  std::vector<uint8_t> same(kDisplayPrefsSize, 0x5A);  // what the stand-in's record holds
+  OnDisplayPrefsMessage(8194, 0, same.data());
+  std::vector<uint8_t> other(kDisplayPrefsSize, 0x11);
+  OnDisplayPrefsMessage(8194, 0, other.data());
+  mode = 2;
+  OnDisplayPrefsMessage(8194, 0, other.data());
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 60 1", "slot 60 1", "slot 61 1 17", "slot 60 0",
+                                                "slot 61 0 17"}));
+  EXPECT_TRUE(std::equal(own.begin(), own.end(), GetOpenGLRender()->Prefs().begin()));
+  // Render mode 0: the renderer's own record takes it, and the module is not asked.
+  ClearRecord();
+  mode = 0;
+  std::vector<uint8_t> mine = own;
+  mine[100] ^= 1;
+  OnDisplayPrefsMessage(8194, 0, mine.data());
+  EXPECT_TRUE(Record().empty());
+  EXPECT_EQ(GetOpenGLRender()->Prefs()[100], mine[100]);
+  OnDisplayPrefsMessage(8194, 0, own.data());
+  EXPECT_EQ(GetOpenGLRender()->Prefs()[100], own[100]);
+}
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+// The part's preview picture is the simulation's when the module holds one of a consistent size.
+struct Preview {
+  const char* name;
+  const char* variant;  // null: no module
+  const char* answers;
+  std::vector<uint8_t> pixels;
+  int32_t width;
+};
+class PreviewPicture : public SimSeams, public ::testing::WithParamInterface<Preview> {};
+
+TEST_P(PreviewPicture, ComesFromTheModuleOrTheDisplay) {
+  if (GetParam().variant) Place(GetParam().variant);
+  setenv("KV_SIM_ANSWERS", GetParam().answers, 1);
+  std::vector<uint8_t> pixels;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(GetPartPreviewSource().capture(64, 48, pixels, &w, &h));
+  EXPECT_EQ(pixels, GetParam().pixels);
+  EXPECT_EQ(w, GetParam().width);
+  EXPECT_EQ(h, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PreviewPicture,
+    ::testing::Values(Preview{"module", "v26", "", {255, 0, 0, 0, 0, 255}, 2},
+                      Preview{"no_module", nullptr, "", {7, 7, 7}, 1},
+                      Preview{"refused_module", "v25", "", {7, 7, 7}, 1},
+                      Preview{"inconsistent_picture", "v26", "40=0", {7, 7, 7}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace simtest
