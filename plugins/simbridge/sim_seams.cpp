@@ -1,6 +1,7 @@
 #include "plugins/simbridge/sim_seams.h"
 
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/playback/playback_prefs.h"
 #include "document/part_preview.h"
 #include "document/partio/defaults_store.h"
@@ -48,6 +49,9 @@ void InstallSimBridgeSeams() {
   };
   render.setDisplayPrefs = [](int32_t which, const void* record) { SetSimDisplayPrefs(which, record); };
   SetMachSimRenderHooks(render);
+
+  // The cut-part display's two holder switches.
+  SetMachSimHolderFlagsHook([](bool showHolders, bool holdersCut) { SimSetDisplayToggles(showHolders, holdersCut); });
 
   // The part's preview picture: the simulation's when it holds one.
   PartPreviewSource preview = GetPartPreviewSource();

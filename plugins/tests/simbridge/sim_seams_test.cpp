@@ -1,6 +1,7 @@
 #include "plugins/simbridge/sim_seams.h"
 
 #include "display/cutpart/render_slots.h"
+#include "display/cutpart/render_switches.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
 #include "display/playback/playback_control.h"
@@ -38,6 +39,7 @@ class SimSeams : public SimBridgeTest {
   void TearDown() override {
     SetGeoWindowControlMode(0);
     SetMachSimRenderHooks(render_);
+    SetMachSimHolderFlagsHook(nullptr);
     SetPlaybackPrefsHooks(prefs_);
     SetDefaultsStoreHooks(defaults_);
     SetScriptShellHooks(script_);
@@ -108,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         // No control mode: the module is not asked whether it draws.
         Restart{"no_control_mode", "49=1", 0, {"slot 8 0"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SimSeams, TheHolderSwitchesReachTheModule) {
+  Place("v26");
+  const bool show = GetShowHolders(), cut = !GetHoldersDoNotCut();
+  SetShowHolders(!show);
+  SetShowHolders(show);
+  EXPECT_EQ(Record(), (std::vector<std::string>{"slot 0", "slot 41 " + std::to_string(!show) + " " + std::to_string(cut),
+                                                "slot 41 " + std::to_string(show) + " " + std::to_string(cut)}));
+}
 
 TEST_F(SimSeams, MarkingTheRenderInControlModeTellsTheModule) {
   Place("v26");
