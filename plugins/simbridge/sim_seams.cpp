@@ -3,6 +3,7 @@
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/render_switches.h"
 #include "display/playback/playback_prefs.h"
+#include "display/view/view_control.h"
 #include "document/part_preview.h"
 #include "document/partio/defaults_store.h"
 #include "plugins/simbridge/sim_bridge.h"
@@ -49,6 +50,16 @@ void InstallSimBridgeSeams() {
   };
   render.setDisplayPrefs = [](int32_t which, const void* record) { SetSimDisplayPrefs(which, record); };
   SetMachSimRenderHooks(render);
+
+  // The view's probe of the point under a pixel: slot 45 with the pixel, the CS and a count of
+  // one; the module writes the point, three doubles, into the record.
+  SetSimPickQuery([](int16_t cs, int32_t h, int32_t v, TPt3d* out) {
+    double point[3] = {0, 0, 0};
+    int32_t a = 0, b = 0;
+    if (!SimProbeRender(h, v, cs, 1, &a, &b, 0, point)) return false;
+    if (out) *out = TPt3d{point[0], point[1], point[2]};
+    return true;
+  });
 
   // The cut-part display's two holder switches.
   SetMachSimHolderFlagsHook([](bool showHolders, bool holdersCut) { SimSetDisplayToggles(showHolders, holdersCut); });

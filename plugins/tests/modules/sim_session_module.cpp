@@ -130,6 +130,10 @@ class TestSession final : public SimSession {
            std::to_string(zero2));
     if (outA) *outA = 11;
     if (outB) *outB = 12;
+    if (outRecord) {
+      const double point[3] = {1.5, -2.5, 3.5};
+      std::memcpy(outRecord, point, sizeof point);
+    }
     return Answer(45, 1) != 0;
   }
   bool SaveImage(const char* path) override {

@@ -200,9 +200,11 @@ TEST_F(Bridge, ForwardersPassTheirArgumentsAndTheModulesAnswers) {
   int32_t a = 0, b = 0;
   char path[64] = "";
   double pt[3] = {};
-  EXPECT_TRUE(SimProbeRender(4, 5, 6, -3, &a, &b, 1, nullptr));
+  double probed[3] = {};
+  EXPECT_TRUE(SimProbeRender(4, 5, 6, -3, &a, &b, 1, probed));
   EXPECT_EQ(a, 11);
   EXPECT_EQ(b, 12);
+  EXPECT_EQ(probed[1], -2.5);
   EXPECT_EQ(SimGetMachinePath(path), 7);
   EXPECT_STREQ(path, "sim machine");
   EXPECT_TRUE(SimGetViewPoint(pt));
