@@ -106,12 +106,13 @@ bool BoxProfile(int32_t wp, Gathered& g) {
   return true;
 }
 
-// The points of the region's first shape, read at the tolerance: the first piece's start, then
-// every piece's end. False when the shape gives fewer than two points.
-bool ShapePoints(CPathRgn& region, double tolerance, std::vector<SimProfilePoint>& points) {
+// The points of one shape of the region, read at the tolerance with arcs and curves cut into
+// straight pieces: the first piece's start, then every piece's end. False when the shape gives
+// fewer than two points.
+bool ShapePoints(CPathRgn& region, int32_t index, double tolerance, std::vector<SimProfilePoint>& points) {
   points.clear();
-  if (region.shape_count() < 1) return false;
-  CPathShapeReader shape(region, 0);
+  if (index < 0 || index >= region.shape_count()) return false;
+  CPathShapeReader shape(region, index);
   CSegReader seg(shape, tolerance, 2);
   CFeature f;
   for (seg.reset(); !seg.at_end(); seg.next()) {
@@ -129,7 +130,7 @@ bool ShapePoints(CPathRgn& region, double tolerance, std::vector<SimProfilePoint
 Profile LatheOutline(double tolerance, CPathRgn& region, bool* ok) {
   Profile p;
   p.entry.csMode = 2;  // the work piece's own system: x along the spindle, y the radius
-  *ok = ShapePoints(region, tolerance, p.points);
+  *ok = ShapePoints(region, 0, tolerance, p.points);
   return p;
 }
 
@@ -179,15 +180,7 @@ bool StockBoundaryProfile(int32_t wp, double tolerance, Gathered& g) {
       p.entry.csMode = 2;
       p.entry.depth = box.max.z - box.min.z;
       p.entry.offset[2] = -box.min.z;
-      CPathShapeReader shape(region, i);
-      CSegReader seg(shape, tolerance, 2);
-      CFeature f;
-      for (seg.reset(); !seg.at_end(); seg.next()) {
-        seg.current(f);
-        if (p.points.empty()) p.points.push_back({f.start().x, f.start().y, f.start().z});
-        p.points.push_back({f.end().x, f.end().y, f.end().z});
-      }
-      if (p.points.size() >= 2) g.outer.push_back(std::move(p));
+      if (ShapePoints(region, i, tolerance, p.points)) g.outer.push_back(std::move(p));
     }
     if (!g.outer.empty()) return true;
   }

@@ -3,7 +3,10 @@
 #include "machine/tests/shipped_machine.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "plugins/api/qv_plugin.h"
+#include "pathdata/store/path_tables.h"
+#include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/stock_definition.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "toolpaths/tests/lathe/stock_timeline_fixture.h"
 
 #include <cmath>
@@ -133,6 +136,30 @@ TEST_F(MillStock, WithoutStockGeometryTheBoxIsTheOneOuterProfile) {
   const std::vector<std::array<double, 3>> corners{{-1, -2, -3}, {4, -2, -3}, {4, 5, -3}, {-1, 5, -3}, {-1, -2, -3}};
   EXPECT_EQ(p.points, corners);
   std::free(r);
+}
+
+// A stored stock outline (kind 5 at the work piece's index) stands before the box: read as the
+// work piece's stock outline, in its own system.
+TEST_F(MillStock, AStoredBoundaryIsTheProfile) {
+  Shipped(1);
+  CPathRgn boundary(1, 0);
+  lathetest::AddRect(boundary, 0, 0, 2, 1);
+  // Stored paths live in the open part.
+  OpenPart();
+  ASSERT_EQ(LoadPathTables(), noErr);
+  ASSERT_TRUE(StoreRegion(boundary, 5, 0, 1));
+  void* r = nullptr;
+  ASSERT_EQ(qvi_GetStockProfilePoints(0, 1, 0.001, 0, &r), 0);
+  ASSERT_EQ(At<int32_t>(r, 44), 1);
+  const PointList p = Entry(Ptr(r, 0), 0);
+  EXPECT_EQ(p.mode, 2);
+  double maxX = -1e9, maxY = -1e9;
+  for (const auto& q : p.points) maxX = std::max(maxX, q[0]), maxY = std::max(maxY, q[1]);
+  EXPECT_NEAR(maxX, 2, 1e-9);  // the rectangle, not the box (x to 4)
+  EXPECT_NEAR(maxY, 1, 1e-9);
+  EXPECT_EQ(p.points.front(), p.points.back());
+  std::free(r);
+  ResetPathTables();
 }
 
 // A bar on the shipped lathe: its outline as the one outer profile, in the work piece's own
