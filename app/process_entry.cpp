@@ -1,6 +1,7 @@
 #include "app/cadpal_wiring.h"
 #include "app/plugin_host_wiring.h"
 #include "app/opmods_wiring.h"
+#include "app/sim_bridge_wiring.h"
 #include "app/construction_fields.h"
 #include "app/geo_click.h"
 #include "app/cs_wg_lists_wiring.h"
@@ -309,6 +310,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireSelectionButtons();
   // After every window owner's clicks: the dispatchers' own handlers come last.
   WireWindowClicks();
+  // After the shell's own members of the display's and the document's hook records.
+  WireSimBridge();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

@@ -272,6 +272,7 @@ int32_t ReadPartFilePreview(const uint8_t* file, size_t len, int32_t rowStride, 
 // ---- Making the preview ----
 
 void SetPartPreviewSource(const PartPreviewSource& source) { gSource = source; }
+const PartPreviewSource& GetPartPreviewSource() { return gSource; }
 
 void MakePartPreview() {
   if (!gSource.isPartOpen || !gSource.isPartOpen() || !gSource.capture) return;

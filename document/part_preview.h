@@ -127,6 +127,7 @@ struct PartPreviewSource {
   void (*endCapture)() = nullptr;
 };
 void SetPartPreviewSource(const PartPreviewSource& source);
+const PartPreviewSource& GetPartPreviewSource();
 
 // Connects the preview to the part file's block sources (document/part_blocks.h): the writer
 // appends WritePartPreview, the reader's block goes to LoadPartPreview. Other sources are kept.

@@ -38,7 +38,14 @@ int32_t GetRenderBusySlot() { return gBusySlot; }
 
 int32_t GetToolDisplayMode() { return gToolDisplayMode; }
 void SetToolDisplayMode(int32_t mode) { gToolDisplayMode = mode; }
-bool IsMachSimRendering() { return false; }
+namespace {
+MachSimRenderHooks gMachSim;
+}  // namespace
+
+void SetMachSimRenderHooks(const MachSimRenderHooks& hooks) { gMachSim = hooks; }
+const MachSimRenderHooks& GetMachSimRenderHooks() { return gMachSim; }
+
+bool IsMachSimRendering() { return gMachSim.drawsGeomWindow && gMachSim.drawsGeomWindow(); }
 
 void AddDirtyRect(int32_t flowSlot, const Rect& r) {
   if (r.right <= r.left || r.bottom <= r.top) return;

@@ -58,8 +58,30 @@ int32_t GetRenderBusySlot();
 // Tool display mode of the playback: 0 tools not drawn, 1 drawn, 2 drawn as ghosts.
 int32_t GetToolDisplayMode();
 void SetToolDisplayMode(int32_t mode);
-// The machine-simulation module is absent: the render always draws itself (see docs/pending.md).
+// The machine-simulation module draws the simulation itself (a module is loaded, the geometry
+// window is in its control mode and the module says so): the render then builds nothing.
 bool IsMachSimRendering();
+
+// What the render asks of the machine-simulation module, through the bridge the plug-in layer
+// installs at start-up. Unset members answer as without a module: nothing is drawn by it, no
+// state is ready, nothing is told.
+struct MachSimRenderHooks {
+  bool (*drawsGeomWindow)() = nullptr;           // SimDrawsGeomWindow
+  // SimReset: 0 the render starts over, -2 it was marked out of date, 1 marked current.
+  int32_t (*initRender)(int32_t mode) = nullptr;
+  void (*setTargetFlags)(bool a, bool b) = nullptr;
+  bool (*queryState)(int32_t n) = nullptr;       // SimQueryState
+  void (*replayFromStart)(int32_t n) = nullptr;  // SimReplayFromStart
+  void (*resumeAtStartOp)(int32_t n) = nullptr;  // SimResumeAtStartOp
+  // The render mode of the render item (0 the cut-part render, 1 to 4 the simulation's).
+  int32_t (*renderMode)() = nullptr;
+  // The module's 4,042-byte display record (which: 0, or 1 for render mode 4): false, out
+  // untouched, when no module holds one; and the store of a changed record.
+  bool (*getDisplayPrefs)(int32_t which, void* record) = nullptr;
+  void (*setDisplayPrefs)(int32_t which, const void* record) = nullptr;
+};
+void SetMachSimRenderHooks(const MachSimRenderHooks& hooks);
+const MachSimRenderHooks& GetMachSimRenderHooks();
 
 // Merges r into the slot's list: it grows the first entry it meets, and that entry swallows
 // every further entry it then meets; a rectangle that meets none is appended. Empty rectangles

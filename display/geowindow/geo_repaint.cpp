@@ -1,5 +1,7 @@
 #include "display/geowindow/geo_repaint.h"
 
+#include "display/cutpart/render_slots.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -351,6 +353,9 @@ int32_t GetFullGeoRepaintCount() { return R().fullRepaints; }
 void SetRenderCurrent(bool current, int32_t, bool) {
   RepaintState& s = R();
   s.renderImageCurrent = current;
+  // In a window control mode the machine simulation holds the picture: it hears of the change.
+  const MachSimRenderHooks& sim = GetMachSimRenderHooks();
+  if (s.controlMode != 0 && sim.initRender) sim.initRender(current ? 1 : -2);
   if (current) {
     s.renderCurrent = true;
   } else {
@@ -358,7 +363,6 @@ void SetRenderCurrent(bool current, int32_t, bool) {
       SetRenderPlaybackRequest(1);
       InvalWindowRect(kGeoWindowSlot, nullptr);
     }
-    // (A window control mode would tell the machine-simulation module, which is absent.)
     *GetRenderPendingFlag() = 0;
     NotifyRenderState(5);
   }

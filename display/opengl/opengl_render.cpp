@@ -1,4 +1,5 @@
 #include "display/opengl/opengl_render.h"
+#include "display/cutpart/render_slots.h"
 
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/geo_repaint.h"
@@ -205,13 +206,26 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
       if (given) std::memcpy(given, r->Prefs().data(), kDisplayPrefsSize);
       break;
     case 8194: {
-      // The machine simulation's own record is not there to take the write: the renderer's
-      // record is the current one in every control mode.
       if (!given) break;
-      uint8_t* current = r->Prefs().data();
+      // In a control mode with a simulation render mode the machine simulation's own record is
+      // the current one, when the module holds one; else the renderer's.
+      const MachSimRenderHooks& sim = GetMachSimRenderHooks();
+      const int32_t mode = sim.renderMode ? sim.renderMode() : 0;
+      std::vector<uint8_t> simRecord;
+      int32_t which = -1;
+      if (GetGeoWindowControlMode(false) > 0 && mode >= 1 && mode <= 4 && sim.getDisplayPrefs) {
+        simRecord.assign(kDisplayPrefsSize, 0);
+        if (sim.getDisplayPrefs(mode == 4 ? 1 : 0, simRecord.data())) which = mode == 4 ? 1 : 0;
+      }
+      uint8_t* own = r->Prefs().data();
+      const uint8_t* current = which >= 0 ? simRecord.data() : own;
       if (std::memcmp(given, current, kDisplayPrefsSize) == 0) break;
-      if (GetPrefsInt(given, 8) != GetPrefsInt(current, 8)) r->InvalidateDisplayLists(-1);
-      std::memcpy(current, given, kDisplayPrefsSize);
+      if (GetPrefsInt(given, 8) != GetPrefsInt(own, 8)) r->InvalidateDisplayLists(-1);
+      if (which >= 0) {
+        if (sim.setDisplayPrefs) sim.setDisplayPrefs(which, given);
+      } else {
+        std::memcpy(own, given, kDisplayPrefsSize);
+      }
       // OpenGL switched off: the window's port is what shows from now on.
       if (r->GetPrefsInt(kPrefsOpenGLSwitch) != 1) HideGlxWindows();
       r->ReportSoftwareFallback();

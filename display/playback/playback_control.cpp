@@ -10,6 +10,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/playback/playback_loop.h"
 #include "display/playback/playback_menu.h"
+#include "display/playback/playback_prefs.h"
 #include "display/playback/render_callbacks.h"
 #include "display/playback/playback_tables.h"
 #include "display/playback/playback_timing.h"
@@ -170,9 +171,38 @@ bool IsPlaybackDue() {
   return st.playing;
 }
 
+// On the machine simulation's path of the restart: an operation before the start operation
+// changed since the render saw it, so the simulation must replay from the start rather than
+// resume there. Asked over a clone of the render's iterator that steps whole moves.
+static bool AnyChangedOpBeforeStart() {
+  if (!StartOpInForce()) return false;
+  PlaybackPrefs prefs;
+  if (!GetPlaybackPrefs(prefs)) return false;
+  ProgItr* itr = RenderIterator();
+  if (!itr) return false;
+  ProgItr* clone = CloneProgItr(*itr);
+  if (!clone) return false;
+  clone->SetMaxFeedLength(-1);
+  clone->SetMaxRapidLength(-1);
+  bool changed = false;
+  const int32_t flows = MachineFlowCount();
+  while (!changed && clone->Next()) {
+    for (int32_t flow = 1; flow <= flows && !changed; ++flow) {
+      const int16_t op = clone->GetCurOp(flow);
+      if (op > 0 && op < prefs.startOp && OpChangedSinceSeen(flow, op, true)) changed = true;
+    }
+  }
+  delete clone;
+  return changed;
+}
+
 void RestartRenderDisplay(bool notifySim) {
-  (void)notifySim;  // the machine-simulation module is absent
   InitRenderColors();
+  const MachSimRenderHooks& sim = GetMachSimRenderHooks();
+  if (notifySim) {
+    if (sim.initRender) sim.initRender(0);
+    if (gPauseAtTarget && sim.setTargetFlags) sim.setTargetFlags(true, false);
+  }
   DisposeRenderData();
   ClearStepCount();
   RenderState& st = GetRenderState();
@@ -185,8 +215,17 @@ void RestartRenderDisplay(bool notifySim) {
   // iterator skips there without drawing; otherwise the render plays on to it by itself.
   SetStartSkipLatch(true);
   bool startSkip = false;
-  if (IsMachSimRendering()) SkipToStartOperation();
-  else if (!IsSeekPending()) startSkip = StartOpSkipping(1);
+  if (IsMachSimRendering() && sim.queryState && sim.queryState(0)) {
+    if (AnyChangedOpBeforeStart()) {
+      if (sim.replayFromStart) sim.replayFromStart(0);
+      if (!IsSeekPending()) startSkip = StartOpSkipping(1);
+    } else {
+      if (sim.resumeAtStartOp) sim.resumeAtStartOp(0);
+      SkipToStartOperation();
+    }
+  } else if (!IsSeekPending() || IsMachSimRendering()) {
+    startSkip = StartOpSkipping(1);
+  }
   // Without a start operation to reach, only a held position makes the render play on.
   if (startSkip || IsSeekPending() || gTarget.FlowNum > 0) SetPlaying(true);
   gRestartPending = false;

@@ -67,6 +67,7 @@ struct ControlState {
   uint32_t (*clock)() = nullptr;
   void (*frameObserver)(const ViewRecord&) = nullptr;
   int32_t (*renderMode)() = nullptr;
+  bool (*simPick)(int16_t cs, int32_t h, int32_t v, TPt3d* out) = nullptr;
   bool zoomWindowTracking = false;
   int8_t snapSetting = -1;  // -1 not looked up yet
 };
@@ -692,6 +693,10 @@ void ComputeRotationCentre(int32_t mode) {
   const double h = std::floor(c.screen.x + 0.5);
   const double v = std::floor(c.screen.y + 0.5);
   const uint32_t pixel = PackPoint(Point{int16_t(v), int16_t(h)});
+  // A render shown in the geometry window: the simulation knows the point under the pixel.
+  if (C().simPick && C().renderMode && C().renderMode() != 0 && gViewportManager.ShowsWindow(9) &&
+      C().simPick(WPStdCS(1, kStdXY), int32_t(h), int32_t(v), &c.world))
+    return;
   CBox3d box;
   const int32_t n = GetWPCount();
   if (n <= 1) {
@@ -1676,3 +1681,4 @@ bool IsViewAnimationOff() { return C().animationOff; }
 void SetViewAnimationClock(uint32_t (*clock)()) { C().clock = clock; }
 void SetViewFrameObserver(void (*observer)(const ViewRecord&)) { C().frameObserver = observer; }
 void SetViewRenderModeQuery(int32_t (*query)()) { C().renderMode = query; }
+void SetSimPickQuery(bool (*pick)(int16_t cs, int32_t h, int32_t v, TPt3d* out)) { C().simPick = pick; }

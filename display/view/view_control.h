@@ -251,3 +251,6 @@ void SetViewAnimationClock(uint32_t (*clock)());
 void SetViewFrameObserver(void (*observer)(const ViewRecord& frame));
 // Render mode query of the cut-part renderer (null: mode 0).
 void SetViewRenderModeQuery(int32_t (*query)());
+// The machine simulation's point under the pixel (h, v) in the base CS of work piece 1; false
+// when it gives none (null: no simulation).
+void SetSimPickQuery(bool (*pick)(int16_t cs, int32_t h, int32_t v, TPt3d* out));

@@ -4,6 +4,8 @@
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_menus.h"
 #include "plugins/host/plugin_table.h"
+#include "plugins/simbridge/sim_bridge.h"
+#include "plugins/simbridge/stock_profile.h"
 
 extern "C" {
 
@@ -36,6 +38,25 @@ int32_t qv_GetCurPlugInEntry(int32_t* index) {
   const int32_t n = GetCurrentPlugIn();
   if (index) *index = n;
   return n < 0 ? -1 : 0;
+}
+
+int32_t qvi_SetSimulationCallBack(int32_t kind, void* proc, intptr_t user) {
+  return SimSetSimulationCallback(kind, proc, user);
+}
+int32_t qvi_ClearSimulationCallBack(int32_t kind, intptr_t user) { return SimClearSimulationCallback(kind, user); }
+int32_t qvi_ManageCustMachComponent(void* data, int32_t code, int64_t value) {
+  return SimManageCustMachComponent(data, code, value);
+}
+int32_t qvi_SetSimulationData(void* data, int32_t code, int64_t value) {
+  return SetSimulationDataFromPlugIn(data, code, value);
+}
+int32_t qvi_GetSimulationData(void* data, int32_t code, void* out) { return SimGetSimulationData(data, code, out); }
+int32_t qvi_SimPreviewMsgProc(void* window, int32_t message, intptr_t a, void* block) {
+  return SimPreviewMessage(window, message, a, reinterpret_cast<intptr_t>(block));
+}
+int32_t qvi_GetStockProfilePoints(int32_t flags, int32_t workPiece, double tolerance, int32_t option,
+                                  void** record) {
+  return GetStockProfilePointsFromPlugIn(flags, workPiece, tolerance, option, record);
 }
 
 }  // extern "C"
@@ -88,6 +109,16 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_TPTSetErrorCode),
     KV_QV_EXPORT(qv_TPTEndEdit),
     KV_QV_EXPORT(qv_TPTMgrSendMsg),
+    KV_QV_EXPORT(SetMachineSimCallback),
+    KV_QV_EXPORT(ClearMachineSimCallback),
+    KV_QV_EXPORT(GetMachineSimCallback),
+    KV_QV_EXPORT(qvi_SetSimulationCallBack),
+    KV_QV_EXPORT(qvi_ClearSimulationCallBack),
+    KV_QV_EXPORT(qvi_ManageCustMachComponent),
+    KV_QV_EXPORT(qvi_SetSimulationData),
+    KV_QV_EXPORT(qvi_GetSimulationData),
+    KV_QV_EXPORT(qvi_SimPreviewMsgProc),
+    KV_QV_EXPORT(qvi_GetStockProfilePoints),
 };
 #undef KV_QV_EXPORT
 }  // namespace

@@ -132,6 +132,29 @@ int32_t qv_TPTGetErrorCode(void);
 void qv_TPTSetErrorCode(int32_t code);
 int32_t qv_TPTEndEdit(int32_t mode, int32_t size, const void* config, void* extra);
 int32_t qv_TPTMgrSendMsg(int32_t message, intptr_t a, intptr_t b);
+/* ---- Machine simulation --------------------------------------------------------------------- */
+/* The machine-simulation callback of plug-ins: only kind 0 is kept (any other kind: -1). Set
+   replaces and gives 0; clear gives 0, or -1 when none is stored; get gives 0 and the
+   procedure, or -1. The program never calls the procedure: the simulation module asks for it. */
+int32_t SetMachineSimCallback(int32_t kind, void* proc);
+int32_t ClearMachineSimCallback(int32_t kind);
+int32_t GetMachineSimCallback(int32_t kind, void** proc);
+
+/* Passed to the machine-simulation module as they stand; -1 while no module is loaded. */
+int32_t qvi_SetSimulationCallBack(int32_t kind, void* proc, intptr_t user);
+int32_t qvi_ClearSimulationCallBack(int32_t kind, intptr_t user);
+int32_t qvi_ManageCustMachComponent(void* data, int32_t code, int64_t value);
+/* Code 1 also brings the render display into the simulation's render mode (a non-zero value)
+   or out of it (0). */
+int32_t qvi_SetSimulationData(void* data, int32_t code, int64_t value);
+int32_t qvi_GetSimulationData(void* data, int32_t code, void* out);
+/* The message procedure of the simulation preview window. */
+int32_t qvi_SimPreviewMsgProc(void* window, int32_t message, intptr_t a, void* block);
+/* A new stock profile record of work piece `workPiece` (plugins/simbridge/stock_profile.h), one
+   malloc block the caller frees with free(); a tolerance of 0 means the default tolerance.
+   -1 for a null record pointer, else 0. */
+int32_t qvi_GetStockProfilePoints(int32_t flags, int32_t workPiece, double tolerance, int32_t option,
+                                  void** record);
 
 #ifdef __cplusplus
 }

@@ -90,3 +90,8 @@ void PrepareLatheStock() {
     if (WPExists(w) && WPHasInitialStock(w)) GetLatheStockHooks().ensureWPStockOutline(w);
   gPreparing = false;
 }
+
+bool GetLatheExtStockRegion(int32_t op, int32_t w, int32_t atStart, CPathRgn& region, int32_t* startWP,
+                            trMatrix& matrix) {
+  return GetWPExtStockAtOp(int16_t(op), w, atStart != 0, region, startWP, matrix);
+}

@@ -33,6 +33,12 @@ struct LatheStockOpEntry {
 // True when the region has shapes; false (all three empty) without a chain or an outline.
 bool LatheStockDefinition(int32_t w, int16_t op, bool atStart, CPathRgn& region, std::vector<LatheStockItem>& items,
                           std::vector<LatheStockOpEntry>& ops);
+// The extended stock outline of work piece w at the moment (operation op, at its start when
+// atStart is non-zero): the start work piece's outline of kind 9 placed by the stock chain's
+// matrix. True when it exists and has a shape; startWP (may be null) gets the work piece it
+// came from.
+bool GetLatheExtStockRegion(int32_t op, int32_t w, int32_t atStart, CPathRgn& region, int32_t* startWP,
+                            trMatrix& matrix);
 // The work piece whose stock w uses at the moment, and the matrix from it to w (identity when
 // none or w itself). False when w has no stock source.
 bool GetStockSource(int32_t w, int16_t op, bool atStart, int32_t reserved, int32_t& sourceWP, trMatrix& matrix);
