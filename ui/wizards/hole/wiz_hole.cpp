@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "document/op_services.h"
 #include "document/part_io.h"
@@ -486,8 +487,8 @@ void CBoreHole::DefaultSteps() {
   for (int i = 0; i < 3; ++i) {
     const int32_t s = order[i];
     if (!stepWanted[s]) continue;
-    if (BoreStepHasTool(*this, s)) continue;
-    stepWanted[s] = 0;
+    if (!BoreStepHasTool(*this, s)) stepWanted[s] = 0;
+    // A fitting end mill mills the pass; the bore of a pass both could make goes below.
     if (back) continue;
     const int32_t mill = i < 2 ? RoughMillStep : FinishMillStep;
     if (MillStepHasTool(*this, mill)) stepWanted[mill] = 1;
