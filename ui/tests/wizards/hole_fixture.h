@@ -80,8 +80,8 @@ class HoleTest : public ::testing::Test {
     silent_ = qvi_GetSilent();
     qvi_SetSilent(0);
     OSKClearMessageBoxLog();
-    SetCurrentGroupId(1);
-    InitProcessList();
+    SetCurrentGroupId(0);
+    InitProcessList();  // the list and a group of its own
     SetHoleWizardHooks({});
     DeleteHole();
     SetHoleKind(0);
