@@ -57,6 +57,7 @@
 #include "app/view_palette_window.h"
 #include "app/cad_palette_wiring.h"
 #include "app/cam_pal_wiring.h"
+#include "app/hole_wizard_wiring.h"
 #include "app/select_other_wiring.h"
 #include "app/key_commands.h"
 #include "app/window_open_commands.h"
@@ -285,6 +286,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDisplayPeriphery();
   WirePrefWindows();
   WireCAMPalette();
+  WireHoleWizard();
   WireCADPalette();
   WireShellWindowSetups();
   WireAutoTrace();

@@ -4,6 +4,7 @@
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_menus.h"
 #include "plugins/host/plugin_table.h"
+#include "ui/wizards/hole/step_processes.h"
 
 extern "C" {
 
@@ -38,6 +39,12 @@ int32_t qv_GetCurPlugInEntry(int32_t* index) {
   return n < 0 ? -1 : 0;
 }
 
+int32_t qvi_SetAutoWizOptions(const int32_t* options) { return SetAutoWizOptionsEntry(options); }
+int32_t qvi_GetAutoWizOptions(int32_t* options) { return GetAutoWizOptionsEntry(options); }
+int32_t qvi_MakeHWHole(void* record, int32_t page, int32_t steps, int32_t changed) {
+  return MakeHWHoleEntry(record, page, steps, changed);
+}
+
 }  // extern "C"
 
 namespace {
@@ -56,6 +63,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CallPlugInGetInfoEntry),
     KV_QV_EXPORT(qv_FindPlugInEntry),
     KV_QV_EXPORT(qv_GetCurPlugInEntry),
+    KV_QV_EXPORT(qvi_SetAutoWizOptions),
+    KV_QV_EXPORT(qvi_GetAutoWizOptions),
+    KV_QV_EXPORT(qvi_MakeHWHole),
 };
 #undef KV_QV_EXPORT
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/wizards/hole/step_processes.h"
 
 namespace holetest {
+using HoleWiz::HoleRecord;
+
 namespace {
 
 template <class T>

@@ -12,6 +12,8 @@
 #include "ui/tests/wizards/hole_fixture.h"
 
 namespace holetest {
+using HoleWiz::HoleRecord;
+
 namespace {
 
 class WizHoleTest : public HoleTest {};

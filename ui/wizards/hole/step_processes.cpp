@@ -29,6 +29,8 @@
 #include "ui/wizards/hole/hole_wizard_hooks.h"
 #include "ui/wizards/hole/step_tools.h"
 
+using HoleWiz::HoleRecord;
+
 namespace {
 
 const ResType kPhol = FourCC("phol");

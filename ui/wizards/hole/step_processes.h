@@ -12,18 +12,18 @@ struct trOpInfo;
 
 // ---- The group's hole record ('phol', id = the current process group) ----------------------------
 // Replaces the current group's record (nothing without a current group or part).
-void WriteHoleRecord(const HoleRecord& record);
+void WriteHoleRecord(const HoleWiz::HoleRecord& record);
 void DeleteHoleRecord(int16_t group);
 bool HasHoleRecord(int16_t group);
 // The group's record copied out; false when it has none or it is not 272 bytes.
-bool ReadHoleRecord(int16_t group, HoleRecord* out);
+bool ReadHoleRecord(int16_t group, HoleWiz::HoleRecord* out);
 // The current hole saved into the current group's record; nothing without a hole.
 void SaveHoleToProcess();
 // When the group has a record: the hole of its kind made current and the record loaded, the
 // wizard reopened on page `page`.
 void LoadHoleFromProcess(int16_t group, int16_t page);
 // SetHoleKind (the record's kind) first, so that the record always meets a hole of its own kind.
-void OpenWizardOnRecord(const HoleRecord& record, int16_t page);
+void OpenWizardOnRecord(const HoleWiz::HoleRecord& record, int16_t page);
 
 // ---- Step processes -----------------------------------------------------------------------------
 // Every process of the list deleted and the new ones made, as one undo step.
@@ -55,7 +55,7 @@ void SetAutoWizOptions(const AutoWizOptions& options);
 AutoWizOptions GetAutoWizOptions();
 // The hole of the record into the wizard at page, and with the automatic options both on its
 // processes made and the Do-It pressed. -1 without an open part, else 0.
-int32_t MakeWizardHole(const HoleRecord& record, int16_t page, bool steps, bool changed);
+int32_t MakeWizardHole(const HoleWiz::HoleRecord& record, int16_t page, bool steps, bool changed);
 
 // The plug-in entries' bodies: -1 for a null pointer or a record of another version.
 int32_t SetAutoWizOptionsEntry(const int32_t* options);

@@ -19,6 +19,8 @@
 
 // ---- Record fields ------------------------------------------------------------------------------
 
+using HoleWiz::HoleRecord;
+
 namespace {
 
 constexpr size_t kValuesAt = 8, kFullDiameterAt = 64, kFlagsAt = 68, kToolsAt = 140;
@@ -61,8 +63,8 @@ void SetHoleRecordInt(HoleRecord& r, size_t at, int32_t v) {
 }
 double HoleRecordDouble(const HoleRecord& r, size_t at) { return GetLEDouble(r.bytes + at); }
 void SetHoleRecordDouble(HoleRecord& r, size_t at, double v) { PutLEDouble(r.bytes + at, v); }
-int32_t HoleRecord::version() const { return HoleRecordInt(*this, 0); }
-int32_t HoleRecord::kind() const { return HoleRecordInt(*this, 4); }
+int32_t HoleWiz::HoleRecord::version() const { return HoleRecordInt(*this, 0); }
+int32_t HoleWiz::HoleRecord::kind() const { return HoleRecordInt(*this, 4); }
 
 // ---- The base -----------------------------------------------------------------------------------
 
@@ -770,7 +772,6 @@ bool UsesFullDiameterDepth(CWizHole& h) {
   const int32_t k = h.Kind();
   return (k >= 1 && k <= 4) || k == kBoreHole ? h.depthToFullDiameter != 0 : false;
 }
-double ConeLength(double angle, double d) { return std::tan((90.0 - angle) * M_PI / 180.0) * d / 2; }
 double PointDepth(double depth, double d, double tipAngle) { return depth + ConeLength(tipAngle / 2, d); }
 double ChamferDepth(CWizHole& h, double angle, double tipDiameter) {
   return ConeLength(angle, ThreadOrHoleDiameter(h) + 2 * h.chamferSize - tipDiameter);

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// ConeLength (half angle, d): the drilling geometry's own.
+#include "toolpaths/holes/drill_tip_geometry.h"
+
 constexpr double kHoleTol = 5e-5;
 constexpr int32_t kHoleStepCount = 18;
 constexpr int32_t kHoleRecordVersion = 3;
@@ -47,18 +50,21 @@ enum HoleStep : int32_t {
 
 // The saved hole ('phol'), little-endian: 0 version, 4 kind, 8 seven doubles, 64 the full-diameter
 // flag, 68 eighteen step flags, 140 eighteen step tools (widened to 32 bits), 212 the kind's data.
+// In a namespace of its own: the drilling engine has a hole record of its own under that name.
+namespace HoleWiz {
 struct HoleRecord {
   uint8_t bytes[kHoleRecordSize];
   int32_t version() const;
   int32_t kind() const;
 };
 static_assert(sizeof(HoleRecord) == kHoleRecordSize);
+}  // namespace HoleWiz
 
 // Record field helpers (little-endian at a byte offset).
-int32_t HoleRecordInt(const HoleRecord& r, size_t at);
-void SetHoleRecordInt(HoleRecord& r, size_t at, int32_t v);
-double HoleRecordDouble(const HoleRecord& r, size_t at);
-void SetHoleRecordDouble(HoleRecord& r, size_t at, double v);
+int32_t HoleRecordInt(const HoleWiz::HoleRecord& r, size_t at);
+void SetHoleRecordInt(HoleWiz::HoleRecord& r, size_t at, int32_t v);
+double HoleRecordDouble(const HoleWiz::HoleRecord& r, size_t at);
+void SetHoleRecordDouble(HoleWiz::HoleRecord& r, size_t at, double v);
 
 class CWizHole {
  public:
@@ -96,10 +102,10 @@ class CWizHole {
   virtual void SetMajorDiameter(double v);
   virtual void DefaultSteps();
   // The common part and the kind's data into the record, version 3.
-  virtual void SaveRecord(HoleRecord* record);
+  virtual void SaveRecord(HoleWiz::HoleRecord* record);
   // Refuses (false, nothing changed, the log says why) a record whose version is not 3 or whose
   // kind is not this hole's; otherwise reads it back and sets fromRecord.
-  virtual bool LoadRecord(const HoleRecord& record);
+  virtual bool LoadRecord(const HoleWiz::HoleRecord& record);
   // The number of missing-step messages written to the checker.
   virtual int32_t CheckSteps();
 
@@ -117,8 +123,8 @@ class CWizHole {
 
  protected:
   // The common part; the kinds add their data after calling these.
-  void SaveCommon(HoleRecord* record) const;
-  bool LoadCommon(const HoleRecord& record);
+  void SaveCommon(HoleWiz::HoleRecord* record) const;
+  bool LoadCommon(const HoleWiz::HoleRecord& record);
   void ClearSteps();
 
  private:
@@ -185,7 +191,7 @@ void SetStepTool(int32_t step, int32_t tool);
 void DefaultSteps();
 int32_t CheckSteps();
 // LoadRecord of the current hole; false when there is none or it refused the record.
-bool LoadCurrentHole(const HoleRecord& record);
+bool LoadCurrentHole(const HoleWiz::HoleRecord& record);
 // Step tools whose tool is no longer in use become -1.
 void PurgeMissingStepTools();
 // True unless the current hole is a back bore.
@@ -216,7 +222,6 @@ double CounterboreDiameter();
 double CounterboreDepth();
 bool HasCounterbore();
 bool UsesFullDiameterDepth();
-double ConeLength(double angle, double d);
 double PointDepth(double depth, double d, double tipAngle);
 double ChamferDepth(double angle, double tipDiameter);
 void BoreStepSet(int32_t* rough, int32_t* second, int32_t* finish);
