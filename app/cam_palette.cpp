@@ -39,6 +39,7 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/wizards/hole/step_processes.h"
 
 #include <cstdio>
 #include <string>
@@ -268,10 +269,11 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   const bool marked = GetOpListInsertionMark().position != 0;
   if (marked) BeginMultipleUndo();
   PushUndoState(5);
-  if (!fromHoleWizard) {
-    Handle phol = GetDocRes(FourCC("phol"), GetCurrentGroupId(), false);
-    if (phol) RemoveResHandle(phol, true);
-  }
+  // From the hole wizard the group keeps the wizard's hole; otherwise its hole goes.
+  if (fromHoleWizard)
+    SaveHoleToProcess();
+  else
+    DeleteHoleRecord(GetCurrentGroupId());
   SetRedoAllOpSyncStatus(async ? 0 : 1);
   CreateOpsForProcessGroup();
   // The group's restored shapes stay for its next run while the selection they came with stands.

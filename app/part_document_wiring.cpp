@@ -77,6 +77,7 @@
 #include "toolpaths/pocket/pocket_lookups.h"
 #include "toolpaths/lathe/vbat_vectors.h"
 #include "toolpaths/holes/hole_module.h"
+#include "ui/wizards/hole/step_processes.h"
 
 #include <cstring>
 
@@ -141,6 +142,8 @@ void RestoreGroupSelection(int16_t group) {
   if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
   RestoreSolidSelection(GetDocRes(FourCC("psol"), group, true), GetDocRes(FourCC("pedg"), group, true));
   NoteAdoptedShapeListSelection();
+  // The group's hole comes back into the hole wizard, on its build page.
+  LoadHoleFromProcess(group, 4);
 }
 
 }  // namespace

@@ -59,6 +59,7 @@
 #include "app/view_palette_window.h"
 #include "app/cad_palette_wiring.h"
 #include "app/cam_pal_wiring.h"
+#include "app/hole_wizard_wiring.h"
 #include "app/select_other_wiring.h"
 #include "app/key_commands.h"
 #include "app/window_open_commands.h"
@@ -288,6 +289,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePrefWindows();
   WireCAMPalette();
   WireOpModifiers();
+  WireHoleWizard();
   WireCADPalette();
   WireShellWindowSetups();
   WireAutoTrace();

@@ -280,6 +280,7 @@ void AfterToolpathReversed(int16_t op) {
 }  // namespace
 
 void SetOpCommandShellHooks(const OpCommandShellHooks& hooks) { gShell = hooks; }
+const OpCommandShellHooks& GetOpCommandShellHooks() { return gShell; }
 
 namespace {
 ProcessDialogOpener gMillOpener = nullptr;

@@ -69,6 +69,7 @@ struct OpCommandShellHooks {
   int32_t (*toolOrientationCS)(int32_t tool) = nullptr;
 };
 void SetOpCommandShellHooks(const OpCommandShellHooks& hooks);
+const OpCommandShellHooks& GetOpCommandShellHooks();
 
 // The openers of a process's dialog, one for mill and one for lathe processes, each registered
 // by its dialogs. mode: 0 a new process, 1 a tool assigned, 2 the kind changed, 3 opened as it

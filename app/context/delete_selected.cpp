@@ -23,6 +23,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "ui/wizards/hole/wiz_hole.h"
 
 #include <string>
 
@@ -98,6 +99,8 @@ void DeleteTools() {
     RedrawTile(kToolList, tool);
     if (gHooks.toolDialogClose) gHooks.toolDialogClose(tool);
   }
+  // A hole step whose tool went has no tool any longer.
+  PurgeMissingStepTools();
   UpdateCurToolFromSel();
   UpdateCurOpFromSel();
   const TileListHooks& t = GetTileListHooks();

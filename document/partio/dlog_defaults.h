@@ -23,6 +23,8 @@ class DlogDefaults {
   DlogDefaults(int16_t id, ResType inchType, ResType metricType);
 
   void ForceEngV() { forceInchType_ = true; }
+  // The same record kept in another of the settings files.
+  void SetFile(File file) { file_ = file; }
   // The type of the current unit system (the inch type when forced).
   ResType CurrentType() const;
 

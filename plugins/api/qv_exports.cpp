@@ -6,6 +6,7 @@
 #include "plugins/host/plugin_table.h"
 #include "plugins/simbridge/sim_bridge.h"
 #include "plugins/simbridge/stock_profile.h"
+#include "ui/wizards/hole/step_processes.h"
 
 extern "C" {
 
@@ -57,6 +58,11 @@ int32_t qvi_SimPreviewMsgProc(void* window, int32_t message, intptr_t a, void* b
 int32_t qvi_GetStockProfilePoints(int32_t flags, int32_t workPiece, double tolerance, int32_t option,
                                   void** record) {
   return GetStockProfilePointsFromPlugIn(flags, workPiece, tolerance, option, record);
+}
+int32_t qvi_SetAutoWizOptions(const int32_t* options) { return SetAutoWizOptionsEntry(options); }
+int32_t qvi_GetAutoWizOptions(int32_t* options) { return GetAutoWizOptionsEntry(options); }
+int32_t qvi_MakeHWHole(void* record, int32_t page, int32_t steps, int32_t changed) {
+  return MakeHWHoleEntry(record, page, steps, changed);
 }
 
 }  // extern "C"
@@ -119,6 +125,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qvi_GetSimulationData),
     KV_QV_EXPORT(qvi_SimPreviewMsgProc),
     KV_QV_EXPORT(qvi_GetStockProfilePoints),
+    KV_QV_EXPORT(qvi_SetAutoWizOptions),
+    KV_QV_EXPORT(qvi_GetAutoWizOptions),
+    KV_QV_EXPORT(qvi_MakeHWHole),
 };
 #undef KV_QV_EXPORT
 }  // namespace

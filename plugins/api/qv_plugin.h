@@ -155,6 +155,17 @@ int32_t qvi_SimPreviewMsgProc(void* window, int32_t message, intptr_t a, void* b
    -1 for a null record pointer, else 0. */
 int32_t qvi_GetStockProfilePoints(int32_t flags, int32_t workPiece, double tolerance, int32_t option,
                                   void** record);
+/* ---- Hole wizard ----------------------------------------------------------------------------- */
+/* The automatic wizard options, seven int32: automatic, two flags, create tools, chamfer tool
+   (1 to 5, else 1), counterbore tool (11 to 13, else 11), mill tool (12 or 13, else 12). 0, or -1
+   for a null pointer. */
+int32_t qvi_SetAutoWizOptions(const int32_t* options);
+int32_t qvi_GetAutoWizOptions(int32_t* options);
+/* The 272-byte hole record into the hole wizard at `page` (steps: show the steps; changed: the
+   tables changed); a tapped hole with its rigid flag set comes back with its tap step on. With
+   the automatic options and tool creation both on, its processes are made and Do It pressed.
+   -1 for a record whose version is not 3 (nothing changed) or without an open part, else 0. */
+int32_t qvi_MakeHWHole(void* record, int32_t page, int32_t steps, int32_t changed);
 
 #ifdef __cplusplus
 }

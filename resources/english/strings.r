@@ -191,7 +191,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [95] */
 		"",
 		/* [96] */
-		"",
+		"- its tap goes deeper than the drilled hole.",
 		/* [97] */
 		"",
 		/* [98] */

@@ -343,13 +343,13 @@ resource 'STR#' (0, "Wizard texts") {
 resource 'STR#' (1, "Wizard texts 1") {
 	{	/* array StringArray: 13 elements */
 		/* [1] */
-		"",
+		"This value does not belong to a hole of this kind.",
 		/* [2] */
-		"",
+		"There is no hole step of that number to read.",
 		/* [3] */
-		"",
+		"There is no hole step of that number to set.",
 		/* [4] */
-		"",
+		"There is no hole to work on: choose the kind of hole first.",
 		/* [5] */
 		"",
 		/* [6] */
@@ -359,11 +359,11 @@ resource 'STR#' (1, "Wizard texts 1") {
 		/* [8] */
 		"",
 		/* [9] */
-		"",
+		"There is no hole step of that number to read the tool of.",
 		/* [10] */
-		"",
+		"There is no hole step of that number to give a tool.",
 		/* [11] */
-		"",
+		"The preferences file is not open, so the hole wizard cannot keep its settings.",
 		/* [12] */
 		"The checker line is too long.",
 		/* [13] */

@@ -335,6 +335,21 @@ int32_t GetMTlSpindleDir(int32_t tool) {
   return m ? m->GetSpindleDir() : 0;
 }
 
+double GetMTlLeadTip(int32_t tool) {
+  if (const QV_Bore* b = KindOf<QV_Bore>(tool)) return b->GetNonCuttingLen(true);
+  const QV_MillTool* m = MillOf(tool);
+  return m ? m->GetLeadTip(true) : 0;
+}
+
+double GetMTlNonCuttingWidth(int32_t tool) {
+  const QV_MillTool* m = MillOf(tool);
+  if (!m) return 0;
+  const auto* options = dynamic_cast<const QV_NonCuttionOptions*>(m->GetOptionsPtr());
+  return options ? 2 * options->GetNonCuttingRad(true) : 0;
+}
+
+int32_t GetMTlMaterial(int32_t tool) { return MillOf(tool) ? GetToolMaterial(tool) : 0; }
+
 double GetMTlLen(int32_t tool) {
   const QV_MillTool* m = MillOf(tool);
   return m ? m->GetLen(true) : 0;

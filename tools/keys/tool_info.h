@@ -83,6 +83,13 @@ double GetMTlShankRad(int32_t tool);
 double GetMTlDraftAngle(int32_t tool);
 double GetMTlTipAngle(int32_t tool);      // drills their tip angle, other mill tools 180, else 0
 double GetMTlTipRad(int32_t tool);
+// The lead (tip) length; boring and back boring bars answer their own non-cutting length, which
+// their lead tip sets. 0 without a mill tool.
+double GetMTlLeadTip(int32_t tool);
+// Twice the non-cutting width of the tool's non-cutting options; 0 when it has none.
+double GetMTlNonCuttingWidth(int32_t tool);
+// The material code of a mill tool (GetToolMaterial); 0 without one.
+int32_t GetMTlMaterial(int32_t tool);
 // Radius of the cutting part at height z above the tip; 0 without a mill tool.
 double GetMTlRadAtVal(int32_t tool, double z);
 // Diameter, length, shank, flute and neck lengths of a lollipop with a tapered shank (tool units).

@@ -40,5 +40,7 @@ double DoubleSlopeProduct(double a, double b, double* out = nullptr);
 // depth and its maximum step (+3213); a chip-breaking cycle 15 makes one cut of the maximum
 // step. Returns the number of cuts.
 int32_t CalcDrillCuts(trOpInfo& info);
+// The circular-milling block of a drill record completed: its cuts and step from the above.
+inline int32_t FinishCircleMillData(trOpInfo& info) { return CalcDrillCuts(info); }
 
 bool ListContains(int16_t value, const std::vector<int16_t>& list);

@@ -93,6 +93,12 @@ bool HasDrillCycleType(int32_t type) {
   return false;
 }
 
+bool IsDrillCycleAvailable(int32_t cycle) {
+  for (const CDrillCycle* c = the_machine_def.drill_begin(); c != the_machine_def.drill_end(); ++c)
+    if (c->type == cycle) return true;
+  return false;
+}
+
 int32_t DrillCycleMenuToType(int32_t position) {
   const CDrillCycle* c = CycleAt(position);
   return c ? c->type : 0;

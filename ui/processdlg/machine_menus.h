@@ -22,6 +22,9 @@ void BuildDrillCycleMenu(int16_t window, int16_t item);
 bool HasDrillCycles();
 int32_t CountDrillCycles();
 bool HasDrillCycleType(int32_t type);
+// Whether the current machine's own drill cycle list holds the cycle type (the list above left
+// as it is).
+bool IsDrillCycleAvailable(int32_t cycle);
 // The type of the cycle at that position; 0 outside 1 to the count.
 int32_t DrillCycleMenuToType(int32_t position);
 // The position of the first cycle of that type (a custom cycle's macro name must be equal too);

@@ -1,0 +1,133 @@
+// A test plug-in that drives the hole wizard's model inside the running program, as the wizard's
+// pages do: command 5 adds a spot drill (tool 10) and a 90-degree countersink (tool 11) to the
+// part, describes a drilled hole of the part's drill (tool 3), proposes and matches its steps,
+// builds its processes and finishes; command 6 reports the hole the wizard holds and the current
+// group's saved record. Every line goes to the file KV_PLUGIN_RECORD names.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/op_info.h"
+#include "document/op_services.h"
+#include "document/operations.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "geometry/select_list.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/classes/tool_store.h"
+#include "tools/keys/tool_info.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/part/tool_table.h"
+#include "ui/wizards/hole/step_processes.h"
+#include "ui/wizards/hole/step_tools.h"
+#include "ui/wizards/hole/wiz_hole.h"
+
+using HoleWiz::HoleRecord;
+
+namespace {
+
+void Record(const char* format, ...) {
+  const char* path = std::getenv("KV_PLUGIN_RECORD");
+  FILE* f = path ? std::fopen(path, "a") : nullptr;
+  if (!f) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+std::string Hex(const HoleRecord& r) {
+  std::string out;
+  char b[3];
+  for (uint8_t v : r.bytes) {
+    std::snprintf(b, sizeof b, "%02x", v);
+    out += b;
+  }
+  return out;
+}
+
+void AddTool(int32_t n, int32_t type, double diameter, double tip) {
+  if (QVTools::CreateMarskTool(n, QVTools::ToolType(type), "", nullptr) != 0) {
+    Record("tool %d not made", int(n));
+    return;
+  }
+  QVTools::QV_MillTool* m = QVTools::GetMillTool(n);
+  m->SetLen(2);
+  m->SetRad(diameter / 2);
+  if (auto* d = dynamic_cast<QVTools::QV_Drill*>(m)) d->SetTipAngle(tip);
+  m->SetTG(1);
+  m->SetTGPos(n);
+  SetToolStatus(n, 2);
+}
+
+void Build() {
+  AddTool(10, 8, 0.25, 90);
+  AddTool(11, 11, 0.5, 90);
+  Record("points %d", int(GetGeoSelectList().CountOfKind(0)));
+  SetHoleKind(kDrillHole);
+  SetDiameter(2 * GetMTlRad(3));
+  SetDepth(0.5);
+  SetChamferSize(0.02);
+  SetChamferAngle(45);
+  SetTipAngle(118);
+  SetClearance(0.1);
+  SetTopZ(0);
+  DefaultSteps();
+  std::string steps;
+  for (int32_t s = 0; s < kHoleStepCount; ++s)
+    if (GetStepWanted(s)) steps += " " + std::to_string(s);
+  Record("steps%s", steps.c_str());
+  Record("missing %d", int(MatchCurrentHoleTools()));
+  for (int32_t s = 0; s < kHoleStepCount; ++s)
+    if (GetStepWanted(s)) Record("step %d tool %d", int(s), int(GetStepTool(s)));
+  CreateCurrentHoleProcesses();
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (GetProcessStatus(n) == 0) continue;
+    trOpInfo r{};
+    GetProcessOpInfo(&r, n);
+    Record("process %d tool %d cycle %d", int(n), int(GetProcessTool(n)), int(r.get(OpInfoField<int32_t>{3109})));
+  }
+  Record("points before finishing %d", int(GetGeoSelectList().CountOfKind(0)));
+  FinishHoleWizard();
+  for (int16_t op = 1; op <= 20; ++op)
+    if (GetOpStatus(op) != 0) Record("op %d tool %d status %d", int(op), int(GetOpTool(op)), int(GetOpStatus(op)));
+  HoleRecord r{};
+  if (CWizHole* h = CurrentWizHole()) h->SaveRecord(&r);
+  Record("hole %s", Hex(r).c_str());
+}
+
+// The group of the operations the spot drill makes is loaded as a click on one of them loads it.
+void Report() {
+  SetHoleKind(0);
+  int16_t group = -1;
+  for (int16_t op = 1; op <= 200 && group < 0; ++op)
+    if (GetOpStatus(op) == 2 && GetOpTool(op) == 10) group = GetOpProcessID(op);
+  Record("group %d", int(group));
+  if (group >= 0) OpenProcessGroup(group);
+  Record("kind %d", int(GetHoleKind()));
+  HoleRecord current{};
+  if (CWizHole* h = CurrentWizHole()) h->SaveRecord(&current);
+  Record("current %s", Hex(current).c_str());
+  HoleRecord saved{};
+  if (group >= 0 && ReadHoleRecord(group, &saved)) Record("saved %s", Hex(saved).c_str());
+  else Record("saved none");
+}
+
+}  // namespace
+
+extern "C" {
+int32_t init_plugin(char* title) {
+  std::snprintf(title, 64, "Hole probe");
+  return 0;
+}
+int32_t dispatch(int32_t command) {
+  if (command == 5) Build();
+  if (command == 6) Report();
+  return 0;
+}
+int32_t unload(int32_t) { return 0; }
+}
