@@ -13,6 +13,8 @@
 #include "platform/modal_box.h"
 #include "platform/os.h"
 #include "app/tests/program_run.h"
+#include "toolkit/items/item_values.h"
+#include "ui/dialogs/file_dialog.h"
 
 #include <fstream>
 #include <functional>
@@ -370,6 +372,51 @@ TEST_F(FileMenuTest, TheFileMenuFollowedLiveChoosesOnlyEnabledItems) {
   EXPECT_GE(gMenuPictures, 3) << "each press showed the menu";
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:live.ekvx", "9", "8", "2"}))
       << "only New ran (then Close and Exit from the queue)";
+}
+
+// File > Open with the program's own dialog on the screen (the host forced on, as the X window
+// sets it): Escape cancels and nothing opens; a path typed into the name field and Return opens
+// that part; a queued answer is still taken first and the dialog is not drawn.
+std::vector<std::function<void(int16_t)>> gDialogSteps;
+size_t gDialogStep = 0;
+std::vector<int16_t> gDialogWindows;
+void PlayDialogStep(int16_t window) {
+  if (gDialogStep >= gDialogSteps.size()) return;
+  gDialogWindows.push_back(window);
+  gDialogSteps[gDialogStep++](window);
+}
+
+TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
+  struct HostGone {
+    ~HostGone() {
+      SetFileDialogHost(KvDialogHost{});
+      SetFileDialogIdleHook(nullptr);
+    }
+  } gone;
+  gDialogSteps.clear();
+  gDialogStep = 0;
+  gDialogWindows.clear();
+  const std::string part = parts_ + "bracket.ekvx";
+  gDialogSteps = {[](int16_t) { PostEvent(keyDown, 0x1B); },
+                  [part](int16_t w) {
+                    TKSetItemText(w, kFDName, part.c_str());
+                    PostEvent(keyDown, 0x0D);
+                  }};
+  gActions = {ListenToEvents(), Choose(parts_, "bracket.ekvx"), Menu(3), Menu(7), Menu(5),
+              [] {
+                SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return 1; }));
+                SetFileDialogIdleHook(PlayDialogStep);
+              },
+              Menu(4),  // Escape: nothing opens
+              Menu(4),  // the typed path opens the part
+              Menu(5), Choose(parts_, "bracket.ekvx"), Menu(4),  // queued: not drawn
+              Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_EQ(gDialogStep, 2u) << "the dialog was drawn for the two opens without a queued answer only";
+  EXPECT_EQ(gDialogWindows, (std::vector<int16_t>{20, 20}));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:bracket.ekvx", "9", "9", "3:bracket.ekvx", "8", "2", "1:bracket.ekvx",
+                                               "8", "2", "1:bracket.ekvx", "8", "2"}));
 }
 
 }  // namespace

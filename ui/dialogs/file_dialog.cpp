@@ -641,6 +641,20 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request) {
   return res;
 }
 
+bool ShowToolboxFileDialog(bool save, const char* prompt, const char* startFolder, const char* offeredName,
+                           std::string* path) {
+  if (!HostCanShow()) return false;
+  FileDialogRequest r;
+  r.kind = save ? FileDialogKind::kSave : FileDialogKind::kOpen;
+  r.dlogId = save ? kFileSaveDlog : kFileOpenDlog;
+  r.title = prompt ? prompt : "";
+  r.folder = startFolder ? startFolder : "";
+  r.name = offeredName ? offeredName : "";
+  const FileDialogResult res = RunFileDialog(r);
+  if (path) *path = res.chosen ? Joined(res.folder, res.name) : std::string();
+  return true;
+}
+
 KvDialogHost DrawnFileDialogHost(int32_t (*canShow)()) {
   gCanShow = canShow;
   KvDialogHost h{};

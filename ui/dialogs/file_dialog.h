@@ -118,5 +118,10 @@ int16_t OpenFileDialogWindow();
 // the next input); null: nothing.
 void SetFileDialogIdleHook(void (*idle)(int16_t window));
 
-// The module's host table over RunFileDialog, with the program's say whether dialogs can show.
+// The module's host table over RunFileDialog, with the program's say whether dialogs can show
+// (kept for ShowToolboxFileDialog too).
 KvDialogHost DrawnFileDialogHost(int32_t (*canShow)());
+// The toolbox's own open and save dialogs (platform/file_dialogs.h's SetShownFileDialog) over the
+// same dialog, every file listed: false when dialogs cannot show now.
+bool ShowToolboxFileDialog(bool save, const char* prompt, const char* startFolder, const char* offeredName,
+                           std::string* path);

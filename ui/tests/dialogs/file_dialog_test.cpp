@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,10 @@
 #include <vector>
 
 #include "document/partio/file_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/lists.h"
 #include "platform/menus.h"
 #include "platform/os.h"
@@ -475,6 +478,84 @@ TEST_F(FileDialogTest, TheFolderChooserListsFoldersOnly) {
   EXPECT_EQ(rows, (std::vector<std::string>{"posts/"}));
   ASSERT_TRUE(res.chosen);
   EXPECT_EQ(res.folder, (dir_ / "posts").string());
+}
+
+int32_t gCanShow = 1;
+int32_t CanShow() { return gCanShow; }
+
+TEST_F(FileDialogTest, TheHostTableRunsTheDrawnDialogIntoTheModulesBuffers) {
+  const KvDialogHost host = DrawnFileDialogHost(CanShow);
+  ASSERT_NE(host.canShow, nullptr);
+  gCanShow = 1;
+  EXPECT_EQ(host.canShow(), 1);
+  char folder[512] = {}, name[256] = {};
+  std::snprintf(folder, sizeof folder, "%s", dir_.c_str());
+  int32_t index = 1;
+  int16_t shownIn = 0;
+  gSteps = {[&](int16_t w) {
+    shownIn = w;
+    ClickRow(w, 2, 2);
+  }};
+  ASSERT_EQ(host.doOpenBasic("Open Part", folder, name, "Part Files (*.ekvx)|*.ekvx|", &index, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(shownIn, 20);
+  EXPECT_EQ(std::string(folder), dir_.string());
+  EXPECT_STREQ(name, "B.EKVX");
+  // A new part's save shows in window 21, the other saves in 22; Cancel leaves the buffers.
+  for (const auto& [title, window] : {std::pair<const char*, int16_t>{"New Part", 21}, {"Save Part As", 22}}) {
+    gStep = 0;
+    gSteps = {[&](int16_t w) {
+      shownIn = w;
+      ClickItem(w, kFDCancel);
+    }};
+    std::snprintf(name, sizeof name, "offered.ekvx");
+    EXPECT_EQ(host.doSaveAs(title, folder, name, "Part Files (*.ekvx)|*.ekvx|", &index, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(shownIn, window) << title;
+    EXPECT_STREQ(name, "offered.ekvx");
+  }
+  gCanShow = 0;
+  EXPECT_EQ(host.canShow(), 0);
+  gCanShow = 1;
+}
+
+TEST_F(FileDialogTest, TheToolboxsOwnDialogsRunTheSameDialogAfterAnyQueuedAnswer) {
+  DrawnFileDialogHost(CanShow);
+  gCanShow = 1;
+  SetShownFileDialog(ShowToolboxFileDialog);
+  ClearFileDialogLog();
+  zmk_set_sf_dir(0, dir_.c_str());
+  // Queued first: the dialog is not drawn.
+  QueueFileDialogAnswer((dir_ / "notes.txt").c_str());
+  SFReply reply{};
+  Str255 prompt;
+  c2pstrcpy(prompt, "Choose a file");
+  SFPGetFile(Point{0, 0}, prompt, nullptr, 0, nullptr, nullptr, &reply, 0, nullptr);
+  EXPECT_TRUE(reply.good);
+  EXPECT_EQ(gIdleCalls, 0);
+  // Nothing queued: the drawn dialog, every file listed.
+  std::vector<std::string> rows;
+  gSteps = {[&](int16_t w) {
+    rows = Rows(w);
+    ClickRow(w, 3, 2);
+  }};
+  SFPGetFile(Point{0, 0}, prompt, nullptr, 0, nullptr, nullptr, &reply, 0, nullptr);
+  EXPECT_EQ(rows, (std::vector<std::string>{"posts/", "a.ekvx", "B.EKVX", "notes.txt"}));
+  ASSERT_TRUE(reply.good);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.fName + 1), reply.fName[0]), "notes.txt");
+  // Cancel on the screen is a cancel; a dialog that cannot show cancels without drawing.
+  gStep = 0;
+  gSteps = {[&](int16_t) { Key(kEscape); }};
+  SFPPutFile(Point{0, 0}, prompt, nullptr, nullptr, &reply, 0, nullptr);
+  EXPECT_FALSE(reply.good);
+  EXPECT_EQ(gStep, 1u);
+  gCanShow = 0;
+  const int before = gIdleCalls;
+  SFPGetFile(Point{0, 0}, prompt, nullptr, 0, nullptr, nullptr, &reply, 0, nullptr);
+  EXPECT_FALSE(reply.good);
+  EXPECT_EQ(gIdleCalls, before);
+  gCanShow = 1;
+  SetShownFileDialog(nullptr);
+  zmk_set_sf_dir(0, "");
+  ClearFileDialogLog();
 }
 
 }  // namespace
