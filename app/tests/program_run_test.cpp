@@ -1,5 +1,6 @@
 // The whole program in this process, on a copy of the built installation: start-up, menu
 // choices and keys posted as events, quit; then the journal and the settings it leaves.
+#include "app/actions_palette.h"
 #include "app/auto_trace.h"
 #include "app/idle.h"
 #include "app/journal.h"
@@ -13,8 +14,12 @@
 #include "platform/modal_box.h"
 #include "platform/os.h"
 #include "app/tests/program_run.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/post_form.h"
+#include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
 
 #include <fstream>
 #include <functional>
@@ -417,6 +422,57 @@ TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
   EXPECT_EQ(gDialogWindows, (std::vector<int16_t>{20, 20}));
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:bracket.ekvx", "9", "9", "3:bracket.ekvx", "8", "2", "1:bracket.ekvx",
                                                "8", "2", "1:bracket.ekvx", "8", "2"}));
+}
+
+// The posting form in the whole program: opened from the actions palette's posting item, the
+// demo part's post and NC file chosen through its Browse buttons (the module's queued answers),
+// Post runs the posting run in the idle loop until its end fills the bar and names the NC file;
+// a second Post stopped at once ends the run and enables Post again (the stopped run leaves its
+// NC file as far as it got).
+TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
+  const std::string samples = program_ + "samples/";
+  const std::string nc = parts_ + "demo-mill.ngc";
+  int waits = 0;
+  bool formUp = false, postEnabled = false, stopEnabledWhileRunning = false, postEnabledAfterStop = false;
+  int32_t endProgress = -2;
+  std::string endStatus, stopStatus;
+  uintmax_t posted = 0;
+  const auto waitForTheRun = [&waits] {
+    if (bPostIsProcessing && ++waits < 5000) --gNextAction;
+  };
+  gActions = {Choose(samples, "demo-mill.ekvx"), Menu(4),
+              [] { OpenPostDialogItem(); },
+              [&] {
+                formUp = PostFormIsOpen() && PostDialogIsUp();
+                postEnabled = TKIsItemEnabled(kPostFormWindow, kPFPost);
+                QueueFileDialogModuleAnswer(kKvAnswerChoose, (program_ + "posts").c_str(), "linuxcnc-mill.post");
+                PostFormItemHit(kPFPostBrowse);
+                QueueFileDialogModuleAnswer(kKvAnswerChoose, parts_.c_str(), "demo-mill.ngc");
+                PostFormItemHit(kPFNCBrowse);
+                PostFormItemHit(kPFPost);
+                stopEnabledWhileRunning = bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFStop);
+              },
+              waitForTheRun,
+              [&] {
+                endProgress = ProgressBarValue();
+                endStatus = PostFormStatus();
+                posted = fs::exists(nc) ? fs::file_size(nc) : 0;
+                PostFormItemHit(kPFPost);
+                PostFormItemHit(kPFStop);
+                stopStatus = PostFormStatus();
+                postEnabledAfterStop = !bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFPost);
+              },
+              [] { ClosePostDialog(); }, [] { OSKQueueMessageBoxAnswer(kIDNO); }, Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_TRUE(formUp);
+  EXPECT_TRUE(postEnabled) << "the demo part has operations ready to post";
+  EXPECT_TRUE(stopEnabledWhileRunning);
+  EXPECT_EQ(endProgress, 100);
+  EXPECT_NE(endStatus.find("demo-mill.ngc"), std::string::npos) << endStatus;
+  EXPECT_EQ(stopStatus, "Stopped.");
+  EXPECT_TRUE(postEnabledAfterStop);
+  EXPECT_GT(posted, 100u) << "the run wrote the NC program";
 }
 
 }  // namespace
