@@ -35,7 +35,9 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
+#include "post/run/posting_bridge.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/post_form.h"
 
 namespace {
 
@@ -296,6 +298,45 @@ TEST_F(FileDialogX11, AQueuedAnswerIsTakenFirstWithoutDrawingTheDialog) {
   EXPECT_EQ(std::string(folder), posts);
   EXPECT_STREQ(name, "fanuc-mill.post");
   EXPECT_EQ(gIdleCalls.load(), 0) << "the dialog was drawn although an answer was queued";
+}
+
+// The posting form's Browse for the post, in the window: the module's dialog entry runs the
+// drawn dialog (nothing queued, the window open), started in the folder of the form's post; a
+// double click on the other post takes it into the form.
+TEST_F(FileDialogX11, ThePostingFormsBrowseRunsTheDrawnDialogInTheWindow) {
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_PROGRAM_DIR "/PartExchange.so"), 0);
+  SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return IsX11ScreenOpen() ? 1 : 0; }));
+  ResetPostingBridge();
+  SetPostDialogForm(PostFormHooks());
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  SetPostFile((dir_ / "posts" / "fanuc-mill.post").string());
+  bool listed = false;
+  std::thread hand([&] {
+    listed = WaitFor([](const Shown& s) {
+      return s.open && s.rows == std::vector<std::string>{"fanuc-mill.post", "linuxcnc-mill.post"};
+    });
+    if (!listed) {
+      Press(XK_Escape);
+      return;
+    }
+    Point second;
+    {
+      std::lock_guard<std::mutex> g(gShown.lock);
+      second = Centre(gShown.rowRects[1]);
+    }
+    ClickAt(second, 2);
+  });
+  PostFormItemHit(kPFPostBrowse);
+  hand.join();
+  const std::string chosen = PostFormSettings()->PostProcessorFile.FullName;
+  ClosePostDialog();
+  SetPostDialogForm(PostDialogForm{});
+  ResetPostingBridge();
+  SetFileDialogHost(KvDialogHost{});
+  UnloadFileDialogModule();
+  EXPECT_TRUE(listed) << "the dialog did not open in the post's folder";
+  EXPECT_EQ(chosen, (dir_ / "posts" / "linuxcnc-mill.post").string());
 }
 
 }  // namespace
