@@ -437,6 +437,8 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
   int32_t endProgress = -2;
   std::string endStatus, stopStatus;
   uintmax_t posted = 0;
+  std::vector<std::string> lines;
+  std::string ncText;
   const auto waitForTheRun = [&waits] {
     if (bPostIsProcessing && ++waits < 5000) --gNextAction;
   };
@@ -449,6 +451,7 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
                 PostFormItemHit(kPFPostBrowse);
                 QueueFileDialogModuleAnswer(kKvAnswerChoose, parts_.c_str(), "demo-mill.ngc");
                 PostFormItemHit(kPFNCBrowse);
+                if (TKGetItemValue(kPostFormWindow, kPFShowLines) == 0) PostFormItemHit(kPFShowLines);
                 PostFormItemHit(kPFPost);
                 stopEnabledWhileRunning = bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFStop);
               },
@@ -457,6 +460,8 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
                 endProgress = ProgressBarValue();
                 endStatus = PostFormStatus();
                 posted = fs::exists(nc) ? fs::file_size(nc) : 0;
+                lines = PostFormOutputLines();
+                ncText = programrun::ReadText(nc);
                 PostFormItemHit(kPFPost);
                 PostFormItemHit(kPFStop);
                 stopStatus = PostFormStatus();
@@ -473,6 +478,13 @@ TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
   EXPECT_EQ(stopStatus, "Stopped.");
   EXPECT_TRUE(postEnabledAfterStop);
   EXPECT_GT(posted, 100u) << "the run wrote the NC program";
+  // The form showed the run's lines: each one a line of the NC file, the last one its last.
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) EXPECT_NE(ncText.find(l), std::string::npos) << l;
+  std::string last = ncText;
+  while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+  last = last.substr(last.find_last_of("\r\n") == std::string::npos ? 0 : last.find_last_of("\r\n") + 1);
+  EXPECT_NE(lines.back().find(last), std::string::npos) << lines.back() << " / " << last;
 }
 
 }  // namespace

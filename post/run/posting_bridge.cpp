@@ -498,8 +498,7 @@ void PushPostDialogOutputLine(const char* text) {
 }
 void AddPostDialogOutputLine(const std::string& text) {
   // Only a form that shows its text side bar keeps the run's lines.
-  std::shared_ptr<PostingSettings> s = PostSettings;
-  if (!s || !s->ShowTextSidebar) return;
+  if (!PostSettings || !PostSettings->ShowTextSidebar || !PostDialogIsUp()) return;
   PushPostDialogOutputLine(text.c_str());
 }
 void ClearPostOutputLines() {

@@ -3,7 +3,7 @@
 # comments, 11 optional stops at tool changes, 12 only the selected operations, 13 minimised line
 # numbers, 14 metric output; 15 to 22 the program number, the sequence start and increment and
 # the multi-part count with their labels; 23 the progress bar, 24 the run's state, 25 the
-# output lines.
+# output lines, 26 the check that shows them.
 
 resource 'DLOG' (6040, "Post") {
 	{90, 140, 422, 612},
@@ -17,7 +17,7 @@ resource 'DLOG' (6040, "Post") {
 };
 
 resource 'DITL' (6040, "Post") {
-	{	/* array DITLarray: 25 elements */
+	{	/* array DITLarray: 26 elements */
 		/* [1] */
 		{300, 380, 320, 460},
 		Button {
@@ -151,20 +151,26 @@ resource 'DITL' (6040, "Post") {
 			""
 		},
 		/* [23] */
-		{178, 12, 192, 460},
+		{194, 12, 208, 460},
 		UserItem {
 			enabled
 		},
 		/* [24] */
-		{198, 12, 214, 460},
+		{212, 12, 228, 460},
 		StaticText {
 			disabled,
 			""
 		},
 		/* [25] */
-		{220, 12, 292, 460},
+		{232, 12, 292, 460},
 		UserItem {
 			enabled
+		},
+		/* [26] */
+		{172, 12, 188, 230},
+		CheckBox {
+			enabled,
+			"Show the output lines"
 		}
 	}
 };

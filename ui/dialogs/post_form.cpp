@@ -153,7 +153,7 @@ class CPostForm : public CDlog {
       TKInitStaticText(true, w, t, 0);
     for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount})
       TKInitEditText(true, w, e, 0, 0, 0);
-    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric})
+    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines})
       TKInitCheck(true, 0, w, c, 0);
     TKInitUserDraw(true, w, kPFProgress, 0, DrawProgress);
     TKInitList(true, 1, false, true, w, kPFOutput, 0, 0);
@@ -185,6 +185,7 @@ class CPostForm : public CDlog {
       case kPFSelectedOps:
       case kPFMinimizeLines:
       case kPFMetric:
+      case kPFShowLines:
         TKToggleCheck(kPostFormWindow, item);
         if (item == kPFSelectedOps) bPostHasSelectedOpsChecked = On(kPFSelectedOps);
         return;
@@ -248,6 +249,7 @@ void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
   TKSetItemValue(w, kPFSelectedOps, (s.SelectedOps || data.SelectedOpsWasChecked) ? 1 : 0, true);
   TKSetItemValue(w, kPFMinimizeLines, s.MinimizeLineNumbers ? 1 : 0, true);
   TKSetItemValue(w, kPFMetric, s.OutputInMetric ? 1 : 0, true);
+  TKSetItemValue(w, kPFShowLines, s.ShowTextSidebar ? 1 : 0, true);
   SetText(kPFProgramNumber, std::to_string(s.StartingProgramNumber));
   SetText(kPFSequenceStart, std::to_string(s.StartingSequenceNumber));
   SetText(kPFSequenceIncrement, std::to_string(s.SequenceIncrement));
@@ -267,6 +269,7 @@ std::shared_ptr<PostingSettings> PostFormSettings() {
   s->SelectedOps = On(kPFSelectedOps);
   s->MinimizeLineNumbers = On(kPFMinimizeLines);
   s->OutputInMetric = On(kPFMetric);
+  s->ShowTextSidebar = On(kPFShowLines);
   s->StartingProgramNumber = Number(kPFProgramNumber, s->StartingProgramNumber);
   s->StartingSequenceNumber = Number(kPFSequenceStart, s->StartingSequenceNumber);
   s->SequenceIncrement = Number(kPFSequenceIncrement, s->SequenceIncrement);
@@ -320,8 +323,13 @@ int32_t ProgressBarValue() { return gProgress; }
 void PushNonThreadOutputLine(const char* text) {
   if (!text) return;
   gLines.emplace_back(text);
-  if (gLines.size() > kOutputLinesKept) gLines.erase(gLines.begin(), gLines.begin() + long(gLines.size() - kOutputLinesKept));
-  if (PostFormIsOpen()) ShowLines();
+  const bool dropFirst = gLines.size() > kOutputLinesKept;
+  if (dropFirst) gLines.erase(gLines.begin());
+  if (!PostFormIsOpen()) return;
+  // One row more (and the oldest one out): a long run adds its lines one by one.
+  if (dropFirst) TKListDeleteRow(kPostFormWindow, kPFOutput, 0);
+  const std::string& line = gLines.back();
+  TKListAppendText(line.substr(0, 255).c_str(), kPostFormWindow, kPFOutput, int16_t(gLines.size() - 1));
 }
 void ClearOutputLines() {
   gLines.clear();

@@ -37,6 +37,7 @@ enum PostFormItem : int16_t {
   kPFProgress = 23,
   kPFStatus = 24,
   kPFOutput = 25,
+  kPFShowLines = 26,  // the output lines kept while a run goes
 };
 
 // ---- The form's calls ----

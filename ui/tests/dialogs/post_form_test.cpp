@@ -13,6 +13,7 @@
 
 #include "document/partio/file_dialogs.h"
 #include "platform/dialogs.h"
+#include "platform/lists.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -77,12 +78,12 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
   ShowPostDialog();
   ASSERT_TRUE(PostFormIsOpen());
   struct Case {
-    bool comments, stops, selected, minimize, metric;
+    bool comments, stops, selected, minimize, metric, lines;
     uint64_t program, start, increment;
     int32_t parts;
   };
-  const Case cases[] = {{true, false, true, false, true, 1000, 10, 5, 1},
-                        {false, true, false, true, false, 0, 0, 1, 4}};
+  const Case cases[] = {{true, false, true, false, true, false, 1000, 10, 5, 1},
+                        {false, true, false, true, false, true, 0, 0, 1, 4}};
   for (const Case& c : cases) {
     PostingSettings s;
     s.PostProcessorFile = PostFileInfo::FromPath("/posts/linuxcnc-mill.post");
@@ -92,6 +93,7 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
     s.SelectedOps = c.selected;
     s.MinimizeLineNumbers = c.minimize;
     s.OutputInMetric = c.metric;
+    s.ShowTextSidebar = c.lines;
     s.StartingProgramNumber = c.program;
     s.StartingSequenceNumber = c.start;
     s.SequenceIncrement = c.increment;
@@ -105,6 +107,7 @@ TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
     EXPECT_EQ(back->SelectedOps, c.selected);
     EXPECT_EQ(back->MinimizeLineNumbers, c.minimize);
     EXPECT_EQ(back->OutputInMetric, c.metric);
+    EXPECT_EQ(back->ShowTextSidebar, c.lines);
     EXPECT_EQ(back->StartingProgramNumber, c.program);
     EXPECT_EQ(back->StartingSequenceNumber, c.start);
     EXPECT_EQ(back->SequenceIncrement, c.increment);
@@ -158,8 +161,18 @@ TEST_F(PostFormTest, TheProgressAndTheOutputLinesComeThroughTheBridge) {
   ListHandle list = TKGetItemList(kPostFormWindow, kPFOutput);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ((*list)->dataBounds.bottom, 2);
+  // The last 500 lines are kept, the oldest going first, in the form's list as well.
+  for (int i = 0; i < 520; ++i) PushPostDialogOutputLine(("N" + std::to_string(i)).c_str());
+  ASSERT_EQ(PostFormOutputLines().size(), 500u);
+  EXPECT_EQ(PostFormOutputLines().front(), "N20");
+  EXPECT_EQ((*list)->dataBounds.bottom, 500);
+  char first[256] = {};
+  int16_t len = 255;
+  LGetCell(first, &len, Cell{0, 0}, list);
+  EXPECT_EQ(std::string(first, size_t(len)), "N20");
   ClearPostOutputLines();
   EXPECT_TRUE(PostFormOutputLines().empty());
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
 }
 
 TEST_F(PostFormTest, BrowseTakesThePostAndTheNCFileFromTheFileDialogs) {
