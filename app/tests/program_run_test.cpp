@@ -380,7 +380,7 @@ TEST_F(FileMenuTest, TheFileMenuFollowedLiveChoosesOnlyEnabledItems) {
 }
 
 // File > Open with the program's own dialog on the screen (the host forced on, as the X window
-// sets it): Escape cancels and nothing opens; a path typed into the name field and Return opens
+// sets it): Escape cancels and nothing opens, from the menu and from Control-O; a path typed into the name field and Return opens
 // that part; a queued answer is still taken first and the dialog is not drawn.
 std::vector<std::function<void(int16_t)>> gDialogSteps;
 size_t gDialogStep = 0;
@@ -403,6 +403,7 @@ TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
   gDialogWindows.clear();
   const std::string part = parts_ + "bracket.ekvx";
   gDialogSteps = {[](int16_t) { PostEvent(keyDown, 0x1B); },
+                  [](int16_t) { PostEvent(keyDown, 0x1B); },
                   [part](int16_t w) {
                     TKSetItemText(w, kFDName, part.c_str());
                     PostEvent(keyDown, 0x0D);
@@ -413,13 +414,20 @@ TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
                 SetFileDialogIdleHook(PlayDialogStep);
               },
               Menu(4),  // Escape: nothing opens
+              [] {      // Control-O: the same dialog, Escape again
+                EventRecord e{};
+                e.what = keyDown;
+                e.message = 'o';
+                e.modifiers = cmdKey;
+                PostEventRecord(e);
+              },
               Menu(4),  // the typed path opens the part
               Menu(5), Choose(parts_, "bracket.ekvx"), Menu(4),  // queued: not drawn
               Menu(5), Menu(15)};
   EXPECT_EQ(Run(), kExitOk);
   EXPECT_EQ(gNextAction, gActions.size());
-  EXPECT_EQ(gDialogStep, 2u) << "the dialog was drawn for the two opens without a queued answer only";
-  EXPECT_EQ(gDialogWindows, (std::vector<int16_t>{20, 20}));
+  EXPECT_EQ(gDialogStep, 3u) << "the dialog was drawn for the three opens without a queued answer only";
+  EXPECT_EQ(gDialogWindows, (std::vector<int16_t>{20, 20, 20}));
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:bracket.ekvx", "9", "9", "3:bracket.ekvx", "8", "2", "1:bracket.ekvx",
                                                "8", "2", "1:bracket.ekvx", "8", "2"}));
 }
