@@ -27,6 +27,7 @@
 #include "app/start_files.h"
 #include "app/startup_hooks.h"
 #include "app/toolbox_setup.h"
+#include "app/post_form_wiring.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -127,6 +128,7 @@ bool StartUpApplication() {
   InstallCommProtocolTable();
   InstallSplineToArc();
   SetPostBridgeHooks({ShowCommunication, PrintPostedNCFile, nullptr});
+  InstallPostForm();
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);
   ZMKXShowApp(false);

@@ -3,12 +3,15 @@
 #include <cstdlib>
 
 #include "app/process_entry.h"
+#include "document/partio/file_dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/modal_box.h"
 #include "platform/os.h"
 #include "platform/oswin/oswin.h"
 #include "platform/x11/x11_screen.h"
 #include "services/log.h"
 #include "services/run_mode.h"
+#include "ui/dialogs/file_dialog.h"
 
 namespace {
 
@@ -45,10 +48,17 @@ bool StartXDisplay() {
   // ("-s") or a silent run answers them as headless, and so does a window that went away.
   SetModalBoxPresenter([] { PresentX11Screen(); });
   SetModalBoxGate(ScreenBoxesAllowed);
+  // The file dialogs show in the window under the same rule; a queued answer still comes first.
+  SetFileDialogPresenter([] { PresentX11Screen(); });
+  SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return ScreenBoxesAllowed() ? 1 : 0; }));
+  SetShownFileDialog(ShowToolboxFileDialog);
   return true;
 }
 
 void StopXDisplay() {
+  SetShownFileDialog(nullptr);
+  SetFileDialogHost(KvDialogHost{});
+  SetFileDialogPresenter(nullptr);
   SetModalBoxPresenter(nullptr);
   SetModalBoxGate(nullptr);
   CloseX11Screen();

@@ -54,12 +54,24 @@ std::string Absolute(const std::string& answer) {
   return (!answer.empty() && answer[0] == '/') ? answer : BaseFolder() + answer;
 }
 
+ShownFileDialogProc gShown = nullptr;
+
 std::optional<std::string> NextAnswer() {
   auto& answers = State().answers;
   if (answers.empty()) return std::nullopt;
   std::optional<std::string> a = std::move(answers.front());
   answers.pop_front();
   return a;
+}
+
+// A queued answer first; with none, the program's shown dialog when it can show one now.
+std::optional<std::string> Answer(bool save, ConstStr255Param prompt, ConstStr255Param origName) {
+  if (!State().answers.empty() || !gShown) return NextAnswer();
+  std::string path;
+  if (!gShown(save, FromCounted(prompt).c_str(), BaseFolder().c_str(), FromCounted(origName).c_str(), &path) ||
+      path.empty())
+    return std::nullopt;
+  return path;
 }
 
 void ClearReply(SFReply* reply) {
@@ -140,8 +152,8 @@ OSType FileTypeOfFile(const char* path) {
 void SFPGetFile(Point, ConstStr255Param prompt, FileFilterProcPtr fileFilter, int16_t numTypes,
                 ConstSFTypeListPtr typeList, DlgHookProcPtr, SFReply* reply, int16_t dlgID,
                 ModalFilterProcPtr) {
-  // A dialog is never shown headless, so the place, the hooks and the dialog id play no part.
-  std::optional<std::string> answer = NextAnswer();
+  // The place, the hooks and the dialog id play no part: the shown dialog is the program's own.
+  std::optional<std::string> answer = Answer(false, prompt, nullptr);
   SFReply local;
   SFReply* out = reply ? reply : &local;
   ClearReply(out);
@@ -166,7 +178,7 @@ void SFPGetFile(Point, ConstStr255Param prompt, FileFilterProcPtr fileFilter, in
 
 void SFPPutFile(Point, ConstStr255Param prompt, ConstStr255Param origName, DlgHookProcPtr,
                 SFReply* reply, int16_t dlgID, ModalFilterProcPtr) {
-  std::optional<std::string> answer = NextAnswer();
+  std::optional<std::string> answer = Answer(true, prompt, origName);
   SFReply local;
   SFReply* out = reply ? reply : &local;
   ClearReply(out);
@@ -188,6 +200,8 @@ void SFPPutFile(Point, ConstStr255Param prompt, ConstStr255Param origName, DlgHo
   }
   Finish(true, dlgID, prompt, chosen, good, why);
 }
+
+void SetShownFileDialog(ShownFileDialogProc proc) { gShown = proc; }
 
 void QueueFileDialogAnswer(const char* path) {
   State().answers.push_back(path ? std::optional<std::string>(path) : std::nullopt);

@@ -1,7 +1,9 @@
 #pragma once
 // Standard file dialogs of the toolbox layer: choose a file to open (SFPGetFile) or a name to
-// save under (SFPPutFile). Without a display no dialog is shown: each call takes the next answer
-// queued with QueueFileDialogAnswer (a path, or cancel) and cancels when none is queued. Every
+// save under (SFPPutFile). Each call takes the next answer queued with QueueFileDialogAnswer (a
+// path, or cancel) first; with none queued the program's shown dialog answers when it can show
+// (SetShownFileDialog), else the call cancels. The shown dialog lists every file; a chosen file
+// of a type not asked for is refused as a queued one is. Every
 // headless dialog is logged to stderr ("korvanex: file dialog: ...") and to a record tests read.
 //
 // A relative answer is taken inside the dialogs' default folder (zmk_set_sf_dir), or the current
@@ -42,6 +44,13 @@ void SFPGetFile(Point where, ConstStr255Param prompt, FileFilterProcPtr fileFilt
 void SFPPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName,
                 DlgHookProcPtr dlgHook, SFReply* reply, int16_t dlgID,
                 ModalFilterProcPtr filterProc);
+
+// The program's drawn dialog (it lies above this layer; the program sets it at start-up): asked
+// when no answer is queued. False when it cannot show now (the call then cancels as headless);
+// else the chosen full path in *path, empty when the user cancelled. Null removes it.
+using ShownFileDialogProc = bool (*)(bool save, const char* prompt, const char* startFolder,
+                                     const char* offeredName, std::string* path);
+void SetShownFileDialog(ShownFileDialogProc proc);
 
 // Headless answers, used in order. A path chooses that file (for a save, a folder path, ending
 // in '/' or naming an existing folder, takes the offered name inside it); null cancels. An

@@ -1,5 +1,6 @@
 // The whole program in this process, on a copy of the built installation: start-up, menu
 // choices and keys posted as events, quit; then the journal and the settings it leaves.
+#include "app/actions_palette.h"
 #include "app/auto_trace.h"
 #include "app/idle.h"
 #include "app/journal.h"
@@ -13,6 +14,12 @@
 #include "platform/modal_box.h"
 #include "platform/os.h"
 #include "app/tests/program_run.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/post_form.h"
+#include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
 
 #include <fstream>
 #include <functional>
@@ -370,6 +377,122 @@ TEST_F(FileMenuTest, TheFileMenuFollowedLiveChoosesOnlyEnabledItems) {
   EXPECT_GE(gMenuPictures, 3) << "each press showed the menu";
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:live.ekvx", "9", "8", "2"}))
       << "only New ran (then Close and Exit from the queue)";
+}
+
+// File > Open with the program's own dialog on the screen (the host forced on, as the X window
+// sets it): Escape cancels and nothing opens, from the menu and from Control-O; a path typed into the name field and Return opens
+// that part; a queued answer is still taken first and the dialog is not drawn.
+std::vector<std::function<void(int16_t)>> gDialogSteps;
+size_t gDialogStep = 0;
+std::vector<int16_t> gDialogWindows;
+void PlayDialogStep(int16_t window) {
+  if (gDialogStep >= gDialogSteps.size()) return;
+  gDialogWindows.push_back(window);
+  gDialogSteps[gDialogStep++](window);
+}
+
+TEST_F(FileMenuTest, OpenRunsTheDrawnDialogWhenItCanShowAfterAnyQueuedAnswer) {
+  struct HostGone {
+    ~HostGone() {
+      SetFileDialogHost(KvDialogHost{});
+      SetFileDialogIdleHook(nullptr);
+    }
+  } gone;
+  gDialogSteps.clear();
+  gDialogStep = 0;
+  gDialogWindows.clear();
+  const std::string part = parts_ + "bracket.ekvx";
+  gDialogSteps = {[](int16_t) { PostEvent(keyDown, 0x1B); },
+                  [](int16_t) { PostEvent(keyDown, 0x1B); },
+                  [part](int16_t w) {
+                    TKSetItemText(w, kFDName, part.c_str());
+                    PostEvent(keyDown, 0x0D);
+                  }};
+  gActions = {ListenToEvents(), Choose(parts_, "bracket.ekvx"), Menu(3), Menu(7), Menu(5),
+              [] {
+                SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return 1; }));
+                SetFileDialogIdleHook(PlayDialogStep);
+              },
+              Menu(4),  // Escape: nothing opens
+              [] {      // Control-O: the same dialog, Escape again
+                EventRecord e{};
+                e.what = keyDown;
+                e.message = 'o';
+                e.modifiers = cmdKey;
+                PostEventRecord(e);
+              },
+              Menu(4),  // the typed path opens the part
+              Menu(5), Choose(parts_, "bracket.ekvx"), Menu(4),  // queued: not drawn
+              Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_EQ(gDialogStep, 3u) << "the dialog was drawn for the three opens without a queued answer only";
+  EXPECT_EQ(gDialogWindows, (std::vector<int16_t>{20, 20, 20}));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"0:bracket.ekvx", "9", "9", "3:bracket.ekvx", "8", "2", "1:bracket.ekvx",
+                                               "8", "2", "1:bracket.ekvx", "8", "2"}));
+}
+
+// The posting form in the whole program: opened from the actions palette's posting item, the
+// demo part's post and NC file chosen through its Browse buttons (the module's queued answers),
+// Post runs the posting run in the idle loop until its end fills the bar and names the NC file;
+// a second Post stopped at once ends the run and enables Post again (the stopped run leaves its
+// NC file as far as it got).
+TEST_F(FileMenuTest, ThePostingFormPostsTheDemoPartAndStopEndsARun) {
+  const std::string samples = program_ + "samples/";
+  const std::string nc = parts_ + "demo-mill.ngc";
+  int waits = 0;
+  bool formUp = false, postEnabled = false, stopEnabledWhileRunning = false, postEnabledAfterStop = false;
+  int32_t endProgress = -2;
+  std::string endStatus, stopStatus;
+  uintmax_t posted = 0;
+  std::vector<std::string> lines;
+  std::string ncText;
+  const auto waitForTheRun = [&waits] {
+    if (bPostIsProcessing && ++waits < 5000) --gNextAction;
+  };
+  gActions = {Choose(samples, "demo-mill.ekvx"), Menu(4),
+              [] { OpenPostDialogItem(); },
+              [&] {
+                formUp = PostFormIsOpen() && PostDialogIsUp();
+                postEnabled = TKIsItemEnabled(kPostFormWindow, kPFPost);
+                QueueFileDialogModuleAnswer(kKvAnswerChoose, (program_ + "posts").c_str(), "linuxcnc-mill.post");
+                PostFormItemHit(kPFPostBrowse);
+                QueueFileDialogModuleAnswer(kKvAnswerChoose, parts_.c_str(), "demo-mill.ngc");
+                PostFormItemHit(kPFNCBrowse);
+                if (TKGetItemValue(kPostFormWindow, kPFShowLines) == 0) PostFormItemHit(kPFShowLines);
+                PostFormItemHit(kPFPost);
+                stopEnabledWhileRunning = bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFStop);
+              },
+              waitForTheRun,
+              [&] {
+                endProgress = ProgressBarValue();
+                endStatus = PostFormStatus();
+                posted = fs::exists(nc) ? fs::file_size(nc) : 0;
+                lines = PostFormOutputLines();
+                ncText = programrun::ReadText(nc);
+                PostFormItemHit(kPFPost);
+                PostFormItemHit(kPFStop);
+                stopStatus = PostFormStatus();
+                postEnabledAfterStop = !bPostIsProcessing && TKIsItemEnabled(kPostFormWindow, kPFPost);
+              },
+              [] { ClosePostDialog(); }, [] { OSKQueueMessageBoxAnswer(kIDNO); }, Menu(5), Menu(15)};
+  EXPECT_EQ(Run(), kExitOk);
+  EXPECT_EQ(gNextAction, gActions.size());
+  EXPECT_TRUE(formUp);
+  EXPECT_TRUE(postEnabled) << "the demo part has operations ready to post";
+  EXPECT_TRUE(stopEnabledWhileRunning);
+  EXPECT_EQ(endProgress, 100);
+  EXPECT_NE(endStatus.find("demo-mill.ngc"), std::string::npos) << endStatus;
+  EXPECT_EQ(stopStatus, "Stopped.");
+  EXPECT_TRUE(postEnabledAfterStop);
+  EXPECT_GT(posted, 100u) << "the run wrote the NC program";
+  // The form showed the run's lines: each one a line of the NC file, the last one its last.
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& l : lines) EXPECT_NE(ncText.find(l), std::string::npos) << l;
+  std::string last = ncText;
+  while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.pop_back();
+  last = last.substr(last.find_last_of("\r\n") == std::string::npos ? 0 : last.find_last_of("\r\n") + 1);
+  EXPECT_NE(lines.back().find(last), std::string::npos) << lines.back() << " / " << last;
 }
 
 }  // namespace

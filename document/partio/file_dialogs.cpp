@@ -25,6 +25,16 @@ FileDialogEntries gEntries;
 KvQueueDialogAnswerProc gQueue = nullptr;
 KvClearDialogAnswersProc gClear = nullptr;
 KvLastRefusalProc gRefusal = nullptr;
+KvSetDialogHostProc gSetHost = nullptr;
+KvDialogHost gHost{};
+
+bool HostIsSet(const KvDialogHost& h) {
+  return h.doSaveAs || h.doBrowse || h.doOpenBasic || h.doOpenKVX || h.doOpenPRC || h.canShow;
+}
+
+void HandHostToModule() {
+  if (gSetHost) gSetHost(HostIsSet(gHost) ? &gHost : nullptr);
+}
 
 struct FilterRecord {
   std::string name;
@@ -129,6 +139,8 @@ int32_t LoadFileDialogModuleFrom(const char* path) {
   gQueue = reinterpret_cast<KvQueueDialogAnswerProc>(dlsym(module, "QueueDialogAnswer"));
   gClear = reinterpret_cast<KvClearDialogAnswersProc>(dlsym(module, "ClearDialogAnswers"));
   gRefusal = reinterpret_cast<KvLastRefusalProc>(dlsym(module, "LastRefusal"));
+  gSetHost = reinterpret_cast<KvSetDialogHostProc>(dlsym(module, "SetDialogHost"));
+  HandHostToModule();
   return 0;
 }
 
@@ -138,7 +150,16 @@ int32_t LoadFileDialogModule() {
   return LoadFileDialogModuleFrom((std::string(folder) + kFileDialogModuleName).c_str());
 }
 
+void SetFileDialogHost(const KvDialogHost& host) {
+  gHost = host;
+  HandHostToModule();
+}
+
 void UnloadFileDialogModule() {
+  // The module may stay mapped (another handle to it); it keeps no pointer into a host that
+  // may go away.
+  if (gSetHost) gSetHost(nullptr);
+  gSetHost = nullptr;
   if (gModule) dlclose(gModule);
   gModule = nullptr;
   gEntries = FileDialogEntries{};

@@ -24,6 +24,11 @@ constexpr const char* kReinstallMessage = "SYSTEM ERROR: PLEASE RE-INSTALL";
 int32_t LoadFileDialogModule();
 int32_t LoadFileDialogModuleFrom(const char* path);
 void UnloadFileDialogModule();
+// The program's drawn dialogs (they lie above this layer; app/ hands them over at start-up).
+// The table is kept and given to the module now when one is loaded, else right after the next
+// load; a table of nulls takes the host back. A module without "SetDialogHost" keeps its
+// queue-only dialogs.
+void SetFileDialogHost(const KvDialogHost& host);
 
 struct FileDialogEntries {
   KvDoSaveAsProc doSaveAs = nullptr;

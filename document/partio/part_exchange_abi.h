@@ -48,6 +48,21 @@ using KvClearDialogAnswersProc = void (*)();
 // The last title and message a validation hook refused a name with (entry "LastRefusal").
 using KvLastRefusalProc = int32_t (*)(char* title, char* message);
 
+// The program's drawn dialogs, handed to the module (entry "SetDialogHost") right after it is
+// loaded. Each of the module's dialog entries takes a queued answer first; with none queued and
+// canShow answering non-zero it runs the host's dialog of the same kind with its own arguments,
+// else it cancels. A null host (or a module never given one) keeps the queue-only behaviour.
+struct KvDialogHost {
+  KvDoSaveAsProc doSaveAs;
+  KvDoBrowseProc doBrowse;
+  KvDoOpenBasicProc doOpenBasic;
+  KvDoOpenKVXProc doOpenKVX;
+  KvDoOpenPRCProc doOpenPRC;
+  int32_t (*canShow)();
+};
+// The module copies the table; null forgets it.
+using KvSetDialogHostProc = void (*)(const KvDialogHost* host);
+
 }  // extern "C"
 
 constexpr int32_t kKvAnswerChoose = 0;

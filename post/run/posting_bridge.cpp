@@ -26,9 +26,7 @@ namespace {
 
 PostBridgeHooks gHooks;
 std::string gPrefsFolder;
-// The dialog's form: never open until the window framework can show it.
-void* gPostDialog = nullptr;
-bool gPostDialogUp = false;
+PostDialogForm gForm;
 bool gClosingPostDialog = false;
 
 constexpr ResType kPDef = FourCC("PDef");
@@ -436,26 +434,50 @@ bool StartPostingFromAPI(bool skipCallBacks) {
 
 // ---- The dialog ----
 
-bool PostDialogIsUp() { return gPostDialog != nullptr; }
-bool PostDialogIsActive() { return gPostDialogUp; }
+void SetPostDialogForm(const PostDialogForm& form) { gForm = form; }
 
-void ShowPostDialog() { KvLogInfo("posting dialog: no window to show yet"); }
+bool PostDialogIsUp() { return gForm.isUp && gForm.isUp(); }
+bool PostDialogIsActive() { return PostDialogIsUp() && bPostIsProcessing; }
+
+void ShowPostDialog() {
+  if (!gForm.show) {
+    KvLogInfo("posting dialog: no form to show");
+    return;
+  }
+  gForm.show();
+}
 
 void ClosePostDialog() {
-  if (PostDialogIsUp()) {
-    gPostDialogUp = false;
-    if (bPostIsProcessing) KillPosting();
-    gClosingPostDialog = true;
-  }
-  gPostDialog = nullptr;
+  if (gClosingPostDialog) return;
+  gClosingPostDialog = true;
+  if (bPostIsProcessing) KillPosting();
+  if (PostDialogIsUp() && gForm.close) gForm.close();
   gClosingPostDialog = false;
 }
 
-void TellPostDialogSelectedOpsChanged() {}
-void CheckPostability() {}
-void AllowCommButtonOnPostDialog() {}
-bool CanPrintPostOutput() { return false; }
-void ForceMutliPartFullRetract() {}
+void PostDialogRunEnded() {
+  SetPostProgressBar(100, 100);
+  if (PostDialogIsUp() && gForm.runEnded) gForm.runEnded(true);
+}
+
+void TellPostDialogSelectedOpsChanged() {
+  if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
+}
+void CheckPostability() {
+  if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
+}
+void AllowCommButtonOnPostDialog() {
+  if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
+}
+// The NC file of the last run can be printed once it exists and no run is writing it.
+bool CanPrintPostOutput() {
+  if (bPostIsProcessing) return false;
+  const std::string out = GetPostOutputFile();
+  return !out.empty() && PostFileInfo::FromPath(out).Exists();
+}
+void ForceMutliPartFullRetract() {
+  if (PostDialogIsUp() && gForm.refresh) gForm.refresh();
+}
 
 std::optional<int32_t> PostProgressBarValue(int32_t done, int32_t total) {
   if (total == 0) return std::nullopt;
@@ -464,17 +486,24 @@ std::optional<int32_t> PostProgressBarValue(int32_t done, int32_t total) {
 }
 
 void SetPostProgressBar(int32_t done, int32_t total) {
-  if (!PostDialogIsUp()) return;
-  (void)PostProgressBarValue(done, total);  // the form's progress bar, when there is one
+  if (!PostDialogIsUp() || !gForm.progress) return;
+  if (const std::optional<int32_t> v = PostProgressBarValue(done, total)) gForm.progress(*v);
 }
-void ClearPostProgressBar() {}
+void ClearPostProgressBar() {
+  if (PostDialogIsUp() && gForm.progress) gForm.progress(-1);
+}
 void PushPostDialogOutputLine(const char* text) {
-  if (!text || !PostDialogIsUp()) return;
+  if (!text || !PostDialogIsUp() || !gForm.pushLine) return;
+  gForm.pushLine(text);
 }
-void AddPostDialogOutputLine(const std::string&) {
-  // The form's text side bar, when the form is up and shows it.
+void AddPostDialogOutputLine(const std::string& text) {
+  // Only a form that shows its text side bar keeps the run's lines.
+  if (!PostSettings || !PostSettings->ShowTextSidebar || !PostDialogIsUp()) return;
+  PushPostDialogOutputLine(text.c_str());
 }
-void ClearPostOutputLines() {}
+void ClearPostOutputLines() {
+  if (PostDialogIsUp() && gForm.clearLines) gForm.clearLines();
+}
 
 std::unique_ptr<PostDialogPartData> GetPostDialogPartData() {
   auto data = std::make_unique<PostDialogPartData>();
@@ -517,7 +546,9 @@ void StartPosting(std::shared_ptr<PostingSettings> settings) {
 }
 
 void StopPosting() {
-  if (bPostIsProcessing) KillPosting();
+  if (!bPostIsProcessing) return;
+  KillPosting();
+  if (PostDialogIsUp() && gForm.runEnded) gForm.runEnded(false);
 }
 
 void UpdatePartData(const PostDialogPartData& data) {
@@ -526,9 +557,9 @@ void UpdatePartData(const PostDialogPartData& data) {
   WriteRecordToPart(data.PartSettings);
 }
 
+// The form closed itself (its close box): a run going is stopped first.
 void SelfClose() {
-  gPostDialogUp = false;
-  if (!gClosingPostDialog) gPostDialog = nullptr;
+  if (bPostIsProcessing) KillPosting();
 }
 
 void SetPostBridgeHooks(const PostBridgeHooks& hooks) { gHooks = hooks; }
@@ -542,8 +573,6 @@ void Transfer() {
 
 void ResetPostingBridge() {
   bPostHasSelectedOpsChecked = false;
-  gPostDialog = nullptr;
-  gPostDialogUp = false;
   gClosingPostDialog = false;
   gPrefsFolder.clear();
 }

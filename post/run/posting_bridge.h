@@ -4,9 +4,9 @@
 // part's post definition and NC file, answers the dialog's callbacks, and gives the plug-in
 // interface and the script player the same settings and the same start of a run.
 //
-// The dialog itself is a window of the window framework and is not built yet: PostDialogIsUp
-// and PostDialogIsActive are false, every operation takes its "no dialog" path, and the form's
-// own calls are the seams listed in docs/pending.md.
+// The dialog's form is a window of the dialogs above this layer (ui/dialogs/post_form.h), handed
+// down at start-up (SetPostDialogForm). Without one PostDialogIsUp and PostDialogIsActive are
+// false and every operation takes its "no dialog" path.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -104,10 +104,29 @@ bool StartPostingFromAPI(bool skipCallBacks);
 
 // ---- The dialog -------------------------------------------------------------------------------
 
+// The form, as the dialogs' layer gives it. isUp: the form is open; show opens it or brings it
+// forward; close closes it; progress shows a percent (-1 empties the bar); pushLine and
+// clearLines keep the output lines; refresh enables its items again (the postability, the
+// selected operations, the communication button); runEnded tells it a run is over (completed:
+// it ran to its end, else it was stopped or failed).
+struct PostDialogForm {
+  bool (*isUp)() = nullptr;
+  void (*show)() = nullptr;
+  void (*close)() = nullptr;
+  void (*progress)(int32_t percent) = nullptr;
+  void (*pushLine)(const char* text) = nullptr;
+  void (*clearLines)() = nullptr;
+  void (*refresh)() = nullptr;
+  void (*runEnded)(bool completed) = nullptr;
+};
+void SetPostDialogForm(const PostDialogForm& form);
+
 bool PostDialogIsUp();
-bool PostDialogIsActive();
-void ShowPostDialog();   // seam: no window yet
+bool PostDialogIsActive();  // up with a run going
+void ShowPostDialog();
 void ClosePostDialog();  // stops an active run first
+// The idle loop's end of a run that went to its end: the bar at 100 and the form told.
+void PostDialogRunEnded();
 void TellPostDialogSelectedOpsChanged();
 void CheckPostability();
 void AllowCommButtonOnPostDialog();
@@ -145,7 +164,7 @@ int32_t GetSelectedOps();           // GetSelectedOpCount
 bool AllowSelectedOps();            // post callbacks of event 7
 bool AllowMultiPart();              // post callbacks of event 8
 void StartPosting(std::shared_ptr<PostingSettings> settings);
-void StopPosting();
+void StopPosting();  // KillPosting of a run going; the form is told
 void UpdatePartData(const PostDialogPartData& data);
 void SelfClose();
 

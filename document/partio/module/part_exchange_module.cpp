@@ -1,5 +1,7 @@
-// The file-dialog module, headless: every dialog takes its answers from a queue that tests and
-// the script runner fill. It asks the validation hook about a chosen save name, the replace
+// The file-dialog module. Every dialog takes its answers from a queue that tests and the script
+// runner fill first; with none queued it runs the dialog the program drew for it (the host the
+// program hands over with "SetDialogHost") when the host can show one now, and cancels
+// otherwise. A queued answer asks the validation hook about a chosen save name, the replace
 // question about an existing file, and keeps dialog positions through the position hook, as a
 // shown dialog does. Refusals and questions are logged to stderr.
 #include "document/partio/part_exchange_abi.h"
@@ -21,6 +23,13 @@ struct Answer {
 };
 std::deque<Answer> gAnswers;
 std::string gRefusalTitle, gRefusalMessage;
+KvDialogHost gHost{};
+bool gHasHost = false;
+
+// The host's dialog runs only when nothing is queued: queued answers always come first.
+bool HostShows() {
+  return gAnswers.empty() && gHasHost && gHost.canShow && gHost.canShow() != 0;
+}
 
 void CopyOut(char* dst, size_t size, const std::string& s) {
   const size_t n = s.size() < size - 1 ? s.size() : size - 1;
@@ -70,10 +79,12 @@ bool NextChoice(const char* title, char* folder, char* name, int32_t* filterInde
 extern "C" {
 
 __attribute__((visibility("default"))) int32_t DoSaveAs(const char* title, char* folder,
-                                                        char* name, const char*,
-                                                        int32_t* filterIndex, void*,
+                                                        char* name, const char* filters,
+                                                        int32_t* filterIndex, void* owner,
                                                         KvValidateNameProc validate,
                                                         KvDialogPositionProc position) {
+  if (HostShows() && gHost.doSaveAs)
+    return gHost.doSaveAs(title, folder, name, filters, filterIndex, owner, validate, position);
   KeepPosition(position, title);
   for (;;) {
     if (!NextChoice(title, folder, name, filterIndex)) return 1;
@@ -103,9 +114,10 @@ __attribute__((visibility("default"))) int32_t DoSaveAs(const char* title, char*
   }
 }
 
-__attribute__((visibility("default"))) int32_t DoBrowse(const char* title, char* folder, void*,
-                                                        uint8_t, int32_t,
+__attribute__((visibility("default"))) int32_t DoBrowse(const char* title, char* folder, void* owner,
+                                                        uint8_t flag, int32_t reserved,
                                                         KvDialogPositionProc position) {
+  if (HostShows() && gHost.doBrowse) return gHost.doBrowse(title, folder, owner, flag, reserved, position);
   KeepPosition(position, title);
   if (!NextChoice(title, folder, nullptr, nullptr)) return 1;
   Log("chose", title, folder);
@@ -113,9 +125,12 @@ __attribute__((visibility("default"))) int32_t DoBrowse(const char* title, char*
 }
 
 __attribute__((visibility("default"))) int32_t DoOpenBasic(const char* title, char* folder,
-                                                           char* name, const char*,
-                                                           int32_t* filterIndex, void*, int32_t,
+                                                           char* name, const char* filters,
+                                                           int32_t* filterIndex, void* owner,
+                                                           int32_t reserved,
                                                            KvDialogPositionProc position) {
+  if (HostShows() && gHost.doOpenBasic)
+    return gHost.doOpenBasic(title, folder, name, filters, filterIndex, owner, reserved, position);
   KeepPosition(position, title);
   if (!NextChoice(title, folder, name, filterIndex)) return 1;
   Log("chose", title, Joined(folder, name));
@@ -123,9 +138,11 @@ __attribute__((visibility("default"))) int32_t DoOpenBasic(const char* title, ch
 }
 
 __attribute__((visibility("default"))) int32_t DoOpenKVX(const char* title, char* folder,
-                                                         char* name, const char*,
-                                                         int32_t* filterIndex, void*,
+                                                         char* name, const char* filters,
+                                                         int32_t* filterIndex, void* owner,
                                                          KvPartInfoProc partInfo) {
+  if (HostShows() && gHost.doOpenKVX)
+    return gHost.doOpenKVX(title, folder, name, filters, filterIndex, owner, partInfo);
   if (!NextChoice(title, folder, name, filterIndex)) return 1;
   if (partInfo) {
     char t1[256], t2[256], t3[256], note[256];
@@ -136,10 +153,14 @@ __attribute__((visibility("default"))) int32_t DoOpenKVX(const char* title, char
 }
 
 __attribute__((visibility("default"))) int32_t DoOpenPRC(const char* title, char* folder,
-                                                         char* name, const char*,
-                                                         int32_t* filterIndex, int32_t*,
-                                                         int32_t*, void*, int32_t,
+                                                         char* name, const char* filters,
+                                                         int32_t* filterIndex, int32_t* option1,
+                                                         int32_t* option2, void* owner,
+                                                         int32_t reserved,
                                                          KvDialogPositionProc position) {
+  if (HostShows() && gHost.doOpenPRC)
+    return gHost.doOpenPRC(title, folder, name, filters, filterIndex, option1, option2, owner, reserved,
+                           position);
   KeepPosition(position, title);
   if (!NextChoice(title, folder, name, filterIndex)) return 1;
   Log("chose", title, Joined(folder, name));
@@ -150,6 +171,11 @@ __attribute__((visibility("default"))) void QueueDialogAnswer(int32_t kind, cons
                                                               const char* name,
                                                               int32_t filterIndex) {
   gAnswers.push_back({kind, folder ? folder : "", name ? name : "", filterIndex});
+}
+
+__attribute__((visibility("default"))) void SetDialogHost(const KvDialogHost* host) {
+  gHasHost = host != nullptr;
+  gHost = host ? *host : KvDialogHost{};
 }
 
 __attribute__((visibility("default"))) void ClearDialogAnswers() {

@@ -2,6 +2,8 @@
 #include "document/tests/partio/partio_fixture.h"
 #include "platform/config_file.h"
 
+#include <cstring>
+
 namespace parttest {
 namespace {
 
@@ -53,6 +55,71 @@ TEST_F(FileDialogsTest, ModuleLoadsOnceAndAModuleWithoutItsEntriesIsRefused) {
   EXPECT_NE(first.doOpenKVX, nullptr);
   EXPECT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), -1);
   EXPECT_EQ(GetFileDialogEntries().doSaveAs, first.doSaveAs);
+}
+
+// The program's drawn dialogs, as a host the module runs: every entry is counted and answers
+// with a folder and name of its own.
+int32_t gHostCanShow = 0;
+int gHostRuns = 0;
+std::string gHostTitle;
+int32_t HostOpen(const char* title, char* folder, char* name, const char*, int32_t* index, void*, int32_t,
+                 KvDialogPositionProc) {
+  ++gHostRuns;
+  gHostTitle = title;
+  std::strcpy(folder, "/drawn");
+  std::strcpy(name, "shown.ekvx");
+  *index = 2;
+  return 0;
+}
+int32_t HostSave(const char* title, char*, char*, const char*, int32_t*, void*, KvValidateNameProc,
+                 KvDialogPositionProc) {
+  ++gHostRuns;
+  gHostTitle = title;
+  return 1;  // cancelled on the screen
+}
+int32_t HostCanShow() { return gHostCanShow; }
+
+TEST_F(FileDialogsTest, AQueuedAnswerComesFirstThenTheHostsDialogWhenItCanShowElseCancel) {
+  KvDialogHost host{};
+  host.doOpenBasic = HostOpen;
+  host.doSaveAs = HostSave;
+  host.canShow = HostCanShow;
+  gHostRuns = 0;
+  gHostCanShow = 1;
+  // Set before the module is loaded: handed over by the load.
+  SetFileDialogHost(host);
+  ASSERT_EQ(LoadFileDialogModuleFrom(KV_FILE_DIALOG_MODULE), 0);
+  const FileDialogEntries& e = GetFileDialogEntries();
+  char folder[512] = {}, name[256] = {};
+  int32_t index = 1;
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, "/queued", "q.ekvx");
+  ASSERT_EQ(e.doOpenBasic("Open Part", folder, name, "", &index, nullptr, 0, nullptr), 0);
+  EXPECT_STREQ(folder, "/queued");
+  EXPECT_EQ(gHostRuns, 0);
+  // Nothing queued and the host can show: its dialog answers.
+  ASSERT_EQ(e.doOpenBasic("Open Part", folder, name, "", &index, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(gHostRuns, 1);
+  EXPECT_EQ(gHostTitle, "Open Part");
+  EXPECT_STREQ(name, "shown.ekvx");
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(e.doSaveAs("Save Part As", folder, name, "", &index, nullptr, nullptr, nullptr), 1);
+  EXPECT_EQ(gHostRuns, 2);
+  // The host cannot show now (a script, a silent run): cancelled without it.
+  gHostCanShow = 0;
+  EXPECT_EQ(e.doOpenBasic("Open Part", folder, name, "", &index, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(gHostRuns, 2);
+  // An entry the host leaves out cancels as before.
+  gHostCanShow = 1;
+  EXPECT_EQ(e.doBrowse("Folder", folder, nullptr, 1, 0, nullptr), 1);
+  // Taken back: the queue alone again.
+  SetFileDialogHost(KvDialogHost{});
+  EXPECT_EQ(e.doOpenBasic("Open Part", folder, name, "", &index, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(gHostRuns, 2);
+  // Set after the load: handed over at once.
+  SetFileDialogHost(host);
+  EXPECT_EQ(e.doOpenBasic("Open Part", folder, name, "", &index, nullptr, 0, nullptr), 0);
+  EXPECT_EQ(gHostRuns, 3);
+  SetFileDialogHost(KvDialogHost{});
 }
 
 TEST_F(FileDialogsTest, SaveDialogAsksTheHookAndTheReplaceQuestion) {

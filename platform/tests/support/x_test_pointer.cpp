@@ -47,6 +47,15 @@ void XTestPointer::Button(unsigned int button, bool press) {
   XFlush(d);
 }
 
+void XTestPointer::Key(unsigned long keysym, bool press) {
+  Display* d = D(display_);
+  if (d == nullptr) return;
+  const KeyCode code = XKeysymToKeycode(d, KeySym(keysym));
+  if (code == 0) return;
+  XTestFakeKeyEvent(d, code, press ? True : False, CurrentTime);
+  XFlush(d);
+}
+
 void XTestPointer::Sync() {
   if (display_) XSync(D(display_), False);
 }

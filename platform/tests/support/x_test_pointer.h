@@ -20,6 +20,8 @@ class XTestPointer {
   // Moves the pointer to (x, y) of the window; false when the window cannot be placed.
   bool MoveTo(uint32_t window, int x, int y);
   void Button(unsigned int button, bool press);
+  // A key of the keyboard by its keysym (XK_Return, XK_Escape, 'o'), pressed or released.
+  void Key(unsigned long keysym, bool press);
   // Waits until the server has handled everything sent so far.
   void Sync();
 

@@ -1,0 +1,31 @@
+#include "app/post_form_wiring.h"
+
+#include <cstring>
+
+#include "app/actions_palette.h"
+#include "app/event_pending.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/posting_bridge.h"
+#include "ui/dialogs/post_form.h"
+
+namespace {
+
+// "PostingEnded" comes once a run went to its end; other subsystems may take the step too.
+bool PostFormIdleStep(const char* name) {
+  if (name && std::strcmp(name, "PostingEnded") == 0) PostDialogRunEnded();
+  return false;
+}
+
+}  // namespace
+
+void InstallPostForm() {
+  SetPostDialogForm(PostFormHooks());
+  RegisterIdleStepHandler(PostFormIdleStep);
+  // The actions palette's posting item: a plug-in's callback of event 11 answering 1 posts the
+  // part its own way, and the form stays closed.
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.postingRefused = [] { return CallPostCallBacks(11, nullptr, true) == 1; };
+  actions.showPostDialog = ShowPostDialog;
+  actions.closePostDialog = ClosePostDialog;
+  SetActionsPaletteHooks(actions);
+}

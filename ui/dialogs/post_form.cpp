@@ -1,0 +1,377 @@
+#include "ui/dialogs/post_form.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/partio/file_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "post/run/posting_run.h"
+#include "services/alerts.h"
+#include "services/log.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/list_items.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+constexpr size_t kOutputLinesKept = 500;  // the side bar shows the run's last lines
+
+int32_t gProgress = -1;
+std::vector<std::string> gLines;
+std::string gStatus;
+
+class CPostForm;
+CPostForm* gForm = nullptr;
+
+void DrawProgress(DialogPtr dialog, int16_t item) {
+  int16_t kind = 0;
+  Handle h = nullptr;
+  Rect r{0, 0, 0, 0};
+  GetDialogItem(dialog, item, &kind, &h, &r);
+  GrafPtr was = nullptr;
+  GetPort(&was);
+  SetPort(dialog);
+  EraseRect(&r);
+  ForeColor(blackColor);
+  FrameRect(&r);
+  if (gProgress > 0) {
+    Rect fill = r;
+    InsetRect(&fill, 2, 2);
+    fill.right = int16_t(fill.left + (fill.right - fill.left) * std::min<int32_t>(gProgress, 100) / 100);
+    const RGBColor blue{0x0000, 0x0000, 0x8000};
+    RGBForeColor(&blue);
+    PaintRect(&fill);
+    ForeColor(blackColor);
+  }
+  SetPort(was);
+}
+
+bool On(int16_t item) { return TKGetItemValue(kPostFormWindow, item) != 0; }
+
+std::string Text(int16_t item) {
+  char buf[1024] = {};
+  TKGetItemTextN(kPostFormWindow, item, buf, int32_t(sizeof buf));
+  return buf;
+}
+
+// A number field: its digits, or the fallback when it holds none.
+uint64_t Number(int16_t item, uint64_t fallback) {
+  const std::string t = Text(item);
+  if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos) return fallback;
+  return std::strtoull(t.c_str(), nullptr, 10);
+}
+
+void SetText(int16_t item, const std::string& text) {
+  TKSetItemText(kPostFormWindow, item, text.c_str());
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) ZMKXDraw1DlogItem(w, item);
+}
+
+void SetStatus(const std::string& text) {
+  gStatus = text;
+  SetText(kPFStatus, text);
+}
+
+void RedrawProgress() {
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow)) DrawProgress(w, kPFProgress);
+}
+
+void ShowLines() {
+  const int16_t w = kPostFormWindow;
+  TKListDeleteAllRows(w, kPFOutput);
+  if (gLines.empty()) {
+    TKListRedraw(w, kPFOutput, true);
+    return;
+  }
+  TKListAddRows(w, kPFOutput, int16_t(gLines.size()));
+  for (size_t i = 0; i < gLines.size(); ++i)
+    TKListSetCell(w, kPFOutput, int16_t(i), gLines[i].data(), int16_t(std::min<size_t>(gLines[i].size(), 255)), false);
+  TKListRedraw(w, kPFOutput, true);
+}
+
+// The folder and the name of a path, for the file dialogs' buffers.
+void SplitForDialog(const std::string& path, char* folder, char* name) {
+  const size_t slash = path.rfind('/');
+  const std::string f = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  const std::string n = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::snprintf(folder, 512, "%s", f.c_str());
+  std::snprintf(name, 256, "%s", n.c_str());
+}
+
+std::string Joined(const char* folder, const char* name) {
+  std::string f = folder;
+  if (!f.empty() && f.back() != '/') f += '/';
+  return f + name;
+}
+
+// Browse for the post definition: the open dialog with the post files' filter.
+void BrowsePost() {
+  const FileDialogEntries& e = GetFileDialogEntries();
+  if (!e.doOpenBasic) {
+    OK_Alert(kReinstallMessage);
+    return;
+  }
+  char folder[512] = {}, name[256] = {};
+  SplitForDialog(Text(kPFPostFile), folder, name);
+  int32_t index = 1;
+  if (e.doOpenBasic("Choose the Post", folder, name, "Post Files (*.post)|*.post|", &index, nullptr, 0,
+                    DialogPositionHook) == 0 &&
+      name[0])
+    SetPostFile(Joined(folder, name));
+}
+
+// Browse for the NC file: the save dialog with the NC files' extension.
+void BrowseNC() {
+  const FileDialogEntries& e = GetFileDialogEntries();
+  if (!e.doSaveAs) {
+    OK_Alert(kReinstallMessage);
+    return;
+  }
+  char folder[512] = {}, name[256] = {};
+  SplitForDialog(Text(kPFNCFile), folder, name);
+  const std::string ext = GetNCFileExtension();
+  const std::string filters = "NC Files (*." + ext + ")|*." + ext + "|";
+  int32_t index = 1;
+  if (e.doSaveAs("Save the NC File", folder, name, filters.c_str(), &index, nullptr, ValidateSaveAsTarget,
+                 DialogPositionHook) == 0 &&
+      name[0])
+    SetNCFFile(Joined(folder, name));
+}
+
+class CPostForm : public CDlog {
+ public:
+  CPostForm() : CDlog(kPostFormDlog, kPostFormWindow, false) {
+    if (!HasWindow()) return;
+    const int16_t w = kPostFormWindow;
+    for (int16_t b : {kPFPost, kPFStop, kPFClose, kPFPostBrowse, kPFNCBrowse}) TKInitTextButton(true, w, b, 0);
+    for (int16_t t : {int16_t(4), int16_t(7), int16_t(15), int16_t(17), int16_t(19), int16_t(21), int16_t(kPFStatus)})
+      TKInitStaticText(true, w, t, 0);
+    for (int16_t e : {kPFPostFile, kPFNCFile, kPFProgramNumber, kPFSequenceStart, kPFSequenceIncrement, kPFPartCount})
+      TKInitEditText(true, w, e, 0, 0, 0);
+    for (int16_t c : {kPFComments, kPFOptionalStops, kPFSelectedOps, kPFMinimizeLines, kPFMetric, kPFShowLines})
+      TKInitCheck(true, 0, w, c, 0);
+    TKInitUserDraw(true, w, kPFProgress, 0, DrawProgress);
+    TKInitList(true, 1, false, true, w, kPFOutput, 0, 0);
+    SetDefaultItem(kPFPost);
+  }
+  ~CPostForm() override {
+    if (gForm == this) gForm = nullptr;
+    SelfClose();
+  }
+  void ItemHit(int16_t item, EventRecord&) override {
+    switch (item) {
+      case kPFPost:
+        APIStartPosting();
+        return;
+      case kPFStop:
+        SetStopPosting();
+        return;
+      case kPFClose:
+        ClosePostDialog();
+        return;
+      case kPFPostBrowse:
+        BrowsePost();
+        return;
+      case kPFNCBrowse:
+        BrowseNC();
+        return;
+      case kPFComments:
+      case kPFOptionalStops:
+      case kPFSelectedOps:
+      case kPFMinimizeLines:
+      case kPFMetric:
+      case kPFShowLines:
+        TKToggleCheck(kPostFormWindow, item);
+        if (item == kPFSelectedOps) bPostHasSelectedOpsChecked = On(kPFSelectedOps);
+        return;
+      default:
+        return;
+    }
+  }
+};
+
+void Enable(int16_t item, bool on) { TKEnableItem(kPostFormWindow, item, on); }
+
+}  // namespace
+
+bool PostFormIsOpen() { return gForm != nullptr && GetWindowOfNumber(kPostFormWindow) != nullptr; }
+
+bool OpenPostForm() {
+  if (PostFormIsOpen()) {
+    gForm->Select();
+    return true;
+  }
+  auto* form = new CPostForm();
+  if (!form->HasWindow()) {
+    KvLogInfo("The posting form (%d) could not be opened", int(kPostFormDlog));
+    delete form;
+    return false;
+  }
+  gForm = form;
+  gProgress = -1;
+  gLines.clear();
+  gStatus.clear();
+  std::shared_ptr<PostingSettings> s;
+  GetSettings(s);
+  const std::unique_ptr<PostDialogPartData> data = GetPostDialogPartData();
+  LoadPostForm(*s, *data);
+  form->Open();
+  form->Select();
+  DrawDialog(GetWindowOfNumber(kPostFormWindow));
+  RedrawProgress();
+  return true;
+}
+
+void ClosePostForm() {
+  if (!gForm) return;
+  CPostForm* f = gForm;
+  gForm = nullptr;
+  delete f;
+}
+
+void LoadPostForm(const PostingSettings& s, const PostDialogPartData& data) {
+  if (!PostFormIsOpen()) return;
+  std::string post = s.PostProcessorFile.FullName;
+  if (post.empty()) post = data.LastUsedPost;
+  std::string nc;
+  if (auto it = s.OutputFiles.find(1); it != s.OutputFiles.end()) nc = it->second.FullName;
+  if (nc.empty()) nc = data.LastUsedNCF;
+  SetText(kPFPostFile, post);
+  SetText(kPFNCFile, nc);
+  const int16_t w = kPostFormWindow;
+  TKSetItemValue(w, kPFComments, s.UseComments ? 1 : 0, true);
+  TKSetItemValue(w, kPFOptionalStops, s.TCOptionalStops ? 1 : 0, true);
+  TKSetItemValue(w, kPFSelectedOps, (s.SelectedOps || data.SelectedOpsWasChecked) ? 1 : 0, true);
+  TKSetItemValue(w, kPFMinimizeLines, s.MinimizeLineNumbers ? 1 : 0, true);
+  TKSetItemValue(w, kPFMetric, s.OutputInMetric ? 1 : 0, true);
+  TKSetItemValue(w, kPFShowLines, s.ShowTextSidebar ? 1 : 0, true);
+  SetText(kPFProgramNumber, std::to_string(s.StartingProgramNumber));
+  SetText(kPFSequenceStart, std::to_string(s.StartingSequenceNumber));
+  SetText(kPFSequenceIncrement, std::to_string(s.SequenceIncrement));
+  SetText(kPFPartCount, std::to_string(s.MillMultiPartCount));
+  CheckPostFormItems();
+}
+
+std::shared_ptr<PostingSettings> PostFormSettings() {
+  std::shared_ptr<PostingSettings> s;
+  GetSettings(s);
+  if (!PostFormIsOpen()) return s;
+  s->PostProcessorFile = PostFileInfo::FromPath(Text(kPFPostFile));
+  s->OutputFiles.clear();
+  s->OutputFiles[1] = PostFileInfo::FromPath(Text(kPFNCFile));
+  s->UseComments = On(kPFComments);
+  s->TCOptionalStops = On(kPFOptionalStops);
+  s->SelectedOps = On(kPFSelectedOps);
+  s->MinimizeLineNumbers = On(kPFMinimizeLines);
+  s->OutputInMetric = On(kPFMetric);
+  s->ShowTextSidebar = On(kPFShowLines);
+  s->StartingProgramNumber = Number(kPFProgramNumber, s->StartingProgramNumber);
+  s->StartingSequenceNumber = Number(kPFSequenceStart, s->StartingSequenceNumber);
+  s->SequenceIncrement = Number(kPFSequenceIncrement, s->SequenceIncrement);
+  s->MillMultiPartCount = int32_t(std::min<uint64_t>(Number(kPFPartCount, uint64_t(std::max(s->MillMultiPartCount, 1))), 999));
+  return s;
+}
+
+void SetNCFFile(const std::string& path) { SetText(kPFNCFile, path); }
+void SetPostFile(const std::string& path) { SetText(kPFPostFile, path); }
+
+bool APIStartPosting() {
+  if (!PostFormIsOpen() || bPostIsProcessing) return false;
+  if (!PartCanPost()) {
+    SetStatus("Nothing to post: no operation is ready.");
+    return false;
+  }
+  std::shared_ptr<PostingSettings> s = PostFormSettings();
+  if (!s->PostProcessorFile.Exists()) {
+    SetStatus("The post definition \"" + s->PostProcessorFile.FullName + "\" cannot be found.");
+    return false;
+  }
+  bPostHasSelectedOpsChecked = s->SelectedOps;
+  SaveSettings(s, true);
+  SetPostProcessorFile(s->PostProcessorFile.FullName);
+  SetPostOutputFile(s->OutputFiles[1].FullName);
+  ClearOutputLines();
+  SetProgressBarValue(0);
+  SetStatus("Posting...");
+  StartPosting(s);
+  if (!bPostIsProcessing) {
+    ResetProgressBar();
+    SetStatus("The run could not start.");
+    CheckPostFormItems();
+    return false;
+  }
+  CheckPostFormItems();
+  return true;
+}
+
+void SetStopPosting() {
+  StopPosting();
+}
+
+void SetProgressBarValue(int32_t percent) {
+  gProgress = percent < 0 ? -1 : std::min<int32_t>(percent, 100);
+  RedrawProgress();
+}
+void ResetProgressBar() { SetProgressBarValue(-1); }
+int32_t ProgressBarValue() { return gProgress; }
+
+void PushNonThreadOutputLine(const char* text) {
+  if (!text) return;
+  gLines.emplace_back(text);
+  const bool dropFirst = gLines.size() > kOutputLinesKept;
+  if (dropFirst) gLines.erase(gLines.begin());
+  if (!PostFormIsOpen()) return;
+  // One row more (and the oldest one out): a long run adds its lines one by one.
+  if (dropFirst) TKListDeleteRow(kPostFormWindow, kPFOutput, 0);
+  const std::string& line = gLines.back();
+  TKListAppendText(line.substr(0, 255).c_str(), kPostFormWindow, kPFOutput, int16_t(gLines.size() - 1));
+}
+void ClearOutputLines() {
+  gLines.clear();
+  if (PostFormIsOpen()) ShowLines();
+}
+std::vector<std::string> PostFormOutputLines() { return gLines; }
+std::string PostFormStatus() { return gStatus; }
+
+void CheckPostFormItems() {
+  if (!PostFormIsOpen()) return;
+  const bool running = bPostIsProcessing;
+  Enable(kPFPost, !running && PartCanPost());
+  Enable(kPFStop, running);
+  Enable(kPFSelectedOps, !running && AllowSelectedOps());
+  Enable(kPFPartCount, !running && AllowMultiPart());
+  if (WindowPtr w = GetWindowOfNumber(kPostFormWindow))
+    for (int16_t item : {kPFPost, kPFStop, kPFSelectedOps, kPFPartCount}) ZMKXDraw1DlogItem(w, item);
+}
+
+void PostFormItemHit(int16_t item) {
+  if (!gForm) return;
+  EventRecord e{};
+  gForm->ItemHit(item, e);
+}
+
+PostDialogForm PostFormHooks() {
+  PostDialogForm f;
+  f.isUp = PostFormIsOpen;
+  f.show = [] { OpenPostForm(); };
+  f.close = ClosePostForm;
+  f.progress = SetProgressBarValue;
+  f.pushLine = PushNonThreadOutputLine;
+  f.clearLines = ClearOutputLines;
+  f.refresh = CheckPostFormItems;
+  f.runEnded = [](bool completed) {
+    if (completed) {
+      SetProgressBarValue(100);
+      SetStatus("Posted: " + GetPostOutputFile());
+    } else {
+      SetStatus("Stopped.");
+    }
+    CheckPostFormItems();
+  };
+  return f;
+}

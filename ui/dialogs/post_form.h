@@ -1,0 +1,71 @@
+#pragma once
+// The posting form: the posting bridge's dialog (post/run/posting_bridge.h), a toolkit dialog in
+// window 40 from 'DLOG'/'DITL' 6040. It shows the post definition and the NC file (each with a
+// Browse button over the program's file dialogs), the members of the run's settings that the
+// part's posting defaults keep, Post and Stop, a progress bar, the run's state and the output
+// lines. Post runs the bridge's StartPosting with the form's settings; Stop its StopPosting.
+// Post is enabled while the part can post (AllowPosting) and no run goes on, Stop while one does;
+// the selected-operations check follows AllowSelectedOps and the parts count AllowMultiPart.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "post/run/posting_bridge.h"
+#include "post/run/posting_settings.h"
+
+constexpr int16_t kPostFormDlog = 6040;
+constexpr int16_t kPostFormWindow = 40;
+
+enum PostFormItem : int16_t {
+  kPFPost = 1,
+  kPFStop = 2,
+  kPFClose = 3,
+  kPFPostFile = 5,
+  kPFPostBrowse = 6,
+  kPFNCFile = 8,
+  kPFNCBrowse = 9,
+  kPFComments = 10,
+  kPFOptionalStops = 11,
+  kPFSelectedOps = 12,
+  kPFMinimizeLines = 13,
+  kPFMetric = 14,
+  kPFProgramNumber = 16,
+  kPFSequenceStart = 18,
+  kPFSequenceIncrement = 20,
+  kPFPartCount = 22,
+  kPFProgress = 23,
+  kPFStatus = 24,
+  kPFOutput = 25,
+  kPFShowLines = 26,  // the output lines kept while a run goes
+};
+
+// ---- The form's calls ----
+// Opens the form (or brings it forward) filled from the bridge's settings and part data.
+bool OpenPostForm();
+void ClosePostForm();
+bool PostFormIsOpen();
+// The settings and part data into the form's items.
+void LoadPostForm(const PostingSettings& settings, const PostDialogPartData& data);
+// The form's items as run settings (the stored settings under them).
+std::shared_ptr<PostingSettings> PostFormSettings();
+void SetNCFFile(const std::string& path);
+void SetPostFile(const std::string& path);
+// Post: the form's settings kept (the part's record too) and the run started; false when it
+// could not start.
+bool APIStartPosting();
+void SetStopPosting();  // Stop
+void SetProgressBarValue(int32_t percent);
+void ResetProgressBar();
+int32_t ProgressBarValue();  // -1: empty
+void PushNonThreadOutputLine(const char* text);
+void ClearOutputLines();
+std::vector<std::string> PostFormOutputLines();
+std::string PostFormStatus();
+// The enabling of Post, Stop, the selected-operations check and the parts count, again.
+void CheckPostFormItems();
+// Presses an item as a click would (the shell's item hit).
+void PostFormItemHit(int16_t item);
+
+// The form as the bridge's (SetPostDialogForm).
+PostDialogForm PostFormHooks();

@@ -1,0 +1,198 @@
+// The posting form made from the program's file, as the posting bridge's form: the settings
+// into the form and back, the bridge's show and close, the progress bar and the output lines
+// through the bridge's calls, the enabling without a part that can post, and the Browse
+// buttons over the file-dialog module's queued answers.
+#include "ui/dialogs/post_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/partio/file_dialogs.h"
+#include "platform/dialogs.h"
+#include "platform/lists.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "post/run/posting_bridge.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/list_items.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PostFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    Rect device{0, 0, 1024, 1280};
+    ASSERT_EQ(SetMainDeviceBounds(&device), noErr);
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0);
+    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(language_, 0);
+    saved_ = refnums;
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    UseResFile(language_);
+    ResetPostingBridge();
+    SetPostDialogForm(PostFormHooks());
+  }
+  void TearDown() override {
+    ClosePostDialog();
+    SetPostDialogForm(PostDialogForm{});
+    ResetPostingBridge();
+    refnums = saved_;
+    if (language_ > 0) CloseResFile(language_);
+    if (program_ > 0) CloseResFile(program_);
+    InitWindows();
+  }
+  RefNums saved_;
+  int16_t program_ = -1, language_ = -1;
+};
+
+TEST_F(PostFormTest, TheBridgeShowsTheFormAndClosesIt) {
+  EXPECT_FALSE(PostDialogIsUp());
+  ShowPostDialog();
+  ASSERT_TRUE(PostDialogIsUp());
+  EXPECT_NE(GetWindowOfNumber(kPostFormWindow), nullptr);
+  EXPECT_FALSE(PostDialogIsActive()) << "no run goes on";
+  ShowPostDialog();  // brought forward, not made twice
+  EXPECT_TRUE(PostFormIsOpen());
+  ClosePostDialog();
+  EXPECT_FALSE(PostDialogIsUp());
+  EXPECT_EQ(GetWindowOfNumber(kPostFormWindow), nullptr);
+}
+
+TEST_F(PostFormTest, TheSettingsGoIntoTheFormAndComeBack) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  struct Case {
+    bool comments, stops, selected, minimize, metric, lines;
+    uint64_t program, start, increment;
+    int32_t parts;
+  };
+  const Case cases[] = {{true, false, true, false, true, false, 1000, 10, 5, 1},
+                        {false, true, false, true, false, true, 0, 0, 1, 4}};
+  for (const Case& c : cases) {
+    PostingSettings s;
+    s.PostProcessorFile = PostFileInfo::FromPath("/posts/linuxcnc-mill.post");
+    s.OutputFiles[1] = PostFileInfo::FromPath("/out/demo-mill.ngc");
+    s.UseComments = c.comments;
+    s.TCOptionalStops = c.stops;
+    s.SelectedOps = c.selected;
+    s.MinimizeLineNumbers = c.minimize;
+    s.OutputInMetric = c.metric;
+    s.ShowTextSidebar = c.lines;
+    s.StartingProgramNumber = c.program;
+    s.StartingSequenceNumber = c.start;
+    s.SequenceIncrement = c.increment;
+    s.MillMultiPartCount = c.parts;
+    LoadPostForm(s, PostDialogPartData{});
+    const std::shared_ptr<PostingSettings> back = PostFormSettings();
+    EXPECT_EQ(back->PostProcessorFile.FullName, "/posts/linuxcnc-mill.post");
+    EXPECT_EQ(back->OutputFiles.at(1).FullName, "/out/demo-mill.ngc");
+    EXPECT_EQ(back->UseComments, c.comments);
+    EXPECT_EQ(back->TCOptionalStops, c.stops);
+    EXPECT_EQ(back->SelectedOps, c.selected);
+    EXPECT_EQ(back->MinimizeLineNumbers, c.minimize);
+    EXPECT_EQ(back->OutputInMetric, c.metric);
+    EXPECT_EQ(back->ShowTextSidebar, c.lines);
+    EXPECT_EQ(back->StartingProgramNumber, c.program);
+    EXPECT_EQ(back->StartingSequenceNumber, c.start);
+    EXPECT_EQ(back->SequenceIncrement, c.increment);
+    EXPECT_EQ(back->MillMultiPartCount, c.parts);
+  }
+  // A check clicked changes what comes back; a number field that is no number keeps the value.
+  PostFormItemHit(kPFComments);
+  TKSetItemText(kPostFormWindow, kPFProgramNumber, "12x");
+  const std::shared_ptr<PostingSettings> after = PostFormSettings();
+  EXPECT_TRUE(after->UseComments);
+  EXPECT_EQ(after->StartingProgramNumber, 0u);
+  // The part's last files fill empty settings.
+  PostDialogPartData data;
+  data.LastUsedPost = "/last/p.post";
+  data.LastUsedNCF = "/last/o.ngc";
+  LoadPostForm(PostingSettings{}, data);
+  EXPECT_EQ(PostFormSettings()->PostProcessorFile.FullName, "/last/p.post");
+  EXPECT_EQ(PostFormSettings()->OutputFiles.at(1).FullName, "/last/o.ngc");
+}
+
+TEST_F(PostFormTest, WithoutAPartThatCanPostPostIsDisabledAndRefused) {
+  ShowPostDialog();
+  ASSERT_TRUE(PostFormIsOpen());
+  EXPECT_FALSE(PartCanPost());
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFPost));
+  EXPECT_FALSE(TKIsItemEnabled(kPostFormWindow, kPFStop));
+  EXPECT_FALSE(APIStartPosting());
+  EXPECT_NE(PostFormStatus().find("Nothing to post"), std::string::npos);
+  EXPECT_EQ(ProgressBarValue(), -1);
+}
+
+TEST_F(PostFormTest, TheProgressAndTheOutputLinesComeThroughTheBridge) {
+  // Nothing is kept while the form is closed.
+  SetPostProgressBar(5, 10);
+  EXPECT_EQ(ProgressBarValue(), -1);
+  ShowPostDialog();
+  struct Case {
+    int32_t done, total, shown;
+  };
+  for (const Case& c : {Case{0, 10, 0}, Case{5, 10, 50}, Case{7, 0, 50}, Case{12, 10, 100}}) {
+    SetPostProgressBar(c.done, c.total);
+    EXPECT_EQ(ProgressBarValue(), c.shown) << c.done << "/" << c.total;
+  }
+  ClearPostProgressBar();
+  EXPECT_EQ(ProgressBarValue(), -1);
+  PostDialogRunEnded();
+  EXPECT_EQ(ProgressBarValue(), 100) << "a run's end fills the bar";
+  PushPostDialogOutputLine("N10 G21");
+  PushPostDialogOutputLine("N20 G90");
+  EXPECT_EQ(PostFormOutputLines(), (std::vector<std::string>{"N10 G21", "N20 G90"}));
+  ListHandle list = TKGetItemList(kPostFormWindow, kPFOutput);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ((*list)->dataBounds.bottom, 2);
+  // The last 500 lines are kept, the oldest going first, in the form's list as well.
+  for (int i = 0; i < 520; ++i) PushPostDialogOutputLine(("N" + std::to_string(i)).c_str());
+  ASSERT_EQ(PostFormOutputLines().size(), 500u);
+  EXPECT_EQ(PostFormOutputLines().front(), "N20");
+  EXPECT_EQ((*list)->dataBounds.bottom, 500);
+  char first[256] = {};
+  int16_t len = 255;
+  LGetCell(first, &len, Cell{0, 0}, list);
+  EXPECT_EQ(std::string(first, size_t(len)), "N20");
+  ClearPostOutputLines();
+  EXPECT_TRUE(PostFormOutputLines().empty());
+  EXPECT_EQ((*list)->dataBounds.bottom, 0);
+}
+
+TEST_F(PostFormTest, BrowseTakesThePostAndTheNCFileFromTheFileDialogs) {
+  ASSERT_EQ(LoadFileDialogModuleFrom((fs::path(KV_PROGRAM_FILE).parent_path() / "PartExchange.so").c_str()), 0);
+  const fs::path dir = fs::temp_directory_path() / ("kv_post_form_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ShowPostDialog();
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, dir.c_str(), "linuxcnc-mill.post");
+  PostFormItemHit(kPFPostBrowse);
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, dir.c_str(), "demo-mill.ngc");
+  PostFormItemHit(kPFNCBrowse);
+  // A cancelled browse keeps the file.
+  QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+  PostFormItemHit(kPFNCBrowse);
+  const std::shared_ptr<PostingSettings> s = PostFormSettings();
+  EXPECT_EQ(s->PostProcessorFile.FullName, (dir / "linuxcnc-mill.post").string());
+  EXPECT_EQ(s->OutputFiles.at(1).FullName, (dir / "demo-mill.ngc").string());
+  ClearFileDialogModuleAnswers();
+  UnloadFileDialogModule();
+  fs::remove_all(dir);
+}
+
+}  // namespace
