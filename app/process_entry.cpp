@@ -203,6 +203,7 @@ void TearDown() {
   gTextFileRefs.uiText = -1;
   zmk_windows_exit();
   RunAppStep("DeleteTempSolidFiles");
+  RunAppStep("ReleaseOpModifierTypes");
   DisposeGlobals();
   QDShutdown();
   ExitMemory();

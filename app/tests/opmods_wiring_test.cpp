@@ -3,6 +3,7 @@
 // manager for their marker.
 #include "app/actions_palette.h"
 #include "app/opmods_wiring.h"
+#include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "app/tile_faces.h"
 #include "document/op_kinds.h"
@@ -119,6 +120,22 @@ TEST_F(OpModsWiring, TheProgramsHooksReachTheManager) {
   EXPECT_FALSE(GetProcGroupQueueHooks().modifierCallbacksEnabled()) << "no type registered";
   qv_TPTAdd("T", nullptr, nullptr);
   EXPECT_TRUE(GetProcGroupQueueHooks().modifierCallbacksEnabled());
+}
+
+TEST_F(OpModsWiring, WiredTwiceTheModuleIsToldOnceAndTheTypesGoAtExit) {
+  // A second start-up in the same process wires the hooks again over their own values.
+  WireOpModifiers();
+  TKSetItemValue(kActionsWindow, 4, 1, true);
+  ToggleActionsItem(4);
+  // Told once: the hook did not keep itself as the one it passes the message on to.
+  const std::string record = Record();
+  const size_t open = record.find("tpx open 0 0\n");
+  ASSERT_NE(open, std::string::npos) << record;
+  EXPECT_EQ(record.find("tpx open", open + 1), std::string::npos) << record;
+  qv_TPTAdd("T", nullptr, nullptr);
+  ASSERT_EQ(GetTptManager().Types().size(), 1u);
+  EXPECT_TRUE(RunAppStep("ReleaseOpModifierTypes", false));
+  EXPECT_TRUE(GetTptManager().Types().empty());
 }
 
 }  // namespace
