@@ -69,25 +69,55 @@ std::string AttrNameToAnsi(std::u16string_view name) {
   return text;
 }
 
-double FindAttrValue(const char* name, bool real) {
+namespace {
+
+std::string WantedName(const char* name) {
   std::string wanted(name ? name : "");
   if (wanted.size() > kAttrNameMax) wanted.resize(kAttrNameMax);
+  return wanted;
+}
+
+// The attribute of that name on the first listed feature; false when no feature is listed.
+bool ValueOnListedFeature(const std::string& wanted, bool real, double* out) {
   std::vector<int32_t> features;
   if (gHooks.featureList) gHooks.featureList(&features);
-  if (!features.empty()) {
-    std::vector<UserAttr> attrs;
-    if (gHooks.attrsFromFeature) gHooks.attrsFromFeature(*std::min_element(features.begin(), features.end()), &attrs);
-    const std::vector<UserAttr> defs = Definitions(real);
-    for (const UserAttr& a : attrs) {
-      if (a.type != kAttrTypeInteger && a.type != kAttrTypeReal) continue;
-      const auto def = std::find_if(defs.begin(), defs.end(), [&](const UserAttr& d) { return d.name == a.name; });
-      if (def != defs.end() && SameName(AttrNameToAnsi(def->wideName), wanted.c_str())) return ValueOf(a, real);
+  if (features.empty()) return false;
+  *out = 0;
+  std::vector<UserAttr> attrs;
+  if (gHooks.attrsFromFeature) gHooks.attrsFromFeature(*std::min_element(features.begin(), features.end()), &attrs);
+  const std::vector<UserAttr> defs = Definitions(real);
+  for (const UserAttr& a : attrs) {
+    if (a.type != kAttrTypeInteger && a.type != kAttrTypeReal) continue;
+    const auto def = std::find_if(defs.begin(), defs.end(), [&](const UserAttr& d) { return d.name == a.name; });
+    if (def != defs.end() && SameName(AttrNameToAnsi(def->wideName), wanted.c_str())) {
+      *out = ValueOf(a, real);
+      return true;
     }
-    return 0;
   }
+  return true;
+}
+
+}  // namespace
+
+double FindAttrValue(const char* name, bool real) {
+  const std::string wanted = WantedName(name);
+  double v = 0;
+  if (ValueOnListedFeature(wanted, real, &v)) return v;
   for (const UserAttr& d : Definitions(real))
     if (SameName(LowBytes(d.wideName), wanted.c_str())) return ValueOf(d, real);
   return 0;
+}
+
+bool AnyFeatureListed() {
+  std::vector<int32_t> features;
+  if (gHooks.featureList) gHooks.featureList(&features);
+  return !features.empty();
+}
+
+double ListedFeatureAttrValue(const char* name, bool real) {
+  double v = 0;
+  ValueOnListedFeature(WantedName(name), real, &v);
+  return v;
 }
 
 double FindAttrValue(const char16_t* name, bool real) {

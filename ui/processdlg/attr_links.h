@@ -36,4 +36,8 @@ std::string AttrNameToAnsi(std::u16string_view name);
 // The value of the attribute of that name (case ignored): on the first feature the display
 // lists, or, with none listed, the definition's own value; 0 when nothing matches.
 double FindAttrValue(const char* name, bool real);
+// The feature-colour display lists at least one feature.
+bool AnyFeatureListed();
+// The same on the first feature the display lists only: 0 when it lists none.
+double ListedFeatureAttrValue(const char* name, bool real);
 double FindAttrValue(const char16_t* name, bool real);

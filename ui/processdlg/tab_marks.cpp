@@ -8,6 +8,7 @@
 #include "solids/table/solid_table.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "ui/processdlg/attr_links.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/holes/hole_levels.h"
 #include "toolpaths/holes/hole_module.h"
@@ -15,14 +16,10 @@
 
 namespace {
 
-FeatureAttrHooks gAttrHooks;
-
 constexpr OpInfoField<int32_t> kDrillCycle{3109};
 constexpr OpInfoField<int32_t> kContourAttrSwitch{3238};
 constexpr OpInfoField<uint8_t> kUseStock{3522};
 constexpr int32_t kHoleCSMode = 4;
-
-bool AttrListEmpty() { return !gAttrHooks.attrListCount || gAttrHooks.attrListCount() <= 0; }
 
 bool AnySolids(const trOpInfo& info) {
   if (SolidCount() > 0) return true;
@@ -31,8 +28,6 @@ bool AnySolids(const trOpInfo& info) {
 }
 
 }  // namespace
-
-void SetFeatureAttrHooks(const FeatureAttrHooks& hooks) { gAttrHooks = hooks; }
 
 int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which) {
   return info.get(OpInfoField<int32_t>{OpInfoMill::FeatureBindingOffset(info) + int32_t(which)});
@@ -60,11 +55,7 @@ bool UsesFeatureAttributes(const trOpInfo& info) {
 
 bool HoleFeaturesSelected() { return LoadBoreFinder() && HasSelectedHoleFeatures(); }
 
-double GetFeatureAttrValue(const char* name) {
-  if (AttrListEmpty() || !gAttrHooks.attrValueByName) return 0;
-  double v = 0;
-  return gAttrHooks.attrValueByName(name, &v) ? v : 0;
-}
+double GetFeatureAttrValue(const char* name) { return ListedFeatureAttrValue(name, true); }
 
 void UpdateProcDlogItems() {
   if (!GetWindowOfNumber(kProcDlogWindow)) return;
@@ -74,7 +65,7 @@ void UpdateProcDlogItems() {
   const trOpInfo& info = record.info;
   // Window 131 is the mill processes' dialog: a lathe record's kinds mean other tabs.
   if (info.machineType() != 0) return;
-  const bool attrs = !AttrListEmpty() || UsesFeatureAttributes(info);
+  const bool attrs = AnyFeatureListed() || UsesFeatureAttributes(info);
   const bool rotary = MachineHasRotaryAxis();
   const int16_t listClass = GetProcessListClass();
   // One entry per tab the kind decides, tab 1 first; the rotary tab only with a rotary axis.

@@ -19,16 +19,10 @@ bool UsesFeatureAttributes(const trOpInfo& info);
 // Hole recognition is loaded and the selection holds a hole feature.
 bool HoleFeaturesSelected();
 // The numeric value of the feature attribute of that display name (case ignored) of the first
-// feature the feature-colour display lists; 0 when it lists none.
+// feature the feature-colour display lists; 0 when it lists none (the attribute store of
+// ui/processdlg/attr_links.h).
 double GetFeatureAttrValue(const char* name);
 
-// The feature-colour display and the user attributes answer through these; unset members give
-// an empty attribute list.
-struct FeatureAttrHooks {
-  int32_t (*attrListCount)() = nullptr;
-  bool (*attrValueByName)(const char* name, double* out) = nullptr;
-};
-void SetFeatureAttrHooks(const FeatureAttrHooks& hooks);
 
 // The tabs commit one field through CommitProcessRecord (document/processes.h), from the stored
 // record.

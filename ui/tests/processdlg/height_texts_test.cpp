@@ -2,7 +2,9 @@
 // current drilling process, by the clearance mode, the main tab's depth and the work piece.
 #include "ui/processdlg/height_texts.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/memory.h"
@@ -15,10 +17,21 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/tab_marks.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
+
+UserAttr TopAttr(double value) {
+  UserAttr a;
+  a.name = "Top";
+  a.wideName = u"Top";
+  a.type = kAttrTypeReal;
+  a.value.resize(sizeof value);
+  std::memcpy(a.value.data(), &value, sizeof value);
+  return a;
+}
 
 constexpr int16_t kDlog = 3195;
 std::string gClearance, gDepth, gBottom;
@@ -54,16 +67,17 @@ class HeightTexts : public procdlgtest::ProcRulesTest {
     for (int16_t w : {int16_t(132), int16_t(136)})
       for (int16_t item : {11, 13, 60, 61, 68, 84, 107}) TKInitEditText(true, w, item, 1, 0, 0);
     gClearance = gDepth = gBottom = "unset";
-    FeatureAttrHooks a;
-    a.attrListCount = [] { return int32_t(1); };
-    a.attrValueByName = [](const char* name, double* out) {
-      *out = std::string(name) == "Top" ? 2.5 : 0;
-      return std::string(name) == "Top";
+    // One listed feature whose real attribute "Top" is 2.5.
+    AttrLinkHooks a;
+    a.globalAttrs = [](uint32_t mask, std::vector<UserAttr>* out) {
+      if (mask == kAttrMaskReal) out->push_back(TopAttr(0));
     };
-    SetFeatureAttrHooks(a);
+    a.featureList = [](std::vector<int32_t>* out) { out->push_back(7); };
+    a.attrsFromFeature = [](int32_t, std::vector<UserAttr>* out) { out->push_back(TopAttr(2.5)); };
+    SetAttrLinkHooks(a);
   }
   void TearDown() override {
-    SetFeatureAttrHooks(FeatureAttrHooks{});
+    SetAttrLinkHooks(AttrLinkHooks{});
     for (int16_t n = 0; n < kNoWindow; ++n) {
       if (CWind* object = WindowObjectOf(n)) delete object;
       if (WindowSlotRec* s = WindowSlotOf(n)) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "ui/processdlg/attr_links.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/os.h"
@@ -104,6 +105,23 @@ TEST_F(TabMarks, MarksByKindRecordAndMachine) {
     UpdateProcDlogItems();
     EXPECT_EQ(Marks(), c.marks) << c.what;
   }
+}
+
+TEST_F(TabMarks, AFeatureTheColourDisplayListsMarksTheFeatureTab) {
+  // A contour with no attribute mode: its feature tab (tab 2) is marked only while a feature is
+  // listed.
+  MakeCurrent(1, Mill(1), 1);
+  TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
+  TKInitCheck(true, false, 132, 22, 0);
+  UpdateProcDlogItems();
+  ASSERT_GE(Marks().size(), 2u);
+  EXPECT_FALSE(Marks()[1]);
+  AttrLinkHooks a;
+  a.featureList = [](std::vector<int32_t>* out) { out->push_back(3); };
+  SetAttrLinkHooks(a);
+  UpdateProcDlogItems();
+  EXPECT_TRUE(Marks()[1]);
+  SetAttrLinkHooks(AttrLinkHooks{});
 }
 
 TEST_F(TabMarks, NothingWithoutTheDialogOrForALatheProcess) {
