@@ -27,7 +27,6 @@ namespace {
 constexpr int16_t kShellAlerts = 911;
 constexpr int16_t kRepairFailedAlert = 86;
 constexpr int16_t kNoDevicesAlert = 80;
-constexpr int32_t kOpenDialogEvent = 7;
 constexpr int16_t kProcessListWindow = 5;
 constexpr int16_t kUtilityWindow = 208;
 constexpr int16_t kContourModule = 0;
@@ -93,15 +92,6 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, int32_t previousKind) {
     default:
       return false;
   }
-}
-
-bool CustomTypeTakesDialog(int16_t process) {
-  OpCallEventCallbacks(kOpenDialogEvent, process, 0, nullptr);
-  OpCustomTypeEvent("", kOpenDialogEvent, process, 0, nullptr);
-  const std::string name = ProcessOpInfo(process).customName();
-  if (name.empty()) return false;
-  int32_t answer = 0;
-  return OpCustomTypeEvent(name.c_str(), kOpenDialogEvent, process, 0, &answer) && answer != 0;
 }
 
 // Window `window` from its dialog resource when it is not open; false when it cannot be made.
@@ -191,7 +181,7 @@ void OpenLatheProcessDialog(int16_t process, int16_t mode, int16_t previousKind)
   if (Prepare(info, kind, mode, previousKind)) SetProcessOpInfo(process, info);
   else if (mode == 0 || mode == 2) SetProcessOpInfo(process, info);  // the custom type cleared
   if (DialogsSuppressed()) return;
-  if (CustomTypeTakesDialog(process)) return;
+  if (CustomTypeTakesProcessDialog(process)) return;
   OpenKindDialog(process, kind, mode);
 }
 

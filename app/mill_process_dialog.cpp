@@ -29,7 +29,6 @@ constexpr int32_t kMillKinds = 5;
 constexpr int16_t kShellAlerts = 911;
 constexpr int16_t kToolNotReadyAlert = 57;
 constexpr int16_t kRepairFailedAlert = 86;
-constexpr int32_t kOpenDialogEvent = 7;
 constexpr int16_t kProcessListWindow = 5;
 
 constexpr OpInfoField<int32_t> kPocketStyle{3346};
@@ -105,17 +104,6 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, bool kindChanged, int32
   }
 }
 
-bool CustomTypeTakesDialog(int16_t process) {
-  OpCallEventCallbacks(kOpenDialogEvent, process, 0, nullptr);
-  OpCustomTypeEvent("", kOpenDialogEvent, process, 0, nullptr);
-  ProcessRecord record{};
-  if (!GetProcessRecord(&record, process)) return false;
-  const std::string name = record.info.customName();
-  if (name.empty()) return false;
-  int32_t answer = 0;
-  return OpCustomTypeEvent(name.c_str(), kOpenDialogEvent, process, 0, &answer) && answer != 0;
-}
-
 CProcDlog* FrameDialog() { return dynamic_cast<CProcDlog*>(DialogObjectOf(kProcDlogWindow)); }
 
 void ShowTabPage(int32_t type, int16_t tab, bool flag) {
@@ -185,7 +173,7 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
     if (mode == 0) SetCSFromProcessTool(process);
   }
   if (DialogsSuppressed()) return;
-  if (CustomTypeTakesDialog(process)) return;
+  if (CustomTypeTakesProcessDialog(process)) return;
   MillDialogBuilder builder = GetMillDialogBuilder(kind);
   if (!builder) {
     KvLogInfo("OpenMillProcessDialog: no dialog for process %d of kind %d", int(process), int(kind));

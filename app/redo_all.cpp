@@ -291,6 +291,16 @@ void SetProcessDialogOpener(bool lathe, ProcessDialogOpener opener) {
   (lathe ? gLatheOpener : gMillOpener) = opener;
 }
 
+bool CustomTypeTakesProcessDialog(int16_t process) {
+  constexpr int32_t kOpenDialogEvent = 7;
+  OpCallEventCallbacks(kOpenDialogEvent, process, 0, nullptr);
+  OpCustomTypeEvent("", kOpenDialogEvent, process, 0, nullptr);
+  const std::string name = ProcessOpInfo(process).customName();
+  if (name.empty()) return false;
+  int32_t answer = 0;
+  return OpCustomTypeEvent(name.c_str(), kOpenDialogEvent, process, 0, &answer) && answer != 0;
+}
+
 void OpenProcessDialog(int16_t process, int16_t mode, int16_t previousKind) {
   const ProcessDialogOpener opener = GetProcessMachineType(process) == 1 ? gLatheOpener : gMillOpener;
   if (opener) opener(process, mode, previousKind);

@@ -79,6 +79,10 @@ void SetProcessDialogOpener(bool lathe, ProcessDialogOpener opener);
 // Opens process n's dialog with the opener of its machine kind (lathe for machine type 1);
 // nothing when that opener is not registered.
 void OpenProcessDialog(int16_t process, int16_t mode, int16_t previousKind);
+// Event 7 (a process's dialog is about to open) told to the plug-ins and to the custom process
+// types; true when the process is of a custom type whose callback answered non-zero: that type
+// shows its own dialog and no built-in one opens.
+bool CustomTypeTakesProcessDialog(int16_t process);
 // Lets the operation transforms of the tile menu and of the plug-in calls reach the shell's
 // repaint after a reversal.
 void InstallOpCommandHooks();
