@@ -58,26 +58,9 @@ TEST(HolderDatabaseProgram, WithoutTheModuleTheProgramStartsAndTheDemoStillPosts
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-noholders");
   ASSERT_FALSE(where.root.empty());
   const fs::path source(KV_PROGRAM_DIR);
-  const fs::path share = fs::path(where.root) / "share";
-  const fs::path copy = share / source.filename();
-  fs::create_directories(copy);
-  std::error_code ec;
-  fs::create_directory_symlink(source.parent_path() / "Res", share / "Res", ec);
-  ASSERT_FALSE(ec) << ec.message();
-  for (const auto& entry : fs::directory_iterator(source)) {
-    const std::string name = entry.path().filename().string();
-    if (name == "TapData2.so") continue;
-    if (name == "korvanex") {
-      // The program finds its folder from its own path: a link, not a symbolic link.
-      fs::create_hard_link(entry.path(), copy / name, ec);
-      if (ec) fs::copy_file(entry.path(), copy / name, ec);
-    } else if (entry.is_directory()) {
-      fs::create_directory_symlink(entry.path(), copy / name, ec);
-    } else {
-      fs::create_symlink(entry.path(), copy / name, ec);
-    }
-    ASSERT_FALSE(ec) << name << ": " << ec.message();
-  }
+  fs::path copy;
+  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "TapData2.so", &copy);
+  ASSERT_TRUE(error.empty()) << error;
   std::ifstream in(source / "samples/demo.txt");
   std::string demo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   demo = std::regex_replace(demo, std::regex("samples/out/QA_Log.txt"), where.root + "qa.txt");
@@ -93,6 +76,7 @@ TEST(HolderDatabaseProgram, WithoutTheModuleTheProgramStartsAndTheDemoStillPosts
   EXPECT_TRUE(fs::exists(where.root + "demo.ngc")) << run.output;
   const std::string qa = programrun::ReadText(where.root + "qa.txt");
   EXPECT_NE(qa.find("Error: Holder DB not available"), std::string::npos) << qa;
+  std::error_code ec;
   fs::remove_all(where.root, ec);
 }
 

@@ -42,26 +42,8 @@ class HoleWizardRun : public ::testing::Test {
     where_ = programrun::MakePrivateHome("kv-holewiz");
     ASSERT_FALSE(where_.root.empty());
     // A copy of the program folder with the probe in its Plugins folder.
-    const fs::path source(KV_PROGRAM_DIR);
-    const fs::path share = fs::path(where_.root) / "share";
-    program_ = share / source.filename();
-    fs::create_directories(program_ / "Plugins");
-    std::error_code ec;
-    fs::create_directory_symlink(source.parent_path() / "Res", share / "Res", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    for (const auto& entry : fs::directory_iterator(source)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Plugins") continue;
-      if (name == "korvanex") {
-        fs::create_hard_link(entry.path(), program_ / name, ec);
-        if (ec) fs::copy_file(entry.path(), program_ / name, ec);
-      } else if (entry.is_directory()) {
-        fs::create_directory_symlink(entry.path(), program_ / name, ec);
-      } else {
-        fs::create_symlink(entry.path(), program_ / name, ec);
-      }
-      ASSERT_FALSE(ec) << name << ": " << ec.message();
-    }
+    const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where_.root, "", &program_);
+    ASSERT_TRUE(error.empty()) << error;
     fs::copy_file(KV_TEST_HOLE_PROBE, program_ / "Plugins" / "HoleProbe.so");
     record_ = where_.root + "record.txt";
   }

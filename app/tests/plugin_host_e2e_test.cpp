@@ -48,28 +48,9 @@ class PlugInHostRun : public ::testing::Test {
   void SetUp() override {
     where_ = programrun::MakePrivateHome("kv-plugins");
     ASSERT_FALSE(where_.root.empty());
-    // A copy of the program folder: the program linked (it finds its folder from its own path),
-    // the rest pointed to, and a Plugins folder of its own.
-    const fs::path source(KV_PROGRAM_DIR);
-    const fs::path share = fs::path(where_.root) / "share";
-    program_ = share / source.filename();
-    fs::create_directories(program_ / "Plugins");
-    std::error_code ec;
-    fs::create_directory_symlink(source.parent_path() / "Res", share / "Res", ec);
-    ASSERT_FALSE(ec) << ec.message();
-    for (const auto& entry : fs::directory_iterator(source)) {
-      const std::string name = entry.path().filename().string();
-      if (name == "Plugins") continue;
-      if (name == "korvanex") {
-        fs::create_hard_link(entry.path(), program_ / name, ec);
-        if (ec) fs::copy_file(entry.path(), program_ / name, ec);
-      } else if (entry.is_directory()) {
-        fs::create_directory_symlink(entry.path(), program_ / name, ec);
-      } else {
-        fs::create_symlink(entry.path(), program_ / name, ec);
-      }
-      ASSERT_FALSE(ec) << name << ": " << ec.message();
-    }
+    // A copy of the program folder with a Plugins folder of its own.
+    const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where_.root, "", &program_);
+    ASSERT_TRUE(error.empty()) << error;
     for (const char* p : {"caller", "failing", "named", "three_entries", "untitled"})
       fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + p + ".so", program_ / "Plugins" / (std::string(p) + ".so"));
     record_ = where_.root + "record.txt";

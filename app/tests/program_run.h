@@ -194,6 +194,41 @@ inline std::string MakeInstallation(const std::string& builtDir, const std::stri
   return {};
 }
 
+// A light copy of the built program folder at root/share/korvanex, with "../Res" beside it, both
+// only pointed to: the binary hard-linked (the program folder is the folder of the path it was
+// started by; copied where links cannot be made), every other entry a symbolic link, the entry
+// named `leaveOut` (if any) left out, and an empty "Plugins" folder of its own. Empty on success,
+// else what failed; out is the copy's program folder.
+inline std::string MakeLinkedProgramCopy(const std::string& builtDir, const std::string& root,
+                                         const std::string& leaveOut, std::filesystem::path* out) {
+  namespace fs = std::filesystem;
+  const fs::path source(builtDir);
+  const fs::path share = fs::path(root) / "share";
+  *out = share / source.filename();
+  std::error_code ec;
+  fs::create_directories(*out / "Plugins", ec);
+  if (ec) return ec.message();
+  fs::create_directory_symlink(source.parent_path() / "Res", share / "Res", ec);
+  if (ec) return "Res: " + ec.message();
+  for (const auto& entry : fs::directory_iterator(source)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "Plugins" || name == leaveOut) continue;
+    if (name == "korvanex") {
+      fs::create_hard_link(entry.path(), *out / name, ec);
+      if (ec) {
+        ec.clear();
+        fs::copy_file(entry.path(), *out / name, ec);
+      }
+    } else if (entry.is_directory()) {
+      fs::create_directory_symlink(entry.path(), *out / name, ec);
+    } else {
+      fs::create_symlink(entry.path(), *out / name, ec);
+    }
+    if (ec) return name + ": " + ec.message();
+  }
+  return {};
+}
+
 // The first line an outside reader (a shell command) prints, without its line end; "no reader"
 // when the command cannot be started, "no answer" when it prints nothing.
 inline std::string FirstLineOf(const std::string& command) {
