@@ -80,12 +80,6 @@ std::vector<MenuBarTitle> LayOutTitles() {
   return out;
 }
 
-bool IsLine(MenuHandle menu, int16_t entry) {
-  Str255 text;
-  GetMenuItemText(menu, entry, text);
-  return text[0] == 1 && text[1] == '-';
-}
-
 MenuHandle SubmenuOf(MenuHandle menu, int16_t entry) {
   int16_t sub = 0;
   GetMenuItemHierarchicalID(menu, entry, &sub);
@@ -95,7 +89,7 @@ MenuHandle SubmenuOf(MenuHandle menu, int16_t entry) {
 }
 
 bool Enabled(MenuHandle menu, int16_t entry) {
-  return IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, entry) && !IsLine(menu, entry);
+  return IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, entry) && !IsMenuItemSeparator(menu, entry);
 }
 
 // Lit: what the mouse or the arrow keys can rest on. Chosen: what a release or Return takes.

@@ -468,6 +468,12 @@ bool IsMenuItemEnabled(MenuHandle theMenu, int16_t item) {
   return it && it->enabled;
 }
 
+bool IsMenuItemSeparator(MenuHandle theMenu, int16_t item) {
+  Str255 text;
+  GetMenuItemText(theMenu, item, text);
+  return text[0] == 1 && text[1] == '-';
+}
+
 void CheckItem(MenuHandle theMenu, int16_t item, bool checked) {
   if (MenuItem* it = ItemOf(theMenu, item)) it->mark = checked ? checkMark : noMark;
 }

@@ -97,6 +97,8 @@ void DisableItem(MenuHandle theMenu, int16_t item);
 void EnableMenuItem(MenuHandle theMenu, int16_t item);
 void DisableMenuItem(MenuHandle theMenu, int16_t item);
 bool IsMenuItemEnabled(MenuHandle theMenu, int16_t item);  // item 0: the menu itself
+// A dividing line: an item whose whole text is "-" (drawn as a rule, never chosen).
+bool IsMenuItemSeparator(MenuHandle theMenu, int16_t item);
 void CheckItem(MenuHandle theMenu, int16_t item, bool checked);
 void CheckMenuItem(MenuHandle theMenu, int16_t item, bool checked);
 void SetItemMark(MenuHandle theMenu, int16_t item, int16_t markChar);

@@ -46,12 +46,6 @@ class DrawScope {
   uint8_t face_ = 0;
 };
 
-bool IsLine(MenuHandle menu, int16_t entry) {
-  Str255 text;
-  GetMenuItemText(menu, entry, text);
-  return text[0] == 1 && text[1] == '-';
-}
-
 bool OpensSubmenu(MenuHandle menu, int16_t entry) {
   int16_t sub = 0;
   GetMenuItemHierarchicalID(menu, entry, &sub);
@@ -59,7 +53,7 @@ bool OpensSubmenu(MenuHandle menu, int16_t entry) {
 }
 
 bool Choosable(MenuHandle menu, int16_t entry) {
-  return IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, entry) && !IsLine(menu, entry) &&
+  return IsMenuItemEnabled(menu, 0) && IsMenuItemEnabled(menu, entry) && !IsMenuItemSeparator(menu, entry) &&
          !OpensSubmenu(menu, entry);
 }
 
@@ -182,7 +176,7 @@ void DrawMenuBox(CGrafPtr port, MenuHandle menu, const PopUpMenuPlace& place, in
   for (int16_t i = 1; i <= place.entries; ++i) {
     const Rect row = RowOf(place, i);
     const int16_t middle = int16_t(row.top + kPopUpMenuRowHeight / 2);
-    if (IsLine(menu, i)) {
+    if (IsMenuItemSeparator(menu, i)) {
       RGBForeColor(&grey);
       Line(row.left, middle, int16_t(row.right - 1), middle);
       continue;
