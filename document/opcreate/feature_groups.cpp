@@ -10,6 +10,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/proc_geo_sources.h"
 #include "document/processes.h"
+#include "geometry/georef.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/geo_commands.h"
@@ -55,8 +56,9 @@ bool GroupKeyLess(const GroupKey& a, const GroupKey& b) {
   return false;
 }
 
-int32_t PackGeoRef(const GeoRef& ref) { return ref.slot * 20 + ref.type; }
-GeoRef UnpackGeoRef(int32_t value) { return GeoRef{value / 20, value % 20}; }
+// The same packing as the geometry events and the plug-in boundary: one rule for the packed id.
+int32_t PackGeoRef(const GeoRef& ref) { return PackGeoId(ref); }
+GeoRef UnpackGeoRef(int32_t value) { return UnpackGeoId(value); }
 
 double AttrRealValue(const UserAttr& a) {
   if (a.value.size() == 4) {

@@ -167,6 +167,67 @@ int32_t qvi_GetAutoWizOptions(int32_t* options);
    -1 for a record whose version is not 3 (nothing changed) or without an open part, else 0. */
 int32_t qvi_MakeHWHole(void* record, int32_t page, int32_t steps, int32_t changed);
 
+/* ---- Records of the code tables and element conversions -------------------------------------
+   Shared by layout: natural alignment, little-endian, 64-bit pointers. */
+/* One axis of an AXIS MOVE or INIT AXIS STATE element (80 bytes). */
+typedef struct qv_AxisMoveRec2 {
+  char name[32];          /* at most 31 characters and a NUL */
+  int32_t mode;           /* 0 absolute, 1 relative, 2 the short way round, 3 a node's value */
+  int32_t reserved1;
+  double value;           /* at 40 */
+  int32_t nodeType;       /* at 48: node types 0 to 9, 10 for any other */
+  int32_t nodeId;         /* at 52 */
+  int32_t nodeValue;      /* at 56 */
+  int32_t reserved2;
+  double extra[2];        /* at 64: the step the iterator may take, and a second value */
+} qv_AxisMoveRec2;
+/* A machine-tree node named by its identification: type 0 to 9 (10 none), two numbers. */
+typedef struct qv_kNodeID {
+  int32_t type;
+  int32_t id;
+  int32_t value;
+} qv_kNodeID;
+/* A SET NODE POS / INIT NODE POS element's position (176 bytes). */
+typedef struct qv_kNodePos {
+  int32_t kind;           /* 1, 2 or 3; 0 for any other */
+  int32_t reserved;
+  double points[3][3];    /* at 8, 32 and 56 */
+  qv_kNodeID nodes[7];    /* at 80: the two end nodes, three linear axes, two rotary axes */
+  int32_t states[2];      /* at 164: 1 or 2; 0 for any other */
+} qv_kNodePos;
+/* Where a flow of the program iterator (or the render's playback) stands (56 bytes). */
+typedef struct ProgItrFlowState {
+  int32_t flow;           /* from 1 */
+  int32_t op;             /* current operation number */
+  int32_t nextOp;
+  int32_t reserved;       /* always -1 */
+  int32_t rotationIndex;
+  int32_t originIndex;
+  int32_t zPassIndex;
+  int32_t posKind;        /* 0 toolpath, 1 after, 2 link, 3 before, 4 to 12 the changes between */
+  int32_t featIndex;      /* at 32 */
+  int32_t reserved2;
+  double stepEnd;         /* at 40: end parameter of the step on its element */
+  double runTime;         /* at 48: minutes, -1.0 when the run keeps no time */
+} ProgItrFlowState;
+/* The value of a CSSChangeCT control: version must be 1 on the way in and out. */
+typedef struct qv_CSSChange {
+  int32_t version;
+  int32_t value;          /* at 4 */
+  uint8_t flag;           /* at 8 */
+  uint8_t reserved[7];
+  double first;           /* at 16 */
+  double second;          /* at 24 */
+} qv_CSSChange;
+/* The value of a CTOOL control element (32 bytes); its form follows the control code. */
+typedef union qv_CToolValue {
+  uint8_t bytes[32];
+  int32_t ints[2];        /* AngMinPrefCT, IntraOpConnectCT, TCPModeCT: ints[0]; SyncPoint,
+                             the spindle links: both */
+  double reals[2];        /* RLevelCT: retract and end levels; most codes: reals[0] */
+  qv_CSSChange css;       /* CSSChangeCT */
+} qv_CToolValue;
+
 #ifdef __cplusplus
 }
 #endif
