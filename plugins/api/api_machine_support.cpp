@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/view/view_matrices.h"
+#include "geometry/machine_cs.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/system_axes.h"
 #include "machine/tree/tree_tools.h"
@@ -38,6 +39,11 @@ bool ToolToTurretGroupVector(int32_t n, int32_t w, const TPt3d& offset, TPt3d& o
   out = TPt3d{groupFrame.m[0][3] - toolFrame.m[0][3], groupFrame.m[1][3] - toolFrame.m[1][3],
               groupFrame.m[2][3] - toolFrame.m[2][3]};
   return true;
+}
+
+int16_t GetWorkPieceCS(int32_t workPiece) {
+  EnsureMachineCSs();
+  return WPStdCS(workPiece, IsLatheWP(workPiece) ? kStdZX : kStdXY);
 }
 
 int32_t ApiAxisKind(int32_t internalKind) {
@@ -107,3 +113,18 @@ trMatrix& GetScreenViewMatrix(trMatrix& out) {
 }
 
 bool IsSolidExchangeAvailable() { return IsModellerLoaded(); }
+
+bool FindFirstFacetedFace(CBiId body, CBiFace* face) {
+  const CBiBody b(body);
+  if (!b.is()) return false;
+  for (CBiTopology region = b.first_topology(); region.is(); region = region.next()) {
+    for (CBiFace f = region.first_face(); f.is(); f = f.next()) {
+      SBiFacetStrip* strips = nullptr;
+      if (f.polygons(&strips) > 0) {
+        if (face) *face = f;
+        return true;
+      }
+    }
+  }
+  return false;
+}

@@ -9,6 +9,7 @@
 
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/vecmat.h"
+#include "solids/bi/body_interface.h"
 
 class ProgItr;
 struct IncidentalRule;
@@ -31,6 +32,11 @@ MachTree::NodePtr GetToolNodes(int32_t n, int32_t w, const TPt3d& offset, MachTr
 // From the tool's position to its turret group's, both taken in the base's frame; false (out
 // untouched) when the machine lacks the tool, the base or the group.
 bool ToolToTurretGroupVector(int32_t n, int32_t w, const TPt3d& offset, TPt3d& out);
+
+// The coordinate system of a work piece: the standard turning (ZX) CS of one that spins the
+// part, else its standard XY CS, the base machine CS of its work-piece CS table entry. 0 for a
+// number outside the table.
+int16_t GetWorkPieceCS(int32_t workPiece);
 
 // ---- Program iterator -----------------------------------------------------------------------
 // The API's numbering of the axis kinds: linear 0, rotary 1, any other 2.
@@ -56,3 +62,6 @@ void SplitIncidentalPairs(const std::vector<IncidentalRule>& pairs, int32_t* fir
 trMatrix& GetScreenViewMatrix(trMatrix& out);
 // The solid file import and export need the solid modeller.
 bool IsSolidExchangeAvailable();
+// The first face, region by region and face by face, that has a tessellation (one facet strip
+// or more); false (face untouched) when none has.
+bool FindFirstFacetedFace(CBiId body, CBiFace* face);

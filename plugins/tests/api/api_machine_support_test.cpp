@@ -13,12 +13,14 @@
 
 #include "display/geowindow/freehand_drag.h"
 #include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/system_axes.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/tree/tree_tools.h"
 #include "tools/frames/tool_cs_cache.h"
+#include "solids/tests/bi/bi_fixture.h"
 
 using MachTree::NodeID;
 using MachTree::NodePtr;
@@ -207,6 +209,37 @@ TEST_F(ApiToolNodes, TheTurretGroupVectorFollowsTheToolOffset) {
   EXPECT_EQ(untouched.x, 7);
 }
 
+// A spindle (work piece 1, which spins the part) and a table (work piece 2).
+CMachDef SpindleAndTable() {
+  using wp_test::Axis;
+  CMachDef d;
+  d.add_component(wp_test::WP(1, "", true));
+  d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
+  d.add_component(wp_test::TG(1, "Z"));
+  d.add_component(wp_test::WP(2, ""));
+  return d;
+}
+
+class ApiWorkPieceCS : public wp_test::MachineTablesTest {};
+
+TEST_F(ApiWorkPieceCS, ASpindleGivesItsTurningCSATableItsXYCS) {
+  Use(SpindleAndTable());
+  const int16_t spindle = GetWorkPieceCS(1);
+  const int16_t table = GetWorkPieceCS(2);
+  ASSERT_LT(spindle, 0);  // machine CSs
+  ASSERT_LT(table, 0);
+  EXPECT_EQ(GetCSWorkpiece(spindle), 1);
+  EXPECT_EQ(GetCSWorkpiece(table), 2);
+  // The table's CS is its XY plane: Z along the part's Z. The spindle's turning CS lies in the
+  // plane of the spindle axis: its Z is square to the part's Z.
+  const trMatrix& t = *GetCSMatrix(table);
+  EXPECT_TRUE(Near(t.m[2][2], 1, 1e-9));
+  const trMatrix& s = *GetCSMatrix(spindle);
+  EXPECT_TRUE(Near(s.m[2][2], 0, 1e-9)) << s.m[2][2];
+  EXPECT_EQ(GetWorkPieceCS(0), 0);
+  EXPECT_EQ(GetWorkPieceCS(33), 0);
+}
+
 // ---- Program-iterator axes ------------------------------------------------------------------
 
 class ApiProgItrAxes : public ::testing::Test {
@@ -331,6 +364,26 @@ TEST(ApiScreenView, ModelPointsLandOnTheWindowWithYDown) {
       << got.x << " " << got.y << " " << got.z;
   CurrentView() = saved;
   ClearViewMatrixCache();
+}
+
+// ---- Faceted faces ---------------------------------------------------------------------------
+
+class ApiFacetedFaces : public BiTest<TestKitImpl> {};
+
+TEST_F(ApiFacetedFaces, TheFirstTessellatedFaceOfTheFirstRegion) {
+  const CBiId block = SixInchBlock();
+  CBiFace face;
+  ASSERT_TRUE(FindFirstFacetedFace(block, &face));
+  EXPECT_EQ(face.entity(), CBiBody(block).first_topology().first_face().entity());
+  SBiFacetStrip* strips = nullptr;
+  EXPECT_GT(face.polygons(&strips), 0);
+
+  // A body that is gone has no face.
+  const CBiId other = SixInchBlock();
+  ASSERT_EQ(BiBodyDestroy(other), 0);
+  CBiFace untouched = face;
+  EXPECT_FALSE(FindFirstFacetedFace(other, &untouched));
+  EXPECT_EQ(untouched.entity(), face.entity());
 }
 
 }  // namespace
