@@ -51,6 +51,7 @@
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
+#include "app/api_support_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
 #include "app/run_end.h"
@@ -283,6 +284,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();
   WirePlugInHost();
+  WireApiSupport();
   WireGeoWindow();
   WireViewPalette();
   WireWindowOpenCommands();

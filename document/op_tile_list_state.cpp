@@ -61,6 +61,12 @@ void SetOpTileSelected(int16_t op, bool on) {
   OpNotifySelectionListeners(kOpTileListCode, 0, op, on ? 1 : 0);
 }
 
+void SetTileSelected(int16_t op, bool on) {
+  if (!InRange(op)) return;
+  SetOpTileSelected(op, on);
+  UpdateCurOpFromSel();
+}
+
 void DeselectAllTiles() {
   for (int16_t op = 1; op <= kMaxOps; ++op)
     if (IsOpTileSelected(op)) SetOpTileSelected(op, false);

@@ -33,6 +33,11 @@ int16_t GetDialogOp();
 void SetDialogOp(int16_t op);
 // The first selected operation becomes current (0 when none).
 void UpdateCurOpFromSel();
+// A tile's selection as the plug-ins set it: the selected bit set or cleared, the selection
+// listeners told, and the first selected operation made current.
+void SetTileSelected(int16_t op, bool on);
+// The selected bit of a tile's flag word.
+inline bool TileSelected(uint32_t flags) { return (flags & kOpTileSelected) != 0; }
 // KillOp's share: selected and anchor bits cleared, the anchor forgotten.
 void ForgetOpTile(int16_t op);
 

@@ -102,6 +102,11 @@ trMatrix& RotationAboutAxisThrough(const TPt3d& axis, double angleDeg, const TPt
   return out;
 }
 
+trMatrix& RotationAboutAxis(const TPt3d& axis, double angleDeg, trMatrix& out) {
+  const double a = angleDeg * kPi / 180.0;
+  return RotationMatrix(out, axis, std::sin(a), std::cos(a));
+}
+
 void MatrixToAxisAngle(const trMatrix& m, double* angleDeg, TPt3d* axis) {
   const double trace = m.m[0][0] + m.m[1][1] + m.m[2][2];
   const double c = std::clamp((trace - 1) / 2, -1.0, 1.0);

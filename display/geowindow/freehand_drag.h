@@ -31,6 +31,8 @@ bool ReadFreehandPivot(int16_t cs, int32_t key, TPt3d* p);
 
 // The rotation by angle degrees about the axis through point.
 trMatrix& RotationAboutAxisThrough(const TPt3d& axis, double angleDeg, const TPt3d& point, trMatrix& out);
+// The rotation by angle degrees about the axis through the origin.
+trMatrix& RotationAboutAxis(const TPt3d& axis, double angleDeg, trMatrix& out);
 // The angle (degrees, 0 to 180) and unit axis of the rotation part of m: the angle from the
 // trace, the axis from the skew-symmetric part; with all three skew differences within 2e-5 the
 // angle is 0 about (1, 0, 0), or 180 about the axis taken from the diagonal.

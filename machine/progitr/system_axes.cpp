@@ -31,3 +31,11 @@ SystemAxes& AddSystemAxisNodes(SystemAxes& out, const MachTree::NodePtr&) {
   out = SystemAxes{};
   return out;
 }
+
+namespace {
+bool gHideFromApi = false;
+}
+
+void SetHideSystemAxesFromApi(bool on) { gHideFromApi = on; }
+bool HideSystemAxesFromApi() { return gHideFromApi; }
+bool IsAxisHiddenFromApi(const MachTree::Node& axis) { return gHideFromApi && IsSystemAxisName(axis); }

@@ -26,3 +26,10 @@ bool BuildSystemAxes(CMachDef& def, const MachTree::NodePtr& tree, FlowItrMaker&
 // Adds the system linear and rotary axis nodes to tree (the display's tree of a simple
 // machine). Not built yet, as BuildSystemAxes: no axes added, out empty.
 SystemAxes& AddSystemAxisNodes(SystemAxes& out, const MachTree::NodePtr& tree);
+
+// The system axes belong to the synchronisation code: while the hiding switch is on (off at
+// start) the lists the plug-ins read leave them out.
+void SetHideSystemAxesFromApi(bool on);
+bool HideSystemAxesFromApi();
+// True for a system axis while the switch is on.
+bool IsAxisHiddenFromApi(const MachTree::Node& axis);

@@ -285,3 +285,27 @@ trMatrix& GetToolOrientMatrix(int32_t n, int32_t w, trMatrix& out) {
   ClassifyMatrix(out);
   return out;
 }
+
+NodePtr FindToolAndBaseNodes(int32_t n, int32_t w, NodePtr& toolNode, NodePtr& baseNode) {
+  toolNode.reset();
+  baseNode.reset();
+  if (n <= 0 || w <= 0) return nullptr;
+  NodePtr root = MakeRotTree(n, w, false, toolNode, baseNode);
+  if (!root) {
+    toolNode.reset();
+    baseNode.reset();
+  }
+  return root;
+}
+
+bool SetNodeOffset(const NodePtr& node, const TPt3d& v) {
+  auto* datum = dynamic_cast<MachTree::DatumNode*>(node.get());
+  if (!datum) return false;
+  trMatrix m = datum->datum();
+  m.m[0][3] = v.x;
+  m.m[1][3] = v.y;
+  m.m[2][3] = v.z;
+  ClassifyMatrix(m);
+  datum->set_datum(m);
+  return true;
+}

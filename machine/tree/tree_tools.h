@@ -52,6 +52,15 @@ void MakeToolOrientationCS(TempCSRef& out, int32_t w, int32_t n, const TPt3d& ro
 // (classification 0) when the tree lacks the tool or the part datum.
 trMatrix& GetToolOrientMatrix(int32_t n, int32_t w, trMatrix& out);
 
+// The nodes of tool n and of the part datum of work piece w it is measured from, in a copy of
+// the machine tree made for the caller: the copy's root is returned, and holds the tree (its
+// nodes know their parents only weakly). Empty nodes when the tree lacks either.
+MachTree::NodePtr FindToolAndBaseNodes(int32_t n, int32_t w, MachTree::NodePtr& toolNode,
+                                       MachTree::NodePtr& baseNode);
+// v becomes the translation of the node's placement in its parent (a datum node's datum; its
+// orientation stays). False for a node placed by axis values, which has no datum to move.
+bool SetNodeOffset(const MachTree::NodePtr& node, const TPt3d& v);
+
 namespace MachTree {
 
 // Mounts a tool for the length of a computation; release (or the destructor) takes away what it

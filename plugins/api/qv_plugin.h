@@ -228,6 +228,24 @@ typedef union qv_CToolValue {
   qv_CSSChange css;       /* CSSChangeCT */
 } qv_CToolValue;
 
+/* ---- Operation instances ---------------------------------------------------------------------
+   The record a plug-in fills for one operation instance (natural alignment, 64-bit pointers):
+   the operation (id) and its instance (second), the placement flag and matrix (3 x 4, row by
+   row, the last column the translation), the data flag and pointer, and the coordinate system
+   (value; 0: the operation's own). A fresh record has id 0, second 1 and every flag 0. */
+typedef struct QV_OpInstance { /* 128 bytes */
+  int16_t id;          /* +0 */
+  int16_t second;      /* +2 */
+  uint8_t placement;   /* +4 */
+  double matrix[12];   /* +8 */
+  uint8_t csFlag;      /* +104: the data pointer is passed on */
+  void* data;          /* +112 */
+  int32_t value;       /* +120 */
+} QV_OpInstance;
+/* The plug-in function of an operation-instance scheme: (op, first-call flag, record, user
+   value); the record it fills becomes the instance. */
+typedef void (*qv_op_instance_proc)(int32_t op, uint8_t flag, QV_OpInstance* record, intptr_t userData);
+
 #ifdef __cplusplus
 }
 #endif

@@ -104,7 +104,7 @@ void N_ParkAxisPosition() {
     PushNumericConstant(0.0);
     return;
   }
-  if (FlowParkAxisMode(wp, flow, Axis) == 3) {
+  if (ParkAxisModeOrDefault(wp, flow, Axis) == 3) {
     PushNumericConstant(0.0);
     return;
   }
@@ -137,7 +137,7 @@ double WPPartInfoValue(int32_t wp) {
   return GetWPChuckWidth(wp);
 }
 
-int32_t FlowParkAxisMode(int32_t wp, int32_t flow, int32_t axis) {
+int32_t ParkAxisModeOrDefault(int32_t wp, int32_t flow, int32_t axis) {
   int32_t mode = 3;
   if (GetParkAxisMode(wp, FindFlowTGForWP(flow, wp), axis, mode)) return mode;
   return axis != 1 && IsLatheWP(wp) ? 0 : 3;

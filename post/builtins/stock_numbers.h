@@ -15,7 +15,7 @@ double WPPartPointCoord(int32_t wp, int i);
 double WPPartInfoValue(int32_t wp);
 // The park mode of an axis for a work piece and flow, through the flow's first turret group
 // that reaches the work piece; without a park entry 0 for an axis other than 1 of a lathe work
-// piece, else 3.
-int32_t FlowParkAxisMode(int32_t wp, int32_t flow, int32_t axis);
+// piece, else 3. The plug-in interface's park queries read it too.
+int32_t ParkAxisModeOrDefault(int32_t wp, int32_t flow, int32_t axis);
 
 void RegisterStockNumberBuiltins();

@@ -185,15 +185,15 @@ TEST_F(StockNumbers, ParkAxisPositionOfAFlowAndWorkPiece) {
     SCOPED_TRACE(testing::Message() << c.id << " '" << c.literal << "'");
     EXPECT_DOUBLE_EQ(Value(c.id, {c.literal}), c.value);
   }
-  EXPECT_EQ(FlowParkAxisMode(1, 1, 0), 1);
-  EXPECT_EQ(FlowParkAxisMode(2, 1, 0), 3);  // no entry, a table
+  EXPECT_EQ(ParkAxisModeOrDefault(1, 1, 0), 1);
+  EXPECT_EQ(ParkAxisModeOrDefault(2, 1, 0), 3);  // no entry, a table
   SetCurrentMachineDef(StockMachine(true, true));
-  EXPECT_EQ(FlowParkAxisMode(2, 1, 0), 3);
+  EXPECT_EQ(ParkAxisModeOrDefault(2, 1, 0), 3);
   CMachDef lathes = StockMachine(true, true);
   static_cast<CWPDef*>(lathes.node(FindMachNode(lathes, "WorkPiece 2")))->set_spins_part(true);
   SetCurrentMachineDef(lathes);
-  EXPECT_EQ(FlowParkAxisMode(2, 1, 0), 0);  // no entry on a lathe work piece
-  EXPECT_EQ(FlowParkAxisMode(2, 1, 1), 3);
+  EXPECT_EQ(ParkAxisModeOrDefault(2, 1, 0), 0);  // no entry on a lathe work piece
+  EXPECT_EQ(ParkAxisModeOrDefault(2, 1, 1), 3);
 }
 
 TEST_F(StockNumbers, WorkPieceOfThePostOperation) {
