@@ -1,5 +1,7 @@
 #include "plugins/api/api_machine_support.h"
 
+#include "plugins/api/api_codes.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -46,17 +48,6 @@ int16_t GetWorkPieceCS(int32_t workPiece) {
   return WPStdCS(workPiece, IsLatheWP(workPiece) ? kStdZX : kStdXY);
 }
 
-int32_t ApiAxisKind(int32_t internalKind) {
-  switch (internalKind) {
-    case 1:
-      return 0;
-    case 2:
-      return 1;
-    default:
-      return 2;
-  }
-}
-
 int32_t ListProgItrAxes(const ProgItr& itr, bool visibleOnly, char (*names)[16], int64_t* ids,
                         int32_t* kinds, uint8_t* flags1, uint8_t* flags2, double* values1,
                         double* values2) {
@@ -74,7 +65,7 @@ int32_t ListProgItrAxes(const ProgItr& itr, bool visibleOnly, char (*names)[16],
       const MachTree::NodeID& id = axis->id();
       ids[count] = int64_t(uint64_t(uint32_t(id.val.a)) | (uint64_t(uint32_t(id.val.b)) << 32));
     }
-    if (kinds) kinds[count] = ApiAxisKind(int32_t(axis->axis_type()));
+    if (kinds) kinds[count] = CustomAxisKindToApi(int32_t(axis->axis_type()));
     if (flags1) flags1[count] = axis->turret ? 1 : 0;
     if (flags2) flags2[count] = axis->user_flag ? 1 : 0;
     if (values1) values1[count] = axis->limits.max;

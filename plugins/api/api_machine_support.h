@@ -39,8 +39,6 @@ bool ToolToTurretGroupVector(int32_t n, int32_t w, const TPt3d& offset, TPt3d& o
 int16_t GetWorkPieceCS(int32_t workPiece);
 
 // ---- Program iterator -----------------------------------------------------------------------
-// The API's numbering of the axis kinds: linear 0, rotary 1, any other 2.
-int32_t ApiAxisKind(int32_t internalKind);
 // Walks the iterator's axes in name order and fills, per axis listed, each array given (null:
 // not filled): the name (at most 15 characters and a NUL in a 16-byte slot), the identifier
 // (the node id's two numbers, the first in the low word), the API kind, the turret and user
