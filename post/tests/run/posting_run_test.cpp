@@ -70,14 +70,15 @@ Observed& Obs() {
   return o;
 }
 
-int32_t OnEvent(int32_t event, void*) {
-  Obs().events.push_back(event);
+template <int32_t Event>
+int32_t OnEvent(void*) {
+  Obs().events.push_back(Event);
   return 0;
 }
 
 void OnDirty(OpEventRecord*) { ++Obs().dirtyCallbacks; }
 
-int32_t OnRecord(int32_t, void*) {
+int32_t OnRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand) return 0;
   Obs().records.push_back(r.command);
@@ -148,7 +149,9 @@ class PostingRun : public ::testing::Test {
     part_.Open(dir_);
     posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
     Obs() = Observed{};
-    for (int32_t ev : {kPostEvStart, kPostEvFinished, kPostEvEnding}) AddPostCallBack(ev, &OnEvent);
+    AddPostCallBack(kPostEvStart, &OnEvent<kPostEvStart>);
+    AddPostCallBack(kPostEvFinished, &OnEvent<kPostEvFinished>);
+    AddPostCallBack(kPostEvEnding, &OnEvent<kPostEvEnding>);
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     qv_SetDirtyOperationCallBack(0, &OnDirty);
     PostIteratorHooks hooks;
@@ -336,7 +339,7 @@ TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
 }
 
 TEST_F(PostingRun, AVetoAtTheStartOpensNothing) {
-  AddPostCallBack(kPostEvStart, +[](int32_t, void*) { return -1; });
+  AddPostCallBack(kPostEvStart, +[](void*) { return -1; });
   EXPECT_FALSE(InitPost(settings_, false));
   EXPECT_FALSE(PostFiles().IsOpen());
   EXPECT_EQ(PostFormPtr(), nullptr);
@@ -387,7 +390,7 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     errorEvents = 0;
     ClearPostCallBacks();
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
-    if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](int32_t, void*) { return ++errorEvents, 0; });
+    if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](void*) { return ++errorEvents, 0; });
     qvi_SetSilent(c.silent ? 1 : 0);
     Obs().actAt = 120;
     Obs().act = c.act;
