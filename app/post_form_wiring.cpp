@@ -21,10 +21,10 @@ bool PostFormIdleStep(const char* name) {
 void InstallPostForm() {
   SetPostDialogForm(PostFormHooks());
   RegisterIdleStepHandler(PostFormIdleStep);
-  // The actions palette's posting item: a plug-in's callback of event 11 answering 1 posts the
-  // part its own way, and the form stays closed.
+  // The actions palette's posting item: a plug-in's callback of event 11 answering anything but
+  // 0 takes the item over, and the form stays closed.
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
-  actions.postingRefused = [] { return CallPostCallBacks(11, nullptr, true) == 1; };
+  actions.postingRefused = [] { return !PostCallBacksAllow(); };
   actions.showPostDialog = ShowPostDialog;
   actions.closePostDialog = ClosePostDialog;
   SetActionsPaletteHooks(actions);

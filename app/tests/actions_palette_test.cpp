@@ -2,11 +2,15 @@
 // item and window in step.
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/event_pending.h"
+#include "app/post_form_wiring.h"
 #include "app/tests/shell_window_fixture.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "platform/menus.h"
 #include "platform/toolbox_util.h"
+#include "post/run/post_callbacks.h"
+#include "post/run/posting_bridge.h"
 #include "services/plugin_registries.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +181,33 @@ TEST_F(ActionsPalette, ADisabledItemIgnoresHits) {
   ToggleActionsItem(8);
   EXPECT_FALSE(On(8));
   EXPECT_TRUE(gCalls.empty());
+}
+
+// The program's own wiring: a plug-in that answers event 11 keeps the posting form closed.
+int32_t gPaletteAnswer = 0;
+int32_t AnswerPaletteItem(void*) { return gPaletteAnswer; }
+
+TEST_F(ActionsPalette, APlugInAnsweringThePostingItemKeepsThePostingDialogClosed) {
+  InstallPostForm();
+  ActionsPaletteHooks h = GetActionsPaletteHooks();
+  ASSERT_NE(h.postingRefused, nullptr);
+  h.showPostDialog = [] { Note("post dialog"); };
+  h.closePostDialog = [] { Note("close post dialog"); };
+  SetActionsPaletteHooks(h);
+  ASSERT_TRUE(AddPostCallBack(kPostEvPaletteAction, &AnswerPaletteItem));
+  for (int32_t answer : {1, -1, 2}) {
+    gPaletteAnswer = answer;
+    ToggleActionsItem(7);
+    EXPECT_FALSE(On(7)) << answer;
+    EXPECT_TRUE(gCalls.empty()) << answer;
+  }
+  gPaletteAnswer = 0;
+  ToggleActionsItem(7);
+  EXPECT_TRUE(On(7));
+  EXPECT_EQ(gCalls, std::vector<std::string>{"post dialog"});
+  RemovePostCallBack(kPostEvPaletteAction, &AnswerPaletteItem);
+  SetPostDialogForm(PostDialogForm{});
+  ClearNamedHandlers();  // the form's idle step
 }
 
 TEST_F(ActionsPalette, PostingItemAndAnimation) {

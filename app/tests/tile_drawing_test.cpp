@@ -224,7 +224,7 @@ TEST_F(TileDrawing, ATileIsDrawnInItsItemOrTheEdgeWindowBesideTheRange) {
 
 // A silent run draws a tile only while the test harness's post callback is registered; the
 // answer is first + count either way.
-int32_t TestInit() { return 0; }
+int32_t TestInit(const char*) { return 0; }
 
 TEST_F(TileDrawing, ASilentRunDrawsTilesOnlyForTheTestHarness) {
   TileList& l = OpList(5);
@@ -241,7 +241,7 @@ TEST_F(TileDrawing, ASilentRunDrawsTilesOnlyForTheTestHarness) {
     for (int16_t index : {4, 6, 8}) EXPECT_EQ(DrawTile(l, index), 8);
     EXPECT_EQ(gFaces.size(), c.faces);
   }
-  qv_ClearPostCommandCallBack(kTileTestInitCallback);
+  RemovePostCommandFunction(kTileTestInitCallback);
   qvi_SetSilent(0);
 }
 

@@ -128,6 +128,16 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qvi_SetAutoWizOptions),
     KV_QV_EXPORT(qvi_GetAutoWizOptions),
     KV_QV_EXPORT(qvi_MakeHWHole),
+    KV_QV_EXPORT(qv_SetPostCallBack),
+    KV_QV_EXPORT(qv_ClearPostCallBack),
+    KV_QV_EXPORT(qv_SetPostBooleanCallBack),
+    KV_QV_EXPORT(qv_SetPostCommandCallBack),
+    KV_QV_EXPORT(qv_SetPostNumberCallBack),
+    KV_QV_EXPORT(qv_SetPostStringCallBack),
+    KV_QV_EXPORT(qv_ClearPostBooleanCallBack),
+    KV_QV_EXPORT(qv_ClearPostCommandCallBack),
+    KV_QV_EXPORT(qv_ClearPostNumberCallBack),
+    KV_QV_EXPORT(qv_ClearPostStringCallBack),
 };
 #undef KV_QV_EXPORT
 }  // namespace

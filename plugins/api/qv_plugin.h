@@ -246,6 +246,42 @@ typedef struct QV_OpInstance { /* 128 bytes */
    value); the record it fills becomes the instance. */
 typedef void (*qv_op_instance_proc)(int32_t op, uint8_t flag, QV_OpInstance* record, intptr_t userData);
 
+/* ---- Post callbacks ---------------------------------------------------------------------------
+   Functions for the numbered post events 0 to 12, called in the order of registration with one
+   argument (event 2: the text; 6: a qv_post_line; 12: the value; the others: none). A function
+   is listed once per event. Set and clear give -1 for an event above 12 (taken as unsigned),
+   else 0 (also when nothing was removed). Events: 0 a run starts (a negative answer cancels
+   it), 1 it finished, 3 before and 4 after each post-program record, 5 it ends, 6 an NC line
+   written through the post command's output, 7 and 8 the posting dialog asks whether posting
+   the selected operations / several parts is allowed (1 refuses), 10 a posting error, 11 the
+   actions palette's posting item (anything but 0 stops it), 12 a post value for plug-ins. */
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+typedef struct qv_post_line {
+  const char* text;
+  int32_t flag;
+} qv_post_line;
+typedef int32_t (*qv_post_callback_proc)(void* argument);
+int32_t qv_SetPostCallBack(int32_t event, qv_post_callback_proc proc);
+int32_t qv_ClearPostCallBack(int32_t event, qv_post_callback_proc proc);
+/* Functions a post program calls by name (in any letter case, 255 characters at most), each
+   with the text of its record; a string function fills a cleared 256-byte buffer. Set: -2 for a
+   null or longer name or a null function, -1 when the name is taken (nothing replaced), else 0.
+   Clear: -2 for a null or longer name, -1 when the name has no function, else 0. */
+typedef bool (*qv_post_boolean_proc)(const char* text);
+typedef int32_t (*qv_post_command_proc)(const char* text);
+typedef double (*qv_post_number_proc)(const char* text);
+typedef void (*qv_post_string_proc)(const char* text, char* result256);
+int32_t qv_SetPostBooleanCallBack(const char* name, qv_post_boolean_proc proc);
+int32_t qv_SetPostCommandCallBack(const char* name, qv_post_command_proc proc);
+int32_t qv_SetPostNumberCallBack(const char* name, qv_post_number_proc proc);
+int32_t qv_SetPostStringCallBack(const char* name, qv_post_string_proc proc);
+int32_t qv_ClearPostBooleanCallBack(const char* name);
+int32_t qv_ClearPostCommandCallBack(const char* name);
+int32_t qv_ClearPostNumberCallBack(const char* name);
+int32_t qv_ClearPostStringCallBack(const char* name);
+
 #ifdef __cplusplus
 }
 #endif

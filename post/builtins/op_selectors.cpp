@@ -18,6 +18,7 @@
 #include "post/flow/post_op_order.h"
 #include "post/flow/post_step_states.h"
 #include "post/run/post_callbacks.h"
+#include "post/run/named_functions.h"
 #include "post/interp/record_loop.h"
 #include "post/flow/post_op_conditions.h"
 #include "post/run/post_op_records.h"
@@ -138,7 +139,7 @@ void C_SelectPrevSpindleOpOnStation() {
 }
 
 void RunCustomCommand(const std::string& name) {
-  if (const CustomPostCommand fn = FindCustomPostCommand(name)) fn();
+  if (const CustomPostCommand fn = FindCustomPostCommand(name)) fn(name.c_str());
 }
 void C_NextOpWithSC() { RunCustomCommand("NextOpWithSC"); }
 void C_RunCustomCommand() {

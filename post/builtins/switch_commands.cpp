@@ -70,7 +70,7 @@ void C_CallPluginCommand() {
   PostCommandFunction fn = FindPostCallBacks(PostVariableName(name));
   if (!fn) return;
   PluginOutputScope scope;
-  fn();
+  fn(name.c_str());
 }
 
 void C_ClearKeepLetterCase() { LineEnd().keepLetterCase = false; }

@@ -17,6 +17,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/flow/post_op_queries.h"
 #include "post/output/post_output.h"
+#include "post/run/post_callbacks.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "post/run/post_op_records.h"
@@ -150,6 +151,9 @@ bool& InCustomOpPostHandler() {
 
 int32_t qv_OutputPostLine(const char* text, bool numbered) {
   if (!InCustomOpPostHandler() || !text) return -1;
+  // The plug-ins that follow the output see the line before it is written.
+  PostLineEvent line{text, numbered ? 1 : 0};
+  CallPostCallBacks(kPostEvOutputLine, &line, false);
   if (numbered) NextSequenceNumber();
   else LineEnd().sequenceText.clear();
   PostFiles().lineBuffer = text;

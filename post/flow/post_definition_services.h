@@ -34,8 +34,9 @@ int32_t GetCSOutputNumber(int16_t cs);
 // ---- Plug-in entry points of a custom operation's post handler ----
 // Set by the built-ins that hand an operation to its plug-in handler for that call.
 bool& InCustomOpPostHandler();
-// Writes text as an NC line (numbered: with the next sequence number, else without one); -1
-// outside a custom operation's post handler, 0 otherwise.
+// Writes text as an NC line (numbered: with the next sequence number, else without one), after
+// post event 6 with {text, numbered}; -1 outside a custom operation's post handler (no event),
+// 0 otherwise.
 int32_t qv_OutputPostLine(const char* text, bool numbered);
 // The current sequence number; -1 outside a custom operation's post handler.
 int32_t qv_GetPostSeqNo();

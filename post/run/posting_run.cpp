@@ -29,6 +29,7 @@
 #include "post/output/work_offsets.h"
 #include "post/run/custom_post_types.h"
 #include "post/run/post_callbacks.h"
+#include "post/run/named_functions.h"
 #include "services/qa_log.h"
 #include "post/run/post_exception.h"
 #include "post/run/post_run_objects.h"
@@ -99,7 +100,7 @@ bool AskBeforeReplacingNcFile() {
   return (*h)[kAskBeforeReplaceByte] != 0;
 }
 
-int32_t AcceptTestText(int32_t, void*) { return 0; }
+int32_t AcceptTestText(void*) { return 0; }
 
 // A lathe part's option to post only operations whose tile is selected; the part record does not
 // carry it yet.

@@ -154,7 +154,7 @@ bool ChooseNextOpWithSC(const std::vector<SyncedNextOp>& synced, int16_t& op, in
   return true;
 }
 
-int32_t NextOpWithSC() {
+int32_t NextOpWithSC(const char*) {
   PostOpPair& which = BuiltinState().iWhichOp;
   int16_t op = 0;
   int32_t inst = 0;

@@ -82,4 +82,4 @@ struct SyncedNextOp {
 // False (nothing chosen) for fewer than two synchronised operations.
 bool ChooseNextOpWithSC(const std::vector<SyncedNextOp>& synced, int16_t& op, int32_t& inst);
 // The command: makes the chosen operation the effective one; its second half stays.
-int32_t NextOpWithSC();
+int32_t NextOpWithSC(const char* text);

@@ -66,7 +66,7 @@ void SetB(const std::string& name, bool v) { qv_SetPostVarB(name.c_str(), v); }
 
 bool CallOutside(PostCommandFunction init) {
   try {
-    init();
+    init("5axInit");
     return true;
   } catch (...) {
     KvLogInfo("five-axis emulation: the outside 5axInit failed; the emulation takes over");
@@ -171,7 +171,7 @@ bool Is5axOp(const char*) {
 }
 bool Done(const char*) { return Run().done; }
 
-int32_t Init() {
+int32_t Init(const char*) {
   SetB("5axMetricOutput", false);
   for (int32_t i = 0; i < 6; ++i) {
     SetD(Name("5axScale", i), 1);
@@ -194,7 +194,7 @@ int32_t Init() {
   return 0;
 }
 
-int32_t StartOp() {
+int32_t StartOp(const char*) {
   RunState& st = Run();
   gOptions = ReadOptions();
   Number("5axCurOp");
@@ -232,7 +232,7 @@ int32_t StartOp() {
   return 0;
 }
 
-int32_t NextFeat() {
+int32_t NextFeat(const char*) {
   RunState& st = Run();
   gOptions = ReadOptions();
   if (PostLoopKind != 6) {
@@ -269,12 +269,12 @@ void TakeOver() {
   st.savedCommands.clear();
   for (const char* n : kBooleanNames) st.savedBooleans[n] = FindPostBooleanFunction(n);
   for (const char* n : kCommandNames) st.savedCommands[n] = FindPostCallBacks(n);
-  qv_SetPostBooleanCallBack("5axInstalled", Installed);
-  qv_SetPostBooleanCallBack("5axIs5axOp", Is5axOp);
-  qv_SetPostBooleanCallBack("5axDone", Done);
-  qv_SetPostCommandCallBack("5axInit", Init);
-  qv_SetPostCommandCallBack("5axStartOp", StartOp);
-  qv_SetPostCommandCallBack("5axNextFeat", NextFeat);
+  AddPostBooleanFunction("5axInstalled", Installed);
+  AddPostBooleanFunction("5axIs5axOp", Is5axOp);
+  AddPostBooleanFunction("5axDone", Done);
+  AddPostCommandFunction("5axInit", Init);
+  AddPostCommandFunction("5axStartOp", StartOp);
+  AddPostCommandFunction("5axNextFeat", NextFeat);
 }
 }  // namespace
 
@@ -354,12 +354,12 @@ void TearDown5ASEmulation() {
   RunState& st = Run();
   if (!st.active) return;
   st.active = false;
-  for (const char* n : kBooleanNames) qv_ClearPostBooleanCallBack(n);
-  for (const char* n : kCommandNames) qv_ClearPostCommandCallBack(n);
+  for (const char* n : kBooleanNames) RemovePostBooleanFunction(n);
+  for (const char* n : kCommandNames) RemovePostCommandFunction(n);
   for (const auto& [name, fn] : st.savedBooleans)
-    if (fn) qv_SetPostBooleanCallBack(name.c_str(), fn);
+    if (fn) AddPostBooleanFunction(name.c_str(), fn);
   for (const auto& [name, fn] : st.savedCommands)
-    if (fn) qv_SetPostCommandCallBack(name.c_str(), fn);
+    if (fn) AddPostCommandFunction(name.c_str(), fn);
   st.savedBooleans.clear();
   st.savedCommands.clear();
 }

@@ -171,7 +171,7 @@ bool MpStartSub(const char*) { return SubAnswer(true); }
 bool MpEndSub(const char*) { return SubAnswer(false); }
 
 // ---- Commands ----
-int32_t MpInit() {
+int32_t MpInit(const char*) {
   InitDone() = true;
   double z = 0;
   if (qv_GetPartInfoD(8, &z) != 0) z = 0;
@@ -188,7 +188,7 @@ int32_t MpInit() {
   return 0;
 }
 
-int32_t MpStoreOpData() {
+int32_t MpStoreOpData(const char*) {
   int32_t op = 0;
   if (!CurOp(op)) return 0;
   MpOpRecord& r = OpRecords()[size_t(op)];
@@ -203,7 +203,7 @@ int32_t MpStoreOpData() {
   return 0;
 }
 
-int32_t MpStartLoop() {
+int32_t MpStartLoop(const char*) {
   PositionLoop& L = Loop();
   L.prevB = -9999.99;
   L.prevOp = -1;
@@ -228,13 +228,13 @@ int32_t MpStartLoop() {
   return 0;
 }
 
-int32_t MpNextLoop() {
+int32_t MpNextLoop(const char*) {
   if (PostLoopEnded) return 0;
   Step();
   return 0;
 }
 
-int32_t MpNextWfo() {
+int32_t MpNextWfo(const char*) {
   WfoLoop& w = Wfo();
   if (w.cursor >= 0 && size_t(w.cursor) < w.list.size()) {
     const WfoEntry& e = w.list[size_t(w.cursor)];
@@ -252,14 +252,14 @@ int32_t MpNextWfo() {
   return 0;
 }
 
-int32_t MpStartWfo() {
+int32_t MpStartWfo(const char*) {
   WfoLoop& w = Wfo();
   w.list = BuildWfoList();
   w.cursor = 0;
-  return MpNextWfo();
+  return MpNextWfo("mpNextWfo");
 }
 
-int32_t MpNextOpInGroupLoop() {
+int32_t MpNextOpInGroupLoop(const char*) {
   OpInGroupLoop& g = GroupLoop();
   if (g.done) return 0;
   ++g.index;
@@ -286,7 +286,7 @@ int32_t MpNextOpInGroupLoop() {
   return 0;
 }
 
-int32_t MpStartOpInGroupLoop() {
+int32_t MpStartOpInGroupLoop(const char*) {
   OpInGroupLoop& g = GroupLoop();
   g.ops.clear();
   if (ReadMultiPartData(g.rec) != 0) {
@@ -303,7 +303,7 @@ int32_t MpStartOpInGroupLoop() {
   g.ops = ParseOpList(g.rec.lists[0][size_t(gi)]);
   g.index = -1;
   g.done = false;
-  return MpNextOpInGroupLoop();
+  return MpNextOpInGroupLoop("mpNextOpInGroupLoop");
 }
 
 // ---- Strings ----
@@ -421,18 +421,18 @@ void SetUpTMSEmulation() {
   gSetUp = IsMultiPartScheme();
   if (!gSetUp) return;
   for (const Registration& r : kRegistrations) {
-    if (r.boolean) qv_SetPostBooleanCallBack(r.name, r.boolean);
-    if (r.command) qv_SetPostCommandCallBack(r.name, r.command);
-    if (r.text) qv_SetPostStringCallBack(r.name, r.text);
+    if (r.boolean) AddPostBooleanFunction(r.name, r.boolean);
+    if (r.command) AddPostCommandFunction(r.name, r.command);
+    if (r.text) AddPostStringCallBack(r.name, r.text);
   }
 }
 
 void TearDownTMSEmulation() {
   if (gSetUp) {
     for (const Registration& r : kRegistrations) {
-      if (r.boolean) qv_ClearPostBooleanCallBack(r.name);
-      if (r.command) qv_ClearPostCommandCallBack(r.name);
-      if (r.text) qv_ClearPostStringCallBack(r.name);
+      if (r.boolean) RemovePostBooleanFunction(r.name);
+      if (r.command) RemovePostCommandFunction(r.name);
+      if (r.text) RemovePostStringCallBack(r.name);
     }
   }
   gSetUp = false;

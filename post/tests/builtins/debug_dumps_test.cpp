@@ -27,8 +27,8 @@ using namespace builtin_test;
 namespace {
 
 std::vector<std::string> g_dumpNames;
-int32_t TakeDumpName(int32_t event, void* data) {
-  if (event == 2) g_dumpNames.push_back(static_cast<const char*>(data));
+int32_t TakeDumpName(void* data) {
+  g_dumpNames.push_back(static_cast<const char*>(data));
   return 0;
 }
 std::vector<std::string> g_logged;

@@ -178,17 +178,17 @@ TEST_F(StringBuiltins, NumbersAreAskedThroughTheNumberTable) {
 }
 
 TEST_F(StringBuiltins, PluginTextsAreReadWithinTheirBuffer) {
-  qv_SetPostStringCallBack("FULL", [](const char*, char* buf) {
+  AddPostStringCallBack("FULL", [](const char*, char* buf) {
     for (int i = 0; i < 256; ++i) buf[i] = 'x';
   });
-  qv_SetPostStringCallBack("SHORT", [](const char* name, char* buf) { std::strcpy(buf, std::string(name).append(" ok ").c_str()); });
+  AddPostStringCallBack("SHORT", [](const char* name, char* buf) { std::strcpy(buf, std::string(name).append(" ok ").c_str()); });
   const std::string full = Written({Str(28), Lit(1), Cmd(15)}, {"full"});
   EXPECT_EQ(full, std::string(255, 'X'));
   // Not trimmed; the callback sees the name as the post wrote it.
   EXPECT_EQ(Written({Str(28), Lit(1), Cmd(15)}, {"Short"}), "SHORT OK ");
   EXPECT_EQ(Written({Str(28), Lit(1), Cmd(15)}, {"NONE"}), "");
-  qv_ClearPostStringCallBack("FULL");
-  qv_ClearPostStringCallBack("SHORT");
+  RemovePostStringCallBack("FULL");
+  RemovePostStringCallBack("SHORT");
 }
 
 TEST_F(StringBuiltins, LiteralIdsNeedTheirLiteral) {

@@ -156,7 +156,7 @@ int32_t& PluginCalls() {
   static int32_t n = 0;
   return n;
 }
-int32_t PluginCommand() {
+int32_t PluginCommand(const char*) {
   ++PluginCalls();
   // Inside its command a plug-in may write a line.
   EXPECT_EQ(qv_OutputPostLine("(FROM PLUGIN)", false), 0);

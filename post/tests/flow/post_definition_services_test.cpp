@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "post/builtins/builtin_dispatch.h"
 #include "post/flow/post_definition_services.h"
 #include "post/flow/post_flow_state.h"
 #include "post/output/output_mode.h"
 #include "post/output/output_settings.h"
+#include "post/run/post_callbacks.h"
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
@@ -100,6 +103,30 @@ TEST_F(DefinitionServices, AnEmptyAxisLabelOverrideIsRefused) {
   EXPECT_TRUE(SetAxisLabelOverride(1, "V"));
   EXPECT_TRUE(PostOutputMode().dirty);
   EXPECT_EQ(PostOutput().labelOverrides.at(1), "V");
+}
+
+std::vector<std::pair<std::string, int32_t>> gToldLines;
+int32_t TellLine(void* argument) {
+  const auto* line = static_cast<const PostLineEvent*>(argument);
+  gToldLines.emplace_back(line->text, line->flag);
+  return -1;  // event 6 is told, not asked: no answer stops the line
+}
+
+TEST_F(DefinitionServices, APlugInLineIsToldToEventSixBeforeItIsWrittenAndARefusedOneIsNot) {
+  gToldLines.clear();
+  ASSERT_TRUE(AddPostCallBack(kPostEvOutputLine, &TellLine));
+  EXPECT_EQ(qv_OutputPostLine("(OUTSIDE)", false), -1);
+  EXPECT_TRUE(gToldLines.empty());
+  InCustomOpPostHandler() = true;
+  EXPECT_EQ(qv_OutputPostLine("(FIRST)", false), 0);
+  EXPECT_EQ(qv_OutputPostLine("(SECOND)", true), 0);
+  EXPECT_EQ(qv_OutputPostLine(nullptr, false), -1);
+  InCustomOpPostHandler() = false;
+  RemovePostCallBack(kPostEvOutputLine, &TellLine);
+  EXPECT_EQ(gToldLines, (std::vector<std::pair<std::string, int32_t>>{{"(FIRST)", 0}, {"(SECOND)", 1}}));
+  ASSERT_EQ(Lines().size(), 2u);
+  EXPECT_EQ(Lines()[0], "(FIRST)");
+  EXPECT_NE(Lines()[1].find("(SECOND)"), std::string::npos);
 }
 
 TEST_F(DefinitionServices, PlugInLinesOnlyFromInsideACustomOperationsHandler) {

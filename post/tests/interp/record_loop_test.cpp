@@ -45,7 +45,7 @@ std::vector<Seen>& Trace() {
   static std::vector<Seen> t;
   return t;
 }
-int32_t TraceRecord(int32_t, void*) {
+int32_t TraceRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   Trace().push_back({GetCallDepth(), r.type, r.command, ProgCallstack().back()});
   return 0;
@@ -207,7 +207,7 @@ TEST_F(RecordLoop, FunctionsRunInTheirOwnFrameAndReturnToTheCaller) {
 }
 
 // The frame every record is read from is the call stack's top, read off the stack itself.
-int32_t RunningFrameMismatches(int32_t, void*) {
+int32_t RunningFrameMismatches(void*) {
   static int32_t count = 0;
   const auto& stack = CallStack();
   if (GetCurFrame() != (stack.empty() ? nullptr : stack.back().get())) ++count;
@@ -218,7 +218,7 @@ TEST_F(RecordLoop, TheRunningFrameFollowsTheCallStackThroughCallsReturnsAndAClea
   ProgSub root{0, "Main", 0, {}, {Rec(kRecFunction, 7), Rec(kRecCommand, 22), Rec(kRecFunction, 8)}};
   ProgSub sub{7, "Helper", 0, {}, {Rec(kRecCommand, 70), Rec(kRecFunction, 8), Rec(kRecCommand, 71)}};
   ProgSub leaf{8, "Leaf", 0, {}, {Rec(kRecCommand, 80)}};
-  const int32_t before = RunningFrameMismatches(0, nullptr);
+  const int32_t before = RunningFrameMismatches(nullptr);
   AddPostCallBack(kPostEvBeforeRecord, &RunningFrameMismatches);
   AddPostCallBack(kPostEvAfterRecord, &RunningFrameMismatches);
   EXPECT_EQ(GetCurFrame(), nullptr);
@@ -227,7 +227,7 @@ TEST_F(RecordLoop, TheRunningFrameFollowsTheCallStackThroughCallsReturnsAndAClea
   EXPECT_EQ(GetCurFrame()->segment, &PostFormPtr()->code.at(0));
   RunToEnd();
   // Every record of the three depths, before and after it ran, and every step's end.
-  EXPECT_EQ(RunningFrameMismatches(0, nullptr), before);
+  EXPECT_EQ(RunningFrameMismatches(nullptr), before);
   std::vector<int32_t> depths;
   for (const Seen& s : Trace()) depths.push_back(s.depth);
   EXPECT_EQ(depths, (std::vector<int32_t>{1, 2, 2, 3, 2, 1, 1, 2}));
@@ -638,7 +638,7 @@ bool NewBoolean() {
   return true;
 }
 int32_t records = 0;
-int32_t SetNewRows(int32_t, void*) {
+int32_t SetNewRows(void*) {
   if (++records == 1) {
     SetCommandBuiltin(7, &NewCommand);
     SetBooleanBuiltin(7, &NewBoolean);
@@ -765,7 +765,7 @@ TEST_F(RecordLoop, AfterEveryRecordTheSingleStepIsCleared) {
 // the single step raised after chosen records, and both must take the same steps.
 namespace batch {
 int32_t breakAfter = -1, stepOneAfter = -1, seen = 0;
-int32_t RaiseAfter(int32_t, void*) {
+int32_t RaiseAfter(void*) {
   ++seen;
   if (seen == breakAfter) SetPostDebugBreak();
   if (seen == stepOneAfter) SetPostDebugStepOne();

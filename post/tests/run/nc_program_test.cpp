@@ -440,7 +440,7 @@ std::vector<int32_t>& KindsAtHolePositions() {
   static std::vector<int32_t> kinds;
   return kinds;
 }
-int32_t OnHolePosition(int32_t, void*) {
+int32_t OnHolePosition(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type == kRecCommand && r.command == 367) KindsAtHolePositions().push_back(PostLoopKind);
   return 0;
@@ -706,7 +706,7 @@ std::vector<CSOffsetSeen>& SeenOffsets() {
   static std::vector<CSOffsetSeen> s;
   return s;
 }
-int32_t RecordCSOffsets(int32_t, void*) {
+int32_t RecordCSOffsets(void*) {
   if (!PostOpActive) return 0;
   const OpInstID op{CurGlobalOp().op, CurGlobalOp().inst};
   if (op.op <= 0 || (!SeenOffsets().empty() && SeenOffsets().back().op == op.op)) return 0;
@@ -755,7 +755,7 @@ std::vector<std::pair<int16_t, std::map<std::string, double>>>& ShiftsAfterClear
   static std::vector<std::pair<int16_t, std::map<std::string, double>>> s;
   return s;
 }
-int32_t RecordShiftsAfterClear(int32_t, void*) {
+int32_t RecordShiftsAfterClear(void*) {
   const Korvanex::PostEngine::ProgCommand r = GetCallingCommandRecord();
   if (r.type == Korvanex::PostEngine::kRecCommand && r.command == 488)
     ShiftsAfterClear().emplace_back(CurGlobalOp().op, AxisWFOShifts());

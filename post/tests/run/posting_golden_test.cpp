@@ -236,7 +236,7 @@ std::vector<FeatureValues>& Seen() {
   static std::vector<FeatureValues> seen;
   return seen;
 }
-int32_t OnRecord(int32_t, void*) {
+int32_t OnRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand || r.command != 113) return 0;
   const AxisStateRecord& s = GetStepState(17);
@@ -408,7 +408,7 @@ std::vector<int32_t>& KindsAtFeatureEnd() {
   static std::vector<int32_t> kinds;
   return kinds;
 }
-int32_t OnHoleRecord(int32_t, void*) {
+int32_t OnHoleRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand) return 0;
   if (r.command == 704)

@@ -115,7 +115,7 @@ RunSeen& Observed() {
   return r;
 }
 
-int32_t OnRecord(int32_t, void*) {
+int32_t OnRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand) return 0;
   Observed().records.push_back(r.command);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/op_tile_list_state.h"
@@ -32,6 +33,8 @@
 #include "post/interp/record_loop.h"
 #include "post/output/post_output.h"
 #include "post/run/custom_post_types.h"
+#include "post/flow/post_definition_services.h"
+#include "post/run/named_functions.h"
 #include "post/run/post_callbacks.h"
 #include "services/qa_log.h"
 #include "post/run/post_exception.h"
@@ -70,14 +73,15 @@ Observed& Obs() {
   return o;
 }
 
-int32_t OnEvent(int32_t event, void*) {
-  Obs().events.push_back(event);
+template <int32_t Event>
+int32_t OnEvent(void*) {
+  Obs().events.push_back(Event);
   return 0;
 }
 
 void OnDirty(OpEventRecord*) { ++Obs().dirtyCallbacks; }
 
-int32_t OnRecord(int32_t, void*) {
+int32_t OnRecord(void*) {
   const ProgCommand r = GetCallingCommandRecord();
   if (r.type != kRecCommand) return 0;
   Obs().records.push_back(r.command);
@@ -148,7 +152,9 @@ class PostingRun : public ::testing::Test {
     part_.Open(dir_);
     posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
     Obs() = Observed{};
-    for (int32_t ev : {kPostEvStart, kPostEvFinished, kPostEvEnding}) AddPostCallBack(ev, &OnEvent);
+    AddPostCallBack(kPostEvStart, &OnEvent<kPostEvStart>);
+    AddPostCallBack(kPostEvFinished, &OnEvent<kPostEvFinished>);
+    AddPostCallBack(kPostEvEnding, &OnEvent<kPostEvEnding>);
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
     qv_SetDirtyOperationCallBack(0, &OnDirty);
     PostIteratorHooks hooks;
@@ -336,7 +342,7 @@ TEST_F(PostingRun, AnExistingOutputFileIsReplaced) {
 }
 
 TEST_F(PostingRun, AVetoAtTheStartOpensNothing) {
-  AddPostCallBack(kPostEvStart, +[](int32_t, void*) { return -1; });
+  AddPostCallBack(kPostEvStart, +[](void*) { return -1; });
   EXPECT_FALSE(InitPost(settings_, false));
   EXPECT_FALSE(PostFiles().IsOpen());
   EXPECT_EQ(PostFormPtr(), nullptr);
@@ -387,7 +393,7 @@ TEST_F(PostingRun, ErrorsAreReportedToThePluginsOrTheScriptErrorFileInsteadOfAWi
     errorEvents = 0;
     ClearPostCallBacks();
     AddPostCallBack(kPostEvBeforeRecord, &OnRecord);
-    if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](int32_t, void*) { return ++errorEvents, 0; });
+    if (c.pluginHandles) AddPostCallBack(kPostEvError, +[](void*) { return ++errorEvents, 0; });
     qvi_SetSilent(c.silent ? 1 : 0);
     Obs().actAt = 120;
     Obs().act = c.act;
@@ -425,6 +431,74 @@ TEST_F(PostingRun, APostThatChangesTheLocalCP1OptionRunsOnceMoreWithItFlipped) {
   EXPECT_FALSE(bReposting);
   EXPECT_FALSE(bChangeCP1Local);
   EXPECT_EQ(PostSettings, nullptr);
+}
+
+// Callbacks on every event, as a plug-in that follows the whole run registers them.
+struct EventTrace {
+  std::vector<int32_t> events;
+  std::vector<std::pair<std::string, int32_t>> lines;  // what event 6 was told
+};
+EventTrace& Traced() {
+  static EventTrace t;
+  return t;
+}
+template <int32_t Event>
+int32_t TraceEvent(void* argument) {
+  Traced().events.push_back(Event);
+  if (Event == kPostEvOutputLine) {
+    const auto* line = static_cast<const PostLineEvent*>(argument);
+    Traced().lines.emplace_back(line->text, line->flag);
+  }
+  return 0;
+}
+template <int32_t... Events>
+void TraceEvents(std::integer_sequence<int32_t, Events...>) {
+  (AddPostCallBack(Events, &TraceEvent<Events>), ...);
+}
+// A plug-in's post command that writes two lines, the second numbered.
+int32_t WriteTwoLines(const char*) {
+  EXPECT_EQ(qv_OutputPostLine("(PLUGIN ONE)", false), 0);
+  EXPECT_EQ(qv_OutputPostLine("(PLUGIN TWO)", true), 0);
+  return 0;
+}
+
+TEST_F(PostingRun, APlugInOnEveryEventSeesTheStartEachRecordEachLineItWritesAndTheEnd) {
+  Traced() = EventTrace{};
+  TraceEvents(std::make_integer_sequence<int32_t, kPostEventCount>{});
+  ASSERT_TRUE(AddPostCommandFunction("WRITE2", &WriteTwoLines, false));
+  // Command 120, the plug-in's command (707 with its literal), then "M30".
+  auto def = std::make_shared<PostProcessor>();
+  def->literals = {"M30", "Write2"};
+  def->code[0] = ProgSub{0, "", 0, {}, {Cmd(120), Cmd(707), Lit(2), Lit(1)}};
+  def->formInfo.millOps = true;
+  SetPostDefinitionForRun(def);
+  ASSERT_TRUE(RunWhole());
+  RemovePostCommandFunction("WRITE2");
+  // Three records run (the literal after 707 is its argument), each between its 3 and 4; the
+  // plug-in's lines come inside its command's pair.
+  EXPECT_EQ(Traced().events, (std::vector<int32_t>{0, 3, 4, 3, 6, 6, 4, 3, 4, 5, 1}));
+  // One event per line the plug-in wrote, with its text and flag, and the lines are in the file.
+  EXPECT_EQ(Traced().lines, (std::vector<std::pair<std::string, int32_t>>{{"(PLUGIN ONE)", 0}, {"(PLUGIN TWO)", 1}}));
+  const std::string nc = ReadFile(dir_ / "PART.NC");
+  const size_t one = nc.find("(PLUGIN ONE)"), two = nc.find("(PLUGIN TWO)");
+  ASSERT_NE(one, std::string::npos) << nc;
+  ASSERT_NE(two, std::string::npos) << nc;
+  EXPECT_LT(one, two);
+}
+
+TEST_F(PostingRun, ARepeatedRunTellsItsStartAndEndTwiceAndItsFinishOnce) {
+  Traced() = EventTrace{};
+  TraceEvents(std::make_integer_sequence<int32_t, kPostEventCount>{});
+  rPart.open = 1;
+  LoadHaasLocalCP1();
+  Obs().actAt = 129;
+  Obs().act = Observed::kRepostWhileCP1Clear;
+  ASSERT_TRUE(RunWhole());
+  rPart.open = 0;
+  std::vector<int32_t> runEvents;
+  for (int32_t e : Traced().events)
+    if (e != kPostEvBeforeRecord && e != kPostEvAfterRecord) runEvents.push_back(e);
+  EXPECT_EQ(runEvents, (std::vector<int32_t>{0, 5, 0, 5, 1}));
 }
 
 TEST_F(PostingRun, ASecondRepeatRequestEndsTheRepeatedRunWithAnError) {

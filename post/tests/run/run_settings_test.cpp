@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "post/builtins/builtin_dispatch.h"
-#include "post/run/post_callbacks.h"
+#include "post/run/named_functions.h"
 #include "post/run/post_exception.h"
 #include "post/run/posting_run.h"
 
@@ -153,7 +153,7 @@ TEST(NextOpWithSC, IsRegisteredForARunAndKeepsASingleOperation) {
   CustomPostCommand cmd = FindCustomPostCommand("nextopwithsc");  // names compared in upper case
   ASSERT_NE(cmd, nullptr);
   BuiltinState().iWhichOp = PostOpPair{{4, 2}, {7, 1}};
-  cmd();  // no other synchronised operation: nothing changes
+  cmd("NextOpWithSC");  // no other synchronised operation: nothing changes
   EXPECT_EQ(BuiltinState().iWhichOp.first.op, 4);
   EXPECT_EQ(BuiltinState().iWhichOp.first.inst, 2);
   EXPECT_EQ(BuiltinState().iWhichOp.second.op, 7);

@@ -17,7 +17,7 @@
 #include "post/flow/post_flow_state.h"
 #include "post/tests/builtins/builtin_program.h"
 #include "post/flow/post_op_order.h"
-#include "post/run/post_callbacks.h"
+#include "post/run/named_functions.h"
 #include "post/tests/fresh_post_state.h"
 #include "post/run/post_run_services.h"
 #include "post/run/posting_run.h"
@@ -113,7 +113,7 @@ TEST_F(SyncedOps, EachSynchronisedOperationLeadsToTheNextSpindleOperationOfItsFl
   // The command makes the earliest of them effective and keeps the second half.
   InitStandardCallbacks();
   BuiltinState().iWhichOp = PostOpPair{{1, 1}, {9, 1}};
-  FindCustomPostCommand("NextOpWithSC")();
+  FindCustomPostCommand("NextOpWithSC")("NextOpWithSC");
   ClearStandardCallbacks();
   EXPECT_EQ(BuiltinState().iWhichOp.first.op, 4);
   EXPECT_EQ(BuiltinState().iWhichOp.first.inst, 1);
@@ -134,7 +134,7 @@ TEST_F(SyncedOps, AnOperationWithoutAnEndSyncOrWithoutPartnersChangesNothing) {
   EXPECT_TRUE(SyncedOpsWithNextSpindleOp(0, 1).empty());
   InitStandardCallbacks();
   BuiltinState().iWhichOp = PostOpPair{{1, 1}, {2, 1}};
-  FindCustomPostCommand("NextOpWithSC")();
+  FindCustomPostCommand("NextOpWithSC")("NextOpWithSC");
   ClearStandardCallbacks();
   EXPECT_EQ(BuiltinState().iWhichOp.first.op, 1);
 }

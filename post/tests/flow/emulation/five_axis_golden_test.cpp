@@ -351,7 +351,7 @@ struct Flags {
   bool rapid, firstFeed, fchange, lastFeat, move[5];  // X Y Z A C
 };
 std::vector<Flags> g_flags;
-int32_t Probe() {
+int32_t Probe(const char*) {
   Flags f{GetPostFlag("5axRapid"), GetPostFlag("5axFirstFeed"), GetPostFlag("5axFChange"), GetPostFlag("5axLastFeat"),
           {GetPostFlag("5axXMove"), GetPostFlag("5axYMove"), GetPostFlag("5axZMove"), GetPostFlag("5axAMove"),
            GetPostFlag("5axCMove")}};
@@ -369,7 +369,7 @@ int32_t Probe() {
 TEST_F(FiveAxisTables, TheFeatureFlagsFollowThePath) {
   MakePart();
   g_flags.clear();
-  qv_SetPostCommandCallBack("5axProbe", Probe);
+  AddPostCommandFunction("5axProbe", Probe);
   const std::vector<std::string> lines = Post(false, true);
   EXPECT_TRUE(OSKMessageBoxLog().empty()) << OSKMessageBoxLog().front().text;
   ASSERT_EQ(g_flags.size(), 6u) << Joined(lines);

@@ -22,13 +22,13 @@ Outside g_outside = Outside::kNone;
 int g_outsideInits = 0;
 bool OutsideInstalled(const char*) { return g_outside != Outside::kNotInstalled; }
 bool OutsideDone(const char*) { return true; }
-int32_t OutsideInit() {
+int32_t OutsideInit(const char*) {
   ++g_outsideInits;
   if (g_outside == Outside::kReportsError) SetPostFlag("5axErr", true);
   if (g_outside == Outside::kRaises) throw 7;
   return 0;
 }
-int32_t OutsideStartOp() { return 0; }
+int32_t OutsideStartOp(const char*) { return 0; }
 bool UseEmu(const char*) { return true; }
 bool DontUseEmu(const char*) { return false; }
 
@@ -52,10 +52,10 @@ class FiveAxis : public ::testing::Test {
   }
   static void InstallOutside(Outside how) {
     g_outside = how;
-    qv_SetPostBooleanCallBack("5axInstalled", OutsideInstalled);
-    qv_SetPostBooleanCallBack("5axDone", OutsideDone);
-    qv_SetPostCommandCallBack("5axInit", OutsideInit);
-    qv_SetPostCommandCallBack("5axStartOp", OutsideStartOp);
+    AddPostBooleanFunction("5axInstalled", OutsideInstalled);
+    AddPostBooleanFunction("5axDone", OutsideDone);
+    AddPostCommandFunction("5axInit", OutsideInit);
+    AddPostCommandFunction("5axStartOp", OutsideStartOp);
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(FiveAxis, TheEmulationTakesOverUnlessAWorkingExtensionAnswers) {
     g_outsideInits = 0;
     g_log.clear();
     if (c.outside != Outside::kNone) InstallOutside(c.outside);
-    if (c.useEmu) qv_SetPostBooleanCallBack("UsePost5Emu", c.useEmu == 1 ? UseEmu : DontUseEmu);
+    if (c.useEmu) AddPostBooleanFunction("UsePost5Emu", c.useEmu == 1 ? UseEmu : DontUseEmu);
     SetUp5ASEmulation();
     EXPECT_EQ(Active(), c.active);
     EXPECT_EQ(g_outsideInits, c.outsideInits);
@@ -131,7 +131,7 @@ TEST_F(FiveAxis, InitSetsTheDefaultsAndClearsTheErrorFlag) {
   SetUp5ASEmulation();
   SetPostNumber("5axScaleA", 2);
   SetPostFlag("5axErr", true);
-  FindPostCallBacks("5axInit")();
+  FindPostCallBacks("5axInit")("5axInit");
   EXPECT_EQ(GetPostNumber("5axScaleA"), 1);
   EXPECT_EQ(GetPostNumber("5axShiftX"), 0);
   EXPECT_EQ(GetPostNumber("5axFeedMode"), 1);
@@ -221,7 +221,7 @@ class FiveAxisSteps : public op_program_test::OpProgram {
 
 TEST_F(FiveAxisSteps, APostWithoutLegacyModesEndsTheRunAtTheOperationStart) {
   ASSERT_TRUE(Active());
-  EXPECT_EQ(PostErrorOf([] { FindPostCallBacks("5axStartOp")(); }),
+  EXPECT_EQ(PostErrorOf([] { FindPostCallBacks("5axStartOp")("5axStartOp"); }),
             "Post that supposedly doesn't use legacy modes used one");
 }
 

@@ -60,7 +60,7 @@ class FiveAxisWalk : public PostFlowReplayTest {
   }
   static void Call(const char* name) {
     try {
-      FindPostCallBacks(name)();
+      FindPostCallBacks(name)(name);
     } catch (const CPostException& e) {
       ADD_FAILURE() << name << ": " << e.message;
     }

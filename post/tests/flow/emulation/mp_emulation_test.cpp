@@ -64,7 +64,7 @@ bool Advance(bool) {
 void Call(const char* command) {
   const PostCommandFunction fn = FindPostCallBacks(command);
   ASSERT_NE(fn, nullptr) << command;
-  fn();
+  fn(command);
 }
 bool Ask(const char* boolean) {
   const PostBooleanFunction fn = FindPostBooleanFunction(boolean);
@@ -164,7 +164,7 @@ class MpEmulation : public ::testing::Test {
 
 TEST_F(MpEmulation, TheFunctionsAreThereOnlyForARunUnderTheScheme) {
   AddOp(1, 1);
-  qv_SetPostCommandCallBack("mpOther", [] { return int32_t(0); });
+  AddPostCommandFunction("mpOther", [](const char*) { return int32_t(0); });
   SetOpInstanceScheme(NoScheme, "SOME_SCHEME");
   SetUpTMSEmulation();
   EXPECT_FALSE(SetUpDone());
@@ -404,7 +404,7 @@ TEST_F(MpEmulation, AForeignArrangementIsDoneAtTheFirstStepAndAnEmptyOneIsAPostE
   blk.List({"Z1:Sides(3)"});
   Store(blk);
   Call("mpInit");
-  EXPECT_EQ(PostErrorOf([] { FindPostCallBacks("mpStartLoop")(); }),
+  EXPECT_EQ(PostErrorOf([] { FindPostCallBacks("mpStartLoop")("mpStartLoop"); }),
             "Something is wrong, there aren't any parPoses.");
 }
 
