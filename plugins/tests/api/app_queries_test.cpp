@@ -11,6 +11,7 @@
 #include "document/tests/ops_fixture.h"
 #include "document/undo_registry.h"
 #include "geometry/attr_lists.h"
+#include "geometry/coord_systems.h"
 #include "plugins/api/precision_types.h"
 #include "services/plugin_registries.h"
 #include "services/text_files.h"
@@ -252,21 +253,45 @@ TEST_F(AppQueries, TheUndoModeIsOnBetweenTheGroupsEnds) {
   EXPECT_EQ(qv_GetMultiUndo(nullptr), -1);
 }
 
-TEST_F(AppQueries, TheMatrixOfACoordinateSystemIntoItselfAndTheRefusals) {
+TEST_F(AppQueries, TheMatrixBetweenTwoCoordinateSystemsAndTheRefusals) {
+  // A CS list of the test's own: the base CS 1 and one moved by (1, 2, 3) in the same work piece.
+  CSListState held;
+  SwapCSListState(held);
+  LoadCSList();
+  trMatrix moved;
+  TranslationMatrix(moved, {1, 2, 3});
+  const int16_t n = NewCSFromMatrix(moved, 1, "Probe");
+  ASSERT_GT(n, 1);
+  struct Case {
+    int32_t from, to;
+    bool current;  // n made the current CS first
+    double x, y, z;  // the translation column of the answer; the rotation stays the identity
+  };
+  const Case cases[] = {{n, 1, false, 1, 2, 3}, {1, n, false, -1, -2, -3}, {n, n, false, 0, 0, 0},
+                        {-1, 1, true, 1, 2, 3}, {1, -1, true, -1, -2, -3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    ASSERT_TRUE(SetCurCS(c.current ? n : 1, false));
+    double m[12];
+    std::fill(std::begin(m), std::end(m), 7.0);
+    ASSERT_EQ(qv_GetMatrixFromCSToCS(c.from, c.to, m), 0);
+    const double want[12] = {1, 0, 0, c.x, 0, 1, 0, c.y, 0, 0, 1, c.z};
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(m[i], want[i], 1e-12) << i;
+  }
   double m[12];
-  std::fill(std::begin(m), std::end(m), 7.0);
-  ASSERT_EQ(qv_GetMatrixFromCSToCS(1, 1, m), 0);
-  const double identity[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(m[i], identity[i]) << i;
   EXPECT_EQ(qv_GetMatrixFromCSToCS(1, 1, nullptr), -2);
   EXPECT_EQ(qv_GetMatrixFromCSToCS(1 << 20, 1, m), -3);
+  EXPECT_EQ(qv_GetMatrixFromCSToCS(1, -(1 << 20), m), -3);
   rPart.open = 0;
   EXPECT_EQ(qv_GetMatrixFromCSToCS(1, 1, m), -1);
+  SwapCSListState(held);
+  DisposeCSListState(held);
 }
 
 TEST(NamedCallbackQuery, AnEmptyNameIsRefusedAndTheFirstRegistrationStays) {
   ResetPluginRegistries();
-  static int calls = 0;
+  static int calls;
+  calls = 0;
   const NamedCallbackProc first = [] { ++calls; };
   const NamedCallbackProc second = [] { calls += 100; };
   ASSERT_EQ(qv_AddNamedCallback("", first), -1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugins/api/app_queries.h"
+#include "post/run/posting_bridge.h"
 #include "services/plugin_registries.h"
 
 namespace {
@@ -178,10 +179,24 @@ TEST_F(Registration, FilterTextsAreCutAt255Characters) {
   EXPECT_EQ(count, 1);
 }
 
-TEST_F(Registration, APostingLineNeedsItsText) {
+std::vector<std::string> gFormLines;
+bool gFormUp = false;
+
+TEST_F(Registration, APostingLineGoesToTheOpenPostingDialog) {
+  gFormLines.clear();
+  gFormUp = false;
+  PostDialogForm form;
+  form.isUp = [] { return gFormUp; };
+  form.pushLine = [](const char* text) { gFormLines.emplace_back(text); };
+  SetPostDialogForm(form);
   EXPECT_EQ(qv_AddPostOutputText(nullptr), -1);
   // Without the posting dialog the line goes nowhere, and the call still succeeds.
+  EXPECT_EQ(qv_AddPostOutputText("before"), 0);
+  gFormUp = true;
   EXPECT_EQ(qv_AddPostOutputText("Posting 3 operations"), 0);
+  EXPECT_EQ(qv_AddPostOutputText(""), 0);
+  EXPECT_EQ(gFormLines, (std::vector<std::string>{"Posting 3 operations", ""}));
+  SetPostDialogForm(PostDialogForm{});
 }
 
 }  // namespace
