@@ -2,6 +2,7 @@
 
 #include "document/op_info.h"
 #include "document/operations.h"
+#include "plugins/api/app_queries.h"
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 
 #include <strings.h>
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace {
-
-bool gOnlyComplete = true;
 
 // The index of the tile named `name` in the list of `code` (letter case aside); -1 for none.
 int32_t FindTile(int32_t code, const std::string& name) {
@@ -38,13 +37,12 @@ int32_t TableOf(int32_t code) { return code == 0 ? 0 : CamPalTableIndex(code); }
 
 }  // namespace
 
-void qv_HandleOnlyCompleteOps(int32_t on) { gOnlyComplete = on != 0; }
-int32_t qv_GetHandleOnlyCompleteOps() { return gOnlyComplete ? 1 : 0; }
+void qv_HandleOnlyCompleteOps(int32_t on) { SetApiOnlyCompleteOps(on != 0); }
 
 bool IsQueryVisibleOp(int32_t op) {
   if (op < 1 || op > kMaxOps) return false;
   const int32_t status = GetOpStatus(int16_t(op));
-  return status != 0 && (!gOnlyComplete || status == 2);
+  return status != 0 && (!ApiOnlyCompleteOps() || status == 2);
 }
 
 int32_t qv_GetOpCustomString(int32_t op, intptr_t a, intptr_t b) {

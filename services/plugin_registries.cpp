@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kSelectionLists = 4;
 constexpr int32_t kCSLists = 7;
-constexpr int32_t kRegistryLists[] = {10, 2, 2, 4, 1, 4, 6, 13, 6, 7};
+constexpr int32_t kRegistryLists[] = {10, 2, 2, 4, 1, 4, 6, 13, kZurDataLists};
 static_assert(std::size(kRegistryLists) == size_t(PluginRegistry::kCount));
 
 struct Registries {
@@ -194,17 +194,29 @@ PluginProc GetPluginCallback(PluginRegistry registry, int32_t list, int32_t inde
   return (*l)[size_t(index)];
 }
 
-int32_t qv_AddZURDataCB(int32_t row, PartDataProc proc) {
-  return AddPluginCallback(PluginRegistry::kZurData, row, proc);
+int32_t qv_AddZURDataCB(int32_t kind, PartDataProc proc) {
+  std::vector<PluginProc>* l = PlainList(PluginRegistry::kZurData, kind);
+  if (!l) return -1;
+  if (!proc) return 0;
+  return AddOnce(*l, proc) ? 0 : 1;
 }
 
-void CallZURDataCallbacks(int32_t row) {
-  // Read afresh for every call: a procedure may add another to its row.
+void CallZURDataCallbacks(int32_t kind) {
+  // Read afresh for every call: a procedure may add another to its list.
   for (int32_t i = 0;; ++i) {
-    const PluginProc proc = GetPluginCallback(PluginRegistry::kZurData, row, i);
+    const PluginProc proc = GetPluginCallback(PluginRegistry::kZurData, kind, i);
     if (!proc) break;
+    const int32_t previous = qv_SetInWinMsgLoop(1);
     proc();
+    qv_SetInWinMsgLoop(previous);
   }
+}
+
+int32_t qv_CallZURDataCallbacks(int32_t kind) {
+  // Compared unsigned, as the registration is: a negative kind is refused too.
+  if (uint32_t(kind) >= uint32_t(kZurDataLists)) return -1;
+  CallZURDataCallbacks(kind);
+  return 0;
 }
 
 // ---- Coordinate-system events --------------------------------------------------------------

@@ -25,7 +25,7 @@ void qvi_SetOpCallbackState(int32_t event, int32_t state);  // no switch beyond 
 int32_t qvi_GetOpCallbackState(int32_t event);              // 0 for an event without a switch
 
 // The plug-in in-window-message-loop state; returns the previous one.
-int32_t qv_SetInWinMsgLoop(int32_t state);
+extern "C" int32_t qv_SetInWinMsgLoop(int32_t state);
 
 // ---- Selection change (4 lists) -----------------------------------------------------------
 using SelectionProc = void (*)(void* argument, int32_t index);
@@ -53,9 +53,9 @@ enum class PluginRegistry : int32_t {
   kMachineDefinition,  // 4
   kDirtyOperation,     // 6
   kPost,               // 13
-  kRender,             // 6
-  kZurData,            // 7
+  kZurData,            // 8
   kCount,
+  // The render callbacks have their one registry in display/playback/render_callbacks.h.
 };
 int32_t PluginRegistryLists(PluginRegistry registry);
 int32_t AddPluginCallback(PluginRegistry registry, int32_t list, PluginProc proc);  // -1, 0
@@ -63,12 +63,21 @@ int32_t RemovePluginCallback(PluginRegistry registry, int32_t list, PluginProc p
 int32_t CountPluginCallbacks(PluginRegistry registry, int32_t list);
 PluginProc GetPluginCallback(PluginRegistry registry, int32_t list, int32_t index);
 
-// ---- Part-data callbacks (the kZurData lists) ---------------------------------------------------
-// Row 1 runs after the part's units changed.
+// ---- Part-data callbacks (the kZurData lists, kinds 0 to 7) ------------------------------------
+// Kind 1 runs after the part's units changed, kind 2 after the extents of the part geometry were
+// computed again; plug-ins may call any kind.
+constexpr int32_t kZurDataLists = 8;
 using PartDataProc = void (*)();
-int32_t qv_AddZURDataCB(int32_t row, PartDataProc proc);  // -1 for a row outside 0-6, else 0
-// Calls the row's procedures in the order they were added.
-void CallZURDataCallbacks(int32_t row);
+extern "C" {
+// -1 for a kind outside 0 to 7 (nothing stored), 1 when the list already holds the procedure,
+// 0 when added.
+int32_t qv_AddZURDataCB(int32_t kind, PartDataProc proc);
+// -1 for a kind outside 0 to 7; otherwise CallZURDataCallbacks and 0.
+int32_t qv_CallZURDataCallbacks(int32_t kind);
+}
+// Calls the kind's procedures in the order they were added, each with the in-message-loop state
+// set to 1 and the previous state back after the call. Nothing for a kind outside 0 to 7.
+void CallZURDataCallbacks(int32_t kind);
 
 // ---- Coordinate-system events (7 lists of procedure and user value) ------------------------
 using CSEventProc = void (*)(int64_t userValue);
@@ -79,20 +88,27 @@ int32_t CountCSCallbacks(int32_t list);
 void CallCSCallbacks(int32_t list);
 
 // ---- API string lists (64 lists, 0 to 63) --------------------------------------------------
+// A list outside 0 to 63 gives -1 and stores nothing.
 constexpr int32_t kAPIStringLists = 64;
+extern "C" {
 int32_t qv_AddAPIStr(int32_t list, const char* text);
 int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
-// Copies text `index` (at most size - 1 bytes and a zero byte); -1 past the end.
-int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size = 256);
+}
+// Copies text `index` (at most size - 1 bytes and a zero byte); -1 past the end. The exported
+// form without a size (plugins/api/registration_api.h) writes at most 255 characters and a NUL.
+int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size);
 int32_t qv_InitAPIStrs(int32_t list);
 
 // ---- Named callbacks: one procedure per exact, case-sensitive name ------------------------
 using NamedCallbackProc = void (*)();
+extern "C" {
 // -1 for a null or empty name, -2 for a null callback, -3 when the name is taken (the first
 // callback stays); 0 when added.
 int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc);
-// -1 for a null or empty name or one not registered, -2 for a null out pointer; 0 and *proc.
+// -1 for a null or empty name (nothing looked up) or one not registered, -2 for a null out
+// pointer; 0 and *proc.
 int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
+}
 // -1 for a null or empty name, -2 when not registered; 0 when removed.
 int32_t qv_RemoveNamedCallback(const char* name);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "document/tests/ops_fixture.h"
+#include "plugins/api/app_queries.h"
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 
 #include <cstring>
@@ -95,10 +96,13 @@ TEST_F(OpTileStrings, TheTileNamedByTheOperationAnswersFromTheMillList) {
 
 TEST_F(OpTileStrings, WithTheOnlyCompleteSwitchOffAnIncompleteOperationCounts) {
   Op(5, 0, "MARSK.Probe", 1);
-  EXPECT_EQ(qv_GetHandleOnlyCompleteOps(), 1);
+  uint8_t onlyComplete = 9;
+  EXPECT_EQ(qv_GetHandleOnlyCompleteOps(&onlyComplete), 0);
+  EXPECT_EQ(onlyComplete, 1);
   EXPECT_EQ(qv_GetOpCustomString(5, 1, 2), -1);
   qv_HandleOnlyCompleteOps(0);
-  EXPECT_EQ(qv_GetHandleOnlyCompleteOps(), 0);
+  EXPECT_EQ(qv_GetHandleOnlyCompleteOps(&onlyComplete), 0);
+  EXPECT_EQ(onlyComplete, 0);
   EXPECT_EQ(qv_GetOpCustomString(5, 1, 2), 0);
   ASSERT_EQ(gHeard.size(), 1u);
   EXPECT_EQ(gHeard[0].tile, "mill probe");

@@ -64,8 +64,14 @@ void RunRenderCallbacks(int32_t kind, void* data) {
   if (!HasRenderCallbacks(kind)) return;
   if (gDialogFlag) gDialogFlag(true);
   // The count is read again before each call: a callback may add or remove others.
-  for (size_t i = 0; i < gLists[kind].size(); ++i) gLists[kind][i](data);
+  for (size_t i = 0; i < gLists[kind].size(); ++i) gLists[kind][i](data, int32_t(i));
   if (gDialogFlag) gDialogFlag(false);
+}
+
+int32_t qv_CallRenderCallBacks(int32_t kind, void* data) {
+  if (uint32_t(kind) >= uint32_t(kRenderCallbackKinds)) return -1;
+  RunRenderCallbacks(kind, data);
+  return 0;
 }
 
 bool IsPositionInOperation(const FlowPos& p) {

@@ -15,7 +15,8 @@ class ProgItr;
 // Kinds: 0 a flow enters an operation, 1 it leaves one (and every flow at the end of the
 // program), 2 after every step, 3 the playback became active, 4 inactive, 5 the render was
 // marked out of date.
-using RenderCallback = void (*)(void* data);
+// A callback gets the kind's data and its own position in the kind's list (from 0).
+using RenderCallback = void (*)(void* data, int32_t position);
 inline constexpr int32_t kRenderCallbackKinds = 6;
 // Kinds 0 and 1: eight int32, the operation number first.
 struct RenderOpEventData {
@@ -35,9 +36,11 @@ static_assert(sizeof(RenderStepData) == 52);
 bool AddRenderCallback(int32_t kind, RenderCallback fn);
 void RemoveRenderCallback(int32_t kind, RenderCallback fn);
 bool HasRenderCallbacks(int32_t kind);
-// Each callback of the kind in list order (callbacks added meanwhile run too), with the
-// dialog flag of the toolbox set around them.
+// Each callback of the kind in list order with (data, its position), callbacks added meanwhile
+// too, with the dialog flag of the toolbox set around them. Nothing for an empty kind.
 void RunRenderCallbacks(int32_t kind, void* data);
+// The exported form: -1 for a kind outside 0 to 5, else RunRenderCallbacks and 0.
+extern "C" int32_t qv_CallRenderCallBacks(int32_t kind, void* data);
 // The toolbox's flag that a dialog has the events (set while the callbacks run); the program
 // installs it.
 void SetRenderDialogFlagHook(void (*set)(bool on));

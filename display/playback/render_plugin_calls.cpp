@@ -65,7 +65,7 @@ struct OpImages {
   std::string prefix, end;
 } gOpImages;
 
-void SaveOpImageFile(void* data) {
+void SaveOpImageFile(void* data, int32_t) {
   const auto* ev = static_cast<const RenderOpEventData*>(data);
   if (!ev || !gHooks.saveRenderImage) return;
   const std::string name = OpImageFileName(gOpImages.prefix.c_str(), ev->words[0], gOpImages.end.c_str());

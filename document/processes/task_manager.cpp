@@ -153,16 +153,16 @@ int32_t NotifyProcGroupOpsFinished(int16_t group) {
 bool qv_AllOpsFinished() { return SendAllOpsFinished() != 0; }
 bool qv_AllProcGroupOpsFinished(int16_t group) { return NotifyProcGroupOpsFinished(group) != 0; }
 
-void qv_AddTaskManager(int16_t task, const char* name, uint8_t flag, TaskManagerCallback callback,
+void qv_AddTaskManager(int32_t task, const char* name, uint8_t flag, TaskManagerCallback callback,
                        void* data) {
   qv_AddTaskManagerEx(task, 0, nullptr, name, flag, callback, data);
 }
 
-void qv_AddTaskManagerEx(int16_t task, int32_t count, const int16_t* items, const char* name,
+void qv_AddTaskManagerEx(int32_t task, int32_t count, const int16_t* items, const char* name,
                          uint8_t flag, TaskManagerCallback callback, void* data) {
-  if (!Live()) return;
+  if (!Live() || task < INT16_MIN || task > INT16_MAX) return;
   TaskManagerEvent record;
-  record.first.push_back(task);
+  record.first.push_back(int16_t(task));
   if (count > 0 && items) record.second.assign(items, items + count);
   SetTaskName(record, name);
   record.flag = flag;

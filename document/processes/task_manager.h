@@ -103,9 +103,15 @@ int32_t NotifyProcGroupOpsFinished(int16_t group);  // 1 without the module
 // The plug-in functions over the senders.
 bool qv_AllOpsFinished();
 bool qv_AllProcGroupOpsFinished(int16_t group);
-void qv_AddTaskManager(int16_t task, const char* name, uint8_t flag, TaskManagerCallback callback,
+// The exports: event 6 with the task number in the first list, the first `count` items (none
+// for a null array or a count below 1) in the second, the name cut to 261 characters and the
+// flag. Nothing without the module, and nothing for a task number outside the 16-bit range
+// (refused rather than wrapped).
+extern "C" {
+void qv_AddTaskManager(int32_t task, const char* name, uint8_t flag, TaskManagerCallback callback,
                        void* data);
-void qv_AddTaskManagerEx(int16_t task, int32_t count, const int16_t* items, const char* name,
+void qv_AddTaskManagerEx(int32_t task, int32_t count, const int16_t* items, const char* name,
                          uint8_t flag, TaskManagerCallback callback, void* data);
+}
 int32_t qv_ErrorReport(int32_t code);
 void qv_ErrorMessage(int16_t id, const char* text);

@@ -1,6 +1,12 @@
 #include "plugins/api/qv_exports.h"
 
 #include "plugins/api/qv_plugin.h"
+#include "display/playback/render_callbacks.h"
+#include "document/processes/task_manager.h"
+#include "plugins/api/app_queries.h"
+#include "plugins/api/registration_api.h"
+#include "post/run/custom_post_types.h"
+#include "services/plugin_registries.h"
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_menus.h"
 #include "plugins/host/plugin_table.h"
@@ -69,6 +75,8 @@ int32_t qvi_MakeHWHole(void* record, int32_t page, int32_t steps, int32_t change
 
 namespace {
 #define KV_QV_EXPORT(f) {#f, reinterpret_cast<void (*)()>(&f)}
+// The exported one of a name that also has C++ overloads with other parameters.
+#define KV_QV_EXPORT_AS(f, type) {#f, reinterpret_cast<void (*)()>(static_cast<type>(&f))}
 const QvExport kExports[] = {
     KV_QV_EXPORT(qv_AddPlugInMenu),
     KV_QV_EXPORT(qv_AddPlugInMenuEntry),
@@ -138,8 +146,42 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ClearPostCommandCallBack),
     KV_QV_EXPORT(qv_ClearPostNumberCallBack),
     KV_QV_EXPORT(qv_ClearPostStringCallBack),
+    // Registration and application queries.
+    KV_QV_EXPORT(qv_AddNamedCallback),
+    KV_QV_EXPORT(qv_GetNamedCallback),
+    KV_QV_EXPORT(qv_AddAPIStr),
+    KV_QV_EXPORT(qv_CountAPIStrs),
+    KV_QV_EXPORT_AS(qv_GetAPIStr, int32_t (*)(int32_t, int32_t, char*)),
+    KV_QV_EXPORT(qv_AddZURDataCB),
+    KV_QV_EXPORT(qv_CallZURDataCallbacks),
+    KV_QV_EXPORT(qv_CallRenderCallBacks),
+    KV_QV_EXPORT(qv_AddImportFilter),
+    KV_QV_EXPORT(qv_AddImportFilterEx),
+    KV_QV_EXPORT(qv_AddImportFilterEx2),
+    KV_QV_EXPORT(qv_AddImportFilterEx3),
+    KV_QV_EXPORT(qv_AddExportFilter),
+    KV_QV_EXPORT(qv_AddPostFilter),
+    KV_QV_EXPORT(qv_AddPostOutputText),
+    KV_QV_EXPORT(qv_AddTaskManager),
+    KV_QV_EXPORT(qv_AddTaskManagerEx),
+    KV_QV_EXPORT(qv_GetFreeOp),
+    KV_QV_EXPORT(qv_GetFreeProcess),
+    KV_QV_EXPORT_AS(qv_GetLastOp, int32_t (*)(int32_t*)),
+    KV_QV_EXPORT(qv_GetLastProcess),
+    KV_QV_EXPORT(qv_GetIndexedPGroupID),
+    KV_QV_EXPORT(qv_GetHandleFacetBodies),
+    KV_QV_EXPORT(qv_GetHandleOnlyCompleteOps),
+    KV_QV_EXPORT(qv_GetImportFilterCount),
+    KV_QV_EXPORT(qv_GetImportFilter),
+    KV_QV_EXPORT(qv_GetInstalledAttDefCount),
+    KV_QV_EXPORT(qv_GetInstalledAttDefName),
+    KV_QV_EXPORT(qv_GetLanguage),
+    KV_QV_EXPORT(qv_GetMatrixFromCSToCS),
+    KV_QV_EXPORT_AS(qv_GetMultiUndo, int32_t (*)(uint8_t*)),
+    KV_QV_EXPORT(qv_GetNETPrecision),
 };
 #undef KV_QV_EXPORT
+#undef KV_QV_EXPORT_AS
 }  // namespace
 
 const QvExport* QvPluginExports(size_t* count) {

@@ -281,6 +281,83 @@ int32_t qv_ClearPostBooleanCallBack(const char* name);
 int32_t qv_ClearPostCommandCallBack(const char* name);
 int32_t qv_ClearPostNumberCallBack(const char* name);
 int32_t qv_ClearPostStringCallBack(const char* name);
+/* ---- Registration and application queries ----------------------------------------------------
+   Results: 0 for success, -1 for the first failed check, -2 for the second. Texts written into
+   buffers without a size hold at most 255 characters and a NUL (256 bytes of room). */
+typedef void (*qv_named_callback_proc)(void);
+/* -1 for a null or empty name, -2 for a null function, -3 when the name is taken (the first
+   function stays). */
+int32_t qv_AddNamedCallback(const char* name, qv_named_callback_proc proc);
+/* -1 for a null or empty name or one not registered, -2 for a null output. */
+int32_t qv_GetNamedCallback(const char* name, qv_named_callback_proc* proc);
+/* Texts left for other plug-ins, 64 lists (0 to 63); another list gives -1 and stores nothing. */
+int32_t qv_AddAPIStr(int32_t list, const char* text);
+int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
+int32_t qv_GetAPIStr(int32_t list, int32_t index, char* text256);
+/* Data-change lists, kinds 0 to 7: 1 after the part's units changed, 2 after the extents of the
+   part geometry were computed. Adding gives 0, or 1 when the list holds the function already;
+   -1 for another kind. */
+typedef void (*qv_zur_data_proc)(void);
+int32_t qv_AddZURDataCB(int32_t kind, qv_zur_data_proc proc);
+int32_t qv_CallZURDataCallbacks(int32_t kind);
+/* The render callbacks of row 0 to 5, each with (data, its position in the row). */
+int32_t qv_CallRenderCallBacks(int32_t row, void* data);
+/* File-dialog filters: a description and a pattern (each cut at 255 characters). kind -1 and
+   flag 1 unless given; the acceptance test is asked whether the filter takes a file. */
+typedef int32_t (*qv_import_filter_proc)(const char* path);
+typedef int32_t (*qv_import_accept_proc)(const char* path);
+typedef int32_t (*qv_export_filter_proc)(const char* path);
+typedef int32_t (*qv_post_filter_proc)(const char* postPath, const char* outputPath);
+int32_t qv_AddImportFilter(const char* description, const char* pattern, qv_import_filter_proc proc);
+int32_t qv_AddImportFilterEx(const char* description, const char* pattern, qv_import_filter_proc proc,
+                             int32_t kind);
+int32_t qv_AddImportFilterEx2(const char* description, const char* pattern, qv_import_filter_proc proc,
+                              int32_t kind, qv_import_accept_proc accept);
+int32_t qv_AddImportFilterEx3(const char* description, const char* pattern, qv_import_filter_proc proc,
+                              int32_t kind, qv_import_accept_proc accept, int32_t flag);
+int32_t qv_AddExportFilter(const char* description, const char* pattern, qv_export_filter_proc proc);
+/* -1 (nothing added) for a null description or pattern. */
+int32_t qv_AddPostFilter(const char* description, const char* pattern, qv_post_filter_proc proc);
+/* One line more in the posting dialog's output; -1 for a null text. */
+int32_t qv_AddPostOutputText(const char* text);
+/* Tasks for the process manager ("ProcessBook.so"): nothing without it, nothing for a task
+   number outside -32768 to 32767. The Ex form adds the first `count` items (none for a null
+   array). The request is the module's own record. */
+typedef struct TaskManagerEvent TaskManagerEvent;
+typedef uint8_t (*qv_task_callback)(int32_t message, TaskManagerEvent* request, int64_t a, int64_t b);
+void qv_AddTaskManager(int32_t task, const char* name, uint8_t flag, qv_task_callback callback,
+                       void* data);
+void qv_AddTaskManagerEx(int32_t task, int32_t count, const int16_t* items, const char* name,
+                         uint8_t flag, qv_task_callback callback, void* data);
+/* Free and last numbers: operations 1 to 16,000, processes 1 to 99. The free ones give -1 when
+   none is free; the last operation counts only operations with their toolpath while the
+   only-complete-operations switch is on; 0 written when there is none. */
+int32_t qv_GetFreeOp(int32_t* op);
+int32_t qv_GetFreeProcess(int32_t* process);
+int32_t qv_GetLastOp(int32_t* op);
+int32_t qv_GetLastProcess(int32_t* process);
+/* The resource id of the part's n-th process resource (from 1): -1 written first; -1 without a
+   part, -2 for n out of range, -3 when it cannot be read. */
+int32_t qv_GetIndexedPGroupID(int32_t n, int32_t* id);
+/* The API's switches: handle facet bodies (off at start), only complete operations (on). */
+int32_t qv_GetHandleFacetBodies(uint8_t* flag);
+int32_t qv_GetHandleOnlyCompleteOps(uint8_t* flag);
+int32_t qv_GetImportFilterCount(int32_t* count);
+/* -1 for an index outside the filters; each output may be null. */
+int32_t qv_GetImportFilter(int32_t index, char* description256, char* pattern256,
+                           qv_import_filter_proc* proc);
+int32_t qv_GetInstalledAttDefCount(int32_t* count);
+int32_t qv_GetInstalledAttDefName(int32_t index, char* name256);
+/* 0 English, 1 French, 2 Spanish, 3 Japanese, 4 Chinese, 5 Korean, 6 Italian, 7 German,
+   8 Swedish, 9 Polish, 10 Portuguese, 11 Russian, 12 Turkish, 13 Czech, 14 Dutch, 200 other. */
+int32_t qv_GetLanguage(int32_t* code);
+/* 12 doubles, 3 rows of 4: from coordinates of CS `from` into CS `to` (-1: the current CS),
+   work pieces taken into account. */
+int32_t qv_GetMatrixFromCSToCS(int32_t from, int32_t to, double* matrix12);
+/* 1 while a group of undo steps is open. */
+int32_t qv_GetMultiUndo(uint8_t* flag);
+/* The decimals shown for values of a kind (not a status). */
+int32_t qv_GetNETPrecision(int32_t kind);
 
 #ifdef __cplusplus
 }

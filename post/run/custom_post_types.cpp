@@ -39,7 +39,7 @@ int32_t AddPostFilterEntry(const char* name, const char* extensions, PostFilterP
 }
 
 int32_t qv_AddPostFilter(const char* name, const char* extensions, PostFilterProc proc) {
-  return AddPostFilterEntry(name, extensions, proc);
+  return AddPostFilterEntry(name, extensions, proc) < 0 ? -1 : 0;
 }
 
 int32_t CountCustomPostTypes() { return static_cast<int32_t>(cust_post_types().size()); }

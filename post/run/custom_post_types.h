@@ -17,7 +17,8 @@ struct trCustomPostEntry {
 // Appends an entry; longer texts are cut to 255 characters. -1 (nothing added) for a null name
 // or extension list, else the new entry's index.
 int32_t AddPostFilterEntry(const char* name, const char* extensions, PostFilterProc proc);
-int32_t qv_AddPostFilter(const char* name, const char* extensions, PostFilterProc proc);
+// The plug-ins' form: 0 when added, -1 (nothing added) for a null name or extension list.
+extern "C" int32_t qv_AddPostFilter(const char* name, const char* extensions, PostFilterProc proc);
 int32_t CountCustomPostTypes();
 // Null outside 0 to count - 1.
 const trCustomPostEntry* GetCustomPostEntry(int32_t index);

@@ -6,6 +6,10 @@ resource 'TEXT' (43, "Exploded view menu bar") {
 	"Exploded View Mode|Exit    (ESC)||"
 };
 
+resource 'TEXT' (250, "Language of the interface texts") {
+	"English"
+};
+
 resource 'TEXT' (516, "Process menu") {
 	"Process Manager..."
 };

@@ -75,7 +75,7 @@ TEST_F(PluginRegistriesTest, RegistriesHaveTheirFixedNumberOfLists) {
       {PluginRegistry::kGeometry, 2},        {PluginRegistry::kSolid, 4},
       {PluginRegistry::kErrorHandling, 1},   {PluginRegistry::kMachineDefinition, 4},
       {PluginRegistry::kDirtyOperation, 6},  {PluginRegistry::kPost, 13},
-      {PluginRegistry::kRender, 6},          {PluginRegistry::kZurData, 7},
+      {PluginRegistry::kZurData, 8},
   };
   auto proc = reinterpret_cast<PluginProc>(&Zero);
   for (const Case& c : cases) {

@@ -28,16 +28,16 @@ int gStepCalls = 0;
 int gStopAfter = -1;
 std::vector<bool> gFlagSeen;
 
-void OnEnter(void* d) { gEvents.push_back("enter " + std::to_string(static_cast<RenderOpEventData*>(d)->words[0])); }
-void OnLeave(void* d) { gEvents.push_back("leave " + std::to_string(static_cast<RenderOpEventData*>(d)->words[0])); }
-void OnStep(void* d) {
+void OnEnter(void* d, int32_t) { gEvents.push_back("enter " + std::to_string(static_cast<RenderOpEventData*>(d)->words[0])); }
+void OnLeave(void* d, int32_t) { gEvents.push_back("leave " + std::to_string(static_cast<RenderOpEventData*>(d)->words[0])); }
+void OnStep(void* d, int32_t) {
   ++gStepCalls;
   gFlagSeen.push_back(gDialogFlag);
   if (gStopAfter >= 0 && gStepCalls > gStopAfter) static_cast<RenderStepData*>(d)->status = 2;
 }
-void Count(void*) { gEvents.push_back("count"); }
-void AddsCount(void*) {
-  gEvents.push_back("adds");
+void Count(void*, int32_t position) { gEvents.push_back("count " + std::to_string(position)); }
+void AddsCount(void*, int32_t position) {
+  gEvents.push_back("adds " + std::to_string(position));
   AddRenderCallback(3, Count);
 }
 
@@ -77,12 +77,17 @@ TEST_F(RenderCallbacks, ACallbackIsListedOnceAndRunsWithTheDialogFlagSet) {
   RemoveRenderCallback(3, OnStep);  // not registered: nothing changes
   AddRenderCallback(3, AddsCount);
   RemoveRenderCallback(3, Count);
-  // A callback that registers another: the new one runs in the same pass.
+  // A callback that registers another: the new one runs in the same pass, each with its
+  // position in the list.
   RunRenderCallbacks(3, nullptr);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"adds", "count"}));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"adds 0", "count 1"}));
   gEvents.clear();
-  RunRenderCallbacks(3, nullptr);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"adds", "count"}));
+  // The exported form runs the same list and refuses kinds outside 0 to 5.
+  EXPECT_EQ(qv_CallRenderCallBacks(3, nullptr), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"adds 0", "count 1"}));
+  gEvents.clear();
+  for (int32_t kind : {6, -1, 1 << 30}) EXPECT_EQ(qv_CallRenderCallBacks(kind, nullptr), -1) << kind;
+  EXPECT_TRUE(gEvents.empty());
   RunRenderCallbacks(4, nullptr);  // an empty list: nothing, and the flag is not touched
   EXPECT_FALSE(gDialogFlag);
   AddRenderCallback(2, OnStep);
@@ -124,7 +129,7 @@ TEST_F(RenderCallbacks, ThePlaybackTellsWhenItStartsStopsAndGoesOutOfDate) {
   GetRenderState().renderMode = true;
   GetRenderState().playing = true;
   NotifyPlayState();
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"count"}));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"count 0"}));
   NotifyPlayState();  // no change: nothing
   EXPECT_EQ(gEvents.size(), 1u);
   GetRenderState().playing = false;
@@ -132,7 +137,7 @@ TEST_F(RenderCallbacks, ThePlaybackTellsWhenItStartsStopsAndGoesOutOfDate) {
   EXPECT_EQ(gStepCalls, 1);
   RemoveRenderCallback(3, Count);
   NotifyRenderState(5);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"count", "adds"}));
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"count 0", "adds 0"}));
 }
 
 TEST_F(RenderCallbacks, AStepCallbackSettingStatusTwoStopsThePlayback) {

@@ -49,7 +49,7 @@ bool Differ(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 // to be taken off, as a user watching the playback sees it.
 int gSteps = 0;
 int gStepsWithTool = 0;
-void Watch(void*) {
+void Watch(void*, int32_t) {
   ++gSteps;
   if (GetRenderSlot(0).hasPending && !GetRenderSlot(0).deferredTool) ++gStepsWithTool;
 }

@@ -180,6 +180,28 @@ TEST_F(TaskManagerTest, TaskNamesAreCutTo261Characters) {
   EXPECT_EQ(rec.At(1).name, std::string(261, 'b'));
 }
 
+TEST_F(TaskManagerTest, ATaskWithoutItemsOrWithALargeNumber) {
+  LoadProcessBookFrom(KV_TASK_MODULE);
+  Recorder rec;
+  ASSERT_TRUE(rec.ok());
+  rec.Clear();
+  // A count without an array takes no items: the task goes without them.
+  qv_AddTaskManagerEx(21, 4, nullptr, "no items", 1, nullptr, nullptr);
+  const int16_t items[] = {7, 8};
+  qv_AddTaskManagerEx(22, -3, items, "negative count", 1, nullptr, nullptr);
+  // A number past the 16-bit range is refused, not wrapped to another task.
+  qv_AddTaskManager(32768, "too large", 1, nullptr, nullptr);
+  qv_AddTaskManager(-32769, "too small", 1, nullptr, nullptr);
+  qv_AddTaskManager(-32768, "smallest", 1, nullptr, nullptr);
+  ASSERT_EQ(rec.Count(), 3);
+  EXPECT_EQ(rec.At(0).name, "no items");
+  EXPECT_EQ(rec.At(0).firstValue, 21);
+  EXPECT_EQ(rec.At(0).secondCount, 0);
+  EXPECT_EQ(rec.At(1).secondCount, 0);
+  EXPECT_EQ(rec.At(2).name, "smallest");
+  EXPECT_EQ(rec.At(2).firstValue, -32768);
+}
+
 TEST_F(TaskManagerTest, ClosingAPartSendsTheResetOnce) {
   LoadProcessBookFrom(KV_TASK_MODULE);
   Recorder rec;

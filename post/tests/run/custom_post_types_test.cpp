@@ -12,9 +12,14 @@ TEST(CustomPostTypes, FindsTheFirstEntryHoldingTheExtensionIgnoringCase) {
   ClearCustomPostTypes();
   EXPECT_EQ(CountCustomPostTypes(), 0);
   EXPECT_EQ(GetCustomPostIndexFromExt("nc"), -1);
+  // The plug-ins' form answers 0; the entry's own form its index.
   ASSERT_EQ(qv_AddPostFilter("Mill", "nc,TAP,ngc", &PostA), 0);
-  ASSERT_EQ(qv_AddPostFilter("Lathe", "lth", nullptr), 1);
-  ASSERT_EQ(qv_AddPostFilter("Other", "ngc", nullptr), 2);
+  ASSERT_EQ(qv_AddPostFilter("Lathe", "lth", nullptr), 0);
+  ASSERT_EQ(AddPostFilterEntry("Other", "ngc", nullptr), 2);
+  EXPECT_EQ(CountCustomPostTypes(), 3);
+  EXPECT_EQ(qv_AddPostFilter(nullptr, "x", nullptr), -1);
+  EXPECT_EQ(qv_AddPostFilter("x", nullptr, nullptr), -1);
+  EXPECT_EQ(CountCustomPostTypes(), 3);
   const struct {
     const char* ext;
     int32_t index;

@@ -27,11 +27,11 @@
 namespace {
 
 // The host's registry, taken only when the program exports it: a host without it still runs the
-// engine, with no named callbacks. It is looked up by its linkage name in the program's global
-// scope: the module carries a private copy of the services the slicing kernel calls, registry
-// included, which must not stand in for the host's.
+// engine, with no named callbacks. It is looked up by its exported (C) name in the program's
+// global scope: the module carries a private copy of the services the slicing kernel calls,
+// registry included, which must not stand in for the host's.
 using AddNamedCallbackProc = int32_t (*)(const char* name, NamedCallbackProc proc);
-constexpr const char* kAddNamedCallbackSymbol = "_Z19qv_AddNamedCallbackPKcPFvvE";
+constexpr const char* kAddNamedCallbackSymbol = "qv_AddNamedCallback";
 AddNamedCallbackProc HostAddNamedCallback() {
   return reinterpret_cast<AddNamedCallbackProc>(dlsym(RTLD_DEFAULT, kAddNamedCallbackSymbol));
 }

@@ -244,12 +244,17 @@ TEST(PartDataCallbacks, AddedOnceAndCalledInOrder) {
   const PartDataProc b = [] { calls.push_back(2); };
   EXPECT_EQ(qv_AddZURDataCB(1, a), 0);
   EXPECT_EQ(qv_AddZURDataCB(1, b), 0);
-  EXPECT_EQ(qv_AddZURDataCB(1, a), 0);
-  EXPECT_EQ(qv_AddZURDataCB(7, a), -1);
+  EXPECT_EQ(qv_AddZURDataCB(1, a), 1);  // already listed: kept once
+  // Kind 7 is the last list of its own; 8 and negative kinds are refused.
+  const PartDataProc c = [] { calls.push_back(7); };
+  EXPECT_EQ(qv_AddZURDataCB(7, c), 0);
+  EXPECT_EQ(qv_AddZURDataCB(8, a), -1);
+  EXPECT_EQ(qv_AddZURDataCB(-1, a), -1);
   CallZURDataCallbacks(1);
   CallZURDataCallbacks(2);
   CallZURDataCallbacks(9);
-  EXPECT_EQ(calls, (std::vector<int32_t>{1, 2}));
+  CallZURDataCallbacks(7);
+  EXPECT_EQ(calls, (std::vector<int32_t>{1, 2, 7}));
   ResetPluginRegistries();
 }
 
