@@ -3,16 +3,29 @@
 // adds a spot drill and a 90-degree countersink and describes a drilled hole of the part's drill,
 // 0.5 deep with a 0.02 chamfer, proposes and matches its steps, builds one process per step and
 // finishes, which presses the CAM palette's Do-It. The part is saved, opened again and the group
-// of the new operations loaded, which brings the hole back into the wizard.
+// of the new operations loaded, which brings the hole back into the wizard. The drillings are
+// posted with the LinuxCNC post and LinuxCNC's own interpreter reads the NC file.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace {
 
@@ -36,10 +49,103 @@ std::string After(const std::string& record, const std::string& key) {
   return "<none>";
 }
 
+// The interpreter's reading of an NC file with a tool table; its exit status (77: no interpreter).
+int Interpret(const std::string& nc, const std::string& tools, std::string* out) {
+  const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
+                          std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, got);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One stay of the tool over a point where it feeds down, as the interpreter moves it: the tool,
+// the point, how many feeds go down there, the deepest Z and whether it dwells.
+struct HoleVisit {
+  int tool = 0;
+  double x = 0, y = 0;
+  int feedsDown = 0;
+  double deepest = 0;
+  bool dwells = false;
+};
+
+std::vector<HoleVisit> HoleVisits(const std::string& canon) {
+  const std::regex move(R"((STRAIGHT_TRAVERSE|STRAIGHT_FEED)\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+))");
+  const std::regex tool(R"(SELECT_TOOL\((\d+)\))");
+  std::vector<HoleVisit> visits;
+  int current = 0;
+  double x = NAN, y = NAN, z = NAN;
+  HoleVisit open;
+  bool inHole = false;
+  std::istringstream in(canon);
+  std::smatch m;
+  for (std::string line; std::getline(in, line);) {
+    if (std::regex_search(line, m, tool)) current = std::stoi(m[1]);
+    if (line.find("DWELL(") != std::string::npos && inHole) open.dwells = true;
+    if (!std::regex_search(line, m, move)) continue;
+    const double nx = std::stod(m[2]), ny = std::stod(m[3]), nz = std::stod(m[4]);
+    const bool samePoint = std::fabs(nx - x) < 1e-4 && std::fabs(ny - y) < 1e-4;
+    if (!samePoint && inHole) {
+      visits.push_back(open);
+      inHole = false;
+    }
+    if (samePoint && m[1] == "STRAIGHT_FEED" && nz < z - 1e-6) {
+      if (!inHole) open = HoleVisit{current, nx, ny, 0, nz, false};
+      inHole = true;
+      ++open.feedsDown;
+      open.deepest = std::min(open.deepest, nz);
+    }
+    x = nx;
+    y = ny;
+    z = nz;
+  }
+  if (inHole) visits.push_back(open);
+  return visits;
+}
+
+// The run's folder goes with the fixture whatever way the test ends. It names the test process
+// that owns it, so that a folder left by a run that was killed (its hard link keeps a program
+// binary that a rebuild has replaced) goes with the next run; one of an older test without an
+// owner goes once it is a day old.
+constexpr const char* kRunPrefix = "kv-holewiz";
+
+void RemoveAbandonedRunFolders() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string prefix = std::string(kRunPrefix) + "-";
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+    if (e.path().filename().string().rfind(prefix, 0) != 0 || !e.is_directory(ec)) continue;
+    std::ifstream owner(e.path() / "owner.pid");
+    long pid = 0;
+    bool abandoned;
+    if (owner >> pid)
+      abandoned = pid > 0 && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    else
+      abandoned = fs::last_write_time(e.path(), ec) < fs::file_time_type::clock::now() - std::chrono::hours(24);
+    if (abandoned) fs::remove_all(e.path(), ec);
+  }
+}
+
+struct RunFolder {
+  programrun::PrivateHome where;
+  void Make() {
+    RemoveAbandonedRunFolders();
+    where = programrun::MakePrivateHome(kRunPrefix);
+    if (!where.root.empty()) std::ofstream(where.root + "owner.pid") << getpid() << "\n";
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!where.root.empty()) std::filesystem::remove_all(where.root, ec);
+  }
+};
+
 class HoleWizardRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    where_ = programrun::MakePrivateHome("kv-holewiz");
+    folder_.Make();
+    where_ = folder_.where;
     ASSERT_FALSE(where_.root.empty());
     // A copy of the program folder with the probe in its Plugins folder.
     const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where_.root, "", &program_);
@@ -47,16 +153,13 @@ class HoleWizardRun : public ::testing::Test {
     fs::copy_file(KV_TEST_HOLE_PROBE, program_ / "Plugins" / "HoleProbe.so");
     record_ = where_.root + "record.txt";
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(where_.root, ec);
-  }
   programrun::ProgramRun Run(const std::string& script) {
     const std::string path = where_.root + "run.txt";
     std::ofstream(path) << script;
     return programrun::RunProgram((program_ / "korvanex").string(), {"-s", path}, where_, {},
                                   std::chrono::minutes(3), {"KV_PLUGIN_RECORD=" + record_});
   }
+  RunFolder folder_;
   programrun::PrivateHome where_;
   fs::path program_;
   std::string record_;
@@ -64,6 +167,7 @@ class HoleWizardRun : public ::testing::Test {
 
 TEST_F(HoleWizardRun, ADescribedHoleBecomesOneDrillingPerStepAndComesBackWithItsGroup) {
   const std::string part = where_.root + "hole.ekvx";
+  const std::string nc = where_.root + "hole.ngc";
   const std::string script =
       "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
       "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
@@ -72,6 +176,9 @@ TEST_F(HoleWizardRun, ADescribedHoleBecomesOneDrillingPerStepAndComesBackWithIts
       "@CMD REDO_OP 4\n"
       "@CMD RUN_PLUGIN 1 CODE 5 \"HoleProbe.so\"\n"
       "SAVE_COPY \"" + part + "\" -1\n"
+      "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
+      "POST_PROGRAM \"" + nc + "\"\n"
+      "@CMD PROCESS_POST 0 COMMENTS 1\n"
       "@CMD NO_SAVE_CLOSE\n"
       "OPEN_FILE \"" + part + "\"\n"
       "@CMD RUN_PLUGIN 1 CODE 6 \"HoleProbe.so\"\n"
@@ -110,6 +217,57 @@ TEST_F(HoleWizardRun, ADescribedHoleBecomesOneDrillingPerStepAndComesBackWithIts
   EXPECT_EQ(After(record, "kind"), "1") << record;
   EXPECT_EQ(After(record, "saved"), built) << record;
   EXPECT_EQ(After(record, "current"), built) << record;
+
+  // The posted program as LinuxCNC reads it, with a tool table that knows the two new tools.
+  ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
+  const std::string tools = where_.root + "tools.tbl";
+  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
+                       << "T10 P10 D0.25 Z0\nT11 P11 D0.5 Z0\n";
+  std::string canon;
+  const int status = Interpret(nc, tools, &canon);
+  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
+
+  // Every process drills the six points of the bolt circle once, and only its tool drills them.
+  std::map<int, std::vector<HoleVisit>> byTool;
+  for (const HoleVisit& v : HoleVisits(canon)) byTool[v.tool].push_back(v);
+  for (int t : {10, 3, 11}) {
+    SCOPED_TRACE(t);
+    const std::vector<HoleVisit>& v = byTool[t];
+    ASSERT_EQ(v.size(), 6u) << canon;
+    double cx = 0, cy = 0;
+    for (const HoleVisit& h : v) {
+      cx += h.x / 6;
+      cy += h.y / 6;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+      EXPECT_NEAR(std::hypot(v[i].x - cx, v[i].y - cy), std::hypot(v[0].x - cx, v[0].y - cy), 1e-3) << i;
+      bool spotted = false;
+      for (const HoleVisit& spot : byTool[10])
+        spotted = spotted || std::hypot(v[i].x - spot.x, v[i].y - spot.y) < 1e-4;
+      EXPECT_TRUE(spotted) << v[i].x << " " << v[i].y;
+      for (size_t j = 0; j < i; ++j) EXPECT_GT(std::hypot(v[i].x - v[j].x, v[i].y - v[j].y), 0.1) << i << " " << j;
+    }
+  }
+  // Spot (plain drilling): one feed to the spot depth. Drill (chip breaking): pecks down to the
+  // depth and the drill's point under it. Chamfer (plain drilling with a dwell at the bottom):
+  // one feed to the chamfer's depth, a 90-degree countersink cutting it as deep as it is wide.
+  const double drillBottom = -(0.5 + 0.125 / std::tan(59.0 * M_PI / 180.0));
+  for (const HoleVisit& h : byTool[10]) {
+    EXPECT_EQ(h.feedsDown, 1);
+    EXPECT_NEAR(h.deepest, -0.05, 1e-4);
+    EXPECT_FALSE(h.dwells);
+  }
+  for (const HoleVisit& h : byTool[3]) {
+    EXPECT_GT(h.feedsDown, 1);
+    EXPECT_NEAR(h.deepest, drillBottom, 1e-4);
+    EXPECT_FALSE(h.dwells);
+  }
+  for (const HoleVisit& h : byTool[11]) {
+    EXPECT_EQ(h.feedsDown, 1);
+    EXPECT_NEAR(h.deepest, -0.02, 1e-4);
+    EXPECT_TRUE(h.dwells);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "geometry/le_codec.h"
 #include "geometry/plane_geom.h"
 #include "machine/interop/interop_buffer.h"
+#include "machine/interop/interop_writers.h"
 #include "machine/interop/link_params.h"
 #include "machine/progitr/position_machine.h"
 #include "pathdata/elements/feature.h"
@@ -170,7 +171,10 @@ void WriteMarkerMove(int32_t rapidFlag, int32_t moveClass, const TPt3d& from, co
   f.set_end(to);
   f.set_nibble(5, moveClass, true);
   if (setField6) f.set_nibble(6, 1, true);
-  buf.add(f);
+  if (moveClass == kMoveApproach)
+    AddApproachMove(f, buf);
+  else
+    buf.add(f);
 }
 
 void WriteMoveToXY(int32_t rapidFlag, const TPt3d& point, const TPt3d& xy, PathBuffer& buf) {

@@ -27,7 +27,10 @@ void WriteMove(int32_t kind, int32_t code, const TPt3d& from, const TPt3d& to, P
   f.set_start(from);
   f.set_end(to);
   f.set_nibble(5, code, true);
-  buf.add(f);
+  if (code == kMoveApproach)
+    AddApproachMove(f, buf);
+  else
+    buf.add(f);
 }
 
 bool SameAngles(const TPt3d& a, const TPt3d& b) {
@@ -146,6 +149,26 @@ bool OpHasNoMotion(int16_t op) {
 }
 
 // ---- Moves ----
+
+void AddApproachMove(const CFeature& move, PathBuffer& buf) {
+  if (!IsDegenerateMove(move)) {
+    buf.add(move);
+    return;
+  }
+  // A move that goes nowhere is due no feed: a rapid, so that it switches no post into feed
+  // mode on its own.
+  CFeature kept(move);
+  if (kept.type == kFeatLine) kept.set_type(kFeatRapid);
+  // Equal attributes are asked for with markers on: a move of another code is never merged.
+  if (BufferEventFlag(buf)) {
+    buf.add(kept);
+    return;
+  }
+  // Nothing pending for it to go into, and nothing after it that can take its place.
+  buf.flush();
+  buf.add(kept);
+  buf.sync();
+}
 
 void WriteRetract13(int32_t kind, const TPt3d& from, double height, PathBuffer& buf) {
   WriteMove(kind, kMoveRetract, from, TPt3d{from.x, from.y, height}, buf);

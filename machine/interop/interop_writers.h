@@ -75,6 +75,12 @@ bool OpHasNoMotion(int16_t op);
 void WriteRetract13(int32_t kind, const TPt3d& from, double height, PathBuffer& buf);
 void WriteLink7(int32_t kind, const TPt3d& from, const TPt3d& target, PathBuffer& buf);
 void WriteApproach14(int32_t kind, double height, const TPt3d& to, PathBuffer& buf);
+// The approach into an operation (code 14) into buf. The post finds where an operation's
+// approach lies by that element, so it stays an element of its own even when the operation
+// starts at the approach height and the move has no length: a buffer that merges without
+// comparing attributes (markers off) would otherwise let the neighbouring move swallow it. Such
+// a move without length is written as a RAPID: it moves nothing and is due no feed.
+void AddApproachMove(const CFeature& move, PathBuffer& buf);
 // The retract out of an operation to height (none: the operation's end height, nothing when
 // its toolpath carries tool axes), then WriteInterpOff.
 void WriteOpEnd(int16_t op, const TPt3d& end, const double* height, PathBuffer& buf);

@@ -224,6 +224,8 @@ bool QuickRefusal(const CFeature& p, const CFeature& n, const PathBufParams& par
 
 }  // namespace
 
+bool IsDegenerateMove(const CFeature& element) { return Degenerate(element); }
+
 PathBufParams::PathBufParams()
     : BufferType(0), AttrMergeType(1), SegType(1), Tolerance(xAccuracy), AngTolerance(2.6e-7 * deg_con) {}
 

@@ -28,6 +28,10 @@ struct PathBufParams {
         AngTolerance(angTolerance) {}
 };
 
+// A move too short to carry motion: a buffer merges it into its neighbour (a LINE, RAPID or
+// THREAD, or an XYZIJK move that keeps its tool axis, shorter than 2e-4 of xAccuracy).
+bool IsDegenerateMove(const CFeature& element);
+
 class PathBuffer {
  public:
   // Pending element empty, then attach(path, params).

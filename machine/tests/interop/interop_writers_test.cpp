@@ -75,6 +75,42 @@ TEST_F(Writers, OpEndAndStartMarkersNeedTheBuffersEventFlag) {
   }
 }
 
+// The approach into an operation is the element the post finds its approach by: it stays, also
+// when the operation starts at the approach height (no length) and the buffer merges without
+// comparing attributes (markers off).
+TEST_F(Writers, TheLongApproachKeepsTheMoveIntoTheOperationAlsoWithoutLength) {
+  MakeOpWithPath(1, ZeroInfo(0, 1));
+  // The operation feeds in (a LINE); the approach without length moves nothing and is a RAPID.
+  struct Case {
+    int32_t flag;
+    double startZ;
+    int32_t approachType;
+  };
+  for (const Case c : {Case{0, 2.0, kFeatRapid}, Case{1, 2.0, kFeatRapid}, Case{0, 1.5, kFeatLine}}) {
+    SCOPED_TRACE(::testing::Message() << "flag " << c.flag << " start z " << c.startZ);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    const double second = 2.0;
+    {
+      PathBuffer buf(&path, PathBufParams(0, c.flag, 1, 0.001, InterOpAngleTol()));
+      WriteOpStartLong(1, 5.0, &second, TPt3d{3, 4, c.startZ}, buf);
+    }
+    std::vector<int32_t> codes;
+    CFeature f, last;
+    for (int32_t i = 0; i < path.count(); ++i)
+      if (path.get(i, f) && (f.type == kFeatLine || f.type == kFeatRapid)) {
+        codes.push_back(f.nibble(5));
+        last = f;
+      }
+    EXPECT_EQ(codes, (std::vector<int32_t>{10, 14}));
+    const int32_t approachType = last.type;
+    EXPECT_EQ(approachType, c.approachType);
+    EXPECT_NEAR(last.start().z, 2.0, 1e-12);
+    EXPECT_NEAR(last.end().z, c.startZ, 1e-12);
+    EXPECT_NEAR(last.end().x, 3, 1e-12);
+  }
+}
+
 TEST_F(Writers, EachPendingEventIsWrittenOnceAtTheFirstPlaceThatAsks) {
   trOpInfo a = ZeroInfo(0, 1), b = ZeroInfo(0, 1);
   a.setSyncNumber(2, 12);

@@ -212,6 +212,30 @@ TEST_F(LinkCalc, MarkersOffKeepTheFiveLinkMarkersAndDropTheFourConditionalOnes) 
   }
 }
 
+// An operation that starts at its part-zero height (2): the move into it has no length and is
+// still the link's last move, with markers on and off, so the post finds the approach by it.
+TEST_F(LinkCalc, AnApproachWithoutLengthStaysTheLinksLastMove) {
+  for (bool markers : {true, false}) {
+    SCOPED_TRACE(markers);
+    CPath out;
+    ASSERT_TRUE(out.open(2, -1));
+    RotTblInterOpCalc calc(nullptr, 1, markers);
+    calc.LinkOps(Pos({5, 0, -1}, from_.GetAngles()), 0, from_, Pos({20, 10, 2}, to_.GetAngles()), 0, to_, out);
+    const std::vector<MoveRec> m = Moves(out);
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2].cls, 10);
+    EXPECT_NEAR(m[m.size() - 2].e.z, 2, 1e-9);
+    EXPECT_EQ(m.back().cls, kMoveApproach);
+    // Operation 2 feeds in; a move that goes nowhere is due no feed.
+    EXPECT_EQ(m.back().type, kFeatRapid);
+    for (const TPt3d& p : {m.back().s, m.back().e}) {
+      EXPECT_NEAR(p.x, 20, 1e-9);
+      EXPECT_NEAR(p.y, 10, 1e-9);
+      EXPECT_NEAR(p.z, 2, 1e-9);
+    }
+  }
+}
+
 TEST_F(LinkCalc, SyncsOfEverySlotStandInTheirPlaces) {
   DescribeParams({"NoEndSyncOutput", "NoStartSyncOutput"});
   trOpInfo info = ZeroInfo(0, 1, "LinkTest");

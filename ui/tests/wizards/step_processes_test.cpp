@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
 #include "platform/le_bytes.h"
+#include "services/material_db_callbacks.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/speeds_feeds.h"
+#include "tools/tests/material/material_test_home.h"
 #include "ui/tests/wizards/hole_fixture.h"
 #include "ui/wizards/hole/step_processes.h"
 
@@ -103,6 +110,113 @@ TEST_F(StepProcessesTest, AStepWithoutAToolKeepsItsNumberFree) {
   // Built again: the list is replaced.
   CreateCurrentHoleProcesses();
   EXPECT_EQ(Existing(), (std::vector<int16_t>{1, 3}));
+}
+
+// Building the hole replaces the whole process list, and one undo gives the old list back.
+TEST_F(StepProcessesTest, OneUndoGivesTheReplacedProcessListBack) {
+  RegisterUndoStateFactories();
+  ResetUndoManager();
+  AddTool(1, T(8, 0.5, 90));  // spot drill
+  AddTool(2, T(6, 0.25));
+  for (int16_t n : {2, 6}) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 2);
+  }
+  DrillHole();
+  for (int32_t s : {0, 3}) {
+    SetStepWanted(s, 1);
+    SetStepTool(s, 1);
+  }
+  CreateCurrentHoleProcesses();
+  // The two wanted steps are processes 1 and 2: the new 2 takes the place of the old.
+  ASSERT_EQ(Existing(), (std::vector<int16_t>{1, 2}));
+  ASSERT_EQ(GetProcessTool(2), 1);
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_EQ(Existing(), (std::vector<int16_t>{2, 6}));
+  for (int16_t n : {2, 6}) EXPECT_EQ(GetProcessTool(n), 2) << n;
+  EXPECT_FALSE(CanUndo()) << "the deletion and the new processes were one step";
+  // Redone, the hole's processes are back.
+  ASSERT_TRUE(CanRedo());
+  RedoNextStep();
+  EXPECT_EQ(Existing(), (std::vector<int16_t>{1, 2}));
+  EXPECT_EQ(GetProcessTool(2), 1);
+  ResetUndoManager();
+}
+
+// The part's material has one row of cutting data: its surface speed gives the spindle speed and
+// the feed; a row whose speed is 0 gives no spindle speed, and the record keeps the drill defaults
+// from the cycle on (the heights are set before).
+TEST_F(StepProcessesTest, CuttingDataWithoutASpeedLeavesTheCycleAndSpeedsAsTheDefaultsGiveThem) {
+  struct Case {
+    const char* name;
+    double surfaceSpeed;
+    bool filled;
+  };
+  AddTool(1, T(6, 0.25));
+  for (const Case c : {Case{"600 ft/min", 600, true}, Case{"no speed", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    materialtest::TestHome home;
+    home.Open("kvholecd");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(OpenMaterialDB());
+    ClearMaterialDBCallbacks();
+    ForgetCustomMaterialDBState();
+    InstallDefaultMaterialCallbacks();
+    InstallSpeedFeedConversion();
+    CuttingDataRow row{};
+    SetFieldText(row.kind, sizeof row.kind, " 2");  // drilling rows
+    SetFieldText(row.hardness, sizeof row.hardness, "95 BHN");
+    SetFieldText(row.label2, sizeof row.label2, "HSS");
+    SetFieldText(row.toolMaterial, sizeof row.toolMaterial, " 2");
+    FormatFixedNumber(0.25, row.depth, sizeof row.depth);
+    FormatFixedNumber(0.25, row.diameter, sizeof row.diameter);
+    FormatFixedNumber(c.surfaceSpeed, row.speed, sizeof row.speed);
+    FormatFixedNumber(0.002, row.chipLoad, sizeof row.chipLoad);
+    const int16_t alu = AddFamily("Aluminium");
+    ASSERT_GE(AddCuttingDataRow(alu, AddAlloy(alu, "6061"), row, ""), 0);
+    SetPartMaterialNames("Aluminium", "6061", "95 BHN");
+
+    DrillHole();
+    SetStepWanted(1, 1);
+    SetStepTool(1, 1);
+    trOpInfo r{};
+    r.set(OpInfoField<double>{65}, 1234.0);
+    r.set(OpInfoField<double>{3129}, 5.5);
+    r.set(OpInfoField<int32_t>{3109}, 9);
+    r.set(OpInfoField<double>{3121}, 0.7);
+    // The new process is current, a mill drilling with the step's tool, as the wizard makes it.
+    NewProcessSlot(1);
+    SetProcessStatus(1, 1);
+    SetProcessTool(1, 1);
+    SetProcessMachineType(1, 0);
+    SetProcessType(1, 0, false);
+    SetProcessStatus(1, 2);
+    SetCurrentProcess(1);
+    FillStepProcess(*CurrentWizHole(), 1, r);
+    // The heights come before the cutting data either way.
+    EXPECT_NEAR(Get<double>(r, 410), 0, 1e-12);
+    EXPECT_NEAR(Get<double>(r, 49), 0.1, 1e-12);
+    if (c.filled) {
+      // 600 ft/min on a 0.25 drill: 600 x 12 / (pi x 0.25) rpm.
+      EXPECT_NEAR(Get<double>(r, 65), 600 * 12 / (M_PI * 0.25), 0.5);
+      EXPECT_NE(Get<double>(r, 3129), 5.5);
+      EXPECT_EQ(Get<int32_t>(r, 3109), 5);
+    } else {
+      EXPECT_EQ(Get<double>(r, 65), 1234.0);
+      EXPECT_EQ(Get<double>(r, 3129), 5.5);
+      EXPECT_EQ(Get<int32_t>(r, 3109), 9);
+      EXPECT_EQ(Get<double>(r, 3121), 0.7);
+    }
+    SetCurrentProcess(0);
+    DeleteProcess(1);
+    SetSpeedFeedConversion(nullptr);
+    ClearMaterialDBCallbacks();
+    ForgetCustomMaterialDBState();
+    CloseMaterialDB();
+    home.Close();
+  }
 }
 
 struct FieldCase {
