@@ -72,16 +72,8 @@ class DemoScript : public ::testing::Test {
 
   static Reading Interpret(const std::string& nc) {
     Reading r;
-    const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
-                            std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + std::string(KV_PROGRAM_DIR) +
-                            "/samples/demo-mill.tbl' '" + nc + "' 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
     std::string out;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = programrun::InterpretNc(KV_SCRIPTS_DIR, std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl", nc, &out);
     r.lines = Lines(out);
     return r;
   }

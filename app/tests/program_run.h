@@ -254,4 +254,20 @@ inline std::string OutputOf(const std::string& command) {
   return out;
 }
 
+// LinuxCNC's interpreter (scripts/rs274.sh of `scriptsDir`) reading an NC file with a tool
+// table: everything it prints in *out, and its exit status (77: no interpreter, -1: it could not
+// be started). An interpreter unpacked before is taken from $RS274_ROOT, else from build/rs274
+// beside the scripts.
+inline int InterpretNc(const std::string& scriptsDir, const std::string& toolTable, const std::string& nc,
+                       std::string* out) {
+  const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + scriptsDir + "/../build/rs274}\" '" + scriptsDir +
+                          "/rs274.sh' -t '" + toolTable + "' '" + nc + "' 2>&1";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace programrun

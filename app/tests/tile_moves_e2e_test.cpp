@@ -116,16 +116,9 @@ TEST_F(TileMovesRun, DraggedOperationsPostLastInTheirOrderAndUndoGivesTheDemosPr
   ASSERT_EQ(undone.exitCode, 0) << undone.output;
   EXPECT_EQ(ReadText(Nc("undone")), demo);
 
-  const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
-                          std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + program_ + "samples/demo-mill.tbl' '" +
-                          Nc("moved") + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
   std::string out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  const int status = pclose(p);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int code = programrun::InterpretNc(KV_SCRIPTS_DIR, program_ + "samples/demo-mill.tbl", Nc("moved"), &out);
+  ASSERT_NE(code, -1) << "the interpreter could not be started";
   if (code == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   EXPECT_EQ(code, 0) << out;
 }
