@@ -128,6 +128,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qvi_SetAutoWizOptions),
     KV_QV_EXPORT(qvi_GetAutoWizOptions),
     KV_QV_EXPORT(qvi_MakeHWHole),
+    KV_QV_EXPORT(qv_AddCustomMenuItem),
+    KV_QV_EXPORT(qv_SetCustomMenuItem),
+    KV_QV_EXPORT(qv_GetCustomMenuItem),
+    KV_QV_EXPORT(qv_GetCustomMenuItemCount),
+    KV_QV_EXPORT(qv_DelCustomMenuItem),
+    KV_QV_EXPORT(qv_SetCustomMenuCallback),
+    KV_QV_EXPORT(qv_RemoveCustomMenuCallback),
 };
 #undef KV_QV_EXPORT
 }  // namespace
