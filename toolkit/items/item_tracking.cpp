@@ -263,10 +263,11 @@ class CustomItemsScope {
   CustomItemsScope(const CustomItemsScope&) = delete;
   CustomItemsScope& operator=(const CustomItemsScope&) = delete;
 
-  // An entry past the menu's own items goes to the plug-ins; true when they took it.
+  // An entry past the menu's own items, and one the menu has (a script may name any), goes to
+  // the plug-ins; true when they took it.
   bool Dispatch(int16_t entry) const {
     const ToolkitHooks& hooks = GetToolkitHooks();
-    return added_ && entry > own_ && hooks.dispatchCustomMenuChoice &&
+    return added_ && entry > own_ && entry <= CountMenuItems(menu_) && hooks.dispatchCustomMenuChoice &&
            hooks.dispatchCustomMenuChoice(menuId_, entry);
   }
 

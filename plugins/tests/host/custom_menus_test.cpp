@@ -419,3 +419,34 @@ TEST_F(TrackedCustomPopUp, APlugInItemsChoiceIsTheirsAndTheMenuKeepsItsOwnItems)
   EXPECT_EQ(TKTrackPopUp(items_test::kWin, 9, false, nullptr), 0);
   EXPECT_TRUE(gCalls.empty());
 }
+
+namespace {
+int16_t gScriptEntry = 0;
+}  // namespace
+
+TEST_F(TrackedCustomPopUp, AScriptsLineChoosesAPlugInItemAsTheUserWould) {
+  ASSERT_EQ(qv_AddCustomMenuItem(43, -1, "Plug A", 1, 0, 1, 0), 0);
+  ASSERT_EQ(qv_SetCustomMenuCallback(CallbackA, 8), 0);
+  ToolkitHooks h = GetToolkitHooks();
+  h.isScript = [] { return true; };
+  h.scriptPopUpChoice = [](int16_t, int16_t* entry) {
+    *entry = gScriptEntry;
+    return true;
+  };
+  SetToolkitHooks(h);
+  struct Case {
+    int16_t entry;
+    int16_t answer, selection;
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {{5, 0, 2, {{1, 43, 1, 8}}}, {1, 1, 1, {}}, {6, 0, 1, {}}};  // 6: no such entry
+  for (const Case& c : cases) {
+    gCalls.clear();
+    journal.clear();
+    gScriptEntry = c.entry;
+    EXPECT_EQ(TKTrackPopUp(items_test::kWin, 9, false, nullptr), c.answer) << c.entry;
+    EXPECT_EQ(TKGetPopUpValue(items_test::kWin, 9), c.selection) << c.entry;
+    EXPECT_EQ(gCalls, c.calls) << c.entry;
+    EXPECT_EQ(CountMenuItems(TKGetPopUpMenu(items_test::kWin, 9)), 3) << c.entry;
+  }
+}
