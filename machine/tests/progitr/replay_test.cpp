@@ -1004,7 +1004,7 @@ TEST_F(Replay, AFlowHoldsNoElementWhileItsLoadCallsOutOrAfterItsLastLoad) {
     EXPECT_LT(steps, 1000);
     // Both bodies were entered (and each node position handled), from a flow that had stepped
     // through elements before.
-    const bool nodePositions = c.first[1].type == kFeatSetNodePos;
+    const bool nodePositions = c.first.size() > 1 && c.first[1].type == kFeatSetNodePos;
     EXPECT_GE(gSeenHeld.size(), nodePositions ? 4u : 2u);
     const int32_t firstLast = c.first.back().type;
     EXPECT_TRUE(kinds.count(firstLast == kFeatMarker ? kFeatLine : firstLast));
