@@ -51,6 +51,11 @@ TEST_F(CustomAxes, ANameIsRegisteredOnceWithTheKindAndFlagOfItsFirstRegistration
     EXPECT_EQ(node->axis_type(), c.type) << c.name << " " << c.kind;
     EXPECT_EQ(node->user_flag, c.userFlag) << c.name;
     EXPECT_EQ(node->id().type, MachTree::NodeID::Custom) << c.name;
+    // Posed as its kind: a frame of a linear axis slides, one of a rotary axis turns.
+    const MachTree::Node::FrameKind frame = c.type == AxisNode::Linear   ? MachTree::Node::FrameKind::LinearAxis
+                                            : c.type == AxisNode::Rotary ? MachTree::Node::FrameKind::RotaryAxis
+                                                                         : MachTree::Node::FrameKind::OtherAxis;
+    EXPECT_EQ(node->frame_kind(), frame) << c.name;
   }
   const auto& d = itr.get_impl();
   EXPECT_EQ(d.CustomAxes.size(), 5u);
