@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "plugins/host/custom_menus.h"
 #include "plugins/script/script_player.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -207,6 +208,8 @@ void WireToolkit() {
   tk.journalScriptEventFilter = JournalScriptEventFilter;
   tk.scriptPopUpChoice = ScriptPopUpChoice;
   tk.journalPopUpChoice = JournalPopUpChoice;
+  tk.appendCustomMenuItems = AppendCustomMenuItems;
+  tk.dispatchCustomMenuChoice = DispatchCustomMenuChoice;
   tk.usageStatistic = [](const char* what, const char* text) { RecordData(kUsageDialogs, what, text); };
   SetToolkitHooks(tk);
 

@@ -35,7 +35,8 @@ const OpWrapQueryHooks& GetOpWrapQueryHooks();
 // non-zero value; a missing parameter or one of another type reads as false.
 bool GetOpBoolParam(int16_t op, const char* name);
 
-bool OpHasToolpath(int16_t op);   // not a lathe utility operation that leaves its tool alone
+// A generated toolpath: status 2, except a lathe utility operation that leaves its tool alone.
+bool OpHasToolpath(int16_t op);
 bool OpMovesTool(int16_t op);     // tool status 2 and "MovesTool"
 bool OpMovesToolHome(int16_t op);  // tool status 2, "MovesTool" and "AtHome"
 bool OpEndsOffPart(int16_t op);

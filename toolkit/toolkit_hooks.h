@@ -4,6 +4,7 @@
 // recorded, stored or told, and a query answers "no" (or the value given with the member).
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/menus.h"
 #include "platform/quickdraw.h"
 
 #include <cstdint>
@@ -76,6 +77,11 @@ struct ToolkitHooks {
   // A pop-up choice for the journal (0 when nothing was chosen); it writes only while a journal
   // records. Unset: nothing is written.
   void (*journalPopUpChoice)(int16_t window, int16_t item, int16_t entry) = nullptr;
+  // The plug-ins' items of a pop-up's menu: appended below a separator before the menu pops up,
+  // and a choice among them handed over after it closed (true: taken, the pop-up counts as closed
+  // without a choice). Unset: no plug-in item is added.
+  void (*appendCustomMenuItems)(MenuHandle menu, int32_t menuId) = nullptr;
+  bool (*dispatchCustomMenuChoice)(int32_t menuId, int32_t chosenItem) = nullptr;
 
   // ---- tab order and trace
 

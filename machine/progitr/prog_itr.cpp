@@ -255,6 +255,9 @@ ProgItr* CloneProgItr(const ProgItr& src) {
   for (const auto& [name, node] : s.AxisNodes) {
     d.AxisNodes[name] = d.Tree ? MachTree::AsAxis(MachTree::FindNodeByName(name, d.Tree)) : nullptr;
   }
+  // The copy's custom axes are its own: setting one never moves the source's.
+  for (const auto& [name, node] : s.CustomAxes)
+    if (node) d.CustomAxes[name] = MachTree::AsAxis(node->clone());
   if (s.OwnMachDef) d.OwnMachDef = std::make_unique<CMachDef>(*s.OwnMachDef);
   if (s.SystemAxes) {
     d.SystemAxes = std::make_unique<SystemAxes>(*s.SystemAxes);
@@ -452,4 +455,31 @@ bool ProgItr::MoveToParkLoc(const ParkLocID& id, CPath& path) {
   }
   const FlowInfo* f = valid_flow(id.fas.flow);
   return f && f->AtHome && id.fas.name.str() == f->CurAxisSet;
+}
+
+bool AddProgItrCustomAxis(ProgItr& itr, const std::string& name, int32_t kind, int32_t flag) {
+  auto& axes = itr.get_impl().CustomAxes;
+  if (axes.count(name) != 0) return false;
+  MachTree::AxisNodePtr node;
+  if (kind == 1)
+    node = std::make_shared<MachTree::LinearAxisNode>(name);
+  else if (kind == 2)
+    node = std::make_shared<MachTree::RotaryAxisNode>(name);
+  else
+    node = std::make_shared<MachTree::AxisNode>(name);
+  node->user_flag = flag != 0;
+  axes.emplace(name, std::move(node));
+  return true;
+}
+
+MachTree::AxisNodePtr FindProgItrCustomAxis(ProgItr& itr, const std::string& name) {
+  const auto& axes = itr.get_impl().CustomAxes;
+  auto it = axes.find(name);
+  return it == axes.end() ? nullptr : it->second;
+}
+
+const MachTree::AxisNode* FindProgItrCustomAxis(const std::map<std::string, MachTree::AxisNodePtr>& axes,
+                                                const std::string& name) {
+  auto it = axes.find(name);
+  return it == axes.end() ? nullptr : it->second.get();
 }

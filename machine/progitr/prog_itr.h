@@ -336,6 +336,9 @@ class ProgItr {
     // reads its own instead of copying it when it starts.
     bool PrevIsCur = false;
     std::map<std::string, MachTree::AxisNodePtr> AxisNodes;
+    // Axes plug-ins add by name, beside the machine's own: they live as long as the iterator
+    // (no reset or clearing drops them), each entry holding one reference to its node.
+    std::map<std::string, MachTree::AxisNodePtr> CustomAxes;
     CouplingMap Couplings;
     std::unique_ptr<SyncData> Sync = std::make_unique<SyncData>();
     std::vector<std::pair<int64_t, uint8_t>> ReleasedSyncs;
@@ -644,6 +647,15 @@ class ProgItr {
 
 // A new iterator holding a deep copy of src: its own tree, machine definition and states.
 ProgItr* CloneProgItr(const ProgItr& src);
+
+// Plug-ins' custom axes. Kind 1 makes a linear axis node, 2 a rotary one, any other a plain
+// axis node, named name, with the flag as its user flag. False (nothing changed) when the
+// iterator has an axis of that name already.
+bool AddProgItrCustomAxis(ProgItr& itr, const std::string& name, int32_t kind, int32_t flag);
+// The custom axis of that name; null when there is none.
+MachTree::AxisNodePtr FindProgItrCustomAxis(ProgItr& itr, const std::string& name);
+const MachTree::AxisNode* FindProgItrCustomAxis(const std::map<std::string, MachTree::AxisNodePtr>& axes,
+                                                const std::string& name);
 
 // The motion features the render and the iterator's move classes know: types 0 to 3, 5, 12,
 // 16 to 19, 32 to 38 and 44.

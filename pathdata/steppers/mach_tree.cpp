@@ -440,6 +440,10 @@ void AxisNode::apply_local(trMatrix& m, bool rotaryAtZero) const {
   ConcatMatrices(m, motion_mx(value_, motion));
 }
 
+LinearAxisNode::LinearAxisNode(std::string name) : AxisNode(std::move(name)) {
+  set_frame_kind(FrameKind::LinearAxis);
+}
+
 LinearAxisNode::LinearAxisNode(std::string name, std::string user_name, const ID& id)
     : AxisNode(std::move(name), std::move(user_name), id) {
   set_frame_kind(FrameKind::LinearAxis);
@@ -453,6 +457,10 @@ void LinearAxisNode::transform(const trMatrix& m) {
   TransformNorm(direction, m);
   ShapeEdited();
   InvalidateSubtree();
+}
+
+RotaryAxisNode::RotaryAxisNode(std::string name) : AxisNode(std::move(name)) {
+  set_frame_kind(FrameKind::RotaryAxis);
 }
 
 RotaryAxisNode::RotaryAxisNode(std::string name, std::string user_name, const ID& id)

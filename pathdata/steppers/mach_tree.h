@@ -322,6 +322,8 @@ class AxisNode : public Node {
 
 class LinearAxisNode : public AxisNode {
  public:
+  // A custom axis made by name, as AxisNode's.
+  explicit LinearAxisNode(std::string name);
   LinearAxisNode(std::string name, std::string user_name, const ID& id);
   LinearAxisNode(const LinearAxisNode&) = default;
   NodePtr clone() const override;
@@ -334,6 +336,8 @@ class LinearAxisNode : public AxisNode {
 
 class RotaryAxisNode : public AxisNode {
  public:
+  // A custom axis made by name, as AxisNode's.
+  explicit RotaryAxisNode(std::string name);
   RotaryAxisNode(std::string name, std::string user_name, const ID& id);
   RotaryAxisNode(const RotaryAxisNode&) = default;
   NodePtr clone() const override;

@@ -179,6 +179,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetMatrixFromCSToCS),
     KV_QV_EXPORT_AS(qv_GetMultiUndo, int32_t (*)(uint8_t*)),
     KV_QV_EXPORT(qv_GetNETPrecision),
+    KV_QV_EXPORT(qv_AddCustomMenuItem),
+    KV_QV_EXPORT(qv_SetCustomMenuItem),
+    KV_QV_EXPORT(qv_GetCustomMenuItem),
+    KV_QV_EXPORT(qv_GetCustomMenuItemCount),
+    KV_QV_EXPORT(qv_DelCustomMenuItem),
+    KV_QV_EXPORT(qv_SetCustomMenuCallback),
+    KV_QV_EXPORT(qv_RemoveCustomMenuCallback),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -358,6 +358,29 @@ int32_t qv_GetMatrixFromCSToCS(int32_t from, int32_t to, double* matrix12);
 int32_t qv_GetMultiUndo(uint8_t* flag);
 /* The decimals shown for values of a kind (not a status). */
 int32_t qv_GetNETPrecision(int32_t kind);
+/* ---- Custom menu items ---------------------------------------------------------------------- */
+/* Items of a plug-in's own in the attribute pop-up menus of the dialogs, by custom menu number.
+   Every function but the two callback ones gives -1 for the numbers 14, 15, 19, 20, 22 and 24
+   to 41, and -1 for a number that names no pop-up. Texts are cut at 254 characters. A position
+   below 0 or past the end appends; for Set, Get and Del a negative position picks the first
+   item with the command id. The callback is told the custom menu number, the chosen item
+   counted from the separator above the plug-in items (0 the separator, 1 the first item) and
+   its user data. */
+typedef void (*qv_custom_menu_proc)(int32_t menu, int32_t item, int64_t userData);
+int32_t qv_AddCustomMenuItem(int32_t menu, int32_t position, const char* text, int32_t command, uint8_t marked,
+                             uint8_t enabled, int64_t userData);
+int32_t qv_SetCustomMenuItem(int32_t menu, int32_t position, int32_t command, const char* text, uint8_t enabled,
+                             uint8_t marked, int64_t userData);
+/* text, when given, takes 255 bytes; with a negative position *command picks the item (a null
+   command pointer: the id -1). */
+int32_t qv_GetCustomMenuItem(int32_t menu, int32_t position, int32_t* command, char* text, uint8_t* enabled,
+                             uint8_t* marked, int64_t* userData);
+int32_t qv_GetCustomMenuItemCount(int32_t menu);
+/* position -2 removes every item of the menu. */
+int32_t qv_DelCustomMenuItem(int32_t menu, int32_t position, int32_t command);
+/* Registering a function again moves it to the end with the new user data. */
+int32_t qv_SetCustomMenuCallback(qv_custom_menu_proc proc, int64_t userData);
+int32_t qv_RemoveCustomMenuCallback(qv_custom_menu_proc proc);
 
 #ifdef __cplusplus
 }

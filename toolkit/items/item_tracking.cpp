@@ -243,6 +243,43 @@ bool TKSelectPictButton(int16_t window, int16_t item, bool noTrack) {
   return inside;
 }
 
+namespace {
+
+// The plug-ins' items of a pop-up's menu while it is tracked: appended when tracking starts and
+// taken off again when it ends, so that the menu holds its own items between two pop-ups.
+class CustomItemsScope {
+ public:
+  CustomItemsScope(MenuHandle menu, int16_t menuId) : menu_(menu), menuId_(menuId) {
+    const ToolkitHooks& hooks = GetToolkitHooks();
+    if (!menu_ || !*menu_ || !hooks.appendCustomMenuItems) return;
+    own_ = CountMenuItems(menu_);
+    hooks.appendCustomMenuItems(menu_, menuId_);
+    added_ = CountMenuItems(menu_) > own_;
+  }
+  ~CustomItemsScope() {
+    if (!added_) return;
+    for (int16_t n = CountMenuItems(menu_); n > own_; --n) DeleteMenuItem(menu_, n);
+  }
+  CustomItemsScope(const CustomItemsScope&) = delete;
+  CustomItemsScope& operator=(const CustomItemsScope&) = delete;
+
+  // An entry past the menu's own items, and one the menu has (a script may name any), goes to
+  // the plug-ins; true when they took it.
+  bool Dispatch(int16_t entry) const {
+    const ToolkitHooks& hooks = GetToolkitHooks();
+    return added_ && entry > own_ && entry <= CountMenuItems(menu_) && hooks.dispatchCustomMenuChoice &&
+           hooks.dispatchCustomMenuChoice(menuId_, entry);
+  }
+
+ private:
+  MenuHandle menu_;
+  int16_t menuId_;
+  int16_t own_ = 0;
+  bool added_ = false;
+};
+
+}  // namespace
+
 int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outMenuId) {
   if (outMenuId) *outMenuId = 0;
   const DlogItemRec* r = TKItemRec(window, item);
@@ -258,9 +295,14 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     std::vector<int16_t> played;
     // An entry the menu does not have keeps the selection too (setting it would fall back on 1).
     MenuHandle menu = r->data.popUp.menu;
+    const CustomItemsScope custom(menu, r->data.popUp.menuId);
     const bool answered = hooks.scriptPopUpChoice && hooks.scriptPopUpChoice(item, &entry);
     if (answered) played.push_back(entry);
-    if (answered && entry > 0 && menu && *menu && entry <= CountMenuItems(menu)) {
+    // A plug-in item chosen by the script is the plug-ins' choice, as a user's would be.
+    const bool taken = answered && entry > 0 && custom.Dispatch(entry);
+    if (taken) {
+      if (hooks.journalPopUpChoice) hooks.journalPopUpChoice(window, item, entry);
+    } else if (answered && entry > 0 && menu && *menu && entry <= CountMenuItems(menu)) {
       // An entry that opens a submenu is followed by the line choosing in that submenu.
       MenuHandle at = menu;
       int16_t sub = SubmenuOfEntry(at, entry);
@@ -278,7 +320,7 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
         if (outMenuId) *outMenuId = (*at)->menuID;
       }
     }
-    if (hooks.journalPopUpChoice && answered) {
+    if (hooks.journalPopUpChoice && answered && !taken) {
       if (choice != 0)
         for (int16_t step : played) hooks.journalPopUpChoice(window, item, step);
       else
@@ -292,7 +334,7 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     PortScope port(w);
     Point corner{box.top, box.left};
     LocalToGlobal(&corner);
-    // No plug-in entries are added yet: the custom attribute menus are not loaded.
+    const CustomItemsScope custom(menu, menuId);
     InsertMenu(menu, hierMenu);
     const int32_t result =
         ZMKXGetNativeMode()
@@ -303,13 +345,18 @@ int16_t TKTrackPopUp(int16_t window, int16_t item, bool drawAfter, int16_t* outM
     const int16_t entry = int16_t(result & 0xFFFF);
     if (outMenuId) *outMenuId = chosenMenu;
     std::vector<int16_t> path;
-    if (chosenMenu == menuId && entry > 0 && TKSetPopUpValue(window, item, entry, false)) {
+    // A plug-in item's choice is theirs: the selection stays and nothing counts as chosen, but
+    // the journal keeps the entry so that a replay chooses it again.
+    const bool taken = chosenMenu == menuId && entry > 0 && custom.Dispatch(entry);
+    if (taken) {
+      if (hooks.journalPopUpChoice) hooks.journalPopUpChoice(window, item, entry);
+    } else if (chosenMenu == menuId && entry > 0 && TKSetPopUpValue(window, item, entry, false)) {
       choice = entry;
     } else if (chosenMenu != menuId && entry > 0 && SubmenuPath(menu, chosenMenu, &path)) {
       // A choice in one of the menu's own submenus is the choice; the selection stays.
       choice = entry;
     }
-    if (hooks.journalPopUpChoice) {
+    if (hooks.journalPopUpChoice && !taken) {
       // A submenu's choice is recorded as the entries that lead to it, then the entry, so that
       // the script's lines replay it level by level.
       if (choice != 0)
