@@ -11,6 +11,7 @@
 #include "machine/progitr/system_axes.h"
 #include "machine/tree/tree_tools.h"
 #include "solids/bi/body_interface.h"
+#include "solids/profiles/profiler_state.h"
 
 using MachTree::NodePtr;
 
@@ -94,6 +95,10 @@ void SplitIncidentalPairs(const std::vector<IncidentalRule>& pairs, int32_t* fir
     if (first) first[i] = pairs[i].a;
     if (second) second[i] = pairs[i].part;
   }
+}
+
+int32_t GetProfilerFeature(bool hole, int32_t index, double centre[3], const CFeature** data) {
+  return ProfilerApiGetFeature(hole, index, centre, data);
 }
 
 trMatrix& GetScreenViewMatrix(trMatrix& out) {

@@ -3,6 +3,8 @@
 // of a tool in the machine tree with the tool offset a plug-in gives, the matrices built from
 // them, the axes of a program iterator as the plug-ins see them, and the screen view matrix.
 #include <cstdint>
+
+class CFeature;
 #include <map>
 #include <string>
 #include <vector>
@@ -55,7 +57,11 @@ bool AxisNamesToIds(int32_t count, const char* const* names,
 // Per rule: its second word (a) into first, its fourth (the work piece) into second.
 void SplitIncidentalPairs(const std::vector<IncidentalRule>& pairs, int32_t* first, int32_t* second);
 
-// ---- View and solids ------------------------------------------------------------------------
+// ---- Profiler, view and solids ---------------------------------------------------------------
+// Profile path `index` of the active profiler read as a circle (or, with hole, as a hole): its
+// centre and a pointer to the element, kept until the next call. -1 no part, -2 a null output,
+// -3 the profiler off, -4 an index outside the list, -5 not of that kind; 0.
+int32_t GetProfilerFeature(bool hole, int32_t index, double centre[3], const CFeature** data);
 // The matrix from model to window coordinates of the current view, y pointing down.
 trMatrix& GetScreenViewMatrix(trMatrix& out);
 // The solid file import and export need the solid modeller.

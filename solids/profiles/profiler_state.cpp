@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
 #include "services/alerts.h"
@@ -401,6 +402,35 @@ int32_t ProfilerApiGetPath(int32_t index, CPath** path) {
   *path = copy;
   return 0;
 }
+bool GetProfilerCircle(int32_t index, CFeature* out) {
+  if (index < 0 || index >= ProfilerPathCount()) return false;
+  CPath& path = GetProfilerPath(index).path;
+  CFeature f;
+  if (path.count() != 1 || !path.get(0, f) || f.type != kFeatCircle) return false;
+  const TPt3d a = f.start(), b = f.end();
+  // A closed circle: its ends meet (an arc of the outline is not a circle of its own).
+  if (std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) > 1e-9) return false;
+  if (out) *out = f;
+  return true;
+}
+
+bool GetProfilerHole(int32_t, CFeature*) { return false; }
+
+int32_t ProfilerApiGetFeature(bool hole, int32_t index, double centre[3], const CFeature** data) {
+  if (!PartOpen()) return -1;
+  if (!centre || !data) return -2;
+  if (!gState.on) return -3;
+  if (index < 0 || index >= ProfilerPathCount()) return -4;
+  static CFeature kept;
+  CFeature f;
+  if (!(hole ? GetProfilerHole(index, &f) : GetProfilerCircle(index, &f))) return -5;
+  kept = f;
+  const FeatCircle& c = kept.u.std_feat.feat_type.acircle;
+  for (int i = 0; i < 3; ++i) centre[i] = c.centre[i];
+  *data = &kept;
+  return 0;
+}
+
 int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer) {
   if (const int32_t r = PathReadable(index, outer)) return r;
   *outer = IsProfilerPathOuter(index) ? 1 : 0;

@@ -11,6 +11,8 @@
 // no viewport showing profiles, nothing drawn).
 #include <cstddef>
 #include <cstdint>
+
+class CFeature;
 #include <string>
 #include <vector>
 
@@ -112,6 +114,16 @@ int32_t ProfilerApiGetPath(int32_t index, CPath** path);
 int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer);
 int32_t ProfilerApiPathSelected(int32_t index, int32_t* selected);
 int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag);
+// Path `index` read as a circle: a path of one closed circle element, copied to *out; false for
+// any other path (or an index outside the list). As a hole: the profile paths hold toolpath
+// elements, which have no hole kind, so no path reads as one.
+bool GetProfilerCircle(int32_t index, CFeature* out);
+bool GetProfilerHole(int32_t index, CFeature* out);
+// Path `index` as a circle (or, with hole, a hole): the path readers' codes (-1 no part, -2 a
+// null output, -3 the profiler off, -4 an index outside the list), -5 when the path is not of
+// that kind; on success its centre and a pointer to the element, a copy the profiler keeps until
+// the next call. The outputs are left alone on failure.
+int32_t ProfilerApiGetFeature(bool hole, int32_t index, double centre[3], const CFeature** data);
 
 // Fills the document's and the geometry's calls to the profiler (the CS switch, the machine CS
 // rebuild, the profile queries of the geometry window and the path list's activity).

@@ -1019,3 +1019,67 @@ TEST_F(ProfilerView, PathsAreDrawnInTheirPensWithACrossAtEachOpenEnd) {
 }
 
 }  // namespace
+
+// A closed circle of the plane, a half circle, and a line: only the first reads as a circle,
+// none as a hole; the codes of the path readers otherwise.
+void CircleHalfCircleAndLine() {
+  auto circle = [](const TPt3d& from, const TPt3d& to) {
+    CPath c;
+    c.open(2, -1);
+    CFeature f;
+    f.set_type(kFeatCircle);
+    f.set_start(from);
+    f.set_end(to);
+    FeatCircle& k = f.u.std_feat.feat_type.acircle;
+    k.radius = 0.5, k.centre[0] = 2, k.centre[1] = -3, k.centre[2] = 0.25, k.direction = 1;
+    c.append(f);
+    AddProfilerPath(1, c, 1);
+  };
+  circle({2.5, -3, 0.25}, {2.5, -3, 0.25});
+  circle({2.5, -3, 0.25}, {1.5, -3, 0.25});
+  CPath l;
+  l.open(2, -1);
+  l.append(TaggedLine({0, 0, 0}, {2, 0, 0}, 7));
+  AddProfilerPath(1, l, 0);
+}
+
+TEST_F(ProfilerView, APathOfOneClosedCircleReadsAsACircleWithItsCentre) {
+  SetProfileComputation(CircleHalfCircleAndLine);
+  SetProfilerMode(1);
+  SetProfilerDepth(0);
+  UpdateProfiles();
+  ASSERT_EQ(ProfilerPathCount(), 3);
+  double centre[3] = {9, 9, 9};
+  const CFeature* data = nullptr;
+  ASSERT_EQ(ProfilerApiGetFeature(false, 0, centre, &data), 0);
+  EXPECT_EQ(centre[0], 2);
+  EXPECT_EQ(centre[1], -3);
+  EXPECT_EQ(centre[2], 0.25);
+  ASSERT_NE(data, nullptr);
+  // The element is a packed record: its fields are read by value.
+  const int32_t type = data->type;
+  const double radius = data->u.std_feat.feat_type.acircle.radius;
+  EXPECT_EQ(type, kFeatCircle);
+  EXPECT_EQ(radius, 0.5);
+
+  struct Case {
+    const char* what;
+    bool hole;
+    int32_t index;
+    int32_t want;
+  } cases[] = {{"a half circle", false, 1, -5}, {"a line", false, 2, -5}, {"the circle as a hole", true, 0, -5},
+               {"past the end", false, 3, -4},  {"before the start", false, -1, -4}};
+  for (const Case& c : cases) {
+    double at[3] = {7, 7, 7};
+    const CFeature* d = nullptr;
+    EXPECT_EQ(ProfilerApiGetFeature(c.hole, c.index, at, &d), c.want) << c.what;
+    EXPECT_EQ(at[0], 7) << c.what << ": the outputs stay as they were";
+    EXPECT_EQ(d, nullptr) << c.what;
+  }
+  EXPECT_EQ(ProfilerApiGetFeature(false, 0, nullptr, &data), -2);
+  EXPECT_EQ(ProfilerApiGetFeature(false, 0, centre, nullptr), -2);
+  SetProfilerMode(0);
+  EXPECT_EQ(ProfilerApiGetFeature(false, 0, centre, &data), -3);
+  rec.partOpen = false;
+  EXPECT_EQ(ProfilerApiGetFeature(false, 0, centre, &data), -1);
+}
