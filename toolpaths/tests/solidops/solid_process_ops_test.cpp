@@ -129,8 +129,13 @@ class SolidProcessOps : public HolePartTest {
     b.blendFace = BuildBlend;
     savedBuilders_ = SetSurfaceOpBuilders(b);
     CustomOpEventCallbacks::ClearAll();
+    // The tool-size check adds the geometry accuracy, which tests before may have left at another
+    // part's value: the inch part's, as these cases are written for.
+    savedAccuracy_ = xAccuracy;
+    xAccuracy = 0.00005;
   }
   void TearDown() override {
+    xAccuracy = savedAccuracy_;
     CustomOpEventCallbacks::ClearAll();
     SetSurfaceOpBuilders(savedBuilders_);
     refnums.lumStrRefNum = savedLanguage_;
@@ -178,6 +183,7 @@ class SolidProcessOps : public HolePartTest {
   InfoSetterHooks savedInfoHooks_;
   std::unique_ptr<ScratchResFile> messages_;
   int16_t savedLanguage_ = -1;
+  double savedAccuracy_ = 0;
 };
 
 // The checks in their order, each failure with its message and no operation; a step-over below
