@@ -18,6 +18,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/processes.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
 #include "services/alerts.h"
