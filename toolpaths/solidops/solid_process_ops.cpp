@@ -13,6 +13,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/opcreate/proc_geo_sources.h"
+#include "document/op_tile_list_state.h"
 #include "document/process_selection.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
@@ -32,6 +33,7 @@
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/predrill.h"
+#include "toolpaths/links/depth_passes.h"
 #include "toolpaths/pocket/pass_record_entries.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/surface_kind0.h"
@@ -214,9 +216,13 @@ int16_t CreateSurfaceOp(int16_t b) {
   if (code != 0) {
     ReportSurfaceMachiningError(code);
     KillOp(op);
+    // The operation dialog would otherwise go on showing a number that no longer exists.
+    SetDialogOp(0);
     return 0;
   }
   RebuildOpPath(op);
+  // The builders cut to the faces as they are; the bottom allowance lifts the finished path.
+  ApplyZStock(op);
   return op;
 }
 

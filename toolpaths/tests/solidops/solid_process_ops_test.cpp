@@ -18,6 +18,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/processes.h"
+#include "document/op_tile_list_state.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
 #include "services/alerts.h"
@@ -48,6 +49,7 @@ int16_t Build(int32_t method, int16_t process, int16_t& op) {
   gBuilderProcesses.push_back(process);
   op = NewOpFromProcess(process, CProcGeoID{});
   if (op > 0) {
+    SetDialogOp(op);  // the operation dialog shows the new operation
     CPath path;
     if (path.open_ex(0, GetOpDataIndex(op), false, 1, 0)) {
       CFeature f;
@@ -66,6 +68,7 @@ int16_t Build0(const trOpInfo&, int16_t p, int16_t& op) { return Build(0, p, op)
 int16_t Build1(const trOpInfo&, int16_t p, int16_t& op) { return Build(1, p, op); }
 int16_t Build2(const trOpInfo&, int16_t p, int16_t& op) { return Build(2, p, op); }
 int16_t BuildBlend(int16_t op) {
+  SetDialogOp(op);
   gBuilderMethods.push_back(3);
   gBuilderProcesses.push_back(-op);
   return gBuilderCode;
@@ -259,8 +262,14 @@ TEST_F(SolidProcessOps, ABuildersAnswerDecidesWhatStays) {
     gBuilderMethods.clear();
     gBuilderCode = c.code;
     MakeProcess(1, Surface(c.method));
+    constexpr int16_t kShownBefore = 99;
+    SetDialogOp(kShownBefore);
     const int16_t op = CreateSurfaceOp(1);
     EXPECT_EQ(op != 0, c.kept);
+    // A deleted operation's number does not stay in the operation dialog; with no builder
+    // called nothing changed there.
+    const bool built = c.method <= 3;
+    EXPECT_EQ(GetDialogOp(), c.kept ? op : built ? int16_t(0) : kShownBefore);
     EXPECT_EQ(LiveOps().size(), c.kept ? 1u : 0u);
     if (c.method <= 3) EXPECT_EQ(gBuilderMethods, std::vector<int32_t>{c.method});
     else EXPECT_TRUE(gBuilderMethods.empty());
@@ -270,6 +279,34 @@ TEST_F(SolidProcessOps, ABuildersAnswerDecidesWhatStays) {
     }
     if (c.item == 0) EXPECT_TRUE(Boxes().empty());
     else EXPECT_EQ(Boxes(), std::vector<std::string>{ItemText(c.item)});
+  }
+}
+
+// A made surfacing path is lifted by the record's bottom allowance along the CS's Z; one below
+// the geometric tolerance leaves it where the builder put it.
+TEST_F(SolidProcessOps, TheBottomAllowanceLiftsAMadeSurfacingPath) {
+  const struct {
+    double stock, z;
+  } cases[] = {{0.0, 0.0}, {0.5, 0.5}, {0.00001, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stock);
+    for (int16_t op : LiveOps()) KillOp(op);
+    trOpInfo info = Surface(0);
+    info.set(OpInfoSurface::kZStock, c.stock);
+    MakeProcess(1, info);
+    const int16_t op = CreateSurfaceOp(1);
+    ASSERT_GT(op, 0);
+    const std::vector<CFeature> path = OpPath(op, 0);
+    ASSERT_FALSE(path.empty());
+    bool line = false;
+    for (const CFeature& f : path) {
+      if (f.type != kFeatLine) continue;
+      line = true;
+      EXPECT_NEAR(f.start().z, c.z, 1e-12);
+      EXPECT_NEAR(f.end().z, c.z, 1e-12);
+      EXPECT_NEAR(f.end().x - f.start().x, 1.0, 1e-12);
+    }
+    EXPECT_TRUE(line);
   }
 }
 
