@@ -139,7 +139,10 @@ void FinishList(std::vector<int16_t>& slots, std::vector<std::pair<int16_t, int1
     PassRecordEntries view(tail);
     BuildPreDrillOps(pairs, &view);
   }
-  (void)createdFlag;  // the announcement below refreshes nothing of the process list here
+  // The plain list's announcement of an outermost creation run draws the process list again
+  // first: its processes' tiles show what they made.
+  if (createdFlag == 0 && GetOpListInsertionMark().depth == 1)
+    if (const OpServiceHooks& hooks = GetOpServiceHooks(); hooks.refreshProcessTile) hooks.refreshProcessTile(0);
   for (const int16_t op : made) AnnounceNewOp(op);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -43,6 +44,7 @@ std::vector<int32_t> gBuilderMethods;  // the method of every builder call
 std::vector<int16_t> gBuilderProcesses;
 bool gStopAfterBuild = false;
 std::vector<std::pair<int32_t, int32_t>> gEvents;  // (event, process) of the plug-in callbacks
+std::vector<int16_t> gTileRefreshes;                // the process tiles redrawn, 0 the whole list
 
 int16_t Build(int32_t method, int16_t process, int16_t& op) {
   gBuilderMethods.push_back(method);
@@ -107,6 +109,8 @@ class SolidProcessOps : public HolePartTest {
     OpServiceHooks hooks;
     hooks.getMTlRad = [](int32_t) { return gToolRadius; };
     hooks.getMTlCornerRad = [](int32_t) { return gCornerRadius; };
+    gTileRefreshes.clear();
+    hooks.refreshProcessTile = [](int16_t n) { gTileRefreshes.push_back(n); };
     hooks.callEventCallbacks = [](int32_t event, int32_t a, int32_t, int32_t*) {
       gEvents.push_back({event, a});
       return false;
@@ -308,6 +312,29 @@ TEST_F(SolidProcessOps, TheBottomAllowanceLiftsAMadeSurfacingPath) {
     }
     EXPECT_TRUE(line);
   }
+}
+
+// The plain list's operations are announced after the whole process list is drawn again, but
+// only in the outermost creation run; a nested run leaves the list to the outer one.
+TEST_F(SolidProcessOps, APlainListRedrawsTheProcessListOnlyInTheOutermostRun) {
+  const struct {
+    int16_t depth;
+    size_t redraws;
+  } cases[] = {{1, 1}, {2, 0}, {0, 0}};
+  OpListInsertionMark& mark = GetOpListInsertionMark();
+  const int16_t saved = mark.depth;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    for (int16_t op : LiveOps()) KillOp(op);
+    MakeProcess(1, Surface(0));
+    mark.depth = c.depth;
+    gTileRefreshes.clear();
+    std::vector<int16_t> out;
+    CreateSolidProcessOps(out);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(std::count(gTileRefreshes.begin(), gTileRefreshes.end(), int16_t(0)), std::ptrdiff_t(c.redraws));
+  }
+  mark.depth = saved;
 }
 
 // Without the surfacing module nothing is asked of the builders and nothing is shown, even for a
