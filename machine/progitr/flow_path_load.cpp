@@ -49,16 +49,22 @@ void CopyPiece(CPath& source, const PathPos& s, const PathPos& e, CPath& dest, s
   }
 }
 
-// The utility tools of an operation placed on its toolpath. No operation has a tool set yet.
-std::vector<PathEvent> CollectUToolFeatures(int16_t, bool) { return {}; }
+UToolFeatureSource gUToolSource = nullptr;
+
+// The utility tools of an operation placed on its toolpath.
+std::vector<PathEvent> CollectUToolFeatures(int16_t op) {
+  return gUToolSource ? gUToolSource(op) : std::vector<PathEvent>{};
+}
 
 void InsertUToolFeatures(int16_t op, CPath& path, std::vector<PathEvent>& events) {
-  std::vector<PathEvent> records = CollectUToolFeatures(op, false);
+  std::vector<PathEvent> records = CollectUToolFeatures(op);
   if (records.empty()) return;
   InsertFeaturesAt(records, path, events);
 }
 
 }  // namespace
+
+void SetUToolFeatureSource(UToolFeatureSource source) { gUToolSource = source; }
 
 bool IsStateChangeCTool(const CFeature& f) {
   if (f.type != kFeatCTool) return false;

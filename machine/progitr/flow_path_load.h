@@ -12,6 +12,14 @@ inline constexpr const char* kMrkOpPlaceHolder = "MRK.PI.Op Place Holder";
 // Builds OpPath and PathEvents of the flow's current operation (0-based flow index).
 void LoadFlowOpPath(ProgItr& itr, int flow);
 
+// The utility tools of an operation as elements at their places on its stored toolpath, sorted
+// by place. The creation run moves an operation's feed, spindle and compensation controls from
+// its stored toolpath into its tool set, so the loaded path gets them back from here; the
+// effective-path services, which read the tool sets, answer it from start-up. Without an answer
+// no operation has a tool set.
+using UToolFeatureSource = std::vector<PathEvent> (*)(int16_t op);
+void SetUToolFeatureSource(UToolFeatureSource source);
+
 // The tool-control codes that change state rather than move: 4, 11 to 13, 15 to 17, 37, 53.
 bool IsStateChangeCTool(const CFeature& f);
 // Copies source into dest without its state-change controls, which become events at the place

@@ -13,6 +13,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/opcreate/proc_geo_sources.h"
+#include "document/op_tile_list_state.h"
 #include "document/process_selection.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
@@ -32,6 +33,7 @@
 #include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/predrill.h"
+#include "toolpaths/links/depth_passes.h"
 #include "toolpaths/pocket/pass_record_entries.h"
 #include "toolpaths/pocket/pocket_toolpath.h"
 #include "toolpaths/solidsupport/surface_kind0.h"
@@ -137,7 +139,10 @@ void FinishList(std::vector<int16_t>& slots, std::vector<std::pair<int16_t, int1
     PassRecordEntries view(tail);
     BuildPreDrillOps(pairs, &view);
   }
-  (void)createdFlag;  // the announcement below refreshes nothing of the process list here
+  // The plain list's announcement of an outermost creation run draws the process list again
+  // first: its processes' tiles show what they made.
+  if (createdFlag == 0 && GetOpListInsertionMark().depth == 1)
+    if (const OpServiceHooks& hooks = GetOpServiceHooks(); hooks.refreshProcessTile) hooks.refreshProcessTile(0);
   for (const int16_t op : made) AnnounceNewOp(op);
 }
 
@@ -214,9 +219,13 @@ int16_t CreateSurfaceOp(int16_t b) {
   if (code != 0) {
     ReportSurfaceMachiningError(code);
     KillOp(op);
+    // The operation dialog would otherwise go on showing a number that no longer exists.
+    SetDialogOp(0);
     return 0;
   }
   RebuildOpPath(op);
+  // The builders cut to the faces as they are; the bottom allowance lifts the finished path.
+  ApplyZStock(op);
   return op;
 }
 

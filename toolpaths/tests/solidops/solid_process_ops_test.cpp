@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/processes.h"
+#include "document/op_tile_list_state.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
@@ -43,12 +45,14 @@ std::vector<int32_t> gBuilderMethods;  // the method of every builder call
 std::vector<int16_t> gBuilderProcesses;
 bool gStopAfterBuild = false;
 std::vector<std::pair<int32_t, int32_t>> gEvents;  // (event, process) of the plug-in callbacks
+std::vector<int16_t> gTileRefreshes;                // the process tiles redrawn, 0 the whole list
 
 int16_t Build(int32_t method, int16_t process, int16_t& op) {
   gBuilderMethods.push_back(method);
   gBuilderProcesses.push_back(process);
   op = NewOpFromProcess(process, CProcGeoID{});
   if (op > 0) {
+    SetDialogOp(op);  // the operation dialog shows the new operation
     CPath path;
     if (path.open_ex(0, GetOpDataIndex(op), false, 1, 0)) {
       CFeature f;
@@ -67,6 +71,7 @@ int16_t Build0(const trOpInfo&, int16_t p, int16_t& op) { return Build(0, p, op)
 int16_t Build1(const trOpInfo&, int16_t p, int16_t& op) { return Build(1, p, op); }
 int16_t Build2(const trOpInfo&, int16_t p, int16_t& op) { return Build(2, p, op); }
 int16_t BuildBlend(int16_t op) {
+  SetDialogOp(op);
   gBuilderMethods.push_back(3);
   gBuilderProcesses.push_back(-op);
   return gBuilderCode;
@@ -105,6 +110,8 @@ class SolidProcessOps : public HolePartTest {
     OpServiceHooks hooks;
     hooks.getMTlRad = [](int32_t) { return gToolRadius; };
     hooks.getMTlCornerRad = [](int32_t) { return gCornerRadius; };
+    gTileRefreshes.clear();
+    hooks.refreshProcessTile = [](int16_t n) { gTileRefreshes.push_back(n); };
     hooks.callEventCallbacks = [](int32_t event, int32_t a, int32_t, int32_t*) {
       gEvents.push_back({event, a});
       return false;
@@ -266,8 +273,14 @@ TEST_F(SolidProcessOps, ABuildersAnswerDecidesWhatStays) {
     gBuilderMethods.clear();
     gBuilderCode = c.code;
     MakeProcess(1, Surface(c.method));
+    constexpr int16_t kShownBefore = 99;
+    SetDialogOp(kShownBefore);
     const int16_t op = CreateSurfaceOp(1);
     EXPECT_EQ(op != 0, c.kept);
+    // A deleted operation's number does not stay in the operation dialog; with no builder
+    // called nothing changed there.
+    const bool built = c.method <= 3;
+    EXPECT_EQ(GetDialogOp(), c.kept ? op : built ? int16_t(0) : kShownBefore);
     EXPECT_EQ(LiveOps().size(), c.kept ? 1u : 0u);
     if (c.method <= 3) EXPECT_EQ(gBuilderMethods, std::vector<int32_t>{c.method});
     else EXPECT_TRUE(gBuilderMethods.empty());
@@ -278,6 +291,57 @@ TEST_F(SolidProcessOps, ABuildersAnswerDecidesWhatStays) {
     if (c.item == 0) EXPECT_TRUE(Boxes().empty());
     else EXPECT_EQ(Boxes(), std::vector<std::string>{ItemText(c.item)});
   }
+}
+
+// A made surfacing path is lifted by the record's bottom allowance along the CS's Z; one below
+// the geometric tolerance leaves it where the builder put it.
+TEST_F(SolidProcessOps, TheBottomAllowanceLiftsAMadeSurfacingPath) {
+  const struct {
+    double stock, z;
+  } cases[] = {{0.0, 0.0}, {0.5, 0.5}, {0.00001, 0.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stock);
+    for (int16_t op : LiveOps()) KillOp(op);
+    trOpInfo info = Surface(0);
+    info.set(OpInfoSurface::kZStock, c.stock);
+    MakeProcess(1, info);
+    const int16_t op = CreateSurfaceOp(1);
+    ASSERT_GT(op, 0);
+    const std::vector<CFeature> path = OpPath(op, 0);
+    ASSERT_FALSE(path.empty());
+    bool line = false;
+    for (const CFeature& f : path) {
+      if (f.type != kFeatLine) continue;
+      line = true;
+      EXPECT_NEAR(f.start().z, c.z, 1e-12);
+      EXPECT_NEAR(f.end().z, c.z, 1e-12);
+      EXPECT_NEAR(f.end().x - f.start().x, 1.0, 1e-12);
+    }
+    EXPECT_TRUE(line);
+  }
+}
+
+// The plain list's operations are announced after the whole process list is drawn again, but
+// only in the outermost creation run; a nested run leaves the list to the outer one.
+TEST_F(SolidProcessOps, APlainListRedrawsTheProcessListOnlyInTheOutermostRun) {
+  const struct {
+    int16_t depth;
+    size_t redraws;
+  } cases[] = {{1, 1}, {2, 0}, {0, 0}};
+  OpListInsertionMark& mark = GetOpListInsertionMark();
+  const int16_t saved = mark.depth;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    for (int16_t op : LiveOps()) KillOp(op);
+    MakeProcess(1, Surface(0));
+    mark.depth = c.depth;
+    gTileRefreshes.clear();
+    std::vector<int16_t> out;
+    CreateSolidProcessOps(out);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(std::count(gTileRefreshes.begin(), gTileRefreshes.end(), int16_t(0)), std::ptrdiff_t(c.redraws));
+  }
+  mark.depth = saved;
 }
 
 // Without the surfacing module nothing is asked of the builders and nothing is shown, even for a
