@@ -153,6 +153,9 @@ TEST_F(DisplayPeripheryTiles, UndoRefreshesOfTilesReachTheTileDrawingAndOthersPa
   UndoRefreshHooks other;
   other.refresh = [](const char* name, int32_t, int32_t) { gOther.push_back(name); };
   SetUndoRefreshHooks(other);
+  // The selection buttons answer this name themselves once a test before has wired them; here it
+  // stands for a refresh the tile drawing does not own.
+  SetUndoRefreshHandler("UpdateDeleteButton", nullptr);
   gOther.clear();
   WireDisplayPeriphery();
   WireDisplayPeriphery();  // twice: still one tile refresh in front of the other

@@ -235,14 +235,7 @@ std::vector<std::string> MotionLines(const std::string& path) {
 }
 
 int Interpret(const std::string& nc, const std::string& tools, std::string* out) {
-  const std::string cmd = "RS274_ROOT=\"${RS274_ROOT:-" + std::string(KV_SCRIPTS_DIR) + "/../build/rs274}\" '" +
-                          std::string(KV_SCRIPTS_DIR) + "/rs274.sh' -t '" + tools + "' '" + nc + "' 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  for (size_t got; (got = fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, got);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return programrun::InterpretNc(KV_SCRIPTS_DIR, tools, nc, out);
 }
 
 class SurfacedRedoRun : public AppTest {
