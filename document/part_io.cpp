@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "document/part_blocks.h"
 #include "document/part_old_formats.h"
@@ -233,14 +234,27 @@ int64_t EstimateResFileSize(int16_t resFile) {
 
 int ProbeFreeSpace(const char* folder, int64_t bytes) {
   if (!folder || bytes < 0) return EINVAL;
-  std::string probe(folder);
-  if (!probe.empty() && probe.back() != '/') probe += '/';
-  probe += kFreeSpaceProbeName;
+  std::string dir(folder);
+  if (dir.empty()) dir = ".";
+  auto reserve = [bytes](int fd) {
+    int err = bytes == 0 ? 0 : ::posix_fallocate(fd, 0, off_t(bytes));
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+  };
+  // An unnamed file in the folder: instances saving into one folder at once never meet on it,
+  // and nothing is left behind when the program stops half-way.
+  const int anonymous = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (anonymous >= 0) return reserve(anonymous);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  // A file system without unnamed files: a probe named for this process, so that another
+  // instance's probe is neither taken for ours nor removed under it.
+  std::string probe = dir;
+  if (probe.back() != '/') probe += '/';
+  probe += std::string(kFreeSpaceProbeName) + "." + std::to_string(::getpid());
   ::unlink(probe.c_str());
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
-  int err = bytes == 0 ? 0 : ::posix_fallocate(fd, 0, off_t(bytes));
-  if (::close(fd) != 0 && err == 0) err = errno;
+  int err = reserve(fd);
   if (::unlink(probe.c_str()) != 0 && err == 0) err = errno;
   return err;
 }

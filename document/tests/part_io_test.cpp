@@ -1,6 +1,12 @@
 #include "document/part_io.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <thread>
+
+#include <atomic>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -327,6 +333,27 @@ TEST_F(PartWrite, EstimateCountsTypesResourcesAndBytes) {
   EXPECT_FALSE(HasFreeSpace((dir_ + "no/such/folder").c_str(), 10));
   EXPECT_EQ(ProbeFreeSpace((dir_ + "no/such/folder").c_str(), 10), ENOENT);
   EXPECT_EQ(ProbeFreeSpace((dir_ + "parts").c_str(), 4096), 0);
+}
+
+// Several saves into one folder at the same time (two instances, or the sample parts made side
+// by side) each find the room they ask for, and no probe is left in the folder.
+TEST_F(PartWrite, ProbesOfOneFolderAtTheSameTimeDoNotMeet) {
+  const std::string folder = dir_ + "parts";
+  // Another instance's probe of the old fixed name stays as it is.
+  std::ofstream(folder + "/__xxxx__") << "other";
+  std::atomic<int> failures{0};
+  std::vector<std::thread> savers;
+  for (int t = 0; t < 8; ++t)
+    savers.emplace_back([&] {
+      for (int i = 0; i < 40; ++i)
+        if (ProbeFreeSpace(folder.c_str(), 64 * 1024) != 0) ++failures;
+    });
+  for (std::thread& t : savers) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind("__xxxx__", 0) == 0) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"__xxxx__"});
 }
 
 }  // namespace
