@@ -45,6 +45,9 @@ class OpProcessGroupLoad : public opcreatetest::CreationTest {
     ResetPluginRegistries();
     ResetTileListRecords();
     ClearSelectionListeners();
+    // A test before may leave a process group current, and the process list is not made afresh
+    // while one is: these tests start from no group and an empty list.
+    ClearProcessList();
     WireShellWindows();
     gEvents.clear();
     gWGs.clear();
