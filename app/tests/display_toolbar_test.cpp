@@ -681,6 +681,21 @@ TEST_F(DisplayToolbarTest, ProgressGrowsTheStripAndEndsSilentlyOrWithABeep) {
     EXPECT_EQ(ToolbarProgressStart(), c.start == -1 ? -1 : started);
     EXPECT_EQ(Status(), "") << "cleared at the end when asked";
   }
+  // A progress whose range is used up reports done at every step: the strip ends once, and the
+  // repeats neither pause nor beep until a run begins or moves again.
+  ShowToolbarProgress("Run", 0, false, false);
+  gNow += 120;
+  gDelays.clear();
+  const int32_t beeps = GetSysBeepCount();
+  for (int i = 0; i < 5; ++i) ShowToolbarProgress("Run", 1.0, false, false);
+  EXPECT_EQ(gDelays, std::vector<int32_t>{15});
+  ShowToolbarProgress("Run", 0.5, false, false);
+  ShowToolbarProgress("Run", 1.0, true, false);
+  EXPECT_EQ(gDelays, (std::vector<int32_t>{15, 15})) << "a run that moved again ends again";
+  EXPECT_EQ(Status(), "");
+  gNow += 900;
+  for (int i = 0; i < 3; ++i) ShowToolbarProgress("Run", 1.0, false, false);
+  EXPECT_EQ(GetSysBeepCount(), beeps);
 }
 
 TEST_F(DisplayToolbarTest, StopIsTakenOnlyOnTheButtonAndPressesBeepsAndSendsItsEvent) {

@@ -65,6 +65,10 @@ struct State {
   std::unique_ptr<CSolidList> savedSolids;
   int32_t progressStart = 0;
   int16_t progressWidth = 0;
+  // The strip was shown full and no run has begun or moved since: a further "done" has nothing
+  // new to show and does not pause again (a nested progress whose range is already used up
+  // reports done at every step).
+  bool progressEnded = false;
   PicHandle endPicture = nullptr;
   bool endPictureLoaded = false;
 };
@@ -721,6 +725,7 @@ void ShowToolbarProgress(const char* message, double fraction, bool clearMessage
   if (std::abs(fraction) < 0.00005) {
     ResetStrip();
     S().progressStart = int32_t(CurrentTicks());
+    S().progressEnded = false;
     return;
   }
   if (fraction < 0) {
@@ -728,8 +733,16 @@ void ShowToolbarProgress(const char* message, double fraction, bool clearMessage
     if (Open()) TKSetItemTitle(kToolbarWindow, kToolbarStatusItem, message ? message : "");
     return;
   }
+  if (fraction < 1) {
+    AdvanceStrip(fraction);
+    S().progressEnded = false;
+    return;
+  }
+  if (S().progressEnded) {
+    if (clearMessage && Open()) TKSetItemTitle(kToolbarWindow, kToolbarStatusItem, "");
+    return;
+  }
   AdvanceStrip(fraction);
-  if (fraction < 1) return;
   const int32_t now = int32_t(CurrentTicks());
   if (S().progressStart != -1 && now - S().progressStart >= kLongRunTicks) {
     SysBeep(10);
@@ -739,6 +752,7 @@ void ShowToolbarProgress(const char* message, double fraction, bool clearMessage
   }
   DrawEndPicture();
   S().progressWidth = 0;
+  S().progressEnded = true;
   if (clearMessage && Open()) TKSetItemTitle(kToolbarWindow, kToolbarStatusItem, "");
 }
 
@@ -772,6 +786,7 @@ void ResetToolbarState() {
   s.flag14 = s.flag23 = true;
   s.progressStart = 0;
   s.progressWidth = 0;
+  s.progressEnded = false;
   s.endPicture = nullptr;
   s.endPictureLoaded = false;
 }
