@@ -10,6 +10,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/shipped_machine.h"
 #include "machine/tests/workpieces/wp_test_support.h"
+#include "machine/tests/tree/millturn_rot_fixture.h"
 #include "machine/tree/mach_rot_setup.h"
 
 namespace {
@@ -25,24 +26,7 @@ TPt3d Turn(const TPt3d& v, const TPt3d& k, double deg) {
 
 TPt3d Column(const trMatrix& m, int j) { return {m.m[0][j], m.m[1][j], m.m[2][j]}; }
 
-class RotAxisSolver : public wp_test::MachineToolsTest {
- protected:
-  void SetUp() override {
-    MachineToolsTest::SetUp();
-    savedInterOp_ = GetInterOpServices();
-    InstallMachRotServices();
-    UseShippedMachine("millturn_2flow.mtk");
-    MakeMillTool(5, 1, 1);
-  }
-  void TearDown() override {
-    SetInterOpServices(savedInterOp_);
-    DropCachedMachTree();
-    MachineToolsTest::TearDown();
-  }
-
- private:
-  InterOpServices savedInterOp_;
-};
+class RotAxisSolver : public wp_test::MillTurnRotTest {};
 
 }  // namespace
 

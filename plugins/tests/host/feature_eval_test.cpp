@@ -16,6 +16,7 @@
 #include "machine/interop/interop_services.h"
 #include "machine/tests/shipped_machine.h"
 #include "machine/tests/workpieces/wp_test_support.h"
+#include "machine/tests/tree/millturn_rot_fixture.h"
 #include "machine/tree/mach_rot_setup.h"
 #include "pathdata/steppers/mach_tree.h"
 
@@ -222,24 +223,7 @@ TEST_F(EvalInOperation, TheReferenceAxisOfALatheOperationWithAToolpathIsSquareIn
 
 namespace {
 
-class EvalOnMillTurn : public wp_test::MachineToolsTest {
- protected:
-  void SetUp() override {
-    MachineToolsTest::SetUp();
-    savedInterOp_ = GetInterOpServices();
-    InstallMachRotServices();
-    UseShippedMachine("millturn_2flow.mtk");
-    MakeMillTool(5, 1, 1);
-  }
-  void TearDown() override {
-    SetInterOpServices(savedInterOp_);
-    DropCachedMachTree();
-    MachineToolsTest::TearDown();
-  }
-
- private:
-  InterOpServices savedInterOp_;
-};
+class EvalOnMillTurn : public wp_test::MillTurnRotTest {};
 
 // Rodrigues about +Z: v turned by deg degrees.
 TPt3d TurnZ(const TPt3d& v, double deg) {
