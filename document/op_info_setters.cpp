@@ -279,6 +279,12 @@ void CopyInfoParamBlock(uint8_t* out, const trOpInfo& info) {
   std::memcpy(out, info.bytes + from, kInfoParamBlockSize);
 }
 
+void SetInfoParamBlock(trOpInfo& info, const uint8_t* block) {
+  if (!block) return;
+  const int32_t to = info.kind() == 4 ? 554 : 492;
+  std::memcpy(info.bytes + to, block, kInfoParamBlockSize);
+}
+
 void CopyBlockValuesFromProcess(int16_t skip, trOpInfo& info) {
   uint8_t block[kInfoParamBlockSize];
   int16_t source = 0;

@@ -65,6 +65,24 @@ int32_t GetProcessInfoSetting(int16_t process);
 double GetProcessTolerance(int16_t process);
 constexpr int32_t kInfoParamBlockSize = 2617;
 void CopyInfoParamBlock(uint8_t* out2617, const trOpInfo& info);
+// Writes a block copied out by CopyInfoParamBlock (and changed) back where it came from: +554 for
+// records of kind 4, +492 for the others. A null block changes nothing.
+void SetInfoParamBlock(trOpInfo& info, const uint8_t* block2617);
+// The names the plug-in parameter walkers call the pair by.
+inline constexpr auto& GetExtendedBlock = CopyInfoParamBlock;
+inline constexpr auto& SetExtendedBlock = SetInfoParamBlock;
+// Byte positions inside the block.
+namespace InfoParamBlock {
+constexpr int32_t kValueA = 0;       // double
+constexpr int32_t kValueB = 8;       // double
+constexpr int32_t kFlag = 16;        // byte
+constexpr int32_t kValueC = 17;      // double
+constexpr int32_t kValueD = 25;      // double
+constexpr int32_t kModes = 37;       // five 32-bit values at 37, 41, 45, 49, 53
+constexpr int32_t kTexts = 57;       // five slots of 256 UTF-16 units, 512 bytes apart
+constexpr int32_t kTextUnits = 256;
+constexpr int32_t kTextSlotBytes = 512;
+}  // namespace InfoParamBlock
 void CopyBlockValuesFromProcess(int16_t skip, trOpInfo& info);
 // Makes the turning CS of the current operation CS's work piece the current operation and path
 // CS, when there is one.

@@ -508,3 +508,28 @@ TEST_F(OpInfoSetters, ZLevelsRelativeToThePartByKindWallModeAndModeWord) {
 }
 
 }  // namespace
+
+// The parameter block goes back where it was copied from (+554 for kind 4, +492 otherwise), and
+// only those bytes change.
+TEST(InfoParamBlock, CopiedOutChangedAndWrittenBackLandsWhereItCameFrom) {
+  for (const int32_t kind : {1, 4}) {
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.set(OpInfoCommon::kKind, kind);
+    for (size_t i = 8; i < sizeof info.bytes; ++i) info.bytes[i] = uint8_t(i * 7);
+    const trOpInfo before = info;
+    uint8_t block[kInfoParamBlockSize];
+    GetExtendedBlock(block, info);
+    const int32_t at = kind == 4 ? 554 : 492;
+    ASSERT_EQ(0, std::memcmp(block, info.bytes + at, sizeof block)) << "kind " << kind;
+    block[InfoParamBlock::kFlag] ^= 0xFF;
+    block[kInfoParamBlockSize - 1] ^= 0xFF;
+    SetExtendedBlock(info, block);
+    for (size_t i = 0; i < sizeof info.bytes; ++i) {
+      const bool changed = i == size_t(at + InfoParamBlock::kFlag) ||
+                           i == size_t(at + kInfoParamBlockSize - 1);
+      EXPECT_EQ(changed, info.bytes[i] != before.bytes[i]) << "kind " << kind << " byte " << i;
+    }
+    SetExtendedBlock(info, nullptr);
+  }
+}
