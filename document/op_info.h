@@ -124,6 +124,19 @@ struct trOpInfo {
   // Prepares a boundary path for the record's tool: when the record calls for tool-geometry
   // rewriting and direction is not 2, the path is rewritten through the tool-geometry reader.
   void AdjustPathForTool(int32_t direction, CPath& path) const;
+
+  // ---- Rules the integer parameter walkers ask of the record (document/op_info_setters.cpp) ---
+  // The lathe byte at 402 (the operation's own clearance moves) means something for this record:
+  // a lathe roughing record whose method (+483) is neither 1 nor 3 and that does not rough from
+  // the remaining stock (+522), a thread record not running on the geometry (+597 not 1), or a
+  // lathe drill record. False for every other record.
+  bool Flag402Applies() const;
+  // The record's kind takes cutter compensation (the byte at 16 means something).
+  bool Param220Test() const { return AllowsCutterComp(); }
+  // The alternate allowance mode 0 to 3 (larger values and negative ones change nothing): lathe
+  // +554, mill kinds other than 0 +3559; a mill drill record keeps its mode item at +3374, where
+  // 0 stores 2 and 1 stores 1, and 2 and 3 change nothing.
+  void SetAltStockMode(int32_t mode);
 };
 #pragma pack(pop)
 static_assert(sizeof(trOpInfo) == kOpInfoSize);

@@ -400,3 +400,41 @@ int32_t CalcNumCuts(trOpInfo& info, double toolRadius) {
   if (toolRadius > 0) info.set(OpInfoCut::kStepPerRadius, step / toolRadius);
   return n;
 }
+
+// ---- Rules of the integer parameter walkers ------------------------------------------------------
+
+bool trOpInfo::Flag402Applies() const {
+  // Byte 402 is a lathe field; in mill records it is the first byte of the bottom Z.
+  if (!IsLathe(*this)) return false;
+  bool applies = false;
+  switch (kind()) {
+    case 1: {
+      const int32_t method = get(OpInfoLathe::kRoughMethod);
+      applies = method != 1 && method != 3 && get(OpInfoLathe::kFromRemainingStock) == 0;
+      break;
+    }
+    case 2:
+      applies = get(OpInfoLathe::kThreadNoDirection) != 1;
+      break;
+    case 3:
+      applies = true;
+      break;
+    default:
+      break;
+  }
+  return applies && get(OpInfoLathe::kOwnClearanceMoves) != 0;
+}
+
+void trOpInfo::SetAltStockMode(int32_t mode) {
+  if (mode < 0 || mode > 3) return;
+  if (IsLathe(*this)) {
+    set(OpInfoLathe::kAltAllowanceMode, mode);
+  } else if (IsMillDrill(*this)) {
+    // The drill record's mode item: 2 is "none", 1 the single allowance; it has no place for 2
+    // and 3.
+    if (mode == 0) set(OpInfoDrill::kAllowanceMode, int32_t(2));
+    if (mode == 1) set(OpInfoDrill::kAllowanceMode, int32_t(1));
+  } else if (IsMill(*this)) {
+    set(OpInfoCut::kAltAllowanceMode, mode);
+  }
+}
