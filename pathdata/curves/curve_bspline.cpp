@@ -273,28 +273,3 @@ void DropDegenerateSegments(Spline& s, double x) {
     if (!dropCtrl[size_t(i)]) P.push_back(s.ctrl(i));
   Store(s, K, P);
 }
-
-bool MakeC1Knots(Spline& s) {
-  if (!s.is_bezier() && (!KnotStructureOk(s) || !BSpline_to_Bezier(s, false))) return false;
-  const int d = s.degree();
-  const int32_t n = s.k_count();
-  if (d < 1 || n < 2) return false;
-  // In Bezier form the join at knot i is control point i x d; the curve's derivative there is
-  // d x leg / interval on either side, so equal directions become equal derivatives when the
-  // intervals keep the ratio of the legs. Earlier joins change the intervals before later ones.
-  std::vector<double> interval(size_t(n - 1));
-  for (int32_t i = 0; i + 1 < n; ++i) interval[size_t(i)] = s.knot(i + 1).value - s.knot(i).value;
-  for (int32_t i = 1; i + 1 < n; ++i) {
-    const Ctrl& p = s.ctrl(i * d - 1);
-    const Ctrl& q = s.ctrl(i * d);
-    const Ctrl& r = s.ctrl(i * d + 1);
-    const TPt3d before{q.x - p.x, q.y - p.y, q.z - p.z}, after{r.x - q.x, r.y - q.y, r.z - q.z};
-    const double lb = before.length(), la = after.length();
-    if (lb < 1e-15 || la < 1e-15) continue;
-    const TPt3d cross = Cross(before * (1 / lb), after * (1 / la));
-    if (Dot(cross, cross) > 3e-10) continue;
-    interval[size_t(i)] = interval[size_t(i - 1)] * (la / lb);
-  }
-  for (int32_t i = 0; i + 1 < n; ++i) s.knot(i + 1).value = s.knot(i).value + interval[size_t(i)];
-  return true;
-}

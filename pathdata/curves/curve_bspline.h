@@ -20,13 +20,6 @@ bool ElevateDegree(Geom::Spline& s, int q);
 // Removes control points at joints where the curve is C1 (one) or C2 (two) within x; the
 // spline leaves Bezier form where that happens. False when nothing was tested.
 bool RemoveKnots(Geom::Spline& s, double x);
-// Re-spaces the knots so that joins where the curve only turns smoothly become parametrically
-// continuous (the curve library's Geom::Spline::MakeC1Knots): at every inner join whose unit
-// control legs have a cross product of squared length at most 3e-10, the following knot interval
-// becomes the one before it times the ratio of the leg lengths (after over before); joins with a
-// leg shorter than 1e-15 are left. A spline not in Bezier form is converted first. The shape does
-// not change; false for a spline whose knot structure cannot be read.
-bool MakeC1Knots(Geom::Spline& s);
 // Multiplicities above the degree drop to the degree with the control points they carried.
 void ClampMultiplicities(Geom::Spline& s);
 // Segments whose control points all lie within x of their first are dropped (never the last

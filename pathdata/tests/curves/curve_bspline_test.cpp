@@ -1,4 +1,5 @@
 #include "pathdata/curves/curve_bspline.h"
+#include "pathdata/curves/curve_length.h"
 
 #include <gtest/gtest.h>
 
