@@ -244,3 +244,15 @@ int32_t SetHoleFeatureRef(CFeature* feature, int32_t geoId) {
   feature->u.std_feat.ref = UnpackGeoId(geoId);
   return 0;
 }
+
+void ArcLengthParamSplineFeature(CFeature& feature) {
+  if (feature.type == kFeatSpline) {
+    Geom::Spline s;
+    if (feature.get_spline(s) && s.arc_params()) feature.set_geom(s);
+  } else if (feature.type == kFeatSplineIJK) {
+    Geom::SplineIJK s;
+    if (!feature.get_spline_ijk(s) || s.tip().k_count() != s.k_count() || !s.arc_params()) return;
+    for (int32_t i = 0; i < s.k_count(); ++i) s.tip().knot(i).value = s.knot(i).value;
+    feature.set_geom(s);
+  }
+}

@@ -85,3 +85,7 @@ void SetCircleFeature(CFeature& feature, const TPt3d& start, const TPt3d* end, c
 // The element becomes a hole feature (type 6) whose source is the entity of geoId; 0, or -1 for
 // a null element.
 int32_t SetHoleFeatureRef(CFeature* feature, int32_t geoId);
+// An element holding a spline (SPLINE, SPLINE XYZIJK) gets its knots re-spaced by span length
+// (the tool-tip curve following the path's knots) and the spline written back; other elements
+// and splines that cannot be evaluated are left as they are.
+void ArcLengthParamSplineFeature(CFeature& feature);

@@ -13,6 +13,7 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/elements/geom_base.h"
+#include "pathdata/elements/geom_spline.h"
 #include "pathdata/regions/shape_traverse.h"
 #include "pathdata/tests/shape_test_support.h"
 
@@ -330,6 +331,42 @@ TEST_F(ApiShapes, CircleAndHoleSetters) {
   EXPECT_EQ(SetHoleFeatureRef(&f, 3 * 20 + kGeoPoint), 0);
   EXPECT_EQ(int32_t(f.type), 6);
   EXPECT_TRUE(GeoRef(f.u.std_feat.ref) == (GeoRef{3, kGeoPoint}));
+}
+
+// Two straight cubic spans of lengths 1 and 3 along x, with knots 0, 1, 2: by span length the
+// inner knot moves to a quarter of the range, for the path and its tool tip alike; a LINE stays.
+TEST_F(ApiShapes, SplineElementsTakeSpanLengthKnots) {
+  Geom::Spline path;
+  path.set_degree(3);
+  path.resize_knots(3);
+  path.knot(0) = {0, 3};
+  path.knot(1) = {1, 3};
+  path.knot(2) = {2, 3};
+  path.resize_ctrl(7);
+  const double xs[7] = {0, 1.0 / 3, 2.0 / 3, 1, 2, 3, 4};
+  for (int i = 0; i < 7; ++i) path.ctrl(i) = {xs[i], 0, 0, 1};
+  CFeature f;
+  f.set_geom(path);
+  ASSERT_EQ(int32_t(f.type), kFeatSpline);
+  ArcLengthParamSplineFeature(f);
+  Geom::Spline got;
+  ASSERT_TRUE(f.get_spline(got));
+  ASSERT_EQ(got.k_count(), 3);
+  EXPECT_NEAR((got.knot(1).value - got.knot(0).value) / (got.knot(2).value - got.knot(0).value), 0.25, 1e-9);
+
+  CFeature ijk;
+  ijk.set_geom(Geom::SplineIJK(path));
+  ASSERT_EQ(int32_t(ijk.type), kFeatSplineIJK);
+  ArcLengthParamSplineFeature(ijk);
+  Geom::SplineIJK both;
+  ASSERT_TRUE(ijk.get_spline_ijk(both));
+  EXPECT_NEAR((both.knot(1).value - both.knot(0).value) / (both.knot(2).value - both.knot(0).value), 0.25, 1e-9);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(both.tip().knot(i).value, both.knot(i).value);
+
+  CFeature line = MakeLineFeature({0, 0, 0}, {1, 0, 0});
+  ArcLengthParamSplineFeature(line);
+  EXPECT_EQ(int32_t(line.type), kFeatLine);
+  ExpectPt(line.end(), {1, 0, 0});
 }
 
 }  // namespace
