@@ -351,8 +351,8 @@ bool MakeInterpSpline(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* ta
   return out.k_count() > 0;
 }
 
-bool FitSplineWithParams(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* tangents,
-                         const double* params, bool closed, double tol, Spline& out) {
+bool MakeInterpSplineWithParams(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* tangents,
+                                const double* params, bool closed, double tol, Spline& out) {
   StartSpline(out, closed);
   if (pts == nullptr || params == nullptr || n < 2 || (closed && n < 3) || !(tol >= 0) ||
       !Rising(params, n))
@@ -422,6 +422,6 @@ bool SpiralToSpline(const Geom::Spiral& spiral, Spline& out, bool keepParams) {
   spiral.eval_tan(1, tans[1]);
   const int32_t n = int32_t(pts.size());
   if (keepParams)
-    return FitSplineWithParams(n, pts.data(), 2, tans, params.data(), false, xAccuracy, out);
+    return MakeInterpSplineWithParams(n, pts.data(), 2, tans, params.data(), false, xAccuracy, out);
   return MakeInterpSpline(n, pts.data(), 2, tans, kParamCentripetal2, false, xAccuracy, out);
 }

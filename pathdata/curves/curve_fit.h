@@ -31,8 +31,9 @@ bool InterpolateWithMethod(int32_t n, const TPt3d* pts, bool closed, int32_t met
 // tangents; none (ntan 0) derives the end tangents from the points.
 bool MakeInterpSpline(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* tangents,
                       int32_t method, bool closed, double tol, Geom::Spline& out);
-bool FitSplineWithParams(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* tangents,
-                         const double* params, bool closed, double tol, Geom::Spline& out);
+// The same through one given parameter value per point (rising).
+bool MakeInterpSplineWithParams(int32_t n, const TPt3d* pts, int32_t ntan, const TPt3d* tangents,
+                                const double* params, bool closed, double tol, Geom::Spline& out);
 // One least-squares cubic appended when within the squared tolerance; *worst the index of the
 // worst point.
 bool FitOneCubic(int32_t n, const double* params, const TPt3d* pts, const TPt3d& t0,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/plane_geom.h"
+#include "pathdata/curves/curve_bspline.h"
 #include "pathdata/curves/curve_util.h"
 #include "services/alerts.h"
 
@@ -133,22 +134,33 @@ bool SplineArcParams(Spline& s) {
 bool SplineC1Params(Spline& s) {
   if (!s.evaluable() || s.k_count() <= 2 || s.degree() < 2) return false;
   SplineArcParams(s);
-  const int p = s.degree();
-  for (int i = 1; i < s.k_count() - 1; ++i) {
-    const TPt3d j = Xyz(s.ctrl(i * p)), l = Xyz(s.ctrl(i * p - 1)), r = Xyz(s.ctrl(i * p + 1));
-    TPt3d left = j - l, right = r - j;
-    const double m = left.length(), o = right.length();
-    if (m < kTiny || o < kTiny) continue;
-    left.normalize();
-    right.normalize();
-    const TPt3d c = Cross(left, right);
-    if (Dot(c, c) > 3e-10) continue;
-    const double h = s.knot(i).value - s.knot(i - 1).value;
-    const double shift = s.knot(i).value + o * h / m - s.knot(i + 1).value;
-    // Moving knot i + 1 moves every later knot with it, so later spans keep their widths.
-    for (int q = i + 1; q < s.k_count(); ++q) s.knot(q).value += shift;
-  }
+  MakeC1Knots(s);
   return RemapKnots(s, 0, 1);
+}
+
+bool MakeC1Knots(Spline& s) {
+  if (!s.is_bezier() && (!KnotStructureOk(s) || !BSpline_to_Bezier(s, false))) return false;
+  const int d = s.degree();
+  const int32_t n = s.k_count();
+  if (d < 1 || n < 2) return false;
+  // In Bezier form the join at knot i is control point i x d; the curve's derivative there is
+  // d x leg / interval on either side, so equal directions become equal derivatives when the
+  // intervals keep the ratio of the legs. Earlier joins change the intervals before later ones.
+  std::vector<double> interval(size_t(n - 1));
+  for (int32_t i = 0; i + 1 < n; ++i) interval[size_t(i)] = s.knot(i + 1).value - s.knot(i).value;
+  for (int32_t i = 1; i + 1 < n; ++i) {
+    const Ctrl& p = s.ctrl(i * d - 1);
+    const Ctrl& q = s.ctrl(i * d);
+    const Ctrl& r = s.ctrl(i * d + 1);
+    const TPt3d before{q.x - p.x, q.y - p.y, q.z - p.z}, after{r.x - q.x, r.y - q.y, r.z - q.z};
+    const double lb = before.length(), la = after.length();
+    if (lb < kTiny || la < kTiny) continue;
+    const TPt3d cross = Cross(before * (1 / lb), after * (1 / la));
+    if (Dot(cross, cross) > 3e-10) continue;
+    interval[size_t(i)] = interval[size_t(i - 1)] * (la / lb);
+  }
+  for (int32_t i = 0; i + 1 < n; ++i) s.knot(i + 1).value = s.knot(i).value + interval[size_t(i)];
+  return true;
 }
 
 bool RemapKnots(Spline& s, double a, double b) {

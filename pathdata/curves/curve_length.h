@@ -28,8 +28,15 @@ double SplineParamStep(const Geom::Spline& s, double x);
 // Knots become the arc lengths at the joints, divided by the total (0, 1, 2, ... when the total
 // is below xAccuracy). False (unchanged) for a spline that is not evaluable.
 bool SplineArcParams(Geom::Spline& s);
-// Arc-length knots, then every tangent-continuous joint gets the span ratio of its two legs,
-// and the knots are mapped onto [0, 1].
+// Re-spaces the knots so that joins where the curve only turns smoothly become parametrically
+// continuous (the curve library's Geom::Spline::MakeC1Knots): at every inner join whose unit
+// control legs have a cross product of squared length at most 3e-10, the following knot interval
+// becomes the one before it times the ratio of the leg lengths (after over before); joins with a
+// leg shorter than 1e-15 are left. A spline not in Bezier form is converted first. The shape does
+// not change; false for a spline whose knot structure cannot be read.
+bool MakeC1Knots(Geom::Spline& s);
+// Arc-length knots, then the smooth joins made continuous (MakeC1Knots), and the knots mapped
+// onto [0, 1].
 bool SplineC1Params(Geom::Spline& s);
 // Maps the knot values linearly onto [a, b]; false when the knot range is empty.
 bool RemapKnots(Geom::Spline& s, double a, double b);

@@ -72,3 +72,9 @@ double WrapOrClamp(double t, bool closed, int& mark) {
   mark = t < 0 ? -1 : 1;
   return t < 0 ? 0 : 1;
 }
+
+TPt3d& PointAtAngle(TPt3d& point, const TPt3d& origin, double angleDeg, double length) {
+  const double a = angleDeg * rad_con;
+  point = {origin.x + length * std::cos(a), origin.y + length * std::sin(a), origin.z};
+  return point;
+}

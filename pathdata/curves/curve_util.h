@@ -15,6 +15,9 @@ double LineDistanceSq(const TPt3d& p, const TPt3d& a, const TPt3d& b);
 bool TangentLinesMeet(const TPt3d& p1, const TPt3d& d1, const TPt3d& p2, const TPt3d& d2,
                       TPt3d& out);
 
+// origin + length x (cos, sin) of the angle in degrees; z is the origin's. Returns point.
+TPt3d& PointAtAngle(TPt3d& point, const TPt3d& origin, double angleDeg, double length);
+
 // 1 to 4 by the signs of p - centre in x and y; on an axis (within xAccuracy) 1, 2, 3 or 4 for
 // +x, +y, -x, -y, with *onAxis set.
 int QuadrantOf(const TPt3d& p, const TPt3d& centre, bool* onAxis = nullptr);

@@ -21,7 +21,56 @@ double AngleDegrees(const TPt3d& p, const TPt3d& c) {
 
 }  // namespace
 
-bool IsMotionFeature(const CFeature& f) { return IsPathMotionType(f.type); }
+bool IsPositionalElemKind(int32_t type) { return IsPathMotionType(type); }
+
+bool IsMotionFeature(const CFeature& f) { return IsPositionalElemKind(f.type); }
+
+bool BulgeToArcCenter(const TPt3d& start, const TPt3d& end, double bulge, TPt3d* centre, double* radius) {
+  if (bulge == 0) return false;
+  const double dx = end.x - start.x, dy = end.y - start.y;
+  const double c = std::sqrt(dx * dx + dy * dy);
+  if (c < 1e-12) return false;
+  // From the chord c and the height s: r = (c^2/4 + s^2) / 2s, the centre r - s from the chord's
+  // middle on its left (a positive bulge) or right (negative r).
+  const double r = (c * c / 4 + bulge * bulge) / (2 * bulge);
+  const double k = (r - bulge) / c;
+  if (centre) *centre = {start.x + dx / 2 - dy * k, start.y + dy / 2 + dx * k, start.z + (end.z - start.z) / 2};
+  if (radius) *radius = r;
+  return true;
+}
+
+CFeature& MakeBulgeFeature(const TPt3d& start, const TPt3d& end, double bulge, CFeature& feature) {
+  feature.set_type(kFeatLine);
+  feature.set_start(start);
+  feature.set_end(end);
+  TPt3d centre;
+  double r = 0;
+  if (BulgeToArcCenter(start, end, bulge, &centre, &r)) {
+    feature.set_type(kFeatCircle);
+    SetArcGeometry(feature, centre, std::fabs(r), r > 0 ? 1 : 0);
+  }
+  return feature;
+}
+
+CPath& ShapeFromBulgePoints(const double* points, int32_t count, double z, CPath& path) {
+  if (!points) return path;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const double* a = points + 3 * i;
+    CFeature f;
+    path.append(MakeBulgeFeature({a[0], a[1], z}, {a[3], a[4], z}, a[2], f));
+  }
+  return path;
+}
+
+CPath& ShapeFromBulgePoints3d(const double* points, int32_t count, CPath& path) {
+  if (!points) return path;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const double* a = points + 4 * i;
+    CFeature f;
+    path.append(MakeBulgeFeature({a[0], a[1], a[2]}, {a[4], a[5], a[6]}, a[3], f));
+  }
+  return path;
+}
 
 int32_t ToApiFeatType(int32_t type, int32_t* out) {
   int32_t code;
@@ -139,25 +188,11 @@ int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t 
 }
 
 int32_t qv_PathAddShape(CPath& path, int32_t count, const ShapePoint* points, double z) {
+  if (!points) return 0;
   for (int32_t i = 0; i + 1 < count; ++i) {
-    const TPt3d a{points[i].x, points[i].y, z};
-    const TPt3d b{points[i + 1].x, points[i + 1].y, z};
-    const double h = points[i].sagitta;
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len = std::hypot(dx, dy);
     CFeature f;
-    if (h == 0 || len < 1e-12) {
-      f.set_type(kFeatLine);
-      f.set_start(a);
-      f.set_end(b);
-    } else {
-      // Signed radius: positive puts the centre left of the chord (a counter-clockwise arc).
-      const double r = (len * len / 4 + h * h) / (2 * h);
-      const double k = (r - h) / len;
-      const TPt3d centre{(a.x + b.x) / 2 - k * dy, (a.y + b.y) / 2 + k * dx, z};
-      f = MakeArcFeature(a, b, centre, std::fabs(r), r > 0 ? 1 : 0);
-    }
-    path.append(f);
+    path.append(MakeBulgeFeature({points[i].x, points[i].y, z}, {points[i + 1].x, points[i + 1].y, z},
+                                 points[i].sagitta, f));
   }
   return 0;
 }

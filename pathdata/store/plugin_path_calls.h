@@ -17,8 +17,28 @@ struct ShapePoint {
   double sagitta = 0;
 };
 
-// True for the motion types 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44.
+// The element kinds that put the tool somewhere: 0 to 3, 5, 12, 16 to 19, 32 to 38 and 44, the
+// motion kinds of the path layer (IsPathMotionType); IsMoveElemKind adds DWELL (24).
+bool IsPositionalElemKind(int32_t type);
+// IsPositionalElemKind of the element's type.
 bool IsMotionFeature(const CFeature& f);
+
+// ---- Bulge shapes ----
+// The bulge of a segment is its signed arc height (sagitta) in part units: 0 a straight segment,
+// positive a counter-clockwise arc (bulging to the right of the direction of travel), negative a
+// clockwise one. Arcs lie in XY; z runs from the start's to the end's.
+
+// The arc's centre and signed radius (its sign that of the bulge); false, outputs untouched, for
+// a zero bulge or a plan chord shorter than 1e-12.
+bool BulgeToArcCenter(const TPt3d& start, const TPt3d& end, double bulge, TPt3d* centre, double* radius);
+// feature becomes a LINE from start to end, or the CIRCLE the bulge gives (direction 1
+// counter-clockwise, 0 clockwise, the radius positive); its other fields are kept. Returns it.
+CFeature& MakeBulgeFeature(const TPt3d& start, const TPt3d& end, double bulge, CFeature& feature);
+// Appends count - 1 elements, one per consecutive pair of points, each from MakeBulgeFeature;
+// nothing for fewer than two points (or a null array). points: three doubles a point (x, y,
+// bulge) at height z; the 3-D form four (x, y, z, bulge). Returns the path.
+CPath& ShapeFromBulgePoints(const double* points, int32_t count, double z, CPath& path);
+CPath& ShapeFromBulgePoints3d(const double* points, int32_t count, CPath& path);
 // The API's code of an element type (2 LINE, 3 CIRCLE, 8 RAPID, ...); -1, out untouched, for a
 // type the API does not report (NOTHING, CUBIC and the unlisted codes).
 int32_t ToApiFeatType(int32_t type, int32_t* out);
@@ -40,7 +60,8 @@ int32_t qv_GetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t* value);
 // Builders: 0, or -1 (nothing appended or changed).
 // kind 0 RAPID, 1 LINE, 2 THREAD.
 int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind);
-// count - 1 elements at height z, one per consecutive pair of points; nothing for fewer than 2.
+// count - 1 elements at height z, one per consecutive pair of points (MakeBulgeFeature); nothing
+// for fewer than 2.
 int32_t qv_PathAddShape(CPath& path, int32_t count, const ShapePoint* points, double z);
 // Sets field n of element i to value, the other fields of its attribute word cleared, and writes
 // the element back.

@@ -3,6 +3,7 @@
 #include "plugins/api/qv_plugin.h"
 #include "display/playback/render_callbacks.h"
 #include "document/processes/task_manager.h"
+#include "plugins/api/api_curve_data.h"
 #include "plugins/api/app_queries.h"
 #include "plugins/api/registration_api.h"
 #include "post/run/custom_post_types.h"
@@ -186,6 +187,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DelCustomMenuItem),
     KV_QV_EXPORT(qv_SetCustomMenuCallback),
     KV_QV_EXPORT(qv_RemoveCustomMenuCallback),
+    KV_QV_EXPORT(qv_GetGeoCurveData),
+    KV_QV_EXPORT(qv_GetGeoBaseCurveData),
+    KV_QV_EXPORT(qv_GetGeoCurveParams),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -381,6 +381,20 @@ int32_t qv_DelCustomMenuItem(int32_t menu, int32_t position, int32_t command);
 /* Registering a function again moves it to the end with the new user data. */
 int32_t qv_SetCustomMenuCallback(qv_custom_menu_proc proc, int64_t userData);
 int32_t qv_RemoveCustomMenuCallback(qv_custom_menu_proc proc);
+/* ---- Curve data of curve entities ------------------------------------------------------------ */
+/* A curve entity's B-spline in the interface's arrays, sized by the caller from the counts of
+   qv_GetGeoCurve, with end tangents, or of qv_GetGeoBaseCurve, without: one 32-bit multiplicity
+   and one double value per distinct knot, the first and last multiplicity those of a clamped
+   curve, degree + 1, and four doubles x, y, z, w per control point. cs: -1 the current CS, 0 the
+   curve's own. 0; -1 for an id that is not a live curve of the current workgroup or a CS that
+   does not exist; -2 for a null array. */
+int32_t qv_GetGeoCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,
+                           double* controlPoints);
+int32_t qv_GetGeoBaseCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,
+                               double* controlPoints);
+/* The curve's start and end parameter (either output may be null): -1 for a missing entity, -2
+   for one that is not a curve. */
+int32_t qv_GetGeoCurveParams(int32_t id, double* start, double* end);
 
 #ifdef __cplusplus
 }

@@ -1,5 +1,7 @@
 #include "solids/selection/edge_extract.h"
 
+#include <algorithm>
+
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/machine_cs.h"
@@ -39,10 +41,17 @@ void TurnVector(const trMatrix& m, double& x, double& y, double& z) {
 }
 void Move(const trMatrix& m, CBiPoint& p) { MovePoint(m, p.x, p.y, p.z); }
 void Turn(const trMatrix& m, CBiVector& v) { TurnVector(m, v.x, v.y, v.z); }
-// Control points of x, y, z (then a weight, which stays).
+// Control points of `dimension` doubles: the first three (fewer taken with 0 for the missing ones
+// and written back as many) move as a point; a weight after them stays.
 bool MoveVertices(const trMatrix& m, std::vector<double>& v, int32_t dimension) {
-  if (dimension < 3) return false;
-  for (size_t i = 0; i + size_t(dimension) <= v.size(); i += size_t(dimension)) MovePoint(m, v[i], v[i + 1], v[i + 2]);
+  if (dimension < 1) return false;
+  const size_t used = size_t(std::min(dimension, 3));
+  for (size_t i = 0; i + size_t(dimension) <= v.size(); i += size_t(dimension)) {
+    double p[3] = {0, 0, 0};
+    std::copy_n(v.begin() + std::ptrdiff_t(i), used, p);
+    MovePoint(m, p[0], p[1], p[2]);
+    std::copy_n(p, used, v.begin() + std::ptrdiff_t(i));
+  }
   return true;
 }
 
@@ -55,7 +64,7 @@ trMatrix WorldFrameMatrix(int16_t solidCS) {
   return m;
 }
 
-bool TransformUiCurve(CUiCurve& c, const trMatrix& m) {
+bool TransformUiCurveInModeller(CUiCurve& c, const trMatrix& m) {
   switch (c.curve_type()) {
     case kUiLine: {
       auto& l = static_cast<CUiLine&>(c);
@@ -79,7 +88,7 @@ bool TransformUiCurve(CUiCurve& c, const trMatrix& m) {
   }
 }
 
-bool TransformUiSurface(CUiSurface& s, const trMatrix& m) {
+bool TransformUiSurfaceInModeller(CUiSurface& s, const trMatrix& m) {
   // The parts that can refuse go first, so that a refusal leaves the surface as it was.
   switch (s.surface_type()) {
     case kUiBSurface: {
@@ -93,7 +102,7 @@ bool TransformUiSurface(CUiSurface& s, const trMatrix& m) {
                                                                       : static_cast<CUiExtrude&>(s).profile;
       if (profile) {
         std::unique_ptr<CUiCurve> moved = profile->copy_geom();
-        if (!TransformUiCurve(*moved, m)) return false;
+        if (!TransformUiCurveInModeller(*moved, m)) return false;
         profile = std::move(moved);
       }
       break;
@@ -102,7 +111,7 @@ bool TransformUiSurface(CUiSurface& s, const trMatrix& m) {
       auto& o = static_cast<CUiOffset&>(s);
       if (o.base) {
         std::unique_ptr<CUiSurface> moved = o.base->copy_geom();
-        if (!TransformUiSurface(*moved, m)) return false;
+        if (!TransformUiSurfaceInModeller(*moved, m)) return false;
         o.base = std::move(moved);
       }
       break;
@@ -158,7 +167,7 @@ int32_t ExtractFaceSurf(int32_t solid, CBiId face, std::unique_ptr<CUiSurface>* 
     *region = std::move(r);
   }
   std::unique_ptr<CUiSurface> copy = nf->surface.get()->copy_geom();
-  if (!copy || !TransformUiSurface(*copy, WorldFrameMatrix(GetSolidCS(solid)))) return kExtractNoConversion;
+  if (!copy || !TransformUiSurfaceInModeller(*copy, WorldFrameMatrix(GetSolidCS(solid)))) return kExtractNoConversion;
   if (surface) *surface = std::move(copy);
   return 0;
 }

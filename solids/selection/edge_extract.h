@@ -32,8 +32,10 @@ int32_t ExtractFaceSurf(int32_t solid, CBiId face, std::unique_ptr<CUiSurface>* 
 
 // The matrix from the solid's CS to the world frame, in modeller units.
 trMatrix WorldFrameMatrix(int16_t solidCS);
-// Neutral geometry carried by a rigid motion m (metres): positions move, directions turn.
-// False, the object unchanged, for a curve kind or vertex layout that cannot be carried (a
-// B-spline of two coordinates only).
-bool TransformUiCurve(CUiCurve& c, const trMatrix& m);
-bool TransformUiSurface(CUiSurface& s, const trMatrix& m);
+// Neutral geometry carried by a rigid motion m already in modeller units (metres): positions
+// move, directions turn; a B-spline's control points move by their first three coordinates (one
+// of two coordinates as a point at z 0, written back as two), a weight stays. False, the object
+// unchanged, for a curve kind the motion does not know or a vertex dimension below 1. The plug-in
+// interface's forms over a part matrix are plugins/api/api_curve_data.h's.
+bool TransformUiCurveInModeller(CUiCurve& c, const trMatrix& m);
+bool TransformUiSurfaceInModeller(CUiSurface& s, const trMatrix& m);

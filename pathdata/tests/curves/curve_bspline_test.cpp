@@ -1,4 +1,5 @@
 #include "pathdata/curves/curve_bspline.h"
+#include "pathdata/curves/curve_length.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,56 @@ TEST_F(CurveBSpline, DropDegenerateSegments) {
   DropDegenerateSegments(dot, 1e-4);
   EXPECT_EQ(dot.k_count(), 2);
   EXPECT_EQ(dot.c_count(), 2);
+}
+
+// Two cubic spans meeting at (3, 0) with legs of lengths 1 and 2 along x: the curve turns
+// smoothly there but its derivative jumps while both knot intervals are 1. After the re-spacing
+// the second interval is 2, the one-sided derivatives (measured on the textbook evaluation) agree
+// and the control points are those of before. A corner keeps its knots, and so does a join with
+// a leg of no length.
+TEST_F(CurveBSpline, MakeC1KnotsEvensTheDerivativeAtSmoothJoins) {
+  const std::vector<Ctrl> smooth = {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1},
+                                    {5, 0, 0, 1}, {6, 2, 0, 1}, {8, 2, 0, 1}};
+  Spline s = Make(3, {{0, 3}, {1, 3}, {2, 3}}, smooth);
+  ASSERT_TRUE(MakeC1Knots(s));
+  ASSERT_EQ(s.k_count(), 3);
+  EXPECT_DOUBLE_EQ(s.knot(1).value, 1);
+  EXPECT_DOUBLE_EQ(s.knot(2).value, 3);
+  for (int i = 0; i < 7; ++i)
+    ExpectPt({s.ctrl(i).x, s.ctrl(i).y, s.ctrl(i).z}, {smooth[size_t(i)].x, smooth[size_t(i)].y, 0}, 0);
+  const double h = 1e-6;
+  const TPt3d at = DeBoor(s, 1);
+  const TPt3d left = (at - DeBoor(s, 1 - h)) * (1 / h), right = (DeBoor(s, 1 + h) - at) * (1 / h);
+  EXPECT_NEAR(left.x, 3, 1e-4);
+  EXPECT_NEAR(right.x, 3, 1e-4);
+  EXPECT_NEAR(right.y, left.y, 1e-4);
+
+  std::vector<Ctrl> corner = smooth;
+  corner[4] = {3, 2, 0, 1};
+  Spline c = Make(3, {{0, 3}, {1, 3}, {2, 3}}, corner);
+  ASSERT_TRUE(MakeC1Knots(c));
+  EXPECT_DOUBLE_EQ(c.knot(2).value, 2);
+  std::vector<Ctrl> stub = smooth;
+  stub[2] = stub[3];
+  Spline d = Make(3, {{0, 3}, {1, 3}, {2, 3}}, stub);
+  ASSERT_TRUE(MakeC1Knots(d));
+  EXPECT_DOUBLE_EQ(d.knot(2).value, 2);
+}
+
+// A clamped cubic with a simple inner knot is C2 already: it is brought to Bezier form and its
+// knots and shape stay. A knot structure that cannot be read is refused.
+TEST_F(CurveBSpline, MakeC1KnotsConvertsAndKeepsAContinuousCurve) {
+  const Spline before = Make(3, {{0, 3}, {1, 1}, {3, 3}},
+                             {{0, 0, 0, 1}, {1, 2, 0, 1}, {3, 3, 0, 1}, {5, 1, 0, 1}, {7, 0, 0, 1}});
+  Spline s = before;
+  ASSERT_TRUE(MakeC1Knots(s));
+  EXPECT_TRUE(s.is_bezier());
+  ASSERT_EQ(s.k_count(), 3);
+  EXPECT_NEAR(s.knot(1).value, 1, 1e-12);
+  EXPECT_NEAR(s.knot(2).value, 3, 1e-12);
+  ExpectSameShape(before, s, 0, 3);
+  Spline bad = Make(3, {{0, 3}, {1, 5}, {2, 3}}, {{0, 0, 0, 1}, {1, 0, 0, 1}});
+  EXPECT_FALSE(MakeC1Knots(bad));
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(CurveFit, NonRisingParametersAreRefused) {
   for (const double* t : {flat, back}) {
     EXPECT_FALSE(InterpolateCubic(4, pts.data(), false, t, s));
     EXPECT_EQ(s.k_count(), 0);
-    EXPECT_FALSE(FitSplineWithParams(4, pts.data(), 0, nullptr, t, false, 0.01, s));
+    EXPECT_FALSE(MakeInterpSplineWithParams(4, pts.data(), 0, nullptr, t, false, 0.01, s));
     EXPECT_EQ(s.k_count(), 0);
   }
   const std::vector<TPt3d> same(2, TPt3d{1, 1, 1});
@@ -129,7 +129,7 @@ TEST_F(CurveFit, FittedArcStaysWithinTheTolerance) {
   // The same points with their angles as parameters.
   std::vector<double> t;
   for (int i = 0; i < 60; ++i) t.push_back(2.5 * i / 59);
-  ASSERT_TRUE(FitSplineWithParams(60, pts.data(), 0, nullptr, t.data(), false, tol, s));
+  ASSERT_TRUE(MakeInterpSplineWithParams(60, pts.data(), 0, nullptr, t.data(), false, tol, s));
   EXPECT_NEAR(s.knot(s.k_count() - 1).value - s.knot(0).value, 2.5, 1e-12);
   for (int i = 0; i <= 500; ++i) EXPECT_NEAR(std::hypot(s.eval(i / 500.0).x, s.eval(i / 500.0).y), 5, 2 * tol);
 }

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The packed record's arc fields, read by value.
+int32_t ArcDir(const CFeature& f) { return f.u.std_feat.feat_type.acircle.direction; }
+double ArcRadius(const CFeature& f) { return f.u.std_feat.feat_type.acircle.radius; }
+
 class PluginPathCalls : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,6 +162,106 @@ TEST_F(PluginPathCalls, ShapeSegmentsFromSagittas) {
   const ShapePoint one[1] = {{0, 0, 0}};
   EXPECT_EQ(qv_PathAddShape(path_, 1, one, 0), 0);
   EXPECT_EQ(path_.count(), 0);
+}
+
+// The bulge arc of the half circle over (0, 0)-(10, 0): radius 5 about (5, 0), counter-clockwise
+// through (5, -5) for bulge 5, the mirror through (5, 5) clockwise for -5; no arc for a zero
+// bulge or a chord shorter than 1e-12.
+TEST_F(PluginPathCalls, BulgeArcsOfAHalfCircle) {
+  struct Case {
+    double bulge;
+    double radius;
+    int32_t dir;
+    TPt3d through;
+  } cases[] = {{5, 5, 1, {5, -5, 0}}, {-5, -5, 0, {5, 5, 0}}};
+  for (const Case& c : cases) {
+    TPt3d centre{9, 9, 9};
+    double r = 0;
+    ASSERT_TRUE(BulgeToArcCenter({0, 0, 0}, {10, 0, 0}, c.bulge, &centre, &r)) << c.bulge;
+    EXPECT_NEAR(r, c.radius, 1e-12);
+    EXPECT_NEAR(centre.x, 5, 1e-12);
+    EXPECT_NEAR(centre.y, 0, 1e-12);
+    CFeature f;
+    MakeBulgeFeature({0, 0, 0}, {10, 0, 0}, c.bulge, f);
+    ASSERT_EQ(int32_t(f.type), kFeatCircle);
+    EXPECT_EQ(ArcDir(f), c.dir);
+    EXPECT_NEAR(ArcRadius(f), 5, 1e-12);
+    TPt3d mid;
+    ASSERT_TRUE(f.eval(0.5, &mid, nullptr));
+    EXPECT_NEAR(mid.x, c.through.x, 1e-9) << c.bulge;
+    EXPECT_NEAR(mid.y, c.through.y, 1e-9) << c.bulge;
+  }
+  TPt3d centre{9, 9, 9};
+  double r = 7;
+  EXPECT_FALSE(BulgeToArcCenter({0, 0, 0}, {10, 0, 0}, 0, &centre, &r));
+  EXPECT_FALSE(BulgeToArcCenter({1, 1, 0}, {1 + 1e-13, 1, 5}, 2, &centre, &r));
+  EXPECT_EQ(r, 7);
+  EXPECT_EQ(centre.x, 9);
+  CFeature f;
+  MakeBulgeFeature({1, 2, 3}, {4, 6, 3}, 0, f);
+  EXPECT_EQ(int32_t(f.type), kFeatLine);
+  // The centre's height is halfway between the ends.
+  ASSERT_TRUE(BulgeToArcCenter({0, 0, 2}, {10, 0, 4}, 5, &centre, nullptr));
+  EXPECT_NEAR(centre.z, 3, 1e-12);
+}
+
+// A closed bulge shape, a 10 x 6 rectangle whose corner at (10, 6) is rounded with radius 2 (a
+// quarter circle's bulge is r (1 - cos 45)), at z = -1; then the same in 3-D with its own
+// heights. Every element starts where the one before ended, and the corner arc meets the
+// circle about (8, 4) of radius 2 at its middle.
+TEST_F(PluginPathCalls, BulgeShapesRunPointToPoint) {
+  const double b = 2 * (1 - std::cos(M_PI / 4));
+  const double pts[] = {0, 0, 0, 10, 0, 0, 10, 4, b, 8, 6, 0, 0, 6, 0, 0, 0, 0};
+  ShapeFromBulgePoints(pts, 6, -1, path_);
+  ASSERT_EQ(path_.count(), 5);
+  const int32_t types[] = {kFeatLine, kFeatLine, kFeatCircle, kFeatLine, kFeatLine};
+  for (int32_t i = 0; i < 5; ++i) {
+    CFeature f;
+    path_.get(i, f);
+    EXPECT_EQ(int32_t(f.type), types[i]) << i;
+    EXPECT_NEAR(f.start().x, pts[3 * i], 1e-12);
+    EXPECT_NEAR(f.start().y, pts[3 * i + 1], 1e-12);
+    EXPECT_NEAR(f.end().x, pts[3 * i + 3], 1e-12);
+    EXPECT_NEAR(f.end().y, pts[3 * i + 4], 1e-12);
+    EXPECT_EQ(f.start().z, -1);
+    if (types[i] != kFeatCircle) continue;
+    EXPECT_EQ(ArcDir(f), 1);
+    TPt3d mid;
+    ASSERT_TRUE(f.eval(0.5, &mid, nullptr));
+    EXPECT_NEAR(mid.x, 8 + 2 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(mid.y, 4 + 2 * std::sin(M_PI / 4), 1e-9);
+  }
+  path_.clear();
+  const double pts3[] = {0, 0, 0, 0, 4, 0, 2, -2, 4, 4, 5, 0};
+  ShapeFromBulgePoints3d(pts3, 3, path_);
+  ASSERT_EQ(path_.count(), 2);
+  CFeature f;
+  path_.get(0, f);
+  EXPECT_EQ(int32_t(f.type), kFeatLine);
+  EXPECT_EQ(f.end().z, 2);
+  path_.get(1, f);
+  ASSERT_EQ(int32_t(f.type), kFeatCircle);
+  EXPECT_EQ(ArcDir(f), 0);
+  EXPECT_EQ(f.start().z, 2);
+  EXPECT_EQ(f.end().z, 5);
+  // Fewer than two points, or none given, append nothing.
+  path_.clear();
+  ShapeFromBulgePoints(pts, 1, 0, path_);
+  ShapeFromBulgePoints(nullptr, 4, 0, path_);
+  ShapeFromBulgePoints3d(pts3, 1, path_);
+  EXPECT_EQ(path_.count(), 0);
+}
+
+// The positional kinds are the path layer's motion kinds; the move kinds add DWELL.
+TEST(PluginElemKinds, PositionalKindsLeaveOutDwell) {
+  for (int32_t t = -2; t <= 46; ++t) {
+    EXPECT_EQ(IsPositionalElemKind(t), IsPathMotionType(t)) << t;
+    EXPECT_EQ(IsMoveElemKind(t), IsPositionalElemKind(t) || t == kFeatDwell) << t;
+  }
+  EXPECT_TRUE(IsMoveElemKind(24));
+  EXPECT_FALSE(IsPositionalElemKind(24));
+  EXPECT_TRUE(IsPositionalElemKind(44));
+  EXPECT_FALSE(IsPositionalElemKind(39));
 }
 
 }  // namespace

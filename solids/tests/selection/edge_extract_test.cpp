@@ -134,7 +134,7 @@ TEST_F(EdgeExtract, AFacesSurfaceComesInTheWorldFrameWithItsBoundaryRegion) {
 
 // Neutral curves and surfaces carried by a quarter turn about Z and a move of (1, 2, 3):
 // positions go to (-y, x, z) + (1, 2, 3), directions to (-y, x, z), weights stay; a B-spline of
-// two coordinates cannot be carried and stays as it was.
+// two coordinates moves as points at z 0 and keeps its two coordinates.
 TEST(NeutralTransform, PositionsMoveDirectionsTurnWeightsStay) {
   trMatrix m;
   RotationMatrix(m, TPt3d{0, 0, 1}, 1, 0);
@@ -143,14 +143,14 @@ TEST(NeutralTransform, PositionsMoveDirectionsTurnWeightsStay) {
     return std::fabs(p.x - x) < 1e-12 && std::fabs(p.y - y) < 1e-12 && std::fabs(p.z - z) < 1e-12;
   };
   CUiLine line({1, 0, 0}, {0, 2, 0});
-  ASSERT_TRUE(TransformUiCurve(line, m));
+  ASSERT_TRUE(TransformUiCurveInModeller(line, m));
   EXPECT_TRUE(near(line.origin, 1, 3, 3));
   EXPECT_TRUE(near(CBiPoint(line.vector.x, line.vector.y, line.vector.z), -2, 0, 0));
   CUiBCurve b;
   b.dimension = 4;
   b.vertex_count = 1;
   b.vertices = {1, 1, 1, 0.5};
-  ASSERT_TRUE(TransformUiCurve(b, m));
+  ASSERT_TRUE(TransformUiCurveInModeller(b, m));
   EXPECT_NEAR(b.vertices[0], 0, 1e-12);
   EXPECT_NEAR(b.vertices[1], 3, 1e-12);
   EXPECT_NEAR(b.vertices[2], 4, 1e-12);
@@ -159,23 +159,25 @@ TEST(NeutralTransform, PositionsMoveDirectionsTurnWeightsStay) {
   flat.dimension = 2;
   flat.vertex_count = 1;
   flat.vertices = {1, 1};
-  EXPECT_FALSE(TransformUiCurve(flat, m));
-  EXPECT_EQ(flat.vertices[0], 1);
+  ASSERT_TRUE(TransformUiCurveInModeller(flat, m));
+  ASSERT_EQ(flat.vertices.size(), 2u);
+  EXPECT_NEAR(flat.vertices[0], 0, 1e-12);
+  EXPECT_NEAR(flat.vertices[1], 3, 1e-12);
   // A surface spun from a line: the axis and the profile both move.
   CUiSpun spun;
   spun.origin = {0, 0, 0};
   spun.direction = {1, 0, 0};
   spun.profile = std::make_unique<CUiLine>(CBiPoint(0, 1, 0), CBiVector(1, 0, 0));
-  ASSERT_TRUE(TransformUiSurface(spun, m));
+  ASSERT_TRUE(TransformUiSurfaceInModeller(spun, m));
   EXPECT_TRUE(near(spun.origin, 1, 2, 3));
   EXPECT_TRUE(near(CBiPoint(spun.direction.x, spun.direction.y, spun.direction.z), 0, 1, 0));
   EXPECT_TRUE(near(static_cast<const CUiLine&>(*spun.profile).origin, 0, 2, 3));
-  // A spun surface whose profile cannot be carried is left whole.
+  // A spun surface whose profile cannot be carried (no coordinates a vertex) is left whole.
   CUiSpun bad;
   auto prof = std::make_unique<CUiBCurve>();
-  prof->dimension = 2;
+  prof->dimension = 0;
   bad.profile = std::move(prof);
-  EXPECT_FALSE(TransformUiSurface(bad, m));
+  EXPECT_FALSE(TransformUiSurfaceInModeller(bad, m));
   EXPECT_TRUE(near(bad.origin, 0, 0, 0));
 }
 
