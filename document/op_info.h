@@ -105,6 +105,25 @@ struct trOpInfo {
   // The allowance mode (0 to 3) of a mill or lathe record, and the alternate mode word with it
   // while the alternate follows the primary; a drilling record keeps its own mode item.
   void SetStockMode(int32_t mode);
+  // ---- Feeds and depths by parameter number (the plug-in parameter walkers) ----
+  // The entry feed and the feed the record cuts at, as GetEntryFeed and GetFeed read them: a
+  // lathe tap (drill cycles 2 and 3) feeds at its tool's pitch.
+  double GetParam6(int32_t tool) const { return GetEntryFeed(tool); }
+  double GetParam7(int32_t tool) const { return GetFeed(tool); }
+  // The mill entry feed and feed by kind (0 drill at 3129 and 3167, 3 thread mill both at 3162,
+  // 4 surface at 429 and 437, the others at 3161 and 3169). Records of other machine types are
+  // left alone.
+  void SetParam6(double x);
+  void SetParam7(double x);
+  // The Z bottom of a mill record (+402) and what follows from it: a contour or pocket of one
+  // depth cut re-derives its step and cut depth, a surface keeps its Z step equal to a range of
+  // at most one step, contours and pockets of several cuts and the other kinds recount their
+  // cuts. Records of other machine types are left alone.
+  void SetParam9(int32_t tool, double x);
+  // The lathe feed by kind, whatever the machine type: kinds 0 and 1 at 512, kind 2 the lead
+  // over the starts at 495 (the pitch), kind 3 at 481 unless it taps (cycles 2 and 3: the tool's
+  // pitch, false). Other kinds false.
+  bool SetLatheParam7(double x);
   // A Z level of the record given relative to the part: never for lathe and thread-mill
   // records, nor for contours and pockets whose walls come from a profile (wall mode 1); else a
   // mode word of the Z-level block at 529 or 533 of 3, at 537 or 541 of 2 or 3, or at 545 of 2.

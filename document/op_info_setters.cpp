@@ -1,5 +1,7 @@
 #include "document/op_info_setters.h"
 
+#include "document/opcreate/creation_state.h"
+
 #include "document/op_pass_queries.h"
 
 #include "document/op_queries.h"
@@ -153,25 +155,7 @@ bool SetInfoEntryFeed(trOpInfo& info, double x) {
 }
 
 bool SetInfoFeed(trOpInfo& info, double x) {
-  if (IsLathe(info)) {
-    switch (info.kind()) {
-      case 0:
-      case 1: PutD(info, 512, x); return true;
-      case 2: {
-        // The feed of a thread is its lead: the pitch times the number of starts.
-        const int16_t starts = info.get(OpInfoLathe::kThreadStarts);
-        PutD(info, 495, starts > 0 ? x / starts : x);
-        return true;
-      }
-      case 3: {
-        const int32_t cycle = info.get(OpInfoLathe::kDrillCycle);
-        if (cycle == 2 || cycle == 3) return false;  // a tap's feed is its tool's pitch
-        PutD(info, 481, x);
-        return true;
-      }
-      default: return false;
-    }
-  }
+  if (IsLathe(info)) return info.SetLatheParam7(x);
   if (!IsMill(info)) return false;
   switch (info.kind()) {
     case 0: PutD(info, 3167, x); break;
@@ -387,7 +371,8 @@ void UpdateSingleCutDepth(trOpInfo& info) {
 }
 
 int32_t CalcNumCuts(trOpInfo& info, double toolRadius) {
-  if (info.machineType() != 0) return 1;
+  // Lathe records keep no depth cuts; a drill record's bytes there hold its bore radial step.
+  if (info.machineType() != 0 || info.kind() == 0) return 1;
   if (!IsContourPocketInfo(info)) {
     info.set(OpInfoCut::kDepthCuts, uint16_t(1));
     return 1;
@@ -437,4 +422,91 @@ void trOpInfo::SetAltStockMode(int32_t mode) {
   } else if (IsMill(*this)) {
     set(OpInfoCut::kAltAllowanceMode, mode);
   }
+}
+
+// ---- Feeds, depths and tool-relative values by parameter number ---------------------------------
+
+void trOpInfo::SetParam6(double x) {
+  if (IsMill(*this)) SetInfoEntryFeed(*this, x);
+}
+
+void trOpInfo::SetParam7(double x) {
+  if (IsMill(*this)) SetInfoFeed(*this, x);
+}
+
+bool trOpInfo::SetLatheParam7(double x) {
+  switch (kind()) {
+    case 0:
+    case 1: PutD(*this, 512, x); return true;
+    case 2: {
+      // The feed of a thread is its lead: the pitch times the number of starts. A record without
+      // starts keeps the lead as its pitch rather than an infinite one.
+      const int16_t starts = get(OpInfoLathe::kThreadStarts);
+      PutD(*this, 495, starts > 0 ? x / starts : x);
+      return true;
+    }
+    case 3: {
+      const int32_t cycle = get(OpInfoLathe::kDrillCycle);
+      if (cycle == 2 || cycle == 3) return false;  // a tap's feed is its tool's pitch
+      PutD(*this, 481, x);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void trOpInfo::SetParam9(int32_t tool, double x) {
+  if (!IsMill(*this)) return;
+  SetInfoTopDepth(tool, *this, x);
+  // SetInfoTopDepth recounts contours and pockets of several cuts itself; the kinds it leaves
+  // (drill, thread mill) are recounted here, which CalcNumCuts keeps to what each kind stores.
+  if (kind() != 1 && kind() != 2 && kind() != 4) RecountDepthCuts(*this, tool);
+}
+
+double ToolRelativeFraction(int32_t tool, double length) { return LengthToToolDiaFraction(tool, length); }
+
+namespace {
+
+constexpr OpInfoField<double> kEntryShrink{3512};  // the entry radius less, as a diameter fraction
+
+// The step-over rules of 16 and 218 hold for a mill tool in the part on a contour or pocket.
+bool StepRuleApplies(int32_t tool, const trOpInfo& info) {
+  return tool > 0 && GetToolStatus(tool) == 2 && GetToolType(tool) == 0 && IsContourPocketInfo(info);
+}
+
+// The stored record and tool of a process in the list (1 to 99); false for any other number and
+// for a free entry, without an alert.
+bool StoredProcess(int16_t process, trOpInfo* info, int16_t* tool) {
+  if (process < 1 || process > 99 || GetProcessStatus(process) == 0) return false;
+  const uint8_t* bytes = ProcessInfoBytes(process);
+  if (!bytes) return false;
+  std::memcpy(info->bytes, bytes, kOpInfoSize);
+  *tool = GetProcessTool(process);
+  return true;
+}
+
+}  // namespace
+
+double ProcessParam16(int16_t process) {
+  trOpInfo info;
+  int16_t tool = 0;
+  if (!StoredProcess(process, &info, &tool)) return -1;
+  if (!StepRuleApplies(tool, info)) return 0;
+  return PercentOfToolDia(tool, info.get(OpInfoCut::kStepFraction));
+}
+
+double ProcessParam218(int16_t process) {
+  trOpInfo info;
+  int16_t tool = 0;
+  if (!StoredProcess(process, &info, &tool) || !StepRuleApplies(tool, info)) return -1;
+  return std::max(0.0, GetMTlRad(tool) - PercentOfToolDia(tool, info.get(kEntryShrink)));
+}
+
+void SetProcessParam16(int32_t tool, trOpInfo& info, double value) {
+  if (StepRuleApplies(tool, info)) info.set(OpInfoCut::kStepFraction, ToolRelativeFraction(tool, value));
+}
+
+void SetProcessParam218(int32_t tool, trOpInfo& info, double value) {
+  if (!StepRuleApplies(tool, info)) return;
+  info.set(kEntryShrink, ToolRelativeFraction(tool, GetMTlRad(tool) - std::max(0.0, value)));
 }

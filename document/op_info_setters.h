@@ -97,3 +97,20 @@ bool GetCheckSameAsEntry();
 // Raised while the process clipboard is written; the process file writer reads it.
 void SetClipboardWriteFlag(bool on);
 bool GetClipboardWriteFlag();
+
+// ---- Tool-relative values by parameter number ----------------------------------------------------
+// A length as a fraction of the tool's diameter (LengthToToolDiaFraction): unchanged for a tool
+// that is not a mill tool and for a diameter that is not positive.
+double ToolRelativeFraction(int32_t tool, double length);
+// The step-over fraction (+3366) and the entry fraction (+3512) of a stored process hold for a
+// mill tool of the part on a mill contour or pocket. ProcessParam16 gives the step as a length
+// (0 where the rule does not hold); ProcessParam218 the tool radius less the entry length, not
+// below 0 (-1 where the rule does not hold). Both give -1 for a number outside 1 to 99 or a free
+// entry, and never alert.
+double ProcessParam16(int16_t process);
+double ProcessParam218(int16_t process);
+// Their setters on a record with the tool it is cut with; nothing where the rule does not hold.
+// SetProcessParam218 stores the radius less the value (a negative value counting as 0) as a
+// fraction of the diameter.
+void SetProcessParam16(int32_t tool, trOpInfo& info, double value);
+void SetProcessParam218(int32_t tool, trOpInfo& info, double value);

@@ -51,10 +51,10 @@ void OpSlotsToOpList(const std::vector<int16_t>& slots, std::vector<int16_t>& ou
 void OpListToSlots(const std::vector<int16_t>& ops, std::vector<int16_t>& out);
 
 // A fraction of a mill tool's diameter (at height 0, else its cutting diameter) as a length;
-// other tools give the value unchanged.
+// other tools, and a diameter that is not positive, give the value unchanged.
 double PercentOfToolDia(int32_t tool, double fraction);
 // Its inverse: a length as a fraction of a mill tool's diameter (the same radius); other tools,
-// and a radius of 0, give the length unchanged.
+// and a radius that is not positive, give the length unchanged.
 double LengthToToolDiaFraction(int32_t tool, double length);
 // The same two with the tool's cutting radius always.
 double PercentOfToolCuttingDia(int32_t tool, double fraction);

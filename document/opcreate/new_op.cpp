@@ -106,7 +106,7 @@ double PercentOfToolDia(int32_t tool, double v) {
   if (GetToolType(tool) != 0) return v;
   double r = GetMTlRadAtZero(tool);
   if (r < 10.0 * xAccuracy) r = GetMTlRad(tool);
-  return 2.0 * r * v;
+  return r > 0 ? 2.0 * r * v : v;
 }
 
 // ---- Match records ---------------------------------------------------------------------------------

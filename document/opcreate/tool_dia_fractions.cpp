@@ -16,7 +16,7 @@ double DiaRadius(int32_t tool) {
 }
 
 double ToFraction(int32_t tool, double length, double radius) {
-  if (GetToolType(tool) != kMillTool || radius == 0) return length;
+  if (GetToolType(tool) != kMillTool || !(radius > 0)) return length;
   return length / (2.0 * radius);
 }
 
@@ -30,7 +30,7 @@ double LengthToToolDiaFraction(int32_t tool, double length) {
 double PercentOfToolCuttingDia(int32_t tool, double fraction) {
   if (GetToolType(tool) != kMillTool) return fraction;
   const double r = GetMTlRad(tool);
-  return r == 0 ? fraction : 2.0 * r * fraction;
+  return r > 0 ? 2.0 * r * fraction : fraction;
 }
 
 double LengthToToolCuttingDiaFraction(int32_t tool, double length) {

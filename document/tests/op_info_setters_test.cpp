@@ -290,8 +290,7 @@ TEST(DepthCutCount, WholeStepsAndARemainderAboveTheUnitTolerance) {
 
 TEST(DepthCutCount, ContourAndPocketRecordsCountTheirDepthLessTheBottomStock) {
   struct Case { int32_t machine, kind; double radius; int32_t n; double cut, perRadius; };
-  for (const Case& c : {Case{0, 1, 0, 4, 0.475, 0}, Case{0, 2, 0.25, 4, 0.475, 2}, Case{0, 4, 0.25, 1, 0, 0},
-                        Case{0, 0, 0, 1, 0, 0}}) {
+  for (const Case& c : {Case{0, 1, 0, 4, 0.475, 0}, Case{0, 2, 0.25, 4, 0.475, 2}, Case{0, 4, 0.25, 1, 0, 0}}) {
     trOpInfo info;
     std::memset(info.bytes, 0, sizeof info.bytes);
     info.setMachineType(c.machine);
@@ -311,6 +310,14 @@ TEST(DepthCutCount, ContourAndPocketRecordsCountTheirDepthLessTheBottomStock) {
   const trOpInfo before = lathe;
   CalcNumCuts(lathe, 0.25);
   EXPECT_EQ(std::memcmp(before.bytes, lathe.bytes, sizeof lathe.bytes), 0);
+  // A drill record keeps its bore radial step in the bytes contours count their cuts in.
+  trOpInfo drill;
+  std::memset(drill.bytes, 0, sizeof drill.bytes);
+  drill.set(OpInfoMill::kBottomZ, -2.0);
+  drill.set(OpInfoDrill::kBoreRadialStep, 0.125);
+  const trOpInfo drillBefore = drill;
+  EXPECT_EQ(CalcNumCuts(drill, 0.25), 1);
+  EXPECT_EQ(std::memcmp(drillBefore.bytes, drill.bytes, sizeof drill.bytes), 0);
 }
 
 TEST_F(OpInfoSetters, InfoSettingAndProcessRules) {
