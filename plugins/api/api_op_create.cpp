@@ -383,9 +383,4 @@ int32_t qv_DeleteMatRemovedVec(QV_MatRemovedVec* list) {
 int32_t qv_CoolFun2Men2(int32_t code) { return CoolCodeToMenu(code) - 1; }
 int32_t qv_CoolMen2Fun2(int32_t index) { return CoolMenuToCode(index + 1); }
 
-int32_t qv_HandleOnlyCompleteOps(uint8_t flag) {
-  SetApiOnlyCompleteOps(flag != 0);
-  return 0;
-}
-
 }  // extern "C"

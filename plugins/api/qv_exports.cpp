@@ -210,7 +210,6 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DeleteMatRemovedVec),
     KV_QV_EXPORT(qv_CoolFun2Men2),
     KV_QV_EXPORT(qv_CoolMen2Fun2),
-    KV_QV_EXPORT(qv_HandleOnlyCompleteOps),
     KV_QV_EXPORT(qv_GetGeoType),
     KV_QV_EXPORT(qv_GetGeoCS),
     KV_QV_EXPORT(qv_GetGeoColor),

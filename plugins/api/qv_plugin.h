@@ -424,7 +424,6 @@ int32_t qv_DeleteMatRemovedVec(QV_MatRemovedVec* list);
    back (0 outside the list). */
 int32_t qv_CoolFun2Men2(int32_t code);
 int32_t qv_CoolMen2Fun2(int32_t index);
-int32_t qv_HandleOnlyCompleteOps(uint8_t flag);
 /* Geometry ids: index x 20 + type (0 point, 1 line, 2 circle, 5 curve, 13 solid ...) of the
    current workgroup. cs -1: the current CS; for circles 0: the circle's own. -1 for a missing
    entity or one of the wrong type unless said otherwise. Types: 1 point, 2 line, 3 circle,

@@ -359,10 +359,6 @@ TEST_F(ApiOpCreate, ResultListsAndCoolantPositions) {
   EXPECT_EQ(qv_CoolFun2Men2(1234), 0);
   EXPECT_EQ(qv_CoolMen2Fun2(0), 0);
   EXPECT_EQ(qv_CoolMen2Fun2(-5), 0);
-  ASSERT_EQ(qv_HandleOnlyCompleteOps(0), 0);
-  EXPECT_FALSE(ApiOnlyCompleteOps());
-  ASSERT_EQ(qv_HandleOnlyCompleteOps(3), 0);
-  EXPECT_TRUE(ApiOnlyCompleteOps());
 }
 
 }  // namespace
