@@ -45,6 +45,9 @@ constexpr int32_t kOpDeleteVetoEvent = 32;
 constexpr int16_t kOpRegionPathKind = 4;
 
 bool InRange(int32_t op) { return op >= 1 && op <= kMaxOps; }
+// A number whose list entry is taken, whatever its tool: GetOpStatus answers 0 for a complete
+// operation whose tool is gone, and a creator must not make a second record over it.
+bool Taken(int32_t op) { return GetOpStoredStatus(int16_t(op)) != 0; }
 
 // An operation the API may read: in use, and complete while the complete-operations switch is on.
 bool Readable(int32_t op) {
@@ -204,7 +207,7 @@ void CloseProcessListForNewOp() { ClearProcessList(); }
 extern "C" {
 
 int32_t qv_CreateDrillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* points) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0 || (count > 0 && !points)) return -1;
+  if (!InRange(op) || Taken(op) || (count > 0 && !points)) return -1;
   trOpInfo info;
   if (!StartOp(int16_t(op), tool, kMill, kMillDrill, info)) return -1;
   DrillFields(info, depth);
@@ -223,7 +226,7 @@ int32_t qv_CreateDrillOp(int32_t op, int32_t tool, double depth, int32_t count, 
 
 int32_t qv_CreateMillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* points,
                         const int32_t* flags) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0) return -1;
+  if (!InRange(op) || Taken(op)) return -1;
   if (count != 0 && !points) return -1;
   if (count > 1 && !flags) return -1;
   trOpInfo info;
@@ -260,7 +263,7 @@ int32_t qv_CreateMillOp(int32_t op, int32_t tool, double depth, int32_t count, c
 }
 
 int32_t qv_CreatePathMillOp(int32_t op, int32_t tool, double depth, void* path) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0 || !path) return -1;
+  if (!InRange(op) || Taken(op) || !path) return -1;
   CPath& source = *static_cast<CPath*>(path);
   trOpInfo info;
   if (!StartOp(int16_t(op), tool, kMill, kMillSurface, info)) return -1;
@@ -279,7 +282,7 @@ int32_t qv_CreatePathMillOp(int32_t op, int32_t tool, double depth, void* path) 
 
 int32_t qv_CreateShapeMillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* shape,
                              double z) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0 || (count > 0 && !shape)) return -1;
+  if (!InRange(op) || Taken(op) || (count > 0 && !shape)) return -1;
   trOpInfo info;
   if (!StartOp(int16_t(op), tool, kMill, kMillSurface, info)) return -1;
   MillFields(info, depth);
@@ -290,7 +293,7 @@ int32_t qv_CreateShapeMillOp(int32_t op, int32_t tool, double depth, int32_t cou
 }
 
 int32_t qv_CreateShapeLatheOp(int32_t op, int32_t tool, double /*depth*/, int32_t count, const double* shape) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0 || (count > 0 && !shape)) return -1;
+  if (!InRange(op) || Taken(op) || (count > 0 && !shape)) return -1;
   trOpInfo info;
   if (!StartOp(int16_t(op), tool, kLathe, kLatheContour, info)) return -1;
   LatheFields(info);
@@ -301,7 +304,7 @@ int32_t qv_CreateShapeLatheOp(int32_t op, int32_t tool, double /*depth*/, int32_
 }
 
 int32_t qv_CreateLUtilOp(int32_t op, int32_t tool, int32_t value) {
-  if (!InRange(op) || GetOpStatus(int16_t(op)) != 0) return -1;
+  if (!InRange(op) || Taken(op)) return -1;
   trOpInfo info;
   if (!StartOp(int16_t(op), tool, kLathe, kLatheUtility, info)) return -1;
   LatheFields(info);
@@ -332,7 +335,7 @@ int32_t qv_CloneOpInfo(int32_t source, int32_t target) {
 
 int32_t qv_DeleteOp(int32_t op) {
   if (!InRange(op)) return -1;
-  if (GetOpStatus(int16_t(op)) == 0) return 0;
+  if (!Taken(op)) return 0;
   if (PlugInKeepsOp(int16_t(op))) return -1;
   KillOp(int16_t(op));
   if (gHooks.invalOpTile) gHooks.invalOpTile(int16_t(op));

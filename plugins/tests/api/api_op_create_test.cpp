@@ -251,6 +251,14 @@ TEST_F(ApiOpCreate, RefusedCreationsMakeNothingAndLeaveTheProcessListAlone) {
   }
   EXPECT_EQ(Record(4).info.kind(), 1);  // the used number kept its operation
   EXPECT_EQ(gRedoRefreshes, 0);
+
+  // An operation made with a tool that does not exist still holds its number.
+  const double one[] = {0, 0, 0};
+  ASSERT_EQ(qv_CreateDrillOp(9, 0, -1, 1, one), 0);
+  const int16_t slot = GetOpDataIndex(9);
+  EXPECT_EQ(qv_CreateDrillOp(9, 0, -1, 1, one), -1);
+  EXPECT_EQ(qv_CreateMillOp(9, 0, -1, 0, nullptr, nullptr), -1);
+  EXPECT_EQ(GetOpDataIndex(9), slot);
 }
 
 TEST_F(ApiOpCreate, ThePathMillOperationCopiesEveryElementOfThePath) {
