@@ -1,5 +1,6 @@
 #include "plugins/api/api_geo_queries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -124,17 +125,16 @@ int32_t Chain(int32_t id, int32_t* count, int32_t* list, bool strict) {
     bool closed = false;
     int32_t r = j.start >= 0 ? Walk(id, id, j.start, false, strict, chain, closed) : 0;
     if (r != 0) return r;
-    if (!closed && j.start != j.end && j.end >= 0) {
-      std::vector<int32_t> ahead;
-      r = Walk(id, id, j.end, true, strict, ahead, closed);
-      if (r != 0) return r;
-      // One free end first: the walk from the end connection, reversed, then the rest.
-      std::vector<int32_t> whole(ahead.rbegin(), ahead.rend());
-      whole.insert(whole.end(), chain.begin(), chain.end());
-      chain.swap(whole);
-    } else if (strict && !closed) {
-      return -2;
+    if (!closed && j.start != j.end) {
+      // The list so far turned round, then the walk from the end connection appended: the chain
+      // runs from the free end the first walk reached through the entity to the other one.
+      std::reverse(chain.begin(), chain.end());
+      if (j.end >= 0) {
+        r = Walk(id, id, j.end, true, strict, chain, closed);
+        if (r != 0) return r;
+      }
     }
+    if (strict && !closed) return -2;
   }
   const int32_t n = int32_t(chain.size());
   if (list)

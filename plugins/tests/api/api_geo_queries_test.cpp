@@ -144,28 +144,31 @@ TEST_F(ApiGeoQueries, AnOpenChainRunsFromOneFreeEndToTheOther) {
   SetGeoConnected(l3, true);
   AddRef(p23, l3);
   const std::vector<int32_t> whole = {Id(l1), Id(p12), Id(l2), Id(p23), Id(l3)};
-  const std::vector<int32_t> reversed(whole.rbegin(), whole.rend());
 
   int32_t count = 0, answer = 9;
   std::vector<int32_t> got = List(Id(l2), 10, &count, &answer);
   ASSERT_EQ(answer, 0);
   ASSERT_EQ(count, 5);
   got.resize(5);
-  EXPECT_TRUE(got == whole || got == reversed) << got[0] << " " << got[4];
-  // From an end entity the same five.
+  // From the free end the walk along l2's start reached, through l2, to the other.
+  EXPECT_EQ(got, whole);
+  // From an end entity the same five: its start side first, then itself.
   got = List(Id(l3), 10, &count, &answer);
   ASSERT_EQ(answer, 0);
   ASSERT_EQ(count, 5);
   got.resize(5);
-  EXPECT_TRUE(got == whole || got == reversed);
+  EXPECT_EQ(got, whole);
+  got = List(Id(l1), 10, &count, &answer);
+  ASSERT_EQ(count, 5);
+  got.resize(5);
+  EXPECT_EQ(got, whole);
   // Capacity 2: two ids written, the full count told.
   const std::vector<int32_t> first = List(Id(l2), 2, &count, &answer);
   ASSERT_EQ(answer, 0);
   EXPECT_EQ(count, 5);
   EXPECT_EQ(first[2], -77);
-  const std::vector<int32_t> head(first.begin(), first.begin() + 2);
-  EXPECT_TRUE(head == std::vector<int32_t>(whole.begin(), whole.begin() + 2) ||
-              head == std::vector<int32_t>(reversed.begin(), reversed.begin() + 2));
+  EXPECT_EQ(std::vector<int32_t>(first.begin(), first.begin() + 2),
+            std::vector<int32_t>(whole.begin(), whole.begin() + 2));
   // A null list still counts.
   count = 0;
   EXPECT_EQ(qv_GetGeoList(Id(l2), &count, nullptr), 0);
