@@ -51,6 +51,7 @@
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
+#include "app/api_ops_wiring.h"
 #include "app/api_support_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
@@ -285,6 +286,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireScriptPlayer();
   WirePlugInHost();
   WireApiSupport();
+  WireApiOpCreation();
   WireGeoWindow();
   WireViewPalette();
   WireWindowOpenCommands();

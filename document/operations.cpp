@@ -739,6 +739,17 @@ void ReportOpChanged(int16_t op) {
   NotifyOpChanged(op);
 }
 
+void ClearOpPathMarker(int16_t op) {
+  if (GetOpStatus(op) != 2) return;
+  OpRecord r;
+  if (!GetOpRecord(op, r) || r.get(OpHead::kPathAttrMask) == 0) return;
+  const int16_t s = PrepareOpForWrite(op);
+  uint8_t* p = s < 0 ? nullptr : SlotBytes(s);
+  if (!p) return;
+  WriteLE<int32_t>(p + OpHead::kPathAttrMask.offset, 0);
+  ReportOpChanged(op);
+}
+
 bool MarkOpCustomDataChanged(int16_t op) {
   if (GetOpStoredStatus(op) == 0 || DocFile() < 1) return false;
   Handle h = GetSlotCustomHandle(GetOpDataIndex(op), false);

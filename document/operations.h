@@ -172,6 +172,9 @@ void AnnounceNewOp(int16_t op);
 bool AskOpEventVeto(int32_t code, int32_t argument);
 // Ends every change of op's record: data changed, part changed, dirty kind 4, NotifyOpChanged.
 void ReportOpChanged(int16_t op);
+// A complete operation whose path marker (the int at record byte 58) is set gets it cleared,
+// and the change is reported as ReportOpChanged does; nothing otherwise.
+void ClearOpPathMarker(int16_t op);
 
 bool MarkOpCustomDataChanged(int16_t op);
 void ClearOpStockHistory(int16_t op);

@@ -549,3 +549,5 @@ CPostSelList& GetPostSelList() {
 }
 
 void RemarkSelected(bool redraw) { GetGeoSelectList().HighlightAll(redraw); }
+
+bool SelectListFind(const GeoRef& ref, int32_t* mode) { return GetGeoSelectList().GetMode(ref, mode); }

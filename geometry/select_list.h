@@ -174,6 +174,9 @@ class CPostSelList : public CSelectList {
 
 // The two process-wide lists, created on first use, empty and live.
 CSelectList& GetGeoSelectList();
+// False when the entity is not in the geometry selection; else true with its selection mode (a
+// null out is skipped).
+bool SelectListFind(const GeoRef& ref, int32_t* mode);
 CPostSelList& GetPostSelList();
 
 // Sets the selected flag again on every valid entry of the geometry selection that lost it.

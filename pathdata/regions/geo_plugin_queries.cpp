@@ -9,6 +9,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "pathdata/regions/shape_traverse.h"
+#include "pathdata/store/plugin_path_calls.h"
 #include "pathdata/store/stored_path.h"
 
 namespace {
@@ -100,16 +101,9 @@ int32_t qv_GetGeoConnect(int32_t code, int32_t* start, int32_t* end) {
 }
 
 int32_t qv_GetGeoType(int32_t code, int32_t* type) {
-  GeoRef ref;
-  if (!EntityOf(code, ref)) return -1;
-  int32_t t = 5;
-  switch (ref.type) {
-    case kGeoPoint: t = 1; break;
-    case kGeoLine: t = 2; break;
-    case kGeoCircle: t = 3; break;
-    case kGeoCurve: t = 4; break;
-    default: break;
-  }
+  // The interface's numbering of geometry types is its numbering of element types.
+  int32_t t = -1;
+  if (ToApiFeatType(UnpackGeoId(code).type, &t) != 0) return -1;
   if (type) *type = t;
   return 0;
 }
@@ -117,9 +111,10 @@ int32_t qv_GetGeoType(int32_t code, int32_t* type) {
 int32_t qv_GetGeoLength(int32_t code, double* length) {
   GeoRef ref;
   if (!EntityOf(code, ref)) return -1;
+  if (ref.type != kGeoLine && ref.type != kGeoCircle && ref.type != kGeoCurve) return -1;
   double sum = 0;
   trShapeRec r;
-  if (ref.type != kGeoPoint && IsChainType(ref.type) && MakeShapeRec(ref, 0.0, ref, 1.0, false, r)) {
+  if (MakeShapeRec(ref, 0.0, ref, 1.0, false, r)) {
     // The entity alone: the traversal ends on it whatever it is joined to.
     r.endsOnFirst = 1;
     CPath path;

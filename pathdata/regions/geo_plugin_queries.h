@@ -28,15 +28,20 @@ using QvPathHandle = CPath*;
 void qv_ResetGeoSelMode(int32_t kind);
 // 0 and the next entity code of the prepared selection; -1 at the end (code untouched).
 int32_t qv_GetNextGeoSel(int32_t* code);
+// Exported to plug-ins as they stand (plugins/api/qv_plugin.h).
+extern "C" {
 // 0 and the entities joined at the entity's start and end (-1 for none) for points (their two
 // references), lines, circles and curves (their joining points); -1 for an entity that does not
 // exist, -2 for other types.
 int32_t qv_GetGeoConnect(int32_t code, int32_t* start, int32_t* end);
-// 0 and the type in the interface's numbering: 1 point, 2 line, 3 circle, 4 curve, 5 other;
-// -1 for an entity that does not exist.
+// 0 and the interface's element type of the code's type (1 point, 2 line, 3 circle, 4 curve,
+// 5 dimension, 6 text, 31 hole feature); -1 (type untouched) for a type without one. Whether the
+// entity exists is not asked: the code alone answers.
 int32_t qv_GetGeoType(int32_t code, int32_t* type);
-// 0 and the entity's length along its run (0 for a point); -1 for an entity that does not exist.
+// 0 and the length of a line, circle or curve along its run (a null output is skipped); -1 for
+// a point, any other type or an entity that does not exist.
 int32_t qv_GetGeoLength(int32_t code, double* length);
+}
 // 0 and a new temporary path of the chain in `cs` (0: the current CS); -2 for a CS that does not
 // exist, -3 for a shape kind other than 1, -4 for a first or last entity that is not a line,
 // circle or curve of the workgroup. The handle is released with qv_PathDelete.

@@ -4,7 +4,10 @@
 #include "display/playback/render_callbacks.h"
 #include "document/processes/task_manager.h"
 #include "plugins/api/api_curve_data.h"
+#include "plugins/api/api_geo_queries.h"
+#include "plugins/api/api_op_create.h"
 #include "plugins/api/app_queries.h"
+#include "pathdata/regions/geo_plugin_queries.h"
 #include "plugins/api/registration_api.h"
 #include "post/run/custom_post_types.h"
 #include "services/plugin_registries.h"
@@ -190,6 +193,54 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetGeoCurveData),
     KV_QV_EXPORT(qv_GetGeoBaseCurveData),
     KV_QV_EXPORT(qv_GetGeoCurveParams),
+    // Operations made by plug-ins, and the geometry entity queries.
+    KV_QV_EXPORT(qv_CreateDrillOp),
+    KV_QV_EXPORT(qv_CreateMillOp),
+    KV_QV_EXPORT(qv_CreatePathMillOp),
+    KV_QV_EXPORT(qv_CreateShapeMillOp),
+    KV_QV_EXPORT(qv_CreateShapeLatheOp),
+    KV_QV_EXPORT(qv_CreateLUtilOp),
+    KV_QV_EXPORT(qv_CopyOp),
+    KV_QV_EXPORT(qv_CloneOpInfo),
+    KV_QV_EXPORT(qv_DeleteOp),
+    KV_QV_EXPORT(qv_CreateOpPatternPath),
+    KV_QV_EXPORT(qv_ClearOpPathAttrs),
+    KV_QV_EXPORT(qv_ClearOpRegionContainer),
+    KV_QV_EXPORT(qv_CreateMatRemovedOpVec),
+    KV_QV_EXPORT(qv_CreatePredrillOpVec),
+    KV_QV_EXPORT(qv_CreateMatRemovedVec),
+    KV_QV_EXPORT(qv_DeleteMatRemovedOpVec),
+    KV_QV_EXPORT(qv_DeletePredrillOpVec),
+    KV_QV_EXPORT(qv_DeleteMatRemovedVec),
+    KV_QV_EXPORT(qv_CoolFun2Men2),
+    KV_QV_EXPORT(qv_CoolMen2Fun2),
+    KV_QV_EXPORT(qv_GetGeoType),
+    KV_QV_EXPORT(qv_GetGeoCS),
+    KV_QV_EXPORT(qv_GetGeoColor),
+    KV_QV_EXPORT(qv_GetGeoAttrColor),
+    KV_QV_EXPORT(qv_GetGeoAttrLayer),
+    KV_QV_EXPORT(qv_GetGeoAttList),
+    KV_QV_EXPORT(qv_GetGeoHidden),
+    KV_QV_EXPORT(qv_GetGeoAir),
+    KV_QV_EXPORT(qv_GetGeoLabel),
+    KV_QV_EXPORT(qv_GetGeoPoint),
+    KV_QV_EXPORT(qv_GetGeoLine),
+    KV_QV_EXPORT(qv_GetGeoLineConAngle),
+    KV_QV_EXPORT(qv_GetGeoLineFeedStatus),
+    KV_QV_EXPORT(qv_GetGeoCircle),
+    KV_QV_EXPORT(qv_GetGeoCircleDir),
+    KV_QV_EXPORT(qv_GetGeoArcEnds),
+    KV_QV_EXPORT(qv_GetGeoArcAngles),
+    KV_QV_EXPORT(qv_GetGeoCircleNorm),
+    KV_QV_EXPORT(qv_GetGeoLength),
+    KV_QV_EXPORT(qv_GetGeoConnect),
+    KV_QV_EXPORT(qv_GetGeoConnectList),
+    KV_QV_EXPORT(qv_GetGeoList),
+    KV_QV_EXPORT(qv_GetGeoSelectionMode),
+    KV_QV_EXPORT(qv_GetGeoRefSelectionMode),
+    KV_QV_EXPORT(qv_GetGeoWindowHandle),
+    KV_QV_EXPORT(qv_GetLineList),
+    KV_QV_EXPORT(qv_GetFullSolName),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -396,6 +396,101 @@ int32_t qv_GetGeoBaseCurveData(int32_t id, int32_t cs, int32_t* multiplicities, 
    for one that is not a curve. */
 int32_t qv_GetGeoCurveParams(int32_t id, double* start, double* end);
 
+/* ---- Operations made by plug-ins, and the geometry entity queries ------------------------ */
+/* Operation numbers 1 to 16,000. The creators return -1 (nothing made, the process list
+   untouched) for a number outside that range or in use, and for a null array with a count above
+   0; otherwise they close the process list, make the operation (complete, the current CS and
+   workgroup, the tool as given) and 0. Points: three doubles (x, y, z) in part units of the
+   current CS; six (x, y, z, i, j, k) for qv_CreateMillOp with a negative count. Shape points:
+   three doubles (x, y, bulge), a positive bulge running counter-clockwise to the next point.
+   The drill operation has one POINT per point; the mill operation count - 1 moves, a LINE where
+   the flag of the move's first point is non-zero, a RAPID where it is 0 (with a negative count,
+   |count| - 1 LINE XYZIJK moves; below two points no moves). `path` is a path handle of the path
+   functions. */
+typedef struct QV_OpNumberVec QV_OpNumberVec;     /* a list of 16-bit operation numbers */
+typedef struct QV_MatRemovedVec QV_MatRemovedVec; /* a list of removed-material regions */
+int32_t qv_CreateDrillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* points);
+int32_t qv_CreateMillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* points,
+                        const int32_t* flags);
+int32_t qv_CreatePathMillOp(int32_t op, int32_t tool, double depth, void* path);
+int32_t qv_CreateShapeMillOp(int32_t op, int32_t tool, double depth, int32_t count, const double* shape,
+                             double z);
+int32_t qv_CreateShapeLatheOp(int32_t op, int32_t tool, double depth, int32_t count, const double* shape);
+int32_t qv_CreateLUtilOp(int32_t op, int32_t tool, int32_t value);
+/* -1 when the source (either, for the info record) does not exist or, under the complete
+   operations switch, is not complete; the target of qv_CopyOp is replaced. */
+int32_t qv_CopyOp(int32_t source, int32_t target);
+int32_t qv_CloneOpInfo(int32_t source, int32_t target);
+/* -1 when a plug-in answers operation event 32 with a non-zero value (the operation stays). */
+int32_t qv_DeleteOp(int32_t op);
+int32_t qv_CreateOpPatternPath(int32_t op);
+int32_t qv_ClearOpPathAttrs(int32_t op);
+/* -1 for an operation number of 0 or less, -2 unless the operation is complete. */
+int32_t qv_ClearOpRegionContainer(int32_t op);
+/* The lists belong to the plug-in; the delete functions give -1 for null. */
+int32_t qv_CreateMatRemovedOpVec(QV_OpNumberVec** list);
+int32_t qv_CreatePredrillOpVec(QV_OpNumberVec** list);
+int32_t qv_CreateMatRemovedVec(QV_MatRemovedVec** list);
+int32_t qv_DeleteMatRemovedOpVec(QV_OpNumberVec* list);
+int32_t qv_DeletePredrillOpVec(QV_OpNumberVec* list);
+int32_t qv_DeleteMatRemovedVec(QV_MatRemovedVec* list);
+/* Coolant code to 0-based menu index of the machine's coolants (0 for an unknown code) and
+   back (0 outside the list). */
+int32_t qv_CoolFun2Men2(int32_t code);
+int32_t qv_CoolMen2Fun2(int32_t index);
+/* Geometry ids: index x 20 + type (0 point, 1 line, 2 circle, 5 curve, 13 solid ...) of the
+   current workgroup. cs -1: the current CS; for circles 0: the circle's own. -1 for a missing
+   entity or one of the wrong type unless said otherwise. Types: 1 point, 2 line, 3 circle,
+   4 curve, 5 dimension, 6 text, 31 hole feature (the id alone answers). */
+int32_t qv_GetGeoType(int32_t id, int32_t* type);
+int32_t qv_GetGeoCS(int32_t id, int32_t* cs);
+int32_t qv_GetGeoColor(int32_t id, int32_t* colour);
+/* The 24 bytes of the colour attribute, the layer attribute's text (256 bytes); -2 when the
+   entity has no such attribute. */
+int32_t qv_GetGeoAttrColor(int32_t id, uint8_t* colour24);
+int32_t qv_GetGeoAttrLayer(int32_t id, char* text256);
+/* The entity's attribute list (null when none); always 0. */
+int32_t qv_GetGeoAttList(int32_t id, void** list);
+int32_t qv_GetGeoHidden(int32_t id, uint8_t* flag);
+int32_t qv_GetGeoAir(int32_t id, uint8_t* flag);
+int32_t qv_GetGeoLabel(int32_t id, char* text256);
+int32_t qv_GetGeoPoint(int32_t id, int32_t cs, double* point3);
+int32_t qv_GetGeoLine(int32_t id, int32_t cs, double* start3, double* end3);
+/* Degrees 0 to 360 in the XY plane of cs; -2 unreadable, -3 missing reference point, -4 not a
+   line at an angle. */
+int32_t qv_GetGeoLineConAngle(int32_t id, int32_t cs, double* angle);
+/* -2 for an entity that is not a line. */
+int32_t qv_GetGeoLineFeedStatus(int32_t id, uint8_t* flag);
+int32_t qv_GetGeoCircle(int32_t id, int32_t cs, double* centre3, double* radius);
+/* -1 not a circle, -2 missing, -3 unreadable; 1 counter-clockwise. */
+int32_t qv_GetGeoCircleDir(int32_t id, int32_t cs, uint8_t* ccw);
+/* -2 unreadable, -3 a full circle. */
+int32_t qv_GetGeoArcEnds(int32_t id, int32_t cs, double* start3, double* end3, uint8_t* ccw);
+/* Degrees; the end minus the start is the signed sweep. -4 for a radius below the part
+   tolerance. */
+int32_t qv_GetGeoArcAngles(int32_t id, int32_t cs, double* start, double* end);
+/* The centre and the point one radius along the circle's normal. */
+int32_t qv_GetGeoCircleNorm(int32_t id, int32_t cs, double* centre3, double* point3);
+int32_t qv_GetGeoLength(int32_t id, double* length);
+/* The entities joined at the start and at the end (-1 for none); -2 for types other than point,
+   line, circle and curve. */
+int32_t qv_GetGeoConnect(int32_t id, int32_t* start, int32_t* end);
+/* Chains through the entity: count is the capacity on entry and the number of entities on
+   return (also above the capacity). qv_GetGeoList runs from one free end to the other (a closed
+   chain from the entity round); qv_GetGeoConnectList takes closed chains only (-2 otherwise, -3
+   for an entity that cannot be read). */
+int32_t qv_GetGeoConnectList(int32_t id, int32_t* count, int32_t* list);
+int32_t qv_GetGeoList(int32_t id, int32_t* count, int32_t* list);
+int32_t qv_GetGeoSelectionMode(int32_t* mode);
+/* -1 when the entity is not selected. */
+int32_t qv_GetGeoRefSelectionMode(int32_t id, int32_t* mode);
+/* -1 when the geometry window is not open. */
+int32_t qv_GetGeoWindowHandle(int32_t* handle);
+/* The ids of every live line in slot order; the array holds as many as there are lines. */
+int32_t qv_GetLineList(int32_t* ids);
+/* -1 when the solid of that index does not exist; name256. */
+int32_t qv_GetFullSolName(int32_t solid, int32_t withId, int32_t withKind, char* name256);
+
 #ifdef __cplusplus
 }
 #endif

@@ -88,22 +88,31 @@ TEST_F(Adv3DChains, GeometryQueriesAnswerByEntityCode) {
   EXPECT_EQ(qv_GetGeoConnect(Code(MakeGeoRef(999, kGeoLine)), &s, &e), -1);
   EXPECT_EQ(qv_GetGeoConnect(-5, &s, &e), -1);
 
+  // A point has a type but no length; lines, arcs and circles have both.
   struct Case {
     GeoRef g;
     int32_t type;
+    int32_t lengthAnswer;
     double length;
-  } cases[] = {{a, 1, 0.0}, {l, 2, 5.0}, {arc, 3, kPi}, {circle, 3, 4 * kPi}};
+  } cases[] = {{a, 1, -1, 0.0}, {l, 2, 0, 5.0}, {arc, 3, 0, kPi}, {circle, 3, 0, 4 * kPi}};
   for (const Case& k : cases) {
     int32_t type = 0;
     double len = -1;
     ASSERT_EQ(qv_GetGeoType(Code(k.g), &type), 0) << k.g.slot;
     EXPECT_EQ(type, k.type) << k.g.type;
-    ASSERT_EQ(qv_GetGeoLength(Code(k.g), &len), 0);
-    EXPECT_NEAR(len, k.length, 1e-9) << k.g.type;
+    ASSERT_EQ(qv_GetGeoLength(Code(k.g), &len), k.lengthAnswer);
+    if (k.lengthAnswer == 0) EXPECT_NEAR(len, k.length, 1e-9) << k.g.type;
   }
+  // The type comes from the code alone, whether the entity exists or not; a solid has none.
   int32_t type = 7;
-  EXPECT_EQ(qv_GetGeoType(Code(MakeGeoRef(999, kGeoPoint)), &type), -1);
+  EXPECT_EQ(qv_GetGeoType(Code(MakeGeoRef(999, kGeoPoint)), &type), 0);
+  EXPECT_EQ(type, 1);
+  type = 7;
+  EXPECT_EQ(qv_GetGeoType(Code(MakeGeoRef(1, kGeoSolid)), &type), -1);
   EXPECT_EQ(type, 7);
+  double len = -5;
+  EXPECT_EQ(qv_GetGeoLength(Code(MakeGeoRef(999, kGeoLine)), &len), -1);
+  EXPECT_EQ(qv_GetGeoLength(Code(l), nullptr), 0);
 }
 
 TEST_F(Adv3DChains, ShapeToPathRefusesBadShapes) {

@@ -1,0 +1,15 @@
+#include "app/api_ops_wiring.h"
+
+#include "app/cam_palette.h"
+#include "app/selection_buttons.h"
+#include "app/tile_lists.h"
+#include "plugins/api/api_op_create.h"
+
+void WireApiOpCreation() {
+  ApiOpCreateHooks h;
+  h.updateDeleteButton = UpdateDeleteButton;
+  // Window 3 is the operation tile list.
+  h.invalOpTile = [](int16_t op) { InvalTile(GetTileList(3), op, false, false); };
+  h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  SetApiOpCreateHooks(h);
+}
