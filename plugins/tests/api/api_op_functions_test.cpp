@@ -17,6 +17,8 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/tests/ops_fixture.h"
+#include "platform/os.h"
+#include "plugins/api/api_op_support.h"
 #include "plugins/api/qv_plugin.h"
 #include "services/material_db_callbacks.h"
 #include "tools/keys/tool_info.h"
@@ -261,6 +263,65 @@ TEST_F(ApiUtilToolExports, KindsOutsideTheNineAndTheOpenMarkersDialogAddNothing)
   EXPECT_EQ(at, -7);
 }
 
+// ---- Process group, palette items, work pieces -------------------------------------------------
+
+int gMade = 0;
+bool gAsyncFlag = false, gMakes = true;
+bool MakeOps(bool async) {
+  ++gMade;
+  gAsyncFlag = async;
+  return gMakes;
+}
+
+TEST(ApiCalcProcess, BothFormsMakeTheGroupsOperationsThroughTheShellAndTellItsAnswer) {
+  const ApiProcessHooks saved = GetApiProcessHooks();
+  EXPECT_EQ(qv_CalcProcess(), -1) << "without a shell nothing is made";
+  ApiProcessHooks h;
+  h.createOpsForCurrentGroup = MakeOps;
+  SetApiProcessHooks(h);
+  gMade = 0;
+  gMakes = true;
+  EXPECT_EQ(qv_CalcProcess(), 0);
+  EXPECT_FALSE(gAsyncFlag);
+  EXPECT_EQ(qv_CalcProcessAsync(), 0);
+  EXPECT_TRUE(gAsyncFlag);
+  gMakes = false;
+  EXPECT_EQ(qv_CalcProcessAsync(), -1);
+  EXPECT_EQ(qv_CalcProcess(), -1);
+  EXPECT_EQ(gMade, 4);
+  SetApiProcessHooks(saved);
+}
+
+TEST(ApiPaletteItems, TheMaterialItemsNeedTheMaterialWindowAndPostingIsNeverInitiated) {
+  const ApiProcessHooks saved = GetApiProcessHooks();
+  static int refreshed = 0;
+  static bool open = false;
+  refreshed = 0;
+  ApiProcessHooks h;
+  h.refreshMaterialItems = [] { ++refreshed; };
+  h.refreshSortProcessItem = [] { refreshed += 10; };
+  h.materialWindowOpen = [] { return open; };
+  SetApiProcessHooks(h);
+  EXPECT_EQ(qv_CheckAllowMaterialItems(), -1);
+  EXPECT_EQ(refreshed, 0);
+  open = true;
+  EXPECT_EQ(qv_CheckAllowMaterialItems(), 0);
+  EXPECT_EQ(qv_CheckAllowSortProcess(), 0);
+  EXPECT_EQ(refreshed, 11);
+  SetApiProcessHooks(ApiProcessHooks{});
+  EXPECT_EQ(qv_CheckAllowMaterialItems(), -1);
+  EXPECT_EQ(qv_AllowedToInitiatePosting(), -1);
+  EXPECT_EQ(qv_CheckAllowedToInitiatePosting(), -1);
+  SetApiProcessHooks(saved);
+}
+
+TEST(ApiWorkPieces, NoMachineNoSpinningWorkPiece) {
+  int32_t spins = 9;
+  EXPECT_EQ(qv_AnyPartStationSpins(&spins), 0);
+  EXPECT_EQ(spins, 0);
+  EXPECT_EQ(qv_AnyPartStationSpins(nullptr), -1);
+}
+
 // ---- Speeds and feeds ---------------------------------------------------------------------------
 
 TEST(ApiFeedOutputs, EachProcessKindWritesItsOwnOutputs) {
@@ -417,6 +478,31 @@ TEST_F(ApiCalcFeeds, DrillSubKindsAndLatheKindsWriteTheirOwnOutputs) {
     EXPECT_NEAR(o.feed1, c.want.feed1, 1e-9);
     EXPECT_NEAR(o.feed2, c.want.feed2, 1e-9);
   }
+}
+
+TEST_F(ApiCalcFeeds, ALatheProcessInAMetricPartTurnsAtTheConvertedSurfaceSpeed) {
+  SetPart(true, false);
+  EndMill(10, 3, false);
+  OneRow(3);
+  Process(1, 1, 0);  // lathe contour: the speed and the second feed
+  const Out o = Calc(1);
+  EXPECT_NEAR(o.speed, kSurfaceSpeed * 0.3048, 1e-9);
+  EXPECT_EQ(o.feed1, -1);
+  EXPECT_NEAR(o.feed2, kChipLoad * 25.4, 1e-12);
+}
+
+TEST_F(ApiCalcFeeds, AToolWithoutDiameterAlertsAndGetsNoSpeed) {
+  EndMill(0, 4, true);
+  OneRow(3);
+  Process(1, 0, 1);
+  qvi_SetSilent(0);
+  OSKClearMessageBoxLog();
+  const Out o = Calc(1);
+  EXPECT_EQ(o.speed, 0);
+  EXPECT_EQ(o.feed1, 0);
+  EXPECT_EQ(o.feed2, 0);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u);
+  qvi_SetSilent(1);
 }
 
 TEST_F(ApiCalcFeeds, WithoutASpeedPointerNoSpeedIsComputedAndTheFeedIsTakenAtZero) {

@@ -300,6 +300,26 @@ TEST_F(ApiProcessDemoPart, EachCreatorFillsItsSlotWithItsKindsDefaultsAndItsOwnB
   EXPECT_EQ(InfoAt<int32_t>(Record(5), 3300), 0);
 }
 
+TEST_F(ApiProcessDemoPart, ACreatorSwitchesTheCAMPaletteOnWhenItIsOff) {
+  static std::vector<int16_t> toggled;
+  static bool on = false;
+  toggled.clear();
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.actionsItemOn = [](int16_t item) { return item == 4 && on; };
+  api.toggleActionsItem = [](int16_t item) {
+    toggled.push_back(item);
+    on = !on;
+  };
+  SetApiProcessHooks(api);
+  ASSERT_EQ(qv_CreatePocketProcess(1, kEndMill), 0);
+  ASSERT_EQ(qv_CreateDrillProcess(2, 3), 0);
+  EXPECT_EQ(toggled, std::vector<int16_t>{4});
+  // A refused creation does not get that far.
+  on = false;
+  EXPECT_EQ(qv_CreateDrillProcess(3, 9), -1);
+  EXPECT_EQ(toggled, std::vector<int16_t>{4});
+}
+
 TEST_F(ApiProcessDemoPart, ToolChecksAndProcessNumbers) {
   ASSERT_EQ(qv_ClearProcessList(), 0);
   // A pocket without a tool is made; one on a tool that does not exist is not.
@@ -387,11 +407,19 @@ TEST_F(ApiProcessDemoPart, DeletesClearsAndClosesReportTheirEvents) {
   EXPECT_EQ(GetLastDialogProcess(), 2);
   gDialogsOpen = false;
 
-  // Clearing reports every process left and opens a new group.
+  // Clearing reports every process left and opens a new group; the process tiles and the CAM
+  // palette's items follow.
   gEvents.clear();
   gCustomEvents.clear();
+  static std::vector<std::string> refreshes;
+  refreshes.clear();
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.invalidateProcessTiles = [] { refreshes.push_back("tiles"); };
+  api.updateCamPaletteItems = [] { refreshes.push_back("palette"); };
+  SetApiProcessHooks(api);
   const int16_t group = GetCurrentGroupId();
   EXPECT_EQ(qv_ClearProcessList(), 0);
+  EXPECT_EQ(refreshes, (std::vector<std::string>{"tiles", "palette"}));
   EXPECT_EQ(gEvents, (std::vector<std::pair<int32_t, int32_t>>{{25, 1}, {25, 3}}));
   EXPECT_NE(std::find(gCustomEvents.begin(), gCustomEvents.end(), "KEEP 25 3"), gCustomEvents.end());
   EXPECT_NE(std::find(gCustomEvents.begin(), gCustomEvents.end(), " 25 1"), gCustomEvents.end());
