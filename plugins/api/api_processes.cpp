@@ -100,10 +100,13 @@ int32_t CreateProcessOfKind(const ProcessKindRow& row, int32_t process, int32_t 
   if (h.actionsItemOn && h.toggleActionsItem && !h.actionsItemOn(kCamPaletteItem))
     h.toggleActionsItem(kCamPaletteItem);
   if ((GetProcessEntry(n) & 0xC000) == 0) {
+    // The list counts every slot it hands out: an unchanged count is a slot it could not make,
+    // and the entry must not be marked as existing over the slot it named before.
+    const int16_t counted = GetProcessItemCounter();
     NewProcessSlot(n);
+    if (GetProcessItemCounter() == counted) return -1;
     SetProcessStatus(n, 2);
   }
-  if ((GetProcessEntry(n) & 0xC000) == 0) return -1;  // no record slot could be made
   SetProcessTool(n, useTool);
   if (row.machineType >= 0) SetProcessMachineType(n, row.machineType);
   if (row.lathe)

@@ -27,8 +27,9 @@ struct ProcessKindRow {
 const ProcessKindRow* FindProcessKindRow(const char* name);
 
 // Fills process `process` (1 to 99) with a process of the row's kind on `tool`: 0, or -1 (nothing
-// changed) for a process number outside 1 to 99 or a tool that fails the row's check. A process
-// that exists is reused in its slot and overwritten whole.
+// changed) for a process number outside 1 to 99 or a tool that fails the row's check, and -1
+// when the list has no record slot left for a new process. A process that exists is reused in
+// its slot and overwritten whole.
 int32_t CreateProcessOfKind(const ProcessKindRow& row, int32_t process, int32_t tool);
 
 // The exported copy: -1 for a number outside 1 to 99 (source or target), a source that does not
