@@ -2,6 +2,7 @@
 
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/tile_lists.h"
 #include "display/geowindow/util_markers.h"
 #include "plugins/api/api_op_support.h"
 #include "toolkit/items/item_values.h"
@@ -29,5 +30,11 @@ void WireApiSupport() {
   // The interface's flag is the Do-It path's second argument; the first (a hole wizard's run) is
   // never the API's.
   h.createOpsForCurrentGroup = [](bool flag) { return CreateOpsForCurrentGroup(false, flag); };
+  h.updateCamPaletteItems = UpdateCAMPaletteItems;
+  h.invalidateProcessTiles = [] {
+    const TileListHooks& tiles = GetTileListHooks();
+    if (tiles.drawTileList) tiles.drawTileList(5);
+    if (tiles.drawTileListNeighbours) tiles.drawTileListNeighbours(5);
+  };
   SetApiProcessHooks(h);
 }

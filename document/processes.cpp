@@ -593,14 +593,18 @@ void InitProcessList() {
   SetCurrentGroupId(AllocProcessGroupId());
 }
 
-void ClearProcessList() {
+void FreeAllProcesses() { CloseCurrentGroup(); }
+
+void ResetProcessList() {
   CloseProcessDialogs(0);
   if (GetOpServiceHooks().clearSolidOutlineState) GetOpServiceHooks().clearSolidOutlineState();
-  CloseCurrentGroup();
+  FreeAllProcesses();
   gP.current = 0;
   InitProcessList();
   gP.classCache = -1;
 }
+
+void ClearProcessList() { ResetProcessList(); }
 
 void DisposeProcessList() {
   for (int16_t s = 0; s < gP.capacity; ++s)
@@ -614,6 +618,10 @@ void DisposeProcessList() {
 void CloseProcessDialogs(int16_t n) {
   const OpServiceHooks& hooks = GetOpServiceHooks();
   if (hooks.processDialogsOpen && hooks.processDialogsOpen() && gP.lastDialog != -1) {
+    // The custom process types hear first that their current process leaves its dialog.
+    if (gP.current > 0 && HasProcessCustomName(gP.current))
+      OpCustomTypeEvent(GetProcessName(gP.current).c_str(), 35, gP.current, 0, nullptr);
+    OpCustomTypeEvent("", 35, gP.current, 0, nullptr);
     const int16_t last = int16_t(gP.lastDialog);
     FireProcessEvent(27, last, 0, GetProcessName(last), true);
   }

@@ -91,6 +91,15 @@ void SetProcessCustomDataExBlock(int16_t n, int32_t length, const void* source);
 
 // ---- Lifecycle --------------------------------------------------------------------------------
 void InitProcessList();
+// Every existing process is reported with event 25 (to the operation-event callbacks, its type's
+// custom callbacks and the general ones), the open process group is closed, every slot freed and
+// the process selection dropped. Nothing while no group is open.
+void FreeAllProcesses();
+// Discards the process list and opens an empty one: the process dialog closed (as with process
+// 0), the process geometry holder cleared, the processes of an open group freed, no current
+// process, all 100 entries free under a new process-group id.
+void ResetProcessList();
+// The same as ResetProcessList, under the name the part and shell code has always used.
 void ClearProcessList();
 void DisposeProcessList();
 void CloseProcessDialogs(int16_t n);

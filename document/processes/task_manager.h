@@ -100,9 +100,11 @@ int32_t AskTaskToolDelete(int16_t tool);   // 0 without the module
 int32_t SendAllOpsFinished();              // 1 without the module
 int32_t NotifyProcGroupOpsFinished(int16_t group);  // 1 without the module
 
-// The plug-in functions over the senders.
+// The plug-in functions over the senders (exported with C names).
+extern "C" {
 bool qv_AllOpsFinished();
 bool qv_AllProcGroupOpsFinished(int16_t group);
+}
 // The exports: event 6 with the task number in the first list, the first `count` items (none
 // for a null array or a count below 1) in the second, the name cut to 261 characters and the
 // flag. Nothing without the module, and nothing for a task number outside the 16-bit range

@@ -78,6 +78,15 @@ struct ApiProcessHooks {
   bool (*utilMarkersApply)() = nullptr;
   void (*showAndUpdateUtilMarkers)() = nullptr;
   bool (*createOpsForCurrentGroup)(bool flag) = nullptr;
+  // The CAM palette's item states (its Do-It buttons) recomputed.
+  void (*updateCamPaletteItems)() = nullptr;
+  // The process tile list redrawn with its two edge tiles.
+  void (*invalidateProcessTiles)() = nullptr;
+  // Item 1 of the process sort window (82) enabled or not as the process list allows.
+  void (*refreshSortProcessItem)() = nullptr;
+  // Whether the material window (23) is open, and the refresh of its material items.
+  bool (*materialWindowOpen)() = nullptr;
+  void (*refreshMaterialItems)() = nullptr;
 };
 void SetApiProcessHooks(const ApiProcessHooks& hooks);
 const ApiProcessHooks& GetApiProcessHooks();

@@ -11,6 +11,7 @@
 #include "plugins/api/registration_api.h"
 #include "post/run/custom_post_types.h"
 #include "services/plugin_registries.h"
+#include "tools/material/material_window.h"
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_menus.h"
 #include "plugins/host/plugin_table.h"
@@ -241,6 +242,38 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetGeoWindowHandle),
     KV_QV_EXPORT(qv_GetLineList),
     KV_QV_EXPORT(qv_GetFullSolName),
+    // Processes, operations, feeds, materials and utility tools.
+    KV_QV_EXPORT(qv_CreateDrillProcess),
+    KV_QV_EXPORT(qv_CreateMContourProcess),
+    KV_QV_EXPORT(qv_CreatePocketProcess),
+    KV_QV_EXPORT(qv_CreateMThreadProcess),
+    KV_QV_EXPORT(qv_CreateMSurfaceProcess),
+    KV_QV_EXPORT(qv_CreateLContourProcess),
+    KV_QV_EXPORT(qv_CreateLRoughProcess),
+    KV_QV_EXPORT(qv_CreateLThreadProcess),
+    KV_QV_EXPORT(qv_CreateLDrillProcess),
+    KV_QV_EXPORT(qv_CreateLUtilityProcess),
+    KV_QV_EXPORT(qv_CopyProcess),
+    KV_QV_EXPORT(qv_DeleteProcess),
+    KV_QV_EXPORT(qv_ClearProcessList),
+    KV_QV_EXPORT(qv_CloseProcessDialogs),
+    KV_QV_EXPORT(QV_GetLockVal),
+    KV_QV_EXPORT(QV_SetLockVal),
+    KV_QV_EXPORT(qv_AdjustPredrillDepth),
+    KV_QV_EXPORT(qv_AllOpsFinished),
+    KV_QV_EXPORT(qv_AllProcGroupOpsFinished),
+    KV_QV_EXPORT(qv_CalcProcess),
+    KV_QV_EXPORT(qv_CalcProcessAsync),
+    KV_QV_EXPORT(qv_AnyPartStationSpins),
+    KV_QV_EXPORT(qv_CalcFeeds),
+    KV_QV_EXPORT(qv_CalcParams),
+    KV_QV_EXPORT(qv_AddNewMaterial),
+    KV_QV_EXPORT(qv_AddUtilToolEx),
+    KV_QV_EXPORT(qv_AddUtilTool),
+    KV_QV_EXPORT(qv_CheckAllowSortProcess),
+    KV_QV_EXPORT(qv_CheckAllowMaterialItems),
+    KV_QV_EXPORT(qv_AllowedToInitiatePosting),
+    KV_QV_EXPORT(qv_CheckAllowedToInitiatePosting),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -491,6 +491,76 @@ int32_t qv_GetLineList(int32_t* ids);
 /* -1 when the solid of that index does not exist; name256. */
 int32_t qv_GetFullSolName(int32_t solid, int32_t withId, int32_t withKind, char* name256);
 
+/* ---- Processes, operations, feeds, materials and utility tools -----------------------------
+   Processes are numbered 1 to 99 (a number outside gives -1 from the creators and the copy);
+   operations 1 to 16,000. A process is in use when its status is 2. */
+/* Fill the process slot with a process of the kind, loaded with the program's defaults for it:
+   0, or -1 (nothing changed) when the tool check fails. Drill, pocket, mill contour and surface
+   and the lathe kinds but the utility take 0 (or below) as no tool and need a tool number above 0
+   to exist; the thread mill needs its tool to exist; the lathe utility process never fails and
+   takes the tool only when it exists. An existing process is overwritten in its slot. */
+int32_t qv_CreateDrillProcess(int32_t process, int32_t tool);
+int32_t qv_CreateMContourProcess(int32_t process, int32_t tool);
+int32_t qv_CreatePocketProcess(int32_t process, int32_t tool);
+int32_t qv_CreateMThreadProcess(int32_t process, int32_t tool);
+int32_t qv_CreateMSurfaceProcess(int32_t process, int32_t tool);
+int32_t qv_CreateLContourProcess(int32_t process, int32_t tool);
+int32_t qv_CreateLRoughProcess(int32_t process, int32_t tool);
+int32_t qv_CreateLThreadProcess(int32_t process, int32_t tool);
+int32_t qv_CreateLDrillProcess(int32_t process, int32_t tool);
+int32_t qv_CreateLUtilityProcess(int32_t process, int32_t tool);
+/* -1 when the source does not exist or the target is in use (both untouched); 0. */
+int32_t qv_CopyProcess(int32_t source, int32_t target);
+/* -1 for a negative number; 0 (a custom process type may keep its process through event 25). */
+int32_t qv_DeleteProcess(int32_t process);
+/* The process list emptied: every process reported with operation event 25, a new process group. */
+int32_t qv_ClearProcessList(void);
+/* Closes the process dialog; a process number above 0 becomes the one the next close reports. */
+int32_t qv_CloseProcessDialogs(int32_t process);
+/* Lock bits 0 to 28 of operation parameters (only bits 0 to 29 are kept on a write): -1 for a
+   lock type that is not accepted (and for type 0 when its parameter cannot be read for the
+   operation), -2 when the parameter of another type cannot be read, else 0. */
+int32_t QV_GetLockVal(int32_t lockType, int32_t op, const uint32_t* word, uint8_t* value);
+int32_t QV_SetLockVal(int32_t lockType, int32_t op, uint32_t* word, int32_t value);
+/* The predrill depth of the operation (the first argument is not used); -1 for an operation not
+   in use or a null pointer. */
+int32_t qv_AdjustPredrillDepth(int32_t unused, int32_t op, double* depth);
+/* The process manager's answers; true without it. */
+bool qv_AllOpsFinished(void);
+bool qv_AllProcGroupOpsFinished(int16_t group);
+/* The operations of the current process group made as the Do-It button makes them: 0, or -1.
+   The asynchronous form has finished when it returns. */
+int32_t qv_CalcProcess(void);
+int32_t qv_CalcProcessAsync(void);
+/* 1 in *spins when a work piece spins the part, else 0; 0 (-1 for a null pointer). */
+int32_t qv_AnyPartStationSpins(int32_t* spins);
+/* Spindle speed and feeds of the process from the material database: -1 when all three pointers
+   are null or no cutting data applies, -4 for a negative process, -3 for a process not in use
+   (or outside 1 to 99) or of no machine; 0. */
+int32_t qv_CalcFeeds(int32_t process, double* speed, double* feed1, double* feed2, int32_t computeSpeed);
+/* count parameters from 0 to 1 for count points (three doubles each): kind 1 chord length, 2 and
+   3 centripetal, others uniform. -1 for a count below 1 (nothing written) or when the points
+   give no length; 0. */
+int32_t qv_CalcParams(int32_t count, const double* points, int32_t kind, double* params);
+/* A row of the built-in material database; -5 while a plug-in serves the database. */
+int32_t qv_AddNewMaterial(const char* family, const char* alloy, const char* kindName, const char* hardness,
+                          const char* label2, double depth, const char* toolMaterialName, double diameter,
+                          double speed, double chipLoad, int32_t withComment, const char* comment,
+                          const char* alloyComment);
+/* A utility tool of kind 0 to 8 added to the operation's ("flow's") set at (number, first value):
+   -10 while the utility markers dialog is open, -1 for another kind; 0 and its position. */
+int32_t qv_AddUtilToolEx(int32_t flow, int32_t kind, int32_t subKind, int32_t number, double first,
+                         double second, int32_t option, const char* text, int32_t* position);
+/* A feed-rate utility tool; its position among the listed utility items, or -1. */
+int32_t qv_AddUtilTool(int32_t flow, int32_t subKind, int32_t number, double first, double second,
+                       int32_t* position);
+int32_t qv_CheckAllowSortProcess(void);
+/* -1 while the material window is not open. */
+int32_t qv_CheckAllowMaterialItems(void);
+/* Always -1. */
+int32_t qv_AllowedToInitiatePosting(void);
+int32_t qv_CheckAllowedToInitiatePosting(void);
+
 #ifdef __cplusplus
 }
 #endif

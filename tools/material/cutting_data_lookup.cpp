@@ -1,5 +1,7 @@
 #include "tools/material/cutting_data_lookup.h"
 
+#include <cstdlib>
+
 #include "geometry/plane_geom.h"
 #include "tools/material/cutting_data_select.h"
 #include "tools/material/material_callbacks.h"
@@ -23,3 +25,9 @@ bool LookupCuttingData(CuttingDataRow* entry, double* speed, double* chipLoad) {
 }
 
 bool FeedIsPerTooth(const CuttingDataRow&) { return true; }
+
+bool CuttingDataUsesFlutes(const CuttingDataRow& entry, bool lathe) {
+  if (lathe) return false;
+  const int kind = std::atoi(FieldText(entry.kind, sizeof entry.kind).c_str());
+  return kind == 3 || kind == 4 || kind == 5 || kind == 8 || kind > 10;
+}

@@ -8,3 +8,6 @@
 bool LookupCuttingData(CuttingDataRow* entry, double* speed, double* chipLoad);
 // Whether the row's chip load is per tooth (the database keeps every mill row's that way).
 bool FeedIsPerTooth(const CuttingDataRow& entry);
+// Whether a feed from the row counts every flute of a mill tool: never for a lathe process;
+// otherwise for rows whose leading number (the operation kind of the row) is 3, 4, 5, 8 or above 10.
+bool CuttingDataUsesFlutes(const CuttingDataRow& entry, bool lathe);

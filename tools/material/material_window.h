@@ -58,7 +58,9 @@ int32_t GetMaterialRowValues(int16_t family, int16_t alloy, int16_t row, Materia
 int32_t qv_GetMaterial(int32_t family, int32_t alloy, int32_t row, int32_t* kind, char* hardness, char* label2,
                        double* depth, int32_t* toolMaterial, double* diameter, double* speed, double* chipLoad,
                        int32_t* hasComment, char* comment);
-int32_t qv_AddNewMaterial(const char* family, const char* alloy, const char* kindName, const char* hardness,
-                          const char* label2, double depth, const char* toolMaterialName, double diameter,
-                          double speed, double chipLoad, int32_t withComment, const char* comment,
-                          const char* alloyComment);
+// Exported with its C name.
+extern "C" int32_t qv_AddNewMaterial(const char* family, const char* alloy, const char* kindName,
+                                     const char* hardness, const char* label2, double depth,
+                                     const char* toolMaterialName, double diameter, double speed,
+                                     double chipLoad, int32_t withComment, const char* comment,
+                                     const char* alloyComment);

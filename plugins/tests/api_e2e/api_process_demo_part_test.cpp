@@ -1,0 +1,500 @@
+// Processes made by plug-ins on the demo part. The creators, the copy, the delete (with a custom
+// type that keeps its process), the clear and the close run on the part the demo builder makes,
+// with the program's process defaults and counting event callbacks. End to end, the test
+// plug-in "api_process.so", loaded through the plug-in table, empties the process list, makes a
+// pocket process on the part's end mill around the outer chain of the pocket selected here,
+// asks for its speed and feeds and makes its operation; its answers equal a golden file, the part
+// is posted for LinuxCNC and LinuxCNC's interpreter reads one pocket operation more than in the
+// demo part's own program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/defaults/process_sections.h"
+#include "document/op_services.h"
+#include "document/op_tile_list_state.h"
+#include "document/opcreate/creation_run.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "geometry/select_list.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
+#include "pathdata/regions/path_region_pending.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/resources.h"
+#include "plugins/api/api_op_support.h"
+#include "plugins/api/qv_exports.h"
+#include "plugins/api/qv_plugin.h"
+#include "plugins/host/plugin_loading.h"
+#include "plugins/host/plugin_menus.h"
+#include "plugins/host/plugin_table.h"
+#include "post/tests/e2e/solid_part_posting.h"
+#include "samples/demo_part/demo_part.h"
+#include "services/folders.h"
+#include "services/res_access.h"
+#include "tools/classes/mill_tool.h"
+#include "tools/material/material_callbacks.h"
+#include "tools/material/material_db.h"
+#include "tools/material/material_records.h"
+#include "tools/tests/material/material_test_home.h"
+#include "toolpaths/contour/contour_fields.h"
+#include "toolpaths/holes/hole_op_loops.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_offset.h"
+
+using namespace nccheck;
+
+namespace {
+
+using namespace DemoPart;
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSurfaceSpeed = 600;  // feet per minute
+constexpr double kChipLoad = 0.002;    // inch per tooth
+constexpr int16_t kEndMill = 1;
+
+// The process groups keep the shapes they were made from, as the document layer of the program
+// stores them.
+Handle StoreGroupList(ResType type) {
+  Handle h = nullptr;
+  if (type != FourCC("pshp")) return nullptr;
+  if (BuildSelectedShapes(&h, true, false, false, false, true, false, false, false) < 1) {
+    if (h) DisposeHandle(h);
+    return nullptr;
+  }
+  return h;
+}
+
+// Counted reports: (event, process) to the operation-event callbacks, and (name, event,
+// process) to the custom-operation callbacks; a custom type "KEEP" keeps its process (event 25).
+std::vector<std::pair<int32_t, int32_t>> gEvents;
+std::vector<std::string> gCustomEvents;
+bool gDialogsOpen = false;
+bool CountEvent(int32_t event, int32_t a, int32_t, int32_t*) {
+  gEvents.push_back({event, a});
+  return true;
+}
+bool CountCustomEvent(const char* name, int32_t event, int32_t a, int32_t, int32_t* answer) {
+  gCustomEvents.push_back(std::string(name) + " " + std::to_string(event) + " " + std::to_string(a));
+  if (std::strcmp(name, "KEEP") == 0) {
+    if (answer) *answer = event == 25 ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
+bool gCreateAsync = true;
+bool MakeGroupOps(bool async) {
+  gCreateAsync = async;
+  CreateOpsForProcessGroup();
+  return true;
+}
+
+CuttingDataRow AluminiumRow() {
+  CuttingDataRow r{};
+  SetFieldText(r.kind, sizeof r.kind, " 3");
+  SetFieldText(r.hardness, sizeof r.hardness, "95 BHN");
+  SetFieldText(r.toolMaterial, sizeof r.toolMaterial, " 2");
+  FormatFixedNumber(0.1, r.depth, sizeof r.depth);
+  FormatFixedNumber(0.25, r.diameter, sizeof r.diameter);
+  FormatFixedNumber(kSurfaceSpeed, r.speed, sizeof r.speed);
+  FormatFixedNumber(kChipLoad, r.chipLoad, sizeof r.chipLoad);
+  return r;
+}
+
+template <class T>
+T InfoAt(const trOpInfo& info, size_t offset) {
+  T v;
+  std::memcpy(&v, info.bytes + offset, sizeof v);
+  return v;
+}
+
+class ApiProcessDemoPart : public e2etest::SolidPartPosting {
+ protected:
+  void SetUp() override {
+    ContourPartTest::SetUp();
+    StartMill();
+    if (HasFatalFailure()) return;
+    InstallHoleOpCreators();
+    InstallContourOpCreator();
+    InstallPocketOpCreator();
+    savedRegionHooks_ = RegionEngineHooks::Get();
+    savedPocketHooks_ = PocketEngineHooks::Get();
+    InstallRegionEngineHooks();
+    InstallPocketEngineHooks();
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.buildGroupList = StoreGroupList;
+    SetOpServiceHooks(ops);
+    StartPosting("BRACKET.KVP");
+    // The program's process defaults: a defaults file of the test's own, which the first load
+    // fills with the factory sections.
+    createresfile((dir_ + "sysdef.rsc").c_str());
+    defaults_ = openresfile((dir_ + "sysdef.rsc").c_str(), fsRdWrPerm);
+    ASSERT_GT(defaults_, 0);
+    refnums.defaultRefNum = defaults_;
+    home_.Open("kvapiproc");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(OpenMaterialDB());
+    savedApi_ = GetApiProcessHooks();
+    ApiProcessHooks api;
+    api.createOpsForCurrentGroup = MakeGroupOps;
+    SetApiProcessHooks(api);
+    gEvents.clear();
+    gCustomEvents.clear();
+    gDialogsOpen = false;
+    SetPartUnits(true);
+    Builder builder(wg_, true);
+    ASSERT_TRUE(builder.Build(true)) << builder.Error();
+    toolTable_ = builder.ToolTable();
+  }
+  void TearDown() override {
+    SetApiProcessHooks(savedApi_);
+    CloseMaterialDB();
+    home_.Close();
+    refnums.defaultRefNum = -1;
+    EndPosting();
+    ClearOpCreators();
+    PocketEngineHooks::Get() = savedPocketHooks_;
+    RegionEngineHooks::Get() = savedRegionHooks_;
+    EndMill();
+    ContourPartTest::TearDown();
+  }
+  static void CountEvents() {
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.callEventCallbacks = CountEvent;
+    ops.customTypeEvent = CountCustomEvent;
+    ops.processDialogsOpen = [] { return gDialogsOpen; };
+    SetOpServiceHooks(ops);
+  }
+  static trOpInfo Record(int16_t n) {
+    ProcessRecord r{};
+    EXPECT_TRUE(GetProcessRecord(&r, n));
+    return r.info;
+  }
+  static int32_t Status(int16_t n) { return GetProcessEntry(n) >> 14; }
+  // The tool the record holds (a lathe utility process reports none without its custom data).
+  static int16_t RecordTool(int16_t n) {
+    ProcessRecord r{};
+    EXPECT_TRUE(GetProcessRecord(&r, n));
+    return r.tool;
+  }
+  static int16_t Slot(int16_t n) { return int16_t(GetProcessEntry(n) & 0x3fff); }
+
+  // The stored shapes of the demo pocket's group: the outer chain's first entity, the one whose
+  // start lies outside the island.
+  static GeoRef PocketOuterChainEntity() {
+    for (int16_t op : ExistingOps()) {
+      trOpInfo info{};
+      if (!GetOpInfo(&info, op) || info.kind() != 2) continue;
+      Handle shapes = GetDocRes(FourCC("pshp"), GetOpProcessID(op), true);
+      if (!shapes || !*shapes) return kNoGeoRef;
+      Handle copy = shapes;
+      if (HandToHand(&copy) != noErr) return kNoGeoRef;
+      GeoRef found = kNoGeoRef;
+      for (const trShapeRec& rec : ShapeListRecords(copy)) {
+        const double x = rec.startPt[0], y = rec.startPt[1];
+        const bool onIsland = x > 6.4 && x < 7.6 && y > 4.9 && y < 6.1;
+        if (!onIsland) found = rec.firstGeo;
+      }
+      DisposeHandle(copy);
+      return found;
+    }
+    return kNoGeoRef;
+  }
+  // The interpreter's comments of the pocket operations of the posted part.
+  int PostedPockets(bool* skipped) {
+    qvi_SetSilent(0);
+    const std::vector<std::string> lines = posttest::PostHeadless(settings_);
+    EXPECT_GT(lines.size(), 4u);
+    const std::string table = dir_ + "tools.tbl";
+    std::ofstream(table) << toolTable_;
+    const Interpreted run = RunRs274(dir_ + "PART.NC", table);
+    if (run.status == 77) {
+      *skipped = true;
+      return 0;
+    }
+    EXPECT_EQ(run.status, 0) << Joined(run.lines) << Joined(lines);
+    int pockets = 0;
+    for (const std::string& l : run.lines)
+      if (l.find("COMMENT(\"OP ") != l.npos && l.find("POCKET") != l.npos) ++pockets;
+    return pockets;
+  }
+
+  int16_t defaults_ = -1;
+  std::string toolTable_;
+  materialtest::TestHome home_;
+  ApiProcessHooks savedApi_;
+  RegionEngineHooks savedRegionHooks_;
+  PocketEngineHooks savedPocketHooks_;
+};
+
+// The row of each creator: its function, the machine type and kind its record ends with, the
+// defaults section it loads.
+struct CreatorRow {
+  const char* name;
+  int32_t (*create)(int32_t, int32_t);
+  int32_t machine, kind;
+  int16_t section;
+};
+const CreatorRow kCreators[] = {
+    {"drill", qv_CreateDrillProcess, 0, 0, 0},
+    {"mill contour", qv_CreateMContourProcess, 0, 1, 1},
+    {"pocket", qv_CreatePocketProcess, 0, 2, 2},
+    {"thread mill", qv_CreateMThreadProcess, 0, 3, 3},
+    {"surface", qv_CreateMSurfaceProcess, 0, 4, kSurfaceProcessSection},
+    {"lathe contour", qv_CreateLContourProcess, 1, 0, 7},
+    {"lathe rough", qv_CreateLRoughProcess, 1, 1, 8},
+    {"lathe thread", qv_CreateLThreadProcess, 1, 2, 9},
+    {"lathe drill", qv_CreateLDrillProcess, 1, 3, 10},
+    {"lathe utility", qv_CreateLUtilityProcess, 1, 4, 26},
+};
+
+TEST_F(ApiProcessDemoPart, EachCreatorFillsItsSlotWithItsKindsDefaultsAndItsOwnBytes) {
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  int16_t n = 0;
+  for (const CreatorRow& row : kCreators) {
+    SCOPED_TRACE(row.name);
+    ++n;
+    ASSERT_EQ(row.create(n, kEndMill), 0);
+    EXPECT_EQ(Status(n), 2);
+    EXPECT_FALSE(IsProcessSlotFree(Slot(n)));
+    EXPECT_EQ(RecordTool(n), kEndMill);
+    const trOpInfo info = Record(n);
+    EXPECT_EQ(info.machineType(), row.machine);
+    EXPECT_EQ(info.kind(), row.kind);
+    // The record is the section's defaults with the creator's own bytes: the same load made
+    // here gives every other byte.
+    trOpInfo expected = info;
+    ASSERT_EQ(LoadProcessDefaults(expected, row.section), 0);
+    if (row.section == 2) {
+      const int32_t zero = 0;
+      std::memcpy(expected.bytes + 3346, &zero, 4);
+      ASSERT_EQ(LoadProcessDefaults(expected, 4), 0);
+    }
+    std::vector<size_t> own;
+    if (row.machine == 0) own = {3522};
+    if (row.machine == 0 && (row.kind == 1 || row.kind == 2)) own.push_back(3523);
+    if (row.machine == 0 && row.kind == 4) own.insert(own.end(), {3300, 3301, 3302, 3303});
+    if (row.machine == 1 && row.kind == 1) own.insert(own.end(), {767, 768, 769, 770, 771, 772, 773, 774});
+    if (row.machine == 0) {
+      EXPECT_EQ(info.bytes[3522], 0);
+      if (row.kind == 1 || row.kind == 2) EXPECT_EQ(info.bytes[3523], 0);
+    }
+    for (size_t at : own) expected.bytes[at] = info.bytes[at];
+    for (size_t at = 373; at < 377; ++at) expected.bytes[at] = info.bytes[at];  // the registered flag
+    EXPECT_EQ(std::memcmp(info.bytes, expected.bytes, sizeof info.bytes), 0);
+  }
+  EXPECT_EQ(InfoAt<double>(Record(7), 767), 0.1);
+  EXPECT_EQ(InfoAt<int32_t>(Record(3), 3346), 0);
+  EXPECT_EQ(InfoAt<int32_t>(Record(5), 3300), 0);
+}
+
+TEST_F(ApiProcessDemoPart, ACreatorSwitchesTheCAMPaletteOnWhenItIsOff) {
+  static std::vector<int16_t> toggled;
+  static bool on = false;
+  toggled.clear();
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.actionsItemOn = [](int16_t item) { return item == 4 && on; };
+  api.toggleActionsItem = [](int16_t item) {
+    toggled.push_back(item);
+    on = !on;
+  };
+  SetApiProcessHooks(api);
+  ASSERT_EQ(qv_CreatePocketProcess(1, kEndMill), 0);
+  ASSERT_EQ(qv_CreateDrillProcess(2, 3), 0);
+  EXPECT_EQ(toggled, std::vector<int16_t>{4});
+  // A refused creation does not get that far.
+  on = false;
+  EXPECT_EQ(qv_CreateDrillProcess(3, 9), -1);
+  EXPECT_EQ(toggled, std::vector<int16_t>{4});
+}
+
+TEST_F(ApiProcessDemoPart, ToolChecksAndProcessNumbers) {
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  // A pocket without a tool is made; one on a tool that does not exist is not.
+  ASSERT_EQ(qv_CreatePocketProcess(1, 0), 0);
+  EXPECT_EQ(Status(1), 2);
+  EXPECT_EQ(GetProcessTool(1), -1);
+  EXPECT_EQ(GetProcessStatus(1), 1) << "no tool: not ready to make operations";
+  EXPECT_EQ(qv_CreatePocketProcess(2, 9), -1);
+  EXPECT_EQ(Status(2), 0);
+  // The thread mill needs its tool; the lathe utility takes a missing one as none.
+  EXPECT_EQ(qv_CreateMThreadProcess(3, 0), -1);
+  EXPECT_EQ(Status(3), 0);
+  ASSERT_EQ(qv_CreateLUtilityProcess(4, 9), 0);
+  EXPECT_EQ(Status(4), 2);
+  EXPECT_EQ(RecordTool(4), -1);
+  EXPECT_EQ(Record(4).kind(), 4);
+  // Outside 1 to 99 nothing is made by any creator.
+  for (int32_t bad : {0, 100, -7, 40000})
+    for (const CreatorRow& row : kCreators) EXPECT_EQ(row.create(bad, kEndMill), -1) << row.name << " " << bad;
+  EXPECT_EQ(Status(0), 0);
+  // A second creation on a process keeps its slot and replaces its kind.
+  const int16_t slot = Slot(1);
+  ASSERT_EQ(qv_CreateMContourProcess(1, kEndMill), 0);
+  EXPECT_EQ(Slot(1), slot);
+  EXPECT_EQ(Record(1).kind(), 1);
+  EXPECT_EQ(GetProcessTool(1), kEndMill);
+}
+
+TEST_F(ApiProcessDemoPart, CopiesGoOnlyFromAnExistingProcessToAFreeOne) {
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  ASSERT_EQ(qv_CreatePocketProcess(1, kEndMill), 0);
+  ASSERT_EQ(qv_CreateDrillProcess(2, 3), 0);
+  const trOpInfo one = Record(1), two = Record(2);
+  // What a copy takes: the record as the process hands it out for the part's machine.
+  const trOpInfo handedOut = ProcessOpInfo(1);
+  EXPECT_EQ(qv_CopyProcess(1, 2), -1);
+  EXPECT_EQ(std::memcmp(Record(2).bytes, two.bytes, sizeof two.bytes), 0);
+  EXPECT_EQ(std::memcmp(Record(1).bytes, one.bytes, sizeof one.bytes), 0);
+  EXPECT_EQ(GetProcessTool(2), 3);
+  EXPECT_EQ(qv_CopyProcess(5, 6), -1);  // no source
+  EXPECT_EQ(Status(6), 0);
+  for (const auto& [from, to] : std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 100}, {0, 7}, {100, 7}, {-7, 7}, {1, -7}})
+    EXPECT_EQ(qv_CopyProcess(from, to), -1) << from << " to " << to;
+  EXPECT_EQ(Status(0), 0);
+  EXPECT_EQ(Status(7), 0);
+  ASSERT_EQ(qv_CopyProcess(1, 7), 0);
+  EXPECT_EQ(Status(7), 2);
+  EXPECT_NE(Slot(7), Slot(1));
+  EXPECT_EQ(GetProcessTool(7), kEndMill);
+  EXPECT_EQ(std::memcmp(Record(7).bytes, handedOut.bytes, sizeof handedOut.bytes), 0);
+}
+
+TEST_F(ApiProcessDemoPart, DeletesClearsAndClosesReportTheirEvents) {
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  ASSERT_EQ(qv_CreatePocketProcess(1, kEndMill), 0);
+  ASSERT_EQ(qv_CreateDrillProcess(2, 3), 0);
+  ASSERT_EQ(qv_CreateMContourProcess(3, kEndMill), 0);
+  // Process 3 is of a custom type that keeps its processes.
+  trOpInfo custom = Record(3);
+  custom.setCustomName("KEEP");
+  SetProcessOpInfo(3, custom);
+  ASSERT_EQ(GetProcessName(3), "KEEP");
+  CountEvents();
+
+  EXPECT_EQ(qv_DeleteProcess(-1), -1);
+  EXPECT_EQ(qv_DeleteProcess(3), 0);
+  EXPECT_EQ(Status(3), 2) << "the custom type kept it";
+  EXPECT_EQ(qv_DeleteProcess(2), 0);
+  EXPECT_EQ(GetProcessEntry(2) >> 14, 0);
+  EXPECT_EQ(qv_DeleteProcess(150), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::pair<int32_t, int32_t>>{{25, 3}, {25, 2}}));
+
+  // Closing with the dialog of process 1 open: the current process's custom types hear 35, the
+  // shown process 27.
+  gEvents.clear();
+  gCustomEvents.clear();
+  SetCurrentProcess(3);
+  SetLastDialogProcess(1);
+  gDialogsOpen = true;
+  EXPECT_EQ(qv_CloseProcessDialogs(2), 0);
+  EXPECT_EQ(gEvents, (std::vector<std::pair<int32_t, int32_t>>{{27, 1}}));
+  ASSERT_GE(gCustomEvents.size(), 2u);
+  EXPECT_EQ(gCustomEvents[0], "KEEP 35 3");
+  EXPECT_EQ(gCustomEvents[1], " 35 3");
+  EXPECT_EQ(GetLastDialogProcess(), 2);
+  gDialogsOpen = false;
+
+  // Clearing reports every process left and opens a new group; the process tiles and the CAM
+  // palette's items follow.
+  gEvents.clear();
+  gCustomEvents.clear();
+  static std::vector<std::string> refreshes;
+  refreshes.clear();
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.invalidateProcessTiles = [] { refreshes.push_back("tiles"); };
+  api.updateCamPaletteItems = [] { refreshes.push_back("palette"); };
+  SetApiProcessHooks(api);
+  const int16_t group = GetCurrentGroupId();
+  EXPECT_EQ(qv_ClearProcessList(), 0);
+  EXPECT_EQ(refreshes, (std::vector<std::string>{"tiles", "palette"}));
+  EXPECT_EQ(gEvents, (std::vector<std::pair<int32_t, int32_t>>{{25, 1}, {25, 3}}));
+  EXPECT_NE(std::find(gCustomEvents.begin(), gCustomEvents.end(), "KEEP 25 3"), gCustomEvents.end());
+  EXPECT_NE(std::find(gCustomEvents.begin(), gCustomEvents.end(), " 25 1"), gCustomEvents.end());
+  EXPECT_NE(GetCurrentGroupId(), group);
+  EXPECT_GT(GetCurrentGroupId(), 0);
+  EXPECT_EQ(GetCurrentProcess(), 0);
+  for (int16_t k = 0; k <= kMaxProcesses; ++k) EXPECT_EQ(GetProcessEntry(k) >> 14, 0) << k;
+}
+
+TEST_F(ApiProcessDemoPart, APlugInMakesAPocketOfItsOwnThatThePostWritesAndTheInterpreterReads) {
+  ASSERT_NE(QvPluginExports(nullptr), nullptr);  // every export is linked for the plug-in
+  bool skipped = false;
+  const int demoPockets = PostedPockets(&skipped);
+  if (skipped) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  ASSERT_EQ(demoPockets, 1);
+
+  // The part's material and its row, the pocket's end mill with four flutes.
+  const int16_t family = AddFamily("Aluminium of the test");
+  ASSERT_GE(family, 0);
+  ASSERT_GE(AddCuttingDataRow(FindFamily("Aluminium of the test"),
+                              AddAlloy(FindFamily("Aluminium of the test"), "6061"), AluminiumRow(), ""),
+            0);
+  SetPartMaterialNames("Aluminium of the test", "6061", "95 BHN");
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(kEndMill);
+  ASSERT_NE(mill, nullptr);
+  mill->SetNumFlutes(4);
+
+  // The outer chain of the demo pocket, selected through the geometry selection list.
+  const GeoRef outer = PocketOuterChainEntity();
+  ASSERT_NE(outer, kNoGeoRef);
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(outer, false);
+  // No operation tile selected: the group's operations are made anew, none is replaced.
+  DeselectAllTiles();
+  const size_t before = ExistingOps().size();
+
+  // The plug-in from a program folder of its own, through the plug-in table.
+  const fs::path program = fs::path(dir_) / "prog";
+  fs::create_directories(program / "Plugins");
+  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_process.so", program / "Plugins" / "api_process.so");
+  const std::string answers = dir_ + "answers.txt";
+  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
+  SetProgramFolder((program.string() + "/").c_str());
+  ResetPlugInTable();
+  ResetPlugInMenus();
+  InitMenus();
+  ASSERT_EQ(InitPlugInHost(), 0);
+  ASSERT_EQ(PlugInCount(), 1);
+  EXPECT_EQ(qv_CallPlugInEntry(0), 0);
+  ResetPlugInTable();
+  ResetPlugInMenus();
+  SetProgramFolder(nullptr);
+  unsetenv("KV_PLUGIN_RECORD");
+
+  std::ifstream goldenFile(KV_API_PROCESS_GOLDEN);
+  std::stringstream golden, got;
+  golden << goldenFile.rdbuf();
+  got << std::ifstream(answers).rdbuf();
+  EXPECT_EQ(got.str(), golden.str());
+  EXPECT_FALSE(gCreateAsync) << "the plain form, not the asynchronous one";
+  // The speed and feeds the golden file holds, by the plain formulas: 12 v / (pi d) turns, the
+  // chip load of each of four flutes.
+  const double rpm = std::floor(12 * kSurfaceSpeed / (kPi * 0.25) + 0.5);
+  const double feed = std::floor(rpm * kChipLoad * 4 / 0.01 + 0.5) * 0.01;
+  char line[160];
+  std::snprintf(line, sizeof line, "feeds 0 speed %.0f feed %.2f second feed %.2f\n", rpm, feed, feed);
+  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+
+  const std::vector<int16_t> ops = ExistingOps();
+  ASSERT_EQ(ops.size(), before + 1);
+  trOpInfo made{};
+  ASSERT_TRUE(GetOpInfo(&made, ops.back()));
+  EXPECT_EQ(made.kind(), 2);
+  EXPECT_EQ(GetOpTool(ops.back()), kEndMill);
+  EXPECT_EQ(PostedPockets(&skipped), demoPockets + 1);
+}
+
+}  // namespace
