@@ -382,9 +382,11 @@ int32_t AddContourEntryPoints(int16_t op, CRgnContainer* material, double toolRa
     CPathRgn* region = RegionNearLevel(material, plunge.level);
     if (!region || !PlungesIntoMaterial(*region, plunge.at)) continue;
     // A deeper level of a region already entered comes down in the hole drilled from its top.
-    const bool below = std::any_of(entries.begin() + std::ptrdiff_t(first), entries.end(), [&](const trEntryHole& e) {
-      return e.start.z > plunge.level + 10 * xAccuracy && std::hypot(e.start.x - plunge.at.x, e.start.y - plunge.at.y) < toolRadius;
-    });
+    auto above = [&](const trEntryHole& e) {
+      return e.start.z > plunge.level + 10 * xAccuracy &&
+             std::hypot(e.start.x - plunge.at.x, e.start.y - plunge.at.y) < toolRadius;
+    };
+    const bool below = std::any_of(entries.begin() + std::ptrdiff_t(first), entries.end(), above);
     if (below) continue;
     trEntryHole e;
     InitContourSliceContext(e);
