@@ -10,6 +10,7 @@
 class CUtProgress;
 class FeatureGroupContext;
 struct PreDrillOpPair;
+struct trEntryHole;
 
 // One operation made by a hole process: its slot, and the second operation of the same process
 // (the first again when there is none).
@@ -41,8 +42,11 @@ void SetHoleRouteGroupMark(bool on);
 // The solid route for one XY pass of process p (data slots of the operations made into slots),
 // and the regeneration of chain contour op of process p against the solids; both report their
 // failures. The regeneration clears the abort flag again so that the next operation is tried; a
-// user stop is kept in the stop request.
-void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots);
+// user stop is kept in the stop request. With entries, each operation made appends the places
+// where its tool plunges into material (AddContourEntryPoints), for drill processes that drill
+// them; the solid-process creation passes them for its first contour only.
+void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& slots,
+                           std::vector<trEntryHole>* entries = nullptr);
 void RegenerateContourOp(int16_t op, int16_t p, int32_t engineMode, bool passFlag);
 
 // What the generator handed on: the processes sent to the comparison run, and services of

@@ -17,7 +17,11 @@
 #include "services/user_abort.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/loops/entry_shapes.h"
+#include "pathdata/loops/loop_tests.h"
 #include "pathdata/readers/readers_algo.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_tables.h"
@@ -35,6 +39,7 @@
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/contour/shape_columns.h"
 #include "toolpaths/links/retract_settings.h"
+#include "toolpaths/pocket/pass_records.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
 namespace OC = OpInfoContour;
@@ -163,7 +168,8 @@ bool OpAsksOnePerChain(int16_t op) {
 
 }  // namespace
 
-void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& createdOps) {
+void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::vector<int16_t>& createdOps,
+                           std::vector<trEntryHole>* entries) {
   createdOps.clear();
   if (!PrepareContourProcess(p) || !IsToolpathCoreLoaded()) return;
   ProgressScope progress(1);
@@ -275,7 +281,6 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
     }
   }
   if (stepOpen) progress->pop();
-  CloseRgnPath(&m);
   CloseRgnPath(&pr);
   std::vector<int16_t> ops;
   OpSlotsToOpList(createdOps, ops);
@@ -284,7 +289,115 @@ void CreateSolidContourOps(int16_t p, int32_t engineMode, bool passFlag, std::ve
   } else {
     for (int16_t op : ops) RebuildOpPath(op);
     for (int16_t op : ops) BuildOpZRegions(op);
+    // The plunges are read from the finished paths, where the pre-drilling will look for them.
+    if (entries)
+      for (int16_t op : ops) AddContourEntryPoints(op, m, GetMTlRad(tool), *entries);
   }
+  CloseRgnPath(&m);
+}
+
+namespace {
+
+// A place where a toolpath's tool comes down to cut: the start of the first feed move after a
+// rapid (or an entry marker after one), and the lowest Z the feed moves reach before the next.
+struct ToolPlunge {
+  TPt3d at;
+  double level = 0;
+};
+
+// The plunges as MoveOpEntriesToHoles walks the path, so that an entry made here is the point it
+// finds for that plunge.
+std::vector<ToolPlunge> ToolpathPlunges(int16_t op) {
+  std::vector<ToolPlunge> out;
+  const int16_t slot = GetOpDataIndex(op);
+  if (op < 1 || slot < 0 || !StoredPathExists(kOpPathToolpath, slot)) return out;
+  CPath path;
+  if (!path.open_ex(kOpPathToolpath, slot, false, 0, 0)) return out;
+  bool pending = true, inZone = false;
+  CFeature f;
+  for (int32_t i = 0; i < path.count(); ++i) {
+    if (!path.get(i, f)) continue;
+    const int32_t t = f.type;
+    if (t == kFeatLine || t == kFeatCircle || t == kFeatSpline) {
+      const double low = std::min(f.start().z, f.end().z);
+      if (pending) out.push_back({f.start(), low});
+      else if (!out.empty()) out.back().level = std::min(out.back().level, low);
+      pending = false;
+      inZone = true;
+    } else if (t == kFeatRapid) {
+      pending = true;
+      inZone = true;
+    } else if (t == kFeatCTool) {
+      if (f.u.ctool.code == StartEntryCT && inZone) pending = true;
+      if (f.u.ctool.code == EndEntryCT) inZone = false;
+    }
+  }
+  path.close();
+  return out;
+}
+
+// The part region of material nearest in Z to level, or null.
+CPathRgn* RegionNearLevel(CRgnContainer* material, double level) {
+  if (!material) return nullptr;
+  CPathRgn* best = nullptr;
+  for (const auto& r : material->regions)
+    if (r && r->shape_count() > 0 && (!best || std::fabs(r->z() - level) < std::fabs(best->z() - level)))
+      best = r.get();
+  return best;
+}
+
+// Whether the tool coming down at point cuts a closed loop of region enclosed by an outline of the
+// part: the loop nearest to point is closed, and point lies inside a closed outer loop.
+bool PlungesIntoMaterial(CPathRgn& region, const TPt3d& point) {
+  const double tol = 10 * xAccuracy;
+  int32_t nearest = -1;
+  double distance = 0;
+  bool enclosed = false;
+  for (int32_t k = 0; k < region.shape_count(); ++k) {
+    const CPathShape& shape = region.shapes()[size_t(k)];
+    CPathShapeReader reader(region, k);
+    const double d = DistanceToLoop(point, reader);
+    if (nearest < 0 || d < distance) {
+      nearest = k;
+      distance = d;
+    }
+    if (shape.closed && shape.outer && !enclosed) {
+      CPathShapeReader outline(region, k);
+      CSegReader seg(outline, tol, 1);
+      bool onLoop = false;
+      enclosed = !PointOutsideLoop(point, seg, onLoop) && !onLoop;
+    }
+  }
+  return nearest >= 0 && region.shapes()[size_t(nearest)].closed && enclosed;
+}
+
+}  // namespace
+
+int32_t AddContourEntryPoints(int16_t op, CRgnContainer* material, double toolRadius,
+                              std::vector<trEntryHole>& entries) {
+  const int16_t slot = GetOpDataIndex(op);
+  if (slot < 0 || !material) return 0;
+  const size_t first = entries.size();
+  for (const ToolPlunge& plunge : ToolpathPlunges(op)) {
+    CPathRgn* region = RegionNearLevel(material, plunge.level);
+    if (!region || !PlungesIntoMaterial(*region, plunge.at)) continue;
+    // A deeper level of a region already entered comes down in the hole drilled from its top.
+    auto above = [&](const trEntryHole& e) {
+      return e.start.z > plunge.level + 10 * xAccuracy &&
+             std::hypot(e.start.x - plunge.at.x, e.start.y - plunge.at.y) < toolRadius;
+    };
+    const bool below = std::any_of(entries.begin() + std::ptrdiff_t(first), entries.end(), above);
+    if (below) continue;
+    trEntryHole e;
+    InitContourSliceContext(e);
+    e.done = 1;
+    e.op_slot = uint16_t(slot);
+    e.start = {plunge.at.x, plunge.at.y, plunge.level};
+    e.top = plunge.level;
+    e.index = int32_t(entries.size());
+    entries.push_back(std::move(e));
+  }
+  return int32_t(entries.size() - first);
 }
 
 int16_t ComputeContourSlicesForOp(int16_t op, int16_t process, ContourRegionSets& sets, CRgnContainer*& out,

@@ -11,6 +11,7 @@
 
 struct ContourRegionSets;
 struct CRgnContainer;
+struct trEntryHole;
 struct trOpInfo;
 
 // The process's tool can machine it (a mill process with a mill tool whose radius reaches the
@@ -47,3 +48,14 @@ void ReorderShapesByReference(CRgnContainer*& regions, class CPath& reference);
 // The regions of op against the solids; changed tells whether they differ from op's own shapes.
 int16_t ComputeContourOpRegions(int16_t op, int16_t process, bool& changed, ContourRegionSets& sets,
                                 CRgnContainer*& opShapes, int32_t engineMode, bool passFlag);
+
+// The entry points of contour operation op for the pre-drilling, appended to entries: one per
+// place where its stored toolpath plunges (the first feed move after a rapid, as the pre-drilling
+// moves plunges onto holes) into a closed loop of the part regions enclosed by an outline of the
+// part, at the pass's cutting level, owned by op's data slot. Passes round the outside of every
+// outline (an outside profile) and passes along open loops add none, and a plunge below an entry
+// already taken for op within the tool's radius in XY is the same region's deeper level and adds
+// none, so each region column is drilled from its top level. material holds the part regions per
+// level; returns the number of entries added.
+int32_t AddContourEntryPoints(int16_t op, CRgnContainer* material, double toolRadius,
+                              std::vector<trEntryHole>& entries);

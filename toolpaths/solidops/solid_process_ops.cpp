@@ -235,6 +235,7 @@ void CreateOpsForProcessList(const std::vector<int16_t>& processes,
                              CUtProgress* progress) {
   bool pocketRan = false;
   bool pocketTakesSelection = false;
+  bool firstContourToCome = true;
   for (size_t k = 0; k < processes.size(); ++k) {
     const int16_t b = processes[k];
     OpCallEventCallbacks(kCreateEvent, b, 0, nullptr);
@@ -277,7 +278,11 @@ void CreateOpsForProcessList(const std::vector<int16_t>& processes,
         break;
       }
       case 1:
-        CreateSolidContourOps(b, pocketRan ? 1 : 0, pocketTakesSelection, own);
+        // Only the first contour, and only when no pocket ran before it, hands its plunges to the
+        // drills: a later contour comes down where that contour or a pocket has already cut.
+        CreateSolidContourOps(b, pocketRan ? 1 : 0, pocketTakesSelection, own,
+                              firstContourToCome && !pocketRan ? &entries : nullptr);
+        firstContourToCome = false;
         break;
       case 2: {
         const int32_t style = info.get(kPocketStyle);
