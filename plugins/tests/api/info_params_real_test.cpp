@@ -8,6 +8,7 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/tool_table.h"
@@ -230,6 +231,9 @@ class InfoParamsReal : public ::testing::Test {
   void SetUp() override {
     tooltest::BeginToolEnv();
     QVTools::RegisterToolKinds();
+    // The tool table's answers go back out with the test: later tests see tools of their own.
+    savedOps_ = GetOpServiceHooks();
+    savedSteps_ = GetStepperServices();
     InstallToolTableServices();
     tooltest::SetPart(true, true);
     DisposeProcessList();
@@ -251,10 +255,17 @@ class InfoParamsReal : public ::testing::Test {
   }
   void TearDown() override {
     SetCheckSameAsEntry(false);
+    // The groups go with the list, or the next test's InitProcessList would find a group open
+    // and make no list.
     DisposeProcessList();
+    DisposeProcessGroups();
     SetMachineDefHooks(MachineDefHooks{});
     tooltest::EndToolEnv();
+    SetOpServiceHooks(savedOps_);
+    SetStepperServices(savedSteps_);
   }
+  OpServiceHooks savedOps_;
+  StepperServices savedSteps_;
 };
 
 TEST_F(InfoParamsReal, EveryPositionalNumberOnEveryRecord) {
