@@ -37,8 +37,6 @@ int32_t TableOf(int32_t code) { return code == 0 ? 0 : CamPalTableIndex(code); }
 
 }  // namespace
 
-void qv_HandleOnlyCompleteOps(int32_t on) { SetApiOnlyCompleteOps(on != 0); }
-
 bool IsQueryVisibleOp(int32_t op) {
   if (op < 1 || op > kMaxOps) return false;
   const int32_t status = GetOpStatus(int16_t(op));

@@ -9,8 +9,6 @@
 #include <cstdint>
 
 extern "C" {
-// Sets the API's only-complete switch (plugins/api/app_queries.h, which also reads it).
-void qv_HandleOnlyCompleteOps(int32_t on);
 // The matching tile's callback gets event 3 with the pair (a, b); 0, or -1 when the operation
 // does not count, has no custom name or no tile matches.
 int32_t qv_GetOpCustomString(int32_t op, intptr_t a, intptr_t b);

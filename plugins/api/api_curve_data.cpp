@@ -56,6 +56,19 @@ int32_t CurveData(int32_t id, int32_t cs, bool withTangents, int32_t* multiplici
   return 0;
 }
 
+// The degree and the knot and control-point counts of the spline CurveData would write, so that
+// a plug-in sizes its arrays by them. Each output may be null.
+int32_t CurveCounts(int32_t id, bool withTangents, int32_t* degree, int32_t* knotCount, int32_t* pointCount) {
+  GeoRef ref;
+  if (!LiveCurve(id, ref)) return -1;
+  Geom::Spline s;
+  GetCurveSpline(GetCurWG(), ref.slot, s, 0, withTangents);
+  if (degree) *degree = s.degree();
+  if (knotCount) *knotCount = s.k_count();
+  if (pointCount) *pointCount = s.c_count();
+  return 0;
+}
+
 }  // namespace
 
 bool CurveDataFits(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* multiplicities,
@@ -198,6 +211,14 @@ int32_t OrthonormalizeRefDir(const TPt3d& axis, TPt3d& refDir, TPt3d& perpendicu
 }
 
 extern "C" {
+
+int32_t qv_GetGeoCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount) {
+  return CurveCounts(id, true, degree, knotCount, pointCount);
+}
+
+int32_t qv_GetGeoBaseCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount) {
+  return CurveCounts(id, false, degree, knotCount, pointCount);
+}
 
 int32_t qv_GetGeoCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,
                            double* controlPoints) {

@@ -69,6 +69,11 @@ extern "C" {
 // CS, 0 the curve's own): with its end tangents (the counts qv_GetGeoCurve reports) or, Base,
 // without. 0; -1 for a missing entity, another type or a CS that does not exist; -2 for a null
 // array.
+// The degree and the knot and control-point counts of a curve entity's spline, with its end
+// tangents or, Base, without: the sizes qv_GetGeoCurveData and qv_GetGeoBaseCurveData fill. Each
+// output may be null. 0; -1 for an id that is not a live curve.
+int32_t qv_GetGeoCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetGeoBaseCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
 int32_t qv_GetGeoCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,
                            double* controlPoints);
 int32_t qv_GetGeoBaseCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,

@@ -126,7 +126,7 @@ void SurfaceDefaults(trOpInfo& info) {
 // and the machine type and kind, and its information record read for the creator to change.
 // False when no slot is left (nothing made).
 bool StartOp(int16_t op, int32_t tool, int32_t machine, int32_t kind, trOpInfo& info) {
-  CloseProcessListForNewOp();
+  ResetProcessList();
   if (!NewOp(op)) return false;
   SetOpStatus(op, 2);
   uint8_t* head = OpSlotBytes(GetOpDataIndex(op));
@@ -201,8 +201,6 @@ int32_t DeleteOpVec(QV_OpNumberVec* list) {
 
 void SetApiOpCreateHooks(const ApiOpCreateHooks& hooks) { gHooks = hooks; }
 const ApiOpCreateHooks& GetApiOpCreateHooks() { return gHooks; }
-
-void CloseProcessListForNewOp() { ClearProcessList(); }
 
 extern "C" {
 

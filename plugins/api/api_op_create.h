@@ -33,7 +33,3 @@ struct ApiOpCreateHooks {
 };
 void SetApiOpCreateHooks(const ApiOpCreateHooks& hooks);
 const ApiOpCreateHooks& GetApiOpCreateHooks();
-
-// Closes the process list before a plug-in's operation is made, so that the operation gets the
-// id of a freshly opened process group.
-void CloseProcessListForNewOp();

@@ -137,6 +137,8 @@ int32_t qv_GetHandleOnlyCompleteOps(uint8_t* flag) {
   return 0;
 }
 
+void qv_HandleOnlyCompleteOps(int32_t on) { SetApiOnlyCompleteOps(on != 0); }
+
 int32_t qv_GetImportFilterCount(int32_t* count) { return GetImportFilterCount(count); }
 
 int32_t qv_GetImportFilter(int32_t index, char* description, char* pattern, ImportFilterProc* proc) {

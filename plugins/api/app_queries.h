@@ -29,6 +29,8 @@ int32_t qv_GetLastProcess(int32_t* process);
 int32_t qv_GetIndexedPGroupID(int32_t n, int32_t* id);
 int32_t qv_GetHandleFacetBodies(uint8_t* flag);
 int32_t qv_GetHandleOnlyCompleteOps(uint8_t* flag);
+// Sets the only-complete switch for the rest of the run (not 0: on).
+void qv_HandleOnlyCompleteOps(int32_t on);
 int32_t qv_GetImportFilterCount(int32_t* count);
 int32_t qv_GetImportFilter(int32_t index, char* description, char* pattern, ImportFilterProc* proc);
 int32_t qv_GetInstalledAttDefCount(int32_t* count);

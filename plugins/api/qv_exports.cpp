@@ -176,6 +176,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetIndexedPGroupID),
     KV_QV_EXPORT(qv_GetHandleFacetBodies),
     KV_QV_EXPORT(qv_GetHandleOnlyCompleteOps),
+    KV_QV_EXPORT(qv_HandleOnlyCompleteOps),
     KV_QV_EXPORT(qv_GetImportFilterCount),
     KV_QV_EXPORT(qv_GetImportFilter),
     KV_QV_EXPORT(qv_GetInstalledAttDefCount),
@@ -194,6 +195,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetGeoCurveData),
     KV_QV_EXPORT(qv_GetGeoBaseCurveData),
     KV_QV_EXPORT(qv_GetGeoCurveParams),
+    KV_QV_EXPORT(qv_GetGeoCurve),
+    KV_QV_EXPORT(qv_GetGeoBaseCurve),
     // Operations made by plug-ins, and the geometry entity queries.
     KV_QV_EXPORT(qv_CreateDrillOp),
     KV_QV_EXPORT(qv_CreateMillOp),

@@ -342,6 +342,9 @@ int32_t qv_GetIndexedPGroupID(int32_t n, int32_t* id);
 /* The API's switches: handle facet bodies (off at start), only complete operations (on). */
 int32_t qv_GetHandleFacetBodies(uint8_t* flag);
 int32_t qv_GetHandleOnlyCompleteOps(uint8_t* flag);
+/* Sets the only-complete switch for the rest of the run (not 0: on): while it is on, functions
+   that read an existing operation refuse one that has no toolpath yet. */
+void qv_HandleOnlyCompleteOps(int32_t on);
 int32_t qv_GetImportFilterCount(int32_t* count);
 /* -1 for an index outside the filters; each output may be null. */
 int32_t qv_GetImportFilter(int32_t index, char* description256, char* pattern256,
@@ -392,6 +395,11 @@ int32_t qv_GetGeoCurveData(int32_t id, int32_t cs, int32_t* multiplicities, doub
                            double* controlPoints);
 int32_t qv_GetGeoBaseCurveData(int32_t id, int32_t cs, int32_t* multiplicities, double* knotValues,
                                double* controlPoints);
+/* The degree and the knot and control-point counts of a curve's spline with its end tangents
+   (qv_GetGeoCurve) or without (qv_GetGeoBaseCurve): the sizes of the arrays the data queries
+   above fill. Each output may be null. 0; -1 for an id that is not a live curve. */
+int32_t qv_GetGeoCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetGeoBaseCurve(int32_t id, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
 /* The curve's start and end parameter (either output may be null): -1 for a missing entity, -2
    for one that is not a curve. */
 int32_t qv_GetGeoCurveParams(int32_t id, double* start, double* end);

@@ -151,6 +151,15 @@ TEST_F(ApiCurveQueries, CurveDataComesBackInTheInterfaceForm) {
       for (size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(points[i], d.points[i], 1e-12) << i;
     }
   }
+  // The counts a plug-in sizes those arrays by.
+  for (auto counts : {qv_GetGeoCurve, qv_GetGeoBaseCurve}) {
+    int32_t degree = -9, knotCount = -9, pointCount = -9;
+    ASSERT_EQ(counts(id, &degree, &knotCount, &pointCount), 0);
+    EXPECT_EQ(degree, 3);
+    EXPECT_EQ(knotCount, int32_t(d.knots.size()));
+    EXPECT_EQ(pointCount, int32_t(d.points.size() / 4));
+    EXPECT_EQ(counts(id, nullptr, nullptr, &pointCount), 0);
+  }
   trCurve rec;
   ASSERT_TRUE(GetCurveRecord(id / 20, rec));
   rec.t0 = 0.25;
@@ -184,6 +193,11 @@ TEST_F(ApiCurveQueries, QueriesRefuseWhatIsNoLiveCurve) {
     EXPECT_EQ(qv_GetGeoBaseCurveData(c.id, c.cs, mults.data(), knots.data(), points.data()), c.data) << c.id;
     double t0, t1;
     EXPECT_EQ(qv_GetGeoCurveParams(c.id, &t0, &t1), c.params) << c.id;
+    int32_t degree = -9, knotCount = -9, pointCount = -9;
+    const int32_t counts = c.cs == 999 ? 0 : -1;  // the counts take no CS
+    EXPECT_EQ(qv_GetGeoCurve(c.id, &degree, &knotCount, &pointCount), counts) << c.id;
+    EXPECT_EQ(qv_GetGeoBaseCurve(c.id, &degree, &knotCount, &pointCount), counts) << c.id;
+    if (counts != 0) EXPECT_EQ(degree, -9) << c.id;
   }
   EXPECT_EQ(qv_GetGeoCurveData(curve, -1, nullptr, knots.data(), points.data()), -2);
   EXPECT_EQ(qv_GetGeoBaseCurveData(curve, -1, mults.data(), knots.data(), nullptr), -2);
