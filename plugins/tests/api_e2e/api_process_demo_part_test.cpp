@@ -126,13 +126,7 @@ class ApiProcessDemoPart : public e2etest::SolidPartPosting {
     ContourPartTest::SetUp();
     StartMill();
     if (HasFatalFailure()) return;
-    InstallHoleOpCreators();
-    InstallContourOpCreator();
-    InstallPocketOpCreator();
-    savedRegionHooks_ = RegionEngineHooks::Get();
-    savedPocketHooks_ = PocketEngineHooks::Get();
-    InstallRegionEngineHooks();
-    InstallPocketEngineHooks();
+    StartCreators();
     OpServiceHooks ops = GetOpServiceHooks();
     ops.buildGroupList = StoreGroupList;
     SetOpServiceHooks(ops);
@@ -164,9 +158,7 @@ class ApiProcessDemoPart : public e2etest::SolidPartPosting {
     home_.Close();
     refnums.defaultRefNum = -1;
     EndPosting();
-    ClearOpCreators();
-    PocketEngineHooks::Get() = savedPocketHooks_;
-    RegionEngineHooks::Get() = savedRegionHooks_;
+    EndCreators();
     EndMill();
     ContourPartTest::TearDown();
   }
@@ -235,8 +227,6 @@ class ApiProcessDemoPart : public e2etest::SolidPartPosting {
   std::string toolTable_;
   materialtest::TestHome home_;
   ApiProcessHooks savedApi_;
-  RegionEngineHooks savedRegionHooks_;
-  PocketEngineHooks savedPocketHooks_;
 };
 
 // The row of each creator: its function, the machine type and kind its record ends with, the

@@ -106,13 +106,7 @@ class OpModsDemoPart : public e2etest::SolidPartPosting {
     ContourPartTest::SetUp();
     StartMill();
     if (HasFatalFailure()) return;
-    InstallHoleOpCreators();
-    InstallContourOpCreator();
-    InstallPocketOpCreator();
-    savedRegionHooks_ = RegionEngineHooks::Get();
-    savedPocketHooks_ = PocketEngineHooks::Get();
-    InstallRegionEngineHooks();
-    InstallPocketEngineHooks();
+    StartCreators();
     OpServiceHooks ops = GetOpServiceHooks();
     ops.buildGroupList = StoreGroupList;
     ops.restoreGroupSelection = SelectGroupGeometry;
@@ -129,9 +123,7 @@ class OpModsDemoPart : public e2etest::SolidPartPosting {
     SetProcGroupQueueHooks(savedQueue_);
     SetCurrentProcessListener(nullptr);
     ResetProcGroupQueue();
-    ClearOpCreators();
-    PocketEngineHooks::Get() = savedPocketHooks_;
-    RegionEngineHooks::Get() = savedRegionHooks_;
+    EndCreators();
     EndMill();
     ContourPartTest::TearDown();
   }
@@ -188,8 +180,6 @@ class OpModsDemoPart : public e2etest::SolidPartPosting {
     return int(std::count_if(calls.begin(), calls.end(), [](const std::string& l) { return l.find("STRAIGHT_TRAVERSE(") != l.npos; }));
   }
 
-  RegionEngineHooks savedRegionHooks_;
-  PocketEngineHooks savedPocketHooks_;
   ProcGroupQueueHooks savedQueue_;
 };
 

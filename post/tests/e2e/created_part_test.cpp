@@ -89,22 +89,14 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
     ContourPartTest::SetUp();
     StartMill();
     if (HasFatalFailure()) return;
-    InstallHoleOpCreators();
-    InstallContourOpCreator();
-    InstallPocketOpCreator();
-    savedRegionHooks_ = RegionEngineHooks::Get();
-    savedPocketHooks_ = PocketEngineHooks::Get();
-    InstallRegionEngineHooks();
-    InstallPocketEngineHooks();
+    StartCreators();
     savedPartOffsetZ_ = GetWPPartOffsetCoord(1, 2);
 
     StartPosting(kPartFileName);
   }
   void TearDown() override {
     EndPosting();
-    ClearOpCreators();
-    PocketEngineHooks::Get() = savedPocketHooks_;
-    RegionEngineHooks::Get() = savedRegionHooks_;
+    EndCreators();
     SetWPPartOffsetCoord(1, 2, savedPartOffsetZ_);
     EndMill();
     ContourPartTest::TearDown();
@@ -676,8 +668,6 @@ class CreatedPartRs274 : public e2etest::SolidPartPosting {
   bool zigZag_ = false;
   std::vector<TPt3d> holes_;
   double savedPartOffsetZ_ = 0;
-  RegionEngineHooks savedRegionHooks_;
-  PocketEngineHooks savedPocketHooks_;
 };
 
 TEST_F(CreatedPartRs274, ContoursMadeByTheCreationRunAreReadByTheInterpreter) {

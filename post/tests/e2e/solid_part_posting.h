@@ -28,6 +28,8 @@
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/pockets/pocket_engine_hooks.h"
+#include "pathdata/regions/path_region_pending.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/os.h"
 #include "post/run/posting_settings.h"
@@ -41,7 +43,12 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/occt_table_fixture.h"
+#include "toolpaths/contour/contour_ops.h"
+#include "toolpaths/holes/hole_op_loops.h"
 #include "toolpaths/links/interop_calc.h"
+#include "toolpaths/pocket/pocket_creation.h"
+#include "toolpaths/pocket/pocket_lookups.h"
+#include "toolpaths/pocket/region_offset.h"
 #include "toolpaths/surfacepasses/toolpath_core.h"
 #include "toolpaths/tests/contour/contour_test_support.h"
 #include "tools/classes/marsk_tool.h"
@@ -94,6 +101,23 @@ class SolidPartPosting : public contourtest::ContourPartTest {
     ASSERT_TRUE(SetCurCS(cs_, false));
     SetCurOpCS(uint16_t(cs_));
     ClearOpCreators();
+  }
+  // The hole, contour and pocket creators with the region and pocket engines, as the program
+  // installs them at start-up; EndCreators takes the creators out and puts the engines' hooks
+  // back.
+  void StartCreators() {
+    InstallHoleOpCreators();
+    InstallContourOpCreator();
+    InstallPocketOpCreator();
+    savedRegionHooks_ = RegionEngineHooks::Get();
+    savedPocketHooks_ = PocketEngineHooks::Get();
+    InstallRegionEngineHooks();
+    InstallPocketEngineHooks();
+  }
+  void EndCreators() {
+    ClearOpCreators();
+    PocketEngineHooks::Get() = savedPocketHooks_;
+    RegionEngineHooks::Get() = savedRegionHooks_;
   }
   void EndMill() {
     ClearOpCreators();
@@ -212,6 +236,8 @@ class SolidPartPosting : public contourtest::ContourPartTest {
   std::shared_ptr<PostingSettings> settings_;
   StepperServices savedSteps_;
   InterOpServices savedInterOp_;
+  RegionEngineHooks savedRegionHooks_;
+  PocketEngineHooks savedPocketHooks_;
 };
 
 // A module entry that gives OpenCASCADE's distances from points (modeller units) to a shape.
