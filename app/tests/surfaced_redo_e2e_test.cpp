@@ -107,8 +107,9 @@ bool MakeTheParts() {
   stock.max = {kHalfX * u, kHalfY * u, kTopZ * u};
   if (!SetWPStockBox(GetCurOpCSWP(), 0, stock)) return true;
 
-  // The process in the part's first group, the faces its selection.
-  InitProcessList();
+  // The process in the part's first group, the faces its selection. The list starts afresh as
+  // a new group's does (a group an earlier run of this process left open would keep it empty).
+  ClearProcessList();
   const trOpInfo info = SurfaceInfo(u);
   NewProcessSlot(1);
   SetProcessStatus(1, 2);
