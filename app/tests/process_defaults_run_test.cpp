@@ -37,6 +37,8 @@ int32_t CoolantOf(int16_t section) {
 bool EditRoughCoolant() {
   gFactoryCoolant = CoolantOf(kRoughDefaults);
   const int16_t group = GetCurrentGroupId();
+  // A list of the step's own: with a group left open by an earlier run the list would not be made.
+  SetCurrentGroupId(0);
   InitProcessList();
   trOpInfo info;
   std::memset(info.bytes, 0, kOpInfoSize);
