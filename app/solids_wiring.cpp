@@ -9,7 +9,6 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "app/event_pending.h"
-#include "app/hook_chain.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
@@ -167,22 +166,6 @@ void WireProfiler() {
 
 // ---- Shadow bodies and the outline dialog ----------------------------------------------------
 namespace {
-void (*gNextOwnGroupRes)(ResType, int16_t) = nullptr;
-// The 'pshd' face lists are the shadow body's; the other own resources go on down the chain.
-void WriteOwnGroupRes(ResType type, int16_t group) {
-  // Chained again by a second start-up in one process, the chain can come back round to here.
-  static bool busy = false;
-  if (busy) return;
-  busy = true;
-  struct Done {
-    ~Done() { busy = false; }
-  } done;
-  if (type == FourCC("pshd")) {
-    SaveShadowFaceLists(group);
-    return;
-  }
-  if (gNextOwnGroupRes) gNextOwnGroupRes(type, group);
-}
 int32_t ShadowBoxCallback(void* params) {
   CBox3d box;
   if (GetShadowBodyBox(box) != 0) return -1;
@@ -245,7 +228,8 @@ static void WireShadowBody() {
   };
   SetOutlineDialogHooks(o);
   OpServiceHooks ops = GetOpServiceHooks();
-  ChainHook(ops.writeOwnGroupRes, WriteOwnGroupRes, gNextOwnGroupRes);
+  // The 'pshd' face lists of a group are the shadow body's.
+  SetOwnGroupResWriter(ops, FourCC("pshd"), SaveShadowFaceLists);
   // The process list cleared: no pocket process is left to show a shadow body for.
   ops.clearSolidOutlineState = ClearShadowBody;
   SetOpServiceHooks(ops);

@@ -39,12 +39,6 @@ bool TransformMenuCommand(const char* name, int32_t command) {
   return false;
 }
 
-std::string Text(int16_t list, int16_t index) {
-  char buf[256] = {};
-  getlocalresstr(buf, list, index);
-  return buf;
-}
-
 }  // namespace
 
 void WireTransforms() {

@@ -283,15 +283,6 @@ constexpr PositionDlog kPositionDlogs[] = {
     {124, 15016}, {125, 15017}, {126, 15018},
 };
 
-// Whether the row's index holds an operation, a tool or a process.
-bool TileExists(const TileList& l, int16_t index) {
-  switch (l.window) {
-    case 3: return IsTileValid(l, index);
-    case 4: return index >= 1 && index <= 998 && GetToolStatus(index) != 0;
-    default: return index >= 1 && index <= 99 && GetProcessStatus(int16_t(index)) != 0;
-  }
-}
-
 int16_t CadPaletteDlog() { return gHooks.cadPaletteDlogId ? gHooks.cadPaletteDlogId() : int16_t(4); }
 
 }  // namespace

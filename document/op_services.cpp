@@ -3,6 +3,7 @@
 #include "document/undo/undo_manager.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "services/custom_op_registries.h"
+#include "services/log.h"
 #include "services/plugin_registries.h"
 
 #include <cstring>
@@ -13,6 +14,22 @@ OpServiceHooks gHooks;
 
 void SetOpServiceHooks(const OpServiceHooks& hooks) { gHooks = hooks; }
 const OpServiceHooks& GetOpServiceHooks() { return gHooks; }
+
+bool SetOwnGroupResWriter(OpServiceHooks& hooks, ResType type, GroupResWriter writer) {
+  for (OwnGroupRes& slot : hooks.ownGroupRes)
+    if (slot.type == type) {
+      slot.write = writer;
+      return true;
+    }
+  KvLogInfo("group resources: no slot for an own writer of type 0x%08x; it is not registered", unsigned(type));
+  return false;
+}
+
+GroupResWriter OwnGroupResWriter(const OpServiceHooks& hooks, ResType type) {
+  for (const OwnGroupRes& slot : hooks.ownGroupRes)
+    if (slot.type == type) return slot.write;
+  return nullptr;
+}
 
 // An empty hook reaches the program's own registries (services/), which answer neutrally while
 // nothing is registered; a hook set by a test or a later owner takes their place.

@@ -9,6 +9,14 @@
 
 #include <cstdint>
 
+// A group resource its owner writes itself when the process group is saved.
+using GroupResWriter = void (*)(int16_t group);
+struct OwnGroupRes {
+  ResType type;
+  GroupResWriter write;
+};
+constexpr int kOwnGroupResCount = 4;
+
 struct OpServiceHooks {
   // Plug-in event callbacks by number: calls them with (a, b); answer (may be null) receives the
   // last non-zero answer. Result: whether callbacks exist. Empty: none exist.
@@ -91,8 +99,10 @@ struct OpServiceHooks {
   void (*restoreGroupSelection)(int16_t group) = nullptr;
   // Content of a group list resource of the given type (a new handle the caller owns), or null.
   Handle (*buildGroupList)(ResType type) = nullptr;
-  // Lets the owner of a group resource it writes itself ('pslc', 'ptru', 'pftx', 'pshd') write it.
-  void (*writeOwnGroupRes)(ResType type, int16_t group) = nullptr;
+  // The group resources their owners write themselves, in the order a group save writes them
+  // (see SetOwnGroupResWriter). Empty slot: that resource is not written.
+  OwnGroupRes ownGroupRes[kOwnGroupResCount] = {
+      {FourCC("pslc"), nullptr}, {FourCC("ptru"), nullptr}, {FourCC("pftx"), nullptr}, {FourCC("pshd"), nullptr}};
   void (*resetThroughData)() = nullptr;
   void (*clearSolidOutlineState)() = nullptr;
   bool (*processDialogsOpen)() = nullptr;
@@ -102,6 +112,13 @@ struct OpServiceHooks {
 
 void SetOpServiceHooks(const OpServiceHooks& hooks);
 const OpServiceHooks& GetOpServiceHooks();
+
+// Puts the owner's writer into the slot of its resource type: one writer per type, so a start-up
+// run twice in one process sets the same writer again and the save still writes it once. False
+// (nothing set) for a type the group save has no slot for.
+bool SetOwnGroupResWriter(OpServiceHooks& hooks, ResType type, GroupResWriter writer);
+// The writer in the slot of that type, or null.
+GroupResWriter OwnGroupResWriter(const OpServiceHooks& hooks, ResType type);
 
 // Selection-listener list codes: the process list is 1; the operation tile list has its own.
 constexpr int32_t kProcessListCode = 1;

@@ -153,11 +153,6 @@ std::string SlotCustomName(int32_t s) {
 
 void SetPartChanged() { GeoSetPartChanged(); }
 
-bool IsLatheUtility(int32_t s) {
-  return SlotInfoGet(s, OpInfoCommon::kMachineType) == 1 &&
-         SlotInfoGet(s, OpInfoCommon::kKind) == 4;
-}
-
 // A head or record field of the slot whose bytes start at p.
 template <class T>
 T FieldAt(const uint8_t* p, OpInfoField<T> headField) {

@@ -421,10 +421,8 @@ void SaveProcessGroup() {
   WriteGroupList(FourCC("gsel"), "Process custom geo selection", false);
   WriteGroupList(FourCC("psol"), "Process solids list", true);
   WriteGroupList(FourCC("pedg"), "Process edges list", true);
-  const OpServiceHooks& hooks = GetOpServiceHooks();
-  if (hooks.writeOwnGroupRes)
-    for (ResType t : {FourCC("pslc"), FourCC("ptru"), FourCC("pftx"), FourCC("pshd")})
-      hooks.writeOwnGroupRes(t, gG.current);
+  for (const OwnGroupRes& own : GetOpServiceHooks().ownGroupRes)
+    if (own.write) own.write(gG.current);
   SaveGroupProcesses();
 }
 

@@ -50,10 +50,6 @@ constexpr int32_t kToolDeletedEvent = 6;
 constexpr int32_t kOpVetoEvent = 32;
 constexpr int32_t kProcessClosedEvent = 27;
 
-bool Selected(int32_t window, int16_t index) {
-  return (GetTileFlags(GetTileList(window), index) & kTileSelected) != 0;
-}
-
 void RedrawTile(int32_t window, int16_t index) { InvalTile(GetTileList(window), index, false, false); }
 
 void Tell(void (*hook)()) {

@@ -7,6 +7,7 @@
 #include "delete_fixture.h"
 #include "platform/events.h"
 #include "test_dialog.h"
+#include "tile_click_support.h"
 
 #include <vector>
 
@@ -26,10 +27,6 @@ class DeleteByDrag : public DeletionPart {
     }
     DeletionPart::TearDown();
   }
-  static Point Centre(int16_t window, int16_t item) {
-    const Rect r = GetItemGlobalRect(window, item);
-    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
-  }
 };
 
 TEST_F(DeleteByDrag, TwoOperationTilesDroppedOnTheBinGoInOneStepAndOneUndoBringsThemBack) {
@@ -37,20 +34,15 @@ TEST_F(DeleteByDrag, TwoOperationTilesDroppedOnTheBinGoInOneStepAndOneUndoBrings
   // The operation list (window 3): three visible tiles as items 3 to 5; the palette (window 8)
   // with its bin as item 1.
   kvtest::OpenTestDialog(3, kvtest::TestItems(8), Rect{100, 100, 300, 300});
+  tiletest::LayOutTileRows(3, 3);
   TileList& list = GetTileList(3);
   list.count = 3;
-  list.firstVisible = 1;
-  list.pageSize = 3;
-  list.firstItem = 3;
-  list.lastItem = 5;
-  for (int16_t i = 0; i < 3; ++i)
-    kvtest::SetTestItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
   kvtest::OpenTestDialog(8, kvtest::TestItems(8), Rect{400, 100, 460, 200});
   kvtest::SetTestItemRect(8, 1, Rect{10, 10, 50, 50});
   SetOpTileSelected(1, true);
   SetOpTileSelected(2, true);
 
-  const Point start = Centre(3, 3), bin = Centre(8, 1);
+  const Point start = tiletest::ItemCentre(3, 3), bin = tiletest::ItemCentre(8, 1);
   const Point half{int16_t((start.v + bin.v) / 2), int16_t((start.h + bin.h) / 2)};
   for (Point p : {start, half, bin, bin}) QueueMouseState(p, true);
   QueueMouseState(bin, false);

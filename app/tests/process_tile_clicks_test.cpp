@@ -8,6 +8,7 @@
 #include "app/tile_clicks.h"
 #include "document/op_services.h"
 #include "app/tests/shell_window_fixture.h"
+#include "app/tests/tile_click_support.h"
 #include "app/tile_lists.h"
 #include "app/window_clicks.h"
 #include "document/process_groups.h"
@@ -28,16 +29,9 @@ namespace {
 
 using shelltest::ShellWindowTest;
 using Table = std::map<int16_t, int32_t>;  // process -> kind
-
-std::vector<Point> gMoves;
-size_t gNextMove = 0;
-void PlayMoves(bool) {
-  if (gMoves.empty()) return;
-  if (gNextMove < gMoves.size())
-    SetMouseState(gMoves[gNextMove++], true);
-  else
-    SetMouseState(gMoves.back(), false);
-}
+using tiletest::ItemCentre;
+using tiletest::MouseDownAt;
+using tiletest::PlayMoves;
 std::vector<std::tuple<int16_t, int16_t, int16_t>> gOpened;  // process, mode, kind
 std::vector<bool> gMenus;                                    // the selection flag of each menu
 
@@ -50,8 +44,7 @@ class ProcessTileClicks : public ShellWindowTest {
     DisposeProcessList();
     ResetProcessGroups();
     InitProcessList();
-    gMoves.clear();
-    gNextMove = 0;
+    tiletest::PlayNext({});
     gOpened.clear();
     gMenus.clear();
     ForgetLastClick();
@@ -66,15 +59,9 @@ class ProcessTileClicks : public ShellWindowTest {
     // Window 5 at (100, 100): arrows as items 1 and 2, five rows from index 1 as items 3 to 7.
     OpenDialog(5, 10, Rect{100, 100, 300, 300});
     ResetTileListRecords();
-    TileList& l = GetTileList(5);
-    l.firstVisible = 1;
-    l.pageSize = 5;
-    l.firstItem = 3;
-    l.lastItem = 7;
+    tiletest::LayOutTileRows(5, 5);
     kvtest::SetTestItemRect(5, 1, Rect{0, 0, 12, 60});
     kvtest::SetTestItemRect(5, 2, Rect{190, 0, 202, 60});
-    for (int16_t i = 0; i < 5; ++i)
-      kvtest::SetTestItemRect(5, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
   }
   void TearDown() override {
     SetEventSourcePump(nullptr);
@@ -111,30 +98,15 @@ class ProcessTileClicks : public ShellWindowTest {
       if (GetProcessFlag(n) & kTileSelected) s.insert(n);
     return s;
   }
-  static Point At(int16_t item) {
-    const Rect r = GetItemGlobalRect(5, item);
-    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
-  }
+  static Point At(int16_t item) { return ItemCentre(5, item); }
   // A press on the item, the mouse moving to the release item.
   static void Click(int16_t item, int16_t releaseItem, uint16_t modifiers, uint32_t when = 0) {
-    gMoves = {At(releaseItem), At(releaseItem)};
-    gNextMove = 0;
-    SetMouseState(At(item), true);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = At(item);
-    e.when = when;
-    e.modifiers = modifiers;
-    EXPECT_TRUE(ProcessTileClick(item, &e));
-    SetMouseState(At(releaseItem), false);
+    tiletest::ClickTile(ProcessTileClick, 5, item, releaseItem, modifiers, when);
   }
 };
 
 TEST_F(ProcessTileClicks, ClicksSelectAndDragsMoveTheSelectedProcesses) {
-  struct Step {
-    int16_t item, release;
-    uint16_t modifiers;
-  };
+  using Step = tiletest::ClickStep;
   struct Case {
     const char* name;
     std::vector<Step> steps;
@@ -208,38 +180,12 @@ TEST_F(ProcessTileClicks, ToolsDraggedFromTheToolListLandOnTheProcessesFromTheDr
   tools.getToolStatus = [](int32_t tool) { return tool >= 1 && tool <= 3 ? 2 : 0; };
   SetOpServiceHooks(tools);
   OpenDialog(4, 10, Rect{100, 400, 300, 600});
-  TileList& l = GetTileList(4);
-  l.firstVisible = 1;
-  l.pageSize = 5;
-  l.firstItem = 3;
-  l.lastItem = 7;
-  for (int16_t i = 0; i < 5; ++i)
-    kvtest::SetTestItemRect(4, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
-  auto at4 = [](int16_t item) {
-    const Rect r = GetItemGlobalRect(4, item);
-    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
-  };
+  tiletest::LayOutTileRows(4, 5);
   MakeProcesses({{1, 0}});
   // Tools 1 and 2 selected, the first one pressed and dropped on the row of process 3.
-  for (int16_t item : {int16_t(3), int16_t(4)}) {
-    gMoves = {at4(item), at4(item)};
-    gNextMove = 0;
-    SetMouseState(at4(item), true);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = at4(item);
-    e.modifiers = item == 4 ? shiftKey : 0;
-    EXPECT_TRUE(ToolTileClick(item, &e));
-    SetMouseState(at4(item), false);
-  }
-  gMoves = {At(5), At(5), At(5)};
-  gNextMove = 0;
-  SetMouseState(at4(3), true);
-  EventRecord e{};
-  e.what = mouseDown;
-  e.where = at4(3);
-  EXPECT_TRUE(ToolTileClick(3, &e));
-  SetMouseState(At(5), false);
+  for (int16_t item : {int16_t(3), int16_t(4)})
+    tiletest::ClickTile(ToolTileClick, 4, item, item, item == 4 ? shiftKey : 0);
+  tiletest::PressAndRelease(ToolTileClick, 3, ItemCentre(4, 3), {At(5), At(5), At(5)});
   EXPECT_EQ(GetProcessTool(3), 1);
   EXPECT_EQ(GetProcessTool(4), 2);
   EXPECT_EQ(GetProcessStatus(5), 0);
@@ -255,10 +201,7 @@ TEST_F(ProcessTileClicks, AControlClickOnAnArrowRunsTheContextMenuInsteadOfScrol
   MakeProcesses({{1, 0}, {2, 1}});
   GetTileList(5).firstVisible = 3;
   SetMouseState(At(1), true);
-  EventRecord e{};
-  e.what = mouseDown;
-  e.where = At(1);
-  e.modifiers = controlKey;
+  EventRecord e = MouseDownAt(At(1), controlKey);
   EXPECT_TRUE(TileListContentClick(&e, 5));
   SetMouseState(At(1), false);
   EXPECT_EQ(gMenus, (std::vector<bool>{false}));
@@ -267,11 +210,9 @@ TEST_F(ProcessTileClicks, AControlClickOnAnArrowRunsTheContextMenuInsteadOfScrol
 
 TEST_F(ProcessTileClicks, TheWindowsContentClickReachesTheProcessTiles) {
   MakeProcesses({{1, 0}, {2, 1}});
-  gMoves = {At(4), At(4)};
+  tiletest::PlayNext({At(4), At(4)});
   SetMouseState(At(4), true);
-  EventRecord e{};
-  e.what = mouseDown;
-  e.where = At(4);
+  EventRecord e = MouseDownAt(At(4));
   EXPECT_TRUE(TileListContentClick(&e, 5));
   SetMouseState(At(4), false);
   EXPECT_EQ(Selected(), (std::set<int16_t>{2}));

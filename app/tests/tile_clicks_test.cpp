@@ -8,6 +8,7 @@
 #include "services/custom_op_registries.h"
 
 #include "app/tests/shell_window_fixture.h"
+#include "app/tests/tile_click_support.h"
 #include "app/journal.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
@@ -42,17 +43,11 @@
 namespace {
 
 using shelltest::ShellWindowTest;
-using Table = std::map<int16_t, int16_t>;  // number -> tool
-
-std::vector<Point> gMoves;
-size_t gNextMove = 0;
-void PlayMoves(bool) {
-  if (gMoves.empty()) return;
-  if (gNextMove < gMoves.size())
-    SetMouseState(gMoves[gNextMove++], true);
-  else
-    SetMouseState(gMoves.back(), false);
-}
+using Table = tiletest::OpTable;  // number -> tool
+using tiletest::ItemCentre;
+using tiletest::MakeOps;
+using tiletest::PlayMoves;
+using tiletest::QuickClickTile;
 
 class TileClicks : public ShellWindowTest {
  protected:
@@ -85,22 +80,15 @@ class TileClicks : public ShellWindowTest {
     ASSERT_GT(refnums.docRefNum, 0);
     ASSERT_EQ(LoadPathTables(), noErr);
     ASSERT_TRUE(LoadOpList());
-    gMoves.clear();
-    gNextMove = 0;
+    tiletest::PlayNext({});
     ForgetLastClick();
     SetEventSourcePump(PlayMoves);
     // Window 3 at (100, 100): arrows as items 1 and 2, five rows from index 1 as items 3 to 7.
     OpenDialog(3, 10, Rect{100, 100, 300, 300});
     ResetTileListRecords();
-    TileList& l = GetTileList(3);
-    l.firstVisible = 1;
-    l.pageSize = 5;
-    l.firstItem = 3;
-    l.lastItem = 7;
+    tiletest::LayOutTileRows(3, 5);
     kvtest::SetTestItemRect(3, 1, Rect{0, 0, 12, 60});
     kvtest::SetTestItemRect(3, 2, Rect{190, 0, 202, 60});
-    for (int16_t i = 0; i < 5; ++i)
-      kvtest::SetTestItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
   }
   void TearDown() override {
     SetEventSourcePump(nullptr);
@@ -117,52 +105,17 @@ class TileClicks : public ShellWindowTest {
     refnums.docRefNum = -1;
     ShellWindowTest::TearDown();
   }
-  static void MakeOps(const Table& ops) {
-    for (const auto& [op, tool] : ops) {
-      ASSERT_TRUE(NewOp(op));
-      SetOpStatus(op, 2);
-      trOpInfo info{};
-      info.setMachineType(0);
-      info.setKind(1);
-      SetOpInfo(op, info);
-      SetOpTool(op, tool);
-    }
-  }
-  static Table Live() {
-    Table t;
-    for (int16_t op = 1; op <= 20; ++op)
-      if (GetOpStatus(op) != 0) t[op] = GetOpTool(op);
-    return t;
-  }
-  static std::set<int16_t> Selected() {
-    std::set<int16_t> s;
-    for (int16_t op = 1; op <= 20; ++op)
-      if (IsOpTileSelected(op)) s.insert(op);
-    return s;
-  }
-  static Point At(int16_t item) {
-    const Rect r = GetItemGlobalRect(3, item);
-    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
-  }
+  static Table Live() { return tiletest::LiveOps(); }
+  static std::set<int16_t> Selected() { return tiletest::SelectedOps(); }
+  static Point At(int16_t item) { return ItemCentre(3, item); }
   // A press on the item, the mouse moving to the release item.
   static void Click(int16_t item, int16_t releaseItem, uint16_t modifiers) {
-    gMoves = {At(releaseItem), At(releaseItem)};
-    gNextMove = 0;
-    SetMouseState(At(item), true);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = At(item);
-    e.modifiers = modifiers;
-    EXPECT_TRUE(OpTileClick(item, &e));
-    SetMouseState(At(releaseItem), false);
+    tiletest::ClickTile(OpTileClick, 3, item, releaseItem, modifiers);
   }
 };
 
 TEST_F(TileClicks, ClicksSelectAndDragsMoveTheSelectedOperations) {
-  struct Step {
-    int16_t item, release;
-    uint16_t modifiers;
-  };
+  using Step = tiletest::ClickStep;
   struct Case {
     const char* name;
     std::vector<Step> steps;
@@ -214,13 +167,7 @@ TEST_F(TileClicks, AShiftDoubleClickOnAnEmptyRowClosesTheGap) {
   SetOpTileFlags(4, kOpTileSelected);
   SetOpListInsertion(1, 4);
   auto press = [](int16_t item, uint16_t modifiers, uint32_t when) {
-    SetMouseState(At(item), false);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = At(item);
-    e.when = when;
-    e.modifiers = modifiers;
-    EXPECT_TRUE(OpTileClick(item, &e));
+    QuickClickTile(OpTileClick, 3, item, modifiers, when);
   };
   press(4, shiftKey, 100);  // row 2, empty: a single click changes nothing
   EXPECT_EQ(Live(), (Table{{1, 10}, {3, 30}, {4, 40}}));
@@ -288,14 +235,7 @@ TEST_F(TileClicks, APlainDoubleClickOpensTheOperationsGroupAndClosesTheProcessDi
       },
       nullptr);
   for (int16_t w : {int16_t(69), int16_t(131)}) OpenDialog(w, 2, Rect{50, 400, 100, 500});
-  auto press = [](int16_t item, uint32_t when) {
-    SetMouseState(At(item), false);
-    EventRecord e{};
-    e.what = mouseDown;
-    e.where = At(item);
-    e.when = when;
-    EXPECT_TRUE(OpTileClick(item, &e));
-  };
+  auto press = [](int16_t item, uint32_t when) { QuickClickTile(OpTileClick, 3, item, 0, when); };
   press(5, 100);
   press(5, 105);  // the child operation 3 stands for its parent 1
   // The listeners hear of the opening (action 2) for the parent, and never for the child.

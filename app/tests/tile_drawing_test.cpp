@@ -11,6 +11,7 @@
 #include "app/journal.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/shell_window_fixture.h"
+#include "app/tests/tile_click_support.h"
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
@@ -39,6 +40,7 @@
 namespace {
 
 using shelltest::ShellWindowTest;
+using tiletest::ItemCentre;
 
 constexpr uint32_t kGrey = 0x808080, kWhite = 0xFFFFFF, kBlack = 0x000000;
 
@@ -124,14 +126,11 @@ class TileDrawing : public ShellWindowTest {
   // 0 and 1.
   TileList& OpList(int16_t first) {
     window_ = OpenDialog(3, 8, Rect{100, 100, 300, 300});
+    tiletest::LayOutTileRows(3, 3);
     TileList& l = GetTileList(3);
     l.firstVisible = first;
-    l.pageSize = 3;
-    l.firstItem = 3;
-    l.lastItem = 5;
     kvtest::SetTestItemRect(3, 1, Rect{0, 0, 12, 60});
     kvtest::SetTestItemRect(3, 2, Rect{130, 0, 142, 60});
-    for (int16_t i = 0; i < 3; ++i) kvtest::SetTestItemRect(3, int16_t(3 + i), Rect{int16_t(19 + 34 * i), 0, int16_t(51 + 34 * i), 60});
     const Rect edge{0, 0, 34, 64};
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(OpenOffscreenPort(&gPaletteOffscreenPorts[i], &edge, true, false, false), noErr);
@@ -139,11 +138,6 @@ class TileDrawing : public ShellWindowTest {
     }
     return l;
   }
-  static Point GlobalOf(int16_t window, int16_t item) {
-    const Rect r = GetItemGlobalRect(window, item);
-    return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
-  }
-
   static constexpr Rect kPortRect{0, 0, 60, 120};
   WindowPtr window_ = nullptr;
   CGrafPtr offscreen_ = nullptr;
@@ -372,7 +366,7 @@ TEST_F(TileDrawing, DragFramesDrawnTwiceLeaveThePixelsAsTheyWere) {
 TEST_F(TileDrawing, HoveringOnAnArrowScrollsAfterTwentyOneTicksThenEveryTenAtMost) {
   TileList& l = OpList(1);
   SetDragFramePort(offscreen_);
-  const Point down = GlobalOf(3, 2);
+  const Point down = ItemCentre(3, 2);
   struct Step {
     uint32_t tick;
     bool onArrow;
@@ -402,7 +396,7 @@ TEST_F(TileDrawing, HoveringOnAnArrowScrollsAfterTwentyOneTicksThenEveryTenAtMos
   }
   // Item 1 goes back one tile.
   gNow = 1100;
-  TrackTileDrop(GlobalOf(3, 1), l, 3, true, nullptr, nullptr, nullptr);
+  TrackTileDrop(ItemCentre(3, 1), l, 3, true, nullptr, nullptr, nullptr);
   EXPECT_EQ(l.firstVisible, 3);
   EXPECT_EQ(l.arrowState, 1);
 }
@@ -411,9 +405,9 @@ TEST_F(TileDrawing, ATileUnderTheMouseIsTheTargetAndOnlyOtherListsTestTheBin) {
   TileList& l = OpList(1);
   OpenDialog(8, 8, Rect{400, 100, 460, 200});
   kvtest::SetTestItemRect(8, 1, Rect{10, 10, 50, 50});
-  const Point bin = GlobalOf(8, 1);
+  const Point bin = ItemCentre(8, 1);
   bool inBin = false, onArrow = true;
-  EXPECT_EQ(TrackTileDrop(GlobalOf(3, 4), l, 3, true, nullptr, &inBin, &onArrow), 4);
+  EXPECT_EQ(TrackTileDrop(ItemCentre(3, 4), l, 3, true, nullptr, &inBin, &onArrow), 4);
   EXPECT_EQ(l.hoveredTile, 4);
   EXPECT_FALSE(onArrow);
   EXPECT_EQ(TrackTileDrop(bin, l, 3, true, nullptr, &inBin, nullptr), -1);
@@ -434,9 +428,9 @@ TEST_F(TileDrawing, ATileUnderTheMouseIsTheTargetAndOnlyOtherListsTestTheBin) {
   drag.list = &other;
   drag.tiles = {1};
   TrackTileDrag(kTileDragStart, bin, drag);
-  TrackTileDrag(kTileDragMove, GlobalOf(13, 1), drag);
+  TrackTileDrag(kTileDragMove, ItemCentre(13, 1), drag);
   EXPECT_EQ(drag.result, -1);
-  TrackTileDrag(kTileDragEnd, GlobalOf(13, 1), drag);
+  TrackTileDrag(kTileDragEnd, ItemCentre(13, 1), drag);
   EXPECT_EQ(GetOpTileFlags(1), 0);
   EXPECT_EQ(GetProcessFlag(1), 0);
 }
@@ -451,13 +445,13 @@ TEST_F(TileDrawing, ReleasingADragGivesEveryDraggedTileItsSelectionLookBack) {
     TileDragRecord drag;
     drag.list = &l;
     drag.tiles = {1, 2};
-    TrackTileDrag(kTileDragStart, GlobalOf(3, 3), drag);
+    TrackTileDrag(kTileDragStart, ItemCentre(3, 3), drag);
     EXPECT_EQ(GetOpTileFlags(1), kTileSelected | kTileMarked);
     EXPECT_EQ(GetOpTileFlags(2), kTileMarked);
     EXPECT_TRUE(drag.framesShown);
-    TrackTileDrag(kTileDragMove, GlobalOf(3, 5), drag);
+    TrackTileDrag(kTileDragMove, ItemCentre(3, 5), drag);
     EXPECT_EQ(drag.result, 5) << "the tile under the mouse";
-    TrackTileDrag(event, GlobalOf(3, 5), drag);
+    TrackTileDrag(event, ItemCentre(3, 5), drag);
     EXPECT_EQ(GetOpTileFlags(1), kTileSelected);
     EXPECT_EQ(GetOpTileFlags(2), 0);
     // Item 3 (tile 1) has its selection frame, item 4 (tile 2) none.
@@ -569,9 +563,9 @@ TEST_F(TileDropRegions, AnArrowsScrollInvalidatesTheRegions) {
   SetDragFramePort(offscreen_);
   SetEmptyRgn(window_->updateRgn);
   gNow = 1000;
-  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  TrackTileDrop(ItemCentre(3, 2), l, 3, true, nullptr, nullptr, nullptr);
   gNow = 1021;
-  TrackTileDrop(GlobalOf(3, 2), l, 3, true, nullptr, nullptr, nullptr);
+  TrackTileDrop(ItemCentre(3, 2), l, 3, true, nullptr, nullptr, nullptr);
   ASSERT_EQ(l.firstVisible, 2);
   // Region 1 lies above the list's tiles and region 2 above the scroll's own redrawn last row.
   for (Point p : {Global(18, 30), Global(52, 30)}) EXPECT_TRUE(PtInRgn(p, window_->updateRgn)) << p.v;
@@ -628,9 +622,9 @@ TEST_F(TileDrag, DraggingTwoSelectedTilesMarksBothAndReportsTheTileUnderTheRelea
   TileList& l = OpList(1);
   SetOpTileFlags(1, kTileSelected);
   SetOpTileFlags(2, kTileSelected);
-  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5), GlobalOf(3, 5)});
+  Press(ItemCentre(3, 3), {ItemCentre(3, 4), ItemCentre(3, 5), ItemCentre(3, 5)});
   bool moved = true, region = true;
-  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, &region), 5) << "item 5, tile 3";
+  EXPECT_EQ(DragTiles(l, ItemCentre(3, 3), 1, &moved, &region), 5) << "item 5, tile 3";
   EXPECT_EQ(gMarkedDuringDrag, (std::set<int16_t>{1, 2}));
   EXPECT_FALSE(moved);
   EXPECT_FALSE(region);
@@ -656,9 +650,9 @@ TEST_F(TileDrag, AJournalRecordsTheReleaseAndTheDrop) {
   hooks.recordDrop = [](int32_t window, int32_t value) { recorded.push_back({window, value}); };
   hooks.notifyScripts = [](int32_t, int32_t target) { gDrops.push_back(target); };
   SetTileDragHooks(hooks);
-  Press(GlobalOf(3, 3), {GlobalOf(3, 4), GlobalOf(3, 5)});
+  Press(ItemCentre(3, 3), {ItemCentre(3, 4), ItemCentre(3, 5)});
   bool moved = false;
-  EXPECT_EQ(DragTiles(l, GlobalOf(3, 3), 1, &moved, nullptr), 5);
+  EXPECT_EQ(DragTiles(l, ItemCentre(3, 3), 1, &moved, nullptr), 5);
   StopJournal();
   SetAutoTraceModeForTest(-1);
   EXPECT_EQ(recorded, (std::vector<std::pair<int32_t, int32_t>>{{3, 5}}));
@@ -674,14 +668,14 @@ TEST_F(TileDrag, DroppingTilesOnTheBinDeletesTheSelectedItems) {
   OpenDialog(8, 8, Rect{400, 100, 460, 200});
   kvtest::SetTestItemRect(8, 1, Rect{10, 10, 50, 50});
   SetOpTileFlags(2, kTileSelected);
-  Press(GlobalOf(3, 4), {GlobalOf(8, 1), GlobalOf(8, 1)});
+  Press(ItemCentre(3, 4), {ItemCentre(8, 1), ItemCentre(8, 1)});
   bool moved = true;
-  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  EXPECT_EQ(DragTiles(l, ItemCentre(3, 4), 2, &moved, nullptr), -1);
   EXPECT_EQ(gDeleted, (std::vector<int32_t>{3}));
   // A release beside the list and the bin deletes nothing.
   gDeleted.clear();
-  Press(GlobalOf(3, 4), {Point{20, 20}});
-  EXPECT_EQ(DragTiles(l, GlobalOf(3, 4), 2, &moved, nullptr), -1);
+  Press(ItemCentre(3, 4), {Point{20, 20}});
+  EXPECT_EQ(DragTiles(l, ItemCentre(3, 4), 2, &moved, nullptr), -1);
   EXPECT_TRUE(gDeleted.empty());
 }
 
@@ -703,10 +697,10 @@ TEST_F(TileDrag, AToolDroppedBesideItsListGoesToTheProcessList) {
   processes.lastItem = 3;
   kvtest::SetTestItemRect(5, 3, Rect{19, 0, 51, 60});
   SetTileFlags(tools, 1, kTileSelected);
-  Press(GlobalOf(4, 3), {GlobalOf(5, 3), GlobalOf(5, 3)});
+  Press(ItemCentre(4, 3), {ItemCentre(5, 3), ItemCentre(5, 3)});
   bool moved = false, region = true;
   int32_t other = -1;
-  EXPECT_EQ(DragTiles(tools, GlobalOf(4, 3), 1, &moved, &region, &other), -1);
+  EXPECT_EQ(DragTiles(tools, ItemCentre(4, 3), 1, &moved, &region, &other), -1);
   EXPECT_TRUE(moved);
   EXPECT_EQ(other, 3) << "the process tile's item";
   EXPECT_FALSE(region);
@@ -793,7 +787,7 @@ TEST_F(TileDrawingPictures, BelowTheLastTileTheArrowsScrollingGoesOnWithItsOwnPi
   AddPicture(148, 60, 12, kDown);
   TileList& l = OpList(1);
   SetDragFramePort(offscreen_);
-  const Point arrow = GlobalOf(3, 2);
+  const Point arrow = ItemCentre(3, 2);
   const Rect last = GetItemGlobalRect(3, 5);
   const Point gap{int16_t(last.bottom + 5), int16_t((last.left + last.right) / 2)};
   gNow = 1000;

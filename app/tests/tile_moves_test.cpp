@@ -5,6 +5,7 @@
 #include "app/tile_titles.h"
 
 #include "app/tests/shell_window_fixture.h"
+#include "app/tests/tile_click_support.h"
 #include "app/undo_hooks.h"
 #include "app_test_support.h"
 #include "document/op_persist.h"
@@ -28,7 +29,9 @@ namespace apptest {
 namespace {
 
 // Number -> tool: the tool stands for the operation (or process) itself.
-using Table = std::map<int16_t, int16_t>;
+using Table = tiletest::OpTable;
+using tiletest::LiveOps;
+using tiletest::SelectedOps;
 
 class TileMovesTest : public AppTest {
  protected:
@@ -80,28 +83,8 @@ class TileMovesTest : public AppTest {
 
   // Occupancy and selection: a tool number per operation, the selected ones listed.
   static void MakeOps(const Table& ops, const std::set<int16_t>& selected) {
-    for (const auto& [op, tool] : ops) {
-      ASSERT_TRUE(NewOp(op));
-      SetOpStatus(op, 2);
-      trOpInfo info{};
-      info.setMachineType(0);
-      info.setKind(1);
-      SetOpInfo(op, info);
-      SetOpTool(op, tool);
-    }
+    tiletest::MakeOps(ops);
     for (int16_t op : selected) SetOpTileFlags(op, kOpTileSelected);
-  }
-  static Table LiveOps() {
-    Table t;
-    for (int16_t op = 1; op <= 40; ++op)
-      if (GetOpStatus(op) != 0) t[op] = GetOpTool(op);
-    return t;
-  }
-  static std::set<int16_t> SelectedOps() {
-    std::set<int16_t> s;
-    for (int16_t op = 0; op <= 40; ++op)
-      if (IsOpTileSelected(op)) s.insert(op);
-    return s;
   }
   static void MakeProcesses(const Table& processes) {
     for (const auto& [n, tool] : processes) {

@@ -61,23 +61,7 @@ bool HasMillPocketProcess() {
   return false;
 }
 
-void (*gNextOwnGroupRes)(ResType, int16_t) = nullptr;
-
-void WriteOwnGroupRes(ResType type, int16_t group) {
-  // A start-up run again in the same process chains the writers again: the chain can come back
-  // round to this link, which then has written its part already.
-  static bool busy = false;
-  if (busy) return;
-  busy = true;
-  struct Done {
-    ~Done() { busy = false; }
-  } done;
-  if (type == kPtru) {
-    SaveThroughData(GetThroughData(), group);
-    return;
-  }
-  if (gNextOwnGroupRes) gNextOwnGroupRes(type, group);
-}
+void WriteTheRecord(int16_t group) { SaveThroughData(GetThroughData(), group); }
 
 void ResetTheRecord() { ResetThroughData(GetThroughData()); }
 
@@ -175,10 +159,7 @@ void SetThroughOptionA(ThroughData& r, uint8_t v) {
 
 void InstallThroughDataHooks() {
   OpServiceHooks ops = GetOpServiceHooks();
-  if (ops.writeOwnGroupRes != &WriteOwnGroupRes) {
-    gNextOwnGroupRes = ops.writeOwnGroupRes;
-    ops.writeOwnGroupRes = &WriteOwnGroupRes;
-  }
+  SetOwnGroupResWriter(ops, kPtru, &WriteTheRecord);
   ops.resetThroughData = &ResetTheRecord;
   SetOpServiceHooks(ops);
 }

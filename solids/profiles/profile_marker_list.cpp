@@ -569,21 +569,11 @@ std::shared_ptr<CProcGeo> MakeCSToolSetProcGeo(bool keepAsIs, double tolerance) 
 
 namespace {
 
-void (*g_prevWriteOwn)(ResType, int16_t) = nullptr;
 void (*g_prevRestore)(int16_t) = nullptr;
 
-void WriteOwnGroupRes(ResType type, int16_t group) {
-  // Chained again by a second start-up in one process, the chain can come back round to here.
-  static bool busy = false;
-  if (busy) return;
-  busy = true;
-  struct Done {
-    ~Done() { busy = false; }
-  } done;
-  if (type != FourCC("pslc")) {
-    if (g_prevWriteOwn) g_prevWriteOwn(type, group);
-    return;
-  }
+// The group's 'pslc': the marker sets of the selected profiler paths.
+void WriteGroupSelection(int16_t group) {
+  const ResType type = FourCC("pslc");
   const int16_t doc = refnums.docRefNum;
   if (doc < 1) return;
   if (Handle old = Get1ResInFile(doc, type, group, false)) {
@@ -620,10 +610,7 @@ void InstallProfileMarkers() {
   };
   SetProcGeoSourceHooks(pg);
   OpServiceHooks ops = GetOpServiceHooks();
-  if (ops.writeOwnGroupRes != &WriteOwnGroupRes) {
-    g_prevWriteOwn = ops.writeOwnGroupRes;
-    ops.writeOwnGroupRes = &WriteOwnGroupRes;
-  }
+  SetOwnGroupResWriter(ops, FourCC("pslc"), &WriteGroupSelection);
   if (ops.restoreGroupSelection != &RestoreGroupSelection) {
     g_prevRestore = ops.restoreGroupSelection;
     ops.restoreGroupSelection = &RestoreGroupSelection;

@@ -22,7 +22,30 @@ std::string Encoded(const ThroughData& r) {
 
 bool Same(const ThroughData& a, const ThroughData& b) { return Encoded(a) == Encoded(b); }
 
-std::vector<std::pair<ResType, int16_t>> gPassedOn;
+// What the other owners' writers saw: the type, the group, and whether the group's 'ptru' was
+// there yet (the save's order puts it after 'pslc' and before 'pftx' and 'pshd').
+struct OwnWrite {
+  ResType type;
+  int16_t group;
+  bool ptruThere;
+  bool operator==(const OwnWrite&) const = default;
+};
+std::vector<OwnWrite> gOwnWrites;
+
+void RecordOwnWrite(ResType type, int16_t g) {
+  const bool ptru = Get1ResInFile(refnums.docRefNum, FourCC("ptru"), g, false) != nullptr;
+  gOwnWrites.push_back({type, g, ptru});
+}
+void WritePslc(int16_t g) { RecordOwnWrite(FourCC("pslc"), g); }
+void WritePftx(int16_t g) { RecordOwnWrite(FourCC("pftx"), g); }
+void WritePshd(int16_t g) { RecordOwnWrite(FourCC("pshd"), g); }
+
+// The other owners of own group resources, as their start-up sets them.
+void SetOtherOwners(OpServiceHooks& hooks) {
+  ASSERT_TRUE(SetOwnGroupResWriter(hooks, FourCC("pslc"), WritePslc));
+  ASSERT_TRUE(SetOwnGroupResWriter(hooks, FourCC("pftx"), WritePftx));
+  ASSERT_TRUE(SetOwnGroupResWriter(hooks, FourCC("pshd"), WritePshd));
+}
 
 class ThroughDataTest : public OpsTest {
  protected:
@@ -35,7 +58,7 @@ class ThroughDataTest : public OpsTest {
     defaults_ = openresfile(defaultsPath_.c_str(), fsRdWrPerm);
     ASSERT_GT(defaults_, 0);
     refnums.defaultRefNum = defaults_;
-    gPassedOn.clear();
+    gOwnWrites.clear();
   }
   void TearDown() override {
     CloseResFile(defaults_);
@@ -196,10 +219,10 @@ TEST_F(ThroughDataTest, OnlyOptionAGoesToTheDefaultsAtOnce) {
 
 TEST_F(ThroughDataTest, TheProcessGroupSavesResetsAndLoadsTheRecordThroughItsHooks) {
   OpServiceHooks before;
-  before.writeOwnGroupRes = [](ResType t, int16_t g) { gPassedOn.push_back({t, g}); };
+  SetOtherOwners(before);
   SetOpServiceHooks(before);
   InstallThroughDataHooks();
-  InstallThroughDataHooks();  // a second install does not chain onto itself
+  InstallThroughDataHooks();  // a second install sets the same writer again
   PutDefaults("EngV", Encoded(kUser));
   ResetProcessGroups();
   const int16_t g = GetCurrentGroupId();
@@ -207,9 +230,10 @@ TEST_F(ThroughDataTest, TheProcessGroupSavesResetsAndLoadsTheRecordThroughItsHoo
   GetThroughData() = kInPart;
   SaveProcessGroup();
   EXPECT_EQ(PartResBytes("ptru", g), Encoded(kInPart));
-  // The other group resources written by their owners go on down the chain.
-  EXPECT_EQ(gPassedOn, (std::vector<std::pair<ResType, int16_t>>{
-                           {FourCC("pslc"), g}, {FourCC("pftx"), g}, {FourCC("pshd"), g}}));
+  // The other owners' writers set before the install stay and write theirs, once each, in the
+  // save's order around the 'ptru'.
+  EXPECT_EQ(gOwnWrites, (std::vector<OwnWrite>{
+                            {FourCC("pslc"), g, false}, {FourCC("pftx"), g, true}, {FourCC("pshd"), g, true}}));
 
   // Clearing the process list resets the record from the defaults (which the save updated).
   PutDefaults("EngV", Encoded(kUser));
@@ -221,33 +245,28 @@ TEST_F(ThroughDataTest, TheProcessGroupSavesResetsAndLoadsTheRecordThroughItsHoo
   EXPECT_TRUE(Same(GetThroughData(), kInPart));
 }
 
-void (*gOtherNext)(ResType, int16_t) = nullptr;
-std::vector<ResType> gOtherSeen;
-// Another owner's link, chained as every owner chains its own.
-void OtherLink(ResType t, int16_t g) {
-  gOtherSeen.push_back(t);
-  if (gOtherNext) gOtherNext(t, g);
-}
-
-TEST_F(ThroughDataTest, InstalledAgainAfterAnotherLinkTheChainEndsAtEachLinkOnce) {
-  // A second start-up in one process installs every link again: this one's next link becomes the
-  // other owner's, whose next is this one.
+TEST_F(ThroughDataTest, AStartUpRunTwiceWritesEachOwnResourceOnce) {
+  // A second start-up in one process installs every owner again, interleaved with the others.
   SetOpServiceHooks(OpServiceHooks{});
-  InstallThroughDataHooks();
-  OpServiceHooks ops = GetOpServiceHooks();
-  gOtherNext = ops.writeOwnGroupRes;
-  ops.writeOwnGroupRes = OtherLink;
-  SetOpServiceHooks(ops);
-  InstallThroughDataHooks();
-  gOtherSeen.clear();
+  for (int run = 0; run < 2; ++run) {
+    InstallThroughDataHooks();
+    OpServiceHooks ops = GetOpServiceHooks();
+    SetOtherOwners(ops);
+    SetOpServiceHooks(ops);
+  }
   ResetProcessGroups();
   const int16_t g = GetCurrentGroupId();
   MakeProcess(1, 0, 2);
   GetThroughData() = kInPart;
   SaveProcessGroup();
   EXPECT_EQ(PartResBytes("ptru", g), Encoded(kInPart));
-  EXPECT_EQ(gOtherSeen, (std::vector<ResType>{FourCC("pslc"), FourCC("pftx"), FourCC("pshd")}));
-  gOtherNext = nullptr;
+  EXPECT_EQ(gOwnWrites, (std::vector<OwnWrite>{
+                            {FourCC("pslc"), g, false}, {FourCC("pftx"), g, true}, {FourCC("pshd"), g, true}}));
+  // A type the save writes itself has no slot for an own writer: it is refused.
+  OpServiceHooks ops = GetOpServiceHooks();
+  EXPECT_FALSE(SetOwnGroupResWriter(ops, FourCC("pshp"), WritePslc));
+  EXPECT_EQ(OwnGroupResWriter(ops, FourCC("pshp")), nullptr);
+  EXPECT_EQ(OwnGroupResWriter(ops, FourCC("pslc")), WritePslc);
 }
 
 }  // namespace

@@ -733,9 +733,10 @@ TEST_F(ProfileMarkers, ASavedAndReopenedPartGivesTheProcessItsMarkersBack) {
   ListSetMarkerFeature(0, 3, 2);
   ListSetMarkerParam(0, 3, 1.5);
   const OpServiceHooks& ops = GetOpServiceHooks();
-  ASSERT_NE(ops.writeOwnGroupRes, nullptr);
+  const GroupResWriter writeSelection = OwnGroupResWriter(ops, FourCC("pslc"));
+  ASSERT_NE(writeSelection, nullptr);
   ASSERT_NE(ops.restoreGroupSelection, nullptr);
-  ops.writeOwnGroupRes(FourCC("pslc"), 3);
+  writeSelection(3);
   Handle h = GetDocRes(FourCC("pslc"), 3, true);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GetHandleSize(h), SelectionsSize());
