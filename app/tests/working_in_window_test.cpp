@@ -6,12 +6,16 @@
 // keeps the window's picture under <build>/test/artefacts/working-in-the-window/ by step number.
 //
 //   1. start: the menu bar, the actions palette, the three tile lists, the list command palette,
-//      the display toolbar and the view palette are drawn where their placement puts them.
+//      the display toolbar and the view palette are drawn where their placement puts them;
+//   2. Control-O shows the open dialog (a box of its 'DLOG' 6020 port's size with its frame over
+//      the middle of the desk) and Escape closes it, the desk showing there again.
 //
 // The session then ends by the window manager's close request, which without a part ends the
 // program at once with exit code 0.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -21,6 +25,7 @@
 #include "platform/png_codec.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/tests/support/x_test_display.h"
+#include "platform/tests/support/x_test_pointer.h"
 
 namespace {
 
@@ -77,6 +82,31 @@ bool StartScreenShown(const DecodedPNG& img, std::string* why) {
   return true;
 }
 
+// The smallest box around the pixels of the screen's middle third that are not the desk's colour;
+// empty when the desk shows there alone.
+Box DrawnInTheMiddle(const DecodedPNG& img, uint32_t desk) {
+  const int left = img.width / 4, top = img.height / 6, right = img.width * 3 / 4, bottom = img.height * 5 / 6;
+  int l = right, t = bottom, r = left, b = top;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (Pixel(img, x, y) != desk) {
+        l = std::min(l, x);
+        t = std::min(t, y);
+        r = std::max(r, x + 1);
+        b = std::max(b, y + 1);
+      }
+  return r > l && b > t ? Box{l, t, r - l, b - t} : Box{};
+}
+
+// The open dialog drawn: a box at least its port's size, with no more than a frame's few pixels
+// around it.
+bool OpenDialogShown(const DecodedPNG& img, uint32_t desk, int portWidth, int portHeight) {
+  constexpr int kFrame = 16;
+  const Box b = DrawnInTheMiddle(img, desk);
+  return b.width >= portWidth && b.height >= portHeight && b.width <= portWidth + 2 * kFrame &&
+         b.height <= portHeight + 2 * kFrame + 20;  // the title bar over the port
+}
+
 class WorkingInTheWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,17 +135,21 @@ class WorkingInTheWindow : public ::testing::Test {
 TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
   std::string error;
   ASSERT_TRUE(server_.Start(&error)) << error;
-  bool found = false, started = false, closed = false;
+  int portWidth = 0, portHeight = 0;
+  ASSERT_TRUE(shelllayout::DialogSize(6020, &portWidth, &portHeight));
+  bool found = false, pointer = false, started = false, opened = false, dismissed = false, closed = false;
   std::string why;
   const programrun::ProgramRun run = programrun::RunProgram(
       Binary(), {}, where_,
       [&](pid_t pid) {
         xtest::XClient client;
+        xtest::XTestPointer hand;
         if (!client.Connect(server_.display(), &why)) return;
+        pointer = hand.Connect(server_.display(), &why);
         const uint32_t window = client.WaitForWindow("Korvanex", 60s);
         int width = 0, height = 0;
         found = window != 0 && client.WindowSize(window, &width, &height);
-        if (!found) {
+        if (!found || !pointer) {
           kill(pid, SIGKILL);
           return;
         }
@@ -127,13 +161,39 @@ TEST_F(WorkingInTheWindow, ASessionDrivenByTheMouseAndKeyboard) {
         KeepPicture(start, "01-start.png");
         started = stable;
         if (!started) StartScreenShown(start, &why);
+        // 2. Control-O and Escape, with the pointer resting on the empty desk.
+        if (started) {
+          const uint32_t desk = Pixel(start, start.width / 2, start.height / 2);
+          hand.MoveTo(window, width / 2, height - 40);
+          hand.Key(XK_Control_L, true);
+          hand.Key(XK_o, true);
+          hand.Key(XK_o, false);
+          hand.Key(XK_Control_L, false);
+          hand.Sync();
+          const DecodedPNG open = client.CaptureStable(
+              window, 0, 0, width, height,
+              [&](const DecodedPNG& img) { return OpenDialogShown(img, desk, portWidth, portHeight); }, &opened, 20s);
+          KeepPicture(open, "02-open-dialog.png");
+          if (opened) {
+            hand.Key(XK_Escape, true);
+            hand.Key(XK_Escape, false);
+            hand.Sync();
+            const DecodedPNG gone = client.CaptureStable(
+                window, 0, 0, width, height,
+                [&](const DecodedPNG& img) { return DrawnInTheMiddle(img, desk).width == 0; }, &dismissed, 20s);
+            KeepPicture(gone, "03-open-dialog-closed.png");
+          }
+        }
         client.SendDeleteWindow(window);
         closed = true;
       },
       std::chrono::minutes(2), {"DISPLAY=" + server_.display()});
   ASSERT_FALSE(run.timedOut) << run.output;
   ASSERT_TRUE(found) << "no window named Korvanex on " << server_.display() << ": " << why << "\n" << run.output;
+  ASSERT_TRUE(pointer) << "no XTest pointer on " << server_.display();
   EXPECT_TRUE(started) << "step 1, the start screen: " << why;
+  EXPECT_TRUE(opened) << "step 2: Control-O drew no open dialog of " << portWidth << " x " << portHeight;
+  EXPECT_TRUE(dismissed) << "step 2: Escape did not close the open dialog";
   EXPECT_TRUE(closed);
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
