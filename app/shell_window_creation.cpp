@@ -5,13 +5,35 @@
 #include "app/oper_info_module.h"
 #include "app/tile_list_palettes.h"
 #include "app/tile_list_windows.h"
+#include "app/window_helpers.h"
+#include "app/window_openers.h"
+#include "platform/windows.h"
 #include "ui/framework/display_toolbar.h"
+#include "ui/framework/trash_palette.h"
+
+namespace {
+
+// The operations and processes lists are shown where the arrangement put them, the tool list
+// at the left edge under the menu bar; the front window stays in front.
+void ShowTileLists() {
+  WindowPtr front = FrontWindow();
+  for (int16_t n : {int16_t(3), int16_t(5)})
+    if (WindowPtr w = GetWindowOfNumber(n)) ShowHide(w, true);
+  PlaceWindow4();
+  if (front && FrontWindow() != front) SelectWindow(front);
+}
+
+}  // namespace
 
 bool CreateShellWindows() {
   const bool actions = OpenActionsPaletteDialog();
   CreateTileListPalettes();
+  // The list command palette sits in the desk's bottom right corner, and the operations list
+  // takes the height it leaves under the actions palette: it is there before the arrangement.
+  OpenTrashPalette();
   // Sized for the desk (or as the last run left them) once the actions palette is there.
   ArrangeTileLists();
+  ShowTileLists();
   const bool toolbar = OpenToolbar();
   // The palette images and the playback dialog's resources are ready before any window asks.
   PreloadDlog23();

@@ -1,6 +1,8 @@
 #pragma once
-// The shell's windows made at start-up, in their order: the actions palette, the three
-// tile-list palettes placed on the desk, the display-options toolbar (window 121), and the
-// palette images with the playback dialog's resources for the windows that ask for them later.
-// True when the actions palette and the toolbar were made.
+// The shell's windows made at start-up, in their order: the actions palette (window 2), the
+// three tile-list palettes (3, 4, 5), the list command palette (8) in the desk's bottom right
+// corner, the lists arranged by the desk and those two palettes and shown (the tool list at the
+// left edge under the menu bar), the display-options toolbar (121) between the tool list and
+// the actions palette, and the palette images with the playback dialog's resources for the
+// windows that ask for them later. True when the actions palette and the toolbar were made.
 bool CreateShellWindows();

@@ -153,12 +153,16 @@ TEST_F(GeoWindowGLPng, GradientFrameCarriesTheTableCornersAndMatchesItsGolden) {
     }
   EXPECT_GT(portYellow, 500);
   EXPECT_EQ(missing, 0);
-  // The corner triad at window point (30, 30) from the lower left: red, green and blue pixels
-  // near it (their directions are checked against the view in the display tests).
+  // The corner triad at window point (30, 30) from the lower left of what the processes list
+  // leaves: the list (window 5, 61 pixels wide with the tool position ids of the program's first
+  // machine) lies over the window's left edge from the start, and the triad steps over it. Red,
+  // green and blue pixels near it (their directions are checked against the view in the display
+  // tests).
+  constexpr int kProcessListWidth = 61;
   for (int axis = 0; axis < 3; ++axis) {
     int n = 0;
     for (int y = 480 - 60; y < 480; ++y)
-      for (int x = 0; x < 60; ++x) {
+      for (int x = kProcessListWidth; x < kProcessListWidth + 60; ++x) {
         const uint32_t c = At(img, x, y);
         const int ch[3] = {int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)};
         n += ch[axis] > 100 && ch[(axis + 1) % 3] < ch[axis] / 2 && ch[(axis + 2) % 3] < ch[axis] / 2;

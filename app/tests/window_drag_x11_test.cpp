@@ -166,8 +166,10 @@ TEST_F(WindowDragX11, ADragOfTheTitleBarMovesTheDialogByThePointersWayAndTheJour
           kill(pid, SIGKILL);
           return;
         }
-        // The desk's colour at the far corner, which no window of this run covers.
-        const auto deskOf = [&](const DecodedPNG& img) { return Pixel(img, img.width - 2, img.height - 2); };
+        // The desk's colour in the middle of the screen's lower half, which no window of this run
+        // covers (the shell's palettes stand at the edges, the list command palette in the far
+        // corner, the dialog above).
+        const auto deskOf = [&](const DecodedPNG& img) { return Pixel(img, img.width / 2, img.height * 3 / 4); };
         // Shown at its place: the only drawing around the place is a box that holds the port.
         const auto at = [&](const DecodedPNG& img, const Box& area, int h, int v) {
           if (img.rgb.empty()) return false;

@@ -1,0 +1,196 @@
+// The start-up screen end to end: the built program starts in a private home with no part and
+// ends, and its screen shot shows each shell window the start-up makes where its placement puts
+// it: the actions palette (window 2) at the right edge under the menu bar, the operations list
+// (3) below it, the tool list (4) at the left edge under the menu bar, the processes list (5)
+// below the tool list, the list command palette (8) in the bottom right corner and the display
+// toolbar (121) docked between the tool list and the actions palette. Every rectangle is worked
+// out here from the dialogs' resources of the program's file and the tile lists' layout
+// functions, never read from the running program.
+//
+// A second run opens the demo part and works in the windows: a drag of the operations list's
+// bottom edge changes its tile count (kept in "UIState.dat"), the toolbar's geometry switch is
+// stored off in the defaults file, and the actions palette's tool-list switch puts the tool list,
+// which the user had moved onto the desk, back at the left edge. Each effect is the window's own
+// handler's.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/tests/program_run.h"
+#include "app/tests/shell_layout.h"
+#include "app/tile_list_windows.h"
+#include "platform/config_file.h"
+#include "platform/memory.h"
+#include "platform/menus.h"
+#include "platform/png_codec.h"
+#include "platform/resource_records.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using shelllayout::Box;
+using shelllayout::ComputeLayout;
+using shelllayout::CoveredShare;
+using shelllayout::ItemCentre;
+using shelllayout::Layout;
+using shelllayout::Pixel;
+
+class ShellScreenRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-shellscreen");
+    ASSERT_FALSE(fresh.root.empty());
+    root_ = fresh.root;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  // The script's run with its shot at the end; the shot is read into `shot`.
+  void Shoot(const std::string& name, const std::string& body, DecodedPNG* shot) {
+    const std::string script = root_ + name + ".txt";
+    std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << name << ".qa.txt\"\n" << body << "@CMD EXIT\n";
+    const std::string path = root_ + name + ".png";
+    const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script, "-shot", path},
+                                                              programrun::PrivateHomeAt(root_), {},
+                                                              std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    ASSERT_TRUE(ReadPNGFile(path.c_str(), shot, &error)) << error;
+    if (const char* keep = std::getenv("KV_SHELL_SCREEN_KEEP")) fs::copy_file(path, std::string(keep) + "/" + name + ".png", fs::copy_options::overwrite_existing);
+  }
+  // "TLCINFO" of the run's "UIState.dat": version, operations, tools, processes.
+  std::vector<int32_t> TileCounts() {
+    const std::string state = root_ + "home/.config/korvanex/UIState.dat";
+    ConfigFileRef f = nullptr;
+    if (qv_OpenConfigFile(state.c_str(), &f) != 0) return {};
+    uint8_t b[16];
+    int32_t size = 16;
+    const bool found = qv_GetConfigFileRecord(f, "TLCINFO", &size, b) == 0 && size == 16;
+    qv_CloseConfigFile(f, 0);
+    if (!found) return {};
+    std::vector<int32_t> out;
+    for (int i = 0; i < 4; ++i)
+      out.push_back(int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
+                            uint32_t(b[4 * i + 3]) << 24));
+    return out;
+  }
+  // The toolbar's stored geometry switch (item 5, byte 0 of 'EngV' 121 in the defaults file the
+  // run left); -1 when there is none.
+  int StoredGeometrySwitch() {
+    const std::string path = root_ + "home/.config/korvanex/sysdef.rsc";
+    if (!fs::exists(path)) return -1;
+    const int16_t saved = CurResFile();
+    const int16_t ref = openresfile(path.c_str(), fsRdPerm);
+    if (ref <= 0) return -1;
+    int value = -1;
+    if (Handle h = Get1ResInFile(ref, FourCC("EngV"), 121, true); h && GetHandleSize(h) > 0)
+      value = static_cast<uint8_t>(**h);
+    CloseResFile(ref);
+    UseResFile(saved);
+    return value;
+  }
+  std::string root_;
+};
+
+TEST_F(ShellScreenRun, EveryStartUpWindowIsDrawnWhereItsPlacementPutsIt) {
+  DecodedPNG shot;
+  Shoot("start", "", &shot);
+  ASSERT_FALSE(HasFatalFailure());
+  Layout l;
+  ASSERT_TRUE(ComputeLayout(shot.width, shot.height, &l));
+  // The bare desk shows in the middle of the screen, where no shell window lies (the view
+  // palette floats at the top left corner).
+  const uint32_t desk = Pixel(shot, shot.width / 2, shot.height / 2);
+  struct Case {
+    const char* name;
+    Box box;
+  };
+  const Case cases[] = {{"actions palette (2)", l.actions}, {"operations list (3)", l.ops},
+                        {"tool list (4)", l.tools},         {"processes list (5)", l.processes},
+                        {"list command palette (8)", l.trash}, {"display toolbar (121)", l.toolbar}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.box.right(), shot.width);
+    ASSERT_LE(c.box.bottom(), shot.height);
+    // Drawn over its whole rectangle: nowhere does a stretch of desk show through.
+    EXPECT_GT(CoveredShare(shot, c.box, desk), 0.95);
+    // ... and no further: the desk shows a few pixels beyond the frame on a side no other window
+    // touches (left of the right-hand windows, right of the left-hand lists, below the toolbar).
+  }
+  const int mid = (l.ops.top + l.ops.bottom()) / 2;
+  EXPECT_EQ(Pixel(shot, l.ops.left - 4, mid), desk) << "the operations list is no wider than its tiles";
+  EXPECT_EQ(Pixel(shot, l.actions.left - 4, l.actions.top + l.actions.height / 2), desk);
+  EXPECT_EQ(Pixel(shot, l.tools.right() + 4, l.tools.top + 200), desk);
+  EXPECT_EQ(Pixel(shot, l.processes.right() + 4, (l.processes.top + l.processes.bottom()) / 2), desk);
+  EXPECT_EQ(Pixel(shot, l.trash.left - 4, l.trash.top + l.trash.height / 2), desk);
+  EXPECT_EQ(Pixel(shot, l.toolbar.left + l.toolbar.width / 2, l.toolbar.bottom() + 4), desk);
+  // The operations list ends where its tiles end, above the list command palette.
+  EXPECT_EQ(Pixel(shot, l.ops.left + l.ops.width / 2, l.ops.bottom() + 3), desk)
+      << "the operations list is sized by the desk less the actions and list command palettes";
+  // No tile counts are stored by a start that changes none.
+  EXPECT_TRUE(TileCounts().empty());
+}
+
+// The tool list's and the view palette's places on the empty desk right of the geometry window.
+constexpr int kMovedToolsLeft = 900, kMovedToolsTop = 100;
+const std::string kMoveAside = "MOVE_WINDOW 12 1000 700\nMOVE_WINDOW 4 " + std::to_string(kMovedToolsLeft) + " " +
+                               std::to_string(kMovedToolsTop) + "\nOPEN_FILE \"samples/demo-mill.ekvx\"\n";
+
+TEST_F(ShellScreenRun, ClicksInTheShellWindowsReachTheirHandlers) {
+  ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx"));
+  DecodedPNG plain;
+  Shoot("plain", kMoveAside, &plain);
+  ASSERT_FALSE(HasFatalFailure());
+  Layout l;
+  ASSERT_TRUE(ComputeLayout(plain.width, plain.height, &l));
+
+  int switchH = 0, switchV = 0, geoH = 0, geoV = 0;
+  ASSERT_TRUE(ItemCentre(14000, 3, &switchH, &switchV));
+  ASSERT_TRUE(ItemCentre(13098, 5, &geoH, &geoV));
+  const auto at = [](int h, int v) { return std::to_string(h) + " " + std::to_string(v); };
+  // The view palette floats over the toolbar's switches and the part's geometry window opens over
+  // the tool list: the user moves both onto the empty desk first.
+  std::string body = kMoveAside;
+  // The operations list's bottom edge two tiles up: the press on its lowest rows, the size the
+  // drag ended at, the release.
+  const int opsPress = l.ops.height - 2;
+  body += "MOUSE_DOWN 3 30 " + std::to_string(opsPress) + " 0 0\nSIZE_WINDOW 3 " +
+          std::to_string(int64_t(l.ops.height - 2 * 34) << 16 | l.ops.width) + "\nMOUSE_UP 3 30 " +
+          std::to_string(opsPress - 2 * 34) + " 0 0\n";
+  // The toolbar's geometry switch.
+  body += "MOUSE_DOWN 121 " + at(geoH, geoV) + " 0 0\nMOUSE_UP 121 " + at(geoH, geoV) + " 0 0\n";
+  // The actions palette's tool-list switch: off at the start (the palette is made before the
+  // lists), so the click shows the list at its place at the left edge.
+  body += "MOUSE_DOWN 2 " + at(switchH, switchV) + " 0 0\nMOUSE_UP 2 " + at(switchH, switchV) + " 0 0\n";
+  DecodedPNG clicked;
+  Shoot("clicks", body, &clicked);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string qa = programrun::ReadText(root_ + "clicks.qa.txt");
+  EXPECT_EQ(qa.find("which has no open window"), std::string::npos) << qa;
+
+  // The operations list took the drag: two tiles fewer, kept for the next start.
+  const std::vector<int32_t> counts = TileCounts();
+  ASSERT_EQ(counts.size(), 4u);
+  EXPECT_EQ(counts[1], l.opsTiles - 2);
+  EXPECT_EQ(StoredGeometrySwitch(), 0) << "the click reached the toolbar's geometry switch";
+  // The tool list left the desk's middle: its column there shows something else than in the
+  // plain run.
+  const int x = kMovedToolsLeft + l.tools.width / 2;
+  int differing = 0;
+  for (int y = kMovedToolsTop + 30; y < kMovedToolsTop + l.tools.height - 30; ++y)
+    if (Pixel(plain, x, y) != Pixel(clicked, x, y)) ++differing;
+  EXPECT_GT(differing, (l.tools.height - 60) / 2) << "the actions palette's switch put the tool list back at the left edge";
+}
+
+}  // namespace
