@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/tile_list_windows.h"
+#include "platform/config_file.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"
@@ -18,6 +19,23 @@
 #include "services/res_access.h"
 
 namespace shelllayout {
+
+// "TLCINFO" of a run's "UIState.dat" as four little-endian int32s: version, operations, tools,
+// processes; empty when the file holds none.
+inline std::vector<int32_t> TileCounts(const std::string& stateFile) {
+  ConfigFileRef f = nullptr;
+  if (qv_OpenConfigFile(stateFile.c_str(), &f) != 0) return {};
+  uint8_t b[16];
+  int32_t size = 16;
+  const bool found = qv_GetConfigFileRecord(f, "TLCINFO", &size, b) == 0 && size == 16;
+  qv_CloseConfigFile(f, 0);
+  if (!found) return {};
+  std::vector<int32_t> out;
+  for (int i = 0; i < 4; ++i)
+    out.push_back(int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
+                          uint32_t(b[4 * i + 3]) << 24));
+  return out;
+}
 
 struct Box {
   int left = 0, top = 0, width = 0, height = 0;

@@ -69,22 +69,8 @@ class ShellScreenRun : public ::testing::Test {
     ASSERT_TRUE(ReadPNGFile(path.c_str(), shot, &error)) << error;
     if (const char* keep = std::getenv("KV_SHELL_SCREEN_KEEP")) fs::copy_file(path, std::string(keep) + "/" + name + ".png", fs::copy_options::overwrite_existing);
   }
-  // "TLCINFO" of the run's "UIState.dat": version, operations, tools, processes.
-  std::vector<int32_t> TileCounts() {
-    const std::string state = root_ + "home/.config/korvanex/UIState.dat";
-    ConfigFileRef f = nullptr;
-    if (qv_OpenConfigFile(state.c_str(), &f) != 0) return {};
-    uint8_t b[16];
-    int32_t size = 16;
-    const bool found = qv_GetConfigFileRecord(f, "TLCINFO", &size, b) == 0 && size == 16;
-    qv_CloseConfigFile(f, 0);
-    if (!found) return {};
-    std::vector<int32_t> out;
-    for (int i = 0; i < 4; ++i)
-      out.push_back(int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
-                            uint32_t(b[4 * i + 3]) << 24));
-    return out;
-  }
+  // "TLCINFO" of the run's "UIState.dat".
+  std::vector<int32_t> TileCounts() { return shelllayout::TileCounts(root_ + "home/.config/korvanex/UIState.dat"); }
   // The toolbar's stored geometry switch (item 5, byte 0 of 'EngV' 121 in the defaults file the
   // run left); -1 when there is none.
   int StoredGeometrySwitch() {

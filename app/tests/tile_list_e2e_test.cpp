@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "app/tests/shell_layout.h"
 #include "platform/config_file.h"
 #include "platform/png_codec.h"
 
@@ -41,22 +42,8 @@ class TileListRun : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
-  // "TLCINFO" as four little-endian int32s (version, operations, tools, processes); empty when
-  // the file holds none.
-  std::vector<int32_t> TileCounts() {
-    ConfigFileRef f = nullptr;
-    if (qv_OpenConfigFile(state_.c_str(), &f) != 0) return {};
-    uint8_t b[16];
-    int32_t size = 16;
-    const bool found = qv_GetConfigFileRecord(f, "TLCINFO", &size, b) == 0 && size == 16;
-    qv_CloseConfigFile(f, 0);
-    if (!found) return {};
-    std::vector<int32_t> out;
-    for (int i = 0; i < 4; ++i)
-      out.push_back(int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
-                            uint32_t(b[4 * i + 3]) << 24));
-    return out;
-  }
+  // "TLCINFO" of the run's state file; empty when it holds none.
+  std::vector<int32_t> TileCounts() { return shelllayout::TileCounts(state_); }
   void StoreTileCounts(int32_t ops, int32_t tools, int32_t processes) {
     uint8_t b[16];
     const int32_t v[4] = {1, ops, tools, processes};
