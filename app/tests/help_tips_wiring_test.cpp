@@ -7,6 +7,7 @@
 #include "app/load_time_hooks.h"
 #include "app/startup_hooks.h"
 #include "platform/events.h"
+#include "platform/windows.h"
 #include "platform/tooltips.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/toolkit_hooks.h"
@@ -25,6 +26,11 @@ class HelpTipsWiringTest : public helptest::HelpTipsTest {
  protected:
   void SetUp() override {
     HelpTipsTest::SetUp();
+    // The dialog takes the toolbox's own frame, whose content is the whole port: a run of the
+    // program before leaves its frames installed, which put the title inside the port over the
+    // items this test points at.
+    savedWdef_ = GetWdefProc(0);
+    SetWdefProc(0, nullptr);
     savedEvents_ = GetEventPendingHooks();
     DitlRecord d;
     d.items.push_back(Button({10, 10, 30, 90}, "Run"));
@@ -53,8 +59,10 @@ class HelpTipsWiringTest : public helptest::HelpTipsTest {
     SetBalloonHelpHooks(BalloonHelpHooks{});
     UnregisterAppStep("InitTooltips");
     HelpTipsTest::TearDown();
+    SetWdefProc(0, savedWdef_);
   }
   CDlog* dialog_ = nullptr;
+  WindowDefProcPtr savedWdef_ = nullptr;
   EventPendingHooks savedEvents_;
 };
 
