@@ -187,6 +187,13 @@ class AppTest : public ::testing::Test {
 
   void SaveEnv(const std::string& name, const std::string& value) { savedEnv_.Set(name, value); }
 
+  // The built installation copied into the run's folders: the program folder and its Res.
+  void CopyBuiltInstallation() {
+    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
+    fs::copy(share / "korvanex", program_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
   // The least installation a start-up runs on: the program's own file naming the program
   // files, and a language file of the current version.
   void MakeInstallation() {

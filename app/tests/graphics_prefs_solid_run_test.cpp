@@ -112,9 +112,7 @@ class GraphicsPrefsSolidRunTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
-    fs::copy(share / "korvanex", program_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyBuiltInstallation();
     gFirst = FirstRun{};
     gFirst.partsFolder = root_ + "parts/";
     fs::create_directories(gFirst.partsFolder);

@@ -165,9 +165,7 @@ class MillDialogRun : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
-    fs::copy(share / "korvanex", program_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyBuiltInstallation();
     gSeen = Seen{};
     gBuilds = 0;
   }

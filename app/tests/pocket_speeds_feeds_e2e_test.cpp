@@ -172,9 +172,7 @@ class PocketSpeedsFeedsRun : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
-    fs::copy(share / "korvanex", program_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyBuiltInstallation();
     fs::create_directories(root_ + "out");
     gSavedPart = root_ + "out/pocket-speeds.ekvx";
     gSeen = Seen{};

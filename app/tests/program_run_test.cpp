@@ -63,10 +63,7 @@ class ProgramRunTest : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
-    const fs::path share = fs::path(KV_PROGRAM_BINARY).parent_path().parent_path();
-    fs::copy(share / "korvanex", program_,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    fs::copy(share / "Res", res_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    CopyBuiltInstallation();
     fs::create_directories(program_ + "Scripts");
     std::ofstream(program_ + "AutoTrace.opt") << "1\n";
     // Read when the run starts, not as an earlier test of the process left it.

@@ -148,6 +148,15 @@ class OpsTest : public ::testing::Test {
     return info;
   }
 
+  // An information record of a machine type and kind whose other bytes are all zero.
+  static trOpInfo BlankInfo(int32_t machine, int32_t kind) {
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.setMachineType(machine);
+    info.setKind(kind);
+    return info;
+  }
+
   // A complete operation made the way operation creation makes one.
   static void MakeOp(int16_t op, const trOpInfo& info, int16_t tool, int16_t group = -1,
                      int16_t item = 0, int32_t status = 2) {

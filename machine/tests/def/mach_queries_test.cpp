@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/machine_def_seam.h"
+#include "machine/tests/def/empty_machine_fixture.h"
 #include "machine/tests/def/mach_def_test_support.h"
 
 using mach_test::Axis;
@@ -10,15 +11,8 @@ using mach_test::Axis;
 namespace {
 
 // Each test starts and ends with an empty current machine and no table hooks.
-class MachQueries : public ::testing::Test {
+class MachQueries : public mach_test::EmptyMachineTest {
  protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    GetMachDefTableHooks() = MachDefTableHooks{};
-    SetMachineDefHooks(MachineDefHooks{});
-    SetCurrentMachineDef(CMachDef{});
-  }
 };
 
 CMachDef MillWithAxes(int extraLinear, bool withTCAxisNode, bool kindFlag) {

@@ -9,6 +9,7 @@
 #include "document/op_info.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/def/mach_queries.h"
+#include "machine/tests/def/empty_machine_fixture.h"
 #include "machine/tests/def/mach_def_test_support.h"
 
 namespace {
@@ -16,15 +17,8 @@ namespace {
 TPt3d gDir{0, 0, 1};
 int gDirAsked = 0;
 
-class PassSettings : public ::testing::Test {
+class PassSettings : public mach_test::EmptyMachineTest {
  protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    GetMachDefTableHooks() = MachDefTableHooks{};
-    SetMachineDefHooks(MachineDefHooks{});
-    SetCurrentMachineDef(CMachDef{});
-  }
   // A mill whose work piece 1 turns about gDir.
   static void RotaryMill(TPt3d dir) {
     gDir = dir;

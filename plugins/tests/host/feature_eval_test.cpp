@@ -183,13 +183,7 @@ namespace {
 
 class EvalInOperation : public opstest::OpsTest {
  protected:
-  static trOpInfo Info(int32_t machine) {
-    trOpInfo info;
-    std::memset(info.bytes, 0, sizeof info.bytes);
-    info.setMachineType(machine);
-    info.setKind(1);
-    return info;
-  }
+  static trOpInfo Info(int32_t machine) { return BlankInfo(machine, 1); }
 };
 
 }  // namespace
