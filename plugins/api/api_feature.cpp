@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "machine/progitr/prog_itr.h"
+
 void InitApiFeature(API_Feature& f) {
   f.feat.clear();
   f.feat.init_attributes();
@@ -46,4 +48,13 @@ void SwapApiFeature(API_Feature& a, API_Feature& b) {
   std::swap(a.polar, b.polar);
   std::swap(a.wrap, b.wrap);
   std::swap(a.wrap_value, b.wrap_value);
+}
+
+bool GetFlowFeature(const ProgItr* itr, int32_t flow, API_Feature& f) {
+  CFeature cur;
+  if (!itr || !itr->GetFlowFeat(flow, cur)) return false;
+  FreeApiFeature(f);
+  f.feat = std::move(cur);
+  f.context = itr->GetCurOp(flow);
+  return true;
 }

@@ -7,6 +7,7 @@
 
 #include "pathdata/elements/feature.h"
 
+class ProgItr;
 struct API_Feature;
 void InitApiFeature(API_Feature& f);
 
@@ -35,3 +36,8 @@ void CopyApiFeature(API_Feature& dst, const API_Feature& src);
 void FreeApiFeature(API_Feature& f);
 // Exchanges the whole content of a and b.
 void SwapApiFeature(API_Feature& a, API_Feature& b);
+
+// The element a 1-based flow of the iterator stands at, as a feature object of the flow's current
+// operation; false, f untouched, when the iterator is null or the flow is done, inactive or waits
+// at a synchronisation (it then has no element of its own).
+bool GetFlowFeature(const ProgItr* itr, int32_t flow, API_Feature& f);
