@@ -1,6 +1,8 @@
 #include "pathdata/elements/feature.h"
 
 #include "pathdata/elements/axis_records.h"
+#include "pathdata/elements/geom_spline.h"
+#include "services/custom_op_registries.h"
 
 #include <algorithm>
 #include <array>
@@ -482,6 +484,57 @@ bool CFeature::is_marker(const char* name) const {
   const size_t stored = strnlen(u.custom_feat.name, kMarkerNameSize);
   return stored < kMarkerNameSize && std::strlen(name) == stored &&
          std::memcmp(u.custom_feat.name, name, stored) == 0;
+}
+
+// ---- named fields of marker data ----
+
+namespace {
+// The marker's name as the element reads it (FeatureTypeNameText): the stored bytes need not end
+// with a NUL.
+std::string MarkerName(const trFeature& f) {
+  size_t n = 0;
+  const char* text = FeatureTypeNameText(f, n);
+  return std::string(text, n);
+}
+
+// The field of the description named after the marker, when the marker has data; for a read
+// the field must also lie wholly inside the block (the description is the plug-in's, the block
+// the element's).
+bool MarkerField(const CFeature& f, const char* field, bool to_read, const uint8_t** data, CustomDataField& out) {
+  const int32_t length = f.marker_data(data);
+  if (length <= 0 || field == nullptr) return false;
+  if (!CustomDataDescriptors::FindField(MarkerName(f).c_str(), field, &out)) return false;
+  return !to_read || (out.offset >= 0 && out.length >= 0 && int64_t(out.offset) + out.length <= length);
+}
+}  // namespace
+
+bool CFeature::marker_field_data(const char* field, void* buffer) const {
+  const uint8_t* data = nullptr;
+  CustomDataField fd;
+  if (buffer == nullptr || !MarkerField(*this, field, true, &data, fd)) return false;
+  if (fd.length > 0) std::memcpy(buffer, data + fd.offset, size_t(fd.length));
+  return true;
+}
+
+bool CFeature::marker_field_info(const char* field, int32_t* ftype, int32_t* offset, int32_t* length) const {
+  const uint8_t* data = nullptr;
+  CustomDataField fd;
+  if (!MarkerField(*this, field, false, &data, fd)) return false;
+  if (ftype) *ftype = fd.type;
+  if (offset) *offset = fd.offset;
+  if (length) *length = fd.length;
+  return true;
+}
+
+bool CFeature::slice_params(const TPt3d& q, const TPt3d& n, std::vector<ParamPoint>& out) const {
+  out.clear();
+  switch (type) {
+    case kFeatLine: case kFeatRapid: case kFeatThread: case kFeatLineABC: case kFeatRapidABC:
+    case kFeatLineIJK: case kFeatRapidIJK: case kFeatCircle: case kFeatArcThread:
+      return plane_intersections(q, n, out);
+    default:
+      return false;
+  }
 }
 
 // ---- builders ----

@@ -393,6 +393,17 @@ class CFeature : public trFeature {
   bool set_marker_data(int32_t length, const void* data);
   int32_t marker_data(const uint8_t** data) const;
   bool is_marker(const char* name) const;
+  // ---- Named fields of a marker's data block ----
+  // The field is looked up in the custom data description registered under the marker's name
+  // (the name exactly, the field without regard to case). False for an element that is no
+  // marker with data, a missing description or field, and a field that does not lie wholly
+  // inside the block (nothing is copied then).
+  bool marker_field_data(const char* field, void* buffer) const;
+  bool marker_field_info(const char* field, int32_t* type, int32_t* offset, int32_t* length) const;
+  // Crossings with the plane through q with normal n of the straight kinds (1, 3, 12, 18, 19,
+  // 32, 33) and the circle kinds (2, 44) only, as (parameter, point); false (list empty) for the
+  // others and when there is none.
+  bool slice_params(const TPt3d& q, const TPt3d& n, std::vector<ParamPoint>& out) const;
   // A CIRCLE that an offset or a rounding added at a corner (the byte at 112 set, whatever its
   // value). Only the type and that byte count: arc threads, 3-D arcs and spirals never are.
   bool is_corner_arc() const { return type == kFeatCircle && u.std_feat.generated != 0; }

@@ -569,6 +569,108 @@ int32_t qv_CheckAllowMaterialItems(void);
 int32_t qv_AllowedToInitiatePosting(void);
 int32_t qv_CheckAllowedToInitiatePosting(void);
 
+/* ---- Feature queries -------------------------------------------------------------------------
+   A toolpath element handed to a plug-in is a pointer to an API_Feature, a feature object of the
+   program: the 133-byte element record at its start, then the element's context. These functions
+   only read it, in part units and in the element's own CS as stored. 0 for success, -1 for a null
+   feature, -3 for an element of a type the query does not answer; unless said otherwise a null
+   output is skipped. Texts are written with at most 255 characters and a NUL (buffers of 256).
+   Motion elements: POINT, LINE, CIRCLE, RAPID, curve spans, THREAD, SPLINE, CUBIC, LINE and
+   RAPID XYZABC, the XYZIJK kinds, ARC3D, SPIRAL and ARC THREAD. */
+typedef struct API_Feature API_Feature;
+/* The type in the interface's numbering; -2 for a null output, -3 for a type without a code. */
+int32_t qv_GetFeatType(const API_Feature* feat, int32_t* type);
+/* "LINE", "CIRCLE", ...; a marker its own name; "UNKNOWN" for other codes. -2 for null. */
+int32_t qv_GetFeatName(const API_Feature* feat, char* name256);
+int32_t qv_GetFeatLength(const API_Feature* feat, double* length);
+/* The parameter of the element at its point nearest point3; -2 unless both pointers are given. */
+int32_t qv_GetFeatParam(const API_Feature* feat, const double* point3, double* t);
+/* Attribute field n (0 to 7) of a motion, AXIS MOVE or SET NODE POS element with attributes;
+   -1 in *value otherwise (still 0). -2 for a null output. */
+int32_t qv_GetFeatAtt(const API_Feature* feat, int32_t n, int32_t* value);
+/* Motion elements only. */
+int32_t qv_GetFeatEnds(const API_Feature* feat, double* start3, double* end3);
+int32_t qv_GetFeatSP(const API_Feature* feat, double* start3);
+int32_t qv_GetFeatEP(const API_Feature* feat, double* end3);
+/* CIRCLE and ARC THREAD only; *ccw 1 when the direction field is 1. */
+int32_t qv_GetFeatCircle(const API_Feature* feat, double* centre3, double* radius, int32_t* ccw);
+/* CIRCLE and ARC THREAD only, degrees in the XY plane: a counter-clockwise arc ends above its
+   start, a clockwise one below (a full circle 0 and 360, or 0 and -360). -2 unless both given. */
+int32_t qv_GetFeatArcAngles(const API_Feature* feat, double* startAngle, double* endAngle);
+/* The arc's 88 bytes: centre (3 doubles), centre-to-start vector, unit axis, sweep in degrees,
+   rise along the axis. -2 for null, -3 when the element gives no 3-D arc. */
+int32_t qv_GetFeatArc3D(const API_Feature* feat, void* arc88);
+/* The spiral's 128 bytes: centre, unit axis, unit start direction (3 doubles each), radius at
+   angle 0, radius and rise per turn, side offset at 0 and per turn, start and end angle. */
+int32_t qv_GetFeatSpiral(const API_Feature* feat, void* spiral128);
+/* SPLINE and SPLINE XYZIJK: the stored order field, distinct knots and control points, to size
+   the arrays of qv_GetFeatCurveData. -2 unless all three are given. */
+int32_t qv_GetFeatCurve(const API_Feature* feat, int32_t* order, int32_t* knotCount, int32_t* pointCount);
+/* Per distinct knot its multiplicity and value, the first and last multiplicity one larger than
+   stored; the control points as x, y, z, w. -3 when the element has no spline, or its block
+   disagrees with the element's data length (nothing written). */
+int32_t qv_GetFeatCurveData(const API_Feature* feat, int32_t* mults, double* knots, double* points4);
+/* The element as a position spline and a tool-axis spline (the LINE, RAPID, ARC and SPIRAL XYZIJK
+   kinds: -3), each in a new SPLINE feature object with the element's context. The plug-in owns
+   them: free each with qv_DeleteFeat, as every feature object the program makes for it. A null
+   output makes no object. */
+int32_t qv_GetFeatCurveIJK(const API_Feature* feat, API_Feature** posFeat, API_Feature** axisFeat);
+/* Crossings with the plane through point3 with normal3 of the straight and circle kinds: 0 in
+   *count first, then the number of crossings, and the parameters of the first min(count,
+   maxCount). 0 also without crossings; -2 when the plane is not given. */
+int32_t qv_GetFeatSliceParams(const API_Feature* feat, const double* point3, const double* normal3,
+                              int32_t* count, double* params, int32_t maxCount);
+/* Named markers only: the name, the parameter pair, the two values and the data length. */
+int32_t qv_GetFeatCustom(const API_Feature* feat, char* name256, double* pair2, double* value1,
+                         double* value2, int32_t* length);
+/* The marker's data block (its length bytes). -2 for null. */
+int32_t qv_GetFeatCustomData(const API_Feature* feat, void* buffer);
+/* A field of the data block by the description registered under the marker's name (field names
+   without regard to case): -3 when the marker has no data or the description no such field, or
+   the field does not lie inside the block. */
+int32_t qv_GetFeatCustomFieldData(const API_Feature* feat, const char* field, void* buffer);
+int32_t qv_GetFeatCustomFieldInfo(const API_Feature* feat, const char* field, int32_t* type,
+                                  int32_t* offset, int32_t* length);
+/* Registered custom data descriptions: -1 (count 0) when there is none of that name (exact);
+   -2 for a field number outside. */
+int32_t qv_GetCustomDataDescFieldCount(const char* name, int32_t* count);
+int32_t qv_GetCustomDataDescField(const char* name, int32_t i, char* fieldName256, int32_t* type,
+                                  int32_t* offset, int32_t* hasLength);
+/* LINE XYZABC and RAPID XYZABC only. Masks: bits 0-2 X, Y, Z unknown, bits 3-5 A, B, C. The
+   start tests take bit axis (linear) or axis + 3 (rotary) modulo 32 unchecked; the end tests
+   give -2 for an axis outside 0 to 2, before the type test. The mask queries need the output. */
+int32_t qv_GetFeatABCEnds(const API_Feature* feat, double* startAbc3, double* endAbc3);
+int32_t qv_GetFeatABCContext(const API_Feature* feat, int32_t* tool, int32_t* workPiece, int32_t* flag);
+int32_t qv_GetFeatABCStartUnknownAxes(const API_Feature* feat, int32_t* mask);
+int32_t qv_GetFeatABCEndUnknownAxes(const API_Feature* feat, int32_t* mask);
+int32_t qv_GetFeatABCLinAxisStartUnknown(const API_Feature* feat, int32_t axis, int32_t* unknown);
+int32_t qv_GetFeatABCRotAxisStartUnknown(const API_Feature* feat, int32_t axis, int32_t* unknown);
+int32_t qv_GetFeatABCLinAxisEndUnknown(const API_Feature* feat, int32_t axis, int32_t* unknown);
+int32_t qv_GetFeatABCRotAxisEndUnknown(const API_Feature* feat, int32_t axis, int32_t* unknown);
+/* AXIS MOVE and INIT AXIS STATE: the block's head value and number of axes (size the records
+   of qv_GetFeatAxisMoveData2 from it; -2 there for null). -3 also for a damaged block. */
+int32_t qv_GetFeatAxisMove(const API_Feature* feat, double* value, int32_t* count);
+int32_t qv_GetFeatAxisMoveData2(const API_Feature* feat, qv_AxisMoveRec2* records);
+/* AXIS SYNCH: the kind (0 to 2, 3 for any other) and its two names. */
+int32_t qv_GetFeatAxisSynch(const API_Feature* feat, int32_t* kind, char* text1_256, char* text2_256);
+/* A CTOOL sync point (code 9): the 8 bytes at 42 as one value, the byte at 50. */
+int32_t qv_GetFeatSync(const API_Feature* feat, int64_t* syncId, uint8_t* flag);
+/* CTOOL: code, position and value; -2 when the value has no interface form (set data->css.version
+   to 1 before asking a CSSChangeCT value). */
+int32_t qv_GetFeatCTool(const API_Feature* feat, int32_t* subKind, double* position3, qv_CToolValue* data);
+int32_t qv_GetFeatDwell(const API_Feature* feat, int32_t* flag, double* time);
+int32_t qv_GetFeatPartMove(const API_Feature* feat, int32_t* a, int32_t* b, double* p1, double* p2, double* p3);
+/* SET NODE POS only (INIT NODE POS and every other kind: -3, nothing written). */
+int32_t qv_GetFeatSetNodePos(const API_Feature* feat, qv_kNodePos* pos);
+/* The element's CS: 0 in *cs and -3 without one; -3 (after writing it) for CS 0. -2 for null. */
+int32_t qv_GetFeatCS(const API_Feature* feat, int32_t* cs);
+int32_t qv_GetFeatPolar(const API_Feature* feat, int32_t* a, int32_t* b);
+/* The wrap flag; both values the wrap value when set, else 0.0. */
+int32_t qv_GetFeatWrapped(const API_Feature* feat, int32_t* wrapped, double* value1, double* value2);
+/* Motion elements only (else -2): the source geometry id (index x 20 + type; a source of type 4
+   its index alone) and the source flag. */
+int32_t qv_GetFeatRef(const API_Feature* feat, int32_t* geometry, int32_t* flag);
+
 #ifdef __cplusplus
 }
 #endif
