@@ -4,6 +4,7 @@
 // blocks are damaged.
 #include "plugins/api/api_feat_queries.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1098,4 +1099,32 @@ TEST(ApiFeatQueries, CoordinateSystemPolarWrapAndSource) {
     EXPECT_EQ(g, c.geometry) << c.ref.slot << "/" << c.ref.type;
     EXPECT_EQ(flag, c.generated);
   }
+}
+
+TEST(ApiFeatQueries, APlugInReadsElementsThroughTheCDeclarations) {
+  const std::string path = std::string(KV_TEST_PLUGIN_DIR) + "feat_reader.so";
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto getinfo = reinterpret_cast<qv_getinfo_proc>(dlsym(module, "getinfo"));
+  ASSERT_NE(getinfo, nullptr);
+  struct Case {
+    const char* name;
+    CFeature f;
+    int32_t code;
+    const char* want;
+  };
+  Case cases[] = {
+      {"circle", Arc(0, 90, 1, 2, {1, -1, 4}), 1,
+       "CIRCLE 0 type 3 0 ends 0 3 -1 4 1 1 4 circle 0 1 -1 4 r 2 ccw 1 angles 0 0 90"},
+      {"dwell", Dwell(0, 1), 1, "DWELL 0 type 14 0 ends -3 0 0 0 0 0 0 circle -3 0 0 0 r 0 ccw -9 angles -3 0 0"},
+      {"abc", AbcElement(kFeatLineABC, 0x9, 0x30), 2,
+       "LINE XYZABC 0 type 10 0 abc 0 10 20 30 40 50 60 mask 0 48 bit 0 1 axis3 -2 context 0 17 3 1"},
+  };
+  for (Case& c : cases) {
+    const API_Feature f = Api(std::move(c.f));
+    char text[512] = {};
+    ASSERT_EQ(getinfo(0, c.code, reinterpret_cast<intptr_t>(&f), reinterpret_cast<intptr_t>(text)), 0) << c.name;
+    EXPECT_STREQ(text, c.want) << c.name;
+  }
+  dlclose(module);
 }
