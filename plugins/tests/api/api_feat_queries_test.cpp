@@ -214,7 +214,8 @@ std::vector<Kind> Kinds() {
       {"LINE XYZABC", 18, 10, [] { return AbcElement(kFeatLineABC, 0x9, 0x30); }},
       {"RAPID XYZABC", 19, 11, [] { return AbcElement(kFeatRapidABC, 0x1, 0x2); }},
       {"DWELL", 24, 14, [] { return Dwell(1, 2.5); }},
-      {"Probe", 28, 18, [] { return Marker("Probe", 4, "abcd"); }},
+      // Its data is described by the fixture's registered description (ApiFeatDescriptions).
+      {"FqProbe", 28, 18, [] { return Marker("FqProbe", 16, "0123456789abcdef"); }},
       {"PART MOVE", 29, 19, PartMove},
       {"LINE XYZIJK", 32, 7, [tilt] { return elemfix::FromGeom(Geom::LineIJK({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, tilt)); }},
       {"RAPID XYZIJK", 33, 12, [tilt] { return elemfix::FromGeom(Geom::RapidIJK({0, 0, 0}, {1, 0, 0}, {0, 0, 1}, tilt)); }},
@@ -270,6 +271,8 @@ std::vector<TypedQuery> TypedQueries() {
       {"CurveData", [](const API_Feature* f, Scratch& s) { return qv_GetFeatCurveData(f, s.i, s.d, s.d + 8); }, {16, 36}},
       {"Custom", [](const API_Feature* f, Scratch& s) { return qv_GetFeatCustom(f, s.text, s.d, s.d + 2, s.d + 3, s.i); }, {28}},
       {"CustomData", [](const API_Feature* f, Scratch& s) { return qv_GetFeatCustomData(f, s.block); }, {28}},
+      {"CustomFieldData", [](const API_Feature* f, Scratch& s) { return qv_GetFeatCustomFieldData(f, "count", s.block); }, {28}},
+      {"CustomFieldInfo", [](const API_Feature* f, Scratch& s) { return qv_GetFeatCustomFieldInfo(f, "Depth", s.i, s.i + 1, s.i + 2); }, {28}},
       {"ABCEnds", [](const API_Feature* f, Scratch& s) { return qv_GetFeatABCEnds(f, s.d, s.d + 3); }, {18, 19}},
       {"ABCContext", [](const API_Feature* f, Scratch& s) { return qv_GetFeatABCContext(f, s.i, s.i + 1, s.i + 2); }, {18, 19}},
       {"ABCStartMask", [](const API_Feature* f, Scratch& s) { return qv_GetFeatABCStartUnknownAxes(f, s.i); }, {18, 19}},
@@ -303,23 +306,6 @@ void ExpectPt(const double* got, const TPt3d& want, double eps = 1e-12) {
 }
 
 }  // namespace
-
-TEST(ApiFeatQueries, EachQueryAnswersItsKindsAndRefusesTheOthers) {
-  for (const Kind& k : Kinds()) {
-    const API_Feature f = Api(k.make());
-    ASSERT_EQ(int32_t(f.feat.type), k.type) << k.name << ": the fixture made another kind";
-    for (const TypedQuery& q : TypedQueries()) {
-      SCOPED_TRACE(std::string(k.name) + " / " + q.name);
-      Scratch s;
-      const bool answers = q.answers.count(k.type) != 0;
-      EXPECT_EQ(q.call(&f, s), answers ? 0 : q.refusal);
-      // Sync points are the one CTOOL form qv_GetFeatSync answers.
-    }
-    Scratch s;
-    const bool sync = k.type == kFeatCTool && f.feat.u.ctool.code == 9;
-    EXPECT_EQ(qv_GetFeatSync(&f, &s.id, &s.byte), sync ? 0 : -3) << k.name;
-  }
-}
 
 TEST(ApiFeatQueries, TypeAndNameFollowTheInterfaceTables) {
   for (const Kind& k : Kinds()) {
@@ -743,6 +729,23 @@ class ApiFeatDescriptions : public ::testing::Test {
     return Marker(name, 16, block);
   }
 };
+
+TEST_F(ApiFeatDescriptions, EachQueryAnswersItsKindsAndRefusesTheOthers) {
+  for (const Kind& k : Kinds()) {
+    const API_Feature f = Api(k.make());
+    ASSERT_EQ(int32_t(f.feat.type), k.type) << k.name << ": the fixture made another kind";
+    for (const TypedQuery& q : TypedQueries()) {
+      SCOPED_TRACE(std::string(k.name) + " / " + q.name);
+      Scratch s;
+      const bool answers = q.answers.count(k.type) != 0;
+      EXPECT_EQ(q.call(&f, s), answers ? 0 : q.refusal);
+    }
+    // Sync points are the one CTOOL form qv_GetFeatSync answers.
+    Scratch s;
+    const bool sync = k.type == kFeatCTool && f.feat.u.ctool.code == 9;
+    EXPECT_EQ(qv_GetFeatSync(&f, &s.id, &s.byte), sync ? 0 : -3) << k.name;
+  }
+}
 
 TEST_F(ApiFeatDescriptions, FieldsOfAMarkerByItsDescription) {
   const API_Feature m = Api(ProbeMarker("FqProbe"));
