@@ -78,6 +78,17 @@ double GetPartMachiningTol() {
   return pref.tolerance;
 }
 
+double OpDefaultSpacing(int16_t op, int32_t elementType) {
+  if (elementType == 16 && op > 0 && GetOpStatus(op) != 0) {
+    trOpInfo info{};
+    if (GetOpInfo(&info, op) && info.machineType() == 0 && info.kind() == 4) {
+      const double tol = info.get(OpInfoSurface::kSplineTolerance);
+      if (tol > 0) return tol;
+    }
+  }
+  return GetPartMachiningTol();
+}
+
 bool IsContourPocketInfo(const trOpInfo& info) {
   return IsMill(info) && (info.kind() == 1 || info.kind() == 2);
 }

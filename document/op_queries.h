@@ -25,6 +25,10 @@ void SetPartMachiningDefaultsQuery(PartMachiningDefaults (*query)());
 
 // The cut tolerance of the part machining preferences.
 double GetPartMachiningTol();
+// The spacing of points along an element of the operation when none is asked for: the spline
+// tolerance (the double at 3320) for a SPLINE element of a mill surface operation when it is
+// positive, otherwise the part's machining tolerance. An operation not in use gives the latter.
+double OpDefaultSpacing(int16_t op, int32_t elementType);
 
 constexpr double kSmallLength = 5e-05;
 

@@ -270,13 +270,19 @@ void CFeature::set_cubic(const Ctrl* p) {
 }
 
 void CFeature::set_cubic_p1(const TPt3d& q) {
-  float* d = u.std_feat.feat_type.acubic.d1;
-  d[0] = float(q.x); d[1] = float(q.y); d[2] = float(q.z);
+  // Through the member, never a float pointer: the packed record may sit at any address.
+  FeatCubic& c = u.std_feat.feat_type.acubic;
+  c.d1[0] = float(q.x);
+  c.d1[1] = float(q.y);
+  c.d1[2] = float(q.z);
 }
 
 void CFeature::set_cubic_p2(const TPt3d& q) {
-  float* d = u.std_feat.feat_type.acubic.d2;
-  d[0] = float(q.x); d[1] = float(q.y); d[2] = float(q.z);
+  // Through the member, never a float pointer: the packed record may sit at any address.
+  FeatCubic& c = u.std_feat.feat_type.acubic;
+  c.d2[0] = float(q.x);
+  c.d2[1] = float(q.y);
+  c.d2[2] = float(q.z);
 }
 
 bool CFeature::get_arc_ijk(Geom::ArcIJK& a) const {

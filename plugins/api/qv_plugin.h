@@ -577,7 +577,10 @@ int32_t qv_CheckAllowedToInitiatePosting(void);
    output is skipped. Texts are written with at most 255 characters and a NUL (buffers of 256).
    Motion elements: POINT, LINE, CIRCLE, RAPID, curve spans, THREAD, SPLINE, CUBIC, LINE and
    RAPID XYZABC, the XYZIJK kinds, ARC3D, SPIRAL and ARC THREAD. */
+#ifndef KV_QV_API_FEATURE_TYPE
+#define KV_QV_API_FEATURE_TYPE
 typedef struct API_Feature API_Feature;
+#endif
 /* The type in the interface's numbering; -2 for a null output, -3 for a type without a code. */
 int32_t qv_GetFeatType(const API_Feature* feat, int32_t* type);
 /* "LINE", "CIRCLE", ...; a marker its own name; "UNKNOWN" for other codes. -2 for null. */
@@ -670,6 +673,91 @@ int32_t qv_GetFeatWrapped(const API_Feature* feat, int32_t* wrapped, double* val
 /* Motion elements only (else -2): the source geometry id (index x 20 + type; a source of type 4
    its index alone) and the source flag. */
 int32_t qv_GetFeatRef(const API_Feature* feat, int32_t* geometry, int32_t* flag);
+/* ---- Feature objects, the path combiner and feature point lists ------------------------------
+   A feature object is one toolpath element with its context (CS, operation, polar and wrap
+   state); the plug-in owns those it makes here and frees each with qv_DeleteFeat. Paths are the
+   program's CPath objects, passed as void*. */
+#ifndef KV_QV_API_FEATURE_TYPE
+#define KV_QV_API_FEATURE_TYPE
+typedef struct API_Feature API_Feature;
+#endif
+/* The combiner: appends features to a target path, joining collinear lines and continuing arcs
+   within the tolerances; the plug-in deletes it with qv_CombinerDelete. */
+typedef struct qv_FeatCombiner qv_FeatCombiner;
+typedef struct qv_CombinerOptions { /* 24 bytes */
+  int32_t version;     /* must be 1 */
+  int32_t join;        /* not 0: only elements with equal attributes are joined */
+  double tolerance;    /* 0 or less: 0.00005 inch, 0.00127 mm */
+  double coincidence;  /* degrees; 0 or less: 2.6e-7 radians (about 1.48969e-5 degrees) */
+} qv_CombinerOptions;
+/* Points spaced along an element, each with the tool's frame; the plug-in frees the list with
+   qv_FeatPointsDelete. */
+typedef struct FeatPointList FeatPointList;
+
+/* A new NOTHING feature (null when memory is short); 0 (-1 for a null out-pointer). */
+int32_t qv_CreateEmptyFeat(API_Feature** feature);
+/* A new feature with a copy of the element and its context: -1 and a null copy for a null
+   feature; 0. */
+int32_t qv_CopyFeat(const API_Feature* feature, API_Feature** copy);
+/* The feature made empty (NOTHING, no custom data, no context): -1 for null; 0. */
+int32_t qv_ClearFeat(API_Feature* feature);
+/* Frees the feature and what it holds: -1 for null; 0. */
+int32_t qv_DeleteFeat(API_Feature* feature);
+/* The feature becomes a SPLINE (a SPLINE stays as it is): -1 for null, -2 for an element
+   without a spline form (POINT, NOTHING, controls, ...); 0. */
+int32_t qv_ConvertFeatToCurve(API_Feature* feature);
+/* Part geometry of the current workgroup from the path's motion: the geometry number of the
+   first new entity, 0 when none. */
+int32_t qv_ConvPath2Geom(void* path, int32_t connect);
+/* A combiner on the target path (which may be null): -1 (and no combiner) unless the options'
+   version is 1; 0. */
+int32_t qv_CombinerCreate(void* target, const qv_CombinerOptions* options, qv_FeatCombiner** combiner);
+/* -1 for a null combiner, -2 for a null feature; 0. */
+int32_t qv_CombinerAddFeat(qv_FeatCombiner* combiner, const API_Feature* feature);
+/* Writes the pending feature: -1 for null; 0. */
+int32_t qv_CombinerFlush(qv_FeatCombiner* combiner);
+/* The end point (three doubles) of what was added: -1 for a null combiner, -2 for a null point,
+   -3 when there is none; 0. */
+int32_t qv_CombinerEP(qv_FeatCombiner* combiner, double* point);
+/* 1 when nothing is pending and the target path is missing or empty, else 0: -1 for a null
+   combiner, -2 for a null out-pointer; 0. */
+int32_t qv_CombinerEmpty(qv_FeatCombiner* combiner, int32_t* empty);
+/* Writes the pending feature and frees the combiner: -1 for null; 0. */
+int32_t qv_CombinerDelete(qv_FeatCombiner* combiner);
+/* Every feature of the source through a combiner into the target: -1 for a null path, -2 unless
+   the options' version is 1; 0. */
+int32_t qv_CombinePath(void* source, void* target, const qv_CombinerOptions* options);
+
+/* Point lists. A spacing of 0 or less is the element's default: the spline tolerance of a mill
+   surface operation for its SPLINE elements, else the part's machining tolerance. Every creator
+   sets *list to null first; -1 for a null feature or list pointer. A program iterator is passed
+   as its handle: the address of the plug-in's pointer to the iterator. */
+/* -3 for an element without motion (or that cannot be stepped); 0. */
+int32_t qv_CreateFeatPoints(const API_Feature* feature, double spacing, FeatPointList** list);
+/* The same stepped with the operation's tool orientation. */
+int32_t qv_CreateFeatPoints2(const API_Feature* feature, double spacing, FeatPointList** list);
+/* Element `index` (from 0) of the operation's toolpath: -1 unless the operation is in use and
+   the index names an element; else as qv_CreateFeatPoints. */
+int32_t qv_CreateOpFeatPoints(int32_t op, int32_t index, double spacing, FeatPointList** list);
+/* Element `index` of a path: -1 for a null path or an index outside it. */
+int32_t qv_CreatePathFeatPoints(void* path, int32_t index, double spacing, FeatPointList** list);
+/* The current element of flow `flow` (from 1): -1 for a null handle, -2 when the flow has no
+   current element; else as qv_CreateFeatPoints. qv_CreateProgFeatPoints: flow 1. */
+int32_t qv_CreateProgItrFeatPoints(void* progItr, int32_t flow, double spacing, FeatPointList** list);
+int32_t qv_CreateProgFeatPoints(void* progItr, double spacing, FeatPointList** list);
+/* As qv_CreateProgItrFeatPoints with tool orientation; an AXIS MOVE is stepped through the
+   machine (the flow's tool in its work piece): -3 when the flow has no operation or work piece. */
+int32_t qv_CreateProgItrFeatPoints2(void* progItr, int32_t flow, double spacing, FeatPointList** list);
+/* -1 for a null list, -2 for a null count; 0. */
+int32_t qv_FeatPointsCount(const FeatPointList* list, int32_t* count);
+/* Entry i: its position (three doubles) and 8-byte value (the parameter on the element); with
+   the tool axis and the frame's X axis. -1 for a null list, -2 when i is negative or not below
+   the count; outputs that are null are skipped. 0. */
+int32_t qv_GetFeatPoint(const FeatPointList* list, int32_t i, double* position, double* value);
+int32_t qv_GetFeatPoint2(const FeatPointList* list, int32_t i, double* position, double* value, double* zAxis,
+                         double* xAxis);
+/* Frees the list: -1 for null; 0. */
+int32_t qv_FeatPointsDelete(FeatPointList* list);
 
 #ifdef __cplusplus
 }
