@@ -171,7 +171,9 @@ TEST(ApiFeatPoints, AnArcIsSteppedAlongItsCircle) {
     // The parameter is the share of the sweep.
     EXPECT_NEAR(pts[i].value, angle / (kPi / 2), 1e-9) << i;
     lastAngle = angle;
-    if (i > 0) EXPECT_LE(Dist(p, pts[i - 1].pos), 0.1 + 1e-12) << i;
+    if (i > 0) {
+      EXPECT_LE(Dist(p, pts[i - 1].pos), 0.1 + 1e-12) << i;
+    }
   }
 }
 
@@ -435,7 +437,9 @@ TEST_F(ApiFlowFeatPoints, AnAxisMoveIsSteppedThroughTheMachine) {
   for (size_t i = 0; i < pts.size(); ++i) {
     const double v = pts[i].value;
     ExpectNear(pts[i].pos, steptest::ToolInWorkpiece(40 * v, 0, 20 - 15 * v, 90 * v), 1e-9);
-    if (i > 0) EXPECT_GT(v, pts[i - 1].value) << i;
+    if (i > 0) {
+      EXPECT_GT(v, pts[i - 1].value) << i;
+    }
   }
   // The steps the same stepper takes over the same states, one entry each.
   AxisStateStepper s(State(0, 20, 0), State(40, 5, 90), MachTree::CopyTree(m_.root), steptest::Id(6, 5),
