@@ -41,6 +41,9 @@ int16_t GetOpAltCS(int16_t op);
 int16_t GetOpWorkgroup(int16_t op);
 void SetOpFlags(int16_t op, int32_t flags);
 int32_t GetOpFlags(int16_t op);  // lock flags, 0 for a missing operation
+// The same int32 at byte 46 of the operation record under the plug-in interface's name.
+inline int32_t GetOpHeadWord(int16_t op) { return GetOpFlags(op); }
+inline void SetOpHeadWord(int16_t op, int32_t word) { SetOpFlags(op, word); }
 void SetOpAttrSet(int16_t op, int32_t set);
 int32_t GetOpAttrSet(int16_t op);
 void SetOpRotHint(int16_t op, const uint8_t* hint42);
@@ -50,6 +53,8 @@ void SetOpMachineType(int16_t op, int32_t type);
 void SetMOpType(int16_t op, int32_t kind);
 void SetLOpType(int16_t op, int32_t kind);
 void SetOpInterOpFlag(int16_t op, uint8_t flag);
+// The flag byte at 13 of the information record: 1 for any non-zero value.
+inline void SetOpInfoFlag13(int16_t op, int32_t on) { SetOpInterOpFlag(op, on != 0 ? 1 : 0); }
 void SetOpToolSide(int16_t op, uint8_t side);
 void SetOpCompFlag(int16_t op, bool on);
 // Effective offset numbers: without the matching lock bit the tool's own number is taken off.

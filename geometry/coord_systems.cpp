@@ -389,6 +389,7 @@ uint16_t GetCurOpCS() { return gCurOpCS; }
 void SetCurOpCS(uint16_t cs) { gCurOpCS = cs; }
 uint16_t GetCurPathCS() { return gCurPathCS ? gCurPathCS : gCurOpCS; }
 void SetCurPathCS(uint16_t cs) { gCurPathCS = cs; }
+uint16_t GetCurPathCSSetting() { return gCurPathCS; }
 
 int32_t GetCSWFO(int16_t n) {
   CSRec* r = LiveRec(n);

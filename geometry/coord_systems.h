@@ -119,6 +119,8 @@ uint16_t GetCurOpCS();
 void SetCurOpCS(uint16_t cs);
 uint16_t GetCurPathCS();  // the operation CS while the path CS is 0
 void SetCurPathCS(uint16_t cs);
+// The path CS as set, 0 while it follows the operation CS: what a caller puts back.
+uint16_t GetCurPathCSSetting();
 int32_t GetCSWFO(int16_t n);
 void SetCSWFO(int16_t n, int32_t wfo);
 int32_t GetCSAttrSetIndex(int16_t n);

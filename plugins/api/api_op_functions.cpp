@@ -11,7 +11,6 @@
 #include "platform/vecmat.h"
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/qv_plugin.h"
-#include "post/flow/emulation/plugin_post_services.h"
 #include "tools/material/cutting_data_lookup.h"
 #include "tools/material/speeds_feeds.h"
 #include "tools/utility/utool.h"
@@ -21,14 +20,11 @@ namespace {
 bool (*gReadableQuery)(int16_t, int32_t, bool) = nullptr;
 bool (*gUtilDialogQuery)() = nullptr;
 
-// The codes the post services read, as they read them.
+// Every field of the operation numbering, as the field functions answer it.
 bool KnownCodeReadable(int16_t op, int32_t code, bool real) {
-  if (real) {
-    double value = 0;
-    return qv_GetOpInfoD(op, code, &value) == 0;
-  }
-  int32_t value = 0;
-  return qv_GetOpInfoI(op, code, &value) == 0;
+  double values[3] = {0, 0, 0};
+  int32_t ints[3] = {0, 0, 0};
+  return real ? qv_GetOpInfoD(op, code, values) == 0 : qv_GetOpInfoI(op, code, ints) == 0;
 }
 
 // The parameters of each accepted lock type: up to two codes, integer or real.

@@ -7,9 +7,8 @@
 
 // ---- Operation information codes ------------------------------------------------------------
 // Whether the information code (integer or real, as read through qv_GetOpInfoI and qv_GetOpInfoD)
-// can be read for the operation. Until the operation fields for plug-ins answer it, only the codes
-// the post services read are known (integers 1, 6 and 10, reals 12 and 13): every other is "not
-// readable". A query installed here answers instead (null: back to the known codes).
+// can be read for the operation: the field functions answer 0 for it. A query installed here
+// answers instead (null: back to the field functions).
 bool OpInfoCodeReadable(int16_t op, int32_t code, bool real);
 void SetOpInfoReadableQuery(bool (*query)(int16_t op, int32_t code, bool real));
 

@@ -50,6 +50,7 @@ void CopyNameOut(char* out, const char* text) { std::snprintf(out, 256, "%s", te
 
 bool ApiHandleFacetBodies() { return gHandleFacetBodies; }
 void SetApiHandleFacetBodies(bool on) { gHandleFacetBodies = on; }
+bool ApiPartOpen() { return PartOpen(); }
 bool ApiOnlyCompleteOps() { return gOnlyCompleteOps; }
 void SetApiOnlyCompleteOps(bool on) { gOnlyCompleteOps = on; }
 

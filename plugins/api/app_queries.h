@@ -17,6 +17,9 @@ void SetApiHandleFacetBodies(bool on);
 bool ApiOnlyCompleteOps();
 void SetApiOnlyCompleteOps(bool on);
 
+// A part is open: what the exports that need one ask first.
+bool ApiPartOpen();
+
 // The language code of an interface language name (letter case ignored): 0 English to 14 Dutch,
 // 200 for any other text.
 int32_t LanguageCodeOfName(const char* name);

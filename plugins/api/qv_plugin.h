@@ -6,6 +6,9 @@
 #define KV_QV_PLUGIN_H
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h> /* char16_t: the UTF-16 unit of the wide texts */
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -758,6 +761,61 @@ int32_t qv_GetFeatPoint2(const FeatPointList* list, int32_t i, double* position,
                          double* xAxis);
 /* Frees the list: -1 for null; 0. */
 int32_t qv_FeatPointsDelete(FeatPointList* list);
+/* ---- Operation information by field number -------------------------------------------------
+   op: an operation number in the low 16 bits (1 to 16,000); the operation must exist and, while
+   only complete operations are handled (qv_HandleOnlyCompleteOps), be complete: else -1. The
+   number, integer and text fields share one numbering; a field that does not apply to the
+   operation answers -2 (machine type), -3 (kind or mode) or -4 (a mode switches it off), a
+   field the functions do not know -1. A setter that fails leaves the operation unchanged.
+   qv_GetOpInfoD writes 0.0 into out[0] first; fields of two or three values use out[0..2].
+   qv_GetOpInfoI writes nothing on failure. */
+int32_t qv_GetOpInfoD(int32_t op, int32_t field, double* out);
+int32_t qv_SetOpInfoD(int32_t op, int32_t field, const double* in);
+int32_t qv_GetOpInfoI(int32_t op, int32_t field, int32_t* out);
+int32_t qv_SetOpInfoI(int32_t op, int32_t field, const int32_t* in);
+/* Texts: 0 the comment, 27 and 28 the utility texts (at most 255 characters and a NUL), 511,
+   513 and 514 the same texts whole with CR LF line ends (room: twice the length of integer
+   fields 496 to 498), 512 the coolant's name (getter only). Code page 0. Other fields -1. */
+int32_t qv_GetOpInfoS(int32_t op, int32_t field, char* out);
+int32_t qv_SetOpInfoS(int32_t op, int32_t field, const char* text);
+/* UTF-16: 511, 513, 514 as above (room: the length of fields 496 to 498); 466 to 470 the five
+   named texts of mill records other than thread mills (256 units; -3 otherwise, -5 when the
+   text is not in use, -6 for a text of 256 units or more given to the setter). Other fields
+   -99. */
+int32_t qv_GetOpInfoWS(int32_t op, int32_t field, char16_t* out);
+int32_t qv_SetOpInfoWS(int32_t op, int32_t field, const char16_t* text);
+
+/* ---- Process information by field number (the process numbering) ---------------------------
+   process: 1 to 99 in the low 16 bits, complete (else -1). qv_GetProcInfoI field 20 (the tool)
+   and 430 (usable) answer for any process; qv_SetProcInfoI field 20 sets the tool (0 clears
+   it; a number without a tool -1). The codes of the parameter numbering otherwise. */
+int32_t qv_GetProcInfoD(int32_t process, int32_t field, double* out);
+int32_t qv_GetProcInfoI(int32_t process, int32_t field, int32_t* out);
+int32_t qv_GetProcInfoS(int32_t process, int32_t field, char* out);
+int32_t qv_GetProcInfoWS(int32_t process, int32_t field, char16_t* out);
+int32_t qv_SetProcInfoD(int32_t process, int32_t field, const double* in);
+int32_t qv_SetProcInfoI(int32_t process, int32_t field, const int32_t* in);
+int32_t qv_SetProcInfoS(int32_t process, int32_t field, const char* text);
+int32_t qv_SetProcInfoWS(int32_t process, int32_t field, const char16_t* text);
+/* An operation's process in the process numbering. source (low byte): 0 the operation's own
+   record, else the stored process item it was made from (-11 no part, -12 no stored process,
+   -13 no item for the operation); a change to the item is what the next regeneration uses.
+   qv_GetOpProcInfoI field 20 is the operation's tool, 402 the class of the process list. */
+int32_t qv_GetOpProcInfoD(int32_t op, int32_t source, int32_t field, double* out);
+int32_t qv_GetOpProcInfoI(int32_t op, int32_t source, int32_t field, int32_t* out);
+int32_t qv_GetOpProcInfoS(int32_t op, int32_t source, int32_t field, char* out);
+int32_t qv_GetOpProcInfoWS(int32_t op, int32_t source, int32_t field, char16_t* out);
+int32_t qv_SetOpProcInfoD(int32_t op, int32_t source, int32_t field, const double* in);
+int32_t qv_SetOpProcInfoI(int32_t op, int32_t source, int32_t field, const int32_t* in);
+int32_t qv_SetOpProcInfoS(int32_t op, int32_t source, int32_t field, const char* text);
+int32_t qv_SetOpProcInfoWS(int32_t op, int32_t source, int32_t field, const char16_t* text);
+/* The named values of a five-axis drill operation: -1 for another operation, -3 for a field of
+   the other type or none, -2 when the value is not stored. */
+int32_t qv_GetOp5AxisDrillInfoD(int32_t op, int32_t field, double* out);
+int32_t qv_GetOp5AxisDrillInfoI(int32_t op, int32_t field, int32_t* out);
+/* The machine's coolant at index 0 to count - 1: its code and name (63 characters and a NUL).
+   -1 without a part, -2 for an index outside the list. */
+int32_t qv_GetMTKCoolant(int32_t index, int32_t* code, char* name);
 
 #ifdef __cplusplus
 }

@@ -211,7 +211,7 @@ std::vector<int32_t> ParseOpList(const std::string& text) {
   for (int32_t cs : items)
     for (int32_t op = 2; op <= last; ++op) {
       int32_t opCs = 0;
-      if (qv_GetOpInfoI(int16_t(op), 6, &opCs) != 0 || opCs != cs) continue;
+      if (EmulationOpInfoI(int16_t(op), 6, &opCs) != 0 || opCs != cs) continue;
       add(op);
     }
   return ops;
@@ -278,12 +278,12 @@ void SetOpGroupInfo(const MultiPartData& rec) {
       if (i > 0) r.firstOfGroup = 0;
       if (i + 1 < n) r.lastOfGroup = 0;
       int32_t kind = -1;
-      qv_GetOpInfoI(op, 10, &kind);
+      EmulationOpInfoI(op, 10, &kind);
       r.drilling = kind == 0 ? 1 : 0;
       r.indexInGroup = int32_t(i);
-      qv_GetOpInfoD(op, 12, &r.value12);
-      qv_GetOpInfoD(op, 13, &r.value13);
-      qv_GetOpInfoI(op, 6, &r.cs);
+      EmulationOpInfoD(op, 12, &r.value12);
+      EmulationOpInfoD(op, 13, &r.value13);
+      EmulationOpInfoI(op, 6, &r.cs);
       r.prevOp = i == 0 ? 0 : ops[i - 1];
       r.nextOp = i + 1 == n ? 0 : ops[i + 1];
     }

@@ -89,7 +89,7 @@ int32_t CountCsSlots() {
   for (int16_t op : ops) {
     if (op == 1 || op >= kMaxOpNumber) continue;
     int32_t cs = 0;
-    qv_GetOpInfoI(op, 6, &cs);
+    EmulationOpInfoI(op, 6, &cs);
     auto it = std::find(distinct.begin(), distinct.end(), cs);
     if (it == distinct.end()) it = distinct.insert(distinct.end(), cs);
     OpRecords()[size_t(op)].csSlot = int32_t(it - distinct.begin());
@@ -225,7 +225,7 @@ int32_t BuildParPoses(MultiPartData& rec, int32_t axis, std::vector<ParPos>& lis
         e.position = {e.gridX, e.gridY, 0, 0, 0, 0};
         if (axis >= 0) e.position[size_t(3 + axis)] = std::fmod(angle, 360.0);
         int32_t tool = 0;
-        qv_GetOpInfoI(int16_t(e.op), 1, &tool);
+        EmulationOpInfoI(int16_t(e.op), 1, &tool);
         e.tool = tool;
         e.wfoIndex += (e.row * cols + e.column + (noPrefix ? 0 : prefix[size_t(s)])) * nCs;
       }
@@ -385,8 +385,8 @@ double StepRetractHeight(const ParPos& e, int32_t prevOp) {
   const MultiPartIni& ini = Ini();
   if (ini.smartRetract == 0) return r;
   int32_t csPrev = 1, csCur = 1;
-  if (qv_GetOpInfoI(int16_t(prevOp), 6, &csPrev) != 0) csPrev = 1;
-  if (qv_GetOpInfoI(int16_t(e.op), 6, &csCur) != 0) csCur = 1;
+  if (EmulationOpInfoI(int16_t(prevOp), 6, &csPrev) != 0) csPrev = 1;
+  if (EmulationOpInfoI(int16_t(e.op), 6, &csCur) != 0) csCur = 1;
   if (csPrev == csCur) return r;
   double pPrev[3] = {0, 0, 0}, pCur[3] = {0, 0, 0};
   qv_CSTransformPos(1, int16_t(csPrev), pPrev);
@@ -402,7 +402,7 @@ double StepRetractHeight(const ParPos& e, int32_t prevOp) {
 bool CsOrigin(int32_t op, std::array<double, 3>& p) {
   p = {0, 0, 0};
   int32_t cs = 0;
-  if (qv_GetOpInfoI(int16_t(op), 6, &cs) != 0) return false;
+  if (EmulationOpInfoI(int16_t(op), 6, &cs) != 0) return false;
   double q[3] = {0, 0, 0};
   if (qv_CSTransformPos(1, int16_t(cs), q) == 0) p = {q[0], q[1], q[2]};
   return true;
@@ -437,7 +437,7 @@ std::vector<WfoEntry> BuildWfoList() {
     w.side = it->side;
     w.op = it->op;
     int32_t cs = 0;
-    const bool csKnown = qv_GetOpInfoI(int16_t(it->op), 6, &cs) == 0;
+    const bool csKnown = EmulationOpInfoI(int16_t(it->op), 6, &cs) == 0;
     w.cs = csKnown ? cs : 0;
     const double a = it->position[size_t(3 + axis)];
     w.angle = unwrapped ? a : std::fmod(a, 360.0);

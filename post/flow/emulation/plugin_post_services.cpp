@@ -6,6 +6,7 @@
 #include "document/custom_data.h"
 #include "document/custom_fields.h"
 #include "document/op_services.h"
+#include "document/op_link_queries.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/partio/part_document.h"
@@ -23,7 +24,7 @@ namespace {
 bool OpExists(int16_t op) { return op >= 1 && op <= kMaxOps && GetOpStatus(op) != 0; }
 }  // namespace
 
-int32_t qv_GetOpInfoI(int16_t op, int32_t code, int32_t* out) {
+int32_t EmulationOpInfoI(int16_t op, int32_t code, int32_t* out) {
   if (!out || !OpExists(op)) return -1;
   switch (code) {
     case 1:
@@ -35,22 +36,25 @@ int32_t qv_GetOpInfoI(int16_t op, int32_t code, int32_t* out) {
     case 10: {
       trOpInfo info{};
       GetOpInfo(&info, op);
-      if (info.machineType() != 0) return -3;
+      if (info.machineType() != 0) return -2;
+      if (info.kind() == 5) return -3;
       *out = info.kind();
       return 0;
     }
     default:
-      return -3;
+      return -1;
   }
 }
 
-int32_t qv_GetOpInfoD(int16_t op, int32_t code, double* out) {
-  if (!out || !OpExists(op)) return -1;
-  if (code != 12 && code != 13) return -3;
+int32_t EmulationOpInfoD(int16_t op, int32_t code, double* out) {
+  if (!out) return -1;
+  *out = 0.0;
+  if (!OpExists(op) || (code != 12 && code != 13)) return -1;
   trOpInfo info{};
   GetOpInfo(&info, op);
   *out = info.get(OpInfoField<double>{code == 12 ? 49 : 57});
-  return 0;
+  const bool off = code == 12 ? OpStartsOffPart(op) : OpEndsOffPart(op);
+  return off || (info.machineType() == 0 && OpPathHasIJK(op)) ? -2 : 0;
 }
 
 int32_t qv_GetNumOps() { return int32_t(qv_GetOpIndexList().size()); }

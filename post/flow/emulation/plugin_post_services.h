@@ -8,11 +8,16 @@
 #include <vector>
 
 // ---- Operations ----
-// Codes: 1 the tool, 6 the coordinate-system number, 10 the mill operation kind (0 drilling;
-// -3 for a lathe operation).
-int32_t qv_GetOpInfoI(int16_t op, int32_t code, int32_t* out);
-// Codes 12 and 13: the two doubles of the information record at 49 and 57.
-int32_t qv_GetOpInfoD(int16_t op, int32_t code, double* out);
+// The operation fields the emulations read, answered as the plug-in interface's field functions
+// answer them for an existing operation (post/ lies below the plug-in layer, so they are read
+// here from the same places). Integer codes: 1 the tool, 6 the coordinate-system number, 10 the
+// mill operation kind (-2 for another machine type, -3 for a record without a kind); any other
+// code -1.
+int32_t EmulationOpInfoI(int16_t op, int32_t code, int32_t* out);
+// Codes 12 and 13: the doubles of the information record at 49 and 57, written first; -2 when
+// the operation starts (12) or ends (13) off the part or is a mill operation whose toolpath
+// carries tool axes. Any other code -1 with 0.0.
+int32_t EmulationOpInfoD(int16_t op, int32_t code, double* out);
 int32_t qv_GetNumOps();
 // The operation numbers in operation-list order.
 std::vector<int16_t> qv_GetOpIndexList();
