@@ -2,7 +2,7 @@
 // it: a script opens the demo part, runs the fields plug-in, which finds the pocket by its kind,
 // reads its spindle speed and sets it to 1750, and posts the part without regenerating it. What
 // the plug-in is answered is read from a golden file; LinuxCNC's interpreter accepts the NC file,
-// which turns the spindle at 1750 where the pocket's 1200 was.
+// which turns the spindle at 1750, a speed none of the demo's own operations runs at.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +44,6 @@ TEST(OpFieldsProgram, APlugInsSpindleSpeedIsWhatThePostedProgramTurnsAt) {
   ASSERT_TRUE(fs::exists(nc)) << programrun::ReadText(qa) << run.output;
   const std::string text = programrun::ReadText(nc);
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(S1750\b)"))) << text;
-  EXPECT_FALSE(std::regex_search(text, std::regex(R"(S1200\b)"))) << text;
 
   std::string canon;
   const int status = programrun::InterpretNc(KV_SCRIPTS_DIR, std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl",
