@@ -127,17 +127,20 @@ TEST_F(ApiLocks, AParameterThatCannotBeReadRefusesItsType) {
   EXPECT_EQ(word, (1u << 16) | (1u << 24));
 }
 
-TEST_F(ApiLocks, WithoutTheOperationFieldsOnlyTheCodesThePostServicesReadAreReadable) {
+TEST_F(ApiLocks, ALockTypesParameterIsReadableWhenTheOperationFieldsAnswerIt) {
   MakeOp(4, Info(0, 2), 3);
   uint32_t word = 0;
-  // Type 0 is integer code 6 (the CS), 7 and 8 the two depths: read for an existing operation.
-  for (int32_t type : {0, 7, 8}) EXPECT_EQ(QV_SetLockVal(type, 4, &word, 1), 0) << type;
-  EXPECT_EQ(word, 0x181u);
-  // Other codes are not known yet; a missing operation reads nothing.
-  EXPECT_EQ(QV_SetLockVal(5, 4, &word, 1), -2);
+  // Type 0 is integer code 6 (the CS), 5 real 98 (the mode block), 7 and 8 the two clearances,
+  // 9 the spindle speed: every mill operation has them.
+  for (int32_t type : {0, 5, 7, 8, 9}) EXPECT_EQ(QV_SetLockVal(type, 4, &word, 1), 0) << type;
+  EXPECT_EQ(word, 0x3a1u);
+  // A lathe operation's surface speed (103) and roughing value (340) are not a pocket's; a
+  // missing operation reads nothing.
+  EXPECT_EQ(QV_SetLockVal(25, 4, &word, 1), -2);
+  EXPECT_EQ(QV_SetLockVal(27, 4, &word, 1), -2);
   EXPECT_EQ(QV_SetLockVal(0, 9, &word, 1), -1);
   EXPECT_EQ(QV_SetLockVal(7, 9, &word, 1), -2);
-  EXPECT_EQ(word, 0x181u);
+  EXPECT_EQ(word, 0x3a1u);
 }
 
 TEST_F(ApiLocks, NullWordsAreRefused) {
