@@ -97,7 +97,8 @@ int32_t Resolve(int32_t op, int32_t source, Resolved& r) {
     return 0;
   }
   if (!ApiPartOpen()) return -11;
-  r.res = GetDocResCk(FourCC("prcs"), GetOpProcessID(r.op));
+  // Without the stored process the call fails with its code; the user is not alerted.
+  r.res = GetDocRes(FourCC("prcs"), GetOpProcessID(r.op), true);
   if (!r.res || !*r.res) return -12;
   const size_t count = size_t(GetHandleSize(r.res)) / kStoredProcessSize;
   const int16_t item = GetOpProcessItem(r.op);

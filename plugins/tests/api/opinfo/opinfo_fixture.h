@@ -13,6 +13,7 @@
 #include "document/op_info.h"
 #include "document/operations.h"
 #include "document/tests/ops_fixture.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "plugins/api/app_queries.h"
@@ -33,7 +34,7 @@ inline const std::vector<OpCase>& OpCases() {
   static const std::vector<OpCase> cases = {
       {"mill drill", 0, 0, {}},
       {"mill drill special", 0, 0, {{3109, 12}}},
-      {"mill contour depth 0", 0, 1, {{3238, 0}}},
+      {"mill contour depth 0", 0, 1, {{3238, 0}, {420, 2}}},  // a pattern of workgroup 2
       {"mill contour depth 1", 0, 1, {{3238, 1}}},
       {"mill contour depth 2", 0, 1, {{3238, 2}}},
       {"mill pocket depth 0", 0, 2, {{3238, 0}}},
@@ -67,7 +68,10 @@ inline trOpInfo CaseRecord(const OpCase& c) {
   for (const auto& [at, v] : c.ints) info.set(OpInfoField<int32_t>{at}, v);
   if (c.byteAt >= 0) info.bytes[c.byteAt] = c.byteValue;
   // A thread of two starts, so that lead and pitch differ.
-  if (c.machine == 1 && c.kind == 2) info.set(OpInfoField<int16_t>{563}, int16_t(2));
+  if (c.machine == 1 && c.kind == 2) {
+    info.set(OpInfoField<int16_t>{563}, int16_t(2));
+    info.set(OpInfoField<double>{495}, 0.05);
+  }
   return info;
 }
 
@@ -77,11 +81,18 @@ class OpInfoTest : public opstest::OpsTest {
     OpsTest::SetUp();
     OpServiceHooks hooks;
     hooks.getMTlRad = [](int32_t tool) { return tool == 1 ? 0.25 : 0.0; };
+    // The mill tool sits in turret group 1 of flow 1; the lathe tool in no group.
+    hooks.getToolTG = [](int32_t tool) { return tool == 1 ? 1 : 0; };
+    hooks.getTGFlow = [](int32_t tg) { return tg == 1 ? 1 : 0; };
     SetOpServiceHooks(hooks);
     savedSteps_ = GetStepperServices();
     StepperServices s = savedSteps_;
     s.GetToolType = [](int32_t tool) { return tool == 1 ? 0 : tool == 2 ? 1 : 99; };
     SetStepperServices(s);
+    // A machine with a rotary axis keeps the rotary positioning block of mill records.
+    MachineDefHooks machine;
+    machine.machineHasRotaryAxis = [] { return true; };
+    SetMachineDefHooks(machine);
     SetApiOnlyCompleteOps(true);
     SetPartUnitsQuery(nullptr);
     int16_t op = 1;

@@ -16,6 +16,7 @@ class TextFieldsTest : public OpInfoTest {
   static std::u16string Wide(int16_t op, int32_t field, int32_t* rc = nullptr) {
     char16_t buffer[1024];
     for (char16_t& u : buffer) u = u'#';
+    buffer[1023] = 0;  // a refusal writes nothing
     const int32_t r = qv_GetOpInfoWS(op, field, buffer);
     if (rc) *rc = r;
     return buffer;
@@ -23,6 +24,7 @@ class TextFieldsTest : public OpInfoTest {
   static std::string Narrow(int16_t op, int32_t field, int32_t* rc = nullptr) {
     char buffer[1024];
     std::fill(std::begin(buffer), std::end(buffer), '#');
+    buffer[1023] = 0;
     const int32_t r = qv_GetOpInfoS(op, field, buffer);
     if (rc) *rc = r;
     return std::string(buffer);
