@@ -11,8 +11,10 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/curve_fit.h"
 #include "pathdata/elements/geom_spline.h"
+#include "pathdata/store/path_reader.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/surfacepasses/cut_envelope.h"
+#include "toolpaths/surfacepasses/cutting_elems.h"
 
 namespace {
 
@@ -327,14 +329,15 @@ bool FitRunCurve(CPath& runPath, int16_t tool, double tolerance, CFeature& out) 
   }
   if (els.empty()) return false;
   const double x = tolerance;
-  // Face and attribute word of the first unmarked element that is more than a trace.
-  const CFeature* source = &els.front();
-  for (const CFeature& g : els) {
-    const TPt3d d = Chord(g);
-    if ((FeatureAttr(g) & 0x800) == 0 &&
-        (std::fabs(d.x) > 10 * x || std::fabs(d.y) > 10 * x || std::fabs(d.z) > 10 * x)) {
-      source = &g;
-      break;
+  // The face and attribute word come from the first cutting element that is more than a trace,
+  // else from the first cutting element; with neither, the failed search leaves the run's last
+  // element in the buffer, and that one names the run.
+  CFeature source;
+  {
+    CPathReader beyond(&runPath);
+    if (FindNextElem(beyond, IsCuttingElemBeyond{10 * x}, source) < 0) {
+      CPathReader any(&runPath);
+      FindNextElem(any, IsCuttingElem{}, source);
     }
   }
   const TPt3d S = els.front().start(), E = els.back().end();
@@ -354,7 +357,7 @@ bool FitRunCurve(CPath& runPath, int16_t tool, double tolerance, CFeature& out) 
       straight = straight && els[i].is_straight(0.9 * x);
     }
     if (straight) {
-      out = MakeLinkLine(S, E, FeatureFace(*source), FeatureAttr(*source));
+      out = MakeLinkLine(S, E, FeatureFace(source), FeatureAttr(source));
       return true;
     }
   }
@@ -370,7 +373,7 @@ bool FitRunCurve(CPath& runPath, int16_t tool, double tolerance, CFeature& out) 
   const TPt3d tangents[2] = {ts, te};
   Geom::Spline spline;
   if (!MakeInterpSpline(n, pts.data(), 2, tangents, kParamChord, false, 0.9 * x, spline)) return false;
-  out = MakeLinkLine(S, E, FeatureFace(*source), FeatureAttr(*source));
+  out = MakeLinkLine(S, E, FeatureFace(source), FeatureAttr(source));
   out.set_geom(spline);
   return out.type == kFeatSpline;
 }
