@@ -37,4 +37,5 @@ void WireApiSupport() {
     if (tiles.drawTileListNeighbours) tiles.drawTileListNeighbours(5);
   };
   SetApiProcessHooks(h);
+  InstallApiFlowItrHooks();
 }

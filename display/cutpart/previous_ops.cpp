@@ -94,7 +94,7 @@ void CutPreviousOperations(const std::vector<LatheStockOpEntry>& ops, int32_t w)
     GetRenderSlot(s).colourOverride = true;
     ProgItr itr;
     ProgItrSettings settings;
-    settings.Maker = std::make_shared<OneOpItrMaker>(op);
+    SelectOneOpMaker(settings, op);
     itr.Reset(settings);
     int16_t lastCS = -1, temp = 0;
     bool jump = true, lastBackBore = false;

@@ -6,6 +6,7 @@
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
+#include "machine/progitr/prog_itr.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/path_tables.h"
 
@@ -21,6 +22,8 @@ Scheme& TheScheme() {
   static Scheme s;
   return s;
 }
+
+CallBackFlowRecordApplier gRecordApplier = nullptr;
 
 }  // namespace
 
@@ -114,19 +117,47 @@ FlowItr* SelOpItr::clone() const {
   return c;
 }
 
-// ---- CCallBackFlowItr ----
+// ---- OpInstCallBackFlowItr ----
 
-CCallBackFlowItr::CCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow)
+OpInstCallBackFlowItr::OpInstCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow)
     : cb_(cb), itr_(itr), flow_(flow), cur_(OpInstOf(0)) {
   init(flow, itr);
 }
 
-void CCallBackFlowItr::init(int32_t, ProgItr*) {
+void OpInstCallBackFlowItr::init(int32_t, ProgItr*) {
   if (cb_) cb_(itr_, flow_, 1, cur_);
 }
 
-void CCallBackFlowItr::operator++() {
+void OpInstCallBackFlowItr::operator++() {
   if (!done() && cb_) cb_(itr_, flow_, 0, cur_);
+}
+
+// ---- CCallBackFlowItr ----
+
+void SetCallBackFlowRecordApplier(CallBackFlowRecordApplier apply) { gRecordApplier = apply; }
+CallBackFlowRecordApplier GetCallBackFlowRecordApplier() { return gRecordApplier; }
+
+CCallBackFlowItr::CCallBackFlowItr(FlowItrCallBack cb, ProgItr* itr, int32_t flow)
+    : cb_(cb), handle_(itr), flow_(flow), record_{} {
+  // Op 0, no matrix, no data. The matrix and the pointer are read only under their flags; they
+  // start cleared rather than with whatever the memory held.
+  record_.instance = 1;
+  init(flow, itr);
+}
+
+void CCallBackFlowItr::init(int32_t, ProgItr*) {
+  if (cb_) cb_(handle_, flow_, 1, &record_);
+}
+
+void CCallBackFlowItr::operator++() {
+  if (!done() && cb_) cb_(handle_, flow_, 0, &record_);
+}
+
+void CCallBackFlowItr::get_op(OpInst& out) const {
+  if (gRecordApplier)
+    gRecordApplier(record_, out);
+  else
+    out = OpInstOf(0);
 }
 
 // ---- Expanded operations ----
@@ -265,7 +296,18 @@ FlowItr* CDrillExpItrMaker::make(ProgItr* itr, int32_t flow) {
   return i;
 }
 
+FlowItr* OpInstCallBackFlowItrMaker::make(ProgItr* itr, int32_t flow) {
+  return new OpInstCallBackFlowItr(cb_, itr, flow);
+}
+
+// A throwing construction releases its memory itself (new's own clean-up) before the exception
+// reaches the caller.
 FlowItr* CCallBackFlowItrMaker::make(ProgItr* itr, int32_t flow) { return new CCallBackFlowItr(cb_, itr, flow); }
+
+void SelectOneOpMaker(ProgItrSettings& settings, int16_t op) {
+  settings.Maker = std::make_shared<OneOpItrMaker>(op);
+  settings.StartMode = 2;
+}
 
 FlowItr* PostOpItrMaker::make(ProgItr* itr, int32_t flow) {
   auto* i = new PostOpItr(flow);

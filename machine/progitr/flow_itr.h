@@ -4,11 +4,13 @@
 // selected ones, one operation, the instances of an installed scheme, the expanded operations
 // of a posting run, or a list a plug-in supplies through a callback.
 #include "document/op_expanded.h"
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "pathdata/steppers/mach_tree.h"
@@ -134,16 +136,17 @@ class SelOpItr final : public FlowItr {
   int32_t flow_ = 0;
 };
 
-// Operation instances a client supplies: callback(iterator, flow, init flag, instance in/out).
+// Operation instances a client of the program supplies: callback(iterator, flow, init flag,
+// instance in/out).
 using FlowItrCallback = void (*)(ProgItr* itr, int32_t flow, int32_t init, OpInst& op);
-class CCallBackFlowItr final : public FlowItr {
+class OpInstCallBackFlowItr final : public FlowItr {
  public:
-  CCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow);
+  OpInstCallBackFlowItr(FlowItrCallback cb, ProgItr* itr, int32_t flow);
   void init(int32_t, ProgItr*) override;
   bool done() const override { return cur_.id.op <= 0; }
   void operator++() override;
   void get_op(OpInst& out) const override { out = cur_; }
-  FlowItr* clone() const override { return new CCallBackFlowItr(*this); }
+  FlowItr* clone() const override { return new OpInstCallBackFlowItr(*this); }
   void reseat(ProgItr* itr) override { itr_ = itr; }
 
  private:
@@ -151,6 +154,63 @@ class CCallBackFlowItr final : public FlowItr {
   ProgItr* itr_;
   int32_t flow_;
   OpInst cur_;
+};
+
+// ---- Operation order from a plug-in ----
+// The record a plug-in's flow callback reads and writes in place, laid out as plug-ins see it
+// (little-endian, natural alignment, 64-bit pointers). It lives inside the flow iterator, so the
+// plug-in finds on every call what it wrote the call before.
+struct CallBackFlowRecord {
+  int32_t op;           // +0: 0 or less (signed): the flow has no further operation; the low 16
+                        //     bits are the operation number used
+  int32_t instance;     // +4
+  int32_t use_matrix;   // +8: non-zero: the matrix places the instance
+  int32_t reserved0;    // +12: not read
+  double matrix[12];    // +16: a trMatrix's 12 doubles, row by row; read only with use_matrix
+  int32_t has_data;     // +112: non-zero: data is handed on
+  int32_t reserved1;    // +116: not read
+  void* data;           // +120: read only with has_data
+};
+static_assert(sizeof(CallBackFlowRecord) == 128);
+static_assert(offsetof(CallBackFlowRecord, instance) == 4 && offsetof(CallBackFlowRecord, use_matrix) == 8 &&
+              offsetof(CallBackFlowRecord, matrix) == 16 && offsetof(CallBackFlowRecord, has_data) == 112 &&
+              offsetof(CallBackFlowRecord, data) == 120);
+static_assert(std::is_standard_layout_v<CallBackFlowRecord> && std::is_trivially_copyable_v<CallBackFlowRecord>);
+
+// A plug-in's flow callback: (program-iterator handle as the interface gave it to the plug-in,
+// flow, 1 on the flow's first call and 0 after, the flow's record). Its result is not read.
+using FlowItrCallBack = void (*)(void* handle, int32_t flow, int32_t first, CallBackFlowRecord* record);
+
+// The record into an operation instance is the plug-in interface's own conversion (its records
+// live above this layer); the interface installs it at start-up. Without it an instance of no
+// operation comes out.
+using CallBackFlowRecordApplier = void (*)(const CallBackFlowRecord& record, OpInst& out);
+void SetCallBackFlowRecordApplier(CallBackFlowRecordApplier apply);
+CallBackFlowRecordApplier GetCallBackFlowRecordApplier();
+
+// The operations of one flow in the order a plug-in's callback gives them. Construction presets
+// the record (op 0, instance 1, no matrix, no data) and makes the first call, so a new iterator
+// already holds the first answer; it is done for good once op is 0 or less.
+class CCallBackFlowItr final : public FlowItr {
+ public:
+  CCallBackFlowItr(FlowItrCallBack cb, ProgItr* itr, int32_t flow);
+  // Calls the callback as a first call, with the record as it stands.
+  void init(int32_t, ProgItr*) override;
+  bool done() const override { return record_.op <= 0; }
+  // Nothing once done: a finished flow is not asked again.
+  void operator++() override;
+  void get_op(OpInst& out) const override;
+  // The same callback, handle, flow and record; the copy makes no call.
+  FlowItr* clone() const override { return new CCallBackFlowItr(*this); }
+  // A copied program iterator hands its own handle, which the later calls then receive.
+  void reseat(ProgItr* itr) override { handle_ = itr; }
+  const CallBackFlowRecord& record() const { return record_; }
+
+ private:
+  FlowItrCallBack cb_;
+  void* handle_;
+  int32_t flow_;
+  CallBackFlowRecord record_;
 };
 
 // The expanded operation list of a posting run: operation numbers, each marked valid by the
@@ -241,13 +301,24 @@ class CDrillExpItrMaker final : public FlowItrMaker {
  public:
   FlowItr* make(ProgItr* itr, int32_t flow) override;
 };
-class CCallBackFlowItrMaker final : public FlowItrMaker {
+class OpInstCallBackFlowItrMaker final : public FlowItrMaker {
  public:
-  explicit CCallBackFlowItrMaker(FlowItrCallback cb) : cb_(cb) {}
+  explicit OpInstCallBackFlowItrMaker(FlowItrCallback cb) : cb_(cb) {}
   FlowItr* make(ProgItr* itr, int32_t flow) override;
 
  private:
   FlowItrCallback cb_;
+};
+// Flow iterators around a plug-in's callback; it owns nothing of the plug-in's, and the callback
+// must stay loaded while any iterator made from it can be advanced.
+class CCallBackFlowItrMaker final : public FlowItrMaker {
+ public:
+  explicit CCallBackFlowItrMaker(FlowItrCallBack cb) : cb_(cb) {}
+  // A first call of the callback in the construction that throws passes on, the iterator freed.
+  FlowItr* make(ProgItr* itr, int32_t flow) override;
+
+ private:
+  FlowItrCallBack cb_;
 };
 class PostOpItrMaker final : public FlowItrMaker {
  public:

@@ -80,6 +80,8 @@ struct ProgItrSettings {
   uint8_t UseOpInstances = 0;
   uint8_t SelectedOnly = 0;
   uint8_t Switch15 = 0;
+  // 0 and 1 may start from the saved end state; 2, a partial run (one operation, a plug-in's own
+  // order), looks ahead and saves nothing.
   int32_t StartMode = 0;
   int32_t Version = 0;
   int32_t MinTCIndexFrames = 0;
@@ -100,6 +102,10 @@ struct ProgItrSettings {
   bool (*ClientCallback2)(ProgItr*, int32_t flow, StepLimitRecord* result) = nullptr;
   bool (*OnReset)(ProgItr*) = nullptr;
 };
+
+// Installs a maker of operation op alone (OneOpItrMaker) in place of the settings' maker and
+// makes the run a partial one (start mode 2: it looks ahead and records no end state).
+void SelectOneOpMaker(ProgItrSettings& settings, int16_t op);
 
 // One machine flow's state while the iterator steps it.
 struct FlowInfo {

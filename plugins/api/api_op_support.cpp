@@ -223,15 +223,35 @@ void ResetApiOpInstance(QV_OpInstance& record) {
     for (int c = 0; c < 4; ++c) record.matrix[r * 4 + c] = identity.m[r][c];
 }
 
-void ApplyApiOpInstance(const QV_OpInstance& record, OpInst& out) {
+namespace {
+
+// The 12 doubles, row by row, as a classified matrix.
+trMatrix ApiMatrix(const double* matrix) {
   trMatrix m;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 4; ++c) m.m[r][c] = record.matrix[r * 4 + c];
+    for (int c = 0; c < 4; ++c) m.m[r][c] = matrix[r * 4 + c];
   ClassifyMatrix(m);
+  return m;
+}
+
+}  // namespace
+
+void ApplyApiOpInstance(const QV_OpInstance& record, OpInst& out) {
   OpInstID id;
   id.op = record.id;
   id.inst = record.second;
-  OpInst::set(out, id, record.placement != 0, m, record.value, record.csFlag != 0, record.data);
+  OpInst::set(out, id, record.placement != 0, ApiMatrix(record.matrix), record.value, record.csFlag != 0, record.data);
+}
+
+void ApplyApiOpInstance(const CallBackFlowRecord& record, OpInst& out) {
+  OpInstID id;
+  id.op = static_cast<int16_t>(static_cast<uint32_t>(record.op) & 0xFFFFu);
+  id.inst = record.instance;
+  OpInst::set(out, id, record.use_matrix != 0, ApiMatrix(record.matrix), 0, record.has_data != 0, record.data);
+}
+
+void InstallApiFlowItrHooks() {
+  SetCallBackFlowRecordApplier([](const CallBackFlowRecord& record, OpInst& out) { ApplyApiOpInstance(record, out); });
 }
 
 void SetApiOpInstanceProc(qv_op_instance_proc proc) { gOpInstanceProc = proc; }

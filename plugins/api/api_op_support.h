@@ -12,6 +12,7 @@
 
 struct trOpInfo;
 struct OpInst;
+struct CallBackFlowRecord;
 
 // ---- Operation texts ------------------------------------------------------------------------
 // Every carriage return not followed by a line feed gets one after it, in place. size is the
@@ -59,6 +60,12 @@ void ResetApiOpInstance(QV_OpInstance& record);
 // The record into the program's instance: the matrix classified, the id pair, the placement
 // flag, the coordinate system (the record's value), the data flag (its CS flag) and pointer.
 void ApplyApiOpInstance(const QV_OpInstance& record, OpInst& out);
+// The same conversion of a plug-in's flow record: the operation from the low 16 bits of its op,
+// its instance, the placement and data under their flags, and coordinate system 0 (the
+// operation's own).
+void ApplyApiOpInstance(const CallBackFlowRecord& record, OpInst& out);
+// Installs the conversion above for the program iterator's plug-in flow iterators.
+void InstallApiFlowItrHooks();
 // The plug-in function the operation-instance scheme calls; null: none.
 void SetApiOpInstanceProc(qv_op_instance_proc proc);
 qv_op_instance_proc GetApiOpInstanceProc();

@@ -88,6 +88,9 @@ struct RTCalcParams {
   int32_t choice = 0;  // the iterator's flow-iterator choice
   std::shared_ptr<FlowItrMaker> maker;  // null: the iterator's default maker
 };
+// The one-operation maker of operation op and choice 2, as SelectOneOpMaker does for the full
+// settings record.
+void SelectOneOpMaker(RTCalcParams& params, int16_t op);
 
 struct RunTimeCalc {
   double total = 0;

@@ -99,6 +99,11 @@ RunTimeReplayFactory gFactory = nullptr;
 
 void SetRunTimeReplayFactory(RunTimeReplayFactory factory) { gFactory = factory; }
 
+void SelectOneOpMaker(RTCalcParams& params, int16_t op) {
+  params.maker = std::make_shared<OneOpItrMaker>(op);
+  params.choice = 2;
+}
+
 std::unique_ptr<RunTimeReplay> ReplayForRunTime(const RTCalcParams& params) {
   if (gFactory) return gFactory(params);
   return std::make_unique<ProgItrReplay>(SettingsFor(params));
@@ -110,10 +115,7 @@ namespace {
 // lathe part (a lathe part's operations depend on the other flows).
 bool OpMachiningItem(int16_t op, RTCalcParams p, RTBlockInfo& out) {
   p.choice = 1;
-  if (!MachDefQuery::LathePart()) {
-    p.choice = 2;
-    p.maker = std::make_shared<OneOpItrMaker>(op);
-  }
+  if (!MachDefQuery::LathePart()) SelectOneOpMaker(p, op);
   RunTimeCalc info;
   BuildRunTimeInfo(info, p);
   RunTimeItemKey key;

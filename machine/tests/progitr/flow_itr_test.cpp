@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/tests/ops_fixture.h"
 #include "geometry/coord_systems.h"
+#include "machine/progitr/prog_itr.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/op_access.h"
 #include "pathdata/store/stored_path.h"
@@ -389,4 +394,175 @@ TEST_F(FlowItrs, APlacementNeedsAnOperationAndAMatrixThatMoves) {
     EXPECT_EQ(inst.id, (OpInstID{c.op, 3}));
     if (c.placed) EXPECT_EQ(inst.placement.m[0][3], 5);
   }
+}
+
+// ---- A plug-in's own order ----
+
+namespace {
+
+// What a plug-in's callback was called with, and what it saw in the record at the call.
+struct FlowCall {
+  void* handle;
+  int32_t flow;
+  int32_t first;
+  CallBackFlowRecord seen;
+};
+std::vector<FlowCall> gFlowCalls;
+// The answers of the order callback, one per call from the first on; past the end, op 0.
+std::vector<int32_t> gFlowAnswers;
+
+void RecordingCallBack(void* handle, int32_t flow, int32_t first, CallBackFlowRecord* record) {
+  gFlowCalls.push_back(FlowCall{handle, flow, first, *record});
+}
+
+// Yields the answers in turn, counting in the record's instance field: the record is the
+// callback's only memory, as it is for a plug-in that keeps no state of its own.
+void CountingCallBack(void* handle, int32_t flow, int32_t first, CallBackFlowRecord* record) {
+  gFlowCalls.push_back(FlowCall{handle, flow, first, *record});
+  const int32_t step = first ? 0 : record->instance;
+  record->op = size_t(step) < gFlowAnswers.size() ? gFlowAnswers[size_t(step)] : 0;
+  record->instance = step + 1;
+}
+
+void ThrowingCallBack(void*, int32_t, int32_t, CallBackFlowRecord*) { throw std::runtime_error("plug-in failed"); }
+
+CallBackFlowRecord gApplied{};
+void RecordingApplier(const CallBackFlowRecord& record, OpInst& out) {
+  gApplied = record;
+  out = OpInstOf(int16_t(record.op));
+}
+
+class CallBackFlowItrs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gFlowCalls.clear();
+    gFlowAnswers.clear();
+    SetCallBackFlowRecordApplier(nullptr);
+  }
+  void TearDown() override { SetCallBackFlowRecordApplier(nullptr); }
+  ProgItr* const handle_ = reinterpret_cast<ProgItr*>(uintptr_t(0x1000));
+};
+
+}  // namespace
+
+TEST_F(CallBackFlowItrs, ACallBackThatYieldsNothingGivesAFlowWithoutOperations) {
+  std::unique_ptr<FlowItr> it(CCallBackFlowItrMaker(&RecordingCallBack).make(handle_, 2));
+  ASSERT_NE(it, nullptr);
+  EXPECT_TRUE(it->done());
+  ASSERT_EQ(gFlowCalls.size(), 1u);
+  const FlowCall& c = gFlowCalls[0];
+  EXPECT_EQ(c.handle, handle_);
+  EXPECT_EQ(c.flow, 2);
+  EXPECT_EQ(c.first, 1);
+  // The preset record: op 0, instance 1, no matrix, no data.
+  EXPECT_EQ(c.seen.op, 0);
+  EXPECT_EQ(c.seen.instance, 1);
+  EXPECT_EQ(c.seen.use_matrix, 0);
+  EXPECT_EQ(c.seen.has_data, 0);
+  // A finished flow is not asked again.
+  ++*it;
+  EXPECT_EQ(gFlowCalls.size(), 1u);
+}
+
+TEST_F(CallBackFlowItrs, OnlyAnOpAboveZeroKeepsTheFlowGoing) {
+  struct Case {
+    int32_t op;
+    bool done;
+  };
+  for (const Case& c : {Case{1, false}, Case{65537, false}, Case{16000, false}, Case{0, true}, Case{-5, true},
+                        Case{INT32_MIN, true}}) {
+    gFlowAnswers = {c.op};
+    std::unique_ptr<FlowItr> it(CCallBackFlowItrMaker(&CountingCallBack).make(handle_, 1));
+    EXPECT_EQ(it->done(), c.done) << c.op;
+  }
+}
+
+TEST_F(CallBackFlowItrs, LaterCallsSeeTheRecordAsTheCallBackLeftIt) {
+  gFlowAnswers = {3, 5, -1};
+  CCallBackFlowItr it(&CountingCallBack, handle_, 1);
+  std::vector<int32_t> ops;
+  for (; !it.done(); ++it) ops.push_back(it.record().op);
+  EXPECT_EQ(ops, (std::vector<int32_t>{3, 5}));
+  ASSERT_EQ(gFlowCalls.size(), 3u);
+  EXPECT_EQ(gFlowCalls[0].first, 1);
+  EXPECT_EQ(gFlowCalls[1].first, 0);
+  EXPECT_EQ(gFlowCalls[1].seen.op, 3);
+  EXPECT_EQ(gFlowCalls[2].seen.op, 5);
+  EXPECT_EQ(gFlowCalls[2].seen.instance, 2);
+  ++it;
+  EXPECT_EQ(gFlowCalls.size(), 3u);
+  // A new first call starts from the record as it stands: it is not preset again.
+  it.init(1, nullptr);
+  ASSERT_EQ(gFlowCalls.size(), 4u);
+  EXPECT_EQ(gFlowCalls[3].first, 1);
+  EXPECT_EQ(gFlowCalls[3].seen.op, -1);
+  EXPECT_EQ(it.record().op, 3);
+}
+
+TEST_F(CallBackFlowItrs, ACloneGoesOnFromTheSameRecordWithoutACall) {
+  gFlowAnswers = {4, 6, 8};
+  CCallBackFlowItr it(&CountingCallBack, handle_, 3);
+  ++it;  // at 6
+  const size_t before = gFlowCalls.size();
+  std::unique_ptr<FlowItr> clone(it.clone());
+  EXPECT_EQ(gFlowCalls.size(), before);
+  const auto& copy = static_cast<const CCallBackFlowItr&>(*clone);
+  EXPECT_EQ(std::memcmp(&copy.record(), &it.record(), sizeof(CallBackFlowRecord)), 0);
+  // Each advanced once: the same callback, the same record contents, the same answer.
+  ++it;
+  ++*clone;
+  ASSERT_EQ(gFlowCalls.size(), before + 2);
+  EXPECT_EQ(std::memcmp(&gFlowCalls[before].seen, &gFlowCalls[before + 1].seen, sizeof(CallBackFlowRecord)), 0);
+  EXPECT_EQ(gFlowCalls[before + 1].handle, handle_);
+  EXPECT_EQ(gFlowCalls[before + 1].flow, 3);
+  EXPECT_EQ(it.record().op, 8);
+  EXPECT_EQ(copy.record().op, 8);
+}
+
+TEST_F(CallBackFlowItrs, AReseatedIteratorHandsTheNewHandle) {
+  gFlowAnswers = {4, 6, 8};
+  CCallBackFlowItr it(&CountingCallBack, handle_, 1);
+  std::unique_ptr<FlowItr> kept(it.clone());
+  auto* other = reinterpret_cast<ProgItr*>(uintptr_t(0x2000));
+  it.reseat(other);
+  ++it;
+  ++*kept;
+  ASSERT_EQ(gFlowCalls.size(), 3u);
+  EXPECT_EQ(gFlowCalls[1].handle, other);
+  EXPECT_EQ(gFlowCalls[2].handle, handle_);
+}
+
+TEST_F(CallBackFlowItrs, AThrowingFirstCallPassesOnThroughTheMaker) {
+  CCallBackFlowItrMaker maker(&ThrowingCallBack);
+  // The half-built iterator is freed on the way (the leak check of the sanitised run sees it).
+  EXPECT_THROW(std::unique_ptr<FlowItr>(maker.make(handle_, 1)), std::runtime_error);
+}
+
+TEST_F(CallBackFlowItrs, TheInstanceComesFromTheInstalledConversionOfTheCurrentRecord) {
+  gFlowAnswers = {7, 9};
+  CCallBackFlowItr it(&CountingCallBack, handle_, 1);
+  OpInst out = OpInstOf(5);
+  it.get_op(out);
+  EXPECT_EQ(out.id.op, 0);  // no conversion installed: an instance of no operation
+  SetCallBackFlowRecordApplier(&RecordingApplier);
+  ++it;
+  it.get_op(out);
+  EXPECT_EQ(out.id.op, 9);
+  EXPECT_EQ(gApplied.op, 9);
+  EXPECT_EQ(gApplied.instance, 2);
+}
+
+TEST_F(FlowItrs, OneOperationSelectedReplacesTheMakerAndMakesThePartialRun) {
+  Op(3, 1);
+  Op(7, 1);
+  ProgItrSettings s;
+  auto previous = std::make_shared<AllOpItrMaker>();
+  std::weak_ptr<FlowItrMaker> watch = previous;
+  s.Maker = std::move(previous);
+  SelectOneOpMaker(s, 7);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(s.StartMode, 2);
+  ASSERT_NE(dynamic_cast<OneOpItrMaker*>(s.Maker.get()), nullptr);
+  std::unique_ptr<FlowItr> it(s.Maker->make(nullptr, 1));
+  EXPECT_EQ(Walk(*it), (std::vector<int16_t>{7}));
 }

@@ -131,3 +131,28 @@ TEST_F(MillRunTime, OneOperationsFiguresComeFromReplayingItAlone) {
   ASSERT_TRUE(OpRunTimeSeconds(3, seconds));
   EXPECT_NEAR(seconds, 60 * 5 / kFeed, 1e-9);
 }
+
+// One operation selected in the estimation's parameters: the partial run of that operation
+// alone, the maker that stood there released.
+TEST_F(RunTimeReplayTest, OneOperationSelectedTimesThatOperationAlone) {
+  RTCalcParams p;
+  p.lengths = 1;
+  p.choice = 1;
+  auto previous = std::make_shared<AllOpItrMaker>();
+  std::weak_ptr<FlowItrMaker> watch = previous;
+  p.maker = std::move(previous);
+  SelectOneOpMaker(p, 2);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(p.choice, 2);
+  ASSERT_NE(dynamic_cast<OneOpItrMaker*>(p.maker.get()), nullptr);
+  RunTimeCalc info;
+  BuildRunTimeInfo(info, p);
+  for (const int16_t op : {int16_t(1), int16_t(2)}) {
+    RunTimeItemKey key;
+    key.phase = kRunMachining;
+    key.from = PackedOpInstID{op, 1};
+    double start = -1, end = -1, cut = -1, rapid = -1;
+    EXPECT_EQ(FindRunTimeItem(info, key, &start, &end, &cut, &rapid), op == 2) << op;
+    if (op == 2) EXPECT_NEAR(cut, 2.2, 1e-9);
+  }
+}
