@@ -82,6 +82,24 @@ CPathRgn* CRgnContainer::insert(int32_t direction, double z, bool* created) {
   return raw;
 }
 
+CPathRgn* CRgnContainer::insert_keyed(int32_t direction, double z, bool* created) {
+  if (created) *created = false;
+  const double tol = 0.02 * xAccuracy;
+  for (auto& r : regions)
+    if (r->direction() == direction && SameLevel(r->z(), z, tol)) return r.get();
+  auto r = std::make_unique<CPathRgn>();
+  r->attach(&path, direction, z);
+  const auto before = [](const CPathRgn& a, const CPathRgn& b) {
+    return a.direction() != b.direction() ? a.direction() < b.direction() : RgnZGreater(a, b);
+  };
+  size_t pos = 0;
+  while (pos < regions.size() && before(*regions[pos], *r)) ++pos;
+  CPathRgn* raw = r.get();
+  regions.insert(regions.begin() + long(pos), std::move(r));
+  if (created) *created = true;
+  return raw;
+}
+
 std::vector<uint8_t> EncodeRegionTable(const CRgnContainer& c) {
   std::vector<RgnTableRecord> records;
   records.reserve(c.regions.size());
@@ -191,6 +209,14 @@ CPathRgn* RgnContainerAdd(CRgnContainer* c, CPathRgn& region) {
   if (!c || region.shapes().empty()) return nullptr;
   if (!c->path.is_open()) c->path.open(2, -1);
   CPathRgn* level = c->insert(region.direction(), region.z(), nullptr);
+  level->append_region(region);
+  return level;
+}
+
+CPathRgn* RgnContainerAddKeyed(CRgnContainer* c, CPathRgn& region) {
+  if (!c || region.shapes().empty()) return nullptr;
+  if (!c->path.is_open()) c->path.open(2, -1);
+  CPathRgn* level = c->insert_keyed(region.direction(), region.z(), nullptr);
   level->append_region(region);
   return level;
 }

@@ -34,6 +34,11 @@ struct CRgnContainer {
   CPathRgn* level_below(double z);
   // The region at the level of z, created (attached to the path) when new.
   CPathRgn* insert(int32_t direction, double z, bool* created);
+  // The region of that direction at the level of z, created when new: a container that keys its
+  // regions by (direction, height) holds them in ascending direction, then from the highest z
+  // down, so a container of one direction keeps the order insert gives. The stored table keeps
+  // one region a level: read back, two directions at one level are one region (the first's).
+  CPathRgn* insert_keyed(int32_t direction, double z, bool* created);
 };
 
 // One region record of the table as read.
@@ -59,6 +64,10 @@ void CloseRgnPath(CRgnContainer** container);
 
 // The level's region (the end: null when the region had no shapes).
 CPathRgn* RgnContainerAdd(CRgnContainer* c, CPathRgn& region);
+// The same keyed by direction and height: the region with the region's direction at its level
+// (created on the container's path when absent) receives a copy of its shapes; null, nothing
+// added, when the region has no shapes.
+CPathRgn* RgnContainerAddKeyed(CRgnContainer* c, CPathRgn& region);
 void RgnContainerClear(CRgnContainer* c);
 void RgnContainerCopy(CRgnContainer** target, CRgnContainer* source);
 void RgnContainerAssign(CRgnContainer** target, CRgnContainer* source);
