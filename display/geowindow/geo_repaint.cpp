@@ -341,7 +341,7 @@ void IdleGeoRepaint() {
   ZMKXSetDirtyBuffer(false);
 }
 
-bool AllowGeoRedraw(bool allowed) {
+bool SetRedrawAllowed(bool allowed) {
   const bool was = R().redrawAllowed;
   R().redrawAllowed = allowed;
   return was;

@@ -18,7 +18,9 @@ void ValidWindowRect(int16_t window, const Rect* rect);
 void InvalGeoEntity(const GeoRef& ref);
 void InvalGeoBox(const CBox3d& box, int16_t cs, int16_t margin);
 void IdleGeoRepaint();
-bool AllowGeoRedraw(bool allowed);
+// The permission RedrawGeoWindow asks before it draws (plug-ins switch it off around a run of
+// edits); stores it and returns the previous value.
+bool SetRedrawAllowed(bool allowed);
 bool IsWholeGeoWindowInvalid();
 // How many full repaints ran (tests and diagnostics: a repaint from the image does not count).
 int32_t GetFullGeoRepaintCount();

@@ -71,6 +71,24 @@ TEST_F(GeoRepaintTest, ANewLineInvalidatesItsBoxAndTheIdleRepaintShowsIt) {
   EXPECT_EQ(GetFullGeoRepaintCount(), full + 1);
 }
 
+// With redrawing switched off an invalid window is not drawn, and switched on again the next
+// repaint draws it; each switch answers the permission it replaced.
+TEST_F(GeoRepaintTest, RedrawPermissionHoldsBackTheRepaint) {
+  IdleGeoRepaint();
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  const int32_t full = GetFullGeoRepaintCount();
+  EXPECT_TRUE(SetRedrawAllowed(false));
+  RefreshGeoWindow(false, nullptr);
+  IdleGeoRepaint();
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(GetFullGeoRepaintCount(), full);
+  EXPECT_FALSE(SetRedrawAllowed(false));
+  EXPECT_FALSE(SetRedrawAllowed(true));
+  RedrawGeoWindow(kGeoWindowSlot, true, false);
+  EXPECT_EQ(GetFullGeoRepaintCount(), full + 1);
+  EXPECT_TRUE(SetRedrawAllowed(true));
+}
+
 TEST_F(GeoRepaintTest, PointMarginsAndTheWholeWindowFlag) {
   trPoint p{};
   p.x = 1;
