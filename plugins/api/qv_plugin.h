@@ -816,6 +816,100 @@ int32_t qv_GetOp5AxisDrillInfoI(int32_t op, int32_t field, int32_t* out);
 /* The machine's coolant at index 0 to count - 1: its code and name (63 characters and a NUL).
    -1 without a part, -2 for an index outside the list. */
 int32_t qv_GetMTKCoolant(int32_t index, int32_t* code, char* name);
+/* ---- Regions, shapes, coordinate transforms and precision; feature, path and geometry
+   evaluation ------------------------------------------------------------------------------------
+   A region, a region container, a path, a feature object and a program-iterator handle are the
+   program's objects, passed as untyped pointers. Points and vectors are three doubles in part
+   units. A geometry number is index x 20 + type (0 point, 1 line, 2 circle, 5 curve). */
+/* The whole path as a new shape of the region (closed, outer = flag != 0): -1 null region, -2 null
+   path, -3 when the shape stayed empty (the region gains nothing), else 0. The Ex form takes
+   the closed flag as its fourth argument. Shapes lie at the region's height. */
+int32_t qv_AddRegionLoop(void* region, void* path, int32_t flag);
+int32_t qv_AddRegionLoopEx(void* region, void* path, int32_t flag, int32_t closedFlag);
+/* A copy of the region's shapes joins the container's region of the same direction and height
+   (made when absent): -1 null region, -2 null container, else 0. */
+int32_t qv_AddRegionToContainer(void* region, void* container);
+/* Every region of the container added to the operation's region set: -1 operation below 1, -2 an
+   operation not in use, -3 null container, else 0. */
+int32_t qv_AddRegionContainerToOp(void* container, int32_t op);
+/* A new empty region that owns its path (none yet), of the direction and at z (0 for the plain
+   form): 0, -1 for a null out-pointer. */
+int32_t qv_CreateEmptyRegion(void** region, int32_t direction);
+int32_t qv_CreateEmptyRegionEx(void** region, int32_t direction, double z);
+/* -1 for a null region or out-pointer; 0 and a copy with its own path and shapes. */
+int32_t qv_CopyRegion(void* region, void** copy);
+int32_t qv_DeleteRegion(void* region);
+/* Closes the container (its region table written back) and frees it; -1 for null. */
+int32_t qv_DeleteRegionContainer(void* container);
+/* A new region of a minus b: -1 null a, -2 null b, -3 null out-pointer, -4 when either holds a
+   spline (nothing made); a minus itself is empty. */
+int32_t qv_DiffRegions(void* a, void* b, void** result);
+/* Frees a polygon list of the polygon functions; -1 for null. */
+int32_t qv_DeletePolyList(void* list);
+
+/* The shapes of the current selection in the current CS as the selected-shapes list: -1 (the
+   list left as it was) when there are none, else 0 and the count. With flags (1, 0) each
+   shape's nesting depth is counted and outer loops run counter-clockwise, islands clockwise;
+   other flags keep every shape as chained. */
+int32_t qv_BuildSelectedShapesList(int32_t closedFlag, int32_t openFlag, int32_t* count);
+/* A new temporary path of shape record `index` of the last shape build, in the current CS: -1
+   for an index outside the records (negative too) or a null out-pointer. */
+int32_t qv_BuildSelShapePath(int32_t index, void** path);
+/* -1 when there is no list or it is empty; 0 and the list freed. */
+int32_t qv_DeleteSelectedShapesList(void);
+
+/* From CS `from` into CS `to` (negative numbers: machine CSs): -1 no part open or a null
+   point, -2 for 0 or a positive number that is not a CS in use, else 0. The Ex form passes its
+   mode (non-zero: the work-piece frame) to the transform; the plain form passes 1. */
+int32_t qv_CSTransformPos(int32_t from, int32_t to, double* point3);
+int32_t qv_CSTransformPosEx(int32_t from, int32_t to, int32_t mode, double* point3);
+int32_t qv_CSTransformVec(int32_t from, int32_t to, double* vector3);
+/* Rounds to the program's decimals for real values, or of the value type; 0 (-1 for null). */
+int32_t qv_ApplyPrecision(double* value);
+int32_t qv_ApplyPrecisionType(double* value, int32_t type);
+/* Joins the ends of the workgroup's geometry within the tolerance through shared points: -1 for
+   a workgroup not in use, else 0. */
+int32_t qv_AutoConnectWG(int32_t wg, int32_t kind, int32_t option, double tolerance);
+/* Redrawing of the geometry window on (non-zero) or off; the previous setting. */
+int32_t qv_AllowRedraw(int32_t flag);
+
+/* Feature objects at t: -1 null feature, -2 not a motion element (nothing written). Null
+   outputs are skipped. */
+int32_t qv_EvalFeat2(void* feature, double t, double* point3, double* toolAxis3, double* refAxis3);
+int32_t qv_EvalFeat(void* feature, double t, double* point3, double* toolAxis3);
+int32_t qv_EvalFeatPoint(void* feature, double t, double* point3);
+int32_t qv_EvalFeatTlAxis(void* feature, double t, double* toolAxis3);
+int32_t qv_EvalFeatTlHAxis(void* feature, double t, double* refAxis3);
+/* -1 null feature, -2 null tangent, -3 no tangent at t. */
+int32_t qv_EvalFeatTangent(void* feature, double t, double* tangent3);
+/* The current element of flow (from 1) of a program iterator: -1 null handle, -2 no motion
+   element there. */
+int32_t qv_EvalProgItrFeat(void* itr, int32_t flow, double t, double* point3, double* toolAxis3);
+int32_t qv_EvalProgItrPoint(void* itr, int32_t flow, double t, double* point3);
+int32_t qv_EvalProgItrTlAxis(void* itr, int32_t flow, double t, double* toolAxis3);
+/* Element i (from 0) of a path: -1 null path or output, i outside the elements; -2 when the
+   element does not evaluate. */
+int32_t qv_EvalPathPoint(void* path, int32_t i, double t, double* point3);
+int32_t qv_EvalPathTangent(void* path, int32_t i, double t, double* tangent3);
+/* Element i of selected shape `shape`: -1 for any index outside or a failed evaluation. The
+   third argument is not used. */
+int32_t qv_EvalSelShapePoint(int32_t shape, int32_t i, int32_t reserved, double t, double* point3);
+int32_t qv_EvalSelShapeTangent(int32_t shape, int32_t i, int32_t reserved, double t, double* tangent3);
+/* An entity of the current workgroup at t (a curve over its own parameter range) in CS cs (-1:
+   the current CS): -1 for a number that names no point, line, circle or curve (and for a point
+   in the tangent form) or a null output. */
+int32_t qv_EvalGeoPoint(int32_t geometry, int32_t cs, double t, double* point3);
+int32_t qv_EvalGeoTangent(int32_t geometry, int32_t cs, double t, double* tangent3);
+/* The chain a 48-byte descriptor names (version 1 at 0, start number at 8, start parameter at
+   16, end number at 24, end parameter at 32, direction at 40) as a new temporary path in cs (0:
+   the current CS): -1 null out-pointer (set null first), -2 a positive cs that is no CS, -3 a
+   version above 1, -4 a start or end that names no entity (a descriptor of another version
+   names none). */
+int32_t qv_GeoShapeToPath(const void* descriptor48, int32_t cs, void** path);
+/* A mill drill operation's holes as drill-cycle moves: -1 operation not generated, -2 not a mill
+   drill operation, -3 a null path (or record), -4 a record without its output path. */
+int32_t qv_ExpandMDrillPath(void* path, void* outPath, int32_t flag, int32_t op);
+int32_t qv_ExpandMDrillPos(int32_t op, void* positionRecord72);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Regions, region containers and the selected-shapes list of the plug-in interface, with the
+// coordinate transforms between part and machine CSs, the rounding of values to the program's
+// precision, the automatic connection of a workgroup and the redraw switch. Plug-ins hold
+// regions (CPathRgn), containers (CRgnContainer) and paths (CPath) through untyped pointers;
+// the C declarations are in plugins/api/qv_plugin.h.
+#include <cstdint>
+#include <vector>
+
+#include "plugins/api/qv_plugin.h"
+
+class CPath;
+
+// The process-wide result of the last qv_BuildSelectedShapesList: one temporary path per shape
+// (owned here), its orientation as the loop reader gives it (1 counter-clockwise, 0 clockwise,
+// 2 unknown; kept true to the path after a shape is reversed) and its nesting depth (0 when no
+// depths were computed). records is the shape list of the last shape build, which
+// qv_BuildSelShapePath reads.
+struct SelectedShapesList {
+  std::vector<CPath*> paths;
+  std::vector<int32_t> orientation;
+  std::vector<int32_t> depth;
+  char** records = nullptr;  // a shape list handle (pathdata/regions/selected_shapes.h)
+};
+// The list the shape queries of the interface read.
+const SelectedShapesList& GetSelectedShapesList();
+int32_t SelectedShapeCount();
+// Shape i's path; null outside the list.
+CPath* SelectedShapePath(int32_t i);
