@@ -6,7 +6,6 @@
 #include "geometry/curve_data.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
-#include "geometry/joins.h"
 #include "geometry/workgroups.h"
 #include "platform/vecmat.h"
 
@@ -86,12 +85,6 @@ int32_t AutoConnectGeometry(int32_t lastIndex, const GeoRef* entities, bool /*fl
     const int32_t slot = CreatePoint(wg, p, false, false);
     if (slot < 1) continue;
     const GeoRef point{slot, kGeoPoint};
-    if (!PointLiesOnBoth(a.entity, b.entity, point)) {
-      // The ends are close but the point would not lie on the second entity: joining it would
-      // need the entity moved, which this connection never does.
-      DeleteGeo(point, false, false, false);
-      continue;
-    }
     trPoint rec;
     GetPointRecord(slot, false, rec);
     rec.ref1 = a.entity;

@@ -1,8 +1,8 @@
 #pragma once
 // The automatic connection of a workgroup's geometry: free ends of lines and curves that lie
-// within a tolerance of each other are joined through a new shared point. Nothing is moved: a
-// pair is joined only where the point at the first end also lies on the other entity as the
-// joins require it (within the geometry tolerance).
+// within a tolerance of each other are joined through a new shared point at the first of the two
+// ends. No entity record is changed beyond its join references: the second entity's stored end
+// stays where it was drawn, and its joined end is the shared point.
 #include <cstdint>
 
 #include "geometry/georef.h"

@@ -441,8 +441,8 @@ TEST_F(ApiRegionExports, PrecisionRounding) {
 
 // ---- Connection and redraw --------------------------------------------------------------------
 
-// Two lines whose ends meet and a third whose end is 0.5 away on its own line: with tolerance 0.1
-// only the meeting ends are joined, through one new point at that spot, and no end moves.
+// Two lines whose ends meet and a third whose start is 0.5 from the second's end: with tolerance
+// 0.1 only the meeting ends are joined, through one new point at that spot, and no end moves.
 TEST_F(ApiRegionExports, AutoConnectJoinsMeetingEndsThroughAPoint) {
   auto line = [&](const TPt3d& a, const TPt3d& b) {
     trLine r{};
@@ -465,9 +465,30 @@ TEST_F(ApiRegionExports, AutoConnectJoinsMeetingEndsThroughAPoint) {
   trLine rec;
   ASSERT_TRUE(GetLineRecord(b.slot, false, rec));
   ExpectPt(shapetest::Pt3(rec.start), {5, 0, 0}, 0);
-  // A second run finds nothing new; a workgroup not in use is refused.
+  // A second run finds nothing new. Within a tolerance of 1 the gap of 0.5 between b and c is in
+  // reach: they are joined through a point at b's end, and c's record keeps its drawn start.
   EXPECT_EQ(qv_AutoConnectWG(wg_, 0, 0, 0.1), 0);
   EXPECT_EQ(LivePoints(), points + 1);
+  EXPECT_EQ(qv_AutoConnectWG(wg_, 2, 0, 1.0), 0);
+  ASSERT_EQ(LivePoints(), points + 2);
+  const GeoRef gap = GetGeoConnect(c, 1);
+  ASSERT_EQ(gap.type, kGeoPoint);
+  EXPECT_EQ(GetGeoConnect(b, 2), gap);
+  ExpectPt(PosOf(gap), {5, 4, 0}, 0);
+  ASSERT_TRUE(GetLineRecord(c.slot, false, rec));
+  ExpectPt(shapetest::Pt3(rec.start), {5, 4.5, 0}, 0);
+  // An open curve starting at c's far end is joined to it there, its own far end left free.
+  const GeoRef k = Curve(Quadratic({0, 8, 0}, {-2, 6, 0}, {0, 4, 0}));
+  EXPECT_EQ(qv_AutoConnectWG(wg_, 3, 0, 0.1), 0);
+  EXPECT_EQ(LivePoints(), points + 3);
+  const GeoRef second = GetGeoConnect(k, 1);
+  ASSERT_EQ(second.type, kGeoPoint);
+  EXPECT_EQ(GetGeoConnect(c, 2), second);
+  ExpectPt(PosOf(second), {0, 8, 0}, 0);
+  EXPECT_EQ(GetGeoConnect(k, 2).type, kGeoNone);
+  double v[3];
+  ASSERT_TRUE(GetGeoEndInCS(k, cs_, v));
+  ExpectPt(shapetest::Pt3(v), {0, 4, 0}, 1e-12);
   EXPECT_EQ(qv_AutoConnectWG(-1, 0, 0, 0.1), -1);
   EXPECT_EQ(qv_AutoConnectWG(999, 0, 0, 0.1), -1);
   EXPECT_EQ(GetCurWG(), wg_);
