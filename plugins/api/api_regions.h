@@ -14,8 +14,9 @@ class CPath;
 // The process-wide result of the last qv_BuildSelectedShapesList: one temporary path per shape
 // (owned here), its orientation as the loop reader gives it (1 counter-clockwise, 0 clockwise,
 // 2 unknown; kept true to the path after a shape is reversed) and its nesting depth (0 when no
-// depths were computed). records is the shape list of the last shape build, which
-// qv_BuildSelShapePath reads.
+// depths were computed; its lowest bit is the shape's clockwise flag as the shape queries answer
+// it, set on the islands of a nesting build). records is the shape list of the last shape build,
+// which qv_BuildSelShapePath reads.
 struct SelectedShapesList {
   std::vector<CPath*> paths;
   std::vector<int32_t> orientation;
