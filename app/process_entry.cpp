@@ -51,6 +51,7 @@
 #include "app/part_document_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
+#include "app/api_geo_edit_wiring.h"
 #include "app/api_ops_wiring.h"
 #include "app/api_support_wiring.h"
 #include "app/pending_calls.h"
@@ -287,6 +288,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePlugInHost();
   WireApiSupport();
   WireApiOpCreation();
+  WireApiGeoEdit();
   WireGeoWindow();
   WireViewPalette();
   WireWindowOpenCommands();

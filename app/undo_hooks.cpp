@@ -8,7 +8,7 @@
 #include "machine/workpieces/stock_undo_state.h"
 #include "services/progress.h"
 #include "tools/part/tool_undo_states.h"
-#include "toolpaths/surfacepasses/attr_marks.h"
+#include "solids/table/attr_marks.h"
 
 namespace {
 

@@ -910,6 +910,124 @@ int32_t qv_GeoShapeToPath(const void* descriptor48, int32_t cs, void** path);
    drill operation, -3 a null path (or record), -4 a record without its output path. */
 int32_t qv_ExpandMDrillPath(void* path, void* outPath, int32_t flag, int32_t op);
 int32_t qv_ExpandMDrillPos(int32_t op, void* positionRecord72);
+/* ---- Creating, editing and deleting geometry; selection and attribute lists; attribute,
+   curve and geometry-list queries ------------------------------------------------------------ */
+/* Points are three doubles in part units in the current CS; geometry numbers index x 20 + type.
+   The creation functions answer -1 without an open part and the type alone (index 0) when
+   nothing was made. */
+int32_t qv_CreatePoint(const double* point, int32_t draw);
+/* orient set: the ends may be exchanged so that the line keeps its direction in its work piece. */
+int32_t qv_CreateLineEx(const double* start, const double* end, int32_t orient, int32_t draw);
+int32_t qv_CreateLine(const double* start, const double* end, int32_t draw);
+int32_t qv_CreateCircle(const double* centre, double radius, int32_t draw);
+/* The spline arrays of qv_GetGeoCurveData. */
+int32_t qv_CreateCurve(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* multiplicities,
+                       const double* knots, const double* points);
+/* Joined lines through count points (closed when the last is the first); 0, -1 below 2 points. */
+int32_t qv_CreatePolyLine(int32_t count, const double* points);
+/* Lines and arcs through (x, y, bulge) points at z 0, or (x, y, z, bulge) points: the geometry
+   number of the first new entity, 0 when nothing was made. */
+int32_t qv_CreateShape(int32_t count, const double* points);
+int32_t qv_CreateShape3d(int32_t count, const double* points);
+/* -1 for a number that is not above 0, of another type or out of range, -2 for a deleted
+   entity; the entity takes the current CS; a redraw flag of exactly 1 redraws. */
+int32_t qv_EditPoint(int32_t id, const double* position, int32_t redraw);
+int32_t qv_EditLine(int32_t id, const double* start, const double* end, int32_t redraw);
+int32_t qv_EditCircle(int32_t id, const double* centre, double radius, int32_t redraw);
+int32_t qv_EditCurve(int32_t id, int32_t degree, int32_t knotCount, int32_t pointCount,
+                     const int32_t* multiplicities, const double* knots, const double* points, int32_t redraw);
+/* -1 for a number naming no entity, -2 for one that is no curve. */
+int32_t qv_CurveElevateDegree(int32_t id, int32_t degree);
+int32_t qv_CurveInsertKnot(int32_t id, double t, double tolerance);
+/* -3 when no curve could be interpolated through the points. */
+int32_t qv_CurveReInterpolate(int32_t id, int32_t count, const double* points, int32_t closed, int32_t type);
+/* The parameter of the curve under a screen point (x, y): -3 to -6 when the curve or the
+   temporary feature cannot be had, -7 when the curve passes more than the pixel tolerance away;
+   *param is 0 on every failure. */
+int32_t qv_CurveParam(int32_t id, const double* point, double* param, int32_t tolerance);
+/* -1, -2, -3 for an invalid first, second or point number, -4 when they cannot be joined. */
+int32_t qv_ConnectFeats(int32_t first, int32_t second, int32_t point);
+/* -1 for an entity that does not exist or is deleted. */
+int32_t qv_DeleteGeo(int32_t id);
+/* -1 / -2 for a source / target workgroup that is not in use. */
+int32_t qv_DupSelFeats(int32_t source, int32_t target);
+/* -1 without a part, -2 for a workgroup not in use; the last workgroup is never deleted. */
+int32_t qv_DeleteWG(int32_t wg);
+/* -1 without a part, -2 for a CS that is negative, beyond the table or not in use, -3 when it
+   cannot be made current. */
+int32_t qv_DeleteCS(int32_t cs);
+/* Kinds 0 operations, 1 tools, 2 processes, 3 material, 4 workgroup, 5 CS, 6 geometry; -1 for
+   others. */
+int32_t qv_DeleteWithUndo(int32_t kind);
+int32_t qv_ClearGeoSel(int32_t notify);
+int32_t qv_ClearGeoSelEx(int32_t type, int32_t redraw);
+/* -1 for an empty text, one above 255 characters or a failed conversion. */
+int32_t qv_EngraveText(const char* text);
+/* The processes told of the geometry selection. */
+int32_t qv_UpdateProcessesFromSelection(void);
+/* -1 for an id naming no entity of the current workgroup that the selection holds. */
+int32_t qv_AddGeoSel(int32_t id, int32_t draw);
+int32_t qv_AddGeoSelEx(int32_t id, int32_t mode, int32_t draw);
+/* The closed chain through the entity: -1 / -2 when it cannot be counted / listed. */
+int32_t qv_AddGeoConnectListSel(int32_t id, int32_t redraw);
+/* -1 for a solid that does not exist; 0 otherwise, also when the face or edge does not. Face
+   and edge ids: 32-bit packed, or whole 64-bit in the LM forms; LM2 gives the mark value. */
+int32_t qv_AddSolSel(int32_t solid, int32_t draw);
+int32_t qv_AddSolFaceSel(int32_t solid, int32_t face, int32_t draw);
+int32_t qv_AddSolFaceSelLM(int32_t solid, int64_t face, int32_t draw);
+int32_t qv_AddSolFaceSelLM2(int32_t solid, int64_t face, int32_t value, int32_t draw);
+int32_t qv_AddSolEdgeSel(int32_t solid, int32_t edge, int32_t draw);
+int32_t qv_AddSolEdgeSelLM(int32_t solid, int64_t edge, int32_t draw);
+int32_t qv_AddSolEdgeSelLM2(int32_t solid, int64_t edge, int32_t value, int32_t draw);
+/* The owner's attribute list, made when it has none; null for an invalid owner or while user
+   attributes are off. 0. */
+int32_t qv_AddCSAttList(int32_t cs, void** list);
+int32_t qv_AddGeoAttList(int32_t id, void** list);
+int32_t qv_AddOpAttList(int32_t op, void** list);
+int32_t qv_AddSolidAttList(int32_t solid, void** list);
+int32_t qv_AddToolAttList(int32_t tool, void** list);
+int32_t qv_AddWGAttList(int32_t wg, void** list);
+/* -1 for an invalid solid, -2 for a face or edge it lacks; a new list is an undo step. */
+int32_t qv_AddFaceAttList(int32_t solid, int64_t face, void** list);
+int32_t qv_AddEdgeAttList(int32_t solid, int64_t edge, void** list);
+/* -1 for a null list; the list's value of the definition, made when missing. */
+int32_t qv_AddAttribute(void* list, int32_t definition, void** attribute);
+/* -1 for a null list or attribute; the typed getters -2 for another type. */
+int32_t qv_GetAttListCount(void* list, int32_t* count);
+int32_t qv_GetAttListAtts(void* list, void** attributes, int32_t* definitions);
+int32_t qv_GetAttribute(void* list, int32_t definition, void** attribute);
+int32_t qv_GetAttributeDef(void* attribute, int32_t* definition);
+int32_t qv_GetAttributeName(void* attribute, char* name);
+int32_t qv_GetAttributeType(void* attribute, int32_t* type);
+int32_t qv_GetAttributeInt(void* attribute, int32_t* value);
+int32_t qv_GetAttributeDouble(void* attribute, double* value);
+int32_t qv_GetAttributePoint(void* attribute, double* point);
+int32_t qv_GetAttributeText(void* attribute, char* text);
+int32_t qv_GetAttributeBinary(void* attribute, void* buffer);
+int32_t qv_GetAttributeTextSize(void* attribute, int32_t* size);
+int32_t qv_GetAttributeBinarySize(void* attribute, int32_t* size);
+int32_t qv_GetAttribTransformCallBack(const char* name, void** callback);
+/* Neutral curves: -1 for a null curve, -2 for another kind; lengths in part units, positions
+   in the current CS. Types 0 line, 1 circle, 2 ellipse, 3 B-spline. */
+int32_t qv_GetCurveType(void* curve, int32_t* type);
+int32_t qv_GetCurveLine(void* curve, double* point, double* direction);
+int32_t qv_GetCurveCircle(void* curve, double* radius, double* centre, double* normal, double* majorAxis);
+int32_t qv_GetCurveEllipse(void* curve, double* majorRadius, double* minorRadius, double* centre, double* normal,
+                           double* majorAxis);
+int32_t qv_GetCurveBSpline(void* curve, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetCurveBSplineData(void* curve, int32_t* multiplicities, double* knots, double* points);
+/* The live circles / curves of the current workgroup in slot order. */
+int32_t qv_GetCircleList(int32_t* ids);
+int32_t qv_GetCurveList(int32_t* ids);
+/* -1 for an id naming no entity, -2 for one that is no curve. */
+int32_t qv_GetCurveConnectors(int32_t id, int32_t* start, int32_t* end, double* startParam, double* endParam);
+/* The new curve's geometry number; 5 (index 0) when the fit failed and nothing was made. */
+int32_t qv_FitCurve(int32_t count, const double* points, double fit, int32_t closed, int32_t endCondition);
+int32_t qv_FitCurve2(int32_t count, const double* points, const double* params, double fit, int32_t closed);
+/* -1 for a zero bulge or coinciding points. */
+int32_t qv_GetBulgeToCR(const double* point1, const double* point2, double bulge, double* centre, double* radius);
+/* Kinds 0 all, 1 points, 2 lines, 3 circles, 4 curves, 5 dimensions, 6 texts, 31 hole features. */
+int32_t qv_GeoSelAll(int32_t kind, int32_t redraw);
 
 #ifdef __cplusplus
 }

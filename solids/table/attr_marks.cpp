@@ -1,7 +1,8 @@
-#include "toolpaths/surfacepasses/attr_marks.h"
+#include "solids/table/attr_marks.h"
 
 #include <vector>
 
+#include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "solids/table/solid_table.h"
 
@@ -72,6 +73,12 @@ bool GetAttrMark(const CBiEntity& entity, int32_t* value) {
   if (def == 0 || !entity.attribute_ints(def, 0, &items) || items.empty()) return false;
   if (value) *value = items[0];
   return true;
+}
+
+void AddAttrSetUndo(const UndoAttributeEdit& record) {
+  UndoAttributeEdit created = record;
+  created.action = 0;
+  AttachAttributeEdit(created);
 }
 
 void InstallAttrMarkReplay() {

@@ -1,7 +1,7 @@
 // Integer marks on faces and edges, put on and taken off by edit records and replayed by the
 // undo manager, over the test kit and the OpenCASCADE module. The modeller's own attribute
 // queries judge what an entity carries.
-#include "toolpaths/surfacepasses/attr_marks.h"
+#include "solids/table/attr_marks.h"
 
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"

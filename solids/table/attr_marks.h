@@ -32,5 +32,10 @@ void RevertAttrMark(const UndoAttributeEdit& record);
 // The value of the entity's mark in *value; false when it carries none.
 bool GetAttrMark(const CBiEntity& entity, int32_t* value);
 
+// The creation of a face's or edge's attribute list, recorded with the latest undo step as an
+// action 0 edit (kind 0 face, 1 edge; the value the list's number): undoing that step takes the
+// mark off again, redoing it puts it back. Dropped when there is no step to carry it.
+void AddAttrSetUndo(const UndoAttributeEdit& record);
+
 // Hands the replay of the undo manager's edit lists to the two functions above.
 void InstallAttrMarkReplay();
