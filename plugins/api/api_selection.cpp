@@ -56,17 +56,17 @@ CBiGeometry SolidEntity(int32_t solid, int64_t id, int32_t kind) {
   return CBiGeometry();
 }
 
-// Adds the entity under the kind's default mark (value < 0) or the value given; -1 for a solid
-// that does not exist, 0 otherwise, also when the entity does not.
-int32_t SelectSolidEntity(int32_t solid, int64_t id, int32_t kind, int32_t value, int32_t draw) {
+// Adds the entity under the kind's default mark, or under the value given when there is one; -1
+// for a solid that does not exist, 0 otherwise, also when the entity does not.
+int32_t SelectSolidEntity(int32_t solid, int64_t id, int32_t kind, const int32_t* value, int32_t draw) {
   if (!IsSolidLive(solid)) return -1;
   const CBiGeometry g = SolidEntity(solid, id, kind);
   if (!g.is()) return 0;
   CSolidList& list = GetSolidSelectList();
-  if (value < 0)
+  if (!value)
     list.Add(solid, g.entity(), kind, draw != 0);
   else
-    list.AddWithValue(solid, g.entity(), kind, value, draw != 0);
+    list.AddWithValue(solid, g.entity(), kind, *value, draw != 0);
   return 0;
 }
 
@@ -130,22 +130,22 @@ int32_t qv_AddSolSel(int32_t solid, int32_t draw) {
 }
 
 int32_t qv_AddSolFaceSel(int32_t solid, int32_t face, int32_t draw) {
-  return SelectSolidEntity(solid, Whole(face), kSolidListFace, -1, draw);
+  return SelectSolidEntity(solid, Whole(face), kSolidListFace, nullptr, draw);
 }
 int32_t qv_AddSolFaceSelLM(int32_t solid, int64_t face, int32_t draw) {
-  return SelectSolidEntity(solid, face, kSolidListFace, -1, draw);
+  return SelectSolidEntity(solid, face, kSolidListFace, nullptr, draw);
 }
 int32_t qv_AddSolFaceSelLM2(int32_t solid, int64_t face, int32_t value, int32_t draw) {
-  return SelectSolidEntity(solid, face, kSolidListFace, value < 0 ? 0 : value, draw);
+  return SelectSolidEntity(solid, face, kSolidListFace, &value, draw);
 }
 int32_t qv_AddSolEdgeSel(int32_t solid, int32_t edge, int32_t draw) {
-  return SelectSolidEntity(solid, Whole(edge), kSolidListEdge, -1, draw);
+  return SelectSolidEntity(solid, Whole(edge), kSolidListEdge, nullptr, draw);
 }
 int32_t qv_AddSolEdgeSelLM(int32_t solid, int64_t edge, int32_t draw) {
-  return SelectSolidEntity(solid, edge, kSolidListEdge, -1, draw);
+  return SelectSolidEntity(solid, edge, kSolidListEdge, nullptr, draw);
 }
 int32_t qv_AddSolEdgeSelLM2(int32_t solid, int64_t edge, int32_t value, int32_t draw) {
-  return SelectSolidEntity(solid, edge, kSolidListEdge, value < 0 ? 0 : value, draw);
+  return SelectSolidEntity(solid, edge, kSolidListEdge, &value, draw);
 }
 
 int32_t qv_AddCSAttList(int32_t cs, void** out) { return PutList(AddCSAttList(int16_t(cs)), out); }

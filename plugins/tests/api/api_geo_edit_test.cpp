@@ -425,4 +425,70 @@ TEST_F(ApiGeoEdit, SelectionClearsAndRefusals) {
   EXPECT_EQ(qv_DupSelFeats(70000, wg_), -1);
 }
 
+// Numbers of every wrong type, deleted entities, slots past the lists and null pointers: each
+// export's code, and the part's geometry and selection as they were.
+TEST_F(ApiGeoEdit, BadInputChangesNothing) {
+  const GeoRef p = Point({0, 0, 0}), q = Point({1, 0, 0});
+  const GeoRef l = Line(p, q);
+  const GeoRef c = Circle({4, 4, 0}, 1, 1);
+  const GeoRef k = Curve(Quadratic({0, 0, 0}, {1, 1, 0}, {2, 0, 0}));
+  const GeoRef dead = LooseLine({7, 7, 0}, {8, 8, 0});
+  DeleteGeo(dead, false, false, true);
+  const int32_t P = Id(p), L = Id(l), C = Id(c), K = Id(k), D = Id(dead);
+  const int32_t past = Id(MakeGeoRef(500, kGeoCircle));
+  static const double xyz[3] = {3, 3, 3};
+  static const int32_t mult[2] = {2, 2};
+  static const double knots[2] = {0, 1};
+  static const double ctrl[8] = {0, 0, 0, 1, 1, 1, 0, 1};
+  struct Case {
+    const char* what;
+    int32_t got, want;
+  };
+  const auto counts = [this] {
+    return std::vector<int32_t>{CountLivePoints(wg_), CountLiveLines(wg_), CountLiveCircles(wg_),
+                                CountLiveCurves(wg_), GetGeoSelectList().Count()};
+  };
+  const std::vector<int32_t> before = counts();
+  double t = 5;
+  const Case cases[] = {
+      {"edit point: a line", qv_EditPoint(L, xyz, 0), -1},
+      {"edit point: null position", qv_EditPoint(P, nullptr, 0), -1},
+      {"edit line: a point", qv_EditLine(P, xyz, xyz, 0), -1},
+      {"edit line: deleted", qv_EditLine(D, xyz, xyz, 0), -2},
+      {"edit line: null end", qv_EditLine(L, xyz, nullptr, 0), -1},
+      {"edit circle: past the list", qv_EditCircle(past, xyz, 2, 0), -1},
+      {"edit curve: a circle", qv_EditCurve(C, 1, 2, 2, mult, knots, ctrl, 0), -1},
+      {"edit curve: null arrays", qv_EditCurve(K, 1, 2, 2, nullptr, knots, ctrl, 0), -1},
+      {"degree: a circle", qv_CurveElevateDegree(C, 4), -2},
+      {"degree: deleted", qv_CurveElevateDegree(D, 4), -1},
+      {"knot: a point", qv_CurveInsertKnot(P, 0.5, 1e-9), -2},
+      {"re-interpolate: past", qv_CurveReInterpolate(Id(MakeGeoRef(300, kGeoCurve)), 3, xyz, 0, 1), -1},
+      {"pick: a line", qv_CurveParam(L, xyz, &t, 2), -2},
+      {"connect: deleted first", qv_ConnectFeats(D, L, P), -1},
+      {"connect: a line as the point", qv_ConnectFeats(L, C, L), -3},
+      {"delete: deleted", qv_DeleteGeo(D), -1},
+      {"delete: past", qv_DeleteGeo(past), -1},
+      {"delete: negative", qv_DeleteGeo(-40), -1},
+      {"polyline: one point", qv_CreatePolyLine(1, xyz), -1},
+      {"polyline: null points", qv_CreatePolyLine(3, nullptr), -1},
+      {"point: null", qv_CreatePoint(nullptr, 0), kGeoPoint},
+      {"line: null end", qv_CreateLineEx(xyz, nullptr, 0, 0), kGeoLine},
+      {"circle: null centre", qv_CreateCircle(nullptr, 1, 0), kGeoCircle},
+      {"curve: null knots", qv_CreateCurve(1, 2, 2, mult, nullptr, ctrl), kGeoCurve},
+      {"shape: null points", qv_CreateShape(3, nullptr), 0},
+      {"workgroup: not in use", qv_DeleteWG(40), -2},
+      {"CS: negative", qv_DeleteCS(-1), -2},
+      {"delete kind 7", qv_DeleteWithUndo(7), -1},
+      {"engrave: null", qv_EngraveText(nullptr), -1},
+      {"duplicate: source past", qv_DupSelFeats(300, wg_), -1},
+  };
+  for (const Case& row : cases) EXPECT_EQ(row.got, row.want) << row.what;
+  EXPECT_EQ(t, 0);
+  EXPECT_EQ(counts(), before);
+  trCircle r;
+  ASSERT_TRUE(GetCircleRecord(c.slot, false, r));
+  EXPECT_DOUBLE_EQ(+r.radius, 1);
+  ExpectPt(Start(l), {0, 0, 0});
+}
+
 }  // namespace
