@@ -20,6 +20,7 @@
 #include "pathdata/store/plugin_path_calls.h"
 #include "plugins/api/api_codes.h"
 #include "plugins/api/api_geo_queries.h"
+#include "plugins/api/api_selection.h"
 #include "solids/bi/neutral.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "pathdata/store/stored_path.h"
 #include "pathdata/togeometry/path_to_geometry.h"
 #include "plugins/api/api_geo_queries.h"
+#include "plugins/api/api_selection.h"
 #include "plugins/api/api_curve_data.h"
 #include "plugins/api/api_feature.h"
 #include "plugins/api/api_shapes.h"

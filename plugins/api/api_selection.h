@@ -6,3 +6,7 @@
 #include <cstdint>
 
 #include "plugins/api/qv_plugin.h"
+
+// The processes told of the geometry selection: its result is what the selection exports answer.
+// Exported with the operation lists for plug-ins, which give it its body.
+extern "C" int32_t qv_UpdateProcessesFromSelection(void);

@@ -963,8 +963,6 @@ int32_t qv_ClearGeoSel(int32_t notify);
 int32_t qv_ClearGeoSelEx(int32_t type, int32_t redraw);
 /* -1 for an empty text, one above 255 characters or a failed conversion. */
 int32_t qv_EngraveText(const char* text);
-/* The processes told of the geometry selection. */
-int32_t qv_UpdateProcessesFromSelection(void);
 /* -1 for an id naming no entity of the current workgroup that the selection holds. */
 int32_t qv_AddGeoSel(int32_t id, int32_t draw);
 int32_t qv_AddGeoSelEx(int32_t id, int32_t mode, int32_t draw);
