@@ -169,6 +169,12 @@ TEST_F(ApiGeoEdit, BulgeShapeIsALineAndAnArc) {
   EXPECT_NEAR(+arc.radius, 1.0, 1e-9);
   ExpectPt(shapetest::Pt3(arc.centre), {2, 1, 0}, 1e-9);
   EXPECT_EQ(qv_CreateShape(1, pts), 0) << "one point makes nothing";
+  // The 3-D form takes each point's height.
+  const double pts3[8] = {0, 5, 2, 0, 3, 5, 4, 0};
+  const int32_t rising = qv_CreateShape3d(2, pts3);
+  ASSERT_EQ(rising % 20, kGeoLine);
+  ExpectPt(Start(UnpackGeoId(rising)), {0, 5, 2});
+  ExpectPt(End(UnpackGeoId(rising)), {3, 5, 4});
 }
 
 TEST_F(ApiGeoEdit, EditCodesLeaveTheEntityAsItWas) {
@@ -366,6 +372,13 @@ TEST_F(ApiGeoEdit, WorkgroupDeletionKeepsTheLastOne) {
   ASSERT_EQ(qv_DeleteWG(second), 0);
   EXPECT_EQ(GetWGListCount(), 1);
   EXPECT_EQ(WGNumberToIndex(second), 0);
+  // The current workgroup goes too; the one left becomes current.
+  const int16_t third = NewWorkgroup(&index);
+  ASSERT_GT(third, 0);
+  ASSERT_TRUE(SetCurWG(third));
+  ASSERT_EQ(qv_DeleteWG(third), 0);
+  EXPECT_EQ(WGNumberToIndex(third), 0);
+  EXPECT_EQ(GetCurWG(), wg_);
   rPart.open = 0;
   EXPECT_EQ(qv_DeleteWG(wg_), -1);
 }
