@@ -124,6 +124,39 @@ TEST_F(ApiGeoSelection, ListsOfCoordinateSystemsEntitiesAndWorkgroups) {
   FreeAttStore();
 }
 
+// Operations and tools keep their list numbers in their own records, reached through the
+// owner hooks their areas install: here a live operation 5 and a live tool 3.
+int32_t gOpList = -1, gToolList = -1;
+
+TEST_F(ApiGeoSelection, ListsOfOperationsAndTools) {
+  ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
+  const AttrOwnerHooks saved = GetAttrOwnerHooks();
+  AttrOwnerHooks h = saved;
+  gOpList = gToolList = -1;
+  h.opAttList = [](int16_t op) { return op == 5 ? gOpList : -1; };
+  h.setOpAttList = [](int16_t op, int32_t n) { return op == 5 ? (gOpList = n, true) : false; };
+  h.toolAttList = [](int32_t tool) { return tool == 3 ? gToolList : -1; };
+  h.setToolAttList = [](int32_t tool, int32_t n) { return tool == 3 ? (gToolList = n, true) : false; };
+  SetAttrOwnerHooks(h);
+  void* op = nullptr;
+  void* tool = nullptr;
+  ASSERT_EQ(qv_AddOpAttList(5, &op), 0);
+  ASSERT_EQ(qv_AddToolAttList(3, &tool), 0);
+  ASSERT_NE(op, nullptr);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_NE(op, tool);
+  EXPECT_EQ(GetAttrSet(gOpList), op) << "the operation's record holds the new list's number";
+  EXPECT_EQ(GetAttrSet(gToolList), tool);
+  void* none = reinterpret_cast<void*>(1);
+  ASSERT_EQ(qv_AddOpAttList(6, &none), 0);
+  EXPECT_EQ(none, nullptr);
+  none = reinterpret_cast<void*>(1);
+  ASSERT_EQ(qv_AddToolAttList(4, &none), 0);
+  EXPECT_EQ(none, nullptr);
+  SetAttrOwnerHooks(saved);
+  FreeAttStore();
+}
+
 TEST_F(ApiGeoSelection, AttributeSlotsByDefinition) {
   ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
   ASSERT_TRUE(DefineAttr("Depth", kAttrReal));
