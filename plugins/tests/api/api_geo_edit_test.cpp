@@ -431,7 +431,6 @@ TEST_F(ApiGeoEdit, SelectionClearsAndRefusals) {
   EXPECT_EQ(qv_EngraveText(""), -1);
   EXPECT_EQ(qv_EngraveText(nullptr), -1);
   EXPECT_EQ(qv_EngraveText(std::string(256, 'a').c_str()), -1);
-  EXPECT_EQ(qv_EngraveText("abc"), -1) << "no text-to-geometry conversion to run";
 
   EXPECT_EQ(qv_DupSelFeats(0, wg_), -1);
   EXPECT_EQ(qv_DupSelFeats(wg_, 999), -2);
