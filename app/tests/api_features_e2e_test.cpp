@@ -169,7 +169,7 @@ TEST_F(ApiFeaturesRun, APlugInsPointListsLieOnTheDemoContoursElements) {
                                              << "@CMD EXIT\n";
   const programrun::ProgramRun run = programrun::RunProgram(
       (program / "korvanex").string(), {"-s", where.root + "features.txt"}, where, {}, std::chrono::minutes(2),
-      {"KV_PLUGIN_RECORD=" + answers, "KV_FEATURES_OP=" + std::to_string(gDemo.op)});
+      {"KV_PLUGIN_RECORD=" + answers});
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 
@@ -184,7 +184,10 @@ TEST_F(ApiFeaturesRun, APlugInsPointListsLieOnTheDemoContoursElements) {
     std::string kind;
     int32_t element = -1;
     words >> kind >> element;
-    if (kind == "point") {
+    if (kind == "operation") {
+      // The plug-in found the contour itself through the operation fields.
+      EXPECT_EQ(element, gDemo.op) << line;
+    } else if (kind == "point") {
       Point p{};
       words >> p.p.x >> p.p.y >> p.p.z >> p.value;
       ASSERT_FALSE(words.fail()) << line;

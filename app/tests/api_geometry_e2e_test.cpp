@@ -1,8 +1,11 @@
 // A plug-in editing the part geometry in the built program: a script opens the demo part, counts
 // its geometry, runs the plug-in, counts again, saves the part under a new name, opens the saved
 // part and counts a third time. The plug-in adds a closed outline of four lines, a full circle,
-// a shape of a line and an arc and a point, grows the circle, deletes the point and selects the
-// outline's chain; what it is answered is read from a golden file. The QA log's counts judge the
+// a shape of a line and an arc and a point, grows the circle, deletes the point, selects the
+// outline's chain and builds the selected shapes (one outer loop, counter-clockwise, that starts
+// as every closed chain does at the middle of the picked entity, the outline's first side from
+// (10, 10) to (12, 10): five elements, the first from (11, 10) to (12, 10)); what it is answered
+// is read from a golden file. The QA log's counts judge the
 // part: after the run 5 lines and 2 circles more (the points the joins made counted as well),
 // and the same again after the save and the reopen.
 #include <gtest/gtest.h>

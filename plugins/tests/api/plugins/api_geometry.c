@@ -1,6 +1,8 @@
 /* Edits the open part's geometry as a user would: a closed outline of four lines, a full
    circle, a shape of a line and a half-circle arc and a point are added; the circle grows, the
-   point goes again, and the outline's chain is selected. Each geometry number and result it is
+   point goes again, the outline's chain is selected and the selected shapes are built: their
+   count, each one's turning sense (from the signed area of its elements' starts) and the middle
+   of its first element. Each geometry number and result it is
    answered goes, one line each, to the file KV_PLUGIN_RECORD names. */
 #include <stdint.h>
 #include <string.h>
@@ -61,5 +63,22 @@ int32_t dispatch(int32_t command) {
   r = qv_AddGeoConnectListSel(first, 0);
   qv_GetGeoConnectList(first, &count, NULL);
   record("chain selected %d of %d", r, count);
+  r = qv_BuildSelectedShapesList(1, 0, &count);
+  record("selected shapes %d count %d", r, count);
+  for (first = 0; first < count; ++first) {
+    double area = 0, start[3], next[3], mid[3] = {0, 0, 0};
+    int32_t k = 0;
+    if (qv_EvalSelShapePoint(first, 0, 0, 0.0, start) != 0) break;
+    for (k = 0; qv_EvalSelShapePoint(first, k, 0, 1.0, next) == 0; ++k) {
+      double from[3];
+      qv_EvalSelShapePoint(first, k, 0, 0.0, from);
+      area += from[0] * next[1] - next[0] * from[1];
+    }
+    qv_EvalSelShapePoint(first, 0, 0, 0.5, mid);
+    record("shape %d elements %d clockwise %d middle %.4f %.4f %.4f", first, k, area < 0 ? 1 : 0, mid[0], mid[1],
+           mid[2]);
+  }
+  r = qv_DeleteSelectedShapesList();
+  record("shapes deleted %d again %d", r, qv_DeleteSelectedShapesList());
   return 0;
 }
