@@ -19,15 +19,6 @@
 
 namespace {
 
-CPath* NewTempPath() {
-  auto* p = new CPath;
-  if (!p->open(2, -1)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
-}
-
 void FreePath(CPath*& p) {
   if (!p) return;
   p->close();
@@ -42,7 +33,7 @@ struct RadiusHeight {
 // The chain of lines through points i..j (radius, height) in the XY plane, led in from the axis
 // at the first point's height and out to it at the last's when they lie off the axis.
 CPath* ChainOf(const std::vector<RadiusHeight>& pts, int32_t i, int32_t j) {
-  CPath* path = NewTempPath();
+  CPath* path = NewOpenTempPath();
   if (!path) return nullptr;
   std::vector<TPt3d> chain;
   if (pts[size_t(i)].r != 0) chain.push_back({0, pts[size_t(i)].h, 0});
@@ -53,7 +44,7 @@ CPath* ChainOf(const std::vector<RadiusHeight>& pts, int32_t i, int32_t j) {
 }
 
 CPath* PathOfCell(const ProfileCell& cell) {
-  CPath* path = NewTempPath();
+  CPath* path = NewOpenTempPath();
   if (path) PlineToPath(cell, *path);
   return path;
 }

@@ -2427,3 +2427,12 @@ int32_t PurgePathPages(int32_t bytesNeeded, Handle keep) {
   }
   return written;
 }
+
+CPath* NewOpenTempPath() {
+  auto* p = new CPath;
+  if (!p->open(2, -1)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
+}

@@ -182,3 +182,7 @@ int32_t PurgePathPages(int32_t bytesNeeded, Handle keep);
 // Whole page blocks freed by paths and kept for the next new page (a shortage empties them);
 // for tests and diagnostics.
 int32_t SparePathPageCount();
+
+// A new temporary path (in memory, no stored slot), open for writing; the caller owns it and
+// deletes it. Null when it cannot be opened.
+CPath* NewOpenTempPath();

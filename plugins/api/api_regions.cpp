@@ -29,15 +29,6 @@ SelectedShapesList& Shapes() {
   return list;
 }
 
-CPath* NewTempPath() {
-  auto* p = new CPath;
-  if (!p->open(2, -1)) {
-    delete p;
-    return nullptr;
-  }
-  return p;
-}
-
 void FreePath(CPath* p) {
   if (!p) return;
   p->close();
@@ -196,7 +187,7 @@ int32_t qv_BuildSelectedShapesList(int32_t closedFlag, int32_t openFlag, int32_t
   SelectedShapesList built;
   built.records = records;
   for (const trShapeRec& rec : ShapeListRecords(records)) {
-    CPath* p = NewTempPath();
+    CPath* p = NewOpenTempPath();
     if (!p) continue;
     trShapeRec cursor = rec;  // the traversal rewrites its record
     ShapeToPath(*p, cursor, cs);
@@ -222,7 +213,7 @@ int32_t qv_BuildSelectedShapesList(int32_t closedFlag, int32_t openFlag, int32_t
     // Outer loops counter-clockwise, islands clockwise, by depth.
     for (size_t i = 0; i < m; ++i) {
       if (built.orientation[i] != (built.depth[i] & 1)) continue;
-      CPath* reversed = NewTempPath();
+      CPath* reversed = NewOpenTempPath();
       if (!reversed) continue;
       built.paths[i]->copy_reversed_to(*reversed);
       FreePath(built.paths[i]);
@@ -242,7 +233,7 @@ int32_t qv_BuildSelShapePath(int32_t index, void** path) {
   trShapeRec rec;
   // A negative index is outside the records as much as one past the end.
   if (index < 0 || !GetShapeListRec(Shapes().records, index, rec)) return -1;
-  CPath* p = NewTempPath();
+  CPath* p = NewOpenTempPath();
   if (!p) return -1;
   ShapeToPath(*p, rec, GetCurCS());
   *path = p;

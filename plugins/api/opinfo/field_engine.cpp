@@ -6,6 +6,7 @@
 #include "document/operations.h"
 #include "geometry/plane_geom.h"
 #include "plugins/api/app_queries.h"
+#include "plugins/api/qv_plugin.h"
 
 namespace opinfo {
 
@@ -191,33 +192,35 @@ bool LoadInfoCtx(int32_t op, Ctx& c) {
 const RowD* FindNumberRow(int32_t field) { return FindIn(NumberRows(), field); }
 const RowI* FindIntegerRow(int32_t field) { return FindIn(IntegerRows(), field); }
 
-int32_t GetNumberField(int32_t op, int32_t field, double* out) {
-  out[0] = 0.0;
-  Ctx c;
-  if (!LoadInfoCtx(op, c)) return -1;
-  const RowD* r = FindNumberRow(field);
-  return r ? RunGet(c, *r, out) : -1;
-}
-
-int32_t SetNumberField(int32_t op, int32_t field, const double* in) {
-  Ctx c;
-  if (!LoadInfoCtx(op, c)) return -1;
-  const RowD* r = FindNumberRow(field);
-  return r ? RunSet(c, *r, in) : -1;
-}
-
-int32_t GetIntegerField(int32_t op, int32_t field, int32_t* out) {
-  Ctx c;
-  if (!LoadInfoCtx(op, c)) return -1;
-  const RowI* r = FindIntegerRow(field);
-  return r ? RunGet(c, *r, out) : -1;
-}
-
-int32_t SetIntegerField(int32_t op, int32_t field, const int32_t* in) {
-  Ctx c;
-  if (!LoadInfoCtx(op, c)) return -1;
-  const RowI* r = FindIntegerRow(field);
-  return r ? RunSet(c, *r, in) : -1;
-}
-
 }  // namespace opinfo
+
+// ---- The exports ----
+
+int32_t qv_GetOpInfoD(int32_t op, int32_t field, double* out) {
+  out[0] = 0.0;
+  opinfo::Ctx c;
+  if (!opinfo::LoadInfoCtx(op, c)) return -1;
+  const opinfo::RowD* r = opinfo::FindNumberRow(field);
+  return r ? opinfo::RunGet(c, *r, out) : -1;
+}
+
+int32_t qv_SetOpInfoD(int32_t op, int32_t field, const double* in) {
+  opinfo::Ctx c;
+  if (!opinfo::LoadInfoCtx(op, c)) return -1;
+  const opinfo::RowD* r = opinfo::FindNumberRow(field);
+  return r ? opinfo::RunSet(c, *r, in) : -1;
+}
+
+int32_t qv_GetOpInfoI(int32_t op, int32_t field, int32_t* out) {
+  opinfo::Ctx c;
+  if (!opinfo::LoadInfoCtx(op, c)) return -1;
+  const opinfo::RowI* r = opinfo::FindIntegerRow(field);
+  return r ? opinfo::RunGet(c, *r, out) : -1;
+}
+
+int32_t qv_SetOpInfoI(int32_t op, int32_t field, const int32_t* in) {
+  opinfo::Ctx c;
+  if (!opinfo::LoadInfoCtx(op, c)) return -1;
+  const opinfo::RowI* r = opinfo::FindIntegerRow(field);
+  return r ? opinfo::RunSet(c, *r, in) : -1;
+}

@@ -2,7 +2,9 @@
 // The field engine of the operation-information functions: each number and integer field of an
 // operation is one row of a table (what it applies to, where it is kept and how it is read and
 // written), run by one getter and one setter per value type. The rows are data so that a test
-// can walk every field; the few fields that compute are functions their rows name.
+// can walk every field; the few fields that compute are functions their rows name. The exports
+// that run them (qv_GetOpInfoD, qv_SetOpInfoD, qv_GetOpInfoI, qv_SetOpInfoI) are declared in
+// plugins/api/qv_plugin.h.
 #include <cstdint>
 #include <span>
 
@@ -179,11 +181,5 @@ int16_t VisibleInfoOp(int32_t op);
 // Loads the context of a visible operation: its record (brought up to date with its tool) and
 // tool. False when the operation is not visible.
 bool LoadInfoCtx(int32_t op, Ctx& c);
-
-// The engines: the status rule, the row and the write-back.
-int32_t GetNumberField(int32_t op, int32_t field, double* out);
-int32_t SetNumberField(int32_t op, int32_t field, const double* in);
-int32_t GetIntegerField(int32_t op, int32_t field, int32_t* out);
-int32_t SetIntegerField(int32_t op, int32_t field, const int32_t* in);
 
 }  // namespace opinfo

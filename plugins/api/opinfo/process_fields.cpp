@@ -1,7 +1,7 @@
 // The process numbering of the information record: processes of the process list by number, the
 // process item an operation was made from or the operation's own record read as a process, and
 // the named values of five-axis drill operations.
-#include "plugins/api/opinfo/op_info_api.h"
+#include "plugins/api/qv_plugin.h"
 
 #include <cstring>
 #include <vector>
@@ -157,16 +157,20 @@ int32_t WithOpProcess(int32_t op, int32_t source, Call call) {
 
 }  // namespace
 
+}  // namespace opinfo
+
+using namespace opinfo;
+
 // ---- The process family ----
 
-int32_t GetProcInfoD(int32_t process, int32_t field, double* out) {
+int32_t qv_GetProcInfoD(int32_t process, int32_t field, double* out) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   const trOpInfo info = ProcessOpInfo(n);
   return GetInfoParamD(n, field, out, GetProcessTool(n), info, true);
 }
 
-int32_t GetProcInfoI(int32_t process, int32_t field, int32_t* out) {
+int32_t qv_GetProcInfoI(int32_t process, int32_t field, int32_t* out) {
   if (field == 430) {
     out[0] = ProcessUsable(ProcessNumber(process));
     return 0;
@@ -183,21 +187,21 @@ int32_t GetProcInfoI(int32_t process, int32_t field, int32_t* out) {
   return GetInfoParamI(n, field, out, GetProcessTool(n), info);
 }
 
-int32_t GetProcInfoS(int32_t process, int32_t field, char* out) {
+int32_t qv_GetProcInfoS(int32_t process, int32_t field, char* out) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   const trOpInfo info = ProcessOpInfo(n);
   return GetInfoParamS(n, field, out, GetProcessTool(n), info);
 }
 
-int32_t GetProcInfoWS(int32_t process, int32_t field, char16_t* out) {
+int32_t qv_GetProcInfoWS(int32_t process, int32_t field, char16_t* out) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   const trOpInfo info = ProcessOpInfo(n);
   return GetInfoParamWS(n, field, out, GetProcessTool(n), info);
 }
 
-int32_t SetProcInfoD(int32_t process, int32_t field, const double* in) {
+int32_t qv_SetProcInfoD(int32_t process, int32_t field, const double* in) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   trOpInfo info = ProcessOpInfo(n);
@@ -206,7 +210,7 @@ int32_t SetProcInfoD(int32_t process, int32_t field, const double* in) {
   return rc;
 }
 
-int32_t SetProcInfoI(int32_t process, int32_t field, const int32_t* in) {
+int32_t qv_SetProcInfoI(int32_t process, int32_t field, const int32_t* in) {
   if (field == 430) return -1;
   if (field == 20) {
     const int16_t n = ProcessNumber(process);
@@ -228,14 +232,14 @@ int32_t SetProcInfoI(int32_t process, int32_t field, const int32_t* in) {
   return rc;
 }
 
-int32_t SetProcInfoS(int32_t process, int32_t field, const char* text) {
+int32_t qv_SetProcInfoS(int32_t process, int32_t field, const char* text) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   trOpInfo info = ProcessOpInfo(n);
   return SetInfoParamS(n, field, text, GetProcessTool(n), info);
 }
 
-int32_t SetProcInfoWS(int32_t process, int32_t field, const char16_t* text) {
+int32_t qv_SetProcInfoWS(int32_t process, int32_t field, const char16_t* text) {
   const int16_t n = ReadyProcess(process);
   if (n == 0) return -1;
   trOpInfo info = ProcessOpInfo(n);
@@ -246,13 +250,13 @@ int32_t SetProcInfoWS(int32_t process, int32_t field, const char16_t* text) {
 
 // ---- The operation-process family ----
 
-int32_t GetOpProcInfoD(int32_t op, int32_t source, int32_t field, double* out) {
+int32_t qv_GetOpProcInfoD(int32_t op, int32_t source, int32_t field, double* out) {
   return WithOpProcess(op, source, [&](Resolved& r) {
     return GetInfoParamD(-1, field, out, r.tool, r.work, true);
   });
 }
 
-int32_t GetOpProcInfoI(int32_t op, int32_t source, int32_t field, int32_t* out) {
+int32_t qv_GetOpProcInfoI(int32_t op, int32_t source, int32_t field, int32_t* out) {
   return WithOpProcess(op, source, [&](Resolved& r) {
     if (field == 20) {
       out[0] = r.tool;
@@ -266,45 +270,43 @@ int32_t GetOpProcInfoI(int32_t op, int32_t source, int32_t field, int32_t* out) 
   });
 }
 
-int32_t GetOpProcInfoS(int32_t op, int32_t source, int32_t field, char* out) {
+int32_t qv_GetOpProcInfoS(int32_t op, int32_t source, int32_t field, char* out) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return GetInfoParamS(-1, field, out, r.tool, r.work); });
 }
 
-int32_t GetOpProcInfoWS(int32_t op, int32_t source, int32_t field, char16_t* out) {
+int32_t qv_GetOpProcInfoWS(int32_t op, int32_t source, int32_t field, char16_t* out) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return GetInfoParamWS(-1, field, out, r.tool, r.work); });
 }
 
-int32_t SetOpProcInfoD(int32_t op, int32_t source, int32_t field, const double* in) {
+int32_t qv_SetOpProcInfoD(int32_t op, int32_t source, int32_t field, const double* in) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return SetInfoParamD(-1, field, in, r.tool, r.work); });
 }
 
-int32_t SetOpProcInfoI(int32_t op, int32_t source, int32_t field, const int32_t* in) {
+int32_t qv_SetOpProcInfoI(int32_t op, int32_t source, int32_t field, const int32_t* in) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return SetInfoParamI(-1, field, in[0], r.tool, r.work); });
 }
 
-int32_t SetOpProcInfoS(int32_t op, int32_t source, int32_t field, const char* text) {
+int32_t qv_SetOpProcInfoS(int32_t op, int32_t source, int32_t field, const char* text) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return SetInfoParamS(-1, field, text, r.tool, r.work); });
 }
 
-int32_t SetOpProcInfoWS(int32_t op, int32_t source, int32_t field, const char16_t* text) {
+int32_t qv_SetOpProcInfoWS(int32_t op, int32_t source, int32_t field, const char16_t* text) {
   return WithOpProcess(op, source,
                        [&](Resolved& r) { return SetInfoParamWS(-1, field, text, r.tool, r.work); });
 }
 
 // ---- Five-axis drill values ----
 
-int32_t GetOp5AxisDrillInfoD(int32_t op, int32_t field, double* out) {
+int32_t qv_GetOp5AxisDrillInfoD(int32_t op, int32_t field, double* out) {
   const int16_t n = VisibleInfoOp(op);
   return n == 0 ? -1 : ::GetOp5AxisDrillInfoD(n, field, out);
 }
-int32_t GetOp5AxisDrillInfoI(int32_t op, int32_t field, int32_t* out) {
+int32_t qv_GetOp5AxisDrillInfoI(int32_t op, int32_t field, int32_t* out) {
   const int16_t n = VisibleInfoOp(op);
   return n == 0 ? -1 : ::GetOp5AxisDrillInfoI(n, field, out);
 }
-
-}  // namespace opinfo

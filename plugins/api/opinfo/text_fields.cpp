@@ -1,6 +1,6 @@
 // The text fields of an operation: its comment, its two utility texts and the five named texts
 // of mill records, in 8-bit text (code page 0) and in UTF-16.
-#include "plugins/api/opinfo/op_info_api.h"
+#include "plugins/api/qv_plugin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -113,7 +113,11 @@ int32_t NamedTests(const Ctx& c) {
 
 }  // namespace
 
-int32_t GetOpInfoS(int32_t op, int32_t field, char* out) {
+}  // namespace opinfo
+
+using namespace opinfo;
+
+int32_t qv_GetOpInfoS(int32_t op, int32_t field, char* out) {
   Ctx c;
   if (!LoadInfoCtx(op, c)) return -1;
   if (field == 512) {
@@ -137,7 +141,7 @@ int32_t GetOpInfoS(int32_t op, int32_t field, char* out) {
   return 0;
 }
 
-int32_t SetOpInfoS(int32_t op, int32_t field, const char* text) {
+int32_t qv_SetOpInfoS(int32_t op, int32_t field, const char* text) {
   Ctx c;
   if (!LoadInfoCtx(op, c)) return -1;
   Text t;
@@ -147,7 +151,7 @@ int32_t SetOpInfoS(int32_t op, int32_t field, const char* text) {
   return 0;
 }
 
-int32_t GetOpInfoWS(int32_t op, int32_t field, char16_t* out) {
+int32_t qv_GetOpInfoWS(int32_t op, int32_t field, char16_t* out) {
   Ctx c;
   if (!LoadInfoCtx(op, c)) return -1;
   if (field >= 466 && field <= 470) {
@@ -178,7 +182,7 @@ int32_t GetOpInfoWS(int32_t op, int32_t field, char16_t* out) {
   return 0;
 }
 
-int32_t SetOpInfoWS(int32_t op, int32_t field, const char16_t* text) {
+int32_t qv_SetOpInfoWS(int32_t op, int32_t field, const char16_t* text) {
   Ctx c;
   if (!LoadInfoCtx(op, c)) return -1;
   if (field >= 466 && field <= 470) {
@@ -207,5 +211,3 @@ int32_t SetOpInfoWS(int32_t op, int32_t field, const char16_t* text) {
   SetOpInfo(c.op, c.info);
   return 0;
 }
-
-}  // namespace opinfo
