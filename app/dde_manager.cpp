@@ -151,14 +151,15 @@ CDDEMgr& GetDDEMgr() {
 
 void InitProgramDDEMgr(void* mainWindow) {
   if (gProgramInitDone) return;
-  gProgramInitDone = true;
   // No desktop registration from the silent and secondary runs (whose flags are set later in
-  // start-up than this step, so their options are read here).
+  // start-up than this step, so their options are read here). Such a run leaves the step to a
+  // later run of the program's start-up in the same process (the in-process runs of the tests).
   char value[260];
   bool batch = qvi_GetSilent() != 0 || IsMiniAppMode();
   for (const char* option : {"-minimarsk", "-proc_compactor", "-h", "-png"})
     batch = batch || OSKGetCommandLineOption(option, 0, value, sizeof value);
   if (batch) return;
+  gProgramInitDone = true;
   GetDDEMgr().Init(mainWindow, kProgramTypeName, kProgramTypeName, kProgramExtension);
 }
 

@@ -9,6 +9,9 @@
 // met the end of the toolpath at its element count.
 #include "app_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -86,6 +89,27 @@ bool ReadTheDemosFirstContour() {
   return true;
 }
 
+// The child's reading handed to the test: one line for the operation, one per element.
+void WriteDemo(const std::string& path) {
+  std::ofstream out(path);
+  out.precision(17);
+  out << gDemo.opened << ' ' << gDemo.op << ' ' << gDemo.tolerance << '\n';
+  for (const Element& e : gDemo.elements)
+    out << e.type << ' ' << e.start.x << ' ' << e.start.y << ' ' << e.start.z << ' ' << e.end.x << ' ' << e.end.y << ' '
+        << e.end.z << ' ' << e.centre.x << ' ' << e.centre.y << ' ' << e.centre.z << ' ' << e.radius << ' '
+        << e.direction << '\n';
+}
+
+void ReadDemo(const std::string& path) {
+  std::ifstream in(path);
+  gDemo = DemoContour{};
+  in >> gDemo.opened >> gDemo.op >> gDemo.tolerance;
+  Element e;
+  while (in >> e.type >> e.start.x >> e.start.y >> e.start.z >> e.end.x >> e.end.y >> e.end.z >> e.centre.x >> e.centre.y >>
+         e.centre.z >> e.radius >> e.direction)
+    gDemo.elements.push_back(e);
+}
+
 double Dist(const TPt3d& a, const TPt3d& b) { return std::sqrt(Dot(a - b, a - b)); }
 
 // Distance of p from the segment a-b.
@@ -147,9 +171,21 @@ class ApiFeaturesRun : public AppTest {
 
 TEST_F(ApiFeaturesRun, APlugInsPointListsLieOnTheDemoContoursElements) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
-  RegisterAppStep("ShowFirstStartDialog", ReadTheDemosFirstContour);
-  ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
-  UnregisterAppStep("ShowFirstStartDialog");
+  // The program's own reading of the demo runs in a child process: a whole start-up leaves the
+  // program's state behind, which the tests that follow in this process must not find.
+  const std::string read = root_ + "demo-contour.txt";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RegisterAppStep("ShowFirstStartDialog", ReadTheDemosFirstContour);
+    const int rc = RunProcess({"-h", "-p", "none"});
+    WriteDemo(read);
+    _exit(rc == kExitOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ReadDemo(read);
   ASSERT_TRUE(gDemo.opened);
   ASSERT_GT(gDemo.op, 0) << "the demo has a contour operation";
   ASSERT_FALSE(gDemo.elements.empty());

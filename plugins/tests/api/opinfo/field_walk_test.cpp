@@ -9,6 +9,7 @@
 
 #include "document/op_info.h"
 #include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
 #include "plugins/api/opinfo/field_engine.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/api/opinfo/opinfo_fixture.h"
@@ -140,9 +141,20 @@ void WalkRow(const opinfo::Row<V>& r, int16_t op, Get get, Set set, Walk& w) {
   SetOpInfo(op, before);
 }
 
-class FieldWalkTest : public OpInfoTest {};
+// Inch and millimetre parts alike.
+class FieldWalkTest : public OpInfoTest, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    OpInfoTest::SetUp();
+    SetPartUnits(GetParam());
+  }
+  void TearDown() override {
+    SetPartUnits(true);
+    OpInfoTest::TearDown();
+  }
+};
 
-TEST_F(FieldWalkTest, EveryNumberFieldReadsWritesAndRefusesInItsPlace) {
+TEST_P(FieldWalkTest, EveryNumberFieldReadsWritesAndRefusesInItsPlace) {
   Walk w;
   for (const opinfo::RowD& r : opinfo::NumberRows())
     for (int16_t op = 1; op <= OpCount(); ++op) WalkRow(r, op, qv_GetOpInfoD, qv_SetOpInfoD, w);
@@ -156,7 +168,7 @@ TEST_F(FieldWalkTest, EveryNumberFieldReadsWritesAndRefusesInItsPlace) {
   }
 }
 
-TEST_F(FieldWalkTest, EveryIntegerFieldReadsWritesAndRefusesInItsPlace) {
+TEST_P(FieldWalkTest, EveryIntegerFieldReadsWritesAndRefusesInItsPlace) {
   Walk w;
   for (const opinfo::RowI& r : opinfo::IntegerRows())
     for (int16_t op = 1; op <= OpCount(); ++op) WalkRow(r, op, qv_GetOpInfoI, qv_SetOpInfoI, w);
@@ -169,7 +181,7 @@ TEST_F(FieldWalkTest, EveryIntegerFieldReadsWritesAndRefusesInItsPlace) {
   }
 }
 
-TEST_F(FieldWalkTest, NoNumberIsBothANumberAndAnIntegerFieldAndEachIsListedOnce) {
+TEST(FieldTables, NoNumberIsBothANumberAndAnIntegerFieldAndEachIsListedOnce) {
   std::set<int32_t> numbers, integers;
   for (const opinfo::RowD& r : opinfo::NumberRows()) EXPECT_TRUE(numbers.insert(r.field).second) << r.field;
   for (const opinfo::RowI& r : opinfo::IntegerRows()) EXPECT_TRUE(integers.insert(r.field).second) << r.field;
@@ -177,6 +189,9 @@ TEST_F(FieldWalkTest, NoNumberIsBothANumberAndAnIntegerFieldAndEachIsListedOnce)
   for (int32_t f : numbers) EXPECT_TRUE(f >= 12 && f <= 505) << f;
   for (int32_t f : integers) EXPECT_TRUE(f >= 1 && f <= 515) << f;
 }
+
+INSTANTIATE_TEST_SUITE_P(Units, FieldWalkTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Inch" : "Millimetre"; });
 
 }  // namespace
 }  // namespace opinfotest

@@ -105,6 +105,14 @@ TEST_F(TextFieldsTest, ANamedTextIsStoredOnlyWhileItsSelectorSaysItIsInUse) {
   EXPECT_EQ(qv_SetOpInfoWS(Op("mill thread"), 468, u"x"), -3);
 }
 
+TEST_F(TextFieldsTest, ABaseLetterAndItsCombiningMarkComeOutAsTheComposedLetterIn8BitText) {
+  const int16_t op = Op("mill contour depth 0");
+  ASSERT_EQ(qv_SetOpInfoWS(op, 511, u"cafe\u0301"), 0);
+  EXPECT_EQ(Narrow(op, 511), "caf\xE9");  // windows-1252 has the composed e acute
+  EXPECT_EQ(Narrow(op, 0), "caf\xE9");
+  EXPECT_EQ(Wide(op, 511), u"cafe\u0301");  // the stored text keeps its own form
+}
+
 TEST_F(TextFieldsTest, UnknownTextFieldsAnswerTheirFamilysCode) {
   const int16_t op = Op("mill contour depth 0");
   int32_t rc = 0;
