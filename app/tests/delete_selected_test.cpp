@@ -6,6 +6,7 @@
 #include "document/op_services.h"
 #include "app/window_helpers.h"
 #include "app/tile_lists.h"
+#include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/processes/process_transfer.h"
 #include "services/plugin_registries.h"
@@ -23,6 +24,10 @@ class DeleteSelectedTest : public DeletionPart {
  protected:
   void TearDown() override {
     qv_ClearOpEventCallBack(32, KeepOperationTwo);
+    // The process list and the group it opened go with the test, or the next fixture's
+    // InitProcessList finds a group current and makes no list.
+    DisposeProcessList();
+    DisposeProcessGroups();
     DeletionPart::TearDown();
   }
   static std::vector<int16_t> LiveOps() {
