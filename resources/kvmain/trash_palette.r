@@ -1,5 +1,6 @@
 # The trash palette (window 8): one picture button, the delete button of the lists and the
-# place where a dragged annotation or tool is dropped to delete it.
+# place where a dragged annotation or tool is dropped to delete it. Its pictures are in the
+# images file (images/trash.r), where the toolkit's picture look-up finds them.
 resource 'DLOG' (3, "Trash") {
 	{600, 760, 640, 800},
 	plainDBox,
@@ -19,13 +20,4 @@ resource 'DITL' (3, "Trash") {
 			enabled
 		}
 	}
-};
-
-# The button's picture and its lit form (id + 100), drawn by trash/make_trash_images.py.
-resource 'PICT' (28050) {
-	"trash/trash.png"
-};
-
-resource 'PICT' (28150) {
-	"trash/trash_lit.png"
 };

@@ -5,6 +5,7 @@
 #include "services/port_utils.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 
@@ -76,11 +77,12 @@ void DrawTrashPicture(bool highlighted, bool validate) {
     return;
   }
   const Rect r = TKGetItemRect(w, kTrashItem);
-  Handle pic = GetResource(FourCC("PICT"), int16_t(highlighted ? kTrashPicture + 100 : kTrashPicture));
+  // The same look-up as the button's own drawing: the images file and the layers above it.
+  PicHandle pic = TKGetCachedPict(highlighted ? int16_t(kTrashPicture + 100) : kTrashPicture);
   if (!pic || EmptyRect(&r)) return;
   PortAndPenSaver saver;
   SetPort(w);
-  DrawPicture(reinterpret_cast<PicHandle>(pic), &r);
+  DrawPicture(pic, &r);
   if (validate) ValidRect(&r);
   gLit = highlighted;
 }

@@ -12,7 +12,10 @@
 #include "services/port_utils.h"
 #include "services/res_access.h"
 #include "toolkit/draw/item_looks.h"
+#include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/pictures/pic_cache.h"
+#include "toolkit/toolkit_hooks.h"
 #include "toolkit/table/window_table.h"
 
 namespace {
@@ -22,6 +25,13 @@ constexpr uint32_t kFace = 0xDCDCDC, kLitFace = 0x606060;
 constexpr uint32_t kBin = 0x464646, kLitBin = 0xDC1E1E;
 
 int gDeletes = 0;
+int16_t gImages = -1;
+
+// The images file beside the language file, as the program folder has it.
+std::string ImagesPath() {
+  const std::string lang = KV_LANGUAGE_FILE;
+  return lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+}
 
 class TrashPalette : public geowin::GeoWindowTest {
  protected:
@@ -33,8 +43,15 @@ class TrashPalette : public geowin::GeoWindowTest {
     saved_ = refnums;
     program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
     ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    gImages = openresfile(ImagesPath().c_str(), fsRdPerm);
+    ASSERT_GT(gImages, 0) << ImagesPath();
     refnums.appRefNum = program_;
     UseResFile(program_);
+    savedHooks_ = GetToolkitHooks();
+    ToolkitHooks t = savedHooks_;
+    t.imagesFile = [] { return gImages; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
     gDeletes = 0;
     TrashPalHooks h;
     h.deleteSelected = [] { ++gDeletes; };
@@ -46,6 +63,10 @@ class TrashPalette : public geowin::GeoWindowTest {
       delete d;
     }
     ClearWindowTable();
+    gPicCache.Clear();
+    SetToolkitHooks(savedHooks_);
+    if (gImages > 0) CloseResFile(gImages);
+    gImages = -1;
     if (program_ > 0) CloseResFile(program_);
     const int16_t doc = refnums.docRefNum;
     refnums = saved_;
@@ -64,6 +85,7 @@ class TrashPalette : public geowin::GeoWindowTest {
     EXPECT_EQ(IsTrashLit(), lit);
   }
   RefNums saved_;
+  ToolkitHooks savedHooks_;
   int16_t program_ = -1;
 };
 
@@ -111,6 +133,13 @@ TEST_F(TrashPalette, DrawsTheNormalAndTheLitPicture) {
     ExpectShown(lit);
     EXPECT_EQ(GetQDPort(), before);
   }
+}
+
+TEST_F(TrashPalette, TheToolkitDrawsTheButtonWithItsPicture) {
+  ASSERT_TRUE(OpenTrashPalette());
+  TKDrawPictButton(kTrashWindow, kTrashItem);
+  EXPECT_EQ(ItemPx(3, 3), kFace);
+  EXPECT_EQ(ItemPx(9, 15), kBin);
 }
 
 TEST_F(TrashPalette, WithoutTheWindowNothingIsDrawnOrLit) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the trash palette's pictures (PNG) beside this script; ../trash_palette.r names them.
+"""Draws the trash palette's pictures (PNG) beside this script; ../trash.r names them.
 
 A 32 x 32 button face with a waste bin: 28050 the normal form (light face, grey bin) and 28150 the
 lit form shown while a dragged annotation or tool hovers over it (dark face, red bin, the edges
@@ -8,7 +8,7 @@ swapped). Run it again after changing the design.
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "images"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from picture_kit import bevel, png  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
