@@ -300,6 +300,7 @@ TEST(ApiPaletteItems, TheMaterialItemsNeedTheMaterialWindowAndPostingIsNeverInit
   static int refreshed = 0;
   static bool open = false;
   refreshed = 0;
+  open = false;
   ApiProcessHooks h;
   h.refreshMaterialItems = [] { ++refreshed; };
   h.refreshSortProcessItem = [] { refreshed += 10; };

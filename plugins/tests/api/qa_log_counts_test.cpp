@@ -184,6 +184,7 @@ TEST_F(QaLogCountsTest, HoleFeaturesCountWhileListed) {
   ASSERT_GT(dormant, 0);
   SetSolidStatus(dormant, 3);
   static bool solidsShown = true;
+  solidsShown = true;
   SetHoleDisplayHooks(HoleDisplayHooks{[] { return solidsShown; }, [] { return true; }});
   ResetHoleTables();
   for (const int32_t solid : {live, dormant, live}) {

@@ -29,8 +29,12 @@ class OpModModule : public opcreatetest::CreationTest {
  protected:
   void SetUp() override {
     CreationTest::SetUp();
+    // A folder of its own for every run of a test: a module the process still holds under an
+    // earlier run's path would answer for this one.
+    static int runs = 0;
     root_ = fs::temp_directory_path() / ("kv_opmods_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                         std::to_string(++runs));
     fs::remove_all(root_);
     fs::create_directories(root_ / "prog" / "Plugins");
     fs::create_directories(root_ / "config");

@@ -90,12 +90,14 @@ TEST_F(Commands, UnknownWordsAndTestCommandsWithoutTheirHarnessAreUndefined) {
   EXPECT_EQ(QaLog(), "--- Undefined command: FROBNICATE\n--- Undefined command: TP_TEST\n"
                      "--- Undefined command: COMPARE_FILES\n--- Undefined command: RESDIFF\n");
   static std::vector<double> seen;
+  seen.clear();
   RegisterScriptTestCommand("TP_TEST", [](const std::vector<std::pair<std::string, double>>& pairs, const std::string&) {
     for (const auto& p : pairs) seen.push_back(p.second);
     return false;
   });
   EXPECT_FALSE(Run("TP_TEST 3 TOL 0.5"));
   EXPECT_EQ(seen, (std::vector<double>{3, 0.5}));
+  RegisterScriptTestCommand("TP_TEST", nullptr);  // the harness goes with the test
 }
 
 TEST_F(Commands, ExitSetsTheExitFlagOnlyWhereOneIsGiven) {
@@ -124,6 +126,8 @@ TEST_F(Commands, RedoOfAnOperationThatIsNotThereChangesNothingAndStops) {
 TEST_F(Commands, RedoAllShowsTheMachiningPaletteAndFailsWhenATemporaryPathStaysOpen) {
   static bool pathOpen = false;
   static std::vector<bool> asyncSeen;
+  pathOpen = false;
+  asyncSeen.clear();
   ScriptShellHooks h = GetScriptShellHooks();
   h.redoAllOperations = [](bool async) {
     asyncSeen.push_back(async);

@@ -148,6 +148,7 @@ namespace {
 // to the module's record; otherwise, or without a module, to the renderer's.
 TEST_F(SimSeams, DisplayPrefsInControlModeAreTheModules) {
   static int32_t mode = 4;
+  mode = 4;
   MachSimRenderHooks h = GetMachSimRenderHooks();
   h.renderMode = [] { return mode; };
   SetMachSimRenderHooks(h);
