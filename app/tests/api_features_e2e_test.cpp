@@ -193,19 +193,17 @@ TEST_F(ApiFeaturesRun, APlugInsPointListsLieOnTheDemoContoursElements) {
 
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-features");
   ASSERT_FALSE(where.root.empty());
-  fs::path program;
-  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
-  ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_features.so", program / "Plugins" / "api_features.so");
   const std::string answers = where.root + "points.txt", qa = where.root + "qa.txt";
-  std::ofstream(where.root + "features.txt") << "@CMD ERR_LOG \"" << qa << "\"\n"
-                                             << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                             << "@CMD RUN_PLUGIN 1 \"api_features.so\" 0\n"
-                                             << "@CMD NO_SAVE_CLOSE\n"
-                                             << "@CMD EXIT\n";
-  const programrun::ProgramRun run = programrun::RunProgram(
-      (program / "korvanex").string(), {"-s", where.root + "features.txt"}, where, {}, std::chrono::minutes(2),
-      {"KV_PLUGIN_RECORD=" + answers});
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"api_features.so\" 0\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  programrun::ProgramRun run;
+  const std::string error = programrun::RunScriptWithPlugIn(
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_features.so", where, script.str(), answers, &run);
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
 

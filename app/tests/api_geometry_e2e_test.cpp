@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,26 +40,24 @@ TEST(ApiGeometryProgram, APlugInsGeometryEditsAreSavedWithThePart) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-geometry");
   ASSERT_FALSE(where.root.empty());
-  fs::path program;
-  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
-  ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_geometry.so", program / "Plugins" / "api_geometry.so");
   const std::string answers = where.root + "answers.txt", qa = where.root + "qa.txt";
   const std::string saved = where.root + "edited.ekvx";
-  std::ofstream(where.root + "geometry.txt") << "@CMD ERR_LOG \"" << qa << "\"\n"
-                                             << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                             << "@CMD DUMP_GEOM_COUNTS\n"
-                                             << "@CMD RUN_PLUGIN 1 \"api_geometry.so\" 0\n"
-                                             << "@CMD DUMP_GEOM_COUNTS\n"
-                                             << "SAVE_AS \"" << saved << "\"\n"
-                                             << "CLOSE_FILE\n"
-                                             << "OPEN_FILE \"" << saved << "\"\n"
-                                             << "@CMD DUMP_GEOM_COUNTS\n"
-                                             << "@CMD NO_SAVE_CLOSE\n"
-                                             << "@CMD EXIT\n";
-  const programrun::ProgramRun run =
-      programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "geometry.txt"}, where, {},
-                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD DUMP_GEOM_COUNTS\n"
+         << "@CMD RUN_PLUGIN 1 \"api_geometry.so\" 0\n"
+         << "@CMD DUMP_GEOM_COUNTS\n"
+         << "SAVE_AS \"" << saved << "\"\n"
+         << "CLOSE_FILE\n"
+         << "OPEN_FILE \"" << saved << "\"\n"
+         << "@CMD DUMP_GEOM_COUNTS\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  programrun::ProgramRun run;
+  const std::string error = programrun::RunScriptWithPlugIn(
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_geometry.so", where, script.str(), answers, &run);
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/api_geometry_answers.txt"))

@@ -4,6 +4,7 @@
 // table, the language file's strings and the real undo manager behind the Edit menu's Undo and
 // Redo. Helpers make operations, entities and solid records in a chosen CS.
 #include "app/context/delete_selected.h"
+#include "app/tests/tile_click_support.h"
 #include "app/context/delete_wiring.h"
 #include "app/current_context.h"
 #include "app/tile_drawing.h"
@@ -131,13 +132,7 @@ class DeletionPart : public parttest::PartFlowTest {
   }
 
   static void MakeOp(int16_t op, int16_t cs, int16_t altCS = 0) {
-    ASSERT_TRUE(NewOp(op));
-    SetOpStatus(op, 2);
-    trOpInfo info{};
-    info.setMachineType(0);
-    info.setKind(1);
-    SetOpInfo(op, info);
-    SetOpTool(op, 1);
+    tiletest::MakeOps({{op, 1}});
     SetOpCS(op, cs);
     SetOpAltCS(op, altCS);
   }

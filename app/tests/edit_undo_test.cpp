@@ -2,6 +2,7 @@
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/undo_hooks.h"
+#include "app/tests/tile_click_support.h"
 #include "app_test_support.h"
 #include "document/op_persist.h"
 #include "document/op_setters.h"
@@ -81,15 +82,7 @@ class EditUndoTest : public AppTest {
 
   static bool ItemEnabled(int16_t item) { return IsMenuItemEnabled(GetMenuHandle(3), item); }
 
-  static void MakeOp(int16_t op, int16_t tool) {
-    ASSERT_TRUE(NewOp(op));
-    SetOpStatus(op, 2);
-    trOpInfo info{};
-    info.setMachineType(0);
-    info.setKind(1);
-    SetOpInfo(op, info);
-    SetOpTool(op, tool);
-  }
+  static void MakeOp(int16_t op, int16_t tool) { tiletest::MakeOps({{op, tool}}); }
 
   static Ops Live() {
     Ops ops;

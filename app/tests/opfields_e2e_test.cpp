@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/tests/program_run.h"
@@ -21,22 +22,20 @@ TEST(OpFieldsProgram, APlugInsSpindleSpeedIsWhatThePostedProgramTurnsAt) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-opfields");
   ASSERT_FALSE(where.root.empty());
-  fs::path program;
-  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
-  ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "opfields_probe.so", program / "Plugins" / "opfields_probe.so");
   const std::string answers = where.root + "answers.txt", nc = where.root + "fields.ngc", qa = where.root + "qa.txt";
-  std::ofstream(where.root + "fields.txt") << "@CMD ERR_LOG \"" << qa << "\"\n"
-                                           << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                           << "@CMD RUN_PLUGIN 1 \"opfields_probe.so\" 7\n"
-                                           << "POST_FORMAT \"" << KV_PROGRAM_DIR << "/posts/linuxcnc-mill.post\"\n"
-                                           << "POST_PROGRAM \"" << nc << "\"\n"
-                                           << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-                                           << "@CMD NO_SAVE_CLOSE\n"
-                                           << "@CMD EXIT\n";
-  const programrun::ProgramRun run =
-      programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "fields.txt"}, where, {},
-                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"opfields_probe.so\" 7\n"
+         << "POST_FORMAT \"" << KV_PROGRAM_DIR << "/posts/linuxcnc-mill.post\"\n"
+         << "POST_PROGRAM \"" << nc << "\"\n"
+         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  programrun::ProgramRun run;
+  const std::string error = programrun::RunScriptWithPlugIn(
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "opfields_probe.so", where, script.str(), answers, &run);
+  ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/opfields_answers.txt"))

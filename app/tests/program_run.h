@@ -229,6 +229,26 @@ inline std::string MakeLinkedProgramCopy(const std::string& builtDir, const std:
   return {};
 }
 
+// A plug-in's run in the built program: a light copy of the program folder (builtDir) under
+// where.root, with the test plug-in `plugin` (from pluginDir) in its "Plugins" folder, plays the
+// script (-s) whose lines are given, for at most two minutes; what the plug-in records goes to
+// the file `answers` (KV_PLUGIN_RECORD). Empty on success, else what failed in the copy.
+inline std::string RunScriptWithPlugIn(const std::string& builtDir, const std::string& pluginDir,
+                                       const std::string& plugin, const PrivateHome& where,
+                                       const std::string& script, const std::string& answers, ProgramRun* run) {
+  namespace fs = std::filesystem;
+  fs::path program;
+  if (std::string error = MakeLinkedProgramCopy(builtDir, where.root, "", &program); !error.empty()) return error;
+  std::error_code ec;
+  fs::copy_file(fs::path(pluginDir) / plugin, program / "Plugins" / plugin, ec);
+  if (ec) return plugin + ": " + ec.message();
+  const std::string scriptFile = where.root + "script.txt";
+  std::ofstream(scriptFile) << script;
+  *run = RunProgram((program / "korvanex").string(), {"-s", scriptFile}, where, {}, std::chrono::minutes(2),
+                    {"KV_PLUGIN_RECORD=" + answers});
+  return {};
+}
+
 // The first line an outside reader (a shell command) prints, without its line end; "no reader"
 // when the command cannot be started, "no answer" when it prints nothing.
 inline std::string FirstLineOf(const std::string& command) {
