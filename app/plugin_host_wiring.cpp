@@ -6,6 +6,7 @@
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
+#include "plugins/internal/qvi_exports.h"
 #include "services/log.h"
 #include "services/plugin_lookup.h"
 #include "services/usage_stats.h"
@@ -48,6 +49,7 @@ void WirePlugInHost() {
   // Every export a plug-in may resolve is linked into the program.
   size_t exports = 0;
   if (!QvPluginExports(&exports) || exports == 0) KvLogInfo("plug-in exports: none linked");
+  if (!QviExports(&exports) || exports == 0) KvLogInfo("internal interface: none linked");
 
   RegisterAppStep("LoadPlugins", [] {
     InitPlugInHost();

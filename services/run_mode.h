@@ -9,5 +9,8 @@ void SetScriptRunning(bool running);
 
 // The silent flag: set for batch runs and the headless, compactor and mini-app instances;
 // alerts and beeps are then suppressed. Non-zero means silent.
+// Plain C linkage: modules call them by these names through the internal interface.
+extern "C" {
 int32_t qvi_GetSilent();
 void qvi_SetSilent(int32_t silent);
+}

@@ -38,6 +38,14 @@ TEST(PlugInHostProgram, EveryFunctionOfThePlugInHeaderIsExported) {
   for (std::sregex_iterator it(header.begin(), header.end(), decl), end; it != end; ++it)
     declared.insert((*it)[1].str());
   ASSERT_TRUE(declared.count("qv_AddPlugInMenuEntry")) << "no declarations read from " << KV_QV_PLUGIN_HEADER;
+  // The internal interface's families, in the same program.
+  const std::regex internal(R"(\b((?:qvi|qv_cdc|pxa)_\w+)\s*\()");
+  for (const char* name : {"qvi.h", "qv_cdc.h", "pxa.h"}) {
+    const std::string text = programrun::ReadText(std::string(KV_QVI_HEADER_DIR) + name);
+    ASSERT_FALSE(text.empty()) << name;
+    for (std::sregex_iterator it(text.begin(), text.end(), internal), end; it != end; ++it)
+      declared.insert((*it)[1].str());
+  }
   const std::set<std::string> defined = DefinedDynamicSymbols(KV_PROGRAM_BINARY);
   ASSERT_FALSE(defined.empty()) << "nm reads no dynamic symbols of " << KV_PROGRAM_BINARY;
   for (const std::string& name : declared) EXPECT_TRUE(defined.count(name)) << name << " is not exported";
