@@ -38,14 +38,22 @@ int32_t Listen(int32_t a, int64_t b) {
   return 0;
 }
 
+// The type names the test registered callbacks under, dropped again at its end.
+std::vector<std::string> gRegistered;
+
+bool Register(const char* name, int32_t event, CustomOpEventProc proc) {
+  gRegistered.push_back(name);
+  return CustomOpEventCallbacks::Register(name, event, proc);
+}
+
 template <int Tag>
 void ListenAll(const char* name) {
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 3, Listen<Tag, 3>));
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 4, Listen<Tag, 4>));
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 17, Listen<Tag, 17>));
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 18, Listen<Tag, 18>));
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 19, Listen<Tag, 19>));
-  ASSERT_TRUE(CustomOpEventCallbacks::Register(name, 20, Listen<Tag, 20>));
+  ASSERT_TRUE(Register(name, 3, Listen<Tag, 3>));
+  ASSERT_TRUE(Register(name, 4, Listen<Tag, 4>));
+  ASSERT_TRUE(Register(name, 17, Listen<Tag, 17>));
+  ASSERT_TRUE(Register(name, 18, Listen<Tag, 18>));
+  ASSERT_TRUE(Register(name, 19, Listen<Tag, 19>));
+  ASSERT_TRUE(Register(name, 20, Listen<Tag, 20>));
 }
 
 // A descriptor of an action's block: a 4-byte flag at 0 and an 8-byte position at 4.
@@ -76,7 +84,6 @@ class UtilOpTypesTest : public opstest::OpsTest {
     savedOpen_ = rPart.open;
     rPart.open = 1;
     CustomDataDescriptors::ClearAll();
-    CustomOpEventCallbacks::ClearAll();
     ForgetLastActions();
     gHeard.clear();
     DisposeProcessList();
@@ -86,7 +93,8 @@ class UtilOpTypesTest : public opstest::OpsTest {
   }
   void TearDown() override {
     CustomDataDescriptors::ClearAll();
-    CustomOpEventCallbacks::ClearAll();
+    for (const std::string& name : gRegistered) CustomOpEventCallbacks::Erase(name.c_str());
+    gRegistered.clear();
     ForgetLastActions();
     SetCurrentMachineDef(CMachDef{});
     rPart.open = savedOpen_;
@@ -194,9 +202,9 @@ TEST_F(UtilOpTypesTest, TheActionIsTheTextAfterTheLastDotOrTheWholeName) {
 TEST_F(UtilOpTypesTest, ATypeWithItsOwnDialogIsLeftOut) {
   Describe("Own.CatcherIn");
   Describe("Plain.CatcherOut");
-  ASSERT_TRUE(CustomOpEventCallbacks::Register("Own.CatcherIn", 7, Listen<0, 7>));
+  ASSERT_TRUE(Register("Own.CatcherIn", 7, Listen<0, 7>));
   // Other callbacks do not take a type out of the map.
-  ASSERT_TRUE(CustomOpEventCallbacks::Register("Plain.CatcherOut", 3, Listen<1, 3>));
+  ASSERT_TRUE(Register("Plain.CatcherOut", 3, Listen<1, 3>));
   const UtilOpTypeMap map;
   EXPECT_FALSE(map.KindOf("Own.CatcherIn").has_value());
   EXPECT_FALSE(map.NameOf(8, 0).has_value());
@@ -337,7 +345,7 @@ TEST_F(UtilOpTypesTest, BadRecordsAreRefusedAndLeftAsTheyAre) {
   SetProcessStatus(1, 1);  // incomplete
   MakeProcess(2, 1, 4, "Own.TailstockOut");
   Describe("Own.TailstockOut");
-  ASSERT_TRUE(CustomOpEventCallbacks::Register("Own.TailstockOut", 7, Listen<9, 7>));
+  ASSERT_TRUE(Register("Own.TailstockOut", 7, Listen<9, 7>));
   MakeOp(16000, Info(1, 4), 2, -1, 0, 1);  // an incomplete utility operation
   trOpInfo named = Info(1, 4);
   named.setCustomName("V.TailstockIn");
