@@ -1,11 +1,14 @@
 #include "app/plugin_host_wiring.h"
 
+#include "app/lathedlg/lathe_dialog_services.h"
+#include "app/selection_buttons.h"
 #include "app/startup_hooks.h"
 #include "geometry/geo_commands.h"
 #include "plugins/api/qv_exports.h"
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
+#include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi_exports.h"
 #include "services/log.h"
 #include "services/plugin_lookup.h"
@@ -81,4 +84,15 @@ void WirePlugInHost() {
   lookup.entry = LookupEntry;
   lookup.call = LookupCall;
   SetPlugInLookup(&lookup);
+
+  // The internal interface's selection notice and the process dialogs' bridge are the shell's.
+  InternalInterfaceHooks internal = GetInternalInterfaceHooks();
+  internal.selectionChanged = [] {
+    NotifySelectionChanged();
+    UpdateSelectionPalettes();
+  };
+  internal.callDlogModule = [](int32_t dialog, int32_t action, int32_t a, int32_t b) {
+    return CallDlogModule(dialog, action, int16_t(a), b);
+  };
+  SetInternalInterfaceHooks(internal);
 }

@@ -75,15 +75,20 @@ double kv_pow(double x, double y) {
   return CheckRange("pow", x, y, r, std::isfinite(x) && std::isfinite(y));
 }
 
-void AddMathErrorCallback(MathErrorCallback cb) {
-  if (!cb) return;
+int32_t AddMathErrorCallback(MathErrorCallback cb) {
+  if (!cb) return -1;
   auto& list = Callbacks();
-  if (std::find(list.begin(), list.end(), cb) == list.end()) list.push_back(cb);
+  if (std::find(list.begin(), list.end(), cb) != list.end()) return -1;
+  list.push_back(cb);
+  return 0;
 }
 
-void RemoveMathErrorCallback(MathErrorCallback cb) {
+int32_t RemoveMathErrorCallback(MathErrorCallback cb) {
   auto& list = Callbacks();
-  list.erase(std::remove(list.begin(), list.end(), cb), list.end());
+  const auto it = std::find(list.begin(), list.end(), cb);
+  if (it == list.end()) return -1;
+  list.erase(it);
+  return 0;
 }
 
 void ClearMathErrorCallbacks() { Callbacks().clear(); }
@@ -92,7 +97,7 @@ bool CallMathErrorCallbacks(MathException* e) {
   // A copy, so that a callback may remove itself.
   const std::vector<MathErrorCallback> list = Callbacks();
   for (MathErrorCallback cb : list) {
-    if (cb(e) == 0) return false;
+    if (cb(nullptr, 0, nullptr, e) == 0) return false;
   }
   return true;
 }

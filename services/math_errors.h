@@ -32,11 +32,14 @@ double kv_log(double x);
 double kv_sqrt(double x);
 double kv_pow(double x, double y);
 
-// Math-error callbacks of plug-ins (the error-handling callbacks of kind 0). Called in the
-// order added, while each returns non-zero; adding one twice keeps one entry.
-using MathErrorCallback = int32_t (*)(MathException* e);
-void AddMathErrorCallback(MathErrorCallback cb);
-void RemoveMathErrorCallback(MathErrorCallback cb);
+// The error-handling callbacks of modules: one list, called in the order added while each
+// returns non-zero; the first that returns 0 takes the error over. A callback is called with a
+// null text, 0, a null record and the exception (the math path has no text or record of its own).
+using MathErrorCallback = int32_t (*)(const char* text, int32_t code, void* record, MathException* e);
+// 0 when added; -1 for null or one the list already holds (it stays once, where it was).
+int32_t AddMathErrorCallback(MathErrorCallback cb);
+// 0 when removed; -1 when the list does not hold it.
+int32_t RemoveMathErrorCallback(MathErrorCallback cb);
 void ClearMathErrorCallbacks();
 // False when a callback returned 0 (it took the error over); true when all returned non-zero
 // or none is registered.

@@ -76,7 +76,6 @@ int32_t ReadUsageSetting(const char* name) {
 }
 
 void SetUsageRecording(uint8_t flag) { gRecording = RecordWithoutAsking() ? 1 : flag; }
-void qvi_SetUserStats(uint8_t flag) { SetUsageRecording(flag); }
 bool IsUsageRecordingOn() { return gRecording != 0; }
 
 void ResetUsageStatistics() {

@@ -56,7 +56,6 @@ void RecordShowToolTips(uint8_t flag);    // (6, "Show Tool Tips")
 void InitUsageStatistics();
 // Sets the recording flag; while QV_RECORD_DONT_SEND_AUS begins with "1" it is always set.
 void SetUsageRecording(uint8_t flag);
-void qvi_SetUserStats(uint8_t flag);
 bool IsUsageRecordingOn();
 // Forgets the recorder and the flag, as at the start of a run.
 void ResetUsageStatistics();

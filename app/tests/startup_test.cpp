@@ -8,6 +8,7 @@
 #include "tools/material/material_db.h"
 #include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
+#include "plugins/internal/qvi.h"
 #include "solids/bi/body_interface.h"
 #include "solids/table/modeller_startup.h"
 
@@ -356,7 +357,7 @@ TEST_F(StartupTest, CompileModesEndTheRunWithTheirExitCode) {
 
 int32_t gCallbackAnswer = 1;
 int gCallbackCalls = 0;
-int32_t MathCallback(MathException*) {
+int32_t MathCallback(const char*, int32_t, void*, MathException*) {
   ++gCallbackCalls;
   return gCallbackAnswer;
 }
@@ -406,6 +407,31 @@ TEST_F(MathErrorTest, OtherErrorsAlertUnlessACallbackTakesThem) {
   // Values inside the domain never reach the handler.
   EXPECT_DOUBLE_EQ(kv_acos(0.5), std::acos(0.5));
   EXPECT_EQ(gCallbackCalls, 2);
+}
+
+// A module's error-handling callback, registered by name as a module does, sits in the same list
+// the handler asks: declining, the alert names the function; handling, nothing is shown and the
+// module's result stands.
+int32_t gModuleAnswer = 1;
+int32_t ModuleCallback(const char*, int32_t, void*, QviMathException* e) {
+  e->retval = -4.0;
+  return gModuleAnswer;
+}
+
+TEST_F(MathErrorTest, AModulesCallbackRegisteredByNameDecidesTheAlert) {
+  ASSERT_EQ(qvi_SetErrorHandlingCallBack(0, ModuleCallback), 0);
+  ASSERT_EQ(qvi_SetErrorHandlingCallBack(0, ModuleCallback), -1);
+  gModuleAnswer = 1;
+  kv_pow(-8.0, 0.5);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, "Math Exception:pow( -8.000000, 0.500000, 1 )");
+  OSKClearMessageBoxLog();
+  gModuleAnswer = 0;
+  EXPECT_EQ(kv_sqrt(-9.0), -4.0);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  ASSERT_EQ(qvi_ClearErrorHandlingCallBack(0, ModuleCallback), 0);
+  kv_sqrt(-9.0);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 1u) << "a cleared callback still handled";
 }
 
 struct DomainCase {

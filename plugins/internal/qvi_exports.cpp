@@ -18,10 +18,30 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetOpLockDataSize),
 
     // Modes, interrupts, folders and switches.
+    KV_QVI_EXPORT(qvi_IsScript),
+    KV_QVI_EXPORT(qvi_GetInterrupt),
+    KV_QVI_EXPORT(qvi_GetAutoTraceInDir),
+    KV_QVI_EXPORT(qvi_GetAutoTraceOutDir),
+    KV_QVI_EXPORT(qvi_SetAutoTraceInDir),
+    KV_QVI_EXPORT(qvi_SetAutoTraceOutDir),
+    KV_QVI_EXPORT(qvi_GetLoadUtilOpDefaults),
+    KV_QVI_EXPORT(qvi_SetLoadUtilOpDefaults),
+    KV_QVI_EXPORT(qvi_GetDefaultCustomName),
+    KV_QVI_EXPORT(qvi_SetDefaultCustomName),
+    KV_QVI_EXPORT(qvi_SetUserStats),
+    KV_QVI_EXPORT(qvi_MarskGetKeyPref),
+    KV_QVI_EXPORT(qvi_CheckAllowSelected),
 
     // Error-handling callbacks.
+    KV_QVI_EXPORT(qvi_SetErrorHandlingCallBack),
+    KV_QVI_EXPORT(qvi_ClearErrorHandlingCallBack),
 
     // Document-control and operation data dialogs.
+    KV_QVI_EXPORT(qvi_AddUnmanagedTabToZUR),
+    KV_QVI_EXPORT(qvi_ShowHideIntermediateToolingTab),
+    KV_QVI_EXPORT(qvi_SuppressZURCallbacks),
+    KV_QVI_EXPORT(qvi_UpdateOnZURChange),
+    KV_QVI_EXPORT(qvi_UpdateOpDataDlg),
 
     // Custom drill cycles.
 

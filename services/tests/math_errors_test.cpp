@@ -84,12 +84,12 @@ TEST_F(MathErrors, WithoutAHandlerOrWhenItDeclinesTheLibraryResultStands) {
 }
 
 int gOrder = 0;
-int32_t First(MathException*) { return ++gOrder == 1 ? 1 : -1; }
-int32_t Stops(MathException*) {
+int32_t First(const char*, int32_t, void*, MathException*) { return ++gOrder == 1 ? 1 : -1; }
+int32_t Stops(const char*, int32_t, void*, MathException*) {
   ++gOrder;
   return 0;
 }
-int32_t NeverReached(MathException*) {
+int32_t NeverReached(const char*, int32_t, void*, MathException*) {
   ADD_FAILURE() << "called after a callback took the error";
   return 1;
 }
@@ -98,14 +98,16 @@ TEST_F(MathErrors, CallbacksRunInOrderUntilOneTakesTheError) {
   MathException e{kMathDomain, "acos", 2.0, 0.0, 0.0};
   EXPECT_TRUE(CallMathErrorCallbacks(&e));  // none registered
   gOrder = 0;
-  AddMathErrorCallback(First);
-  AddMathErrorCallback(First);  // kept once
-  AddMathErrorCallback(Stops);
-  AddMathErrorCallback(NeverReached);
+  EXPECT_EQ(AddMathErrorCallback(First), 0);
+  EXPECT_EQ(AddMathErrorCallback(First), -1);  // refused: it stays once
+  EXPECT_EQ(AddMathErrorCallback(Stops), 0);
+  EXPECT_EQ(AddMathErrorCallback(NeverReached), 0);
+  EXPECT_EQ(AddMathErrorCallback(nullptr), -1);
   EXPECT_FALSE(CallMathErrorCallbacks(&e));
   EXPECT_EQ(gOrder, 2);
-  RemoveMathErrorCallback(Stops);
-  RemoveMathErrorCallback(NeverReached);
+  EXPECT_EQ(RemoveMathErrorCallback(Stops), 0);
+  EXPECT_EQ(RemoveMathErrorCallback(Stops), -1);  // no longer held
+  EXPECT_EQ(RemoveMathErrorCallback(NeverReached), 0);
   EXPECT_TRUE(CallMathErrorCallbacks(&e));
 }
 

@@ -175,10 +175,10 @@ TEST_F(UsageStats, TheVariableKeepsRecordingOn) {
   SetUsageRecording(0);
   EXPECT_FALSE(IsUsageRecordingOn());
   dontSend_.Set("1");
-  qvi_SetUserStats(0);
+  SetUsageRecording(0);
   EXPECT_TRUE(IsUsageRecordingOn());
   dontSend_.Set(nullptr);
-  qvi_SetUserStats(0);
+  SetUsageRecording(0);
   EXPECT_FALSE(IsUsageRecordingOn());
 }
 
@@ -186,10 +186,10 @@ TEST_F(UsageStats, RecordingCanBeSwitchedOffLater) {
   SettingsWriteInt(kUsageKey, "AllowUserOverride", 0);
   SettingsWriteInt(kUsageKey, "AllowUsageStats", 1);
   InitUsageStatistics();
-  qvi_SetUserStats(0);
+  SetUsageRecording(0);
   RecordData(0, "x", "y");
   EXPECT_TRUE(gRows.empty());
-  qvi_SetUserStats(1);
+  SetUsageRecording(1);
   RecordBalloonState(1);
   RecordPromptsState(0);
   RecordTickDelay(-5);
