@@ -11,10 +11,12 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "machine/workpieces/wp_table.h"
+#include "platform/modules.h"
 #include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
 #include "toolkit/toolkit_hooks.h"
+#include "ui/lists/doc_control.h"
 
 namespace {
 
@@ -171,9 +173,35 @@ TEST_F(DocControlUpdates, TheTabsAreForwardedToTheirNamedCallbacksOnlyOnceRegist
   EXPECT_TRUE(gRan.empty()) << "the forwarders refreshed something";
 }
 
-TEST_F(DocControlUpdates, WithoutTheDocumentControlModuleSuppressingIsQuiet) {
+TEST_F(DocControlUpdates, TheCallbackSwitchReachesTheDocumentControlModuleWhenItIsLoaded) {
+  ASSERT_EQ(GetRTPModule(), nullptr);
+  EXPECT_EQ(qvi_SuppressZURCallbacks(1), 0) << "no module loaded";
+
+  auto* wrapper = new CRTPModule(LoadModule(KV_TEST_DOCCONTROL));
+  ASSERT_NE(wrapper->Module(), nullptr) << LastModuleError();
+  SetRTPModule(wrapper);
+  const auto last = ModuleEntry<int (*)()>(wrapper->Module(), "ProbeLastSuppress");
+  const auto calls = ModuleEntry<int (*)()>(wrapper->Module(), "ProbeSuppressCalls");
+  ASSERT_TRUE(last && calls);
+  const struct {
+    int32_t flag, byte;
+  } cases[] = {{1, 1}, {0, 0}, {0x101, 1}, {-1, 255}};
+  int n = 0;
+  for (const auto& c : cases) {
+    EXPECT_EQ(qvi_SuppressZURCallbacks(c.flag), 0);
+    EXPECT_EQ(last(), c.byte) << c.flag;
+    EXPECT_EQ(calls(), ++n);
+  }
+  SetRTPModule(nullptr);
+  delete wrapper;
+
+  // A module without the entry: nothing is called and the answer is the same.
+  auto* other = new CRTPModule(LoadModule(KV_TEST_FORMDESIGNER));
+  ASSERT_NE(other->Module(), nullptr);
+  SetRTPModule(other);
   EXPECT_EQ(qvi_SuppressZURCallbacks(1), 0);
-  EXPECT_EQ(qvi_SuppressZURCallbacks(0), 0);
+  SetRTPModule(nullptr);
+  delete other;
   EXPECT_TRUE(gRan.empty());
 }
 
