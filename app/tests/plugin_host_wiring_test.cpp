@@ -3,14 +3,22 @@
 // look-up by file name.
 #include "app/plugin_host_wiring.h"
 
+#include "app/lathedlg/lathe_dialog_services.h"
+
 #include "display/opengl/plugin_lookup.h"
 #include "display/opengl/prefs_module.h"
 #include "geometry/geo_commands.h"
 #include "plugins/host/plugin_table.h"
+#include "plugins/internal/internal_hooks.h"
+#include "plugins/internal/qvi.h"
+#include "services/plugin_registries.h"
 #include "services/plugin_lookup.h"
 #include "services/usage_stats.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +73,33 @@ TEST_F(PlugInHostWiring, TheSplineEditorAndTheUsageStatisticsFindPlugInsByFileNa
   EXPECT_EQ(GetUsageStatsHooks().findPluginByFileName("CurveShaper.so"), 1);
   EXPECT_EQ(GetUsageStatsHooks().findPluginByFileName("curveshaper.so"), -1);
   EXPECT_TRUE(OpenSplineEditor(true));
+}
+
+std::vector<std::string> gShellCalls;
+
+// The modules' notices through the internal interface reach the shell's dialog bridge and its
+// selection notice once the host is wired.
+TEST_F(PlugInHostWiring, TheInternalInterfaceReachesTheShellsDialogsAndSelectionNotice) {
+  const LatheDialogHooks savedLathe = GetLatheDialogHooks();
+  gShellCalls.clear();
+  LatheDialogHooks lathe = savedLathe;
+  lathe.callDlogModule = [](int32_t module, int32_t action, int16_t a, int32_t) {
+    gShellCalls.push_back("dialog " + std::to_string(module) + " " + std::to_string(action) + " " + std::to_string(a));
+    return true;
+  };
+  SetLatheDialogHooks(lathe);
+  SetInternalInterfaceHooks(InternalInterfaceHooks{});
+  WirePlugInHost();
+  ResetPluginRegistries();
+  ASSERT_TRUE(AddSelectionCallback(0, [](void*, int32_t) { gShellCalls.push_back("selection"); }));
+
+  EXPECT_EQ(qvi_UpdateOnZURChange(0, 0), 0);
+  EXPECT_EQ(qvi_CheckAllowSelected(), 0);
+  EXPECT_EQ(gShellCalls, (std::vector<std::string>{"dialog 0 4 0", "dialog 1 4 0", "selection"}));
+
+  ResetPluginRegistries();
+  SetInternalInterfaceHooks(DefaultInternalInterfaceHooks());
+  SetLatheDialogHooks(savedLathe);
 }
 
 }  // namespace
