@@ -547,6 +547,7 @@ int32_t qvi_DoOpReverseToolPathHV() {
 }
 
 int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values) {
-  if (values) ScaleSelectedOps(ScaleRequestFromValues(perAxis, values));
+  if (!values) return -1;
+  ScaleSelectedOps(ScaleRequestFromValues(perAxis, values));
   return 0;
 }

@@ -77,6 +77,9 @@ void ReverseSelectedOps(int32_t variant);
 // The plug-in entries. The scale request of values: per axis, values[0..2] are the X, Y and Z
 // percentages (values[0] also the uniform one); else values[0] is every percentage.
 OpScaleRequest ScaleRequestFromValues(int32_t perAxis, const double* values);
-int32_t qvi_DoOpReverseToolPath();
-int32_t qvi_DoOpReverseToolPathHV();
+// C linkage: modules call them by name. Scaling without values is refused (-1).
+extern "C" {
+int32_t qvi_DoOpReverseToolPath(void);
+int32_t qvi_DoOpReverseToolPathHV(void);
 int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values);
+}

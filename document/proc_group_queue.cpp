@@ -15,6 +15,7 @@ ProcGroupEntry gQueue[kMaxProcGroups];
 int32_t gCount = 0;
 ProcGroupQueueHooks gHooks;
 std::vector<int16_t> gStarted;  // the plug-in interface's started groups, each once
+bool gTptCallbacksEnabled = true;
 
 int32_t CountSelectedOpTiles(int32_t* count) {
   int32_t n = 0;
@@ -94,6 +95,7 @@ int32_t SetProcGroupState(int16_t id, int32_t report) {
 
 int32_t RunProcGroupModifiers(int32_t index) {
   if (index < 0 || index >= gCount) return 0;
+  if (!gTptCallbacksEnabled) return 0;
   if (!gHooks.modifierCallbacksEnabled || !gHooks.modifierCallbacksEnabled()) return 0;
   std::vector<int16_t> ops;
   for (int16_t op = 1; op <= 16000; ++op)
@@ -106,26 +108,33 @@ int32_t RunProcGroupModifiers(int32_t index) {
   return 0;
 }
 
-int32_t qvi_SetTPTProcGroupStarted(int16_t group) {
-  if (!IsTPTProcGroupStarted(group)) gStarted.push_back(group);
+int32_t qvi_SetTPTProcGroupStarted(int32_t group) {
+  if (group < INT16_MIN || group > INT16_MAX) return -1;
+  if (!IsTPTProcGroupStarted(int16_t(group))) gStarted.push_back(int16_t(group));
   return 0;
 }
 
 int32_t qvi_CancelPendingTPTProcGroups() { return ClearProcGroupQueue(); }
 
+void SetTPTCallbacksEnabled(bool on) { gTptCallbacksEnabled = on; }
+bool GetTPTCallbacksEnabled() { return gTptCallbacksEnabled; }
+
 bool IsTPTProcGroupStarted(int16_t group) {
   return std::find(gStarted.begin(), gStarted.end(), group) != gStarted.end();
 }
 
-int32_t qvi_SetTPTProcGroupStateProc(int16_t group, int32_t state) {
+int32_t qvi_SetTPTProcGroupStateProc(int32_t group32, int32_t state) {
+  // A group outside 16 bits is in no list: it is reported as a group not started.
+  const bool inRange = group32 >= INT16_MIN && group32 <= INT16_MAX;
+  const int16_t group = inRange ? int16_t(group32) : int16_t(0);
   // A modifier that reports its own group while the queue runs it is not heard again.
-  if (IsProcGroupBusy(group)) return 0;
+  if (inRange && IsProcGroupBusy(group)) return 0;
   TPTProcGroupReport report;
-  report.group = group;
+  report.group = group32;
   int32_t result = 0;
   if (gStarted.empty()) {
     result = -1;
-  } else if (IsTPTProcGroupStarted(group)) {
+  } else if (inRange && IsTPTProcGroupStarted(group)) {
     if (!qv_AllProcGroupOpsFinished(group)) return 0;
     SetProcGroupBusy(group, true);
     const int32_t answer = SetProcGroupState(group, state);

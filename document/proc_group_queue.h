@@ -53,17 +53,25 @@ struct TPTProcGroupReport {
   int32_t group = 0;
   int32_t state = 0;  // the reported state once the group has left the started list, else 0
 };
-// Appends the group to the started list unless it is there; 0.
-int32_t qvi_SetTPTProcGroupStarted(int16_t group);
+// The exported forms, C linkage as modules call them by name. A group is a 16-bit id passed in
+// an int: one outside that range is never started.
+extern "C" {
+// Appends the group to the started list unless it is there; 0 (-1 for a group outside 16 bits).
+int32_t qvi_SetTPTProcGroupStarted(int32_t group);
 // Empties the queue (the started list stays); 0.
-int32_t qvi_CancelPendingTPTProcGroups();
+int32_t qvi_CancelPendingTPTProcGroups(void);
 // A nested call for a busy group answers 0 and does nothing. For a started group whose
 // operations are all finished, the state goes to the queue (SetProcGroupState, the entry busy
 // meanwhile): an answer of 9999 (finished before started) answers 0 at once and keeps the
 // group started; states 1 to 3 take the group off the started list. Then operation event 38
 // is raised with 202 and the report. -1 when the started list is empty; 0 for a group not in
 // it; else the queue's answer.
-int32_t qvi_SetTPTProcGroupStateProc(int16_t group, int32_t state);
+int32_t qvi_SetTPTProcGroupStateProc(int32_t group, int32_t state);
+}
+// The modifier switch of the module's groups: at 0 a finished group runs no modifiers
+// (RunProcGroupModifiers answers 0 and leaves the group as it is). 1 at start.
+void SetTPTCallbacksEnabled(bool on);
+bool GetTPTCallbacksEnabled();
 bool IsTPTProcGroupStarted(int16_t group);
 // Both lists emptied, as at the start of a run.
 void ResetProcGroupQueue();

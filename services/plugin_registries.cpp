@@ -118,11 +118,11 @@ int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc) {
   return 0;
 }
 
-void qvi_SetOpCallbackState(int32_t event, int32_t state) {
+void SetOpEventSwitch(int32_t event, int32_t state) {
   if (InRange(event, kOpEventLists)) R().opSwitches[event] = state;
 }
 
-int32_t qvi_GetOpCallbackState(int32_t event) {
+int32_t GetOpEventSwitch(int32_t event) {
   return InRange(event, kOpEventLists) ? R().opSwitches[event] : 0;
 }
 

@@ -21,8 +21,8 @@ void ClearEventCallbacks();
 // already listed. 0 when added.
 int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
 int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);  // 0
-void qvi_SetOpCallbackState(int32_t event, int32_t state);  // no switch beyond 40
-int32_t qvi_GetOpCallbackState(int32_t event);              // 0 for an event without a switch
+void SetOpEventSwitch(int32_t event, int32_t state);  // no switch beyond 40
+int32_t GetOpEventSwitch(int32_t event);              // 0 for an event without a switch
 
 // The plug-in in-window-message-loop state; returns the previous one.
 extern "C" int32_t qv_SetInWinMsgLoop(int32_t state);

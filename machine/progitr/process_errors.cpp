@@ -102,7 +102,9 @@ bool IsProcessValid(int16_t n) {
   return code == kProcErrNone || code == kProcErrTypeGone;
 }
 
-bool qvi_ValidProcess(int16_t n) { return IsProcessValid(n); }
+int32_t qvi_ValidProcess(int32_t process) {
+  return process >= 1 && process <= kMaxProcesses && IsProcessValid(int16_t(process)) ? 1 : 0;
+}
 
 namespace {
 

@@ -32,8 +32,9 @@ void CollectProcessErrors(int16_t n, CErrList& list);
 void CollectAllProcessErrors(CErrList& list);
 // Valid: no code, or only code 8 (the plug-in type is gone but the mill process still works).
 bool IsProcessValid(int16_t n);
-// The plug-in form of IsProcessValid.
-bool qvi_ValidProcess(int16_t n);
+// The exported form of IsProcessValid (C linkage, as modules call it by name): 1 valid, 0 not,
+// and 0 for a number outside 1 to 99.
+extern "C" int32_t qvi_ValidProcess(int32_t process);
 // False only when the process's drill cycle is a custom cycle that no plug-in provides.
 bool IsProcessDrillCycleAvailable(int16_t n);
 

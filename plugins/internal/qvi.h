@@ -39,6 +39,116 @@ void qvi_SetSilent(int32_t silent);
 int32_t qvi_GetTrOpInfoSize(void);   /* 3827 */
 int32_t qvi_GetOpLockDataSize(void); /* 181 */
 
+/* Whole records of 3827 bytes. The getters copy the record as the program hands it out (a number
+   in range without a record alerts and gives a zeroed record); the setters store it whole, with
+   the custom type's registered flag computed afresh, and answer -1 when there is no such
+   operation or process. */
+int32_t qvi_GetTrOpInfoOp(int32_t op, void* out);
+int32_t qvi_GetTrOpInfoProc(int32_t process, void* out);
+int32_t qvi_SetTrOpInfoOp(int32_t op, const void* record);
+int32_t qvi_SetTrOpInfoProc(int32_t process, const void* record);
+
+/* The lock record: flag bytes 0 to 23 (one per lockable field, 21 unused), then the fields'
+   values at fixed offsets, read and written by their operation field codes. */
+#pragma pack(push, 1)
+typedef struct QviOpLockData {
+  uint8_t flags[24];
+  uint8_t reserved24;
+  int32_t cs;          /* 25, code 6 */
+  double value99;      /* 29, code 99 */
+  int32_t value18;     /* 37 */
+  int32_t value101;    /* 41 */
+  int32_t tlOffset;    /* 45, code 17 */
+  double value98;      /* 49 */
+  int32_t value100;    /* 57 */
+  double value12;      /* 61 */
+  double value13;      /* 69 */
+  double value24;      /* 77 */
+  int32_t value40;     /* 85 */
+  int32_t value260;    /* 89 */
+  double value19;      /* 93 */
+  double value20;      /* 101 */
+  double value99b;     /* 109, code 99 again */
+  double value45;      /* 117 */
+  int32_t value261;    /* 125 */
+  int32_t value262;    /* 129 */
+  double value46;      /* 133 */
+  int32_t value44;     /* 141 */
+  int32_t value72;     /* 145 */
+  int32_t value30;     /* 149 */
+  double value31;      /* 153 */
+  uint8_t reserved161[8];
+  int32_t value340;    /* 169 */
+  int32_t value339;    /* 173 */
+  uint8_t reserved177[4];
+} QviOpLockData;
+#pragma pack(pop)
+
+/* -1 no such operation (its machine type cannot be read), -2 its lock mask cannot be read;
+   else all 181 bytes written and 0. */
+int32_t qvi_GetOpLockData(int32_t op, QviOpLockData* out);
+/* Writes the flagged fields in order, each adding its mask bit; a refused write answers -2 at
+   once (the fields before it stay written, the mask is not stored); -3 when the mask cannot be
+   stored; -1 when it cannot be read. A zero flag never removes a lock. */
+int32_t qvi_SetOpLockData(int32_t op, const QviOpLockData* record);
+
+/* The reference from an operation to the process geometry it was made from: kind 0 none,
+   1 geometry (passed as index * 20 + type), 2 slice (two values). */
+int32_t qvi_GetOpProcessRef(int32_t op, int32_t* kind, int32_t* geometry, int32_t* slice1,
+                            int32_t* slice2);
+int32_t qvi_SetOpProcessGeoRef(int32_t op, int32_t geometry);
+int32_t qvi_SetOpProcessNullRef(int32_t op);
+int32_t qvi_SetOpProcessSliceRef(int32_t op, int32_t slice1, int32_t slice2);
+
+/* The operation's match id. */
+#pragma pack(push, 1)
+typedef struct QviOpMatchID {
+  int16_t processId;     /* the creating process group, -1 when there is no operation */
+  int16_t processItem;
+  int32_t refKind;
+  int32_t refGeoIndex;
+  int32_t refGeoType;
+  int32_t refSlice1;
+  int32_t refSlice2;
+  uint8_t refRest[8];
+  int32_t sourceIndex;   /* -1 none */
+} QviOpMatchID;
+#pragma pack(pop)
+/* -1 for a null out or size; with *size at least 36 the id is written; *size becomes 36 and the
+   answer is 0 (a size of 0 asks the size). */
+int32_t qvi_GetOpProcMatchID(int32_t op, QviOpMatchID* out, int32_t* size);
+/* The part version a mill operation was made in; -1 no such operation, -2 not a mill one. */
+int32_t qvi_GetOpPVer(int32_t op);
+
+/* The enable flags of the operation events 0 to 40 (-1 for another event); a state is 0 or 1
+   (-2 otherwise). */
+int32_t qvi_GetOpCallbackState(int32_t event, int32_t* out);
+int32_t qvi_SetOpCallbackState(int32_t event, int32_t state);
+
+/* Processes 1 to 99. */
+int32_t qvi_ValidProcess(int32_t process); /* 1 when it can make operations */
+/* A process of no operation kind for a tool of the list (-1 otherwise). */
+int32_t qvi_CreateNoOpProcess(int32_t process, int32_t tool);
+int32_t qvi_ClearProcessTool(int32_t process);
+/* The next operation-creation run stores its process group even when nested; the run clears it. */
+int32_t qvi_SetForceSaveProcessGroup(int32_t flag);
+
+/* The operations selected in the operation list, or one operation. */
+int32_t qvi_DoOpReverseToolPath(void);
+int32_t qvi_DoOpReverseToolPathHV(void);
+/* perAxis 0: values[0] is every percentage; else values[0..2] are X, Y and Z. */
+int32_t qvi_DoOpScaleToolPath(int32_t perAxis, const double* values);
+int32_t qvi_DupOpWNewIdx(int32_t op);
+int32_t qvi_ResetRunTimeOpOrder(void);
+
+/* The operation-modifier module's process groups (16-bit ids in an int). */
+int32_t qvi_GetTPTCallbacksEnabled(int32_t* out);
+int32_t qvi_SetTPTCallbacksEnabled(int32_t flag);
+int32_t qvi_SetTPTProcGroupStarted(int32_t group);
+int32_t qvi_CancelPendingTPTProcGroups(void);
+int32_t qvi_SetTPTProcGroupStateOp(int32_t op, int32_t state);
+int32_t qvi_SetTPTProcGroupStateProc(int32_t group, int32_t state);
+
 /* ---- Modes, interrupts, folders and switches ------------------------------------------------ */
 /* 1 while a script is played, else 0. */
 int32_t qvi_IsScript(void);

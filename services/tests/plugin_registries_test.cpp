@@ -26,8 +26,8 @@ int32_t Zero(int32_t, int64_t) { return 0; }
 int32_t Seven(int32_t, int64_t) { return 7; }
 
 TEST_F(PluginRegistriesTest, OperationEventsReturnTheLastNonZeroAnswerAndObeyTheirSwitch) {
-  for (int32_t e = 0; e < kOpEventLists; ++e) EXPECT_EQ(qvi_GetOpCallbackState(e), 1) << e;
-  EXPECT_EQ(qvi_GetOpCallbackState(41), 0);  // no switch
+  for (int32_t e = 0; e < kOpEventLists; ++e) EXPECT_EQ(GetOpEventSwitch(e), 1) << e;
+  EXPECT_EQ(GetOpEventSwitch(41), 0);  // no switch
 
   int32_t out = -5;
   EXPECT_FALSE(CallEventCallbacks(40, 0, 0, &out));  // empty list
@@ -43,7 +43,7 @@ TEST_F(PluginRegistriesTest, OperationEventsReturnTheLastNonZeroAnswerAndObeyThe
   EXPECT_EQ(gLoopStates, (std::vector<int32_t>{1}));  // called inside the message-loop state
   EXPECT_EQ(qv_SetInWinMsgLoop(0), 0);                // and restored afterwards
 
-  qvi_SetOpCallbackState(40, 0);
+  SetOpEventSwitch(40, 0);
   out = -5;
   EXPECT_FALSE(CallEventCallbacks(40, 1, 2, &out));
   EXPECT_EQ(out, -5);

@@ -12,7 +12,7 @@ void UpdateRunTimeOpOrder();
 void InvalidateLatheOpTimeline();
 // The internal export: on a lathe part, builds the timeline when it is out of date; 0. No
 // exception leaves it.
-int32_t qvi_ResetRunTimeOpOrder();
+extern "C" int32_t qvi_ResetRunTimeOpOrder(void);
 // The destination and source work pieces of a utility operation's part moves; 0 when none.
 int32_t GetUtilityOpToWP(int16_t op);
 int32_t GetUtilityOpFromWP(int16_t op);
