@@ -149,6 +149,11 @@ int32_t qvi_CancelPendingTPTProcGroups(void);
 int32_t qvi_SetTPTProcGroupStateOp(int32_t op, int32_t state);
 int32_t qvi_SetTPTProcGroupStateProc(int32_t group, int32_t state);
 
+/* A contour from count points of four doubles each (x, y, z, bulge to the next point), as
+   qv_CreateShape3d makes it, with every line it creates marked a contour line (entity kind 15);
+   the answer is qv_CreateShape3d's. */
+int32_t qvi_CreateContourGE(int32_t count, const double* points);
+
 /* ---- Modes, interrupts, folders and switches ------------------------------------------------ */
 /* 1 while a script is played, else 0. */
 int32_t qvi_IsScript(void);

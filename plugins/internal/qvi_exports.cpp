@@ -45,6 +45,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_CancelPendingTPTProcGroups),
     KV_QVI_EXPORT(qvi_SetTPTProcGroupStateOp),
     KV_QVI_EXPORT(qvi_SetTPTProcGroupStateProc),
+    KV_QVI_EXPORT(qvi_CreateContourGE),
 
     // Modes, interrupts, folders and switches.
     KV_QVI_EXPORT(qvi_IsScript),
