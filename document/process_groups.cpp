@@ -334,6 +334,12 @@ void OpenProcessGroup(int16_t g) {
   if (!hooks.isRedoAllRunning || !hooks.isRedoAllRunning()) ShowPendingSolidWarning();
 }
 
+bool LoadProcessForOp(int16_t g) {
+  if (g <= 0 || !DocRes(kPrcs, g)) return false;
+  OpenProcessGroup(g);
+  return true;
+}
+
 void RestoreGroupSelection(int16_t g) {
   const OpServiceHooks& hooks = GetOpServiceHooks();
   if (hooks.restoreGroupSelection) hooks.restoreGroupSelection(g);

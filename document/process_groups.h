@@ -51,6 +51,9 @@ void CloseCurrentGroup();
 // offset and size do not lie inside the group's 'pcst' / 'pcsx' is skipped; the process stays.
 void LoadProcessList(int16_t g);
 void OpenProcessGroup(int16_t g);
+// Opens the stored group g (its processes and its geometry selection) in the process list for
+// an operation made from it; false, the list untouched, when the part holds no group g.
+bool LoadProcessForOp(int16_t g);
 void RestoreGroupSelection(int16_t g);
 int16_t CopyProcessGroup(int16_t g);
 void StartGroupAfterCreate();

@@ -153,6 +153,11 @@ int32_t qvi_SetTPTProcGroupStateProc(int32_t group, int32_t state);
    qv_CreateShape3d makes it, with every line it creates marked a contour line (entity kind 15);
    the answer is qv_CreateShape3d's. */
 int32_t qvi_CreateContourGE(int32_t count, const double* points);
+/* The positions of a five-axis drilling operation from hole recognition: its process group is
+   loaded with its geometry selection, and the selected points, lines and hole features become
+   the operation's pattern path, in selection order; the selection is cleared. -1 when the group
+   cannot be loaded or nothing was selected (no pattern is kept then). */
+int32_t qvi_CreateHoleFR5AxisDrillBasePath443(int32_t op);
 
 /* ---- Modes, interrupts, folders and switches ------------------------------------------------ */
 /* 1 while a script is played, else 0. */

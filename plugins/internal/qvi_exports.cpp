@@ -46,6 +46,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_SetTPTProcGroupStateOp),
     KV_QVI_EXPORT(qvi_SetTPTProcGroupStateProc),
     KV_QVI_EXPORT(qvi_CreateContourGE),
+    KV_QVI_EXPORT(qvi_CreateHoleFR5AxisDrillBasePath443),
 
     // Modes, interrupts, folders and switches.
     KV_QVI_EXPORT(qvi_IsScript),

@@ -12,6 +12,10 @@
 #include "document/operations.h"
 #include "document/proc_group_queue.h"
 #include "document/processes.h"
+#include "geometry/select_list.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
 #include "document/tests/ops_fixture.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
@@ -272,6 +276,100 @@ TEST_F(InternalModifierGroups, CancellingEmptiesTheModulesTable) {
   ASSERT_EQ(QueueProcGroup(8), 0);
   EXPECT_EQ(qvi_CancelPendingTPTProcGroups(), 0);
   EXPECT_EQ(GetProcGroupCount(), 0);
+}
+
+// ---- Five-axis drilling positions from hole recognition -----------------------------------------
+
+std::vector<GeoRef> gGroupSelection;  // what the stored group's selection restores
+int16_t gRestored = -1;
+
+class InternalFiveAxisPattern : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    InitProcessList();
+    gRestored = -1;
+    gGroupSelection.clear();
+    OpServiceHooks hooks;
+    hooks.restoreGroupSelection = [](int16_t g) {
+      gRestored = g;
+      for (const GeoRef& r : gGroupSelection) GetGeoSelectList().Add(r, false);
+    };
+    SetOpServiceHooks(hooks);
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+    PutPartRes("prcs", 31, "");
+    MakeOp(6, BlankInfo(0, 0), 1, 31);
+    MakeOp(7, BlankInfo(0, 0), 1, 32);  // its group is not stored
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().SetLive(1);
+    OpsTest::TearDown();
+  }
+  static std::vector<std::pair<int32_t, GeoRef>> Pattern(int16_t op) {
+    std::vector<std::pair<int32_t, GeoRef>> out;
+    const int16_t slot = GetOpDataIndex(op);
+    if (!StoredPathExists(14, slot)) return out;
+    CPath path;
+    EXPECT_TRUE(path.open_ex(14, slot, false, 0, 0));
+    for (int32_t i = 0; i < path.count(); ++i) {
+      CFeature f;
+      path.get(i, f);
+      const int32_t type = f.type;  // the element is packed
+      const GeoRef ref = *f.ref();
+      out.emplace_back(type, ref);
+    }
+    path.close();
+    return out;
+  }
+};
+
+
+TEST_F(InternalFiveAxisPattern, TheSelectedPointsLinesAndHolesBecomeThePattern) {
+  gGroupSelection = {{4, kGeoPoint}, {2, kGeoCircle}, {9, kGeoHole}, {3, kGeoLine}, {1, kGeoSolid}};
+  ASSERT_EQ(qvi_CreateHoleFR5AxisDrillBasePath443(6), 0);
+  EXPECT_EQ(gRestored, 31);
+  const auto pattern = Pattern(6);
+  std::vector<GeoRef> expected;
+  for (const GeoRef& r : gGroupSelection)
+    if (r.type == kGeoPoint || r.type == kGeoLine || r.type == kGeoHole) expected.push_back(r);
+  // The walk is the selection list's own order; each element's type is its entity's type.
+  std::vector<GeoRef> walked;
+  CSelectList copy;
+  for (const GeoRef& r : gGroupSelection) copy.Add(r, false);
+  copy.StartWalkAll();
+  for (GeoRef r; copy.Next(&r);)
+    if (r.type == kGeoPoint || r.type == kGeoLine || r.type == kGeoHole) walked.push_back(r);
+  ASSERT_EQ(pattern.size(), expected.size());
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    EXPECT_EQ(pattern[i].first, walked[i].type);
+    EXPECT_TRUE(pattern[i].second == walked[i]) << i;
+  }
+  EXPECT_TRUE(GetGeoSelectList().Empty());
+}
+
+TEST_F(InternalFiveAxisPattern, NoPatternIsKeptWithoutAGroupOrASelection) {
+  // An old pattern goes even when nothing replaces it.
+  {
+    CPath old;
+    ASSERT_TRUE(old.open_ex(14, GetOpDataIndex(6), false, 1, 0));
+    CFeature f;
+    f.set_type(kFeatPoint);
+    old.append(f);
+    ASSERT_TRUE(old.close());
+  }
+  gGroupSelection = {{2, kGeoCircle}, {5, kGeoCurve}};
+  EXPECT_EQ(qvi_CreateHoleFR5AxisDrillBasePath443(6), -1);
+  EXPECT_FALSE(StoredPathExists(14, GetOpDataIndex(6)));
+  EXPECT_TRUE(GetGeoSelectList().Empty());
+
+  gGroupSelection = {{4, kGeoPoint}};
+  EXPECT_EQ(qvi_CreateHoleFR5AxisDrillBasePath443(7), -1) << "group 32 is not stored";
+  EXPECT_EQ(gRestored, 31) << "nothing was loaded";
+  EXPECT_FALSE(StoredPathExists(14, GetOpDataIndex(7)));
+  EXPECT_EQ(qvi_CreateHoleFR5AxisDrillBasePath443(8), -1);
+  EXPECT_EQ(qvi_CreateHoleFR5AxisDrillBasePath443(16001), -1);
 }
 
 }  // namespace
