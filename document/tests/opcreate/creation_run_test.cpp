@@ -250,4 +250,30 @@ TEST_F(CreationTest, RegeneratedOperationsKeepTheirNumbersAcrossSaveAndReopen) {
   EXPECT_DOUBLE_EQ(InfoDouble(2, OpInfoCommon::kClearance0), 4.5);
 }
 
+// A run nested in another stores its group only when it was asked to, and takes the request
+// with it: the next nested run stores nothing.
+TEST_F(CreationTest, ANestedRunStoresItsGroupOnlyWhenForced) {
+  for (const bool forced : {false, true}) {
+    SCOPED_TRACE(forced);
+    MakeProcess(1);
+    const int16_t group = GetCurrentGroupId();
+    ASSERT_GT(group, 0);
+    if (PartHas("prcs", group)) {
+      UseResFile(partRef_);
+      Handle old = Get1Resource(FourCC("prcs"), group);
+      RemoveResource(old);
+      DisposeHandle(old);
+    }
+    SetForceSaveProcessGroup(forced);
+    GetOpListInsertionMark().depth = 1;  // inside an outer run
+    CreateOpsForProcessGroup();
+    EXPECT_EQ(GetOpListInsertionMark().depth, 1);
+    GetOpListInsertionMark().depth = 0;
+    EXPECT_FALSE(ExistingOps().empty());
+    EXPECT_EQ(PartHas("prcs", group), forced);
+    EXPECT_FALSE(IsForceSaveProcessGroup());
+    for (int16_t op : ExistingOps()) KillOp(op);
+  }
+}
+
 }  // namespace
