@@ -19,6 +19,7 @@
 #include "document/tests/ops_fixture.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
+#include "ui/dialogs/cam_pal.h"
 
 namespace {
 
@@ -93,8 +94,19 @@ class InternalProcesses : public opstest::OpsTest {
   }
 };
 
+std::vector<int16_t> gToggled;
+
 TEST_F(InternalProcesses, ANoOpProcessIsMadeForAToolOfTheList) {
-  ASSERT_EQ(qvi_CreateNoOpProcess(5, 3), 0);
+  // The CAM palette's item of the actions palette is off (no palette): it is turned on.
+  const CamPalHooks saved = GetCamPalHooks();
+  CamPalHooks pal = saved;
+  gToggled.clear();
+  pal.toggleActionsItem = [](int16_t item) { gToggled.push_back(item); };
+  SetCamPalHooks(pal);
+  const int32_t answer = qvi_CreateNoOpProcess(5, 3);
+  SetCamPalHooks(saved);
+  EXPECT_EQ(gToggled, (std::vector<int16_t>{4}));
+  ASSERT_EQ(answer, 0);
   EXPECT_EQ(GetProcessStatus(5), 1);
   EXPECT_EQ(GetProcessTool(5), 3);
   EXPECT_EQ(GetProcessMachineType(5), 0);  // no CAM palette: not a lathe
@@ -105,11 +117,18 @@ TEST_F(InternalProcesses, ANoOpProcessIsRefusedForAToolNotInTheListOrATakenNumbe
   struct Case {
     int32_t process, tool, answer;
   } cases[] = {{5, 4, -1}, {5, 7, -1}, {5, 0, -1}, {5, 70000, -1}, {100, 3, -1}, {0, 3, -1}};
+  const CamPalHooks saved = GetCamPalHooks();
+  CamPalHooks pal = saved;
+  gToggled.clear();
+  pal.toggleActionsItem = [](int16_t item) { gToggled.push_back(item); };
+  SetCamPalHooks(pal);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.process << ", " << c.tool);
     EXPECT_EQ(qvi_CreateNoOpProcess(c.process, c.tool), c.answer);
     EXPECT_EQ(GetProcessStatus(5), 0);
   }
+  SetCamPalHooks(saved);
+  EXPECT_TRUE(gToggled.empty()) << "a refusal shows nothing";
   ASSERT_EQ(qvi_CreateNoOpProcess(6, 3), 0);
   trOpInfo info = BlankInfo(0, 1);
   SetProcessOpInfo(6, info);
