@@ -8,6 +8,8 @@
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
+#include "plugins/internal/custom_drill_cycles.h"
+#include "plugins/internal/qv_cdc.h"
 #include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi_exports.h"
 #include "services/log.h"
@@ -53,9 +55,14 @@ void WirePlugInHost() {
   size_t exports = 0;
   if (!QvPluginExports(&exports) || exports == 0) KvLogInfo("plug-in exports: none linked");
   if (!QviExports(&exports) || exports == 0) KvLogInfo("internal interface: none linked");
+  // The operation and process checks and the post ask the cycle plug-in's interface for the
+  // custom drill cycle of a record.
+  InstallCustomDrillCycleHooks();
 
   RegisterAppStep("LoadPlugins", [] {
     InitPlugInHost();
+    // A cycle plug-in confirms its macro cycles' files from its initialisation on.
+    qv_cdc_InitExtDrillCycles();
     return true;
   });
   RegisterAppStep("RunStartupPlugins", [] {

@@ -21,7 +21,7 @@
 namespace {
 
 OpKindHooks gHooks;
-std::vector<std::pair<int32_t, std::string>> gCustomCycles;
+std::vector<CustomDrillCycle> gCustomCycles;
 int16_t gMenuTarget = -1;
 int16_t gModifiersItem = 0;
 
@@ -55,15 +55,24 @@ const OpKindHooks& GetOpKindHooks() { return gHooks; }
 
 // ---- Custom drill cycles ------------------------------------------------------------------------
 
-void RegisterCustomDrillCycle(int32_t type, const std::string& macroName) {
-  gCustomCycles.emplace_back(type, macroName);
+void RegisterCustomDrillCycle(int32_t type, const std::string& macroName, const std::string& name) {
+  gCustomCycles.push_back(
+      CustomDrillCycle{type, name.substr(0, kDrillCycleNameMax), macroName.substr(0, kDrillCycleNameMax)});
 }
 void ClearCustomDrillCycles() { gCustomCycles.clear(); }
+int32_t CountCustomDrillCycles() { return static_cast<int32_t>(gCustomCycles.size()); }
 
-bool FindCustomDrillCycle(int32_t type, const std::string& macroName) {
-  for (const auto& [t, name] : gCustomCycles)
-    if (t == type && (type != 14 || name == macroName)) return true;
-  return false;
+const CustomDrillCycle* GetCustomDrillCycle(int32_t number) {
+  if (number < 1 || number > CountCustomDrillCycles()) return nullptr;
+  return &gCustomCycles[size_t(number - 1)];
+}
+
+int32_t FindCustomDrillCycle(int32_t type, const std::string& macroName) {
+  for (size_t i = 0; i < gCustomCycles.size(); ++i) {
+    const CustomDrillCycle& c = gCustomCycles[i];
+    if (c.type == type && (type != 14 || c.macro == macroName)) return static_cast<int32_t>(i + 1);
+  }
+  return -1;
 }
 
 bool IsStdDrillCycle(int32_t type) { return !((type >= 6 && type <= 11) || type == 14); }
@@ -360,7 +369,7 @@ bool GetOpCutDirFlag(int16_t op) {
 bool IsOpDrillCycleAvailable(int16_t op) {
   const int32_t type = GetOp5AxisCycleType(op);
   if (IsStdDrillCycle(type)) return true;
-  return FindCustomDrillCycle(type, type == 14 ? GetOpCustomCycleMacroName(op) : std::string());
+  return FindCustomDrillCycle(type, type == 14 ? GetOpCustomCycleMacroName(op) : std::string()) > 0;
 }
 
 bool InfoUsesSolidGeometry(const trOpInfo& info) {

@@ -54,11 +54,25 @@ struct OpKindHooks {
 void SetOpKindHooks(const OpKindHooks& hooks);
 const OpKindHooks& GetOpKindHooks();
 
-// Registered custom drill cycles (plug-ins fill the registry): a cycle type with, for type 14,
-// the macro name it runs.
-void RegisterCustomDrillCycle(int32_t type, const std::string& macroName);
+// The machine's drill-cycle list: the drill cycles of the current machine definition that can
+// run, in its order and numbered from 1, rebuilt whenever the machine changes (the process
+// dialogs' pop-ups and the custom drill cycle interface fill it; the checks of processes and
+// operations ask it whether a cycle is available). Each entry is a cycle type with its menu name
+// and, for a custom cycle (14), the macro name it runs; names keep at most 63 characters.
+struct CustomDrillCycle {
+  int32_t type = 0;
+  std::string name;
+  std::string macro;
+};
+inline constexpr size_t kDrillCycleNameMax = 63;
+void RegisterCustomDrillCycle(int32_t type, const std::string& macroName, const std::string& name = {});
 void ClearCustomDrillCycles();
-bool FindCustomDrillCycle(int32_t type, const std::string& macroName);
+int32_t CountCustomDrillCycles();
+// Entry `number` (1-based); null outside 1 to the count.
+const CustomDrillCycle* GetCustomDrillCycle(int32_t number);
+// The number of the first entry of that type (for type 14 only one whose macro name is equal,
+// case-sensitive); -1 when none is.
+int32_t FindCustomDrillCycle(int32_t type, const std::string& macroName);
 // Cycle types 6 to 11 and 14 are custom cycles; the rest are standard.
 bool IsStdDrillCycle(int32_t type);
 

@@ -81,7 +81,7 @@ void CheckOp(int16_t op, bool collectAll, CErrList& list) {
   const int32_t cycle = GetOp5AxisCycleType(op);
   if ((cycle >= 6 && cycle <= 11) || cycle == 14) {
     const std::string macro = cycle == 14 ? GetOpCustomCycleMacroName(op) : std::string();
-    if (!FindCustomDrillCycle(cycle, macro) && report(kOpErrDrillCycle)) return;
+    if (FindCustomDrillCycle(cycle, macro) < 0 && report(kOpErrDrillCycle)) return;
   }
   if (!name.empty() && info.registeredFlag() != 0 && !utility && !registered)
     list.add(CMTKErr_Op(op, kOpErrTypeGone));

@@ -72,7 +72,7 @@ bool IsProcessDrillCycleAvailable(int16_t n) {
   GetProcessOpInfo(&info, n);
   const int32_t type = DrillCycleType(info);
   if (IsStdDrillCycle(type)) return true;
-  return FindCustomDrillCycle(type, GetProcessDrillMacroName(n));
+  return FindCustomDrillCycle(type, GetProcessDrillMacroName(n)) > 0;
 }
 
 int32_t GetProcessError(int16_t n) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_kinds.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "services/alerts.h"
@@ -16,26 +17,20 @@ constexpr int32_t kCustomCycle = 14;
 constexpr int16_t kCoolantNames = 532;
 constexpr int16_t kDrillCycleNames = 531;
 
-std::vector<CDrillCycle>& Cycles() {
-  static std::vector<CDrillCycle> cycles;
-  return cycles;
-}
-
 // A fixed 64-byte name up to its first zero byte.
 std::string NameOf(const char (&name)[64]) { return std::string(name, strnlen(name, sizeof name)); }
 
 // The entry's own name, or the default of the list for its number.
-std::string EntryText(const char (&name)[64], int16_t list, int32_t number) {
-  std::string text = NameOf(name);
+std::string EntryText(const std::string& text, int16_t list, int32_t number) {
   if (!text.empty()) return text;
   char fallback[256] = {};
   if (number >= 0 && number < 32767) getlocalresstr(fallback, list, int16_t(number + 1));
   return fallback;
 }
 
-void CopyName(const char (&name)[64], char* destination) {
-  const std::string text = NameOf(name);
-  const size_t n = text.size() < 63 ? text.size() : 63;
+// The list keeps at most 63 characters of a name: it fits the caller's 64 bytes.
+void CopyName(const std::string& text, char* destination) {
+  const size_t n = text.size() < kDrillCycleNameMax ? text.size() : kDrillCycleNameMax;
   std::memcpy(destination, text.data(), n);
   destination[n] = 0;
 }
@@ -47,16 +42,13 @@ bool MacroFilesExist(const char* macro) {
   return reinterpret_cast<int32_t (*)(const char*)>(proc)(macro) == 0;
 }
 
-const CDrillCycle* CycleAt(int32_t position) {
-  if (position < 1 || position > CountDrillCycles()) return nullptr;
-  return &Cycles()[size_t(position - 1)];
-}
+const CustomDrillCycle* CycleAt(int32_t position) { return GetCustomDrillCycle(position); }
 
 }  // namespace
 
 void BuildCoolantMenu(int16_t window, int16_t item) {
   for (const CCoolant* c = the_machine_def.coolant_begin(); c != the_machine_def.coolant_end(); ++c)
-    TKAppendPopUpItem(window, item, EntryText(c->name, kCoolantNames, c->code).c_str());
+    TKAppendPopUpItem(window, item, EntryText(NameOf(c->name), kCoolantNames, c->code).c_str());
 }
 
 int32_t CoolCodeToMenu(int32_t code) {
@@ -71,25 +63,27 @@ int32_t CoolMenuToCode(int32_t position) {
 }
 
 void LoadCustomDrillCycles() {
-  std::vector<CDrillCycle>& cycles = Cycles();
-  cycles.clear();
+  ClearCustomDrillCycles();
   for (const CDrillCycle* c = the_machine_def.drill_begin(); c != the_machine_def.drill_end(); ++c) {
-    const std::string macro = NameOf(c->macro);
+    const std::string macro = NameOf(c->macro).substr(0, kDrillCycleNameMax);
     if (c->type == kCustomCycle && !macro.empty() && !MacroFilesExist(macro.c_str())) continue;
-    cycles.push_back(*c);
+    RegisterCustomDrillCycle(c->type, macro, NameOf(c->name));
   }
 }
 
 void BuildDrillCycleMenu(int16_t window, int16_t item) {
-  for (const CDrillCycle& c : Cycles()) TKAppendPopUpItem(window, item, EntryText(c.name, kDrillCycleNames, c.type).c_str());
+  for (int32_t n = 1; n <= CountCustomDrillCycles(); ++n) {
+    const CustomDrillCycle& c = *GetCustomDrillCycle(n);
+    TKAppendPopUpItem(window, item, EntryText(c.name, kDrillCycleNames, c.type).c_str());
+  }
 }
 
-bool HasDrillCycles() { return !Cycles().empty(); }
-int32_t CountDrillCycles() { return static_cast<int32_t>(Cycles().size()); }
+bool HasDrillCycles() { return CountCustomDrillCycles() > 0; }
+int32_t CountDrillCycles() { return CountCustomDrillCycles(); }
 
 bool HasDrillCycleType(int32_t type) {
-  for (const CDrillCycle& c : Cycles())
-    if (c.type == type) return true;
+  for (int32_t n = 1; n <= CountCustomDrillCycles(); ++n)
+    if (GetCustomDrillCycle(n)->type == type) return true;
   return false;
 }
 
@@ -100,33 +94,24 @@ bool IsDrillCycleAvailable(int32_t cycle) {
 }
 
 int32_t DrillCycleMenuToType(int32_t position) {
-  const CDrillCycle* c = CycleAt(position);
+  const CustomDrillCycle* c = CycleAt(position);
   return c ? c->type : 0;
 }
 
-int32_t FindDrillCycle(int32_t type, const char* macro) {
-  const std::string wanted = macro ? macro : "";
-  for (size_t i = 0; i < Cycles().size(); ++i) {
-    const CDrillCycle& c = Cycles()[i];
-    if (c.type != type) continue;
-    if (type == kCustomCycle && NameOf(c.macro) != wanted) continue;
-    return static_cast<int32_t>(i + 1);
-  }
-  return -1;
-}
+int32_t FindDrillCycle(int32_t type, const char* macro) { return FindCustomDrillCycle(type, macro ? macro : ""); }
 
 void GetDrillCycleName(int32_t position, char* destination) {
   if (!destination) return;
   destination[0] = 0;
-  if (const CDrillCycle* c = CycleAt(position)) CopyName(c->name, destination);
+  if (const CustomDrillCycle* c = CycleAt(position)) CopyName(c->name, destination);
 }
 
 bool IsCustomCycleType(int32_t type) { return type == kCustomCycle; }
 bool IsBasicCycleType(int32_t type) { return !((type >= 6 && type <= 11) || type == kCustomCycle); }
 
 bool GetDrillCycleMacroName(int32_t position, char* destination) {
-  const CDrillCycle* c = CycleAt(position);
-  if (!c || !destination || c->type != kCustomCycle || c->macro[0] == 0) return false;
+  const CustomDrillCycle* c = CycleAt(position);
+  if (!c || !destination || c->type != kCustomCycle || c->macro.empty()) return false;
   CopyName(c->macro, destination);
   return true;
 }

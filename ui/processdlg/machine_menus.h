@@ -13,7 +13,8 @@ int32_t CoolCodeToMenu(int32_t code);
 // The code of the coolant at that position; 0 outside the list.
 int32_t CoolMenuToCode(int32_t position);
 
-// Rebuilds the list from the machine's drill cycles, in order. A custom cycle (14) that names a
+// Rebuilds the machine's drill-cycle list (document/op_kinds.h, which the process and operation
+// checks read too) from the machine's drill cycles, in order. A custom cycle (14) that names a
 // macro is kept only when the plug-in callback "cbCustomDrillCycleFilesExist" is registered and
 // answers 0 for the macro: its files must be there to run it. Every other cycle is kept.
 void LoadCustomDrillCycles();
