@@ -2,6 +2,7 @@
 // process's cycle against the current machine's drill-cycle list, and the cycle plug-in's answers.
 #include "plugins/internal/custom_drill_cycles.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "document/op_kinds.h"
 #include "machine/def/mach_def.h"
