@@ -1,11 +1,14 @@
 // What the program's other layers see of the plug-in table once the host is wired: the
 // renderer's and the tool dialogs' look-up, the spline editor's entry, the usage statistics'
-// look-up by file name.
+// look-up by file name, the process checks' custom drill cycle.
 #include "app/plugin_host_wiring.h"
 
 #include "app/lathedlg/lathe_dialog_services.h"
 
 #include "display/opengl/plugin_lookup.h"
+#include "document/custom_data.h"
+#include "document/processes.h"
+#include "document/processes/process_named_values.h"
 #include "display/opengl/prefs_module.h"
 #include "geometry/geo_commands.h"
 #include "plugins/host/plugin_table.h"
@@ -100,6 +103,17 @@ TEST_F(PlugInHostWiring, TheInternalInterfaceReachesTheShellsDialogsAndSelection
   ResetPluginRegistries();
   SetInternalInterfaceHooks(DefaultInternalInterfaceHooks());
   SetLatheDialogHooks(savedLathe);
+}
+
+TEST_F(PlugInHostWiring, TheProcessChecksReadAProcesssCustomDrillCycleThroughTheInterface) {
+  InitProcessList();
+  NewProcessSlot(1);
+  SetProcessStatus(1, 2);
+  SetProcessCustomDataEx(1, "Alpha", 4, "data");
+  EXPECT_EQ(GetProcessDrillMacroName(1), "");
+  SetProcessCustomDataEx(1, "QV_CDC_acme.deep.v2", 4, "data");
+  EXPECT_EQ(GetProcessDrillMacroName(1), "acme.deep.v2");
+  DisposeProcessList();
 }
 
 }  // namespace
