@@ -83,6 +83,9 @@ constexpr LockField kLockFields[] = {
     {22, {169, false, 340}, {}, 27},
     {23, {173, false, 339}, {}, 28},
 };
+// The field whose stored form its own lock bit decides.
+constexpr size_t kToolLengthOffsetField = 4;
+static_assert(kLockFields[kToolLengthOffsetField].first.code == 17 && kLockFields[kToolLengthOffsetField].bit == 4);
 
 bool ReadValue(int32_t op, const LockValue& v, uint8_t* record) {
   if (v.real) {
@@ -211,7 +214,13 @@ int32_t qvi_SetOpLockData(int32_t op, const QviOpLockData* in) {
       if (f.second.offset != 0 && !WriteValue(op, f.second, record)) return qvi::kUndeliverable;
       mask = int32_t(uint32_t(mask) | (1u << f.bit));
     }
-    return qv_SetOpInfoI(op, kLockMaskCode, &mask) == 0 ? qvi::kOk : int32_t(-3);
+    if (qv_SetOpInfoI(op, kLockMaskCode, &mask) != 0) return int32_t(-3);
+    // The tool-length offset number is kept relative to the tool's own number until its lock
+    // bit is set, and as given once it is: written before the bit was stored, it would read back
+    // shifted by the tool's number. Written again under the stored mask, it is the number given.
+    const LockField& offset = kLockFields[kToolLengthOffsetField];
+    if (record[offset.k] != 0 && !WriteValue(op, offset.first, record)) return qvi::kUndeliverable;
+    return qvi::kOk;
   });
 }
 

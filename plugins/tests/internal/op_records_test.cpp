@@ -160,6 +160,28 @@ TEST_F(InternalOpRecords, EachLockFieldIsWrittenByItsCodeAndAddsItsBit) {
   }
 }
 
+// The tool-length offset number is kept relative to the tool's own number while it is not
+// locked: locking it through the record keeps the number given, not the number shifted by the
+// tool's, as a tool with a length offset number of its own shows.
+TEST_F(InternalOpRecords, ALockedToolLengthOffsetKeepsTheNumberGivenWhateverTheToolsNumber) {
+  OpServiceHooks hooks = GetOpServiceHooks();
+  hooks.getToolLenOffset = [](int32_t tool) { return tool == 1 ? 1 : 0; };
+  SetOpServiceHooks(hooks);
+  const int16_t op = Op("mill drill");
+  SetMask(op, 0);
+  EXPECT_EQ(FieldValue(op, 17, false), 1) << "unlocked, the operation takes the tool's number";
+  uint8_t rec[181] = {};
+  rec[4] = 1;
+  PutValue(rec, 45, false, 7);
+  ASSERT_EQ(qvi_SetOpLockData(op, reinterpret_cast<const QviOpLockData*>(rec)), 0);
+  EXPECT_EQ(Mask(op), 1 << 4);
+  EXPECT_EQ(FieldValue(op, 17, false), 7);
+  uint8_t back[181] = {};
+  ASSERT_EQ(qvi_GetOpLockData(op, reinterpret_cast<QviOpLockData*>(back)), 0);
+  EXPECT_EQ(back[4], 1);
+  EXPECT_EQ(RecValue(back, 45, false), 7);
+}
+
 TEST_F(InternalOpRecords, AnOperationWithoutLocksGivesZeroFlags) {
   const int16_t op = Op("mill pocket depth 1");
   SetMask(op, 0);
