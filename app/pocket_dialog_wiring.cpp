@@ -4,6 +4,7 @@
 #include "app/mill_process_dialog.h"
 #include "app/window_open_commands.h"
 #include "services/log.h"
+#include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/pocket_dialog.h"
 
 namespace {
@@ -25,5 +26,12 @@ void WirePocketDialog() {
   PocketDialogHooks h;
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
   h.openPageWindow = OpenPocketPageWindow;
+  // The feature page follows the main page's Z-level group.
+  h.featurePageMainMade = [] {
+    if (CMillFeatTab* tab = FeatTabOf(kMillFeatTabWindow)) tab->UpdateFeatTabItems();
+  };
+  h.featurePageZGroupRadio = [](bool on) {
+    if (CMillFeatTab* tab = FeatTabOf(kMillFeatTabWindow)) tab->ReloadFeatTab(on);
+  };
   SetPocketDialogHooks(h);
 }

@@ -1,6 +1,7 @@
 #include "app/solids_wiring.h"
 
 #include "ui/framework/display_toolbar.h"
+#include "ui/processdlg/rapid_in.h"
 #include "toolkit/draw/item_drawing.h"
 
 #include <cstring>
@@ -34,6 +35,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "toolkit/items/item_values.h"
 #include "platform/window_slots.h"
+#include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
@@ -158,8 +160,17 @@ void WireProfiler() {
   h.closeDepthDialog = [] {
     if (SlotWindow(334)) CloseSlot(334);
   };
+  h.depthDialogOpen = [] { return SlotWindow(kProfDepthWindow) != nullptr; };
+  h.updateDepthDialog = [](double) { ReloadProfDepthDlog(); };
   h.showSolids = TurnOnDisplayBarItem6;
   SetProfilerDisplayHooks(h);
+  // The profiler's depth command opens the profile depth dialog; the solid list (114) has no
+  // opener of its own here.
+  ProfilerCommandHooks commands;
+  commands.showWindow = [](int16_t window) {
+    if (window == kProfDepthWindow) OpenProfDepthDlog();
+  };
+  SetProfilerCommandHooks(commands);
   InstallProfiler();
   InstallProfileComputation();
 }

@@ -692,7 +692,7 @@ resource 'STR#' (23, "Reader texts") {
 };
 
 resource 'STR#' (25, "Solid questions") {
-	{	/* array StringArray: 18 elements */
+	{	/* array StringArray: 19 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -728,7 +728,9 @@ resource 'STR#' (25, "Solid questions") {
 		/* [17] */
 		"Rotate ",
 		/* [18] */
-		"Tolerances"
+		"Tolerances",
+		/* [19] */
+		"Rapid in"
 	}
 };
 

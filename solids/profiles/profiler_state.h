@@ -75,6 +75,12 @@ void InstallProfilerDrawCallback();
 bool ProfilesUpToDate();
 void ComputeProfiles();
 void UpdateProfiles();
+// The names the profile depth dialog uses: the mode, the depth of mode 4 (the cylinder's
+// radius) and the profiles computed again with the geometry window redrawn.
+inline int32_t GetProfilerMode() { return ProfilerMode(); }
+inline double GetProfilerMode4Depth() { return GetProfilerRadius(); }
+inline void SetProfilerMode4Depth(double depth) { SetProfilerRadius(depth); }
+inline void RefreshProfilerView() { UpdateProfiles(); }
 // The texts of the mode menu, modes 1 to 4: the first entries of the string table's texts 50,
 // 49, 48 and 45.
 std::vector<std::string> ProfilerModeMenuTexts();

@@ -27,6 +27,7 @@
 #include "tools/material/material_callbacks.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/pocket_main_tab.h"
 #include "ui/processdlg/pocket_solids_tab.h"
 #include "ui/processdlg/proc_dlog.h"
@@ -41,7 +42,7 @@ constexpr int16_t kAxisTab = 7;
 constexpr int16_t kSolidsShared[] = {17, 20, 22, 26, 28};
 constexpr int16_t kMainShared[] = {3, 5, 7, 9, 12};
 
-std::array<PocketTabPage, 8> gPages{{{}, {OpenPockMainTab, nullptr, nullptr}, {}, {OpenPockSolidTab, nullptr, nullptr}}};
+std::array<PocketTabPage, 8> gPages{{{}, {OpenPockMainTab, nullptr, nullptr}, {OpenMillFeatTab, nullptr, nullptr}, {OpenPockSolidTab, nullptr, nullptr}}};
 PocketDialogHooks gHooks;
 int16_t gBuilding = -1;
 
@@ -93,7 +94,7 @@ void SetPocketTabPage(int16_t tab, const PocketTabPage& page) {
   if (tab >= 1 && tab <= 6) gPages[size_t(tab)] = page;
 }
 
-void ResetPocketTabPages() { gPages = {{{}, {OpenPockMainTab, nullptr, nullptr}, {}, {OpenPockSolidTab, nullptr, nullptr}}}; }
+void ResetPocketTabPages() { gPages = {{{}, {OpenPockMainTab, nullptr, nullptr}, {OpenMillFeatTab, nullptr, nullptr}, {OpenPockSolidTab, nullptr, nullptr}}}; }
 
 const PocketTabPage& GetPocketTabPage(int16_t tab) {
   static const PocketTabPage none{};

@@ -33,7 +33,8 @@ struct PocketTabPage {
   void (*prepare)(int16_t window) = nullptr;
 };
 // The page of a tab (1 to 6; 7 is the axis tab's own). An empty record removes it. Tab 1 starts
-// as the main page (`PockMainTab`); ResetPocketTabPages goes back to that.
+// as the main page (`PockMainTab`), 2 as the mill feature tab (`CMillFeatTab`) and 3 as the
+// solids page (`PockSolidTab`); ResetPocketTabPages goes back to that.
 void SetPocketTabPage(int16_t tab, const PocketTabPage& page);
 void ResetPocketTabPages();
 const PocketTabPage& GetPocketTabPage(int16_t tab);
