@@ -75,9 +75,9 @@ void InstallProfilerDrawCallback();
 bool ProfilesUpToDate();
 void ComputeProfiles();
 void UpdateProfiles();
-// The names the profile depth dialog uses: the mode, the depth of mode 4 (the cylinder's
-// radius) and the profiles computed again with the geometry window redrawn.
-inline int32_t GetProfilerMode() { return ProfilerMode(); }
+// The names the profile depth dialog uses (its mode is GetProfilerMode, solid_profile_seam.h):
+// the depth of mode 4 (the cylinder's radius) and the profiles computed again with the geometry
+// window redrawn.
 inline double GetProfilerMode4Depth() { return GetProfilerRadius(); }
 inline void SetProfilerMode4Depth(double depth) { SetProfilerRadius(depth); }
 inline void RefreshProfilerView() { UpdateProfiles(); }

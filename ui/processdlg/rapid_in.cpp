@@ -12,6 +12,7 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "solids/profiles/profiler_state.h"
+#include "solids/profiles/solid_profile_seam.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
