@@ -30,6 +30,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "geometry/coord_systems.h"
 #include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/tab_marks.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
@@ -40,7 +41,7 @@ constexpr OpInfoField<int32_t> kHeightsLock{3238};
 constexpr OpInfoField<uint8_t> kSurfRapidIn{421};
 constexpr OpInfoField<int32_t> kRetractMode{3163};
 
-std::vector<UserAttr> gReals;
+std::vector<UserAttr> gReals, gIntegers;
 
 std::vector<uint8_t> Bytes(double v) {
   std::vector<uint8_t> b(sizeof v);
@@ -72,9 +73,10 @@ class MillFeatTab : public procdlgtest::ProcRulesTest {
     refnums.defaultRefNum = defaults_->Ref();
     MakeTool(1, 0, 0.25);
     gReals.clear();
+    gIntegers.clear();
     AttrLinkHooks h;
     h.globalAttrs = [](uint32_t mask, std::vector<UserAttr>* out) {
-      *out = mask == kAttrMaskReal ? gReals : std::vector<UserAttr>{};
+      *out = mask == kAttrMaskReal ? gReals : mask == kAttrMaskInteger ? gIntegers : std::vector<UserAttr>{};
     };
     SetAttrLinkHooks(h);
   }
@@ -380,6 +382,30 @@ TEST_F(MillFeatTab, WithoutDefinitionsTheAttributeSourceStoresNoName) {
   tab->ItemChanged(10);
   EXPECT_EQ(BlockOf(1).cp1Attr.get(), u"Old");
   EXPECT_NEAR(GetItemReal(kMillFeatTabWindow, 22), 0.0, 1e-9);
+  delete tab;
+}
+
+TEST_F(MillFeatTab, ACSAttributeThatIsNoCSFallsBackOnTheFirstCSOfThePart) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  ASSERT_GT(NewCSFromMatrix(m, 1, "First"), 0);
+  ASSERT_GT(NewCSFromMatrix(m, 1, "Second"), 0);
+  ASSERT_GT(GetCSListCount(), 1);
+  SetCurOpCS(uint16_t(GetCSListEntry(1)));
+  int32_t bad = -2;
+  std::vector<uint8_t> b(sizeof bad);
+  std::memcpy(b.data(), &bad, sizeof bad);
+  gIntegers = {{"k_cs", u"CS", kAttrTypeInteger, b}};
+  CMillFeatTab* tab = Open(Record(1, {0.5, -1.0, 0.25, -1.25, -1.75, false}));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(TKIsItemEnabled(kMillFeatTabWindow, 73));
+  TKSetPopUpValue(kMillFeatTabWindow, 34, 2, false);
+  tab->ItemChanged(34);
+  const trFeatHeights h = BlockOf(1);
+  EXPECT_EQ(int32_t(h.csMode), 2);
+  EXPECT_EQ(h.csAttr.get(), u"CS");
+  EXPECT_EQ(int32_t(GetCurOpCS()), int32_t(GetCSListEntry(0)));
+  EXPECT_FALSE(TKIsItemEnabled(kMillFeatTabWindow, 73));
   delete tab;
 }
 
