@@ -1,0 +1,106 @@
+// The pocket process dialog as the shell wires it: its tab 2 is the mill feature tab, which
+// follows the Z-level link radio of the pocket pages, and a link committed on the feature tab
+// reaches the pocket main page's Z-level group.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/pocket_dialog_wiring.h"
+#include "document/feat_heights.h"
+#include "platform/dialogs.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "services/res_access.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+#include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/mill_feature_tab.h"
+#include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/proc_dlog.h"
+#include "ui/tests/processdlg/proc_rules_fixture.h"
+
+namespace {
+
+std::string ProgramFolder() { return std::filesystem::path(KV_PROGRAM_BINARY).parent_path().string(); }
+
+class FeatureTabWiring : public procdlgtest::ProcRulesTest {
+ protected:
+  void SetUp() override {
+    ProcRulesTest::SetUp();
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    saved_ = refnums;
+    program_ = openresfile((ProgramFolder() + "/kvmain.rsc").c_str(), fsRdPerm);
+    ASSERT_GT(program_, 0);
+    language_ = openresfile((ProgramFolder() + "/../Res/english.LOC").c_str(), fsRdPerm);
+    ASSERT_GT(language_, 0);
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    MakeTool(1, 0, 0.25);
+    WirePocketDialog();
+  }
+  void TearDown() override {
+    for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131}) {
+      if (CDlog* d = DialogObjectOf(w)) delete d;
+      else if (WindowPtr win = GetWindowOfNumber(w)) {
+        DisposeWindow(win);
+        gWindowTable[w].window = nullptr;
+      }
+    }
+    ClearWindowTable();
+    ResetPocketTabPages();
+    SetPocketDialogHooks({});
+    SetProcessTypeTabHandlers(2, nullptr, nullptr);
+    CloseResFile(program_);
+    CloseResFile(language_);
+    refnums = saved_;
+    ProcRulesTest::TearDown();
+  }
+  static trOpInfo Pocket(bool linked) {
+    trOpInfo r = Mill(2);
+    r.set(OpInfoMill::kTopZ, 0.5);
+    r.set(OpInfoMill::kBottomZ, -1.0);
+    trFeatHeights h{};
+    h.base = 0.25;
+    h.linkedBottom = -1.25;
+    h.depth = -1.75;
+    h.linked = linked ? 1 : 0;
+    h.cp1Mode = h.cp2Mode = h.topMode = h.bottomMode = h.csMode = 1;
+    PutFeatHeights(r, h);
+    return r;
+  }
+  RefNums saved_{};
+  int16_t program_ = -1, language_ = -1;
+};
+
+TEST_F(FeatureTabWiring, ThePocketDialogsSecondTabIsTheFeatureTabAndFollowsTheLink) {
+  MakeCurrent(1, Pocket(false), 1);
+  ASSERT_TRUE(NewDlogWindow(kPocketDialogId, kProcessMainWindow));
+  ASSERT_TRUE(OpenPocketProcessTabs(1, 0));
+  CMillFeatTab* tab = FeatTabOf(kMillFeatTabWindow);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->dialogId(), kMillFeatTabDialog);
+  EXPECT_EQ(TKGetItemValue(kMillFeatTabWindow, 2), 1);
+  // The link set from a pocket page: the feature tab reloads its radios and values.
+  SetProcessOpInfo(1, Pocket(true));
+  ASSERT_NE(GetPocketDialogHooks().featurePageZGroupRadio, nullptr);
+  GetPocketDialogHooks().featurePageZGroupRadio(true);
+  EXPECT_EQ(TKGetItemValue(kMillFeatTabWindow, 1), 1);
+  EXPECT_NEAR(GetItemReal(kMillFeatTabWindow, 28), 0.25, 1e-9) << "the base while linked";
+  // Unlinking on the feature tab reaches the main page's Z-level radios.
+  EventRecord e{};
+  tab->ItemHit(2, e);
+  trFeatHeights h{};
+  GetFeatHeights(&h, ProcessOpInfo(1));
+  EXPECT_EQ(int32_t(h.linked), 0);
+  EXPECT_EQ(TKGetItemValue(kPocketMainPage, 157), 1);
+  EXPECT_EQ(TKGetItemValue(kPocketMainPage, 156), 0);
+}
+
+}  // namespace
