@@ -134,6 +134,19 @@ void WireProfilerView() {
   if (!HasDrawCallback(1, ProfilerPathsOverlay)) AddDrawCallback(1, ProfilerPathsOverlay);
 }
 
+void WireProfileDepthDialog() {
+  ProfilerDisplayHooks h = GetProfilerDisplayHooks();
+  h.depthDialogOpen = [] { return GetWindowOfNumber(kProfDepthWindow) != nullptr; };
+  h.updateDepthDialog = [](double) { ReloadProfDepthDlog(); };
+  SetProfilerDisplayHooks(h);
+  // The solid list (114) has no opener of its own here.
+  ProfilerCommandHooks commands;
+  commands.showWindow = [](int16_t window) {
+    if (window == kProfDepthWindow) OpenProfDepthDlog();
+  };
+  SetProfilerCommandHooks(commands);
+}
+
 void WireProfiler() {
   WireProfilerView();
   ProfilerDisplayHooks h;
@@ -160,17 +173,9 @@ void WireProfiler() {
   h.closeDepthDialog = [] {
     if (SlotWindow(334)) CloseSlot(334);
   };
-  h.depthDialogOpen = [] { return SlotWindow(kProfDepthWindow) != nullptr; };
-  h.updateDepthDialog = [](double) { ReloadProfDepthDlog(); };
   h.showSolids = TurnOnDisplayBarItem6;
   SetProfilerDisplayHooks(h);
-  // The profiler's depth command opens the profile depth dialog; the solid list (114) has no
-  // opener of its own here.
-  ProfilerCommandHooks commands;
-  commands.showWindow = [](int16_t window) {
-    if (window == kProfDepthWindow) OpenProfDepthDlog();
-  };
-  SetProfilerCommandHooks(commands);
+  WireProfileDepthDialog();
   InstallProfiler();
   InstallProfileComputation();
 }

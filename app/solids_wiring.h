@@ -6,3 +6,6 @@ void WireSolids();
 // pens and the window's pass for their drawing, and their drawing over every full repaint.
 // WireSolids runs it.
 void WireProfilerView();
+// The profile depth dialog (window 334): the profiler's depth command opens it and the
+// profiler's depth changes show in it while it is open. WireSolids runs it.
+void WireProfileDepthDialog();

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/pocket_dialog_wiring.h"
+#include "app/solids_wiring.h"
 #include "document/feat_heights.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
 #include "services/res_access.h"
+#include "solids/profiles/profile_commands.h"
+#include "solids/profiles/profiler_state.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -21,6 +24,7 @@
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/pocket_dialog.h"
 #include "ui/processdlg/proc_dlog.h"
+#include "ui/processdlg/rapid_in.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
@@ -46,7 +50,9 @@ class FeatureTabWiring : public procdlgtest::ProcRulesTest {
     WirePocketDialog();
   }
   void TearDown() override {
-    for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131}) {
+    SetProfilerDisplayHooks(ProfilerDisplayHooks{});
+    SetProfilerCommandHooks(ProfilerCommandHooks{});
+    for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131, 334}) {
       if (CDlog* d = DialogObjectOf(w)) delete d;
       else if (WindowPtr win = GetWindowOfNumber(w)) {
         DisposeWindow(win);
@@ -101,6 +107,21 @@ TEST_F(FeatureTabWiring, ThePocketDialogsSecondTabIsTheFeatureTabAndFollowsTheLi
   EXPECT_EQ(int32_t(h.linked), 0);
   EXPECT_EQ(TKGetItemValue(kPocketMainPage, 157), 1);
   EXPECT_EQ(TKGetItemValue(kPocketMainPage, 156), 0);
+}
+
+TEST_F(FeatureTabWiring, TheProfilersDepthCommandOpensTheProfileDepthDialog) {
+  WireProfileDepthDialog();
+  EXPECT_EQ(GetWindowOfNumber(kProfDepthWindow), nullptr);
+  ProfilerMenuCommand(3);
+  auto* dialog = dynamic_cast<CProfDepthDlog*>(DialogObjectOf(kProfDepthWindow));
+  ASSERT_NE(dialog, nullptr);
+  // The plane mode: the depth is edited, the cylinder's radius is not.
+  EXPECT_TRUE(TKIsItemEnabled(kProfDepthWindow, 2));
+  EXPECT_FALSE(TKIsItemEnabled(kProfDepthWindow, 5));
+  ProfilerMenuCommand(3);
+  EXPECT_EQ(DialogObjectOf(kProfDepthWindow), dialog) << "the open dialog comes to the front";
+  ASSERT_NE(GetProfilerDisplayHooks().depthDialogOpen, nullptr);
+  EXPECT_TRUE(GetProfilerDisplayHooks().depthDialogOpen());
 }
 
 }  // namespace
