@@ -279,6 +279,23 @@ TEST_F(MillFeatTab, ACommitSavesTheDefaultsOfItsKind) {
   }
 }
 
+TEST_F(MillFeatTab, APocketCommitCopiesItsHeightsIntoTheOtherMillKindsDefaults) {
+  CMillFeatTab* tab = Open(Record(2, {0.5, -1.0, 0.25, -1.25, -1.75, false}));
+  ASSERT_NE(tab, nullptr);
+  SetItemReal(kMillFeatTabWindow, 22, 1.375);
+  tab->ItemChanged(22);
+  struct Case {
+    int32_t kind;
+    int16_t section;
+  };
+  for (const Case& c : {Case{2, 2}, Case{0, 0}, Case{1, 1}, Case{4, 17}}) {
+    trOpInfo d = Mill(c.kind);
+    ASSERT_EQ(LoadProcessDefaults(d, c.section), 0) << c.section;
+    EXPECT_NEAR(d.get(OpInfoCommon::kClearance0), 1.375, 1e-9) << "section " << c.section;
+  }
+  delete tab;
+}
+
 TEST_F(MillFeatTab, HelpIndicesAndSurfacePictures) {
   CMillFeatTab* tab = Open(Record(1, {0.5, -1.0, 0.25, -1.25, -1.75, false}));
   ASSERT_NE(tab, nullptr);
@@ -367,6 +384,24 @@ TEST_F(MillFeatTab, ChoosingTheAttributeSourceTakesTheFirstSortedName) {
   EXPECT_EQ(int32_t(BlockOf(1).cp1Mode), 1);
   EXPECT_NEAR(GetItemReal(kMillFeatTabWindow, 22), 0.0, 1e-9);
   EXPECT_FALSE(ZMKXGetDialogItemReadOnlyFlag(TKDialogOf(kMillFeatTabWindow), 22));
+  delete tab;
+}
+
+TEST_F(MillFeatTab, ANewSelectionAppliesTheAttributeLinksAgain) {
+  gReals = {{"k_top", u"Top", kAttrTypeReal, Bytes(0.875)}};
+  trOpInfo info = Record(1, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+  trFeatHeights h{};
+  GetFeatHeights(&h, info);
+  h.topMode = 2;
+  h.topAttr.set(u"Top");
+  PutFeatHeights(info, h);
+  CMillFeatTab* tab = Open(info);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_NEAR(GetItemReal(kMillFeatTabWindow, 19), 0.875, 1e-9);
+  // The attribute's value changes (another feature selected): the link shows the new one.
+  gReals = {{"k_top", u"Top", kAttrTypeReal, Bytes(1.125)}};
+  tab->ReapplyAttrLinks();
+  EXPECT_NEAR(GetItemReal(kMillFeatTabWindow, 19), 1.125, 1e-9);
   delete tab;
 }
 
