@@ -32,6 +32,7 @@
 #include "toolkit/table/window_table.h"
 #include "geometry/coord_systems.h"
 #include "ui/processdlg/attr_links.h"
+#include "ui/processdlg/proc_popups.h"
 #include "ui/processdlg/tab_marks.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
@@ -441,6 +442,31 @@ TEST_F(MillFeatTab, ACSAttributeThatIsNoCSFallsBackOnTheFirstCSOfThePart) {
   EXPECT_EQ(h.csAttr.get(), u"CS");
   EXPECT_EQ(int32_t(GetCurOpCS()), int32_t(GetCSListEntry(0)));
   EXPECT_FALSE(TKIsItemEnabled(kMillFeatTabWindow, 73));
+  delete tab;
+}
+
+TEST_F(MillFeatTab, TheCSPopUpTakesTheEntryTheOtherTabsChoose) {
+  trMatrix m;
+  GetIdentityMatrix(m);
+  ASSERT_GT(NewCSFromMatrix(m, 1, "First"), 0);
+  ASSERT_GT(NewCSFromMatrix(m, 1, "Second"), 0);
+  SetCurOpCS(uint16_t(GetCSListEntry(0)));
+  CMillFeatTab* tab = Open(Record(2, {0.5, -1.0, 0.25, -1.25, -1.75, false}));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_GE(CountMItems(TKGetPopUpMenu(kMillFeatTabWindow, 73)), 2);
+  EXPECT_EQ(TKGetPopUpValue(kMillFeatTabWindow, 73), 1);
+  SetCSPopUpOnTabs(2);
+  EXPECT_EQ(TKGetPopUpValue(kMillFeatTabWindow, 73), 2);
+  // Rebuilt, the pop-up stands on the current operation CS again.
+  SetCurOpCS(uint16_t(GetCSListEntry(0)));
+  tab->RebuildCSPopUp();
+  EXPECT_EQ(TKGetPopUpValue(kMillFeatTabWindow, 73), 1);
+  // Unless the CS comes from an attribute, the dialog's choice is not handed on.
+  tab->SelectFeatCSUnlessLinked(2);
+  EXPECT_EQ(TKGetPopUpValue(kMillFeatTabWindow, 73), 2);
+  TKSetPopUpValue(kMillFeatTabWindow, 34, 2, false);
+  tab->SelectFeatCSUnlessLinked(1);
+  EXPECT_EQ(TKGetPopUpValue(kMillFeatTabWindow, 73), 2);
   delete tab;
 }
 
