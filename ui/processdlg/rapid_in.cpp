@@ -39,6 +39,19 @@ constexpr ButtonPair kButtons[] = {{132, 149, 150}, {134, 103, 104}, {133, 31, 3
 
 bool WindowIsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
 
+// Only a switch of that number is a rapid-in button: window 132 of another process kind's
+// dialog holds other items there, which keep their values and kinds.
+bool IsSwitch(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  if (!r) return false;
+  switch (r->kind) {
+    case kTKCheck:
+    case kTKPictureCOCO:
+    case kTKTextPictCOCO: return true;
+    default: return false;
+  }
+}
+
 void SelectAll(int16_t window, int16_t item) {
   if (WindowPtr w = GetWindowOfNumber(window); w && IsDialog(w)) SelectDialogItemText(w, item, 0, 32767);
 }
@@ -49,7 +62,7 @@ void SetRapidInButtons(bool on) {
   for (const ButtonPair& p : kButtons) {
     if (!WindowIsOpen(p.window)) continue;
     for (int16_t item : {p.a, p.b})
-      if (TKItemRec(p.window, item)) TKSetItemValue(p.window, item, on ? 1 : 0, true);
+      if (IsSwitch(p.window, item)) TKSetItemValue(p.window, item, on ? 1 : 0, true);
   }
 }
 
@@ -62,7 +75,7 @@ void RelabelRapidInButtons() {
   for (const ButtonPair& p : kButtons) {
     if (!WindowIsOpen(p.window)) continue;
     for (int16_t item : {p.a, p.b}) {
-      if (!TKItemRec(p.window, item)) continue;
+      if (!IsSwitch(p.window, item)) continue;
       TKInitTextPictCOCO(true, true, p.window, item, &style, 0, 5);
       TKSetItemTitle(p.window, item, text);
     }

@@ -18,7 +18,9 @@
 #include "services/res_access.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -33,7 +35,7 @@ constexpr OpInfoField<double> kDistance{3328};
 constexpr int16_t kPalette = kRapidInWindowNumber;
 
 void CloseAll() {
-  for (int16_t w : {133, 231, 334}) {
+  for (int16_t w : {132, 133, 231, 334}) {
     if (CDlog* d = DialogObjectOf(w)) delete d;
     else if (WindowPtr win = GetWindowOfNumber(w)) {
       DisposeWindow(win);
@@ -112,6 +114,20 @@ TEST_F(RapidIn, TheFeatureTabButtonOpensAndClosesThePalette) {
   tab->ItemHit(31, e);
   EXPECT_EQ(GetWindowOfNumber(kPalette), nullptr);
   EXPECT_EQ(TKGetItemValue(kMillFeatTabWindow, 31), 0);
+}
+
+TEST_F(RapidIn, AnotherKindsItemsOfTheSameNumbersAreLeftAlone) {
+  // Window 132 of the pocket dialog: items 149 and 150 are its own value and label.
+  ASSERT_TRUE(OpenNewDialog(new CDlog(125, 132, false)));
+  TKInitNumericEditText(true, 132, 149, 150, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  SetItemReal(132, 149, 2.5);
+  ASSERT_TRUE(OpenRapidInPalette());
+  EventRecord e{};
+  Palette()->ItemHit(1, e);  // relabels the buttons
+  CloseSlotWindow(kPalette);
+  EXPECT_NEAR(GetItemReal(132, 149), 2.5, 1e-9);
+  EXPECT_EQ(int32_t(TKItemRec(132, 149)->kind), int32_t(kTKNumericEditText));
+  if (CDlog* d = DialogObjectOf(132)) delete d;
 }
 
 TEST_F(RapidIn, UncheckingDisablesTheDistanceButKeepsIt) {
