@@ -256,6 +256,8 @@ static void WireShadowBody() {
 }
 
 void WireSolids() {
+  // The program's silent flag quiets the modeller's own reports too, from the first setting on.
+  FollowProgramSilence();
   // Foreign files: the Import command, their opening as new parts and the readers above solids.
   InstallExchangeReaders();
   InstallExchangeWriters();

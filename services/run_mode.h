@@ -14,3 +14,9 @@ extern "C" {
 int32_t qvi_GetSilent();
 void qvi_SetSilent(int32_t silent);
 }
+
+// Whoever must fall silent with the program besides the alerts (the solid modeller's error and
+// progress reports) registers here at start-up: qvi_SetSilent tells it every setting. One
+// listener; null removes it.
+using SilentListener = void (*)(int32_t silent);
+void SetSilentListener(SilentListener listener);

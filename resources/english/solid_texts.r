@@ -286,7 +286,7 @@ resource 'STR#' (57, "Solid modeller errors") {
 		/* [20] */
 		"The modeller rejects the faces and edges it was given: they do not form a body.",
 		/* [21] */
-		"The solid modeller reported error 21.",
+		"The entity carries no such attribute.",
 		/* [22] */
 		"The solid modeller reported error 22.",
 		/* [23] */

@@ -23,6 +23,7 @@ enum : int {
   kBiErrCheckFault = 18,      // the body check found a fault
   kBiErrNeutralGeometry = 19, // a neutral body's numbers are malformed (counts, knots, NaN)
   kBiErrNeutralTopology = 20, // the modeller rejects the topology of a neutral body
+  kBiErrNoAttribute = 21,     // the entity carries no attribute of that kind (name, import id)
   kBiErrTrimmedSurfaceDropped = 169,
   kBiErrFacetBodyBoolean = 331,
   kBiErrCheckFaultAtPoint = 428,

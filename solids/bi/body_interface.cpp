@@ -589,23 +589,229 @@ void RunAttrEvents(const std::vector<AttrEvent>& events) {
     }
 }
 }  // namespace bi
-BiAttr BiAttributeCreate(UBiEntity, BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
-BiAttrDef BiAttributeGetDef(BiAttr) { return BiAttrDef(Fail(kBiErrNotAvailable)); }
-int BiAttributeGetItemCount(BiAttr, int) KV_NOT_AVAILABLE
-int BiAttributeGetInt(BiAttr, int, int, int*) KV_NOT_AVAILABLE
-int BiAttributeSetInt(BiAttr, int, int, int) KV_NOT_AVAILABLE
-int BiAttributeGetDouble(BiAttr, int, int, double*) KV_NOT_AVAILABLE
-int BiAttributeSetDouble(BiAttr, int, int, double) KV_NOT_AVAILABLE
-int BiAttributeGetString(BiAttr, int, std::string*) KV_NOT_AVAILABLE
-int BiAttributeSetString(BiAttr, int, const char*) KV_NOT_AVAILABLE
-int BiAttributeGetWString(BiAttr, int, std::wstring*) KV_NOT_AVAILABLE
-int BiAttributeSetWString(BiAttr, int, const wchar_t*) KV_NOT_AVAILABLE
-int BiAttributeGetPoint(BiAttr, int, int, CBiPoint*) KV_NOT_AVAILABLE
-int BiAttributeSetPoint(BiAttr, int, int, const CBiPoint&) KV_NOT_AVAILABLE
-int BiAttributeGetVector(BiAttr, int, int, CBiVector*) KV_NOT_AVAILABLE
-int BiAttributeSetVector(BiAttr, int, int, const CBiVector&) KV_NOT_AVAILABLE
-int BiAttributeGetPointer(BiAttr, int, int, void**) KV_NOT_AVAILABLE
-int BiAttributeSetPointer(BiAttr, int, int, void*) KV_NOT_AVAILABLE
+namespace {
+// A failure the call answers as its status: the number, also in BiError and told to the hook.
+int Status(int number) {
+  Fail(number);
+  return number;
+}
+// A "none" that is no fault of the caller (no name, no import id): BiError holds it, the error
+// hook is not told.
+int Quiet(int number) {
+  S().error = number;
+  S().reason.clear();
+  return number;
+}
+
+Attr::Values EmptyValues(size_t fields) {
+  Attr::Values v;
+  v.ints.resize(fields);
+  v.doubles.resize(fields);
+  v.pointers.resize(fields);
+  v.texts.resize(fields);
+  v.wideTexts.resize(fields);
+  return v;
+}
+
+BiAttr HandleOf(UBiEntity tag, uint32_t def) {
+  Store& s = TheStore();
+  const auto key = std::make_pair(tag, def);
+  auto it = s.attrHandles.find(key);
+  if (it != s.attrHandles.end()) return it->second;
+  s.attrKeys.push_back(key);
+  const BiAttr h = BiAttr(s.attrKeys.size());
+  s.attrHandles.emplace(key, h);
+  return h;
+}
+
+struct AttrRef {
+  Attr::Values* values = nullptr;
+  const AttrDef* def = nullptr;
+  uint32_t number = 0;
+};
+AttrRef ResolveAttr(BiAttr h) {
+  Store& s = TheStore();
+  if (h == 0 || h > s.attrKeys.size()) return {};
+  const auto [tag, def] = s.attrKeys[h - 1];
+  const AttrDef* d = LiveDef(def);
+  Attr* a = AttrOf(Res(tag));
+  if (!d || !a) return {};
+  auto it = a->attributes.find(def);
+  if (it == a->attributes.end()) return {};
+  return {&it->second, d, def};
+}
+
+// The attribute and the type of one of its fields, or the status that refuses the call.
+int FieldOf(BiAttr h, int field, AttrRef& r, int& type) {
+  r = ResolveAttr(h);
+  if (!r.values) return kBiErrNoAttribute;
+  if (field < 0 || size_t(field) >= r.def->fields.size()) return kBiErrBadArgument;
+  type = r.def->fields[size_t(field)];
+  return 0;
+}
+
+int ItemCount(const Attr::Values& v, size_t f, int type) {
+  switch (type) {
+    case kBiFieldInt: return int(v.ints[f].size());
+    case kBiFieldDouble: return int(v.doubles[f].size());
+    case kBiFieldPoint:
+    case kBiFieldVector: return int(v.doubles[f].size() / 3);
+    case kBiFieldPointer: return int(v.pointers[f].size());
+    case kBiFieldText: return int(v.texts[f].size());
+    case kBiFieldWideText: return int(v.wideTexts[f].size());
+    default: return 0;
+  }
+}
+
+// Reads item `index` of a field of type `type` through `read`, or refuses.
+template <class F>
+int GetItem(BiAttr h, int field, int index, int type, const void* out, F read) {
+  AttrRef r;
+  int t = 0;
+  if (int n = FieldOf(h, field, r, t)) return Status(n);
+  if (t != type) return Status(kBiErrWrongKind);
+  if (!out || index < 0 || index >= ItemCount(*r.values, size_t(field), t)) return Status(kBiErrBadArgument);
+  read(*r.values, size_t(field), size_t(index));
+  Succeed();
+  return 0;
+}
+
+// Writes item `index` (an existing one, or one past the last to add it) through `write`.
+template <class F>
+int SetItem(BiAttr h, int field, int index, int type, F write) {
+  AttrRef r;
+  int t = 0;
+  if (int n = FieldOf(h, field, r, t)) return Status(n);
+  if (t != type) return Status(kBiErrWrongKind);
+  if (index < 0 || index > ItemCount(*r.values, size_t(field), t)) return Status(kBiErrBadArgument);
+  write(*r.values, size_t(field), size_t(index));
+  Succeed();
+  return 0;
+}
+
+template <class T>
+void Put(std::vector<T>& items, size_t index, const T& value) {
+  if (index == items.size()) items.push_back(value);
+  else items[index] = value;
+}
+void PutTriple(std::vector<double>& items, size_t index, double x, double y, double z) {
+  if (3 * index == items.size()) items.insert(items.end(), {x, y, z});
+  else items[3 * index] = x, items[3 * index + 1] = y, items[3 * index + 2] = z;
+}
+}  // namespace
+
+BiAttr BiAttributeCreate(UBiEntity owner, BiAttrDef def) {
+  Attr* a = AttrOf(Res(owner));
+  if (!a) return BiAttr(Fail(kBiErrNoSuchEntity));
+  const AttrDef* d = LiveDef(def);
+  if (!d) return BiAttr(Fail(kBiErrBadArgument));
+  a->attributes[def] = EmptyValues(d->fields.size());
+  Succeed();
+  return HandleOf(owner, def);
+}
+BiAttrDef BiAttributeGetDef(BiAttr attr) {
+  const AttrRef r = ResolveAttr(attr);
+  if (!r.values) return BiAttrDef(Fail(kBiErrNoAttribute));
+  Succeed();
+  return r.number;
+}
+int BiAttributeGetItemCount(BiAttr attr, int field) {
+  AttrRef r;
+  int t = 0;
+  if (int n = FieldOf(attr, field, r, t)) return Fail(n), -1;
+  Succeed();
+  return ItemCount(*r.values, size_t(field), t);
+}
+int BiAttributeGetInt(BiAttr attr, int field, int index, int* value) {
+  return GetItem(attr, field, index, kBiFieldInt, value,
+                 [&](const Attr::Values& v, size_t f, size_t i) { *value = v.ints[f][i]; });
+}
+int BiAttributeSetInt(BiAttr attr, int field, int index, int value) {
+  return SetItem(attr, field, index, kBiFieldInt,
+                 [&](Attr::Values& v, size_t f, size_t i) { Put(v.ints[f], i, int32_t(value)); });
+}
+int BiAttributeGetDouble(BiAttr attr, int field, int index, double* value) {
+  return GetItem(attr, field, index, kBiFieldDouble, value,
+                 [&](const Attr::Values& v, size_t f, size_t i) { *value = v.doubles[f][i]; });
+}
+int BiAttributeSetDouble(BiAttr attr, int field, int index, double value) {
+  return SetItem(attr, field, index, kBiFieldDouble,
+                 [&](Attr::Values& v, size_t f, size_t i) { Put(v.doubles[f], i, value); });
+}
+int BiAttributeGetString(BiAttr attr, int field, const char** value) {
+  AttrRef r;
+  int t = 0;
+  if (int n = FieldOf(attr, field, r, t)) return Status(n);
+  if (t != kBiFieldText) return Status(kBiErrWrongKind);
+  if (!value) return Status(kBiErrBadArgument);
+  const auto& texts = r.values->texts[size_t(field)];
+  *value = texts.empty() ? "" : texts[0].c_str();
+  Succeed();
+  return 0;
+}
+int BiAttributeGetString(BiAttr attr, int field, std::string* value) {
+  const char* text = nullptr;
+  if (!value) return Status(kBiErrBadArgument);
+  if (int n = BiAttributeGetString(attr, field, &text)) return n;
+  *value = text;
+  return 0;
+}
+int BiAttributeSetString(BiAttr attr, int field, const char* value) {
+  if (!value) return Status(kBiErrBadArgument);
+  return SetItem(attr, field, 0, kBiFieldText,
+                 [&](Attr::Values& v, size_t f, size_t) { v.texts[f].assign(1, value); });
+}
+int BiAttributeGetWString(BiAttr attr, int field, const wchar_t** value) {
+  AttrRef r;
+  int t = 0;
+  if (int n = FieldOf(attr, field, r, t)) return Status(n);
+  if (t != kBiFieldWideText) return Status(kBiErrWrongKind);
+  if (!value) return Status(kBiErrBadArgument);
+  const auto& texts = r.values->wideTexts[size_t(field)];
+  *value = texts.empty() ? L"" : texts[0].c_str();
+  Succeed();
+  return 0;
+}
+int BiAttributeGetWString(BiAttr attr, int field, std::wstring* value) {
+  const wchar_t* text = nullptr;
+  if (!value) return Status(kBiErrBadArgument);
+  if (int n = BiAttributeGetWString(attr, field, &text)) return n;
+  *value = text;
+  return 0;
+}
+int BiAttributeSetWString(BiAttr attr, int field, const wchar_t* value) {
+  if (!value) return Status(kBiErrBadArgument);
+  return SetItem(attr, field, 0, kBiFieldWideText,
+                 [&](Attr::Values& v, size_t f, size_t) { v.wideTexts[f].assign(1, value); });
+}
+int BiAttributeGetPoint(BiAttr attr, int field, int index, CBiPoint* value) {
+  return GetItem(attr, field, index, kBiFieldPoint, value, [&](const Attr::Values& v, size_t f, size_t i) {
+    *value = CBiPoint(v.doubles[f][3 * i], v.doubles[f][3 * i + 1], v.doubles[f][3 * i + 2]);
+  });
+}
+int BiAttributeSetPoint(BiAttr attr, int field, int index, const CBiPoint& value) {
+  return SetItem(attr, field, index, kBiFieldPoint, [&](Attr::Values& v, size_t f, size_t i) {
+    PutTriple(v.doubles[f], i, value.x, value.y, value.z);
+  });
+}
+int BiAttributeGetVector(BiAttr attr, int field, int index, CBiVector* value) {
+  return GetItem(attr, field, index, kBiFieldVector, value, [&](const Attr::Values& v, size_t f, size_t i) {
+    *value = CBiVector(v.doubles[f][3 * i], v.doubles[f][3 * i + 1], v.doubles[f][3 * i + 2]);
+  });
+}
+int BiAttributeSetVector(BiAttr attr, int field, int index, const CBiVector& value) {
+  return SetItem(attr, field, index, kBiFieldVector, [&](Attr::Values& v, size_t f, size_t i) {
+    PutTriple(v.doubles[f], i, value.x, value.y, value.z);
+  });
+}
+int BiAttributeGetPointer(BiAttr attr, int field, int index, void** value) {
+  return GetItem(attr, field, index, kBiFieldPointer, value,
+                 [&](const Attr::Values& v, size_t f, size_t i) { *value = v.pointers[f][i]; });
+}
+int BiAttributeSetPointer(BiAttr attr, int field, int index, void* value) {
+  return SetItem(attr, field, index, kBiFieldPointer,
+                 [&](Attr::Values& v, size_t f, size_t i) { Put(v.pointers[f], i, value); });
+}
 
 // ---- Views ------------------------------------------------------------------------------------
 
@@ -748,6 +954,50 @@ std::string CBiEntity::layer() const {
   Attr* a = AttrOf(Res(tag_));
   return a ? a->layer : std::string();
 }
+int CBiEntity::get_layer(const char** name) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Status(kBiErrNoSuchEntity);
+  if (!name) return Status(kBiErrBadArgument);
+  if (a->layer.empty()) return Quiet(kBiErrNoAttribute);
+  *name = a->layer.c_str();
+  Succeed();
+  return 0;
+}
+int CBiEntity::get_name(const char** name) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Status(kBiErrNoSuchEntity);
+  if (!name) return Status(kBiErrBadArgument);
+  if (!a->hasName) return Quiet(kBiErrNoAttribute);
+  *name = a->name.c_str();
+  Succeed();
+  return 0;
+}
+int CBiEntity::set_name(const char* name) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Status(kBiErrNoSuchEntity);
+  if (!name || std::strlen(name) > 4096) return Status(kBiErrBadArgument);
+  a->hasName = true;
+  a->name = name;
+  Succeed();
+  return 0;
+}
+int CBiEntity::get_import_id(int32_t* id) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Status(kBiErrNoSuchEntity);
+  if (!id) return Status(kBiErrBadArgument);
+  if (!a->hasImportId) return Quiet(kBiErrNoAttribute);
+  *id = a->importId;
+  Succeed();
+  return 0;
+}
+int CBiEntity::set_import_id(int32_t id) {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Status(kBiErrNoSuchEntity);
+  a->hasImportId = true;
+  a->importId = id;
+  Succeed();
+  return 0;
+}
 
 static CBiBBox BoxOf(UBiEntity tag, bool precise, const CBiTransform* t) {
   Resolved r = Res(tag);
@@ -807,23 +1057,46 @@ int CBiEntity::count_attributes() const {
 }
 int CBiEntity::create_attribute(BiAttrDef def, const int* itemCounts, const void* const* values) {
   Attr* a = AttrOf(Res(tag_));
-  if (!a) return Fail(kBiErrNoSuchEntity), -1;
+  if (!a) return Status(kBiErrNoSuchEntity);
   const AttrDef* d = LiveDef(def);
-  if (!d || (!d->fields.empty() && (!itemCounts || !values))) return Fail(kBiErrBadArgument), -1;
-  Attr::Values v;
-  v.ints.resize(d->fields.size());
-  v.doubles.resize(d->fields.size());
+  if (!d || (!d->fields.empty() && (!itemCounts || !values))) return Status(kBiErrBadArgument);
+  Attr::Values v = EmptyValues(d->fields.size());
   for (size_t i = 0; i < d->fields.size(); ++i) {
     const int n = itemCounts[i];
-    if (n < 0 || (n > 0 && !values[i])) return Fail(kBiErrBadArgument), -1;
-    if (d->fields[i] == 1) {
-      const auto* p = static_cast<const int32_t*>(values[i]);
-      v.ints[i].assign(p, p + n);
-    } else if (d->fields[i] == 2) {
-      const auto* p = static_cast<const double*>(values[i]);
-      v.doubles[i].assign(p, p + n);
-    } else if (n > 0) {
-      return Fail(kBiErrNotAvailable), -1;
+    if (n < 0 || (n > 0 && !values[i])) return Status(kBiErrBadArgument);
+    if (n == 0) continue;
+    const size_t count = size_t(n);
+    switch (d->fields[i]) {
+      case kBiFieldInt: {
+        const auto* p = static_cast<const int32_t*>(values[i]);
+        v.ints[i].assign(p, p + count);
+        break;
+      }
+      case kBiFieldDouble: {
+        const auto* p = static_cast<const double*>(values[i]);
+        v.doubles[i].assign(p, p + count);
+        break;
+      }
+      case kBiFieldPoint:
+      case kBiFieldVector: {
+        const auto* p = static_cast<const double*>(values[i]);
+        v.doubles[i].assign(p, p + 3 * count);
+        break;
+      }
+      case kBiFieldPointer: {
+        const auto* p = static_cast<void* const*>(values[i]);
+        v.pointers[i].assign(p, p + count);
+        break;
+      }
+      case kBiFieldText:
+        if (n != 1) return Status(kBiErrBadArgument);
+        v.texts[i].assign(1, static_cast<const char*>(values[i]));
+        break;
+      case kBiFieldWideText:
+        if (n != 1) return Status(kBiErrBadArgument);
+        v.wideTexts[i].assign(1, static_cast<const wchar_t*>(values[i]));
+        break;
+      default: return Status(kBiErrBadArgument);
     }
   }
   a->attributes[def] = std::move(v);
@@ -839,7 +1112,19 @@ int CBiEntity::delete_attribute(BiAttrDef def) {
 }
 BiAttr CBiEntity::find_attribute(BiAttrDef def) const {
   Attr* a = AttrOf(Res(tag_));
-  return a && LiveDef(def) && a->attributes.count(def) ? BiAttr(def) : 0;
+  return a && LiveDef(def) && a->attributes.count(def) ? HandleOf(tag_, def) : 0;
+}
+int CBiEntity::list_attributes(BiAttr* handles) const {
+  Attr* a = AttrOf(Res(tag_));
+  if (!a) return Fail(kBiErrNoSuchEntity), -1;
+  int n = 0;
+  for (const auto& [def, values] : a->attributes) {
+    if (!LiveDef(def)) continue;
+    if (handles) handles[n] = HandleOf(tag_, def);
+    ++n;
+  }
+  Succeed();
+  return n;
 }
 bool CBiEntity::attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* items) const {
   Attr* a = AttrOf(Res(tag_));
@@ -849,7 +1134,7 @@ bool CBiEntity::attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* i
   if (items) *items = it->second.ints[size_t(field)];
   return true;
 }
-BiAttr CBiEntity::create_attribute(BiAttrDef) { return BiAttr(Fail(kBiErrNotAvailable)); }
+BiAttr CBiEntity::create_attribute(BiAttrDef def) { return BiAttributeCreate(tag_, def); }
 CBiId CBiEntity::geometry_id() const { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
 int CBiEntity::geometry_is() const { return Fail(kBiErrNotAvailable); }
 CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>&) {
@@ -968,6 +1253,189 @@ int CBiFace::param_bounds(double* u0, double* u1, double* v0, double* v1) const 
   if (v1) *v1 = b[3];
   return 1;
 }
+namespace {
+bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The derivatives of a face by the kernel, or the status that refuses them.
+int FaceDerivs(const Resolved& r, double u, double v, int order, std::vector<CBiVector>& d) {
+  if (!Finite(u, v)) return Status(kBiErrBadArgument);
+  if (!Need()) return BiError();
+  if (!r.body->shape->faceDerivs(r.index, u, v, order, d) || d.size() != size_t((order + 1) * (order + 1))) {
+    FailKernel(kBiErrNotAvailable);
+    return BiError();
+  }
+  return 0;
+}
+
+struct Curvature {
+  double k1 = 0, k2 = 0;
+  CBiVector dir1, dir2, normal;
+};
+
+CBiVector Unit(const CBiVector& v) {
+  const double l = v.length();
+  return l > 0 ? v * (1 / l) : v;
+}
+
+// The principal curvatures from the first and second fundamental forms, with the signs turned
+// so that a face bending away from its normal (a convex face) has positive curvature.
+int FaceCurvature(const Resolved& r, double u, double v, Curvature& c) {
+  std::vector<CBiVector> d;
+  if (int n = FaceDerivs(r, u, v, 2, d)) return n;
+  const CBiVector &Su = d[3], &Sv = d[1], &Suu = d[6], &Suv = d[4], &Svv = d[2];
+  CBiUnitVector faceNormal;
+  const CBiVector cross = Su * Sv;
+  const double E = Su % Su, F = Su % Sv, G = Sv % Sv, det = E * G - F * F;
+  if (!(cross.length() > 1e-12 * std::max(E, G)) || !(det > 0) ||
+      !r.body->shape->faceNormal(r.index, u, v, faceNormal))
+    return Status(kBiErrNotDone);
+  const CBiVector N = faceNormal;
+  const double L = -(Suu % N), M = -(Suv % N), Nn = -(Svv % N);
+  // The shape operator I^-1 II, whose eigenvalues are the principal curvatures: taken from its
+  // entries, an umbilic point (a sphere) loses no digits to the cancellation of H^2 - K.
+  const double a = (G * L - F * M) / det, b = (G * M - F * Nn) / det;
+  const double cc = (E * M - F * L) / det, dd = (E * Nn - F * M) / det;
+  const double H = (a + dd) / 2;
+  const double root = std::sqrt(std::max(0.0, (a - dd) * (a - dd) + 4 * b * cc)) / 2;
+  c.k1 = H + root;
+  c.k2 = H - root;
+  c.normal = N;
+  // The direction of k1: the eigenvector (du, dv), from the larger row of (S - k1).
+  const double r1a = a - c.k1, r2b = dd - c.k1;
+  const double n1 = std::hypot(r1a, b), n2 = std::hypot(cc, r2b);
+  const double scale = std::fabs(a) + std::fabs(b) + std::fabs(cc) + std::fabs(dd);
+  CBiVector dir;
+  if (root <= 1e-9 * scale || std::max(n1, n2) <= 1e-12 * scale)
+    dir = Su;  // an umbilic point: every tangent is a principal direction
+  else if (n1 >= n2)
+    dir = Su * (-b) + Sv * r1a;
+  else
+    dir = Su * r2b + Sv * (-cc);
+  // Square to the normal and of unit length; the second direction completes the frame.
+  dir = Unit(dir - N * (dir % N));
+  c.dir1 = dir;
+  c.dir2 = Unit(N * dir);
+  return 0;
+}
+
+Resolved FaceRes(UBiEntity tag) {
+  Resolved r = Res(tag);
+  if (r.body && r.kind != kFace) r.body = nullptr;
+  return r;
+}
+}  // namespace
+
+int CBiFace::eval_dervs(double u, double v, int order, CBiVector* out) const {
+  const Resolved r = FaceRes(tag_);
+  if (!r.body) return Status(kBiErrNoSuchEntity);
+  if (order < 0 || order > kBiMaxDerivOrder || !out) return Status(kBiErrBadArgument);
+  std::vector<CBiVector> d;
+  if (int n = FaceDerivs(r, u, v, order, d)) return n;
+  std::copy(d.begin(), d.end(), out);
+  Succeed();
+  return 0;
+}
+
+int CBiFace::eval_grid(int nu, const double* u, int nv, const double* v, int order, CBiVector* out) const {
+  const Resolved r = FaceRes(tag_);
+  if (!r.body) return Status(kBiErrNoSuchEntity);
+  if (order < 0 || order > kBiMaxDerivOrder || nu < 1 || nv < 1 || !u || !v || !out)
+    return Status(kBiErrBadArgument);
+  const size_t group = size_t((order + 1) * (order + 1));
+  std::vector<CBiVector> all;
+  all.reserve(size_t(nu) * size_t(nv) * group);
+  std::vector<CBiVector> d;
+  for (int a = 0; a < nu; ++a)
+    for (int b = 0; b < nv; ++b) {
+      if (int n = FaceDerivs(r, u[a], v[b], order, d)) return n;
+      all.insert(all.end(), d.begin(), d.end());
+    }
+  std::copy(all.begin(), all.end(), out);
+  Succeed();
+  return 0;
+}
+
+int CBiFace::eval_curvature(double u, double v, double* k1, double* k2, CBiVector* dir1,
+                            CBiVector* dir2, CBiVector* normal) const {
+  const Resolved r = FaceRes(tag_);
+  if (!r.body) return Status(kBiErrNoSuchEntity);
+  if (!k1 || !k2 || !dir1 || !dir2 || !normal) return Status(kBiErrBadArgument);
+  Curvature c;
+  if (int n = FaceCurvature(r, u, v, c)) return n;
+  *k1 = c.k1, *k2 = c.k2, *dir1 = c.dir1, *dir2 = c.dir2, *normal = c.normal;
+  Succeed();
+  return 0;
+}
+
+double CBiFace::SurfMinRadius() const {
+  const Resolved r = FaceRes(tag_);
+  if (!r.body) return Fail(kBiErrNoSuchEntity), 0.0;
+  if (!Need()) return 0.0;
+  double b[4];
+  if (!r.body->shape->faceBounds(r.index, b)) return FailKernel(kBiErrNotDone), 0.0;
+  constexpr int kSteps = 16;
+  double most = 0;
+  bool any = false;
+  {
+    // Points where the surface has no normal (a sphere's poles) are passed over quietly.
+    const int was = S().errorSilent;
+    S().errorSilent = 1;
+    for (int i = 0; i <= kSteps; ++i)
+      for (int j = 0; j <= kSteps; ++j) {
+        Curvature c;
+        const double uu = b[0] + (b[1] - b[0]) * i / kSteps, vv = b[2] + (b[3] - b[2]) * j / kSteps;
+        if (FaceCurvature(r, uu, vv, c) != 0) continue;
+        any = true;
+        most = std::max({most, std::fabs(c.k1), std::fabs(c.k2)});
+      }
+    S().errorSilent = was;
+  }
+  if (!any) return Fail(kBiErrNotDone), 0.0;
+  Succeed();
+  return most > 1e-12 ? 1 / most : 0.0;
+}
+
+int CBiFace::get_param_info(double* period, int* uPeriodic, int* vPeriodic, int* uSingular,
+                            int* vSingular) const {
+  const Resolved r = FaceRes(tag_);
+  if (!r.body) return Status(kBiErrNoSuchEntity);
+  if (!Need()) return BiError();
+  const Shape& shape = *r.body->shape;
+  Shape::SurfaceParams p;
+  double b[4];
+  if (!shape.surfaceParams(r.index, p) || !shape.faceBounds(r.index, b)) {
+    FailKernel(kBiErrNotAvailable);
+    return BiError();
+  }
+  // The surface collapses at the end of a range when the iso line there, over the face's span
+  // of the other parameter, stays at one point.
+  auto collapses = [&](bool alongU, double at) {
+    if (!std::isfinite(at)) return false;
+    const double lo = alongU ? b[2] : b[0], hi = alongU ? b[3] : b[1];
+    CBiPoint first;
+    for (int k = 0; k <= 8; ++k) {
+      const double t = lo + (hi - lo) * k / 8;
+      CBiPoint q;
+      if (!(alongU ? shape.faceEval(r.index, at, t, q) : shape.faceEval(r.index, t, at, q))) return false;
+      if (k == 0) first = q;
+      else if ((q - first).length() > 1e-9) return false;
+    }
+    return true;
+  };
+  int singular[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    singular[k] |= collapses(k == 0, p.range[2 * k]) ? 1 : 0;
+    singular[k] |= collapses(k == 0, p.range[2 * k + 1]) ? 2 : 0;
+  }
+  if (period) period[0] = p.period[0], period[1] = p.period[1];
+  if (uPeriodic) *uPeriodic = p.period[0] > 0 ? 1 : 0;
+  if (vPeriodic) *vPeriodic = p.period[1] > 0 ? 1 : 0;
+  if (uSingular) *uSingular = singular[0];
+  if (vSingular) *vSingular = singular[1];
+  Succeed();
+  return 0;
+}
+
 int CBiFace::classify(const CBiVector& d) const {
   Resolved r = Res(tag_);
   if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity), kBiFaceOther;

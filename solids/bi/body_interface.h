@@ -316,8 +316,16 @@ CBiId BiBodyReceiveFromMemBlk(const uint8_t* data, size_t len);
 // ---- Attribute definitions ------------------------------------------------------------------
 
 using BiAttrDef = uint32_t;  // 0: none
+// One attribute that one entity carries: a handle of the session, 0 none. It names the
+// entity's attribute of one definition whenever the entity carries one (create_attribute
+// replaces the values behind it); while the entity carries none (deleted, its entity or its
+// definition gone) it names nothing and every call with it fails with kBiErrNoAttribute.
 using BiAttr = uint32_t;
-// Field types: 1 int, 2 double, 3 string, 4 wide string, 5 point, 6 vector, 7 pointer.
+// Field types: 1 int, 2 double, 3 text, 4 pointer, 5 wide text, 6 point, 7 vector.
+enum : int {
+  kBiFieldInt = 1, kBiFieldDouble = 2, kBiFieldText = 3, kBiFieldPointer = 4,
+  kBiFieldWideText = 5, kBiFieldPoint = 6, kBiFieldVector = 7,
+};
 BiAttrDef BiAttributeDefCreate(const char* name, int nFields, const int* fieldTypes);
 int BiAttributeDefDelete(const char* name);
 // By number: the definition goes, and with it every attribute of it that entities carry; its
@@ -346,9 +354,22 @@ int BiAttributeDefGetCallbacks(const char* name, BiAttCallbacks* callbacks);
 int BiAttributeDefSetCallbacks(const char* name, const BiAttCallbacks& callbacks);
 int BiAttributeDefGetCallbackFlags(const char* name, int* flags);
 int BiAttributeDefSetCallbackFlags(const char* name, int flags);
+// The attribute calls answer 0 on success and otherwise the error number (also in BiError):
+// kBiErrNoAttribute for a handle that names nothing, kBiErrBadArgument for a field that is not
+// of the definition, an item outside the field or a null output, kBiErrWrongKind for a field of
+// another type. A text or wide-text field holds one text (item 0) or none; an int, double,
+// pointer, point or vector field holds any number of items. A setter writes item `index` of
+// the field, growing the field by one when index is its item count. A text read out stays
+// valid until the attribute changes or goes.
+// A new attribute of def with every field empty on the entity (replacing the one it carried);
+// 0 (with BiError) when the entity or the definition is not there.
 BiAttr BiAttributeCreate(UBiEntity owner, BiAttrDef def);
-BiAttrDef BiAttributeGetDef(BiAttr attr);
+BiAttrDef BiAttributeGetDef(BiAttr attr);  // 0 for a handle that names nothing
+// The number of items of the field (a text field: 1 while it holds a text); -1 on failure.
 int BiAttributeGetItemCount(BiAttr attr, int field);
+// The text of a text field (empty when it holds none), as a pointer the attribute owns.
+int BiAttributeGetString(BiAttr attr, int field, const char** value);
+int BiAttributeGetWString(BiAttr attr, int field, const wchar_t** value);
 int BiAttributeGetInt(BiAttr attr, int field, int index, int* value);
 int BiAttributeSetInt(BiAttr attr, int field, int index, int value);
 int BiAttributeGetDouble(BiAttr attr, int field, int index, double* value);
@@ -406,6 +427,17 @@ class CBiEntity {
   int get_color(double* red, double* green, double* blue) const;
   int set_layer(const char* name);
   std::string layer() const;
+  // The convenience attributes: the name, the layer and the import id (the number a file's
+  // reader gave the entity). They follow derived entities as layers do and are saved with the
+  // database. Status 0 on success, else the error number (also in BiError): kBiErrNoSuchEntity
+  // for no entity, kBiErrBadArgument for a null pointer or a text above 4096 bytes,
+  // kBiErrNoAttribute when the entity carries none (the outputs are then left as they were).
+  // The texts handed out are owned by the entity and stay valid until it changes or goes.
+  int get_name(const char** name) const;
+  int set_name(const char* name);
+  int get_layer(const char** name) const;
+  int get_import_id(int32_t* id) const;
+  int set_import_id(int32_t id);
 
   CBiBBox bbox() const;  // a quick box that contains the entity (may be larger)
   CBiBBox precise_bbox() const;
@@ -419,17 +451,24 @@ class CBiEntity {
 
   // Attributes of a definition (BiAttributeDefCreate). create_attribute gives the entity one
   // attribute of def, replacing the one it carried: per field of the definition, itemCounts[i]
-  // items read from values[i] (int32_t items for an int field, doubles for a double field;
-  // the other field types are not available). 0 on success. find_attribute: non-zero (the
-  // definition number) when the entity carries one; delete_attribute: 0 when it was removed.
+  // items read from values[i]: int32_t items for an int field, doubles for a double field,
+  // void* items for a pointer field, three doubles an item for a point or vector field; a text
+  // field takes one zero-terminated char text and a wide-text field one wchar_t text (count 1;
+  // 0 leaves the field empty). 0 on success, else the error number; nothing changes on a
+  // failure. find_attribute: the attribute's handle when the entity carries one, else 0;
+  // delete_attribute: 0 when it was removed. list_attributes writes the handle of every
+  // attribute the entity carries (count_attributes of them, by definition number) and returns
+  // how many; -1 (with BiError) for no entity. A null array only counts.
   int count_attributes() const;
   int create_attribute(BiAttrDef def, const int* itemCounts, const void* const* values);
   int delete_attribute(BiAttrDef def);
   BiAttr find_attribute(BiAttrDef def) const;
+  int list_attributes(BiAttr* handles) const;
   // The items of an int field of the entity's attribute of def; false when it carries none.
   bool attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* items) const;
-  // Declared for later issues: not available yet.
+  // An attribute of def with every field empty (BiAttributeCreate); its handle, 0 on failure.
   BiAttr create_attribute(BiAttrDef def);
+  // Declared for later issues: not available yet.
   CBiId geometry_id() const;
   int geometry_is() const;
   CBiId facetImport(const std::vector<SBiFacetStrip>& strips);
@@ -446,6 +485,9 @@ class CBiGeometry : public CBiEntity {
   int type() const { return geometry_type(); }
   CBiGeometry next() const;  // faces, then edges, then vertices of the same region
 };
+
+// The highest derivative order CBiFace::eval_dervs and eval_grid give.
+constexpr int kBiMaxDerivOrder = 4;
 
 // Classes of a face against a direction (CBiFace::classify).
 enum : int { kBiFaceOther = 0, kBiFaceAlong = 1, kBiFaceSquare = 2, kBiFaceFacing = 3 };
@@ -471,6 +513,34 @@ class CBiFace : public CBiGeometry {
   int param_bounds(double* u0, double* u1, double* v0, double* v1) const;
   using CBiEntity::precise_bbox;
   int params(const CBiPoint& p, double* u, double* v) const { return param(p, u, v); }
+  // Evaluation of the face's surface in its own parameters (those of eval), metres in the
+  // solid's own coordinate system. These answer 0 on success and otherwise the error number
+  // (also in BiError), leaving the outputs as they were: kBiErrNoSuchEntity for no face,
+  // kBiErrBadArgument for an order outside 0..kBiMaxDerivOrder, a null output or a grid
+  // without points, kBiErrNotDone where the surface is degenerate (no normal).
+  // eval_dervs: (order + 1)^2 vectors, vector i (order + 1) + j the derivative d^(i+j) S /
+  // du^i dv^j, v fastest; vector 0 is the point itself.
+  int eval_dervs(double u, double v, int order, CBiVector* out) const;
+  // The same at every grid point (u[a], v[b]): the (order + 1)^2 vectors of point (a, b) start
+  // at vector (a nv + b) (order + 1)^2, v fastest.
+  int eval_grid(int nu, const double* u, int nv, const double* v, int order, CBiVector* out) const;
+  // The principal curvatures (1 / metres; k1 >= k2) with their unit directions and the face's
+  // unit normal (out of the material). A curvature is positive where the face is convex (bends
+  // away from its normal), negative where it is concave, 0 where it is flat; where both are
+  // equal (a plane, a sphere) dir1 and dir2 are any two square tangents.
+  int eval_curvature(double u, double v, double* k1, double* k2, CBiVector* dir1, CBiVector* dir2,
+                     CBiVector* normal) const;
+  // The smallest radius of curvature over the face (metres): 1 / the largest |curvature| at the
+  // points of a 17 x 17 grid over its parameter box, sides included; 0 for a flat face or no
+  // face (then with BiError).
+  double SurfMinRadius() const;
+  // The face's surface parameters. period: double[2], the periods in u and v (0 for a
+  // direction that is not periodic); uPeriodic, vPeriodic: 1 when periodic; uSingular,
+  // vSingular: bit 0 when the surface collapses to a point at the low end of its u (v) range,
+  // bit 1 at the high end (a sphere's poles: vSingular 3). Any output may be null. Status as
+  // above.
+  int get_param_info(double* period, int* uPeriodic, int* vPeriodic, int* uSingular,
+                     int* vSingular) const;
   // Evaluation under a trim-data record (OutputParamTrimLoops): the id names the record (any
   // id evaluates the face's own surface); the evaluation flag kBiEvalFaceNormal gives the
   // face's normal (out of the material), 0 the surface's own (see orientation).

@@ -117,7 +117,7 @@ Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& h,
     for (size_t i = 0; i < b->attrs[k].size(); ++i) {
       Attr& a = b->attrs[k][i];
       const auto& from = i < h.from[k].size() ? h.from[k][i] : std::vector<Source>{};
-      bool haveMark = false, haveColor = false, haveLayer = false;
+      bool haveMark = false, haveColor = false, haveLayer = false, haveName = false, haveImport = false;
       for (const Source& src : from) {
         if (src.input < 0 || size_t(src.input) >= inputs.size()) continue;
         const Body* in = inputs[size_t(src.input)];
@@ -136,6 +136,8 @@ Body* AddDerivedBody(std::unique_ptr<Shape> shape, const History& h,
           std::memcpy(a.rgb, sa.rgb, sizeof a.rgb);
         }
         if (!haveLayer && !sa.layer.empty()) haveLayer = true, a.layer = sa.layer;
+        if (!haveName && sa.hasName) haveName = a.hasName = true, a.name = sa.name;
+        if (!haveImport && sa.hasImportId) haveImport = a.hasImportId = true, a.importId = sa.importId;
       }
     }
   }
@@ -250,11 +252,17 @@ struct Reader {
 
 void WriteAttr(Writer& w, const Attr& a) {
   w.u64(a.id);
-  w.u8(uint8_t((a.hasMark ? 1 : 0) | (a.hasColor ? 2 : 0) | (a.selected ? 4 : 0)));
+  w.u8(uint8_t((a.hasMark ? 1 : 0) | (a.hasColor ? 2 : 0) | (a.selected ? 4 : 0) |
+               (a.hasName ? 8 : 0) | (a.hasImportId ? 16 : 0)));
   w.u32(uint32_t(a.mark));
   for (float c : a.rgb) w.f32(c);
   w.u32(uint32_t(a.layer.size()));
   w.bytes(reinterpret_cast<const uint8_t*>(a.layer.data()), a.layer.size());
+  if (a.hasName) {
+    w.u32(uint32_t(a.name.size()));
+    w.bytes(reinterpret_cast<const uint8_t*>(a.name.data()), a.name.size());
+  }
+  if (a.hasImportId) w.u32(uint32_t(a.importId));
 }
 
 bool ReadAttr(Reader& r, Attr& a) {
@@ -263,13 +271,22 @@ bool ReadAttr(Reader& r, Attr& a) {
   a.mark = int32_t(r.u32());
   for (float& c : a.rgb) c = r.f32();
   uint32_t len = r.u32();
-  if (!r.ok || (f & ~7u) || len > kMaxLayer || !r.need(len)) return false;
+  if (!r.ok || (f & ~31u) || len > kMaxLayer || !r.need(len)) return false;
   a.hasMark = f & 1;
   a.hasColor = f & 2;
   a.selected = f & 4;
   a.layer.assign(reinterpret_cast<const char*>(r.p + r.at), len);
   r.at += len;
-  return a.id != 0;
+  a.hasName = f & 8;
+  if (a.hasName) {
+    const uint32_t n = r.u32();
+    if (!r.ok || n > kMaxLayer || !r.need(n)) return false;
+    a.name.assign(reinterpret_cast<const char*>(r.p + r.at), n);
+    r.at += n;
+  }
+  a.hasImportId = f & 16;
+  if (a.hasImportId) a.importId = int32_t(r.u32());
+  return r.ok && a.id != 0;
 }
 
 }  // namespace

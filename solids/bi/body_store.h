@@ -27,10 +27,18 @@ struct Attr {
   float rgb[3] = {0, 0, 0};
   bool selected = false;
   std::string layer;
-  // Modeller attributes by definition number: per field, its integer or double items.
+  bool hasName = false;
+  std::string name;
+  bool hasImportId = false;
+  int32_t importId = 0;
+  // Modeller attributes by definition number: per field, its items by the field's type (ints;
+  // doubles, three an item for points and vectors; pointers; one text or wide text at most).
   struct Values {
     std::vector<std::vector<int32_t>> ints;
     std::vector<std::vector<double>> doubles;
+    std::vector<std::vector<void*>> pointers;
+    std::vector<std::vector<std::string>> texts;
+    std::vector<std::vector<std::wstring>> wideTexts;
   };
   std::map<uint32_t, Values> attributes;
 };
@@ -66,6 +74,9 @@ struct Store {
   // Tags: 1-based into tagKeys.
   std::vector<std::tuple<uint64_t, int, uint64_t>> tagKeys;  // (body id, kind, entity id)
   std::map<std::tuple<uint64_t, int, uint64_t>, UBiEntity> tags;
+  // Attribute handles (BiAttr): 1-based into attrKeys, one per (entity tag, definition).
+  std::vector<std::pair<UBiEntity, uint32_t>> attrKeys;
+  std::map<std::pair<UBiEntity, uint32_t>, uint32_t> attrHandles;
   double defaultFacetTol = 0.0001;
   double faceBlendTol = 0.00001;  // 10 micrometres until the part or the user sets one
   // Within which the modeller fits spline curves and surfaces (metres); kept for the session.

@@ -200,6 +200,20 @@ class Shape {
   // (u, v) pairs of uv mapped in place into the spline's own parameter plane. false for a
   // plane, whose description is none, and when the kernel has no such form.
   virtual bool faceSpline(int face, NeutralSurface& out, std::vector<double>& uv) const { return false; }
+  // ---- Derivatives and parameters of a face's surface ---------------------------------------
+  // The derivatives of the face's surface at (u, v) in its own parameters (those of faceEval),
+  // order 0 to kBiMaxDerivOrder: (order + 1)^2 vectors, vector i (order + 1) + j being
+  // d^(i+j) S / du^i dv^j (vector 0 the point). false when the kernel cannot tell.
+  virtual bool faceDerivs(int face, double u, double v, int order, std::vector<CBiVector>& out) const {
+    return false;
+  }
+  // The surface's own parameter range (u low, u high, v low, v high; an unbounded side as
+  // -/+ infinity) and its periods (0 for a direction that is not periodic).
+  struct SurfaceParams {
+    double range[4] = {0, 0, 0, 0};
+    double period[2] = {0, 0};
+  };
+  virtual bool surfaceParams(int face, SurfaceParams& out) const { return false; }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
   // ---- The checks' fault lists, containment and edge tolerances (defaults: none known) ------

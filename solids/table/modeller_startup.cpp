@@ -233,6 +233,15 @@ bool SolidFacesOnlyWhereEdgesFail() { return gFacesOnlyWhereEdgesFail; }
 
 // ---- Start-up -----------------------------------------------------------------------------------
 
+void FollowProgramSilence() {
+  SetSilentListener([](int32_t silent) {
+    BiErrorSilent(silent);
+    BiProgressSilent(silent);
+  });
+  BiErrorSilent(qvi_GetSilent());
+  BiProgressSilent(qvi_GetSilent());
+}
+
 void InitSolids() {
   if (!IsModellerLoaded()) return;
   Rect port{0, 0, 0, 0};

@@ -30,6 +30,9 @@ const SolidStartupHooks& GetSolidStartupHooks();
 
 // The start-up step: nothing when the modeller is not loaded.
 void InitSolids();
+// Makes the modeller's error reports and progress display follow the program's silent flag
+// (qvi_SetSilent): registers the listener and passes it the flag as it stands now.
+void FollowProgramSilence();
 
 // Shows a solids message: into the script error file while a script runs, else an OK alert.
 void SolidAlert(const char* text);

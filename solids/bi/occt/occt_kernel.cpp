@@ -3,6 +3,7 @@
 // and read); every operation reports, per result entity, the input entities it came from, read
 // from the algorithm's own history (Modified, Generated, IsDeleted).
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -768,6 +769,73 @@ class OccShape : public Shape {
   }
   bool faceBounds(int face, double b[4]) const override {
     BRepTools::UVBounds(TopoDS::Face(faces_[size_t(face)]), b[0], b[1], b[2], b[3]);
+    return true;
+  }
+  bool faceDerivs(int face, double u, double v, int order, std::vector<CBiVector>& out) const override {
+    TopLoc_Location where;
+    const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]), where);
+    if (s.IsNull() || order < 0) return false;
+    const gp_Trsf& t = where.Transformation();
+    const bool moved = !where.IsIdentity();
+    std::vector<CBiVector> d;
+    // Tori and spheres by their closed form: OpenCASCADE's own higher mixed derivatives of a
+    // torus come out with the wrong sign.
+    Handle(Geom_ToroidalSurface) torus = Handle(Geom_ToroidalSurface)::DownCast(s);
+    Handle(Geom_SphericalSurface) sphere = Handle(Geom_SphericalSurface)::DownCast(s);
+    if (!torus.IsNull() || !sphere.IsNull()) {
+      const gp_Ax3 frame = torus.IsNull() ? sphere->Position() : torus->Position();
+      const double major = torus.IsNull() ? 0 : torus->MajorRadius();
+      const double minor = torus.IsNull() ? sphere->Radius() : torus->MinorRadius();
+      const gp_XYZ X = frame.XDirection().XYZ(), Y = frame.YDirection().XYZ(), Z = frame.Direction().XYZ();
+      constexpr double quarter = 1.57079632679489661923;
+      for (int i = 0; i <= order; ++i)
+        for (int j = 0; j <= order; ++j) {
+          // origin + f(v) (cos u X + sin u Y) + g(v) Z, f = major + minor cos v, g = minor sin v.
+          const double f = (j == 0 ? major : 0) + minor * std::cos(v + j * quarter);
+          const double g = i == 0 ? minor * std::sin(v + j * quarter) : 0;
+          gp_XYZ q = X * (f * std::cos(u + i * quarter)) + Y * (f * std::sin(u + i * quarter)) + Z * g;
+          if (i == 0 && j == 0) {
+            gp_Pnt p(q + frame.Location().XYZ());
+            if (moved) p.Transform(t);
+            d.emplace_back(p.X(), p.Y(), p.Z());
+          } else {
+            gp_Vec dn(q);
+            if (moved) dn.Transform(t);
+            d.emplace_back(dn.X(), dn.Y(), dn.Z());
+          }
+        }
+      out = std::move(d);
+      return true;
+    }
+    try {
+      for (int i = 0; i <= order; ++i)
+        for (int j = 0; j <= order; ++j) {
+          if (i == 0 && j == 0) {
+            gp_Pnt q = s->Value(u, v);
+            if (moved) q.Transform(t);
+            d.emplace_back(q.X(), q.Y(), q.Z());
+            continue;
+          }
+          gp_Vec dn = s->DN(u, v, i, j);
+          if (moved) dn.Transform(t);
+          d.emplace_back(dn.X(), dn.Y(), dn.Z());
+        }
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    out = std::move(d);
+    return true;
+  }
+  bool surfaceParams(int face, SurfaceParams& out) const override {
+    const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]));
+    if (s.IsNull()) return false;
+    double r[4];
+    s->Bounds(r[0], r[1], r[2], r[3]);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 4; ++k)
+      out.range[k] = Precision::IsInfinite(r[k]) ? (k % 2 ? inf : -inf) : r[k];
+    out.period[0] = s->IsUPeriodic() ? s->UPeriod() : 0;
+    out.period[1] = s->IsVPeriodic() ? s->VPeriod() : 0;
     return true;
   }
   bool edgeEval(int edge, double t, CBiPoint& p) const override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "solids/bi/testkit/testkit.h"
 
@@ -234,6 +235,48 @@ class PatchShape : public Shape {
     std::copy(b_, b_ + 4, b);
     return true;
   }
+  bool faceDerivs(int, double u, double v, int order, std::vector<CBiVector>& out) const override {
+    if (order < 0 || order > kBiMaxDerivOrder) return false;
+    double f[kBiMaxDerivOrder + 1] = {}, g[kBiMaxDerivOrder + 1] = {};
+    for (int j = 0; j <= order; ++j)
+      switch (s_.surface) {
+        case kPatchCylinder:
+          f[j] = j == 0 ? s_.r1 : 0;
+          g[j] = j == 0 ? v : j == 1 ? 1 : 0;
+          break;
+        case kPatchTorus:
+          f[j] = (j == 0 ? s_.r1 : 0) + s_.r2 * CosDeriv(v, j);
+          g[j] = s_.r2 * SinDeriv(v, j);
+          break;
+        case kPatchSphere:
+          f[j] = s_.r1 * CosDeriv(v, j);
+          g[j] = s_.r1 * SinDeriv(v, j);
+          break;
+        default: break;
+      }
+    if (s_.surface == kPatchPlane) {
+      out.assign(size_t((order + 1) * (order + 1)), CBiVector());
+      out[0] = CBiVector(s_.origin.x + u, s_.origin.y + v, s_.origin.z);
+      if (order >= 1) out[1] = CBiVector(0, 1, 0), out[size_t(order + 1)] = CBiVector(1, 0, 0);
+      return true;
+    }
+    if (s_.surface == kPatchSpline) return false;  // the kit evaluates its splines by points only
+    AxialSurfaceDerivs(s_.origin, u, order, f, g, out);
+    return true;
+  }
+  bool surfaceParams(int, SurfaceParams& p) const override {
+    constexpr double inf = std::numeric_limits<double>::infinity(), turn = 2 * 3.14159265358979323846;
+    switch (s_.surface) {
+      case kPatchCylinder: p = {{0, turn, -inf, inf}, {turn, 0}}; return true;
+      case kPatchTorus: p = {{0, turn, 0, turn}, {turn, turn}}; return true;
+      case kPatchSphere: p = {{0, turn, -turn / 4, turn / 4}, {turn, 0}}; return true;
+      case kPatchPlane: p = {{-inf, inf, -inf, inf}, {0, 0}}; return true;
+      default:
+        if (ku_.empty() || kv_.empty()) return false;
+        p = {{ku_.front(), ku_.back(), kv_.front(), kv_.back()}, {0, 0}};
+        return true;
+    }
+  }
   // Edge i runs straight in the parameter plane from corner i to corner i + 1, t from 0 to 1.
   bool edgeEval(int edge, double t, CBiPoint& p) const override {
     const size_t n = s_.trim.size() / 2, a = size_t(edge), b = (a + 1) % n;
@@ -368,6 +411,20 @@ CBiId MakePatchBody(const PatchSpec& spec) {
   std::unique_ptr<Shape> shape = MakePatchShape(spec);
   if (!shape) return CBiId{0};
   return AddShapeBody(std::move(shape));
+}
+
+double CosDeriv(double x, int j) { return std::cos(x + j * 1.57079632679489661923); }
+double SinDeriv(double x, int j) { return std::sin(x + j * 1.57079632679489661923); }
+
+void AxialSurfaceDerivs(const CBiPoint& origin, double u, int order, const double* f, const double* g,
+                        std::vector<CBiVector>& out) {
+  out.assign(size_t((order + 1) * (order + 1)), CBiVector());
+  for (int i = 0; i <= order; ++i)
+    for (int j = 0; j <= order; ++j) {
+      CBiVector d(f[j] * CosDeriv(u, i), f[j] * SinDeriv(u, i), i == 0 ? g[j] : 0);
+      if (i == 0 && j == 0) d = d + CBiVector(origin.x, origin.y, origin.z);
+      out[size_t(i * (order + 1) + j)] = d;
+    }
 }
 
 }  // namespace bi

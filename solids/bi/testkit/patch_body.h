@@ -47,4 +47,13 @@ std::vector<double>& PatchTrimTolerances();
 // The point of a B-spline surface (kSplineSurface, knots with multiplicities) at (u, v).
 CBiPoint SplineSurfacePoint(const NeutralSurface& s, double u, double v);
 
+// The derivatives (Shape::faceDerivs: vector i (order + 1) + j is d^(i+j) S / du^i dv^j) of the
+// surface origin + f(v) (cos u, sin u, 0) + g(v) (0, 0, 1), given the derivatives f[j], g[j] of
+// f and g at v for j = 0 .. order: cylinders, tori and spheres about the Z axis.
+void AxialSurfaceDerivs(const CBiPoint& origin, double u, int order, const double* f, const double* g,
+                        std::vector<CBiVector>& out);
+// The j-th derivatives of cos and sin at x.
+double CosDeriv(double x, int j);
+double SinDeriv(double x, int j);
+
 }  // namespace bi

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -475,6 +476,51 @@ class KitShape : public Shape {
     }
     if (face < 0 || face >= 6) return false;
     b[0] = 0, b[1] = 1, b[2] = 0, b[3] = 1;
+    return true;
+  }
+
+  // In the unit frame (a block's corners, the unit sphere and cylinder), then mapped.
+  bool faceDerivs(int face, double u, double v, int order, std::vector<CBiVector>& out) const override {
+    if (order < 0 || order > kBiMaxDerivOrder) return false;
+    std::vector<CBiVector> d;
+    const size_t n = size_t(order + 1);
+    if ((kind_ == kCylinder && face == 2) || (kind_ == kSphere && face == 0)) {
+      double f[kBiMaxDerivOrder + 1] = {}, g[kBiMaxDerivOrder + 1] = {};
+      for (int j = 0; j <= order; ++j) {
+        if (kind_ == kSphere) {
+          f[j] = CosDeriv(v, j), g[j] = SinDeriv(v, j);
+        } else {
+          f[j] = j == 0 ? 1 : 0, g[j] = j == 0 ? v : j == 1 ? 1 : 0;
+        }
+      }
+      AxialSurfaceDerivs(CBiPoint(0, 0, 0), u, order, f, g, d);
+    } else if (kind_ == kCylinder && (face == 0 || face == 1)) {
+      d.assign(n * n, CBiVector());
+      d[0] = CBiVector(u, v, face);
+      if (order >= 1) d[1] = CBiVector(0, 1, 0), d[n] = CBiVector(1, 0, 0);
+    } else if (kind_ == kBlock && face >= 0 && face < 6) {
+      const CBiPoint a = Corner(kFaceV[face][0]), b = Corner(kFaceV[face][1]), c = Corner(kFaceV[face][3]);
+      d.assign(n * n, CBiVector());
+      const CBiPoint q = a + (b - a) * u + (c - a) * v;
+      d[0] = CBiVector(q.x, q.y, q.z);
+      if (order >= 1) d[1] = c - a, d[n] = b - a;
+    } else {
+      return false;
+    }
+    const CBiPoint p = m_.apply(d[0].x, d[0].y, d[0].z);
+    d[0] = CBiVector(p.x, p.y, p.z);
+    for (size_t k = 1; k < d.size(); ++k) d[k] = m_.linear(d[k].x, d[k].y, d[k].z);
+    out = std::move(d);
+    return true;
+  }
+  bool surfaceParams(int face, SurfaceParams& p) const override {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    if (kind_ == kSphere && face == 0) p = {{0, 2 * M_PI, -M_PI / 2, M_PI / 2}, {2 * M_PI, 0}};
+    else if (kind_ == kCylinder && face == 2) p = {{0, 2 * M_PI, -inf, inf}, {2 * M_PI, 0}};
+    else if ((kind_ == kCylinder && (face == 0 || face == 1)) || (kind_ == kBlock && face >= 0 && face < 6))
+      p = {{-inf, inf, -inf, inf}, {0, 0}};
+    else
+      return false;
     return true;
   }
 
