@@ -5,6 +5,7 @@
 #include "app_test_support.h"
 #include "machine/def/mach_queries.h"
 #include "services/record_file.h"
+#include "services/run_mode.h"
 #include "tools/material/material_db.h"
 #include "machine/machlist/machine_list.h"
 #include "services/math_errors.h"
@@ -129,6 +130,38 @@ TEST_F(StartupTest, WithoutTheModellerModuleTheProgramRunsWithoutSolids) {
   ASSERT_TRUE(gSeen.seen);
   EXPECT_FALSE(gSeen.loaded);
   EXPECT_FALSE(gSeen.reportsThroughSolids);
+}
+
+// The program's silent flag as the modeller sees it once start-up has reached the plug-ins:
+// the modeller's error and progress silences with the flag set, then cleared.
+struct SilenceSeen {
+  bool seen = false;
+  int on[2] = {-1, -1}, off[2] = {-1, -1};
+};
+SilenceSeen gSilence;
+void SeeSilence(const std::string& name, bool registered) {
+  RecordStep(name, registered);
+  if (name != "LoadPlugins") return;
+  gSilence.seen = true;
+  const int32_t was = qvi_GetSilent();
+  qvi_SetSilent(1);
+  CBiState s = CBiState::Save();
+  gSilence.on[0] = s.errorSilent, gSilence.on[1] = s.progressSilent;
+  qvi_SetSilent(0);
+  s = CBiState::Save();
+  gSilence.off[0] = s.errorSilent, gSilence.off[1] = s.progressSilent;
+  qvi_SetSilent(was);
+}
+
+TEST_F(StartupTest, TheProgramsSilentFlagSilencesTheModellerFromStartUpOn) {
+  SetAppStepObserver(SeeSilence);
+  gSilence = SilenceSeen{};
+  EXPECT_EQ(RunProcess({}), kExitOk);
+  ASSERT_TRUE(gSilence.seen);
+  EXPECT_EQ(gSilence.on[0], 1) << "error reports";
+  EXPECT_EQ(gSilence.on[1], 1) << "progress display";
+  EXPECT_EQ(gSilence.off[0], 0);
+  EXPECT_EQ(gSilence.off[1], 0);
 }
 
 TEST_F(StartupTest, HiddenRunEndsAfterTheStartUpPluginAndShutsDown) {
