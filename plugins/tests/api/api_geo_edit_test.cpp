@@ -19,29 +19,14 @@
 #include "pathdata/tests/shape_test_support.h"
 #include "plugins/api/api_curve_data.h"
 #include "plugins/api/api_feature.h"
+#include "plugins/tests/api/geo_edit_fixture.h"
 
 namespace {
 
 using shapetest::ExpectPt;
 
-class ApiGeoEdit : public shapetest::ShapeGeoTest {
+class ApiGeoEdit : public geoedittest::GeoEditTest {
  protected:
-  void SetUp() override {
-    ShapeGeoTest::SetUp();
-    SetPartUnits(true);
-    rPart.open = 1;
-    saved_ = GetGeoEditApiHooks();
-    SetGeoEditApiHooks({});
-    GetGeoSelectList().SetLive(0);
-    GetGeoSelectList().Clear(false);
-  }
-  void TearDown() override {
-    GetGeoSelectList().Clear(false);
-    GetGeoSelectList().SetLive(1);
-    SetGeoEditApiHooks(saved_);
-    rPart.open = 0;
-    ShapeGeoTest::TearDown();
-  }
   static int32_t Id(const GeoRef& g) { return PackGeoId(g); }
   // A line joined to nothing.
   GeoRef LooseLine(const TPt3d& a = {0, 5, 0}, const TPt3d& b = {1, 5, 0}) {
@@ -72,7 +57,6 @@ class ApiGeoEdit : public shapetest::ShapeGeoTest {
     EXPECT_TRUE(CurvePointAt(wg_, curve.slot, t, 0, p));
     return shapetest::Pt3(p);
   }
-  GeoEditApiHooks saved_;
 };
 
 TEST_F(ApiGeoEdit, CreationStoresTheRecordsAndNothingWithoutAPart) {

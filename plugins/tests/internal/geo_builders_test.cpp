@@ -13,27 +13,15 @@
 #include "plugins/api/api_geo_edit.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
+#include "plugins/tests/api/geo_edit_fixture.h"
 
 namespace {
 
-class InternalContour : public shapetest::ShapeGeoTest {
+class InternalContour : public geoedittest::GeoEditTest {
  protected:
-  void SetUp() override {
-    ShapeGeoTest::SetUp();
-    SetPartUnits(true);
-    rPart.open = 1;
-    saved_ = GetGeoEditApiHooks();
-    SetGeoEditApiHooks({});
-    GetGeoSelectList().SetLive(0);
-    GetGeoSelectList().Clear(false);
-  }
   void TearDown() override {
-    GetGeoSelectList().Clear(false);
-    GetGeoSelectList().SetLive(1);
-    SetGeoEditApiHooks(saved_);
     ClearAllGeomCallbacks();
-    rPart.open = 0;
-    ShapeGeoTest::TearDown();
+    GeoEditTest::TearDown();
   }
   // The kinds of the live lines, by slot.
   static std::map<int32_t, int32_t> Lines() {
@@ -51,7 +39,6 @@ class InternalContour : public shapetest::ShapeGeoTest {
       if (!before.count(slot)) kinds.push_back(kind);
     return kinds;
   }
-  GeoEditApiHooks saved_;
 };
 
 int gAdded = 0;

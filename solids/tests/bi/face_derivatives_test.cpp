@@ -9,6 +9,7 @@
 
 #include "solids/bi/testkit/patch_body.h"
 #include "solids/tests/bi/bi_fixture.h"
+#include "solids/tests/bi/parabolic_patch.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double mm = 0.001;
 constexpr double Rc = 5 * mm, Rt = 20 * mm, rt = 5 * mm, Rs = 7 * mm;
 // z = c u^2 over x = a u, y = b v as a bicubic Bezier patch.
-constexpr double Sa = 10 * mm, Sb = 10 * mm, Sc = 4 * mm;
+constexpr double Sa = bitest::kParabolaA, Sb = bitest::kParabolaB, Sc = bitest::kParabolaC;
 
 enum Surf { kPlane, kCylinder, kTorus, kSpline, kSphere };
 
@@ -33,18 +34,7 @@ const Case kCases[] = {
     {"sphere", kSphere, 0.2, 1.5, -0.9, 1.2},
 };
 
-bi::NeutralSurface Parabolic() {
-  bi::NeutralSurface s;
-  s.kind = bi::kSplineSurface;
-  s.degU = s.degV = 3;
-  s.nU = s.nV = 4;
-  s.knotsU = s.knotsV = {0, 1};
-  s.multsU = s.multsV = {4, 4};
-  const double lin[4] = {0, 1.0 / 3, 2.0 / 3, 1}, sq[4] = {0, 0, 1.0 / 3, 1};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) s.poles.insert(s.poles.end(), {Sa * lin[i], Sb * lin[j], Sc * sq[i], 1.0});
-  return s;
-}
+bi::NeutralSurface Parabolic() { return bitest::ParabolicPatch(); }
 
 // The derivative d^(i+j) S / du^i dv^j of each surface, worked by hand.
 CBiVector Derivative(Surf s, double u, double v, int i, int j) {

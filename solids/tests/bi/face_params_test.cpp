@@ -9,6 +9,7 @@
 
 #include "solids/bi/testkit/patch_body.h"
 #include "solids/tests/bi/bi_fixture.h"
+#include "solids/tests/bi/parabolic_patch.h"
 
 namespace {
 
@@ -16,21 +17,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double mm = 0.001;
 constexpr double Rc = 5 * mm, Rt = 20 * mm, rt = 5 * mm;
 
-// z = c u^2 over x = a u, y = b v as a bicubic Bezier: the Bernstein coefficients of u are
-// (0, 1/3, 2/3, 1), of u^2 (0, 0, 1/3, 1).
-constexpr double Sa = 10 * mm, Sb = 10 * mm, Sc = 4 * mm;
-bi::NeutralSurface Parabolic() {
-  bi::NeutralSurface s;
-  s.kind = bi::kSplineSurface;
-  s.degU = s.degV = 3;
-  s.nU = s.nV = 4;
-  s.knotsU = s.knotsV = {0, 1};
-  s.multsU = s.multsV = {4, 4};
-  const double lin[4] = {0, 1.0 / 3, 2.0 / 3, 1}, sq[4] = {0, 0, 1.0 / 3, 1};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) s.poles.insert(s.poles.end(), {Sa * lin[i], Sb * lin[j], Sc * sq[i], 1.0});
-  return s;
-}
+// z = c u^2 over x = a u, y = b v.
+constexpr double Sa = bitest::kParabolaA, Sb = bitest::kParabolaB, Sc = bitest::kParabolaC;
+bi::NeutralSurface Parabolic() { return bitest::ParabolicPatch(); }
 // The length of (a u, ., c u^2) from u0 to u1.
 double ParabolaLength(double u0, double u1) {
   auto F = [](double u) {
