@@ -47,7 +47,9 @@ struct Current {
   double ZTop() const { return record.info.get(OpInfoMill::kTopZ); }
   double ZBottom() const { return record.info.get(OpInfoMill::kBottomZ); }
   void setZTop(double v) { record.info.set(OpInfoMill::kTopZ, v); }
-  void setZBottom(double v) { record.info.set(OpInfoMill::kBottomZ, v); }
+  // Through the record's bottom setter, so that the depth cuts follow the new bottom: a record
+  // of one cut steps the whole new depth, one of several is recounted.
+  void setZBottom(double v) { SetInfoTopDepth(record.tool, record.info, v); }
   bool Load() {
     process = GetCurrentProcess();
     if (process < 1 || process > kMaxProcesses || GetProcessStatus(process) == 0) return false;
@@ -487,7 +489,8 @@ void CHeightsGroup::PropagateLinkedBottom() {
     GetFeatHeights(&h, other.info);
     if (!h.linked) continue;
     h.linkedBottom = c.h.linkedBottom;
-    other.info.set(OpInfoMill::kBottomZ, h.base + c.h.linkedBottom);
+    // Its depth cuts follow its new bottom, or its operation would keep cutting to the old one.
+    SetInfoTopDepth(other.tool, other.info, h.base + c.h.linkedBottom);
     h.depth = c.h.linkedBottom - other.info.get(OpInfoMill::kTopZ);
     PutFeatHeights(other.info, h);
     SetProcessOpInfo(i, other.info);

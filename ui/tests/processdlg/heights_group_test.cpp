@@ -75,6 +75,44 @@ TEST_F(HeightsGroupTest, DepthCommitSharesTheLinkedBottomWithEveryLinkedProcess)
   }
 }
 
+TEST_F(HeightsGroupTest, DepthCutsFollowEveryBottomTheLinkedBottomMoves) {
+  // Depth cuts as a record stores them: their count, the requested step and each cut's depth.
+  auto withCuts = [](trOpInfo info, uint16_t count, double step, double cut) {
+    info.set(OpInfoCut::kDepthCuts, count);
+    info.set(OpInfoCut::kDepthStep, step);
+    info.set(OpInfoCut::kCutDepth, cut);
+    return info;
+  };
+  MakeCurrent(1, withCuts(Record(1, {0.5, -1.0, 0.25, -1.25, -1.75, true}), 1, 1.5, 1.5), 1);
+  Store(2, withCuts(Record(2, {0.2, -3.0, 0.1, -3.1, -3.3, true}), 1, 3.2, 3.2));
+  Store(3, withCuts(Record(1, {0.0, -1.0, 0.0, -1.0, -1.0, true}), 3, 0.4, 1.0 / 3));
+  SetCurrentProcess(1);
+  group_->ReloadLinkRadios();
+  group_->ReloadZTop();
+  group_->ReloadZBottom();
+  Edit(I(RoleDepth), -2.0);
+  group_->CommitDepth();
+
+  // The linked bottom is 0.5 - 2.0; each bottom is its base above it. A one-cut record cuts its
+  // whole new depth at once; one of several steps of 0.4 is recounted over its new depth 1.5:
+  // three whole steps and a rest, four cuts of 1.5 / 4.
+  struct Want {
+    int16_t n;
+    double ZBottom;
+    uint16_t count;
+    double cut;
+  } wants[] = {{1, -1.25, 1, 0.5 + 1.25}, {2, -1.4, 1, 0.2 + 1.4}, {3, -1.5, 4, 1.5 / 4}};
+  for (const Want& w : wants) {
+    SCOPED_TRACE(w.n);
+    const trOpInfo info = ProcessOpInfo(w.n);
+    EXPECT_NEAR(ZBottomOf(w.n), w.ZBottom, 1e-12);
+    EXPECT_EQ(info.get(OpInfoCut::kDepthCuts), w.count);
+    EXPECT_NEAR(info.get(OpInfoCut::kCutDepth), w.cut, 1e-12);
+    if (w.count == 1) EXPECT_NEAR(info.get(OpInfoCut::kDepthStep), w.cut, 1e-12) << "one cut steps the whole depth";
+    else EXPECT_NEAR(info.get(OpInfoCut::kDepthStep), 0.4, 1e-12) << "the requested step stays";
+  }
+}
+
 TEST_F(HeightsGroupTest, DrillingSharesOnlyWithAPropagationFlag) {
   for (int flag : {-1, DrillHoleFields::kPropagateA, DrillHoleFields::kPropagateB}) {
     SCOPED_TRACE(flag);
