@@ -12,6 +12,7 @@
 #include "document/partio/defaults_store.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
+#include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/undo/undo_manager.h"
 #include "geometry/attr_lists.h"
@@ -417,6 +418,10 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
     CommitUndoStates(0);
     Step("RefreshWorkgroupDisplay");
   }
+  // The process list the part is worked with: the group ids its operations keep stay taken, and
+  // the stored groups no operation refers to any more go. It comes after the conversions above,
+  // which still read the stored groups as the part held them.
+  ResetProcessGroups();
   ExtractMachineAssemblyFile();
   Step("SimulatorMachineChange");
   UpdateCurrentPath();
@@ -630,6 +635,8 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   LoadOpList();
   Step("LoadSolidTable");
   Step("LoadOpTiles");
+  // A new part starts with an empty process list under a group id of its own.
+  ResetProcessGroups();
   LoadPathTables();
   LoadAttributes(nullptr, 0, nullptr, 0);
   LoadPartCustomData();
@@ -1144,6 +1151,7 @@ bool ClosePart(bool dontAsk, bool save) {
   Step("DeleteAllUTools");
   DisposeOpList();
   DisposeProcessList();
+  DisposeProcessGroups();
   Step("DisposeToolCellList");
   Step("DisposePartToolStore");
   Step("StoreUserParkSets");
