@@ -1,7 +1,7 @@
 // A plug-in's first questions to the built program: the probe plug-in registers its callbacks,
 // filter and texts when it is loaded, and a script opens the demo part and runs its command,
 // which writes what the program answers. The answers are those the demo part (five complete
-// operations from four process groups, no process list open, an inch part) and the probe's own
+// operations from four process groups, an empty process list, an inch part) and the probe's own
 // registrations fix, read from a golden file.
 #include <gtest/gtest.h>
 

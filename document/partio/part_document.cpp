@@ -326,6 +326,18 @@ void RaiseFileIOEvent(int32_t event, const char* path) {
 
 // ---- Open -------------------------------------------------------------------------------------------
 
+namespace {
+// The part's process list: an empty one under a group id no operation of the part uses. The
+// through settings it resets read the defaults file, which the resource accessors leave current;
+// the open and new flows go on with the file that was current before (the palettes' pictures
+// are looked up through it).
+void StartPartProcessList() {
+  const int16_t current = CurResFile();
+  ResetProcessGroups();
+  if (current > 0) UseResFile(current);
+}
+}  // namespace
+
 bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   if (rPart.open) {
     // Reading over an open part would lose it: refused, the open part stays as it is.
@@ -421,7 +433,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   // The process list the part is worked with: the group ids its operations keep stay taken, and
   // the stored groups no operation refers to any more go. It comes after the conversions above,
   // which still read the stored groups as the part held them.
-  ResetProcessGroups();
+  StartPartProcessList();
   ExtractMachineAssemblyFile();
   Step("SimulatorMachineChange");
   UpdateCurrentPath();
@@ -636,7 +648,7 @@ bool CreateNewPart(ConstStr255Param name, int16_t folder, bool temporary) {
   Step("LoadSolidTable");
   Step("LoadOpTiles");
   // A new part starts with an empty process list under a group id of its own.
-  ResetProcessGroups();
+  StartPartProcessList();
   LoadPathTables();
   LoadAttributes(nullptr, 0, nullptr, 0);
   LoadPartCustomData();
