@@ -1,8 +1,9 @@
 // The mill feature tab over the program's own dialogs 313 and 314: construction for each kind,
 // the commits of its items into the current process's record (the linked bottom shared with
 // the other linked processes), the difference test at the display precision, the pictures and
-// help indices, the attribute pop-ups, the reset of the links, the drilling retract radios, and
-// the red link frames as drawn.
+// help indices, the attribute pop-ups, the reset of the links, the drilling retract radios, the
+// red link frames as drawn, and the pictures the diagram and rapid-in items draw from the images
+// file.
 #include "ui/processdlg/mill_feature_tab.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/pictures/pic_cache.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/toolkit_hooks.h"
 #include "toolkit/table/window_table.h"
 #include "geometry/coord_systems.h"
 #include "ui/processdlg/attr_links.h"
@@ -612,6 +616,142 @@ TEST_F(MillFeatTab, ALinkedProcessShowsRedFramesRoundItsLinkedItems) {
   for (int16_t item : {16, 25, 17, 26, 19, 28})
     EXPECT_EQ(RedAround(unlinked, TKGetItemRecRect(kMillFeatTabWindow, item)), 0) << item;
   delete tab;
+}
+
+
+// ---- The pictures as drawn -------------------------------------------------------------------------
+
+// The tab with the program's images file behind the picture look-ups, as the program opens it.
+class MillFeatTabPictures : public MillFeatTab {
+ protected:
+  static inline int16_t images_ = -1;
+  void SetUp() override {
+    MillFeatTab::SetUp();
+    const std::string lang = KV_LANGUAGE_FILE;
+    const std::string path = lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+    images_ = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << path;
+    savedHooks_ = GetToolkitHooks();
+    ToolkitHooks t = savedHooks_;
+    t.imagesFile = [] { return images_; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
+  }
+  void TearDown() override {
+    MillFeatTab::TearDown();
+    gPicCache.Clear();
+    SetToolkitHooks(savedHooks_);
+    if (images_ > 0) CloseResFile(images_);
+    images_ = -1;
+  }
+  ToolkitHooks savedHooks_{};
+};
+
+DecodedPNG Crop(const DecodedPNG& img, const Rect& r) {
+  DecodedPNG out;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const uint32_t c = kvimage::PixelOrBlack(img, x, y);
+      out.rgb.insert(out.rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+    }
+  return out;
+}
+
+// The picture of the id drawn by itself into a w x h port.
+DecodedPNG Alone(int16_t id, int16_t w, int16_t h) {
+  const Rect r{0, 0, h, w};
+  CGrafPtr port = NewOffscreenPort(&r, 32);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(reinterpret_cast<GrafPtr>(port));
+  RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBBackColor(&white);
+  EraseRect(&r);
+  PicHandle pic = GetPictFromResFiles(id);
+  EXPECT_NE(pic, nullptr) << "PICT " << id;
+  if (pic) DrawPicture(pic, &r);
+  DecodedPNG img = xtest::PortRGB(port, w, h);
+  SetPort(saved);
+  DisposeOffscreenPort(port);
+  return img;
+}
+
+bool SamePixels(const DecodedPNG& a, const DecodedPNG& b) {
+  return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}
+
+DecodedPNG WholeTab(CMillFeatTab* tab) {
+  WindowPtr w = GetWindowOfNumber(kMillFeatTabWindow);
+  ShowWindow(w);
+  DrawDialog(w);
+  tab->Refresh();
+  return xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 680, 270);
+}
+
+TEST_F(MillFeatTabPictures, TheDiagramItemDrawsThePictureItsRuleChooses) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    bool linked;
+    int32_t lock, cp1Mode;
+    int16_t cursor;
+    int16_t diagram, drawn;  // the diagram item's picture, and the picture seen where it stands
+  };
+  const Case cases[] = {
+      {"unlinked contour", 1, false, 0, 1, 0, 3800, 3800},
+      {"locked contour, incremental", 1, true, 1, 2, 0, 3802, 3802},
+      {"linked contour, cursor in CP1", 1, true, 0, 1, 22, 3820, 3820},
+      {"linked contour, cursor in the depth", 1, true, 0, 1, 16, 3820, 3821},
+      {"linked contour, cursor in the linked bottom", 1, true, 0, 1, 25, 3820, 3822},
+      {"linked surface, incremental", 4, true, 0, 2, 0, 3830, 3830},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = Record(c.kind, {0.5, -1.0, 0.25, -1.25, -1.75, c.linked});
+    info.set(kHeightsLock, c.lock);
+    trFeatHeights h{};
+    GetFeatHeights(&h, info);
+    h.cp1Mode = c.cp1Mode;
+    PutFeatHeights(info, h);
+    CMillFeatTab* tab = Open(info);
+    ASSERT_NE(tab, nullptr) << c.what;
+    if (c.cursor) {
+      SelectDialogItemText(GetWindowOfNumber(kMillFeatTabWindow), c.cursor, 0, 0);
+      tab->UpdateFeatPictures();
+    }
+    const DlogItemRec* r = TKItemRec(kMillFeatTabWindow, 48);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(int16_t(r->data.bgPict.pictId), c.diagram) << c.what;
+    const Rect box = TKGetItemRecRect(kMillFeatTabWindow, 48);
+    const int16_t w = int16_t(box.right - box.left), ht = int16_t(box.bottom - box.top);
+    const DecodedPNG seen = Crop(WholeTab(tab), box);
+    EXPECT_TRUE(SamePixels(seen, Alone(c.drawn, w, ht))) << c.what << ": not picture " << c.drawn;
+    // The neighbouring pictures of the same family are not what is seen.
+    for (int16_t other : {3800, 3802, 3820, 3821, 3822, 3830})
+      if (other != c.drawn) EXPECT_FALSE(SamePixels(seen, Alone(other, w, ht))) << c.what << ": " << other;
+    delete tab;
+  }
+}
+
+TEST_F(MillFeatTabPictures, TheSurfaceRapidInButtonShowsItsSwitchPicture) {
+  for (uint8_t rapid : {uint8_t(0), uint8_t(1)}) {
+    trOpInfo info = Record(4, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+    info.set(kSurfRapidIn, rapid);
+    CMillFeatTab* tab = Open(info);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(Shown(31));
+    const Rect box = TKGetItemRecRect(kMillFeatTabWindow, 31);
+    const int16_t w = int16_t(box.right - box.left), ht = int16_t(box.bottom - box.top);
+    // The switch's title is drawn from the left: the lamp at the right end is the picture's own.
+    const Rect lamp{box.top, int16_t(box.right - 14), box.bottom, box.right};
+    const Rect lampAlone{0, int16_t(w - 14), ht, w};
+    const DecodedPNG seen = Crop(WholeTab(tab), lamp);
+    const int16_t on = 31703, off = 31702;
+    EXPECT_TRUE(SamePixels(seen, Crop(Alone(rapid ? on : off, w, ht), lampAlone))) << int(rapid);
+    EXPECT_FALSE(SamePixels(seen, Crop(Alone(rapid ? off : on, w, ht), lampAlone))) << int(rapid);
+    delete tab;
+  }
 }
 
 }  // namespace
