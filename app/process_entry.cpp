@@ -44,6 +44,7 @@
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
 #include "app/pocket_dialog_wiring.h"
+#include "app/feature_tab_drill_wiring.h"
 #include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
@@ -270,6 +271,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePartDocument();
   WireMachineModule();
   WirePocketDialog();
+  WireFeatureTabDrillItems();
   WireCurrentContext();
   WireMaterialDatabase();
   WireProcessDefaults();

@@ -41,6 +41,11 @@ const LatheDialogHooks& GetLatheDialogHooks() { return gHooks; }
 
 int16_t LatheDialogProcess() { return gDialogProcess >= 0 ? gDialogProcess : GetCurrentProcess(); }
 void SetLatheDialogProcess(int16_t process) { gDialogProcess = process; }
+int16_t SwapLatheDialogProcess(int16_t process) {
+  const int16_t was = gDialogProcess;
+  gDialogProcess = process;
+  return was;
+}
 
 bool ReadLatheDialogRecord(trOpInfo& info) {
   std::memset(&info, 0, sizeof info);

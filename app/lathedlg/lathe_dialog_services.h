@@ -54,6 +54,8 @@ const LatheDialogHooks& GetLatheDialogHooks();
 // The process the open lathe dialog edits.
 int16_t LatheDialogProcess();
 void SetLatheDialogProcess(int16_t process);
+// Sets the edited process and answers the setting it replaces (-1: none, the current process).
+int16_t SwapLatheDialogProcess(int16_t process);
 // Copies the edited process's record; false (info zeroed) when there is no such process.
 bool ReadLatheDialogRecord(trOpInfo& info);
 void StoreLatheDialogRecord(const trOpInfo& info);

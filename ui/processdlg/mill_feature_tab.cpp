@@ -153,6 +153,7 @@ CMillFeatTab::CMillFeatTab(int16_t windowNumber, int16_t dialogId)
   const int16_t p = GetCurrentProcess();
   const int32_t kind = GetProcessStatus(p) ? GetMProcessType(p) : -1;
   drilling_ = kind == 0 && GetProcessMachineType(p) == 0;
+  if (drilling_ && CDrillHoleItems::Available()) holeItems_ = std::make_unique<CDrillHoleItems>(windowNumber);
   group_ = std::make_unique<CHeightsGroup>(windowNumber, FeatTabHeightsMap(drilling_ ? 0 : kind));
   lastDiagramPict_ = lastFocusPict_ = -1;
   InitFeatTabItems();
@@ -160,6 +161,8 @@ CMillFeatTab::CMillFeatTab(int16_t windowNumber, int16_t dialogId)
 }
 
 CMillFeatTab::~CMillFeatTab() = default;
+
+bool CMillFeatTab::Linked() const { return TKGetItemValue(GetWindowNumber(), 1) != 0; }
 
 int32_t CMillFeatTab::Kind() const {
   const int16_t p = GetCurrentProcess();
@@ -395,8 +398,10 @@ void CMillFeatTab::ItemHit(int16_t item, EventRecord& event) {
     case 67:
       if (!drilling_) return;
       TKSetRadio(s, item);
-      StoreRetractMode();
-      ShowRetractValueItem();
+      if (!holeItems_ || !holeItems_->RetractRadioHit(item)) {
+        StoreRetractMode();
+        ShowRetractValueItem();
+      }
       break;
     case 64: ResetFeatLinks(false); break;
     case 73:
@@ -423,6 +428,9 @@ bool ItemDiffersFromRecord(int16_t window, int16_t item) {
     case 28: stored = h.linked ? h.base : r.get(OpInfoMill::kBottomZ); break;
     case 38:
     case 40: {
+      // The hole items' routines compare with what they show.
+      const CMillFeatTab* tab = FeatTabOf(window);
+      if (tab && tab->holeItems() && tab->holeItems()->StoredValue(item, &stored)) break;
       ProcessRecord rec{};
       if (!GetProcessRecord(&rec, GetCurrentProcess())) return true;
       stored = item == 38 ? FullDiameterZ(rec) : DiameterAtTop(rec);
@@ -461,13 +469,25 @@ int16_t CMillFeatTab::StoreItem(int16_t item) {
     case 12: H.CommitTopMode(); RefillAttrPopUp(12); break;
     case 14: H.CommitBottomMode(); RefillAttrPopUp(14); break;
     case 16: H.CommitDepth(); break;
-    case 19: H.CommitZTop(); break;
+    case 19:
+      H.CommitZTop();
+      if (holeItems_) holeItems_->Commit(19, Linked());
+      break;
     case 22:
       H.CommitCP1();
       ShowDrillHeightTexts();
       break;
     case 25: H.CommitLinkedBottom(); break;
-    case 28: H.CommitZBottom(); break;
+    case 28:
+      // The hole items store the drilling bottom (the selection's when the depth comes from the
+      // geometry, so the item shows what was stored); the group then keeps the linked relation.
+      if (holeItems_ && holeItems_->Commit(28, Linked())) {
+        H.CommitZBottom();
+        LoadItem(28);
+      } else {
+        H.CommitZBottom();
+      }
+      break;
     case 34:
       H.CommitCSMode();
       RefillAttrPopUp(34);
@@ -476,7 +496,16 @@ int16_t CMillFeatTab::StoreItem(int16_t item) {
     case 36:
       if (drilling_) CommitProcessField(GetCurrentProcess(), kDrillItem36, GetItemReal(s, 36));
       break;
-    case 40: H.CommitZBottom(); break;
+    case 38:
+    case 40:
+      // The bottom follows the diameter or the full-diameter Z.
+      if (holeItems_ && holeItems_->Commit(item, Linked())) {
+        H.CommitZBottom();
+        LoadItem(28);
+      } else if (item == 40) {
+        H.CommitZBottom();
+      }
+      break;
     case 44:
       H.CommitCP2Mode();
       RefillAttrPopUp(44);
@@ -484,6 +513,7 @@ int16_t CMillFeatTab::StoreItem(int16_t item) {
       break;
     case 46: H.CommitCP2(); break;
     case 62:
+      if (holeItems_ && holeItems_->Commit(62, Linked())) break;
       if (drilling_) CommitProcessField(GetCurrentProcess(), kRetractHeight, GetItemReal(s, 62));
       break;
     default: break;
@@ -509,12 +539,19 @@ int16_t CMillFeatTab::LoadItem(int16_t item) {
     case 4: H.ReloadRapidIn(item); break;
     case 5: H.ReloadCP1Incr(false); break;
     case 16: H.ReloadDepth(); break;
-    case 19: H.ReloadZTop(); break;
+    case 19:
+      H.ReloadZTop();
+      if (holeItems_) holeItems_->Show(19, Linked());
+      break;
     case 22: H.ReloadCP1(); break;
     case 25: H.ReloadLinkedBottom(); break;
-    case 28: H.ReloadZBottom(); break;
+    case 28:
+      H.ReloadZBottom();
+      if (holeItems_) holeItems_->Show(28, Linked());
+      break;
     case 36:
     case 62:
+      if (item == 62 && holeItems_ && holeItems_->Show(62, Linked())) break;
       if (drilling_ && TKItemRec(s, item)) {
         trOpInfo r;
         if (CurrentRecord(&r, nullptr)) SetItemReal(s, item, r.get(item == 36 ? kDrillItem36 : kRetractHeight));
@@ -522,6 +559,7 @@ int16_t CMillFeatTab::LoadItem(int16_t item) {
       break;
     case 38:
     case 40:
+      if (holeItems_ && holeItems_->Show(item, Linked())) break;
       if (dialogId_ == kDrillFeatTabDialog && TKItemRec(s, item)) {
         ProcessRecord rec{};
         if (GetProcessRecord(&rec, GetCurrentProcess()))
@@ -650,6 +688,7 @@ void CMillFeatTab::StoreRetractMode() {
 
 void CMillFeatTab::ShowRetractMode() {
   const int16_t s = GetWindowNumber();
+  if (holeItems_ && holeItems_->ShowRetract()) return;
   trOpInfo r;
   if (!CurrentRecord(&r, nullptr)) return;
   const int32_t mode = r.get(kRetractMode);

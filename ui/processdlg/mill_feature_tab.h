@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "toolkit/dlog/cdlog.h"
+#include "ui/processdlg/drill_hole_items.h"
 #include "ui/processdlg/drill_pictures.h"
 #include "ui/processdlg/heights_group.h"
 #include "ui/processdlg/proc_popups.h"
@@ -67,6 +68,8 @@ class CMillFeatTab : public CDlog, public ProcTabCSPopUp {
   int16_t lastFocusPict() const { return lastFocusPict_; }
   int16_t currentHelpIndex() const { return helpIndex_; }
   bool drilling() const { return drilling_; }
+  // The drilling hole items' routines, or null (not drilling, or the program has none).
+  const CDrillHoleItems* holeItems() const { return holeItems_.get(); }
 
  private:
   void InitFeatTabItems();
@@ -75,10 +78,14 @@ class CMillFeatTab : public CDlog, public ProcTabCSPopUp {
   void RegisterFeatEditOrder();
   bool ReadOnly(int16_t item) const;
   int32_t Kind() const;
+  // Radio 1 is on: the process follows the part's linked bottom.
+  bool Linked() const;
 
   int16_t dialogId_;
   std::unique_ptr<CHeightsGroup> group_;
   std::unique_ptr<DrillPictureSelector> pictures_;
+  // The drilling hole items' routines, made for a drilling process when the program has them.
+  std::unique_ptr<CDrillHoleItems> holeItems_;
   bool drilling_ = false;
   int16_t lastDiagramPict_ = -1;
   int16_t lastFocusPict_ = -1;
