@@ -7,6 +7,7 @@
 
 #include "display/opengl/plugin_lookup.h"
 #include "document/custom_data.h"
+#include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/processes/process_named_values.h"
 #include "display/opengl/prefs_module.h"
@@ -106,6 +107,9 @@ TEST_F(PlugInHostWiring, TheInternalInterfaceReachesTheShellsDialogsAndSelection
 }
 
 TEST_F(PlugInHostWiring, TheProcessChecksReadAProcesssCustomDrillCycleThroughTheInterface) {
+  // A list starts only while no process group is current: an earlier test may leave one.
+  DisposeProcessList();
+  DisposeProcessGroups();
   InitProcessList();
   NewProcessSlot(1);
   SetProcessStatus(1, 2);
@@ -114,6 +118,7 @@ TEST_F(PlugInHostWiring, TheProcessChecksReadAProcesssCustomDrillCycleThroughThe
   SetProcessCustomDataEx(1, "QV_CDC_acme.deep.v2", 4, "data");
   EXPECT_EQ(GetProcessDrillMacroName(1), "acme.deep.v2");
   DisposeProcessList();
+  DisposeProcessGroups();
 }
 
 }  // namespace
