@@ -22,6 +22,7 @@
 #include "tools/kinds/hole_tools.h"
 #include "ui/processdlg/drill_hole_items.h"
 #include "ui/processdlg/mill_feature_tab.h"
+#include "app/tests/program_dialog_fixture.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
@@ -37,23 +38,12 @@ constexpr OpInfoField<int32_t> kDepthMode{3337};
 constexpr OpInfoField<uint8_t> kAbsolute{3341};
 constexpr int16_t kW = kDrillFeatTabWindow;
 
-std::string ProgramFolder() { return std::filesystem::path(KV_PROGRAM_BINARY).parent_path().string(); }
 
-class FeatureTabDrillWiring : public procdlgtest::ProcRulesTest {
+class FeatureTabDrillWiring : public programdlgtest::ProgramDialogTest {
  protected:
   void SetUp() override {
-    ProcRulesTest::SetUp();
-    InitGraf();
-    InitWindows();
-    InitDialogs(nullptr);
-    ClearWindowTable();
-    saved_ = refnums;
-    program_ = openresfile((ProgramFolder() + "/kvmain.rsc").c_str(), fsRdPerm);
-    ASSERT_GT(program_, 0);
-    language_ = openresfile((ProgramFolder() + "/../Res/english.LOC").c_str(), fsRdPerm);
-    ASSERT_GT(language_, 0);
-    refnums.appRefNum = program_;
-    refnums.lumStrRefNum = language_;
+    ProgramDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(6), "", nullptr), 0);
     auto* drill = dynamic_cast<QVTools::QV_Drill*>(QVTools::GetTool(3));
     ASSERT_NE(drill, nullptr);
@@ -68,10 +58,7 @@ class FeatureTabDrillWiring : public procdlgtest::ProcRulesTest {
     ClearWindowTable();
     SetDrillHoleItemsHooks({});
     SetToolStatus(3, 0);
-    CloseResFile(program_);
-    CloseResFile(language_);
-    refnums = saved_;
-    ProcRulesTest::TearDown();
+    ProgramDialogTest::TearDown();
   }
   // An unlinked drilling process: Z top 0, bottom -1, base 0.25, retract height 0.4 in mode 0,
   // an absolute depth that is not the selection's.
@@ -100,8 +87,6 @@ class FeatureTabDrillWiring : public procdlgtest::ProcRulesTest {
   }
   static double Stored(OpInfoField<double> f) { return ProcessOpInfo(1).get(f); }
 
-  RefNums saved_{};
-  int16_t program_ = -1, language_ = -1;
 };
 
 TEST_F(FeatureTabDrillWiring, EachHoleItemCommitsThroughTheLevelRoutines) {

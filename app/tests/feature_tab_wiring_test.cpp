@@ -25,27 +25,17 @@
 #include "ui/processdlg/pocket_dialog.h"
 #include "ui/processdlg/proc_dlog.h"
 #include "ui/processdlg/rapid_in.h"
+#include "app/tests/program_dialog_fixture.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
 
-std::string ProgramFolder() { return std::filesystem::path(KV_PROGRAM_BINARY).parent_path().string(); }
 
-class FeatureTabWiring : public procdlgtest::ProcRulesTest {
+class FeatureTabWiring : public programdlgtest::ProgramDialogTest {
  protected:
   void SetUp() override {
-    ProcRulesTest::SetUp();
-    InitGraf();
-    InitWindows();
-    InitDialogs(nullptr);
-    ClearWindowTable();
-    saved_ = refnums;
-    program_ = openresfile((ProgramFolder() + "/kvmain.rsc").c_str(), fsRdPerm);
-    ASSERT_GT(program_, 0);
-    language_ = openresfile((ProgramFolder() + "/../Res/english.LOC").c_str(), fsRdPerm);
-    ASSERT_GT(language_, 0);
-    refnums.appRefNum = program_;
-    refnums.lumStrRefNum = language_;
+    ProgramDialogTest::SetUp();
+    if (HasFatalFailure()) return;
     MakeTool(1, 0, 0.25);
     WirePocketDialog();
   }
@@ -63,10 +53,7 @@ class FeatureTabWiring : public procdlgtest::ProcRulesTest {
     ResetPocketTabPages();
     SetPocketDialogHooks({});
     SetProcessTypeTabHandlers(2, nullptr, nullptr);
-    CloseResFile(program_);
-    CloseResFile(language_);
-    refnums = saved_;
-    ProcRulesTest::TearDown();
+    ProgramDialogTest::TearDown();
   }
   static trOpInfo Pocket(bool linked) {
     trOpInfo r = Mill(2);
@@ -81,8 +68,6 @@ class FeatureTabWiring : public procdlgtest::ProcRulesTest {
     PutFeatHeights(r, h);
     return r;
   }
-  RefNums saved_{};
-  int16_t program_ = -1, language_ = -1;
 };
 
 TEST_F(FeatureTabWiring, ThePocketDialogsSecondTabIsTheFeatureTabAndFollowsTheLink) {

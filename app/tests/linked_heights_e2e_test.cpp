@@ -286,19 +286,8 @@ TEST_F(LinkedHeightsRun, ADepthCommittedOnTheContourReachesTheLinkedPocketAndBot
 
   // A second run of the built program redoes every operation and posts the saved part.
   const std::string nc = root_ + "out/linked-heights.ngc";
-  const std::string script = root_ + "out/post.txt";
-  std::ofstream(script) << "OPEN_FILE \"" << gSavedPart << "\"\n"
-                        << "@CMD REDO_ALL_OPS 1\n"
-                        << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
-                        << "POST_PROGRAM \"" << nc << "\"\n"
-                        << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-                        << "@CMD NO_SAVE_CLOSE\n"
-                        << "@CMD EXIT\n";
-  const programrun::PrivateHome home = programrun::MakePrivateHome("kv-linkedpost");
-  ASSERT_FALSE(home.root.empty());
-  const programrun::ProgramRun run = programrun::RunProgramInHome(KV_PROGRAM_BINARY, home.root, {"-s", script});
-  std::error_code ec;
-  fs::remove_all(home.root, ec);
+  const programrun::ProgramRun run =
+      programrun::RedoAndPostSavedPart(KV_PROGRAM_BINARY, gSavedPart, nc, root_ + "out/post.txt", "kv-linkedpost");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(fs::exists(nc)) << run.output;
   std::string canon;
