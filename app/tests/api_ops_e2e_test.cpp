@@ -55,18 +55,10 @@ TEST(ApiOpsProgram, APlugInsOwnOperationsArePostedAndItsChainIsTheContours) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-ops");
   ASSERT_FALSE(where.root.empty());
   const std::string answers = where.root + "answers.txt", nc = where.root + "ops.ngc", qa = where.root + "qa.txt";
-  std::ostringstream script;
-  script << "@CMD ERR_LOG \"" << qa << "\"\n"
-         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-         << "@CMD RUN_PLUGIN 1 \"api_ops.so\" 0\n"
-         << "POST_FORMAT \"" << KV_PROGRAM_DIR << "/posts/linuxcnc-mill.post\"\n"
-         << "POST_PROGRAM \"" << nc << "\"\n"
-         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-         << "@CMD NO_SAVE_CLOSE\n"
-         << "@CMD EXIT\n";
+  const std::string script = programrun::DemoPlugInPostScript(qa, "api_ops.so", 0, KV_PROGRAM_DIR "/posts", nc);
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(
-      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_ops.so", where, script.str(), answers, &run);
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_ops.so", where, script, answers, &run);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;

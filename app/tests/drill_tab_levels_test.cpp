@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/lathedlg/lathe_dialog_services.h"
+#include "app/tests/inch_drill.h"
 #include "app/tests/test_dialog.h"
 #include "document/op_info.h"
 #include "document/op_services.h"
@@ -85,13 +86,7 @@ class DrillTabLevels : public opcreatetest::CreationTest {
     InstallToolTableServices();
     InstallToolInfoServices();
     QVTools::RegisterToolKinds();
-    ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(6), "", nullptr), 0);
-    auto* drill = dynamic_cast<QVTools::QV_Drill*>(QVTools::GetTool(3));
-    ASSERT_NE(drill, nullptr);
-    drill->SetUnits(QVTools::kToolInch);
-    drill->SetRad(0.25);
-    drill->SetTipAngle(118);
-    SetToolStatus(3, 2);
+    ASSERT_TRUE(drilltest::MakeInchDrill(3, 0.25, 118));
 
     trOpInfo info = Info(0, 0, 1);
     std::memset(info.bytes + 402, 0, kOpInfoSize - 402);

@@ -22,6 +22,7 @@
 #include "tools/kinds/hole_tools.h"
 #include "ui/processdlg/drill_hole_items.h"
 #include "ui/processdlg/mill_feature_tab.h"
+#include "app/tests/inch_drill.h"
 #include "app/tests/program_dialog_fixture.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
@@ -44,13 +45,7 @@ class FeatureTabDrillWiring : public programdlgtest::ProgramDialogTest {
   void SetUp() override {
     ProgramDialogTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(6), "", nullptr), 0);
-    auto* drill = dynamic_cast<QVTools::QV_Drill*>(QVTools::GetTool(3));
-    ASSERT_NE(drill, nullptr);
-    drill->SetUnits(QVTools::kToolInch);
-    drill->SetRad(0.25);
-    drill->SetTipAngle(118);
-    SetToolStatus(3, 2);
+    ASSERT_TRUE(drilltest::MakeInchDrill(3, 0.25, 118));
     WireFeatureTabDrillItems();
   }
   void TearDown() override {

@@ -23,18 +23,10 @@ TEST(OpFieldsProgram, APlugInsSpindleSpeedIsWhatThePostedProgramTurnsAt) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-opfields");
   ASSERT_FALSE(where.root.empty());
   const std::string answers = where.root + "answers.txt", nc = where.root + "fields.ngc", qa = where.root + "qa.txt";
-  std::ostringstream script;
-  script << "@CMD ERR_LOG \"" << qa << "\"\n"
-         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-         << "@CMD RUN_PLUGIN 1 \"opfields_probe.so\" 7\n"
-         << "POST_FORMAT \"" << KV_PROGRAM_DIR << "/posts/linuxcnc-mill.post\"\n"
-         << "POST_PROGRAM \"" << nc << "\"\n"
-         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-         << "@CMD NO_SAVE_CLOSE\n"
-         << "@CMD EXIT\n";
+  const std::string script = programrun::DemoPlugInPostScript(qa, "opfields_probe.so", 7, KV_PROGRAM_DIR "/posts", nc);
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(
-      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "opfields_probe.so", where, script.str(), answers, &run);
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "opfields_probe.so", where, script, answers, &run);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -249,6 +249,22 @@ inline std::string RunScriptWithPlugIn(const std::string& builtDir, const std::s
   return {};
 }
 
+// The script of a plug-in's run on the demo part that is then posted: its QA log to qa, the
+// plug-in's dispatch code, the LinuxCNC post of the program folder into nc, no save.
+inline std::string DemoPlugInPostScript(const std::string& qa, const std::string& plugin, int code,
+                                        const std::string& postsDir, const std::string& nc) {
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"" << plugin << "\" " << code << "\n"
+         << "POST_FORMAT \"" << postsDir << "/linuxcnc-mill.post\"\n"
+         << "POST_PROGRAM \"" << nc << "\"\n"
+         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  return script.str();
+}
+
 // A second run of the built program on a part the test saved: it opens the part, redoes every
 // operation and posts it with the LinuxCNC post into nc, in a private home of its own (removed
 // afterwards); the script is written to scriptFile.

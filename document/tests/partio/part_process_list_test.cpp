@@ -15,16 +15,6 @@ namespace {
 
 class PartProcessList : public PartFlowTest {
  protected:
-  static trOpInfo MillInfo(int32_t kind, uint8_t seed) {
-    trOpInfo info;
-    for (int i = 0; i < kOpInfoSize; ++i) info.bytes[i] = uint8_t(seed + i * 3);
-    info.setMachineType(0);
-    info.setKind(kind);
-    info.setCustomName("");
-    info.setRegisteredFlag(0);
-    return info;
-  }
-
   // A complete process n of the list, with an item number and plain custom data of its own.
   static void MakeListProcess(int16_t n, int16_t item, int32_t kind, const std::string& custom) {
     NewProcessSlot(n);

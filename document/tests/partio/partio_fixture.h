@@ -1,6 +1,7 @@
 #pragma once
 // The part-file world of part_io_fixture.h plus the two settings files open as the defaults
 // and user defaults files, a private user folder, and the document flows' state reset.
+#include "document/op_info.h"
 #include "document/part_upgrade.h"
 #include "document/partio/autosave_state.h"
 #include "document/partio/defaults_store.h"
@@ -67,6 +68,17 @@ class PartFlowTest : public PartIoTest {
     Str255 n;
     Counted(n, name);
     return OpenPartFile(n, PartsFolder(), false);
+  }
+  // A mill record of the kind whose other bytes follow from seed, so that two records made with
+  // different seeds differ in every byte a store could lose.
+  static trOpInfo MillInfo(int32_t kind, uint8_t seed) {
+    trOpInfo info;
+    for (int i = 0; i < kOpInfoSize; ++i) info.bytes[i] = uint8_t(seed + i * 3);
+    info.setMachineType(0);
+    info.setKind(kind);
+    info.setCustomName("");
+    info.setRegisteredFlag(0);
+    return info;
   }
 
   void SetUp() override {

@@ -87,15 +87,6 @@ class ProcessFiles : public PartFlowTest {
     PartFlowTest::TearDown();
   }
 
-  static trOpInfo MillInfo(int32_t kind, uint8_t seed) {
-    trOpInfo info;
-    for (int i = 0; i < kOpInfoSize; ++i) info.bytes[i] = uint8_t(seed + i * 3);
-    info.setMachineType(0);
-    info.setKind(kind);
-    info.setCustomName("");
-    info.setRegisteredFlag(0);
-    return info;
-  }
   static void MakeProcess(int16_t n, int16_t tool, uint8_t seed, int32_t kind = 1) {
     NewProcessSlot(n);
     SetProcessStatus(n, 2);
