@@ -232,6 +232,16 @@ int32_t qvi_UpdateOnZURChange(int32_t kind, int32_t argument);
    the operation dialogs. 0. */
 int32_t qvi_UpdateOpDataDlg(int32_t op);
 
+/* ---- Holder back-end types ------------------------------------------------------------------ */
+/* 33, the number of back-end kinds. */
+int32_t qvi_GetNumBackends(void);
+/* The kind shown at display position 0 to 32 into *kind, and 0; -1 for another position. */
+int32_t qvi_GetBackendIndexByDisplayIndex(int32_t position, int32_t* kind);
+/* The position's offered switch (0 or 1) into *offered and a name into text (256 bytes): with
+   byKind the name of the kind shown there, else the name of the kind equal to the position. 0;
+   -1 for a position outside 0 to 32 (nothing written). */
+int32_t qvi_GetBackendStringByIndex(int32_t position, int32_t* offered, char* text, uint8_t byKind);
+
 #ifdef __cplusplus
 }
 #endif

@@ -107,6 +107,10 @@ const QvExport kRows[] = {
 
     // Solid access.
 
+    // Holder back-end types.
+    KV_QVI_EXPORT(qvi_GetNumBackends),
+    KV_QVI_EXPORT(qvi_GetBackendIndexByDisplayIndex),
+    KV_QVI_EXPORT(qvi_GetBackendStringByIndex),
 };
 
 }  // namespace
