@@ -1,5 +1,7 @@
 #include "app/cadpal_wiring.h"
 #include "app/plugin_host_wiring.h"
+// The preferences module.
+#include "app/prefs_data_wiring.h"
 #include "app/opmods_wiring.h"
 #include "app/sim_bridge_wiring.h"
 #include "app/construction_fields.h"
@@ -288,6 +290,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();
   WirePlugInHost();
+  // The preferences module.
+  WirePrefsData();
   WireApiSupport();
   WireApiOpCreation();
   WireApiGeoEdit();

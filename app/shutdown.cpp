@@ -48,6 +48,8 @@ void ShutDownApplication() {
   CloseInstanceSocket();
   RunAppStep("CloseTapTable");
   RunAppStep("RemovePendingGuiuRecords");
+  // The preferences module hears of the end while it is still loaded.
+  RunAppStep("NotifyPrefsPlugInShutdown");
   // Plug-ins end before the secondary instance's server closes.
   RunAppStep("UnloadNativePlugins");
   RunAppStep("QV_IPC_CloseServer");

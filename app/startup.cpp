@@ -212,6 +212,8 @@ bool StartUpApplication() {
 
   SetSplashStatus(9031, "Initializing Plug-ins...", -1);
   if (!secondary) RunAppStep("LoadPlugins");
+  // The preferences module is found among the plug-ins just loaded.
+  if (!secondary) RunAppStep("RegisterPrefsPlugIn");
   // The known-bad post list is refreshed once the plug-ins are in, and only by the interactive
   // program: the window-less instance and the compactor never post.
   if (!secondary) {

@@ -27,7 +27,7 @@ TEST_F(ShutdownTest, StepsRunInTheirOrder) {
   EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
   const std::vector<std::string> expected = {
       "ShutDownApplication", "ShutdownBadPostUpdate", "CloseTapTable", "RemovePendingGuiuRecords",
-      "UnloadNativePlugins", "QV_IPC_CloseServer",
+      "NotifyPrefsPlugInShutdown", "UnloadNativePlugins", "QV_IPC_CloseServer",
       "NotifyPreferencesPluginEnd", "ShutDownSolidModeller", "UnloadQSX", "FreeContextMenuLists",
       "UnloadUtilityMarkerDialog", "UnloadToolpathCore", "CloseTablet", "UnloadAdvanced3DEngine",
       "FreeBoreFinder", "UnloadProcessManager", "FreeRTPModule", "NotifyProcessDialogsClosing", "CloseShellWindows",

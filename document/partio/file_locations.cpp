@@ -289,6 +289,30 @@ void LoadReaderChoice(ReaderChoice* choice) {
     UpdateResFile(file);
 }
 
+void LoadTranslationPrefs(int32_t* first, int32_t* second) {
+  int32_t a = 0, b = 0;
+  const int16_t file = refnums.userDefaultsRefNum;
+  if (file >= 1) {
+    Handle h = nullptr;
+    GetResFromFile(file, kTran, 0, true, &h);
+    if (h && *h && GetHandleSize(h) == 12) {
+      const auto* p = reinterpret_cast<const uint8_t*>(*h);
+      a = Get32(p + 4) == 1 ? 1 : 0;
+      b = Get32(p + 8) == 0 ? 0 : 1;
+    } else {
+      DeleteAllResOfType(file, kTran, false);
+      if (AddTriple(file, kTran, 0, 1, 0, 0)) UpdateResFile(file);
+    }
+  }
+  if (first) *first = a;
+  if (second) *second = b;
+}
+
+void SaveTranslationPrefs(int32_t first, int32_t second) {
+  ReaderChoice c{1, first, second};
+  StoreReaderChoice(c);
+}
+
 void StoreReaderChoice(const ReaderChoice& choice) {
   Handle h = nullptr;
   GetResFromFile(refnums.userDefaultsRefNum, kTran, 0, true, &h);

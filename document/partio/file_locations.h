@@ -88,3 +88,9 @@ struct ReaderChoice {
 };
 void LoadReaderChoice(ReaderChoice* choice);
 void StoreReaderChoice(const ReaderChoice& choice);
+// The two reader choices as the preferences module exchanges them: a record that is not 12
+// bytes is made again as (1, 0, 0) and both read 0; otherwise each is normalised as the import
+// reads it (the first is 1 only when it holds 1, the second 0 only when it holds 0). Save sets
+// the two values of an existing record only, and marks it changed.
+void LoadTranslationPrefs(int32_t* first, int32_t* second);
+void SaveTranslationPrefs(int32_t first, int32_t second);

@@ -79,6 +79,19 @@ void ReadPartMachiningPrefRecord(PartMachiningPref& out) {
 void InstallMachiningPrefLoaders() {
   SetMachiningPrefLoader(ReadMachiningPrefRecord);
   SetPartMachiningPrefLoader(ReadPartMachiningPrefRecord);
+  SetPartMachiningPrefStorer(StoreExistingPartMachiningPref);
+}
+
+void StoreExistingPartMachiningPref(const PartMachiningPref& prefs) {
+  if (refnums.userDefaultsRefNum < 1) return;
+  {
+    CResFileSaver keep(true);
+    Handle h = GetUserDefaultsRes(UnitType(), kPartMachiningPrefId);
+    if (!h || !*h || size_t(GetHandleSize(h)) != kPartMachiningPrefBytes) return;
+    EncodePartMachiningPref(prefs, reinterpret_cast<uint8_t*>(*h));
+    ChangedResource(h);
+  }
+  StorePartMachiningPref();
 }
 
 void ApplyPartMachiningPref() {

@@ -21,6 +21,10 @@ PartMachiningPref DecodePartMachiningPref(const uint8_t in[kPartMachiningPrefByt
 void ReadMachiningPrefRecord(MachiningPref& out);
 void ReadPartMachiningPrefRecord(PartMachiningPref& out);
 void InstallMachiningPrefLoaders();
+// The storer of SetPartMachiningPrefs (installed with the loaders): the bytes into the existing
+// defaults record only (a missing or damaged one is left alone and nothing else happens), its
+// change mark, then the part's copy when a part is open (StorePartMachiningPref).
+void StoreExistingPartMachiningPref(const PartMachiningPref& prefs);
 
 // The part's copy ('MPrf' 0 for inch parts, 1 for metric ones), applied when a part is opened or
 // made: a part without one gets the defaults with the machining choices laid over its two

@@ -51,3 +51,29 @@ void GetMachiningPrefSwitches(uint8_t out[kMachiningPrefSwitches]);
 // The older names of the two flags.
 bool GetMachPrefFlag8();
 bool GetMachPrefFlag9();
+
+// The part machining preferences as the preferences module and the exported part information
+// functions exchange them: 32 little-endian bytes, the tolerance (double, 0), the two settings
+// (32-bit, 8 and 12), the three flags of bytes 16 to 18 as 32-bit values (16, 20, 24) and four
+// reserved bytes that are neither read nor written.
+#pragma pack(push, 1)
+struct PartMachiningPrefRec {
+  double tolerance;
+  int32_t millValue;
+  int32_t latheValue;
+  int32_t flag16;
+  int32_t flag17;
+  int32_t flag18;
+  uint8_t reserved[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(PartMachiningPrefRec) == 32);
+constexpr int32_t kPartMachiningPrefRecSize = 32;
+// The stored record into the bytes of `record` (through the loader, which makes a missing one);
+// the flags are 0 or 1.
+void GetPartMachiningPrefs(void* record);
+// The bytes of `record` into the stored record: a flag is on only when it holds 1. Nothing when
+// the record does not exist (it is not made here); otherwise it is marked changed and, with a
+// part open, copied into the part (through the storer the preferences layer installs).
+void SetPartMachiningPrefs(const void* record);
+void SetPartMachiningPrefStorer(void (*storer)(const PartMachiningPref& prefs));

@@ -12,6 +12,7 @@
 #include "document/partio/file_locations.h"
 #include "geometry/le_codec.h"
 #include "platform/memory.h"
+#include "platform/resources.h"
 #include "platform/types.h"
 #include "services/progress.h"
 #include "services/res_access.h"
@@ -43,6 +44,32 @@ Handle ExtensionTable() {
   AddUserDefaultsRes(h, FourCC("EngV"), kExtensionTableId, "PostPref.Eng");
   return IsResourceHandle(h) ? h : nullptr;
 }
+
+}  // namespace
+
+void GetPostPrefDefault(uint8_t out[kImportExtensionEntries * kImportExtensionEntrySize]) {
+  constexpr size_t kSize = kImportExtensionEntries * kImportExtensionEntrySize;
+  std::memset(out, 0, kSize);
+  if (Handle h = ExtensionTable()) {
+    std::memcpy(out, *h, kSize);
+    return;
+  }
+  for (size_t i = 0; i < kImportExtensionEntries; ++i)
+    std::memcpy(out + i * kImportExtensionEntrySize, kFactoryExtensions[i], std::strlen(kFactoryExtensions[i]));
+}
+
+bool SetPostPrefEntry(int32_t entry, const char* text) {
+  if (entry < 0 || entry >= int32_t(kImportExtensionEntries) || refnums.userDefaultsRefNum < 1) return false;
+  Handle h = GetUserDefaultsRes(FourCC("EngV"), kExtensionTableId);
+  if (!h || !*h || size_t(GetHandleSize(h)) < kImportExtensionEntries * kImportExtensionEntrySize) return false;
+  char* slot = reinterpret_cast<char*>(*h) + size_t(entry) * kImportExtensionEntrySize;
+  std::memset(slot, 0, kImportExtensionEntrySize);
+  if (text) std::memcpy(slot, text, strnlen(text, kImportExtensionEntrySize - 1));
+  ChangedResource(h);
+  return true;
+}
+
+namespace {
 
 bool Separator(char c) { return c == ' ' || c == ',' || c == ';' || c == '\t'; }
 

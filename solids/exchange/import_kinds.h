@@ -39,6 +39,12 @@ inline constexpr size_t kImportExtensionEntries = 12;
 inline constexpr size_t kImportExtensionEntrySize = 32;
 // Entry n of the table (its factory text without a user defaults file); empty outside 0..11.
 const char* ImportExtensionEntry(int32_t entry, char out[kImportExtensionEntrySize + 1]);
+// The whole 384-byte record ("PostPref.Eng"), made with the factory lists when missing or short;
+// the factory lists without a user defaults file.
+void GetPostPrefDefault(uint8_t out[kImportExtensionEntries * kImportExtensionEntrySize]);
+// One list's text into the existing record (at most 31 characters, the rest zero-filled), marked
+// changed. False, nothing written, when the record is missing or short or the entry is not 0 to 11.
+bool SetPostPrefEntry(int32_t entry, const char* text);
 // The extension equals one of the entry's tokens (blanks, commas, semicolons), case ignored.
 bool ExtensionInEntry(const char* extension, const char* entry);
 // The CATIA V4 reader module (the VDA one: IsVdaReaderAvailable, services/progress.h).

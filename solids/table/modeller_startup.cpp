@@ -408,6 +408,16 @@ void SetFacetSliderRange(double low, double high) {
   gSliderLow = low;
   gSliderHigh = high;
 }
+bool ClampFacetAccuracy(double* value) {
+  if (!value) return false;
+  const bool inch = PartUnitsInches();
+  const double low = inch ? 0.0001 : 0.001, high = inch ? 0.1 : 3.0;
+  const double was = *value;
+  if (!(was >= low)) *value = low;
+  else if (was > high) *value = high;
+  return !(*value == was);
+}
+
 void GetFacetSliderRange(double* low, double* high) {
   if (low) *low = gSliderLow;
   if (high) *high = gSliderHigh;

@@ -108,6 +108,11 @@ void ChangePartFacetAccy(double accuracy);
 // to 3 mm): the graphics preferences' slider and the solid windows read it here.
 void SetFacetSliderRange(double low, double high);
 void GetFacetSliderRange(double* low, double* high);
+// A facet accuracy kept inside the modeller's range for the part's units (0.0001 to 0.1 inch,
+// 0.001 to 3 mm): every value below the minimum, 0 and a value that is not a number included,
+// becomes the minimum (the modeller cannot mesh by a tolerance of 0), a value above the maximum
+// the maximum. True when the value was changed.
+bool ClampFacetAccuracy(double* value);
 
 // The live switches of the graphics preferences. Each setter stores its value and tells the
 // switch's owner (GraphicsSwitchHooks) when one is installed.
