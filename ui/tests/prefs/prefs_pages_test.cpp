@@ -139,13 +139,27 @@ TEST_F(PrefsPagesTest, PageThreeWithoutARecordChangesNothing) {
   EXPECT_FALSE(HasRes(user_, FourCC("EngV"), kPartMachiningPrefId));
 }
 
+double PartFacetAccuracy() {
+  Handle h = GetDocRes(FourCC("FacA"), 0, true);
+  return h && *h && GetHandleSize(h) >= 8 ? GetLEDouble(reinterpret_cast<uint8_t*>(*h)) : -1;
+}
+
 TEST_F(PrefsPagesTest, GraphicsPageWrittenBackUnchangedKeepsColourAndAccuracy) {
   std::vector<uint8_t> rec = GetPage(5, 84);
   const std::vector<uint8_t> before = Stored("EngV", 102);
   ASSERT_EQ(before.size(), 21u);
   ASSERT_EQ(GetLE16(before.data() + 19), 35);
+  Handle h = GetDocRes(FourCC("FacA"), 0, true);
+  ASSERT_NE(h, nullptr);
+  PutLEDouble(reinterpret_cast<uint8_t*>(*h), 0.03);
   SetPage(5, rec);
   EXPECT_EQ(Hex(Stored("EngV", 102)), Hex(before));
+  EXPECT_DOUBLE_EQ(PartFacetAccuracy(), 0.03);  // the part's value is not touched
+  // A new accuracy goes to the open part as well.
+  PutLeDouble(rec, 8, 0.02);
+  SetPage(5, rec);
+  EXPECT_DOUBLE_EQ(PartFacetAccuracy(), 0.02);
+  EXPECT_DOUBLE_EQ(GetLEDouble(Stored("EngV", 102).data()), 0.02);
 }
 
 TEST_F(PrefsPagesTest, GraphicsPageStoresFlagsValuesGreyLevelAndClampedAccuracy) {
