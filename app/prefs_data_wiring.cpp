@@ -6,6 +6,7 @@
 #include "app/material_wiring.h"
 #include "app/menu_tables.h"
 #include "app/startup_hooks.h"
+#include "display/opengl/opengl_render.h"
 #include "document/partio/file_dialogs.h"
 #include "exchange/part_units.h"
 #include "platform/menus.h"
@@ -74,4 +75,5 @@ void WirePrefsData() {
   ActionsPalHooks pal = GetActionsPalHooks();
   pal.tellPrefs = TellPrefsPlugIn;
   SetActionsPalHooks(pal);
+  SetPrefsObjectNotice(TellPrefsPlugIn);
 }

@@ -198,6 +198,15 @@ void COpenGLRender::ConnectPrefsModule() {
   }
 }
 
+namespace {
+void (*gPrefsObjectNotice)(int32_t message) = nullptr;
+void NotifyPrefsObject(int32_t message) {
+  if (gPrefsObjectNotice) gPrefsObjectNotice(message);
+}
+}  // namespace
+
+void SetPrefsObjectNotice(void (*notice)(int32_t message)) { gPrefsObjectNotice = notice; }
+
 int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
   COpenGLRender* r = GetOpenGLRender();
   auto* given = static_cast<uint8_t*>(record);
@@ -220,6 +229,7 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
       uint8_t* own = r->Prefs().data();
       const uint8_t* current = which >= 0 ? simRecord.data() : own;
       if (std::memcmp(given, current, kDisplayPrefsSize) == 0) break;
+      NotifyPrefsObject(4103);
       if (GetPrefsInt(given, 8) != GetPrefsInt(own, 8)) r->InvalidateDisplayLists(-1);
       if (which >= 0) {
         if (sim.setDisplayPrefs) sim.setDisplayPrefs(which, given);
@@ -236,6 +246,9 @@ int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record) {
       }
       break;
     }
+    case 8195:
+      if (argument == 4096) NotifyPrefsObject(4106);
+      break;
     default:
       break;
   }

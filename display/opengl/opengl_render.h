@@ -53,6 +53,10 @@ void OnFacetBodyEvent(int event, uint32_t* body);
 // The callback the preferences module calls: 8193 read the record, 8194 write it (argument low
 // byte: redraw now), 8195 a notification. Answers 0.
 int64_t OnDisplayPrefsMessage(int32_t message, int64_t argument, void* record);
+// Who hears the renderer's notices to the preferences object's own plug-in: 4103 after a changed
+// record was stored, 4106 on notification 8195 with argument 4096. The shell installs it (null:
+// nobody hears them).
+void SetPrefsObjectNotice(void (*notice)(int32_t message));
 
 // The link to the preferences module: the plug-in index of the connected module, -1 when none.
 class CGLPrefsData {

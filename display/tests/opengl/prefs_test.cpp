@@ -292,3 +292,21 @@ TEST_F(DisplayPrefsTest, TheVideoMemoryCheckRunsOnceAndForcesSoftwareGL) {
 }
 
 }  // namespace
+
+std::vector<int32_t> gNotices;
+
+TEST_F(DisplayPrefsTest, ThePreferencesObjectHearsOfAChangedRecordAndOfTheModulesNotice) {
+  gNotices.clear();
+  SetPrefsObjectNotice([](int32_t message) { gNotices.push_back(message); });
+  std::array<uint8_t, kDisplayPrefsSize> rec = Current();
+  OnDisplayPrefsMessage(8194, 0, rec.data());  // identical: not told
+  EXPECT_TRUE(gNotices.empty());
+  PutPrefsInt(rec.data(), kPrefsAnimationTime, 77);
+  OnDisplayPrefsMessage(8194, 0, rec.data());
+  OnDisplayPrefsMessage(8195, 5, nullptr);  // another notification: not told
+  OnDisplayPrefsMessage(8195, 4096, nullptr);
+  EXPECT_EQ(gNotices, (std::vector<int32_t>{4103, 4106}));
+  SetPrefsObjectNotice(nullptr);
+  OnDisplayPrefsMessage(8195, 4096, nullptr);
+  EXPECT_EQ(gNotices.size(), 2u);
+}
