@@ -47,6 +47,8 @@
 #include "app/machine_wiring.h"
 #include "app/pocket_dialog_wiring.h"
 #include "app/feature_tab_drill_wiring.h"
+// The drilling process dialog.
+#include "app/drill_dialog_wiring.h"
 #include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
@@ -274,6 +276,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireMachineModule();
   WirePocketDialog();
   WireFeatureTabDrillItems();
+  // The drilling process dialog (after the feature tab's hole items, which it extends).
+  WireDrillDialog();
   WireCurrentContext();
   WireMaterialDatabase();
   WireProcessDefaults();

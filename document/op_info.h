@@ -280,6 +280,64 @@ constexpr OpInfoField<int32_t> kAltAllowanceMode{3403};
 inline bool IsSpecialCycle(int32_t cycle) { return cycle == 12 || cycle == 13 || cycle == 15; }
 }  // namespace OpInfoDrill
 
+// ---- The drilling dialog's own fields (kind 0): the main, bore and pre-drill tabs' values ---------
+namespace OpInfoDrillDialog {
+constexpr auto kBoreCheck65 = OpInfoCommon::kCutterComp;          // 16
+constexpr auto kBoreDirectionCopy = OpInfoCommon::kToolSide;    // 15, the bore direction mirrored
+constexpr auto kRetractHeight = OpInfoCommon::kZValue;            // 41
+constexpr auto kCP1 = OpInfoCommon::kClearance0;                  // 49
+constexpr auto kCP2 = OpInfoCommon::kClearance1;                  // 57
+constexpr auto kMaterialValue = OpInfoCommon::kSpindleSpeed;      // 65, button 49's answer (item 27)
+constexpr auto kUseWorkgroup = OpInfoMill::kRebuildFromWG;        // 418
+constexpr OpInfoField<uint8_t> kPreDrillOn{3279};
+constexpr OpInfoField<uint8_t> kPreDrillRows{3280};
+constexpr OpInfoField<double> kPreDrillValue4{3281};
+constexpr OpInfoField<double> kPreDrillValue7{3289};
+constexpr OpInfoField<uint8_t> kPreDrillCheck9{3297};
+constexpr OpInfoField<uint8_t> kPreDrillCheck13{3298};
+constexpr OpInfoField<double> kPreDrillValue11{3299};
+constexpr OpInfoField<double> kPreDrillRadius15{3307};
+constexpr OpInfoField<double> kPreDrillRadius18{3315};
+constexpr OpInfoField<uint8_t> kPreDrillAxisCheck{3324};
+constexpr OpInfoField<double> kPreDrillValue23{3325};
+constexpr OpInfoField<uint8_t> kMainCheck59{3334};
+constexpr OpInfoField<int32_t> kHoleDepthSource{3337};     // 0-5, 6 none
+constexpr OpInfoField<uint8_t> kNotLinkedFlag{3341};
+constexpr OpInfoField<double> kDrillLinkedBottom{3342};
+constexpr OpInfoField<double> kDrillBottomBase{3350};
+constexpr OpInfoField<uint8_t> kMainCheck68{3358};
+constexpr OpInfoField<uint8_t> kBoreCheck68{3363};
+constexpr OpInfoField<uint8_t> kBoreCheck36{3402};
+constexpr OpInfoField<double> kBoreValue41{3407};
+constexpr OpInfoField<double> kBoreValue44{3415};
+constexpr OpInfoField<double> kBoreValue47{3423};
+constexpr OpInfoField<uint8_t> kBoreCheck49{3431};
+constexpr OpInfoField<int32_t> kHoleTopSource{3433};       // 0-3
+constexpr OpInfoField<double> kHoleFeatureValue{3462};
+}  // namespace OpInfoDrillDialog
+
+// ---- The thread-milling main tab's fields (kind 3) -------------------------------------------
+namespace OpInfoThreadMill {
+constexpr auto kDirectionDiffers = OpInfoCommon::kToolSide;       // 15
+constexpr auto kCheck42 = OpInfoCommon::kCutterComp;              // 16
+constexpr auto kStartZ = OpInfoCommon::kZValue;                   // 41
+constexpr auto kCP1 = OpInfoCommon::kClearance0;                  // 49
+constexpr auto kCP2 = OpInfoCommon::kClearance1;                  // 57
+constexpr auto kValue36 = OpInfoCommon::kSpindleSpeed;            // 65
+constexpr OpInfoField<int32_t> kFromWorkPiece{3109};
+constexpr OpInfoField<int32_t> kDirection{3114};
+constexpr OpInfoField<int32_t> kInternal{3118};
+constexpr OpInfoField<double> kValue7{3122};
+constexpr OpInfoField<double> kValue9{3130};
+constexpr OpInfoField<double> kValue15{3138};
+constexpr OpInfoField<double> kValue18{3146};
+constexpr OpInfoField<double> kPitch{3154};                // in part units
+constexpr OpInfoField<double> kFeed{3162};                 // the thread feed
+// The rapid-in check as the tab stores it: all four bytes (OpInfoCut::kThreadRapidIn reads the first).
+constexpr OpInfoField<int32_t> kCheck51{3170};
+constexpr auto kUseWorkgroup = OpInfoMill::kRebuildFromWG;        // 418
+}  // namespace OpInfoThreadMill
+
 // ---- Mill contour, pocket and thread mill records (kinds 1 to 3) -------------------------------
 namespace OpInfoCut {
 constexpr OpInfoField<uint8_t> kRoundCorners{3109};    // kinds 1, 2: outside corners rounded

@@ -547,7 +547,7 @@ resource 'STR#' (6, "File messages") {
 };
 
 resource 'STR#' (0, "Part defaults") {
-	{	/* array StringArray: 36 elements */
+	{	/* array StringArray: 41 elements */
 		/* [1] */
 		"Korvanex",
 		/* [2] */
@@ -599,7 +599,7 @@ resource 'STR#' (0, "Part defaults") {
 		/* [25] */
 		"from the plane",
 		/* [26] */
-		"",
+		"Pre-drill along",
 		/* [27] */
 		"",
 		/* [28] */
@@ -619,7 +619,17 @@ resource 'STR#' (0, "Part defaults") {
 		/* [35] */
 		"Position ",
 		/* [36] */
-		""
+		"",
+		/* [37] */
+		"",
+		/* [38] */
+		"",
+		/* [39] */
+		"",
+		/* [40] */
+		"",
+		/* [41] */
+		"Retract to "
 	}
 };
 

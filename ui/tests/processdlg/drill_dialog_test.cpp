@@ -1,0 +1,645 @@
+// The drilling process dialog over the program's own dialogs 305, 306, 307, 320, 321 and 314: its
+// construction on a 3-axis and a rotary machine, the cycle a new process starts on, the cycle
+// rules for every cycle, the commits of the main tab's values (the peck relative to the tool's
+// diameter), the change filter of the height items, the pictures by the rules' inputs, the help
+// indices, the bore and pre-drill tabs' values and the main tab drawn as a golden picture.
+#include "ui/processdlg/drill_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/tests/support/image_compare.h"
+#include "document/defaults/process_sections.h"
+#include "document/feat_heights.h"
+#include "geometry/plane_geom.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/tests/scratch_res_file.h"
+#include "platform/tests/support/screen_pixels.h"
+#include "platform/windows.h"
+#include "services/plugin_registries.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/tab_items.h"
+#include "toolkit/pictures/pic_cache.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
+#include "ui/processdlg/mill_feature_tab.h"
+#include "ui/processdlg/proc_tab_values.h"
+#include "ui/tests/processdlg/proc_rules_fixture.h"
+
+namespace {
+
+namespace D = OpInfoDrill;
+namespace DD = OpInfoDrillDialog;
+
+constexpr int16_t kWindows[] = {369, 136, 135, 134, 133, 132, 131};
+
+void CloseByNumber(int16_t n) {
+  if (CWind* object = WindowObjectOf(n)) {
+    delete object;
+    return;
+  }
+  if (WindowPtr w = GetWindowOfNumber(n)) {
+    DisposeWindow(w);
+    gWindowTable[n].window = nullptr;
+  }
+}
+
+bool gRotary = false;
+
+class DrillDialog : public procdlgtest::ProcRulesTest {
+ protected:
+  void SetUp() override {
+    ProcRulesTest::SetUp();
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    saved_ = refnums;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(language_, 0) << KV_LANGUAGE_FILE;
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    defaults_ = std::make_unique<ScratchResFile>("drill_dialog_defaults.rsc");
+    refnums.defaultRefNum = defaults_->Ref();
+    savedHooks_ = GetToolkitHooks();
+    ToolkitHooks tk = savedHooks_;
+    tk.closeWindowByNumber = CloseByNumber;
+    SetToolkitHooks(tk);
+    gRotary = false;
+    MachineDefHooks m;
+    m.machineHasRotaryAxis = [] { return gRotary; };
+    SetMachineDefHooks(m);
+    SetPartUnits(true);
+    SetDrillDialogCycleHooks({});
+  }
+  void TearDown() override {
+    for (int16_t w : kWindows) CloseByNumber(w);
+    ClearWindowTable();
+    SetToolkitHooks(savedHooks_);
+    SetDrillDialogCycleHooks({});
+    CloseResFile(program_);
+    CloseResFile(language_);
+    refnums = saved_;
+    defaults_.reset();
+    SetPartUnits(true);
+    ProcRulesTest::TearDown();
+  }
+
+  // A drilling record: Z top 0, bottom -0.5, CP1 1, CP2 0.5, own bottom, absolute heights.
+  static trOpInfo Drilling(int32_t cycle) {
+    trOpInfo info = Mill(0);
+    info.set(D::kCycle, cycle);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -0.5);
+    info.set(DD::kCP1, 1.0);
+    info.set(DD::kCP2, 0.5);
+    info.set(DD::kNotLinkedFlag, uint8_t(1));
+    info.set(DD::kHoleDepthSource, 6);
+    info.set(D::kPeckDepth, 0.5);
+    trFeatHeights h{};
+    h.cp1Mode = h.cp2Mode = h.bottomMode = h.topMode = h.csMode = 1;
+    PutFeatHeights(info, h);
+    return info;
+  }
+  // Tool 1 of a mill kind (a pointed drill: kind 6 at 118 degrees) with radius 0.125.
+  void Tool(int32_t kind, double radius = 0.125) {
+    QVTools::QV_MillTool* t = MakeTool(1, kind, radius);
+    ASSERT_NE(t, nullptr);
+    if (auto* drill = dynamic_cast<QVTools::QV_Drill*>(t)) drill->SetTipAngle(118);
+    SetToolStatus(1, 2);
+  }
+  CMDrill* Open(const trOpInfo& info, bool existing = true) {
+    MakeCurrent(1, info, 1);
+    auto* d = new CMDrill(existing);
+    EXPECT_TRUE(d->HasWindow());
+    return d;
+  }
+  static CMainDrillTab* Main() { return MainDrillTab(); }
+  static bool On(int16_t item) { return TKIsItemEnabled(kMainDrillTabWindow, item); }
+  static bool Shown(int16_t item, int16_t window = kMainDrillTabWindow) { return TKIsItemVisible(window, item); }
+  static std::string Title(int16_t item) {
+    DialogPtr d = TKDialogOf(kMainDrillTabWindow);
+    Handle h = nullptr;
+    short type = 0;
+    Rect r{};
+    GetDialogItem(d, item, &type, &h, &r);
+    Str255 text{};
+    if (type == 8 || type == 136) GetDialogItemText(h, text);
+    else if (h) GetControlTitle(reinterpret_cast<ControlHandle>(h), text);
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  static std::string Str(int16_t list, int16_t index) {
+    char text[256] = {};
+    getlocalresstr(text, list, index);
+    return text;
+  }
+  static trOpInfo Stored() { return ProcessOpInfo(1); }
+  static void Type(int16_t window, int16_t item, double v) {
+    SetItemReal(window, item, v);
+    DialogObjectOf(window)->StoreItem(item);
+  }
+  static void Hit(int16_t window, int16_t item) {
+    EventRecord e{};
+    e.what = mouseDown;
+    DialogObjectOf(window)->ItemHit(item, e);
+  }
+
+  int16_t program_ = -1, language_ = -1;
+  RefNums saved_{};
+  std::unique_ptr<ScratchResFile> defaults_;
+  ToolkitHooks savedHooks_{};
+};
+
+// ---- Construction --------------------------------------------------------------------------------
+
+TEST_F(DrillDialog, BuildsItsTabsWithTheirDefaultItemsOnAThreeAxisAndARotaryMachine) {
+  struct Case {
+    bool rotary;
+    int16_t tabs;
+  };
+  for (const Case c : {Case{false, 5}, Case{true, 6}}) {
+    SCOPED_TRACE(c.rotary ? "rotary" : "3-axis");
+    gRotary = c.rotary;
+    Tool(6);
+    CMDrill* d = Open(Drilling(0));
+    const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->data.tabs.tabCount, c.tabs);
+    for (int16_t w : {132, 133, 134, 135, 136}) EXPECT_NE(GetWindowOfNumber(w), nullptr) << w;
+    EXPECT_EQ(GetWindowOfNumber(369) != nullptr, c.rotary);
+    EXPECT_EQ(GetTABDefET(d, 1), 72);
+    EXPECT_EQ(GetTABDefET(d, 2), 1);
+    EXPECT_EQ(GetTABDefET(d, 3), 2);
+    EXPECT_EQ(GetTABDefET(d, 4), 4);
+    EXPECT_EQ(GetTABDefET(d, 5), GetFeatTabDefaultItem());
+    // The CS pop-up and its label are the axis tab's on a rotary machine.
+    EXPECT_EQ(Shown(45), !c.rotary);
+    EXPECT_EQ(Shown(44), !c.rotary);
+    EXPECT_TRUE(DrillDialogOpen());
+    CloseByNumber(kProcDlogWindow);
+    EXPECT_FALSE(DrillDialogOpen());
+    for (int16_t w : {132, 133, 134, 135}) EXPECT_EQ(GetWindowOfNumber(w), nullptr) << w;
+  }
+}
+
+TEST_F(DrillDialog, ANewProcessStartsOnTheCycleItsToolSuggests) {
+  struct Case {
+    int32_t kind;
+    int32_t cycle;
+    bool entryFeed;
+  };
+  // No machine drill cycle list here: a back bore starts on the rough mill bore.
+  const Case cases[] = {{6, 0, true}, {10, 2, false}, {12, 1, true}, {9, 1, true}, {17, 3, false}, {16, 12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mill kind " + std::to_string(c.kind));
+    Tool(c.kind);
+    trOpInfo info = Drilling(5);
+    trFeatHeights h{};
+    GetFeatHeights(&h, info);
+    h.cp1Mode = 2;
+    h.bottomMode = 3;
+    h.topMode = 2;
+    h.csMode = 2;
+    PutFeatHeights(info, h);
+    Open(info, false);
+    EXPECT_EQ(Stored().get(D::kCycle), c.cycle);
+    EXPECT_EQ(On(29), c.entryFeed);
+    GetFeatHeights(&h, Stored());
+    const bool backBore = c.kind == 16;
+    // A back bore takes absolute heights only, and its feature tab is off.
+    EXPECT_EQ(h.cp1Mode == 1 && h.bottomMode == 1 && h.topMode == 1 && h.csMode == 1, backBore);
+    const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
+    const auto* flags = reinterpret_cast<const uint32_t*>(*bar->data.tabs.flags);
+    EXPECT_EQ((flags[4] & 1u) == 0, backBore);
+    CloseByNumber(kProcDlogWindow);
+  }
+  // The back bore's cycle with and without the machine's cycle list.
+  EXPECT_EQ(CycleForToolKind(16, true), 8);
+  EXPECT_EQ(CycleForToolKind(16, false), 12);
+}
+
+// ---- The cycle rules -----------------------------------------------------------------------------
+
+int32_t gFlagQueries = 0;
+
+TEST_F(DrillDialog, EachCycleEnablesShowsAndLabelsItsOwnItems) {
+  // The custom cycle's plug-in asks for a peck, a retract that is a pull-off and tapping.
+  DrillDialogCycleHooks cdc;
+  cdc.menuItemFlags = [](int32_t, int32_t) { return ++gFlagQueries, int32_t(0); };
+  cdc.peck = [] { return int32_t(1); };
+  cdc.retract = [] { return int32_t(1); };
+  cdc.pulloff = [] { return int32_t(1); };
+  cdc.tap = [] { return int32_t(1); };
+  cdc.dwell = [] { return int32_t(0); };
+  SetDrillDialogCycleHooks(cdc);
+  struct Case {
+    int32_t cycle;
+    bool clearance, peck, retract, dwell, entry, bore;
+    bool tapShown, rigidShown;
+    int16_t label35, label37;
+  };
+  const Case cases[] = {
+      {0, false, false, false, true, true, false, false, false, 3, 14},
+      {1, false, false, false, true, true, false, false, false, 3, 14},
+      {2, false, false, false, true, false, false, true, false, 3, 14},
+      {3, false, false, false, true, false, false, false, true, 3, 14},
+      {4, true, true, false, true, true, false, false, false, 3, 14},
+      {5, false, true, true, true, true, false, false, false, 3, 14},
+      {6, false, false, true, true, true, false, false, false, 3, 15},
+      {7, false, false, false, true, true, false, false, false, 3, 14},
+      {8, false, false, true, true, true, false, false, false, 3, 15},
+      {9, false, false, false, true, true, false, false, false, 3, 14},
+      {10, true, true, false, true, true, false, false, false, 1, 14},
+      {11, false, false, false, true, true, false, false, false, 3, 14},
+      {12, false, false, false, false, true, true, false, false, 3, 14},
+      {13, false, false, false, false, true, true, false, false, 3, 14},
+      {14, false, true, true, false, false, false, true, false, 3, 15},
+      {15, false, false, false, false, true, true, false, false, 3, 14},
+  };
+  Tool(6);
+  Open(Drilling(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cycle " + std::to_string(c.cycle));
+    trOpInfo info = Stored();
+    info.set(D::kCycle, c.cycle);
+    SetProcessOpInfo(1, info);
+    gFlagQueries = 0;
+    Main()->ApplyCycleRules(c.cycle);
+    EXPECT_EQ(On(19), c.clearance);
+    EXPECT_EQ(On(21), c.peck);
+    EXPECT_EQ(On(23), c.retract);
+    EXPECT_EQ(On(25), c.dwell);
+    EXPECT_EQ(On(29) && Shown(29), c.entry);
+    EXPECT_EQ(On(55), c.bore);
+    EXPECT_EQ(Shown(54), c.bore);
+    EXPECT_EQ(Shown(38), !c.bore);
+    EXPECT_EQ(Shown(31), c.tapShown);
+    EXPECT_EQ(Shown(47), c.rigidShown);
+    EXPECT_EQ(Shown(40), c.tapShown || c.rigidShown);
+    EXPECT_EQ(On(18), !c.bore);
+    EXPECT_EQ(Title(35), Str(kDrillLabelList, c.label35));
+    EXPECT_EQ(Title(36), Str(kDrillLabelList, int16_t(c.label35 + 1)));
+    EXPECT_EQ(Title(37), Str(kDrillLabelList, c.label37));
+    // The bore tab is enabled for the milled bores only.
+    const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
+    const auto* flags = reinterpret_cast<const uint32_t*>(*bar->data.tabs.flags);
+    EXPECT_EQ((flags[2] & 1u) != 0, c.bore);
+    EXPECT_EQ(gFlagQueries > 0, c.cycle == 14) << "only the custom cycle asks the plug-in";
+    // Item 21 takes a length of any sign only for cycle 10.
+    const DlogItemRec* peck = TKItemRec(kMainDrillTabWindow, 21);
+    if (c.cycle == 10) EXPECT_EQ(peck->data.numeric.checkCode, 5);
+    if (c.cycle == 4 || c.cycle == 5) EXPECT_EQ(peck->data.numeric.checkCode, 3);
+  }
+  EXPECT_NE(Str(kDrillLabelList, 15), Str(kDrillLabelList, 14));
+}
+
+TEST_F(DrillDialog, ACycleRadioStoresItsCycleAndLeavingACustomCycleClearsItsData) {
+  static std::vector<int32_t> entries;
+  entries.clear();
+  DrillDialogCycleHooks cdc;
+  cdc.changeProcessData = [](int32_t, int32_t entry) { return entries.push_back(entry), int32_t(0); };
+  SetDrillDialogCycleHooks(cdc);
+  Tool(6);
+  Open(Drilling(14));
+  entries.clear();
+  struct Case {
+    int16_t radio;
+    int32_t cycle;
+  };
+  const Case cases[] = {{5, 4}, {1, 0}, {6, 5}, {52, 12}, {53, 13}, {105, 15}, {2, 1}, {3, 2}, {4, 3}};
+  for (const Case& c : cases) {
+    Hit(kMainDrillTabWindow, c.radio);
+    EXPECT_EQ(Stored().get(D::kCycle), c.cycle) << "radio " << c.radio;
+    EXPECT_NE(TKGetItemValue(kMainDrillTabWindow, c.radio), 0);
+  }
+  // Only the first change left the custom cycle.
+  EXPECT_EQ(entries, std::vector<int32_t>{0});
+}
+
+// ---- Commits -----------------------------------------------------------------------------------------
+
+TEST_F(DrillDialog, EachValueItemStoresItsFieldAndTheDrillingDefaults) {
+  struct Case {
+    int16_t item;
+    double typed;
+    OpInfoField<double> field;
+    double stored;
+  };
+  // Tool radius 0.125: the peck is kept as a share of the 0.25 diameter.
+  const Case cases[] = {{19, 0.05, D::kPeckClear, 0.05},   {21, 0.1, D::kPeckDepth, 0.4},
+                        {23, 0.02, D::kPeckRetract, 0.02}, {25, 1.5, D::kDwell, 1.5},
+                        {27, 900, DD::kMaterialValue, 900}, {29, 7.5, D::kEntryFeed, 7.5},
+                        {31, 80, D::kTapPercent, 80},       {55, 3.25, D::kSpecialFeed, 3.25},
+                        {61, -0.3, DD::kHoleFeatureValue, -0.3}, {78, 0.2, OpInfoMill::kTopZ, 0.2},
+                        {80, -0.75, OpInfoMill::kBottomZ, -0.75}, {64, 0.3, DD::kRetractHeight, 0.3}};
+  Tool(6);
+  Open(Drilling(4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item));
+    Type(kMainDrillTabWindow, c.item, c.typed);
+    EXPECT_NEAR(Stored().get(c.field), c.stored, 1e-12);
+    trOpInfo defaults = Mill(0);
+    ASSERT_EQ(LoadProcessDefaults(defaults, 0), 0);
+    EXPECT_NEAR(defaults.get(c.field), c.stored, 1e-12) << "the next drilling starts from it";
+  }
+  // The peck shows as the length typed.
+  Main()->LoadItem(21);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), 0.1, 1e-12);
+}
+
+TEST_F(DrillDialog, APeckForAToolWithoutARadiusIsStoredAndShownAsTyped) {
+  Tool(6, 0.0);
+  Open(Drilling(4));
+  const trOpInfo before = Stored();
+  Type(kMainDrillTabWindow, 21, 0.1);
+  trOpInfo after = Stored();
+  EXPECT_NEAR(after.get(D::kPeckDepth), 0.1, 1e-12);
+  EXPECT_TRUE(std::isfinite(after.get(D::kPeckDepth)));
+  after.set(D::kPeckDepth, before.get(D::kPeckDepth));
+  EXPECT_EQ(std::memcmp(after.bytes, before.bytes, sizeof before.bytes), 0) << "nothing else changed";
+  Main()->LoadItem(21);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), 0.1, 1e-12);
+}
+
+TEST_F(DrillDialog, ChecksCoolantAndRetractRadiosStoreTheirFields) {
+  Tool(6);
+  Open(Drilling(0));
+  Hit(kMainDrillTabWindow, 18);
+  EXPECT_EQ(Stored().get(D::kPositiveApproach), 1);
+  Hit(kMainDrillTabWindow, 59);
+  EXPECT_EQ(Stored().get(DD::kMainCheck59), 1);
+  Hit(kMainDrillTabWindow, 68);
+  EXPECT_EQ(Stored().get(DD::kMainCheck68), 1);
+  Hit(kMainDrillTabWindow, 70);
+  EXPECT_EQ(Stored().get(DD::kUseWorkgroup), 1);
+  EXPECT_TRUE(On(71));
+  // The coolant check off stores no coolant.
+  trOpInfo info = Stored();
+  info.set(OpInfoCommon::kCoolant, 1);
+  SetProcessOpInfo(1, info);
+  TKSetItemValue(kMainDrillTabWindow, 33, 1, false);
+  Hit(kMainDrillTabWindow, 33);
+  EXPECT_EQ(Stored().get(OpInfoCommon::kCoolant), 0);
+  EXPECT_FALSE(On(34));
+  struct Case {
+    int16_t radio;
+    int32_t mode;
+    bool heightShown;
+  };
+  for (const Case& c : {Case{63, 2, true}, Case{15, 0, false}, Case{16, 1, false}, Case{106, 3, false}}) {
+    Hit(kMainDrillTabWindow, c.radio);
+    EXPECT_EQ(Stored().get(D::kRetractPlane), c.mode) << c.radio;
+    EXPECT_EQ(Shown(64), c.heightShown) << c.radio;
+    EXPECT_EQ(Shown(65), !c.heightShown) << c.radio;
+  }
+}
+
+TEST_F(DrillDialog, TheCustomCycleButtonDoesNothingWithoutThePlugIn) {
+  Tool(6);
+  Open(Drilling(14));
+  const trOpInfo before = Stored();
+  Hit(kMainDrillTabWindow, 69);
+  EXPECT_EQ(std::memcmp(Stored().bytes, before.bytes, sizeof before.bytes), 0);
+}
+
+// ---- The change filter -------------------------------------------------------------------------------
+
+TEST(DrillValueFilter, CommitsOnlyWhatDiffersFromTheRoundedStoredValue) {
+  struct Case {
+    double typed, stored;
+    int16_t precision;
+    double tolerance;
+    bool differs;
+  };
+  const Case cases[] = {
+      {-0.5, -0.5000004, 5, 5e-5, false},   // shows as -0.5 at 5 decimals
+      {-0.50001, -0.5000004, 5, 5e-5, true},
+      {1.23456, 1.234564, 5, 5e-5, false},
+      {1.23456, 1.234565, 5, 5e-5, true},   // rounds up to 1.23457
+      {1.23456 + 4e-8, 1.23456, 5, 5e-5, false},
+      {1.23456 + 6e-8, 1.23456, 5, 5e-5, true},
+      {2.5, 2.5004, 3, 0.00127, false},     // metric: 3 decimals
+      {2.5, 2.5006, 3, 0.00127, true},
+      {2.5, 2.5004, -3, 0.00127, false},    // a negative precision counts as its size
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DrillValueDiffers(c.typed, c.stored, c.precision, c.tolerance), c.differs)
+        << c.typed << " against " << c.stored << " at " << c.precision;
+}
+
+TEST_F(DrillDialog, TypingTheValueItem80AlreadyShowsCommitsNothing) {
+  Tool(6);
+  trOpInfo info = Drilling(0);
+  info.set(OpInfoMill::kBottomZ, -0.5000004);
+  Open(info);
+  XAccuracyScope tol(5e-5);
+  Type(kMainDrillTabWindow, 80, -0.5);
+  EXPECT_EQ(Stored().get(OpInfoMill::kBottomZ), -0.5000004);
+  Type(kMainDrillTabWindow, 80, -0.50002);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.50002, 1e-12);
+}
+
+// ---- Pictures and help -------------------------------------------------------------------------------
+
+TEST_F(DrillDialog, TheHoleDiagramFollowsTheLinkAndTheFirstClearance) {
+  struct Case {
+    bool linked;
+    int32_t cp1Mode;
+    int16_t picture;
+  };
+  for (const Case c : {Case{false, 1, 13000}, Case{true, 1, 13050}, Case{true, 2, 13060}, Case{false, 2, 13010}}) {
+    Tool(6);
+    trOpInfo info = Drilling(5);
+    info.set(DD::kNotLinkedFlag, uint8_t(c.linked ? 0 : 1));
+    trFeatHeights h{};
+    GetFeatHeights(&h, info);
+    h.linked = c.linked ? 1 : 0;
+    h.cp1Mode = c.cp1Mode;
+    PutFeatHeights(info, h);
+    Open(info);
+    EXPECT_EQ(Main()->shownPicture(), c.picture) << "linked " << c.linked << ", CP1 mode " << c.cp1Mode;
+    EXPECT_EQ(Main()->GetItemPictID(17, 0), TKGetItemValue(kMainDrillTabWindow, 17) ? 3401 : 3301);
+    CloseByNumber(kProcDlogWindow);
+  }
+}
+
+TEST(DrillTabHelp, EachTabGivesItsOwnHelpIndices) {
+  struct Case {
+    int16_t window, item;
+    bool readOnly;
+    int32_t cycle;
+    int16_t index;
+  };
+  const Case cases[] = {{132, 19, false, 0, 31419},   {132, 150, false, 0, -31450}, {132, 72, true, 0, 31473},
+                        {132, 72, false, 0, 31472},   {132, 78, true, 0, 31490},    {132, 84, true, 0, 31493},
+                        {134, 12, false, 15, 31614},  {134, 12, false, 12, 31612},  {134, 120, false, 15, -31620},
+                        {134, 5, false, 15, 31605},   {135, 4, false, 0, 32804},    {135, 100, false, 0, -32800}};
+  for (const Case& c : cases)
+    EXPECT_EQ(DrillTabHelpIndex(c.window, c.item, c.readOnly, c.cycle), c.index) << c.window << "/" << c.item;
+}
+
+// ---- Bore and pre-drill tabs -------------------------------------------------------------------------
+
+TEST_F(DrillDialog, TheBoreTabStoresItsValuesAndRefusesACountThatWouldWrap) {
+  Tool(6);
+  trOpInfo info = Drilling(12);
+  info.set(OpInfoMill::kTopZ, 0.0);
+  info.set(OpInfoMill::kBottomZ, -1.0);
+  info.set(D::kBoreSpringPasses, int16_t(2));
+  Open(info);
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 3);
+  // The step of 0.25 over a 1.0 deep hole: four passes.
+  Type(kBoreTabWindow, 12, 0.25);
+  EXPECT_NEAR(Stored().get(D::kBoreZStep), 0.25, 1e-12);
+  EXPECT_EQ(Stored().get(D::kBoreZLevels), 4);
+  EXPECT_NEAR(GetItemReal(kBoreTabWindow, 15), 0.25, 1e-12);
+  EXPECT_NEAR(GetItemReal(kBoreTabWindow, 18), 4, 1e-12);
+  // Item 51 is a length over the tool's 0.25 diameter.
+  Type(kBoreTabWindow, 51, 0.05);
+  EXPECT_NEAR(Stored().get(D::kBoreRadialStep), 0.2, 1e-12);
+  struct Count {
+    double typed;
+    int16_t stored;
+  };
+  for (const Count c : {Count{12.7, 12}, Count{-3.9, -3}, Count{70000, -3}, Count{-40000, -3},
+                        Count{std::numeric_limits<double>::infinity(), -3}, Count{32767, 32767}}) {
+    Type(kBoreTabWindow, 60, c.typed);
+    EXPECT_EQ(Stored().get(D::kBoreSpringPasses), c.stored) << c.typed;
+    EXPECT_NEAR(GetItemReal(kBoreTabWindow, 60), double(c.stored), 1e-12) << "the item shows the stored count";
+  }
+}
+
+TEST_F(DrillDialog, TheBoreTabsAllowanceChoicesFollowTheirRules) {
+  Tool(6);
+  trOpInfo info = Drilling(13);
+  info.set(D::kAllowanceMode, 1);
+  info.set(D::kAltAllowanceMode, 3);
+  Open(info);
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 3);
+  UpdateBoreTabItems();
+  EXPECT_EQ(TKGetItemValue(kBoreTabWindow, 37), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kBoreTabWindow, 38));
+  EXPECT_FALSE(TKIsItemEnabled(kBoreTabWindow, 28));
+  // Item 26 while +3374 is already 1: nothing stored, the rules not run again.
+  TKEnableItem(kBoreTabWindow, 28, true);
+  Hit(kBoreTabWindow, 26);
+  EXPECT_EQ(Stored().get(D::kAllowanceMode), 1);
+  EXPECT_TRUE(TKIsItemEnabled(kBoreTabWindow, 28));
+  // Item 25 switches to the pair of allowances.
+  Hit(kBoreTabWindow, 25);
+  EXPECT_EQ(Stored().get(D::kAllowanceMode), 2);
+  EXPECT_TRUE(TKIsItemEnabled(kBoreTabWindow, 28));
+  EXPECT_FALSE(TKIsItemEnabled(kBoreTabWindow, 34));
+  // Check 37 on with radio 38 on stores 2; check 37 is on exactly for 1 and 2.
+  TKSetItemValue(kBoreTabWindow, 38, 1, false);
+  Hit(kBoreTabWindow, 37);
+  EXPECT_EQ(Stored().get(D::kAltAllowanceMode), 2);
+  for (int32_t alt : {1, 2, 3}) {
+    trOpInfo r = Stored();
+    r.set(D::kAltAllowanceMode, alt);
+    SetProcessOpInfo(1, r);
+    UpdateBoreTabItems();
+    EXPECT_EQ(TKGetItemValue(kBoreTabWindow, 37) != 0, alt != 3) << alt;
+    EXPECT_EQ(TKIsItemEnabled(kBoreTabWindow, 41), alt == 2) << alt;
+    EXPECT_EQ(TKIsItemEnabled(kBoreTabWindow, 47), alt == 1) << alt;
+  }
+}
+
+TEST_F(DrillDialog, ThePreDrillTabStoresItsChecksAndValues) {
+  Tool(6);
+  Open(Drilling(0));
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 4);
+  Hit(kPreDrillTabWindow, 1);
+  EXPECT_EQ(Stored().get(DD::kPreDrillOn), 1);
+  EXPECT_TRUE(TKIsItemEnabled(kPreDrillTabWindow, 23));
+  Hit(kPreDrillTabWindow, 2);
+  EXPECT_EQ(Stored().get(DD::kPreDrillRows), 1);
+  EXPECT_TRUE(TKIsItemEnabled(kPreDrillTabWindow, 18));
+  struct Case {
+    int16_t item;
+    OpInfoField<double> field;
+  };
+  double v = 0.125;
+  for (const Case c : {Case{4, DD::kPreDrillValue4}, Case{7, DD::kPreDrillValue7}, Case{11, DD::kPreDrillValue11},
+                       Case{15, DD::kPreDrillRadius15}, Case{18, DD::kPreDrillRadius18}, Case{23, DD::kPreDrillValue23}}) {
+    v += 0.25;
+    Type(kPreDrillTabWindow, c.item, v);
+    EXPECT_NEAR(Stored().get(c.field), v, 1e-12) << c.item;
+  }
+  // On another tab the pre-drill table does not apply.
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 2);
+  Type(kPreDrillTabWindow, 4, 9.0);
+  EXPECT_NE(Stored().get(DD::kPreDrillValue4), 9.0);
+}
+
+// ---- The thread pitch ----------------------------------------------------------------------------------
+
+TEST(ThreadPitch, ThreadsPerInchAndThePitchTurnIntoEachOther) {
+  EXPECT_NEAR(ThreadsPerInchToPitch(20), 0.05, 1e-15);
+  EXPECT_EQ(ThreadsPerInchToPitch(0), 0.0);
+  EXPECT_EQ(ThreadsPerInchToPitch(4e-5), 0.0);
+  EXPECT_NEAR(PitchToThreadsPerInch(0.05), 20, 1e-12);
+  EXPECT_EQ(PitchToThreadsPerInch(0), 0.0);
+  EXPECT_EQ(PitchToThreadsPerInch(4e-5), 4e-5);
+  int16_t n = 0;
+  EXPECT_FALSE(TruncatesToInt16(std::nan(""), &n));
+  EXPECT_FALSE(TruncatesToInt16(32768, &n));
+  EXPECT_TRUE(TruncatesToInt16(-32768.9, &n));
+  EXPECT_EQ(n, -32768);
+}
+
+// ---- The main tab as drawn -------------------------------------------------------------------------
+
+class DrillDialogPicture : public DrillDialog {
+ protected:
+  static inline int16_t images_ = -1;
+  void SetUp() override {
+    DrillDialog::SetUp();
+    const std::string lang = KV_LANGUAGE_FILE;
+    const std::string path = lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+    images_ = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << path;
+    ToolkitHooks t = GetToolkitHooks();
+    t.imagesFile = [] { return images_; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
+  }
+  void TearDown() override {
+    DrillDialog::TearDown();
+    gPicCache.Clear();
+    if (images_ > 0) CloseResFile(images_);
+    images_ = -1;
+  }
+};
+
+TEST_F(DrillDialogPicture, ThePeckChipBreakerTabOfA118DegreeDrillMatchesItsGolden) {
+  Tool(6);
+  Open(Drilling(5));
+  CMainDrillTab* tab = Main();
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->shownPicture(), 13000);
+  EXPECT_TRUE(On(19) == false && On(21) && On(23) && On(29));
+  WindowPtr w = GetWindowOfNumber(kMainDrillTabWindow);
+  ShowWindow(w);
+  DrawDialog(w);
+  tab->Refresh();
+  const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 600);
+  EXPECT_EQ(kvimage::CompareWithGolden(shot, "drill_main_tab_peck.png", {}), "");
+}
+
+}  // namespace
