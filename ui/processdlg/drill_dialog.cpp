@@ -168,20 +168,20 @@ int32_t CycleForToolKind(int32_t millKind, bool machineListsCycles) {
   }
 }
 
-int16_t DrillTabHelpIndex(int16_t window, int16_t item, bool readOnly, int32_t cycle) {
+int32_t DrillTabHelpIndex(int16_t window, int16_t item, bool readOnly, int32_t cycle) {
   switch (window) {
     case kMainDrillTabWindow:
-      if (item > 99) return int16_t(-(31300 + item));
+      if (item > 99) return -(31300 + item);
       if (readOnly && item == 72) return 31473;
       if (readOnly && item == 78) return 31490;
       if (readOnly && item == 84) return 31493;
-      return int16_t(31400 + item);
+      return 31400 + item;
     case kBoreTabWindow:
       if (item == 12 && cycle == 15) return 31614;
-      if (item > 99) return int16_t(-(31500 + item));
-      return int16_t(31600 + item);
+      if (item > 99) return -(31500 + item);
+      return 31600 + item;
     case kPreDrillTabWindow:
-      return item < 100 ? int16_t(32800 + item) : int16_t(-(32700 + item));
+      return item < 100 ? 32800 + item : -(32700 + item);
     default:
       return 0;
   }
@@ -887,7 +887,7 @@ void CMainDrillTab::Refresh() {
 }
 
 int16_t CMainDrillTab::GetHelpIndex(int16_t item, int16_t) {
-  return DrillTabHelpIndex(kMain, item, ReadOnly(item), Cycle());
+  return int16_t(DrillTabHelpIndex(kMain, item, ReadOnly(item), Cycle()));
 }
 
 void CMainDrillTab::RefreshPictures() {
@@ -1072,7 +1072,7 @@ int16_t CBoreTab::LoadItem(int16_t item) {
   return 1;
 }
 int16_t CBoreTab::GetHelpIndex(int16_t item, int16_t) {
-  return DrillTabHelpIndex(kBoreTabWindow, item, false, Record().get(D::kCycle));
+  return int16_t(DrillTabHelpIndex(kBoreTabWindow, item, false, Record().get(D::kCycle)));
 }
 
 CPreDrillTab::CPreDrillTab() : CDlog(kPreDrillTabDlog, kPreDrillTabWindow, false) {
@@ -1129,7 +1129,9 @@ int16_t CPreDrillTab::LoadItem(int16_t item) {
   LoadProcTabItem(item, 4);
   return 1;
 }
-int16_t CPreDrillTab::GetHelpIndex(int16_t item, int16_t) { return DrillTabHelpIndex(kPreDrillTabWindow, item, false, 0); }
+int16_t CPreDrillTab::GetHelpIndex(int16_t item, int16_t) {
+  return int16_t(DrillTabHelpIndex(kPreDrillTabWindow, item, false, 0));
+}
 
 // ---- The frame -------------------------------------------------------------------------------------
 

@@ -64,8 +64,10 @@ std::string GetCSAxisWord(int16_t cs);
 int32_t CycleForToolKind(int32_t millKind, bool machineListsCycles);
 
 // The help index of an item of the main tab (window 132), the bore tab (134) or the pre-drill
-// tab (135); readOnly and cycle are what the item and the record say.
-int16_t DrillTabHelpIndex(int16_t window, int16_t item, bool readOnly, int32_t cycle);
+// tab (135); readOnly and cycle are what the item and the record say. The tabs hand it to the
+// toolkit as its 16-bit help index, which wraps the pre-drill tab's larger sums as every help
+// index does.
+int32_t DrillTabHelpIndex(int16_t window, int16_t item, bool readOnly, int32_t cycle);
 
 // The change filter of the main tab's height items: whether a typed value differs from the one
 // the record implies (`stored`) by more than 0.001 times the length tolerance, once the stored

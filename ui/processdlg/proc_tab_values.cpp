@@ -221,6 +221,8 @@ bool CommitBoreItem(ProcessRecord& record, int16_t item, bool* rules) {
         return false;
       }
       info.set(D::kBoreSpringPasses, passes);
+      // The item shows the whole count that was kept.
+      SetItemRealValue(w, 60, double(passes));
       return true;
     }
     case 66:

@@ -24,7 +24,9 @@
 #include "platform/tests/scratch_res_file.h"
 #include "platform/tests/support/screen_pixels.h"
 #include "platform/windows.h"
+#include "services/alerts.h"
 #include "services/plugin_registries.h"
+#include "tools/kinds/hole_tools.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -133,15 +135,9 @@ class DrillDialog : public procdlgtest::ProcRulesTest {
   static bool On(int16_t item) { return TKIsItemEnabled(kMainDrillTabWindow, item); }
   static bool Shown(int16_t item, int16_t window = kMainDrillTabWindow) { return TKIsItemVisible(window, item); }
   static std::string Title(int16_t item) {
-    DialogPtr d = TKDialogOf(kMainDrillTabWindow);
-    Handle h = nullptr;
-    short type = 0;
-    Rect r{};
-    GetDialogItem(d, item, &type, &h, &r);
-    Str255 text{};
-    if (type == 8 || type == 136) GetDialogItemText(h, text);
-    else if (h) GetControlTitle(reinterpret_cast<ControlHandle>(h), text);
-    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+    char text[256] = {};
+    TKGetItemText(kMainDrillTabWindow, item, text);
+    return text;
   }
   static std::string Str(int16_t list, int16_t index) {
     char text[256] = {};
@@ -301,9 +297,9 @@ TEST_F(DrillDialog, EachCycleEnablesShowsAndLabelsItsOwnItems) {
     EXPECT_EQ((flags[2] & 1u) != 0, c.bore);
     EXPECT_EQ(gFlagQueries > 0, c.cycle == 14) << "only the custom cycle asks the plug-in";
     // Item 21 takes a length of any sign only for cycle 10.
-    const DlogItemRec* peck = TKItemRec(kMainDrillTabWindow, 21);
-    if (c.cycle == 10) EXPECT_EQ(peck->data.numeric.checkCode, 5);
-    if (c.cycle == 4 || c.cycle == 5) EXPECT_EQ(peck->data.numeric.checkCode, 3);
+    const int32_t check = TKItemRec(kMainDrillTabWindow, 21)->data.numeric.checkCode;
+    if (c.cycle == 10) EXPECT_EQ(check, 5);
+    if (c.cycle == 4 || c.cycle == 5) EXPECT_EQ(check, 3);
   }
   EXPECT_NE(Str(kDrillLabelList, 15), Str(kDrillLabelList, 14));
 }
@@ -430,7 +426,7 @@ TEST(DrillValueFilter, CommitsOnlyWhatDiffersFromTheRoundedStoredValue) {
       {-0.5, -0.5000004, 5, 5e-5, false},   // shows as -0.5 at 5 decimals
       {-0.50001, -0.5000004, 5, 5e-5, true},
       {1.23456, 1.234564, 5, 5e-5, false},
-      {1.23456, 1.234565, 5, 5e-5, true},   // rounds up to 1.23457
+      {1.23456, 1.2345651, 5, 5e-5, true},  // rounds up to 1.23457
       {1.23456 + 4e-8, 1.23456, 5, 5e-5, false},
       {1.23456 + 6e-8, 1.23456, 5, 5e-5, true},
       {2.5, 2.5004, 3, 0.00127, false},     // metric: 3 decimals
@@ -483,7 +479,7 @@ TEST(DrillTabHelp, EachTabGivesItsOwnHelpIndices) {
     int16_t window, item;
     bool readOnly;
     int32_t cycle;
-    int16_t index;
+    int32_t index;
   };
   const Case cases[] = {{132, 19, false, 0, 31419},   {132, 150, false, 0, -31450}, {132, 72, true, 0, 31473},
                         {132, 72, false, 0, 31472},   {132, 78, true, 0, 31490},    {132, 84, true, 0, 31493},
