@@ -216,6 +216,8 @@ CMainDrillTab::CMainDrillTab(bool existing)
   if (CDrillHoleItems::Available()) holeItems_ = std::make_unique<CDrillHoleItems>(kMain);
   rotary_ = MachineHasRotaryAxis();
   trOpInfo record = Record();
+  // The machine's usable drill cycles, as the cycle menu lists them.
+  LoadCustomDrillCycles();
   // A new process starts on the cycle its tool suggests.
   if (!existing) {
     record.set(D::kCycle, CycleForToolKind(GetMTlType(Tool()), HasDrillCycles()));
@@ -335,7 +337,6 @@ void CMainDrillTab::SetUpItems(const trOpInfo& recordIn) {
 
 void CMainDrillTab::SetUpCyclePopUp(int32_t cycle) {
   const int16_t s = kMain;
-  LoadCustomDrillCycles();
   if (!HasDrillCycles()) {
     Shown(7, false);
     Shown(8, false);

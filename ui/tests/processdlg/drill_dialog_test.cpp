@@ -18,8 +18,11 @@
 #include "document/defaults/process_sections.h"
 #include "document/feat_heights.h"
 #include "geometry/plane_geom.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
+#include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
 #include "platform/tests/support/screen_pixels.h"
@@ -34,9 +37,11 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/proc_tab_values.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
@@ -413,6 +418,87 @@ TEST_F(DrillDialog, TheCustomCycleButtonDoesNothingWithoutThePlugIn) {
   EXPECT_EQ(std::memcmp(Stored().bytes, before.bytes, sizeof before.bytes), 0);
 }
 
+// ---- The machine's cycles and the custom cycle's own dialog ---------------------------------------------
+
+struct DialogCall {
+  int32_t process, context;
+  std::string macro;
+};
+std::vector<DialogCall> gDialogCalls;
+int32_t CycleFilesExist(const char*) { return 0; }
+int32_t CycleDialog(int32_t process, int32_t context, const char* macro) {
+  gDialogCalls.push_back({process, context, macro});
+  return 0;
+}
+
+class DrillDialogMachineCycles : public DrillDialog {
+ protected:
+  void SetUp() override {
+    DrillDialog::SetUp();
+    gDialogCalls.clear();
+    ASSERT_EQ(qv_AddNamedCallback("cbCustomDrillCycleFilesExist", reinterpret_cast<NamedCallbackProc>(&CycleFilesExist)), 0);
+    CMachDef d;
+    d.drill_cycles() = {Cycle(0, "G81", ""), Cycle(14, "Deep hole", "deep.hole.one"), Cycle(8, "Back bore", "")};
+    SetCurrentMachineDef(d);
+  }
+  void TearDown() override {
+    qv_RemoveNamedCallback("cbCustomDrillCycleFilesExist");
+    qv_RemoveNamedCallback("cbCustomDrillCycleDialog");
+    DrillDialog::TearDown();
+    SetCurrentMachineDef(CMachDef{});
+    LoadCustomDrillCycles();
+  }
+  static CDrillCycle Cycle(int32_t type, const char* name, const char* macro) {
+    CDrillCycle c;
+    c.type = type;
+    std::strncpy(c.name, name, sizeof c.name - 1);
+    std::strncpy(c.macro, macro, sizeof c.macro - 1);
+    return c;
+  }
+};
+
+TEST_F(DrillDialogMachineCycles, TheCycleMenuChoosesTheCycleAndTheCustomButtonCallsThePlugInsDialog) {
+  // The process keeps the custom cycle's macro name with its data.
+  DrillDialogCycleHooks cdc;
+  cdc.processMacroName = [](int16_t, char* macro) {
+    std::strcpy(macro, "deep.hole.one");
+    return true;
+  };
+  cdc.useMacro = [] { return int32_t(1); };
+  SetDrillDialogCycleHooks(cdc);
+  Tool(6);
+  Open(Drilling(14));
+  EXPECT_TRUE(Shown(7));
+  EXPECT_NE(TKGetItemValue(kMainDrillTabWindow, 7), 0) << "a custom cycle is a cycle of the menu";
+  EXPECT_EQ(TKGetPopUpValue(kMainDrillTabWindow, 8), 2);
+  // Without the plug-in's dialog the button does nothing.
+  const trOpInfo before = Stored();
+  Hit(kMainDrillTabWindow, 69);
+  EXPECT_TRUE(gDialogCalls.empty());
+  EXPECT_EQ(std::memcmp(Stored().bytes, before.bytes, sizeof before.bytes), 0);
+  ASSERT_EQ(qv_AddNamedCallback("cbCustomDrillCycleDialog", reinterpret_cast<NamedCallbackProc>(&CycleDialog)), 0);
+  Hit(kMainDrillTabWindow, 69);
+  ASSERT_EQ(gDialogCalls.size(), 1u);
+  EXPECT_EQ(gDialogCalls[0].process, 1);
+  EXPECT_EQ(gDialogCalls[0].context, 0);
+  EXPECT_EQ(gDialogCalls[0].macro, "deep.hole.one");
+  // The menu's back bore: radio 7 on, cycle 8, the retract a pull-off.
+  TKSetPopUpValue(kMainDrillTabWindow, 8, 3, false);
+  Hit(kMainDrillTabWindow, 7);
+  EXPECT_EQ(Stored().get(D::kCycle), 8);
+  EXPECT_NE(TKGetItemValue(kMainDrillTabWindow, 7), 0);
+  EXPECT_EQ(Title(37), Str(kDrillLabelList, 15));
+  // A plain cycle's entry has no dialog of its own.
+  Hit(kMainDrillTabWindow, 69);
+  EXPECT_EQ(gDialogCalls.size(), 1u);
+}
+
+TEST_F(DrillDialogMachineCycles, ANewBackBoreStartsOnTheMachinesBackBoreCycle) {
+  Tool(16);
+  Open(Drilling(0), false);
+  EXPECT_EQ(Stored().get(D::kCycle), 8);
+}
+
 // ---- The change filter -------------------------------------------------------------------------------
 
 TEST(DrillValueFilter, CommitsOnlyWhatDiffersFromTheRoundedStoredValue) {
@@ -597,6 +683,151 @@ TEST(ThreadPitch, ThreadsPerInchAndThePitchTurnIntoEachOther) {
   EXPECT_FALSE(TruncatesToInt16(32768, &n));
   EXPECT_TRUE(TruncatesToInt16(-32768.9, &n));
   EXPECT_EQ(n, -32768);
+}
+
+// ---- The thread-milling main tab's values ---------------------------------------------------------------
+
+// Window 131 with its tab bar and window 132 with the thread-milling tab's items, from dialogs of
+// the test (the thread-milling dialog's own are not the program's yet).
+class ThreadTabValues : public DrillDialog {
+ protected:
+  static constexpr int16_t kFrame = 9101, kTab = 9102;
+  void SetUp() override {
+    DrillDialog::SetUp();
+    dialogs_ = std::make_unique<ScratchResFile>("thread_tab.rsc");
+    DlogRecord frame;
+    frame.bounds = {60, 60, 360, 560};
+    frame.itemsID = kFrame;
+    DitlRecord bar;
+    bar.items.push_back({0, {4, 4, 40, 496}, userItem, ""});
+    dialogs_->Add("DLOG", kFrame, EncodeDlog(frame));
+    dialogs_->Add("DITL", kFrame, EncodeDitl(bar));
+    DlogRecord tab = frame;
+    tab.itemsID = kTab;
+    DitlRecord items;
+    for (int i = 1; i <= 60; ++i) items.items.push_back({0, {int16_t(4 + 8 * i), 10, int16_t(10 + 8 * i), 90}, editText, "0"});
+    dialogs_->Add("DLOG", kTab, EncodeDlog(tab));
+    dialogs_->Add("DITL", kTab, EncodeDitl(items));
+    UseResFile(dialogs_->Ref());
+    ASSERT_TRUE(NewDlogWindow(kFrame, kProcDlogWindow, true));
+    ASSERT_TRUE(NewDlogWindow(kTab, kMainDrillTabWindow, true));
+    TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 2, 1, kDrillTabTitles, 1, kProcTabBarStyle);
+    const int16_t w = kMainDrillTabWindow;
+    for (int16_t item : {3, 5, 7, 9, 15, 18, 21, 24, 29, 36, 39})
+      TKInitNumericEditText(true, w, item, 0, 5, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    for (int16_t item : {2, 28, 34, 42, 43, 51, 59}) TKInitCheck(true, 0, w, item, 0);
+    Tool(6);
+    trOpInfo info = Mill(3);
+    info.set(OpInfoThreadMill::kCP1, 1.0);
+    MakeCurrent(1, info, 1);
+  }
+  void TearDown() override {
+    DrillDialog::TearDown();
+    dialogs_.reset();
+  }
+  static trOpInfo Section(int16_t n) {
+    trOpInfo d = Mill(n == 0 ? 0 : 3);
+    EXPECT_EQ(LoadProcessDefaults(d, n), 0);
+    return d;
+  }
+  std::unique_ptr<ScratchResFile> dialogs_;
+};
+
+TEST_F(ThreadTabValues, PitchesConvertBetweenThreadsPerInchAndMillimetresInBothUnits) {
+  struct Case {
+    bool inches;
+    int16_t item;
+    double typed;
+    double pitch;      // stored, in part units
+    double tpi, mm;    // shown afterwards
+  };
+  const Case cases[] = {
+      {false, 21, 20, 1.27, 20, 1.27},        // 20 threads per inch in a metric part
+      {true, 21, 20, 0.05, 20, 1.27},
+      {true, 24, 0, 0, 0, 0},                 // no pitch: no threads
+      {false, 24, 2.54, 2.54, 10, 2.54},
+      {true, 24, 1.27, 0.05, 20, 1.27},
+      {true, 21, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inches ? "inch" : "metric") + " item " + std::to_string(c.item));
+    SetPartUnits(c.inches);
+    SetItemReal(kMainDrillTabWindow, c.item, c.typed);
+    EXPECT_EQ(CommitProcTabItem(kMainDrillTabWindow, c.item), 1);
+    EXPECT_NEAR(Stored().get(OpInfoThreadMill::kPitch), c.pitch, 1e-9);
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), c.tpi, 1e-9);
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 24), c.mm, 1e-9);
+    // Shown again from the record, the same.
+    SetItemReal(kMainDrillTabWindow, 21, -1);
+    SetItemReal(kMainDrillTabWindow, 24, -1);
+    LoadProcTabItem(21, int16_t(0x8000));
+    LoadProcTabItem(24, int16_t(0x8000));
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), c.tpi, 1e-9);
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 24), c.mm, 1e-9);
+  }
+}
+
+TEST_F(ThreadTabValues, ItemsStoreTheirFieldsAndTheDefaultsOfTheirKind) {
+  struct Case {
+    int16_t item;
+    double value;  // typed, or the check's state
+    bool check;
+  };
+  const Case cases[] = {{3, 2.5, false}, {5, 1.5, false}, {7, 0.7, false}, {9, 0.9, false}, {15, 1.25, false},
+                        {18, 1.75, false}, {36, 1100, false}, {39, 12.5, false}, {42, 1, true}, {59, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("item " + std::to_string(c.item));
+    if (c.check) TKSetItemValue(kMainDrillTabWindow, c.item, int32_t(c.value), false);
+    else SetItemReal(kMainDrillTabWindow, c.item, c.value);
+    CommitProcTabItem(kMainDrillTabWindow, c.item);
+  }
+  const trOpInfo r = Stored();
+  EXPECT_EQ(r.get(OpInfoThreadMill::kCP1), 2.5);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 29), 2.5, 1e-12) << "item 29 repeats the first clearance";
+  EXPECT_EQ(r.get(OpInfoThreadMill::kCP2), 1.5);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kValue7), 0.7);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kValue9), 0.9);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kValue15), 1.25);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kValue18), 1.75);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kValue36), 1100);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kFeed), 12.5);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kCheck42), 1);
+  EXPECT_EQ(r.get(OpInfoThreadMill::kUseWorkgroup), 1);
+  // Section 3 holds the record; the drilling defaults take its heights (their flag is set, as
+  // nothing was stored as a drilling).
+  EXPECT_EQ(Section(3).get(OpInfoThreadMill::kValue18), 1.75);
+  EXPECT_EQ(Section(0).get(DD::kCP1), 2.5);
+  // Item 51 is stored without saving the defaults.
+  TKSetItemValue(kMainDrillTabWindow, 51, 1, false);
+  CommitProcTabItem(kMainDrillTabWindow, 51);
+  EXPECT_EQ(Stored().get(OpInfoThreadMill::kCheck51), 1);
+  EXPECT_EQ(Section(3).get(OpInfoThreadMill::kCheck51), 0);
+  // The direction and the inside switch keep +15 equal to their difference.
+  struct Dir {
+    int32_t radio2, check43;
+    uint8_t differs;
+  };
+  for (const Dir d : {Dir{1, 0, 0}, Dir{0, 0, 1}, Dir{0, 1, 0}, Dir{1, 1, 1}}) {
+    TKSetItemValue(kMainDrillTabWindow, 2, d.radio2, false);
+    TKSetItemValue(kMainDrillTabWindow, 43, d.check43, false);
+    CommitProcTabItem(kMainDrillTabWindow, 2);
+    CommitProcTabItem(kMainDrillTabWindow, 43);
+    EXPECT_EQ(Stored().get(OpInfoThreadMill::kDirectionDiffers), d.differs) << d.radio2 << "/" << d.check43;
+  }
+}
+
+TEST_F(ThreadTabValues, AThreadItemIsIgnoredWhileAnotherTabIsCurrent) {
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 2);
+  const trOpInfo before = Stored();
+  SetItemReal(kMainDrillTabWindow, 21, 20);
+  SetItemReal(kMainDrillTabWindow, 3, 9);
+  CommitProcTabItem(kMainDrillTabWindow, 21);
+  CommitProcTabItem(kMainDrillTabWindow, 3);
+  EXPECT_EQ(std::memcmp(Stored().bytes, before.bytes, sizeof before.bytes), 0);
+  // Nothing is shown either.
+  SetItemReal(kMainDrillTabWindow, 3, -7);
+  LoadProcTabItem(3, int16_t(0x8000));
+  EXPECT_EQ(GetItemReal(kMainDrillTabWindow, 3), -7);
 }
 
 // ---- The main tab as drawn -------------------------------------------------------------------------
