@@ -1,6 +1,8 @@
 #include "app/drill_dialog_wiring.h"
 
+#include "app/dialog_events.h"
 #include "app/lathedlg/drill_tab_levels.h"
+#include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/mill_process_dialog.h"
 #include "document/processes.h"
@@ -107,4 +109,6 @@ void WireDrillDialog() {
   h.retractRadioHit = RetractRadioHit;
   h.showRetract = ShowRetract;
   SetDrillHoleItemsHooks(h);
+  // The lathe drilling window has no dialog class: its hits come here by window number.
+  RegisterDialogItemHitHandler(kLatheDrillWindow, [](EventRecord*, int16_t, int16_t item) { LatheDrillItemHit(item); });
 }

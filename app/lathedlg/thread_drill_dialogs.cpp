@@ -1,5 +1,6 @@
 #include "app/lathedlg/thread_drill_dialogs.h"
 
+#include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
 #include "document/op_info.h"
@@ -736,4 +737,7 @@ void SetUpLatheDrillDialog(bool keepKind) {
   InitLathePopUp(W, 72, 327, GetProcessToolTG(LatheDialogProcess()));
   InitLatheText(W, 47, LengthUnitText());
   TKEnableItem(W, 53, !(AutoLatheClearancesOn() && info.get(kAutoClear) != 0));
+  // The items the cycle and the tool use, as the dialog's hits keep them.
+  ApplyLatheDrillCycleRules(kind);
+  RefreshLatheDrillItems();
 }

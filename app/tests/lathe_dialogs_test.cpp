@@ -1,6 +1,7 @@
 #include "app/holder_database_wiring.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
+#include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
 #include "app/process_entry.h"
 #include "app/tests/test_dialog.h"
@@ -22,6 +23,7 @@
 #include "tools/tests/material/material_test_home.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
@@ -816,6 +818,127 @@ TEST_F(LatheDialogs, RoughLookupButtonsStoreTheCuttingDataRow) {
   SetCurrentProcess(0);
   CloseMaterialDB();
   home.Close();
+}
+
+// ---- The lathe drilling window's item rules ---------------------------------------------------
+
+// The cycle radios enable the values their cycle uses and put the text cursor in the first one.
+TEST_F(LatheDialogs, DrillCycleRadiosEnableTheirValuesAndSelectTheFirst) {
+  // The labels are the language file's.
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.lumStrRefNum = language;
+  MakeEdited(3);
+  SetUpLatheDrillDialog(true);
+  struct Case {
+    int16_t radio;
+    int32_t cycle;
+    bool clearance, peck, retract;
+    int16_t cursor;  // 0: the rules leave it
+  };
+  const Case cases[] = {{5, 4, true, true, false, 25}, {6, 5, false, true, true, 28}, {1, 0, false, false, false, 0},
+                        {2, 1, false, false, false, 0}, {3, 2, false, false, false, 0}, {4, 3, false, false, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("radio " + std::to_string(c.radio));
+    if (WindowPtr w = GetWindowOfNumber(kLatheDrillWindow)) SelectDialogItemText(w, 34, 0, 32767);
+    LatheDrillItemHit(c.radio);
+    EXPECT_EQ(Field<int32_t>(437), c.cycle);
+    EXPECT_EQ(TKIsItemEnabled(kLatheDrillWindow, 25), c.clearance);
+    EXPECT_EQ(TKIsItemEnabled(kLatheDrillWindow, 28), c.peck);
+    EXPECT_EQ(TKIsItemEnabled(kLatheDrillWindow, 31), c.retract);
+    EXPECT_EQ(GetCurEditItem(kLatheDrillWindow), c.cursor ? c.cursor : int16_t(34));
+    EXPECT_FALSE(TKIsItemVisible(kLatheDrillWindow, 75));
+  }
+  // Cycle 6 enables only the retract and selects it; cycle 10 names its two feeds.
+  ApplyLatheDrillCycleRules(6);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheDrillWindow, 25));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheDrillWindow, 28));
+  EXPECT_TRUE(TKIsItemEnabled(kLatheDrillWindow, 31));
+  EXPECT_EQ(GetCurEditItem(kLatheDrillWindow), 31);
+  auto text = [](int16_t list, int16_t entry) {
+    char t[256] = {};
+    getlocalresstr(t, list, entry);
+    return std::string(t);
+  };
+  auto item = [](int16_t i) {
+    char t[256] = {};
+    TKGetItemText(kLatheDrillWindow, i, t);
+    return std::string(t);
+  };
+  ApplyLatheDrillCycleRules(10);
+  EXPECT_EQ(item(27), text(55, 1));
+  EXPECT_EQ(item(30), text(55, 2));
+  ApplyLatheDrillCycleRules(4);
+  EXPECT_EQ(item(27), text(55, 3));
+  EXPECT_EQ(item(30), text(55, 4));
+  EXPECT_NE(text(55, 1), text(55, 3));
+  EXPECT_FALSE(text(55, 3).empty());
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
+}
+
+// Radios 3 and 4 (the tap cycles) show their own values; the others the plain ones.
+TEST_F(LatheDialogs, DrillTapRadiosShowTheirOwnValues) {
+  MakeEdited(3);
+  SetUpLatheDrillDialog(true);
+  struct Case {
+    int16_t radio;
+    bool i43, i45, i56, plain;
+  };
+  for (const Case& c : {Case{3, true, true, false, false}, Case{4, false, true, true, false}, Case{1, false, false, false, true}}) {
+    LatheDrillItemHit(c.radio);
+    EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 43), c.i43) << c.radio;
+    EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 45), c.i45) << c.radio;
+    EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 56), c.i56) << c.radio;
+    EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 57), c.i56) << c.radio;
+    for (int16_t i : {40, 59, 42, 47}) EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, i), c.plain) << c.radio << "/" << i;
+  }
+}
+
+// The drilling rules by the tool's mill kind and radio 60, with the part's automatic clearances
+// off (the program's default): check 74 is off and disabled and check 53 enabled.
+TEST_F(LatheDialogs, DrillRulesFollowTheToolKindAndTheDepthRadio) {
+  MakeEdited(3);
+  struct Case {
+    int32_t kind;
+    bool special;
+  };
+  for (const Case c : {Case{6, true}, Case{0, false}, Case{12, false}, Case{13, true}}) {
+    SCOPED_TRACE("mill kind " + std::to_string(c.kind));
+    ASSERT_EQ(QVTools::CreateMarskTool(7, QVTools::ToolType(c.kind), "", nullptr), 0);
+    SetToolStatus(7, 2);
+    SetProcessTool(1, 7);
+    SetUpLatheDrillDialog(true);
+    for (const bool radio60 : {true, false}) {
+      TKSetItemValue(kLatheDrillWindow, 60, radio60 ? 1 : 0, true);
+      RefreshLatheDrillItems();
+      const bool sp = c.special, r = radio60;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 22), sp && r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 23), !sp && r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 18), r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 14), sp || r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 62), sp && !r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 63), !sp && !r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 16), sp || !r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 10), r) << r;
+      EXPECT_EQ(TKIsItemVisible(kLatheDrillWindow, 64), !r) << r;
+      EXPECT_FALSE(TKIsItemEnabled(kLatheDrillWindow, 74));
+      EXPECT_TRUE(TKIsItemEnabled(kLatheDrillWindow, 53));
+    }
+  }
+}
+
+// The custom cycle's button calls no dialog without the plug-in's callback or a custom entry.
+TEST_F(LatheDialogs, DrillCustomCycleButtonNeedsThePlugInAndACustomEntry) {
+  MakeEdited(3);
+  SetUpLatheDrillDialog(true);
+  const trOpInfo before = Record();
+  LatheDrillItemHit(75);
+  LatheDrillItemHit(76);  // beyond the window's items: ignored
+  LatheDrillItemHit(0);
+  const trOpInfo after = Record();
+  EXPECT_EQ(std::memcmp(after.bytes, before.bytes, sizeof before.bytes), 0);
 }
 
 }  // namespace

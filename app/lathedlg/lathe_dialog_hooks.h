@@ -1,0 +1,14 @@
+#pragma once
+// The item rules of the lathe drilling dialog (window 71), the part option's effect on the lathe
+// dialogs and the lathe tool values the lathe dialogs and the tool-dialog host ask for. The
+// drilling window has no dialog class: the program's item-hit dispatch for class-less windows
+// hands its hits to LatheDrillItemHit.
+#include <cstdint>
+
+// Window 71's item hits: the cycle radios and menu, the custom cycle's own dialog, the checks and
+// radios whose rules show or enable other items. Items outside 1 to 75 are ignored.
+void LatheDrillItemHit(int16_t item);
+// Window 71's rules from the part option, check 74, radio 60 and the process tool's mill kind.
+void RefreshLatheDrillItems();
+// The clearance, peck and retract items of window 71 for a cycle, and the label texts.
+void ApplyLatheDrillCycleRules(int32_t cycle);
