@@ -82,11 +82,74 @@ MAIN_T = {1: "Feed in, rapid out", 2: "Feed in, feed out", 3: "Tap", 4: "Rigid t
           41: "Entry feed", 44: "CS", 47: "Rigid tap", 58: "Work piece", 90: "Z top", 91: "Depth",
           92: "CP1 incremental", 93: "Linked bottom", 94: "CS", 95: "Z bottom", 96: "Full diameter",
           97: "CP2", 107: " ", 110: "Tap percent"}
-# The main tab's cycle column, values and heights side by side; the hole diagram at the right.
-MAIN_RECTS = {98: (8, 560, 208, 760), 99: (8, 560, 208, 760), 100: (216, 560, 224, 760),
-              101: (228, 560, 236, 760), 102: (240, 560, 248, 760), 103: (252, 560, 260, 760),
-              104: (264, 560, 272, 760), 109: (4, 4, 596, 552)}
+# The main tab: the cycles, the retract and the switches at the left, the cycle's values in the
+# middle, the heights at the right and the hole diagram beside them.
+MAIN_RECTS = {98: (8, 556, 208, 756), 99: (8, 556, 208, 756), 100: (216, 556, 224, 756),
+              101: (228, 556, 236, 756), 102: (240, 556, 248, 756), 103: (252, 556, 260, 756),
+              104: (264, 556, 272, 756), 109: (4, 4, 596, 552), 48: (4, 206, 372, 404)}
+
+
+def row(top, left, width, height=18):
+    return (top, left, top + height, left + width)
+
+
+for i, item in enumerate([1, 2, 3, 4, 5, 6, 7]):
+    MAIN_RECTS[item] = row(8 + 22 * i, 8, 190)
+MAIN_RECTS[8] = row(162, 28, 170, 20)
+for i, item in enumerate([52, 53, 105]):
+    MAIN_RECTS[item] = row(188 + 22 * i, 8, 190)
+for i, item in enumerate([15, 16, 63, 106]):
+    MAIN_RECTS[item] = row(262 + 22 * i, 8, 120)
+MAIN_RECTS[64] = row(306, 132, 66)
+MAIN_RECTS[65] = (303, 129, 327, 201)
+MAIN_RECTS[18] = row(356, 8, 190)
+MAIN_RECTS[33] = row(378, 8, 90)
+MAIN_RECTS[34] = row(378, 100, 98, 20)
+MAIN_RECTS[70] = row(402, 8, 90)
+MAIN_RECTS[71] = row(402, 100, 98, 20)
+MAIN_RECTS[59] = row(426, 8, 190)
+MAIN_RECTS[68] = row(448, 8, 190)
+MAIN_RECTS[17] = row(474, 8, 100, 24)
+MAIN_RECTS[51] = row(474, 110, 90, 24)
+for i, item in enumerate([49, 50, 54]):
+    MAIN_RECTS[item] = row(504, 8 + 64 * i, 60, 20)
+MAIN_RECTS[60] = row(530, 8, 190, 20)
+MAIN_RECTS[69] = row(556, 8, 190, 20)
+
+
+def value_row(top, label, edit, frame, left):
+    if label:
+        MAIN_RECTS[label] = row(top + 1, left, 100)
+    MAIN_RECTS[edit] = row(top, left + 104, 62)
+    MAIN_RECTS[frame] = (top - 3, left + 101, top + 21, left + 169)
+
+
+# The cycle's values.
+for i, (label, edit, frame) in enumerate([(35, 19, 20), (36, 21, 22), (37, 23, 24), (38, 25, 26), (39, 27, 28),
+                                          (41, 29, 30), (110, 31, 32)]):
+    value_row(10 + 26 * i, label, edit, frame, 212)
+MAIN_RECTS[40] = row(167, 212, 100)   # the tap feed's label over the entry feed's place
+MAIN_RECTS[47] = row(192, 212, 100)
+value_row(216, None, 55, 56, 212)
+value_row(242, None, 61, 62, 212)
+MAIN_RECTS[58] = row(272, 212, 100)
+MAIN_RECTS[57] = row(270, 316, 84, 20)
+MAIN_RECTS[44] = row(298, 212, 100)
+MAIN_RECTS[45] = row(296, 316, 84, 20)
+MAIN_RECTS[11] = row(324, 212, 90)
+MAIN_RECTS[13] = row(324, 308, 90)
+MAIN_RECTS[107] = row(348, 212, 186)
+# The heights.
+for i, (label, edit, frame) in enumerate([(94, 72, 73), (97, 82, 83), (92, 88, 89), (90, 78, 79), (95, 80, 81)]):
+    value_row(10 + 26 * i, label, edit, frame, 380)
+MAIN_RECTS[66] = row(140, 410, 140)
+MAIN_RECTS[67] = row(162, 410, 140)
+for i, (label, edit, frame) in enumerate([(93, 84, 85), (91, 86, 87), (96, 76, 77), (None, 74, 75)]):
+    value_row(190 + 26 * i, label, edit, frame, 380)
+for i, item in enumerate([9, 10, 12, 14, 42, 43, 46, 108]):
+    MAIN_RECTS[item] = row(578, 220 + 4 * i, 2, 2)
 main_grid = grid(5, 100, 18)
+MAIN_T[94] = "CP1"
 
 
 def main_rect(i):
