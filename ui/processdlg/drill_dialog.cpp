@@ -285,7 +285,8 @@ void CMainDrillTab::SetUpItems(const trOpInfo& recordIn) {
   // 6. The machine's drill cycles.
   SetUpCyclePopUp(cycle);
   // 7. The workgroup: one no longer in the part gives way to the first.
-  if (!InitWGPopUp(71, record, s)) Store(record);
+  // A part without workgroups has none to give: the record keeps its number.
+  if (!InitWGPopUp(71, record, s) && GetWGListCount() > 0) Store(record);
   // 8. A custom cycle hands the plug-in its entry; any other cycle clears the custom data.
   if (cycle == 14 && gCdc.changeProcessData) {
     const int16_t entry = MenuEntry();
@@ -787,9 +788,11 @@ int16_t CMainDrillTab::StoreItem(int16_t item) {
       group_->CommitLinked();
       break;
     case 71: {
+      // An entry beyond the part's list stores the first workgroup; without workgroups nothing.
       const int16_t e = TKGetPopUpValue(s, 71);
       const int16_t n = GetWGListCount();
-      r.set(OpInfoMill::WorkgroupField(r), uint16_t(GetWGListEntry(e >= 1 && e <= n ? e : int16_t(1))));
+      if (n > 0) r.set(OpInfoMill::WorkgroupField(r), uint16_t(GetWGListEntry(e >= 1 && e <= n ? e : int16_t(1))));
+      else plain = false;
       break;
     }
     case 88:

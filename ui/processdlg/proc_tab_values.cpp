@@ -160,6 +160,7 @@ bool CommitThreadItem(trOpInfo& info, int16_t item, bool* save) {
     case 60: {
       const int16_t e = TKGetPopUpValue(w, 60);
       const int16_t n = GetWGListCount();
+      if (n <= 0) return false;  // no workgroup to give
       info.set(OpInfoMill::WorkgroupField(info), uint16_t(GetWGListEntry(e >= 1 && e <= n ? e : int16_t(1))));
       return true;
     }

@@ -418,6 +418,42 @@ TEST_F(DrillDialog, TheCustomCycleButtonDoesNothingWithoutThePlugIn) {
   EXPECT_EQ(std::memcmp(Stored().bytes, before.bytes, sizeof before.bytes), 0);
 }
 
+// ---- The bottom's link ----------------------------------------------------------------------------------
+
+TEST_F(DrillDialog, SwitchingTheBottomsLinkShowsTheOtherStatesValues) {
+  Tool(6);
+  trOpInfo info = Drilling(0);
+  info.set(DD::kDrillLinkedBottom, -0.4);
+  Open(info);
+  ASSERT_NE(TKGetItemValue(kMainDrillTabWindow, 67), 0);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), -0.5, 1e-12) << "the own bottom";
+  Hit(kMainDrillTabWindow, 66);
+  trOpInfo r = Stored();
+  EXPECT_EQ(r.get(DD::kNotLinkedFlag), 0);
+  // Item 80 shows the own bottom over the linked one; 84 and 86 the linked bottom and depth.
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), -0.1, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 84), -0.4, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 86), -0.4, 1e-12);
+  EXPECT_NEAR(r.get(DD::kDrillBottomBase), -0.1, 1e-12);
+  trFeatHeights h{};
+  GetFeatHeights(&h, r);
+  EXPECT_NEAR(h.base, -0.1, 1e-12);
+  EXPECT_NEAR(r.get(OpInfoMill::kBottomZ), -0.5, 1e-12) << "the bottom itself stays where it was";
+  EXPECT_EQ(Main()->shownPicture(), 13050);
+  // A new linked bottom moves the bottom with it, the base kept.
+  Type(kMainDrillTabWindow, 84, -0.6);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.7, 1e-12);
+  Hit(kMainDrillTabWindow, 67);
+  EXPECT_EQ(Stored().get(DD::kNotLinkedFlag), 1);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), -0.7, 1e-12);
+  EXPECT_EQ(Main()->shownPicture(), 13000);
+  // Applied from outside while the dialog is closed, the link state changes nothing.
+  CloseByNumber(kProcDlogWindow);
+  const trOpInfo closed = Stored();
+  SetDrillLinked(true);
+  EXPECT_EQ(std::memcmp(Stored().bytes, closed.bytes, sizeof closed.bytes), 0);
+}
+
 // ---- The machine's cycles and the custom cycle's own dialog ---------------------------------------------
 
 struct DialogCall {
