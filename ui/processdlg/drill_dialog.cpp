@@ -40,6 +40,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/material/material_callbacks.h"
 #include "toolpaths/holes/hole_levels.h"
+#include "ui/dialogs/machining_calculator.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/framework/machine_popups.h"
@@ -590,6 +591,12 @@ void CMainDrillTab::ItemHit(int16_t item, EventRecord& event) {
           if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
         }
       }
+      break;
+    case 49:
+    case 50:
+    case 54:
+      // The material database's speed, entry feed or bore feed into items 27, 29 and 55.
+      HandleMaterialLookupItem(item);
       break;
     case 60: SetDepthFromGeometry(); break;
     case 61: StoreItem(61); break;
