@@ -17,6 +17,7 @@
 #include "display/tests/support/image_compare.h"
 #include "document/defaults/process_sections.h"
 #include "document/feat_heights.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -452,6 +453,23 @@ TEST_F(DrillDialog, SwitchingTheBottomsLinkShowsTheOtherStatesValues) {
   const trOpInfo closed = Stored();
   SetDrillLinked(true);
   EXPECT_EQ(std::memcmp(Stored().bytes, closed.bytes, sizeof closed.bytes), 0);
+}
+
+// ---- The CS texts -----------------------------------------------------------------------------------------
+
+TEST_F(DrillDialog, TheRetractAndPreDrillTitlesNameTheCSAxis) {
+  Tool(6);
+  Open(Drilling(0));
+  const std::string axis = GetCSAxisWord(int16_t(GetCurOpCS()));
+  EXPECT_EQ(axis, Str(0, 18)) << "a mill part names the CS's Z";
+  EXPECT_FALSE(axis.empty());
+  char text[256] = {};
+  TKGetItemText(kMainDrillTabWindow, 63, text);
+  EXPECT_EQ(std::string(text), Str(0, 41) + axis);
+  TKGetItemText(kPreDrillTabWindow, 21, text);
+  EXPECT_EQ(std::string(text), Str(0, 26) + " " + axis);
+  TKGetItemText(kPreDrillTabWindow, 22, text);
+  EXPECT_EQ(std::string(text), axis + " " + Str(kDrillLabelList, 3));
 }
 
 // ---- The machine's cycles and the custom cycle's own dialog ---------------------------------------------
