@@ -109,6 +109,8 @@ void WireDrillDialog() {
   h.retractRadioHit = RetractRadioHit;
   h.showRetract = ShowRetract;
   SetDrillHoleItemsHooks(h);
-  // The lathe drilling window has no dialog class: its hits come here by window number.
+  // The lathe drilling and threading windows have no dialog class: their hits come here by
+  // window number.
   RegisterDialogItemHitHandler(kLatheDrillWindow, [](EventRecord*, int16_t, int16_t item) { LatheDrillItemHit(item); });
+  RegisterDialogItemHitHandler(kLatheThreadWindow, [](EventRecord*, int16_t, int16_t item) { LatheThreadItemHit(item); });
 }

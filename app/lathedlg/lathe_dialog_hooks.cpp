@@ -12,6 +12,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "tools/keys/tool_info.h"
+#include "ui/dialogs/machining_calculator.h"
 #include "ui/processdlg/drill_dialog.h"
 #include "ui/processdlg/machine_menus.h"
 
@@ -205,6 +206,142 @@ void LatheDrillItemHit(int16_t item) {
       reinterpret_cast<DialogProc>(proc)(LatheDialogProcess(), 1, macro);
       break;
     }
+    default:
+      break;
+  }
+}
+
+// ---- Window 70, lathe threading ---------------------------------------------------------------
+
+namespace {
+
+constexpr int16_t T = kLatheThreadWindow;
+constexpr int16_t kThreadLabels = 22;
+
+bool ThreadOn(int16_t item) { return TKGetItemValue(T, item) != 0; }
+void ThreadSelect(int16_t item) {
+  if (WindowPtr w = GetWindowOfNumber(T)) SelectDialogItemText(w, item, 0, 32767);
+}
+void PopUpAndCommit(int16_t item) {
+  int16_t menu = 0;
+  const int16_t chosen = TKTrackPopUp(T, item, true, &menu);
+  if (chosen > 0) TKSetPopUpValue(T, item, chosen, true);
+  OnLatheThreadItem(item);
+}
+
+// The depth radios 62 and 63 take their values; the finish pass's values need check 64 too.
+void RefreshThreadDepthItems() {
+  const bool depth = ThreadOn(62) || ThreadOn(63);
+  for (int16_t item : {57, 59, 60, 64}) TKEnableItem(T, item, depth);
+  if (depth) ThreadSelect(57);
+  for (int16_t item : {65, 67}) TKEnableItem(T, item, depth && ThreadOn(64));
+}
+
+// Radio 94 (the profile from the tool) takes its own values in place of the thread's.
+void RefreshThreadProfileItems() {
+  const bool profile = ThreadOn(94);
+  TKEnableItem(T, 96, profile);
+  TKEnableItem(T, 98, profile);
+  for (int16_t item : {35, 37, 48, 50, 51, 53, 42, 44, 1, 2, 18, 20}) TKEnableItem(T, item, !profile);
+}
+
+}  // namespace
+
+void RefreshLatheThreadItems() {
+  if (!IsOpen(T)) return;
+  const bool option = AutoLatheClearancesOn();
+  TKEnableItem(T, 90, option);
+  if (!option && ThreadOn(90)) TKSetItemValue(T, 90, 0, true);
+  const bool automatic = option && ThreadOn(90);
+  TKSetItemVisible(T, 12, !automatic);
+  TKSetItemVisible(T, 26, !automatic);
+  if (automatic || ThreadOn(94)) {
+    ThreadSelect(14);
+    if (ThreadOn(75)) {
+      TKSetItemValue(T, 75, 0, true);
+      OnLatheThreadItem(75);
+    }
+    TKEnableItem(T, 75, false);
+  } else {
+    ThreadSelect(12);
+    TKEnableItem(T, 75, true);
+  }
+}
+
+void LatheThreadItemHit(int16_t item) {
+  if (!IsOpen(T)) return;
+  switch (item) {
+    case 1:
+    case 2: {
+      TKSetRadio(T, item);
+      const bool first = ThreadOn(1);
+      char text[256] = {};
+      getlocalresstr(text, kThreadLabels, first ? 3 : 4);
+      TKSetItemText(T, 29, text);
+      getlocalresstr(text, kThreadLabels, first ? 4 : 3);
+      TKSetItemText(T, 30, text);
+      OnLatheThreadItem(item);
+      break;
+    }
+    case 4:
+    case 5:
+      TKSetRadio(T, item);
+      RefreshLatheThreadItems();
+      OnLatheThreadItem(item);
+      break;
+    case 6:
+    case 7:
+      TKSetRadio(T, item);
+      TKEnableItem(T, 8, ThreadOn(7));
+      TKEnableItem(T, 10, ThreadOn(7));
+      if (ThreadOn(7)) ThreadSelect(8);
+      OnLatheThreadItem(item);
+      break;
+    case 10: case 72: case 75: case 89:
+      TKToggleCheck(T, item);
+      OnLatheThreadItem(item);
+      break;
+    case 16:
+    case 22: OnLatheThreadItem(item); break;
+    case 33:
+    case 74: PopUpAndCommit(item); break;
+    case 61: case 62: case 63:
+      TKSetRadio(T, item);
+      RefreshThreadDepthItems();
+      OnLatheThreadItem(item);
+      break;
+    case 64: {
+      TKToggleCheck(T, 64);
+      const bool on = ThreadOn(64) && (ThreadOn(62) || ThreadOn(63));
+      TKEnableItem(T, 65, on);
+      TKEnableItem(T, 67, on);
+      if (ThreadOn(64)) ThreadSelect(65);
+      OnLatheThreadItem(64);
+      break;
+    }
+    case 73:
+      TKToggleCheck(T, 73);
+      TKEnableItem(T, 74, ThreadOn(73));
+      OnLatheThreadItem(73);
+      break;
+    case 84: HandleMaterialLookupItem(84); break;
+    case 87:
+      TKToggleCheck(T, 87);
+      OnLatheThreadItem(87);
+      SetXSideTitle(T, 87, 88);
+      break;
+    case 90:
+      TKToggleCheck(T, 90);
+      OnLatheThreadItem(90);
+      RefreshLatheThreadItems();
+      break;
+    case 94:
+    case 95:
+      TKSetRadio(T, item);
+      RefreshThreadProfileItems();
+      RefreshLatheThreadItems();
+      OnLatheThreadItem(item);
+      break;
     default:
       break;
   }

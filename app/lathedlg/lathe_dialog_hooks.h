@@ -1,8 +1,8 @@
 #pragma once
-// The item rules of the lathe drilling dialog (window 71), the part option's effect on the lathe
+// The item rules of the lathe drilling dialog (window 71) and the lathe threading dialog (70), the part option's effect on the lathe
 // dialogs and the lathe tool values the lathe dialogs and the tool-dialog host ask for. The
-// drilling window has no dialog class: the program's item-hit dispatch for class-less windows
-// hands its hits to LatheDrillItemHit.
+// windows have no dialog class: the program's item-hit dispatch for class-less windows hands
+// their hits to LatheDrillItemHit and LatheThreadItemHit.
 #include <cstdint>
 
 // Window 71's item hits: the cycle radios and menu, the custom cycle's own dialog, the checks and
@@ -10,5 +10,10 @@
 void LatheDrillItemHit(int16_t item);
 // Window 71's rules from the part option, check 74, radio 60 and the process tool's mill kind.
 void RefreshLatheDrillItems();
+// Window 70's (lathe threading) item hits and its rules: the part option's check 90 with the
+// retract item 75, the depth radios' items and the profile source's items.
+void LatheThreadItemHit(int16_t item);
+void RefreshLatheThreadItems();
+
 // The clearance, peck and retract items of window 71 for a cycle, and the label texts.
 void ApplyLatheDrillCycleRules(int32_t cycle);

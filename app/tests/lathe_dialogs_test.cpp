@@ -941,4 +941,74 @@ TEST_F(LatheDialogs, DrillCustomCycleButtonNeedsThePlugInAndACustomEntry) {
   EXPECT_EQ(std::memcmp(after.bytes, before.bytes, sizeof before.bytes), 0);
 }
 
+// ---- The lathe threading window's item rules --------------------------------------------------
+
+TEST_F(LatheDialogs, ThreadDepthRadiosAndTheProfileSourceEnableTheirItems) {
+  MakeEdited(2);
+  SetUpLatheThreadDialog();
+  struct Depth {
+    int16_t radio;
+    bool depth;
+  };
+  TKSetItemValue(kLatheThreadWindow, 64, 1, false);
+  for (const Depth d : {Depth{62, true}, Depth{61, false}, Depth{63, true}}) {
+    LatheThreadItemHit(d.radio);
+    for (int16_t item : {57, 59, 60, 64}) EXPECT_EQ(TKIsItemEnabled(kLatheThreadWindow, item), d.depth) << d.radio << "/" << item;
+    EXPECT_EQ(TKIsItemEnabled(kLatheThreadWindow, 65), d.depth) << d.radio;
+    if (d.depth) EXPECT_EQ(GetCurEditItem(kLatheThreadWindow), 57);
+  }
+  // The finish pass's check turned off takes its two values with it.
+  LatheThreadItemHit(64);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 65));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 67));
+  // The profile from the tool: its own values on, the thread's off, item 75 off and disabled.
+  TKSetItemValue(kLatheThreadWindow, 75, 1, false);
+  LatheThreadItemHit(94);
+  EXPECT_TRUE(TKIsItemEnabled(kLatheThreadWindow, 96));
+  for (int16_t item : {35, 48, 1, 2, 18}) EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, item)) << item;
+  EXPECT_EQ(TKGetItemValue(kLatheThreadWindow, 75), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 75));
+  EXPECT_EQ(GetCurEditItem(kLatheThreadWindow), 14);
+  LatheThreadItemHit(95);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 96));
+  for (int16_t item : {35, 48, 1, 2, 18}) EXPECT_TRUE(TKIsItemEnabled(kLatheThreadWindow, item)) << item;
+  EXPECT_TRUE(TKIsItemEnabled(kLatheThreadWindow, 75));
+  EXPECT_EQ(GetCurEditItem(kLatheThreadWindow), 12);
+  // Without the part's automatic clearances check 90 is off and disabled.
+  TKSetItemValue(kLatheThreadWindow, 90, 1, false);
+  LatheThreadItemHit(4);
+  EXPECT_EQ(TKGetItemValue(kLatheThreadWindow, 90), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 90));
+  EXPECT_TRUE(TKIsItemVisible(kLatheThreadWindow, 12));
+}
+
+// The direction radios swap the labels of the two ends.
+TEST_F(LatheDialogs, ThreadDirectionRadiosSwapTheEndLabels) {
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.lumStrRefNum = language;
+  MakeEdited(2);
+  SetUpLatheThreadDialog();
+  auto text = [](int16_t list, int16_t entry) {
+    char t[256] = {};
+    getlocalresstr(t, list, entry);
+    return std::string(t);
+  };
+  auto item = [](int16_t i) {
+    char t[256] = {};
+    TKGetItemText(kLatheThreadWindow, i, t);
+    return std::string(t);
+  };
+  ASSERT_NE(text(22, 3), text(22, 4));
+  LatheThreadItemHit(1);
+  EXPECT_EQ(item(29), text(22, 3));
+  EXPECT_EQ(item(30), text(22, 4));
+  LatheThreadItemHit(2);
+  EXPECT_EQ(item(29), text(22, 4));
+  EXPECT_EQ(item(30), text(22, 3));
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
+}
+
 }  // namespace
