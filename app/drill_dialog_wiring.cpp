@@ -109,8 +109,9 @@ void WireDrillDialog() {
   h.retractRadioHit = RetractRadioHit;
   h.showRetract = ShowRetract;
   SetDrillHoleItemsHooks(h);
-  // The lathe drilling and threading windows have no dialog class: their hits come here by
+  // The lathe drilling, threading and roughing options windows have no dialog class: their hits come here by
   // window number.
   RegisterDialogItemHitHandler(kLatheDrillWindow, [](EventRecord*, int16_t, int16_t item) { LatheDrillItemHit(item); });
   RegisterDialogItemHitHandler(kLatheThreadWindow, [](EventRecord*, int16_t, int16_t item) { LatheThreadItemHit(item); });
+  RegisterDialogItemHitHandler(kRoughSubWindow, [](EventRecord*, int16_t, int16_t item) { LatheRoughOptionsItemHit(item); });
 }

@@ -1,6 +1,7 @@
 #include "app/lathedlg/lathe_dialog_hooks.h"
 
 #include "app/lathedlg/lathe_dialog_services.h"
+#include "app/lathedlg/rough_dialog.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
 #include "document/op_info.h"
 #include "document/processes.h"
@@ -345,4 +346,25 @@ void LatheThreadItemHit(int16_t item) {
     default:
       break;
   }
+}
+
+// ---- Window 77, roughing options ---------------------------------------------------------------
+
+void RefreshLatheRoughLevelItems() {
+  if (!IsOpen(kLatheRoughWindow)) return;
+  trOpInfo info;
+  if (!ReadLatheDialogRecord(info)) return;
+  const int32_t mode = info.get(OpInfoField<int32_t>{483});
+  bool on = true;
+  if (mode == 1) on = false;
+  else if (mode == 2) on = info.get(OpInfoField<uint8_t>{437}) != 0;
+  TKEnableItem(kLatheRoughWindow, 36, on);
+  TKEnableItem(kLatheRoughWindow, 38, on);
+}
+
+void LatheRoughOptionsItemHit(int16_t item) {
+  if (!IsOpen(kRoughSubWindow) || (item != 14 && item != 18)) return;
+  TKToggleCheck(kRoughSubWindow, item);
+  OnRoughSubItem(item);
+  if (item == 18) RefreshLatheRoughLevelItems();
 }

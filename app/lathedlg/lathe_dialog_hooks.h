@@ -15,5 +15,10 @@ void RefreshLatheDrillItems();
 void LatheThreadItemHit(int16_t item);
 void RefreshLatheThreadItems();
 
+// Window 77's (roughing options) item hits, and the roughing window's items 36 and 38, which the
+// record's level mode (+483) and turning-levels flag (+437) enable.
+void LatheRoughOptionsItemHit(int16_t item);
+void RefreshLatheRoughLevelItems();
+
 // The clearance, peck and retract items of window 71 for a cycle, and the label texts.
 void ApplyLatheDrillCycleRules(int32_t cycle);

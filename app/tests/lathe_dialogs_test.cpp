@@ -1011,4 +1011,34 @@ TEST_F(LatheDialogs, ThreadDirectionRadiosSwapTheEndLabels) {
   CloseResFile(language);
 }
 
+// ---- The roughing options window ---------------------------------------------------------------
+
+// Check 18 stores the turning levels' flag negated; the roughing window's items 36 and 38 follow
+// the flag while the level mode is 2, are off for mode 1 and on for the others.
+TEST_F(LatheDialogs, RoughOptionsCheck18DrivesTheLevelItemsByTheMode) {
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  SetUpRoughSubDialog();
+  struct Case {
+    int32_t mode;
+    bool check18;  // after the hit
+    bool enabled;
+  };
+  const Case cases[] = {{2, true, false}, {2, false, true}, {1, true, false}, {1, false, false}, {0, true, true}, {3, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.check18 ? " on" : " off"));
+    trOpInfo info = Record();
+    info.set(OpInfoField<int32_t>{483}, c.mode);
+    SetProcessOpInfo(1, info);
+    TKSetItemValue(kRoughSubWindow, 18, c.check18 ? 0 : 1, false);
+    LatheRoughOptionsItemHit(18);
+    EXPECT_EQ(TKGetItemValue(kRoughSubWindow, 18) != 0, c.check18);
+    EXPECT_EQ(Field<uint8_t>(437), c.check18 ? 0 : 1);
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 36), c.enabled);
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 38), c.enabled);
+  }
+  LatheRoughOptionsItemHit(14);
+  EXPECT_EQ(Field<uint8_t>(768), TKGetItemValue(kRoughSubWindow, 14) != 0 ? 1 : 0);
+}
+
 }  // namespace
