@@ -3,6 +3,7 @@
 #include "app/cam_palette.h"
 #include "app/mill_process_dialog.h"
 #include "app/window_open_commands.h"
+#include "app/window_openers.h"
 #include "services/log.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/pocket_dialog.h"
@@ -13,6 +14,15 @@ namespace {
 void OpenPocketPageWindow(int16_t window, bool entryChanged) {
   if (window == kHelixWindow) {
     OpenHelixWindow();
+    return;
+  }
+  // Process palettes and small tabs: the ramp entry and the walls window.
+  if (window == kPocketMainWindow) {
+    OpenEntryPalette62();
+    return;
+  }
+  if (window == kPocketOptionsWindow) {
+    OpenOptionPalette89();
     return;
   }
   KvLogInfo("pocket process dialog: window %d has no dialog (entry changed: %d)", int(window), entryChanged ? 1 : 0);

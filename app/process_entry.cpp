@@ -72,6 +72,7 @@
 #include "app/key_commands.h"
 #include "app/window_open_commands.h"
 #include "app/x_display.h"
+#include "app/process_palettes_wiring.h"  // process palettes and small tabs
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -302,6 +303,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireGeoWindow();
   WireViewPalette();
   WireWindowOpenCommands();
+  // Process palettes and small tabs.
+  WireProcessPalettes();
   WireDisplayPeriphery();
   WirePrefWindows();
   WireCAMPalette();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/view_palette_window.h"
+#include "app/window_open_commands.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/custom_fields.h"
@@ -318,4 +319,41 @@ int32_t GetOpDataWindowOp32() { return gShownOp32; }
 void SetOpDataWindowOp(int16_t op) {
   gShownOp = op;
   gShownOp32 = op;
+}
+
+// ---- Process palettes and small tabs -----------------------------------------------------------
+
+namespace {
+GeoPaletteBuilders gGeoBuilders;
+constexpr int16_t kCSPaletteWindow = 59;
+constexpr int16_t kCSPaletteDlog = 35;
+}  // namespace
+
+void OpenOptionPalette89() { OpenPocketOptionsWindow(); }
+void OpenOptionPalette90() { OpenConWallsWindow(); }
+void OpenOptionPalette94() { OpenConPocWallsWindow(); }
+void OpenEntryPalette61() { OpenUserPlungeWindow(); }
+void OpenEntryPalette62() { OpenPocketMainWindow(); }
+void OpenEntryPalette63() { OpenHelixWindow(); }
+
+void SetGeoPaletteBuilders(const GeoPaletteBuilders& builders) { gGeoBuilders = builders; }
+
+void ToggleWGPalette() {
+  if (IsOpen(kPaletteWindow58)) {
+    CloseWindowByNumber(kPaletteWindow58);
+    return;
+  }
+  if (!OpenDialog(DlogOf(kPaletteWindow58), kPaletteWindow58)) return;
+  if (gGeoBuilders.buildWGPalette) gGeoBuilders.buildWGPalette();
+  else ShowAndFront(kPaletteWindow58);
+}
+
+void OpenCSPalette() {
+  if (IsOpen(kCSPaletteWindow)) {
+    SelectWindowSlot(kCSPaletteWindow, 1);
+    return;
+  }
+  if (!OpenDialog(kCSPaletteDlog, kCSPaletteWindow)) return;
+  if (gGeoBuilders.buildCSPalette) gGeoBuilders.buildCSPalette();
+  else ShowAndFront(kCSPaletteWindow);
 }

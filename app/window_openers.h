@@ -114,3 +114,24 @@ void OpenOpDataWindow(int16_t op, bool withProcessDialog);
 int16_t GetOpDataWindowOp();
 int32_t GetOpDataWindowOp32();
 void SetOpDataWindowOp(int16_t op);
+
+// ---- Process palettes and small tabs: the option and entry palettes, the workgroup and CS
+// palettes. Each opens its dialog into its window and builds it (the window's set-up), or brings
+// an open one to the front; 89, 61 and 62 are the openers of the table above, 90, 94 and 63 the
+// window open commands' (app/window_open_commands.h).
+void OpenOptionPalette89();
+void OpenOptionPalette90();
+void OpenOptionPalette94();
+void OpenEntryPalette61();
+void OpenEntryPalette62();
+void OpenEntryPalette63();
+// Window 58 (dialog 72): closed when open, else opened and built (BuildWGPalette).
+void ToggleWGPalette();
+// Window 59 (dialog 35): opened and built (BuildCSPalette), or brought to the front.
+void OpenCSPalette();
+// What the two geometry palettes' set-ups are (the process palettes' wiring fills them).
+struct GeoPaletteBuilders {
+  void (*buildWGPalette)() = nullptr;
+  void (*buildCSPalette)() = nullptr;
+};
+void SetGeoPaletteBuilders(const GeoPaletteBuilders& builders);

@@ -477,6 +477,83 @@ constexpr OpInfoField<uint8_t> kRoundCorners{818};
 constexpr OpInfoField<double> kCornerRadius{819};
 }  // namespace OpInfoLathe
 
+// ---- Process palettes and small tabs: the option, entry, DT, tool-relative and surface blocks --
+// The option block of contour and pocket records (kinds 1, 2), edited by the option palettes 89,
+// 90 and 94 and read by the contour and pocket engines under their own names (OpInfoCut::kWallMode
+// and kDepthBlockMode at 3238, contour's kTopTaper* at 3242 to 3282, kLevelsFromProfile at 3290,
+// kProfileStep at 3294, OpInfoCut::kDepthBlockStep at 3302, kCompAllowed at 3319,
+// k*WallFromProfile at 3324 and 3325): one set of bytes.
+namespace OpInfoOption {
+constexpr OpInfoField<int32_t> kMode{3238};  // 0, 1, 2
+constexpr OpInfoField<double> kValueA{3242};
+constexpr OpInfoField<double> kValueB{3250};  // the angle of the width-height coupling, degrees
+constexpr OpInfoField<double> kValueC{3258};
+constexpr OpInfoField<double> kValueD{3266};
+constexpr OpInfoField<double> kValueE{3274};
+constexpr OpInfoField<double> kValueF{3282};
+// 16 bits; the contour engine reads its low byte (kLevelsFromProfile), the same for 0 and 1.
+constexpr OpInfoField<int16_t> kSubMode{3290};
+constexpr OpInfoField<double> kValueG{3294};
+constexpr OpInfoField<double> kValueH{3302};  // a width
+constexpr OpInfoField<double> kValueK{3310};  // the height of width H at angle B
+constexpr OpInfoField<uint8_t> kSwitch1{3318};
+constexpr OpInfoField<uint8_t> kSwitch2{3319};
+constexpr OpInfoField<int32_t> kSwitch3{3320};
+constexpr OpInfoField<uint8_t> kFlag1{3324};
+constexpr OpInfoField<uint8_t> kFlag2{3325};
+}  // namespace OpInfoOption
+// The option mode (+3238) and sub-mode (+3290) of a mill contour record, or of a mill pocket
+// record whose pocket style (+3213) is 1 or 3; 0 for every other record. The forms without a
+// record read the current process's.
+int16_t GetOptionMode(const trOpInfo& info);
+int16_t GetOptionSubMode(const trOpInfo& info);
+int16_t GetOptionMode();
+int16_t GetOptionSubMode();
+
+// The entry block of pocket (kind 2, from +3708) and surface (kind 4, from +3184) records, the
+// entry palettes 61 to 63; the pocket engine reads the pocket column as kEntryStyle (3708),
+// kEntrySlope (3720) and kEntryPitchFactor (3728). Palette 61 and the peripheral ramp read the
+// block's first two reals over the choice word and value 1.
+struct EntryBlockFields {
+  OpInfoField<int32_t> choice;
+  OpInfoField<double> value1, slope, radiusFactor, value4, pitch, value6, value7;
+  OpInfoField<double> first, second;  // the two reals of palette 61
+};
+inline constexpr EntryBlockFields kPocketEntryFields{{3708}, {3712}, {3720}, {3728}, {3736}, {3744}, {3752}, {3760}, {3708}, {3716}};
+inline constexpr EntryBlockFields kSurfaceEntryFields{{3184}, {3188}, {3196}, {3204}, {3212}, {3220}, {3228}, {3236}, {3184}, {3192}};
+// The peripheral ramp of a pocket process: the same bytes as palette 61's two reals.
+namespace OpInfoPeriphRamp {
+constexpr OpInfoField<double> kLength{3708};
+constexpr OpInfoField<double> kSlope{3716};
+}  // namespace OpInfoPeriphRamp
+
+// The pocket DT block (kind 2): the mode at 3784 and the four choices at 3768 to 3780 are the
+// pocket engine's kOffsetTrimMode and kPocketMethod, kBossMethod, kFillMethod, kVoidMethod; the
+// menu choice at 3788 is its kTraverseOption, written as 32 bits so that bytes 3790 and 3791 stay
+// zero; the switch at 3792 is OpInfoCut::kAdvancedOffsetTrim's byte (1 while the tab's check is
+// off).
+namespace OpInfoDT {
+constexpr OpInfoField<int32_t> kMode{3784};
+constexpr OpInfoField<int32_t> kChoice1{3768};
+constexpr OpInfoField<int32_t> kChoice2{3772};
+constexpr OpInfoField<int32_t> kChoice3{3776};
+constexpr OpInfoField<int32_t> kChoice4{3780};
+constexpr OpInfoField<int32_t> kMenuChoice{3788};  // menu entry - 1
+constexpr OpInfoField<uint8_t> kSwitch{3792};
+}  // namespace OpInfoDT
+
+// The surface CAM tab's fields (kind 4): OpInfoSurface::kBallOption at 3300, kSplineTolerance
+// at 3320, kBallOptionGate at 425 under the names the tab uses.
+namespace OpInfoSurfaceCam {
+constexpr OpInfoField<int32_t> kOption{3300};
+constexpr OpInfoField<double> kValue1{3304};
+constexpr OpInfoField<double> kValue2{3312};
+constexpr OpInfoField<double> kValue3{3320};
+constexpr OpInfoField<int32_t> kStepCount{3336};
+constexpr OpInfoField<int32_t> kStrategy{425};
+constexpr OpInfoField<uint8_t> kEdited{520};
+}  // namespace OpInfoSurfaceCam
+
 // What every copy of an operation or process record is adjusted with before it is handed out:
 // a mill record on a machine without a rotary axis gets its rotary block cleared, and a mill
 // drill record with a milled cycle (12, 13, 15) gets dwell 0.

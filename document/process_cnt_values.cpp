@@ -49,3 +49,29 @@ bool SetProcessCntValue2(int16_t process, double value) {
   SetProcessOpInfo(process, info);
   return true;
 }
+
+namespace PocketToolRelativeValues {
+
+namespace {
+bool InUse(int16_t process) {
+  return process >= 1 && process <= kMaxProcesses && GetProcessStatus(process) != 0;
+}
+}  // namespace
+
+double GetA(int16_t process) { return GetProcessCntValue2(process); }
+
+double GetB(int16_t process) { return InUse(process) ? GetProcessCntValue1(process) : -1.0; }
+
+bool SetA(int16_t process, double value) {
+  if (!SetProcessCntValue2(process, value)) return false;
+  NotifyProcessChanged(process);
+  return true;
+}
+
+bool SetB(int16_t process, double value) {
+  if (!SetProcessCntValue1(process, value)) return false;
+  NotifyProcessChanged(process);
+  return true;
+}
+
+}  // namespace PocketToolRelativeValues

@@ -11,3 +11,13 @@ double GetProcessCntValue2(int16_t process);
 // True when the value was stored.
 bool SetProcessCntValue1(int16_t process, double value);
 bool SetProcessCntValue2(int16_t process, double value);
+
+// The pocket tool-relative values tab's pair (the same two fields): A is value 2 above, B value
+// 1, except that B reads -1 for a process that is not in use. The setters store as above and
+// then send the process's changed-event (NotifyProcessChanged); false when nothing was stored.
+namespace PocketToolRelativeValues {
+double GetA(int16_t process);
+double GetB(int16_t process);
+bool SetA(int16_t process, double value);
+bool SetB(int16_t process, double value);
+}  // namespace PocketToolRelativeValues

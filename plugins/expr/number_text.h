@@ -4,12 +4,11 @@
 // utility works in place and never writes past the 256 bytes.
 #include <cstdint>
 
+#include "geometry/macro_number.h"  // FormatMacroNumber, which the number cells share
+
 // base to the power, counted: 1 times base once for each whole i from 0 while i < exponent, so
 // the exponent is raised to the next whole number and one of 0 or less gives 1.
 double IntPower(double base, double exponent);
-// The shortest text of the number for the part's units: rounded to 0.00001 (inch) or 0.0001
-// (metric), without trailing zeros, leading blanks or a trailing point.
-void FormatMacroNumber(double value, char out[256]);
 // Digits and at most one point up to the first other character; a minus sign anywhere before
 // that character makes it negative. No exponent notation.
 void ParsePlainNumber(const char* text, double* value);

@@ -39,9 +39,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [19] */
 		"",
 		/* [20] */
-		"",
+		"in",
 		/* [21] */
-		"",
+		"mm",
 		/* [22] */
 		"Select",
 		/* [23] */

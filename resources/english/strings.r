@@ -710,7 +710,7 @@ resource 'STR#' (25, "Solid questions") {
 		/* [3] */
 		"Material",
 		/* [4] */
-		"",
+		"Profile",
 		/* [5] */
 		"",
 		/* [6] */

@@ -73,6 +73,38 @@ int16_t ChamferWidthToDepth(double width, int16_t tool, double* depth) {
   return d < kTiny ? int16_t(-4) : int16_t(0);
 }
 
+namespace {
+
+constexpr double kOptionLimit = 1e-4;
+
+double CornerRadiusOf(int16_t tool) {
+  const QVTools::QV_MillTool* t = MillToolOf(tool);
+  return t ? t->GetCornerRad(true) : 0.0;
+}
+
+double SinDegrees(double angle) { return std::sin(angle * 3.14159265358979323846 / 180.0); }
+
+}  // namespace
+
+double OptionHeightFromWidth(double width, int16_t tool, double angle) {
+  const double r = CornerRadiusOf(tool);
+  if (r >= kTiny && width >= 0 && width <= 2 * r) return r - std::sqrt(r * r - width * width / 4);
+  if (width <= kOptionLimit || angle <= kOptionLimit) return 0.0;
+  const double s = SinDegrees(angle);
+  if (r < kTiny) return width * s;
+  return r + (width / 2 - r) * s;
+}
+
+double OptionWidthFromHeight(double height, int16_t tool, double angle) {
+  const double r = CornerRadiusOf(tool);
+  if (r >= kTiny && height >= 0 && height < r) return 2 * std::sqrt((2 * r - height) * height);
+  if (height <= kOptionLimit || angle <= kOptionLimit) return 0.0;
+  const double s = SinDegrees(angle);
+  if (std::fabs(s) < kTiny) return 0.0;
+  if (r < kTiny) return height / s;
+  return 2 * (r + (height - r) / s);
+}
+
 void ShowToolWidthError(int16_t status, int16_t window, int16_t item) {
   int16_t index = 0;
   if (status == -4 || status == -3) index = 2;

@@ -40,6 +40,7 @@
 #include "ui/processdlg/heights_group.h"
 #include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/pocket_solids_tab.h"
 
 namespace {
@@ -241,26 +242,7 @@ void ApplyPocketDepthStepRule(trOpInfo& r, int16_t tool) {
 
 void SetUpPocketWallSwitch(int16_t window, int16_t item, const trOpInfo& r, bool on) {
   if (!GetWindowOfNumber(window) || !TKItemRec(window, item)) return;
-  switch (r.get(kWallMode)) {
-    case 1:
-      InitTextSwitch(window, item, ListText(25, 4), on);
-      break;
-    case 2: {
-      char number[64];
-      std::snprintf(number, sizeof number, "%13.7f", r.get(kWallValue));
-      std::string text = number;
-      text.erase(0, text.find_first_not_of(' '));
-      if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (!text.empty() && text.back() == '.') text.pop_back();
-      }
-      InitTextSwitch(window, item, text + " " + ListText(143, 4), on);
-      break;
-    }
-    default:
-      TKInitPictureCOCO(true, on, window, item, 0, false);
-      break;
-  }
+  SetUpOptionOpener(window, item, int16_t(r.get(kWallMode)), r.get(kWallValue), on);
 }
 
 void TogglePocketWallSwitches(int16_t window, int16_t item) {

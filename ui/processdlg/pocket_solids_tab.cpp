@@ -244,6 +244,11 @@ void PockSolidTab::ApplySolidsRules() {
   TKSetItemVisible(s, 74, false);
 }
 
+void PockSolidTab::RefreshRules() {
+  ApplySolidsRules();
+  group_->Refresh();
+}
+
 void PockSolidTab::ItemHit(int16_t item, EventRecord& event) {
   (void)event;
   HitItem(item);

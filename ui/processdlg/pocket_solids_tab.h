@@ -27,6 +27,9 @@ class PockSolidTab : public CDlog {
   // The Z-level link radio set from the main page: the group's items reloaded and the radio shown.
   void SetZGroupRadio(bool on);
   CHeightsGroup* ZGroup() const { return group_.get(); }
+  // The page's enable and show rules and its heights items again (after the walls window changed
+  // the record).
+  void RefreshRules();
 
  private:
   void SetUpItems();
