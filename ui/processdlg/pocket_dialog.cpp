@@ -31,6 +31,8 @@
 #include "ui/processdlg/pocket_main_tab.h"
 #include "ui/processdlg/pocket_solids_tab.h"
 #include "ui/processdlg/proc_dlog.h"
+#include "ui/processdlg/dt_tab.h"
+#include "ui/processdlg/pocket_cam_tab.h"
 
 namespace {
 
@@ -42,7 +44,12 @@ constexpr int16_t kAxisTab = 7;
 constexpr int16_t kSolidsShared[] = {17, 20, 22, 26, 28};
 constexpr int16_t kMainShared[] = {3, 5, 7, 9, 12};
 
-std::array<PocketTabPage, 8> gPages{{{}, {OpenPockMainTab, nullptr, nullptr}, {OpenMillFeatTab, nullptr, nullptr}, {OpenPockSolidTab, nullptr, nullptr}}};
+std::array<PocketTabPage, 8> gPages{{{},
+                                     {OpenPockMainTab, nullptr, nullptr},
+                                     {OpenMillFeatTab, nullptr, nullptr},
+                                     {OpenPockSolidTab, nullptr, nullptr},
+                                     {OpenPktCamTab, nullptr, nullptr},
+                                     {OpenDTTab, nullptr, DTTabShown}}};
 PocketDialogHooks gHooks;
 int16_t gBuilding = -1;
 
@@ -94,7 +101,14 @@ void SetPocketTabPage(int16_t tab, const PocketTabPage& page) {
   if (tab >= 1 && tab <= 6) gPages[size_t(tab)] = page;
 }
 
-void ResetPocketTabPages() { gPages = {{{}, {OpenPockMainTab, nullptr, nullptr}, {OpenMillFeatTab, nullptr, nullptr}, {OpenPockSolidTab, nullptr, nullptr}}}; }
+void ResetPocketTabPages() {
+  gPages = {{{},
+             {OpenPockMainTab, nullptr, nullptr},
+             {OpenMillFeatTab, nullptr, nullptr},
+             {OpenPockSolidTab, nullptr, nullptr},
+             {OpenPktCamTab, nullptr, nullptr},
+             {OpenDTTab, nullptr, DTTabShown}}};
+}
 
 const PocketTabPage& GetPocketTabPage(int16_t tab) {
   static const PocketTabPage none{};
