@@ -6,6 +6,7 @@
 #include "app/window_openers.h"
 #include "services/log.h"
 #include "ui/processdlg/mill_feature_tab.h"
+#include "ui/processdlg/periph_ramp.h"
 #include "ui/processdlg/pocket_dialog.h"
 
 namespace {
@@ -23,6 +24,10 @@ void OpenPocketPageWindow(int16_t window, bool entryChanged) {
   }
   if (window == kPocketOptionsWindow) {
     OpenOptionPalette89();
+    return;
+  }
+  if (window == kPeriphRampWindow) {
+    OpenPeriphRamp();
     return;
   }
   KvLogInfo("pocket process dialog: window %d has no dialog (entry changed: %d)", int(window), entryChanged ? 1 : 0);

@@ -207,7 +207,9 @@ TEST_F(OptionPalettes, BuildingFollowsTheModeAndTheSubMode) {
         EXPECT_EQ(Shown(p->window, int16_t(p->h + 1)), sub == 1);
         EXPECT_EQ(Enabled(p->window, p->k), mode == 2 && sub == 1);
         EXPECT_EQ(Enabled(p->window, p->h), mode != 0);
-        if (p->flag1) EXPECT_EQ(Enabled(p->window, p->flag1), mode == 1);
+        if (p->flag1) {
+          EXPECT_EQ(Enabled(p->window, p->flag1), mode == 1);
+        }
         if (p->window == 90) {
           EXPECT_FALSE(Shown(90, 22));
           EXPECT_FALSE(Shown(90, 23));
