@@ -869,7 +869,7 @@ resource 'DITL' (37, "Ramp entry") {
 };
 
 resource 'DLOG' (38, "Helix entry") {
-	{60, 60, 292, 496},
+	{60, 60, 388, 496},
 	noGrowDocProc,
 	invisible,
 	goAway,
@@ -1103,7 +1103,7 @@ resource 'DITL' (38, "Helix entry") {
 			"Slope"
 		},
 		/* [38] */
-		{204, 112, 222, 212},
+		{232, 6, 322, 126},
 		UserItem {
 			enabled
 		},

@@ -22,19 +22,22 @@ def body(kind, text):
     return 'StaticText {\n\t\t\tdisabled,\n\t\t\t"%s"\n\t\t}' % text
 
 
-def ditl(count, kinds, texts, cols, w=100, h=18):
+def ditl(count, kinds, texts, cols, w=100, h=18, rects=None):
     out = []
     for i in range(1, count + 1):
         r, c = (i - 1) // cols, (i - 1) % cols
         top, left = 6 + r * (h + 4), 6 + c * (w + 6)
         rect = "{%d, %d, %d, %d}" % (top, left, top + h, left + w)
+        if rects and i in rects:
+            rect = rects[i]
         out.append("\t\t/* [%d] */\n\t\t%s,\n\t\t%s" % (i, rect, body(kinds.get(i, 'static'), texts.get(i, " "))))
     rows = (count + cols - 1) // cols
     return ",\n".join(out), 12 + rows * (h + 4), 12 + cols * (w + 6)
 
 
-def dialog(id, name, title, count, kinds, texts, cols=4):
-    items, height, width = ditl(count, kinds, texts, cols)
+def dialog(id, name, title, count, kinds, texts, cols=4, rects=None, below=0):
+    items, height, width = ditl(count, kinds, texts, cols, rects=rects)
+    height += below
     d = ('resource \'DLOG\' (%d, "%s") {\n\t{60, 60, %d, %d},\n\tnoGrowDocProc,\n\tinvisible,\n\tgoAway,\n\t0x0,'
          '\n\t%d,\n\t"%s",\n\tnoAutoCenter\n};\n\n' % (id, name, 60 + height, 60 + width, id, title))
     d += 'resource \'DITL\' (%d, "%s") {\n\t{\t/* array DITLarray: %d elements */\n%s\n\t}\n};\n' % (id, name, count, items)
@@ -86,7 +89,9 @@ out.append(dialog(38, "Helix entry", "Helix", 39,
                   kinds(edit=[2, 5, 8, 12, 18, 23, 26, 29, 34], radio=[15, 16, 20, 21, 22], user=[32, 38]),
                   {15: "Plunge", 16: "Ramp", 20: "Helix", 21: "Spiral", 22: "Circle", 7: "Pitch", 11: "Z/",
                    14: "Length", 17: "Pitch", 25: "Turns", 28: "Turn value", 31: "Circle value", 33: "Angle",
-                   36: "Radius", 37: "Slope", 39: "Climb"}))
+                   36: "Radius", 37: "Slope", 39: "Climb"},
+                  # The help picture below the items, at the size of its pictures.
+                  rects={38: "{232, 6, 322, 126}"}, below=96))
 # The pocket DT tab, its mode and choice radios, the pop-up of menu 511 and the switch.
 out.append(dialog(159, "Pocket DT", "DT", 26,
                   kinds(radio=list(range(5, 17)) + [20, 21, 22, 23], user=[25], check=[26]),
