@@ -727,7 +727,7 @@ resource 'DLOG' (37, "Ramp entry") {
 };
 
 resource 'DITL' (37, "Ramp entry") {
-	{	/* array DITLarray: 23 elements */
+	{	/* array DITLarray: 24 elements */
 		/* [1] */
 		{6, 6, 24, 106},
 		StaticText {
@@ -864,6 +864,12 @@ resource 'DITL' (37, "Ramp entry") {
 		EditText {
 			enabled,
 			"0"
+		},
+		/* [24] */
+		{116, 324, 134, 424},
+		StaticText {
+			disabled,
+			" "
 		}
 	}
 };

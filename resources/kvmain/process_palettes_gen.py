@@ -81,7 +81,7 @@ out.append(dialog(65, "Pocket walls", "Walls", 36,
                    20: "Taper", 30: "Height"}))
 # The entry palettes.
 out.append(dialog(36, "Entry values", "Entry", 7, kinds(edit=[1, 2], user=[7]), {3: "Value 1", 4: "Value 2"}, cols=3))
-out.append(dialog(37, "Ramp entry", "Ramp", 23,
+out.append(dialog(37, "Ramp entry", "Ramp", 24,
                   kinds(edit=[2, 5, 8, 12, 20, 23], radio=[16, 17, 18, 19], user=[15]),
                   {16: "Plunge", 17: "Ramp", 18: "Zig-zag", 19: "Along path", 1: "Start", 4: "Radius", 7: "Slope",
                    10: "Length", 14: "Pitch", 22: "Profile", 11: "Z/"}))
