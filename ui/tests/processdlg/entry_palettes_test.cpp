@@ -263,6 +263,16 @@ TEST_F(EntryPalettes, Palette62StoresItsItemsAndFollowsTheChoice) {
   }
 }
 
+TEST_F(EntryPalettes, Palette62WithoutAToolRadiusStoresTheRadiusAsTyped) {
+  trOpInfo r = Pocket(1);
+  r.set(P.slope, 0.2);
+  Open(62, r, 0);
+  Type(62, 5, 0.3);
+  EXPECT_DOUBLE_EQ(Now().get(P.radiusFactor), 0.3);
+  EXPECT_DOUBLE_EQ(Now().get(P.slope), 0.2);
+  EXPECT_EQ(Now().get(P.choice), 1);
+}
+
 TEST_F(EntryPalettes, Palette62OfAPocketOfStyle3ShowsNoChoice) {
   Open(62, Pocket(1, 3));
   for (int16_t item : {16, 17, 18, 19, 20, 22, 15}) EXPECT_FALSE(Shown(62, item)) << item;

@@ -23,6 +23,8 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "ui/framework/tool_widths.h"
+#include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/pocket_main_tab.h"
 #include "ui/processdlg/proc_popups.h"
 #include "ui/tests/processdlg/palettes_fixture.h"
 
@@ -501,6 +503,24 @@ TEST_F(OptionPalettes, HooksDoNothingWhileThePaletteIsClosedOrForOtherProcesses)
   EXPECT_EQ(TKGetItemValue(94, 17), 0);
   OptionPaletteHit94(18);
   EXPECT_EQ(Now().get(kMode), 0);
+}
+
+TEST_F(OptionPalettes, Palette89RefreshesThePocketMainPage) {
+  trOpInfo r = Record(k89, 0, 0);
+  r.set(OpInfoCut::kDepthStep, 1.5);
+  r.set(OpInfoCut::kDepthCuts, uint16_t(1));
+  MakeCurrent(1, r, 1);
+  ASSERT_TRUE(OpenPockMainTab(kPocketMainPage));
+  ASSERT_TRUE(NewDlogWindow(65, 89));
+  BuildOptionPalette89();
+  for (int16_t item : {12, 25, 26, 28, 29, 31}) EXPECT_TRUE(TKIsItemEnabled(kPocketMainPage, item)) << item;
+  Hit(89, 22);
+  // Walls from a profile: the main page's depth-step items follow the walls, not the page.
+  for (int16_t item : {12, 25, 26, 28, 29, 31}) EXPECT_FALSE(TKIsItemEnabled(kPocketMainPage, item)) << item;
+  for (int16_t item : {93, 79}) EXPECT_TRUE(TKIsItemEnabled(kPocketMainPage, item)) << item;
+  EXPECT_EQ(TKGetItemValue(kPocketMainPage, 177), 1);
+  Hit(89, 21);
+  for (int16_t item : {12, 25, 26, 28, 29, 31}) EXPECT_TRUE(TKIsItemEnabled(kPocketMainPage, item)) << item;
 }
 
 TEST(OptionModes, TheGettersAnswerForContoursAndWallPocketsOnly) {
