@@ -1,6 +1,6 @@
-// End to end: the shipped demo part opened in a headless run of the program, its pocket process
-// given a helix entry and the helix entry palette (window 63) opened over it as the program opens
-// it. The radius (item 5) and the slope (item 8) are typed and handed to the palette through the
+// End to end: the shipped demo part opened in a headless run of the program, its pocket process's
+// dialog opened and the helix entry chosen on its main page, which opens the helix entry palette
+// (window 63). The radius (item 5) and the slope (item 8) are typed and handed to the palette through the
 // program's item dispatch by window number; the record and the pocket's entry defaults (section
 // 6) then hold the radius as a fraction of the tool's radius and the pitch recomputed. Redo All
 // makes the pocket operation again: its record carries the same entry block and its toolpath
@@ -37,10 +37,14 @@
 #include "platform/tests/support/test_skip.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "ui/framework/process_tab_group.h"
 #include "ui/processdlg/entry_palettes.h"
+#include "ui/processdlg/pocket_dialog.h"
 
 namespace apptest {
 namespace {
@@ -59,6 +63,7 @@ struct Seen {
   bool defaultsLoaded = false;
   std::vector<CFeature> path;
   double topZ = 0;
+  int32_t entryModeBefore = -1;
 };
 Seen gSeen;
 std::string gSavedPart;
@@ -108,12 +113,27 @@ bool GiveThePocketAHelixEntry() {
   gSeen.toolRadius = GetMTlRad(GetProcessTool(n));
   trOpInfo r{};
   GetProcessOpInfo(&r, n);
-  r.set(kEntryMode, int32_t(3));
-  SetProcessOpInfo(n, r);
   gSeen.topZ = r.get(OpInfoMill::kTopZ);
-  SetCurrentProcess(n);
+  gSeen.entryModeBefore = r.get(kEntryMode);
 
-  OpenEntryPalette63();
+  // The pocket process dialog as the shell opens it; its main page's entry pop-up (53) is given
+  // the helix (entry 4) as a script gives it, which opens the helix entry palette.
+  SetProcessStatus(n, 2);
+  OpenProcessDialog(n, 3, 0);
+  if (!DialogObjectOf(kPocketMainPage)) return true;
+  const ToolkitHooks saved = GetToolkitHooks();
+  ToolkitHooks t = saved;
+  t.isScript = [] { return true; };
+  t.scriptPopUpChoice = [](int16_t item, int16_t* entry) {
+    if (item != 53) return false;
+    *entry = 4;
+    return true;
+  };
+  SetToolkitHooks(t);
+  EventRecord hit{};
+  hit.what = mouseDown;
+  RouteItemHit(kPocketMainPage, 53, hit);
+  SetToolkitHooks(saved);
   gSeen.palette = GetWindowOfNumber(kEntryPalette63) != nullptr;
   if (!gSeen.palette) return true;
   // The centred helix (radio 16), entered 0.1 above the level, as the user would choose them.
@@ -127,6 +147,7 @@ bool GiveThePocketAHelixEntry() {
   gSeen.defaults = gSeen.record;
   gSeen.defaultsLoaded = LoadProcessDefaults(gSeen.defaults, 6) == 0;
   CloseWindowByNumber(kEntryPalette63);
+  CloseWindowByNumber(kProcessMainWindow);
 
   SaveProcessGroup();
   gSeen.redone = qv_RedoAllOps() == 0;
@@ -163,7 +184,8 @@ TEST_F(HelixEntryRun, ThePalettesHelixReachesTheRecordTheToolpathAndThePostedPro
   ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
   ASSERT_TRUE(gSeen.opened) << ::testing::PrintToString(AlertTexts());
   ASSERT_GT(gSeen.process, 0) << "the demo has a pocket process";
-  ASSERT_TRUE(gSeen.palette) << "the helix entry palette opens";
+  ASSERT_TRUE(gSeen.palette) << "the pocket main page's helix entry opens the helix entry palette (entry mode before: " << gSeen.entryModeBefore << ")";
+  EXPECT_EQ(gSeen.record.get(kEntryMode), 3) << "the main page stores the helix entry";
   ASSERT_GT(gSeen.toolRadius, 0);
   const double fraction = kRadius / gSeen.toolRadius;
   const double pitch = kRadius / (kPi * kSlope);

@@ -503,7 +503,7 @@ void SetUpContourOptionOpeners() {
   trOpInfo r;
   if (!CurrentRecord(&r) || r.machineType() != 0 || r.kind() != 1) return;
   const bool on = ContourPaletteOpen();
-  const int16_t mode = ModeOf(r);
+  const int16_t mode = GetOptionMode(r);
   const double b = r.get(kValueB);
   // Only the contour tabs' switches: other dialogs' windows 132 and 134 hold other items there.
   if (IsSwitch(kContourMainTab, 115)) SetUpOptionOpener(kContourMainTab, 115, mode, b, on);
