@@ -494,7 +494,9 @@ void SetUpOptionOpener(int16_t window, int16_t item, int16_t mode, double value,
   }
   FontRec font{0, 0};
   GetFontRes(&font, kOptionButtonFontRecord);
-  const TextStyleBlock style = TKTextStyle(text.c_str(), font.font, font.size);
+  TextStyleBlock style = TKTextStyle(text.c_str(), font.font, font.size);
+  // Style 2 for the profile mode's label, 3 for the value of the tapered mode.
+  style.style = mode == 1 ? 2 : 3;
   TKInitTextPictCOCO(true, on, window, item, &style, 0, 0);
   TKSetItemTitle(window, item, text.c_str());
 }

@@ -415,7 +415,9 @@ TEST_F(OptionOpeners, TheOpenersShowTheMode) {
     EXPECT_EQ(Label(main, mainItem), Text(25, 4));
     EXPECT_EQ(Label(solids, solidsItem), Text(25, 4));
     EXPECT_EQ(TKGetItemValue(main, mainItem), 1);
+    EXPECT_EQ(TKItemRec(main, mainItem)->data.textPictCOCO.style.style, 2);
     Hit(p->window, p->modeRadio[2]);
+    EXPECT_EQ(TKItemRec(main, mainItem)->data.textPictCOCO.style.style, 3);
     char number[256];
     FormatMacroNumber(12.5, number);
     EXPECT_EQ(std::string(number), "12.5");
