@@ -114,4 +114,7 @@ void WireDrillDialog() {
   RegisterDialogItemHitHandler(kLatheDrillWindow, [](EventRecord*, int16_t, int16_t item) { LatheDrillItemHit(item); });
   RegisterDialogItemHitHandler(kLatheThreadWindow, [](EventRecord*, int16_t, int16_t item) { LatheThreadItemHit(item); });
   RegisterDialogItemHitHandler(kRoughSubWindow, [](EventRecord*, int16_t, int16_t item) { LatheRoughOptionsItemHit(item); });
+  // The lathe roughing window's hits, and the lathe windows' rules again when the part's automatic
+  // clearances change.
+  RegisterDialogItemHitHandler(kLatheRoughWindow, [](EventRecord*, int16_t, int16_t item) { LatheRoughItemHit(item); });
 }

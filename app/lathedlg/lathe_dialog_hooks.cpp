@@ -254,6 +254,7 @@ void RefreshLatheThreadItems() {
   TKEnableItem(T, 90, option);
   if (!option && ThreadOn(90)) TKSetItemValue(T, 90, 0, true);
   const bool automatic = option && ThreadOn(90);
+  PresentLatheDialogPicture(T, 28);
   TKSetItemVisible(T, 12, !automatic);
   TKSetItemVisible(T, 26, !automatic);
   if (automatic || ThreadOn(94)) {

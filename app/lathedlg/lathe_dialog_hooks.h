@@ -22,3 +22,25 @@ void RefreshLatheRoughLevelItems();
 
 // The clearance, peck and retract items of window 71 for a cycle, and the label texts.
 void ApplyLatheDrillCycleRules(int32_t cycle);
+
+// Window 69's (lathe roughing) item hits and its rules: the cut side's position items, the
+// pattern shift, check 69's options, the hole diagram's presentation and the groove tool's
+// finish items; fromFocus: the rules run for a radio of the pattern shift, which keeps the text
+// selected by the cut side.
+void LatheRoughItemHit(int16_t item);
+void RefreshLatheRoughItems(bool fromFocus);
+// The rules E, L, N and the level items as the window opens: items are shown and enabled, no
+// item is turned on or off and nothing is stored.
+void ApplyLatheRoughRulesAtSetUp();
+// The roughing method radios' items (24, 109 and 25).
+void RefreshLatheRoughMethodItems();
+// The lookup labels of check 49 in inch and metric parts.
+void RefreshLatheRoughLabels();
+// Items 79, 105, 107 and 108 by the record's options.
+void RefreshLatheRoughOptionItems();
+// The part's automatic clearances changed: the first open window of 69, 70 and 71 drops its
+// automatic check when the part no longer offers it and runs its rules again.
+void RefreshLatheDialogsForPartOption();
+// The diagram of windows 69 (item 23) and 70 (item 28): in native mode a background picture
+// behind the window's other items, otherwise a picture switch.
+void PresentLatheDialogPicture(int16_t window, int16_t item);

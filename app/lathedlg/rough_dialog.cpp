@@ -1,5 +1,6 @@
 #include "app/lathedlg/rough_dialog.h"
 
+#include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/window_table.h"
 #include "document/op_info.h"
@@ -8,6 +9,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_queries.h"
+#include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -221,7 +223,6 @@ void RestoreRoughItem54(int16_t window) {
 }
 
 void SetUpLatheRoughDialog(int16_t selectItem) {
-  (void)selectItem;
   trOpInfo info;
   if (!ReadLatheDialogRecord(info)) return;
   ForgetRoughItem54();
@@ -275,6 +276,10 @@ void SetUpLatheRoughDialog(int16_t selectItem) {
   TKSetItemVisible(W, 90, XSideChoiceAllowed());
   SetXSideTitle(W, 2, 90);
   RegisterRoughSyncItems();
+  // The items the cut side, the method, the lookup and the options leave out start out so.
+  ApplyLatheRoughRulesAtSetUp();
+  if (selectItem > 0)
+    if (WindowPtr w = GetWindowOfNumber(W)) SelectDialogItemText(w, selectItem, 0, 32767);
 }
 
 void OnRoughPointPicked(int16_t window, int16_t item, const ItemPick& pick) {

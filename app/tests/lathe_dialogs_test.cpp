@@ -22,6 +22,7 @@
 #include "tools/material/material_records.h"
 #include "tools/tests/material/material_test_home.h"
 #include "platform/menus.h"
+#include "platform/native_windows.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
@@ -1039,6 +1040,315 @@ TEST_F(LatheDialogs, RoughOptionsCheck18DrivesTheLevelItemsByTheMode) {
   }
   LatheRoughOptionsItemHit(14);
   EXPECT_EQ(Field<uint8_t>(768), TKGetItemValue(kRoughSubWindow, 14) != 0 ? 1 : 0);
+}
+
+// ---- The lathe roughing window's item rules ---------------------------------------------------
+
+// The hooks' answers the roughing tests set: the part's automatic clearances and the plunge
+// module's calls.
+bool gAutoClearances = false;
+std::vector<std::pair<int32_t, int32_t>> gModuleCalls;
+
+void UseRoughHooks() {
+  gAutoClearances = false;
+  gModuleCalls.clear();
+  LatheDialogHooks hooks;
+  hooks.autoClearancesOn = [] { return gAutoClearances; };
+  hooks.callDlogModule = [](int32_t module, int32_t action, int16_t, int32_t) {
+    gModuleCalls.emplace_back(module, action);
+    return true;
+  };
+  SetLatheDialogHooks(hooks);
+}
+
+std::vector<int16_t> ShownPositions() {
+  std::vector<int16_t> out;
+  for (int16_t item : {8, 10, 12, 14, 16, 18, 87})
+    if (TKIsItemVisible(kLatheRoughWindow, item)) out.push_back(item);
+  return out;
+}
+
+// The cut side's radio shows its position items: the side's own unless the part's automatic
+// clearances take them, the pattern shift's only while it runs; the radial sides show diameters.
+TEST_F(LatheDialogs, RoughCutSideShowsItsPositionItems) {
+  MakeEdited(1);
+  UseRoughHooks();
+  SetUpLatheRoughDialog(-1);
+  ASSERT_NE(TKGetItemValue(kLatheRoughWindow, 24), 0);  // method 0: no plunge
+  struct Case {
+    int16_t radio;
+    bool shift, automatic;
+    std::vector<int16_t> shown;
+    int16_t cursor;
+  };
+  const Case cases[] = {
+      {5, false, false, {8, 12}, 8},       {5, true, false, {8, 12, 14}, 8},  {6, true, false, {10, 12, 14}, 10},
+      {6, false, false, {10, 14}, 10},     {7, false, false, {12, 16}, 12},   {7, true, false, {12, 16, 18}, 12},
+      {89, true, false, {8, 18, 87}, 8},   {5, true, true, {14}, 8},          {89, false, true, {}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("radio " + std::to_string(c.radio) + (c.shift ? " shift" : "") + (c.automatic ? " auto" : ""));
+    gAutoClearances = c.automatic;
+    TKSetItemValue(kLatheRoughWindow, 92, c.automatic ? 1 : 0, false);
+    TKSetRadio(kLatheRoughWindow, c.shift ? 62 : 61);
+    if (WindowPtr w = GetWindowOfNumber(kLatheRoughWindow)) SelectDialogItemText(w, 27, 0, 32767);
+    LatheRoughItemHit(c.radio);
+    EXPECT_EQ(ShownPositions(), c.shown);
+    EXPECT_EQ(GetCurEditItem(kLatheRoughWindow), c.cursor);
+    const bool radial = c.radio == 5 || c.radio == 6;
+    EXPECT_EQ(TKGetItemKind(kLatheRoughWindow, 8), radial ? kTKRadDiaNumericEditText : kTKNumericEditText);
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 22), radial);
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 20), radial);
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 21), !radial);
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 92), c.automatic);
+    EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 42));
+    EXPECT_EQ(Field<int32_t>(113), c.radio == 5 ? 0 : c.radio == 6 ? 1 : c.radio == 7 ? 3 : 4);
+  }
+  // A position item shown again takes the record's value for the side.
+  Edit([](trOpInfo& i) { i.set(OpInfoField<double>{57}, 2.5); });
+  LatheRoughItemHit(7);
+  EXPECT_NEAR(GetItemReal(kLatheRoughWindow, 16), 2.5, 1e-12);
+}
+
+// The pattern shift's radios take items 63 to 66 and allow check 69, which the plunge and method
+// radios and the automatic clearances rule out: a check 69 left on is hit off before it goes.
+TEST_F(LatheDialogs, RoughPatternShiftAndCheck69) {
+  MakeEdited(1);
+  UseRoughHooks();
+  SetUpLatheRoughDialog(-1);
+  LatheRoughItemHit(62);
+  EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 66));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 63));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 65));
+  EXPECT_EQ(GetCurEditItem(kLatheRoughWindow), 63);
+  ASSERT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 69));
+  LatheRoughItemHit(69);
+  EXPECT_EQ(Field<uint8_t>(402), 1);
+  EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 79));
+  LatheRoughItemHit(61);
+  EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 63));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 66));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 69));
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 69), 0);
+  EXPECT_EQ(Field<uint8_t>(402), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 79));
+  // The options window's shift values follow radio 62 after every hit.
+  LatheRoughItemHit(62);
+  for (int16_t sub : {7, 8, 10, 11, 13, 14, 15, 17}) EXPECT_TRUE(TKIsItemEnabled(kRoughSubWindow, sub)) << sub;
+  LatheRoughItemHit(61);
+  for (int16_t sub : {7, 8, 10, 11, 13, 14, 15, 17}) EXPECT_FALSE(TKIsItemEnabled(kRoughSubWindow, sub)) << sub;
+}
+
+// Items 79, 105, 107 and 108 follow the record's options; the automatic clearances exclude a
+// process that takes them.
+TEST_F(LatheDialogs, RoughOptionItemsFollowTheRecord) {
+  MakeEdited(1);
+  UseRoughHooks();
+  SetUpLatheRoughDialog(-1);
+  struct Case {
+    uint8_t own, more, autoClear;
+    bool automatic;
+    bool i79, i105;
+  };
+  const Case cases[] = {{0, 1, 0, false, false, false}, {1, 0, 0, false, true, false}, {1, 1, 0, false, true, true},
+                        {1, 1, 1, false, true, true},   {1, 1, 1, true, false, false}, {1, 1, 0, true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.own) + std::to_string(c.more) + std::to_string(c.autoClear) + (c.automatic ? " auto" : ""));
+    gAutoClearances = c.automatic;
+    Edit([](trOpInfo&) {});
+    trOpInfo info = Record();
+    info.set(OpInfoField<uint8_t>{402}, c.own);
+    info.set(OpInfoField<uint8_t>{536}, c.more);
+    info.set(OpInfoField<uint8_t>{436}, c.autoClear);
+    SetProcessOpInfo(1, info);
+    RefreshLatheRoughOptionItems();
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 79), c.i79);
+    for (int16_t item : {105, 107, 108}) EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, item), c.i105) << item;
+  }
+}
+
+// The method radios load their defaults only when they were off, enable their own values, and
+// send the plunge module and the options window their way.
+TEST_F(LatheDialogs, RoughMethodRadiosLoadTheirDefaultsAndTheirItems) {
+  MakeEdited(1);
+  UseRoughHooks();
+  SetUpLatheRoughDialog(-1);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<double>{767}, 9.0); });
+  LatheRoughItemHit(24);  // already on: nothing is loaded
+  EXPECT_EQ(Field<double>(767), 9.0);
+  EXPECT_EQ(Field<int32_t>(483), 0);
+  LatheRoughItemHit(25);
+  // The second turning values' section holds 3.25, the record another value.
+  Edit([](trOpInfo& i) { i.set(OpInfoField<double>{767}, 3.25); });
+  SaveProcessDefaults(Record(), kRoughSecondDefaults);
+  Edit([](trOpInfo& i) { i.set(OpInfoField<double>{767}, 9.0); });
+  EXPECT_EQ(Field<int32_t>(483), 1);
+  for (int16_t item : {27, 29, 30, 84}) EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, item)) << item;
+  EXPECT_FALSE(TKIsItemVisible(kLatheRoughWindow, 4));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 69));
+  LatheRoughItemHit(24);
+  EXPECT_EQ(Field<double>(767), 3.25);
+  EXPECT_NEAR(GetItemReal(kLatheRoughWindow, 27), 3.25, 1e-12);
+  for (int16_t item : {27, 29, 30, 84}) EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, item)) << item;
+  EXPECT_TRUE(TKIsItemVisible(kLatheRoughWindow, 4));
+  EXPECT_EQ(GetCurEditItem(kLatheRoughWindow), 27);
+  LatheRoughItemHit(109);
+  EXPECT_EQ(Field<int32_t>(483), 3);
+  for (int16_t item : {112, 110, 111}) EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, item)) << item;
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 27));
+  EXPECT_EQ(GetCurEditItem(kLatheRoughWindow), 112);
+  // Every method radio but 26 closes the options window; 25 passes the process to the plunge
+  // module, the others tell it to close.
+  const std::vector<std::pair<int32_t, int32_t>> calls = {{2, 2}, {2, 0}, {2, 2}, {2, 2}};
+  EXPECT_EQ(gModuleCalls, calls);
+  EXPECT_EQ(GetWindowOfNumber(kRoughSubWindow), nullptr);  // closed by the method radios
+}
+
+// Check 49's lookup labels: the plain text, or the unit's text with the unit's item.
+TEST_F(LatheDialogs, RoughLookupLabelsByTheUnits) {
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.lumStrRefNum = language;
+  auto text = [](int16_t entry) {
+    char t[256] = {};
+    getlocalresstr(t, 5, entry);
+    return std::string(t);
+  };
+  ASSERT_NE(text(16), text(17));
+  ASSERT_NE(text(17), text(18));
+  struct Case {
+    bool inch, lookup;
+    int16_t entry;
+    bool i56, i77, i78;
+  };
+  for (const Case& c : {Case{true, false, 16, true, false, false}, Case{true, true, 17, false, true, false},
+                        Case{false, true, 18, false, false, true}, Case{false, false, 16, true, false, false}}) {
+    SCOPED_TRACE(std::string(c.inch ? "inch" : "metric") + (c.lookup ? " lookup" : ""));
+    SetPartUnits(c.inch);
+    MakeEdited(1);
+    SetUpLatheRoughDialog(-1);
+    TKSetItemValue(kLatheRoughWindow, 49, c.lookup ? 0 : 1, false);
+    LatheRoughItemHit(49);
+    EXPECT_EQ(Field<uint8_t>(487), c.lookup ? 1 : 0);
+    char label[256] = {};
+    TKGetItemText(kLatheRoughWindow, 82, label);
+    EXPECT_EQ(std::string(label), text(c.entry));
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 56), c.i56);
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 77), c.i77);
+    EXPECT_EQ(TKIsItemVisible(kLatheRoughWindow, 78), c.i78);
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 51), c.lookup);
+    EXPECT_EQ(TKIsItemEnabled(kLatheRoughWindow, 53), c.lookup);
+  }
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
+}
+
+// A groove tool's own finish items stand in for item 84; otherwise check 100 is kept on while 84
+// is off, and 84 without 100 rules out check 69.
+TEST_F(LatheDialogs, RoughGrooveToolFinishItems) {
+  MakeEdited(1);
+  UseRoughHooks();
+  QVTools::RegisterToolKind(QVTools::ToolType(210), "",
+                            [](const QVTools::QV_MarskTool*) -> QVTools::QV_MarskTool* { return new QVTools::QV_GrooveLT(); });
+  ASSERT_EQ(QVTools::CreateMarskTool(9, QVTools::ToolType(210), "", nullptr), 0);
+  SetToolStatus(9, 2);
+  SetProcessTool(1, 9);
+  SetUpLatheRoughDialog(-1);
+  EXPECT_TRUE(TKIsItemVisible(kLatheRoughWindow, 114));
+  EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 114));  // method radio 24 is on
+  TKSetItemValue(kLatheRoughWindow, 100, 1, false);
+  TKSetItemValue(kLatheRoughWindow, 84, 0, false);
+  LatheRoughItemHit(114);  // on
+  EXPECT_EQ(Field<uint8_t>(793), 1);
+  for (int16_t item : {101, 103, 104}) {
+    EXPECT_TRUE(TKIsItemVisible(kLatheRoughWindow, item)) << item;
+    EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, item)) << item;
+  }
+  EXPECT_FALSE(TKIsItemVisible(kLatheRoughWindow, 84));
+  EXPECT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 84));
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 100), 1);  // not forced by 84 while the groove's own items run
+  QVTools::RemoveToolAtSlot(QVTools::GetLatheTool(9)->GetCellIndex());
+  SetProcessTool(1, 6);
+
+  // Without a groove tool: 84 off keeps 100 on; 84 on with 100 off takes check 69 away.
+  SetUpLatheRoughDialog(-1);
+  EXPECT_FALSE(TKIsItemVisible(kLatheRoughWindow, 114));
+  EXPECT_TRUE(TKIsItemVisible(kLatheRoughWindow, 84));
+  for (int16_t item : {101, 103, 104}) EXPECT_FALSE(TKIsItemVisible(kLatheRoughWindow, item)) << item;
+  TKSetItemValue(kLatheRoughWindow, 100, 0, false);
+  TKSetItemValue(kLatheRoughWindow, 84, 1, false);
+  LatheRoughItemHit(84);  // off
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 100), 1);
+  EXPECT_EQ(Field<uint8_t>(784), 1);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 100));
+  LatheRoughItemHit(62);
+  LatheRoughItemHit(69);
+  ASSERT_EQ(Field<uint8_t>(402), 1);
+  TKSetItemValue(kLatheRoughWindow, 100, 0, false);
+  LatheRoughItemHit(84);  // on, with 100 off
+  EXPECT_EQ(Field<uint8_t>(783), 1);
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 69), 0);
+  EXPECT_EQ(Field<uint8_t>(402), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 69));
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 79));
+}
+
+// Turning the part's automatic clearances off turns off the automatic check of the first open
+// lathe window only, stores it and runs that window's rules again.
+TEST_F(LatheDialogs, PartOptionOffDropsTheFirstOpenWindowsAutomaticCheck) {
+  MakeEdited(1);
+  UseRoughHooks();
+  gAutoClearances = true;
+  SetUpLatheRoughDialog(-1);
+  TKSetRadio(kLatheRoughWindow, 5);
+  LatheRoughItemHit(92);
+  ASSERT_EQ(Field<uint8_t>(436), 1);
+  ASSERT_NE(TKGetItemValue(kLatheRoughWindow, 62), 0);  // the pattern shift's position stays
+  EXPECT_EQ(ShownPositions(), std::vector<int16_t>{14});
+  TKSetItemValue(kLatheThreadWindow, 90, 1, false);
+  gAutoClearances = false;
+  RefreshLatheDialogsForPartOption();
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 92), 0);
+  EXPECT_EQ(Field<uint8_t>(436), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheRoughWindow, 92));
+  EXPECT_EQ(ShownPositions(), (std::vector<int16_t>{8, 12, 14}));
+  EXPECT_EQ(TKGetItemValue(kLatheThreadWindow, 90), 1);  // window 70 is not the first open one
+  // With the option still on nothing is turned off.
+  gAutoClearances = true;
+  RefreshLatheDialogsForPartOption();
+  ASSERT_TRUE(TKIsItemEnabled(kLatheRoughWindow, 92));
+  LatheRoughItemHit(92);
+  RefreshLatheDialogsForPartOption();
+  EXPECT_EQ(TKGetItemValue(kLatheRoughWindow, 92), 1);
+  EXPECT_EQ(Field<uint8_t>(436), 1);
+  // Without window 69 the threading window is the first.
+  gAutoClearances = false;
+  TKCloseDialog(kLatheRoughWindow);
+  ASSERT_EQ(GetWindowOfNumber(kLatheRoughWindow), nullptr);
+  MakeEdited(2);
+  SetUpLatheThreadDialog();
+  TKSetItemValue(kLatheThreadWindow, 90, 1, false);
+  RefreshLatheDialogsForPartOption();
+  EXPECT_EQ(TKGetItemValue(kLatheThreadWindow, 90), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kLatheThreadWindow, 90));
+}
+
+// In native window mode the diagrams of windows 69 and 70 are background pictures, otherwise
+// picture switches.
+TEST_F(LatheDialogs, DiagramsAreBackgroundPicturesInNativeMode) {
+  MakeEdited(1);
+  UseRoughHooks();
+  SetUpLatheRoughDialog(-1);
+  for (const bool native : {true, false}) {
+    ZMKXSetNativeModeForTests(native);
+    RefreshLatheRoughItems(false);
+    RefreshLatheThreadItems();
+    const int32_t kind = native ? kTKBGPict : kTKPictureCOCO;
+    EXPECT_EQ(TKGetItemKind(kLatheRoughWindow, 23), kind) << native;
+    EXPECT_EQ(TKGetItemKind(kLatheThreadWindow, 28), kind) << native;
+  }
+  ZMKXSetNativeModeForTests(false);
 }
 
 }  // namespace

@@ -189,3 +189,5 @@ void CopySharedLatheDefaults(const trOpInfo& info, bool toContour, bool toRough,
   }
   MarkLatheClearanceChanged();
 }
+
+void ApplyLatheRoughModeValues(trOpInfo&) {}

@@ -24,3 +24,8 @@ inline constexpr auto& PropagateProcessDefaults = CopySharedMillDefaults;
 inline constexpr auto& UpdateDefaultsRecord = CopySharedMillDefaults;
 inline constexpr auto& ShareCommonProcessDefaults = CopySharedMillDefaults;
 inline constexpr auto& StoreLatheDefaults = CopySharedLatheDefaults;
+
+// The stock values a lathe roughing record keeps for each cut side, filled for the record's cut
+// side (+113) when the side changes. Which stored values each side takes is not settled yet: the
+// record is left as it is.
+void ApplyLatheRoughModeValues(trOpInfo& info);

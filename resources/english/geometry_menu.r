@@ -31,11 +31,11 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [15] */
 		"",
 		/* [16] */
-		"",
+		"Spindle speed (RPM)",
 		/* [17] */
-		"",
+		"Surface speed (ft/min)",
 		/* [18] */
-		"",
+		"Surface speed (m/min)",
 		/* [19] */
 		"",
 		/* [20] */
