@@ -2,6 +2,7 @@
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/lathedlg/rough_dialog.h"
 #include "app/lathedlg/lathe_dialog_hooks.h"
+#include "app/lathedlg/lathe_tool_values.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
 #include "app/process_entry.h"
 #include "app/tests/test_dialog.h"
@@ -1349,6 +1350,55 @@ TEST_F(LatheDialogs, DiagramsAreBackgroundPicturesInNativeMode) {
     EXPECT_EQ(TKGetItemKind(kLatheThreadWindow, 28), kind) << native;
   }
   ZMKXSetNativeModeForTests(false);
+}
+
+// ---- Lathe tool values ------------------------------------------------------------------------
+
+// Each kind answers the tip radius, size and thickness by its own queries, as the tool stores
+// them: the values set are distinct, so a wrong query shows.
+TEST_F(LatheDialogs, LatheToolValuesByKind) {
+  QVTools::RegisterToolKinds();
+  struct Case {
+    int32_t kind;
+    double tipRad, size, thickness;
+  };
+  // Every tool holds tip radius 0.011, size 0.5, thickness 0.13 and length 0.75; the cut-off
+  // kinds a tip width of 0.09 and a face angle of 7.5, the groove tool a tip offset of 0.02, the
+  // thread tool a width of 0.35. 209 has no insert index, so its length is its size.
+  const Case cases[] = {{209, 0.011, 0.75, 0.13}, {210, 0.09, 0.011, 0.09 + 0.02}, {211, 0.5, 0.011, 7.5},
+                        {212, 0.011, 0.5, 0.35},  {200, 0.011, 0.5, 0.13}};
+  int32_t n = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    ASSERT_EQ(QVTools::CreateMarskTool(++n, QVTools::ToolType(c.kind), "", nullptr), 0);
+    QVTools::QV_LatheTool* t = QVTools::GetLatheTool(n);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(int32_t(t->GetType()), c.kind);
+    t->SetTipRad(0.011);
+    t->SetSize(0.5);
+    t->SetThickness(0.13);
+    t->SetLen(0.75);
+    if (auto* cut = dynamic_cast<QVTools::QV_CutOffLT*>(t)) {
+      cut->SetTipWidth(0.09);
+      cut->SetFaceAngle(7.5);
+    }
+    t->SetTipOffset(0.02);
+    if (auto* thread = dynamic_cast<QVTools::QV_ThreadNLT*>(t)) thread->SetWidth(0.35);
+    if (c.kind == 209) ASSERT_LE(t->GetIndex(), 0);
+    EXPECT_NEAR(GetLatheToolTipRadius(n), c.tipRad, 1e-12);
+    EXPECT_NEAR(GetLatheToolSize(n), c.size, 1e-12);
+    EXPECT_NEAR(GetLatheToolThickness(n), c.thickness, 1e-12);
+    EXPECT_EQ(LatheToolValue(0, n), GetLatheToolTipRadius(n));
+    EXPECT_EQ(LatheToolValue(1, n), GetLatheToolSize(n));
+    EXPECT_EQ(LatheToolValue(2, n), GetLatheToolThickness(n));
+    EXPECT_EQ(LatheToolValue(3, n), 0);
+  }
+  // The values are the tool's own, not converted into a metric part's units.
+  SetPartUnits(false);
+  EXPECT_NEAR(GetLatheToolThickness(n), 0.13, 1e-12);
+  SetPartUnits(true);
+  for (int32_t i = 21; i <= n; ++i) QVTools::RemoveToolAtSlot(QVTools::GetLatheTool(i)->GetCellIndex());
+  EXPECT_EQ(GetLatheToolThickness(21), 0);  // no tool
 }
 
 }  // namespace
