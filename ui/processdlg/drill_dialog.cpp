@@ -43,6 +43,7 @@
 #include "ui/dialogs/machining_calculator.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/cs_wg_popups.h"
+#include "platform/menus.h"
 #include "ui/framework/machine_popups.h"
 #include "ui/processdlg/drill_rules.h"
 #include "ui/processdlg/height_texts.h"
@@ -62,6 +63,7 @@ constexpr int16_t kSolidQuestions = 25;
 constexpr int16_t kTabStrings = 5;
 constexpr int16_t kSwitchFont = 19;
 constexpr int32_t kMaterialDBState = 4;
+constexpr int16_t kWorkPieceMenu = 327;
 // Mill tool kinds that choose a new process's cycle.
 constexpr int32_t kBoreKind = 9, kTapKind = 10, kReamerKind = 12, kBackBoreKind = 16, kRigidTapKind = 17;
 
@@ -369,6 +371,10 @@ void CMainDrillTab::SetUpWorkPiecePopUp() {
       if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
     }
   }
+  // The pop-up lists the group's work pieces only: the menu's own entries go first.
+  TKInitPopUp(true, kWorkPieceMenu, 1, s, 57, 0, true);
+  if (MenuHandle menu = TKGetPopUpMenu(s, 57))
+    for (int16_t n = CountMItems(menu); n > 0; --n) DeleteMenuItem(menu, n);
   FillTGWorkPiecePopUp(tg, wp, s, 57, nullptr);
   const int32_t cs = Heights(Record()).csMode;
   Enable(57, cs != 2 && cs != 4);
@@ -580,17 +586,9 @@ void CMainDrillTab::ItemHit(int16_t item, EventRecord& event) {
       else OpenAxisRotate(s, 51);
       break;
     case 57:
-      if (FeatTabOf(kDrillFeatTabWindow)) {
-        int16_t menuId = 0;
-        const int16_t chosen = TKTrackPopUp(s, 57, true, &menuId);
-        if (chosen > 0) {
-          TKSetPopUpValue(s, 57, chosen, true);
-          char label[256] = {};
-          TKGetPopUpEntryTextC(s, 57, label);
-          if (const int32_t wp = WorkPieceNumberOfEntry(label); wp > 0) SetCurCSForWP(wp);
-          if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
-        }
-      }
+      // The chosen work piece's CS becomes current only for a work piece the machine has; with a
+      // rotary axis the main tab's CS pop-up and the feature tab follow it.
+      if (FeatTabOf(kDrillFeatTabWindow)) TrackWorkPiecePopUp(s, 57, s, kDrillFeatTabWindow);
       break;
     case 49:
     case 50:

@@ -21,6 +21,10 @@
 #include "geometry/plane_geom.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "platform/menus.h"
+#include "ui/framework/machine_popups.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/resource_records.h"
@@ -483,6 +487,52 @@ int32_t CycleFilesExist(const char*) { return 0; }
 int32_t CycleDialog(int32_t process, int32_t context, const char* macro) {
   gDialogCalls.push_back({process, context, macro});
   return 0;
+}
+
+// Work piece pop-up 57: an entry naming a work piece the machine lacks changes nothing; a real
+// one makes its CS current and the process tiles follow.
+int gTileRefreshes = 0;
+
+TEST_F(DrillDialog, TheWorkPiecePopUpTakesOnlyAWorkPieceTheMachineHas) {
+  const MachineDefHooks seam = GetMachineDefHooks();
+  InstallMachineTableServices();
+  CMachDef d;
+  CWPDef main(1), sub(3);
+  main.set_user_name("Main");
+  sub.set_user_name("Sub");
+  d.add_component(main);
+  d.add_component(sub);
+  CTGDef tg(1);
+  tg.add_access_wp(CAccessWP(1, ""));
+  tg.add_access_wp(CAccessWP(3, ""));
+  d.add_component(tg);
+  SetCurrentMachineDef(d);
+  ASSERT_GT(GetWPCount(), 1);
+  gTileRefreshes = 0;
+  MachinePopUpHooks popups = GetMachinePopUpHooks();
+  popups.refreshProcessTiles = [] { ++gTileRefreshes; };
+  SetMachinePopUpHooks(popups);
+  Tool(6);
+  Open(Drilling(0));
+  ASSERT_TRUE(Shown(57));
+  ASSERT_NE(FeatTabOf(kDrillFeatTabWindow), nullptr);
+  MenuHandle menu = TKGetPopUpMenu(kMainDrillTabWindow, 57);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(CountMItems(menu), 2);  // the group's two work pieces, nothing of the menu's own
+  const int refreshesAtOpen = gTileRefreshes;
+  TKSetPopUpEntryText(kMainDrillTabWindow, 57, 2, "9:Gone");
+  PostMenuChoice(327, 2);
+  Hit(kMainDrillTabWindow, 57);
+  EXPECT_EQ(gTileRefreshes, refreshesAtOpen) << "a number naming no work piece changes nothing";
+  PostMenuChoice(327, 1);
+  Hit(kMainDrillTabWindow, 57);
+  EXPECT_EQ(gTileRefreshes, refreshesAtOpen + 1);
+  EXPECT_EQ(GetCSWorkpiece(int16_t(GetCurOpCS())), 1);
+  CloseByNumber(kProcDlogWindow);
+  popups.refreshProcessTiles = nullptr;
+  SetMachinePopUpHooks(popups);
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(seam);
 }
 
 class DrillDialogMachineCycles : public DrillDialog {
