@@ -680,3 +680,25 @@ bool SettingsKeyExists(const char* key) {
   Load(false);
   return FindKey(key) != nullptr;
 }
+
+bool SettingsReadWindowPlace(const char* name, int16_t rect[4]) {
+  if (!name || !rect) return false;
+  SettingsStatus st;
+  const std::string text = SettingsReadString(kWindowStateSettingsKey, name, "", &st);
+  if (st != SettingsStatus::ok) return false;
+  long v[4] = {};
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%ld %ld %ld %ld %c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
+  for (long x : v)
+    if (x < INT16_MIN || x > INT16_MAX) return false;
+  if (v[2] <= v[0] || v[3] <= v[1]) return false;
+  for (int i = 0; i < 4; ++i) rect[i] = int16_t(v[i]);
+  return true;
+}
+
+SettingsStatus SettingsWriteWindowPlace(const char* name, const int16_t rect[4]) {
+  if (!name || !rect) return SettingsStatus::badName;
+  char text[64];
+  std::snprintf(text, sizeof text, "%d %d %d %d", rect[0], rect[1], rect[2], rect[3]);
+  return SettingsWriteString(kWindowStateSettingsKey, name, text);
+}

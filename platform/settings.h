@@ -54,3 +54,11 @@ SettingsStatus SettingsDeleteTree(const char* key);
 // The names of the keys right below `key`, in name order, as first spelt.
 std::vector<std::string> SettingsListSubkeys(const char* key, SettingsStatus* status = nullptr);
 bool SettingsKeyExists(const char* key);
+
+// ---- Window places by name ------------------------------------------------------------------
+// The default-rectangle store by name of the window layer: a rectangle {top, left, bottom,
+// right} in global coordinates, kept as the text "top left bottom right" under the window-state
+// key, so that a place survives the run. A missing, damaged or empty rectangle reads false.
+constexpr const char* kWindowStateSettingsKey = "Software\\Marsk\\Korvanex_6_0\\WindowState";
+bool SettingsReadWindowPlace(const char* name, int16_t rect[4]);
+SettingsStatus SettingsWriteWindowPlace(const char* name, const int16_t rect[4]);

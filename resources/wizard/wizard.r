@@ -32,23 +32,23 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [4] */
 		"",
 		/* [5] */
-		"",
+		"Choose the Kind of Hole",
 		/* [6] */
-		"",
+		"Drill",
 		/* [7] */
-		"",
+		"Tap",
 		/* [8] */
-		"",
+		"Ream",
 		/* [9] */
-		"",
+		"Bolt",
 		/* [10] */
-		"",
+		"Spot Face",
 		/* [11] */
-		"",
+		"Blind Bore",
 		/* [12] */
-		"",
+		"Through Bore",
 		/* [13] */
-		"",
+		"Back Bore",
 		/* [14] */
 		"",
 		/* [15] */
@@ -70,9 +70,9 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [23] */
 		"",
 		/* [24] */
-		"",
+		"Place the Holes",
 		/* [25] */
-		"",
+		"Build the Holes",
 		/* [26] */
 		"",
 		/* [27] */
@@ -351,7 +351,7 @@ resource 'STR#' (1, "Wizard texts 1") {
 		/* [4] */
 		"There is no hole to work on: choose the kind of hole first.",
 		/* [5] */
-		"",
+		"The wizard has no page to go to: choose what the page before it asks for first.",
 		/* [6] */
 		"",
 		/* [7] */
