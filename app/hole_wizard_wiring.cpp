@@ -1,7 +1,12 @@
 #include "app/hole_wizard_wiring.h"
 
+#include <cstring>
+
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
+#include "app/event_pending.h"
+#include "app/window_clicks.h"
+#include "app/window_table.h"
 #include "app/context/delete_selected.h"
 #include "app/globals.h"
 #include "app/redo_all.h"
@@ -11,6 +16,9 @@
 #include "document/operations.h"
 #include "toolkit/items/item_values.h"
 #include "tools/part/tool_list.h"
+#include "plugins/script/dialogs_tour.h"
+#include "ui/dialogs/context_menu.h"
+#include "ui/wizards/wiz_manager.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
 #include "ui/wizards/hole/step_processes.h"
@@ -46,6 +54,67 @@ void SelectToolsInList(const int16_t* tools, int32_t count) {
 
 bool AnyOperationSelected() { return GetFirstSelectedOp() != 0; }
 
+// ---- The wizard manager and its pages ----------------------------------------------------------
+constexpr int32_t kFeaturesMenu = 320;
+constexpr int16_t kHoleWizardItem = 3;
+
+// Menu 320 item 3, "Hole Wizard...".
+bool WizardMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "MenuItem") != 0) return false;
+  if (((command >> 16) & 0xFFFF) != kFeaturesMenu || (command & 0xFFFF) != kHoleWizardItem) return false;
+  DoWizardCommand(1);
+  return true;
+}
+
+// The part's windows close: the hole wizard goes with them, after whatever was wired before.
+void (*gCloseWorkBefore)(bool preferences) = nullptr;
+void CloseWorkWindowsWithWizards(bool preferences) {
+  if (gCloseWorkBefore) gCloseWorkBefore(preferences);
+  CloseHoleWizard();
+}
+
+void WireWizardManager() {
+  RegisterMenuCommandHandler(WizardMenuCommand);
+  WizardShellHooks shell = GetWizardShellHooks();
+  shell.toggleActionsItem = ToggleActionsItem;
+  shell.alignDialogResource = AlignStoredDialog;
+  SetWizardShellHooks(shell);
+  // The close of any page window ends its whole wizard (the close box and the Close command).
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.wizardTakesClose = CloseWizardOfWindow;
+  SetActionsPaletteHooks(actions);
+  WindowClickHooks clicks = GetWindowClickHooks();
+  clicks.wizardWindowActivated = WizardWindowActivated;
+  SetWindowClickHooks(clicks);
+  // A closed part takes its hole wizard with it.
+  WindowTableHooks table = GetWindowTableHooks();
+  if (table.closeWorkWindowsExtra != CloseWorkWindowsWithWizards) gCloseWorkBefore = table.closeWorkWindowsExtra;
+  table.closeWorkWindowsExtra = CloseWorkWindowsWithWizards;
+  SetWindowTableHooks(table);
+  ContextMenuHooks menus = GetContextMenuHooks();
+  menus.isWizardWindow = [](int16_t window) { return WizardOwnsWindow(kHoleWizard, window); };
+  menus.wizardMenuChoose = DoHoleWizardMenu;
+  SetContextMenuHooks(menus);
+  HoleWizardHooks hole = GetHoleWizardHooks();
+  hole.isHoleWizardOpen = [] { return IsWizardOpen(kHoleWizard); };
+  hole.openHoleWizard = OpenHoleWizard;
+  hole.closeHoleWizard = CloseHoleWizard;
+  hole.advanceWizard = [](int16_t pageCount) { AdvanceWizard(kHoleWizard, pageCount); };
+  hole.notifyHolePage = NotifyHolePage;
+  hole.requestHolePageRefresh = RequestHolePageRefresh;
+  hole.refreshHolePage = RefreshHolePage;
+  SetHoleWizardHooks(hole);
+  // The dialog tour opens the wizard and clicks the items of its current page.
+  RegisterTourStep("HoleWizard", [](int32_t) { DoWizardCommand(1); });
+  RegisterTourStep("HoleWizardPage", [](int32_t item) {
+    CWizDlog* page = GetWizardPage(kHoleWizard, GetWizardPageIndex(kHoleWizard));
+    if (!page) return;
+    EventRecord e{};
+    e.what = mouseDown;
+    page->ItemHit(int16_t(item), e);
+  });
+}
+
 }  // namespace
 
 void WireHoleWizard() {
@@ -66,5 +135,7 @@ void WireHoleWizard() {
   // Redo all saves the wizard's hole with a group that has one before it remakes the group.
   OpCommandShellHooks shell = GetOpCommandShellHooks();
   shell.refreshHoleWizards = SaveHoleToProcess;
+  shell.closeHoleWizard = [](int32_t) { CloseHoleWizard(); };
   SetOpCommandShellHooks(shell);
+  WireWizardManager();
 }

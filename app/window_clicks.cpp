@@ -718,6 +718,7 @@ void DoActivate(WindowPtr w) {
     RouteActivate(w);  // the last-activated window
   }
   if (gHooks.tooltipsActivated) gHooks.tooltipsActivated(n);
+  if (gHooks.wizardWindowActivated) gHooks.wizardWindowActivated(n);
 }
 
 // ---- Small operations -------------------------------------------------------------------------

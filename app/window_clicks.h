@@ -68,6 +68,8 @@ struct WindowClickHooks {
   void (*tooltipsActivated)(int16_t windowNumber) = nullptr;
   // The prompt palettes re-placed after a move in native mode (windows 10, 11, 13).
   void (*placePromptPalette)(int16_t windowNumber) = nullptr;
+  // Wizard pages: every activation is told to the wizards, so that a page refreshes its lists.
+  void (*wizardWindowActivated)(int16_t windowNumber) = nullptr;
 };
 void SetWindowClickHooks(const WindowClickHooks& hooks);
 const WindowClickHooks& GetWindowClickHooks();

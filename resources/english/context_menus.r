@@ -301,7 +301,7 @@ resource 'MENU' (318, "Marker") {
 	}
 };
 
-# Every window of the hole wizard.
+# Every window of the hole wizard: 1 the hole-data preferences, 3 the bolt table, 4 the thread table.
 resource 'MENU' (323, "Hole wizard") {
 	323,
 	textMenuProc,
@@ -310,13 +310,13 @@ resource 'MENU' (323, "Hole wizard") {
 	"Hole Wizard",
 	{	/* array: 4 elements */
 		/* [1] */
-		"Expand All", noIcon, noKey, noMark, plain,
+		"Hole Data...", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Collapse All", noIcon, noKey, noMark, plain,
-		/* [3] */
 		"-", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"Bolt Table...", noIcon, noKey, noMark, plain,
 		/* [4] */
-		"Delete Step", noIcon, noKey, noMark, plain
+		"Thread Table...", noIcon, noKey, noMark, plain
 	}
 };
 

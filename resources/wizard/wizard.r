@@ -22,7 +22,7 @@ resource 'STR#' (300, "Hole wizard") {
 /* The wizards' indexed texts (GetWizardString0 to GetWizardString2); their entries come with the
    wizards, the synchronisation chart and the dialogs that show them. */
 resource 'STR#' (0, "Wizard texts") {
-	{	/* array StringArray: 157 elements */
+	{	/* array StringArray: 184 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -50,7 +50,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [13] */
 		"Back Bore",
 		/* [14] */
-		"",
+		"Drill Hole Sizes",
 		/* [15] */
 		"",
 		/* [16] */
@@ -66,9 +66,9 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [21] */
 		"",
 		/* [22] */
-		"",
+		"Make the processes of the hole first.",
 		/* [23] */
-		"",
+		"Select the operations to make.",
 		/* [24] */
 		"Place the Holes",
 		/* [25] */
@@ -98,7 +98,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [37] */
 		"",
 		/* [38] */
-		"",
+		"Tip angle",
 		/* [39] */
 		"",
 		/* [40] */
@@ -202,17 +202,17 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [89] */
 		"",
 		/* [90] */
-		"",
+		"The angle lists are complete.",
 		/* [91] */
-		"",
+		"Missing information",
 		/* [92] */
-		"",
+		"Every step has a tool.",
 		/* [93] */
-		"",
+		"No points, circles or hole features are selected.",
 		/* [94] */
-		"",
+		"No tip angle is known: add one to the preferences or use a drill.",
 		/* [95] */
-		"",
+		"No chamfer angle is known: add one to the preferences or use a chamfering tool.",
 		/* [96] */
 		"",
 		/* [97] */
@@ -234,55 +234,55 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [105] */
 		"",
 		/* [106] */
-		"",
+		"Spot drill",
 		/* [107] */
-		"",
+		"Drill",
 		/* [108] */
-		"",
+		"Tap",
 		/* [109] */
-		"",
+		"Ream",
 		/* [110] */
-		"",
+		"Pre-drill for ream",
 		/* [111] */
-		"",
+		"Spot face",
 		/* [112] */
-		"",
+		"Rough bore",
 		/* [113] */
-		"",
+		"Finish bore",
 		/* [114] */
-		"",
+		"Chamfer mill",
 		/* [115] */
-		"",
+		"Finish mill",
 		/* [116] */
-		"",
+		"Rough back bore",
 		/* [117] */
-		"",
+		"Finish back bore",
 		/* [118] */
-		"",
+		"Back chamfer",
 		/* [119] */
-		"",
+		"tool",
 		/* [120] */
-		"",
+		"no tool",
 		/* [121] */
-		"",
+		"The processes are made: make the operations now.",
 		/* [122] */
-		"",
+		"Hole pattern",
 		/* [123] */
-		"",
+		"The operations are selected.",
 		/* [124] */
-		"",
+		"Build",
 		/* [125] */
 		"",
 		/* [126] */
-		"",
+		"pilot",
 		/* [127] */
-		"",
+		"Chamfer",
 		/* [128] */
-		"",
+		"Rough mill",
 		/* [129] */
-		"",
+		"Countersink",
 		/* [130] */
-		"",
+		"Semi-finish bore",
 		/* [131] */
 		"",
 		/* [132] */
@@ -296,7 +296,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [136] */
 		"",
 		/* [137] */
-		"",
+		"Steps and tools",
 		/* [138] */
 		"",
 		/* [139] */
@@ -312,15 +312,15 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [144] */
 		"",
 		/* [145] */
-		"",
+		"Conflicting steps",
 		/* [146] */
-		"",
+		"Rough milling and rough boring are both chosen.",
 		/* [147] */
-		"",
+		"Finish milling and finish boring are both chosen.",
 		/* [148] */
-		"",
+		"Two chamfer steps are both chosen.",
 		/* [149] */
-		"",
+		"The chamfer size is negative.",
 		/* [150] */
 		"",
 		/* [151] */
@@ -330,13 +330,67 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [153] */
 		"",
 		/* [154] */
-		"",
+		"Press Build to make the missing tools and the processes.",
 		/* [155] */
 		"Wizard Checker",
 		/* [156] */
 		"Synchronization Checker",
 		/* [157] */
-		"There is nothing to check."
+		"There is nothing to check.",
+		/* [158] */
+		"",
+		/* [159] */
+		"",
+		/* [160] */
+		"",
+		/* [161] */
+		"",
+		/* [162] */
+		"",
+		/* [163] */
+		"",
+		/* [164] */
+		"",
+		/* [165] */
+		"",
+		/* [166] */
+		"",
+		/* [167] */
+		"These steps are switched off:",
+		/* [168] */
+		"Drill",
+		/* [169] */
+		"Chamfer",
+		/* [170] */
+		"Tap",
+		/* [171] */
+		"Pre-drill for ream",
+		/* [172] */
+		"Spot face",
+		/* [173] */
+		"Rough mill",
+		/* [174] */
+		"Semi-finish bore",
+		/* [175] */
+		"Finish mill",
+		/* [176] */
+		"Rough back bore",
+		/* [177] */
+		"Finish back bore",
+		/* [178] */
+		"Back chamfer",
+		/* [179] */
+		"Chamfer mill",
+		/* [180] */
+		"Every step the hole needs is chosen.",
+		/* [181] */
+		"Steps switched off",
+		/* [182] */
+		"Stored angles not in the lists",
+		/* [183] */
+		"chamfer angle: the first angle of the list is shown.",
+		/* [184] */
+		"tip angle: the first angle of the list is shown."
 	}
 };
 
@@ -353,9 +407,9 @@ resource 'STR#' (1, "Wizard texts 1") {
 		/* [5] */
 		"The wizard has no page to go to: choose what the page before it asks for first.",
 		/* [6] */
-		"",
+		"There is no chamfer angle of that number in the list.",
 		/* [7] */
-		"",
+		"There is no tip angle of that number in the list.",
 		/* [8] */
 		"",
 		/* [9] */

@@ -142,6 +142,11 @@ int32_t ProfilerPathSolid(int32_t i) { return ValidIndex(i) ? g_paths[size_t(i)]
 
 int32_t ProfilerPathFeatureCount(int32_t i) { return ValidIndex(i) ? g_paths[size_t(i)].path.count() : 0; }
 
+bool ProfilerHasProfile() {
+  if (!Active()) return false;
+  return std::any_of(g_paths.begin(), g_paths.end(), [](const ProfilerPathRec& r) { return r.path.count() > 0; });
+}
+
 int32_t SelectedProfilerPathCount() {
   return int32_t(std::count_if(g_paths.begin(), g_paths.end(), [](const ProfilerPathRec& r) { return r.selected != 0; }));
 }

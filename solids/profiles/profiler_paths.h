@@ -119,6 +119,9 @@ int32_t ProfilerPathListCount();              // the paths held, active or not
 int32_t ProfilerPathSolid(int32_t i);
 int32_t ProfilerPathFeatureCount(int32_t i);
 int32_t SelectedProfilerPathCount();
+// The profiler is active and one of its entries yields a profile (a path with features),
+// selected or not: the wizards' "is there geometry to work on" (not AnyProfilerPathSelected).
+bool ProfilerHasProfile();
 bool IsProfilerPathOuter(int32_t i);
 void SetProfilerPathSelected(int32_t i, bool flag);
 void UnselectAllProfilerPaths();

@@ -20,6 +20,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "tools/part/tool_data_tables.h"
 #include "ui/dialogs/checker.h"
+#include "ui/wizards/hole/hole_dlog.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_shape.h"
 
@@ -29,7 +30,6 @@ constexpr int kWizardCount = 2;
 CWizManager* gWizards[kWizardCount] = {nullptr, nullptr};
 WizardPageMaker gMakers[kWizardCount][kWizardPageCount] = {};
 WizardShellHooks gShell;
-HolePageOps gHoleOps;
 bool gToolTablesLoaded = false;
 
 bool ValidWizard(int32_t wizard) { return wizard >= 0 && wizard < kWizardCount; }
@@ -60,6 +60,7 @@ Point ContentTopLeft(WindowPtr w) {
 }
 
 CWizDlog* HolePage() { return GetWizardPage(kHoleWizard, 1); }
+CHoleDlog* HoleDlogPage() { return dynamic_cast<CHoleDlog*>(HolePage()); }
 
 }  // namespace
 
@@ -468,20 +469,19 @@ void RefreshHolePage() {
 }
 
 void RecheckHolePage() {
-  if (CWizDlog* page = HolePage(); page && gHoleOps.checkHole) gHoleOps.checkHole(page, false);
+  if (CHoleDlog* page = HoleDlogPage()) page->CheckHole(false);
 }
 
 void NotifyHolePage(int32_t which) {
-  CWizDlog* page = HolePage();
+  CHoleDlog* page = HoleDlogPage();
   if (!page) return;
   const bool visible = page->HasWindow() && WindowVisible(page->GetWindowNumber());
-  if (which == 0 && gHoleOps.holeTablesChanged) gHoleOps.holeTablesChanged(page, visible);
-  else if (which == 1 && visible && gHoleOps.showHoleSteps) gHoleOps.showHoleSteps(page);
+  if (which == 0) page->HoleTablesChanged(visible);
+  else if (which == 1 && visible) page->ShowHoleSteps();
 }
 
 void SetWizardShellHooks(const WizardShellHooks& hooks) { gShell = hooks; }
 const WizardShellHooks& GetWizardShellHooks() { return gShell; }
-void SetHolePageOps(const HolePageOps& ops) { gHoleOps = ops; }
 
 // ---- Remembered places --------------------------------------------------------------------------
 

@@ -181,14 +181,6 @@ struct WizardShellHooks {
 void SetWizardShellHooks(const WizardShellHooks& hooks);
 const WizardShellHooks& GetWizardShellHooks();
 
-// The page's hole-wizard side: the page-1 operations the notifications call. The hole pages
-// register themselves; empty: nothing is called.
-struct HolePageOps {
-  void (*holeTablesChanged)(CWizDlog* page, bool visible) = nullptr;
-  void (*showHoleSteps)(CWizDlog* page) = nullptr;
-  void (*checkHole)(CWizDlog* page, bool withSummary) = nullptr;
-};
-void SetHolePageOps(const HolePageOps& ops);
 
 // The remembered place of a wizard ("HoleWizard", "StockWizard"), global content rectangle.
 const char* WizardPlaceName(int32_t wizard);

@@ -274,3 +274,18 @@ TEST_F(ProfilerPaths, StoredBlocksAreEditedInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfilerPaths, AProfileIsThereWhileTheProfilerIsOnAndAPathHasFeaturesSelectedOrNot) {
+  EXPECT_FALSE(ProfilerHasProfile());  // no entries
+  AddProfilerPath(1, CPath(), 1);      // an entry that yields nothing
+  EXPECT_FALSE(ProfilerHasProfile());
+  AddProfilerPath(1, Square(0, 10), 1);
+  EXPECT_TRUE(ProfilerHasProfile());
+  EXPECT_FALSE(AnyProfilerPathSelected());  // the neighbouring question answers otherwise
+  g_active = false;
+  EXPECT_FALSE(ProfilerHasProfile());
+}
+
+}  // namespace

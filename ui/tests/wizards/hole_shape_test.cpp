@@ -38,8 +38,8 @@ TEST_F(WizardTest, KindButtonsShowTheirLabelsAndPictures) {
 
 TEST_F(WizardTest, AKindWithoutItsPageMakesTheHoleAndAlertsThatThePageIsMissing) {
   DoWizardCommand(1);
-  Hit(kHoleShapeWindow, 8);  // Drill
-  EXPECT_EQ(GetHoleKind(), kDrillHole);
+  Hit(kHoleShapeWindow, 9);  // Tap: its page comes with the thread tables
+  EXPECT_EQ(GetHoleKind(), kTapHole);
   ASSERT_NE(CurrentWizHole(), nullptr);
   EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 0);
   EXPECT_TRUE(TKIsItemEnabled(kHoleShapeWindow, kWizNextItem));

@@ -56,6 +56,18 @@ class WizardTest : public holetest::HoleTest {
     compiled_ = openresfile((std::filesystem::path(KV_LANGUAGE_FILE).parent_path() / "wizard.qwz").c_str(), fsRdPerm);
     ASSERT_GT(compiled_, 0);
     refnums.appRefNum = compiled_;
+    // The pages' popup menus come from the wizard file: the numbered-text one takes the
+    // program's.
+    const int16_t current = CurResFile();
+    for (int16_t id : {600, 601, 602}) {
+      UseResFile(compiled_);
+      Handle menu = Get1Resource(FourCC("MENU"), id);
+      ASSERT_NE(menu, nullptr) << id;
+      HandToHand(&menu);
+      UseResFile(refnums.wizardRefNum);
+      addresource(menu, FourCC("MENU"), id, "");
+    }
+    UseResFile(current);
     SettingsDeleteTree(kWindowStateSettingsKey);
     gPageCalls.clear();
     SetWizardShellHooks({});

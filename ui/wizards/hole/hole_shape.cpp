@@ -7,12 +7,16 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/text/wizard_strings.h"
+#include "ui/wizards/hole/drill_page.h"
 #include "ui/wizards/hole/wiz_hole.h"
 
 namespace {
 
 constexpr int32_t kKindCount = 8;
 HolePageMaker gPageMakers[kKindCount + 1] = {};
+CWizDlog* MakeDrillPage() { return new CDrill(); }
+// The pages built here; a registered maker takes the place of its kind's.
+const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage};
 
 int16_t KindItem(int32_t kind) { return int16_t(kHoleShapeFirstKindItem - 1 + kind); }
 
@@ -32,8 +36,10 @@ void SetHolePageMaker(int32_t kind, HolePageMaker maker) {
 }
 
 CWizDlog* MakeHolePage(int32_t kind) {
-  if (kind < 1 || kind > kKindCount || !gPageMakers[kind]) return nullptr;
-  CWizDlog* page = gPageMakers[kind]();
+  if (kind < 1 || kind > kKindCount) return nullptr;
+  const HolePageMaker maker = gPageMakers[kind] ? gPageMakers[kind] : kBuiltInPages[kind];
+  if (!maker) return nullptr;
+  CWizDlog* page = maker();
   if (page && !page->HasWindow()) {
     delete page;
     page = nullptr;

@@ -27,8 +27,9 @@ class CHoleShape : public CWizDlog {
   int32_t kind_ = 0;
 };
 
-// The hole page of a kind (1 to 8), page 1 of the hole wizard; the pages register their makers.
-// A kind without a maker makes no page, and Next then alerts that the page is missing.
+// The hole page of a kind (1 to 8), page 1 of the hole wizard: the page built here for the kind
+// (the drill page), or the one a later page registers; an empty maker gives the built-in page back.
+// A kind without a page makes none, and Next then alerts that the page is missing.
 using HolePageMaker = CWizDlog* (*)();
 void SetHolePageMaker(int32_t kind, HolePageMaker maker);
 CWizDlog* MakeHolePage(int32_t kind);
