@@ -55,19 +55,7 @@ class WizardTest : public holetest::HoleTest {
     ASSERT_GT(program_, 0);
     compiled_ = openresfile((std::filesystem::path(KV_LANGUAGE_FILE).parent_path() / "wizard.qwz").c_str(), fsRdPerm);
     ASSERT_GT(compiled_, 0);
-    refnums.appRefNum = compiled_;
-    // The pages' popup menus come from the wizard file: the numbered-text one takes the
-    // program's.
-    const int16_t current = CurResFile();
-    for (int16_t id : {600, 601, 602}) {
-      UseResFile(compiled_);
-      Handle menu = Get1Resource(FourCC("MENU"), id);
-      ASSERT_NE(menu, nullptr) << id;
-      HandToHand(&menu);
-      UseResFile(refnums.wizardRefNum);
-      addresource(menu, FourCC("MENU"), id, "");
-    }
-    UseResFile(current);
+    PrepareFiles();
     SettingsDeleteTree(kWindowStateSettingsKey);
     gPageCalls.clear();
     SetWizardShellHooks({});
@@ -86,6 +74,29 @@ class WizardTest : public holetest::HoleTest {
     HoleTest::TearDown();
   }
 
+  // The compiled wizard file under the test's own, its popup menus in the numbered-text file,
+  // and a defaults file for the pages' defaults.
+  void PrepareFiles() {
+    refnums.appRefNum = compiled_;
+    refnums.defaultRefNum = MakeFile("defaults-" + std::to_string(++files_) + ".rsc");
+    const int16_t current = CurResFile();
+    for (int16_t id : {600, 601, 602}) {
+      UseResFile(compiled_);
+      Handle menu = Get1Resource(FourCC("MENU"), id);
+      ASSERT_NE(menu, nullptr) << id;
+      HandToHand(&menu);
+      UseResFile(refnums.wizardRefNum);
+      addresource(menu, FourCC("MENU"), id, "");
+    }
+    UseResFile(current);
+  }
+  // The same world in a metric part.
+  void SwitchToMetric() {
+    CloseHoleWizard();
+    End();
+    Begin(false);
+    PrepareFiles();
+  }
   static bool Visible(int16_t window) {
     WindowPtr w = GetWindowOfNumber(window);
     return w && w->visible;
@@ -109,6 +120,7 @@ class WizardTest : public holetest::HoleTest {
   }
 
   int16_t compiled_ = -1, program_ = -1;
+  int files_ = 0;
 };
 
 }  // namespace wiztest

@@ -1,0 +1,181 @@
+// The drill page: its first values in inch and metric parts, the linked chamfer and depth items,
+// the tip group that follows the depth radios, what it writes into the hole and its defaults, and
+// a hole loaded from a process.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "document/partio/dlog_defaults.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "ui/tests/wizards/wizard_fixture.h"
+#include "ui/wizards/hole/drill_page.h"
+
+namespace wiztest {
+namespace {
+
+constexpr int16_t kW = kDrillPageWindow;
+
+class DrillPageTest : public WizardTest {
+ protected:
+  // The wizard opened and the Drill button clicked: the drill page is current.
+  CDrill* OpenDrillPage() {
+    DoWizardCommand(1);
+    Hit(kHoleShapeWindow, 8);
+    auto* page = dynamic_cast<CDrill*>(GetWizardPage(kHoleWizard, 1));
+    EXPECT_NE(page, nullptr);
+    EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 1);
+    return page;
+  }
+  static double Value(int16_t item) { return GetItemReal(kW, item); }
+  // A value typed into an item, then the item's event.
+  static void Type(int16_t item, double value) {
+    SetItemRealValue(kW, item, value);
+    Hit(kW, item);
+  }
+  static std::vector<int32_t> Checks() {
+    return {TKGetItemValue(kW, 8), TKGetItemValue(kW, 9), TKGetItemValue(kW, 10)};
+  }
+  static std::vector<int32_t> HoleSteps() { return {GetStepWanted(0), GetStepWanted(1), GetStepWanted(3)}; }
+};
+
+struct FirstValues {
+  bool metric;
+  double diameter, depth, chamfer, outer;
+};
+
+TEST_F(DrillPageTest, ANewHoleShowsThePagesDefaultsInInchAndMetricParts) {
+  const FirstValues cases[] = {{false, 0.25, 1.0, 0.02, 0.29}, {true, 6, 25, 0.5, 7}};
+  for (const FirstValues& c : cases) {
+    if (c.metric) SwitchToMetric();
+    ASSERT_NE(OpenDrillPage(), nullptr) << c.metric;
+    EXPECT_NEAR(Value(19), c.diameter, 1e-9) << c.metric;
+    EXPECT_NEAR(Value(15), c.depth, 1e-9) << c.metric;
+    EXPECT_NEAR(Value(13), c.chamfer, 1e-9) << c.metric;
+    EXPECT_NEAR(Value(11), c.outer, 1e-9) << c.metric;
+    // The hole has the page's values and the steps its kind proposes for them.
+    EXPECT_NEAR(GetDiameter(), c.diameter, 1e-9);
+    EXPECT_NEAR(GetDepth(), c.depth, 1e-9);
+    EXPECT_EQ(GetDepthToFullDiameter(), 1);
+    EXPECT_EQ(Checks(), HoleSteps());
+    EXPECT_NE(Checks(), (std::vector<int32_t>{0, 0, 0}));
+    EXPECT_TRUE(TKIsItemEnabled(kW, kWizNextItem));
+    EXPECT_FALSE(TKIsItemEnabled(kW, kWizFinishItem));
+    EXPECT_STREQ(GetWizardPage(kHoleWizard, 1)->Title(), "0:14");
+    EXPECT_STREQ(GetWizardPage(kHoleWizard, 1)->PageNumberText(), "2");
+  }
+}
+
+TEST_F(DrillPageTest, TheEmptyAngleListsGiveTheStandardAnglesAndThePointDepthFollows) {
+  LoadAngleTables();  // the stored tables made, then emptied
+  double v = 0;
+  AngleTableAccess(0, 4, &v, 0);
+  AngleTableAccess(1, 4, &v, 0);
+  SaveAngleTables();
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  char text[256] = {};
+  TKGetPopUpEntryTextC(kW, 23, text);
+  EXPECT_STREQ(text, "[ 45 ]");
+  TKGetPopUpEntryTextC(kW, 21, text);
+  EXPECT_STREQ(text, "[ 118 ]");
+  // The point of a 118-degree drill of 0.25: half its diameter over the tangent of half the angle.
+  const double cone = 0.125 / std::tan(59 * M_PI / 180);
+  EXPECT_NEAR(Value(17), 1.0 + cone, 1e-5);
+  Type(17, 1.5);  // the point depth typed: the full-diameter depth follows
+  EXPECT_NEAR(Value(15), 1.5 - cone, 1e-5);
+  Type(19, 0.5);  // a new diameter moves the older of the pair, the full-diameter depth
+  EXPECT_NEAR(Value(17), 1.5, 1e-9);
+  EXPECT_NEAR(Value(15), 1.5 - 0.25 / std::tan(59 * M_PI / 180), 1e-5);
+  EXPECT_DOUBLE_EQ(GetTipAngle(), 118);
+  EXPECT_DOUBLE_EQ(GetChamferAngle(), 45);
+}
+
+TEST_F(DrillPageTest, TheChamferFollowsTheItemTypedLast) {
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  Type(19, 0.5);
+  Type(13, 0.1);
+  EXPECT_NEAR(Value(11), 0.7, 1e-9);
+  Type(19, 0.6);
+  EXPECT_NEAR(Value(13), 0.1, 1e-9);
+  EXPECT_NEAR(Value(11), 0.8, 1e-9);
+  Type(11, 1.0);  // the outer diameter typed: the width follows from now on
+  EXPECT_NEAR(Value(13), 0.2, 1e-9);
+  Type(19, 0.8);
+  EXPECT_NEAR(Value(11), 1.0, 1e-9);
+  EXPECT_NEAR(Value(13), 0.1, 1e-9);
+  EXPECT_NEAR(GetChamferSize(), 0.1, 1e-9);
+  EXPECT_NEAR(GetDiameter(), 0.8, 1e-9);
+  // The page's defaults follow every stored change.
+  DrillPageDefaults saved{};
+  ASSERT_EQ(DlogDefaults(kW).Load(&saved, sizeof saved), 0);
+  EXPECT_NEAR(saved.diameter, 0.8, 1e-9);
+  EXPECT_NEAR(saved.chamferSize, 0.1, 1e-9);
+  EXPECT_EQ(saved.lastChamferItem, 11);
+}
+
+TEST_F(DrillPageTest, ThePointRadioSwitchesTheTipGroupOff) {
+  CDrill* page = OpenDrillPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->FindItemPicture(30), 18419);
+  Hit(kW, 29);
+  EXPECT_EQ(TKGetItemValue(kW, 28), 0);
+  for (int16_t item : {21, 22, 17}) EXPECT_FALSE(TKIsItemEnabled(kW, item)) << item;
+  EXPECT_EQ(page->FindItemPicture(30), 18519);
+  EXPECT_EQ(page->LastEditedTipItem(), 15);
+  Hit(kW, 8);  // a step toggled stores the page, the radio with it
+  EXPECT_EQ(GetDepthToFullDiameter(), 0);
+  Hit(kW, 28);
+  for (int16_t item : {21, 22, 17}) EXPECT_TRUE(TKIsItemEnabled(kW, item)) << item;
+  EXPECT_EQ(page->FindItemPicture(30), 18419);
+}
+
+TEST_F(DrillPageTest, ToggledStepsStayAndNoStepLeavesNextOff) {
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  const std::vector<int32_t> proposed = Checks();
+  for (int16_t item : {8, 9, 10})
+    if (TKGetItemValue(kW, item)) Hit(kW, item);
+  EXPECT_EQ(Checks(), (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ(HoleSteps(), (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_FALSE(TKIsItemEnabled(kW, kWizNextItem));
+  Type(15, 0.75);  // a size change proposes the kind's steps again
+  EXPECT_EQ(Checks(), proposed);
+  EXPECT_TRUE(TKIsItemEnabled(kW, kWizNextItem));
+}
+
+TEST_F(DrillPageTest, AHoleFromAProcessKeepsItsValuesAndStepsAndAnUnlistedAngleIsReported) {
+  SetHoleKind(kDrillHole);
+  CWizHole& h = *CurrentWizHole();
+  h.diameter = 0.375;
+  h.depth = 0.6;
+  h.chamferSize = 0.03;
+  h.chamferAngle = 37;
+  for (int32_t s = 0; s < kHoleStepCount; ++s) h.stepWanted[s] = 0;
+  h.stepWanted[1] = 1;
+  h.fromRecord = 1;
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  EXPECT_NEAR(Value(19), 0.375, 1e-9);
+  EXPECT_NEAR(Value(15), 0.6, 1e-9);
+  EXPECT_NEAR(Value(13), 0.03, 1e-9);
+  EXPECT_EQ(Checks(), (std::vector<int32_t>{0, 1, 0}));
+  EXPECT_EQ(IsFromRecord(), 0);
+  ASSERT_GE(GetCheckerLineCount(kWizardCheckerWindow), 2);
+  EXPECT_EQ(GetCheckerLine(kWizardCheckerWindow, 0), "0:182");
+  EXPECT_EQ(GetCheckerLine(kWizardCheckerWindow, 1), "[37] 0:183");
+}
+
+TEST_F(DrillPageTest, BackKeepsTheHoleAndNextGoesOnWithoutAPatternPage) {
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  Type(19, 0.3);
+  Hit(kW, kWizBackItem);
+  EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 0);
+  EXPECT_NEAR(GetDiameter(), 0.3, 1e-9);
+  Hit(kHoleShapeWindow, 8);  // the same kind: a fresh page on the same hole
+  EXPECT_NEAR(Value(19), 0.3, 1e-9);
+  Alerts();
+  Hit(kW, kWizNextItem);
+  EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 1);
+  EXPECT_EQ(Alerts(), std::vector<std::string>{"1:5"});
+}
+
+}  // namespace
+}  // namespace wiztest
