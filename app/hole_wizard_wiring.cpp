@@ -12,12 +12,14 @@
 #include "app/redo_all.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
+#include "document/op_services.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "toolkit/items/item_values.h"
 #include "tools/part/tool_list.h"
 #include "plugins/script/dialogs_tour.h"
 #include "ui/dialogs/context_menu.h"
+#include "ui/wizards/hole/build_page.h"
 #include "ui/wizards/wiz_manager.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
@@ -73,6 +75,13 @@ void CloseWorkWindowsWithWizards(bool preferences) {
   CloseHoleWizard();
 }
 
+// The build page follows every change of the process and operation selections.
+void (*gSelectionListenersBefore)(int32_t, int32_t, int32_t, int32_t) = nullptr;
+void NotifySelectionWithBuildPage(int32_t list, int32_t change, int32_t item, int32_t value) {
+  if (gSelectionListenersBefore) gSelectionListenersBefore(list, change, item, value);
+  UpdateBuildPageIfOpen();
+}
+
 void WireWizardManager() {
   RegisterMenuCommandHandler(WizardMenuCommand);
   WizardShellHooks shell = GetWizardShellHooks();
@@ -91,6 +100,13 @@ void WireWizardManager() {
   if (table.closeWorkWindowsExtra != CloseWorkWindowsWithWizards) gCloseWorkBefore = table.closeWorkWindowsExtra;
   table.closeWorkWindowsExtra = CloseWorkWindowsWithWizards;
   SetWindowTableHooks(table);
+  OpServiceHooks ops = GetOpServiceHooks();
+  if (ops.notifySelectionListeners != NotifySelectionWithBuildPage) gSelectionListenersBefore = ops.notifySelectionListeners;
+  ops.notifySelectionListeners = NotifySelectionWithBuildPage;
+  SetOpServiceHooks(ops);
+  DeleteSelectedHooks deletes = GetDeleteSelectedHooks();
+  deletes.refreshWizard = UpdateBuildPageIfOpen;
+  SetDeleteSelectedHooks(deletes);
   ContextMenuHooks menus = GetContextMenuHooks();
   menus.isWizardWindow = [](int16_t window) { return WizardOwnsWindow(kHoleWizard, window); };
   menus.wizardMenuChoose = DoHoleWizardMenu;

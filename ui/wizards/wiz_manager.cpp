@@ -20,6 +20,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "tools/part/tool_data_tables.h"
 #include "ui/dialogs/checker.h"
+#include "ui/wizards/hole/build_page.h"
 #include "ui/wizards/hole/hole_dlog.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_shape.h"
@@ -359,8 +360,12 @@ void SetWizardPageMaker(int32_t wizard, int16_t index, WizardPageMaker maker) {
 
 namespace {
 
+CWizDlog* MakeBuildPage() { return new CBuild(); }
+// The pages built here; a registered maker takes the place of its page's.
+const WizardPageMaker kBuiltInPages[kWizardCount][kWizardPageCount] = {{nullptr, nullptr, nullptr, MakeBuildPage}, {}};
+
 CWizDlog* MakePage(int32_t wizard, int16_t index) {
-  WizardPageMaker maker = gMakers[wizard][index];
+  WizardPageMaker maker = gMakers[wizard][index] ? gMakers[wizard][index] : kBuiltInPages[wizard][index];
   CWizDlog* page = maker ? maker() : nullptr;
   if (page && !page->HasWindow()) {
     delete page;  // its dialog could not be made (logged)

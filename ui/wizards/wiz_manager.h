@@ -164,7 +164,8 @@ void NotifyHolePage(int32_t which);
 
 // ---- Pages made by later code ------------------------------------------------------------------
 // The pages the manager makes by number: the hole wizard's pattern (2) and build (3) pages and
-// the stock wizard's first page (its page 0). An empty maker makes no page.
+// the stock wizard's first page (its page 0). A registered maker replaces the page built here
+// (the build page); an empty one gives it back. A page with neither is not made.
 using WizardPageMaker = CWizDlog* (*)();
 void SetWizardPageMaker(int32_t wizard, int16_t index, WizardPageMaker maker);
 
