@@ -115,8 +115,7 @@ void WireWizardManager() {
   hole.isHoleWizardOpen = [] { return IsWizardOpen(kHoleWizard); };
   hole.openHoleWizard = OpenHoleWizard;
   hole.closeHoleWizard = CloseHoleWizard;
-  // A hole sent to the wizard is not advanced past its kind page while the pattern and build
-  // pages it would move through are not there: each move onto them would only alert.
+  hole.advanceWizard = [](int16_t pageCount) { AdvanceWizard(kHoleWizard, pageCount); };
   hole.notifyHolePage = NotifyHolePage;
   hole.requestHolePageRefresh = RequestHolePageRefresh;
   hole.refreshHolePage = RefreshHolePage;

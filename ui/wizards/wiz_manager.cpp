@@ -24,6 +24,7 @@
 #include "ui/wizards/hole/hole_dlog.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_shape.h"
+#include "ui/wizards/hole/pattern_page.h"
 
 namespace {
 
@@ -360,9 +361,10 @@ void SetWizardPageMaker(int32_t wizard, int16_t index, WizardPageMaker maker) {
 
 namespace {
 
+CWizDlog* MakePatternPage() { return new CPattern(); }
 CWizDlog* MakeBuildPage() { return new CBuild(); }
 // The pages built here; a registered maker takes the place of its page's.
-const WizardPageMaker kBuiltInPages[kWizardCount][kWizardPageCount] = {{nullptr, nullptr, nullptr, MakeBuildPage}, {}};
+const WizardPageMaker kBuiltInPages[kWizardCount][kWizardPageCount] = {{nullptr, nullptr, MakePatternPage, MakeBuildPage}, {}};
 
 CWizDlog* MakePage(int32_t wizard, int16_t index) {
   WizardPageMaker maker = gMakers[wizard][index] ? gMakers[wizard][index] : kBuiltInPages[wizard][index];

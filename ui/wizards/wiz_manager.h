@@ -178,6 +178,10 @@ struct WizardShellHooks {
   void (*flushWindowEvents)() = nullptr;
   void (*showBoltTable)() = nullptr;
   void (*showThreadTable)() = nullptr;
+  // The geometry palette's point mode with point construction n (1 to 8) started, and the
+  // palette's mode 0 (the point mode) put back with its pictures redrawn.
+  void (*startPointConstruction)(int16_t n) = nullptr;
+  void (*resetGeoPaletteMode)() = nullptr;
 };
 void SetWizardShellHooks(const WizardShellHooks& hooks);
 const WizardShellHooks& GetWizardShellHooks();

@@ -163,7 +163,7 @@ TEST_F(DrillPageTest, AHoleFromAProcessKeepsItsValuesAndStepsAndAnUnlistedAngleI
   EXPECT_EQ(GetCheckerLine(kWizardCheckerWindow, 1), "[37] 0:183");
 }
 
-TEST_F(DrillPageTest, BackKeepsTheHoleAndNextGoesOnWithoutAPatternPage) {
+TEST_F(DrillPageTest, BackKeepsTheHoleAndNextGoesOnToThePatternPage) {
   ASSERT_NE(OpenDrillPage(), nullptr);
   Type(19, 0.3);
   Hit(kW, kWizBackItem);
@@ -173,8 +173,9 @@ TEST_F(DrillPageTest, BackKeepsTheHoleAndNextGoesOnWithoutAPatternPage) {
   EXPECT_NEAR(Value(19), 0.3, 1e-9);
   Alerts();
   Hit(kW, kWizNextItem);
-  EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 1);
-  EXPECT_EQ(Alerts(), std::vector<std::string>{"1:5"});
+  EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 2);
+  EXPECT_TRUE(Alerts().empty());
+  EXPECT_FALSE(Visible(kW));
 }
 
 }  // namespace
