@@ -19,6 +19,7 @@
 #include "tools/part/tool_list.h"
 #include "plugins/script/dialogs_tour.h"
 #include "ui/dialogs/context_menu.h"
+#include "ui/wizards/hole/bore_info_prefs.h"
 #include "ui/wizards/hole/build_page.h"
 #include "ui/wizards/wiz_manager.h"
 #include "ui/wizards/hole/hole_prefs.h"
@@ -119,6 +120,7 @@ void WireWizardManager() {
   hole.notifyHolePage = NotifyHolePage;
   hole.requestHolePageRefresh = RequestHolePageRefresh;
   hole.refreshHolePage = RefreshHolePage;
+  hole.callBoreInfo = RunBoreInfoDialog;
   SetHoleWizardHooks(hole);
   // The dialog tour opens the wizard and clicks the items of its current page.
   RegisterTourStep("HoleWizard", [](int32_t) { DoWizardCommand(1); });
