@@ -7,6 +7,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/text/wizard_strings.h"
+#include "ui/wizards/hole/back_bore_page.h"
 #include "ui/wizards/hole/drill_page.h"
 #include "ui/wizards/hole/spot_face_page.h"
 #include "ui/wizards/hole/wiz_hole.h"
@@ -17,8 +18,9 @@ constexpr int32_t kKindCount = 8;
 HolePageMaker gPageMakers[kKindCount + 1] = {};
 CWizDlog* MakeDrillPage() { return new CDrill(); }
 CWizDlog* MakeSpotFacePage() { return new CSpotFace(); }
+CWizDlog* MakeBackBorePage() { return new CBackBore(); }
 // The pages built here; a registered maker takes the place of its kind's.
-const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, nullptr, nullptr, nullptr, MakeSpotFacePage};
+const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, nullptr, nullptr, nullptr, MakeSpotFacePage, nullptr, nullptr, MakeBackBorePage};
 
 int16_t KindItem(int32_t kind) { return int16_t(kHoleShapeFirstKindItem - 1 + kind); }
 
