@@ -8,6 +8,7 @@
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/text/wizard_strings.h"
 #include "ui/wizards/hole/back_bore_page.h"
+#include "ui/wizards/hole/bore_page.h"
 #include "ui/wizards/hole/bore_thru_page.h"
 #include "ui/wizards/hole/drill_page.h"
 #include "ui/wizards/hole/spot_face_page.h"
@@ -21,8 +22,9 @@ CWizDlog* MakeDrillPage() { return new CDrill(); }
 CWizDlog* MakeSpotFacePage() { return new CSpotFace(); }
 CWizDlog* MakeBackBorePage() { return new CBackBore(); }
 CWizDlog* MakeBoreThruPage() { return new CBoreThru(); }
+CWizDlog* MakeBorePage() { return new CBore(); }
 // The pages built here; a registered maker takes the place of its kind's.
-const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, nullptr, nullptr, nullptr, MakeSpotFacePage, nullptr, MakeBoreThruPage, MakeBackBorePage};
+const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, nullptr, nullptr, nullptr, MakeSpotFacePage, MakeBorePage, MakeBoreThruPage, MakeBackBorePage};
 
 int16_t KindItem(int32_t kind) { return int16_t(kHoleShapeFirstKindItem - 1 + kind); }
 
