@@ -10,6 +10,7 @@
 #include "app/context/delete_selected.h"
 #include "app/globals.h"
 #include "app/redo_all.h"
+#include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/tile_lists.h"
 #include "document/op_services.h"
@@ -88,6 +89,8 @@ void WireWizardManager() {
   WizardShellHooks shell = GetWizardShellHooks();
   shell.toggleActionsItem = ToggleActionsItem;
   shell.alignDialogResource = AlignStoredDialog;
+  // The context menu's entries act once the windows' pending updates are drawn.
+  shell.flushWindowEvents = ProcessPendingUpdates;
   SetWizardShellHooks(shell);
   // The close of any page window ends its whole wizard (the close box and the Close command).
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
