@@ -31,6 +31,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 #include "toolpaths/solidsupport/face_outlines.h"
+#include "ui/wizards/wiz_manager.h"
 #include "ui/dialogs/cad_palette.h"
 
 #include <map>
@@ -82,6 +83,8 @@ KeyCommandTargets ProgramTargets() {
   t.cadTool = CADPalToolHit;
   t.pushUndoState = PushUndoState;
   t.operationRegionCommand = RegionCommand;
+  // The hole wizard's pattern page is current: Escape in the CAD palette hands it back.
+  t.holeWizardOnStep2 = [] { return GetWizardPageIndex(kHoleWizard) == 2; };
   return t;
 }
 
