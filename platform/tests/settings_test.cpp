@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +360,28 @@ TEST_F(SettingsTest, AFileTooLargeToReadIsKeptAsideWhole) {
   EXPECT_EQ(std::filesystem::file_size(file_ + ".bad"), text.size());
   EXPECT_TRUE(ReadWhole(file_ + ".bad") == text);
   EXPECT_EQ(SettingsReadInt(kAppKey, "PositionX", 0), 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsTest, AWindowPlaceReadsBackAndADamagedOneReadsAsNone) {
+  int16_t r[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(SettingsReadWindowPlace("HoleWizard", r));
+  EXPECT_EQ(r[0], 1);  // left as it was
+  const int16_t place[4] = {90, -140, 380, 236};
+  ASSERT_EQ(SettingsWriteWindowPlace("HoleWizard", place), SettingsStatus::ok);
+  ASSERT_TRUE(SettingsReadWindowPlace("holewizard", r));
+  EXPECT_EQ(std::vector<int16_t>(r, r + 4), std::vector<int16_t>(place, place + 4));
+  EXPECT_FALSE(SettingsReadWindowPlace("StockWizard", r));
+  const char* damaged[] = {"90 -140 380", "90 -140 380 236 7", "a b c d", "90 40000 380 236", "380 0 90 236", "0 0 0 0"};
+  for (const char* text : damaged) {
+    ASSERT_EQ(SettingsWriteString(kWindowStateSettingsKey, "StockWizard", text), SettingsStatus::ok);
+    EXPECT_FALSE(SettingsReadWindowPlace("StockWizard", r)) << text;
+  }
+  ASSERT_EQ(SettingsWriteInt(kWindowStateSettingsKey, "StockWizard", 5), SettingsStatus::ok);  // the other type
+  EXPECT_FALSE(SettingsReadWindowPlace("StockWizard", r));
 }
 
 }  // namespace
