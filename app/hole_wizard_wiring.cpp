@@ -26,6 +26,10 @@
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
 #include "ui/wizards/hole/step_processes.h"
+// Tools made from the wizard's tool requests.
+#include "document/op_services.h"
+#include "tools/part/tool_requests.h"
+#include "ui/framework/tile_moves.h"
 
 namespace {
 
@@ -159,4 +163,14 @@ void WireHoleWizard() {
   shell.closeHoleWizard = [](int32_t) { CloseHoleWizard(); };
   SetOpCommandShellHooks(shell);
   WireWizardManager();
+  // Tools made from the wizard's tool requests: numbered after the tool list's last tile in
+  // use, and the list scrolled to the new tile.
+  ToolRequestHooks requests = GetToolRequestHooks();
+  requests.toolTileCount = [] { return GetTileList(kToolListWindow).count; };
+  requests.toolTileInUse = [](int16_t tile) {
+    const TileList& list = GetTileList(kToolListWindow);
+    return list.exists ? list.exists(tile) != 0 : GetToolStatus(tile) != 0;
+  };
+  requests.scrollToolTileIntoView = [](int16_t tile) { ScrollTileList(kToolListWindow, tile); };
+  SetToolRequestHooks(requests);
 }
