@@ -30,6 +30,7 @@
 #include "document/op_services.h"
 #include "tools/part/tool_requests.h"
 #include "ui/framework/tile_moves.h"
+#include "ui/wizards/hole/tool_requests.h"
 
 namespace {
 
@@ -173,4 +174,6 @@ void WireHoleWizard() {
   };
   requests.scrollToolTileIntoView = [](int16_t tile) { ScrollTileList(kToolListWindow, tile); };
   SetToolRequestHooks(requests);
+  // The checker describes the tool a step lacks, with action lines that make it.
+  InstallToolRequestReports();
 }

@@ -23,6 +23,7 @@ resource 'STR#' (300, "Hole wizard") {
    wizards, the synchronisation chart and the dialogs that show them. */
 resource 'STR#' (0, "Wizard texts") {
 	{	/* array StringArray: 184 elements */
+	{	/* array StringArray: 186 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -45,10 +46,12 @@ resource 'STR#' (0, "Wizard texts") {
 		"Spot Face",
 		/* [11] */
 		"Blind Bore",
+		"Boring bar",
 		/* [12] */
 		"Through Bore",
 		/* [13] */
 		"Back Bore",
+		"Back boring bar",
 		/* [14] */
 		"Drill Hole Sizes",
 		/* [15] */
@@ -82,7 +85,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [29] */
 		"",
 		/* [30] */
-		"",
+		"Pitch (mm)",
 		/* [31] */
 		"",
 		/* [32] */
@@ -126,43 +129,43 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [51] */
 		"",
 		/* [52] */
-		"",
+		"Diameter",
 		/* [53] */
-		"",
+		"Type",
 		/* [54] */
-		"",
+		"Center drill",
 		/* [55] */
-		"",
+		"Reamer",
 		/* [56] */
-		"",
+		"Spot drill",
 		/* [57] */
-		"",
+		"- or -",
 		/* [58] */
-		"",
+		"Countersink",
 		/* [59] */
-		"",
+		"Body angle",
 		/* [60] */
-		"",
+		"Drill diameter",
 		/* [61] */
-		"",
+		"Flute length",
 		/* [62] */
-		"",
+		"Drill depth",
 		/* [63] */
-		"",
+		"Body diameter",
 		/* [64] */
-		"",
+		"Tip diameter",
 		/* [65] */
-		"",
+		"Tip angle",
 		/* [66] */
-		"",
+		"Overall length",
 		/* [67] */
-		"",
+		"Draft angle",
 		/* [68] */
-		"",
+		"Finish end mill",
 		/* [69] */
-		"",
+		"Countersink",
 		/* [70] */
-		"",
+		"Threads per inch",
 		/* [71] */
 		"",
 		/* [72] */
@@ -170,37 +173,37 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [73] */
 		"",
 		/* [74] */
-		"",
+		"Rough end mill",
 		/* [75] */
-		"",
+		"No tool in the part does this step. A tool that would:",
 		/* [76] */
-		"",
+		"Counterbore: no tool found",
 		/* [77] */
-		"",
+		"Finish bore: no tool found",
 		/* [78] */
-		"",
+		"Semi-finish bore: no tool found",
 		/* [79] */
-		"",
+		"Countersink: no tool found",
 		/* [80] */
-		"",
+		"Rough bore: no tool found",
 		/* [81] */
-		"",
+		"The rough boring bar is sized from the semi-finish bar,",
 		/* [82] */
-		"",
+		"then check the hole again.",
 		/* [83] */
-		"",
+		"Rough back bore: no tool found",
 		/* [84] */
-		"",
+		"Semi-finish back bore: no tool found",
 		/* [85] */
-		"",
+		"Finish back bore: no tool found",
 		/* [86] */
-		"",
+		"Circle mill: no tool found",
 		/* [87] */
-		"",
+		"Chamfer mill: no tool found",
 		/* [88] */
-		"",
+		"Finish mill: no tool found",
 		/* [89] */
-		"",
+		"Rough mill: no tool found",
 		/* [90] */
 		"The angle lists are complete.",
 		/* [91] */
@@ -214,25 +217,25 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [95] */
 		"No chamfer angle is known: add one to the preferences or use a chamfering tool.",
 		/* [96] */
-		"",
+		"the preferences ask for a finish mill other than the rough mill.",
 		/* [97] */
-		"",
+		"The only finish mill found is the rough mill;",
 		/* [98] */
-		"",
+		"Spot: no tool found",
 		/* [99] */
-		"",
+		"Pilot drill: no tool found",
 		/* [100] */
-		"",
+		"Ream: no tool found",
 		/* [101] */
-		"",
+		"Rough ream: no tool found",
 		/* [102] */
-		"",
+		"Drill: no tool found",
 		/* [103] */
-		"",
+		"Chamfer: no tool found",
 		/* [104] */
-		"",
+		"Rigid tap",
 		/* [105] */
-		"",
+		"Tap: no tool found",
 		/* [106] */
 		"Spot drill",
 		/* [107] */
@@ -245,6 +248,7 @@ resource 'STR#' (0, "Wizard texts") {
 		"Pre-drill for ream",
 		/* [111] */
 		"Spot face",
+		"Spot face tool",
 		/* [112] */
 		"Rough bore",
 		/* [113] */
@@ -272,7 +276,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [124] */
 		"Build",
 		/* [125] */
-		"",
+		"for a drill of diameter",
 		/* [126] */
 		"pilot",
 		/* [127] */
@@ -284,13 +288,13 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [130] */
 		"Semi-finish bore",
 		/* [131] */
-		"",
+		"Pilot drill",
 		/* [132] */
-		"",
+		"Drill",
 		/* [133] */
-		"",
+		"Flute length",
 		/* [134] */
-		"",
+		"A flat-bottomed cutter with a small corner radius",
 		/* [135] */
 		"",
 		/* [136] */
@@ -298,11 +302,11 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [137] */
 		"Steps and tools",
 		/* [138] */
-		"",
+		"which has not been found yet: add the semi-finish bar first,",
 		/* [139] */
-		"",
+		"Add another finish end mill or change the preferences.",
 		/* [140] */
-		"",
+		"(corner radius 0.01) cuts the counterbore floor.",
 		/* [141] */
 		"",
 		/* [142] */
@@ -322,13 +326,13 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [149] */
 		"The chamfer size is negative.",
 		/* [150] */
-		"",
+		"The chamfer with its clearance is wider than the counterbore:",
 		/* [151] */
-		"",
+		"no tool is requested for the chamfer.",
 		/* [152] */
-		"",
+		"The bolt hole has no counterbore:",
 		/* [153] */
-		"",
+		"no counterbore tool is requested.",
 		/* [154] */
 		"Press Build to make the missing tools and the processes.",
 		/* [155] */
@@ -391,6 +395,63 @@ resource 'STR#' (0, "Wizard texts") {
 		"chamfer angle: the first angle of the list is shown.",
 		/* [184] */
 		"tip angle: the first angle of the list is shown."
+		"Make this tool",
+		/* [159] */
+		"Make a rough end mill",
+		/* [160] */
+		"Make a finish end mill",
+		/* [161] */
+		"Make a spot drill",
+		/* [162] */
+		"Make a center drill",
+		/* [163] */
+		"Make a countersink",
+		/* [164] */
+		"Make a drill",
+		/* [165] */
+		"- or -",
+		/* [166] */
+		"This tapered end mill is wider than the largest milling cutter of the preferences: no tool is requested.",
+		/* [167] */
+		"",
+		/* [168] */
+		"",
+		/* [169] */
+		"",
+		/* [170] */
+		"",
+		/* [171] */
+		"",
+		/* [172] */
+		"",
+		/* [173] */
+		"",
+		/* [174] */
+		"",
+		/* [175] */
+		"",
+		/* [176] */
+		"",
+		/* [177] */
+		"",
+		/* [178] */
+		"",
+		/* [179] */
+		"",
+		/* [180] */
+		"",
+		/* [181] */
+		"",
+		/* [182] */
+		"",
+		/* [183] */
+		"",
+		/* [184] */
+		"",
+		/* [185] */
+		"Make the pilot drill and the drill",
+		/* [186] */
+		"Make a spot face tool"
 	}
 };
 
