@@ -263,4 +263,51 @@ TEST_F(HoleWizardRun, ADescribedHoleBecomesOneDrillingPerStepAndComesBackWithIts
   }
 }
 
+// Without a spot drill in the part the wizard's checker offers one: activating its line makes
+// the tool after the part's last, the next match gives the spot step that tool, and the posted
+// program changes to it before spotting the six points.
+TEST_F(HoleWizardRun, TheCheckersSpotDrillLineMakesTheMissingToolAndTheSpotStepTakesIt) {
+  const std::string nc = where_.root + "spot.ngc";
+  const std::string script =
+      "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
+      "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
+      Click(2, kActionsItem4H, kActionsItem4V) + MenuChoice(4, 12) +
+      "@CMD REDO_OP 4\n"
+      "@CMD RUN_PLUGIN 1 CODE 7 \"HoleProbe.so\"\n"
+      "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
+      "POST_PROGRAM \"" + nc + "\"\n"
+      "@CMD PROCESS_POST 0 COMMENTS 1\n"
+      "@CMD NO_SAVE_CLOSE\n"
+      "@CMD EXIT\n";
+  const programrun::ProgramRun run = Run(script);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string record = programrun::ReadText(record_);
+  const std::string qa = programrun::ReadText(where_.root + "qa.txt");
+  ASSERT_NE(After(record, "steps"), "<none>") << "the probe did not run\n" << run.output << qa;
+  EXPECT_EQ(After(record, "steps"), "0 1 3") << record;
+  EXPECT_EQ(After(record, "missing"), "1") << record;
+  EXPECT_EQ(After(record, "spot action"), "found") << record;
+  // Tool 11 is the part's last: the spot drill is 12, below the drill's 0.25 on sixteenths.
+  EXPECT_EQ(After(record, "tool 12 type"), "8 diameter 0.1875") << record;
+  EXPECT_EQ(After(record, "tool 13 type"), "<none>") << record;
+  EXPECT_EQ(After(record, "missing again"), "0") << record;
+  EXPECT_EQ(After(record, "step 0 tool"), "12") << record;
+  EXPECT_EQ(After(record, "op 4 tool"), "12 status 2") << record;
+  EXPECT_EQ(qa.find("Error"), std::string::npos) << qa;
+
+  ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
+  const std::string tools = where_.root + "tools.tbl";
+  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
+                       << "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n";
+  std::string canon;
+  const int status = Interpret(nc, tools, &canon);
+  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
+  EXPECT_NE(canon.find("SELECT_TOOL(12)"), std::string::npos) << canon;
+  std::map<int, std::vector<HoleVisit>> byTool;
+  for (const HoleVisit& v : HoleVisits(canon)) byTool[v.tool].push_back(v);
+  EXPECT_EQ(byTool[12].size(), 6u) << canon;
+}
+
 }  // namespace

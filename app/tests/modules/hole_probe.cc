@@ -23,6 +23,9 @@
 #include "ui/wizards/hole/step_processes.h"
 #include "ui/wizards/hole/step_tools.h"
 #include "ui/wizards/hole/wiz_hole.h"
+// The missing-tool reports and their checker lines.
+#include "toolkit/text/wizard_strings.h"
+#include "ui/dialogs/checker.h"
 
 using HoleWiz::HoleRecord;
 
@@ -117,6 +120,53 @@ void Report() {
   else Record("saved none");
 }
 
+// The same hole without a spot drill in the part: the checker says which spot drill would do,
+// its action line makes it, and the next match gives the spot step the new tool.
+void BuildWithMissingSpotDrill() {
+  AddTool(11, 11, 0.5, 90);
+  OpenChecker(kWizardCheckerWindow, false);
+  ClearChecker(kWizardCheckerWindow);
+  SetHoleKind(kDrillHole);
+  SetDiameter(2 * GetMTlRad(3));
+  SetDepth(0.5);
+  SetChamferSize(0.02);
+  SetChamferAngle(45);
+  SetTipAngle(118);
+  SetClearance(0.1);
+  SetTopZ(0);
+  DefaultSteps();
+  std::string steps;
+  for (int32_t s = 0; s < kHoleStepCount; ++s)
+    if (GetStepWanted(s)) steps += " " + std::to_string(s);
+  Record("steps%s", steps.c_str());
+  Record("missing %d", int(MatchCurrentHoleTools()));
+  const std::string make = GetWizardString0(161, nullptr);
+  int actions = 0;
+  CheckerLinkProc proc = nullptr;
+  Handle data = nullptr;
+  if (CChecker* c = CheckerOf(kWizardCheckerWindow))
+    for (const CheckerLine& l : c->Lines()) {
+      if (!l.callback) continue;
+      ++actions;
+      if (l.text == make && !proc) {
+        proc = l.callback;
+        data = l.data;
+      }
+    }
+  Record("actions %d", actions);
+  Record("spot action %s", proc ? "found" : "none");
+  if (proc) proc(data);
+  for (int32_t n = 1; n <= 999; ++n)
+    if (GetToolStatus(n) != 0) Record("tool %d type %d diameter %g", int(n), int(GetMTlType(n)), 2 * GetMTlRad(n));
+  Record("missing again %d", int(MatchCurrentHoleTools()));
+  for (int32_t s = 0; s < kHoleStepCount; ++s)
+    if (GetStepWanted(s)) Record("step %d tool %d", int(s), int(GetStepTool(s)));
+  CreateCurrentHoleProcesses();
+  FinishHoleWizard();
+  for (int16_t op = 1; op <= 20; ++op)
+    if (GetOpStatus(op) != 0) Record("op %d tool %d status %d", int(op), int(GetOpTool(op)), int(GetOpStatus(op)));
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,6 +177,7 @@ int32_t init_plugin(char* title) {
 int32_t dispatch(int32_t command) {
   if (command == 5) Build();
   if (command == 6) Report();
+  if (command == 7) BuildWithMissingSpotDrill();
   return 0;
 }
 int32_t unload(int32_t) { return 0; }
