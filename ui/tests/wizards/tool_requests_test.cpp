@@ -517,5 +517,177 @@ TEST_F(ReportTest, AStepOutsideTheHoleStepsWritesNothing) {
   EXPECT_TRUE(Lines().empty());
 }
 
+// The remaining steps' requests against the Part's formulas, worked here: each case sets a hole,
+// reports one step and checks the types offered and the bounds of each request.
+TEST_F(ReportTest, EachStepsRequestsFollowTheHoleAndThePreferences) {
+  struct Case {
+    const char* what;
+    int16_t step;
+    void (*hole)();
+    std::vector<int32_t> types;
+    void (*check)(const std::vector<ToolRequest>&);
+  };
+  const double rd = 0.5 + 0.04 + 0.1;  // a 0.5 drill with a 0.02 chamfer and 0.05 clearance a side
+  static double sRd;
+  sRd = rd;
+  const Case cases[] = {
+      {"counterbore: a spot face tool or either end mill", CounterboreStep,
+       [] {
+         SetHoleKind(kBoltHole);
+         SetDiameter(0.3);
+         SetDepth(1);
+         SetHeadStyle(1);
+         SetSecondDiameter(0.5);
+         SetSecondDepth(0.3);
+       },
+       {13, 0, 1},
+       [](const std::vector<ToolRequest>& rs) {
+         for (const ToolRequest& r : rs) {
+           ExpectBound(r.diameter, Equal, 0.5, "diameter");
+           ExpectBound(r.cornerRadius, Equal, 0.01, "corner");
+           ExpectBound(r.fluteLength, GreaterOrEqual, 0.8, "flute");
+           ExpectBound(r.length, GreaterOrEqual, 1.6, "length");
+         }
+       }},
+      {"rough mill above the largest cutter", RoughMillStep,
+       [] {
+         SetHoleKind(kBoreHole);
+         SetDiameter(2.0);
+         SetDepth(1);
+         SetSecondDiameter(1.5);
+         SetSecondDepth(1);
+       },
+       {0, 1},
+       [](const std::vector<ToolRequest>& rs) {
+         for (const ToolRequest& r : rs) {
+           ExpectBound(r.diameter, LessOrEqual, 1.0, "diameter");
+           ExpectBound(r.fluteLength, LessOrEqual, 2.0, "flute");
+           ExpectBound(r.length, GreaterOrEqual, 4.0, "length");
+           ExpectBound(r.cornerRadius, Equal, 0, "corner");
+         }
+       }},
+      {"countersink between the clearance and the oversize", CountersinkStep,
+       [] {
+         SetHoleKind(kDrillHole);
+         SetDiameter(0.5);
+         SetDepth(0.5);
+         SetChamferSize(0.02);
+         SetChamferAngle(45);
+       },
+       {11},
+       [](const std::vector<ToolRequest>& rs) {
+         ExpectBound(rs[0].diameter, GreaterOrEqual, 0.64, "diameter");
+         ExpectBound(rs[0].diameterLimit, LessOrEqual, 0.74, "limit");
+         ExpectBound(rs[0].tipAngle, Equal, 90, "tip");
+         ExpectBound(rs[0].fluteLength, GreaterOrEqual, 1.14, "flute");
+         ExpectBound(rs[0].length, GreaterOrEqual, 2.28, "length");
+       }},
+      {"finish bore", FinishBoreStep,
+       [] {
+         SetHoleKind(kBoreHole);
+         SetDiameter(1.0);
+         SetDepth(1);
+       },
+       {9},
+       [](const std::vector<ToolRequest>& rs) {
+         ExpectBound(rs[0].diameter, Equal, 1.0, "diameter");
+         ExpectBound(rs[0].fluteLength, Equal, 2.0, "flute");
+         ExpectBound(rs[0].length, GreaterOrEqual, 4.0, "length");
+       }},
+      {"semi back bore before a finish back bore", SemiBackBoreStep,
+       [] {
+         SetHoleKind(kBackBoreHole);
+         SetDiameter(1.0);
+         SetDepth(0.5);
+         SetStepWanted(FinishBackBoreStep, 1);
+       },
+       {16},
+       [](const std::vector<ToolRequest>& rs) {
+         const double a = BoreAllowance('A'), b = BoreAllowance('B');
+         EXPECT_GT(a, b);
+         ExpectBound(rs[0].diameter, GreaterOrEqual, 1.0 - a, "diameter");
+         ExpectBound(rs[0].diameterLimit, LessOrEqual, 1.0 - b, "limit");
+         ExpectBound(rs[0].fluteLength, GreaterOrEqual, 1.5 - a, "flute");
+       }},
+      {"spot by a centre drill alone", SpotStep,
+       [] {
+         SetHoleKind(kDrillHole);
+         SetDiameter(0.5);
+         SetDepth(0.5);
+         SetChamferSize(0);
+         SetTipAngle(118);
+         SetDepthToFullDiameter(1);
+       },
+       {7},
+       [](const std::vector<ToolRequest>& rs) {
+         ExpectBound(rs[0].diameter, Equal, 0.5, "diameter");
+         ExpectBound(rs[0].fluteLength, GreaterOrEqual, 1.0, "flute");
+         ExpectBound(rs[0].length, GreaterOrEqual, 2.0, "length");
+         ExpectBound(rs[0].tipAngle, Equal, 118, "tip");
+         ExpectBound(rs[0].shankDiameter, GreaterOrEqual, 0.5, "shank");
+       }},
+      {"spot by a centre drill whose body chamfers", SpotStep,
+       [] {
+         SetHoleKind(kDrillHole);
+         SetDiameter(0.5);
+         SetDepth(0.5);
+         SetChamferSize(0.02);
+         SetChamferAngle(45);
+         SetTipAngle(118);
+         SetDepthToFullDiameter(1);
+       },
+       {7},
+       [](const std::vector<ToolRequest>& rs) {
+         // The chamfer's cone over 0.04 at 45 degrees is 0.02 deep.
+         ExpectBound(rs[0].diameter, Equal, 0.5, "diameter");
+         ExpectBound(rs[0].shankDiameter, GreaterOrEqual, sRd, "shank");
+         ExpectBound(rs[0].fluteLength, LessOrEqual, 0.48, "flute");
+         ExpectBound(rs[0].length, GreaterOrEqual, 0.96, "length");
+         ExpectBound(rs[0].draftAngle, Equal, 45, "draft");
+       }},
+      {"a spot that chamfers before the drill: a centre drill or a spot drill", SpotStep,
+       [] {
+         SetHoleKind(kDrillHole);
+         SetDiameter(0.5);
+         SetDepth(0.5);
+         SetChamferSize(0.02);
+         SetChamferAngle(45);
+         SetTipAngle(118);
+         SetDepthToFullDiameter(1);
+         SetStepWanted(DrillStep, 1);
+       },
+       {7, 8},
+       [](const std::vector<ToolRequest>& rs) {
+         ExpectBound(rs[0].diameter, Less, 0.5, "centre diameter");
+         ExpectBound(rs[0].shankDiameter, GreaterOrEqual, sRd, "centre shank");
+         ExpectBound(rs[0].draftAngle, Equal, 45, "centre draft");
+         ExpectBound(rs[0].fluteLength, Less, 0.5, "centre flute");
+         ExpectBound(rs[0].length, GreaterOrEqual, 1.0, "centre length");
+         const double p = 0.5 + Cone(59, 0.5);
+         ExpectBound(rs[1].diameter, GreaterOrEqual, sRd, "spot diameter");
+         ExpectBound(rs[1].tipAngle, Equal, 90, "spot tip");
+         ExpectBound(rs[1].fluteLength, GreaterOrEqual, p + sRd, "spot flute");
+         ExpectBound(rs[1].length, GreaterOrEqual, 2 * (p + sRd), "spot length");
+         ExpectBound(rs[1].draftAngle, Equal, 45, "the centre drill's draft stays");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearChecker(kWizardCheckerWindow);
+    DeleteHole();
+    c.hole();
+    ReportMissingTool(c.step);
+    std::vector<int32_t> types;
+    std::vector<ToolRequest> requests;
+    for (const Action& a : Actions()) {
+      ASSERT_EQ(a.requests.size(), 1u) << a.text;
+      types.push_back(a.requests[0].type);
+      requests.push_back(a.requests[0]);
+    }
+    EXPECT_EQ(types, c.types);
+    if (types == c.types) c.check(requests);
+  }
+}
+
 }  // namespace
 }  // namespace holetest
