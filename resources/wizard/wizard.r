@@ -22,7 +22,6 @@ resource 'STR#' (300, "Hole wizard") {
 /* The wizards' indexed texts (GetWizardString0 to GetWizardString2); their entries come with the
    wizards, the synchronisation chart and the dialogs that show them. */
 resource 'STR#' (0, "Wizard texts") {
-	{	/* array StringArray: 184 elements */
 	{	/* array StringArray: 186 elements */
 		/* [1] */
 		"",
@@ -46,12 +45,10 @@ resource 'STR#' (0, "Wizard texts") {
 		"Spot Face",
 		/* [11] */
 		"Blind Bore",
-		"Boring bar",
 		/* [12] */
 		"Through Bore",
 		/* [13] */
 		"Back Bore",
-		"Back boring bar",
 		/* [14] */
 		"Drill Hole Sizes",
 		/* [15] */
@@ -248,7 +245,6 @@ resource 'STR#' (0, "Wizard texts") {
 		"Pre-drill for ream",
 		/* [111] */
 		"Spot face",
-		"Spot face tool",
 		/* [112] */
 		"Rough bore",
 		/* [113] */
@@ -342,23 +338,23 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [157] */
 		"There is nothing to check.",
 		/* [158] */
-		"",
+		"Make this tool",
 		/* [159] */
-		"",
+		"Make a rough end mill",
 		/* [160] */
-		"",
+		"Make a finish end mill",
 		/* [161] */
-		"",
+		"Make a spot drill",
 		/* [162] */
-		"",
+		"Make a center drill",
 		/* [163] */
-		"",
+		"Make a countersink",
 		/* [164] */
-		"",
+		"Make a drill",
 		/* [165] */
-		"",
+		"- or -",
 		/* [166] */
-		"",
+		"This tapered end mill is wider than the largest milling cutter of the preferences: no tool is requested.",
 		/* [167] */
 		"These steps are switched off:",
 		/* [168] */
@@ -394,60 +390,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [183] */
 		"chamfer angle: the first angle of the list is shown.",
 		/* [184] */
-		"tip angle: the first angle of the list is shown."
-		"Make this tool",
-		/* [159] */
-		"Make a rough end mill",
-		/* [160] */
-		"Make a finish end mill",
-		/* [161] */
-		"Make a spot drill",
-		/* [162] */
-		"Make a center drill",
-		/* [163] */
-		"Make a countersink",
-		/* [164] */
-		"Make a drill",
-		/* [165] */
-		"- or -",
-		/* [166] */
-		"This tapered end mill is wider than the largest milling cutter of the preferences: no tool is requested.",
-		/* [167] */
-		"",
-		/* [168] */
-		"",
-		/* [169] */
-		"",
-		/* [170] */
-		"",
-		/* [171] */
-		"",
-		/* [172] */
-		"",
-		/* [173] */
-		"",
-		/* [174] */
-		"",
-		/* [175] */
-		"",
-		/* [176] */
-		"",
-		/* [177] */
-		"",
-		/* [178] */
-		"",
-		/* [179] */
-		"",
-		/* [180] */
-		"",
-		/* [181] */
-		"",
-		/* [182] */
-		"",
-		/* [183] */
-		"",
-		/* [184] */
-		"",
+		"tip angle: the first angle of the list is shown.",
 		/* [185] */
 		"Make the pilot drill and the drill",
 		/* [186] */
