@@ -25,6 +25,8 @@
 #include "toolkit/layout/window_registry.h"
 #include "ui/framework/display_toolbar.h"
 #include "ui/prefs/graphics_prefs_window.h"
+// The prompt palettes of the Help menu.
+#include "ui/dialogs/prompt_palettes.h"
 
 #include <cstring>
 
@@ -142,13 +144,12 @@ void HelpCommand(int16_t menuId, int32_t command) {
     }
     case 87: {  // prompts; off also ends their detail
       const bool on = !GetPromptsOn();
+      const bool wasEditable = GetPromptDetail();
       SetPrompts(on, on && GetPromptDetail());
       CheckCommand(menuId, 87, on);
-      if (!on) {
-        UpdatePrompt(10);
-        UpdatePrompt(13);
-        CheckCommand(menuId, 89, false);
-      }
+      // The prompt palettes: made or closed (an edited sentence kept first).
+      PromptsCommand(87, !on, wasEditable);
+      if (!on) CheckCommand(menuId, 89, false);
       return;
     }
     case 88: {  // balloon detail; on also turns balloon help on
@@ -160,7 +161,10 @@ void HelpCommand(int16_t menuId, int32_t command) {
     }
     case 89: {  // prompt detail; on also turns prompts on
       const bool detail = !GetPromptDetail();
+      const bool wasShown = GetPromptsOn();
       SetPrompts(detail || GetPromptsOn(), detail);
+      // The prompt palettes: their sentences editable or not, made when they were hidden.
+      PromptsCommand(89, wasShown, !detail);
       CheckCommand(menuId, 89, detail);
       if (detail) CheckCommand(menuId, 87, true);
       return;

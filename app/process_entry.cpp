@@ -40,6 +40,7 @@
 #include "app/help_tips_wiring.h"
 #include "app/native_windows_wiring.h"
 #include "app/display_periphery_wiring.h"
+#include "app/small_geometry_dialogs_wiring.h"
 
 #include "app/document_requests.h"
 #include "app/globals.h"
@@ -311,6 +312,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireOpModifiers();
   WireHoleWizard();
   WireCADPalette();
+  // The small geometry dialogs and the prompt palettes.
+  WireSmallGeometryDialogs();
   WireShellWindowSetups();
   WireAutoTrace();
   // Before the context menus: a control-click is left to them, every other click picks here.

@@ -2,6 +2,7 @@
 
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
+#include "platform/vecmat.h"
 #include "services/alerts.h"
 #include "services/counted_strings.h"
 
@@ -86,3 +87,7 @@ StringPtr GetWrapAxisLabelStr(StringPtr dst, int16_t cs, int32_t k, int32_t* row
 }
 
 bool IsDiameterCS(int16_t cs) { return !DiameterSuppressed() && IsLatheCS(cs); }
+
+void AdaptPointToCS(TPt3d& point) {
+  if (IsDiameterCS(GetCurCS())) point.y *= 0.5;
+}

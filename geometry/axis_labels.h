@@ -18,3 +18,8 @@ StringPtr GetWrapAxisLabelStr(StringPtr dst, int16_t cs, int32_t k, int32_t* row
 
 // Radial values of the CS are shown as diameters.
 bool IsDiameterCS(int16_t cs);
+
+// A point typed in the current CS (its radial Y value as shown) converted to the values the
+// geometry keeps: in a diameter CS the typed diameter becomes a radius; otherwise unchanged.
+struct TPt3d;
+void AdaptPointToCS(TPt3d& point);

@@ -14,3 +14,10 @@ void ZMKXCollapseWindow(WindowPtr window, int16_t width, bool collapse);
 bool ZMKXIsWindowCollapsed(WindowPtr window);
 // Moves window to the anchor's content top-left.
 void ZMKXAlignWindow(WindowPtr anchor, WindowPtr window);
+
+// The toolbox's own prompt of a palette window in native mode: a state (0 none, 1 a text shown)
+// and the text, kept with the window until it is disposed or cleared. Off native mode nothing
+// reads it; the prompt palettes show their own windows then.
+void ZMKXSetPromptState(WindowPtr window, int32_t state, const char* text);
+int32_t ZMKXGetPromptState(WindowPtr window);       // 0 for no window or none set
+const char* ZMKXGetPromptStateText(WindowPtr window);  // "" for none

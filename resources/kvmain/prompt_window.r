@@ -2,7 +2,7 @@
 # (4, 6, 8, 10: text-picture switches), fields (5, 7, 9, 11) and unit texts (14 to 17); the extra
 # numeric layout 12 (check), 13 (field, frame 18), 19 to 21; the picture buttons 22 to 25; 26 the
 # extra command; 27 to 30 the status text and frames; three coordinate rows from 31, 41 and 51
-# (X, Y, Z fields each with its frame and letter, then the row's label).
+# (X, Y, Z fields each with its frame and letter, then the row's label: 40, 50 and 60).
 resource 'DLOG' (14002, "Prompt") {
 	{60, 90, 300, 390},
 	noGrowDocProc,
@@ -15,7 +15,7 @@ resource 'DLOG' (14002, "Prompt") {
 };
 
 resource 'DITL' (14002, "Prompt") {
-	{	/* array DITLarray: 59 elements */
+	{	/* array DITLarray: 60 elements */
 		/* [1] */
 		{176, 8, 196, 68},
 		Button {
@@ -348,6 +348,12 @@ resource 'DITL' (14002, "Prompt") {
 		StaticText {
 			enabled,
 			"Z"
+		},
+		/* [60] */
+		{258, 4, 274, 38},
+		StaticText {
+			enabled,
+			""
 		}
 	}
 };

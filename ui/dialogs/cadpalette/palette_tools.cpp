@@ -10,6 +10,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cam_profile.h"
+#include "ui/dialogs/ellipse_dialog.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 
@@ -213,7 +214,8 @@ void HandleShapeTools(int16_t item) {
         else
           OpenCamDialog();
         break;
-      default: break;  // the ellipse (154) and gear (168) dialogs have no owner yet
+      case 4: ToggleEllipseDialog(TKGetItemValue(kCADPalWindow, item) != 0); break;
+      default: break;  // the gear dialog (168) has no owner yet
     }
     if (CCADPal* palette = OpenCADPal()) DrawCADSubPaletteImage(palette, kShapeTools);
     if (WindowPtr w = GetWindowOfNumber(kCADPalWindow)) InvalWindowRect(w, &w->portRect);
@@ -227,4 +229,12 @@ void HandleShapeTools(int16_t item) {
   } else if (f == 10) {
     MainFunction(12);
   }
+}
+
+void ReleasePaletteTool(int32_t function) {
+  if (function < 0 || function > 6 || CurrentCADSubPalette() != kShapeTools) return;
+  const int16_t item = int16_t(10 + function);
+  if (!GetWindowOfNumber(kCADPalWindow) || !TKGetItemValue(kCADPalWindow, item)) return;
+  TKSetItemValue(kCADPalWindow, item, 0, true);
+  if (CCADPal* palette = OpenCADPal()) DrawCADSubPaletteImage(palette, kShapeTools);
 }

@@ -51,3 +51,6 @@ int32_t ShapeToolFunction(int16_t item);
 // the cam dialog, window 169), then the sub-palette's image is drawn again; 13 goes to the
 // chains, 8 resets the palette, 9 and 10 are the main level's 11 and 12.
 void HandleShapeTools(int16_t item);
+// A shapes tool's window closed on its own: while the palette shows the shapes its item (the
+// function's, 0 to 6) is turned off and the sub-palette's image drawn again.
+void ReleasePaletteTool(int32_t function);

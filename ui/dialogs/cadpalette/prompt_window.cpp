@@ -1,4 +1,5 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
+#include "ui/dialogs/coord_rows.h"
 
 #include "geometry/constructions/construction_io.h"
 #include "platform/dialogs.h"
@@ -92,6 +93,8 @@ void SetupPromptWindow(const PromptRecord& rec) {
 
   PromptRecord& current = CurrentPromptRecord();
   current = rec;
+  // The coordinate rows start from this record's captions, every box off.
+  CopyCoordRowsTemplate(GetCoordRowsState(), rec);
   for (PromptPickMark& m : current.marks) m = PromptPickMark{0, 0};
 
   for (int n = 0; n < 4; ++n) {
@@ -191,6 +194,12 @@ void HandlePromptItem(int16_t item) {
       return;
     case 13:
       if (gHooks.runExtraCommand) gHooks.runExtraCommand();
+      return;
+    case 14:
+    case 15:
+    case 16:
+      // The boxes of the three inputs: typed coordinates in a row instead of a pick.
+      HandleCoordRowCheck(item);
       return;
     default:
       return;

@@ -1,0 +1,43 @@
+#include "app/small_geometry_dialogs_wiring.h"
+
+#include <cstring>
+
+#include "app/event_pending.h"
+#include "app/globals.h"
+#include "app/idle.h"
+#include "app/window_open_commands.h"
+#include "app/window_table.h"
+#include "ui/dialogs/prompt_palettes.h"
+
+namespace {
+
+// "PromptTextIdle" runs while the prompts are editable: their typed changes are noticed.
+bool PromptIdleStep(const char* name) {
+  if (!name || std::strcmp(name, "PromptTextIdle") != 0) return false;
+  IdlePrompts();
+  return true;
+}
+
+void WirePromptPalettes() {
+  PromptPaletteHooks prompts = GetPromptPaletteHooks();
+  prompts.promptsShown = GetPromptsOn;
+  prompts.promptsEditable = GetPromptDetail;
+  prompts.paletteMode = [] { return gMainPaletteMode; };
+  prompts.creationState = [] { return gPaletteToolState; };
+  SetPromptPaletteHooks(prompts);
+  // The idle loop asks for windows 10 and 13 every 60 ticks while prompts are shown.
+  EventPendingHooks events = GetEventPendingHooks();
+  events.updatePrompt = [](int16_t n) {
+    if (GetPromptsOn()) ShowPromptText(n);
+  };
+  SetEventPendingHooks(events);
+  RegisterIdleStepHandler(PromptIdleStep);
+  WindowOpenCommandHooks open = GetWindowOpenCommandHooks();
+  open.promptsShown = GetPromptsOn;
+  open.placePromptWindow = [](int16_t window, bool keepOnScreen) { PlacePromptWindow(window, keepOnScreen); };
+  SetWindowOpenCommandHooks(open);
+}
+
+}  // namespace
+
+void WireSmallGeometryDialogs() { WirePromptPalettes(); }
