@@ -17,6 +17,7 @@
 #include "ui/dialogs/cadpalette/palette_levels.h"
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
+#include "ui/dialogs/point_on_arc.h"
 
 void WirePromptWindow() {
   // The constructions' palette state and the shell's tool state are one value.
@@ -41,6 +42,8 @@ void WirePromptWindow() {
   RegisterCADPaletteLevels();
   PaletteToolHooks tools;
   tools.plainLathe = IsPlainLathe;
+  // The point-on-arc dialog of the point tools (window 190).
+  tools.pointOnArcDialog = OpenPointOnArcDialog;
   SetPaletteToolHooks(tools);
   WindowOpenerHooks openers = GetWindowOpenerHooks();
   // A prompt state entered selects the first field's text; the palette shows the items of the

@@ -7,6 +7,9 @@
 #include "app/idle.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
+#include "plugins/script/dialogs_tour.h"
+#include "ui/dialogs/ellipse_dialog.h"
+#include "ui/dialogs/point_on_arc.h"
 #include "ui/dialogs/prompt_palettes.h"
 
 namespace {
@@ -38,6 +41,15 @@ void WirePromptPalettes() {
   SetWindowOpenCommandHooks(open);
 }
 
+// The dialogs tour opens each dialog by its step and closes it by its window number.
+void WireTourSteps() {
+  RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
+  RegisterTourStep("EllipseDialog", [](int32_t) { ToggleEllipseDialog(true); });
+}
+
 }  // namespace
 
-void WireSmallGeometryDialogs() { WirePromptPalettes(); }
+void WireSmallGeometryDialogs() {
+  WirePromptPalettes();
+  WireTourSteps();
+}

@@ -1,5 +1,5 @@
 resource 'STR#' (5, "Geometry context menu") {
-	{	/* array StringArray: 60 elements */
+	{	/* array StringArray: 63 elements */
 		/* [1] */
 		"Surface speed (m/min)",
 		/* [2] */
@@ -119,7 +119,13 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [59] */
 		"",
 		/* [60] */
-		"Hole feature"
+		"Hole feature",
+		/* [61] */
+		"",
+		/* [62] */
+		"",
+		/* [63] */
+		"Diameter"
 	}
 };
 

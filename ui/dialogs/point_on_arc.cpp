@@ -85,6 +85,10 @@ PTonArc::PTonArc() : CDlog(kPointOnArcDialog, kPointOnArcWindow, false) {
   ShowWindowSlot(w, true);
 }
 
+PTonArc::~PTonArc() {
+  if (HasWindow()) SaveValues();
+}
+
 void PTonArc::UpdateLabels() {
   if (!HasWindow()) return;
   const int16_t w = GetWindowNumber(), cs = GetCurCS();

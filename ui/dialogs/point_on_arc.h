@@ -23,6 +23,7 @@ double PointOnArcAngle(double x, double y);
 class PTonArc : public CDlog {
  public:
   PTonArc();
+  ~PTonArc() override;  // the values kept for the next one
   void ItemHit(int16_t item, EventRecord& event) override;
   void SaveValues() override;
   void Refresh() override;
