@@ -8,7 +8,9 @@
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "plugins/script/dialogs_tour.h"
+#include "toolkit/dlog/cdlog.h"
 #include "ui/dialogs/ellipse_dialog.h"
+#include "ui/dialogs/gear_dialog.h"
 #include "ui/dialogs/point_on_arc.h"
 #include "ui/dialogs/prompt_palettes.h"
 
@@ -45,6 +47,9 @@ void WirePromptPalettes() {
 void WireTourSteps() {
   RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
   RegisterTourStep("EllipseDialog", [](int32_t) { ToggleEllipseDialog(true); });
+  RegisterTourStep("GearDialog", [](int32_t) {
+    if (!DialogObjectOf(kGearWindow)) ToggleGearDialog();
+  });
 }
 
 }  // namespace

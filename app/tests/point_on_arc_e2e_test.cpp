@@ -59,7 +59,7 @@ std::vector<PointRow> PartPoints(const std::string& path) {
       const WGRec* r = GetWGRec(GetCurWG());
       for (int32_t i = 1, n = r ? r->pointCount : 0; i <= n; ++i) {
         trPoint p{};
-        if (GetPointRecord(i, false, p) && !IsDeletedStatus(p.status) && p.status != 0)
+        if (GetPointRecord(i, false, p) && !IsDeletedStatus(p.status))
           out.push_back(PointRow{p.x, p.y, p.z});
       }
       ReleaseWGTable();
@@ -90,7 +90,7 @@ TEST(PointOnArcProgram, ThePointTypedByAngleAndRadiusIsSavedWithThePart) {
   script += "MENU_SELECT " + std::to_string(long(kViewMenu) * 65536 + items[0]) + " 0\n";
   script += Click(2, 15, 40);  // the palette closed
   script += "SAVE_AS \"" + copy + "\"\n";
-  script += "@CMD ERR_END\n@CMD EXIT\n";
+  script += "@CMD DUMP_GEOM_COUNTS\n@CMD ERR_END\n@CMD EXIT\n";
   std::ofstream(where.root + "script.txt") << script;
   const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", where.root + "script.txt"},
                                                            where, {}, std::chrono::minutes(2));
@@ -99,7 +99,7 @@ TEST(PointOnArcProgram, ThePointTypedByAngleAndRadiusIsSavedWithThePart) {
   ASSERT_TRUE(fs::exists(copy)) << run.output;
 
   const std::vector<PointRow> before = PartPoints(demo), after = PartPoints(copy);
-  ASSERT_EQ(after.size(), before.size() + 1) << run.output;
+  ASSERT_EQ(after.size(), before.size() + 1) << run.output << programrun::ReadText(where.root + "qa.txt");
   const double x = 2 * std::cos(M_PI / 6), y = 2 * std::sin(M_PI / 6);
   int found = 0;
   for (const PointRow& p : after)

@@ -11,6 +11,7 @@
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cam_profile.h"
 #include "ui/dialogs/ellipse_dialog.h"
+#include "ui/dialogs/gear_dialog.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 
@@ -215,7 +216,8 @@ void HandleShapeTools(int16_t item) {
           OpenCamDialog();
         break;
       case 4: ToggleEllipseDialog(TKGetItemValue(kCADPalWindow, item) != 0); break;
-      default: break;  // the gear dialog (168) has no owner yet
+      case 5: ToggleGearDialog(); break;
+      default: break;
     }
     if (CCADPal* palette = OpenCADPal()) DrawCADSubPaletteImage(palette, kShapeTools);
     if (WindowPtr w = GetWindowOfNumber(kCADPalWindow)) InvalWindowRect(w, &w->portRect);
