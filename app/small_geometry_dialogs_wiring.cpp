@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/globals.h"
 #include "app/idle.h"
+#include "app/menu_commands.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "plugins/script/dialogs_tour.h"
@@ -13,6 +15,7 @@
 #include "ui/dialogs/gear_dialog.h"
 #include "ui/dialogs/point_on_arc.h"
 #include "ui/dialogs/prompt_palettes.h"
+#include "ui/dialogs/select_by_name.h"
 
 namespace {
 
@@ -43,10 +46,34 @@ void WirePromptPalettes() {
   SetWindowOpenCommandHooks(open);
 }
 
+// The Select and Deselect submenus' "By Name..." (command 101 of menus 200 and 201).
+constexpr int32_t kByNameCommand = 101;
+constexpr int16_t kSelectMenu = 200, kDeselectMenu = 201, kStashWindow = 115, kStashItem = 13;
+
+bool ByNameMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "MenuCommand") != 0 || command != kByNameCommand) return false;
+  const int16_t menu = MenuChoiceMenuId();
+  if (menu != kSelectMenu && menu != kDeselectMenu) return false;
+  OpenSelectByName(menu == kSelectMenu);
+  return true;
+}
+
+void WireSelectByName() {
+  SelectByNameHooks h;
+  h.stashViewShown = [] { return GetWindowOfNumber(kStashWindow) != nullptr; };
+  h.showStash = [] { ToggleActionsItem(kStashItem); };
+  SetSelectByNameHooks(h);
+  RegisterMenuCommandHandler(ByNameMenuCommand);
+}
+
 // The dialogs tour opens each dialog by its step and closes it by its window number.
 void WireTourSteps() {
   RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
   RegisterTourStep("EllipseDialog", [](int32_t) { ToggleEllipseDialog(true); });
+  // Of the selection dialogs the tour opens by window, the select-by-name dialog (146).
+  RegisterTourStep("SelectionDialog", [](int32_t window) {
+    if (window == kSelectByNameWindow) OpenSelectByName(true);
+  });
   RegisterTourStep("GearDialog", [](int32_t) {
     if (!DialogObjectOf(kGearWindow)) ToggleGearDialog();
   });
@@ -56,5 +83,6 @@ void WireTourSteps() {
 
 void WireSmallGeometryDialogs() {
   WirePromptPalettes();
+  WireSelectByName();
   WireTourSteps();
 }

@@ -71,9 +71,9 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [35] */
 		"Alternate blend",
 		/* [36] */
-		"",
+		"Show the 3-D Position",
 		/* [37] */
-		"",
+		"Show the 2-D Position",
 		/* [38] */
 		"",
 		/* [39] */

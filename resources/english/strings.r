@@ -103,7 +103,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [51] */
 		"The two points are too close together to give a direction.",
 		/* [52] */
-		"",
+		"No solid has a name that matches the pattern.",
 		/* [53] */
 		"",
 		/* [54] */
