@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "app/actions_palette.h"
+#include "app/dlog_top_left.h"
 #include "app/event_pending.h"
+#include "app/geo_click.h"
+#include "app/list_dialog_openers.h"
 #include "app/globals.h"
 #include "app/idle.h"
 #include "app/menu_commands.h"
@@ -11,8 +14,13 @@
 #include "app/window_table.h"
 #include "plugins/script/dialogs_tour.h"
 #include "toolkit/dlog/cdlog.h"
+#include "platform/menus.h"
+#include "services/alerts.h"
+#include "ui/dialogs/context_menu.h"
 #include "ui/dialogs/ellipse_dialog.h"
 #include "ui/dialogs/gear_dialog.h"
+#include "ui/dialogs/mouse_pos.h"
+#include "geometry/joins.h"
 #include "ui/dialogs/point_on_arc.h"
 #include "ui/dialogs/prompt_palettes.h"
 #include "ui/dialogs/select_by_name.h"
@@ -66,6 +74,47 @@ void WireSelectByName() {
   RegisterMenuCommandHandler(ByNameMenuCommand);
 }
 
+// The mouse position palette: the View menu's command 105, its idle step, the geometry window's
+// picks and the deletion of a picked entity.
+bool MousePosMenuCommand(const char* name, int32_t) {
+  if (!name || std::strcmp(name, "OpenMousePosPalette") != 0) return false;
+  OpenMousePosPalette();
+  return true;
+}
+
+bool MousePosIdleStep(const char* name) {
+  if (!name || std::strcmp(name, "MousePositionIdle") != 0) return false;
+  TrackMousePos();
+  return true;
+}
+
+void WireMousePosPalette() {
+  LoadMousePosForm();
+  MousePosHooks m;
+  m.interactionState = [] { return int32_t(gInteractionState); };
+  m.copyDlogTopLeft = [](int16_t from, int16_t to) { CopyDlogTopLeft(from, to); };
+  SetMousePosHooks(m);
+  ShellDialogHooks shell = GetShellDialogHooks();
+  shell.createMousePosPalette = [](bool twoD) { return MakeMousePosPalette(twoD); };
+  shell.mousePosLastLathe = GetMousePosForm;
+  SetShellDialogHooks(shell);
+  GeoClickHooks clicks = GetGeoClickHooks();
+  clicks.mousePositionPicked = [](const GeoRef& ref, Point local) { PickForMousePos(local, ref); };
+  SetGeoClickHooks(clicks);
+  SetGeoDeletedListener(RecheckMousePosPicks);
+  // Window 150's context menu: its first item switches the form and names the other one.
+  ContextMenuOwner menu;
+  menu.prepare = [](MenuHandle m, int16_t, int16_t) {
+    char text[256] = {};
+    getlocalresstr(text, 5, MousePosMenuFirstText());
+    if (m && text[0]) setmenuitemtext(m, 1, text);
+  };
+  menu.choose = [](int16_t entry) { ToggleMousePosForm(entry); };
+  SetContextMenuOwner(kMousePosPaletteWindow, false, menu);
+  RegisterMenuCommandHandler(MousePosMenuCommand);
+  RegisterIdleStepHandler(MousePosIdleStep);
+}
+
 // The dialogs tour opens each dialog by its step and closes it by its window number.
 void WireTourSteps() {
   RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
@@ -74,6 +123,8 @@ void WireTourSteps() {
   RegisterTourStep("SelectionDialog", [](int32_t window) {
     if (window == kSelectByNameWindow) OpenSelectByName(true);
   });
+  RegisterTourStep("SwitchMousePositionMode", [](int32_t) { ToggleMousePosForm(1); });
+  RegisterTourStep("MousePositionDialog", [](int32_t) { OpenMousePosPalette(); });
   RegisterTourStep("GearDialog", [](int32_t) {
     if (!DialogObjectOf(kGearWindow)) ToggleGearDialog();
   });
@@ -84,5 +135,6 @@ void WireTourSteps() {
 void WireSmallGeometryDialogs() {
   WirePromptPalettes();
   WireSelectByName();
+  WireMousePosPalette();
   WireTourSteps();
 }

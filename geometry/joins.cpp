@@ -356,6 +356,10 @@ void MergeCoincidentEnds(GeoRef& p1, GeoRef& p2, GeoRef& q1, GeoRef& q2, bool se
 
 // ---- Deletion ----------------------------------------------------------------------------------
 
+namespace {
+void (*gGeoDeletedListener)() = nullptr;
+}  // namespace
+
 void MarkGeoDeleted(const GeoRef& ref) {
   const int16_t wg = GetCurWG();
   WGRec* r = GetWGRec(wg);
@@ -440,7 +444,10 @@ void MarkGeoDeleted(const GeoRef& ref) {
   if (h.cursorPaletteOpen && h.cursorPaletteOpen() && h.refreshCursorPalette)
     h.refreshCursorPalette();
   if (RemoveDimensionsAttachedTo(GetWGAnnotations(wg), ref) > 0) GeoSetPartChanged();
+  if (gGeoDeletedListener) gGeoDeletedListener();
 }
+
+void SetGeoDeletedListener(void (*listener)()) { gGeoDeletedListener = listener; }
 
 void DeleteGeo(const GeoRef& ref, bool draw, bool refresh, bool clearRefs) {
   (void)refresh;

@@ -54,6 +54,8 @@ void MergeCoincidentEnds(GeoRef& p1, GeoRef& p2, GeoRef& q1, GeoRef& q2, bool se
 // ---- Deletion --------------------------------------------------------------------------------
 void DeleteGeo(const GeoRef& ref, bool draw, bool refresh, bool clearRefs);
 void MarkGeoDeleted(const GeoRef& ref);
+// Told after every entity MarkGeoDeleted marked (the mouse position palette rechecks its picks).
+void SetGeoDeletedListener(void (*listener)());
 void DeleteGeoWithEnds(const GeoRef& ref, bool draw);
 void ClearRefsTo(const GeoRef& ref);
 void ClearAllReferences();

@@ -719,3 +719,357 @@ resource 'DITL' (218, "Select by name") {
 		}
 	}
 };
+
+resource 'DLOG' (101, "Mouse position 3-D") {
+	{60, 60, 274, 220},
+	movableDBoxProc,
+	invisible,
+	goAway,
+	0x0,
+	101,
+	"Mouse Position",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (101, "Mouse position 3-D") {
+	{	/* array DITLarray: 28 elements */
+		/* [1] */
+		{8, 30, 24, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [2] */
+		{8, 8, 24, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [3] */
+		{28, 30, 44, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [4] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [5] */
+		{48, 30, 64, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [6] */
+		{48, 8, 64, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [7] */
+		{28, 8, 44, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [8] */
+		{4, 4, 70, 156},
+		UserItem {
+			disabled
+		},
+		/* [9] */
+		{8, 124, 24, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [10] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [11] */
+		{48, 124, 64, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [12] */
+		{76, 8, 92, 80},
+		StaticText {
+			disabled,
+			"Offsets"
+		},
+		/* [13] */
+		{28, 124, 44, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [14] */
+		{76, 84, 92, 156},
+		StaticText {
+			disabled,
+			"From the pick"
+		},
+		/* [15] */
+		{150, 8, 166, 110},
+		StaticText {
+			disabled,
+			"Angle / distance"
+		},
+		/* [16] */
+		{150, 84, 166, 156},
+		StaticText {
+			disabled,
+			"Between the picks"
+		},
+		/* [17] */
+		{96, 30, 112, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [18] */
+		{93, 27, 115, 133},
+		UserItem {
+			disabled
+		},
+		/* [19] */
+		{114, 30, 130, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [20] */
+		{111, 27, 133, 133},
+		UserItem {
+			disabled
+		},
+		/* [21] */
+		{132, 30, 148, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [22] */
+		{129, 27, 151, 133},
+		UserItem {
+			disabled
+		},
+		/* [23] */
+		{170, 30, 186, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [24] */
+		{167, 27, 189, 133},
+		UserItem {
+			disabled
+		},
+		/* [25] */
+		{188, 30, 204, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [26] */
+		{185, 27, 207, 133},
+		UserItem {
+			disabled
+		},
+		/* [27] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [28] */
+		{72, 4, 210, 156},
+		UserItem {
+			disabled
+		}
+	}
+};
+
+resource 'DLOG' (104, "Mouse position 2-D") {
+	{60, 60, 274, 220},
+	movableDBoxProc,
+	invisible,
+	goAway,
+	0x0,
+	104,
+	"Mouse Position",
+	alertPositionMainScreen
+};
+
+resource 'DITL' (104, "Mouse position 2-D") {
+	{	/* array DITLarray: 28 elements */
+		/* [1] */
+		{8, 30, 24, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [2] */
+		{8, 8, 24, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [3] */
+		{28, 30, 44, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [4] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [5] */
+		{48, 30, 64, 120},
+		StaticText {
+			disabled,
+			"+0000.00000"
+		},
+		/* [6] */
+		{48, 8, 64, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [7] */
+		{28, 8, 44, 28},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [8] */
+		{4, 4, 70, 156},
+		UserItem {
+			disabled
+		},
+		/* [9] */
+		{8, 124, 24, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [10] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [11] */
+		{48, 124, 64, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [12] */
+		{76, 8, 92, 80},
+		StaticText {
+			disabled,
+			"Offsets"
+		},
+		/* [13] */
+		{28, 124, 44, 150},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [14] */
+		{76, 84, 92, 156},
+		StaticText {
+			disabled,
+			"From the pick"
+		},
+		/* [15] */
+		{150, 8, 166, 110},
+		StaticText {
+			disabled,
+			"Angle / distance"
+		},
+		/* [16] */
+		{150, 84, 166, 156},
+		StaticText {
+			disabled,
+			"Between the picks"
+		},
+		/* [17] */
+		{96, 30, 112, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [18] */
+		{93, 27, 115, 133},
+		UserItem {
+			disabled
+		},
+		/* [19] */
+		{114, 30, 130, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [20] */
+		{111, 27, 133, 133},
+		UserItem {
+			disabled
+		},
+		/* [21] */
+		{132, 30, 148, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [22] */
+		{129, 27, 151, 133},
+		UserItem {
+			disabled
+		},
+		/* [23] */
+		{170, 30, 186, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [24] */
+		{167, 27, 189, 133},
+		UserItem {
+			disabled
+		},
+		/* [25] */
+		{188, 30, 204, 130},
+		EditText {
+			enabled,
+			"0"
+		},
+		/* [26] */
+		{185, 27, 207, 133},
+		UserItem {
+			disabled
+		},
+		/* [27] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [28] */
+		{72, 4, 210, 156},
+		UserItem {
+			disabled
+		}
+	}
+};

@@ -80,6 +80,25 @@ byname = [(1, "button", "Select", 90, 200, 110, 280), (4, "static", "Name", 14, 
           (5, "check", "Whole name", 44, 14, 60, 150), (6, "check", "Match case", 66, 14, 82, 150)]
 byname += field(2, 14, 66, 214)
 
+# The mouse position palette (window 150): 101 the 3-D form, 104 the 2-D form. 1, 3, 5 the
+# position along the axes with the labels 2, 7, 6 before and 9, 13, 11 after them; 17, 19, 21 the
+# offsets, 23 the angle, 25 the distance, each with its frame after it; 14 and 16 the one-pick and
+# two-pick notes; the rest labels.
+def mousepos(twoD):
+    items = []
+    for k, (pos, l1, l2) in enumerate([(1, 2, 9), (3, 7, 13), (5, 6, 11)]):
+        top = 8 + 20 * k
+        items += [(pos, "static", "+0000.00000", top, 30, top + 16, 120), (l1, "static", "X", top, 8, top + 16, 28),
+                  (l2, "static", "X", top, 124, top + 16, 150)]
+    items += [(4, "static", "", 0, 0, 0, 0), (8, "user", "", 4, 4, 70, 156), (10, "static", "", 0, 0, 0, 0),
+              (12, "static", "Offsets", 76, 8, 92, 80), (14, "static", "From the pick", 76, 84, 92, 156),
+              (15, "static", "Angle / distance", 150, 8, 166, 110), (16, "static", "Between the picks", 150, 84, 166, 156)]
+    for k, f in enumerate([17, 19, 21]):
+        items += field(f, 96 + 18 * k, 30, 100)
+    items += field(23, 170, 30, 100) + field(25, 188, 30, 100)
+    items += [(27, "static", "", 0, 0, 0, 0), (28, "user", "", 72, 4, 210, 156)]
+    return items
+
 head = ("# The ellipse dialog (window 154, dialog 220: 1 create, 2 and 12 the semi-axes along X and Y, 14,\n"
         "# 16 and 18 the centre, each field followed by its frame; 4 to 11 the labels) and the point-on-arc\n"
         "# dialog (window 190, dialog 16200: 1 create, 3 and 5 the X and Y offsets, 7 the angle, 9 the\n"
@@ -89,5 +108,7 @@ head = ("# The ellipse dialog (window 154, dialog 220: 1 create, 2 and 12 the se
 text = head + dialog(220, "Ellipse", "Ellipse", (180, 340), ellipse) + "\n"
 text += dialog(16200, "Point on arc", "Point on Arc", (220, 360), arc) + "\n"
 text += dialog(108, "Gear", "Gear", (410, 430), gear) + "\n"
-text += dialog(218, "Select by name", "Select by Name", (120, 300), byname)
+text += dialog(218, "Select by name", "Select by Name", (120, 300), byname) + "\n"
+text += dialog(101, "Mouse position 3-D", "Mouse Position", (214, 160), mousepos(False)) + "\n"
+text += dialog(104, "Mouse position 2-D", "Mouse Position", (214, 160), mousepos(True))
 open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "small_geometry_dialogs.r"), "w").write(text)
