@@ -24,6 +24,7 @@
 #include "ui/dialogs/point_on_arc.h"
 #include "ui/dialogs/prompt_palettes.h"
 #include "ui/dialogs/select_by_name.h"
+#include "ui/dialogs/small_dialogs.h"
 
 namespace {
 
@@ -58,11 +59,21 @@ void WirePromptPalettes() {
 constexpr int32_t kByNameCommand = 101;
 constexpr int16_t kSelectMenu = 200, kDeselectMenu = 201, kStashWindow = 115, kStashItem = 13;
 
+// The same menus' "By Reference..." (100) and the preferences menu's selection preference (134).
+constexpr int32_t kByReferenceCommand = 100, kSelectionPrefCommand = 134;
+constexpr int16_t kPrefsMenu = 16;
+
 bool ByNameMenuCommand(const char* name, int32_t command) {
-  if (!name || std::strcmp(name, "MenuCommand") != 0 || command != kByNameCommand) return false;
+  if (!name || std::strcmp(name, "MenuCommand") != 0) return false;
   const int16_t menu = MenuChoiceMenuId();
+  if (command == kSelectionPrefCommand && menu == kPrefsMenu) {
+    OpenSelectionPref();
+    return true;
+  }
   if (menu != kSelectMenu && menu != kDeselectMenu) return false;
-  OpenSelectByName(menu == kSelectMenu);
+  if (command == kByNameCommand) OpenSelectByName(menu == kSelectMenu);
+  else if (command == kByReferenceCommand) OpenReferenceDialog(menu == kSelectMenu);
+  else return false;
   return true;
 }
 
@@ -71,6 +82,7 @@ void WireSelectByName() {
   h.stashViewShown = [] { return GetWindowOfNumber(kStashWindow) != nullptr; };
   h.showStash = [] { ToggleActionsItem(kStashItem); };
   SetSelectByNameHooks(h);
+  SetSmallDialogHooks(SmallDialogHooks{});
   RegisterMenuCommandHandler(ByNameMenuCommand);
 }
 
@@ -119,10 +131,12 @@ void WireMousePosPalette() {
 void WireTourSteps() {
   RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
   RegisterTourStep("EllipseDialog", [](int32_t) { ToggleEllipseDialog(true); });
-  // Of the selection dialogs the tour opens by window, the select-by-name dialog (146).
+  // Of the selection dialogs the tour opens by window, select by name (146) and by reference (145).
   RegisterTourStep("SelectionDialog", [](int32_t window) {
     if (window == kSelectByNameWindow) OpenSelectByName(true);
+    if (window == kReferenceWindow) OpenReferenceDialog(true);
   });
+  RegisterTourStep("RotaryMillAlert", [](int32_t) { ShowRotMillAlert(); });
   RegisterTourStep("SwitchMousePositionMode", [](int32_t) { ToggleMousePosForm(1); });
   RegisterTourStep("MousePositionDialog", [](int32_t) { OpenMousePosPalette(); });
   RegisterTourStep("GearDialog", [](int32_t) {

@@ -1,0 +1,217 @@
+#include "ui/dialogs/small_dialogs.h"
+
+#include <cstring>
+
+#include "document/defaults/dlog_records.h"
+#include "document/partio/dlog_defaults.h"
+#include "geometry/entity_access.h"
+#include "geometry/georef.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
+#include "platform/window_slots.h"
+#include "services/alerts.h"
+#include "services/run_mode.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_validation.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
+
+namespace {
+
+SmallDialogHooks gHooks;
+constexpr int16_t kButtonTexts = 5, kSelectText = 22, kDeselectText = 23;
+constexpr uint8_t kSolidHiddenBit = 0x08;
+
+void Refresh() {
+  if (gHooks.refreshPaletteButtons) gHooks.refreshPaletteButtons();
+}
+
+}  // namespace
+
+void SetSmallDialogHooks(const SmallDialogHooks& hooks) { gHooks = hooks; }
+
+// ---- Select by reference --------------------------------------------------------------------
+
+bool SelectByReference(bool select, const char* label) {
+  unsigned char counted[256];
+  const size_t n = label ? std::min<size_t>(std::strlen(label), 255) : 0;
+  counted[0] = uint8_t(n);
+  if (n) std::memcpy(counted + 1, label, n);
+  const GeoRef ref = ParseGeoRefText(counted);
+  if (ref.type == kGeoNone) return false;
+  if (ref.type == kGeoSolid) {
+    if (!IsSolidLive(ref.slot)) return false;
+    const SolidRec* r = GetSolidRecPtr(ref.slot);
+    if (select) {
+      if (!r || (r->attributes & kSolidHiddenBit)) return false;
+      GetSolidSelectList().AddBody(ref.slot, true);
+    } else {
+      GetSolidSelectList().RemoveBody(ref.slot, true);
+    }
+  } else {
+    if (!IsValidGeo(ref)) return false;
+    if (select) {
+      if (IsGeoHidden(GetCurWG(), ref)) return false;
+      GetGeoSelectList().Add(ref, true);
+    } else {
+      GetGeoSelectList().Remove(ref, true);
+    }
+  }
+  Refresh();
+  return true;
+}
+
+CReference::CReference(bool select) : CDlog(kReferenceDialog, kReferenceWindow, false), select_(select) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  TKInitButton(true, w, 1, 0);
+  char title[256] = {};
+  getlocalresstr(title, kButtonTexts, select_ ? kSelectText : kDeselectText);
+  TKSetItemText(w, 1, title);
+  TKInitEditText(true, w, 2, 3, kTKCheckNone, 0);
+  char label[256] = "P1";
+  if (defaults) defaults->Load(label, sizeof label);
+  label[255] = 0;
+  TKSetItemText(w, 2, label);
+  SelectDialogItemTextSlot(w, 2);
+  SetDefaultItem(1);
+  ShowWindowSlot(w, true);
+}
+
+CReference::~CReference() {
+  if (HasWindow()) SaveValues();
+}
+
+void CReference::SaveValues() {
+  if (!HasWindow() || !defaults) return;
+  char label[256] = {};
+  TKGetItemTextN(GetWindowNumber(), 2, label, 256);
+  defaults->Save(label, sizeof label);
+}
+
+void CReference::ItemHit(int16_t item, EventRecord&) {
+  if (!HasWindow() || item != 1) return;
+  char label[256] = {};
+  TKGetItemTextN(GetWindowNumber(), 2, label, 256);
+  SelectByReference(select_, label);
+}
+
+bool OpenReferenceDialog(bool select) {
+  if (CDlog* open = DialogObjectOf(kReferenceWindow)) {
+    if (auto* d = dynamic_cast<CReference*>(open); d && d->SelectMode() == select) {
+      d->Select();
+      return true;
+    }
+    CloseSlotWindow(kReferenceWindow);
+    if (DialogObjectOf(kReferenceWindow) == open) delete open;
+  }
+  return OpenNewDialog(new CReference(select));
+}
+
+// ---- The rotary milling question ------------------------------------------------------------
+
+CRotMillAlert::CRotMillAlert() : CDlog(kRotMillDialog, kRotMillWindow, false) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  TKInitButton(true, w, 1, 0);
+  for (int16_t item : {2, 9, 10}) TKInitStaticText(true, w, item, 0);
+  TKInitFrame(false, w, 11, -1);
+  for (int16_t i = 3; i <= 5; ++i) TKInitRadio(true, 1, i == 5, w, i, 0);
+  for (int16_t i = 6; i <= 8; ++i) TKInitRadio(true, 2, i == 8, w, i, 0);
+  UpdateEnabling();
+  // The record made now when missing, so that the answer can be stored; the question always
+  // starts from its own choices.
+  int32_t stored[2] = {2, 2};
+  if (defaults) defaults->Load(stored, sizeof stored);
+  SetDefaultItem(1);
+  ShowWindowSlot(w, true);
+}
+
+CRotMillAlert::~CRotMillAlert() {
+  if (HasWindow()) SaveValues();
+}
+
+// The second group matters only while the first asks for one of its last two choices.
+void CRotMillAlert::UpdateEnabling() {
+  const int16_t w = GetWindowNumber();
+  const bool on = TKGetItemValue(w, 4) || TKGetItemValue(w, 5);
+  for (int16_t item : {6, 7, 8, 10}) TKEnableItem(w, item, on);
+}
+
+void CRotMillAlert::ItemHit(int16_t item, EventRecord&) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  if (item >= 3 && item <= 8) {
+    TKSetRadio(w, item);
+    UpdateEnabling();
+  } else if (item == 1) {
+    SaveValues();
+    SetModalDone(true);
+  }
+}
+
+void CRotMillAlert::SaveValues() {
+  if (!HasWindow() || !defaults) return;
+  const int16_t w = GetWindowNumber();
+  int32_t choices[2] = {2, 2};
+  for (int16_t i = 3; i <= 5; ++i)
+    if (TKGetItemValue(w, i)) choices[0] = i - 3;
+  for (int16_t i = 6; i <= 8; ++i)
+    if (TKGetItemValue(w, i)) choices[1] = i - 6;
+  defaults->Save(choices, sizeof choices);
+}
+
+void ShowRotMillAlert() {
+  auto* d = new CRotMillAlert();
+  if (!OpenNewDialog(d)) return;
+  if (qvi_GetSilent() || IsScript()) return;  // shown only; the stored choices count
+  d->RunModal(1, 0);
+  CloseSlot(kRotMillWindow);
+}
+
+RotMillChoices GetRotMillChoices() {
+  int32_t choices[2] = {2, 2};
+  DlogDefaults(kRotMillWindow).Load(choices, sizeof choices);
+  return RotMillChoices{choices[0], choices[1]};
+}
+
+// ---- The selection preference ---------------------------------------------------------------
+
+CSelectionPref::CSelectionPref() : CDlog(kSelectionPrefDialog, kSelectionPrefWindow, false) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  TKInitButton(false, w, 1, 0);
+  TKInitNumericEditText(true, w, 2, 3, kTKCheckNonNegative, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  for (int16_t item : {4, 5}) TKInitStaticText(true, w, item, 0);
+  SetItemReal(w, 2, GetSelectionDefs());
+  SelectDialogItemTextSlot(w, 2);
+  SetDefaultItem(1);
+  ShowWindowSlot(w, true);
+}
+
+// Stored only by Apply.
+void CSelectionPref::SaveValues() {}
+
+void CSelectionPref::ItemHit(int16_t item, EventRecord&) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  if (item == 2) {
+    TKEnableItem(w, 1, GetItemReal(w, 2) != GetSelectionDefs());
+  } else if (item == 1 && TKIsItemEnabled(w, 1)) {
+    StoreSelectionDefs(GetItemReal(w, 2));
+    TKEnableItem(w, 1, false);
+  }
+}
+
+void OpenSelectionPref() {
+  if (dynamic_cast<CSelectionPref*>(DialogObjectOf(kSelectionPrefWindow))) {
+    SelectSlot(kSelectionPrefWindow, 1);
+    return;
+  }
+  OpenNewDialog(new CSelectionPref());
+}

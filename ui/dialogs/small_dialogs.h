@@ -1,0 +1,61 @@
+#pragma once
+// Small dialogs of the geometry side: selecting or deselecting an entity by its label
+// (CReference, window 145), the question asked when an old part's rotary milling operations are
+// upgraded (CRotMillAlert, window 223) and the selection preference (CSelectionPref, window 228).
+#include <cstdint>
+
+#include "toolkit/dlog/cdlog.h"
+
+constexpr int16_t kReferenceDialog = 217, kReferenceWindow = 145;
+constexpr int16_t kRotMillDialog = 157, kRotMillWindow = 223;
+constexpr int16_t kSelectionPrefDialog = 15033, kSelectionPrefWindow = 228;
+
+// What the dialogs reach beyond the selection lists; each empty hook does nothing.
+struct SmallDialogHooks {
+  void (*refreshPaletteButtons)() = nullptr;  // UpdateAllPaletteButtons
+};
+void SetSmallDialogHooks(const SmallDialogHooks& hooks);
+
+// Select (1) or deselect (0) the entity a label names ("P12", "L3", a solid "S2"): nothing for a
+// label that names no existing entity; a hidden one is not selected. True when it acted.
+bool SelectByReference(bool select, const char* label);
+
+class CReference : public CDlog {
+ public:
+  explicit CReference(bool select);
+  ~CReference() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+  bool SelectMode() const { return select_; }
+
+ private:
+  bool select_;
+};
+bool OpenReferenceDialog(bool select);
+
+struct RotMillChoices {
+  int32_t first = 2, second = 2;
+};
+class CRotMillAlert : public CDlog {
+ public:
+  CRotMillAlert();
+  ~CRotMillAlert() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+
+ private:
+  void UpdateEnabling();
+};
+// Shows the question; run modally unless the program runs silently or a script runs (then only
+// shown, and the stored choices count). The caller reads them with GetRotMillChoices.
+void ShowRotMillAlert();
+RotMillChoices GetRotMillChoices();
+
+class CSelectionPref : public CDlog {
+ public:
+  CSelectionPref();
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+};
+// The open dialog selected, else a new one shown.
+void OpenSelectionPref();

@@ -1,0 +1,144 @@
+// The select-by-reference dialog, the rotary milling question and the selection preference made
+// from the program's resources: labels against the geometry and solid selections, a label of
+// nothing or of a deleted entity, the question's enabling and stored choices, and Apply
+// following the typed value.
+#include "ui/dialogs/small_dialogs.h"
+
+#include "document/defaults/dlog_records.h"
+#include "geometry/joins.h"
+#include "platform/window_slots.h"
+#include "solids/table/solid_table.h"
+#include "ui/tests/dialogs/small_dialogs_fixture.h"
+
+namespace {
+
+using smalldlg::SmallDialogsTest;
+
+int gRefreshes = 0;
+
+class SmallGeometryDialogs : public SmallDialogsTest {
+ protected:
+  void SetUp() override {
+    SmallDialogsTest::SetUp();
+    gRefreshes = 0;
+    SmallDialogHooks h;
+    h.refreshPaletteButtons = [] { ++gRefreshes; };
+    SetSmallDialogHooks(h);
+  }
+  void TearDown() override {
+    for (int16_t n : {kReferenceWindow, kRotMillWindow, kSelectionPrefWindow})
+      if (CDlog* d = DialogObjectOf(n)) {
+        delete d;
+        SetSlot(n, nullptr, nullptr);
+      }
+    SetSmallDialogHooks(SmallDialogHooks{});
+    SmallDialogsTest::TearDown();
+  }
+  static std::string Label(const GeoRef& g) {
+    Str255 t;
+    FormatGeoRefText(t, g);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  }
+  static void Press(int16_t window, int16_t item, const std::string& text) {
+    TKSetItemText(window, 2, text.c_str());
+    Hit(window, item);
+  }
+};
+
+TEST_F(SmallGeometryDialogs, ReferenceLabelsSelectAndDeselect) {
+  const GeoRef line = Line(0, 0, 1, 0), circle = Circle(2, 2, 1), gone = Line(5, 5, 6, 6);
+  MarkGeoDeleted(gone);
+  ASSERT_TRUE(OpenReferenceDialog(true));
+  EXPECT_EQ(Text(kReferenceWindow, 2), "P1");
+  EXPECT_EQ(Text(kReferenceWindow, 1), LocalText(5, 22));
+  struct Case {
+    std::string label;
+    bool selected;
+  };
+  const Case cases[] = {
+      {Label(line), true}, {Label(circle), true}, {Label(gone), false}, {"L999", false}, {"Q3", false}, {"", false},
+  };
+  for (const Case& c : cases) {
+    GetGeoSelectList().Clear(false);
+    gRefreshes = 0;
+    Press(kReferenceWindow, 1, c.label);
+    EXPECT_EQ(GetGeoSelectList().Count(), c.selected ? 1 : 0) << c.label;
+    EXPECT_EQ(gRefreshes, c.selected ? 1 : 0) << c.label;
+  }
+  // Deselecting takes the labelled entity out and leaves the others.
+  GetGeoSelectList().Add(line, false);
+  GetGeoSelectList().Add(circle, false);
+  delete DialogObjectOf(kReferenceWindow);
+  SetSlot(kReferenceWindow, nullptr, nullptr);
+  ASSERT_TRUE(OpenReferenceDialog(false));
+  EXPECT_EQ(Text(kReferenceWindow, 2), "") << "the last label typed is kept";
+  EXPECT_EQ(Text(kReferenceWindow, 1), LocalText(5, 23));
+  Press(kReferenceWindow, 1, Label(line));
+  EXPECT_FALSE(GetGeoSelectList().Contains(line));
+  EXPECT_TRUE(GetGeoSelectList().Contains(circle));
+}
+
+TEST_F(SmallGeometryDialogs, ReferenceLabelsOfSolids) {
+  const int32_t a = AddBlock("a"), b = AddBlock("b");
+  GetSolidRecPtr(b)->attributes |= 0x08;  // hidden
+  GetSolidSelectList().Clear(false);
+  EXPECT_TRUE(SelectByReference(true, ("S" + std::to_string(a)).c_str()));
+  EXPECT_TRUE(GetSolidSelectList().HasBody(a));
+  EXPECT_FALSE(SelectByReference(true, ("S" + std::to_string(b)).c_str()));
+  EXPECT_FALSE(GetSolidSelectList().HasBody(b));
+  EXPECT_TRUE(SelectByReference(false, ("s" + std::to_string(a)).c_str()));
+  EXPECT_FALSE(GetSolidSelectList().HasBody(a));
+}
+
+TEST_F(SmallGeometryDialogs, RotaryMillQuestionEnablesAndStoresItsChoices) {
+  struct Case {
+    int16_t first, second;
+    bool secondGroupEnabled;
+    RotMillChoices stored;
+  };
+  const Case cases[] = {
+      {3, 7, false, {0, 1}}, {4, 6, true, {1, 0}}, {5, 8, true, {2, 2}}, {3, 0, false, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    auto* d = new CRotMillAlert();
+    ASSERT_TRUE(OpenNewDialog(d));
+    EXPECT_NE(TKGetItemValue(kRotMillWindow, 5), 0);
+    EXPECT_NE(TKGetItemValue(kRotMillWindow, 8), 0);
+    if (c.second) Hit(kRotMillWindow, c.second);
+    Hit(kRotMillWindow, c.first);
+    for (int16_t item : {6, 7, 8, 10}) EXPECT_EQ(TKIsItemEnabled(kRotMillWindow, item), c.secondGroupEnabled) << item;
+    Hit(kRotMillWindow, 1);
+    EXPECT_TRUE(d->IsModalDone());
+    const RotMillChoices got = GetRotMillChoices();
+    EXPECT_EQ(got.first, c.stored.first) << c.first << " " << c.second;
+    EXPECT_EQ(got.second, c.stored.second) << c.first << " " << c.second;
+    delete d;
+    SetSlot(kRotMillWindow, nullptr, nullptr);
+  }
+}
+
+TEST_F(SmallGeometryDialogs, SelectionPreferenceApplyFollowsTheTypedValue) {
+  const double stored = GetSelectionDefs();
+  OpenSelectionPref();
+  ASSERT_NE(DialogObjectOf(kSelectionPrefWindow), nullptr);
+  EXPECT_NEAR(GetItemReal(kSelectionPrefWindow, 2), stored, 1e-9);
+  EXPECT_FALSE(TKIsItemEnabled(kSelectionPrefWindow, 1));
+  Press(kSelectionPrefWindow, 2, "14");
+  EXPECT_TRUE(TKIsItemEnabled(kSelectionPrefWindow, 1));
+  // The stored value typed back: Apply goes off again.
+  char back[64];
+  std::snprintf(back, sizeof back, "%.5f", stored);
+  Press(kSelectionPrefWindow, 2, back);
+  EXPECT_FALSE(TKIsItemEnabled(kSelectionPrefWindow, 1));
+  Press(kSelectionPrefWindow, 2, "14");
+  Hit(kSelectionPrefWindow, 1);
+  EXPECT_NEAR(GetSelectionDefs(), 14, 1e-12);
+  EXPECT_FALSE(TKIsItemEnabled(kSelectionPrefWindow, 1));
+  // Closing without Apply stores nothing.
+  Press(kSelectionPrefWindow, 2, "3");
+  delete DialogObjectOf(kSelectionPrefWindow);
+  SetSlot(kSelectionPrefWindow, nullptr, nullptr);
+  EXPECT_NEAR(GetSelectionDefs(), 14, 1e-12);
+}
+
+}  // namespace
