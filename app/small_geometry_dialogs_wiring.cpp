@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/idle.h"
 #include "app/menu_commands.h"
+#include "app/utility_windows.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "plugins/script/dialogs_tour.h"
@@ -83,6 +84,10 @@ void WireSelectByName() {
   h.showStash = [] { ToggleActionsItem(kStashItem); };
   SetSelectByNameHooks(h);
   SetSmallDialogHooks(SmallDialogHooks{});
+  // The workgroup menu's segment-spline entry opens window 26 over every workgroup.
+  UtilityWindowHooks u = GetUtilityWindowHooks();
+  u.openSegmentSpline = [](int32_t how) { OpenSegSpline(how != 0); };
+  SetUtilityWindowHooks(u);
   RegisterMenuCommandHandler(ByNameMenuCommand);
 }
 

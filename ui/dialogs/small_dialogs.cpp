@@ -8,6 +8,7 @@
 #include "geometry/georef.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "pathdata/curvetools/segment_commands.h"
 #include "platform/window_slots.h"
 #include "services/alerts.h"
 #include "services/run_mode.h"
@@ -214,4 +215,78 @@ void OpenSelectionPref() {
     return;
   }
   OpenNewDialog(new CSelectionPref());
+}
+
+// ---- Segmenting splines ---------------------------------------------------------------------
+
+CSegSpline::CSegSpline(bool allWorkgroups) : CDlog(kSegSplineDialog, kSegSplineWindow, false) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  TKInitButton(true, w, 1, 0);
+  // The tolerance must be above 0: the toolkit refuses 0 and negative entries.
+  TKInitNumericEditText(true, w, 2, 3, kTKCheckPositive, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  TKInitCheck(true, allWorkgroups ? 1 : 0, w, 5, 0);
+  SegSplineDefaults d;
+  if (defaults) defaults->Load(&d, sizeof d);
+  TKInitRadio(true, 1, d.linesOnly != 0, w, 6, 0);
+  TKInitRadio(true, 1, d.linesOnly == 0, w, 7, 0);
+  SetItemRealPlaces(w, 2, d.tolerance, 10);
+  SelectDialogItemTextSlot(w, 2);
+  UpdateOK();
+  SetDefaultItem(1);
+  ShowWindowSlot(w, true);
+}
+
+CSegSpline::~CSegSpline() {
+  if (HasWindow()) SaveValues();
+}
+
+void CSegSpline::UpdateOK() {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  TKEnableItem(w, 1, SegmentSplineDialogCanOK(TKGetItemValue(w, 6) != 0, TKGetItemValue(w, 5) != 0));
+}
+
+void CSegSpline::SaveValues() {
+  if (!HasWindow() || !defaults) return;
+  const int16_t w = GetWindowNumber();
+  SegSplineDefaults d;
+  d.tolerance = GetItemReal(w, 2);
+  d.linesOnly = TKGetItemValue(w, 6) ? 1 : 0;
+  defaults->Save(&d, sizeof d);
+}
+
+void CSegSpline::ItemHit(int16_t item, EventRecord&) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  switch (item) {
+    case 1:
+      if (!TKIsItemEnabled(w, 1)) return;
+      SegmentSplineDialogOK(GetItemReal(w, 2), TKGetItemValue(w, 6) != 0, TKGetItemValue(w, 5) != 0);
+      UpdateOK();
+      return;
+    case 5:
+      TKToggleCheck(w, 5);
+      UpdateOK();
+      return;
+    case 6:
+    case 7:
+      TKSetRadio(w, item);
+      UpdateOK();
+      return;
+    default:
+      return;
+  }
+}
+
+void OpenSegSpline(bool allWorkgroups) {
+  if (CSegSpline* open = dynamic_cast<CSegSpline*>(DialogObjectOf(kSegSplineWindow))) {
+    open->Select();
+    return;
+  }
+  OpenNewDialog(new CSegSpline(allWorkgroups));
+}
+
+void RefreshSegSplineOK() {
+  if (CSegSpline* open = dynamic_cast<CSegSpline*>(DialogObjectOf(kSegSplineWindow))) open->UpdateOK();
 }

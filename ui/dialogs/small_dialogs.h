@@ -9,6 +9,7 @@
 constexpr int16_t kReferenceDialog = 217, kReferenceWindow = 145;
 constexpr int16_t kRotMillDialog = 157, kRotMillWindow = 223;
 constexpr int16_t kSelectionPrefDialog = 15033, kSelectionPrefWindow = 228;
+constexpr int16_t kSegSplineDialog = 160, kSegSplineWindow = 26;
 
 // What the dialogs reach beyond the selection lists; each empty hook does nothing.
 struct SmallDialogHooks {
@@ -59,3 +60,27 @@ class CSelectionPref : public CDlog {
 };
 // The open dialog selected, else a new one shown.
 void OpenSelectionPref();
+
+// Segmenting splines into lines or lines and arcs (window 26): the tolerance, lines only or lines
+// and arcs, the current selection or every workgroup.
+#pragma pack(push, 1)
+struct SegSplineDefaults {
+  double tolerance = 0.01;
+  uint8_t linesOnly = 1;
+  uint8_t reserved[3] = {0, 0, 0};
+};
+#pragma pack(pop)
+static_assert(sizeof(SegSplineDefaults) == 12);
+
+class CSegSpline : public CDlog {
+ public:
+  explicit CSegSpline(bool allWorkgroups);
+  ~CSegSpline() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+  // Item 1 enabled by the selection and the switches (called again when the selection changes).
+  void UpdateOK();
+};
+void OpenSegSpline(bool allWorkgroups);
+// While window 26 is open: its OK re-evaluated for the selection.
+void RefreshSegSplineOK();

@@ -6,6 +6,9 @@
 
 #include "document/defaults/dlog_records.h"
 #include "geometry/joins.h"
+#include "pathdata/curves/curve_conics.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/elements/geom_spline.h"
 #include "platform/window_slots.h"
 #include "solids/table/solid_table.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
@@ -26,7 +29,7 @@ class SmallGeometryDialogs : public SmallDialogsTest {
     SetSmallDialogHooks(h);
   }
   void TearDown() override {
-    for (int16_t n : {kReferenceWindow, kRotMillWindow, kSelectionPrefWindow})
+    for (int16_t n : {kReferenceWindow, kRotMillWindow, kSelectionPrefWindow, kSegSplineWindow})
       if (CDlog* d = DialogObjectOf(n)) {
         delete d;
         SetSlot(n, nullptr, nullptr);
@@ -139,6 +142,60 @@ TEST_F(SmallGeometryDialogs, SelectionPreferenceApplyFollowsTheTypedValue) {
   delete DialogObjectOf(kSelectionPrefWindow);
   SetSlot(kSelectionPrefWindow, nullptr, nullptr);
   EXPECT_NEAR(GetSelectionDefs(), 14, 1e-12);
+}
+
+// Live entities of a kind in the current workgroup.
+int32_t LiveCount(int32_t kind) {
+  const WGRec* r = GetWGRec(GetCurWG());
+  int32_t n = 0;
+  for (int32_t i = 1, count = r ? WGArrayCount(*r, kind) : 0; i <= count; ++i) {
+    if (kind == kGeoLine) {
+      trLine l{};
+      if (GetLineRecord(i, false, l) && !IsDeletedStatus(l.status)) ++n;
+    } else if (kind == kGeoCurve) {
+      trCurve c{};
+      if (GetCurveRecord(i, c) && !IsDeletedStatus(c.status)) ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(SmallGeometryDialogs, SegmentSplinesEnablesByTheSelectionAndSegments) {
+  Geom::Spline s;
+  const TPt3d start{2, 0, 0};
+  EllipseArcSpline(2, 1, start, start, s);
+  const GeoRef curve = MakeGeoRef(CreateCurve(GetCurWG(), s), kGeoCurve);
+  const GeoRef circle = Circle(5, 5, 1);
+  OpenSegSpline(false);
+  ASSERT_NE(DialogObjectOf(kSegSplineWindow), nullptr);
+  EXPECT_NEAR(GetItemReal(kSegSplineWindow, 2), 0.01, 1e-12);
+  EXPECT_NE(TKGetItemValue(kSegSplineWindow, 6), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kSegSplineWindow, 1)) << "nothing selected";
+  GetGeoSelectList().Add(circle, false);
+  RefreshSegSplineOK();
+  EXPECT_TRUE(TKIsItemEnabled(kSegSplineWindow, 1)) << "a circle becomes lines";
+  Hit(kSegSplineWindow, 7);
+  EXPECT_FALSE(TKIsItemEnabled(kSegSplineWindow, 1)) << "lines and arcs need a curve";
+  Hit(kSegSplineWindow, 5);
+  EXPECT_TRUE(TKIsItemEnabled(kSegSplineWindow, 1)) << "every workgroup";
+  Hit(kSegSplineWindow, 5);
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(curve, false);
+  Hit(kSegSplineWindow, 6);
+  ASSERT_TRUE(TKIsItemEnabled(kSegSplineWindow, 1));
+  const int32_t lines = LiveCount(kGeoLine), curves = LiveCount(kGeoCurve);
+  TKSetItemText(kSegSplineWindow, 2, "0.001");
+  Hit(kSegSplineWindow, 1);
+  EXPECT_EQ(LiveCount(kGeoCurve), curves - 1);
+  EXPECT_GT(LiveCount(kGeoLine), lines + 8);
+  // The tolerance and the lines-and-arcs choice are kept.
+  Hit(kSegSplineWindow, 7);
+  delete DialogObjectOf(kSegSplineWindow);
+  SetSlot(kSegSplineWindow, nullptr, nullptr);
+  OpenSegSpline(true);
+  EXPECT_NEAR(GetItemReal(kSegSplineWindow, 2), 0.001, 1e-12);
+  EXPECT_NE(TKGetItemValue(kSegSplineWindow, 7), 0);
+  EXPECT_NE(TKGetItemValue(kSegSplineWindow, 5), 0);
 }
 
 }  // namespace
