@@ -142,6 +142,7 @@ void WireTourSteps() {
     if (window == kReferenceWindow) OpenReferenceDialog(true);
   });
   RegisterTourStep("RotaryMillAlert", [](int32_t) { ShowRotMillAlert(); });
+  RegisterTourStep("ScaleToolpathDialog", [](int32_t) { OpenScaleTp(); });
   RegisterTourStep("SwitchMousePositionMode", [](int32_t) { ToggleMousePosForm(1); });
   RegisterTourStep("MousePositionDialog", [](int32_t) { OpenMousePosPalette(); });
   RegisterTourStep("GearDialog", [](int32_t) {

@@ -8,6 +8,12 @@
 #include "geometry/georef.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "geometry/axis_labels.h"
+#include "geometry/coord_systems.h"
+#include "document/op_path_transforms.h"
+#include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "pathdata/curvetools/segment_commands.h"
 #include "platform/window_slots.h"
 #include "services/alerts.h"
@@ -289,4 +295,128 @@ void OpenSegSpline(bool allWorkgroups) {
 
 void RefreshSegSplineOK() {
   if (CSegSpline* open = dynamic_cast<CSegSpline*>(DialogObjectOf(kSegSplineWindow))) open->UpdateOK();
+}
+
+// ---- Scaling the selected operations' toolpaths --------------------------------------------
+
+namespace {
+constexpr int16_t kScaleFields[4] = {4, 6, 8, 10};
+// The record is packed: its doubles are read and written by their bytes.
+void* ScaleField(ScaleTpDefaults& r, int16_t item) {
+  switch (item) {
+    case 4: return &r.uniform;
+    case 6: return &r.x;
+    case 8: return &r.y;
+    case 10: return &r.z;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+CScaleTp::CScaleTp() : CDlog(kScaleTpDialog, kScaleTpWindow, false) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  if (defaults) defaults->Load(&rec_, sizeof rec_);
+  TKInitButton(true, w, 1, 0);
+  TKInitRadio(true, 1, rec_.mode != 2, w, 2, 0);
+  TKInitRadio(true, 1, rec_.mode == 2, w, 3, 0);
+  for (int16_t item : kScaleFields) {
+    TKInitNumericEditText(true, w, item, int16_t(item + 1), kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    LoadItem(item);
+  }
+  for (int16_t item : {12, 13, 14}) TKInitStaticText(true, w, item, 0);
+  Refresh();
+  ShowMode();
+  SetDefaultItem(1);
+  ShowWindowSlot(w, true);
+}
+
+CScaleTp::~CScaleTp() {
+  if (HasWindow()) SaveValues();
+}
+
+void CScaleTp::SaveValues() {
+  if (defaults) defaults->Save(&rec_, sizeof rec_);
+}
+
+int16_t CScaleTp::StoreItem(int16_t item) {
+  const int16_t w = GetWindowNumber();
+  if (item == 2 || item == 3) {
+    rec_.mode = TKGetItemValue(w, 2) ? 1 : 2;
+    return 1;
+  }
+  if (void* v = ScaleField(rec_, item)) {
+    const double value = GetItemReal(w, item);
+    std::memcpy(v, &value, sizeof value);
+    return 1;
+  }
+  return 0;
+}
+
+int16_t CScaleTp::LoadItem(int16_t item) {
+  if (void* v = ScaleField(rec_, item)) {
+    double value = 0;
+    std::memcpy(&value, v, sizeof value);
+    SetItemReal(GetWindowNumber(), item, value);
+    return 1;
+  }
+  return 0;
+}
+
+// Uniform: item 4 alone; per axis: 6, 8 and 10. The first shown field's text selected.
+void CScaleTp::ShowMode() {
+  const int16_t w = GetWindowNumber();
+  const bool perAxis = rec_.mode == 2;
+  TKSetItemVisible(w, 4, !perAxis);
+  for (int16_t item : {6, 8, 10, 12, 13, 14}) TKSetItemVisible(w, item, perAxis);
+  SelectDialogItemTextSlot(w, perAxis ? 6 : 4);
+}
+
+// The axis names of the first selected operation's CS.
+void CScaleTp::Refresh() {
+  if (HasWindow()) {
+    int16_t cs = GetCurCS();
+    for (int16_t op = 1; op <= kMaxOps; ++op)
+      if (GetOpTileFlags(op) != 0) {
+        cs = GetOpCS(op);
+        break;
+      }
+    for (int32_t k = 0; k < 3; ++k) {
+      Str255 label;
+      GetAxisLabelStr(label, cs, k, false, nullptr, nullptr);
+      char text[256];
+      std::memcpy(text, label + 1, label[0]);
+      text[label[0]] = 0;
+      TKSetItemText(GetWindowNumber(), int16_t(12 + k), text);
+    }
+  }
+  CDlog::Refresh();
+}
+
+void CScaleTp::ItemHit(int16_t item, EventRecord&) {
+  if (!HasWindow()) return;
+  const int16_t w = GetWindowNumber();
+  if (item == 2 || item == 3) {
+    TKSetRadio(w, item);
+    StoreItem(item);
+    ShowMode();
+    return;
+  }
+  StoreItem(item);
+  if (item == 1) {
+    for (int16_t f : kScaleFields) StoreItem(f);
+    OpScaleRequest r;
+    r.mode = rec_.mode;
+    r.uniform = rec_.uniform;
+    r.x = rec_.x, r.y = rec_.y, r.z = rec_.z;
+    ScaleSelectedOps(r);
+  }
+}
+
+void OpenScaleTp() {
+  if (dynamic_cast<CScaleTp*>(DialogObjectOf(kScaleTpWindow))) {
+    SelectSlot(kScaleTpWindow, 1);
+    return;
+  }
+  OpenNewDialog(new CScaleTp());
 }

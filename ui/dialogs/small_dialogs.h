@@ -10,6 +10,7 @@ constexpr int16_t kReferenceDialog = 217, kReferenceWindow = 145;
 constexpr int16_t kRotMillDialog = 157, kRotMillWindow = 223;
 constexpr int16_t kSelectionPrefDialog = 15033, kSelectionPrefWindow = 228;
 constexpr int16_t kSegSplineDialog = 160, kSegSplineWindow = 26;
+constexpr int16_t kScaleTpDialog = 110, kScaleTpWindow = 170;
 
 // What the dialogs reach beyond the selection lists; each empty hook does nothing.
 struct SmallDialogHooks {
@@ -84,3 +85,30 @@ class CSegSpline : public CDlog {
 void OpenSegSpline(bool allWorkgroups);
 // While window 26 is open: its OK re-evaluated for the selection.
 void RefreshSegSplineOK();
+
+// Scaling the toolpaths of the selected operations (window 170): uniformly or per axis, by
+// percentages (negative shrinks; 0 leaves an axis as it is).
+#pragma pack(push, 1)
+struct ScaleTpDefaults {
+  int32_t mode = 1;  // 1 uniform, 2 per axis
+  double uniform = 0, x = 0, y = 0, z = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ScaleTpDefaults) == 36);
+
+class CScaleTp : public CDlog {
+ public:
+  CScaleTp();
+  ~CScaleTp() override;
+  void ItemHit(int16_t item, EventRecord& event) override;
+  void SaveValues() override;
+  void Refresh() override;
+  int16_t StoreItem(int16_t item) override;
+  int16_t LoadItem(int16_t item) override;
+  const ScaleTpDefaults& Record() const { return rec_; }
+
+ private:
+  void ShowMode();
+  ScaleTpDefaults rec_;
+};
+void OpenScaleTp();

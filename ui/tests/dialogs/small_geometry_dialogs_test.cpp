@@ -15,6 +15,7 @@
 
 namespace {
 
+using smalldlg::gUndoKinds;
 using smalldlg::SmallDialogsTest;
 
 int gRefreshes = 0;
@@ -29,7 +30,7 @@ class SmallGeometryDialogs : public SmallDialogsTest {
     SetSmallDialogHooks(h);
   }
   void TearDown() override {
-    for (int16_t n : {kReferenceWindow, kRotMillWindow, kSelectionPrefWindow, kSegSplineWindow})
+    for (int16_t n : {kReferenceWindow, kRotMillWindow, kSelectionPrefWindow, kSegSplineWindow, kScaleTpWindow})
       if (CDlog* d = DialogObjectOf(n)) {
         delete d;
         SetSlot(n, nullptr, nullptr);
@@ -196,6 +197,48 @@ TEST_F(SmallGeometryDialogs, SegmentSplinesEnablesByTheSelectionAndSegments) {
   EXPECT_NEAR(GetItemReal(kSegSplineWindow, 2), 0.001, 1e-12);
   EXPECT_NE(TKGetItemValue(kSegSplineWindow, 7), 0);
   EXPECT_NE(TKGetItemValue(kSegSplineWindow, 5), 0);
+}
+
+TEST_F(SmallGeometryDialogs, ScaleToolpathModesAndTheRecord) {
+  OpenScaleTp();
+  auto* d = dynamic_cast<CScaleTp*>(DialogObjectOf(kScaleTpWindow));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(int32_t(d->Record().mode), 1);
+  EXPECT_TRUE(TKIsItemVisible(kScaleTpWindow, 4));
+  for (int16_t item : {6, 8, 10}) EXPECT_FALSE(TKIsItemVisible(kScaleTpWindow, item)) << item;
+  TKSetItemText(kScaleTpWindow, 4, "25");
+  Hit(kScaleTpWindow, 4);
+  EXPECT_NEAR(d->Record().uniform, 25, 1e-12);
+  // Per axis: 6, 8 and 10 shown, 4 hidden, the uniform factor kept.
+  Hit(kScaleTpWindow, 3);
+  EXPECT_EQ(int32_t(d->Record().mode), 2);
+  EXPECT_FALSE(TKIsItemVisible(kScaleTpWindow, 4));
+  for (int16_t item : {6, 8, 10}) EXPECT_TRUE(TKIsItemVisible(kScaleTpWindow, item)) << item;
+  EXPECT_NEAR(d->Record().uniform, 25, 1e-12);
+  struct Field {
+    int16_t item;
+    const char* text;
+  } fields[] = {{6, "10"}, {8, "-20"}, {10, "5"}};
+  for (const Field& f : fields) {
+    TKSetItemText(kScaleTpWindow, f.item, f.text);
+    Hit(kScaleTpWindow, f.item);
+  }
+  EXPECT_NEAR(d->Record().x, 10, 1e-12);
+  EXPECT_NEAR(d->Record().y, -20, 1e-12);
+  EXPECT_NEAR(d->Record().z, 5, 1e-12);
+  // Scale: one undo state for the selected operations' toolpaths.
+  gUndoKinds.clear();
+  Hit(kScaleTpWindow, 1);
+  EXPECT_EQ(gUndoKinds, std::vector<int32_t>{5});
+  // Kept for the next one.
+  delete d;
+  SetSlot(kScaleTpWindow, nullptr, nullptr);
+  OpenScaleTp();
+  d = dynamic_cast<CScaleTp*>(DialogObjectOf(kScaleTpWindow));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(int32_t(d->Record().mode), 2);
+  EXPECT_NEAR(GetItemReal(kScaleTpWindow, 8), -20, 1e-12);
+  EXPECT_NEAR(GetItemReal(kScaleTpWindow, 4), 25, 1e-12);
 }
 
 }  // namespace
