@@ -17,6 +17,7 @@
 #include "toolkit/dlog/cdlog.h"
 #include "platform/menus.h"
 #include "services/alerts.h"
+#include "solids/exchange/sat_import_dialog.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/dialogs/ellipse_dialog.h"
 #include "ui/dialogs/gear_dialog.h"
@@ -147,6 +148,12 @@ void WireTourSteps() {
   RegisterTourStep("MousePositionDialog", [](int32_t) { OpenMousePosPalette(); });
   RegisterTourStep("GearDialog", [](int32_t) {
     if (!DialogObjectOf(kGearWindow)) ToggleGearDialog();
+  });
+  // The SAT import's unit dialog shown for a file with an empty header, not run: the tour
+  // closes it by its window. The record lives as long as the dialog may.
+  RegisterTourStep("SATImportDialog", [](int32_t) {
+    static const SatImportDisplay kNoFile{};
+    if (!DialogObjectOf(kSatImportWindow)) OpenNewDialog(new CSATImport(kNoFile, -1));
   });
 }
 

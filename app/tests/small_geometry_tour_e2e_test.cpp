@@ -25,9 +25,9 @@ TEST(SmallGeometryTour, TheTourOpensAndClosesTheSmallGeometryDialogs) {
   const std::string qa = programrun::ReadText(where.root + "qa.txt");
   EXPECT_NE(qa.find("Total Errors: 0"), std::string::npos) << qa;
   // The windows of the point-on-arc (190), ellipse (154), gear (168), select-by-name (146),
-  // select-by-reference (145), mouse position (150), rotary milling (223) and toolpath scale (170)
-  // dialogs.
-  for (int window : {190, 154, 168, 146, 145, 150, 223, 170}) {
+  // select-by-reference (145), mouse position (150), rotary milling (223), toolpath scale (170)
+  // and SAT import (148) dialogs.
+  for (int window : {190, 154, 168, 146, 145, 150, 223, 170, 148}) {
     const std::string failed = "for window " + std::to_string(window) + " could not be made";
     EXPECT_EQ(run.output.find(failed), std::string::npos) << run.output;
   }

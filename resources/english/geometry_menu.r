@@ -75,7 +75,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [37] */
 		"Show the 2-D Position",
 		/* [38] */
-		"",
+		"not given in the file",
 		/* [39] */
 		"Make Current CS: ",
 		/* [40] */

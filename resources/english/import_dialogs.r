@@ -145,7 +145,7 @@ resource 'DITL' (3161, "Open options") {
 };
 
 resource 'DLOG' (3162, "SAT import") {
-	{80, 80, 380, 540},
+	{80, 80, 420, 540},
 	movableDBoxProc,
 	invisible,
 	noGoAway,
@@ -156,96 +156,96 @@ resource 'DLOG' (3162, "SAT import") {
 };
 
 resource 'DITL' (3162, "SAT import") {
-	{	/* array DITLarray: 32 elements */
+	{	/* array DITLarray: 48 elements */
 		/* [1] */
-		{270, 370, 290, 450},
+		{310, 370, 330, 450},
 		Button {
 			enabled,
 			"OK"
 		},
 		/* [2] */
-		{270, 280, 290, 360},
+		{310, 280, 330, 360},
 		Button {
 			enabled,
 			"Cancel"
 		},
 		/* [3] */
-		{10, 200, 28, 320},
-		EditText {
-			enabled,
-			""
-		},
-		/* [4] */
-		{36, 10, 54, 320},
-		CheckBox {
-			enabled,
-			"Convert the bodies' geometry"
-		},
-		/* [5] */
-		{10, 10, 28, 190},
-		StaticText {
-			disabled,
-			"Millimetres per file unit"
-		},
-		/* [6] */
 		{86, 200, 102, 450},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [7] */
+		/* [4] */
 		{108, 200, 124, 450},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [8] */
+		/* [5] */
 		{130, 200, 146, 450},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [9] */
+		/* [6] */
 		{152, 200, 168, 450},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [10] */
+		/* [7] */
 		{174, 200, 190, 320},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [11] */
+		/* [8] */
 		{174, 330, 190, 450},
 		StaticText {
 			disabled,
 			""
 		},
-		/* [12] */
-		{196, 200, 212, 280},
+		/* [9] */
+		{86, 10, 102, 190},
 		StaticText {
 			disabled,
-			""
+			"Format version"
+		},
+		/* [10] */
+		{108, 10, 124, 190},
+		StaticText {
+			disabled,
+			"Product"
+		},
+		/* [11] */
+		{130, 10, 146, 190},
+		StaticText {
+			disabled,
+			"Modeller version"
+		},
+		/* [12] */
+		{152, 10, 168, 190},
+		StaticText {
+			disabled,
+			"Date"
 		},
 		/* [13] */
-		{196, 285, 212, 365},
+		{174, 10, 190, 190},
 		StaticText {
 			disabled,
-			""
+			"Resolutions"
 		},
 		/* [14] */
-		{196, 370, 212, 450},
+		{240, 10, 256, 190},
 		StaticText {
 			disabled,
-			""
+			"Box maximum"
 		},
 		/* [15] */
-		{218, 200, 234, 280},
+		{262, 10, 278, 190},
 		StaticText {
 			disabled,
-			""
+			"Box minimum"
 		},
 		/* [16] */
 		{240, 200, 256, 280},
@@ -254,7 +254,7 @@ resource 'DITL' (3162, "SAT import") {
 			""
 		},
 		/* [17] */
-		{218, 285, 234, 365},
+		{262, 200, 278, 280},
 		StaticText {
 			disabled,
 			""
@@ -266,7 +266,7 @@ resource 'DITL' (3162, "SAT import") {
 			""
 		},
 		/* [19] */
-		{218, 370, 234, 450},
+		{262, 285, 278, 365},
 		StaticText {
 			disabled,
 			""
@@ -278,76 +278,165 @@ resource 'DITL' (3162, "SAT import") {
 			""
 		},
 		/* [21] */
-		{64, 200, 80, 450},
+		{262, 370, 278, 450},
 		StaticText {
 			disabled,
-			"not given in the file"
+			""
 		},
 		/* [22] */
-		{10, 330, 28, 390},
-		Button {
-			enabled,
-			"Inch"
-		},
-		/* [23] */
-		{10, 395, 28, 450},
-		Button {
-			enabled,
-			"mm"
-		},
-		/* [24] */
-		{86, 10, 102, 190},
-		StaticText {
-			disabled,
-			"Format version"
-		},
-		/* [25] */
-		{108, 10, 124, 190},
-		StaticText {
-			disabled,
-			"Product"
-		},
-		/* [26] */
-		{130, 10, 146, 190},
-		StaticText {
-			disabled,
-			"Modeller version"
-		},
-		/* [27] */
-		{152, 10, 168, 190},
-		StaticText {
-			disabled,
-			"Date"
-		},
-		/* [28] */
-		{174, 10, 190, 190},
-		StaticText {
-			disabled,
-			"Resolutions"
-		},
-		/* [29] */
 		{196, 10, 212, 190},
 		StaticText {
 			disabled,
 			"Header numbers"
 		},
-		/* [30] */
-		{218, 10, 234, 190},
-		StaticText {
-			disabled,
-			"Box maximum x, y, z"
-		},
-		/* [31] */
-		{240, 10, 256, 190},
-		StaticText {
-			disabled,
-			"Box minimum x, y, z"
-		},
-		/* [32] */
+		/* [23] */
 		{64, 10, 80, 190},
 		StaticText {
 			disabled,
 			"File unit"
+		},
+		/* [24] */
+		{218, 200, 234, 280},
+		StaticText {
+			disabled,
+			"X"
+		},
+		/* [25] */
+		{218, 285, 234, 365},
+		StaticText {
+			disabled,
+			"Y"
+		},
+		/* [26] */
+		{218, 370, 234, 450},
+		StaticText {
+			disabled,
+			"Z"
+		},
+		/* [27] */
+		{218, 10, 234, 190},
+		StaticText {
+			disabled,
+			"Bounding box"
+		},
+		/* [28] */
+		{64, 200, 80, 450},
+		StaticText {
+			disabled,
+			"not given in the file"
+		},
+		/* [29] */
+		{10, 10, 28, 190},
+		StaticText {
+			disabled,
+			"Millimetres per file unit"
+		},
+		/* [30] */
+		{10, 200, 28, 320},
+		EditText {
+			enabled,
+			""
+		},
+		/* [31] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [32] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [33] */
+		{10, 330, 28, 390},
+		Button {
+			enabled,
+			"Inch"
+		},
+		/* [34] */
+		{10, 395, 28, 450},
+		Button {
+			enabled,
+			"mm"
+		},
+		/* [35] */
+		{82, 196, 170, 454},
+		UserItem {
+			disabled
+		},
+		/* [36] */
+		{170, 196, 194, 454},
+		UserItem {
+			disabled
+		},
+		/* [37] */
+		{192, 196, 216, 454},
+		UserItem {
+			disabled
+		},
+		/* [38] */
+		{236, 196, 282, 282},
+		UserItem {
+			disabled
+		},
+		/* [39] */
+		{236, 282, 282, 368},
+		UserItem {
+			disabled
+		},
+		/* [40] */
+		{236, 368, 282, 454},
+		UserItem {
+			disabled
+		},
+		/* [41] */
+		{196, 200, 212, 280},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [42] */
+		{196, 285, 212, 365},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [43] */
+		{196, 370, 212, 450},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [44] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [45] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [46] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			""
+		},
+		/* [47] */
+		{8, 198, 30, 322},
+		UserItem {
+			disabled
+		},
+		/* [48] */
+		{36, 10, 54, 320},
+		CheckBox {
+			enabled,
+			"Convert the bodies' geometry"
 		}
 	}
 };

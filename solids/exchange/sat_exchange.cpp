@@ -23,6 +23,7 @@
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/neutral.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/exchange/sat_import_dialog.h"
 #include "solids/modeller/neutral_import.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_startup.h"
@@ -71,12 +72,13 @@ using BoxProc = void (*)(uint64_t, double*);
 using ScaleProc = void (*)(uint64_t, double, int32_t);
 using ExportProc = CUiBody* (*)(uint64_t, int32_t, uint8_t);
 
-// Dialog 3162 of the language file. Item 3 the unit field, 4 the conversion box, 22 and 23 set
-// the field to inches and millimetres; 6 to 21 show the file's header and box.
+// Dialog 3162 of the language file: 3 to 8 the header, 16 to 21 the box (maximum and minimum
+// of x, then y, then z), 28 the file's unit, 30 the scale field, 41 to 43 header numbers.
 enum : int16_t {
-  kUnitItem = 3, kConvertItem = 4, kVersionItem = 6, kFirstTextItem = 7, kFirstRealItem = 10,
-  kFirstNumberItem = 12, kFirstBoxItem = 15, kFileUnitItem = 21, kInchItem = 22, kMmItem = 23
+  kVersionItem = 3, kFirstTextItem = 4, kFirstRealItem = 7, kFirstBoxItem = 16, kFileUnitItem = 28,
+  kUnitItem = 30, kFirstNumberItem = 41
 };
+constexpr int16_t kUnitTexts = 5, kNoFileUnitText = 38;
 
 void SetItemText(DialogPtr d, int16_t item, const char* text) {
   int16_t type = 0;
@@ -92,40 +94,23 @@ void SetUnitField(DialogPtr d, double unit) {
   SetItemText(d, kUnitItem, text);
 }
 
+// The dialog run modally; true when accepted (unit and convert then take its answers).
 bool AskSatUnit(const SatImportDisplay& display, double& unit, uint8_t& convert) {
-  DialogPtr d = nullptr;
+  std::unique_ptr<CSATImport> d;
   {
     CResFileSaver lang(refnums.lumStrRefNum, true);
-    d = GetNewDialog(3162, nullptr, reinterpret_cast<WindowPtr>(-1));
+    d = std::make_unique<CSATImport>(display, unit, convert);
   }
-  if (!d) return false;
-  ShowSatImportDisplay(d, display, unit > 0 ? unit : 1.0);
-  int16_t type = 0;
-  Handle h = nullptr;
-  Rect box{};
-  GetDialogItem(d, kUnitItem, &type, &h, &box);
-  ShowWindow(d);
-  SelectWindow(d);
-  bool on = convert != 0;
-  int16_t hit = 0;
-  do {
-    ModalDialog(nullptr, &hit);
-    if (hit <= 0) hit = kCancelItem;
-    if (hit == kConvertItem) on = !on;
-    if (hit == kInchItem) SetUnitField(d, 25.4);
-    if (hit == kMmItem) SetUnitField(d, 1.0);
-  } while (hit != kOkItem && hit != kCancelItem);
-  bool ok = hit == kOkItem;
+  if (!d->HasWindow()) return false;
+  d->Select();
+  d->RunModal(0, 2);
+  const double scale = d->GetSATScale();
+  const bool ok = scale > 0;
   if (ok) {
-    char typed[256] = {};
-    if (h) getdialogitemtext(h, typed);
-    char* end = nullptr;
-    const double v = std::strtod(typed, &end);
-    if (end != typed && std::isfinite(v) && v > 0) unit = v;
-    else if (!(unit > 0)) unit = 1.0;
-    convert = on ? 1 : 0;
+    unit = scale;
+    convert = d->GetSATFlag();
   }
-  DisposeDialog(d);
+  d.reset();
   return ok;
 }
 }  // namespace
@@ -168,8 +153,13 @@ void ShowSatImportDisplay(DialogPtr dialog, const SatImportDisplay& display, dou
     real(int16_t(kFirstBoxItem + 2 * axis), display.box[3 + axis]);
     real(int16_t(kFirstBoxItem + 2 * axis + 1), display.box[axis]);
   }
-  // Without a file unit the item keeps the resource's own wording.
-  if (display.fileUnit >= 0) real(kFileUnitItem, display.fileUnit);
+  if (display.fileUnit >= 0) {
+    real(kFileUnitItem, display.fileUnit);
+  } else {
+    char none[256] = {};
+    getlocalresstr(none, kUnitTexts, kNoFileUnitText);
+    SetItemText(dialog, kFileUnitItem, none);
+  }
   SetUnitField(dialog, unit);
 }
 
@@ -184,12 +174,12 @@ double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], doubl
     return header.fileUnit >= 0 ? header.fileUnit : 1.0;
   }
   if (ask) {
-    double chosen = unit > 0 ? unit : header.fileUnit;
+    double chosen = unit;
     return AskSatUnit(display, chosen, convert) ? chosen : -1.0;
   }
   if (unit > 0) return unit;
   if (header.fileUnit >= 0) return header.fileUnit;
-  double chosen = 1.0;
+  double chosen = -1;
   return AskSatUnit(display, chosen, convert) ? chosen : 1.0;
 }
 

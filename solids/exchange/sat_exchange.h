@@ -43,12 +43,15 @@ struct SatImportDisplay {
 };
 SatImportDisplay MakeSatImportDisplay(const SatHeaderInfo& header, const double box[6]);
 // Fills the items of dialog 3162 from the record (5 decimals in an inch part, 3 in a metric
-// part); the unit field gets unit.
+// part): 3 the version, 4 to 6 the texts, 7 and 8 the reals, 16 to 21 the box, 28 the file's
+// unit (or string 38 of list 5 when it gives none), 41 to 43 header numbers; the scale field 30
+// gets unit.
 void ShowSatImportDisplay(DialogPtr dialog, const SatImportDisplay& display, double unit);
 
 // The box is the module's: minimum x, y, z, then maximum x, y, z, in file units.
 // The unit to read with (millimetres per file unit), or -1 when the user cancelled; ask: show
-// the unit dialog; convert may be changed by it.
+// the unit dialog (CSATImport, run modally; never while a script runs); convert may be changed
+// by it.
 double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], double unit,
                          uint8_t& convert, bool ask);
 int32_t GetSatAutoHeal();

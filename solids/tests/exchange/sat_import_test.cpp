@@ -16,12 +16,18 @@
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "solids/bi/neutral.h"
 #include "document/partio/file_dialogs.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/sat_exchange.h"
+#include "solids/exchange/sat_import_dialog.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/item_real.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 #include "platform/tests/support/test_skip.h"
 
@@ -141,7 +147,7 @@ TEST_F(SatImportTest, AskModeCancelImportsNothingAndSaysNothing) {
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   // OK takes the unit shown (the file's) and the box turned over: no conversion.
   Give({true}, 25.4);
-  PostDialogItemHit(4);
+  PostDialogItemHit(48);
   PostDialogItemHit(kOkItem);
   EXPECT_TRUE(ImportSatFile("/d/a.sat", -1, 1, true, 0));
   EXPECT_EQ(Log(), "init;heal 0;sat 1;scale 0.025400;export 0 0;exit;");
@@ -240,20 +246,24 @@ TEST_F(SatImportTest, TheUnitDialogShowsTheHeaderAndTheBox) {
       d = GetNewDialog(3162, nullptr, reinterpret_cast<WindowPtr>(-1));
     }
     ASSERT_NE(d, nullptr);
-    const std::string untouched = ItemText(d, 21);
     ShowSatImportDisplay(d, shown, 2.5);
-    EXPECT_EQ(ItemText(d, 3), "2.5");
-    EXPECT_EQ(ItemText(d, 6), "21.00");
-    EXPECT_EQ(ItemText(d, 7), "Product");
-    EXPECT_EQ(ItemText(d, 8), "");
-    EXPECT_EQ(ItemText(d, 10), c.real0);
-    EXPECT_EQ(ItemText(d, 12), "11");
-    EXPECT_EQ(ItemText(d, 13), "33");
-    EXPECT_EQ(ItemText(d, 14), "44");
-    for (int16_t i = 0; i < 6; ++i) EXPECT_EQ(ItemText(d, int16_t(15 + i)), c.boxText[i]) << i;
-    if (c.unitText) EXPECT_EQ(ItemText(d, 21), c.unitText);
-    else EXPECT_EQ(ItemText(d, 21), untouched) << "a file without a unit keeps the wording";
-    EXPECT_FALSE(untouched.empty());
+    EXPECT_EQ(ItemText(d, 30), "2.5");
+    EXPECT_EQ(ItemText(d, 3), "21.00");
+    EXPECT_EQ(ItemText(d, 4), "Product");
+    EXPECT_EQ(ItemText(d, 5), "");
+    EXPECT_EQ(ItemText(d, 7), c.real0);
+    EXPECT_EQ(ItemText(d, 41), "11");
+    EXPECT_EQ(ItemText(d, 42), "33");
+    EXPECT_EQ(ItemText(d, 43), "44");
+    for (int16_t i = 0; i < 6; ++i) EXPECT_EQ(ItemText(d, int16_t(16 + i)), c.boxText[i]) << i;
+    if (c.unitText) {
+      EXPECT_EQ(ItemText(d, 28), c.unitText);
+    } else {
+      char none[256] = {};
+      getlocalresstr(none, 5, 38);
+      EXPECT_STRNE(none, "");
+      EXPECT_EQ(ItemText(d, 28), none) << "a file without a unit says so";
+    }
     DisposeDialog(d);
   }
   rPart.info.units = wasFlag;
@@ -295,8 +305,8 @@ TEST_F(SatImportTest, TheUnitButtonsChooseTheScale) {
     int16_t button;
     const char* log;
   } cases[] = {
-      {22, "init;heal 0;sat 1;scale 0.025400;export 0 1;exit;"},
-      {23, "init;heal 0;sat 1;scale 0.001000;export 0 1;exit;"},
+      {33, "init;heal 0;sat 1;scale 0.025400;export 0 1;exit;"},
+      {34, "init;heal 0;sat 1;scale 0.001000;export 0 1;exit;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -306,6 +316,78 @@ TEST_F(SatImportTest, TheUnitButtonsChooseTheScale) {
     EXPECT_TRUE(ImportSatFile("/d/a.sat", -1, 1, true, 0));
     EXPECT_EQ(Log(), c.log);
   }
+}
+
+// The dialog object: its items from a display record, the unit buttons, the conversion box,
+// and the answers of OK and Cancel; the last accepted scale is what a file without units shows.
+TEST_F(SatImportTest, TheImportDialogAnswersItsScaleAndRemembersIt) {
+  SatHeaderInfo header;
+  header.version = 700;
+  header.texts[1] = "modeller 7";
+  const double box[6] = {0, 0, 0, 1, 2, 3};
+  const SatImportDisplay noUnit = MakeSatImportDisplay(header, box);
+  char none[256] = {};
+  getlocalresstr(none, 5, 38);
+  struct Case {
+    std::vector<int16_t> hits;
+    const char* typed;  // the scale field before the hits (null: as shown)
+    double scale;       // the answer
+    uint8_t flag;
+    bool done;
+    double shown;  // the field at opening: the scale the previous case closed with (0: unchecked)
+  } cases[] = {
+      {{33, 1}, nullptr, 25.4, 1, true, 0},
+      {{34, 1}, nullptr, 1.0, 1, true, 25.4},
+      {{48, 1}, "2.5", 2.5, 0, true, 1.0},
+      {{48, 48, 1}, "0.5", 0.5, 1, true, 2.5},
+      {{33, 2}, nullptr, -1, 1, true, 0.5},
+      {{1}, "0", -1, 1, false, 25.4},  // no scale above 0: the dialog stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hits.size() * 10 + c.hits.front());
+    auto* d = new CSATImport(noUnit, -1);
+    ASSERT_TRUE(d->HasWindow());
+    EXPECT_EQ(d->GetSATScale(), -1);
+    EXPECT_EQ(ItemText(d->GetWindow(), 28), none);
+    EXPECT_EQ(ItemText(d->GetWindow(), 5), "modeller 7");
+    EXPECT_EQ(ItemText(d->GetWindow(), 3), "7.00");
+    if (c.shown > 0) EXPECT_NEAR(GetItemReal(kSatImportWindow, 30), c.shown, 1e-9);
+    if (c.typed) TKSetItemText(kSatImportWindow, 30, c.typed);
+    EventRecord e{};
+    for (int16_t hit : c.hits) d->ItemHit(hit, e);
+    EXPECT_DOUBLE_EQ(d->GetSATScale(), c.scale);
+    EXPECT_EQ(d->GetSATFlag(), c.flag);
+    EXPECT_EQ(d->IsModalDone(), c.done);
+    delete d;
+  }
+  // The last field shown at close was 0, which is not kept: the last good value is.
+  auto* again = new CSATImport(noUnit, -1);
+  ASSERT_TRUE(again->HasWindow());
+  EXPECT_NEAR(GetItemReal(kSatImportWindow, 30), 25.4, 1e-9) << "the scale shown when the dialog last closed";
+  delete again;
+  // A file that states its unit shows it, in item 28 and in the field.
+  header.fileUnit = 1000;
+  const SatImportDisplay metres = MakeSatImportDisplay(header, box);
+  auto* file = new CSATImport(metres, -1);
+  ASSERT_TRUE(file->HasWindow());
+  EXPECT_NEAR(GetItemReal(kSatImportWindow, 30), 1000, 1e-9);
+  EXPECT_NE(ItemText(file->GetWindow(), 28), none);
+  delete file;
+}
+
+// While a script runs the unit is decided without the dialog: a pending Cancel is not taken.
+TEST_F(SatImportTest, NoUnitDialogWhileAScriptRuns) {
+  SatHeaderInfo header;
+  const double box[6] = {};
+  uint8_t convert = 1;
+  SetScriptRunning(true);
+  PostDialogItemHit(kCancelItem);
+  EXPECT_DOUBLE_EQ(GetSatImportUnits(header, box, -1, convert, true), 1.0);
+  EXPECT_EQ(GetWindowOfNumber(kSatImportWindow), nullptr);
+  SetScriptRunning(false);
+  // The same Cancel now reaches the dialog.
+  EXPECT_DOUBLE_EQ(GetSatImportUnits(header, box, -1, convert, true), -1.0);
+  EXPECT_EQ(GetWindowOfNumber(kSatImportWindow), nullptr);
 }
 
 TEST_F(SatImportTest, UnitDecisionOutsideTheDialog) {
