@@ -233,16 +233,16 @@ bool FilletCurves(const GeoRef& corner, const GeoRef& r1, const GeoRef& r2, doub
   GetGeoAsSpline(r1, cs, false, s1);
   GetGeoAsSpline(r2, cs, false, s2);
   if (!s1.valid() || !s2.valid()) return false;
-  // Both run into the corner.
+  // In chain order, as the fillet search takes them: the first runs into the corner and the
+  // second out of it. (Both running in would put the offset of the second on the outer side.)
   if (!SamePoint3d(s1.ep(), at)) s1.reverse();
-  if (!SamePoint3d(s2.ep(), at)) s2.reverse();
-  if (!SamePoint3d(s1.ep(), at) || !SamePoint3d(s2.ep(), at)) return false;
+  if (!SamePoint3d(s2.sp(), at)) s2.reverse();
+  if (!SamePoint3d(s1.ep(), at) || !SamePoint3d(s2.sp(), at)) return false;
   // Seeds: a little way back from the corner along each, the centre on the bisector.
-  const double t1 = s1.param(s1.ep()), t2 = s2.param(s2.ep());
-  TPt3d u1, u2;
+  const double t1 = s1.param(s1.ep()), t2 = s2.param(s2.sp());
+  TPt3d u1, u2;  // both pointing away from the corner
   if (!s1.eval_tan(t1, u1) || !s2.eval_tan(t2, u2)) return false;
   u1 = -u1;
-  u2 = -u2;
   TPt3d bis = u1 + u2;
   const double half = std::acos(std::max(-1.0, std::min(1.0, Dot(u1, u2) / (u1.length() * u2.length())))) / 2;
   if (!bis.normalize() || std::sin(half) < 1e-6) return false;

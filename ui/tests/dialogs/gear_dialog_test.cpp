@@ -375,3 +375,69 @@ TEST_F(GearDialog, ValuesAreKeptInTheDefaultsRecord) {
 }
 
 }  // namespace
+#include "pathdata/constructions/corner_constructions.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/elements/geom_spline.h"
+#include "geometry/coord_systems.h"
+
+namespace {
+
+// The corner fillet of the program at the sharp tip corners, where a flank (a curve) meets the
+// tip arc. Checked against the involute's own geometry: the fillet touches the tip circle from
+// inside (its centre ro - R from the axis, the touch point on the ray through it), and its touch
+// point on the flank lies on a normal of the involute, which is a tangent of the base circle.
+TEST_F(GearDialog, CornerFilletRoundsAFlankIntoTheTipArc) {
+  const double rb = 1.5 * std::cos(14.5 * kPi / 180), ro = 1.75, R = 0.02;
+  GearTooth t;
+  ASSERT_TRUE(CreateGearTooth(Defaults(), &t));
+  const size_t before = Walk(t).size();
+  for (const int end : {1, 2}) {
+    SCOPED_TRACE(end);
+    const GeoRef corner = GetGeoConnect(t.tip, end);
+    ASSERT_EQ(corner.type, kGeoPoint);
+    ASSERT_TRUE(FilletCorner(corner, R, false));
+    EXPECT_FALSE(IsValidGeo(corner));
+    // The tip now ends at the fillet's point, whose other entity is the fillet arc.
+    const GeoRef onTip = GetGeoConnect(t.tip, end);
+    trPoint p2{};
+    ASSERT_TRUE(GetPointRecord(onTip.slot, false, p2));
+    const GeoRef fillet = p2.ref1 == t.tip ? p2.ref2 : p2.ref1;
+    ASSERT_EQ(fillet.type, kGeoCircle);
+    trCircle f{};
+    ASSERT_TRUE(GetCircleRecord(fillet.slot, false, f));
+    EXPECT_NEAR(f.radius, R, 1e-9);
+    const double cx = f.centre[0], cy = f.centre[1];
+    EXPECT_NEAR(std::hypot(cx, cy), ro - R, 1e-5);
+    EXPECT_NEAR(std::hypot(p2.x, p2.y), ro, 1e-5);
+    EXPECT_NEAR((p2.x * cy - p2.y * cx), 0, 1e-5) << "the tip touch point lies on the ray through the centre";
+    // The flank's touch point: the fillet's other point.
+    const GeoRef other = GetGeoConnect(fillet, 1) == onTip ? GetGeoConnect(fillet, 2) : GetGeoConnect(fillet, 1);
+    trPoint p1{};
+    ASSERT_TRUE(GetPointRecord(other.slot, false, p1));
+    EXPECT_NEAR(std::hypot(p1.x - cx, p1.y - cy), R, 1e-5);
+    EXPECT_LT(std::hypot(p1.x, p1.y), ro);
+    // Tangent to the flank as drawn: over the whole untrimmed flank, sampled densely, the
+    // nearest approach to the centre is R, reached at the touch point (a crossing would come
+    // nearer). The flank interpolates the involute, so its normal there passes within the fit's
+    // own error of the base circle.
+    const GeoRef flank = end == 1 ? t.rightFlank : t.leftFlank;
+    Geom::Spline whole;
+    GetGeoAsSpline(flank, GetCurCS(), true, whole);
+    ASSERT_TRUE(whole.valid());
+    double nearest = 1e9;
+    TPt3d at{};
+    for (int i = 0; i <= 40000; ++i) {
+      const TPt3d q = whole.eval(i / 40000.0);
+      const double d = std::hypot(q.x - cx, q.y - cy);
+      if (d < nearest) nearest = d, at = q;
+    }
+    EXPECT_NEAR(nearest, R, 1e-6);
+    EXPECT_NEAR(std::hypot(at.x - p1.x, at.y - p1.y), 0, 1e-3);
+    const double lx = cx - p1.x, ly = cy - p1.y;
+    EXPECT_NEAR(std::fabs(p1.x * ly - p1.y * lx) / std::hypot(lx, ly), rb, 1e-3)
+        << "the normal through the flank point is near a tangent of the base circle";
+  }
+  EXPECT_EQ(Walk(t).size(), before + 2) << "still one chain, with the two fillets in it";
+}
+
+}  // namespace
