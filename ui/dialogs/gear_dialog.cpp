@@ -8,6 +8,7 @@
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_repaint.h"
 #include "document/defaults/dlog_records.h"
+#include "pathdata/constructions/corner_constructions.h"
 #include "document/undo_registry.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -166,11 +167,10 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
   double t1 = Roll(ro, rb);
   // The tip corner's radius: a circle inside the outside circle and tangent to it and to the
   // flank. Its centre lies on the flank's normal, which is the base circle's tangent from the
-  // flank point: searched along the flank for the point whose centre lies ro - radius from the
-  // origin. The flank then ends at that point.
+  // flank point: whether one fits is searched along the flank for the point whose centre lies
+  // ro - radius from the origin. The corner itself is rounded by the corner fillet command.
   const double tipR = rec.tipRadius;
   bool tipFillet = tipR > tol;
-  TPt3d tipCentre{}, tipTouch{};
   auto centreAt = [&](double t) {
     const TPt3d p = Involute(t, rb), b{rb * std::cos(t), rb * std::sin(t), 0};
     const double len = std::hypot(b.x - p.x, b.y - p.y);
@@ -181,19 +181,8 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
       const TPt3d c = centreAt(t);
       return std::hypot(c.x, c.y) - (ro - tipR);
     };
-    double lo = t0, hi = t1;
-    if (f(lo) >= 0 || f(hi) <= 0) {
-      tipFillet = false;  // too large for the flank: the corner stays sharp
-    } else {
-      for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (f(mid) < 0 ? lo : hi) = mid;
-      }
-      t1 = 0.5 * (lo + hi);
-      tipCentre = centreAt(t1);
-      const double k = ro / std::hypot(tipCentre.x, tipCentre.y);
-      tipTouch = TPt3d{tipCentre.x * k, tipCentre.y * k, 0};
-    }
+    // Too large for the flank: the corner stays sharp.
+    if (f(t0) >= 0 || f(t1) <= 0) tipFillet = false;
   }
   const int32_t n = std::max<int32_t>(2, rec.segments);
   std::vector<TPt3d> right(size_t(n) + 1), left(size_t(n) + 1);
@@ -262,20 +251,13 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
   tooth.chainEnd = next;
   // The tip last: every flank is joined at its root end first, so that it runs from the root to
   // the tip.
+  tooth.tip = NewArc(origin, ro, right.back(), left.back());
+  JoinEntitiesAtPoint(tooth.rightFlank, tooth.tip, eR, false);
+  JoinEntitiesAtPoint(tooth.leftFlank, tooth.tip, eL, false);
   if (tipFillet) {
-    const TPt3d cR = Rotate(tipCentre, theta), tR = Rotate(tipTouch, theta);
-    const TPt3d cL = Mirror(cR), tL = Mirror(tR);
-    const GeoRef tRRef = NewPoint(tR), tLRef = NewPoint(tL);
-    const GeoRef fR = NewArc(cR, tipR, right.back(), tR), fL = NewArc(cL, tipR, left.back(), tL);
-    JoinEntitiesAtPoint(tooth.rightFlank, fR, eR, false);
-    JoinEntitiesAtPoint(tooth.leftFlank, fL, eL, false);
-    tooth.tip = NewArc(origin, ro, tR, tL);
-    JoinEntitiesAtPoint(fR, tooth.tip, tRRef, false);
-    JoinEntitiesAtPoint(fL, tooth.tip, tLRef, false);
-  } else {
-    tooth.tip = NewArc(origin, ro, right.back(), left.back());
-    JoinEntitiesAtPoint(tooth.rightFlank, tooth.tip, eR, false);
-    JoinEntitiesAtPoint(tooth.leftFlank, tooth.tip, eL, false);
+    // The program's own corner fillet at both tip corners; a corner it cannot round stays sharp.
+    FilletCorner(eR, tipR, false);
+    FilletCorner(eL, tipR, false);
   }
   // The whole chain selected, from the right root point along the joins to the next tooth's:
   // what the rotate command copies round the gear.

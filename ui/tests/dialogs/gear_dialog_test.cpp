@@ -311,8 +311,10 @@ TEST_F(GearDialog, TipAndRootRadiiKeepOneChain) {
   EXPECT_EQ(chain[4], t.tip);
   EXPECT_EQ(chain[6], t.leftFlank);
   EXPECT_EQ(chain[9], t.rootArc);
-  // The flank ends where the tip fillet touches it: inside the outside circle.
-  const Geom::Spline right = CurveOf(t.rightFlank);
+  // The flank ends where the tip fillet touches it: inside the outside circle. The curve is read
+  // within its parameter range, as it is drawn and chained.
+  Geom::Spline right;
+  GetCurveSpline(GetCurWG(), t.rightFlank.slot, right, GetCurCS(), true);
   const double r0 = std::hypot(right.eval(0).x, right.eval(0).y), r1 = std::hypot(right.eval(1).x, right.eval(1).y);
   EXPECT_LT(std::max(r0, r1), 1.75 - 1e-4);
   EXPECT_GT(std::max(r0, r1), 1.75 - 0.02);
