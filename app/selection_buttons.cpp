@@ -28,6 +28,7 @@
 #include "services/plugin_registries.h"
 #include "solids/selection/solid_list.h"
 #include "toolkit/dlog/cdlog.h"
+#include "ui/dialogs/small_dialogs.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -188,6 +189,8 @@ void NotifySelectionChanged() {
   if (gHooks.updateSolidPaletteItem) gHooks.updateSolidPaletteItem();
   UpdateProcessTabsFromSelection();
   if (gHooks.updateProcDlogItems) gHooks.updateProcDlogItems();
+  // Segment-spline dialog: its OK follows what the selection holds while it is open.
+  RefreshSegSplineOK();
 }
 
 void UpdateProcessTabsFromSelection() {

@@ -83,8 +83,16 @@ void WireSelectByName() {
   SelectByNameHooks h;
   h.stashViewShown = [] { return GetWindowOfNumber(kStashWindow) != nullptr; };
   h.showStash = [] { ToggleActionsItem(kStashItem); };
+  // After a match or a label the selection-dependent palettes and buttons follow, through the
+  // shell's selection refresh (read when called: the selection buttons fill it).
+  const auto refresh = [] {
+    if (const auto& u = GetUtilityWindowHooks(); u.selectionRefresh) u.selectionRefresh();
+  };
+  h.refreshPaletteButtons = refresh;
   SetSelectByNameHooks(h);
-  SetSmallDialogHooks(SmallDialogHooks{});
+  SmallDialogHooks small;
+  small.refreshPaletteButtons = refresh;
+  SetSmallDialogHooks(small);
   // The workgroup menu's segment-spline entry opens window 26 over every workgroup.
   UtilityWindowHooks u = GetUtilityWindowHooks();
   u.openSegmentSpline = [](int32_t how) { OpenSegSpline(how != 0); };

@@ -9,6 +9,9 @@
 #include "toolkit/dlog/cdlog.h"
 #include "app/tests/delete_fixture.h"
 #include "app/utility_windows.h"
+#include "ui/dialogs/small_dialogs.h"
+#include "platform/resources.h"
+#include "toolkit/table/window_table.h"
 #include "app/tests/test_dialog.h"
 #include "document/op_info.h"
 #include "document/processes.h"
@@ -454,6 +457,45 @@ TEST_F(SelectionButtonsTest, ASelectionChangeTellsPlugInsTheGeometryButtonsAndTh
   EXPECT_EQ(gSteps, (std::vector<std::string>{"plug-in in dialog", "solid palette", "process dialogs"}));
   EXPECT_FALSE(TKIsItemEnabled(45, 1));
   ResetPluginRegistries();
+}
+
+// The segment-spline dialog's OK follows a selection change made while it is open: lines only
+// needs a circle or a curve in the selection, and a line alone is not enough.
+TEST_F(SelectionButtonsTest, ASelectionChangeReevaluatesTheSegmentSplineOK) {
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const int16_t savedApp = refnums.appRefNum;
+  refnums.appRefNum = program;
+  GetGeoSelectList().Clear(false);
+  OpenSegSpline(false);
+  ASSERT_NE(DialogObjectOf(kSegSplineWindow), nullptr);
+  TKSetRadio(kSegSplineWindow, 6);
+  RefreshSegSplineOK();
+  EXPECT_FALSE(TKIsItemEnabled(kSegSplineWindow, 1));
+  SelectALine();
+  NotifySelectionChanged();
+  EXPECT_FALSE(TKIsItemEnabled(kSegSplineWindow, 1)) << "a line is nothing to segment";
+  trCircle c{};
+  c.radius = 1;
+  c.end[0] = c.start[0] = 1;
+  c.cs = cs1_;
+  for (GeoRef& r : c.cref) r = kNoGeoRef;
+  const int16_t current = GetCurCS();
+  SetCurCS(cs1_, false);
+  const GeoRef circle{CreateCircle(GetCurWG(), c, false), kGeoCircle};
+  SetCurCS(current, false);
+  GetGeoSelectList().Add(circle, false);
+  NotifySelectionChanged();
+  EXPECT_TRUE(TKIsItemEnabled(kSegSplineWindow, 1));
+  GetGeoSelectList().Clear(false);
+  NotifySelectionChanged();
+  EXPECT_FALSE(TKIsItemEnabled(kSegSplineWindow, 1));
+  if (CDlog* d = DialogObjectOf(kSegSplineWindow)) {
+    TKCloseDialog(kSegSplineWindow);
+    if (DialogObjectOf(kSegSplineWindow) == d) delete d;
+  }
+  refnums.appRefNum = savedApp;
+  CloseResFile(program);
 }
 
 }  // namespace
