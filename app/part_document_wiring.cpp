@@ -30,6 +30,7 @@
 #include "app/periph_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
+#include "app/ctool_wiring.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
 #include "services/callback_lists.h"
@@ -237,6 +238,8 @@ void WirePartDocument() {
 
   InstallToolTableServices();
   WireUtilityTools();
+  // Interaction tools: the geometry window's drawing and the trash.
+  WireCToolServices();
   WireTaskManager();
   WireAdv3DEngine();
   WireToolpathCore();

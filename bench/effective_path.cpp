@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   RebuildOpUTools(2, true);
   auto t5 = Clock::now();
   std::printf("toolpath of %d elements with %d control features: %d utility tools made\n",
-              kControls * 11, kControls, GetToolSetByIndex(2) ? GetToolSetByIndex(2)->Count() : 0);
+              kControls * 11, kControls, GetToolSetByIndex(2) ? GetToolSetByIndex(2)->CountTools() : 0);
   Report("utility tools rebuilt (RebuildOpUTools)", Seconds(t4, t5), int64_t(kControls) * 11);
 
   DeleteAllUTools();

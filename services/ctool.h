@@ -1,11 +1,15 @@
 #pragma once
-// Graphics-window interaction tools and their sets: small pictures placed on a window (utility
-// tools on a toolpath are the first kind) that can be picked, dragged and stepped through. This
-// is the record side; kinds derive from CTool and CToolSet and override the numbered operations.
-// Headless: drawing and erasing go through hooks the window layer installs, and do nothing
-// without them.
+// Interaction tools of the geometry window: small icons (a 16 x 16 colour picture drawn through
+// a 1-bit mask) that the user places on the drawing, picks up, drags elsewhere or throws on the
+// trash, and the sets that own them. Each kind is a subclass that knows where its icon belongs in
+// 3-D (GetPosition, in the world CS: the base CS of work piece 1).
+//
+// The tools live below every area that derives one; what they need of the geometry window (the
+// projection, its port, its redraw) and of the windows around it (the trash of window 8, the
+// rectangle of a set's own window) comes through two service records that the display and the
+// shell fill at start-up. Without them every position projects as clamped (nothing is drawn or
+// hit) and no window refuses a drop.
 #include <cstdint>
-#include <vector>
 
 #include "platform/quickdraw.h"
 #include "platform/types.h"
@@ -23,135 +27,207 @@ void SetScriptMouseHooks(const ScriptMouseHooks& hooks);
 bool ScriptIsPlaying();
 bool ScriptStillDown(Point* mouse);
 
+// ---- What the tools draw with -----------------------------------------------------------------
+
+// The geometry window's side (the display fills it).
+struct CToolDrawServices {
+  // The world point on the geometry window as a 16-bit point, with the world CS made the current
+  // drawing CS for the projection and the previous one restored; *clamped when the point lies
+  // off the view's drawable range.
+  Point (*worldToScreen)(const TPt3d& world, bool* clamped) = nullptr;
+  // The geometry window's port (null without the window).
+  GrafPtr (*geoPort)() = nullptr;
+  // Whether direct drawing is mirrored into the window's off-screen image, and switching it.
+  bool (*isGeoOffscreenInUse)() = nullptr;
+  void (*useGeoOffscreen)(bool on) = nullptr;
+  // The rectangle (window coordinates) drawn again from the window's current drawing.
+  void (*redrawGeoRect)(const Rect& r) = nullptr;
+  // An OpenGL drawing section around a selection's drawing.
+  void (*beginDrawSection)() = nullptr;
+  void (*endDrawSection)() = nullptr;
+  // The tool pictures by id, the handle staying the source's. Empty: the 'PICT' resources of
+  // the open files, released after drawing.
+  PicHandle (*getPicture)(int16_t id) = nullptr;
+};
+void SetCToolDrawServices(const CToolDrawServices& services);
+const CToolDrawServices& GetCToolDrawServices();
+
+// The windows' side (the shell fills it).
+struct CToolWindowServices {
+  // A point of the geometry window in global coordinates.
+  Point (*geoToGlobal)(Point local) = nullptr;
+  // Whether a global point lies in the window of a set (never asked for 374): window 171 by the
+  // utility markers module's rectangle, any other by the window's full rectangle.
+  bool (*windowContains)(int16_t window, Point global) = nullptr;
+  // The trash (item 1 of window 8) in global coordinates; false when window 8 is not open.
+  bool (*trashRect)(Rect* global) = nullptr;
+  // The trash drawn in its normal or lit picture.
+  void (*drawTrash)(bool lit) = nullptr;
+  // Before a drag: the trash enabled so that it can light. After: its enabled state recomputed
+  // from the selection and window 8 invalidated.
+  void (*trashDragBegin)() = nullptr;
+  void (*trashDragEnd)() = nullptr;
+};
+void SetCToolWindowServices(const CToolWindowServices& services);
+const CToolWindowServices& GetCToolWindowServices();
+
+// Whether a drag hovers over the trash (process-wide: one drag at a time).
+bool IsCToolTrashLit();
+
+// ---- Tool pictures ----------------------------------------------------------------------------
+
+// The pictures of one tool kind into the off-screen picture table (services/offscreen_ports.h):
+// 'PICT' base + 7000 into a colour port at imageSlot, 'PICT' base + 7500 into a black-and-white
+// port at maskSlot. Each port takes its picture's frame; a missing picture leaves its slot closed.
+void LoadToolPictures(int16_t base, int32_t imageSlot, int32_t maskSlot);
+// One colour slot (the selected variant of an icon).
+void LoadToolPicture(int16_t pictId, int32_t slot);
+void FreeToolPictures(int32_t imageSlot, int32_t maskSlot);
+// The port of a slot; null when the slot is closed or outside the table.
+CGrafPtr ToolPicturePort(int32_t slot);
+
+// ---- Colour state of a port -------------------------------------------------------------------
+
+// The current port's colours and pen, saved around drawing that needs the defaults.
+struct ColorState {
+  RGBColor fore{}, back{};
+  PenState pen{};
+};
+void SaveColorState(ColorState* state);
+// Black on white and the normal pen in the current port.
+void ResetPortDrawState();
+void RestoreColorState(const ColorState& state);
+
+// ---- The tool ---------------------------------------------------------------------------------
+
 class CTool {
  public:
-  // id: the tool's 16-bit id; its cursor resource is id + 200.
-  explicit CTool(int16_t id = 0) : id_(id) {}
-  virtual ~CTool() = default;
-  CTool(const CTool&) = default;
-  CTool& operator=(const CTool&) = default;
+  // kind: the drag cursor is the cursor resource 200 + kind; the slots index the picture table.
+  explicit CTool(uint16_t kind = 0, int32_t imageSlot = 0, int32_t maskSlot = 0)
+      : kind_(kind), imageSlot_(imageSlot), maskSlot_(maskSlot) {}
+  virtual ~CTool();
+  // Copies every field; a loaded cursor or region is duplicated.
+  CTool(const CTool& other);
+  CTool& operator=(const CTool& other);
 
-  int16_t id() const { return id_; }
-  int16_t cursorId() const { return int16_t(id_ + 200); }
-  int16_t picture() const { return picture_; }
-  int16_t maskPicture() const { return maskPicture_; }
-  void SetPicture(int16_t picture, int16_t mask) {
-    picture_ = picture;
-    maskPicture_ = mask;
-  }
+  uint16_t toolKind() const { return kind_; }
+  int32_t imageSlot() const { return imageSlot_; }
+  int32_t maskSlot() const { return maskSlot_; }
   Handle cursor() const { return cursor_; }
-  void SetCursor(Handle h) { cursor_ = h; }
-  Handle region() const { return region_; }
-  void SetRegion(Handle h) { region_ = h; }
-  const TPt3d& offset() const { return offset_; }
-  void SetOffset(const TPt3d& o) { offset_ = o; }
-  uint8_t placed() const { return placed_; }
-  void SetPlaced(uint8_t on) { placed_ = on; }
-
-  // The numbered operations: 0 position, 1 and 2 (false and true), 3 clone, 4 drag tracking.
-  virtual TPt3d Position() const { return offset_; }
-  virtual bool Operation1() const { return false; }
-  virtual bool Operation2() const { return true; }
-  virtual CTool* Clone() const { return new CTool(*this); }
-  // Follows a drag to point; true when the tool moved.
-  virtual bool TrackDrag(const TPt3d& point);
-  // The tool's point on the screen (window pixels); false when it is not shown. The default asks
-  // the window layer's hook with the tool's position.
-  virtual bool ScreenPoint(Point* out) const;
-  // Called with the mouse point (less the grab offset) while the tool is dragged.
-  virtual void FollowMouse(Point /*mouse*/) {}
-
-  // The offset between the mouse and the tool's own point when it was grabbed.
+  RgnHandle iconRgn() const { return iconRgn_; }
   Point grabOffset() const { return grab_; }
-  // The tool's hit rectangle: 8 pixels each side of its screen point.
-  bool Hit(Point mouse) const;
-  // Follows the button from the press at start until it comes up: every movement goes to
-  // FollowMouse less the grab offset. The drop point: the last mouse point (read once more
-  // after the button came up unless a script plays).
-  Point TrackClick(Point start);
 
-  void Draw() const;
-  void Erase() const;
+  // Slot 0: the tool's point in the world CS, also written to *out.
+  virtual TPt3d GetPosition(TPt3d* out) const = 0;
+  // Slot 1: a fixed tool is selected by a click but never dragged.
+  virtual bool IsFixed() const { return false; }
+  // Slot 2: false once what the tool stands on is gone.
+  virtual bool IsValid() const { return true; }
+  // Slot 3.
+  virtual CTool* Clone() const = 0;
+  // Slot 4: follows the mouse from the press at *pt until the button comes up; *pt becomes the
+  // release point, which is also the result.
+  virtual Point Track(Point* pt);
+
+  // The cursor 200 + kind, detached from its file, and the icon region from its hot spot.
+  void LoadCursorRgn();
+  void ReleaseCursorRgn();
+  void Draw();
+  void Erase();
+  bool HitTest(Point pt);
+  Rect GetToolRect();
+  // The drag from the press point; the tool's new screen position (release less grab offset).
+  Point Drag(Point pt);
+  void SetPict(int32_t imageSlot) { imageSlot_ = imageSlot; }
+  void SetPlaced(bool on) { placed_ = on ? 1 : 0; }
+  bool IsPlaced() const { return placed_ != 0; }
+
+  // The screen point of the tool's position and whether it is clamped.
+  Point ScreenPosition(bool* clamped) const;
+  // The cursor's hot spot (0, 0 when the cursor resource is missing).
+  Point HotSpot() const;
 
  private:
-  int16_t id_;
-  int16_t picture_ = 0;
-  int16_t maskPicture_ = 0;
+  uint16_t kind_;
+  int32_t imageSlot_;
+  int32_t maskSlot_;
   Handle cursor_ = nullptr;
-  Handle region_ = nullptr;
-  TPt3d offset_{};
-  uint8_t placed_ = 0;
+  RgnHandle iconRgn_ = nullptr;
   Point grab_{0, 0};
+  uint8_t placed_ = 0;
 };
 
-// What the window layer draws; empty hooks draw nothing.
-struct CToolDrawHooks {
-  void (*draw)(const CTool& tool) = nullptr;
-  void (*erase)(const CTool& tool) = nullptr;
-  // The window point of a position; false when it is not in view.
-  bool (*toScreen)(const TPt3d& position, Point* out) = nullptr;
-};
-void SetCToolDrawHooks(const CToolDrawHooks& hooks);
-// While set (the default), destroying a set erases each of its tools from the screen first.
-void SetCToolEraseFlag(bool on);
-bool GetCToolEraseFlag();
+// The process-wide erase-on-delete flag: while true, ClearTools erases each tool before deleting
+// it. Closing the part sets it false before deleting sets whose window goes away; the next set
+// constructed sets it back.
+void SetToolSetEraseOnDelete(bool on);
+bool GetToolSetEraseOnDelete();
+// Former names of the same flag.
+inline void SetCToolEraseFlag(bool on) { SetToolSetEraseOnDelete(on); }
+inline bool GetCToolEraseFlag() { return GetToolSetEraseOnDelete(); }
 
-// The tools of one window. The set owns its tools.
+inline constexpr int32_t kNoToolSetWindow = 374;
+inline constexpr int16_t kTrashWindowNumber = 8;
+inline constexpr int16_t kMarkersModuleWindow = 171;
+
+// The tools of one palette or dialog. The set owns its tools.
 class CToolSet {
  public:
-  explicit CToolSet(int16_t window = 0) : window_(window) {}
+  CToolSet() : CToolSet(kNoToolSetWindow) {}
+  explicit CToolSet(int32_t window);
   CToolSet(const CToolSet& other);  // clones every tool
   CToolSet& operator=(const CToolSet&) = delete;
   virtual ~CToolSet();
 
-  int16_t window() const { return window_; }
-  int32_t Count() const { return int32_t(tools_.size()); }
-  int32_t current() const { return current_; }
-  void SetCurrent(int32_t index) { current_ = index; }
-  // Takes the tool; the new count.
-  int32_t Append(CTool* tool);
+  int32_t window() const { return window_; }
+
+  // Slot 0: whether a drop at the screen point (geometry window) is taken. The base refuses the
+  // set's own window and the trash (then *noTarget = false); undoRecorded tells a subclass that
+  // the caller already recorded an undo step.
+  virtual bool AcceptDrop(Point pt, int32_t index, bool* noTarget, bool undoRecorded);
+  // Slot 1: index current and that tool drawn.
+  virtual void Select(int32_t index);
+  // Slot 2.
+  virtual void SelectNext(bool forward);
+  // Slots 3 to 5: nothing here.
+  virtual void BeginDrag(int32_t /*index*/) {}
+  virtual void ContextClick(Point /*pt*/, int32_t /*index*/) {}
+  virtual void DoubleClick(int32_t /*index*/) {}
+  // Slot 6: an index beyond the last tool alerts ("CToolSet::DeleteTool ", "Index out of
+  // range!") and changes nothing.
+  virtual void DeleteTool(int32_t index);
+
+  // Takes the tool (stored last, neither drawn nor made current); the new count.
+  int32_t AddTool(CTool* tool);
   // Null outside 0 .. count - 1.
   CTool* GetTool(int32_t index) const;
-
-  // The numbered operations: 0 drop check (a drop into the set's own window or into the palette
-  // is refused), 1 select, 2 step, 3 a tool pressed, 4 its context menu, 5 its double click (3 to
-  // 5 do nothing here), 6 deleting a tool.
-  virtual bool DropCheck(int16_t window, bool inPalette) const {
-    return !inPalette && window != window_;
-  }
-  virtual void Select(int32_t index) { current_ = (index >= 0 && index < Count()) ? index : -1; }
-  virtual void Step(int32_t delta);
-  virtual void Operation3(int32_t /*tool*/) {}
-  virtual void Operation4(Point /*mouse*/, int32_t /*tool*/) {}
-  virtual void Operation5(int32_t /*tool*/) {}
-  // The drop of tool index at mouse: false makes the set delete the tool. The default keeps it
-  // where it is.
-  virtual bool DropAt(Point /*mouse*/, int32_t /*index*/) { return true; }
-
-  // The first tool whose hit rectangle holds mouse; -1 when none.
-  int32_t HitTool(Point mouse) const;
-  // A click at mouse: on no tool false. Otherwise the tool becomes current and a double click
-  // goes to operation 5, a context click to operation 4; a plain press erases the tool, tells
-  // operation 3, draws the set, follows the drag (CTool::TrackClick) and drops it (TrackDrop).
-  bool HandleClick(Point mouse, bool context, bool doubleClick);
-  // The drop of tool index at mouse: DropAt, and the tool deleted when it refuses.
-  void TrackDrop(Point mouse, int32_t index);
-  void DrawAll() const;
-  // Deletes every tool (erased first while the erase flag is set); no current tool.
-  void RemoveAll();
-  // Deletes tool index and moves the later ones down; the current index follows its tool. An
-  // index outside 0 .. count - 1 alerts ("CToolSet::DeleteTool ", "Index out of range!") and
-  // changes nothing.
-  virtual void DeleteTool(int32_t index) { RemoveTool(index); }
+  int32_t CountTools() const { return count_; }
+  int32_t GetCurrent() const { return current_; }
+  void SetCurrent(int32_t index) { current_ = index; }
+  // Replaces the pointer (index below count); the old tool is not deleted.
+  void SetToolAt(int32_t index, CTool* tool);
+  void DrawAllTools();
+  void EraseAllTools();
+  // The first tool whose HitTest holds pt: its index and rectangle; -1 and false when none.
+  bool FindTool(Point pt, int32_t* index, Rect* rect);
+  // A mouse-down in the geometry window; false when no tool was hit.
+  bool HandleClick(Point pt, int32_t* index, bool context, bool doubleClick);
+  // Deletes every tool (erased first while erase-on-delete is set); the array disposed or kept
+  // empty.
+  void ClearTools(bool dispose);
+  void RemoveAllTools() { ClearTools(false); }
+  // From the last tool to the first, every tool that is no longer valid erased and deleted.
+  void PurgeInvalidTools();
 
  protected:
-  std::vector<CTool*>& tools() { return tools_; }
-  const std::vector<CTool*>& tools() const { return tools_; }
-  // The common part of slot 6: false (and the alert) when index is out of range.
-  bool RemoveTool(int32_t index);
+  // The tools in order (count entries).
+  CTool** toolArray() const;
+  // Deletes the tool at index (checked by the caller) and closes the gap.
+  void RemoveToolAt(int32_t index);
 
  private:
-  int16_t window_;
+  int32_t window_;
+  int32_t count_ = 0;
   int32_t current_ = -1;
-  std::vector<CTool*> tools_;
+  Handle tools_ = nullptr;
 };

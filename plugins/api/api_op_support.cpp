@@ -190,7 +190,7 @@ const UtilToolSet* UToolSetOf(int32_t op) {
 
 int32_t UtilToolRawToListIndex(int32_t op, int32_t index) {
   const UtilToolSet* set = UToolSetOf(op);
-  if (!set || index < 0 || index >= set->Count()) return -1;
+  if (!set || index < 0 || index >= set->CountTools()) return -1;
   if (!IsListedUTool(set->At(index))) return -1;
   int32_t position = 0;
   for (int32_t i = 0; i < index; ++i)
@@ -201,7 +201,7 @@ int32_t UtilToolRawToListIndex(int32_t op, int32_t index) {
 int32_t UtilToolListToRawIndex(int32_t op, int32_t position) {
   const UtilToolSet* set = UToolSetOf(op);
   if (!set || position < 0) return -1;
-  for (int32_t i = 0, seen = 0; i < set->Count(); ++i) {
+  for (int32_t i = 0, seen = 0; i < set->CountTools(); ++i) {
     if (!IsListedUTool(set->At(i))) continue;
     if (seen++ == position) return i;
   }

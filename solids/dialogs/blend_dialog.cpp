@@ -58,7 +58,7 @@ bool EntityOfSolid(int32_t solid, UBiEntity entity) {
   return e.is() && e.body_id() == GetSolidBiId(solid);
 }
 
-void DrawMarker(const CVRTool* m) {
+void DrawMarker(CVRTool* m) {
   if (m) m->Draw();
 }
 
@@ -68,10 +68,7 @@ int16_t GetBlendDialogId() { return kBlendDialogId; }
 
 // ---- Markers ------------------------------------------------------------------------------
 
-CVRTool::CVRTool() : CTool(kMarkerKind) {
-  SetPicture(kMarkerEdgePict, kMarkerMaskPict);
-  SetPlaced(0);
-}
+CVRTool::CVRTool() : CTool(kMarkerKind, kMarkerEdgePict, kMarkerMaskPict) {}
 
 bool CVRTool::IsAtVertex() const {
   return EntityOfSolid(solid_, entity_) && CBiEntity(entity_).geometry_type() == 3;
@@ -89,7 +86,13 @@ bool CVRTool::IsValid() const {
   return false;
 }
 
-TPt3d CVRTool::GetPosition() const {
+TPt3d CVRTool::GetPosition(TPt3d* out) const {
+  const TPt3d q = Evaluate();
+  if (out) *out = q;
+  return q;
+}
+
+TPt3d CVRTool::Evaluate() const {
   if (!EntityOfSolid(solid_, entity_)) return last_;
   const CBiGeometry g(entity_);
   CBiPoint p;
@@ -115,8 +118,8 @@ bool CVRTool::PlaceOn(int32_t solid, UBiEntity entity, double parameter) {
   entity_ = entity;
   parameter_ = parameter;
   const bool atVertex = IsAtVertex();
-  SetPicture(atVertex ? kMarkerVertexPict : kMarkerEdgePict, kMarkerMaskPict);
-  SetPlaced(1);
+  SetPict(atVertex ? kMarkerVertexPict : kMarkerEdgePict);
+  SetPlaced(true);
   return atVertex;
 }
 
@@ -135,12 +138,12 @@ VRMark CVRTool::GetMark() const {
   return m;
 }
 
-bool CVRToolSet::TrackDrop(const Point& where, int16_t window, bool inPalette, int32_t n, bool* missed) {
-  if (missed) *missed = false;
-  if (!DropCheck(window, inPalette)) return false;
+bool CVRToolSet::AcceptDrop(Point pt, int32_t n, bool* noTarget, bool undoRecorded) {
+  if (noTarget) *noTarget = false;
+  if (!CToolSet::AcceptDrop(pt, n, noTarget, undoRecorded)) return false;
   EdgePick pick;
-  if (!PickSelectedEdge(where, &pick)) {
-    if (missed) *missed = true;
+  if (!PickSelectedEdge(pt, &pick)) {
+    if (noTarget) *noTarget = true;
     return true;
   }
   CVRTool* m = Marker(n);
@@ -152,32 +155,15 @@ bool CVRToolSet::TrackDrop(const Point& where, int16_t window, bool inPalette, i
 }
 
 void CVRToolSet::Select(int32_t n) {
-  if (CVRTool* old = Marker(current())) {
-    old->SetPicture(old->IsAtVertex() ? kMarkerVertexPict : kMarkerEdgePict, kMarkerMaskPict);
+  if (CVRTool* old = Marker(GetCurrent())) {
+    old->SetPict(old->IsAtVertex() ? kMarkerVertexPict : kMarkerEdgePict);
     DrawMarker(old);
   }
   CToolSet::Select(n);
-  if (CVRTool* m = Marker(current())) {
-    m->SetPicture(kMarkerCurrentPict, kMarkerMaskPict);
+  if (CVRTool* m = Marker(GetCurrent())) {
+    m->SetPict(kMarkerCurrentPict);
     DrawMarker(m);
-    if (CBlending* d = OpenBlending()) d->ShowMarkerRadius(current());
-  }
-}
-
-void CVRToolSet::RemoveInvalid() {
-  for (int32_t i = Count() - 1; i >= 0; --i) {
-    CVRTool* m = Marker(i);
-    if (m && !m->IsValid()) {
-      m->Erase();
-      DeleteTool(i);
-    }
-  }
-}
-
-void CVRToolSet::RemoveAll() {
-  for (int32_t i = Count() - 1; i >= 0; --i) {
-    if (CTool* t = GetTool(i)) t->Erase();
-    DeleteTool(i);
+    if (CBlending* d = OpenBlending()) d->ShowMarkerRadius(GetCurrent());
   }
 }
 
@@ -185,8 +171,8 @@ void CVRToolSet::RemoveAll() {
 
 CBlending::CBlending() : CDlog(kBlendDialogId, kBlendDialogSlot, false), markers_(kBlendDialogSlot) {
   LoadToolPictures(kMarkerKind, kMarkerEdgePict, kMarkerMaskPict);
-  LoadIconPicture(7100, kMarkerCurrentPict);
-  LoadIconPicture(7101, kMarkerVertexPict);
+  LoadToolPicture(7100, kMarkerCurrentPict);
+  LoadToolPicture(7101, kMarkerVertexPict);
   InitItems();
   LoadDefaults();
   RefreshItems();
@@ -201,8 +187,9 @@ void CBlending::Open() {
 CBlending::~CBlending() {
   SaveValues();
   // The advanced-solids palette's blend button would be released here; the palette comes later.
-  markers_.RemoveAll();
-  ReleaseToolPictures(kMarkerEdgePict, kMarkerMaskPict);
+  markers_.RemoveAllTools();
+  FreeToolPictures(kMarkerEdgePict, kMarkerMaskPict);
+  FreeToolPictures(kMarkerCurrentPict, kMarkerVertexPict);
 }
 
 namespace {
@@ -293,7 +280,7 @@ void CBlending::RefreshItems() {
 }
 
 void CBlending::UpdateApply() {
-  const bool on = !(Mode() == kBlendModeVariable && markers_.Count() == 0);
+  const bool on = !(Mode() == kBlendModeVariable && markers_.CountTools() == 0);
   const int16_t s = GetWindowNumber();
   TKEnableItem(s, kBlendValue, on);
   TKEnableItem(s, kBlendLabel, on);
@@ -321,7 +308,7 @@ void CBlending::ItemHit(int16_t item, EventRecord& event) {
       return;
     }
     case kBlendValue:
-      if (Mode() == kBlendModeVariable) SetMarkerRadius(markers_.current(), GetItemReal(s, kBlendValue));
+      if (Mode() == kBlendModeVariable) SetMarkerRadius(markers_.GetCurrent(), GetItemReal(s, kBlendValue));
       return;
     case kBlendOption:
       TKToggleCheck(s, item);
@@ -335,16 +322,16 @@ void CBlending::ItemHit(int16_t item, EventRecord& event) {
         MarkSelectedEdges(true);
         return;
       }
-      markers_.RemoveAll();
+      markers_.RemoveAllTools();
       break;
     case kBlendAddMarker: {
       auto* m = new CVRTool();
-      const int32_t n = markers_.Append(m) - 1;
+      const int32_t n = markers_.AddTool(m) - 1;
       m->SetRadius(GetItemReal(s, kBlendValue));
       BlendClick click;
       bool missed = true;
       bool dropped = false;
-      if (gClick && gClick(&click)) dropped = markers_.TrackDrop(click.where, click.window, click.inPalette, n, &missed);
+      if (gClick && gClick(&click)) dropped = markers_.AcceptDrop(click.where, n, &missed, false);
       if (!dropped || missed) markers_.DeleteTool(n);
       else markers_.Select(n);
       break;
@@ -356,7 +343,7 @@ void CBlending::ItemHit(int16_t item, EventRecord& event) {
 }
 
 int32_t CBlending::SetMarkerRadius(int32_t n, double radius) {
-  const int32_t count = markers_.Count();
+  const int32_t count = markers_.CountTools();
   if (n < 0) return count;
   if (n >= count) return count - 1;
   markers_.Marker(n)->SetRadius(radius);
@@ -372,7 +359,7 @@ void CBlending::ShowMarkerRadius(int32_t n) {
 
 void CBlending::MarkSelectedEdges(bool add) {
   if (Mode() != kBlendModeVariable) return;
-  markers_.RemoveInvalid();
+  markers_.PurgeInvalidTools();
   if (add) {
     CSolidList& list = GetSolidSelectList();
     list.ResetIterator(kSolidListEdge);
@@ -385,7 +372,7 @@ void CBlending::MarkSelectedEdges(bool add) {
         const CBiVertex v = e.vertex_n(k);
         if (!v.is()) continue;
         bool have = false;
-        for (int32_t i = 0; i < markers_.Count() && !have; ++i) {
+        for (int32_t i = 0; i < markers_.CountTools() && !have; ++i) {
           const VRMark m = markers_.Marker(i)->GetMark();
           have = m.solid == solid && m.id == uint64_t(v.id());
         }
@@ -393,12 +380,12 @@ void CBlending::MarkSelectedEdges(bool add) {
         auto* m = new CVRTool();
         m->SetRadius(GetItemReal(GetWindowNumber(), kBlendValue));
         m->PlaceOn(solid, v.entity(), 0);
-        markers_.Append(m);
+        markers_.AddTool(m);
         m->Draw();
       }
     }
   }
-  if (markers_.Count() > 0) {
+  if (markers_.CountTools() > 0) {
     markers_.Select(0);
     UpdateApply();
     SelectSlot(GetWindowNumber(), 1);
@@ -406,7 +393,7 @@ void CBlending::MarkSelectedEdges(bool add) {
 }
 
 void CBlending::LoadMarkers(Handle marks) {
-  markers_.RemoveAll();
+  markers_.RemoveAllTools();
   if (!marks) return;
   const int32_t n = int32_t(GetHandleSize(marks) / Size(sizeof(VRMark)));
   for (int32_t i = 0; i < n; ++i) {
@@ -416,17 +403,17 @@ void CBlending::LoadMarkers(Handle marks) {
     auto* m = new CVRTool();
     m->SetRadius(GetItemReal(GetWindowNumber(), kBlendValue));
     m->SetFromMark(r);
-    markers_.Append(m);
+    markers_.AddTool(m);
     m->Draw();
   }
-  if (markers_.Count() > 0) markers_.Select(markers_.Count() - 1);
+  if (markers_.CountTools() > 0) markers_.Select(markers_.CountTools() - 1);
   UpdateApply();
 }
 
 void CBlending::GetMarks(Handle* out) const {
   if (!out) return;
   *out = nullptr;
-  const int32_t n = markers_.Count();
+  const int32_t n = markers_.CountTools();
   if (n == 0) return;
   Handle h = NewHandle(Size(n) * Size(sizeof(VRMark)));
   if (!h) return;
@@ -439,13 +426,13 @@ void CBlending::GetMarks(Handle* out) const {
 
 bool CBlending::HandleToolClick(const Point& where) {
   const SolidViewHooks& view = GetSolidViewHooks();
-  if (!view.worldToView || markers_.Count() == 0) return false;
+  if (!view.worldToView || markers_.CountTools() == 0) return false;
   if (view.setDisplayCS) view.setDisplayCS(GetCurCS(), 0);
   int32_t hit = -1;
   double best = kEdgePickPixels * kEdgePickPixels;
-  for (int32_t i = 0; i < markers_.Count(); ++i) {
+  for (int32_t i = 0; i < markers_.CountTools(); ++i) {
     double x = 0, y = 0;
-    if (!view.worldToView(markers_.Marker(i)->GetPosition(), &x, &y)) continue;
+    if (!view.worldToView(markers_.Marker(i)->GetPosition(nullptr), &x, &y)) continue;
     const double d = (x - where.h) * (x - where.h) + (y - where.v) * (y - where.v);
     if (d <= best) best = d, hit = i;
   }

@@ -36,16 +36,13 @@ enum : int16_t { kMarkerEdgePict = 34, kMarkerMaskPict = 35, kMarkerCurrentPict 
 class CVRTool : public CTool {
  public:
   CVRTool();
-  TPt3d Position() const override { return GetPosition(); }
-  bool Operation1() const override { return IsAtVertex(); }
-  bool Operation2() const override { return IsValid(); }
+  // The marker's point in the current CS (part units); its last one when the entity is gone.
+  TPt3d GetPosition(TPt3d* out) const override;
   CTool* Clone() const override { return new CVRTool(*this); }
 
-  // The marker's point in the current CS (part units); its last one when the entity is gone.
-  TPt3d GetPosition() const;
   bool IsAtVertex() const;
   // The solid and entity exist, and the edge (or an edge at the vertex) is selected.
-  bool IsValid() const;
+  bool IsValid() const override;
   // The vertex flag.
   bool PlaceOn(int32_t solid, UBiEntity entity, double parameter);
   void SetFromMark(const VRMark& mark);
@@ -62,20 +59,17 @@ class CVRTool : public CTool {
   double parameter_ = 0;
   double radius_ = 0;
   mutable TPt3d last_{};
+  TPt3d Evaluate() const;
 };
 
 class CVRToolSet : public CToolSet {
  public:
   explicit CVRToolSet(int16_t slot) : CToolSet(slot) {}
   CVRTool* Marker(int32_t n) const { return static_cast<CVRTool*>(GetTool(n)); }
-  // A drop of marker n at a point of the graphics window (window: the window under the point;
-  // inPalette: over a palette). False when the base drop check refuses it; *missed when no
-  // selected edge lies under it.
-  bool TrackDrop(const Point& where, int16_t window, bool inPalette, int32_t n, bool* missed);
+  // A drop of marker n at a point of the graphics window: false when the base refuses it;
+  // *noTarget when no selected edge lies under it (the marker then stays where it was).
+  bool AcceptDrop(Point pt, int32_t n, bool* noTarget, bool undoRecorded) override;
   void Select(int32_t n) override;
-  // Deletes, from the last to the first, every marker that is no longer valid.
-  void RemoveInvalid();
-  void RemoveAll();
 };
 
 class CBlending : public CDlog {
@@ -115,12 +109,11 @@ class CBlending : public CDlog {
 CBlending* OpenBlending();
 void OpenBlendDialog(bool open);
 
-// The point the user clicks in the graphics window after item 9 (CTool::TrackClick), and the
-// window under it; headless, a test or script gives it. Null: the click is in empty space.
+// The point (geometry window) the user clicks after item 9; headless, a test or script gives
+// it. Null: the click is in empty space. Whether the point lies on the dialog or the trash is
+// the tool set's drop rule.
 struct BlendClick {
   Point where{};
-  int16_t window = 0;
-  bool inPalette = false;
 };
 void SetBlendTrackClick(bool (*click)(BlendClick* out));
 

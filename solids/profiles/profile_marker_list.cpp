@@ -145,7 +145,7 @@ bool RebuildAllMarkerArrows() {
 void DrawAllMarkerSets() {
   if (!Enabled()) return;
   for (auto& s : List()) DrawMarkerSet(*s, 10);
-  for (auto& s : List()) s->DrawAll();
+  for (auto& s : List()) s->DrawAllTools();
 }
 
 bool HitAnyMarkerArrow(Point pt, int32_t* set, int32_t* arrow) {
@@ -162,8 +162,8 @@ bool HitAnyMarkerArrow(Point pt, int32_t* set, int32_t* arrow) {
 bool HitAnyMarker(Point pt, int32_t* set, int32_t* marker) {
   if (!Enabled()) return false;
   for (int32_t i = 0; i < MarkerSetCount(); ++i) {
-    const int32_t m = List()[size_t(i)]->HitTool(pt);
-    if (m >= 0) {
+    int32_t m = -1;
+    if (List()[size_t(i)]->FindTool(pt, &m, nullptr)) {
       if (set) *set = i;
       if (marker) *marker = m;
       return true;
@@ -182,7 +182,7 @@ bool ClickAnyMarkerArrow(Point pt) {
 bool ClickAnyMarker(Point pt, bool context, bool doubleClick) {
   if (!Enabled()) return false;
   for (auto& s : List())
-    if (s->HandleClick(pt, context, doubleClick)) return true;
+    if (int32_t index = -1; s->HandleClick(pt, &index, context, doubleClick)) return true;
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geometry/coord_systems.h"
+#include "platform/events.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/store/stored_path.h"
 #include "geometry/plane_geom.h"
@@ -80,18 +81,32 @@ bool STool::PlanePoint(TPt3d* out) const {
   return FeaturePoint(f, param, extMode, out, nullptr);
 }
 
-TPt3d STool::Position() const {
+TPt3d STool::GetPosition(TPt3d* out) const {
   TPt3d p{0, 0, 0};
-  if (!PlanePoint(&p)) return TPt3d{0, 0, 0};
-  const int16_t base = WPStdCS(1, 0);
-  const int16_t plane = ProfilerPlaneCS() != 0 ? ProfilerPlaneCS() : GetCurCS();
-  if (base != 0) TransformPosCS(p, plane, base, true);
+  if (PlanePoint(&p)) {
+    const int16_t base = WPStdCS(1, 0);
+    const int16_t plane = ProfilerPlaneCS() != 0 ? ProfilerPlaneCS() : GetCurCS();
+    if (base != 0) TransformPosCS(p, plane, base, true);
+  } else {
+    p = TPt3d{0, 0, 0};
+  }
+  if (out) *out = p;
   return p;
 }
 
-bool STool::ScreenPoint(Point* out) const {
-  TPt3d p;
-  return PlanePoint(&p) && Screen(p, out);
+Point STool::Track(Point* pt) {
+  if (!dragProc) return CTool::Track(pt);
+  const Point grab = grabOffset();
+  Point last = *pt, mouse = *pt;
+  while (ScriptStillDown(&mouse)) {
+    if (mouse.h == last.h && mouse.v == last.v) continue;
+    last = mouse;
+    dragProc(Point{int16_t(mouse.v - grab.v), int16_t(mouse.h - grab.h)});
+  }
+  // The button came up at a point the loop may not have seen; a script gave its last one.
+  if (!ScriptIsPlaying()) GetMouse(&mouse);
+  *pt = mouse;
+  return mouse;
 }
 
 // ---- picking ----
@@ -223,11 +238,11 @@ void SliceToolSet::RebuildArrows() {
   build(angle + M_PI, reverseArrow);
 }
 
-void SliceToolSet::Operation3(int32_t marker) {
+void SliceToolSet::BeginDrag(int32_t marker) {
   if (marker == 0) RebuildArrows();
 }
 
-void SliceToolSet::Operation4(Point mouse, int32_t marker) {
+void SliceToolSet::ContextClick(Point mouse, int32_t marker) {
   if (!g_view.contextMenu) return;
   std::vector<std::string> items{"Single Feature"};
   if (marker == 2 || marker == 3) items.push_back(g_view.offsetItemText ? g_view.offsetItemText() : std::string());
@@ -240,7 +255,7 @@ void SliceToolSet::Operation4(Point mouse, int32_t marker) {
   }
 }
 
-void SliceToolSet::Operation5(int32_t marker) {
+void SliceToolSet::DoubleClick(int32_t marker) {
   if (marker != 2 && marker != 3) return;
   single = single ? 0 : 1;
   Invalidate();
@@ -251,16 +266,15 @@ void InitMarkerSet(SliceToolSet& set, int16_t path, const Point* pt, bool redraw
   set.single = ProfilerPathFeatureCount(path) < 2 ? 1 : 0;
   if (path < 0) return;
   set.side = 0;
-  set.RemoveAll();
+  set.RemoveAllTools();
   static const int16_t kPictures[4] = {20, 22, 24, 26};
   for (int16_t i = 0; i < 4; ++i) {
-    auto* m = new STool(i);
+    auto* m = new STool(i, kPictures[i], kPictures[i] + 1);
     m->path = path;
-    m->SetPicture(kPictures[i], int16_t(kPictures[i] + 1));
-    m->SetPlaced(1);
+    m->SetPlaced(true);
     if (i == 2) m->dragProc = [](Point p) { ShowMarkerOffset(kStartOffsetWindow, &p); };
     if (i == 3) m->dragProc = [](Point p) { ShowMarkerOffset(kEndOffsetWindow, &p); };
-    set.Append(m);
+    set.AddTool(m);
   }
   set.RebuildArrows();
   if (pt) {
@@ -386,7 +400,7 @@ void DrawMarkerSet(SliceToolSet& set, int32_t kind) {
     g_view.drawArrow(set.forwardArrow, set.side == 1);
     g_view.drawArrow(set.reverseArrow, set.side == 0);
   }
-  set.DrawAll();
+  set.DrawAllTools();
 }
 
 // ---- the marked stretch ----

@@ -55,22 +55,21 @@ const MarkerViewHooks& GetMarkerViewHooks();
 
 class STool : public CTool {
  public:
-  explicit STool(int16_t marker) : CTool(marker) {}
+  explicit STool(int16_t marker, int32_t imageSlot = 0, int32_t maskSlot = 0)
+      : CTool(uint16_t(marker), imageSlot, maskSlot) {}
   int16_t path = -1;
   int32_t feature = 0;
   double param = 0;
   uint8_t extMode = 0;
-  // Markers 2 and 3: told the mouse point while they are dragged.
+  // Markers 2 and 3: told the mouse point (less the grab offset) while they are dragged.
   void (*dragProc)(Point mouse) = nullptr;
 
   // The feature point at the parameter, taken from the profile plane into the first work
   // piece's base CS; the origin when the path is gone.
-  TPt3d Position() const override;
+  TPt3d GetPosition(TPt3d* out) const override;
   CTool* Clone() const override { return new STool(*this); }
-  bool ScreenPoint(Point* out) const override;
-  void FollowMouse(Point mouse) override {
-    if (dragProc) dragProc(mouse);
-  }
+  // Markers with a drag procedure follow the mouse themselves; the others use the base loop.
+  Point Track(Point* pt) override;
   // The point in the profile plane (false when the path or feature is gone).
   bool PlanePoint(TPt3d* out) const;
 };
@@ -87,15 +86,18 @@ class SliceToolSet : public CToolSet {
 
   STool* Marker(int32_t i) const { return static_cast<STool*>(GetTool(i)); }
 
-  // Slot 0: the drop of marker a at the point; *out 1 when nothing was hit (the marker stays).
+  // The drop of marker a at the point; *out 1 when nothing was hit (the marker stays).
   bool MoveMarker(Point pt, int32_t a, int32_t* out);
-  bool DropAt(Point mouse, int32_t index) override {
+  // Replaces the base rule: every drop moves the marker (nothing hit leaves it where it was).
+  bool AcceptDrop(Point pt, int32_t index, bool* noTarget, bool /*undoRecorded*/) override {
     int32_t out = 0;
-    return MoveMarker(mouse, index, &out);
+    const bool taken = MoveMarker(pt, index, &out);
+    if (noTarget) *noTarget = out == 1;
+    return taken;
   }
-  void Operation3(int32_t marker) override;                // pressed
-  void Operation4(Point mouse, int32_t marker) override;   // context menu
-  void Operation5(int32_t marker) override;                // double click
+  void BeginDrag(int32_t marker) override;
+  void ContextClick(Point mouse, int32_t marker) override;
+  void DoubleClick(int32_t marker) override;
   // The two arrows at marker 0, rebuilt from the view.
   void RebuildArrows();
 };

@@ -220,7 +220,7 @@ void CollectUToolFeatures(int16_t op, UToolFeatureList& list, UToolSelector& sel
   UtilToolSet* set = GetToolSetByIndex(op);
   if (!set) return;
   set->PrepareUTools();
-  for (int32_t i = 0; i < set->Count(); ++i) {
+  for (int32_t i = 0; i < set->CountTools(); ++i) {
     const UTool* t = set->At(i);
     if (!selector.accept(*t)) continue;
     UToolFeatureRec rec;

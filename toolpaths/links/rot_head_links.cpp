@@ -273,7 +273,7 @@ bool OpHasProgStop(int16_t op) {
   // stops the program (an unflagged one writes its marker with a 0 payload).
   const UtilToolSet* set = GetToolSetByIndex(op);
   if (!set) return false;
-  for (int32_t i = 0; i < set->Count(); ++i) {
+  for (int32_t i = 0; i < set->CountTools(); ++i) {
     const UTool* t = set->At(i);
     if (t && t->kind() == kUProgramStop && static_cast<const UProgramStop*>(t)->flag != 0) return true;
   }

@@ -17,6 +17,7 @@
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_tables.h"
 #include "platform/memory.h"
+#include "services/alerts.h"
 #include "tools/keys/tool_info.h"
 #include "tools/utility/utool_io.h"
 #include "tools/utility/utool_rebuild.h"
@@ -141,12 +142,24 @@ bool UToolLess(const UTool& a, const UTool& b) {
 }
 
 void UtilToolSet::DeleteTool(int32_t index) {
-  if (!RemoveTool(index)) return;
+  // The set's own variant: the tool is erased (while erase-on-delete is set) and the current
+  // index follows its tool, the last one taking over when the current tool was last.
+  if (index < 0 || index >= CountTools()) {
+    OK_Alert("CToolSet::DeleteTool ", "Index out of range!");
+    return;
+  }
+  if (GetToolSetEraseOnDelete()) GetTool(index)->Erase();
+  RemoveToolAt(index);
+  const int32_t current = GetCurrent();
+  if (CountTools() > 0) {
+    if (index < current) SetCurrent(current - 1);
+    else if (index == current && current >= CountTools()) SetCurrent(CountTools() - 1);
+  }
   NotifyUToolChange(0, op_);
 }
 
 int32_t UtilToolSet::FindUToolAt(int32_t feature, double parameter, int32_t origin) const {
-  for (int32_t i = 0; i < Count(); ++i) {
+  for (int32_t i = 0; i < CountTools(); ++i) {
     const UTool* t = At(i);
     if (t->featureIndex() == feature && std::fabs(t->parameter() - parameter) <= 5e-5 &&
         t->origin() == origin)
@@ -156,12 +169,12 @@ int32_t UtilToolSet::FindUToolAt(int32_t feature, double parameter, int32_t orig
 }
 
 void UtilToolSet::SortUTools() {
-  const UTool* cur = At(current());
-  const bool had = Count() > 0 && cur != nullptr;
+  const UTool* cur = At(GetCurrent());
+  const bool had = CountTools() > 0 && cur != nullptr;
   const int32_t feature = had ? cur->featureIndex() : 0;
   const double parameter = had ? cur->parameter() : 0;
   const int32_t origin = had ? cur->origin() : 0;
-  std::stable_sort(tools().begin(), tools().end(), [](const CTool* a, const CTool* b) {
+  std::stable_sort(toolArray(), toolArray() + CountTools(), [](const CTool* a, const CTool* b) {
     return UToolLess(*static_cast<const UTool*>(a), *static_cast<const UTool*>(b));
   });
   if (had) SetCurrent(FindUToolAt(feature, parameter, origin));
@@ -171,7 +184,7 @@ void UtilToolSet::RefreshFeedValues() {
   if (!HasOpUTools(op_)) return;
   const double feed = GetOpFeedRate(op_);
   const double entry = GetOpEntryFeedRate(op_);
-  for (int32_t i = 0; i < Count(); ++i) {
+  for (int32_t i = 0; i < CountTools(); ++i) {
     if (At(i)->kind() != kUFeedRate) continue;
     auto* f = static_cast<UFeedRate*>(At(i));
     if (f->mode == 1) f->value = entry;
@@ -185,18 +198,18 @@ void UtilToolSet::PrepareUTools() {
 }
 
 int32_t UtilToolSet::FirstUToolAtFeature(int32_t feature) const {
-  int32_t lo = 0, hi = Count();
+  int32_t lo = 0, hi = CountTools();
   while (lo < hi) {  // the first tool whose feature index is not below `feature`
     const int32_t mid = (lo + hi) / 2;
     if (At(mid)->featureIndex() < feature) lo = mid + 1;
     else hi = mid;
   }
-  return lo < Count() && At(lo)->featureIndex() == feature ? lo : -1;
+  return lo < CountTools() && At(lo)->featureIndex() == feature ? lo : -1;
 }
 
 int32_t UtilToolSet::CountUToolsOfKind(int32_t kind) const {
   int32_t n = 0;
-  for (int32_t i = 0; i < Count(); ++i) n += At(i)->kind() == kind ? 1 : 0;
+  for (int32_t i = 0; i < CountTools(); ++i) n += At(i)->kind() == kind ? 1 : 0;
   return n;
 }
 
@@ -207,14 +220,14 @@ void UtilToolSet::DropToolsBeyondPath() {
   if (!path.is_open()) return;
   const int32_t count = path.count();
   path.close();
-  for (int32_t i = Count() - 1; i >= 0; --i)
+  for (int32_t i = CountTools() - 1; i >= 0; --i)
     if (At(i)->featureIndex() >= count) DeleteTool(i);
   needsCheck_ = 0;
 }
 
 void UtilToolSet::Stamp(int16_t op) {
   op_ = op;
-  for (int32_t i = 0; i < Count(); ++i) At(i)->SetOp(op);
+  for (int32_t i = 0; i < CountTools(); ++i) At(i)->SetOp(op);
 }
 
 // ---- Creation and the table ---------------------------------------------------------------------
@@ -292,6 +305,19 @@ UTool* MakeUTool(int32_t kind, int32_t mode, int16_t op, int32_t feature, double
 
 void SetUToolWindowOpenQuery(bool (*query)()) { gWindowOpen = query; }
 
+namespace {
+bool (*gPositionSource)(const UTool&, TPt3d*) = nullptr;
+}  // namespace
+
+void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out)) { gPositionSource = source; }
+
+TPt3d UTool::GetPosition(TPt3d* out) const {
+  TPt3d p{0, 0, 0};
+  if (!gPositionSource || !gPositionSource(*this, &p)) p = TPt3d{0, 0, 0};
+  if (out) *out = p;
+  return p;
+}
+
 UtilToolSet* GetToolSetByIndex(int16_t op) { return ValidOpNumber(op) ? gSets[size_t(op)] : nullptr; }
 bool HasOpUTools(int16_t op) { return GetToolSetByIndex(op) != nullptr; }
 
@@ -311,12 +337,12 @@ int32_t AddOpUTool(int16_t op, int32_t kind, int32_t mode, int32_t feature, doub
   if (!t) return -1;
   // The callbacks see the set as it was before the new tool.
   NotifyUToolChange(0, op);
-  return set->Append(t);
+  return set->AddTool(t);
 }
 
 int32_t CountAllUTools() {
   int32_t n = 0;
-  for (const UtilToolSet* s : gSets) n += s ? s->Count() : 0;
+  for (const UtilToolSet* s : gSets) n += s ? s->CountTools() : 0;
   return n;
 }
 
@@ -371,7 +397,7 @@ int32_t GetUAngleMinAt(int16_t op, int32_t feature, double parameter) {
   }
   const UtilToolSet* set = GetToolSetByIndex(op);
   if (!set) return value;
-  for (int32_t i = 0; i < set->Count(); ++i) {
+  for (int32_t i = 0; i < set->CountTools(); ++i) {
     const UTool* t = set->At(i);
     if (t->kind() != kUAngleMin) continue;
     const bool before = t->featureIndex() < feature ||
@@ -574,7 +600,7 @@ int32_t GetUtilToolListInfo(int16_t op, int32_t* kinds, int32_t* modes, int32_t*
   if (features) features[0] = -1;
   if (kinds) kinds[0] = kUBare;
   if (modes) modes[0] = 4;
-  for (int32_t i = 0; i < set->Count(); ++i) {
+  for (int32_t i = 0; i < set->CountTools(); ++i) {
     const UTool* t = set->At(i);
     if (kinds) kinds[i] = t->kind();
     switch (t->kind()) {

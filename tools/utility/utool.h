@@ -31,8 +31,13 @@ inline constexpr int32_t kUToolRecordSize = 34;
 
 class UTool : public CTool {
  public:
-  UTool(int16_t id, int32_t kind) : CTool(id), kind_(kind) {}
+  // toolKind: the interaction tool's kind (cursor 200 + toolKind, pictures 7000 + toolKind);
+  // kind: the utility tool kind.
+  UTool(uint16_t toolKind, int32_t kind, int32_t imageSlot, int32_t maskSlot)
+      : CTool(toolKind, imageSlot, maskSlot), kind_(kind) {}
   int32_t kind() const { return kind_; }
+  // Slot 0: the point of the operation's toolpath the tool sits on, in the world CS.
+  TPt3d GetPosition(TPt3d* out) const override;
   int32_t origin() const { return origin_; }
   int32_t featureIndex() const { return feature_; }
   double parameter() const { return parameter_; }
@@ -66,7 +71,7 @@ class UTool : public CTool {
 
 class UFeedRate final : public UTool {
  public:
-  UFeedRate() : UTool(17, kUFeedRate) { SetPicture(89, 90); }
+  UFeedRate() : UTool(17, kUFeedRate, 89, 90) {}
   CTool* Clone() const override { return new UFeedRate(*this); }
   int32_t mode = 0;  // 0 value, 1 entry feed, 2 feed, 3 value of the second kind
   double value = 0;
@@ -78,7 +83,7 @@ class UFeedRate final : public UTool {
 
 class USpindleSpeed final : public UTool {
  public:
-  USpindleSpeed() : UTool(18, kUSpindleSpeed) { SetPicture(92, 93); }
+  USpindleSpeed() : UTool(18, kUSpindleSpeed, 92, 93) {}
   CTool* Clone() const override { return new USpindleSpeed(*this); }
   double speed = 0;
   uint8_t reverse = 0;  // against the operation's own spindle direction
@@ -90,7 +95,7 @@ class USpindleSpeed final : public UTool {
 
 class UTlOffsetNum final : public UTool {
  public:
-  UTlOffsetNum() : UTool(19, kUTlOffsetNum) { SetPicture(95, 96); }
+  UTlOffsetNum() : UTool(19, kUTlOffsetNum, 95, 96) {}
   CTool* Clone() const override { return new UTlOffsetNum(*this); }
   int32_t number = 0;  // -15000: the operation's offset; -15001: its tool's secondary offset
 
@@ -101,7 +106,7 @@ class UTlOffsetNum final : public UTool {
 
 class UText final : public UTool {
  public:
-  UText() : UTool(20, kUText) { SetPicture(98, 99); }
+  UText() : UTool(20, kUText, 98, 99) {}
   CTool* Clone() const override { return new UText(*this); }
   std::string text;
 
@@ -112,7 +117,7 @@ class UText final : public UTool {
 
 class UCRC final : public UTool {
  public:
-  UCRC() : UTool(21, kUCRC) { SetPicture(101, 102); }
+  UCRC() : UTool(21, kUCRC, 101, 102) {}
   CTool* Clone() const override { return new UCRC(*this); }
   int32_t mode = 0;  // 0 off, 1 the operation's side, 2 the opposite side
 
@@ -123,7 +128,7 @@ class UCRC final : public UTool {
 
 class UDwell final : public UTool {
  public:
-  UDwell() : UTool(22, kUDwell) { SetPicture(104, 105); }
+  UDwell() : UTool(22, kUDwell, 104, 105) {}
   CTool* Clone() const override { return new UDwell(*this); }
   double value = 0;
   uint8_t flag = 0;
@@ -135,7 +140,7 @@ class UDwell final : public UTool {
 
 class UProgramStop final : public UTool {
  public:
-  UProgramStop() : UTool(23, kUProgramStop) { SetPicture(107, 108); }
+  UProgramStop() : UTool(23, kUProgramStop, 107, 108) {}
   CTool* Clone() const override { return new UProgramStop(*this); }
   uint8_t flag = 0;
 
@@ -146,7 +151,7 @@ class UProgramStop final : public UTool {
 
 class UTlSubPos final : public UTool {
  public:
-  UTlSubPos() : UTool(24, kUTlSubPos) { SetPicture(110, 111); }
+  UTlSubPos() : UTool(24, kUTlSubPos, 110, 111) {}
   CTool* Clone() const override { return new UTlSubPos(*this); }
   double value = 0;
 
@@ -157,7 +162,7 @@ class UTlSubPos final : public UTool {
 
 class UAngleMin final : public UTool {
  public:
-  UAngleMin() : UTool(25, kUAngleMin) { SetPicture(113, 114); }
+  UAngleMin() : UTool(25, kUAngleMin, 113, 114) {}
   CTool* Clone() const override { return new UAngleMin(*this); }
   int32_t value = 0;
 
@@ -218,6 +223,9 @@ int32_t GetUAngleMinAt(int16_t op, int32_t feature, double parameter);
 int16_t GetUToolPicture(int32_t kind, bool selected);
 // Whether the utility markers window is open (made tools are then shown placed). Empty: no.
 void SetUToolWindowOpenQuery(bool (*query)());
+// Where a tool sits: the point of its operation's toolpath at its feature and parameter, in the
+// world CS; false when the path has no such point. Empty (or false): the origin.
+void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out));
 
 // The tools area's bodies of the operation table's utility-tool calls (document/op_utools.h).
 namespace UTools {

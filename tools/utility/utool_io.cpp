@@ -59,7 +59,7 @@ Handle BuildUToolRecords() {
   for (int16_t op = 0; op <= kMaxUToolOp; ++op) {
     const UtilToolSet* set = GetToolSetByIndex(op);
     if (!set) continue;
-    for (int32_t i = 0; i < set->Count(); ++i, ++n) {
+    for (int32_t i = 0; i < set->CountTools(); ++i, ++n) {
       uint8_t rec[kUToolRecordSize];
       set->At(i)->Write(rec, gPool);
       std::memcpy(rec, &op, 2);
@@ -87,7 +87,7 @@ void ReadUToolRecords(Handle records) {
     }
     t->Read(r, gPool);
     t->SetOp(op);
-    set->Append(t);
+    set->AddTool(t);
   }
 }
 

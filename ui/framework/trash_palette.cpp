@@ -87,6 +87,8 @@ void DrawTrashPicture(bool highlighted, bool validate) {
   gLit = highlighted;
 }
 
+void DrawTrashButton(bool highlighted) { DrawTrashPicture(highlighted, false); }
+
 bool IsTrashLit() { return gLit && GetWindowOfNumber(kTrashWindow) != nullptr; }
 
 bool GetTrashItemRect(Rect* global) {

@@ -47,6 +47,8 @@ bool OpenTrashPalette();
 // region, so that a pending update does not paint the other form over it. Nothing when window 8
 // is not open or the picture is missing. The current port is kept.
 void DrawTrashPicture(bool highlighted, bool validate);
+// Item 1 of window 8 in its normal or lit picture, for a drag that hovers over it.
+void DrawTrashButton(bool highlighted);
 // Whether the last DrawTrashPicture showed the lit form (false once window 8 is gone).
 bool IsTrashLit();
 // Item 1's rectangle in global coordinates; false when window 8 is not open.

@@ -231,7 +231,7 @@ class ApiUtilToolExports : public opstest::OpsTest {
   }
   static int32_t Count(int16_t op) {
     const UtilToolSet* s = GetToolSetByIndex(op);
-    return s ? s->Count() : 0;
+    return s ? s->CountTools() : 0;
   }
 };
 

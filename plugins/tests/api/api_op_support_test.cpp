@@ -254,12 +254,12 @@ class ApiUtilTools : public ::testing::Test {
 
 TEST_F(ApiUtilTools, OnlyFeedRatesOfPositionKindsZeroToTwoAreListed) {
   auto* set = new UtilToolSet(5);
-  set->Append(Feed(0));                         // raw 0, listed 0
-  set->Append(MakeUTool(kUSpindleSpeed, 0, 5, 0, 0, 100, 0, nullptr));  // raw 1
-  set->Append(Feed(3));                         // raw 2
-  set->Append(Feed(2));                         // raw 3, listed 1
-  set->Append(MakeUTool(kUDwell, 0, 5, 0, 0, 1, 0, nullptr));  // raw 4
-  set->Append(Feed(1));                         // raw 5, listed 2
+  set->AddTool(Feed(0));                         // raw 0, listed 0
+  set->AddTool(MakeUTool(kUSpindleSpeed, 0, 5, 0, 0, 100, 0, nullptr));  // raw 1
+  set->AddTool(Feed(3));                         // raw 2
+  set->AddTool(Feed(2));                         // raw 3, listed 1
+  set->AddTool(MakeUTool(kUDwell, 0, 5, 0, 0, 1, 0, nullptr));  // raw 4
+  set->AddTool(Feed(1));                         // raw 5, listed 2
   SetOpUToolSet(5, set);
 
   const int32_t rawToList[][2] = {{0, 0}, {1, -1}, {2, -1}, {3, 1}, {4, -1}, {5, 2}, {6, -1}, {-1, -1}};

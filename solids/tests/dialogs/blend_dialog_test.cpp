@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "services/port_utils.h"
 #include "services/progress.h"
 #include "services/res_access.h"
 #include "platform/window_slots.h"
@@ -55,8 +56,12 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
     // The dialog is made from the program's own resource file.
     keepRes_ = CurResFile();
     savedApp_ = refnums.appRefNum;
+    // The markers' pictures live in the images file, searched after the program's.
+    images_ = openresfile(KV_IMAGES_FILE, fsRdPerm);
+    ASSERT_GT(images_, 0) << KV_IMAGES_FILE;
     program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
     ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+
     refnums.appRefNum = program_;
     std::memset(gObjects, 0, sizeof gObjects);
     WindowSlotAccess a;
@@ -90,6 +95,7 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
     SetSolidViewHooks(SolidViewHooks{});
     SetWindowSlotAccess(WindowSlotAccess{});
     ClearQueuedMouseStates();
+    if (images_ > 0) CloseResFile(images_);
     if (program_ > 0) CloseResFile(program_);
     if (keepRes_ > 0) UseResFile(keepRes_);
     refnums.appRefNum = savedApp_;
@@ -99,7 +105,7 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
     solidtest::OcctSolidsTest::TearDown();
   }
   int16_t lang_ = -1, savedLang_ = -1;
-  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0, images_ = 0;
   // An item hit with the event the dialog gets (null: an all-zero one).
   static void Hit(CBlending& d, int16_t item, const EventRecord* event = nullptr) {
     EventRecord e = event ? *event : EventRecord{};
@@ -140,7 +146,6 @@ class BlendDialogTest : public solidtest::OcctSolidsTest {
   static void ClickAt(int16_t h, int16_t v) {
     gNextClick.where.h = h;
     gNextClick.where.v = v;
-    gNextClick.window = 1;  // the graphics window
     gHaveClick = true;
   }
   static CBlending& Dialog() {
@@ -164,10 +169,15 @@ TEST_F(BlendDialogTest, TheFirstUseShowsRoundModeATenthAndTheOptionOff) {
   EXPECT_EQ(ButtonText(kBlendApply), "Apply");
   EXPECT_EQ(ProgressTitleForKey(4).str(), "Chamfering edges");
   EXPECT_EQ(ProgressTitleForKey(35).str(), "Rounding edges");
-  EXPECT_EQ(IconSlotPicture(kMarkerEdgePict), 7005);
-  EXPECT_EQ(IconSlotPicture(kMarkerMaskPict), 7505);
-  EXPECT_EQ(IconSlotPicture(kMarkerCurrentPict), 7100);
-  EXPECT_EQ(IconSlotPicture(kMarkerVertexPict), 7101);
+  // The four marker pictures are drawn into their slots of the picture table, each port as big
+  // as its 16 x 16 picture.
+  for (int32_t slot : {kMarkerEdgePict, kMarkerMaskPict, kMarkerCurrentPict, kMarkerVertexPict}) {
+    CGrafPtr port = ToolPicturePort(slot);
+    ASSERT_NE(port, nullptr) << slot;
+    const Rect r = GetPortBoundsRect(port);
+    EXPECT_EQ(r.right - r.left, 16) << slot;
+    EXPECT_EQ(r.bottom - r.top, 16) << slot;
+  }
   Hit(d, kBlendChamferButton);
   EXPECT_FALSE(TKIsItemVisible(S, kBlendOption)) << "no option for a chamfer";
   EXPECT_EQ(ItemText(kBlendLabel), "Distance");
@@ -194,7 +204,7 @@ TEST_F(BlendDialogTest, VariableModeWithoutMarkersDisablesTheValueAndAMarkerOnAn
   const CBiEdge z = EdgeAlong(cube, 2);
   CBlending& d = Dialog();
   Hit(d, kBlendVariableButton);
-  EXPECT_EQ(d.Markers().Count(), 0) << "nothing selected: no marker";
+  EXPECT_EQ(d.Markers().CountTools(), 0) << "nothing selected: no marker";
   EXPECT_FALSE(TKIsItemEnabled(S, kBlendValue));
   EXPECT_FALSE(TKIsItemEnabled(S, kBlendLabel));
   EXPECT_TRUE(TKIsItemVisible(S, kBlendAddMarker));
@@ -203,20 +213,20 @@ TEST_F(BlendDialogTest, VariableModeWithoutMarkersDisablesTheValueAndAMarkerOnAn
   SetItemRealValue(S, kBlendValue, 0.07);
   ClickAt(200, -100);  // empty space
   Hit(d, kBlendAddMarker);
-  EXPECT_EQ(d.Markers().Count(), 0) << "a click that hits no edge adds nothing";
+  EXPECT_EQ(d.Markers().CountTools(), 0) << "a click that hits no edge adds nothing";
   ClickAt(2, -127);
   Hit(d, kBlendAddMarker);
-  ASSERT_EQ(d.Markers().Count(), 1);
+  ASSERT_EQ(d.Markers().CountTools(), 1);
   EXPECT_TRUE(TKIsItemEnabled(S, kBlendValue));
   const CVRTool* m = d.Markers().Marker(0);
   EXPECT_EQ(m->Entity(), z.entity());
   EXPECT_FALSE(m->IsAtVertex());
-  EXPECT_EQ(m->picture(), kMarkerCurrentPict) << "the new marker is current";
+  EXPECT_EQ(m->imageSlot(), kMarkerCurrentPict) << "the new marker is current";
   EXPECT_DOUBLE_EQ(m->GetRadius(), 0.07);
   CBiPoint at;
   ASSERT_TRUE(z.eval(m->Parameter(), &at));
   EXPECT_NEAR(at.z, 0.5 * kIn, 1e-6) << "the parameter of the picked point";
-  const TPt3d pos = m->GetPosition();
+  const TPt3d pos = m->GetPosition(nullptr);
   EXPECT_NEAR(pos.z, 0.5, 1e-6) << "inches in the current CS";
   // A click beside a marker makes it current; one far away does nothing.
   EXPECT_TRUE(d.HandleToolClick(Point{-127, 1}));
@@ -229,21 +239,21 @@ TEST_F(BlendDialogTest, TwoSelectedEdgesSharingAVertexGiveThreeMarkersTheFirstCu
   Select(cube, EdgeAlong(cube, 0));
   CBlending& d = Dialog();
   Hit(d, kBlendVariableButton);
-  ASSERT_EQ(d.Markers().Count(), 3);
-  EXPECT_EQ(d.Markers().current(), 0);
-  EXPECT_EQ(d.Markers().Marker(0)->picture(), kMarkerCurrentPict);
-  for (int i = 1; i < 3; ++i) EXPECT_EQ(d.Markers().Marker(i)->picture(), kMarkerVertexPict);
+  ASSERT_EQ(d.Markers().CountTools(), 3);
+  EXPECT_EQ(d.Markers().GetCurrent(), 0);
+  EXPECT_EQ(d.Markers().Marker(0)->imageSlot(), kMarkerCurrentPict);
+  for (int i = 1; i < 3; ++i) EXPECT_EQ(d.Markers().Marker(i)->imageSlot(), kMarkerVertexPict);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(d.Markers().Marker(i)->IsAtVertex());
   // Switching again adds none twice.
   d.MarkSelectedEdges(true);
-  EXPECT_EQ(d.Markers().Count(), 3);
+  EXPECT_EQ(d.Markers().CountTools(), 3);
   // The z edge leaves the selection: on the next status change the markers only it held go.
   GetSolidSelectList().RemoveEntity(cube, EdgeAlong(cube, 2).entity(), false);
   SetSolidStatus(cube, GetSolidStatus(cube));
-  EXPECT_EQ(d.Markers().Count(), 2) << "the far vertex of the z edge has lost its edge";
+  EXPECT_EQ(d.Markers().CountTools(), 2) << "the far vertex of the z edge has lost its edge";
   // Leaving variable mode deletes them.
   Hit(d, kBlendRoundButton);
-  EXPECT_EQ(d.Markers().Count(), 0);
+  EXPECT_EQ(d.Markers().CountTools(), 0);
 }
 
 TEST_F(BlendDialogTest, ClosingAndReopeningBringsBackTheValuesOfTheUnitSystem) {
@@ -281,7 +291,7 @@ TEST_F(BlendDialogTest, ApplyRoundsTheEdgeAndUndoBringsBackTheMarkersRedoTheResu
   Select(cube, z);
   CBlending& d = Dialog();
   Hit(d, kBlendVariableButton);
-  ASSERT_EQ(d.Markers().Count(), 2);
+  ASSERT_EQ(d.Markers().CountTools(), 2);
   // The low end 0.05, the high end 0.15.
   for (int i = 0; i < 2; ++i) {
     CVRTool* m = d.Markers().Marker(i);
@@ -294,7 +304,7 @@ TEST_F(BlendDialogTest, ApplyRoundsTheEdgeAndUndoBringsBackTheMarkersRedoTheResu
   EXPECT_EQ(d.SetMarkerRadius(5, 0), 1);
   Hit(d, kBlendApply);
   EXPECT_EQ(GetSolidStatus(cube), 3);
-  EXPECT_EQ(d.Markers().Count(), 0) << "a variable round that changed a solid deletes the markers";
+  EXPECT_EQ(d.Markers().CountTools(), 0) << "a variable round that changed a solid deletes the markers";
   int32_t r = SolidCount();
   while (r > 0 && GetSolidStatus(r) == 1) --r;
   ASSERT_NE(r, cube);
@@ -304,14 +314,14 @@ TEST_F(BlendDialogTest, ApplyRoundsTheEdgeAndUndoBringsBackTheMarkersRedoTheResu
   EXPECT_GT(v, 1 - 0.0225 * (1 - M_PI / 4));
   UndoLastStep();
   EXPECT_EQ(GetSolidStatus(cube), 0);
-  ASSERT_EQ(OpenBlending()->Markers().Count(), 2) << "undo brings the markers back";
+  ASSERT_EQ(OpenBlending()->Markers().CountTools(), 2) << "undo brings the markers back";
   double radii[2] = {OpenBlending()->Markers().Marker(0)->GetRadius(), OpenBlending()->Markers().Marker(1)->GetRadius()};
   EXPECT_DOUBLE_EQ(std::min(radii[0], radii[1]), 0.05);
   EXPECT_DOUBLE_EQ(std::max(radii[0], radii[1]), 0.15);
   RedoNextStep();
   EXPECT_EQ(GetSolidStatus(cube), 3);
   EXPECT_NEAR(Volume(r) / (kIn * kIn * kIn), v, 1e-12) << "redo brings the result back";
-  EXPECT_EQ(OpenBlending()->Markers().Count(), 0);
+  EXPECT_EQ(OpenBlending()->Markers().CountTools(), 0);
 }
 
 TEST_F(BlendDialogTest, ApplyInRoundAndChamferModeUsesTheValueAndTheOptionKeyKeepsTheInput) {

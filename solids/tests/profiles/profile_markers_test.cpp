@@ -196,6 +196,14 @@ class ProfileMarkers : public cstest::CSTest {
     h.faceIdOfTag = [](int32_t tag) { return uint64_t(tag); };
     SetProfilerPathHooks(h);
     SetMarkerViewHooks(OrthoView());
+    // The markers' own drawing and hit tests project their world points the same way (the
+    // profile plane is the world's XY plane here).
+    CToolDrawServices draw;
+    draw.worldToScreen = [](const TPt3d& p, bool* clamped) {
+      *clamped = false;
+      return ScreenOf(p);
+    };
+    SetCToolDrawServices(draw);
     SetProfileComputation(Compute);
     gPaths = {Square(0, 10, 10), Square(20, 10, 20), OpenRun, FullCircle, OneSpline, ArcCircle(2, 3, 80),
               ArcCircle(3, 4, 90)};
@@ -228,7 +236,7 @@ class ProfileMarkers : public cstest::CSTest {
     SetProcessPaletteShownQuery(nullptr);
     SetMarkerViewHooks(MarkerViewHooks{});
     SetScriptMouseHooks(ScriptMouseHooks{});
-    SetCToolDrawHooks(CToolDrawHooks{});
+    SetCToolDrawServices(CToolDrawServices{});
     SetProfilerDisplayHooks(ProfilerDisplayHooks{});
     SetProfileComputation(nullptr);
     SetSolidProfileHooks(SolidProfileHooks{});
@@ -459,9 +467,10 @@ TEST_F(ProfileMarkers, AScriptedDragCarriesMarkerOneAndTellsTheEndOffsetDialog) 
   ASSERT_EQ(view.shown.size(), 2u);
   EXPECT_NEAR(view.shown[0].second, -3, 1e-12);
   EXPECT_NEAR(view.shown[1].second, -2, 1e-12);
-  // The drop at the last scripted point (x 8.1): projected onto its own feature.
+  // The drop at the last scripted point less the grab offset (x 8): projected onto its own
+  // feature.
   EXPECT_EQ(GetMarkerFeature(s, 3), 0);
-  EXPECT_NEAR(GetMarkerParam(s, 3), 0.81, 1e-12);
+  EXPECT_NEAR(GetMarkerParam(s, 3), 0.8, 1e-12);
   // A click on no marker is not taken.
   EXPECT_FALSE(ClickAnyMarker(ScreenOf({5, 5, 0}), false, false));
 }
@@ -488,17 +497,17 @@ TEST_F(ProfileMarkers, TheArrowsChooseTheSideAndTheContextMenuTogglesSingleFeatu
   ASSERT_TRUE(ClickAnyMarker(m0, true, false));  // marker 0's own menu: no offset item
   EXPECT_EQ(view.menuItems.size(), 1u);
   EXPECT_EQ(s.single, 1);
-  s.Operation4(m0, 2);
+  s.ContextClick(m0, 2);
   ASSERT_EQ(view.menuItems.size(), 2u);
   EXPECT_EQ(view.menuItems[1], "Set Offset...");
   EXPECT_EQ(view.menuChecked, 1);
   EXPECT_EQ(s.single, 0);
   view.menuAnswer = 2;
-  s.Operation4(m0, 3);
+  s.ContextClick(m0, 3);
   ASSERT_EQ(view.openDialogs.size(), 1u);
   EXPECT_EQ(view.openDialogs[0], kEndOffsetWindow);
   // A double click on an offset marker toggles single feature.
-  s.Operation5(2);
+  s.DoubleClick(2);
   EXPECT_EQ(s.single, 1);
 }
 

@@ -109,7 +109,7 @@ class UToolEndToEnd : public opcreatetest::CreationTest {
     const UtilToolSet* set = GetToolSetByIndex(op);
     if (!set) return "<none>";
     std::string s;
-    for (int32_t i = 0; i < set->Count(); ++i) {
+    for (int32_t i = 0; i < set->CountTools(); ++i) {
       const UTool* t = set->At(i);
       if (!s.empty()) s += ' ';
       s += std::to_string(t->kind()) + "@" + std::to_string(t->featureIndex()) + "/" +

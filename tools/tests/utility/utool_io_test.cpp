@@ -115,7 +115,7 @@ TEST_F(UToolStorage, ToolsOfTheFirstAndLastOperationNumbersRoundTrip) {
   EXPECT_EQ(static_cast<const UText*>(first->At(0))->text, "M00");
   EXPECT_EQ(first->At(0)->parameter(), 0.75);
   const UtilToolSet* last = GetToolSetByIndex(16000);
-  ASSERT_EQ(last->Count(), 2);
+  ASSERT_EQ(last->CountTools(), 2);
   EXPECT_EQ(static_cast<const USpindleSpeed*>(last->At(0))->speed, 2400);
   EXPECT_EQ(static_cast<const USpindleSpeed*>(last->At(0))->reverse, 1);
   EXPECT_EQ(last->At(0)->op(), 16000);
@@ -138,7 +138,7 @@ TEST_F(UToolStorage, DamagedRecordsAreCutOrSkipped) {
   DisposeHandle(h);
   ASSERT_TRUE(HasOpUTools(1));
   const UtilToolSet* set = GetToolSetByIndex(1);
-  ASSERT_EQ(set->Count(), 4);
+  ASSERT_EQ(set->CountTools(), 4);
   EXPECT_EQ(static_cast<const UText*>(set->At(0))->text, "cdef");
   EXPECT_EQ(static_cast<const UText*>(set->At(1))->text, "");
   EXPECT_EQ(static_cast<const UText*>(set->At(2))->text, "");
@@ -162,7 +162,7 @@ TEST_F(UToolStorage, SwappingASnapshotTwiceRestoresTheFirstTools) {
   ASSERT_TRUE(HasOpUTools(8));
   EXPECT_EQ(static_cast<const UText*>(GetToolSetByIndex(8)->At(0))->text, "second");
   SwapUToolSnapshot(records, pool);
-  ASSERT_EQ(GetToolSetByIndex(3)->Count(), 2);
+  ASSERT_EQ(GetToolSetByIndex(3)->CountTools(), 2);
   EXPECT_EQ(static_cast<const UDwell*>(GetToolSetByIndex(3)->At(1))->value, 4);
   DisposeHandle(records);
   DisposeHandle(pool);

@@ -19,7 +19,7 @@ class UToolRebuild : public UToolPartTest {
     std::string s;
     const UtilToolSet* set = GetToolSetByIndex(op);
     if (!set) return "<none>";
-    for (int32_t i = 0; i < set->Count(); ++i) {
+    for (int32_t i = 0; i < set->CountTools(); ++i) {
       const UTool* t = set->At(i);
       int32_t mode = 0, integer = -1;
       double value = -1;

@@ -30,9 +30,9 @@ TEST_F(UToolSets, MakeUToolFillsTheKindsValueFields) {
     std::unique_ptr<UTool> t(MakeUTool(c.kind, 0, 7, 4, 0.25, 2.5, 3, "x"));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->kind(), c.kind);
-    EXPECT_EQ(t->id(), c.id);
-    EXPECT_EQ(t->picture(), c.picture);
-    EXPECT_EQ(t->maskPicture(), c.picture + 1);
+    EXPECT_EQ(t->toolKind(), c.id);
+    EXPECT_EQ(t->imageSlot(), c.picture);
+    EXPECT_EQ(t->maskSlot(), c.picture + 1);
     EXPECT_EQ(t->featureIndex(), 4);
     EXPECT_EQ(t->origin(), 4);
     EXPECT_EQ(t->parameter(), 0.25);
@@ -61,7 +61,7 @@ TEST_F(UToolSets, MakeUToolFillsTheKindsValueFields) {
 TEST_F(UToolSets, AddOpUToolMakesASetAndNotifiesBeforeAppending) {
   CountsSeen().clear();
   AddUToolChangeCallBack(0, [](int32_t slot, int16_t op) {
-    CountsSeen().push_back(slot * 1000 + GetToolSetByIndex(op)->Count());
+    CountsSeen().push_back(slot * 1000 + GetToolSetByIndex(op)->CountTools());
   });
   // Registered once only.
   AddUToolChangeCallBack(0, [](int32_t, int16_t) {});
@@ -84,18 +84,18 @@ TEST_F(UToolSets, DeleteToolRefusesIndicesOutsideTheSet) {
     OSKClearMessageBoxLog();
     set->DeleteTool(bad);
     EXPECT_TRUE(Alerted("Index out of range!"));
-    EXPECT_EQ(set->Count(), 3);
-    EXPECT_EQ(set->current(), 2);
+    EXPECT_EQ(set->CountTools(), 3);
+    EXPECT_EQ(set->GetCurrent(), 2);
   }
   set->DeleteTool(0);  // before the current one: the current index follows its tool
-  EXPECT_EQ(set->Count(), 2);
-  EXPECT_EQ(set->current(), 1);
+  EXPECT_EQ(set->CountTools(), 2);
+  EXPECT_EQ(set->GetCurrent(), 1);
   EXPECT_EQ(set->At(1)->featureIndex(), 2);
   set->DeleteTool(1);
   set->SetCurrent(0);
   set->DeleteTool(0);  // the only tool: the current index stays as it was
-  EXPECT_EQ(set->Count(), 0);
-  EXPECT_EQ(set->current(), 0);
+  EXPECT_EQ(set->CountTools(), 0);
+  EXPECT_EQ(set->GetCurrent(), 0);
 }
 
 TEST_F(UToolSets, SortKeepsEqualPositionsInInsertionOrderAndFindsByParameter) {
@@ -110,9 +110,9 @@ TEST_F(UToolSets, SortKeepsEqualPositionsInInsertionOrderAndFindsByParameter) {
   set->SetCurrent(0);  // "c"
   set->SortUTools();
   std::vector<std::string> order;
-  for (int32_t i = 0; i < set->Count(); ++i) order.push_back(static_cast<UText*>(set->At(i))->text);
+  for (int32_t i = 0; i < set->CountTools(); ++i) order.push_back(static_cast<UText*>(set->At(i))->text);
   EXPECT_EQ(order, (std::vector<std::string>{"first", "a", "b", "c"}));
-  EXPECT_EQ(set->current(), 3) << "the current tool is found again after sorting";
+  EXPECT_EQ(set->GetCurrent(), 3) << "the current tool is found again after sorting";
   EXPECT_EQ(set->FindUToolAt(5, 0.50004, 5), 3);
   EXPECT_EQ(set->FindUToolAt(5, 0.5002, 5), -1);
   EXPECT_EQ(set->FirstUToolAtFeature(3), 1);
@@ -134,7 +134,7 @@ TEST_F(UToolSets, CopyMoveAndDeleteFollowTheOperationNumber) {
   AddOpUTool(5, kUTlSubPos, 0, 1, 0.0, 2.5, 0, nullptr);
   AddOpUTool(6, kUDwell, 0, 0, 0.0, 1.0, 0, nullptr);
   CopyOpUTools(5, 5);
-  EXPECT_EQ(GetToolSetByIndex(5)->Count(), 1);
+  EXPECT_EQ(GetToolSetByIndex(5)->CountTools(), 1);
   CopyOpUTools(5, 6);
   ASSERT_TRUE(HasOpUTools(6));
   EXPECT_NE(GetToolSetByIndex(6), GetToolSetByIndex(5));
@@ -172,11 +172,11 @@ TEST_F(UToolSets, ResetKeepsAMarkedSetAndCheckDropsToolsBeyondThePath) {
   ResetOpUTools(7, false);
   EXPECT_FALSE(HasOpUTools(7));
   CheckOpUTools(2);
-  EXPECT_EQ(GetToolSetByIndex(2)->Count(), 3) << "not marked: nothing is checked";
+  EXPECT_EQ(GetToolSetByIndex(2)->CountTools(), 3) << "not marked: nothing is checked";
   ResetOpUTools(2, true);
   EXPECT_TRUE(OpUToolsNeedCheck(2));
   CheckOpUTools(2);
-  EXPECT_EQ(GetToolSetByIndex(2)->Count(), 1);
+  EXPECT_EQ(GetToolSetByIndex(2)->CountTools(), 1);
   EXPECT_FALSE(OpUToolsNeedCheck(2));
 }
 
@@ -263,7 +263,7 @@ TEST_F(UToolSets, PluginInfoReadsAndWritesTheSet) {
   EXPECT_EQ(SetUtilToolListInfo(3, 3, kinds, nullptr, features, parameters, values, integers,
                                 nullptr),
             0);
-  ASSERT_EQ(GetToolSetByIndex(3)->Count(), 3);
+  ASSERT_EQ(GetToolSetByIndex(3)->CountTools(), 3);
   EXPECT_EQ(static_cast<UText*>(GetToolSetByIndex(3)->At(1))->text, "");
   EXPECT_EQ(GetUtilToolInfo(0, 3, &kind, &mode, &feature, &parameter, &value, &integer, text), 0);
   EXPECT_EQ(kind, kUSpindleSpeed);

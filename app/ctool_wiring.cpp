@@ -1,0 +1,46 @@
+#include "app/ctool_wiring.h"
+
+#include "app/selection_buttons.h"
+#include "app/window_helpers.h"
+#include "display/geowindow/ctool_drawing.h"
+#include "display/geowindow/geo_ports.h"
+#include "platform/quickdraw.h"
+#include "services/ctool.h"
+#include "toolkit/items/dlog_items.h"
+#include "ui/framework/trash_palette.h"
+
+namespace {
+
+Point GeoToGlobal(Point local) {
+  WindowPtr w = GetGeoWindow();
+  if (!w) return local;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(reinterpret_cast<GrafPtr>(w));
+  LocalToGlobal(&local);
+  SetPort(saved);
+  return local;
+}
+
+bool WindowContains(int16_t window, Point global) {
+  if (IsWindowCollapsed(window)) return false;
+  Rect r = GetWindowFullRect(window, true);
+  return !EmptyRect(&r) && PtInRect(global, &r);
+}
+
+}  // namespace
+
+void WireCToolServices() {
+  InstallCToolDrawing();
+  CToolWindowServices w;
+  w.geoToGlobal = GeoToGlobal;
+  w.windowContains = WindowContains;
+  w.trashRect = GetTrashItemRect;
+  w.drawTrash = DrawTrashButton;
+  w.trashDragBegin = [] { TKEnableItem(kTrashWindow, kTrashItem, true); };
+  w.trashDragEnd = [] {
+    UpdateDeleteButton();
+    InvalWindow(kTrashWindow);
+  };
+  SetCToolWindowServices(w);
+}
