@@ -7,6 +7,7 @@
 #include "platform/quickdraw.h"
 #include "services/ctool.h"
 #include "toolkit/items/dlog_items.h"
+#include "ui/dlogmodules/dlog_modules.h"
 #include "ui/framework/trash_palette.h"
 
 namespace {
@@ -23,6 +24,13 @@ Point GeoToGlobal(Point local) {
 }
 
 bool WindowContains(int16_t window, Point global) {
+  // The utility markers module's window is the module's own: it tells its rectangle.
+  if (window == kMarkersModuleWindow) {
+    Rect r{};
+    if (!GetMarkersWindowRect(&r)) return false;
+    // Main-window client coordinates are the toolbox's global ones.
+    return PtInRect(global, &r);
+  }
   if (IsWindowCollapsed(window)) return false;
   Rect r = GetWindowFullRect(window, true);
   return !EmptyRect(&r) && PtInRect(global, &r);

@@ -31,6 +31,7 @@
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
 #include "app/ctool_wiring.h"
+#include "app/dlog_module_wiring.h"
 #include "app/window_helpers.h"
 #include "display/geowindow/geo_pass.h"
 #include "services/callback_lists.h"
@@ -240,6 +241,8 @@ void WirePartDocument() {
   WireUtilityTools();
   // Interaction tools: the geometry window's drawing and the trash.
   WireCToolServices();
+  // The outside dialog modules and their callbacks.
+  WireDlogModules();
   WireTaskManager();
   WireAdv3DEngine();
   WireToolpathCore();

@@ -769,7 +769,7 @@ resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 		/* [11] */
 		"",
 		/* [12] */
-		"",
+		"Operation",
 		/* [13] */
 		"Find Tool",
 		/* [14] */
@@ -783,7 +783,7 @@ resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 		/* [18] */
 		"Move Operation ^0",
 		/* [19] */
-		"",
+		"Utility Markers",
 		/* [20] */
 		"Wrap",
 		/* [21] */

@@ -1,0 +1,70 @@
+#include "app/dlog_module_wiring.h"
+
+#include "app/lathedlg/lathe_dialog_services.h"
+#include "app/redo_all.h"
+#include "app/startup_hooks.h"
+#include "app/window_clicks.h"
+#include "app/window_helpers.h"
+#include "document/op_path_transforms.h"
+#include "document/op_reorder.h"
+#include "plugins/api/api_op_functions.h"
+#include "plugins/script/dialogs_tour.h"
+#include "ui/dlogmodules/dlog_callbacks.h"
+#include "ui/dlogmodules/dlog_modules.h"
+
+namespace {
+
+bool MarkersUp() { return CallDlogModule(kAuxMarkerModule, 5, 0, 0); }
+
+// The program binary exports the callbacks by name; the table keeps their object in the link.
+void* const* volatile gCallbacks = nullptr;
+
+}  // namespace
+
+void WireDlogModules() {
+  gCallbacks = DlogModuleCallbackTable();
+
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.callDlogModule = CallDlogModule;
+  SetWindowHelperHooks(helpers);
+
+  LatheDialogHooks lathe = GetLatheDialogHooks();
+  lathe.callDlogModule = [](int32_t module, int32_t action, int16_t process, int32_t flag) {
+    return CallDlogModule(module, action, process, flag);
+  };
+  SetLatheDialogHooks(lathe);
+
+  OpCommandShellHooks shell = GetOpCommandShellHooks();
+  shell.opDialogUp = IsOperDlgUp;
+  shell.showOpInDialog = [](int16_t op) { CallDlogModule(kOperDlgModule, 8, op, 0); };
+  SetOpCommandShellHooks(shell);
+
+  OpReorderHooks reorder = GetOpReorderHooks();
+  reorder.callDlogModule = [](int32_t module, int32_t action, int32_t op, int32_t arg) {
+    CallDlogModule(module, action, op, arg);
+  };
+  SetOpReorderHooks(reorder);
+
+  OpPathTransformHooks transforms = GetOpPathTransformHooks();
+  transforms.utilityModule = [](int32_t action, int32_t value) {
+    return int32_t(CallDlogModule(kAuxMarkerModule, action, value, 0) ? 1 : 0);
+  };
+  SetOpPathTransformHooks(transforms);
+
+  WindowClickHooks clicks = GetWindowClickHooks();
+  clicks.utilityMarkersOpen = MarkersUp;
+  SetWindowClickHooks(clicks);
+
+  InstallDlogModules();
+  SetUtilMarkerDialogOpenQuery(MarkersUp);
+  SetDlogModuleCollapsedQuery([](int16_t window) { return IsWindowCollapsed(window); });
+  // The dialogs tour opens the utility markers dialog for an operation (shown by the program
+  // right after) and closes it again.
+  RegisterTourStep("UtilityMarkersDialog", [](int32_t op) {
+    if (!CallDlogModule(kAuxMarkerModule, 0, op, 1)) return;
+    CallDlogModule(kAuxMarkerModule, 1, 0, 0);
+    CallDlogModule(kAuxMarkerModule, 2, op, 0);
+  });
+  // At shutdown the utility markers bridge goes; the others live until the process ends.
+  RegisterAppStep("UnloadUtilityMarkerDialog", [] { return CallDlogModule(kAuxMarkerModule, 6, 0, 0); });
+}

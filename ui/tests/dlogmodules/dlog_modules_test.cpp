@@ -1,0 +1,599 @@
+// The bridges to the outside dialog modules, driven against the modules of the tests (one shared
+// object per module number, built beside the tests): every action of CallDlogModule, the titles,
+// the module that lacks entries, a file that is no module, the utility markers record, and a
+// module that closes its dialog or destroys its bridge from inside an entry point.
+#include "ui/dlogmodules/dlog_modules.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_persist.h"
+#include "document/operations.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "machine/def/mach_queries.h"
+#include "platform/memory.h"
+#include "platform/modules.h"
+#include "geometry/plane_geom.h"
+#include "services/ctool.h"
+#include "document/undo/undo_manager.h"
+#include "platform/os.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "tools/utility/utool.h"
+#include "ui/dlogmodules/dlog_callbacks.h"
+
+namespace {
+
+const std::string kFull = std::string(KV_TEST_DLOG_MODULE_DIR) + "full";
+const std::string kPartial = std::string(KV_TEST_DLOG_MODULE_DIR) + "partial";
+
+// The test controls of one module file (the handle the bridge holds: a module is loaded once).
+struct Module {
+  explicit Module(const std::string& path) : handle(LoadModule(path)) {}
+  template <class Fn>
+  Fn Get(const char* name) const {
+    return ModuleEntry<Fn>(handle, name);
+  }
+  std::string Log() const { return Get<const char* (*)()>("test_log")(); }
+  void Reset() const { Get<void (*)()>("test_reset")(); }
+  void Set(const char* key, int32_t value) const { Get<void (*)(const char*, int32_t)>("test_set")(key, value); }
+  void OnEntry(void (*hook)(const char*)) const { Get<void (*)(void (*)(const char*))>("test_on_entry")(hook); }
+  void CallBack(const char* name) const { Get<void (*)(const char*)>("test_call_back")(name); }
+  void Drag(int32_t feature, int32_t kind, int32_t mode, double feed) const {
+    Get<void (*)(int32_t, int32_t, int32_t, double)>("test_drag")(feature, kind, mode, feed);
+  }
+  const UToolInfo& LastInfo() const { return *Get<const UToolInfo* (*)()>("test_last_info")(); }
+  const UToolPlace& LastPlace() const { return *Get<const UToolPlace* (*)()>("test_last_place")(); }
+  std::string LastText() const { return Get<const char* (*)()>("test_last_text")(); }
+  int32_t LastIndex() const { return Get<int32_t (*)()>("test_last_index")(); }
+  ModuleRef handle;
+};
+
+const Module& Mod(int32_t m) {
+  static const Module modules[4] = {Module(kFull + "/TurnContourDlg.so"), Module(kFull + "/OperDlg.so"),
+                                    Module(kFull + "/TurnPlungeDlg.so"), Module(kFull + "/AuxMarkerDlg.so")};
+  return modules[m];
+}
+
+std::vector<std::string> Lines(const std::string& log) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < log.size()) {
+    const size_t nl = log.find('\n', at);
+    out.push_back(log.substr(at, nl - at));
+    at = nl + 1;
+  }
+  return out;
+}
+
+class DlogModules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int m = 0; m < 4; ++m) {
+      ASSERT_NE(Mod(m).handle, nullptr) << LastModuleError();
+      Mod(m).Reset();
+    }
+    SetDlogModuleFolder(kFull);
+    savedLang_ = refnums.lumStrRefNum;
+    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(lang_, 0);
+    refnums.lumStrRefNum = lang_;
+    char dir[] = "/tmp/dlog_modules_testXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    const std::string defaults = dir_ + "/sysdef.rsc";
+    createresfile(defaults.c_str());
+    defaults_ = openresfile(defaults.c_str());
+    ASSERT_GT(defaults_, 0);
+    savedDefaults_ = refnums.defaultRefNum;
+    refnums.defaultRefNum = defaults_;
+    OSKClearMessageBoxLog();
+    InitUToolTable();
+    DisposeOpList();
+    ASSERT_TRUE(LoadOpList());
+    // A fresh process list: it starts only while no group is current.
+    DisposeProcessList();
+    DisposeProcessGroups();
+    InitProcessList();
+  }
+  void TearDown() override {
+    DestroyAllDlogModules();
+    SetDlogModuleFolder("");
+    DeleteAllUTools();
+    DisposeProcessList();
+    DisposeProcessGroups();
+    DisposeOpList();
+    refnums.defaultRefNum = savedDefaults_;
+    if (defaults_ > 0) CloseResFile(defaults_);
+    refnums.lumStrRefNum = savedLang_;
+    if (lang_ > 0) CloseResFile(lang_);
+    std::filesystem::remove_all(dir_);
+  }
+  static void MakeOp(int16_t op, int32_t machine, int32_t kind) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, 2);
+    trOpInfo info{};
+    info.setMachineType(machine);
+    info.setKind(kind);
+    SetOpInfo(op, info);
+  }
+  static bool Alerted(const std::string& text) {
+    for (const OSKMessageBoxRecord& r : OSKMessageBoxLog())
+      if (r.text.find(text) != std::string::npos) return true;
+    return false;
+  }
+  int16_t lang_ = 0, savedLang_ = -1, defaults_ = 0, savedDefaults_ = -1;
+  std::string dir_;
+};
+
+TEST_F(DlogModules, ANeverOpenedModuleAnswersFalseAndCallsNothing) {
+  for (int32_t m = 0; m < 4; ++m) {
+    for (int32_t action : {1, 2, 3, 4, 5, 7, 8, 9}) EXPECT_FALSE(CallDlogModule(m, action, 0, 0)) << m << " " << action;
+    EXPECT_TRUE(CallDlogModule(m, 6, 0, 0)) << "destroying nothing";
+    EXPECT_EQ(Mod(m).Log(), "") << m;
+    CMFCMachDlog* b = reinterpret_cast<CMFCMachDlog*>(1);
+    EXPECT_TRUE(GetDlogModule(m, &b));
+    EXPECT_EQ(b, nullptr);
+  }
+  for (int32_t m : {-1, 4}) {
+    EXPECT_FALSE(CallDlogModule(m, 0, 1, 0));
+    EXPECT_FALSE(CallDlogModule(m, 6, 0, 0));
+    EXPECT_FALSE(GetDlogModule(m, nullptr));
+  }
+}
+
+TEST_F(DlogModules, EveryActionOfEveryModule) {
+  for (int32_t m = 0; m < 4; ++m) {
+    SCOPED_TRACE(m);
+    const Module& mod = Mod(m);
+    ASSERT_TRUE(CallDlogModule(m, 0, 5, 1));
+    mod.Set("window", 250 + m);
+    EXPECT_TRUE(CallDlogModule(m, 5, 0, 0)) << "up at all";
+    EXPECT_TRUE(CallDlogModule(m, 5, 5, 0)) << "up for its id";
+    EXPECT_FALSE(CallDlogModule(m, 5, 6, 0)) << "not for another id";
+    EXPECT_TRUE(CallDlogModule(m, 1, 0, 0));
+    EXPECT_TRUE(CallDlogModule(m, 4, 0, 0));
+    EXPECT_FALSE(CallDlogModule(m, 3, 6, 7)) << "renumbering another id";
+    EXPECT_TRUE(CallDlogModule(m, 3, 5, 7));
+    EXPECT_TRUE(CallDlogModule(m, 5, 7, 0));
+    EXPECT_TRUE(CallDlogModule(m, 8, 9, 0));
+    EXPECT_TRUE(CallDlogModule(m, 12, 0, 0)) << "above 8: nothing";
+    EXPECT_EQ(GetDlogModuleWindowIndex(m), 250 + m);
+    EXPECT_FALSE(CallDlogModule(m, 2, 4, 0)) << "closing another id";
+    EXPECT_TRUE(CallDlogModule(m, 5, 0, 0));
+    EXPECT_TRUE(CallDlogModule(m, 2, 9, 0));
+    EXPECT_FALSE(CallDlogModule(m, 5, 0, 0));
+    EXPECT_FALSE(CallDlogModule(m, 1, 0, 0)) << "down: nothing is shown";
+    const std::vector<std::string> lines = Lines(mod.Log());
+    ASSERT_EQ(lines.size(), 6u) << mod.Log();
+    EXPECT_EQ(lines[0].rfind("create_dlog " + std::to_string(m) + " 5 1 [", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "show_dlog");
+    EXPECT_EQ(lines[2], "allow_items");
+    EXPECT_EQ(lines[3].rfind("set_id_num 7 [", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[4].rfind("set_id_num 9 [", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[5], "clean_up");
+    // Action 7 marks the dialog down without a call.
+    ASSERT_TRUE(CallDlogModule(m, 0, 3, 0));
+    mod.Reset();
+    EXPECT_TRUE(CallDlogModule(m, 7, 0, 0));
+    EXPECT_FALSE(CallDlogModule(m, 5, 0, 0));
+    EXPECT_EQ(mod.Log(), "");
+  }
+}
+
+TEST_F(DlogModules, TitlesOfTheFourModules) {
+  MakeOp(5, 0, 2);
+  MakeOp(6, 1, 1);
+  NewProcessSlot(3);
+  SetProcessStatus(3, 2);
+  SetProcessMachineType(3, 1);
+  SetLProcessType(3, 1, true);
+  struct Case {
+    int32_t module, id;
+    const char* title;
+  };
+  const Case cases[] = {{1, 5, "Operation #5 Pocket"}, {1, 6, "Operation #6 Rough"}, {0, 3, "Process #3 Rough"},
+                        {2, 3, ""},                   {3, 4, "Op #4 Utility Markers"}};
+  for (const Case& c : cases) {
+    Mod(c.module).Reset();
+    ASSERT_TRUE(CallDlogModule(c.module, 0, c.id, 0));
+    EXPECT_EQ(Lines(Mod(c.module).Log())[0],
+              "create_dlog " + std::to_string(c.module) + " " + std::to_string(c.id) + " 0 [" + c.title + "]");
+  }
+  char buffer[256];
+  EXPECT_STREQ(qv_GetOpWindowTitle(5, buffer), "Operation #5 Pocket");
+  EXPECT_STREQ(qv_GetProcessWindowTitle(3, buffer), "Process #3 Rough");
+  EXPECT_STREQ(qv_GetUtilMarkerWindowTitle(4, buffer), "Op #4 Utility Markers");
+}
+
+TEST_F(DlogModules, OpeningTheOperationDialogTwiceKeepsOneBridge) {
+  MakeOp(5, 0, 2);
+  MakeOp(8, 0, 1);
+  ASSERT_TRUE(CallDlogModule(1, 0, 5, 1));
+  CMFCMachDlog* first = nullptr;
+  GetDlogModule(1, &first);
+  ASSERT_TRUE(CallDlogModule(1, 0, 8, 0));
+  CMFCMachDlog* second = nullptr;
+  GetDlogModule(1, &second);
+  EXPECT_EQ(first, second);
+  const std::vector<std::string> lines = Lines(Mod(1).Log());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "create_dlog 1 8 0 [Operation #8 Contour]");
+  EXPECT_TRUE(IsOperDlgUp());
+  Mod(1).Set("sub_up", 1);
+  EXPECT_TRUE(IsOperSubDlogUp());
+  Mod(1).Set("offsets", 42);
+  EXPECT_EQ(UpdateOperDlgOffsets(), 42);
+  UpdateOperDlgWGList();
+  EXPECT_EQ(Lines(Mod(1).Log()).back(), "update_wg_list");
+}
+
+TEST_F(DlogModules, WithoutAModuleOrWithAFileThatIsNoModuleNothingOpens) {
+  // An empty folder, then a text file under the module's name.
+  SetDlogModuleFolder(dir_);
+  EXPECT_FALSE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_FALSE(CallDlogModule(3, 5, 0, 0));
+  DestroyAllDlogModules();
+  std::ofstream(dir_ + "/AuxMarkerDlg.so") << "not a shared object\n";
+  EXPECT_FALSE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_FALSE(CallDlogModule(3, 5, 0, 0));
+  EXPECT_EQ(Mod(3).Log(), "") << "the module of the tests was never called";
+  EXPECT_TRUE(CallDlogModule(3, 6, 0, 0));
+}
+
+TEST_F(DlogModules, AModuleWithoutEntriesIsNeverCalledThroughThem) {
+  SetDlogModuleFolder(kPartial);
+  const Module partial(kPartial + "/AuxMarkerDlg.so");
+  partial.Reset();
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_FALSE(CallDlogModule(3, 4, 0, 0)) << "no allow_items";
+  EXPECT_EQ(GetDlogModuleWindowIndex(3), -1) << "no get_window_index";
+  CMFCMachDlog* b = nullptr;
+  GetDlogModule(3, &b);
+  SendCoolantNames(b);
+  EXPECT_EQ(Lines(partial.Log()).size(), 1u) << partial.Log();
+}
+
+TEST_F(DlogModules, CloseForWindowClosesTheModuleThatOwnsIt) {
+  UtilToolSet* set = nullptr;
+  SelectUToolSet(4);
+  set = GetCurUToolSet();
+  ASSERT_NE(set, nullptr);
+  UToolInfo info{};
+  set->AddTool(CreateUTool(2, kUDwell, 0, info, ""));
+  set->GetTool(0)->SetPlaced(true);
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Set("window", 260);
+  EXPECT_FALSE(CloseDlogModuleForWindow(1, 260)) << "only kind 2";
+  EXPECT_FALSE(CloseDlogModuleForWindow(2, 261));
+  EXPECT_TRUE(CloseDlogModuleForWindow(2, 260));
+  EXPECT_FALSE(CallDlogModule(3, 5, 0, 0));
+  EXPECT_EQ(Lines(Mod(3).Log()).back(), "clean_up");
+  EXPECT_FALSE(set->GetTool(0)->IsPlaced()) << "the markers' AfterClose ran";
+}
+
+TEST_F(DlogModules, CoolantNamesWithoutANameTakeTheListText) {
+  CMachDef def = the_machine_def;
+  CMachDef machine;
+  CCoolant flood;
+  flood.code = 0;
+  std::strcpy(flood.name, "Flood");
+  CCoolant unnamed;
+  unnamed.code = 2;
+  machine.coolants() = {flood, unnamed};
+  SetCurrentMachineDef(machine);
+  CMFCMachDlog* b = nullptr;
+  GetDlogModule(1, &b);
+  SendCoolantNames(b);  // no bridge: nothing
+  ASSERT_TRUE(CallDlogModule(1, 0, 5, 0));
+  GetDlogModule(1, &b);
+  Mod(1).Reset();
+  SendCoolantNames(b);
+  char text[256];
+  getlocalresstr(text, 532, 3);
+  ASSERT_NE(text[0], 0);
+  EXPECT_EQ(Lines(Mod(1).Log()), (std::vector<std::string>{"add_coolant [Flood]", std::string("add_coolant [") + text + "]"}));
+  SetCurrentMachineDef(def);
+}
+
+// Each kind's record as the module receives it; the fields of other kinds stay zero.
+TEST_F(DlogModules, SendUToolInfoSendsTheFieldsOfTheToolsKind) {
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  UToolInfo full{};
+  full.feedMode = 3;
+  full.feedValue = 11;
+  full.feedValue3 = 33;
+  full.spindleSpeed = 1200;
+  full.offsetNumber = 7;
+  full.dwellTime = 2.5;
+  full.crcSetting = 2;
+  full.spindleFlag = 1;
+  full.stopFlag = 1;
+  full.dwellFlag = 1;
+  full.subPosition = 0.75;
+  full.angleMin = 45;
+  for (int32_t kind = 0; kind <= 8; ++kind) {
+    SCOPED_TRACE(kind);
+    UTool* t = CreateUTool(10 + kind, kind, kind == 0 ? 3 : 0, full, "M00 check");
+    ASSERT_NE(t, nullptr);
+    const int32_t i = set->AddTool(t) - 1;
+    SendUToolInfo(i);
+    const UToolInfo& got = Mod(3).LastInfo();
+    EXPECT_EQ(Mod(3).LastIndex(), i);
+    EXPECT_EQ(Mod(3).LastPlace().feature, 10 + kind);
+    EXPECT_EQ(got.kind, kind);
+    EXPECT_EQ(got.feedMode, kind == 0 ? 3 : 0);
+    EXPECT_EQ(got.feedValue, 0);
+    EXPECT_EQ(got.feedValue3, kind == 0 ? 33 : 0);
+    EXPECT_EQ(got.spindleSpeed, kind == 1 ? 1200 : 0);
+    EXPECT_EQ(got.spindleFlag, kind == 1 ? 1 : 0);
+    EXPECT_EQ(got.offsetNumber, kind == 2 ? 7 : 0);
+    EXPECT_EQ(Mod(3).LastText(), kind == 3 ? "M00 check" : "");
+    EXPECT_EQ(got.crcSetting, kind == 4 ? 2 : 0);
+    EXPECT_EQ(got.dwellTime, kind == 5 ? 2.5 : 0);
+    EXPECT_EQ(got.dwellFlag, kind == 5 ? 1 : 0);
+    EXPECT_EQ(got.stopFlag, kind == 6 ? 1 : 0);
+    EXPECT_EQ(got.subPosition, kind == 7 ? 0.75 : 0);
+    EXPECT_EQ(got.angleMin, kind == 8 ? 45 : 0);
+  }
+  // Mode 0 carries the first feed value.
+  UTool* feed = CreateUTool(3, 0, 0, full, "");
+  const int32_t i = set->AddTool(feed) - 1;
+  SendUToolInfo(i);
+  EXPECT_EQ(Mod(3).LastInfo().feedValue, 11);
+  EXPECT_EQ(Mod(3).LastInfo().feedValue3, 0);
+}
+
+TEST_F(DlogModules, SendUToolInfoOfNoToolSendsTheStoredDefaults) {
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  UToolInfo stored{};
+  stored.kind = 5;
+  stored.dwellTime = 1.25;
+  EXPECT_EQ(qv_SetUToolDlogDefaults(&stored), 0);
+  SendUToolInfo(-1);
+  EXPECT_EQ(Mod(3).LastIndex(), -1);
+  EXPECT_EQ(Mod(3).LastPlace().feature, -1);
+  EXPECT_EQ(Mod(3).LastPlace().x, 0);
+  EXPECT_EQ(Mod(3).LastInfo().kind, 5);
+  EXPECT_EQ(Mod(3).LastInfo().dwellTime, 1.25);
+  EXPECT_EQ(Mod(3).LastText(), "");
+}
+
+TEST_F(DlogModules, DefaultsOfAnotherSizeAreDiscardedBeforeTheyLoad) {
+  // A 40-byte record of an older layout under both types.
+  for (ResType type : {FourCC("EngV"), FourCC("MetV")}) {
+    Handle h = NewHandleClear(40);
+    (*h)[0] = 7;
+    UseResFile(defaults_);
+    AddResource(h, type, 171, nullptr);
+  }
+  UToolInfo info{};
+  info.kind = 2;
+  info.offsetNumber = 9;
+  qv_GetUToolDlogDefaults(&info);
+  EXPECT_EQ(info.kind, 2) << "the old record is gone: the caller's values stand and are stored";
+  EXPECT_EQ(info.offsetNumber, 9);
+  for (ResType type : {FourCC("EngV"), FourCC("MetV")}) {
+    Handle h = GetDefaultRes(type, 171);
+    if (h) EXPECT_EQ(GetHandleSize(h), Size(72));
+  }
+}
+
+TEST_F(DlogModules, CreateUToolRefusesAnUnknownKindOrFeedMode) {
+  UToolInfo info{};
+  EXPECT_EQ(CreateUTool(1, 9, 0, info, ""), nullptr);
+  EXPECT_TRUE(OSKMessageBoxLog().size() == 1u);
+  char text[256];
+  getlocalresstr(text, 911, 57);
+  EXPECT_TRUE(Alerted(text));
+  EXPECT_EQ(CreateUTool(1, 0, 4, info, ""), nullptr);
+  EXPECT_EQ(OSKMessageBoxLog().size(), 2u);
+  UTool* ok = CreateUTool(1, 0, 3, info, "");
+  ASSERT_NE(ok, nullptr);
+  delete ok;
+}
+
+TEST_F(DlogModules, SyncSelectsThePlacedToolOfTheShownKind) {
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  UToolInfo info{};
+  for (int32_t kind : {5, 1, 5}) set->AddTool(CreateUTool(1, kind, 0, info, ""));
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  PlaceUTools(5, false);
+  EXPECT_EQ(FindPlacedUTool(1), -1) << "not placed";
+  EXPECT_EQ(FindPlacedUTool(5), 0);
+  Mod(3).Set("cur_type", 5);
+  SyncUToolSelection();
+  EXPECT_EQ(set->GetCurrent(), 0);
+  Mod(3).Set("cur_type", 1);
+  SyncUToolSelection();
+  EXPECT_EQ(set->GetCurrent(), -1) << "no placed spindle tool";
+  PlaceUTools(0, true);
+  Mod(3).Set("show_all", 1);
+  SyncUToolSelection();
+  EXPECT_EQ(set->GetCurrent(), 0);
+  UnplaceAllUTools();
+  EXPECT_EQ(FindPlacedUTool(9), -1);
+  ClearCurUToolSet();
+  EXPECT_EQ(CountCurUTools(), 0);
+  EXPECT_EQ(GetCurUTool(0), nullptr);
+}
+
+// The sound form: a module that ends its dialog or has its bridge destroyed from inside an entry
+// point keeps running on a live bridge; both are done when the call returns.
+struct Reentry {
+  static inline bool upInside = true;
+  static inline CMFCMachDlog* bridgeInside = nullptr;
+};
+
+TEST_F(DlogModules, ACleanUpAndADestroyFromInsideAnEntryPointWaitForItsReturn) {
+  SelectUToolSet(4);
+  UToolInfo info{};
+  GetCurUToolSet()->AddTool(CreateUTool(1, 5, 0, info, ""));
+  GetCurUTool(0)->SetPlaced(true);
+  // The module calls the program's exported clean-up by name, from inside "create_dlog".
+  Mod(3).CallBack("qv_CleanUpAuxMarkerDlg");
+  Mod(3).OnEntry([](const char* entry) {
+    if (std::strcmp(entry, "create_dlog") != 0) return;
+    Reentry::upInside = CallDlogModule(3, 5, 0, 0);
+  });
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_TRUE(Reentry::upInside) << "up while create_dlog runs, before the clean-up";
+  EXPECT_FALSE(CallDlogModule(3, 5, 0, 0));
+  EXPECT_FALSE(GetCurUTool(0)->IsPlaced()) << "AfterClose ran after the call returned";
+  // The program's clean-up of a dialog that was up calls the module's "clean_up" once.
+  EXPECT_EQ(Lines(Mod(3).Log()), (std::vector<std::string>{"create_dlog 3 4 0 [Op #4 Utility Markers]", "clean_up"}));
+
+  // Destroyed from inside: the running call still has its bridge.
+  Mod(3).Reset();
+  Mod(3).OnEntry([](const char* entry) {
+    if (std::strcmp(entry, "create_dlog") != 0) return;
+    EXPECT_TRUE(CallDlogModule(3, 6, 0, 0));
+    Reentry::upInside = CallDlogModule(3, 5, 0, 0);
+    GetDlogModule(3, &Reentry::bridgeInside);
+  });
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_FALSE(Reentry::upInside);
+  EXPECT_EQ(Reentry::bridgeInside, nullptr) << "the slot empties at once";
+  CMFCMachDlog* b = reinterpret_cast<CMFCMachDlog*>(1);
+  GetDlogModule(3, &b);
+  EXPECT_EQ(b, nullptr);
+  // The next open makes a new bridge.
+  Mod(3).OnEntry(nullptr);
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  EXPECT_TRUE(CallDlogModule(3, 5, 4, 0));
+}
+
+TEST_F(DlogModules, ModuleLocationsAreRememberedForModulesZeroAndOne) {
+  ResetDlogModuleLocs();
+  int32_t x = 0, y = 0;
+  EXPECT_FALSE(qv_GetOpGroupLoc(0, &x, &y));
+  ASSERT_TRUE(CallDlogModule(0, 0, 3, 0));
+  qv_SetOpGroupLoc(0, 120, 80);
+  ASSERT_TRUE(qv_GetOpGroupLoc(0, &x, &y));
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 80);
+  qv_SetOpGroupLoc(2, 10, 10);
+  EXPECT_FALSE(qv_GetOpGroupLoc(2, &x, &y)) << "module 2 keeps no location";
+  ResetDlogModuleLocs();
+  EXPECT_FALSE(qv_GetOpGroupLoc(0, &x, &y));
+  EXPECT_FALSE(qv_SUPPRESS_GUI());
+}
+
+// ---- The callbacks, called back by the module or straight ---------------------------------
+
+TEST_F(DlogModules, FormatDouble2StrUsesThePartsPrecisionAndDropsTrailingZeros) {
+  struct Case {
+    bool inch;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{true, 1.5, "1.5"},      {true, 2, "2"},          {true, -0.0000001, "0"},
+                        {true, 0.123456, "0.12346"}, {false, 0.12345, "0.123"}, {false, -2.5, "-2.5"}};
+  for (const Case& c : cases) {
+    static bool inch = true;
+    inch = c.inch;
+    SetPartUnitsQuery([] { return inch; });
+    char out[256];
+    EXPECT_STREQ(qv_FormatDouble2Str(out, c.value), c.text) << c.value;
+  }
+  SetPartUnitsQuery(nullptr);
+}
+
+TEST_F(DlogModules, TheModuleDragsAFeedToolOutFromInsideItsEntryPoint) {
+  MakeOp(5, 0, 2);
+  Mod(3).Drag(5, kUFeedRate, 0, 12.5);
+  ASSERT_TRUE(CallDlogModule(3, 0, 5, 1));
+  ASSERT_TRUE(CallDlogModule(3, 1, 0, 0));
+  UtilToolSet* set = GetToolSetByIndex(5);
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(GetCurUToolSet(), set);
+  ASSERT_EQ(set->CountTools(), 1);
+  const auto* feed = static_cast<const UFeedRate*>(set->At(0));
+  EXPECT_EQ(feed->kind(), kUFeedRate);
+  EXPECT_EQ(feed->mode, 0);
+  EXPECT_EQ(feed->value, 12.5);
+  EXPECT_EQ(feed->featureIndex(), 5);
+  EXPECT_TRUE(feed->IsPlaced());
+  EXPECT_EQ(set->GetCurrent(), 0);
+  const std::vector<std::string> lines = Lines(Mod(3).Log());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "init_gui"), lines.end()) << Mod(3).Log();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "set_info 0 kind 0 feature 5"), lines.end()) << Mod(3).Log();
+  EXPECT_EQ(lines.back(), "dragged");
+  EXPECT_EQ(Mod(3).LastInfo().feedValue, 12.5) << "the module got the tool's values back";
+}
+
+TEST_F(DlogModules, ADragDroppedOnTheMarkersWindowIsUndone) {
+  MakeOp(5, 0, 2);
+  InstallUToolServices();
+  ResetUndoManager();
+  CToolWindowServices w;
+  w.windowContains = [](int16_t window, Point) { return window == 171; };
+  SetCToolWindowServices(w);
+  Mod(3).Drag(5, kUDwell, 0, 0);
+  ASSERT_TRUE(CallDlogModule(3, 0, 5, 1));
+  ASSERT_TRUE(CallDlogModule(3, 1, 0, 0));
+  SetCToolWindowServices(CToolWindowServices{});
+  UtilToolSet* set = GetToolSetByIndex(5);
+  EXPECT_TRUE(set == nullptr || set->CountTools() == 0) << "the new tool went with the undone step";
+  ResetUndoManager();
+}
+
+TEST_F(DlogModules, ClearingTraversingAndChangingTheShownKind) {
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  UToolInfo info{};
+  for (int32_t kind : {5, 1, 5}) set->AddTool(CreateUTool(1, kind, 0, info, ""));
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  qv_ChangedUToolType(1, 0);
+  EXPECT_FALSE(set->At(0)->IsPlaced());
+  EXPECT_TRUE(set->At(1)->IsPlaced());
+  EXPECT_EQ(set->GetCurrent(), 1);
+  qv_ChangedUToolType(0, 1);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(set->At(i)->IsPlaced());
+  set->SetCurrent(0);
+  qv_TraverseUtilTools(0, 0, 0, 0);
+  EXPECT_EQ(set->GetCurrent(), 2);
+  qv_TraverseUtilTools(1, 0, 0, 0);
+  EXPECT_EQ(set->GetCurrent(), 0);
+  // Values from the module go into a tool of the same kind only.
+  UToolInfo dwell{};
+  dwell.kind = kUDwell;
+  dwell.dwellTime = 4;
+  dwell.dwellFlag = 1;
+  std::string none;
+  qv_UpdateUTool(0, &dwell, none);
+  EXPECT_EQ(static_cast<const UDwell*>(set->At(0))->value, 4);
+  EXPECT_EQ(static_cast<const UDwell*>(set->At(0))->flag, 1);
+  qv_UpdateUTool(1, &dwell, none);
+  EXPECT_EQ(static_cast<const USpindleSpeed*>(set->At(1))->speed, 0) << "a spindle tool takes no dwell values";
+  qv_UpdateUTool(7, &dwell, none);
+  // Clearing the dwells leaves the spindle tool, no current tool and the module on its defaults.
+  qv_ClearUtilTools(kUDwell, 0);
+  ASSERT_EQ(set->CountTools(), 1);
+  EXPECT_EQ(set->At(0)->kind(), kUSpindleSpeed);
+  EXPECT_EQ(set->GetCurrent(), -1);
+  EXPECT_EQ(Mod(3).LastIndex(), -1);
+  qv_ClearUtilTools(0, 1);
+  EXPECT_EQ(set->CountTools(), 0);
+  // Without a current set the callbacks do nothing.
+  ClearCurUToolSet();
+  qv_TraverseUtilTools(1, 0, 0, 0);
+  qv_ClearUtilTools(0, 1);
+  qv_DrawUTools();
+}
+
+}  // namespace
