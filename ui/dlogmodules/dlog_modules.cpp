@@ -601,7 +601,8 @@ bool TrackUToolClick(int16_t h, int16_t v) {
   if (!gCurSet) return false;
   int32_t index = -1;
   if (!gCurSet->HandleClick(Point{v, h}, &index, false, false)) return false;
-  if (gCurSet && gCurSet->GetCurrent() < 0) {
+  // No tool current (a deleted tool may leave the index behind the last one).
+  if (gCurSet && !GetCurUTool(gCurSet->GetCurrent())) {
     const int32_t kind = GetMarkersCurType();
     bool any = false;
     for (int32_t i = 0; i < CountCurUTools(); ++i) any = any || GetCurUTool(i)->kind() == kind;

@@ -22,7 +22,10 @@
 #include "document/processes.h"
 #include "machine/def/mach_queries.h"
 #include "platform/memory.h"
+#include "platform/events.h"
 #include "platform/modules.h"
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
 #include "geometry/plane_geom.h"
 #include "services/ctool.h"
 #include "document/undo/undo_manager.h"
@@ -594,6 +597,70 @@ TEST_F(DlogModules, ClearingTraversingAndChangingTheShownKind) {
   qv_TraverseUtilTools(1, 0, 0, 0);
   qv_ClearUtilTools(0, 1);
   qv_DrawUTools();
+}
+
+TEST_F(DlogModules, AClickOnAUtilityToolDragsItAndADropOnTheTrashDeletesIt) {
+  // Every tool stands at the world origin, shown at (h 100, v 100); the trash is round (h 10,
+  // v 10), where a drag with the button already up ends (the mouse of the headless event layer).
+  CToolDrawServices draw;
+  draw.worldToScreen = [](const TPt3d&, bool* clamped) {
+    *clamped = false;
+    return Point{100, 100};
+  };
+  SetCToolDrawServices(draw);
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  UToolInfo info{};
+  set->AddTool(CreateUTool(1, kUDwell, 0, info, ""));
+  set->At(0)->SetPlaced(true);
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Set("cur_type", kUDwell);
+  SetPartChanged(false);
+  EXPECT_FALSE(TrackUToolClick(300, 300)) << "nothing hit";
+  EXPECT_EQ(rPart.changed, 0);
+  ASSERT_TRUE(TrackUToolClick(101, 101));
+  EXPECT_EQ(set->CountTools(), 1);
+  EXPECT_EQ(set->GetCurrent(), 0);
+  EXPECT_TRUE(set->At(0)->IsPlaced());
+  EXPECT_EQ(rPart.changed, 1) << "the part is marked changed";
+  SetPartChanged(false);
+  Point mouse{};
+  GetMouse(&mouse);
+  static Rect trash;
+  trash = Rect{int16_t(mouse.v - 5), int16_t(mouse.h - 5), int16_t(mouse.v + 5), int16_t(mouse.h + 5)};
+  CToolWindowServices windows;
+  windows.trashRect = [](Rect* r) {
+    *r = trash;
+    return true;
+  };
+  SetCToolWindowServices(windows);
+  Mod(3).Reset();
+  ASSERT_TRUE(TrackUToolClick(101, 101));
+  EXPECT_EQ(set->CountTools(), 0) << "dropped on the trash";
+  EXPECT_EQ(Mod(3).LastIndex(), -1) << "no dwell left: the module shows the defaults";
+  SetCToolWindowServices(CToolWindowServices{});
+  SetCToolDrawServices(CToolDrawServices{});
+  ClearCurUToolSet();
+  EXPECT_FALSE(TrackUToolClick(101, 101)) << "no set";
+}
+
+TEST_F(DlogModules, TheMarkersWindowRectangleComesFromTheModule) {
+  Rect r{};
+  EXPECT_FALSE(GetMarkersWindowRect(&r)) << "no bridge";
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Get<void (*)(int32_t, int32_t, int32_t, int32_t)>("test_set_rect")(40, 30, 240, 180);
+  ASSERT_TRUE(GetMarkersWindowRect(&r));
+  // Without a main window the screen is the main window's client area.
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.right, 240);
+  EXPECT_EQ(r.bottom, 180);
+  EXPECT_EQ(GetMarkersIdNum(), 4);
+  Mod(3).Set("cur_type", 6);
+  EXPECT_EQ(GetMarkersCurType(), 6);
+  SetMarkersIdNum(9);
+  EXPECT_EQ(GetMarkersIdNum(), 9);
+  EXPECT_EQ(Lines(Mod(3).Log()).back(), "set_id_num 9 [Op #9 Utility Markers]");
 }
 
 }  // namespace
