@@ -5,6 +5,9 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
 #include "document/op_queries.h"
+#include "document/operations.h"
+#include "document/processes.h"
+#include "machine/def/mach_queries.h"
 #include "document/op_setters.h"
 #include "document/partio/dlog_defaults.h"
 #include "document/partio/part_document.h"
@@ -31,6 +34,10 @@ struct Loc {
   int32_t x = -1, y = -1;
 };
 Loc gLocs[3];
+
+// The copies the lathe dialogs save and put back (zeros before the first save).
+ProcessRecord gSavedProcess{};
+trOpInfo gSavedProcInfo{};
 
 // Texts into a module's buffer: at most 255 characters and a NUL.
 char* CopyOut(char* dst, const char* text) {
@@ -146,6 +153,8 @@ void qv_SetDlogReady(int32_t module, int32_t) { CallDlogModule(module, 7, 0, 0);
 
 bool qv_SUPPRESS_GUI() { return false; }
 
+bool qv_IsALMTK() { return IsMultiTaskMachine(); }
+
 // ---- Operation dialog -------------------------------------------------------------------------
 
 void qv_CleanUpOperDlg() { CleanUpModule(kOperDlgModule); }
@@ -170,7 +179,21 @@ int32_t qv_SetOpSpindleDir(int32_t op, int32_t* dir) {
   return 0;
 }
 
+bool qv_IsRotary() { return MachineHasRotaryAxis(); }
+
 // ---- Lathe process dialogs --------------------------------------------------------------------
+
+void qv_SaveCurProcess() {
+  ProcessRecord r{};
+  if (GetProcessRecord(&r, GetCurrentProcess())) gSavedProcess = r;
+}
+
+// The status is SetProcessOpInfo's as it stands.
+int32_t qv_RevertCurProcess() { return int32_t(SetProcessOpInfo(GetCurrentProcess(), gSavedProcess.info)); }
+
+void qv_SaveProcInfo(int32_t process) { GetProcessOpInfo(&gSavedProcInfo, int16_t(process)); }
+
+int32_t qv_UseSavedProcInfo(int32_t process) { return int32_t(SetProcessOpInfo(int16_t(process), gSavedProcInfo)); }
 
 void qv_CleanUpTurnContourDlg() { CleanUpModule(kTurnContourModule); }
 void qv_CleanUpTurnPlungeDlg() { CleanUpModule(kTurnPlungeModule); }
@@ -314,6 +337,13 @@ void qv_GetFeedRates(int32_t op, double* feed, double* entryFeed) {
   if (entryFeed) *entryFeed = GetOpEntryFeedRate(int16_t(op));
 }
 
+bool qv_AllowEntry(int32_t op) {
+  if (LathePart()) return true;
+  trOpInfo info{};
+  GetOpInfo(&info, int16_t(op));
+  return info.kind() != 3;  // thread milling has no entry
+}
+
 }  // extern "C"
 
 void* const* DlogModuleCallbackTable() {
@@ -331,6 +361,9 @@ void* const* DlogModuleCallbackTable() {
       reinterpret_cast<void*>(qv_UpdateUTool),           reinterpret_cast<void*>(qv_ChangedUToolType),
       reinterpret_cast<void*>(qv_ClearUtilTools),        reinterpret_cast<void*>(qv_DrawUTools),
       reinterpret_cast<void*>(qv_TraverseUtilTools),     reinterpret_cast<void*>(qv_GetFeedRates),
-      nullptr};
+      reinterpret_cast<void*>(qv_IsALMTK),               reinterpret_cast<void*>(qv_IsRotary),
+      reinterpret_cast<void*>(qv_SaveCurProcess),        reinterpret_cast<void*>(qv_RevertCurProcess),
+      reinterpret_cast<void*>(qv_SaveProcInfo),          reinterpret_cast<void*>(qv_UseSavedProcInfo),
+      reinterpret_cast<void*>(qv_AllowEntry),            nullptr};
   return table;
 }

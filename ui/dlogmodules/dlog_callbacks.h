@@ -15,6 +15,7 @@ bool qv_GetOpGroupLoc(int32_t module, int32_t* x, int32_t* y);
 void qv_SetOpGroupLoc(int32_t module, int32_t x, int32_t y);
 void qv_SetDlogReady(int32_t module, int32_t flag);
 bool qv_SUPPRESS_GUI();
+bool qv_IsALMTK();
 
 // ---- Operation dialog ---------------------------------------------------------------------
 // qv_CleanUpOperDlg: dlog_module_api.h.
@@ -22,10 +23,15 @@ char* qv_GetOpWindowTitle(int32_t op, char* buffer);
 void qv_GetOpCoolants();
 int32_t qv_GetOpSpindleDir(int32_t op, int32_t* dir);
 int32_t qv_SetOpSpindleDir(int32_t op, int32_t* dir);
+bool qv_IsRotary();
 
 // ---- Lathe process dialogs ----------------------------------------------------------------
 char* qv_GetProcessWindowTitle(int32_t process, char* buffer);
 void qv_GetProcCoolants();
+void qv_SaveCurProcess();
+int32_t qv_RevertCurProcess();
+void qv_SaveProcInfo(int32_t process);
+int32_t qv_UseSavedProcInfo(int32_t process);
 
 // ---- Utility markers ----------------------------------------------------------------------
 char* qv_GetUtilMarkerWindowTitle(int32_t id, char* buffer);
@@ -39,6 +45,7 @@ void qv_ClearUtilTools(int32_t kind, uint8_t all);
 void qv_DrawUTools();
 void qv_TraverseUtilTools(uint8_t forward, int32_t ignored, int32_t a, int32_t b);
 void qv_GetFeedRates(int32_t op, double* feed, double* entryFeed);
+bool qv_AllowEntry(int32_t op);
 }
 
 // The remembered window locations of modules 0 to 2, in main-window client coordinates; (-1, -1)

@@ -17,6 +17,8 @@
 
 #include "document/op_info.h"
 #include "document/op_persist.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -661,6 +663,35 @@ TEST_F(DlogModules, TheMarkersWindowRectangleComesFromTheModule) {
   SetMarkersIdNum(9);
   EXPECT_EQ(GetMarkersIdNum(), 9);
   EXPECT_EQ(Lines(Mod(3).Log()).back(), "set_id_num 9 [Op #9 Utility Markers]");
+}
+
+TEST_F(DlogModules, TheLatheDialogsSaveAndPutBackTheirProcess) {
+  NewProcessSlot(2);
+  SetProcessStatus(2, 2);
+  SetProcessMachineType(2, 1);
+  SetLProcessType(2, 1, true);
+  SetCurrentProcess(2);
+  qv_SaveCurProcess();
+  qv_SaveProcInfo(2);
+  SetLProcessType(2, 3, true);
+  ASSERT_EQ(GetLProcessType(2), 3);
+  qv_UseSavedProcInfo(2);
+  EXPECT_EQ(GetLProcessType(2), 1);
+  SetLProcessType(2, 4, true);
+  qv_RevertCurProcess();
+  EXPECT_EQ(GetLProcessType(2), 1);
+}
+
+TEST_F(DlogModules, EntriesAreAllowedButForThreadMilling) {
+  MakeOp(5, 0, 3);
+  MakeOp(6, 0, 2);
+  EXPECT_FALSE(qv_AllowEntry(5));
+  EXPECT_TRUE(qv_AllowEntry(6));
+  double feed = -1, entry = -1;
+  qv_GetFeedRates(6, &feed, nullptr);
+  EXPECT_EQ(feed, GetOpFeedRate(6));
+  qv_GetFeedRates(6, nullptr, &entry);
+  EXPECT_EQ(entry, GetOpEntryFeedRate(6));
 }
 
 }  // namespace
