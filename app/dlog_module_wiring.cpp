@@ -5,6 +5,7 @@
 #include "app/startup_hooks.h"
 #include "app/window_clicks.h"
 #include "app/window_helpers.h"
+#include "app/window_table.h"
 #include "document/op_path_transforms.h"
 #include "document/op_reorder.h"
 #include "plugins/api/api_op_functions.h"
@@ -50,6 +51,13 @@ void WireDlogModules() {
     return int32_t(CallDlogModule(kAuxMarkerModule, action, value, 0) ? 1 : 0);
   };
   SetOpPathTransformHooks(transforms);
+
+  // A window of the modules' range (234 to 333) that is closing is the module's to close.
+  WindowTableHooks table = GetWindowTableHooks();
+  table.moduleClosesWindow = [](int16_t window) { return CloseDlogModuleForWindow(2, window); };
+  table.latheContourModule = [](int32_t action) { CallDlogModule(kTurnContourModule, action, 0, 0); };
+  table.latheRoughPlungeModule = [](int32_t action) { CallDlogModule(kTurnPlungeModule, action, 0, 0); };
+  SetWindowTableHooks(table);
 
   WindowClickHooks clicks = GetWindowClickHooks();
   clicks.utilityMarkersOpen = MarkersUp;

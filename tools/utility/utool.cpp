@@ -158,6 +158,27 @@ void UtilToolSet::DeleteTool(int32_t index) {
   NotifyUToolChange(0, op_);
 }
 
+void UtilToolSet::Select(int32_t index) {
+  if (UTool* old = At(GetCurrent())) old->SetPict(89 + 3 * old->kind());
+  if (UTool* now = At(index)) now->SetPict(91 + 3 * now->kind());
+  CToolSet::Select(index);
+}
+
+void UtilToolSet::SelectNext(bool forward) {
+  const int32_t n = CountTools();
+  if (n < 2) return;
+  int32_t i = GetCurrent();
+  for (int32_t step = 0; step < n; ++step) {
+    i += forward ? 1 : -1;
+    if (i < 0) i = n - 1;
+    if (i >= n) i = 0;
+    if (At(i)->IsPlaced()) {
+      if (i != GetCurrent()) Select(i);
+      return;
+    }
+  }
+}
+
 int32_t UtilToolSet::FindUToolAt(int32_t feature, double parameter, int32_t origin) const {
   for (int32_t i = 0; i < CountTools(); ++i) {
     const UTool* t = At(i);

@@ -185,6 +185,11 @@ class UtilToolSet : public CToolSet {
   void SetNeedsCheck(uint8_t on) { needsCheck_ = on; }
 
   void DeleteTool(int32_t index) override;
+  // The old current tool shows its plain icon again, the new one its selected icon (slot 91 + 3k
+  // for kind k), drawn by the base.
+  void Select(int32_t index) override;
+  // Steps to the next (or previous) placed tool, wrapping round; tools not placed are passed.
+  void SelectNext(bool forward) override;
   void SortUTools();
   void RefreshFeedValues();
   void PrepareUTools();

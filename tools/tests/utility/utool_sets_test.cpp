@@ -298,4 +298,26 @@ TEST_F(UToolSets, PluginInfoReadsAndWritesTheSet) {
   EXPECT_EQ(std::strlen(texts), 255u);
 }
 
+TEST_F(UToolSets, SteppingPassesToolsNotPlacedAndSelectionSwapsTheIcons) {
+  for (int32_t kind : {kUDwell, kUFeedRate, kUDwell, kUText}) AddOpUTool(6, kind, 0, 1, 0, 0, 0, "t");
+  UtilToolSet* set = GetToolSetByIndex(6);
+  ASSERT_EQ(set->CountTools(), 4);
+  for (int32_t i : {0, 2, 3}) set->At(i)->SetPlaced(true);
+  set->At(1)->SetPlaced(false);
+  set->Select(0);
+  EXPECT_EQ(set->At(0)->imageSlot(), 91 + 3 * kUDwell) << "the selected icon";
+  set->SelectNext(true);
+  EXPECT_EQ(set->GetCurrent(), 2) << "tool 1 is not placed";
+  EXPECT_EQ(set->At(0)->imageSlot(), 89 + 3 * kUDwell) << "the old current tool's own icon again";
+  EXPECT_EQ(set->At(2)->imageSlot(), 91 + 3 * kUDwell);
+  set->SelectNext(true);
+  set->SelectNext(true);
+  EXPECT_EQ(set->GetCurrent(), 0) << "from the last tool to the first";
+  set->SelectNext(false);
+  EXPECT_EQ(set->GetCurrent(), 3) << "and back";
+  for (int32_t i = 0; i < 4; ++i) set->At(i)->SetPlaced(false);
+  set->SelectNext(true);
+  EXPECT_EQ(set->GetCurrent(), 3) << "nothing placed: nothing moves";
+}
+
 }  // namespace
