@@ -1,0 +1,35 @@
+// The dialog modules find the program's callbacks by name in the program binary: the dynamic
+// symbol table of the built program, as nm reads it, exports each of them as a defined function.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/tests/program_run.h"
+
+namespace {
+
+TEST(DlogModuleExports, TheProgramExportsTheModulesCallbacks) {
+  const std::string table = programrun::OutputOf("nm -D --defined-only '" KV_PROGRAM_BINARY "' 2>/dev/null");
+  ASSERT_FALSE(table.empty()) << "nm could not read the program";
+  std::set<std::string> functions;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string address, kind, name;
+    if (words >> address >> kind >> name && kind == "T") functions.insert(name);
+  }
+  for (const char* name :
+       {"qv_FormatDouble2Str", "qv_GetOpGroupLoc", "qv_SetOpGroupLoc", "qv_SetDlogReady", "qv_SUPPRESS_GUI",
+        "qv_IsALMTK", "qv_CleanUpOperDlg", "qv_GetOpWindowTitle", "qv_GetOpCoolants", "qv_GetOpSpindleDir",
+        "qv_SetOpSpindleDir", "qv_IsRotary", "qv_CleanUpTurnContourDlg", "qv_CleanUpTurnPlungeDlg",
+        "qv_GetProcessWindowTitle", "qv_GetProcCoolants", "qv_SaveCurProcess", "qv_RevertCurProcess",
+        "qv_SaveProcInfo", "qv_UseSavedProcInfo", "qv_CleanUpAuxMarkerDlg", "qv_GetUtilMarkerWindowTitle",
+        "qv_InitUTools", "qv_GetUToolDlogDefaults", "qv_SetUToolDlogDefaults", "qv_DragMarker", "qv_UpdateUTool",
+        "qv_ChangedUToolType", "qv_ClearUtilTools", "qv_DrawUTools", "qv_TraverseUtilTools", "qv_GetFeedRates",
+        "qv_AllowEntry"})
+    EXPECT_EQ(functions.count(name), 1u) << name;
+}
+
+}  // namespace
