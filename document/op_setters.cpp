@@ -324,6 +324,16 @@ void SetOpLock(int16_t op, int32_t bit, bool on) {
   ReportOpChanged(op);
 }
 
+bool GetOpLockBits(int16_t op, int32_t mask) { return (GetOpFlags(op) & mask) != 0; }
+
+void SetOpLockBits(int16_t op, int32_t mask, bool on) {
+  if (!OpBytes(op)) return;
+  for (int32_t b = 0; b < 32; ++b) {
+    const int32_t bit = int32_t(uint32_t(1) << b);
+    if (mask & bit) SetOpLock(op, bit, on);
+  }
+}
+
 int32_t GetOpSync(int16_t op, int32_t channel) {
   const uint8_t* p = OpBytes(op);
   if (!p) {

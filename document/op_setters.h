@@ -80,6 +80,11 @@ void SetOpDiameterStep(int16_t op, double value);
 
 // Outside the contract.
 void SetOpLock(int16_t op, int32_t bit, bool on);
+// The lock flags as a mask: true when any bit of mask is set (false for a missing operation);
+// the setter sets or clears every bit of mask, each through SetOpLock so that the length (16)
+// and compensation (2048) offsets follow their locks.
+bool GetOpLockBits(int16_t op, int32_t mask);
+void SetOpLockBits(int16_t op, int32_t mask, bool on);
 void SetOpSync(int16_t op, int32_t channel, int32_t number);
 void RecalcMaxOpSync();
 

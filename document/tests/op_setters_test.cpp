@@ -87,6 +87,31 @@ TEST_F(OpSetters, ToolLengthOffsetIsRelativeUntilLocked) {
   EXPECT_EQ(r.info.get(OpInfoCommon::kCutterCompOffset), 1);
 }
 
+// A mask sets or clears all its bits at once, and each locked offset keeps its effective value.
+TEST_F(OpSetters, LockBitsTakeAMask) {
+  MakeOp(1, Info(0, 1), 4);
+  SetOpTLOffset(1, 12);
+  SetOpCRCOffset(1, 6);
+  SetOpLockBits(1, 0x10 | 0x800 | 0x1, true);
+  EXPECT_EQ(GetOpFlags(1) & 0x811, 0x811);
+  EXPECT_TRUE(GetOpLockBits(1, 0x800));
+  EXPECT_TRUE(GetOpLockBits(1, 0x2 | 0x1));
+  EXPECT_FALSE(GetOpLockBits(1, 0x2 | 0x4));
+  OpRecord r;
+  GetOpRecord(1, r);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kToolLengthOffset), 12);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kCutterCompOffset), 6);
+  SetOpLockBits(1, 0x10 | 0x1, false);
+  EXPECT_EQ(GetOpFlags(1) & 0x811, 0x800);
+  EXPECT_EQ(GetOpTLOffset(1), 12);
+  GetOpRecord(1, r);
+  EXPECT_EQ(r.info.get(OpInfoCommon::kToolLengthOffset), 9);
+  // A missing operation has no lock and takes none.
+  EXPECT_FALSE(GetOpLockBits(7, -1));
+  SetOpLockBits(7, 0x10, true);
+  EXPECT_FALSE(GetOpLockBits(7, 0x10));
+}
+
 // Edits that change what the lathe clearances depend on ask for them again; those that change
 // the clearance inputs themselves ask for a whole recalculation.
 TEST_F(OpSetters, ClearanceRequestsCarryTheirFullFlag) {
