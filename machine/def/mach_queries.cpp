@@ -253,6 +253,9 @@ bool RotaryAxisLimitsEnabled() { return the_machine_def.rot_limits != 0; }
 bool SmartInteropClearance() { return the_machine_def.smart_interop != 0; }
 bool AllowNegSideTurn() { return the_machine_def.neg_side_turn != 0; }
 bool AllowBackSideTurn() { return the_machine_def.back_side_turn != 0; }
+bool HasMachineAxisKind(int32_t kind) {
+  return kind >= 0 && kind <= 2 && HasRotaryAxisIndex(the_machine_def, int(kind));
+}
 bool UsesBaseOffset() { return the_machine_def.base_offset != 0; }
 bool GetKindFlag() { return the_machine_def.kind_flag != 0; }
 

@@ -90,6 +90,9 @@ bool RotaryAxisLimitsEnabled();
 bool SmartInteropClearance();
 bool AllowNegSideTurn();
 bool AllowBackSideTurn();
+// Whether the current definition has an axis of a kind: kinds 0, 1 and 2 are the rotary A, B and
+// C axes (1 is what the lathe dialogs ask: a B axis to tilt the tool); other kinds have none.
+bool HasMachineAxisKind(int32_t kind);
 bool UsesBaseOffset();
 bool GetKindFlag();
 bool MachDefHasExtras();

@@ -318,6 +318,12 @@ int32_t GetToolDeflectOffset(int32_t tool) {
   return g ? g->GetDeflectionComp() : 0;
 }
 
+bool GetDeflectionOffset(int32_t tool, int32_t* number) {
+  const bool on = ToolHasDeflectOffset(tool);
+  if (number) *number = on ? GetToolDeflectOffset(tool) : 0;
+  return on;
+}
+
 int32_t FindToolBy(bool (*test)(int32_t), int32_t (*combine)(int32_t, int32_t)) {
   int32_t acc = 0;
   for (int32_t n = 1; n < kToolTableEntries; ++n) {

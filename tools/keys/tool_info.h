@@ -71,6 +71,10 @@ bool TGReachesXYAxis(int32_t tg);
 bool ToolReachesXYAxis(int32_t tool);
 bool ToolHasDeflectOffset(int32_t tool);
 int32_t GetToolDeflectOffset(int32_t tool);
+// The names the dialog modules' callbacks ask by: whether the tool uses sub-positions; whether a
+// groove tool's deflection offset option is on, and its deflection offset number (0 otherwise).
+inline bool UsesSubPositions(int32_t tool) { return ToolUsesSubPos(tool); }
+bool GetDeflectionOffset(int32_t tool, int32_t* number);
 // The tool at the first number 1-999 of status 2 that passes test; with combine, the fold of
 // combine(number, result) over every such number starting from 0. 0 when none.
 int32_t FindToolBy(bool (*test)(int32_t tool), int32_t (*combine)(int32_t tool, int32_t acc));

@@ -106,6 +106,29 @@ TEST_F(MachQueries, LatheQueriesAndLiveTooling) {
   EXPECT_EQ(ids, (std::vector<int32_t>{1, 2}));
 }
 
+// The axis kinds are the rotary axes by letter: a B axis answers kind 1 only, a five-axis mill
+// with A and C kinds 0 and 2; a linear axis never counts.
+TEST_F(MachQueries, AxisKindsAreTheRotaryAxes) {
+  CMachDef withB = mach_test::Mill3();
+  withB.add_axis(Axis("B", "Z", CAxisDef::kRotary, 1, {0, 1, 0}));
+  struct Case {
+    const char* what;
+    CMachDef def;
+    bool kinds[4];
+  };
+  const Case cases[] = {
+      {"three-axis mill", mach_test::Mill3(), {false, false, false, false}},
+      {"extra linear axes", MillWithAxes(2, false, false), {false, false, false, false}},
+      {"B head", withB, {false, true, false, false}},
+      {"A and C", FiveAxisMill(false), {true, false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SetCurrentMachineDef(c.def);
+    for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(HasMachineAxisKind(k), c.kinds[k]) << c.what << " kind " << k;
+    EXPECT_FALSE(HasMachineAxisKind(-1)) << c.what;
+  }
+}
+
 TEST_F(MachQueries, MillRotaryHeadAndWrap) {
   CMachDef d = mach_test::Mill3();
   EXPECT_FALSE(IsLatheMachine(d));

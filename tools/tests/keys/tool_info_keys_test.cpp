@@ -724,7 +724,34 @@ TEST_F(ToolKeysTest, SubPositionKeysNeedAPositionThatAllowsThem) {
     ASSERT_EQ(GetToolInfoD(r.tool, 243, &v), 0);
     EXPECT_EQ(uses, r.uses) << r.tool;
     EXPECT_EQ(v, r.value) << r.tool;
+    EXPECT_EQ(UsesSubPositions(r.tool), r.uses == 1) << r.tool;
   }
+}
+
+// Only a groove tool with its deflection option on has a deflection offset; a number set before
+// the option went off is not answered.
+TEST_F(ToolKeysTest, DeflectionOffsetNeedsAGrooveToolWithTheOptionOn) {
+  auto* on = dynamic_cast<QV_GrooveLT*>(Make(3, 210));
+  auto* off = dynamic_cast<QV_GrooveLT*>(Make(4, 210));
+  ASSERT_TRUE(on && off);
+  // The number is taken only while the option is on.
+  on->SetUseDeflectionComp(true);
+  on->SetDeflectionComp(14);
+  off->SetUseDeflectionComp(true);
+  off->SetDeflectionComp(15);
+  off->SetUseDeflectionComp(false);
+  Make(5, 200);
+  struct Row {
+    int32_t tool;
+    bool on;
+    int32_t number;
+  };
+  for (const Row& r : {Row{3, true, 14}, Row{4, false, 0}, Row{5, false, 0}, Row{9, false, 0}}) {
+    int32_t number = -1;
+    EXPECT_EQ(GetDeflectionOffset(r.tool, &number), r.on) << r.tool;
+    EXPECT_EQ(number, r.number) << r.tool;
+  }
+  EXPECT_TRUE(GetDeflectionOffset(3, nullptr));
 }
 
 TEST_F(ToolKeysTest, NegativeSideKeyAnswersOnlyInALathePart) {
