@@ -1,6 +1,7 @@
 #include "app/dlog_module_wiring.h"
 
 #include "app/lathedlg/lathe_dialog_services.h"
+#include "app/op_tile_strings.h"
 #include "app/redo_all.h"
 #include "app/startup_hooks.h"
 #include "app/window_clicks.h"
@@ -9,6 +10,7 @@
 #include "document/op_path_transforms.h"
 #include "document/op_reorder.h"
 #include "plugins/api/api_op_functions.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/script/dialogs_tour.h"
 #include "ui/dlogmodules/dlog_callbacks.h"
 #include "ui/dlogmodules/dlog_modules.h"
@@ -19,11 +21,19 @@ bool MarkersUp() { return CallDlogModule(kAuxMarkerModule, 5, 0, 0); }
 
 // The program binary exports the callbacks by name; the table keeps their object in the link.
 void* const* volatile gCallbacks = nullptr;
+void* const* volatile gQueryCallbacks = nullptr;
 
 }  // namespace
 
 void WireDlogModules() {
   gCallbacks = DlogModuleCallbackTable();
+  gQueryCallbacks = DlogQueryCallbackTable();
+
+  DlogCallbackHooks callbacks;
+  callbacks.getOpInfoI = qv_GetOpInfoI;
+  callbacks.setOpInfoI = qv_SetOpInfoI;
+  callbacks.opToolTip = qv_GetOpToolTipString;
+  SetDlogCallbackHooks(callbacks);
 
   WindowHelperHooks helpers = GetWindowHelperHooks();
   helpers.callDlogModule = CallDlogModule;

@@ -113,7 +113,7 @@ int32_t GetToolSpindleDir(int32_t tool, int32_t wp, bool negSide) {
   return gHooks.getToolSpindleDir ? gHooks.getToolSpindleDir(tool, wp, negSide) : 0;
 }
 int32_t FlowCount() { return gHooks.flowCount ? gHooks.flowCount() : 1; }
-bool qv_AllowNegSideTurn() { return gHooks.allowNegSideTurn && gHooks.allowNegSideTurn(); }
+int32_t qv_AllowNegSideTurn() { return gHooks.allowNegSideTurn && gHooks.allowNegSideTurn() ? 1 : 0; }
 int32_t GetLastUndoKind() {
   return gHooks.lastUndoKind ? gHooks.lastUndoKind() : UndoManagerLastKind();
 }

@@ -154,7 +154,8 @@ int32_t GetToolLenOffset(int32_t tool);
 bool GetLTlCutXPlus(int32_t tool);
 int32_t GetToolSpindleDir(int32_t tool, int32_t wp, bool negSide);
 int32_t FlowCount();
-bool qv_AllowNegSideTurn();
+// Exported by name to the dialog modules as well (an int, as they read it).
+extern "C" int32_t qv_AllowNegSideTurn();
 int32_t GetLastUndoKind();
 double GetWP1PartOffsetZ();
 void MarkTileStructureChanged();

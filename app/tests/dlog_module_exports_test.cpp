@@ -28,7 +28,16 @@ TEST(DlogModuleExports, TheProgramExportsTheModulesCallbacks) {
         "qv_SaveProcInfo", "qv_UseSavedProcInfo", "qv_CleanUpAuxMarkerDlg", "qv_GetUtilMarkerWindowTitle",
         "qv_InitUTools", "qv_GetUToolDlogDefaults", "qv_SetUToolDlogDefaults", "qv_DragMarker", "qv_UpdateUTool",
         "qv_ChangedUToolType", "qv_ClearUtilTools", "qv_DrawUTools", "qv_TraverseUtilTools", "qv_GetFeedRates",
-        "qv_AllowEntry"})
+        "qv_AllowEntry",
+        // The queries of the part.
+        "qv_AllowBackSideTurn", "qv_AllowNegSideTurn", "qv_CoolFun2Men", "qv_CoolMen2Fun", "qv_GetAxisStr_Check",
+        "qv_GetOpAxisStr_Check", "qv_GetTopAxisStr_Check", "qv_GetOpWGs", "qv_GetOpPatternWGMenu",
+        "qv_SetOpPatternWGMenu", "qv_SetOpPatternWG", "qv_NeedPatternUpdate", "qv_ApplyPatternWG", "qv_GetOpLock",
+        "qv_SetOpLock", "qv_GetAxisRotaryLabel", "qv_GetCurClearanceState", "qv_IsWrap", "qv_SetUpSpindleMenu",
+        "qv_ProcSpindleHit", "qv_ChangedDefaults", "qv_LoadAdvEntryExitDefaults", "qv_LoadClearanceDefaults",
+        "qv_GetMatDBFeed", "qv_GetMatDBSpeed", "qv_IsBAxisAvailable", "qv_IsGrooveTool", "qv_IsLFormTool",
+        "qv_IsToolCenter", "qv_SetCheckSameAsEntry", "qv_StartCollectingVBATVectors", "qv_StopCollectingVBATVectors",
+        "qv_CancelVBATVectors", "qv_IsUToolAvail", "qv_GetTlOffset", "qv_GetDeflectTlOffset"})
     EXPECT_EQ(functions.count(name), 1u) << name;
 }
 

@@ -5,6 +5,7 @@ ProfilerQueryHooks gHooks;
 }  // namespace
 
 void SetProfilerQueryHooks(const ProfilerQueryHooks& hooks) { gHooks = hooks; }
+const ProfilerQueryHooks& GetProfilerQueryHooks() { return gHooks; }
 
 bool qv_IsToolCenter() { return gHooks.isToolCenter && gHooks.isToolCenter(); }
 

@@ -8,8 +8,11 @@ struct ProfilerQueryHooks {
   bool (*anyProfilerPathSelected)() = nullptr;
 };
 void SetProfilerQueryHooks(const ProfilerQueryHooks& hooks);
+// The hooks as set (two layers fill one each).
+const ProfilerQueryHooks& GetProfilerQueryHooks();
 
 // The profiler's current process geometry is valid and programs the tool at its centre.
-bool qv_IsToolCenter();
+// Exported by name to the dialog modules as well.
+extern "C" bool qv_IsToolCenter();
 // The profiler is active and one of its profile paths is selected.
 bool AnyProfilerPathSelected();

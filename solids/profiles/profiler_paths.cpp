@@ -129,7 +129,7 @@ void InstallProfilerPathHooks() {
   p.profilerPath = AppendPath;
   p.profilerPathRef = PathRef;
   SetProcGeoSourceHooks(p);
-  ProfilerQueryHooks q;
+  ProfilerQueryHooks q = GetProfilerQueryHooks();
   q.anyProfilerPathSelected = AnySelected;
   SetProfilerQueryHooks(q);
 }

@@ -97,9 +97,12 @@ int32_t PathDirectionSign(CPath& path, int32_t side);
 bool FindVectorHitOnPath(CPath& path, const VBATVector& v, int32_t& feature, double& param);
 
 // ---- Picking ----------------------------------------------------------------------------------
+// Exported by name to the dialog modules, which drive a collection from the lathe contour dialog.
+extern "C" {
 void qv_StartCollectingVBATVectors();
 void qv_StopCollectingVBATVectors();
 void qv_CancelVBATVectors(int32_t reselect);
+}
 int32_t VBATSavedSelectionMode();  // -1 when none is saved
 
 // Draw callback (kinds 1 and 5) and the handlers of operation events 7 and 25.

@@ -332,6 +332,12 @@ bool (*gPositionSource)(const UTool&, TPt3d*) = nullptr;
 
 void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out)) { gPositionSource = source; }
 
+namespace {
+UToolDialogHooks gDialogHooks;
+}  // namespace
+
+void SetUToolDialogHooks(const UToolDialogHooks& hooks) { gDialogHooks = hooks; }
+
 TPt3d UTool::GetPosition(TPt3d* out) const {
   TPt3d p{0, 0, 0};
   if (!gPositionSource || !gPositionSource(*this, &p)) p = TPt3d{0, 0, 0};
@@ -442,6 +448,7 @@ void DeleteOpUTools(int16_t op) {
   UtilToolSet* s = GetToolSetByIndex(op);
   if (!s) return;
   gSets[size_t(op)] = nullptr;
+  if (gDialogHooks.setDeleted) gDialogHooks.setDeleted(s);
   delete s;
 }
 
@@ -475,8 +482,8 @@ void CheckOpUTools(int16_t op) {
   if (s && s->needsCheck()) s->DropToolsBeyondPath();
 }
 
-void InitOpUTools(int16_t) {
-  // The utility markers dialog takes the operation when it is open; it is not there yet.
+void InitOpUTools(int16_t op) {
+  if (gDialogHooks.initOpUTools) gDialogHooks.initOpUTools(op);
 }
 
 void UpdateSelectedOpUTools() {

@@ -231,6 +231,14 @@ void SetUToolWindowOpenQuery(bool (*query)());
 // Where a tool sits: the point of its operation's toolpath at its feature and parameter, in the
 // world CS; false when the path has no such point. Empty (or false): the origin.
 void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out));
+// The utility markers dialog's part: taking an operation's tools when the dialog is open
+// (UTools::InitOpUTools), and hearing of a set before it is deleted, so that it never works on
+// a set that is gone. Empty: nothing is initialised or told.
+struct UToolDialogHooks {
+  void (*initOpUTools)(int16_t op) = nullptr;
+  void (*setDeleted)(const UtilToolSet* set) = nullptr;
+};
+void SetUToolDialogHooks(const UToolDialogHooks& hooks);
 
 // The tools area's bodies of the operation table's utility-tool calls (document/op_utools.h).
 namespace UTools {

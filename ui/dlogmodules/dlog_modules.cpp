@@ -1,4 +1,5 @@
 #include "ui/dlogmodules/dlog_modules.h"
+#include "ui/dlogmodules/dlog_callbacks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,9 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "machine/def/mach_queries.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/codepage.h"
 #include "platform/mac_str.h"
 #include "platform/modules.h"
@@ -85,6 +89,23 @@ COperDlg* OperDlg() { return static_cast<COperDlg*>(gBridges[kOperDlgModule]); }
 
 bool MarkersUp() { return CallDlogModule(kAuxMarkerModule, 5, 0, 0); }
 
+// A utility tool stands on its operation's toolpath: the point of its feature at its parameter
+// (0 the feature's start, 1 its end), from the operation's CS into the world CS. A tool on no
+// feature, or on a feature the path no longer has, has no place.
+bool UToolOnToolpath(const UTool& tool, TPt3d* out) {
+  const int16_t op = tool.op();
+  const int32_t feature = tool.featureIndex();
+  if (op <= 0 || GetOpStatus(op) == 0 || feature < 0) return false;
+  CPath path = OpenOpToolpath(op, false);
+  if (feature >= path.count()) return false;
+  CFeature f;
+  TPt3d p{};
+  if (!path.get_raw(feature, f) || !f.eval(std::clamp(tool.parameter(), 0.0, 1.0), &p, nullptr)) return false;
+  TransformPosCS(p, GetOpCS(op), WPStdCS(1, kStdXY), true);
+  *out = p;
+  return true;
+}
+
 }  // namespace
 
 const char* DlogModuleFileName(int32_t module) {
@@ -147,6 +168,11 @@ const char* ProcessTitle(int32_t process, char* buffer) {
 const char* OperationTitle(int32_t op, char* buffer) {
   trOpInfo info{};
   GetOpInfo(&info, int16_t(op));
+  // The operation's tool-tip text names it best; its kind's name otherwise.
+  char tip[256] = {};
+  const auto& hooks = GetDlogCallbackHooks();
+  if (hooks.opToolTip && hooks.opToolTip(op, tip) != -1 && tip[0])
+    return FormatTitle(buffer, LocalText(kTitleList, 12), op, tip);
   const int16_t list = info.machineType() == 1 ? kLatheKindList : kMillKindList;
   return FormatTitle(buffer, LocalText(kTitleList, 12), op, LocalText(list, int16_t(info.kind() + 1)));
 }
@@ -619,4 +645,23 @@ void DrawUToolsIfMarkersUp() {
 void InstallDlogModules() {
   // Tools made while the utility markers dialog is up are shown placed.
   SetUToolWindowOpenQuery(MarkersUp);
+  UToolDialogHooks dialog;
+  // An operation's tools shown in the open dialog: the dialog takes the operation, and its
+  // defaults say whether every kind is shown (the byte at 68).
+  dialog.initOpUTools = [](int16_t op) {
+    if (!MarkersUp()) return;
+    CallDlogModule(kAuxMarkerModule, 8, op, 0);
+    UToolInfo defaults{};
+    qv_GetUToolDlogDefaults(&defaults);
+    qv_InitUTools(op, reinterpret_cast<const uint8_t*>(&defaults)[68]);
+  };
+  // A set that goes is no longer the dialog's: the module shows its defaults instead.
+  dialog.setDeleted = [](const UtilToolSet* set) {
+    if (set != gCurSet) return;
+    gCurSet = nullptr;
+    if (MarkersUp()) SendUToolInfo(-1);
+  };
+  SetUToolDialogHooks(dialog);
+  SetUToolPositionSource(UToolOnToolpath);
+  InstallDlogQueryCallbacks();
 }

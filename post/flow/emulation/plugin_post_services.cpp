@@ -1,10 +1,12 @@
 #include "post/flow/emulation/plugin_post_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "document/custom_data.h"
 #include "document/custom_fields.h"
+#include "document/lathe_clearance_settings.h"
 #include "document/op_services.h"
 #include "document/op_link_queries.h"
 #include "document/op_setters.h"
@@ -104,6 +106,17 @@ int32_t qv_GetPartInfoI(int32_t code, int32_t* out) {
     case 18:
       *out = GetAxisCount();
       return 0;
+    case 12:
+      *out = GetLatheClearanceSettings().autoClearance ? 1 : 0;
+      return 0;
+    case 87:
+    case 88: {
+      std::vector<int32_t> wps;
+      GetSpinningWPIDs(wps);
+      if (code == 87) *out = int32_t(wps.size());
+      else std::copy(wps.begin(), wps.end(), out);  // the caller sized out by code 87
+      return 0;
+    }
     default:
       return -3;
   }

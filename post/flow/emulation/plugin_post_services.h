@@ -31,7 +31,9 @@ int32_t qv_GetOpCustomDataSize(int16_t op, int32_t* size);
 int32_t qv_GetOpCustomData(int16_t op, void* dst);
 
 // ---- Part ----
-// Codes: 6 1 for an inch part, 0 for metric; 18 the machine's number of axes.
+// Codes: 6 1 for an inch part, 0 for metric; 12 1 when lathe operations take automatic clearance
+// moves; 18 the machine's number of axes; 87 the number of work pieces that hold the part in a
+// spindle, 88 their numbers (out holds as many as code 87 gives).
 int32_t qv_GetPartInfoI(int32_t code, int32_t* out);
 // Codes: 8 the part offset Z of work piece 1 (out[0]); 21 the direction of work piece 1's first
 // rotary axis (out[0..2]); non-zero when there is none.

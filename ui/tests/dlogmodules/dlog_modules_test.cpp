@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +37,20 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "tools/utility/utool.h"
+#include "document/defaults/process_sections.h"
+#include "document/op_services.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
+#include "geometry/machine_cs.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/store/op_paths.h"
+#include "pathdata/store/op_access.h"
+#include "pathdata/store/path_tables.h"
 #include "ui/dlogmodules/dlog_callbacks.h"
+#include "ui/processdlg/proc_popups.h"
+#include "document/opcreate/profiler_queries.h"
 
 namespace {
 
@@ -692,6 +706,365 @@ TEST_F(DlogModules, EntriesAreAllowedButForThreadMilling) {
   EXPECT_EQ(feed, GetOpFeedRate(6));
   qv_GetFeedRates(6, nullptr, &entry);
   EXPECT_EQ(entry, GetOpEntryFeedRate(6));
+}
+
+
+// ---- The queries of the part ----------------------------------------------------------------
+
+// What the callbacks told the shell, and what the test asks them from inside an entry point.
+struct Told {
+  std::vector<int16_t> opTiles, processTiles;
+  int markers = 0;
+  int32_t spindleCount = -9, spindleSelected = -9;
+};
+Told gTold;
+
+class DlogQueries : public DlogModules {
+ protected:
+  void SetUp() override {
+    DlogModules::SetUp();
+    gTold = Told{};
+    savedOps_ = GetOpServiceHooks();
+    savedSeam_ = GetMachineDefHooks();
+    savedMachine_ = the_machine_def;
+    OpServiceHooks ops = savedOps_;
+    ops.refreshOpTile = [](int16_t op) { gTold.opTiles.push_back(op); };
+    ops.refreshProcessTile = [](int16_t p) { gTold.processTiles.push_back(p); };
+    ops.getToolTG = [](int32_t tool) { return tool == 5 ? 1 : 0; };
+    SetOpServiceHooks(ops);
+    ProcMarkerHooks markers;
+    markers.rebuildUtilMarkers = [] { ++gTold.markers; };
+    SetProcMarkerHooks(markers);
+  }
+  void TearDown() override {
+    SetProcMarkerHooks(ProcMarkerHooks{});
+    SetDlogCallbackHooks(DlogCallbackHooks{});
+    SetOpServiceHooks(savedOps_);
+    SetCurrentMachineDef(savedMachine_);
+    SetMachineDefHooks(savedSeam_);
+    DlogModules::TearDown();
+  }
+  // A lathe process 2 with tool 5 (turret group 1), current.
+  static void LatheProcess() {
+    NewProcessSlot(2);
+    SetProcessStatus(2, 2);
+    SetProcessMachineType(2, 1);
+    SetLProcessType(2, 1, true);
+    SetProcessTool(2, 5);
+    SetCurrentProcess(2);
+    gTold.processTiles.clear();  // the setters above redraw the tile themselves
+  }
+  OpServiceHooks savedOps_;
+  MachineDefHooks savedSeam_;
+  CMachDef savedMachine_;
+};
+
+CWPDef WorkPiece(int32_t id, const char* name, bool spins) {
+  CWPDef wp(id);
+  wp.set_user_name(name);
+  wp.set_spins_part(spins);
+  return wp;
+}
+
+// A mill-turn machine: work pieces 1 "Main" and 2 "Sub" hold the part in spindles, 3 "Table"
+// does not; turret group 1 reaches 2, 3 and 1 in that order.
+CMachDef MillTurnWithTwoSpindles() {
+  CMachDef d;
+  d.add_component(WorkPiece(1, "Main", true));
+  d.add_component(WorkPiece(2, "Sub", true));
+  d.add_component(WorkPiece(3, "Table", false));
+  CTGDef tg(1);
+  tg.set_user_name("Upper");
+  for (int32_t wp : {2, 3, 1}) tg.add_access_wp(CAccessWP(wp, ""));
+  d.add_component(tg);
+  return d;
+}
+
+TEST_F(DlogQueries, TheSpindleMenuListsTheSpindlesTheTurretGroupReaches) {
+  InstallMachineTableServices();
+  SetCurrentMachineDef(MillTurnWithTwoSpindles());
+  LatheProcess();
+  // The lathe contour dialog is not up: nothing is written.
+  int32_t selected = 7;
+  EXPECT_EQ(qv_SetUpSpindleMenu(&selected), -1);
+  EXPECT_EQ(selected, 7);
+  // From inside the dialog's "create_dlog" the module fills its menu.
+  Mod(0).OnEntry([](const char* entry) {
+    if (std::strcmp(entry, "create_dlog") != 0) return;
+    auto menu = reinterpret_cast<int32_t (*)(int32_t*)>(dlsym(RTLD_DEFAULT, "qv_SetUpSpindleMenu"));
+    ASSERT_NE(menu, nullptr);
+    gTold.spindleCount = menu(&gTold.spindleSelected);
+  });
+  ASSERT_TRUE(CallDlogModule(kTurnContourModule, 0, 2, 0));
+  // The table is no spindle; the current work piece (1) is the one selected, at position 1.
+  EXPECT_EQ(gTold.spindleCount, 2);
+  EXPECT_EQ(gTold.spindleSelected, 1);
+  const std::vector<std::string> lines = Lines(Mod(0).Log());
+  std::vector<std::string> spindles;
+  for (const std::string& l : lines)
+    if (l.rfind("add_spindle", 0) == 0) spindles.push_back(l);
+  EXPECT_EQ(spindles, (std::vector<std::string>{"add_spindle [2:Sub]", "add_spindle [1:Main]"}));
+  EXPECT_TRUE(gTold.processTiles.empty());  // the current work piece stayed
+
+  // A machine without spindles: nothing to choose.
+  CMachDef mill;
+  mill.add_component(WorkPiece(1, "Table", false));
+  SetCurrentMachineDef(mill);
+  selected = 7;
+  EXPECT_EQ(qv_SetUpSpindleMenu(&selected), -1);
+  EXPECT_EQ(selected, -1);
+}
+
+TEST_F(DlogQueries, ASpindleHitOnTheCurrentWorkPieceChangesNothing) {
+  InstallMachineTableServices();
+  SetCurrentMachineDef(MillTurnWithTwoSpindles());
+  LatheProcess();
+  ASSERT_EQ(GetCurOpCSWP(), 1);
+  char same[] = "1:Main";
+  qv_ProcSpindleHit(same);
+  EXPECT_STREQ(same, "1");  // cut at the colon, in place
+  EXPECT_EQ(gTold.markers, 0);
+  EXPECT_TRUE(gTold.processTiles.empty());
+  // Another work piece: the markers are rebuilt and every process in use has its tile redrawn.
+  char other[] = "2:Sub";
+  qv_ProcSpindleHit(other);
+  EXPECT_EQ(gTold.markers, 1);
+  EXPECT_EQ(gTold.processTiles, (std::vector<int16_t>{2}));
+}
+
+TEST_F(DlogQueries, LocksAreSetByMaskFromInsideTheOperationDialog) {
+  MakeOp(4, 0, 1);
+  gTold.opTiles.clear();
+  Mod(1).OnEntry([](const char* entry) {
+    if (std::strcmp(entry, "create_dlog") != 0) return;
+    auto set = reinterpret_cast<void (*)(int32_t, int32_t, uint8_t)>(dlsym(RTLD_DEFAULT, "qv_SetOpLock"));
+    ASSERT_NE(set, nullptr);
+    set(4, 0x10 | 0x1, 1);
+  });
+  ASSERT_TRUE(CallDlogModule(kOperDlgModule, 0, 4, 0));
+  EXPECT_EQ(gTold.opTiles, (std::vector<int16_t>{4}));
+  struct Case {
+    int32_t op, mask;
+    bool locked;
+  };
+  for (const Case& c : {Case{4, 0x1, true}, Case{4, 0x10, true}, Case{4, 0x2 | 0x10, true}, Case{4, 0x2, false},
+                        Case{4, 0x800, false}, Case{9, -1, false}})
+    EXPECT_EQ(qv_GetOpLock(c.op, c.mask), c.locked) << c.op << " " << c.mask;
+  qv_SetOpLock(4, 0x1, 0);
+  EXPECT_FALSE(qv_GetOpLock(4, 0x1));
+  EXPECT_TRUE(qv_GetOpLock(4, 0x10));
+}
+
+TEST_F(DlogQueries, UtilityToolKindsNeedAnOperationThatTakesThem) {
+  MakeOp(5, 1, 0);  // lathe contour: takes utility tools
+  MakeOp(6, 1, 3);  // lathe thread: takes none
+  for (int32_t kind = 0; kind <= 8; ++kind) {
+    // Kind 7 needs a tool with sub-positions and kind 8 a toolpath with tool axes: op 5 has neither.
+    EXPECT_EQ(qv_IsUToolAvail(5, kind), kind < 7) << kind;
+    EXPECT_FALSE(qv_IsUToolAvail(6, kind)) << kind;
+    EXPECT_FALSE(qv_IsUToolAvail(77, kind)) << kind;
+  }
+}
+
+TEST_F(DlogQueries, ToolOffsetsComeFromTheOperationInformationCode) {
+  MakeOp(5, 1, 0);
+  int32_t offset = -5;
+  // Without the plug-in interface there is no code to read.
+  EXPECT_EQ(qv_GetTlOffset(5, &offset), -1);
+  EXPECT_EQ(offset, -5);
+  DlogCallbackHooks hooks;
+  hooks.getOpInfoI = [](int32_t op, int32_t code, int32_t* out) {
+    if (op != 5 || code != 17) return -1;
+    *out = 23;
+    return 0;
+  };
+  SetDlogCallbackHooks(hooks);
+  EXPECT_EQ(qv_GetTlOffset(5, &offset), 0);
+  EXPECT_EQ(offset, 23);
+  // No groove tool with a deflection offset: the plain offset.
+  offset = -5;
+  EXPECT_EQ(qv_GetDeflectTlOffset(5, &offset), 0);
+  EXPECT_EQ(offset, 23);
+}
+
+TEST_F(DlogQueries, ChangedDefaultsWriteTheSectionsOfTheirKind) {
+  LatheProcess();
+  // Each section keeps its own bytes of the record: the whole lathe records (7, 8) the
+  // tolerance, the plunge section (12) bytes from 767, the advanced entries (31, 32) from 587.
+  auto fieldOf = [](int16_t section) {
+    if (section == 12) return OpInfoField<double>{800};
+    if (section >= 31 && section <= 34) return OpInfoField<double>{590};
+    return OpInfoCommon::kTolerance;
+  };
+  struct Case {
+    int32_t kind;
+    std::vector<int16_t> written, untouched;
+  };
+  const Case cases[] = {
+      {9, {7}, {12, 8, 31}},
+      {5, {12, 8}, {7}},
+      {2, {32, 7}, {31, 12}},
+  };
+  double mark = 0.25;
+  for (const Case& c : cases) {
+    mark += 0.125;
+    trOpInfo info{};
+    GetProcessOpInfo(&info, 2);
+    for (int16_t section : {7, 12, 31})
+      info.set(fieldOf(section), mark);
+    SetProcessOpInfo(2, info);
+    GetProcessOpInfo(&info, 2);
+    ASSERT_EQ(info.get(OpInfoCommon::kTolerance), mark);
+    qv_ChangedDefaults(c.kind);
+    for (int16_t section : c.written) {
+      trOpInfo stored{};
+      ASSERT_EQ(LoadProcessDefaults(stored, section), 0) << section;
+      EXPECT_EQ(stored.get(fieldOf(section)), mark) << "kind " << c.kind << " section " << section;
+    }
+    for (int16_t section : c.untouched) {
+      trOpInfo stored{};
+      LoadProcessDefaults(stored, section);
+      EXPECT_NE(stored.get(fieldOf(section)), mark) << "kind " << c.kind << " section " << section;
+    }
+  }
+}
+
+TEST_F(DlogQueries, CoolantMenuPositionsCountFromZero) {
+  CMachDef machine = the_machine_def;
+  CCoolant flood;
+  flood.code = 3;
+  std::strcpy(flood.name, "Flood");
+  CCoolant mist;
+  mist.code = 7;
+  std::strcpy(mist.name, "Mist");
+  machine.coolants() = {flood, mist};
+  SetCurrentMachineDef(machine);
+  EXPECT_EQ(qv_CoolFun2Men(3), 0);
+  EXPECT_EQ(qv_CoolFun2Men(7), 1);
+  EXPECT_EQ(qv_CoolMen2Fun(0), 3);
+  EXPECT_EQ(qv_CoolMen2Fun(1), 7);
+  EXPECT_EQ(qv_CoolMen2Fun(2), 0);  // beyond the list
+  EXPECT_EQ(qv_CoolFun2Men(5), 0);  // a code no coolant has: the first
+}
+
+
+// ---- The utility tools seen from the dialog ---------------------------------------------------
+
+class DlogUToolWiring : public DlogModules {
+ protected:
+  void SetUp() override {
+    DlogModules::SetUp();
+    InstallDlogModules();
+  }
+  void TearDown() override {
+    SetUToolDialogHooks(UToolDialogHooks{});
+    SetUToolPositionSource(nullptr);
+    SetUToolWindowOpenQuery(nullptr);
+    SetProfilerQueryHooks(ProfilerQueryHooks{});
+    DlogModules::TearDown();
+  }
+};
+
+TEST_F(DlogUToolWiring, AnOperationsToolsGoToTheOpenDialog) {
+  MakeOp(4, 0, 2);
+  MakeOp(6, 0, 2);
+  // With the dialog closed nothing is asked.
+  UTools::InitOpUTools(6);
+  EXPECT_EQ(GetCurUToolSet(), nullptr);
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Reset();
+  Mod(3).Set("id", 4);
+  UTools::InitOpUTools(6);
+  // The dialog takes operation 6, shows its tools and the set is the current one.
+  const std::vector<std::string> lines = Lines(Mod(3).Log());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "set_id_num 6 [Op #6 Utility Markers]");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "init_gui"), lines.end()) << Mod(3).Log();
+  ASSERT_NE(GetCurUToolSet(), nullptr);
+  EXPECT_EQ(GetCurUToolSet(), GetToolSetByIndex(6));
+}
+
+TEST_F(DlogUToolWiring, ADeletedSetIsNoLongerTheDialogs) {
+  MakeOp(4, 0, 2);
+  MakeOp(6, 0, 2);
+  SelectUToolSet(6);
+  SelectUToolSet(4);
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Reset();
+  // Another operation's set goes: the dialog keeps its own.
+  UTools::DeleteOpUTools(6);
+  EXPECT_EQ(GetCurUToolSet(), GetToolSetByIndex(4));
+  EXPECT_EQ(Mod(3).Log(), "");
+  // Its own set goes: no current set is left and the module shows its defaults.
+  UTools::DeleteOpUTools(4);
+  EXPECT_EQ(GetCurUToolSet(), nullptr);
+  EXPECT_EQ(Mod(3).LastIndex(), -1);
+  qv_TraverseUtilTools(1, 0, 0, 0);  // nothing left to step through
+  qv_ClearUtilTools(0, 1);
+}
+
+
+// A utility tool stands on its operation's toolpath, at its feature and parameter, in the world
+// CS (here the operation's CS is the world's own); a tool off the path stands nowhere.
+TEST_F(DlogUToolWiring, AToolStandsOnItsOperationsToolpath) {
+  // The path layer reaches the operation table as the program's start-up lets it.
+  const OpAccessHooks savedAccess = GetOpAccessHooks();
+  InstallOpAccessHooks();
+  struct RestoreAccess {
+    OpAccessHooks hooks;
+    ~RestoreAccess() { SetOpAccessHooks(hooks); }
+  } restoreAccess{savedAccess};
+  MakeOp(5, 0, 2);
+  SetOpCS(5, WPStdCS(1, kStdXY));
+  // The part file that keeps the stored paths.
+  const std::string partFile = dir_ + "/part.rsc";
+  createresfile(partFile.c_str());
+  const int16_t part = openresfile(partFile.c_str());
+  ASSERT_GT(part, 0);
+  const int16_t savedDoc = refnums.docRefNum;
+  ResetPathTables();
+  refnums.docRefNum = part;
+  struct Restore {
+    int16_t doc, part;
+    ~Restore() {
+      ResetPathTables();
+      refnums.docRefNum = doc;
+      CloseResFile(part);
+    }
+  } restore{savedDoc, part};
+  ASSERT_EQ(LoadPathTables(), noErr);
+  CPath path;
+  ASSERT_TRUE(path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(5))), false, 1, 0));
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start({1, 2, -1});
+  line.set_end({5, 2, -1});
+  path.append(line);
+  line.set_start({5, 2, -1});
+  line.set_end({5, 6, -3});
+  path.append(line);
+  ASSERT_TRUE(path.close());
+  ASSERT_EQ(OpenOpToolpath(5, false).count(), 2);
+  struct Case {
+    int32_t feature;
+    double parameter;
+    TPt3d at;
+  };
+  const Case cases[] = {
+      {0, 0.0, {1, 2, -1}}, {0, 0.25, {2, 2, -1}}, {1, 0.5, {5, 4, -2}}, {1, 1.0, {5, 6, -3}},
+      {2, 0.5, {0, 0, 0}},   // beyond the path
+      {-1, 0.5, {0, 0, 0}},  // on no feature
+  };
+  for (const Case& c : cases) {
+    UTool* t = MakeUTool(kUDwell, 0, 5, c.feature, c.parameter, 1.0, 0, "");
+    ASSERT_NE(t, nullptr);
+    TPt3d p{9, 9, 9};
+    t->GetPosition(&p);
+    EXPECT_NEAR(p.x, c.at.x, 1e-9) << c.feature << " " << c.parameter;
+    EXPECT_NEAR(p.y, c.at.y, 1e-9) << c.feature << " " << c.parameter;
+    EXPECT_NEAR(p.z, c.at.z, 1e-9) << c.feature << " " << c.parameter;
+    delete t;
+  }
 }
 
 }  // namespace
