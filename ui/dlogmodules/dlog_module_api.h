@@ -84,6 +84,8 @@ using IsShowAllProc = void (*)(uint8_t* all);       // module 3 "is_show_all"
 using InitGuiProc = void (*)();                     // module 3 "init_gui"
 
 // ---- Callbacks the program exports ----------------------------------------------------------
+// Every callback a module may look up, with its arguments, is declared in
+// ui/dlogmodules/dlog_callbacks.h (C linkage; the names are the binary's exported symbols).
 // A module that closes its own dialog tells the program (the program then runs its own clean-up
 // once the entry point it is inside has returned).
 extern "C" {

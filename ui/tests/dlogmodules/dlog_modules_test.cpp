@@ -1067,4 +1067,55 @@ TEST_F(DlogUToolWiring, AToolStandsOnItsOperationsToolpath) {
   }
 }
 
+
+// The pattern path is compared with the one the workgroup gives now by its points only: here the
+// operation has no listed workgroup, so the rebuilt path has none.
+TEST_F(DlogUToolWiring, APatternNeedsAnUpdateOnlyWhenItsPointsDiffer) {
+  const OpAccessHooks savedAccess = GetOpAccessHooks();
+  InstallOpAccessHooks();
+  const std::string partFile = dir_ + "/pattern.rsc";
+  createresfile(partFile.c_str());
+  const int16_t part = openresfile(partFile.c_str());
+  ASSERT_GT(part, 0);
+  const int16_t savedDoc = refnums.docRefNum;
+  ResetPathTables();
+  refnums.docRefNum = part;
+  struct Restore {
+    OpAccessHooks access;
+    int16_t doc, part;
+    ~Restore() {
+      ResetPathTables();
+      refnums.docRefNum = doc;
+      CloseResFile(part);
+      SetOpAccessHooks(access);
+    }
+  } restore{savedAccess, savedDoc, part};
+  ASSERT_EQ(LoadPathTables(), noErr);
+  MakeOp(5, 0, 2);
+  auto store = [](int32_t type) {
+    CPath path;
+    ASSERT_TRUE(path.open_ex(GetOpPatternPathKind(5), GetOpDataIndex(5), false, 1, 0));
+    path.clear();
+    CFeature f;
+    f.set_type(type);
+    f.set_start({1, 2, 0});
+    f.set_end({3, 2, 0});
+    path.append(f);
+    ASSERT_TRUE(path.close());
+  };
+  // Without the operation dialog there is no operation to compare.
+  store(kFeatPoint);
+  EXPECT_FALSE(qv_NeedPatternUpdate());
+  ASSERT_TRUE(CallDlogModule(kOperDlgModule, 0, 5, 0));
+  struct Case {
+    int32_t stored;
+    bool needed;
+  };
+  for (const Case& c : {Case{kFeatLine, false}, Case{kFeatPoint, true}}) {
+    store(c.stored);
+    ASSERT_EQ(OpenOpPatternPath(5).count(), 1);
+    EXPECT_EQ(qv_NeedPatternUpdate(), c.needed) << c.stored;
+  }
+}
+
 }  // namespace
