@@ -6,6 +6,8 @@
 #include "document/partio/part_document.h"
 #include "geometry/coord_systems.h"
 #include "geometry/cs_find.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
@@ -32,18 +34,35 @@ void Finish() {
   SetPartChanged(true);
 }
 
-void ChooseCS() {
-  const int16_t entry = TKGetPopUpValue(w, 13);
-  const int16_t chosen = GetCSListEntry(int16_t(entry - 1));
-  if (chosen == 0) return;
-  CSMatchRec match;
-  FindCSLikeCS(match, chosen, 1);
-  if (match.cs == 0) return;
+// The pop-up lists the machine's work pieces in their order (the palette's set-up fills it so):
+// entry k is work piece k. The workgroup takes the part CS that matches the work piece's standard
+// CS, else the work piece's turning CS, else the first part CS on that work piece; a work piece
+// the machine lacks, or one without a CS of the part, changes nothing.
+int16_t CSOfWorkPiece(int32_t wp) {
+  const int16_t standard = WPStdCS(wp, IsLatheWP(wp) ? kStdZX : kStdXY);
+  if (standard > 0) {
+    CSMatchRec match;
+    FindCSLikeCS(match, standard, 1);
+    if (match.cs > 0) return match.cs;
+  }
+  if (const int16_t turning = FindTurningCS(wp, false, nullptr); turning > 0) return turning;
+  for (int16_t i = 0; i < GetCSListCount(); ++i) {
+    const int16_t cs = GetCSListEntry(i);
+    if (cs > 0 && GetCSWorkpiece(cs) == wp) return cs;
+  }
+  return 0;
+}
+
+void ChooseWorkPiece() {
+  const int32_t wp = TKGetPopUpValue(w, 13);
+  if (wp < 1 || wp > GetWPCount()) return;
+  const int16_t cs = CSOfWorkPiece(wp);
+  if (cs <= 0) return;
   const int32_t oldWP = GetWGWorkpiece(GetCurWG());
   WGRec* rec = GetWGRec(GetCurWG());
   if (!rec) return;
-  rec->workpiece = match.cs;
-  const int32_t newWP = WorkPieceOfCS(match.cs);
+  rec->workpiece = cs;
+  const int32_t newWP = WorkPieceOfCS(cs);
   if (newWP == oldWP) return;
   if (oldWP > 0) ResetWPStockPaths(oldWP);
   ResetWPStockPaths(newWP);
@@ -91,7 +110,7 @@ void HandleWGSettingsItem(int16_t item) {
       Finish();
       return;
     case 13:
-      ChooseCS();
+      ChooseWorkPiece();
       return;
     default:
       return;

@@ -1,5 +1,5 @@
-# The CS pop-up of the workgroup settings palette (window 58, item 13): its entries are the
-# part's coordinate systems, appended when the palette is set up.
+# The work piece pop-up of the workgroup settings palette (window 58, item 13): its entries are
+# the machine's work pieces, appended when the palette is set up.
 resource 'MENU' (113, "Workgroup CS") {
 	113,
 	textMenuProc,

@@ -23,6 +23,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "geometry/machine_def_seam.h"
 #include "ui/framework/machine_popups.h"
 #include "ui/processdlg/tab_item_rules.h"
 
@@ -103,7 +104,7 @@ class WGSettingsWindow : public cstest::CSTest {
     TKInitCheck(true, rec->info2, W, 11, 0);
     TKInitPopUp(true, 113, 1, W, 13, 0, true);
     ASSERT_NE(TKGetPopUpMenu(W, 13), nullptr);
-    for (int16_t i = 0; i < GetCSListCount(); ++i) TKAppendPopUpItem(W, 13, GetCSNameString(GetCSListEntry(i), false).c_str());
+    FillWorkPiecePopUp(W, 13, GetWGWorkpiece(GetCurWG()));
   }
   static bool Shown(int16_t item) {
     int16_t type = 0;
@@ -190,15 +191,32 @@ TEST_F(WGSettingsWindow, TheStockChoiceEnablesAndShowsTheDependentItems) {
   }
 }
 
-TEST_F(WGSettingsWindow, TheCSPopUpGivesTheWorkgroupTheChosenCS) {
+TEST_F(WGSettingsWindow, TheWorkPiecePopUpGivesTheWorkgroupACSOfTheChosenWorkPiece) {
+  // The fixture's machine has three work pieces; the pop-up lists them in order. Work piece 1
+  // holds the part's CSs of the fixture; 2 and 3 get one each.
+  const int16_t onTwo = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 30, {4, 5, 6}), 2, "On two");
+  const int16_t onThree = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 60, {7, 8, 9}), 3, "On three");
+  ASSERT_GT(onTwo, 0);
+  ASSERT_GT(onThree, 0);
   OpenWGSettings();
-  const int16_t entry = int16_t(CSNumberToListIndex(second_) + 1);
-  ASSERT_TRUE(TKSetPopUpValue(W, 13, entry, false));
-  rPart.changed = 0;
+  ASSERT_EQ(GetWPCount(), 3);
+  for (int32_t wp : {2, 3, 1}) {
+    ASSERT_TRUE(TKSetPopUpValue(W, 13, int16_t(wp), false));
+    rPart.changed = 0;
+    StoreItemByWindow(W, 13);
+    const int16_t cs = Rec().workpiece;
+    ASSERT_GT(cs, 0) << "work piece " << wp;
+    EXPECT_EQ(GetCSWorkpiece(cs), wp);
+    EXPECT_EQ(GetWGWorkpiece(GetCurWG()), wp);
+    EXPECT_EQ(rPart.changed, 0) << "the choice does not finish";
+  }
+  // An entry beyond the machine's work pieces changes nothing.
+  const int16_t before = Rec().workpiece;
+  TKAppendPopUpItem(W, 13, "Stale");
+  ASSERT_TRUE(TKSetPopUpValue(W, 13, 4, false));
   StoreItemByWindow(W, 13);
-  const int16_t cs = Rec().workpiece;
-  EXPECT_EQ(cs, second_);
-  EXPECT_EQ(rPart.changed, 0) << "the CS choice does not finish";
+  const int16_t after = Rec().workpiece;
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(WGSettingsWindow, AWorkgroupsWorkPieceIsThatOfItsCSElseOfTheCSTheSlicingFinds) {
