@@ -44,6 +44,11 @@ void WirePromptWindow() {
   tools.plainLathe = IsPlainLathe;
   // The point-on-arc dialog of the point tools (window 190).
   tools.pointOnArcDialog = OpenPointOnArcDialog;
+  // The main level's workgroup settings item opens window 58 set up for the current workgroup,
+  // and closes it when it is open.
+  tools.mainLevelFunction = [](int32_t function) {
+    if (function == 12) ToggleWGPalette();
+  };
   SetPaletteToolHooks(tools);
   WindowOpenerHooks openers = GetWindowOpenerHooks();
   // A prompt state entered selects the first field's text; the palette shows the items of the

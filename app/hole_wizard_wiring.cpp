@@ -173,6 +173,9 @@ void WireHoleWizard() {
     return list.exists ? list.exists(tile) != 0 : GetToolStatus(tile) != 0;
   };
   requests.scrollToolTileIntoView = [](int16_t tile) { ScrollTileList(kToolListWindow, tile); };
+  // A tool made from the checker's action line checks the open hole page again, so the step
+  // that lacked it takes it at once.
+  requests.recheckHolePage = RecheckHolePage;
   SetToolRequestHooks(requests);
   // The checker describes the tool a step lacks, with action lines that make it.
   InstallToolRequestReports();
