@@ -106,15 +106,6 @@ class DemoScript : public ::testing::Test {
   std::string root_, program_;
 };
 
-double Arg(const std::string& call, size_t index) {
-  const size_t open = call.find('(');
-  std::stringstream ss(call.substr(open + 1));
-  std::string item;
-  for (size_t k = 0; std::getline(ss, item, ','); ++k)
-    if (k == index) return std::atof(item.c_str());
-  return NAN;
-}
-
 // Signed distance in the plane from a box with corners rounded by radius: negative inside.
 double RoundedBoxDistance(double x, double y, const std::vector<TPt3d>& corners, double radius) {
   const double x0 = corners[0].x, y0 = corners[0].y, x1 = corners[2].x, y1 = corners[2].y;
@@ -151,7 +142,7 @@ void ExpectTheDemoMachinesAsDrawn(const std::vector<std::string>& canon) {
       const size_t colon = l.find(": ");
       kind = colon == std::string::npos ? "" : l.substr(colon + 2, l.find(' ', colon + 2) - colon - 2);
     }
-    if (l.find("CHANGE_TOOL(") != std::string::npos) tool = static_cast<int>(Arg(l, 0));
+    if (l.find("CHANGE_TOOL(") != std::string::npos) tool = static_cast<int>(programrun::CanonArg(l, 0));
     if (l.find("FLOOD_ON(") != std::string::npos) flood = true;
     if (l.find("FLOOD_OFF(") != std::string::npos) flood = false;
     if (l.find("PROGRAM_END(") != std::string::npos) {
@@ -161,7 +152,7 @@ void ExpectTheDemoMachinesAsDrawn(const std::vector<std::string>& canon) {
     const bool traverse = l.find("STRAIGHT_TRAVERSE(") != std::string::npos;
     const bool line = l.find("STRAIGHT_FEED(") != std::string::npos, arc = l.find("ARC_FEED(") != std::string::npos;
     if (!traverse && !line && !arc) continue;
-    const double nx = Arg(l, 0), ny = Arg(l, 1), nz = Arg(l, arc ? 5 : 2);
+    const double nx = programrun::CanonArg(l, 0), ny = programrun::CanonArg(l, 1), nz = programrun::CanonArg(l, arc ? 5 : 2);
     if (traverse) {
       if (nz > z + tol) {
         ++rises;
@@ -174,7 +165,7 @@ void ExpectTheDemoMachinesAsDrawn(const std::vector<std::string>& canon) {
     EXPECT_TRUE(flood) << "a feed without the coolant: " << l;
     arcs += arc;
     // The feed's points: sixteen steps along the line, or along the arc about its centre.
-    const double cx = arc ? Arg(l, 2) : 0, cy = arc ? Arg(l, 3) : 0, turns = arc ? Arg(l, 4) : 0;
+    const double cx = arc ? programrun::CanonArg(l, 2) : 0, cy = arc ? programrun::CanonArg(l, 3) : 0, turns = arc ? programrun::CanonArg(l, 4) : 0;
     const double a0 = std::atan2(y - cy, x - cx), radius = std::hypot(x - cx, y - cy);
     double sweep = std::atan2(ny - cy, nx - cx) - a0;
     if (turns > 0 && sweep <= 0) sweep += 2 * M_PI;

@@ -19,6 +19,7 @@
 #include "app/dialog_events.h"
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_table.h"
@@ -96,21 +97,8 @@ bool EditTheDrilling() {
   CloseWindowByNumber(kProcDlogWindow);
   gSeen.cycleAfter = ProcessOpInfo(n).get(OpInfoDrill::kCycle);
   SaveProcessGroup();
-  Str255 name{};
-  c2pstrcpy(name, std::filesystem::path(gSavedPart).filename().string().c_str());
-  const int16_t folder = zmk_storeWD((std::filesystem::path(gSavedPart).parent_path().string() + "/").c_str());
-  gSeen.saved = folder > 0 && SavePartAs(name, folder);
-  ClosePart(true, false);
+  gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
   return true;
-}
-
-// Arguments of a canonical call by place.
-double Arg(const std::string& call, size_t index) {
-  std::stringstream ss(call.substr(call.find('(') + 1));
-  std::string item;
-  for (size_t k = 0; std::getline(ss, item, ','); ++k)
-    if (k == index) return std::atof(item.c_str());
-  return NAN;
 }
 
 // The Z ends of the feeds the interpreter makes at each hole position (X, Y rounded to 1e-4).
@@ -119,8 +107,8 @@ std::map<std::pair<long, long>, std::vector<double>> FeedsByHole(const std::stri
   std::istringstream in(canon);
   for (std::string l; std::getline(in, l);) {
     if (l.find("STRAIGHT_FEED(") == std::string::npos) continue;
-    const long x = std::lround(Arg(l, 0) * 1e4), y = std::lround(Arg(l, 1) * 1e4);
-    holes[{x, y}].push_back(Arg(l, 2));
+    const long x = std::lround(programrun::CanonArg(l, 0) * 1e4), y = std::lround(programrun::CanonArg(l, 1) * 1e4);
+    holes[{x, y}].push_back(programrun::CanonArg(l, 2));
   }
   return holes;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/redo_all.h"
+#include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
 #include "app/window_openers.h"
@@ -156,11 +157,7 @@ bool GiveThePocketAHelixEntry() {
     GetOpInfo(&gSeen.operation, redone);
     gSeen.path = OpPath(redone);
   }
-  Str255 name{};
-  c2pstrcpy(name, "helix-entry.ekvx");
-  const int16_t folder = zmk_storeWD((std::filesystem::path(gSavedPart).parent_path().string() + "/").c_str());
-  gSeen.saved = folder > 0 && SavePartAs(name, folder);
-  ClosePart(true, false);
+  gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
   return true;
 }
 

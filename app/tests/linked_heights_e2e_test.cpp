@@ -23,6 +23,7 @@
 #include "app/mill_process_dialog.h"
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/window_table.h"
 #include "document/feat_heights.h"
@@ -202,21 +203,8 @@ bool LinkThePocketAndAContour() {
   gSeen.contour = HeightsOf(contour);
 
   SaveProcessGroup();
-  Str255 name{};
-  c2pstrcpy(name, "linked-heights.ekvx");
-  const int16_t folder = zmk_storeWD((std::filesystem::path(gSavedPart).parent_path().string() + "/").c_str());
-  gSeen.saved = folder > 0 && SavePartAs(name, folder);
-  ClosePart(true, false);
+  gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
   return true;
-}
-
-// A canonical call's argument by its place.
-double Arg(const std::string& call, size_t index) {
-  std::stringstream ss(call.substr(call.find('(') + 1));
-  std::string item;
-  for (size_t k = 0; std::getline(ss, item, ','); ++k)
-    if (k == index) return std::atof(item.c_str());
-  return NAN;
 }
 
 struct PostedOp {
@@ -243,7 +231,7 @@ std::map<int, PostedOp> PostedOps(const std::string& canon) {
     if (!current || !(arc || l.find("STRAIGHT_FEED(") != std::string::npos ||
                       l.find("STRAIGHT_TRAVERSE(") != std::string::npos))
       continue;
-    current->lowestZ = std::min(current->lowestZ, Arg(l, arc ? 5 : 2));
+    current->lowestZ = std::min(current->lowestZ, programrun::CanonArg(l, arc ? 5 : 2));
   }
   return ops;
 }

@@ -21,6 +21,7 @@
 
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/window_table.h"
 #include "document/defaults/process_sections.h"
@@ -141,11 +142,7 @@ bool LookUpThePocketsSpeedsAndFeeds() {
 
   // The process group into the part; the posting run makes the operations again from it.
   SaveProcessGroup();
-  Str255 name{};
-  c2pstrcpy(name, "pocket-speeds.ekvx");
-  const int16_t folder = zmk_storeWD((std::filesystem::path(gSavedPart).parent_path().string() + "/").c_str());
-  gSeen.saved = folder > 0 && SavePartAs(name, folder);
-  ClosePart(true, false);
+  gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
   return true;
 }
 

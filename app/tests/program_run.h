@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -287,6 +288,16 @@ inline ProgramRun RedoAndPostSavedPart(const std::string& binary, const std::str
 
 // The first line an outside reader (a shell command) prints, without its line end; "no reader"
 // when the command cannot be started, "no answer" when it prints nothing.
+// An argument of a canonical call of the interpreter's output ("STRAIGHT_FEED(1.0, 2.0, ...)") by
+// its place; NaN when the call has fewer.
+inline double CanonArg(const std::string& call, size_t index) {
+  std::stringstream ss(call.substr(call.find('(') + 1));
+  std::string item;
+  for (size_t k = 0; std::getline(ss, item, ','); ++k)
+    if (k == index) return std::atof(item.c_str());
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 inline std::string FirstLineOf(const std::string& command) {
   std::FILE* p = popen(command.c_str(), "r");
   if (!p) return "no reader";

@@ -6,6 +6,31 @@ import struct
 import zlib
 
 
+# Plain drawing into a row-major pixel list of width w; points outside it are dropped.
+def put(px, w, x, y, c):
+    if 0 <= x < w and 0 <= y < len(px) // w:
+        px[y * w + x] = c
+
+
+def hline(px, w, x0, x1, y, c, thick=1, dash=0):
+    for t in range(thick):
+        for x in range(x0, x1 + 1):
+            if dash and (x // dash) % 2:
+                continue
+            put(px, w, x, y + t, c)
+
+
+def box(px, w, x0, y0, x1, y1, c):
+    for y in range(y0, y1 + 1):
+        for x in range(x0, x1 + 1):
+            put(px, w, x, y, c)
+
+
+def number(px, w, text, x0, y0, ink, scale):
+    for i, ch in enumerate(text):
+        stamp(px, w, GLYPHS[ch], x0 + i * 6 * scale, y0, ink, scale)
+
+
 def png(path, w, h, pixels):
     """Writes w x h RGB pixels (a list of (r, g, b), row by row) as an 8-bit PNG."""
     raw = b"".join(b"\0" + bytes(c for px in pixels[y * w:(y + 1) * w] for c in px) for y in range(h))

@@ -21,7 +21,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from picture_kit import GLYPHS, bevel, png, stamp  # noqa: E402
+from picture_kit import GLYPHS, bevel, box, hline, number, png, put, stamp  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SIZE = 200
@@ -31,34 +31,10 @@ PLANE, LINK, FOCUS, TOOL = (30, 60, 200), (220, 0, 0), (255, 140, 0), (90, 90, 9
 CP1_Y, CP2_Y, TOP_Y, FLOOR_Y, LINKED_Y = 40, 62, 100, 160, 172
 
 
-def put(px, w, x, y, c):
-    if 0 <= x < w and 0 <= y < len(px) // w:
-        px[y * w + x] = c
-
-
-def hline(px, w, x0, x1, y, c, thick=1, dash=0):
-    for t in range(thick):
-        for x in range(x0, x1 + 1):
-            if dash and (x // dash) % 2:
-                continue
-            put(px, w, x, y + t, c)
-
-
 def vline(px, w, x, y0, y1, c, thick=1):
     for t in range(thick):
         for y in range(y0, y1 + 1):
             put(px, w, x + t, y, c)
-
-
-def box(px, w, x0, y0, x1, y1, c):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            put(px, w, x, y, c)
-
-
-def number(px, w, text, x0, y0, ink, scale):
-    for i, ch in enumerate(text):
-        stamp(px, w, GLYPHS[ch], x0 + i * 6 * scale, y0, ink, scale)
 
 
 def tool(px, w, kind, tip_y):
