@@ -54,6 +54,9 @@ class EditUndoTest : public AppTest {
   void TearDown() override {
     CommitUndoStates();
     ResetUndoManager();
+    // A test may replace or remove a kind's factory: the program's own come back for the tests
+    // that run after it in this process.
+    RegisterUndoStateFactories();
     SetUndoRefreshHooks(UndoRefreshHooks{});
     DisposeOpList();
     DisposeProcessList();
