@@ -36,10 +36,6 @@ EngravingPaletteHooks gPalette;
 EngravingItemRect gSavedItemRect{};
 bool gItemRectSaved = false;
 
-int32_t GetLE32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
-void PutLE32(uint8_t* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
 
 ResType EngravingResType() { return PartUnitsInches() ? FourCC("EngX") : FourCC("MetX"); }
 

@@ -92,12 +92,6 @@ bool GetMachPrefFlag9() { return IsMachPrefSecondFlagOn(); }
 namespace {
 void (*gPartStorer)(const PartMachiningPref&) = nullptr;
 
-int32_t Get32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void Put32(uint8_t* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
 }  // namespace
 
 void SetPartMachiningPrefStorer(void (*storer)(const PartMachiningPref&)) { gPartStorer = storer; }
@@ -108,9 +102,9 @@ void GetPartMachiningPrefs(void* record) {
   LoadPartMachiningPref(p);
   auto* r = static_cast<uint8_t*>(record);
   PutLEDouble(r, p.tolerance);
-  Put32(r + 8, p.millCRCMode);
-  Put32(r + 12, p.latheCRCMode);
-  for (int i = 0; i < 3; ++i) Put32(r + 16 + 4 * i, p.flags[i] != 0 ? 1 : 0);
+  PutLE32(r + 8, p.millCRCMode);
+  PutLE32(r + 12, p.latheCRCMode);
+  for (int i = 0; i < 3; ++i) PutLE32(r + 16 + 4 * i, p.flags[i] != 0 ? 1 : 0);
 }
 
 void SetPartMachiningPrefs(const void* record) {
@@ -118,8 +112,8 @@ void SetPartMachiningPrefs(const void* record) {
   const auto* r = static_cast<const uint8_t*>(record);
   PartMachiningPref p{};
   p.tolerance = GetLEDouble(r);
-  p.millCRCMode = Get32(r + 8);
-  p.latheCRCMode = Get32(r + 12);
-  for (int i = 0; i < 3; ++i) p.flags[i] = Get32(r + 16 + 4 * i) == 1 ? 1 : 0;
+  p.millCRCMode = GetLE32(r + 8);
+  p.latheCRCMode = GetLE32(r + 12);
+  for (int i = 0; i < 3; ++i) p.flags[i] = GetLE32(r + 16 + 4 * i) == 1 ? 1 : 0;
   gPartStorer(p);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale.h>
 
+#include "platform/le_bytes.h"
 #include "platform/file_bytes.h"
 
 namespace {
@@ -22,20 +23,10 @@ constexpr size_t kStlLineRoom = 1024;
 constexpr size_t kKindLineRoom = 1023;
 constexpr size_t kAsciiProbe = 1024;
 
-int32_t GetLE32(const uint8_t* p) {
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 float GetLEFloat(const uint8_t* p) {
   const uint32_t bits = uint32_t(GetLE32(p));
   float v;
   std::memcpy(&v, &bits, 4);
-  return v;
-}
-double GetLEDouble(const uint8_t* p) {
-  uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i) bits |= uint64_t(p[i]) << (8 * i);
-  double v;
-  std::memcpy(&v, &bits, 8);
   return v;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pathdata/regions/part_mach_pref.h"
+#include "platform/le_bytes.h"
 
 #pragma pack(push, 1)
 // Page 0: the 19 posting switches.
@@ -142,24 +143,10 @@ static_assert(sizeof(PrefsQueryRec) == 12);
 
 // Field access into a record's bytes.
 namespace prefsrec {
-inline int32_t Get32(const void* rec, size_t offset) {
-  const uint8_t* p = static_cast<const uint8_t*>(rec) + offset;
-  return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-inline void Put32(void* rec, size_t offset, int32_t v) {
-  uint8_t* p = static_cast<uint8_t*>(rec) + offset;
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-inline uint64_t Get64(const void* rec, size_t offset) {
-  const uint8_t* p = static_cast<const uint8_t*>(rec) + offset;
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
-  return v;
-}
-inline void Put64(void* rec, size_t offset, uint64_t v) {
-  uint8_t* p = static_cast<uint8_t*>(rec) + offset;
-  for (int i = 0; i < 8; ++i) p[i] = uint8_t(v >> (8 * i));
-}
+inline int32_t Get32(const void* rec, size_t offset) { return GetLE32(static_cast<const uint8_t*>(rec) + offset); }
+inline void Put32(void* rec, size_t offset, int32_t v) { PutLE32(static_cast<uint8_t*>(rec) + offset, v); }
+inline uint64_t Get64(const void* rec, size_t offset) { return GetLE64(static_cast<const uint8_t*>(rec) + offset); }
+inline void Put64(void* rec, size_t offset, uint64_t v) { PutLE64(static_cast<uint8_t*>(rec) + offset, v); }
 double GetDouble(const void* rec, size_t offset);
 void PutDouble(void* rec, size_t offset, double v);
 inline void PutFlag(void* rec, size_t offset, bool on) { Put32(rec, offset, on ? 1 : 0); }

@@ -22,14 +22,6 @@ const ResType kMetV = FourCC("MetV");
 const ResType kChma = FourCC("chma");
 const ResType kTipa = FourCC("tipa");
 
-void PutLE32(uint8_t* p, int32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(v) >> (8 * i));
-}
-int32_t GetLE32(const uint8_t* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t(p[i]) << (8 * i);
-  return int32_t(v);
-}
 
 // Every stored field by its offset; the record's packed layout is its stored layout.
 enum class F { kI16, kI32, kF64 };
