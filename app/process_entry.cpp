@@ -47,6 +47,8 @@
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
 #include "app/pocket_dialog_wiring.h"
+// Contour process dialog.
+#include "app/contour_dialog_wiring.h"
 #include "app/feature_tab_drill_wiring.h"
 // The drilling process dialog.
 #include "app/drill_dialog_wiring.h"
@@ -277,6 +279,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePartDocument();
   WireMachineModule();
   WirePocketDialog();
+  // Contour process dialog (after the pocket dialog, whose tab 6 it fills).
+  WireContourDialog();
   WireFeatureTabDrillItems();
   // The drilling process dialog (after the feature tab's hole items, which it extends).
   WireDrillDialog();

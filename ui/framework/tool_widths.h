@@ -23,3 +23,9 @@ void ShowToolWidthError(int16_t status, int16_t window, int16_t item);
 // no mill tool.
 double OptionHeightFromWidth(double width, int16_t tool, double angle);
 double OptionWidthFromHeight(double height, int16_t tool, double angle);
+
+// The cusp height of the solid passes is the same cut: the step between passes is the width, the
+// cusp the depth. The names the contour and pocket solids tabs call them by.
+inline constexpr auto& CuspFromStep = ChamferWidthToDepth;
+inline constexpr auto& StepFromCusp = ChamferDepthToWidth;
+inline constexpr auto& ShowCuspError = ShowToolWidthError;

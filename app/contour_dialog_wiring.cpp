@@ -1,0 +1,60 @@
+#include "app/contour_dialog_wiring.h"
+
+#include "app/cam_palette.h"
+#include "app/mill_process_dialog.h"
+#include "app/window_open_commands.h"
+#include "app/window_openers.h"
+#include "display/geowindow/geo_repaint.h"
+#include "services/log.h"
+#include "ui/processdlg/contour_dialog.h"
+#include "ui/processdlg/contour_main_tab.h"
+#include "ui/processdlg/entry_dialogs.h"
+#include "ui/processdlg/entry_exit_tab.h"
+#include "ui/processdlg/option_palettes.h"
+#include "ui/processdlg/pocket_dialog.h"
+
+namespace {
+
+constexpr int16_t kGeometryWindow = 9;
+
+void OpenContourWindow(int16_t window, bool changed) {
+  switch (window) {
+    case kOptionPalette90:
+      OpenOptionPalette90();
+      return;
+    case kOptionPalette94:
+      OpenOptionPalette94();
+      return;
+    case kPlungeEntryWindow:
+    case kRampEntryWindow:
+    case kHelixEntryWindow:
+      OpenEntryDialog(window, changed);
+      return;
+    default:
+      KvLogInfo("contour process dialog: window %d has no dialog (changed: %d)", int(window), changed ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+void WireContourDialog() {
+  InstallContourTabDispatch();
+  RegisterMillDialogBuilder(1, OpenContourProcessDialog);
+  InstallContourOptionHooks();
+  ContourDialogHooks h;
+  h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  h.openWindow = OpenContourWindow;
+  h.redrawGraphics = [] { RedrawGeoWindow(kGeometryWindow, true, false); };
+  SetContourDialogHooks(h);
+  // The pocket dialog's tab 6 is the same entry and exit tab, in window 369.
+  SetPocketTabPage(6, {OpenEntryExitTab, nullptr, nullptr});
+  PocketDialogHooks p = GetPocketDialogHooks();
+  p.storeEntryExitAllowances = StoreEntryExitAllowanceDefaults;
+  p.selectEntryExitMode = SelectEntryExitAllowanceMode;
+  p.mirrorEntryExitValue = [](int16_t item, double value) {
+    // The pocket main page names the tab's own items; they mirror its allowances 37, 34, 154.
+    const int16_t main = item == 3 || item == 61 ? 37 : item == 5 || item == 63 ? 34 : 154;
+    MirrorMainEntryValue(main, value);
+  };
+  SetPocketDialogHooks(p);
+}

@@ -1,0 +1,381 @@
+// The contour process dialog: its tabs on a 3-axis and a rotary machine, the tab dispatch, the
+// main tab's commits into the record and into the solids tab, the depth-cut rule, the chained
+// checks and pop-ups, the option palette button and the option palettes' calls, and the solids
+// tab's cusp conversions with the step kept on a bad cusp.
+#include "ui/processdlg/contour_main_tab.h"
+
+#include "toolkit/items/tab_items.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "ui/processdlg/contour_solids_tab.h"
+#include "ui/processdlg/option_palettes.h"
+#include "ui/tests/processdlg/contour_tabs_fixture.h"
+
+namespace {
+
+using namespace contourtest;
+
+class ContourDialog : public ContourTabsTest {};
+
+constexpr int16_t kMain = 132, kSolids = 134;
+
+TEST_F(ContourDialog, BuildsFiveTabsOrSixWithARotaryAxisAndShowsTheCSPopUpOnlyWithout) {
+  struct Case {
+    bool rotary;
+    int16_t tabs;
+  };
+  for (const Case c : {Case{false, 5}, Case{true, 6}}) {
+    SCOPED_TRACE(c.rotary ? "rotary" : "3-axis");
+    gRotary = c.rotary;
+    gZooms.clear();
+    MakeCurrent(Contour(), 1);
+    CloseAll();
+    ASSERT_TRUE(NewDlogWindow(kContourDialogId, 131)) << "dialog 123";
+    BuildContourDialog(7);
+    const DlogItemRec* bar = TKItemRec(131, 1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->data.tabs.tabCount, c.tabs);
+    for (int16_t w : {132, 133, 134, 135, 136}) EXPECT_NE(GetWindowOfNumber(w), nullptr) << w;
+    EXPECT_EQ(GetWindowOfNumber(369) != nullptr, c.rotary);
+    EXPECT_NE(dynamic_cast<CntrMainTab*>(DialogObjectOf(132)), nullptr);
+    EXPECT_NE(dynamic_cast<CntrSolidsTab*>(DialogObjectOf(134)), nullptr);
+    EXPECT_EQ(TKGetSelectedTab(131, 1), 1);
+    EXPECT_EQ(gZooms, std::vector<int16_t>{7});
+    EXPECT_EQ(TKIsItemVisible(kMain, 67), !c.rotary);
+    EXPECT_EQ(TKIsItemVisible(kMain, 68), !c.rotary);
+  }
+}
+
+TEST_F(ContourDialog, ShowingATabMakesItCurrentAndTheBarFollows) {
+  OpenDialog(Contour());
+  for (int16_t tab : {3, 5, 2, 1}) {
+    ShowContourTab(tab);
+    EXPECT_EQ(CurrentContourTab(), tab);
+    EXPECT_EQ(TKGetSelectedTab(131, 1), tab);
+    WindowPtr w = GetWindowOfNumber(ContourTabWindow(tab));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->visible) << tab;
+  }
+  ShowContourTab(9);  // no such tab: nothing changes
+  EXPECT_EQ(CurrentContourTab(), 1);
+  // Re-showing goes back to the bar's tab.
+  TKSetSelectedTab(131, 1, 4);
+  TrackContourTabClick(Point{0, 0}, true);
+  EXPECT_EQ(CurrentContourTab(), 4);
+}
+
+TEST_F(ContourDialog, MainTabCommitsStoreTheirFieldsAndMirrorTheSolidsItems) {
+  struct Case {
+    int16_t item;
+    double value;
+    int32_t offset;
+    int16_t solidsMirror;  // 0: none
+  };
+  const Case cases[] = {{3, 1200, 65, 0},    {6, 30, 3161, 0},   {9, 12, 3169, 0},  {57, 0.3, 3111, 0},
+                        {60, 0.4, 3119, 0},  {82, 0.7, 3358, 0}, {120, 0.9, 3819, 0}, {38, 2.5, 57, 21},
+                        {89, 0.05, 3504, 12}, {34, 0.5, 410, 17}, {41, -2, 402, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    OpenDialog(Contour());
+    Type(kMain, c.item, c.value);
+    EXPECT_DOUBLE_EQ(Now().get(F<double>(c.offset)), c.value);
+    if (c.solidsMirror) EXPECT_DOUBLE_EQ(Real(kSolids, c.solidsMirror), c.value);
+    // The contour defaults keep what the tab stored.
+    trOpInfo d{};
+    ASSERT_EQ(LoadProcessDefaults(d, 1), 0);
+    EXPECT_DOUBLE_EQ(d.get(F<double>(c.offset)), c.value);
+  }
+}
+
+TEST_F(ContourDialog, ANegativeMaximumStepIsStoredAsItsSizeAndTheCutsAreCountedAgain) {
+  OpenDialog(Contour(), 2);
+  Type(kMain, 45, -0.1);
+  const trOpInfo r = Now();
+  EXPECT_DOUBLE_EQ(r.get(F<double>(3185)), 0.1);
+  EXPECT_EQ(r.get(F<int16_t>(3201)), 10);
+  EXPECT_NEAR(r.get(F<double>(3177)), 0.1, 1e-12);
+  EXPECT_EQ(Text(kMain, 51), "10");
+  // The flat end mill's cusp of the step, on the solids tab and in the record.
+  EXPECT_NEAR(r.get(F<double>(3436)), 0.1 * 0.70710678, 1e-8);
+  EXPECT_NEAR(Real(kSolids, 30), 0.1 * 0.70710678, 1e-5);
+}
+
+TEST_F(ContourDialog, ChangingZTopWithOneCutTakesTheWholeDepthAsTheStep) {
+  struct Case {
+    int16_t cuts;
+    double top;
+    double maxStep, actualStep;
+    int16_t cutsAfter;
+  };
+  // Finish depth 0.1 and a maximum step of 0.25 (Z bottom -1).
+  const Case cases[] = {{1, 0.5, 1.5, 1.4, 1}, {4, 0.5, 0.25, 1.4 / 6, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cuts);
+    trOpInfo r = Contour();
+    r.set(F<int16_t>(3201), c.cuts);
+    r.set(F<double>(3504), 0.1);
+    OpenDialog(r);
+    Type(kMain, 34, c.top);
+    const trOpInfo now = Now();
+    EXPECT_DOUBLE_EQ(now.get(F<double>(410)), c.top);
+    EXPECT_NEAR(now.get(F<double>(3185)), c.maxStep, 1e-12);
+    EXPECT_NEAR(now.get(F<double>(3177)), c.actualStep, 1e-12);
+    EXPECT_EQ(now.get(F<int16_t>(3201)), c.cutsAfter);
+    EXPECT_NEAR(Real(kMain, 45), c.maxStep, 1e-5);
+    EXPECT_NEAR(Real(kSolids, 27), c.maxStep, 1e-5);
+  }
+}
+
+TEST_F(ContourDialog, ThePopUpsOfCoolantAndWorkgroupTurnTheirChecksOnFirst) {
+  struct Case {
+    int16_t popUp, check;
+    int32_t offset;
+  };
+  for (const Case c : {Case{64, 63, 9}, Case{66, 65, 418}}) {
+    SCOPED_TRACE(c.popUp);
+    OpenDialog(Contour());
+    ASSERT_FALSE(On(kMain, c.check));
+    EXPECT_FALSE(Enabled(kMain, c.popUp));
+    // The click alone: headless, the pop-up's tracking chooses nothing.
+    EventRecord e{};
+    e.what = mouseDown;
+    DialogObjectOf(kMain)->ItemHit(c.popUp, e);
+    EXPECT_TRUE(On(kMain, c.check));
+    EXPECT_TRUE(Enabled(kMain, c.popUp));
+    const trOpInfo r = Now();
+    EXPECT_NE(c.offset == 9 ? uint8_t(r.get(F<int32_t>(9))) : r.get(F<uint8_t>(418)), 0);
+  }
+}
+
+TEST_F(ContourDialog, TurningCheck85OffClearsAndDisablesChecks91And92) {
+  trOpInfo r = Contour();
+  r.set(F<uint8_t>(3522), uint8_t(1));
+  r.set(F<uint8_t>(3203), uint8_t(1));
+  r.set(F<uint8_t>(3204), uint8_t(1));
+  OpenDialog(r);
+  ASSERT_TRUE(On(kMain, 91));
+  ASSERT_TRUE(Enabled(kMain, 92));
+  Hit(kMain, 85);
+  EXPECT_FALSE(On(kMain, 91));
+  EXPECT_FALSE(On(kMain, 92));
+  EXPECT_FALSE(Enabled(kMain, 91));
+  EXPECT_FALSE(Enabled(kMain, 92));
+  const trOpInfo now = Now();
+  EXPECT_EQ(now.get(F<uint8_t>(3522)), 0);
+  EXPECT_EQ(now.get(F<uint8_t>(3203)), 0);
+  EXPECT_EQ(now.get(F<uint8_t>(3204)), 0);
+  // Back on, 91 is free again and 92 waits for it.
+  Hit(kMain, 85);
+  EXPECT_TRUE(Enabled(kMain, 91));
+  EXPECT_FALSE(Enabled(kMain, 92));
+}
+
+TEST_F(ContourDialog, InvertedChecksAndTheEntryMethodAndChoicePopUpsStoreTheirFields) {
+  OpenDialog(Contour());
+  // Check 53 and 133 are on while their bytes are 0.
+  ASSERT_TRUE(On(kMain, 53));
+  Hit(kMain, 53);
+  EXPECT_EQ(Now().get(F<uint8_t>(14)), 1);
+  ASSERT_TRUE(On(kMain, 133));
+  Hit(kMain, 133);
+  EXPECT_EQ(Now().get(F<uint8_t>(3319)), 1);
+  for (int16_t entry = 1; entry <= 4; ++entry) {
+    TKSetPopUpValue(kMain, 93, entry, false);
+    DialogObjectOf(kMain)->StoreItem(93);
+    EXPECT_EQ(Now().get(F<int32_t>(3346)), entry - 1);
+  }
+  TKSetPopUpValue(kMain, 134, 2, false);
+  DialogObjectOf(kMain)->StoreItem(134);
+  EXPECT_EQ(Now().get(F<uint8_t>(3520)), 1);
+}
+
+TEST_F(ContourDialog, AStoredEntryMethodOutsideTheMenuIsResetToTheFirstAndStored) {
+  trOpInfo r = Contour();
+  r.set(F<int32_t>(3346), 7);
+  r.set(F<double>(3161), 42.0);
+  OpenDialog(r);
+  EXPECT_EQ(TKGetPopUpValue(kMain, 93), 1);
+  EXPECT_EQ(Now().get(F<int32_t>(3346)), 0);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3161)), 42.0);  // the rest as it was
+}
+
+TEST_F(ContourDialog, TheOptionButtonOpensTheContourPaletteAndShowsTheModesPicture) {
+  OpenDialog(Contour());
+  Hit(kMain, 115);
+  EXPECT_EQ(gOpened, std::vector<int16_t>{kOptionPalette90});
+  struct Case {
+    int32_t mode;
+    int16_t pict;
+  };
+  for (const Case c : {Case{0, 3651}, Case{1, 3650}, Case{2, 3652}}) {
+    trOpInfo r = Now();
+    r.set(F<int32_t>(3238), c.mode);
+    SetProcessOpInfo(1, r);
+    EXPECT_EQ(DialogObjectOf(kMain)->GetItemPictID(115, 0), c.pict) << c.mode;
+    EXPECT_EQ(DialogObjectOf(kSolids)->GetItemPictID(94, 0), c.pict) << c.mode;
+  }
+  EXPECT_EQ(DialogObjectOf(kMain)->GetItemPictID(1, 0), 3301);
+  EXPECT_EQ(DialogObjectOf(kMain)->GetItemPictID(76, 0), 3303);
+  EXPECT_EQ(DialogObjectOf(kMain)->GetItemPictID(45, 0), -1);
+}
+
+TEST_F(ContourDialog, HelpIndicesOfTheMainAndSolidsTabs) {
+  OpenDialog(Contour());
+  CDlog* main = DialogObjectOf(kMain);
+  CDlog* solids = DialogObjectOf(kSolids);
+  EXPECT_EQ(main->GetHelpIndex(45, 0), 32045);
+  EXPECT_EQ(main->GetHelpIndex(112, 0), -32012);
+  TKSetRadioValue(kMain, 94, 1);
+  EXPECT_EQ(main->GetHelpIndex(112, 0), -32013);
+  EXPECT_EQ(solids->GetHelpIndex(91, 0), 32191);
+  TKSetRadioValue(kSolids, 71, 1);
+  EXPECT_EQ(solids->GetHelpIndex(91, 0), 32190);
+  EXPECT_EQ(solids->GetHelpIndex(100, 0), -32100);
+}
+
+TEST_F(ContourDialog, TheOptionPalettesReachTheMainTabThroughTheirHooks) {
+  trOpInfo r = Contour();
+  r.set(F<uint8_t>(3816), uint8_t(1));
+  OpenDialog(r);
+  InstallContourOptionHooks();
+  const OptionPaletteHooks& h = GetOptionPaletteHooks();
+  ASSERT_NE(h.enableDepthStepItems, nullptr);
+  h.enableDepthStepItems(false);
+  for (int16_t i : {44, 45, 47, 48, 50, 51}) EXPECT_FALSE(Enabled(kMain, i)) << i;
+  h.enableDepthStepItems(true);
+  EXPECT_TRUE(Enabled(kMain, 45));
+  h.enableTopItem(false);
+  EXPECT_FALSE(Enabled(kMain, 103));
+  // Check 122 is turned off (and stored) before it is disabled.
+  ASSERT_TRUE(On(kMain, 122));
+  h.enableMainCheck122(false);
+  EXPECT_FALSE(On(kMain, 122));
+  EXPECT_FALSE(Enabled(kMain, 122));
+  EXPECT_EQ(Now().get(F<uint8_t>(3816)), 0);
+  SetOptionPaletteHooks({});
+}
+
+TEST_F(ContourDialog, ATabNotOpenIsNotReachedByTheCalls) {
+  MakeCurrent(Contour(), 1);
+  // Nothing is open: every call is a no-op.
+  EnableTopItem(false);
+  EnableDepthStepItems(false);
+  EnableMainCheck122(false);
+  RefreshMainTabChecks();
+  RefreshHeightsController();
+  ApplyHeightsLinkSolids(true);
+  EXPECT_EQ(ContourMainTab(), nullptr);
+  EXPECT_EQ(ContourSolidsTab(), nullptr);
+}
+
+// ---- Solids tab ------------------------------------------------------------------------------
+
+TEST_F(ContourDialog, TheCuspHeightAndTheStepTurnIntoEachOther) {
+  struct Case {
+    int16_t tool;
+    int16_t item;
+    double typed;
+    double step, cusp;
+  };
+  const Case cases[] = {
+      {1, 30, 0.001, 2 * std::sqrt((0.5 - 0.001) * 0.001), 0.001},  // ball mill: the corner alone
+      {2, 30, 0.1, 0.1 * 1.41421356, 0.1},                          // flat end mill
+      {2, 27, 0.1, 0.1, 0.1 * 0.70710678},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    OpenDialog(Contour(), c.tool);
+    Type(kSolids, c.item, c.typed);
+    const trOpInfo r = Now();
+    EXPECT_NEAR(r.get(F<double>(3185)), c.step, 1e-7);
+    EXPECT_NEAR(r.get(F<double>(3436)), c.cusp, 1e-7);
+    EXPECT_NEAR(Real(kMain, 45), c.step, 1e-5);
+    EXPECT_NEAR(Real(kSolids, 27), c.step, 1e-5);
+    EXPECT_EQ(r.get(F<int16_t>(3201)), int16_t(std::ceil(1.0 / c.step - 1e-9)));
+  }
+}
+
+TEST_F(ContourDialog, ABadCuspKeepsTheStoredStepAndShowsTheErrorInBothStepItems) {
+  struct Case {
+    int16_t tool;
+    double cusp;
+    int16_t text;
+  };
+  // A cusp of 0, and one that asks the ball mill for a step wider than itself.
+  for (const Case c : {Case{1, 0.0, 2}, Case{1, 0.3, 1}}) {
+    SCOPED_TRACE(c.cusp);
+    OpenDialog(Contour(), c.tool);
+    Type(kSolids, 30, c.cusp);
+    const trOpInfo r = Now();
+    EXPECT_DOUBLE_EQ(r.get(F<double>(3185)), 0.25);
+    EXPECT_EQ(r.get(F<int16_t>(3201)), 4);
+    EXPECT_EQ(Text(kSolids, 27), ListText(138, c.text));
+    EXPECT_EQ(Text(kMain, 45), ListText(138, c.text));
+  }
+}
+
+TEST_F(ContourDialog, SolidsCommitsStoreTheirFields) {
+  struct Case {
+    int16_t item;
+    bool radio;  // hit (a radio or check) rather than typed
+    double value;
+    int32_t offset;
+    char type;  // d double, i int32, b byte
+    double expected;
+  };
+  const Case cases[] = {{2, false, 0.02, 3444, 'd', 0.02}, {48, false, 0.3, 3496, 'd', 0.3},
+                        {9, true, 0, 3342, 'i', 1},        {9, true, 0, 15, 'b', 1},
+                        {29, true, 0, 3432, 'i', 1},       {64, true, 0, 3525, 'i', 1},
+                        {67, true, 0, 458, 'i', 2},        {68, true, 0, 458, 'i', 1},
+                        {41, true, 0, 3523, 'b', 1},       {58, true, 0, 3521, 'b', 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    OpenDialog(Contour());
+    if (c.radio)
+      Hit(kSolids, c.item);
+    else
+      Type(kSolids, c.item, c.value);
+    const trOpInfo r = Now();
+    const double got = c.type == 'd'   ? r.get(F<double>(c.offset))
+                       : c.type == 'i' ? double(r.get(F<int32_t>(c.offset)))
+                                       : double(r.get(F<uint8_t>(c.offset)));
+    EXPECT_DOUBLE_EQ(got, c.expected);
+  }
+}
+
+TEST_F(ContourDialog, OpeningTheSolidsTabTurnsTheOwnValuesOnWithoutThePartWidePreference) {
+  trOpInfo r = Contour();
+  ASSERT_EQ(r.get(F<uint8_t>(3524)), 0);
+  OpenDialog(r);
+  EXPECT_EQ(Now().get(F<uint8_t>(3524)), 1);
+  EXPECT_EQ(DialogObjectOf(kSolids)->GetItemPictID(65, 0), 31701);
+  trOpInfo d{};
+  ASSERT_EQ(LoadProcessDefaults(d, 1), 0);
+  EXPECT_EQ(d.get(F<uint8_t>(3524)), 1);
+  // The part-wide tolerance radios work only while the own values are off.
+  for (int16_t i : {62, 63, 64}) EXPECT_FALSE(Enabled(kSolids, i)) << i;
+}
+
+TEST_F(ContourDialog, TheSolidsGroupFollowsRadio68AndCheck61) {
+  trOpInfo r = Contour();
+  r.set(F<int32_t>(458), 2);
+  OpenDialog(r);
+  EXPECT_FALSE(Enabled(kSolids, 48));
+  EXPECT_EQ(Text(kSolids, 69), ListText(150, 1));
+  Hit(kSolids, 68);
+  EXPECT_TRUE(Enabled(kSolids, 48));
+  EXPECT_FALSE(Enabled(kSolids, 56));
+  EXPECT_EQ(Text(kSolids, 69), ListText(150, 2));
+  Hit(kSolids, 61);
+  for (int16_t i = 56; i <= 59; ++i) EXPECT_TRUE(Enabled(kSolids, i)) << i;
+}
+
+TEST_F(ContourDialog, ZTopOnTheSolidsTabReachesTheMainTabAndBack) {
+  OpenDialog(Contour());
+  Type(kSolids, 17, 0.5);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(410)), 0.5);
+  EXPECT_NEAR(Real(kMain, 34), 0.5, 1e-9);
+  Type(kMain, 41, -3);
+  EXPECT_NEAR(Real(kSolids, 24), -3, 1e-9);
+}
+
+}  // namespace
