@@ -16,6 +16,16 @@
 namespace {
 
 constexpr int16_t kGeometryWindow = 9;
+// The pocket pages' own opener, which the plunge point window is put in front of.
+void (*gPocketOpener)(int16_t, bool) = nullptr;
+
+void OpenPocketWindow(int16_t window, bool changed) {
+  if (window == kPlungeEntryWindow) {
+    OpenEntryDialog(window, changed);
+    return;
+  }
+  if (gPocketOpener) gPocketOpener(window, changed);
+}
 
 void OpenContourWindow(int16_t window, bool changed) {
   switch (window) {
@@ -49,6 +59,8 @@ void WireContourDialog() {
   // The pocket dialog's tab 6 is the same entry and exit tab, in window 369.
   SetPocketTabPage(6, {OpenEntryExitTab, nullptr, nullptr});
   PocketDialogHooks p = GetPocketDialogHooks();
+  if (p.openPageWindow != OpenPocketWindow) gPocketOpener = p.openPageWindow;
+  p.openPageWindow = OpenPocketWindow;
   p.storeEntryExitAllowances = StoreEntryExitAllowanceDefaults;
   p.selectEntryExitMode = SelectEntryExitAllowanceMode;
   p.mirrorEntryExitValue = [](int16_t item, double value) {
