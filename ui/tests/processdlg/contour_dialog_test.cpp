@@ -4,7 +4,10 @@
 // tab's cusp conversions with the step kept on a bad cusp.
 #include "ui/processdlg/contour_main_tab.h"
 
+#include "display/tests/support/image_compare.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "toolkit/items/tab_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/processdlg/contour_solids_tab.h"
 #include "ui/processdlg/option_palettes.h"
@@ -376,6 +379,53 @@ TEST_F(ContourDialog, ZTopOnTheSolidsTabReachesTheMainTabAndBack) {
   EXPECT_NEAR(Real(kMain, 34), 0.5, 1e-9);
   Type(kMain, 41, -3);
   EXPECT_NEAR(Real(kSolids, 24), -3, 1e-9);
+}
+
+// ---- The main tab as drawn -------------------------------------------------------------------
+
+class ContourDialogPicture : public ContourDialog {
+ protected:
+  static inline int16_t images_ = -1;
+  void SetUp() override {
+    ContourDialog::SetUp();
+    const std::string lang = KV_LANGUAGE_FILE;
+    const std::string path = lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+    images_ = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << path;
+    ToolkitHooks t = GetToolkitHooks();
+    t.imagesFile = [] { return images_; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
+  }
+  void TearDown() override {
+    ContourDialog::TearDown();
+    gPicCache.Clear();
+    if (images_ > 0) CloseResFile(images_);
+    images_ = -1;
+  }
+};
+
+TEST_F(ContourDialogPicture, TheMainTabInOptionMode2WithLinkedHeightsMatchesItsGolden) {
+  trOpInfo r = Contour();
+  r.set(F<int32_t>(3238), 2);
+  r.set(F<double>(3250), 0.125);
+  r.set(F<uint8_t>(508), uint8_t(1));
+  OpenDialog(r);
+  ASSERT_TRUE(On(kMain, 94));
+  // The button's label: the mode's number and its unit text.
+  const DlogItemRec* button = TKItemRec(kMain, 115);
+  ASSERT_NE(button, nullptr);
+  const int kind = button->kind;  // a packed record: read the field by value
+  ASSERT_EQ(kind, int(kTKTextPictCOCO));
+  const std::string label = button->data.textPictCOCO.normalText;
+  EXPECT_EQ(label.rfind("0.125", 0), 0u) << label;
+  EXPECT_NE(label.find(ListText(143, 4)), std::string::npos) << label;
+  WindowPtr w = GetWindowOfNumber(kMain);
+  ShowWindow(w);
+  DrawDialog(w);
+  DialogObjectOf(kMain)->Refresh();
+  const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 600);
+  EXPECT_EQ(kvimage::CompareWithGolden(shot, "contour_main_tab_mode2_linked.png", {}), "");
 }
 
 }  // namespace
