@@ -6,6 +6,7 @@
 
 #include "display/tests/support/image_compare.h"
 #include "platform/tests/support/screen_pixels.h"
+#include "geometry/workgroups.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -270,6 +271,75 @@ TEST_F(ContourDialog, ATabNotOpenIsNotReachedByTheCalls) {
   EXPECT_EQ(ContourSolidsTab(), nullptr);
 }
 
+TEST_F(ContourDialog, SetUpGivesEachItemItsKindStateAndEnabling) {
+  trOpInfo r = Contour();
+  r.set(F<int32_t>(3555), 1);           // allowance mode 1: radio 18
+  r.set(F<uint8_t>(3109), uint8_t(1));  // check 55 on
+  r.set(F<int16_t>(3817), int16_t(2));  // items 119 and 120 in use
+  r.set(F<int32_t>(9), 3);              // coolant on
+  r.set(F<uint8_t>(3207), uint8_t(1));  // rapid in: checks 96 and 97
+  OpenDialog(r);
+  struct Case {
+    int16_t item;
+    int kind;
+    int on;  // -1: not a value item
+    bool enabled, shown;  // the toolkit hides a disabled edit item
+  };
+  const Case cases[] = {
+      {45, kTKNumericEditText, -1, true, true},   {89, kTKNumericEditText, -1, true, true},
+      {34, kTKNumericEditText, -1, true, false},  {41, kTKNumericEditText, -1, true, false},
+      {38, kTKNumericEditText, -1, true, false},  {12, kTKRadio, 0, true, true},
+      {18, kTKRadio, 1, true, true},              {22, kTKRadio, 0, true, true},
+      {13, kTKNumericEditText, -1, false, false}, {16, kTKNumericEditText, -1, false, false},
+      {19, kTKNumericEditText, -1, true, true},   {28, kTKRadio, 0, false, true},
+      {55, kTKCheck, 1, true, true},              {57, kTKNumericEditText, -1, true, true},
+      {63, kTKCheck, 1, true, true},              {64, kTKPopUp, -1, true, true},
+      {65, kTKCheck, 0, true, true},              {66, kTKPopUp, -1, false, true},
+      {96, kTKCheck, 1, true, true},
+      {119, kTKStaticText, -1, true, true},       {120, kTKNumericEditText, -1, true, true},
+      {23, kTKNumericEditText, -1, false, false}, {29, kTKNumericEditText, -1, false, false},
+      {93, kTKPopUp, -1, true, true},             {134, kTKPopUp, -1, true, true},
+      {115, kTKPictureCOCO, 0, true, true},       {1, kTKTextPictCOCO, 0, true, true},
+      {94, kTKRadio, 0, true, true},              {95, kTKRadio, 1, true, true},
+      {126, kTKBGPict, -1, true, true},           {80, kTKGeneric, -1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const DlogItemRec* rec = TKItemRec(kMain, c.item);
+    ASSERT_NE(rec, nullptr);
+    const int kind = rec->kind;  // a packed record: read the field by value
+    EXPECT_EQ(kind, c.kind);
+    if (c.on >= 0) EXPECT_EQ(On(kMain, c.item), c.on != 0);
+    EXPECT_EQ(Enabled(kMain, c.item), c.enabled);
+    EXPECT_EQ(TKIsItemVisible(kMain, c.item), c.shown);
+  }
+  EXPECT_TRUE(On(kMain, 97));  // the heights group decides whether it shows
+  // The hidden Z items still show the record.
+  EXPECT_NEAR(Real(kMain, 41), -1.0, 1e-9);
+  EXPECT_EQ(TKGetPopUpValue(kMain, 93), 1);
+}
+
+TEST_F(ContourDialog, AWorkgroupNoLongerInThePartGivesWayToTheFirst) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int16_t count = GetWGListCount();
+  ASSERT_GE(count, 1);
+  trOpInfo r = Contour();
+  r.set(F<uint8_t>(418), uint8_t(1));
+  r.set(OpInfoMill::WorkgroupField(r), uint16_t(900));
+  r.set(F<double>(3169), 7.5);
+  OpenDialog(r);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(1)));
+  EXPECT_EQ(TKGetPopUpValue(kMain, 66), 1);
+  EXPECT_DOUBLE_EQ(Now().get(F<double>(3169)), 7.5);
+  // A chosen entry past the table's end takes the first workgroup too.
+  TKSetPopUpValue(kMain, 66, int16_t(count + 3), false);
+  DialogObjectOf(kMain)->StoreItem(66);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(1)));
+  TKSetPopUpValue(kMain, 66, count, false);
+  DialogObjectOf(kMain)->StoreItem(66);
+  EXPECT_EQ(Now().get(OpInfoMill::WorkgroupField(r)), uint16_t(GetWGListEntry(count)));
+}
+
 // ---- Solids tab ------------------------------------------------------------------------------
 
 TEST_F(ContourDialog, TheCuspHeightAndTheStepTurnIntoEachOther) {
@@ -406,6 +476,8 @@ class ContourDialogPicture : public ContourDialog {
 };
 
 TEST_F(ContourDialogPicture, TheMainTabInOptionMode2WithLinkedHeightsMatchesItsGolden) {
+  // No workgroup table, whatever an earlier test loaded: pop-up 66 names none.
+  ReleaseWGTable();
   trOpInfo r = Contour();
   r.set(F<int32_t>(3238), 2);
   r.set(F<double>(3250), 0.125);

@@ -16,6 +16,7 @@
 #include "document/processes.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "geometry/workgroups.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -108,6 +109,7 @@ class ContourTabsTest : public ::testing::Test {
   }
   void TearDown() override {
     CloseAll();
+    ReleaseWGTable();  // a test may have loaded the part's workgroups
     ClearWindowTable();
     SetContourDialogHooks({});
     SetToolkitHooks(savedHooks_);
