@@ -347,6 +347,8 @@ int16_t EntryExitTab::StoreItem(int16_t item) {
   Store(r);
   SaveProcessDefaults(r, ProcessSection(r));
   if (column) SaveProcessDefaults(r, column->section);
+  // A new kind or column changes which column shows the record and which its defaults.
+  if (In(item, {1, 2, 9, 10, 11, 24, 25, 26, 27, 28})) ShowValues();
   UpdateMainTab(item);
   return 1;
 }

@@ -91,6 +91,11 @@ TEST_F(EntryExit, SwitchingTheColumnStoresItsValuesAndLoadsTheOthersDefaults) {
   EXPECT_DOUBLE_EQ(a.get(F<double>(3593)), 0.11);
   EXPECT_DOUBLE_EQ(a.get(F<double>(3610)), 0.33);
   EXPECT_EQ(a.get(F<uint8_t>(3592)), 1);
+  // Each column shows its own values: B the record, A its stored defaults.
+  EXPECT_NEAR(Real(kTab, 55), 0.88, 1e-9);
+  EXPECT_NEAR(Real(kTab, 45), 0.33, 1e-9);
+  EXPECT_FALSE(On(kTab, 18));
+  EXPECT_TRUE(On(kTab, 12));
 }
 
 TEST_F(EntryExit, WhileTheExitRepeatsTheEntryTheEntryColumnAlsoBecomesTheExitsDefaults) {
