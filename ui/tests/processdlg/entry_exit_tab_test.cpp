@@ -4,6 +4,8 @@
 #include "ui/processdlg/entry_exit_tab.h"
 
 #include "ui/processdlg/entry_dialogs.h"
+#include "ui/processdlg/pocket_main_tab.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
 
 namespace {
@@ -159,6 +161,30 @@ TEST_F(EntryExit, MainTabAllowancesAreMirroredIntoTheTab) {
   EXPECT_EQ(DialogObjectOf(kTab)->GetHelpIndex(100, 0), -31800);
 }
 
+TEST_F(EntryExit, OnAPocketTheTabInWindow369SetsThePocketMainPagesRadiosAndValues) {
+  trOpInfo r = Contour();
+  r.setKind(2);
+  r.set(F<int32_t>(3213), 1);  // the offset style, which shows the allowances
+  r.set(EF::exitRepeatsEntry, uint8_t(1));
+  CloseAll();
+  MakeCurrent(r, 1);
+  ASSERT_TRUE(NewDlogWindow(124, 131)) << "the pocket dialog's window";
+  ASSERT_TRUE(OpenPockMainTab(kMain));
+  ASSERT_TRUE(OpenEntryExitTab(369)) << "dialog 158 in window 369";
+  ASSERT_EQ(CurrentEntryExitTab(), EntryExitTabOf(369));
+  Hit(369, 2);
+  EXPECT_EQ(Now().get(EF::entryKind), 1);
+  EXPECT_TRUE(On(kMain, 152));
+  EXPECT_FALSE(On(kMain, 39));
+  EXPECT_FALSE(On(kMain, 153));
+  Type(369, 7, 0.07);
+  EXPECT_NEAR(Real(kMain, 154), 0.07, 1e-9);
+  // The pocket page's allowances reach the tab through the mirror.
+  MirrorMainEntryValue(37, 0.04);
+  EXPECT_NEAR(Real(369, 61), 0.04, 1e-9);
+  EXPECT_NEAR(Real(369, 3), 0.04, 1e-9);
+}
+
 // ---- Helix, ramp and plunge point ----------------------------------------------------------
 
 class EntryDialogs : public ContourTabsTest {
@@ -194,6 +220,16 @@ TEST_F(EntryDialogs, HelixDiameterSlopeAndAngleKeepItem5InStep) {
   ASSERT_EQ(LoadProcessDefaults(d36, 36), 0);
   EXPECT_DOUBLE_EQ(d36.get(F<double>(3720)), 0);
   EXPECT_EQ(d->GetHelpIndex(5, 0), 23505);
+  // The picture follows the focused item.
+  struct Case {
+    int16_t focus, pict;
+  };
+  for (const Case c : {Case{5, 3202}, Case{8, 3205}, Case{12, 3204}, Case{19, 3203}, Case{2, 3201}}) {
+    SelectDialogItemText(GetWindowOfNumber(kHelixEntryWindow), c.focus, 0, 32767);
+    Hit(kHelixEntryWindow, 15);
+    EXPECT_EQ(static_cast<CHelix*>(d)->Picture(), c.pict) << c.focus;
+  }
+  EXPECT_EQ(Now().get(F<int32_t>(3708)), 1);  // radio 15: direction 1
 }
 
 TEST_F(EntryDialogs, RampLengthFromItem5AndTheSlope) {
