@@ -67,6 +67,29 @@ TEST_F(ContourDialog, ShowingATabMakesItCurrentAndTheBarFollows) {
   EXPECT_EQ(CurrentContourTab(), 4);
 }
 
+TEST_F(ContourDialog, LeavingAFieldTheOtherTabAlsoShowsCommitsItBeforeThatTabShows) {
+  struct Case {
+    int16_t from, fromWindow, field, to;
+    int32_t offset;  // the field's double
+    bool commits;
+  };
+  const Case cases[] = {
+      {3, kSolids, 27, 1, 3185, true},   // the maximum step, shown on both tabs
+      {1, kMain, 45, 3, 3185, true},
+      {3, kSolids, 2, 1, 3444, false},   // the solids tab's own allowance
+      {3, kSolids, 27, 2, 3185, false},  // a tab that does not show it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " to tab " + std::to_string(c.to));
+    OpenDialog(Contour());
+    ShowContourTab(c.from);
+    SelectDialogItemText(GetWindowOfNumber(c.fromWindow), c.field, 0, 32767);
+    TKSetItemText(c.fromWindow, c.field, "0.125");
+    ShowContourTab(c.to);
+    EXPECT_EQ(Now().get(F<double>(c.offset)) == 0.125, c.commits);
+  }
+}
+
 TEST_F(ContourDialog, MainTabCommitsStoreTheirFieldsAndMirrorTheSolidsItems) {
   struct Case {
     int16_t item;
