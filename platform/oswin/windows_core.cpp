@@ -2,6 +2,7 @@
 #include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/memory.h"
+#include "platform/oswin/child_windows.h"
 #include "platform/oswin/oswin_gdi.h"
 #include "platform/oswin/oswin_internal.h"
 #include "platform/resources.h"
@@ -562,6 +563,23 @@ HWND GetDlgItem(HWND dlg, int32_t id) {
   for (HWND c : dlg->children)
     if (c->id == id) return c;
   return nullptr;
+}
+
+HWND GetWindow(HWND h, UINT command) {
+  if (!Live(h)) return nullptr;
+  if (command == GW_CHILD) return h->children.empty() ? nullptr : h->children.front();
+  if (command == GW_OWNER) return h->owner;
+  if (!h->parent || !Live(h->parent)) return nullptr;
+  const std::vector<HWND>& siblings = h->parent->children;
+  const auto it = std::find(siblings.begin(), siblings.end(), h);
+  if (it == siblings.end()) return nullptr;
+  switch (command) {
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT: return it + 1 == siblings.end() ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return it == siblings.begin() ? nullptr : *(it - 1);
+    default: return nullptr;
+  }
 }
 
 int32_t GetDlgCtrlID(HWND h) { return Live(h) && h->parent ? int32_t(h->id) : 0; }
