@@ -52,11 +52,11 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [14] */
 		"Drill Hole Sizes",
 		/* [15] */
-		"",
+		"Tapped Hole",
 		/* [16] */
 		"",
 		/* [17] */
-		"",
+		"Bolt Hole",
 		/* [18] */
 		"",
 		/* [19] */
@@ -74,37 +74,37 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [25] */
 		"Build the Holes",
 		/* [26] */
-		"",
+		"Thread Table",
 		/* [27] */
-		"",
+		"Bolt Table",
 		/* [28] */
-		"",
+		"Size",
 		/* [29] */
-		"",
+		"Major Diameter",
 		/* [30] */
 		"Pitch (mm)",
 		/* [31] */
-		"",
+		"Tap Drill",
 		/* [32] */
-		"",
+		"Chamfer",
 		/* [33] */
-		"",
+		"Drill Depth Beyond Thread",
 		/* [34] */
-		"",
+		"Counterbore Diameter",
 		/* [35] */
-		"",
+		"Counterbore Depth",
 		/* [36] */
-		"",
+		"Chamfer Diameter",
 		/* [37] */
-		"",
+		"Chamfer Angle",
 		/* [38] */
 		"Tip angle",
 		/* [39] */
-		"",
+		"Size",
 		/* [40] */
-		"",
+		"Head style",
 		/* [41] */
-		"",
+		"Threads per Inch",
 		/* [42] */
 		"",
 		/* [43] */
@@ -124,7 +124,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [50] */
 		"",
 		/* [51] */
-		"",
+		"(no sizes)",
 		/* [52] */
 		"Diameter",
 		/* [53] */
@@ -304,7 +304,7 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [140] */
 		"(corner radius 0.01) cuts the counterbore floor.",
 		/* [141] */
-		"",
+		"Hole Diameter",
 		/* [142] */
 		"",
 		/* [143] */
@@ -394,7 +394,11 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [185] */
 		"Make the pilot drill and the drill",
 		/* [186] */
-		"Make a spot face tool"
+		"Make a spot face tool",
+		/* [187] */
+		"custom",
+		/* [188] */
+		"A size of the table has numbers but no name: give it a name before the table is saved."
 	}
 };
 
