@@ -15,7 +15,9 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/toolkit_hooks.h"
 #include "toolkit/text/text_file_reader.h"
 #include "toolkit/text/wizard_strings.h"
 #include "ui/wizards/hole/hole_tables.h"
@@ -405,10 +407,12 @@ bool CSpreadSheetDlg::SaveOrAlert() {
 
 void CSpreadSheetDlg::CloseDialogWindow() {
   const int16_t window = WindowNumber();
-  if (SlotWindow(window))
+  // The shell's close does the window table's bookkeeping; without a shell the toolkit's.
+  if (GetToolkitHooks().closeWindowByNumber)
     CloseSlot(window);
-  else if (HWND h = GetSafeHwnd())
-    DestroyWindow(h);
+  else
+    TKCloseDialog(window);
+  if (HWND h = GetSafeHwnd()) DestroyWindow(h);
 }
 
 void CSpreadSheetDlg::OkCommand() {
@@ -498,7 +502,7 @@ void OpenHoleTableDialog(CSpreadSheetDlg* dialog, int16_t kind, bool inch) {
     OSWinSetModuleFiles(refnums.appRefNum, gTextFileRefs.uiText);
     HWND owner = OSKGetMainWin() ? OSKGetMainWin() : GetDesktopWindow();
     HWND dlg = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kTableDialogTemplate), owner,
-                                  &COSKSimpleWnd::DlogProc, reinterpret_cast<LPARAM>(dialog));
+                                  &COSKSimpleWnd::DlogProc, reinterpret_cast<LPARAM>(static_cast<COSKSimpleWnd*>(dialog)));
     if (!dlg) {
       KvLogInfo("table dialog: dialog %d could not be made", int(kTableDialogTemplate));
       return;
