@@ -22,6 +22,7 @@
 #include "ui/dialogs/context_menu.h"
 #include "ui/wizards/hole/bore_info_prefs.h"
 #include "ui/wizards/hole/build_page.h"
+#include "ui/wizards/hole/hole_tables.h"
 #include "ui/wizards/wiz_manager.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
@@ -96,6 +97,14 @@ void WireWizardManager() {
   shell.alignDialogResource = AlignStoredDialog;
   // The context menu's entries act once the windows' pending updates are drawn.
   shell.flushWindowEvents = ProcessPendingUpdates;
+  // Thread and bolt tables: the context menu's entries open their table dialogs, and the
+  // program-wide tables go at shutdown.
+  shell.showBoltTable = ShowBoltTable;
+  shell.showThreadTable = ShowThreadTable;
+  RegisterAppStep("CloseTapTable", [] {
+    DestroyProgramHoleTables();
+    return true;
+  });
   SetWizardShellHooks(shell);
   // The close of any page window ends its whole wizard (the close box and the Close command).
   ActionsPaletteHooks actions = GetActionsPaletteHooks();

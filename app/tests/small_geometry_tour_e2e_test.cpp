@@ -23,8 +23,8 @@ TEST(SmallGeometryTour, TheTourOpensAndClosesTheSmallGeometryDialogs) {
   const programrun::ProgramRun run = programrun::RunProgramInHome(KV_PROGRAM_BINARY, where.root, {"-s", where.root + "tour.txt"});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const std::string qa = programrun::ReadText(where.root + "qa.txt");
-  // The tour walks every kind of the hole wizard; the tap and bolt pages come with the thread and
-  // bolt tables, so those two kinds alert that the page is missing. Nothing else may err.
+  // The tour walks every kind of the hole wizard, each with its page: no missing-page alert, and
+  // nothing else may err.
   const std::string missingPage = "Error: The wizard has no page to go to: choose what the page before it asks for first.";
   size_t errors = 0, missing = 0;
   for (const std::string& line : programrun::Lines(qa)) {
@@ -33,8 +33,8 @@ TEST(SmallGeometryTour, TheTourOpensAndClosesTheSmallGeometryDialogs) {
     if (line == missingPage) ++missing;
   }
   EXPECT_EQ(errors, missing) << qa;
-  EXPECT_EQ(missing, 2u) << qa;
-  EXPECT_NE(qa.find("Total Errors: 2"), std::string::npos) << qa;
+  EXPECT_EQ(missing, 0u) << qa;
+  EXPECT_EQ(errors, 0u) << qa;
   // The windows of the point-on-arc (190), ellipse (154), gear (168), select-by-name (146),
   // select-by-reference (145), mouse position (150), rotary milling (223), toolpath scale (170)
   // and SAT import (148) dialogs.

@@ -37,9 +37,11 @@ TEST_F(WizardTest, KindButtonsShowTheirLabelsAndPictures) {
 }
 
 TEST_F(WizardTest, AKindWithoutItsPageMakesTheHoleAndAlertsThatThePageIsMissing) {
+  // A maker that makes no page stands for a kind whose page is not there.
+  SetHolePageMaker(kBoltHole, [] { return static_cast<CWizDlog*>(nullptr); });
   DoWizardCommand(1);
-  Hit(kHoleShapeWindow, 9);  // Tap: its page comes with the thread tables
-  EXPECT_EQ(GetHoleKind(), kTapHole);
+  Hit(kHoleShapeWindow, 11);
+  EXPECT_EQ(GetHoleKind(), kBoltHole);
   ASSERT_NE(CurrentWizHole(), nullptr);
   EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 0);
   EXPECT_TRUE(TKIsItemEnabled(kHoleShapeWindow, kWizNextItem));

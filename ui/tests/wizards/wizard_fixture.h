@@ -80,7 +80,7 @@ class WizardTest : public holetest::HoleTest {
     refnums.appRefNum = compiled_;
     refnums.defaultRefNum = MakeFile("defaults-" + std::to_string(++files_) + ".rsc");
     const int16_t current = CurResFile();
-    for (int16_t id : {600, 601, 602}) {
+    for (int16_t id : {600, 601, 602, 321, 324}) {
       UseResFile(compiled_);
       Handle menu = Get1Resource(FourCC("MENU"), id);
       ASSERT_NE(menu, nullptr) << id;

@@ -9,10 +9,12 @@
 #include "toolkit/text/wizard_strings.h"
 #include "ui/wizards/hole/back_bore_page.h"
 #include "ui/wizards/hole/bore_page.h"
+#include "ui/wizards/hole/bolt_page.h"
 #include "ui/wizards/hole/bore_thru_page.h"
 #include "ui/wizards/hole/drill_page.h"
 #include "ui/wizards/hole/ream_page.h"
 #include "ui/wizards/hole/spot_face_page.h"
+#include "ui/wizards/hole/tap_page.h"
 #include "ui/wizards/hole/wiz_hole.h"
 
 namespace {
@@ -26,7 +28,7 @@ CWizDlog* MakeBoreThruPage() { return new CBoreThru(); }
 CWizDlog* MakeBorePage() { return new CBore(); }
 CWizDlog* MakeReamPage() { return new CReam(); }
 // The pages built here; a registered maker takes the place of its kind's.
-const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, nullptr, MakeReamPage, nullptr, MakeSpotFacePage, MakeBorePage, MakeBoreThruPage, MakeBackBorePage};
+const HolePageMaker kBuiltInPages[kKindCount + 1] = {nullptr, MakeDrillPage, MakeTapPage, MakeReamPage, MakeBoltPage, MakeSpotFacePage, MakeBorePage, MakeBoreThruPage, MakeBackBorePage};
 
 int16_t KindItem(int32_t kind) { return int16_t(kHoleShapeFirstKindItem - 1 + kind); }
 
