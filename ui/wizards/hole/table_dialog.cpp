@@ -512,4 +512,6 @@ void OpenHoleTableDialog(CSpreadSheetDlg* dialog, int16_t kind, bool inch) {
     NewDlogWindow(kind == kBoltTable ? kBoltTableDlog : kThreadTableDlog, window);
   }
   ShowWindowSlot(window, false);
+  KvLogDebug("table dialog: window %d shows the %s %s table", int(window), inch ? "inch" : "metric",
+             kind == kBoltTable ? "bolt" : "thread");
 }
