@@ -216,7 +216,7 @@ resource 'DITL' (16007, "Bolt") {
 		{106, 10, 234, 115},
 		StaticText {
 			disabled,
-			"Counterbore diameter, chamfer width, outer diameter, counterbore depth, hole diameter, depth"
+			"Sizes"
 		},
 		/* [37] */
 		{260, 120, 276, 200},

@@ -225,7 +225,7 @@ resource 'DITL' (16002, "Tap") {
 		{84, 10, 250, 115},
 		StaticText {
 			disabled,
-			"Pitch, major diameter, chamfer width, thread depth, tap drill, drill depths"
+			"Sizes"
 		},
 		/* [38] */
 		{236, 10, 252, 115},

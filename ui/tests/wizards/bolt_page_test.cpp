@@ -2,6 +2,7 @@
 // size then fills from the row; typed values against the row and the custom entry.
 #include <fstream>
 
+#include "display/tests/support/image_compare.h"
 #include "platform/menus.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -136,6 +137,28 @@ TEST_F(BoltPageTest, TypedValuesAgainstTheRowAndTheCustomEntry) {
   Choose(8, 3);
   Type(24, 0.201);
   EXPECT_EQ(Selected(), "#10");
+}
+
+// The page as it draws itself with head style 1 (every item) and 5 (the chamfer items' frames in
+// their place), against goldens.
+TEST_F(BoltPageTest, ThePageDrawnForHeadStylesOneAndFive) {
+  for (int16_t style : {1, 5}) {
+    SCOPED_TRACE(style);
+    ASSERT_NE(OpenPage(), nullptr);
+    Choose(8, style);
+    Choose(10, 1);
+    Hit(kW, 36);
+    WindowPtr w = GetWindowOfNumber(kW);
+    ASSERT_NE(w, nullptr);
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    DrawDialog(w);
+    SetPort(saved);
+    const std::string name = "hole_wizard_bolt_page_style" + std::to_string(style) + ".png";
+    EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(w)), name, {}), "");
+    CloseHoleWizard();
+  }
 }
 
 }  // namespace

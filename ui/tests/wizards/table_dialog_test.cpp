@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "display/tests/support/image_compare.h"
 #include "platform/dialogs.h"
 #include "platform/oswin/oswin.h"
 #include "platform/quickdraw.h"
@@ -287,6 +288,18 @@ TEST_F(TableDialogTest, NamelessRowKeepsTheDialogOpenAndWritesNothing) {
   Click(d, kTableOkItem);
   EXPECT_EQ(GetWindowOfNumber(kThreadTableWindow), nullptr);
   EXPECT_NE(Read("e_ttbl.qtd").find("half\t0.5\t0\t0\t0\t0\t\n"), std::string::npos) << Read("e_ttbl.qtd");
+}
+
+// The dialog of a small inch thread table as it is drawn in its window.
+TEST_F(TableDialogTest, TheDialogIsDrawnWithItsGridPictureAndButtons) {
+  Write("e_ttbl.qtd", Rows(3));
+  CSpreadSheetDlg* d = Open();
+  WindowPtr w = GetWindowOfNumber(kThreadTableWindow);
+  ASSERT_NE(w, nullptr);
+  InvalidateRect(d->GetSafeHwnd(), nullptr, TRUE);
+  for (int i = 0; i < 4; ++i) OSWinRunPass();
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(w)), "thread_table_dialog.png", {}), "");
+  Click(d, kTableCancelItem);
 }
 
 }  // namespace

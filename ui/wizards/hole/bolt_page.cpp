@@ -6,6 +6,7 @@
 #include "geometry/plane_geom.h"
 #include "machine/workpieces/wp_table.h"
 #include "platform/dialogs.h"
+#include "platform/quickdraw.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -60,6 +61,20 @@ bool CounterboreApplies(int16_t s) { return s != 2 && s != 7; }
 bool ChamferApplies(int16_t s) { return s != 5 && s != 6; }
 double StockHeight() { return GetWPStockMax(1, 2) - GetWPStockMin(1, 2); }
 
+// The empty frame shown where a counterbore or chamfer item does not apply.
+void DrawEmptyFrame(DialogPtr dialog, int16_t item) {
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(dialog, item, &type, &h, &box);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(reinterpret_cast<GrafPtr>(dialog));
+  InsetRect(&box, 2, 2);
+  FrameRect(&box);
+  SetPort(saved);
+}
+
 }  // namespace
 
 BoltPageDefaults BoltPageBuiltInDefaults(bool metric) {
@@ -99,8 +114,8 @@ CBolt::CBolt() : CHoleDlog(kBoltPageDialog, kBoltPageWindow, 2, kTitleText) {
   TKInitUserText(true, n, kHeadText, MakeTextItemStyle(&style, GetWizardString0(kHeadLabelText, nullptr)), 0);
   TKInitUserText(true, n, kSizeText, MakeTextItemStyle(&style, GetWizardString0(kSizeLabelText, nullptr)), 0);
   TKInitUserText(true, n, kTipText, MakeTextItemStyle(&style, GetWizardString0(kTipNoteText, nullptr)), 0);
-  for (int16_t label : {int16_t(29), int16_t(30), int16_t(31), int16_t(32), int16_t(33), int16_t(36), int16_t(41)})
-    TKInitStaticText(true, n, label, 0);
+  for (int16_t label : {int16_t(29), int16_t(36), int16_t(41)}) TKInitStaticText(true, n, label, 0);
+  for (int16_t frame : {int16_t(30), int16_t(31), int16_t(32), int16_t(33)}) TKInitUserDraw(true, n, frame, 0, DrawEmptyFrame);
   SetChamferItems(kOuter, kWidth, kChamferPopup);
   SetHoleDiameterItem(kDiameter);
   SetTipItems(kFullDepth, kPointDepth, kTipPopup);
