@@ -286,3 +286,21 @@ resource 'MENU' (321, "Bolt head styles") {
 		"Countersunk, chamfer to the row's diameter", noIcon, noKey, noMark, plain
 	}
 };
+
+# The hole pictures of the tap page (drill depth to the full diameter, to the point) and of the
+# bolt page (the same), drawn by hole_pictures/make_hole_pictures.py.
+resource 'PICT' (18229) {
+	"hole_pictures/tap_full.png"
+};
+
+resource 'PICT' (18329) {
+	"hole_pictures/tap_point.png"
+};
+
+resource 'PICT' (18622) {
+	"hole_pictures/bolt_full.png"
+};
+
+resource 'PICT' (18722) {
+	"hole_pictures/bolt_point.png"
+};
