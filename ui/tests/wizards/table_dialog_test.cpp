@@ -290,6 +290,20 @@ TEST_F(TableDialogTest, NamelessRowKeepsTheDialogOpenAndWritesNothing) {
   EXPECT_NE(Read("e_ttbl.qtd").find("half\t0.5\t0\t0\t0\t0\t\n"), std::string::npos) << Read("e_ttbl.qtd");
 }
 
+TEST_F(TableDialogTest, TheProgramsTablesGoWithTheirOpenDialogAndItsWindow) {
+  Write("e_ttbl.qtd", Rows(2));
+  Open();
+  ASSERT_NE(GetWindowOfNumber(kThreadTableWindow), nullptr);
+  DestroyProgramHoleTables();
+  EXPECT_EQ(GetWindowOfNumber(kThreadTableWindow), nullptr);
+  EXPECT_EQ(Read("e_ttbl.qtd"), Rows(2));  // closing without OK saves nothing
+  // A new table object opens a new dialog.
+  CSpreadSheetDlg* d = Open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Grid(d).RowCount(), 14);
+  Click(d, kTableCancelItem);
+}
+
 // The dialog of a small inch thread table as it is drawn in its window.
 TEST_F(TableDialogTest, TheDialogIsDrawnWithItsGridPictureAndButtons) {
   Write("e_ttbl.qtd", Rows(3));

@@ -326,9 +326,10 @@ CSpreadSheetDlg::CSpreadSheetDlg(HoleTable* table) : COSKSimpleWnd(kTableDialogT
 }
 
 CSpreadSheetDlg::~CSpreadSheetDlg() {
-  if (HWND h = GetSafeHwnd()) {
+  // Still open (the program ends with it): its window slot goes with it, not the window alone.
+  if (GetSafeHwnd()) {
     SetDisowned(false);
-    DestroyWindow(h);
+    CloseDialogWindow();
   }
 }
 
