@@ -139,6 +139,36 @@ TEST_F(BoltPageTest, TypedValuesAgainstTheRowAndTheCustomEntry) {
   EXPECT_EQ(Selected(), "#10");
 }
 
+TEST_F(BoltPageTest, AHoleFromAProcessShowsItsValuesAndNoCounterboreStepWhenTheHoleIsAsWide) {
+  struct Loaded {
+    double diameter;
+    bool counterboreCheck;
+  };
+  for (const Loaded& c : {Loaded{0.3, true}, Loaded{0.438, false}, Loaded{0.5, false}}) {
+    SCOPED_TRACE(c.diameter);
+    SetHoleKind(kBoltHole);
+    CWizHole& h = *CurrentWizHole();
+    for (int32_t s = 0; s < kHoleStepCount; ++s) h.stepWanted[s] = 0;
+    h.stepWanted[1] = 1;
+    h.stepWanted[7] = 1;
+    h.fromRecord = 1;
+    SetDiameter(c.diameter);
+    SetSecondDiameter(0.438);
+    SetSecondDepth(0.25);
+    SetHeadStyle(4);
+    SetSizeName("#10");
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(TKGetPopUpValue(kW, 8), 4);
+    EXPECT_EQ(Selected(), "0:187");  // "#10" is another size: the values are the hole's own
+    EXPECT_NEAR(GetItemReal(kW, 24), c.diameter, 1e-9);
+    EXPECT_NEAR(GetItemReal(kW, 16), 0.438, 1e-9);
+    EXPECT_NEAR(GetItemReal(kW, 22), 0.25, 1e-9);
+    EXPECT_TRUE(TKGetItemValue(kW, 13));
+    EXPECT_EQ(TKGetItemValue(kW, 15) != 0, c.counterboreCheck);
+    CloseHoleWizard();
+  }
+}
+
 // The page as it draws itself with head style 1 (every item) and 5 (the chamfer items' frames in
 // their place), against goldens.
 TEST_F(BoltPageTest, ThePageDrawnForHeadStylesOneAndFive) {
