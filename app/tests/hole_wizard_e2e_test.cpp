@@ -310,4 +310,68 @@ TEST_F(HoleWizardRun, TheCheckersSpotDrillLineMakesTheMissingToolAndTheSpotStepT
   EXPECT_EQ(byTool[12].size(), 6u) << canon;
 }
 
+// The same offer reached through the wizard's own pages: the Features menu's "Hole Wizard...", the
+// Drill kind, a depth of 0.5 typed into the drill page and its Check button. The check finds no
+// spot drill for the spot step and says which would do; its action line makes tool 12, which
+// checks the page again, and that check gives the spot step the new tool and offers nothing more.
+// The page's Next, the pattern page and the build page's buttons make the drillings, and the
+// posted program spots the six points of the bolt circle with tool 12.
+TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrillsTheSpots) {
+  // Centres of the Drill button (window 179 item 8), the drill page's Check (182 item 25) and Next
+  // (182 item 1), the pattern page's Next and the build page's buttons 8 and 9.
+  const std::string nc = where_.root + "page.ngc";
+  std::string depth;
+  for (int c : {9, 9, int('0'), int('.'), int('5'), 9}) depth += "KEY_DOWN " + std::to_string(c) + " 0\n";
+  const std::string script =
+      "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
+      "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
+      Click(2, kActionsItem4H, kActionsItem4V) + MenuChoice(4, 12) +
+      "@CMD REDO_OP 4\n"
+      "@CMD RUN_PLUGIN 1 CODE 8 \"HoleProbe.so\"\n" +
+      MenuChoice(320, 3) + Click(179, 53, 103) + depth + Click(182, 340, 134) +
+      "@CMD RUN_PLUGIN 1 CODE 9 \"HoleProbe.so\"\n" +
+      Click(182, 285, 306) + Click(180, 175, 272) + Click(181, 100, 74) + Click(181, 100, 160) +
+      "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
+      "POST_PROGRAM \"" + nc + "\"\n"
+      "@CMD PROCESS_POST 0 COMMENTS 1\n"
+      "@CMD NO_SAVE_CLOSE\n"
+      "@CMD EXIT\n";
+  const programrun::ProgramRun run = Run(script);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string record = programrun::ReadText(record_);
+  const std::string qa = programrun::ReadText(where_.root + "qa.txt");
+  ASSERT_NE(After(record, "page actions"), "<none>") << "the probe did not run\n" << run.output << qa;
+  // The page's check offered the spot drill and left the spot step without a tool.
+  EXPECT_EQ(After(record, "page spot action"), "found") << record << qa;
+  EXPECT_EQ(After(record, "page step 0 tool before"), "0") << record;
+  EXPECT_EQ(After(record, "page tool 12 type"), "8 diameter 0.1875") << record;
+  EXPECT_EQ(After(record, "page tool 13 type"), "<none>") << record;
+  // The check the new tool brought: nothing more to offer, the spot step has tool 12.
+  EXPECT_EQ(After(record, "page actions after"), "0") << record;
+  EXPECT_EQ(After(record, "page step 0 tool"), "12") << record;
+  EXPECT_EQ(qa.find("The wizard has no page to go to"), std::string::npos) << qa;
+
+  ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
+  const std::string tools = where_.root + "tools.tbl";
+  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
+                       << "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n";
+  std::string canon;
+  const int status = Interpret(nc, tools, &canon);
+  if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
+  std::map<int, std::vector<HoleVisit>> byTool;
+  for (const HoleVisit& v : HoleVisits(canon)) byTool[v.tool].push_back(v);
+  ASSERT_EQ(byTool[12].size(), 6u) << canon;
+  // The drill's and the countersink's points are the spot drill's.
+  for (int tool : {3, 11}) {
+    ASSERT_EQ(byTool[tool].size(), 6u) << tool << "\n" << canon;
+    for (const HoleVisit& v : byTool[tool]) {
+      bool spotted = false;
+      for (const HoleVisit& spot : byTool[12]) spotted = spotted || std::hypot(v.x - spot.x, v.y - spot.y) < 1e-4;
+      EXPECT_TRUE(spotted) << tool << " " << v.x << " " << v.y;
+    }
+  }
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // pages do: command 5 adds a spot drill (tool 10) and a 90-degree countersink (tool 11) to the
 // part, describes a drilled hole of the part's drill (tool 3), proposes and matches its steps,
 // builds its processes and finishes; command 6 reports the hole the wizard holds and the current
-// group's saved record. Every line goes to the file KV_PLUGIN_RECORD names.
+// group's saved record; command 7 matches a hole without a spot drill in the part and takes the
+// checker's offer of one. Commands 8 and 9 stand beside the wizard's pages: 8 adds the countersink
+// before the drill page is opened, 9 takes the spot drill the page's check offered. Every line goes
+// to the file KV_PLUGIN_RECORD names.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -120,6 +123,22 @@ void Report() {
   else Record("saved none");
 }
 
+// The checker's action lines: how many there are, and the one that makes the spot drill.
+int CheckerActions(CheckerLinkProc* spotProc, Handle* spotData) {
+  const std::string make = GetWizardString0(161, nullptr);
+  int actions = 0;
+  if (CChecker* c = CheckerOf(kWizardCheckerWindow))
+    for (const CheckerLine& l : c->Lines()) {
+      if (!l.callback) continue;
+      ++actions;
+      if (spotProc && l.text == make && !*spotProc) {
+        *spotProc = l.callback;
+        *spotData = l.data;
+      }
+    }
+  return actions;
+}
+
 // The same hole without a spot drill in the part: the checker says which spot drill would do,
 // its action line makes it, and the next match gives the spot step the new tool.
 void BuildWithMissingSpotDrill() {
@@ -140,20 +159,9 @@ void BuildWithMissingSpotDrill() {
     if (GetStepWanted(s)) steps += " " + std::to_string(s);
   Record("steps%s", steps.c_str());
   Record("missing %d", int(MatchCurrentHoleTools()));
-  const std::string make = GetWizardString0(161, nullptr);
-  int actions = 0;
   CheckerLinkProc proc = nullptr;
   Handle data = nullptr;
-  if (CChecker* c = CheckerOf(kWizardCheckerWindow))
-    for (const CheckerLine& l : c->Lines()) {
-      if (!l.callback) continue;
-      ++actions;
-      if (l.text == make && !proc) {
-        proc = l.callback;
-        data = l.data;
-      }
-    }
-  Record("actions %d", actions);
+  Record("actions %d", CheckerActions(&proc, &data));
   Record("spot action %s", proc ? "found" : "none");
   if (proc) proc(data);
   for (int32_t n = 1; n <= 999; ++n)
@@ -167,6 +175,22 @@ void BuildWithMissingSpotDrill() {
     if (GetOpStatus(op) != 0) Record("op %d tool %d status %d", int(op), int(GetOpTool(op)), int(GetOpStatus(op)));
 }
 
+// After the drill page's Check: what the checker offers, then the spot drill taken from it. Making
+// the tool checks the open page again, which fills the checker anew and matches the steps.
+void TakeOfferedSpotDrill() {
+  CheckerLinkProc proc = nullptr;
+  Handle data = nullptr;
+  Record("page actions %d", CheckerActions(&proc, &data));
+  Record("page spot action %s", proc ? "found" : "none");
+  Record("page step 0 tool before %d", int(GetStepTool(0)));
+  if (proc) proc(data);
+  for (int32_t n = 1; n <= 999; ++n)
+    if (GetToolStatus(n) != 0) Record("page tool %d type %d diameter %g", int(n), int(GetMTlType(n)), 2 * GetMTlRad(n));
+  Record("page actions after %d", CheckerActions(nullptr, nullptr));
+  for (int32_t s = 0; s < kHoleStepCount; ++s)
+    if (GetStepWanted(s)) Record("page step %d tool %d", int(s), int(GetStepTool(s)));
+}
+
 }  // namespace
 
 extern "C" {
@@ -178,6 +202,8 @@ int32_t dispatch(int32_t command) {
   if (command == 5) Build();
   if (command == 6) Report();
   if (command == 7) BuildWithMissingSpotDrill();
+  if (command == 8) AddTool(11, 11, 0.5, 90);
+  if (command == 9) TakeOfferedSpotDrill();
   return 0;
 }
 int32_t unload(int32_t) { return 0; }
