@@ -311,7 +311,9 @@ TEST_F(HoleWizardRun, TheCheckersSpotDrillLineMakesTheMissingToolAndTheSpotStepT
 }
 
 // The same offer reached through the wizard's own pages: the Features menu's "Hole Wizard...", the
-// Drill kind, a depth of 0.5 typed into the drill page and its Check button. The check finds no
+// Drill kind, the countersink added once the drill page is up (so that its 90 degrees do not
+// become the first, chosen entry of the page's tip angles), a depth of 0.5 typed into the drill
+// page and its Check button. The check finds no
 // spot drill for the spot step and says which would do; its action line makes tool 12, which
 // checks the page again, and that check gives the spot step the new tool and offers nothing more.
 // The page's Next, the pattern page and the build page's buttons make the drillings, and the
@@ -326,9 +328,9 @@ TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrill
       "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
       "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
       Click(2, kActionsItem4H, kActionsItem4V) + MenuChoice(4, 12) +
-      "@CMD REDO_OP 4\n"
-      "@CMD RUN_PLUGIN 1 CODE 8 \"HoleProbe.so\"\n" +
-      MenuChoice(320, 3) + Click(179, 53, 103) + depth + Click(182, 340, 134) +
+      "@CMD REDO_OP 4\n" +
+      MenuChoice(320, 3) + Click(179, 53, 103) + "@CMD RUN_PLUGIN 1 CODE 8 \"HoleProbe.so\"\n" + depth +
+      Click(182, 340, 134) +
       "@CMD RUN_PLUGIN 1 CODE 9 \"HoleProbe.so\"\n" +
       Click(182, 285, 306) + Click(180, 175, 272) + Click(181, 100, 74) + Click(181, 100, 160) +
       "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
@@ -344,7 +346,7 @@ TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrill
   ASSERT_NE(After(record, "page actions"), "<none>") << "the probe did not run\n" << run.output << qa;
   // The page's check offered the spot drill and left the spot step without a tool.
   EXPECT_EQ(After(record, "page spot action"), "found") << record << qa;
-  EXPECT_EQ(After(record, "page step 0 tool before"), "0") << record;
+  EXPECT_EQ(After(record, "page spot tool before"), "-1") << record;
   EXPECT_EQ(After(record, "page tool 12 type"), "8 diameter 0.1875") << record;
   EXPECT_EQ(After(record, "page tool 13 type"), "<none>") << record;
   // The check the new tool brought: nothing more to offer, the spot step has tool 12.

@@ -3,9 +3,9 @@
 // part, describes a drilled hole of the part's drill (tool 3), proposes and matches its steps,
 // builds its processes and finishes; command 6 reports the hole the wizard holds and the current
 // group's saved record; command 7 matches a hole without a spot drill in the part and takes the
-// checker's offer of one. Commands 8 and 9 stand beside the wizard's pages: 8 adds the countersink
-// before the drill page is opened, 9 takes the spot drill the page's check offered. Every line goes
-// to the file KV_PLUGIN_RECORD names.
+// checker's offer of one. Commands 8 and 9 stand beside the wizard's pages: 8 adds the countersink,
+// 9 takes the spot drill the drill page's check offered. Every line goes to the file
+// KV_PLUGIN_RECORD names.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -182,11 +182,16 @@ void TakeOfferedSpotDrill() {
   Handle data = nullptr;
   Record("page actions %d", CheckerActions(&proc, &data));
   Record("page spot action %s", proc ? "found" : "none");
-  Record("page step 0 tool before %d", int(GetStepTool(0)));
+  Record("page spot tool before %d", int(GetStepTool(0)));
+  Record("page hole diameter %g depth %g tip %g", GetDiameter(), GetDepth(), GetTipAngle());
+  if (CChecker* c = CheckerOf(kWizardCheckerWindow))
+    for (const CheckerLine& l : c->Lines()) Record("page line %s%s", l.callback ? "* " : "", l.text.c_str());
   if (proc) proc(data);
   for (int32_t n = 1; n <= 999; ++n)
     if (GetToolStatus(n) != 0) Record("page tool %d type %d diameter %g", int(n), int(GetMTlType(n)), 2 * GetMTlRad(n));
   Record("page actions after %d", CheckerActions(nullptr, nullptr));
+  if (CChecker* c = CheckerOf(kWizardCheckerWindow))
+    for (const CheckerLine& l : c->Lines()) Record("page line after %s%s", l.callback ? "* " : "", l.text.c_str());
   for (int32_t s = 0; s < kHoleStepCount; ++s)
     if (GetStepWanted(s)) Record("page step %d tool %d", int(s), int(GetStepTool(s)));
 }
