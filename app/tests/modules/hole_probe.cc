@@ -4,8 +4,9 @@
 // builds its processes and finishes; command 6 reports the hole the wizard holds and the current
 // group's saved record; command 7 matches a hole without a spot drill in the part and takes the
 // checker's offer of one. Commands 8 and 9 stand beside the wizard's pages: 8 adds the countersink,
-// 9 takes the spot drill the drill page's check offered. Every line goes to the file
-// KV_PLUGIN_RECORD names.
+// 9 takes the spot drill the drill page's check offered; 10 types a new tap drill into the "1/4-20"
+// row of the open thread table dialog, as the user types into its cell, and presses OK. Every line
+// goes to the file KV_PLUGIN_RECORD names.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,11 @@
 #include "ui/wizards/hole/step_processes.h"
 #include "ui/wizards/hole/step_tools.h"
 #include "ui/wizards/hole/wiz_hole.h"
+// The thread table dialog and the tap page's items.
+#include "platform/oswin/oswin.h"
+#include "toolkit/items/item_real.h"
+#include "ui/wizards/hole/hole_tables.h"
+#include "ui/wizards/hole/table_dialog.h"
 // The missing-tool reports and their checker lines.
 #include "toolkit/text/wizard_strings.h"
 #include "ui/dialogs/checker.h"
@@ -196,6 +202,41 @@ void TakeOfferedSpotDrill() {
     if (GetStepWanted(s)) Record("page step %d tool %d", int(s), int(GetStepTool(s)));
 }
 
+// The tap page (window 183) shows the row's tap drill in its item 28.
+constexpr int16_t kTapPageWindow = 183, kTapDrillItem = 28;
+
+void EditThreadTableRow() {
+  Record("table drill before %g", GetItemReal(kTapPageWindow, kTapDrillItem));
+  HoleTable* table = ProgramHoleTable(kThreadTable);
+  CSpreadSheetDlg* dialog = table && IsHoleTableDialogOpen(table) ? table->dialog : nullptr;
+  Record("table dialog %s", dialog ? "open" : "none");
+  if (!dialog) return;
+  CSpreadSheetListCtrl& grid = dialog->Grid();
+  int32_t row = -1;
+  for (int32_t r = 0; r < grid.RowCount() && row < 0; ++r) {
+    char name[256] = "";
+    grid.GetCellText(r, 1, name, sizeof name);
+    if (std::string(name) == "1/4-20") row = r;
+  }
+  Record("table row %d", int(row));
+  if (row < 0) return;
+  // The list's editor opens on the cell, takes the text and loses the focus, as under the user.
+  grid.BeginEdit(row, 4);
+  HWND editor = grid.Editor().GetSafeHwnd();
+  Record("table editor %s", editor ? "open" : "none");
+  if (!editor) return;
+  SetWindowTextA(editor, "0.204");
+  SendMessageA(editor, WM_KILLFOCUS, 0, 0);
+  char cell[256] = "";
+  grid.GetCellText(row, 4, cell, sizeof cell);
+  Record("table cell %s", cell);
+  HWND window = dialog->GetSafeHwnd();
+  SendMessageA(window, WM_COMMAND, WPARAM(kTableOkItem | (BN_CLICKED << 16)),
+               reinterpret_cast<LPARAM>(GetDlgItem(window, kTableOkItem)));
+  Record("table dialog after OK %s", IsHoleTableDialogOpen(table) ? "open" : "closed");
+  Record("table drill after %g", GetItemReal(kTapPageWindow, kTapDrillItem));
+}
+
 }  // namespace
 
 extern "C" {
@@ -209,6 +250,7 @@ int32_t dispatch(int32_t command) {
   if (command == 7) BuildWithMissingSpotDrill();
   if (command == 8) AddTool(11, 11, 0.5, 90);
   if (command == 9) TakeOfferedSpotDrill();
+  if (command == 10) EditThreadTableRow();
   return 0;
 }
 int32_t unload(int32_t) { return 0; }
