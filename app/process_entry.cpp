@@ -51,6 +51,7 @@
 #include "app/contour_dialog_wiring.h"
 #include "app/feature_tab_drill_wiring.h"
 // The drilling process dialog.
+#include "app/surface_dialog_wiring.h"
 #include "app/drill_dialog_wiring.h"
 #include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
@@ -284,6 +285,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireFeatureTabDrillItems();
   // The drilling process dialog (after the feature tab's hole items, which it extends).
   WireDrillDialog();
+  // Surface and thread mill dialogs: the builders of mill kinds 4 and 3.
+  WireSurfaceDialogs();
   WireCurrentContext();
   WireMaterialDatabase();
   WireProcessDefaults();

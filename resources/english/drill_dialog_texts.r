@@ -9,7 +9,7 @@ resource 'STR#' (55, "Drilling main tab labels") {
 		/* [4] */
 		"Peck",
 		/* [5] */
-		"",
+		"Thread pitch",
 		/* [6] */
 		"",
 		/* [7] */

@@ -601,15 +601,15 @@ resource 'STR#' (0, "Part defaults") {
 		/* [26] */
 		"Pre-drill along",
 		/* [27] */
-		"",
+		"Cut with the live tool",
 		/* [28] */
-		"",
+		"Steps along",
 		/* [29] */
-		"",
+		"across the passes",
 		/* [30] */
-		"",
+		"normal to the surface",
 		/* [31] */
-		"",
+		"along the passes",
 		/* [32] */
 		"",
 		/* [33] */

@@ -1,0 +1,26 @@
+#include "app/surface_dialog_wiring.h"
+
+#include "app/cam_palette.h"
+#include "app/mill_process_dialog.h"
+#include "app/window_open_commands.h"
+#include "app/window_openers.h"
+#include "ui/dialogs/process_options.h"
+#include "ui/processdlg/rapid_in.h"
+#include "ui/processdlg/surface_dialog.h"
+#include "ui/processdlg/thread_mill_dialog.h"
+
+void WireSurfaceDialogs() {
+  InstallSurfaceTabDispatch();
+  RegisterMillDialogBuilder(4, OpenSurfaceProcessDialog);
+  RegisterMillDialogBuilder(3, OpenThreadMillProcessDialog);
+  SurfaceDialogHooks h;
+  h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  h.openUserPlungeWindow = OpenEntryPalette61;
+  h.openRapidInWindow = [] { OpenRapidInPalette(); };
+  // The surfacing kind's advanced tolerances.
+  h.openAdvTolPalette = [] { OpenAdvTol(4); };
+  SetSurfaceDialogHooks(h);
+  ThreadMillDialogHooks t;
+  t.openMaterialWindow = OpenMaterialWindow;
+  SetThreadMillDialogHooks(t);
+}

@@ -1,0 +1,240 @@
+// The thread-milling process dialog made headless from the program's dialogs 310 and 311 over a
+// thread-milling process of a test part: its tab bar by the machine, the page built from the
+// record, the pitch shown two ways, the coolant switch, the derived direction byte, the rotary
+// plane items, help indexes and pictures.
+#include "ui/processdlg/thread_mill_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "document/defaults/process_sections.h"
+#include "document/op_info.h"
+#include "document/processes.h"
+#include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
+#include "platform/dialogs.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "platform/tests/scratch_res_file.h"
+#include "platform/windows.h"
+#include "services/alerts.h"
+#include "services/res_access.h"
+#include "services/run_mode.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/tab_items.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
+#include "tools/part/tool_table.h"
+#include "ui/processdlg/machine_menus.h"
+#include "ui/processdlg/plane_items.h"
+#include "ui/tests/processdlg/proc_rules_fixture.h"
+
+namespace {
+
+namespace TM = OpInfoThreadMill;
+constexpr int16_t kPage = kThreadMillPageWindow;
+constexpr int16_t kWindows[] = {173, 133, 132, 131};
+
+void CloseByNumber(int16_t n) {
+  if (CWind* object = WindowObjectOf(n)) {
+    delete object;
+    return;
+  }
+  if (WindowPtr w = GetWindowOfNumber(n)) {
+    DisposeWindow(w);
+    gWindowTable[n].window = nullptr;
+  }
+}
+
+bool gRotary = false;
+bool gLathe = false;
+bool gLive = false;
+
+class ThreadMillDialog : public procdlgtest::ProcRulesTest {
+ protected:
+  void SetUp() override {
+    ProcRulesTest::SetUp();
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    saved_ = refnums;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(language_, 0) << KV_LANGUAGE_FILE;
+    refnums.appRefNum = program_;
+    refnums.lumStrRefNum = language_;
+    defaults_ = std::make_unique<ScratchResFile>("thread_mill_dialog_defaults.rsc");
+    refnums.defaultRefNum = defaults_->Ref();
+    savedHooks_ = GetToolkitHooks();
+    ToolkitHooks tk = savedHooks_;
+    tk.closeWindowByNumber = CloseByNumber;
+    SetToolkitHooks(tk);
+    gRotary = gLathe = gLive = false;
+    MachineDefHooks m;
+    m.machineHasRotaryAxis = [] { return gRotary; };
+    m.isLathePart = [] { return gLathe; };
+    m.hasLiveTooling = [] { return gLive; };
+    SetMachineDefHooks(m);
+    SetPartUnits(true);
+    silent_ = qvi_GetSilent();
+    qvi_SetSilent(1);
+    ASSERT_NE(MakeTool(1, 2, 0.25), nullptr);
+    SetToolStatus(1, 2);
+  }
+  void TearDown() override {
+    for (int16_t w : kWindows) CloseByNumber(w);
+    ClearWindowTable();
+    SetToolkitHooks(savedHooks_);
+    qvi_SetSilent(silent_);
+    CloseResFile(program_);
+    CloseResFile(language_);
+    refnums = saved_;
+    defaults_.reset();
+    SetPartUnits(true);
+    ProcRulesTest::TearDown();
+  }
+  static trOpInfo Threading() {
+    trOpInfo r = Mill(3);
+    r.set(TM::kCP1, 1.0);
+    r.set(TM::kPitch, 0.05);
+    return r;
+  }
+  void Open(const trOpInfo& r) {
+    for (int16_t w : kWindows) CloseByNumber(w);
+    MakeCurrent(1, r, 1);
+    OpenThreadMillProcessDialog(1, 3);
+    ASSERT_NE(dynamic_cast<CMThread*>(DialogObjectOf(kProcDlogWindow)), nullptr) << "DLOG 310";
+    page_ = dynamic_cast<CMTTab1*>(DialogObjectOf(kPage));
+    ASSERT_NE(page_, nullptr) << "DLOG 311";
+  }
+  static trOpInfo Stored() { return ProcessOpInfo(1); }
+  void Type(int16_t item, double v) {
+    SetItemReal(kPage, item, v);
+    page_->StoreItem(item);
+  }
+  void Hit(int16_t item) {
+    EventRecord e{};
+    e.what = mouseDown;
+    page_->ItemHit(item, e);
+    page_->StoreItem(item);
+  }
+  static bool Shown(int16_t item) { return TKIsItemVisible(kPage, item); }
+
+  int16_t program_ = -1, language_ = -1;
+  RefNums saved_{};
+  std::unique_ptr<ScratchResFile> defaults_;
+  ToolkitHooks savedHooks_{};
+  int silent_ = 0;
+  CMTTab1* page_ = nullptr;
+};
+
+TEST_F(ThreadMillDialog, HasTabEntriesAndTheAxisTabOnlyWithARotaryAxis) {
+  for (bool rotary : {false, true}) {
+    SCOPED_TRACE(rotary ? "rotary" : "3-axis");
+    gRotary = rotary;
+    Open(Threading());
+    const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->data.tabs.tabCount, rotary ? 2 : 0);
+    EXPECT_EQ(GetWindowOfNumber(kThreadMillAxisWindow) != nullptr, rotary);
+    EXPECT_EQ(Shown(49), !rotary) << "the CS popup only without a rotary axis";
+    EXPECT_EQ(static_cast<CProcDlog*>(DialogObjectOf(kProcDlogWindow))->tabDefaultItem[1], 3);
+  }
+}
+
+TEST_F(ThreadMillDialog, ThePageShowsTheRecordAndThePitchTwoWays) {
+  trOpInfo r = Threading();
+  r.set(TM::kDirection, 1);
+  r.set(TM::kInternal, 1);
+  r.set(TM::kCheck42, uint8_t(1));
+  r.set(TM::kValue7, 0.75);
+  Open(r);
+  EXPECT_EQ(TKGetItemValue(kPage, 2), 1);
+  EXPECT_EQ(TKGetItemValue(kPage, 1), 0);
+  EXPECT_EQ(TKGetItemValue(kPage, 44), 1);
+  EXPECT_EQ(TKGetItemValue(kPage, 42), 1);
+  EXPECT_EQ(TKGetItemValue(kPage, 28), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kPage, 27)) << "coolant off: its popup is off";
+  EXPECT_NEAR(GetItemReal(kPage, 7), 0.75, 1e-9);
+  EXPECT_NEAR(GetItemReal(kPage, 21), 20, 1e-9);
+  EXPECT_NEAR(GetItemReal(kPage, 24), 1.27, 1e-9);
+  EXPECT_FALSE(Shown(29));
+  EXPECT_FALSE(Shown(58)) << "one work piece";
+  // 20 threads per inch typed: an inch part keeps 0.05, a metric one 1.27.
+  for (bool inches : {true, false}) {
+    SCOPED_TRACE(inches ? "inch" : "metric");
+    SetPartUnits(inches);
+    Type(21, 20);
+    EXPECT_NEAR(Stored().get(TM::kPitch), inches ? 0.05 : 1.27, 1e-12);
+    EXPECT_NEAR(GetItemReal(kPage, 24), 1.27, 1e-9);
+  }
+  SetPartUnits(true);
+  Type(24, 0);
+  EXPECT_EQ(Stored().get(TM::kPitch), 0.0);
+  EXPECT_EQ(GetItemReal(kPage, 21), 0.0);
+  // Section 3 is the next thread milling's start.
+  trOpInfo d = Mill(3);
+  ASSERT_EQ(LoadProcessDefaults(d, 3), 0);
+  EXPECT_EQ(d.get(TM::kPitch), 0.0);
+}
+
+TEST_F(ThreadMillDialog, TheCoolantSwitchStoresThePopUpsCodeAndTheRadiosTheDerivedByte) {
+  Open(Threading());
+  ASSERT_EQ(Stored().get(OpInfoCommon::kCoolant), 0);
+  Hit(28);
+  EXPECT_TRUE(TKIsItemEnabled(kPage, 27));
+  EXPECT_EQ(Stored().get(OpInfoCommon::kCoolant), CoolMenuToCode(1)) << "the first entry's code";
+  Hit(28);
+  EXPECT_EQ(Stored().get(OpInfoCommon::kCoolant), 0);
+  struct Case {
+    int16_t direction, inside;
+    uint8_t derived;
+  };
+  // +3114 from radios 1 / 2, +3118 from 43 / 44.
+  const Case cases[] = {{1, 43, 0}, {1, 44, 1}, {2, 43, 1}, {2, 44, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("radios " + std::to_string(c.direction) + " and " + std::to_string(c.inside));
+    Hit(c.direction);
+    Hit(c.inside);
+    EXPECT_EQ(Stored().get(TM::kDirection), c.direction == 2 ? 1 : 0);
+    EXPECT_EQ(Stored().get(TM::kInternal), c.inside == 44 ? 1 : 0);
+    EXPECT_EQ(Stored().get(TM::kDirectionDiffers), c.derived);
+  }
+}
+
+TEST_F(ThreadMillDialog, RadiosShowThePlaneItemsOfTheirSide) {
+  Open(Threading());
+  // A mill part: 13 and 14 follow the radios, 55 and 56 never show.
+  Hit(1);
+  EXPECT_TRUE(Shown(13));
+  EXPECT_FALSE(Shown(14));
+  Hit(2);
+  EXPECT_FALSE(Shown(13));
+  EXPECT_TRUE(Shown(14));
+  EXPECT_FALSE(Shown(55));
+  EXPECT_FALSE(Shown(56));
+}
+
+TEST_F(ThreadMillDialog, HelpIndexesAndPictures) {
+  EXPECT_EQ(ThreadMillHelpIndex(24), 31724);
+  EXPECT_EQ(ThreadMillHelpIndex(99), 31799);
+  EXPECT_EQ(ThreadMillHelpIndex(100), 33836);
+  Open(Threading());
+  EXPECT_EQ(page_->GetHelpIndex(3, 0), 31703);
+  EXPECT_EQ(page_->GetItemPictID(35, 0), 3301);
+  EXPECT_EQ(page_->GetItemPictID(35, 1), 3401);
+  EXPECT_EQ(page_->GetItemPictID(54, 0), 3303);
+  EXPECT_EQ(page_->GetItemPictID(54, 1), 3403);
+  EXPECT_EQ(page_->GetItemPictID(3, 0), -1);
+}
+
+}  // namespace
