@@ -518,6 +518,20 @@ void SurfMainTab::SetUpItems() {
   DrawDepthPictures();
 }
 
+void SurfMainTab::SelectCSEntry(int16_t entry, bool enabled) {
+  if (MachineHasRotaryAxis()) return;
+  const int16_t s = GetWindowNumber();
+  TKSetPopUpValue(s, 67, entry, true);
+  TKEnableItem(s, 67, enabled);
+}
+
+void SurfMainTab::RebuildCSPopUp() {
+  if (MachineHasRotaryAxis()) return;
+  const int16_t s = GetWindowNumber();
+  TKDisposePopUp(s, 67);
+  InitCSPopUp(s, 67, CSEntryText());
+}
+
 void SurfMainTab::Enable151() {
   const int16_t s = GetWindowNumber();
   Enable(s, 151, !On(s, 60) && On(s, 84));

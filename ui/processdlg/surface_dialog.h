@@ -10,6 +10,7 @@
 
 #include "platform/quickdraw.h"
 #include "toolkit/dlog/cdlog.h"
+#include "ui/processdlg/proc_popups.h"
 
 class CHeightsGroup;
 struct trOpInfo;
@@ -70,7 +71,7 @@ struct SurfaceDialogHooks {
 };
 void SetSurfaceDialogHooks(const SurfaceDialogHooks& hooks);
 
-class SurfMainTab : public CDlog {
+class SurfMainTab : public CDlog, public ProcTabCSPopUp {
  public:
   explicit SurfMainTab(int16_t windowNumber);
   ~SurfMainTab() override;
@@ -88,6 +89,9 @@ class SurfMainTab : public CDlog {
   void DrawDepthPictures();
   void SyncZLevelChoice(bool on);
   CHeightsGroup* group() const { return group_.get(); }
+  // The CS popup 67, kept only on a machine without a rotary axis.
+  void SelectCSEntry(int16_t entry, bool enabled) override;  // SetFirstTabCSPopUp
+  void RebuildCSPopUp() override;                            // ResetFirstTabCSPopUp
 
  private:
   void SetUpItems();
