@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "display/tests/support/image_compare.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/op_services.h"
@@ -22,6 +23,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
@@ -32,6 +34,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/tab_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -439,4 +442,46 @@ TEST_F(SurfaceDialog, WithOneLevelANewDepthLimitMakesTheStepTheWholeRange) {
   EXPECT_EQ(Section(18).get(F<double>(3244)), 0.0) << "the step is outside the lace section";
   EXPECT_EQ(Section(17).get(F<double>(3244)), 0.5);
 }
+// ---- The main tab as drawn -----------------------------------------------------------------------
+
+class SurfaceDialogPicture : public SurfaceDialog {
+ protected:
+  static inline int16_t images_ = -1;
+  void SetUp() override {
+    SurfaceDialog::SetUp();
+    const std::string lang = KV_LANGUAGE_FILE;
+    const std::string path = lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+    images_ = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << path;
+    ToolkitHooks t = GetToolkitHooks();
+    t.imagesFile = [] { return images_; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
+  }
+  void TearDown() override {
+    SurfaceDialog::TearDown();
+    gPicCache.Clear();
+    if (images_ > 0) CloseResFile(images_);
+    images_ = -1;
+  }
+};
+
+TEST_F(SurfaceDialogPicture, TheMainTabOfLaceAndOfIntersectionMatchItsGoldens) {
+  struct Case {
+    int32_t method;
+    const char* golden;
+  };
+  for (const Case c : {Case{0, "surface_main_tab_lace.png"}, Case{2, "surface_main_tab_intersection.png"}}) {
+    SCOPED_TRACE(c.golden);
+    Tool(0.25, 0.25);
+    Open(Surfacing(c.method));
+    WindowPtr w = GetWindowOfNumber(kSurfMainTabWindow);
+    ShowWindow(w);
+    DrawDialog(w);
+    SurfaceMainTab()->Refresh();
+    const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 720);
+    EXPECT_EQ(kvimage::CompareWithGolden(shot, c.golden, {}), "");
+  }
+}
+
 }  // namespace

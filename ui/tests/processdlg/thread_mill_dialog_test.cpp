@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "display/tests/support/image_compare.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/processes.h"
@@ -18,6 +19,7 @@
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
@@ -28,6 +30,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/tab_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -235,6 +238,37 @@ TEST_F(ThreadMillDialog, HelpIndexesAndPictures) {
   EXPECT_EQ(page_->GetItemPictID(54, 0), 3303);
   EXPECT_EQ(page_->GetItemPictID(54, 1), 3403);
   EXPECT_EQ(page_->GetItemPictID(3, 0), -1);
+}
+
+class ThreadMillDialogPicture : public ThreadMillDialog {
+ protected:
+  static inline int16_t images_ = -1;
+  void SetUp() override {
+    ThreadMillDialog::SetUp();
+    const std::string lang = KV_LANGUAGE_FILE;
+    const std::string path = lang.substr(0, lang.rfind('/') + 1) + "images.rsc";
+    images_ = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(images_, 0) << path;
+    ToolkitHooks t = GetToolkitHooks();
+    t.imagesFile = [] { return images_; };
+    SetToolkitHooks(t);
+    gPicCache.Clear();
+  }
+  void TearDown() override {
+    ThreadMillDialog::TearDown();
+    gPicCache.Clear();
+    if (images_ > 0) CloseResFile(images_);
+    images_ = -1;
+  }
+};
+
+TEST_F(ThreadMillDialogPicture, ThePageMatchesItsGolden) {
+  Open(Threading());
+  WindowPtr w = GetWindowOfNumber(kPage);
+  ShowWindow(w);
+  DrawDialog(w);
+  const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 400);
+  EXPECT_EQ(kvimage::CompareWithGolden(shot, "thread_mill_page.png", {}), "");
 }
 
 }  // namespace
