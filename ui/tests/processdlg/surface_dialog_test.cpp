@@ -442,6 +442,75 @@ TEST_F(SurfaceDialog, WithOneLevelANewDepthLimitMakesTheStepTheWholeRange) {
   EXPECT_EQ(Section(18).get(F<double>(3244)), 0.0) << "the step is outside the lace section";
   EXPECT_EQ(Section(17).get(F<double>(3244)), 0.5);
 }
+int gPlungeOpened = 0;
+
+TEST_F(SurfaceDialog, TheUserPlungeEntryLoadsItsDefaultsAndOpensItsWindow) {
+  Tool(0.25, 0.25);
+  gPlungeOpened = 0;
+  SurfaceDialogHooks h;
+  h.openUserPlungeWindow = [] { ++gPlungeOpened; };
+  SetSurfaceDialogHooks(h);
+  // The user-plunge entry's own values, as the last such entry left them in section 22.
+  trOpInfo plunge = Surfacing(0);
+  plunge.set(F<double>(3188), 0.375);
+  ASSERT_EQ(SaveProcessDefaults(plunge, 22), 1);
+  Open(Surfacing(0));
+  ASSERT_EQ(Stored().get(F<double>(3188)), 0.0);
+  TKSetPopUpValue(kSurfMainTabWindow, 68, 2, false);
+  Hit(kSurfMainTabWindow, 68);
+  EXPECT_EQ(Stored().get(F<int32_t>(492)), 1);
+  EXPECT_EQ(Stored().get(F<double>(3188)), 0.375);
+  EXPECT_EQ(gPlungeOpened, 1);
+  // Chosen again it changes nothing but brings the window up; plunge closes nothing to open.
+  Hit(kSurfMainTabWindow, 68);
+  EXPECT_EQ(gPlungeOpened, 2);
+  TKSetPopUpValue(kSurfMainTabWindow, 68, 1, false);
+  Hit(kSurfMainTabWindow, 68);
+  EXPECT_EQ(Stored().get(F<int32_t>(492)), 0);
+  EXPECT_EQ(gPlungeOpened, 2);
+}
+
+TEST_F(SurfaceDialog, CoolantAndWorkgroupSwitchesEnableTheirPopUps) {
+  Tool(0.25, 0.25);
+  Open(Surfacing(0));
+  EXPECT_FALSE(TKIsItemEnabled(kSurfMainTabWindow, 64));
+  Hit(kSurfMainTabWindow, 63);
+  EXPECT_TRUE(TKIsItemEnabled(kSurfMainTabWindow, 64));
+  EXPECT_EQ(Stored().get(F<int32_t>(9)), 1);
+  Hit(kSurfMainTabWindow, 63);
+  EXPECT_EQ(Stored().get(F<int32_t>(9)), 0);
+  EXPECT_FALSE(TKIsItemEnabled(kSurfMainTabWindow, 66));
+  Hit(kSurfMainTabWindow, 65);
+  EXPECT_TRUE(TKIsItemEnabled(kSurfMainTabWindow, 66));
+  EXPECT_EQ(Stored().get(F<uint8_t>(418)), 1);
+  // The flow method's lift check: 151 follows 60 off and radio 84 on, and is turned off with 60.
+  Open(Surfacing(3));
+  EXPECT_TRUE(TKIsItemEnabled(kSurfMainTabWindow, 151));
+  Hit(kSurfMainTabWindow, 151);
+  ASSERT_EQ(Stored().get(F<uint8_t>(3353)), 1);
+  Hit(kSurfMainTabWindow, 60);
+  EXPECT_FALSE(TKIsItemEnabled(kSurfMainTabWindow, 151));
+  EXPECT_EQ(TKGetItemValue(kSurfMainTabWindow, 151), 0);
+  EXPECT_EQ(Stored().get(F<uint8_t>(3353)), 0);
+  EXPECT_EQ(Stored().get(F<uint8_t>(489)), 1);
+}
+
+TEST_F(SurfaceDialog, TheTabsGiveTheirHelpIndexesAndPicturesByTheirRadiosAndRecord) {
+  Tool(0.25, 0.25);
+  trOpInfo r = Surfacing(0);
+  r.set(F<uint8_t>(570), uint8_t(1));  // radios 130 and 84 on
+  r.set(F<uint8_t>(421), uint8_t(1));
+  Open(r);
+  SurfMainTab* main = SurfaceMainTab();
+  SurfOptionsTab* opt = SurfaceOptionsTab();
+  EXPECT_EQ(uint16_t(main->GetHelpIndex(146, 0)), 32989);
+  EXPECT_EQ(uint16_t(main->GetHelpIndex(50, 0)), 32550);
+  EXPECT_EQ(uint16_t(opt->GetHelpIndex(100, 0)), 32935);
+  EXPECT_EQ(main->GetItemPictID(122, 0), 31701);
+  EXPECT_EQ(main->GetItemPictID(149, 0), 31703);
+  EXPECT_EQ(opt->GetItemPictID(103, 0), 31703);
+}
+
 // ---- The main tab as drawn -----------------------------------------------------------------------
 
 class SurfaceDialogPicture : public SurfaceDialog {

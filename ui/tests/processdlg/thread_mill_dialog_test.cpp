@@ -31,6 +31,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
@@ -43,7 +44,7 @@ namespace {
 
 namespace TM = OpInfoThreadMill;
 constexpr int16_t kPage = kThreadMillPageWindow;
-constexpr int16_t kWindows[] = {173, 133, 132, 131};
+constexpr int16_t kWindows[] = {173, 133, 132, 131, 34};
 
 void CloseByNumber(int16_t n) {
   if (CWind* object = WindowObjectOf(n)) {
@@ -238,6 +239,59 @@ TEST_F(ThreadMillDialog, HelpIndexesAndPictures) {
   EXPECT_EQ(page_->GetItemPictID(54, 0), 3303);
   EXPECT_EQ(page_->GetItemPictID(54, 1), 3403);
   EXPECT_EQ(page_->GetItemPictID(3, 0), -1);
+}
+
+// The kind of an item record (a packed field: read out by value).
+int32_t Kind(int16_t window, int16_t item) {
+  const DlogItemRec* r = TKItemRec(window, item);
+  return r ? int32_t(r->kind) : -1;
+}
+
+std::string Title(int16_t window, int16_t item) {
+  char text[256] = {};
+  TKGetItemTextN(window, item, text, int32_t(sizeof text));
+  return text;
+}
+std::string Str(int16_t list, int16_t index) {
+  char text[256] = {};
+  getlocalresstr(text, list, index);
+  return text;
+}
+
+TEST_F(ThreadMillDialog, PlaneLabelsNameTheCSPlaneAndLiveToolingTextsFollowTheMachine) {
+  Open(Threading());
+  const std::string plane = Str(0, 18);  // a mill part's plane name
+  SetPlaneLabel(1, kPage, 17);
+  EXPECT_EQ(Title(kPage, 17), Str(0, 24) + " " + plane + " " + Str(0, 25));
+  SetPlaneValueLabels(1, kPage, 20, 26);
+  EXPECT_EQ(Title(kPage, 20), Str(5, 43) + " " + plane + " " + Str(5, 45));
+  EXPECT_EQ(Title(kPage, 26), Str(5, 44) + " " + plane + " " + Str(5, 45));
+  // Item numbers of 0 or less and closed windows are left alone.
+  SetPlaneValueLabels(1, kPage, 0, -1);
+  SetPlaneLabel(1, 150, 17);
+  EXPECT_EQ(Title(kPage, 17), Str(0, 24) + " " + plane + " " + Str(0, 25));
+  TKSetItemTitle(kPage, 45, "before");
+  SetLiveToolingPlaneTexts();
+  EXPECT_EQ(Title(kPage, 45), "before") << "no live tooling";
+  gLive = true;
+  SetLiveToolingPlaneTexts();
+  EXPECT_EQ(Title(kPage, 45), Str(0, 21) + " " + plane);
+  EXPECT_EQ(Title(kPage, 46), Str(0, 22) + " " + plane);
+}
+
+TEST_F(ThreadMillDialog, DiameterItemsTakeThePlainKindOffADiameterCSInALathePartOnly) {
+  // Window 34 (the 2-D rotation) made from the page's items: its item 2 always plain, 4 by the CS.
+  ASSERT_TRUE(NewDlogWindow(kThreadMillPageDlog, 34));
+  for (int16_t item : {2, 4}) TKSetItemKind(34, item, kTKRadDiaNumericEditText);
+  UpdateDiameterItems(34);
+  EXPECT_EQ(Kind(34, 2), int32_t(kTKRadDiaNumericEditText)) << "a mill part keeps its kinds";
+  gLathe = true;
+  UpdateDiameterItems(33);
+  EXPECT_EQ(Kind(34, 4), int32_t(kTKRadDiaNumericEditText)) << "another window's list";
+  UpdateDiameterItems(375);
+  EXPECT_EQ(Kind(34, 2), int32_t(kTKNumericEditText));
+  EXPECT_EQ(Kind(34, 4), int32_t(kTKNumericEditText)) << "not a diameter CS";
+  CloseByNumber(34);
 }
 
 class ThreadMillDialogPicture : public ThreadMillDialog {
