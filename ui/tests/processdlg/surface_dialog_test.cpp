@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -509,6 +510,24 @@ TEST_F(SurfaceDialog, TheTabsGiveTheirHelpIndexesAndPicturesByTheirRadiosAndReco
   EXPECT_EQ(main->GetItemPictID(122, 0), 31701);
   EXPECT_EQ(main->GetItemPictID(149, 0), 31703);
   EXPECT_EQ(opt->GetItemPictID(103, 0), 31703);
+}
+
+TEST_F(SurfaceDialog, ALinkedZBottomShowsItsStoredValueAgainInsteadOfTheTypedOne) {
+  Tool(0.25, 0.25);
+  trOpInfo r = Surfacing(0);
+  r.set(F<uint8_t>(570), uint8_t(1));  // radio 130 on, 131 off
+  r.set(F<int32_t>(492), 1);           // an entry mode whose bytes are no length
+  Open(r);
+  const DlogItemRec* rec = TKItemRec(kSurfMainTabWindow, 146);
+  ASSERT_NE(rec, nullptr);
+  auto changed = reinterpret_cast<void (*)(int16_t, int16_t)>(rec->extraPtr[0]);
+  ASSERT_NE(changed, nullptr);
+  const double before = GetItemReal(kSurfMainTabWindow, 146);
+  const trOpInfo stored = Stored();
+  SetItemReal(kSurfMainTabWindow, 146, 7);
+  changed(kSurfMainTabWindow, 146);
+  EXPECT_NEAR(GetItemReal(kSurfMainTabWindow, 146), before, 1e-9);
+  EXPECT_EQ(std::memcmp(Stored().bytes, stored.bytes, sizeof stored.bytes), 0) << "nothing typed is stored";
 }
 
 // ---- The main tab as drawn -----------------------------------------------------------------------
