@@ -44,7 +44,6 @@
 #include "platform/toolbox_util.h"
 #include "services/run_mode.h"
 #include "solids/bi/body_interface.h"
-#include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/part_solid.h"
@@ -193,11 +192,12 @@ class SurfaceDialogRun : public AppTest {
     CopyBuiltInstallation();
     fs::create_directories(root_ + "out");
     gSeen = Seen{};
+    // The run loads its own modeller (OpenCASCADE): none is left installed before it.
+    BiFreeLibrary();
   }
   void TearDown() override {
     AppTest::TearDown();
     BiFreeLibrary();
-    bi::InstallTestKit();
   }
 };
 
