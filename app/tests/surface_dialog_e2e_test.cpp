@@ -178,6 +178,9 @@ bool EditTheSurfacing() {
     HandleCAMPaletteItem(1, &doIt, false);
     SetScriptRunning(false);
   }
+  // The press is over: no mouse state is left for what runs next.
+  ClearQueuedMouseStates();
+  SetMouseState(Point{0, 0}, false);
   for (int16_t op = 1; op <= kMaxOps; ++op)
     if (GetOpStatus(op) != 0) ++gSeen.ops;
   SaveProcessGroup();
@@ -196,6 +199,9 @@ class SurfaceDialogRun : public AppTest {
     BiFreeLibrary();
   }
   void TearDown() override {
+    ClearQueuedMouseStates();
+    SetMouseState(Point{0, 0}, false);
+    FlushEvents(everyEvent, 0);
     AppTest::TearDown();
     BiFreeLibrary();
   }
