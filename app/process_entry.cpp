@@ -51,8 +51,9 @@
 #include "app/contour_dialog_wiring.h"
 #include "app/feature_tab_drill_wiring.h"
 // The drilling process dialog.
-#include "app/surface_dialog_wiring.h"
 #include "app/drill_dialog_wiring.h"
+// The surfacing and thread-milling process dialogs.
+#include "app/surface_dialog_wiring.h"
 #include "app/context/context_wiring.h"
 #include "app/holder_database_wiring.h"
 #include "app/material_wiring.h"
