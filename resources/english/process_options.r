@@ -1,8 +1,10 @@
-resource 'STR#' (138, "Chamfer width messages") {
+# Shown in the item itself when a width, step or cusp typed against the tool cannot be: the chamfer
+# palette, the solids tabs' cusp heights and the surfacing dialog's step-over and scallop share them.
+resource 'STR#' (138, "Tool width messages") {
 	{	/* array StringArray: 2 elements */
 		/* [1] */
-		"The chamfer is wider than the tool.",
+		"Wider than the tool",
 		/* [2] */
-		"The chamfer is too small to cut."
+		"Too small to cut"
 	}
 };

@@ -385,8 +385,8 @@ TEST_F(ProcessOptions, ToolWidthRefusalsNameTheirReasonInTheItem) {
     int16_t status;
     const char* text;
   };
-  for (const Case c : {Case{-1, "The chamfer is wider than the tool."}, Case{-3, "The chamfer is too small to cut."},
-                       Case{-4, "The chamfer is too small to cut."}, Case{0, "kept"}, Case{-2, "kept"}}) {
+  for (const Case c : {Case{-1, "Wider than the tool"}, Case{-3, "Too small to cut"},
+                       Case{-4, "Too small to cut"}, Case{0, "kept"}, Case{-2, "kept"}}) {
     TKSetItemText(s, 12, "kept");
     ShowToolWidthError(c.status, s, 12);
     EXPECT_EQ(Text(s, 12), c.text) << c.status;
