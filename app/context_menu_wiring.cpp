@@ -2,11 +2,13 @@
 
 #include "app/context/delete_selected.h"
 #include "app/event_pending.h"
+#include "app/geo_click.h"
 #include "app/globals.h"
 #include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
+#include "display/geowindow/exploded_view.h"
 #include "document/op_kinds.h"
 #include "document/processes/process_list_menu.h"
 #include "platform/windows.h"
@@ -139,6 +141,17 @@ bool RouteContextClick(const EventRecord* event) {
   const int16_t n = WindowNumberAt(event->where, &w);
   if (n != kGeoWindow && !IsTileWindow(n)) return false;
   const bool variant = n == kGeoWindow && OnProfilerPath(w, event->where);
+  // A control-click on a chain marker opens the marker's own menu.
+  if (n == kGeoWindow && !variant) {
+    const GeoClickHooks& clicks = GetGeoClickHooks();
+    Point local = event->where;
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    GlobalToLocal(&local);
+    SetPort(saved);
+    if (clicks.markerMouseDown && !IsKeyModeActive() && clicks.markerMouseDown(local, false, true)) return true;
+  }
   DoContextMenu(event->where, n, variant, 0);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "app/window_clicks.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/exploded_view.h"
 #include "display/picking/hit_tests.h"
 #include "display/picking/pick_records.h"
 #include "display/picking/pick_scans.h"
@@ -247,6 +248,13 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   if (EventHasControlKey(event)) return false;  // the context-menu routing takes it
   Point local = event->where;
   GlobalToLocal(&local);
+  // The chain markers and the dialogs' tool sets take the click first.
+  if (gHooks.markerMouseDown && !IsKeyModeActive() &&
+      gHooks.markerMouseDown(local, IsDoubleClick(*event), false))
+    return true;
+  // The arrows and circles round the start-entity marker lie off the geometry: before the pick,
+  // which would clear the selection they belong to.
+  if (gHooks.markerChoiceClick && !IsKeyModeActive() && gHooks.markerChoiceClick(local)) return true;
   GeoClickFlags flags;
   flags.extend = EventHasPrimaryModifier(event);
   flags.second = EventHasSecondaryModifier(event);

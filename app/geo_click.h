@@ -49,6 +49,11 @@ struct GeoClickHooks {
   // The selected-shape list exists with its marker record active (keeps windows 218 and 219).
   bool (*selectedShapesActive)() = nullptr;
   void (*rebuildSelectedShapes)(Point local) = nullptr;
+  // The chain markers' first look at a mouse-down (not while the keyboard mode is on), and the
+  // arrows and circles round the start-entity marker when nothing else took the click; true when
+  // taken.
+  bool (*markerMouseDown)(Point local, bool doubleClick, bool contextClick) = nullptr;
+  bool (*markerChoiceClick)(Point local) = nullptr;
   // The pick listeners of the window layer (told unless extend).
   void (*pickListeners)(const GeoRef& ref, bool extend) = nullptr;
   // The solid layer's context handling of a whole solid and of a face at the click.

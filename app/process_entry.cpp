@@ -59,6 +59,7 @@
 #include "app/material_wiring.h"
 #include "app/process_defaults_wiring.h"
 #include "app/part_document_wiring.h"
+#include "app/chain_markers_wiring.h"
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
 #include "app/api_geo_edit_wiring.h"
@@ -328,6 +329,9 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireGeoClick();
   WireConstructionFields();
   WireContextMenus();
+  // The chain markers: after the context menus, whose owners they add to, and after the files'
+  // and the palettes' hooks, which they extend.
+  WireChainMarkers();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
   // After the geometry window's other clicks and the edit and key commands: texts come first.

@@ -68,6 +68,7 @@ bool ComputedDepth(int16_t n, trOpInfo& info, double* d) {
 }  // namespace
 
 void SetDepthCheckHooks(const DepthCheckHooks& hooks) { gHooks = hooks; }
+const DepthCheckHooks& GetDepthCheckHooks() { return gHooks; }
 
 int16_t CheckProcessDepth(int16_t n) {
   if (GetProcessStatus(n) == 0) return 0;

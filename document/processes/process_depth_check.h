@@ -21,6 +21,7 @@ struct DepthCheckHooks {
   Handle (*markerShapes)() = nullptr;
 };
 void SetDepthCheckHooks(const DepthCheckHooks& hooks);
+const DepthCheckHooks& GetDepthCheckHooks();
 
 // Alerts texts 121 and 122 of list 911 (a contour without an allowance below the bottom) or 119
 // and 120 (deeper than the bottom allows); nothing otherwise. Answers the text shown first, 0

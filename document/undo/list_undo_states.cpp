@@ -337,7 +337,16 @@ void OpListSnapshot::CollectSlots(std::vector<int16_t>& slots) const {
 
 // ---- Process list snapshot ----------------------------------------------------------------------
 
-ProcListSnapshot::~ProcListSnapshot() { DisposeUndoHandle(list_); }
+namespace {
+MarkerSnapshotHooks gMarkerSnapshot;
+}  // namespace
+
+void SetMarkerSnapshotHooks(const MarkerSnapshotHooks& hooks) { gMarkerSnapshot = hooks; }
+
+ProcListSnapshot::~ProcListSnapshot() {
+  DisposeUndoHandle(list_);
+  if (markers_ && gMarkerSnapshot.release) gMarkerSnapshot.release(markers_);
+}
 
 void ProcListSnapshot::Capture() {
   Handle live = nullptr;
@@ -349,7 +358,8 @@ void ProcListSnapshot::Capture() {
   anchor_ = GetProcessAnchor();
   workgroup_ = GetCurWG();
   SwapProcessSlotLists(newSlots_, freeSlots_);
-  // Utility markers and the profiler's selections come with their owners.
+  // The profiler's selections come with their owner.
+  if (gMarkerSnapshot.capture) markers_ = gMarkerSnapshot.capture();
 }
 
 void ProcListSnapshot::Swap() {
@@ -363,6 +373,7 @@ void ProcListSnapshot::Swap() {
   SwapProcessListHandle(list_);
   DetachUndoResource(list_);
   SwapProcessSlotLists(newSlots_, freeSlots_);
+  if (markers_ && gMarkerSnapshot.swap) gMarkerSnapshot.swap(markers_);
   SetProcessListClassCache(-1);
   UndoRefresh("SyncCamPaletteMachineType");
   RefreshGeoWindow();
@@ -384,7 +395,8 @@ void ProcListSnapshot::DiscardExpired() {
 }
 
 int32_t ProcListSnapshot::MemorySize() const {
-  return 172 + int32_t(newSlots_.size() + freeSlots_.size()) * 2;
+  const int32_t markers = markers_ && gMarkerSnapshot.memorySize ? gMarkerSnapshot.memorySize(markers_) : 0;
+  return 172 + int32_t(newSlots_.size() + freeSlots_.size()) * 2 + markers;
 }
 
 void CloseProcessWindowsForUndo(bool palette) {

@@ -67,7 +67,18 @@ class ProcListSnapshot {
   int16_t anchor_ = -1;
   int16_t workgroup_ = -1;
   std::vector<int16_t> newSlots_, freeSlots_;
+  void* markers_ = nullptr;  // the chain markers' table and shape list (MarkerSnapshotHooks)
 };
+
+// The chain markers' piece of the process list snapshot: their table and shape list, held as an
+// opaque copy. Without hooks nothing is held.
+struct MarkerSnapshotHooks {
+  void* (*capture)() = nullptr;
+  void (*swap)(void* held) = nullptr;  // exchanged with the current table and list
+  int32_t (*memorySize)(const void* held) = nullptr;
+  void (*release)(void* held) = nullptr;
+};
+void SetMarkerSnapshotHooks(const MarkerSnapshotHooks& hooks);
 
 // The solid half of the selection snapshot: the solids layer's face-and-edge list, held as an
 // opaque copy. Without hooks nothing is held.

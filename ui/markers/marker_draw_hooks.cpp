@@ -1,5 +1,6 @@
 // The geometry window's marker drawing reads the marker table through these hooks.
 #include "display/geowindow/util_markers.h"
+#include "services/ctool.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "ui/markers/util_markers.h"
 
@@ -62,5 +63,12 @@ void InstallUtilMarkerDrawHooks() {
     return entry == 0 && DirectionArrowRegion(which) != nullptr;
   };
   h.arrowStyle = [](int32_t) { return ArrowStyle(); };
+  // Marker n's picture in slot 20 + 2n with its mask in the next; the entry point's in 32 and 33.
+  h.icon = [](int32_t kind, bool mask) -> const BitMap* {
+    if (kind < 0 || kind > 4) return nullptr;
+    const int32_t slot = (kind == 4 ? 32 : 20 + 2 * kind) + (mask ? 1 : 0);
+    CGrafPtr port = ToolPicturePort(slot);
+    return port ? &port->portBits : nullptr;
+  };
   SetUtilMarkerHooks(h);
 }

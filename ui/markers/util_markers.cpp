@@ -10,11 +10,13 @@
 #include "document/op_info.h"
 #include "document/process_class.h"
 #include "document/processes.h"
+#include "document/undo/list_undo_states.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
 #include "services/custom_op_registries.h"
+#include "toolkit/wind/cwind.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "ui/markers/marker_chain.h"
@@ -46,7 +48,7 @@ int16_t OpCS() { return int16_t(GetCurOpCS()); }
 void CloseOffsetDialogs() {
   for (int16_t w : {int16_t(218), int16_t(219)}) {
     if (gHooks.closeWindow) gHooks.closeWindow(w);
-    else CloseWindowSlot(w);
+    else CloseSlotWindow(w);
   }
 }
 
@@ -422,4 +424,26 @@ bool GetEntryPointShape(trShapeRec& out) {
   r.markCode = 2;
   out = r;
   return true;
+}
+
+// ---- The process list's undo snapshot ------------------------------------------------------------
+void InstallUtilMarkerSnapshotHooks() {
+  MarkerSnapshotHooks h;
+  h.capture = []() -> void* {
+    auto* held = new UtilMarkerState;
+    CaptureUtilMarkerState(*held);
+    return held;
+  };
+  h.swap = [](void* held) { SwapUtilMarkerState(*static_cast<UtilMarkerState*>(held)); };
+  h.memorySize = [](const void* held) {
+    const auto* s = static_cast<const UtilMarkerState*>(held);
+    const int32_t shapes = s->shapes ? int32_t(GetHandleSize(s->shapes)) : 0;
+    return shapes + int32_t(s->table.size() * sizeof(UtilMarkerEntry));
+  };
+  h.release = [](void* held) {
+    auto* s = static_cast<UtilMarkerState*>(held);
+    DisposeUtilMarkerState(*s);
+    delete s;
+  };
+  SetMarkerSnapshotHooks(h);
 }

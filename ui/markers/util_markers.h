@@ -79,6 +79,8 @@ struct UtilMarkerState {
 void CaptureUtilMarkerState(UtilMarkerState& out);  // a copy
 void SwapUtilMarkerState(UtilMarkerState& held);
 void DisposeUtilMarkerState(UtilMarkerState& s);
+// Gives the process list's undo snapshot the table and the shape list to hold.
+void InstallUtilMarkerSnapshotHooks();
 
 // ---- When markers apply --------------------------------------------------------------------
 // The answers UtilMarkersApply and its neighbours are made of, gathered from the program by

@@ -295,6 +295,30 @@ TEST_F(ChainMarkers, EntryPointDefaultsToAFreePointAndMakesAShape) {
   EXPECT_FALSE(GetEntryPointShape(entry));
 }
 
+TEST_F(ChainMarkers, TheUndoSnapshotHoldsAndSwapsTheTableAndTheShapes) {
+  Select({chain_[1]});
+  RebuildUtilMarkers();
+  UtilMarkerEntry0()->slot[4].entity = free_;
+  const trShapeRec before = Shape();
+  UtilMarkerState held;
+  CaptureUtilMarkerState(held);
+  // The selection changes to the square.
+  Select({square_[0]});
+  RebuildUtilMarkers();
+  UtilMarkerEntry0()->slot[4].entity = kNoGeoRef;
+  ASSERT_NE(Shape().firstGeo, before.firstGeo);
+  SwapUtilMarkerState(held);
+  const trShapeRec back = Shape();
+  EXPECT_EQ(std::memcmp(&back, &before, sizeof back), 0);
+  EXPECT_EQ(UtilMarkerEntry0()->slot[4].entity, free_);
+  // Swapped again, the square's markers are back.
+  SwapUtilMarkerState(held);
+  EXPECT_EQ(UtilMarkerEntry0()->slot[4].entity, kNoGeoRef);
+  EXPECT_EQ(UtilMarkerEntry0()->slot[0].entity, Shape().firstGeo);
+  EXPECT_NE(Shape().firstGeo, before.firstGeo);
+  DisposeUtilMarkerState(held);
+}
+
 // ---- Direction and side ---------------------------------------------------------------------
 TEST_F(ChainMarkers, SideCirclesKeepTheirScreenSizeAndStandBesideTheLine) {
   OneEntityShape(chain_[0], 0.5, 1);

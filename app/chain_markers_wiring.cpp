@@ -1,0 +1,110 @@
+#include "app/chain_markers_wiring.h"
+
+#include "app/actions_palette.h"
+#include "app/geo_click.h"
+#include "app/startup_hooks.h"
+#include "document/processes/process_depth_check.h"
+#include "document/processes/process_files.h"
+#include "geometry/geo_commands.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dlogmodules/dlog_modules.h"
+#include "ui/framework/machine_popups.h"
+#include "display/picking/pick_scans.h"
+#include "pathdata/regions/selected_shapes.h"
+#include "toolpaths/contour/contour_utils.h"
+#include "ui/dialogs/context_menu.h"
+#include "ui/markers/marker_interaction.h"
+#include "ui/markers/marker_offset_dialog.h"
+#include "ui/markers/util_markers.h"
+#include "ui/processdlg/proc_popups.h"
+
+void WireChainMarkers() {
+  RegisterAppStep("ResetUtilMarkers", [] {
+    ResetUtilMarkers();
+    return true;
+  });
+  // The table's first entry, and with it the markers' cursors and pictures.
+  RegisterAppStep("ResizeUtilMarkerTable", [] {
+    ResizeUtilMarkerTable(1);
+    InitUtilMarkerResources();
+    return true;
+  });
+
+  UtilMarkerServiceHooks service;
+  // Item 4 of the actions palette is the marker display.
+  service.markerDisplayOn = [] { return TKGetItemValue(kActionsWindow, 4) != 0; };
+  service.processDialogOpen = [] { return GetWindowOfNumber(131) != nullptr; };
+  service.tellLatheContourModule = [] { CallDlogModule(kTurnContourModule, 4, 0, 0); };
+  SetUtilMarkerServiceHooks(service);
+  InstallUtilMarkerDrawHooks();
+  InstallUtilMarkerSnapshotHooks();
+
+  ProcMarkerHooks proc = GetProcMarkerHooks();
+  proc.utilMarkersApply = UtilMarkersApply;
+  proc.rebuildUtilMarkers = RebuildUtilMarkers;
+  SetProcMarkerHooks(proc);
+
+  MachinePopUpHooks popups = GetMachinePopUpHooks();
+  popups.rebuildUtilMarkers = RebuildUtilMarkers;
+  SetMachinePopUpHooks(popups);
+
+  ProcessFileHooks files = GetProcessFileHooks();
+  files.utilityMarkersApply = UtilMarkersApply;
+  files.utilityMarkersChanged = [](bool now) {
+    if (now) RebuildUtilMarkers();
+    else HideUtilMarkers(true);
+  };
+  SetProcessFileHooks(files);
+
+  DepthCheckHooks depth = GetDepthCheckHooks();
+  depth.markerShapes = UtilMarkerShapes;
+  SetDepthCheckHooks(depth);
+
+  GeoClickHooks clicks = GetGeoClickHooks();
+  clicks.utilityMarkersApply = UtilMarkersApply;
+  clicks.markerShapesExist = [] { return UtilMarkerShapeCount() > 0; };
+  clicks.markerMouseDown = HandleUtilMarkerMouseDown;
+  clicks.markerChoiceClick = HandleStartMarkerChoiceClick;
+  // A modified click moves the chain's end there.
+  clicks.markerPick = MoveChainEndToClick;
+  clicks.selectedShapesActive = [] { return UtilMarkerShapeCount() > 0 && UtilMarkersShown(); };
+  clicks.rebuildSelectedShapes = [](Point local) {
+    Handle shapes = nullptr;
+    BuildSelectedShapes(&shapes, true, true, false, ShapeLatheMode(), true, false, false, false);
+    SetUtilMarkerShapes(shapes);
+    GeoRef picked = kNoGeoRef;
+    if (!PickChainEntityAt(local, &picked)) PickPointAt(local, &picked, false);
+    PlaceStartMarkerAtClick(local, picked);
+    ResizeUtilMarkerTable(1);
+    ShowUtilMarkers(true);
+    if (!UseMultiChainContour(nullptr)) UpdateUtilMarkers(UtilMarkerShapeCount() == 1, true);
+    CallDlogModule(kTurnContourModule, 4, 0, 0);
+  };
+  SetGeoClickHooks(clicks);
+
+  // The marker context menu ('MENU' 318): the slot comes first as the context kind.
+  ContextMenuOwner menu = GetContextMenuOwner(kMarkerContextMenu, false);
+  menu.takeExtra = [](int32_t slot) { SetMarkerContextKind(slot); };
+  menu.prepare = [](MenuHandle m, int16_t, int16_t) { MarkerMenuFill(m); };
+  menu.choose = [](int16_t entry) { MarkerMenuAnswer(entry); };
+  SetContextMenuOwner(kMarkerContextMenu, false, menu);
+  InstallMarkerOffsetViewHooks();
+  InstallGeoToolServices();
+
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  actions.utilityMarkersExist = [] { return UtilMarkerShapeCount() > 0; };
+  actions.showUtilityMarkers = [](bool show) {
+    if (show) {
+      ShowUtilMarkers(true);
+      UpdateUtilMarkers(UtilMarkerShapeCount() == 1, false);
+    } else {
+      HideUtilMarkers(true);
+    }
+  };
+  SetActionsPaletteHooks(actions);
+
+  GeoCommandHooks geo = GetGeoCommandHooks();
+  geo.utilMarkersApply = [] { return UtilMarkersApply() && UtilMarkerShapeCount() == 1; };
+  SetGeoCommandHooks(geo);
+}

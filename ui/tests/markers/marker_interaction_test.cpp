@@ -1,0 +1,499 @@
+// Clicks, drags, drops and typed offsets of the chain markers in a headless geometry window of
+// 300 x 200 pixels at 24 pixels per unit, over an open chain of three lines with free ends at
+// (0,0) and (3,1), a loose line, a full circle and a free point. Drags are fed by a script's
+// mouse points.
+#include "ui/markers/marker_interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/geowindow/geo_ports.h"
+#include "display/view/view_matrices.h"
+#include "document/process_class.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "geometry/joins.h"
+#include "platform/memory.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "toolpaths/contour/contour_utils.h"
+#include "document/op_services.h"
+#include "tools/classes/tool_store.h"
+#include "tools/classes/tool_types.h"
+#include "tools/part/tool_table.h"
+#include "services/ctool.h"
+#include "services/geo_tool.h"
+#include "ui/markers/marker_chain.h"
+#include "ui/markers/marker_offset_dialog.h"
+#include "ui/markers/util_markers.h"
+#include "ui/tests/dialogs/small_dialogs_fixture.h"
+
+namespace {
+
+TPt3d P3(const double* v) { return TPt3d{v[0], v[1], v[2]}; }
+
+// The script's mouse: the points in turn while the button is down, the last one at release.
+std::vector<Point> gDrag;
+size_t gDragAt = 0;
+
+class MarkerInteraction : public smalldlg::SmallDialogsTest {
+ protected:
+  void SetUp() override {
+    SmallDialogsTest::SetUp();
+    if (HasFatalFailure()) return;
+    Rect b{40, 0, 240, 300};
+    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    ASSERT_NE(window_, nullptr);
+    Rect r = window_->portRect;
+    offscreen_ = NewOffscreenPort(&r, 32);
+    SetGeoWindowPorts(window_, offscreen_);
+    SetPort(window_);
+    savedOpCS_ = GetCurOpCS();
+    SetCurOpCS(uint16_t(GetCurCS()));
+    SetCurPathCS(GetCurOpCS());
+    GetDefaultViewRecord(&CurrentView());
+    CurrentView().zoom = 24;
+    CurrentView().panX = 60;
+    CurrentView().panY = 150;
+    ClearViewMatrixCache();
+    SetDisplayCS(int16_t(GetCurOpCS()), false);
+    ResetUtilMarkers();
+    InitUtilMarkerResources();
+    ScriptMouseHooks mouse;
+    mouse.playing = [] { return true; };
+    mouse.stillDown = [](Point* m) {
+      if (gDragAt >= gDrag.size()) return false;
+      *m = gDrag[gDragAt++];
+      return gDragAt < gDrag.size();
+    };
+    SetScriptMouseHooks(mouse);
+    gDrag.clear();
+    gDragAt = 0;
+
+    const double c[4][2] = {{0, 0}, {1, 0}, {2, 1}, {3, 1}};
+    for (int i = 0; i < 3; ++i) chain_[i] = Line(c[i][0], c[i][1], c[i + 1][0], c[i + 1][1]);
+    for (int i = 0; i < 4; ++i) ends_[i] = PointAt(c[i][0], c[i][1]);
+    EndAt(chain_[0], ends_[0]);
+    ASSERT_TRUE(JoinEntitiesAtPoint(chain_[0], chain_[1], ends_[1], false));
+    ASSERT_TRUE(JoinEntitiesAtPoint(chain_[1], chain_[2], ends_[2], false));
+    EndAt(chain_[2], ends_[3]);
+    // A selected mill contour process: the chain markers apply.
+    SetProcessPaletteShownQuery([] { return true; });
+    // A fresh process list: it starts only while no group is current.
+    DisposeProcessList();
+    DisposeProcessGroups();
+    InitProcessList();
+    QVTools::RegisterToolKinds();
+    InstallToolTableServices();
+    ASSERT_EQ(QVTools::CreateMarskTool(1, QVTools::ToolType(0), "", nullptr), 0);
+    ASSERT_EQ(GetToolStatus(1), 2);
+    NewProcessSlot(1);
+    SetProcessStatus(1, 1);
+    SetProcessTool(1, 1);
+    SetProcessMachineType(1, 0);
+    SetProcessType(1, 1, false);
+    SetProcessStatus(1, 2);
+    SetProcessListClassCache(-1);
+    loose_ = Line(0, 3, 2, 3);
+    circle_ = Circle(6, 2, 1);
+    free_ = PointAt(5, 5);
+  }
+  void TearDown() override {
+    CloseSlotWindow(kStartOffsetWindow);
+    CloseSlotWindow(kEndOffsetWindow);
+    SetScriptMouseHooks({});
+    DisposeProcessList();
+    DisposeProcessGroups();
+    SetProcessListClassCache(-1);
+    SetProcessPaletteShownQuery(nullptr);
+    ResetUtilMarkers();
+    SetCurOpCS(savedOpCS_);
+    SetGeoWindowPorts(nullptr, nullptr);
+    SetPort(nullptr);
+    if (offscreen_) DisposeOffscreenPort(offscreen_);
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    SmallDialogsTest::TearDown();
+  }
+  static GeoRef PointAt(double x, double y) {
+    trPoint p{};
+    p.x = x;
+    p.y = y;
+    p.ref1 = p.ref2 = kNoGeoRef;
+    return MakeGeoRef(CreatePoint(GetCurWG(), p, false, false), kGeoPoint);
+  }
+  static void EndAt(const GeoRef& e, const GeoRef& p) {
+    JoinEntityToPoint(p, e, false);
+    SetPointRefs(p, e);
+  }
+  static Point Screen(double x, double y) { return MarkerScreenPoint(TPt3d{x, y, 0}); }
+  static trShapeRec Shape() {
+    trShapeRec r{};
+    EXPECT_TRUE(GetMarkerShape(r));
+    return r;
+  }
+  // The chain's markers, built from a selection of its middle line, with the chain reading from
+  // (0,0) to (3,1).
+  void MarkChain() {
+    GetGeoSelectList().Clear(false);
+    SetGeoSelected(chain_[1], true, false);
+    GetGeoSelectList().Add(chain_[1], false);
+    RebuildUtilMarkers();
+    ASSERT_EQ(UtilMarkerShapeCount(), 1);
+    trShapeRec r = Shape();
+    if (r.firstGeo != chain_[0]) {
+      // The builder may read it the other way: take it from (0,0).
+      std::swap(r.firstGeo, r.lastGeo);
+      std::swap(r.startParam, r.endParam);
+      std::swap(r.markStartParam, r.markEndParam);
+      for (int i = 0; i < 3; ++i) {
+        std::swap(r.startPt[i], r.endPt[i]);
+        std::swap(r.markStartPt[i], r.markEndPt[i]);
+      }
+    }
+    // The start-entity marker three quarters along the first line, the start point a quarter
+  // along it; the end-entity marker in the middle of the last line, the end point three quarters
+  // along it.
+    const struct {
+      double* pt;
+      double* t;
+      GeoRef e;
+      double at;
+    } set[] = {{r.startPt, &r.startParam, chain_[0], 0.25}, {r.markStartPt, &r.markStartParam, chain_[0], 0.75},
+               {r.endPt, &r.endParam, chain_[2], 0.75}, {r.markEndPt, &r.markEndParam, chain_[2], 0.5}};
+    for (const auto& s : set) {
+      TPt3d p;
+      EvalGeoPointAt(s.e, s.at, int16_t(GetCurOpCS()), p);
+      s.pt[0] = p.x;
+      s.pt[1] = p.y;
+      s.pt[2] = p.z;
+      *s.t = s.at;
+    }
+    r.nextGeo = ends_[1];
+    r.forward = 1;
+    r.endsOnFirst = 0;
+    ASSERT_TRUE(PutMarkerShape(r));
+    ShowUtilMarkers(true);
+    UpdateUtilMarkers(true, false);
+  }
+  // Press on a marker's screen point, then the script's points.
+  bool Drag(int32_t slot, std::vector<Point> path) {
+    gDrag = std::move(path);
+    gDragAt = 0;
+    const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[slot].position);
+    return HandleUtilMarkerMouseDown(at, false, false);
+  }
+
+  WindowPtr window_ = nullptr;
+  CGrafPtr offscreen_ = nullptr;
+  uint16_t savedOpCS_ = 0;
+  GeoRef chain_[3], ends_[4], loose_, circle_, free_;
+};
+
+TEST_F(MarkerInteraction, SnappingMovesTheScreenPointOntoTheEntity) {
+  struct Case {
+    const char* what;
+    GeoRef e;
+    Point at;
+    double x, y;  // expected model point
+  } cases[] = {
+      {"line, off it", chain_[0], Screen(0.5, 0.25), 0.5, 0},
+      {"line, beyond its end", chain_[0], Screen(-1.0, 0.25), -1.0, 0},
+      {"line, on a point of it", chain_[1], Screen(2.02, 0.98), 2, 1},
+      {"circle, outside", circle_, Screen(6, 4), 6, 3},
+      {"circle, inside", circle_, Screen(6.25, 2), 7, 2},
+  };
+  for (const Case& c : cases) {
+    Point p = c.at;
+    TPt3d out;
+    double t = -9;
+    ASSERT_TRUE(SnapToGeo(&p, c.e, &out, &t)) << c.what;
+    EXPECT_NEAR(out.x, c.x, 1e-9) << c.what;
+    EXPECT_NEAR(out.y, c.y, 1e-9) << c.what;
+    TPt3d on;
+    ASSERT_TRUE(EvalGeoPointAt(c.e, t, int16_t(GetCurOpCS()), on));
+    EXPECT_NEAR(on.x, out.x, 1e-9) << c.what;
+    EXPECT_NEAR(on.y, out.y, 1e-9) << c.what;
+    const Point expect = Screen(c.x, c.y);
+    EXPECT_EQ(p.h, expect.h) << c.what;
+    EXPECT_EQ(p.v, expect.v) << c.what;
+  }
+  // A point entity has nothing to slide along without a point target.
+  Point p = Screen(9, 9);
+  TPt3d out;
+  double t;
+  EXPECT_FALSE(SnapToGeo(&p, free_, &out, &t));
+}
+
+TEST_F(MarkerInteraction, AShortPressChangesNothing) {
+  MarkChain();
+  const trShapeRec before = Shape();
+  const int32_t beeps = GetSysBeepCount();
+  const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[kStartEntityMarker].position);
+  EXPECT_TRUE(Drag(kStartEntityMarker, {Point{int16_t(at.v + 2), int16_t(at.h - 2)}}));
+  const trShapeRec after = Shape();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_EQ(GetSysBeepCount(), beeps);
+  EXPECT_EQ(UtilMarkerEntry0()->slot[kStartEntityMarker].grabOffset.h, 0);
+}
+
+TEST_F(MarkerInteraction, TheStartPointSlidesAlongItsEntityAndBeyondItsFreeEnd) {
+  MarkChain();
+  EXPECT_TRUE(Drag(kStartPointMarker, {Screen(0.25, 0.5), Screen(-0.625, 0.375)}));
+  const trShapeRec r = Shape();
+  EXPECT_NEAR(r.startPt[0], -0.625, 1e-9);
+  EXPECT_NEAR(r.startPt[1], 0, 1e-9);
+  EXPECT_NEAR(r.startParam, -0.625, 1e-9);
+  EXPECT_EQ(r.firstGeo, chain_[0]);
+}
+
+TEST_F(MarkerInteraction, AStartMarkerDroppedWhereNoChainIsMadeGoesBackWithABeep) {
+  MarkChain();
+  const trShapeRec before = Shape();
+  const TPt3d pos = UtilMarkerEntry0()->slot[kStartEntityMarker].position;
+  struct Case {
+    const char* what;
+    Point to;
+  } cases[] = {{"on nothing", Screen(4, 6)}, {"on a loose line", Screen(1, 3)}, {"outside the window", Point{-50, -50}}};
+  for (const Case& c : cases) {
+    const int32_t beeps = GetSysBeepCount();
+    EXPECT_TRUE(Drag(kStartEntityMarker, {c.to})) << c.what;
+    EXPECT_EQ(GetSysBeepCount(), beeps + 1) << c.what;
+    const trShapeRec after = Shape();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << c.what;
+    EXPECT_EQ(UtilMarkerEntry0()->slot[kStartEntityMarker].entity, chain_[0]) << c.what;
+    EXPECT_EQ(UtilMarkerEntry0()->slot[kStartEntityMarker].position.x, pos.x) << c.what;
+  }
+}
+
+TEST_F(MarkerInteraction, AStartMarkerDroppedOnTheEndEntityTakesTheEndPointsPlace) {
+  MarkChain();
+  const TPt3d endPt = P3(Shape().endPt);
+  const int32_t beeps = GetSysBeepCount();
+  EXPECT_TRUE(Drag(kStartEntityMarker, {Screen(2.25, 1.0)}));
+  EXPECT_EQ(GetSysBeepCount(), beeps);
+  const trShapeRec r = Shape();
+  EXPECT_EQ(r.firstGeo, chain_[2]);
+  EXPECT_EQ(r.lastGeo, chain_[2]);
+  EXPECT_NEAR(r.startPt[0], endPt.x, 1e-9);
+  EXPECT_NEAR(r.startPt[1], endPt.y, 1e-9);
+  EXPECT_NEAR(r.markStartPt[0], 2.25, 1e-9);
+}
+
+TEST_F(MarkerInteraction, AStartMarkerDroppedOnTheMiddleLineMovesTheChainStart) {
+  MarkChain();
+  EXPECT_TRUE(Drag(kStartEntityMarker, {Screen(1.5, 0.25), Screen(1.375, 0.375)}));
+  const trShapeRec r = Shape();
+  EXPECT_EQ(r.firstGeo, chain_[1]);
+  EXPECT_TRUE(IsShapeChainValid(r, true));
+  // The start point moved with it to the drop, which lies on the new start entity.
+  EXPECT_NEAR(r.markStartPt[0], 1.375, 1e-6);
+  EXPECT_NEAR(r.markStartPt[1], 0.375, 1e-6);
+  EXPECT_NEAR(r.startPt[0], 1.375, 1e-6);
+}
+
+TEST_F(MarkerInteraction, TheOtherArrowTurnsTheChainAndTheChosenOneDoesNothing) {
+  MarkChain();
+  const UtilMarkerSlot& s0 = UtilMarkerEntry0()->slot[kStartEntityMarker];
+  const Point at = MarkerScreenPoint(s0.position);
+  // Arrow 1 points along the first line (+x on screen), arrow 2 the other way.
+  const Point arrow1{at.v, int16_t(at.h + 20)}, arrow2{at.v, int16_t(at.h - 20)};
+  ASSERT_EQ(Shape().forward, 1);
+  EXPECT_TRUE(HandleStartMarkerChoiceClick(arrow1));
+  EXPECT_EQ(Shape().forward, 1);
+  EXPECT_TRUE(HandleStartMarkerChoiceClick(arrow2));
+  EXPECT_EQ(Shape().forward, 0);
+  EXPECT_EQ(Shape().nextGeo, GetGeoConnect(chain_[0], 2));
+  // A click on circle 3's rim (below the line) chooses it.
+  const trCircle* c3 = SideChoiceCircle(3);
+  ASSERT_NE(c3, nullptr);
+  const Point rim = Screen(c3->centre[0], c3->centre[1] - c3->radius);
+  EXPECT_TRUE(HandleStartMarkerChoiceClick(rim));
+  EXPECT_EQ(int32_t{Shape().markCode}, 3);
+  // Far from everything: not taken.
+  EXPECT_FALSE(HandleStartMarkerChoiceClick(Screen(8, 6)));
+}
+
+TEST_F(MarkerInteraction, TypedOffsetsPutThePointFromTheFreeEnd) {
+  MarkChain();
+  struct Case {
+    int32_t kind;
+    double offset;
+    double x, y;
+  } cases[] = {
+      {kStartPointMarker, 0, 0, 0},       // exactly on the free end
+      {kStartPointMarker, 0.25, -0.25, 0},  // beyond it
+      {kStartPointMarker, -0.75, 0.75, 0},  // back on the line
+      {kEndPointMarker, 0, 3, 1},
+      {kEndPointMarker, 0.5, 3.5, 1},
+  };
+  for (const Case& c : cases) {
+    SetMarkerContextKind(c.kind);
+    ASSERT_TRUE(ApplyMarkerOffset(c.offset));
+    const trShapeRec r = Shape();
+    const double* p = c.kind == kStartPointMarker ? r.startPt : r.endPt;
+    EXPECT_NEAR(p[0], c.x, 1e-12) << c.kind << " " << c.offset;
+    EXPECT_NEAR(p[1], c.y, 1e-12) << c.kind << " " << c.offset;
+    const int32_t slot = c.kind;
+    EXPECT_NEAR(MarkerPointOffset(slot, P3(p), slot == kStartPointMarker ? r.startParam : r.endParam),
+                c.offset, 1e-12);
+  }
+}
+
+TEST_F(MarkerInteraction, AZeroLengthEntityTakesNoOffset) {
+  const GeoRef dot = Line(8, 8, 8, 8);
+  trShapeRec r = EmptyShapeRec();
+  r.firstGeo = r.lastGeo = dot;
+  r.startPt[0] = r.endPt[0] = 8;
+  r.startPt[1] = r.endPt[1] = 8;
+  SetUtilMarkerShapes(NewShapeList({r}));
+  ResizeUtilMarkerTable(1);
+  const trShapeRec before = Shape();
+  SetMarkerContextKind(kStartPointMarker);
+  EXPECT_FALSE(ApplyMarkerOffset(1.0));
+  const trShapeRec after = Shape();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  EXPECT_TRUE(std::isfinite(after.startParam));
+}
+
+TEST_F(MarkerInteraction, ThePortionOfACircleTogglesOnlyWithDistinctEnds) {
+  trShapeRec r = EmptyShapeRec();
+  r.firstGeo = r.lastGeo = circle_;
+  r.startPt[0] = r.endPt[0] = 7;
+  r.startPt[1] = r.endPt[1] = 2;
+  r.markCode = 2;
+  SetUtilMarkerShapes(NewShapeList({r}));
+  ResizeUtilMarkerTable(1);
+  ShowUtilMarkers(true);
+  EXPECT_FALSE(ToggleChainPortion());  // start and end on one screen point
+  EXPECT_EQ(Shape().endsOnFirst, 0);
+  r.endPt[0] = 6;
+  r.endPt[1] = 3;
+  PutMarkerShape(r);
+  ShowUtilMarkers(true);
+  EXPECT_TRUE(ToggleChainPortion());
+  EXPECT_EQ(Shape().endsOnFirst, 1);
+  // The context menu's item 1 shows it checked and toggles it back.
+  SetMarkerContextKind(kStartEntityMarker);
+  EXPECT_TRUE(MarkerMenuAnswer(1));
+  EXPECT_EQ(Shape().endsOnFirst, 0);
+}
+
+TEST_F(MarkerInteraction, TheMarkerMenuOffersTheOffsetOnTheStartAndEndPoints) {
+  MarkChain();
+  MenuHandle menu = GetMenu(318);
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    int32_t slot;
+    int16_t items;
+  } cases[] = {{kStartEntityMarker, 1}, {kStartPointMarker, 2}, {kEndPointMarker, 2}, {kEntryPointMarker, 1}};
+  for (const Case& c : cases) {
+    SetMarkerContextKind(c.slot);
+    MarkerMenuFill(menu);
+    EXPECT_EQ(CountMenuItems(menu), c.items) << c.slot;
+    if (c.items == 2) {
+      Str255 text;
+      GetMenuItemText(menu, 2, text);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), LocalText(5, 49));
+      // The start and end lines have a point at both ends.
+      EXPECT_TRUE(IsMenuItemEnabled(menu, 2)) << c.slot;
+    }
+  }
+  // The answer of the offset item opens the dialog of that point, filled from the shape.
+  SetMarkerContextKind(kStartPointMarker);
+  EXPECT_TRUE(MarkerMenuAnswer(2));
+  ASSERT_NE(MarkerOffsetDialogOf(kStartOffsetWindow), nullptr);
+  EXPECT_NEAR(GetItemReal(kStartOffsetWindow, 3), -0.25, 1e-9);  // a quarter in from (0,0)
+  // A start entity without a point at its free end: the item is there, disabled.
+  trShapeRec r = Shape();
+  r.firstGeo = loose_;
+  PutMarkerShape(r);
+  MarkerMenuFill(menu);
+  ASSERT_EQ(CountMenuItems(menu), 2);
+  EXPECT_FALSE(IsMenuItemEnabled(menu, 2));
+}
+
+TEST_F(MarkerInteraction, TheOffsetDialogAppliesOnItsButtonAndNotOnTab) {
+  MarkChain();
+  OpenMarkerOffsetDialog(true, 1);
+  MarkerOffsetDlog* d = MarkerOffsetDialogOf(kStartOffsetWindow);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->mode(), 1);
+  SetItemReal(kStartOffsetWindow, 3, 0.0);
+  EventRecord tab{};
+  tab.what = keyDown;
+  tab.message = '\t';
+  d->ItemHit(1, tab);
+  EXPECT_NEAR(Shape().startPt[0], 0.25, 1e-12);
+  EventRecord click{};
+  click.what = mouseDown;
+  d->ItemHit(1, click);
+  EXPECT_NEAR(Shape().startPt[0], 0.0, 1e-12);
+  // The value shown is kept for the next dialog.
+  SetItemReal(kStartOffsetWindow, 3, 0.125);
+  CloseSlotWindow(kStartOffsetWindow);
+  SetUtilMarkerShapes(nullptr);
+  OpenMarkerOffsetDialog(true, 0);
+  EXPECT_NEAR(GetItemReal(kStartOffsetWindow, 3), 0.125, 1e-9);
+  EXPECT_EQ(MarkerOffsetDialogOf(kStartOffsetWindow)->mode(), 0);
+}
+
+TEST_F(MarkerInteraction, AContextClickOnAHiddenMarkerIsNotTaken) {
+  MarkChain();
+  const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[kEndPointMarker].position);
+  HideUtilMarkers(false);
+  const trShapeRec before = Shape();
+  EXPECT_FALSE(HandleUtilMarkerMouseDown(at, false, true));
+  const trShapeRec after = Shape();
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+// ---- The geometry pick tool --------------------------------------------------------------------
+TEST_F(MarkerInteraction, GeometryPickToolsBindToWhatTheyAreDroppedOn) {
+  InstallGeoToolServices();
+  CGeoToolSet set;
+  auto* tool = new CGeoTool(0, 0, 0);
+  set.AddTool(tool);
+  struct Case {
+    const char* what;
+    Point at;
+    GeoRef entity;
+    double x, y;
+  } cases[] = {
+      {"a point where a line ends", Screen(1, 0), ends_[1], 1, 0},
+      {"a line", Screen(1.5, 0.6), chain_[1], 1.55, 0.55},
+      {"a circle", Screen(6, 3.1), circle_, 6, 3},
+  };
+  for (const Case& c : cases) {
+    bool noTarget = true;
+    ASSERT_TRUE(set.AcceptDrop(c.at, 0, &noTarget, false)) << c.what;
+    EXPECT_FALSE(noTarget) << c.what;
+    EXPECT_EQ(tool->entity().slot, int32_t{c.entity.slot}) << c.what;
+    EXPECT_EQ(tool->entity().type, int32_t{c.entity.type}) << c.what;
+    TPt3d p;
+    tool->GetPosition(&p);
+    EXPECT_NEAR(p.x, c.x, 0.03) << c.what;
+    EXPECT_NEAR(p.y, c.y, 0.03) << c.what;
+  }
+  // On nothing: the old binding stays and no target is reported.
+  bool noTarget = false;
+  EXPECT_TRUE(set.AcceptDrop(Screen(4, 6), 0, &noTarget, false));
+  EXPECT_TRUE(noTarget);
+  EXPECT_EQ(tool->entity().slot, int32_t{circle_.slot});
+  // Its entity deleted, it stays at its last position until the set purges it.
+  TPt3d last;
+  tool->GetPosition(&last);
+  DeleteGeo(circle_, false, false, true);
+  TPt3d p;
+  tool->GetPosition(&p);
+  EXPECT_EQ(p.x, last.x);
+  EXPECT_EQ(p.y, last.y);
+  EXPECT_EQ(set.CountTools(), 1);
+  set.PurgeInvalidTools();
+  EXPECT_EQ(set.CountTools(), 0);
+}
+
+}  // namespace
