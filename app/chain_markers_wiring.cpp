@@ -106,5 +106,10 @@ void WireChainMarkers() {
 
   GeoCommandHooks geo = GetGeoCommandHooks();
   geo.utilMarkersApply = [] { return UtilMarkersApply() && UtilMarkerShapeCount() == 1; };
+  // The two chain items: form 1 moves the start-entity marker, form 2 the end-entity marker, to
+  // the menu's point (local to the geometry window, vertical in the high half).
+  geo.utilMarkerCommand = [](int32_t form, int32_t point) {
+    MoveChainEndMarker(form == 1, Point{int16_t(point >> 16), int16_t(point & 0xFFFF)});
+  };
   SetGeoCommandHooks(geo);
 }
