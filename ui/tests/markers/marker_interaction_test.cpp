@@ -10,7 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/geowindow/util_markers.h"
+#include "display/tests/support/image_compare.h"
 #include "display/view/view_matrices.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
@@ -494,6 +497,66 @@ TEST_F(MarkerInteraction, GeometryPickToolsBindToWhatTheyAreDroppedOn) {
   EXPECT_EQ(set.CountTools(), 1);
   set.PurgeInvalidTools();
   EXPECT_EQ(set.CountTools(), 0);
+}
+
+// ---- The picture ---------------------------------------------------------------------------------
+// The chain of three lines and an arc drawn with its markers, arrows and circles (circle 2
+// chosen), then after a click on the other arrow.
+TEST_F(MarkerInteraction, TheMarkersOfAChainAsTheWindowShowsThem) {
+  // The arc from (3,1) round (3,2) to (4,2), joined to the last line.
+  trCircle arc{};
+  arc.centre[0] = 3;
+  arc.centre[1] = 2;
+  arc.radius = 1;
+  arc.dir = 1;
+  arc.start[0] = 3;
+  arc.start[1] = 1;
+  arc.end[0] = 4;
+  arc.end[1] = 2;
+  arc.join1 = arc.join2 = kNoGeoRef;
+  for (GeoRef& g : arc.cref) g = kNoGeoRef;
+  const GeoRef a = MakeGeoRef(CreateCircle(GetCurWG(), arc, false), kGeoCircle);
+  const GeoRef tip = PointAt(4, 2);
+  ASSERT_TRUE(JoinEntitiesAtPoint(chain_[2], a, ends_[3], false));
+  EndAt(a, tip);
+  MarkChain();
+  trShapeRec r = Shape();
+  r.lastGeo = a;
+  TPt3d e;
+  ASSERT_TRUE(EvalGeoPointAt(a, 0.5, int16_t(GetCurOpCS()), e));
+  for (double* f : {r.endPt, r.markEndPt}) {
+    f[0] = e.x;
+    f[1] = e.y;
+  }
+  r.endParam = r.markEndParam = 0.5;
+  r.markCode = 2;
+  ASSERT_TRUE(PutMarkerShape(r));
+  ShowUtilMarkers(true);
+  UpdateUtilMarkers(true, false);
+  ASSERT_EQ(int32_t{Shape().markCode}, 2);
+  InstallUtilMarkerDrawHooks();
+  UtilMarkerServiceHooks sh = GetUtilMarkerServiceHooks();
+  sh.markerDisplayOn = [] { return true; };
+  SetUtilMarkerServiceHooks(sh);
+  auto picture = [&] {
+    SetPort(window_);
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF}, black{0, 0, 0};
+    RGBForeColor(&white);
+    PenNormal();
+    PaintRect(&window_->portRect);
+    RGBForeColor(&black);
+    DrawWGLines(GetCurWG(), 0);
+    DrawWGCircles(GetCurWG(), 0);
+    DrawUtilityMarkers();
+    return kvimage::FromPort(window_);
+  };
+  EXPECT_EQ(kvimage::CompareWithGolden(picture(), "chain_markers.png", {}), "");
+  const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[kStartEntityMarker].position);
+  ASSERT_TRUE(HandleStartMarkerChoiceClick(Point{at.v, int16_t(at.h - 20)}));
+  EXPECT_EQ(Shape().forward, 0);
+  EXPECT_EQ(kvimage::CompareWithGolden(picture(), "chain_markers_other_arrow.png", {}), "");
+  SetUtilMarkerServiceHooks({});
+  SetUtilMarkerHooks(UtilMarkerHooks{});
 }
 
 }  // namespace
