@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/util_markers.h"
 #include "document/op_info.h"
+#include "document/opcreate/proc_geo_sources.h"
 #include "document/process_class.h"
 #include "document/processes.h"
 #include "document/undo/list_undo_states.h"
@@ -92,7 +93,16 @@ void SetShapeAngles(trShapeRec& r, double model, double screen, double opposite)
 Handle UtilMarkerShapes() { return gShapes; }
 int32_t UtilMarkerShapeCount() { return gShapes ? gShapeCount : 0; }
 bool GetMarkerShape(trShapeRec& out) { return gShapes && GetShapeListRec(gShapes, 0, out); }
-bool PutMarkerShape(const trShapeRec& rec) { return gShapes && PutShapeListRec(gShapes, 0, rec); }
+bool PutMarkerShape(const trShapeRec& rec) {
+  if (!gShapes || !PutShapeListRec(gShapes, 0, rec)) return false;
+  // The edited chain is the shape list the process group saves and operation creation cuts.
+  Handle copy = gShapes;
+  if (HandToHand(&copy) == noErr) {
+    AdoptCurrentShapeList(copy);
+    NoteAdoptedShapeListSelection();
+  }
+  return true;
+}
 
 void SetUtilMarkerShapes(Handle shapes) {
   if (gShapes && gShapes != shapes) DisposeHandle(gShapes);
@@ -197,6 +207,7 @@ bool UtilMarkersShown() {
 // ---- Building ---------------------------------------------------------------------------------
 void ResetUtilMarkers() {
   SetUtilMarkerShapes(nullptr);
+  ReleaseAdoptedShapeList();
   gTable.clear();
   gTableExists = false;
 }
@@ -225,8 +236,13 @@ void ResizeUtilMarkerTable(int32_t n) {
 
 void RebuildUtilMarkers() {
   if (UtilMarkersShown()) RefreshGeoWindow(true, nullptr);
-  Handle shapes = nullptr;
-  BuildSelectedShapes(&shapes, true, true, false, ShapeLatheMode(), true, false, false, false);
+  // The shape list that stands for the selection (a reopened group's, or the markers' own last
+  // edit) keeps its start points and sides; otherwise the selection's chains are traced anew.
+  Handle shapes = GetCurrentShapeList();
+  if (shapes == nullptr || HandToHand(&shapes) != noErr) {
+    shapes = nullptr;
+    BuildSelectedShapes(&shapes, true, true, false, ShapeLatheMode(), true, false, false, false);
+  }
   SetUtilMarkerShapes(shapes);
   ResizeUtilMarkerTable(1);
   if (UtilMarkerShapeCount() >= 1) {
