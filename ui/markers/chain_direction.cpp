@@ -8,6 +8,12 @@
 #include "document/process_class.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/loops/loop_tests.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/regions/shape_traverse.h"
+#include "pathdata/store/path_reader.h"
+#include "pathdata/store/stored_path.h"
 #include "ui/dialogs/cam_pal.h"
 #include "ui/markers/marker_chain.h"
 #include "ui/markers/util_markers.h"
@@ -127,6 +133,35 @@ void BuildArrows(const TPt3d& opPoint, double screenDeg) {
       qd.push_back(Point{int16_t(at.v - std::lround(c.y)), int16_t(at.h + std::lround(c.x))});
     FillPolygonRgn(qd, gArrows[which]);
   }
+}
+
+// The chain is valid and closed, and the point a quarter of the way from the marker towards the
+// chosen circle's centre lies outside it.
+bool LatheSideFacesOut(const trShapeRec& rec, const TPt3d& marker) {
+  const trCircle* c = SideChoiceCircle(rec.markCode);
+  if (c == nullptr || !IsShapeChainValid(rec, true)) return false;
+  trShapeRec copy = rec;
+  CPath path;
+  if (!path.open(2, -1)) return false;  // a temporary path, discarded when closed
+  ShapeToPath(path, copy, PathCS());
+  CFeature first, last;
+  if (path.count() < 1 || !path.get(0, first) || !path.get(path.count() - 1, last)) {
+    path.close();
+    return false;
+  }
+  const TPt3d a = first.start(), b = last.end();
+  if (std::fabs(a.x - b.x) > kMarkerTol || std::fabs(a.y - b.y) > kMarkerTol || std::fabs(a.z - b.z) > kMarkerTol) {
+    path.close();
+    return false;
+  }
+  const TPt3d m = ToPath(marker);
+  const TPt3d q{m.x + (c->centre[0] - m.x) * 0.25, m.y + (c->centre[1] - m.y) * 0.25, m.z};
+  CPathReader reader(&path);
+  CSegReader segments(reader, 5e-4, 1);
+  bool onLoop = false;
+  const bool out = PointOutsideLoop(q, segments, onLoop);
+  path.close();
+  return out && !onLoop;
 }
 
 }  // namespace
@@ -339,6 +374,13 @@ void SetStartMarker(int32_t entry, const TPt3d& point, double t, const GeoRef& e
   e->slot[kStartEntityMarker].entity = entity;
   UpdateSideChoice(0);
   GetMarkerShape(r);
+  if (fresh && r.sideCode != 2 && ShapeLatheMode() && LatheSideFacesOut(r, point)) {
+    // On a lathe the side circle chosen must lie inside a closed chain.
+    r.sideCode = r.sideCode == 0 ? 1 : 0;
+    PutMarkerShape(r);
+    UpdateSideChoice(0);
+    GetMarkerShape(r);
+  }
   if (const trCircle* c = SideChoiceCircle(r.markCode))
     e->circleCentre = TPt3d{c->centre[0], c->centre[1], c->centre[2]};
 }

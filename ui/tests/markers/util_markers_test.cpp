@@ -454,4 +454,31 @@ TEST_F(ChainMarkers, TheChosenCircleFollowsTheSideCode) {
   }
 }
 
+TEST_F(ChainMarkers, OnALatheASideCircleOutsideTheClosedChainTurnsInside) {
+  // A marker in the middle of the square's bottom line: one side circle stands inside the
+  // square (above the line), the other outside.
+  Select({square_[0]});
+  RebuildUtilMarkers();
+  ASSERT_EQ(Shape().firstGeo, square_[0]);
+  SetStartMarker(0, TPt3d{11, 0, 0}, 0.5, square_[0], false);
+  const int32_t inside = SideChoiceCircle(2)->centre[1] > 0 ? 2 : 3, outside = 5 - inside;
+  ASSERT_GT(SideChoiceCircle(inside)->centre[1], 0);
+  ASSERT_LT(SideChoiceCircle(outside)->centre[1], 0);
+  struct Case {
+    bool lathe;
+    int32_t circleBefore, circleAfter;
+  } cases[] = {{false, outside, outside}, {true, outside, inside}, {true, inside, inside}};
+  for (const Case& c : cases) {
+    ShapeServiceHooks lathe;
+    if (c.lathe) lathe.isLathePart = [] { return true; };
+    SetShapeServiceHooks(lathe);
+    trShapeRec r = Shape();
+    r.markCode = c.circleBefore;
+    PutMarkerShape(r);
+    SetStartMarker(0, TPt3d{11, 0, 0}, 0.5, square_[0], true);
+    EXPECT_EQ(int32_t{Shape().markCode}, c.circleAfter) << c.lathe << " " << c.circleBefore;
+  }
+  SetShapeServiceHooks({});
+}
+
 }  // namespace
