@@ -461,9 +461,10 @@ TEST_F(ChainMarkers, OnALatheASideCircleOutsideTheClosedChainTurnsInside) {
   RebuildUtilMarkers();
   ASSERT_EQ(Shape().firstGeo, square_[0]);
   SetStartMarker(0, TPt3d{11, 0, 0}, 0.5, square_[0], false);
-  const int32_t inside = SideChoiceCircle(2)->centre[1] > 0 ? 2 : 3, outside = 5 - inside;
-  ASSERT_GT(SideChoiceCircle(inside)->centre[1], 0);
-  ASSERT_LT(SideChoiceCircle(outside)->centre[1], 0);
+  auto centreY = [](int32_t i) { return double{SideChoiceCircle(i)->centre[1]}; };
+  const int32_t inside = centreY(2) > 0 ? 2 : 3, outside = 5 - inside;
+  ASSERT_GT(centreY(inside), 0);
+  ASSERT_LT(centreY(outside), 0);
   struct Case {
     bool lathe;
     int32_t circleBefore, circleAfter;
