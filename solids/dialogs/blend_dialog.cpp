@@ -13,6 +13,7 @@
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "services/font_resources.h"
+#include "services/geo_tool.h"
 #include "solids/build/solid_history.h"
 #include "solids/modeller/edge_pick.h"
 #include "solids/selection/solid_list.h"
@@ -177,6 +178,9 @@ CBlending::CBlending() : CDlog(kBlendDialogId, kBlendDialogSlot, false), markers
   LoadDefaults();
   RefreshItems();
   SetDefaultItem(kBlendApply);
+  // The dialog's markers see a mouse-down in the geometry window before anything else.
+  RegisterClickHandler(
+      0, [](Point pt, bool, bool, void* self) { return static_cast<CBlending*>(self)->HandleToolClick(pt); }, this);
 }
 
 void CBlending::Open() {
@@ -185,6 +189,7 @@ void CBlending::Open() {
 }
 
 CBlending::~CBlending() {
+  UnregisterClickHandler(0, this);
   SaveValues();
   // The advanced-solids palette's blend button would be released here; the palette comes later.
   markers_.RemoveAllTools();

@@ -19,6 +19,7 @@
 #include "services/res_access.h"
 #include "platform/window_slots.h"
 #include "solids/build/solid_history.h"
+#include "services/geo_tool.h"
 #include "solids/dialogs/blend_dialog.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/tests/build/occt_solids_fixture.h"
@@ -231,6 +232,9 @@ TEST_F(BlendDialogTest, VariableModeWithoutMarkersDisablesTheValueAndAMarkerOnAn
   // A click beside a marker makes it current; one far away does nothing.
   EXPECT_TRUE(d.HandleToolClick(Point{-127, 1}));
   EXPECT_FALSE(d.HandleToolClick(Point{-127, 100}));
+  // The geometry window's mouse-down is offered to the open dialog's markers first.
+  EXPECT_TRUE(OfferClickToToolSets(Point{-127, 1}, false, false));
+  EXPECT_FALSE(OfferClickToToolSets(Point{-127, 100}, false, false));
 }
 
 TEST_F(BlendDialogTest, TwoSelectedEdgesSharingAVertexGiveThreeMarkersTheFirstCurrent) {
