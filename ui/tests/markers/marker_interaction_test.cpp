@@ -454,6 +454,55 @@ TEST_F(MarkerInteraction, AContextClickOnAHiddenMarkerIsNotTaken) {
   EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
 }
 
+TEST_F(MarkerInteraction, ASelectionClickPutsTheStartMarkerOnTheStartEntity) {
+  MarkChain();
+  const trShapeRec before = Shape();
+  // Off the entity itself, or on another entity that is no point: nothing changes.
+  PlaceStartMarkerAtClick(Screen(-1, 0), chain_[0]);
+  PlaceStartMarkerAtClick(Screen(1.5, 0.5), chain_[1]);
+  trShapeRec r = Shape();
+  EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+  // On the open chain's start entity: the start marker and the start point go there.
+  PlaceStartMarkerAtClick(Screen(0.5, 0.125), chain_[0]);
+  r = Shape();
+  EXPECT_NEAR(r.markStartPt[0], 0.5, 1e-9);
+  EXPECT_NEAR(r.markStartPt[1], 0, 1e-9);
+  EXPECT_NEAR(r.startPt[0], 0.5, 1e-9);
+  EXPECT_NEAR(r.startParam, 0.5, 1e-9);
+  EXPECT_EQ(r.lastGeo, before.lastGeo);
+  EXPECT_NEAR(r.endPt[0], before.endPt[0], 1e-12);
+  // A closed chain (the full circle): start, end-marker and end point all take the click.
+  trShapeRec c = EmptyShapeRec();
+  c.firstGeo = c.lastGeo = circle_;
+  c.markCode = 2;
+  SetUtilMarkerShapes(NewShapeList({c}));
+  ResizeUtilMarkerTable(1);
+  PlaceStartMarkerAtClick(Screen(6, 3.25), circle_);
+  r = Shape();
+  for (const double* p : {r.startPt, r.endPt, r.markStartPt, r.markEndPt}) {
+    EXPECT_NEAR(p[0], 6, 1e-9);
+    EXPECT_NEAR(p[1], 3, 1e-9);
+  }
+  EXPECT_EQ(r.lastGeo, circle_);
+}
+
+TEST_F(MarkerInteraction, TheChainItemsMoveTheEndMarkerOntoAnotherEntityOfTheChain) {
+  MarkChain();
+  const int32_t beeps = GetSysBeepCount();
+  MoveChainEndMarker(false, Screen(1.5, 0.5));
+  trShapeRec r = Shape();
+  EXPECT_EQ(r.lastGeo, chain_[1]);
+  EXPECT_NEAR(r.markEndPt[0], 1.5, 1e-9);
+  EXPECT_TRUE(IsShapeChainValid(r, true));
+  EXPECT_EQ(GetSysBeepCount(), beeps);
+  // Onto the loose line: refused with a beep, the record as it was.
+  const trShapeRec before = Shape();
+  MoveChainEndMarker(false, Screen(1, 3));
+  EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+  r = Shape();
+  EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+}
+
 // ---- The geometry pick tool --------------------------------------------------------------------
 TEST_F(MarkerInteraction, GeometryPickToolsBindToWhatTheyAreDroppedOn) {
   InstallGeoToolServices();
