@@ -28,6 +28,7 @@
 #include "tools/classes/tool_types.h"
 #include "tools/part/tool_table.h"
 #include "services/ctool.h"
+#include "services/custom_op_registries.h"
 #include "services/geo_tool.h"
 #include "ui/markers/marker_chain.h"
 #include "ui/markers/marker_offset_dialog.h"
@@ -501,6 +502,31 @@ TEST_F(MarkerInteraction, TheChainItemsMoveTheEndMarkerOntoAnotherEntityOfTheCha
   EXPECT_EQ(GetSysBeepCount(), beeps + 1);
   r = Shape();
   EXPECT_EQ(std::memcmp(&before, &r, sizeof r), 0);
+}
+
+TEST_F(MarkerInteraction, ACustomProcessDecidesWhetherMarkersApply) {
+  MarkChain();
+  ASSERT_TRUE(UtilMarkersApply());
+  trOpInfo info = ProcessOpInfo(1);
+  info.setCustomName("chain-marker-test");
+  SetProcessOpInfo(1, info);
+  ASSERT_EQ(ProcessOpInfo(1).customName(), "chain-marker-test");
+  SetProcessStatus(1, 2);
+  static int32_t answer = 0;
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("chain-marker-test", 31, [](int32_t, int64_t) { return answer; }));
+  struct Case {
+    int32_t answer;
+    bool apply;
+  } cases[] = {{0, true}, {2, false}, {1, true}};
+  for (const Case& c : cases) {
+    answer = c.answer;
+    EXPECT_EQ(UtilMarkersApply(), c.apply) << c.answer;
+    EXPECT_EQ(ChainMarkersApply(), c.apply) << c.answer;
+  }
+  // Answered 2, the start-entity marker cannot be dragged.
+  answer = 2;
+  EXPECT_FALSE(Drag(kStartEntityMarker, {Screen(1.5, 0.25)}));
+  CustomOpEventCallbacks::Erase("chain-marker-test");
 }
 
 // ---- The geometry pick tool --------------------------------------------------------------------
