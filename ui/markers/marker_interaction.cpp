@@ -162,9 +162,12 @@ bool End1Inner(const trShapeRec& r, int32_t slot) {
   return arrival == kNoGeoRef || GetGeoConnect(r.lastGeo, 1) == arrival;
 }
 
+// The chain markers' offset dialogs; the profiler's (mode 0) are the profiler's to close.
 void CloseOffsetWindows() {
-  CloseSlotWindow(kStartOffsetWindow);
-  CloseSlotWindow(kEndOffsetWindow);
+  for (int16_t w : {kStartOffsetWindow, kEndOffsetWindow}) {
+    const MarkerOffsetDlog* d = MarkerOffsetDialogOf(w);
+    if (d == nullptr || d->mode() == 1) CloseSlotWindow(w);
+  }
 }
 
 void Redraw() {

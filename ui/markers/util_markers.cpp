@@ -21,6 +21,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "ui/markers/marker_chain.h"
+#include "ui/markers/marker_offset_dialog.h"
 
 namespace {
 
@@ -46,8 +47,11 @@ bool Near(const TPt3d& a, const TPt3d& b) {
 
 int16_t OpCS() { return int16_t(GetCurOpCS()); }
 
+// The chain markers' offset dialogs; the profiler's (mode 0) are the profiler's to close.
 void CloseOffsetDialogs() {
-  for (int16_t w : {int16_t(218), int16_t(219)}) {
+  for (int16_t w : {kStartOffsetWindow, kEndOffsetWindow}) {
+    const MarkerOffsetDlog* d = MarkerOffsetDialogOf(w);
+    if (d != nullptr && d->mode() == 0) continue;
     if (gHooks.closeWindow) gHooks.closeWindow(w);
     else CloseSlotWindow(w);
   }

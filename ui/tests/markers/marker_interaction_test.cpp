@@ -443,6 +443,13 @@ TEST_F(MarkerInteraction, TheOffsetDialogAppliesOnItsButtonAndNotOnTab) {
   OpenMarkerOffsetDialog(true, 0);
   EXPECT_NEAR(GetItemReal(kStartOffsetWindow, 3), 0.125, 1e-9);
   EXPECT_EQ(MarkerOffsetDialogOf(kStartOffsetWindow)->mode(), 0);
+  // The profiler's dialog is left open by a click without chain shapes; the chain's closes.
+  EXPECT_FALSE(HandleStartMarkerChoiceClick(Screen(8, 6)));
+  EXPECT_NE(MarkerOffsetDialogOf(kStartOffsetWindow), nullptr);
+  OpenMarkerOffsetDialog(true, 1);
+  ASSERT_NE(MarkerOffsetDialogOf(kStartOffsetWindow), nullptr);
+  EXPECT_FALSE(HandleStartMarkerChoiceClick(Screen(8, 6)));
+  EXPECT_EQ(MarkerOffsetDialogOf(kStartOffsetWindow), nullptr);
 }
 
 TEST_F(MarkerInteraction, AContextClickOnAHiddenMarkerIsNotTaken) {
