@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/geowindow/geo_entities.h"
@@ -616,6 +617,14 @@ TEST_F(MarkerInteraction, TheMarkersOfAChainAsTheWindowShowsThem) {
   ShowUtilMarkers(true);
   UpdateUtilMarkers(true, false);
   ASSERT_EQ(int32_t{Shape().markCode}, 2);
+  // The markers' pictures come from the program's image file.
+  std::string images = KV_LANGUAGE_FILE;
+  images.replace(images.rfind("english.LOC"), 11, "images.rsc");
+  const int16_t imageFile = openresfile(images.c_str(), fsRdPerm);
+  ASSERT_GT(imageFile, 0) << images;
+  InitUtilMarkerResources();
+  ASSERT_NE(ToolPicturePort(20), nullptr);
+  ASSERT_NE(ToolPicturePort(21), nullptr);
   InstallUtilMarkerDrawHooks();
   UtilMarkerServiceHooks sh = GetUtilMarkerServiceHooks();
   sh.markerDisplayOn = [] { return true; };
@@ -639,6 +648,8 @@ TEST_F(MarkerInteraction, TheMarkersOfAChainAsTheWindowShowsThem) {
   EXPECT_EQ(kvimage::CompareWithGolden(picture(), "chain_markers_other_arrow.png", {}), "");
   SetUtilMarkerServiceHooks({});
   SetUtilMarkerHooks(UtilMarkerHooks{});
+  for (int32_t slot = 20; slot < 34; slot += 2) FreeToolPictures(slot, slot + 1);
+  CloseResFile(imageFile);
 }
 
 }  // namespace
