@@ -38,6 +38,8 @@
 #include "toolpaths/holes/hole_install.h"
 #include "toolpaths/contour/marker_contour.h"
 #include "toolpaths/solidsupport/solid_level_regions.h"
+// Machining regions from chosen solid faces.
+#include "toolpaths/solidsupport/solid_face_regions.h"
 #include "toolpaths/solidsupport/slice_loop_levels.h"
 #include "toolpaths/solidsupport/waterline_driver.h"
 #include "toolpaths/duz3/body_collection.h"
@@ -180,6 +182,9 @@ void WirePartDocument() {
   InstallSliceLoopLevels();
   // The pocket engine's solid roughing takes its part and fixture regions from the solids.
   InstallSolidPocketRegionHooks();
+  // Machining regions from chosen solid faces: the pocket engine's solid profile paths and the
+  // contour engine's face regions (engine bits 5 with 0 or 1).
+  InstallSolidFaceRegions();
   InstallHoleOpCreators();
   InstallHoleFeatureTables();
   InstallContourOpCreator();
