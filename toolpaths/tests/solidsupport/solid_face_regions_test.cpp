@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "document/op_info.h"
@@ -332,6 +333,25 @@ TEST_F(SolidFaceRegions, EntriesAndHooks) {
   if (stock.is_open()) stock.close();
   GetContourEngineHooks() = savedContour;
   SolidProfileHooks::Get() = savedPocket;
+}
+
+// An exception out of either way still puts back the modeller's error mode and the current CS,
+// and leaves the caller's regions alone.
+TEST_F(SolidFaceRegions, AnExceptionRestoresTheModellerMode) {
+  ListWalls(Block(0), 0, true);
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.getMTlRad = [](int32_t) -> double { throw std::runtime_error("no tool"); };
+  ops.getMTlCornerRad = [](int32_t) -> double { throw std::runtime_error("no tool"); };
+  SetOpServiceHooks(ops);
+  const int16_t cs = GetCurCS();
+  BiErrorSilent(0);
+  CRgnContainer* out = nullptr;
+  EXPECT_THROW(BuildSolidFaceRegions(info_, kFlat, &out, 0, true, 0, 0, nullptr, true, {}, {}), std::runtime_error);
+  EXPECT_EQ(BiErrorSilent(0), 0);
+  EXPECT_THROW(BuildSolidFaceBoundaries(info_, kFlat, &out, 0, true, true, {}, {}), std::runtime_error);
+  EXPECT_EQ(BiErrorSilent(1), 0);
+  EXPECT_EQ(GetCurCS(), cs);
+  EXPECT_EQ(out, nullptr);
 }
 
 TEST(SolidFaceLevels, DistinctZLevels) {

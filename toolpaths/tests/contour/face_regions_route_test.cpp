@@ -1,0 +1,143 @@
+// The contour generator's solid route with the regions from chosen solid faces filled in as the
+// start-up fills them: a 40 x 30 block from z -10 to 0 (mm) on OpenCASCADE with its four walls in
+// the face list, engine bits 5 and 0, a flat end mill of radius 1. Oracle: the block's outline
+// (its corners as given to the modeller), every cutting move at the tool radius from it, at each
+// level the test's level strategy gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "document/op_info_setters.h"
+#include "document/processes.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/profiles/slice_loop_set.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "toolpaths/contour/contour_ops.h"
+#include "toolpaths/contour/solid_route.h"
+#include "toolpaths/nckernel/tolerances.h"
+#include "toolpaths/pocket/solid_profile_paths.h"
+#include "toolpaths/solidsupport/solid_face_regions.h"
+#include "toolpaths/tests/contour/solid_contour_support.h"
+#include "toolpaths/tests/occt_bodies.h"
+
+using namespace solidtest;
+
+namespace {
+
+void TwoLevels(const trOpInfo&, double, const std::vector<double>&, bool, bool, ZLevelList& out) {
+  out.resize(2, false);
+  out.data[0] = ZLevel{-3, 0, 0};
+  out.data[1] = ZLevel{-7, 0, 0};
+}
+
+// Distance in XY from p to the outline of the rectangle [0, w] x [0, h] (outside it).
+double ToOutline(const TPt3d& p, double w, double h) {
+  const double dx = std::max({-p.x, 0.0, p.x - w}), dy = std::max({-p.y, 0.0, p.y - h});
+  if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+  return -std::min({p.x, w - p.x, p.y, h - p.y});
+}
+
+class FaceRegionsRoute : public SolidEngineTest {
+ protected:
+  void SetUp() override {
+    SolidEngineTest::SetUp();
+    OpenOcctBodies(&maker_);
+    if (IsSkipped() || HasFatalFailure()) return;
+    opened_ = true;
+    savedInches_ = PartUnitsInches();
+    SetPartUnits(false);
+    SetModellerScale(false);
+    NC_SetTolerances();
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(LoadSolidTable());
+    GetSolidSelectList().ClearQuiet();
+    GetSolidSelectList().ClearHighlightFlag();
+    savedLevels_ = GetSliceLoopLevelHooks();
+    SliceLoopLevelHooks h;
+    h.levels = &TwoLevels;
+    SetSliceLoopLevelHooks(h);
+    savedPocket_ = SolidProfileHooks::Get();
+    InstallSolidFaceRegions();
+  }
+  void TearDown() override {
+    if (opened_) {
+      SolidProfileHooks::Get() = savedPocket_;
+      GetSolidSelectList().ClearQuiet();
+      GetSolidSelectList().SetHighlightFlag();
+      SetSliceLoopLevelHooks(savedLevels_);
+      DisposeSolidTable();
+      ResetModellerScale();
+      SetPartUnits(savedInches_);
+      NC_SetTolerances();
+      BiDatabaseClose();
+      BiFreeLibrary();
+      bi::InstallTestKit();  // the other tests of this program run on the test kit
+    }
+    SolidEngineTest::TearDown();
+  }
+
+  OcctBodyMaker maker_ = nullptr;
+  bool opened_ = false, savedInches_ = false;
+  SliceLoopLevelHooks savedLevels_;
+  SolidProfileHooks savedPocket_;
+};
+
+TEST_F(FaceRegionsRoute, TheContourGoesRoundTheBlocksWallsAtTheToolRadiusAtEachLevel) {
+  SolidRec rec;
+  rec.bodyId = uint64_t(BiPrimitiveBlock({0, 0, -0.010}, {0.040, 0.030, 0}));
+  rec.cs = 1;
+  const int32_t solid = AddSolidToList(rec, "block");
+  ASSERT_GT(solid, 0);
+  int walls = 0;
+  for (CBiFace f = CBiBody(GetSolidBiId(solid)).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.maxpnt.z - b.minpnt.z > 1e-9) {
+      GetSolidSelectList().AddWithValue(solid, f.entity(), kSolidListFace, 0, false);
+      ++walls;
+    }
+  }
+  ASSERT_EQ(walls, 4);
+  // The solids of a process's face list are selected when the list becomes the selection.
+  GetSolidRecPtr(solid)->selected = 1;
+
+  trOpInfo info = SolidInfo();
+  info.set(OC::kEngineFlags, uint8_t(0x80 | 0x04));  // bits 0 and 5 from the high bit
+  info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+  info.set(OpInfoCut::kOwnTolerance, 0.01);
+  MakeProcess(1, info);
+  std::vector<int16_t> slots, ops;
+  CreateContourOpsForProcess(1, false, false, slots, nullptr);
+  OpSlotsToOpList(slots, ops);
+  ASSERT_EQ(ops.size(), 1u);
+
+  const std::vector<CFeature> path = OpPath(ops[0]);
+  std::set<long> levels;
+  int moves = 0;
+  double lengthAt3 = 0;
+  for (const CFeature& f : path) {
+    if (!IsReaderMotion(f)) continue;
+    const TPt3d s = f.start(), e = f.end();
+    if (std::fabs(s.z - e.z) > 1e-9) continue;  // plunges and retracts
+    if (std::fabs(s.z + 3) > 1e-6 && std::fabs(s.z + 7) > 1e-6) continue;  // the clearance moves
+    for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+      TPt3d q{}, tan{};
+      ASSERT_TRUE(f.eval(t, &q, &tan));
+      EXPECT_NEAR(ToOutline(q, 40, 30), 1.0, 0.02) << "at " << q.x << ", " << q.y << ", " << q.z;
+    }
+    levels.insert(std::lround(s.z));
+    if (std::fabs(s.z + 3) < 1e-6) lengthAt3 += f.length();
+    ++moves;
+  }
+  EXPECT_GT(moves, 0);
+  EXPECT_EQ(levels, (std::set<long>{-7, -3}));
+  // Once round the outline grown by 1: 2 (40 + 30) + 2 pi.
+  EXPECT_NEAR(lengthAt3, 140 + 2 * M_PI, 0.1);
+}
+
+}  // namespace
