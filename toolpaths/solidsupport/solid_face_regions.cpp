@@ -22,6 +22,7 @@
 #include "solids/table/solid_table.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/pocket/solid_profile_paths.h"
+#include "toolpaths/solidsupport/depth_levels.h"
 
 // Face ids: the callers hand over the vectors by which the moves made from a face could carry
 // that face's id. Neither loop set carries face ids through its cut, offset and merge yet, so
@@ -35,11 +36,6 @@ constexpr OpInfoField<double> kExtraWall{3119};
 constexpr OpInfoField<uint8_t> kStrictFaceList{3520};
 // The gap (metres) within which the sheets of neighbouring faces are sewn: their edges are one.
 constexpr double kSewGap = 1e-6;
-
-double& PassTolerance() {
-  static double t = 0;
-  return t;
-}
 
 // The modeller's silent-error mode on for a scope, the previous mode back on every way out.
 class SilentModeller {
@@ -304,19 +300,11 @@ int16_t IntoContourSets(ContourRegionSets& sets, const std::function<int16_t(CRg
 
 }  // namespace
 
-void SetSharedSolidTolerance(double tolerance) { PassTolerance() = tolerance; }
-double SolidPassTolerance() { return PassTolerance(); }
-
+// The solid passes' tolerance is the lift of a level on a flat face, which the section loops
+// read when they cut (SliceLoopLevelHooks::cutTolerance).
 double SetSolidPassTolerance(const trOpInfo& info) {
-  const double t = GetOpInfoTolerance(info);
-  SetSharedSolidTolerance(t);
-  return t;
-}
-
-void AddDistinctZLevel(double z, std::vector<double>& list) {
-  for (double v : list)
-    if (std::fabs(v - z) <= 1e-10) return;
-  list.push_back(z);
+  SetLevelLiftToTolerance(info);
+  return LevelLift();
 }
 
 int16_t BuildSolidFaceRegions(trOpInfo& info, int32_t tool, CRgnContainer** regions, int32_t pass, bool pocket,
@@ -479,7 +467,7 @@ void InstallSolidFaceRegions() {
   p.buildProfilePath = &BuildSolidProfilePath;
   p.buildSectionPath = &BuildSolidSectionPath;
   p.errorSilent = [](bool silent) { return BiErrorSilent(silent ? 1 : 0) != 0; };
-  p.setSharedTolerance = &SetSharedSolidTolerance;
+  p.setSharedTolerance = &SetLevelLift;
   ContourEngineHooks& c = GetContourEngineHooks();
   c.solidDepthContourRegions = &DepthRegionsHook;
   c.sectionContourRegions = &BoundaryRegionsHook;

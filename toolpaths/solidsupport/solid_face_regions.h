@@ -28,14 +28,9 @@ inline constexpr int16_t kFaceRegionsStopped = -5256;  // stopped by the user
 inline constexpr int16_t kFaceRegionsNoLoop = -5271;   // no closed loop left
 inline constexpr int16_t kFaceRegionsFailed = -5272;   // the computation failed
 
-// Publishes the record's cut tolerance as the tolerance of the solid passes; returns it.
+// Publishes the record's cut tolerance as the tolerance of the solid passes (the lift of a level
+// on a flat face, LevelLift); returns it.
 double SetSolidPassTolerance(const trOpInfo& info);
-// The solid passes' tolerance as last published (0 before any).
-double SolidPassTolerance();
-void SetSharedSolidTolerance(double tolerance);
-
-// Appends z unless a value within 1e-10 is already in the list.
-void AddDistinctZLevel(double z, std::vector<double>& list);
 
 // The outline way into *regions (a region set the caller owns; made when null). pass: 0 part,
 // 1 stock, 2 other faces. With the pocket flag the open loops are dropped and the regions are

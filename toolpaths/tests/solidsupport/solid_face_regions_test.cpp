@@ -25,6 +25,7 @@
 #include "solids/tests/table/table_fixture.h"
 #include "toolpaths/contour/region_sets.h"
 #include "toolpaths/pocket/solid_profile_paths.h"
+#include "toolpaths/solidsupport/depth_levels.h"
 #include "toolpaths/solidsupport/solid_face_regions.h"
 
 namespace {
@@ -324,11 +325,14 @@ TEST_F(SolidFaceRegions, EntriesAndHooks) {
   ASSERT_EQ(records[0].shapes.size(), 1u);
   EXPECT_GE(records[0].shapes[0].first, 0);
   EXPECT_LT(records[1].shapes[0].last, part.count());
-  // The tolerance the pocket engine shares reaches the solid passes.
+  // The tolerance the pocket engine shares, and the one a contour entry publishes, is the lift
+  // the section loops cut a flat-face level by.
+  const double lift = LevelLift();
   SolidProfileHooks::Get().setSharedTolerance(0.25);
-  EXPECT_DOUBLE_EQ(SolidPassTolerance(), 0.25);
+  EXPECT_DOUBLE_EQ(LevelLift(), 0.25);
   EXPECT_DOUBLE_EQ(SetSolidPassTolerance(info_), 0.01);
-  EXPECT_DOUBLE_EQ(SolidPassTolerance(), 0.01);
+  EXPECT_DOUBLE_EQ(LevelLift(), 0.01);
+  SetLevelLift(lift);
   part.close();
   if (stock.is_open()) stock.close();
   GetContourEngineHooks() = savedContour;
@@ -352,12 +356,6 @@ TEST_F(SolidFaceRegions, AnExceptionRestoresTheModellerMode) {
   EXPECT_EQ(BiErrorSilent(1), 0);
   EXPECT_EQ(GetCurCS(), cs);
   EXPECT_EQ(out, nullptr);
-}
-
-TEST(SolidFaceLevels, DistinctZLevels) {
-  std::vector<double> list;
-  for (double z : {5.0, 5.0 + 5e-11, 3.0, 5.0 - 2e-10}) AddDistinctZLevel(z, list);
-  EXPECT_EQ(list, (std::vector<double>{5.0, 3.0, 5.0 - 2e-10}));
 }
 
 }  // namespace
