@@ -1,12 +1,24 @@
 #pragma once
-// What the chart's checker lines reach in the shell: the operation summary (window 55) and the
-// selection of an operation in the operation list with its process highlighted. The shell fills
-// the record at start-up; an empty entry does nothing.
+// What the chart reaches in the shell, which lies above it: the operation summary (window 55),
+// the selection of an operation in the operation list, the operations' tile pictures, the copy
+// of the chart's selection into the operation list, the stroke dialog and the actions palette's
+// chart switch. The shell fills the record at start-up; an empty entry does nothing (a block
+// without its tile picture is drawn as a plain box).
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/quickdraw.h"
+#include "platform/types.h"
 
 struct SyncChartLinkHooks {
   void (*openSummary)() = nullptr;
   void (*selectOp)(int16_t op) = nullptr;
+  void (*drawOpTile)(const Rect& r, int16_t op) = nullptr;
+  void (*copySelection)(const std::vector<int16_t>& ops) = nullptr;
+  // The stroke dialog for a sync id over (flow index, operation) pairs.
+  void (*openStrokeDialog)(int32_t id, const std::vector<std::pair<int32_t, int16_t>>& ops) = nullptr;
+  void (*chartClosed)() = nullptr;
 };
 void SetSyncChartLinks(const SyncChartLinkHooks& hooks);
 const SyncChartLinkHooks& SyncChartLinks();

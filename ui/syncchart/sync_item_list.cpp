@@ -24,6 +24,7 @@
 namespace {
 
 SyncCheckerSink gSink = nullptr;
+SyncEstimateSource gEstimate = nullptr;
 
 // The order in which the slots of one item become nodes: the operation's own start, its own
 // end, then the chart's start and end, then the change slots.
@@ -100,6 +101,7 @@ void LimitsLine(const std::string& axis, const FlowPos& pos) {
 }  // namespace
 
 void SetSyncCheckerSink(SyncCheckerSink sink) { gSink = sink; }
+void SetSyncEstimateSource(SyncEstimateSource source) { gEstimate = source; }
 
 void WriteSyncCheckerLine(const SyncCheckerLine& line) {
   if (gSink) {
@@ -229,7 +231,8 @@ void SyncItemList::RunEstimate() {
   params.errors = 1;
   params.syncs = 1;
   RunTimeCalc calc;
-  BuildRunTimeInfo(calc, params);
+  if (gEstimate) gEstimate(calc);
+  else BuildRunTimeInfo(calc, params);
   TakeEstimate(std::move(calc));
 }
 

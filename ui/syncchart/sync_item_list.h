@@ -84,6 +84,11 @@ void WriteSyncCheckerLine(const SyncCheckerLine& line);
 // Text n of the chart's string list ("" when missing).
 std::string SyncChartString(int16_t n);
 
+// Where RunEstimate takes its estimate from: null, the run-time estimate of the current machine
+// (BuildRunTimeInfo); else the given source (a preview's or a test's timing).
+using SyncEstimateSource = void (*)(RunTimeCalc& out);
+void SetSyncEstimateSource(SyncEstimateSource source);
+
 class SyncItemList {
  public:
   SyncItemList();

@@ -1,0 +1,178 @@
+#pragma once
+// The synchronisation chart (window 201, 'WIND' 900): the operations of all flows side by side on
+// one time scale, one 64-pixel column per flow, each item a block as tall as its duration, each
+// sync point a line across the columns of the flows that wait for it. The user places, moves and
+// removes sync points, reorders a flow's operations and chooses the owners of a shared spindle's
+// speed; every edit is written straight back into the operations.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/wind/cwind.h"
+#include "ui/syncchart/sync_item_list.h"
+
+class DlogDefaults;
+
+inline constexpr int16_t kSyncChartWindow = 201;
+inline constexpr int16_t kSyncChartWind = 900;
+inline constexpr int16_t kStrokeDlogWindow = 209;
+// Window coordinates before scrolling: the left edge of the header band, the titles' line, the y
+// of time 0 and the time axis' x.
+inline constexpr int16_t kSyncLeft = 40;
+inline constexpr int16_t kSyncTitleY = 110;
+inline constexpr int16_t kSyncTimeTop = 114;
+inline constexpr int16_t kSyncChartTop = 112;
+inline constexpr int16_t kSyncAxisX = 36;
+inline constexpr int16_t kSyncColumn = 64;
+
+enum SyncMode : int16_t { kSyncModeSyncs = 1, kSyncModeOrder = 2, kSyncModeSpindle = 3 };
+enum SyncControl : int16_t {
+  kSyncCtlRemove = 5, kSyncCtlPlace = 6, kSyncCtlStroke = 7, kSyncCtlPrevWP = 8, kSyncCtlWPName = 9,
+  kSyncCtlNextWP = 10, kSyncCtlZoomOut = 11, kSyncCtlZoomIn = 12, kSyncCtlRecalc = 13, kSyncCtlApply = 14,
+  kSyncCtlSchematic = 15, kSyncCtlChanges = 16,
+};
+
+#pragma pack(push, 1)
+struct SyncViewBank {
+  double fit = 0;       // pixels per second
+  double scale = 0;
+  double smallest = 0;
+  double largest = 0;   // kept, not a limit
+  int16_t hValue = 0, hMax = 0, vValue = 0, vMax = 0;
+};
+static_assert(sizeof(SyncViewBank) == 40);
+
+// 'EngV' 201.
+struct SyncChartSettings {
+  int16_t mode = kSyncModeSyncs;
+  uint8_t schematic = 0;
+  uint8_t showChanges = 0;
+  int16_t flowCount = -1;
+  int16_t width = 0;
+  SyncViewBank banks[2];  // 0 timed, 1 schematic
+};
+static_assert(sizeof(SyncChartSettings) == 88);
+#pragma pack(pop)
+
+// ---- The layout numbers ----
+// (96 with one flow, else 80) + 64 per flow - 2.
+int16_t SyncChartWidthFor(int32_t flows);
+// (chart height - 23) / total for the bank; false (bank unchanged) when the total is within
+// 5e-5 of 0.
+bool FitSyncScale(double total, int32_t chartHeight, SyncViewBank& bank);
+// The y of a time in seconds; a scale that would put it below 30,000 pixels is lowered.
+int32_t SyncTimeY(double seconds, double& scale);
+// The block of an item of flow index f; false when its end lies below 32,767 pixels.
+bool SyncBlockRect(int32_t flow, double start, double end, double& scale, Rect& out);
+// The time axis: the tick spacing in tenths of a second, and the ticks down to the bottom.
+int32_t SyncAxisStep(double scale);
+struct SyncAxisTick {
+  int32_t tenth = 0;
+  int32_t y = 0;
+  int16_t length = 8;
+  std::string label;  // empty: no label
+};
+std::vector<SyncAxisTick> SyncAxisTicks(double scale, double totalSeconds, int32_t bottom);
+
+struct SyncHit {
+  int32_t flow = -1;
+  int32_t item = -1;
+  uint8_t end = 0;  // 1 start (top half), 0 end
+};
+
+class CWinCNTL;
+
+class CSync : public CWind {
+ public:
+  explicit CSync(bool silent);
+  ~CSync() override;
+
+  bool Click(EventRecord& event) override;
+  bool Key(char c, EventRecord& event) override;
+  void DrawContent(bool full) override;
+  void Zoom(int16_t part, Point where) override;
+  void Grow(EventRecord& event) override;
+  void Scroll(int16_t dh, int16_t dv, bool redraw) override;
+
+  // ---- model
+  SyncItemList& List() { return *list_; }
+  int16_t Mode() const { return mode_; }
+  bool Built() const { return built_; }
+  bool Silent() const { return silent_; }
+  void SetSilent(bool on) { silent_ = on; }
+  bool Schematic() const { return schematic_; }
+  bool ShowChanges() const { return showChanges_; }
+  const SyncChartSettings& Settings() const { return settings_; }
+  SyncViewBank& Bank() { return settings_.banks[schematic_ ? 1 : 0]; }
+  int16_t ChartHeight() const;
+  CWinCNTL* Control(int16_t n) const;
+  int16_t LastClickedOp() const { return lastOp_; }
+  int32_t ProblemCount() const { return problems_; }
+
+  // ---- what the window and the program do with it
+  void BuildList();
+  void Recalculate();
+  void EnterMode(int16_t mode);
+  bool Relayout();
+  void ApplyView();
+  bool Fit();
+  void SaveSettings();
+  void ShowProblems(bool force);
+  void RestoreList(std::vector<uint8_t>& held);
+  void SetSchematic(bool on);
+  void SetShowChanges(bool on);
+
+  // ---- edits, as functions of a point (window coordinates) and the modifiers
+  bool HitItem(int32_t kind, Point local, SyncHit& out) const;
+  void HalfClick(const SyncHit& hit);
+  void PlaceSyncPoint(bool stroke);
+  void RemoveSyncPoints();
+  // One zoom step; false (the step taken back) when the scale leaves its limits.
+  bool ZoomStep(bool in);
+  void OwnerClick(const SyncHit& hit, bool shift);
+  void OrderClick(const SyncHit& hit, bool shift, bool command);
+
+ private:
+  void MakeControls();
+  void DeleteControls();
+  void PlaceRightControls();
+  void DrawBlocks();
+  void DrawSyncs();
+  void DrawEndMarks();
+  void DrawTitles();
+  void DrawAxis();
+  Point Scrolled(int32_t h, int32_t v) const;
+  bool TrackZoom(CWinCNTL* c, bool in);
+  void Rebuild();
+
+  std::unique_ptr<SyncItemList> list_;
+  std::vector<CWinCNTL*> controls_;  // index: control number 1 to 16
+  std::unique_ptr<DlogDefaults> defaults_;
+  SyncChartSettings settings_;
+  std::vector<int32_t> anchors_;
+  int16_t mode_ = kSyncModeSyncs;
+  bool built_ = false, zoomed_ = false, axisShown_ = true, schematic_ = false, showChanges_ = false;
+  bool silent_ = false;
+  Rect unzoomed_{};
+  int16_t lastOp_ = -1;
+  int32_t problems_ = 0;
+};
+
+// ---- Entry points of the rest of the program ----
+CSync* GetSyncChart();  // null when window 201 holds no chart
+void OpenSyncChart();
+void OpenSilentSyncChart();
+void UpdateSyncWindow_Chart();
+void SetSyncUpdates(bool on);
+bool IsOrderMode();
+void ScrollSyncChart(bool down);
+bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out);
+int32_t SyncChartHover(Point local);
+void SyncPrefsCallback(int32_t code);
+void ShowSyncProblems(bool force);
+bool SaveSyncChartState(std::vector<uint8_t>& out);
+void RestoreSyncChartState(std::vector<uint8_t>& held);
+// The hooks the lower areas call: the palette refresh, undo's chart snapshot, the chart's
+// operation. Start-up calls it once.
+void InstallSyncChart();

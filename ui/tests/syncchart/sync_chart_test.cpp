@@ -1,0 +1,395 @@
+// The synchronisation chart window over a small two-flow part: its layout numbers, its pixels,
+// the clicks that select and place sync points, undo of a placement and the refusal of one that
+// would make the flows wait on each other. The timing is the test's own: each operation's
+// Machining record from a table, each sync id at its operation's start or end.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/op_persist.h"
+#include "document/op_queries.h"
+#include "document/op_services.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "document/partio/dlog_defaults.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "document/undo/list_undo_states.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/store/path_tables.h"
+#include "platform/os.h"
+#include "services/run_mode.h"
+#include "toolkit/tests/wind_dlog_support.h"
+#include "ui/syncchart/sync_chart.h"
+#include "ui/syncchart/sync_chart_hooks.h"
+
+namespace {
+
+// Operation: flow, start and end in seconds.
+struct TimedOp {
+  int16_t op;
+  int32_t flow;
+  double start, end;
+};
+std::vector<TimedOp> gOps;
+std::vector<SyncCheckerLine> gLines;
+
+void Timing(RunTimeCalc& out) {
+  out = RunTimeCalc{};
+  double last = 0;
+  for (const TimedOp& t : gOps) {
+    if (GetOpStatus(t.op) == 0) continue;
+    RTBlockInfo r;
+    r.key.phase = kRunMachining;
+    r.key.from.op = t.op;
+    r.key.to.op = 0;
+    r.start = t.start / 60;
+    r.end = t.end / 60;
+    out.items.push_back(r);
+    last = std::max(last, t.end);
+    for (int32_t pos : {4, 5, 0, 1})
+      if (const int32_t id = GetOpSync(t.op, pos))
+        out.syncs.push_back(SyncTime{id, 0, (pos >= 4 ? t.start : t.end) / 60});
+  }
+  out.syncs.push_back(SyncTime{-1, 0, last / 60});
+}
+void Collect(const SyncCheckerLine& l) { gLines.push_back(l); }
+void RedTile(const Rect& r, int16_t) {
+  const RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PaintRect(&r);
+}
+
+class SyncChartTest : public tktest::WindowObjectTest {
+ protected:
+  void SetUp() override {
+    WindowObjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    OSKClearMessageBoxLog();
+    SetScriptRunning(false);
+    createresfile((dir_ + "part.kvx").c_str());
+    part_ = openresfile((dir_ + "part.kvx").c_str(), fsRdWrPerm);
+    ASSERT_GT(part_, 0);
+    refnums.docRefNum = part_;
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    OpServiceHooks hooks;
+    hooks.flowCount = MachDefQuery::FlowCount;
+    SetOpServiceHooks(hooks);
+    Machine(2);
+    UseResFile(file_);
+    // 623 pixels of chart under the 114 of the bands and above the scroll bar.
+    AddWind(kSyncChartWind, Rect{44, 40, int16_t(44 + 114 + 623 + 16), 246}, false);
+    for (int16_t id : {20004, 20005, 20060, 20046, 20047, 20058, 20048, 20049, 20059, 20050, 20051, 20056, 20052,
+                       20053, 20057, 20032, 20033, 20030, 20031, 20061, 20062, 20006, 20007, 20063, 20064, 20065,
+                       20066, 20067, 20068, 20069, 20070})
+      AddPicture(id, 22, 20, 0xDCDCDC);
+    AddPicture(20054, 50, 20, 0xFFFFFF);
+    AddPicture(20055, 50, 20, 0xFFFFFF);
+    for (int16_t id : {20071, 20072, 20073, 20074}) AddPicture(id, 16, 16, 0xFFFFFF);
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 43; ++i) texts.push_back("s" + std::to_string(i));
+    Add("STR#", kSyncChartStrings, EncodeStrList(texts));
+    savedDefaults_ = refnums.defaultRefNum;
+    refnums.defaultRefNum = file_;
+    gLines.clear();
+    SetSyncCheckerSink(Collect);
+    SetSyncEstimateSource(Timing);
+    RegisterDocumentUndoStates();
+    ResetUndoManager();
+    InstallSyncChart();
+    UndoRefreshHooks refresh;
+    refresh.query = [](const char* name, int32_t a) { return std::string(name) == "TKIsItemEnabled" && a == 15; };
+    SetUndoRefreshHooks(refresh);
+    // Flow 1: 1 (0 to 60 s), 2 (60 to 300 s); flow 2: 3 (0 to 50 s), 4 (60 to 90 s), 5 (90 to 100 s).
+    gOps = {{1, 1, 0, 60}, {2, 1, 60, 300}, {3, 2, 0, 50}, {4, 2, 60, 90}, {5, 2, 90, 100}};
+    for (const TimedOp& t : gOps) MakeOp(t.op, t.flow);
+  }
+  void TearDown() override {
+    if (GetWindowOfNumber(kSyncChartWindow)) CloseSlotWindow(kSyncChartWindow);
+    SetSyncChartLinks(SyncChartLinkHooks{});
+    SetSyncChartHooks(SyncChartHooks{});
+    SetUndoRefreshHooks(UndoRefreshHooks{});
+    ResetUndoManager();
+    SetSyncCheckerSink(nullptr);
+    SetSyncEstimateSource(nullptr);
+    SetOpServiceHooks(OpServiceHooks{});
+    SetCurrentMachineDef(CMachDef{});
+    DisposeOpList();
+    DisposeProcessList();
+    DisposeProcessGroups();
+    ResetPathTables();
+    if (part_ > 0) CloseResFile(part_);
+    refnums.docRefNum = -1;
+    refnums.defaultRefNum = savedDefaults_;
+    WindowObjectTest::TearDown();
+  }
+  static void Machine(int32_t flows) {
+    CMachDef d;
+    d.set_flows(flows);
+    SetCurrentMachineDef(d);
+  }
+  static void MakeOp(int16_t op, int32_t flow) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, 2);
+    trOpInfo info{};
+    info.setMachineType(1);
+    info.setKind(4);
+    info.set(OpInfoLathe::kUtilityFlow, flow);
+    SetOpInfo(op, info);
+  }
+  // The stored settings of window 201 (made first when there are none).
+  static void StoreSettings(const SyncChartSettings& s) {
+    DlogDefaults d(kSyncChartWindow);
+    d.ForceEngV();
+    SyncChartSettings scratch = s;
+    d.Load(&scratch, sizeof scratch);
+    ASSERT_EQ(d.Save(&s, sizeof s), 0);
+    d.Load(&scratch, sizeof scratch);
+    ASSERT_EQ(std::memcmp(&scratch, &s, sizeof s), 0);
+  }
+  static CSync* Open() {
+    OpenSyncChart();
+    return GetSyncChart();
+  }
+  // A click at a window point with the button already up again.
+  static void ClickAt(CSync* c, int16_t h, int16_t v, int16_t modifiers = 0) {
+    SetPort(c->GetWindow());
+    Point p{v, h};
+    LocalToGlobal(&p);
+    SetMouseState(p, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = p;
+    e.modifiers = modifiers;
+    c->Click(e);
+  }
+  static void ClickControl(CSync* c, int16_t n) {
+    ASSERT_NE(c->Control(n), nullptr);
+    const Rect r = c->Control(n)->GetRect();
+    ClickAt(c, int16_t((r.left + r.right) / 2), int16_t((r.top + r.bottom) / 2));
+  }
+  static uint32_t Px(CSync* c, int16_t h, int16_t v) {
+    SetPort(c->GetWindow());
+    RGBColor col{};
+    GetCPixel(h, v, &col);
+    return uint32_t(col.red >> 8) << 16 | uint32_t(col.green >> 8) << 8 | uint32_t(col.blue >> 8);
+  }
+  // The item of an operation in its flow.
+  static const SyncItem* ItemOf(CSync* c, int16_t op) {
+    int32_t f, i;
+    return c->List().FindItemOfOp(op, &f, &i) ? c->List().Item(f, i) : nullptr;
+  }
+  int16_t part_ = -1, savedDefaults_ = -1;
+};
+
+TEST(SyncChartLayout, TheNumbersOfTheColumnsBlocksAndAxis) {
+  EXPECT_EQ(SyncChartWidthFor(1), 158);
+  EXPECT_EQ(SyncChartWidthFor(2), 206);
+  EXPECT_EQ(SyncChartWidthFor(3), 270);
+  SyncViewBank b;
+  EXPECT_FALSE(FitSyncScale(4e-5, 623, b));
+  EXPECT_EQ(b.scale, 0) << "a zero total leaves the bank";
+  ASSERT_TRUE(FitSyncScale(300, 623, b));
+  EXPECT_DOUBLE_EQ(b.scale, 2);
+  EXPECT_DOUBLE_EQ(b.smallest, 1.0 / 30);
+  double scale = 2;
+  Rect r{};
+  ASSERT_TRUE(SyncBlockRect(1, 60, 90, scale, r));
+  EXPECT_EQ(r.left, kSyncLeft + 72);
+  EXPECT_EQ(r.right, kSyncLeft + 118);
+  EXPECT_EQ(r.top, 234);
+  EXPECT_EQ(r.bottom, 294);
+  // A start beyond 30,000 pixels lowers the scale; an end beyond 32,767 is not drawn.
+  scale = 2;
+  EXPECT_EQ(SyncTimeY(20000, scale), 114 + 30000);
+  EXPECT_DOUBLE_EQ(scale, 1.5);
+  scale = 1;
+  EXPECT_FALSE(SyncBlockRect(0, 100, 40000, scale, r));
+  // Ticks every 10 s at 2 pixels a second, labelled in minutes and seconds.
+  EXPECT_EQ(SyncAxisStep(2), 100);
+  const auto ticks = SyncAxisTicks(2, 300, 400);
+  ASSERT_GE(ticks.size(), 3u);
+  EXPECT_EQ(ticks[1].y, 114 + 20);
+  EXPECT_EQ(ticks[1].label, "00:10");
+  EXPECT_EQ(ticks[2].label, "00:20");
+  EXPECT_EQ(ticks[1].length, 8);
+  // At a scale where 20 / scale is below 1 every tenth is a tick and only seconds are labelled.
+  EXPECT_EQ(SyncAxisStep(40), 1);
+  const auto fine = SyncAxisTicks(40, 300, 114 + 100);
+  ASSERT_GT(fine.size(), 11u);
+  EXPECT_EQ(fine[5].label, "");
+  EXPECT_EQ(fine[10].label, "00:01");
+  EXPECT_EQ(fine[10].y, 114 + 40);
+  struct Step {
+    double scale;
+    int32_t b;
+  } steps[] = {{40, 1}, {20, 10}, {10, 50}, {4, 50}, {1, 300}, {0.5, 600}, {0.1, 3000}, {0.01, 30000}, {0.001, 60000}};
+  for (const Step& s : steps) EXPECT_EQ(SyncAxisStep(s.scale), s.b) << s.scale;
+  EXPECT_EQ(SyncAxisTicks(0.01, 6000, 32000)[1].length, 4) << "short ticks on a long axis";
+}
+
+TEST_F(SyncChartTest, TwoFlowsOpenAt206PixelsAndFitTheTotal) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->Built());
+  EXPECT_EQ(c->GetWindow()->portRect.right - c->GetWindow()->portRect.left, 206);
+  EXPECT_EQ(c->ChartHeight(), 623);
+  EXPECT_DOUBLE_EQ(c->Bank().scale, 2);
+  EXPECT_EQ(c->Mode(), kSyncModeSyncs);
+  const SyncItem* four = ItemOf(c, 4);
+  ASSERT_NE(four, nullptr);
+  EXPECT_DOUBLE_EQ(+four->start, 60);
+  EXPECT_DOUBLE_EQ(+four->end, 90);
+  for (int16_t n = 5; n <= 10; ++n) EXPECT_TRUE(c->Control(n)->IsPresent()) << n;
+  EXPECT_FALSE(c->Control(kSyncCtlApply)->Hit(Point{int16_t(c->Control(14)->GetRect().top + 2),
+                                                     int16_t(c->Control(14)->GetRect().left + 2)}))
+      << "Apply is hidden";
+}
+
+TEST_F(SyncChartTest, OneFlowOpensInOrderModeWithoutTheSyncButtons) {
+  Machine(1);
+  for (int16_t op : {3, 4, 5}) KillOp(op);
+  SyncChartSettings saved;
+  saved.mode = kSyncModeSpindle;
+  StoreSettings(saved);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Mode(), kSyncModeOrder);
+  EXPECT_EQ(c->GetWindow()->portRect.right - c->GetWindow()->portRect.left, 158);
+  for (int16_t n : {5, 6, 7, 8, 9, 10}) {
+    const Rect r = c->Control(n)->GetRect();
+    EXPECT_FALSE(c->Control(n)->Hit(Point{int16_t(r.top + 2), int16_t(r.left + 2)})) << n;
+  }
+  EXPECT_FALSE(c->Control(2)->IsEnabled());
+}
+
+TEST_F(SyncChartTest, AnotherFlowCountKeepsTheNewWidthAndSavesTheCount) {
+  Machine(3);
+  MakeOp(6, 3);
+  gOps.push_back({6, 3, 0, 30});
+  DlogDefaults d(kSyncChartWindow);
+  d.ForceEngV();
+  struct Case {
+    int16_t savedFlows, savedWidth;
+    int16_t width;
+  } cases[] = {{3, 230, 230}, {2, 230, 270}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.savedFlows);
+    SyncChartSettings s;
+    s.flowCount = k.savedFlows;
+    s.width = k.savedWidth;
+    StoreSettings(s);
+    CSync* c = Open();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetWindow()->portRect.right - c->GetWindow()->portRect.left, k.width);
+    EXPECT_EQ(c->Settings().flowCount, 3);
+    CloseSlotWindow(kSyncChartWindow);
+    SyncChartSettings after;
+    d.Load(&after, sizeof after);
+    EXPECT_EQ(after.flowCount, 3);
+    EXPECT_EQ(after.width, k.width);
+  }
+}
+
+TEST_F(SyncChartTest, TheChartDrawsBlocksSyncLinesAndEndMarks) {
+  SetOpSync(1, 1, 7);  // the end of 1 and the start of 4 meet
+  SetOpSync(4, 4, 7);
+  SyncChartLinkHooks links;
+  links.drawOpTile = RedTile;
+  SetSyncChartLinks(links);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->DrawContent(true);
+  // Operation 4: 60 pixels high, its tile; operation 5: 20 pixels, a plain grey box in black.
+  EXPECT_EQ(Px(c, 135, 264), 0xFF0000u);
+  EXPECT_EQ(Px(c, 135, 294 + 10), 0xBEBEBEu);
+  EXPECT_EQ(Px(c, 112, 294), 0x000000u) << "the small block's frame";
+  // The sync line at 60 s in blue, from flow 1's block to flow 2's, two pixels thick.
+  for (int16_t v : {234, 235}) EXPECT_EQ(Px(c, 100, v), 0x0000FFu) << v;
+  EXPECT_NE(Px(c, 100, 237), 0x0000FFu);
+  // The end mark at 300 s: green, framed in black, 6 pixels beyond the last block.
+  EXPECT_EQ(Px(c, 70, 715), 0x00FF00u);
+  EXPECT_EQ(Px(c, 42, 715), 0x000000u);
+  EXPECT_NE(Px(c, 41, 715), 0x00FF00u);
+  // The time axis: a tick at 10 s.
+  EXPECT_EQ(Px(c, kSyncAxisX - 4, 134), 0x000000u);
+}
+
+TEST_F(SyncChartTest, HalfClicksSelectDeselectAndMoveTheSelection) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  const SyncItem* one = ItemOf(c, 1);  // 114 to 234
+  ClickAt(c, 70, 200);
+  EXPECT_EQ(+one->selected, 1);
+  EXPECT_EQ(+one->selEnd, 0) << "the bottom half is the end";
+  ClickAt(c, 70, 200);
+  EXPECT_EQ(+one->selected, 0) << "the selected half again deselects";
+  ClickAt(c, 70, 150);
+  EXPECT_EQ(+one->selEnd, 1);
+  ClickAt(c, 70, 200);
+  EXPECT_EQ(+one->selected, 1);
+  EXPECT_EQ(+one->selEnd, 0) << "the other half takes the selection";
+  EXPECT_EQ(c->List().SelectedCount(0), 1);
+}
+
+TEST_F(SyncChartTest, APlacementIsWrittenUndoneAndADeadLockRefused) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ClickAt(c, 70, 200);   // flow 1: the end of 1
+  ClickAt(c, 135, 240);  // flow 2: the start of 4
+  ClickControl(c, kSyncCtlPlace);
+  const int32_t id = GetOpSync(1, 1);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(GetOpSync(4, 4), id);
+  ASSERT_NE(LatestUndoStep(), nullptr);
+  EXPECT_EQ(LatestUndoStep()->Kind(), 20);
+  UndoLastStep();
+  EXPECT_EQ(GetOpSync(1, 1), 0);
+  EXPECT_EQ(GetOpSync(4, 4), 0);
+  EXPECT_EQ(+ItemOf(c, 1)->slots[1].id, 0);
+  EXPECT_EQ(+ItemOf(c, 4)->slots[4].id, 0);
+  // Again, then a second point the other way round: flow 1 waits at 1's end before 2's start,
+  // flow 2 at 3's end before 4's start.
+  ClickAt(c, 70, 200);
+  ClickAt(c, 135, 240);
+  ClickControl(c, kSyncCtlPlace);
+  const int32_t first = GetOpSync(1, 1);
+  ASSERT_GT(first, 0);
+  OSKClearMessageBoxLog();
+  ClickAt(c, 70, 300);   // the start of 2
+  ClickAt(c, 135, 200);  // the end of 3
+  ClickControl(c, kSyncCtlPlace);
+  EXPECT_EQ(GetOpSync(2, 4), 0) << "refused";
+  EXPECT_EQ(GetOpSync(3, 1), 0);
+  EXPECT_EQ(GetOpSync(1, 1), first);
+  EXPECT_EQ(GetOpSync(4, 4), first);
+  EXPECT_EQ(+ItemOf(c, 2)->slots[4].id, 0);
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+  EXPECT_NE(OSKMessageBoxLog().back().text.find("s8"), std::string::npos) << OSKMessageBoxLog().back().text;
+}
+
+TEST_F(SyncChartTest, ZoomStepsMultiplyByTheFactorAndStopAtTheSmallestScale) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  const double fit = c->Bank().scale;
+  ClickControl(c, kSyncCtlZoomIn);
+  EXPECT_DOUBLE_EQ(c->Bank().scale, fit * 1.25);
+  ClickControl(c, kSyncCtlZoomOut);
+  EXPECT_DOUBLE_EQ(c->Bank().scale, fit);
+  int steps = 0;
+  while (c->ZoomStep(false)) ++steps;
+  EXPECT_GT(steps, 0);
+  EXPECT_GE(c->Bank().scale, c->Bank().smallest);
+  EXPECT_LT(c->Bank().scale / 1.25, c->Bank().smallest);
+}
+
+}  // namespace
