@@ -38,6 +38,7 @@
 #include "app/command_line.h"
 #include "app/geo_window_wiring.h"
 #include "app/help_tips_wiring.h"
+#include "app/sync_chart_wiring.h"
 #include "app/native_windows_wiring.h"
 #include "app/display_periphery_wiring.h"
 #include "app/small_geometry_dialogs_wiring.h"
@@ -337,6 +338,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // After the geometry window's other clicks and the edit and key commands: texts come first.
   WireAnnotTextEditing();
   WireHelpTips();
+  // The synchronisation chart: its opener, line scrolls and the hooks of undo and the palettes.
+  WireSyncChart();
   WireShortcutReference();
   WireNativeWindows();
   WireListWindows();

@@ -5,6 +5,7 @@ PaletteRefreshHooks gHooks;
 }
 
 void SetPaletteRefreshHooks(const PaletteRefreshHooks& hooks) { gHooks = hooks; }
+const PaletteRefreshHooks& GetPaletteRefreshHooks() { return gHooks; }
 
 void UpdateRedoButton() {
   if (gHooks.updateRedoButton) gHooks.updateRedoButton();

@@ -7,6 +7,7 @@ struct PaletteRefreshHooks {
   void (*updateSyncWindow)() = nullptr;  // the sync chart, when it is open
 };
 void SetPaletteRefreshHooks(const PaletteRefreshHooks& hooks);
+const PaletteRefreshHooks& GetPaletteRefreshHooks();
 
 // Enables the regenerate item while some operation has status 2, disables it otherwise.
 void UpdateRedoButton();

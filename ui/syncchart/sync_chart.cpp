@@ -32,6 +32,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/checker.h"
 #include "ui/syncchart/sync_chart_hooks.h"
+#include "ui/syncchart/stroke_dlog.h"
 #include "ui/syncchart/sync_prefs.h"
 
 namespace {
@@ -530,15 +531,23 @@ void CSync::PlaceSyncPoint(bool stroke) {
   list_->FreeNodes();
   list_->WriteBack();
   Rebuild();
-  if (result == 0 && stroke && SyncChartLinks().openStrokeDialog) {
-    std::vector<std::pair<int32_t, int16_t>> ops;
-    for (int32_t f = 0; f < list_->FlowCount(); ++f) {
-      const int16_t op = list_->OpWithSync(f, id);
-      if (op > 0) ops.push_back({f, op});
-    }
-    SyncChartLinks().openStrokeDialog(id, ops);
-  }
+  if (result == 0 && stroke) OpenStrokeFor(id);
   Relayout();
+}
+
+void CSync::OpenStrokeFor(int32_t id) {
+  std::vector<std::pair<int32_t, int16_t>> ops;
+  for (int32_t f = 0; f < list_->FlowCount(); ++f) {
+    const int16_t op = list_->OpWithSync(f, id);
+    if (op > 0) ops.push_back({f, op});
+  }
+  OpenStrokeDialog(id, ops);
+}
+
+// A control-click on a block whose start holds a stroke sync opens that sync's dialog.
+void CSync::StrokeClick(const SyncHit& hit) {
+  const SyncItem* it = list_->Item(hit.flow, hit.item);
+  if (it && it->slots[4].id != 0 && it->stroke) OpenStrokeFor(it->slots[4].id);
 }
 
 void CSync::RemoveSyncPoints() {
@@ -695,14 +704,17 @@ bool CSync::Click(EventRecord& event) {
   if (local.v < kSyncChartTop) return false;
   const bool shift = (event.modifiers & shiftKey) != 0, command = (event.modifiers & cmdKey) != 0;
   SyncHit hit;
+  const bool control = (event.modifiers & controlKey) != 0;
   if (HitItem(kSyncItemOp, local, hit)) {
-    if (mode_ == kSyncModeSyncs) HalfClick(hit);
+    if (mode_ == kSyncModeSyncs && control) StrokeClick(hit);
+    else if (mode_ == kSyncModeSyncs) HalfClick(hit);
     else if (mode_ == kSyncModeOrder) OrderClick(hit, shift, command);
     else OwnerClick(hit, shift);
     return true;
   }
   if (mode_ == kSyncModeSyncs && HitItem(kSyncItemChange, local, hit)) {
-    HalfClick(hit);
+    if (control) StrokeClick(hit);
+    else HalfClick(hit);
     return true;
   }
   return false;
@@ -1055,7 +1067,7 @@ void OpenSilentSyncChart() {
   if (!GetSyncChart()) OpenChart(true);
 }
 
-void UpdateSyncWindow_Chart() {
+void UpdateSyncChartWindow() {
   CSync* c = GetSyncChart();
   if (!gUpdatesOn || !c || !c->Built()) return;
   c->BuildList();
@@ -1070,7 +1082,7 @@ bool IsOrderMode() {
   return c && c->Mode() == kSyncModeOrder;
 }
 
-void ScrollSyncChart(bool down) {
+void ScrollSyncChartLine(bool down) {
   CSync* c = GetSyncChart();
   if (!c || !c->GetScrollBar(true)) return;
   c->ScrollAction(c->GetScrollBar(true), down ? inDownButton : inUpButton, true);
@@ -1128,7 +1140,7 @@ void SwapData(std::vector<uint8_t>& held) { RestoreSyncChartState(held); }
 // After an undo or a redo the chart is rebuilt from the operations the step put back (which
 // also drops the selection the snapshot carried).
 int32_t AfterUndo(int32_t, int32_t, int32_t, void*) {
-  UpdateSyncWindow_Chart();
+  UpdateSyncChartWindow();
   return 0;
 }
 int16_t ChartOp() {
@@ -1147,4 +1159,7 @@ void InstallSyncChart() {
   k.syncChartOp = ChartOp;
   SetOpKindHooks(k);
   AddUndoCallback(0, AfterUndo, nullptr);
+  PaletteRefreshHooks p = GetPaletteRefreshHooks();
+  p.updateSyncWindow = UpdateSyncChartWindow;
+  SetPaletteRefreshHooks(p);
 }

@@ -132,6 +132,9 @@ class CSync : public CWind {
   bool ZoomStep(bool in);
   void OwnerClick(const SyncHit& hit, bool shift);
   void OrderClick(const SyncHit& hit, bool shift, bool command);
+  void StrokeClick(const SyncHit& hit);
+  // Window 209 closed and opened again for the id, with each flow's operation that holds it.
+  void OpenStrokeFor(int32_t id);
 
  private:
   void MakeControls();
@@ -163,10 +166,10 @@ class CSync : public CWind {
 CSync* GetSyncChart();  // null when window 201 holds no chart
 void OpenSyncChart();
 void OpenSilentSyncChart();
-void UpdateSyncWindow_Chart();
+void UpdateSyncChartWindow();
 void SetSyncUpdates(bool on);
 bool IsOrderMode();
-void ScrollSyncChart(bool down);
+void ScrollSyncChartLine(bool down);
 bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out);
 int32_t SyncChartHover(Point local);
 void SyncPrefsCallback(int32_t code);

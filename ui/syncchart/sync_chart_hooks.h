@@ -1,8 +1,7 @@
 #pragma once
 // What the chart reaches in the shell, which lies above it: the operation summary (window 55),
 // the selection of an operation in the operation list, the operations' tile pictures, the copy
-// of the chart's selection into the operation list, the stroke dialog and the actions palette's
-// chart switch. The shell fills the record at start-up; an empty entry does nothing (a block
+// of the chart's selection into the operation list and the actions palette's chart switch. The shell fills the record at start-up; an empty entry does nothing (a block
 // without its tile picture is drawn as a plain box).
 #include <cstdint>
 #include <utility>
@@ -16,8 +15,6 @@ struct SyncChartLinkHooks {
   void (*selectOp)(int16_t op) = nullptr;
   void (*drawOpTile)(const Rect& r, int16_t op) = nullptr;
   void (*copySelection)(const std::vector<int16_t>& ops) = nullptr;
-  // The stroke dialog for a sync id over (flow index, operation) pairs.
-  void (*openStrokeDialog)(int32_t id, const std::vector<std::pair<int32_t, int16_t>>& ops) = nullptr;
   void (*chartClosed)() = nullptr;
 };
 void SetSyncChartLinks(const SyncChartLinkHooks& hooks);
