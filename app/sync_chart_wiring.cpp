@@ -33,6 +33,7 @@ void WireSyncChart() {
   SetEventPendingHooks(e);
   TileListHooks t = GetTileListHooks();
   t.updateSyncWindow = [] { UpdateSyncChartWindow(); };
+  t.syncWindowSelectAll = [] { SyncChartSelectAll(); };
   SetTileListHooks(t);
   ToolDlgBridgeHooks tools = GetToolDlgBridgeHooks();
   tools.refreshSyncChart = [] { UpdateSyncChartWindow(); };

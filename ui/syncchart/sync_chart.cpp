@@ -9,6 +9,11 @@
 #include "document/op_queries.h"
 #include "document/op_rotary.h"
 #include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "document/operations.h"
 #include "document/palette_refresh.h"
 #include "document/partio/dlog_defaults.h"
@@ -82,6 +87,24 @@ std::string FlowText(int16_t n) {
 int32_t PositionOf(const SyncItem& it, int32_t slot) {
   if (it.kind != kSyncItemChange) return slot;
   return slot == 4 ? 2 : slot == 1 ? 3 : slot;
+}
+
+// Some work piece that spins the part is reached by turret groups of more than one flow: its
+// spindle's speed needs an owner.
+bool SharedLatheWorkPiece() {
+  for (int32_t wp = 1; wp <= GetWPCount(); ++wp) {
+    if (!WPSpinsPart(wp)) continue;
+    std::vector<int32_t> flows;
+    for (int32_t t = 1; t <= TGTableCount(); ++t) {
+      const CTGDef* d = GetTGDef(t);
+      if (!d) continue;
+      for (int32_t a = 0; a < d->get_access_wps(); ++a)
+        if (d->access_wp(a).wp_id() == wp && std::find(flows.begin(), flows.end(), d->get_flow()) == flows.end())
+          flows.push_back(d->get_flow());
+    }
+    if (flows.size() > 1) return true;
+  }
+  return false;
 }
 
 bool IsEligible(int16_t op) { return op > 0 && IsLatheOp(op) && !IsLUtilityOp(op); }
@@ -172,6 +195,7 @@ CSync::CSync(bool silent) : CWind(kSyncChartWind, kSyncChartWindow, true, true),
     defaults_->Delete();
   SyncChartSettings stored;
   defaults_->Load(&stored, sizeof stored);
+  BuildWPTable();
   BuildList();
   settings_.banks[0] = settings_.banks[1] = SyncViewBank{};
   const int32_t flows = list_->FlowCount();
@@ -292,10 +316,8 @@ void CSync::MakeControls() {
   for (int16_t n : {5, 6, 7, 8, 9, 10, 13}) controls_[size_t(n)]->SetShown(flows > 1);
   controls_[kSyncCtlApply]->SetShown(false);
   controls_[2]->SetEnabled(flows > 1, false);
-  bool lathe = false;
-  for (int32_t f = 0; f < flows && !lathe; ++f)
-    for (int32_t i = 0; i < list_->ItemCount(f) && !lathe; ++i) lathe = IsLatheOp(list_->Item(f, i)->op);
-  controls_[3]->SetEnabled(flows > 1 && lathe, false);
+  controls_[3]->SetEnabled(flows > 1 && SharedLatheWorkPiece(), false);
+  if (!wps_.empty()) controls_[kSyncCtlWPName]->SetTitle(wps_[size_t(wpIndex_)].label.c_str(), false);
 }
 
 void CSync::DeleteControls() {
@@ -416,19 +438,8 @@ void CSync::EnterMode(int16_t mode) {
   for (int16_t n : {1, 2, 3})
     if (CWinCNTL* c = Control(n)) c->SetPressed(n == mode, false);
   list_->ClearSelection();
-  if (mode == kSyncModeSpindle) {
-    // Every item that cannot own the speed is marked owner; eligible owners are shown selected.
-    for (int32_t f = 0; f < list_->FlowCount(); ++f)
-      for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
-        SyncItem* it = list_->Item(f, i);
-        if (it->kind != kSyncItemOp) continue;
-        if (!IsEligible(it->op)) it->spindle = 1;
-        else if (it->spindle) {
-          it->selected = 1;
-          it->selEnd = 1;
-        }
-      }
-  }
+  if (mode == kSyncModeSpindle) MarkOwners();
+  if (mode == kSyncModeOrder) RefreshOrderSelection();
   Relayout();
   SaveSettings();
 }
@@ -467,6 +478,115 @@ void CSync::RestoreList(std::vector<uint8_t>& held) {
   if (!silent_) ShowProblems(false);
 }
 
+void CSync::BuildWPTable() {
+  wps_.clear();
+  wpIndex_ = 0;
+  char prefix[256] = "";
+  if (getindstring(prefix, 0, 36) != 0) prefix[0] = 0;
+  for (int32_t n = 1; n <= GetWPCount(); ++n) {
+    std::string name;
+    if (!WPNameOf(n, name) || name.empty()) continue;
+    char buf[600];
+    std::snprintf(buf, sizeof buf, "%s%d:%s", prefix, int(n), name.c_str());
+    std::string label = buf;
+    if (label.size() > 16) label.resize(16);
+    wps_.push_back({n, label});
+  }
+}
+
+bool CSync::OfCurrentWP(int16_t op) const {
+  if (wps_.empty()) return true;
+  return GetCSWorkpiece(GetOpCS(op)) == CurrentWP();
+}
+
+// Every item that cannot own the speed is an owner; the eligible owners of the current work
+// piece are shown selected.
+void CSync::MarkOwners() {
+  for (int32_t f = 0; f < list_->FlowCount(); ++f)
+    for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
+      SyncItem* it = list_->Item(f, i);
+      if (it->kind != kSyncItemOp) continue;
+      if (!IsEligible(it->op)) {
+        it->spindle = 1;
+      } else if (it->spindle && OfCurrentWP(it->op)) {
+        it->selected = 1;
+        it->selEnd = 1;
+      }
+    }
+}
+
+void CSync::StepWorkPiece(bool next) {
+  const int32_t n = int32_t(wps_.size());
+  if (n == 0) return;
+  wpIndex_ = next ? (wpIndex_ + 1) % n : (wpIndex_ + n - 1) % n;
+  if (CWinCNTL* c = Control(kSyncCtlWPName)) c->SetTitle(wps_[size_t(wpIndex_)].label.c_str(), true);
+  list_->ClearSelection();
+  MarkOwners();
+  Relayout();
+}
+
+void CSync::SelectAll() {
+  if (mode_ == kSyncModeSyncs) return;
+  std::vector<int16_t> ops;
+  for (int32_t f = 0; f < list_->FlowCount(); ++f)
+    for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
+      SyncItem* it = list_->Item(f, i);
+      if (it->kind != kSyncItemOp) continue;
+      if (mode_ == kSyncModeSpindle && (!OfCurrentWP(it->op) || it->selected)) continue;
+      it->selected = 1;
+      it->selEnd = 1;
+      if (mode_ == kSyncModeSpindle) it->spindle = 1;
+      ops.push_back(it->op);
+    }
+  if (mode_ == kSyncModeSpindle) list_->WriteBack();
+  else if (SyncChartLinks().copySelection) SyncChartLinks().copySelection(ops);
+  InvalidateAll();
+}
+
+void CSync::RefreshOrderSelection() {
+  if (mode_ != kSyncModeOrder || !SyncChartLinks().opListSelected) return;
+  for (int32_t f = 0; f < list_->FlowCount(); ++f)
+    for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
+      SyncItem* it = list_->Item(f, i);
+      if (it->kind != kSyncItemOp) continue;
+      it->selected = SyncChartLinks().opListSelected(it->op) ? 1 : 0;
+      it->selEnd = 1;
+    }
+  InvalidateAll();
+}
+
+std::string CSync::ChangeLabel(int32_t flow, int32_t item) const {
+  const SyncItem* it = list_->Item(flow, item);
+  if (!it || it->kind != kSyncItemChange) return {};
+  const int16_t before = list_->PrevOpWithTool(flow, item), after = list_->NextOp(flow, item);
+  char buf[300] = "";
+  auto tg = [](int16_t op) { return int(GetOpToolTG(op)); };
+  auto tool = [](int16_t op) { return int(int16_t(GetOpTool(op))); };
+  auto wp = [](int16_t op) { return int(GetCSWorkpiece(GetOpCS(op))); };
+  const int32_t k = it->label;
+  if (k == 2) {
+    if (before > 0) std::snprintf(buf, sizeof buf, "TG%d->%d", tg(before), tg(after));
+    else std::snprintf(buf, sizeof buf, "->TG%d", tg(after));
+  } else if (k >= 3 && k <= 6) {
+    if (before > 0) std::snprintf(buf, sizeof buf, "T%d->%d", tool(before), tool(after));
+    else std::snprintf(buf, sizeof buf, "->T%d", tool(after));
+  } else if (k == 9) {
+    return "1";
+  } else if (k == 10 || k == 11) {
+    return "2";
+  } else if (k == 12 || k == 13) {
+    std::snprintf(buf, sizeof buf, "P%d->%d", wp(list_->PrevOp(flow, item)), wp(after));
+  } else if (k == 14 || k == 17) {
+    char s[256] = "";
+    const int16_t n = k == 14 ? 1 : (item == 0 ? 3 : 2);
+    if (getindstring(s, kChangeLabelStrings, n) == 0) return s;
+    return {};
+  } else if (k == 15) {
+    return "M<->L";
+  }
+  return buf;
+}
+
 // ---- Hit tests and edits ----
 
 bool CSync::HitItem(int32_t kind, Point local, SyncHit& out) const {
@@ -479,6 +599,7 @@ bool CSync::HitItem(int32_t kind, Point local, SyncHit& out) const {
     for (int32_t i = 0; i < n; ++i) {
       const SyncItem* it = list_->Item(f, i);
       if (it->kind != kind) continue;
+      if (mode_ == kSyncModeSpindle && it->kind == kSyncItemOp && !OfCurrentWP(it->op)) continue;
       Rect r;
       if (!SyncBlockRect(f, it->start, it->end, scale, r) || v < r.top || v >= r.bottom) continue;
       if (mode_ != kSyncModeSyncs) {
@@ -687,6 +808,15 @@ bool CSync::Click(EventRecord& event) {
     if (Control(4)->Track(local)) ShowProblems(true);
     return true;
   }
+  for (int16_t n : {kSyncCtlPrevWP, kSyncCtlNextWP})
+    if (hitControl(n)) {
+      if (Control(n)->Track(local)) StepWorkPiece(n == kSyncCtlNextWP);
+      return true;
+    }
+  if (hitControl(kSyncCtlApply)) {
+    if (Control(kSyncCtlApply)->Track(local)) list_->WriteBack();
+    return true;
+  }
   if (hitControl(kSyncCtlRecalc)) {
     if (Control(kSyncCtlRecalc)->Track(local)) Recalculate();
     return true;
@@ -851,7 +981,37 @@ void CSync::DrawBlocks() {
       if (r.bottom <= 90) continue;
       const int16_t height = int16_t(r.bottom - r.top);
       const bool plain = change ? (height < 20 || it->label == 18) : (height < 34 || it->op <= 0);
-      if (!plain && !change && SyncChartLinks().drawOpTile) {
+      if (!plain && change) {
+        // A raised panel with the change's label or picture in its middle.
+        Fore(0xDCDC, 0xDCDC, 0xDCDC);
+        PaintRect(&r);
+        Fore(0xFFFF, 0xFFFF, 0xFFFF);
+        MoveTo(r.left, int16_t(r.bottom - 1));
+        LineTo(r.left, r.top);
+        LineTo(int16_t(r.right - 1), r.top);
+        Fore(0x7373, 0x7373, 0x7373);
+        LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
+        LineTo(r.left, int16_t(r.bottom - 1));
+        Fore(0, 0, 0);
+        const Point mid{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
+        const int32_t k = it->label;
+        const int16_t pict = k == 7 ? 26002 : k == 8 ? 26003 : (k >= 9 && k <= 11) ? 26001 : 0;
+        if (pict) {
+          if (PicHandle p = GetPictFromResFiles(pict)) {
+            const Rect frame = (**p).picFrame;
+            const int16_t pw = int16_t(frame.right - frame.left), ph = int16_t(frame.bottom - frame.top);
+            Rect at{int16_t(mid.v - ph / 2), int16_t(mid.h - pw / 2), int16_t(mid.v - ph / 2 + ph), int16_t(mid.h - pw / 2 + pw)};
+            DrawPicture(p, &at);
+          }
+        }
+        const std::string text = ChangeLabel(f, i);
+        if (!text.empty()) {
+          const int16_t tw = TextWidth(text.data(), 0, int16_t(text.size()));
+          if (pict) MoveTo(int16_t(mid.h + 7 - tw / 2), int16_t(mid.v - 7));
+          else MoveTo(int16_t(mid.h - tw / 2), int16_t(mid.v + font.size / 2));
+          DrawText(text.data(), 0, int16_t(text.size()));
+        }
+      } else if (!plain && !change && SyncChartLinks().drawOpTile) {
         SyncChartLinks().drawOpTile(r, it->op);
       } else {
         Fore(0xBEBE, 0xBEBE, 0xBEBE);
@@ -874,6 +1034,18 @@ void CSync::DrawBlocks() {
         Fore(0, 0, 0);
       }
       if (change) continue;
+      if (mode_ == kSyncModeSpindle && !OfCurrentWP(it->op)) {
+        // Another work piece's operation: hatched over.
+        Fore(0x7373, 0x7373, 0x7373);
+        for (int16_t d = int16_t(-(r.bottom - r.top)); d < r.right - r.left; d = int16_t(d + 6)) {
+          const int16_t x0 = int16_t(std::max<int32_t>(r.left, r.left + d));
+          const int16_t y0 = int16_t(r.bottom - 1 - std::max<int32_t>(0, -d));
+          const int16_t len = int16_t(std::min<int32_t>(y0 - r.top, r.right - 1 - x0));
+          MoveTo(x0, y0);
+          LineTo(int16_t(x0 + len), int16_t(y0 - len));
+        }
+        Fore(0, 0, 0);
+      }
       // The operation number, one digit per line, centred 4 pixels left of the block.
       const std::string digits = std::to_string(it->op);
       const int16_t n = int16_t(digits.size());
@@ -1116,6 +1288,14 @@ void SyncPrefsCallback(int32_t code) {
   c->Fit();
   c->Relayout();
   c->SaveSettings();
+}
+
+void SyncChartSelectAll() {
+  if (CSync* c = GetSyncChart()) c->SelectAll();
+}
+
+void RefreshOrderMode() {
+  if (CSync* c = GetSyncChart(); c && c->Mode() == kSyncModeOrder) c->RefreshOrderSelection();
 }
 
 void ShowSyncProblems(bool force) {

@@ -133,6 +133,21 @@ class CSync : public CWind {
   void OwnerClick(const SyncHit& hit, bool shift);
   void OrderClick(const SyncHit& hit, bool shift, bool command);
   void StrokeClick(const SyncHit& hit);
+  // Mode 3: every eligible operation of the current work piece selected and made owner; mode 2:
+  // every operation selected and the selection copied to the operation list.
+  void SelectAll();
+  // Mode 2: the items of the operations the operation list has selected.
+  void RefreshOrderSelection();
+  // The work-piece selector (mode 3): the labels of the named work pieces and the current one.
+  struct WPLabel {
+    int32_t number;
+    std::string label;
+  };
+  const std::vector<WPLabel>& WorkPieces() const { return wps_; }
+  int32_t CurrentWP() const { return wpIndex_ < 0 || size_t(wpIndex_) >= wps_.size() ? 0 : wps_[size_t(wpIndex_)].number; }
+  void StepWorkPiece(bool next);
+  // The change block's label text of an item (empty for a picture or none).
+  std::string ChangeLabel(int32_t flow, int32_t item) const;
   // Window 209 closed and opened again for the id, with each flow's operation that holds it.
   void OpenStrokeFor(int32_t id);
 
@@ -148,6 +163,9 @@ class CSync : public CWind {
   Point Scrolled(int32_t h, int32_t v) const;
   bool TrackZoom(CWinCNTL* c, bool in);
   void Rebuild();
+  void BuildWPTable();
+  void MarkOwners();
+  bool OfCurrentWP(int16_t op) const;
 
   std::unique_ptr<SyncItemList> list_;
   std::vector<CWinCNTL*> controls_;  // index: control number 1 to 16
@@ -159,6 +177,8 @@ class CSync : public CWind {
   bool silent_ = false;
   Rect unzoomed_{};
   int16_t lastOp_ = -1;
+  std::vector<WPLabel> wps_;
+  int32_t wpIndex_ = 0;
   int32_t problems_ = 0;
 };
 
@@ -173,6 +193,8 @@ void ScrollSyncChartLine(bool down);
 bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out);
 int32_t SyncChartHover(Point local);
 void SyncPrefsCallback(int32_t code);
+void SyncChartSelectAll();
+void RefreshOrderMode();
 void ShowSyncProblems(bool force);
 bool SaveSyncChartState(std::vector<uint8_t>& out);
 void RestoreSyncChartState(std::vector<uint8_t>& held);

@@ -16,6 +16,8 @@ struct SyncChartLinkHooks {
   void (*drawOpTile)(const Rect& r, int16_t op) = nullptr;
   void (*copySelection)(const std::vector<int16_t>& ops) = nullptr;
   void (*chartClosed)() = nullptr;
+  // Whether the operation list has the operation selected.
+  bool (*opListSelected)(int16_t op) = nullptr;
 };
 void SetSyncChartLinks(const SyncChartLinkHooks& hooks);
 const SyncChartLinkHooks& SyncChartLinks();

@@ -230,6 +230,7 @@ void SyncItemList::RunEstimate() {
   params.mode = 0;
   params.errors = 1;
   params.syncs = 1;
+  params.choice = 1;  // the whole program from its start, as the timeline replays it
   RunTimeCalc calc;
   if (gEstimate) gEstimate(calc);
   else BuildRunTimeInfo(calc, params);

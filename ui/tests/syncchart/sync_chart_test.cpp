@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_kinds.h"
 #include "document/op_persist.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -390,6 +391,75 @@ TEST_F(SyncChartTest, ZoomStepsMultiplyByTheFactorAndStopAtTheSmallestScale) {
   EXPECT_GT(steps, 0);
   EXPECT_GE(c->Bank().scale, c->Bank().smallest);
   EXPECT_LT(c->Bank().scale / 1.25, c->Bank().smallest);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int16_t> gCopied;
+
+TEST_F(SyncChartTest, OrderModeClicksSelectRangesAndCopyTheSelection) {
+  SyncChartLinkHooks links;
+  links.copySelection = [](const std::vector<int16_t>& ops) { gCopied = ops; };
+  SetSyncChartLinks(links);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ClickControl(c, 2);
+  ASSERT_EQ(c->Mode(), kSyncModeOrder);
+  ClickAt(c, 135, 150);  // 3
+  EXPECT_EQ(gCopied, (std::vector<int16_t>{3}));
+  ClickAt(c, 135, 300, shiftKey);  // 3 to 5
+  EXPECT_EQ(gCopied, (std::vector<int16_t>{3, 4, 5}));
+  ClickAt(c, 135, 264, cmdKey);  // 4 off
+  EXPECT_EQ(gCopied, (std::vector<int16_t>{3, 5}));
+  ClickAt(c, 70, 150);  // a plain click: 1 alone
+  EXPECT_EQ(gCopied, (std::vector<int16_t>{1}));
+  EXPECT_EQ(c->LastClickedOp(), 1);
+  EXPECT_EQ(GetOpKindHooks().syncChartOp(), 1) << "the chart's operation in mode 2";
+  c->SelectAll();
+  EXPECT_EQ(gCopied, (std::vector<int16_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(SyncChartTest, SpindleModeMakesTheOperationsThatCannotOwnTheSpeedOwnersOnTheNextWrite) {
+  for (int16_t op = 1; op <= 5; ++op) ASSERT_FALSE(GetOpUseSpindleRPM(op));
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ASSERT_FALSE(c->Control(3)->IsEnabled()) << "no operation spins a lathe work piece";
+  c->EnterMode(kSyncModeSpindle);
+  EXPECT_EQ(+ItemOf(c, 1)->spindle, 1) << "a lathe utility operation cannot own the speed";
+  EXPECT_FALSE(GetOpUseSpindleRPM(1)) << "written only with the next edit";
+  c->SelectAll();
+  for (int16_t op = 1; op <= 5; ++op) EXPECT_TRUE(GetOpUseSpindleRPM(op)) << op;
+}
+
+TEST_F(SyncChartTest, ChangeBlocksAreLabelledByTheirKind) {
+  Add("STR#", kChangeLabelStrings, EncodeStrList({"TGC", "Part", "Start"}));
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  // Flow 1's operations become two mill operations with tools 7 and 9 (a utility has none).
+  for (int16_t op : {7, 8}) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, 2);
+    trOpInfo info{};
+    info.setMachineType(0);
+    info.setKind(1);
+    SetOpInfo(op, info);
+    SetOpTool(op, op == 7 ? 7 : 9);
+  }
+  c->List().Item(0, 2)->op = 7;
+  c->List().Item(0, 6)->op = 8;
+  // Flow 1: 0 leading change, 1 move in, 2 operation 1, 3 move out, 4 change, 5 move in, 6 operation 2.
+  struct Case {
+    int32_t item, label;
+    const char* text;
+  } cases[] = {{4, 3, "T7->9"}, {0, 3, "->T7"}, {4, 15, "M<->L"}, {4, 14, "TGC"}, {0, 17, "Start"},
+               {4, 17, "Part"}, {4, 9, "1"}, {4, 11, "2"}, {4, 7, ""}, {4, 18, ""}, {4, 16, ""}};
+  for (const Case& k : cases) {
+    c->List().Item(0, k.item)->label = k.label;
+    EXPECT_EQ(c->ChangeLabel(0, k.item), k.text) << k.label;
+  }
+  EXPECT_EQ(c->ChangeLabel(0, 2), "") << "an operation has no change label";
 }
 
 }  // namespace
