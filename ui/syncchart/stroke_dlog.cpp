@@ -7,6 +7,7 @@
 #include "document/operations.h"
 #include "platform/dialogs.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/log.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::string FlowString(int16_t n) {
   char buf[256];
-  if (getindstring(buf, kFlowTextStrings, n) != 0) return {};
+  getlocalresstr(buf, kFlowTextStrings, n);
   return buf;
 }
 

@@ -78,8 +78,8 @@ void Fore(uint16_t r, uint16_t g, uint16_t b) {
 
 std::string FlowText(int16_t n) {
   char buf[256];
-  if (getindstring(buf, kFlowTextStrings, n) != 0) return "Flow";
-  return buf;
+  getlocalresstr(buf, kFlowTextStrings, n);
+  return buf[0] ? std::string(buf) : std::string("Flow");
 }
 
 // A slot's sync position: operation items hold their own positions, a change item holds
@@ -482,7 +482,7 @@ void CSync::BuildWPTable() {
   wps_.clear();
   wpIndex_ = 0;
   char prefix[256] = "";
-  if (getindstring(prefix, 0, 36) != 0) prefix[0] = 0;
+  getlocalresstr(prefix, 0, 36);
   for (int32_t n = 1; n <= GetWPCount(); ++n) {
     std::string name;
     if (!WPNameOf(n, name) || name.empty()) continue;
@@ -578,9 +578,8 @@ std::string CSync::ChangeLabel(int32_t flow, int32_t item) const {
     std::snprintf(buf, sizeof buf, "P%d->%d", wp(list_->PrevOp(flow, item)), wp(after));
   } else if (k == 14 || k == 17) {
     char s[256] = "";
-    const int16_t n = k == 14 ? 1 : (item == 0 ? 3 : 2);
-    if (getindstring(s, kChangeLabelStrings, n) == 0) return s;
-    return {};
+    getlocalresstr(s, kChangeLabelStrings, int16_t(k == 14 ? 1 : (item == 0 ? 3 : 2)));
+    return s;
   } else if (k == 15) {
     return "M<->L";
   }

@@ -15,6 +15,7 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "platform/resources.h"
+#include "services/alerts.h"
 #include "services/log.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/lathe/flow_timing.h"
@@ -125,7 +126,7 @@ void WriteSyncCheckerLine(const SyncCheckerLine& line) {
 
 std::string SyncChartString(int16_t n) {
   char buf[256];
-  if (getindstring(buf, kSyncChartStrings, n) != 0) return {};
+  getlocalresstr(buf, kSyncChartStrings, n);
   return buf;
 }
 

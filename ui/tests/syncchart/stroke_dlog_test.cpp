@@ -52,6 +52,8 @@ class StrokeDlogTest : public tktest::WindowObjectTest {
     }
     AddDialog(kStrokeDialog, Rect{80, 80, 362, 380}, d);
     Add("STR#", 533, EncodeStrList({"Flow", "Flows"}));
+    savedStrings_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = file_;
   }
   void TearDown() override {
     if (GetWindowOfNumber(kStrokeDialogWindow)) CloseSlotWindow(kStrokeDialogWindow);
@@ -60,6 +62,7 @@ class StrokeDlogTest : public tktest::WindowObjectTest {
     ResetPathTables();
     if (part_ > 0) CloseResFile(part_);
     refnums.docRefNum = -1;
+    refnums.lumStrRefNum = savedStrings_;
     WindowObjectTest::TearDown();
   }
   // A lathe operation of a kind (2 threading) with the stroke-sync flag and its stored options.
@@ -81,7 +84,7 @@ class StrokeDlogTest : public tktest::WindowObjectTest {
     TKGetItemText(kStrokeDialogWindow, item, buf);
     return buf;
   }
-  int16_t part_ = -1;
+  int16_t part_ = -1, savedStrings_ = -1;
 };
 
 TEST_F(StrokeDlogTest, FlowsOneAndThreeShowTwoRowsLabelledWithTheirFlows) {

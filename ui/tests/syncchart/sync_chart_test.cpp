@@ -101,6 +101,8 @@ class SyncChartTest : public tktest::WindowObjectTest {
     Add("STR#", kSyncChartStrings, EncodeStrList(texts));
     savedDefaults_ = refnums.defaultRefNum;
     refnums.defaultRefNum = file_;
+    savedStrings_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = file_;
     gLines.clear();
     SetSyncCheckerSink(Collect);
     SetSyncEstimateSource(Timing);
@@ -131,6 +133,7 @@ class SyncChartTest : public tktest::WindowObjectTest {
     if (part_ > 0) CloseResFile(part_);
     refnums.docRefNum = -1;
     refnums.defaultRefNum = savedDefaults_;
+    refnums.lumStrRefNum = savedStrings_;
     WindowObjectTest::TearDown();
   }
   static void Machine(int32_t flows) {
@@ -189,7 +192,7 @@ class SyncChartTest : public tktest::WindowObjectTest {
     int32_t f, i;
     return c->List().FindItemOfOp(op, &f, &i) ? c->List().Item(f, i) : nullptr;
   }
-  int16_t part_ = -1, savedDefaults_ = -1;
+  int16_t part_ = -1, savedDefaults_ = -1, savedStrings_ = -1;
 };
 
 TEST(SyncChartLayout, TheNumbersOfTheColumnsBlocksAndAxis) {

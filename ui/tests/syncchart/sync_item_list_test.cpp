@@ -30,6 +30,8 @@ class SyncItemListTest : public opstest::OpsTest {
     if (HasFatalFailure()) return;
     lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
     ASSERT_GT(lang_, 0);
+    savedStrings_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = lang_;
     OpServiceHooks hooks;
     hooks.flowCount = MachDefQuery::FlowCount;
     SetOpServiceHooks(hooks);
@@ -41,6 +43,7 @@ class SyncItemListTest : public opstest::OpsTest {
     SetSyncCheckerSink(nullptr);
     KvSetLogSink(nullptr);
     SetCurrentMachineDef(CMachDef{});
+    refnums.lumStrRefNum = savedStrings_;
     if (lang_ > 0) CloseResFile(lang_);
     OpsTest::TearDown();
   }
@@ -66,7 +69,7 @@ class SyncItemListTest : public opstest::OpsTest {
     for (int32_t i = 0; i < l.ItemCount(f); ++i) out.push_back({+l.Item(f, i)->op, +l.Item(f, i)->kind});
     return out;
   }
-  int16_t lang_ = -1;
+  int16_t lang_ = -1, savedStrings_ = -1;
 };
 
 // A list of operation items only, one flow per entry, with the ids at the given slots.

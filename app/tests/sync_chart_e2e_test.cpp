@@ -1,0 +1,274 @@
+// The synchronisation chart end to end on the shipped two-flow mill-turn: two operations in each
+// flow with stored toolpaths, replayed by the program iterator with a clock that charges every
+// step its length at a feed of 10 and links framed as the machine's calculators frame them. The chart is opened from the program's own resource files;
+// a placement made with the mouse is checked against a fresh run-time estimate of the iterator,
+// undone, and a placement that would make the flows wait on each other is refused.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/actions_palette.h"
+#include "app/event_pending.h"
+#include "app/sync_chart_wiring.h"
+#include "app/tile_lists.h"
+#include "document/op_kinds.h"
+#include "document/palette_refresh.h"
+#include "tools/part/tool_dlg_bridge.h"
+#include "document/op_queries.h"
+#include "document/op_setters.h"
+#include "document/undo/list_undo_states.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/os.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
+#include "services/run_mode.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolpaths/lathe/run_time.h"
+#include "machine/interop/interop_writers.h"
+#include "ui/syncchart/sync_chart.h"
+#include "ui/syncchart/sync_chart_hooks.h"
+
+using namespace replaytest;
+
+namespace {
+
+double LengthAtFeed(ProgItr&, FlowInfo& f) { return f.StepFeat.length() / 10.0; }
+
+// The shipped calculators' framing of a link (operation end, last sync position, first sync
+// position, operation start) with the sync points the machine's own calculators write there: the
+// end syncs (positions 0 and 1) after the operation's end, 2 and 3 at the sync positions, the
+// start syncs (4 and 5) before the next operation's start.
+class SyncingLink : public InterOpCalc {
+ public:
+  SyncingLink(ProgItr* itr, int32_t flow) : itr_(itr), flow_(flow) {}
+  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
+               CPath& result) override {
+    Write(&exit.pos, &entry.pos, result);
+  }
+  void RetractFromOp(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos*, CPath& result) override {
+    Write(&exit.pos, nullptr, result);
+  }
+  void ApproachToOp(const FlowMachinePos& entry, int16_t, MachRot&, const FlowMachinePos&, CPath& result) override {
+    Write(nullptr, &entry.pos, result);
+  }
+
+ private:
+  static void Rapid(const TPt3d& a, const TPt3d& b, CPath& out) {
+    CFeature f;
+    f.set_type(kFeatRapid);
+    f.set_start(a);
+    f.set_end(b);
+    out.append(f);
+  }
+  static void Mark(const char* name, CPath& out) {
+    CFeature m;
+    out.append(MakeMarkerFeature(name, m));
+  }
+  void Write(const TPt3d* exit, const TPt3d* entry, CPath& out) {
+    if (exit) {
+      const int16_t op = InterOpSvc::GetCurOpInst(itr_, flow_).op;
+      Mark("MRK.PI.InterOp Op End", out);
+      WriteOpEndSyncs(op, out);
+      Rapid(*exit, TPt3d{exit->x, exit->y, 2}, out);
+      Mark("MRK.PI.InterOp Last Synch Pos", out);
+      WriteOpSyncPoint(op, 2, out);
+    }
+    if (entry) {
+      const int16_t op = InterOpSvc::GetNextOpInst(itr_, flow_).op;
+      Mark("MRK.PI.InterOp First Synch Pos", out);
+      WriteOpSyncPoint(op, 3, out);
+      Rapid(TPt3d{entry->x, entry->y, 2}, *entry, out);
+      WriteOpStartSyncs(op, out);
+      Mark("MRK.PI.InterOp Op Start", out);
+    }
+  }
+  ProgItr* itr_;
+  int32_t flow_;
+};
+int16_t gImages = -1;
+
+class SyncChartE2E : public ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    FlushEvents(everyEvent, 0);
+    SetMouseState(::Point{0, 0}, false);
+    SetKeyModifiers(0);
+    ClearWindowTable();
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    savedApp_ = refnums.appRefNum;
+    refnums.appRefNum = program_;  // the chart's 'WIND' is the program's own
+    gImages = images_ = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+    ASSERT_GT(images_, 0);
+    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+    ASSERT_GT(lang_, 0);
+    savedStrings_ = refnums.lumStrRefNum;
+    refnums.lumStrRefNum = lang_;
+    ToolkitHooks t = GetToolkitHooks();
+    savedToolkit_ = t;
+    t.imagesFile = [] { return gImages; };
+    SetToolkitHooks(t);
+    UseMachine("millturn_2flow.mtk");
+    ASSERT_EQ(MachDefQuery::FlowCount(), 2);
+    MillTool(1, 1, 1);
+    MillTool(2, 2, 1);
+    SetInterOpCalcFactory([](ProgItr* itr, int32_t flow, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<SyncingLink>(itr, flow);
+    });
+    ProgItr::SetStepTimeHook(&LengthAtFeed);
+    // Flow 1: 1 cuts 10, 2 cuts 1; flow 2: 3 cuts 0.5, 4 cuts 2: unsynchronised, 4 starts while 1
+    // still cuts.
+    OpWithPath(1, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0}, {1, 0, -10})});
+    OpWithPath(2, Blank(1, 0), 1, {Move(kFeatLine, {1, 0, 0}, {1, 0, -1})});
+    OpWithPath(3, Blank(1, 0), 2, {Move(kFeatLine, {0.8, 0, 0}, {0.8, 0, -0.5})});
+    OpWithPath(4, Blank(1, 0), 2, {Move(kFeatLine, {0.8, 0, 0}, {0.8, 0, -2})});
+    for (int16_t op = 1; op <= 4; ++op) ASSERT_EQ(GetOpFlow(op), op <= 2 ? 1 : 2) << op;
+    RegisterDocumentUndoStates();
+    ResetUndoManager();
+    savedEvents_ = GetEventPendingHooks();
+    savedTiles_ = GetTileListHooks();
+    savedTools_ = GetToolDlgBridgeHooks();
+    savedPalettes_ = GetPaletteRefreshHooks();
+    savedKinds_ = GetOpKindHooks();
+    WireSyncChart();
+    UndoRefreshHooks refresh = GetUndoRefreshHooks();
+    savedRefresh_ = refresh;
+    // The actions palette's chart item is on while the chart is open.
+    refresh.query = [](const char* name, int32_t a) {
+      return std::string(name) == "TKIsItemEnabled" && a == 15 && GetSyncChart() != nullptr;
+    };
+    SetUndoRefreshHooks(refresh);
+    OSKClearMessageBoxLog();
+    SetScriptRunning(false);
+  }
+  void TearDown() override {
+    // The window objects go with their windows (the shell's closer is not installed here).
+    for (int16_t n = 0; n < kNoWindow; ++n)
+      if (CWind* object = WindowObjectOf(n)) delete object;
+    for (int16_t n = 0; n < kNoWindow; ++n)
+      if (GetWindowOfNumber(n)) CloseSlotWindow(n);
+    ClearWindowTable();
+    SetSyncChartLinks(SyncChartLinkHooks{});
+    SetSyncChartHooks(SyncChartHooks{});
+    RegisterActionsWindowOpener(kSyncChartWindow, nullptr);
+    SetEventPendingHooks(savedEvents_);
+    SetTileListHooks(savedTiles_);
+    SetToolDlgBridgeHooks(savedTools_);
+    SetPaletteRefreshHooks(savedPalettes_);
+    SetOpKindHooks(savedKinds_);
+    SetUndoRefreshHooks(savedRefresh_);
+    ResetUndoManager();
+    SetToolkitHooks(savedToolkit_);
+    ProgItr::SetStepTimeHook(nullptr);
+    SetInterOpCalcFactory(nullptr);
+    refnums.appRefNum = savedApp_;
+    refnums.lumStrRefNum = savedStrings_;
+    for (int16_t f : {lang_, images_, program_})
+      if (f > 0) CloseResFile(f);
+    ReplayTest::TearDown();
+  }
+  // A point of an operation's block in the chart's window: its top or bottom quarter.
+  static ::Point BlockPoint(CSync* c, int16_t op, bool top) {
+    int32_t f = -1, i = -1;
+    EXPECT_TRUE(c->List().FindItemOfOp(op, &f, &i)) << op;
+    const SyncItem* it = c->List().Item(f, i);
+    double scale = c->Bank().scale;
+    Rect r{};
+    EXPECT_TRUE(SyncBlockRect(f, it->start, it->end, scale, r));
+    const int16_t q = int16_t((r.bottom - r.top) / 4);
+    return ::Point{int16_t(top ? r.top + q : r.bottom - q), int16_t((r.left + r.right) / 2)};
+  }
+  static void ClickAt(CSync* c, ::Point local) {
+    SetPort(c->GetWindow());
+    ::Point p = local;
+    LocalToGlobal(&p);
+    SetMouseState(p, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = p;
+    c->Click(e);
+  }
+  static void Place(CSync* c) {
+    const Rect r = c->Control(kSyncCtlPlace)->GetRect();
+    ClickAt(c, ::Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)});
+  }
+  // The Machining item of op in a fresh estimate of the iterator.
+  static RTBlockInfo Machining(int16_t op) {
+    RTCalcParams p;
+    p.syncs = 1;
+    p.choice = 1;
+    RunTimeCalc info;
+    BuildRunTimeInfo(info, p);
+    for (const RTBlockInfo& b : info.items)
+      if (b.key.phase == kRunMachining && b.key.from.op == op) return b;
+    ADD_FAILURE() << "no Machining item of " << op;
+    return RTBlockInfo{};
+  }
+
+  int16_t program_ = -1, images_ = -1, lang_ = -1, savedApp_ = -1, savedStrings_ = -1;
+  ToolkitHooks savedToolkit_;
+  UndoRefreshHooks savedRefresh_;
+  EventPendingHooks savedEvents_;
+  TileListHooks savedTiles_;
+  ToolDlgBridgeHooks savedTools_;
+  PaletteRefreshHooks savedPalettes_;
+  OpKindHooks savedKinds_;
+};
+
+TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBack) {
+  // Without a sync, flow 2's second operation starts before flow 1's first one ends.
+  ASSERT_LT(double(Machining(4).start), double(Machining(1).end));
+  UseResFile(lang_);  // the program's files over the part, as at start-up
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(c->Built());
+  ASSERT_EQ(c->List().FlowCount(), 2);
+  ClickAt(c, BlockPoint(c, 1, false));  // the end of flow 1's first operation
+  ClickAt(c, BlockPoint(c, 4, true));   // the start of flow 2's second
+  Place(c);
+  const int32_t id = GetOpSync(1, 1);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(GetOpSync(4, 4), id);
+  for (int16_t op : {2, 3}) EXPECT_EQ(GetOpSync(op, 1) + GetOpSync(op, 4), 0) << op;
+  EXPECT_GE(double(Machining(4).start), double(Machining(1).end) - 1e-9) << "flow 2 waits at the sync";
+
+  UndoLastStep();
+  EXPECT_EQ(GetOpSync(1, 1), 0);
+  EXPECT_EQ(GetOpSync(4, 4), 0);
+  int32_t f = -1, i = -1;
+  ASSERT_TRUE(c->List().FindItemOfOp(1, &f, &i));
+  EXPECT_EQ(+c->List().Item(f, i)->slots[1].id, 0);
+
+  // Placed again, then the other way round between 2's start and 3's end: refused.
+  ClickAt(c, BlockPoint(c, 1, false));
+  ClickAt(c, BlockPoint(c, 4, true));
+  Place(c);
+  const int32_t again = GetOpSync(1, 1);
+  ASSERT_GT(again, 0);
+  OSKClearMessageBoxLog();
+  ClickAt(c, BlockPoint(c, 2, true));
+  ClickAt(c, BlockPoint(c, 3, false));
+  Place(c);
+  EXPECT_EQ(GetOpSync(2, 4), 0);
+  EXPECT_EQ(GetOpSync(3, 1), 0);
+  EXPECT_EQ(GetOpSync(1, 1), again);
+  EXPECT_EQ(GetOpSync(4, 4), again);
+  ASSERT_FALSE(OSKMessageBoxLog().empty()) << "the alert";
+  ASSERT_FALSE(SyncChartString(8).empty());
+  EXPECT_NE(OSKMessageBoxLog().back().text.find(SyncChartString(8)), std::string::npos)
+      << OSKMessageBoxLog().back().text;
+}
+
+}  // namespace
