@@ -36,6 +36,7 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/checker.h"
+#include "ui/framework/tooltips.h"
 #include "ui/syncchart/sync_chart_hooks.h"
 #include "ui/syncchart/stroke_dlog.h"
 #include "ui/syncchart/sync_prefs.h"
@@ -619,6 +620,29 @@ bool CSync::HitItem(int32_t kind, Point local, SyncHit& out) const {
     }
   }
   return false;
+}
+
+int16_t CSync::OpAt(Point local) const {
+  const Point at{int16_t(local.v + vScrollValue), int16_t(local.h + hScrollValue)};
+  double scale = settings_.banks[schematic_ ? 1 : 0].scale;
+  for (int32_t f = 0; f < list_->FlowCount(); ++f)
+    for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
+      const SyncItem* it = list_->Item(f, i);
+      Rect r;
+      if (it->kind == kSyncItemOp && SyncBlockRect(f, it->start, it->end, scale, r) && PtInRect(at, &r)) return it->op;
+    }
+  return -1;
+}
+
+Rect CSync::OpRect(int16_t op) const {
+  int32_t f, i;
+  double scale = settings_.banks[schematic_ ? 1 : 0].scale;
+  Rect r{};
+  if (!list_->FindItemOfOp(op, &f, &i)) return r;
+  const SyncItem* it = list_->Item(f, i);
+  if (!SyncBlockRect(f, it->start, it->end, scale, r)) return Rect{};
+  OffsetRect(&r, int16_t(-hScrollValue), int16_t(-vScrollValue));
+  return r;
 }
 
 void CSync::HalfClick(const SyncHit& hit) {
@@ -1297,6 +1321,37 @@ void RefreshOrderMode() {
   if (CSync* c = GetSyncChart(); c && c->Mode() == kSyncModeOrder) c->RefreshOrderSelection();
 }
 
+int16_t SyncChartHitTest(Point local) {
+  CSync* c = GetSyncChart();
+  if (!c) return -1;
+  if (local.v >= 90 && local.v < kSyncChartTop) return 2;
+  return local.v >= kSyncChartTop && c->OpAt(local) > 0 ? 0 : 1;
+}
+
+int16_t SyncChartCellOp(Point local) {
+  CSync* c = GetSyncChart();
+  return c && local.v >= kSyncChartTop ? c->OpAt(local) : int16_t(-1);
+}
+
+int16_t SyncChartItemAtMouse(Point local) {
+  CSync* c = GetSyncChart();
+  if (!c) return 0;
+  for (int16_t n = 1; n <= 16; ++n)
+    if (CWinCNTL* ctl = c->Control(n); ctl && ctl->Hit(local)) return n;
+  return 0;
+}
+
+Rect SyncChartCellRect(int16_t op) {
+  CSync* c = GetSyncChart();
+  return c ? c->OpRect(op) : Rect{};
+}
+
+Rect SyncChartItemRect(int16_t item) {
+  CSync* c = GetSyncChart();
+  CWinCNTL* ctl = c ? c->Control(item) : nullptr;
+  return ctl ? ctl->GetRect() : Rect{};
+}
+
 void ShowSyncProblems(bool force) {
   if (CSync* c = GetSyncChart()) c->ShowProblems(force);
 }
@@ -1338,6 +1393,13 @@ void InstallSyncChart() {
   k.syncChartOp = ChartOp;
   SetOpKindHooks(k);
   AddUndoCallback(0, AfterUndo, nullptr);
+  TooltipHooks tips = GetTooltipHooks();
+  tips.syncChartHitTest = SyncChartHitTest;
+  tips.syncChartCellOp = SyncChartCellOp;
+  tips.syncChartItemAt = SyncChartItemAtMouse;
+  tips.syncChartCellRect = SyncChartCellRect;
+  tips.syncChartItemRect = SyncChartItemRect;
+  SetTooltipHooks(tips);
   PaletteRefreshHooks p = GetPaletteRefreshHooks();
   p.updateSyncWindow = UpdateSyncChartWindow;
   SetPaletteRefreshHooks(p);

@@ -125,6 +125,10 @@ class CSync : public CWind {
 
   // ---- edits, as functions of a point (window coordinates) and the modifiers
   bool HitItem(int32_t kind, Point local, SyncHit& out) const;
+  // The operation block under a point whatever the mode; the block of an operation (window
+  // coordinates, scrolled; empty when it has none).
+  int16_t OpAt(Point local) const;
+  Rect OpRect(int16_t op) const;
   void HalfClick(const SyncHit& hit);
   void PlaceSyncPoint(bool stroke);
   void RemoveSyncPoints();
@@ -194,6 +198,14 @@ bool SyncChartHitItem(int32_t kind, Point local, SyncHit* out);
 int32_t SyncChartHover(Point local);
 void SyncPrefsCallback(int32_t code);
 void SyncChartSelectAll();
+// The chart as the tooltips see it (window 201, local points): 0 over an operation's cell, 2
+// over the header band, 1 elsewhere; the cell's operation (-1 none); the control under the
+// point (0 none); the rectangles of a cell and of a control.
+int16_t SyncChartHitTest(Point local);
+int16_t SyncChartCellOp(Point local);
+int16_t SyncChartItemAtMouse(Point local);
+Rect SyncChartCellRect(int16_t op);
+Rect SyncChartItemRect(int16_t item);
 void RefreshOrderMode();
 void ShowSyncProblems(bool force);
 bool SaveSyncChartState(std::vector<uint8_t>& out);

@@ -31,6 +31,9 @@
 #include "toolkit/tests/wind_dlog_support.h"
 #include "ui/syncchart/sync_chart.h"
 #include "ui/syncchart/sync_chart_hooks.h"
+#include "ui/framework/tooltips.h"
+#include "services/port_utils.h"
+#include "platform/controls.h"
 
 namespace {
 
@@ -463,6 +466,60 @@ TEST_F(SyncChartTest, ChangeBlocksAreLabelledByTheirKind) {
     EXPECT_EQ(c->ChangeLabel(0, k.item), k.text) << k.label;
   }
   EXPECT_EQ(c->ChangeLabel(0, 2), "") << "an operation has no change label";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SyncChartTest, TheTooltipsSeeCellsHeadersAndControls) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  const TooltipHooks& tips = GetTooltipHooks();
+  ASSERT_NE(tips.syncChartHitTest, nullptr);
+  struct Case {
+    int16_t h, v;
+    int16_t kind, op;
+  } cases[] = {{135, 264, 0, 4}, {70, 150, 0, 1}, {100, 150, 1, -1}, {70, 100, 2, -1}, {135, 320, 1, -1}};
+  for (const Case& k : cases) {
+    const Point p{k.v, k.h};
+    EXPECT_EQ(tips.syncChartHitTest(p), k.kind) << k.h << "," << k.v;
+    EXPECT_EQ(tips.syncChartCellOp(p), k.op) << k.h << "," << k.v;
+  }
+  const Rect four = tips.syncChartCellRect(4);
+  EXPECT_EQ(four.top, 234);
+  EXPECT_EQ(four.left, 112);
+  const Rect place = c->Control(kSyncCtlPlace)->GetRect();
+  const Point inPlace{int16_t(place.top + 3), int16_t(place.left + 3)};
+  EXPECT_EQ(tips.syncChartItemAt(inPlace), kSyncCtlPlace);
+  EXPECT_EQ(tips.syncChartItemRect(kSyncCtlPlace).left, place.left);
+  EXPECT_EQ(SyncChartHover(inPlace), kSyncCtlPlace);
+  EXPECT_EQ(SyncChartHover(Point{264, 135}), 1);
+  EXPECT_EQ(SyncChartHover(Point{150, 100}), 0);
+}
+
+TEST_F(SyncChartTest, ScrollingMovesTheBlocksAndTheZoomBoxTogglesTheTallSize) {
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  ClickControl(c, kSyncCtlZoomIn);
+  ClickControl(c, kSyncCtlZoomIn);
+  ASSERT_GT(GetControlMaximum(c->GetScrollBar(true)), 0) << "a zoomed chart scrolls";
+  const Rect before = c->OpRect(4);
+  ScrollSyncChartLine(true);
+  EXPECT_GT(c->GetScrollValue(true), 0);
+  const Rect after = c->OpRect(4);
+  EXPECT_EQ(before.top - after.top, c->GetScrollValue(true));
+  SyncHit hit;
+  const Point inside{int16_t((after.top + after.bottom) / 2 - 5), int16_t(after.left + 5)};
+  ASSERT_TRUE(c->HitItem(kSyncItemOp, inside, hit)) << "the hit test follows the scroll";
+  EXPECT_EQ(c->List().Item(hit.flow, hit.item)->op, 4);
+  const int16_t height = int16_t(c->GetWindow()->portRect.bottom - c->GetWindow()->portRect.top);
+  c->Zoom(inZoomOut, Point{});
+  Rect screen{};
+  GetMainDeviceBounds(&screen);
+  EXPECT_EQ(c->GetWindow()->portRect.bottom - c->GetWindow()->portRect.top, screen.bottom - screen.top - 48);
+  c->Zoom(inZoomIn, Point{});
+  EXPECT_EQ(c->GetWindow()->portRect.bottom - c->GetWindow()->portRect.top, height);
 }
 
 }  // namespace
