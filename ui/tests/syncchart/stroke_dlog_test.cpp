@@ -65,10 +65,11 @@ class StrokeDlogTest : public tktest::WindowObjectTest {
     refnums.lumStrRefNum = savedStrings_;
     WindowObjectTest::TearDown();
   }
-  // A lathe operation of a kind (2 threading) with the stroke-sync flag and its stored options.
+  // A lathe operation of a kind (2 threading) with the stroke-sync flag and its stored options;
+  // status 1 (no toolpath yet), which needs no tool in the part.
   static void MakeOp(int16_t op, int32_t kind, int32_t optA, int32_t optB, double value) {
     ASSERT_TRUE(NewOp(op));
-    SetOpStatus(op, 2);
+    SetOpStatus(op, 1);
     trOpInfo info{};
     info.setMachineType(1);
     info.setKind(kind);
