@@ -25,6 +25,7 @@
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/font_resources.h"
@@ -622,6 +623,72 @@ bool CSync::HitItem(int32_t kind, Point local, SyncHit& out) const {
   return false;
 }
 
+bool CSync::GrabSync(Point local, SyncNode& out) const {
+  list_->RebuildNodes();
+  double scale = settings_.banks[schematic_ ? 1 : 0].scale;
+  bool found = false;
+  const int32_t flows = std::min(list_->FlowCount(), kSyncMaxFlows);
+  for (int32_t f = 0; f < flows && !found; ++f) {
+    const int32_t left = kSyncLeft + kSyncColumn * f - hScrollValue;
+    if (local.h < left + 8 || local.h >= left + 54) continue;
+    for (const SyncNode& n : list_->Nodes(f)) {
+      if (n.slot == 0 || n.slot == 5 || n.time < 0) continue;
+      int32_t partners = 0;
+      for (int32_t g = 0; g < flows; ++g)
+        for (const SyncNode& o : list_->Nodes(g))
+          if (o.id == n.id) ++partners;
+      if (partners < 2) continue;
+      const int32_t y = SyncTimeY(n.time * 60.0, scale) - vScrollValue;
+      if (std::abs(local.v - y) <= 7) {
+        out = n;
+        found = true;
+        break;
+      }
+    }
+  }
+  list_->FreeNodes();
+  return found;
+}
+
+void CSync::DragSyncEnd(const SyncNode& grabbed, Point start) {
+  Point m{};
+  const uint32_t t0 = TickCount();
+  for (;;) {
+    if (!StillDown()) return;
+    GetMouse(&m);
+    if (m.h != start.h || m.v != start.v) return;  // moved at once: no drag
+    if (TickCount() - t0 >= 11) break;
+  }
+  while (StillDown()) GetMouse(&m);
+  GetMouse(&m);
+  SyncHit drop;
+  if (!HitItem(kSyncItemOp, m, drop) && !HitItem(kSyncItemChange, m, drop)) return;
+  const uint8_t grabbedEnd = AtStart(grabbed.slot) ? 1 : 0;
+  if (drop.flow != grabbed.flow || (drop.item == grabbed.item && drop.end == grabbedEnd)) return;
+  // The other participants keep their places; the grabbed one takes the drop's.
+  list_->RebuildNodes();
+  std::vector<SyncNode> others;
+  for (int32_t g = 0; g < std::min(list_->FlowCount(), kSyncMaxFlows); ++g)
+    for (const SyncNode& o : list_->Nodes(g))
+      if (o.id == grabbed.id && g != grabbed.flow) {
+        others.push_back(o);
+        break;
+      }
+  list_->FreeNodes();
+  list_->ClearSelection();
+  for (const SyncNode& o : others) {
+    SyncItem* it = list_->Item(o.flow, o.item);
+    it->selected = 1;
+    it->selEnd = AtStart(o.slot) ? 1 : 0;
+  }
+  SyncItem* target = list_->Item(drop.flow, drop.item);
+  target->selected = 1;
+  target->selEnd = drop.end;
+  PlaceSyncPoint(grabbed.stroke != 0);
+  list_->ClearSelection();
+  InvalidateAll();
+}
+
 int16_t CSync::OpAt(Point local) const {
   const Point at{int16_t(local.v + vScrollValue), int16_t(local.h + hScrollValue)};
   double scale = settings_.banks[schematic_ ? 1 : 0].scale;
@@ -858,6 +925,11 @@ bool CSync::Click(EventRecord& event) {
   const bool shift = (event.modifiers & shiftKey) != 0, command = (event.modifiers & cmdKey) != 0;
   SyncHit hit;
   const bool control = (event.modifiers & controlKey) != 0;
+  SyncNode grabbed;
+  if (mode_ == kSyncModeSyncs && GrabSync(local, grabbed)) {
+    DragSyncEnd(grabbed, local);
+    return true;
+  }
   if (HitItem(kSyncItemOp, local, hit)) {
     if (mode_ == kSyncModeSyncs && control) StrokeClick(hit);
     else if (mode_ == kSyncModeSyncs) HalfClick(hit);

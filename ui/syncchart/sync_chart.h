@@ -137,6 +137,12 @@ class CSync : public CWind {
   void OwnerClick(const SyncHit& hit, bool shift);
   void OrderClick(const SyncHit& hit, bool shift, bool command);
   void StrokeClick(const SyncHit& hit);
+  // A chart-placed sync line within 7 pixels of the point, in the column of one of its
+  // participants: that participant's node (false when none).
+  bool GrabSync(Point local, SyncNode& out) const;
+  // Moving the grabbed end: after 11 ticks held still, the end goes where the button is let go
+  // (an operation's or a change's start or end in the same flow) and the point is placed again.
+  void DragSyncEnd(const SyncNode& grabbed, Point pressedAt);
   // Mode 3: every eligible operation of the current work piece selected and made owner; mode 2:
   // every operation selected and the selection copied to the operation list.
   void SelectAll();

@@ -34,6 +34,7 @@
 #include "ui/framework/tooltips.h"
 #include "services/port_utils.h"
 #include "platform/controls.h"
+#include "display/tests/support/image_compare.h"
 
 namespace {
 
@@ -520,6 +521,78 @@ TEST_F(SyncChartTest, ScrollingMovesTheBlocksAndTheZoomBoxTogglesTheTallSize) {
   EXPECT_EQ(c->GetWindow()->portRect.bottom - c->GetWindow()->portRect.top, screen.bottom - screen.top - 48);
   c->Zoom(inZoomIn, Point{});
   EXPECT_EQ(c->GetWindow()->portRect.bottom - c->GetWindow()->portRect.top, height);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole window of a two-flow chart with one sync point, its controls from the test's plain
+// pictures, against the golden picture.
+TEST_F(SyncChartTest, ATwoFlowChartLooksAsItsGolden) {
+  SetOpSync(1, 1, 7);
+  SetOpSync(4, 4, 7);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->DrawContent(true);
+  SetPort(c->GetWindow());
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(c->GetWindow()), "sync_chart_two_flows.png", {8, 0.002}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A held press on a sync line, 11 ticks still, then a move to where the button is let go.
+void DragFrom(CSync* c, Point from, Point to) {
+  SetPort(c->GetWindow());
+  Point a = from, b = to;
+  LocalToGlobal(&a);
+  LocalToGlobal(&b);
+  ClearQueuedMouseStates();
+  for (int i = 0; i < 13; ++i) QueueMouseState(a, true);
+  QueueMouseState(b, true);
+  QueueMouseState(b, false);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = a;
+  c->Click(e);
+  ClearQueuedMouseStates();
+  SetMouseState(b, false);
+}
+
+TEST_F(SyncChartTest, ASyncEndIsMovedWithinItsFlowOnly) {
+  struct Case {
+    const char* what;
+    Point to;
+    int16_t op;   // where flow 2's end now is: operation and position; 0 unmoved
+    int32_t pos;
+  } cases[] = {
+      {"onto the start of 5", {298, 135}, 5, 4},
+      {"onto the other half of its own block", {285, 135}, 4, 1},
+      {"onto a block of the other flow", {150, 70}, 0, 0},
+      {"onto the same end", {240, 135}, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (int16_t op = 1; op <= 5; ++op)
+      for (int32_t p : {1, 4}) SetOpSync(op, p, 0);
+    SetOpSync(1, 1, 7);
+    SetOpSync(4, 4, 7);
+    CSync* c = Open();
+    ASSERT_NE(c, nullptr);
+    DragFrom(c, Point{236, 135}, k.to);  // flow 2's column, 2 pixels below the line at 60 s
+    if (k.op == 0) {
+      EXPECT_EQ(GetOpSync(1, 1), 7);
+      EXPECT_EQ(GetOpSync(4, 4), 7);
+    } else {
+      const int32_t id = GetOpSync(k.op, k.pos);
+      EXPECT_GT(id, 7) << "a new id";
+      EXPECT_EQ(GetOpSync(1, 1), id) << "the other participant follows";
+      if (k.op != 4 || k.pos != 4) EXPECT_EQ(GetOpSync(4, 4), 0) << "the old end is gone";
+    }
+    CloseSlotWindow(kSyncChartWindow);
+  }
 }
 
 }  // namespace
