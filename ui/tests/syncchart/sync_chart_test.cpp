@@ -35,6 +35,7 @@
 #include "services/port_utils.h"
 #include "platform/controls.h"
 #include "display/tests/support/image_compare.h"
+#include "services/plugin_registries.h"
 
 namespace {
 
@@ -593,6 +594,65 @@ TEST_F(SyncChartTest, ASyncEndIsMovedWithinItsFlowOnly) {
     }
     CloseSlotWindow(kSyncChartWindow);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SyncChartTest, GrowKeepsTheRightControlsAtTheirDistanceFromTheRightEdge) {
+  Machine(3);
+  MakeOp(6, 3);
+  gOps.push_back({6, 3, 0, 30});
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  const int16_t width = int16_t(c->GetWindow()->portRect.right);
+  ASSERT_EQ(width, 270);
+  auto gap = [&](int16_t n) { return c->GetWindow()->portRect.right - c->Control(n)->GetRect().right; };
+  const int before[] = {gap(4), gap(11), gap(12), gap(13), gap(15), gap(16)};
+  EXPECT_EQ(before[1], 18) << "the zoom out button 18 pixels in from the right";
+  const int16_t leftOf5 = c->Control(kSyncCtlRemove)->GetRect().left;
+  // Narrower by 40 pixels: the grow box dragged to the left.
+  SetPort(c->GetWindow());
+  Point from{int16_t(c->GetWindow()->portRect.bottom - 4), int16_t(width - 4)};
+  LocalToGlobal(&from);
+  const Point to{from.v, int16_t(from.h - 40)};
+  ClearQueuedMouseStates();
+  QueueMouseState(from, true);
+  QueueMouseState(to, true);
+  QueueMouseState(to, false);
+  EventRecord e{};
+  e.what = mouseDown;
+  e.where = from;
+  c->Grow(e);
+  ClearQueuedMouseStates();
+  EXPECT_EQ(c->GetWindow()->portRect.right, width - 40);
+  const int after[] = {gap(4), gap(11), gap(12), gap(13), gap(15), gap(16)};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(after[i], before[i]) << i;
+  EXPECT_EQ(c->Control(kSyncCtlRemove)->GetRect().left, leftOf5) << "the left controls stay";
+}
+
+int32_t gMacroCalls = 0;
+std::vector<std::pair<int32_t, int32_t>> gMacro;
+int32_t Macro(int32_t id, int32_t y) {
+  ++gMacroCalls;
+  if (id == 0) return 0;  // take the pass
+  gMacro.push_back({id, y});
+  return 0;
+}
+
+TEST_F(SyncChartTest, TheMacroCallbackHearsEveryDrawnPointAndTheEndOfEachPass) {
+  SetOpSync(1, 1, 7);
+  SetOpSync(4, 4, 7);
+  ASSERT_EQ(qv_AddNamedCallback("cbMacroSyncData", reinterpret_cast<NamedCallbackProc>(&Macro)), 0);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  gMacro.clear();
+  gMacroCalls = 0;
+  c->DrawContent(true);
+  qv_RemoveNamedCallback("cbMacroSyncData");
+  EXPECT_EQ(gMacroCalls, 5) << "(0, problems) and (-1, 0) per pass, and the one point";
+  EXPECT_EQ(gMacro, (std::vector<std::pair<int32_t, int32_t>>{{-1, 0}, {7, 234}, {-1, 0}}));
 }
 
 }  // namespace
