@@ -37,6 +37,7 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/checker.h"
+#include "ui/dialogs/context_menu.h"
 #include "ui/framework/tooltips.h"
 #include "ui/syncchart/sync_chart_hooks.h"
 #include "ui/syncchart/stroke_dlog.h"
@@ -933,7 +934,26 @@ bool CSync::Click(EventRecord& event) {
   if (HitItem(kSyncItemOp, local, hit)) {
     if (mode_ == kSyncModeSyncs && control) StrokeClick(hit);
     else if (mode_ == kSyncModeSyncs) HalfClick(hit);
-    else if (mode_ == kSyncModeOrder) OrderClick(hit, shift, command);
+    else if (mode_ == kSyncModeOrder) {
+      SyncItem* it = list_->Item(hit.flow, hit.item);
+      const bool twice = it->op == lastClickOp_ && event.when - lastClickWhen_ <= GetDblTime();
+      lastClickOp_ = it->op;
+      lastClickWhen_ = event.when;
+      if (control) {
+        // The operation's context menu, over the item made the only selection.
+        if (!it->selected) {
+          list_->ClearSelection();
+          it->selected = 1;
+          it->selEnd = 1;
+          anchors_[size_t(hit.flow)] = hit.item;
+        }
+        lastOp_ = it->op;
+        DoContextMenu(event.where, kSyncChartWindow, command || shift, 0);
+      } else {
+        OrderClick(hit, shift, command);
+        if (twice && SyncChartLinks().openOp) SyncChartLinks().openOp(it->op);
+      }
+    }
     else OwnerClick(hit, shift);
     return true;
   }

@@ -187,6 +187,8 @@ class CSync : public CWind {
   bool silent_ = false;
   Rect unzoomed_{};
   int16_t lastOp_ = -1;
+  uint32_t lastClickWhen_ = 0;
+  int16_t lastClickOp_ = -1;
   std::vector<WPLabel> wps_;
   int32_t wpIndex_ = 0;
   int32_t problems_ = 0;

@@ -16,6 +16,9 @@ struct SyncChartLinkHooks {
   void (*drawOpTile)(const Rect& r, int16_t op) = nullptr;
   void (*copySelection)(const std::vector<int16_t>& ops) = nullptr;
   void (*chartClosed)() = nullptr;
+  // A double-click in the operation order: the operation list shown, the operation selected
+  // there and opened (the open operation windows closed first).
+  void (*openOp)(int16_t op) = nullptr;
   // Whether the operation list has the operation selected.
   bool (*opListSelected)(int16_t op) = nullptr;
 };

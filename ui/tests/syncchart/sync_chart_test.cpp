@@ -656,3 +656,25 @@ TEST_F(SyncChartTest, TheMacroCallbackHearsEveryDrawnPointAndTheEndOfEachPass) {
 }
 
 }  // namespace
+
+namespace {
+
+int16_t gOpened = -1;
+
+TEST_F(SyncChartTest, ADoubleClickInTheOperationOrderOpensTheOperation) {
+  SyncChartLinkHooks links;
+  links.openOp = [](int16_t op) { gOpened = op; };
+  SetSyncChartLinks(links);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  gOpened = -1;
+  ClickAt(c, 135, 264);  // 4
+  EXPECT_EQ(gOpened, -1) << "one click selects";
+  ClickAt(c, 135, 300);  // 5
+  EXPECT_EQ(gOpened, -1) << "another operation's click is no double-click";
+  ClickAt(c, 135, 300);
+  EXPECT_EQ(gOpened, 5);
+}
+
+}  // namespace
