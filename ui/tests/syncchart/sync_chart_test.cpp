@@ -678,3 +678,21 @@ TEST_F(SyncChartTest, ADoubleClickInTheOperationOrderOpensTheOperation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SyncChartTest, ASettingsRecordOfAnotherSizeIsReplacedByTheDefaults) {
+  std::vector<uint8_t> stale(40, 0);
+  stale[0] = 3;  // mode 3 in a record that is not the chart's
+  Add("EngV", kSyncChartWindow, stale);
+  CSync* c = Open();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Mode(), kSyncModeSyncs);
+  CloseSlotWindow(kSyncChartWindow);
+  Handle h = nullptr;
+  ASSERT_EQ(GetResFromFile(file_, FourCC("EngV"), kSyncChartWindow, true, &h), noErr);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(GetHandleSize(h), 88);
+}
+
+}  // namespace
