@@ -9,6 +9,7 @@
 #include "document/op_queries.h"
 #include "document/op_rotary.h"
 #include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
 #include "machine/def/mach_def.h"
@@ -542,17 +543,26 @@ void CSync::SelectAll() {
       ops.push_back(it->op);
     }
   if (mode_ == kSyncModeSpindle) list_->WriteBack();
-  else if (SyncChartLinks().copySelection) SyncChartLinks().copySelection(ops);
+  else CopySelectionToOpList();
   InvalidateAll();
 }
 
+void CSync::CopySelectionToOpList() {
+  for (int32_t f = 0; f < list_->FlowCount(); ++f)
+    for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
+      const SyncItem* it = list_->Item(f, i);
+      if (it->kind != kSyncItemOp || it->op <= 0) continue;
+      if (IsOpTileSelected(it->op) != (it->selected != 0)) SetOpTileSelected(it->op, it->selected != 0);
+    }
+}
+
 void CSync::RefreshOrderSelection() {
-  if (mode_ != kSyncModeOrder || !SyncChartLinks().opListSelected) return;
+  if (mode_ != kSyncModeOrder) return;
   for (int32_t f = 0; f < list_->FlowCount(); ++f)
     for (int32_t i = 0; i < list_->ItemCount(f); ++i) {
       SyncItem* it = list_->Item(f, i);
       if (it->kind != kSyncItemOp) continue;
-      it->selected = SyncChartLinks().opListSelected(it->op) ? 1 : 0;
+      it->selected = IsOpTileSelected(it->op) ? 1 : 0;
       it->selEnd = 1;
     }
   InvalidateAll();
@@ -837,6 +847,7 @@ void CSync::OwnerClick(const SyncHit& hit, bool shift) {
 void CSync::OrderClick(const SyncHit& hit, bool shift, bool command) {
   SyncItem* it = list_->Item(hit.flow, hit.item);
   if (!it) return;
+  SetOpListInsertion(0, 0);
   lastOp_ = it->op;
   const int32_t anchor = anchors_[size_t(hit.flow)];
   if (shift && anchor >= 0) {
@@ -856,13 +867,7 @@ void CSync::OrderClick(const SyncHit& hit, bool shift, bool command) {
     it->selEnd = 1;
     anchors_[size_t(hit.flow)] = hit.item;
   }
-  if (SyncChartLinks().copySelection) {
-    std::vector<int16_t> selected;
-    for (int32_t f = 0; f < list_->FlowCount(); ++f)
-      for (int32_t i = 0; i < list_->ItemCount(f); ++i)
-        if (list_->Item(f, i)->kind == kSyncItemOp && list_->Item(f, i)->selected) selected.push_back(list_->Item(f, i)->op);
-    SyncChartLinks().copySelection(selected);
-  }
+  CopySelectionToOpList();
   InvalidateAll();
 }
 

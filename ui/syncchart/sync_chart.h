@@ -173,6 +173,9 @@ class CSync : public CWind {
   Point Scrolled(int32_t h, int32_t v) const;
   bool TrackZoom(CWinCNTL* c, bool in);
   void Rebuild();
+  // Mode 2: the chart's selection into the operation list's selected bits, each change told to
+  // the selection listeners.
+  void CopySelectionToOpList();
   void BuildWPTable();
   void MarkOwners();
   bool OfCurrentWP(int16_t op) const;

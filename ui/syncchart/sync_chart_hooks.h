@@ -1,7 +1,7 @@
 #pragma once
 // What the chart reaches in the shell, which lies above it: the operation summary (window 55),
-// the selection of an operation in the operation list, the operations' tile pictures, the copy
-// of the chart's selection into the operation list and the actions palette's chart switch. The shell fills the record at start-up; an empty entry does nothing (a block
+// the selection of an operation in the operation list, the operations' tile pictures, the opening of
+// an operation and the actions palette's chart switch. The shell fills the record at start-up; an empty entry does nothing (a block
 // without its tile picture is drawn as a plain box).
 #include <cstdint>
 #include <utility>
@@ -12,15 +12,13 @@
 
 struct SyncChartLinkHooks {
   void (*openSummary)() = nullptr;
+  // After a checker line selected an operation: the operation list shown, its process lit.
   void (*selectOp)(int16_t op) = nullptr;
   void (*drawOpTile)(const Rect& r, int16_t op) = nullptr;
-  void (*copySelection)(const std::vector<int16_t>& ops) = nullptr;
   void (*chartClosed)() = nullptr;
   // A double-click in the operation order: the operation list shown, the operation selected
   // there and opened (the open operation windows closed first).
   void (*openOp)(int16_t op) = nullptr;
-  // Whether the operation list has the operation selected.
-  bool (*opListSelected)(int16_t op) = nullptr;
 };
 void SetSyncChartLinks(const SyncChartLinkHooks& hooks);
 const SyncChartLinkHooks& SyncChartLinks();

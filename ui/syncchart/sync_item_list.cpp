@@ -8,6 +8,7 @@
 #include "document/op_rotary.h"
 #include "document/op_services.h"
 #include "document/op_setters.h"
+#include "document/op_tile_list_state.h"
 #include "document/op_value_queries.h"
 #include "document/operations.h"
 #include "document/palette_refresh.h"
@@ -42,10 +43,15 @@ void LinkOwner(Handle data) {
 void LinkSummary(Handle) {
   if (SyncChartLinks().openSummary) SyncChartLinks().openSummary();
 }
+// The operation alone selected in the operation list and made current; the shell's link then
+// shows the list and highlights the operation's process.
 void LinkSelectOp(Handle data) {
   if (!data || !*data) return;
   int32_t op = 0;
   std::memcpy(&op, *data, sizeof op);
+  if (GetOpStatus(int16_t(op)) == 0) return;
+  DeselectAllTiles();
+  SetTileSelected(int16_t(op), true);
   if (SyncChartLinks().selectOp) SyncChartLinks().selectOp(int16_t(op));
 }
 

@@ -12,6 +12,7 @@
 
 #include "document/op_info.h"
 #include "document/op_kinds.h"
+#include "document/op_tile_list_state.h"
 #include "document/op_persist.h"
 #include "document/op_queries.h"
 #include "document/op_services.h"
@@ -405,28 +406,35 @@ TEST_F(SyncChartTest, ZoomStepsMultiplyByTheFactorAndStopAtTheSmallestScale) {
 
 namespace {
 
-std::vector<int16_t> gCopied;
+// The operations the operation list has selected.
+std::vector<int16_t> Copied() {
+  std::vector<int16_t> out;
+  for (int16_t op = 1; op <= 5; ++op)
+    if (IsOpTileSelected(op)) out.push_back(op);
+  return out;
+}
 
 TEST_F(SyncChartTest, OrderModeClicksSelectRangesAndCopyTheSelection) {
-  SyncChartLinkHooks links;
-  links.copySelection = [](const std::vector<int16_t>& ops) { gCopied = ops; };
-  SetSyncChartLinks(links);
+  ResetOpTileModel();
+  SetOpTileSelected(2, true);
   CSync* c = Open();
   ASSERT_NE(c, nullptr);
   ClickControl(c, 2);
   ASSERT_EQ(c->Mode(), kSyncModeOrder);
+  EXPECT_EQ(+ItemOf(c, 2)->selected, 1) << "entering the mode takes the operation list's selection";
   ClickAt(c, 135, 150);  // 3
-  EXPECT_EQ(gCopied, (std::vector<int16_t>{3}));
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{3}));
   ClickAt(c, 135, 300, shiftKey);  // 3 to 5
-  EXPECT_EQ(gCopied, (std::vector<int16_t>{3, 4, 5}));
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{3, 4, 5}));
   ClickAt(c, 135, 264, cmdKey);  // 4 off
-  EXPECT_EQ(gCopied, (std::vector<int16_t>{3, 5}));
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{3, 5}));
   ClickAt(c, 70, 150);  // a plain click: 1 alone
-  EXPECT_EQ(gCopied, (std::vector<int16_t>{1}));
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{1}));
   EXPECT_EQ(c->LastClickedOp(), 1);
   EXPECT_EQ(GetOpKindHooks().syncChartOp(), 1) << "the chart's operation in mode 2";
   c->SelectAll();
-  EXPECT_EQ(gCopied, (std::vector<int16_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Copied(), (std::vector<int16_t>{1, 2, 3, 4, 5}));
+  ResetOpTileModel();
 }
 
 TEST_F(SyncChartTest, SpindleModeMakesTheOperationsThatCannotOwnTheSpeedOwnersOnTheNextWrite) {

@@ -15,6 +15,10 @@
 #include "platform/resources.h"
 #include "services/log.h"
 #include "ui/syncchart/sync_item_list.h"
+#include "document/op_tile_list_state.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/checker.h"
 
 namespace {
 
@@ -502,6 +506,44 @@ TEST_F(SyncItemListTest, TheUndoSnapshotCarriesTheItemsAndRefusesBrokenBytes) {
     EXPECT_FALSE(back.Deserialize(part)) << cut;
     EXPECT_EQ(+back.Item(0, 2)->slots[4].id, 9) << "a refused snapshot changes nothing";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An invalid operation's checker line selects it in the operation list.
+TEST_F(SyncItemListTest, TheCheckerLinksActOnTheirOperation) {
+  MakeOp(1, 1);
+  MakeOp(2, 1);
+  SetSyncCheckerSink(nullptr);
+  // The checker window from the program's own file.
+  InitGraf();
+  InitWindows();
+  ClearWindowTable();
+  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+  ASSERT_GT(program, 0);
+  UseResFile(program);
+  ASSERT_TRUE(OpenChecker(kSyncCheckerWindow, false));
+  ASSERT_NE(CheckerOf(kSyncCheckerWindow), nullptr);
+  ResetOpTileModel();
+  SetOpTileSelected(1, true);
+  WriteSyncCheckerLine({"select", 0, kSyncLinkSelectOp, 2});
+  WriteSyncCheckerLine({"owner", 0, kSyncLinkOwner, 2});
+  CChecker* c = CheckerOf(kSyncCheckerWindow);
+  ASSERT_EQ(c->Lines().size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    ASSERT_NE(c->Lines()[i].callback, nullptr);
+    c->Lines()[i].callback(c->Lines()[i].data);
+  }
+  EXPECT_FALSE(IsOpTileSelected(1));
+  EXPECT_TRUE(IsOpTileSelected(2));
+  EXPECT_EQ(GetCurrentOp(), 2);
+  EXPECT_TRUE(GetOpUseSpindleRPM(2)) << "the owner line makes it the spindle-speed owner";
+  delete c;
+  ClearWindowTable();
+  CloseResFile(program);
+  ResetOpTileModel();
 }
 
 }  // namespace
