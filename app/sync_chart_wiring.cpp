@@ -3,10 +3,13 @@
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/op_tile_commands.h"
+#include "app/tile_clicks.h"
 #include "app/tile_faces.h"
 #include "app/tile_lists.h"
 #include "app/window_openers.h"
 #include "document/op_kinds.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "platform/windows.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -39,6 +42,18 @@ void SyncRowMenuChoose(int16_t entry, bool, int32_t) {
   if (CSync* c = GetSyncChart()) c->InvalidateAll();
 }
 
+// A double-click in the chart's operation order: the operation list shown with the operation
+// alone selected, the chart's order selection taken from it, and the operation opened.
+void OpenChartOp(int16_t op) {
+  if (op < 1 || GetOpStatus(op) == 0) return;
+  if (GetWindowOfNumber(kActionsPalette) && TKGetItemValue(kActionsPalette, kOpListItem) == 0)
+    ToggleActionsItem(kOpListItem);
+  DeselectAllTiles();
+  SetTileSelected(op, true);
+  RefreshOrderMode();
+  OpenOpFromTile(op);
+}
+
 void SyncChartMenuChoose(int16_t entry) {
   if (entry == 1 || entry == 2) SyncPrefsCallback(entry);
   if (CSync* c = GetSyncChart(); c && entry == 2) c->InvalidateAll();
@@ -61,6 +76,7 @@ void WireSyncChart() {
   links.drawOpTile = [](const Rect& r, int16_t op) { DrawOperationTile(r, op); };
   links.openSummary = [] { ShowListWindow(kSummaryWindow); };
   links.chartClosed = ChartClosed;
+  links.openOp = OpenChartOp;
   SetSyncChartLinks(links);
   ContextMenuOwner rows = GetContextMenuOwner(kSyncChartWindow, false);
   rows.choosePoint = SyncRowMenuChoose;

@@ -10,3 +10,5 @@ void WireSyncChart();
 // preferences, 2 the layout fitted again.
 void SyncRowMenuChoose(int16_t entry, bool variant, int32_t point);
 void SyncChartMenuChoose(int16_t entry);
+// The chart's double-click in the operation order.
+void OpenChartOp(int16_t op);

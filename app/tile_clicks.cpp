@@ -109,8 +109,8 @@ bool PluginTakesOpContextClick(int16_t op) {
   return !name.empty() && OpCustomTypeEvent(name.c_str(), kContextEvent, op, 0, &answer) && answer != 0;
 }
 
-// A plain double click on an operation: its group loaded, the process dialogs closed and the
-// process that made it selected (which opens its dialog when the preference asks for it).
+}  // namespace
+
 void OpenOpFromTile(int16_t op) {
   if (op < 1 || GetOpStatus(op) == 0) return;
   LoadOpProcessGroup(op);
@@ -118,8 +118,6 @@ void OpenOpFromTile(int16_t op) {
     CloseWindowByNumber(w);
   SelectProcessOfOp(op);
 }
-
-}  // namespace
 
 void OpenToolDialogForRow(int16_t item) {
   TileList& l = GetTileList(4);

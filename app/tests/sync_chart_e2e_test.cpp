@@ -13,6 +13,7 @@
 #include "app/sync_chart_wiring.h"
 #include "app/tile_lists.h"
 #include "document/op_kinds.h"
+#include "document/op_tile_list_state.h"
 #include "document/palette_refresh.h"
 #include "tools/part/tool_dlg_bridge.h"
 #include "document/op_queries.h"
@@ -27,6 +28,7 @@
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/run_mode.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolpaths/lathe/run_time.h"
@@ -269,6 +271,34 @@ TEST_F(SyncChartE2E, APlacementMakesTheSecondFlowWaitAndUndoAndADeadLockTakeItBa
   ASSERT_FALSE(SyncChartString(8).empty());
   EXPECT_NE(OSKMessageBoxLog().back().text.find(SyncChartString(8)), std::string::npos)
       << OSKMessageBoxLog().back().text;
+}
+
+}  // namespace
+
+namespace {
+
+// A click on an operation in the chart's operation order selects it alone in the operation
+// list; a double-click opens it, which closes the open process dialogs.
+TEST_F(SyncChartE2E, ADoubleClickInTheOrderSelectsAndOpensTheOperation) {
+  UseResFile(lang_);
+  OpenSyncChart();
+  CSync* c = GetSyncChart();
+  ASSERT_NE(c, nullptr);
+  c->EnterMode(kSyncModeOrder);
+  ResetOpTileModel();
+  SetOpTileSelected(1, true);
+  const ::Point at = BlockPoint(c, 3, true);
+  ASSERT_EQ(c->OpAt(at), 3) << at.h << "," << at.v;
+  // An open process dialog (window 70) that opening an operation closes.
+  UseResFile(lang_);
+  ASSERT_NE(NewWindowSlot(132, 70, false), nullptr);
+  ClickAt(c, at);
+  EXPECT_FALSE(IsOpTileSelected(1)) << "one click: the chart's selection alone";
+  EXPECT_TRUE(IsOpTileSelected(3));
+  EXPECT_NE(GetWindowOfNumber(70), nullptr) << "one click opens nothing";
+  ClickAt(c, at);
+  EXPECT_EQ(GetWindowOfNumber(70), nullptr) << "the double-click opened the operation";
+  ResetOpTileModel();
 }
 
 }  // namespace
