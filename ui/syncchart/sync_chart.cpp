@@ -239,7 +239,9 @@ CSync::CSync(bool silent) : CWind(kSyncChartWind, kSyncChartWindow, true, true),
   } else {
     settings_.flowCount = stored.flowCount;
     settings_.width = stored.width;
-    if (stored.width >= 206) SetSize(stored.width, int16_t(window->portRect.bottom - window->portRect.top));
+    // Within the grow limits the flows allow (a record written for a wider machine).
+    const int16_t width = std::clamp<int16_t>(stored.width, 206, SyncChartWidthFor(flows));
+    if (stored.width > 0) SetSize(width, int16_t(window->portRect.bottom - window->portRect.top));
   }
   ApplyView();
   EnterMode(mode_);
