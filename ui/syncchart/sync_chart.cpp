@@ -1051,6 +1051,16 @@ void CSync::DrawContent(bool full) {
     Rect r{90, int16_t(kSyncLeft - 40 - hScrollValue), 110, int16_t(kSyncLeft - 4 - hScrollValue)};
     DrawPicture(p, &r);
   }
+  // The band's two ends, then one stretch of it over every column.
+  if (PicHandle p = GetPictFromResFiles(20040)) {
+    Rect r{90, int16_t(kSyncLeft - 4 - hScrollValue), 110, int16_t(kSyncLeft - hScrollValue)};
+    DrawPicture(p, &r);
+  }
+  if (PicHandle p = GetPictFromResFiles(20042)) {
+    const int16_t x = int16_t(kSyncLeft + kSyncColumn * flows - 2 - hScrollValue);
+    Rect r{90, x, 110, int16_t(x + 4)};
+    DrawPicture(p, &r);
+  }
   for (int32_t i = 0; i < flows; ++i) {
     const int16_t x = int16_t(kSyncLeft + kSyncColumn * i - hScrollValue);
     if (PicHandle p = GetPictFromResFiles(20041)) {
