@@ -5,6 +5,7 @@
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "ui/dialogs/process_options.h"
+#include "ui/processdlg/process_tab_refresh.h"
 #include "ui/processdlg/rapid_in.h"
 #include "ui/processdlg/surface_dialog.h"
 #include "ui/processdlg/thread_mill_dialog.h"
@@ -20,6 +21,8 @@ void WireSurfaceDialogs() {
   // The surfacing kind's advanced tolerances.
   h.openAdvTolPalette = [] { OpenAdvTol(4); };
   SetSurfaceDialogHooks(h);
+  // The advanced tolerance palette and the axis tab refresh the contour and surfacing tabs.
+  InstallProcessTabRefresh();
   ThreadMillDialogHooks t;
   t.openMaterialWindow = OpenMaterialWindow;
   SetThreadMillDialogHooks(t);

@@ -32,6 +32,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
+#include "tools/classes/tool_services.h"
 #include "tools/keys/tool_info.h"
 #include "tools/material/material_callbacks.h"
 #include "ui/dialogs/machining_calculator.h"
@@ -111,6 +112,9 @@ trOpInfo Record() {
 }
 void Store(const trOpInfo& r) { SetProcessOpInfo(GetCurrentProcess(), r); }
 int16_t Tool() { return GetProcessTool(GetCurrentProcess()); }
+// Tab 4 (the tool tab) is offered for the tool the user last opened from the tool list, not
+// for the process's own tool: the tab edits that tool.
+bool SelectedToolIsTypeTwo() { return GetMTlTypeChecked(GetCurrentToolNumber()) == 2; }
 
 bool IsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
 bool Has(int16_t window, int16_t item) { return IsOpen(window) && TKItemRec(window, item) != nullptr; }
@@ -510,6 +514,8 @@ void SurfMainTab::SetUpItems() {
     SaveProcessDefaults(r, kCommonSection);
   }
   SelectText(s, 6);
+  // Tab 2 is made before this tab and shows the record as it was before the lines above.
+  if (CMillFeatTab* feat = FeatTabOf(kSurfFeatTabWindow)) feat->UpdateFeatTabItems();
   methodBefore_ = method;
   ApplyTabEnabling();
   UpdateSurfaceSolidsItems();
@@ -558,8 +564,7 @@ void SurfMainTab::ApplyTabEnabling() {
   if (!Has(kSrfFrame, kTabBar)) return;
   const int16_t entry = TKGetPopUpValue(GetWindowNumber(), 95);
   TKSetTabEnabled(kSrfFrame, kTabBar, 3, entry == 1 || entry == 3);
-  const bool typeTwo = GetMTlTypeChecked(Tool()) == 2;
-  TKSetTabEnabled(kSrfFrame, kTabBar, 4, typeTwo && entry == 1);
+  TKSetTabEnabled(kSrfFrame, kTabBar, 4, SelectedToolIsTypeTwo() && entry == 1);
 }
 
 void SurfMainTab::ApplyMethodVisibility() {
@@ -1387,7 +1392,7 @@ void OpenSurfaceProcessDialog(int16_t process, int16_t mode) {
     ZMKXSetCreationParent(0, nullptr);
     if (!made) KvLogDebug("OpenSurfaceProcessDialog: tab %d made no page", tab);
   }
-  if (GetMTlTypeChecked(GetProcessTool(process)) != 2) TKSetTabEnabled(kSrfFrame, kTabBar, 4, false);
+  if (!SelectedToolIsTypeTwo()) TKSetTabEnabled(kSrfFrame, kTabBar, 4, false);
   ShowWindowSlot(kSrfFrame, true);
   TKSetSelectedTab(kSrfFrame, kTabBar, 1);
   OpenTabGroup(kSrfFrame);

@@ -11,7 +11,9 @@
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/processdlg/contour_solids_tab.h"
+#include "ui/dialogs/process_options.h"
 #include "ui/processdlg/option_palettes.h"
+#include "ui/processdlg/process_tab_refresh.h"
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
 
 namespace {
@@ -449,6 +451,29 @@ TEST_F(ContourDialog, OpeningTheSolidsTabTurnsTheOwnValuesOnWithoutThePartWidePr
   EXPECT_EQ(d.get(F<uint8_t>(3524)), 1);
   // The part-wide tolerance radios work only while the own values are off.
   for (int16_t i : {62, 63, 64}) EXPECT_FALSE(Enabled(kSolids, i)) << i;
+}
+
+// The advanced tolerance palette's own-values switch (window 225, item 1) reaches the open
+// solids tab through the option dialogs' tab refresh: the part-wide radios follow +3524.
+TEST_F(ContourDialog, TheAdvancedToleranceSwitchReEnablesTheSolidsToleranceRadios) {
+  ProcessOptionHooks h;
+  h.workFromSolidsPref = [] { return true; };
+  SetProcessOptionHooks(h);
+  InstallProcessTabRefresh();
+  trOpInfo r = Contour();
+  r.set(F<uint8_t>(3524), uint8_t(1));
+  OpenDialog(r);
+  for (int16_t i : {62, 63, 64}) ASSERT_FALSE(Enabled(kSolids, i)) << i;
+  ASSERT_TRUE(OpenAdvTol(1)) << "DLOG 171";
+  EventRecord e{};
+  for (const uint8_t own : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE("own values " + std::to_string(own));
+    DialogObjectOf(kAdvTolWindow)->ItemHit(1, e);
+    ASSERT_EQ(Now().get(F<uint8_t>(3524)), own);
+    for (int16_t i : {62, 63, 64}) EXPECT_EQ(Enabled(kSolids, i), own == 0) << i;
+  }
+  CloseProcessOptionDialog(kAdvTolWindow);
+  SetProcessOptionHooks(ProcessOptionHooks{});
 }
 
 TEST_F(ContourDialog, TheSolidsGroupFollowsRadio68AndCheck61) {

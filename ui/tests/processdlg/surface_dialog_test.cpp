@@ -39,8 +39,11 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
+#include "ui/dialogs/process_options.h"
 #include "ui/processdlg/proc_dlog.h"
+#include "ui/processdlg/process_tab_refresh.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
@@ -216,6 +219,7 @@ class SurfaceDialog : public procdlgtest::ProcRulesTest {
     ClearWindowTable();
     SetToolkitHooks(savedHooks_);
     SetSurfaceDialogHooks({});
+    SetDialogToolNumber(0);
     qvi_SetSilent(silent_);
     CloseResFile(program_);
     CloseResFile(language_);
@@ -242,6 +246,7 @@ class SurfaceDialog : public procdlgtest::ProcRulesTest {
     ASSERT_NE(MakeTool(1, kind, R), nullptr);
     SetMTlCornerRad(1, r);
     SetToolStatus(1, 2);
+    SetDialogToolNumber(1);  // as if opened from the tool list last
   }
   void Open(const trOpInfo& r) {
     for (int16_t w : kWindows) CloseByNumber(w);
@@ -291,19 +296,31 @@ class SurfaceDialog : public procdlgtest::ProcRulesTest {
 };
 
 TEST_F(SurfaceDialog, OpensItsTabsByTheMachineAndEnablesTabFourByToolAndMethod) {
+  // The process's tool is tool 1; the tool last opened from the tool list is tool 2 of
+  // selectedKind (-1: tool 1 is the one last opened, 0: none was opened). Tab 4 follows the
+  // tool last opened, whatever the process's own tool is.
   struct Case {
     bool rotary;
-    int32_t toolKind, method;
+    int32_t toolKind, selectedKind, method;
     int16_t tabs;
     bool tab3, tab4;
   };
-  const Case cases[] = {{false, 2, 0, 4, true, true},  {true, 2, 0, 5, true, true},  {false, 0, 0, 4, true, false},
-                        {false, 2, 1, 4, false, false}, {false, 2, 3, 4, true, false}, {false, 2, 2, 4, false, false}};
+  const Case cases[] = {{false, 2, -1, 0, 4, true, true},  {true, 2, -1, 0, 5, true, true},
+                        {false, 0, -1, 0, 4, true, false}, {false, 2, -1, 1, 4, false, false},
+                        {false, 2, -1, 3, 4, true, false}, {false, 2, -1, 2, 4, false, false},
+                        {false, 2, 0, 0, 4, true, false},  {false, 0, 2, 0, 4, true, true},
+                        {false, 2, 1, 0, 4, true, false},  {false, 0, 2, 1, 4, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE("rotary " + std::to_string(c.rotary) + " tool kind " + std::to_string(c.toolKind) + " method " +
-                 std::to_string(c.method));
+    SCOPED_TRACE("rotary " + std::to_string(c.rotary) + " tool kind " + std::to_string(c.toolKind) +
+                 " selected tool kind " + std::to_string(c.selectedKind) + " method " + std::to_string(c.method));
     gRotary = c.rotary;
     Tool(0.25, 0.25, c.toolKind);
+    if (c.selectedKind == 0) SetDialogToolNumber(0);
+    if (c.selectedKind > 0) {
+      ASSERT_NE(MakeTool(2, c.selectedKind, 0.25), nullptr);
+      SetToolStatus(2, 2);
+      SetDialogToolNumber(2);
+    }
     Open(Surfacing(c.method));
     const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
     ASSERT_NE(bar, nullptr);
@@ -510,6 +527,28 @@ TEST_F(SurfaceDialog, TheTabsGiveTheirHelpIndexesAndPicturesByTheirRadiosAndReco
   EXPECT_EQ(main->GetItemPictID(122, 0), 31701);
   EXPECT_EQ(main->GetItemPictID(149, 0), 31703);
   EXPECT_EQ(opt->GetItemPictID(103, 0), 31703);
+}
+
+// The advanced tolerance palette's own-tolerances switch reaches the open main tab through the
+// option dialogs' tab refresh: items 123 to 125 follow +3175 at once, not at the next opening.
+TEST_F(SurfaceDialog, TheAdvancedToleranceSwitchReachesItems123To125) {
+  Tool(0.25, 0.25);
+  ProcessOptionHooks h;
+  h.workFromSolidsPref = [] { return true; };
+  SetProcessOptionHooks(h);
+  InstallProcessTabRefresh();
+  Open(Surfacing(0));  // +3175 set
+  for (int16_t i : {123, 124, 125}) ASSERT_FALSE(TKIsItemEnabled(kSurfMainTabWindow, i)) << i;
+  ASSERT_TRUE(OpenAdvTol(4)) << "DLOG 171";
+  EventRecord e{};
+  for (const uint8_t own : {uint8_t(0), uint8_t(1)}) {
+    SCOPED_TRACE("own tolerances " + std::to_string(own));
+    DialogObjectOf(kAdvTolWindow)->ItemHit(1, e);
+    ASSERT_EQ(Stored().get(F<uint8_t>(3175)), own);
+    for (int16_t i : {123, 124, 125}) EXPECT_EQ(TKIsItemEnabled(kSurfMainTabWindow, i), own == 0) << i;
+  }
+  CloseProcessOptionDialog(kAdvTolWindow);
+  SetProcessOptionHooks(ProcessOptionHooks{});
 }
 
 TEST_F(SurfaceDialog, ALinkedZBottomShowsItsStoredValueAgainInsteadOfTheTypedOne) {
