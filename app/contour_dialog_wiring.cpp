@@ -2,12 +2,14 @@
 
 #include "app/cam_palette.h"
 #include "app/mill_process_dialog.h"
+#include "app/selection_buttons.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "display/geowindow/geo_repaint.h"
 #include "services/log.h"
 #include "ui/processdlg/contour_dialog.h"
 #include "ui/processdlg/contour_main_tab.h"
+#include "ui/processdlg/contour_solids_tab.h"
 #include "ui/processdlg/entry_dialogs.h"
 #include "ui/processdlg/entry_exit_tab.h"
 #include "ui/processdlg/option_palettes.h"
@@ -45,6 +47,18 @@ void OpenContourWindow(int16_t window, bool changed) {
   }
 }
 
+// The refresh of the other process tabs that the selection change asks for (wired elsewhere).
+bool (*gOtherTabRefresh)(ProcessTab) = nullptr;
+
+// After the selection changed: the contour main tab's enabled states follow the process list
+// (one multi-chain contour or not), and the solids tab's side radios what is selected.
+bool RefreshTabAfterSelection(ProcessTab tab) {
+  if (tab != ProcessTab::kContourMain) return gOtherTabRefresh ? gOtherTabRefresh(tab) : false;
+  RefreshContourMainItems();
+  EnableSolidsSideRadios();
+  return ContourMainTab() != nullptr;
+}
+
 }  // namespace
 
 void WireContourDialog() {
@@ -69,4 +83,8 @@ void WireContourDialog() {
     MirrorMainEntryValue(main, value);
   };
   SetPocketDialogHooks(p);
+  SelectionButtonHooks sel = GetSelectionButtonHooks();
+  if (sel.refreshProcessTab != RefreshTabAfterSelection) gOtherTabRefresh = sel.refreshProcessTab;
+  sel.refreshProcessTab = RefreshTabAfterSelection;
+  SetSelectionButtonHooks(sel);
 }

@@ -1,5 +1,6 @@
 // End to end: the shipped demo part opened in a headless run of the program, its outer contour
-// process's dialog opened through the program's process dialog opener, the depth cuts switched on
+// process's dialog opened through the program's process dialog opener (a selection change then
+// reaches its solids tab's side radios), the depth cuts switched on
 // (check 84), the maximum step set to 0.05 and the finish depth to 0 on the main tab, the entry kind 1 with the value 0.2 chosen on
 // the entry and exit tab, window 131 closed, Redo All. The part is saved, and a second run of
 // the built program redoes and posts it for LinuxCNC, whose interpreter reads the NC file: the
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/redo_all.h"
+#include "app/selection_buttons.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
@@ -31,6 +33,7 @@
 #include "platform/windows.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -47,6 +50,9 @@ constexpr OpInfoField<int16_t> kCuts{3201};
 
 struct Seen {
   bool opened = false, dialog = false, entryTab = false, redone = false, saved = false;
+  // Whether solids radio 8 is enabled on opening, and after it was flipped and the selection
+  // changed (the side-radio rule applied again gives the state of the opening).
+  bool sideRadioOpened = false, sideRadioAfterSelection = false;
   int16_t process = 0;
   double top = 0, bottom = 0;
   trOpInfo record{};
@@ -95,6 +101,11 @@ bool StepTheOuterContour() {
   OpenProcessDialog(n, 3, 1);
   gSeen.dialog = DialogObjectOf(132) != nullptr && GetWindowOfNumber(131) != nullptr;
   if (!gSeen.dialog) return true;
+  // A change of the selection reaches the open solids tab through the shell's notice.
+  gSeen.sideRadioOpened = TKIsItemEnabled(134, 8);
+  TKEnableItem(134, 8, !gSeen.sideRadioOpened);
+  NotifySelectionChanged();
+  gSeen.sideRadioAfterSelection = TKIsItemEnabled(134, 8);
   // The depth cuts take effect with check 84 (the demo's contour cuts once).
   if (TKGetItemValue(132, 84) == 0) {
     EventRecord hit{};
@@ -164,6 +175,8 @@ TEST_F(ContourDialogRun, TheMaximumStepTypedOnTheMainTabCutsTheContourAtEachLeve
   ASSERT_GT(gSeen.process, 0) << "the demo has a contour process";
   ASSERT_TRUE(gSeen.dialog) << "the contour process dialog opens";
   ASSERT_TRUE(gSeen.entryTab) << "with its entry and exit tab";
+  EXPECT_EQ(gSeen.sideRadioAfterSelection, gSeen.sideRadioOpened)
+      << "the selection notice applies the solids tab's side-radio rule again";
   const double depth = gSeen.top - gSeen.bottom;
   ASSERT_GT(depth, kStep);
   const int levels = int(std::ceil(depth / kStep - 1e-9));
