@@ -476,6 +476,33 @@ TEST_F(ContourDialog, TheAdvancedToleranceSwitchReEnablesTheSolidsToleranceRadio
   SetProcessOptionHooks(ProcessOptionHooks{});
 }
 
+// A CS chosen on the axis tab (pop-up 7) re-titles the texts of both tabs that name the CS
+// axis: texts overwritten here come back as the tabs built them.
+TEST_F(ContourDialog, TheAxisTabsCSPopUpReTitlesTheCSTextsOfBothTabs) {
+  gRotary = true;
+  InstallProcessTabRefresh();
+  OpenDialog(Contour());
+  CDlog* axisTab = nullptr;
+  for (int16_t w : {136, 137, 369})
+    if (auto* t = dynamic_cast<CAxisTab*>(DialogObjectOf(w))) axisTab = t;
+  ASSERT_NE(axisTab, nullptr) << "the axis tab";
+  struct Case {
+    int16_t window, item;
+  };
+  const Case cases[] = {{kMain, 136}, {kSolids, 26}, {kSolids, 33}};
+  std::vector<std::string> built;
+  for (const Case& c : cases) {
+    built.push_back(Text(c.window, c.item));
+    ASSERT_FALSE(built.back().empty()) << c.window << " " << c.item;
+    TKSetItemTitle(c.window, c.item, "stale");
+  }
+  EventRecord e{};
+  axisTab->ItemHit(7, e);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Text(cases[i].window, cases[i].item), built[i]) << cases[i].window << " " << cases[i].item;
+  SetProcessOptionHooks(ProcessOptionHooks{});
+}
+
 TEST_F(ContourDialog, TheSolidsGroupFollowsRadio68AndCheck61) {
   trOpInfo r = Contour();
   r.set(F<int32_t>(458), 2);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "display/tests/support/image_compare.h"
 #include "document/defaults/process_sections.h"
@@ -219,6 +220,7 @@ class SurfaceDialog : public procdlgtest::ProcRulesTest {
     ClearWindowTable();
     SetToolkitHooks(savedHooks_);
     SetSurfaceDialogHooks({});
+    SetProcessOptionHooks(ProcessOptionHooks{});
     SetDialogToolNumber(0);
     qvi_SetSilent(silent_);
     CloseResFile(program_);
@@ -548,6 +550,32 @@ TEST_F(SurfaceDialog, TheAdvancedToleranceSwitchReachesItems123To125) {
     for (int16_t i : {123, 124, 125}) EXPECT_EQ(TKIsItemEnabled(kSurfMainTabWindow, i), own == 0) << i;
   }
   CloseProcessOptionDialog(kAdvTolWindow);
+  SetProcessOptionHooks(ProcessOptionHooks{});
+}
+
+// A CS chosen on the axis tab (window 136, pop-up 7) rewrites the texts that name the CS on
+// both tabs: texts overwritten here come back as the tabs built them.
+TEST_F(SurfaceDialog, TheAxisTabsCSPopUpRewritesTheCSTextsOfBothTabs) {
+  gRotary = true;
+  Tool(0.25, 0.25);
+  InstallProcessTabRefresh();
+  Open(Surfacing(0));
+  ASSERT_NE(DialogObjectOf(136), nullptr) << "the axis tab";
+  struct Case {
+    int16_t window, item;
+  };
+  const Case cases[] = {{kSurfMainTabWindow, 92}, {kSurfOptionsTabWindow, 2}, {kSurfOptionsTabWindow, 5},
+                        {kSurfOptionsTabWindow, 6}, {kSurfOptionsTabWindow, 79}};
+  std::vector<std::string> built;
+  for (const Case& c : cases) {
+    built.push_back(ItemText(c.window, c.item));
+    ASSERT_FALSE(built.back().empty()) << c.window << " " << c.item;
+    TKSetItemTitle(c.window, c.item, "stale");
+  }
+  EventRecord e{};
+  DialogObjectOf(136)->ItemHit(7, e);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ItemText(cases[i].window, cases[i].item), built[i]) << cases[i].window << " " << cases[i].item;
   SetProcessOptionHooks(ProcessOptionHooks{});
 }
 
