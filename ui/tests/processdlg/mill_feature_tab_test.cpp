@@ -77,6 +77,8 @@ class MillFeatTab : public procdlgtest::ProcRulesTest {
     defaults_ = std::make_unique<ScratchResFile>("feature_tab_defaults.rsc");
     refnums.defaultRefNum = defaults_->Ref();
     MakeTool(1, 0, 0.25);
+    // The CSs a test makes go with it: later tests (and their pictures) list the part's CSs.
+    CaptureCSListState(savedCS_);
     gReals.clear();
     gIntegers.clear();
     AttrLinkHooks h;
@@ -95,6 +97,8 @@ class MillFeatTab : public procdlgtest::ProcRulesTest {
     }
     ClearWindowTable();
     SetAttrLinkHooks({});
+    SwapCSListState(savedCS_);
+    DisposeCSListState(savedCS_);
     CloseResFile(program_);
     CloseResFile(language_);
     refnums = saved_;
@@ -141,6 +145,7 @@ class MillFeatTab : public procdlgtest::ProcRulesTest {
   RefNums saved_{};
   std::unique_ptr<ScratchResFile> defaults_;
   int16_t program_ = -1, language_ = -1;
+  CSListState savedCS_;
 };
 
 TEST_F(MillFeatTab, EachKindShowsItsOwnItems) {
