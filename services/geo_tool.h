@@ -69,6 +69,11 @@ class CGeoToolSet : public CToolSet {
 // ---- Who takes a mouse-down in the geometry window first -------------------------------------------
 // Ranks: 0 the blending dialog's set, 1 and 2 the two sweep dialogs' sets, 3 the utility tools,
 // 4 the profiler's marker sets. The dialogs register when they open and withdraw when they close.
+constexpr int32_t kBlendToolClickRank = 0;
+constexpr int32_t kSweepToolClickRank1 = 1;
+constexpr int32_t kSweepToolClickRank2 = 2;
+constexpr int32_t kUtilityToolClickRank = 3;
+constexpr int32_t kProfilerMarkerClickRank = 4;
 using ClickHandlerProc = bool (*)(Point pt, bool doubleClick, bool contextClick, void* context);
 void RegisterClickHandler(int32_t rank, ClickHandlerProc proc, void* context);
 void UnregisterClickHandler(int32_t rank, void* context);

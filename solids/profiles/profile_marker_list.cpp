@@ -15,6 +15,7 @@
 #include "pathdata/store/stored_path.h"
 #include "platform/memory.h"
 #include "services/custom_op_registries.h"
+#include "services/geo_tool.h"
 #include "services/log.h"
 #include "services/res_access.h"
 #include "solids/profiles/profiler_paths.h"
@@ -29,6 +30,19 @@ std::vector<std::unique_ptr<SliceToolSet>>& List() {
 }
 
 bool Enabled() { return ProfilerMarkersEnabled(); }
+
+// The markers take a geometry-window mouse-down, after the dialogs' tools, while the list holds a
+// set: the list registers with its first set and withdraws with its last.
+bool MarkerSetsClick(Point pt, bool doubleClick, bool contextClick, void*) {
+  return ClickAnyMarker(pt, contextClick, doubleClick);
+}
+
+void SyncClickRegistration() {
+  if (List().empty())
+    UnregisterClickHandler(kProfilerMarkerClickRank, &List());
+  else
+    RegisterClickHandler(kProfilerMarkerClickRank, MarkerSetsClick, &List());
+}
 
 void InvalidateIfEnabled() {
   if (Enabled() && GetMarkerViewHooks().invalidate) GetMarkerViewHooks().invalidate();
@@ -113,18 +127,21 @@ bool AddMarkerSet(int16_t path, const Point* pt, bool redraw) {
   if (List().capacity() < 16) List().reserve(16);
   List().push_back(std::make_unique<SliceToolSet>());
   InitMarkerSet(*List().back(), path, pt, false);
+  SyncClickRegistration();
   if (redraw) DrawMarkerSet(*List().back(), 10);
   return true;
 }
 
 void ClearMarkerSets(bool redraw) {
   List().clear();
+  SyncClickRegistration();
   if (redraw) InvalidateIfEnabled();
 }
 
 void RemoveMarkerSet(int32_t i) {
   if (i < 0 || i >= MarkerSetCount()) return;
   List().erase(List().begin() + i);
+  SyncClickRegistration();
   InvalidateIfEnabled();
 }
 
@@ -443,6 +460,7 @@ void ReadSelections(const uint8_t* data, size_t length) {
   if (!data) {
     ReadProfilerSelection(nullptr, 0);
     List().clear();
+    SyncClickRegistration();
     return;
   }
   ReadProfilerSelection(data + 4, block);
@@ -470,6 +488,7 @@ void ReadSelections(const uint8_t* data, size_t length) {
     }
     List().push_back(std::move(set));
   }
+  SyncClickRegistration();
 }
 
 bool OffsetSelections(uint8_t* data, size_t length, double value) {
@@ -624,4 +643,7 @@ void InstallProfileMarkers() {
   SetSolidUndoHooks(u);
 }
 
-void ResetProfileMarkers() { List().clear(); }
+void ResetProfileMarkers() {
+  List().clear();
+  SyncClickRegistration();
+}

@@ -25,6 +25,7 @@
 #include "services/alerts.h"
 #include "services/ctool.h"
 #include "services/folders.h"
+#include "services/geo_tool.h"
 #include "tools/utility/utool.h"
 
 namespace {
@@ -203,9 +204,17 @@ CAuxMarkerDlg::CAuxMarkerDlg()
   curType = reinterpret_cast<CurTypeProc>(Entry("cur_type"));
   isShowAll = reinterpret_cast<IsShowAllProc>(Entry("is_show_all"));
   initGui = reinterpret_cast<InitGuiProc>(Entry("init_gui"));
+  // While the module is loaded its utility tools take a geometry-window mouse-down after the
+  // blending and sweep dialogs' picks and before the profiler's markers; only while it is up.
+  RegisterClickHandler(
+      kUtilityToolClickRank,
+      [](Point pt, bool, bool, void*) { return MarkersUp() && TrackUToolClick(pt.h, pt.v); }, this);
 }
 
-CAuxMarkerDlg::~CAuxMarkerDlg() { delete defaults_; }
+CAuxMarkerDlg::~CAuxMarkerDlg() {
+  UnregisterClickHandler(kUtilityToolClickRank, this);
+  delete defaults_;
+}
 
 const char* CAuxMarkerDlg::GetTitle(int32_t id, char* buffer) { return MarkersTitle(id, buffer); }
 

@@ -29,6 +29,7 @@
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profile_marker_list.h"
+#include "services/geo_tool.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -473,6 +474,39 @@ TEST_F(ProfileMarkers, AScriptedDragCarriesMarkerOneAndTellsTheEndOffsetDialog) 
   EXPECT_NEAR(GetMarkerParam(s, 3), 0.8, 1e-12);
   // A click on no marker is not taken.
   EXPECT_FALSE(ClickAnyMarker(ScreenOf({5, 5, 0}), false, false));
+}
+
+TEST_F(ProfileMarkers, AGeometryWindowMouseDownReachesTheMarkersWhileTheListHoldsASet) {
+  const Point m0 = ScreenOf({5, 0, 0});
+  // A context click on marker 0 shows its menu: the sign the markers took the mouse-down.
+  auto offer = [&] {
+    view.menuItems.clear();
+    const bool taken = OfferClickToToolSets(m0, false, true);
+    EXPECT_EQ(taken, !view.menuItems.empty());
+    return taken;
+  };
+  EXPECT_FALSE(offer()) << "no set yet";
+  ASSERT_TRUE(AddMarkerSet(int16_t(PathOfFace(10)), nullptr, false));
+  SetMarkerParam(*GetMarkerSet(0), 0, 0.5);
+  EXPECT_TRUE(offer());
+  EXPECT_FALSE(OfferClickToToolSets(ScreenOf({5, 5, 0}), false, true)) << "no marker there";
+  ClearMarkerSets(false);
+  EXPECT_FALSE(offer()) << "the list withdrew with its last set";
+  ASSERT_TRUE(AddMarkerSet(int16_t(PathOfFace(10)), nullptr, false));
+  SetMarkerParam(*GetMarkerSet(0), 0, 0.5);
+  EXPECT_TRUE(offer());
+  RemoveMarkerSet(0);
+  EXPECT_FALSE(offer());
+  ASSERT_TRUE(AddMarkerSet(int16_t(PathOfFace(10)), nullptr, false));
+  SetMarkerParam(*GetMarkerSet(0), 0, 0.5);
+  // A process list that uses no markers: the set stays but takes nothing.
+  trOpInfo drill{};
+  drill.setMachineType(0);
+  drill.setKind(0);
+  SetProcessOpInfo(1, drill);
+  SetProcessListClassCache(-1);
+  ASSERT_FALSE(ProfilerMarkersEnabled());
+  EXPECT_FALSE(offer());
 }
 
 TEST_F(ProfileMarkers, TheArrowsChooseTheSideAndTheContextMenuTogglesSingleFeature) {

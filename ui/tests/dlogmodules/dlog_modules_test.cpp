@@ -27,6 +27,7 @@
 #include "platform/memory.h"
 #include "platform/events.h"
 #include "platform/modules.h"
+#include "services/geo_tool.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "geometry/plane_geom.h"
@@ -658,6 +659,71 @@ TEST_F(DlogModules, AClickOnAUtilityToolDragsItAndADropOnTheTrashDeletesIt) {
   SetCToolDrawServices(CToolDrawServices{});
   ClearCurUToolSet();
   EXPECT_FALSE(TrackUToolClick(101, 101)) << "no set";
+}
+
+TEST_F(DlogModules, AGeometryWindowMouseDownReachesTheUtilityToolsInTheirTurnWhileTheDialogIsUp) {
+  CToolDrawServices draw;
+  draw.worldToScreen = [](const TPt3d&, bool* clamped) {
+    *clamped = false;
+    return Point{100, 100};
+  };
+  SetCToolDrawServices(draw);
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  UToolInfo info{};
+  set->AddTool(CreateUTool(1, kUDwell, 0, info, ""));
+  set->At(0)->SetPlaced(true);
+  // Who saw the click: the blending dialog's rank before the tools, the profiler's after them.
+  static std::vector<int> seen;
+  static bool blendTakes;
+  seen.clear();
+  blendTakes = false;
+  int blendKey = 0, profilerKey = 0;
+  RegisterClickHandler(
+      kBlendToolClickRank,
+      [](Point, bool, bool, void*) {
+        seen.push_back(0);
+        return blendTakes;
+      },
+      &blendKey);
+  RegisterClickHandler(
+      kProfilerMarkerClickRank,
+      [](Point, bool, bool, void*) {
+        seen.push_back(4);
+        return false;
+      },
+      &profilerKey);
+  const Point onTool{101, 101};
+  struct Case {
+    const char* what;
+    int action;  // the module action before the click; -1 none
+    bool blend;
+    bool taken;
+    std::vector<int> seen;
+  };
+  const Case cases[] = {
+      {"no dialog", -1, false, false, {0, 4}},
+      {"the dialog up", 0, false, true, {0}},
+      {"the blending dialog first", -1, true, true, {0}},
+      {"the dialog closed", 2, false, false, {0, 4}},
+      {"the module gone", 6, false, false, {0, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.action == 0) ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+    if (c.action > 0) CallDlogModule(3, c.action, 0, 0);
+    set->SetCurrent(-1);
+    seen.clear();
+    blendTakes = c.blend;
+    EXPECT_EQ(OfferClickToToolSets(onTool, false, false), c.taken);
+    EXPECT_EQ(seen, c.seen);
+    // Only the utility tools' own turn makes their tool current.
+    EXPECT_EQ(set->GetCurrent(), c.taken && !c.blend ? 0 : -1);
+  }
+  UnregisterClickHandler(kBlendToolClickRank, &blendKey);
+  UnregisterClickHandler(kProfilerMarkerClickRank, &profilerKey);
+  SetCToolDrawServices(CToolDrawServices{});
+  ClearCurUToolSet();
 }
 
 TEST_F(DlogModules, TheMarkersWindowRectangleComesFromTheModule) {
