@@ -154,6 +154,78 @@ GeoRef ArrivalJoin(const trShapeRec& r) {
   return kNoGeoRef;
 }
 
+// Where the chain runs out when walked from end `end` of the start entity: the last entity, the
+// end of it that is free (1, 2) and the join that left it (the start entity's own end join).
+// False when that end of the start entity leads to no other entity, or the walk comes back.
+struct ChainEndReached {
+  GeoRef entity = kNoGeoRef;
+  int32_t end = 0;
+  GeoRef firstJoin = kNoGeoRef;
+  int32_t steps = 0;
+};
+bool WalkToChainEnd(const GeoRef& start, int32_t end, ChainEndReached* out) {
+  GeoRef e = start, p = GetGeoConnect(start, end);
+  const GeoRef firstJoin = p;
+  for (int32_t step = 0; step < 10000; ++step) {
+    if (p.type != kGeoPoint || !IsValidGeo(p)) {
+      if (step == 0) return false;
+      break;
+    }
+    const GeoRef next = GeoNeighbourAt(e, GeoEndOfJoin(e, p));
+    if (next == kNoGeoRef) {
+      if (step == 0) return false;
+      break;
+    }
+    if (next == start) return false;  // round the loop
+    const int32_t entered = GeoEndOfJoin(next, p);
+    if (entered == 0) return false;
+    out->end = 3 - entered;
+    out->steps = step + 1;
+    out->entity = next;
+    p = GetGeoConnect(next, out->end);
+    e = next;
+  }
+  out->firstJoin = firstJoin;
+  return out->entity != kNoGeoRef;
+}
+
+// A click on an open chain's start entity joined on both sides: the chain is made to end at the
+// free end nearer to the start entity (fewer entities away). True when the end entity changed and
+// the record was re-anchored; false leaves it as it was.
+bool ReanchorToNearerEnd(trShapeRec& r) {
+  ChainEndReached one, two;
+  const bool has1 = WalkToChainEnd(r.firstGeo, 1, &one);
+  const bool has2 = WalkToChainEnd(r.firstGeo, 2, &two);
+  if (!has1 && !has2) return false;
+  const ChainEndReached* nearer = nullptr;
+  if (has1 && has2) {
+    if (one.steps != two.steps) nearer = one.steps < two.steps ? &one : &two;
+    else if (one.entity == r.lastGeo || two.entity == r.lastGeo) return false;  // a tie keeps the end
+    else nearer = &two;
+  } else {
+    nearer = has1 ? &one : &two;
+  }
+  if (nearer->entity == r.lastGeo) return false;
+  const int16_t cs = OpCS();
+  TPt3d endAt, startAt;
+  const double endT = nearer->end == 1 ? 0 : 1;
+  if (!GeoPointAtParam(nearer->entity, endT, cs, endAt)) return false;
+  const double ms = r.markStartParam;
+  const double startT = std::fabs(ms) <= kMarkerTol || std::fabs(ms - 1) <= kMarkerTol ? ms : 1 - r.startParam;
+  if (!GeoPointAtParam(r.firstGeo, startT, cs, startAt)) return false;
+  const double endParam = NearestParamOnGeo(nearer->entity, endAt, cs, false);
+  r.lastGeo = nearer->entity;
+  r.nextGeo = nearer->firstJoin;
+  r.startParam = startT;
+  Put3(r.startPt, startAt);
+  r.endParam = r.markEndParam = endParam;
+  Put3(r.markEndPt, endAt);
+  Put3(r.endPt, endAt);
+  r.endsOnFirst = 0;
+  r.forward = r.forward ? 0 : 1;
+  return true;
+}
+
 // Whether end 1 is the inner end (the one facing the rest of the chain) of the start (slot 2)
 // or end (slot 3) entity.
 bool End1Inner(const trShapeRec& r, int32_t slot) {
@@ -614,7 +686,7 @@ void PlaceStartMarkerAtClick(Point pt, const GeoRef& picked) {
     Put3(r.startPt, at);
     Put3(r.markEndPt, at);
     Put3(r.endPt, at);
-  } else {
+  } else if (!(GeoIsConnected(r.firstGeo) && ReanchorToNearerEnd(r))) {
     r.startParam = param;
     Put3(r.startPt, at);
   }
@@ -710,6 +782,25 @@ bool ApplyMarkerOffset(double x) {
   return true;
 }
 
+bool GetChainNeighbour(const trShapeRec& r, bool start, GeoRef* neighbour, double* length) {
+  const GeoRef entity = start ? r.firstGeo : r.lastGeo;
+  if (!IsValidGeo(entity) || (entity.type != kGeoLine && entity.type != kGeoCircle)) return false;
+  *length = GeoLength(entity);
+  *neighbour = kNoGeoRef;
+  if (r.firstGeo == r.lastGeo) return true;  // a one-entity chain has none, and needs none
+  if (start) {
+    int32_t end = GeoEndOfJoin(r.firstGeo, r.nextGeo);
+    if (end == 0) return false;
+    if (r.endsOnFirst) end = 3 - end;
+    *neighbour = GeoNeighbourAt(r.firstGeo, end);
+  } else {
+    const GeoRef arrival = ArrivalJoin(r);
+    if (arrival == kNoGeoRef) return false;
+    *neighbour = GeoNeighbourAt(r.lastGeo, GeoEndOfJoin(r.lastGeo, arrival));
+  }
+  return *neighbour != kNoGeoRef;
+}
+
 void UpdateOffsetDialog(int32_t slot, Point pt, bool fromShape) {
   UtilMarkerEntry* e = UtilMarkerEntry0();
   trShapeRec r;
@@ -724,7 +815,9 @@ void UpdateOffsetDialog(int32_t slot, Point pt, bool fromShape) {
   const int16_t window = start ? kStartOffsetWindow : kEndOffsetWindow;
   if (GetWindowOfNumber(window) == nullptr) return;
   const GeoRef entity = start ? r.firstGeo : r.lastGeo;
-  if (!IsValidGeo(entity) || (entity.type != kGeoLine && entity.type != kGeoCircle)) {
+  GeoRef neighbour;
+  double length = 0;
+  if (!GetChainNeighbour(r, start, &neighbour, &length)) {
     CloseSlotWindow(window);
     return;
   }

@@ -10,6 +10,8 @@
 #include "platform/quickdraw.h"
 #include "platform/vecmat.h"
 
+struct trShapeRec;
+
 // ---- Picking at a point of the geometry window (display/picking) ------------------------------
 // The first line, circle or curve under the point.
 bool PickChainEntityAt(Point pt, GeoRef* out);
@@ -59,6 +61,10 @@ double MarkerPointOffset(int32_t slot, const TPt3d& point, double t);
 // Puts the start (context kind 2) or end (3) point at the typed offset; an entity shorter than
 // the geometric tolerance changes nothing. False when nothing changed.
 bool ApplyMarkerOffset(double offset);
+// The start (or end) entity's length and the entity next to it along the chain (none for a
+// one-entity chain). False when the entity is no line or circle, or the chain is broken there:
+// then no offset can be measured from its outer end.
+bool GetChainNeighbour(const trShapeRec& shape, bool start, GeoRef* neighbour, double* length);
 void UpdateOffsetDialog(int32_t slot, Point pt, bool fromShape);
 void TrackOffsetDialog(int32_t slot, Point mouse);
 

@@ -453,6 +453,52 @@ TEST_F(MarkerInteraction, TheOffsetDialogAppliesOnItsButtonAndNotOnTab) {
   EXPECT_EQ(MarkerOffsetDialogOf(kStartOffsetWindow), nullptr);
 }
 
+TEST_F(MarkerInteraction, AnOffsetDialogClosesWhenItsEntityHasNoChainNeighbour) {
+  MarkChain();
+  const trShapeRec r = Shape();
+  auto open = [](bool start) {
+    return MarkerOffsetDialogOf(start ? kStartOffsetWindow : kEndOffsetWindow) != nullptr;
+  };
+  auto update = [&](bool start) {
+    const double* at = start ? r.startPt : r.endPt;
+    UpdateOffsetDialog(start ? kStartPointMarker : kEndPointMarker, Screen(at[0], at[1]), true);
+  };
+  for (const bool start : {true, false}) {
+    SCOPED_TRACE(start ? "start, chain whole" : "end, chain whole");
+    OpenMarkerOffsetDialog(start, 1);
+    update(start);
+    EXPECT_TRUE(open(start));
+    GeoRef n;
+    double length = 0;
+    ASSERT_TRUE(GetChainNeighbour(r, start, &n, &length));
+    EXPECT_EQ(n, chain_[1]);
+    EXPECT_NEAR(length, 1, 1e-12);
+  }
+  // The middle line deleted under the markers: neither end line has a neighbour any more, and
+  // each dialog closes when it is next brought up to date.
+  DeleteGeo(chain_[1], false, false, false);
+  update(true);
+  EXPECT_FALSE(open(true));
+  EXPECT_TRUE(open(false)) << "the other end's dialog waits for its own update";
+  update(false);
+  EXPECT_FALSE(open(false));
+  for (const bool start : {true, false}) {
+    SCOPED_TRACE(start ? "start, neighbour deleted" : "end, neighbour deleted");
+    OpenMarkerOffsetDialog(start, 1);
+    EXPECT_FALSE(open(start)) << "filled from the shape, it closes at once";
+    GeoRef n;
+    double length = 0;
+    EXPECT_FALSE(GetChainNeighbour(r, start, &n, &length));
+  }
+  // A one-entity chain needs no neighbour.
+  trShapeRec one = r;
+  one.lastGeo = one.firstGeo;
+  GeoRef n;
+  double length = 0;
+  EXPECT_TRUE(GetChainNeighbour(one, true, &n, &length));
+  EXPECT_EQ(n, kNoGeoRef);
+}
+
 TEST_F(MarkerInteraction, AContextClickOnAHiddenMarkerIsNotTaken) {
   MarkChain();
   const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[kEndPointMarker].position);
@@ -493,6 +539,77 @@ TEST_F(MarkerInteraction, ASelectionClickPutsTheStartMarkerOnTheStartEntity) {
     EXPECT_NEAR(p[1], 3, 1e-9);
   }
   EXPECT_EQ(r.lastGeo, circle_);
+}
+
+TEST_F(MarkerInteraction, ASelectionClickOnAnOpenChainEndsItAtTheNearerFreeEnd) {
+  // Four lines along y = -1 from x 0 to 4, joined through points, free ends at x 0 and 4. The
+  // clicks lie on whole pixels (24 to the unit).
+  GeoRef line[4], join[5];
+  for (int i = 0; i < 4; ++i) line[i] = Line(i, -1, i + 1, -1);
+  for (int i = 0; i < 5; ++i) join[i] = PointAt(i, -1);
+  EndAt(line[0], join[0]);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(JoinEntitiesAtPoint(line[i], line[i + 1], join[i + 1], false));
+  EndAt(line[3], join[4]);
+  const int16_t cs = int16_t(GetCurOpCS());
+  struct Case {
+    const char* what;
+    int start, end;  // the shape's entities
+    double startParam, click;
+    bool reanchored;
+    int newEnd;
+    double endX, startX;  // the end point's and start point's x afterwards
+    uint8_t forward;
+  };
+  const Case cases[] = {
+      // From line 2 the free end at x 4 is one entity away, the one at x 0 two.
+      {"the farther end becomes the nearer", 2, 0, 0.75, 2.375, true, 3, 4, 2.25, 0},
+      {"the nearer end stays", 2, 3, 0.75, 2.375, false, 3, 4, 2.375, 1},
+      {"from line 1 the nearer end is at x 0", 1, 3, 0.25, 1.5, true, 0, 0, 1.75, 0},
+      // A click on the entity's end: the start point goes there, not to the mirrored place.
+      {"a click on the entity's end", 2, 0, 0.75, 3, true, 3, 4, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trShapeRec r = EmptyShapeRec();
+    r.firstGeo = line[c.start];
+    r.lastGeo = line[c.end];
+    r.nextGeo = c.end < c.start ? join[c.start] : join[c.start + 1];
+    r.markCode = 2;
+    r.forward = 1;
+    r.endsOnFirst = 1;
+    r.startParam = c.startParam;
+    TPt3d p;
+    ASSERT_TRUE(EvalGeoPointAt(r.firstGeo, c.startParam, cs, p));
+    r.startPt[0] = p.x, r.startPt[1] = p.y;
+    const double endT = c.end < c.start ? 0 : 1;
+    r.endParam = r.markEndParam = endT;
+    ASSERT_TRUE(EvalGeoPointAt(r.lastGeo, endT, cs, p));
+    r.endPt[0] = r.markEndPt[0] = p.x;
+    r.endPt[1] = r.markEndPt[1] = p.y;
+    SetUtilMarkerShapes(NewShapeList({r}));
+    ResizeUtilMarkerTable(1);
+    PlaceStartMarkerAtClick(Screen(c.click, -1), line[c.start]);
+    const trShapeRec a = Shape();
+    EXPECT_NEAR(a.markStartPt[0], c.click, 1e-9);
+    EXPECT_EQ(a.firstGeo, line[c.start]);
+    EXPECT_EQ(a.lastGeo, line[c.newEnd]);
+    EXPECT_NEAR(a.startPt[0], c.startX, 1e-9);
+    EXPECT_NEAR(a.startPt[1], -1, 1e-9);
+    EXPECT_NEAR(a.endPt[0], c.endX, 1e-9);
+    EXPECT_NEAR(a.markEndPt[0], c.endX, 1e-9);
+    EXPECT_EQ(a.forward, c.forward);
+    EXPECT_EQ(a.endsOnFirst, c.reanchored ? 0 : 1);
+    if (c.reanchored) {
+      // The end parameter names the free end on the new end entity; the chain leaves the start
+      // entity towards it.
+      EXPECT_NEAR(a.endParam, c.endX > 2 ? 1 : 0, 1e-9);
+      EXPECT_NEAR(a.markEndParam, a.endParam, 1e-12);
+      EXPECT_EQ(a.nextGeo, c.endX > 2 ? join[c.start + 1] : join[c.start]);
+    }
+    // The end-entity marker follows the record.
+    EXPECT_EQ(UtilMarkerEntry0()->slot[kEndEntityMarker].entity, line[c.newEnd]);
+    EXPECT_NEAR(UtilMarkerEntry0()->slot[kEndEntityMarker].position.x, c.endX, 1e-9);
+  }
 }
 
 TEST_F(MarkerInteraction, TheChainItemsMoveTheEndMarkerOntoAnotherEntityOfTheChain) {
