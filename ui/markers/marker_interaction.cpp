@@ -12,6 +12,7 @@
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "pathdata/steppers/rotary_wrap.h"
 #include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/toolbox_util.h"
@@ -131,7 +132,7 @@ bool MovedMoreThanTol(const TPt3d& a, const TPt3d& b) {
 }
 
 double ParamOf(const GeoRef& e, const TPt3d& p, double snapped) {
-  return e.type == kGeoCurve ? snapped : NearestParamOnGeo(e, p, OpCS(), false);
+  return e.type == kGeoCurve || IsWrapActive(OpCS()) ? snapped : NearestParamOnGeo(e, p, OpCS(), false);
 }
 
 // The point join through which the walk from the start entity enters the end entity; none for a
@@ -254,7 +255,60 @@ bool PickChainEntityAt(Point pt, GeoRef* out) {
   return PickLineAt(pt, out, false) || PickCircleAt(pt, out, false) || PickCurveAt(pt, out, false);
 }
 
-Point MarkerScreenPoint(const TPt3d& opPoint) { return Project(opPoint, OpCS()); }
+// On a wrapped CS the markers are drawn on the wrap cylinder: their screen place is the
+// projection of the wrapped point.
+Point MarkerScreenPoint(const TPt3d& opPoint) {
+  const int16_t cs = OpCS();
+  TPt3d p = opPoint;
+  if (IsWrapActive(cs)) WrapPoint(p, cs, nullptr, nullptr);
+  return Project(p, cs);
+}
+
+bool SnapToWrappedGeo(Point* pt, const GeoRef& e, TPt3d* out, double* t) {
+  const int16_t cs = OpCS();
+  if (!IsWrapActive(cs) || (e.type != kGeoLine && e.type != kGeoCircle && e.type != kGeoCurve))
+    return SnapToGeo(pt, e, out, t);
+  if (!IsValidGeo(e)) return false;
+  SetPickAperture(*pt, -1);
+  trMatrix view;
+  {
+    DisplayCSScope scope(cs);
+    view = *CurrentViewMatrix();
+  }
+  const double h = pt->h, v = pt->v;
+  // The screen distance of the wrapped image of the entity point at s, unrounded.
+  auto distance = [&](double s) {
+    TPt3d q;
+    if (!EvalGeoPointAt(e, s, cs, q)) return 1e300;
+    WrapPoint(q, cs, nullptr, nullptr);
+    TransformPos(q, view);
+    return std::hypot(q.x - h, q.y - v);
+  };
+  constexpr int kSamples = 256;
+  int best = 0;
+  double bestD = 1e300;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double d = distance(double(i) / kSamples);
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  if (bestD >= 1e300) return false;
+  double lo = std::max(0.0, double(best - 1) / kSamples), hi = std::min(1.0, double(best + 1) / kSamples);
+  for (int k = 0; k < 60; ++k) {
+    const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (distance(m1) < distance(m2)) hi = m2;
+    else lo = m1;
+  }
+  const double found = (lo + hi) / 2;
+  TPt3d at;
+  if (!EvalGeoPointAt(e, found, cs, at)) return false;
+  *out = at;
+  *t = found;
+  *pt = MarkerScreenPoint(at);
+  return true;
+}
 
 void SetSnapToEnds(bool on) { gSnapToEnds = on; }
 bool GetSnapToEnds() { return gSnapToEnds; }
@@ -485,7 +539,7 @@ bool DropChainEndMarker(int32_t slot, Point drop) {
   TPt3d at;
   double t = 0;
   Point snapPt = drop;
-  bool ok = PickChainEntityAt(drop, &picked) && SnapToGeo(&snapPt, picked, &at, &t);
+  bool ok = PickChainEntityAt(drop, &picked) && SnapToWrappedGeo(&snapPt, picked, &at, &t);
   uint8_t portion = saved.endsOnFirst;
   if (ok) {
     if (start) {
@@ -546,7 +600,7 @@ bool DropChainPoint(int32_t slot, Point drop) {
   TPt3d at;
   double t = 0;
   Point p = drop;
-  if (!SnapToGeo(&p, entity, &at, &t)) return false;
+  if (!SnapToWrappedGeo(&p, entity, &at, &t)) return false;
   UtilMarkerSlot& s = e.slot[slot];
   s.shown = true;
   s.position = at;
@@ -672,7 +726,7 @@ void PlaceStartMarkerAtClick(Point pt, const GeoRef& picked) {
   TPt3d at;
   double t = 0;
   Point p = pt;
-  if (!SnapToGeo(&p, r.firstGeo, &at, &t)) return;
+  if (!SnapToWrappedGeo(&p, r.firstGeo, &at, &t)) return;
   const double param = ParamOf(r.firstGeo, at, t);
   // Only on the entity itself.
   if ((r.firstGeo.type == kGeoLine || r.firstGeo.type == kGeoCircle) &&
@@ -825,11 +879,11 @@ void UpdateOffsetDialog(int32_t slot, Point pt, bool fromShape) {
   double t = start ? r.startParam : r.endParam;
   if (!fromShape) {
     SetSnapToEnds(false);
-    const bool ok = SnapToGeo(&pt, entity, &at, &t);
+    const bool ok = SnapToWrappedGeo(&pt, entity, &at, &t);
     SetSnapToEnds(true);
     if (!ok) return;
   }
-  t = NearestParamOnGeo(entity, at, OpCS(), false);
+  if (!IsWrapActive(OpCS())) t = NearestParamOnGeo(entity, at, OpCS(), false);
   SetMarkerOffsetValue(start, MarkerPointOffset(slot, at, t));
 }
 

@@ -28,6 +28,9 @@ bool GetSnapToEnds();
 // entity point nearest the view ray through it. out is in the operation CS, t the entity's
 // parameter there; false for an entity that cannot be snapped onto.
 bool SnapToGeo(Point* pt, const GeoRef& entity, TPt3d* out, double* t);
+// On a wrapped operation CS: the line, circle or curve point whose image on the wrap cylinder
+// lies nearest the screen point (out flat, in the operation CS); otherwise SnapToGeo.
+bool SnapToWrappedGeo(Point* pt, const GeoRef& entity, TPt3d* out, double* t);
 
 // ---- Markers under the mouse ---------------------------------------------------------------------
 // Start-up: the five cursors with their hit regions and the marker pictures.

@@ -16,6 +16,8 @@
 #include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
 #include "display/view/view_matrices.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/steppers/rotary_wrap.h"
 #include "document/process_class.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
@@ -231,6 +233,94 @@ TEST_F(MarkerInteraction, SnappingMovesTheScreenPointOntoTheEntity) {
   TPt3d out;
   double t;
   EXPECT_FALSE(SnapToGeo(&p, free_, &out, &t));
+}
+
+int16_t gWrapCS = 0;
+
+TEST_F(MarkerInteraction, OnAWrappedSystemMarkersAreHitAndSnappedOnTheWrapCylinder) {
+  // The screen places of part points on the cylinder, from the plain top view before the
+  // operation CS becomes the wrapped one.
+  const double k = std::sqrt(2.0);
+  const Point onCylinder[] = {Screen(2, 0), Screen(k, k), Screen(0, 2)};
+  const Point flatMiddle = Screen(2, M_PI / 2);
+  // The rotary axis along part Z; the flat system's third axis along part X (the depth), its
+  // first along part Y (across), its second along part Z.
+  trMatrix m;
+  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+  ClassifyMatrix(m);
+  const int16_t flat = gWrapCS = NewCSFromMatrix(m, 1, "flat");
+  ASSERT_GT(flat, 0);
+  const StepperServices saved = GetStepperServices();
+  StepperServices services = saved;
+  services.UseMachineAxisOption = [] { return true; };
+  services.IsDisplayBarItem15On = [] { return true; };
+  services.IsWPAxisInCSPlane = [](int16_t cs) { return cs == gWrapCS; };
+  services.IsWGWrapped = [] { return true; };
+  SetStepperServices(services);
+  // Put back on every way out, a failed assertion too.
+  struct Restore {
+    StepperServices services;
+    uint16_t op;
+    ~Restore() {
+      SetCurOpCS(op);
+      SetStepperServices(services);
+    }
+  } restore{saved, GetCurOpCS()};
+  ASSERT_TRUE(IsWrapActive(flat));
+  SetCurOpCS(uint16_t(flat));
+  // Across 0 to pi at depth 2: a quarter turn of radius 2 on the cylinder, from part (2, 0) to
+  // (0, 2).
+  trLine l{};
+  l.start[2] = l.end[2] = 2;
+  l.end[0] = M_PI;
+  for (GeoRef& r : l.cref) r = kNoGeoRef;
+  const GeoRef wrapped = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+  trLine stored;
+  ASSERT_TRUE(GetLineRecord(wrapped.slot, false, stored));
+  stored.cs = flat;
+  ASSERT_TRUE(PutLineRecord(wrapped.slot, false, stored));
+  const double params[] = {0, 0.5, 1};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(params[i]);
+    Point p = onCylinder[i];
+    TPt3d at;
+    double t = -1;
+    ASSERT_TRUE(SnapToWrappedGeo(&p, wrapped, &at, &t));
+    // A pixel is a 48th of the radius: about 0.013 of the quarter turn.
+    EXPECT_NEAR(t, params[i], 0.02);
+    EXPECT_NEAR(at.x, M_PI * params[i], 0.05) << "the result is the flat point";
+    EXPECT_NEAR(at.z, 2, 1e-9);
+    EXPECT_LE(std::abs(p.h - onCylinder[i].h) + std::abs(p.v - onCylinder[i].v), 2);
+  }
+  // A start-point marker on the flat middle of the line is hit where it is drawn, on the
+  // cylinder, and not at the flat place.
+  trShapeRec r = EmptyShapeRec();
+  r.firstGeo = r.lastGeo = wrapped;
+  r.markCode = 2;
+  r.startParam = r.markStartParam = 0.5;
+  r.endParam = r.markEndParam = 1;
+  const TPt3d middle{M_PI / 2, 0, 2};
+  for (double* q : {r.startPt, r.markStartPt}) q[0] = middle.x, q[1] = middle.y, q[2] = middle.z;
+  r.endPt[0] = r.markEndPt[0] = M_PI;
+  r.endPt[2] = r.markEndPt[2] = 2;
+  SetUtilMarkerShapes(NewShapeList({r}));
+  ResizeUtilMarkerTable(1);
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  e->slot[kStartEntityMarker].entity = wrapped;
+  e->slot[kStartPointMarker].shown = true;
+  e->slot[kStartPointMarker].position = middle;
+  const Point drawn = MarkerScreenPoint(middle);
+  EXPECT_LE(std::abs(drawn.h - onCylinder[1].h) + std::abs(drawn.v - onCylinder[1].v), 1);
+  EXPECT_TRUE(HitUtilMarker(kStartPointMarker, onCylinder[1]));
+  EXPECT_FALSE(HitUtilMarker(kStartPointMarker, flatMiddle));
+  // The start point dropped on the cylinder at the line's end (part (0, 2)) goes there; the flat
+  // line's nearest point to that place would lie at 2/pi of it.
+  ASSERT_TRUE(DropUtilMarkerAt(0, kStartPointMarker, onCylinder[2]));
+  EXPECT_NEAR(Shape().startParam, 1, 0.02);
+  EXPECT_NEAR(Shape().startPt[0], M_PI, 0.05);
 }
 
 TEST_F(MarkerInteraction, AShortPressChangesNothing) {
