@@ -13,6 +13,7 @@
 #include "display/picking/pick_scans.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "toolpaths/contour/contour_utils.h"
+#include "ui/dialogs/balloon_help.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/markers/marker_interaction.h"
 #include "ui/markers/marker_offset_dialog.h"
@@ -112,4 +113,10 @@ void WireChainMarkers() {
     MoveChainEndMarker(form == 1, Point{int16_t(point >> 16), int16_t(point & 0xFFFF)});
   };
   SetGeoCommandHooks(geo);
+
+  // Balloon help names the marker or arrow under the mouse and points at it.
+  HelpBalloonHooks help = GetHelpBalloonHooks();
+  help.geoMarkerAt = UtilMarkerHelpItemAt;
+  help.geoMarkerRect = UtilMarkerHelpRect;
+  SetHelpBalloonHooks(help);
 }

@@ -435,6 +435,26 @@ Rect GetUtilMarkerRect(int32_t slot) {
   return r;
 }
 
+int16_t UtilMarkerHelpItemAt(Point local) {
+  if (UtilMarkerShapeCount() != 1 || UtilMarkerEntry0() == nullptr) return -1;
+  for (int32_t slot = kUtilMarkerSlots - 1; slot >= 0; --slot)
+    if (HitUtilMarker(slot, local)) return int16_t(slot + 1);
+  if (!UtilMarkerEntry0()->slot[kStartEntityMarker].shown) return -1;
+  for (int32_t which = 0; which < 2; ++which) {
+    RgnHandle arrow = DirectionArrowRegion(which);
+    if (arrow != nullptr && PtInRgn(local, arrow)) return int16_t(7 + which);
+  }
+  return -1;
+}
+
+Rect UtilMarkerHelpRect(int16_t item) {
+  if (item >= 1 && item <= kUtilMarkerSlots) return GetUtilMarkerRect(item - 1);
+  if (item == 7 || item == 8) {
+    if (RgnHandle arrow = DirectionArrowRegion(item - 7)) return (*arrow)->rgnBBox;
+  }
+  return Rect{0, 0, 0, 0};
+}
+
 namespace {
 
 // Drags slot from the press point; true when the release counts as a drop.

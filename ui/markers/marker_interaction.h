@@ -38,6 +38,11 @@ void InitUtilMarkerResources();
 // Slot shown and the point in its hit region at the marker's screen point.
 bool HitUtilMarker(int32_t slot, Point pt);
 Rect GetUtilMarkerRect(int32_t slot);
+// Balloon help over the geometry window: the marker under the local point (its slot + 1, the
+// topmost first), else the direction arrow (7, 8); -1 for none. The help rectangle of an item
+// (empty for none).
+int16_t UtilMarkerHelpItemAt(Point local);
+Rect UtilMarkerHelpRect(int16_t item);
 
 bool HandleUtilMarkerMouseDown(Point pt, bool doubleClick, bool contextClick);
 bool HandleStartMarkerChoiceClick(Point pt);

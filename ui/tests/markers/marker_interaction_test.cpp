@@ -589,6 +589,53 @@ TEST_F(MarkerInteraction, AnOffsetDialogClosesWhenItsEntityHasNoChainNeighbour) 
   EXPECT_EQ(n, kNoGeoRef);
 }
 
+TEST_F(MarkerInteraction, BalloonHelpNamesTheMarkerOrArrowUnderTheMouse) {
+  MarkChain();
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  // The four chain markers a whole unit (24 pixels) apart, the entry point hidden.
+  const TPt3d at[4] = {{0, 0, 0}, {3, 1, 0}, {1, 0, 0}, {2, 1, 0}};
+  for (int slot = 0; slot < 4; ++slot) {
+    e->slot[slot].shown = true;
+    e->slot[slot].position = at[slot];
+  }
+  e->slot[kEntryPointMarker].shown = false;
+  for (int slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    const Point p = Screen(at[slot].x, at[slot].y);
+    EXPECT_EQ(UtilMarkerHelpItemAt(p), slot + 1);
+    const Rect r = UtilMarkerHelpRect(int16_t(slot + 1));
+    EXPECT_TRUE(PtInRect(p, &r));
+  }
+  EXPECT_EQ(UtilMarkerHelpItemAt(Screen(6, 6)), -1);
+  // A point of each arrow that no marker covers names the arrow.
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which);
+    RgnHandle arrow = DirectionArrowRegion(which);
+    ASSERT_NE(arrow, nullptr);
+    const Rect box = (*arrow)->rgnBBox;
+    bool found = false;
+    for (int16_t v = box.top; v < box.bottom && !found; ++v)
+      for (int16_t h = box.left; h < box.right && !found; ++h) {
+        const Point p{v, h};
+        bool onMarker = false;
+        for (int slot = 0; slot < kUtilMarkerSlots; ++slot) onMarker = onMarker || HitUtilMarker(slot, p);
+        if (!PtInRgn(p, arrow) || onMarker) continue;
+        found = true;
+        EXPECT_EQ(UtilMarkerHelpItemAt(p), 7 + which);
+      }
+    EXPECT_TRUE(found);
+    const Rect r = UtilMarkerHelpRect(int16_t(7 + which));
+    EXPECT_EQ(std::memcmp(&r, &box, sizeof r), 0);
+  }
+  // Two markers on one place: the one drawn last (the higher slot) answers.
+  e->slot[kEndPointMarker].position = at[kStartPointMarker];
+  EXPECT_EQ(UtilMarkerHelpItemAt(Screen(1, 0)), kEndPointMarker + 1);
+  // Without one chain no marker answers.
+  SetUtilMarkerShapes(nullptr);
+  EXPECT_EQ(UtilMarkerHelpItemAt(Screen(1, 0)), -1);
+}
+
 TEST_F(MarkerInteraction, AContextClickOnAHiddenMarkerIsNotTaken) {
   MarkChain();
   const Point at = MarkerScreenPoint(UtilMarkerEntry0()->slot[kEndPointMarker].position);
