@@ -2,6 +2,7 @@
 
 #include "app/dde_manager.h"
 #include "app/process_entry.h"
+#include "platform/runtime_folder.h"
 #include "services/log.h"
 
 #include <dirent.h>
@@ -34,15 +35,7 @@ struct SocketState {
 SocketState gSock;
 std::atomic<bool> gReady{false};
 
-std::string RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    std::string base = runtime;
-    if (base.back() != '/') base += '/';
-    return base + "korvanex/";
-  }
-  return "/tmp/korvanex-" + std::to_string(getuid()) + "/";
-}
+std::string RuntimeFolder() { return UserRuntimeFolder(); }
 
 bool MakeSocketAddress(const std::string& path, sockaddr_un* addr) {
   std::memset(addr, 0, sizeof *addr);
@@ -97,9 +90,7 @@ void Serve(int listenFd, int stopFd) {
 bool OpenInstanceSocket() {
   if (gSock.listenFd >= 0) return true;
   const std::string folder = RuntimeFolder();
-  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st {};
-  if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
+  if (!MakeUserOnlyFolder(folder)) return false;
   const std::string path = folder + "instance-" + std::to_string(getpid()) + ".sock";
   sockaddr_un addr;
   if (!MakeSocketAddress(path, &addr)) return false;

@@ -2,6 +2,7 @@
 
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "platform/runtime_folder.h"
 #include "platform/toolbox_util.h"
 
 #include <fcntl.h>
@@ -85,15 +86,7 @@ bool MakeFolders(const std::string& path, mode_t mode) {
 }
 
 // A folder only this user may enter: ours, a real folder (not a link), mode 0700.
-bool MakePrivateFolder(const std::string& path) {
-  std::string p = path;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  if (mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat st{};
-  if (lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) return false;
-  if ((st.st_mode & 077) != 0 && chmod(p.c_str(), 0700) != 0) return false;
-  return true;
-}
+bool MakePrivateFolder(const std::string& path) { return MakeUserOnlyFolder(path); }
 
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
@@ -109,12 +102,8 @@ std::string UserFolder() {
   return WithSlash(base) + "korvanex/";
 }
 
-// Where the working folders lie: $XDG_RUNTIME_DIR/korvanex/, or a private folder in /tmp.
-std::string RuntimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return WithSlash(runtime) + "korvanex/";
-  return "/tmp/korvanex-" + std::to_string(getuid()) + "/";
-}
+// Where the working folders lie: the user-only runtime folder that sockets and locks share.
+std::string RuntimeFolder() { return UserRuntimeFolder(); }
 
 // The run's working folder "_Temp/<n>/", n the tick count of its first use. Each run makes its
 // own: when the number is taken (another instance started in the same tick, or a folder a
