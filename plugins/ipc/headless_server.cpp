@@ -1,0 +1,184 @@
+#include "plugins/ipc/headless_server.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "platform/ipc.h"
+#include "services/callback_lists.h"
+#include "services/log.h"
+
+const char kHeadlessPipeName[] = "MarskPipeHeadless";
+
+namespace {
+
+NamedPipe gServer;
+std::atomic<int32_t> gMachine{-1};
+std::atomic<void (*)()> gExit{nullptr};
+std::atomic<int> gReadTimeoutMs{10000};
+std::mutex gCountsLock;
+HeadlessServerCounts gCounts;
+// When the listening socket last failed: the loop waits before it tries again, so that a
+// broken socket does not spin the secondary.
+std::chrono::steady_clock::time_point gLastFailure{};
+bool gFailed = false;
+constexpr auto kRetryAfterFailure = std::chrono::milliseconds(100);
+
+void Count(uint32_t HeadlessServerCounts::*field) {
+  std::lock_guard<std::mutex> lock(gCountsLock);
+  ++(gCounts.*field);
+}
+
+void LogPipeError(const char* where, PipeError code) {
+  KvLogDebug("headless pipe %s: %s", where, std::strerror(int(code)));
+}
+
+uint32_t Status(std::unique_ptr<uint8_t[]>* reply, int32_t value) {
+  reply->reset(new uint8_t[4]);
+  PutHeadlessWord(reply->get(), uint32_t(value));
+  return 4;
+}
+
+bool CreatePipe() {
+  try {
+    gServer.CreateServer(kHeadlessPipeName, 3, 6, 1, 4096, 4096, 1);
+    gServer.SetMode(false, true);
+    gServer.SetReadTimeout(gReadTimeoutMs.load());
+    gFailed = false;
+    return true;
+  } catch (PipeError e) {
+    LogPipeError("create", e);
+    gServer.Close();
+    return false;
+  }
+}
+
+void WriteWord(uint32_t value) {
+  uint8_t b[4];
+  PutHeadlessWord(b, value);
+  gServer.Flush();
+  gServer.Write(b, 4);
+}
+
+// One exchange on the connection. True when the client asked the secondary to end.
+bool ServeExchange() {
+  uint8_t bytes[kHeadlessRequestBytes];
+  HeadlessRequest request;
+  bool wellFormed = false;
+  try {
+    const uint32_t n = gServer.Read(bytes, sizeof bytes);
+    wellFormed = DecodeHeadlessRequest(bytes, n, &request);
+  } catch (PipeError e) {
+    // A longer packet: taken whole and refused like a short one.
+    if (e != EMSGSIZE) throw;
+  }
+  if (!wellFormed) {
+    WriteWord(0);
+    Count(&HeadlessServerCounts::refused);
+    return false;
+  }
+  if (request.command == kHeadlessExit) {
+    Count(&HeadlessServerCounts::served);  // nothing is sent back: the client does not wait
+    return true;
+  }
+  if (request.command == kHeadlessSetMachine) SetHeadlessMachine(request.argument);
+  std::unique_ptr<uint8_t[]> reply;
+  const uint32_t length = ExecuteHeadlessRequest(request, &reply);
+  WriteWord(length);
+  if (length != 0) {
+    uint8_t echo[4];
+    gServer.Read(echo, 4);  // whatever the client echoes, the reply has the server's length
+    gServer.Flush();
+    gServer.Write(reply.get(), length);
+    uint8_t ack[4];
+    gServer.Read(ack, 4);
+  }
+  Count(&HeadlessServerCounts::served);
+  return false;
+}
+
+}  // namespace
+
+uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply) {
+  reply->reset();
+  switch (request.command) {
+    case kHeadlessPing:
+      return Status(reply, 0);
+    case kHeadlessSetMachine:
+      SetHeadlessMachine(request.argument);
+      return Status(reply, 1);
+    default:
+      return 0;
+  }
+}
+
+void RunHeadlessPipeServer() {
+  if (CreatePipe()) AddIdleCallback(&HeadlessPipeServerLoop);
+}
+
+void HeadlessPipeServerLoop(int32_t) {
+  if (!gServer.IsOpen()) {
+    if (gFailed && std::chrono::steady_clock::now() - gLastFailure < kRetryAfterFailure) {
+      std::this_thread::sleep_for(kRetryAfterFailure -
+                                  (std::chrono::steady_clock::now() - gLastFailure));
+    }
+    if (!CreatePipe()) {
+      gFailed = true;
+      gLastFailure = std::chrono::steady_clock::now();
+      return;
+    }
+  }
+  gServer.SetReadTimeout(gReadTimeoutMs.load());
+  for (;;) {
+    try {
+      gServer.Connect();
+    } catch (PipeError e) {
+      LogPipeError("wait for a client", e);
+      if (e == EINTR) return;  // the program is asked to quit
+      // The listening socket itself failed: make it anew on the next pass, not at once.
+      gServer.Close();
+      gFailed = true;
+      gLastFailure = std::chrono::steady_clock::now();
+      return;
+    }
+    bool exit = false;
+    try {
+      exit = ServeExchange();
+    } catch (PipeError e) {
+      LogPipeError("exchange", e);
+      Count(&HeadlessServerCounts::broken);
+    }
+    try {
+      gServer.Disconnect();
+    } catch (PipeError) {
+    }
+    if (exit) {
+      // The socket file goes before the exit, so the next secondary finds the name free.
+      gServer.Close();
+      RemoveIdleCallback(&HeadlessPipeServerLoop);
+      if (auto hook = gExit.load()) hook();
+      return;
+    }
+  }
+}
+
+void SetHeadlessMachine(int32_t machine) { gMachine.store(machine); }
+int32_t GetHeadlessMachine() { return gMachine.load(); }
+void SetHeadlessExitHook(void (*exit)()) { gExit.store(exit); }
+void SetHeadlessReadTimeout(int milliseconds) { gReadTimeoutMs.store(milliseconds); }
+
+HeadlessServerCounts HeadlessServedCounts() {
+  std::lock_guard<std::mutex> lock(gCountsLock);
+  return gCounts;
+}
+
+void ResetHeadlessServer() {
+  gServer.Close();
+  std::lock_guard<std::mutex> lock(gCountsLock);
+  gCounts = {};
+  gMachine.store(-1);
+  gFailed = false;
+}

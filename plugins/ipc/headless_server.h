@@ -1,0 +1,49 @@
+#pragma once
+// The headless secondary instance's server: one pipe, one client at a time, one request per
+// connection. A malformed, stalled or broken exchange ends only itself; the next client is served.
+#include <cstdint>
+#include <memory>
+
+#include "plugins/ipc/headless_request.h"
+
+extern const char kHeadlessPipeName[];  // "MarskPipeHeadless"
+
+// Request codes the server answers.
+enum HeadlessCommand : int32_t {
+  kHeadlessOpenPart = 10000,
+  kHeadlessClosePart = 10001,
+  kHeadlessPartRecord = 10002,
+  kHeadlessPartPath = 10003,
+  kHeadlessExit = 10004,
+  kHeadlessPing = 10005,
+  kHeadlessOpenProcessFile = 10006,
+  kHeadlessCloseProcessFile = 10007,
+  kHeadlessSetMachine = 10008,
+};
+
+// Carries out one request; the reply's length, its bytes in `reply` (null when 0).
+uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply);
+
+// Creates the pipe and registers the loop as an idle callback; a pipe that cannot be made (a
+// live secondary holds the name) leaves the loop unregistered and this copy serves nothing.
+void RunHeadlessPipeServer();
+// The idle callback: serves exchanges until the program is asked to quit, the listening socket
+// fails, or a client asks the secondary to end.
+void HeadlessPipeServerLoop(int32_t index);
+
+// The machine a quiet part open takes (-1: choose as usual).
+void SetHeadlessMachine(int32_t machine);
+int32_t GetHeadlessMachine();
+
+// What the program does on the exit request, after the pipe is gone (the program's quit).
+void SetHeadlessExitHook(void (*exit)());
+// How long each read of an exchange waits for the client (10 seconds unless a test shortens it).
+void SetHeadlessReadTimeout(int milliseconds);
+
+struct HeadlessServerCounts {
+  uint32_t served = 0;   // exchanges carried out to the end
+  uint32_t refused = 0;  // malformed requests, answered with length 0 and not carried out
+  uint32_t broken = 0;   // exchanges that failed or timed out half way
+};
+HeadlessServerCounts HeadlessServedCounts();
+void ResetHeadlessServer();  // closes the pipe and clears the counts and the machine choice
