@@ -7,6 +7,7 @@
 #include "tools/shapes/tool_shape_paths.h"
 #include "app/printing_wiring.h"
 #include "app/adv3d_wiring.h"
+#include "app/headless_wiring.h"
 #include "app/toolpath_core_wiring.h"
 #include "app/start_placeholders.h"
 #include "app/part_document_wiring.h"
@@ -253,6 +254,8 @@ void WirePartDocument() {
   WireToolpathCore();
   WireProcessFiles();
   WireLatheStock();
+  // The headless secondary instance's server.
+  WireHeadlessServer();
   InstallMachineTableServices();
   InstallInterOpMachineServices();
   InstallMachRotServices();

@@ -137,7 +137,12 @@ void HeadlessPipeServerLoop(int32_t) {
       gServer.Connect();
     } catch (PipeError e) {
       LogPipeError("wait for a client", e);
-      if (e == EINTR) return;  // the program is asked to quit
+      if (e == EINTR) {
+        // The program is asked to quit: serve no more, and leave the name free.
+        gServer.Close();
+        RemoveIdleCallback(&HeadlessPipeServerLoop);
+        return;
+      }
       // The listening socket itself failed: make it anew on the next pass, not at once.
       gServer.Close();
       gFailed = true;

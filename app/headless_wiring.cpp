@@ -1,0 +1,35 @@
+#include "app/headless_wiring.h"
+
+#include <atomic>
+
+#include "app/idle.h"
+#include "app/process_entry.h"
+#include "app/run_end.h"
+#include "app/startup_hooks.h"
+#include "platform/ipc.h"
+#include "plugins/ipc/headless_server.h"
+
+namespace {
+
+std::atomic<bool> gSignalled{false};
+
+// The server waits for clients inside an idle pass, so the idle loop cannot see a quit signal
+// then: the wait takes the signal itself and asks for the same end of the run.
+bool QuitSignalled() {
+  if (!gSignalled.load() && TakeQuitSignal()) {
+    gSignalled = true;
+    PostRunEndRequest(RunEndCause::kSignal);
+  }
+  return gSignalled.load();
+}
+
+}  // namespace
+
+void WireHeadlessServer() {
+  SetPipeWaitStop(QuitSignalled);
+  SetHeadlessExitHook(PostQuitRequest);
+  RegisterAppStep("RunHeadlessPipeServer", [] {
+    RunHeadlessPipeServer();
+    return true;
+  });
+}
