@@ -272,6 +272,22 @@ TEST_F(HeadlessServerTest, MachineChoiceAndExit) {
   EXPECT_EQ(HeadlessServedCounts().served, 3u);
 }
 
+TEST_F(HeadlessServerTest, AFailedSocketIsMadeAnewAfterAPauseNotAtOnce) {
+  // A live server holds the name: the loop cannot make its socket and returns.
+  NamedPipe blocker;
+  blocker.CreateServer(kHeadlessPipeName, 3, 6, 1, 4096, 4096, 1);
+  HeadlessPipeServerLoop(0);
+  const auto start = std::chrono::steady_clock::now();
+  HeadlessPipeServerLoop(0);  // the next idle pass waits before it tries again
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  // Once the name is free, the next pass makes the socket and serves.
+  blocker.Close();
+  StartLoop();
+  EXPECT_TRUE(PingAnswersZero());
+}
+
 TEST_F(HeadlessServerTest, ManyClientsAtOnceAreAllServed) {
   StartLoop();
   constexpr int kClients = 16, kEach = 64;
