@@ -8,8 +8,11 @@
 #include <thread>
 
 #include "platform/ipc.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "services/callback_lists.h"
 #include "services/log.h"
+#include "services/res_access.h"
 
 const char kHeadlessPipeName[] = "MarskPipeHeadless";
 
@@ -40,6 +43,22 @@ uint32_t Status(std::unique_ptr<uint8_t[]>* reply, int32_t value) {
   reply->reset(new uint8_t[4]);
   PutHeadlessWord(reply->get(), uint32_t(value));
   return 4;
+}
+
+// A resource of the open part (id 0, loaded), detached from the part file: its bytes. Length 0
+// without an open part or without the resource.
+uint32_t DocumentResource(const char (&type)[5], std::unique_ptr<uint8_t[]>* reply) {
+  if (refnums.docRefNum <= 0) return 0;
+  Handle h = GetDocRes(FourCC(type), 0, true);
+  if (h == nullptr) return 0;
+  DetachResource(h);
+  const uint32_t n = uint32_t(GetHandleSize(h));
+  if (n != 0) {
+    reply->reset(new uint8_t[n]);
+    std::memcpy(reply->get(), *h, n);
+  }
+  DisposeHandle(h);
+  return n;
 }
 
 bool CreatePipe() {
@@ -105,6 +124,14 @@ bool ServeExchange() {
 uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply) {
   reply->reset();
   switch (request.command) {
+    case 101:  // the part's tool list
+      return DocumentResource("tcel", reply);
+    case 300:  // the process table
+      return DocumentResource("prcs", reply);
+    case 301:
+      return DocumentResource("pcst", reply);
+    case 302:
+      return DocumentResource("pcsx", reply);
     case kHeadlessPing:
       return Status(reply, 0);
     case kHeadlessSetMachine:

@@ -20,6 +20,10 @@
 
 #include "platform/ipc.h"
 #include "platform/le_bytes.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/tests/scratch_res_file.h"
+#include "services/res_access.h"
 #include "plugins/ipc/headless_request.h"
 #include "plugins/ipc/headless_server.h"
 
@@ -51,6 +55,38 @@ TEST(HeadlessRequestCodec, FieldsSitAtTheirOffsetsLittleEndian) {
   b[524] = 'x';
   EXPECT_FALSE(DecodeHeadlessRequest(b, sizeof b, &untouched));
   EXPECT_EQ(untouched.command, 77);
+}
+
+// The part's tables are its resources with id 0, handed over whole; the part file keeps them.
+TEST(HeadlessDocumentReplies, TablesOfTheOpenPartAreItsResources) {
+  const RefNums saved = refnums;
+  HeadlessRequest r;
+  std::unique_ptr<uint8_t[]> reply;
+  refnums.docRefNum = -1;
+  for (int32_t code : {101, 300, 301, 302}) {
+    r.command = code;
+    EXPECT_EQ(ExecuteHeadlessRequest(r, &reply), 0u) << "no open part: " << code;
+  }
+  {
+    ScratchResFile part;
+    const std::vector<uint8_t> tools = {0x01, 0x80, 0x02, 0x40};  // two entries: status and slot
+    const std::vector<uint8_t> processes(3851 * 2, 0x5A);
+    part.Add("tcel", 0, tools);
+    part.Add("prcs", 0, processes);
+    part.Add("pcst", 1, {9, 9});  // not id 0: not the table
+    UpdateResFile(part.Ref());      // on disk, as a part file's tables are
+    refnums.docRefNum = part.Ref();
+    struct Case { int32_t code; std::vector<uint8_t> bytes; };
+    for (const Case& c : std::vector<Case>{{101, tools}, {300, processes}, {301, {}}, {302, {}}}) {
+      for (int again = 0; again < 2; ++again) {  // detached, not removed: asked again, the same
+        r.command = c.code;
+        const uint32_t n = ExecuteHeadlessRequest(r, &reply);
+        ASSERT_EQ(n, c.bytes.size()) << c.code << " ask " << again;
+        if (n) EXPECT_EQ(std::memcmp(reply.get(), c.bytes.data(), n), 0) << c.code;
+      }
+    }
+  }
+  refnums = saved;
 }
 
 std::atomic<int> gExits{0};
