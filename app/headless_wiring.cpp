@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/event_loop.h"
 #include "app/idle.h"
 #include "app/process_entry.h"
 #include "app/run_end.h"
@@ -14,8 +15,11 @@ namespace {
 std::atomic<bool> gSignalled{false};
 
 // The server waits for clients inside an idle pass, so the idle loop cannot see a quit signal
-// then: the wait takes the signal itself and asks for the same end of the run.
+// then: the wait takes the signal itself and asks for the same end of the run. A quit already
+// asked for (the event loop's flag, set by an idle pass that ran before this one) ends the wait
+// too, or the run would never get back to the loop that ends it.
 bool QuitSignalled() {
+  if (GetQuitFlag()) return true;
   if (!gSignalled.load() && TakeQuitSignal()) {
     gSignalled = true;
     PostRunEndRequest(RunEndCause::kSignal);
