@@ -15,6 +15,7 @@
 
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
+#include "app/tests/op_queries.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "document/op_info.h"
@@ -54,29 +55,6 @@ std::string gSavedPart;
 std::vector<Point> gMouse;
 size_t gMouseAt = 0;
 
-int16_t FirstContourOp() {
-  for (int16_t op = 1; op <= kMaxOps; ++op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) continue;
-    trOpInfo info{};
-    GetOpInfo(&info, op);
-    if (info.kind() == 1) return op;
-  }
-  return 0;
-}
-
-std::vector<CFeature> OpPath(int16_t op) {
-  std::vector<CFeature> out;
-  const int16_t slot = GetOpDataIndex(op);
-  if (slot < 0 || !StoredPathExists(0, slot)) return out;
-  CPath p;
-  p.open(0, slot);
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i)
-    if (p.get(i, f)) out.push_back(f);
-  p.close();
-  return out;
-}
-
 // Twice the signed area swept by the cutting moves' end points (counter-clockwise positive).
 double SignedArea(const std::vector<CFeature>& path) {
   std::vector<TPt3d> pts;
@@ -112,13 +90,13 @@ bool MoveTheContourStart() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
   gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
-  int16_t op = FirstContourOp();
+  int16_t op = opquery::FirstMillOpOfKind(1);
   if (op == 0 || !OpenOpForRedo(op)) return true;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
     if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 1) SetProcessStatus(n, 2);
   gSeen.redone = qv_RedoAllOps() == 0;
-  op = FirstContourOp();
-  gSeen.areaBefore = SignedArea(OpPath(op));
+  op = opquery::FirstMillOpOfKind(1);
+  gSeen.areaBefore = SignedArea(opquery::StoredOpPath(op));
   if (!OpenOpForRedo(op)) return true;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
     if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 1) SetProcessStatus(n, 2);
@@ -163,8 +141,8 @@ bool MoveTheContourStart() {
 
   SaveProcessGroup();
   gSeen.redone = qv_RedoAllOps() == 0 && gSeen.redone;
-  op = FirstContourOp();
-  const std::vector<CFeature> path = OpPath(op);
+  op = opquery::FirstMillOpOfKind(1);
+  const std::vector<CFeature> path = opquery::StoredOpPath(op);
   gSeen.areaAfter = SignedArea(path);
   for (const CFeature& f : path)
     if (IsPathMotionType(f.type) && f.type != kFeatRapid) {

@@ -18,6 +18,7 @@
 
 #include "app/redo_all.h"
 #include "app/selection_buttons.h"
+#include "app/tests/op_queries.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
@@ -68,16 +69,6 @@ int CountOps() {
   return n;
 }
 
-int16_t FirstContourOp() {
-  for (int16_t op = 1; op <= kMaxOps; ++op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) continue;
-    trOpInfo info{};
-    GetOpInfo(&info, op);
-    if (info.kind() == 1) return op;
-  }
-  return 0;
-}
-
 void Type(int16_t window, int16_t item, double value) {
   SetItemReal(window, item, value);
   NotifyItemChanged(window, item, false);
@@ -88,7 +79,7 @@ bool StepTheOuterContour() {
   gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   gSeen.opsBefore = CountOps();
-  const int16_t op = FirstContourOp();
+  const int16_t op = opquery::FirstMillOpOfKind(1);
   if (op == 0 || !OpenOpForRedo(op)) return true;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
     if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 1) {

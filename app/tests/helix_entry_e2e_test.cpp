@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/redo_all.h"
+#include "app/tests/op_queries.h"
 #include "app/tests/part_save_copy.h"
 #include "app/tests/program_run.h"
 #include "app/toolkit_wiring.h"
@@ -69,29 +70,6 @@ struct Seen {
 Seen gSeen;
 std::string gSavedPart;
 
-int16_t FirstPocketOp() {
-  for (int16_t op = 1; op <= kMaxOps; ++op) {
-    if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) continue;
-    trOpInfo info{};
-    GetOpInfo(&info, op);
-    if (info.kind() == 2) return op;
-  }
-  return 0;
-}
-
-std::vector<CFeature> OpPath(int16_t op) {
-  std::vector<CFeature> out;
-  const int16_t slot = GetOpDataIndex(op);
-  if (slot < 0 || !StoredPathExists(0, slot)) return out;
-  CPath p;
-  p.open(0, slot);
-  CFeature f;
-  for (int32_t i = 0; i < p.count(); ++i)
-    if (p.get(i, f)) out.push_back(f);
-  p.close();
-  return out;
-}
-
 // The value typed into the palette's item and handed on as the program hands on a change.
 void Type(int16_t item, double value) {
   SetItemReal(kEntryPalette63, item, value);
@@ -102,7 +80,7 @@ bool GiveThePocketAHelixEntry() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
   gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
-  const int16_t op = FirstPocketOp();
+  const int16_t op = opquery::FirstMillOpOfKind(2);
   if (op == 0 || !OpenOpForRedo(op)) return true;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
     if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 2) {
@@ -152,10 +130,10 @@ bool GiveThePocketAHelixEntry() {
 
   SaveProcessGroup();
   gSeen.redone = qv_RedoAllOps() == 0;
-  const int16_t redone = FirstPocketOp();
+  const int16_t redone = opquery::FirstMillOpOfKind(2);
   if (redone > 0) {
     GetOpInfo(&gSeen.operation, redone);
-    gSeen.path = OpPath(redone);
+    gSeen.path = opquery::StoredOpPath(redone);
   }
   gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
   return true;

@@ -49,8 +49,11 @@ std::string After(const std::string& record, const std::string& key) {
   return "<none>";
 }
 
-// The interpreter's reading of an NC file with a tool table; its exit status (77: no interpreter).
-int Interpret(const std::string& nc, const std::string& tools, std::string* out) {
+// The interpreter's reading of an NC file with the demo's tool table and the `extraTools` lines
+// after it, the table written beside the NC file; its exit status (77: no interpreter).
+int Interpret(const std::string& nc, const std::string& extraTools, std::string* out) {
+  const std::string tools = fs::path(nc).parent_path().string() + "/tools.tbl";
+  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl") << extraTools;
   return programrun::InterpretNc(KV_SCRIPTS_DIR, tools, nc, out);
 }
 
@@ -213,11 +216,8 @@ TEST_F(HoleWizardRun, ADescribedHoleBecomesOneDrillingPerStepAndComesBackWithIts
 
   // The posted program as LinuxCNC reads it, with a tool table that knows the two new tools.
   ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
-  const std::string tools = where_.root + "tools.tbl";
-  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
-                       << "T10 P10 D0.25 Z0\nT11 P11 D0.5 Z0\n";
   std::string canon;
-  const int status = Interpret(nc, tools, &canon);
+  const int status = Interpret(nc, "T10 P10 D0.25 Z0\nT11 P11 D0.5 Z0\n", &canon);
   if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
 
@@ -297,11 +297,8 @@ TEST_F(HoleWizardRun, TheCheckersSpotDrillLineMakesTheMissingToolAndTheSpotStepT
   EXPECT_EQ(qa.find("Error"), std::string::npos) << qa;
 
   ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
-  const std::string tools = where_.root + "tools.tbl";
-  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
-                       << "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n";
   std::string canon;
-  const int status = Interpret(nc, tools, &canon);
+  const int status = Interpret(nc, "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n", &canon);
   if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
   EXPECT_NE(canon.find("SELECT_TOOL(12)"), std::string::npos) << canon;
@@ -355,11 +352,8 @@ TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrill
   EXPECT_EQ(qa.find("The wizard has no page to go to"), std::string::npos) << qa;
 
   ASSERT_TRUE(fs::exists(nc)) << run.output << qa;
-  const std::string tools = where_.root + "tools.tbl";
-  std::ofstream(tools) << programrun::ReadText(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.tbl")
-                       << "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n";
   std::string canon;
-  const int status = Interpret(nc, tools, &canon);
+  const int status = Interpret(nc, "T11 P11 D0.5 Z0\nT12 P12 D0.1875 Z0\n", &canon);
   if (status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(status, 0) << canon << programrun::ReadText(nc);
   std::map<int, std::vector<HoleVisit>> byTool;

@@ -76,10 +76,9 @@ void AddTool(int32_t n, int32_t type, double diameter, double tip) {
   SetToolStatus(n, 2);
 }
 
-void Build() {
-  AddTool(10, 8, 0.25, 90);
-  AddTool(11, 11, 0.5, 90);
-  Record("points %d", int(GetGeoSelectList().CountOfKind(0)));
+// A drilled hole of the part's drill (tool 3), 0.5 deep with a 0.02 chamfer, its steps proposed
+// and recorded.
+void DescribeDrillHole() {
   SetHoleKind(kDrillHole);
   SetDiameter(2 * GetMTlRad(3));
   SetDepth(0.5);
@@ -93,6 +92,13 @@ void Build() {
   for (int32_t s = 0; s < kHoleStepCount; ++s)
     if (GetStepWanted(s)) steps += " " + std::to_string(s);
   Record("steps%s", steps.c_str());
+}
+
+void Build() {
+  AddTool(10, 8, 0.25, 90);
+  AddTool(11, 11, 0.5, 90);
+  Record("points %d", int(GetGeoSelectList().CountOfKind(0)));
+  DescribeDrillHole();
   Record("missing %d", int(MatchCurrentHoleTools()));
   for (int32_t s = 0; s < kHoleStepCount; ++s)
     if (GetStepWanted(s)) Record("step %d tool %d", int(s), int(GetStepTool(s)));
@@ -151,19 +157,7 @@ void BuildWithMissingSpotDrill() {
   AddTool(11, 11, 0.5, 90);
   OpenChecker(kWizardCheckerWindow, false);
   ClearChecker(kWizardCheckerWindow);
-  SetHoleKind(kDrillHole);
-  SetDiameter(2 * GetMTlRad(3));
-  SetDepth(0.5);
-  SetChamferSize(0.02);
-  SetChamferAngle(45);
-  SetTipAngle(118);
-  SetClearance(0.1);
-  SetTopZ(0);
-  DefaultSteps();
-  std::string steps;
-  for (int32_t s = 0; s < kHoleStepCount; ++s)
-    if (GetStepWanted(s)) steps += " " + std::to_string(s);
-  Record("steps%s", steps.c_str());
+  DescribeDrillHole();
   Record("missing %d", int(MatchCurrentHoleTools()));
   CheckerLinkProc proc = nullptr;
   Handle data = nullptr;
