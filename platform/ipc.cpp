@@ -476,6 +476,18 @@ bool CMemMapFile::MapFd(int fd, uint64_t offset, uint64_t length, bool readOnly)
   return true;
 }
 
+// The shared-memory object of the name into file_, refused unless this user owns it (another
+// user's object of the same name is not ours to map); *st its state.
+bool CMemMapFile::OpenOwnedObject(const std::string& mappingName, int flags, mode_t mode, struct stat* st) {
+  file_ = shm_open(SharedMemoryName(mappingName).c_str(), flags | O_CLOEXEC, mode);
+  if (file_ < 0 || fstat(file_, st) != 0) return false;
+  if (st->st_uid != getuid()) {
+    errno = EACCES;
+    return false;
+  }
+  return true;
+}
+
 bool CMemMapFile::MapSharedMemory(const std::string& mappingName, const std::string& mutexName,
                                   uint64_t size, bool readOnly, const void* security) {
   Unmap();
@@ -483,14 +495,8 @@ bool CMemMapFile::MapSharedMemory(const std::string& mappingName, const std::str
     errno = EINVAL;
     return false;
   }
-  file_ = shm_open(SharedMemoryName(mappingName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (file_ < 0) return Fail();
   struct stat st{};
-  if (fstat(file_, &st) != 0) return Fail();
-  if (st.st_uid != getuid()) {
-    errno = EACCES;
-    return Fail();
-  }
+  if (!OpenOwnedObject(mappingName, O_RDWR | O_CREAT, 0600, &st)) return Fail();
   // An existing object keeps its size when it is large enough, as an existing mapping does.
   if (uint64_t(st.st_size) < size && ftruncate(file_, off_t(size)) != 0) return Fail();
   if (!MapFd(file_, 0, size, readOnly)) return Fail();
@@ -506,15 +512,8 @@ bool CMemMapFile::OpenSharedMemory(const std::string& mappingName, const std::st
     errno = EINVAL;
     return false;
   }
-  file_ = shm_open(SharedMemoryName(mappingName).c_str(),
-                   (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC, 0);
-  if (file_ < 0) return Fail();
   struct stat st{};
-  if (fstat(file_, &st) != 0) return Fail();
-  if (st.st_uid != getuid()) {
-    errno = EACCES;
-    return Fail();
-  }
+  if (!OpenOwnedObject(mappingName, readOnly ? O_RDONLY : O_RDWR, 0, &st)) return Fail();
   if (uint64_t(st.st_size) < size) {
     errno = EINVAL;
     return Fail();

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
+struct stat;
+
 using PipeError = uint32_t;
 using PipeHandle = int;
 constexpr PipeHandle kNoPipeHandle = -1;
@@ -145,6 +149,7 @@ private:
   bool OpenGuard(const std::string& mutexName);
   bool MapFd(int fd, uint64_t offset, uint64_t length, bool readOnly);
   bool Fail();
+  bool OpenOwnedObject(const std::string& mappingName, int flags, mode_t mode, struct stat* st);
 
   int file_ = -1;           // the mapped file or shared memory object
   void* mapping_ = nullptr; // the start of the mapping (page-aligned)
