@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -509,6 +510,52 @@ TEST_F(OpSummaryTest, TheSheetOfTwoFlowsAsDrawn) {
   DrawSummaryRows(view, 0, (**view).lineCount - 1);
   SetPort(saved);
   EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(w)), "operation_summary_two_flows.png", {}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// One 114-byte column record as the resource holds it.
+std::vector<uint8_t> ColumnRecord(int16_t type, const char* title, int16_t width, int16_t fieldWidth, int16_t decimals) {
+  std::vector<uint8_t> r(114, 0);
+  auto put16 = [&](size_t at, int16_t v) {
+    r[at] = uint8_t(v & 0xFF);
+    r[at + 1] = uint8_t((v >> 8) & 0xFF);
+  };
+  put16(0, type);
+  std::memcpy(r.data() + 2, title, std::strlen(title));
+  std::memcpy(r.data() + 52, title, std::strlen(title));
+  put16(102, width);
+  put16(104, fieldWidth);
+  put16(106, decimals);
+  put16(108, fieldWidth);
+  put16(110, decimals);
+  r[112] = 1;
+  return r;
+}
+
+TEST_F(OpSummaryTest, ALayoutWithoutDecimalsKeepsTheZerosOfWholeNumbers) {
+  // A flavour file's own mill layout comes first: number, feed length without decimals.
+  const std::string path = dir_ + "flavour.flv";
+  createresfile(path.c_str());
+  const int16_t flavour = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(flavour, 0);
+  std::vector<uint8_t> bytes = ColumnRecord(0, "Op", 30, 4, 0);
+  const std::vector<uint8_t> length = ColumnRecord(16, "Length", 80, 6, 0);
+  bytes.insert(bytes.end(), length.begin(), length.end());
+  Handle h = NewHandle(Size(bytes.size()));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  UseResFile(flavour);
+  addresource(h, FourCC("SUMF"), 5, "");
+  const int16_t savedFlavour = refnums.flavorRefNum;
+  refnums.flavorRefNum = flavour;
+  MakeOp(1, 1, false, 1);
+  RunTimes({{1, 60, 10}});
+  OpenSheet();
+  const std::vector<SummaryMark> marks = SummaryMarks(View(), false, 0, 0, 1000);
+  EXPECT_EQ(CellAt(marks, 3, 16), "10");
+  refnums.flavorRefNum = savedFlavour;
 }
 
 }  // namespace
