@@ -611,9 +611,12 @@ bool SaveSummaryText(ScrollTextViewHandle view, FILE* file) {
   return std::ferror(file) == 0;
 }
 
+void SetSummaryMarkRecorder(std::vector<SummaryMark>* marks) { gRecorder = marks; }
+
 std::vector<SummaryMark> SummaryMarks(ScrollTextViewHandle view, bool printing, int32_t page, int32_t first,
                                       int32_t last) {
   std::vector<SummaryMark> marks;
+  std::vector<SummaryMark>* saved = gRecorder;
   gRecorder = &marks;
   if (printing) {
     PrintSummaryPage(view, page, first, last);
@@ -623,6 +626,6 @@ std::vector<SummaryMark> SummaryMarks(ScrollTextViewHandle view, bool printing, 
     const int32_t r = LayOutFlows(view, first, last, 0, &feed, &seconds, &many);
     if (many) DrawTotalsRows(view, first, last, r, feed, seconds);
   }
-  gRecorder = nullptr;
+  gRecorder = saved;
   return marks;
 }

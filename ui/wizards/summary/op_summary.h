@@ -76,3 +76,6 @@ struct SummaryMark {
 };
 std::vector<SummaryMark> SummaryMarks(ScrollTextViewHandle view, bool printing, int32_t page, int32_t first,
                                       int32_t last);
+// While a list is set, every drawing of the sheet (the window's own, its printed pages) is
+// recorded into it instead of drawn; null draws again.
+void SetSummaryMarkRecorder(std::vector<SummaryMark>* marks);

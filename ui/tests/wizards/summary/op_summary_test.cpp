@@ -559,3 +559,69 @@ TEST_F(OpSummaryTest, ALayoutWithoutDecimalsKeepsTheZerosOfWholeNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A print manager of offscreen pages 400 x 80: a few lines a page. Each page opened notes where
+// its marks begin.
+CGrafPtr gPagePort = nullptr;
+std::vector<size_t> gPageStarts;
+std::vector<SummaryMark>* gPrinted = nullptr;
+
+GrafPtr OpenTestDoc(const ScrollTextPrintRecord*) {
+  Rect r{0, 0, 80, 400};
+  gPagePort = NewOffscreenPort(&r, 32);
+  return reinterpret_cast<GrafPtr>(gPagePort);
+}
+void OpenTestPage(GrafPtr) { gPageStarts.push_back(gPrinted->size()); }
+void CloseTestPage(GrafPtr) {}
+void CloseTestDoc(GrafPtr) {
+  DisposeOffscreenPort(gPagePort);
+  gPagePort = nullptr;
+}
+OSErr TestPrError() { return noErr; }
+int32_t TestPageHeight(const ScrollTextPrintRecord*) { return 80; }
+
+TEST_F(OpSummaryTest, ASheetPrintedOnThreePagesShowsItsHeaderOnTheFirstOnly) {
+  for (int16_t op = 1; op <= 10; ++op) MakeOp(op, 1, false, 1);
+  WindowPtr w = OpenSheet();
+  std::vector<SummaryMark> marks;
+  gPrinted = &marks;
+  gPageStarts.clear();
+  ScrollTextPrintManager manager;
+  manager.PrOpenDoc = OpenTestDoc;
+  manager.PrOpenPage = OpenTestPage;
+  manager.PrClosePage = CloseTestPage;
+  manager.PrCloseDoc = CloseTestDoc;
+  manager.PrError = TestPrError;
+  manager.OSKprGetPageHieght = TestPageHeight;
+  SetScrollTextPrintManager(&manager);
+  SetSummaryMarkRecorder(&marks);
+  const OSErr err = ScrollTextPrint(w, ScrollTextPrintRecord{});
+  SetSummaryMarkRecorder(nullptr);
+  SetScrollTextPrintManager(nullptr);
+  gPrinted = nullptr;
+  ASSERT_EQ(err, noErr);
+  // One header row and 3 + 10 + 4 rows of the flow: 18 rows over pages of a few lines.
+  ASSERT_GE(gPageStarts.size(), 3u);
+  int pageTexts = 0;
+  std::vector<int> opRows(11, 0);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const size_t page = size_t(std::upper_bound(gPageStarts.begin(), gPageStarts.end(), i) - gPageStarts.begin());
+    if (marks[i].text.rfind("Page ", 0) == 0) {
+      ++pageTexts;
+      EXPECT_EQ(marks[i].text, "Page 1");
+      EXPECT_EQ(page, 1u);
+      EXPECT_EQ(marks[i].row, 0);
+    }
+    // The operations' rows, each printed once: rows 4 to 13 (after the header and the heading).
+    if (marks[i].x == 0 && marks[i].row >= 4 && marks[i].row <= 13) {
+      EXPECT_EQ(marks[i].text, std::to_string(marks[i].row - 3));
+      ++opRows[size_t(marks[i].row - 3)];
+    }
+  }
+  EXPECT_EQ(pageTexts, 1);
+  for (int16_t op = 1; op <= 10; ++op) EXPECT_EQ(opRows[size_t(op)], 1) << op;
+}
+
+}  // namespace
