@@ -625,3 +625,67 @@ TEST_F(OpSummaryTest, ASheetPrintedOnThreePagesShowsItsHeaderOnTheFirstOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> Cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::stringstream s(line);
+  for (std::string c; std::getline(s, c, '\t');) out.push_back(c);
+  return out;
+}
+
+TEST_F(OpSummaryTest, TheExportsCellsFollowTheirOwnKindRules) {
+  // A thread mill (kind 3), a drill (kind 0) and a surface (kind 4), each with its values set.
+  // (The kinds' fields overlap: each record gets its own kind's only.)
+  MakeOp(1, 1, false, 3, [](trOpInfo& info) {
+    info.set(OpInfoField<double>{402}, -0.75);
+    info.set(OpInfoField<double>{3130}, -0.5);
+    info.set(OpInfoField<double>{3162}, 9.5);
+  });
+  MakeOp(2, 1, false, 0, [](trOpInfo& info) {
+    info.set(OpInfoField<double>{402}, -0.75);
+    info.set(OpInfoField<double>{3129}, 7.5);
+  });
+  MakeOp(3, 1, false, 4, [](trOpInfo& info) {
+    info.set(OpInfoField<double>{402}, -0.75);
+    info.set(OpInfoField<double>{429}, 11.5);
+  });
+  WindowPtr w = OpenSheet();
+  const std::vector<SummaryMark> marks = SummaryMarks(View(), false, 0, 0, 1000);
+  // On screen the thread mill shows its own depth and its thread feed.
+  EXPECT_EQ(CellAt(marks, 3, 9), "-0.5");
+  EXPECT_EQ(CellAt(marks, 3, 13), "9.5");
+  const std::string path = dir_ + "kinds.txt";
+  ASSERT_EQ(ScrollTextSave(w, "", path.c_str()), noErr);
+  const std::vector<std::string> lines = Lines(ReadFile(path));
+  ASSERT_GE(lines.size(), 5u);
+  const std::vector<std::string> titles = Cells(lines[1]);
+  auto column = [&](const char* title) {
+    return size_t(std::find(titles.begin(), titles.end(), title) - titles.begin());
+  };
+  struct Expect {
+    size_t line;
+    const char* title;
+    const char* cell;
+  };
+  const Expect expects[] = {
+      {2, "Bottom Z", "-0.75"},  // every kind's +402 in the export
+      {3, "Bottom Z", "-0.75"},
+      {2, "Step", " "},          // a single blank but for contours, pockets and surfaces
+      {4, "Step", ""},
+      {2, "Stock", " "},
+      {2, "Entry", ""},          // no entry feed of a thread mill in the export
+      {3, "Entry", "7.5"},
+      {4, "Entry", "11.5"},
+      {2, "Cuts", ""},
+  };
+  for (const Expect& e : expects) {
+    const std::vector<std::string> cells = Cells(lines[e.line]);
+    const size_t c = column(e.title);
+    ASSERT_LT(c, cells.size()) << e.title;
+    EXPECT_EQ(cells[c], e.cell) << e.title << " on line " << e.line;
+  }
+}
+
+}  // namespace
