@@ -262,7 +262,7 @@ resource 'SUMF' (7, "Operation summary lathe columns") {
 		"Step",
 		"Step",
 		56, 8, 4, 8, 3,
-		0,
+		1,
 		"",
 		/* [13] */
 		12,

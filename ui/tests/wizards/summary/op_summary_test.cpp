@@ -350,9 +350,11 @@ TEST_F(OpSummaryTest, ALatheRoughingModeOutsideTheThreeShowsBlankValueCells) {
   const std::vector<SummaryMark> marks = SummaryMarks(View(), false, 0, 0, 1000);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const int32_t row = int32_t(3 + i);
-    std::string cell = CellAt(marks, row, 9, true);
-    cell.erase(cell.find_last_not_of(' ') + 1);
-    EXPECT_EQ(cell, cases[i].value) << cases[i].mode;
+    for (int16_t type : {9, 10}) {
+      std::string cell = CellAt(marks, row, type, true);
+      cell.erase(cell.find_last_not_of(' ') + 1);
+      EXPECT_EQ(cell, cases[i].value) << cases[i].mode << " type " << type;
+    }
   }
 }
 
