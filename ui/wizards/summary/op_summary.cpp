@@ -139,10 +139,7 @@ struct CellContext {
 
 std::string Number(const CellContext& c, double v, bool trimmed) {
   std::string s = Printf("%-*.*f", int(c.width), int(c.decimals), v);
-  // The trim cuts trailing zeros whether or not a point comes before them: a number written
-  // without decimals ("10") is only cut of its blanks.
-  if (trimmed && c.decimals > 0) TrimNumberText(s.data());
-  else if (trimmed) s.erase(s.find_last_not_of(' ') + 1);
+  if (trimmed) TrimNumberText(s.data());
   s.resize(std::strlen(s.c_str()));
   return s;
 }
