@@ -13,6 +13,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
+#include "services/log.h"
 #include "solids/transforms/selection_cs.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -99,6 +100,7 @@ void SetCSToolsDialogs(const CSToolsDialogs& dialogs) { gDialogs = dialogs; }
 void ShowCSToolsPalette(bool show) {
   if (!show) {
     if (const auto close = GetToolkitHooks().closeWindowByNumber) close(kCSToolsWindow);
+    if (!GetWindowOfNumber(kCSToolsWindow)) KvLogDebug("CS tools palette: window %d closed", kCSToolsWindow);
     return;
   }
   if (GetWindowOfNumber(kCSToolsWindow)) {
@@ -108,6 +110,7 @@ void ShowCSToolsPalette(bool show) {
   if (!NewDlogWindow(kCSToolsDlog, kCSToolsWindow)) return;
   ZMKXSetToolbarMode(GetWindowOfNumber(kCSToolsWindow), true);
   InitCSToolsPalette();
+  KvLogDebug("CS tools palette: window %d open from dialog %d", kCSToolsWindow, kCSToolsDlog);
 }
 
 void InitCSToolsPalette() {

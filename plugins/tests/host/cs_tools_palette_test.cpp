@@ -251,6 +251,16 @@ TEST_F(CSToolsPalette, OpensBesideTheActionsItemInToolbarModeAndClosesThroughThe
   SetPort(keep);
   EXPECT_EQ(topLeft.v, kActionsItem10.top);
   EXPECT_EQ(bottomRight.h, kActionsItem10.left - 2);
+  // An icon button past the dialog's last item only beeps; a disabled or missing button never
+  // counts as pressed, an enabled one does at once while no mouse button is held.
+  const int32_t beeps = GetSysBeepCount();
+  TKSetIconButton(true, kCSToolsWindow, 10, kCSToolsIconParameter);
+  EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+  EXPECT_EQ(TKGetLastItem(kCSToolsWindow), 9);
+  EXPECT_FALSE(TKTrackButton(kCSToolsWindow, 5));
+  EXPECT_FALSE(TKTrackButton(kCSToolsWindow, 10));
+  EXPECT_FALSE(TKTrackButton(kCSToolsWindow, 0));
+  EXPECT_TRUE(TKTrackButton(kCSToolsWindow, 6));
   // Opening again brings the same window forward.
   ShowCSToolsPalette(true);
   EXPECT_EQ(GetWindowOfNumber(kCSToolsWindow), w);
