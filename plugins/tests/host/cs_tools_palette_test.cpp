@@ -34,6 +34,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/dialogs/context_menu.h"
 #include "ui/dialogs/cs_create_dialogs.h"
 #include "ui/framework/shell_updates.h"
 
@@ -548,6 +549,27 @@ TEST_F(CSToolsPalette, TheContextAnswersRunTheCommandsWithTheVariantsFlags) {
   }
   SetCSToolCommandProc(nullptr);
   EXPECT_TRUE(gDialogCalls.empty());
+}
+
+TEST_F(CSToolsPalette, TheFillAndTheAnswerOwnWindow122sContextMenu) {
+  InstallCSToolsContextMenu();
+  const ContextMenuOwner o = GetContextMenuOwner(kCSToolsWindow, false);
+  ASSERT_NE(o.prepare, nullptr);
+  ASSERT_NE(o.chooseItem, nullptr);
+  MenuHandle m = LanguageMenu(309);
+  ASSERT_NE(m, nullptr);
+  o.prepare(m, 309, 3);  // the builder passes the hot item's menu id
+  EXPECT_EQ(EntryText(m, 2), Str(17) + Str(14));
+  DisposeMenu(m);
+  SetCSToolCommandProc([](int16_t command, int32_t, bool a, bool b, uint8_t c, uint8_t d) {
+    gRuns.push_back({command, a, b, c, d});
+    return int32_t(1);
+  });
+  gRuns.clear();
+  o.chooseItem(3, 3);  // entry 3 on the palette's item 3
+  SetCSToolCommandProc(nullptr);
+  EXPECT_EQ(gRuns, (std::vector<AnswerRun>{{3, false, true, 1, 1}}));
+  ClearContextMenuOwners();
 }
 
 TEST_F(CSToolsPalette, TheDirectContextVariantsActWithDefaultSettingsAndRefresh) {
