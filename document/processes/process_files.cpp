@@ -248,9 +248,9 @@ void SetProcessFileServer(ProcessFileServer* server) { gServer = server; }
 
 InProcessFileServer::~InProcessFileServer() { CloseProcFile(); }
 
-int32_t InProcessFileServer::OpenProcFile(const char* path) {
-  CloseProcFile();
-  if (!path) return -1;
+int16_t OpenProcessFileCopy(const char* path, std::string* copyPath) {
+  if (copyPath) copyPath->clear();
+  if (!path || !copyPath) return -1;
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
@@ -267,17 +267,31 @@ int32_t InProcessFileServer::OpenProcFile(const char* path) {
   const size_t len = size_t(image.copyEnd);
   const bool ok = ::write(fd, file.data(), len) == ssize_t(len);
   ::close(fd);
-  copyPath_ = tmpl;
   if (!ok) {
-    CloseProcFile();
+    ::unlink(tmpl);
     return -1;
   }
   const int16_t saved = CurResFile();
-  resFile_ = openresfile(copyPath_.c_str(), fsRdPerm);
+  const int16_t ref = openresfile(tmpl, fsRdPerm);
   UseResFile(saved);
+  if (ref <= 0) {
+    ::unlink(tmpl);
+    return -1;
+  }
+  *copyPath = tmpl;
+  return ref;
+}
+
+void CloseProcessFileCopy(int16_t resFile, const std::string& copyPath) {
+  if (resFile > 0) CloseResFile(resFile);
+  if (!copyPath.empty()) ::unlink(copyPath.c_str());
+}
+
+int32_t InProcessFileServer::OpenProcFile(const char* path) {
+  CloseProcFile();
+  resFile_ = OpenProcessFileCopy(path, &copyPath_);
   if (resFile_ <= 0) {
     resFile_ = -1;
-    CloseProcFile();
     return -1;
   }
   return 0;
@@ -319,9 +333,8 @@ int32_t InProcessFileServer::CopyToolsToPart(int32_t optAInverted, int32_t optB,
 }
 
 void InProcessFileServer::CloseProcFile() {
-  if (resFile_ > 0) CloseResFile(resFile_);
+  CloseProcessFileCopy(resFile_, copyPath_);
   resFile_ = -1;
-  if (!copyPath_.empty()) ::unlink(copyPath_.c_str());
   copyPath_.clear();
   tools_.clear();
   records_.clear();

@@ -113,6 +113,12 @@ class ProcessFileServer {
 ProcessFileServer& GetProcessFileServer();
 void SetProcessFileServer(ProcessFileServer* server);
 
+// The resource part of a part or process file, opened read-only from a private copy (the file
+// itself is never opened for writing, so a file another instance holds open can be read): its
+// reference, or -1 with nothing left behind. CloseProcessFileCopy closes it and removes the copy.
+int16_t OpenProcessFileCopy(const char* path, std::string* copyPath);
+void CloseProcessFileCopy(int16_t resFile, const std::string& copyPath);
+
 // The in-process reader: the file is read whole (bytes of known length), judged as a part
 // file, and its resource part opened read-only from a private copy.
 class InProcessFileServer : public ProcessFileServer {
