@@ -222,7 +222,12 @@ bool WriteProcessFile(ConstStr255Param name, int16_t wd, bool toolsOnly, int32_t
     gHooks.writeToolResources(refnums.docRefNum);
     UseResFile(current);
   }
+  // A process file is a finished file of its own: it never carries the status of a part that
+  // was created and never saved, or whoever opens it would delete it at the close.
+  const bool neverSaved = GetPartStatus() == 1;
+  if (neverSaved) SetPartStatus(2);
   const bool written = !path.empty() && WritePartFile(target, false, true, 0, 0, false);
+  if (neverSaved) SetPartStatus(1);
   if (toolsOnly && gHooks.hideUnselectedTools) gHooks.hideUnselectedTools(false);
   if (gHooks.dropToolFileResources) {
     const int16_t current = CurResFile();

@@ -81,17 +81,22 @@ uint32_t Bytes(std::unique_ptr<uint8_t[]>* reply, const void* bytes, size_t n) {
 // The open of a part or process file the client asked for: 0 when a part is open afterwards.
 int32_t OpenRequestedPart(const char* path) {
   if (!path || !*path) return -1;
-  if (rPart.open) ClosePart(true, false);
+  if (rPart.open && !ClosePart(true, false)) return -1;
   const std::string p = path;
   const size_t cut = p.rfind('/');
   const std::string folder = cut == std::string::npos ? std::string("./") : p.substr(0, cut + 1);
   const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
   const int16_t wd = zmk_storeWD(folder.c_str());
-  if (wd <= 0 || name.empty() || name.size() > 255) return -1;
+  if (wd <= 0 || name.empty() || name.size() > 255) {
+    KvLogDebug("headless open of \"%s\": no such folder or name", path);
+    return -1;
+  }
   Str255 counted;
   counted[0] = uint8_t(name.size());
   std::memcpy(counted + 1, name.data(), name.size());
-  return OpenPartFile(counted, wd, false) && rPart.open ? 0 : -1;
+  if (OpenPartFile(counted, wd, false) && rPart.open) return 0;
+  KvLogDebug("headless open of \"%s\" failed", path);
+  return -1;
 }
 
 int32_t CloseRequestedPart() {

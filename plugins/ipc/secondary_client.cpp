@@ -310,7 +310,11 @@ int32_t OpenSecondaryFile(const std::string& path, int32_t command) {
   if (!IsSecondaryRunning() && !StartSecondaryInstance()) return -99;
   ClearSecondaryState();
   std::vector<uint8_t> reply;
-  if (!Exchange(command, 0, path, &reply) || reply.empty() || reply[0] != 0) return -99;
+  if (!Exchange(command, 0, path, &reply) || reply.empty() || reply[0] != 0) {
+    KvLogDebug("secondary: \"%s\" not opened (status %d)", path.c_str(),
+               reply.empty() ? -1 : int(reply[0]));
+    return -99;
+  }
   // The fields are read at fixed places: a record of another size is no part record.
   if (!Exchange(kHeadlessPartRecord, 0, {}, &reply) || reply.size() != kSecondaryPartRecordBytes)
     return -99;
