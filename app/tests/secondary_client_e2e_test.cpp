@@ -14,6 +14,7 @@
 
 #include "app/part_document_wiring.h"
 #include "app/process_files_wiring.h"
+#include "app/startup_hooks.h"
 #include "document/processes.h"
 #include "document/processes/process_files.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -158,7 +159,33 @@ TEST_F(SecondaryClientProgram, AProcessFileComesInThroughTheSecondaryAndItEndsWi
   EXPECT_EQ(CountedText(rPart.fileName), partName);
   EXPECT_EQ(rPart.volume, volume);
 
-  EXPECT_EQ(QV_IPC_CloseServer(), 0);
+  // The exported functions over the same secondary: the file's tools by number, matched
+  // against the part's and copied one by one to the first free number.
+  ASSERT_EQ(QV_IPC_OpenProcFile(PartPath("lib.eprc2").c_str()), 0);
+  ASSERT_EQ(QV_IPC_LoadTools(), 0);
+  int32_t count = 0;
+  ASSERT_EQ(QV_IPC_GetNumTools(&count), 0);
+  ASSERT_EQ(count, 2);
+  int32_t numbers[2] = {};
+  ASSERT_EQ(QV_IPC_GetToolList(numbers), 0);
+  EXPECT_EQ(numbers[0], 1);
+  EXPECT_EQ(numbers[1], 2);
+  int32_t partTool = -5, level = -5;
+  ASSERT_EQ(QV_IPC_FindMatchingTool(1, &partTool, &level), 0);
+  EXPECT_EQ(partTool, 1);
+  EXPECT_GT(level, 0);
+  int32_t made = 0;
+  ASSERT_EQ(QV_IPC_CopyToolToPart(2, &made), 0);
+  EXPECT_EQ(made, 3) << "the first free number";
+  const auto* copy = dynamic_cast<const QVTools::QV_Drill*>(QVTools::GetTool(made));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_DOUBLE_EQ(copy->GetRad(false), 0.125);
+  EXPECT_EQ(GetToolTableStatus(made), 2);
+  ASSERT_EQ(QV_IPC_LoadProcesses(), 0);
+  EXPECT_EQ(QV_IPC_CloseProcFile(), 0);
+
+  // The shutdown's step ends the secondary this instance started.
+  RunAppStep("QV_IPC_CloseServer");
   EXPECT_FALSE(IsSecondaryRunning());
   EXPECT_EQ(kill(secondary, 0), -1) << "no process of the secondary is left";
   int status = 0;
