@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,9 @@
 #include "plugins/ipc/secondary_process_files.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/table/part_solid.h"
+#include "tools/part/holder_solids.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
 #include "tools/kinds/hole_tools.h"
@@ -190,6 +195,52 @@ TEST_F(SecondaryClientProgram, AProcessFileComesInThroughTheSecondaryAndItEndsWi
   EXPECT_EQ(kill(secondary, 0), -1) << "no process of the secondary is left";
   int status = 0;
   EXPECT_EQ(waitpid(secondary, &status, WNOHANG), -1) << "and no zombie";
+}
+
+// The corners of a solid's body, rounded to micrometres and sorted.
+std::vector<std::vector<double>> Corners(int32_t solid) {
+  std::vector<std::vector<double>> out;
+  const CBiBody body{GetSolidBiId(solid)};
+  for (int i = 0; i < body.n_vertices(); ++i) {
+    const CBiPoint p = body.vertex_n(i).point();
+    out.push_back({std::round(p.x * 1e6), std::round(p.y * 1e6), std::round(p.z * 1e6)});
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(SecondaryClientProgram, AToolWithASolidHolderArrivesWithItsHolderSolid) {
+  ASSERT_TRUE(NewPart("source.ekvx"));
+  const int32_t holder = solidtest::AddSmallBlock(0.05);  // (0.05, 0, 0) to (0.06, 0.02, 0.03)
+  ASSERT_GT(holder, 0);
+  Mill(4, 0.25);
+  QVTools::QV_MillTool* mill = QVTools::GetMillTool(4);
+  mill->SetHolderType(1);
+  mill->SetCustomHolderType(4);
+  mill->SetCustomHolderSolidRef(holder);
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  SetToolSelected(4, true);
+  Str255 name;
+  Counted(name, "holders.tlst");
+  ASSERT_TRUE(WriteProcessFile(name, PartsFolder(), true, 2));
+  ASSERT_TRUE(ClosePart(true, false));
+  DeleteTempSolidFiles();  // the body travels in the file, not beside it
+
+  ASSERT_TRUE(NewPart("target.ekvx"));
+  ASSERT_TRUE(LoadProcessFile(PartPath("holders.tlst").c_str(), 0, 1, true, 1, 1));
+  EXPECT_GT(SecondaryProcessId(), 0) << "read through the secondary";
+  const QVTools::QV_MarskTool* loaded = QVTools::GetTool(4);
+  ASSERT_NE(loaded, nullptr);
+  const int32_t solid = loaded->GetCustomHolderSolidRef();
+  ASSERT_GT(solid, 0);
+  std::vector<std::vector<double>> expected;
+  for (double x : {0.05, 0.06})
+    for (double y : {0.0, 0.02})
+      for (double z : {0.0, 0.03})
+        expected.push_back({std::round(x * 1e6), std::round(y * 1e6), std::round(z * 1e6)});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Corners(solid), expected);
 }
 
 }  // namespace
