@@ -27,6 +27,10 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/table/part_solid.h"
+#include "solids/tests/table/table_fixture.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_info.h"
+#include <fstream>
 #include "tools/part/holder_solids.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -241,6 +245,58 @@ TEST_F(SecondaryClientProgram, AToolWithASolidHolderArrivesWithItsHolderSolid) {
         expected.push_back({std::round(x * 1e6), std::round(y * 1e6), std::round(z * 1e6)});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Corners(solid), expected);
+}
+
+// The holder solids the secondary leaves in the holder folder, read back as the part's solids.
+class TransferSolids : public solidtest::SolidTableTest {
+ protected:
+  std::string Folder() const { return dir_ + "holders/"; }
+  void WriteBlocks(const std::string& name, const std::vector<double>& xs) {
+    CBiIds ids;
+    for (double x : xs) ids.push_back(BiPrimitiveBlock({x, 0, 0}, {x + 0.01, 0.02, 0.03}));
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BiDatabaseExport(ids, 0, bytes), 0);
+    for (CBiId id : ids) BiBodyDestroy(id);
+    std::filesystem::create_directories(Folder());
+    std::ofstream(Folder() + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  void TearDown() override {
+    GetSolidSelectList().ClearQuiet();
+    solidtest::SolidTableTest::TearDown();
+  }
+};
+
+TEST_F(TransferSolids, AHolderComesInNamedAndCommentedFromItsDescription) {
+  WriteBlocks("12.x_t", {0.05});
+  // A name that fills its field without a terminator, then the comment.
+  char description[512] = {};
+  std::memset(description, 'n', 256);
+  std::strcpy(description + 256, "bored holder");
+  std::filesystem::create_directories(Folder());
+  std::ofstream(Folder() + "12.txt", std::ios::binary).write(description, sizeof description);
+  ASSERT_TRUE(ImportTransferSolid(Folder(), 12));
+  const int32_t solid = GetSolidSelectList().NthSolid(0);
+  ASSERT_GT(solid, 0);
+  char text[256];
+  EXPECT_EQ(std::string(GetSolidName(solid, text)), std::string(255, 'n'));
+  EXPECT_EQ(std::string(GetSolidComment(solid, text)), "bored holder");
+  EXPECT_EQ(Corners(solid).size(), 8u);
+}
+
+TEST_F(TransferSolids, AHolderInPartsIsTheirUnionAndNoFileGivesNone) {
+  WriteBlocks("13_a.x_t", {0.0});
+  WriteBlocks("13_b.x_t", {0.005});
+  ASSERT_TRUE(ImportTransferSolid(Folder(), 13));
+  EXPECT_EQ(GetSolidSelectList().Count(0) > 0, true);
+  std::vector<int32_t> selected;
+  GetSolidSelectList().GetSolidsInOrder(selected);
+  ASSERT_EQ(selected.size(), 1u) << "the union alone";
+  EXPECT_TRUE(IsSolidLive(selected[0]));
+  // One part alone is no holder in parts, and a number without files gives nothing.
+  WriteBlocks("14_a.x_t", {0.0});
+  EXPECT_FALSE(ImportTransferSolid(Folder(), 14));
+  EXPECT_FALSE(ImportTransferSolid(Folder(), 15));
 }
 
 }  // namespace
