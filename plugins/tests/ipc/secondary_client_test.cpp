@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -289,7 +291,36 @@ TEST_F(SecondaryClient, StartPingsTheSecondaryAndASecondStartStartsNothing) {
   EXPECT_FALSE(IsSecondaryRunning());
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_TRUE(NoChildLeft());
-  EXPECT_EQ(QV_IPC_CloseServer(), 0) << "none runs: nothing sent";
+  const HeadlessServerCounts after = HeadlessServedCounts();
+  EXPECT_EQ(QV_IPC_CloseServer(), 0) << "none runs";
+  EXPECT_EQ(HeadlessServedCounts().served, after.served) << "nothing sent";
+}
+
+// The secondary gets the one argument and none of this process's descriptors.
+TEST_F(SecondaryClient, TheSecondaryIsStartedWithItsOptionAndInheritsNoDescriptor) {
+  const int open = ::open("/dev/null", O_RDONLY);  // deliberately without close-on-exec
+  ASSERT_GE(open, 3);
+  const std::string seen = base_ + "/seen.txt";
+  std::ofstream(script_) << "#!/bin/sh\necho \"$1\" > " << seen << "\nls /proc/$$/fd >> " << seen
+                         << "\nexec sleep 30\n";
+  StartLoop();
+  ASSERT_EQ(QV_IPC_StartServer(), 0);
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    std::ifstream in(seen);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (text.find('\n') != text.rfind('\n')) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::vector<std::string> lines;
+  for (size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "-minimarsk");
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_NE(lines[i], std::to_string(open)) << "a descriptor of the starting process went along";
+  ::close(open);
+  EXPECT_EQ(QV_IPC_CloseServer(), 0);
 }
 
 TEST_F(SecondaryClient, ASecondaryThatNeverMakesItsPipeIsEndedAndReaped) {
