@@ -109,7 +109,9 @@ class ProcessFileServer {
   virtual int32_t CopyToolsToPart(int32_t optAInverted, int32_t optB, int32_t toolsOption) = 0;
   virtual void CloseProcFile() = 0;
 };
-// The server in use: the in-process reader unless another was set (null: back to it).
+// The server in use: the in-process reader unless another was set (null: back to it). The
+// program sets the secondary instance's at start-up; the reader serves the tests that need no
+// second process, and a secondary or compactor, which load no process files.
 ProcessFileServer& GetProcessFileServer();
 void SetProcessFileServer(ProcessFileServer* server);
 
