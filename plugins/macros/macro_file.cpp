@@ -10,7 +10,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "plugins/expr/number_text.h"
+#include "ui/expr/number_text.h"
 #include "services/log.h"
 
 namespace {

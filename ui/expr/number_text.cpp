@@ -1,4 +1,4 @@
-#include "plugins/expr/number_text.h"
+#include "ui/expr/number_text.h"
 
 #include "geometry/plane_geom.h"
 

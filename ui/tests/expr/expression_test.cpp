@@ -1,9 +1,9 @@
 // Expressions typed in place of numbers, against values worked out by hand (the π of the
 // conversions is 3.1415926), the name left unresolved and where it stands, and the stops of a
 // variable that names itself and of a text that would grow past its buffer.
-#include "plugins/expr/expression.h"
+#include "ui/expr/expression.h"
 
-#include "plugins/expr/number_text.h"
+#include "ui/expr/number_text.h"
 #include "ui/spreadsheet/cell_references.h"
 
 #include <gtest/gtest.h>

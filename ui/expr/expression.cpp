@@ -1,6 +1,6 @@
-#include "plugins/expr/expression.h"
+#include "ui/expr/expression.h"
 
-#include "plugins/expr/number_text.h"
+#include "ui/expr/number_text.h"
 #include "ui/spreadsheet/cell_references.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 // Number texts for inch and metric parts, the plain number reader, and the in-place text
 // utilities with their buffer limit.
-#include "plugins/expr/number_text.h"
+#include "ui/expr/number_text.h"
 
 #include "geometry/plane_geom.h"
 

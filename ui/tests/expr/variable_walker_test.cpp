@@ -1,7 +1,7 @@
 // The Variable Walker and the Formula window over the macro language's evaluator: the key
 // rules of the value and name cells, formula evaluation and the re-evaluation of dependents.
-#include "plugins/expr/expression.h"
-#include "plugins/expr/number_text.h"
+#include "ui/expr/expression.h"
+#include "ui/expr/number_text.h"
 #include "platform/clipboard.h"
 #include "services/log.h"
 #include "ui/framework/variable_walker.h"
