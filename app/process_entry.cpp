@@ -45,6 +45,8 @@
 
 #include "app/document_requests.h"
 #include "app/globals.h"
+// The shape spreadsheet's rows.
+#include "app/spreadsheet_rows_wiring.h"
 #include "app/memory_setup.h"
 #include "app/machine_wiring.h"
 #include "app/pocket_dialog_wiring.h"
@@ -300,6 +302,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireDlogDefaults();
   WireKeyCommands();
   WireVariableWalker();
+  // The shape spreadsheet's rows: its activity, start-up reset and per-entity store.
+  WireSpreadsheetRows();
   WireWindowLayout();
   WireTileListWindows();
   WireNoPartBackground();

@@ -42,34 +42,6 @@ bool ReadReference(const char* text, size_t at, size_t keywordLength, char colum
 void SetSpreadCellHooks(const SpreadCellHooks& hooks) { gHooks = hooks; }
 const SpreadCellHooks& GetSpreadCellHooks() { return gHooks; }
 
-void CellColumnNumber(const char* text, int16_t* number) {
-  struct Key {
-    const char* word;
-    int16_t column;
-  };
-  static const Key kKeys[] = {{"EPTH", 1}, {"EPTV", 2}, {"ANGLE", 3}, {"RAD", 3}, {"LEN", 4},
-                              {"CPTH", 5}, {"LPTH", 5}, {"CPTV", 6}, {"LPTV", 6}};
-  for (const Key& k : kKeys) {
-    if (std::strstr(text, k.word)) {
-      *number = k.column;
-      return;
-    }
-  }
-  const double v = std::strtod(text, nullptr);
-  // A column number far outside 16 bits names no column.
-  *number = (v > -32768.0 && v < 32768.0) ? int16_t(v) : int16_t(0);
-}
-
-int16_t GetSpreadCellText(int16_t row, int16_t column, char text[256]) {
-  text[0] = '\0';
-  if (!gHooks.cellText) return 0;
-  const int16_t n = gHooks.cellText(row, column, text);
-  text[kMaxText] = '\0';
-  return n;
-}
-
-int16_t GetSpreadWalkerRow() { return gHooks.walkerRow ? gHooks.walkerRow() : 0; }
-
 bool LookupSpreadVariable(const char* name, char value[256]) {
   value[0] = '\0';
   if (!gHooks.variable || !gHooks.variable(name, value)) return false;

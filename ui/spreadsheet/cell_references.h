@@ -1,29 +1,21 @@
 #pragma once
-// What the numeric expressions of cells read of the shape spreadsheet: the text of a cell, the
-// walker's current row, the variables window's values, and the cell references of a text
-// replaced by the texts of their cells. The spreadsheet window fills the hooks when it opens;
-// without them every cell text is empty, the current row is 0 and the variables window is
-// closed. Texts are C strings of at most 255 characters in 256-byte buffers.
+// What the numeric expressions of cells read of the shape spreadsheet: the text of a cell and the
+// sheet's current row (the sheet's own cells, spread_cells.h), the variables window's values, and
+// the cell references of a text replaced by the texts of their cells. The variables window is
+// asked through a hook its wiring fills; without it no name is known. Texts are C strings of at
+// most 255 characters in 256-byte buffers.
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_rows.h"
+
 #include <cstdint>
 
 struct SpreadCellHooks {
-  // The cell's text, or the text being edited when that cell is in edit; its length.
-  int16_t (*cellText)(int16_t row, int16_t column, char text[256]) = nullptr;
-  // The current row while the spreadsheet is active, else the default row of the settings.
-  int16_t (*walkerRow)() = nullptr;
   // False when the variables window is not open or its list does not hold the name; otherwise
   // the value text of the name's row.
   bool (*variable)(const char* name, char value[256]) = nullptr;
 };
 void SetSpreadCellHooks(const SpreadCellHooks& hooks);
 const SpreadCellHooks& GetSpreadCellHooks();
-
-// The column a text names: 1 for a text containing "EPTH", 2 "EPTV", 3 "ANGLE" or "RAD", 4 "LEN",
-// 5 "CPTH" or "LPTH", 6 "CPTV" or "LPTV"; otherwise the number the text starts with, truncated
-// (0 when it starts with none).
-void CellColumnNumber(const char* text, int16_t* number);
-int16_t GetSpreadCellText(int16_t row, int16_t column, char text[256]);
-int16_t GetSpreadWalkerRow();
 // The value text of the name's row, a leading "=" dropped.
 bool LookupSpreadVariable(const char* name, char value[256]);
 

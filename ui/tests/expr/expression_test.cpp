@@ -5,6 +5,7 @@
 
 #include "ui/expr/number_text.h"
 #include "ui/spreadsheet/cell_references.h"
+#include "ui/tests/spreadsheet/sheet_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr double kPi = 3.1415926;
 
 std::map<std::string, std::string> gVars;
-std::map<std::pair<int, int>, std::string> gCells;
+sheettest::SheetCells gCells;
 
 struct Outcome {
   int16_t result;
@@ -40,18 +41,14 @@ Outcome Eval(const std::string& in) {
   return o;
 }
 
-class Expressions : public ::testing::Test {
+// The spreadsheet's current row is 3.
+class Expressions : public sheettest::SheetTest {
  protected:
   void SetUp() override {
+    sheettest::SheetTest::SetUp();
     gVars.clear();
-    gCells.clear();
+    Current(3, 1);
     SpreadCellHooks h;
-    h.cellText = [](int16_t row, int16_t column, char text[256]) {
-      auto it = gCells.find({row, column});
-      std::snprintf(text, 256, "%s", it == gCells.end() ? "" : it->second.c_str());
-      return int16_t(std::strlen(text));
-    };
-    h.walkerRow = [] { return int16_t(3); };
     h.variable = [](const char* name, char value[256]) {
       auto it = gVars.find(name);
       if (it == gVars.end()) return false;
@@ -60,7 +57,10 @@ class Expressions : public ::testing::Test {
     };
     SetSpreadCellHooks(h);
   }
-  void TearDown() override { SetSpreadCellHooks(SpreadCellHooks{}); }
+  void TearDown() override {
+    SetSpreadCellHooks(SpreadCellHooks{});
+    sheettest::SheetTest::TearDown();
+  }
 };
 
 TEST(ExpressionTable, ValuesOfTheOperatorsFunctionsAndConstants) {

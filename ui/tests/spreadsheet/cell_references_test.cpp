@@ -1,7 +1,9 @@
-// Cell references over a small fake spreadsheet: the row counted back from the current row or
-// taken as it stands, the column by keyword or number, the "0" of a reference outside the sheet,
-// and the stop of a cell that refers to itself.
+// Cell references over the rows of a headless spreadsheet: the row counted back from the current
+// row or taken as it stands, the column by keyword or number, the "0" of a reference outside the
+// sheet, and the stop of a cell that refers to itself.
 #include "ui/spreadsheet/cell_references.h"
+
+#include "ui/tests/spreadsheet/sheet_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +15,16 @@
 
 namespace {
 
-std::map<std::pair<int, int>, std::string> gCells;
+sheettest::SheetCells gCells;
 int16_t gRow = 0;
 
-class CellReferences : public ::testing::Test {
+class CellReferences : public sheettest::SheetTest {
  protected:
   void SetUp() override {
-    gCells.clear();
+    sheettest::SheetTest::SetUp();
     gRow = 5;
+    Current(gRow, 1);
     SpreadCellHooks h;
-    h.cellText = [](int16_t row, int16_t column, char text[256]) {
-      auto it = gCells.find({row, column});
-      std::snprintf(text, 256, "%s", it == gCells.end() ? "" : it->second.c_str());
-      return int16_t(std::strlen(text));
-    };
-    h.walkerRow = [] { return gRow; };
     h.variable = [](const char* name, char value[256]) {
       if (std::strcmp(name, "D") != 0) return false;
       std::snprintf(value, 256, "=0.5");
@@ -35,7 +32,10 @@ class CellReferences : public ::testing::Test {
     };
     SetSpreadCellHooks(h);
   }
-  void TearDown() override { SetSpreadCellHooks(SpreadCellHooks{}); }
+  void TearDown() override {
+    SetSpreadCellHooks(SpreadCellHooks{});
+    sheettest::SheetTest::TearDown();
+  }
   static std::string Replace(const char* in, const char* keyword, int16_t* result = nullptr) {
     char text[256];
     std::snprintf(text, sizeof text, "%s", in);
@@ -48,7 +48,9 @@ class CellReferences : public ::testing::Test {
 TEST(CellColumn, KeywordsAndLeadingNumbers) {
   const std::pair<const char*, int16_t> cases[] = {
       {"EPTH", 1}, {"XEPTHX", 1}, {"EPTV", 2}, {"ANGLE", 3}, {"RAD", 3}, {"LEN", 4}, {"CPTH", 5},
-      {"LPTH", 5}, {"CPTV", 6},   {"LPTV", 6}, {"7", 7},     {"3.9", 3}, {"X", 0},   {"99999", 0}};
+      {"LPTH", 5}, {"CPTV", 6},   {"LPTV", 6}, {"7", 7},     {"3.9", 3}, {"X", 0},   {"99999", 0},
+      // The centre's vertical keyword is found before the line point's horizontal one.
+      {"LPTH CPTV", 6}, {"CPTH LPTV", 5}, {"12.7", 12}, {"-12.7", -12}};
   for (const auto& [text, column] : cases) {
     int16_t n = -1;
     CellColumnNumber(text, &n);
@@ -102,6 +104,8 @@ TEST_F(CellReferences, AReplacementThatWouldNotFitIsNotMade) {
 }
 
 TEST_F(CellReferences, WithoutTheSpreadsheetCellsAreEmptyRowIsZeroAndNoVariableIsKnown) {
+  gCells[{1, 1}] = "9";
+  CloseSheet();
   SetSpreadCellHooks(SpreadCellHooks{});
   EXPECT_EQ(GetSpreadWalkerRow(), 0);
   char value[256] = "junk";

@@ -1,0 +1,38 @@
+#include "app/spreadsheet_rows_wiring.h"
+
+#include "app/idle.h"
+#include "app/startup_hooks.h"
+#include "document/partio/part_document.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/joins.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/spread_rows.h"
+
+namespace {
+
+bool SheetWindowIsFront() {
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  return w && FrontWindow() == w;
+}
+
+}  // namespace
+
+void WireSpreadsheetRows() {
+  SetSpreadWalkerActiveHook(IsSpreadSheetActive);
+  SetSheetWindowActiveQuery(SheetWindowIsFront);
+  RegisterAppStep("ResetSpreadWalkerCounters", [] {
+    ResetSpreadWalkerCounters();
+    return true;
+  });
+  // The part's per-entity store goes with the part (closing, opening another, a new one).
+  RegisterPartFlowStep("DisposeSpreadsheetBuffer", [] {
+    SWDBClearAll();
+    return true;
+  });
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.setSpreadScanPending = [](int16_t flag, bool value) { SetSpreadsheetRefreshFlag(value, flag); };
+  SetSpreadSheetHooks(h);
+}
