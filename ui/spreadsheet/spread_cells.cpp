@@ -163,11 +163,13 @@ void ResetSpreadRow(int16_t row) {
   if (!GetSpreadRowRecord(row, r)) return;
   SpreadRowRec fresh;
   fresh.cells[0].locked = 1;
+  // No references: set here rather than through SetSpreadRowFeatRef, whose refresh of the move
+  // flags from the (absent) entity would lose the flags the reset keeps.
+  fresh.geoFeatRef = kNoGeoRef;
+  fresh.geoFeatCon2 = kNoGeoRef;
   fresh.rowMoveFlags = r.rowMoveFlags;
   fresh.rowDirty = r.rowDirty;
   PutSpreadRowRecord(row, fresh);
-  SetSpreadRowFeatRef(row, kNoGeoRef);
-  SetSpreadRowFeatCon2(row, kNoGeoRef);
 }
 
 void InvalSpreadRowCells(int16_t row) {

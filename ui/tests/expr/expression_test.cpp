@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace sheettest;
+
 constexpr double kPi = 3.1415926;
 
 std::map<std::string, std::string> gVars;

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace sheettest;
+
 sheettest::SheetCells gCells;
 int16_t gRow = 0;
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,9 +34,51 @@ namespace sheettest {
 
 inline uint32_t gNow = 1000;
 
-class SheetTest : public ::testing::Test {
+// Rows up to count (records and list rows), each new one fresh with " " cells.
+inline void Rows(int16_t count) {
+  while (GetSpreadRowCount() < count) {
+    const int16_t r = GetSpreadRowCount();
+    ASSERT_TRUE(InsertSpreadRowRecord(r));
+    TKListAddRow(kSpreadWindow, kSpreadList, r);
+    for (int16_t c = 0; c < kSpreadColumns; ++c) SetSpreadCellText(r, c, " ");
+  }
+}
+// A row of the type with its cells, null for a cell left " " (columns 1 to 6).
+inline void Row(int16_t row, int32_t type, const std::array<const char*, 6>& cells, int32_t entryState = eInit_RS) {
+  Rows(int16_t(row + 1));
+  SetSpreadRowType(row, type);
+  SetSpreadRowState(row, entryState);
+  for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(row, c, cells[size_t(c - 1)] ? cells[size_t(c - 1)] : " ");
+}
+inline std::string Text(int16_t row, int16_t col) {
+  char text[256];
+  GetSpreadCellText(row, col, text);
+  return text;
+}
+// The sheet's current cell while it is active.
+inline void Current(int16_t row, int16_t col) {
+  SetSpreadWalkerActive(true);
+  SetSpreadActiveCell(Cell{row, col});
+}
+// Window 7 closed as its owner closes it: the rows go with it.
+inline void CloseSheet() {
+  TKListDispose(kSpreadWindow, kSpreadList);
+  if (WindowSlotRec* slot = WindowSlotOf(kSpreadWindow)) {
+    if (slot->window) DisposeWindow(slot->window);
+    if (slot->itemRecords) DisposeHandle(slot->itemRecords);
+    slot->window = nullptr;
+    slot->itemRecords = nullptr;
+  }
+  ClearWindowTable();
+  DisposeSpreadRows();
+}
+
+// The sheet over any base fixture (a plain test, or one with a part and its geometry).
+template <class Base>
+class SheetFixture : public Base {
  public:
   void SetUp() override {
+    Base::SetUp();
     InitGraf();
     InitWindows();
     InitDialogs(nullptr);
@@ -57,11 +100,7 @@ class SheetTest : public ::testing::Test {
     TKInitListNarrow(true, kSpreadColumns, false, true, kSpreadWindow, kSpreadList, 0, 0);
     ASSERT_NE(TKGetItemList(kSpreadWindow, kSpreadList), nullptr);
     InitSpreadRows();
-    SetSpreadWalkerActive(false);
-    SetSpreadTipMeasure(16);
-    SetSheetPromptFlag(false);
-    ResetSpreadDefaults();
-    ResetSpreadEntryTimes();
+    ResetSpreadWalkerCounters();
     LoadSpreadHilitePref();
   }
   void TearDown() override {
@@ -73,52 +112,14 @@ class SheetTest : public ::testing::Test {
     if (program_ > 0) CloseResFile(program_);
     defaults_.reset();
     refnums = saved_;
-  }
-
-  // Rows up to row (records and list rows), each new one fresh with " " cells.
-  static void Rows(int16_t count) {
-    while (GetSpreadRowCount() < count) {
-      const int16_t r = GetSpreadRowCount();
-      ASSERT_TRUE(InsertSpreadRowRecord(r));
-      TKListAddRow(kSpreadWindow, kSpreadList, r);
-      for (int16_t c = 0; c < kSpreadColumns; ++c) SetSpreadCellText(r, c, " ");
-    }
-  }
-  // A row of the type with its cells, 0 for a cell left " " (columns 1 to 6).
-  static void Row(int16_t row, int32_t type, const char* cells[6], int32_t entryState = eInit_RS) {
-    Rows(int16_t(row + 1));
-    SetSpreadRowType(row, type);
-    SetSpreadRowState(row, entryState);
-    for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(row, c, cells[c - 1] ? cells[c - 1] : " ");
-  }
-  static std::string Text(int16_t row, int16_t col) {
-    char text[256];
-    GetSpreadCellText(row, col, text);
-    return text;
-  }
-  // The sheet's current cell while it is active.
-  static void Current(int16_t row, int16_t col) {
-    SetSpreadWalkerActive(true);
-    SetSpreadActiveCell(Cell{row, col});
-  }
-
-  // Window 7 closed as its owner closes it: the rows go with it.
-  static void CloseSheet() {
-    TKListDispose(kSpreadWindow, kSpreadList);
-    if (WindowSlotRec* slot = WindowSlotOf(kSpreadWindow)) {
-      if (slot->window) DisposeWindow(slot->window);
-      if (slot->itemRecords) DisposeHandle(slot->itemRecords);
-      slot->window = nullptr;
-      slot->itemRecords = nullptr;
-    }
-    ClearWindowTable();
-    DisposeSpreadRows();
+    Base::TearDown();
   }
 
   RefNums saved_{};
   int16_t program_ = -1, prompt_ = -1;
   std::unique_ptr<ScratchResFile> defaults_;
 };
+using SheetTest = SheetFixture<::testing::Test>;
 
 // Cells written as a map's entries: sheet[{row, column}] = "text" writes the cell, adding rows.
 class SheetCells {
@@ -126,7 +127,7 @@ class SheetCells {
   struct Entry {
     int16_t row, col;
     Entry& operator=(const std::string& text) {
-      SheetTest::Rows(int16_t(row + 1));
+      Rows(int16_t(row + 1));
       SetSpreadCellText(row, col, text.c_str());
       return *this;
     }
