@@ -196,7 +196,7 @@ void ShowSpreadCellTip(int16_t row, int16_t col, const char* text) {
   Str255 counted;
   counted[0] = uint8_t(tip.size() > 255 ? 255 : tip.size());
   std::memcpy(counted + 1, tip.data(), counted[0]);
-  SysBeep(1);
+  // The alert balloon beeps once as it shows.
   ShowTextAlertBalloon(counted, where);
 }
 
