@@ -12,11 +12,9 @@ namespace {
 
 using namespace sheettest;
 
-using RowPrompts = SheetTest;
-
 constexpr const char* _ = nullptr;
 
-TEST_F(RowPrompts, ThePromptIdByTypeStateIndexAndAngle) {
+TEST_F(SpreadRows, ThePromptIdByTypeStateIndexAndAngle) {
   const struct {
     int32_t type;
     std::array<const char*, 6> cells;
@@ -56,7 +54,7 @@ TEST_F(RowPrompts, ThePromptIdByTypeStateIndexAndAngle) {
   }
 }
 
-TEST_F(RowPrompts, TheFirstIndexReadsTheSheetsPromptNotTheDialogItemsOne) {
+TEST_F(SpreadRows, TheFirstIndexReadsTheSheetsPromptNotTheDialogItemsOne) {
   // 'STR ' 1 of the prompt file is a dialog item's prompt; the sheet's own lies elsewhere.
   const SpreadPrompt p = LookupSpreadRowPrompt(0);
   EXPECT_EQ(SpreadTableIndex(0), 1);
@@ -68,7 +66,7 @@ TEST_F(RowPrompts, TheFirstIndexReadsTheSheetsPromptNotTheDialogItemsOne) {
   EXPECT_NE(std::string(*item + 1, size_t(uint8_t((*item)[0]))), p.text);
 }
 
-TEST_F(RowPrompts, AMessageHoldsThePanelForTwentyTicks) {
+TEST_F(SpreadRows, AMessageHoldsThePanelForTwentyTicks) {
   Row(0, eSprLine, {"1", "2", _, _, _, _});
   gNow = 1000;
   ShowSpreadMessage(0, 3);
@@ -85,7 +83,7 @@ TEST_F(RowPrompts, AMessageHoldsThePanelForTwentyTicks) {
   EXPECT_EQ(ShowSpreadRowPrompt(0, false, true), 1);
 }
 
-TEST_F(RowPrompts, TheClosingRowAlwaysClearsThePanel) {
+TEST_F(SpreadRows, TheClosingRowAlwaysClearsThePanel) {
   Rows(2);
   DrawSpreadPrompt(kSpreadWindow, "something");
   SetSpreadRowType(1, eSprDone);
@@ -93,7 +91,7 @@ TEST_F(RowPrompts, TheClosingRowAlwaysClearsThePanel) {
   EXPECT_EQ(GetSpreadPromptPanelText(), "");
 }
 
-TEST_F(RowPrompts, APromptThatPointsAtACellIsShownAsATipThere) {
+TEST_F(SpreadRows, APromptThatPointsAtACellIsShownAsATipThere) {
   Row(0, eSprLine, {"1", _, _, _, _, _});
   const int32_t beeps = GetSysBeepCount();
   EXPECT_EQ(ShowSpreadRowPrompt(0, true, false), 5);
@@ -109,21 +107,21 @@ TEST_F(RowPrompts, APromptThatPointsAtACellIsShownAsATipThere) {
   EXPECT_EQ(at.v, 2 * 20 - 2);
 }
 
-TEST(RowTips, ALongTipBreaksAtTheFirstBlankFromItsMiddle) {
+TEST_F(SpreadRows, ALongTipBreaksAtTheFirstBlankFromItsMiddle) {
   EXPECT_EQ(BreakSpreadTip("abcdefghijklm nopqrstuvwxyz"), "abcdefghijklm\rnopqrstuvwxyz");
   // 26 characters, the only blank before the middle: one line.
   EXPECT_EQ(BreakSpreadTip("abc defghijklmnopqrstuvwxy"), "abc defghijklmnopqrstuvwxy");
   EXPECT_EQ(BreakSpreadTip("short tip"), "short tip");
 }
 
-TEST(RowTips, MapPromptStateSharesTheLinePointPrompts) {
+TEST_F(SpreadRows, MapPromptStateSharesTheLinePointPrompts) {
   const std::pair<int32_t, int16_t> cases[] = {{2, 1}, {7, 6}, {10, 9}, {13, 12}, {18, 17}, {0, 0}, {3, 3}, {20, 20}};
   for (const auto& [s, mapped] : cases) EXPECT_EQ(MapPromptState(s), mapped) << s;
 }
 
 int16_t SixPixels(const char*, int16_t length) { return int16_t(6 * length); }
 
-TEST(RowPromptLines, LinesBreakAtBlanksAndAWordWiderThanTheWindowIsCut) {
+TEST_F(SpreadRows, LinesBreakAtBlanksAndAWordWiderThanTheWindowIsCut) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(BreakSpreadPromptLines("one two three four", 60, SixPixels), (Lines{"one two", "three", "four"}));
   EXPECT_EQ(BreakSpreadPromptLines("one two three four", 61, SixPixels), (Lines{"one two", "three four"}));
@@ -136,7 +134,7 @@ TEST(RowPromptLines, LinesBreakAtBlanksAndAWordWiderThanTheWindowIsCut) {
   EXPECT_EQ(BreakSpreadPromptLines("ab", 3, SixPixels), (Lines{"a", "b"}));
 }
 
-TEST_F(RowPrompts, ThePanelGrowsTheWindowByItsLines) {
+TEST_F(SpreadRows, ThePanelGrowsTheWindowByItsLines) {
   WindowPtr w = GetWindowOfNumber(kSpreadWindow);
   ASSERT_NE(w, nullptr);
   const int16_t before = int16_t(w->portRect.bottom - w->portRect.top);

@@ -15,11 +15,9 @@ namespace {
 
 using namespace sheettest;
 
-using RowStates = SheetTest;
-
 constexpr const char* _ = nullptr;
 
-TEST_F(RowStates, FeatureStateExitStateAndMessageOfTheCells) {
+TEST_F(SpreadRows, FeatureStateExitStateAndMessageOfTheCells) {
   const struct {
     int32_t type;
     std::array<const char*, 6> cells;
@@ -71,7 +69,7 @@ TEST_F(RowStates, FeatureStateExitStateAndMessageOfTheCells) {
   }
 }
 
-TEST_F(RowStates, CornerRowsHandOnTheirEntryStateAndTheClosingRowIsDone) {
+TEST_F(SpreadRows, CornerRowsHandOnTheirEntryStateAndTheClosingRowIsDone) {
   Rows(2);
   for (int32_t type : {eSprCham, eSprFillet}) {
     Row(1, type, {"1", _, "2", "3", _, _}, eCir_RS);
@@ -85,7 +83,7 @@ TEST_F(RowStates, CornerRowsHandOnTheirEntryStateAndTheClosingRowIsDone) {
   EXPECT_EQ(exit, eDone_RS);
 }
 
-TEST(RowTransitions, TableCornersAndStatesWithoutEntries) {
+TEST_F(SpreadRows, TableCornersAndStatesWithoutEntries) {
   int32_t exit = 0;
   EXPECT_EQ(NextRowState(eA_FS, eInit_RS, &exit), 30);
   EXPECT_EQ(exit, eInitLA_RS);
@@ -112,7 +110,7 @@ TEST(RowTransitions, TableCornersAndStatesWithoutEntries) {
   }
 }
 
-TEST_F(RowStates, ALineMayFollowExactlyTheStatesThatWaitForNoCentre) {
+TEST_F(SpreadRows, ALineMayFollowExactlyTheStatesThatWaitForNoCentre) {
   Rows(2);
   const std::vector<int32_t> waiting = {1, 2, 4, 6, 7, 9, 10, 12, 13, 15, 17, 18};
   for (int32_t s = 0; s <= rowStateUndefined; ++s) {
@@ -128,7 +126,7 @@ TEST_F(RowStates, ALineMayFollowExactlyTheStatesThatWaitForNoCentre) {
   EXPECT_FALSE(IsValidRowState(-1));
 }
 
-TEST_F(RowStates, ValueColumnAndArcDirection) {
+TEST_F(SpreadRows, ValueColumnAndArcDirection) {
   const struct {
     int32_t type;
     int16_t column;
@@ -145,7 +143,7 @@ TEST_F(RowStates, ValueColumnAndArcDirection) {
 
 // The prompt file's row records follow from the filled cells of their table index: the rule for
 // too much input, the prompt rule and how the end point is made.
-TEST_F(RowStates, TheRowRecordsOfThePromptFile) {
+TEST_F(SpreadRows, TheRowRecordsOfThePromptFile) {
   const struct {
     int32_t type;
     std::array<const char*, 6> cells;
@@ -187,7 +185,7 @@ TEST_F(RowStates, TheRowRecordsOfThePromptFile) {
 
 // Cells typed in order, each committed with the rule applied; the cells that remain, the message
 // shown and the beeps.
-TEST_F(RowStates, TooMuchInputClearsTheOldestGroup) {
+TEST_F(SpreadRows, TooMuchInputClearsTheOldestGroup) {
   const struct {
     int32_t type;
     int32_t entry;
@@ -236,7 +234,7 @@ TEST_F(RowStates, TooMuchInputClearsTheOldestGroup) {
   }
 }
 
-TEST_F(RowStates, RowZeroIsRuledAsAFirstRow) {
+TEST_F(SpreadRows, RowZeroIsRuledAsAFirstRow) {
   // Row 0 takes two groups whatever its stored entry state says.
   Row(0, eSprLine, {_, _, _, _, _, _}, ePt_RS);
   uint8_t kind = 0;
@@ -250,7 +248,7 @@ TEST_F(RowStates, RowZeroIsRuledAsAFirstRow) {
   EXPECT_TRUE(counts);
 }
 
-TEST_F(RowStates, TheExitStateIsHandedToTheNextRowAndTheRowIsSolved) {
+TEST_F(SpreadRows, TheExitStateIsHandedToTheNextRowAndTheRowIsSolved) {
   struct Call {
     int16_t code;
     int32_t fs;

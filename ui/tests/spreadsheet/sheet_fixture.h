@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace sheettest {
 
@@ -120,6 +121,47 @@ class SheetFixture : public Base {
   std::unique_ptr<ScratchResFile> defaults_;
 };
 using SheetTest = SheetFixture<::testing::Test>;
+
+// What the sheet handed to its solver and its undo.
+struct SolveCall {
+  int16_t code;
+  int32_t featState;
+  int16_t next;
+};
+inline std::vector<SolveCall> gSolves;
+inline std::vector<int16_t> gUndoKinds;
+inline int16_t gSolveStatus = 0;
+
+// The sheet with a recording solver and undo, and a stand-in for the row-type palette (window 84)
+// with items from the program's file, whose item 1 is the Line button.
+class SpreadRows : public SheetTest {
+ public:
+  void SetUp() override {
+    SheetTest::SetUp();
+    gSolves.clear();
+    gUndoKinds.clear();
+    gSolveStatus = 0;
+    SpreadSheetHooks h;
+    h.solveRow = [](int16_t code, int32_t fs, bool, bool, bool, int16_t next) {
+      gSolves.push_back({code, fs, next});
+      return gSolveStatus;
+    };
+    h.setSpreadUndoKind = [](int16_t kind) { gUndoKinds.push_back(kind); };
+    SetSpreadSheetHooks(h);
+    UseResFile(program_);
+    ASSERT_TRUE(NewDlogWindow(400, kSpreadTypePalette));
+  }
+  void TearDown() override {
+    if (WindowSlotRec* slot = WindowSlotOf(kSpreadTypePalette)) {
+      if (slot->window) DisposeWindow(slot->window);
+      if (slot->itemRecords) DisposeHandle(slot->itemRecords);
+      slot->window = nullptr;
+      slot->itemRecords = nullptr;
+    }
+    SWDBClearAll();
+    SheetTest::TearDown();
+  }
+};
 
 // Cells written as a map's entries: sheet[{row, column}] = "text" writes the cell, adding rows.
 class SheetCells {

@@ -13,9 +13,7 @@ namespace {
 
 using namespace sheettest;
 
-using SpreadCells = SheetTest;
-
-TEST_F(SpreadCells, TwoBlanksAreFilledOneBlankAndNothingAreNot) {
+TEST_F(SpreadRows, TwoBlanksAreFilledOneBlankAndNothingAreNot) {
   const struct {
     const char* text;
     bool filled;
@@ -28,7 +26,7 @@ TEST_F(SpreadCells, TwoBlanksAreFilledOneBlankAndNothingAreNot) {
   }
 }
 
-TEST_F(SpreadCells, NumbersAndTheRadiusWithoutItsSign) {
+TEST_F(SpreadRows, NumbersAndTheRadiusWithoutItsSign) {
   const struct {
     int32_t type;
     int16_t col;
@@ -47,7 +45,7 @@ TEST_F(SpreadCells, NumbersAndTheRadiusWithoutItsSign) {
   }
 }
 
-TEST_F(SpreadCells, FillCodeTableIndexAndTypedMask) {
+TEST_F(SpreadRows, FillCodeTableIndexAndTypedMask) {
   const struct {
     int32_t type;
     std::array<const char*, 6> cells;
@@ -71,7 +69,7 @@ TEST_F(SpreadCells, FillCodeTableIndexAndTypedMask) {
   }
 }
 
-TEST(SpreadAngles, HorizontalAndVerticalWithinTheTolerance) {
+TEST_F(SpreadRows, HorizontalAndVerticalWithinTheTolerance) {
   const struct {
     double a;
     bool horizontal, vertical;
@@ -84,7 +82,7 @@ TEST(SpreadAngles, HorizontalAndVerticalWithinTheTolerance) {
   }
 }
 
-TEST_F(SpreadCells, ANegativeVerticalAngleIsRememberedAndWrittenIntoTheNextLine) {
+TEST_F(SpreadRows, ANegativeVerticalAngleIsRememberedAndWrittenIntoTheNextLine) {
   Rows(2);
   SetSpreadCellText(0, 3, "-90");
   CommitSpreadCell(Cell{0, 3}, false);
@@ -99,7 +97,7 @@ TEST_F(SpreadCells, ANegativeVerticalAngleIsRememberedAndWrittenIntoTheNextLine)
   EXPECT_EQ(GetSpreadGroupTime(kEntryAngle), 1990u);
 }
 
-TEST_F(SpreadCells, CornerAndArcDefaultsWriteOnlyWhatWasRemembered) {
+TEST_F(SpreadRows, CornerAndArcDefaultsWriteOnlyWhatWasRemembered) {
   Rows(3);
   SetSpreadRowType(1, eSprCham);
   FillSpreadRowDefaults(1);
@@ -127,7 +125,7 @@ TEST_F(SpreadCells, CornerAndArcDefaultsWriteOnlyWhatWasRemembered) {
   EXPECT_DOUBLE_EQ(GetDefaultLineAngle(), 90);
 }
 
-TEST_F(SpreadCells, CommitsTimeTheirGroupsAndTheLengthTakesNoPartInTheOldest) {
+TEST_F(SpreadRows, CommitsTimeTheirGroupsAndTheLengthTakesNoPartInTheOldest) {
   gNow = 100;
   ResetSpreadEntryTimes();
   SetSpreadCellText(0, 1, "5");
@@ -151,7 +149,7 @@ TEST_F(SpreadCells, CommitsTimeTheirGroupsAndTheLengthTakesNoPartInTheOldest) {
   EXPECT_EQ(l, 10u);
 }
 
-TEST_F(SpreadCells, CompletenessByRowType) {
+TEST_F(SpreadRows, CompletenessByRowType) {
   Rows(1);
   const struct {
     int32_t type;
@@ -177,7 +175,7 @@ TEST_F(SpreadCells, CompletenessByRowType) {
   }
 }
 
-TEST_F(SpreadCells, TheCurrentCellIsTheSheetsWhileActiveAndTheListsOtherwise) {
+TEST_F(SpreadRows, TheCurrentCellIsTheSheetsWhileActiveAndTheListsOtherwise) {
   Rows(3);
   TKListSetSelCell(kSpreadWindow, kSpreadList, 2, 4);
   EXPECT_EQ(GetSpreadWalkerRow(), 2);
@@ -200,7 +198,7 @@ TEST_F(SpreadCells, TheCurrentCellIsTheSheetsWhileActiveAndTheListsOtherwise) {
   EXPECT_EQ(Text(1, 0), "L3");
 }
 
-TEST_F(SpreadCells, TheEndPointPreferencePersistsInTheDefaultsFile) {
+TEST_F(SpreadRows, TheEndPointPreferencePersistsInTheDefaultsFile) {
   EXPECT_EQ(GetSpreadHilitePref(), 0);
   SetSpreadEntryTimes(200, 0, 0, 100);  // the point entered before the end point
   UpdateSpreadHilitePref();
@@ -223,9 +221,9 @@ TEST_F(SpreadCells, TheEndPointPreferencePersistsInTheDefaultsFile) {
   EXPECT_EQ(GetSpreadHilitePref(), 0);
 }
 
-using DiameterCells = SheetFixture<cstest::CSTest>;
+using SpreadRowsDiameter = SheetFixture<cstest::CSTest>;
 
-TEST_F(DiameterCells, VerticalColumnsShowDiametersInALatheCS) {
+TEST_F(SpreadRowsDiameter, VerticalColumnsShowDiametersInALatheCS) {
   cstest::machine.lathe[0] = true;
   LoadCSList();
   ASSERT_TRUE(IsDiameterCS(1));

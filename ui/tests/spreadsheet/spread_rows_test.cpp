@@ -12,8 +12,6 @@ namespace {
 
 using namespace sheettest;
 
-using SpreadRows = SheetTest;
-
 // Little-endian fields read straight from stored bytes.
 int32_t I32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 int16_t I16(const uint8_t* p) { return int16_t(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
@@ -109,7 +107,7 @@ TEST_F(SpreadRows, UndoReplayStoresZeroDirtyStateAndSectionMode) {
   EXPECT_EQ(GetSpreadRowSectMode(0), 0);
 }
 
-TEST(SpreadEntryOrder, RanksOfTheFourTimes) {
+TEST_F(SpreadRows, RanksOfTheFourTimes) {
   // Four equal times rank 3 each.
   EXPECT_EQ(SpreadEntryOrderCode(7, 7, 7, 7), 255);
   // The end point last: its rank 3 in the low two bits.
@@ -122,7 +120,7 @@ TEST(SpreadEntryOrder, RanksOfTheFourTimes) {
   EXPECT_EQ(SpreadEntryOrderCode(0xFFFFFFF0u, 1, 1, 1) & 3, 3);
 }
 
-TEST(SpreadBorn, RowZeroTakesTheOddStatusOfItsPair) {
+TEST_F(SpreadRows, RowZeroTakesTheOddStatusOfItsPair) {
   const struct {
     int32_t type;
     int32_t first, later;
@@ -134,7 +132,7 @@ TEST(SpreadBorn, RowZeroTakesTheOddStatusOfItsPair) {
   }
 }
 
-TEST(SpreadMemoCodec, ALineMemoSitsAtItsStoredPlacesForEveryBornStatus) {
+TEST_F(SpreadRows, ALineMemoSitsAtItsStoredPlacesForEveryBornStatus) {
   for (int32_t born = eGE1line; born <= eGEfill; ++born) {
     trLine l{};
     l.start[0] = 1.5;
@@ -182,7 +180,7 @@ TEST(SpreadMemoCodec, ALineMemoSitsAtItsStoredPlacesForEveryBornStatus) {
   }
 }
 
-TEST(SpreadMemoCodec, ACircleMemoSitsAtItsStoredPlacesAndLeavesTheRadius) {
+TEST_F(SpreadRows, ACircleMemoSitsAtItsStoredPlacesAndLeavesTheRadius) {
   for (int32_t born = eGE1line; born <= eGEfill; ++born) {
     trCircle c{};
     c.radius = 4.5;
@@ -220,7 +218,7 @@ TEST(SpreadMemoCodec, ACircleMemoSitsAtItsStoredPlacesAndLeavesTheRadius) {
   }
 }
 
-TEST(SpreadMemoCodec, ACadLineKeepsItsConstructionReferencesWhereTheMemoWouldBe) {
+TEST_F(SpreadRows, ACadLineKeepsItsConstructionReferencesWhereTheMemoWouldBe) {
   trLine l{};
   l.kind = 19;
   l.cref[2] = GeoRef{5, kGeoPoint};
@@ -234,7 +232,7 @@ TEST(SpreadMemoCodec, ACadLineKeepsItsConstructionReferencesWhereTheMemoWouldBe)
   EXPECT_EQ(m.bornStatus, eCAD);
 }
 
-TEST(SpreadStore, RecordLayoutsKeepTheirSizes) {
+TEST_F(SpreadRows, RecordLayoutsKeepTheirSizes) {
   static_assert(sizeof(strcOneItem) == 258);
   strcSWDBline line;
   line.geoFeature = GeoRef{7, kGeoCircle};
@@ -257,19 +255,15 @@ TEST(SpreadStore, RecordLayoutsKeepTheirSizes) {
   EXPECT_EQ(back.numOfItems, 2);
 }
 
-class SpreadStoreOps : public ::testing::Test {
- protected:
-  void SetUp() override { SWDBClearAll(); }
-  void TearDown() override { SWDBClearAll(); }
-  static strcOneItem Item(int16_t field, const char* text) {
-    strcOneItem it{};
-    it.fieldID = field;
-    std::strncpy(it.fieldSTR, text, sizeof it.fieldSTR - 1);
-    return it;
-  }
-};
+strcOneItem Item(int16_t field, const char* text) {
+  strcOneItem it{};
+  it.fieldID = field;
+  std::strncpy(it.fieldSTR, text, sizeof it.fieldSTR - 1);
+  return it;
+}
 
-TEST_F(SpreadStoreOps, CodesOfTheOperations) {
+TEST_F(SpreadRows, StoreCodesOfTheOperations) {
+  SWDBClearAll();
   int16_t index = -9;
   EXPECT_EQ(SWDBAllocate(&index), -151);
   EXPECT_EQ(index, 0);
@@ -311,7 +305,8 @@ TEST_F(SpreadStoreOps, CodesOfTheOperations) {
   EXPECT_EQ(index, -1);
 }
 
-TEST_F(SpreadStoreOps, DeletingFromTheLastDownLeavesNoBuffer) {
+TEST_F(SpreadRows, StoreDeletingFromTheLastDownLeavesNoBuffer) {
+  SWDBClearAll();
   int16_t index = 0;
   for (int32_t i = 1; i <= 3; ++i) SWDBSet(GeoRef{i, kGeoLine}, &index, eSprLine, 0, 0);
   ASSERT_EQ(SWDBcount(), 3);
