@@ -1,5 +1,6 @@
 #include "ui/spreadsheet/row_links.h"
 
+#include "geometry/arc_measures.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
 #include "geometry/joins.h"
@@ -496,6 +497,25 @@ bool GetMaskedCellValue(uint8_t mask, int16_t col, double* value, int16_t row) {
   return set;
 }
 
+// ---- Deleting and detaching ----
+
+void DeleteEntityWithPoints(const GeoRef& ref, bool redraw) {
+  if (!InRange(ref)) return;
+  GetGeoSelectList().Clear(redraw);
+  DeleteGeoWithEnds(ref, redraw);
+}
+
+void DetachFirstStartPoint(bool open) {
+  if (!open) return;
+  const GeoRef first = GetSpreadRowEntity(0);
+  if (!IsValidGeo(first)) return;
+  const GeoRef point = GetGeoConnect(first, 1);
+  if (point.type != kGeoPoint || !IsValidGeo(point) || !GeoIsConnected(point)) return;
+  // The entities at the point's two ends let go of it; the point itself stays.
+  for (int32_t end = 1; end <= 2; ++end) DetachEntityFromPoint(GetGeoConnect(point, end), point, false);
+  SetGeoConnected(point, false);
+}
+
 // ---- Geometry tests ----
 
 double EntitySpan(const GeoRef& ref) {
@@ -510,6 +530,20 @@ double EntitySpan(const GeoRef& ref) {
   if (!PointOf(GetGeoConnect(ref, 1), &a)) a = TPt3d{ownStart[0], ownStart[1], ownStart[2]};
   if (!PointOf(GetGeoConnect(ref, 2), &b)) b = TPt3d{ownEnd[0], ownEnd[1], ownEnd[2]};
   return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+int16_t ArcOrientationTest(const GeoRef& pointA, const GeoRef& pointB, int32_t circleIndex) {
+  TPt3d a, b;
+  if (!IsValidGeo(pointA) || !IsValidGeo(pointB) || !PointOf(pointA, &a) || !PointOf(pointB, &b)) return 1;
+  trCircle c;
+  if (!GetCircleRecord(circleIndex, false, c)) return 1;
+  trCircleGeo arc = CircleRecordGeo(c);
+  arc.start = a;
+  arc.end = b;
+  const TPt3d m = ArcMidPoint(arc, nullptr);
+  const double cross = (b.x - arc.centre.x) * (m.y - arc.centre.y) - (b.y - arc.centre.y) * (m.x - arc.centre.x);
+  if ((cross > 0 && c.dir == 1) || (cross <= 0 && c.dir == 0)) return -1;
+  return 1;
 }
 
 double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, int16_t ccw) {

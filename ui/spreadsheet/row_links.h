@@ -68,8 +68,17 @@ void ClearSheetRowNumbers();
 bool IsMaskColumnSet(uint8_t mask, int16_t col);
 bool GetMaskedCellValue(uint8_t mask, int16_t col, double* value, int16_t row);
 
+// ---- Deleting and detaching ---------------------------------------------------------------------
+// The entity with its end points and a circle's centre point; the selection is cleared first.
+void DeleteEntityWithPoints(const GeoRef& ref, bool redraw);
+// For an open shape, the start point of row 0's entity no longer joins the entities at its ends.
+void DetachFirstStartPoint(bool open);
+
 // ---- Geometry tests -----------------------------------------------------------------------------
 double EntitySpan(const GeoRef& ref);
+// -1 when the arc from point A to point B about the circle's centre turns against the circle's
+// direction, else 1 (also when either point is no existing entity).
+int16_t ArcOrientationTest(const GeoRef& pointA, const GeoRef& pointB, int32_t circleIndex);
 double SweepAngle3Pt(const TPt3d& start, const TPt3d& centre, const TPt3d& end, int16_t ccw);
 
 // ---- Spreadsheet Z ------------------------------------------------------------------------------

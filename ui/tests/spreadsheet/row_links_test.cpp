@@ -352,6 +352,34 @@ TEST_F(SpreadRowsGeo, ClearingRowNumbersTouchesOnlySheetEntities) {
   EXPECT_EQ(std::memcmp(b1, b2, kLineRecSize), 0);
 }
 
+TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetGo) {
+  const GeoRef l1 = Line(0, 0, 10, 0), l2 = Line(10, 0, 10, 5);
+  const GeoRef start = Point(0, 0), corner = Point(10, 0), end = Point(10, 5);
+  ASSERT_TRUE(JoinEntitiesAtPoint(l1, l2, corner, false));
+  SetGeoConnect(l1, start, 1);
+  SetGeoConnect(start, l1, 1);
+  SetGeoConnected(start, true);
+  SetGeoConnect(l2, end, 2);
+  Label(0, l1);
+  // A closed shape keeps its start point's links.
+  DetachFirstStartPoint(false);
+  EXPECT_EQ(GetGeoConnect(l1, 1), start);
+  DetachFirstStartPoint(true);
+  EXPECT_EQ(GetGeoConnect(l1, 1), kNoGeoRef);
+  EXPECT_FALSE(GeoIsConnected(start));
+  EXPECT_TRUE(IsValidGeo(start));
+  GetGeoSelectList().Add(l1, false);
+  DeleteEntityWithPoints(l2, false);
+  EXPECT_FALSE(IsValidGeo(l2));
+  EXPECT_FALSE(IsValidGeo(corner));
+  EXPECT_FALSE(IsValidGeo(end));
+  EXPECT_TRUE(IsValidGeo(l1));
+  EXPECT_TRUE(GetGeoSelectList().Empty());
+  // The orientation test has nothing to compare without existing points.
+  const GeoRef arc = Arc(0, 0, 5, 1);
+  EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
+}
+
 TEST_F(SpreadRowsGeo, TheSpanIsTakenFromTheConnectedPoints) {
   const GeoRef line = Line(0, 0, 3, 4);
   EXPECT_DOUBLE_EQ(EntitySpan(line), 5);
