@@ -183,6 +183,7 @@ void SelectNextSpreadCell() {
 void SetNewSpreadRowType(int16_t row) { ApplyNewRowType(row); }
 
 void EnterNextSpreadRow(bool force) {
+  if (!IsSpreadWalkerOpen()) return;
   const int16_t row = GetSpreadWalkerRow();
   UpdateSpreadHilitePref();
   if (!force && !UpdateSpreadRowComplete(row, true)) return;
@@ -269,6 +270,7 @@ void EnterNextSpreadRow(bool force) {
 }
 
 void InsertSpreadInputRow(const SpreadRowInput& input) {
+  if (!IsSpreadWalkerOpen()) return;
   const int16_t row = GetSpreadWalkerRow();
   SetSpreadRowType(row, input.rowFeatType);
   SetSpreadRowSectMode(row, int16_t(input.sectMode));

@@ -432,7 +432,8 @@ void UpdateSpreadHilitePref() {
   const uint8_t pref = gEntry.time[kEntryPoint] < gEntry.time[kEntryEndPoint] ? 1 : 0;
   if (pref == gHilitePref) return;
   gHilitePref = pref;
-  if (refnums.defaultRefNum > 0) DeleteResFromFile(refnums.defaultRefNum, kHilitePrefType, 0, true);
+  if (refnums.defaultRefNum < 1) return;  // no defaults file: kept for this run only
+  DeleteResFromFile(refnums.defaultRefNum, kHilitePrefType, 0, true);
   Handle h = NewHandle(1);
   if (!h) return;
   (*h)[0] = char(pref);

@@ -75,7 +75,9 @@ TEST_F(SpreadRows, HorizontalAndVerticalWithinTheTolerance) {
     bool horizontal, vertical;
   } cases[] = {{0, true, false},        {180, true, false},      {360, true, false},  {360.00004, true, false},
                {-180, true, false},     {180.0001, false, false}, {90, false, true},   {-90, false, true},
-               {270, false, true},      {450.00002, false, true}, {45, false, false},  {-0.00004, true, false}};
+               {270, false, true},      {450.00002, false, true}, {45, false, false},  {-0.00004, true, false},
+               // Too large to bring into range a turn at a time: no direction, and no endless loop.
+               {1e300, false, false},   {-1e300, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(IsHorizontalAngle(c.a), c.horizontal) << c.a;
     EXPECT_EQ(IsVerticalAngle(c.a), c.vertical) << c.a;

@@ -1,0 +1,88 @@
+// The shape spreadsheet's rows in the program: the undo recording and the geometry database ask
+// the sheet whether it is active, the start-up step resets what the sheet remembers, the part's
+// flow releases the per-entity store, and the sheet's scan flags are the main loop's.
+#include "app/idle.h"
+#include "app/spreadsheet_rows_wiring.h"
+#include "app/startup_hooks.h"
+#include "app/tests/shell_window_fixture.h"
+#include "document/partio/part_document.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/joins.h"
+#include "platform/windows.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/row_entry.h"
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/spread_rows.h"
+
+namespace {
+
+class SpreadsheetRowsWiring : public shelltest::ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    UseProgramDialogs();
+    WireSpreadsheetRows();
+  }
+  void TearDown() override {
+    SetSpreadWalkerActive(false);
+    if (WindowSlotRec* slot = WindowSlotOf(kSpreadWindow)) {
+      if (slot->window) DisposeWindow(slot->window);
+      if (slot->itemRecords) DisposeHandle(slot->itemRecords);
+      slot->window = nullptr;
+      slot->itemRecords = nullptr;
+    }
+    DisposeSpreadRows();
+    SWDBClearAll();
+    SetSpreadsheetRefreshFlag(false, 0);
+    SetSpreadsheetRefreshFlag(false, 1);
+    SetSpreadSheetHooks(SpreadSheetHooks{});
+    SetSpreadWalkerActiveHook(nullptr);
+    SetSheetWindowActiveQuery(nullptr);
+    ReleaseProgramDialogs();
+    ShellWindowTest::TearDown();
+  }
+};
+
+TEST_F(SpreadsheetRowsWiring, TheSheetAnswersWhetherItIsActiveOnlyWhileItsWindowIsOpen) {
+  SetSpreadWalkerActive(true);
+  EXPECT_FALSE(IsSpreadWalkerActive());
+  EXPECT_FALSE(IsSheetWindowActive());
+  UseResFile(refnums.appRefNum);
+  ASSERT_TRUE(NewDlogWindow(300, kSpreadWindow));
+  TKInitListNarrow(true, kSpreadColumns, false, true, kSpreadWindow, kSpreadList, 0, 0);
+  InitSpreadRows();
+  EXPECT_TRUE(IsSpreadWalkerActive());
+  EXPECT_TRUE(GetSheetLinkMode());
+  ShowWindow(GetWindowOfNumber(kSpreadWindow));
+  SelectWindow(GetWindowOfNumber(kSpreadWindow));
+  EXPECT_TRUE(IsSheetWindowActive());
+  SetSpreadWalkerActive(false);
+  EXPECT_FALSE(IsSpreadWalkerActive());
+}
+
+TEST_F(SpreadsheetRowsWiring, StartUpResetsTheSheetAndThePartReleasesItsStore) {
+  SetDefaultFilletRadius(5);
+  SetSpreadWalkerActive(true);
+  int16_t index = -1;
+  ASSERT_EQ(SWDBAllocate(&index), -151);
+  ASSERT_TRUE(RunAppStep("ResetSpreadWalkerCounters", false));
+  EXPECT_DOUBLE_EQ(GetDefaultFilletRadius(), -1);
+  EXPECT_EQ(SWDBcount(), 0);
+  ASSERT_EQ(SWDBAllocate(&index), -151);
+  ASSERT_TRUE(RunPartFlowStep("DisposeSpreadsheetBuffer", false));
+  EXPECT_EQ(SWDBcount(), 0);
+  EXPECT_FALSE(SWDBBufferExists());
+  // The sheet's scan flags are the main loop's pending re-solve.
+  const SpreadSheetHooks& h = GetSpreadSheetHooks();
+  ASSERT_NE(h.setSpreadScanPending, nullptr);
+  h.setSpreadScanPending(0, true);
+  h.setSpreadScanPending(1, true);
+  EXPECT_TRUE(IsSpreadsheetRefreshPending());
+  h.setSpreadScanPending(1, false);
+  EXPECT_FALSE(IsSpreadsheetRefreshPending());
+}
+
+}  // namespace
