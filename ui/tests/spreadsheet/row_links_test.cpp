@@ -380,6 +380,103 @@ TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetG
   EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
 }
 
+TEST_F(SpreadRowsGeo, AChainForLoadingRunsOneWayAndRowZeroEntitiesStayAsTheyAre) {
+  // Three lines joined end to end, the middle one drawn the other way round.
+  const GeoRef a = Line(0, 0, 1, 0), b = Line(2, 0, 1, 0), c = Line(2, 0, 3, 0);
+  const GeoRef p0 = Point(0, 0), p1 = Point(1, 0), p2 = Point(2, 0), p3 = Point(3, 0);
+  SetGeoConnect(a, p0, 1);
+  SetGeoConnect(a, p1, 2);
+  SetGeoConnect(b, p2, 1);
+  SetGeoConnect(b, p1, 2);
+  SetGeoConnect(c, p2, 1);
+  SetGeoConnect(c, p3, 2);
+  Born(a, eGEline);
+  Born(b, eGEline);
+  Born(c, eGEline);
+  SpreadChainElement chain[3];
+  chain[0].ref = a;
+  chain[1].ref = b;
+  chain[2].ref = c;
+  OrientChainForLoad(chain, 3);
+  EXPECT_FALSE(IsEntityReversed(a));
+  EXPECT_TRUE(IsEntityReversed(b));
+  EXPECT_EQ(GetGeoConnect(b, 1), p1);
+  EXPECT_EQ(GetGeoConnect(b, 2), p2);
+  EXPECT_FALSE(IsEntityReversed(c));
+  // A failed load puts the entities back as CAD entities the way they were drawn.
+  RestoreChainEntities(chain, 3);
+  EXPECT_EQ(GetGeoConnect(b, 1), p2);
+  EXPECT_FALSE(IsEntityReversed(b));
+  EXPECT_EQ(GetEntityBornStatus(b), eCAD);
+  // An entity made from row 0 keeps its direction.
+  SetGeoConnect(b, p2, 1);
+  SetGeoConnect(b, p1, 2);
+  Born(b, eGE1line);
+  OrientChainForLoad(chain, 3);
+  EXPECT_FALSE(IsEntityReversed(b));
+  EXPECT_EQ(GetGeoConnect(b, 1), p2);
+}
+
+TEST_F(SpreadRowsGeo, ACentreLinkAtTheWrongDistanceIsDropped) {
+  const GeoRef arc = Arc(0, 0, 5, 1);
+  const GeoRef onArc = Point(5, 0);
+  SetGeoConnect(arc, onArc, 1);
+  SetCircleCentreRef(arc, Point(0, 0));
+  CheckCircleCentreLink(arc);
+  EXPECT_NE(GetCircleCentreRef(arc), kNoGeoRef);
+  SetCircleCentreRef(arc, Point(1, 0));
+  CheckCircleCentreLink(arc);
+  EXPECT_EQ(GetCircleCentreRef(arc), kNoGeoRef);
+}
+
+TEST_F(SpreadRowsGeo, AFlippedLineTakesTheAngleOfItsCellOrOfItsNewDirection) {
+  const GeoRef line = Line(0, 0, 1, 1);
+  const GeoRef s = Point(0, 0), e = Point(1, 1);
+  SetGeoConnect(line, s, 1);
+  SetGeoConnect(line, e, 2);
+  FlipEntityForSheet(line, 0, false);
+  EXPECT_EQ(GetGeoConnect(line, 1), e);
+  EXPECT_EQ(GetGeoConnect(line, 2), s);
+  trLine l;
+  ASSERT_TRUE(GetLineRecord(line.slot, false, l));
+  // From the end back to the start: 225 degrees.
+  EXPECT_NEAR(double(l.angle), std::atan2(-1.0, -1.0) * 180 / M_PI + 360, 1e-9);
+  SetSpreadCellText(0, 3, "30");
+  FlipEntityForSheet(line, 0, true);
+  ASSERT_TRUE(GetLineRecord(line.slot, false, l));
+  EXPECT_DOUBLE_EQ(double(l.angle), 30);
+  UpdateLineAngle(line);
+  ASSERT_TRUE(GetLineRecord(line.slot, false, l));
+  EXPECT_NEAR(double(l.angle), 45, 1e-9);
+}
+
+TEST_F(SpreadRowsGeo, MemoValuesAndMaskedCells) {
+  const GeoRef arc = Arc(0, 0, 5, 0);
+  Born(arc, eGEcw);
+  SpreadMemo m;
+  ASSERT_TRUE(GetEntityMemo(arc, m));
+  m.epth = 3;
+  m.eptv = 4;
+  m.typedMask = 40;  // EPTH and RAD: no centre
+  PutEntityMemo(arc, m);
+  TPt3d end{9, 9, 9};
+  GetEntityEndPointMemo(&end, arc);
+  EXPECT_DOUBLE_EQ(end.x, 3);
+  EXPECT_DOUBLE_EQ(end.y, 4);
+  EXPECT_DOUBLE_EQ(end.z, 0);
+  EXPECT_FALSE(CircleMaskFixesCentre(arc.slot));
+  m.typedMask = 43;
+  PutEntityMemo(arc, m);
+  EXPECT_TRUE(CircleMaskFixesCentre(arc.slot));
+  Row(0, eSprCWArc, {"7", nullptr, "-2", nullptr, nullptr, nullptr});
+  double v = -1;
+  EXPECT_TRUE(GetMaskedCellValue(40, 3, &v, 0));
+  EXPECT_DOUBLE_EQ(v, 2);
+  v = -1;
+  EXPECT_FALSE(GetMaskedCellValue(40, 5, &v, 0));
+  EXPECT_DOUBLE_EQ(v, -1);
+}
+
 TEST_F(SpreadRowsGeo, TheSpanIsTakenFromTheConnectedPoints) {
   const GeoRef line = Line(0, 0, 3, 4);
   EXPECT_DOUBLE_EQ(EntitySpan(line), 5);
