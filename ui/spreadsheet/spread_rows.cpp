@@ -35,7 +35,7 @@ SpreadRowRec FreshRow() {
 // The record of an existing row; null, with the caller named in the log, for any other.
 SpreadRowRec* Row(int16_t row, const char* caller) {
   if (row >= 0 && size_t(row) < gSheet.rows.size()) return &gSheet.rows[size_t(row)];
-  KvLogDebug("%s: row %d is not one of the %zu rows of the sheet", caller, int(row), gSheet.rows.size());
+  KvLogInfo("%s: row %d is not one of the %zu rows of the sheet", caller, int(row), gSheet.rows.size());
   return nullptr;
 }
 

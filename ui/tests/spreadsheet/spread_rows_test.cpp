@@ -2,11 +2,14 @@
 // answers for rows that do not exist, the memo in a line's and a circle's stored bytes (read
 // back at the byte places the stored record gives them, independently of the codecs), the entry
 // order code, and the per-entity store with its result codes.
+#include "services/log.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,16 @@ TEST_F(SpreadRows, RowsOutsideTheRecordsReadNeutralValuesAndTakeNoWrite) {
     EXPECT_EQ(GetSpreadRowFeatCon2(row), kNoGeoRef) << row;
   }
   EXPECT_EQ(GetSpreadRowCount(), 2);
+  // The log names the caller that passed a row that does not exist; a negative row where one is
+  // accepted is no fault.
+  static std::vector<std::string> lines;
+  lines.clear();
+  KvSetLogSink([](bool, const std::string& line) { lines.push_back(line); });
+  GetSpreadRowType(7);
+  GetSpreadRowSectMode(-1);
+  KvSetLogSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "GetSpreadRowType: row 7 is not one of the 2 rows of the sheet");
   // The rows that exist kept what was written into them.
   EXPECT_EQ(GetSpreadRowSectMode(1), eTANGENT);
   EXPECT_TRUE(TestSpreadRowMoveFlag(1, kRowWallFlag));
