@@ -248,3 +248,41 @@ TEST_F(SpreadRowsDiameter, VerticalColumnsShowDiametersInALatheCS) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+RGBColor PixelOfSheet(int16_t h, int16_t v) {
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(GetWindowOfNumber(kSpreadWindow));
+  RGBColor c{};
+  GetCPixel(h, v, &c);
+  SetPort(saved);
+  return c;
+}
+
+TEST_F(SpreadRows, TheCurrentCellIsFramedYellowWhenItsRowIsCompleteAndBlackOtherwise) {
+  Rows(2);
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 1, 2);
+  Rect cell;
+  LRect(&cell, Cell{1, 2}, TKGetItemList(kSpreadWindow, kSpreadList));
+  // The frame runs one pixel above and left of the cell's rectangle.
+  FrameSpreadCurrentCell(true);
+  const RGBColor yellow = PixelOfSheet(int16_t(cell.left - 1), int16_t(cell.top + 5));
+  EXPECT_EQ(yellow.red, 0xFFFF);
+  EXPECT_EQ(yellow.green, 0xFFFF);
+  EXPECT_EQ(yellow.blue, 0);
+  FrameSpreadCurrentCell(false);
+  const RGBColor black = PixelOfSheet(int16_t(cell.left - 1), int16_t(cell.top + 5));
+  EXPECT_EQ(black.red, 0);
+  EXPECT_EQ(black.green, 0);
+  EXPECT_EQ(black.blue, 0);
+  // Nothing is framed without a current cell.
+  TKListDeselect(kSpreadWindow, kSpreadList);
+  FrameSpreadCurrentCell(true);
+  EXPECT_EQ(PixelOfSheet(int16_t(cell.left - 1), int16_t(cell.top + 5)).red, 0);
+}
+
+}  // namespace
