@@ -184,7 +184,7 @@ bool OpTileClick(int16_t item, EventRecord* event) {
     DrawNeighbours(l);
     SetCurrentOp(0);
     OpSelectionChanged(0);
-    if (CanMarkOpListInsertion(GetOpListInsertionMark(), 1, index)) SetOpListInsertion(1, index);
+    SetOpListInsertion(2, index);  // the mark on the empty slot
   }
   if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
   return true;

@@ -275,18 +275,57 @@ bool ComputeSyncInsertion() {
   return true;
 }
 
+namespace {
+
+// A flow's place, held by the operations around it rather than by its number, which changes as
+// the shares of earlier flows move: after an operation that stays, before one, or at the front.
+struct PlaceRef {
+  int kind = -1;  // -1 none, 0 front, 1 after key, 2 before key
+  OpSourceKey key;
+  int16_t number = -1;  // where it stood, for a key whose operation is gone
+};
+
+PlaceRef RefOfPosition(int16_t q) {
+  PlaceRef r;
+  if (q == -1) return r;
+  r.number = q;
+  for (int16_t n = int16_t(std::min<int32_t>(q - 1, kMaxOps)); n >= 1; --n)
+    if (Exists(n) && !IsSyncGroupOp(n)) {
+      r.kind = 1;
+      r.key = GetOpSourceKey(n);
+      return r;
+    }
+  for (int16_t n = q; n >= 1 && n <= kMaxOps; ++n)
+    if (Exists(n) && !IsSyncGroupOp(n)) {
+      r.kind = 2;
+      r.key = GetOpSourceKey(n);
+      return r;
+    }
+  r.kind = 0;
+  return r;
+}
+
+int16_t ResolvePlace(const PlaceRef& r) {
+  if (r.kind == 0) return 1;
+  const int16_t op = FindOpBySourceKey(r.key);
+  if (op < 0) return r.number;
+  return r.kind == 1 ? int16_t(std::min<int32_t>(op + 1, kMaxOps)) : op;
+}
+
+}  // namespace
+
 bool PlaceSyncGroup() {
   if (!ComputeSyncInsertion()) return false;
   SyncMover& m = GetSyncMover();
   if (gHooks.setSyncChartUpdate) gHooks.setSyncChartUpdate(false);
-  auto& positions = m.flowPositions;
+  std::vector<PlaceRef> places;
+  for (int16_t q : m.flowPositions) places.push_back(RefOfPosition(q));
   for (size_t k = 0; k < m.group.size(); ++k) {
     if (m.group[k].placed) continue;
     const int16_t o = EntryOp(m.group[k]);
     if (o < 0) continue;  // deleted meanwhile
     const int32_t f = GetOpFlow(o);
-    if (f <= 0 || size_t(f) > positions.size() || positions[size_t(f - 1)] == -1) continue;
-    const int16_t at = positions[size_t(f - 1)];
+    if (f <= 0 || size_t(f) > places.size() || places[size_t(f - 1)].kind < 0) continue;
     DeselectAllTiles();
     std::vector<size_t> members;
     for (size_t j = 0; j < m.group.size(); ++j) {
@@ -297,25 +336,10 @@ bool PlaceSyncGroup() {
       m.group[j].placed = 1;
       members.push_back(j);
     }
-    // One empty number per member at the flow's place; every later place moves on with it.
-    size_t gaps = 0;
-    for (size_t j = 0; j < members.size(); ++j) {
-      if (!InsertTileGap(at)) break;
-      ++gaps;
-      for (int16_t& p : positions)
-        if (p > at) ++p;
-    }
-    // The members fill the empty numbers in their order; without room they stand before the
-    // place as one block.
-    std::vector<int16_t> ops;
-    for (int16_t op = 1; op <= kMaxOps; ++op)
-      if (Exists(op) && IsOpTileSelected(op)) ops.push_back(op);
-    if (gaps >= ops.size()) {
-      for (size_t j = 0; j < ops.size(); ++j) MoveOp(ops[j], int16_t(at + int16_t(j)));
-    } else {
-      MoveSelectedOpsToMark(at, true);
-    }
-    if (Exists(at)) InitOpUTools(at);
+    // The flow's share lands together, in its order, in front of the place's number: the
+    // operations between close up behind the lifted ones, so the list keeps no new holes.
+    MoveSelectedOpsToMark(ResolvePlace(places[size_t(f - 1)]), true);
+    if (const int16_t first = EntryOp(m.group[members.front()]); first > 0) InitOpUTools(first);
   }
   DeselectAllTiles();
   // Members left where they were close up behind the operations before them.

@@ -158,7 +158,7 @@ TEST_F(TileClicks, ClicksSelectAndDragsMoveTheSelectedOperations) {
 TEST_F(TileClicks, AClickOnAnEmptyRowPutsTheInsertionMarkThere) {
   MakeOps({{1, 10}, {2, 20}});
   Click(6, 6, 0);
-  EXPECT_EQ(GetOpListInsertionMark().mode, 1);
+  EXPECT_EQ(GetOpListInsertionMark().mode, 2) << "on the empty slot itself";
   EXPECT_EQ(GetOpListInsertionMark().position, 4);
 }
 
