@@ -18,7 +18,21 @@ constexpr double kSameTime = 5e-5;
 
 bool Exists(int16_t op) { return op >= 1 && op <= kMaxOps && GetOpStoredStatus(op) != 0; }
 
-int16_t EntryOp(const SyncGroupEntry& e) { return FindOpBySourceKey(e.key); }
+// The flow whose share an operation is: a machine without flows runs everything in one.
+int32_t PlacementFlow(int16_t op) {
+  const int32_t f = GetOpFlow(op);
+  return f > 0 ? f : 1;
+}
+
+// The operation that holds the record slot with the key, else the first with the key.
+int16_t FindOpByIdentity(const OpSourceKey& key, int16_t dataIndex) {
+  if (dataIndex >= 0)
+    for (int16_t op = 1; op <= kMaxOps; ++op)
+      if (Exists(op) && GetOpDataIndex(op) == dataIndex && SourceKeysEqual(GetOpSourceKey(op), key)) return op;
+  return FindOpBySourceKey(key);
+}
+
+int16_t EntryOp(const SyncGroupEntry& e) { return FindOpByIdentity(e.key, e.dataIndex); }
 
 // Whether op is the current operation of an entry, placed or not as asked (either when any).
 bool IsGroupOpOf(int16_t op, int placed) {
@@ -138,13 +152,18 @@ int16_t PositionBefore(const SyncPlacementList& list, size_t f, double at) {
 
 int16_t LastOpOfFlowOutsideGroup(int32_t flowNumber) {
   for (int16_t op = kMaxOps; op >= 1; --op)
-    if (Exists(op) && GetOpFlow(op) == flowNumber && !IsSyncGroupOp(op)) return op;
+    if (Exists(op) && PlacementFlow(op) == flowNumber && !IsSyncGroupOp(op)) return op;
   return 0;
 }
 
 void ComputeFlowPositions(const SyncPlacementList& list) {
   SyncMover& m = GetSyncMover();
   const int16_t t = m.targetPosition;
+  // Without flows in the list the part runs in one flow, where the group lands at the target.
+  if (list.flows.empty()) {
+    m.flowPositions.assign(1, t);
+    return;
+  }
   m.flowPositions.assign(list.flows.size(), -1);
   for (size_t f = 0; f < list.flows.size(); ++f) {
     int16_t& p = m.flowPositions[f];
@@ -227,6 +246,7 @@ int16_t FindOpBySourceKey(const OpSourceKey& key) {
 void AddSyncGroupEntry(int16_t op, bool selected) {
   SyncGroupEntry e;
   e.key = GetOpSourceKey(op);
+  e.dataIndex = GetOpDataIndex(op);
   e.selected = selected ? 1 : 0;
   GetSyncMover().group.push_back(e);
 }
@@ -282,6 +302,7 @@ namespace {
 struct PlaceRef {
   int kind = -1;  // -1 none, 0 front, 1 after key, 2 before key
   OpSourceKey key;
+  int16_t dataIndex = -1;
   int16_t number = -1;  // where it stood, for a key whose operation is gone
 };
 
@@ -293,12 +314,14 @@ PlaceRef RefOfPosition(int16_t q) {
     if (Exists(n) && !IsSyncGroupOp(n)) {
       r.kind = 1;
       r.key = GetOpSourceKey(n);
+      r.dataIndex = GetOpDataIndex(n);
       return r;
     }
   for (int16_t n = q; n >= 1 && n <= kMaxOps; ++n)
     if (Exists(n) && !IsSyncGroupOp(n)) {
       r.kind = 2;
       r.key = GetOpSourceKey(n);
+      r.dataIndex = GetOpDataIndex(n);
       return r;
     }
   r.kind = 0;
@@ -307,7 +330,7 @@ PlaceRef RefOfPosition(int16_t q) {
 
 int16_t ResolvePlace(const PlaceRef& r) {
   if (r.kind == 0) return 1;
-  const int16_t op = FindOpBySourceKey(r.key);
+  const int16_t op = FindOpByIdentity(r.key, r.dataIndex);
   if (op < 0) return r.number;
   return r.kind == 1 ? int16_t(std::min<int32_t>(op + 1, kMaxOps)) : op;
 }
@@ -324,14 +347,14 @@ bool PlaceSyncGroup() {
     if (m.group[k].placed) continue;
     const int16_t o = EntryOp(m.group[k]);
     if (o < 0) continue;  // deleted meanwhile
-    const int32_t f = GetOpFlow(o);
-    if (f <= 0 || size_t(f) > places.size() || places[size_t(f - 1)].kind < 0) continue;
+    const int32_t f = PlacementFlow(o);
+    if (size_t(f) > places.size() || places[size_t(f - 1)].kind < 0) continue;
     DeselectAllTiles();
     std::vector<size_t> members;
     for (size_t j = 0; j < m.group.size(); ++j) {
       if (m.group[j].placed) continue;
       const int16_t op = EntryOp(m.group[j]);
-      if (op < 0 || GetOpFlow(op) != f) continue;
+      if (op < 0 || PlacementFlow(op) != f) continue;
       SetOpTileSelected(op, true);
       m.group[j].placed = 1;
       members.push_back(j);

@@ -25,8 +25,12 @@ bool SourceKeysEqual(const OpSourceKey& a, const OpSourceKey& b);
 // The first existing operation 1..16000 with the key; -1 when none.
 int16_t FindOpBySourceKey(const OpSourceKey& key);
 
+// The entry's operation is the one that still holds its record slot (which renumbering carries
+// along) with the same key, else the first with the key: operations made without a process share
+// one key, and the slot tells them apart.
 struct SyncGroupEntry {
   OpSourceKey key;
+  int16_t dataIndex = -1;
   uint8_t placed = 0;
   uint8_t selected = 0;  // selected in the list when the move began
 };
