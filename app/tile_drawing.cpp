@@ -418,6 +418,15 @@ void EraseOpListInsertion(int16_t mode, int16_t position) {
     InsetRect(&r, -1, -1);
     ClipRect(&r);
   }
+  // The place takes the palette's light grey again (what the gaps and empty slots show), then
+  // the tiles over it are drawn.
+  {
+    DrawScope scope(w);
+    const RGBColor grey{kPaletteLightGrey, kPaletteLightGrey, kPaletteLightGrey};
+    RGBForeColor(&grey);
+    if (mode == 1) PaintRgn(rgn);
+    else PaintRect(&r);
+  }
   gErasingMark = true;
   DrawTileList(l, true);
   gErasingMark = false;
