@@ -2,6 +2,7 @@
 
 #include "document/process_class.h"
 #include "pathdata/regions/part_mach_pref.h"
+#include "document/sync_mover.h"
 
 namespace {
 
@@ -76,6 +77,35 @@ TEST_F(CreationTest, APendingMarkTakesTheOperationsARoutinePlacedElsewhere) {
     EXPECT_EQ(GetOpStoredStatus(10), 0);
     EXPECT_EQ(GetOpListInsertionMark().firstNewOp, 10);
   }
+}
+
+TEST_F(CreationTest, ANewOperationWaitingAtASyncPointTakesItsPartnerToTheMark) {
+  // The part runs in one flow (the sync list has none): the group of the new operation and the
+  // operation sharing its sync id lands together behind the last operation outside it.
+  SyncMoverHooks hooks;
+  hooks.buildSyncList = [](int32_t, SyncPlacementList& out) {
+    out.flows.clear();
+    return true;
+  };
+  SetSyncMoverHooks(hooks);
+  for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500, int16_t(80 + op));
+  SetOpSync(3, 4, 9);
+  MakeProcess(1);
+  SetOpCreator(1, [](std::vector<int16_t>& newOps) {
+    MakeOp(10, Info(0, 1), 1, GetCurrentGroupId(), GetProcessItem(1));
+    opcreatetest::WriteOpPath(10);
+    SetOpSync(10, 5, 9);
+    SetOpTileSelected(10, true);
+    newOps = {10};
+  });
+  SetOpListInsertion(2, 6);
+  CreateOpsForProcessGroup();
+  SetSyncMoverHooks(SyncMoverHooks{});
+  EXPECT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(GetOpProcessItem(3), 83);
+  EXPECT_EQ(GetOpProcessItem(4), GetProcessItem(1));
+  EXPECT_TRUE(IsOpTileSelected(4));
+  EXPECT_FALSE(IsOpTileSelected(3)) << "the partner was not selected and is not now";
 }
 
 TEST_F(CreationTest, OperationsWithoutAToolpathAreIncomplete) {
