@@ -395,6 +395,15 @@ void DrawOpListInsertion(TileList& l) {
   }
 }
 
+void EraseInsertionBeforeScroll(int16_t arrow) {
+  const OpListInsertionMark& m = GetOpListInsertionMark();
+  if (m.mode != 1) return;
+  const TileList& l = GetTileList(3);
+  if (arrow == 1 && l.firstVisible == 1) return;
+  if (m.position == l.firstVisible || m.position == l.firstVisible + l.pageSize)
+    EraseOpListInsertion(m.mode, m.position);
+}
+
 void InvalOpListInsertion(int16_t mode, int16_t position) {
   TileList& l = GetTileList(3);
   if (mode == 1) InvalTile(l, position, true, false);

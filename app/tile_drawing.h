@@ -76,6 +76,10 @@ void DrawOpListInsertion(TileList& list);
 void InvalOpListInsertion(int16_t mode, int16_t position);
 // Redraws the list clipped to the mark's place, without the mark.
 void EraseOpListInsertion(int16_t mode, int16_t position);
+// Before each scroll step of a held arrow of the operation list: a mark between tiles standing
+// before the first or after the last visible tile is erased (it scrolls away with the rows),
+// unless arrow 1 is held while tile 1 is the first visible one.
+void EraseInsertionBeforeScroll(int16_t arrow);
 constexpr RGBColor kOpListMarkColour{0xE6E6, 0xE6E6, 0};
 
 // The button item of a tile: enabled, not hilited, the palette's light grey face, a

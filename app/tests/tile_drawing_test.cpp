@@ -1015,4 +1015,31 @@ TEST_F(OpListMark, OnAnEmptySlotTheSlotIsPaintedInsetByOne) {
   EXPECT_EQ(Pixels(window_, Rect{88, 1, 118, 59}, kMarkYellow).size(), 0u);
 }
 
+TEST_F(OpListMark, AHeldArrowErasesAMarkAtTheEdgeOfTheRowsBeforeItScrolls) {
+  TileList& l = OpList(1);
+  struct Case {
+    int16_t position, arrow, first;
+    bool erased;
+  };
+  const Case cases[] = {
+      {1, 1, 1, false},  // before the first tile, and the list cannot scroll up
+      {1, 2, 1, true},   // before the first tile, scrolling down
+      {4, 2, 1, true},   // after the last visible tile (three rows)
+      {2, 2, 1, false},  // between visible tiles: it stays
+      {2, 1, 2, true},   // before the first tile of a scrolled list, scrolling up
+  };
+  for (const Case& c : cases) {
+    l.firstVisible = c.first;
+    SetOpListInsertion(1, c.position);
+    Fill(window_, kWhite);
+    DrawOpListInsertion(l);
+    const size_t before = Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size();
+    ASSERT_GT(before, 0u) << c.position;
+    EraseInsertionBeforeScroll(c.arrow);
+    EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), c.erased ? 0u : before)
+        << c.position << " " << c.arrow;
+    EXPECT_EQ(GetOpListInsertionMark().mode, 1) << "the mark itself stays";
+  }
+}
+
 }  // namespace
