@@ -24,6 +24,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/dialogs/actions_pal.h"
+#include "plugins/host/cs_tools_palette.h"
 
 #include <initializer_list>
 #include <map>
@@ -393,7 +394,11 @@ void ToggleActionsItem(int16_t item) {
       else
         CloseWindowByNumber(item == 8 ? 52 : 57);
       break;
-    case 10: ToolbarPalette(10, 71, 122, wasOff); break;
+    case 10:
+      // The CS tools palette opens and sets itself up, and closes through the window closer.
+      Toggle(10);
+      ShowCSToolsPalette(wasOff);
+      break;
     case 11: ToolbarPalette(11, 15011, 116, wasOff); break;
     case 12: ToolbarPalette(12, 15000, 105, wasOff); break;
     case 13: {
@@ -440,6 +445,12 @@ void RehitActionsItem(int16_t item) {
   if (item < 1 || item > kActionsItems || !On(item) || !TKIsItemEnabled(kActionsWindow, item)) return;
   switch (item) {
     case 10:
+      // The CS tools palette: set up again where it is up, made again where it went.
+      if (IsOpen(kCSToolsWindow))
+        InitCSToolsPalette();
+      else
+        ShowCSToolsPalette(true);
+      return;
     case 11:
     case 12:
     case 13: {

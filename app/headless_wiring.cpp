@@ -9,6 +9,9 @@
 #include "app/startup_hooks.h"
 #include "platform/ipc.h"
 #include "plugins/ipc/headless_server.h"
+#include "plugins/ipc/secondary_process_files.h"
+#include "plugins/api/qv_plugin.h"
+#include "app/startup.h"
 
 namespace {
 
@@ -34,6 +37,16 @@ void WireHeadlessServer() {
   SetHeadlessExitHook(PostQuitRequest);
   RegisterAppStep("RunHeadlessPipeServer", [] {
     RunHeadlessPipeServer();
+    return true;
+  });
+  // The secondary instance's client: process files are read through it, and the shutdown ends
+  // a secondary this instance started (a secondary starts none of its own).
+  RegisterAppStep("InstallSecondaryClient", [] {
+    InstallSecondaryProcessFileServer();
+    return true;
+  });
+  RegisterAppStep("QV_IPC_CloseServer", [] {
+    if (!IsMiniAppMode()) QV_IPC_CloseServer();
     return true;
   });
 }

@@ -27,6 +27,7 @@
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
 #include "ui/wizards/hole/step_processes.h"
+#include "ui/wizards/stock/stock_pages.h"
 // Tools made from the wizard's tool requests.
 #include "document/op_services.h"
 #include "tools/part/tool_requests.h"
@@ -81,6 +82,8 @@ void (*gCloseWorkBefore)(bool preferences) = nullptr;
 void CloseWorkWindowsWithWizards(bool preferences) {
   if (gCloseWorkBefore) gCloseWorkBefore(preferences);
   CloseHoleWizard();
+  // The stock wizard's pages hold copies of the closed part's stock: they go too.
+  CloseStockWizard();
 }
 
 // The build page follows every change of the process and operation selections.
@@ -148,6 +151,8 @@ void WireWizardManager() {
     e.what = mouseDown;
     page->ItemHit(int16_t(item), e);
   });
+  // ---- The stock wizard in the dialog tour: every page opened once, the part left unchanged.
+  RegisterTourStep("StockWizardTour", [](int32_t) { RunStockWizardTour(); });
 }
 
 }  // namespace

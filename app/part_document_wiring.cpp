@@ -28,6 +28,7 @@
 #include "app/selection_filters_wiring.h"
 #include "app/transforms_wiring.h"
 #include "app/cs_dialogs_wiring.h"
+#include "app/cs_tools_wiring.h"
 #include "app/periph_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
@@ -241,6 +242,8 @@ void WirePartDocument() {
   WireTransforms();
   WireSelectionFilters();
   WireCSDialogs();
+  // The CS tools palette (after the CS dialogs: its tour step takes theirs over).
+  WireCSTools();
   WirePeriphery();
 
   InstallToolTableServices();

@@ -13,6 +13,7 @@ constexpr int32_t kPrintMenu = 19;
 constexpr int32_t kListingMenu = 20;
 constexpr int32_t kWindowsMenu = 13;
 constexpr int16_t kWorkgroupsItem = 5;  // the workgroup geometry list, window 53
+constexpr int16_t kSummaryItem = 7;     // the operation summary, window 55
 
 
 bool PrintingMenuCommand(const char* name, int32_t command) {
@@ -34,6 +35,10 @@ bool PrintingMenuCommand(const char* name, int32_t command) {
     }
     if (menu == kWindowsMenu && item == kWorkgroupsItem) {
       ShowListWindow(kWorkgroupListWindow);
+      return true;
+    }
+    if (menu == kWindowsMenu && item == kSummaryItem) {
+      ShowListWindow(kSummaryWindow);
       return true;
     }
   }

@@ -213,6 +213,8 @@ bool StartUpApplication() {
   RunAppStep("InitSolids");
 
   SetSplashStatus(9031, "Initializing Plug-ins...", -1);
+  // Process files are read through the secondary instance, except in a secondary itself.
+  if (!secondary) RunAppStep("InstallSecondaryClient");
   if (!secondary) RunAppStep("LoadPlugins");
   // The preferences module is found among the plug-ins just loaded.
   if (!secondary) RunAppStep("RegisterPrefsPlugIn");

@@ -26,6 +26,7 @@
 #include "toolkit/scrolltext/scroll_text_wind.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/reports/wg_geo_list.h"
+#include "ui/wizards/summary/op_summary.h"
 
 namespace {
 
@@ -211,6 +212,11 @@ void ShowListWindow(int16_t window) {
   }
   // The workgroup geometry list of the current workgroup.
   if (window == kWorkgroupListWindow) AttachWGGeoList(object->GetWindow(), GetCurWG());
+  // ---- The operation summary sheet: its rows, print pages and text export.
+  if (window == kSummaryWindow) {
+    InitOperationSummary(GetScrollTextView(object->GetWindow()));
+    ScrollTextLayout(object->GetWindow());
+  }
   Init(window);
   ShowWindowSlot(window, false);
 }

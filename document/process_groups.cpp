@@ -14,6 +14,7 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "services/run_state.h"
 
 #include <algorithm>
 #include <climits>
@@ -193,6 +194,9 @@ void DisposeProcessGroups() { gG = GroupState{}; }
 
 void PurgeUnreferencedGroups() {
   if (DocFile() < 1) return;
+  // A quiet open is a process file's: its block of processes belongs to no operation and is
+  // what the open is for (the secondary instance hands it over afterwards).
+  if (InQuietPartOpen()) return;
   std::vector<uint8_t> referenced(size_t(kMaxGroupId) + 2, 0);
   for (int16_t op = 1; op <= kMaxOps; ++op) {
     if (GetOpStoredStatus(op) == 0) continue;

@@ -43,8 +43,11 @@ int16_t pstrcmp(ConstStr255Param a, ConstStr255Param b) {
 char* TrimNumberText(char* s) {
   const size_t len = std::strlen(s);
   if (len < 2) return s;
+  // Zeros are only cut from a fraction: a whole number laid out without decimals ("10", "100")
+  // keeps its zeros, only its trailing blanks go.
+  const bool fraction = std::strchr(s, '.') != nullptr;
   size_t i = len - 1;
-  while (i > 0 && (s[i] == ' ' || s[i] == '0')) --i;
+  while (i > 0 && (s[i] == ' ' || (fraction && s[i] == '0'))) --i;
   if (s[i] == '.') {
     // One zero stays after the point; a text ending in its point has no room for it.
     if (i + 2 <= len) {

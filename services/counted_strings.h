@@ -19,8 +19,8 @@ StringPtr pstrcat(StringPtr dst, ConstStr255Param src);
 // Compares the two texts as zero-terminated strings of unsigned bytes: -1, 0 or 1.
 int16_t pstrcmp(ConstStr255Param a, ConstStr255Param b);
 
-// Cuts the trailing zeros and blanks of a left-justified fixed-point text in place, keeping one
-// zero after a decimal point ("2.000  " -> "2.0", "1.2500 " -> "1.25"). Returns s.
+// Cuts the trailing blanks and the fraction's trailing zeros of a left-justified number text in
+// place, keeping one zero after a point ("2.000  " -> "2.0", "100  " -> "100"). Returns s.
 char* TrimNumberText(char* s);
 
 // Character classes of IsCharInClasses, one bit each.

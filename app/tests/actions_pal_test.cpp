@@ -730,7 +730,7 @@ TEST_F(CutPartPlaybackTest, RefreshingAfterOperationsChangedTellsWhatIsPendingAn
   ASSERT_TRUE(AddEventCallback(27, NoteEvent27));
   ASSERT_TRUE(AddEventCallback(30, NoteEvent30));
 
-  // Up: the annotation palette (14), the plane palette (10), the workgroups list (8) and the
+  // Up: the annotation palette (14), the CS tools palette (10), the workgroups list (8) and the
   // cut-part playback (6); off: the coordinate systems (9).
   ToggleActionsItem(kSimButtonItem);
   ToggleActionsItem(8);
@@ -746,7 +746,8 @@ TEST_F(CutPartPlaybackTest, RefreshingAfterOperationsChangedTellsWhatIsPendingAn
   gRefreshCalls.clear();
 
   RefreshActionsItems();
-  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"event 27 3", "event 30 5", "show 52", "fill 122", "show 172"}));
+  // The CS tools palette (122) is set up again by itself, not through the fill hook.
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"event 27 3", "event 30 5", "show 52", "show 172"}));
   EXPECT_EQ(gLastOpenedProcess, -1);
   EXPECT_EQ(gLastOpenedOp, -1);
   struct Case { int16_t item; bool on; };
@@ -766,7 +767,7 @@ TEST_F(CutPartPlaybackTest, RefreshingAfterOperationsChangedTellsWhatIsPendingAn
   // Nothing pending the second time.
   gRefreshCalls.clear();
   RefreshActionsItems();
-  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"show 52", "fill 122", "show 172"}));
+  EXPECT_EQ(gRefreshCalls, (std::vector<std::string>{"show 52", "show 172"}));
   RemoveEventCallback(27, NoteEvent27);
   RemoveEventCallback(30, NoteEvent30);
 }

@@ -5,6 +5,8 @@
 #include "app/event_pending.h"
 #include "app/post_form_wiring.h"
 #include "app/tests/shell_window_fixture.h"
+#include "plugins/host/cs_tools_palette.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "platform/menus.h"
@@ -312,7 +314,7 @@ TEST_F(ActionsItems, EachItemInBothDirections) {
       {5, {12}, true, {}, {}},
       {9, {}, false, {"show 57"}, {}},
       {9, {57, 59}, true, {}, {57, 59}},
-      {10, {}, false, {"open 71 into 122", "fill 122"}, {}},
+      {10, {}, false, {}, {}},  // the CS tools palette opens itself: neither hook is asked
       {10, {122, 157}, true, {}, {122, 157}},
       {11, {}, false, {"open 15011 into 116", "fill 116"}, {}},
       {11, {116, 18}, true, {}, {116, 18}},
@@ -348,6 +350,21 @@ TEST_F(ActionsItems, EachItemInBothDirections) {
         gWindowTable[n].window = nullptr;
       }
   }
+}
+
+TEST_F(ActionsItems, ItemTenOpensTheCSToolsPaletteFromItsDialogAndClosesIt) {
+  UseProgramDialogs();
+  ToggleActionsItem(10);
+  EXPECT_TRUE(On(10));
+  ASSERT_TRUE(IsOpen(kCSToolsWindow));
+  EXPECT_EQ(gWindowTable[kCSToolsWindow].resourceId, kCSToolsDlog);
+  EXPECT_TRUE(GetWindowOfNumber(kCSToolsWindow)->toolbarMode);
+  for (int16_t item = 1; item <= 9; ++item) EXPECT_EQ(TKGetItemKind(kCSToolsWindow, item), kTKUserButton) << item;
+  ToggleActionsItem(10);
+  EXPECT_FALSE(On(10));
+  EXPECT_FALSE(IsOpen(kCSToolsWindow));
+  EXPECT_EQ(gWindowTable[kCSToolsWindow].window, nullptr);
+  ReleaseProgramDialogs();
 }
 
 TEST_F(ActionsItems, TheViewPaletteAndTheToolList) {

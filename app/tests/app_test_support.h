@@ -4,6 +4,8 @@
 // state reset before and after each test, and a record of the steps the run reached.
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
+#include "document/processes/process_files.h"
+#include "plugins/ipc/secondary_client.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/tests/saved_env.h"
 #include "app/actions_palette.h"
@@ -178,6 +180,10 @@ class AppTest : public ::testing::Test {
 
   void TearDown() override {
     ResetRunState();
+    // A start-up run here made the secondary instance the reader of process files: the tests
+    // after it read them in this process again, and no secondary of this run stays behind.
+    SetProcessFileServer(nullptr);
+    ResetSecondaryClient();
     SetProgramFolder(nullptr);
     OSKSetCurrentDirectory("/");
     savedEnv_.RestoreAll();

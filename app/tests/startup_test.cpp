@@ -69,7 +69,7 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
       "LoadToolpathCore", "Splash 9040", "LoadAdvanced3DEngine", "Splash 9023", "InitDigitizer",
       "LoadBoreFinder", "Splash 9024", "Splash 9025", "CreateShellWindows", "Splash 9026",
       "SetUpMenus", "OpenModifierPaletteAtStart", "Splash 9027", "Splash 9028", "Splash 9029", "InitSolids", "Splash 9031",
-      "LoadPlugins", "RegisterPrefsPlugIn", "StartBadPostUpdate", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
+      "InstallSecondaryClient", "LoadPlugins", "RegisterPrefsPlugIn", "StartBadPostUpdate", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
       "OpenTabletContext", "Splash 9035", "StartJournalFromCommandLine", "Splash 9036",
       "LoadStartupScript", "Splash 9037", "RunStartupPlugins", "Splash 9038",
       "RunRezFromCommandLine", "ShowFirstStartDialog", "LoadPartExchange",
@@ -202,6 +202,7 @@ TEST_F(StartupTest, MiniAppModeIsSilentAndServesThePipe) {
   EXPECT_TRUE(IsStartupQuiet());
   EXPECT_EQ(qvi_GetSilent(), 1);
   EXPECT_LT(StepIndex("LoadPlugins"), 0);
+  EXPECT_LT(StepIndex("InstallSecondaryClient"), 0) << "a secondary starts no secondary";
   EXPECT_LT(StepIndex("StartBadPostUpdate"), 0);
   EXPECT_LT(StepIndex("InitForQSXReflection"), 0);
   EXPECT_TRUE(InOrder({"LoadMaterialDatabase", "ShowStartScreenBackground", "RunHeadlessPipeServer"}));
@@ -223,6 +224,7 @@ TEST_F(StartupTest, CompactorOpensCompactsSavesAndAsksToQuit) {
   EXPECT_TRUE(IsProcCompactorMode());
   EXPECT_STREQ(GetCompactorPartPath(), "/parts/big.ekvx");
   EXPECT_GE(StepIndex("open /parts/big.ekvx"), 0);
+  EXPECT_LT(StepIndex("InstallSecondaryClient"), 0);
   EXPECT_TRUE(gSaved);
   EXPECT_FALSE(IsQuietPartOpen());
   EXPECT_EQ(qvi_GetSilent(), 1);

@@ -222,7 +222,12 @@ bool WriteProcessFile(ConstStr255Param name, int16_t wd, bool toolsOnly, int32_t
     gHooks.writeToolResources(refnums.docRefNum);
     UseResFile(current);
   }
+  // A process file is a finished file of its own: it never carries the status of a part that
+  // was created and never saved, or whoever opens it would delete it at the close.
+  const bool neverSaved = GetPartStatus() == 1;
+  if (neverSaved) SetPartStatus(2);
   const bool written = !path.empty() && WritePartFile(target, false, true, 0, 0, false);
+  if (neverSaved) SetPartStatus(1);
   if (toolsOnly && gHooks.hideUnselectedTools) gHooks.hideUnselectedTools(false);
   if (gHooks.dropToolFileResources) {
     const int16_t current = CurResFile();
@@ -248,9 +253,9 @@ void SetProcessFileServer(ProcessFileServer* server) { gServer = server; }
 
 InProcessFileServer::~InProcessFileServer() { CloseProcFile(); }
 
-int32_t InProcessFileServer::OpenProcFile(const char* path) {
-  CloseProcFile();
-  if (!path) return -1;
+int16_t OpenProcessFileCopy(const char* path, std::string* copyPath) {
+  if (copyPath) copyPath->clear();
+  if (!path || !copyPath) return -1;
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1;
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)),
@@ -267,17 +272,31 @@ int32_t InProcessFileServer::OpenProcFile(const char* path) {
   const size_t len = size_t(image.copyEnd);
   const bool ok = ::write(fd, file.data(), len) == ssize_t(len);
   ::close(fd);
-  copyPath_ = tmpl;
   if (!ok) {
-    CloseProcFile();
+    ::unlink(tmpl);
     return -1;
   }
   const int16_t saved = CurResFile();
-  resFile_ = openresfile(copyPath_.c_str(), fsRdPerm);
+  const int16_t ref = openresfile(tmpl, fsRdPerm);
   UseResFile(saved);
+  if (ref <= 0) {
+    ::unlink(tmpl);
+    return -1;
+  }
+  *copyPath = tmpl;
+  return ref;
+}
+
+void CloseProcessFileCopy(int16_t resFile, const std::string& copyPath) {
+  if (resFile > 0) CloseResFile(resFile);
+  if (!copyPath.empty()) ::unlink(copyPath.c_str());
+}
+
+int32_t InProcessFileServer::OpenProcFile(const char* path) {
+  CloseProcFile();
+  resFile_ = OpenProcessFileCopy(path, &copyPath_);
   if (resFile_ <= 0) {
     resFile_ = -1;
-    CloseProcFile();
     return -1;
   }
   return 0;
@@ -319,9 +338,8 @@ int32_t InProcessFileServer::CopyToolsToPart(int32_t optAInverted, int32_t optB,
 }
 
 void InProcessFileServer::CloseProcFile() {
-  if (resFile_ > 0) CloseResFile(resFile_);
+  CloseProcessFileCopy(resFile_, copyPath_);
   resFile_ = -1;
-  if (!copyPath_.empty()) ::unlink(copyPath_.c_str());
   copyPath_.clear();
   tools_.clear();
   records_.clear();

@@ -109,9 +109,17 @@ class ProcessFileServer {
   virtual int32_t CopyToolsToPart(int32_t optAInverted, int32_t optB, int32_t toolsOption) = 0;
   virtual void CloseProcFile() = 0;
 };
-// The server in use: the in-process reader unless another was set (null: back to it).
+// The server in use: the in-process reader unless another was set (null: back to it). The
+// program sets the secondary instance's at start-up; the reader serves the tests that need no
+// second process, and a secondary or compactor, which load no process files.
 ProcessFileServer& GetProcessFileServer();
 void SetProcessFileServer(ProcessFileServer* server);
+
+// The resource part of a part or process file, opened read-only from a private copy (the file
+// itself is never opened for writing, so a file another instance holds open can be read): its
+// reference, or -1 with nothing left behind. CloseProcessFileCopy closes it and removes the copy.
+int16_t OpenProcessFileCopy(const char* path, std::string* copyPath);
+void CloseProcessFileCopy(int16_t resFile, const std::string& copyPath);
 
 // The in-process reader: the file is read whole (bytes of known length), judged as a part
 // file, and its resource part opened read-only from a private copy.

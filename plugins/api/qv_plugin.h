@@ -1027,6 +1027,50 @@ int32_t qv_GetBulgeToCR(const double* point1, const double* point2, double bulge
 /* Kinds 0 all, 1 points, 2 lines, 3 circles, 4 curves, 5 dimensions, 6 texts, 31 hole features. */
 int32_t qv_GeoSelAll(int32_t kind, int32_t redraw);
 
+/* ---- The secondary instance ----------------------------------------------------------------
+   A window-less second copy of the program that opens a part or process file without touching
+   the open part; its tools, holder solids, processes and custom data are pulled across and
+   copied into the open part. 0 on success, negative otherwise; every function but the first
+   five and QV_IPC_GetCustomPartData answers -1 while no file is open in the secondary. */
+/* 2 when it already runs, 0 when it runs now, -1 (after an alert) when it cannot be reached. */
+int32_t QV_IPC_StartServer(void);
+int32_t QV_IPC_CloseServer(void);
+/* Opens a part (or a process file on the current machine) there: 0, or -99. */
+int32_t QV_IPC_OpenFile(const char* path);
+int32_t QV_IPC_OpenProcFile(const char* path);
+/* -1 with no file open, -99 when the exchange fails, else the close status (0, or 255). */
+int32_t QV_IPC_CloseFile(void);
+int32_t QV_IPC_CloseProcFile(void);
+/* -2 when no tools came, -3 when they could not be read (worth one more try). */
+int32_t QV_IPC_LoadTools(void);
+/* -1 for a null pointer, -2 when no tool list is held. */
+int32_t QV_IPC_GetNumTools(int32_t* count);
+/* The tool numbers QV_IPC_GetNumTools counts, ascending; the array holds that many. */
+int32_t QV_IPC_GetToolList(int32_t* tools);
+/* -1 for a number outside 1 to 999 or without a tool. */
+int32_t QV_IPC_GetToolType(int32_t tool, int32_t* toolClass);
+/* The part tool standing for the secondary's tool (0 for none) and its level; -2 / -3 for a
+   null part tool / level pointer. */
+int32_t QV_IPC_FindMatchingTool(int32_t tool, int32_t* partTool, int32_t* level);
+/* A copy of the tool at the first free number; -1 when no number is free. */
+int32_t QV_IPC_CopyToolToPart(int32_t tool, int32_t* newTool);
+int32_t QV_IPC_CopyToolsToPart(uint8_t match, uint8_t keepNumber, uint8_t reuse);
+int32_t QV_IPC_ExportToolHolders(void);
+/* The secondary tool's holder solid as the part tool's (imported once per file). */
+int32_t QV_IPC_ImportSolidHolder(int16_t tool, int16_t partTool);
+int32_t QV_IPC_ImportToolsNHolders(void);
+/* -2 when no whole process came. */
+int32_t QV_IPC_LoadProcesses(void);
+/* first: the first process number (0: after the existing processes). */
+int32_t QV_IPC_CopyProcessesToPart(int16_t first, uint8_t flagA, uint8_t flagB);
+/* -2 when the secondary gives no count. */
+int32_t QV_IPC_GetNumSolids(int32_t* count);
+/* -2 when no block of that name came; a failure leaves no block held. */
+int32_t QV_IPC_LoadCustomPartData(const char* name);
+int32_t QV_IPC_GetCustomPartDataSize(int32_t* size);
+/* -1 before a block is held or for a null buffer. */
+int32_t QV_IPC_GetCustomPartData(void* buffer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,11 +1,14 @@
 #include "plugins/ipc/headless_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ipc.h"
 #include "platform/memory.h"
@@ -13,6 +16,12 @@
 #include "services/callback_lists.h"
 #include "services/log.h"
 #include "services/res_access.h"
+#include "services/run_state.h"
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
+#include "platform/files.h"
+#include "platform/mac_str.h"
+#include "tools/archive/tool_store_archives.h"
 
 const char kHeadlessPipeName[] = "MarskPipeHeadless";
 
@@ -59,6 +68,83 @@ uint32_t DocumentResource(const char (&type)[5], std::unique_ptr<uint8_t[]>* rep
   }
   DisposeHandle(h);
   return n;
+}
+
+
+uint32_t Bytes(std::unique_ptr<uint8_t[]>* reply, const void* bytes, size_t n) {
+  if (n == 0) return 0;
+  reply->reset(new uint8_t[n]);
+  std::memcpy(reply->get(), bytes, n);
+  return uint32_t(n);
+}
+
+// The open of a part or process file the client asked for: 0 when a part is open afterwards.
+int32_t OpenRequestedPart(const char* path) {
+  if (!path || !*path) return -1;
+  if (rPart.open && !ClosePart(true, false)) return -1;
+  const std::string p = path;
+  const size_t cut = p.rfind('/');
+  const std::string folder = cut == std::string::npos ? std::string("./") : p.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+  const int16_t wd = zmk_storeWD(folder.c_str());
+  if (wd <= 0 || name.empty() || name.size() > 255) {
+    KvLogDebug("headless open of \"%s\": no such folder or name", path);
+    return -1;
+  }
+  Str255 counted;
+  counted[0] = uint8_t(name.size());
+  std::memcpy(counted + 1, name.data(), name.size());
+  if (OpenPartFile(counted, wd, false) && rPart.open) return 0;
+  KvLogDebug("headless open of \"%s\" failed", path);
+  return -1;
+}
+
+int32_t CloseRequestedPart() {
+  if (!rPart.open) return 0;
+  return ClosePart(true, false) ? 0 : -1;
+}
+
+// The part record as the client reads it: the folder number at 0, the open flag at 2, the
+// counted file name at 6, the legacy comment after it; the rest is zero.
+uint32_t PartRecord(std::unique_ptr<uint8_t[]>* reply) {
+  constexpr size_t kRecord = 729;
+  reply->reset(new uint8_t[kRecord]());
+  uint8_t* b = reply->get();
+  b[0] = uint8_t(rPart.volume & 0xFF);
+  b[1] = uint8_t(rPart.volume >> 8);
+  b[2] = rPart.open ? 1 : 0;
+  b[3] = rPart.changed;
+  b[4] = rPart.readOnly;
+  std::memcpy(b + 6, rPart.fileName, sizeof rPart.fileName);
+  std::memcpy(b + 6 + sizeof rPart.fileName, rPart.legacyComment,
+              std::min(sizeof rPart.legacyComment, kRecord - 6 - sizeof rPart.fileName));
+  return uint32_t(kRecord);
+}
+
+uint32_t PartPath(std::unique_ptr<uint8_t[]>* reply) {
+  if (!rPart.open) return 0;
+  char folder[1024];
+  if (zmk_getWDPath(int16_t(rPart.volume), folder, sizeof folder) != noErr) return 0;
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path += '/';
+  path.append(reinterpret_cast<const char*>(rPart.fileName + 1), rPart.fileName[0]);
+  return Bytes(reply, path.c_str(), path.size() + 1);
+}
+
+uint32_t ToolArchive(std::unique_ptr<uint8_t[]>* reply) {
+  if (!rPart.open) return 0;
+  Handle h = nullptr;
+  if (!QVTools::ExportToolsText(&h) || !h) return 0;
+  const uint32_t n = Bytes(reply, *h, size_t(GetHandleSize(h)));
+  DisposeHandle(h);
+  return n;
+}
+
+uint32_t CustomData(const char* name, std::unique_ptr<uint8_t[]>* reply) {
+  if (!rPart.open) return 0;
+  std::vector<uint8_t> block;
+  if (!GetPartCustomData(name, block)) return 0;
+  return Bytes(reply, block.data(), block.size());
 }
 
 bool CreatePipe() {
@@ -124,6 +210,28 @@ bool ServeExchange() {
 uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply) {
   reply->reset();
   switch (request.command) {
+    case 100:  // every tool of the open part as a tool archive
+      return ToolArchive(reply);
+    case 500:
+      return CustomData(request.text, reply);
+    case kHeadlessOpenPart:
+      return Status(reply, OpenRequestedPart(request.text));
+    case kHeadlessOpenProcessFile: {
+      SetQuietPartOpen(true);
+      const int32_t r = OpenRequestedPart(request.text);
+      return Status(reply, r);
+    }
+    case kHeadlessClosePart:
+      return Status(reply, CloseRequestedPart());
+    case kHeadlessCloseProcessFile: {
+      const int32_t r = CloseRequestedPart();
+      SetQuietPartOpen(false);
+      return Status(reply, r);
+    }
+    case kHeadlessPartRecord:
+      return PartRecord(reply);
+    case kHeadlessPartPath:
+      return PartPath(reply);
     case 101:  // the part's tool list
       return DocumentResource("tcel", reply);
     case 300:  // the process table

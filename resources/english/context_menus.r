@@ -124,48 +124,66 @@ resource 'MENU' (307, "Mouse position") {
 	}
 };
 
-# The plane palette (122), item 2.
-resource 'MENU' (308, "Plane: XY") {
+# The CS tools palette (122), item 2; entries 2 and 3 take their texts from list 14.
+resource 'MENU' (308, "CS Tools: X axis") {
 	308,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 2 elements */
+	"CS Tools",
+	{	/* array: 4 elements */
 		/* [1] */
-		"Align to Top View", noIcon, noKey, noMark, plain,
+		"Align X Axis", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Flip Normal", noIcon, noKey, noMark, plain
+		"Align X Axis Through Point", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"Align X Axis with Copy", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"Align X Axis to the Selection", noIcon, noKey, noMark, plain
 	}
 };
 
-# The plane palette (122), item 3.
-resource 'MENU' (309, "Plane: XZ") {
+# The CS tools palette (122), item 3; entries 2 and 3 take their texts from list 14.
+resource 'MENU' (309, "CS Tools: Y axis") {
 	309,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 2 elements */
+	"CS Tools",
+	{	/* array: 4 elements */
 		/* [1] */
-		"Align to Front View", noIcon, noKey, noMark, plain,
+		"Align Y Axis", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Flip Normal", noIcon, noKey, noMark, plain
+		"Align Y Axis Through Point", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"Align Y Axis with Copy", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"Align Y Axis to the Selection", noIcon, noKey, noMark, plain
 	}
 };
 
-# The plane palette (122), item 4.
-resource 'MENU' (310, "Plane: YZ") {
+# The CS tools palette (122), item 4; entries 3 and 5 take their texts from list 14.
+resource 'MENU' (310, "CS Tools: from geometry") {
 	310,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 2 elements */
+	"CS Tools",
+	{	/* array: 7 elements */
 		/* [1] */
-		"Align to Right View", noIcon, noKey, noMark, plain,
+		"CS from Plane", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Flip Normal", noIcon, noKey, noMark, plain
+		"CS from Z Axis", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"CS from Plane, Level", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"CS from Z Axis, Level", noIcon, noKey, noMark, plain,
+		/* [5] */
+		"CS from Plane with Copy", noIcon, noKey, noMark, plain,
+		/* [6] */
+		"CS from Z Axis with Copy", noIcon, noKey, noMark, plain,
+		/* [7] */
+		"CS from the Selection", noIcon, noKey, noMark, plain
 	}
 };
 
@@ -202,57 +220,63 @@ resource 'MENU' (311, "Geometry") {
 	}
 };
 
-# The plane palette (122), item 6.
-resource 'MENU' (312, "Plane: view") {
+# The CS tools palette (122), item 6; entry 2 gets the copy key's hint.
+resource 'MENU' (312, "CS Tools: top") {
 	312,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 1 elements */
+	"CS Tools",
+	{	/* array: 2 elements */
 		/* [1] */
-		"Align to Current View", noIcon, noKey, noMark, plain
+		"Align with Top View", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"Align with Top View with Copy", noIcon, noKey, noMark, plain
 	}
 };
 
-# The plane palette (122), item 7.
-resource 'MENU' (313, "Plane: three points") {
+# The CS tools palette (122), item 7; entry 2 gets the copy key's hint.
+resource 'MENU' (313, "CS Tools: front") {
 	313,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 1 elements */
+	"CS Tools",
+	{	/* array: 2 elements */
 		/* [1] */
-		"Pick Three Points", noIcon, noKey, noMark, plain
+		"Align with Front View", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"Align with Front View with Copy", noIcon, noKey, noMark, plain
 	}
 };
 
-# The plane palette (122), item 8.
-resource 'MENU' (314, "Plane: face") {
+# The CS tools palette (122), item 8; entry 2 gets the copy key's hint.
+resource 'MENU' (314, "CS Tools: side") {
 	314,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
-	{	/* array: 1 elements */
+	"CS Tools",
+	{	/* array: 2 elements */
 		/* [1] */
-		"Pick a Face", noIcon, noKey, noMark, plain
+		"Align with Side View", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"Align with Side View with Copy", noIcon, noKey, noMark, plain
 	}
 };
 
-# The plane palette (122), item 9.
-resource 'MENU' (315, "Plane: offset") {
+# The CS tools palette (122), item 9; entry 2 gets the copy key's hint.
+resource 'MENU' (315, "CS Tools: rotation") {
 	315,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Plane",
+	"CS Tools",
 	{	/* array: 2 elements */
 		/* [1] */
-		"Offset...", noIcon, noKey, noMark, plain,
+		"Reset Rotation", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Reset Offset", noIcon, noKey, noMark, plain
+		"Reset Rotation with Copy", noIcon, noKey, noMark, plain
 	}
 };
 

@@ -27,15 +27,15 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [13] */
 		"New CS",
 		/* [14] */
-		"",
+		"  (Ctrl+click)",
 		/* [15] */
-		"",
+		"  (Shift+click)",
 		/* [16] */
-		"",
+		"Align X Axis Through Point",
 		/* [17] */
-		"",
+		"Align Y Axis Through Point",
 		/* [18] */
-		"",
+		"CS from Plane, Level",
 		/* [19] */
 		"Copy",
 		/* [20] */
@@ -43,11 +43,11 @@ resource 'STR#' (14, "Coordinate systems") {
 		/* [21] */
 		"The three points lie on one line.",
 		/* [22] */
-		"",
+		"Align X Axis with Copy",
 		/* [23] */
-		"",
+		"Align Y Axis with Copy",
 		/* [24] */
-		"",
+		"CS from Plane with Copy",
 		/* [25] */
 		"New Coordinate System",
 		/* [26] */

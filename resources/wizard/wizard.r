@@ -106,21 +106,21 @@ resource 'STR#' (0, "Wizard texts") {
 		/* [41] */
 		"Threads per Inch",
 		/* [42] */
-		"",
+		"Block",
 		/* [43] */
-		"",
+		"Cylinder",
 		/* [44] */
-		"",
+		"Choose the Shape of the Stock",
 		/* [45] */
-		"",
+		"Stock Size",
 		/* [46] */
-		"",
+		"A Hole Through the Top?",
 		/* [47] */
-		"",
+		"Hole Size",
 		/* [48] */
-		"",
+		"Rectangular Hole",
 		/* [49] */
-		"",
+		"Round Hole",
 		/* [50] */
 		"",
 		/* [51] */

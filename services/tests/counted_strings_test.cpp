@@ -97,7 +97,8 @@ TEST(TextHelpers, TrimNumberText) {
   struct Case { const char* in; const char* out; };
   for (Case c : {Case{"2.000  ", "2.0"}, Case{"1.2500  ", "1.25"}, Case{"0.0000", "0.0"},
                  Case{"0   ", "0"}, Case{"0", "0"}, Case{" ", " "}, Case{"", ""},
-                 Case{"-3.75", "-3.75"}, Case{"100", "1"}, Case{"00", "0"},
+                 Case{"-3.75", "-3.75"}, Case{"100", "100"}, Case{"100  ", "100"},
+                 Case{"00", "00"}, Case{"10 ", "10"},
                  Case{"2.", "2."}, Case{"12.50", "12.5"}}) {
     char buf[32];
     std::strcpy(buf, c.in);

@@ -505,8 +505,12 @@ OSErr ScrollTextPrint(WindowPtr window, const ScrollTextPrintRecord& record) {
     // move on through the text.
     const int32_t scaledLine = std::max(1, MulDiv(v.lineHeight, v.vMul, v.vDiv));
     const int32_t linesPerPage = std::max(1, gPrinter.OSKprGetPageHieght(&record) / scaledLine - 1);
-    const int32_t pages = std::min<int32_t>(v.lineCount / linesPerPage + 1, std::max<int16_t>(1, record.lastPage));
-    for (int32_t page = 1; page <= pages; ++page) {
+    // Counted again after every page: a print callback that adds rows of its own (a page
+    // header) stores the larger count, and its last rows get their page.
+    const auto pages = [&] {
+      return std::min<int32_t>(v.lineCount / linesPerPage + 1, std::max<int16_t>(1, record.lastPage));
+    };
+    for (int32_t page = 1; page <= pages(); ++page) {
       SpinCursor(32);
       gPrinter.PrOpenPage(port);
       if (error() == noErr) {

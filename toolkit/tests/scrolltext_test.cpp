@@ -467,6 +467,20 @@ TEST_F(ScrollTextPrintTest, PagesHoldThePageHeightOverTheLineLessOne) {
   EXPECT_EQ(V().viewRect.bottom, before.viewRect.bottom);
 }
 
+TEST_F(ScrollTextPrintTest, RowsACallbackAddsOnItsFirstPageGetPagesOfTheirOwn) {
+  const int32_t perPage = gLog.pageHeight / V().lineHeight - 1;
+  // Three pages' worth less one line; the first page's callback adds two header rows.
+  V().lineCount = 3 * perPage - 1;
+  V().printProc = [](ScrollTextViewHandle view, int32_t page, int32_t first, int32_t last) {
+    if (page == 1) (**view).lineCount += 2;
+    PrintPage(view, page, first, last);
+  };
+  ASSERT_EQ(ScrollTextPrint(w_, ScrollTextPrintRecord{}), noErr);
+  ASSERT_EQ(gLog.printed.size(), 4u);
+  EXPECT_EQ(gLog.printed.back()[1], 3 * perPage);
+  EXPECT_EQ(gLog.printed.back()[2], 3 * perPage);  // the last of the 3 x per page + 1 rows
+}
+
 TEST_F(ScrollTextPrintTest, ARangeAfterTheLastPageOpensThePagesButPrintsNothing) {
   ScrollTextPrintRecord rec;
   rec.firstPage = 50;

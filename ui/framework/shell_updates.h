@@ -69,6 +69,8 @@ constexpr int16_t kCSPaletteWindow = 122;
 // Items 1 to 9 of the CS palette but 5, and item 1 of the open CS creation dialogs, enabled while
 // the current CS may be modified.
 void RefreshCSPaletteItems();
+// The name the CS tools palette's set-up and the plug-in host use for the same refresh.
+inline void UpdateCSToolsItems() { RefreshCSPaletteItems(); }
 // The CAD palette's CS-dependent pictures 29821 to 29829 into its items 1 to 9 on a dark grey
 // face, the disabled ones dimmed; nothing when the current CS is the one of the last drawing or
 // both are above 1. ForgetCADPalettePicturesCS starts over (a new palette).

@@ -25,6 +25,7 @@
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_shape.h"
 #include "ui/wizards/hole/pattern_page.h"
+#include "ui/wizards/stock/stock_pages.h"
 
 namespace {
 
@@ -364,7 +365,7 @@ namespace {
 CWizDlog* MakePatternPage() { return new CPattern(); }
 CWizDlog* MakeBuildPage() { return new CBuild(); }
 // The pages built here; a registered maker takes the place of its page's.
-const WizardPageMaker kBuiltInPages[kWizardCount][kWizardPageCount] = {{nullptr, nullptr, MakePatternPage, MakeBuildPage}, {}};
+const WizardPageMaker kBuiltInPages[kWizardCount][kWizardPageCount] = {{nullptr, nullptr, MakePatternPage, MakeBuildPage}, {MakeStockShapePage, nullptr, nullptr, nullptr}};
 
 CWizDlog* MakePage(int32_t wizard, int16_t index) {
   WizardPageMaker maker = gMakers[wizard][index] ? gMakers[wizard][index] : kBuiltInPages[wizard][index];

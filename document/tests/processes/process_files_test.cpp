@@ -11,6 +11,10 @@
 #include "geometry/le_codec.h"
 #include "platform/clipboard.h"
 #include "services/run_mode.h"
+#include "services/run_state.h"
+#include "document/partio/part_document.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -407,6 +411,29 @@ TEST_F(ProcessFiles, AProcessFileCarriesProcessesAndToolsFromOnePartToAnother) {
   trOpInfo info;
   GetProcessOpInfo(&info, 3);
   EXPECT_EQ(std::memcmp(info.bytes, sent.bytes, kOpInfoSize), 0);
+}
+
+// A process file is opened as a part where it is served from (quietly, by the secondary
+// instance): that open keeps its block of processes, and its close leaves the file, even when
+// the part it was written from was never saved.
+TEST_F(ProcessFiles, AProcessFileOpenedQuietlyKeepsItsProcessesAndOutlivesTheClose) {
+  ASSERT_TRUE(NewPart("a.ekvx"));
+  ASSERT_EQ(GetPartStatus(), 1) << "a new part, never saved";
+  MakeProcess(1, 1, 1);
+  Str255 name;
+  Counted(name, "lib.eprc2");
+  ASSERT_TRUE(WriteProcessFile(name, PartsFolder(), false, 1));
+  EXPECT_EQ(GetPartStatus(), 1) << "the open part is still the never-saved one";
+  ASSERT_TRUE(ClosePart(true, false));
+  FreshProcessList();
+  for (int round = 0; round < 2; ++round) {
+    SetQuietPartOpen(true);
+    ASSERT_TRUE(Open("lib.eprc2")) << round;
+    EXPECT_EQ(PartRes(FourCC("prcs"), 0).size(), size_t(kStoredProcessSize)) << round;
+    ASSERT_TRUE(ClosePart(true, false));
+    SetQuietPartOpen(false);
+    EXPECT_TRUE(std::filesystem::exists(PartPath("lib.eprc2"))) << round;
+  }
 }
 
 TEST_F(ProcessFiles, CopyAndPasteMoveAProcessBetweenParts) {

@@ -26,6 +26,7 @@
 #include "services/res_access.h"
 #include "plugins/ipc/headless_request.h"
 #include "plugins/ipc/headless_server.h"
+#include "document/part_io.h"
 
 namespace {
 
@@ -350,6 +351,45 @@ TEST_F(HeadlessServerTest, ManyClientsAtOnceAreAllServed) {
   EXPECT_EQ(c.served, uint32_t(kClients * kEach));
   EXPECT_EQ(c.served + c.refused + c.broken, uint32_t(attempts.load()));
   EXPECT_TRUE(PingAnswersZero());
+}
+
+}  // namespace
+
+namespace {
+
+// Without an open part the session requests answer what a closed part has: no path, no tools,
+// no custom data, a part record whose open flag is clear, and a close that has nothing to do.
+TEST(HeadlessSessionReplies, WithoutAnOpenPart) {
+  const trPart saved = rPart;
+  rPart = trPart{};
+  HeadlessRequest r;
+  std::unique_ptr<uint8_t[]> reply;
+  struct Case { int32_t code; uint32_t length; };
+  for (const Case& c : {Case{100, 0}, Case{500, 0}, Case{kHeadlessPartPath, 0},
+                        Case{kHeadlessClosePart, 4}, Case{kHeadlessCloseProcessFile, 4},
+                        Case{kHeadlessPartRecord, 729}}) {
+    r.command = c.code;
+    std::strcpy(r.text, "notes");
+    ASSERT_EQ(ExecuteHeadlessRequest(r, &reply), c.length) << c.code;
+    if (c.length == 4) EXPECT_EQ(GetHeadlessWord(reply.get()), 0u) << c.code;
+  }
+  r.command = kHeadlessPartRecord;
+  rPart.volume = 0x1234;
+  rPart.fileName[0] = 3;
+  std::memcpy(rPart.fileName + 1, "a.x", 3);
+  ASSERT_EQ(ExecuteHeadlessRequest(r, &reply), 729u);
+  EXPECT_EQ(reply[0], 0x34);
+  EXPECT_EQ(reply[1], 0x12);
+  EXPECT_EQ(reply[2], 0) << "no part open";
+  EXPECT_EQ(reply[6], 3);
+  EXPECT_EQ(std::memcmp(reply.get() + 7, "a.x", 3), 0);
+  // An open of a path whose folder does not exist fails with -1 and opens nothing.
+  r.command = kHeadlessOpenPart;
+  std::strcpy(r.text, "/no/such/folder/a.ekvx");
+  ASSERT_EQ(ExecuteHeadlessRequest(r, &reply), 4u);
+  EXPECT_EQ(int32_t(GetHeadlessWord(reply.get())), -1);
+  EXPECT_FALSE(rPart.open);
+  rPart = saved;
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ TEST_F(WizardTest, AdvanceRunsEachPagesNextBeforeTheMove) {
 }
 
 TEST_F(WizardTest, TheStockWizardOpensNothingWithoutItsFirstPage) {
+  // A maker that makes no page stands for a first page whose dialog could not be made.
+  SetWizardPageMaker(kStockWizard, 0, [] { return static_cast<CWizDlog*>(nullptr); });
   DoWizardCommand(2);
   EXPECT_FALSE(IsWizardOpen(kStockWizard));
   SetWizardPageMaker(kStockWizard, 0, [] { return static_cast<CWizDlog*>(new TestPage(192, 1)); });
