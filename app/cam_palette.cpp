@@ -266,7 +266,7 @@ bool CreateOpsForCurrentGroup(bool fromHoleWizard, bool async) {
   if (!CheckVBATTools()) return false;
   gStartTick = TickCount();
   UpdateTapFeeds();
-  const bool marked = GetOpListInsertionMark().position != 0;
+  const bool marked = GetOpListInsertionMark().mode != 0;  // no mark is mode 0, at -1 or 0
   if (marked) BeginMultipleUndo();
   PushUndoState(5);
   // From the hole wizard the group keeps the wizard's hole; otherwise its hole goes.

@@ -6,6 +6,7 @@
 #include "app/process_entry.h"
 #include "app/startup_hooks.h"
 #include "app/tile_drawing.h"
+#include "app/tile_moves.h"
 #include "app/tile_faces.h"
 #include "app/window_clicks.h"
 #include "app/tile_lists.h"
@@ -200,6 +201,7 @@ void WireDisplayPeriphery() {
   SetExplodedViewHooks(exploded);
 
   InstallTileDrawing();
+  InstallTileListMoves();  // the row regions' drop of the operation list
   InstallTileFaces();
   // A kind tile of the CAM palette dragged to the process list: the process it lands on, or the
   // row between processes it is inserted at.

@@ -9,6 +9,8 @@
 #include "app/cs_wg_lists_wiring.h"
 #include "app/lists_wiring.h"
 #include "app/shortcut_wiring.h"
+#include "app/modifier_palette_wiring.h"
+#include "app/attached_dialogs.h"
 #include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
@@ -345,6 +347,10 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // The synchronisation chart: its opener, line scrolls and the hooks of undo and the palettes.
   WireSyncChart();
   WireShortcutReference();
+  // The modifier-key palette: the modifier tests, its menu command and its start-up reopening.
+  WireModifierPalette();
+  // The dialogs that follow their palettes, and the palettes' drags that move them.
+  WireAttachedDialogs();
   WireNativeWindows();
   WireListWindows();
   WireCSWGListDialogs();

@@ -1,6 +1,7 @@
 #include "app/lathe_process_dialog.h"
 #include "app/mill_process_dialog.h"
 #include "app/script_wiring.h"
+#include "app/attached_dialogs.h"
 
 #include "app/actions_palette.h"
 #include "app/auto_trace.h"
@@ -78,10 +79,16 @@ bool WindowOrigin(int16_t window, Point* origin) {
 void MoveScriptWindow(int16_t window, int16_t h, int16_t v) {
   WindowPtr w = GetWindowOfNumber(window);
   if (!w) return;
+  Rect before{};
+  if (w->contRgn && *w->contRgn) before = (**w->contRgn).rgnBBox;
   MoveWindow(w, h, v, false);
   // A window made from a template keeps its new place there.
   const WindowSlotRec& slot = gWindowTable[window];
   if (slot.resourceId >= 0) IsDialog(w) ? SaveDialogBounds(slot.resourceId, window) : SaveWindowBounds(slot.resourceId, window);
+  // The dialogs that belong to a palette follow it by the distance it moved.
+  Rect after{};
+  if (w->contRgn && *w->contRgn) after = (**w->contRgn).rgnBBox;
+  MoveAttachedDialogs(window, Point{int16_t(after.top - before.top), int16_t(after.left - before.left)});
 }
 
 // SCROLL_LIST: the tile list of palette 3, 4 or 5 starts at the value (kept inside the list), the

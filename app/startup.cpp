@@ -205,6 +205,8 @@ bool StartUpApplication() {
   SetSplashStatus(9026, "Initializing Menus...", -1);
   NoteAppStep("SetUpMenus");
   SetUpMenus();
+  // The modifier-key palette reopens once the shell windows and its menu's check mark exist.
+  RunAppStep("OpenModifierPaletteAtStart");
   SetSplashStatus(9027, "Initializing Cursors...", -1);
   SetSplashStatus(9028, "Initializing Views...", -1);
   SetSplashStatus(9029, "Initializing Solids...", -1);

@@ -184,7 +184,7 @@ bool OpTileClick(int16_t item, EventRecord* event) {
     DrawNeighbours(l);
     SetCurrentOp(0);
     OpSelectionChanged(0);
-    if (CanMarkOpListInsertion(GetOpListInsertionMark(), 1, index)) SetOpListInsertion(1, index);
+    SetOpListInsertion(2, index);  // the mark on the empty slot
   }
   if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
   return true;
@@ -272,6 +272,7 @@ void ScrollOneTile(TileList& l, bool down) {
 
 // One look at the mouse: a tile on the arrow, a page beyond it, nothing elsewhere.
 void ArrowStep(TileList& l, int16_t arrow) {
+  if (l.window == 3) EraseInsertionBeforeScroll(arrow);
   const Point at = MouseNow(int16_t(l.window));
   const Rect r = GetItemGlobalRect(int16_t(l.window), arrow);
   const bool down = arrow == 2;

@@ -24,6 +24,8 @@
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "ui/wizards/summary_row.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -339,8 +341,107 @@ void DrawTileList(TileList& l, bool eraseFirst) {
     }
     if (eraseFirst) DrawTileNumber(e, Point{d, 0});
   }
-  if (l.window == 3) RedrawSummaryRow();
+  if (l.window == 3) {
+    DrawOpListInsertion(l);
+    RedrawSummaryRow();
+  }
   EndTileListRedraw(l);
+}
+
+namespace {
+
+bool gErasingMark = false;
+
+// The place of a mark in the list window: the row's mark region between tiles, the slot's item
+// rectangle inset by 1 on an empty slot; false outside the visible rows.
+bool MarkPlace(const TileList& l, int16_t mode, int16_t position, RgnHandle* rgn, Rect* rect) {
+  if (mode == 1) {
+    const int16_t row = TileIndexToRow(l, position, true);
+    if (row < 1 || row > l.pageSize + 1 || row > kTileRowRegions) return false;
+    *rgn = GetTileRegionB(row - 1);
+    return *rgn != nullptr;
+  }
+  if (mode == 2) {
+    if (!IsTileVisible(l, position)) return false;
+    if (!ItemRect(int16_t(l.window), TileIndexToRow(l, position, false), rect)) return false;
+    InsetRect(rect, 1, 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void DrawOpListInsertion(TileList& l) {
+  if (gErasingMark) return;
+  const OpListInsertionMark& m = GetOpListInsertionMark();
+  if (m.mode == 2 && GetOpStoredStatus(m.position) != 0) {
+    SetOpListInsertion(0, -1);
+    return;
+  }
+  WindowPtr w = GetWindowOfNumber(int16_t(l.window));
+  RgnHandle rgn = nullptr;
+  Rect r{};
+  if (!w || !MarkPlace(l, m.mode, m.position, &rgn, &r)) return;
+  DrawScope scope(w);
+  RGBForeColor(&kOpListMarkColour);
+  if (m.mode == 1) {
+    PaintRgn(rgn);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    FrameRgn(rgn);
+  } else {
+    PaintRect(&r);
+  }
+}
+
+void EraseInsertionBeforeScroll(int16_t arrow) {
+  const OpListInsertionMark& m = GetOpListInsertionMark();
+  if (m.mode != 1) return;
+  const TileList& l = GetTileList(3);
+  if (arrow == 1 && l.firstVisible == 1) return;
+  if (m.position == l.firstVisible || m.position == l.firstVisible + l.pageSize)
+    EraseOpListInsertion(m.mode, m.position);
+}
+
+void InvalOpListInsertion(int16_t mode, int16_t position) {
+  TileList& l = GetTileList(3);
+  if (mode == 1) InvalTile(l, position, true, false);
+  else if (mode == 2) RefreshTile(l, position);
+}
+
+void EraseOpListInsertion(int16_t mode, int16_t position) {
+  TileList& l = GetTileList(3);
+  WindowPtr w = GetWindowOfNumber(3);
+  RgnHandle rgn = nullptr;
+  Rect r{};
+  if (!w || !MarkPlace(l, mode, position, &rgn, &r)) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  RgnHandle clip = NewRgn();
+  GetClip(clip);
+  if (mode == 1) {
+    SetClip(rgn);
+  } else {
+    InsetRect(&r, -1, -1);
+    ClipRect(&r);
+  }
+  // The place takes the palette's light grey again (what the gaps and empty slots show), then
+  // the tiles over it are drawn.
+  {
+    DrawScope scope(w);
+    const RGBColor grey{kPaletteLightGrey, kPaletteLightGrey, kPaletteLightGrey};
+    RGBForeColor(&grey);
+    if (mode == 1) PaintRgn(rgn);
+    else PaintRect(&r);
+  }
+  gErasingMark = true;
+  DrawTileList(l, true);
+  gErasingMark = false;
+  SetClip(clip);
+  DisposeRgn(clip);
+  SetPort(saved);
 }
 
 void InitTileButtonItem(TileButtonKind kind, const Rect& tile, int16_t pictId, int32_t number,
@@ -869,6 +970,10 @@ void InstallTileDrawing() {
   hooks.drawTileListNeighbours = [](int32_t window) { return DrawTileListNeighbours(GetTileList(window)); };
   hooks.drawTileList = [](int32_t window) { DrawTileList(GetTileList(window), true); };
   SetTileListHooks(hooks);
+  OpListInsertionHooks mark;
+  mark.erase = EraseOpListInsertion;
+  mark.invalidate = InvalOpListInsertion;
+  SetOpListInsertionHooks(mark);
 }
 
 // ---- The palette label ----------------------------------------------------------------------

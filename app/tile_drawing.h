@@ -67,6 +67,21 @@ void DrawTileNumber(int32_t number, Point origin);
 // marked tile's row region in blue; after an erased tile its number.
 void DrawTileList(TileList& list, bool eraseFirst);
 
+// The operation list's insertion mark (document/op_tile_list_state.h) in window 3: between
+// tiles the row's mark region painted yellow (0xE6E6, 0xE6E6, 0) and framed in black; on an
+// empty slot the slot's item rectangle, inset by 1, painted yellow. A slot that got an operation
+// clears the mark instead. Nothing is drawn for a mark outside the visible rows. DrawTileList
+// draws it for window 3; the mark's moves invalidate and erase through the other two.
+void DrawOpListInsertion(TileList& list);
+void InvalOpListInsertion(int16_t mode, int16_t position);
+// Redraws the list clipped to the mark's place, without the mark.
+void EraseOpListInsertion(int16_t mode, int16_t position);
+// Before each scroll step of a held arrow of the operation list: a mark between tiles standing
+// before the first or after the last visible tile is erased (it scrolls away with the rows),
+// unless arrow 1 is held while tile 1 is the first visible one.
+void EraseInsertionBeforeScroll(int16_t arrow);
+constexpr RGBColor kOpListMarkColour{0xE6E6, 0xE6E6, 0};
+
 // The button item of a tile: enabled, not hilited, the palette's light grey face, a
 // text-picture button with the picture, the number as value and the rectangle. Tools and
 // processes move the top down by 12 and 15 pixels unless the picture is 35 by 33 pixels;

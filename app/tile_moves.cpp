@@ -1,12 +1,13 @@
 #include "app/tile_moves.h"
 
 #include "app/tile_drawing.h"
-#include "document/op_list_mover.h"
+#include "document/sync_mover.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "platform/events.h"
+#include "services/callback_lists.h"
 #include "ui/framework/tile_listeners.h"
 #include "ui/framework/tile_moves.h"
 
@@ -224,15 +225,9 @@ bool MoveOpTiles(TileList& list, int16_t fromItem, int16_t toItem, bool force, b
     BeginMultipleUndo();
     PushUndoState(6);
   }
-  OpListMover mover;
-  CollectSelectedOpsWithSynced(mover);
-  const bool moved = MoveOpListTo(mover, to);
-  if (moved) {
-    // The block's numbers are the target on; the members that were selected are again.
-    DeselectAllTiles(ops);
-    for (size_t k = 0; k < mover.entries.size(); ++k)
-      if (mover.entries[k].selected) SelectTile(ops, int16_t(to + int16_t(k)), true, false);
-  }
+  // Each flow's share of the group lands next to what runs in that flow at the drop row's time;
+  // the members that were selected are selected again, moved or not.
+  const bool moved = MoveOpsWithSync(to, true, false);
   InvalRows(ops, 1, ops.count);
   if (!noUndo) {
     EndMultipleUndo();
@@ -240,4 +235,19 @@ bool MoveOpTiles(TileList& list, int16_t fromItem, int16_t toItem, bool force, b
   }
   RefreshSyncWindow();
   return moved;
+}
+
+void InstallTileListMoves() {
+  TileListHooks t = GetTileListHooks();
+  t.moveSelectedTiles = [](int32_t window, int16_t index) {
+    if (window != kOpWindow) return;
+    TileList& l = GetTileList(kOpWindow);
+    int16_t first = 0;
+    for (int16_t i = 1; i <= l.count && first == 0; ++i)
+      if (Selected(l, i)) first = i;
+    if (first == 0) return;
+    const uint16_t modifiers = OptionOnlyDown() ? uint16_t(optionKey) : uint16_t(0);
+    MoveOpTiles(l, TileIndexToRow(l, first, false), TileIndexToRow(l, index, false), true, false, false, modifiers);
+  };
+  SetTileListHooks(t);
 }

@@ -38,11 +38,17 @@ bool RemoveEmptyTileRow(TileList& list, int16_t index);
 bool MoveSelectedTiles(TileList& source, TileList& target, int16_t fromItem, int16_t toItem, bool force);
 
 // The operation list's move. Held interactively (noUndo clear) with the option key alone among
-// the modifiers, or with noUndo and sync set, the selected operations move as one block with
-// every operation synchronised with them (slots 0, 1, 4 and 5), the unselected ones staying
-// unselected; a block whose numbers are taken is put back at once. Otherwise MoveSelectedTiles.
+// the modifiers, or with noUndo and sync set, the selected operations move with every operation
+// synchronised with them (slots 0, 1, 4 and 5), each flow's share landing next to what runs in
+// that flow at the drop row's time (MoveOpsWithSync, document/sync_mover.h); the operations that
+// were selected are selected again. A drop onto a member of the group moves nothing and is put
+// back at once. Otherwise MoveSelectedTiles.
 bool MoveOpTiles(TileList& list, int16_t fromItem, int16_t toItem, bool force, bool sync, bool noUndo,
                  uint16_t modifiers);
+
+// Fills the tile lists' move of the selected tiles to an index (a drop on a row region between
+// tiles): for the operation list the move above with the modifiers held now, as one undo step.
+void InstallTileListMoves();
 
 // What a move tells the windows beside the lists. Empty: nothing.
 struct TileMoveHooks {

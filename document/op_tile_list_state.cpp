@@ -104,15 +104,33 @@ OpListInsertionMark& GetOpListInsertionMark() { return Model().mark; }
 
 bool CanMarkOpListInsertion(const OpListInsertionMark&, int16_t mode, int16_t position) {
   if (mode == 0) return true;
+  if (mode != 1 && mode != 2) return false;
   if (position < 1 || position > kMaxOps) return false;
-  if (mode == 1) return true;
-  return mode == 2 && GetOpStoredStatus(position) != 0;
+  return mode == 1 || GetOpStoredStatus(position) == 0;
 }
+
+namespace {
+OpListInsertionHooks gMarkHooks;
+}  // namespace
+
+void SetOpListInsertionHooks(const OpListInsertionHooks& hooks) { gMarkHooks = hooks; }
 
 void SetOpListInsertion(int16_t mode, int16_t position) {
   OpListInsertionMark& m = Model().mark;
+  if (!CanMarkOpListInsertion(m, mode, position)) {
+    mode = 0;
+    position = -1;
+  }
+  if (m.mode != 0) {
+    if (mode == 0) {
+      if (gMarkHooks.erase) gMarkHooks.erase(m.mode, m.position);
+    } else if (gMarkHooks.invalidate) {
+      gMarkHooks.invalidate(m.mode, m.position);
+    }
+  }
   m.mode = mode;
-  m.position = mode == 0 ? 0 : position;
+  m.position = position;
+  if (mode != 0 && gMarkHooks.invalidate) gMarkHooks.invalidate(mode, position);
 }
 
 void ResetOpTileModel() { Model() = TileModel{}; }

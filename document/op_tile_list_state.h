@@ -43,7 +43,7 @@ void ForgetOpTile(int16_t op);
 
 // The insertion mark of the operation list.
 struct OpListInsertionMark {
-  int16_t mode = 0;  // 0 none, 1 before the position, 2 after it
+  int16_t mode = 0;  // 0 none, 1 before the position, 2 on the empty slot of that number
   int16_t position = 0;
   int16_t savedMode = 0;
   int16_t savedPosition = 0;
@@ -52,10 +52,20 @@ struct OpListInsertionMark {
   int16_t depth = 0;  // creation runs in progress
 };
 OpListInsertionMark& GetOpListInsertionMark();
-// Mode 1 may stand before any number 1..16000; mode 2 only after a number that holds an
-// operation; mode 0 always (no mark).
+// Mode 1 may stand before any number 1..16000; mode 2 only on a number that holds no operation
+// (an empty slot); mode 0 always (no mark).
 bool CanMarkOpListInsertion(const OpListInsertionMark& mark, int16_t mode, int16_t position);
+// Moves the mark: a pair that is not valid becomes no mark (0, -1). The old mark leaves the
+// screen (erased at once when no mark follows, else its place invalidated) and the new one's
+// place is invalidated.
 void SetOpListInsertion(int16_t mode, int16_t position);
+// How the operation list window shows the mark; the shell fills it (app/tile_drawing.h). Empty:
+// nothing on screen changes, as with the list closed.
+struct OpListInsertionHooks {
+  void (*erase)(int16_t mode, int16_t position) = nullptr;
+  void (*invalidate)(int16_t mode, int16_t position) = nullptr;
+};
+void SetOpListInsertionHooks(const OpListInsertionHooks& hooks);
 void ResetOpTileModel();
 
 // Opens an empty number at position by moving the operations from there up to the first free

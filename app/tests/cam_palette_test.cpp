@@ -4,6 +4,7 @@
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/opcreate/profiler_queries.h"
 #include "document/undo_registry.h"
+#include "document/op_tile_list_state.h"
 #include "geometry/entity_creation.h"
 #include "services/plugin_registries.h"
 
@@ -45,6 +46,30 @@ class CAMPalette : public opcreatetest::CreationTest {
     HandleCAMPaletteItem(item, &e, false);
   }
 };
+
+TEST_F(CAMPalette, OnlyAnInsertionMarkMakesTheCreationOneStepWithTheMove) {
+  // A mark refused (mode 2 on a taken number) is no mark: its position -1 is not a place.
+  struct Case {
+    int16_t mode, position;
+    bool grouped;
+  };
+  const Case cases[] = {{2, 3, false}, {1, 2, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    for (int16_t op = 1; op <= 8; ++op) KillOp(op);
+    ResetOpTileModel();
+    for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500);
+    MakeProcess(1);
+    UndoCommandHooks undo;
+    undo.pushUndoState = [](int32_t kind) { gTrace.push_back("undo " + std::to_string(kind)); };
+    undo.beginMultipleUndo = [] { gTrace.push_back("begin"); };
+    SetUndoCommandHooks(undo);
+    gTrace.clear();
+    SetOpListInsertion(c.mode, c.position);
+    Press(1);
+    ASSERT_FALSE(gTrace.empty());
+    EXPECT_EQ(gTrace.front() == "begin", c.grouped) << c.mode << " " << c.position;
+  }
+}
 
 TEST_F(CAMPalette, FirstButtonAppendsAfterTheLastOperation) {
   for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500);

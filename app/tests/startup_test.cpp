@@ -68,7 +68,7 @@ TEST_F(StartupTest, StepsRunInTheirOrder) {
       "SelectStartupMachine", "Splash 9021", "LoadSolidModeller", "Splash 9022",
       "LoadToolpathCore", "Splash 9040", "LoadAdvanced3DEngine", "Splash 9023", "InitDigitizer",
       "LoadBoreFinder", "Splash 9024", "Splash 9025", "CreateShellWindows", "Splash 9026",
-      "SetUpMenus", "Splash 9027", "Splash 9028", "Splash 9029", "InitSolids", "Splash 9031",
+      "SetUpMenus", "OpenModifierPaletteAtStart", "Splash 9027", "Splash 9028", "Splash 9029", "InitSolids", "Splash 9031",
       "InstallSecondaryClient", "LoadPlugins", "RegisterPrefsPlugIn", "StartBadPostUpdate", "LoadMaterialDatabase", "Splash 9032", "InitRecentFiles", "Splash 9034",
       "OpenTabletContext", "Splash 9035", "StartJournalFromCommandLine", "Splash 9036",
       "LoadStartupScript", "Splash 9037", "RunStartupPlugins", "Splash 9038",

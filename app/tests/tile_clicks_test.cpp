@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include "document/sync_mover.h"
+#include "ui/syncchart/sync_item_list.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +68,10 @@ class TileClicks : public ShellWindowTest {
     SetTileDragHooks(TileDragHooks{});
     SetTileListHooks(TileListHooks{});
     SetUndoRefreshHooks(UndoRefreshHooks{});
+    // The synchronised move times its flows with the sync chart's item list, as at start-up.
+    SyncMoverHooks mover;
+    mover.buildSyncList = BuildSyncPlacementList;
+    SetSyncMoverHooks(mover);
     // Scrolling reaches the record, as the shell's wiring makes it.
     TileListReach reach;
     reach.state = [](int32_t w, TileListState* out) {
@@ -91,6 +98,7 @@ class TileClicks : public ShellWindowTest {
     kvtest::SetTestItemRect(3, 2, Rect{190, 0, 202, 60});
   }
   void TearDown() override {
+    SetSyncMoverHooks(SyncMoverHooks{});
     SetEventSourcePump(nullptr);
     SetTileListReach(TileListReach{});
     SetMouseState(Point{0, 0}, false);
@@ -158,7 +166,7 @@ TEST_F(TileClicks, ClicksSelectAndDragsMoveTheSelectedOperations) {
 TEST_F(TileClicks, AClickOnAnEmptyRowPutsTheInsertionMarkThere) {
   MakeOps({{1, 10}, {2, 20}});
   Click(6, 6, 0);
-  EXPECT_EQ(GetOpListInsertionMark().mode, 1);
+  EXPECT_EQ(GetOpListInsertionMark().mode, 2) << "on the empty slot itself";
   EXPECT_EQ(GetOpListInsertionMark().position, 4);
 }
 
@@ -189,9 +197,9 @@ TEST_F(TileClicks, TheOptionKeyDragsTheSynchronisedOperationAlong) {
   SetOpSync(1, 0, 5);
   SetOpSync(3, 1, 5);
   Click(3, 3, 0);
-  Click(3, 7, optionKey);  // to the empty row of index 5
-  EXPECT_EQ(Live(), (Table{{2, 20}, {5, 10}, {6, 30}}));
-  EXPECT_EQ(Selected(), (std::set<int16_t>{5}));
+  Click(3, 7, optionKey);  // to the empty row of index 5: after 20, the last one not dragged
+  EXPECT_EQ(Live(), (Table{{1, 20}, {2, 10}, {3, 30}}));
+  EXPECT_EQ(Selected(), (std::set<int16_t>{2}));
 }
 
 std::vector<std::pair<int16_t, bool>> gMenus;  // window, selection flag

@@ -15,6 +15,11 @@
 #include "geometry/coord_systems.h"
 #include "document/op_tile_list_state.h"
 #include "document/processes.h"
+#include "document/op_persist.h"
+#include "document/op_setters.h"
+#include "document/operations.h"
+#include "pathdata/store/path_tables.h"
+#include "services/res_access.h"
 #include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "platform/memory.h"
@@ -925,6 +930,116 @@ TEST_F(TileDrawingPictures, ThePaletteLabelShowsTheSystemOrWorkgroupAtTheToolbar
   SetCurCS(before, false);
   FreeCSRecord(cs);
   SetEventPendingHooks(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// The operation list's insertion mark over a list whose row regions are 10 pixels tall, with the
+// operations of a part of its own.
+class OpListMark : public TileDrawing {
+ protected:
+  void SetUp() override {
+    TileDrawing::SetUp();
+    RgnHandle strip = NewRgn();
+    SetRectRgn(strip, 0, 2, 60, 12);
+    SetTileShapes(nullptr, strip);
+    DisposeRgn(strip);
+    BuildTileRegionsB(true);
+    createresfile((root_ + "mark.kvx").c_str());
+    refnums.docRefNum = openresfile((root_ + "mark.kvx").c_str(), fsRdWrPerm);
+    ASSERT_GT(refnums.docRefNum, 0);
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ASSERT_TRUE(LoadOpList());
+    OpListInsertionHooks hooks;
+    hooks.erase = EraseOpListInsertion;
+    hooks.invalidate = InvalOpListInsertion;
+    SetOpListInsertionHooks(hooks);
+  }
+  void TearDown() override {
+    SetOpListInsertionHooks(OpListInsertionHooks{});
+    SetOpListInsertion(0, -1);
+    DisposeOpList();
+    SetTileShapes(nullptr, nullptr);
+    BuildTileRegionsB(true);
+    TileDrawing::TearDown();
+  }
+};
+
+constexpr uint32_t kMarkYellow = 0xE6E600;
+
+TEST_F(OpListMark, BetweenTilesTheRowRegionIsPaintedYellowAndFramedInBlack) {
+  TileList& l = OpList(1);
+  Fill(window_, kWhite);
+  SetOpListInsertion(1, 2);  // before tile 2: the region of row 2
+  DrawOpListInsertion(l);
+  const Rect box = (**GetTileRegionB(1)).rgnBBox;
+  const Rect inner{int16_t(box.top + 1), int16_t(box.left + 1), int16_t(box.bottom - 1), int16_t(box.right - 1)};
+  const size_t area = size_t(inner.bottom - inner.top) * size_t(inner.right - inner.left);
+  EXPECT_EQ(Pixels(window_, inner, kMarkYellow).size(), area);
+  const size_t frame = size_t(box.bottom - box.top) * size_t(box.right - box.left) - area;
+  EXPECT_EQ(Pixels(window_, box, kBlack).size(), frame);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), area) << "nowhere else";
+  RGBColor fore;
+  GetForeColor(&fore);
+  EXPECT_EQ(Rgb(fore), kBlack) << "the colours are put back";
+  // Removing the mark gives its place the palette's grey back and redraws the list over it.
+  SetOpListInsertion(0, -1);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), 0u);
+  // (where the region reaches into the tiles, their faces are drawn over it)
+  EXPECT_EQ(Pixels(window_, inner, 0xDEDEDE).size() + Pixels(window_, inner, kGrey).size(), area);
+  EXPECT_GT(Pixels(window_, inner, 0xDEDEDE).size(), 0u);
+}
+
+TEST_F(OpListMark, OnAnEmptySlotTheSlotIsPaintedInsetByOne) {
+  TileList& l = OpList(1);
+  Fill(window_, kWhite);
+  SetOpListInsertion(2, 3);  // tile 3's item: {87, 0, 119, 60}
+  DrawOpListInsertion(l);
+  EXPECT_EQ(Pixels(window_, Rect{88, 1, 118, 59}, kMarkYellow).size(), size_t(30 * 58));
+  EXPECT_EQ(Pixels(window_, Rect{87, 0, 88, 60}, kMarkYellow).size(), 0u);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), size_t(30 * 58));
+  // Out of view (the list shows tiles 1 to 3) nothing is drawn.
+  Fill(window_, kWhite);
+  SetOpListInsertion(2, 9);
+  DrawOpListInsertion(l);
+  EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), 0u);
+  // The slot got an operation meanwhile: the mark goes instead of being drawn.
+  SetOpListInsertion(2, 3);
+  ASSERT_TRUE(NewOp(3));
+  SetOpStatus(3, 2);
+  Fill(window_, kWhite);
+  DrawOpListInsertion(l);
+  EXPECT_EQ(GetOpListInsertionMark().mode, 0);
+  EXPECT_EQ(Pixels(window_, Rect{88, 1, 118, 59}, kMarkYellow).size(), 0u);
+}
+
+TEST_F(OpListMark, AHeldArrowErasesAMarkAtTheEdgeOfTheRowsBeforeItScrolls) {
+  TileList& l = OpList(1);
+  struct Case {
+    int16_t position, arrow, first;
+    bool erased;
+  };
+  const Case cases[] = {
+      {1, 1, 1, false},  // before the first tile, and the list cannot scroll up
+      {1, 2, 1, true},   // before the first tile, scrolling down
+      {4, 2, 1, true},   // after the last visible tile (three rows)
+      {2, 2, 1, false},  // between visible tiles: it stays
+      {2, 1, 2, true},   // before the first tile of a scrolled list, scrolling up
+  };
+  for (const Case& c : cases) {
+    l.firstVisible = c.first;
+    SetOpListInsertion(1, c.position);
+    Fill(window_, kWhite);
+    DrawOpListInsertion(l);
+    const size_t before = Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size();
+    ASSERT_GT(before, 0u) << c.position;
+    EraseInsertionBeforeScroll(c.arrow);
+    EXPECT_EQ(Pixels(window_, Rect{0, 0, 200, 200}, kMarkYellow).size(), c.erased ? 0u : before)
+        << c.position << " " << c.arrow;
+    EXPECT_EQ(GetOpListInsertionMark().mode, 1) << "the mark itself stays";
+  }
 }
 
 }  // namespace

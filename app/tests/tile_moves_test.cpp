@@ -1,6 +1,8 @@
 // Moving tiles in the operation and process lists over real tables: gaps, inserted and removed
 // empty rows, moves of the selected tiles and the synchronised move, each one undo step.
 #include "app/tile_moves.h"
+#include "document/sync_mover.h"
+#include "ui/syncchart/sync_item_list.h"
 
 #include "app/tile_titles.h"
 
@@ -45,6 +47,10 @@ class TileMovesTest : public AppTest {
     OpServiceHooks tools;
     tools.getToolStatus = [](int32_t tool) { return tool > 0 ? 2 : 0; };
     SetOpServiceHooks(tools);
+    // The synchronised move times its flows with the sync chart's item list, as at start-up.
+    SyncMoverHooks mover;
+    mover.buildSyncList = BuildSyncPlacementList;
+    SetSyncMoverHooks(mover);
     createresfile((root_ + "part.kvx").c_str());
     refnums.docRefNum = openresfile((root_ + "part.kvx").c_str(), fsRdWrPerm);
     ASSERT_GT(refnums.docRefNum, 0);
@@ -63,6 +69,7 @@ class TileMovesTest : public AppTest {
     }
   }
   void TearDown() override {
+    SetSyncMoverHooks(SyncMoverHooks{});
     CommitUndoStates();
     ResetUndoManager();
     SetOpServiceHooks(OpServiceHooks{});
@@ -231,18 +238,20 @@ TEST_F(TileMovesTest, TheOptionKeyMovesSynchronisedOperationsAsOneBlock) {
     Table after;
     std::set<int16_t> selectedAfter;
   };
-  // 2 is selected; 5 shares its sync id in slot 4, 6 in slot 2 (not binding).
+  // 2 is selected; 5 shares its sync id in slot 4, 6 in slot 2 (not binding). The machine runs
+  // one flow: the group lands, in its order, where it was dropped, after 60, the operations in
+  // between closing up behind it.
   const Table ops = {{1, 10}, {2, 20}, {3, 30}, {5, 50}, {6, 60}};
   const std::vector<Case> cases = {
       {"option alone", optionKey, false, false, 8, true,
-       {{1, 10}, {3, 30}, {6, 60}, {8, 20}, {9, 50}}, {8}},
+       {{1, 10}, {2, 30}, {4, 60}, {5, 20}, {6, 50}}, {5}},
       {"option with command: a plain move", uint16_t(optionKey | cmdKey), false, false, 8, true,
        {{1, 10}, {3, 30}, {5, 50}, {6, 60}, {8, 20}}, {8}},
       {"no modifier: a plain move", 0, false, false, 8, true,
        {{1, 10}, {3, 30}, {5, 50}, {6, 60}, {8, 20}}, {8}},
       {"a block onto a taken number is put back", optionKey, false, false, 5, false, ops, {2}},
       {"without undo the sync flag decides", 0, true, true, 8, true,
-       {{1, 10}, {3, 30}, {6, 60}, {8, 20}, {9, 50}}, {8}},
+       {{1, 10}, {2, 30}, {4, 60}, {5, 20}, {6, 50}}, {5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
+#include "document/sync_mover.h"
 #include "document/op_utools.h"
 #include "document/opcreate/creation_state.h"
 #include "document/opcreate/debug_keywords.h"
@@ -235,13 +236,7 @@ void CreateOpsForProcessGroup() {
 
   OpListInsertionMark& mark = GetOpListInsertionMark();
   if (mark.depth == 0) {
-    if (mark.mode == 0) {
-      mark.pending = 0;
-    } else {
-      mark.pending = 1;
-      mark.savedMode = mark.mode;
-      mark.savedPosition = mark.position;
-    }
+    RememberOpListInsertion();
     for (int16_t n = 1; n <= kMaxProcesses; ++n) {
       if (GetProcessStatus(n) != 2) continue;
       const std::string name = ProcessOpInfo(n).customName();
@@ -311,12 +306,7 @@ void CreateOpsForProcessGroup() {
         CheckOpCRCUTools(op))
       SetOpCompFlag(op, false);
   }
-  if (mark.depth == 0 && mark.pending) {
-    int16_t mode = mark.savedMode;
-    if (mode == 2 && !CanMarkOpListInsertion(mark, 2, mark.savedPosition)) mode = 1;
-    MoveSelectedOpsToMark(mark.savedPosition, mode == 1);
-    mark.pending = 0;
-  }
+  if (mark.depth == 0 && mark.pending) MoveNewOpsToInsertion();
   StartGroupAfterCreate();
   if (mark.depth == 0 && (GetOpCreationRunMode() != 2 || utilityMade))
     ReorderNewOpsByProcess(newOps, utilityMade);

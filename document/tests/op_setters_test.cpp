@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using opstest::OpsTest;
@@ -280,12 +283,48 @@ TEST_F(OpSetters, ToolSideAgreementOfLatheRecords) {
 }
 
 TEST_F(OpSetters, InsertionMarkPlaces) {
+  // Mode 1 stands between tiles, before any number; mode 2 on an empty slot only.
   MakeOp(3, Info(0, 1), 4);
   const OpListInsertionMark& m = GetOpListInsertionMark();
-  EXPECT_TRUE(CanMarkOpListInsertion(m, 1, 9));
-  EXPECT_TRUE(CanMarkOpListInsertion(m, 2, 3));
-  EXPECT_FALSE(CanMarkOpListInsertion(m, 2, 9));
-  EXPECT_FALSE(CanMarkOpListInsertion(m, 1, 0));
+  struct Case {
+    int16_t mode, position;
+    bool valid;
+  };
+  const Case cases[] = {{1, 9, true},    {1, 3, true},  {2, 9, true},  {2, 3, false}, {1, 0, false},
+                        {1, 16001, false}, {2, 16001, false}, {0, 5, true}, {3, 5, false}, {1, 16000, true}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CanMarkOpListInsertion(m, c.mode, c.position), c.valid) << c.mode << " " << c.position;
+}
+
+// What the list window was asked to do with the mark's places.
+std::vector<std::string> gMarkCalls;
+void EraseMark(int16_t mode, int16_t position) {
+  gMarkCalls.push_back("erase " + std::to_string(mode) + " " + std::to_string(position));
+}
+void InvalMark(int16_t mode, int16_t position) {
+  gMarkCalls.push_back("inval " + std::to_string(mode) + " " + std::to_string(position));
+}
+
+TEST_F(OpSetters, AnInvalidMarkBecomesNoMarkAndTheOldPlaceIsRedrawn) {
+  MakeOp(3, Info(0, 1), 4);
+  OpListInsertionHooks hooks;
+  hooks.erase = EraseMark;
+  hooks.invalidate = InvalMark;
+  SetOpListInsertionHooks(hooks);
+  gMarkCalls.clear();
+  const OpListInsertionMark& m = GetOpListInsertionMark();
+  SetOpListInsertion(2, 5);
+  EXPECT_EQ(m.mode, 2);
+  EXPECT_EQ(m.position, 5);
+  SetOpListInsertion(1, 2);  // the old place invalidated, then the new one
+  SetOpListInsertion(2, 3);  // an operation holds 3: no mark, the old one erased at once
+  EXPECT_EQ(m.mode, 0);
+  EXPECT_EQ(m.position, -1);
+  SetOpListInsertion(1, 16001);
+  EXPECT_EQ(m.mode, 0);
+  EXPECT_EQ(m.position, -1);
+  SetOpListInsertionHooks(OpListInsertionHooks{});
+  EXPECT_EQ(gMarkCalls, (std::vector<std::string>{"inval 2 5", "inval 2 5", "inval 1 2", "erase 1 2"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ui/syncchart/sync_chart.h"
+#include "document/sync_mover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1512,4 +1513,8 @@ void InstallSyncChart() {
   PaletteRefreshHooks p = GetPaletteRefreshHooks();
   p.updateSyncWindow = UpdateSyncChartWindow;
   SetPaletteRefreshHooks(p);
+  SyncMoverHooks mover = GetSyncMoverHooks();
+  mover.buildSyncList = BuildSyncPlacementList;
+  mover.setSyncChartUpdate = SetSyncUpdates;
+  SetSyncMoverHooks(mover);
 }

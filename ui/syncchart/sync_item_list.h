@@ -167,3 +167,10 @@ class SyncItemList {
   std::vector<SyncTimeOfId> estimatedSyncs_;
   int32_t hiddenFlows_ = 0;
 };
+
+// The operation list's synchronised move reads the list through this (document/sync_mover.h):
+// a fresh list of the part timed with the estimate (timing set 0) or the schematic timing (1),
+// each flow's operation items primary and its moves and changes secondary; an operation item's
+// start and end ids are the sync points at its top (positions 4, then 5) and bottom (1, then 0).
+struct SyncPlacementList;
+bool BuildSyncPlacementList(int32_t timingSet, SyncPlacementList& out);

@@ -2,6 +2,7 @@
 
 #include "document/process_class.h"
 #include "pathdata/regions/part_mach_pref.h"
+#include "document/sync_mover.h"
 
 namespace {
 
@@ -42,28 +43,69 @@ TEST_F(CreationTest, WithAMarkTheFirstNewOperationTakesTheMarksNumber) {
 
 TEST_F(CreationTest, APendingMarkTakesTheOperationsARoutinePlacedElsewhere) {
   // A routine that places its operation itself leaves the mark pending: the run moves the new
-  // operations to it at the end, after the marked operation in mode 2 when it can stand there.
+  // operations to it at the end: onto the marked empty slot, or before the marked number. A slot
+  // that got an operation during the run (here 7, made beside the new one) takes them before it.
   struct Case {
-    int16_t mode, position, expected;
+    int16_t mode, position;
+    bool fillSlot;
+    int16_t expected;
+    std::vector<int16_t> after;
   };
-  const Case cases[] = {{2, 3, 4}, {2, 6, 6}, {1, 2, 2}};
+  const Case cases[] = {{2, 6, false, 6, {1, 2, 3, 6}},
+                        {1, 2, false, 2, {1, 2, 3, 4}},
+                        {2, 7, true, 7, {1, 2, 3, 7, 8}}};
+  static bool fill = false;
   for (const Case& c : cases) {
     for (int16_t op = 1; op <= 12; ++op) KillOp(op);
     ResetOpTileModel();
     for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500, 90);
     MakeProcess(1);
+    fill = c.fillSlot;
     SetOpCreator(1, [](std::vector<int16_t>& newOps) {
       MakeOp(10, Info(0, 1), 1, GetCurrentGroupId(), GetProcessItem(1));
       opcreatetest::WriteOpPath(10);
       SetOpTileSelected(10, true);
+      if (fill) MakeOp(7, Info(0, 1), 1, 500, 91);
       newOps = {10};
     });
     SetOpListInsertion(c.mode, c.position);
+    ASSERT_EQ(GetOpListInsertionMark().mode, c.mode);
     CreateOpsForProcessGroup();
     EXPECT_EQ(GetOpProcessItem(c.expected), GetProcessItem(1)) << c.mode << " " << c.position;
+    EXPECT_EQ(ExistingOps(), c.after) << c.mode << " " << c.position;
+    if (c.fillSlot) EXPECT_EQ(GetOpProcessItem(8), 91) << "the operation that took the slot follows";
     EXPECT_EQ(GetOpStoredStatus(10), 0);
     EXPECT_EQ(GetOpListInsertionMark().firstNewOp, 10);
   }
+}
+
+TEST_F(CreationTest, ANewOperationWaitingAtASyncPointTakesItsPartnerToTheMark) {
+  // The part runs in one flow (the sync list has none): the group of the new operation and the
+  // operation sharing its sync id lands together behind the last operation outside it.
+  SyncMoverHooks hooks;
+  hooks.buildSyncList = [](int32_t, SyncPlacementList& out) {
+    out.flows.clear();
+    return true;
+  };
+  SetSyncMoverHooks(hooks);
+  for (int16_t op : {1, 2, 3}) MakeOp(op, Info(0, 1), 1, 500, int16_t(80 + op));
+  SetOpSync(3, 4, 9);
+  MakeProcess(1);
+  SetOpCreator(1, [](std::vector<int16_t>& newOps) {
+    MakeOp(10, Info(0, 1), 1, GetCurrentGroupId(), GetProcessItem(1));
+    opcreatetest::WriteOpPath(10);
+    SetOpSync(10, 5, 9);
+    SetOpTileSelected(10, true);
+    newOps = {10};
+  });
+  SetOpListInsertion(2, 6);
+  CreateOpsForProcessGroup();
+  SetSyncMoverHooks(SyncMoverHooks{});
+  EXPECT_EQ(ExistingOps(), (std::vector<int16_t>{1, 2, 3, 4}));
+  EXPECT_EQ(GetOpProcessItem(3), 83);
+  EXPECT_EQ(GetOpProcessItem(4), GetProcessItem(1));
+  EXPECT_TRUE(IsOpTileSelected(4));
+  EXPECT_FALSE(IsOpTileSelected(3)) << "the partner was not selected and is not now";
 }
 
 TEST_F(CreationTest, OperationsWithoutAToolpathAreIncomplete) {

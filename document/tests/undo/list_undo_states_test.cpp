@@ -134,7 +134,7 @@ TEST_F(ListUndo, TheTileListValuesAndMarkTravelWithTheList) {
   PushUndoState(6);
   MoveOp(2, 9);
   SetDialogOp(0);
-  SetOpListInsertion(2, 9);
+  SetOpListInsertion(2, 5);  // an empty slot
   SetOpenedFromGroupId(8);
   UndoLastStep();
   EXPECT_EQ(GetOpStatus(2), 2);
@@ -148,6 +148,7 @@ TEST_F(ListUndo, TheTileListValuesAndMarkTravelWithTheList) {
   RedoNextStep();
   EXPECT_EQ(GetOpStatus(9), 2);
   EXPECT_EQ(GetOpListInsertionMark().mode, 2);
+  EXPECT_EQ(GetOpListInsertionMark().position, 5);
   EXPECT_EQ(GetOpenedFromGroupId(), 8);
 }
 
