@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -239,7 +240,20 @@ int32_t PickMachine(const char* prompt, const char* name, const std::vector<int3
   return candidates.front();
 }
 
+namespace {
+// Set from the secondary's pipe thread, read by the open it asked for.
+std::atomic<int32_t> gHeadlessMachine{-1};
+}  // namespace
+
+void SetHeadlessMachine(int32_t machine) { gHeadlessMachine.store(machine); }
+int32_t GetHeadlessMachine() { return gHeadlessMachine.load(); }
+
 int32_t ChooseMachineByKind(int32_t kind, const char* name) {
+  if (InQuietPartOpen()) {
+    // The secondary opens on the machine its client uses, whatever the part's kind says.
+    const int32_t headless = GetHeadlessMachine();
+    if (headless >= 0 && headless < GetMachineListCount()) return headless;
+  }
   std::vector<int32_t> candidates;
   if (kind != 24)
     for (int32_t i = 0; i < GetMachineListCount(); ++i) {

@@ -22,7 +22,13 @@ bool SelectRememberedMachine();
 bool MakeMachineCurrent(int32_t i);
 bool CopyMachineListDef(int32_t i, CMachDef& def);
 bool SelectMachineBySignature();
+// During a quiet part open the headless machine, when it is 0 or more and a listed entry, is
+// the choice; otherwise the candidates of the kind as usual.
 int32_t ChooseMachineByKind(int32_t kind, const char* name);
+// The machine a quiet part open of the headless secondary takes, as its client asked (-1 at
+// start: choose as usual).
+void SetHeadlessMachine(int32_t machine);
+int32_t GetHeadlessMachine();
 int32_t PickMachine(const char* prompt, const char* name, const std::vector<int32_t>& candidates);
 // The program-wide refresh after a machine change, in this order: the open part's coordinate
 // systems, the dependent work-piece frames, the two palette groups, the renderer's drawables,

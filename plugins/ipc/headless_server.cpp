@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,14 +23,23 @@
 #include "document/partio/part_document.h"
 #include "platform/files.h"
 #include "platform/mac_str.h"
+#include "solids/exchange/export_command.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_info.h"
+#include "solids/table/solid_table.h"
 #include "tools/archive/tool_store_archives.h"
+#include "tools/classes/marsk_tool.h"
+#include "tools/classes/tool_services.h"
+#include "tools/classes/tool_store.h"
+#include "tools/part/holder_solids.h"
+#include "tools/part/tool_attributes.h"
+#include "tools/part/tool_table.h"
 
 const char kHeadlessPipeName[] = "MarskPipeHeadless";
 
 namespace {
 
 NamedPipe gServer;
-std::atomic<int32_t> gMachine{-1};
 std::atomic<void (*)()> gExit{nullptr};
 std::atomic<int> gReadTimeoutMs{10000};
 std::mutex gCountsLock;
@@ -147,6 +158,108 @@ uint32_t CustomData(const char* name, std::unique_ptr<uint8_t[]>* reply) {
   return Bytes(reply, block.data(), block.size());
 }
 
+// ---- Holder solids --------------------------------------------------------------------------
+// Kept between requests: the tools whose holder is a solid (rebuilt by 200) and the solids'
+// point lists (filled by 200, read by 206 and 207). Requests run on one thread at a time (the
+// loop's), the lock guards the tests' direct calls too.
+std::mutex gSolidsLock;
+std::vector<std::pair<int32_t, int32_t>> gHolderSolids;  // (tool, solid)
+std::map<int32_t, std::vector<double>> gPointLists;
+
+void ClearPointLists() {
+  std::lock_guard<std::mutex> lock(gSolidsLock);
+  gPointLists.clear();
+}
+void ClearHolderSolidList() {
+  std::lock_guard<std::mutex> lock(gSolidsLock);
+  gHolderSolids.clear();
+}
+
+uint32_t HolderSolidList(std::unique_ptr<uint8_t[]>* reply) {
+  std::vector<std::pair<int32_t, int32_t>> found;
+  if (rPart.open) {
+    for (int32_t n = 1; n <= 999; ++n) {
+      if (GetToolTableStatus(n) != 2) continue;
+      const QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+      // A mill tool with a custom holder (238 = 1) or a lathe tool with one (211 = 3), whose
+      // custom holder is a solid that exists.
+      if (!t || !HasSolidCustomHolder(t)) continue;
+      found.emplace_back(n, t->GetCustomHolderSolidRef());
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(gSolidsLock);
+    gHolderSolids = found;
+  }
+  for (const auto& p : found) ExportSolidPointList(p.second);
+  if (found.empty()) return 0;
+  reply->reset(new uint8_t[8 * found.size()]);
+  for (size_t i = 0; i < found.size(); ++i) {
+    PutHeadlessWord(reply->get() + 8 * i, uint32_t(found[i].first));
+    PutHeadlessWord(reply->get() + 8 * i + 4, uint32_t(found[i].second));
+  }
+  return uint32_t(8 * found.size());
+}
+
+// The solid alone as our own body file at path: 0, or -1 when nothing was written.
+int32_t ExportOneSolid(int32_t solid, const char* path) {
+  if (!rPart.open || !path || !*path || !ToolHolderSolidExists(solid)) return -1;
+  CSolidList& selection = GetSolidSelectList();
+  selection.Clear(false);
+  selection.AddBody(solid, false);
+  const bool written = ExportBodyFile(path, 0, true, 0, 0);
+  selection.Clear(false);
+  return written ? 0 : -1;
+}
+
+// Every holder solid of the list, once, as "<folder><solid>.x_t" with its name and comment in
+// "<folder><solid>.txt" (two 256-byte fields).
+int32_t ExportHolderSolidFiles(const char* folder) {
+  std::vector<std::pair<int32_t, int32_t>> list;
+  {
+    std::lock_guard<std::mutex> lock(gSolidsLock);
+    list = gHolderSolids;
+  }
+  int32_t status = 0;
+  std::vector<int32_t> done;
+  char fields[512] = {};
+  for (const auto& p : list) {
+    const int32_t solid = p.second;
+    if (std::find(done.begin(), done.end(), solid) != done.end()) continue;
+    done.push_back(solid);
+    const std::string base = std::string(folder) + std::to_string(solid);
+    const int32_t r = ExportOneSolid(solid, (base + ".x_t").c_str());
+    if (r != 0) status = r;
+    GetSolidName(solid, fields);
+    GetSolidComment(solid, fields + 256);
+    if (FILE* f = std::fopen((base + ".txt").c_str(), "wb")) {
+      std::fwrite(fields, 1, sizeof fields, f);
+      std::fclose(f);
+    }
+  }
+  return status;
+}
+
+uint32_t PointCount(int32_t solid, std::unique_ptr<uint8_t[]>* reply) {
+  std::lock_guard<std::mutex> lock(gSolidsLock);
+  auto it = gPointLists.find(solid);
+  return Status(reply, it == gPointLists.end() ? 0 : int32_t(it->second.size()));
+}
+
+uint32_t PointList(int32_t solid, std::unique_ptr<uint8_t[]>* reply) {
+  std::lock_guard<std::mutex> lock(gSolidsLock);
+  auto it = gPointLists.find(solid);
+  if (it == gPointLists.end() || it->second.empty()) return Status(reply, 0);
+  const std::vector<double>& v = it->second;
+  reply->reset(new uint8_t[8 * v.size()]);
+  for (size_t i = 0; i < v.size(); ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, &v[i], 8);
+    for (int k = 0; k < 8; ++k) (*reply)[8 * i + k] = uint8_t(bits >> (8 * k));
+  }
+  return uint32_t(8 * v.size());
+}
+
 bool CreatePipe() {
   try {
     gServer.CreateServer(kHeadlessPipeName, 3, 6, 1, 4096, 4096, 1);
@@ -189,7 +302,6 @@ bool ServeExchange() {
     Count(&HeadlessServerCounts::served);  // nothing is sent back: the client does not wait
     return true;
   }
-  if (request.command == kHeadlessSetMachine) SetHeadlessMachine(request.argument);
   std::unique_ptr<uint8_t[]> reply;
   const uint32_t length = ExecuteHeadlessRequest(request, &reply);
   WriteWord(length);
@@ -207,6 +319,20 @@ bool ServeExchange() {
 
 }  // namespace
 
+bool ExportSolidPointList(int32_t solid) {
+  {
+    std::lock_guard<std::mutex> lock(gSolidsLock);
+    if (gPointLists.count(solid)) return true;
+  }
+  if (!ToolHolderSolidExists(solid)) return false;
+  std::vector<double> points = HolderShapeDescription(solid);
+  std::lock_guard<std::mutex> lock(gSolidsLock);
+  gPointLists.emplace(solid, std::move(points));
+  return true;
+}
+
+bool IsSolidHolderTool(const QVTools::QV_MarskTool* tool) { return HasPathCustomHolder(tool); }
+
 uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply) {
   reply->reset();
   switch (request.command) {
@@ -214,17 +340,35 @@ uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<
       return ToolArchive(reply);
     case 500:
       return CustomData(request.text, reply);
+    case 200:
+      return HolderSolidList(reply);
+    case 201:
+      return Status(reply, rPart.open ? LiveSolidCount() : 0);  // deleted solids do not count
+    case 202:
+      return Status(reply, ExportOneSolid(request.argument, request.text));
+    case 204:
+      return Status(reply, ExportHolderSolidFiles(request.text));
+    case 206:
+      return PointCount(request.argument, reply);
+    case 207:
+      return PointList(request.argument, reply);
     case kHeadlessOpenPart:
+      ClearPointLists();
       return Status(reply, OpenRequestedPart(request.text));
     case kHeadlessOpenProcessFile: {
       SetQuietPartOpen(true);
       const int32_t r = OpenRequestedPart(request.text);
       return Status(reply, r);
     }
-    case kHeadlessClosePart:
-      return Status(reply, CloseRequestedPart());
+    case kHeadlessClosePart: {
+      ClearPointLists();
+      const int32_t r = CloseRequestedPart();
+      ClearHolderSolidList();
+      return Status(reply, r);
+    }
     case kHeadlessCloseProcessFile: {
       const int32_t r = CloseRequestedPart();
+      ClearHolderSolidList();
       SetQuietPartOpen(false);
       return Status(reply, r);
     }
@@ -305,8 +449,6 @@ void HeadlessPipeServerLoop(int32_t) {
   }
 }
 
-void SetHeadlessMachine(int32_t machine) { gMachine.store(machine); }
-int32_t GetHeadlessMachine() { return gMachine.load(); }
 void SetHeadlessExitHook(void (*exit)()) { gExit.store(exit); }
 void SetHeadlessReadTimeout(int milliseconds) { gReadTimeoutMs.store(milliseconds); }
 
@@ -317,8 +459,10 @@ HeadlessServerCounts HeadlessServedCounts() {
 
 void ResetHeadlessServer() {
   gServer.Close();
+  ClearPointLists();
+  ClearHolderSolidList();
   std::lock_guard<std::mutex> lock(gCountsLock);
   gCounts = {};
-  gMachine.store(-1);
+  SetHeadlessMachine(-1);
   gFailed = false;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "machine/machlist/machine_select.h"
 #include "plugins/ipc/headless_request.h"
 
 extern const char kHeadlessPipeName[];  // "MarskPipeHeadless"
@@ -21,6 +22,17 @@ enum HeadlessCommand : int32_t {
   kHeadlessSetMachine = 10008,
 };
 
+namespace QVTools {
+class QV_MarskTool;
+}
+
+// The solid's point list (every face's vertices, x, y and z in order) into the secondary's
+// cache; false when the number names no solid. Kept until a part is opened or closed.
+bool ExportSolidPointList(int32_t solid);
+// A mill tool with custom holder 1 or a lathe tool with holder 3 whose custom holder is drawn
+// from its holder path (custom holder type 0): that path travels with the tool.
+bool IsSolidHolderTool(const QVTools::QV_MarskTool* tool);
+
 // Carries out one request; the reply's length, its bytes in `reply` (null when 0).
 uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<uint8_t[]>* reply);
 
@@ -31,9 +43,8 @@ void RunHeadlessPipeServer();
 // fails, or a client asks the secondary to end.
 void HeadlessPipeServerLoop(int32_t index);
 
-// The machine a quiet part open takes (-1: choose as usual).
-void SetHeadlessMachine(int32_t machine);
-int32_t GetHeadlessMachine();
+// The machine a quiet part open takes is kept by the machine selection, which reads it
+// (SetHeadlessMachine / GetHeadlessMachine); request 10008 sets it.
 
 // What the program does on the exit request, after the pipe is gone (the program's quit).
 void SetHeadlessExitHook(void (*exit)());

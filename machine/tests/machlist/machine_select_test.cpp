@@ -1,6 +1,7 @@
 // Making a machine current, storing it in the part and finding it again at part open.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "machine/simbridge/qsx_bridge.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/run_state.h"
 #include "services/folders.h"
 #include "services/machine_model_mgr.h"
 
@@ -434,4 +436,36 @@ TEST_F(MachineSelectTest, AMachineChangeRefreshesTheProgramInOrder) {
     EXPECT_EQ(GetMillUtilityTile(), s.tile);
   }
   SetMachineChangeHooks(saved);
+}
+
+TEST_F(MachineSelectTest, AQuietOpenTakesTheHeadlessMachineWhenItNamesAListedOne) {
+  // Two mills: outside the secondary's quiet open the choice goes to the picker, which takes
+  // its first candidate; the lathe is of another kind and is never a candidate for a mill.
+  const int32_t millKind = GetMachineKind(Mill("m", "m"));
+  const int32_t lathe = FindMachineByKey("L.1");
+  ASSERT_GE(lathe, 0);
+  const int32_t firstMill = std::min(a_, b_);
+  const int32_t secondMill = std::max(a_, b_);
+  struct Case {
+    const char* name;
+    bool quiet;
+    int32_t headless;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"quiet, the second mill chosen", true, secondMill, secondMill},
+      {"quiet, a machine of another kind is still the client's choice", true, lathe, lathe},
+      {"quiet, no choice", true, -1, firstMill},
+      {"quiet, a number past the list", true, GetMachineListCount(), firstMill},
+      {"not quiet, the choice is not read", false, secondMill, firstMill},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetQuietPartOpen(c.quiet);
+    SetHeadlessMachine(c.headless);
+    EXPECT_EQ(GetHeadlessMachine(), c.headless);
+    EXPECT_EQ(ChooseMachineByKind(millKind, ""), c.expected);
+  }
+  SetQuietPartOpen(false);
+  SetHeadlessMachine(-1);
 }
