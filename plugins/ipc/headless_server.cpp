@@ -29,7 +29,10 @@
 #include "solids/table/solid_table.h"
 #include "tools/archive/tool_store_archives.h"
 #include "tools/classes/marsk_tool.h"
+#include "tools/classes/lathe_tool.h"
+#include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
+#include "pathdata/store/path_tables.h"
 #include "tools/classes/tool_store.h"
 #include "tools/part/holder_solids.h"
 #include "tools/part/tool_attributes.h"
@@ -156,6 +159,68 @@ uint32_t CustomData(const char* name, std::unique_ptr<uint8_t[]>* reply) {
   std::vector<uint8_t> block;
   if (!GetPartCustomData(name, block)) return 0;
   return Bytes(reply, block.data(), block.size());
+}
+
+// ---- The tools' display paths -----------------------------------------------------------------
+
+// The transfer file's type of number k (1 to 1999): 'a' plus its thousands digit, then its
+// hundreds, tens and units digits ("a007" for 7, "b007" for 1007).
+ResType TransferTypeCode(int32_t k) {
+  const char code[5] = {char('a' + k / 1000), char('0' + (k / 100) % 10), char('0' + (k / 10) % 10),
+                        char('0' + k % 10), 0};
+  return FourCC(code);
+}
+
+void CopyPartType(int16_t part, int16_t file, ResType from, ResType to) {
+  if (from != 0 && CountResInFile(part, from) > 0) CopyResourcesOfType(part, file, from, to);
+}
+
+// Request 102: the part's units, every tool's saved attributes, the shape path of each tool that
+// does not cut and the holder path of each tool whose holder is drawn from one, into the
+// transfer file at path. False when the file can neither be opened nor created.
+bool WriteTransferFile(const char* path) {
+  const int16_t part = refnums.docRefNum;
+  if (!rPart.open || part <= 0 || !path || !*path) return false;
+  int16_t file = openresfile(path, fsRdWrPerm);
+  if (file <= 0) {
+    createresfile(path);
+    file = openresfile(path, fsRdWrPerm);
+  }
+  if (file <= 0) return false;
+  const int16_t saved = CurResFile();
+  DeleteAllResOfType(file, FourCC("PUNT"), false);
+  Handle units = NewHandle(4);
+  if (units) {
+    PutHeadlessWord(reinterpret_cast<uint8_t*>(*units), rPart.info.units ? 1u : 0u);
+    AddResToFile(units, file, FourCC("PUNT"), 0, "");
+  }
+  for (int32_t t = 1; t <= 999; ++t) {
+    const int32_t status = GetToolTableStatus(t);
+    if (status == 2) {
+      WriteSavedAttributes(file, t);
+      const QVTools::QV_MarskTool* tool = QVTools::GetTool(t);
+      const int16_t slot = int16_t(GetToolCellIndex(t));
+      if (!tool || slot < 0) continue;
+      if (!IsCuttingTool(tool) && StoredPathExists(1, slot))
+        CopyPartType(part, file, GetPathResID(1, slot, false), TransferTypeCode(t));
+      int32_t custom = -1;
+      if (const QVTools::QV_MillTool* m = QVTools::GetMillTool(tool)) custom = int32_t(m->GetCustomHolderType());
+      else if (const QVTools::QV_LatheTool* l = QVTools::GetLatheTool(tool)) custom = int32_t(l->GetCustomHolderType());
+      if (custom == 2 || custom == 3 || IsSolidHolderTool(tool)) {
+        if (StoredPathExists(13, slot))
+          CopyPartType(part, file, GetPathResID(13, slot, false), TransferTypeCode(t + 1000));
+        else
+          CopyPartType(part, file, TransferTypeCode(t + 1000), TransferTypeCode(t + 1000));
+      }
+    } else if (status == 1) {
+      CopyPartType(part, file, TransferTypeCode(t), TransferTypeCode(t));
+      CopyPartType(part, file, TransferTypeCode(t + 1000), TransferTypeCode(t + 1000));
+    }
+  }
+  UpdateResFile(file);
+  CloseResFile(file);
+  UseResFile(saved);
+  return true;
 }
 
 // ---- Holder solids --------------------------------------------------------------------------
@@ -340,6 +405,8 @@ uint32_t ExecuteHeadlessRequest(const HeadlessRequest& request, std::unique_ptr<
       return ToolArchive(reply);
     case 500:
       return CustomData(request.text, reply);
+    case 102:
+      return WriteTransferFile(request.text) ? Status(reply, 0) : 0;
     case 200:
       return HolderSolidList(reply);
     case 201:

@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "geometry/workgroups.h"
+#include "pathdata/store/path_tables.h"
 #include "platform/le_bytes.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "plugins/ipc/headless_server.h"
 #include "services/res_access.h"
 #include "services/tests/text_fixture.h"
@@ -213,6 +216,72 @@ TEST_F(HeadlessHolderSolids, APartWithoutHolderSolidsGivesAnEmptyList) {
   rPart.open = 0;
   EXPECT_TRUE(Ask(200).empty());
   EXPECT_EQ(Word(Ask(201)), 0);
+}
+
+// The transfer file of request 102, read back resource by resource against what the test put
+// into the part file.
+using HeadlessTransferFile = HeadlessHolderSolids;
+
+// The bytes of (type, id) in the file, empty when it holds none.
+std::vector<uint8_t> ResBytes(int16_t file, const char (&type)[5], int16_t id) {
+  Handle h = Get1ResInFile(file, FourCC(type), id, true);
+  if (!h) return {};
+  return std::vector<uint8_t>(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + GetHandleSize(h));
+}
+
+void PutRes(int16_t file, ResType type, int16_t id, std::vector<uint8_t> bytes) {
+  Handle h = NewHandle(Size(bytes.size()));
+  std::memcpy(*h, bytes.data(), bytes.size());
+  ASSERT_EQ(AddResToFile(h, file, type, id, ""), noErr);
+}
+
+TEST_F(HeadlessTransferFile, UnitsAttributesAndTheToolsDisplayPathsUnderTheirToolNumbers) {
+  const int16_t part = refnums.docRefNum;
+  ASSERT_GT(part, 0);
+  // Tool 3 cuts: its profile is not a display path. Tool 7 is a form tool whose shape is a
+  // stored path; tool 4's holder is drawn from its holder path; tool 9 is of status 1 with
+  // copies the part already holds under its numbers.
+  tooltest::Place<tooltest::FlatEndMill>(3);
+  tooltest::Place<tooltest::TestMillForm>(7);
+  HeldBy(4, 0, 0);
+  SetToolStatus(9, 1);
+  struct Path {
+    int16_t kind;
+    int32_t tool;
+    uint8_t mark;
+  };
+  for (const Path& p : {Path{1, 3, 0x31}, Path{1, 7, 0x71}, Path{13, 4, 0x4D}}) {
+    const ResType code = GetPathResID(p.kind, int16_t(GetToolCellIndex(p.tool)), true);
+    ASSERT_NE(code, 0u);
+    PutRes(part, code, -1, {p.mark});
+    PutRes(part, code, 0, {p.mark, p.mark});
+  }
+  PutRes(part, FourCC("a009"), 0, {9});
+  PutRes(part, FourCC("b009"), 2, {9, 9});
+  UpdateResFile(part);
+
+  const std::string path = dir_ + "/_tool_paths.rsc";
+  for (int run = 0; run < 2; ++run) {  // the second run writes over the first's file
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Ask(102, 0, path), (std::vector<uint8_t>{0, 0, 0, 0}));
+    const int16_t file = openresfile(path.c_str(), fsRdPerm);
+    ASSERT_GT(file, 0);
+    EXPECT_EQ(ResBytes(file, "PUNT", 0), (std::vector<uint8_t>{1, 0, 0, 0})) << "an inch part";
+    EXPECT_EQ(Count1ResInFile(file, FourCC("PUNT")), 1);
+    EXPECT_EQ(ResBytes(file, "a007", -1), (std::vector<uint8_t>{0x71}));
+    EXPECT_EQ(ResBytes(file, "a007", 0), (std::vector<uint8_t>{0x71, 0x71}));
+    EXPECT_EQ(ResBytes(file, "b004", 0), (std::vector<uint8_t>{0x4D, 0x4D}));
+    EXPECT_EQ(Count1ResInFile(file, FourCC("a003")), 0) << "a cutting tool's profile stays";
+    EXPECT_EQ(Count1ResInFile(file, FourCC("b003")), 0);
+    EXPECT_EQ(Count1ResInFile(file, FourCC("a004")), 0);
+    EXPECT_EQ(ResBytes(file, "a009", 0), (std::vector<uint8_t>{9}));
+    EXPECT_EQ(ResBytes(file, "b009", 2), (std::vector<uint8_t>{9, 9}));
+    CloseResFile(file);
+  }
+  // A file that can neither be opened nor created: length 0, and nothing made.
+  EXPECT_TRUE(Ask(102, 0, dir_ + "/no/such/folder/t.rsc").empty());
+  EXPECT_FALSE(fs::exists(dir_ + "/no"));
+  EXPECT_TRUE(Ask(102, 0, "").empty());
 }
 
 }  // namespace
