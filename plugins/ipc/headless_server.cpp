@@ -19,6 +19,7 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/run_state.h"
+#include "document/part_file.h"
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
 #include "platform/files.h"
@@ -119,9 +120,12 @@ int32_t CloseRequestedPart() {
 }
 
 // The part record as the client reads it: the folder number at 0, the open flag at 2, the
-// counted file name at 6, the legacy comment after it; the rest is zero.
+// read-only flag at 4, the counted file name at 6, the legacy comment at 262 and the part
+// information at 518, each field in little-endian order whatever the record is in memory.
 uint32_t PartRecord(std::unique_ptr<uint8_t[]>* reply) {
   constexpr size_t kRecord = 729;
+  constexpr size_t kInfoAt = 518;
+  static_assert(kInfoAt + sizeof(trPartInfo) == kRecord);
   reply->reset(new uint8_t[kRecord]());
   uint8_t* b = reply->get();
   b[0] = uint8_t(rPart.volume & 0xFF);
@@ -131,7 +135,8 @@ uint32_t PartRecord(std::unique_ptr<uint8_t[]>* reply) {
   b[4] = rPart.readOnly;
   std::memcpy(b + 6, rPart.fileName, sizeof rPart.fileName);
   std::memcpy(b + 6 + sizeof rPart.fileName, rPart.legacyComment,
-              std::min(sizeof rPart.legacyComment, kRecord - 6 - sizeof rPart.fileName));
+              std::min(sizeof rPart.legacyComment, kInfoAt - 6 - sizeof rPart.fileName));
+  EncodePartInfo(rPart.info, b + kInfoAt);
   return uint32_t(kRecord);
 }
 

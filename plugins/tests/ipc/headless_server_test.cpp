@@ -383,6 +383,26 @@ TEST(HeadlessSessionReplies, WithoutAnOpenPart) {
   EXPECT_EQ(reply[2], 0) << "no part open";
   EXPECT_EQ(reply[6], 3);
   EXPECT_EQ(std::memcmp(reply.get() + 7, "a.x", 3), 0);
+  // The part information sits at 518: the unit flag at +74 and the stock box's six doubles at
+  // +100, little-endian.
+  rPart.readOnly = 1;
+  rPart.info.units = 1;
+  rPart.info.stock[0] = 2.5;
+  rPart.info.stock[5] = -0.75;
+  std::strcpy(rPart.legacyComment, "old comment");
+  ASSERT_EQ(ExecuteHeadlessRequest(r, &reply), 729u);
+  EXPECT_EQ(reply[4], 1) << "read-only";
+  EXPECT_STREQ(reinterpret_cast<const char*>(reply.get() + 262), "old comment");
+  EXPECT_EQ(reply[518 + 74], 1) << "an inch part";
+  auto doubleAt = [&](size_t at) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) bits |= uint64_t(reply[at + k]) << (8 * k);
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+  };
+  EXPECT_EQ(doubleAt(518 + 100), 2.5);
+  EXPECT_EQ(doubleAt(518 + 100 + 40), -0.75);
   // An open of a path whose folder does not exist fails with -1 and opens nothing.
   r.command = kHeadlessOpenPart;
   std::strcpy(r.text, "/no/such/folder/a.ekvx");
