@@ -484,6 +484,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetBulgeToCR),
     KV_QV_EXPORT(qv_GeoSelAll),
     // The secondary instance.
+    KV_QV_EXPORT(qv_Exit),
     KV_QV_EXPORT(QV_IPC_StartServer),
     KV_QV_EXPORT(QV_IPC_CloseServer),
     KV_QV_EXPORT(QV_IPC_OpenFile),

@@ -1032,6 +1032,8 @@ int32_t qv_GeoSelAll(int32_t kind, int32_t redraw);
    the open part; its tools, holder solids, processes and custom data are pulled across and
    copied into the open part. 0 on success, negative otherwise; every function but the first
    five and QV_IPC_GetCustomPartData answers -1 while no file is open in the secondary. */
+/* Asks the program to quit on the next idle pass; 0 at once. */
+int32_t qv_Exit(void);
 /* 2 when it already runs, 0 when it runs now, -1 (after an alert) when it cannot be reached. */
 int32_t QV_IPC_StartServer(void);
 int32_t QV_IPC_CloseServer(void);

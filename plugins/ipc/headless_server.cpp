@@ -1,5 +1,7 @@
 #include "plugins/ipc/headless_server.h"
 
+#include "plugins/api/qv_plugin.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -387,7 +389,18 @@ bool ServeExchange() {
   return false;
 }
 
+// The quit qv_Exit asks for, on the idle pass after the caller's.
+void QuitOnIdle(int32_t) {
+  RemoveIdleCallback(&QuitOnIdle);
+  if (auto hook = gExit.load()) hook();
+}
+
 }  // namespace
+
+extern "C" int32_t qv_Exit(void) {
+  AddIdleCallback(&QuitOnIdle);
+  return 0;
+}
 
 bool ExportSolidPointList(int32_t solid) {
   {
@@ -515,7 +528,7 @@ void HeadlessPipeServerLoop(int32_t) {
       // The socket file goes before the exit, so the next secondary finds the name free.
       gServer.Close();
       RemoveIdleCallback(&HeadlessPipeServerLoop);
-      if (auto hook = gExit.load()) hook();
+      qv_Exit();
       return;
     }
   }

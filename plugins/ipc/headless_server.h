@@ -46,7 +46,8 @@ void HeadlessPipeServerLoop(int32_t index);
 // The machine a quiet part open takes is kept by the machine selection, which reads it
 // (SetHeadlessMachine / GetHeadlessMachine); request 10008 sets it.
 
-// What the program does on the exit request, after the pipe is gone (the program's quit).
+// The program's quit, which qv_Exit posts on the next idle pass (the exit request calls qv_Exit
+// once the pipe is gone).
 void SetHeadlessExitHook(void (*exit)());
 // How long each read of an exchange waits for the client (10 seconds unless a test shortens it).
 void SetHeadlessReadTimeout(int milliseconds);

@@ -24,6 +24,8 @@
 #include "tools/part/tool_table.h"
 #include "platform/memory.h"
 #include "services/alerts.h"
+#include "services/run_mode.h"
+#include "services/log.h"
 
 namespace {
 
@@ -90,7 +92,10 @@ extern "C" {
 int32_t QV_IPC_StartServer(void) {
   if (IsSecondaryRunning()) return 2;
   if (StartSecondaryInstance()) return 0;
-  OK_Alert("Could not determine if secondary process was running properly");
+  const char* text = "Could not determine if secondary process was running properly";
+  // A silent run shows no box; the failure still reaches the log, as the headless alerts do.
+  if (qvi_GetSilent() && !IsScript()) KvLogInfo("%s", text);
+  else OK_Alert(text);
   return -1;
 }
 

@@ -23,6 +23,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
+#include "services/callback_lists.h"
 #include "services/res_access.h"
 #include "plugins/ipc/headless_request.h"
 #include "plugins/ipc/headless_server.h"
@@ -303,6 +304,11 @@ TEST_F(HeadlessServerTest, MachineChoiceAndExit) {
   EXPECT_EQ(recv(fd, b, sizeof b, 0), 0) << "the server closed without a reply";
   close(fd);
   loop_.join();
+  // The quit comes on the idle pass after the loop's, once.
+  EXPECT_EQ(gExits.load(), 0);
+  RunIdleCallbacks();
+  EXPECT_EQ(gExits.load(), 1);
+  RunIdleCallbacks();
   EXPECT_EQ(gExits.load(), 1);
   struct stat st{};
   EXPECT_NE(lstat(NamedPipe::PipePath(kHeadlessPipeName).c_str(), &st), 0);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -29,7 +30,9 @@
 #include "plugins/ipc/headless_request.h"
 #include "plugins/ipc/headless_server.h"
 #include "plugins/ipc/secondary_client.h"
+#include "plugins/ipc/secondary_process_files.h"
 #include "services/callback_lists.h"
+#include "services/log.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
 #include "tools/archive/tool_store_archives.h"
@@ -331,6 +334,51 @@ TEST_F(SecondaryClient, ASecondaryThatNeverMakesItsPipeIsEndedAndReaped) {
   ASSERT_FALSE(OSKMessageBoxLog().empty());
   EXPECT_NE(OSKMessageBoxLog().back().text.find("Could not determine if secondary process was running properly"),
             std::string::npos);
+}
+
+std::vector<std::string> gLogLines;
+
+TEST_F(SecondaryClient, ASilentRunLogsTheFailedStartInPlaceOfTheBox) {
+  SetSecondaryStartWait(200);
+  const int32_t wasSilent = qvi_GetSilent();
+  qvi_SetSilent(1);
+  gLogLines.clear();
+  KvSetLogSink([](bool, const std::string& line) { gLogLines.push_back(line); });
+  OSKClearMessageBoxLog();
+  EXPECT_EQ(QV_IPC_StartServer(), -1);
+  KvSetLogSink(nullptr);
+  qvi_SetSilent(wasSilent);
+  EXPECT_TRUE(OSKMessageBoxLog().empty()) << "no box in a silent run";
+  EXPECT_NE(std::find(gLogLines.begin(), gLogLines.end(),
+                      "Could not determine if secondary process was running properly"),
+            gLogLines.end());
+  EXPECT_TRUE(NoChildLeft());
+}
+
+// The import's close after a failed step ends the secondary too; after a load that went
+// through the secondary stays for the next one.
+TEST_F(SecondaryClient, TheImportsErrorPathClosesTheSecondary) {
+  fake_.replies[kHeadlessPing] = Word(0);
+  fake_.replies[kHeadlessSetMachine] = Word(1);
+  fake_.replies[kHeadlessCloseProcessFile] = Word(0);
+  fake_.Start();  // no answer to the open: the secondary cannot open the file
+  ASSERT_EQ(QV_IPC_StartServer(), 0);
+  SecondaryProcessFileServer server;
+  EXPECT_NE(server.OpenProcFile("/parts/none.prc"), 0);
+  EXPECT_TRUE(IsSecondaryRunning());
+  server.CloseProcFile();
+  EXPECT_EQ(fake_.Count(kHeadlessExit), 1);
+  EXPECT_FALSE(IsSecondaryRunning());
+
+  fake_.replies[kHeadlessOpenProcessFile] = Word(0);
+  fake_.replies[kHeadlessPartRecord] = OpenRecord();
+  ASSERT_EQ(QV_IPC_StartServer(), 0);
+  ASSERT_EQ(server.OpenProcFile("/parts/a.prc"), 0);
+  server.CloseProcFile();
+  EXPECT_EQ(fake_.Count(kHeadlessCloseProcessFile), 1);
+  EXPECT_EQ(fake_.Count(kHeadlessExit), 1) << "no second exit request";
+  EXPECT_TRUE(IsSecondaryRunning());
+  EXPECT_EQ(QV_IPC_CloseServer(), 0);
 }
 
 TEST_F(SecondaryClient, ASecondaryThatDoesNotAnswerThePingIsClosed) {
