@@ -28,6 +28,10 @@
 #include "plugins/ipc/headless_request.h"
 #include "plugins/ipc/headless_server.h"
 #include "document/part_io.h"
+#include "tools/archive/tool_store_archives.h"
+#include "tools/classes/tool_store.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace {
 
@@ -357,6 +361,59 @@ TEST_F(HeadlessServerTest, ManyClientsAtOnceAreAllServed) {
   EXPECT_EQ(c.served, uint32_t(kClients * kEach));
   EXPECT_EQ(c.served + c.refused + c.broken, uint32_t(attempts.load()));
   EXPECT_TRUE(PingAnswersZero());
+}
+
+// The same load on an open part: each exchange asks for the part's tool list (101) or tool
+// archive (100) or pings, and every reply is the part's own, byte for byte.
+TEST_F(HeadlessServerTest, ManyClientsReadTheOpenPartsToolsAtOnce) {
+  const RefNums savedRefs = refnums;
+  tooltest::SetPart(true, true);
+  for (int32_t slot : {1, 2}) {
+    auto drill = std::make_shared<QVTools::QV_Drill>();
+    drill->SetRad(0.125 * slot);
+    QVTools::PutToolAtSlot(slot, drill);
+  }
+  Handle h = nullptr;
+  ASSERT_TRUE(QVTools::ExportToolsText(&h));
+  const std::vector<uint8_t> archive(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + GetHandleSize(h));
+  DisposeHandle(h);
+  ASSERT_GT(archive.size(), 1000u);
+  const std::vector<uint8_t> list = {0, 0, 0x00, 0x80, 0x01, 0x80};  // tools 1 and 2 in use
+  ScratchResFile part;
+  part.Add("tcel", 0, list);
+  UpdateResFile(part.Ref());
+  refnums.docRefNum = part.Ref();
+
+  StartLoop();
+  constexpr int kClients = 16, kEach = 64;
+  std::atomic<int> right{0}, attempts{0};
+  std::vector<std::thread> clients;
+  const auto start = std::chrono::steady_clock::now();
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < kEach; ++i) {
+        ++attempts;
+        std::vector<uint8_t> reply;
+        const int kind = (i + c) % 3;
+        const int32_t code = kind == 0 ? kHeadlessPing : kind == 1 ? 101 : 100;
+        if (!Exchange(Request(code), &reply)) continue;
+        const bool ok = kind == 0 ? reply.size() == 4 && GetLE32(reply.data()) == 0
+                                  : reply == (kind == 1 ? list : archive);
+        if (ok) ++right;
+      }
+    });
+  }
+  for (auto& t : clients) t.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(right.load(), kClients * kEach);
+  const HeadlessServerCounts c = Settled(uint32_t(attempts.load()));
+  EXPECT_EQ(c.served, uint32_t(kClients * kEach));
+  EXPECT_EQ(c.served + c.refused + c.broken, uint32_t(attempts.load()));
+  EXPECT_TRUE(PingAnswersZero());
+  StopLoop();
+  QVTools::ClearPartTools();
+  tooltest::SetPart(false, false);
+  refnums = savedRefs;
 }
 
 }  // namespace
