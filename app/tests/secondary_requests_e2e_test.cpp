@@ -1,9 +1,10 @@
-// A part's holder solids read through the built program as the headless secondary instance: the
-// test writes its part with the OpenCASCADE module, the same modeller the program loads, so the
-// secondary reads the bodies back when it opens the part. Oracle: the corners of the block the
-// test made, against the secondary's point list and the solid imported into the main part.
+// A part's holder solids and a process file's tables read through the built program as the
+// headless secondary instance. The test writes its parts with the OpenCASCADE module, the same
+// modeller the program loads, so the secondary reads the bodies back when it opens the part.
+// Oracles: the corners of the block the test made, and the tables the file itself holds.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,10 @@
 #include "app/part_document_wiring.h"
 #include "app/process_files_wiring.h"
 #include "app/start_files.h"
+#include "document/processes.h"
 #include "document/processes/process_files.h"
+#include "platform/memory.h"
+#include "services/res_access.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/ipc/secondary_client.h"
@@ -46,7 +50,7 @@ Corners BlockCorners() {  // the block AddSmallBlock(0.05) makes
   return Sorted(c);
 }
 
-class SecondaryHolderSolids : public PartFlowTest {
+class SecondaryProgramRequests : public PartFlowTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
@@ -56,6 +60,8 @@ class SecondaryHolderSolids : public PartFlowTest {
     QVTools::RegisterToolKinds();
     WirePartDocument();
     WireProcessFiles();
+    // A process file's write starts the compactor: not this test program under that option.
+    SetProcessSpawnHook([](const std::vector<std::string>&) { return true; });
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     if (old) oldRuntime_ = old, hadRuntime_ = true;
     runtime_ = dir_ + "run";
@@ -75,6 +81,7 @@ class SecondaryHolderSolids : public PartFlowTest {
     SetSecondaryStartWait(1000);
     if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
+    SetProcessSpawnHook(nullptr);
     GetSolidSelectList().ClearQuiet();
     PartFlowTest::TearDown();
     DisposeToolCellList();
@@ -92,7 +99,7 @@ class SecondaryHolderSolids : public PartFlowTest {
   bool hadRuntime_ = false;
 };
 
-TEST_F(SecondaryHolderSolids, ThePartsHolderSolidComesAcrossWithItsShape) {
+TEST_F(SecondaryProgramRequests, ThePartsHolderSolidComesAcrossWithItsShape) {
   ASSERT_TRUE(NewPart("held.ekvx"));
   const int32_t holder = solidtest::AddSmallBlock(0.05);
   ASSERT_GT(holder, 0);
@@ -141,6 +148,59 @@ TEST_F(SecondaryHolderSolids, ThePartsHolderSolidComesAcrossWithItsShape) {
   EXPECT_EQ(QV_IPC_CloseFile(), 0);
   EXPECT_EQ(CountedText(rPart.fileName), mainName) << "the main part stays open and its own";
   EXPECT_EQ(QV_IPC_CloseServer(), 0);
+}
+
+// A process file's tables through the program's secondary, request by request: the process
+// table (300) and the tool list (101) arrive as the file holds them, read from the file itself.
+TEST_F(SecondaryProgramRequests, AProcessFilesTablesComeAcrossAsTheFileHoldsThem) {
+  ASSERT_TRUE(NewPart("lib.ekvx"));
+  ASSERT_EQ(QVTools::CreateMarskTool(3, QVTools::ToolType(1), "", nullptr), 0);
+  SetToolStatus(3, 2);
+  QVTools::GetMillTool(3)->SetRad(0.375);
+  for (int16_t n : {1, 2}) {
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 3);
+    SetProcessOpInfo(n, MillInfo(1, uint8_t(n)));
+  }
+  Str255 name;
+  Counted(name, "lib.eprc2");
+  ASSERT_TRUE(WriteProcessFile(name, PartsFolder(), false, 1));
+  ASSERT_TRUE(ClosePart(true, false));
+  const std::string path = PartPath("lib.eprc2");
+  std::vector<uint8_t> processes, tools;
+  {
+    std::string copy;
+    const int16_t file = OpenProcessFileCopy(path.c_str(), &copy);
+    ASSERT_GT(file, 0);
+    for (auto [type, out] : {std::pair<const char*, std::vector<uint8_t>*>{"prcs", &processes}, {"tcel", &tools}}) {
+      char code[5] = {};
+      std::memcpy(code, type, 4);
+      Handle h = Get1ResInFile(file, ResType(uint8_t(code[0]) | uint8_t(code[1]) << 8 | uint8_t(code[2]) << 16 |
+                                             uint32_t(uint8_t(code[3])) << 24),
+                               0, true);
+      ASSERT_NE(h, nullptr) << type;
+      out->assign(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + GetHandleSize(h));
+    }
+    CloseProcessFileCopy(file, copy);
+  }
+  ASSERT_GE(processes.size(), 2u * 3851u);
+
+  DisposeProcessList();
+  InitProcessList();
+  ASSERT_TRUE(NewPart("main.ekvx"));
+  ASSERT_EQ(QV_IPC_StartServer(), 0);
+  const pid_t secondary = SecondaryProcessId();
+  ASSERT_GT(secondary, 0);
+  ASSERT_EQ(QV_IPC_OpenProcFile(path.c_str()), 0);
+  ASSERT_EQ(QV_IPC_LoadProcesses(), 0);
+  EXPECT_EQ(SecondaryProcessTable(), processes);
+  ASSERT_EQ(QV_IPC_LoadTools(), 0);
+  EXPECT_EQ(SecondaryToolList(), tools);
+  EXPECT_EQ(QV_IPC_CloseProcFile(), 0);
+  EXPECT_EQ(QV_IPC_CloseServer(), 0);
+  EXPECT_EQ(CountedText(rPart.fileName), "main.ekvx") << "the main part stays open and its own";
+  DisposeProcessList();
 }
 
 }  // namespace
