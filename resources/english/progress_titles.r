@@ -1,6 +1,7 @@
 # The progress titles by key (services/progress.cpp's table gives each key its item): 15 the
 # rounds (key 35), 16 the chamfer (key 4); the transforms' 2 (key 3), 52 (key 10), 36 (key 24),
-# 35 (key 34), 37 (key 38) and 34 (key 47). Items of keys not titled yet are empty.
+# 35 (key 34), 37 (key 38) and 34 (key 47); the offset 31 (key 27), the shell 32 (key 18) and
+# the draft 51 (key 9). Items of keys not titled yet are empty.
 resource 'STR#' (43, "Progress titles") {
 	{	/* array StringArray: 53 elements */
 		/* [1] */
@@ -64,9 +65,9 @@ resource 'STR#' (43, "Progress titles") {
 		/* [30] */
 		"",
 		/* [31] */
-		"",
+		"Offsetting solids",
 		/* [32] */
-		"",
+		"Shelling solids",
 		/* [33] */
 		"",
 		/* [34] */
@@ -104,7 +105,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [50] */
 		"",
 		/* [51] */
-		"",
+		"Drafting faces",
 		/* [52] */
 		"Duplicating and transforming",
 		/* [53] */

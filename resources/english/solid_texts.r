@@ -102,7 +102,7 @@ resource 'STR#' (45, "Solid operation kinds") {
 };
 
 resource 'STR#' (56, "Solid messages") {
-	{	/* array StringArray: 32 elements */
+	{	/* array StringArray: 45 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -114,7 +114,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"Select one or more solids first.",
 		/* [7] */
 		"The facet accuracy must be greater than 0.",
 		/* [8] */
@@ -166,7 +166,33 @@ resource 'STR#' (56, "Solid messages") {
 		/* [31] */
 		"This part has solids, but the solid modeller is not running: its solids are not shown.",
 		/* [32] */
-		"The solid modeller is not loaded: the part's solids will be dropped from the saved file."
+		"The solid modeller is not loaded: the part's solids will be dropped from the saved file.",
+		/* [33] */
+		"A selected solid has more than one lump: separate its lumps before offsetting it.",
+		/* [34] */
+		"Only solids can be shelled: a selected body is a sheet, a wire or a facet body.",
+		/* [35] */
+		"",
+		/* [36] */
+		"",
+		/* [37] */
+		"",
+		/* [38] */
+		"",
+		/* [39] */
+		"",
+		/* [40] */
+		"",
+		/* [41] */
+		"",
+		/* [42] */
+		"",
+		/* [43] */
+		"",
+		/* [44] */
+		"Select the faces to draft and the edges they turn about.",
+		/* [45] */
+		"Each face to draft needs a selected edge of its own, or a neighbouring selected face that has one."
 	}
 };
 

@@ -2095,12 +2095,19 @@ CBiId BiSheetTrim(CBiId sheet, int option, const std::vector<SBiSplineLoop2*>& l
 
 // Only a whole sheet moves so far: the faces given must be all of its faces (none: all), and
 // a solid's offset, which must stay closed, is not built.
+static CBiId ShellSolid(Kernel* k, Body* b, double distance, int nFaces, const CBiId* faces);
+
 CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* faces) {
-  (void)shell;
   Kernel* k = Need();
   Body* b = k ? BodyOrFail(body) : nullptr;
   if (!b) return CBiId{};
-  if (CBiBody(body).type() != 5) return Fail(kBiErrNotAvailable), CBiId{};
+  const int type = CBiBody(body).type();
+  if ((type == 9 || type == 10) && !(b->flags & kBodyFacet)) {
+    if (shell) return ShellSolid(k, b, distance, nFaces, faces);
+    return BiOffset(body, distance);
+  }
+  if (shell) return Fail(kBiErrWrongKind), CBiId{};
+  if (type != 5) return Fail(kBiErrNotAvailable), CBiId{};
   if (!std::isfinite(distance) || !(std::fabs(distance) < 1e3) || nFaces < 0 || (nFaces > 0 && !faces))
     return Fail(kBiErrBadArgument), CBiId{};
   const int all = int(b->attrs[kFace].size());
@@ -2117,6 +2124,53 @@ CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* 
   auto s = Guard([&] { return k->offsetSheet(*b->shape, distance); });
   if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
   return Result(AddFreshBody(std::move(s)));
+}
+
+// The listed faces are opened; each id must be a face of the body, and one face may be given
+// only once.
+static CBiId ShellSolid(Kernel* k, Body* b, double distance, int nFaces, const CBiId* faces) {
+  if (!std::isfinite(distance) || distance == 0 || !(std::fabs(distance) < 1e3) || nFaces < 0 ||
+      (nFaces > 0 && !faces))
+    return Fail(kBiErrBadArgument), CBiId{};
+  std::vector<int> open;
+  for (int i = 0; i < nFaces; ++i) {
+    const auto it = b->byId.find(uint64_t(faces[i]));
+    if (it == b->byId.end() || it->second.first != kFace) return Fail(kBiErrBadArgument), CBiId{};
+    if (std::find(open.begin(), open.end(), it->second.second) != open.end())
+      return Fail(kBiErrBadArgument), CBiId{};
+    open.push_back(it->second.second);
+  }
+  if (open.size() >= b->attrs[kFace].size()) return Fail(kBiErrBadArgument), CBiId{};
+  History h;
+  auto s = Guard([&] { return k->thickSolid(*b->shape, open, distance, h); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
+}
+
+CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
+                   const UBiEntity* faces, const UBiEntity* neutral) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  const int type = CBiBody(body).type();
+  if (type != 9 && type != 10) return Fail(kBiErrWrongKind), CBiId{};
+  const double len = std::sqrt(pull.x * pull.x + pull.y * pull.y + pull.z * pull.z);
+  if (nPairs <= 0 || !faces || !neutral || !std::isfinite(angle) ||
+      !(std::fabs(angle) < M_PI / 2) || !(std::fabs(len - 1) < 1e-6))
+    return Fail(kBiErrBadArgument), CBiId{};
+  std::vector<Kernel::DraftPair> pairs;
+  for (int i = 0; i < nPairs; ++i) {
+    const Resolved f = Res(faces[i]), n = Res(neutral[i]);
+    if (f.body != b || f.kind != kFace || n.body != b || (n.kind != kFace && n.kind != kEdge) ||
+        (n.kind == kFace && n.index == f.index))
+      return Fail(kBiErrBadArgument), CBiId{};
+    pairs.push_back(Kernel::DraftPair{f.index, n.kind, n.index});
+  }
+  History h;
+  auto s = Guard([&] { return k->draft(*b->shape, pull, angle, pairs, h); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddDerivedBody(std::move(s), h, {b}));
 }
 
 // ---- Solid offsets ----
@@ -2240,7 +2294,6 @@ CBiId BiShapeLoftEnd() KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
 CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY
 CBiId BiSheetExtendPoint(CBiId, const CBiPoint&) KV_NO_BODY
-CBiId BiDraftFaces(CBiId, const CBiUnitVector&, double, int, const UBiEntity*, const UBiEntity*) KV_NO_BODY
 CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
 CBiId BiSolidifyCap(CBiId) KV_NO_BODY
 CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY

@@ -807,6 +807,14 @@ CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loop
 CBiId BiSheetUntrim(CBiId sheet);
 CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);
 CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p);
+// A solid body (shell 0) is offset whole, as BiOffset(body, distance) below, whatever faces are
+// given. With shell 1 it is hollowed into a wall of |distance| (metres; < 0 the wall lies
+// inside the solid, > 0 outside) with the listed faces removed; no face (count 0, faces may be
+// null) leaves a closed void inside. A face given twice, an id that is no face of the body or
+// every face listed is kBiErrBadArgument; a sheet, wire or facet body given to the shell
+// kBiErrWrongKind; a wall the modeller cannot make the modeller's error, with no new body.
+// A sheet's offset (shell 0) moves the whole sheet: the faces given must be all of its faces.
+// The test kit has no shell.
 CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* faces);
 // ---- Solid offsets ----
 // A new solid: the solid body grown (distance > 0) or shrunk by |distance| (metres), its faces
@@ -814,6 +822,13 @@ CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* 
 // with BiError, for no body, a body that is not a solid, a distance of 0 or above 1e3, or an
 // offset the modeller cannot make. The test kit offsets its spheres, and its blocks inward.
 CBiId BiOffset(CBiId body, double distance);
+// A new solid with faces[i] tilted by `angle` (radians, |angle| < pi/2; a positive angle
+// narrows the solid along the pull) about its neutral plane: the plane through neutral[i] square
+// to the unit `pull`. neutral[i] is an edge of the face, or a face next to it, whose shared edge
+// is then the one; a face paired more than once turns about its first pair's plane. Tags of
+// another body or of the wrong kind are kBiErrBadArgument; a neutral entity that gives no such
+// plane, or a draft the modeller cannot make, the modeller's error (kBiErrNotDone).
+// The test kit records the pairs it is given (solids/bi/testkit/testkit.h) and makes nothing.
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);

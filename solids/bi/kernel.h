@@ -438,6 +438,31 @@ class Kernel {
     return nullptr;
   }
 
+  // ---- Shells and drafts ----
+  // The closed solid s hollowed into a wall of |distance| (modeller units; < 0 inward, > 0
+  // outward) with the faces `open` (indices) removed; with none the wall encloses a void. The
+  // history tells which faces of the result come from which faces of s.
+  virtual std::unique_ptr<Shape> thickSolid(const Shape& s, const std::vector<int>& open,
+                                            double distance, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // One drafted face and what it turns about: an edge of the face, or a face next to it (the
+  // edge the two share is then the one).
+  struct DraftPair {
+    int face = -1;
+    int neutralKind = kEdge;  // kEdge or kFace
+    int neutral = -1;
+  };
+  // The faces of the solid s tilted by `angle` (radians) against the pull direction, each about
+  // the plane through its neutral edge normal to the pull. A neutral entity that gives no such
+  // plane (no shared edge, or an edge that does not lie square to the pull) is kBiErrNotDone.
+  virtual std::unique_ptr<Shape> draft(const Shape& s, const CBiUnitVector& pull, double angle,
+                                       const std::vector<DraftPair>& pairs, History& h) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // Bodies from a checked neutral body, one shape per lump. On failure: false, the error set
   // (kBiErrNeutralTopology when the topology is rejected) and `why` in words.
   virtual bool importNeutral(const NeutralBody& body, std::vector<std::unique_ptr<Shape>>& out,

@@ -14,6 +14,7 @@
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
 #include <BRepOffsetAPI_MakeOffset.hxx>
+#include <BRepOffsetAPI_MakeThickSolid.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -2489,6 +2490,96 @@ class OccKernel : public Kernel {
         return nullptr;
       }
       return std::make_unique<OccShape>(solid);
+    });
+  }
+
+  // ---- Shells and drafts ----
+  // The faces to open are the closing faces of the thick solid. Without an opening the wall
+  // is the solid less its inward offset (or its outward offset less the solid), which leaves a
+  // closed void.
+  std::unique_ptr<Shape> thickSolid(const Shape& s, const std::vector<int>& open, double distance,
+                                    History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      std::unique_ptr<BRepBuilderAPI_MakeShape> mk;
+      if (open.empty()) {
+        BRepOffsetAPI_MakeOffsetShape off;
+        off.PerformByJoin(in.shape(), distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
+        if (!off.IsDone() || off.Shape().IsNull()) return setError(kBiErrNotDone), nullptr;
+        TopoDS_Shape other;
+        for (TopExp_Explorer e(off.Shape(), TopAbs_SOLID); e.More(); e.Next()) other = e.Current();
+        if (other.IsNull()) {
+          TopExp_Explorer sh(off.Shape(), TopAbs_SHELL);
+          if (!sh.More()) return setError(kBiErrNotDone), nullptr;
+          BRepBuilderAPI_MakeSolid ms(TopoDS::Shell(sh.Current()));
+          if (!ms.IsDone()) return setError(kBiErrNotDone), nullptr;
+          other = ms.Solid();
+        }
+        std::unique_ptr<BRepAlgoAPI_Cut> cut = distance < 0
+            ? std::make_unique<BRepAlgoAPI_Cut>(in.shape(), other)
+            : std::make_unique<BRepAlgoAPI_Cut>(other, in.shape());
+        mk = std::move(cut);
+      } else {
+        TopTools_ListOfShape closing;
+        for (int f : open) closing.Append(in.entity(kFace, f));
+        auto thick = std::make_unique<BRepOffsetAPI_MakeThickSolid>();
+        thick->MakeThickSolidByJoin(in.shape(), closing, distance, 1e-7, BRepOffset_Skin, false,
+                                    false, GeomAbs_Arc);
+        mk = std::move(thick);
+      }
+      if (!mk->IsDone() || mk->Shape().IsNull()) return setError(kBiErrNotDone), nullptr;
+      TopoDS_Shape solid;
+      int solids = 0;
+      for (TopExp_Explorer e(mk->Shape(), TopAbs_SOLID); e.More(); e.Next(), ++solids) solid = e.Current();
+      if (solids != 1 || !BRepCheck_Analyzer(solid).IsValid()) return setError(kBiErrNotDone), nullptr;
+      auto out = std::make_unique<OccShape>(solid);
+      ReadHistory(*mk, {&in}, *out, h, true);
+      return out;
+    });
+  }
+
+  // Each pair turns about the plane through its neutral edge square to the pull; a positive
+  // angle narrows the solid along the pull. A face given again keeps its first plane.
+  std::unique_ptr<Shape> draft(const Shape& s, const CBiUnitVector& pull, double angle,
+                               const std::vector<DraftPair>& pairs, History& h) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const gp_Dir dir(pull.x, pull.y, pull.z);
+      auto lean = std::make_unique<BRepOffsetAPI_DraftAngle>(in.shape());
+      std::vector<int> drafted;
+      for (const DraftPair& p : pairs) {
+        // A face turns about one plane: its first pair gives it.
+        if (std::find(drafted.begin(), drafted.end(), p.face) != drafted.end()) continue;
+        drafted.push_back(p.face);
+        const TopoDS_Face& face = TopoDS::Face(in.entity(kFace, p.face));
+        int edge = p.neutral;
+        if (p.neutralKind == kFace) {
+          edge = -1;
+          const auto& mine = in.topology().faceEdges[size_t(p.face)];
+          for (int e : in.topology().faceEdges[size_t(p.neutral)])
+            if (std::find(mine.begin(), mine.end(), e) != mine.end()) { edge = e; break; }
+        }
+        if (edge < 0) return setError(kBiErrNotDone), nullptr;
+        BRepAdaptor_Curve c(TopoDS::Edge(in.entity(kEdge, edge)));
+        const gp_Pnt p0 = c.Value(c.FirstParameter());
+        const double h0 = gp_Vec(p0.XYZ()).Dot(gp_Vec(dir));
+        for (int i = 1; i <= 8; ++i) {
+          const double t = c.FirstParameter() + (c.LastParameter() - c.FirstParameter()) * i / 8;
+          if (std::fabs(gp_Vec(c.Value(t).XYZ()).Dot(gp_Vec(dir)) - h0) > 1e-7)
+            return setError(kBiErrNotDone), nullptr;
+        }
+        lean->Add(face, dir, angle, gp_Pln(p0, dir));
+        if (!lean->AddDone()) return setError(kBiErrNotDone), nullptr;
+      }
+      lean->Build();
+      if (!lean->IsDone() || lean->Shape().IsNull()) return setError(kBiErrNotDone), nullptr;
+      TopoDS_Shape solid;
+      int solids = 0;
+      for (TopExp_Explorer e(lean->Shape(), TopAbs_SOLID); e.More(); e.Next(), ++solids) solid = e.Current();
+      if (solids != 1 || !BRepCheck_Analyzer(solid).IsValid()) return setError(kBiErrNotDone), nullptr;
+      auto out = std::make_unique<OccShape>(solid);
+      ReadHistory(*lean, {&in}, *out, h, true);
+      return out;
     });
   }
 

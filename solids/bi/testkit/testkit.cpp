@@ -57,6 +57,20 @@ bool& FacetBlocks() {
 void SetTestKitFacetBlocks(bool on) { FacetBlocks() = on; }
 
 namespace {
+std::vector<TestKitDraftCall>& DraftCalls() {
+  static std::vector<TestKitDraftCall> calls;
+  return calls;
+}
+bool& DraftCopies() {
+  static bool on = false;
+  return on;
+}
+}  // namespace
+const std::vector<TestKitDraftCall>& TestKitDraftCalls() { return DraftCalls(); }
+void ClearTestKitDraftCalls() { DraftCalls().clear(); }
+void SetTestKitDraftCopies(bool on) { DraftCopies() = on; }
+
+namespace {
 struct KitFault {
   CBiPoint where;
   int face;
@@ -1318,6 +1332,15 @@ class TestKernel : public Kernel {
   // A round sphere grows or shrinks by the distance (while a radius is left). A block whose
   // edges meet square shrinks into a block |distance| inside each face; grown, a block gains
   // round edges and corners, which are no kit shape.
+  std::unique_ptr<Shape> draft(const Shape& s, const CBiUnitVector& pull, double angle,
+                               const std::vector<DraftPair>& pairs, History& h) override {
+    DraftCalls().push_back(TestKitDraftCall{pull, angle, pairs});
+    if (!DraftCopies()) return setError(kBiErrNotAvailable), nullptr;
+    auto out = copy(s);
+    if (out) h = History::Identity(out->topology());
+    return out;
+  }
+
   std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) override {
     setError(kBiErrNotAvailable);
     auto* k = dynamic_cast<const KitShape*>(&s);

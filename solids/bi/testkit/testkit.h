@@ -9,6 +9,7 @@
 // other booleans and every blend answer kBiErrNotAvailable. Logic tests of the solids issues
 // run on it.
 #include <memory>
+#include <vector>
 
 #include "solids/bi/kernel.h"
 
@@ -20,10 +21,14 @@ std::unique_ptr<Kernel> MakeTestKernel();
 void ClearTestKitFaults();
 void SetTestKitFissionFails(bool fails);
 void SetTestKitFaceMeshMemoryAfter(int n);
+void ClearTestKitDraftCalls();
+void SetTestKitDraftCopies(bool on);
 inline void InstallTestKit() {
   ClearTestKitFaults();
   SetTestKitFissionFails(false);
   SetTestKitFaceMeshMemoryAfter(-1);
+  ClearTestKitDraftCalls();
+  SetTestKitDraftCopies(false);
   InstallKernel(MakeTestKernel());
 }
 
@@ -41,6 +46,18 @@ void SetTestKitFaceMeshMemoryAfter(int n);
 // While set, the kit's new blocks are facet bodies (as a facet import makes them), which the
 // modelling operations refuse or skip.
 void SetTestKitFacetBlocks(bool on);
+
+// The kit has no draft: every draft it is asked for is recorded (in call order) and answers
+// kBiErrNotAvailable, or, while copies are set, gives an unchanged copy of its body (each entity
+// from its own), so that the callers' bookkeeping can be followed. InstallTestKit clears both.
+struct TestKitDraftCall {
+  CBiUnitVector pull;
+  double angle = 0;
+  std::vector<Kernel::DraftPair> pairs;
+};
+const std::vector<TestKitDraftCall>& TestKitDraftCalls();
+void ClearTestKitDraftCalls();
+void SetTestKitDraftCopies(bool on);
 
 // Faults for the kit's checks: every shape whose box holds `where` reports the fault (its
 // entity by kind and index of that shape), for the whole shape or, with face >= 0, for that

@@ -524,7 +524,7 @@ TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
   EXPECT_EQ(BiShapeLoftEnd(), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiOffset(id, 0, 0.001, 0, nullptr), 0u);
+  EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiSolidifyCap(id), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
