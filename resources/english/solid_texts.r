@@ -199,9 +199,9 @@ resource 'STR#' (56, "Solid messages") {
 resource 'STR#' (41, "New solid names and progress stems") {
 	{	/* array StringArray: 17 elements */
 		/* [1] */
-		"",
+		"Sphere",
 		/* [2] */
-		"",
+		"Block",
 		/* [3] */
 		"Extruded solid",
 		/* [4] */
