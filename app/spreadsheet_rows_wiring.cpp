@@ -7,6 +7,7 @@
 #include "geometry/joins.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
@@ -25,8 +26,11 @@ void WireSpreadsheetRows() {
   SetSheetWindowActiveQuery(SheetWindowIsFront);
   RegisterAppStep("ResetSpreadWalkerCounters", [] {
     ResetSpreadWalkerCounters();
+    ResetRecentRings();
     return true;
   });
+  // The constructions read the sheet's input record and report their results to it.
+  InstallSpreadSheetLink();
   // The part's per-entity store goes with the part (closing, opening another, a new one).
   RegisterPartFlowStep("DisposeSpreadsheetBuffer", [] {
     SWDBClearAll();
