@@ -7,6 +7,7 @@
 #include "geometry/joins.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
@@ -31,6 +32,7 @@ void WireSpreadsheetRows() {
   });
   // The constructions read the sheet's input record and report their results to it.
   InstallSpreadSheetLink();
+  InstallSpreadRowSolver();
   // The part's per-entity store goes with the part (closing, opening another, a new one).
   RegisterPartFlowStep("DisposeSpreadsheetBuffer", [] {
     SWDBClearAll();

@@ -14,6 +14,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
 
@@ -78,6 +79,8 @@ TEST_F(SpreadsheetRowsWiring, StartUpResetsTheSheetAndThePartReleasesItsStore) {
   // The sheet's scan flags are the main loop's pending re-solve.
   const SpreadSheetHooks& h = GetSpreadSheetHooks();
   ASSERT_NE(h.setSpreadScanPending, nullptr);
+  // Finished rows go to the row solver.
+  EXPECT_EQ(h.solveRow, &SpreadSolveRow);
   h.setSpreadScanPending(0, true);
   h.setSpreadScanPending(1, true);
   EXPECT_TRUE(IsSpreadsheetRefreshPending());

@@ -191,6 +191,59 @@ GeoRef ArcEndFromLength(const GeoRef& circle, const GeoRef& startPoint, int16_t 
   return made;
 }
 
+double LineAngleAndPoint(const TPt3d& p, const GeoRef& line, TPt3d& out) {
+  trLine l;
+  if (line.type != kGeoLine || !IsValidGeo(line) || !GetLineRecord(line.slot, false, l)) return 0;
+  const TPt3d s{l.start[0], l.start[1], l.start[2]}, e{l.end[0], l.end[1], l.end[2]};
+  const GeoRef start = GetGeoConnect(line, 1);
+  if (!IsValidGeo(start) || !PointPos(start, out)) {
+    const double dir = VecAngleDeg(TPt3d{e.x - s.x, e.y - s.y, 0});
+    out = std::fabs(std::fabs(l.angle) - std::fabs(dir)) < kSolverTol ? s : e;
+    return l.angle * 0.017453292519943295;
+  }
+  return VecAngleDeg(TPt3d{p.x - out.x, p.y - out.y, 0}) * 0.017453292519943295;
+}
+
+namespace {
+
+double CentreOnAxisLine(int32_t rowState, double radius, double value, bool ccw, bool vertical) {
+  if (rowState != eLn_RS) return 0;
+  const GeoRef line = RecentLine(int16_t(GetRecentHead(kGeoLine)));
+  trLineGeo g;
+  if (!LineGeo(line, g)) return 0;
+  const trLineGeo axis = vertical ? trLineGeo{{value, -100, 0}, {value, 100, 0}}
+                                  : trLineGeo{{-100, value, 0}, {100, value, 0}};
+  TPt3d i;
+  if (!LineLineIntersectPt(g, axis, kSolverTol, i)) return 0;
+  TPt3d p;
+  double theta = LineAngleAndPoint(i, line, p);
+  const double pi = 3.141592653589793;
+  // A centre moved by t along the axis line lies |t sin(theta)| from the recent line when the axis
+  // is horizontal and |t cos(theta)| when it is vertical: the step that makes the distance the
+  // radius. (Which of the two candidates is taken does not depend on the sign.)
+  double b = radius;
+  if (!vertical) {
+    const bool along = theta < kSolverTol || std::fabs(std::fabs(theta) - pi) < kSolverTol;
+    if (!along) b = radius / std::sin(theta);
+  } else if (std::fabs(std::cos(theta)) >= kSolverTol) {
+    b = radius / std::cos(theta);
+  }
+  const TPt3d c1 = vertical ? TPt3d{i.x, i.y - b, 0} : TPt3d{i.x - b, i.y, 0};
+  const double first = vertical ? i.y - b : i.x - b, other = vertical ? i.y + b : i.x + b;
+  const bool pLeft = SideOfLine(i, c1, p) == eLEFT;
+  return pLeft == ccw ? first : other;
+}
+
+}  // namespace
+
+double CentreOnHorizontal(int32_t rowState, double radius, double value, bool ccw) {
+  return CentreOnAxisLine(rowState, radius, value, ccw, false);
+}
+
+double CentreOnVertical(int32_t rowState, double radius, double value, bool ccw) {
+  return CentreOnAxisLine(rowState, radius, value, ccw, true);
+}
+
 GeoRef SharedEndPoint(const GeoRef& a, const GeoRef& b) {
   const GeoRef as = GetGeoConnect(a, 1), ae = GetGeoConnect(a, 2);
   const GeoRef bs = GetGeoConnect(b, 1), be = GetGeoConnect(b, 2);

@@ -34,6 +34,15 @@ double RadiusFromCentre(const TPt3d& centre, int32_t rowState);
 // state becomes ePt_RS. A radius below the tolerance makes no point: status -3198.
 GeoRef ArcEndFromLength(const GeoRef& circle, const GeoRef& startPoint, int16_t row);
 
+// The direction in radians at which the line leaves its reference point out (its start
+// connection, or the end of the line its angle points away from) towards p.
+double LineAngleAndPoint(const TPt3d& p, const GeoRef& line, TPt3d& out);
+// The free coordinate of the centre of an arc of the radius, in the direction ccw, that touches
+// the most recent line and whose centre lies on y = value (horizontal) or x = value (vertical).
+// Only in state eLn_RS; 0 otherwise and when the line runs along the axis line.
+double CentreOnHorizontal(int32_t rowState, double radius, double value, bool ccw);
+double CentreOnVertical(int32_t rowState, double radius, double value, bool ccw);
+
 // ---- Entity routines ----------------------------------------------------------------------------
 // The connection point a and b share: none when they share none.
 GeoRef SharedEndPoint(const GeoRef& a, const GeoRef& b);

@@ -101,9 +101,12 @@ TEST_F(RowSolver, RingsRotateAndReadBackwardsModuloThree) {
   PopRecentCircle();
   EXPECT_EQ(GetRecentHead(kGeoCircle), 2);
   // The rings are separate, and a type without a ring has no head.
+  const uint16_t pointHead = GetRecentHead(kGeoPoint);
+  const GeoRef point = RecentPoint(int16_t(pointHead));
   PushRecentLine(MakeGeoRef(9, kGeoLine));
   EXPECT_EQ(RecentLine(int16_t(GetRecentHead(kGeoLine))), MakeGeoRef(9, kGeoLine));
-  EXPECT_EQ(RecentPoint(int16_t(GetRecentHead(kGeoPoint))), kNoGeoRef);
+  EXPECT_EQ(GetRecentHead(kGeoPoint), pointHead);
+  EXPECT_EQ(RecentPoint(int16_t(pointHead)), point);
   EXPECT_EQ(GetRecentHead(5), 0xFFFF);
   SetRecentHead(1, 5);
   ResetRecentRings();
@@ -373,6 +376,48 @@ TEST_F(RowSolver, PointsOnCircles) {
   EXPECT_TRUE(PointOnCircle(c, {1, 3 + 4e-5, 0}));
   EXPECT_FALSE(PointOnCircle(c, {1, 3.001, 0}));
   EXPECT_FALSE(PointRefOnCircle(c, kNoGeoRef));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// The centre of an arc on an axis line touching the recent line: at the radius from the line,
+// on its left for a counter-clockwise arc and on its right for a clockwise one, seen along the
+// line from its start.
+TEST_F(RowSolver, CentreOnAxisLineTouchesTheRecentLine) {
+  struct Case {
+    double x0, y0, x1, y1;
+    bool vertical;
+    double value, radius;
+  } cases[] = {
+      {0, 0, 10, 10, false, 5, 1},  {10, 10, 0, 0, false, 5, 1},  {0, 0, 10, 5.7735, false, 2, 0.5},
+      {0, 0, 10, 5.7735, true, 4, 1}, {0, 0, -3, 10, true, -1, 2}, {5, 0, -5, -10, true, 1, 0.75},
+  };
+  for (const Case& c : cases) {
+    for (bool ccw : {true, false}) {
+      const GeoRef l = Line(c.x0, c.y0, c.x1, c.y1);
+      trLine rec{};
+      ASSERT_TRUE(GetLineRecord(l.slot, false, rec));
+      rec.angle = NormAngle360(std::atan2(c.y1 - c.y0, c.x1 - c.x0) * 180 / std::numbers::pi);
+      ASSERT_TRUE(PutLineRecord(l.slot, false, rec));
+      PushRecentLine(l);
+      const double free = c.vertical ? CentreOnVertical(eLn_RS, c.radius, c.value, ccw)
+                                     : CentreOnHorizontal(eLn_RS, c.radius, c.value, ccw);
+      const double cx = c.vertical ? c.value : free, cy = c.vertical ? free : c.value;
+      const double dx = c.x1 - c.x0, dy = c.y1 - c.y0, len = std::hypot(dx, dy);
+      const double cross = (dx * (cy - c.y0) - dy * (cx - c.x0)) / len;  // > 0: left of the line
+      EXPECT_NEAR(std::fabs(cross), c.radius, 1e-4) << c.x1 << " " << c.y1 << " " << ccw;
+      EXPECT_EQ(cross > 0, ccw) << c.x1 << " " << c.y1;
+    }
+  }
+  // Parallel to the axis line, and any other state: 0.
+  PushRecentLine(Line(0, 1, 10, 1));
+  EXPECT_EQ(CentreOnHorizontal(eLn_RS, 1, 3, true), 0);
+  PushRecentLine(Line(0, 0, 10, 10));
+  EXPECT_EQ(CentreOnHorizontal(ePt_RS, 1, 3, true), 0);
 }
 
 }  // namespace

@@ -1,0 +1,356 @@
+#include "ui/spreadsheet/row_solve.h"
+
+#include "geometry/arc_measures.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/constructions.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/joins.h"
+#include "geometry/plane_geom.h"
+#include "geometry/solution_block.h"
+#include "geometry/workgroups.h"
+#include "pathdata/constructions/palette_constructions.h"
+#include "ui/spreadsheet/row_links.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
+#include "ui/spreadsheet/row_states.h"
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/spread_rows.h"
+
+#include <cmath>
+
+namespace {
+
+int16_t gCellCode = 0;
+
+int16_t Head(int32_t type) { return int16_t(GetRecentHead(type)); }
+GeoRef P0() { return RecentPoint(Head(kGeoPoint)); }
+GeoRef L0() { return RecentLine(Head(kGeoLine)); }
+GeoRef L1() { return RecentLine(int16_t(Head(kGeoLine) - 1)); }
+GeoRef C0() { return RecentCircle(Head(kGeoCircle)); }
+double CellVal(int16_t row, int16_t col) { return GetSpreadCellValue(row, col); }
+double Angle(int16_t row) { return NormAngle360(CellVal(row, kAng_Rad)); }
+bool Draw() { return DrawUnlessSheetActive(); }
+
+// A point tool run at (x, y) on the sheet's level; the point is the input's first entity.
+GeoRef MakePointAt(double x, double y) {
+  SpreadSolveInput& in = SpreadInput();
+  in.x = x;
+  in.y = y;
+  in.z = GetSpreadZ();
+  const GeoRef p = ConstructPointXYZ();
+  in.ref1 = p;
+  return p;
+}
+
+void Join(const GeoRef& a, const GeoRef& b, const GeoRef& p) {
+  if (IsValidGeo(a) && IsValidGeo(b) && IsValidGeo(p)) JoinEntitiesAtPoint(a, b, p, Draw());
+}
+
+// The new entity e joined at p to the previous row's entity (the line before, or the most recent
+// circle); other rows join nothing.
+void JoinToPrevious(int16_t row, const GeoRef& e, const GeoRef& p) {
+  const int32_t t = GetSpreadRowType(PrevSolidRow(row));
+  if (t == eSprLine) Join(L1(), e, p);
+  else if (t == eSprCWArc || t == eSprCCWArc) Join(C0(), e, p);
+}
+
+void PushLine(const GeoRef& l) {
+  if (l != kNoGeoRef) PushRecentLine(l);
+}
+
+GeoRef LineAtAngleThrough(const GeoRef& p, double angle) {
+  SpreadSolveInput& in = SpreadInput();
+  in.ref1 = p;
+  in.value2 = angle;
+  return ConstructLineAtAngle(angle);
+}
+
+GeoRef AxisLine(bool vertical, double coordinate, double angle) {
+  SpreadSolveInput& in = SpreadInput();
+  in.flag = vertical ? 1 : 0;
+  in.value = coordinate;
+  in.value2 = angle;
+  in.z = GetSpreadZ();
+  return ConstructAxisLine();
+}
+
+bool OnLineEnd(const GeoRef& line, GeoRef& out) {
+  out = GetGeoConnect(line, 1);
+  if (IsValidGeo(out)) return true;
+  out = GetGeoConnect(line, 2);
+  return IsValidGeo(out);
+}
+
+bool PointPos(const GeoRef& ref, TPt3d& out) {
+  trPoint p;
+  if (ref.type != kGeoPoint || !GetPointRecord(ref.slot, false, p)) return false;
+  out = {p.x, p.y, p.z};
+  return true;
+}
+
+}  // namespace
+
+int16_t GetSolveCellCode() { return gCellCode; }
+
+void StepStartPoint(int16_t row, int16_t code, bool setState) {
+  GeoRef p = kNoGeoRef;
+  if (code == 3) {
+    p = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+  } else if (code == 48) {
+    p = MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+    if (setState) SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
+  } else {
+    return;
+  }
+  if (p != kNoGeoRef) PushRecentPoint(p);
+}
+
+void StepLineFromCells(int16_t row, int16_t code) {
+  SpreadSolveInput& in = SpreadInput();
+  in.ref1 = P0();
+  in.z = GetSpreadZ();
+  const double angle = Angle(row);
+  switch (code) {
+    case 9:
+    case 13: PushLine(AxisLine(false, CellVal(row, kLP_CPY), angle)); break;
+    case 10:
+    case 14: PushLine(AxisLine(true, CellVal(row, kLP_CPX), angle)); break;
+    case 24: PushLine(AxisLine(false, CellVal(row, kEPY), angle)); break;
+    case 40: PushLine(AxisLine(true, CellVal(row, kEPX), angle)); break;
+    case 11:
+    case 27:
+    case 43:
+    case 15: {
+      const GeoRef p = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+      if (code == 15) in.value = CellVal(row, kLength);
+      PushLine(LineAtAngleThrough(p, angle));
+      if (code != 15) DeleteConstructionAid(p);
+      break;
+    }
+    case 51: {
+      const GeoRef a = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+      const GeoRef b = MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+      in.ref1 = a;
+      in.ref2 = b;
+      PushLine(ConstructLineTwoPoints());
+      DeleteConstructionAid(a);
+      DeleteConstructionAid(b);
+      break;
+    }
+    case 56: {
+      const GeoRef p = MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+      PushLine(LineAtAngleThrough(p, angle));
+      DeleteConstructionAid(p);
+      break;
+    }
+    default: break;
+  }
+}
+
+void StepLineFromPoint(int16_t row, int16_t code) {
+  if (code != 3 && code != 48) return;
+  SpreadSolveInput& in = SpreadInput();
+  const GeoRef a = P0();
+  in.z = GetSpreadZ();
+  const GeoRef b = code == 3 ? MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY))
+                             : MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+  in.ref1 = a;
+  in.ref2 = b;
+  const GeoRef line = ConstructLineTwoPoints();
+  PushLine(line);
+  if (line != kNoGeoRef) JoinToPrevious(row, line, a);
+  // The row's end point is made afterwards from its end-point cells.
+  if (code == 48) DeleteConstructionAid(b);
+}
+
+void StepLineAtAngle(int16_t row, int16_t code) {
+  SpreadSolveInput& in = SpreadInput();
+  const GeoRef a = P0();
+  in.ref1 = a;
+  in.z = GetSpreadZ();
+  const double angle = Angle(row);
+  GeoRef line = kNoGeoRef;
+  if (code == 8 || code == 24 || code == 40) {
+    line = LineAtAngleThrough(a, angle);
+    PushLine(line);
+  } else if (code == 12) {
+    in.value = CellVal(row, kLength);
+    in.value2 = angle;
+    const GeoRef b = ConstructPointPolar();
+    in.ref1 = a;
+    in.ref2 = b;
+    line = ConstructLineTwoPoints();
+    PushLine(line);
+    DeleteConstructionAid(b);
+  } else {
+    return;
+  }
+  if (line == kNoGeoRef) return;
+  const int32_t prevType = GetSpreadRowType(PrevSolidRow(row));
+  if (prevType == eSprLine) {
+    Join(L1(), line, a);
+  } else if (prevType == eSprCWArc || prevType == eSprCCWArc) {
+    const GeoRef c = C0();
+    if (!GeoIsConnected(c)) {
+      // The circle has no end points yet: the start point becomes its first.
+      SetGeoConnect(a, kNoGeoRef, 1);
+      SetGeoConnect(a, kNoGeoRef, 2);
+      SetGeoConnect(c, kNoGeoRef, 1);
+      SetGeoConnect(c, kNoGeoRef, 2);
+      SetGeoConnected(a, false);
+    }
+    Join(c, line, a);
+  }
+}
+
+void StepLineLineSect() {
+  SpreadSolveInput& in = SpreadInput();
+  in.ref1 = L1();
+  in.ref2 = L0();
+  ConstructLineLineIntersection();
+}
+
+void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
+  int16_t index = 0;
+  const uint8_t k = GetRowSolveFlag(row, &index);
+  if (k == 0) return;
+  TPt3d end{};
+  GeoRef owner = kNoGeoRef;
+  if (rowType == eSprLine) {
+    owner = L0();
+    trLine l;
+    if (!IsValidGeo(owner) || !GetLineRecord(owner.slot, false, l)) return;
+    const trLineGeo g{{l.start[0], l.start[1], 0}, {l.end[0], l.end[1], 0}};
+    auto withAxis = [&](bool vertical, double c) {
+      const trLineGeo axis = vertical ? trLineGeo{{c, -100, 0}, {c, 100, 0}} : trLineGeo{{-100, c, 0}, {100, c, 0}};
+      return LineLineIntersectPt(g, axis, kSolverTol, end);
+    };
+    const double a3 = GetSpreadCellNumber(row, kAng_Rad);
+    switch (k) {
+      case 1: {
+        GeoRef from;
+        TPt3d base;
+        if (!OnLineEnd(owner, from)) from = P0();
+        if (!PointPos(from, base)) return;
+        const bool hasAngle = SpreadTypedCellMask(row) & 8;
+        end = PointOnCircleAt(base, hasAngle ? NormAngle360(a3) : l.angle, CellVal(row, kLength));
+        break;
+      }
+      case 2:
+      case 5:
+        if (k == 5 && IsHorizontalAngle(a3)) return;
+        if (!withAxis(false, CellVal(row, kEPY))) return;
+        break;
+      case 3:
+      case 4:
+        if (k == 4 && IsVerticalAngle(a3)) return;
+        if (!withAxis(true, CellVal(row, kEPX))) return;
+        break;
+      case 6: end = {CellVal(row, kEPX), CellVal(row, kEPY), 0}; break;
+      default: return;
+    }
+  } else if (rowType == eSprCWArc || rowType == eSprCCWArc) {
+    owner = C0();
+    trCircle c;
+    if (!IsValidGeo(owner) || !GetCircleRecord(owner.slot, false, c)) return;
+    const TPt3d centre{c.centre[0], c.centre[1], 0};
+    if (k == 6) {
+      end = {CellVal(row, kEPX), CellVal(row, kEPY), 0};
+    } else if (k == 2 || k == 3) {
+      const trLineGeo axis = k == 3 ? trLineGeo{{CellVal(row, kEPX), -100, 0}, {CellVal(row, kEPX), 100, 0}}
+                                    : trLineGeo{{-100, CellVal(row, kEPY), 0}, {100, CellVal(row, kEPY), 0}};
+      trCircleGeo g = CircleRecordGeo(c);
+      g.start = g.end = {centre.x + c.radius, centre.y, 0};
+      SolutionBlock block;
+      const int n = IntersectLineArc(axis, g, block);
+      if (n <= 0) {
+        LatchSolveStatus(kSheetNoArcEnd);
+        return;
+      }
+      end = SolutionPoint(block, 0);
+      if (n >= 2) {
+        // The crossing reached first from the arc's start in the arc's direction.
+        const TPt3d u{c.start[0] - centre.x, c.start[1] - centre.y, 0};
+        const TPt3d w{end.x - centre.x, end.y - centre.y, 0};
+        const double cross = u.x * w.y - u.y * w.x;
+        if (!((cross >= 0 && c.dir == 1) || (cross < 0 && c.dir != 1))) end = SolutionPoint(block, 1);
+      }
+    } else {
+      return;
+    }
+    if (!PointOnCircle(owner, end)) {
+      LatchSolveStatus(kSheetNoArcEnd);
+      return;
+    }
+  } else {
+    return;
+  }
+  if (makePoint) {
+    trPoint rec{};
+    InitPointRec(rec, 0, 0, owner, owner);
+    rec.x = end.x;
+    rec.y = end.y;
+    rec.z = GetSpreadZ();
+    const int32_t slot = CreatePoint(GetCurWG(), rec, false, Draw());
+    if (slot) {
+      PushRecentPoint(MakeGeoRef(slot, kGeoPoint));
+      LinkRowEnd(row);
+    }
+  }
+  SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
+}
+
+int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeEnd, bool link, int16_t rowAfter) {
+  const int16_t row = PrevSolidRow(rowAfter);
+  SetSolutionCount(0);
+  gCellCode = code;
+  SetSolvingRow(row);
+  const int32_t type = GetSpreadRowType(row);
+  const int32_t state = GetSpreadRowState(row);
+  int16_t e = 0, w = 0;
+  bool label = false, solved = false;
+  if (type == eSprLine) {
+    solved = true;
+    label = true;
+    if (state == eInit_RS && featState == eP_FS) {
+      StepStartPoint(row, code, false);
+      label = false;
+    } else if (state == eInit_RS && featState == ePA_FS) {
+      if (makeOwn) StepLineFromCells(row, code);
+    } else if (state == ePt_RS && featState == eP_FS) {
+      StepLineFromPoint(row, code);
+    } else if (state == ePt_RS && featState == eA_FS) {
+      StepLineAtAngle(row, code);
+    } else if (state == ePt_RS) {
+      // Nothing to build; the row keeps its label.
+    } else if (state == eLn_RS && featState == eP_FS) {
+      StepStartPoint(row, code, true);
+      label = false;
+    } else if (state == eLn_RS && featState == ePA_FS) {
+      if (makeOwn) StepLineFromCells(row, code);
+      if (link) StepLineLineSect();
+    } else {
+      solved = false;
+      label = false;
+      if (state == ePtCFl_RS || state == eLCFl_RS || state == eCir_RS || state == eCCFl_RS) {
+        // Their steps (tangent arcs and lines) are not built yet: left for a later solve.
+        SetSpreadRowDirty(row, eRowUserDirty);
+      }
+    }
+    e = GetSolveStatus();
+    if (label && e == 0) SetSpreadRowEntity(L0(), row);
+  } else if (type == eSprCWArc || type == eSprCCWArc || type == eSprDone) {
+    // Arc and closing rows are not solved yet: marked as still needing the solver.
+    SetSpreadRowDirty(row, eRowUserDirty);
+  }
+  if (solved && e == 0 && w == 0 && GetSolutionCount() < 2) MakeRowEndPoint(type, row, makeEnd);
+  return GetSolveStatus();
+}
+
+void InstallSpreadRowSolver() {
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.solveRow = SpreadSolveRow;
+  SetSpreadSheetHooks(h);
+}

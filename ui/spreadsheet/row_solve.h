@@ -1,0 +1,35 @@
+#pragma once
+// Solving a row of the shape spreadsheet into geometry: the construction steps of line rows, the
+// row's end point from its end-point cells, and the driver that chooses the steps from the row's
+// type, its entry state and the cells it holds. Each step fills the sheet's input record, runs
+// one construction tool of the geometry window and leaves its result in the recent-entity rings.
+#include "geometry/georef.h"
+
+#include <cstdint>
+
+// The cell code of the row being solved, as the driver stored it for the steps.
+int16_t GetSolveCellCode();
+
+// ---- Line-row steps -----------------------------------------------------------------------------
+// Code 3: a point at (LPTH, LPTV); code 48: at (EPTH, EPTV), and with setState the current row's
+// state becomes ePt_RS. The point is pushed.
+void StepStartPoint(int16_t row, int16_t code, bool setState);
+// A line from the row's own cells (a given point and angle, two points, or an axis line).
+void StepLineFromCells(int16_t row, int16_t code);
+// A line from the most recent point to the row's point (code 3) or end point (code 48).
+void StepLineFromPoint(int16_t row, int16_t code);
+// A line at the row's angle from the most recent point (codes 8, 24, 40; code 12 with its length).
+void StepLineAtAngle(int16_t row, int16_t code);
+// The intersection of the two most recent lines.
+void StepLineLineSect();
+
+// The row's end point from its end-point cells (the row's solve flag says which of them):
+// created when makePoint is set and linked as the row's end; the current row's state becomes
+// ePt_RS either way. An arc row whose circle misses its end line reports -3198.
+void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint);
+
+// Solves the row before rowAfter; the solve status (0 when solved or when the row's state and
+// cells call for nothing).
+int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeEnd, bool link, int16_t rowAfter);
+// The driver as the rows' solver.
+void InstallSpreadRowSolver();

@@ -1,0 +1,200 @@
+// Line rows solved into a part's geometry through the construction tools: the rows typed one by
+// one, each solved as the sheet hands it over, and the lines checked against the coordinates of
+// the shape worked out by hand, joined end to end at shared points.
+#include "geometry/constructions/construction_io.h"
+#include "geometry/entity_access.h"
+#include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "geometry/workgroups.h"
+#include "ui/spreadsheet/row_solve.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
+#include "ui/tests/spreadsheet/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace sheettest;
+
+class LineRows : public SheetFixture<geotest::GeoTest> {
+ public:
+  void SetUp() override {
+    SheetFixture<geotest::GeoTest>::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    GetGeoSelectList().Clear(false);
+    ResetSolverState();
+    ResetRecentRings();
+    SetSpreadZ(0);
+    InstallSpreadSheetLink();
+    InstallSpreadRowSolver();
+    SetSheetLinkMode(true);
+  }
+  void TearDown() override {
+    SetSheetLink(nullptr);
+    SetSheetLinkMode(false);
+    GetGeoSelectList().Clear(false);
+    SWDBClearAll();
+    SheetFixture<geotest::GeoTest>::TearDown();
+  }
+  // Solves the row as the sheet does when it is finished: the current row is the one after it.
+  int16_t Solve(int16_t row, int32_t state, bool link) {
+    SetSpreadRowState(row, state);
+    Rows(int16_t(row + 2));
+    SetSpreadCurrentRow(int16_t(row + 1));
+    int32_t fs = featStateNone;
+    GetRowFeatureState(&fs, GetSpreadRowType(row), row);
+    return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
+  }
+  static trLine LineOf(int16_t row) {
+    const GeoRef ref = GetSpreadRowEntity(row);
+    trLine l{};
+    EXPECT_EQ(ref.type, kGeoLine) << row;
+    EXPECT_TRUE(GetLineRecord(ref.slot, false, l)) << row;
+    return l;
+  }
+};
+
+void ExpectLine(const trLine& l, double x0, double y0, double x1, double y1) {
+  EXPECT_NEAR(l.start[0], x0, 1e-6);
+  EXPECT_NEAR(l.start[1], y0, 1e-6);
+  EXPECT_NEAR(l.end[0], x1, 1e-6);
+  EXPECT_NEAR(l.end[1], y1, 1e-6);
+}
+
+TEST_F(LineRows, RowsTypedOneByOneJoinEndToEnd) {
+  // Start (0, 0) and end (4, 0); then to the end point (4, 3); then 4 long at 180 degrees.
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  ASSERT_EQ(GetSpreadRowState(1), ePt_RS);
+  Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+  Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
+  ASSERT_EQ(Solve(2, ePt_RS, true), 0);
+
+  ExpectLine(LineOf(0), 0, 0, 4, 0);
+  ExpectLine(LineOf(1), 4, 0, 4, 3);
+  ExpectLine(LineOf(2), 4, 3, 0, 3);
+  // Each row's line starts at the point where the row before ends.
+  for (int16_t r = 1; r <= 2; ++r) {
+    const GeoRef shared = SharedEndPoint(GetSpreadRowEntity(int16_t(r - 1)), GetSpreadRowEntity(r));
+    ASSERT_TRUE(IsValidGeo(shared)) << r;
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(shared.slot, false, p));
+    const double x[] = {0, 4, 4}, y[] = {0, 0, 3};
+    EXPECT_NEAR(p.x, x[r], 1e-6) << r;
+    EXPECT_NEAR(p.y, y[r], 1e-6) << r;
+  }
+  // The made end point is the last row's end.
+  trPoint end{};
+  ASSERT_TRUE(GetPointRecord(RecentPoint(int16_t(GetRecentHead(kGeoPoint))).slot, false, end));
+  EXPECT_NEAR(end.x, 0, 1e-6);
+  EXPECT_NEAR(end.y, 3, 1e-6);
+}
+
+TEST_F(LineRows, AngleRowsEndWhereTheirLengthOrAxisSays) {
+  // From (1, 1): a 5 long line at 36.8699 degrees ends at (5, 4); at 45 degrees ending on x = 3
+  // at (3, 3); at 90 degrees ending on y = -2 at (1, -2).
+  struct Case {
+    std::array<const char*, 6> cells;
+    double x, y;
+  } cases[] = {
+      {{nullptr, nullptr, "36.86989764584402", "5", nullptr, nullptr}, 5, 4},
+      {{"3", nullptr, "45", nullptr, nullptr, nullptr}, 3, 3},
+      {{nullptr, "-2", "270", nullptr, nullptr, nullptr}, 1, -2},
+  };
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {"1", "1", nullptr, nullptr, nullptr, nullptr});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    Row(1, eSprLine, c.cells, ePt_RS);
+    ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+    trPoint end{};
+    ASSERT_TRUE(GetPointRecord(RecentPoint(int16_t(GetRecentHead(kGeoPoint))).slot, false, end));
+    EXPECT_NEAR(end.x, c.x, 1e-6) << c.cells[2];
+    EXPECT_NEAR(end.y, c.y, 1e-6) << c.cells[2];
+    const trLine l = LineOf(1);
+    EXPECT_NEAR(l.start[0], 1, 1e-6);
+    EXPECT_NEAR(l.start[1], 1, 1e-6);
+  }
+}
+
+TEST_F(LineRows, SheetHandsFinishedRowsToTheSolver) {
+  // The row-state machine of the sheet calls the installed solver for a finished line row.
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  Rows(2);
+  AdvanceSpreadRowState(0, true, false, true);
+  const GeoRef l = GetSpreadRowEntity(0);
+  ASSERT_EQ(l.type, kGeoLine);
+  trLine rec{};
+  ASSERT_TRUE(GetLineRecord(l.slot, false, rec));
+  ExpectLine(rec, 0, 0, 4, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+TEST_F(LineRows, RowsTheSolverCannotBuildYetStayDirty) {
+  Row(0, eSprLine, {"1", "1", nullptr, nullptr, nullptr, nullptr});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  Row(1, eSprCCWArc, {"3", "1", "1", nullptr, nullptr, nullptr}, ePt_RS);
+  SetSpreadRowDirty(1, eRowClean);
+  EXPECT_EQ(Solve(1, ePt_RS, true), 0);
+  EXPECT_EQ(GetSpreadRowDirty(1), eRowUserDirty);
+  EXPECT_EQ(GetSpreadRowEntity(1), kNoGeoRef);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// An arc about the origin of radius 5 starting at (5, 0) and ending on y = 3 ends at the crossing
+// it reaches first: (4, 3) counter-clockwise, (-4, 3) clockwise; y = 7 misses it.
+TEST_F(LineRows, ArcEndsAtTheCrossingReachedFirst) {
+  struct Case {
+    int32_t type;
+    const char* y;
+    bool made;
+    double x;
+  } cases[] = {{eSprCCWArc, "3", true, 4}, {eSprCWArc, "3", true, -4}, {eSprCCWArc, "7", false, 0}};
+  for (const Case& c : cases) {
+    Row(0, c.type, {nullptr, c.y, "5", nullptr, "0", "0"});
+    Rows(2);
+    SetSpreadCurrentRow(1);
+    SetSpreadRowState(1, eCir_RS);
+    trCircle k{};
+    k.radius = 5;
+    k.start[0] = k.end[0] = 5;
+    k.dir = c.type == eSprCCWArc ? 1 : 0;
+    k.join1 = k.join2 = kNoGeoRef;
+    for (GeoRef& g : k.cref) g = kNoGeoRef;
+    const GeoRef circle = MakeGeoRef(CreateCircle(GetCurWG(), k, false), kGeoCircle);
+    PushRecentCircle(circle);
+    const GeoRef before = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    ClearSolveStatus();
+    MakeRowEndPoint(c.type, 0, true);
+    const GeoRef end = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    if (!c.made) {
+      EXPECT_EQ(end, before);
+      EXPECT_EQ(GetSolveStatus(), kSheetNoArcEnd);
+      EXPECT_EQ(GetSpreadRowState(1), eCir_RS);
+      continue;
+    }
+    ASSERT_NE(end, before) << c.type;
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(end.slot, false, p));
+    EXPECT_NEAR(p.x, c.x, 1e-6) << c.type;
+    EXPECT_NEAR(p.y, 3, 1e-6) << c.type;
+    EXPECT_EQ(GetGeoConnect(end, 1), circle);
+    EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
+  }
+}
+
+}  // namespace
