@@ -18,6 +18,7 @@
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -210,6 +211,112 @@ void StepLineLineSect() {
   in.ref1 = L1();
   in.ref2 = L0();
   ConstructLineLineIntersection();
+}
+
+namespace {
+
+GeoRef CircleAbout(const GeoRef& centre, double radius, int16_t row) {
+  SpreadSolveInput& in = SpreadInput();
+  in.ref1 = centre;
+  in.value = radius;
+  const GeoRef c = ConstructCircleCentreRadius(GetSpreadRowType(row) == eSprCCWArc ? 1 : 0);
+  if (c != kNoGeoRef) PushRecentCircle(c);
+  return c;
+}
+
+}  // namespace
+
+void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool link) {
+  (void)link;  // the pick continuation that follows a linked arc is the driver's
+  SpreadInput().z = GetSpreadZ();
+  made = true;
+  const int32_t state = GetSpreadRowState(row);
+  const bool ccw = GetSpreadRowType(row) == eSprCCWArc;
+  GeoRef centre = kNoGeoRef;
+  switch (code) {
+    case 3:
+    case 19:
+    case 35:
+      if (makeOwn) {
+        centre = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+        CircleAbout(centre, RadiusFromCentre({CellVal(row, kLP_CPX), CellVal(row, kLP_CPY), 0}, state), row);
+      }
+      break;
+    case 9:
+    case 13:
+    case 25:
+    case 41:
+    case 57:
+    case 10:
+    case 14:
+    case 26:
+    case 42:
+    case 58:
+      if (makeOwn) {
+        const double r = CellVal(row, kAng_Rad);
+        const bool vertical = code == 10 || code == 14 || code == 26 || code == 42 || code == 58;
+        const double x = vertical ? CellVal(row, kLP_CPX) : CentreOnHorizontal(state, r, CellVal(row, kLP_CPY), ccw);
+        const double y = vertical ? CentreOnVertical(state, r, CellVal(row, kLP_CPX), ccw) : CellVal(row, kLP_CPY);
+        const GeoRef start = P0();
+        centre = MakePointAt(x, y);
+        CircleAbout(centre, r, row);
+        PushRecentPoint(start);
+      }
+      break;
+    case 11:
+    case 15:
+    case 27:
+    case 43:
+    case 59:
+      if (makeOwn) {
+        centre = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+        CircleAbout(centre, CellVal(row, kAng_Rad), row);
+      }
+      break;
+    case 51:
+      if (makeOwn) {
+        const double cx = CellVal(row, kLP_CPX), cy = CellVal(row, kLP_CPY);
+        centre = MakePointAt(cx, cy);
+        CircleAbout(centre, std::hypot(CellVal(row, kEPX) - cx, CellVal(row, kEPY) - cy), row);
+      }
+      break;
+    case 56: {
+      if (state != ePt_RS) {
+        // From a line or a circle the arc is a tangent arc through the end point: not built yet.
+        made = false;
+        break;
+      }
+      const GeoRef startRef = P0();
+      TPt3d start;
+      if (!PointPos(startRef, start)) break;
+      const TPt3d end{CellVal(row, kEPX), CellVal(row, kEPY), 0};
+      const double r = CellVal(row, kAng_Rad);
+      const double d = std::hypot(end.x - start.x, end.y - start.y);
+      TPt3d c;
+      if (d > 2 * r + kSolverTol) {
+        LatchSolveStatus(kSheetPointsTooFar);
+        c = {end.x + r, end.y, 0};
+      } else {
+        const TPt3d m{(start.x + end.x) / 2, (start.y + end.y) / 2, 0};
+        const double t = std::hypot(end.x - m.x, end.y - m.y);
+        const double h = std::sqrt(std::max(0.0, r * r - t * t));
+        const double ux = t > 0 ? (end.x - m.x) / t : 1, uy = t > 0 ? (end.y - m.y) / t : 0;
+        const TPt3d c1{m.x - h * uy, m.y + h * ux, 0}, c2{m.x + h * uy, m.y - h * ux, 0};
+        const double s1 = SweepAngle3Pt(start, c1, end, int16_t(ccw ? 1 : 0));
+        const double s2 = SweepAngle3Pt(start, c2, end, int16_t(ccw ? 1 : 0));
+        const bool smaller = GetSpreadCellNumber(row, kAng_Rad) > 0;
+        c = smaller ? (s2 <= s1 ? c2 : c1) : (s2 >= s1 ? c2 : c1);
+      }
+      centre = MakePointAt(c.x, c.y);
+      CircleAbout(centre, r, row);
+      PushRecentPoint(startRef);
+      break;
+    }
+    default:
+      made = false;
+      break;
+  }
+  DeleteConstructionAid(centre);
 }
 
 void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {

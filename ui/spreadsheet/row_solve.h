@@ -23,6 +23,14 @@ void StepLineAtAngle(int16_t row, int16_t code);
 // The intersection of the two most recent lines.
 void StepLineLineSect();
 
+// ---- Arc-row steps ------------------------------------------------------------------------------
+// The row's own circle from its cells: a given centre (its radius reaching the previous entity,
+// or cell 3), a centre on an axis line touching the recent line, an end point with a centre, or
+// from the start point to an end point at a radius (the smaller arc for a positive radius, the
+// larger for a negative one; -3199 when the points are farther apart than the diameter). made
+// tells whether the row's own arc was made. The centre point is deleted afterwards.
+void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool link);
+
 // The row's end point from its end-point cells (the row's solve flag says which of them):
 // created when makePoint is set and linked as the row's end; the current row's state becomes
 // ePt_RS either way. An arc row whose circle misses its end line reports -3198.

@@ -198,3 +198,90 @@ TEST_F(LineRows, ArcEndsAtTheCrossingReachedFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// Arcs from the start point (0, 0) to the end point (2, 0) at radius 2 have their centre at
+// (1, sqrt 3) or (1, -sqrt 3); counter-clockwise the first sweeps 60 degrees and the second 300,
+// clockwise the other way round. A positive radius takes the shorter arc, a negative the longer.
+TEST_F(LineRows, ArcByEndPointAndRadiusTakesTheArcTheRadiusSignAsks) {
+  const double s3 = std::sqrt(3.0);
+  struct Case {
+    int32_t type;
+    const char* radius;
+    double cy;
+  } cases[] = {{eSprCCWArc, "2", s3}, {eSprCCWArc, "-2", -s3}, {eSprCWArc, "2", -s3}, {eSprCWArc, "-2", s3}};
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    const GeoRef start = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    Row(1, c.type, {"2", "0", c.radius, nullptr, nullptr, nullptr}, ePt_RS);
+    ClearSolveStatus();
+    const int32_t points = CountLivePoints(GetCurWG());
+    bool made = false;
+    StepArcFromCells(1, 56, made, true, false);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(GetSolveStatus(), 0);
+    EXPECT_EQ(CountLivePoints(GetCurWG()), points);  // the centre point made for the tool is gone
+    const GeoRef circle = RecentCircle(int16_t(GetRecentHead(kGeoCircle)));
+    trCircle k{};
+    ASSERT_TRUE(GetCircleRecord(circle.slot, false, k)) << c.radius;
+    EXPECT_NEAR(k.centre[0], 1, 1e-9) << c.type << c.radius;
+    EXPECT_NEAR(k.centre[1], c.cy, 1e-9) << c.type << c.radius;
+    EXPECT_NEAR(k.radius, 2, 1e-12);
+    EXPECT_EQ(k.dir, c.type == eSprCCWArc ? 1u : 0u);
+    // The start point is the most recent point again.
+    EXPECT_EQ(RecentPoint(int16_t(GetRecentHead(kGeoPoint))), start);
+  }
+}
+
+TEST_F(LineRows, ArcByEndPointTooFarForItsRadius) {
+  Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  // 4.0001 apart at radius 2: farther than the diameter and its tolerance.
+  Row(1, eSprCCWArc, {"4.0001", "0", "2", nullptr, nullptr, nullptr}, ePt_RS);
+  ClearSolveStatus();
+  bool made = false;
+  StepArcFromCells(1, 56, made, true, false);
+  EXPECT_EQ(GetSolveStatus(), kSheetPointsTooFar);
+  // Within the tolerance the two centres meet at the midpoint.
+  Row(1, eSprCCWArc, {"4.00004", "0", "2", nullptr, nullptr, nullptr}, ePt_RS);
+  ClearSolveStatus();
+  StepArcFromCells(1, 56, made, true, false);
+  EXPECT_EQ(GetSolveStatus(), 0);
+  trCircle k{};
+  ASSERT_TRUE(GetCircleRecord(RecentCircle(int16_t(GetRecentHead(kGeoCircle))).slot, false, k));
+  EXPECT_NEAR(k.centre[0], 2.00002, 1e-9);
+  EXPECT_NEAR(k.centre[1], 0, 1e-3);
+}
+
+TEST_F(LineRows, ArcFromCentreCells) {
+  // Centre (3, 4) and radius 1.5; centre (1, 1) with end point (4, 5): radius 5; centre (0, 2)
+  // alone from the start point (0, 0): radius 2.
+  struct Case {
+    int16_t code;
+    std::array<const char*, 6> cells;
+    double cx, cy, r;
+  } cases[] = {
+      {11, {nullptr, nullptr, "1.5", nullptr, "3", "4"}, 3, 4, 1.5},
+      {51, {"4", "5", nullptr, nullptr, "1", "1"}, 1, 1, 5},
+      {3, {nullptr, nullptr, nullptr, nullptr, "0", "2"}, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    Row(1, eSprCWArc, c.cells, ePt_RS);
+    bool made = false;
+    StepArcFromCells(1, c.code, made, true, false);
+    EXPECT_TRUE(made);
+    trCircle k{};
+    ASSERT_TRUE(GetCircleRecord(RecentCircle(int16_t(GetRecentHead(kGeoCircle))).slot, false, k));
+    EXPECT_NEAR(k.centre[0], c.cx, 1e-9) << c.code;
+    EXPECT_NEAR(k.centre[1], c.cy, 1e-9) << c.code;
+    EXPECT_NEAR(k.radius, c.r, 1e-9) << c.code;
+  }
+}
+
+}  // namespace
