@@ -319,6 +319,20 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
   DeleteConstructionAid(centre);
 }
 
+void StepJoinAtArcStart(int16_t row) {
+  const GeoRef c0 = C0();
+  if (!PointRefOnCircle(c0, P0())) {
+    LatchSolveStatus(kSheetStartOffArc);
+    return;
+  }
+  const int16_t code = gCellCode;
+  const bool byLength = code == 26 || code == 27 || (code >= 41 && code <= 43);
+  const GeoRef point = byLength ? RecentPoint(int16_t(Head(kGeoPoint) - 1)) : P0();
+  const int32_t t = GetSpreadRowType(PrevSolidRow(row));
+  if (t == eSprLine) Join(L0(), c0, point);
+  else if (t == eSprCWArc || t == eSprCCWArc) Join(RecentCircle(int16_t(Head(kGeoCircle) - 1)), c0, point);
+}
+
 void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
   int16_t index = 0;
   const uint8_t k = GetRowSolveFlag(row, &index);

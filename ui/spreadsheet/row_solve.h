@@ -31,6 +31,10 @@ void StepLineLineSect();
 // tells whether the row's own arc was made. The centre point is deleted afterwards.
 void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool link);
 
+// The most recent arc joined to the previous row's entity at the start point (the point before it
+// for the codes that end by length); -3192 when the start point is off the arc's circle.
+void StepJoinAtArcStart(int16_t row);
+
 // The row's end point from its end-point cells (the row's solve flag says which of them):
 // created when makePoint is set and linked as the row's end; the current row's state becomes
 // ePt_RS either way. An arc row whose circle misses its end line reports -3198.

@@ -285,3 +285,36 @@ TEST_F(LineRows, ArcFromCentreCells) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+TEST_F(LineRows, ArcJoinsThePreviousLineOnlyAtAStartOnItsCircle) {
+  // The line (0, 0)-(4, 0) ends at (4, 0); an arc about (4, 2) of radius 2 passes through it, one
+  // about (4, 3) of radius 2 does not.
+  struct Case {
+    double cy;
+    int16_t status;
+  } cases[] = {{2, 0}, {3, kSheetStartOffArc}};
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    const GeoRef line = GetSpreadRowEntity(0);
+    const GeoRef end = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    Row(1, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "4", std::to_string(c.cy).c_str()}, ePt_RS);
+    bool made = false;
+    StepArcFromCells(1, 11, made, true, false);
+    const GeoRef arc = RecentCircle(int16_t(GetRecentHead(kGeoCircle)));
+    ClearSolveStatus();
+    StepJoinAtArcStart(1);
+    EXPECT_EQ(GetSolveStatus(), c.status) << c.cy;
+    if (c.status == 0) {
+      EXPECT_EQ(SharedEndPoint(line, arc), end);
+    } else {
+      EXPECT_EQ(SharedEndPoint(line, arc), kNoGeoRef);
+    }
+  }
+}
+
+}  // namespace
