@@ -333,6 +333,23 @@ void StepJoinAtArcStart(int16_t row) {
   else if (t == eSprCWArc || t == eSprCCWArc) Join(RecentCircle(int16_t(Head(kGeoCircle) - 1)), c0, point);
 }
 
+void ArcEndIfLength(int16_t row) {
+  if (gCellCode >= 13 && gCellCode <= 15) ArcEndFromLength(C0(), P0(), row);
+}
+
+void StepPolarEndPoint(int16_t row) {
+  if (gCellCode < 13 || gCellCode > 15) return;
+  SpreadSolveInput& in = SpreadInput();
+  in.ref1 = P0();
+  in.value = CellVal(row, kLength);
+  in.value2 = Angle(row);
+  in.z = GetSpreadZ();
+  const GeoRef p = ConstructPointPolar();
+  if (p == kNoGeoRef) return;
+  PushRecentPoint(p);
+  SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
+}
+
 void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
   int16_t index = 0;
   const uint8_t k = GetRowSolveFlag(row, &index);

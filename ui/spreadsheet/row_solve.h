@@ -35,6 +35,13 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
 // for the codes that end by length); -3192 when the start point is off the arc's circle.
 void StepJoinAtArcStart(int16_t row);
 
+// For rows given a radius and a length (codes 13 to 15): the end of the most recent arc along the
+// length from the most recent point.
+void ArcEndIfLength(int16_t row);
+// For codes 13 to 15: the point the row's length away from the most recent point at its angle,
+// pushed; the current row's state becomes ePt_RS.
+void StepPolarEndPoint(int16_t row);
+
 // The row's end point from its end-point cells (the row's solve flag says which of them):
 // created when makePoint is set and linked as the row's end; the current row's state becomes
 // ePt_RS either way. An arc row whose circle misses its end line reports -3198.

@@ -318,3 +318,40 @@ TEST_F(LineRows, ArcJoinsThePreviousLineOnlyAtAStartOnItsCircle) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+TEST_F(LineRows, LengthRowsEndAtTheirLength) {
+  // From (1, 2): 5 long at 36.8699 degrees ends at (5, 5) for the codes given a length, and makes
+  // nothing for others. An arc of radius 2 about (0, 0) from (2, 0) with length pi ends at (-2, 0).
+  struct Case {
+    int16_t code;
+    bool made;
+  } cases[] = {{13, true}, {14, true}, {15, true}, {12, false}, {16, false}};
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {"1", "2", nullptr, nullptr, nullptr, nullptr});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    const GeoRef before = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    Row(1, eSprLine, {nullptr, nullptr, "36.86989764584402", "5", nullptr, nullptr}, ePt_RS);
+    Rows(3);
+    SpreadSolveRow(c.code, featStateNone, false, false, false, 2);  // stores the row's code
+    SetSpreadCurrentRow(2);
+    SetSpreadRowState(2, eLn_RS);
+    StepPolarEndPoint(1);
+    const GeoRef end = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    if (!c.made) {
+      EXPECT_EQ(end, before) << c.code;
+      EXPECT_EQ(GetSpreadRowState(2), eLn_RS);
+      continue;
+    }
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(end.slot, false, p));
+    EXPECT_NEAR(p.x, 5, 1e-6) << c.code;
+    EXPECT_NEAR(p.y, 5, 1e-6) << c.code;
+    EXPECT_EQ(GetSpreadRowState(2), ePt_RS);
+  }
+}
+
+}  // namespace
