@@ -213,6 +213,55 @@ void StepLineLineSect() {
   ConstructLineLineIntersection();
 }
 
+void StepOwnLineToCircle(int16_t row, int16_t code) {
+  SpreadSolveInput& in = SpreadInput();
+  in.z = GetSpreadZ();
+  const double angle = Angle(row);
+  auto across = [&](bool vertical, double c) {
+    const bool forward = vertical ? std::fabs(angle - 90) < kSolverTol : std::fabs(angle) < kSolverTol;
+    const double a = forward ? -99999 : 99999;
+    const GeoRef p = vertical ? MakePointAt(c, a) : MakePointAt(a, c);
+    const GeoRef q = vertical ? MakePointAt(c, -a) : MakePointAt(-a, c);
+    in.ref1 = p;
+    in.ref2 = q;
+    PushLine(ConstructLineTwoPoints());
+    DeleteConstructionAid(p);
+    DeleteConstructionAid(q);
+  };
+  switch (code) {
+    case 9:
+    case 13: across(false, CellVal(row, kLP_CPY)); break;
+    case 24: across(false, CellVal(row, kEPY)); break;
+    case 10:
+    case 14: across(true, CellVal(row, kLP_CPX)); break;
+    case 40: across(true, CellVal(row, kEPX)); break;
+    case 11:
+    case 15: {
+      const GeoRef p = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+      PushLine(LineAtAngleThrough(p, angle));
+      DeleteConstructionAid(p);
+      break;
+    }
+    case 51: {
+      const GeoRef a = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
+      const GeoRef b = MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+      in.ref1 = a;
+      in.ref2 = b;
+      PushLine(ConstructLineTwoPoints());
+      PushRecentPoint(b);
+      DeleteConstructionAid(a);
+      break;
+    }
+    case 56: {
+      const GeoRef p = MakePointAt(CellVal(row, kEPX), CellVal(row, kEPY));
+      PushRecentPoint(p);
+      PushLine(LineAtAngleThrough(p, angle));
+      break;
+    }
+    default: break;
+  }
+}
+
 namespace {
 
 GeoRef CircleAbout(const GeoRef& centre, double radius, int16_t row) {

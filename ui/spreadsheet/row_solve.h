@@ -23,6 +23,12 @@ void StepLineAtAngle(int16_t row, int16_t code);
 // The intersection of the two most recent lines.
 void StepLineLineSect();
 
+// The row's own line where it is to meet a circle before it: an axis line across the whole plane
+// (from x = -99999 to 99999 at angle 0, the other way otherwise; upwards at 90 degrees for a
+// vertical one), a line at the angle through the row's point, or through its two points. The
+// meeting with the circle is not made here.
+void StepOwnLineToCircle(int16_t row, int16_t code);
+
 // ---- Arc-row steps ------------------------------------------------------------------------------
 // The row's own circle from its cells: a given centre (its radius reaching the previous entity,
 // or cell 3), a centre on an axis line touching the recent line, an end point with a centre, or

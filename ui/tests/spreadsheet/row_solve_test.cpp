@@ -355,3 +355,32 @@ TEST_F(LineRows, LengthRowsEndAtTheirLength) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+TEST_F(LineRows, OwnAxisLinesRunAcrossThePlaneInTheRowsDirection) {
+  struct Case {
+    int16_t code;
+    std::array<const char*, 6> cells;
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {9, {nullptr, nullptr, "180", nullptr, nullptr, "2"}, 99999, 2, -99999, 2},
+      {9, {nullptr, nullptr, "0", nullptr, nullptr, "2"}, -99999, 2, 99999, 2},
+      {24, {nullptr, "-1", "180", nullptr, nullptr, nullptr}, 99999, -1, -99999, -1},
+      {10, {nullptr, nullptr, "90", nullptr, "3", nullptr}, 3, -99999, 3, 99999},
+      {40, {"-4", nullptr, "270", nullptr, nullptr, nullptr}, -4, 99999, -4, -99999},
+  };
+  for (const Case& c : cases) {
+    Row(0, eSprLine, c.cells);
+    const int32_t points = CountLivePoints(GetCurWG());
+    StepOwnLineToCircle(0, c.code);
+    trLine l{};
+    ASSERT_TRUE(GetLineRecord(RecentLine(int16_t(GetRecentHead(kGeoLine))).slot, false, l)) << c.code;
+    ExpectLine(l, c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(CountLivePoints(GetCurWG()), points) << c.code;  // both construction points gone
+  }
+}
+
+}  // namespace
