@@ -1,0 +1,13 @@
+# Titles of the progress bars of long user-attribute work.
+
+resource 'TEXT' (21, "User attributes: removing") {
+	"Removing User Attributes"
+};
+
+resource 'TEXT' (31, "User attributes: scanning") {
+	"Getting Attributed Geometry"
+};
+
+resource 'TEXT' (32, "User attributes: mapping solids") {
+	"Mapping Solid Attributes"
+};
