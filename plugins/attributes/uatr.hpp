@@ -153,21 +153,12 @@ int32_t GetFeatureComment(int32_t id, char* out);
 int32_t SetFeatureComment(int32_t id, const char* text);
 bool FeatureIsHole(int32_t id);
 void GetFeatureGeoList(int32_t id, std::vector<Geos>& out);
-void SelectedFeatGeoLists(std::map<int32_t, std::vector<Geos>>& out);
 int32_t RecreateFeature(int32_t id);
 int32_t GetNumFeatures(unsigned* out);
-int32_t GetNumSelFeatures();
-int32_t GetNumSelFeaturesEx(bool force);
-void GetSelectedFeatureIDs(int32_t* out, int32_t max, bool force);
-void GetSelectedFeatures(std::vector<int32_t>& out, bool force, bool allKinds);
 int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out);
-int32_t FindAttOnSelGeo(const char16_t* name, double* out);
-long FindFeatFromGeoList(std::vector<int32_t> ids);
 int32_t GetFeatureListDirtyFlag();
 int32_t SetFeatureListDirtyFlag(int32_t value);
 int32_t PostRebuildMaps(int32_t flags);
-int32_t GetDisplayMode();
-int32_t SetDisplayMode(int32_t mode);
 GeosTable& GetGlobalGeoss(bool unused);
 
 // The things that carry attributes of the table (every workgroup, solid and feature).

@@ -1,0 +1,365 @@
+// The global attribute table, the feature tables and the feature functions of the module
+// interface, with the scan of the part's things that carry given attributes.
+#include <algorithm>
+#include <cstring>
+
+#include "geometry/attr_lists.h"
+#include "geometry/entity_access.h"
+#include "geometry/georef.h"
+#include "geometry/workgroups.h"
+#include "platform/codepage.h"
+#include "plugins/attributes/attr_lists_adapter.h"
+#include "plugins/attributes/attr_model.h"
+#include "plugins/attributes/entity_attrs.h"
+#include "plugins/attributes/feature_state.h"
+#include "solids/bi/body_interface.h"
+#include "solids/table/solid_table.h"
+
+namespace {
+
+FeatureColorState& S() { return GetFeatureColorState(); }
+
+bool HasKeyOf(const UATR::AttrTable& things, const UATR::AttrTable& keys) {
+  for (const UATR::Attr& a : things)
+    for (const UATR::Attr& k : keys)
+      if (a.key == k.key) return true;
+  return false;
+}
+
+void KeepIfCarrying(UATR::Geos g, const UATR::AttrTable& t, UATR::GeosTable& out) {
+  if (g.attrs.empty() || !HasKeyOf(g.attrs, t)) return;
+  out.push_back(std::move(g));
+}
+
+// The 2-D entities of the current workgroup that carry a key of t.
+void ScanWorkgroup(int16_t wg, const UATR::AttrTable& t, UATR::GeosTable& out) {
+  for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve}) {
+    const int32_t slots = GetGeoSlotCount(type);
+    for (int32_t slot = 1; slot <= slots; ++slot) {
+      const GeoRef ref{slot, type};
+      if (!IsValidGeo(ref)) continue;
+      AttList* list = GetGeoAttrSet(ref);
+      if (!list) continue;
+      UATR::Geos g;
+      g.owner = wg;
+      g.id = PackGeoId(ref);
+      g.kind = UATR::GEOS_GEOMETRY;
+      ReadAttList(list, g.attrs);
+      KeepIfCarrying(std::move(g), t, out);
+    }
+  }
+}
+
+void ScanSolids(const UATR::AttrTable& t, UATR::GeosTable& out) {
+  const int32_t n = SolidCount();
+  for (int32_t solid = 1; solid <= n; ++solid) {
+    if (!IsSolidLive(solid)) continue;
+    UATR::Geos body;
+    body.owner = solid;
+    body.kind = UATR::GEOS_BODY;
+    ReadAttList(uatr_lists::GetSolidAttList(solid), body.attrs);
+    KeepIfCarrying(std::move(body), t, out);
+    const CBiBody b(GetSolidBiId(solid));
+    for (CBiTopology top = b.first_topology(); top.is(); top = top.next()) {
+      for (CBiFace f = top.first_face(); f.is(); f = f.next()) {
+        UATR::Geos g;
+        g.owner = solid;
+        g.id = int64_t(uint64_t(f.id()));
+        g.kind = UATR::GEOS_FACE;
+        ReadEntityAttrs(int32_t(f.entity()), g);
+        KeepIfCarrying(std::move(g), t, out);
+      }
+      for (CBiEdge e = top.first_edge(); e.is(); e = e.next()) {
+        UATR::Geos g;
+        g.owner = solid;
+        g.id = int64_t(uint64_t(e.id()));
+        g.kind = UATR::GEOS_EDGE;
+        ReadEntityAttrs(int32_t(e.entity()), g);
+        KeepIfCarrying(std::move(g), t, out);
+      }
+    }
+  }
+}
+
+std::vector<int32_t> FeatureIds() {
+  std::vector<int32_t> ids;
+  for (const UATR::Attr& a : S().globalTable)
+    if (a.type == UATR::eAttFeature) ids.push_back(DecodeFeatureRecord(a, false).id);
+  return ids;
+}
+
+std::string ToAnsi(const std::u16string& s) { return WideCharToMultiByte(0, s, false); }
+
+}  // namespace
+
+namespace UATR {
+
+GeosTable GetGeoss(const GeoListFilter& filter, const AttrTable& t) {
+  GeosTable out;
+  (void)filter;  // the scanning form: every workgroup, every solid, every feature
+  if (t.empty()) return out;
+  const int16_t current = GetCurWG();
+  bool switched = false;
+  const int16_t count = GetWGListCount();
+  for (int16_t i = 1; i <= count; ++i) {
+    const int16_t wg = GetWGListEntry(i);
+    if (wg < 0) continue;
+    if (wg != GetCurWG()) {
+      if (!switched) ManageSelLists(0);
+      switched = true;
+      if (!SetCurWG(wg)) continue;
+    }
+    ScanWorkgroup(wg, t, out);
+  }
+  if (switched) {
+    if (GetCurWG() != current) SetCurWG(current);
+    ManageSelLists(1);
+  }
+  ScanSolids(t, out);
+  for (int32_t id : FeatureIds()) {
+    Geos g;
+    g.owner = id;
+    g.kind = GEOS_FEATURE;
+    const Attr f = S().FindFeatureAttr(id);
+    g.attrs = S().GetAttrTable(f.key.c_str());
+    KeepIfCarrying(std::move(g), t, out);
+  }
+  return out;
+}
+
+int32_t RemoveAttrsFromGeos(const AttrTable& t, int32_t scope) {
+  (void)scope;
+  if (t.empty()) return 0;
+  GeoListFilter filter;
+  filter.flags = GLF_HAS_ATTRS;
+  for (Geos& g : GetGeoss(filter, t)) RemoveGeosAttrs(g, t, false);
+  return 0;
+}
+
+int32_t AddAttr(const Attr& a) {
+  if (a.type == eAttNone) return -1;
+  AttrTable& g = S().globalTable;
+  auto it = std::find_if(g.begin(), g.end(), [&](const Attr& e) { return e.key == a.key; });
+  if (it != g.end())
+    *it = a;
+  else
+    g.push_back(a);
+  S().MarkAttrTableChanged();
+  return 0;
+}
+
+int32_t RemoveAttr(const Attr& a) {
+  if (a.type == eAttNone) return -1;
+  AttrTable& g = S().globalTable;
+  bool erased = false;
+  for (size_t i = 0; i < g.size();) {
+    if (g[i].key == a.key) {
+      RemoveAttrsFromGeos({g[i]}, -1);
+      g.erase(g.begin() + ptrdiff_t(i));
+      erased = true;
+    } else {
+      ++i;
+    }
+  }
+  if (erased) S().MarkAttrTableChanged();
+  return 0;
+}
+
+int32_t RemoveAttrs(const AttrTable& t) {
+  if (t.empty()) return -1;
+  RemoveAttrsFromGeos(t, -1);
+  AttrTable& g = S().globalTable;
+  const size_t before = g.size();
+  g.erase(std::remove_if(g.begin(), g.end(), [&](const Attr& e) { return HasKeyOf({e}, t); }), g.end());
+  if (g.size() != before) S().MarkAttrTableChanged();
+  return 0;
+}
+
+AttrTable GetGlobalAttrs(const char* tableName, EAttTypeMask mask) {
+  const AttrTable& table = S().GetAttrTable(tableName);
+  if (mask == eAttMaskAll) return table;
+  AttrTable out;
+  for (const Attr& a : table)
+    if (MaskSelects(mask, a.type)) out.push_back(a);
+  return out;
+}
+
+int32_t SetGlobalAttrs(const AttrTable& t, const char* tableName, EAttTypeMask mask) {
+  AttrTable& table = S().GetAttrTable(tableName);
+  if (mask == eAttMaskAll) {
+    table = t;
+  } else {
+    AttrTable next;
+    for (const Attr& a : table)
+      if (!MaskSelects(mask, a.type)) next.push_back(a);
+    for (const Attr& a : t)
+      if (MaskSelects(mask, a.type)) next.push_back(a);
+    table = std::move(next);
+  }
+  S().MarkAttrTableChanged();
+  return 0;
+}
+
+int32_t AddAttrsToFeature(int32_t id, const AttrTable& t, bool clear, bool clearToo, bool overwrite) {
+  S().MarkFeatureListDirty();
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  AttrTable& own = S().GetAttrTable(f.key.c_str());
+  AttrTable c = own;
+  bool changed = false;
+  for (const Attr& e : t) {
+    Attr x = e;
+    if (clear || clearToo) x.ClearValue();
+    auto it = std::find_if(c.begin(), c.end(), [&](const Attr& y) { return y.key == x.key; });
+    if (it != c.end()) {
+      if (overwrite) {
+        *it = x;
+        changed = true;
+      }
+    } else {
+      c.push_back(x);
+      changed = true;
+    }
+  }
+  if (!changed) return 0;
+  own = std::move(c);
+  return -1;
+}
+
+int32_t RemoveAttrsFromFeature(int32_t id, const AttrTable& t) {
+  S().MarkFeatureListDirty();
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  AttrTable& own = S().GetAttrTable(f.key.c_str());
+  const size_t before = own.size();
+  own.erase(std::remove_if(own.begin(), own.end(), [&](const Attr& e) { return HasKeyOf({e}, t); }), own.end());
+  return own.size() != before ? -1 : 0;
+}
+
+int32_t GetAttrsFromFeature(int32_t id, AttrTable& out) {
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  out = S().GetAttrTable(f.key.c_str());
+  return 0;
+}
+
+int32_t GetFeatureAttr(int32_t id, AttrTable& out) {
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  out = {f};
+  return 0;
+}
+
+int32_t GetFeatureComment(int32_t id, char* out) {
+  if (!out) return -1;
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  const std::string text = ToAnsi(f.name);
+  // At most 255 bytes and the terminator, cut where a character begins: a module's buffer of a
+  // name's usual size is never written past.
+  constexpr size_t kMax = 255;
+  size_t n = std::min(text.size(), kMax);
+  if (n < text.size()) {
+    const uint32_t cp = GetACP();
+    size_t i = 0, last = 0;
+    while (i < n) {
+      last = i;
+      i += IsDBCSLeadByteEx(cp, uint8_t(text[i])) ? 2 : 1;
+    }
+    if (i > n) n = last;
+  }
+  std::memcpy(out, text.data(), n);
+  out[n] = '\0';
+  return 0;
+}
+
+int32_t SetFeatureComment(int32_t id, const char* text) {
+  if (!text) return -1;
+  Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return -1;
+  f.name = MultiByteToWideChar(0, text);
+  return AddAttr(f);
+}
+
+bool FeatureIsHole(int32_t id) {
+  const Attr f = S().FindFeatureAttr(id);
+  return f.type == eAttFeature && ToAnsi(f.name) == "QVHF_1";
+}
+
+void GetFeatureGeoList(int32_t id, std::vector<Geos>& out) {
+  out.clear();
+  GeoListFilter filter;
+  filter.flags = GLF_HAS_ATTRS;
+  const Attr f = S().FindFeatureAttr(id);
+  if (f.type != eAttFeature) return;
+  out = GetGeoss(filter, {f});
+}
+
+int32_t RecreateFeature(int32_t id) {
+  const AttrTable T = id == -1 ? GetGlobalAttrs(nullptr, eAttMaskFeature) : AttrTable{S().FindFeatureAttr(id)};
+  const size_t k = T.size();
+  int32_t n = 0;
+  for (const Attr& p : T) {
+    const FeatureRecord r = DecodeFeatureRecord(p, true);
+    if (!r.isRuleFeature) {
+      if (k == 1) n = -1;
+      continue;
+    }
+    if (r.exData.empty()) {
+      if (k == 1) n = -2;
+      continue;
+    }
+    AttrRule rule = MakeEqualityRule(Attr());
+    SerializeAttrRule(rule, r.exData.data(), r.exData.size());
+    GeoListFilter filter;
+    filter.flags = GLF_HAS_ATTRS;
+    const GeosTable Q = GetGeoss(filter, {rule.value1});
+    RemoveAttrsFromGeos({p}, -1);
+    for (const Geos& q : Q) {
+      if (!rule.MatchesAny(q.attrs)) continue;
+      SetGeosAttrs(q, {p}, false, false, true);
+      ++n;
+    }
+  }
+  return n;
+}
+
+int32_t GetNumFeatures(unsigned* out) {
+  if (out) *out = unsigned(S().CountFeatures());
+  return 0;
+}
+
+int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out) {
+  const AttrTable R = GetGlobalAttrs(nullptr, eAttMaskReal);
+  AttrTable A;
+  GetAttrsFromFeature(id, A);
+  const std::u16string wanted = name ? name : u"";
+  for (const Attr& a : A)
+    for (const Attr& r : R)
+      if (r.key == a.key && r.name == wanted) {
+        if (out) *out = a.GetReal();
+        return 1;
+      }
+  return 0;
+}
+
+int32_t GetFeatureListDirtyFlag() { return S().featureListDirty; }
+
+int32_t SetFeatureListDirtyFlag(int32_t value) {
+  const int32_t previous = S().featureListDirty;
+  S().featureListDirty = value;
+  return previous;
+}
+
+int32_t PostRebuildMaps(int32_t flags) {
+  if (flags & 1) S().MarkFeatureListDirty();
+  if (flags & 2) S().MarkAttrTableChanged();
+  return 0;
+}
+
+GeosTable& GetGlobalGeoss(bool) {
+  static GeosTable table;
+  return table;
+}
+
+}  // namespace UATR
