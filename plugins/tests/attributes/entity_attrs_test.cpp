@@ -1,0 +1,285 @@
+// User attributes on the things of a new part: lines of the current and of another workgroup,
+// a block's body, faces and edges (by id and by modeller tag), and features; the lists are the
+// part's own attribute lists, read back through the attribute library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "document/undo_registry.h"
+#include "geometry/attr_lists.h"
+#include "geometry/entity_creation.h"
+#include "geometry/georef.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
+#include "plugins/attributes/attr_model.h"
+#include "plugins/attributes/entity_attrs.h"
+#include "plugins/attributes/feature_state.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/attr_marks.h"
+#include "solids/tests/table/table_fixture.h"
+
+namespace {
+
+constexpr int32_t kStepKind = 14;  // a kind the document gives no state of its own
+std::unique_ptr<UndoState> MakePlainStep() { return std::make_unique<UndoState>(kStepKind, "AttrStep"); }
+
+UATR::Attr Real(const char* key, double v) {
+  UATR::Attr a;
+  a.key = key;
+  a.type = UATR::eAttReal;
+  a.SetReal(v);
+  return a;
+}
+
+class EntityAttrsTest : public solidtest::SolidTableTest {
+ protected:
+  void SetUp() override {
+    SolidTableTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+    GetFeatureColorState().Reset();
+    GetGeoSelectList().SetLive(0);
+    GetGeoSelectList().Clear(false);
+    GetSolidSelectList().ClearQuiet();
+    ResetUndoManager();
+    UndoStateFactoryRegistry::Register(kStepKind, &MakePlainStep);
+    InstallAttrMarkReplay();
+  }
+  void TearDown() override {
+    CommitUndoStates();
+    ResetUndoManager();
+    UndoStateFactoryRegistry::Remove(kStepKind);
+    GetFeatureColorState().Reset();
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().SetLive(1);
+    GetSolidSelectList().ClearQuiet();
+    SolidTableTest::TearDown();
+  }
+  static GeoRef NewLine(double y) {
+    trLine r{};
+    r.start[1] = r.end[1] = y;
+    r.end[0] = 1;
+    return MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
+  }
+  static UATR::Geos Geo(const GeoRef& ref, int32_t wg = GetCurWG()) {
+    UATR::Geos g;
+    g.owner = wg;
+    g.id = PackGeoId(ref);
+    g.kind = UATR::GEOS_GEOMETRY;
+    return g;
+  }
+  static UATR::Geos SolidThing(int32_t solid, const CBiEntity& e, int32_t kind, bool tag) {
+    UATR::Geos g;
+    g.owner = solid;
+    g.id = kind == UATR::GEOS_BODY ? 0 : int64_t(uint64_t(e.id()));
+    g.kind = kind;
+    g.entity = tag ? int32_t(e.entity()) : 0;
+    return g;
+  }
+};
+
+}  // namespace
+
+TEST_F(EntityAttrsTest, LineWriteReadOverwriteClearRemove) {
+  const GeoRef line = NewLine(0);
+  UATR::Geos g = Geo(line);
+  EXPECT_TRUE(UATR::GetGeosAttrs(g).empty());
+  EXPECT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.25)}, false, true, false), -1) << "no list yet";
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.25)}, false, false, false), 0);
+  UATR::AttrTable t = UATR::GetGeosAttrs(g);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].key, ":Attr-Real:1");
+  EXPECT_EQ(t[0].type, UATR::eAttReal);
+  EXPECT_EQ(t[0].GetReal(), 0.25);
+  EXPECT_TRUE(t[0].name.empty());
+  EXPECT_EQ(GetPartAttDefType(FindAttrDefKey(":Attr-Real:1")), kAttrBinary);
+
+  EXPECT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.5)}, false, false, false), -2);
+  EXPECT_EQ(UATR::GetGeosAttrs(g)[0].GetReal(), 0.25) << "the first value stays";
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.5)}, false, false, true), 0);
+  EXPECT_EQ(UATR::GetGeosAttrs(g)[0].GetReal(), 0.5);
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.5)}, true, false, true), 0);
+  EXPECT_TRUE(UATR::GetGeosAttrs(g)[0].IsUnset());
+
+  EXPECT_EQ(UATR::RemoveGeosAttrs(g, {}, false), 0);
+  ASSERT_EQ(UATR::RemoveGeosAttrs(g, {Real(":Attr-Real:1", 0)}, false), 0);
+  EXPECT_TRUE(UATR::GetGeosAttrs(g).empty());
+  UATR::Geos bare = Geo(NewLine(1));
+  EXPECT_EQ(UATR::RemoveGeosAttrs(bare, {Real(":Attr-Real:1", 0)}, false), -1) << "no list";
+}
+
+TEST_F(EntityAttrsTest, OtherModulesAttributesReadAsTypeZero) {
+  const GeoRef line = NewLine(0);
+  ASSERT_TRUE(DefineAttr("QV_HFR100_FEAT", kAttrInt));
+  AttList* list = AddGeoAttList(line);
+  ASSERT_NE(list, nullptr);
+  SetAttrInt(AddAttribute(list, FindAttrDefKey("QV_HFR100_FEAT")), -6);
+  UATR::Geos g = Geo(line);
+  const UATR::AttrTable t = UATR::GetGeosAttrs(g);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].key, "QV_HFR100_FEAT");
+  EXPECT_EQ(t[0].type, 0);
+  EXPECT_EQ(t[0].data.size(), 4u);
+  EXPECT_EQ(t[0].GetInteger(), -6);
+  EXPECT_EQ(GetAttDefIndexes({t[0], Real(":Attr-Real:9", 0)}),
+            (std::vector<int32_t>{FindAttrDefKey("QV_HFR100_FEAT"), -1}));
+}
+
+TEST_F(EntityAttrsTest, AnotherWorkgroupIsCurrentOnlyForTheCall) {
+  const int16_t first = GetCurWG();
+  int16_t index = 0;
+  const int16_t second = NewWorkgroup(&index);
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(SetCurWG(second));
+  const GeoRef there = NewLine(5);
+  ASSERT_TRUE(SetCurWG(first));
+  const GeoRef here = NewLine(0);
+  GetGeoSelectList().AddEntry(here, kNoSelectParam, 1, false);
+
+  UATR::Geos g = Geo(there, second);
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 0.25)}, false, false, false), 0);
+  EXPECT_EQ(GetCurWG(), first);
+  const UATR::AttrTable t = UATR::GetGeosAttrs(g);
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].GetReal(), 0.25);
+  EXPECT_EQ(GetCurWG(), first);
+  EXPECT_EQ(GetGeoSelectList().Count(), 1);
+  EXPECT_TRUE(GetGeoSelectList().Contains(here));
+  // The line of the same slot in the current workgroup carries nothing.
+  UATR::Geos local = Geo(there, first);
+  EXPECT_TRUE(UATR::GetGeosAttrs(local).empty());
+}
+
+TEST_F(EntityAttrsTest, SavedSelectionsComeBackOnce) {
+  const GeoRef a = NewLine(0), b = NewLine(1);
+  CSelectList& sel = GetGeoSelectList();
+  sel.AddEntry(a, kNoSelectParam, 1, false);
+  UATR::ManageSelLists(0);
+  sel.AddEntry(b, kNoSelectParam, 1, false);
+  UATR::ManageSelLists(0);  // does not nest: the first save stays
+  UATR::ManageSelLists(1);
+  EXPECT_EQ(sel.Count(), 1);
+  EXPECT_TRUE(sel.Contains(a));
+  sel.AddEntry(b, kNoSelectParam, 1, false);
+  UATR::ManageSelLists(1);  // nothing saved: nothing happens
+  EXPECT_EQ(sel.Count(), 2);
+}
+
+TEST_F(EntityAttrsTest, BodyFacesAndEdgesWithAndWithoutTags) {
+  const int32_t solid = AddBlock("block");
+  ASSERT_GT(solid, 0);
+  const CBiTopology top = CBiBody(GetSolidBiId(solid)).first_topology();
+  const CBiFace face = top.first_face();
+  const CBiFace face2 = face.next();
+  const CBiEdge edge = top.first_edge();
+  struct Case {
+    const char* what;
+    UATR::Geos g;
+    const CBiEntity* marked;
+  } cases[] = {
+      {"face by id", SolidThing(solid, face, UATR::GEOS_FACE, false), &face},
+      {"face by tag", SolidThing(solid, face2, UATR::GEOS_FACE, true), &face2},
+      {"edge by id", SolidThing(solid, edge, UATR::GEOS_EDGE, false), &edge},
+      {"body", SolidThing(solid, CBiEntity(), UATR::GEOS_BODY, false), nullptr},
+  };
+  for (Case& c : cases) {
+    PushUndoState(kStepKind);
+    ASSERT_EQ(UATR::SetGeosAttrs(c.g, {Real(":Attr-Real:2", 1.5)}, false, false, false), 0) << c.what;
+    int32_t mark = -1;
+    if (c.marked) {
+      ASSERT_TRUE(GetAttrMark(*c.marked, &mark)) << c.what;
+      ASSERT_EQ(UATR::SetGeosAttrs(c.g, {Real(":Attr-Real:3", 2.5)}, false, false, false), 0) << c.what;
+      int32_t again = -1;
+      GetAttrMark(*c.marked, &again);
+      EXPECT_EQ(again, mark) << c.what << ": the second write reuses the list";
+    }
+    const UATR::AttrTable t = UATR::GetGeosAttrs(c.g);
+    ASSERT_FALSE(t.empty()) << c.what;
+    EXPECT_EQ(t.back().GetReal(), 1.5) << c.what;  // the newest attribute comes first in a list
+    if (c.marked) {
+      UndoLastStep();
+      EXPECT_FALSE(GetAttrMark(*c.marked, &mark)) << c.what << ": one undo step takes the new mark off";
+    }
+  }
+  // The body's removal with its faces and edges reaches the face marked by tag.
+  RedoNextStep();
+  UATR::Geos body = SolidThing(solid, CBiEntity(), UATR::GEOS_BODY, false);
+  ASSERT_EQ(UATR::SetGeosAttrs(cases[1].g, {Real(":Attr-Real:2", 1.5)}, false, false, true), 0);
+  ASSERT_EQ(UATR::RemoveGeosAttrs(body, {Real(":Attr-Real:2", 0)}, true), 0);
+  EXPECT_TRUE(UATR::GetGeosAttrs(body).empty());
+  for (const UATR::Attr& a : UATR::GetGeosAttrs(cases[1].g)) EXPECT_NE(a.key, ":Attr-Real:2");
+
+  UATR::Geos unknown = SolidThing(solid, face, 0x20008, false);
+  EXPECT_EQ(UATR::RemoveGeosAttrs(unknown, {Real(":Attr-Real:2", 0)}, false), -1);
+  EXPECT_EQ(UATR::SetGeosAttrs(unknown, {Real(":Attr-Real:2", 1)}, false, false, false), 0);
+  EXPECT_TRUE(UATR::GetGeosAttrs(unknown).empty());
+}
+
+TEST_F(EntityAttrsTest, FeaturesOnLinesAndTheirOwnTables) {
+  FeatureColorState& s = GetFeatureColorState();
+  const GeoRef line = NewLine(0), other = NewLine(1);
+  int32_t id = 0;
+  ASSERT_EQ(s.CreateFeature("pocket", 0, nullptr, &id), 0);
+  ASSERT_EQ(s.AddGeometryToFeature(id, 3, GetCurWG(), PackGeoId(line)), 0);
+  std::vector<UATR::Geos> geos;
+  UATR::GetFeatureGeoList(id, geos);
+  ASSERT_EQ(geos.size(), 1u);
+  EXPECT_EQ(geos[0].id, PackGeoId(line));
+  EXPECT_EQ(geos[0].kind, UATR::GEOS_GEOMETRY);
+
+  UATR::Geos f;
+  f.owner = id;
+  f.kind = UATR::GEOS_FEATURE;
+  EXPECT_EQ(UATR::SetGeosAttrs(f, {Real(":Attr-Real:1", 3)}, false, false, false), -1) << "changed";
+  ASSERT_EQ(UATR::GetGeosAttrs(f).size(), 1u);
+  EXPECT_EQ(UATR::RemoveGeosAttrs(f, {Real(":Attr-Real:1", 0)}, false), -1);
+  EXPECT_TRUE(UATR::GetGeosAttrs(f).empty());
+
+  // The paste strips features from the selected copies.
+  GetGeoSelectList().AddEntry(line, kNoSelectParam, 1, false);
+  GetGeoSelectList().AddEntry(other, kNoSelectParam, 1, false);
+  EXPECT_EQ(s.StripSelectedGeoAttrs(UATR::eAttMaskFeature), 2);
+  UATR::GetFeatureGeoList(id, geos);
+  EXPECT_TRUE(geos.empty());
+
+  // Deleting a feature takes it off its geometry.
+  ASSERT_EQ(s.AddGeometryToFeature(id, 3, GetCurWG(), PackGeoId(other)), 0);
+  UATR::Geos og = Geo(other);
+  ASSERT_EQ(UATR::GetGeosAttrs(og).size(), 1u);
+  s.DeleteFeature(id);
+  EXPECT_TRUE(UATR::GetGeosAttrs(og).empty());
+  EXPECT_EQ(s.CountFeatures(), 0);
+}
+
+TEST_F(EntityAttrsTest, RuleFeatureIsReattachedToMatchingThings) {
+  FeatureColorState& s = GetFeatureColorState();
+  const GeoRef hit = NewLine(0), miss = NewLine(1);
+  UATR::Geos h = Geo(hit), m = Geo(miss);
+  ASSERT_EQ(UATR::SetGeosAttrs(h, {Real(":Attr-Real:1", 2.0)}, false, false, false), 0);
+  ASSERT_EQ(UATR::SetGeosAttrs(m, {Real(":Attr-Real:1", 7.0)}, false, false, false), 0);
+  int32_t id = 0;
+  ASSERT_EQ(s.CreateFeature("rule", 1, nullptr, &id), 0);
+  AttrRule rule = MakeEqualityRule(Real(":Attr-Real:1", 0));
+  rule.value2 = Real(":Attr-Real:1", 5);
+  rule.compare = eCmpLess;
+  std::vector<uint8_t> bytes;
+  SerializeAttrRule(rule, bytes);
+  UATR::Attr f = s.FindFeatureAttr(id);
+  FeatureRecord r = DecodeFeatureRecord(f, true);
+  r.isRuleFeature = 1;
+  r.exData = bytes;
+  EncodeFeatureRecord(f, r);
+  ASSERT_EQ(UATR::AddAttr(f), 0);
+  rule.value1 = Real(":Attr-Real:1", 5);  // x < 5
+  bytes.clear();
+  SerializeAttrRule(rule, bytes);
+  ASSERT_EQ(s.SetExData(id, bytes.data(), int64_t(bytes.size())), 0);
+
+  EXPECT_EQ(UATR::RecreateFeature(id), 1);
+  std::vector<UATR::Geos> geos;
+  UATR::GetFeatureGeoList(id, geos);
+  ASSERT_EQ(geos.size(), 1u);
+  EXPECT_EQ(geos[0].id, PackGeoId(hit));
+}
