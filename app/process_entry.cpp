@@ -1,5 +1,6 @@
 #include "app/cadpal_wiring.h"
 #include "app/plugin_host_wiring.h"
+#include "app/user_attributes_wiring.h"
 // The preferences module.
 #include "app/prefs_data_wiring.h"
 #include "app/opmods_wiring.h"
@@ -362,6 +363,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireWindowClicks();
   // After the shell's own members of the display's and the document's hook records.
   WireSimBridge();
+  // The user attributes: after the workgroup, context-menu and grouping hooks they extend.
+  WireUserAttributes();
   if (!InitApplication()) return kExitStartupFailed;
   OSKSetCommandLineArgs(argc, argv);
   HandleDocumentArgument(OSKGetCommandLine());

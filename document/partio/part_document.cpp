@@ -418,6 +418,8 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("LoadPartPreferences");
   NamedCallbackProc loadIT = nullptr;
   if (qv_GetNamedCallback("LoadITData", &loadIT) == 0 && loadIT) loadIT();
+  // The attribute manager module fills the global attribute table once the part's data are in.
+  Step("NotifyPartLoaded");
   Step("RefreshFeatureColors");
   Step("RunDeferredConversions");
   Step("ReadHoleFeatures");
@@ -439,6 +441,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   UpdateCurrentPath();
   RaiseFileIOEvent(1, CurrentPartFullPath().c_str());
   Step("ReportPartProblems");
+  Step("NotifyAttrsReloaded");
   rPart.changed = upgraded || gKeepChangedAfterOpen ? 1 : 0;
   gKeepChangedAfterOpen = false;
   return true;

@@ -1,0 +1,94 @@
+#include "app/user_attributes_wiring.h"
+
+#include <cstring>
+
+#include "app/event_pending.h"
+#include "document/op_kinds.h"
+#include "document/opcreate/feature_groups.h"
+#include "document/partio/part_document.h"
+#include "geometry/geo_commands.h"
+#include "geometry/geo_services.h"
+#include "plugins/attributes/feature_state.h"
+#include "plugins/attributes/uatr.hpp"
+
+namespace {
+
+// The edit menu's item that hands the attribute manager its own command.
+constexpr int32_t kAttribMgrEditCommand = 145;
+constexpr int32_t kAttribMgrMenuEvent = 8;
+
+bool AttribMgrMenuTerm(const char* name, bool* state) {
+  if (!name || std::strcmp(name, "AttribMgrAvailable") != 0) return false;
+  *state = GetFeatureColorState().AttribMgrAvailable();
+  return true;
+}
+
+bool AttribMgrMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "GetFeatureColorState") != 0 || command != kAttribMgrEditCommand) return false;
+  GetFeatureColorState().NotifyAttribMgr(kAttribMgrMenuEvent, 0);
+  return true;
+}
+
+void OpenAttrEditor(int32_t wg, int32_t packedId, int32_t flags) {
+  UATR::Geos g;
+  if (wg >= 0) {
+    g.owner = wg;
+    g.id = packedId;
+    g.kind = flags;
+  }
+  GetFeatureColorState().EditGeoAttrs(&g);
+}
+
+void GlobalAttrs(std::vector<UserAttr>* out) {
+  if (!out) return;
+  for (const UATR::Attr& a : UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskAll)) {
+    UserAttr u;
+    u.name = a.key;
+    u.wideName = a.name;
+    u.type = a.type;
+    u.value = a.data;
+    out->push_back(std::move(u));
+  }
+}
+
+}  // namespace
+
+void WireUserAttributes() {
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.featureColorStateNotify = [](int32_t what) { GetFeatureColorState().NotifyWorkgroupChanged(what); };
+  SetGeoServiceHooks(geo);
+
+  GeoCommandHooks commands = GetGeoCommandHooks();
+  commands.attrManagerAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
+  commands.openAttrEditor = OpenAttrEditor;
+  SetGeoCommandHooks(commands);
+
+  OpKindHooks kinds = GetOpKindHooks();
+  kinds.findAttOnFeature = [](const std::u16string& name, int32_t feature, double* value) {
+    return UATR::FindAttOnFeature(name.c_str(), feature, value) == 1;
+  };
+  SetOpKindHooks(kinds);
+
+  FeatureGroupHooks groups = GetFeatureGroupHooks();
+  groups.globalAttrs = GlobalAttrs;
+  SetFeatureGroupHooks(groups);
+
+  RegisterMenuTermHandler(AttribMgrMenuTerm);
+  RegisterMenuCommandHandler(AttribMgrMenuCommand);
+
+  RegisterPartFlowStep("NotifyPartLoaded", [] {
+    GetFeatureColorState().NotifyPartLoaded();
+    return true;
+  });
+  RegisterPartFlowStep("NotifyAttrsReloaded", [] {
+    GetFeatureColorState().NotifyAttrsReloaded(false);
+    return true;
+  });
+  // The part's features go with the part; the module fills the table again on the next load.
+  RegisterPartFlowStep("ResetFeatureColorState", [] {
+    GetFeatureColorState().ClearAllFeatures();
+    GetFeatureColorState().globalTable.clear();
+    GetFeatureColorState().namedTables.clear();
+    return true;
+  });
+}
