@@ -10,6 +10,7 @@
 #include "geometry/geo_services.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/attributes/uatr.hpp"
+#include "plugins/attributes/uatr_exports.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ void GlobalAttrs(std::vector<UserAttr>* out) {
 }  // namespace
 
 void WireUserAttributes() {
+  // The attribute manager module binds to the UATR functions by name.
+  (void)KeepUatrExports();
+
   GeoServiceHooks geo = GetGeoServiceHooks();
   geo.featureColorStateNotify = [](int32_t what) { GetFeatureColorState().NotifyWorkgroupChanged(what); };
   SetGeoServiceHooks(geo);
