@@ -1,0 +1,120 @@
+// The attribute manager module as the program reaches it once the user attributes are wired:
+// a new workgroup sends it selector 3, the geometry context menu's attribute items selector 1
+// with event 3 and the clicked entity (or none), and the attribute items are enabled only
+// while the module is there.
+#include "app/user_attributes_wiring.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "document/partio/part_document.h"
+#include "geometry/entity_creation.h"
+#include "geometry/geo_commands.h"
+#include "geometry/geo_context_menu.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "geometry/workgroups.h"
+#include "platform/menus.h"
+#include "plugins/attributes/feature_state.h"
+#include "plugins/host/plugin_dispatch.h"
+#include "plugins/host/plugin_loading.h"
+#include "plugins/host/plugin_table.h"
+#include "services/folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserAttributesWiring : public geotest::GeoTest {
+ protected:
+  void SetUp() override {
+    GeoTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseResFile(partRef_);
+    ASSERT_TRUE(LoadWorkgroupTable());
+    savedCommands_ = GetGeoCommandHooks();
+    SetGeoCommandHooks(GeoCommandHooks{});
+    record_ = fs::path(dir_) / "record.txt";
+    setenv("KV_PLUGIN_RECORD", record_.c_str(), 1);
+    fs::create_directories(fs::path(dir_) / "prog" / "Plugins");
+    SetProgramFolder((dir_ + "prog/").c_str());
+    ResetPlugInTable();
+    GetFeatureColorState().Reset();
+    WireUserAttributes();
+    menu_ = newmenu(9, "Entity");
+    appendmenu(menu_, "Join;Two;CS;Air;Direction;Shaper;Seven;Position;Nine;Attributes;All");
+  }
+  void TearDown() override {
+    DisposeMenu(menu_);
+    // The flow steps go with the wiring: later tests' parts close without them.
+    for (const char* step : {"NotifyPartLoaded", "NotifyAttrsReloaded", "ResetFeatureColorState"})
+      RegisterPartFlowStep(step, nullptr);
+    SetGeoCommandHooks(savedCommands_);
+    GetFeatureColorState().Reset();
+    UnloadAllPlugIns();
+    ResetPlugInTable();
+    SetProgramFolder(nullptr);
+    unsetenv("KV_PLUGIN_RECORD");
+    GeoTest::TearDown();
+  }
+  void InstallModule() {
+    fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "CustomTagMgr.so", fs::path(dir_) / "prog" / "Plugins" / "CustomTagMgr.so");
+    InitPlugInHost();
+  }
+  std::string Record() const {
+    std::ifstream in(record_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  GeoRef NewLine() {
+    trLine r{};
+    r.end[0] = 1;
+    return MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
+  }
+  fs::path record_;
+  GeoCommandHooks savedCommands_;
+  MenuHandle menu_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(UserAttributesWiring, WorkgroupsAndTheContextMenuReachTheModule) {
+  InstallModule();
+  const GeoRef line = NewLine();
+  SetContextMenuEntity(line);
+  BuildGeoContextMenu(menu_);
+  EXPECT_TRUE(IsMenuItemEnabled(menu_, 10));
+  // The editor without geometry is offered while everything is selected.
+  GetGeoSelectList().SetAllSelected(1);
+  BuildGeoContextMenu(menu_);
+  EXPECT_TRUE(IsMenuItemEnabled(menu_, 11));
+  GetGeoSelectList().SetAllSelected(0);
+  EXPECT_TRUE(HandleGeoContextMenu(10, menu_));
+  EXPECT_TRUE(HandleGeoContextMenu(11, menu_));
+  int16_t index = 0;
+  ASSERT_GT(NewWorkgroup(&index), 0);
+  const std::string wg = std::to_string(GetCurWG());
+  EXPECT_EQ(Record(), "edit owner " + wg + " id " + std::to_string(PackGeoId(line)) +
+                          " kind 0x10000 attrs 0\n"
+                          "edit owner -1 id 0 kind 0xffffffff attrs 0\n"
+                          // The store names the new workgroup (2), then reports it made (0).
+                          "workgroup 2\n"
+                          "workgroup 0\n");
+}
+
+TEST_F(UserAttributesWiring, WithoutTheModuleTheAttributeItemsAreDisabled) {
+  SetContextMenuEntity(NewLine());
+  GetGeoSelectList().SetAllSelected(1);
+  BuildGeoContextMenu(menu_);
+  GetGeoSelectList().SetAllSelected(0);
+  EXPECT_FALSE(IsMenuItemEnabled(menu_, 10));
+  EXPECT_FALSE(IsMenuItemEnabled(menu_, 11));
+  int16_t index = 0;
+  ASSERT_GT(NewWorkgroup(&index), 0);
+  EXPECT_EQ(Record(), "");
+}
