@@ -283,3 +283,31 @@ TEST_F(EntityAttrsTest, RuleFeatureIsReattachedToMatchingThings) {
   ASSERT_EQ(geos.size(), 1u);
   EXPECT_EQ(geos[0].id, PackGeoId(hit));
 }
+
+TEST_F(EntityAttrsTest, RemovingAGlobalAttributeStripsItFromEverything) {
+  FeatureColorState& s = GetFeatureColorState();
+  const UATR::Attr depth = Real(":Attr-Real:1", 1.0), keep = Real(":Attr-Real:2", 2.0);
+  ASSERT_EQ(UATR::AddAttr(depth), 0);
+  ASSERT_EQ(UATR::AddAttr(keep), 0);
+  const int32_t solid = AddBlock("block");
+  const CBiFace face = CBiBody(GetSolidBiId(solid)).first_topology().first_face();
+  UATR::Geos line = Geo(NewLine(0));
+  UATR::Geos faceThing = SolidThing(solid, face, UATR::GEOS_FACE, false);
+  int32_t id = 0;
+  ASSERT_EQ(s.CreateFeature("f", 0, nullptr, &id), 0);
+  UATR::Geos feature;
+  feature.owner = id;
+  feature.kind = UATR::GEOS_FEATURE;
+  for (UATR::Geos* g : {&line, &faceThing, &feature}) UATR::SetGeosAttrs(*g, {depth, keep}, false, false, false);
+
+  UATR::GeoListFilter filter;
+  EXPECT_EQ(UATR::GetGeoss(filter, {depth}).size(), 3u) << "the line, the face and the feature";
+  ASSERT_EQ(UATR::RemoveAttr(depth), 0);
+  for (UATR::Geos* g : {&line, &faceThing, &feature}) {
+    const UATR::AttrTable t = UATR::GetGeosAttrs(*g);
+    ASSERT_EQ(t.size(), 1u) << g->kind;
+    EXPECT_EQ(t[0].key, ":Attr-Real:2") << g->kind;
+  }
+  EXPECT_TRUE(UATR::GetGeoss(filter, {depth}).empty());
+  EXPECT_EQ(UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskReal).size(), 1u);
+}
