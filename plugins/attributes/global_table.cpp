@@ -261,12 +261,16 @@ int32_t GetFeatureComment(int32_t id, char* out) {
   size_t n = std::min(text.size(), kMax);
   if (n < text.size()) {
     const uint32_t cp = GetACP();
-    size_t i = 0, last = 0;
-    while (i < n) {
-      last = i;
-      i += IsDBCSLeadByteEx(cp, uint8_t(text[i])) ? 2 : 1;
+    if (cp == 65001) {
+      while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;  // back to the character's first byte
+    } else {
+      size_t i = 0, last = 0;
+      while (i < n) {
+        last = i;
+        i += IsDBCSLeadByteEx(cp, uint8_t(text[i])) ? 2 : 1;
+      }
+      if (i > n) n = last;
     }
-    if (i > n) n = last;
   }
   std::memcpy(out, text.data(), n);
   out[n] = '\0';

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/codepage.h"
+#include "platform/settings.h"
 #include "plugins/attributes/attr_model.h"
 #include "plugins/attributes/feature_state.h"
 
@@ -324,4 +326,34 @@ TEST_F(FeatureStateTest, FlagsRecreateAndClear) {
   s.ClearAllFeatures();
   EXPECT_EQ(s.CountFeatures(), 0);
   EXPECT_EQ(s.namedTables.count(":Attr-Feature:1"), 0u);
+}
+
+TEST_F(FeatureStateTest, ALongCommentIsCutWhereACharacterBegins) {
+  const int32_t id = Create("x");
+  struct Case {
+    int32_t codePage;
+    std::u16string name;
+    size_t bytes;
+  } cases[] = {
+      // 127 double-byte characters and one more: 254 bytes, the next would end at 256.
+      {932, std::u16string(1, u'a') + std::u16string(200, u'\u3042'), 255},
+      {932, std::u16string(200, u'\u3042'), 254},
+      // Three-byte characters: 85 of them fill 255 bytes, 84 and two ASCII letters cut at 254.
+      {65001, std::u16string(100, u'\u3042'), 255},
+      {65001, u"ab" + std::u16string(100, u'\u3042'), 254},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(SettingsWriteInt(kCodePageSettingsKey, kCodePageSettingsName, c.codePage), SettingsStatus::ok);
+    UATR::Attr f = s.FindFeatureAttr(id);
+    f.name = c.name;
+    ASSERT_EQ(UATR::AddAttr(f), 0);
+    char buf[300];
+    std::memset(buf, 'Z', sizeof buf);
+    ASSERT_EQ(UATR::GetFeatureComment(id, buf), 0);
+    EXPECT_EQ(std::strlen(buf), c.bytes) << c.codePage;
+    // What was written converts back to the start of the name, with no broken character.
+    const std::u16string back = MultiByteToWideChar(0, std::string(buf));
+    EXPECT_EQ(back, c.name.substr(0, back.size())) << c.codePage;
+  }
+  SettingsDeleteValue(kCodePageSettingsKey, kCodePageSettingsName);
 }
