@@ -8,6 +8,8 @@
 #include "document/partio/part_document.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
+#include "solids/build/solid_copies.h"
+#include "plugins/attributes/entity_attrs.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/attributes/uatr.hpp"
 #include "plugins/attributes/uatr_exports.h"
@@ -76,6 +78,10 @@ void WireUserAttributes() {
   FeatureGroupHooks groups = GetFeatureGroupHooks();
   groups.globalAttrs = GlobalAttrs;
   SetFeatureGroupHooks(groups);
+
+  SolidCopyHooks copies = GetSolidCopyHooks();
+  copies.leaveFeatures = LeaveFeaturesOnCopy;
+  SetSolidCopyHooks(copies);
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);
   RegisterMenuCommandHandler(AttribMgrMenuCommand);

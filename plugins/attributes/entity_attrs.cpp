@@ -197,6 +197,15 @@ int32_t SetGeosAttrsImpl(const UATR::Geos& g, const UATR::AttrTable& t, bool cle
   return 0;
 }
 
+void LeaveFeaturesOnCopy(int32_t solid) {
+  const UATR::AttrTable features = UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskFeature);
+  if (features.empty()) return;
+  UATR::Geos g;
+  g.owner = solid;
+  g.kind = UATR::GEOS_BODY;
+  UATR::RemoveGeosAttrs(g, features, false);
+}
+
 namespace UATR {
 
 AttrTable GetGeosAttrs(Geos& g) {

@@ -19,3 +19,6 @@ int32_t SetGeosAttrsImpl(const UATR::Geos& g, const UATR::AttrTable& t, bool cle
 // Appends the entity's attributes to g.attrs: 0 when it has no list, else ReadAttList's result.
 int32_t ReadEntityAttrs(int32_t entity, UATR::Geos& g);
 void RemoveDefsFromEntity(int32_t entity, const std::vector<int32_t>& defs);
+// A new copy of a solid belongs to no feature: the features come off the copy's own (copied)
+// list; its faces and edges are left alone, since their marks may still name the source's lists.
+void LeaveFeaturesOnCopy(int32_t solid);

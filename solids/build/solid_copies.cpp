@@ -70,6 +70,7 @@ bool StepPurge() {
 }  // namespace
 
 void SetSolidCopyHooks(const SolidCopyHooks& hooks) { gHooks = hooks; }
+const SolidCopyHooks& GetSolidCopyHooks() { return gHooks; }
 
 bool SolidKindHasInputs(int32_t kind) {
   return !((kind >= 0 && kind <= 5) || (kind >= 20 && kind <= 25) || (kind >= 45 && kind <= 48));
@@ -96,6 +97,7 @@ int32_t SolidCopy(const SolidRec& source, int32_t) {
   char comment[256];
   if (from > 0) SetSolidComment(solid, GetSolidComment(from, comment));
   if (source.attrSet >= 0) SetSolidAttrSet(solid, DupAttrSet(source.attrSet));
+  if (gHooks.leaveFeatures) gHooks.leaveFeatures(solid);
   RecordCopy(solid, from);
   return solid;
 }

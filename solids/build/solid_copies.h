@@ -16,8 +16,12 @@ struct SolidCopyHooks {
   // The body history window follows the selection (with 1: shown again for the first live
   // selected solid when open).
   void (*followSelectionInHistory)(int32_t flag) = nullptr;
+  // A new copy belongs to no user feature: the features are taken off it (its body, faces and
+  // edges); the copied attribute list keeps the other user attributes.
+  void (*leaveFeatures)(int32_t solid) = nullptr;
 };
 void SetSolidCopyHooks(const SolidCopyHooks& hooks);
+const SolidCopyHooks& GetSolidCopyHooks();
 
 // A new solid with a copy of the source's body, named and commented like the source, with a
 // copy of its attribute set, recorded as a copy (kind 14) of it. 0 when the modeller refuses.

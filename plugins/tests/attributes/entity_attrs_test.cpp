@@ -16,6 +16,7 @@
 #include "plugins/attributes/attr_model.h"
 #include "plugins/attributes/entity_attrs.h"
 #include "plugins/attributes/feature_state.h"
+#include "solids/build/solid_copies.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/attr_marks.h"
 #include "solids/tests/table/table_fixture.h"
@@ -310,4 +311,28 @@ TEST_F(EntityAttrsTest, RemovingAGlobalAttributeStripsItFromEverything) {
   }
   EXPECT_TRUE(UATR::GetGeoss(filter, {depth}).empty());
   EXPECT_EQ(UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskReal).size(), 1u);
+}
+
+TEST_F(EntityAttrsTest, ACopiedSolidLeavesTheSourcesFeatures) {
+  const SolidCopyHooks saved = GetSolidCopyHooks();
+  SolidCopyHooks h = saved;
+  h.leaveFeatures = LeaveFeaturesOnCopy;
+  SetSolidCopyHooks(h);
+  FeatureColorState& s = GetFeatureColorState();
+  const int32_t solid = AddBlock("block");
+  int32_t id = 0;
+  ASSERT_EQ(s.CreateFeature("f", 0, nullptr, &id), 0);
+  ASSERT_EQ(s.AddGeometryToFeature(id, 0, solid, 0), 0);
+  UATR::Geos source = SolidThing(solid, CBiEntity(), UATR::GEOS_BODY, false);
+  ASSERT_EQ(UATR::SetGeosAttrs(source, {Real(":Attr-Real:1", 4.0)}, false, false, false), 0);
+  SolidRec rec;
+  ASSERT_TRUE(GetSolidRec(rec, solid));
+  const int32_t copy = SolidCopy(rec, 0);
+  ASSERT_GT(copy, 0);
+  UATR::Geos copied = SolidThing(copy, CBiEntity(), UATR::GEOS_BODY, false);
+  const UATR::AttrTable onCopy = UATR::GetGeosAttrs(copied);
+  ASSERT_EQ(onCopy.size(), 1u);
+  EXPECT_EQ(onCopy[0].key, ":Attr-Real:1");
+  EXPECT_EQ(UATR::GetGeosAttrs(source).size(), 2u) << "the source keeps its feature";
+  SetSolidCopyHooks(saved);
 }
