@@ -37,7 +37,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [16] */
 		"Chamfering edges",
 		/* [17] */
-		"",
+		"Lofting profiles",
 		/* [18] */
 		"",
 		/* [19] */

@@ -11,7 +11,7 @@ resource 'STR#' (45, "Solid operation kinds") {
 		/* [5] */
 		"Swept solid",
 		/* [6] */
-		"Lofted solid",
+		"Loft",
 		/* [7] */
 		"Union",
 		/* [8] */
@@ -134,13 +134,13 @@ resource 'STR#' (56, "Solid messages") {
 		/* [15] */
 		"Select one or more profiles to revolve.",
 		/* [16] */
-		"",
+		"Select two or more closed profiles to loft a solid through.",
 		/* [17] */
-		"",
+		"A closed loft needs at least three profiles.",
 		/* [18] */
-		"",
+		"The profiles cannot be matched: give them the same number of corners, or select the same number of points on each.",
 		/* [19] */
-		"",
+		"Select two or more profiles to loft a sheet through.",
 		/* [20] */
 		"",
 		/* [21] */
@@ -150,7 +150,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [23] */
 		"",
 		/* [24] */
-		"",
+		"Select at least one more profile: a loft needs two or more.",
 		/* [25] */
 		"",
 		/* [26] */
@@ -207,7 +207,7 @@ resource 'STR#' (41, "New solid names and progress stems") {
 		/* [4] */
 		"Revolved solid",
 		/* [5] */
-		"",
+		"Loft",
 		/* [6] */
 		"",
 		/* [7] */
@@ -244,7 +244,7 @@ resource 'STR#' (42, "Names of new solids") {
 		/* [3] */
 		"",
 		/* [4] */
-		"",
+		"Lofted sheet",
 		/* [5] */
 		"",
 		/* [6] */

@@ -2201,6 +2201,65 @@ CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double a
   return Result(AddFreshBody(std::move(s)));
 }
 
+// ---- Lofts ----------------------------------------------------------------------------------
+
+namespace {
+struct LoftState {
+  bool open = false, closed = false, body = false;
+  int spans = 0;
+  std::vector<std::vector<ProfileShape>> sets;
+};
+LoftState& TheLoft() {
+  static LoftState s;
+  return s;
+}
+CBiId RunLoft(const std::vector<std::vector<ProfileShape>>& sets, bool closed, bool body) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  auto s = Guard([&] { return k->loft(sets, closed, body); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+}  // namespace
+
+int BiShapeLoftBegin(int spans, int closed, int body) {
+  if (spans < 1) return Fail(kBiErrBadArgument);
+  TheLoft() = LoftState{true, closed != 0, body != 0, spans, {}};
+  Succeed();
+  return 0;
+}
+int BiShapeLoft() {
+  LoftState& l = TheLoft();
+  if (!l.open || int(l.sets.size()) >= l.spans) return Fail(EBi_Error_);
+  const std::vector<ProfileShape>& set = SL().done;
+  if (set.size() < 2 || (!l.sets.empty() && set.size() != l.sets[0].size()))
+    return Fail(kBiErrBadArgument);
+  l.sets.push_back(set);
+  Succeed();
+  return 0;
+}
+CBiId BiShapeLoftEnd() {
+  if (!TheLoft().open) return Fail(EBi_Error_), CBiId{};
+  const LoftState l = std::move(TheLoft());
+  TheLoft() = LoftState{};
+  if (int(l.sets.size()) != l.spans) return Fail(kBiErrBadArgument), CBiId{};
+  return RunLoft(l.sets, l.closed, l.body);
+}
+CBiId BiShapeLoft(int sets, int closed, int body) {
+  if (sets != 1 || SL().done.size() < 2) return Fail(kBiErrBadArgument), CBiId{};
+  return RunLoft({SL().done}, closed != 0, body != 0);
+}
+
+CBiId BiSolidifyCap(CBiId sheet) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return CBiId{};
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5) return Fail(kBiErrWrongKind), CBiId{};
+  auto s = Guard([&] { return k->capSheet(*b->shape); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 static CBiId Blend(CBiId body, double size, bool chamfer) {
   Kernel* k = Need();
   Body* b = k ? BodyOrFail(body) : nullptr;
@@ -2288,14 +2347,10 @@ void BiSplineSurfTolerance(double tolerance) {
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
 int BiShapePlane(const CBiPoint&, const CBiUnitVector&) KV_NOT_AVAILABLE
 CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_NO_BODY
-int BiShapeLoftBegin() KV_NOT_AVAILABLE
-int BiShapeLoft() KV_NOT_AVAILABLE
-CBiId BiShapeLoftEnd() KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
 CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY
 CBiId BiSheetExtendPoint(CBiId, const CBiPoint&) KV_NO_BODY
 CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
-CBiId BiSolidifyCap(CBiId) KV_NO_BODY
 CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY
 CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE

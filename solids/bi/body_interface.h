@@ -775,9 +775,21 @@ CBiId BiRound(CBiId body, int n, const CBiId* edges, const double* parameters,
 int BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal);
 CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double start,
                       double end);
-int BiShapeLoftBegin();
+// ---- Lofts ----
+// A loft in spans: BiShapeLoftBegin with the number of spans, the closed flag (the loft runs on
+// from the last profile back to the first) and the body flag (1 a solid capped at its ends, no
+// caps when closed; 0 a sheet); then for each span a shape list of one open chain per profile,
+// in profile order, handed over by BiShapeLoft(); BiShapeLoftEnd() lofts every span through
+// its chains on its own and sews the spans into one body. A call out of order is EBi_Error_; a
+// span of fewer than two chains, or of another count than the first span's, is
+// kBiErrBadArgument, and so is an end with spans missing (the state is cleared either way);
+// errors are read with BiError.
+int BiShapeLoftBegin(int spans, int closed, int body);
 int BiShapeLoft();
 CBiId BiShapeLoftEnd();
+// The one-shot loft of the whole profiles of the shape list completed last (at least two), the
+// modeller matching their pieces; sets must be 1. The test kit lofts nothing (not available).
+CBiId BiShapeLoft(int sets, int closed, int body);
 // ---- Spline sheets ----
 // A sheet of one face on a tensor-product B-spline surface: knots expanded (knotCountU =
 // controlsU + degreeU + 1), control point (i, j) at controls[i + j x controlsU]. Without loops
@@ -832,6 +844,9 @@ CBiId BiOffset(CBiId body, double distance);
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);
+// The sheet closed into a new solid by a planar face on each of its boundary loops; the sheet
+// stays. kBiErrWrongKind for a body that is not a sheet, kBiErrNotDone when a loop is not planar
+// or the faces do not close.
 CBiId BiSolidifyCap(CBiId sheet);
 CBiId BiSolidifyExtrude(CBiId sheet, const CBiVector& direction);
 CBiId BiSolidifyOffset(CBiId sheet, double distance);

@@ -318,6 +318,23 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // ---- Lofts and caps ------------------------------------------------------------------------
+  // A loft through the profiles in order, spans[m][i] being span m of profile i (an open chain,
+  // or with one span the whole profile). Each span is lofted through its profiles on its own and
+  // the spans are sewn into one shape; with closed set the loft runs on from the last profile
+  // back to the first. solid: a closed result with its ends capped by planar faces (no caps when
+  // closed), else a sheet.
+  virtual std::unique_ptr<Shape> loft(const std::vector<std::vector<ProfileShape>>& spans,
+                                      bool closed, bool solid) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The sheet closed into a solid: every boundary loop of it that lies in a plane becomes a
+  // planar face. Refused with kBiErrNotDone when a loop is not planar or the faces do not close.
+  virtual std::unique_ptr<Shape> capSheet(const Shape& sheet) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // ---- Cuts by a plane or a cylinder --------------------------------------------------------
   // The cut of s by the plane through `origin` with unit `normal` (slice), or by the cylinder of
   // `radius` about the line through `origin` along unit `axis` (sliceCylinder, whose side the

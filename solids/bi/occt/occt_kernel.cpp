@@ -633,6 +633,46 @@ TopoDS_Shape OneOrCompound(const std::vector<TopoDS_Shape>& parts) {
   return c;
 }
 
+// The faces and shells sewn within gap into one closed shell and made a solid; null when they
+// do not close into exactly one shell.
+TopoDS_Shape ClosedSolidOf(const std::vector<TopoDS_Shape>& parts, double gap) {
+  BRepBuilderAPI_Sewing sewing(gap);
+  for (const TopoDS_Shape& p : parts) sewing.Add(p);
+  sewing.Perform();
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  if (sewn.IsNull()) return {};
+  TopExp_Explorer x(sewn, TopAbs_SHELL);
+  if (!x.More()) return {};
+  const TopoDS_Shell shell = TopoDS::Shell(x.Current());
+  x.Next();
+  if (x.More() || !BRep_Tool::IsClosed(shell)) return {};
+  BRepBuilderAPI_MakeSolid mk(shell);
+  if (!mk.IsDone()) return {};
+  ShapeFix_Solid fix;
+  fix.Init(mk.Solid());
+  fix.Perform();
+  return fix.Solid();
+}
+
+// The sheets sewn within gap into one shell; null when they do not join into one.
+TopoDS_Shape OneShellOf(const std::vector<TopoDS_Shape>& parts, double gap) {
+  if (parts.size() == 1) return parts[0];
+  BRepBuilderAPI_Sewing sewing(gap);
+  for (const TopoDS_Shape& p : parts) sewing.Add(p);
+  sewing.Perform();
+  const TopoDS_Shape sewn = sewing.SewedShape();
+  if (sewn.IsNull()) return {};
+  TopExp_Explorer x(sewn, TopAbs_SHELL);
+  if (!x.More()) return {};
+  const TopoDS_Shape shell = x.Current();
+  x.Next();
+  return x.More() ? TopoDS_Shape() : shell;
+}
+
+// Lofted spans meet along curves interpolated through the same section points; they are sewn
+// within this gap (metres), well above the approximation's drift and far below a feature.
+constexpr double kLoftSewGap = 1e-5;
+
 class OccShape : public Shape {
  public:
   explicit OccShape(const TopoDS_Shape& s) : shape_(s) { build(); }
@@ -1592,6 +1632,79 @@ class OccKernel : public Kernel {
       }
       if (swept.empty()) throw Standard_Failure("no shape to revolve");
       return std::make_unique<OccShape>(OneOrCompound(swept));
+    });
+  }
+  std::unique_ptr<Shape> loft(const std::vector<std::vector<ProfileShape>>& spans, bool closed,
+                              bool solid) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      if (spans.empty() || spans[0].size() < 2) {
+        setError(kBiErrBadArgument);
+        return nullptr;
+      }
+      const size_t n = spans[0].size();
+      std::vector<TopoDS_Shape> parts;
+      for (const std::vector<ProfileShape>& set : spans) {
+        if (set.size() != n) {
+          setError(kBiErrBadArgument);
+          return nullptr;
+        }
+        BRepOffsetAPI_ThruSections th(Standard_False, Standard_False, 1e-6);
+        for (const ProfileShape& p : set) th.AddWire(ProfileWireOf(p));
+        if (closed) th.AddWire(ProfileWireOf(set[0]));
+        th.Build();
+        if (!th.IsDone()) throw Standard_Failure("the loft failed");
+        parts.push_back(th.Shape());
+      }
+      TopoDS_Shape out;
+      if (!solid) {
+        out = OneShellOf(parts, kLoftSewGap);
+      } else {
+        if (!closed) {
+          // The end caps: the first and the last profile whole, each as one planar face.
+          for (size_t i : {size_t(0), n - 1}) {
+            ProfileShape whole;
+            for (const std::vector<ProfileShape>& set : spans)
+              whole.insert(whole.end(), set[i].begin(), set[i].end());
+            BRepBuilderAPI_MakeFace mf(ProfileWireOf(whole), true);
+            if (!mf.IsDone()) {
+              setError(kBiErrNotDone);
+              return nullptr;
+            }
+            parts.push_back(mf.Face());
+          }
+        }
+        out = ClosedSolidOf(parts, kLoftSewGap);
+      }
+      if (out.IsNull()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(out);
+    });
+  }
+  std::unique_ptr<Shape> capSheet(const Shape& sheet) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const TopoDS_Shape& in = static_cast<const OccShape&>(sheet).shape();
+      ShapeAnalysis_FreeBounds bounds(in, 1e-6, Standard_False, Standard_False);
+      if (TopExp_Explorer(bounds.GetOpenWires(), TopAbs_EDGE).More()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      std::vector<TopoDS_Shape> parts{in};
+      for (TopExp_Explorer x(bounds.GetClosedWires(), TopAbs_WIRE); x.More(); x.Next()) {
+        BRepBuilderAPI_MakeFace mf(TopoDS::Wire(x.Current()), true);
+        if (!mf.IsDone()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        parts.push_back(mf.Face());
+      }
+      const TopoDS_Shape out = ClosedSolidOf(parts, 1e-6);
+      if (out.IsNull()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(out);
     });
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {

@@ -522,13 +522,100 @@ TYPED_TEST(BodyContract, SilenceStatesAndHooks) {
 
 TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
-  EXPECT_EQ(BiShapeLoftEnd(), 0u);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiSolidifyCap(id), 0u);
+  EXPECT_EQ(BiSolidifyExtrude(id, CBiVector(0, 0, 1)), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+}
+
+// A shape list of unit squares (metres) at the given heights, one shape each.
+static void SquareList(std::initializer_list<double> heights) {
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  for (double z : heights) {
+    ASSERT_EQ(BiShapeBegin(), 0);
+    const CBiPoint c[4] = {{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(BiShapeEdgeLine(c[i], c[(i + 1) % 4]), 0);
+    ASSERT_EQ(BiShapeEnd(), 0);
+  }
+  ASSERT_EQ(BiShapeListEnd(), 0);
+}
+
+TYPED_TEST(BodyContract, LoftsOutOfOrderOrShortOfChainsAndCapsOfNoSheetAreRefused) {
+  EXPECT_EQ(BiShapeLoftEnd(), 0u);
+  EXPECT_EQ(BiError(), EBi_Error_);
+  BiShapeLoft();
+  EXPECT_EQ(BiError(), EBi_Error_);
+  // A span of one chain, then an end with the second span missing.
+  ASSERT_EQ(BiShapeLoftBegin(2, 0, 1), 0);
+  SquareList({0});
+  BiShapeLoft();
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  SquareList({0, 1});
+  BiShapeLoft();
+  EXPECT_EQ(BiError(), 0);
+  EXPECT_EQ(BiShapeLoftEnd(), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  EXPECT_EQ(BiShapeLoftEnd(), 0u) << "the loft was cleared";
+  EXPECT_EQ(BiError(), EBi_Error_);
+  BiShapeLoftBegin(0, 0, 1);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+
+  CBiId block = SixInchBlock();
+  EXPECT_EQ(BiSolidifyCap(block), 0u);
+  EXPECT_EQ(BiError(), kBiErrWrongKind);
+
+  // The one-shot loft of two unit squares one apart: a unit cube, or none from the test kit.
+  SquareList({0, 1});
+  const CBiId cube = BiShapeLoft(1, 0, 1);
+  if (!TypeParam::kModels) {
+    EXPECT_EQ(cube, 0u);
+    EXPECT_EQ(BiError(), kBiErrNotAvailable);
+    EXPECT_EQ(BiDatabaseCount(), 1);
+    return;
+  }
+  ASSERT_NE(cube, 0u) << BiError();
+  EXPECT_EQ(CBiBody(cube).check(), 0);
+  double v = 0;
+  ASSERT_EQ(CBiBody(cube).mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
+  EXPECT_NEAR(v, 1, 1e-9);
+  EXPECT_EQ(BiShapeLoft(2, 0, 1), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+}
+
+// The open tube lofted between two squares, capped: the unit cube again; a sheet whose edge
+// does not lie in one plane cannot be capped.
+TEST(OcctCaps, AnOpenTubeBetweenTwoSquaresCapsIntoAUnitCube) {
+  if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
+  ASSERT_EQ(BiLibraryInit(), 0);
+  ASSERT_EQ(BiDatabaseNew(), 0);
+  SquareList({0, 1});
+  const CBiId tube = BiShapeLoft(1, 0, 0);
+  ASSERT_NE(tube, 0u) << BiError();
+  EXPECT_EQ(CBiBody(tube).type(), 5);
+  const CBiId cube = BiSolidifyCap(tube);
+  ASSERT_NE(cube, 0u) << BiError();
+  EXPECT_EQ(CBiBody(cube).check(), 0);
+  EXPECT_GE(CBiBody(cube).type(), 9);
+  double v = 0;
+  ASSERT_EQ(CBiBody(cube).mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
+  EXPECT_NEAR(v, 1, 1e-9);
+  EXPECT_EQ(CBiBody(tube).type(), 5) << "the sheet stays";
+
+  // A saddle: one face bounded by a skew quadrilateral.
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeLine({0, 0, 0}, {1, 0, 0}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeLine({0, 1, 1}, {1, 1, 0}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId saddle = BiShapeLoft(1, 0, 0);
+  ASSERT_NE(saddle, 0u) << BiError();
+  EXPECT_EQ(BiSolidifyCap(saddle), 0u);
+  EXPECT_EQ(BiError(), kBiErrNotDone);
+  BiDatabaseClose();
 }
 
 TYPED_TEST(BodyContract, AttributeDefinitionsAreNamedOnce) {

@@ -1,0 +1,382 @@
+// Lofts through selected profiles with the OpenCASCADE module: the split points of profile
+// paths, the choice of split kind and the spans, then the body and sheet lofts as commands of
+// the part. Oracles: volumes and areas in closed form (prisms of unit squares), OpenCASCADE's
+// own body check, and the solid table and undo history compared byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
+#include "geometry/entity_access.h"
+#include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/tests/shape_test_support.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
+#include "solids/bi/body_interface.h"
+#include "solids/build/profile_shapes.h"
+#include "solids/build/solid_history.h"
+#include "solids/operations/loft_ops.h"
+#include "solids/table/modeller_boxes.h"
+#include "solids/table/solid_info.h"
+#include "solids/table/solid_table.h"
+#include "solids/tests/bi/bi_fixture.h"
+#include "platform/tests/support/test_skip.h"
+
+namespace {
+
+using Ints = std::vector<int32_t>;
+
+struct Mass {
+  double area = 0, volume = 0;
+};
+Mass MassOf(int32_t solid) {
+  Mass m;
+  EXPECT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-7, &m.area, &m.volume, nullptr, nullptr), 0);
+  return m;
+}
+
+// The solid table without the groups' changed-since-saved flags, which an undo rightly sets.
+std::vector<uint8_t> Table() {
+  std::vector<uint8_t> t = CaptureSolidTable();
+  if (t.size() >= 8 + 2 * kSolidGroupRecSize) t[8] = t[8 + kSolidGroupRecSize] = 0;
+  return t;
+}
+
+class Lofts : public shapetest::ShapeGeoTest {
+ protected:
+  void SetUp() override {
+    shapetest::ShapeGeoTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
+#ifdef KV_LANGUAGE_FILE
+    const int16_t keep = CurResFile();
+    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
+    UseResFile(keep);
+    refnums.lumStrRefNum = lang_;
+#endif
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    BiErrorSilent(0);
+    BiHookErrorSet(nullptr);
+    BiErrorSet(0);
+    ResetModellerScale();
+    ResetUndoManager();
+    RegisterUndoStateFactories();
+    InstallSolidTable();
+    SetSolidTableHooks(SolidTableHooks{});
+    ASSERT_TRUE(LoadSolidTable());
+    ResetSolidHistoryState();
+    SetSolidHistoryHooks(SolidHistoryHooks{});
+    OSKClearMessageBoxLog();
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) {
+      CommitUndoStates();
+      ResetUndoManager();
+      GetGeoSelectList().Clear(false);
+      ResetSolidHistoryState();
+      DisposeSolidTable();
+      BiDatabaseClose();
+      for (CPath& p : paths_) p.close();
+    }
+    shapetest::ShapeGeoTest::TearDown();
+  }
+
+  // A closed polygon of lines through new points at the corners; the lines are returned and
+  // the points kept in pts.
+  std::vector<GeoRef> Polygon(const std::vector<TPt3d>& corners, std::vector<GeoRef>* pts = nullptr) {
+    std::vector<GeoRef> p, lines;
+    for (const TPt3d& c : corners) p.push_back(Point(c));
+    for (size_t i = 0; i < p.size(); ++i) lines.push_back(Line(p[i], p[(i + 1) % p.size()]));
+    if (pts) *pts = p;
+    return lines;
+  }
+  // The unit square at height z, its sides split into pieces where extra points are given
+  // (points along the sides, in order round the square).
+  std::vector<GeoRef> Square(double z, std::vector<GeoRef>* pts = nullptr, bool splitTwoSides = false) {
+    if (!splitTwoSides) return Polygon({{0, 0, z}, {1, 0, z}, {1, 1, z}, {0, 1, z}}, pts);
+    return Polygon({{0, 0, z}, {0.5, 0, z}, {1, 0, z}, {1, 1, z}, {0.5, 1, z}, {0, 1, z}}, pts);
+  }
+  void Select(const std::vector<GeoRef>& refs) {
+    for (const GeoRef& r : refs) GetGeoSelectList().Add(r, false);
+  }
+  int16_t Collect() {
+    for (CPath& p : paths_) p.close();
+    paths_.clear();
+    cs_list_.clear();
+    return CollectProfilePaths(true, true, nullptr, true, nullptr, cs_list_, paths_);
+  }
+  ProfileSplitLists Lists(size_t i) {
+    ProfileSplitLists l;
+    FindProfileSplitPoints(paths_[i], cs_list_[i], &l.joints, &l.points, &l.corners);
+    return l;
+  }
+  static std::string Text(int16_t list, int16_t index) {
+    char t[256];
+    getlocalresstr(t, list, index);
+    return t;
+  }
+  void ExpectAlert(int16_t list, int16_t index) {
+    const std::string want = Text(list, index);
+    EXPECT_FALSE(want.empty()) << list << "/" << index;
+    ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+    EXPECT_EQ(OSKMessageBoxLog()[0].text, want);
+    OSKClearMessageBoxLog();
+  }
+  // The solids of the table in number order.
+  static std::vector<int32_t> Solids() {
+    std::vector<int32_t> s;
+    for (int32_t i = 1; i <= SolidCount(); ++i)
+      if (GetSolidBiId(i) != 0) s.push_back(i);
+    return s;
+  }
+
+  bool started_ = false;
+  int16_t lang_ = -1;
+  std::vector<CPath> paths_;
+  std::vector<int16_t> cs_list_;
+};
+
+// ---- Split points, kinds and spans --------------------------------------------------------
+
+TEST_F(Lofts, SplitPointsAreTheJointsOfTheSourceCurvesWithTheirCornersAndSelectedPoints) {
+  // A square of six lines (two sides in halves): six joints, four corners; the points selected
+  // at two corners and a mid-side point are the point splits.
+  std::vector<GeoRef> pts;
+  Select(Square(0, &pts, true));
+  Select({pts[2], pts[0], pts[4]});
+  ASSERT_EQ(Collect(), 1);
+  const ProfileSplitLists l = Lists(0);
+  EXPECT_EQ(l.joints.size(), 6u);
+  EXPECT_EQ(l.corners.size(), 4u);
+  EXPECT_EQ(l.points.size(), 3u);
+  for (const Ints* list : {&l.corners, &l.points})
+    for (int32_t i : *list) EXPECT_NE(std::find(l.joints.begin(), l.joints.end(), i), l.joints.end());
+  // The corners are where the side changes direction: the elements starting at the four
+  // corners of the square, never at the two mid-side points.
+  for (int32_t i : l.corners) {
+    CFeature f;
+    ASSERT_TRUE(paths_[0].get(i, f));
+    const TPt3d s = f.start();
+    EXPECT_TRUE((s.x == 0 || s.x == 1) && (s.y == 0 || s.y == 1)) << s.x << "," << s.y;
+  }
+  EXPECT_TRUE(std::is_sorted(l.joints.begin(), l.joints.end()));
+
+  // An element that lost its source takes the one before it and is tested all the same: it
+  // starts where that curve ends, so it stays a joint (and a corner where it was one).
+  for (int32_t i : {3, 0}) {
+    CFeature f;
+    ASSERT_TRUE(paths_[0].get(i, f));
+    *f.ref() = kNoGeoRef;
+    paths_[0].put(i, f);
+  }
+  const ProfileSplitLists lost = Lists(0);
+  EXPECT_EQ(lost.joints, l.joints);
+  EXPECT_EQ(lost.corners, l.corners);
+}
+
+TEST_F(Lofts, TheSplitKindIsPointsThenCornersThenJointsOfOneCommonCount) {
+  struct Case {
+    const char* what;
+    std::vector<ProfileSplitLists> lists;
+    ProfileSplitKind want;
+  };
+  const ProfileSplitLists square{{0, 1, 2, 3}, {}, {0, 1, 2, 3}};
+  const ProfileSplitLists six{{0, 1, 2, 3, 4, 5}, {}, {0, 2, 3, 5}};
+  const ProfileSplitLists circle{{0}, {}, {}};
+  const std::vector<Case> cases = {
+      {"corners of 4, 4 and 6 curves", {square, square, six}, ProfileSplitKind::kCorners},
+      {"points at every corner", {{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}, {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}},
+       ProfileSplitKind::kPoints},
+      {"points missing a corner", {{{0, 1, 2, 3}, {0, 1, 2}, {0, 1, 2, 3}}, {{0, 1, 2, 3}, {0, 1, 2}, {0, 1, 2, 3}}},
+       ProfileSplitKind::kCorners},
+      {"a point on one profile only", {{{0, 1}, {1}, {}}, {{0, 1}, {}, {}}}, ProfileSplitKind::kJoints},
+      {"one point each on smooth profiles", {{{0, 1}, {1}, {}}, {{0, 1, 2}, {2}, {}}}, ProfileSplitKind::kPoints},
+      {"a circle and a square", {circle, square}, ProfileSplitKind::kNone},
+      {"two circles", {circle, circle}, ProfileSplitKind::kJoints},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseProfileSplitKind(c.lists), c.want) << c.what;
+}
+
+TEST_F(Lofts, ASpanRunsFromItsSplitPointToTheNextWrappingPastTheLastElement) {
+  Select(Square(0, nullptr, true));
+  ASSERT_EQ(Collect(), 1);
+  ASSERT_EQ(paths_[0].count(), 6);
+  struct Case {
+    Ints splits;
+    int32_t m;
+    Ints want;  // element indices copied
+  };
+  for (const Case& c : {Case{{1, 3, 5}, 0, {1, 2}}, Case{{1, 3, 5}, 2, {5, 0}},
+                        Case{{4}, 0, {4, 5, 0, 1, 2, 3}}, Case{{0, 3}, 1, {3, 4, 5}}}) {
+    CPath span;
+    ASSERT_TRUE(span.open(2, -1));
+    CopyProfileSpan(paths_[0], c.splits, c.m, span);
+    ASSERT_EQ(span.count(), int32_t(c.want.size()));
+    for (size_t i = 0; i < c.want.size(); ++i) {
+      CFeature a, b;
+      ASSERT_TRUE(span.get(int32_t(i), a));
+      ASSERT_TRUE(paths_[0].get(c.want[i], b));
+      shapetest::ExpectPt(a.start(), b.start());
+      shapetest::ExpectPt(a.end(), b.end());
+    }
+    span.close();
+  }
+}
+
+// ---- The commands -------------------------------------------------------------------------
+
+TEST_F(Lofts, TwoUnitSquaresOneApartLoftIntoAUnitCubeInOneUndoStep) {
+  Select(Square(0));
+  Select(Square(1));
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  LoftBodyFromProfiles(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const std::vector<int32_t> made = Solids();
+  ASSERT_EQ(made.size(), 1u) << BiError();
+  const int32_t solid = made[0];
+  const CBiBody body(GetSolidBiId(solid));
+  EXPECT_EQ(body.check(), 0);
+  EXPECT_GE(body.type(), 9) << "a solid";
+  EXPECT_NEAR(MassOf(solid).volume, 1, 1e-7);
+  EXPECT_NEAR(MassOf(solid).area, 6, 1e-7);
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, solid));
+  EXPECT_EQ(r.opKind, kOpLoft);
+  EXPECT_EQ(SolidOpByte(r, 56), 0) << "not closed";
+  char name[256];
+  EXPECT_EQ(std::string(GetSolidName(solid, name)), Text(41, 5));
+  // Its inputs: the eight lines, none of the points being selected.
+  const int32_t at = FindSolidInfo(body.id());
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(OpenSolidInfo().entries[size_t(at)].opData.size(), 8u * 8u);
+
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+  const std::vector<uint8_t> after = Table();
+  UndoLastStep();
+  EXPECT_EQ(Table(), before);
+  RedoNextStep();
+  EXPECT_EQ(Table(), after);
+}
+
+TEST_F(Lofts, ProfilesOfFourFourAndSixCurvesLoftThroughTheirFourCornersInFourSpans) {
+  Select(Square(0));
+  Select(Square(1));
+  Select(Square(2, nullptr, true));
+  LoftBodyFromProfiles(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const std::vector<int32_t> made = Solids();
+  ASSERT_EQ(made.size(), 1u) << BiError();
+  const CBiBody body(GetSolidBiId(made[0]));
+  EXPECT_EQ(body.check(), 0);
+  // Three squares on one another: a prism of volume 2 and area 10. Their joints (4, 4 and 6)
+  // do not match: only the corners could split them.
+  EXPECT_NEAR(MassOf(made[0]).volume, 2, 1e-6);
+  EXPECT_NEAR(MassOf(made[0]).area, 10, 1e-6);
+}
+
+TEST_F(Lofts, TooFewProfilesOrAClosedLoftOfTwoAreRefusedAndChangeNothing) {
+  const std::vector<GeoRef> a = Square(0), b = Square(1);
+  struct Case {
+    const char* what;
+    int profiles;
+    bool closed;
+    int16_t text;
+  };
+  for (const Case& c : {Case{"one profile", 1, false, 16}, Case{"none", 0, false, 16},
+                        Case{"two, closed", 2, true, 17}}) {
+    SCOPED_TRACE(c.what);
+    GetGeoSelectList().Clear(false);
+    if (c.profiles > 0) Select(a);
+    if (c.profiles > 1) Select(b);
+    const int32_t selected = GetGeoSelectList().Count();
+    const std::vector<uint8_t> before = Table();
+    const int32_t steps = UndoHistoryCount();
+    LoftBodyFromProfiles(c.closed);
+    ExpectAlert(56, c.text);
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(UndoHistoryCount(), steps);
+    EXPECT_EQ(GetGeoSelectList().Count(), selected);
+  }
+  // The same two without the closed option loft.
+  LoftBodyFromProfiles(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_EQ(Solids().size(), 1u);
+}
+
+TEST_F(Lofts, ProfilesWithoutACommonSplitAreRefusedByTheBodyLoft) {
+  Select(Square(0));
+  Select({Circle({0.5, 0.5, 1}, 0.5, 1)});
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  LoftBodyFromProfiles(false);
+  ExpectAlert(56, 18);
+  EXPECT_EQ(Table(), before);
+  EXPECT_EQ(UndoHistoryCount(), steps);
+}
+
+TEST_F(Lofts, TheSheetLoftOfTwoSquaresIsTheirFourSidesOfAreaFour) {
+  Select(Square(0));
+  Select(Square(1));
+  const int32_t steps = UndoHistoryCount();
+  LoftSheetFromProfiles(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const std::vector<int32_t> made = Solids();
+  ASSERT_EQ(made.size(), 1u) << BiError();
+  const CBiBody body(GetSolidBiId(made[0]));
+  EXPECT_EQ(body.check(), 0);
+  EXPECT_EQ(body.type(), 5) << "a sheet";
+  EXPECT_NEAR(MassOf(made[0]).area, 4, 1e-7);
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, made[0]));
+  EXPECT_EQ(r.opKind, kOpLoftedSheet);
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+}
+
+TEST_F(Lofts, ACircleAndASquareWithNoPointSelectedFallBackToTheOneShotSheetLoft) {
+  Select(Square(0));
+  Select({Circle({0.5, 0.5, 1}, 0.5, 1)});
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  LoftSheetFromProfiles(false);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const std::vector<int32_t> made = Solids();
+  ASSERT_EQ(made.size(), 1u) << BiError();
+  const CBiBody body(GetSolidBiId(made[0]));
+  EXPECT_EQ(body.check(), 0);
+  EXPECT_EQ(body.type(), 5);
+  char name[256];
+  EXPECT_EQ(std::string(GetSolidName(made[0], name)), Text(42, 4)) << "the one-shot loft's name";
+  SolidRec r;
+  ASSERT_TRUE(GetSolidRec(r, made[0]));
+  EXPECT_EQ(r.opKind, kOpLoftedSheet);
+  // The surface runs between the two: its box is the square's below and the circle's above.
+  CBox3d box;
+  GetSolidPreciseBox(made[0], cs_, box);
+  EXPECT_NEAR(box.min.z, 0, 1e-6);
+  EXPECT_NEAR(box.max.z, 1, 1e-6);
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+  UndoLastStep();
+  EXPECT_EQ(Table(), before);
+
+  // One profile alone: nothing to loft to.
+  GetGeoSelectList().Clear(false);
+  Select(Square(3));
+  LoftSheetFromProfiles(false);
+  ExpectAlert(56, 24);
+  GetGeoSelectList().Clear(false);
+  LoftSheetFromProfiles(false);
+  ExpectAlert(56, 19);
+}
+
+}  // namespace
