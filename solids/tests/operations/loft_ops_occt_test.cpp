@@ -184,6 +184,33 @@ TEST_F(Lofts, SplitPointsAreTheJointsOfTheSourceCurvesWithTheirCornersAndSelecte
   EXPECT_EQ(lost.corners, l.corners);
 }
 
+TEST_F(Lofts, EndPointsOfLinesArcsCirclesAndCurvesAreTheirJoinsOrOnePointOfACircle) {
+  const GeoRef a = Point({2, 0, 0}), b = Point({0, 2, 0}), far = Point({5, 5, 1});
+  const GeoRef line = Line(a, far);
+  const GeoRef arc = Arc(a, b, {0, 0, 0}, 1);
+  const GeoRef free = Circle({1, 1, 0}, 2, 1);
+  const GeoRef pinned = Circle({-4, 0, 0}, 1, 1);
+  const GeoRef seam = Point({-3, 0, 0});
+  SetGeoConnect(pinned, seam, 1);  // a point on it, the circle itself not joined
+  struct Case {
+    const char* what;
+    GeoRef entity;
+    TPt3d start, end;
+  };
+  const TPt3d unset{-7, -7, -7};
+  for (const Case& c : {Case{"line", line, {2, 0, 0}, {5, 5, 1}},
+                        Case{"arc", arc, {2, 0, 0}, {0, 2, 0}},
+                        Case{"free circle: on its y axis", free, {1, 3, 0}, {1, 3, 0}},
+                        Case{"circle with a point", pinned, {-3, 0, 0}, {-3, 0, 0}},
+                        Case{"a point is left alone", a, unset, unset}}) {
+    SCOPED_TRACE(c.what);
+    TPt3d s = unset, e = unset;
+    GetGeoEndPointsInCS(c.entity, cs_, s, e);
+    shapetest::ExpectPt(s, c.start);
+    shapetest::ExpectPt(e, c.end);
+  }
+}
+
 TEST_F(Lofts, TheSplitKindIsPointsThenCornersThenJointsOfOneCommonCount) {
   struct Case {
     const char* what;
