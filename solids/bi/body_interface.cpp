@@ -2260,6 +2260,37 @@ CBiId BiSolidifyCap(CBiId sheet) {
   return Result(AddFreshBody(std::move(s)));
 }
 
+CBiId BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal, const CBiVector& direction,
+                   int option) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  const CBiVector n(normal.x, normal.y, normal.z);
+  const double nn = n.x * n.x + n.y * n.y + n.z * n.z;
+  const double dd = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+  const CBiVector x(n.y * direction.z - n.z * direction.y, n.z * direction.x - n.x * direction.z,
+                    n.x * direction.y - n.y * direction.x);
+  const double xx = x.x * x.x + x.y * x.y + x.z * x.z;
+  if (option != 1 || !Finite(origin) || !Finite(n) || !Finite(direction) || nn < 1e-18 ||
+      !(dd > 1e-18 && dd <= 1e12) || !(xx > 1e-12 * nn * dd))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->planeSheet(origin, normal, direction); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  if (SL().done.empty()) return Fail(EBi_Error_), CBiId{};
+  const CBiVector a(axis.x, axis.y, axis.z);
+  if (!Finite(origin) || !Finite(a) || a.x * a.x + a.y * a.y + a.z * a.z < 1e-18 ||
+      !std::isfinite(angle) || angle == 0 || std::fabs(angle) > 2 * M_PI + 1e-9)
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->revolveSheet(SL().done, origin, axis, angle); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 static CBiId Blend(CBiId body, double size, bool chamfer) {
   Kernel* k = Need();
   Body* b = k ? BodyOrFail(body) : nullptr;
@@ -2345,8 +2376,6 @@ void BiSplineSurfTolerance(double tolerance) {
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
-int BiShapePlane(const CBiPoint&, const CBiUnitVector&) KV_NOT_AVAILABLE
-CBiId BiShapeRevolve2(const CBiPoint&, const CBiUnitVector&, double, double) KV_NO_BODY
 CBiId BiSheetUntrim(CBiId) KV_NO_BODY
 CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY
 CBiId BiSheetExtendPoint(CBiId, const CBiPoint&) KV_NO_BODY

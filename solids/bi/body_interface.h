@@ -772,9 +772,14 @@ CBiId BiRound(CBiId body, int n, const CBiId* edges, const double* parameters,
 
 // Declared for later issues (docs/pending.md): each sets the "not available" error and
 // returns no body.
-int BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal);
-CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double start,
-                      double end);
+// A square planar sheet through origin square to the unit normal, its sides along direction
+// and normal x direction, reaching |direction| (metres, not above 1e6) from origin each way;
+// option 1 is the only one. kBiErrBadArgument for a direction of no length or along the normal.
+CBiId BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal, const CBiVector& direction,
+                   int option);
+// The shape list completed last turned about the axis through origin by angle (radians, not 0,
+// at most a full turn either way) into a sheet: closed shapes sweep as curves, not as faces.
+CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double angle);
 // ---- Lofts ----
 // A loft in spans: BiShapeLoftBegin with the number of spans, the closed flag (the loft runs on
 // from the last profile back to the first) and the body flag (1 a solid capped at its ends, no

@@ -329,6 +329,21 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // The square planar sheet through origin with the unit normal, its sides along direction and
+  // normal x direction, reaching |direction| from origin each way.
+  virtual std::unique_ptr<Shape> planeSheet(const CBiPoint& origin, const CBiUnitVector& normal,
+                                            const CBiVector& direction) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The edges of the shapes (closed ones too, as curves, never as faces) turned about the axis
+  // by angle (radians): a sheet.
+  virtual std::unique_ptr<Shape> revolveSheet(const std::vector<ProfileShape>& shapes,
+                                              const CBiPoint& origin, const CBiUnitVector& axis,
+                                              double angle) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // The sheet closed into a solid: every boundary loop of it that lies in a plane becomes a
   // planar face. Refused with kBiErrNotDone when a loop is not planar or the faces do not close.
   virtual std::unique_ptr<Shape> capSheet(const Shape& sheet) {

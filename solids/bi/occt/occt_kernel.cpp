@@ -1682,6 +1682,37 @@ class OccKernel : public Kernel {
       return std::make_unique<OccShape>(out);
     });
   }
+  std::unique_ptr<Shape> planeSheet(const CBiPoint& origin, const CBiUnitVector& normal,
+                                    const CBiVector& direction) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const double l = std::sqrt(direction.x * direction.x + direction.y * direction.y +
+                                 direction.z * direction.z);
+      const gp_Ax3 ax(P(origin), gp_Dir(normal.x, normal.y, normal.z),
+                      gp_Dir(direction.x, direction.y, direction.z));
+      BRepBuilderAPI_MakeFace mf(gp_Pln(ax), -l, l, -l, l);
+      if (!mf.IsDone()) throw Standard_Failure("the plane failed");
+      return std::make_unique<OccShape>(mf.Face());
+    });
+  }
+  std::unique_ptr<Shape> revolveSheet(const std::vector<ProfileShape>& shapes,
+                                      const CBiPoint& origin, const CBiUnitVector& axis,
+                                      double angle) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const gp_Ax1 ax(P(origin), gp_Dir(axis.x, axis.y, axis.z));
+      std::vector<TopoDS_Shape> swept;
+      for (const ProfileShape& sh : shapes) {
+        const TopoDS_Wire w = ProfileWireOf(sh);
+        // A full turn is made as one: the seam closes exactly.
+        BRepPrimAPI_MakeRevol mk = std::fabs(std::fabs(angle) - 2 * M_PI) < 1e-12
+                                       ? BRepPrimAPI_MakeRevol(w, ax)
+                                       : BRepPrimAPI_MakeRevol(w, ax, angle);
+        if (!mk.IsDone()) throw Standard_Failure("the revolve failed");
+        swept.push_back(mk.Shape());
+      }
+      if (swept.empty()) throw Standard_Failure("no shape to revolve");
+      return std::make_unique<OccShape>(OneOrCompound(swept));
+    });
+  }
   std::unique_ptr<Shape> capSheet(const Shape& sheet) override {
     return guarded([&]() -> std::unique_ptr<Shape> {
       const TopoDS_Shape& in = static_cast<const OccShape&>(sheet).shape();

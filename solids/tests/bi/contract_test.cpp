@@ -618,6 +618,65 @@ TEST(OcctCaps, AnOpenTubeBetweenTwoSquaresCapsIntoAUnitCube) {
   BiDatabaseClose();
 }
 
+// Sheets of the plane and of revolved edges, measured by Pappus: a line at distance r from the
+// axis sweeps 2 pi r h, a square's outline its perimeter times the path of its centroid.
+TYPED_TEST(BodyContract, PlanesAndRevolvedEdgesAreSheetsOfTheirClosedFormAreas) {
+  const CBiId plane = BiShapePlane({1, 2, 3}, CBiUnitVector(0, 0, 1), CBiVector(0, 0.5, 0), 1);
+  struct Bad {
+    const char* what;
+    CBiVector direction;
+    int option;
+  };
+  for (const Bad& b : {Bad{"along the normal", CBiVector(0, 0, 2), 1}, Bad{"no length", CBiVector(0, 0, 0), 1},
+                       Bad{"option 2", CBiVector(1, 0, 0), 2}}) {
+    EXPECT_EQ(BiShapePlane({0, 0, 0}, CBiUnitVector(0, 0, 1), b.direction, b.option), 0u) << b.what;
+    EXPECT_EQ(BiError(), kBiErrBadArgument) << b.what;
+  }
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeLine({0.5, 0, 0}, {0.5, 0, 2}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  EXPECT_EQ(BiShapeRevolve2({0, 0, 0}, CBiUnitVector(0, 0, 1), 0), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+  const CBiId tube = BiShapeRevolve2({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * M_PI);
+  if (!TypeParam::kModels) {
+    EXPECT_EQ(plane, 0u);
+    EXPECT_EQ(tube, 0u);
+    EXPECT_EQ(BiError(), kBiErrNotAvailable);
+    return;
+  }
+  auto area = [](CBiId id) {
+    double a = 0;
+    EXPECT_EQ(CBiBody(id).mass_props(1e-8, &a, nullptr, nullptr, nullptr), 0);
+    return a;
+  };
+  ASSERT_NE(plane, 0u) << BiError();
+  EXPECT_EQ(CBiBody(plane).type(), 5);
+  EXPECT_EQ(CBiBody(plane).check(), 0);
+  EXPECT_NEAR(area(plane), 1, 1e-12);
+  EXPECT_TRUE(SameBox(CBiBody(plane).precise_bbox(), CBiBBox{{0.5, 1.5, 3}, {1.5, 2.5, 3}}, 1e-7));
+  ASSERT_NE(tube, 0u) << BiError();
+  EXPECT_EQ(CBiBody(tube).type(), 5);
+  EXPECT_EQ(CBiBody(tube).check(), 0);
+  EXPECT_NEAR(area(tube), 2 * M_PI * 0.5 * 2, 1e-9);
+  const CBiId half = BiShapeRevolve2({0, 0, 0}, CBiUnitVector(0, 0, 1), -M_PI);
+  ASSERT_NE(half, 0u) << BiError();
+  EXPECT_NEAR(area(half), M_PI, 1e-9);
+
+  // A closed square x 1..2, z 0..1 turned a full turn about z stays a sheet: 4 x 2 pi 1.5.
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  const CBiPoint c[4] = {{1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}};
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(BiShapeEdgeLine(c[i], c[(i + 1) % 4]), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  const CBiId ring = BiShapeRevolve2({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * M_PI);
+  ASSERT_NE(ring, 0u) << BiError();
+  EXPECT_EQ(CBiBody(ring).type(), 5) << "no solid";
+  EXPECT_NEAR(area(ring), 4 * 2 * M_PI * 1.5, 1e-8);
+}
+
 TYPED_TEST(BodyContract, AttributeDefinitionsAreNamedOnce) {
   const int fields[] = {1, 2};
   const std::string name = std::string("KvTestAttr") + typeid(TypeParam).name();
