@@ -31,7 +31,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [13] */
 		"",
 		/* [14] */
-		"",
+		"Revolving profiles",
 		/* [15] */
 		"Rounding edges",
 		/* [16] */

@@ -154,7 +154,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [25] */
 		"",
 		/* [26] */
-		"",
+		"Select exactly one profile to revolve into a sheet.",
 		/* [27] */
 		"",
 		/* [28] */
@@ -242,7 +242,7 @@ resource 'STR#' (42, "Names of new solids") {
 		/* [2] */
 		"",
 		/* [3] */
-		"",
+		"Revolved sheet",
 		/* [4] */
 		"Lofted sheet",
 		/* [5] */
