@@ -41,6 +41,8 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/outline_dialog.h"
 #include "solids/profiles/shadow_body.h"
+// Sheets from profiles: the planar sheet over the stock reads the work piece's box.
+#include "solids/operations/profile_sheets.h"
 #include "document/op_services.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/cutpart/poly_render.h"
@@ -302,6 +304,8 @@ void WireSolids() {
   InstallBlendDialog();
   WireProfiler();
   WireShadowBody();
+  // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.
+  SetProfileSheetHooks(ProfileSheetHooks{[](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); }});
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();

@@ -51,7 +51,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [23] */
 		"",
 		/* [24] */
-		"",
+		"Making planar sheets",
 		/* [25] */
 		"",
 		/* [26] */

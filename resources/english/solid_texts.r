@@ -240,7 +240,7 @@ resource 'STR#' (42, "Names of new solids") {
 		/* [1] */
 		"",
 		/* [2] */
-		"",
+		"Planar sheet",
 		/* [3] */
 		"Revolved sheet",
 		/* [4] */

@@ -1,11 +1,16 @@
 #include "solids/operations/profile_sheets.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/plane_geom.h"
+#include "pathdata/curves/modeller_units.h"
+#include "pathdata/store/path_reader.h"
 #include "platform/memory.h"
 #include "services/alerts.h"
 #include "services/progress.h"
@@ -25,7 +30,82 @@ struct OwnedHandle {
   }
 };
 
+ProfileSheetHooks gHooks;
+
+// The new sheet as a solid of the part (or into the solid being rebuilt) in CS cs; 0 when the
+// table cannot take it, the body then destroyed.
+int32_t CommitSheet(CBiId id, int16_t cs, int16_t nameIndex) {
+  SolidRec r;
+  r.bodyId = uint64_t(id);
+  r.cs = cs;
+  int32_t solid = 0;
+  if (CommitSolidResult(r, &solid, -1, -1, -1, nullptr) && solid > 0) return solid;
+  char name[256];
+  getlocalresstr(name, 42, nameIndex);
+  solid = AddSolidToList(r, name);
+  if (solid <= 0) BiBodyDestroy(id);
+  return solid;
+}
+
 }  // namespace
+
+void SetProfileSheetHooks(const ProfileSheetHooks& hooks) { gHooks = hooks; }
+
+void MakePlanarSheets() {
+  ProgressScope progress = ProgressScope::ByKey(31, 0);
+  std::vector<int16_t> cs;
+  std::vector<CPath> paths;
+  OwnedHandle refs;
+  const int16_t n = CollectProfilePaths(false, true, nullptr, false, &refs.h, cs, paths);
+  const double f = ModellerToFactor();
+  if (n > 0) {
+    PushUndoState(10);
+    // About 100 m either way: larger than any profile, so the trim alone bounds the sheet.
+    const double reach = (PartUnitsInches() ? 4000.0 : 100000.0) * f;
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, -1};
+    for (int16_t i = 0; i < n; ++i) {
+      const CBiId plane = BiShapePlane({0, 0, 0}, CBiUnitVector(0, 0, -1), CBiVector(reach, 0, 0), 1);
+      if (BiError() != 0 || plane == 0) continue;
+      // The loop in the profile's own coordinates: the sheet lives in its CS.
+      CPathReader r(&paths[size_t(i)]);
+      SBiSplineLoop2 loop;
+      MakeSplineLoop(r, true, true, true, 0, 0, true, loop);
+      const CBiId sheet = BiSheetTrim(plane, 1, std::vector<SBiSplineLoop2*>{&loop});
+      BiBodyDestroy(plane);
+      if (BiError() != 0 || sheet == 0) continue;
+      const int32_t solid = CommitSheet(sheet, cs[size_t(i)], 2);
+      if (solid <= 0) continue;
+      Handle one = NewHandle(8);
+      if (one && refs.h && GetHandleSize(refs.h) >= 8 * (i + 1))
+        std::memcpy(*one, *refs.h + 8 * size_t(i), 8);
+      RecordPlanarSheet(solid, origin, normal, one);
+      if (one) DisposeHandle(one);
+      InvalSolidBox(solid);
+    }
+    for (CPath& p : paths) p.close();
+    return;
+  }
+  CBox3d box;
+  if (!gHooks.stockBox || !gHooks.stockBox(GetCSWorkpiece(GetCurCS()), box) || box.IsEmpty()) return;
+  double z = 0;
+  if (box.max.z < 0) z = box.max.z;
+  else if (box.min.z > 0) z = box.min.z;
+  const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y, dz = box.max.z - box.min.z;
+  const double half = 0.5 * std::sqrt(dx * dx + dy * dy + dz * dz);
+  const double centre[3] = {0.5 * (box.min.x + box.max.x) * f, 0.5 * (box.min.y + box.max.y) * f, z * f};
+  const double up[3] = {0, 0, 1};
+  const CBiId sheet = BiShapePlane({centre[0], centre[1], centre[2]}, CBiUnitVector(0, 0, 1),
+                                   CBiVector(half * f, 0, 0), 1);
+  if (BiError() != 0 || sheet == 0) return;
+  PushUndoState(10);
+  const int32_t solid = CommitSheet(sheet, GetCurCS(), 2);
+  if (solid <= 0) {
+    RevertLastUndo();
+    return;
+  }
+  RecordPlanarSheet(solid, centre, up, nullptr);
+  InvalSolidBox(solid);
+}
 
 int32_t RevolveSheetProfile(bool axisAlongX, double offset, double angle) {
   OwnedHandle refs;

@@ -69,3 +69,73 @@ TEST_F(ProfileSheets, AnglesOutsideAWholeTurnAndAnyButOneProfileAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+CBox3d gStock;
+bool FixedStock(int32_t, CBox3d& box) {
+  box = gStock;
+  return true;
+}
+
+class PlanarSheets : public profiletest::ProfileOpsTest {
+ protected:
+  void TearDown() override {
+    SetProfileSheetHooks(ProfileSheetHooks{});
+    profiletest::ProfileOpsTest::TearDown();
+  }
+};
+
+TEST_F(PlanarSheets, EachSelectedClosedProfileBoundsAFlatSheetOfItsArea) {
+  Select(Square(0));
+  Select(Polygon({{3, 0, 0}, {5, 0, 0}, {5, 3, 0}}));  // a right triangle of area 3
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  MakePlanarSheets();
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  std::vector<double> areas;
+  for (int32_t i : Solids()) {
+    const CBiBody body(GetSolidBiId(i));
+    EXPECT_EQ(body.type(), 5);
+    EXPECT_EQ(body.check(), 0);
+    SolidRec r;
+    ASSERT_TRUE(GetSolidRec(r, i));
+    EXPECT_EQ(r.opKind, kOpPlanarSheets);
+    EXPECT_EQ(r.cs, cs_);
+    areas.push_back(MassOf(i).area);
+  }
+  ASSERT_EQ(areas.size(), 2u) << BiError();
+  EXPECT_NEAR(areas[0], 1, 1e-7);
+  EXPECT_NEAR(areas[1], 3, 1e-7);
+  EXPECT_EQ(UndoHistoryCount(), steps + 1) << "one step for all the sheets";
+  UndoLastStep();
+  EXPECT_EQ(Table(), before);
+}
+
+TEST_F(PlanarSheets, WithNoProfileOnePlaneLiesOverTheStockAtZeroClampedIntoItsHeight) {
+  SetProfileSheetHooks(ProfileSheetHooks{FixedStock});
+  struct Case {
+    double zmin, zmax, want;
+  };
+  for (const Case& c : {Case{-2, -1, -1}, Case{-1, 1, 0}, Case{0.5, 3, 0.5}}) {
+    SCOPED_TRACE(c.zmin);
+    gStock.min = {0, 0, c.zmin};
+    gStock.max = {4, 2, c.zmax};
+    const size_t had = Solids().size();
+    MakePlanarSheets();
+    ASSERT_EQ(Solids().size(), had + 1) << BiError();
+    const int32_t s = Solids().back();
+    EXPECT_EQ(CBiBody(GetSolidBiId(s)).check(), 0);
+    CBox3d box;
+    GetSolidPreciseBox(s, cs_, box);
+    EXPECT_NEAR(box.min.z, c.want, 1e-7);
+    EXPECT_NEAR(box.max.z, c.want, 1e-7);
+    // Centred on the stock and reaching past it.
+    EXPECT_NEAR(box.min.x + box.max.x, 4, 1e-7);
+    EXPECT_NEAR(box.min.y + box.max.y, 2, 1e-7);
+    EXPECT_LT(box.min.x, 0);
+    EXPECT_GT(box.max.y, 2);
+  }
+}
+
+}  // namespace
