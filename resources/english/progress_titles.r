@@ -93,7 +93,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [44] */
 		"",
 		/* [45] */
-		"",
+		"Making the boundary surface",
 		/* [46] */
 		"",
 		/* [47] */

@@ -156,9 +156,9 @@ resource 'STR#' (56, "Solid messages") {
 		/* [26] */
 		"Select exactly one profile to revolve into a sheet.",
 		/* [27] */
-		"",
+		"Select three or four open curves, or one closed profile with three or four corners, to bound the surface.",
 		/* [28] */
-		"",
+		"The boundary curves do not meet end to end round the surface.",
 		/* [29] */
 		"",
 		/* [30] */
@@ -248,7 +248,7 @@ resource 'STR#' (42, "Names of new solids") {
 		/* [5] */
 		"",
 		/* [6] */
-		"",
+		"Boundary surface",
 		/* [7] */
 		"Stitched"
 	}
