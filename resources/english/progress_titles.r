@@ -43,7 +43,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [19] */
 		"",
 		/* [20] */
-		"",
+		"Separating lumps",
 		/* [21] */
 		"",
 		/* [22] */
