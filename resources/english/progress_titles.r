@@ -39,7 +39,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [17] */
 		"Lofting profiles",
 		/* [18] */
-		"",
+		"Slicing solids",
 		/* [19] */
 		"",
 		/* [20] */

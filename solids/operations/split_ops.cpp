@@ -4,7 +4,10 @@
 
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "services/alerts.h"
+#include "solids/table/modeller_boxes.h"
 #include "geometry/georef.h"
 #include "services/progress.h"
 #include "solids/bi/body_interface.h"
@@ -87,4 +90,65 @@ void SeparateSolidLumps(bool replace) {
     NextFamilyStamp();
   }
   list.Clear(true);
+}
+
+void SliceSelectedSolids(int16_t cs, bool replace) {
+  CSolidList& list = GetSolidSelectList();
+  CSolidList firsts;
+  const int n = list.Count(kSolidListAny);
+  if (n == 0) {
+    OK_Alert(int16_t(56), int16_t(6));
+    return;
+  }
+  std::vector<int32_t> sources;
+  list.GetSolidsInOrder(sources);
+  ProgressScope progress = ProgressScope::ByKey(40, 0);
+  PushUndoState(10);
+  int left = int(sources.size());
+  for (int32_t s : sources) {
+    SolidRec record;
+    if (!GetSolidRec(record, s)) continue;
+    const int16_t d = record.cs;
+    progress->push(1.0 / double(left));
+    if (left > 1) --left;
+    progress->push(0.7);
+    MarkHoleFaces(s);
+    // The plane's origin and Z axis seen from the solid's own CS.
+    TPt3d origin{0, 0, 0}, z{0, 0, 1};
+    TransformPosCS(origin, cs, d, true);
+    TransformVecCS(z, cs, d);
+    CBiPoint o(origin.x, origin.y, origin.z);
+    BiPointToModeller(o);
+    const CBiId body(record.bodyId);
+    CBiEntity(body).deselect(1);
+    CBiIds pieces;
+    BiSlice(body, o, CBiUnitVector(z.x, z.y, z.z), true, &pieces);
+    progress->pop();
+    if (BiError() != 0) {
+      ReattachHoleFeatures(s, 2);
+      progress->pop();
+      continue;
+    }
+    if (replace) RemoveSource(s);
+    const int16_t count = int16_t(pieces.size());
+    for (int16_t i = 0; i < count; ++i) {
+      progress->push(1.0 / double(count - i));
+      const int32_t solid = CommitPiece(record, s, pieces[size_t(i)], i, count);
+      if (solid > 0) {
+        RecordPlaneSlice(solid, s, cs, i);
+        if (i == 0) firsts.AddBody(solid, false);
+        InvalSolidBox(solid);
+        ReattachPiece(solid);
+      }
+      progress->pop();
+    }
+    NextFamilyStamp();
+    progress->pop();
+  }
+  if (BiError() != 0) {
+    RevertLastUndo();
+    return;
+  }
+  list.Clear(true);
+  list.Swap(firsts);
 }

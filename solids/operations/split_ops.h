@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 // Commands that turn each listed solid into several solids. Each is one undo step; the pieces
 // of one solid are a family (their piece indices and one family stamp), named after it.
 
@@ -6,3 +8,9 @@
 // left alone. With replace set the source is removed. A modeller failure reverts the whole
 // step. The solid list is emptied afterwards.
 void SeparateSolidLumps(bool replace);
+
+// Every listed solid cut by the XY plane of CS cs into its two closed pieces (the one on the
+// plane's +Z side first), recorded as a family of plane slices. Alert 6 of list 56 when nothing
+// is listed. With replace set the sources are removed; afterwards the first piece of each
+// sliced solid is what is listed. A failure of the last cut reverts the step and leaves the list.
+void SliceSelectedSolids(int16_t cs, bool replace);

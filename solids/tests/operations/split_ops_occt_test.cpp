@@ -3,6 +3,11 @@
 // the solid table byte for byte across undo.
 #include "solids/operations/split_ops.h"
 
+#include "geometry/coord_systems.h"
+#include "pathdata/curves/modeller_units.h"
+#include "platform/os.h"
+#include "platform/resources.h"
+#include "services/alerts.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 
 namespace {
@@ -84,6 +89,92 @@ TEST_F(Separate, WithoutReplaceTheSourceStaysAndNothingListedDoesNothing) {
   SeparateSolidLumps(false);
   EXPECT_EQ(PiecesOf(pair).size(), 2u);
   EXPECT_EQ(GetSolidStatus(pair), 0);
+}
+
+// The pieces of a slice of source, in piece order.
+std::vector<int32_t> SlicesOf(int32_t source) {
+  std::vector<int32_t> out;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (r && r->status != 1 && GetSolidBiId(s) != 0 && r->opKind == kOpPlaneSlice && r->source == source)
+      out.push_back(s);
+  }
+  std::sort(out.begin(), out.end(), [](int32_t a, int32_t b) {
+    return GetSolidRecPtr(a)->pieceIndex < GetSolidRecPtr(b)->pieceIndex;
+  });
+  return out;
+}
+
+using Slice = solidtest::OcctSolidsTest;
+
+TEST_F(Slice, TwoBlocksCutByTheXYPlaneOfACSThroughTheirMiddleGiveHalvesAFamilyEach) {
+  // Blocks 2 part units high; the CS's XY plane at height 1.
+  const double f = ModellerToFactor();
+  const int32_t a = Add(BiPrimitiveBlock({0, 0, 0}, {f, f, 2 * f}), "A");
+  const int32_t b = Add(BiPrimitiveBlock({3 * f, 0, 0}, {5 * f, f, 2 * f}), "B");
+  trMatrix m;
+  m.cls = kMatTranslate;
+  m.m[2][3] = 1;
+  const int16_t cs = NewCSFromMatrix(m, 1, "Mid");
+  ASSERT_GT(cs, 0);
+  const double va = Volume(a), vb = Volume(b);
+  GetSolidSelectList().AddBody(a, false);
+  GetSolidSelectList().AddBody(b, false);
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  SliceSelectedSolids(cs, true);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  std::vector<int32_t> firsts;
+  for (const auto& [source, whole] : {std::pair{a, va}, std::pair{b, vb}}) {
+    const std::vector<int32_t> pieces = SlicesOf(source);
+    ASSERT_EQ(pieces.size(), 2u) << BiError();
+    const int32_t stamp = GetSolidRecPtr(pieces[0])->familyStamp;
+    for (size_t k = 0; k < 2; ++k) {
+      const SolidRec* r = GetSolidRecPtr(pieces[k]);
+      EXPECT_EQ(CBiBody(GetSolidBiId(pieces[k])).check(), 0);
+      EXPECT_NEAR(Volume(pieces[k]), whole / 2, whole * 1e-9);
+      EXPECT_EQ(+r->pieceIndex, int(k));
+      EXPECT_EQ(+r->familyStamp, stamp);
+      EXPECT_EQ(SolidOpSource(pieces[k]), source);
+    }
+    // The first piece lies on the plane's +Z side.
+    const CBiBBox top = CBiBody(GetSolidBiId(pieces[0])).precise_bbox();
+    EXPECT_NEAR(top.minpnt.z, f, 1e-9);
+    EXPECT_EQ(GetSolidStatus(source), 3);
+    firsts.push_back(pieces[0]);
+  }
+  EXPECT_NE(+GetSolidRecPtr(SlicesOf(a)[0])->familyStamp, +GetSolidRecPtr(SlicesOf(b)[0])->familyStamp)
+      << "a family per sliced solid";
+  std::vector<int32_t> listed;
+  GetSolidSelectList().GetSolidsInOrder(listed);
+  EXPECT_EQ(listed, firsts) << "the first pieces are listed";
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+  UndoLastStep();
+  EXPECT_EQ(Table(), before);
+}
+
+TEST_F(Slice, NothingListedIsRefusedWithItsAlert) {
+#ifdef KV_LANGUAGE_FILE
+  const int16_t keep = CurResFile();
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  UseResFile(keep);
+  const int16_t wasStrings = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = lang;
+#endif
+  OSKClearMessageBoxLog();
+  const int32_t steps = UndoHistoryCount();
+  SliceSelectedSolids(1, true);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  char want[256];
+  getlocalresstr(want, 56, 6);
+  EXPECT_NE(std::string(want), "");
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, std::string(want));
+  EXPECT_EQ(UndoHistoryCount(), steps);
+#ifdef KV_LANGUAGE_FILE
+  refnums.lumStrRefNum = wasStrings;
+  CloseResFile(lang);
+#endif
 }
 
 }  // namespace
