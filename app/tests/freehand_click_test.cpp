@@ -182,16 +182,23 @@ TEST_F(FreehandClick, TheCursorOverTheGizmoTellsTheHandle) {
 }
 
 std::vector<std::string> gIdleSteps;
+bool gRecordIdleSteps = false;
+
+// Seen first of the idle step handlers, whatever the earlier tests of the run wired (the mouse
+// position palette's handler takes the readout step and ends it there), and passed on.
+bool RecordIdleStep(const char* name) {
+  if (gRecordIdleSteps) gIdleSteps.emplace_back(name ? name : "");
+  return false;
+}
 
 // While a handle is dragged the cursor is the gripping hand (1003), and the mouse-position
 // readout is asked for on every pass; a click beside the handles sets neither.
 TEST_F(FreehandClick, ADragShowsTheDragCursorAndKeepsTheReadoutCurrent) {
   const int16_t main = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
   ASSERT_GT(main, 0);
-  EventPendingHooks events = GetEventPendingHooks();
-  events.idleStep = [](const char* name) { gIdleSteps.emplace_back(name ? name : ""); };
-  SetEventPendingHooks(events);
-  WireDisplayPeriphery();  // the free-hand idle step goes in front of the recorder
+  WireDisplayPeriphery();
+  RegisterIdleStepHandler(RecordIdleStep);
+  gRecordIdleSteps = true;
   // The passes of the drag loop are counted where it sets its cursor, each pass once.
   static void (*sSetCursor)() = nullptr;
   static int sPasses = 0;
@@ -229,6 +236,7 @@ TEST_F(FreehandClick, ADragShowsTheDragCursorAndKeepsTheReadoutCurrent) {
     EXPECT_EQ(sPasses > 0, c.dragged);
     EXPECT_EQ(readouts, sPasses) << "one readout per pass of the drag";
   }
+  gRecordIdleSteps = false;
   EXPECT_NEAR(LineStartX(), -5 + 6.25, 1e-9) << "the drag itself still moves the line";
   CloseResFile(main);
   SetKeyModifiers(0);
