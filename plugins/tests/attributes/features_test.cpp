@@ -2,7 +2,10 @@
 // global-table functions, on the program's own tables (no geometry attached here).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/settings.h"
@@ -328,7 +331,30 @@ TEST_F(FeatureStateTest, FlagsRecreateAndClear) {
   EXPECT_EQ(s.namedTables.count(":Attr-Feature:1"), 0u);
 }
 
+// The settings store of this test alone: the code page it sets would otherwise be read by the
+// other test programs that run beside it.
+struct PrivateSettingsStore {
+  PrivateSettingsStore() {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) saved = old, hadOld = true;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kv-uatr-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) dir = tmpl;
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  }
+  ~PrivateSettingsStore() {
+    if (hadOld)
+      setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir, saved;
+  bool hadOld = false;
+};
+
 TEST_F(FeatureStateTest, ALongCommentIsCutWhereACharacterBegins) {
+  const PrivateSettingsStore store;
+  ASSERT_FALSE(store.dir.empty());
   const int32_t id = Create("x");
   struct Case {
     int32_t codePage;
