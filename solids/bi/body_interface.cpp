@@ -2188,7 +2188,11 @@ CBiId BiOffset(CBiId body, double distance) {
   return Result(AddFreshBody(std::move(s)));
 }
 
-CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
+namespace {
+
+// The shape list's shapes turned about the axis: closed profiles into a solid, or (sheet) every
+// edge into a sheet. Both check the list and the axis alike.
+CBiId RevolveShapeList(const CBiPoint& origin, const CBiUnitVector& axis, double angle, bool sheet) {
   Kernel* k = Need();
   if (!k) return CBiId{};
   if (SL().done.empty()) return Fail(EBi_Error_), CBiId{};
@@ -2196,9 +2200,17 @@ CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double a
   if (!Finite(origin) || !Finite(a) || a.x * a.x + a.y * a.y + a.z * a.z < 1e-18 ||
       !std::isfinite(angle) || angle == 0 || std::fabs(angle) > 2 * M_PI + 1e-9)
     return Fail(kBiErrBadArgument), CBiId{};
-  auto s = Guard([&] { return k->revolve(SL().done, origin, axis, angle); });
+  auto s = Guard([&] {
+    return sheet ? k->revolveSheet(SL().done, origin, axis, angle) : k->revolve(SL().done, origin, axis, angle);
+  });
   if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
   return Result(AddFreshBody(std::move(s)));
+}
+
+}  // namespace
+
+CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
+  return RevolveShapeList(origin, axis, angle, false);
 }
 
 // ---- Lofts ----------------------------------------------------------------------------------
@@ -2279,16 +2291,7 @@ CBiId BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal, const CB
 }
 
 CBiId BiShapeRevolve2(const CBiPoint& origin, const CBiUnitVector& axis, double angle) {
-  Kernel* k = Need();
-  if (!k) return CBiId{};
-  if (SL().done.empty()) return Fail(EBi_Error_), CBiId{};
-  const CBiVector a(axis.x, axis.y, axis.z);
-  if (!Finite(origin) || !Finite(a) || a.x * a.x + a.y * a.y + a.z * a.z < 1e-18 ||
-      !std::isfinite(angle) || angle == 0 || std::fabs(angle) > 2 * M_PI + 1e-9)
-    return Fail(kBiErrBadArgument), CBiId{};
-  auto s = Guard([&] { return k->revolveSheet(SL().done, origin, axis, angle); });
-  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
-  return Result(AddFreshBody(std::move(s)));
+  return RevolveShapeList(origin, axis, angle, true);
 }
 
 static CBiId Blend(CBiId body, double size, bool chamfer) {

@@ -13,6 +13,7 @@
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/solid_history.h"
 #include "solids/modeller/handle_array.h"
+#include "solids/operations/result_commit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
@@ -26,35 +27,6 @@ enum class Blend { kChamfer, kRound, kVariable };
 // Progress titles of the chamfer and of both rounds.
 constexpr int32_t kChamferProgressKey = 4;
 constexpr int32_t kRoundProgressKey = 35;
-
-// The hole features follow their faces onto the result; a hidden result is shown for the call.
-void MoveHoleFeatures(int32_t result) {
-  const bool hidden = GetSolidStatus(result) == 3;
-  if (hidden) SetSolidStatus(result, 0);
-  ReattachHoleFeatures(result, 1);
-  if (hidden) SetSolidStatus(result, 3);
-}
-
-// The result body takes the input's place in the part (or stands beside it); its history step
-// is recorded by `record`. The result solid, 0 when the table could not take it.
-template <class Record>
-int32_t CommitBlend(SolidRec& work, int32_t source, CBiId body, int32_t attrSet, bool replace,
-                    Record record) {
-  InvalSolidBox(source);
-  work.bodyId = uint64_t(body);
-  const int32_t r = StoreOperationResult(work, source, replace);
-  if (r <= 0) {
-    BiBodyDestroy(body);
-    ReattachHoleFeatures(source, 2);
-    return 0;
-  }
-  if (attrSet >= 0) SetSolidAttrSet(r, DupAttrSet(attrSet));
-  record(r);
-  MarkWGListChanged(1, 13);
-  InvalSolidBox(r);
-  MoveHoleFeatures(r);
-  return r;
-}
 
 // The modeller's (edge, parameter, radius) entries of the markers of one solid, and the
 // markers that gave them.
@@ -139,7 +111,7 @@ bool RunBlend(Blend kind, double size, bool option, Handle marks, bool replace) 
           progress->pop();
           if (result != 0) {
             ids.SetCount(-1, true);
-            changed = CommitBlend(work, s, result, attrSet, replace, [&](int32_t r) {
+            changed = CommitModelledResult(work, s, result, attrSet, replace, true, [&](int32_t r) {
                         RecordVariableRound(r, s, uint8_t(option), ids.Data(), v.marks.Data());
                       }) > 0 || changed;
           } else {
@@ -155,7 +127,7 @@ bool RunBlend(Blend kind, double size, bool option, Handle marks, bool replace) 
         progress->pop();
         if (result != 0) {
           ids.SetCount(-1, true);
-          changed = CommitBlend(work, s, result, attrSet, replace, [&](int32_t r) {
+          changed = CommitModelledResult(work, s, result, attrSet, replace, true, [&](int32_t r) {
                       if (kind == Blend::kChamfer) RecordChamfer(r, s, size, ids.Data());
                       else RecordRound(r, s, size, uint8_t(option), ids.Data());
                     }) > 0 || changed;

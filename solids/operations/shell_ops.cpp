@@ -16,6 +16,7 @@
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/solid_history.h"
 #include "solids/modeller/handle_array.h"
+#include "solids/operations/result_commit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
@@ -34,36 +35,6 @@ constexpr int16_t kUnpairedDraftFace = 45;
 constexpr int32_t kDraftProgressKey = 9;
 constexpr int32_t kShellProgressKey = 18;
 constexpr int32_t kOffsetProgressKey = 27;
-
-// The hole features follow their faces onto the result; a hidden result is shown for the call.
-void MoveHoleFeatures(int32_t result) {
-  const bool hidden = GetSolidStatus(result) == 3;
-  if (hidden) SetSolidStatus(result, 0);
-  ReattachHoleFeatures(result, 1);
-  if (hidden) SetSolidStatus(result, 3);
-}
-
-// The result body takes the input's place in the part (or stands beside it), with a copy of
-// its attribute set; its history step is recorded by `record`. The result solid, 0 when the
-// table could not take it (the body is then given back to the modeller).
-template <class Record>
-int32_t CommitResult(SolidRec& work, int32_t source, CBiId body, bool replace, Record record) {
-  const int32_t attrSet = work.attrSet;
-  if (work.stashed == 0) InvalSolidBox(source);
-  work.bodyId = uint64_t(body);
-  const int32_t r = StoreOperationResult(work, source, replace);
-  if (r <= 0) {
-    BiBodyDestroy(body);
-    ReattachHoleFeatures(source, 2);
-    return 0;
-  }
-  if (attrSet >= 0) SetSolidAttrSet(r, DupAttrSet(attrSet));
-  record(r);
-  MarkWGListChanged(1, 13);
-  InvalSolidBox(r);
-  MoveHoleFeatures(r);
-  return r;
-}
 
 bool HasSeveralLumps(int32_t solid) {
   const SolidRec* rec = GetSolidRecPtr(solid);
@@ -165,9 +136,11 @@ void OffsetSolids(bool shell, double distance, bool replace) {
       ReattachHoleFeatures(solid, 2);
       continue;
     }
-    lastFailed = CommitResult(work, solid, result, replace, [&](int32_t r) {
-                   RecordShell(r, solid, uint8_t(shell ? 1 : 0), distance, others.Data());
-                 }) <= 0;
+    const auto record = [&](int32_t r) {
+      RecordShell(r, solid, uint8_t(shell ? 1 : 0), distance, others.Data());
+    };
+    lastFailed = CommitModelledResult(work, solid, result, work.attrSet, replace,
+                                      work.stashed == 0, record) <= 0;
   }
   qv_HFReloadBoreInfo(0);
   if (lastFailed) RevertLastUndo();
@@ -226,9 +199,11 @@ void DraftFaces(double angle, bool replace) {
       if (uint64_t(result) != 0) {
         faceIds.SetCount(-1, true);
         edgeIds.SetCount(-1, true);
-        changed = CommitResult(work, s, result, replace, [&](int32_t r) {
-                    RecordDraft(r, s, angle, faceIds.Data(), edgeIds.Data());
-                  }) > 0 || changed;
+        const auto record = [&](int32_t r) {
+          RecordDraft(r, s, angle, faceIds.Data(), edgeIds.Data());
+        };
+        changed = CommitModelledResult(work, s, result, work.attrSet, replace, work.stashed == 0,
+                                       record) > 0 || changed;
       } else {
         ReattachHoleFeatures(s, 2);
       }
