@@ -275,13 +275,24 @@ GeoRef CircleAbout(const GeoRef& centre, double radius, int16_t row) {
 
 }  // namespace
 
+namespace {
+
+// The first stage of what follows a linked arc: from a given start point the arc is joined to
+// the previous row's entity there. The later stages, and those of the other row states, wait for
+// the user's pick in the geometry window.
+void ContinueLinkedArc(int16_t row) {
+  if (GetSpreadRowState(row) == ePt_RS) StepJoinAtArcStart(row);
+}
+
+}  // namespace
+
 void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool link) {
-  (void)link;  // the pick continuation that follows a linked arc is the driver's
   SpreadInput().z = GetSpreadZ();
   made = true;
   const int32_t state = GetSpreadRowState(row);
   const bool ccw = GetSpreadRowType(row) == eSprCCWArc;
   GeoRef centre = kNoGeoRef;
+  bool tooFar = false;
   switch (code) {
     case 3:
     case 19:
@@ -344,6 +355,7 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
       TPt3d c;
       if (d > 2 * r + kSolverTol) {
         LatchSolveStatus(kSheetPointsTooFar);
+        tooFar = true;
         c = {end.x + r, end.y, 0};
       } else {
         const TPt3d m{(start.x + end.x) / 2, (start.y + end.y) / 2, 0};
@@ -364,6 +376,31 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
     default:
       made = false;
       break;
+  }
+  // What follows the own circle: for a given centre nothing while the row is the shape's first;
+  // the end point with centre only once the row is linked to a previous one.
+  bool follow = false;
+  switch (code) {
+    case 3: case 19: case 35: case 11: case 15: case 27: case 43: case 59:
+      follow = link && !(makeOwn && state == eInit_RS);
+      break;
+    case 51: follow = link && (!makeOwn || state != eInit_RS); break;
+    // An end point out of reach keeps its own message: the stand-in circle is not joined.
+    case 56: follow = state == ePt_RS && !tooFar; break;
+    case 9: case 13: case 25: case 41: case 57: case 10: case 14: case 26: case 42: case 58:
+      follow = link;
+      break;
+    default: break;
+  }
+  if (follow) ContinueLinkedArc(row);
+  if (follow && (code == 9 || code == 13 || code == 25 || code == 41 || code == 57 || code == 10 || code == 14 ||
+                 code == 26 || code == 42 || code == 58)) {
+    // The centre on an axis line touches the line two rows up: that row meets it tangentially.
+    const int16_t above = int16_t(GetSpreadCurrentRow() - 2);
+    if (above >= 0) {
+      SetSpreadRowSectMode(above, eTANGENT);
+      SetRowEntitySectMode(above, uint8_t(eTANGENT));
+    }
   }
   DeleteConstructionAid(centre);
 }
@@ -528,8 +565,18 @@ int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeE
     }
     e = GetSolveStatus();
     if (label && e == 0) SetSpreadRowEntity(L0(), row);
+  } else if ((type == eSprCWArc || type == eSprCCWArc) && (state == eInit_RS || state == ePt_RS)) {
+    // The row's own arc, from the start point (or as the shape's first element). A failure (a
+    // start point off its circle, an end point out of reach) keeps the arc as the row's entity
+    // but makes no end point.
+    bool made = false;
+    StepArcFromCells(row, code, made, makeOwn, link);
+    e = GetSolveStatus();
+    solved = true;
+    if (made) SetSpreadRowEntity(C0(), row);
   } else if (type == eSprCWArc || type == eSprCCWArc || type == eSprDone) {
-    // Arc and closing rows are not solved yet: marked as still needing the solver.
+    // Arcs that meet a line or circle before them, and closing rows, are not solved yet: marked
+    // as still needing the solver.
     SetSpreadRowDirty(row, eRowUserDirty);
   }
   if (solved && e == 0 && w == 0 && GetSolutionCount() < 2) MakeRowEndPoint(type, row, makeEnd);

@@ -34,7 +34,9 @@ void StepOwnLineToCircle(int16_t row, int16_t code);
 // or cell 3), a centre on an axis line touching the recent line, an end point with a centre, or
 // from the start point to an end point at a radius (the smaller arc for a positive radius, the
 // larger for a negative one; -3199 when the points are farther apart than the diameter). made
-// tells whether the row's own arc was made. The centre point is deleted afterwards.
+// tells whether the row's own arc was made. A linked arc from a start point is then joined to the
+// previous row's entity there (-3192 when the point is off its circle). The centre point is
+// deleted afterwards.
 void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool link);
 
 // The most recent arc joined to the previous row's entity at the start point (the point before it

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -142,9 +143,10 @@ using namespace sheettest;
 TEST_F(LineRows, RowsTheSolverCannotBuildYetStayDirty) {
   Row(0, eSprLine, {"1", "1", nullptr, nullptr, nullptr, nullptr});
   ASSERT_EQ(Solve(0, eInit_RS, false), 0);
-  Row(1, eSprCCWArc, {"3", "1", "1", nullptr, nullptr, nullptr}, ePt_RS);
+  // An arc meeting the line before it needs the intersection that follows the user's pick.
+  Row(1, eSprCCWArc, {"3", "1", "1", nullptr, nullptr, nullptr}, eLn_RS);
   SetSpreadRowDirty(1, eRowClean);
-  EXPECT_EQ(Solve(1, ePt_RS, true), 0);
+  EXPECT_EQ(Solve(1, eLn_RS, true), 0);
   EXPECT_EQ(GetSpreadRowDirty(1), eRowUserDirty);
   EXPECT_EQ(GetSpreadRowEntity(1), kNoGeoRef);
 }
@@ -381,6 +383,80 @@ TEST_F(LineRows, OwnAxisLinesRunAcrossThePlaneInTheRowsDirection) {
     ExpectLine(l, c.x0, c.y0, c.x1, c.y1);
     EXPECT_EQ(CountLivePoints(GetCurWG()), points) << c.code;  // both construction points gone
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// The line (0, 0)-(4, 0), then an arc from its end (4, 0) to (6, 2) counter-clockwise about
+// (4, 2), or to (6, -2) clockwise about (4, -2): a quarter circle of radius 2 either way, given
+// by its centre and radius, by its centre alone with the end point, or by the end point and the
+// radius (the shorter of the two arcs; the other centre, (6, 0), would sweep 270 degrees).
+TEST_F(LineRows, ArcRowAfterALineRowStartsWhereTheLineEnds) {
+  struct Case {
+    int32_t type;
+    std::array<const char*, 6> cells;
+    double cy;
+  } cases[] = {
+      {eSprCCWArc, {"6", "2", "2", nullptr, "4", "2"}, 2},
+      {eSprCWArc, {"6", "-2", "2", nullptr, "4", "-2"}, -2},
+      {eSprCCWArc, {"6", "2", nullptr, nullptr, "4", "2"}, 2},
+      {eSprCWArc, {"6", "-2", nullptr, nullptr, "4", "-2"}, -2},
+      {eSprCCWArc, {"6", "2", "2", nullptr, nullptr, nullptr}, 2},
+      {eSprCWArc, {"6", "-2", "2", nullptr, nullptr, nullptr}, -2},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.type) + (c.cells[2] ? " R" : "") + (c.cells[4] ? " C" : "");
+    ClearSolveStatus();
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0) << what;
+    const GeoRef line = GetSpreadRowEntity(0);
+    Row(1, c.type, c.cells, ePt_RS);
+    SetSpreadRowDirty(1, eRowUserDirty);
+    ASSERT_EQ(Solve(1, ePt_RS, true), 0) << what;
+
+    const GeoRef arc = GetSpreadRowEntity(1);
+    ASSERT_EQ(arc.type, kGeoCircle) << what;
+    trCircle k{};
+    ASSERT_TRUE(GetCircleRecord(arc.slot, false, k)) << what;
+    EXPECT_NEAR(k.centre[0], 4, 1e-9) << what;
+    EXPECT_NEAR(k.centre[1], c.cy, 1e-9) << what;
+    EXPECT_NEAR(k.radius, 2, 1e-9) << what;
+    EXPECT_EQ(k.dir, c.type == eSprCCWArc ? 1u : 0u) << what;
+
+    // The arc starts at the line's end point and ends at a point of its own at the end cells.
+    const GeoRef shared = SharedEndPoint(line, arc);
+    ASSERT_TRUE(IsValidGeo(shared)) << what;
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(shared.slot, false, p));
+    EXPECT_NEAR(p.x, 4, 1e-9) << what;
+    EXPECT_NEAR(p.y, 0, 1e-9) << what;
+    const GeoRef end = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    ASSERT_NE(end, shared) << what;
+    ASSERT_TRUE(GetPointRecord(end.slot, false, p));
+    EXPECT_NEAR(p.x, 6, 1e-9) << what;
+    EXPECT_NEAR(p.y, c.cy, 1e-9) << what;
+    EXPECT_EQ(GetGeoConnect(end, 1), arc) << what;
+    EXPECT_EQ(GetSpreadRowState(2), ePt_RS) << what;
+  }
+}
+
+// An arc whose circle misses the line's end cannot start there: the row reports it and makes no
+// end point, so the next row does not go on from a point the shape never reached.
+TEST_F(LineRows, ArcRowOffTheLinesEndMakesNoEndPoint) {
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  const GeoRef line = GetSpreadRowEntity(0);
+  const GeoRef before = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+  Row(1, eSprCCWArc, {"6", "3", "2", nullptr, "4", "3"}, ePt_RS);
+  EXPECT_EQ(Solve(1, ePt_RS, true), kSheetStartOffArc);
+  const GeoRef arc = GetSpreadRowEntity(1);
+  ASSERT_EQ(arc.type, kGeoCircle);
+  EXPECT_EQ(SharedEndPoint(line, arc), kNoGeoRef);
+  EXPECT_EQ(RecentPoint(int16_t(GetRecentHead(kGeoPoint))), before);
 }
 
 }  // namespace
