@@ -264,6 +264,38 @@ void StepOwnLineToCircle(int16_t row, int16_t code) {
 
 namespace {
 
+bool TakesOwnLineToCircle(int16_t code) {
+  switch (code) {
+    case 9: case 13: case 24: case 10: case 14: case 40: case 11: case 15: case 51: case 56: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void StepLineToCircle(int16_t row, int16_t code, bool fromCircle, bool makeOwn, bool link) {
+  if (!TakesOwnLineToCircle(code)) return;
+  if (makeOwn) StepOwnLineToCircle(row, code);
+  if (!link || !fromCircle) return;
+  if (code == 13 || code == 14 || code == 15) ReserveRecent(kGeoPoint);
+  if (code == 51 || code == 56) SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
+  const GeoRef circle = C0(), line = L0();
+  int16_t side = GetSpreadRowSectMode(PrevSolidRow(row));
+  if (side == eUNDEFINED) side = eTANGENT;
+  if (IsSpreadSheetActive() && side != eNEEDPOSTTARGET) {
+    const GeoRef p = SectCircleLine(circle, line, side);
+    // The routine only names the two entities on the point: the arc ends and the line starts there.
+    Join(circle, line, p);
+  } else {
+    SpreadSolveInput& in = SpreadInput();
+    in.ref1 = circle;
+    in.ref2 = line;
+    ConstructLineCircleIntersection();
+  }
+}
+
+namespace {
+
 GeoRef CircleAbout(const GeoRef& centre, double radius, int16_t row) {
   SpreadSolveInput& in = SpreadInput();
   in.ref1 = centre;
@@ -555,11 +587,14 @@ int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeE
     } else if (state == eLn_RS && featState == ePA_FS) {
       if (makeOwn) StepLineFromCells(row, code);
       if (link) StepLineLineSect();
+    } else if (state == eCir_RS && featState == ePA_FS) {
+      StepLineToCircle(row, code, true, makeOwn, link);
     } else {
       solved = false;
       label = false;
       if (state == ePtCFl_RS || state == eLCFl_RS || state == eCir_RS || state == eCCFl_RS) {
-        // Their steps (tangent arcs and lines) are not built yet: left for a later solve.
+        // Their steps (tangent arcs and lines; from a circle, all but a line fixed by its cells) are
+      // not built yet: left for a later solve.
         SetSpreadRowDirty(row, eRowUserDirty);
       }
     }

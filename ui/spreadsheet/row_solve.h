@@ -28,6 +28,14 @@ void StepLineLineSect();
 // vertical one), a line at the angle through the row's point, or through its two points. The
 // meeting with the circle is not made here.
 void StepOwnLineToCircle(int16_t row, int16_t code);
+// A line row after a circle (fromCircle): with makeOwn the row's own line (as above; codes it does
+// not take end the step), then with link where it meets the most recent circle: the crossing on
+// the previous row's side (the touching point when that side is unset), found directly while the
+// sheet is in front, else left to the user's pick by the intersection tool. The point joins the
+// circle's end to the line's start. Codes 13 to 15 first reserve the point's ring slot; for 51
+// and 56 the current row's state becomes ePt_RS. After a pending fillet (fromCircle clear) only
+// the own line is made: the tangent arc that follows is not built.
+void StepLineToCircle(int16_t row, int16_t code, bool fromCircle, bool makeOwn, bool link);
 
 // ---- Arc-row steps ------------------------------------------------------------------------------
 // The row's own circle from its cells: a given centre (its radius reaching the previous entity,

@@ -4,6 +4,7 @@
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
+#include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
@@ -457,6 +458,73 @@ TEST_F(LineRows, ArcRowOffTheLinesEndMakesNoEndPoint) {
   ASSERT_EQ(arc.type, kGeoCircle);
   EXPECT_EQ(SharedEndPoint(line, arc), kNoGeoRef);
   EXPECT_EQ(RecentPoint(int16_t(GetRecentHead(kGeoPoint))), before);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// The line (0, 0)-(4, 0), then a counter-clockwise half circle about (4, 2) of radius 2 from its
+// end, left open: the next line row starts where its own line meets that circle. The line y = 4
+// touches it at (4, 4); with a length of 3 at 180 degrees the row ends at (1, 4); x + y = 6 + 2 sqrt 2,
+// through (0, 8.8284) and (8.8284, 0), touches it at (4 + sqrt 2, 2 + sqrt 2); y = 5 misses it.
+TEST_F(LineRows, LineRowAfterAnOpenArcStartsWhereItMeetsTheCircle) {
+  const double r2 = std::sqrt(2.0);
+  struct Case {
+    std::array<const char*, 6> cells;
+    double x, y;
+    bool hasEnd;
+    double ex, ey;
+    int16_t status;
+  } cases[] = {
+      {{nullptr, nullptr, "180", nullptr, nullptr, "4"}, 4, 4, false, 0, 0, 0},
+      {{nullptr, nullptr, "180", "3", nullptr, "4"}, 4, 4, true, 1, 4, 0},
+      {{"8.828427124746190", "0", nullptr, nullptr, "0", "8.828427124746190"}, 4 + r2, 2 + r2, true, 6 + 2 * r2, 0, 0},
+      {{nullptr, nullptr, "0", nullptr, nullptr, "5"}, 0, 0, false, 0, 0, kGeomLineMissesCircle},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.cells[1] ? c.cells[1] : "-") + " " + (c.cells[3] ? c.cells[3] : "-") +
+                             " " + (c.cells[5] ? c.cells[5] : "-");
+    ClearSolveStatus();
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0) << what;
+    Row(1, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "4", "2"}, ePt_RS);
+    ASSERT_EQ(Solve(1, ePt_RS, true), 0) << what;
+    const GeoRef arc = GetSpreadRowEntity(1);
+    ASSERT_EQ(arc.type, kGeoCircle) << what;
+
+    // Unset, the previous row's side asks for the touching point.
+    SetSpreadRowSectMode(1, eUNDEFINED);
+    Row(2, eSprLine, c.cells, eCir_RS);
+    SetSpreadCellText(2, 0, " ");
+    SetSpreadWalkerActive(true);
+    const GeoRef before = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    EXPECT_EQ(Solve(2, eCir_RS, true), c.status) << what;
+    SetSpreadWalkerActive(false);
+    if (c.status != 0) {
+      EXPECT_EQ(GetSpreadRowEntity(2), kNoGeoRef) << what;
+      EXPECT_EQ(RecentPoint(int16_t(GetRecentHead(kGeoPoint))), before) << what;
+      continue;
+    }
+    const GeoRef line = GetSpreadRowEntity(2);
+    ASSERT_EQ(line.type, kGeoLine) << what;
+    // The arc's end and the line's start are one point, where the two touch.
+    const GeoRef shared = SharedEndPoint(arc, line);
+    ASSERT_TRUE(IsValidGeo(shared)) << what;
+    EXPECT_EQ(GetGeoConnect(arc, 2), shared) << what;
+    EXPECT_EQ(GetGeoConnect(line, 1), shared) << what;
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(shared.slot, false, p));
+    EXPECT_NEAR(p.x, c.x, 1e-6) << what;
+    EXPECT_NEAR(p.y, c.y, 1e-6) << what;
+    const GeoRef end = RecentPoint(int16_t(GetRecentHead(kGeoPoint)));
+    if (!c.hasEnd) continue;
+    ASSERT_TRUE(GetPointRecord(end.slot, false, p)) << what;
+    EXPECT_NEAR(p.x, c.ex, 1e-6) << what;
+    EXPECT_NEAR(p.y, c.ey, 1e-6) << what;
+  }
 }
 
 }  // namespace
