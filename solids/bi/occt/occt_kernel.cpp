@@ -2608,27 +2608,31 @@ class OccKernel : public Kernel {
   }
 
   // ---- Solid offsets ----
+  // The joined offset (arcs at the convex edges) of a whole solid: the count of its solids, the
+  // last of them in `solid`; a closed shell of the offset faces without a solid is made one.
+  // -1 when the offset is not done.
+  static int JoinedOffsetSolid(const TopoDS_Shape& shape, double distance, TopoDS_Shape& solid) {
+    BRepOffsetAPI_MakeOffsetShape maker;
+    maker.PerformByJoin(shape, distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
+    if (!maker.IsDone() || maker.Shape().IsNull()) return -1;
+    int solids = 0;
+    for (TopExp_Explorer e(maker.Shape(), TopAbs_SOLID); e.More(); e.Next(), ++solids) solid = e.Current();
+    if (solids == 0) {
+      TopExp_Explorer sh(maker.Shape(), TopAbs_SHELL);
+      if (sh.More()) {
+        BRepBuilderAPI_MakeSolid ms(TopoDS::Shell(sh.Current()));
+        if (ms.IsDone()) solid = ms.Solid(), solids = 1;
+      }
+    }
+    return solids;
+  }
+
   // Joined offset with arcs at the convex edges; the result must be one valid solid.
   std::unique_ptr<Shape> offsetSolid(const Shape& s, double distance) override {
     auto& in = static_cast<const OccShape&>(s);
     return guarded([&]() -> std::unique_ptr<Shape> {
-      BRepOffsetAPI_MakeOffsetShape maker;
-      maker.PerformByJoin(in.shape(), distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
-      if (!maker.IsDone() || maker.Shape().IsNull()) {
-        setError(kBiErrNotDone);
-        return nullptr;
-      }
       TopoDS_Shape solid;
-      int solids = 0;
-      for (TopExp_Explorer e(maker.Shape(), TopAbs_SOLID); e.More(); e.Next(), ++solids) solid = e.Current();
-      if (solids == 0) {
-        // A closed shell of the offset faces is made a solid here.
-        TopExp_Explorer sh(maker.Shape(), TopAbs_SHELL);
-        if (sh.More()) {
-          BRepBuilderAPI_MakeSolid ms(TopoDS::Shell(sh.Current()));
-          if (ms.IsDone()) solid = ms.Solid(), solids = 1;
-        }
-      }
+      const int solids = JoinedOffsetSolid(in.shape(), distance, solid);
       if (solids != 1 || solid.IsNull() || !BRepCheck_Analyzer(solid).IsValid()) {
         setError(kBiErrNotDone);
         return nullptr;
@@ -2647,18 +2651,9 @@ class OccKernel : public Kernel {
     return guarded([&]() -> std::unique_ptr<Shape> {
       std::unique_ptr<BRepBuilderAPI_MakeShape> mk;
       if (open.empty()) {
-        BRepOffsetAPI_MakeOffsetShape off;
-        off.PerformByJoin(in.shape(), distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
-        if (!off.IsDone() || off.Shape().IsNull()) return setError(kBiErrNotDone), nullptr;
         TopoDS_Shape other;
-        for (TopExp_Explorer e(off.Shape(), TopAbs_SOLID); e.More(); e.Next()) other = e.Current();
-        if (other.IsNull()) {
-          TopExp_Explorer sh(off.Shape(), TopAbs_SHELL);
-          if (!sh.More()) return setError(kBiErrNotDone), nullptr;
-          BRepBuilderAPI_MakeSolid ms(TopoDS::Shell(sh.Current()));
-          if (!ms.IsDone()) return setError(kBiErrNotDone), nullptr;
-          other = ms.Solid();
-        }
+        if (JoinedOffsetSolid(in.shape(), distance, other) < 1 || other.IsNull())
+          return setError(kBiErrNotDone), nullptr;
         std::unique_ptr<BRepAlgoAPI_Cut> cut = distance < 0
             ? std::make_unique<BRepAlgoAPI_Cut>(in.shape(), other)
             : std::make_unique<BRepAlgoAPI_Cut>(other, in.shape());
