@@ -149,6 +149,9 @@ TEST_F(EditUndoTest, TheEditMenuUndoesAndRedoesASequenceOfOperationActions) {
 }
 
 TEST_F(EditUndoTest, ASolidOperationGuardRevertsOnlyTheStepItRecorded) {
+  // A start-up run earlier in this process registers the workgroup state under kind 10: the
+  // first guard below must meet a kind without a state.
+  UndoStateFactoryRegistry::Remove(10);
   PushUndoState(5);
   MakeOp(1, 3);
   {
