@@ -124,7 +124,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [10] */
 		"Select exactly one solid for this command.",
 		/* [11] */
-		"",
+		"This solid was not made by an operation that can be edited: it was imported or made by a plug-in.",
 		/* [12] */
 		"",
 		/* [13] */
@@ -144,11 +144,11 @@ resource 'STR#' (56, "Solid messages") {
 		/* [20] */
 		"",
 		/* [21] */
-		"",
+		"A round or chamfer in this solid's history has no recorded edges left, so the solid cannot be rebuilt.",
 		/* [22] */
-		"",
+		"This solid's history links back to itself, so the solid cannot be rebuilt.",
 		/* [23] */
-		"",
+		"A solid in this solid's history has lost its place in its family, so the solid cannot be rebuilt.",
 		/* [24] */
 		"Select at least one more profile: a loft needs two or more.",
 		/* [25] */
@@ -180,7 +180,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [38] */
 		"",
 		/* [39] */
-		"",
+		"These solids could not be remade and keep their old shape; Rebuild will try them again: %s",
 		/* [40] */
 		"",
 		/* [41] */

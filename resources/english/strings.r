@@ -728,7 +728,7 @@ resource 'STR#' (25, "Solid questions") {
 		/* [12] */
 		"Reorder",
 		/* [13] */
-		"Rebuild every solid of the part now?",
+		"Rebuild the selected solids from their changed operands now?",
 		/* [14] */
 		"W",
 		/* [15] */

@@ -37,3 +37,7 @@ int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const tr
              ? gHooks.transformSolidHoleFeaturesRaw(source, newSolid, matrix, scaleSizes)
              : 0;
 }
+
+int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b) {
+  return gHooks.deleteSolidHoleFeatures ? gHooks.deleteSolidHoleFeatures(solid, a, b) : 0;
+}

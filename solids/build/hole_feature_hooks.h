@@ -26,6 +26,8 @@ struct HoleFeatureHooks {
   // another solid. The number of hole features moved or copied.
   int32_t (*transformSolidHoleFeaturesRaw)(int32_t source, int32_t newSolid, const trMatrix& matrix,
                                            bool scaleSizes) = nullptr;
+  // The hole features recognised on a solid deleted before it is rebuilt; how many.
+  int32_t (*deleteSolidHoleFeatures)(int32_t solid, int32_t a, int32_t b) = nullptr;
 };
 void SetHoleFeatureHooks(const HoleFeatureHooks& hooks);
 const HoleFeatureHooks& GetHoleFeatureHooks();
@@ -42,3 +44,5 @@ int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
 bool TransformEntityHoleFeature(const GeoRef& ref, const trMatrix& matrix, bool scaleSizes);
 int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const trMatrix& matrix,
                                       bool scaleSizes);
+// Without hole features: none deleted (0).
+int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b);

@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/workgroups.h"
 #include "platform/memory.h"
+#include "solids/build/rebuild.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/screen_boxes.h"
@@ -54,15 +55,6 @@ void PutD3(SolidRec& r, int offset, const double v[3]) {
 }
 void PutB(SolidRec& r, int offset, uint8_t v) { Put(r, offset, &v, 1); }
 
-int32_t RevisionOf(int32_t solid) {
-  if (solid < 1) return -1;
-  const SolidRec* r = GetSolidRecPtr(solid);
-  return r ? r->revision : -1;
-}
-void AddUse(int32_t solid, int delta) {
-  if (solid == -1) return;
-  if (SolidRec* r = GetSolidRecPtr(solid)) r->useCount = int16_t(r->useCount + delta);
-}
 
 // What a recorder passes on from its operands (step 4 of the recording).
 enum class Prop { None, First, Boolean, Scale, Solidify, Stitch };
@@ -98,7 +90,7 @@ SolidRec* Begin(const Op& op) {
     r->source = op.first;
     r->secondSource = op.second;
   }
-  if (IsFamilyOp(op.kind)) r->familyStamp = gFamilyCounter;
+  if (IsFamilyKind(op.kind)) r->familyStamp = gFamilyCounter;
   if (op.piece) r->pieceIndex = op.pieceIndex;
   return r;
 }
@@ -204,7 +196,12 @@ void AxisPercents(const ScaleState& s, double p[3]) {
 
 }  // namespace
 
-bool IsFamilyOp(int32_t kind) {
+bool IsFamilyOp(int32_t solid) {
+  const SolidRec* r = GetSolidRecPtr(solid);
+  return r && IsFamilyKind(r->opKind);
+}
+
+bool IsFamilyKind(int32_t kind) {
   switch (kind) {
     case kOpUnion: case kOpSubtract: case kOpIntersect: case kOpExplode: case kOpPlaneSlice:
     case kOpUnstitch: case kOpBodySlice: case kOpTrimSheets: case kOpFacesToSheets:
@@ -567,12 +564,12 @@ void LinkOperands(int32_t solid, int32_t first, int32_t second) {
   SolidRec* r = GetSolidRecPtr(solid);
   if (!r) return;
   if (r->sourceRevision == -1) {
-    AddUse(first, +1);
-    AddUse(second, +1);
+    AddUse(first);
+    AddUse(second);
     // The revisions are read before the solid's own record can move (it does not: records
     // live in one list that does not grow here).
-    r->sourceRevision = RevisionOf(first);
-    if (second != -1) r->secondRevision = RevisionOf(second);
+    r->sourceRevision = SolidRevision(first);
+    if (second != -1) r->secondRevision = SolidRevision(second);
     return;
   }
   const int32_t old1 = r->source, old2 = r->secondSource;
@@ -585,13 +582,13 @@ void LinkOperands(int32_t solid, int32_t first, int32_t second) {
   }
   const int32_t new1 = r->source, new2 = r->secondSource;
   if (new1 != old1) {
-    AddUse(old1, -1);
-    AddUse(new1, +1);
+    DropUse(old1);
+    AddUse(new1);
   }
   if (second == -1) return;
   if (new2 != old2) {
-    AddUse(old2, -1);
-    AddUse(new2, +1);
+    DropUse(old2);
+    AddUse(new2);
   }
 }
 
@@ -783,7 +780,7 @@ void BuildEditFamily(int32_t solid) {
   const int32_t source = s->source, stamp = s->familyStamp;
   for (int32_t i = 1; i <= SolidCount(); ++i) {
     const SolidRec* r = GetSolidRecPtr(i);
-    if (!r || !IsFamilyOp(r->opKind) || !IsFamilyMember(i, source) || r->familyStamp != stamp)
+    if (!r || !IsFamilyOp(i) || !IsFamilyMember(i, source) || r->familyStamp != stamp)
       continue;
     gEdit.family.push_back(FamilyEntry{i, uint8_t(r->status == 3 ? 1 : 0)});
   }
@@ -856,7 +853,7 @@ bool CommitSolidResult(const SolidRec& record, int32_t* solid, int16_t piece, in
     target = member;
     SolidRec* m = GetSolidRecPtr(target);
     m->orphaned = 0;
-    m->rebuildStamp = gHooks.rebuildPass ? gHooks.rebuildPass() : 0;
+    m->rebuildStamp = GetRebuildPass();
   }
   if (!GetSolidRecPtr(target)) {
     EndSolidEdit();

@@ -67,8 +67,9 @@ enum SolidOpKind : int32_t {
   kOpAuxiliary = 48,
 };
 
-// Kinds whose runs make several solids that form one family.
-bool IsFamilyOp(int32_t kind);
+// Kinds whose runs make several solids that form one family, and whether a solid was made so.
+bool IsFamilyKind(int32_t kind);
+bool IsFamilyOp(int32_t solid);
 
 // Fixed-size records of the transform windows and dialogs, kept byte for byte.
 using SweepOptionsRecord = std::array<uint8_t, 33>;
@@ -101,8 +102,6 @@ ScaleRecord MakeScaleRecord(int32_t mode, double uniform, double x, double y, do
 // ---- Neighbours that come later (each empty hook gives the neutral answer) -----------------
 
 struct SolidHistoryHooks {
-  // The number of the current rebuild pass; 0 while no rebuild runs.
-  int32_t (*rebuildPass)() = nullptr;
   // Releases the ties of a solid's old body before it is replaced (the properties window).
   void (*releaseBodyTies)(int32_t solid) = nullptr;
   // Gives a solid's body bag row back to the part and refreshes the windows.

@@ -26,6 +26,7 @@
 #include "services/progress.h"
 #include "services/res_access.h"
 #include "services/run_state.h"
+#include "solids/build/rebuild.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/modeller_library.h"
@@ -569,6 +570,9 @@ bool LoadSolidTable() {
   } else if (hadSolids && !IsModellerLoaded()) {
     OK_Alert(int16_t(56), int16_t(31));
   }
+  // Stamps stored in the part must stay at or below the pass, or a later rebuild would take
+  // its solids as visited already.
+  RestoreRebuildPass();
   if (gLoadedProc) gLoadedProc();
   return true;
 }

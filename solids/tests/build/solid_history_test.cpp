@@ -276,7 +276,7 @@ TEST_F(SolidHistoryTest, EveryRecorderStoresItsKindParametersAndLists) {
     }
     if (c.operands == 1) { EXPECT_EQ(r.secondSource, -1); }
     if (c.operands == 0) { EXPECT_EQ(Rec(a).useCount, 0); }
-    if (IsFamilyOp(c.kind)) { EXPECT_EQ(r.familyStamp, family); }
+    if (IsFamilyKind(c.kind)) { EXPECT_EQ(r.familyStamp, family); }
     if (c.piece >= 0) { EXPECT_EQ(r.pieceIndex, c.piece); }
     if (c.copies >= 0) { EXPECT_EQ(r.copyCount, c.copies); }
     std::vector<uint8_t> want;
