@@ -31,7 +31,7 @@ int32_t GetRebuildPass() { return gPass; }
 bool IsRebuilding() { return gRebuilding; }
 void RestoreRebuildPass() {
   for (int32_t i = 1; i <= SolidCount(); ++i)
-    if (const SolidRec* r = GetSolidRecPtr(i)) gPass = std::max(gPass, r->rebuildStamp);
+    if (const SolidRec* r = GetSolidRecPtr(i)) gPass = std::max(gPass, int32_t(r->rebuildStamp));
 }
 void ResetRebuildState() {
   gPass = 0;
