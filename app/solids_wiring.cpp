@@ -20,6 +20,7 @@
 #include "geometry/georef.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "solids/build/rebuild.h"
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
@@ -65,6 +66,16 @@ bool ImportMenuCommand(const char* name, int32_t command) {
     return true;
   }
   return false;
+}
+
+// ---- Rebuild of dependent solids: item 1 of the Solids menu (menu 128) -----------------------
+constexpr int16_t kSolidsMenu = 128;
+constexpr int16_t kRebuildSolidsItem = 1;
+bool RebuildMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "MenuItem") != 0) return false;
+  if (command != ((int32_t(kSolidsMenu) << 16) | kRebuildSolidsItem)) return false;
+  RebuildSolidsCommand();
+  return true;
 }
 
 // The status window of an import, entered in the window table while it is open.
@@ -269,6 +280,8 @@ void WireSolids() {
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   EventPendingHooks events = GetEventPendingHooks();
   RegisterMenuCommandHandler(ImportMenuCommand);
+  // Rebuild of dependent solids: the Solids menu's Rebuild.
+  RegisterMenuCommandHandler(RebuildMenuCommand);
   SetEventPendingHooks(events);
   // An import into a part made for the file lets the window updates through before it reads.
   RegisterPartFlowStep("ProcessPendingUpdates", [] {
@@ -285,6 +298,8 @@ void WireSolids() {
   InstallBodyBag();
   BodyBagViewHooks bag = GetBodyBagViewHooks();
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
+  // Rebuild of dependent solids: the bag keeps its rows while a rebuild runs.
+  bag.isRebuilding = IsRebuilding;
   SetBodyBagViewHooks(bag);
   InstallSolidCopies();
   InstallBodyDatabaseCheck();

@@ -173,6 +173,8 @@ void SelectConnectedChain(const GeoRef& ref, bool draw) {
   }
 }
 
+void SelectChainFrom(const GeoRef& ref, bool draw) { SelectConnectedChain(ref, draw); }
+
 void JoinSelectedPointToEntity() {
   const GeoRef point = FirstSelectedOfKind(kGeoPoint);
   GeoRef entity = kNoGeoRef;

@@ -36,6 +36,9 @@ void DeselectChain(const GeoRef& ref, bool draw);
 // Adds ref's chain (entities and points) to the selection, what is already selected staying as it
 // is, redrawing each added entity when draw is set. Stops early when the user asks for a stop.
 void SelectConnectedChain(const GeoRef& ref, bool draw);
+// The entity and the chain that starts at it selected (an entity already selected keeps its
+// parameter); with draw the changed entities are redrawn.
+void SelectChainFrom(const GeoRef& ref, bool draw);
 // Joins the first selected point to the first selected line, else circle, else curve.
 void JoinSelectedPointToEntity();
 // Breaks every join of every selected entity.

@@ -1155,6 +1155,7 @@ bool ClosePart(bool dontAsk, bool save) {
   Step("EmptySolidList");
   UnloadCurWG();
   Step("StoreCurrentCSState");
+  Step("EndSolidEdit");
   Step("CloseSolidTable");
   Step("ReleaseOpDisplayData");
   ReleaseWGTable();

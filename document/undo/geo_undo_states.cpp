@@ -56,6 +56,8 @@ class WGSnapshot {
   }
 
   void Swap() {
+    // An edit of a recorded operation does not survive its part's state going back.
+    if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.endSolidEdit) h.endSolidEdit();
     SwapWGListState(list_, false);
     if (const SolidUndoHooks& h = GetSolidUndoHooks(); h.swapSolidTable) h.swapSolidTable(solids_);
     if (const HoleUndoHooks& h = GetHoleUndoHooks(); h.swap && !holes_.empty()) h.swap(holes_);

@@ -27,6 +27,8 @@ struct SolidUndoHooks {
   // state). Empty bytes mean no table, and an exchange with them changes nothing.
   void (*captureSolidTable)(std::vector<uint8_t>& out) = nullptr;
   void (*swapSolidTable)(std::vector<uint8_t>& held) = nullptr;
+  // Ends an open edit of a recorded operation before a workgroup state is applied.
+  void (*endSolidEdit)() = nullptr;
 };
 void SetSolidUndoHooks(const SolidUndoHooks& hooks);
 const SolidUndoHooks& GetSolidUndoHooks();

@@ -767,6 +767,7 @@ void SetEditSolid(bool on, int32_t solid) {
   if (on) {
     gEdit.editSolid = solid;
     gEdit.editSource = SolidOpSource(solid);
+    gEdit.firstWasDormant = gEdit.secondWasDormant = false;
   } else {
     gEdit.editSolid = gEdit.editSource = -1;
   }
@@ -787,6 +788,13 @@ void BuildEditFamily(int32_t solid) {
 }
 
 int16_t EditFamilyCount() { return int16_t(gEdit.family.size()); }
+bool EditFamilyWasDormant(int16_t i) {
+  return i >= 0 && size_t(i) < gEdit.family.size() && gEdit.family[size_t(i)].wasDormant != 0;
+}
+void SetEditOperandDormant(bool first, bool dormant) {
+  (first ? gEdit.firstWasDormant : gEdit.secondWasDormant) = dormant;
+}
+bool EditOperandWasDormant(bool first) { return first ? gEdit.firstWasDormant : gEdit.secondWasDormant; }
 int32_t EditFamilySolid(int16_t i) {
   return i >= 0 && size_t(i) < gEdit.family.size() ? gEdit.family[size_t(i)].solid : -1;
 }
@@ -823,10 +831,38 @@ void FreeEditFamily() {
   gEdit.hasFamily = false;
 }
 
+namespace {
+// Kinds whose operands the edit made active: they go back to how they were.
+bool KeepsOperandsDormant(int32_t kind) {
+  return kind >= 6 && kind <= 44 && kind != kOpCopy && !(kind >= 20 && kind <= 25) && kind != kOpUnused38;
+}
+void MakeDormantAgain(int32_t solid) {
+  if (solid <= 0 || !GetSolidRecPtr(solid)) return;
+  SetSolidStatus(solid, 3);
+  const SolidRec* r = GetSolidRecPtr(solid);
+  if (r && r->stashed) {
+    if (gHooks.redrawStashed) gHooks.redrawStashed(solid);
+  } else if (const SolidViewHooks& v = GetSolidViewHooks(); v.refreshGeoWindow) {
+    v.refreshGeoWindow(true, nullptr);
+  }
+}
+}  // namespace
+
 void EndSolidEdit() {
   if (!gEdit.editing) return;
-  FreeEditFamily();
+  const int32_t solid = gEdit.editSolid;
+  if (const SolidRec* r = GetSolidRecPtr(solid); r && KeepsOperandsDormant(r->opKind)) {
+    const int32_t first = r->source, second = r->secondSource, kind = r->opKind;
+    if (gEdit.firstWasDormant) MakeDormantAgain(first);
+    if ((kind == kOpUnion || kind == kOpSubtract || kind == kOpIntersect || kind == kOpStitch ||
+         kind == kOpBodySlice) && gEdit.secondWasDormant)
+      MakeDormantAgain(second);
+  }
+  gEdit.firstWasDormant = gEdit.secondWasDormant = false;
   SetEditSolid(false, -1);
+  if (gHooks.retitleOpDialogs) gHooks.retitleOpDialogs(false);
+  if (gHooks.restoreEditedSolids) gHooks.restoreEditedSolids(solid);
+  FreeEditFamily();
 }
 
 void ResetSolidHistoryState() {

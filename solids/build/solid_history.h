@@ -114,6 +114,10 @@ struct SolidHistoryHooks {
   void (*installProfilerDraw)() = nullptr;
   // Invalidates the solid windows whose item marks show the edited solid.
   void (*invalEditMarks)() = nullptr;
+  // The end of an edit seen in the windows: the action buttons retitled, the edited solid (and
+  // its family) back from the bag or left there.
+  void (*retitleOpDialogs)(bool on) = nullptr;
+  void (*restoreEditedSolids)(int32_t solid) = nullptr;
 };
 void SetSolidHistoryHooks(const SolidHistoryHooks& hooks);
 const SolidHistoryHooks& GetSolidHistoryHooks();
@@ -202,10 +206,15 @@ void SetEditSolid(bool on, int32_t solid);
 void BuildEditFamily(int32_t solid);
 int16_t EditFamilyCount();
 int32_t EditFamilySolid(int16_t i);  // -1 outside the list
+bool EditFamilyWasDormant(int16_t i);
+// Whether the edit's first or second operand was dormant when the edit made it active.
+void SetEditOperandDormant(bool first, bool dormant);
+bool EditOperandWasDormant(bool first);
 bool IsEditedBody(CBiId body);
 bool FindFamilyPiece(int16_t piece, int32_t source, int32_t* solid);
 void FreeEditFamily();
-// Ends the edit: not editing, no edited solid, no family list.
+// Ends the edit: operands that were dormant before it become dormant again, the edited solid
+// (and its family) leave the bag or stay there, then no edit, no edited solid, no family list.
 void EndSolidEdit();
 // The history state at program start (the part closes with no edit open).
 void ResetSolidHistoryState();

@@ -1,18 +1,24 @@
 #include "solids/windows/rebuild_window.h"
 
 #include "platform/dialogs.h"
-#include "platform/window_slots.h"
 #include "platform/windows.h"
 #include "services/font_resources.h"
 #include "solids/build/history_tree.h"
 #include "solids/build/rebuild.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
 
 namespace {
 
+WindowPtr RebuildWindowPtr() {
+  const WindowSlotRec* s = WindowSlotOf(kRebuildWindow);
+  return s ? s->window : nullptr;
+}
+
 bool ItemRect(Rect* out) {
-  WindowPtr w = SlotWindow(kRebuildWindow);
+  WindowPtr w = RebuildWindowPtr();
   if (!w) return false;
   int16_t type = 0;
   Handle h = nullptr;
@@ -59,12 +65,12 @@ void ScrollToRow(int16_t row) {
 }
 
 void OpenRebuildWindow() {
-  if (SlotWindow(kRebuildWindow)) CloseSlot(kRebuildWindow);
+  if (RebuildWindowPtr()) CloseSlotWindow(kRebuildWindow);
   if (!NewDlogWindow(kRebuildDialogId, kRebuildWindow)) return;
   FontRec font{0, 12};
   GetFontRes(&font, kRebuildFontRecord);
   SetDlogEditFont(kRebuildWindow, font.font, font.size, false);
-  WindowPtr w = SlotWindow(kRebuildWindow);
+  WindowPtr w = RebuildWindowPtr();
   ShowWindow(w);
   SelectWindowSlot(kRebuildWindow, 1);
   SetPortSlot(kRebuildWindow);
@@ -77,7 +83,7 @@ void OpenRebuildWindow() {
 }
 
 void DrawAtRow(int16_t row) {
-  WindowPtr w = SlotWindow(kRebuildWindow);
+  WindowPtr w = RebuildWindowPtr();
   if (!w) return;
   GrafPtr savedPort = nullptr;
   GetPort(&savedPort);
@@ -99,5 +105,5 @@ void DrawAtRow(int16_t row) {
 }
 
 void CloseRebuildWindow() {
-  if (SlotWindow(kRebuildWindow)) CloseSlot(kRebuildWindow);
+  if (RebuildWindowPtr()) CloseSlotWindow(kRebuildWindow);
 }

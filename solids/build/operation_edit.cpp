@@ -1,0 +1,529 @@
+#include "solids/build/operation_edit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "document/partio/part_document.h"
+#include "document/undo/solid_undo_states.h"
+#include "document/undo_registry.h"
+#include "geometry/entity_access.h"
+#include "geometry/select_list.h"
+#include "geometry/selection_commands.h"
+#include "platform/memory.h"
+#include "platform/window_slots.h"
+#include "services/alerts.h"
+#include "solids/bi/body_interface.h"
+#include "solids/build/solid_history.h"
+#include "solids/dialogs/blend_dialog.h"
+#include "solids/selection/solid_list.h"
+#include "solids/table/solid_info.h"
+#include "solids/table/solid_table.h"
+#include "solids/transforms/transform_windows.h"
+#include "solids/windows/body_bag.h"
+#include "toolkit/draw/item_drawing.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+OperationEditHooks gHooks;
+
+constexpr int16_t kSolidMessages = 56, kNotEditableText = 11;
+constexpr int16_t kTransformTitles = 10, kApplyTitles = 25;
+constexpr double kProfileParam = 3.4e38;
+
+// A window is open when its slot of the window table holds a window.
+bool IsOpen(int16_t window) {
+  const WindowSlotRec* s = WindowSlotOf(window);
+  return s && s->window;
+}
+
+void MakeCS(const SolidRec& r) {
+  if (gHooks.changeCurCS) gHooks.changeCurCS(r.opCS);
+}
+void MakeWGAndCS(const SolidRec& r) {
+  if (gHooks.changeCurWG) gHooks.changeCurWG(r.opWorkgroup);
+  MakeCS(r);
+}
+void ItemFive() {
+  if (gHooks.showDisplayBarItem5) gHooks.showDisplayBarItem5();
+}
+void ItemEleven() {
+  if (gHooks.turnOnDisplayBarItem11) gHooks.turnOnDisplayBarItem11();
+}
+void Inval(int16_t window) {
+  if (gHooks.invalWindow) gHooks.invalWindow(window);
+}
+void ClearFaceList(bool redraw = true) { GetSolidSelectList().Clear(redraw); }
+void ClearSelection() { GetGeoSelectList().Clear(true); }
+
+void Operand(const SolidRec& r) { SelectOperandSolid(r.source, true, false); }
+void BothOperands(const SolidRec& r) {
+  SelectOperandSolid(r.source, true, false);
+  SelectOperandSolid(r.secondSource, false, false);
+}
+
+// The recorded lists of the edited solid: one list is kept without a length, two behind theirs.
+Handle RecordedList(int32_t solid, int which, bool twoLists) {
+  if (!twoLists) return which == 0 ? ReadSolidOpData(solid, nullptr, false) : nullptr;
+  int32_t cursor = 0;
+  Handle first = ReadSolidOpData(solid, &cursor, true);
+  if (which == 0) return first;
+  if (first) DisposeHandle(first);
+  return cursor > 0 ? ReadSolidOpData(solid, &cursor, true) : nullptr;
+}
+
+GeoRef RefAt(const HandleListView& v, int32_t i) {
+  const uint64_t raw = v.At(i);
+  GeoRef g;
+  std::memcpy(&g, &raw, sizeof g);
+  return g;
+}
+
+// The recorded profiles selected again with their chains (only the first with firstOnly).
+void Profiles(int32_t solid, bool firstOnly, bool clearWhenEmptyOnly = false) {
+  HandleListView v;
+  v.Attach(ReadSolidOpData(solid, nullptr, false), -1, true);
+  ItemFive();
+  if (!clearWhenEmptyOnly || !v.Empty()) ClearSelection();
+  for (int32_t i = 0; i < v.Count(); ++i) {
+    const GeoRef g = RefAt(v, i);
+    if (!IsValidGeo(g)) continue;
+    GetGeoSelectList().AddWithParam(g, kProfileParam, true);
+    SelectChainFrom(g, true);
+    if (firstOnly) break;
+  }
+}
+
+// The selection made the valid entries of a recorded list of GeoRefs.
+void SelectValidEntries(Handle h) {
+  HandleListView v;
+  v.Attach(h, -1, true);
+  CSelectList& sel = GetGeoSelectList();
+  sel.Clear(true);
+  for (int32_t i = 0; i < v.Count(); ++i) {
+    const GeoRef g = RefAt(v, i);
+    if (IsValidGeo(g)) sel.Add(g, true);
+  }
+}
+
+// Recorded entity ids that are still entities of the operand's body go into the face-and-edge
+// list: by the modeller's geometry type when kind is 0, else as that kind. The number listed
+// and whether an edge was among them.
+int ListIds(int32_t operand, Handle h, int32_t kind, bool* edge = nullptr) {
+  HandleListView v;
+  v.Attach(h, -1, true);
+  const CBiId body = GetSolidBiId(operand);
+  int listed = 0;
+  for (int32_t i = 0; i < v.Count(); ++i) {
+    const CBiEntity e(body, CBiId(v.At(i)));
+    if (!e.valid()) continue;
+    int32_t k = kind;
+    if (k == 0) {
+      if (e.geometry_type() == 1) k = kSolidListEdge;
+      else if (e.geometry_type() == 2) k = kSolidListFace;
+      else continue;
+    } else if ((k == kSolidListEdge && e.geometry_type() != 1) ||
+               (k == kSolidListFace && e.geometry_type() != 2)) {
+      continue;
+    }
+    GetSolidSelectList().Add(operand, e.entity(), k, true);
+    if (edge && k == kSolidListEdge) *edge = true;
+    ++listed;
+  }
+  return listed;
+}
+
+// ---- The dialogs filled -------------------------------------------------------------------
+
+void BlendDialog(int32_t mode, double value, bool option, Handle marks) {
+  CBlending* d = OpenBlending();
+  if (d) SelectWindowSlot(kBlendDialogSlot, 1);
+  else OpenBlendDialog(true);
+  d = OpenBlending();
+  if (!d) return;
+  d->SetValues(mode, value, option);
+  if (mode == kBlendModeVariable) d->LoadMarkers(marks);
+}
+
+void TransformWindow(int16_t window) {
+  if (IsOpen(window)) SelectWindowSlot(window, 1);
+  else OpenTransformWindow(window, true, false);
+}
+
+void TransformValues(int32_t kind, const SolidRec& r, int16_t window) {
+  if (!IsOpen(window)) return;
+  if (kind == kOpMirror) {
+    for (int i = 0; i < 3; ++i) {
+      TKSetItemValue(window, int16_t(2 + 2 * i), SolidOpByte(r, 72 + i), true);
+      SetItemRealValue(window, int16_t(3 + 2 * i), SolidOpDouble(r, 75 + 8 * i));
+    }
+  } else if (kind == kOpRotate) {
+    SetItemRealValue(window, 2, SolidOpDouble(r, 72));
+    SetItemRealValue(window, 4, SolidOpDouble(r, 80));
+    SetItemRealValue(window, 8, SolidOpDouble(r, 100));
+    TKSetRadioInGroup(window, SolidOpByte(r, 96) ? 6 : 7, 0);
+    TKSetItemValue(window, 6, SolidOpByte(r, 96) ? 1 : 0, true);
+    TKSetItemValue(window, 7, SolidOpByte(r, 96) ? 0 : 1, true);
+    TKSetItemValue(window, 10, SolidOpByte(r, 108), true);
+  } else {
+    SetItemRealValue(window, 2, SolidOpDouble(r, 72));
+    SetItemRealValue(window, 4, SolidOpDouble(r, 80));
+    SetItemRealValue(window, 6, SolidOpDouble(r, 88));
+    TKSetItemValue(window, 8, SolidOpByte(r, 96), true);
+  }
+  TKEnableItem(window, 1, true);
+}
+
+int16_t PlainTransformWindow(int32_t kind) {
+  switch (kind) {
+    case kOpMirror: case kOpMirrorCopies: return kXformMirror;
+    case kOpRotate: case kOpRotateCopies: return kXformRotate;
+    default: return kXformTranslate;
+  }
+}
+
+// The copies' palette with only the kind's radio on, the copy count and its Do-it.
+void CopiesPalette(int16_t radio, const SolidRec& r) {
+  const int16_t window = PlainTransformWindow(r.opKind);
+  if (IsOpen(window)) {
+    SelectWindowSlot(window, 1);
+  } else {
+    OpenDupAndPalette(false);
+    HandleDupAndItem(radio, false);
+  }
+  if (!IsOpen(kDupAndPaletteWindow)) return;
+  for (int16_t item : {3, 4, 5, 6, 7, 11, 12})
+    TKSetItemValue(kDupAndPaletteWindow, item, item == radio ? 1 : 0, true);
+  SetItemRealValue(kDupAndPaletteWindow, kDupAndCopies, r.copyCount);
+  TKEnableItem(kDupAndPaletteWindow, kDupAndDoIt, true);
+}
+
+// Brings up what the operation needs, with its stored values; false for a kind that cannot be
+// edited this way.
+bool BringUp(int32_t solid, const SolidRec& r) {
+  const int32_t kind = r.opKind;
+  switch (kind) {
+    // The solid palettes and their dialogs put the values up themselves once they are built;
+    // until then the edit state, the operands, the profiles, the workgroup and the CS are set.
+    case kOpSphere: case kOpBlock:
+      MakeCS(r);
+      return true;
+    case kOpExtrude: case kOpLoftedSheet: case kOpBoundarySurface:
+      MakeWGAndCS(r);
+      Profiles(solid, false);
+      return true;
+    case kOpRevolve: case kOpRevolvedSheet:
+      MakeWGAndCS(r);
+      Profiles(solid, true);
+      return true;
+    case kOpPlanarSheets:
+      MakeWGAndCS(r);
+      Profiles(solid, false, true);
+      return true;
+    case kOpSweep: case kOpSweptSheet:
+      if (kind == kOpSweep) ClearFaceList();
+      MakeWGAndCS(r);
+      ItemFive();
+      ClearSelection();
+      SelectValidEntries(RecordedList(solid, 0, true));
+      return true;
+    case kOpLoft:
+      MakeWGAndCS(r);
+      ItemFive();
+      ClearSelection();
+      SelectValidEntries(ReadSolidOpData(solid, nullptr, false));
+      return true;
+    case kOpUnion: case kOpSubtract: case kOpIntersect: case kOpBodySlice:
+      Inval(105);
+      ClearFaceList();
+      BothOperands(r);
+      return true;
+    case kOpRound: case kOpChamfer: {
+      BlendDialog(kind == kOpRound ? kBlendModeRound : kBlendModeChamfer, SolidOpDouble(r, 72),
+                  kind == kOpRound && SolidOpByte(r, 80) != 0, nullptr);
+      ClearFaceList();
+      SelectOperandSolid(r.source, true, true);
+      ListIds(r.source, RecordedList(solid, 0, false), kSolidListEdge);
+      ItemEleven();
+      return true;
+    }
+    case kOpVariableRound: {
+      Handle marks = RecordedList(solid, 1, true);
+      ClearFaceList();
+      SelectOperandSolid(r.source, true, true);
+      ListIds(r.source, RecordedList(solid, 0, true), kSolidListEdge);
+      ItemEleven();
+      // The markers go on the listed edges, so the dialog takes them after the list is made.
+      BlendDialog(kBlendModeVariable, 0, false, marks);
+      if (marks) DisposeHandle(marks);
+      return true;
+    }
+    case kOpMirror: case kOpRotate: case kOpTranslate: {
+      const int16_t window = PlainTransformWindow(kind);
+      TransformWindow(window);
+      TransformValues(kind, r, window);
+      MakeCS(r);
+      ClearSelection();
+      ClearFaceList();
+      Operand(r);
+      return true;
+    }
+    case kOpMirrorCopies: case kOpRotateCopies: case kOpTranslateCopies: {
+      const int16_t radio = kind == kOpMirrorCopies ? kDupAndMirror
+                            : kind == kOpRotateCopies ? kDupAndRotate : kDupAndTranslate;
+      CopiesPalette(radio, r);
+      TransformValues(kind == kOpMirrorCopies ? kOpMirror : kind == kOpRotateCopies ? kOpRotate : kOpTranslate,
+                      r, PlainTransformWindow(kind));
+      MakeCS(r);
+      ClearSelection();
+      ClearFaceList();
+      Operand(r);
+      return true;
+    }
+    case kOpExplode:
+      Inval(105);
+      ClearFaceList();
+      Operand(r);
+      return true;
+    case kOpPlaneSlice:
+      Inval(105);
+      MakeCS(r);
+      ClearFaceList();
+      Operand(r);
+      return true;
+    case kOpSolidify:
+      ClearFaceList();
+      if (r.source > 0) Operand(r);
+      return true;
+    case kOpStitch:
+      ClearFaceList();
+      BothOperands(r);
+      return true;
+    case kOpScale: case kOpAbsRotate: case kOpAbsTranslate:
+    case kOpAbsRotateCopies: case kOpAbsTranslateCopies:
+    case kOpExtendToPoint: case kOpExtendToBox:
+      // Their windows come later: the edit state and the operand only.
+      MakeCS(r);
+      ClearSelection();
+      ClearFaceList();
+      Operand(r);
+      return true;
+    case kOpShell: {
+      ClearFaceList();
+      Operand(r);
+      // The stored faces are the open ones: they leave the list.
+      HandleListView v;
+      v.Attach(RecordedList(solid, 0, false), -1, true);
+      const CBiId body = GetSolidBiId(r.source);
+      for (int32_t i = 0; i < v.Count(); ++i) {
+        const CBiEntity e(body, CBiId(v.At(i)));
+        if (e.valid()) GetSolidSelectList().RemoveEntity(r.source, e.entity(), true);
+      }
+      return true;
+    }
+    case kOpUnstitch: {
+      Inval(105);
+      SelectOperandSolid(r.source, true, true);
+      ClearFaceList();
+      bool edge = false;
+      ListIds(r.source, RecordedList(solid, 0, false), 0, &edge);
+      if (edge) ItemEleven();
+      return true;
+    }
+    case kOpDraft:
+      MakeCS(r);
+      SelectOperandSolid(r.source, true, true);
+      ClearFaceList();
+      ListIds(r.source, RecordedList(solid, 0, true), kSolidListFace);
+      ListIds(r.source, RecordedList(solid, 1, true), kSolidListEdge);
+      ItemEleven();
+      return true;
+    case kOpTrimSheets:
+      ClearFaceList();
+      Operand(r);
+      SelectValidEntries(ReadSolidOpData(solid, nullptr, false));
+      return true;
+    case kOpUntrimSheet:
+      ClearFaceList();
+      Operand(r);
+      ClearSelection();
+      return true;
+    case kOpFacesToSheets: case kOpSeparateFaces:
+      SelectOperandSolid(r.source, true, true);
+      ClearFaceList(false);
+      ListIds(r.source, RecordedList(solid, 0, false), kSolidListFace);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FamilyKind(int32_t kind) {
+  switch (kind) {
+    case kOpExplode: case kOpPlaneSlice: case kOpUnstitch: case kOpBodySlice: case kOpTrimSheets:
+    case kOpFacesToSheets: case kOpSeparateFaces:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HideOne(int32_t solid) {
+  const SolidRec* r = GetSolidRecPtr(solid);
+  if (!r) return;
+  if (r->stashed) SyncBagHighlight(solid, false, false);
+  else BagSolid(solid, true);
+}
+
+}  // namespace
+
+void SetOperationEditHooks(const OperationEditHooks& hooks) { gHooks = hooks; }
+const OperationEditHooks& GetOperationEditHooks() { return gHooks; }
+
+// ---- HandleListView -----------------------------------------------------------------------
+
+void HandleListView::Attach(Handle h, int32_t count, bool owned) {
+  Reset();
+  h_ = h;
+  owned_ = owned;
+  capacity_ = h ? int32_t(GetHandleSize(h) / 8) : 0;
+  count_ = count < 0 ? capacity_ : std::min(count, capacity_);
+}
+
+void HandleListView::Reset() {
+  if (h_ && owned_) DisposeHandle(h_);
+  h_ = nullptr;
+  count_ = capacity_ = 0;
+  owned_ = false;
+}
+
+uint64_t HandleListView::At(int32_t i) const {
+  uint64_t v = 0;
+  if (h_ && i >= 0 && i < count_) std::memcpy(&v, *h_ + size_t(i) * 8, 8);
+  return v;
+}
+
+// ---- The edit -----------------------------------------------------------------------------
+
+void EditSolidOperation(int32_t solid) {
+  if (IsEditing()) {
+    EndSolidEdit();
+    return;
+  }
+  SolidRec r;
+  if (!GetSolidRec(r, solid)) return;
+  if (r.opKind == kOpImported || r.opKind == kOpFileImport || r.opKind == kOpApiTransform) {
+    OK_Alert(kSolidMessages, kNotEditableText);
+    return;
+  }
+  PushUndoState(10);
+  SetEditSolid(true, solid);
+  if (!BringUp(solid, r)) {
+    SetEditSolid(false, solid);
+    return;
+  }
+  RetitleOpDialogs(true);
+  if (!IsZizaRovOpen(false)) ShowZizaRov(true);
+  HideEditedSolids(solid, FamilyKind(r.opKind));
+  if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
+}
+
+void EndEditOnPick(int32_t solid) {
+  if (!IsEditing()) return;
+  const int32_t edited = GetEditSolid();
+  if (EditFamilyCount() == 0) {
+    if (solid == edited) EndSolidEdit();
+    return;
+  }
+  const int32_t source = SolidOpSource(edited);
+  for (int16_t i = 0; i < EditFamilyCount(); ++i) {
+    if (EditFamilySolid(i) == solid && IsFamilyMember(solid, source)) {
+      EndSolidEdit();
+      return;
+    }
+  }
+}
+
+void SelectOperandSolid(int32_t solid, bool first, bool fromBag) {
+  SolidRec* r = GetSolidRecPtr(solid);
+  if (!r || solid < 1) return;
+  const bool dormant = r->status == 3;
+  if (dormant) {
+    SetSolidStatus(solid, 0);
+  } else if (fromBag && r->stashed) {
+    if (const int16_t row = FindBaggedSolid(solid)) RestoreBagRow(row);
+  }
+  SetGeoSelected(MakeGeoRef(solid, kGeoSolid), false, false);
+  GetSolidSelectList().AddBody(solid, true);
+  SetEditOperandDormant(first, dormant);
+}
+
+void HideEditedSolids(int32_t solid, bool family) {
+  if (!family) {
+    HideOne(solid);
+    return;
+  }
+  BuildEditFamily(solid);
+  const int32_t source = SolidOpSource(solid);
+  for (int16_t i = 0; i < EditFamilyCount(); ++i) {
+    const int32_t s = EditFamilySolid(i);
+    if (IsFamilyMember(s, source)) HideOne(s);
+  }
+}
+
+void RestoreEditedSolids(int32_t solid) {
+  auto restore = [](int32_t s, bool dormant) {
+    if (dormant) RemoveFromBag(s);
+    else SyncBagHighlight(s, false, false);
+  };
+  restore(solid, GetSolidStatus(solid) == 3);
+  const int32_t source = SolidOpSource(solid);
+  for (int16_t i = 0; i < EditFamilyCount(); ++i) {
+    const int32_t s = EditFamilySolid(i);
+    if (s != solid && IsFamilyMember(s, source)) restore(s, EditFamilyWasDormant(i));
+  }
+}
+
+void RetitleTransformDialog(int16_t window, bool on) {
+  if (!IsOpen(window)) return;
+  Str255 title;
+  GetLocalResPStr(title, kTransformTitles, on ? 7 : 5);
+  TKSetItemTitlePStr(window, 1, title);
+}
+
+void RetitleOpDialogs(bool on) {
+  // The parameter windows have their own Do-it only while the palette is closed.
+  if (!IsOpen(kDupAndPaletteWindow))
+    for (int16_t w = 33; w <= 36; ++w) RetitleTransformDialog(w, on);
+  static const int16_t kOpDialogs[] = {50, 107, 108, 109, 110, 111, 113, 114, 118, 125, 126, 153};
+  Str255 title;
+  GetLocalResPStr(title, kApplyTitles, on ? 10 : 9);
+  for (int16_t w : kOpDialogs) {
+    if (!IsOpen(w)) continue;
+    TKSetItemTitlePStr(w, 1, title);
+    TKInvalItem(w, 1, 0, 0);
+  }
+}
+
+void InstallOperationEdit() {
+  SolidHistoryHooks h = GetSolidHistoryHooks();
+  h.retitleOpDialogs = RetitleOpDialogs;
+  h.restoreEditedSolids = RestoreEditedSolids;
+  h.invalEditMarks = [] {
+    for (int16_t w : {105, 106, 116, 152}) Inval(w);
+  };
+  SetSolidHistoryHooks(h);
+  // A part that closes, and a workgroup undo state that is applied, end an open edit first.
+  RegisterPartFlowStep("EndSolidEdit", [] {
+    EndSolidEdit();
+    return true;
+  });
+  SolidUndoHooks u = GetSolidUndoHooks();
+  u.endSolidEdit = EndSolidEdit;
+  SetSolidUndoHooks(u);
+}
