@@ -18,9 +18,14 @@
 #include "display/pathcache/path_pen.h"
 #include "display/view/view_matrices.h"
 #include "geometry/georef.h"
+#include "geometry/selection_commands.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "app/current_context.h"
+#include "app/window_helpers.h"
+#include "solids/build/operation_edit.h"
 #include "solids/build/rebuild.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
@@ -71,6 +76,13 @@ bool ImportMenuCommand(const char* name, int32_t command) {
 // ---- Rebuild of dependent solids: item 1 of the Solids menu (menu 128) -----------------------
 constexpr int16_t kSolidsMenu = 128;
 constexpr int16_t kRebuildSolidsItem = 1;
+// "SelSolid": a solid is selected (listed in the face-and-edge selection, or flagged), so that
+// the Solids menu's Rebuild has something to work on.
+bool SolidSelectionTerm(const char* name, bool* state) {
+  if (!name || std::strcmp(name, "SelSolid") != 0) return false;
+  *state = GetSolidSelectList().NthSolid(0) > 0 || AnyGeoSelected(kGeoSolid);
+  return true;
+}
 bool RebuildMenuCommand(const char* name, int32_t command) {
   if (!name || std::strcmp(name, "MenuItem") != 0) return false;
   if (command != ((int32_t(kSolidsMenu) << 16) | kRebuildSolidsItem)) return false;
@@ -268,6 +280,27 @@ static void WireShadowBody() {
   });
 }
 
+// ---- Edit of a recorded operation and rebuild of dependent solids -----------------------------
+void WireSolidHistoryEdit() {
+  RegisterMenuCommandHandler(RebuildMenuCommand);
+  RegisterMenuTermHandler(SolidSelectionTerm);
+  // The bag keeps its rows while a rebuild runs.
+  BodyBagViewHooks bag = GetBodyBagViewHooks();
+  bag.isRebuilding = IsRebuilding;
+  SetBodyBagViewHooks(bag);
+  InstallOperationEdit();
+  OperationEditHooks edit;
+  edit.changeCurWG = ChangeCurWG;
+  edit.changeCurCS = ChangeCurCS;
+  edit.invalWindow = InvalWindow;
+  edit.refreshGeoWindow = [] { RefreshGeoWindow(false, nullptr); };
+  edit.showDisplayBarItem5 = [] {
+    if (const SolidViewHooks& v = GetSolidViewHooks(); v.showDisplayBarItem5) v.showDisplayBarItem5();
+  };
+  edit.turnOnDisplayBarItem11 = TurnOnDisplayBarItem11;
+  SetOperationEditHooks(edit);
+}
+
 void WireSolids() {
   // The program's silent flag quiets the modeller's own reports too, from the first setting on.
   FollowProgramSilence();
@@ -280,8 +313,6 @@ void WireSolids() {
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
   EventPendingHooks events = GetEventPendingHooks();
   RegisterMenuCommandHandler(ImportMenuCommand);
-  // Rebuild of dependent solids: the Solids menu's Rebuild.
-  RegisterMenuCommandHandler(RebuildMenuCommand);
   SetEventPendingHooks(events);
   // An import into a part made for the file lets the window updates through before it reads.
   RegisterPartFlowStep("ProcessPendingUpdates", [] {
@@ -298,8 +329,6 @@ void WireSolids() {
   InstallBodyBag();
   BodyBagViewHooks bag = GetBodyBagViewHooks();
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
-  // Rebuild of dependent solids: the bag keeps its rows while a rebuild runs.
-  bag.isRebuilding = IsRebuilding;
   SetBodyBagViewHooks(bag);
   InstallSolidCopies();
   InstallBodyDatabaseCheck();
@@ -317,6 +346,7 @@ void WireSolids() {
   // The blend dialog: the solid table's status changes, the operations' marker clearing and the
   // undo states' markers reach it.
   InstallBlendDialog();
+  WireSolidHistoryEdit();
   WireProfiler();
   WireShadowBody();
   // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.

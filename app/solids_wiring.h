@@ -9,3 +9,7 @@ void WireProfilerView();
 // The profile depth dialog (window 334): the profiler's depth command opens it and the
 // profiler's depth changes show in it while it is open. WireSolids runs it.
 void WireProfileDepthDialog();
+// The edit of a recorded operation and the rebuild of dependent solids: the Solids menu's
+// Rebuild (menu 128, item 1), the body bag kept while a rebuild runs, the edit's end at part close
+// and at a workgroup undo and its reach into the shell. WireSolids runs it.
+void WireSolidHistoryEdit();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/resources.h"
 #include "solids/build/solid_history.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
@@ -16,12 +17,22 @@ constexpr int16_t kGrow = 100;
 // Without the pictures (a build without its image file) the rows keep this size.
 constexpr int16_t kDefaultPictSize = 20;
 
-// Loaded once per run, kept for the run.
+// Loaded once per run and kept for the run: detached from their file, so that they stay when
+// the file closes. Looked for again while the first is missing (no picture file open yet).
 struct Pictures {
-  bool loaded = false;
   PicHandle pict[8] = {};
 };
 Pictures gPictures;
+
+void LoadPictures() {
+  if (gPictures.pict[0]) return;
+  for (int i = 0; i < 8; ++i) {
+    if (gPictures.pict[i]) continue;
+    PicHandle p = GetPictFromResFiles(int16_t(kHistLeafPict + i));
+    if (p) DetachResource(reinterpret_cast<Handle>(p));
+    gPictures.pict[i] = p;
+  }
+}
 
 PicHandle Pict(int16_t id) {
   const int i = id - kHistLeafPict;
@@ -90,10 +101,7 @@ void HistoryTree::Reset() {
   rowCapacity_ = stackCapacity_ = kGrow;
   originH_ = originV_ = 0;
   band_ = Rect{};
-  if (!gPictures.loaded) {
-    gPictures.loaded = true;
-    for (int i = 0; i < 8; ++i) gPictures.pict[i] = GetPictFromResFiles(int16_t(kHistLeafPict + i));
-  }
+  LoadPictures();
 }
 
 void HistoryTree::Free() {
