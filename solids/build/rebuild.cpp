@@ -313,6 +313,8 @@ void RebuildSelectedSolids() {
   BeginRebuildPass();
   gFailures.clear();
   CSolidList& list = GetSolidSelectList();
+  // A stop leaves the selection as the user made it; the replays list their own operands.
+  const CSolidList chosen(list);
   std::vector<int32_t> solids;
   for (int n = 0; list.NthSolid(n) > 0; ++n) solids.push_back(list.NthSolid(n));
 
@@ -365,7 +367,8 @@ void RebuildSelectedSolids() {
     gTree.Free();
     if (stopped) break;
   }
-  if (!stopped) list.Clear(true);
+  if (stopped) GetSolidSelectList() = chosen;
+  else list.Clear(true);
   EndRebuildPass();
   AlertFailures();
 }

@@ -40,7 +40,9 @@ HistoryTree& RebuildTree();
 
 // The Rebuild command over the solids of the face-and-edge selection. A replay that commits
 // nothing is not counted as done: the solid keeps its revisions (so the next Rebuild tries it
-// again), its edit is closed and, at the end, one alert names every such solid.
+// again), its edit is closed and, at the end, one alert names every such solid. The selection
+// is emptied at the end; a stop by the user leaves it as it was chosen, and what was remade
+// before the stop stays remade.
 void RebuildSelectedSolids();
 // The solids whose replay failed in the last run, in walk order.
 const std::vector<int32_t>& LastRebuildFailures();

@@ -264,6 +264,74 @@ TEST_F(RebuildTest, AReplayThatCommitsNothingKeepsItsRevisionsClosesItsEditIsNam
   EXPECT_EQ(GetSolidBiId(st), body);
 }
 
+// Each transform kind is replayed with its own recorded record onto the operand's new body.
+// Oracle: the image of the edited operand's box under the recorded transform, worked by hand.
+TEST_F(RebuildTest, TransformsAreReplayedWithTheirRecordsOntoTheEditedOperand) {
+  struct Case {
+    const char* name;
+    void (*make)(int32_t source);  // the transform of the listed source
+    CBox3d want;                    // of the replayed image, the operand moved to x 2..3
+  } cases[] = {
+      {"mirror about x = 5",
+       [](int32_t) { MirrorSelection(WriteMirror({true, false, false, 5, 0, 0, 0}), true); },
+       CBox3d{{8, 1, 1}, {7, 0, 0}}},
+      {"quarter turn about the origin",
+       [](int32_t) { RotateSelection(WriteRotate({0, 0, 1, 90, 0}), true, nullptr); },
+       CBox3d{{-0.0, 3, 1}, {-1, 2, 0}}},
+      {"move by (0, 4, 0)",
+       [](int32_t) { TranslateSelection(WriteTranslate({0, 4, 0, 0}), true, nullptr); },
+       CBox3d{{3, 5, 1}, {2, 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+    const int32_t moved = Translate(a, 0);
+    GetSolidSelectList().Clear(false);
+    GetSolidSelectList().AddBody(moved, false);
+    c.make(moved);
+    const int32_t image = GetSolidSelectList().NthSolid(0);
+    GetSolidSelectList().Clear(false);
+    ASSERT_GT(image, 0);
+    ASSERT_NE(image, moved);
+    EditTranslate(moved, 2);
+    const int32_t kind = GetSolidRecPtr(image)->opKind;
+    Rebuild({image});
+    EXPECT_TRUE(LastRebuildFailures().empty());
+    EXPECT_EQ(+GetSolidRecPtr(image)->opKind, kind);
+    const CBox3d got = BoxOf(image);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR((&got.min.x)[i], (&c.want.min.x)[i], 1e-9) << "min " << i;
+      EXPECT_NEAR((&got.max.x)[i], (&c.want.max.x)[i], 1e-9) << "max " << i;
+    }
+    EXPECT_EQ(GetSolidStatus(moved), 3) << "the operand stays out of view";
+  }
+}
+
+TEST_F(RebuildTest, AStopLeavesWhatWasRemadeAndTheSelectionAsItWas) {
+  const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+  const int32_t m1 = Translate(a, 0);
+  const int32_t m2 = Translate(m1, 1);
+  const int32_t m3 = Translate(m2, 1);
+  EditTranslate(m1, 0.5);
+  // The user asks to stop as soon as m2 has been remade: the walk sees it before m3's row.
+  static int32_t watched = 0;
+  watched = m2;
+  SolidStartupHooks stop;
+  stop.checkUserAbort = [](int16_t) { return BoxOf(watched).min.x > 1.25; };
+  SetSolidStartupHooks(stop);
+  Rebuild({m3});
+  EXPECT_FALSE(IsRebuilding());
+  EXPECT_FALSE(IsEditing());
+  EXPECT_NEAR(BoxOf(m2).min.x, 1.5, 1e-9) << "remade before the stop";
+  EXPECT_NEAR(BoxOf(m3).min.x, 2, 1e-9) << "not reached";
+  EXPECT_EQ(GetSolidSelectList().NthSolid(0), m3) << "the selection stays after a stop";
+  EXPECT_TRUE(Boxes().empty());
+  // The next Rebuild finishes the work.
+  SetSolidStartupHooks(SolidStartupHooks{});
+  Rebuild({m3});
+  EXPECT_NEAR(BoxOf(m3).min.x, 2.5, 1e-9);
+}
+
 TEST_F(RebuildTest, RestoringThePassTakesTheLargestStoredStamp) {
   const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
   const int32_t b = Box("B", {0, 0, 0}, {1, 1, 1});
