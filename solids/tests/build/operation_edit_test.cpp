@@ -18,6 +18,7 @@
 #include "platform/window_slots.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
+#include "solids/dialogs/blend_dialog.h"
 #include "solids/tests/operations/language_file.h"
 #include "solids/tests/transforms/xform_fixture.h"
 #include "solids/transforms/transform_copies.h"
@@ -324,6 +325,131 @@ TEST_F(OperationEditTest, TheCopiesOfATranslateReopenThePaletteWithTheirCountAnd
   EXPECT_EQ(TKGetItemValue(kDupAndPaletteWindow, kDupAndTranslate), 1);
   EXPECT_DOUBLE_EQ(GetItemReal(36, 2), 0.75);
   EXPECT_EQ(Listed(), std::vector<int32_t>{a});
+}
+
+// What each kind puts up and shows: the dialog's values, the listed operands with the recorded
+// faces and edges, and what it makes current. Oracle: the values recorded, read back from the
+// dialog's items, and the body's own faces and edges.
+TEST_F(OperationEditTest, EachKindShowsItsOperandsListsAndValues) {
+  const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+  const int32_t b = Box("B", {0, 0, 2}, {1, 1, 3});
+  CBiBody body(GetSolidBiId(a));
+  std::vector<uint64_t> faces, edges;
+  for (int i = 0; i < body.n_faces(); ++i) faces.push_back(uint64_t(body.face_n(i).id()));
+  for (int i = 0; i < body.n_edges(); ++i) edges.push_back(uint64_t(body.edge_n(i).id()));
+  ASSERT_GE(faces.size(), 6u);
+  ASSERT_GE(edges.size(), 12u);
+  auto ids = [](std::vector<uint64_t> v) {
+    Handle h = NewHandle(Size(v.size() * 8));
+    if (!v.empty()) std::memcpy(*h, v.data(), v.size() * 8);
+    return h;
+  };
+  auto listed = [](int32_t solid, int32_t kind) {
+    CSolidListBody* e = nullptr;
+    return GetSolidSelectList().FindBody(solid, &e) ? e->Count(kind) : 0;
+  };
+  const int allFaces = int(faces.size());
+
+  {
+    SCOPED_TRACE("round");
+    const int32_t r = Box("round", {0, 0, 0}, {1, 1, 1});
+    Handle h = ids({edges[0], edges[3], 777777});
+    RecordRound(r, a, 0.125, 1, h);
+    DisposeHandle(h);
+    EditSolidOperation(r);
+    CBlending* d = OpenBlending();
+    ASSERT_NE(d, nullptr) << "the blend dialog comes up";
+    EXPECT_EQ(d->Mode(), kBlendModeRound);
+    EXPECT_DOUBLE_EQ(GetItemReal(kBlendDialogSlot, kBlendValue), 0.125);
+    EXPECT_EQ(TKGetItemValue(kBlendDialogSlot, kBlendOption), 1);
+    EXPECT_EQ(listed(a, kSolidListEdge), 2) << "the stored edges that are still edges of A";
+    EXPECT_EQ(listed(a, kSolidListFace), allFaces);
+    EXPECT_EQ(shell_.item11, 1);
+    EndSolidEdit();
+  }
+  {
+    SCOPED_TRACE("chamfer");
+    const int32_t c = Box("chamfer", {0, 0, 0}, {1, 1, 1});
+    Handle h = ids({edges[5]});
+    RecordChamfer(c, a, 0.0625, h);
+    DisposeHandle(h);
+    EditSolidOperation(c);
+    ASSERT_NE(OpenBlending(), nullptr);
+    EXPECT_EQ(OpenBlending()->Mode(), kBlendModeChamfer);
+    EXPECT_DOUBLE_EQ(GetItemReal(kBlendDialogSlot, kBlendValue), 0.0625);
+    EXPECT_EQ(listed(a, kSolidListEdge), 1);
+    EndSolidEdit();
+  }
+  {
+    SCOPED_TRACE("shell");
+    const int32_t sh = Box("shell", {0, 0, 0}, {1, 1, 1});
+    Handle h = ids({faces[0], faces[1]});
+    RecordShell(sh, a, 1, 0.05, h);
+    DisposeHandle(h);
+    EditSolidOperation(sh);
+    EXPECT_EQ(listed(a, kSolidListFace), allFaces - 2) << "the open faces leave the list";
+    EndSolidEdit();
+  }
+  {
+    SCOPED_TRACE("draft");
+    const int32_t dr = Box("draft", {0, 0, 0}, {1, 1, 1});
+    Handle f = ids({faces[2]}), e = ids({edges[1], edges[2]});
+    RecordDraft(dr, a, 3, f, e);
+    DisposeHandle(f);
+    DisposeHandle(e);
+    GetSolidRecPtr(dr)->opCS = 2;
+    shell_.css.clear();
+    EditSolidOperation(dr);
+    EXPECT_EQ(listed(a, kSolidListFace), 1) << "the list is made of the recorded faces alone";
+    EXPECT_EQ(listed(a, kSolidListEdge), 2);
+    EXPECT_EQ(shell_.css, std::vector<int16_t>{2});
+    EndSolidEdit();
+  }
+  {
+    SCOPED_TRACE("mirror");
+    const int32_t m = Box("mirror", {0, 0, 0}, {1, 1, 1});
+    RecordMirror(m, WriteMirror({false, true, true, 1.5, 2.5, 3.5, 0}), a);
+    EditSolidOperation(m);
+    ASSERT_NE(DialogObjectOf(33), nullptr);
+    EXPECT_EQ(TKGetItemValue(33, 2), 0);
+    EXPECT_EQ(TKGetItemValue(33, 4), 1);
+    EXPECT_EQ(TKGetItemValue(33, 6), 1);
+    EXPECT_DOUBLE_EQ(GetItemReal(33, 3), 1.5);
+    EXPECT_DOUBLE_EQ(GetItemReal(33, 5), 2.5);
+    EXPECT_DOUBLE_EQ(GetItemReal(33, 7), 3.5);
+    EXPECT_EQ(Listed(), std::vector<int32_t>{a});
+    EndSolidEdit();
+    CloseTransformWindow(33);
+  }
+  {
+    SCOPED_TRACE("rotate");
+    const int32_t ro = Box("rotate", {0, 0, 0}, {1, 1, 1});
+    RecordRotate(ro, WriteRotate({0.5, -0.5, 0, 30, 1}), a);
+    EditSolidOperation(ro);
+    ASSERT_NE(DialogObjectOf(34), nullptr);
+    EXPECT_DOUBLE_EQ(GetItemReal(34, 2), 0.5);
+    EXPECT_DOUBLE_EQ(GetItemReal(34, 4), -0.5);
+    EXPECT_DOUBLE_EQ(GetItemReal(34, 8), 30);
+    EXPECT_EQ(TKGetItemValue(34, 6), 0);
+    EXPECT_EQ(TKGetItemValue(34, 7), 1) << "direction 0";
+    EXPECT_EQ(TKGetItemValue(34, 10), 1);
+    EndSolidEdit();
+    CloseTransformWindow(34);
+  }
+  {
+    SCOPED_TRACE("stitch and solidify");
+    const int32_t st = Box("stitch", {0, 0, 0}, {1, 1, 3});
+    RecordStitch(st, a, b);
+    EditSolidOperation(st);
+    EXPECT_EQ(Listed(), (std::vector<int32_t>{a, b}));
+    EndSolidEdit();
+    const int32_t so = Box("solid", {0, 0, 0}, {1, 1, 1});
+    RecordSolidify(so, -1, SolidifyRecord{});
+    EditSolidOperation(so);
+    EXPECT_TRUE(IsEditing());
+    EXPECT_TRUE(Listed().empty()) << "a solidify without a recorded sheet shows no operand";
+    EndSolidEdit();
+  }
 }
 
 TEST_F(OperationEditTest, AHandleListViewOwnsWhatItIsGivenAndReadsNothingPastIt) {
