@@ -15,6 +15,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/history_tree.h"
+#include "solids/build/operation_edit.h"
 #include "solids/build/sheets.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/build/solid_history.h"
@@ -99,11 +100,15 @@ int ListIds(int32_t solid, const std::vector<uint64_t>& ids, int geometryType, i
   return listed;
 }
 
-// A list recorded on the result t whose ids name entities of the operand's body.
+// A list recorded on the result t whose ids name entities of the operand's body. A recorded
+// edge list that is not empty turns the display of listed edges on.
 int ListRecorded(int32_t t, int which, bool twoLists, int32_t operand, int geometryType, int32_t kind) {
   Handle h = RecordedList(t, which, twoLists);
-  const int listed = ListIds(operand, Ids(h), geometryType, kind);
+  const std::vector<uint64_t> ids = Ids(h);
+  const int listed = ListIds(operand, ids, geometryType, kind);
   if (h) DisposeHandle(h);
+  if (kind == kSolidListEdge && !ids.empty())
+    if (const OperationEditHooks& e = GetOperationEditHooks(); e.turnOnDisplayBarItem11) e.turnOnDisplayBarItem11();
   return listed;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/partio/dlog_defaults.h"
 #include "document/partio/part_document.h"
 #include "document/undo/solid_undo_states.h"
 #include "platform/controls.h"
@@ -81,6 +82,10 @@ class OperationEditTest : public xformtest::XformTest {
   }
   void TearDown() override {
     EndSolidEdit();
+    // The blend dialog keeps its values as its defaults when it closes: they go with it, so
+    // that the dialog's next user sees its first use.
+    OpenBlendDialog(false);
+    DlogDefaults(kBlendDialogSlot).Delete();
     SetOperationEditHooks(OperationEditHooks{});
     SetSolidUndoHooks(SolidUndoHooks{});
     gShell = nullptr;
