@@ -301,6 +301,22 @@ TEST_F(OperationEditTest, EditingAPieceOfASliceBagsTheWholeFamilyAndShowsTheSour
   EXPECT_EQ(EditFamilyCount(), 0);
 }
 
+TEST_F(OperationEditTest, OperandNumbersOfADamagedRecordShowNothingAndTheEditStillEnds) {
+  const int32_t s = Box("damaged", {0, 0, 0}, {1, 1, 1});
+  for (int32_t bad : {0, -1, 9999}) {
+    SCOPED_TRACE(bad);
+    RecordBoolean(s, kOpUnion, bad, bad);
+    GetSolidRecPtr(s)->source = bad;
+    GetSolidRecPtr(s)->secondSource = bad;
+    EditSolidOperation(s);
+    ASSERT_TRUE(IsEditing());
+    EXPECT_TRUE(Listed().empty());
+    EditSolidOperation(s);
+    EXPECT_FALSE(IsEditing());
+    EXPECT_EQ(GetSolidStatus(s), 0);
+  }
+}
+
 TEST_F(OperationEditTest, TheCloseStepAndAWorkgroupUndoEndAnOpenEdit) {
   const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
   const int32_t moved = Moved(a, {1, 0, 0, 0});

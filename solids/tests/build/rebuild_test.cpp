@@ -332,6 +332,28 @@ TEST_F(RebuildTest, AStopLeavesWhatWasRemadeAndTheSelectionAsItWas) {
   EXPECT_NEAR(BoxOf(m3).min.x, 2.5, 1e-9);
 }
 
+TEST_F(RebuildTest, OnlyActiveSelectedSolidsAreRebuilt) {
+  struct Case {
+    const char* name;
+    void (*spoil)(int32_t solid);
+  } cases[] = {{"dormant", [](int32_t s) { SetSolidStatus(s, 3); }},
+               {"orphaned", [](int32_t s) { GetSolidRecPtr(s)->orphaned = 1; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OSKClearMessageBoxLog();
+    const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
+    const int32_t moved = Translate(a, 0);
+    const int32_t top = Translate(moved, 1);
+    EditTranslate(moved, 0.5);
+    c.spoil(top);
+    const int32_t rev = Rev(top);
+    Rebuild({top});
+    EXPECT_EQ(Rev(top), rev);
+    EXPECT_NEAR(BoxOf(top).min.x, 1, 1e-9);
+    EXPECT_TRUE(Boxes().empty());
+  }
+}
+
 TEST_F(RebuildTest, RestoringThePassTakesTheLargestStoredStamp) {
   const int32_t a = Box("A", {0, 0, 0}, {1, 1, 1});
   const int32_t b = Box("B", {0, 0, 0}, {1, 1, 1});
