@@ -50,7 +50,16 @@ class BiTest : public ::testing::Test {
     BiFacetToleranceDefault(1e-4);
     BiErrorSet(0);
   }
-  void TearDown() override { BiDatabaseClose(); }
+  void TearDown() override {
+    // The hooks are the module's, not the database's: a test that set one must not leave it
+    // to the fixtures of other files (an interrupt hook that always stops fails their booleans).
+    BiHookErrorSet(nullptr);
+    BiHookInterruptSet(nullptr);
+    BiHookSpinCursorSet(nullptr);
+    BiErrorSilent(0);
+    BiProgressSilent(0);
+    BiDatabaseClose();
+  }
 };
 
 // The block of the six cubic inches, in metres.
