@@ -9,6 +9,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_state.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
@@ -41,4 +42,9 @@ void WireSpreadsheetRows() {
   SpreadSheetHooks h = GetSpreadSheetHooks();
   h.setSpreadScanPending = [](int16_t flag, bool value) { SetSpreadsheetRefreshFlag(value, flag); };
   SetSpreadSheetHooks(h);
+
+  // ---- Undo snapshots and row edits ----
+  // The sheet's rows go into the undo state of its edits (kind 15) and come back from it; the
+  // rows' pending undo kind is the snapshot buffer's.
+  InstallSheetUndoHooks();
 }

@@ -4,6 +4,7 @@
 #include "document/undo/dialog_undo_hooks.h"
 #include "document/undo/hole_undo_hooks.h"
 #include "document/undo/list_undo_states.h"
+#include "document/undo/sheet_undo_hooks.h"
 #include "document/undo/solid_undo_states.h"
 #include "document/undo/undo_group.h"
 #include "document/undo/undo_seams.h"
@@ -164,12 +165,32 @@ class WGModifyUndoState : public UndoState {
   BlendMarkerSnapshot blend_;
 };
 
-// The shape spreadsheet's rows come with the spreadsheet: until then the state holds none and
-// swaps the workgroup alone.
+// The shape spreadsheet's edits: the workgroup with every row of the sheet. The rows are the
+// sheet's to capture and write back (SheetUndoHooks); without them the state swaps the workgroup
+// alone.
 class GEUndoState : public WGModifyUndoState {
  public:
   GEUndoState() : WGModifyUndoState(15, "GEUndoState") {}
-  int32_t MemorySize() const override { return wg_.MemorySize() + 56 + AttributeEditBytes(); }
+  void Capture() override {
+    WGModifyUndoState::Capture();
+    if (const SheetUndoHooks& h = GetSheetUndoHooks(); h.capture) h.capture(rows_);
+  }
+  // The present rows are taken before the held ones go back; the rows are written back after the
+  // workgroup, so that each row finds the entity its label names.
+  void Swap() override {
+    const SheetUndoHooks& h = GetSheetUndoHooks();
+    std::vector<uint8_t> live;
+    if (h.capture) h.capture(live);
+    WGModifyUndoState::Swap();
+    if (h.restore) h.restore(rows_);
+    if (h.capture) rows_ = std::move(live);
+  }
+  int32_t MemorySize() const override {
+    return wg_.MemorySize() + 56 + int32_t(rows_.capacity()) + AttributeEditBytes();
+  }
+
+ private:
+  std::vector<uint8_t> rows_;  // the sheet's rows, kSheetRowSnapshotBytes each
 };
 
 class WGModCSNewUndoState : public UndoState {
@@ -438,3 +459,10 @@ HoleUndoHooks gHoleUndoHooks;
 }  // namespace
 void SetHoleUndoHooks(const HoleUndoHooks& hooks) { gHoleUndoHooks = hooks; }
 const HoleUndoHooks& GetHoleUndoHooks() { return gHoleUndoHooks; }
+
+// ---- Shape spreadsheet rows of kind 15 ----
+namespace {
+SheetUndoHooks gSheetUndoHooks;
+}  // namespace
+void SetSheetUndoHooks(const SheetUndoHooks& hooks) { gSheetUndoHooks = hooks; }
+const SheetUndoHooks& GetSheetUndoHooks() { return gSheetUndoHooks; }

@@ -35,6 +35,14 @@ struct SpreadSheetHooks {
   void (*setSpreadUndoKind)(int16_t kind) = nullptr;
   // One of the main loop's two pending-scan flags.
   void (*setSpreadScanPending)(int16_t flag, bool value) = nullptr;
+
+  // ---- Undo snapshots and row edits ----
+  // The cell editor's flag that makes its next change of a cell record an undo step first.
+  void (*setSnapshotPending)(bool flag) = nullptr;
+  // A row inserted before the current row, and the current row deleted (the window's keys and the
+  // Edit menu call these; the row edits fill them).
+  void (*insertRow)() = nullptr;
+  void (*deleteRow)() = nullptr;
 };
 void SetSpreadSheetHooks(const SpreadSheetHooks& hooks);
 const SpreadSheetHooks& GetSpreadSheetHooks();
