@@ -6,6 +6,7 @@
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/row_links.h"
 #include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_memo.h"
 #include "ui/spreadsheet/spread_rows.h"
 
 #include <array>
@@ -132,6 +133,7 @@ void SetSpreadRowEntity(const GeoRef& ref, int16_t row) {
   text[n] = 0;
   SetSpreadCellText(row, 0, text);
   TKListDeselect(kSpreadWindow, kSpreadList);
+  WriteSpreadMemo(ref, row);
   if (GetSpreadRowFeatRef(row) == kNoGeoRef) SetSpreadRowFeatRef(row, ref);
   else LinkRowToPrevious(row);
 }

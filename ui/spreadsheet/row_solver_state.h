@@ -67,8 +67,9 @@ void InstallSpreadSheetLink();
 void SetSheetPickContinuation(void (*proc)());
 
 // ---- Row entities and corner rows ---------------------------------------------------------------
-// Writes the entity's label into the row's column 0, deselects the list, then either ties the row
-// to the entity (a row without one yet) or links it to the previous row's end.
+// Writes the entity's label into the row's column 0, deselects the list, writes the row into the
+// entity's memo, then either ties the row to the entity (a row without one yet) or links it to the
+// previous row's end.
 void SetSpreadRowEntity(const GeoRef& ref, int16_t row);
 bool IsCornerRow(int16_t row);
 // The nearest row before row that is no chamfer or fillet row.
