@@ -7,6 +7,7 @@
 #include "geometry/joins.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
@@ -47,4 +48,7 @@ void WireSpreadsheetRows() {
   // The sheet's rows go into the undo state of its edits (kind 15) and come back from it; the
   // rows' pending undo kind is the snapshot buffer's.
   InstallSheetUndoHooks();
+  // Rows inserted and deleted from the window's keys and the Edit menu; the last entity before a
+  // row handed to the solver.
+  InstallSpreadRowEdits();
 }

@@ -1,0 +1,280 @@
+#include "ui/spreadsheet/edit_scan.h"
+
+#include "geometry/entity_access.h"
+#include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "ui/spreadsheet/row_edits.h"
+#include "ui/spreadsheet/row_entry.h"
+#include "ui/spreadsheet/row_links.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
+#include "ui/spreadsheet/row_states.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/spread_rows.h"
+
+#include <vector>
+
+namespace {
+
+GeoRef gStartAnchor = kNoGeoRef;
+GeoRef gEndAnchor = kNoGeoRef;
+
+bool Live(const GeoRef& ref) { return IsValidGeo(ref); }
+
+void SetScanPending(int16_t flag, bool value) {
+  if (auto f = GetSpreadSheetHooks().setSpreadScanPending) f(flag, value);
+}
+
+// The entity of the row, or of the row one further on when it has none (none at either end).
+GeoRef NeighbourEntity(int16_t row, int16_t (*step)(int16_t)) {
+  if (row < 0) return kNoGeoRef;
+  GeoRef e = GetSpreadRowEntity(row);
+  if (Live(e)) return e;
+  const int16_t further = step(row);
+  return further >= 0 ? GetSpreadRowEntity(further) : kNoGeoRef;
+}
+
+// The centre point entity of a circle drawn in CAD; the sheet's arcs keep none.
+GeoRef CadCentre(const GeoRef& ref) {
+  return ref.type == kGeoCircle && GetEntityBornStatus(ref) == eCAD ? GetCircleCentreRef(ref) : kNoGeoRef;
+}
+
+void DeleteIfLive(const GeoRef& ref) {
+  if (Live(ref)) DeleteGeo(ref, !IsSpreadSheetActive(), false, false);
+}
+
+}  // namespace
+
+GeoRef GetScanStartAnchor() { return gStartAnchor; }
+GeoRef GetScanEndAnchor() { return gEndAnchor; }
+
+int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
+  if (SheetReplayFlag() || !IsSpreadWalkerOpen()) return 0;
+  if (!UpdateSpreadRowComplete(a, true)) return kScanRowIncomplete;
+
+  // 2-3: the range and the shape it lies in.
+  ClearSolveStatus();
+  SetScanPending(0, false);
+  SetScanPending(1, false);
+  if (clearSelection) GetGeoSelectList().Clear(true);
+  int16_t closing = 0;
+  FindSpreadClosingRow(&closing);
+  const bool open = closing == 0;
+  const int16_t tableIndex = SpreadTableIndex(a);
+  SetSpreadActiveCellFromList();
+  int16_t first = a, last = a, limit = 0;
+  FindEditScanRange(a, &first, &last, &limit);
+
+  // 4: the number of rows, and whether they are all of the shape's.
+  const int16_t lastRow = GetSpreadLastRow();
+  int16_t n;
+  if (open || limit < closing) n = last >= first ? int16_t(last - first + 1) : int16_t(closing + 1 + last - first);
+  else n = closing;
+  bool whole = false;
+  if (open && n >= lastRow) {
+    whole = true;
+    n = lastRow;
+    first = 0;
+    last = int16_t(lastRow - 1);
+  } else if (!open && n >= closing) {
+    whole = true;
+    n = closing;
+    first = 0;
+    last = int16_t(closing - 1);
+  }
+  if (n <= 0) return 0;
+  SetSpreadScanRange(first, last);
+  const bool reachesEnd = open && last == lastRow - 1;
+
+  // 5: the rows' entities, between the entities before and after the range.
+  std::vector<int16_t> rows;
+  std::vector<GeoRef> entities;
+  std::vector<SpreadChainElement> chain;
+  const int16_t before = whole ? int16_t(-1) : PrevShapeRow(first);
+  chain.push_back(SpreadChainElement{{}, {}, whole ? kNoGeoRef : NeighbourEntity(before, PrevShapeRow)});
+  for (int16_t i = 0, r = first; i < n && r >= 0; ++i, r = NextShapeRow(r)) {
+    rows.push_back(r);
+    SetSpreadRowBuilt(r, false);
+    entities.push_back(GetSpreadRowEntity(r));
+    chain.push_back(SpreadChainElement{{}, {}, entities.back()});
+  }
+  n = int16_t(rows.size());
+  const int16_t after = whole ? int16_t(-1) : NextShapeRow(last);
+  const GeoRef afterEntity = whole || after == first ? kNoGeoRef : NeighbourEntity(after, NextShapeRow);
+  chain.push_back(SpreadChainElement{{}, {}, afterEntity});
+  bool firstRowReversed = false;
+  for (const SpreadChainElement& c : chain)
+    if (Live(c.ref) && IsFirstRowEntity(c.ref)) firstRowReversed = IsEntityReversed(c.ref);
+  OrientChainByNeighbours(chain.data(), int32_t(chain.size()));
+
+  // 6: row 0 of a closed shape starts from what the rows before it hand on.
+  if (!open) {
+    if (whole) {
+      SetSpreadRowState(0, eInit_RS);
+    } else if (GetSpreadRowState(0) == eInit_RS) {
+      const int32_t t = GetSpreadRowType(0);
+      SetSpreadRowState(0, t == eSprLine ? eLn_RS : (t == eSprCWArc || t == eSprCCWArc) ? eCir_RS : eInit_RS);
+    }
+  }
+
+  // 7-8: the old geometry goes; the points where the range meets the rest of the shape stay.
+  SetSpreadWalkerActive(true);
+  gStartAnchor = gEndAnchor = kNoGeoRef;
+  bool missing = false;
+  for (int16_t i = 0; i < n; ++i) {
+    const GeoRef e = entities[size_t(i)];
+    if (!Live(e)) {
+      missing = true;
+      continue;
+    }
+    const bool firstOne = !whole && i == 0;
+    const bool lastOne = !whole && i == n - 1 && !reachesEnd;
+    const GeoRef start = GetGeoConnect(e, 1), end = GetGeoConnect(e, 2);
+    if (firstOne && lastOne) {
+      // A range of one row meets the unchanged rows at both of its ends.
+      gStartAnchor = start;
+      gEndAnchor = end;
+      DetachFromPoint(start, e, end);
+      DetachFromPoint(end, e, kNoGeoRef);
+      DeleteIfLive(CadCentre(e));
+      DeleteIfLive(e);
+    } else if (firstOne) {
+      gStartAnchor = start;
+      DetachFromPoint(start, e, end);
+      if (end.type == kGeoPoint && end != start) {
+        DeleteIfLive(end);
+      } else if (open && first == 0 && Live(gStartAnchor)) {
+        // Row 0's own start point goes with it.
+        DeleteIfLive(gStartAnchor);
+        gStartAnchor = kNoGeoRef;
+      }
+      // Without an end point the start point is not deleted in its place: it is the anchor at
+      // which the new entity starts.
+      DeleteIfLive(CadCentre(e));
+      DeleteIfLive(e);
+    } else if (lastOne) {
+      gEndAnchor = end;
+      DetachFromPoint(end, e, start);
+      DeleteIfLive(CadCentre(e));
+      if (missing) DeleteIfLive(start);
+      DeleteIfLive(e);
+    } else {
+      DeleteIfLive(start);
+      DeleteIfLive(end);
+      DeleteIfLive(CadCentre(e));
+      DeleteIfLive(e);
+    }
+  }
+  // 9: anchors that were not found come from the neighbours.
+  if (!whole) {
+    const GeoRef prev = chain.front().ref;
+    if (!Live(gStartAnchor) && Live(prev)) {
+      gStartAnchor = GetGeoConnect(prev, 2);
+      if (!Live(gStartAnchor)) gStartAnchor = GetGeoConnect(prev, 1);
+    }
+    if (!Live(gEndAnchor) && Live(afterEntity)) gEndAnchor = GetGeoConnect(afterEntity, 1);
+  }
+
+  // 10: solving starts from the last entity before the range.
+  const Cell remembered = GetSpreadCurrentCell();
+  if (auto f = GetSpreadSheetHooks().commitCellEdit) f();
+  if (!whole && before >= 0) PushLastEntityBefore(before, open, true);
+  SetSolutionCount(0);
+
+  // 11: the rows solved again, one after another.
+  int16_t failing = -1, failCode = 0, pickRow = -1;
+  for (int16_t i = 0; i < n; ++i) {
+    const int16_t r = rows[size_t(i)];
+    ClearSolveStatus();
+    SetSpreadRowDirty(r, r == a ? eRowUserDirty : eRowEditScanDirty);
+    SetSpreadCellText(r, 0, " ");
+    const bool makeEnd = i < n - 1 || reachesEnd;
+    int16_t result = AdvanceSpreadRowState(r, true, i > 0, makeEnd);
+    if (result == 0) result = GetSolveStatus();
+    if (result != 0 && failing < 0) {
+      failing = r;
+      failCode = result;
+    }
+    if (GetSolutionCount() > 1) {
+      SetScanPending(0, true);
+      pickRow = r;
+      break;
+    }
+  }
+
+  // 12: clean rows, but for a failure.
+  for (int16_t r : rows) {
+    if (failing < 0 && pickRow < 0) SetSpreadRowDirty(r, eRowClean);
+    else if (Live(GetSpreadRowEntity(r))) SetSpreadRowDirty(r, eRowClean);
+  }
+  if (failing >= 0) SetSpreadRowDirty(failing, failing == a ? eRowUserDirty : eRowEditScanDirty);
+
+  // 13: the new entities joined to the unchanged rows.
+  const SpreadSheetHooks& h = GetSpreadSheetHooks();
+  if (!whole) {
+    const GeoRef firstEntity = GetSpreadRowEntity(first);
+    if (Live(firstEntity)) {
+      const int16_t prevRow = PrevRowWithEntity(first);
+      const GeoRef prevEntity = prevRow >= 0 && prevRow != first ? GetSpreadRowEntity(prevRow) : kNoGeoRef;
+      RelinkAfterRowChange(prevEntity, firstEntity, gStartAnchor, open && prevRow == 0,
+                           RowsBetweenKeepAnchors(first, last));
+    }
+    const GeoRef lastEntity = GetSpreadRowEntity(last);
+    if (Live(lastEntity) && !reachesEnd) RelinkBeforeRowChange(lastEntity, afterEntity, gEndAnchor);
+  } else if (!open && n >= 2 && pickRow < 0) {
+    const int16_t k = PrevAnchorRow(closing);
+    const int16_t g = NextAnchorRow(last);
+    if (k >= 0 && g >= 0 && h.joinRowEntities) {
+      GeoRef out = kNoGeoRef;
+      ShiftEntityEnd(GetSpreadRowEntity(g), out, true);
+      h.joinRowEntities(GetSpreadRowEntity(k), GetSpreadRowEntity(g), 0);
+      if (GetSolveStatus() != 0 && failing < 0) {
+        failing = last;
+        failCode = GetSolveStatus();
+      }
+    }
+  }
+  if (failing < 0 && pickRow < 0 && h.buildCornerRows) {
+    h.buildCornerRows(first, whole && !open ? closing : last);
+    if (GetSolveStatus() != 0) {
+      failing = GetSolveStatusRow();
+      failCode = GetSolveStatus();
+    }
+  }
+
+  // 14: the new entities under the old numbers, the sides, the directions.
+  KeepEntityNumbers(first, n);
+  RecomputeSides();
+  for (const SpreadChainElement& c : chain) {
+    RestoreEntityDirection(c.ref);
+    if (firstRowReversed && Live(c.ref) && IsFirstRowEntity(c.ref)) SetEntityReversed(c.ref);
+  }
+  SetSpreadWalkerActive(false);
+
+  // 15-16: the selection and the cell the user was on.
+  if (clearSelection && b >= 0 && pickRow < 0) {
+    const GeoRef e = GetSpreadRowEntity(b);
+    if (Live(e)) GetGeoSelectList().Remove(e, true);
+  }
+  SelectSpreadCell(remembered.v, remembered.h);
+
+  // 17: the row after an open shape's last row, or the failure shown.
+  int16_t result = 0;
+  if (failing < 0) {
+    if (open && a == lastRow - 1 && tableIndex == 1) {
+      int32_t exit = rowStateUndefined;
+      GetRowExitCode(a, &exit);
+      SetSpreadRowExitState(a, exit);
+      SetSpreadRowState(lastRow, exit);
+      SetNewSpreadRowType(lastRow);
+    }
+  } else if (GetSpreadRowFeatRef(failing) == kNoGeoRef) {
+    ClearSolveStatus();
+  } else if (failCode < -1) {
+    if (h.showSpreadError) h.showSpreadError(failCode, failing, 0);
+    result = kScanErrorShown;
+  }
+  return result;
+}

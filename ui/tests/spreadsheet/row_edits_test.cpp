@@ -1,0 +1,283 @@
+// Rows inserted into and deleted from the sheet over a workgroup holding their entities: the rows
+// moving with their records and cells, the fresh row, the neighbours marked for solving again,
+// the undo steps; the range of rows an edit reaches; and new entities taking over the numbers of
+// the entities they replace.
+#include "document/undo_registry.h"
+#include "geometry/entity_access.h"
+#include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "geometry/workgroups.h"
+#include "ui/spreadsheet/row_edits.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/tests/spreadsheet/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sheettest;
+
+std::vector<int32_t> gPushed;
+
+std::string LabelText(const GeoRef& ref) {
+  Str255 label;
+  FormatGeoRefText(label, ref);
+  return std::string(reinterpret_cast<const char*>(label + 1), label[0]);
+}
+
+class RowEdits : public SheetFixture<geotest::GeoTest> {
+ public:
+  void SetUp() override {
+    SheetFixture<geotest::GeoTest>::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    wg_ = GetCurWG();
+    GetGeoSelectList().Clear(false);
+    SetSheetLinkMode(false);
+    gPushed.clear();
+    UndoCommandHooks undo;
+    undo.pushUndoState = [](int32_t kind) { gPushed.push_back(kind); };
+    SetUndoCommandHooks(undo);
+  }
+  void TearDown() override {
+    SetUndoCommandHooks(UndoCommandHooks{});
+    GetGeoSelectList().Clear(false);
+    SheetFixture<geotest::GeoTest>::TearDown();
+  }
+  GeoRef Point(double x, double y) { return MakeGeoRef(geotest::NewTestPoint(wg_, x, y), kGeoPoint); }
+  // A line joined to new points at both of its ends.
+  GeoRef Line(double x0, double y0, double x1, double y1) {
+    const GeoRef l = MakeGeoRef(geotest::NewTestLine(wg_, x0, y0, x1, y1), kGeoLine);
+    const GeoRef a = Point(x0, y0), b = Point(x1, y1);
+    SetGeoConnect(l, a, 1);
+    SetGeoConnect(l, b, 2);
+    SetGeoConnect(a, l, 1);
+    SetGeoConnect(a, l, 2);
+    SetGeoConnect(b, l, 1);
+    SetGeoConnect(b, l, 2);
+    return l;
+  }
+  // Three line rows of a square's sides (0,0)-(4,0)-(4,4)-(0,4), each with its entity and memo,
+  // and the empty input row.
+  void MakeSheet(bool entities) {
+    const double pts[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (int16_t r = 0; r < 3; ++r) {
+      char x[16], y[16];
+      std::snprintf(x, sizeof x, "%g", pts[r + 1][0]);
+      std::snprintf(y, sizeof y, "%g", pts[r + 1][1]);
+      Row(r, eSprLine, {x, y, nullptr, nullptr, r == 0 ? "0" : nullptr, r == 0 ? "0" : nullptr}, r == 0 ? eInit_RS : ePt_RS);
+      SetSpreadRowExitState(r, ePt_RS);
+      SetSpreadRowComplete(r, true);
+      SetSpreadRowBuilt(r, true);
+      if (!entities) continue;
+      const GeoRef l = Line(pts[r][0], pts[r][1], pts[r + 1][0], pts[r + 1][1]);
+      SpreadMemo m;
+      ASSERT_TRUE(GetEntityMemo(l, m));
+      m.bornStatus = r == 0 ? eGE1line : eGEline;
+      m.row = r;
+      ASSERT_TRUE(PutEntityMemo(l, m));
+      SetSpreadCellText(r, 0, LabelText(l).c_str());
+      SetSpreadRowFeatRef(r, l);
+      lines_.push_back(l);
+    }
+    Rows(4);
+    SetSpreadRowState(3, ePt_RS);
+  }
+  static std::string RowText(int16_t r) {
+    SpreadRowRec rec;
+    EXPECT_TRUE(GetSpreadRowRecord(r, rec));
+    std::string s = std::to_string(rec.rowFeatType) + " " + std::to_string(rec.rowFeatState) + "/" +
+                    std::to_string(rec.rowExitState) + " " + std::to_string(rec.rowDirty) + " " +
+                    std::to_string(rec.sectMode) + " " + std::to_string(rec.geoFeatRef.slot) + " |";
+    for (int16_t c = 0; c < kSpreadColumns; ++c) s += Text(r, c) + "|";
+    return s;
+  }
+  int16_t wg_ = -1;
+  std::vector<GeoRef> lines_;
+};
+
+TEST_F(RowEdits, InsertingAtRowZeroMovesEveryRowDown) {
+  MakeSheet(true);
+  std::vector<std::string> before;
+  for (int16_t r = 0; r < 4; ++r) before.push_back(RowText(r));
+  SelectSpreadCell(0, 1);
+  InsertSpreadRow();
+  ASSERT_EQ(GetSpreadRowCount(), 5);
+  for (int16_t r = 0; r < 4; ++r) EXPECT_EQ(RowText(int16_t(r + 1)), before[size_t(r)]) << r;
+  // Row 0 is a fresh line row waiting for its input and a pick of its side.
+  EXPECT_EQ(GetSpreadRowType(0), eSprLine);
+  EXPECT_EQ(GetSpreadRowDirty(0), eRowUserDirty);
+  EXPECT_FALSE(IsSpreadRowBuilt(0));
+  EXPECT_EQ(GetSpreadRowSectMode(0), eNEEDPOSTTARGET);
+  EXPECT_EQ(GetSpreadRowFeatRef(0), kNoGeoRef);
+  EXPECT_EQ(GetSpreadRowFeatCon2(0), kNoGeoRef);
+  EXPECT_TRUE(IsSpreadCellLocked(0, 0));
+  for (int16_t c = 1; c < kSpreadColumns; ++c) {
+    EXPECT_FALSE(IsSpreadCellLocked(0, c)) << c;
+    EXPECT_EQ(Text(0, c), " ") << c;
+  }
+  EXPECT_EQ(GetSpreadWalkerRow(), 0);
+  // The memos name the rows their entities moved to.
+  for (int16_t r = 0; r < 3; ++r) {
+    SpreadMemo m;
+    ASSERT_TRUE(GetEntityMemo(lines_[size_t(r)], m));
+    EXPECT_EQ(m.row, r + 1);
+  }
+  EXPECT_EQ(gPushed, std::vector<int32_t>{15});
+}
+
+TEST_F(RowEdits, DeletingRowZeroStartsTheShapeAtTheNextRow) {
+  MakeSheet(true);
+  const GeoRef start = GetGeoConnect(lines_[0], 1), end = GetGeoConnect(lines_[0], 2);
+  SelectSpreadCell(0, 1);
+  DeleteCurrentRow();
+  EXPECT_EQ(gPushed, std::vector<int32_t>{15});
+  ASSERT_EQ(GetSpreadRowCount(), 3);
+  EXPECT_EQ(GetSpreadRowState(0), eInit_RS);
+  EXPECT_EQ(Text(0, 0), LabelText(lines_[1]));
+  // The row's line and both of its points are gone.
+  EXPECT_FALSE(IsValidGeo(lines_[0]));
+  EXPECT_FALSE(IsValidGeo(start));
+  EXPECT_FALSE(IsValidGeo(end));
+  SpreadMemo m;
+  ASSERT_TRUE(GetEntityMemo(lines_[2], m));
+  EXPECT_EQ(m.row, 1);
+}
+
+TEST_F(RowEdits, DeletingTheRowBeforeTheLastRealRowMarksTheRowBeforeIt) {
+  MakeSheet(false);
+  SelectSpreadCell(1, 1);
+  DeleteCurrentRow();
+  ASSERT_EQ(GetSpreadRowCount(), 3);
+  EXPECT_EQ(GetSpreadRowDirty(0), eRowUserDirty);
+  EXPECT_EQ(GetSpreadRowSectMode(0), eNEEDPOSTTARGET);
+  EXPECT_EQ(Text(1, 1), "0") << "the last real row moved up";
+  EXPECT_EQ(GetSpreadRowDirty(1), eRowClean) << "without an entity it is not solved again";
+}
+
+TEST_F(RowEdits, TheInputRowIsOnlyMadeALineRow) {
+  MakeSheet(false);
+  SetSpreadRowType(3, eSprCWArc);
+  SetSpreadCellLocked(3, 4, true);
+  SelectSpreadCell(3, 3);
+  DeleteCurrentRow();
+  EXPECT_EQ(GetSpreadRowCount(), 4);
+  EXPECT_EQ(GetSpreadRowType(3), eSprLine);
+  EXPECT_FALSE(IsSpreadCellLocked(3, 4));
+  EXPECT_TRUE(gPushed.empty());
+}
+
+TEST_F(RowEdits, ShellDeletionKeepsGeometryAndRecordsNoStep) {
+  MakeSheet(true);
+  DeleteSpreadRow(-1);
+  DeleteSpreadRow(9);
+  EXPECT_EQ(GetSpreadRowCount(), 4);
+  DeleteSpreadRow(1);
+  EXPECT_EQ(GetSpreadRowCount(), 3);
+  EXPECT_TRUE(IsValidGeo(lines_[1]));
+  EXPECT_EQ(Text(1, 0), LabelText(lines_[2]));
+  EXPECT_EQ(GetSpreadRowDirty(0), eRowClean);
+  EXPECT_TRUE(gPushed.empty());
+}
+
+TEST_F(RowEdits, EditScanRangeStopsAtAnchorRows) {
+  struct Case {
+    const char* name;
+    bool entities;
+    int16_t row;
+    int16_t first, last, count;
+  } cases[] = {
+      // Back from row 2 over row 1 (an end point: an anchor) to it; nothing after row 2.
+      {"last row", true, 2, 1, 2, 1},
+      {"middle row", true, 1, 0, 2, 2},
+      {"middle row without entities", false, 1, 0, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSpreadSheet();
+    lines_.clear();
+    MakeSheet(c.entities);
+    int16_t first = -9, last = -9, count = -9;
+    FindEditScanRange(c.row, &first, &last, &count);
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(count, c.count);
+  }
+  // Rows given by angle and length are no anchors: the range reaches back to the end point row.
+  ClearSpreadSheet();
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  Row(1, eSprLine, {nullptr, nullptr, "90", "4", nullptr, nullptr}, ePt_RS);
+  Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
+  Rows(4);
+  int16_t first = -9, last = -9, count = -9;
+  FindEditScanRange(2, &first, &last, &count);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 2);
+  // A closed shape: round every row.
+  SetSpreadRowType(3, eSprDone);
+  Rows(5);
+  for (int16_t r = 0; r < 3; ++r) SetSpreadCellText(r, 1, " "), SetSpreadCellText(r, 2, " ");
+  FindEditScanRange(1, &first, &last, &count);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 2);
+}
+
+TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
+  // Lines 1 to 11; line 7 was the row's line and was deleted while an undo step keeps it, so the
+  // new line of the row became line 12, ending at a new point.
+  for (int i = 1; i <= 11; ++i) Line(i, 0, i, 1);
+  const GeoRef old{7, kGeoLine};
+  const GeoRef oldEnd = GetGeoConnect(old, 2);
+  for (const GeoRef& g : {old, oldEnd}) {
+    if (g.type == kGeoLine) {
+      trLine l;
+      ASSERT_TRUE(GetLineRecord(g.slot, false, l));
+      l.status = kGeoDeletedForUndo;
+      PutLineRecord(g.slot, false, l);
+    } else {
+      trPoint p;
+      ASSERT_TRUE(GetPointRecord(g.slot, false, p));
+      p.status = kGeoDeletedForUndo;
+      PutPointRecord(g.slot, false, p);
+    }
+  }
+  const GeoRef fresh = Line(20, 0, 20, 5);
+  ASSERT_EQ(fresh.slot, 12);
+  const GeoRef freshStart = GetGeoConnect(fresh, 1), freshEnd = GetGeoConnect(fresh, 2);
+  Row(0, eSprLine, {"20", "5", nullptr, nullptr, "20", "0"});
+  Rows(2);
+  SpreadRowRec rec;
+  ASSERT_TRUE(GetSpreadRowRecord(0, rec));
+  rec.geoFeatRef = old;
+  rec.geoFeatCon2 = oldEnd;
+  ASSERT_TRUE(PutSpreadRowRecord(0, rec));
+  SetSpreadCellText(0, 0, LabelText(fresh).c_str());
+
+  KeepEntityNumbers(0, 1);
+  EXPECT_EQ(Text(0, 0), LabelText(old));
+  EXPECT_EQ(GetSpreadRowEntity(0), old);
+  ASSERT_TRUE(IsValidGeo(old));
+  trLine l;
+  ASSERT_TRUE(GetLineRecord(7, false, l));
+  EXPECT_DOUBLE_EQ(+l.start[0], 20);
+  EXPECT_DOUBLE_EQ(+l.end[1], 5);
+  EXPECT_FALSE(IsValidGeo(fresh)) << "slot 12 is deleted";
+  trLine gone;
+  ASSERT_TRUE(GetLineRecord(12, false, gone));
+  EXPECT_EQ(+gone.status, +kGeoFree);
+  // The points name the old number; the end point took over the old end point's slot.
+  EXPECT_EQ(GetGeoConnect(freshStart, 1), old);
+  EXPECT_EQ(GetGeoConnect(old, 2), oldEnd);
+  ASSERT_TRUE(IsValidGeo(oldEnd));
+  trPoint p;
+  ASSERT_TRUE(GetPointRecord(oldEnd.slot, false, p));
+  EXPECT_DOUBLE_EQ(+p.x, 20);
+  EXPECT_DOUBLE_EQ(+p.y, 5);
+  EXPECT_FALSE(IsValidGeo(freshEnd));
+  EXPECT_EQ(GetFirstFreeLineSlot(), 12);
+}
+
+}  // namespace
