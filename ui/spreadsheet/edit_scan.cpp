@@ -104,6 +104,8 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   const int16_t after = whole ? int16_t(-1) : NextShapeRow(last);
   const GeoRef afterEntity = whole || after == first ? kNoGeoRef : NeighbourEntity(after, NextShapeRow);
   chain.push_back(SpreadChainElement{{}, {}, afterEntity});
+  // Each element's connections in chain order (start towards the element before), so that its
+  // start and end points are the ones the range meets its neighbours at.
   bool firstRowReversed = false;
   for (const SpreadChainElement& c : chain)
     if (Live(c.ref) && IsFirstRowEntity(c.ref)) firstRowReversed = IsEntityReversed(c.ref);
@@ -180,7 +182,7 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   // 10: solving starts from the last entity before the range.
   const Cell remembered = GetSpreadCurrentCell();
   if (auto f = GetSpreadSheetHooks().commitCellEdit) f();
-  if (!whole && before >= 0) PushLastEntityBefore(before, open, true);
+  PushLastEntityBefore(first, open, true);
   SetSolutionCount(0);
 
   // 11: the rows solved again, one after another.
@@ -191,6 +193,9 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
     SetSpreadRowDirty(r, r == a ? eRowUserDirty : eRowEditScanDirty);
     SetSpreadCellText(r, 0, " ");
     const bool makeEnd = i < n - 1 || reachesEnd;
+    // The solver works on the row before the current row, as when the row was typed.
+    const int16_t next = NextShapeRow(r);
+    SetSpreadCurrentRow(next >= 0 ? next : int16_t(r + 1));
     int16_t result = AdvanceSpreadRowState(r, true, i > 0, makeEnd);
     if (result == 0) result = GetSolveStatus();
     if (result != 0 && failing < 0) {

@@ -321,8 +321,9 @@ bool RowsBetweenKeepAnchors(int16_t a, int16_t b) {
 }
 
 void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint) {
-  int16_t r = row;
-  // Back to the nearest row with an entity, stopping at row 0.
+  if (row < 0) return;
+  // Back from the row before to the nearest row with an entity, stopping at row 0.
+  int16_t r = row > 0 ? int16_t(row - 1) : int16_t(0);
   while (r > 0 && !IsLive(GetSpreadRowEntity(r))) --r;
   const GeoRef ref = GetSpreadRowEntity(r);
   if (!IsLive(ref)) return;
@@ -330,7 +331,8 @@ void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint) {
   if (type == eSprLine && ref.type == kGeoLine) PushRecentLine(ref);
   else if ((type == eSprCWArc || type == eSprCCWArc) && ref.type == kGeoCircle) PushRecentCircle(ref);
   if (!withPoint || !HasPointOrLengthCell(r)) return;
-  const GeoRef point = GetGeoConnect(ref, r == 0 && useStart ? 1 : 2);
+  // Row 0 asked for itself starts where its own entity starts.
+  const GeoRef point = GetGeoConnect(ref, row == 0 && useStart ? 1 : 2);
   if (point.type == kGeoPoint && IsGeoRefInRange(point, false)) PushRecentPoint(point);
 }
 

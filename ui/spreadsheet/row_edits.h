@@ -37,8 +37,9 @@ void FindEditScanRange(int16_t row, int16_t* first, int16_t* last, int16_t* coun
 bool IsSelfDefinedRow(int16_t row);
 // False when a solid row between a and b hands on a point, line or circle.
 bool RowsBetweenKeepAnchors(int16_t a, int16_t b);
-// The last entity before row pushed onto its ring (lines for line rows, circles for arc rows) and,
-// withPoint, its end point (row 0's start point with useStart).
+// The last entity before row (back to row 0) pushed onto its ring (lines for line rows, circles
+// for arc rows) and, withPoint, its end point; row 0 asked for itself gives its own entity and,
+// with useStart, its start point.
 void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint);
 
 // ---- Entity numbers -----------------------------------------------------------------------------

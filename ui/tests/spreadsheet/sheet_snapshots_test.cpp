@@ -9,6 +9,7 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 
@@ -121,7 +122,10 @@ class SheetSnapshots : public SheetFixture<geotest::GeoTest> {
       for (int16_t c = 0; c < kSpreadColumns; ++c) s += rec.cells[c].locked ? '1' : '0';
       s += " marks ";
       for (int16_t c = 0; c < kSpreadColumns; ++c) s += rec.cells[c].mark ? '1' : '0';
-      s += " entity " + std::to_string(rec.geoFeatRef.slot) + "." + std::to_string(rec.geoFeatRef.type) + " |";
+      // The entity the row is tied to, when there is one: a reference to a deleted entity ties
+      // the row to nothing.
+      const GeoRef tie = IsValidGeo(rec.geoFeatRef) ? rec.geoFeatRef : kNoGeoRef;
+      s += " entity " + std::to_string(tie.slot) + "." + std::to_string(tie.type) + " |";
       for (int16_t c = 0; c < kSpreadColumns; ++c) s += Text(r, c) + "|";
       rows.push_back(s);
     }
@@ -330,7 +334,7 @@ TEST_F(SheetSnapshots, NoteOpensAnUndoStepOrFillsTheBufferByKind) {
 
 struct Edit {
   const char* name;
-  int32_t kind;
+  int32_t kind;  // 0: the command announces its own edit
   void (*apply)();
 };
 
@@ -359,6 +363,16 @@ TEST_F(SheetSnapshots, UndoAndRedoExchangeTheSheetForItsSnapshot) {
          ASSERT_TRUE(DeleteSpreadRowRecord(1));
          TKListDeleteRow(kSpreadWindow, kSpreadList, 1);
        }},
+      {"insert command", 0,
+       [] {
+         SelectSpreadCell(2, 3);
+         InsertSpreadRow();
+       }},
+      {"delete command", 0,
+       [] {
+         SelectSpreadCell(2, 3);
+         DeleteCurrentRow();
+       }},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.name);
@@ -366,9 +380,9 @@ TEST_F(SheetSnapshots, UndoAndRedoExchangeTheSheetForItsSnapshot) {
     ResetUndoManager();
     MakeSheet();
     const std::vector<std::string> before = Picture();
-    NoteSpreadsheetEdit(e.kind, 3);
-    ASSERT_TRUE(CanUndo());
+    if (e.kind != 0) NoteSpreadsheetEdit(e.kind, 3);
     e.apply();
+    ASSERT_TRUE(CanUndo());
     const std::vector<std::string> after = Picture();
     ASSERT_NE(after, before);
     UndoLastStep();

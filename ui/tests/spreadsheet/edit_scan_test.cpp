@@ -1,0 +1,180 @@
+// The edit scan over rows solved into a part's geometry: a changed row of an open shape and of a
+// closed one solved again with the rows it reaches, the points where the range meets the unchanged
+// rows kept, the entities under their old numbers, checked against coordinates worked by hand;
+// and the scan's refusals (a snapshot being replayed, an incomplete row, a pick still to make).
+#include "geometry/constructions/construction_io.h"
+#include "geometry/entity_access.h"
+#include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "geometry/tests/geo_fixture.h"
+#include "geometry/workgroups.h"
+#include "ui/spreadsheet/edit_scan.h"
+#include "ui/spreadsheet/row_edits.h"
+#include "ui/spreadsheet/row_solve.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/tests/spreadsheet/sheet_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace sheettest;
+
+std::vector<std::pair<int16_t, bool>> gPending;
+
+class EditScan : public SheetFixture<geotest::GeoTest> {
+ public:
+  void SetUp() override {
+    SheetFixture<geotest::GeoTest>::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    GetGeoSelectList().Clear(false);
+    ResetSolverState();
+    ResetRecentRings();
+    SetSpreadZ(0);
+    InstallSpreadSheetLink();
+    InstallSpreadRowSolver();
+    InstallSpreadRowEdits();
+    SetSheetLinkMode(true);
+    SetSheetWindowActiveQuery([] { return true; });
+    gPending.clear();
+    SpreadSheetHooks h = GetSpreadSheetHooks();
+    h.setSpreadScanPending = [](int16_t flag, bool value) { gPending.push_back({flag, value}); };
+    SetSpreadSheetHooks(h);
+  }
+  void TearDown() override {
+    SetSheetLink(nullptr);
+    SetSheetWindowActiveQuery(nullptr);
+    SetSheetLinkMode(false);
+    GetGeoSelectList().Clear(false);
+    SWDBClearAll();
+    SheetFixture<geotest::GeoTest>::TearDown();
+  }
+  // Typed as the sheet takes a finished row: the row handed on and solved, the next row made.
+  void Type(int16_t row, int32_t type, const std::array<const char*, 6>& cells) {
+    const int32_t state = row == 0 ? int32_t(eInit_RS) : GetSpreadRowState(row);
+    Row(row, type, cells, state);
+    Rows(int16_t(row + 2));
+    ASSERT_TRUE(UpdateSpreadRowComplete(row, false)) << row;
+    SetSpreadCurrentRow(int16_t(row + 1));
+    PushLastEntityBefore(row, true, true);
+    AdvanceSpreadRowState(row, true, row > 0, true);
+    ASSERT_EQ(GetSolveStatus(), 0) << row;
+    SetSpreadRowDirty(row, eRowClean);
+  }
+  static trLine LineOf(int16_t row) {
+    trLine l{};
+    const GeoRef ref = GetSpreadRowEntity(row);
+    EXPECT_EQ(ref.type, kGeoLine) << row;
+    EXPECT_TRUE(GetLineRecord(ref.slot, false, l)) << row;
+    return l;
+  }
+  static void ExpectLine(int16_t row, double x0, double y0, double x1, double y1) {
+    SCOPED_TRACE(row);
+    const trLine l = LineOf(row);
+    EXPECT_NEAR(l.start[0], x0, 1e-6);
+    EXPECT_NEAR(l.start[1], y0, 1e-6);
+    EXPECT_NEAR(l.end[0], x1, 1e-6);
+    EXPECT_NEAR(l.end[1], y1, 1e-6);
+  }
+  // The open shape (0, 0) - (4, 0) - (4, 3) - (0, 3): an end point row from its start point, an
+  // end point row, a row by angle and length.
+  void TypeOpenShape() {
+    Type(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    Type(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr});
+    Type(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr});
+    ExpectLine(0, 0, 0, 4, 0);
+    ExpectLine(1, 4, 0, 4, 3);
+    ExpectLine(2, 4, 3, 0, 3);
+  }
+};
+
+TEST_F(EditScan, ChangedLastRowOfAnOpenShapeIsSolvedBackToItsAnchor) {
+  TypeOpenShape();
+  const GeoRef l0 = GetSpreadRowEntity(0), l1 = GetSpreadRowEntity(1), l2 = GetSpreadRowEntity(2);
+  const GeoRef corner = SharedEndPoint(l0, l1);
+  ASSERT_TRUE(IsValidGeo(corner));
+  SetSpreadCellText(2, 4, "2");
+  SetSpreadRowDirty(2, eRowUserDirty);
+  EXPECT_EQ(ResolveDirtyRows(2, 2, false), 0);
+
+  // Only rows 1 and 2 were solved again: back to the end-point row before the changed one.
+  EXPECT_EQ(GetSpreadScanFirst(), 1);
+  EXPECT_EQ(GetSpreadScanLast(), 2);
+  EXPECT_EQ(GetSpreadRowEntity(0), l0);
+  ExpectLine(0, 0, 0, 4, 0);
+  // The point where the range meets row 0 is kept, and joins the two again.
+  EXPECT_EQ(GetScanStartAnchor(), corner);
+  EXPECT_TRUE(IsValidGeo(corner));
+  EXPECT_EQ(SharedEndPoint(l0, GetSpreadRowEntity(1)), corner);
+  ExpectLine(1, 4, 0, 4, 3);
+  ExpectLine(2, 4, 3, 2, 3);
+  // The rows keep their entities' numbers.
+  EXPECT_EQ(GetSpreadRowEntity(1), l1);
+  EXPECT_EQ(GetSpreadRowEntity(2), l2);
+  for (int16_t r = 0; r < 3; ++r) EXPECT_EQ(GetSpreadRowDirty(r), eRowClean) << r;
+  // Rows 1 and 2 share their point again.
+  EXPECT_TRUE(IsValidGeo(SharedEndPoint(GetSpreadRowEntity(1), GetSpreadRowEntity(2))));
+}
+
+TEST_F(EditScan, ChangedMiddleRowMovesTheRowsAfterIt) {
+  TypeOpenShape();
+  const GeoRef l0 = GetSpreadRowEntity(0);
+  // Row 1 now ends at (4, 5): row 2 starts there.
+  SetSpreadCellText(1, 2, "5");
+  SetSpreadRowDirty(1, eRowUserDirty);
+  EXPECT_EQ(ResolveDirtyRows(1, 1, false), 0);
+  EXPECT_EQ(GetSpreadRowEntity(0), l0);
+  ExpectLine(0, 0, 0, 4, 0);
+  ExpectLine(1, 4, 0, 4, 5);
+  ExpectLine(2, 4, 5, 0, 5);
+  // The range reached back to row 0, the start of the shape: every row is joined again.
+  EXPECT_EQ(GetSpreadScanFirst(), 0);
+  EXPECT_TRUE(IsValidGeo(SharedEndPoint(l0, GetSpreadRowEntity(1))));
+  EXPECT_TRUE(IsValidGeo(SharedEndPoint(GetSpreadRowEntity(1), GetSpreadRowEntity(2))));
+}
+
+TEST_F(EditScan, RefusesWhileReplayingAndForAnIncompleteRow) {
+  TypeOpenShape();
+  const GeoRef l2 = GetSpreadRowEntity(2);
+  SetSpreadCellText(2, 4, "2");
+  SetSheetReplayFlag(true);
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), 0);
+  EXPECT_EQ(ResolveDirtyRows(2, 2, false), 0);
+  SetSheetReplayFlag(false);
+  ExpectLine(2, 4, 3, 0, 3);
+  EXPECT_TRUE(gPending.empty());
+  // Row 2 with a length alone is not complete: nothing changes.
+  SetSpreadCellText(2, 3, " ");
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), kScanRowIncomplete);
+  EXPECT_EQ(GetSpreadRowEntity(2), l2);
+  EXPECT_TRUE(IsValidGeo(l2));
+  EXPECT_TRUE(gPending.empty());
+}
+
+TEST_F(EditScan, RowWaitingForAPickStopsTheScan) {
+  TypeOpenShape();
+  // A solver that finds two solutions for row 1 and solves nothing else.
+  static std::vector<int16_t> solved;
+  solved.clear();
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.solveRow = [](int16_t, int32_t, bool, bool, bool, int16_t next) -> int16_t {
+    const int16_t row = int16_t(next - 1);
+    solved.push_back(row);
+    if (row == 1) SetSolutionCount(2);
+    return 0;
+  };
+  SetSpreadSheetHooks(h);
+  SetSpreadCellText(1, 2, "5");
+  SetSpreadRowDirty(1, eRowUserDirty);
+  EXPECT_EQ(ScanSpreadRows(1, 1, false), 0);
+  // The range reaches back to row 0; row 2 waits for the pick.
+  EXPECT_EQ(solved, (std::vector<int16_t>{0, 1}));
+  ASSERT_FALSE(gPending.empty());
+  EXPECT_EQ(gPending.back(), (std::pair<int16_t, bool>{0, true}));
+}
+
+}  // namespace
