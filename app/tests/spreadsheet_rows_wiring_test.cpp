@@ -6,15 +6,19 @@
 #include "app/startup_hooks.h"
 #include "app/tests/shell_window_fixture.h"
 #include "document/partio/part_document.h"
+#include "document/undo/sheet_undo_hooks.h"
+#include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "geometry/joins.h"
 #include "platform/windows.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/row_solve.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
 
@@ -40,6 +44,8 @@ class SpreadsheetRowsWiring : public shelltest::ShellWindowTest {
     SetSpreadsheetRefreshFlag(false, 0);
     SetSpreadsheetRefreshFlag(false, 1);
     SetSpreadSheetHooks(SpreadSheetHooks{});
+    SetSheetUndoHooks(SheetUndoHooks{});
+    ResetUndoManager();
     SetSpreadWalkerActiveHook(nullptr);
     SetSheetWindowActiveQuery(nullptr);
     ReleaseProgramDialogs();
@@ -86,6 +92,28 @@ TEST_F(SpreadsheetRowsWiring, StartUpResetsTheSheetAndThePartReleasesItsStore) {
   EXPECT_TRUE(IsSpreadsheetRefreshPending());
   h.setSpreadScanPending(1, false);
   EXPECT_FALSE(IsSpreadsheetRefreshPending());
+}
+
+TEST_F(SpreadsheetRowsWiring, EditMenuUndoGivesTheSheetItsRowsBack) {
+  // The rows edits are the window's and the Edit menu's; their undo step holds the sheet's rows.
+  const SpreadSheetHooks& h = GetSpreadSheetHooks();
+  EXPECT_EQ(h.insertRow, &InsertSpreadRow);
+  EXPECT_EQ(h.deleteRow, &DeleteCurrentRow);
+  ResetUndoManager();
+  UseResFile(refnums.appRefNum);
+  ASSERT_TRUE(NewDlogWindow(300, kSpreadWindow));
+  TKInitListNarrow(true, kSpreadColumns, false, true, kSpreadWindow, kSpreadList, 0, 0);
+  InitSpreadRows();
+  SetSpreadCellText(0, 1, "4");
+  SelectSpreadCell(0, 1);
+  h.insertRow();
+  ASSERT_EQ(GetSpreadRowCount(), 2);
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  char text[256];
+  ASSERT_EQ(GetSpreadRowCount(), 1);
+  GetSpreadCellText(0, 1, text);
+  EXPECT_STREQ(text, "4");
 }
 
 }  // namespace

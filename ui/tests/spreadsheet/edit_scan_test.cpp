@@ -177,4 +177,85 @@ TEST_F(EditScan, RowWaitingForAPickStopsTheScan) {
   EXPECT_EQ(gPending.back(), (std::pair<int16_t, bool>{0, true}));
 }
 
+TEST_F(EditScan, StartAnchorSurvivesAFirstEntityWithoutEndPoint) {
+  TypeOpenShape();
+  const GeoRef l0 = GetSpreadRowEntity(0), l1 = GetSpreadRowEntity(1);
+  const GeoRef corner = SharedEndPoint(l0, l1);
+  ASSERT_TRUE(IsValidGeo(corner));
+  // Row 1's line, the first of the range, has lost its end point entity.
+  const GeoRef end = GetGeoConnect(l1, 2);
+  ASSERT_EQ(end.type, kGeoPoint);
+  SetGeoConnect(l1, kNoGeoRef, 2);
+  SetSpreadCellText(2, 4, "2");
+  SetSpreadRowDirty(2, eRowUserDirty);
+  EXPECT_EQ(ResolveDirtyRows(2, 2, false), 0);
+  // The corner is not deleted in the end point's place: the new line starts there.
+  EXPECT_TRUE(IsValidGeo(corner));
+  EXPECT_EQ(GetScanStartAnchor(), corner);
+  EXPECT_EQ(SharedEndPoint(l0, GetSpreadRowEntity(1)), corner);
+  ExpectLine(1, 4, 0, 4, 3);
+  ExpectLine(2, 4, 3, 2, 3);
+}
+
+TEST_F(EditScan, FailingRowShowsItsErrorAtTheRow) {
+  TypeOpenShape();
+  static std::vector<std::array<int16_t, 3>> shown;
+  shown.clear();
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.solveRow = [](int16_t, int32_t, bool, bool, bool, int16_t next) -> int16_t {
+    if (next - 1 == 1) LatchSolveStatus(kSheetPointsTooFar);
+    return GetSolveStatus();
+  };
+  h.showSpreadError = [](int16_t status, int16_t row, int16_t col) { shown.push_back({status, row, col}); };
+  SetSpreadSheetHooks(h);
+  SetSpreadCellText(2, 4, "2");
+  SetSpreadRowDirty(2, eRowUserDirty);
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), kScanErrorShown);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], (std::array<int16_t, 3>{kSheetPointsTooFar, 1, 0}));
+  // The failing row stays to be solved; the changed row is still the user's.
+  EXPECT_EQ(GetSpreadRowDirty(1), eRowEditScanDirty);
+}
+
+TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
+  static std::vector<int16_t> solved;
+  static int16_t failAt;
+  struct Case {
+    int16_t failAt;
+    int16_t result;
+    std::vector<int16_t> solved;
+  } cases[] = {
+      {-1, 0, {0, 1, 2}},
+      {1, kScanErrorShown, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failAt);
+    ClearSpreadSheet();
+    ResetRecentRings();
+    InstallSpreadRowSolver();
+    TypeOpenShape();
+    // The shape closed: a closing row after the three rows, then the input row.
+    Rows(5);
+    SetSpreadRowType(3, eSprDone);
+    solved.clear();
+    failAt = c.failAt;
+    SpreadSheetHooks h = GetSpreadSheetHooks();
+    // The row solver, failing at one row.
+    h.solveRow = [](int16_t code, int32_t fs, bool own, bool end, bool link, int16_t next) -> int16_t {
+      int16_t closing = 0;
+      FindSpreadClosingRow(&closing);
+      const int16_t row = next == 0 ? int16_t(closing - 1) : int16_t(next - 1);
+      solved.push_back(row);
+      const int16_t status = SpreadSolveRow(code, fs, own, end, link, next);
+      if (row == failAt) return LatchSolveStatus(kSheetPointsTooFar);
+      return status;
+    };
+    h.showSpreadError = [](int16_t, int16_t, int16_t) {};
+    SetSpreadSheetHooks(h);
+    for (int16_t r : {1, 2}) SetSpreadRowDirty(r, eRowUserDirty);
+    EXPECT_EQ(ResolveDirtyRows(1, 1, false), c.result);
+    EXPECT_EQ(solved, c.solved);
+  }
+}
+
 }  // namespace
