@@ -18,6 +18,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
 
 #include <algorithm>
 #include <vector>
@@ -162,6 +163,9 @@ void DeleteSelectedGeometry() {
   }
 
   TrimGeoLists(GetCurWG());
+  // The sheet's rows may name what went: the sheet starts again from one empty row (the undo step
+  // of kind 15 holds its rows).
+  if (spreadsheetOpen) EmptySpreadWalker();
   const WindowTableHooks& w = GetWindowTableHooks();
   if (gPaletteToolKind == 12 && !spreadsheetOpen && w.itemOn && w.itemOn(2, 2)) {
     if (w.refreshCadPalette) w.refreshCadPalette();

@@ -16,7 +16,8 @@ void DeleteSelectedGeometry();
 
 // What the deletion reaches above the geometry store. An unset hook does the least: the tick
 // clock is TickCount, an entity or a solid's box is invalidated through the geometry window,
-// the repaint is RefreshGeoWindow, and no spreadsheet, sweep dialog or solid palette is told.
+// the repaint is RefreshGeoWindow, and no sweep dialog or solid palette is told. An open shape
+// spreadsheet is emptied to one fresh row.
 struct DeleteGeometryHooks {
   uint32_t (*tickCount)() = nullptr;
   void (*invalEntity)(const GeoRef& ref) = nullptr;

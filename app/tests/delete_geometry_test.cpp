@@ -7,6 +7,9 @@
 #include "delete_fixture.h"
 #include "document/op_services.h"
 #include "geometry/joins.h"
+#include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/spreadsheet/row_entry.h"
+#include "ui/spreadsheet/spread_rows.h"
 
 #include <cmath>
 #include <string>
@@ -206,6 +209,29 @@ TEST_F(DeleteGeometry, TheUndoKindFollowsTheSpreadsheetAndNothingSelectedRecords
     gWindowTable[7].window = nullptr;
     if (sheet) DisposeWindow(sheet);
   }
+}
+
+TEST_F(DeleteGeometry, TheOpenSpreadsheetIsEmptiedAndUndoBringsItsRowsBack) {
+  InstallSheetUndoHooks();
+  Rect b{40, 40, 140, 240};
+  WindowPtr sheet = NewCWindow(nullptr, &b, nullptr, false, plainDBox, nullptr, false, 0);
+  gWindowTable[7].window = sheet;
+  InitSpreadRows();
+  ASSERT_TRUE(InsertSpreadRowRecord(1));
+  ASSERT_TRUE(InsertSpreadRowRecord(2));
+  SetSpreadRowType(1, eSprCWArc);
+  SelectLines(2);
+  DeleteSelectedGeometry();
+  EXPECT_EQ(UndoManagerLastKind(), 15);
+  EXPECT_EQ(GetSpreadRowCount(), 1);
+  EXPECT_EQ(GetSpreadRowType(0), eSprLine);
+  UndoLastStep();
+  EXPECT_EQ(GetSpreadRowCount(), 3);
+  EXPECT_EQ(GetSpreadRowType(1), eSprCWArc);
+  gWindowTable[7].window = nullptr;
+  DisposeWindow(sheet);
+  DisposeSpreadRows();
+  SetSheetUndoHooks(SheetUndoHooks{});
 }
 
 TEST_F(DeleteGeometry, ASolidNoOperationMadeIsDeletedOnlyAfterTheWarning) {

@@ -52,9 +52,11 @@ void StoreCellText(char field[16], const char* text) {
 // The sheet moved on to a new row after its last, as the forced move to the next row adds one.
 void AdvanceSpreadsheetCell() {
   const int16_t next = GetSpreadRowCount();
-  if (!SheetList() || !InsertSpreadRowRecord(next)) return;
-  TKListAddRow(kSpreadWindow, kSpreadList, next);
-  for (int16_t c = 0; c < kSpreadColumns; ++c) PutListCell(next, c, " ");
+  if (!InsertSpreadRowRecord(next)) return;
+  if (SheetList()) {
+    TKListAddRow(kSpreadWindow, kSpreadList, next);
+    for (int16_t c = 0; c < kSpreadColumns; ++c) PutListCell(next, c, " ");
+  }
   SetSpreadCurrentRow(next);
 }
 
