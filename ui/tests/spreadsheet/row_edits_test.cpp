@@ -280,4 +280,36 @@ TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
   EXPECT_EQ(GetFirstFreeLineSlot(), 12);
 }
 
+TEST_F(RowEdits, SidesFollowTheElementsButAChosenSideStays) {
+  MakeSheet(true);
+  static std::vector<GeoRef> lines;
+  lines = lines_;
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  // What each element's side is against the two after it: left, tangent, none.
+  h.sectModeOfElement = [](const GeoRef& e, const GeoRef&, const GeoRef&) -> int16_t {
+    if (e == lines[0]) return eLEFT;
+    if (e == lines[1]) return eTANGENT;
+    return 0;
+  };
+  SetSpreadSheetHooks(h);
+  const int16_t sides[] = {eRIGHT, eLEFT, eNEEDPOSTTARGET};
+  for (int16_t r = 0; r < 3; ++r) SetSpreadRowSectMode(r, sides[r]);
+  RecomputeSides();
+  EXPECT_EQ(GetSpreadRowSectMode(0), eRIGHT) << "a chosen side against a left or right element stays";
+  EXPECT_EQ(GetSpreadRowSectMode(1), eTANGENT);
+  EXPECT_EQ(GetSpreadRowSectMode(2), 0);
+  // The post-target palette open: the sides are not touched.
+  SetSpreadRowSectMode(1, eLEFT);
+  UseResFile(program_);
+  ASSERT_TRUE(NewDlogWindow(300, 15));
+  RecomputeSides();
+  EXPECT_EQ(GetSpreadRowSectMode(1), eLEFT);
+  if (WindowSlotRec* slot = WindowSlotOf(15)) {
+    if (slot->window) DisposeWindow(slot->window);
+    if (slot->itemRecords) DisposeHandle(slot->itemRecords);
+    slot->window = nullptr;
+    slot->itemRecords = nullptr;
+  }
+}
+
 }  // namespace
