@@ -41,6 +41,26 @@ GeoRef CadCentre(const GeoRef& ref) {
   return ref.type == kGeoCircle && GetEntityBornStatus(ref) == eCAD ? GetCircleCentreRef(ref) : kNoGeoRef;
 }
 
+// The start and end point entities of e in chain order: the start is the point e shares with the
+// element before it, the end the point it shares with the element after it; a connection not
+// shared is the other end. Without either neighbour the entity's own order stands.
+void EndsInChain(const GeoRef& e, const GeoRef& before, const GeoRef& after, GeoRef& start, GeoRef& end) {
+  const GeoRef c1 = GetGeoConnect(e, 1), c2 = GetGeoConnect(e, 2);
+  start = c1;
+  end = c2;
+  const GeoRef s = Live(before) ? SharedEndPoint(before, e) : kNoGeoRef;
+  const GeoRef t = Live(after) ? SharedEndPoint(e, after) : kNoGeoRef;
+  if (s.type == kGeoPoint) {
+    start = s;
+    end = c1 == s ? c2 : c1;
+  } else if (t.type == kGeoPoint) {
+    end = t;
+    start = c1 == t ? c2 : c1;
+  }
+  if (start.type != kGeoPoint) start = kNoGeoRef;
+  if (end.type != kGeoPoint) end = kNoGeoRef;
+}
+
 void DeleteIfLive(const GeoRef& ref) {
   if (Live(ref)) DeleteGeo(ref, !IsSpreadSheetActive(), false, false);
 }
@@ -104,12 +124,9 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   const int16_t after = whole ? int16_t(-1) : NextShapeRow(last);
   const GeoRef afterEntity = whole || after == first ? kNoGeoRef : NeighbourEntity(after, NextShapeRow);
   chain.push_back(SpreadChainElement{{}, {}, afterEntity});
-  // Each element's connections in chain order (start towards the element before), so that its
-  // start and end points are the ones the range meets its neighbours at.
-  bool firstRowReversed = false;
-  for (const SpreadChainElement& c : chain)
-    if (Live(c.ref) && IsFirstRowEntity(c.ref)) firstRowReversed = IsEntityReversed(c.ref);
-  OrientChainByNeighbours(chain.data(), int32_t(chain.size()));
+  // Which of an entity's two connections is its start is read from the entity before it in the
+  // chain (the point they share), not by turning the entities round: the rows outside the range
+  // keep their records as they are.
 
   // 6: row 0 of a closed shape starts from what the rows before it hand on.
   if (!open) {
@@ -133,7 +150,8 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
     }
     const bool firstOne = !whole && i == 0;
     const bool lastOne = !whole && i == n - 1 && !reachesEnd;
-    const GeoRef start = GetGeoConnect(e, 1), end = GetGeoConnect(e, 2);
+    GeoRef start, end;
+    EndsInChain(e, chain[size_t(i)].ref, chain[size_t(i) + 2].ref, start, end);
     if (firstOne && lastOne) {
       // A range of one row meets the unchanged rows at both of its ends.
       gStartAnchor = start;
@@ -173,10 +191,17 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   if (!whole) {
     const GeoRef prev = chain.front().ref;
     if (!Live(gStartAnchor) && Live(prev)) {
-      gStartAnchor = GetGeoConnect(prev, 2);
-      if (!Live(gStartAnchor)) gStartAnchor = GetGeoConnect(prev, 1);
+      const int16_t prevRow = before >= 0 ? PrevShapeRow(before) : int16_t(-1);
+      GeoRef s0, e0;
+      EndsInChain(prev, prevRow >= 0 ? GetSpreadRowEntity(prevRow) : kNoGeoRef, kNoGeoRef, s0, e0);
+      gStartAnchor = Live(e0) ? e0 : s0;
     }
-    if (!Live(gEndAnchor) && Live(afterEntity)) gEndAnchor = GetGeoConnect(afterEntity, 1);
+    if (!Live(gEndAnchor) && Live(afterEntity)) {
+      const int16_t next = after >= 0 ? NextShapeRow(after) : int16_t(-1);
+      GeoRef s1, e1;
+      EndsInChain(afterEntity, kNoGeoRef, next >= 0 ? GetSpreadRowEntity(next) : kNoGeoRef, s1, e1);
+      gEndAnchor = s1;
+    }
   }
 
   // 10: solving starts from the last entity before the range.
@@ -249,13 +274,9 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
     }
   }
 
-  // 14: the new entities under the old numbers, the sides, the directions.
+  // 14: the new entities under the old numbers, and the sides.
   KeepEntityNumbers(first, n);
   RecomputeSides();
-  for (const SpreadChainElement& c : chain) {
-    RestoreEntityDirection(c.ref);
-    if (firstRowReversed && Live(c.ref) && IsFirstRowEntity(c.ref)) SetEntityReversed(c.ref);
-  }
   SetSpreadWalkerActive(false);
 
   // 15-16: the selection and the cell the user was on.

@@ -331,8 +331,24 @@ void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint) {
   if (type == eSprLine && ref.type == kGeoLine) PushRecentLine(ref);
   else if ((type == eSprCWArc || type == eSprCCWArc) && ref.type == kGeoCircle) PushRecentCircle(ref);
   if (!withPoint || !HasPointOrLengthCell(r)) return;
+  // Which connection is the entity's start is read from the row before it (the point they share):
+  // an entity with a single point, as row 0's line from its own cells, may keep it in either slot.
+  const GeoRef c1 = GetGeoConnect(ref, 1), c2 = GetGeoConnect(ref, 2);
+  const int16_t before = PrevShapeRow(r);
+  const GeoRef prev = before >= 0 && before != r ? GetSpreadRowEntity(before) : kNoGeoRef;
+  const GeoRef shared = IsLive(prev) ? SharedEndPoint(prev, ref) : kNoGeoRef;
+  GeoRef start = kNoGeoRef, end = kNoGeoRef;
+  if (shared.type == kGeoPoint) {
+    start = shared;
+    end = c1 == shared ? c2 : c1;
+  } else if (c1.type == kGeoPoint && c2.type == kGeoPoint) {
+    start = c1;
+    end = c2;
+  } else {
+    end = c2.type == kGeoPoint ? c2 : c1;
+  }
   // Row 0 asked for itself starts where its own entity starts.
-  const GeoRef point = GetGeoConnect(ref, row == 0 && useStart ? 1 : 2);
+  const GeoRef point = row == 0 && useStart ? start : end;
   if (point.type == kGeoPoint && IsGeoRefInRange(point, false)) PushRecentPoint(point);
 }
 
@@ -433,6 +449,9 @@ void DetachFromPoint(const GeoRef& point, const GeoRef& entity, const GeoRef& ne
 }
 
 namespace {
+bool NamesPoint(const GeoRef& entity, const GeoRef& point) {
+  return GetGeoConnect(entity, 1) == point || GetGeoConnect(entity, 2) == point;
+}
 void ShiftEndIfLoose(const GeoRef& entity, GeoRef& out, bool fromStart) {
   if (!IsEdgeRef(entity) || !IsLive(entity)) return;
   if (!IsGeoRefInRange(GetGeoConnect(entity, 1), false) || !IsGeoRefInRange(GetGeoConnect(entity, 2), false))
@@ -452,7 +471,8 @@ void RelinkAfterRowChange(const GeoRef& prev, const GeoRef& entity, const GeoRef
   }
   SetGeoConnect(point, entity, 2);
   if (IsEdgeRef(prev) && IsGeoRefInRange(prev, false)) {
-    if (!keepPrevEnd) SetGeoConnect(prev, point, 2);
+    // An entity already joined at the point keeps its slots as they are.
+    if (!keepPrevEnd && !NamesPoint(prev, point)) SetGeoConnect(prev, point, 2);
     SetGeoConnect(point, prev, 1);
   } else {
     SetGeoConnect(point, entity, 1);
@@ -469,7 +489,7 @@ void RelinkBeforeRowChange(const GeoRef& prev, const GeoRef& entity, const GeoRe
   }
   SetGeoConnect(point, prev, 1);
   if (IsEdgeRef(entity) && IsGeoRefInRange(entity, false)) {
-    SetGeoConnect(entity, point, 1);
+    if (!NamesPoint(entity, point)) SetGeoConnect(entity, point, 1);
     SetGeoConnect(point, entity, 2);
   } else {
     SetGeoConnect(point, prev, 2);

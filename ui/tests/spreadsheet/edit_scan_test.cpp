@@ -97,6 +97,7 @@ TEST_F(EditScan, ChangedLastRowOfAnOpenShapeIsSolvedBackToItsAnchor) {
   const GeoRef l0 = GetSpreadRowEntity(0), l1 = GetSpreadRowEntity(1), l2 = GetSpreadRowEntity(2);
   const GeoRef corner = SharedEndPoint(l0, l1);
   ASSERT_TRUE(IsValidGeo(corner));
+  const GeoRef j1 = GetGeoConnect(l0, 1), j2 = GetGeoConnect(l0, 2);
   SetSpreadCellText(2, 4, "2");
   SetSpreadRowDirty(2, eRowUserDirty);
   EXPECT_EQ(ResolveDirtyRows(2, 2, false), 0);
@@ -106,6 +107,9 @@ TEST_F(EditScan, ChangedLastRowOfAnOpenShapeIsSolvedBackToItsAnchor) {
   EXPECT_EQ(GetSpreadScanLast(), 2);
   EXPECT_EQ(GetSpreadRowEntity(0), l0);
   ExpectLine(0, 0, 0, 4, 0);
+  // Row 0's line is not touched: its joins are what they were.
+  EXPECT_EQ(GetGeoConnect(l0, 1), j1);
+  EXPECT_EQ(GetGeoConnect(l0, 2), j2);
   // The point where the range meets row 0 is kept, and joins the two again.
   EXPECT_EQ(GetScanStartAnchor(), corner);
   EXPECT_TRUE(IsValidGeo(corner));
