@@ -391,22 +391,16 @@ resource 'MENU' (332, "Tool (multi-task)") {
 	}
 };
 
-# Item 3 of the advanced solids dialog (152).
+# Item 3 of the advanced solids dialog (152): entry 1 opens the Unstitch Options dialog.
 resource 'MENU' (334, "Advanced solids") {
 	334,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
 	"Advanced Solids",
-	{	/* array: 4 elements */
+	{	/* array: 1 elements */
 		/* [1] */
-		"Select All", noIcon, noKey, noMark, plain,
-		/* [2] */
-		"Deselect All", noIcon, noKey, noMark, plain,
-		/* [3] */
-		"-", noIcon, noKey, noMark, plain,
-		/* [4] */
-		"Options...", noIcon, noKey, noMark, plain
+		"Unstitch Options...", noIcon, noKey, noMark, plain
 	}
 };
 

@@ -188,7 +188,7 @@ resource 'STR#' (56, "Solid messages") {
 		/* [42] */
 		"",
 		/* [43] */
-		"",
+		"Select one or more sheets to extend first.",
 		/* [44] */
 		"Select the faces to draft and the edges they turn about.",
 		/* [45] */

@@ -2386,8 +2386,14 @@ CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
 CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY
 CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
-int BiSplitGetOptions() KV_NOT_AVAILABLE
-void BiSplitSetOptions(int) { Fail(kBiErrNotAvailable); }
+// The five split options (bits 0 to 4, in the order of the Unstitch Options dialog) are kept
+// here for the modeller and given back as they were set; BiSplit is not built yet and reads
+// none of them.
+namespace {
+int gSplitOptions = 0;
+}
+int BiSplitGetOptions() { return gSplitOptions; }
+void BiSplitSetOptions(int options) { gSplitOptions = options & 0x1F; }
 int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY

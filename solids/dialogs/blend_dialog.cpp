@@ -1,5 +1,7 @@
 #include "solids/dialogs/blend_dialog.h"
 
+#include "solids/windows/adv_solids.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -191,7 +193,8 @@ void CBlending::Open() {
 CBlending::~CBlending() {
   UnregisterClickHandler(0, this);
   SaveValues();
-  // The advanced-solids palette's blend button would be released here; the palette comes later.
+  // The advanced-solids palette's blend button comes up with the dialog.
+  CAdvSolids::SetOpButton(kOpRound, false);
   markers_.RemoveAllTools();
   FreeToolPictures(kMarkerEdgePict, kMarkerMaskPict);
   FreeToolPictures(kMarkerCurrentPict, kMarkerVertexPict);

@@ -27,3 +27,8 @@ bool DeliverItemPick(int16_t window, int16_t item, const ItemPick& pick);
 // The field's change check answered for its shown value; true (a change) for an item without
 // one.
 bool ItemValueChanged(int16_t window, int16_t item);
+
+// A distance measured on a pick into a numeric field: the X component of the picked position
+// when useX, else its Y, in CS cs. A picked point gives its position; a picked point entity its
+// position in cs. Other picks leave the field as it is. False when nothing was taken.
+bool PickDistanceIntoItem(int16_t window, int16_t item, bool useX, int16_t cs, const ItemPick& pick);

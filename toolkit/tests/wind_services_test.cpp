@@ -113,7 +113,7 @@ TEST(InterfaceColours, APenGreySetsSizeAndForeground) {
   WindowPtr w = NewCWindow(nullptr, &r, nullptr, false, documentProc, kFirstWindowOfClass(), false, 0);
   ASSERT_NE(w, nullptr);
   SetPort(w);
-  SetPenGrey(3, 0x4000);
+  SetGreyPen(3, 0x4000);
   RGBColor fg{};
   GetForeColor(&fg);
   EXPECT_EQ(fg.red, 0x4000);
