@@ -15,6 +15,7 @@
 #include "app/oper_info_module.h"
 #include "app/variable_walker_wiring.h"
 #include "app/process_entry.h"
+#include "app/solid_palettes_wiring.h"
 
 #include "app/selection_buttons.h"
 
@@ -323,6 +324,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireWindowOpenCommands();
   // Process palettes and small tabs.
   WireProcessPalettes();
+  // The solid, creation, advanced and surface modelling palettes.
+  WireSolidPalettes();
   WireDisplayPeriphery();
   WirePrefWindows();
   WireCAMPalette();

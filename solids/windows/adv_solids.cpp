@@ -152,6 +152,7 @@ bool FramePaletteItem(int16_t window, int16_t item, bool on) {
 
 CAdvSolids::CAdvSolids() : CDlog(kAdvSolidsDialog, kAdvSolidsWindow, false) {
   if (!HasWindow()) return;
+  NoteSolidPaletteWindow(kAdvSolidsWindow, true);
   ZMKXSetToolbarMode(GetWindow(), true);
   InitAdvSolidsItems();
   Open();
@@ -186,6 +187,7 @@ CAdvSolids::~CAdvSolids() {
   Close(kBlendWindow);
   Close(kOffsetWindow);
   Close(kDraftWindow);
+  if (HasWindow()) NoteSolidPaletteWindow(kAdvSolidsWindow, false);
   if (IsOpen(kSolidModelingWindow) && On(kSolidModelingWindow, 2)) TKTogglePictItem(kSolidModelingWindow, 2);
 }
 
@@ -270,6 +272,7 @@ SplitOptionDefaults ModellerSplitOptions() {
 
 CUnstitchPrefs::CUnstitchPrefs() : CDlog(kUnstitchOptionsDialog, kUnstitchOptionsWindow, false) {
   if (!HasWindow()) return;
+  NoteSolidPaletteWindow(kUnstitchOptionsWindow, true);
   const int16_t s = GetWindowNumber();
   const SplitOptionDefaults d = ModellerSplitOptions();
   for (int16_t i = 1; i <= kSplitOptionCount; ++i) TKInitCheck(true, int16_t(d.flags[i - 1] ? 1 : 0), s, i, 0);
@@ -281,7 +284,9 @@ CUnstitchPrefs::CUnstitchPrefs() : CDlog(kUnstitchOptionsDialog, kUnstitchOption
 }
 
 CUnstitchPrefs::~CUnstitchPrefs() {
-  if (HasWindow()) ApplyUnstitchOptions();
+  if (!HasWindow()) return;
+  ApplyUnstitchOptions();
+  NoteSolidPaletteWindow(kUnstitchOptionsWindow, false);
 }
 
 void CUnstitchPrefs::LoadUnstitchDefaults() {
@@ -348,6 +353,7 @@ void ToggleSurfacePalette(bool on) {
 void InitSurfacePalette() {
   const int16_t w = kSurfacePaletteWindow;
   if (!IsOpen(w)) return;
+  NoteSolidPaletteWindow(w, true);
   ZMKXSetToolbarMode(GetWindowOfNumber(w), true);
   for (int16_t i : {1, 4, 6, 7, 9}) TKInitButton(true, w, i, 0);
   for (int16_t i : {2, 3, 5, 8, 10}) TKInitPictureCOCO(true, false, w, i, 0, false);
@@ -404,6 +410,7 @@ void ToggleSheetRevolveDialog(bool on) {
   if (!on) return Close(w);
   if (IsOpen(w)) return SelectWindowSlot(w, 1);
   if (!NewDlogWindow(kSheetRevolveDialog, w)) return;
+  NoteSolidPaletteWindow(w, true);
   InitSheetRevolveDialog();
 }
 
@@ -443,6 +450,7 @@ void ToggleSheetLoftDialog(bool on) {
   if (!on) return Close(w);
   if (IsOpen(w)) return SelectWindowSlot(w, 1);
   if (!NewDlogWindow(kSheetLoftDialog, w)) return;
+  NoteSolidPaletteWindow(w, true);
   InitSheetLoftDialog();
 }
 

@@ -14,6 +14,7 @@
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "services/font_resources.h"
+#include "services/log.h"
 #include "solids/bi/body_interface.h"
 #include "solids/build/extrude_revolve.h"
 #include "solids/build/solid_booleans.h"
@@ -108,7 +109,9 @@ bool OpenDialog(int16_t dlogId, int16_t window) {
     SelectWindowSlot(window, 1);
     return false;
   }
-  return NewDlogWindow(dlogId, window);
+  if (!NewDlogWindow(dlogId, window)) return false;
+  NoteSolidPaletteWindow(window, true);
+  return true;
 }
 
 void Close(int16_t window) {
@@ -150,6 +153,7 @@ void ToggleSolidModelingPalette(bool on) {
 void InitSolidModelingPalette() {
   const int16_t w = kSolidModelingWindow;
   if (!IsOpen(w)) return;
+  NoteSolidPaletteWindow(w, true);
   ZMKXSetToolbarMode(GetWindowOfNumber(w), true);
   for (int16_t i = 1; i <= 2; ++i) TKInitPictureCOCO(true, false, w, i, 0, false);
   for (int16_t i = 3; i <= kModelingItems; ++i) TKInitButton(true, w, i, 0);
@@ -473,6 +477,7 @@ void ShowSolidsMessage(bool on, int16_t index) {
   }
   if (CursHandle watch = GetCursor(kWatchCursor)) SetCursor(*watch);
   if (!NewDlogWindow(kSolidsMessageDialog, w)) return;
+  NoteSolidPaletteWindow(w, true);
   const std::string text = Text(kMessages, index);
   Str255 p{};
   p[0] = uint8_t(std::min<size_t>(text.size(), 255));
@@ -517,4 +522,10 @@ bool SolidPaletteItemHit(int16_t window, int16_t item, const EventRecord* event)
 
 void SolidPaletteClosing(int16_t window) {
   if (window == kSolidModelingWindow || window == kSolidCreateWindow) SavePaletteState(window);
+  if ((IsSolidPaletteWindow(window) || window == kSolidsMessageWindow) && IsOpen(window))
+    NoteSolidPaletteWindow(window, false);
+}
+
+void NoteSolidPaletteWindow(int16_t window, bool open) {
+  KvLogDebug("solid palettes: window %d %s", window, open ? "open" : "closed");
 }

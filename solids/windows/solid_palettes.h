@@ -99,3 +99,6 @@ bool SolidPaletteItemHit(int16_t window, int16_t item, const EventRecord* event)
 void SolidPaletteClosing(int16_t window);
 // True for the windows SolidPaletteItemHit serves.
 bool IsSolidPaletteWindow(int16_t window);
+// The debug log's line of a palette or dialog window opening or closing ("solid palettes:
+// window N open" / "... closed"): what a run's log shows of which windows were left open.
+void NoteSolidPaletteWindow(int16_t window, bool open);
