@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,53 @@ TEST_F(SolidPalettesRun, TheUnionItemAndTheRememberedBlockDialog) {
     EXPECT_NE(run.output.find("solid palettes: window " + std::to_string(w) + " open"), std::string::npos)
         << w << "\n" << run.output;
   EXPECT_EQ(run.output.find("solid palettes: window 108 open"), std::string::npos) << "the sphere dialog stays closed";
+}
+
+// The dialogs tour of the regression script on the demo part: the lines of the Surface
+// Modeling, Solid Modeling, Create Body and Advanced Solid Modeling steps in its LOG file, every
+// window of these palettes that opened closed again (the debug log's last word on each is
+// "closed"), no error in the QA log, exit 0.
+TEST(SolidPalettesTour, TheTourOpensAndClosesEveryPaletteAndItsDialogs) {
+  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-solidtour");
+  ASSERT_FALSE(where.root.empty());
+  std::ofstream(where.root + "tour.txt") << "@CMD ERR_LOG \"" << where.root << "qa.txt\"\n"
+                                         << "@CMD LOG \"" << where.root << "log.txt\"\n"
+                                         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+                                         << "@CMD TEST_WIND_RES\n@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  const programrun::ProgramRun run = programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", where.root + "tour.txt"}, where,
+                                                            {}, std::chrono::minutes(3), {"KV_LOG=debug"});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (const std::string& line : programrun::Lines(programrun::ReadText(where.root + "qa.txt")))
+    EXPECT_NE(line.rfind("Error:", 0), 0u) << line;
+  const std::vector<std::string> log = programrun::Lines(programrun::ReadText(where.root + "log.txt"));
+  const std::vector<std::vector<std::string>> parts = {
+      {" open Surface Modeling palette", "          open/close Sheet Revolve dialog",
+       "          open/close Sheet Loft dialog"},
+      {" open Solid Modeling palette", "          open Create Body palette",
+       "                    open/close Sphere dialog", "                    open/close Cuboid dialog"},
+      {"          close Create Body palette", "          open Advanced Solid Modeling palette"},
+      {"                    open/close Unstitch Options dialog", "                    open/close Draft dialog",
+       "          close Advanced Solid Modeling palette", " close Solid Modeling palette"}};
+  for (const auto& want : parts)
+    EXPECT_NE(std::search(log.begin(), log.end(), want.begin(), want.end()), log.end()) << want.front();
+  // Each window's opens and closes in order; the tour's steps opened these windows.
+  std::map<int, std::vector<bool>> events;
+  const std::string tag = "solid palettes: window ";
+  for (const std::string& line : programrun::Lines(run.output)) {
+    const size_t at = line.find(tag);
+    if (at == std::string::npos) continue;
+    const int w = std::atoi(line.c_str() + at + tag.size());
+    events[w].push_back(line.find(" open", at + tag.size()) != std::string::npos);
+  }
+  for (int w : {116, 117, 18, 105, 106, 108, 118, 109, 110, 125, 107, 152, 222})
+    EXPECT_FALSE(events[w].empty()) << "window " << w << " never opened";
+  for (const auto& [w, seen] : events) {
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0) << "window " << w << " event " << i;
+    EXPECT_EQ(seen.size() % 2, 0u) << "window " << w << " left open";
+  }
+  std::error_code ec;
+  fs::remove_all(where.root, ec);
 }
 
 }  // namespace
