@@ -19,6 +19,7 @@
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_picks.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 
@@ -136,6 +137,30 @@ TEST_F(SolidPalettes, TheExtrudeDraftBoxSwitchesBetweenTheStartAndTheAngle) {
   EXPECT_FALSE(TKIsItemEnabled(kExtrudeWindow, 5));
   EXPECT_FALSE(TKIsItemEnabled(kExtrudeWindow, 7));
   EXPECT_TRUE(TKIsItemEnabled(kExtrudeWindow, 9));
+}
+
+TEST_F(SolidPalettes, APickOnTheRevolveOffsetTakesTheComponentAcrossTheAxis) {
+  ToggleRevolveDialog(true);
+  ASSERT_TRUE(IsUp(kRevolveWindow));
+  ItemPick pick;
+  pick.pointGiven = true;
+  pick.x = 3;
+  pick.y = 4;
+  // About Y (button 3): the offset is the picked Y; about X (button 2): its X.
+  ASSERT_TRUE(DeliverItemPick(kRevolveWindow, 4, pick));
+  EXPECT_DOUBLE_EQ(GetItemReal(kRevolveWindow, 4), 4);
+  RevolveItemHit(2);
+  EXPECT_FALSE(On(kRevolveWindow, 3));
+  ASSERT_TRUE(DeliverItemPick(kRevolveWindow, 4, pick));
+  EXPECT_DOUBLE_EQ(GetItemReal(kRevolveWindow, 4), 3);
+  // A pick of something that is not a position leaves the field as it is.
+  ItemPick line;
+  line.refIndex = 2;
+  line.refType = 1;
+  EXPECT_FALSE(PickDistanceIntoItem(kRevolveWindow, 4, true, 1, line));
+  EXPECT_DOUBLE_EQ(GetItemReal(kRevolveWindow, 4), 3);
+  // The angle field takes no picks.
+  EXPECT_FALSE(DeliverItemPick(kRevolveWindow, 7, pick));
 }
 
 TEST_F(SolidPalettes, ASecondSolidsMessageOnlyBeeps) {
