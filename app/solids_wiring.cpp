@@ -41,6 +41,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "toolkit/items/item_values.h"
 #include "platform/window_slots.h"
+#include "solids/dialogs/edge_geometry_dialog.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
@@ -169,7 +170,10 @@ void WireProfileDepthDialog() {
   commands.showWindow = [](int16_t window) {
     if (window == kProfDepthWindow) OpenProfDepthDlog();
   };
+  commands.toggleDisplayBarItem5 = ToggleDisplayBarItem5;
   SetProfilerCommandHooks(commands);
+  // The edges-to-geometry dialog makes part geometry of the selected profiler paths too.
+  SetProfilerPathsToGeometry([](double tolerance) { MakeGeometryFromProfilerPaths(tolerance); });
 }
 
 void WireProfiler() {

@@ -1,10 +1,15 @@
 #include "solids/profiles/profile_commands.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "document/opcreate/creation_ready.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/togeometry/path_to_geometry.h"
+#include "geometry/coord_systems.h"
+#include "geometry/plane_geom.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "solids/profiles/profiler_paths.h"
@@ -132,4 +137,34 @@ void InstallProfilerCommands() {
   CreationReadyHooks h = GetCreationReadyHooks();
   h.profilerFullCircleSelected = &AnySelectedCircleProfilerPath;
   SetCreationReadyHooks(h);
+}
+
+int32_t MakeGeometryFromProfilerPaths(double tolerance) {
+  (void)tolerance;  // the path approximation is not built: each copy goes as it is
+  const bool turned = ProfilerMode() == 4;
+  const int16_t from = ProfilerPlaneCS(), to = GetCurCS();
+  const double depth = GetProfilerDepth();
+  // Ends closer than this share a point, as the machine's resolution would make them.
+  const double joint = 2e-4 * UnitTolerance();
+  int32_t made = 0;
+  for (int32_t i = 0; i < ProfilerPathListCount(); ++i) {
+    ProfilerPathRec& rec = GetProfilerPath(i);
+    if (!rec.selected || rec.path.count() == 0) continue;
+    std::unique_ptr<CPath> copy(NewOpenTempPath());
+    if (!copy) continue;
+    const bool copied = turned ? rec.path.copy_to_cs(*copy, from, to) : rec.path.copy_set_coord(*copy, 2, depth);
+    if (!copied) continue;
+    CPathReader reader(copy.get());
+    MakeGeoOptions options;
+    options.closeChain = reader.is_closed(joint) ? 1 : 0;
+    options.draw = 1;
+    options.jointTol = joint;
+    reader.make_geometry(options);
+    ++made;
+  }
+  if (g_hooks.toggleDisplayBarItem5) g_hooks.toggleDisplayBarItem5();
+  const ProfilerDisplayHooks& display = GetProfilerDisplayHooks();
+  if (display.refreshGeoWindow) display.refreshGeoWindow();
+  if (display.redrawGeoWindow) display.redrawGeoWindow();
+  return made;
 }

@@ -42,6 +42,9 @@ struct ProfilerCommandHooks {
   bool (*extensionCommand)(int32_t command) = nullptr;
   // Items 54 and 55 of the geometry context menu's string list.
   std::string (*menuText)(int16_t index) = nullptr;
+  // Item 5 of the display-options toolbar (the geometry shown) flipped, after geometry was made
+  // from the profiler's paths.
+  void (*toggleDisplayBarItem5)() = nullptr;
 };
 void SetProfilerCommandHooks(const ProfilerCommandHooks& hooks);
 
@@ -51,5 +54,12 @@ void SetProfilerMenuPoint(Point pt);
 void ProfilerMenuCommand(int32_t command);
 // After a window became active or something was deleted.
 void RefreshProfilerMarkers(bool refresh);
+// Part geometry of every selected path: a copy of the path, in mode 4 turned from the
+// profiler's CS into the current CS, otherwise with every Z at the profile depth, read into
+// geometry of the current workgroup (closed paths joined round). A positive tolerance would
+// approximate the copy first; the path approximation is not built, so the copy goes as it is.
+// Then item 5 of the display-options toolbar is flipped and the geometry window refreshed and
+// redrawn. The number of paths made into geometry.
+int32_t MakeGeometryFromProfilerPaths(double tolerance);
 // Fills the readiness test's full-circle question.
 void InstallProfilerCommands();
