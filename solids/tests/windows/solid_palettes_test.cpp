@@ -215,6 +215,24 @@ TEST_F(SolidPalettes, TheAdvancedPaletteReopensItsDialogsButNeverReRunsUnstitch)
   EXPECT_TRUE(On(kAdvSolidsWindow, 2));
 }
 
+TEST_F(SolidPalettes, EveryAdvancedPaletteItemHasItsTwoPicturesInTheImagesFile) {
+  const int16_t keep = CurResFile();
+  const int16_t images = openresfile(KV_IMAGES_FILE, fsRdPerm);
+  ASSERT_GT(images, 0) << KV_IMAGES_FILE;
+  ToggleSolidModelingPalette(true);
+  SolidModelingItemHit(2, false);
+  CAdvSolids* p = OpenAdvSolids();
+  ASSERT_NE(p, nullptr);
+  UseResFile(images);
+  for (int16_t item = 1; item <= 9; ++item)
+    for (int16_t look : {0, 1}) {
+      const int16_t id = p->ItemQuery(item, look);
+      EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << item << " " << look << ": " << id;
+    }
+  CloseResFile(images);
+  UseResFile(keep);
+}
+
 TEST_F(SolidPalettes, OperationTypesMapOntoPaletteItems) {
   const struct {
     int32_t type;
