@@ -11,6 +11,8 @@
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/palette_constructions.h"
 #include "ui/spreadsheet/row_links.h"
+#include "ui/spreadsheet/row_pick.h"
+#include "ui/spreadsheet/row_solve_tangents.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/row_states.h"
@@ -276,9 +278,24 @@ bool TakesOwnLineToCircle(int16_t code) {
 void StepLineToCircle(int16_t row, int16_t code, bool fromCircle, bool makeOwn, bool link) {
   if (!TakesOwnLineToCircle(code)) return;
   if (makeOwn) StepOwnLineToCircle(row, code);
-  if (!link || !fromCircle) return;
+  if (!link) return;
   if (code == 13 || code == 14 || code == 15) ReserveRecent(kGeoPoint);
   if (code == 51 || code == 56) SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
+  if (!fromCircle) {
+    // A fillet was pending: the arc of its radius between the circle before and the row's line.
+    SpreadSolveInput& in = SpreadInput();
+    in.ref1 = L0();
+    in.ref2 = C0();
+    const double r = PrevRowRadius(row);
+    in.value = r;
+    const GeoRef line = L0(), circle = C0();
+    ReserveRecent(kGeoCircle);
+    const GeoRef arc = C0();
+    SheetCircleLineCircle(r);
+    JoinTangentArc(arc, line, circle);
+    if (code == 9 || code == 13 || code == 24 || code == 10 || code == 14 || code == 40) DropArcAid(arc);
+    return;
+  }
   const GeoRef circle = C0(), line = L0();
   int16_t side = GetSpreadRowSectMode(PrevSolidRow(row));
   if (side == eUNDEFINED) side = eTANGENT;
@@ -303,17 +320,6 @@ GeoRef CircleAbout(const GeoRef& centre, double radius, int16_t row) {
   const GeoRef c = ConstructCircleCentreRadius(GetSpreadRowType(row) == eSprCCWArc ? 1 : 0);
   if (c != kNoGeoRef) PushRecentCircle(c);
   return c;
-}
-
-}  // namespace
-
-namespace {
-
-// The first stage of what follows a linked arc: from a given start point the arc is joined to
-// the previous row's entity there. The later stages, and those of the other row states, wait for
-// the user's pick in the geometry window.
-void ContinueLinkedArc(int16_t row) {
-  if (GetSpreadRowState(row) == ePt_RS) StepJoinAtArcStart(row);
 }
 
 }  // namespace
@@ -373,8 +379,37 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
       }
       break;
     case 56: {
+      if (state == eLn_RS || state == eCir_RS) {
+        // From a line or a circle: the arc of the radius touching it and passing through the end
+        // point, which stands as a circle of radius 0 for the tool.
+        made = false;
+        if (!makeOwn) break;
+        const GeoRef other = state == eLn_RS ? L0() : C0();
+        trCircle k{};
+        k.start[0] = k.end[0] = k.centre[0] = CellVal(row, kEPX);
+        k.start[1] = k.end[1] = k.centre[1] = CellVal(row, kEPY);
+        k.start[2] = k.end[2] = k.centre[2] = GetSpreadZ();
+        k.dir = ccw ? 1 : 0;
+        k.join1 = k.join2 = kNoGeoRef;
+        for (GeoRef& g : k.cref) g = kNoGeoRef;
+        const GeoRef aid = MakeGeoRef(CreateCircle(GetCurWG(), k, false), kGeoCircle);
+        if (aid.slot == 0) break;
+        PushRecentCircle(aid);
+        SpreadSolveInput& in = SpreadInput();
+        in.ref1 = other;
+        in.ref2 = aid;
+        in.x = k.centre[0];
+        in.y = k.centre[1];
+        const double r = GetSpreadCellNumber(row, kAng_Rad);
+        in.value = r;
+        // The ring names the tool's arc, not the aid that is deleted after it.
+        ReserveRecent(kGeoCircle);
+        if (state == eLn_RS) ConstructCircleLineCircle(r);
+        else ConstructCircleTwoCircles(r);
+        DeleteConstructionAid(aid);
+        break;
+      }
       if (state != ePt_RS) {
-        // From a line or a circle the arc is a tangent arc through the end point: not built yet.
         made = false;
         break;
       }
@@ -424,7 +459,7 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
       break;
     default: break;
   }
-  if (follow) ContinueLinkedArc(row);
+  if (follow) SpreadNextSolution();
   if (follow && (code == 9 || code == 13 || code == 25 || code == 41 || code == 57 || code == 10 || code == 14 ||
                  code == 26 || code == 42 || code == 58)) {
     // The centre on an axis line touches the line two rows up: that row meets it tangentially.
@@ -558,63 +593,360 @@ void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
   SetSpreadRowState(GetSpreadCurrentRow(), ePt_RS);
 }
 
+namespace {
+
+GeoRef C1() { return RecentCircle(int16_t(Head(kGeoCircle) - 1)); }
+
+void Label(const GeoRef& ref, int16_t row) {
+  if (row >= 0) SetSpreadRowEntity(ref, row);
+}
+
+// A line row: its steps by entry and feature state. False for a combination that builds nothing
+// and takes no label.
+bool SolveLineRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool makeOwn, bool link, int16_t& e,
+                  int16_t& w) {
+  const int16_t q = PrevSolidRow(row);
+  bool label = true;
+  switch (state) {
+    case eInit_RS:
+      if (fs == eP_FS) StepStartPoint(row, code, false), label = false;
+      else if (fs == ePA_FS) { if (makeOwn) StepLineFromCells(row, code); }
+      else return false;
+      break;
+    case ePt_RS:
+      if (fs == eP_FS) StepLineFromPoint(row, code);
+      else if (fs == eA_FS) StepLineAtAngle(row, code);
+      break;
+    case ePtCFl_RS:
+      if (fs == eP_FS) {
+        StepStartPoint(row, code, false);
+        label = false;
+      } else if (fs == ePA_FS) {
+        if (makeOwn) StepLineFromCells(row, code);
+        if (link) {
+          StepTangentArcPointLine(row);
+          e = GetSolveStatus();
+          if (e == 0) Label(RecentCircle(Head(kGeoCircle)), q);
+        }
+      } else {
+        return false;
+      }
+      break;
+    case eLn_RS:
+      if (fs == eP_FS) {
+        StepStartPoint(row, code, true);
+        label = false;
+      } else if (fs == ePA_FS) {
+        if (makeOwn) StepLineFromCells(row, code);
+        if (link) StepLineLineSect();
+      } else {
+        return false;
+      }
+      break;
+    case eLCFl_RS:
+      if (fs == eP_FS) {
+        StepStartPoint(row, code, true);
+        label = false;
+      } else if (fs == ePA_FS) {
+        if (makeOwn) StepLineFromCells(row, code);
+        e = GetSolveStatus();
+        if (link) {
+          StepTangentArcTwoLines(row);
+          w = GetSolveStatus();
+          if (w == 0) Label(RecentCircle(Head(kGeoCircle)), q);
+        }
+      } else {
+        return false;
+      }
+      break;
+    case eCir_RS:
+      if (fs == eP_FS) {
+        if (makeOwn) StepStartPoint(row, code, true);
+        if (link) StepTangentLinePointCircle(false);
+      } else if (fs == eA_FS) {
+        StepTangentLineAtAngle(row);
+      } else if (fs == ePA_FS) {
+        StepLineToCircle(row, code, true, makeOwn, link);
+      }
+      break;
+    case eCCFl_RS:
+      if (fs == eP_FS) {
+        StepStartPoint(row, code, true);
+        label = false;
+      } else {
+        StepLineToCircle(row, code, false, makeOwn, link);
+        e = GetSolveStatus();
+        if (e == 0 && link) {
+          ReverseCircle(RecentCircle(Head(kGeoCircle)), true);
+          Label(RecentCircle(Head(kGeoCircle)), q);
+        }
+      }
+      break;
+    default:
+      return false;
+  }
+  if (e == 0) e = GetSolveStatus();
+  if (label && e == 0) Label(L0(), row);
+  return true;
+}
+
+// An arc row: its own arc, then what its entry state asks of it.
+void SolveArcRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool makeOwn, bool link, int16_t& e,
+                 int16_t& w) {
+  const int16_t q = PrevSolidRow(row);
+  if (state == eDone_RS || state == eNone_RS) return;
+  if (state == eCir_RS && fs != eCPR_FS) return;
+  const uint16_t circleHead = GetRecentHead(kGeoCircle);
+  bool made = false;
+  StepArcFromCells(row, code, made, makeOwn, link);
+  e = GetSolveStatus();
+  bool label = true;
+  switch (state) {
+    case eInit_RS:
+    case ePt_RS:
+      label = made;
+      break;
+    case eInitLPt_RS:
+    case eInitLA_RS:
+    case ePtLnNoD_RS:
+      if (e == 0) Label(L0(), q);
+      break;
+    case ePtCFl_RS:
+      Label(C1(), q);
+      break;
+    case ePtCFlLPt_RS:
+    case ePtCFlLA_RS:
+      Label(C1(), PrevSolidRow(q));
+      Label(L0(), q);
+      break;
+    case eLn_RS:
+      if (e != 0) return;
+      if (link && made) {
+        StepLineCircleSect(row, code);
+        w = GetSolveStatus();
+      }
+      break;
+    case eLLPt_RS:
+      if (e != 0) return;
+      if (link) {
+        StepTangentLinePointCircle(true);
+        w = GetSolveStatus();
+        if (w == 0) {
+          SwapRecentLineEnds();
+          Label(L0(), q);
+        }
+      }
+      break;
+    case eLLA_RS:
+      Label(L0(), q);
+      break;
+    case eLCFl_RS:
+      if (link) {
+        StepTangentArcLineCircle(row);
+        w = GetSolveStatus();
+      }
+      Label(C1(), q);
+      break;
+    case eLCFlLPt_RS:
+      if (link) {
+        StepTangentLinePointCircle(false);
+        w = GetSolveStatus();
+      }
+      Label(C1(), PrevSolidRow(q));
+      Label(L0(), q);
+      break;
+    case eLCFlLA_RS:
+      if (e != 0) return;
+      if (link) {
+        StepTangentLineAtAngle(q);
+        w = GetSolveStatus();
+        if (w == 0) {
+          SwapRecentLineEnds();
+          Label(C1(), PrevSolidRow(q));
+        }
+      }
+      Label(L0(), q);
+      break;
+    case eCir_RS:
+      if (link && made) {
+        StepCircleCircleSect(row);
+        w = GetSolveStatus();
+      }
+      break;
+    case eCLNoD_RS:
+      if (link) {
+        StepTangentLineTwoCircles();
+        w = GetSolveStatus();
+        Label(L0(), q);
+      }
+      break;
+    case eCCFl_RS:
+      if (e != 0) {
+        // The row's own arc failed: the ring goes back to the circles before it.
+        SetRecentHead(circleHead, kGeoCircle);
+        return;
+      }
+      if (link) {
+        StepTangentArcTwoCircles(row);
+        // The fillet arc goes before the row's own arc in the ring.
+        const int16_t h = Head(kGeoCircle);
+        const GeoRef c0 = RecentCircle(h), c1 = RecentCircle(int16_t(h - 1));
+        SetRecentHead(uint16_t((h + 1) % 3), kGeoCircle);  // two back: the pushes refill h - 1 and h
+        PushRecentCircle(c0);
+        PushRecentCircle(c1);
+        w = GetSolveStatus();
+        if (w == 0) Label(C1(), q);
+      }
+      break;
+    case eCCFlLPt_RS:
+    case eCCFlLA_RS:
+      if (link) {
+        if (state == eCCFlLPt_RS) {
+          PushRecentPoint(MakeSolvePoint(CellVal(q, kLP_CPX), CellVal(q, kLP_CPY)));
+          StepTangentLinePointCircle(false);
+        } else {
+          StepTangentLineAtAngle(q);
+        }
+        w = GetSolveStatus();
+        if (w == 0) {
+          SwapRecentLineEnds();
+          if (state == eCCFlLA_RS) Label(C1(), PrevSolidRow(q));
+        }
+      }
+      if (state == eCCFlLPt_RS) Label(C1(), PrevSolidRow(q));
+      Label(L0(), q);
+      break;
+    default:
+      break;
+  }
+  if (label) Label(RecentCircle(Head(kGeoCircle)), row);
+}
+
+// A closing row: the shape's first entity met by the last one, through the tangent element the
+// closing row's state asks for.
+void SolveClosingRow(int16_t row, int16_t& w) {
+  const int16_t g = IsCornerRow(0) ? int16_t(1) : int16_t(0);
+  const GeoRef h = GetSpreadRowEntity(g);
+  const int32_t gType = GetSpreadRowType(g);
+  const int32_t born = GetRowEntityBornStatus(g, gType);
+  if (GeoIsConnected(h)) {
+    DetachEntityEnd(h, 1);
+  } else {
+    GeoRef out;
+    ShiftEntityEnd(h, out, true);
+  }
+  const int16_t k = PrevSolidRow(row);
+  const int32_t state = GetSpreadRowState(row);
+  switch (state) {
+    case ePtLnNoD_RS:
+      PushRecentCircle(h);
+      StepCloseTangentLine(k);
+      w = GetSolveStatus();
+      if (w == 0) Label(L0(), k);
+      break;
+    case eLCFl_RS:
+      if (gType == eSprLine) {
+        PushRecentLine(h);
+        StepTangentArcTwoLines(g);
+        w = GetSolveStatus();
+        if (w == 0) Label(RecentCircle(Head(kGeoCircle)), PrevSolidRow(g));
+      } else {
+        PushRecentCircle(h);
+        StepTangentArcLineCircle(g);
+        w = GetSolveStatus();
+        if (w == 0) Label(C1(), PrevSolidRow(g));
+      }
+      break;
+    case eCCFl_RS:
+      PushRecentCircle(h);
+      StepTangentArcTwoCircles(g);
+      w = GetSolveStatus();
+      if (w == 0) Label(RecentCircle(Head(kGeoCircle)), PrevSolidRow(g));
+      break;
+    case eLCFlLA_RS:
+    case eCCFlLA_RS: {
+      const int16_t q = PrevSolidRow(g);
+      PushRecentCircle(h);
+      if (state == eCCFlLA_RS) {
+        SetPickStage(int16_t(GetPickStage() + 1));
+        SetPaletteState(kPaletteResting);
+      }
+      StepTangentLineAtAngle(q);
+      w = GetSolveStatus();
+      if (w != 0) break;
+      if (state == eLCFlLA_RS) {
+        StepTangentArcTwoLines(q);
+        w = GetSolveStatus();
+        if (w == 0) {
+          SwapRecentLineEnds();
+          Label(RecentCircle(Head(kGeoCircle)), PrevSolidRow(q));
+        }
+      } else {
+        SwapRecentLineEnds();
+        StepTangentArcLineCircleReversed(q);
+        w = GetSolveStatus();
+        if (w == 0) Label(RecentCircle(Head(kGeoCircle)), PrevSolidRow(q));
+      }
+      Label(L0(), q);
+      break;
+    }
+    case eCLNoD_RS: {
+      SpreadSolveInput& in = SpreadInput();
+      in.ref1 = GetSpreadRowEntity(PrevSolidRow(k));
+      in.ref2 = h;
+      ReserveRecent(kGeoLine);
+      ConstructTangentTwoCircles();
+      Label(L0(), k);
+      break;
+    }
+    default:
+      JoinRowEntities(GetSpreadRowEntity(k), h, row);
+      SetRowEntityBornStatus(g, gType, born);
+      break;
+  }
+  if (k == row - 1) LinkRowEnd(k);
+  if (h.type == kGeoCircle) SetSectModePending(true);
+}
+
+}  // namespace
+
+GeoRef MakeSolvePoint(double x, double y) { return MakePointAt(x, y); }
+
 int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeEnd, bool link, int16_t rowAfter) {
   const int16_t row = PrevSolidRow(rowAfter);
+  SetPickStage(0);
+  SetPickResumed(false);
   SetSolutionCount(0);
   gCellCode = code;
-  SetSolvingRow(row);
   const int32_t type = GetSpreadRowType(row);
   const int32_t state = GetSpreadRowState(row);
-  int16_t e = 0, w = 0;
-  bool label = false, solved = false;
-  if (type == eSprLine) {
-    solved = true;
-    label = true;
-    if (state == eInit_RS && featState == eP_FS) {
-      StepStartPoint(row, code, false);
-      label = false;
-    } else if (state == eInit_RS && featState == ePA_FS) {
-      if (makeOwn) StepLineFromCells(row, code);
-    } else if (state == ePt_RS && featState == eP_FS) {
-      StepLineFromPoint(row, code);
-    } else if (state == ePt_RS && featState == eA_FS) {
-      StepLineAtAngle(row, code);
-    } else if (state == ePt_RS) {
-      // Nothing to build; the row keeps its label.
-    } else if (state == eLn_RS && featState == eP_FS) {
-      StepStartPoint(row, code, true);
-      label = false;
-    } else if (state == eLn_RS && featState == ePA_FS) {
-      if (makeOwn) StepLineFromCells(row, code);
-      if (link) StepLineLineSect();
-    } else if (state == eCir_RS && featState == ePA_FS) {
-      StepLineToCircle(row, code, true, makeOwn, link);
-    } else {
-      solved = false;
-      label = false;
-      if (state == ePtCFl_RS || state == eLCFl_RS || state == eCir_RS || state == eCCFl_RS) {
-        // Their steps (tangent arcs and lines; from a circle, all but a line fixed by its cells) are
-      // not built yet: left for a later solve.
-        SetSpreadRowDirty(row, eRowUserDirty);
-      }
-    }
-    e = GetSolveStatus();
-    if (label && e == 0) SetSpreadRowEntity(L0(), row);
-  } else if ((type == eSprCWArc || type == eSprCCWArc) && (state == eInit_RS || state == ePt_RS)) {
-    // The row's own arc, from the start point (or as the shape's first element). A failure (a
-    // start point off its circle, an end point out of reach) keeps the arc as the row's entity
-    // but makes no end point.
-    bool made = false;
-    StepArcFromCells(row, code, made, makeOwn, link);
-    e = GetSolveStatus();
-    solved = true;
-    if (made) SetSpreadRowEntity(C0(), row);
-  } else if (type == eSprCWArc || type == eSprCCWArc || type == eSprDone) {
-    // Arcs that meet a line or circle before them, and closing rows, are not solved yet: marked
-    // as still needing the solver.
-    SetSpreadRowDirty(row, eRowUserDirty);
+  int16_t prevRow = -1;
+  int32_t prevType = 0, prevBorn = 0;
+  if (row != 0) {
+    prevRow = PrevSolidRow(row);
+    prevType = GetSpreadRowType(prevRow);
+    prevBorn = GetRowEntityBornStatus(prevRow, prevType);
   }
-  if (solved && e == 0 && w == 0 && GetSolutionCount() < 2) MakeRowEndPoint(type, row, makeEnd);
+  SetSectModePending(false);
+  SetSolvingRow(row);
+  int16_t e = 0, w = 0;
+  bool solved = false;
+  if (type == eSprLine) {
+    solved = SolveLineRow(row, code, state, featState, makeOwn, link, e, w);
+  } else if (type == eSprCWArc || type == eSprCCWArc) {
+    SolveArcRow(row, code, state, featState, makeOwn, link, e, w);
+    solved = true;
+  } else if (type == eSprDone) {
+    SolveClosingRow(row, w);
+    solved = true;
+  }
+  if (row != 0 && prevRow >= 0) SetRowEntityBornStatus(prevRow, prevType, prevBorn);
+  const int32_t born = GetRowEntityBornStatus(row, type);
+  if (solved && e == 0 && w == 0 && GetSolutionCount() < 2) {
+    MakeRowEndPoint(type, row, makeEnd);
+    if (row != 0) SetRowEntityBornStatus(row, type, born);
+  }
+  if (!IsSpreadSheetActive()) SpreadBuildCornerRows(0, row);
   return GetSolveStatus();
 }
 
@@ -622,4 +954,5 @@ void InstallSpreadRowSolver() {
   SpreadSheetHooks h = GetSpreadSheetHooks();
   h.solveRow = SpreadSolveRow;
   SetSpreadSheetHooks(h);
+  InstallSpreadPickContinuation();
 }

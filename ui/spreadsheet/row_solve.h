@@ -9,6 +9,8 @@
 
 // The cell code of the row being solved, as the driver stored it for the steps.
 int16_t GetSolveCellCode();
+// A point made by the point tool at (x, y) on the sheet's level; it is the input's first entity.
+GeoRef MakeSolvePoint(double x, double y);
 
 // ---- Line-row steps -----------------------------------------------------------------------------
 // Code 3: a point at (LPTH, LPTV); code 48: at (EPTH, EPTV), and with setState the current row's

@@ -311,3 +311,51 @@ void ShiftEntityEnd(const GeoRef& ref, GeoRef& out, bool fromStart) {
   SetGeoConnect(ref, moved, to);
   SetGeoConnect(ref, kNoGeoRef, from);
 }
+
+bool GetArcEndPoints(const GeoRef& circle, TPt3d& first, TPt3d& second, bool forward) {
+  trCircle c;
+  if (!CircleRec(circle, c)) return false;
+  TPt3d s{c.start[0], c.start[1], c.start[2]}, e{c.end[0], c.end[1], c.end[2]};
+  const GeoRef sj = GetGeoConnect(circle, 1), ej = GetGeoConnect(circle, 2);
+  if (sj != kNoGeoRef) PointPos(sj, s);
+  if (ej != kNoGeoRef) PointPos(ej, e);
+  first = forward ? s : e;
+  second = forward ? e : s;
+  return true;
+}
+
+int16_t SideOfSolutions(const TPt3d& a, const TPt3d& b, const TPt3d& p) {
+  const TPt3d m{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
+  const TPt3d q{m.x - (b.y - a.y), m.y + (b.x - a.x), 0};
+  return SideOfLine(m, q, p);
+}
+
+int16_t SectModeWithNeighbour(const GeoRef& arc, const GeoRef& next, const GeoRef& afterNext, const TPt3d& start,
+                              const TPt3d& end) {
+  (void)start;
+  trCircle a;
+  if (!CircleRec(arc, a)) return eUNDEFINED;
+  GeoRef other = next;
+  bool fillet = false;
+  trCircle n;
+  if (CircleRec(next, n) && GetEntityBornStatus(next) == eCAD && n.kind == 35) {
+    other = afterNext;
+    fillet = true;
+  }
+  SolutionBlock block;
+  int count = 0;
+  trLineGeo lg;
+  trCircle o;
+  const bool line = LineGeo(other, lg);
+  if (line) count = IntersectLineArc(lg, FullCircle(a), block);
+  else if (CircleRec(other, o)) count = IntersectArcArc(FullCircle(o), FullCircle(a), block);
+  else return eUNDEFINED;
+  if (count <= 0) return eUNDEFINED;
+  TPt3d p = end;
+  const TPt3d s1 = SolutionPoint(block, 0);
+  const TPt3d s2 = count >= 2 ? SolutionPoint(block, 1) : s1;
+  if (fillet) p = Dist(end, s1) <= Dist(end, s2) ? s1 : s2;
+  if (count == 1) return eTANGENT;
+  if (line) return SideOfSolutions(s1, s2, p);
+  return SideOfLine(Centre(a), Centre(o), p);
+}

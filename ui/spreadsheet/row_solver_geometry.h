@@ -60,3 +60,16 @@ void DetachEntityEnd(const GeoRef& ref, int32_t which);
 // fromStart: out = the end connection, the start connection moves to the end slot; else out = the
 // start connection, the end moves to the start slot. Only when the moved connection is valid.
 void ShiftEntityEnd(const GeoRef& ref, GeoRef& out, bool fromStart);
+
+// ---- Sides of an arc's meeting ------------------------------------------------------------------
+// The circle's ends: the positions of its connected points where it has them, else the record's
+// own; forward gives (start, end), otherwise (end, start). False for anything but a circle.
+bool GetArcEndPoints(const GeoRef& circle, TPt3d& first, TPt3d& second, bool forward);
+// eLEFT when p lies on a's side of the perpendicular bisector of a and b, else eRIGHT.
+int16_t SideOfSolutions(const TPt3d& a, const TPt3d& b, const TPt3d& p);
+// The side at which the arc (ending at end) meets the next entity: eTANGENT for one meeting point,
+// 0 for none or for an entity that is no line or circle; for two, the side of the arc's end among
+// the crossings of a line, or relative to the line of centres for a circle. A fillet arc between
+// them is looked through to the entity after it.
+int16_t SectModeWithNeighbour(const GeoRef& arc, const GeoRef& next, const GeoRef& afterNext, const TPt3d& start,
+                              const TPt3d& end);

@@ -149,7 +149,7 @@ int16_t PrevSolidRow(int16_t row) {
   int16_t r = row;
   for (int16_t n = GetSpreadRowCount(); n > 0; --n) {
     r = PrevShapeRow(r);
-    if (!IsCornerRow(r)) return r;
+    if (r < 0 || !IsCornerRow(r)) return r;
   }
   return r;
 }

@@ -141,15 +141,15 @@ namespace {
 
 using namespace sheettest;
 
-TEST_F(LineRows, RowsTheSolverCannotBuildYetStayDirty) {
+TEST_F(LineRows, RowsOfAStateWithoutStepsStayUnlabelled) {
   Row(0, eSprLine, {"1", "1", nullptr, nullptr, nullptr, nullptr});
   ASSERT_EQ(Solve(0, eInit_RS, false), 0);
-  // An arc meeting the line before it needs the intersection that follows the user's pick.
-  Row(1, eSprCCWArc, {"3", "1", "1", nullptr, nullptr, nullptr}, eLn_RS);
-  SetSpreadRowDirty(1, eRowClean);
-  EXPECT_EQ(Solve(1, eLn_RS, true), 0);
-  EXPECT_EQ(GetSpreadRowDirty(1), eRowUserDirty);
+  // A line row whose entry state has no steps for it builds nothing and takes no label.
+  Row(1, eSprLine, {nullptr, nullptr, "30", nullptr, nullptr, nullptr}, eLLA_RS);
+  const int32_t lines = GetFirstFreeGeoSlot(kGeoLine);
+  EXPECT_EQ(Solve(1, eLLA_RS, true), 0);
   EXPECT_EQ(GetSpreadRowEntity(1), kNoGeoRef);
+  EXPECT_EQ(GetFirstFreeGeoSlot(kGeoLine), lines);
 }
 
 }  // namespace
