@@ -6,6 +6,7 @@
 #include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/row_links.h"
+#include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/row_states.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
@@ -257,6 +258,7 @@ void EnterNextSpreadRow(bool force) {
       SetSpreadRowDirty(row, eRowUserDirty);
       int16_t tipRow = noted.v;
       if (type != eSprDone) tipRow = h.previousRowCell ? h.previousRowCell() : noted.v;
+      tipRow = SpreadStatusTipRow(status, tipRow);
       SetUndoKind(1);
       if (h.showSpreadError) h.showSpreadError(status, tipRow, noted.h);
     } else {

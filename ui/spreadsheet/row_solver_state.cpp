@@ -101,6 +101,15 @@ void SetSolveStatusRow(int16_t row) {
   if (row >= 0) gStatusRow = row;
 }
 int16_t GetSolveStatusRow() { return gStatusRow; }
+int16_t SpreadStatusTipRow(int16_t status, int16_t failingRow) {
+  switch (status) {
+    case kSheetChamferTooSmall:
+    case kSheetFilletTooSmall:
+    case kSheetNoFilletFits:
+    case kSheetChamferOutside: return gStatusRow;
+    default: return failingRow;
+  }
+}
 void SetSolutionCount(int32_t count) {
   gSolutionCount = int16_t(count > 32767 ? 32767 : count < -32768 ? -32768 : count);
 }

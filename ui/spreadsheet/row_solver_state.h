@@ -53,6 +53,10 @@ void SetSolveStatusRow(int16_t row);
 int16_t GetSolveStatusRow();
 void SetSolutionCount(int32_t count);
 int16_t GetSolutionCount();
+// The row a status's message is shown at: a corner tool's failure (chamfer or fillet too small, a
+// fillet that does not fit, a chamfer point off its entity) at the corner row it belongs to, any
+// other at the failing row given.
+int16_t SpreadStatusTipRow(int16_t status, int16_t failingRow);
 // The row being solved, -1 before the first.
 void SetSolvingRow(int16_t row);
 int16_t GetSolvingRow();

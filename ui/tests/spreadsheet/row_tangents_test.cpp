@@ -218,6 +218,31 @@ TEST_F(TangentRows, LineAtAnAngleAfterAnArcLeavesItAlongItsTangent) {
   }
 }
 
+// After the open counter-clockwise arc about (4, 2) of radius 2 from (4, 0), a line row given only
+// its end point (8, 4) leaves the arc along the tangent through that point that follows the arc's
+// turn: it touches at (5.6, 0.8) (the other tangent, touching at (4, 4), would run against it).
+TEST_F(TangentRows, LineToAPointAfterAnArcLeavesItAlongItsTangent) {
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  Row(1, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "4", "2"}, ePt_RS);
+  ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+  const GeoRef arc = GetSpreadRowEntity(1);
+  Row(2, eSprLine, {"8", "4", nullptr, nullptr, nullptr, nullptr}, eCir_RS);
+  SetSpreadCellText(2, 0, " ");
+  EXPECT_EQ(Solve(2, eCir_RS, true), 0);
+  const GeoRef line = GetSpreadRowEntity(2);
+  const trLine l = LineRec(line);
+  EXPECT_NEAR(l.start[0], 5.6, 1e-9);
+  EXPECT_NEAR(l.start[1], 0.8, 1e-9);
+  EXPECT_NEAR(l.end[0], 8, 1e-9);
+  EXPECT_NEAR(l.end[1], 4, 1e-9);
+  const GeoRef shared = SharedEndPoint(arc, line);
+  ASSERT_TRUE(IsValidGeo(shared));
+  EXPECT_EQ(GetGeoConnect(arc, 2), shared);
+  EXPECT_NEAR(PointPos(shared).x, 5.6, 1e-9);
+  EXPECT_NEAR(PointPos(shared).y, 0.8, 1e-9);
+}
+
 // The line y = 0 in +x, an arc row of radius 1 alone (a fillet to come), then the line x = 6 at
 // 90 degrees: the fillet about (5, 1) touches both at (5, 0) and (6, 1), and is the arc row's
 // entity. A radius of 0 builds no arc and reports -3193.
@@ -423,6 +448,9 @@ TEST_F(CornerRows, ChamferRowsThatCannotBeMade) {
   EXPECT_EQ(status, kSheetChamferTooSmall);
   EXPECT_EQ(GetSolveStatus(), kSheetChamferTooSmall);
   EXPECT_EQ(GetSolveStatusRow(), 1);
+  // Its message goes to the chamfer row, not to the row being typed; other failures stay there.
+  EXPECT_EQ(SpreadStatusTipRow(kSheetChamferTooSmall, 3), 1);
+  EXPECT_EQ(SpreadStatusTipRow(kSheetNoIntersection, 3), 3);
 
   ClearSolveStatus();
   SetSolveStatusRow(0);
@@ -460,6 +488,43 @@ TEST_F(TangentRows, ClosingRowJoinsTheLastLineToTheFirst) {
     const TPt3d p = PointPos(shared);
     EXPECT_NEAR(p.x, x[r], 1e-9) << r;
     EXPECT_NEAR(p.y, y[r], 1e-9) << r;
+  }
+}
+
+// ---- Sides ----------------------------------------------------------------------------------------
+
+// An arc of radius 5 about the origin from (5, 0), followed by the line y = 3 in +x, which crosses
+// its circle at (4, 3) and (-4, 3): an arc ending at (4, 3) meets it on the left, one ending at
+// (-4, 3) on the right. A row that meets tangentially keeps its side.
+TEST_F(TangentRows, ArcRowsSideIsRecomputedFromWhereItEnds) {
+  struct Case {
+    double ex;
+    int16_t before, after;
+  } cases[] = {{4, eRIGHT, eLEFT}, {-4, eLEFT, eRIGHT}, {4, eTANGENT, eTANGENT}};
+  for (const Case& c : cases) {
+    Rows(4);
+    trCircle k{};
+    k.radius = 5;
+    k.dir = 1;
+    k.start[0] = 5;
+    k.end[0] = c.ex;
+    k.end[1] = 3;
+    k.join1 = k.join2 = kNoGeoRef;
+    for (GeoRef& g : k.cref) g = kNoGeoRef;
+    const GeoRef arc = MakeGeoRef(CreateCircle(GetCurWG(), k, false), kGeoCircle);
+    trLine l{};
+    l.start[0] = -10;
+    l.start[1] = l.end[1] = 3;
+    l.end[0] = 10;
+    for (GeoRef& g : l.cref) g = kNoGeoRef;
+    const GeoRef line = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+    SetSpreadRowType(1, eSprCCWArc);
+    SetSpreadRowType(2, eSprLine);
+    SetSpreadRowEntity(arc, 1);
+    SetSpreadRowEntity(line, 2);
+    SetSpreadRowSectMode(1, c.before);
+    UpdateRowSectMode(1);
+    EXPECT_EQ(GetSpreadRowSectMode(1), c.after) << c.ex << " " << c.before;
   }
 }
 
