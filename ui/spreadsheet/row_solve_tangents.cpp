@@ -318,13 +318,19 @@ void StepTangentArcThroughPoint(int16_t row) {
 
 void StepTangentArcPointLine(int16_t row) {
   ReserveRecent(kGeoPoint);
-  const GeoRef line = L0();
-  Refs(P1(), line);
+  const GeoRef line = L0(), start = P1();
+  Refs(start, line);
   SpreadInput().value = PrevRowRadius(row);
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
   ConstructCircleFromPointAndLine();
   if (!Made(c)) return;
+  // The arc starts at the point it passes through and ends where it touches the line.
+  if (IsValidGeo(start) && GetGeoConnect(c, 1) == kNoGeoRef) {
+    JoinEntityToPoint(start, c, Draw());
+    if (GetGeoConnect(start, 1) == kNoGeoRef) SetGeoConnect(start, c, 1);
+    else if (GetGeoConnect(start, 2) == kNoGeoRef) SetGeoConnect(start, c, 2);
+  }
   JoinNewArc(c, kNoGeoRef, line);
   DropArcAid(c);
 }

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -286,6 +287,32 @@ TEST_F(TangentRows, PendingFilletBetweenTwoLines) {
   }
 }
 
+// From the start point (0, 0), an arc row of radius 1 alone (a fillet to come) and then the line
+// through (5, 2) at 0 degrees: the one arc of radius 1 through (0, 0) touching y = 2 is about
+// (0, 1), from the start point to (0, 2), and it is the arc row's entity.
+TEST_F(TangentRows, PendingFilletFromAStartPointToALine) {
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  const GeoRef start = Head(kGeoPoint);
+  Row(1, eSprCCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(2, eSprLine, {nullptr, nullptr, "0", nullptr, "5", "2"}, ePtCFl_RS);
+  for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
+  EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
+  const GeoRef arc = GetSpreadRowEntity(1);
+  const trCircle k = CircleRec(arc);
+  EXPECT_NEAR(k.centre[0], 0, 1e-6);
+  EXPECT_NEAR(k.centre[1], 1, 1e-6);
+  EXPECT_NEAR(k.radius, 1, 1e-9);
+  EXPECT_EQ(GetGeoConnect(arc, 1), start);
+  const GeoRef line = GetSpreadRowEntity(2);
+  ASSERT_EQ(line.type, kGeoLine);
+  const GeoRef touch = SharedEndPoint(arc, line);
+  ASSERT_TRUE(IsValidGeo(touch));
+  EXPECT_EQ(GetGeoConnect(arc, 2), touch);
+  EXPECT_NEAR(PointPos(touch).x, 0, 1e-6);
+  EXPECT_NEAR(PointPos(touch).y, 2, 1e-6);
+}
+
 // ---- The stages after a pick ---------------------------------------------------------------------
 
 // The line y = 0 in +x, a fillet of radius 1 to come, a line at 90 degrees to come, then an arc
@@ -464,6 +491,47 @@ TEST_F(CornerRows, ChamferRowsThatCannotBeMade) {
   EXPECT_EQ(GetFirstFreeGeoSlot(kGeoLine), lines);
   EXPECT_EQ(GetSpreadRowEntity(1), kNoGeoRef);
   EXPECT_FALSE(IsSpreadRowBuilt(1));
+}
+
+// (0, 0)-(4, 0), (4, 0)-(4, 3) and (4, 3)-(0, 3) as rows 0, 2 and 4 with chamfer rows 1 and 3 at
+// their corners: the walk builds both; a chamfer of 0 in row 1 stops it there, row 3 left unbuilt.
+TEST_F(CornerRows, CornerWalkStopsAfterAFailure) {
+  struct Case {
+    const char* first;
+    int16_t last;
+    bool secondBuilt;
+  } cases[] = {{"1", -1, true}, {"0", 1, false}};
+  for (const Case& c : cases) {
+    ClearSolveStatus();
+    const GeoRef p0 = Pt(0, 0), p1 = Pt(4, 0), p2 = Pt(4, 3), p3 = Pt(0, 3);
+    const GeoRef a = Segment(p0, p1, 0);
+    Row(1, eSprCham, {nullptr, nullptr, nullptr, c.first, nullptr, nullptr}, ePt_RS);
+    const GeoRef b = Segment(p1, p2, 2);
+    Row(3, eSprCham, {nullptr, nullptr, nullptr, "1", nullptr, nullptr}, ePt_RS);
+    const GeoRef d = Segment(p2, p3, 4);
+    Rows(6);
+    for (int16_t r : {1, 3}) {
+      SetSpreadCellText(r, 0, " ");
+      SetSpreadRowBuilt(r, false);
+    }
+    for (const auto& [p, e1, e2] : {std::tuple{p1, a, b}, std::tuple{p2, b, d}}) {
+      trPoint rec{};
+      GetPointRecord(p.slot, false, rec);
+      rec.ref1 = e1;
+      rec.ref2 = e2;
+      rec.joined = 1;
+      PutPointRecord(p.slot, false, rec);
+    }
+    EXPECT_EQ(SpreadBuildCornerRows(0, GetSpreadLastRow()), c.last) << c.first;
+    EXPECT_EQ(IsSpreadRowBuilt(3), c.secondBuilt) << c.first;
+    EXPECT_EQ(IsValidGeo(p2), !c.secondBuilt) << c.first;
+    if (c.secondBuilt) {
+      const trLine l = LineRec(GetSpreadRowEntity(3));
+      EXPECT_NEAR(std::min(l.start[1], l.end[1]), 2, 1e-9);
+      EXPECT_NEAR(std::max(l.start[0], l.end[0]), 4, 1e-9);
+      EXPECT_NEAR(std::min(l.start[0], l.end[0]), 3, 1e-9);
+    }
+  }
 }
 
 // ---- Closing the shape ---------------------------------------------------------------------------
