@@ -21,6 +21,8 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -368,6 +370,45 @@ TEST_F(TangentRows, ArcAfterAFilletAndALineAtAnAngleGoesOnPickByPick) {
   EXPECT_EQ(GetPickStage(), 0);
   EXPECT_EQ(Head(kGeoPoint), point);
   EXPECT_EQ(GetFirstFreeGeoSlot(kGeoCircle), free);
+}
+
+// A pick made in the geometry window, with the picking palette open, brings the sheet back: the
+// palettes are reset and the sheet asks the main loop to re-scan it. A tool that went on at once
+// leaves the main loop alone.
+struct PickWindowOpen : ConstructionInputs {
+  bool open = false;
+  bool IsWindowOpen(int16_t window) override { return open && window == kWinSolutions; }
+};
+std::vector<std::pair<int16_t, bool>> gScanFlags;
+
+TEST_F(TangentRows, PickInTheGeometryWindowHandsTheSheetBack) {
+  for (const bool open : {true, false}) {
+    gScanFlags.clear();
+    SpreadSheetHooks h;
+    h.setSpreadScanPending = [](int16_t flag, bool value) { gScanFlags.push_back({flag, value}); };
+    SetSpreadSheetHooks(h);
+    PickWindowOpen inputs;
+    inputs.open = open;
+    SetConstructionInputs(&inputs);
+    LineThrough(0, 0, 0, "0", eInit_RS);
+    Row(1, eSprLine, {nullptr, nullptr, "90", nullptr, "4", "0"}, eLn_RS);
+    Rows(3);
+    SetSpreadCurrentRow(2);
+    SetPaletteState(kPalettePicking);
+    SetPickResumed(false);
+    SpreadNextSolution();
+    SetConstructionInputs(nullptr);
+    EXPECT_EQ(GetPaletteState(), kPaletteResting) << open;
+    EXPECT_TRUE(IsPickResumed());
+    if (open) {
+      ASSERT_EQ(gScanFlags.size(), 1u);
+      EXPECT_EQ(gScanFlags[0].first, 1);
+      EXPECT_TRUE(gScanFlags[0].second);
+    } else {
+      EXPECT_TRUE(gScanFlags.empty());
+    }
+  }
+  SetSpreadSheetHooks(SpreadSheetHooks{});
 }
 
 // ---- Corner rows ---------------------------------------------------------------------------------
