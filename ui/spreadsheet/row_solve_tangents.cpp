@@ -312,6 +312,7 @@ void StepTangentArcThroughPoint(int16_t row) {
   const int32_t t = GetSpreadRowType(PrevSolidRow(PrevSolidRow(row)));
   if (t == eSprLine) Join(L0(), C0(), point);
   else if (IsArcType(t)) Join(C2(), C0(), point);
+  if (Made(C0())) JoinNewArc(C0(), kNoGeoRef, circle);
   if (EndsByLength(GetSolveCellCode())) ArcEndFromLength(C0(), P0(), row);
   PushRecentCircle(circle);
 }

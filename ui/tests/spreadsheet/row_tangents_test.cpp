@@ -315,6 +315,31 @@ TEST_F(TangentRows, PendingFilletFromAStartPointToALine) {
   EXPECT_NEAR(PointPos(touch).y, 2, 1e-6);
 }
 
+// From the start point (0, 0), an arc row of radius 1 alone (a fillet to come) and then a
+// counter-clockwise arc about (3, 0) of radius 2: an arc of radius 1 through (0, 0) touching that circle from outside has its
+// centre at (1/6, +-sqrt(35)/6) and touches it two thirds of the way from (3, 0) to that centre,
+// where the row's own arc starts.
+TEST_F(TangentRows, PendingFilletFromAStartPointToAnArc) {
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  Row(1, eSprCCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(2, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "3", "0"}, ePtCFl_RS);
+  for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
+  EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
+  const GeoRef fillet = GetSpreadRowEntity(1), own = GetSpreadRowEntity(2);
+  const trCircle k = CircleRec(fillet);
+  const double cy = std::sqrt(35.0) / 6;
+  EXPECT_NEAR(k.centre[0], 1.0 / 6, 1e-6);
+  EXPECT_NEAR(std::fabs(k.centre[1]), cy, 1e-6);
+  EXPECT_NEAR(k.radius, 1, 1e-9);
+  EXPECT_NEAR(CircleRec(own).centre[0], 3, 1e-9);
+  const GeoRef touch = SharedEndPoint(fillet, own);
+  ASSERT_TRUE(IsValidGeo(touch));
+  EXPECT_EQ(GetGeoConnect(own, 1), touch);
+  EXPECT_NEAR(PointPos(touch).x, 3 + (1.0 / 6 - 3) * 2 / 3, 1e-6);
+  EXPECT_NEAR(PointPos(touch).y, k.centre[1] * 2 / 3, 1e-6);
+}
+
 // ---- The stages after a pick ---------------------------------------------------------------------
 
 // The line y = 0 in +x, a fillet of radius 1 to come, a line at 90 degrees to come, then an arc
