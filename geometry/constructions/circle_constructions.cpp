@@ -42,6 +42,9 @@ int SideMode(double& R) {
   return 1;
 }
 
+// The turn a spreadsheet row asks of a tangent circle; the palette asks none.
+int32_t SheetTurn(int32_t direction) { return GetSheetLinkMode() ? direction : 0; }
+
 double RadiusInput() { return GetSheetLinkMode() ? GetSheetInput().value : PaletteReal(9); }
 
 void Finish(int32_t kind, int n, const GeoRef& r4, const GeoRef& r5, bool setZ, double z,
@@ -114,7 +117,7 @@ void ConstructCircleTwoPoints(double R) {
   Finish(24, n, r1, r2, false, 0, true);
 }
 
-GeoRef ConstructCircleFromPointAndLine() {
+GeoRef ConstructCircleFromPointAndLine(int32_t direction) {
   GeoRef rp, rl;
   ReadTwoRefs(rp, rl);
   const double R = RadiusInput();
@@ -123,7 +126,7 @@ GeoRef ConstructCircleFromPointAndLine() {
   if (rp.type != kGeoPoint || !EntityStart(rp, p) || !ReadLineGeo(rl, true, line)) return kNoGeoRef;
   // The point stands for the circle this construction makes.
   const GeoRef made = MakeGeoRef(GetFirstFreeCircleSlot(), kGeoCircle);
-  const int n = TangentCirclesLineCircle(line, ZeroCircle(p), R, 0, GetSheetLinkMode() ? 1 : 0,
+  const int n = TangentCirclesLineCircle(line, ZeroCircle(p), R, SheetTurn(direction), GetSheetLinkMode() ? 1 : 0,
                                          ScratchTables());
   ReportAndHideContacts(n);
   if (n == 0) SetSheetResult(kSheetNoPointLineCircle);
@@ -131,7 +134,7 @@ GeoRef ConstructCircleFromPointAndLine() {
   return made;
 }
 
-void ConstructCircleFromPointAndCircle() {
+void ConstructCircleFromPointAndCircle(int32_t direction) {
   GeoRef rp, rc;
   ReadTwoRefs(rp, rc);
   const double R = RadiusInput();
@@ -141,7 +144,7 @@ void ConstructCircleFromPointAndCircle() {
   trCircleGeo zero = circle;
   zero.centre = p;
   zero.radius = 0;
-  const int n = TangentCirclesCircleCircle(zero, circle, R, 0, GetSheetLinkMode() ? 1 : 0,
+  const int n = TangentCirclesCircleCircle(zero, circle, R, SheetTurn(direction), GetSheetLinkMode() ? 1 : 0,
                                            ScratchTables());
   ReportAndHideContacts(n);
   Finish(26, n, rp, rc, false, 0, false);
@@ -184,38 +187,38 @@ void ConstructCircleTwoLines(double R) {
   Finish(27, n, r1, r2, true, l1.start.z, false);
 }
 
-void ConstructCircleLineCircle(double R) {
+void ConstructCircleLineCircle(double R, int32_t direction) {
   GeoRef rl, rc;
   ReadTwoRefs(rl, rc);
   const int mode = SideMode(R);
   trLineGeo line;
   trCircleGeo circle;
   if (!ReadLineGeo(rl, true, line) || !ReadCircleGeo(rc, circle)) return;
-  const int n = TangentCirclesLineCircle(line, circle, R, 0, mode, ScratchTables());
+  const int n = TangentCirclesLineCircle(line, circle, R, SheetTurn(direction), mode, ScratchTables());
   ReportAndHideContacts(n);
   if (n == 0) SetSheetResult(kSheetNoTangentCircle);
   Finish(28, n, rl, rc, true, line.start.z, false);
 }
 
-void ConstructCircleTwoCircles(double R) {
+void ConstructCircleTwoCircles(double R, int32_t direction) {
   GeoRef r1, r2;
   ReadTwoRefs(r1, r2);
   const int mode = SideMode(R);
   trCircleGeo c1, c2;
   if (!ReadCircleGeo(r1, c1) || !ReadCircleGeo(r2, c2)) return;
-  const int n = TangentCirclesCircleCircle(c1, c2, R, 0, mode, ScratchTables());
+  const int n = TangentCirclesCircleCircle(c1, c2, R, SheetTurn(direction), mode, ScratchTables());
   ReportAndHideContacts(n);
   if (n == 0) SetSheetResult(kSheetNoTangentCircle);
   Finish(29, n, r1, r2, false, 0, false);
 }
 
-void SheetCircleLineCircle(double R) {
+void SheetCircleLineCircle(double R, int32_t direction) {
   const SheetInput in = GetSheetInput();
   const int mode = SideMode(R);
   trLineGeo line;
   trCircleGeo circle;
   if (!ReadLineGeo(in.ref1, true, line) || !ReadCircleGeo(in.ref2, circle)) return;
-  const int n = TangentCirclesLineCircle(line, circle, R, 0, mode, ScratchTables());
+  const int n = TangentCirclesLineCircle(line, circle, R, SheetTurn(direction), mode, ScratchTables());
   ReportAndHideContacts(n);
   if (n == 0) SetSheetResult(kSheetNoTangentCircle);
   if (n <= 0) return;

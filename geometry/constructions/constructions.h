@@ -63,12 +63,14 @@ void ConstructTangentTwoCircles();                  // state 18
 bool CursorChainActive();
 
 // ---- Circles ------------------------------------------------------------------------------------
+// The tangent circles take the turn the spreadsheet asks for (direction 1 counter-clockwise) in
+// spreadsheet-link mode; the palette asks for none (0).
 GeoRef ConstructCircleCentreRadius(int32_t direction);  // state 20
 void ConstructCircleCentrePoint(int32_t direction);     // state 21
 void ConstructCircleTwoPoints(double radius);           // state 24
-GeoRef ConstructCircleFromPointAndLine();               // state 25
-void ConstructCircleFromPointAndCircle();               // state 26
+GeoRef ConstructCircleFromPointAndLine(int32_t direction = 0);  // state 25
+void ConstructCircleFromPointAndCircle(int32_t direction = 0);  // state 26
 void ConstructCircleTwoLines(double radius);            // state 27
-void ConstructCircleLineCircle(double radius);          // state 28
-void ConstructCircleTwoCircles(double radius);          // state 29
-void SheetCircleLineCircle(double radius);              // spreadsheet rows only
+void ConstructCircleLineCircle(double radius, int32_t direction = 0);  // state 28
+void ConstructCircleTwoCircles(double radius, int32_t direction = 0);  // state 29
+void SheetCircleLineCircle(double radius, int32_t direction = 0);  // spreadsheet rows only

@@ -291,7 +291,7 @@ void StepLineToCircle(int16_t row, int16_t code, bool fromCircle, bool makeOwn, 
     const GeoRef line = L0(), circle = C0();
     ReserveRecent(kGeoCircle);
     const GeoRef arc = C0();
-    SheetCircleLineCircle(r);
+    SheetCircleLineCircle(r, PrevRowTurn(row));
     JoinTangentArc(arc, line, circle);
     if (code == 9 || code == 13 || code == 24 || code == 10 || code == 14 || code == 40) DropArcAid(arc);
     return;
@@ -404,9 +404,12 @@ void StepArcFromCells(int16_t row, int16_t code, bool& made, bool makeOwn, bool 
         in.value = r;
         // The ring names the tool's arc, not the aid that is deleted after it.
         ReserveRecent(kGeoCircle);
-        if (state == eLn_RS) ConstructCircleLineCircle(r);
-        else ConstructCircleTwoCircles(r);
+        const GeoRef arc = C0();
+        if (state == eLn_RS) ConstructCircleLineCircle(r, ccw ? 1 : 0);
+        else ConstructCircleTwoCircles(r, ccw ? 1 : 0);
         DeleteConstructionAid(aid);
+        // The arc starts where it touches what came before.
+        if (GetSolveStatus() == 0) JoinTangentArc(arc, other, kNoGeoRef);
         break;
       }
       if (state != ePt_RS) {

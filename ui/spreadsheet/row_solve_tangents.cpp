@@ -129,6 +129,8 @@ int16_t SolveSide(int16_t row) {
 
 double PrevRowRadius(int16_t row) { return GetSpreadCellValue(PrevSolidRow(row), kAng_Rad); }
 
+int32_t PrevRowTurn(int16_t row) { return GetSpreadRowType(PrevSolidRow(row)) == eSprCCWArc ? 1 : 0; }
+
 void StepLineCircleSect(int16_t row, int16_t code) {
   const GeoRef line = L0(), circle = C0();
   Refs(line, circle);
@@ -246,7 +248,7 @@ void StepTangentArcTwoCircles(int16_t row) {
   SpreadInput().value = r;
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
-  ConstructCircleTwoCircles(r);
+  ConstructCircleTwoCircles(r, PrevRowTurn(row));
   JoinNewArc(c, a, b);
   DropArcAid(c);
 }
@@ -258,7 +260,7 @@ void StepTangentArcLineCircleReversed(int16_t row) {
   SpreadInput().value = r;
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
-  SheetCircleLineCircle(r);
+  SheetCircleLineCircle(r, PrevRowTurn(row));
   if (!Made(c)) {
     PopRecentCircle();
     return;
@@ -274,7 +276,7 @@ void StepTangentArcLineCircle(int16_t row) {
   const double r = PrevRowRadius(row);
   SpreadInput().value = r;
   const GeoRef c = MakeGeoRef(GetFirstFreeGeoSlot(kGeoCircle), kGeoCircle);
-  ConstructCircleLineCircle(r);
+  ConstructCircleLineCircle(r, PrevRowTurn(row));
   if (!Made(c)) return;
   JoinNewArc(c, line, circle);
   PushRecentCircle(c);
@@ -308,7 +310,7 @@ void StepTangentArcThroughPoint(int16_t row) {
   const GeoRef point = EndsByLength(GetSolveCellCode()) ? P1() : P0();
   ReserveRecent(kGeoCircle);
   ReserveRecent(kGeoPoint);
-  ConstructCircleFromPointAndCircle();
+  ConstructCircleFromPointAndCircle(PrevRowTurn(row));
   const int32_t t = GetSpreadRowType(PrevSolidRow(PrevSolidRow(row)));
   if (t == eSprLine) Join(L0(), C0(), point);
   else if (IsArcType(t)) Join(C2(), C0(), point);
@@ -324,7 +326,7 @@ void StepTangentArcPointLine(int16_t row) {
   SpreadInput().value = PrevRowRadius(row);
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
-  ConstructCircleFromPointAndLine();
+  ConstructCircleFromPointAndLine(PrevRowTurn(row));
   if (!Made(c)) return;
   // The arc starts at the point it passes through and ends where it touches the line.
   if (IsValidGeo(start) && GetGeoConnect(c, 1) == kNoGeoRef) {

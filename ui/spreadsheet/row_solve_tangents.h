@@ -15,6 +15,7 @@ int16_t SolveSide(int16_t row);
 // The cell 3 (absolute) and direction of the nearest solid row before row: the radius and turn of
 // the tangent arc a pending fillet asks for.
 double PrevRowRadius(int16_t row);
+int32_t PrevRowTurn(int16_t row);  // 1 counter-clockwise
 
 // ---- Intersections ------------------------------------------------------------------------------
 // The most recent line and circle: on the previous row's side directly while the sheet is in front

@@ -130,6 +130,32 @@ TEST_F(TangentRows, ArcAfterALineStartsWhereItCrossesItOnTheLinesSide) {
   }
 }
 
+// The line y = 0 in +x, then a counter-clockwise arc row of radius 2 to the end point (4, 2): an arc
+// of radius 2 touching y = 0 through (4, 2) is about (2, 2) or (6, 2), touching the line at (2, 0)
+// or (6, 0). The arc starts there, on the line, and the row ends at (4, 2).
+TEST_F(TangentRows, ArcToAnEndPointAfterALineTouchesIt) {
+  LineThrough(0, 0, 0, "0", eInit_RS);
+  const GeoRef line = GetSpreadRowEntity(0);
+  Row(1, eSprCCWArc, {"4", "2", "2", nullptr, nullptr, nullptr}, eLn_RS);
+  SetSpreadCellText(1, 0, " ");
+  const int32_t circles = CountLiveCircles(GetCurWG());
+  EXPECT_EQ(Solve(1, eLn_RS, true), 0);
+  const GeoRef arc = GetSpreadRowEntity(1);
+  const trCircle k = CircleRec(arc);
+  EXPECT_TRUE(std::fabs(k.centre[0] - 2) < 1e-6 || std::fabs(k.centre[0] - 6) < 1e-6) << k.centre[0];
+  EXPECT_NEAR(k.centre[1], 2, 1e-6);
+  EXPECT_NEAR(k.radius, 2, 1e-9);
+  EXPECT_EQ(CountLiveCircles(GetCurWG()), circles + 1);  // the end point's stand-in circle is gone
+  const GeoRef touch = SharedEndPoint(line, arc);
+  ASSERT_TRUE(IsValidGeo(touch));
+  EXPECT_EQ(GetGeoConnect(arc, 1), touch);
+  EXPECT_NEAR(PointPos(touch).x, k.centre[0], 1e-6);
+  EXPECT_NEAR(PointPos(touch).y, 0, 1e-6);
+  const TPt3d end = PointPos(Head(kGeoPoint));
+  EXPECT_NEAR(end.x, 4, 1e-9);
+  EXPECT_NEAR(end.y, 2, 1e-9);
+}
+
 // Without a side, or with the sheet behind the geometry window, the crossing is the user's pick:
 // the two candidates wait and no point is made yet.
 TEST_F(TangentRows, ArcAfterALineWithoutASideLeavesThePick) {
@@ -289,40 +315,51 @@ TEST_F(TangentRows, PendingFilletBetweenTwoLines) {
   }
 }
 
-// From the start point (0, 0), an arc row of radius 1 alone (a fillet to come) and then the line
-// through (5, 2) at 0 degrees: the one arc of radius 1 through (0, 0) touching y = 2 is about
-// (0, 1), from the start point to (0, 2), and it is the arc row's entity.
+// From the start point (0, 0), a clockwise arc row of radius 1 alone (a fillet to come) and then the
+// line through (5, 2) at 0 degrees: the one arc of radius 1 through (0, 0) touching y = 2 is about
+// (0, 1), clockwise from the start point to (0, 2) where the line runs on in +x, and it is the arc
+// row's entity. Typed counter-clockwise, no such arc turns into the line: -3193 and no arc.
 TEST_F(TangentRows, PendingFilletFromAStartPointToALine) {
-  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
-  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
-  const GeoRef start = Head(kGeoPoint);
-  Row(1, eSprCCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
-  Row(2, eSprLine, {nullptr, nullptr, "0", nullptr, "5", "2"}, ePtCFl_RS);
-  for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
-  EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
-  const GeoRef arc = GetSpreadRowEntity(1);
-  const trCircle k = CircleRec(arc);
-  EXPECT_NEAR(k.centre[0], 0, 1e-6);
-  EXPECT_NEAR(k.centre[1], 1, 1e-6);
-  EXPECT_NEAR(k.radius, 1, 1e-9);
-  EXPECT_EQ(GetGeoConnect(arc, 1), start);
-  const GeoRef line = GetSpreadRowEntity(2);
-  ASSERT_EQ(line.type, kGeoLine);
-  const GeoRef touch = SharedEndPoint(arc, line);
-  ASSERT_TRUE(IsValidGeo(touch));
-  EXPECT_EQ(GetGeoConnect(arc, 2), touch);
-  EXPECT_NEAR(PointPos(touch).x, 0, 1e-6);
-  EXPECT_NEAR(PointPos(touch).y, 2, 1e-6);
+  for (const int32_t turn : {eSprCWArc, eSprCCWArc}) {
+    ClearSolveStatus();
+    Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    const GeoRef start = Head(kGeoPoint);
+    Row(1, turn, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+    Row(2, eSprLine, {nullptr, nullptr, "0", nullptr, "5", "2"}, ePtCFl_RS);
+    for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
+    const int32_t circles = CountLiveCircles(GetCurWG());
+    if (turn == eSprCCWArc) {
+      EXPECT_EQ(Solve(2, ePtCFl_RS, true), kSheetNoArcTwoLines);
+      EXPECT_EQ(GetSpreadRowEntity(1), kNoGeoRef);
+      EXPECT_EQ(CountLiveCircles(GetCurWG()), circles);
+      continue;
+    }
+    EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
+    const GeoRef arc = GetSpreadRowEntity(1);
+    const trCircle k = CircleRec(arc);
+    EXPECT_NEAR(k.centre[0], 0, 1e-6);
+    EXPECT_NEAR(k.centre[1], 1, 1e-6);
+    EXPECT_NEAR(k.radius, 1, 1e-9);
+    EXPECT_EQ(GetGeoConnect(arc, 1), start);
+    const GeoRef line = GetSpreadRowEntity(2);
+    ASSERT_EQ(line.type, kGeoLine);
+    const GeoRef touch = SharedEndPoint(arc, line);
+    ASSERT_TRUE(IsValidGeo(touch));
+    EXPECT_EQ(GetGeoConnect(arc, 2), touch);
+    EXPECT_NEAR(PointPos(touch).x, 0, 1e-6);
+    EXPECT_NEAR(PointPos(touch).y, 2, 1e-6);
+  }
 }
 
-// From the start point (0, 0), an arc row of radius 1 alone (a fillet to come) and then a
+// From the start point (0, 0), a clockwise arc row of radius 1 alone (a fillet to come) and then a
 // counter-clockwise arc about (3, 0) of radius 2: an arc of radius 1 through (0, 0) touching that circle from outside has its
 // centre at (1/6, +-sqrt(35)/6) and touches it two thirds of the way from (3, 0) to that centre,
 // where the row's own arc starts.
 TEST_F(TangentRows, PendingFilletFromAStartPointToAnArc) {
   Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
   ASSERT_EQ(Solve(0, eInit_RS, false), 0);
-  Row(1, eSprCCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(1, eSprCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
   Row(2, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "3", "0"}, ePtCFl_RS);
   for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
   EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
