@@ -217,6 +217,9 @@ void MakeIntersectionPoints(int32_t state, const GeoRef& a, const GeoRef& b) {
       SetReuseIntersectionPoint(false);
       CreatePoint(GetCurWG(), p, true, state == 4 ? DrawUnlessSheetActive() : true);
     }
+    // A single crossing of a line or circle asks the user nothing: the row the sheet is solving
+    // goes on from it as it would after a pick.
+    if ((state == 5 || state == 6) && GetSheetLinkMode()) AdvanceSheetRow();
     return;
   }
   SolutionBlock& list = ScratchTables();

@@ -218,6 +218,48 @@ TEST_F(TangentRows, ArcAfterAnArcStartsWhereTheCirclesCrossOnTheSide) {
   }
 }
 
+// With the geometry window in front the crossing goes through the intersection tool. An arc about
+// (8, 2) of radius 2 touches the one about (4, 2) of radius 2 at (6, 2) alone: the tool makes that
+// point and the row goes on at once, as after a pick. Of radius 3 it crosses it twice, and the
+// row waits for the user's pick instead.
+TEST_F(TangentRows, ArcTouchingTheArcBeforeGoesOnWithoutAPick) {
+  struct Case {
+    const char* radius;
+    int continued;
+    bool picking;
+  } cases[] = {{"2", 1, false}, {"3", 0, true}};
+  for (const Case& c : cases) {
+    ClearSolveStatus();
+    SetPaletteState(kPaletteResting);
+    SetSheetPickContinuation(nullptr);
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    Row(1, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "4", "2"}, ePt_RS);
+    ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+    const GeoRef first = GetSpreadRowEntity(1);
+    SetSpreadRowSectMode(1, eUNDEFINED);
+    Row(2, eSprCWArc, {nullptr, nullptr, c.radius, nullptr, "8", "2"}, eCir_RS);
+    SetSpreadCellText(2, 0, " ");
+    const int32_t points = CountLivePoints(GetCurWG());
+    gFakePicks = 0;
+    SetSheetPickContinuation([] { ++gFakePicks; });
+    EXPECT_EQ(Solve(2, eCir_RS, true), 0) << c.radius;
+    SetSheetPickContinuation(nullptr);
+    EXPECT_EQ(gFakePicks, c.continued) << c.radius;
+    EXPECT_EQ(GetPaletteState() == kPalettePicking, c.picking) << c.radius;
+    if (c.picking) {
+      EXPECT_EQ(CountLivePoints(GetCurWG()), points);
+      continue;
+    }
+    const GeoRef touch = Head(kGeoPoint);
+    ASSERT_TRUE(IsValidGeo(touch));
+    EXPECT_NEAR(PointPos(touch).x, 6, 1e-9);
+    EXPECT_NEAR(PointPos(touch).y, 2, 1e-9);
+    EXPECT_EQ(GetGeoConnect(touch, 1), first);
+  }
+  SetPaletteState(kPaletteResting);
+}
+
 // ---- Tangent lines and the pending fillet ---------------------------------------------------------
 
 // A line row given only an angle after an open counter-clockwise arc about (4, 2) of radius 2
