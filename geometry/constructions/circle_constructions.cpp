@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "geometry/constructions/construction_io.h"
@@ -218,7 +219,12 @@ void SheetCircleLineCircle(double R, int32_t direction) {
   trLineGeo line;
   trCircleGeo circle;
   if (!ReadLineGeo(in.ref1, true, line) || !ReadCircleGeo(in.ref2, circle)) return;
-  const int n = TangentCirclesLineCircle(line, circle, R, SheetTurn(direction), mode, ScratchTables());
+  // The sheet asks for the arc that leaves the circle and runs into the line, and reverses what
+  // this makes: the candidate is the one that runs back along the line into the circle.
+  std::swap(line.start, line.end);
+  circle.direction = ArcCounterClockwise(circle) ? 0 : 1;
+  const int32_t turn = ArcCounterClockwise(direction) ? 0 : 1;
+  const int n = TangentCirclesLineCircle(line, circle, R, SheetTurn(turn), mode, ScratchTables());
   ReportAndHideContacts(n);
   if (n == 0) SetSheetResult(kSheetNoTangentCircle);
   if (n <= 0) return;

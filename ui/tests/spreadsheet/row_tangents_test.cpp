@@ -419,6 +419,40 @@ TEST_F(TangentRows, PendingFilletFromAStartPointToAnArc) {
   EXPECT_NEAR(PointPos(touch).y, k.centre[1] * 2 / 3, 1e-6);
 }
 
+// After the open counter-clockwise arc about (4, 2) of radius 2 from (4, 0), a clockwise arc row of
+// radius 1 alone (a fillet to come) and then the line through (10, 3) at 0 degrees. A clockwise
+// circle of radius 1 running in +x along y = 3 is centred on y = 2; touching the circle from outside
+// it is about (7, 2) or (1, 2), each turning the way the arc runs where they meet. The fillet about
+// (7, 2) takes the arc on from (6, 2) and leaves it at (7, 3), a quarter turn each; the one about
+// (1, 2) would need the arc to run on three quarters of a turn past the line's side.
+TEST_F(TangentRows, PendingFilletFromAnArcToALine) {
+  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  Row(1, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "4", "2"}, ePt_RS);
+  ASSERT_EQ(Solve(1, ePt_RS, true), 0);
+  const GeoRef arc = GetSpreadRowEntity(1);
+  Row(2, eSprCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, eCir_RS);
+  Row(3, eSprLine, {nullptr, nullptr, "0", nullptr, "10", "3"}, eCCFl_RS);
+  for (int16_t r = 2; r <= 3; ++r) SetSpreadCellText(r, 0, " ");
+  EXPECT_EQ(Solve(3, eCCFl_RS, true), 0);
+  const GeoRef fillet = GetSpreadRowEntity(2), line = GetSpreadRowEntity(3);
+  ASSERT_EQ(line.type, kGeoLine);
+  const trCircle k = CircleRec(fillet);
+  EXPECT_NEAR(k.centre[0], 7, 1e-6);
+  EXPECT_NEAR(k.centre[1], 2, 1e-6);
+  EXPECT_NEAR(k.radius, 1, 1e-9);
+  EXPECT_FALSE(ArcCounterClockwise(int32_t(k.dir)));
+  const GeoRef from = SharedEndPoint(arc, fillet), to = SharedEndPoint(fillet, line);
+  ASSERT_TRUE(IsValidGeo(from));
+  ASSERT_TRUE(IsValidGeo(to));
+  EXPECT_NEAR(PointPos(from).x, 6, 1e-6);
+  EXPECT_NEAR(PointPos(from).y, 2, 1e-6);
+  EXPECT_NEAR(PointPos(to).x, 7, 1e-6);
+  EXPECT_NEAR(PointPos(to).y, 3, 1e-6);
+  EXPECT_EQ(GetGeoConnect(fillet, 1), from);
+  EXPECT_EQ(GetGeoConnect(fillet, 2), to);
+}
+
 // ---- The stages after a pick ---------------------------------------------------------------------
 
 // The line y = 0 in +x, a fillet of radius 1 to come, a line at 90 degrees to come, then an arc
