@@ -150,6 +150,8 @@ void SetPickResumed(bool on) { gPickResumed = on; }
 bool IsPickResumed() { return gPickResumed; }
 
 void SpreadNextSolution() {
+  // The element the tool just made (picked, or its only result) is joined before the row goes on.
+  JoinPickedTangent();
   const int16_t a = GetSpreadCurrentRow();
   const bool closing = GetSpreadRowType(a) == eSprDone;
   const int16_t b = closing ? a : int16_t(a - 1);

@@ -291,9 +291,10 @@ void StepLineToCircle(int16_t row, int16_t code, bool fromCircle, bool makeOwn, 
     const GeoRef line = L0(), circle = C0();
     ReserveRecent(kGeoCircle);
     const GeoRef arc = C0();
+    AwaitTangentJoin(arc, line, circle,
+                     code == 9 || code == 13 || code == 24 || code == 10 || code == 14 || code == 40);
     SheetCircleLineCircle(r, PrevRowTurn(row));
-    JoinTangentArc(arc, line, circle);
-    if (code == 9 || code == 13 || code == 24 || code == 10 || code == 14 || code == 40) DropArcAid(arc);
+    SettleTangentJoin(arc);
     return;
   }
   const GeoRef circle = C0(), line = L0();
@@ -920,6 +921,7 @@ int16_t SpreadSolveRow(int16_t code, int32_t featState, bool makeOwn, bool makeE
   SetPickStage(0);
   SetPickResumed(false);
   SetSolutionCount(0);
+  ForgetAwaitedJoin();
   gCellCode = code;
   const int32_t type = GetSpreadRowType(row);
   const int32_t state = GetSpreadRowState(row);

@@ -120,7 +120,73 @@ void JoinNewLine(const GeoRef& line, const GeoRef& first, const GeoRef& second) 
   }
 }
 
+// A tool with several results returns before the user picks one, so the joins of the tangent
+// element it makes wait for the pick: the step notes them before the tool, and they are made by
+// whichever comes first with the element in its slot, the step itself when the tool made it at
+// once or the continuation after the pick.
+struct AwaitedJoin {
+  bool active = false;
+  GeoRef made = kNoGeoRef;  // the slot the tool's result takes
+  GeoRef from = kNoGeoRef, to = kNoGeoRef;
+  GeoRef startPoint = kNoGeoRef;   // a point the result starts at
+  GeoRef startEntity = kNoGeoRef;  // what ends there (none: the point alone)
+  bool dropAid = false;
+  bool reverse = false;
+} gAwaited;
+
+void StartAtPoint(const GeoRef& start, const GeoRef& c) {
+  if (!IsValidGeo(start) || GetGeoConnect(c, 1) != kNoGeoRef) return;
+  JoinEntityToPoint(start, c, Draw());
+  if (GetGeoConnect(start, 1) == kNoGeoRef) SetGeoConnect(start, c, 1);
+  else if (GetGeoConnect(start, 2) == kNoGeoRef) SetGeoConnect(start, c, 2);
+}
+
+void MakeAwaitedJoins(const AwaitedJoin& w) {
+  if (IsValidGeo(w.startPoint)) {
+    if (w.startEntity == kNoGeoRef) StartAtPoint(w.startPoint, w.made);
+    else Join(w.startEntity, w.made, w.startPoint);
+  }
+  if (w.made.type == kGeoCircle) JoinNewArc(w.made, w.from, w.to);
+  else JoinNewLine(w.made, w.from, w.to);
+  if (w.dropAid) DropArcAid(w.made);
+  if (w.reverse) ReverseCircle(w.made, true);
+}
+
+void Await(const GeoRef& made, const GeoRef& from, const GeoRef& to, bool dropAid = false, bool reverse = false,
+           const GeoRef& startPoint = kNoGeoRef, const GeoRef& startEntity = kNoGeoRef) {
+  gAwaited = {true, made, from, to, startPoint, startEntity, dropAid, reverse};
+}
+
+// After the tool: true when the result was made (joined by now); a result left to the pick keeps
+// its joins waiting.
+bool Settle(const GeoRef& made) {
+  if (!gAwaited.active || gAwaited.made != made) return Made(made);
+  if (Made(made)) {
+    const AwaitedJoin w = gAwaited;
+    gAwaited.active = false;
+    MakeAwaitedJoins(w);
+    return true;
+  }
+  if (GetPaletteState() != kPalettePicking) gAwaited.active = false;
+  return false;
+}
+
 }  // namespace
+
+void AwaitTangentJoin(const GeoRef& made, const GeoRef& from, const GeoRef& to, bool dropAid) {
+  Await(made, from, to, dropAid);
+}
+
+bool SettleTangentJoin(const GeoRef& made) { return Settle(made); }
+
+void JoinPickedTangent() {
+  if (!gAwaited.active || !IsValidGeo(gAwaited.made)) return;
+  const AwaitedJoin w = gAwaited;
+  gAwaited.active = false;
+  MakeAwaitedJoins(w);
+}
+
+void ForgetAwaitedJoin() { gAwaited.active = false; }
 
 int16_t SolveSide(int16_t row) {
   const int16_t side = GetSpreadRowSectMode(PrevSolidRow(row));
@@ -164,8 +230,9 @@ void StepTangentLineAtAngle(int16_t row) {
   ReserveRecent(kGeoPoint);
   const double angle = NormAngle360(GetSpreadCellValue(row, kAng_Rad));
   SpreadInput().value2 = angle;
+  Await(line, circle, kNoGeoRef);
   ConstructTangentAtAngle(angle);
-  if (Made(line)) JoinNewLine(line, circle, kNoGeoRef);
+  Settle(line);
 }
 
 void StepTangentLineTwoCircles() {
@@ -173,8 +240,9 @@ void StepTangentLineTwoCircles() {
   Refs(a, b);
   ReserveRecent(kGeoLine);
   const GeoRef line = L0();
+  Await(line, a, b);
   ConstructTangentTwoCircles();
-  if (Made(line)) JoinNewLine(line, a, b);
+  Settle(line);
 }
 
 void StepTangentLinePointCircle(bool order) {
@@ -185,11 +253,11 @@ void StepTangentLinePointCircle(bool order) {
   if (order) Refs(point, circle);
   else Refs(circle, point);
   const GeoRef line = L0();
+  if (order) Await(line, kNoGeoRef, circle);
+  else Await(line, circle, kNoGeoRef);
   ConstructTangentFromPoint(order ? 1 : 0);
   DeleteConstructionAid(point);
-  if (!Made(line)) return;
-  if (order) JoinNewLine(line, kNoGeoRef, circle);
-  else JoinNewLine(line, circle, kNoGeoRef);
+  Settle(line);
 }
 
 void StepTangentLineToArc(int16_t row) {
@@ -201,9 +269,9 @@ void StepTangentLineToArc(int16_t row) {
   const GeoRef line = L0();
   const GeoRef circle = C0();
   Refs(start, circle);
+  Await(line, kNoGeoRef, circle);
   ConstructTangentFromPoint(1);
-  if (!Made(line)) return;
-  JoinNewLine(line, kNoGeoRef, circle);
+  if (!Settle(line)) return;
   if (GetSpreadRowState(row) != ePtLnNoD_RS) return;
   const int32_t t = GetSpreadRowType(PrevSolidRow(PrevSolidRow(row)));
   if (t == eSprLine) Join(L1(), line, start);
@@ -215,9 +283,9 @@ void StepCloseTangentLine(int16_t row) {
   ReserveRecent(kGeoLine);
   const GeoRef line = L0(), point = P0(), circle = C0();
   Refs(point, circle);
+  Await(line, kNoGeoRef, circle);
   ConstructTangentFromPoint(1);
-  if (!Made(line)) return;
-  JoinNewLine(line, kNoGeoRef, circle);
+  if (!Settle(line)) return;
   const int32_t t = GetSpreadRowType(PrevSolidRow(row));
   if (t == eSprLine) Join(L1(), line, point);
   else if (IsArcType(t)) Join(C0(), line, point);
@@ -235,9 +303,9 @@ void StepCloseTwoCircles(int16_t row) {
   Refs(first, own);
   ReserveRecent(kGeoLine);
   const GeoRef line = L0();
+  Await(line, first, own);
   ConstructTangentTwoCircles();
-  if (!Made(line)) return;
-  JoinNewLine(line, first, own);
+  if (!Settle(line)) return;
   SetSpreadRowEntity(line, b);
 }
 
@@ -248,9 +316,9 @@ void StepTangentArcTwoCircles(int16_t row) {
   SpreadInput().value = r;
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
+  Await(c, a, b, true);
   ConstructCircleTwoCircles(r, PrevRowTurn(row));
-  JoinNewArc(c, a, b);
-  DropArcAid(c);
+  Settle(c);
 }
 
 void StepTangentArcLineCircleReversed(int16_t row) {
@@ -260,14 +328,9 @@ void StepTangentArcLineCircleReversed(int16_t row) {
   SpreadInput().value = r;
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
+  Await(c, line, circle, true, true);
   SheetCircleLineCircle(r, PrevRowTurn(row));
-  if (!Made(c)) {
-    PopRecentCircle();
-    return;
-  }
-  JoinNewArc(c, line, circle);
-  DropArcAid(c);
-  ReverseCircle(c, true);
+  if (!Settle(c)) PopRecentCircle();
 }
 
 void StepTangentArcLineCircle(int16_t row) {
@@ -276,9 +339,9 @@ void StepTangentArcLineCircle(int16_t row) {
   const double r = PrevRowRadius(row);
   SpreadInput().value = r;
   const GeoRef c = MakeGeoRef(GetFirstFreeGeoSlot(kGeoCircle), kGeoCircle);
+  Await(c, line, circle);
   ConstructCircleLineCircle(r, PrevRowTurn(row));
-  if (!Made(c)) return;
-  JoinNewArc(c, line, circle);
+  if (!Settle(c)) return;
   PushRecentCircle(c);
   PushRecentCircle(circle);
   const GeoRef s = GetGeoConnect(c, 1);
@@ -298,9 +361,9 @@ void StepTangentArcTwoLines(int16_t row) {
   SpreadInput().value = r;
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
+  Await(c, a, b, true);
   ConstructCircleTwoLines(r);
-  JoinNewArc(c, a, b);
-  DropArcAid(c);
+  Settle(c);
 }
 
 void StepTangentArcThroughPoint(int16_t row) {
@@ -310,11 +373,14 @@ void StepTangentArcThroughPoint(int16_t row) {
   const GeoRef point = EndsByLength(GetSolveCellCode()) ? P1() : P0();
   ReserveRecent(kGeoCircle);
   ReserveRecent(kGeoPoint);
-  ConstructCircleFromPointAndCircle(PrevRowTurn(row));
   const int32_t t = GetSpreadRowType(PrevSolidRow(PrevSolidRow(row)));
-  if (t == eSprLine) Join(L0(), C0(), point);
-  else if (IsArcType(t)) Join(C2(), C0(), point);
-  if (Made(C0())) JoinNewArc(C0(), kNoGeoRef, circle);
+  const GeoRef before = t == eSprLine ? L0() : IsArcType(t) ? C2() : kNoGeoRef;
+  const GeoRef c = C0();
+  // The arc starts at the point, where the entity before it ends (a start point alone when the
+  // shape begins there).
+  Await(c, kNoGeoRef, circle, false, false, point, IsValidGeo(before) ? before : kNoGeoRef);
+  ConstructCircleFromPointAndCircle(PrevRowTurn(row));
+  Settle(c);
   if (EndsByLength(GetSolveCellCode())) ArcEndFromLength(C0(), P0(), row);
   PushRecentCircle(circle);
 }
@@ -326,16 +392,10 @@ void StepTangentArcPointLine(int16_t row) {
   SpreadInput().value = PrevRowRadius(row);
   ReserveRecent(kGeoCircle);
   const GeoRef c = C0();
-  ConstructCircleFromPointAndLine(PrevRowTurn(row));
-  if (!Made(c)) return;
   // The arc starts at the point it passes through and ends where it touches the line.
-  if (IsValidGeo(start) && GetGeoConnect(c, 1) == kNoGeoRef) {
-    JoinEntityToPoint(start, c, Draw());
-    if (GetGeoConnect(start, 1) == kNoGeoRef) SetGeoConnect(start, c, 1);
-    else if (GetGeoConnect(start, 2) == kNoGeoRef) SetGeoConnect(start, c, 2);
-  }
-  JoinNewArc(c, kNoGeoRef, line);
-  DropArcAid(c);
+  Await(c, kNoGeoRef, line, true, false, start);
+  ConstructCircleFromPointAndLine(PrevRowTurn(row));
+  Settle(c);
 }
 
 void StepPickArcEnd(int16_t row, bool repush) {

@@ -78,6 +78,15 @@ int16_t JoinRowEntities(const GeoRef& entityA, const GeoRef& entityB, int16_t ro
 // reaches (either may be none).
 void JoinTangentArc(const GeoRef& arc, const GeoRef& from, const GeoRef& to);
 
+// The joins of a tangent arc a tool is about to make in slot made (to what it leaves and what it
+// reaches, its aid dropped when asked) wait for it: SettleTangentJoin after the tool makes them
+// when the tool made the arc at once, and answers whether it did; after the user's pick among
+// several results JoinPickedTangent makes them. ForgetAwaitedJoin drops joins left waiting.
+void AwaitTangentJoin(const GeoRef& made, const GeoRef& from, const GeoRef& to, bool dropAid);
+bool SettleTangentJoin(const GeoRef& made);
+void JoinPickedTangent();
+void ForgetAwaitedJoin();
+
 // ---- Aids and sides -----------------------------------------------------------------------------
 // A circle not yet made by the sheet loses the aid its record links (the centre point a tool
 // left): erased, deleted and unlinked. The reference's type, or -1 for anything but a circle.

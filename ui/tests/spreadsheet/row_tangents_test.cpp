@@ -2,6 +2,7 @@
 // follow a pick, solved into a part's geometry through the construction tools and checked against
 // coordinates worked out by hand.
 #include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/solution_list.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/joins.h"
@@ -401,6 +402,7 @@ TEST_F(TangentRows, PendingFilletFromAStartPointToALine) {
 TEST_F(TangentRows, PendingFilletFromAStartPointToAnArc) {
   Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
   ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  const GeoRef start = Head(kGeoPoint);
   Row(1, eSprCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
   Row(2, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "3", "0"}, ePtCFl_RS);
   for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
@@ -412,8 +414,10 @@ TEST_F(TangentRows, PendingFilletFromAStartPointToAnArc) {
   EXPECT_NEAR(std::fabs(k.centre[1]), cy, 1e-6);
   EXPECT_NEAR(k.radius, 1, 1e-9);
   EXPECT_NEAR(CircleRec(own).centre[0], 3, 1e-9);
+  EXPECT_EQ(GetGeoConnect(fillet, 1), start);
   const GeoRef touch = SharedEndPoint(fillet, own);
   ASSERT_TRUE(IsValidGeo(touch));
+  EXPECT_EQ(GetGeoConnect(fillet, 2), touch);
   EXPECT_EQ(GetGeoConnect(own, 1), touch);
   EXPECT_NEAR(PointPos(touch).x, 3 + (1.0 / 6 - 3) * 2 / 3, 1e-6);
   EXPECT_NEAR(PointPos(touch).y, k.centre[1] * 2 / 3, 1e-6);
@@ -451,6 +455,46 @@ TEST_F(TangentRows, PendingFilletFromAnArcToALine) {
   EXPECT_NEAR(PointPos(to).y, 3, 1e-6);
   EXPECT_EQ(GetGeoConnect(fillet, 1), from);
   EXPECT_EQ(GetGeoConnect(fillet, 2), to);
+}
+
+// From the start point (0, 0), a clockwise arc row of radius 1 alone (a fillet to come) and then a
+// clockwise arc about (1.5, 0) of radius 2, around the start point: the arc of radius 1 through
+// (0, 0) touching that circle from inside is centred 1 from both, at (0.75, +-sqrt(0.4375)), and
+// touches it at (0, +-sqrt(1.75)). Two such arcs: the user picks one, and the picked arc is joined
+// to the start point and to the row's own arc where it touches it, and is the fillet row's entity.
+TEST_F(TangentRows, PickedFilletIsJoinedToWhatItTouches) {
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
+  ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+  const GeoRef start = Head(kGeoPoint);
+  Row(1, eSprCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(2, eSprCWArc, {nullptr, nullptr, "2", nullptr, "1.5", "0"}, ePtCFl_RS);
+  for (int16_t r = 1; r <= 2; ++r) SetSpreadCellText(r, 0, " ");
+  const int32_t slot = GetFirstFreeGeoSlot(kGeoCircle);
+  EXPECT_EQ(Solve(2, ePtCFl_RS, true), 0);
+  ASSERT_EQ(GetSolutionCount(), 2);
+  ASSERT_EQ(GetPaletteState(), kPalettePicking);
+  const GeoRef own = GetSpreadRowEntity(2);
+  ASSERT_EQ(own.type, kGeoCircle);
+  // The user takes the first candidate and commits it.
+  GetPostSelList().Add(MakeGeoRef(1, kGeoCircle), false);
+  HandlePickPaletteItem(kPickCommit);
+  const GeoRef fillet = GetSpreadRowEntity(1);
+  ASSERT_EQ(fillet.type, kGeoCircle);
+  ASSERT_NE(fillet, own);
+  EXPECT_GE(fillet.slot, slot);
+  const trCircle k = CircleRec(fillet);
+  const double cy = std::sqrt(0.4375);
+  EXPECT_NEAR(k.centre[0], 0.75, 1e-6);
+  EXPECT_NEAR(std::fabs(k.centre[1]), cy, 1e-6);
+  EXPECT_NEAR(k.radius, 1, 1e-9);
+  EXPECT_EQ(GetGeoConnect(fillet, 1), start);
+  const GeoRef touch = SharedEndPoint(fillet, own);
+  ASSERT_TRUE(IsValidGeo(touch));
+  EXPECT_EQ(GetGeoConnect(fillet, 2), touch);
+  EXPECT_EQ(GetGeoConnect(own, 1), touch);
+  EXPECT_NEAR(PointPos(touch).x, 0, 1e-6);
+  EXPECT_NEAR(PointPos(touch).y, 2 * k.centre[1], 1e-6);
+  SetPaletteState(kPaletteResting);
 }
 
 // ---- The stages after a pick ---------------------------------------------------------------------
