@@ -22,6 +22,7 @@ bool gPickResumed = false;
 
 int16_t Head(int32_t type) { return int16_t(GetRecentHead(type)); }
 GeoRef C1() { return RecentCircle(int16_t(Head(kGeoCircle) - 1)); }
+GeoRef NextCircle() { return MakeGeoRef(GetFirstFreeGeoSlot(kGeoCircle), kGeoCircle); }
 
 // The stages of an arc row; true when the corner rows are due afterwards.
 bool ArcStage(int16_t a, int16_t b) {
@@ -59,7 +60,9 @@ bool ArcStage(int16_t a, int16_t b) {
       } else if (s == 1) {
         next(2);
         PushRecentPoint(RecentPoint(int16_t(Head(kGeoPoint) - 2)));
+        const GeoRef fillet = NextCircle();
         StepTangentArcPointLine(q);
+        if (!HasSolveStatus()) LabelWhenMade(fillet, PrevSolidRow(q));
       } else if (s == 2) {
         next(3);
         StepLinkTangentArc(a);
@@ -104,8 +107,11 @@ bool ArcStage(int16_t a, int16_t b) {
         next(1);
       } else if (s == 1) {
         next(2);
+        // The fillet between the rows before did not exist when they were labelled.
+        const GeoRef fillet = NextCircle();
         if (fromLines) StepTangentArcTwoLines(q);
         else StepTangentArcLineCircleReversed(q);
+        if (!HasSolveStatus()) LabelWhenMade(fillet, PrevSolidRow(q));
       } else if (s == 2) {
         next(3);
         StepPickArcEnd(b, true);

@@ -751,12 +751,13 @@ void SolveArcRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool make
       }
       Label(C1(), q);
       break;
+    // The fillet between the two lines is made by a later stage, which gives it to its row: the
+    // circle ring holds no fillet yet.
     case eLCFlLPt_RS:
       if (link) {
         StepTangentLinePointCircle(false);
         w = GetSolveStatus();
       }
-      Label(C1(), PrevSolidRow(q));
       Label(L0(), q);
       break;
     case eLCFlLA_RS:
@@ -764,10 +765,7 @@ void SolveArcRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool make
       if (link) {
         StepTangentLineAtAngle(q);
         w = GetSolveStatus();
-        if (w == 0) {
-          SwapRecentLineEnds();
-          Label(C1(), PrevSolidRow(q));
-        }
+        if (w == 0) SwapRecentLineEnds();
       }
       Label(L0(), q);
       break;
@@ -812,12 +810,9 @@ void SolveArcRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool make
           StepTangentLineAtAngle(q);
         }
         w = GetSolveStatus();
-        if (w == 0) {
-          SwapRecentLineEnds();
-          if (state == eCCFlLA_RS) Label(C1(), PrevSolidRow(q));
-        }
+        // As between two lines, the fillet comes with a later stage, which labels its row.
+        if (w == 0) SwapRecentLineEnds();
       }
-      if (state == eCCFlLPt_RS) Label(C1(), PrevSolidRow(q));
       Label(L0(), q);
       break;
     default:

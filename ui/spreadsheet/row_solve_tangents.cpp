@@ -132,6 +132,7 @@ struct AwaitedJoin {
   GeoRef startEntity = kNoGeoRef;  // what ends there (none: the point alone)
   bool dropAid = false;
   bool reverse = false;
+  int16_t labelRow = -1;  // the row the element is given to once it exists
 } gAwaited;
 
 void StartAtPoint(const GeoRef& start, const GeoRef& c) {
@@ -150,11 +151,12 @@ void MakeAwaitedJoins(const AwaitedJoin& w) {
   else JoinNewLine(w.made, w.from, w.to);
   if (w.dropAid) DropArcAid(w.made);
   if (w.reverse) ReverseCircle(w.made, true);
+  if (w.labelRow >= 0) SetSpreadRowEntity(w.made, w.labelRow);
 }
 
 void Await(const GeoRef& made, const GeoRef& from, const GeoRef& to, bool dropAid = false, bool reverse = false,
            const GeoRef& startPoint = kNoGeoRef, const GeoRef& startEntity = kNoGeoRef) {
-  gAwaited = {true, made, from, to, startPoint, startEntity, dropAid, reverse};
+  gAwaited = {true, made, from, to, startPoint, startEntity, dropAid, reverse, -1};
 }
 
 // After the tool: true when the result was made (joined by now); a result left to the pick keeps
@@ -187,6 +189,12 @@ void JoinPickedTangent() {
 }
 
 void ForgetAwaitedJoin() { gAwaited.active = false; }
+
+void LabelWhenMade(const GeoRef& made, int16_t row) {
+  if (row < 0) return;
+  if (gAwaited.active && gAwaited.made == made) gAwaited.labelRow = row;
+  else if (IsValidGeo(made)) SetSpreadRowEntity(made, row);
+}
 
 int16_t SolveSide(int16_t row) {
   const int16_t side = GetSpreadRowSectMode(PrevSolidRow(row));
@@ -305,8 +313,8 @@ void StepCloseTwoCircles(int16_t row) {
   const GeoRef line = L0();
   Await(line, first, own);
   ConstructTangentTwoCircles();
-  if (!Settle(line)) return;
-  SetSpreadRowEntity(line, b);
+  // Made at once, or left to the user's pick: the row takes the line once it exists.
+  if (Settle(line) || GetPaletteState() == kPalettePicking) LabelWhenMade(line, b);
 }
 
 void StepTangentArcTwoCircles(int16_t row) {

@@ -86,6 +86,8 @@ void AwaitTangentJoin(const GeoRef& made, const GeoRef& from, const GeoRef& to, 
 bool SettleTangentJoin(const GeoRef& made);
 void JoinPickedTangent();
 void ForgetAwaitedJoin();
+// The row takes the element in slot made: now when it exists, else once the user picked it.
+void LabelWhenMade(const GeoRef& made, int16_t row);
 
 // ---- Aids and sides -----------------------------------------------------------------------------
 // A circle not yet made by the sheet loses the aid its record links (the centre point a tool

@@ -538,6 +538,9 @@ TEST_F(TangentRows, ArcAfterAFilletAndALineAtAnAngleGoesOnPickByPick) {
   EXPECT_NEAR(fillet.centre[0], 11, 1e-6);
   EXPECT_NEAR(fillet.centre[1], 1, 1e-6);
   EXPECT_NEAR(fillet.radius, 1, 1e-9);
+  // The fillet row names the fillet, which did not exist when the row was first solved.
+  EXPECT_EQ(GetSpreadRowEntity(1), MakeGeoRef(circles, kGeoCircle));
+  EXPECT_EQ(GetSpreadRowFeatRef(1), MakeGeoRef(circles, kGeoCircle));
 
   SpreadNextSolution();
   EXPECT_EQ(GetPickStage(), 3);
