@@ -6,6 +6,8 @@
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/row_links.h"
+#include "ui/spreadsheet/row_pick.h"
+#include "ui/spreadsheet/row_solve_tangents.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/row_states.h"
@@ -256,18 +258,18 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   } else if (!open && n >= 2 && pickRow < 0) {
     const int16_t k = PrevAnchorRow(closing);
     const int16_t g = NextAnchorRow(last);
-    if (k >= 0 && g >= 0 && h.joinRowEntities) {
+    if (k >= 0 && g >= 0) {
       GeoRef out = kNoGeoRef;
       ShiftEntityEnd(GetSpreadRowEntity(g), out, true);
-      h.joinRowEntities(GetSpreadRowEntity(k), GetSpreadRowEntity(g), 0);
+      JoinRowEntities(GetSpreadRowEntity(k), GetSpreadRowEntity(g), 0);
       if (GetSolveStatus() != 0 && failing < 0) {
         failing = last;
         failCode = GetSolveStatus();
       }
     }
   }
-  if (failing < 0 && pickRow < 0 && h.buildCornerRows) {
-    h.buildCornerRows(first, whole && !open ? closing : last);
+  if (failing < 0 && pickRow < 0) {
+    SpreadBuildCornerRows(first, whole && !open ? closing : last);
     if (GetSolveStatus() != 0) {
       failing = GetSolveStatusRow();
       failCode = GetSolveStatus();

@@ -43,11 +43,8 @@ struct SpreadSheetHooks {
   // Edit menu call these; the row edits fill them).
   void (*insertRow)() = nullptr;
   void (*deleteRow)() = nullptr;
-  // What the edit scan asks of the solving driver once the rows are solved again: the corner rows
-  // from start up to stop built (the last row reached), the closing join of two rows' entities,
-  // and the side a row's element takes against the two elements after it (0 for none).
-  int16_t (*buildCornerRows)(int16_t start, int16_t stop) = nullptr;
-  void (*joinRowEntities)(const GeoRef& a, const GeoRef& b, int16_t row) = nullptr;
+  // What the edit scan asks of loading a shape: the side a row's element takes against the two
+  // elements after it (0 for none).
   int16_t (*sectModeOfElement)(const GeoRef& element, const GeoRef& next, const GeoRef& afterNext) = nullptr;
 };
 void SetSpreadSheetHooks(const SpreadSheetHooks& hooks);

@@ -229,8 +229,8 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
     int16_t result;
     std::vector<int16_t> solved;
   } cases[] = {
-      {-1, 0, {0, 1, 2}},
-      {1, kScanErrorShown, {0, 1, 2}},
+      {-1, 0, {0, 1, 2, 3}},
+      {1, kScanErrorShown, {0, 1, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failAt);
@@ -238,9 +238,12 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
     ResetRecentRings();
     InstallSpreadRowSolver();
     TypeOpenShape();
-    // The shape closed: a closing row after the three rows, then the input row.
-    Rows(5);
-    SetSpreadRowType(3, eSprDone);
+    // The rectangle's fourth side down to the start, so that the closing row's join of the last
+    // and the first line has a corner to meet at; then the closing row and the input row.
+    Type(3, eSprLine, {nullptr, nullptr, "270", "3", nullptr, nullptr});
+    ExpectLine(3, 0, 3, 0, 0);
+    Rows(6);
+    SetSpreadRowType(4, eSprDone);
     solved.clear();
     failAt = c.failAt;
     SpreadSheetHooks h = GetSpreadSheetHooks();
@@ -259,6 +262,11 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
     for (int16_t r : {1, 2}) SetSpreadRowDirty(r, eRowUserDirty);
     EXPECT_EQ(ResolveDirtyRows(1, 1, false), c.result);
     EXPECT_EQ(solved, c.solved);
+    // Solved through, the closing row joins the last side to the first at the start corner.
+    if (c.failAt < 0) {
+      const GeoRef corner = SharedEndPoint(GetSpreadRowEntity(3), GetSpreadRowEntity(0));
+      EXPECT_TRUE(IsValidGeo(corner));
+    }
   }
 }
 
