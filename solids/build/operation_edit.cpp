@@ -20,10 +20,13 @@
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/transforms/transform_windows.h"
+#include "solids/windows/adv_solids.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/solid_palettes.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -60,6 +63,191 @@ void Inval(int16_t window) {
 }
 void ClearFaceList(bool redraw = true) { GetSolidSelectList().Clear(redraw); }
 void ClearSelection() { GetGeoSelectList().Clear(true); }
+
+// ---- The palettes brought up ----------------------------------------------------------------
+
+constexpr int16_t kOffsetDialogWindow = 113, kDraftDialogWindow = 153;
+constexpr int16_t kSweepSolidWindow = 126, kSweepSheetWindow = 111;
+
+void Front(int16_t window) { SelectWindowSlot(window, 1); }
+
+// A palette the actions palette shows (the Solid Modeling palette by its item 12, the Surface
+// Modeling palette by 11): one that is up is brought to the front or redrawn.
+void ActionsPalette(int16_t window, int16_t actionsItem, bool front) {
+  if (IsOpen(window)) {
+    if (front) Front(window);
+    Inval(window);
+    return;
+  }
+  if (gHooks.pressActionsItem) gHooks.pressActionsItem(actionsItem);
+  else if (window == kSolidModelingWindow) ToggleSolidModelingPalette(true);
+  else ToggleSurfacePalette(true);
+}
+void ModelingPalette(bool front = false) { ActionsPalette(kSolidModelingWindow, 12, front); }
+void SurfacePalette() { ActionsPalette(kSurfacePaletteWindow, 11, false); }
+
+// An item of a palette pressed as the user's click on it.
+void Press(int16_t palette, int16_t item) {
+  switch (palette) {
+    case kSolidModelingWindow: SolidModelingItemHit(item, false); break;
+    case kSolidCreateWindow: SolidCreateItemHit(item); break;
+    case kSurfacePaletteWindow: SurfacePaletteItemHit(item, false); break;
+    case kAdvSolidsWindow:
+      if (CAdvSolids* p = OpenAdvSolids()) {
+        EventRecord e{};
+        p->ItemHit(item, e);
+      }
+      break;
+    default: break;
+  }
+}
+
+// The window `target` that item `item` of `palette` opens: one that is up is brought to the
+// front or redrawn; else the item is pressed. A switch that shows on while its window is closed
+// would close it, so it is set off first.
+void PressFor(int16_t target, int16_t palette, int16_t item, bool front = false) {
+  if (IsOpen(target)) {
+    if (front) Front(target);
+    Inval(target);
+    return;
+  }
+  if (!IsOpen(palette)) return;
+  if (TKGetItemValue(palette, item) != 0) TKSetItemValue(palette, item, 0, true);
+  Press(palette, item);
+}
+
+// The solid creation palette by item 1 of the Solid Modeling palette.
+void CreatePalette(bool front = false) {
+  ModelingPalette();
+  PressFor(kSolidCreateWindow, kSolidModelingWindow, 1, front);
+}
+// The Advanced Solid Modeling palette by item 2 of the Solid Modeling palette.
+void AdvancedPalette(bool modelingFront = false) {
+  ModelingPalette(modelingFront);
+  PressFor(kAdvSolidsWindow, kSolidModelingWindow, 2);
+}
+
+void Real(int16_t window, int16_t item, const SolidRec& r, int offset) {
+  SetItemRealValue(window, item, SolidOpDouble(r, offset));
+}
+
+void AxisLabels(int16_t window) {
+  if (const SolidPaletteHooks& h = GetSolidPaletteHooks(); h.updateAxisLabels) h.updateAxisLabels(window);
+}
+
+// The axis buttons of a revolve dialog: 2 for the recorded flag, 3 for its negation.
+void RevolveAxis(int16_t window, const SolidRec& r) {
+  const bool x = SolidOpByte(r, 56) != 0;
+  TKSelectPictButton(window, x ? 2 : 3, true);
+  TKSetItemValue(window, 2, x ? 1 : 0, true);
+  TKSetItemValue(window, 3, x ? 0 : 1, true);
+}
+
+void SphereValues(const SolidRec& r) {
+  CreatePalette();
+  PressFor(kSphereWindow, kSolidCreateWindow, 1);
+  if (!IsOpen(kSphereWindow)) return;
+  const int16_t items[] = {2, 5, 8, 11};
+  for (int i = 0; i < 4; ++i) Real(kSphereWindow, items[i], r, 56 + 8 * i);
+}
+
+void BlockValues(const SolidRec& r) {
+  CreatePalette();
+  PressFor(kBlockWindow, kSolidCreateWindow, 2);
+  if (!IsOpen(kBlockWindow)) return;
+  const int16_t first[] = {5, 11, 17}, second[] = {2, 8, 14};
+  for (int i = 0; i < 3; ++i) {
+    Real(kBlockWindow, first[i], r, 56 + 8 * i);
+    Real(kBlockWindow, second[i], r, 80 + 8 * i);
+  }
+}
+
+void ExtrudeValues(const SolidRec& r) {
+  CreatePalette();
+  PressFor(kExtrudeWindow, kSolidCreateWindow, 3);
+  const int16_t w = kExtrudeWindow;
+  if (!IsOpen(w)) return;
+  Real(w, 2, r, 56);
+  Real(w, 5, r, 64);
+  Real(w, 9, r, 72);
+  TKSetItemValue(w, 8, SolidOpByte(r, 80) ? 1 : 0, true);
+  const bool draft = SolidOpByte(r, 81) != 0;
+  TKSetItemValue(w, 11, draft ? 1 : 0, true);
+  // With the draft box on the angle counts and the start does not.
+  TKEnableItem(w, 8, draft);
+  TKEnableItem(w, 9, draft);
+  TKEnableItem(w, 5, !draft);
+  TKEnableItem(w, 7, !draft);
+}
+
+void RevolveValues(const SolidRec& r) {
+  CreatePalette();
+  PressFor(kRevolveWindow, kSolidCreateWindow, 4);
+  const int16_t w = kRevolveWindow;
+  if (!IsOpen(w)) return;
+  RevolveAxis(w, r);
+  Real(w, 4, r, 57);  // the axis offset
+  Real(w, 7, r, 65);  // the angle
+}
+
+// The sheet revolve dialog holds the angle in item 4 and the offset in item 7 (the reverse of
+// the solid revolve dialog), so each value goes where the dialog's apply reads it back.
+void SheetRevolveValues(const SolidRec& r) {
+  SurfacePalette();
+  PressFor(kSheetRevolveWindow, kSurfacePaletteWindow, 2);
+  const int16_t w = kSheetRevolveWindow;
+  if (!IsOpen(w)) return;
+  RevolveAxis(w, r);
+  Real(w, 4, r, 65);
+  Real(w, 7, r, 57);
+}
+
+void LoftValues(const SolidRec& r, int16_t window, int16_t palette, int16_t item) {
+  PressFor(window, palette, item);
+  if (IsOpen(window)) TKSetItemValue(window, 2, SolidOpByte(r, 56) ? 1 : 0, true);
+}
+
+void SheetsToSolidValues(const SolidRec& r) {
+  CreatePalette(true);
+  PressFor(kSheetsToSolidWindow, kSolidCreateWindow, 9);
+  const int16_t w = kSheetsToSolidWindow;
+  if (!IsOpen(w)) return;
+  const int32_t mode = SolidOpInt(r, 72);
+  static const int16_t kRadio[] = {0, 2, 3, 5, 4};
+  if (mode >= 1 && mode <= 4) TKSetRadio(w, kRadio[mode]);
+  if (mode == 2) Real(w, 6, r, 92);
+  if (mode == 4) {
+    Real(w, 9, r, 76);
+    Real(w, 12, r, 84);
+  }
+  const bool offset = TKGetItemValue(w, 4) != 0;
+  for (int16_t i : {8, 9, 11, 12}) TKEnableItem(w, i, offset);
+  TKEnableItem(w, 6, TKGetItemValue(w, 3) != 0);
+}
+
+// The dialog of the advanced palette's item for the kind: to the front when it is up, else the
+// item pressed, when an opener of that dialog is there to answer the press.
+void AdvancedDialog(int32_t kind, int16_t window, bool opener) {
+  AdvancedPalette();
+  if (IsOpen(window)) Front(window);
+  else if (opener && OpenAdvSolids()) CAdvSolids::OpenDialogForOpType(kind);
+}
+
+// ---- The frames of the edited operation's item ---------------------------------------------
+
+struct FramedItem {
+  int16_t window, item;
+};
+std::vector<FramedItem> gFramed;
+
+void UnframeAll() {
+  for (const FramedItem& f : gFramed)
+    if (IsOpen(f.window)) FramePaletteItem(f.window, f.item, false);
+  gFramed.clear();
+}
+
+constexpr int16_t kMarkedPalettes[] = {kSolidModelingWindow, kSolidCreateWindow, kSurfacePaletteWindow,
+                                       kAdvSolidsWindow};
 
 void Operand(const SolidRec& r) { SelectOperandSolid(r.source, true, false); }
 void BothOperands(const SolidRec& r) {
@@ -140,11 +328,12 @@ int ListIds(int32_t operand, Handle h, int32_t kind, bool* edge = nullptr) {
 
 // ---- The dialogs filled -------------------------------------------------------------------
 
-void BlendDialog(int32_t mode, double value, bool option, Handle marks) {
+void BlendDialog(int32_t kind, int32_t mode, double value, bool option, Handle marks) {
+  AdvancedPalette();
+  if (OpenBlending()) SelectWindowSlot(kBlendDialogSlot, 1);
+  else if (OpenAdvSolids()) CAdvSolids::OpenDialogForOpType(kind);
+  if (!OpenBlending()) OpenBlendDialog(true);
   CBlending* d = OpenBlending();
-  if (d) SelectWindowSlot(kBlendDialogSlot, 1);
-  else OpenBlendDialog(true);
-  d = OpenBlending();
   if (!d) return;
   d->SetValues(mode, value, option);
   if (mode == kBlendModeVariable) d->LoadMarkers(marks);
@@ -208,43 +397,64 @@ void CopiesPalette(int16_t radio, const SolidRec& r) {
 bool BringUp(int32_t solid, const SolidRec& r) {
   const int32_t kind = r.opKind;
   switch (kind) {
-    // The solid palettes and their dialogs put the values up themselves once they are built;
-    // until then the edit state, the operands, the profiles, the workgroup and the CS are set.
     case kOpSphere: case kOpBlock:
+      if (kind == kOpSphere) SphereValues(r);
+      else BlockValues(r);
       MakeCS(r);
       return true;
     case kOpExtrude: case kOpLoftedSheet: case kOpBoundarySurface:
+      if (kind == kOpExtrude) {
+        ExtrudeValues(r);
+      } else {
+        SurfacePalette();
+        if (kind == kOpLoftedSheet) LoftValues(r, kSheetLoftWindow, kSurfacePaletteWindow, 3);
+      }
       MakeWGAndCS(r);
       Profiles(solid, false);
       return true;
     case kOpRevolve: case kOpRevolvedSheet:
+      if (kind == kOpRevolve) RevolveValues(r);
+      else SheetRevolveValues(r);
       MakeWGAndCS(r);
+      AxisLabels(kind == kOpRevolve ? kRevolveWindow : kSheetRevolveWindow);
       Profiles(solid, true);
       return true;
     case kOpPlanarSheets:
+      SurfacePalette();
       MakeWGAndCS(r);
       Profiles(solid, false, true);
       return true;
     case kOpSweep: case kOpSweptSheet:
-      if (kind == kOpSweep) ClearFaceList();
+      // The sweep dialogs open from their palette items once an opener answers the press.
+      if (kind == kOpSweep) {
+        ClearFaceList();
+        CreatePalette(true);
+        if (GetSolidPaletteHooks().openSweepSolidDialog)
+          PressFor(kSweepSolidWindow, kSolidCreateWindow, 6);
+      } else {
+        SurfacePalette();
+        if (GetAdvSolidsHooks().openSweepSheetDialog) PressFor(kSweepSheetWindow, kSurfacePaletteWindow, 5);
+      }
       MakeWGAndCS(r);
       ItemFive();
       ClearSelection();
       SelectValidEntries(RecordedList(solid, 0, true));
       return true;
     case kOpLoft:
+      CreatePalette();
+      LoftValues(r, kLoftWindow, kSolidCreateWindow, 5);
       MakeWGAndCS(r);
       ItemFive();
       ClearSelection();
       SelectValidEntries(ReadSolidOpData(solid, nullptr, false));
       return true;
     case kOpUnion: case kOpSubtract: case kOpIntersect: case kOpBodySlice:
-      Inval(105);
+      ModelingPalette(true);
       ClearFaceList();
       BothOperands(r);
       return true;
     case kOpRound: case kOpChamfer: {
-      BlendDialog(kind == kOpRound ? kBlendModeRound : kBlendModeChamfer, SolidOpDouble(r, 72),
+      BlendDialog(kind, kind == kOpRound ? kBlendModeRound : kBlendModeChamfer, SolidOpDouble(r, 72),
                   kind == kOpRound && SolidOpByte(r, 80) != 0, nullptr);
       ClearFaceList();
       SelectOperandSolid(r.source, true, true);
@@ -259,7 +469,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       ListIds(r.source, RecordedList(solid, 0, true), kSolidListEdge);
       ItemEleven();
       // The markers go on the listed edges, so the dialog takes them after the list is made.
-      BlendDialog(kBlendModeVariable, 0, false, marks);
+      BlendDialog(kind, kBlendModeVariable, 0, false, marks);
       if (marks) DisposeHandle(marks);
       return true;
     }
@@ -286,21 +496,23 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       return true;
     }
     case kOpExplode:
-      Inval(105);
+      ModelingPalette(true);
       ClearFaceList();
       Operand(r);
       return true;
     case kOpPlaneSlice:
-      Inval(105);
+      ModelingPalette(true);
       MakeCS(r);
       ClearFaceList();
       Operand(r);
       return true;
     case kOpSolidify:
+      SheetsToSolidValues(r);
       ClearFaceList();
       if (r.source > 0) Operand(r);
       return true;
     case kOpStitch:
+      SurfacePalette();
       ClearFaceList();
       BothOperands(r);
       return true;
@@ -314,6 +526,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       Operand(r);
       return true;
     case kOpShell: {
+      AdvancedDialog(kind, kOffsetDialogWindow, GetAdvSolidsHooks().openShellDialog != nullptr);
       ClearFaceList();
       Operand(r);
       // The stored faces are the open ones: they leave the list.
@@ -327,7 +540,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       return true;
     }
     case kOpUnstitch: {
-      Inval(105);
+      AdvancedPalette(true);
       SelectOperandSolid(r.source, true, true);
       ClearFaceList();
       bool edge = false;
@@ -337,6 +550,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
     }
     case kOpDraft:
       MakeCS(r);
+      AdvancedDialog(kind, kDraftDialogWindow, GetAdvSolidsHooks().openDraftDialog != nullptr);
       SelectOperandSolid(r.source, true, true);
       ClearFaceList();
       ListIds(r.source, RecordedList(solid, 0, true), kSolidListFace);
@@ -344,16 +558,19 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       ItemEleven();
       return true;
     case kOpTrimSheets:
+      SurfacePalette();
       ClearFaceList();
       Operand(r);
       SelectValidEntries(ReadSolidOpData(solid, nullptr, false));
       return true;
     case kOpUntrimSheet:
+      SurfacePalette();
       ClearFaceList();
       Operand(r);
       ClearSelection();
       return true;
     case kOpFacesToSheets: case kOpSeparateFaces:
+      SurfacePalette();
       SelectOperandSolid(r.source, true, true);
       ClearFaceList(false);
       ListIds(r.source, RecordedList(solid, 0, false), kSolidListFace);
@@ -373,6 +590,21 @@ bool FamilyKind(int32_t kind) {
   }
 }
 
+void (*gEarlierInvalEditMarks)() = nullptr;
+bool gInInvalEditMarks = false;
+
+// The edit began, ended or moved to another solid: the frames drawn go, the palettes are
+// redrawn, and the edited operation's item is framed again.
+void InvalEditMarks() {
+  if (gInInvalEditMarks) return;
+  gInInvalEditMarks = true;
+  UnframeAll();
+  for (int16_t w : kMarkedPalettes) Inval(w);
+  if (gEarlierInvalEditMarks) gEarlierInvalEditMarks();
+  for (int16_t w : kMarkedPalettes) MarkEditedOpItem(w);
+  gInInvalEditMarks = false;
+}
+
 void HideOne(int32_t solid) {
   const SolidRec* r = GetSolidRecPtr(solid);
   if (!r) return;
@@ -384,6 +616,54 @@ void HideOne(int32_t solid) {
 
 void SetOperationEditHooks(const OperationEditHooks& hooks) { gHooks = hooks; }
 const OperationEditHooks& GetOperationEditHooks() { return gHooks; }
+
+// ---- The edited operation's palette item ---------------------------------------------------
+
+int16_t EditedOpItemOf(int16_t window, int32_t kind) {
+  switch (window) {
+    case kSolidModelingWindow:
+      switch (kind) {
+        case kOpSphere: case kOpBlock: case kOpExtrude: case kOpRevolve: case kOpSweep: case kOpLoft:
+          return 1;
+        case kOpUnion: return 6;
+        case kOpSubtract: return 7;
+        case kOpIntersect: return 8;
+        case kOpRound: case kOpChamfer: case kOpShell: case kOpUnstitch: case kOpVariableRound:
+        case kOpDraft:
+          return 2;
+        case kOpExplode: return 9;
+        case kOpPlaneSlice: case kOpBodySlice: return 3;
+        default: return -1;
+      }
+    case kSolidCreateWindow:
+      switch (kind) {
+        case kOpSphere: return 1;
+        case kOpBlock: return 2;
+        case kOpExtrude: return 3;
+        case kOpRevolve: return 4;
+        case kOpSweep: return 6;
+        case kOpLoft: return 5;
+        case kOpSolidify: return 9;
+        default: return -1;
+      }
+    case kSurfacePaletteWindow: return SurfaceItemForOpType(kind);
+    case kAdvSolidsWindow: return AdvSolidsItemForOpType(kind);
+    default: return -1;
+  }
+}
+
+void MarkEditedOpItem(int16_t window) {
+  if (!IsEditing() || !IsOpen(window)) return;
+  const SolidRec* r = GetSolidRecPtr(GetEditSolid());
+  if (!r) return;
+  // The advanced palette's items are its object's: no frame without the palette object.
+  if (window == kAdvSolidsWindow && !OpenAdvSolids()) return;
+  const int16_t item = EditedOpItemOf(window, r->opKind);
+  if (item < 1 || !FramePaletteItem(window, item, true)) return;
+  for (const FramedItem& f : gFramed)
+    if (f.window == window && f.item == item) return;
+  gFramed.push_back(FramedItem{window, item});
+}
 
 // ---- HandleListView -----------------------------------------------------------------------
 
@@ -428,6 +708,8 @@ void EditSolidOperation(int32_t solid) {
     return;
   }
   RetitleOpDialogs(true);
+  // The palettes came up after the edit began: their item is framed now.
+  for (int16_t w : kMarkedPalettes) MarkEditedOpItem(w);
   if (!IsZizaRovOpen(false)) ShowZizaRov(true);
   HideEditedSolids(solid, FamilyKind(r.opKind));
   if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
@@ -514,9 +796,8 @@ void InstallOperationEdit() {
   SolidHistoryHooks h = GetSolidHistoryHooks();
   h.retitleOpDialogs = RetitleOpDialogs;
   h.restoreEditedSolids = RestoreEditedSolids;
-  h.invalEditMarks = [] {
-    for (int16_t w : {105, 106, 116, 152}) Inval(w);
-  };
+  if (h.invalEditMarks != InvalEditMarks) gEarlierInvalEditMarks = h.invalEditMarks;
+  h.invalEditMarks = InvalEditMarks;
   SetSolidHistoryHooks(h);
   // A part that closes, and a workgroup undo state that is applied, end an open edit first.
   RegisterPartFlowStep("EndSolidEdit", [] {

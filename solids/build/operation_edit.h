@@ -18,6 +18,9 @@ struct OperationEditHooks {
   // Items of the display-options toolbar: 5 (made geometry shows), 11 (listed edges show).
   void (*showDisplayBarItem5)() = nullptr;
   void (*turnOnDisplayBarItem11)() = nullptr;
+  // A click on an item of the actions palette: 12 brings up the Solid Modeling palette, 11 the
+  // Surface Modeling palette. Empty: the palette is opened directly, the actions item unchanged.
+  void (*pressActionsItem)(int16_t item) = nullptr;
 };
 void SetOperationEditHooks(const OperationEditHooks& hooks);
 const OperationEditHooks& GetOperationEditHooks();
@@ -37,6 +40,12 @@ void RestoreEditedSolids(int32_t solid);
 // Item 1 of the open operation dialogs says whether it applies into the edited solid.
 void RetitleOpDialogs(bool on);
 void RetitleTransformDialog(int16_t window, bool on);
+
+// The item of a palette (105, 106, 116 or 152) that belongs to an operation kind, -1 for none.
+int16_t EditedOpItemOf(int16_t window, int32_t kind);
+// While an edit is open, frames the palette item of the edited operation. The frames drawn are
+// taken off again when the edit ends or changes (the history's invalEditMarks).
+void MarkEditedOpItem(int16_t window);
 
 // Fills the history's hooks (the end of an edit, the palettes' marks), the close step
 // "EndSolidEdit" and the workgroup undo state's end of an open edit.

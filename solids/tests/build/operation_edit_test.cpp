@@ -26,6 +26,7 @@
 #include "solids/transforms/transform_records.h"
 #include "solids/transforms/transform_step.h"
 #include "solids/transforms/transform_windows.h"
+#include "solids/windows/adv_solids.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -90,6 +91,8 @@ class OperationEditTest : public xformtest::XformTest {
     SetSolidUndoHooks(SolidUndoHooks{});
     gShell = nullptr;
     for (int16_t w : {32, 33, 34, 35, 36, 31}) CloseTransformWindow(w);
+    // The advanced palette the blend kinds bring up owns an object of its own.
+    CloseAdvSolidsPalette();
     ClearDlogDefaultsRegistry();
     if (program_ > 0) CloseResFile(program_);
     if (keepRes_ > 0) UseResFile(keepRes_);
