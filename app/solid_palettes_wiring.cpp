@@ -11,6 +11,7 @@
 #include "geometry/coord_systems.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/script/dialogs_tour.h"
+#include "solids/build/operation_edit.h"
 #include "solids/build/solid_history.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/solid_palettes.h"
@@ -122,4 +123,14 @@ void WireSolidPalettes() {
       p->ItemHit(2, e);
     }
   });
+
+  // ---- The edit of a recorded operation: the edited operation's palette item is framed after
+  // every item hit and after every redraw of the palette.
+  SolidPaletteHooks marks = GetSolidPaletteHooks();
+  marks.markEditedOpItem = MarkEditedOpItem;
+  SetSolidPaletteHooks(marks);
+  for (int16_t w : std::initializer_list<int16_t>{kSolidModelingWindow, kSolidCreateWindow, kSurfacePaletteWindow, kAdvSolidsWindow})
+    RegisterWindowExtras(w, [](int16_t window, bool before) {
+      if (!before) MarkEditedOpItem(window);
+    });
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "app/actions_palette.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
@@ -302,6 +303,12 @@ void WireSolidHistoryEdit() {
     if (const SolidViewHooks& v = GetSolidViewHooks(); v.showDisplayBarItem5) v.showDisplayBarItem5();
   };
   edit.turnOnDisplayBarItem11 = TurnOnDisplayBarItem11;
+  // The palettes the edit brings up open as a click on their actions palette item opens them,
+  // so that the item shows them open.
+  edit.pressActionsItem = [](int16_t item) {
+    if (TKGetItemValue(kActionsWindow, item) != 0) RehitActionsItem(item);
+    else ToggleActionsItem(item);
+  };
   SetOperationEditHooks(edit);
 }
 

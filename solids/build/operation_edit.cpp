@@ -80,7 +80,9 @@ void ActionsPalette(int16_t window, int16_t actionsItem, bool front) {
     return;
   }
   if (gHooks.pressActionsItem) gHooks.pressActionsItem(actionsItem);
-  else if (window == kSolidModelingWindow) ToggleSolidModelingPalette(true);
+  // Without an actions palette to answer, the palette is opened directly.
+  if (IsOpen(window)) return;
+  if (window == kSolidModelingWindow) ToggleSolidModelingPalette(true);
   else ToggleSurfacePalette(true);
 }
 void ModelingPalette(bool front = false) { ActionsPalette(kSolidModelingWindow, 12, front); }
