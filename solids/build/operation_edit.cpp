@@ -257,16 +257,6 @@ void BothOperands(const SolidRec& r) {
   SelectOperandSolid(r.secondSource, false, false);
 }
 
-// The recorded lists of the edited solid: one list is kept without a length, two behind theirs.
-Handle RecordedList(int32_t solid, int which, bool twoLists) {
-  if (!twoLists) return which == 0 ? ReadSolidOpData(solid, nullptr, false) : nullptr;
-  int32_t cursor = 0;
-  Handle first = ReadSolidOpData(solid, &cursor, true);
-  if (which == 0) return first;
-  if (first) DisposeHandle(first);
-  return cursor > 0 ? ReadSolidOpData(solid, &cursor, true) : nullptr;
-}
-
 GeoRef RefAt(const HandleListView& v, int32_t i) {
   const uint64_t raw = v.At(i);
   GeoRef g;
@@ -440,7 +430,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       MakeWGAndCS(r);
       ItemFive();
       ClearSelection();
-      SelectValidEntries(RecordedList(solid, 0, true));
+      SelectValidEntries(ReadRecordedOpList(solid, 0, true));
       return true;
     case kOpLoft:
       CreatePalette();
@@ -460,15 +450,15 @@ bool BringUp(int32_t solid, const SolidRec& r) {
                   kind == kOpRound && SolidOpByte(r, 80) != 0, nullptr);
       ClearFaceList();
       SelectOperandSolid(r.source, true, true);
-      ListIds(r.source, RecordedList(solid, 0, false), kSolidListEdge);
+      ListIds(r.source, ReadRecordedOpList(solid, 0, false), kSolidListEdge);
       ItemEleven();
       return true;
     }
     case kOpVariableRound: {
-      Handle marks = RecordedList(solid, 1, true);
+      Handle marks = ReadRecordedOpList(solid, 1, true);
       ClearFaceList();
       SelectOperandSolid(r.source, true, true);
-      ListIds(r.source, RecordedList(solid, 0, true), kSolidListEdge);
+      ListIds(r.source, ReadRecordedOpList(solid, 0, true), kSolidListEdge);
       ItemEleven();
       // The markers go on the listed edges, so the dialog takes them after the list is made.
       BlendDialog(kind, kBlendModeVariable, 0, false, marks);
@@ -533,7 +523,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       Operand(r);
       // The stored faces are the open ones: they leave the list.
       HandleListView v;
-      v.Attach(RecordedList(solid, 0, false), -1, true);
+      v.Attach(ReadRecordedOpList(solid, 0, false), -1, true);
       const CBiId body = GetSolidBiId(r.source);
       for (int32_t i = 0; i < v.Count(); ++i) {
         const CBiEntity e(body, CBiId(v.At(i)));
@@ -546,7 +536,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       SelectOperandSolid(r.source, true, true);
       ClearFaceList();
       bool edge = false;
-      ListIds(r.source, RecordedList(solid, 0, false), 0, &edge);
+      ListIds(r.source, ReadRecordedOpList(solid, 0, false), 0, &edge);
       if (edge) ItemEleven();
       return true;
     }
@@ -555,8 +545,8 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       AdvancedDialog(kind, kDraftDialogWindow, GetAdvSolidsHooks().openDraftDialog != nullptr);
       SelectOperandSolid(r.source, true, true);
       ClearFaceList();
-      ListIds(r.source, RecordedList(solid, 0, true), kSolidListFace);
-      ListIds(r.source, RecordedList(solid, 1, true), kSolidListEdge);
+      ListIds(r.source, ReadRecordedOpList(solid, 0, true), kSolidListFace);
+      ListIds(r.source, ReadRecordedOpList(solid, 1, true), kSolidListEdge);
       ItemEleven();
       return true;
     case kOpTrimSheets:
@@ -575,7 +565,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       SurfacePalette();
       SelectOperandSolid(r.source, true, true);
       ClearFaceList(false);
-      ListIds(r.source, RecordedList(solid, 0, false), kSolidListFace);
+      ListIds(r.source, ReadRecordedOpList(solid, 0, false), kSolidListFace);
       return true;
     default:
       return false;

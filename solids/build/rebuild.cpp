@@ -66,17 +66,6 @@ class ReplayFamily {
   ReplayFamily& operator=(const ReplayFamily&) = delete;
 };
 
-// The recorded list: kinds with one list keep it without a length, kinds with two keep both
-// behind their lengths. The caller disposes the handle.
-Handle RecordedList(int32_t solid, int which, bool twoLists) {
-  if (!twoLists) return which == 0 ? ReadSolidOpData(solid, nullptr, false) : nullptr;
-  int32_t cursor = 0;
-  Handle first = ReadSolidOpData(solid, &cursor, true);
-  if (which == 0) return first;
-  if (first) DisposeHandle(first);
-  return cursor > 0 ? ReadSolidOpData(solid, &cursor, true) : nullptr;
-}
-
 std::vector<uint64_t> Ids(Handle h) {
   std::vector<uint64_t> ids;
   if (!h) return ids;
@@ -103,7 +92,7 @@ int ListIds(int32_t solid, const std::vector<uint64_t>& ids, int geometryType, i
 // A list recorded on the result t whose ids name entities of the operand's body. A recorded
 // edge list that is not empty turns the display of listed edges on.
 int ListRecorded(int32_t t, int which, bool twoLists, int32_t operand, int geometryType, int32_t kind) {
-  Handle h = RecordedList(t, which, twoLists);
+  Handle h = ReadRecordedOpList(t, which, twoLists);
   const std::vector<uint64_t> ids = Ids(h);
   const int listed = ListIds(operand, ids, geometryType, kind);
   if (h) DisposeHandle(h);
@@ -195,7 +184,7 @@ void Replay(int32_t t) {
     case kOpShell: {
       // The recorded faces are the open ones: every other face stays listed.
       ListSourceFaces(s);
-      Handle h = RecordedList(t, 0, false);
+      Handle h = ReadRecordedOpList(t, 0, false);
       const CBiId body = GetSolidBiId(s);
       for (uint64_t id : Ids(h)) {
         const CBiEntity e(body, CBiId(id));
@@ -210,7 +199,7 @@ void Replay(int32_t t) {
       ListSourceFaces(s);
       ListRecorded(t, 0, true, s, 1, kSolidListEdge);
       // The radius points whose entity is gone are dropped, last to first.
-      Handle points = RecordedList(t, 1, true);
+      Handle points = ReadRecordedOpList(t, 1, true);
       if (points) {
         const size_t n = size_t(GetHandleSize(points)) / sizeof(VRMark);
         std::vector<VRMark> marks(n);

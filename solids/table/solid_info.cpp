@@ -288,3 +288,12 @@ Handle ReadSolidOpData(int32_t solid, int32_t* cursor, bool lengthFlag) {
   if (cursor) *cursor = int32_t(at + 4 + size_t(n));
   return HandleOf(d.data() + at + 4, size_t(n));
 }
+
+Handle ReadRecordedOpList(int32_t solid, int which, bool twoLists) {
+  if (!twoLists) return which == 0 ? ReadSolidOpData(solid, nullptr, false) : nullptr;
+  int32_t cursor = 0;
+  Handle first = ReadSolidOpData(solid, &cursor, true);
+  if (which == 0) return first;
+  if (first) DisposeHandle(first);
+  return cursor > 0 ? ReadSolidOpData(solid, &cursor, true) : nullptr;
+}

@@ -62,3 +62,6 @@ void ClearSolidPicture(int32_t solid);
 int32_t AppendSolidOpData(int32_t solid, Handle data, bool keep, bool lengthFlag);
 // A new handle of what the cursor reaches (see the callers' notes in solid_info.cpp), or none.
 Handle ReadSolidOpData(int32_t solid, int32_t* cursor, bool lengthFlag);
+// List `which` (0 or 1) of the operation data: a kind with one list keeps it without a length,
+// a kind with two keeps both behind their lengths. A new handle the caller disposes, or none.
+Handle ReadRecordedOpList(int32_t solid, int which, bool twoLists);
