@@ -175,11 +175,7 @@ void ExtrudeValues(const SolidRec& r) {
   TKSetItemValue(w, 8, SolidOpByte(r, 80) ? 1 : 0, true);
   const bool draft = SolidOpByte(r, 81) != 0;
   TKSetItemValue(w, 11, draft ? 1 : 0, true);
-  // With the draft box on the angle counts and the start does not.
-  TKEnableItem(w, 8, draft);
-  TKEnableItem(w, 9, draft);
-  TKEnableItem(w, 5, !draft);
-  TKEnableItem(w, 7, !draft);
+  EnableExtrudeItems();
 }
 
 void RevolveValues(const SolidRec& r) {
@@ -222,9 +218,7 @@ void SheetsToSolidValues(const SolidRec& r) {
     Real(w, 9, r, 76);
     Real(w, 12, r, 84);
   }
-  const bool offset = TKGetItemValue(w, 4) != 0;
-  for (int16_t i : {8, 9, 11, 12}) TKEnableItem(w, i, offset);
-  TKEnableItem(w, 6, TKGetItemValue(w, 3) != 0);
+  EnableSheetsToSolidItems();
 }
 
 // The dialog of the advanced palette's item for the kind: to the front when it is up, else the

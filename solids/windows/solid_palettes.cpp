@@ -321,7 +321,6 @@ void BlockItemHit(int16_t item) {
   }
 }
 
-namespace {
 // Box 11 (draft) on: the draft angle (8, 9) counts and the start (5, 7) does not.
 void EnableExtrudeItems() {
   const int16_t w = kExtrudeWindow;
@@ -331,7 +330,6 @@ void EnableExtrudeItems() {
   TKEnableItem(w, 5, !draft);
   TKEnableItem(w, 7, !draft);
 }
-}  // namespace
 
 void ToggleExtrudeDialog(bool on) {
   const int16_t w = kExtrudeWindow;
@@ -426,13 +424,14 @@ void LoftItemHit(int16_t item) {
 
 namespace {
 constexpr int16_t kSheetsModeGroup = 1;
+}  // namespace
+
 void EnableSheetsToSolidItems() {
   const int16_t w = kSheetsToSolidWindow;
   const bool offset = On(w, 4);
   for (int16_t i : {8, 9, 11, 12}) TKEnableItem(w, i, offset);
   TKEnableItem(w, 6, On(w, 3));
 }
-}  // namespace
 
 void ToggleSheetsToSolidDialog(bool on) {
   const int16_t w = kSheetsToSolidWindow;

@@ -88,6 +88,10 @@ void ExtrudeItemHit(int16_t item);
 void RevolveItemHit(int16_t item);
 void LoftItemHit(int16_t item);
 void SheetsToSolidItemHit(int16_t item, bool optionKey);
+// The items that count with the dialog's boxes as they stand: the extrude dialog's draft angle or
+// start (box 11), the solid-from-sheets dialog's offsets (box 4) and item 6 (box 3).
+void EnableExtrudeItems();
+void EnableSheetsToSolidItems();
 // The pick procedure of the revolve dialog's offset field.
 void RevolveOffsetPick(int16_t window, int16_t item, const ItemPick& pick);
 
