@@ -1,25 +1,208 @@
 #include "app/spreadsheet_rows_wiring.h"
 
+#include "app/dialog_events.h"
+#include "app/event_pending.h"
+#include "app/hook_chain.h"
 #include "app/idle.h"
+#include "app/key_commands.h"
+#include "app/update_brackets.h"
+#include "app/window_clicks.h"
+#include "app/window_table.h"
 #include "app/startup_hooks.h"
 #include "document/partio/part_document.h"
 #include "document/undo/undo_seams.h"
 #include "geometry/joins.h"
+#include "platform/lists.h"
+#include "platform/textedit.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/row_edits.h"
+#include "toolkit/items/list_items.h"
+#include "ui/spreadsheet/cell_editor.h"
+#include "ui/spreadsheet/row_prompts.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/sheet_window.h"
 #include "ui/spreadsheet/spread_rows.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 
 bool SheetWindowIsFront() {
   WindowPtr w = GetWindowOfNumber(kSpreadWindow);
   return w && FrontWindow() == w;
+}
+
+// ---- Window 7: its keys, clicks, update, size, closing, menu terms and idle re-solve ----
+
+void (*gEarlierTearDown)(int16_t) = nullptr;
+void (*gEarlierResizeItemList)(int16_t, int16_t, int16_t, int16_t) = nullptr;
+void (*gEarlierRedrawListWindow)(int16_t) = nullptr;
+void (*gEarlierRedrawList)(int16_t, int16_t, bool, RgnHandle) = nullptr;
+
+// Wiring that runs again after another module chained the same slot (the tests wire the shell
+// more than once) closes a ring of earlier hooks through ours: a call that comes round to ours
+// again stops there, so that each hook of the ring runs once.
+class ChainPass {
+ public:
+  explicit ChainPass(bool& busy) : busy_(busy), first_(!busy) { busy_ = true; }
+  ~ChainPass() {
+    if (first_) busy_ = false;
+  }
+  bool First() const { return first_; }
+
+ private:
+  bool& busy_;
+  bool first_;
+};
+bool gInTearDown = false, gInResizeItemList = false, gInRedrawListWindow = false, gInRedrawList = false;
+
+void SheetTearDown(int16_t n) {
+  const ChainPass pass(gInTearDown);
+  if (!pass.First()) return;
+  if (n == kSpreadWindow) SpreadWalkerClosing();
+  if (gEarlierTearDown) gEarlierTearDown(n);
+}
+
+void SheetResizeItemList(int16_t n, int16_t item, int16_t width, int16_t height) {
+  const ChainPass pass(gInResizeItemList);
+  if (!pass.First()) return;
+  if (n == kSpreadWindow && item == kSpreadList) {
+    if (ListHandle list = TKGetItemList(n, item)) LSize(width, height, list);
+    return;
+  }
+  if (gEarlierResizeItemList) gEarlierResizeItemList(n, item, width, height);
+}
+
+void SheetRedrawListWindow(int16_t n) {
+  const ChainPass pass(gInRedrawListWindow);
+  if (!pass.First()) return;
+  if (n == kSpreadWindow) {
+    if (WindowPtr w = GetWindowOfNumber(n)) {
+      const Rect all = w->portRect;
+      InvalWindowRect(w, &all);
+    }
+    return;
+  }
+  if (gEarlierRedrawListWindow) gEarlierRedrawListWindow(n);
+}
+
+// The toolkit lists of windows 7, 23, 86 and 87 redraw what lies in the region.
+void RedrawToolkitList(int16_t n, int16_t item, bool withFrame, RgnHandle rgn) {
+  const ChainPass pass(gInRedrawList);
+  if (!pass.First()) return;
+  if (n == kSpreadWindow || n == 23 || n == 86 || n == 87) {
+    TKListUpdate(n, item, withFrame, rgn);
+    return;
+  }
+  if (gEarlierRedrawList) gEarlierRedrawList(n, item, withFrame, rgn);
+}
+
+// The edited cell's rectangle while the editor is open on a cell.
+bool EditedTextCell(Rect* cell) {
+  const SpreadEditRec* e = GetSpreadEditRec();
+  ListHandle list = TKGetItemList(kSpreadWindow, kSpreadList);
+  if (!e || !list || !IsSpreadEditing()) return false;
+  LRect(cell, e->cell, list);
+  return !EmptyRect(cell);
+}
+
+void RedrawCellText(const Rect& clip) {
+  TEHandle te = GetSpreadEditRecord();
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  if (!te || !w) return;
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  EraseRect(&clip);
+  TEUpdate(&clip, te);
+  SetPort(saved);
+}
+
+void RefreshSheetRow() {
+  DrawSpreadCurrentCellFrame(IsSpreadRowComplete(GetSpreadWalkerRow()));
+  const std::string text = GetSpreadPromptPanelText();
+  DrawSpreadPrompt(kSpreadWindow, text.c_str());
+}
+
+bool SheetMenuTerm(const char* name, bool* state) {
+  if (std::strcmp(name, "SpreadsheetHasRows") == 0) {
+    *state = IsSpreadWalkerOpen() && GetSpreadRowCount() > 1;
+    return true;
+  }
+  if (std::strcmp(name, "SpreadsheetRowTest") == 0) {
+    // A corner row (chamfer or fillet) whose length or radius cell is still empty.
+    const int16_t row = GetSpreadWalkerRow();
+    const int32_t type = GetSpreadRowType(row);
+    char text[256];
+    *state = IsSpreadWalkerOpen() && (row & 0x8000) == 0 && (type == eSprCham || type == eSprFillet) &&
+             !IsSpreadCellFilled(row, type == eSprCham ? 4 : 3, text);
+    return true;
+  }
+  return false;
+}
+
+// The Edit menu's Cut, Copy and Paste work on the edited cell's text while the sheet is in front.
+bool SheetMenuCommand(const char* name, int32_t) {
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  if (!name || !w || FrontWindow() != w || !IsSpreadEditing()) return false;
+  const int16_t command = std::strcmp(name, "Cut") == 0     ? kCellCut
+                          : std::strcmp(name, "Copy") == 0  ? kCellCopy
+                          : std::strcmp(name, "Paste") == 0 ? kCellPaste
+                                                            : int16_t(0);
+  if (command == 0) return false;
+  CellClipboard(command);
+  return true;
+}
+
+bool SheetIdleStep(const char* name) {
+  if (std::strcmp(name, "RefreshSpreadsheetRow") != 0) return false;
+  if (IsSpreadWalkerOpen() && IsSpreadsheetRefreshPending())
+    if (auto f = GetSpreadSheetHooks().resolveDirtyRows) f(GetSpreadWalkerRow(), true, true);
+  return true;
+}
+
+void WireSpreadWalkerWindow() {
+  InstallSpreadWalkerWindow();
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.closeWindow = CloseWindowByNumber;
+  SetSpreadSheetHooks(h);
+  // The editor's filter runs in the dialog layer; what it leaves reaches the window's own keys.
+  RegisterDialogKeyHandler(kSpreadWindow, [](EventRecord* e, int16_t, bool, bool) {
+    return SpreadWalkerFilterKey(*e) ? 1 : 0;
+  });
+  RegisterWindowKeyHandler(kSpreadWindow, KeyStage::kKeySlot, [](int16_t, char, EventRecord& e) {
+    SpreadWalkerKeyDown(e);
+    return true;
+  });
+  RegisterContentClickHandler(kSpreadWindow, [](EventRecord* e, int16_t) {
+    if (!e) return false;
+    SpreadWalkerClick(*e);
+    return true;
+  });
+  RegisterWindowContentDrawer(kSpreadWindow, [](WindowPtr, int16_t) {
+    SpreadWalkerUpdate();
+    return true;
+  });
+  UpdateBracketHooks b = GetUpdateBracketHooks();
+  ChainHook(b.redrawList, RedrawToolkitList, gEarlierRedrawList);
+  b.editedTextCell = EditedTextCell;
+  b.redrawCellText = RedrawCellText;
+  b.refreshSpreadsheetRow = RefreshSheetRow;
+  SetUpdateBracketHooks(b);
+  WindowTableHooks t = GetWindowTableHooks();
+  ChainHook(t.tearDown, SheetTearDown, gEarlierTearDown);
+  ChainHook(t.resizeItemList, SheetResizeItemList, gEarlierResizeItemList);
+  ChainHook(t.redrawListWindow, SheetRedrawListWindow, gEarlierRedrawListWindow);
+  SetWindowTableHooks(t);
+  RegisterMenuTermHandler(SheetMenuTerm);
+  RegisterMenuCommandHandler(SheetMenuCommand);
+  RegisterIdleStepHandler(SheetIdleStep);
 }
 
 }  // namespace
@@ -51,4 +234,5 @@ void WireSpreadsheetRows() {
   // Rows inserted and deleted from the window's keys and the Edit menu; the last entity before a
   // row handed to the solver.
   InstallSpreadRowEdits();
+  WireSpreadWalkerWindow();
 }

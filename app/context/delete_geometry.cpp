@@ -18,7 +18,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
 #include "toolkit/table/window_table.h"
-#include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/spreadsheet/sheet_window.h"
 
 #include <algorithm>
 #include <vector>

@@ -98,7 +98,7 @@ TEST_F(SpreadsheetRowsWiring, EditMenuUndoGivesTheSheetItsRowsBack) {
   // The rows edits are the window's and the Edit menu's; their undo step holds the sheet's rows.
   const SpreadSheetHooks& h = GetSpreadSheetHooks();
   EXPECT_EQ(h.insertRow, &InsertSpreadRow);
-  EXPECT_EQ(h.deleteRow, &DeleteCurrentRow);
+  EXPECT_EQ(h.deleteCurrentRow, &DeleteCurrentRow);
   ResetUndoManager();
   UseResFile(refnums.appRefNum);
   ASSERT_TRUE(NewDlogWindow(300, kSpreadWindow));

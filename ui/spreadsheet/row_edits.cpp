@@ -7,6 +7,7 @@
 #include "platform/windows.h"
 #include "toolkit/items/list_items.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/cell_editor.h"
 #include "ui/spreadsheet/edit_scan.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/row_links.h"
@@ -25,9 +26,6 @@ ListHandle SheetList() { return IsSpreadWalkerOpen() ? TKGetItemList(kSpreadWind
 
 void CommitEdit() {
   if (auto f = GetSpreadSheetHooks().commitCellEdit) f();
-}
-void SetSnapshotPending(bool flag) {
-  if (auto f = GetSpreadSheetHooks().setSnapshotPending) f(flag);
 }
 void InvalidateWindow(int16_t number) {
   if (WindowPtr w = GetWindowOfNumber(number)) {
@@ -524,7 +522,11 @@ void RecomputeSides() {
 void InstallSpreadRowEdits() {
   SpreadSheetHooks h = GetSpreadSheetHooks();
   h.insertRow = InsertSpreadRow;
-  h.deleteRow = DeleteCurrentRow;
+  h.deleteCurrentRow = DeleteCurrentRow;
+  h.resolveDirtyRows = [](int16_t start, bool first, bool redraw) -> int16_t {
+    return ResolveDirtyRows(start, first ? 1 : 0, redraw);
+  };
+  h.recordSheetUndo = [](int16_t kind, int16_t row) { NoteSpreadsheetEdit(kind, row); };
   h.pushLastEntityBefore = PushLastEntityBefore;
   SetSpreadSheetHooks(h);
 }

@@ -8,6 +8,8 @@
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/row_links.h"
 #include "ui/spreadsheet/row_prompts.h"
+#include "ui/spreadsheet/cell_editor.h"
+#include "ui/spreadsheet/sheet_window.h"
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
@@ -164,7 +166,7 @@ void RestoreBufferedRow() {
   }
   InvalSpreadRowCells(GetSpreadWalkerRow());
   // The next edit starts an undo step of its own.
-  if (auto f = GetSpreadSheetHooks().setSnapshotPending) f(true);
+  SetSnapshotPending(true);
 }
 
 void FillRowFromBuffer(int16_t row, bool skipFirst) {
@@ -205,19 +207,6 @@ void FillRowFromBuffer(int16_t row, bool skipFirst) {
   std::memcpy(label, b.cellText[0], 16);
   label[16] = '\0';
   SetRowFeatRefFromText(row, label);
-}
-
-void EmptySpreadWalker() {
-  if (!IsSpreadWalkerOpen()) return;
-  ClearSpreadSheet();
-  for (int16_t c = 0; c < kSpreadColumns; ++c) PutListCell(0, c, " ");
-  InvalSpreadRowCells(0);
-  ResetSpreadRow(0);
-  SetSpreadRowDirty(0, eRowClean);
-  FillSpreadRowDefaults(0);
-  CommitSpreadRowCells(0, true);
-  ClearSheetRowNumbers();
-  ShowSpreadRowPrompt(0, false, true);
 }
 
 void InstallSheetUndoHooks() {

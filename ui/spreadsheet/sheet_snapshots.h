@@ -81,8 +81,8 @@ void RestoreBufferedRow();
 // The buffer written into the row; with skipFirst the row's label cell is left as it is.
 void FillRowFromBuffer(int16_t row, bool skipFirst);
 
-// Empties the open sheet to one fresh row ready for input; nothing while it is closed.
-void EmptySpreadWalker();
+// Emptying the open sheet to one fresh row is the window's `EmptySpreadWalker`
+// (ui/spreadsheet/sheet_window.h).
 
 // The sheet's capture and exchange steps handed to the undo state of kind 15, and the sheet's
 // pending undo kind to the rows.

@@ -394,12 +394,15 @@ bool UpdateSpreadRowComplete(int16_t row, bool prompt) {
   return complete;
 }
 
-void FrameSpreadCurrentCell(bool complete) {
+namespace {
+
+// Frames the current cell; false when there is none. The framed rectangle is given back.
+bool FrameCurrentCell(bool complete, Rect* framed) {
   const Cell cell = GetSpreadCurrentCell();
-  if (cell.v < 0 || cell.h < 0) return;
+  if (cell.v < 0 || cell.h < 0) return false;
   ListHandle list = SheetList();
   WindowPtr w = GetWindowOfNumber(kSpreadWindow);
-  if (!list || !w) return;
+  if (!list || !w) return false;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(w);
@@ -411,6 +414,25 @@ void FrameSpreadCurrentCell(bool complete) {
   RGBForeColor(complete ? &yellow : &black);
   FrameRect(&r);
   RGBForeColor(&black);
+  SetPort(saved);
+  *framed = r;
+  return true;
+}
+
+}  // namespace
+
+void DrawSpreadCurrentCellFrame(bool complete) {
+  Rect r;
+  FrameCurrentCell(complete, &r);
+}
+
+void FrameSpreadCurrentCell(bool complete) {
+  Rect r;
+  if (!FrameCurrentCell(complete, &r)) return;
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
   // The rest of the row's band, where a frame drawn round another cell of the row is erased.
   const Rect port = w->portRect;
   const Rect before{r.top, port.left, r.bottom, r.left};

@@ -86,6 +86,9 @@ uint32_t GetSpreadGroupTime(SpreadEntryGroup group);
 // ---- Completeness and frame --------------------------------------------------------------------
 bool UpdateSpreadRowComplete(int16_t row, bool prompt);
 void FrameSpreadCurrentCell(bool complete);
+// The frame alone, for the window's update: the update has just drawn the row's band, and
+// invalidating it there again would only bring the next update.
+void DrawSpreadCurrentCellFrame(bool complete);
 
 // The sheet's start-up state: inactive, nothing remembered, the entry times now, the prompt panel
 // 16 pixels high, no message held, the per-entity store empty.

@@ -37,15 +37,27 @@ struct SpreadSheetHooks {
   void (*setSpreadScanPending)(int16_t flag, bool value) = nullptr;
 
   // ---- Undo snapshots and row edits ----
-  // The cell editor's flag that makes its next change of a cell record an undo step first.
-  void (*setSnapshotPending)(bool flag) = nullptr;
-  // A row inserted before the current row, and the current row deleted (the window's keys and the
-  // Edit menu call these; the row edits fill them).
-  void (*insertRow)() = nullptr;
-  void (*deleteRow)() = nullptr;
   // What the edit scan asks of loading a shape: the side a row's element takes against the two
   // elements after it (0 for none).
   int16_t (*sectModeOfElement)(const GeoRef& element, const GeoRef& next, const GeoRef& afterNext) = nullptr;
+  // ---- Window 7's keys, editor and clicks ----
+  // A row inserted before the current row, and the current row deleted: control-Tab and
+  // control-Page Up and the Edit menu call these; the row edits fill them.
+  void (*insertRow)() = nullptr;
+  void (*deleteCurrentRow)() = nullptr;
+  // Re-solves the dirty rows in shape order from start (negative: the current row); first is
+  // passed to the first row's scan. The first status that is not 0; 0 when none failed or
+  // nothing ran.
+  int16_t (*resolveDirtyRows)(int16_t start, bool first, bool redraw) = nullptr;
+  // Opens the sheet's undo step of the kind for the row (-1: the current row).
+  void (*recordSheetUndo)(int16_t kind, int16_t row) = nullptr;
+  // Control-Home: the side of an intersection row swapped and the row scanned again; true when
+  // swapped.
+  bool (*flipRowSectMode)() = nullptr;
+  // Control-1 to control-7: the current row given that type.
+  void (*setCurrentRowType)(int32_t type) = nullptr;
+  // The shell closes a window by its number (the transform dialogs before the sheet opens).
+  void (*closeWindow)(int16_t window) = nullptr;
 };
 void SetSpreadSheetHooks(const SpreadSheetHooks& hooks);
 const SpreadSheetHooks& GetSpreadSheetHooks();

@@ -3,6 +3,31 @@
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
 #include "ui/dialogs/cadpalette/palette_tools.h"
+#include "platform/toolbox_util.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
+#include "ui/spreadsheet/sheet_window.h"
+
+namespace {
+
+constexpr int16_t kSpreadWalkerWindow = 7;
+constexpr int16_t kVariableListWindow = 86;
+constexpr int16_t kFormulaListWindow = 87;
+
+bool SpreadWalkerItemOn() { return OpenCADPal() && TKGetItemValue(kCADPalWindow, kSpreadWalkerItem) != 0; }
+
+// The switch's state shown: the other items follow it, and so does the main set's image the rest
+// of the interface draws from.
+void RefreshAfterSpreadWalkerItem() {
+  CCADPal* palette = OpenCADPal();
+  if (!palette) return;
+  UpdateCADPalEnabling();
+  if (CurrentCADSubPalette() == kCADMainSet) DrawCADSubPaletteImage(palette, kCADMainSet);
+}
+
+}  // namespace
 
 int32_t CADMainItemFunction(int16_t item) {
   switch (item) {
@@ -31,7 +56,32 @@ void HandleCADPaletteItem(int16_t item) {
   } else if (f == 6) {
     SetCurrentCADSubPalette(kShapeTools);
     SwitchCADSubPalette();
+  } else if (f == 9) {
+    SetGeoPaletteMode(item);
   }
+}
+
+void SetGeoPaletteMode(int16_t item) {
+  if (item != kSpreadWalkerItem || !OpenCADPal() || !TKIsItemEnabled(kCADPalWindow, item)) return;
+  const bool on = !SpreadWalkerItemOn();
+  TKSetItemValue(kCADPalWindow, item, on ? 1 : 0, true);
+  if (on) {
+    // A sheet that cannot open leaves the switch off rather than every other item disabled.
+    if (!OpenSpreadWalker()) {
+      TKSetItemValue(kCADPalWindow, item, 0, true);
+      SysBeep(8);
+    }
+  } else if (auto close = GetToolkitHooks().closeWindowByNumber) {
+    for (int16_t n : {kSpreadWalkerWindow, kVariableListWindow, kFormulaListWindow})
+      if (GetWindowOfNumber(n)) close(n);
+  }
+  RefreshAfterSpreadWalkerItem();
+}
+
+void ReleaseSpreadWalkerItem() {
+  if (!SpreadWalkerItemOn()) return;
+  TKSetItemValue(kCADPalWindow, kSpreadWalkerItem, 0, true);
+  RefreshAfterSpreadWalkerItem();
 }
 
 void RegisterCADPaletteLevels() {

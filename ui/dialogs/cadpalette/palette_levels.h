@@ -10,5 +10,14 @@ inline constexpr int32_t kNoPaletteFunction = 15;
 // 9 -> 9, 19 -> 12, 20 -> 11; any other item 15 (nothing).
 int32_t CADMainItemFunction(int16_t item);
 void HandleCADPaletteItem(int16_t item);
+// The main set's one item with a mode of its own: the shape spreadsheet's switch (item 9).
+inline constexpr int16_t kSpreadWalkerItem = 9;
+// The palette's mode of an item: the spreadsheet's switch flips; turned on it opens the
+// spreadsheet (window 7), turned off it closes it with the variable and formula lists (86, 87).
+// The enabling and the main set's image follow. Other items have no mode and change nothing.
+void SetGeoPaletteMode(int16_t item);
+// The spreadsheet closed by other means (its close box, a new part): the switch goes off again
+// and the other items come back.
+void ReleaseSpreadWalkerItem();
 // Registers the level handlers with the palette.
 void RegisterCADPaletteLevels();

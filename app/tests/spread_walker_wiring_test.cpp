@@ -1,0 +1,322 @@
+// The shape spreadsheet's window in the shell: its keys reach the cell editor through the event
+// dispatch (the dialog layer's filter first, then the window's own keys), the Edit menu's terms
+// and the idle re-solve ask the sheet, and closing the window through the window table takes the
+// editor and the rows with it.
+#include "app/cad_palette_wiring.h"
+#include "app/dialog_events.h"
+#include "app/event_loop.h"
+#include "app/event_pending.h"
+#include "app/idle.h"
+#include "app/key_commands.h"
+#include "app/pref_windows_wiring.h"
+#include "app/spreadsheet_rows_wiring.h"
+#include "app/tests/shell_window_fixture.h"
+#include "app/toolkit_wiring.h"
+#include "app/window_table.h"
+#include "platform/events.h"
+#include "platform/textedit.h"
+#include "platform/windows.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/items/list_items.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/spreadsheet/cell_editor.h"
+#include "ui/spreadsheet/row_entry.h"
+#include "ui/spreadsheet/sheet_window.h"
+#include "ui/spreadsheet/spread_cells.h"
+#include "ui/spreadsheet/spread_hooks.h"
+#include "ui/spreadsheet/spread_rows.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> gSeen;
+
+// One key-down through the event dispatch, as the shell receives it.
+void Key(char c, EventModifiers modifiers = 0) {
+  EventRecord e{};
+  e.what = keyDown;
+  e.message = uint8_t(c);
+  e.modifiers = modifiers;
+  DispatchEvent(&e);
+}
+std::string Field() {
+  char text[256];
+  int16_t n = 0;
+  GetSpreadEditText(text, &n);
+  return std::string(text, size_t(n));
+}
+
+class SpreadWalkerWiring : public shelltest::ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    UseProgramDialogs();
+    savedEvents_ = GetEventPendingHooks();
+    SetEventPendingHooks({});
+    WireToolkit();
+    WireDialogEvents();
+    WireKeyCommands();
+    WireSpreadsheetRows();
+    SpreadSheetHooks h = GetSpreadSheetHooks();
+    h.insertRow = [] { gSeen.push_back("insert"); };
+    h.resolveDirtyRows = [](int16_t start, bool, bool) {
+      gSeen.push_back("resolve " + std::to_string(start));
+      return int16_t(0);
+    };
+    SetSpreadSheetHooks(h);
+    gSeen.clear();
+    UseResFile(refnums.appRefNum);
+    ASSERT_TRUE(OpenSpreadWalker());
+  }
+  void TearDown() override {
+    if (IsSpreadWalkerOpen()) CloseWindowByNumber(kSpreadWindow);
+    SetSpreadsheetRefreshFlag(false, 0);
+    SetSpreadsheetRefreshFlag(false, 1);
+    SetSpreadSheetHooks(SpreadSheetHooks{});
+    ClearDialogKeyHandlers();
+    ClearWindowKeyHandlers();
+    ClearNamedHandlers();
+    SetEventPendingHooks(savedEvents_);
+    ReleaseProgramDialogs();
+    ShellWindowTest::TearDown();
+  }
+  EventPendingHooks savedEvents_;
+};
+
+TEST_F(SpreadWalkerWiring, TheWindowsKeysReachTheCellEditorThroughTheEventDispatch) {
+  ASSERT_EQ(FrontWindow(), GetWindowOfNumber(kSpreadWindow));
+  ASSERT_TRUE(IsSpreadEditing());
+  Key('2');
+  EXPECT_EQ(Field(), "2");
+  Key('m');
+  EXPECT_EQ(Field(), "50.8");
+  Key(',');
+  Key('5');
+  EXPECT_EQ(Field(), "50.8.5");
+  Key('\t');
+  EXPECT_EQ(GetSpreadCurrentCell().h, 6);
+  // Control + Tab is the row insertion, which the filter takes.
+  Key('\t', EventModifiers(cmdKey | controlKey));
+  EXPECT_EQ(gSeen, std::vector<std::string>({"insert"}));
+  EXPECT_EQ(GetSpreadCurrentCell().h, 6);
+}
+
+TEST_F(SpreadWalkerWiring, TheClipboardKeysAndTheEditMenuWorkOnTheCellTextOnce) {
+  const EventModifiers control = EventModifiers(cmdKey | controlKey);
+  // What the dialog layer passes on to the shell's keys (the menu key equivalents among them).
+  static std::vector<int> passed;
+  passed.clear();
+  EventPendingHooks events = GetEventPendingHooks();
+  events.doKeyDown = [](EventRecord* e) {
+    passed.push_back(int(uint8_t(e->message & 0xFF)));
+    // The sheet's own keys, which the shell's key handling reaches at the window's key slot.
+    if (WindowKeyHandler h = GetWindowKeyHandler(kSpreadWindow, KeyStage::kKeySlot))
+      h(kSpreadWindow, char(e->message), *e);
+    return false;
+  };
+  SetEventPendingHooks(events);
+  Key('1');
+  Key('2');
+  TESetSelect(0, 2, GetSpreadEditRecord());
+  Key('c', control);
+  Key('\t');
+  ASSERT_EQ(GetSpreadCurrentCell().h, 6);
+  Key('v', control);
+  EXPECT_EQ(Field(), "12");  // pasted once, by the key alone
+  // The copy and the paste keys stop at the sheet's filter; typed keys and Tab go on.
+  EXPECT_EQ(passed, std::vector<int>({'1', '2', '\t'}));
+  // The menu's Paste, as a script or the mouse chooses it, pastes at the caret.
+  RunPendingMenuCommand("Paste", 19);
+  EXPECT_EQ(Field(), "1212");
+  RunPendingMenuCommand("Cut", 17);  // an empty selection: nothing cut
+  EXPECT_EQ(Field(), "1212");
+  TESetSelect(0, 4, GetSpreadEditRecord());
+  RunPendingMenuCommand("Cut", 17);
+  EXPECT_EQ(Field(), "");
+}
+
+TEST_F(SpreadWalkerWiring, TheMenuTermsAndTheIdleReSolveAskTheSheet) {
+  EXPECT_FALSE(MenuTerm("SpreadsheetHasRows"));
+  // A corner row waiting for its value.
+  struct Case {
+    int32_t type;
+    int16_t col;
+    const char* text;
+    bool test;
+  } cases[] = {{eSprFillet, 3, " ", true}, {eSprFillet, 3, "0.5", false}, {eSprCham, 4, " ", true},
+               {eSprCham, 4, "1", false},  {eSprLine, 3, " ", false}};
+  CommitCellEdit();
+  for (const Case& c : cases) {
+    SetSpreadRowType(0, c.type);
+    SetSpreadCellText(0, c.col, c.text);
+    EXPECT_EQ(MenuTerm("SpreadsheetRowTest"), c.test) << c.type << " " << c.text;
+  }
+  ASSERT_TRUE(InsertSpreadRowRecord(1));
+  EXPECT_TRUE(MenuTerm("SpreadsheetHasRows"));
+  // Only with both pending flags does the idle pass re-solve, from the current row.
+  SetSpreadsheetRefreshFlag(true, 0);
+  RunIdleStep("RefreshSpreadsheetRow");
+  EXPECT_TRUE(gSeen.empty());
+  SetSpreadsheetRefreshFlag(true, 1);
+  RunIdleStep("RefreshSpreadsheetRow");
+  EXPECT_EQ(gSeen, std::vector<std::string>({"resolve 0"}));
+}
+
+TEST_F(SpreadWalkerWiring, ClosingTheWindowTakesTheEditorAndTheRows) {
+  ASSERT_NE(GetSpreadEditRec(), nullptr);
+  CloseWindowByNumber(kSpreadWindow);
+  EXPECT_FALSE(IsSpreadWalkerOpen());
+  EXPECT_EQ(GetSpreadEditRec(), nullptr);
+  EXPECT_EQ(GetSpreadRowCount(), 0);
+  EXPECT_EQ(GetWindowOfNumber(kSpreadTypePalette), nullptr);
+  // The list's size follows a resize of the window.
+  ASSERT_TRUE(OpenSpreadWalker());
+  GetWindowTableHooks().resizeItemList(kSpreadWindow, kSpreadList, 300, 80);
+  const Rect view = (*TKGetItemList(kSpreadWindow, kSpreadList))->rView;
+  EXPECT_EQ(view.right - view.left, 300);
+  EXPECT_EQ(view.bottom - view.top, 80);
+}
+
+// Wired again after another module chained the window table's tear-down, the sheet's closing
+// still runs once and ends: the ring of earlier hooks is not followed round for ever.
+TEST_F(SpreadWalkerWiring, WiredTwiceAroundAnotherModuleTheClosingRunsOnce) {
+  WirePrefWindows();
+  WireSpreadsheetRows();
+  CloseWindowByNumber(kSpreadWindow);
+  EXPECT_FALSE(IsSpreadWalkerOpen());
+  EXPECT_EQ(GetSpreadEditRec(), nullptr);
+  EXPECT_EQ(GetSpreadRowCount(), 0);
+}
+
+// ---- The geometry palette's switch of the sheet, clicked as the user clicks it ----
+
+class SpreadWalkerSwitch : public shelltest::ShellWindowTest {
+ protected:
+  void SetUp() override {
+    ShellWindowTest::SetUp();
+    UseProgramDialogs();
+    savedEvents_ = GetEventPendingHooks();
+    SetEventPendingHooks({});
+    WireToolkit();
+    WireDialogEvents();
+    WireKeyCommands();
+    WireSpreadsheetRows();
+    WireCADPalette();
+    RegisterCADPaletteLevels();
+    UseResFile(refnums.appRefNum);
+    ShowCADPalette();
+    ASSERT_NE(OpenCADPal(), nullptr);
+    // Apart from where the sheet opens, so that a click on the palette finds the palette.
+    MoveWindow(GetWindowOfNumber(kCADPalWindow), 900, 60, false);
+    ShowWindow(GetWindowOfNumber(kCADPalWindow));
+  }
+  void TearDown() override {
+    if (IsSpreadWalkerOpen()) CloseWindowByNumber(kSpreadWindow);
+    if (GetWindowOfNumber(kCADPalWindow)) CloseWindowByNumber(kCADPalWindow);
+    ClearCADPalToolHandlers();
+    SetCADPalHooks(CADPalHooks{});
+    BindCurrentCADSubPalette(nullptr);
+    SetSpreadSheetHooks(SpreadSheetHooks{});
+    ClearDialogKeyHandlers();
+    ClearWindowKeyHandlers();
+    ClearNamedHandlers();
+    SetEventPendingHooks(savedEvents_);
+    ReleaseProgramDialogs();
+    ShellWindowTest::TearDown();
+  }
+  static Point Global(WindowPtr w, Point local) {
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(w);
+    LocalToGlobal(&local);
+    SetPort(saved);
+    return local;
+  }
+  // A press and release at a global point, through the event dispatch; a click that brought its
+  // window forward is delivered again as the loop does, after the update and activate events.
+  // Every window drawn leaves nothing more to update (a drawing that invalidated its own window
+  // would update it for ever).
+  static void ClickAt(Point where) {
+    SetMouseState(where, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = where;
+    DispatchEvent(&e);
+    DeliverPending();
+  }
+  static void DeliverPending() {
+    int passes = 0;
+    for (EventRecord next{}; passes < 64 && (IsReplayPending() || EventAvail(updateMask | activMask, &next)); ++passes)
+      if (GetNextAppEvent(&next)) DispatchEvent(&next);
+    EXPECT_LT(passes, 64) << "the windows keep asking for updates";
+    EXPECT_FALSE(IsReplayPending());
+  }
+  static void ClickItem(int16_t window, int16_t item) {
+    const Rect r = TKGetItemRecRect(window, item);
+    ClickAt(Global(GetWindowOfNumber(window), Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}));
+  }
+  // The close box where the window's frame (its definition, whichever is installed) answers it
+  // in the caption.
+  static void ClickCloseBox(int16_t window) {
+    WindowPtr w = GetWindowOfNumber(window);
+    const Rect s = (*w->strucRgn)->rgnBBox, c = (*w->contRgn)->rgnBBox;
+    for (int16_t v = s.top; v < c.top; ++v) {
+      for (int16_t h = s.left; h < s.right; ++h) {
+        int16_t m = -1;
+        if (FindWindowNumber(Point{v, h}, &m) == inGoAway && m == window) {
+          ClickAt(Point{v, h});
+          return;
+        }
+      }
+    }
+    ADD_FAILURE() << "window " << window << " shows no close box";
+  }
+  static bool SwitchOn() { return TKGetItemValue(kCADPalWindow, kSpreadWalkerItem) != 0; }
+  EventPendingHooks savedEvents_;
+};
+
+TEST_F(SpreadWalkerSwitch, AClickOnTheSwitchOpensTheSheetWhoseKeysThenReachItsEditor) {
+  ASSERT_FALSE(IsSpreadWalkerOpen());
+  ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 1));
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+  ASSERT_TRUE(IsSpreadWalkerOpen());
+  EXPECT_TRUE(SwitchOn());
+  EXPECT_EQ(FrontWindow(), GetWindowOfNumber(kSpreadWindow));
+  EXPECT_EQ(GetSpreadRowCount(), 1);
+  for (int16_t item = 1; item <= kCADPalItemCount; ++item)
+    EXPECT_EQ(TKIsItemEnabled(kCADPalWindow, item), item == kSpreadWalkerItem) << item;
+  // The palette's point item takes no click while the sheet works.
+  ClickItem(kCADPalWindow, 1);
+  EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
+  ASSERT_TRUE(IsSpreadWalkerOpen());
+  // The sheet in front again takes the typed keys into its cell.
+  SelectWindow(GetWindowOfNumber(kSpreadWindow));
+  Key('4');
+  EXPECT_EQ(Field(), "4");
+  // The second click closes it and gives the palette its items back.
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+  EXPECT_FALSE(IsSpreadWalkerOpen());
+  EXPECT_FALSE(SwitchOn());
+  EXPECT_EQ(GetSpreadEditRec(), nullptr);
+  EXPECT_TRUE(TKIsItemEnabled(kCADPalWindow, 1));
+}
+
+TEST_F(SpreadWalkerSwitch, TheSheetsCloseBoxTurnsTheSwitchOff) {
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+  ASSERT_TRUE(IsSpreadWalkerOpen());
+  ClickCloseBox(kSpreadWindow);
+  EXPECT_FALSE(IsSpreadWalkerOpen());
+  EXPECT_FALSE(SwitchOn());
+  EXPECT_TRUE(TKIsItemEnabled(kCADPalWindow, 1));
+  // The next click opens a fresh sheet.
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+  EXPECT_TRUE(IsSpreadWalkerOpen());
+  EXPECT_TRUE(SwitchOn());
+}
+
+}  // namespace
