@@ -3,6 +3,7 @@
 #include "delete_fixture.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/constructions/solution_list.h"
+#include "geometry/joins.h"
 #include "geometry/solution_block.h"
 #include "platform/dialogs.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -15,6 +16,9 @@ class PickPaletteWindow : public DeletionPart {
  protected:
   void SetUp() override {
     DeletionPart::SetUp();
+    // These picks are the construction palette's own: a shape spreadsheet that an earlier run in
+    // this process left linked would take the commit instead.
+    SetSheetLinkMode(false);
     if (HasFatalFailure()) return;
     program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
     ASSERT_GT(program_, 0);
