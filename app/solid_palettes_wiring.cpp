@@ -11,6 +11,9 @@
 #include "geometry/coord_systems.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/script/dialogs_tour.h"
+#include "solids/dialogs/extend_surface_dialog.h"
+#include "solids/operations/sheet_ops.h"
+#include "solids/operations/split_ops.h"
 #include "solids/build/operation_edit.h"
 #include "solids/build/solid_history.h"
 #include "solids/windows/adv_solids.h"
@@ -97,6 +100,12 @@ void WireSolidPalettes() {
 
   AdvSolidsHooks a = GetAdvSolidsHooks();
   a.contextMenu = [](Point where, int16_t window) { DoContextMenu(where, window, false, 0); };
+  // The commands of the split and of the sheets: the palette's flag is the command's replace
+  // flag (the sources leave the part).
+  a.unstitchSolids = [](bool hideSources) { SplitSelectedSolids(hideSources); };
+  a.trimSheets = [](bool optionKey, bool replace) { TrimSheetByCurve(optionKey, replace); };
+  a.untrimSheets = [](bool replace) { UntrimSheetInStock(replace); };
+  a.openExtendDialog = [] { ToggleExtendSurfaceDialog(true); };
   SetAdvSolidsHooks(a);
   ContextMenuOwner owner;
   owner.choose = OpenUnstitchOptions;

@@ -35,6 +35,8 @@
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
 #include "solids/dialogs/blend_dialog.h"
+#include "solids/dialogs/extend_surface_dialog.h"
+#include "plugins/script/dialogs_tour.h"
 #include "solids/exchange/body_database.h"
 #include "solids/exchange/export_command.h"
 #include "solids/exchange/import_command.h"
@@ -51,6 +53,7 @@
 #include "solids/profiles/shadow_body.h"
 // Sheets from profiles: the planar sheet over the stock reads the work piece's box.
 #include "solids/operations/profile_sheets.h"
+#include "solids/operations/sheet_ops.h"
 #include "document/op_services.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/cutpart/poly_render.h"
@@ -362,6 +365,11 @@ void WireSolids() {
   WireShadowBody();
   // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.
   SetProfileSheetHooks(ProfileSheetHooks{[](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); }});
+  // Sheet extension and untrimming: the untrimmed sheet is clipped to its work piece's stock,
+  // seen from the sheet's own CS.
+  SetSheetOpsHooks(SheetOpsHooks{[](int32_t wp, int16_t cs, CBox3d& box) { return GetWPStockBox(wp, cs, box); }});
+  // The extend-surface dialog (window 224) in the dialogs tour: opened here, closed by the tour.
+  RegisterTourStep("ExtendSurfaceDialog", [](int32_t) { ToggleExtendSurfaceDialog(true); });
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();

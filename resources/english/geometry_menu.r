@@ -65,7 +65,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [32] */
 		"",
 		/* [33] */
-		"",
+		"in",
 		/* [34] */
 		"Alternate blend (variable radius)",
 		/* [35] */

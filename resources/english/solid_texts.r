@@ -102,7 +102,7 @@ resource 'STR#' (45, "Solid operation kinds") {
 };
 
 resource 'STR#' (56, "Solid messages") {
-	{	/* array StringArray: 45 elements */
+	{	/* array StringArray: 46 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -186,13 +186,15 @@ resource 'STR#' (56, "Solid messages") {
 		/* [41] */
 		"",
 		/* [42] */
-		"",
+		"Select exactly one sheet solid to trim, and the curve to trim it by.",
 		/* [43] */
-		"Select one or more sheets to extend first.",
+		"Select exactly one sheet solid, made of a single face.",
 		/* [44] */
 		"Select the faces to draft and the edges they turn about.",
 		/* [45] */
-		"Each face to draft needs a selected edge of its own, or a neighbouring selected face that has one."
+		"Each face to draft needs a selected edge of its own, or a neighbouring selected face that has one.",
+		/* [46] */
+		"Some cuts did not go right across their solid: those solids were not split completely."
 	}
 };
 

@@ -2376,18 +2376,118 @@ void BiSplineSurfTolerance(double tolerance) {
   Succeed();
 }
 
+// ---- Splits along selected entities, sheet extension and untrimming ---------------------------
+
+int BiSplit(CBiId body, CBiIds* pieces, int* complete) {
+  if (pieces) pieces->clear();
+  if (complete) *complete = 0;
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return 0;
+  const int type = CBiBody(body).type();
+  if ((b->flags & kBodyFacet) || (type != 9 && type != 10)) return Fail(kBiErrWrongKind);
+  // The selected edges say where to cut; only without them the selected faces do.
+  int kind = kEdge;
+  std::vector<int> chosen;
+  for (int pass = 0; pass < 2 && chosen.empty(); ++pass) {
+    kind = pass == 0 ? kEdge : kFace;
+    const auto& attrs = b->attrs[kind];
+    for (size_t i = 0; i < attrs.size(); ++i)
+      if (attrs[i].selected) chosen.push_back(int(i));
+  }
+  if (chosen.empty()) return Fail(kBiErrBadArgument);
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories;
+  bool whole = false, ok = false;
+  try {
+    ok = k->split(*b->shape, kind, chosen, made, histories, whole);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok || histories.size() != made.size()) return FailKernel(kBiErrNotDone);
+  for (const auto& m : made)
+    if (!m) return FailKernel(kBiErrNotDone);
+  for (size_t i = 0; i < made.size(); ++i) {
+    const CBiId id{AddDerivedBody(std::move(made[i]), histories[i], {b})->id};
+    if (pieces) pieces->push_back(id);
+  }
+  if (complete) *complete = whole ? 1 : 0;
+  Succeed();
+  return int(made.size());
+}
+
+namespace {
+
+// The sheet whose one face the extensions and the untrimming grow.
+Body* OneFaceSheet(Kernel* k, CBiId sheet) {
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return nullptr;
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5 || b->shape->topology().count(kFace) != 1) {
+    Fail(kBiErrWrongKind);
+    return nullptr;
+  }
+  return b;
+}
+
+CBiId ExtendedSheet(Kernel* k, Body* b, const CBiBBox& box) {
+  if (box.empty() || !Finite(box.minpnt) || !Finite(box.maxpnt)) return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->extendSheet(*b->shape, box); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+}  // namespace
+
+CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box) {
+  Kernel* k = Need();
+  Body* b = OneFaceSheet(k, sheet);
+  return b ? ExtendedSheet(k, b, box) : CBiId{};
+}
+
+// The box the sheet grows into holds the sheet and the point.
+CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p) {
+  Kernel* k = Need();
+  Body* b = OneFaceSheet(k, sheet);
+  if (!b) return CBiId{};
+  if (!Finite(p)) return Fail(kBiErrBadArgument), CBiId{};
+  CBiBBox box = CBiBody(sheet).precise_bbox();
+  box.add(p);
+  return ExtendedSheet(k, b, box);
+}
+
+// An unbounded surface (a plane, a cylinder's length) comes back this far (metres) round the
+// face, the modeller's size limit; the caller clips it down to what it wants.
+CBiId BiSheetUntrim(CBiId sheet) {
+  Kernel* k = Need();
+  Body* b = OneFaceSheet(k, sheet);
+  if (!b) return CBiId{};
+  auto s = Guard([&] { return k->untrimSheet(*b->shape, 1e3); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+// The chain (one loop of curves, in the sheet's coordinates) need not close.
+CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return CBiId{};
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5) return Fail(kBiErrWrongKind), CBiId{};
+  if (option != 0 && b->shape->topology().count(kFace) != 1) return Fail(kBiErrWrongKind), CBiId{};
+  std::vector<std::vector<Kernel::ModelCurve>> ml;
+  if (count != 1 || !loops || !ModelLoops(1, loops, ml)) return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->sheetLeftOf(*b->shape, ml[0]); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
-CBiId BiSheetUntrim(CBiId) KV_NO_BODY
-CBiId BiSheetExtendBox(CBiId, const CBiBBox&) KV_NO_BODY
-CBiId BiSheetExtendPoint(CBiId, const CBiPoint&) KV_NO_BODY
 CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
 CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY
 CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
-int BiSplit(CBiId, CBiId, CBiIds*) KV_NOT_AVAILABLE
 // The five split options (bits 0 to 4, in the order of the Unstitch Options dialog) are kept
-// here for the modeller and given back as they were set; BiSplit is not built yet and reads
+// here for the modeller and given back as they were set; BiSplit reads
 // none of them.
 namespace {
 int gSplitOptions = 0;

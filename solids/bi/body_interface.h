@@ -812,6 +812,13 @@ CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops);
 // Option 1: the model-space loops bound what is kept, as above; 3: they are holes inside the
 // face's own outer boundary, which stays. Another option is kBiErrBadArgument.
 CBiId BiSheetTrim(CBiId sheet, int option, const std::vector<SBiSplineLoop2*>& loops);
+// The part of a sheet on the left of one chain of model-space curves (count 1; seen against the
+// sheet's normal, the side normal x tangent points to: inside a loop that runs anticlockwise),
+// the sheet cut where the chain, carried along its normal, crosses it. Option 1: the sheet must
+// be of one face; 0: any sheet. kBiErrWrongKind for a body that is not such a sheet,
+// kBiErrBadArgument for a chain that is not one, the modeller's error when nothing lies on that
+// side. Reverse the chain for the other side. The test kit trims nothing.
+CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops);
 // A sheet of one face on a neutral surface (plane, cone, sphere, torus, spun, extruded or a
 // B-spline), bounded by loops in the surface's own parameter space (trim option 0, as above):
 // a plane's (u, v) are lengths along x_dir and along normal x x_dir, a spun surface's u is the
@@ -821,6 +828,13 @@ CBiId BiSheetTrim(CBiId sheet, int option, const std::vector<SBiSplineLoop2*>& l
 // loop that does not hold together with kBiErrBadArgument.
 CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
                   int strict);
+// A sheet of one face grown or untrimmed into a new sheet; the sheet stays. ExtendBox: the
+// face's surface, untrimmed, grown until it covers the box (a B-spline surface through the
+// modeller's surface extension, an analytic one by widening its bounds); ExtendPoint: the same
+// for the box that holds the sheet and the point; Untrim: the face on the whole of its surface,
+// an unbounded direction reaching 1e3 past the face. The result is not clipped: the caller keeps
+// what it wants of it with a boolean. kBiErrWrongKind for a body that is not a sheet of one face,
+// kBiErrBadArgument for an empty or unbounded box or point. The test kit has none of them.
 CBiId BiSheetUntrim(CBiId sheet);
 CBiId BiSheetExtendBox(CBiId sheet, const CBiBBox& box);
 CBiId BiSheetExtendPoint(CBiId sheet, const CBiPoint& p);
@@ -855,7 +869,15 @@ CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle
 CBiId BiSolidifyCap(CBiId sheet);
 CBiId BiSolidifyExtrude(CBiId sheet, const CBiVector& direction);
 CBiId BiSolidifyOffset(CBiId sheet, double distance);
-int BiSplit(CBiId body, CBiId tool, CBiIds* pieces);
+// A solid body cut into pieces along the edges selected in it (each closed chain of them spanned
+// by a face, a plane where the chain lies in one) or, when none is selected, along the surfaces of
+// its selected faces carried through the body. The pieces are new bodies (the body stays), with
+// the ids of the entities they keep. *complete is 1 when every cut went right across the body;
+// 0 when a chain does not close or a cut ends inside (such a loose cut is left out of the piece
+// that holds it) or nothing was cut off. The number of pieces: 0 when fewer than two came out
+// (no error) or, with BiError, for a body that is not a solid (kBiErrWrongKind), nothing
+// selected (kBiErrBadArgument) or a cut the modeller cannot make. The test kit splits nothing.
+int BiSplit(CBiId body, CBiIds* pieces, int* complete);
 int BiSplitGetOptions();
 void BiSplitSetOptions(int options);
 // The solid regions (lumps) of a body of several as new bodies, one each in region order, with

@@ -370,6 +370,31 @@ class Kernel {
     return false;
   }
 
+  // ---- Splits along a body's own entities, sheet extension and untrimming ----------------
+  // s split by faces made from its listed entities: for kEdge each closed chain of the edges is
+  // spanned by a face (a plane where the chain lies in one), for kFace the surfaces of the faces
+  // are carried through the whole of s. out: the solid pieces, each with its history over s
+  // (input 0). complete is false when a face does not cut right across s (a piece keeps a
+  // loose part of it inside) or fewer than two pieces come out.
+  virtual bool split(const Shape& s, int kind, const std::vector<int>& entities,
+                     std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories,
+                     bool& complete) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
+  // The one face of a sheet, untrimmed, on its surface grown until it covers `box`: a B-spline
+  // surface through the modeller's surface extension, an analytic one by widening its bounds.
+  virtual std::unique_ptr<Shape> extendSheet(const Shape& s, const CBiBBox& box) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The one face of a sheet on the whole of its surface, its trimming gone; a direction in which
+  // the surface has no end reaches `reach` (modeller units) past the face.
+  virtual std::unique_ptr<Shape> untrimSheet(const Shape& s, double reach) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Sheets, sewing, merge and simplify (the test kit has none of them) ------------------
   // Solid region `region` of s as a shape of its own; h tells its entities from s's (input 0).
   virtual std::unique_ptr<Shape> regionShape(const Shape& s, int region, History& h) {
@@ -450,6 +475,14 @@ class Kernel {
   virtual std::unique_ptr<Shape> trimSheet(const Shape& s,
                                            const std::vector<std::vector<ModelCurve>>& loops,
                                            bool ownBoundary) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
+  // The faces of a sheet on the left of a chain of model-space curves (seen against the sheet's
+  // normal: the side normal x tangent points to), the sheet cut where the chain, carried along
+  // that normal, crosses it. Refused with kBiErrNotDone when no face lies on that side.
+  virtual std::unique_ptr<Shape> sheetLeftOf(const Shape& s, const std::vector<ModelCurve>& chain) {
     setError(kBiErrNotAvailable);
     return nullptr;
   }

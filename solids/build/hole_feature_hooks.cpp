@@ -41,3 +41,7 @@ int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const tr
 int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b) {
   return gHooks.deleteSolidHoleFeatures ? gHooks.deleteSolidHoleFeatures(solid, a, b) : 0;
 }
+
+int32_t RemapHoleFeatureFaces(int32_t source, int32_t a, int32_t b) {
+  return GetHoleFeatureHooks().remapHoleFeatureFaces ? GetHoleFeatureHooks().remapHoleFeatureFaces(source, a, b) : 0;
+}

@@ -28,6 +28,8 @@ struct HoleFeatureHooks {
                                            bool scaleSizes) = nullptr;
   // The hole features recognised on a solid deleted before it is rebuilt; how many.
   int32_t (*deleteSolidHoleFeatures)(int32_t solid, int32_t a, int32_t b) = nullptr;
+  // After a split: the hole features on the source's faces moved onto the pieces' faces; how many.
+  int32_t (*remapHoleFeatureFaces)(int32_t source, int32_t a, int32_t b) = nullptr;
 };
 void SetHoleFeatureHooks(const HoleFeatureHooks& hooks);
 const HoleFeatureHooks& GetHoleFeatureHooks();
@@ -46,3 +48,5 @@ int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const tr
                                       bool scaleSizes);
 // Without hole features: none deleted (0).
 int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b);
+// Without hole features: nothing moved (0).
+int32_t RemapHoleFeatureFaces(int32_t source, int32_t a, int32_t b);

@@ -16,6 +16,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/build/solid_history.h"
 #include "solids/dialogs/blend_dialog.h"
+#include "solids/dialogs/extend_surface_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
@@ -502,9 +503,19 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       ClearFaceList();
       BothOperands(r);
       return true;
+    // The extensions reopen the extend-surface dialog with their point or corners.
+    case kOpExtendToPoint: case kOpExtendToBox: {
+      MakeCS(r);
+      ClearSelection();
+      ClearFaceList();
+      Operand(r);
+      const TPt3d a{SolidOpDouble(r, 72), SolidOpDouble(r, 80), SolidOpDouble(r, 88)};
+      const TPt3d b{SolidOpDouble(r, 96), SolidOpDouble(r, 104), SolidOpDouble(r, 112)};
+      ShowExtendSurfaceValues(kind == kOpExtendToPoint ? 0 : 1, a, b);
+      return true;
+    }
     case kOpScale: case kOpAbsRotate: case kOpAbsTranslate:
     case kOpAbsRotateCopies: case kOpAbsTranslateCopies:
-    case kOpExtendToPoint: case kOpExtendToBox:
       // Their windows come later: the edit state and the operand only.
       MakeCS(r);
       ClearSelection();

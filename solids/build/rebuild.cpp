@@ -20,6 +20,7 @@
 #include "solids/build/solid_booleans.h"
 #include "solids/build/solid_history.h"
 #include "solids/operations/blend_ops.h"
+#include "solids/operations/sheet_ops.h"
 #include "solids/operations/shell_ops.h"
 #include "solids/operations/split_ops.h"
 #include "solids/selection/solid_list.h"
@@ -239,6 +240,42 @@ void Replay(int32_t t) {
       if (r.opKind == kOpFacesToSheets) ExtractFacesToSheets();
       else SeparateFacesToSheets(false, nullptr, nullptr);
       list.Clear(true);
+      break;
+    }
+    // ---- Splits and the sheet commands ----
+    case kOpUnstitch: {
+      // The ids it was cut along: edges, or faces when it was cut along faces.
+      GetGeoSelectList().Clear(true);
+      list.Clear(true);
+      if (ListRecorded(t, 0, false, s, 1, kSolidListEdge) == 0) ListRecorded(t, 0, false, s, 2, kSolidListFace);
+      ReplayFamily family(t);
+      SplitSelectedSolids(false);
+      list.Clear(true);
+      break;
+    }
+    case kOpTrimSheets: {
+      // The recorded chain becomes the geometry selection again.
+      ListSourceFaces(s);
+      Handle refs = RecordedList(t, 0, false);
+      if (refs) {
+        GetGeoSelectList().SetFromHandle(refs);
+        DisposeHandle(refs);
+      }
+      ReplayFamily family(t);
+      TrimSheetByCurve(SolidOpByte(r, 72) != 0, false);
+      GetGeoSelectList().Clear(true);
+      list.Clear(true);
+      break;
+    }
+    case kOpUntrimSheet: case kOpExtendToPoint: case kOpExtendToBox: {
+      ListSourceFaces(s);
+      // The point and corners were given in the CS current then.
+      ReplayCS cs(r.opCS);
+      const TPt3d a{SolidOpDouble(r, 72), SolidOpDouble(r, 80), SolidOpDouble(r, 88)};
+      const TPt3d b{SolidOpDouble(r, 96), SolidOpDouble(r, 104), SolidOpDouble(r, 112)};
+      if (r.opKind == kOpUntrimSheet) UntrimSheetInStock(false);
+      else if (r.opKind == kOpExtendToPoint) ExtendSheetToPoint(false, a);
+      else ExtendSheetToBox(false, a, b);
       break;
     }
     default:

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "document/undo/undo_manager.h"
+#include "geometry/attr_lists.h"
+#include "geometry/workgroups.h"
 #include "document/undo_registry.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -11,6 +13,7 @@
 #include "geometry/georef.h"
 #include "services/progress.h"
 #include "solids/bi/body_interface.h"
+#include "solids/modeller/handle_array.h"
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/build/solid_history.h"
@@ -151,4 +154,82 @@ void SliceSelectedSolids(int16_t cs, bool replace) {
   }
   list.Clear(true);
   list.Swap(firsts);
+}
+
+void SplitSelectedSolids(bool replace) {
+  CSolidList& list = GetSolidSelectList();
+  int n = list.Count(kSolidListAny);
+  if (n == 0) return;
+  ProgressScope progress = ProgressScope::ByKey(44, 0);
+  bool allComplete = true, pushed = false;
+  // The entries are read before any piece is committed: a commit may change the list.
+  struct Entry {
+    int32_t solid;
+    CSolidListBody* entry;
+  };
+  std::vector<Entry> entries;
+  list.ResetIterator(kSolidListAny);
+  int32_t solid = 0;
+  CSolidListBody* entry = nullptr;
+  while (list.NextBody(&solid, &entry)) entries.push_back({solid, entry});
+  for (const Entry& e : entries) {
+    const int32_t s = e.solid;
+    progress->push(1.0 / double(n));
+    if (n > 1) --n;
+    SolidRec record;
+    if (!GetSolidRec(record, s) || !e.entry) {
+      progress->pop();
+      continue;
+    }
+    const int32_t attrSet = record.attrSet;
+    // The selected edges say where to cut; without any, the selected faces.
+    Handle idHandle = nullptr;
+    int32_t count = 0;
+    int32_t kind = kSolidListEdge;
+    e.entry->CollectBiIds(kSolidListEdge, &count, &idHandle);
+    if (count == 0) {
+      kind = kSolidListFace;
+      e.entry->CollectBiIds(kSolidListFace, &count, &idHandle);
+    }
+    HandleArrayOf<uint64_t> ids;
+    ids.Attach(idHandle, count, true);
+    e.entry->SelectInModeller(kind);
+    MarkHoleFaces(s);
+    progress->push(0.75);
+    CBiIds pieces;
+    int complete = 0;
+    const int made = BiSplit(CBiId(record.bodyId), &pieces, &complete);
+    progress->pop();
+    allComplete = allComplete && complete != 0;
+    if (made != 0) {
+      if (!pushed) PushUndoState(10);
+      pushed = true;
+      ids.SetCount(-1, true);
+      if (replace) {
+        InvalSolidBox(s);
+        RemoveSource(s);
+      }
+      const int16_t total = int16_t(pieces.size());
+      for (int16_t i = 0; i < total; ++i) {
+        progress->push(1.0 / double(total - i));
+        const int32_t r = CommitPiece(record, s, pieces[size_t(i)], i, total);
+        if (r > 0) {
+          if (attrSet >= 0) SetSolidAttrSet(r, DupAttrSet(attrSet));
+          RecordSplitPiece(r, s, i, ids.Data());
+          MarkWGListChanged(1, 13);
+          InvalSolidBox(r);
+          ReattachPiece(r);
+        }
+        progress->pop();
+      }
+      NextFamilyStamp();
+      RemapHoleFeatureFaces(s, 1, 0);
+    } else {
+      ReattachHoleFeatures(s, 2);
+    }
+    progress->pop();
+  }
+  qv_HFReloadBoreInfo(0);
+  if (BiError() == 0 && !allComplete) OK_Alert(int16_t(56), int16_t(46));
+  if (pushed) list.Clear(true);
 }

@@ -14,3 +14,10 @@ void SeparateSolidLumps(bool replace);
 // is listed. With replace set the sources are removed; afterwards the first piece of each
 // sliced solid is what is listed. A failure of the last cut reverts the step and leaves the list.
 void SliceSelectedSolids(int16_t cs, bool replace);
+
+// Every listed solid cut along the edges listed on it (or, when it has none, the faces) into
+// solid pieces, a family recorded with the ids it was cut along. With replace set the sources
+// are removed. One undo step, taken at the first solid that is cut; the list is emptied then.
+// Alert 46 of list 56 when some cut did not go right across its solid (no piece made of it, or
+// a loose cut left out) and the modeller reported no error.
+void SplitSelectedSolids(bool replace);

@@ -129,6 +129,11 @@
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools_ReShape.hxx>
+#include <BRepOffsetAPI_MakeFilling.hxx>
+#include <GeomLib.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
+#include <ElSLib.hxx>
+#include <Geom_BezierSurface.hxx>
 
 #include <unistd.h>
 
@@ -2580,6 +2585,309 @@ class OccKernel : public Kernel {
       }
       if (!projectLoops(surface, loops, 1, pl)) return nullptr;
       return faceOnSurface(surface, pl);
+    });
+  }
+
+  // ---- Splits along a body's own entities, sheet extension and untrimming --------------
+  // The size of the space a shape fills: its box's diagonal.
+  static double BoxDiagonal(const TopoDS_Shape& s) {
+    Bnd_Box box;
+    BRepBndLib::Add(s, box);
+    if (box.IsVoid()) return 1;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)) + 1e-3;
+  }
+
+  // The surface under the face, without the trimming a reader may have wrapped it in.
+  static Handle(Geom_Surface) BareSurface(const TopoDS_Face& face) {
+    Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+    while (!s.IsNull() && s->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+      s = Handle(Geom_RectangularTrimmedSurface)::DownCast(s)->BasisSurface();
+    if (s.IsNull()) throw Standard_Failure("a face without a surface");
+    return s;
+  }
+
+  // A face over the surface from the face's own parameter range widened by `grow` each way,
+  // held to the surface's own bounds (a closed direction goes round once). With grow < 0 the
+  // whole surface, an unbounded direction reaching -grow past the face.
+  static TopoDS_Face WidenedFace(const TopoDS_Face& face, const Handle(Geom_Surface)& surface, double grow) {
+    double fu0, fu1, fv0, fv1, su0, su1, sv0, sv1;
+    BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
+    surface->Bounds(su0, su1, sv0, sv1);
+    const bool whole = grow < 0;
+    const double g = std::fabs(grow);
+    auto range = [&](double f0, double f1, double b0, double b1, bool closed, double& r0, double& r1) {
+      if (closed && !Precision::IsInfinite(b0) && !Precision::IsInfinite(b1)) {
+        r0 = b0, r1 = b1;
+        return;
+      }
+      r0 = Precision::IsInfinite(b0) ? f0 - g : whole ? b0 : std::max(b0, f0 - g);
+      r1 = Precision::IsInfinite(b1) ? f1 + g : whole ? b1 : std::min(b1, f1 + g);
+    };
+    double u0, u1, v0, v1;
+    range(fu0, fu1, su0, su1, surface->IsUClosed(), u0, u1);
+    range(fv0, fv1, sv0, sv1, surface->IsVClosed(), v0, v1);
+    BRepBuilderAPI_MakeFace mf(surface, u0, u1, v0, v1, Precision::Confusion());
+    if (!mf.IsDone()) throw Standard_Failure("no face over the widened surface");
+    return mf.Face();
+  }
+
+  static TopoDS_Face OnlyFace(const TopoDS_Shape& s) {
+    TopExp_Explorer e(s, TopAbs_FACE);
+    if (!e.More()) throw Standard_Failure("no face");
+    const TopoDS_Face face = TopoDS::Face(e.Current());
+    e.Next();
+    if (e.More()) throw Standard_Failure("more than one face");
+    return face;
+  }
+
+  bool split(const Shape& s, int kind, const std::vector<int>& entities,
+             std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories,
+             bool& complete) override {
+    auto& in = static_cast<const OccShape&>(s);
+    out.clear();
+    histories.clear();
+    complete = false;
+    return guarded([&]() -> bool {
+      const double reach = BoxDiagonal(in.shape());
+      TopTools_ListOfShape tools;
+      bool loose = false;  // a chain that does not close cannot cut anything off
+      if (kind == kEdge) {
+        Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape;
+        for (int i : entities) edges->Append(in.entity(kEdge, i));
+        Handle(TopTools_HSequenceOfShape) wires;
+        ShapeAnalysis_FreeBounds::ConnectEdgesToWires(edges, 1e-6, Standard_False, wires);
+        for (int w = 1; w <= wires->Length(); ++w) {
+          const TopoDS_Wire wire = TopoDS::Wire(wires->Value(w));
+          TopoDS_Vertex a, b;
+          TopExp::Vertices(wire, a, b);
+          if (a.IsNull() || !a.IsSame(b)) {
+            loose = true;
+            continue;
+          }
+          BRepBuilderAPI_MakeFace plane(wire, Standard_True);
+          if (plane.IsDone()) {
+            tools.Append(plane.Face());
+            continue;
+          }
+          BRepOffsetAPI_MakeFilling fill;
+          for (TopExp_Explorer x(wire, TopAbs_EDGE); x.More(); x.Next())
+            fill.Add(TopoDS::Edge(x.Current()), GeomAbs_C0);
+          fill.Build();
+          if (!fill.IsDone()) return setError(kBiErrNotDone), false;
+          tools.Append(fill.Shape());
+        }
+      } else {
+        for (int i : entities) {
+          const TopoDS_Face face = TopoDS::Face(in.entity(kFace, i));
+          tools.Append(WidenedFace(face, BareSurface(face), reach));
+        }
+      }
+      if (tools.IsEmpty()) return true;
+      BRepAlgoAPI_Splitter sp;
+      TopTools_ListOfShape args;
+      args.Append(in.shape());
+      sp.SetArguments(args);
+      sp.SetTools(tools);
+      sp.Build();
+      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), false;
+      std::vector<TopoDS_Shape> solids;
+      for (TopExp_Explorer x(sp.Shape(), TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
+      if (solids.size() < 2) return true;
+      const OccShape whole(sp.Shape());
+      History wh;
+      ReadHistory(sp, {&in}, whole, wh, false);
+      for (const TopoDS_Shape& solid : solids) {
+        // A face of the cut left inside a piece (it reached no boundary) is taken out of it.
+        TopoDS_Shape kept = solid;
+        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+        bool inner = false;
+        for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next())
+          if (f.Current().Orientation() == TopAbs_INTERNAL) reshape->Remove(f.Current()), inner = true;
+        if (inner) {
+          loose = true;
+          kept = reshape->Apply(solid);
+        }
+        BRepBuilderAPI_Copy cp(kept);
+        auto piece = std::make_unique<OccShape>(cp.Shape());
+        const OccShape shared(kept);
+        History h;
+        for (int k : {kEdge, kFace, kVertex}) {
+          h.from[k].assign(piece->topology().count(k), {});
+          for (size_t i = 0; i < shared.topology().count(k); ++i) {
+            const TopoDS_Shape& e = shared.entity(k, int(i));
+            const int j = piece->indexOf(k, cp.ModifiedShape(e));
+            const int w = whole.indexOf(k, e);
+            if (j >= 0 && w >= 0) h.from[k][size_t(j)] = wh.from[k][size_t(w)];
+          }
+        }
+        out.push_back(std::move(piece));
+        histories.push_back(std::move(h));
+      }
+      complete = !loose;
+      return true;
+    });
+  }
+
+  std::unique_ptr<Shape> extendSheet(const Shape& s, const CBiBBox& box) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const TopoDS_Face face = OnlyFace(in.shape());
+      // Far enough to cover the box from anywhere on the face.
+      Bnd_Box b;
+      BRepBndLib::Add(face, b);
+      b.Add(gp_Pnt(box.minpnt.x, box.minpnt.y, box.minpnt.z));
+      b.Add(gp_Pnt(box.maxpnt.x, box.maxpnt.y, box.maxpnt.z));
+      double x0, y0, z0, x1, y1, z1;
+      b.Get(x0, y0, z0, x1, y1, z1);
+      const double reach = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)) + 1e-3;
+      Handle(Geom_Surface) surface = BareSurface(face);
+      Handle(Geom_BSplineSurface) spline;
+      if (surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface)))
+        spline = Handle(Geom_BSplineSurface)::DownCast(surface->Copy());
+      else if (surface->IsKind(STANDARD_TYPE(Geom_BezierSurface)))
+        spline = GeomConvert::SurfaceToBSplineSurface(surface);
+      if (spline.IsNull()) return std::make_unique<OccShape>(WidenedFace(face, surface, reach));
+      // A spline that lies in a plane grows as that plane, exactly: the surface extension only
+      // approximates its continuation.
+      GeomLib_IsPlanarSurface flat(spline, Precision::Confusion());
+      if (flat.IsPlanar()) {
+        const gp_Pln pln = flat.Plan();
+        double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+        for (TopExp_Explorer x(face, TopAbs_VERTEX); x.More(); x.Next()) {
+          double u = 0, v = 0;
+          ElSLib::Parameters(pln, BRep_Tool::Pnt(TopoDS::Vertex(x.Current())), u, v);
+          u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+        if (u0 > u1) throw Standard_Failure("a face without vertices");
+        BRepBuilderAPI_MakeFace mf(pln, u0 - reach, u1 + reach, v0 - reach, v1 + reach);
+        if (!mf.IsDone()) return setError(kBiErrNotDone), nullptr;
+        return std::make_unique<OccShape>(mf.Face());
+      }
+      Handle(Geom_BoundedSurface) grown = spline;
+      for (const bool inU : {true, false})
+        for (const bool after : {true, false}) {
+          // A closed direction has no end to grow from.
+          if (inU ? grown->IsUClosed() : grown->IsVClosed()) continue;
+          GeomLib::ExtendSurfByLength(grown, reach, 1, inU, after);
+        }
+      BRepBuilderAPI_MakeFace mf(grown, Precision::Confusion());
+      if (!mf.IsDone()) return setError(kBiErrNotDone), nullptr;
+      return std::make_unique<OccShape>(mf.Face());
+    });
+  }
+
+  // A point well inside the face: its parameter centre, else the first of a grid that is in.
+  static bool InnerPoint(const TopoDS_Face& face, gp_Pnt& p, gp_Dir& n) {
+    double u0, u1, v0, v1;
+    BRepTools::UVBounds(face, u0, u1, v0, v1);
+    Handle(Geom_Surface) s = BRep_Tool::Surface(face);
+    for (int k = -1; k < 81; ++k) {
+      const double a = k < 0 ? 0.5 : (k % 9 + 0.5) / 9, b = k < 0 ? 0.5 : (k / 9 + 0.5) / 9;
+      const gp_Pnt2d uv(u0 + a * (u1 - u0), v0 + b * (v1 - v0));
+      BRepClass_FaceClassifier cls(face, uv, 1e-9);
+      if (cls.State() != TopAbs_IN) continue;
+      gp_Vec du, dv;
+      s->D1(uv.X(), uv.Y(), p, du, dv);
+      gp_Vec w = du.Crossed(dv);
+      if (w.Magnitude() < 1e-12) continue;
+      if (face.Orientation() == TopAbs_REVERSED) w.Reverse();
+      n = gp_Dir(w);
+      return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<Shape> sheetLeftOf(const Shape& s, const std::vector<ModelCurve>& chain) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      std::vector<Handle(Geom_Curve)> curves;
+      BRepBuilderAPI_MakeWire mw;
+      for (const ModelCurve& c : chain) {
+        NeutralCurve nc;
+        nc.kind = kSplineCurve;
+        nc.degree = c.degree;
+        nc.rational = c.rational;
+        nc.poles = c.poles;
+        for (double k : c.knots) {
+          if (!nc.knots.empty() && k == nc.knots.back()) {
+            ++nc.mults.back();
+          } else {
+            nc.knots.push_back(k);
+            nc.mults.push_back(1);
+          }
+        }
+        Handle(Geom_Curve) c3d = MakeCurve(nc);
+        curves.push_back(c3d);
+        mw.Add(BRepBuilderAPI_MakeEdge(c3d).Edge());
+        if (!mw.IsDone()) throw Standard_Failure("the trim curves do not join");
+      }
+      if (curves.empty()) return setError(kBiErrBadArgument), nullptr;
+      // The sheet's way up: the normal in the middle of its first face.
+      TopExp_Explorer first(in.shape(), TopAbs_FACE);
+      if (!first.More()) throw Standard_Failure("no face");
+      gp_Pnt mid;
+      gp_Dir up;
+      if (!InnerPoint(TopoDS::Face(first.Current()), mid, up)) throw Standard_Failure("a face with no inside");
+      // The chain carried along that normal through the whole sheet cuts it.
+      Bnd_Box box;
+      BRepBndLib::Add(in.shape(), box);
+      BRepBndLib::Add(mw.Wire(), box);
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      const double reach = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1)) + 1e-3;
+      gp_Trsf down;
+      down.SetTranslation(gp_Vec(up) * -reach);
+      const TopoDS_Shape start = BRepBuilderAPI_Transform(mw.Wire(), down, Standard_True).Shape();
+      const TopoDS_Shape curtain = BRepPrimAPI_MakePrism(start, gp_Vec(up) * (2 * reach)).Shape();
+      BRepAlgoAPI_Splitter sp;
+      TopTools_ListOfShape args, tools;
+      args.Append(in.shape());
+      tools.Append(curtain);
+      sp.SetArguments(args);
+      sp.SetTools(tools);
+      sp.Build();
+      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), nullptr;
+      std::vector<TopoDS_Shape> kept;
+      for (TopExp_Explorer x(sp.Shape(), TopAbs_FACE); x.More(); x.Next()) {
+        const TopoDS_Face face = TopoDS::Face(x.Current());
+        gp_Pnt p;
+        gp_Dir n;
+        if (!InnerPoint(face, p, n)) continue;
+        // The nearest point of the chain, and the side of it the face lies on.
+        double best = 1e300, side = 0;
+        for (const Handle(Geom_Curve)& c : curves) {
+          GeomAPI_ProjectPointOnCurve proj(p, c);
+          for (int i = 1; i <= proj.NbPoints(); ++i) {
+            if (proj.Distance(i) >= best) continue;
+            gp_Pnt q;
+            gp_Vec t;
+            c->D1(proj.Parameter(i), q, t);
+            best = proj.Distance(i);
+            side = gp_Vec(n).Crossed(t).Dot(gp_Vec(q, p));
+          }
+          // An end of a curve may be nearer than any foot on it.
+          for (const double at : {c->FirstParameter(), c->LastParameter()}) {
+            gp_Pnt q;
+            gp_Vec t;
+            c->D1(at, q, t);
+            if (q.Distance(p) < best) best = q.Distance(p), side = gp_Vec(n).Crossed(t).Dot(gp_Vec(q, p));
+          }
+        }
+        if (side > 0) kept.push_back(face);
+      }
+      if (kept.empty()) return setError(kBiErrNotDone), nullptr;
+      BRepBuilderAPI_Copy cp(ShellsOf(kept));
+      return std::make_unique<OccShape>(cp.Shape());
+    });
+  }
+
+  std::unique_ptr<Shape> untrimSheet(const Shape& s, double reach) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const TopoDS_Face face = OnlyFace(in.shape());
+      return std::make_unique<OccShape>(WidenedFace(face, BareSurface(face), -std::fabs(reach)));
     });
   }
 

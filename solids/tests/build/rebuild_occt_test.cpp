@@ -11,6 +11,8 @@
 #include "solids/build/operation_edit.h"
 #include "solids/build/rebuild.h"
 #include "solids/build/solid_booleans.h"
+#include "solids/operations/sheet_ops.h"
+#include "solids/operations/split_ops.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 #include "solids/transforms/transform_records.h"
 #include "solids/transforms/transform_step.h"
@@ -88,6 +90,100 @@ TEST_F(OcctRebuild, AnEditedMoveUnderAUnionIsRebuiltIntoTheSameSolid) {
   EXPECT_EQ(Name(u), unionName);
   EXPECT_EQ(GetSolidStatus(u), 0);
   EXPECT_EQ(+GetSolidRecPtr(u)->sourceRevision, +GetSolidRecPtr(moved)->revision);
+}
+
+// A sheet grown from a moved square is grown again from where the edited move puts it: the
+// square [0, 1] x [0, 1] grown to the point (2, 0.5, 0) fills x 0..2 (area 2); moved to x -1..0
+// first, the rebuilt extension fills x -1..2 (area 3). The untrimmed square follows the move
+// too (a box extension of a square moved in its own plane gives what it gave before).
+TEST_F(OcctRebuild, TheSheetCommandsAreReplayedFromTheirRecordedInputs) {
+  struct Case {
+    const char* what;
+    int32_t kind;
+    double before, after;
+  };
+  static CBox3d gStock;
+  gStock = CBox3d{{2, 1, 1}, {-3, 0, -1}};
+  SheetOpsHooks h;
+  h.stockBox = [](int32_t, int16_t, CBox3d& box) {
+    box = gStock;
+    return true;
+  };
+  SetSheetOpsHooks(h);
+  const double k = ModellerToFactor();
+  for (const Case& c : {Case{"to a point", kOpExtendToPoint, 2, 3}, Case{"untrimmed", kOpUntrimSheet, 1, 1}}) {
+    SCOPED_TRACE(c.what);
+    // A bilinear spline patch: its untrimming is its own square.
+    const double ku[] = {0, 0, 1, 1}, kv[] = {0, 0, 1, 1};
+    const SBiSplineControl q[4] = {{0, 0, 0, 1}, {k, 0, 0, 1}, {0, k, 0, 1}, {k, k, 0, 1}};
+    const int32_t base = Add(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, q, 0, nullptr, 0, 1), "Sheet");
+    const int32_t moved = Move(base, 0);
+    ASSERT_GT(moved, 0);
+    GetSolidSelectList().Clear(false);
+    GetSolidSelectList().AddBody(moved, false);
+    if (c.kind == kOpExtendToPoint) ExtendSheetToPoint(true, {2, 0.5, 0});
+    else UntrimSheetInStock(true);
+    int32_t grown = 0;
+    for (int32_t s = 1; s <= SolidCount(); ++s)
+      if (GetSolidRecPtr(s) && GetSolidRecPtr(s)->opKind == c.kind && GetSolidRecPtr(s)->source == moved) grown = s;
+    ASSERT_GT(grown, 0) << BiError();
+    double area = 0;
+    ASSERT_EQ(CBiBody(GetSolidBiId(grown)).mass_props(1e-8, &area, nullptr, nullptr, nullptr), 0);
+    EXPECT_NEAR(area / (k * k), c.before, 1e-4);
+
+    EditSolidOperation(moved);
+    ASSERT_TRUE(IsEditing());
+    EXPECT_EQ(Move(base, -1), moved);
+    EXPECT_FALSE(IsEditing());
+    GetSolidSelectList().Clear(false);
+    GetSolidSelectList().AddBody(grown, false);
+    RebuildSelectedSolids();
+    EXPECT_TRUE(LastRebuildFailures().empty());
+    EXPECT_EQ(CBiBody(GetSolidBiId(grown)).check(), 0);
+    ASSERT_EQ(CBiBody(GetSolidBiId(grown)).mass_props(1e-8, &area, nullptr, nullptr, nullptr), 0);
+    EXPECT_NEAR(area / (k * k), c.after, 1e-4);
+    const CBiBBox box = CBiBody(GetSolidBiId(grown)).precise_bbox();
+    EXPECT_NEAR(box.minpnt.x / k, -1, 1e-4);
+  }
+  SetSheetOpsHooks(SheetOpsHooks{});
+}
+
+// A split piece is remade by cutting its source again along the recorded edges: the stacked
+// block moved by 0 is split round its middle; with the move edited to 0.5 the rebuilt piece is
+// the same half, moved.
+TEST_F(OcctRebuild, ASplitPieceIsRemadeAlongTheRecordedEdges) {
+  const double k = ModellerToFactor();
+  const CBiId low = BiPrimitiveBlock({0, 0, 0}, {k, k, k});
+  const CBiId high = BiPrimitiveBlock({0, 0, k}, {k, k, 2 * k});
+  const int32_t block = Add(BiBoolean(low, high, kBiUnion), "Stack");
+  const int32_t moved = Move(block, 0);
+  ASSERT_GT(moved, 0);
+  const CBiBody body(GetSolidBiId(moved));
+  GetSolidSelectList().Clear(false);
+  for (int i = 0; i < body.n_edges(); ++i) {
+    const CBiEdge e = body.edge_n(i);
+    if (std::fabs(e.vertex_n(0).point().z - k) < 1e-12 && std::fabs(e.vertex_n(1).point().z - k) < 1e-12)
+      GetSolidSelectList().Add(moved, e.entity(), kSolidListEdge, false);
+  }
+  ASSERT_EQ(GetSolidSelectList().Count(kSolidListEdge), 4);
+  SplitSelectedSolids(false);
+  int32_t piece = 0;
+  for (int32_t s = 1; s <= SolidCount(); ++s)
+    if (GetSolidRecPtr(s) && GetSolidRecPtr(s)->opKind == kOpUnstitch && GetSolidRecPtr(s)->pieceIndex == 1) piece = s;
+  ASSERT_GT(piece, 0) << BiError();
+  EXPECT_NEAR(Inches3(piece), 1, 1e-6);
+
+  EditSolidOperation(moved);
+  ASSERT_TRUE(IsEditing());
+  EXPECT_EQ(Move(block, 0.5), moved);
+  EXPECT_FALSE(IsEditing());
+  GetSolidSelectList().Clear(false);
+  GetSolidSelectList().AddBody(piece, false);
+  RebuildSelectedSolids();
+  EXPECT_TRUE(LastRebuildFailures().empty());
+  EXPECT_EQ(CBiBody(GetSolidBiId(piece)).check(), 0);
+  EXPECT_NEAR(Inches3(piece), 1, 1e-6);
+  EXPECT_NEAR(CBiBody(GetSolidBiId(piece)).precise_bbox().minpnt.x / k, 0.5, 1e-4);
 }
 
 }  // namespace

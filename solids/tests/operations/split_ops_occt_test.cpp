@@ -3,8 +3,11 @@
 // the solid table byte for byte across undo.
 #include "solids/operations/split_ops.h"
 
+#include <cstring>
+
 #include "geometry/coord_systems.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
@@ -171,6 +174,182 @@ TEST_F(Slice, NothingListedIsRefusedWithItsAlert) {
   EXPECT_NE(std::string(want), "");
   EXPECT_EQ(OSKMessageBoxLog()[0].text, std::string(want));
   EXPECT_EQ(UndoHistoryCount(), steps);
+#ifdef KV_LANGUAGE_FILE
+  refnums.lumStrRefNum = wasStrings;
+  CloseResFile(lang);
+#endif
+}
+
+// ---- Splits along the entities selected on a solid ---------------------------------------
+
+using Split = solidtest::OcctSolidsTest;
+
+// The pieces of a split of source, in piece order.
+std::vector<int32_t> SplitPiecesOf(int32_t source) {
+  std::vector<int32_t> out;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (r && r->status != 1 && GetSolidBiId(s) != 0 && r->opKind == kOpUnstitch && r->source == source)
+      out.push_back(s);
+  }
+  std::sort(out.begin(), out.end(), [](int32_t a, int32_t b) {
+    return GetSolidRecPtr(a)->pieceIndex < GetSolidRecPtr(b)->pieceIndex;
+  });
+  return out;
+}
+
+// A block of f x f x 2f made of two stacked cubes, so that a loop of four edges runs round
+// its middle at height f.
+int32_t StackedBlock(double f) {
+  const CBiId low = BiPrimitiveBlock({0, 0, 0}, {f, f, f});
+  const CBiId high = BiPrimitiveBlock({0, 0, f}, {f, f, 2 * f});
+  const CBiId both = BiBoolean(low, high, kBiUnion);
+  EXPECT_NE(both, 0u) << BiError();
+  SolidRec r;
+  r.bodyId = uint64_t(both);
+  r.cs = 1;
+  return AddSolidToList(r, "Stack");
+}
+
+// The edges of a solid whose two ends both lie at height z.
+std::vector<CBiEdge> EdgesAtHeight(int32_t solid, double z) {
+  std::vector<CBiEdge> out;
+  const CBiBody b(GetSolidBiId(solid));
+  for (int i = 0; i < b.n_edges(); ++i) {
+    const CBiEdge e = b.edge_n(i);
+    if (std::fabs(e.vertex_n(0).point().z - z) < 1e-12 && std::fabs(e.vertex_n(1).point().z - z) < 1e-12)
+      out.push_back(e);
+  }
+  return out;
+}
+
+// The face of a solid that lies in the plane x = at.
+CBiFace FaceAtX(int32_t solid, double at) {
+  const CBiBody b(GetSolidBiId(solid));
+  for (int i = 0; i < b.n_faces(); ++i) {
+    const CBiBBox box = CBiEntity(b.face_n(i).id()).precise_bbox();
+    if (std::fabs(box.minpnt.x - at) < 1e-6 && std::fabs(box.maxpnt.x - at) < 1e-6) return b.face_n(i);
+  }
+  return CBiFace();
+}
+
+// The loop of edges round the middle cuts the block into halves; a side face selected with the
+// edges changes nothing, since the edges come first.
+class SplitEdges : public solidtest::OcctSolidsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SplitEdges, ALoopOfSelectedEdgesRoundTheMiddleGivesTwoHalvesAFamilyWithTheIds) {
+  const double f = ModellerToFactor();
+  {
+    const bool withFace = GetParam();
+    const int32_t block = StackedBlock(f);
+    const std::vector<CBiEdge> ring = EdgesAtHeight(block, f);
+    ASSERT_EQ(ring.size(), 4u) << "the union keeps the seam between the cubes";
+    std::vector<uint64_t> ringIds;
+    for (const CBiEdge& e : ring) {
+      GetSolidSelectList().Add(block, e.entity(), kSolidListEdge, false);
+      ringIds.push_back(uint64_t(e.id()));
+    }
+    if (withFace) {
+      const CBiFace side = FaceAtX(block, 0);
+      ASSERT_TRUE(side.is());
+      GetSolidSelectList().Add(block, side.entity(), kSolidListFace, false);
+    }
+    const double whole = Volume(block);
+    const std::vector<uint8_t> before = Table();
+    const int32_t steps = UndoHistoryCount();
+    OSKClearMessageBoxLog();
+    SplitSelectedSolids(true);
+    EXPECT_TRUE(OSKMessageBoxLog().empty()) << "every cut went across";
+    const std::vector<int32_t> pieces = SplitPiecesOf(block);
+    ASSERT_EQ(pieces.size(), 2u) << BiError();
+    double sum = 0;
+    for (size_t k = 0; k < 2; ++k) {
+      const SolidRec* r = GetSolidRecPtr(pieces[k]);
+      EXPECT_EQ(CBiBody(GetSolidBiId(pieces[k])).check(), 0);
+      EXPECT_NEAR(Volume(pieces[k]), whole / 2, whole * 1e-9);
+      EXPECT_EQ(+r->pieceIndex, int(k));
+      EXPECT_EQ(+r->familyStamp, +GetSolidRecPtr(pieces[0])->familyStamp);
+      EXPECT_EQ(Name(pieces[k]), "Stack");
+      sum += Volume(pieces[k]);
+      // The history holds the ids the block was cut along.
+      int32_t cursor = 0;
+      Handle h = ReadSolidOpData(pieces[k], &cursor, false);
+      ASSERT_NE(h, nullptr);
+      std::vector<uint64_t> recorded(GetHandleSize(h) / 8);
+      std::memcpy(recorded.data(), *h, recorded.size() * 8);
+      DisposeHandle(h);
+      std::sort(recorded.begin(), recorded.end());
+      std::vector<uint64_t> want = ringIds;
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(recorded, want);
+    }
+    EXPECT_NEAR(sum, whole, whole * 1e-9);
+    EXPECT_EQ(GetSolidStatus(block), 3) << "replaced";
+    EXPECT_EQ(GetSolidSelectList().Count(kSolidListAny), 0);
+    EXPECT_EQ(UndoHistoryCount(), steps + 1);
+    UndoLastStep();
+    EXPECT_EQ(Table(), before);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(EdgesAlone, SplitEdges, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(EdgesAndAFace, SplitEdges, ::testing::Values(true));
+
+// With only a face selected, its plane carried through an L-shaped solid cuts off the upright.
+TEST_F(Split, OnlyAFaceSelectedCutsAlongItsSurfaceThroughTheSolid) {
+  const double f = ModellerToFactor();
+  const CBiId foot = BiPrimitiveBlock({0, 0, 0}, {2 * f, f, f});
+  const CBiId upright = BiPrimitiveBlock({0, 0, f}, {f, f, 2 * f});
+  const int32_t ell = Add(BiBoolean(foot, upright, kBiUnion), "Ell");
+  const CBiFace inner = FaceAtX(ell, f);
+  ASSERT_TRUE(inner.is());
+  GetSolidSelectList().Add(ell, inner.entity(), kSolidListFace, false);
+  SplitSelectedSolids(false);
+  const std::vector<int32_t> pieces = SplitPiecesOf(ell);
+  ASSERT_EQ(pieces.size(), 2u) << BiError();
+  std::vector<double> volumes;
+  for (int32_t p : pieces) {
+    EXPECT_EQ(CBiBody(GetSolidBiId(p)).check(), 0);
+    volumes.push_back(Volume(p) / (f * f * f));
+  }
+  std::sort(volumes.begin(), volumes.end());
+  EXPECT_NEAR(volumes[0], 1, 1e-9);
+  EXPECT_NEAR(volumes[1], 2, 1e-9);
+  EXPECT_EQ(GetSolidStatus(ell), 0) << "without replace the source stays";
+}
+
+// A chain that does not close cuts nothing off: the part, the list and the undo history stay,
+// and the alert tells the split was not complete. Nothing listed does nothing at all.
+TEST_F(Split, AnOpenChainSplitsNothingAndSaysSo) {
+#ifdef KV_LANGUAGE_FILE
+  const int16_t keep = CurResFile();
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  UseResFile(keep);
+  const int16_t wasStrings = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = lang;
+#endif
+  const double f = ModellerToFactor();
+  const int32_t block = StackedBlock(f);
+  const int32_t steps = UndoHistoryCount();
+  OSKClearMessageBoxLog();
+  SplitSelectedSolids(true);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  const std::vector<CBiEdge> ring = EdgesAtHeight(block, f);
+  ASSERT_EQ(ring.size(), 4u);
+  GetSolidSelectList().Add(block, ring[0].entity(), kSolidListEdge, false);
+  GetSolidSelectList().Add(block, ring[1].entity(), kSolidListEdge, false);
+  const std::vector<uint8_t> before = Table();
+  SplitSelectedSolids(true);
+  EXPECT_TRUE(SplitPiecesOf(block).empty());
+  EXPECT_EQ(Table(), before);
+  EXPECT_EQ(GetSolidStatus(block), 0);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListEdge), 2) << "the list stays";
+  EXPECT_EQ(UndoHistoryCount(), steps);
+  ASSERT_EQ(OSKMessageBoxLog().size(), 1u);
+  char want[256];
+  getlocalresstr(want, 56, 46);
+  EXPECT_NE(std::string(want), "");
+  EXPECT_EQ(OSKMessageBoxLog()[0].text, std::string(want));
 #ifdef KV_LANGUAGE_FILE
   refnums.lumStrRefNum = wasStrings;
   CloseResFile(lang);
