@@ -256,7 +256,7 @@ void Replay(int32_t t) {
     case kOpTrimSheets: {
       // The recorded chain becomes the geometry selection again.
       ListSourceFaces(s);
-      Handle refs = RecordedList(t, 0, false);
+      Handle refs = ReadRecordedOpList(t, 0, false);
       if (refs) {
         GetGeoSelectList().SetFromHandle(refs);
         DisposeHandle(refs);
