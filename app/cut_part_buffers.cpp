@@ -6,6 +6,7 @@
 #include "display/geowindow/render_ports.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
+#include "solids/windows/solid_thumbnails.h"
 
 void WireCutPartBuffers() {
   SolidStartupHooks start = GetSolidStartupHooks();
@@ -17,6 +18,8 @@ void WireCutPartBuffers() {
     *out = w->portRect;
     return true;
   };
+  // Solid thumbnails are rendered into it.
+  start.openSolidPicturePort = OpenSolidPicturePort;
   SetSolidStartupHooks(start);
   ModellerDatabaseHooks db = GetModellerDatabaseHooks();
   // Made only while the geometry window is there to size them; a render opens them itself.

@@ -17,6 +17,7 @@
 #include "solids/build/operation_edit.h"
 #include "solids/build/solid_history.h"
 #include "solids/windows/adv_solids.h"
+#include "solids/windows/body_history.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/context_menu.h"
@@ -96,6 +97,10 @@ void WireSolidPalettes() {
     }
     return true;
   };
+  // Items 4 and 5 of the Solid Modeling palette trade a solid for another in the operations that
+  // use it.
+  p.substituteSelectedSolid = SubstituteSelectedSolid;
+  p.swapSelectedSolids = SwapSelectedSolids;
   SetSolidPaletteHooks(p);
 
   AdvSolidsHooks a = GetAdvSolidsHooks();

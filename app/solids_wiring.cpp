@@ -45,6 +45,11 @@
 #include "toolkit/items/item_values.h"
 #include "platform/window_slots.h"
 #include "solids/dialogs/edge_geometry_dialog.h"
+// Solid windows: scrolling of the body bag and body history windows.
+#include "app/window_clicks.h"
+#include "solids/windows/solid_scroll.h"
+#include "solids/windows/body_properties.h"
+#include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
@@ -345,6 +350,9 @@ void WireSolids() {
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
   SetBodyBagViewHooks(bag);
   InstallSolidCopies();
+  // Solid windows: the properties window lets go of a body that is deleted or replaced.
+  InstallBodyProperties();
+  SetBodyPropertiesHooks(BodyPropertiesHooks{ResetWPStockPaths});
   InstallBodyDatabaseCheck();
   SolidOpViewHooks view;
   view.drawSolid = [](int32_t solid, int32_t mode) {
@@ -392,4 +400,11 @@ void WireSolids() {
     InitGraphicsPrefs();
     return true;
   });
+  // Solid windows: the scrolled windows are invalidated and drawn by the shell.
+  SolidScrollHooks scroll = GetSolidScrollHooks();
+  scroll.invalWindow = InvalWindow;
+  scroll.drawWindowNow = [](int16_t window) {
+    if (WindowPtr w = GetWindowOfNumber(window)) DoUpdate(w);
+  };
+  SetSolidScrollHooks(scroll);
 }

@@ -11,8 +11,8 @@ struct SolidUndoHooks {
   // Body entry n of the solid selection list: its solid and its selection key; false when the
   // list has no such entry.
   bool (*nthSelectedSolid)(int32_t n, int32_t* solid, int32_t* key) = nullptr;
-  // Rewrites the first reference field of every in-use solid record of the current solid group
-  // that equals from to to; true when any record changed.
+  // Rewrites the operand references of the current solid group's records that keep operands:
+  // a first operand equal to from becomes to, else a second one; true when any record changed.
   bool (*replaceSolidRefs)(int32_t from, int32_t to) = nullptr;
   // Exchanges the two solids' records in the current solid group.
   void (*swapSolidRecords)(int32_t a, int32_t b) = nullptr;

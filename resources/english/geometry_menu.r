@@ -51,17 +51,17 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [25] */
 		"CCW",
 		/* [26] */
-		"",
+		"Scaled uniformly by ",
 		/* [27] */
-		"",
+		"Scaled in X by ",
 		/* [28] */
-		"",
+		"in Y by ",
 		/* [29] */
-		"",
+		"in Z by ",
 		/* [30] */
-		"",
+		"Not scaled",
 		/* [31] */
-		"",
+		"Scaled by an unknown amount",
 		/* [32] */
 		"",
 		/* [33] */
@@ -79,7 +79,7 @@ resource 'STR#' (5, "Geometry context menu") {
 		/* [39] */
 		"Make Current CS: ",
 		/* [40] */
-		"",
+		"cm",
 		/* [41] */
 		"Set to Air",
 		/* [42] */

@@ -102,7 +102,7 @@ resource 'STR#' (45, "Solid operation kinds") {
 };
 
 resource 'STR#' (56, "Solid messages") {
-	{	/* array StringArray: 46 elements */
+	{	/* array StringArray: 63 elements */
 		/* [1] */
 		"",
 		/* [2] */
@@ -194,7 +194,41 @@ resource 'STR#' (56, "Solid messages") {
 		/* [45] */
 		"Each face to draft needs a selected edge of its own, or a neighbouring selected face that has one.",
 		/* [46] */
-		"Some cuts did not go right across their solid: those solids were not split completely."
+		"Some cuts did not go right across their solid: those solids were not split completely.",
+		/* [47] */
+		"",
+		/* [48] */
+		"",
+		/* [49] */
+		"",
+		/* [50] */
+		"",
+		/* [51] */
+		"",
+		/* [52] */
+		"",
+		/* [53] */
+		"",
+		/* [54] */
+		"",
+		/* [55] */
+		"",
+		/* [56] */
+		"",
+		/* [57] */
+		"",
+		/* [58] */
+		"",
+		/* [59] */
+		"",
+		/* [60] */
+		"",
+		/* [61] */
+		"",
+		/* [62] */
+		"Select exactly two solids to swap them.",
+		/* [63] */
+		"One of the two solids is made from the other: they cannot trade places."
 	}
 };
 
@@ -257,17 +291,21 @@ resource 'STR#' (42, "Names of new solids") {
 };
 
 resource 'STR#' (58, "Solid history questions") {
-	{	/* array StringArray: 5 elements */
+	{	/* array StringArray: 7 elements */
 		/* [1] */
-		"",
+		"Surface area",
 		/* [2] */
-		"",
+		"Area",
 		/* [3] */
-		"",
+		"Volume",
 		/* [4] */
-		"",
+		"Boundary length",
 		/* [5] */
-		"Clear the history of the selected solids? Solids that only their history needs are deleted."
+		"Clear the history of the selected solids? Solids that only their history needs are deleted.",
+		/* [6] */
+		"Body Properties",
+		/* [7] */
+		"Facet Body Properties"
 	}
 };
 

@@ -260,9 +260,14 @@ void InitSolids() {
   SetSplineTolerances();
   gFacesOnlyWhereEdgesFail = gPrefs.flags[0] != 0;
   if (gHooks.openSolidPicturePort) gHooks.openSolidPicturePort();
-  if (Inch()) SetFacetSliderRange(0.0001, 0.1);
+  SetFacetAccuracyLimits();
+}
+
+double SetFacetAccuracyLimits() {
+  if (PartUnitsInches()) SetFacetSliderRange(0.0001, 0.1);
   else SetFacetSliderRange(0.001, 3);
   if (gHooks.setFacetAccuracyLimits) gHooks.setFacetAccuracyLimits(gSliderLow, gSliderHigh);
+  return gSliderLow;
 }
 
 GraphicsPrefs DefaultGraphicsPrefs(bool inch) {
@@ -453,6 +458,8 @@ const GraphicsSwitchHooks& GetGraphicsSwitchHooks() { return gSwitchHooks; }
 
 void InstallModellerStartup() {
   RegisterPartFlowStep("LoadPartFacetAccy", [] {
+    // The range follows the units of the part just opened.
+    SetFacetAccuracyLimits();
     LoadPartFacetAccy();
     return true;
   });

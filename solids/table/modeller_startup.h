@@ -108,6 +108,10 @@ void ChangePartFacetAccy(double accuracy);
 // to 3 mm): the graphics preferences' slider and the solid windows read it here.
 void SetFacetSliderRange(double low, double high);
 void GetFacetSliderRange(double* low, double* high);
+// The range for the part's units (0.0001 to 0.1 inch, 0.001 to 3 mm) into the one above and to
+// the graphics preferences (SolidStartupHooks::setFacetAccuracyLimits); the minimum. Start-up
+// and every part open call it.
+double SetFacetAccuracyLimits();
 // A facet accuracy kept inside the modeller's range for the part's units (0.0001 to 0.1 inch,
 // 0.001 to 3 mm): every value below the minimum, 0 and a value that is not a number included,
 // becomes the minimum (the modeller cannot mesh by a tolerance of 0), a value above the maximum

@@ -27,6 +27,7 @@
 #include "services/res_access.h"
 #include "services/run_state.h"
 #include "solids/build/rebuild.h"
+#include "solids/windows/operand_refs.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/modeller_library.h"
@@ -181,19 +182,8 @@ bool HStashed(int32_t n) {
   const SolidRec* r = Rec(kPartGroup, n);
   return r && r->stashed;
 }
-bool HReplaceRefs(int32_t from, int32_t to) {
-  bool any = false;
-  const int16_t sg = CurGroup();
-  for (int32_t n = 1; n <= HSlotCount(sg); ++n) {
-    SolidRec* r = Rec(sg, n);
-    if (r && r->status != 1 && r->source == from) {
-      r->source = to;
-      any = true;
-    }
-  }
-  if (any) MarkSolidGroupChanged(sg);
-  return any;
-}
+// The operand rule of the body history; the history window follows an undone or redone change.
+bool HReplaceRefs(int32_t from, int32_t to) { return ReplaceRefsAndRefresh(to, from); }
 void HSwapRecords(int32_t a, int32_t b) { SwapSolidRecords(a, b); }
 void HCaptureTable(std::vector<uint8_t>& out) { out = CaptureSolidTable(); }
 void HSwapTable(std::vector<uint8_t>& held) {

@@ -19,6 +19,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/modeller_startup.h"
+#include "solids/windows/facet_accuracy.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "toolkit/dlog/item_handlers.h"
@@ -43,8 +44,6 @@ bool gColourChanged = false;
 bool Open() { return SlotWindow(kW) != nullptr; }
 bool On(int16_t item) { return TKGetItemValue(kW, item) != 0; }
 void Set(int16_t item, bool on) { TKSetItemValue(kW, item, on ? 1 : 0, true); }
-
-void Range(double* low, double* high) { GetFacetSliderRange(low, high); }
 
 // Notes 26 and 27 tell that the extra offscreen choice takes effect at the next start.
 void ShowOffscreenNotes() {
@@ -244,27 +243,11 @@ bool HandleGraphicsPrefsItem(int16_t item, Point where) {
 }
 
 void SyncFacetSliderFromItem(int16_t window, int16_t slider, int16_t field) {
-  double low = 0, high = 0;
-  Range(&low, &high);
-  double v = GetItemReal(window, field);
-  bool replaced = false;
-  if (v < 0) {
-    v = low;
-    replaced = true;
-  } else if (v > high) {
-    v = high;
-    replaced = true;
-  }
-  if (replaced) SetItemRealPlaces(window, field, v, 10);
-  if (v < low) return;
-  TKSetThrottleValue(window, slider, high == low ? 0 : (v - low) / (high - low), true);
+  SliderFromAccuracy(window, slider, field);
 }
 
 void FacetSliderMoved(int16_t window, int16_t, double position) {
-  double low = 0, high = 0;
-  Range(&low, &high);
-  SetItemRealPlaces(window, kFacetField, low + position * (high - low), 10);
-  SelectDialogItemTextSlot(window, kFacetField);
+  SetFacetValueFromSlider(window, position, kFacetField);
 }
 
 void DrawColourSwatch(int16_t window, int16_t, double position) {

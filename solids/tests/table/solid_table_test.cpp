@@ -285,6 +285,7 @@ TEST_F(SolidTableTest, TheGeometryLayerReachesRealSolids) {
   EXPECT_FALSE(GetShrinkWrapHooks().solidStashed(a));
   GetSolidRecPtr(a)->stashed = 1;
   EXPECT_TRUE(GetShrinkWrapHooks().solidStashed(a));
+  GetSolidRecPtr(3)->opKind = 9;  // a round keeps its operand
   GetSolidRecPtr(3)->source = a;
   GetSolidRecPtr(2)->source = a;
   GetSolidRecPtr(2)->status = 1;  // a free slot is not rewritten

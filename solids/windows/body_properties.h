@@ -1,0 +1,64 @@
+#pragma once
+// The body properties of one solid, as window 124 shows them: the properties solid, the mass
+// property results at an accuracy chosen by a slider, their number format, the scale state
+// text, the thumbnail tint, the role (solid type) and the facet tolerance.
+//
+// Mass properties come from CBiEntity::mass_props in the order p1 to p4: area, volume and their
+// error bounds. A body without volume (a sheet or a wire) shows its area and its bound in the
+// places of the area; its boundary length, which would take the places of the volume, is not
+// answered by the modeller interface (the other readers of mass_props take p1 as a sheet's
+// area), so those places stay as they were.
+#include <cstdint>
+
+#include "solids/bi/body_interface.h"
+
+inline constexpr int16_t kBodyPropertiesWindow = 124;
+
+int32_t GetPropertiesSolid();  // -1 when none
+void SetPropertiesSolid(int32_t solid);
+
+// The modeller accuracy of a slider position 0..1: 0.9 at 0, 0.99 at 0.5, 0.999 at 0.75,
+// 0.9999 at 0.875 and 0.99999 at 1, linear between.
+double MassAccuracyOfPosition(double position);
+
+// At most 7 characters where the value allows: "%.6g", shortened when longer (1234567.8 reads
+// "1.23e+6", 0.000123456789 "0.00012"). buffer: 32 bytes; returned.
+char* FormatMassValue(char* buffer, double value);
+
+// The results in the order of the window's items 33, 35, 39 and 41, in part units (square and
+// cubic centimetres in a metric part): 4 for a body with volume (area, its bound, volume, its
+// bound); 2 for one without (area and its bound, square centimetres in a metric part); 0 when
+// the solid is unknown or the modeller cannot evaluate it. Places not answered keep their value.
+int32_t ComputeSolidMassValues(int32_t solid, double position, double out[4]);
+
+// Item 31: the scale state of the solid's history (string list 5 entries 26 to 31). buffer:
+// 256 bytes; returned.
+char* SolidScaleStateText(int32_t solid, char* buffer);
+
+// The thumbnail tint of the solid's type: a part solid 0 with volume and 4 without, stock 1 and
+// 3, fixtures 2 and 4.
+int16_t PropertiesTint(int32_t solid);
+
+// A new solid type: false when it is the solid's type already. A change to or from stock resets
+// the stock paths of the solid's work piece; the solid's display is marked stale.
+bool ChangeSolidType(int32_t solid, int32_t type);
+
+// The facet tolerance in part units for the solid's body. A tolerance of 0 or less is refused
+// with entry 7 of string list 56 and changes nothing (false). The body's box is invalidated
+// before and after, the thumbnail dropped and the part marked changed.
+bool ApplySolidFacetTolerance(int32_t solid, double partUnits);
+
+// Closes window 124 when it shows the solid of that body; the properties solid is cleared.
+void CloseSolidPropertiesFor(CBiId body);
+
+// What this reaches above solids; empty hooks do nothing.
+struct BodyPropertiesHooks {
+  // The stored stock paths of a work piece are reset (its stock changed role).
+  void (*resetWorkpiecePaths)(int32_t workpiece) = nullptr;
+};
+void SetBodyPropertiesHooks(const BodyPropertiesHooks& hooks);
+const BodyPropertiesHooks& GetBodyPropertiesHooks();
+
+// Fills the solid copies' and the solid history's hooks that close this window on a body that
+// goes away.
+void InstallBodyProperties();

@@ -1,0 +1,48 @@
+#pragma once
+// Solid thumbnails: a small 8-bit picture of a solid kept packed in its info entry, drawn back
+// recoloured by a tint (two different tints are drawn as diagonal stripes).
+//
+// Pixels are indexes of the application palette. The picture's colours use five ramps:
+//   tint 0: 16..66 (the base ramp, in which pictures are stored), tint 1: 67..117,
+//   tint 2: 118..168, tint 3: 169..219, tint 4: 220..245 (half as many entries).
+// Stored form, little-endian: rows (int16), columns (int16), then every row cut into pieces of at
+// most 127 bytes, each piece packed on its own with PackBits.
+#include <cstdint>
+#include <vector>
+
+#include "platform/quickdraw.h"
+
+inline constexpr int16_t kThumbPieceBytes = 127;
+
+// The first palette index and the entry count of a tint's ramp (tint outside 0..4: the base ramp).
+int32_t TintRampFirst(int16_t tint);
+int32_t TintRampEntries(int16_t tint);
+
+// Replaces the solid's picture with the top-left block of the port's 8-bit pixel map, as large as
+// the port rectangle, mapping pixels of the tint's ramp back to the base ramp first. Nothing for
+// an unknown solid, a port that is not 8 bits deep or an empty rectangle. True when stored.
+bool StoreSolidPicture(int32_t solid, CGrafPtr world, int16_t tint);
+// Unpacks the picture into the top-left of the port's pixel map (clipped to the map) and
+// recolours its base-ramp pixels: with tints a and b that have the same ramp every pixel takes
+// b's, otherwise pixels where the stripe pattern is set take b's and the others a's. False, with
+// no pixel changed, when the solid has no picture, the stored picture is damaged (a piece that
+// does not unpack to its length, rows and columns beyond the block) or the port is not 8 bits.
+bool DrawSolidPicture(int32_t solid, CGrafPtr world, int16_t tintA, int16_t tintB);
+bool DrawSolidPictureTinted(int32_t solid, CGrafPtr world, int16_t tint);
+
+// The pure forms over bytes, which the two above use: a packed picture of rows x columns pixels
+// of a map of the given stride, and its unpacking (false on a damaged block: out is untouched).
+std::vector<uint8_t> PackSolidPicture(const uint8_t* pixels, int32_t stride, int16_t rows,
+                                      int16_t columns, int16_t tint);
+bool UnpackSolidPicture(const std::vector<uint8_t>& block, uint8_t* pixels, int32_t stride,
+                        int32_t mapRows, int32_t mapColumns, int16_t tintA, int16_t tintB);
+
+// The 200 by 200 8-bit off-screen port that solid pictures are rendered into, opened once at
+// start-up (SolidStartupHooks::openSolidPicturePort); null before that or when it failed.
+void OpenSolidPicturePort();
+CGrafPtr SolidPicturePort();
+void CloseSolidPicturePort();
+
+// Renders the solid shaded into the picture port and stores it as its picture with tint 0.
+// The shaded renderer of solids is not there yet: nothing is rendered or stored; false.
+bool RenderSolidThumbnail(int32_t solid);
