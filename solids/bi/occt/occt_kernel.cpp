@@ -464,6 +464,25 @@ Handle(Geom_Curve) MakeCurve(const NeutralCurve& n) {
   }
 }
 
+// A model-space curve (its knots written out, one per pole plus the degree plus one) as the
+// neutral B-spline that MakeCurve takes: repeated knots become multiplicities.
+NeutralCurve SplineOfModelCurve(const Kernel::ModelCurve& c) {
+  NeutralCurve nc;
+  nc.kind = kSplineCurve;
+  nc.degree = c.degree;
+  nc.rational = c.rational;
+  nc.poles = c.poles;
+  for (double k : c.knots) {
+    if (!nc.knots.empty() && k == nc.knots.back()) {
+      ++nc.mults.back();
+    } else {
+      nc.knots.push_back(k);
+      nc.mults.push_back(1);
+    }
+  }
+  return nc;
+}
+
 Handle(Geom_Surface) MakeSurface(const NeutralSurface& n) {
   auto ax3 = [&] { return gp_Ax3(P(n.origin), D(n.axis), D(n.ref)); };
   switch (n.kind) {
@@ -2500,20 +2519,7 @@ class OccKernel : public Kernel {
     for (const std::vector<ModelCurve>& loop : loops) {
       std::vector<ParamCurve>& out = pl.emplace_back();
       for (const ModelCurve& c : loop) {
-        NeutralCurve nc;
-        nc.kind = kSplineCurve;
-        nc.degree = c.degree;
-        nc.rational = c.rational;
-        nc.poles = c.poles;
-        for (double k : c.knots) {
-          if (!nc.knots.empty() && k == nc.knots.back()) {
-            ++nc.mults.back();
-          } else {
-            nc.knots.push_back(k);
-            nc.mults.push_back(1);
-          }
-        }
-        Handle(Geom_Curve) c3d = MakeCurve(nc);
+        Handle(Geom_Curve) c3d = MakeCurve(SplineOfModelCurve(c));
         const double t0 = c3d->FirstParameter(), t1 = c3d->LastParameter();
         Handle(Geom2d_Curve) c2d;
         if (!projector.Perform(c3d, t0, t1, c2d) || c2d.IsNull())
@@ -2805,20 +2811,7 @@ class OccKernel : public Kernel {
       std::vector<Handle(Geom_Curve)> curves;
       BRepBuilderAPI_MakeWire mw;
       for (const ModelCurve& c : chain) {
-        NeutralCurve nc;
-        nc.kind = kSplineCurve;
-        nc.degree = c.degree;
-        nc.rational = c.rational;
-        nc.poles = c.poles;
-        for (double k : c.knots) {
-          if (!nc.knots.empty() && k == nc.knots.back()) {
-            ++nc.mults.back();
-          } else {
-            nc.knots.push_back(k);
-            nc.mults.push_back(1);
-          }
-        }
-        Handle(Geom_Curve) c3d = MakeCurve(nc);
+        Handle(Geom_Curve) c3d = MakeCurve(SplineOfModelCurve(c));
         curves.push_back(c3d);
         mw.Add(BRepBuilderAPI_MakeEdge(c3d).Edge());
         if (!mw.IsDone()) throw Standard_Failure("the trim curves do not join");
