@@ -1,3 +1,4 @@
+#include "solids/windows/palette_dialog_kit.h"
 #include "solids/windows/adv_solids.h"
 
 #include <string>
@@ -33,13 +34,12 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 
+using namespace solidpalettes;
+
 namespace {
 
 AdvSolidsHooks gHooks;
 
-constexpr int16_t kEditFontRecord = 8;
-constexpr int16_t kActionFontRecord = 20;
-constexpr int16_t kActionTexts = 25;
 constexpr int16_t kMessages = 56;
 constexpr int16_t kNoSolidToExtend = 43;  // entry of the solids messages
 constexpr int16_t kAdvItems = 9;
@@ -47,44 +47,6 @@ constexpr int16_t kPictBase = 30030, kPressedPictBase = 30130;
 constexpr int16_t kOffsetWindow = 113, kBlendWindow = 50, kDraftWindow = 153;
 constexpr int16_t kExtendWindow = 224;
 constexpr int16_t kSheetRevolveAxisGroup = 4;
-
-bool IsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
-bool On(int16_t window, int16_t item) { return TKGetItemValue(window, item) != 0; }
-bool Flip(int16_t window, int16_t item) {
-  TKTogglePictItem(window, item);
-  return On(window, item);
-}
-void Close(int16_t window) {
-  if (IsOpen(window)) CloseSlotWindow(window);
-}
-
-std::string Text(int16_t list, int16_t index) {
-  char buf[256] = {};
-  getlocalresstr(buf, list, index);
-  return buf;
-}
-
-void SetEditFont(int16_t window) {
-  FontRec edit{0, 0};
-  GetFontRes(&edit, kEditFontRecord);
-  SetDlogEditFont(window, edit.font, edit.size, false);
-}
-
-void InitActionButton(int16_t window) {
-  FontRec f{0, 0};
-  GetFontRes(&f, kActionFontRecord);
-  const std::string caption = Text(kActionTexts, IsEditing() ? 10 : 9);
-  const TextStyleBlock style = TKTextStyle(caption.c_str(), f.font, f.size);
-  TKInitTextPictButton(true, false, window, 1, &style, 0);
-}
-
-void MarkEdited(int16_t window) {
-  if (const SolidPaletteHooks& h = GetSolidPaletteHooks(); h.markEditedOpItem) h.markEditedOpItem(window);
-}
-
-void UpdateAxes(int16_t window) {
-  if (const SolidPaletteHooks& h = GetSolidPaletteHooks(); h.updateAxisLabels) h.updateAxisLabels(window);
-}
 
 // The item of a type on the advanced palette, for the types that have a dialog there.
 int16_t DialogItemForOpType(int32_t type) {

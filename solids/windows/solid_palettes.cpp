@@ -1,3 +1,4 @@
+#include "solids/windows/palette_dialog_kit.h"
 #include "solids/windows/solid_palettes.h"
 
 #include <memory>
@@ -38,55 +39,16 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 
+using namespace solidpalettes;
+
 namespace {
 
 SolidPaletteHooks gHooks;
 
-constexpr int16_t kEditFontRecord = 8;     // the font record of dialog edit texts
-constexpr int16_t kActionFontRecord = 20;  // the action button's caption
-constexpr int16_t kActionTexts = 25;       // string list: 9 the action, 10 while editing
 constexpr int16_t kMessages = 56;          // string list of the solids messages
 constexpr int16_t kWatchCursor = 4;
 
-bool IsOpen(int16_t window) { return GetWindowOfNumber(window) != nullptr; }
-bool On(int16_t window, int16_t item) { return TKGetItemValue(window, item) != 0; }
-
-// Flips a picture switch and answers its new state.
-bool Flip(int16_t window, int16_t item) {
-  TKTogglePictItem(window, item);
-  return On(window, item);
-}
-
-// The item of an edited operation is framed after every hit of its palette.
-void MarkEdited(int16_t window) {
-  if (gHooks.markEditedOpItem) gHooks.markEditedOpItem(window);
-}
-
-void UpdateAxes(int16_t window) {
-  if (gHooks.updateAxisLabels) gHooks.updateAxisLabels(window);
-}
-
 // ---- the set-up every dialog of these palettes shares -----------------------------------
-
-void SetEditFont(int16_t window) {
-  FontRec edit{0, 0};
-  GetFontRes(&edit, kEditFontRecord);
-  SetDlogEditFont(window, edit.font, edit.size, false);
-}
-
-std::string Text(int16_t list, int16_t index) {
-  char buf[256] = {};
-  getlocalresstr(buf, list, index);
-  return buf;
-}
-
-void InitActionButton(int16_t window) {
-  FontRec f{0, 0};
-  GetFontRes(&f, kActionFontRecord);
-  const std::string caption = Text(kActionTexts, IsEditing() ? 10 : 9);
-  const TextStyleBlock style = TKTextStyle(caption.c_str(), f.font, f.size);
-  TKInitTextPictButton(true, false, window, 1, &style, 0);
-}
 
 void Numeric(int16_t window, int16_t item, int16_t label, void* pick = nullptr) {
   TKInitNumericEditText(true, window, item, 0, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, pick);
@@ -112,10 +74,6 @@ bool OpenDialog(int16_t dlogId, int16_t window) {
   if (!NewDlogWindow(dlogId, window)) return false;
   NoteSolidPaletteWindow(window, true);
   return true;
-}
-
-void Close(int16_t window) {
-  if (IsOpen(window)) CloseSlotWindow(window);
 }
 
 // The action button acts when the mouse comes up on it.
