@@ -464,6 +464,15 @@ Handle(Geom_Curve) MakeCurve(const NeutralCurve& n) {
   }
 }
 
+// The shape swept by the angle about the axis; a full turn is made as one, so the seam closes
+// exactly.
+TopoDS_Shape RevolveShape(const TopoDS_Shape& shape, const gp_Ax1& ax, double angle) {
+  BRepPrimAPI_MakeRevol mk = std::fabs(std::fabs(angle) - 2 * M_PI) < 1e-12 ? BRepPrimAPI_MakeRevol(shape, ax)
+                                                                             : BRepPrimAPI_MakeRevol(shape, ax, angle);
+  if (!mk.IsDone()) throw Standard_Failure("the revolve failed");
+  return mk.Shape();
+}
+
 // A model-space curve (its knots written out, one per pole plus the degree plus one) as the
 // neutral B-spline that MakeCurve takes: repeated knots become multiplicities.
 NeutralCurve SplineOfModelCurve(const Kernel::ModelCurve& c) {
@@ -1647,12 +1656,7 @@ class OccKernel : public Kernel {
       ProfileFacesOf(shapes, profiles);
       const gp_Ax1 ax(P(origin), gp_Dir(axis.x, axis.y, axis.z));
       for (const TopoDS_Shape& p : profiles) {
-        // A full turn is made as one: the seam closes exactly.
-        BRepPrimAPI_MakeRevol mk = std::fabs(std::fabs(angle) - 2 * M_PI) < 1e-12
-                                       ? BRepPrimAPI_MakeRevol(p, ax)
-                                       : BRepPrimAPI_MakeRevol(p, ax, angle);
-        if (!mk.IsDone()) throw Standard_Failure("the revolve failed");
-        swept.push_back(mk.Shape());
+        swept.push_back(RevolveShape(p, ax, angle));
       }
       if (swept.empty()) throw Standard_Failure("no shape to revolve");
       return std::make_unique<OccShape>(OneOrCompound(swept));
@@ -1726,12 +1730,7 @@ class OccKernel : public Kernel {
       std::vector<TopoDS_Shape> swept;
       for (const ProfileShape& sh : shapes) {
         const TopoDS_Wire w = ProfileWireOf(sh);
-        // A full turn is made as one: the seam closes exactly.
-        BRepPrimAPI_MakeRevol mk = std::fabs(std::fabs(angle) - 2 * M_PI) < 1e-12
-                                       ? BRepPrimAPI_MakeRevol(w, ax)
-                                       : BRepPrimAPI_MakeRevol(w, ax, angle);
-        if (!mk.IsDone()) throw Standard_Failure("the revolve failed");
-        swept.push_back(mk.Shape());
+        swept.push_back(RevolveShape(w, ax, angle));
       }
       if (swept.empty()) throw Standard_Failure("no shape to revolve");
       return std::make_unique<OccShape>(OneOrCompound(swept));
