@@ -156,9 +156,6 @@ void EmptySpreadWalker() {
   if (!IsSpreadWalkerOpen()) return;
   CommitCellEdit();
   ClearSpreadSheet();
-  // Every cell of the one row left shows a blank, as a fresh sheet's do.
-  if (ListHandle list = TKGetItemList(kSpreadWindow, kSpreadList); list && (*list)->dataBounds.bottom > 0)
-    for (int16_t c = 0; c < kSpreadColumns; ++c) LSetCell(" ", 1, Cell{0, c}, list);
   if (WindowPtr w = SheetWindow()) {
     const Rect all = w->portRect;
     InvalWindowRect(w, &all);
