@@ -1,6 +1,7 @@
 # The transform windows: the duplicate-and-transform palette (window 31, dialog 15) and the
 # parameter windows of force depth (32, dialog 14), mirror (33, 16), rotate (34, 17), scale (35,
-# 18) and translate (36, 19). Item 1 is the Do-it button; user items after the value items are
+# 18) and translate (36, 19). Item 1 is the Do-it button (a push button in the parameter windows,
+# whose title an edit changes; a picture in the palette); user items after the value items are
 # the companions the toolkit frames around them; the last check of each is the all-workgroups
 # check. Windows are fitted below their last shown item when they open.
 
@@ -105,8 +106,9 @@ resource 'DITL' (14, "Force depth") {
 	{	/* array DITLarray: 5 elements */
 		/* [1] */
 		{80, 70, 102, 160},
-		UserItem {
-			enabled
+		Button {
+			enabled,
+			"Apply"
 		},
 		/* [2] */
 		{12, 60, 28, 150},
@@ -149,8 +151,9 @@ resource 'DITL' (16, "Mirror") {
 	{	/* array DITLarray: 14 elements */
 		/* [1] */
 		{160, 110, 182, 200},
-		UserItem {
-			enabled
+		Button {
+			enabled,
+			"Apply"
 		},
 		/* [2] */
 		{30, 16, 48, 60},
@@ -244,8 +247,9 @@ resource 'DITL' (17, "Rotate") {
 	{	/* array DITLarray: 16 elements */
 		/* [1] */
 		{190, 110, 212, 200},
-		UserItem {
-			enabled
+		Button {
+			enabled,
+			"Apply"
 		},
 		/* [2] */
 		{30, 60, 46, 150},
@@ -351,8 +355,9 @@ resource 'DITL' (18, "Scale") {
 	{	/* array DITLarray: 13 elements */
 		/* [1] */
 		{160, 110, 182, 200},
-		UserItem {
-			enabled
+		Button {
+			enabled,
+			"Apply"
 		},
 		/* [2] */
 		{30, 70, 46, 160},
@@ -439,8 +444,9 @@ resource 'DITL' (19, "Translate") {
 	{	/* array DITLarray: 14 elements */
 		/* [1] */
 		{160, 110, 182, 200},
-		UserItem {
-			enabled
+		Button {
+			enabled,
+			"Apply"
 		},
 		/* [2] */
 		{30, 60, 46, 150},

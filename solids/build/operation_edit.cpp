@@ -782,9 +782,15 @@ void RetitleOpDialogs(bool on) {
   static const int16_t kOpDialogs[] = {50, 107, 108, 109, 110, 111, 113, 114, 118, 125, 126, 153};
   Str255 title;
   GetLocalResPStr(title, kApplyTitles, on ? 10 : 9);
+  char caption[256];
+  std::memcpy(caption, title + 1, title[0]);
+  caption[title[0]] = 0;
   for (int16_t w : kOpDialogs) {
     if (!IsOpen(w)) continue;
-    TKSetItemTitlePStr(w, 1, title);
+    // The dialogs' action button is a text-and-picture button, whose caption is its own text
+    // pair, not a control title.
+    if (TKGetItemKind(w, 1) == kTKTextPictButton) TKSetTextPictButtonText(w, 1, caption);
+    else TKSetItemTitlePStr(w, 1, title);
     TKInvalItem(w, 1, 0, 0);
   }
 }

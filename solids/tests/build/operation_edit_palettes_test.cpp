@@ -13,6 +13,7 @@
 #include "document/undo_registry.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/quickdraw.h"
+#include "services/alerts.h"
 #include "solids/bi/body_interface.h"
 #include "solids/build/operation_edit.h"
 #include "solids/build/solid_history.h"
@@ -270,6 +271,36 @@ TEST_F(EditPalettes, TheFrameFollowsTheEditedOperation) {
   ASSERT_TRUE(IsUp(152));
   for (int16_t i = 1; i <= TKGetLastItem(152); ++i) EXPECT_FALSE(Framed(152, i)) << i;
   EXPECT_TRUE(Framed(105, 7)) << "the hit frames the palette's item again";
+}
+
+// The action button of an operation dialog that stays up names the edit while it lasts and
+// goes back to its plain caption when the edit ends; the caption is the button's own text.
+TEST_F(EditPalettes, AnOpenDialogsActionButtonIsRetitledWhenTheEditStartsAndEnds) {
+  auto caption = [](int16_t w) -> std::string {
+    const DlogItemRec* r = TKItemRec(w, 1);
+    if (!r || r->kind != kTKTextPictButton) return "(no text-and-picture button)";
+    return r->data.textPictButton.normalText;
+  };
+  auto text = [](int16_t item) {
+    char buf[256] = {};
+    getlocalresstr(buf, 25, item);
+    return std::string(buf);
+  };
+  ASSERT_FALSE(text(9).empty());
+  ASSERT_NE(text(9), text(10));
+  const int32_t s = Box("sphere", 0, 1);
+  RecordSphere(s, 0, 0, 0, 2);
+  EditSolidOperation(s);
+  ASSERT_TRUE(IsUp(kSphereWindow));
+  EXPECT_EQ(caption(kSphereWindow), text(10));
+  EndSolidEdit();
+  ASSERT_TRUE(IsUp(kSphereWindow)) << "ending the edit leaves the dialog up";
+  EXPECT_EQ(caption(kSphereWindow), text(9));
+  // Opened before an edit starts, the dialog is retitled in place.
+  RetitleOpDialogs(true);
+  EXPECT_EQ(caption(kSphereWindow), text(10));
+  RetitleOpDialogs(false);
+  EXPECT_EQ(caption(kSphereWindow), text(9));
 }
 
 }  // namespace

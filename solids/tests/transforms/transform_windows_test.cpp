@@ -15,7 +15,10 @@
 #include "platform/events.h"
 #include "platform/resources.h"
 #include "platform/window_slots.h"
+#include "services/alerts.h"
 #include "services/res_access.h"
+#include "platform/controls.h"
+#include "solids/build/operation_edit.h"
 #include "solids/tests/transforms/xform_fixture.h"
 #include "solids/transforms/transform_copies.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
@@ -280,6 +283,55 @@ TEST_F(TransformWindows, AClickOnDoItWithTheCheckOnRunsEveryWorkgroupTheReturnKe
   w->ItemHit(1, click);
   EXPECT_EQ(gFlows, 1);
   ExpectPt(Start(p, cs_), {0, 3, 0});
+}
+
+// Opened from the menu, each parameter window's Do-it is a push button whose title is drawn by
+// the toolbox: the title the resource gives, and the edit's retitling, reach the control.
+TEST_F(TransformWindows, AMenuWindowsDoItIsAPushButtonThatTheEditRetitles) {
+  auto title = [](int16_t w) -> std::string {
+    ControlHandle c = TKGetItemControl(w, 1);
+    if (!c) return "(no control)";
+    Str255 t;
+    GetControlTitle(c, t);
+    return std::string(reinterpret_cast<const char*>(t + 1), t[0]);
+  };
+  auto text = [](int16_t list, int16_t item) {
+    char buf[256] = {};
+    getlocalresstr(buf, list, item);
+    return std::string(buf);
+  };
+  const struct {
+    int16_t window;
+    void (*open)(bool, bool);
+  } windows[] = {{32, OpenForceDepthWindow}, {33, OpenMirrorWindow}, {34, OpenRotateWindow},
+                 {35, OpenScaleWindow}, {36, OpenTranslateWindow}};
+  // The captions come from the language file.
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(language, 0) << KV_LANGUAGE_FILE;
+  refnums.lumStrRefNum = language;
+  UseResFile(program_);
+  struct Restore {
+    int16_t file, saved;
+    ~Restore() {
+      CloseResFile(file);
+      refnums.lumStrRefNum = saved;
+    }
+  } restore{language, savedLanguage};
+  ASSERT_FALSE(text(10, 5).empty());
+  ASSERT_NE(text(10, 5), text(10, 7));
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.window);
+    w.open(true, false);
+    ASSERT_NE(OpenTransformWindowObject(w.window), nullptr);
+    // Force depth keeps the resource's title; the others name the transform.
+    EXPECT_EQ(title(w.window), w.window == 32 ? std::string("Apply") : text(10, 5));
+    RetitleTransformDialog(w.window, true);
+    EXPECT_EQ(title(w.window), text(10, 7));
+    RetitleTransformDialog(w.window, false);
+    EXPECT_EQ(title(w.window), text(10, 5));
+    CloseTransformWindow(w.window);
+  }
 }
 
 }  // namespace
