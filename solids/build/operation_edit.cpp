@@ -20,6 +20,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
+#include "solids/transforms/transform_hooks.h"
 #include "solids/transforms/transform_windows.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/body_bag.h"
@@ -379,6 +380,39 @@ void CopiesPalette(int16_t radio, const SolidRec& r) {
   TKEnableItem(kDupAndPaletteWindow, kDupAndDoIt, true);
 }
 
+// The absolute rotate (221) or translate (220) dialog with the recorded move: brought to the
+// front when open; otherwise standalone for a single move, or through the duplicate-and-transform
+// palette's radio for a run of copies, with the palette showing the run.
+void AbsoluteMoveDialog(const SolidRec& r) {
+  const bool rotate = r.opKind == kOpAbsRotate || r.opKind == kOpAbsRotateCopies;
+  const bool copies = r.opKind == kOpAbsRotateCopies || r.opKind == kOpAbsTranslateCopies;
+  const int16_t window = rotate ? kXformAbsRotate : kXformAbsTranslate;
+  if (IsOpen(window)) {
+    SelectWindowSlot(window, 1);
+  } else if (!copies) {
+    if (const TransformHooks& h = GetTransformHooks(); h.openAbsoluteStandalone) h.openAbsoluteStandalone(window);
+  } else {
+    OpenDupAndPalette(false);
+    HandleDupAndItem(rotate ? kDupAndAbsRotate : kDupAndAbsTranslate, false);
+  }
+  if (copies && IsOpen(kDupAndPaletteWindow)) {
+    // A translate run shows the plain translate radio on beside the absolute one.
+    for (int16_t item : {3, 4, 5, 6, 7, 11, 12}) {
+      const bool on = rotate ? item == kDupAndAbsRotate : item == kDupAndAbsTranslate || item == kDupAndTranslate;
+      TKSetItemValue(kDupAndPaletteWindow, item, on ? 1 : 0, true);
+    }
+    SetItemRealValue(kDupAndPaletteWindow, kDupAndCopies, r.copyCount);
+    TKEnableItem(kDupAndPaletteWindow, kDupAndDoIt, true);
+  }
+  if (!IsOpen(window)) return;
+  // Doubles from offset 72 into the value items, then the all-workgroups byte.
+  static const int16_t kRotateItems[] = {2, 5, 9, 12}, kTranslateItems[] = {2, 5, 8, 11, 14, 17};
+  const int16_t* items = rotate ? kRotateItems : kTranslateItems;
+  const int count = rotate ? 4 : 6;
+  for (int i = 0; i < count; ++i) SetItemRealValue(window, items[i], SolidOpDouble(r, 72 + 8 * i));
+  TKSetItemValue(window, rotate ? 18 : 23, SolidOpByte(r, 72 + 8 * count), true);
+}
+
 // Brings up what the operation needs, with its stored values; false for a kind that cannot be
 // edited this way.
 bool BringUp(int32_t solid, const SolidRec& r) {
@@ -514,9 +548,16 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       ShowExtendSurfaceValues(kind == kOpExtendToPoint ? 0 : 1, a, b);
       return true;
     }
-    case kOpScale: case kOpAbsRotate: case kOpAbsTranslate:
+    case kOpAbsRotate: case kOpAbsTranslate:
     case kOpAbsRotateCopies: case kOpAbsTranslateCopies:
-      // Their windows come later: the edit state and the operand only.
+      AbsoluteMoveDialog(r);
+      MakeCS(r);
+      ClearSelection();
+      ClearFaceList();
+      Operand(r);
+      return true;
+    case kOpScale:
+      // The shrinkage window comes later: the edit state and the operand only.
       MakeCS(r);
       ClearSelection();
       ClearFaceList();

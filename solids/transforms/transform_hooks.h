@@ -38,6 +38,8 @@ struct TransformHooks {
   // stored record (true when the move completed). Empty: no dialog opens and no copy moves.
   void (*openAbsoluteDialog)(int16_t kind) = nullptr;
   bool (*absoluteStep)(int16_t kind, bool replace, const uint8_t* record) = nullptr;
+  // The same dialog standalone, with its own Apply (the edit of a recorded absolute move).
+  void (*openAbsoluteStandalone)(int16_t kind) = nullptr;
   bool (*getConstructionPoint)(const GeoRef& ref, TPt3d* point) = nullptr;
   void (*setConstructionPoint)(const GeoRef& ref, const TPt3d& point) = nullptr;
   void (*setLineThroughPoint)(const GeoRef& line, const TPt3d& point) = nullptr;

@@ -380,6 +380,10 @@ void InstallAbsoluteMoves() {
     if (kind == kXformAbsRotate) OpenAbsRot(false);
     else if (kind == kXformAbsTranslate) OpenAbsTrans(false);
   };
+  h.openAbsoluteStandalone = [](int16_t kind) {
+    if (kind == kXformAbsRotate) OpenAbsRot(true);
+    else if (kind == kXformAbsTranslate) OpenAbsTrans(true);
+  };
   h.absoluteStep = [](int16_t kind, bool replace, const uint8_t* record) {
     if (kind == kXformAbsRotate) {
       AbsRotateRecord rec;

@@ -6,10 +6,14 @@
 // (recorded).
 #include "ui/dialogs/abs_moves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "geometry/tests/cs_fixture.h"
+#include "solids/build/operation_edit.h"
+#include "solids/build/solid_history.h"
+#include "solids/table/solid_table.h"
 #include "solids/transforms/transform_copies.h"
 #include "solids/transforms/transform_hooks.h"
 #include "solids/transforms/transform_records.h"
@@ -278,6 +282,80 @@ TEST_F(AbsMoves, ThePaletteRunsTheEmbeddedDialogsValuesOncePerCopy) {
   // Another mode closes the embedded dialog.
   HandleDupAndItem(kDupAndTranslate, true);
   EXPECT_EQ(DialogObjectOf(kAbsRotWindow), nullptr);
+}
+
+// The edit of a recorded absolute move brings up its dialog with the recorded values: a single
+// move standalone with its own Apply, a run of copies through the duplicate-and-transform
+// palette showing the run's radios and copy count.
+TEST_F(AbsMoves, TheEditOfARecordedMoveShowsItsDialogWithTheRecordedValues) {
+  InstallOperationEdit();
+  AbsRotateParams rot;
+  rot.from = 30;
+  rot.to = 120;
+  rot.centreH = 1.5;
+  rot.centreV = -2;
+  rot.allWorkgroups = 1;
+  const AbsRotateRecord rotRec = WriteAbsRotate(rot);
+  AbsTranslateParams tr;
+  for (int i = 0; i < 3; ++i) {
+    tr.from[i] = 1 + i;
+    tr.to[i] = 10 + i;
+  }
+  const AbsTranslateRecord trRec = WriteAbsTranslate(tr);
+  const struct Case {
+    const char* name;
+    int32_t kind;
+    bool standalone;
+    std::vector<int16_t> paletteOn;  // the palette's radios on, for a run
+  } cases[] = {
+      {"rotate", kOpAbsRotate, true, {}},
+      {"translate", kOpAbsTranslate, true, {}},
+      {"rotate copies", kOpAbsRotateCopies, false, {kDupAndAbsRotate}},
+      {"translate copies", kOpAbsTranslateCopies, false, {kDupAndTranslate, kDupAndAbsTranslate}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool rotate = c.kind == kOpAbsRotate || c.kind == kOpAbsRotateCopies;
+    const int16_t window = rotate ? kAbsRotWindow : kAbsTransWindow;
+    SolidRec r;
+    r.cs = GetCurCS();
+    const int32_t s = AddSolidToList(r, c.name);
+    ASSERT_GT(s, 0);
+    const uint8_t* bytes = rotate ? rotRec.data() : trRec.data();
+    if (c.standalone) {
+      if (rotate) RecordAbsRotate(s, rotRec, -1);
+      else RecordAbsTranslate(s, trRec, -1);
+    } else {
+      RecordTransformCopies(s, c.kind, bytes, 3, -1);
+    }
+    EditSolidOperation(s);
+    ASSERT_NE(DialogObjectOf(window), nullptr);
+    EXPECT_EQ(rotate ? AbsRotIsEmbedded() : AbsTransIsEmbedded(), !c.standalone);
+    if (rotate) {
+      EXPECT_DOUBLE_EQ(GetItemReal(window, kAbsRotFrom), 30);
+      EXPECT_DOUBLE_EQ(GetItemReal(window, kAbsRotTo), 120);
+      EXPECT_DOUBLE_EQ(GetItemReal(window, kAbsRotCentreH), 1.5);
+      EXPECT_DOUBLE_EQ(GetItemReal(window, kAbsRotCentreV), -2);
+      EXPECT_EQ(TKGetItemValue(window, kAbsRotAllWG), 1);
+    } else {
+      const int16_t items[] = {kAbsTransFromH, kAbsTransFromV, kAbsTransFromD, kAbsTransToH, kAbsTransToV, kAbsTransToD};
+      const double want[] = {1, 2, 3, 10, 11, 12};
+      for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(GetItemReal(window, items[i]), want[i]) << items[i];
+      EXPECT_EQ(TKGetItemValue(window, kAbsTransAllWG), 0);
+    }
+    if (!c.standalone) {
+      ASSERT_NE(OpenDupAndPaletteObject(), nullptr);
+      for (int16_t item : {3, 4, 5, 6, 7, 11, 12}) {
+        const bool on = std::find(c.paletteOn.begin(), c.paletteOn.end(), item) != c.paletteOn.end();
+        EXPECT_EQ(TKGetItemValue(kDupAndPaletteWindow, item), on ? 1 : 0) << "radio " << item;
+      }
+      EXPECT_DOUBLE_EQ(GetItemReal(kDupAndPaletteWindow, kDupAndCopies), 3);
+      EXPECT_TRUE(TKIsItemEnabled(kDupAndPaletteWindow, kDupAndDoIt));
+    }
+    EndSolidEdit();
+    CloseAbsMoveDialog(window);
+    CloseTransformWindow(kDupAndPaletteWindow);
+  }
 }
 
 }  // namespace
