@@ -150,6 +150,20 @@ void Replay(int32_t t) {
       else TranslateSelection(BlockAt72<25>(r), true, nullptr);
       break;
     }
+    case kOpAbsRotate: case kOpAbsTranslate: {
+      // As their dialogs run them: one step of kind 10, the plain move the record makes.
+      ListSourceFaces(s);
+      ReplayCS cs(r.opCS);
+      PushUndoState(10);
+      if (r.opKind == kOpAbsRotate) {
+        const AbsRotateRecord rec = BlockAt72<33>(r);
+        RotateSelection(AbsRotateAsRotate(rec), true, &rec);
+      } else {
+        const AbsTranslateRecord rec = BlockAt72<49>(r);
+        TranslateSelection(AbsTranslateAsTranslate(rec), true, &rec);
+      }
+      break;
+    }
     case kOpExplode: {
       ListSourceFaces(s);
       ReplayFamily family(t);

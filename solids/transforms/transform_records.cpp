@@ -130,3 +130,22 @@ AbsTranslateRecord WriteAbsTranslate(const AbsTranslateParams& p) {
   r[48] = p.allWorkgroups;
   return r;
 }
+
+RotateRecord AbsRotateAsRotate(const AbsRotateRecord& rec) {
+  const AbsRotateParams p = ReadAbsRotate(rec);
+  RotateParams r;
+  r.cx = p.centreH;
+  r.cy = p.centreV;
+  r.direction = p.from > p.to ? 0 : 1;
+  r.angle = p.from > p.to ? p.from - p.to : p.to - p.from;
+  return WriteRotate(r);
+}
+
+TranslateRecord AbsTranslateAsTranslate(const AbsTranslateRecord& rec) {
+  const AbsTranslateParams p = ReadAbsTranslate(rec);
+  TranslateParams t;
+  t.dx = p.to[0] - p.from[0];
+  t.dy = p.to[1] - p.from[1];
+  t.dz = p.to[2] - p.from[2];
+  return WriteTranslate(t);
+}

@@ -83,5 +83,9 @@ AbsRotateParams ReadAbsRotate(const AbsRotateRecord& r);
 AbsRotateRecord WriteAbsRotate(const AbsRotateParams& p);
 AbsTranslateParams ReadAbsTranslate(const AbsTranslateRecord& r);
 AbsTranslateRecord WriteAbsTranslate(const AbsTranslateParams& p);
+// The plain move an absolute one makes: from a larger angle to a smaller one is a clockwise turn
+// (direction 0) by their difference about the centre; the translation is to minus from.
+RotateRecord AbsRotateAsRotate(const AbsRotateRecord& r);
+TranslateRecord AbsTranslateAsTranslate(const AbsTranslateRecord& r);
 DupAndParams ReadDupAnd(const DupAndRecord& r);
 DupAndRecord WriteDupAnd(const DupAndParams& p);

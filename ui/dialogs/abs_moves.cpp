@@ -339,13 +339,7 @@ bool AbsRotateSelection(bool inPalette, bool solidsFlag, const AbsRotateRecord* 
   else
     LoadAbsRotValues(&rec);
   const AbsRotateParams p = ReadAbsRotate(rec);
-  // From a larger angle to a smaller one is a clockwise turn (direction 0).
-  RotateParams r;
-  r.cx = p.centreH;
-  r.cy = p.centreV;
-  r.direction = p.from > p.to ? 0 : 1;
-  r.angle = p.from > p.to ? p.from - p.to : p.to - p.from;
-  const RotateRecord rotation = WriteRotate(r);
+  const RotateRecord rotation = AbsRotateAsRotate(rec);
   if (gRotEmbedded || inPalette || !p.allWorkgroups) {
     const bool ok = StepOnce(inPalette, [&] { return RotateSelection(rotation, solidsFlag, &rec); });
     if (!inPalette) RefreshIcon(kAbsRotWindow);
@@ -361,11 +355,7 @@ bool AbsTranslateSelection(bool inPalette, bool solidsFlag, const AbsTranslateRe
   else
     LoadAbsTransValues(&rec);
   const AbsTranslateParams p = ReadAbsTranslate(rec);
-  TranslateParams t;
-  t.dx = p.to[0] - p.from[0];
-  t.dy = p.to[1] - p.from[1];
-  t.dz = p.to[2] - p.from[2];
-  const TranslateRecord move = WriteTranslate(t);
+  const TranslateRecord move = AbsTranslateAsTranslate(rec);
   if (gTransEmbedded || inPalette || !p.allWorkgroups) {
     const bool ok = StepOnce(inPalette, [&] { return TranslateSelection(move, solidsFlag, &rec); });
     if (!inPalette) RefreshIcon(kAbsTransWindow);

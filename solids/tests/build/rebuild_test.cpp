@@ -281,6 +281,23 @@ TEST_F(RebuildTest, TransformsAreReplayedWithTheirRecordsOntoTheEditedOperand) {
       {"move by (0, 4, 0)",
        [](int32_t) { TranslateSelection(WriteTranslate({0, 4, 0, 0}), true, nullptr); },
        CBox3d{{3, 5, 1}, {2, 4, 0}}},
+      // The absolute moves as their dialogs record them: from 90 to 0 degrees is a clockwise
+      // quarter turn, (x, y) to (y, -x); from (1, 1, 0) to (1, 5, 0) a move by (0, 4, 0).
+      {"absolute turn from 90 to 0 degrees",
+       [](int32_t) {
+         const AbsRotateRecord rec = WriteAbsRotate({90, 0, 0, 0, 0});
+         RotateSelection(AbsRotateAsRotate(rec), true, &rec);
+       },
+       CBox3d{{1, -2, 1}, {0, -3, 0}}},
+      {"absolute move from (1, 1, 0) to (1, 5, 0)",
+       [](int32_t) {
+         AbsTranslateParams p;
+         p.from[0] = p.from[1] = p.to[0] = 1;
+         p.to[1] = 5;
+         const AbsTranslateRecord rec = WriteAbsTranslate(p);
+         TranslateSelection(AbsTranslateAsTranslate(rec), true, &rec);
+       },
+       CBox3d{{3, 5, 1}, {2, 4, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
