@@ -11,7 +11,10 @@
 #include "geometry/coord_systems.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/script/dialogs_tour.h"
+#include "solids/dialogs/draft_dialog.h"
 #include "solids/dialogs/extend_surface_dialog.h"
+#include "solids/dialogs/shell_dialog.h"
+#include "solids/dialogs/stitch_dialog.h"
 #include "solids/operations/sheet_ops.h"
 #include "solids/operations/split_ops.h"
 #include "solids/build/operation_edit.h"
@@ -111,6 +114,10 @@ void WireSolidPalettes() {
   a.trimSheets = [](bool optionKey, bool replace) { TrimSheetByCurve(optionKey, replace); };
   a.untrimSheets = [](bool replace) { UntrimSheetInStock(replace); };
   a.openExtendDialog = [] { ToggleExtendSurfaceDialog(true); };
+  // The offset and draft dialogs of the advanced palette, the stitch dialog of the surface one.
+  a.openShellDialog = OpenShellDialog;
+  a.openDraftDialog = OpenDraftDialog;
+  a.openStitchDialog = OpenStitchDialog;
   SetAdvSolidsHooks(a);
   ContextMenuOwner owner;
   owner.choose = OpenUnstitchOptions;
@@ -135,6 +142,18 @@ void WireSolidPalettes() {
     if (CAdvSolids* p = OpenAdvSolids(); p && !GetWindowOfNumber(50)) {
       EventRecord e{};
       p->ItemHit(2, e);
+    }
+  });
+  RegisterTourStep("SolidOffsetDialog", [](int32_t) {
+    if (CAdvSolids* p = OpenAdvSolids(); p && !GetWindowOfNumber(kShellDialogSlot)) {
+      EventRecord e{};
+      p->ItemHit(1, e);
+    }
+  });
+  RegisterTourStep("DraftDialog", [](int32_t) {
+    if (CAdvSolids* p = OpenAdvSolids(); p && !GetWindowOfNumber(kDraftDialogSlot)) {
+      EventRecord e{};
+      p->ItemHit(4, e);
     }
   });
 

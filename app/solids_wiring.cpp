@@ -24,6 +24,7 @@
 #include "platform/windows.h"
 #include "app/current_context.h"
 #include "app/window_helpers.h"
+#include "solids/dialogs/stitch_dialog.h"
 #include "solids/build/operation_edit.h"
 #include "solids/build/rebuild.h"
 #include "solids/table/screen_boxes.h"
@@ -381,6 +382,11 @@ void WireSolids() {
   // A missing module is no reason to stop: the program runs without solids.
   RegisterAppStep("LoadSolidModeller", [] {
     LoadModellerLibrary();
+    return true;
+  });
+  // The stitch dialog's record, which the solid drawing reads, before any part opens.
+  RegisterAppStep("InitSweepSliceDefaults", [] {
+    InitStitchDefaults();
     return true;
   });
   RegisterAppStep("InitSolids", [] {

@@ -765,9 +765,9 @@ resource 'STR#' (50, "Geometry menu and tile dialog texts") {
 		/* [9] */
 		"",
 		/* [10] */
-		"",
+		"Offset Solids",
 		/* [11] */
-		"",
+		"Shell Solids",
 		/* [12] */
 		"Operation",
 		/* [13] */

@@ -16,7 +16,9 @@
 #include "solids/bi/body_interface.h"
 #include "solids/build/solid_history.h"
 #include "solids/dialogs/blend_dialog.h"
+#include "solids/dialogs/draft_dialog.h"
 #include "solids/dialogs/extend_surface_dialog.h"
+#include "solids/dialogs/shell_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
@@ -565,6 +567,8 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       return true;
     case kOpShell: {
       AdvancedDialog(kind, kOffsetDialogWindow, GetAdvSolidsHooks().openShellDialog != nullptr);
+      // Byte 72 is the shell flag: off, the dialog shows offset mode.
+      SetShellDialogValues(OpenShellOff(), SolidOpByte(r, 72) == 0, SolidOpDouble(r, 74));
       ClearFaceList();
       Operand(r);
       // The stored faces are the open ones: they leave the list.
@@ -589,6 +593,7 @@ bool BringUp(int32_t solid, const SolidRec& r) {
     case kOpDraft:
       MakeCS(r);
       AdvancedDialog(kind, kDraftDialogWindow, GetAdvSolidsHooks().openDraftDialog != nullptr);
+      SetDraftDialogAngle(OpenDraft(), SolidOpDouble(r, 72));
       SelectOperandSolid(r.source, true, true);
       ClearFaceList();
       ListIds(r.source, ReadRecordedOpList(solid, 0, true), kSolidListFace);
