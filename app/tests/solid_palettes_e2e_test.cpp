@@ -218,7 +218,8 @@ TEST(SolidPalettesTour, TheTourOpensAndClosesEveryPaletteAndItsDialogs) {
       {" open Solid Modeling palette", "          open Create Body palette",
        "                    open/close Sphere dialog", "                    open/close Cuboid dialog"},
       {"          close Create Body palette", "          open Advanced Solid Modeling palette"},
-      {"                    open/close Unstitch Options dialog", "                    open/close Draft dialog",
+      {"                    open/close Offset dialog", "                    open/close Blending dialog",
+       "                    open/close Unstitch Options dialog", "                    open/close Draft dialog",
        "          close Advanced Solid Modeling palette", " close Solid Modeling palette"}};
   for (const auto& want : parts)
     EXPECT_NE(std::search(log.begin(), log.end(), want.begin(), want.end()), log.end()) << want.front();
@@ -231,7 +232,7 @@ TEST(SolidPalettesTour, TheTourOpensAndClosesEveryPaletteAndItsDialogs) {
     const int w = std::atoi(line.c_str() + at + tag.size());
     events[w].push_back(line.find(" open", at + tag.size()) != std::string::npos);
   }
-  for (int w : {116, 117, 18, 105, 106, 108, 118, 109, 110, 125, 107, 152, 222})
+  for (int w : {116, 117, 18, 105, 106, 108, 118, 109, 110, 125, 107, 152, 222, 113, 153})
     EXPECT_FALSE(events[w].empty()) << "window " << w << " never opened";
   for (const auto& [w, seen] : events) {
     for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], i % 2 == 0) << "window " << w << " event " << i;

@@ -8,6 +8,7 @@
 #include "solids/operations/shell_ops.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/palette_dialog_kit.h"
+#include "solids/windows/solid_palettes.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -25,10 +26,12 @@ CDraft::CDraft() : CDlog(kDraftDialogId, kDraftDialogSlot, false) {
   SetItemRealValue(s, kDraftAngle, d.angle);
   if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kDraftAngle, 0, 32767);
   SetDefaultItem(kDraftApply);
+  if (HasWindow()) NoteSolidPaletteWindow(kDraftDialogSlot, true);
 }
 
 CDraft::~CDraft() {
   SaveValues();
+  if (HasWindow()) NoteSolidPaletteWindow(kDraftDialogSlot, false);
   // The advanced-solids palette's draft button comes up with the dialog.
   CAdvSolids::SetOpButton(kOpDraft, false);
 }

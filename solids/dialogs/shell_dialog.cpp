@@ -13,6 +13,7 @@
 #include "solids/operations/shell_ops.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/palette_dialog_kit.h"
+#include "solids/windows/solid_palettes.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -43,10 +44,12 @@ CShellOff::CShellOff() : CDlog(kShellDialogId, kShellDialogSlot, false) {
   SetShellDialogTitle(this, offset);
   if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kShellDistance, 0, 32767);
   SetDefaultItem(kShellApply);
+  if (HasWindow()) NoteSolidPaletteWindow(kShellDialogSlot, true);
 }
 
 CShellOff::~CShellOff() {
   SaveValues();
+  if (HasWindow()) NoteSolidPaletteWindow(kShellDialogSlot, false);
   // The advanced-solids palette's offset button comes up with the dialog.
   CAdvSolids::SetOpButton(kOpShell, false);
 }

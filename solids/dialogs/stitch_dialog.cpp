@@ -8,6 +8,7 @@
 #include "solids/build/sheets.h"
 #include "solids/exchange/body_checks.h"
 #include "solids/table/screen_boxes.h"
+#include "solids/windows/solid_palettes.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -56,10 +57,12 @@ CStitchUtils::CStitchUtils() : CDlog(kStitchDialogId, kStitchDialogSlot, false) 
   SetItemRealPrec(s, kStitchTolerance, gStitch.tolerance, kDecimals);
   if (WindowPtr w = GetWindow()) SelectDialogItemText(w, kStitchEdgeTolerance, 0, 32767);
   SetDefaultItem(kStitchKnit);
+  if (HasWindow()) NoteSolidPaletteWindow(kStitchDialogSlot, true);
 }
 
 CStitchUtils::~CStitchUtils() {
   SaveValues();
+  if (HasWindow()) NoteSolidPaletteWindow(kStitchDialogSlot, false);
   if (DialogObjectOf(kSurfacePaletteWindow) && TKGetItemValue(kSurfacePaletteWindow, kStitchPaletteItem))
     TKTogglePictItem(kSurfacePaletteWindow, kStitchPaletteItem);
   // Closed, the dialog no longer hides the inner edges: the view asks for them again.
