@@ -1,5 +1,8 @@
 #include "app/solids_wiring.h"
 
+#include <cstdio>
+#include <string>
+
 #include "ui/framework/display_toolbar.h"
 #include "ui/processdlg/rapid_in.h"
 #include "toolkit/draw/item_drawing.h"
@@ -24,6 +27,10 @@
 #include "platform/windows.h"
 #include "app/current_context.h"
 #include "app/window_helpers.h"
+#include "geometry/cs_find.h"
+#include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
+#include "solids/windows/body_properties_window.h"
 #include "solids/dialogs/stitch_dialog.h"
 #include "solids/build/operation_edit.h"
 #include "solids/build/rebuild.h"
@@ -353,7 +360,25 @@ void WireSolids() {
   InstallSolidCopies();
   // Solid windows: the properties window lets go of a body that is deleted or replaced.
   InstallBodyProperties();
-  SetBodyPropertiesHooks(BodyPropertiesHooks{ResetWPStockPaths});
+  BodyPropertiesHooks props;
+  props.resetWorkpiecePaths = ResetWPStockPaths;
+  props.workpieceCount = [] { return GetWPCount(); };
+  props.workpieceName = [](int32_t wp, char* buffer) {
+    std::string name;
+    GetWPName(wp, &name);
+    std::snprintf(buffer, 256, "%s", name.c_str());
+  };
+  // The part CS like the work piece's base machine CS (its standard XY).
+  props.workpieceCS = [](int32_t wp) -> int16_t {
+    const int16_t base = WPStdCS(wp, kStdXY);
+    if (base == 0) return -1;
+    CSMatchRec found;
+    FindCSLikeCS(found, base, 1);
+    return found.cs > 0 ? found.cs : int16_t(-1);
+  };
+  props.renderOutOfDate = [] { SetRenderCurrent(false, -1, false); };
+  SetBodyPropertiesHooks(props);
+  RegisterTourStep("BodyPropertyDialog", [](int32_t solid) { ShowSolidProperties(solid); });
   InstallBodyDatabaseCheck();
   SolidOpViewHooks view;
   view.drawSolid = [](int32_t solid, int32_t mode) {

@@ -1,5 +1,7 @@
 #include "solids/windows/body_properties.h"
 
+#include "solids/windows/body_properties_window.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -212,7 +214,7 @@ bool ApplySolidFacetTolerance(int32_t solid, double partUnits) {
 void CloseSolidPropertiesFor(CBiId body) {
   if (gPropertiesSolid <= 0 || !GetSolidRecPtr(gPropertiesSolid)) return;
   if (GetSolidBiId(gPropertiesSolid) != body) return;
-  if (SlotWindow(kBodyPropertiesWindow)) CloseSlot(kBodyPropertiesWindow);
+  CloseSolidProperties();
   gPropertiesSolid = -1;
 }
 

@@ -55,6 +55,13 @@ void CloseSolidPropertiesFor(CBiId body);
 struct BodyPropertiesHooks {
   // The stored stock paths of a work piece are reset (its stock changed role).
   void (*resetWorkpiecePaths)(int32_t workpiece) = nullptr;
+  // The window's work-piece pop-up: how many work pieces the machine has, the name of one
+  // (1-based; buffer 256 bytes), and the part CS like the base machine CS of one (-1 none).
+  int32_t (*workpieceCount)() = nullptr;
+  void (*workpieceName)(int32_t workpiece, char* buffer) = nullptr;
+  int16_t (*workpieceCS)(int32_t workpiece) = nullptr;
+  // The cut-part render of every operation is out of date (a solid changed role).
+  void (*renderOutOfDate)() = nullptr;
 };
 void SetBodyPropertiesHooks(const BodyPropertiesHooks& hooks);
 const BodyPropertiesHooks& GetBodyPropertiesHooks();
