@@ -30,6 +30,8 @@
 #include "geometry/cs_find.h"
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
+#include "ui/dialogs/context_menu.h"
+#include "solids/windows/body_history_window.h"
 #include "solids/windows/body_properties_window.h"
 #include "solids/dialogs/stitch_dialog.h"
 #include "solids/build/operation_edit.h"
@@ -379,6 +381,13 @@ void WireSolids() {
   props.renderOutOfDate = [] { SetRenderCurrent(false, -1, false); };
   SetBodyPropertiesHooks(props);
   RegisterTourStep("BodyPropertyDialog", [](int32_t solid) { ShowSolidProperties(solid); });
+  // The body history window: the palette's reference changes reopen it, the selection moves it,
+  // its context menu's entries are its commands.
+  InstallBodyHistoryWindow();
+  RegisterTourStep("BodyHistoryDialog", [](int32_t solid) { ShowSolidHistory(solid); });
+  ContextMenuOwner history = GetContextMenuOwner(kBodyHistoryWindow, false);
+  history.choose = [](int16_t entry) { HistoryWindowCommand(entry); };
+  SetContextMenuOwner(kBodyHistoryWindow, false, history);
   InstallBodyDatabaseCheck();
   SolidOpViewHooks view;
   view.drawSolid = [](int32_t solid, int32_t mode) {
