@@ -507,6 +507,20 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(QV_IPC_LoadCustomPartData),
     KV_QV_EXPORT(QV_IPC_GetCustomPartDataSize),
     KV_QV_EXPORT(QV_IPC_GetCustomPartData),
+    // The machine tree.
+    KV_QV_EXPORT(qv_CreateEmptyNode),
+    KV_QV_EXPORT(qv_CopyNode),
+    KV_QV_EXPORT(qv_CopyTree),
+    KV_QV_EXPORT(qv_DeleteNode),
+    KV_QV_EXPORT(qv_MakeMTKTree),
+    KV_QV_EXPORT(qv_GetNodeParent),
+    KV_QV_EXPORT(qv_VisitNodes),
+    KV_QV_EXPORT(qv_FindNodeFromID),
+    KV_QV_EXPORT(qv_FindNodeFromName),
+    KV_QV_EXPORT(qv_GetAxisNodeInfo),
+    KV_QV_EXPORT(qv_GetAxisNodeLimits),
+    KV_QV_EXPORT(qv_GetAxisNodeVal),
+    KV_QV_EXPORT(qv_GetCurrentMTK),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1073,6 +1073,60 @@ int32_t QV_IPC_GetCustomPartDataSize(int32_t* size);
 /* -1 before a block is held or for a null buffer. */
 int32_t QV_IPC_GetCustomPartData(void* buffer);
 
+/* ---- The machine tree -----------------------------------------------------------------------
+   A node handle names one node of a machine's kinematic tree, or none (an empty handle); it
+   shares the node, which lives while any handle does. Every handle a function writes is the
+   plug-in's, freed with qv_DeleteNode. */
+typedef struct qv_node qv_node;
+/* A node id: its type (0 root, 1 axis, 2 turret group, 3 work piece, 4 component, 5 tool
+   position, 6 tool, 7 part, 8 touch-off, 9 holder attachment; any other value reads as 10, a
+   custom node) and two numbers. */
+typedef struct qv_node_id {
+  int32_t type;
+  int32_t number;
+  int32_t value;
+} qv_node_id;
+/* A plug-in's visitor for qv_VisitNodes: a struct whose first member points to a table of two
+   functions, each taking the visitor itself first. visit receives each node (a handle valid for
+   that call only: copy it with qv_CopyNode to keep it); done is asked after each visit and
+   stops the walk when it answers non-zero. A C++ object whose first two virtual functions are
+   visit(const handle&) and bool done() has this layout. */
+typedef struct qv_node_visitor qv_node_visitor;
+typedef struct qv_node_visitor_ops {
+  void (*visit)(qv_node_visitor* self, const qv_node* node);
+  uint8_t (*done)(qv_node_visitor* self);
+} qv_node_visitor_ops;
+struct qv_node_visitor {
+  const qv_node_visitor_ops* ops;
+};
+/* -1 for a null out-pointer. */
+int32_t qv_CreateEmptyNode(qv_node** handle);
+/* A handle sharing the node (qv_CopyNode) or holding a deep copy of the node and its subtree
+   (qv_CopyTree); an empty handle gives an empty one. -1 null handle, -2 null out-pointer. */
+int32_t qv_CopyNode(const qv_node* handle, qv_node** copy);
+int32_t qv_CopyTree(const qv_node* handle, qv_node** copy);
+/* -1 for null. */
+int32_t qv_DeleteNode(qv_node* handle);
+/* The root of a new tree of the current machine, with its parts and fixed tools. -1 for null. */
+int32_t qv_MakeMTKTree(qv_node** root);
+/* -1 null handle, -2 null out-pointer (*parent is null first), -3 empty handle; the root's parent
+   is an empty handle. */
+int32_t qv_GetNodeParent(const qv_node* handle, qv_node** parent);
+/* Visits the node, then each child subtree in order, until done answers non-zero; an empty
+   handle visits nothing. -1 null handle, -2 a visitor without both functions. */
+int32_t qv_VisitNodes(const qv_node* handle, qv_node_visitor* visitor);
+/* The first node at or below start with that id or name. -1 null start, -2 null id or name, -3
+   null out-pointer, -4 none (*found is null then). */
+int32_t qv_FindNodeFromID(const qv_node* start, const qv_node_id* id, qv_node** found);
+int32_t qv_FindNodeFromName(const qv_node* start, const char* name, qv_node** found);
+/* Axis nodes: -1 null handle, -2 empty handle, -3 not an axis. Type 0 linear, 1 rotary, 2 other;
+   flag 0 or 1; limits minimum then maximum. Null outputs are skipped. */
+int32_t qv_GetAxisNodeInfo(const qv_node* node, int32_t* type, int32_t* flag);
+int32_t qv_GetAxisNodeLimits(const qv_node* node, uint8_t* hasLimits, double* limits2);
+int32_t qv_GetAxisNodeVal(const qv_node* node, double* value);
+/* The current machine's index in the machine list; -1 for none. */
+int32_t qv_GetCurrentMTK(void);
+
 #ifdef __cplusplus
 }
 #endif
