@@ -1127,6 +1127,60 @@ int32_t qv_GetAxisNodeVal(const qv_node* node, double* value);
 /* The current machine's index in the machine list; -1 for none. */
 int32_t qv_GetCurrentMTK(void);
 
+/* ---- Machine definitions, tools and material-removal results -----------------------------
+   Texts go into the caller's buffers: names of the machine definition at most 63 characters and
+   a NUL (64 bytes), the machine list's texts at most 255 and a NUL (256 bytes). */
+/* The number of machine definitions in the machine list (entries 0 to count - 1). */
+int32_t qv_GetMTKCount(void);
+/* Code 3: loads the entry's definition and gives 9; code 4: the definition's revision. -1 for
+   an entry outside the list or another code, -2 for a null output. */
+int32_t qv_GetMTKInfoI(int32_t entry, int32_t code, int32_t* value);
+/* Code 0 the display name, 1 the file name, 2 the machine's name (key), 5 its model file, 6 the
+   model file's version ("N.A." when it has none; -1 without a model file), 7 the folder. -1 for
+   an entry outside the list or another code, -2 for a null buffer. */
+int32_t qv_GetMTKInfoS(int32_t entry, int32_t code, char* text);
+/* The current machine's coolants and drill cycles, 0 to count - 1: -1 without a part, -2 for a
+   null count or an index outside the list. An empty name reads as the program's default name
+   for the coolant's code or the cycle's type. The macro id of a cycle of type 14: -3 for another
+   type; an empty id leaves the buffer as it is. */
+int32_t qv_GetMTKNumCoolant(int32_t* count);
+int32_t qv_GetMTKNumCustomDrill(int32_t* count);
+int32_t qv_GetMTKCustomDrill(int32_t index, int32_t* type, char* name);
+int32_t qv_GetMTKCustomDrillMacroID(int32_t index, char* text);
+/* Park locations of a machine definition (the address qv_GetMachDef gives) by the flow's axis-set name and
+   number. The name of the automatic location of a kind 0 to 17: -1 when there is none. An axis
+   of a named location: -1 when the location is not found, -2 when it has no such axis. */
+int32_t qv_GetMachDefParkLocName(const void* machDef, const char* flowName, int32_t flow, int32_t kind,
+                                 char* text);
+int32_t qv_GetMachDefParkLocAxisType(const void* machDef, const char* flowName, int32_t flow, const char* park,
+                                     const char* axis, int32_t* type);
+int32_t qv_GetMachDefParkLocAxisVal(const void* machDef, const char* flowName, int32_t flow, const char* park,
+                                    const char* axis, double* value);
+/* The tool-change park position of an axis (0 X, 1 Y, 2 Z) for a flow and work piece; 0. */
+int32_t qv_GetLinTCVal(int32_t flow, int32_t workPiece, int32_t axis, double* value);
+/* The machine simulation's machine path (256 bytes): -1 while the simulation is not ready. */
+int32_t qv_GetMachinePath(char* text);
+/* The machine-simulation callback registered under key 0; -1 for another key or none. */
+int32_t qv_GetMachineSimCallBack(int32_t key, void** proc);
+/* The lowest free tool number (1 to 999), -1 when none is free; one past the highest tool in
+   use, -1 when no tool is. */
+int32_t qv_GetFreeTool(int32_t* number);
+int32_t qv_GetLastTool(int32_t* number);
+/* Mill-tool holders of a complete tool 1 to 999 (else -1); -2 for a null output. The front
+   holder type (9 when the tool has no tool object); the back side's diameter and height (-3 for
+   a lathe tool, -4 when the holder cannot be read). The front profile: always a new path for
+   the caller to free (-1 for a null output), -2 when it stayed empty. */
+int32_t qv_GetMTlFrontHolderType(int32_t tool, int32_t* type);
+int32_t qv_GetMTlHldrBacksideDnH(int32_t tool, double* diameter, double* height);
+int32_t qv_GetMTlHldrFrontPath(int32_t tool, void** path);
+/* The lists the material-removal functions fill. Sizes: -1 for a null list. Items: -1 for a
+   null list, -2 for an index outside 0 to size - 1. A region is a new copy the caller deletes. */
+int32_t qv_GetMatRemovedOpVecSize(const QV_OpNumberVec* list);
+int32_t qv_GetMatRemovedOp(int32_t index, const QV_OpNumberVec* list, int16_t* op);
+int32_t qv_GetMatRemovedVecSize(const QV_MatRemovedVec* list);
+int32_t qv_GetMatRemovedRgn(int32_t index, const QV_MatRemovedVec* list, void** region);
+int32_t qv_GetMatRemovedTool(int32_t index, const QV_MatRemovedVec* list, int32_t* tool);
+
 #ifdef __cplusplus
 }
 #endif
