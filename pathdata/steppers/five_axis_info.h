@@ -18,3 +18,13 @@ using FiveAxisInfoProc = int32_t (*)(int32_t scope, int32_t index, int32_t field
 int32_t Get5AxisOpInfo(int16_t op, int32_t field, int32_t* intOut, double* doubleOut, char* stringOut);
 int32_t Get5AxisProcInfo(int16_t process, int32_t field, int32_t* intOut, double* doubleOut, char* stringOut);
 int32_t Get5AxisGlobalInfo(int32_t field, int32_t* intOut, double* doubleOut, char* stringOut);
+
+// The writing side, through "cb5AxisApiSetInfo": the same scopes, numbers and answers (-1 for a
+// number not in use, -2 without the callback). An integer travels as the value itself in the
+// integer slot; a double or a text through the caller's pointer, the other slots 0 and null.
+inline constexpr const char* k5AxisSetInfoCallbackName = "cb5AxisApiSetInfo";
+using FiveAxisSetInfoProc = int32_t (*)(int32_t scope, int32_t index, int32_t field, int32_t intValue,
+                                        double* doubleIn, char* stringIn);
+
+int32_t Set5AxisOpInfo(int16_t op, int32_t field, int32_t intValue, double* doubleIn, char* stringIn);
+int32_t Set5AxisProcInfo(int16_t process, int32_t field, int32_t intValue, double* doubleIn, char* stringIn);

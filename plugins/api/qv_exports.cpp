@@ -545,6 +545,25 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetMatRemovedVecSize),
     KV_QV_EXPORT(qv_GetMatRemovedRgn),
     KV_QV_EXPORT(qv_GetMatRemovedTool),
+    // Five-axis information; program iterators' custom axes and incidental cutting.
+    KV_QV_EXPORT(qv_Get5AxisApiVersion),
+    KV_QV_EXPORT(qv_Get5AxisOpInfoI),
+    KV_QV_EXPORT(qv_Get5AxisOpInfoD),
+    KV_QV_EXPORT(qv_Get5AxisOpInfoS),
+    KV_QV_EXPORT(qv_Get5AxisProcInfoI),
+    KV_QV_EXPORT(qv_Get5AxisProcInfoD),
+    KV_QV_EXPORT(qv_Get5AxisProcInfoS),
+    KV_QV_EXPORT(qv_Get5AxisSessionInfoI),
+    KV_QV_EXPORT(qv_Set5AxisOpInfoI),
+    KV_QV_EXPORT(qv_Set5AxisOpInfoD),
+    KV_QV_EXPORT(qv_Set5AxisOpInfoS),
+    KV_QV_EXPORT(qv_Set5AxisProcInfoI),
+    KV_QV_EXPORT(qv_Set5AxisProcInfoD),
+    KV_QV_EXPORT(qv_Set5AxisProcInfoS),
+    KV_QV_EXPORT(qv_AddProgItrCustomAxis),
+    KV_QV_EXPORT(qv_AddProgItrCustomAxis2),
+    KV_QV_EXPORT(qv_AddProgItrIncidentalCuttingRule),
+    KV_QV_EXPORT(qv_AddProgItrIncidentalCuttingRule2),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

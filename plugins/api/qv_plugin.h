@@ -1181,6 +1181,56 @@ int32_t qv_GetMatRemovedVecSize(const QV_MatRemovedVec* list);
 int32_t qv_GetMatRemovedRgn(int32_t index, const QV_MatRemovedVec* list, void** region);
 int32_t qv_GetMatRemovedTool(int32_t index, const QV_MatRemovedVec* list, int32_t* tool);
 
+/* ---- Five-axis information --------------------------------------------------------------
+   The five-axis engine's own values, addressed by its field codes, for an operation or a process
+   in use (else -1) and for the session; -2 while the engine has not registered its callbacks
+   ("cb5AxisApiGetInfo", "cb5AxisApiSetInfo"); otherwise the engine's answer. The size of the
+   text an S form reads is the engine's to set. */
+int32_t qv_Get5AxisApiVersion(void); /* 102 */
+int32_t qv_Get5AxisOpInfoI(int32_t op, int32_t field, int32_t* out);
+int32_t qv_Get5AxisOpInfoD(int32_t op, int32_t field, double* out);
+int32_t qv_Get5AxisOpInfoS(int32_t op, int32_t field, char* out);
+int32_t qv_Get5AxisProcInfoI(int32_t process, int32_t field, int32_t* out);
+int32_t qv_Get5AxisProcInfoD(int32_t process, int32_t field, double* out);
+int32_t qv_Get5AxisProcInfoS(int32_t process, int32_t field, char* out);
+int32_t qv_Get5AxisSessionInfoI(int32_t field, int32_t* out);
+int32_t qv_Set5AxisOpInfoI(int32_t op, int32_t field, int32_t value);
+int32_t qv_Set5AxisOpInfoD(int32_t op, int32_t field, double* value);
+int32_t qv_Set5AxisOpInfoS(int32_t op, int32_t field, char* text);
+int32_t qv_Set5AxisProcInfoI(int32_t process, int32_t field, int32_t value);
+int32_t qv_Set5AxisProcInfoD(int32_t process, int32_t field, double* value);
+int32_t qv_Set5AxisProcInfoS(int32_t process, int32_t field, char* text);
+/* The engine's two callbacks, registered with qv_AddNamedCallback under those names: kind 3 an
+   operation, 2 a process, 1 the session (number 0). Reading hands three outputs, of which the
+   one of the form is the caller's; writing hands the integer itself, or the caller's double or
+   text (the other slots 0 and null). */
+typedef int32_t (*qv_5axis_get_proc)(int32_t kind, int32_t number, int32_t field, int32_t* intOut,
+                                     double* doubleOut, char* textOut);
+typedef int32_t (*qv_5axis_set_proc)(int32_t kind, int32_t number, int32_t field, int32_t intValue,
+                                     double* doubleIn, char* textIn);
+
+/* ---- Program iterators: custom axes and incidental cutting ----------------------------------
+   `itr` is the plug-in's iterator handle (a pointer to the iterator's pointer). API axis kinds:
+   0 linear, 1 rotary, any other a plain axis. */
+/* A custom axis of that name and kind (flag 0); a name already there stays as it is. -1 for a
+   null handle or name, else 0. */
+int32_t qv_AddProgItrCustomAxis(void* itr, const char* name, int32_t ignored, int32_t kind);
+/* The record: int32 version (1), int32 kind, int32 flag (non-zero true), then two 8-byte values
+   not used here. -2 for a record of another version (nothing registered) or a null record. */
+typedef struct qv_custom_axis_rec {
+  int32_t version;
+  int32_t kind;
+  int32_t flag;
+  int32_t reserved;
+  int64_t unused[2];
+} qv_custom_axis_rec;
+int32_t qv_AddProgItrCustomAxis2(void* itr, const char* name, int32_t ignored, const qv_custom_axis_rec* rec);
+/* Tool `tool` (complete) may cut work piece `workPiece` (in the machine definition) without that
+   being a collision; the second form a tool position of a turret group. -1 for a null handle, -2
+   when the rule is not valid or is there already, else 0. */
+int32_t qv_AddProgItrIncidentalCuttingRule(void* itr, int32_t tool, int32_t workPiece);
+int32_t qv_AddProgItrIncidentalCuttingRule2(void* itr, int32_t turretGroup, int32_t toolPos, int32_t workPiece);
+
 #ifdef __cplusplus
 }
 #endif
