@@ -5,8 +5,10 @@
 #include "document/operations.h"
 #include "document/opcreate/creation_ready.h"
 #include "document/opcreate/debug_keywords.h"
+#include "document/custom_fields.h"
 #include "document/processes.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/steppers/five_axis_info.h"
 #include "services/plugin_registries.h"
 #include "services/run_mode.h"
 
@@ -111,8 +113,15 @@ int32_t GetInfoKindSetting(const trOpInfo& info) {
 }
 
 bool ListHasFiveAxisDrilling() {
-  // The 5-axis module's process values are not reachable yet (plug-in API): no process
-  // answers 10 for value 0, so no list has 5-axis drilling.
+  // The five-axis engine keeps what a 5-axis process machines: its integer value 0 is 10 for
+  // drilling. Without the engine no process answers, and no list has 5-axis drilling.
+  for (int16_t n = 1; n <= 99; ++n) {
+    if (GetProcessStatus(n) != 2 || !IsProc5Axis(n)) continue;
+    int32_t value = 0;
+    double d = 0;
+    char text[1024] = {};
+    if (Get5AxisProcInfo(n, 0, &value, &d, text) >= 0 && value == 10) return true;
+  }
   return false;
 }
 

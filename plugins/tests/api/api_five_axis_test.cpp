@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "document/custom_fields.h"
+#include "document/process_class.h"
+#include "document/processes.h"
+#include "document/tests/ops_fixture.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "services/plugin_registries.h"
 
@@ -161,4 +165,55 @@ TEST_F(FiveAxisApi, EveryFormReachesTheEngineWithItsKindNumberAndTheCallersPoint
   gCall.count = 0;
   for (const Form& f : kForms) EXPECT_EQ(f.call(4), -1) << f.name;
   EXPECT_EQ(gCall.count, 0);
+}
+
+namespace {
+
+// The engine's answer for value 0 of a process: 10 for process 4 (a 5-axis drilling process).
+int32_t DrillingEngine(int32_t kind, int32_t number, int32_t field, int32_t* i, double*, char*) {
+  if (kind == 2 && field == 0) *i = number == 4 ? 10 : 3;
+  return 0;
+}
+
+class FiveAxisProcessList : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    InitProcessList();
+    qv_RemoveNamedCallback("cb5AxisApiGetInfo");
+    StepperServices s;
+    s.GetProcessStatus = [](int16_t n) { return ::GetProcessStatus(n); };
+    SetStepperServices(s);
+  }
+  void TearDown() override {
+    qv_RemoveNamedCallback("cb5AxisApiGetInfo");
+    SetStepperServices(StepperServices{});
+    OpsTest::TearDown();
+  }
+  static void MakeProcess(int16_t n, bool fiveAxis) {
+    trOpInfo info = Info(0, 4);
+    if (fiveAxis) info.setCustomName(k5AxisTypeName);
+    NewProcessSlot(n);
+    SetProcessStatus(n, 2);
+    SetProcessTool(n, 2);
+    SetProcessOpInfo(n, info);
+  }
+};
+
+}  // namespace
+
+TEST_F(FiveAxisProcessList, ThePlugInProcessQueryTellsAListWithFiveAxisDrilling) {
+  MakeProcess(3, true);
+  MakeProcess(4, false);  // answers 10, but is no 5-axis process
+  EXPECT_FALSE(ListHasFiveAxisDrilling()) << "no engine";
+  ASSERT_EQ(qv_AddNamedCallback("cb5AxisApiGetInfo", reinterpret_cast<NamedCallbackProc>(&DrillingEngine)), 0);
+  EXPECT_FALSE(ListHasFiveAxisDrilling()) << "the 5-axis process does not drill";
+  int32_t v = 0;
+  EXPECT_EQ(qv_Get5AxisProcInfoI(3, 0, &v), 0);
+  EXPECT_EQ(v, 3);
+  InitProcessList();
+  MakeProcess(4, true);
+  EXPECT_TRUE(ListHasFiveAxisDrilling());
+  SetProcessStatus(4, 1);
+  EXPECT_FALSE(ListHasFiveAxisDrilling()) << "a process not complete";
 }
