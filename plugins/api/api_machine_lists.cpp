@@ -20,6 +20,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/holders/holder_database.h"
 #include "tools/holders/holder_outlines.h"
+#include "tools/shapes/tool_shape_paths.h"
 
 namespace {
 constexpr int16_t kDrillCycleNames = 531;
@@ -251,6 +252,15 @@ int32_t qv_GetMTlHldrFrontPath(int32_t tool, void** path) {
   *path = p;
   if (!p->open(2, -1) || !GetMTlHolderFrontPath(tool, *p)) return -2;
   return 0;
+}
+
+int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle) {
+  const QVTools::QV_MarskTool* t = tool >= 1 && tool <= kMaxTool ? QVTools::GetTool(tool) : nullptr;
+  double a = 0;
+  // Missing, mill, thread and non-cutting tools have no trailing edge angle.
+  if (!t || !angle || !LTlTrailingEdgeAngle(t, a)) return 0;
+  *angle = a;
+  return 1;
 }
 
 // ---- Material-removal results ----

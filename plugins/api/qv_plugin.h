@@ -1173,6 +1173,18 @@ int32_t qv_GetLastTool(int32_t* number);
 int32_t qv_GetMTlFrontHolderType(int32_t tool, int32_t* type);
 int32_t qv_GetMTlHldrBacksideDnH(int32_t tool, double* diameter, double* height);
 int32_t qv_GetMTlHldrFrontPath(int32_t tool, void** path);
+/* The angle (degrees) the trailing edge of lathe tool `tool` makes with its holder: 1 when it was
+   computed and written, 0 for a missing, mill, thread or non-cutting tool or a null output. */
+int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle);
+/* A record of the material database by family, alloy and row: its code, hardness and second
+   texts (256 bytes each), depth, tool material, diameter, speed and chip load, and a flag that
+   is 1 when it has a comment, then copied into the last buffer (256 bytes). -5 while a plug-in's
+   own database serves, -1 when there is no such record. */
+int32_t qv_GetMaterial(int32_t family, int32_t alloy, int32_t row, int32_t* kind, char* hardness, char* label2,
+                       double* depth, int32_t* toolMaterial, double* diameter, double* speed, double* chipLoad,
+                       int32_t* hasComment, char* comment);
+/* Hardness text `item` (0 to the count - 1) into 256 bytes, emptied first: -1 outside the list. */
+int32_t qv_GetHardnessString(int32_t item, char* buffer);
 /* The lists the material-removal functions fill. Sizes: -1 for a null list. Items: -1 for a
    null list, -2 for an index outside 0 to size - 1. A region is a new copy the caller deletes. */
 int32_t qv_GetMatRemovedOpVecSize(const QV_OpNumberVec* list);

@@ -55,7 +55,7 @@ int32_t qv_GetNumAlloy2(int32_t* count);
 int32_t qv_GetNumHardness(int32_t* count);
 int32_t qv_GetFamilyString2(int32_t item, char* buffer);
 int32_t qv_GetAlloyString2(int32_t item, char* buffer);
-int32_t qv_GetHardnessString(int32_t item, char* buffer);
+extern "C" int32_t qv_GetHardnessString(int32_t item, char* buffer);  // exported with its C name
 int32_t qv_GetAlloyComment2(char* buffer);
 int32_t qv_CustomMatDB();
 

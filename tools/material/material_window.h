@@ -55,9 +55,10 @@ int32_t GetMaterialRowValues(int16_t family, int16_t alloy, int16_t row, Materia
 
 // The plug-in functions over one row: -5 while a plug-in's database serves; texts are 256-byte
 // buffers (the comment too).
-int32_t qv_GetMaterial(int32_t family, int32_t alloy, int32_t row, int32_t* kind, char* hardness, char* label2,
-                       double* depth, int32_t* toolMaterial, double* diameter, double* speed, double* chipLoad,
-                       int32_t* hasComment, char* comment);
+// Exported with its C name.
+extern "C" int32_t qv_GetMaterial(int32_t family, int32_t alloy, int32_t row, int32_t* kind, char* hardness,
+                                  char* label2, double* depth, int32_t* toolMaterial, double* diameter,
+                                  double* speed, double* chipLoad, int32_t* hasComment, char* comment);
 // Exported with its C name.
 extern "C" int32_t qv_AddNewMaterial(const char* family, const char* alloy, const char* kindName,
                                      const char* hardness, const char* label2, double depth,

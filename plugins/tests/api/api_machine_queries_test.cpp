@@ -19,6 +19,10 @@
 #include "plugins/api/api_op_create.h"
 #include "services/tests/text_fixture.h"
 #include "tools/classes/mill_tool.h"
+#include "tools/frames/tool_frames.h"
+#include "tools/kinds/hole_tools.h"
+#include "tools/kinds/lathe_kinds.h"
+#include "tools/tests/tool_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -379,4 +383,58 @@ TEST_F(ApiMachineQueries, TheSimulationsPathAndCallback) {
   EXPECT_EQ(qv_GetMachineSimCallBack(1, &proc), -1);
   ClearMachineSimCallback(0);
   EXPECT_EQ(qv_GetMachineSimCallBack(0, &proc), -1);
+}
+
+namespace {
+
+// A part with stored tool profiles, and a holder whose vectors the machine gives.
+class LatheToolAngles : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    saved_ = GetToolPlacementHooks();
+  }
+  void TearDown() override {
+    SetToolPlacementHooks(saved_);
+    ToolPartTest::TearDown();
+  }
+  static void GiveHolderVectors() {
+    ToolPlacementHooks hooks = GetToolPlacementHooks();
+    hooks.holderVectors = [](const QVTools::QV_LatheTool*, TPt3d& a, TPt3d& b) {
+      a = TPt3d{1, 0, 0};
+      b = TPt3d{0, 1, 0};
+      return true;
+    };
+    SetToolPlacementHooks(hooks);
+  }
+  static void Place(int32_t n, std::shared_ptr<QVTools::QV_MarskTool> tool) {
+    const int32_t slot = QVTools::FindFreeToolSlot();
+    SetToolStatus(n, 2);
+    AssignToolCellIndex(n);
+    QVTools::PutToolAtSlot(slot, std::move(tool));
+  }
+  ToolPlacementHooks saved_;
+};
+
+}  // namespace
+
+TEST_F(LatheToolAngles, TrailingEdgeAnglesOfLatheToolsOnly) {
+  Place(1, std::make_shared<QVTools::QV_Drill>());
+  Place(2, std::make_shared<QVTools::QV_80DiamondCLT>());
+  Place(3, std::make_shared<QVTools::QV_ThreadNLT>());
+  double angle = -99;
+  // The angle is measured from the holder: without its vectors there is none.
+  EXPECT_EQ(qv_GetLTlTrailingEdgeAngle(2, &angle), 0);
+  EXPECT_EQ(angle, -99);
+  GiveHolderVectors();
+  EXPECT_EQ(qv_GetLTlTrailingEdgeAngle(2, &angle), 1);
+  EXPECT_TRUE(angle > -180 && angle <= 180) << angle;
+  EXPECT_NE(angle, -99);
+  // A mill tool (a drill), a thread tool, numbers without a tool and outside the list.
+  for (int32_t t : {1, 3, 4, 0, 1000}) {
+    angle = -99;
+    EXPECT_EQ(qv_GetLTlTrailingEdgeAngle(t, &angle), 0) << t;
+    EXPECT_EQ(angle, -99) << "nothing written for " << t;
+  }
+  EXPECT_EQ(qv_GetLTlTrailingEdgeAngle(2, nullptr), 0);
 }
