@@ -21,6 +21,7 @@
 #include "tools/holders/holder_database.h"
 #include "tools/holders/holder_outlines.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "toolpaths/lathestock/stock_definition.h"
 
 namespace {
 constexpr int16_t kDrillCycleNames = 531;
@@ -261,6 +262,28 @@ int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle) {
   if (!t || !angle || !LTlTrailingEdgeAngle(t, a)) return 0;
   *angle = a;
   return 1;
+}
+
+// ---- Lathe stock ----
+
+int32_t qv_GetLExtStockPath(int32_t op, int32_t workPiece, int32_t atStart, void** path, double* matrix12) {
+  if (!path) return -1;
+  *path = nullptr;
+  CPathRgn region;
+  trMatrix m;
+  if (!GetLatheExtStockRegion(op, workPiece, atStart, region, nullptr, m) || region.shape_count() == 0) return -1;
+  const CPathShape& first = region.shapes().front();
+  auto* p = new CPath;
+  if (!p->open(2, -1) || !region.path()->copy_to(*p, first.first, first.last)) {
+    delete p;
+    return -1;
+  }
+  *path = p;
+  if (matrix12) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) matrix12[r * 4 + c] = m.m[r][c];
+  }
+  return 0;
 }
 
 // ---- Material-removal results ----

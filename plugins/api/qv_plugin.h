@@ -1176,6 +1176,11 @@ int32_t qv_GetMTlHldrFrontPath(int32_t tool, void** path);
 /* The angle (degrees) the trailing edge of lathe tool `tool` makes with its holder: 1 when it was
    computed and written, 0 for a missing, mill, thread or non-cutting tool or a null output. */
 int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle);
+/* The extended stock outline of the lathe clearances of an operation and work piece (at the
+   operation's start when atStart is non-zero): a new path of its first shape's elements for the
+   caller to free, and, when matrix12 is given, its placement matrix (three rows of four). -1 with
+   a null path when there is none. */
+int32_t qv_GetLExtStockPath(int32_t op, int32_t workPiece, int32_t atStart, void** path, double* matrix12);
 /* A record of the material database by family, alloy and row: its code, hardness and second
    texts (256 bytes each), depth, tool material, diameter, speed and chip load, and a flag that
    is 1 when it has a comment, then copied into the last buffer (256 bytes). -5 while a plug-in's
