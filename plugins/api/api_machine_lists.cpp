@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/op_queries.h"
 #include "document/op_services.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
@@ -21,6 +22,9 @@
 #include "tools/holders/holder_database.h"
 #include "tools/holders/holder_outlines.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "tools/frames/op_tool_placement.h"
+#include "machine/tree/mach_rot_setup.h"
+#include "plugins/api/api_support_checks.h"
 #include "toolpaths/lathestock/stock_definition.h"
 
 namespace {
@@ -262,6 +266,22 @@ int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle) {
   if (!t || !angle || !LTlTrailingEdgeAngle(t, a)) return 0;
   *angle = a;
   return 1;
+}
+
+int32_t qv_GetLatheOpToolBBox(int32_t op, int32_t flag, double* box) {
+  (void)flag;  // the rotation state of an operation is its saved end state, which takes no flag
+  if (op < 1 || op > 16000 || !IsLatheOpWithPath(int16_t(op)) || IsLUtilityOp(int16_t(op))) return -1;
+  if (!box) return -2;
+  MachRot state;
+  GetOpMachRot(OpInstID{int16_t(op), 1}, state);
+  OpToolPlacement placement(state);
+  // The placement gives the largest corner first; plug-ins get the smallest first.
+  const std::array<double, 6>& b = placement.GetToolBox();
+  for (int i = 0; i < 3; ++i) {
+    box[i] = b[size_t(i) + 3];
+    box[i + 3] = b[size_t(i)];
+  }
+  return 0;
 }
 
 // ---- Lathe stock ----

@@ -541,6 +541,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetMTlHldrBacksideDnH),
     KV_QV_EXPORT(qv_GetMTlHldrFrontPath),
     KV_QV_EXPORT(qv_GetLTlTrailingEdgeAngle),
+    KV_QV_EXPORT_AS(qv_GetLatheOpToolBBox, int32_t (*)(int32_t, int32_t, double*)),
     KV_QV_EXPORT(qv_GetLExtStockPath),
     KV_QV_EXPORT(qv_GetMaterial),
     KV_QV_EXPORT(qv_GetHardnessString),

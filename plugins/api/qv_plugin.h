@@ -1176,6 +1176,10 @@ int32_t qv_GetMTlHldrFrontPath(int32_t tool, void** path);
 /* The angle (degrees) the trailing edge of lathe tool `tool` makes with its holder: 1 when it was
    computed and written, 0 for a missing, mill, thread or non-cutting tool or a null output. */
 int32_t qv_GetLTlTrailingEdgeAngle(int32_t tool, double* angle);
+/* The box of a lathe operation's tool where the operation leaves it, smallest corner first
+   (x, y, z), then the largest: -1 unless the operation is a generated lathe operation with a
+   tool that is no lathe utility operation, -2 for a null box. */
+int32_t qv_GetLatheOpToolBBox(int32_t op, int32_t flag, double* box6);
 /* The extended stock outline of the lathe clearances of an operation and work piece (at the
    operation's start when atStart is non-zero): a new path of its first shape's elements for the
    caller to free, and, when matrix12 is given, its placement matrix (three rows of four). -1 with

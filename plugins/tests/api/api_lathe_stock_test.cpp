@@ -9,6 +9,8 @@
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_tables.h"
 #include "pathdata/store/stored_path.h"
+#include "document/op_queries.h"
+#include "document/tests/ops_fixture.h"
 #include "plugins/api/qv_plugin.h"
 #include "toolpaths/lathestock/lathe_regions.h"
 #include "toolpaths/lathestock/stock_definition.h"
@@ -63,3 +65,43 @@ TEST_F(ApiLatheStock, TheExtendedOutlineAsAPathOfItsFirstShapeAndItsMatrix) {
 }
 
 }  // namespace
+
+namespace {
+
+class ApiLatheOpBox : public opstest::OpsTest {};
+
+}  // namespace
+
+TEST_F(ApiLatheOpBox, OnlyGeneratedLatheOperationsWithAToolHaveABox) {
+  struct Case {
+    int16_t op;
+    int32_t machine, kind;
+    int16_t tool;
+    int32_t status;  // 0: no such operation
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 3, 2, 0},
+      {2, 0, 1, 3, 2, -1},  // a mill operation
+      {3, 1, 1, 0, 2, -1},  // no tool
+      {4, 1, 1, 3, 1, -1},  // not generated
+      {5, 1, 1, 3, 0, -1},  // no operation
+      {6, 1, 4, 3, 2, -1},  // a lathe utility operation
+  };
+  for (const Case& c : cases)
+    if (c.status != 0) MakeOp(c.op, BlankInfo(c.machine, c.kind), c.tool, -1, 0, c.status);
+  ASSERT_TRUE(IsLUtilityOp(6));
+  for (const Case& c : cases) {
+    double box[6] = {-7, -7, -7, -7, -7, -7};
+    EXPECT_EQ(qv_GetLatheOpToolBBox(c.op, 0, box), c.answer) << c.op;
+    if (c.answer != 0) {
+      for (double v : box) EXPECT_EQ(v, -7) << "nothing written for " << c.op;
+      continue;
+    }
+    // The smallest corner first.
+    for (int i = 0; i < 3; ++i) EXPECT_LE(box[i], box[i + 3]) << i;
+  }
+  double box[6];
+  EXPECT_EQ(qv_GetLatheOpToolBBox(1, 0, nullptr), -2);
+  for (int32_t op : {0, -1, 16001, 65537}) EXPECT_EQ(qv_GetLatheOpToolBBox(op, 0, box), -1) << op;
+}
