@@ -13,6 +13,7 @@
 
 #include "document/part_io.h"
 #include "machine/machlist/machine_list.h"
+#include "machine/workpieces/park_positions.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
@@ -267,6 +268,20 @@ TEST_F(ApiMachineQueries, ParkLocationsByFlowNameAndKind) {
   int32_t type = 0;
   EXPECT_EQ(qv_GetMachDefParkLocAxisType(nullptr, "XYZ", 1, "Home", "Z", &type), -1);
   EXPECT_EQ(qv_GetMachDefParkLocAxisType(def, "XYZ", 1, "Home", nullptr, &type), -2);
+}
+
+TEST_F(ApiMachineQueries, ToolChangeParkPositionsByFlowAndWorkPiece) {
+  // The part's own tool-change position of X for work piece 1 and the turret group of flow 1.
+  ASSERT_TRUE(SetParkAxisMode(1, 1, 0, 1));
+  ASSERT_TRUE(SetParkAxisPos(1, 1, 0, 3.0));
+  double value = -99;
+  EXPECT_EQ(qv_GetLinTCVal(1, 1, 0, &value), 0);
+  EXPECT_EQ(value, 3.0);
+  // No turret group of flow 2 reaches the work piece: no position, 0 all the same.
+  value = -99;
+  EXPECT_EQ(qv_GetLinTCVal(2, 1, 0, &value), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(qv_GetLinTCVal(1, 1, 0, nullptr), 0);
 }
 
 TEST_F(ApiMachineQueries, FreeAndLastToolNumbers) {
