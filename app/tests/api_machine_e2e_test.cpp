@@ -19,6 +19,14 @@ TEST(ApiMachineProgram, APlugInReadsTheMachineAndTheEnginesValues) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-machine");
   ASSERT_FALSE(where.root.empty());
+  // The program folder's copy goes with the test, whichever way it ends.
+  struct Remove {
+    std::string root;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } remove{where.root};
   fs::path program;
   const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
   ASSERT_TRUE(error.empty()) << error;
@@ -36,8 +44,6 @@ TEST(ApiMachineProgram, APlugInReadsTheMachineAndTheEnginesValues) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/api_machine_answers.txt"))
       << run.output;
-  std::error_code ec;
-  fs::remove_all(where.root, ec);
 }
 
 }  // namespace
