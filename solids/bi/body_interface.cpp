@@ -1050,6 +1050,20 @@ int CBiEntity::mass_props(double accuracy, double* area, double* volume, double*
   return 0;
 }
 
+int CBiEntity::boundary_length(double accuracy, double* length, double* lengthBound) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kBodyKind) return Fail(r.body ? kBiErrWrongKind : kBiErrNoSuchEntity), -1;
+  if (!(accuracy > 0 && accuracy < 1)) return Fail(kBiErrBadArgument), -1;
+  if (r.body->shape->topology().type >= 9) return Fail(kBiErrWrongKind), -1;
+  if (Kernel* k = Need(); !k) return -1;
+  MassProps m;
+  if (!r.body->shape->massProps(accuracy, m)) return FailKernel(kBiErrNotDone), -1;
+  if (length) *length = m.length;
+  if (lengthBound) *lengthBound = m.lengthBound;
+  Succeed();
+  return 0;
+}
+
 int CBiEntity::count_attributes() const {
   Attr* a = AttrOf(Res(tag_));
   if (!a) return Fail(kBiErrNoSuchEntity);

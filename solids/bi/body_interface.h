@@ -448,6 +448,10 @@ class CBiEntity {
   // Area, volume and their error bounds at the asked relative accuracy, in this order.
   int mass_props(double accuracy, double* area, double* volume, double* areaBound,
                  double* volumeBound) const;
+  // Of a body without volume (a sheet or a wire): the length of its boundary, the edges of one
+  // face (of a wire every edge), and its error bound, at the asked relative accuracy. A body
+  // with volume, or one the modeller cannot measure, fails with -1.
+  int boundary_length(double accuracy, double* length, double* lengthBound) const;
 
   // Attributes of a definition (BiAttributeDefCreate). create_attribute gives the entity one
   // attribute of def, replacing the one it carried: per field of the definition, itemCounts[i]

@@ -53,6 +53,9 @@ struct History {
 
 struct MassProps {
   double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+  // Of a body without volume: the length of its boundary (the edges of one face, every edge of
+  // a wire) and its bound.
+  double length = 0, lengthBound = 0;
 };
 
 struct Strip {

@@ -127,10 +127,15 @@ int32_t ComputeSolidMassValues(int32_t solid, double position, double out[4]) {
     out[3] = p[3] * volume;
     return 4;
   }
-  const double area = k * k * (metric ? 0.01 : 1);
+  // Without volume the second places hold the boundary length.
+  double len[2] = {0, 0};
+  if (CBiEntity(id).boundary_length(MassAccuracyOfPosition(position), &len[0], &len[1]) != 0) return 0;
+  const double area = k * k * (metric ? 0.01 : 1), length = k * (metric ? 0.1 : 1);
   out[0] = p[0] * area;
   out[1] = p[2] * area;
-  return 2;
+  out[2] = len[0] * length;
+  out[3] = len[1] * length;
+  return 4;
 }
 
 char* SolidScaleStateText(int32_t solid, char* buffer) {

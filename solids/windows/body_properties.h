@@ -3,11 +3,10 @@
 // property results at an accuracy chosen by a slider, their number format, the scale state
 // text, the thumbnail tint, the role (solid type) and the facet tolerance.
 //
-// Mass properties come from CBiEntity::mass_props in the order p1 to p4: area, volume and their
-// error bounds. A body without volume (a sheet or a wire) shows its area and its bound in the
-// places of the area; its boundary length, which would take the places of the volume, is not
-// answered by the modeller interface (the other readers of mass_props take p1 as a sheet's
-// area), so those places stay as they were.
+// Mass properties come from CBiEntity::mass_props (area, volume and their error bounds) and, for
+// a body without volume (a sheet or a wire), CBiEntity::boundary_length in place of the volume.
+// The window shows the area and its bound first and the volume, or the boundary length, and its
+// bound second.
 #include <cstdint>
 
 #include "solids/bi/body_interface.h"
@@ -26,9 +25,10 @@ double MassAccuracyOfPosition(double position);
 char* FormatMassValue(char* buffer, double value);
 
 // The results in the order of the window's items 33, 35, 39 and 41, in part units (square and
-// cubic centimetres in a metric part): 4 for a body with volume (area, its bound, volume, its
-// bound); 2 for one without (area and its bound, square centimetres in a metric part); 0 when
-// the solid is unknown or the modeller cannot evaluate it. Places not answered keep their value.
+// cubic centimetres in a metric part): for a body with volume its area, its bound, volume, its
+// bound; for one without its area, its bound, boundary length, its bound (square centimetres
+// and centimetres in a metric part). 4, or 0 when the solid is unknown or the modeller cannot
+// evaluate it (out is then left as it was).
 int32_t ComputeSolidMassValues(int32_t solid, double position, double out[4]);
 
 // Item 31: the scale state of the solid's history (string list 5 entries 26 to 31). buffer:

@@ -805,6 +805,8 @@ class OccShape : public Shape {
     if (topo_.type >= 9) {
       out.volume = m.volume;
       out.volumeBound = m.volumeError;
+    } else {
+      occt::BoundaryLength(shape_, accuracy, out.length, out.lengthBound);
     }
     return true;
   }

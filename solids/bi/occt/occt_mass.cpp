@@ -5,7 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Tool.hxx>
@@ -339,6 +343,26 @@ bool MeasureShape(const TopoDS_Shape& shape, double accuracy, bool volume, Measu
   }
   if (!volume) out.volume = out.volumeError = 0;
   return true;
+}
+
+void BoundaryLength(const TopoDS_Shape& shape, double accuracy, double& length, double& bound) {
+  length = bound = 0;
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces);
+  const bool wire = !TopExp_Explorer(shape, TopAbs_FACE).More();
+  const double relative = std::max(1 - accuracy, 1e-9);
+  for (int i = 1; i <= faces.Extent(); ++i) {
+    const TopoDS_Edge& e = TopoDS::Edge(faces.FindKey(i));
+    if (BRep_Tool::Degenerated(e)) continue;
+    // A seam is listed twice under its one face.
+    if (!wire && faces.FindFromIndex(i).Extent() != 1) continue;
+    BRepAdaptor_Curve c(e);
+    const double rough = GCPnts_AbscissaPoint::Length(c);
+    const double coarse = GCPnts_AbscissaPoint::Length(c, rough * relative);
+    const double fine = GCPnts_AbscissaPoint::Length(c, rough * relative / 10);
+    length += fine;
+    bound += std::fabs(fine - coarse);
+  }
 }
 
 }  // namespace bi::occt

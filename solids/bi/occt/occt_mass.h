@@ -28,4 +28,9 @@ bool MeasureFace(const TopoDS_Face& face, double accuracy, Measure& out);
 // False when a face's boundary edge has no curve on the face.
 bool MeasureShape(const TopoDS_Shape& shape, double accuracy, bool volume, Measure& out);
 
+// The length of the shape's boundary: its edges that border exactly one face (the edges of a
+// shape without faces, a wire, all count; seams and degenerate edges none), each measured at two
+// tolerances, the finer result kept and their difference summed as its bound.
+void BoundaryLength(const TopoDS_Shape& shape, double accuracy, double& length, double& bound);
+
 }  // namespace bi::occt

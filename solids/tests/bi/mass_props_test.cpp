@@ -183,4 +183,52 @@ TEST_F(OcctMassProps, EllipticCylinderDrilledAcross) {
   }
 }
 
+// Bodies without volume measure their boundary: a 1 x 2 rectangle swept from a line (area 2,
+// boundary 6), the square sheet of a plane (area 1, boundary 4), the side of a cylinder of
+// radius r and height h swept from a whole circle (area 2 pi r h, boundary two circles, the seam
+// not counted). A solid has no boundary length.
+TEST_F(OcctMassProps, SheetsMeasureTheirBoundaryLength) {
+  auto line = [] {
+    if (BiShapeListBegin() || BiShapeBegin() || BiShapeEdgeLine({0, 0, 0}, {1, 0, 0}) || BiShapeEnd() ||
+        BiShapeListEnd())
+      return CBiId();
+    return BiShapeExtrude(1, CBiVector(0, 2, 0), 0, 1);
+  };
+  const double r = 0.5, h = 3;
+  auto tube = [&] {
+    if (BiShapeListBegin() || BiShapeBegin() ||
+        BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * kPi) || BiShapeEnd() ||
+        BiShapeListEnd())
+      return CBiId();
+    // Option 0: the circle sweeps as a curve into a side without caps.
+    return BiShapeExtrude(1, CBiVector(0, 0, h), 0, 0);
+  };
+  const struct {
+    const char* what;
+    CBiId body;
+    double area, length;
+  } cases[] = {
+      {"rectangle", line(), 2, 6},
+      {"plane", BiShapePlane({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(0.5, 0, 0), 1), 1, 4},
+      {"tube", tube(), 2 * kPi * r * h, 4 * kPi * r},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.body, 0u) << BiError();
+    const CBiBody b(c.body);
+    ASSERT_LT(b.type(), 9) << "a body without volume";
+    double area = 0, length = 0, bound = -1;
+    ASSERT_EQ(b.mass_props(1e-7, &area, nullptr, nullptr, nullptr), 0) << BiError();
+    EXPECT_NEAR(area, c.area, 1e-6 * c.area);
+    ASSERT_EQ(b.boundary_length(1e-7, &length, &bound), 0) << BiError();
+    EXPECT_NEAR(length, c.length, 1e-7 * c.length);
+    EXPECT_GE(bound, 0);
+    EXPECT_LE(bound, 1e-6 * c.length);
+  }
+  const CBiId block = BiPrimitiveBlock({0, 0, 0}, {1, 1, 1});
+  double length = 7;
+  EXPECT_EQ(CBiBody(block).boundary_length(1e-7, &length, nullptr), -1);
+  EXPECT_EQ(length, 7) << "left as it was";
+}
+
 }  // namespace
