@@ -185,8 +185,8 @@ TEST_F(OcctMassProps, EllipticCylinderDrilledAcross) {
 
 // Bodies without volume measure their boundary: a 1 x 2 rectangle swept from a line (area 2,
 // boundary 6), the square sheet of a plane (area 1, boundary 4), the side of a cylinder of
-// radius r and height h swept from a whole circle (area 2 pi r h, boundary two circles, the seam
-// not counted). A solid has no boundary length.
+// radius r and height h turned from a line (area 2 pi r h, boundary two circles, the seam not
+// counted). A solid has no boundary length.
 TEST_F(OcctMassProps, SheetsMeasureTheirBoundaryLength) {
   auto line = [] {
     if (BiShapeListBegin() || BiShapeBegin() || BiShapeEdgeLine({0, 0, 0}, {1, 0, 0}) || BiShapeEnd() ||
@@ -195,13 +195,12 @@ TEST_F(OcctMassProps, SheetsMeasureTheirBoundaryLength) {
     return BiShapeExtrude(1, CBiVector(0, 2, 0), 0, 1);
   };
   const double r = 0.5, h = 3;
+  // The side of the cylinder: a line parallel to the axis turned a whole turn about it.
   auto tube = [&] {
-    if (BiShapeListBegin() || BiShapeBegin() ||
-        BiShapeEdgeEllipse({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(r, 0, 0), 1, 0, 2 * kPi) || BiShapeEnd() ||
+    if (BiShapeListBegin() || BiShapeBegin() || BiShapeEdgeLine({r, 0, 0}, {r, 0, h}) || BiShapeEnd() ||
         BiShapeListEnd())
       return CBiId();
-    // Option 0: the circle sweeps as a curve into a side without caps.
-    return BiShapeExtrude(1, CBiVector(0, 0, h), 0, 0);
+    return BiShapeRevolve2({0, 0, 0}, CBiUnitVector(0, 0, 1), 2 * kPi);
   };
   const struct {
     const char* what;
