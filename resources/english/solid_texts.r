@@ -172,19 +172,19 @@ resource 'STR#' (56, "Solid messages") {
 		/* [34] */
 		"Only solids can be shelled: a selected body is a sheet, a wire or a facet body.",
 		/* [35] */
-		"",
+		"Drag a rail marker onto the curve to sweep along before sweeping.",
 		/* [36] */
-		"",
+		"The rail curve cannot be followed as one chain of lines, arcs and curves.",
 		/* [37] */
-		"",
+		"Select the section curves to sweep along the rail.",
 		/* [38] */
 		"",
 		/* [39] */
 		"These solids could not be remade and keep their old shape; Rebuild will try them again: %s",
 		/* [40] */
-		"",
+		"The sections cannot be swept: they must lie in order along the rail, at different places, and match each other.",
 		/* [41] */
-		"",
+		"A closed rail takes only one section.",
 		/* [42] */
 		"Select exactly one sheet solid to trim, and the curve to trim it by.",
 		/* [43] */
@@ -261,7 +261,7 @@ resource 'STR#' (41, "New solid names and progress stems") {
 		/* [13] */
 		"",
 		/* [14] */
-		"",
+		"Sweep",
 		/* [15] */
 		"Checking body ",
 		/* [16] */
