@@ -45,6 +45,7 @@
 #include "exchange/step/step_import.h"
 #include "solids/build/solid_copies.h"
 #include "solids/dialogs/blend_dialog.h"
+#include "solids/dialogs/sweep_dialog.h"
 #include "solids/dialogs/extend_surface_dialog.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/exchange/body_database.h"
@@ -403,6 +404,9 @@ void WireSolids() {
   // The blend dialog: the solid table's status changes, the operations' marker clearing and the
   // undo states' markers reach it.
   InstallBlendDialog();
+  // The sweep dialogs: their palette items, the workgroup's forgetting of their rails and the
+  // undo states' rails reach them.
+  InstallSweepDialogs();
   WireSolidHistoryEdit();
   WireProfiler();
   WireShadowBody();

@@ -4,6 +4,7 @@
 
 namespace {
 BlendMarkerUndoHooks gBlend;
+SweepRailUndoHooks gSweep;
 }  // namespace
 
 void SetBlendMarkerUndoHooks(const BlendMarkerUndoHooks& hooks) { gBlend = hooks; }
@@ -21,4 +22,25 @@ void BlendMarkerSnapshot::Exchange() {
   if (open_ && gBlend.loadMarkers) gBlend.loadMarkers(records_);
   open_ = nowOpen;
   records_ = nowOpen ? std::move(now) : std::vector<uint8_t>{};
+}
+
+void SetSweepRailUndoHooks(const SweepRailUndoHooks& hooks) { gSweep = hooks; }
+const SweepRailUndoHooks& GetSweepRailUndoHooks() { return gSweep; }
+
+void SweepRailSnapshot::Capture() {
+  for (int32_t d = 0; d < 2; ++d) {
+    records_[d].clear();
+    open_[d] = gSweep.getRails && gSweep.getRails(d, &records_[d]);
+    if (!open_[d]) records_[d].clear();
+  }
+}
+
+void SweepRailSnapshot::Exchange() {
+  for (int32_t d = 0; d < 2; ++d) {
+    std::vector<uint8_t> now;
+    const bool nowOpen = gSweep.getRails && gSweep.getRails(d, &now);
+    if (open_[d] && gSweep.setRails) gSweep.setRails(d, records_[d]);
+    open_[d] = nowOpen;
+    records_[d] = nowOpen ? std::move(now) : std::vector<uint8_t>{};
+  }
 }

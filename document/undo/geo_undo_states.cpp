@@ -146,13 +146,15 @@ class WGModifyUndoState : public UndoState {
   void Capture() override {
     wg_.Capture();
     if (kind() == 10) blend_.Capture();
+    if (kind() == 10) sweep_.Capture();
   }
   void Swap() override {
     wg_.Swap();
     if (kind() == 10) blend_.Exchange();
+    if (kind() == 10) sweep_.Exchange();
   }
   int32_t MemorySize() const override {
-    return wg_.MemorySize() + 388 + AttributeEditBytes() + blend_.MemorySize();
+    return wg_.MemorySize() + 388 + AttributeEditBytes() + blend_.MemorySize() + sweep_.MemorySize();
   }
   void CollectSolidTables(std::vector<const std::vector<uint8_t>*>& tables) const override {
     wg_.CollectSolidTable(tables);
@@ -163,6 +165,8 @@ class WGModifyUndoState : public UndoState {
   WGSnapshot wg_;
   // A solid modelling step's blend dialog markers.
   BlendMarkerSnapshot blend_;
+  // The sweep dialogs' rails.
+  SweepRailSnapshot sweep_;
 };
 
 // The shape spreadsheet's edits: the workgroup with every row of the sheet. The rows are the

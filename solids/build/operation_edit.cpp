@@ -19,6 +19,8 @@
 #include "solids/dialogs/draft_dialog.h"
 #include "solids/dialogs/extend_surface_dialog.h"
 #include "solids/dialogs/shell_dialog.h"
+#include "solids/dialogs/sweep_dialog.h"
+#include "solids/operations/sweep_options.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
@@ -462,6 +464,17 @@ bool BringUp(int32_t solid, const SolidRec& r) {
       ItemFive();
       ClearSelection();
       SelectValidEntries(ReadRecordedOpList(solid, 0, true));
+      {
+        // The sweep dialog shows the step's options and takes its rails back.
+        SweepOptionsRecord stored;
+        for (size_t i = 0; i < stored.size(); ++i) stored[i] = SolidOpByte(r, 56 + int(i));
+        SweepOptions options;
+        if (SweepOptionsFromRecord(stored, options)) {
+          Handle rails = ReadRecordedOpList(solid, 1, true);
+          ShowSweepValues(kind == kOpSweep, options, rails);
+          if (rails) DisposeHandle(rails);
+        }
+      }
       return true;
     case kOpLoft:
       CreatePalette();

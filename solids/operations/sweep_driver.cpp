@@ -78,6 +78,10 @@ bool SweepDriver(const SweepOptions& o, const Geom::Spline& rail, const Geom::Sp
   for (int32_t k = 0; k < n; ++k)
     frames.push_back(SweepSectionFrame(o, rail, params[k], pull, twoRails ? rail2 : nullptr,
                                        params[kSweepMaxSections + k]));
+  // A frame that has lost an axis (a levelled frame on a rail that runs along the pull
+  // direction) would flatten its section into a surface with no inside: nothing is made.
+  for (const SweepFrame& f : frames)
+    if (f.x.length() < 0.5 || f.y.length() < 0.5 || f.z.length() < 0.5) return false;
   std::vector<TPt3d> local(static_cast<size_t>(n));
   net.resize(size_t(count));
   for (int32_t u = 0; u < count; ++u) {

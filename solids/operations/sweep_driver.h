@@ -31,6 +31,7 @@ SweepFrame SweepSectionFrame(const SweepOptions& options, const Geom::Spline& ra
 // The net curves, one per control point of the sections (which must be compatible), each a cubic
 // along the prepared rail. params: rail parameters of the sections in 0..49 and, with a second
 // rail, its parameters in 50..99. False (net empty) for no section, more than the sweep holds,
+// a section frame that lost an axis (a levelled frame where the rail runs along the pull),
 // sections of different control counts, a trace that gave nothing or a stop asked for by the
 // user (polled in interrupt mode).
 bool SweepDriver(const SweepOptions& options, const Geom::Spline& rail, const Geom::Spline* rail2,

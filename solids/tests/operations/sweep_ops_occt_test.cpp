@@ -273,19 +273,23 @@ TEST_F(SweepTest, ASelectionThatDoesNotFitIsRefusedWithItsAlertAndChangesNothing
     std::vector<GeoRef> rails;
     std::vector<std::vector<GeoRef>> sections;
     int16_t text;
+    int32_t frameKind = 2;
   };
   for (const Case& c :
        {Case{"no rail", {}, {small}, 35}, Case{"no section", {rail}, {}, 37},
         Case{"two sections on a closed rail", {ring}, {small, big}, 41},
         Case{"two sections at one place on the rail", {rail}, {small, big}, 40},
-        Case{"sections out of order along the rail", {rail}, {small, high, mid}, 40}}) {
+        Case{"sections out of order along the rail", {rail}, {small, high, mid}, 40},
+        Case{"a levelled frame on a rail along the pull direction", {rail}, {small}, 40, 1}}) {
     SCOPED_TRACE(c.what);
     GetGeoSelectList().Clear(false);
     for (const auto& s : c.sections) Select(s);
     const int32_t selected = GetGeoSelectList().Count();
     const std::vector<uint8_t> before = Table();
     const int32_t steps = UndoHistoryCount();
-    EXPECT_EQ(Sweep(c.rails, true), 0);
+    SweepOptions o;
+    o.frameKind = c.frameKind;
+    EXPECT_EQ(Sweep(c.rails, true, o), 0);
     ExpectAlert(56, c.text);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(UndoHistoryCount(), steps);
