@@ -92,4 +92,59 @@ TEST_F(BlendMarkerUndo, WithTheDialogClosedAtTheStepUndoLoadsNothing) {
   EXPECT_EQ(dialog_.loads, 0);
 }
 
+// ---- The sweep dialogs' rails ---------------------------------------------------------------
+// Two stand-ins, the sheet sweep (0) and the solid sweep (1), whose rails are bytes.
+Dialog gSweeps[2];
+
+class SweepRailUndo : public shapetest::ShapeGeoTest {
+ protected:
+  void SetUp() override {
+    shapetest::ShapeGeoTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetUndoManager();
+    RegisterUndoStateFactories();
+    gSweeps[0] = gSweeps[1] = Dialog{};
+    SweepRailUndoHooks h;
+    h.getRails = [](int32_t d, std::vector<uint8_t>* out) {
+      if (!gSweeps[d].open) return false;
+      *out = gSweeps[d].marks;
+      return true;
+    };
+    h.setRails = [](int32_t d, const std::vector<uint8_t>& in) {
+      gSweeps[d].open = true;
+      gSweeps[d].marks = in;
+      ++gSweeps[d].loads;
+    };
+    SetSweepRailUndoHooks(h);
+  }
+  void TearDown() override {
+    SetSweepRailUndoHooks(SweepRailUndoHooks{});
+    CommitUndoStates();
+    ResetUndoManager();
+    shapetest::ShapeGeoTest::TearDown();
+  }
+};
+
+TEST_F(SweepRailUndo, EachOpenDialogGetsItsOwnRailsBackAndAClosedOneStaysClosed) {
+  const std::vector<uint8_t> sheet(32, 1), solid(16, 2);
+  gSweeps[0] = Dialog{true, sheet, 0};
+  gSweeps[1] = Dialog{false, {}, 0};
+  PushUndoState(10);
+  gSweeps[0].marks.clear();  // the rails given up after the step
+  gSweeps[1] = Dialog{true, solid, 0};
+  UndoLastStep();
+  EXPECT_EQ(gSweeps[0].marks, sheet);
+  EXPECT_EQ(gSweeps[1].marks, solid) << "closed when held: left as it is";
+  EXPECT_EQ(gSweeps[1].loads, 0);
+  RedoNextStep();
+  EXPECT_TRUE(gSweeps[0].marks.empty());
+  EXPECT_EQ(gSweeps[1].marks, solid);
+  // A workgroup edit of another kind holds no rails.
+  gSweeps[0].marks = sheet;
+  PushUndoState(9);
+  gSweeps[0].marks.clear();
+  UndoLastStep();
+  EXPECT_TRUE(gSweeps[0].marks.empty());
+}
+
 }  // namespace

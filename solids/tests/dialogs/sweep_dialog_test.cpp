@@ -17,6 +17,7 @@
 #include "geometry/geo_services.h"
 #include "geometry/joins.h"
 #include "pathdata/regions/selected_shapes.h"
+#include "solids/build/operation_edit.h"
 #include "solids/dialogs/sweep_dialog.h"
 #include "solids/tests/operations/profile_ops_fixture.h"
 #include "solids/tests/windows/palette_fixture.h"
@@ -385,6 +386,49 @@ TEST_F(SweepDialog, TheSolidPalettesItemSweepsACircleIntoACylinderAndUndoBringsT
   SolidCreateItemHit(6);
   EXPECT_EQ(OpenSweep(kSweepSolidSlot), nullptr);
   EXPECT_EQ(TKGetItemValue(kSolidCreateWindow, 6), 0);
+}
+
+TEST_F(SweepDialog, TheEditOfARecordedSweepShowsItsValuesAndRailsAndRemakesTheSameSolid) {
+  InstallOperationEdit();
+  const GeoRef rail = Line(Point({0, 0, 0}), Point({0, 0, 10}));
+  gPicks[{Screen(0, 0).v, Screen(0, 0).h}] = rail;
+  CSweep& d = Open(kSweepSolidSlot);
+  SweepOptions o;
+  o.frameKind = 2;
+  o.railsMode = 3;
+  o.tolerance = 0.001;
+  o.mitreCorners = 1;
+  d.SetValues(o);
+  DropAt(Screen(0, 0));
+  Hit(d, kSweepRail1Source);
+  Select({Circle({0, 0, 0}, 1, 1)});
+  Hit(d, kSweepRun);
+  ASSERT_EQ(Solids().size(), 1u) << BiError();
+  const int32_t solid = Solids()[0];
+  OpenSweepSolidDialog(false);
+  ASSERT_EQ(OpenSweep(kSweepSolidSlot), nullptr);
+
+  // The edit brings the dialog up with the step's values and its rail.
+  EditSolidOperation(solid);
+  ASSERT_TRUE(IsEditing());
+  CSweep* e = OpenSweep(kSweepSolidSlot);
+  ASSERT_NE(e, nullptr) << "the palette's sweep item opens it";
+  const SweepOptions shown = e->GetValues();
+  EXPECT_EQ(shown.frameKind, 2);
+  EXPECT_EQ(shown.railsMode, 3);
+  EXPECT_DOUBLE_EQ(shown.tolerance, 0.001);
+  EXPECT_EQ(shown.mitreCorners, 1);
+  ASSERT_EQ(e->CountRails(), 1);
+  EXPECT_EQ(Rails(*e)[0].entity.slot, rail.slot);
+  // A wider section swept again goes into the same solid.
+  GetGeoSelectList().Clear(false);
+  Select({Circle({0, 0, 0}, 2, 1)});
+  Hit(*e, kSweepRun);
+  EXPECT_FALSE(IsEditing());
+  ASSERT_EQ(Solids().size(), 1u);
+  EXPECT_EQ(Solids()[0], solid);
+  EXPECT_NEAR(MassOf(solid).volume, 40 * kPi, 1e-3 * 2 * kPi * 2 * 10);
+  EndSolidEdit();
 }
 
 }  // namespace

@@ -249,6 +249,27 @@ TEST_F(SweepTest, TwoSquaresOfFourCornersSweepIntoTheFrustumBetweenThem) {
   if (solid > 0) EXPECT_NEAR(MassOf(solid).volume, 70.0 / 3, 1e-3);
 }
 
+TEST_F(SweepTest, ClosedSectionsStartAtTheirSelectedPointsSoThatTheirCornersMatch) {
+  // Three unit squares at z 0, 5 and 10, each traced from another side; the point selected at
+  // the corner (1, 1) of each is where each starts, so the sweep is the straight prism of volume
+  // 10. Matched as traced, their corners would be a quarter turn apart and the sweep twisted.
+  std::vector<GeoRef> corners;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<GeoRef> pts;
+    std::vector<GeoRef> sides = Square(5.0 * k, &pts);
+    std::rotate(sides.begin(), sides.begin() + k, sides.end());
+    Select(sides);
+    corners.push_back(pts[2]);
+  }
+  Select(corners);
+  SweepOptions o;
+  o.frameKind = 0;
+  const int32_t solid = Sweep({RailLine({0.5, 0.5, 0}, {0.5, 0.5, 10})}, true, o);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  ExpectValid(solid, true);
+  if (solid > 0) EXPECT_NEAR(MassOf(solid).volume, 10, 1e-6);
+}
+
 TEST_F(SweepTest, ALineBetweenTwoRailsIsStretchedToTheirDistanceIntoATrapezoid) {
   // Rails from x 0 and x 1 at y 0 to x 0 and x 3 at y 10: rail mode 2 scales the section across
   // to the rails' distance, the trapezoid of area (1 + 3) / 2 x 10.
