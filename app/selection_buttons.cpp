@@ -26,6 +26,7 @@
 #include "platform/windows.h"
 #include "post/run/posting_bridge.h"
 #include "services/plugin_registries.h"
+#include "solids/dialogs/sweep_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "toolkit/dlog/cdlog.h"
 #include "ui/dialogs/small_dialogs.h"
@@ -165,6 +166,8 @@ void RefreshAfterSelection() {
 void RefreshPalettesAfterEdit() {
   UpdateSelectionPalettes();
   UpdateCAMPaletteItems();
+  // The sweep dialogs: the rail markers whose entity went are taken away.
+  RemoveInvalidSweepRails();
 }
 
 }  // namespace

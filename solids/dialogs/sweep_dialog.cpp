@@ -10,6 +10,7 @@
 #include "platform/window_slots.h"
 #include "services/font_resources.h"
 #include "services/alerts.h"
+#include "services/log.h"
 #include "services/res_access.h"
 #include "solids/build/solid_history.h"
 #include "solids/windows/adv_solids.h"
@@ -97,6 +98,7 @@ CSweep::CSweep(int16_t slot)
         return static_cast<CSweep*>(self)->HandleToolClick(e);
       },
       this);
+  if (HasWindow()) KvLogDebug("Sweep dialog: window %d open from dialog %d", slot, GetResId());
 }
 
 CSweep::~CSweep() {
@@ -112,6 +114,7 @@ CSweep::~CSweep() {
     FreeToolPictures(kRail1Image, kRail1Mask);
     FreeToolPictures(kRail2Image, kRail2Mask);
   }
+  if (HasWindow()) KvLogDebug("Sweep dialog: window %d closed", slot);
 }
 
 void CSweep::InitItems() {
@@ -410,6 +413,11 @@ void ShowSweepValues(bool solid, const SweepOptions& options, Handle rails) {
   if (!d) return;
   d->SetValues(options);
   d->SetRails(rails);
+}
+
+void RemoveInvalidSweepRails() {
+  for (int16_t slot : {kSweepSheetSlot, kSweepSolidSlot})
+    if (CSweep* d = OpenSweep(slot)) d->RemoveInvalidRails();
 }
 
 void InstallSweepDialogs() {

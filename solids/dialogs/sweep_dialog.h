@@ -111,6 +111,9 @@ struct SweepDrop {
 };
 void SetSweepTrackDrop(bool (*drop)(SweepDrop* out));
 
+// After geometry was deleted: the open dialogs drop the markers whose entity is gone.
+void RemoveInvalidSweepRails();
+
 // Fills the hooks below the dialogs: the workgroup's forgetting of sweep geometry, the undo
 // states' rails, the palettes' and the history edit's openers.
 void InstallSweepDialogs();

@@ -431,4 +431,26 @@ TEST_F(SweepDialog, TheEditOfARecordedSweepShowsItsValuesAndRailsAndRemakesTheSa
   EndSolidEdit();
 }
 
+TEST_F(SweepDialog, AfterADeletionTheMarkersOfGoneEntitiesGoAndTheFlagsFollowWhatIsLeft) {
+  const GeoRef first = Line(Point({0, 0, 0}), Point({0, 10, 0}));
+  const GeoRef second = Line(Point({4, 0, 0}), Point({4, 10, 0}));
+  CSweep& d = Open(kSweepSheetSlot);
+  Handle h = RailRecords({first, second});
+  d.SetRails(h);
+  DisposeHandle(h);
+  ASSERT_EQ(d.CountRails(), 2);
+  ASSERT_TRUE(d.Rail1Placed() && d.Rail2Placed());
+  DeleteGeo(first, false, false, true);
+  RemoveInvalidSweepRails();
+  ASSERT_EQ(d.CountRails(), 1);
+  EXPECT_EQ(d.Markers().GetTool(0)->toolKind(), kSweepRail2Kind);
+  EXPECT_FALSE(d.Rail1Placed());
+  EXPECT_TRUE(d.Rail2Placed());
+  EXPECT_EQ(d.Markers().GetCurrent(), 0);
+  // Without a first rail no second one can be dragged out.
+  DropAt(Screen(0, 5));
+  Hit(d, kSweepRail2Source);
+  EXPECT_EQ(d.CountRails(), 1);
+}
+
 }  // namespace
