@@ -19,6 +19,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/geowindow/util_markers.h"
 #include "display/pathcache/path_pen.h"
 #include "display/view/view_matrices.h"
 #include "geometry/georef.h"
@@ -407,6 +408,17 @@ void WireSolids() {
   // The sweep dialogs: their palette items, the workgroup's forgetting of their rails and the
   // undo states' rails reach them.
   InstallSweepDialogs();
+  {
+    // Their rail markers are drawn with the geometry window's markers, after what drew there.
+    static void (*earlier)() = nullptr;
+    UtilMarkerHooks markers = GetUtilMarkerHooks();
+    earlier = markers.drawDialogPreviews;
+    markers.drawDialogPreviews = [] {
+      if (earlier) earlier();
+      DrawSweepRails();
+    };
+    SetUtilMarkerHooks(markers);
+  }
   WireSolidHistoryEdit();
   WireProfiler();
   WireShadowBody();

@@ -415,6 +415,11 @@ void ShowSweepValues(bool solid, const SweepOptions& options, Handle rails) {
   d->SetRails(rails);
 }
 
+void DrawSweepRails() {
+  for (int16_t slot : {kSweepSheetSlot, kSweepSolidSlot})
+    if (CSweep* d = OpenSweep(slot)) d->DrawRails();
+}
+
 void RemoveInvalidSweepRails() {
   for (int16_t slot : {kSweepSheetSlot, kSweepSolidSlot})
     if (CSweep* d = OpenSweep(slot)) d->RemoveInvalidRails();

@@ -111,6 +111,9 @@ struct SweepDrop {
 };
 void SetSweepTrackDrop(bool (*drop)(SweepDrop* out));
 
+// The open dialogs' rail markers drawn into the geometry window (its redraw calls this).
+void DrawSweepRails();
+
 // After geometry was deleted: the open dialogs drop the markers whose entity is gone.
 void RemoveInvalidSweepRails();
 
