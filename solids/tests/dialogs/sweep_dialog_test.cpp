@@ -17,6 +17,7 @@
 #include "geometry/geo_services.h"
 #include "geometry/joins.h"
 #include "pathdata/regions/selected_shapes.h"
+#include "platform/toolbox_util.h"
 #include "solids/build/operation_edit.h"
 #include "solids/dialogs/sweep_dialog.h"
 #include "solids/tests/operations/profile_ops_fixture.h"
@@ -451,6 +452,28 @@ TEST_F(SweepDialog, AfterADeletionTheMarkersOfGoneEntitiesGoAndTheFlagsFollowWha
   DropAt(Screen(0, 5));
   Hit(d, kSweepRail2Source);
   EXPECT_EQ(d.CountRails(), 1);
+}
+
+TEST_F(SweepDialog, EveryRailPictureTheDialogsShowIsInTheImagesFile) {
+  CSweep& d = Open(kSweepSheetSlot);
+  const int16_t keep = CurResFile();
+  const int16_t images = openresfile(KV_IMAGES_FILE, fsRdPerm);
+  ASSERT_GT(images, 0) << KV_IMAGES_FILE;
+  UseResFile(images);
+  std::vector<int16_t> ids;
+  const GeoRef first = Line(Point({0, 0, 0}), Point({0, 10, 0}));
+  const GeoRef second = Line(Point({4, 0, 0}), Point({4, 10, 0}));
+  for (const std::vector<GeoRef>& rails : {std::vector<GeoRef>{}, {first}, {first, second}}) {
+    Handle h = rails.empty() ? nullptr : RailRecords(rails);
+    d.SetRails(h);
+    if (h) DisposeHandle(h);
+    for (int16_t item : {kSweepRail1Source, kSweepRail2Source}) ids.push_back(d.RailPictureId(item));
+  }
+  // The markers of both kinds, their masks.
+  for (int16_t id : {7008, 7508, 7010, 7510}) ids.push_back(id);
+  for (int16_t id : ids) EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << id;
+  CloseResFile(images);
+  UseResFile(keep);
 }
 
 }  // namespace
