@@ -391,45 +391,57 @@ TEST_F(SweepDialog, TheSolidPalettesItemSweepsACircleIntoACylinderAndUndoBringsT
 
 TEST_F(SweepDialog, TheEditOfARecordedSweepShowsItsValuesAndRailsAndRemakesTheSameSolid) {
   InstallOperationEdit();
-  const GeoRef rail = Line(Point({0, 0, 0}), Point({0, 0, 10}));
-  gPicks[{Screen(0, 0).v, Screen(0, 0).h}] = rail;
-  CSweep& d = Open(kSweepSolidSlot);
-  SweepOptions o;
-  o.frameKind = 2;
-  o.railsMode = 3;
-  o.tolerance = 0.001;
-  o.mitreCorners = 1;
-  d.SetValues(o);
-  DropAt(Screen(0, 0));
-  Hit(d, kSweepRail1Source);
-  Select({Circle({0, 0, 0}, 1, 1)});
-  Hit(d, kSweepRun);
-  ASSERT_EQ(Solids().size(), 1u) << BiError();
-  const int32_t solid = Solids()[0];
-  OpenSweepSolidDialog(false);
-  ASSERT_EQ(OpenSweep(kSweepSolidSlot), nullptr);
+  for (const bool solidMode : {true, false}) {
+    SCOPED_TRACE(solidMode ? "solid sweep" : "sheet sweep");
+    const int16_t slot = solidMode ? kSweepSolidSlot : kSweepSheetSlot;
+    GetGeoSelectList().Clear(false);
+    const GeoRef rail = Line(Point({0, 0, 0}), Point({0, 0, 10}));
+    gPicks[{Screen(0, 0).v, Screen(0, 0).h}] = rail;
+    CSweep& d = Open(slot);
+    SweepOptions o;
+    o.frameKind = 2;
+    o.railsMode = 3;
+    o.tolerance = 0.001;
+    o.mitreCorners = 1;
+    d.SetValues(o);
+    DropAt(Screen(0, 0));
+    Hit(d, kSweepRail1Source);
+    Select({Circle({0, 0, 0}, 1, 1)});
+    const size_t before = Solids().size();
+    Hit(d, kSweepRun);
+    ASSERT_EQ(Solids().size(), before + 1) << BiError();
+    const int32_t solid = Solids().back();
+    SolidRec r;
+    ASSERT_TRUE(GetSolidRec(r, solid));
+    EXPECT_EQ(r.opKind, solidMode ? kOpSweep : kOpSweptSheet);
+    solidMode ? OpenSweepSolidDialog(false) : OpenSweepSheetDialog(false);
+    ASSERT_EQ(OpenSweep(slot), nullptr);
 
-  // The edit brings the dialog up with the step's values and its rail.
-  EditSolidOperation(solid);
-  ASSERT_TRUE(IsEditing());
-  CSweep* e = OpenSweep(kSweepSolidSlot);
-  ASSERT_NE(e, nullptr) << "the palette's sweep item opens it";
-  const SweepOptions shown = e->GetValues();
-  EXPECT_EQ(shown.frameKind, 2);
-  EXPECT_EQ(shown.railsMode, 3);
-  EXPECT_DOUBLE_EQ(shown.tolerance, 0.001);
-  EXPECT_EQ(shown.mitreCorners, 1);
-  ASSERT_EQ(e->CountRails(), 1);
-  EXPECT_EQ(Rails(*e)[0].entity.slot, rail.slot);
-  // A wider section swept again goes into the same solid.
-  GetGeoSelectList().Clear(false);
-  Select({Circle({0, 0, 0}, 2, 1)});
-  Hit(*e, kSweepRun);
-  EXPECT_FALSE(IsEditing());
-  ASSERT_EQ(Solids().size(), 1u);
-  EXPECT_EQ(Solids()[0], solid);
-  EXPECT_NEAR(MassOf(solid).volume, 40 * kPi, 1e-3 * 2 * kPi * 2 * 10);
-  EndSolidEdit();
+    // The edit brings the dialog up with the step's values and its rail.
+    EditSolidOperation(solid);
+    ASSERT_TRUE(IsEditing());
+    CSweep* e = OpenSweep(slot);
+    ASSERT_NE(e, nullptr) << "the palette's sweep item opens it";
+    const SweepOptions shown = e->GetValues();
+    EXPECT_EQ(shown.frameKind, 2);
+    EXPECT_EQ(shown.railsMode, 3);
+    EXPECT_DOUBLE_EQ(shown.tolerance, 0.001);
+    EXPECT_EQ(shown.mitreCorners, 1);
+    ASSERT_EQ(e->CountRails(), 1);
+    EXPECT_EQ(Rails(*e)[0].entity.slot, rail.slot);
+    // A wider section swept again goes into the same solid.
+    GetGeoSelectList().Clear(false);
+    Select({Circle({0, 0, 0}, 2, 1)});
+    Hit(*e, kSweepRun);
+    EXPECT_FALSE(IsEditing());
+    ASSERT_EQ(Solids().size(), before + 1);
+    EXPECT_EQ(Solids().back(), solid);
+    const double side = 2 * kPi * 2 * 10;
+    if (solidMode) EXPECT_NEAR(MassOf(solid).volume, 40 * kPi, 1e-3 * side);
+    else EXPECT_NEAR(MassOf(solid).area, side, 1e-3 * side);
+    EndSolidEdit();
+    for (int16_t n = 0; n < kNoWindow; ++n) solidtest::CloseForTest(n);
+  }
 }
 
 TEST_F(SweepDialog, AfterADeletionTheMarkersOfGoneEntitiesGoAndTheFlagsFollowWhatIsLeft) {
