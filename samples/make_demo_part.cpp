@@ -6,10 +6,12 @@
 //   make_demo_part <program folder> <part file> <tool table>
 //   make_demo_part <program folder> --rectangle <part file>
 //   make_demo_part <program folder> --metric-rectangle <part file>
+//   make_demo_part <program folder> --block <part file>
 //
 // The second form writes the small rectangle part: four unjoined lines round [0, 4] x [0, 2] in
 // the part's current workgroup and coordinate system, and nothing else; the third the same
-// rectangle as a millimetre part, [0, 100] x [0, 50].
+// rectangle as a millimetre part, [0, 100] x [0, 50]. The fourth writes a millimetre part with one
+// solid, the block [0, 40] x [0, 30] x [0, 20] of the program's modeller.
 #include "app/event_loop.h"
 #include "app/process_entry.h"
 #include "display/view/view_control.h"
@@ -26,6 +28,9 @@
 #include "samples/demo_part/demo_part.h"
 #include "services/callback_lists.h"
 #include "services/folders.h"
+#include "solids/bi/body_interface.h"
+#include "solids/operations/primitive_solids.h"
+#include "solids/table/modeller_boxes.h"
 
 #include <cstdio>
 #include <fstream>
@@ -36,6 +41,7 @@ namespace {
 std::string gPart, gTable;
 bool gRectangle = false;
 bool gMetric = false;
+bool gBlock = false;
 int gResult = 1;
 bool gDone = false;
 
@@ -73,7 +79,26 @@ bool MakeRectanglePart() {
   return true;
 }
 
+bool MakeBlockPart() {
+  std::string made;
+  if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
+  rPart.info = DefaultPartInfo(0);
+  SetPartUnits(false);
+  if (PartUnitsInches()) return Fail("the part did not turn metric");
+  if (!IsModellerLoaded()) return Fail("the modeller module is not loaded");
+  // The modeller's scale follows the part's new units: the block's sides are millimetres.
+  SetUpPartModellerScale();
+  if (!CreateBlockSolid(CBiPoint(0, 0, 0), CBiPoint(40, 30, 20))) return Fail("cannot make the block solid");
+  SavePartMachine();
+  ZoomToFit(nullptr);
+  SetPartChanged(true);
+  if (!SaveCurrentPart(GetSolidSaveFlag(), true, 0)) return Fail("cannot save " + gPart);
+  ClosePart(true, false);
+  return true;
+}
+
 bool MakePart() {
+  if (gBlock) return MakeBlockPart();
   if (gRectangle) return MakeRectanglePart();
   std::string made;
   if (!DemoPart::CreateShippedMillPart(gPart, &made)) return Fail(made);
@@ -107,15 +132,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: make_demo_part <program folder> <part file> <tool table>\n"
                  "       make_demo_part <program folder> --rectangle <part file>\n"
-                 "       make_demo_part <program folder> --metric-rectangle <part file>\n");
+                 "       make_demo_part <program folder> --metric-rectangle <part file>\n"
+                 "       make_demo_part <program folder> --block <part file>\n");
     return 2;
   }
   // The program's own folder, with its resource files and machines, not the generator's.
   SetProgramFolder(argv[1]);
   gMetric = std::string(argv[2]) == "--metric-rectangle";
+  gBlock = std::string(argv[2]) == "--block";
   gRectangle = gMetric || std::string(argv[2]) == "--rectangle";
-  gPart = gRectangle ? argv[3] : argv[2];
-  if (!gRectangle) gTable = argv[3];
+  gPart = gRectangle || gBlock ? argv[3] : argv[2];
+  if (!gRectangle && !gBlock) gTable = argv[3];
   AddIdleCallback(Build);
   const char* const args[] = {"korvanex"};
   const int code = KorvanexMain(1, args);

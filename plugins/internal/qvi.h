@@ -232,6 +232,153 @@ int32_t qvi_UpdateOnZURChange(int32_t kind, int32_t argument);
    the operation dialogs. 0. */
 int32_t qvi_UpdateOpDataDlg(int32_t op);
 
+/* ---- Solid queries ----------------------------------------------------------------------------
+   Solids by number in the current solid group, faces and edges by their 64-bit persistent
+   reference in the solid's body. */
+
+/* The copy of a face's B-spline handed to a module (qvi_GetFaceSpline), every array its own:
+   the knot arrays with one spare slot each, the control points (x, y, z in part units, w; the
+   second index fastest) with one spare point. The trim loops lie in the spline's parameter
+   plane: each curve both as its points (u, v) and as a B-spline of degree 1 through them with
+   controls (u, v, 0, 1). Released whole with qvi_FreeFaceSpline. */
+typedef struct QviSplineCurveFaceted { /* 16 bytes */
+  int32_t count;
+  double* points; /* count x (u, v) */
+} QviSplineCurveFaceted;
+typedef struct QviSplineCurve { /* 48 bytes */
+  int32_t degree;
+  int32_t flag1, flag2, flag3; /* rational, closed, periodic */
+  int32_t controlCount;
+  double* controls; /* controlCount x (x, y, z, w) */
+  int32_t knotCount;
+  double* knots; /* every knot repeated by its multiplicity */
+} QviSplineCurve;
+typedef struct QviSplineLoop { /* 24 bytes */
+  int32_t count;
+  QviSplineCurveFaceted* faceted;
+  QviSplineCurve* curves;
+} QviSplineLoop;
+typedef struct QviSplineTrimSurfs { /* 16 bytes */
+  int32_t count;
+  QviSplineLoop* loops;
+} QviSplineTrimSurfs;
+typedef struct QviSplineFace { /* 120 bytes */
+  int32_t descriptor[3]; /* the modeller's: form (1 a B-spline), u degree, v degree */
+  int32_t knotCount1, knotCount2;
+  int32_t controlCount1, controlCount2;
+  int32_t flags; /* 1 rational, 2 closed in u, 4 closed in v */
+  int64_t reserved32[3];
+  int32_t reserved56;
+  uint8_t reserved60[20];
+  double* knots1;
+  double* knots2;
+  double* controls;
+  int32_t trimCount;
+  QviSplineTrimSurfs* trims;
+} QviSplineFace;
+
+/* -1 invalid solid or a face without a spline form (a plane), -2 a null reference. */
+int32_t qvi_GetFaceSpline(int32_t solid, int64_t face, QviSplineFace** out);
+int32_t qvi_FreeFaceSpline(QviSplineFace* spline);
+int32_t qvi_GetFaceSplineSurfInfo(QviSplineFace* spline, int32_t* descriptor1, int32_t* descriptor2,
+                                  int32_t* descriptor3, int32_t* knotCount1, int32_t* knotCount2,
+                                  int32_t* controlCount1, int32_t* controlCount2, double** knots1,
+                                  double** knots2, double** controls, int32_t* trimCount);
+int32_t qvi_GetFaceSplineTrimSurfInfo(QviSplineFace* spline, int32_t trim, int32_t* loopCount);
+int32_t qvi_GetFaceSplineTrimSurfLoopInfo(QviSplineFace* spline, int32_t trim, int32_t loop, int32_t* curveCount);
+int32_t qvi_GetFaceSplineTrimSurfLoopCurveInfo(QviSplineFace* spline, int32_t trim, int32_t loop, int32_t curve,
+                                               int32_t* degree, int32_t* flag1, int32_t* flag2, int32_t* flag3,
+                                               int32_t* controlCount, void** controls, int32_t* knotCount,
+                                               void** knots);
+int32_t qvi_GetFaceSplineTrimSurfLoopCurvePoints(QviSplineFace* spline, int32_t trim, int32_t loop, int32_t curve,
+                                                 int32_t* count, void** points);
+
+/* The edge's curve in Bezier form (target CS -1: the current one): the degree, the number of
+   distinct knots and of control points, then the knots with their multiplicities (the first and
+   the last one higher, the clamped form) and the control points (x, y, z, w, part units). -1
+   invalid solid or no spline form, -2 no such edge. */
+int32_t qvi_GetEdgeCurve(int32_t solid, int64_t edge, int32_t* degree, int32_t* knotCount, int32_t* controlCount);
+int32_t qvi_GetEdgeCurveData(int32_t solid, int64_t edge, int32_t cs, int32_t* multiplicities, double* knots,
+                             double* controls);
+
+/* 1 when the face's normal runs with its surface's, 0 against it. */
+int32_t qvi_GetFaceOrientation(int32_t solid, int64_t face, int32_t* out);
+/* The direction turned for a cutaway view of the work piece (mode 0: (0, 0, 1)). 0. */
+int32_t qvi_GetCutawayFaceOrientation(int32_t workPiece, int32_t mode, double* direction);
+/* 1 when every region of the solid's body is a solid region, 0 for a sheet or wire. */
+int32_t qvi_IsSolTopologyClosed(int32_t solid, int32_t* out);
+
+/* The low 32 bits of the solid's body id (solid 0 to the solid count). */
+int32_t qvi_GetSolidID(int32_t solid, int32_t* out);
+/* The work piece of a stock or fixture solid, else of the solid's CS. 0. */
+int32_t qvi_GetSolidWP(int32_t solid, int32_t* out);
+/* The two solids change places in the table, undoably; -1 either invalid. */
+int32_t qvi_SwapSolidIds(int32_t a, int32_t b);
+
+/* The work piece whose stock is in effect at the operation (0 when it is the work piece itself)
+   and the transfer matrix's 12 terms (row by row). -1 for a null pointer. */
+int32_t qvi_GetStockBodyInfo(void* unused, int32_t workPiece, int32_t op, int32_t* outWorkPiece, double* matrix);
+/* Frees a record of qvi_GetStockProfilePoints and sets the pointer null; -1 for null. */
+int32_t qvi_DestroyStockProfilePoints(void** record);
+/* The work piece's stock body from its stock profile, kept in the part: its solid number; -1
+   when none results. */
+int32_t qvi_MakeStockBodyFromProfile(int32_t workPiece, int32_t* solid);
+
+/* The lock and thread count of a module that runs modeller work on threads of its own, forwarded
+   to the entries of "StationDyn.so" in the program folder (each looked up once); null when the
+   module or the entry is not there. */
+void* qvi_AcquirePSLock(void);
+void* qvi_YieldPSLock(void* lock);
+void* qvi_IncPSThreadCount(void);
+void* qvi_DecPSThreadCount(void);
+
+/* Part units per metre (39.37007874 or 1000) and the reciprocal; 2 and 0.5 for a lathe part
+   shown in diameters, else 1. */
+double qvi_MetersToPartScale(void);
+double qvi_PartToMetersScale(void);
+double qvi_RadToDiaScale(void);
+double qvi_DiaToRadScale(void);
+
+/* ---- Solid facets -----------------------------------------------------------------------------
+   One solid of the open part as triangles: the modeller's facet strips of every face of every
+   region of its body, in the modeller's order; strip triangle k has points k, k+1, k+2, reversed
+   for odd k. */
+
+/* A matrix as the program keeps it: a classification word and the 3 x 4 map p -> A p + t. */
+typedef struct QviMatrix {
+  int16_t classification;
+  double m[3][4];
+} QviMatrix;
+
+/* The FB file: int32 T, then per triangle three corners of six doubles (position, normal); 4 +
+   144 T bytes. CS mode 0 keeps the solid's CS, -1 maps into the current CS, any other value into
+   the base CS of the solid's work piece; positions in millimetres. -1 invalid solid, 1 the file
+   cannot be written (nothing is left of it), else 0. */
+int32_t qvi_ExportSolidToFBFile(int32_t solid, const char* path, int32_t csMode);
+/* The FBN2 file: an indexed mesh with a colour (0xAABBGGRR) per triangle, positions merged, in
+   millimetres in the base CS of the solid's work piece, then through the matrix when given. -1
+   invalid solid or the file cannot be written (nothing is left of it), else 0. */
+int32_t qvi_ExportSolidToFBFile2(int32_t solid, const char* path, const QviMatrix* matrix);
+/* The Wavefront OBJ text, a vertex and a normal per corner, in part units (in the base CS of the
+   solid's work piece when flag is set). -1 invalid solid, 1 the file cannot be written. */
+int32_t qvi_ExportSolidToOBJFile(int32_t solid, const char* path, int32_t flag);
+/* The triangles (of the face whose reference is face, or of all faces for 0) as one array of
+   2 x 3T points of three doubles: the corner positions (millimetres, CS mode as for FB), then
+   the corner normals. The array only when T > 0; freed with qvi_FreeSolidBodyFacets. -1 invalid
+   solid, else 0. */
+int32_t qvi_FBOut(int32_t solid, int64_t face, int32_t csMode, int32_t* count, double** points);
+int32_t qvi_GetSolidBodyFacets(int32_t solid, int32_t* count, double** points);
+int32_t qvi_FreeSolidBodyFacets(double** points);
+/* The one solid with entries in the face and edge selection list as STL (binary non-zero: the
+   binary form); 0 and an alert when not exactly one solid has entries, 0 when the file cannot be
+   written, else 1. */
+int32_t qvi_ExportSTL(const char* path, int32_t binary);
+/* A new facet solid from count points (x, y, z; part units in the base CS of the current CS's
+   work piece; the array is overwritten with the points in modeller units) and the index data:
+   indexCount triangles, three point numbers each, turning outward (floats: unused). 0 when the
+   solid was made, else -1. */
+int32_t qvi_CreateFBImportSolid(int32_t count, float* points, int32_t indexCount, int32_t* indices, float* floats);
+
 /* ---- Holder back-end types ------------------------------------------------------------------ */
 /* 33, the number of back-end kinds. */
 int32_t qvi_GetNumBackends(void);

@@ -233,7 +233,7 @@ resource 'STR#' (56, "Solid messages") {
 };
 
 resource 'STR#' (41, "New solid names and progress stems") {
-	{	/* array StringArray: 17 elements */
+	{	/* array StringArray: 22 elements */
 		/* [1] */
 		"Sphere",
 		/* [2] */
@@ -267,7 +267,17 @@ resource 'STR#' (41, "New solid names and progress stems") {
 		/* [16] */
 		"",
 		/* [17] */
-		"Checking face "
+		"Checking face ",
+		/* [18] */
+		"",
+		/* [19] */
+		"",
+		/* [20] */
+		"",
+		/* [21] */
+		"",
+		/* [22] */
+		"Facet body"
 	}
 };
 

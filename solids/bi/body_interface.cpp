@@ -19,6 +19,7 @@
 #include "services/folders.h"
 #include "services/log.h"
 #include "solids/bi/body_store.h"
+#include "solids/bi/face_projection.h"
 #include "solids/bi/spin_image.h"
 
 namespace bi {
@@ -1151,10 +1152,6 @@ bool CBiEntity::attribute_ints(BiAttrDef def, int field, std::vector<int32_t>* i
 BiAttr CBiEntity::create_attribute(BiAttrDef def) { return BiAttributeCreate(tag_, def); }
 CBiId CBiEntity::geometry_id() const { return CBiId{uint64_t(Fail(kBiErrNotAvailable))}; }
 int CBiEntity::geometry_is() const { return Fail(kBiErrNotAvailable); }
-CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>&) {
-  return CBiId{uint64_t(Fail(kBiErrNotAvailable))};
-}
-
 // Walks ---------------------------------------------------------------------------------------
 
 CBiGeometry CBiGeometry::next() const {
@@ -1474,9 +1471,28 @@ int CBiFace::classify(const CBiVector& d) const {
   Succeed();
   return bi::DirectionClassOfNormals(shape.surfaceClass(r.index) == 1, dots);
 }
-int CBiFace::fin_cv_same_dir(int) const KV_NOT_AVAILABLE
-int CBiFace::loop_n(int) const KV_NOT_AVAILABLE
-int CBiFace::proj_vec(const CBiPoint&, CBiVector*) const KV_NOT_AVAILABLE
+// The edges keep their curves in their own direction, so a fin runs with its edge's curve
+// exactly when it runs with the edge.
+int CBiFace::fin_cv_same_dir(int i) const { return fin_edge_same_dir(i); }
+int CBiFace::loop_n(int i) const {
+  Resolved r = Res(tag_);
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity), 0;
+  const Topology& t = r.body->shape->topology();
+  const size_t f = size_t(r.index);
+  const int loops = t.faceLoops[f];
+  if (i < 0 || i >= loops) return 0;
+  if (f < t.faceLoopEdges.size() && size_t(i) < t.faceLoopEdges[f].size()) return t.faceLoopEdges[f][size_t(i)];
+  // A kernel that does not tell the loops apart: a face of one loop has all its edges in it.
+  return loops == 1 ? int(t.faceEdges[f].size()) : 0;
+}
+// *v: the direction on the way in, the step from p to the face on the way out.
+int CBiFace::proj_vec(const CBiPoint& p, CBiVector* v) const {
+  if (!v) return Fail(kBiErrBadArgument);
+  CBiPoint hit;
+  if (int n = BiFaceProjVec(*this, p, *v, &hit)) return n;
+  *v = hit - p;
+  return 0;
+}
 bool CBiFace::IsFloor() const { return Fail(kBiErrNotAvailable); }
 bool CBiFace::IsWall() const { return Fail(kBiErrNotAvailable); }
 
@@ -3523,4 +3539,73 @@ int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& s
     }
   Succeed();
   return 0;
+}
+
+// Newton on S(u, v) - t d = p from the face point nearest p: the unknowns u, v and t, the
+// Jacobian (Su, Sv, -d). The line meets the face where the walk settles inside its boundary.
+int BiFaceProjVec(const CBiFace& face, const CBiPoint& p, const CBiVector& d, CBiPoint* out) {
+  const Resolved r = Res(face.entity());
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  if (!out || !(d.length() > 0) || !std::isfinite(d.length())) return Fail(kBiErrBadArgument);
+  if (!Need()) return BiError();
+  const Shape& shape = *r.body->shape;
+  double u = 0, v = 0;
+  if (!shape.faceParam(r.index, p, u, v)) return Fail(kBiErrProjectionMissed);
+  double t = 0;
+  std::vector<CBiVector> dv;
+  const double scale = std::max(1.0, CBiVector(p.x, p.y, p.z).length());
+  bool settled = false;
+  for (int it = 0; it < 60 && !settled; ++it) {
+    if (!shape.faceDerivs(r.index, u, v, 1, dv) || dv.size() != 4) return Fail(kBiErrProjectionMissed);
+    const CBiVector su = dv[2], sv = dv[1];  // vector i (order + 1) + j is d/du^i dv^j
+    const CBiVector f = CBiVector(dv[0].x, dv[0].y, dv[0].z) - CBiVector(p.x, p.y, p.z) - d * t;
+    if (f.length() < 1e-12 * scale) {
+      settled = true;
+      break;
+    }
+    // Solve [su sv -d] x = -f by Cramer's rule.
+    const CBiVector c3 = d * -1.0;
+    const double det = su % (sv * c3);
+    if (!(std::fabs(det) > 1e-300)) return Fail(kBiErrProjectionMissed);
+    const CBiVector g = f * -1.0;
+    const double du = g % (sv * c3) / det, dvv = su % (g * c3) / det, dt = su % (sv * g) / det;
+    u += du, v += dvv, t += dt;
+    if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(t)) return Fail(kBiErrProjectionMissed);
+  }
+  if (!settled) return Fail(kBiErrProjectionMissed);
+  CBiPoint q;
+  if (!shape.faceEval(r.index, u, v, q)) return Fail(kBiErrProjectionMissed);
+  int inside = shape.faceContains(r.index, q);
+  if (inside < 0) {
+    double b[4];
+    inside = shape.faceBounds(r.index, b) && u >= b[0] - 1e-9 && u <= b[1] + 1e-9 && v >= b[2] - 1e-9 &&
+                     v <= b[3] + 1e-9
+                 ? 1
+                 : 0;
+  }
+  if (!inside) return Fail(kBiErrProjectionMissed);
+  *out = q;
+  Succeed();
+  return 0;
+}
+
+// The strips' triangles (strip triangle order) as a new body of the modeller; this entity only
+// names the database. None (with BiError) for strips that make no body.
+CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>& strips) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  std::vector<std::array<CBiPoint, 3>> tris;
+  for (const SBiFacetStrip& s : strips) {
+    if (s.n < 3 || !s.points) continue;
+    for (int32_t t = 0; t + 2 < s.n; ++t) {
+      const int32_t a = t % 2 == 0 ? t : t + 2, c = t % 2 == 0 ? t + 2 : t;
+      const SBiFacetPoint* p = s.points;
+      tris.push_back({CBiPoint(p[a].x, p[a].y, p[a].z), CBiPoint(p[t + 1].x, p[t + 1].y, p[t + 1].z),
+                      CBiPoint(p[c].x, p[c].y, p[c].z)});
+    }
+  }
+  if (tris.empty()) return Fail(kBiErrBadArgument), CBiId{};
+  auto shape = Guard([&] { return k->triangles(tris); });
+  if (!shape) return FailKernel(kBiErrNotAvailable), CBiId{};
+  return Result(AddFreshBody(std::move(shape)));
 }

@@ -9,6 +9,7 @@
 // needs no symbol of the program.
 #include <cmath>
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ struct Topology {
   std::vector<std::vector<int>> faceEdges;          // per face: its edges
   std::vector<std::vector<uint8_t>> faceEdgeSense;  // 1 when the edge runs the face's way
   std::vector<int> faceLoops;
+  // Per face, the edge count of each loop in loop order (faceEdges holds the loops' edges one
+  // loop after another); empty for a face whose kernel does not tell, when a face of one loop
+  // has all its edges in it.
+  std::vector<std::vector<int>> faceLoopEdges;
   std::vector<std::vector<int>> edgeFaces;
   std::vector<std::vector<int>> edgeVertices;
   std::vector<std::vector<int>> vertexEdges;
@@ -286,6 +291,10 @@ class Kernel {
 
   virtual std::unique_ptr<Shape> block(const CBiPoint& lo, const CBiPoint& hi) = 0;
   virtual std::unique_ptr<Shape> sphere(const CBiPoint& centre, double radius) = 0;
+  // A body of planar triangles (metres, each turning outward): one face a triangle, the faces
+  // sewn along their shared sides, a solid when they close. Null when the kernel has no such
+  // form or the triangles do not make one body.
+  virtual std::unique_ptr<Shape> triangles(const std::vector<std::array<CBiPoint, 3>>& tris) { return nullptr; }
   virtual std::unique_ptr<Shape> copy(const Shape& s) = 0;
   // Keeps the topology order: the history is the identity.
   virtual std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool affine) = 0;

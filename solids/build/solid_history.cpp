@@ -279,6 +279,19 @@ void RecordBlock(int32_t solid, const double a[3], const double b[3]) {
   Finish(op, nullptr, nullptr, false, false);
 }
 
+void SetSolidBlockHistory(int32_t solid, int32_t kind, int16_t workgroup, int16_t cs, const double a[3],
+                          const double b[3]) {
+  Op op = NoOperands(solid, kind);
+  op.setCS = true;
+  op.cs = cs;
+  SolidRec* r = Begin(op);
+  if (!r) return;
+  r->opWorkgroup = workgroup;
+  PutD3(*r, 56, a);
+  PutD3(*r, 80, b);
+  Finish(op, nullptr, nullptr, false, false);
+}
+
 void RecordExtrude(int32_t solid, Handle profiles, double to, double from, double draftDegrees,
                    uint8_t option, uint8_t draftFlag) {
   const Op op = NoOperands(solid, kOpExtrude);

@@ -126,6 +126,10 @@ const SolidHistoryHooks& GetSolidHistoryHooks();
 
 void RecordSphere(int32_t solid, double cx, double cy, double cz, double radius);
 void RecordBlock(int32_t solid, const double a[3], const double b[3]);
+// A block-shaped history record of any kind (the facet import's 45): the given workgroup and
+// CS, the two corners (part units) where a block keeps them.
+void SetSolidBlockHistory(int32_t solid, int32_t kind, int16_t workgroup, int16_t cs, const double a[3],
+                          const double b[3]);
 void RecordExtrude(int32_t solid, Handle profiles, double to, double from, double draftDegrees,
                    uint8_t option, uint8_t draftFlag);
 void RecordRevolve(int32_t solid, Handle profiles, uint8_t axisFlag, double axisOffset,

@@ -23,6 +23,7 @@
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -1357,18 +1358,25 @@ class OccShape : public Shape {
     topo_.edgeVertices.resize(edges_.size());
     topo_.vertexEdges.resize(vertices_.size());
     for (size_t f = 0; f < faces_.size(); ++f) {
-      for (TopExp_Explorer w(faces_[f], TopAbs_WIRE); w.More(); w.Next()) topo_.faceLoops[f]++;
-      TopoDS_Shape oriented = faces_[f];
-      for (TopExp_Explorer x(oriented, TopAbs_EDGE); x.More(); x.Next()) {
-        int e = indexOf(kEdge, x.Current());
-        if (e < 0) continue;
-        auto& list = topo_.faceEdges[f];
-        if (std::find(list.begin(), list.end(), e) != list.end()) continue;
-        list.push_back(e);
-        // Against the edge's own direction (its vertices in the order the interface gives
-        // them), which is the orientation it was first met with, not its curve's.
-        topo_.faceEdgeSense[f].push_back(x.Current().Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0);
-        topo_.edgeFaces[size_t(e)].push_back(int(f));
+      topo_.faceLoopEdges.resize(faces_.size());
+      // Wire by wire, so that the face's edges are its loops' edges one loop after another; an
+      // edge met twice (a seam) counts in the loop that met it first.
+      for (TopExp_Explorer w(faces_[f], TopAbs_WIRE); w.More(); w.Next()) {
+        topo_.faceLoops[f]++;
+        int inLoop = 0;
+        for (TopExp_Explorer x(w.Current(), TopAbs_EDGE); x.More(); x.Next()) {
+          int e = indexOf(kEdge, x.Current());
+          if (e < 0) continue;
+          auto& list = topo_.faceEdges[f];
+          if (std::find(list.begin(), list.end(), e) != list.end()) continue;
+          list.push_back(e);
+          ++inLoop;
+          // Against the edge's own direction (its vertices in the order the interface gives
+          // them), which is the orientation it was first met with, not its curve's.
+          topo_.faceEdgeSense[f].push_back(x.Current().Orientation() == edges_[size_t(e)].Orientation() ? 1 : 0);
+          topo_.edgeFaces[size_t(e)].push_back(int(f));
+        }
+        topo_.faceLoopEdges[f].push_back(inLoop);
       }
     }
     for (size_t e = 0; e < edges_.size(); ++e) {
@@ -1611,6 +1619,35 @@ class OccKernel : public Kernel {
     return guarded([&]() -> std::unique_ptr<Shape> {
       BRepPrimAPI_MakeBox mk(P(lo), P(hi));
       return std::make_unique<OccShape>(mk.Shape());
+    });
+  }
+  std::unique_ptr<Shape> triangles(const std::vector<std::array<CBiPoint, 3>>& tris) override {
+    if (tris.empty()) return nullptr;
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      BRepBuilderAPI_Sewing sew(1e-7);
+      int faces = 0;
+      for (const auto& t : tris) {
+        if (((t[1] - t[0]) * (t[2] - t[0])).length() <= 1e-14) continue;  // no area: no face
+        BRepBuilderAPI_MakePolygon poly(P(t[0]), P(t[1]), P(t[2]), Standard_True);
+        if (!poly.IsDone()) continue;
+        BRepBuilderAPI_MakeFace face(poly.Wire(), Standard_True);
+        if (!face.IsDone()) continue;
+        sew.Add(face.Face());
+        ++faces;
+      }
+      if (faces == 0) return nullptr;
+      sew.Perform();
+      TopoDS_Shape sewn = sew.SewedShape();
+      if (sewn.IsNull()) return nullptr;
+      // A closed shell becomes a solid; anything else stays the sheet the faces make.
+      for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(x.Current());
+        if (!BRep_Tool::IsClosed(shell) || sewn.ShapeType() != TopAbs_SHELL) break;
+        BRepBuilderAPI_MakeSolid solid(shell);
+        if (solid.IsDone()) sewn = solid.Solid();
+        break;
+      }
+      return std::make_unique<OccShape>(sewn);
     });
   }
   std::unique_ptr<Shape> sphere(const CBiPoint& c, double r) override {
