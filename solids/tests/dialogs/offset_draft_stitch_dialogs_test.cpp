@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/tests/build/occt_solids_fixture.h"
+#include "solids/tests/dialogs/dialog_env.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -34,7 +36,6 @@ namespace {
 constexpr double kIn = 0.0254;
 constexpr double kCubicInch = kIn * kIn * kIn;
 
-void* gObjects[400] = {};
 int gRedraws = 0;
 
 class OffsetDraftStitchDialogs : public solidtest::OcctSolidsTest {
@@ -43,23 +44,8 @@ class OffsetDraftStitchDialogs : public solidtest::OcctSolidsTest {
     solidtest::OcctSolidsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     SetModellerScale(true);
-    savedLang_ = refnums.lumStrRefNum;
-    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
-    refnums.lumStrRefNum = lang_;
-    keepRes_ = CurResFile();
-    savedApp_ = refnums.appRefNum;
-    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
-    refnums.appRefNum = program_;
-    UseResFile(keepRes_);
-    std::memset(gObjects, 0, sizeof gObjects);
-    WindowSlotAccess a;
-    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
-    a.set = [](int16_t n, WindowPtr, void* o) {
-      if (n >= 0 && n < 400) gObjects[n] = o;
-    };
-    SetWindowSlotAccess(a);
+    env_.emplace();
+    ASSERT_TRUE(env_->Ready());
     gRedraws = 0;
     SolidViewHooks v;
     v.displayBarItem11On = [] { return true; };
@@ -72,14 +58,9 @@ class OffsetDraftStitchDialogs : public solidtest::OcctSolidsTest {
     OpenDraftDialog(false);
     OpenStitchDialog(false);
     SetSolidViewHooks(SolidViewHooks{});
-    SetWindowSlotAccess(WindowSlotAccess{});
     ClearQueuedMouseStates();
-    if (program_ > 0) CloseResFile(program_);
-    if (keepRes_ > 0) UseResFile(keepRes_);
-    refnums.appRefNum = savedApp_;
+    env_.reset();
     QDShutdown();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = savedLang_;
     solidtest::OcctSolidsTest::TearDown();
   }
   static std::string Text(int16_t list, int16_t item) {
@@ -103,7 +84,7 @@ class OffsetDraftStitchDialogs : public solidtest::OcctSolidsTest {
     while (s > 0 && GetSolidStatus(s) == 1) --s;
     return s;
   }
-  int16_t lang_ = -1, savedLang_ = -1, keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  std::optional<solidtest::DialogEnv> env_;
 };
 
 TEST_F(OffsetDraftStitchDialogs, TheShellDialogsModeNamesItsWindowAndIsKeptAcrossClosing) {

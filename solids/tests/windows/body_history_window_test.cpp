@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/resources.h"
@@ -14,6 +15,7 @@
 #include "solids/build/solid_history.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "solids/tests/dialogs/dialog_env.h"
 #include "solids/tests/table/table_fixture.h"
 #include "solids/windows/body_history_window.h"
 #include "solids/windows/body_properties.h"
@@ -25,26 +27,14 @@
 namespace solidtest {
 namespace {
 
-void* gObjects[400] = {};
 std::vector<int32_t> gMenus;
 
 class BodyHistoryWindow : public SolidTableTest {
  protected:
   void SetUp() override {
     SolidTableTest::SetUp();
-    keepRes_ = CurResFile();
-    savedApp_ = refnums.appRefNum;
-    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
-    refnums.appRefNum = program_;
-    UseResFile(keepRes_);
-    std::memset(gObjects, 0, sizeof gObjects);
-    WindowSlotAccess a;
-    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
-    a.set = [](int16_t n, WindowPtr, void* o) {
-      if (n >= 0 && n < 400) gObjects[n] = o;
-    };
-    SetWindowSlotAccess(a);
+    env_.emplace();
+    ASSERT_TRUE(env_->Ready());
     InstallBodyHistoryWindow();
     gMenus.clear();
     BodyHistoryWindowHooks h;
@@ -57,11 +47,8 @@ class BodyHistoryWindow : public SolidTableTest {
     SetBodyHistoryWindowHooks(BodyHistoryWindowHooks{});
     SetBodyHistoryHooks(BodyHistoryHooks{});
     SetSolidScrollHooks(SolidScrollHooks{});
-    SetWindowSlotAccess(WindowSlotAccess{});
     GetSolidSelectList().ClearQuiet();
-    if (program_ > 0) CloseResFile(program_);
-    if (keepRes_ > 0) UseResFile(keepRes_);
-    refnums.appRefNum = savedApp_;
+    env_.reset();
     QDShutdown();
     SolidTableTest::TearDown();
   }
@@ -98,7 +85,7 @@ class BodyHistoryWindow : public SolidTableTest {
     return Centre(HistoryWindowTree().ExpandBoxRect(row));
   }
   int32_t a_ = 0, b_ = 0, u_ = 0;
-  int16_t keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  std::optional<DialogEnv> env_;
 };
 
 TEST_F(BodyHistoryWindow, ItOpensForALiveSolidWithItsOperandsAndClosesLettingItGo) {

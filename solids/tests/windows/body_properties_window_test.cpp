@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "solids/table/modeller_startup.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
+#include "solids/tests/dialogs/dialog_env.h"
 #include "solids/tests/table/table_fixture.h"
 #include "solids/windows/body_properties.h"
 #include "solids/windows/body_properties_window.h"
@@ -29,7 +31,6 @@
 namespace solidtest {
 namespace {
 
-void* gObjects[400] = {};
 int32_t gWorkpieces = 1;
 std::vector<int32_t> gResetPaths;
 constexpr int16_t W = kBodyPropertiesWindow;
@@ -38,23 +39,8 @@ class BodyPropertiesWindow : public SolidTableTest {
  protected:
   void SetUp() override {
     SolidTableTest::SetUp();
-    savedLang_ = refnums.lumStrRefNum;
-    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
-    refnums.lumStrRefNum = lang_;
-    keepRes_ = CurResFile();
-    savedApp_ = refnums.appRefNum;
-    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
-    refnums.appRefNum = program_;
-    UseResFile(keepRes_);
-    std::memset(gObjects, 0, sizeof gObjects);
-    WindowSlotAccess a;
-    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
-    a.set = [](int16_t n, WindowPtr, void* o) {
-      if (n >= 0 && n < 400) gObjects[n] = o;
-    };
-    SetWindowSlotAccess(a);
+    env_.emplace();
+    ASSERT_TRUE(env_->Ready());
     gWorkpieces = 1;
     gResetPaths.clear();
     BodyPropertiesHooks h;
@@ -67,16 +53,11 @@ class BodyPropertiesWindow : public SolidTableTest {
   }
   void TearDown() override {
     CloseSolidProperties();
-    SetWindowSlotAccess(WindowSlotAccess{});
     SetBodyPropertiesHooks(BodyPropertiesHooks{});
     SetPropertiesSolid(-1);
     Units(true);
-    if (program_ > 0) CloseResFile(program_);
-    if (keepRes_ > 0) UseResFile(keepRes_);
-    refnums.appRefNum = savedApp_;
+    env_.reset();
     QDShutdown();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = savedLang_;
     SolidTableTest::TearDown();
   }
   static void Units(bool inch) {
@@ -104,7 +85,7 @@ class BodyPropertiesWindow : public SolidTableTest {
     EventRecord e{};
     PropertiesItemHit(item, e);
   }
-  int16_t lang_ = -1, savedLang_ = -1, keepRes_ = 0, savedApp_ = 0, program_ = 0;
+  std::optional<DialogEnv> env_;
 };
 
 TEST_F(BodyPropertiesWindow, ItShowsTheSolidAndStoresTheNameAndCommentAsTyped) {
