@@ -16,6 +16,7 @@
 #include "platform/textedit.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/type_palette.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "toolkit/items/list_items.h"
 #include "ui/spreadsheet/cell_editor.h"
@@ -235,4 +236,8 @@ void WireSpreadsheetRows() {
   // row handed to the solver.
   InstallSpreadRowEdits();
   WireSpreadWalkerWindow();
+  // ---- Row-type palette ----
+  // Control-1 to control-7 give the current row a type; the palette itself is tracked from the
+  // window's clicks.
+  InstallSpreadTypePalette();
 }

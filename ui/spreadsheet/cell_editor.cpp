@@ -1,4 +1,5 @@
 #include "ui/spreadsheet/cell_editor.h"
+#include "ui/spreadsheet/type_palette.h"
 
 #include "platform/memory.h"
 #include "platform/native_windows.h"
@@ -567,6 +568,11 @@ void SpreadWalkerClick(const EventRecord& event) {
   const int16_t rowPos = int16_t(local.v / 20);
   const int16_t col = int16_t(local.h / 65);
   bool started = false;
+  // The row's type picture at the left of its label cell is the row-type palette's place.
+  if (local.h >= 0 && local.h < kTypePaletteItemWidth && int16_t(rowPos + first) <= GetSpreadLastRow()) {
+    SpreadTypeColumnHit(1, event.where);
+    return;
+  }
   if (col > 6) {
     TKListClick(kSpreadWindow, kSpreadList, event.where, true);
     BeginCellEdit();

@@ -6,6 +6,7 @@
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "toolkit/items/list_items.h"
+#include "geometry/macro_number.h"
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/cell_editor.h"
 #include "ui/spreadsheet/edit_scan.h"
@@ -17,6 +18,8 @@
 #include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/spread_hooks.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -529,4 +532,84 @@ void InstallSpreadRowEdits() {
   h.recordSheetUndo = [](int16_t kind, int16_t row) { NoteSpreadsheetEdit(kind, row); };
   h.pushLastEntityBefore = PushLastEntityBefore;
   SetSpreadSheetHooks(h);
+}
+
+// ---- Row inputs across a type change ----
+
+void ReadRowInput(int16_t row, SpreadRowInput& input) {
+  input.rowFeatType = GetSpreadRowType(row);
+  if (!IsSpreadRow(row)) return;
+  for (int16_t c = 0; c < kSpreadColumns; ++c) GetSpreadCellText(row, c, input.cells[c]);
+  input.sectMode = GetSpreadRowSectMode(row);
+}
+
+namespace {
+
+void WriteInputNumbers(int16_t row, const SpreadRowInput& input, int16_t lastCol) {
+  for (int16_t c = 1; c <= lastCol; ++c) {
+    const char* text = input.cells[c];
+    if (text[0] == '\0' || std::strcmp(text, " ") == 0) continue;
+    char out[256];
+    FormatMacroNumber(std::atof(text), out);
+    SetSpreadCellText(row, c, out);
+  }
+}
+
+double LeadingNumber(const char* text) { return std::atof(text); }
+
+}  // namespace
+
+void WriteRowInputCells(int16_t row, const SpreadRowInput& input) { WriteInputNumbers(row, input, 6); }
+void WriteRowInputEndPoint(int16_t row, const SpreadRowInput& input) { WriteInputNumbers(row, input, 2); }
+
+void RememberTypeChangeDefaults(SpreadRowInput& input, int32_t newType, bool* keepEndPoint, bool* keepCells) {
+  *keepEndPoint = false;
+  *keepCells = false;
+  const double len = LeadingNumber(input.cells[kLength]);
+  const double rad = LeadingNumber(input.cells[kAng_Rad]);
+  const bool toArc = newType == eSprCWArc || newType == eSprCCWArc;
+  switch (input.rowFeatType) {
+    case eSprLine:
+      if (newType == eSprCham) SetDefaultChamferLength(std::max(0.0, len));
+      else if (newType == eSprFillet) SetDefaultFilletRadius(std::max(0.0, len));
+      else if (toArc) *keepEndPoint = true;  // the remembered radius stays (read back 0 below 5e-5)
+      break;
+    case eSprCham:
+      if (newType == eSprFillet) SetDefaultFilletRadius(len);
+      else if (toArc) SetDefaultArcRadius(len);
+      break;
+    case eSprFillet:
+      if (newType == eSprCham) SetDefaultChamferLength(rad);
+      else if (toArc) SetDefaultArcRadius(rad);
+      break;
+    case eSprCWArc:
+    case eSprCCWArc:
+      if (newType == eSprCham) {
+        SetDefaultChamferLength(rad);
+      } else if (newType == eSprFillet) {
+        SetDefaultFilletRadius(rad);
+      } else if (toArc && newType != input.rowFeatType) {
+        SetDefaultArcRadius(rad);
+        if (input.sectMode == eLEFT) input.sectMode = eRIGHT;
+        else if (input.sectMode == eRIGHT) input.sectMode = eLEFT;
+        *keepCells = true;
+      } else if (newType == eSprLine) {
+        *keepEndPoint = true;
+      }
+      break;
+    default: break;
+  }
+}
+
+void MarkArcNeedsPick(int16_t row, int32_t newType, int32_t oldType) {
+  if (GetSpreadLastRow() < 2 || row == GetSpreadLastRow() || newType == oldType) return;
+  const bool corners = (newType == eSprCham || newType == eSprFillet) && (oldType == eSprCham || oldType == eSprFillet);
+  if (corners) return;
+  auto isArc = [](int16_t r) {
+    const int32_t t = GetSpreadRowType(r);
+    return r >= 0 && (t == eSprCWArc || t == eSprCCWArc);
+  };
+  const int16_t p = PrevAnchorRow(row);
+  if (p < 0) return;
+  if (isArc(p) || isArc(NextAnchorRow(p))) SetSpreadRowSectMode(p, eNEEDPOSTTARGET);
 }

@@ -67,5 +67,22 @@ void RelinkBeforeRowChange(const GeoRef& prev, const GeoRef& entity, const GeoRe
 // the post-target palette (window 15) is closed.
 void RecomputeSides();
 
+// ---- Row inputs across a type change ------------------------------------------------------------
+// The row's type; for an existing row also its seven cell texts and its side.
+void ReadRowInput(int16_t row, SpreadRowInput& input);
+// Cells 1 to 6 (WriteRowInputCells) or 1 and 2 (WriteRowInputEndPoint) of the input written into
+// the row: each text that is not a single blank is read as a number and stored in the program's
+// precision without trailing zeros.
+void WriteRowInputCells(int16_t row, const SpreadRowInput& input);
+void WriteRowInputEndPoint(int16_t row, const SpreadRowInput& input);
+// The old row's values made the remembered defaults of the new type; keepEndPoint and keepCells
+// tell which of its cells the new row takes over (an arc turned the other way keeps every cell
+// and has its side swapped in the input).
+void RememberTypeChangeDefaults(SpreadRowInput& input, int32_t newType, bool* keepEndPoint, bool* keepCells);
+// After the row's type changed from oldType to newType: the anchor row before it waits for a pick
+// of its side when it, or the anchor row after it, is an arc row (not for the last row, a sheet
+// of fewer than three rows, an unchanged type or a change between chamfer and fillet).
+void MarkArcNeedsPick(int16_t row, int32_t newType, int32_t oldType);
+
 // The row edits as the sheet's entries for the window's keys, the Edit menu and the row entry.
 void InstallSpreadRowEdits();

@@ -97,10 +97,11 @@ struct SpreadRowRec {
 };
 
 // The record a loader or the shape reversal hands to the row writer; a cell without text holds
-// " ". Cleared: type 0 and every text " ".
+// " ". Cleared: type 0 and every text " ". A cell's text travels whole (a cell holds up to 255
+// characters): a formatted number cut to fit a narrower slot would be a different number.
 struct SpreadRowInput {
   int32_t rowFeatType = eSprLine;
-  char cells[kSpreadColumns][16];
+  char cells[kSpreadColumns][256];
   int32_t sectMode = eUNDEFINED;
   SpreadRowInput();
 };

@@ -165,10 +165,12 @@ TEST_F(SpreadMemoTest, InputCellTakesTheFormattedValue) {
   SetSpreadInputCell(3, -90, in);
   EXPECT_STREQ(in.cells[1], "2.5");
   EXPECT_STREQ(in.cells[3], "-90");
-  // A number wider than the cell is cut to the cell's 15 characters.
+  // A number wider than 15 characters keeps every digit: a cut text would be another number.
   SetSpreadInputCell(6, 1234567890.123456, in);
-  EXPECT_EQ(std::strlen(in.cells[6]), 15u);
-  EXPECT_EQ(std::string(in.cells[6]).substr(0, 11), "1234567890.");
+  char whole[256];
+  FormatSpreadVValue(1234567890.123456, whole, 6);
+  ASSERT_GT(std::strlen(whole), 15u);
+  EXPECT_STREQ(in.cells[6], whole);
   // Other field numbers change nothing.
   const SpreadRowInput kept = in;
   SetSpreadInputCell(0, 7, in);
