@@ -7,6 +7,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "ui/framework/process_tab_group.h"
 #include "ui/framework/variable_walker.h"
+#include "ui/spreadsheet/variable_rows.h"
 
 #include <array>
 #include <initializer_list>
@@ -109,8 +110,8 @@ void RunTearDownSteps(int16_t n) {
       CloseEach({85, 86, 87});
       gSpreadsheetActive = 0;
       break;
-    case 86: DisposeVariableWalkerEdit(); break;
-    case 87: DisposeFormulaEdit(); break;
+    case 86: CloseVariableWindowData(); break;
+    case 87: CloseFormulaWindowData(); break;
     case 11:
       if ((gPaletteToolState == 15 || gPaletteToolState == 3) && gHooks.finishPreSelection)
         gHooks.finishPreSelection();
