@@ -16,6 +16,8 @@
 #include "platform/textedit.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/shape_rows.h"
+#include "ui/spreadsheet/sheet_dumps.h"
 #include "ui/spreadsheet/type_palette.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "toolkit/items/list_items.h"
@@ -168,6 +170,23 @@ bool SheetIdleStep(const char* name) {
   return true;
 }
 
+constexpr int32_t kDiagnosticsMenu = 138;
+constexpr int32_t kDumpSpreadRowsItem = 15;
+constexpr int32_t kReverseShapeCommand = 78;
+
+bool SheetShapeMenuCommand(const char* name, int32_t command) {
+  if (!name) return false;
+  if (std::strcmp(name, "SpreadsheetRowCommand") == 0 && command == kReverseShapeCommand) {
+    ReverseSpreadShape();
+    return true;
+  }
+  if (std::strcmp(name, "MenuItem") == 0 && command == ((kDiagnosticsMenu << 16) | kDumpSpreadRowsItem)) {
+    DumpSpreadRows();
+    return true;
+  }
+  return false;
+}
+
 void WireSpreadWalkerWindow() {
   InstallSpreadWalkerWindow();
   SpreadSheetHooks h = GetSpreadSheetHooks();
@@ -236,8 +255,10 @@ void WireSpreadsheetRows() {
   // row handed to the solver.
   InstallSpreadRowEdits();
   WireSpreadWalkerWindow();
-  // ---- Row-type palette ----
+  // ---- Row-type palette, shape reversal, sheet dumps ----
   // Control-1 to control-7 give the current row a type; the palette itself is tracked from the
-  // window's clicks.
+  // window's clicks. The Edit menu's command 78 turns the shape around; item 15 of the
+  // diagnostics menu 138 dumps the rows.
   InstallSpreadTypePalette();
+  RegisterMenuCommandHandler(SheetShapeMenuCommand);
 }

@@ -505,6 +505,14 @@ int16_t SWDBRead(int16_t index, GeoRef* ref, int32_t* rowType, int16_t* mode, in
   return 0;
 }
 
+int16_t SWDBReadItemAt(int16_t index, int16_t k, strcOneItem* item) {
+  if (!SWDBIndexOk(index)) return -153;
+  const auto& items = gSWDB[size_t(index)].items;
+  if (k < 0 || size_t(k) >= items.size()) return -158;
+  *item = items[size_t(k)];
+  return 0;
+}
+
 int16_t SWDBReadItem(int16_t index, int16_t fieldID, strcOneItem* item) {
   if (!SWDBIndexOk(index)) return -153;
   for (const strcOneItem& it : gSWDB[size_t(index)].items) {

@@ -238,5 +238,7 @@ int16_t SWDBSetItem(int16_t index, const strcOneItem& item);
 int16_t SWDBRead(int16_t index, GeoRef* ref, int32_t* rowType, int16_t* mode, int32_t* rowState,
                  int16_t* count);
 int16_t SWDBReadItem(int16_t index, int16_t fieldID, strcOneItem* item);
+// The item at place k of the record's items (in the order they were set).
+int16_t SWDBReadItemAt(int16_t index, int16_t k, strcOneItem* item);
 int16_t SWDBDelete(int16_t index);
 void SWDBClearAll();
