@@ -16,6 +16,7 @@
 #include "platform/textedit.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "ui/spreadsheet/shape_loading.h"
 #include "ui/spreadsheet/shape_rows.h"
 #include "ui/spreadsheet/sheet_dumps.h"
 #include "ui/spreadsheet/type_palette.h"
@@ -261,4 +262,8 @@ void WireSpreadsheetRows() {
   // diagnostics menu 138 dumps the rows.
   InstallSpreadTypePalette();
   RegisterMenuCommandHandler(SheetShapeMenuCommand);
+  // Loading shapes into rows: the geometry window's pick reaches the loader through its table
+  // (GetGeoPickSheetHooks); the sides, the row's entity selection and a reversed entity's geometry
+  // are the loader's.
+  InstallShapeLoading();
 }

@@ -394,7 +394,9 @@ void PickChainStart(GeoRef* out, bool open) {
         kind = c.kind;
         if (kind == 25 || kind == 27 || kind == 28 || kind == 29 || kind == 35) {
           int inputs = 0;
-          for (int k = 0; k < 3; ++k)
+          // The construction inputs are where the construction tools keep them: references 3 to
+          // 5 (0 to 2 hold the contact and centre points).
+          for (int k = 3; k < 6; ++k)
             if (GetGeoSelectList().Contains(c.cref[k])) ++inputs;
           if (inputs < 2) {
             c.kind = 20;

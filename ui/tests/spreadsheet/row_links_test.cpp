@@ -312,9 +312,9 @@ TEST_F(SpreadRowsGeo, ACadArcWithTooFewOfItsInputsSelectedCanStartAClosedChain) 
   trCircle c;
   ASSERT_TRUE(GetCircleRecord(arc.slot, false, c));
   c.kind = 28;
-  c.cref[0] = in1;
-  c.cref[1] = in2;
-  c.cref[2] = in3;
+  c.cref[3] = in1;
+  c.cref[4] = in2;
+  c.cref[5] = in3;
   ASSERT_TRUE(PutCircleRecord(arc.slot, false, c));
   GetGeoSelectList().Add(arc, false);
   GetGeoSelectList().Add(in1, false);
