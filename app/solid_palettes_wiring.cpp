@@ -19,6 +19,10 @@
 #include "solids/operations/split_ops.h"
 #include "solids/build/operation_edit.h"
 #include "solids/build/solid_history.h"
+// Solids from sheets: the dialog's action and the Geometry menu's Invert Solids.
+#include "app/event_pending.h"
+#include "solids/build/solids_from_sheets.h"
+#include <cstring>
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/body_history.h"
 #include "solids/windows/solid_palettes.h"
@@ -76,6 +80,16 @@ bool Open(int16_t w) { return GetWindowOfNumber(w) != nullptr; }
 
 }  // namespace
 
+// ---- Solids from sheets: Invert Solids, item 24 of the Geometry menu (command 92) -----------
+namespace {
+constexpr int32_t kInvertSolidsCommand = 92;
+bool InvertSolidsMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "MenuCommand") != 0 || command != kInvertSolidsCommand) return false;
+  InvertListedSheets();
+  return true;
+}
+}  // namespace
+
 void WireSolidPalettes() {
   ActionsPaletteHooks actions = GetActionsPaletteHooks();
   ChainHook(actions.fillPalette, FillPalette, gEarlierFill);
@@ -104,7 +118,10 @@ void WireSolidPalettes() {
   // use it.
   p.substituteSelectedSolid = SubstituteSelectedSolid;
   p.swapSelectedSolids = SwapSelectedSolids;
+  // Solids from sheets: item 1 of window 107 makes the solid.
+  p.sheetsToSolid = SheetsToSolid;
   SetSolidPaletteHooks(p);
+  RegisterMenuCommandHandler(InvertSolidsMenuCommand);
 
   AdvSolidsHooks a = GetAdvSolidsHooks();
   a.contextMenu = [](Point where, int16_t window) { DoContextMenu(where, window, false, 0); };

@@ -45,7 +45,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [20] */
 		"Separating lumps",
 		/* [21] */
-		"",
+		"Making solids from sheets",
 		/* [22] */
 		"",
 		/* [23] */
@@ -63,7 +63,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [29] */
 		"",
 		/* [30] */
-		"",
+		"Inverting sheets",
 		/* [31] */
 		"Offsetting solids",
 		/* [32] */

@@ -2302,6 +2302,50 @@ CBiId BiSolidifyCap(CBiId sheet) {
   return Result(AddFreshBody(std::move(s)));
 }
 
+CBiId BiSolidifyExtrude(CBiId sheet, const CBiVector& direction) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return CBiId{};
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5) return Fail(kBiErrWrongKind), CBiId{};
+  const double ll = direction.x * direction.x + direction.y * direction.y + direction.z * direction.z;
+  if (!Finite(direction) || !(ll > 1e-18 && ll < 1e12)) return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->extrudeSheet(*b->shape, direction); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+CBiId BiSolidifyOffset(CBiId sheet, double distance1, double distance2) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return CBiId{};
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5) return Fail(kBiErrWrongKind), CBiId{};
+  if (!(std::fabs(distance1) < 1e3 && std::fabs(distance2) < 1e3) ||
+      !(std::fabs(distance1 - distance2) > 1e-12))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->thickenSheet(*b->shape, distance1, distance2); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
+// The shape is replaced under the same body: the reversed shape has the same entities in the
+// same order, so the attribute records (ids, marks, selection) stay with them.
+int BiBodyInvert(CBiId body) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return BiError();
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), kBiErrWrongKind;
+  auto s = Guard([&] { return k->reversed(*b->shape); });
+  if (!s) return FailKernel(kBiErrModellerFailure), BiError();
+  const Topology& was = b->shape->topology();
+  const Topology& now = s->topology();
+  for (int kind : {kEdge, kFace, kVertex})
+    if (was.count(kind) != now.count(kind)) return Fail(kBiErrModellerFailure), kBiErrModellerFailure;
+  ClearFacets(*b);
+  b->shape = std::move(s);
+  Succeed();
+  return 0;
+}
+
 CBiId BiShapePlane(const CBiPoint& origin, const CBiUnitVector& normal, const CBiVector& direction,
                    int option) {
   Kernel* k = Need();
@@ -2514,8 +2558,6 @@ CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops) {
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
 CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
-CBiId BiSolidifyExtrude(CBiId, const CBiVector&) KV_NO_BODY
-CBiId BiSolidifyOffset(CBiId, double) KV_NO_BODY
 // The five split options (bits 0 to 4, in the order of the Unstitch Options dialog) are kept
 // here for the modeller and given back as they were set; BiSplit reads
 // none of them.
@@ -2524,7 +2566,6 @@ int gSplitOptions = 0;
 }
 int BiSplitGetOptions() { return gSplitOptions; }
 void BiSplitSetOptions(int options) { gSplitOptions = options & 0x1F; }
-int BiBodyInvert(CBiId) KV_NOT_AVAILABLE
 CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }

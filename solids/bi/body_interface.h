@@ -871,8 +871,14 @@ CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle
 // stays. kBiErrWrongKind for a body that is not a sheet, kBiErrNotDone when a loop is not planar
 // or the faces do not close.
 CBiId BiSolidifyCap(CBiId sheet);
+// The sheet swept along `direction` (metres) into a new solid; the sheet stays.
+// kBiErrWrongKind for a body that is not a sheet, kBiErrBadArgument for a direction of no length,
+// kBiErrNotDone when the sweep closes no solid (a direction in the sheet's plane).
 CBiId BiSolidifyExtrude(CBiId sheet, const CBiVector& direction);
-CBiId BiSolidifyOffset(CBiId sheet, double distance);
+// The new solid between the sheet moved by distance1 and moved by distance2 along its normal
+// (metres; a negative distance lies behind the sheet); the sheet stays. kBiErrWrongKind for a
+// body that is not a sheet, kBiErrBadArgument for two equal distances or one not below 1e3.
+CBiId BiSolidifyOffset(CBiId sheet, double distance1, double distance2);
 // A solid body cut into pieces along the edges selected in it (each closed chain of them spanned
 // by a face, a plane where the chain lies in one) or, when none is selected, along the surfaces of
 // its selected faces carried through the body. The pieces are new bodies (the body stays), with
@@ -904,6 +910,9 @@ int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, boo
             CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                bool keepBoth, CBiIds* pieces);
+// The body turned inside out in place: every face's normal turns round, the body keeps its id
+// and the ids of its faces and edges. 0, or the error number (also in BiError): kBiErrWrongKind
+// for a facet body.
 int BiBodyInvert(CBiId body);
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
 // The spun outline about the axis through origin (metres) as points: each boundary loop's

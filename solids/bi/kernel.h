@@ -362,6 +362,24 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return nullptr;
   }
+  // The sheet swept along v (modeller units) into one solid: every face a prism, the prisms
+  // joined. kBiErrNotDone when the sweep closes no solid (v in the sheet's plane).
+  virtual std::unique_ptr<Shape> extrudeSheet(const Shape& sheet, const CBiVector& v) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // The solid between the sheet moved by d1 and the sheet moved by d2 along its normal
+  // (modeller units, d1 != d2).
+  virtual std::unique_ptr<Shape> thickenSheet(const Shape& sheet, double d1, double d2) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+  // s with every face turned round (its normal against the one it had); the entities keep
+  // their order, so that the body keeps its ids.
+  virtual std::unique_ptr<Shape> reversed(const Shape& s) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
   // ---- Cuts by a plane or a cylinder --------------------------------------------------------
   // The cut of s by the plane through `origin` with unit `normal` (slice), or by the cylinder of
   // `radius` about the line through `origin` along unit `axis` (sliceCylinder, whose side the

@@ -688,6 +688,13 @@ TopoDS_Shape ClosedSolidOf(const std::vector<TopoDS_Shape>& parts, double gap) {
   return fix.Solid();
 }
 
+// A solid that encloses a volume the right way out (a reversed shell measures negative).
+bool PositiveSolid(const TopoDS_Shape& s) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(s, props);
+  return props.Mass() > 1e-15;
+}
+
 // The sheets sewn within gap into one shell; null when they do not join into one.
 TopoDS_Shape OneShellOf(const std::vector<TopoDS_Shape>& parts, double gap) {
   if (parts.size() == 1) return parts[0];
@@ -1798,6 +1805,79 @@ class OccKernel : public Kernel {
         return nullptr;
       }
       return std::make_unique<OccShape>(out);
+    });
+  }
+  // The sheet, its copy moved by v and the walls its free edges sweep are sewn into one closed
+  // solid; a v in the sheet's plane leaves walls of no area and nothing closes.
+  std::unique_ptr<Shape> extrudeSheet(const Shape& sheet, const CBiVector& v) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      TopoDS_Shape in = static_cast<const OccShape&>(sheet).shape();
+      if (in.ShapeType() == TopAbs_FACE) {
+        // The free bounds are those of a shell: a sheet of one face is put into one.
+        TopoDS_Shell shell;
+        BRep_Builder b;
+        b.MakeShell(shell);
+        b.Add(shell, in);
+        in = shell;
+      }
+      const gp_Vec dv(v.x, v.y, v.z);
+      ShapeAnalysis_FreeBounds bounds(in, 1e-7, Standard_False, Standard_False);
+      std::vector<TopoDS_Shape> parts{in};
+      gp_Trsf move;
+      move.SetTranslation(dv);
+      parts.push_back(BRepBuilderAPI_Transform(in, move, Standard_True).Shape());
+      int walls = 0;
+      for (TopExp_Explorer x(bounds.GetClosedWires(), TopAbs_WIRE); x.More(); x.Next(), ++walls)
+        parts.push_back(BRepPrimAPI_MakePrism(x.Current(), dv, Standard_True).Shape());
+      if (walls == 0 || TopExp_Explorer(bounds.GetOpenWires(), TopAbs_EDGE).More()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      TopoDS_Shape out = ClosedSolidOf(parts, 1e-7);
+      if (out.IsNull() || !PositiveSolid(out)) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(out);
+    });
+  }
+  // The sheet is moved to the nearer of the two offsets and thickened from there by their
+  // difference, which the simple thickening takes along the normal.
+  std::unique_ptr<Shape> thickenSheet(const Shape& sheet, double d1, double d2) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const TopoDS_Shape& in = static_cast<const OccShape&>(sheet).shape();
+      const double lo = std::min(d1, d2), hi = std::max(d1, d2);
+      TopoDS_Shape base = in;
+      if (lo != 0) {
+        BRepOffsetAPI_MakeOffsetShape moved;
+        moved.PerformBySimple(in, lo);
+        if (!moved.IsDone() || moved.Shape().IsNull()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        base = moved.Shape();
+      }
+      BRepOffsetAPI_MakeThickSolid thick;
+      thick.MakeThickSolidBySimple(base, hi - lo);
+      if (!thick.IsDone() || thick.Shape().IsNull()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      TopoDS_Shape out;
+      int solids = 0;
+      for (TopExp_Explorer x(thick.Shape(), TopAbs_SOLID); x.More(); x.Next(), ++solids) out = x.Current();
+      // The thickening of a sheet against its normal can come out inside out.
+      if (solids == 1 && !PositiveSolid(out)) out.Reverse();
+      if (solids != 1 || !BRepCheck_Analyzer(out).IsValid() || !PositiveSolid(out)) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(out);
+    });
+  }
+  std::unique_ptr<Shape> reversed(const Shape& s) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      return std::make_unique<OccShape>(static_cast<const OccShape&>(s).shape().Reversed());
     });
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {

@@ -524,7 +524,7 @@ TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
   EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiSolidifyExtrude(id, CBiVector(0, 0, 1)), 0u);
+  EXPECT_EQ(BiBodyProjCurve(id, CBiId{}, CBiUnitVector(0, 0, 1)), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
 }
