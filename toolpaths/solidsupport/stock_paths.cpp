@@ -104,7 +104,7 @@ std::vector<GeoRef> CurrentWGEntities(int16_t wg) {
 // selection flags of the entities are put back as they were.
 std::vector<trShapeRec> WorkgroupShapes(int16_t wg) {
   std::vector<trShapeRec> shapes;
-  TempWGRec temp{};
+  TempWGRec temp{GetCurWG(), 0};
   SwitchTempWG(temp, wg);
   const std::vector<GeoRef> refs = CurrentWGEntities(wg);
   std::vector<uint8_t> was(refs.size());
@@ -186,7 +186,7 @@ bool FirstShapeCS(int16_t wg, int16_t& cs) {
   if (!Ready() || wg <= 0 || !GetWGRec(wg)) return false;
   const std::vector<trShapeRec> shapes = WorkgroupShapes(wg);
   if (shapes.empty()) return false;
-  TempWGRec temp{};
+  TempWGRec temp{GetCurWG(), 0};
   SwitchTempWG(temp, wg);
   cs = GetShapeCS(shapes.front());
   RestoreTempWG(temp);
@@ -383,7 +383,7 @@ bool BuildStockPathFromWorkgroup(int32_t w, int16_t wg) {
   if (!Ready() || !IsStockWorkgroup(wg)) return false;
   const std::vector<trShapeRec> shapes = WorkgroupShapes(wg);
   if (shapes.empty()) return false;
-  TempWGRec temp{};
+  TempWGRec temp{GetCurWG(), 0};
   SwitchTempWG(temp, wg);
   const int16_t cs = GetShapeCS(shapes.front());
   if (GetCSWorkpiece(cs) != w) {

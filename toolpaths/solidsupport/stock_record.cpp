@@ -153,7 +153,7 @@ void ApplyStockRecord(const StockRecord& r) {
     rec->info3 = 0;
     rec->info1 = 2;
   }
-  TempWGRec temp{};
+  TempWGRec temp{GetCurWG(), 0};
   SwitchTempWG(temp, wg);
   MakeProfile(r.outerShape, r.outer, r.outer[2], 1);
   if (r.hasInner) MakeProfile(r.innerShape, r.inner, r.inner[5], 0);

@@ -36,6 +36,7 @@
 #include "toolpaths/solidsupport/solid_level_regions.h"
 #include "toolpaths/solidsupport/stock_meshes.h"
 #include "toolpaths/solidsupport/stock_paths.h"
+#include "toolpaths/solidsupport/stock_bodies.h"
 
 namespace {
 
@@ -538,10 +539,12 @@ int16_t BodyStockSlices(int32_t solid, int32_t tool, const trOpInfo& info, int32
   return BodyOutlinesAtLevels(solid, tool, info, direction, depths, set);
 }
 
-bool ProfileSolidStockSlices(int32_t, const trOpInfo&, int32_t, int32_t, const std::vector<double>&, CRgnContainer&) {
-  // The solid of a stock profile comes with the stock solids' construction; until then there is
-  // none to slice and the lathe bar answers.
-  return false;
+bool ProfileSolidStockSlices(int32_t tool, const trOpInfo& info, int32_t w, int32_t direction,
+                             const std::vector<double>& depths, CRgnContainer& set) {
+  // The solid lives for the slicing only: it leaves the part with the holder.
+  const std::shared_ptr<AuxSolid> stock = MakeProfileStockBody(w);
+  if (!stock) return false;
+  return BodyStockSlices(stock->Solid(), tool, info, direction, depths, set) == 0;
 }
 
 int16_t GetStockSlices(int16_t cs, int32_t tool, const trOpInfo& info, int32_t direction,

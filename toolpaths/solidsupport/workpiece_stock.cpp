@@ -5,11 +5,16 @@
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/solid_roles.h"
+#include "toolpaths/solidsupport/stock_bodies.h"
 
 bool HasProcessStockSolid(int16_t) { return HasStockSelection(false); }
 
 SolidBodyRef MakeWorkpieceStockSolid(int32_t wp) {
   if (const int32_t solid = FindWPStockSolid(wp, false); solid != 0) return SolidBodyRef::OfSolid(solid);
+  // A stored stock profile gives the stock its own shape; the stored path is not built here,
+  // since building it discards the stock of finished operations.
+  if (const StockBody profile = StockProfileBody(wp); profile.body != 0)
+    return SolidBodyRef::Temporary(profile.body, profile.cs);
   const int16_t cs = int16_t(GetCurOpCS());
   CBox3d box;
   if (!GetWPStockBox(wp, cs, box)) return {};

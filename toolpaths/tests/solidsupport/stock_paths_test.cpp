@@ -107,6 +107,21 @@ TEST_F(StockPaths, AStockCircleIsStoredAndRebuiltAfterAReset) {
   EXPECT_NEAR(Area(r), M_PI * 100, 0.01);
 }
 
+// Reading a stock workgroup's shapes makes it current for the while only: the workgroup the
+// caller had current is current again afterwards, not the clipboard's.
+TEST_F(StockPaths, FindingAndBuildingFromTheStockWorkgroupLeaveTheCurrentWorkgroupAsItWas) {
+  const int16_t other = NewWG(0);
+  const int16_t wg = NewWG(1);
+  FullCircle(5, 2, 10);
+  SetCurWG(other);
+  ASSERT_TRUE(EnsureWPStockPath(1));
+  EXPECT_EQ(GetCurWG(), other);
+  EXPECT_EQ(FindStockWorkgroup(1, nullptr), wg);
+  EXPECT_EQ(GetCurWG(), other);
+  EXPECT_NE(WorkgroupShapeCS(wg), -1);
+  EXPECT_EQ(GetCurWG(), other);
+}
+
 // Two nested circles of the stock workgroup become one keyhole outline: a bridge into the hole
 // at the probe height, the hole, a bridge back 0.2 x the tolerance higher, the outer circle. The
 // bridge ends are worked out by hand from the circles: at height y a circle of radius r about
