@@ -25,6 +25,7 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
+#include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/events.h"
 #include "platform/menus.h"
@@ -160,6 +161,7 @@ class SheetsE2E : public PartFlowTest {
 
 TEST_F(SheetsE2E, InvertSolidsFromTheGeometryMenuTurnsTheListedSheetsInOneUndoStep) {
   ASSERT_TRUE(NewPart("invert.ekvx"));
+  OSKClearMessageBoxLog();  // what a new part reports of its own
   const int32_t a = Sheet("A", 0), b = Sheet("B", 2);
   ASSERT_GT(a, 0);
   ASSERT_GT(b, 0);
@@ -176,6 +178,7 @@ TEST_F(SheetsE2E, InvertSolidsFromTheGeometryMenuTurnsTheListedSheetsInOneUndoSt
 
 TEST_F(SheetsE2E, ItemOneOfTheSolidFromSheetsWindowOffsetsTheListedSheet) {
   ASSERT_TRUE(NewPart("offset.ekvx"));
+  OSKClearMessageBoxLog();
   const int32_t sheet = Sheet("Square", 0);
   ASSERT_GT(sheet, 0);
   GetSolidSelectList().AddBody(sheet, false);
@@ -186,18 +189,21 @@ TEST_F(SheetsE2E, ItemOneOfTheSolidFromSheetsWindowOffsetsTheListedSheet) {
   DoDialogItemHit(&click, kSheetsToSolidWindow, 4);  // the offset radio
   SetItemRealValue(kSheetsToSolidWindow, 9, 0.1);
   SetItemRealValue(kSheetsToSolidWindow, 12, 0.2);
-  const int32_t count = SolidCount();
+  const int32_t live = LiveSolidCount();
   DoDialogItemHit(&click, kSheetsToSolidWindow, 1);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
-  ASSERT_EQ(SolidCount(), count + 1);
-  const int32_t made = count + 1;
+  ASSERT_EQ(LiveSolidCount(), live + 1);
+  int32_t made = 0;
+  for (int32_t n = 1; n <= SolidCount(); ++n)
+    if (IsSolidLive(n) && +GetSolidRecPtr(n)->opKind == kOpSolidify) made = n;
+  ASSERT_GT(made, 0);
   const CBiBody body(GetSolidBiId(made));
   EXPECT_EQ(body.check(), 0);
   double v = 0;
   ASSERT_EQ(body.mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
   const double k = ModellerToFactor();
   EXPECT_NEAR(v / (k * k * k), 0.3, 1e-9);
-  EXPECT_EQ(+GetSolidRecPtr(made)->opKind, kOpSolidify);
+  EXPECT_EQ(+GetSolidRecPtr(made)->source, sheet);
 }
 
 }  // namespace
