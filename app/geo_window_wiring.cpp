@@ -79,6 +79,7 @@
 #include "services/alerts.h"
 #include "services/log.h"
 #include "solids/table/screen_boxes.h"
+#include "display/cutpart/solid_lines.h"
 
 namespace {
 
@@ -580,6 +581,9 @@ void WireSolidView() {
     else if (!IsDisplayBarItem5On())
       SetDisplayBarItem(5, 1);
   };
+  // Solid drawing without OpenGL: the face-and-edge list's edge highlight and listed edges.
+  v.hiliteSolidEdge = HiliteSolidEdge;
+  v.drawListedEdges = [] { DrawListedEdges(true); };
   SetSolidViewHooks(v);
   // The renderer draws the solids of the part's table; marked faces take their mark's colour
   // while the CAM palette (window 13) is open.

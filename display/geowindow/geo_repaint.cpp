@@ -7,6 +7,7 @@
 
 #include "display/annotations/annot_list.h"
 #include "display/cutpart/solid_port.h"
+#include "display/cutpart/solid_lines.h"
 #include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
@@ -124,8 +125,9 @@ void FullRepaint(bool drawEverything) {
   RefreshGeoWindow(true, nullptr);
   // Under OpenGL the renderer draws the solids first: the geometry lies over them.
   if (IsGLActive()) render->DrawSolidsPass();
-  // Without OpenGL the software polygon renderer shades them into the offscreen port.
-  else if (IsDisplayBarItem6And7On() && *GetGeoCaptureFlag() == 0) DrawSolidsPort();
+  // Without OpenGL the software polygon renderer shades them into the offscreen port and their
+  // edges (and in line mode the meshes of bodies whose edges do not show them) are drawn.
+  else if (*GetGeoCaptureFlag() == 0) DrawSolids2D();
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
   if (*GetGeoCaptureFlag() == 0) DrawWorkPieces();
   if (*GetGeoCaptureFlag() == 0) {

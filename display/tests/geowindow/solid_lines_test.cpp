@@ -1,0 +1,158 @@
+// Solids drawn as lines in the geometry window without OpenGL: a block of the body interface's
+// test kit shows its twelve edges, a sphere (one face, no edges) its facet mesh, the shaded
+// display draws no lines while item 11 is off, a stashed solid is neither drawn nor highlighted,
+// and a polyline that leaves the 16-bit screen range is clipped, never drawn to the clamp border.
+#include "display/cutpart/solid_lines.h"
+
+#include <cmath>
+#include <vector>
+
+#include "display/cutpart/poly_render.h"
+#include "display/geowindow/display_options.h"
+#include "display/opengl/solid_drawing.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_control.h"
+#include "display/view/view_matrices.h"
+#include "solids/bi/body_interface.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/selection/solid_list.h"
+
+namespace geowin {
+namespace {
+
+class SolidLinesTest : public GeoWindowTest {
+ protected:
+  void SetUp() override {
+    GeoWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(GetOpenGLRender()->UseOpenGL());
+    bi::InstallTestKit();
+    ASSERT_EQ(BiLibraryInit(), 0);
+    ASSERT_EQ(BiDatabaseNew(), 0);
+    source_.count = [this] { return int32_t(solids_.size()); };
+    source_.get = [this](int32_t i, DisplaySolid* out) {
+      if (i < 1 || size_t(i) > solids_.size()) return false;
+      *out = solids_[size_t(i - 1)];
+      return true;
+    };
+    SetDisplaySolidSource(&source_);
+    SetDisplayBarItem(6, 1);
+    SetDisplayBarItem(7, 0);
+    CurrentView().zoom = 50;
+    ClearViewMatrixCache();
+    GetSolidLineStats() = SolidLineStats{};
+  }
+  void TearDown() override {
+    GetSolidSelectList().ClearQuiet();
+    FreeRasterBuffers();
+    SetDisplaySolidSource(nullptr);
+    BiDatabaseClose();
+    GeoWindowTest::TearDown();
+  }
+  // Lines drawn outside the solid pass take the port's colour: white on the black background.
+  void WhitePen() {
+    SetPort(reinterpret_cast<GrafPtr>(offscreen_));
+    const RGBColor white{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&white);
+  }
+  int32_t Add(CBiId body, bool stashed = false) {
+    DisplaySolid s;
+    s.body = body;
+    s.stashed = stashed;
+    solids_.push_back(s);
+    return int32_t(solids_.size());
+  }
+  // Pixels of the offscreen port that are not the black background.
+  int Lit() { return CountNot(reinterpret_cast<GrafPtr>(offscreen_), 0x000000); }
+  uint32_t At(int h, int v) { return Px(reinterpret_cast<GrafPtr>(offscreen_), h, v); }
+
+  DisplaySolidSource source_;
+  std::vector<DisplaySolid> solids_;
+};
+
+// The block 2 x 1 about the origin, seen from the top at 50 pixels a unit: columns 50 to 150 and
+// rows 50 to 100 of the 200 x 150 window.
+TEST_F(SolidLinesTest, InLineModeABlockShowsItsEdgesOnlyAndASphereItsFacetMesh) {
+  Add(BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}));
+  ASSERT_TRUE(DrawSolids2D());
+  EXPECT_EQ(GetSolidLineStats().edgesDrawn, 12);
+  EXPECT_EQ(GetSolidLineStats().stripsDrawn, 0) << "a block's edges show its shape";
+  EXPECT_NE(At(50, 75), 0x000000u) << "the left edge";
+  EXPECT_NE(At(100, 50), 0x000000u) << "the top edge";
+  EXPECT_EQ(At(100, 75), 0x000000u) << "no face is drawn inside";
+  EXPECT_EQ(At(20, 20), 0x000000u);
+
+  solids_.clear();
+  Fill(reinterpret_cast<GrafPtr>(offscreen_), 0x000000);
+  GetSolidLineStats() = SolidLineStats{};
+  const CBiId ball = BiPrimitiveSphere({0, 0, 0}, 1);
+  ASSERT_TRUE(BodyNeedsFaces(ball));
+  Add(ball);
+  DrawSolids2D();
+  EXPECT_EQ(GetSolidLineStats().edgesDrawn, 0);
+  EXPECT_GT(GetSolidLineStats().stripsDrawn, 0) << "the sphere's mesh";
+  // The mesh lies within the sphere's outline (radius 50 pixels about the centre) and covers it.
+  EXPECT_NE(At(100, 75), 0x000000u);
+  EXPECT_EQ(At(10, 10), 0x000000u);
+  EXPECT_EQ(At(100 + 60, 75), 0x000000u);
+  EXPECT_FALSE(BodyNeedsFaces(BiPrimitiveBlock({0, 0, 0}, {1, 1, 1})));
+}
+
+TEST_F(SolidLinesTest, TheShadedDisplayWithItem11OffDrawsNoLinesAndAStashedSolidNothing) {
+  Add(BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}));
+  SetDisplayBarItem(7, 2);
+  SetDisplayBarItem(11, 0);
+  ASSERT_TRUE(IsDisplayBarItem6And7On());
+  DrawSolids2D();
+  EXPECT_EQ(GetSolidLineStats().edgesDrawn, 0);
+  EXPECT_EQ(GetSolidLineStats().segments, 0);
+
+  solids_.clear();
+  SetDisplayBarItem(7, 0);
+  Fill(reinterpret_cast<GrafPtr>(offscreen_), 0x000000);
+  const int32_t stashed = Add(BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}), true);
+  DrawSolids2D();
+  EXPECT_EQ(GetSolidLineStats().segments, 0) << "a stashed solid is not drawn";
+  EXPECT_EQ(Lit(), 0);
+  // Its listed edges are not highlighted either.
+  const CBiBody body(solids_[0].body);
+  GetSolidSelectList().Add(stashed, body.first_topology().first_edge().entity(), kSolidListEdge, false);
+  DrawListedEdges(false);
+  EXPECT_EQ(GetSolidLineStats().segments, 0);
+  HiliteSolidEdge(stashed, body.first_topology().first_edge().entity(), 0);
+  EXPECT_EQ(GetSolidLineStats().segments, 0);
+  // Out of the bag, the same listed edge is drawn.
+  solids_[0].stashed = false;
+  WhitePen();
+  DrawListedEdges(false);
+  EXPECT_EQ(GetSolidLineStats().edgesDrawn, 1);
+  EXPECT_GT(Lit(), 0);
+}
+
+// From A in the window to B far outside the 16-bit range and back to C: the true lines run at a
+// slope of one half out of the window, the clamped point would pull a line at a slope of one.
+TEST_F(SolidLinesTest, APolylineLeavingTheScreenRangeIsClippedNotDrawnToTheClampBorder) {
+  SetDisplayCS(ViewWorldCS(), false);
+  const TPt3d a{0, 0, 0}, b{2000, -1000, 0}, c{0, -0.5, 0};
+  TPt3d bs = b;
+  bool clamped = false;
+  WorldToScreenPt(&bs, &clamped);
+  ASSERT_TRUE(clamped) << "B lies beyond the screen range";
+  TPt3d as = a;
+  WorldToView(&as);
+  WhitePen();
+  DrawDisplayPolyline({a, b, c});
+  // On the line from A at slope one half: drawn; on the slope-one line to the clamp: not.
+  const int h = int(std::lround(as.x)) + 60;
+  EXPECT_NE(At(h, int(std::lround(as.y)) + 30), 0x000000u);
+  EXPECT_EQ(At(h, int(std::lround(as.y)) + 60), 0x000000u);
+  // No line reaches the window's bottom-right corner region from the clamp.
+  EXPECT_EQ(At(kWidth - 2, kHeight - 2), 0x000000u);
+  // Fewer than two points draw nothing.
+  GetSolidLineStats() = SolidLineStats{};
+  DrawDisplayPolyline({a});
+  EXPECT_EQ(GetSolidLineStats().segments, 0);
+}
+
+}  // namespace
+}  // namespace geowin
