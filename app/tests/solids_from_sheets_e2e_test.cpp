@@ -37,6 +37,7 @@
 #include "solids/bi/kernel.h"
 #include "solids/build/solid_history.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/items/item_real.h"
@@ -174,6 +175,12 @@ TEST_F(SheetsE2E, InvertSolidsFromTheGeometryMenuTurnsTheListedSheetsInOneUndoSt
   EXPECT_NEAR(NormalZ(b), -1, 1e-12);
   EXPECT_EQ(UndoHistoryCount(), steps + 1);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+  // The one step undone: both sheets face up again, with their names.
+  UndoLastStep();
+  EXPECT_NEAR(NormalZ(a), 1, 1e-12);
+  EXPECT_NEAR(NormalZ(b), 1, 1e-12);
+  char name[256];
+  EXPECT_STREQ(GetSolidName(a, name), "A");
 }
 
 TEST_F(SheetsE2E, ItemOneOfTheSolidFromSheetsWindowOffsetsTheListedSheet) {

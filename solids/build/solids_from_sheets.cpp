@@ -17,6 +17,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/screen_boxes.h"
+#include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/items/item_real.h"
@@ -205,7 +206,23 @@ void InvertListedSheets() {
   PushUndoState(10);
   ProgressScope progress = ProgressScope::ByKey(kInvertProgress, int32_t(sheets.size()));
   for (int32_t s : sheets) {
-    BiBodyInvert(GetSolidBiId(s));
+    // The solid takes a turned copy with the old body's ids: the old body stays for the undo
+    // state, which gives the solid its body back.
+    const CBiId old = GetSolidBiId(s);
+    const CBiId turned = BiBodyDuplicate(old);
+    if (turned == 0) continue;
+    if (BiBodyInvert(turned) != 0) {
+      BiBodyDestroy(turned);
+      continue;
+    }
+    SolidInfoEntry entry;
+    if (const int32_t at = FindSolidInfo(old); at >= 0) CopySolidInfoEntry(entry, OpenSolidInfo().entries[size_t(at)]);
+    entry.bodyId = turned;
+    OpenSolidInfo().entries.push_back(std::move(entry));
+    double tol = 0;
+    GetBodyFacetTolerance(old, &tol);
+    SetSolidBiId(s, turned);
+    if (tol > 0) SetBodyFacetTolerance(turned, tol);
     InvalSolidBox(s);
   }
 }

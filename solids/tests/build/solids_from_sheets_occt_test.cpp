@@ -341,9 +341,13 @@ TEST_F(SheetsToSolids, InvertTurnsTheListedSheetsInOneUndoStepAndLeavesTrueSolid
   EXPECT_EQ(UndoHistoryCount(), steps + 1) << "one undo step";
   EXPECT_NEAR(normalZ(a), -1, 1e-12);
   EXPECT_NEAR(normalZ(b), -1, 1e-12);
-  EXPECT_EQ(GetSolidBiId(a), bodyA) << "turned in place";
+  EXPECT_NE(GetSolidBiId(a), bodyA) << "the solid takes a turned copy";
+  EXPECT_EQ(Name(a), "A") << "and keeps its name";
   EXPECT_EQ(blockFaces(), blockBefore);
   EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_NEAR(normalZ(a), -1, 1e-12);
+  const CBiBody before(bodyA);
+  ASSERT_TRUE(before.is()) << "the old body stays for the undo state";
 }
 
 }  // namespace
