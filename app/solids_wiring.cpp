@@ -61,6 +61,9 @@
 #include "app/window_clicks.h"
 #include "solids/windows/solid_scroll.h"
 #include "solids/windows/body_properties.h"
+#include "solids/windows/solid_context_menus.h"
+#include "solids/windows/bag_plugin.h"
+#include "plugins/attributes/feature_state.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
@@ -361,6 +364,10 @@ void WireSolids() {
   BodyBagViewHooks bag = GetBodyBagViewHooks();
   bag.displayBarSolidsOn = IsDisplayBarItem6And7On;
   SetBodyBagViewHooks(bag);
+  // The body bag window, then its plug-in: looked for among the loaded plug-ins at the bag's
+  // first message.
+  WireBodyBagWindow();
+  InstallBagPlugin();
   InstallSolidCopies();
   // Solid windows: the properties window lets go of a body that is deleted or replaced.
   InstallBodyProperties();
@@ -422,6 +429,11 @@ void WireSolids() {
   WireSolidHistoryEdit();
   WireProfiler();
   WireShadowBody();
+  // Solid context menus: the display bar's face item and the user-attribute manager's module.
+  SolidMenuHooks solidMenus = GetSolidMenuHooks();
+  solidMenus.displayBarItem4On = IsDisplayBarItem4On;
+  solidMenus.attribMgrAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
+  SetSolidMenuHooks(solidMenus);
   // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.
   SetProfileSheetHooks(ProfileSheetHooks{[](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); }});
   // Sheet extension and untrimming: the untrimmed sheet is clipped to its work piece's stock,

@@ -13,3 +13,6 @@ void WireProfileDepthDialog();
 // Rebuild (menu 128, item 1), the body bag kept while a rebuild runs, the edit's end at part close
 // and at a workgroup undo and its reach into the shell. WireSolids runs it.
 void WireSolidHistoryEdit();
+// The body bag window (115): its grid, clicks, keys, drawing and the actions palette's button.
+// WireSolids runs it.
+void WireBodyBagWindow();

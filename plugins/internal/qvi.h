@@ -389,6 +389,12 @@ int32_t qvi_GetBackendIndexByDisplayIndex(int32_t position, int32_t* kind);
    -1 for a position outside 0 to 32 (nothing written). */
 int32_t qvi_GetBackendStringByIndex(int32_t position, int32_t* offered, char* text, uint8_t byKind);
 
+/* ---- Solid thumbnails for modules ------------------------------------------------------------ */
+/* A new 32-bit top-down bitmap (an HBITMAP of the native layer, 0x00RRGGBB pixels) of the solid's
+   thumbnail into *out, which the caller owns (DeleteObject); null when the solid has no picture.
+   -1 for a solid outside 1..count or not live, -2 for a null out; 0. */
+int32_t qvi_GetSolidThumbnail(int32_t solid, void** out);
+
 #ifdef __cplusplus
 }
 #endif

@@ -239,6 +239,9 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetNumBackends),
     KV_QVI_EXPORT(qvi_GetBackendIndexByDisplayIndex),
     KV_QVI_EXPORT(qvi_GetBackendStringByIndex),
+
+    // Solid thumbnails for modules.
+    KV_QVI_EXPORT(qvi_GetSolidThumbnail),
 };
 
 }  // namespace

@@ -1,32 +1,32 @@
 # The context menus of the lists, palettes and graphics windows (entry numbers are the ones
 # their owners answer). Each is shown as a pop-up through the hidden dialog 15014.
 
-# The solid stash window (115). 2, 4 and 8 need a selected stashed solid, 3 and 9 a selection; 5 is an option shown checked.
-resource 'MENU' (301, "Solid stash") {
+# The body bag window (115). 2, 4 and 8 need a selected bagged solid, 3 and 9 a selected solid that is not bagged; 5 is an option shown checked.
+resource 'MENU' (301, "Body bag") {
 	301,
 	textMenuProc,
 	0x7FFFFFFF,
 	enabled,
-	"Solid Stash",
+	"Body Bag",
 	{	/* array: 9 elements */
 		/* [1] */
-		"Stash Selected Solids", noIcon, noKey, noMark, plain,
+		"Clean Up Icons", noIcon, noKey, noMark, plain,
 		/* [2] */
-		"Unstash Selected Solids", noIcon, noKey, noMark, plain,
+		"Resize Icons", noIcon, noKey, noMark, plain,
 		/* [3] */
-		"Select Stashed Solids", noIcon, noKey, noMark, plain,
+		"Put Selected Solids in Body Bag", noIcon, noKey, noMark, plain,
 		/* [4] */
-		"Show Stashed Solids", noIcon, noKey, noMark, plain,
+		"Take Selected Solids out of Body Bag", noIcon, noKey, noMark, plain,
 		/* [5] */
-		"Keep Stashed Solids Hidden", noIcon, noKey, noMark, plain,
+		"Keep Icons Arranged", noIcon, noKey, noMark, plain,
 		/* [6] */
-		"Stash All Solids", noIcon, noKey, noMark, plain,
+		"Select Solids in Body Bag", noIcon, noKey, noMark, plain,
 		/* [7] */
-		"Unstash All Solids", noIcon, noKey, noMark, plain,
+		"Select All Outside Body Bag", noIcon, noKey, noMark, plain,
 		/* [8] */
-		"Delete Stashed Solids", noIcon, noKey, noMark, plain,
+		"Deselect Solids in Body Bag", noIcon, noKey, noMark, plain,
 		/* [9] */
-		"Invert Stash Selection", noIcon, noKey, noMark, plain
+		"Deselect All Outside Body Bag", noIcon, noKey, noMark, plain
 	}
 };
 

@@ -124,6 +124,9 @@ int16_t AddBagRow(int32_t solid, bool draw) {
 }
 
 void ClearBagRows() {
+  // The rows go, and with them their cells of the window's grid.
+  if (gHooks.freeGridCell)
+    for (int16_t row = 1; row <= Count(); ++row) gHooks.freeGridCell(row);
   gRows.assign(1, 0);
   gRows.shrink_to_fit();
 }

@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/windows.h"
 #include "services/log.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
@@ -219,6 +220,19 @@ void ContextMenu::Run(Point where) {
 void DoContextMenu(Point where, int32_t windowNumber, bool variant, int32_t extra) {
   ContextMenu menu(windowNumber, variant);
   const int16_t n = int16_t(windowNumber);
+  // A click on a solid or an edge of one has the solid's menus.
+  if (n == kGeoWindow && !variant && gHooks.solidAtPoint) {
+    int32_t solid = 0;
+    uint64_t entity = 0;
+    bool edge = false;
+    if (gHooks.solidAtPoint(where, &solid, &entity, &edge) && solid > 0) {
+      if (edge)
+        EdgeContextMenu(where, solid, entity);
+      else
+        SolidContextMenu(where, solid, entity);
+      return;
+    }
+  }
   if (gHooks.isWizardWindow && windowNumber >= 0 && windowNumber < kWindowCount && gHooks.isWizardWindow(n)) {
     menu.SetMenuId(kWizardMenu);
     menu.SetChooseProc(gHooks.wizardMenuChoose);

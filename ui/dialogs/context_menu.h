@@ -111,6 +111,11 @@ struct ContextMenuHooks {
   int16_t (*rowOfItem)(int16_t window, int16_t item) = nullptr;
   // The tool list's machine is a multi-task machine. Empty: the machine definition's answer.
   bool (*isMultiTaskMachine)() = nullptr;
+  // The geometry window's pick at the click (global point): true when it found a solid (*solid,
+  // with the face under the click in *entity, 0 for none) or one of its edges (*edge set, the
+  // edge in *entity); that click shows the solid or edge menu instead of menu 311. Empty:
+  // nothing is found.
+  bool (*solidAtPoint)(Point where, int32_t* solid, uint64_t* entity, bool* edge) = nullptr;
 };
 void SetContextMenuHooks(const ContextMenuHooks& hooks);
 const ContextMenuHooks& GetContextMenuHooks();

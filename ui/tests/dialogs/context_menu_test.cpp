@@ -24,6 +24,7 @@
 #include "services/res_access.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/windows/history_options.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -385,3 +386,50 @@ TEST_F(ContextMenuTest, TheHistoryMenuChecksItsTwoDisplayOptions) {
 }
 
 }  // namespace
+
+// The geometry window's click on a solid or an edge: the solid's menus instead of menu 311.
+namespace {
+struct PickAnswer {
+  int32_t solid = 0;
+  uint64_t entity = 0;
+  bool edge = false;
+};
+PickAnswer gPick;
+int16_t gSolidMenuShown = 0;
+std::vector<int32_t> gHistoryShown;
+}  // namespace
+
+TEST_F(ContextMenuTest, AClickOnASolidOrAnEdgeShowsTheSolidsMenus) {
+  ContextMenuHooks h = GetContextMenuHooks();
+  h.solidAtPoint = [](Point, int32_t* solid, uint64_t* entity, bool* edge) {
+    *solid = gPick.solid;
+    *entity = gPick.entity;
+    *edge = gPick.edge;
+    return gPick.solid > 0;
+  };
+  SetContextMenuHooks(h);
+  SolidMenuHooks s;
+  s.appendPickEntries = [](MenuHandle m, Point) { gSolidMenuShown = (*m)->menuID; };
+  s.showSolidHistory = [](int32_t solid) { gHistoryShown.push_back(solid); };
+  SetSolidMenuHooks(s);
+  struct Case {
+    PickAnswer pick;
+    int16_t solidMenu;  // 0: the geometry window's own menu
+  };
+  for (const Case& c : {Case{{5, 77, false}, kSolidMenuId}, Case{{5, 78, true}, kEdgeMenuId}, Case{{0, 0, false}, 0}}) {
+    gPick = c.pick;
+    gSolidMenuShown = 0;
+    gCalls.clear();
+    DoContextMenu(Point{30, 40}, 9, false, 0);
+    EXPECT_EQ(gSolidMenuShown, c.solidMenu);
+    EXPECT_EQ(gCalls.empty(), c.solidMenu != 0) << "menu 311's owner is prepared only without a solid";
+  }
+  // A choice of the solid's menu is carried out for the picked solid.
+  gPick = {7, 0, false};
+  gHistoryShown.clear();
+  PostMenuChoice(kSolidMenuId, 11);
+  DoContextMenu(Point{30, 40}, 9, false, 0);
+  EXPECT_EQ(gHistoryShown, std::vector<int32_t>{7});
+  EXPECT_EQ(GetWindowOfNumber(kContextMenuSlot), nullptr);
+  SetSolidMenuHooks(SolidMenuHooks{});
+}

@@ -1,0 +1,447 @@
+// The body bag window headless: icons placed in the grid when it opens, clicks, drags and keys
+// played through queued mouse states, the name edit, icon sizes and stray stored places.
+#include "solids/windows/body_bag_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/png_codec.h"
+#include "platform/tests/support/golden_png.h"
+#include "platform/toolbox_util.h"
+#include "platform/windows.h"
+#include "solids/selection/solid_list.h"
+#include "solids/tests/windows/palette_fixture.h"
+#include "solids/windows/bag_selection.h"
+#include "solids/windows/body_bag.h"
+#include "solids/windows/solid_thumbnails.h"
+#include "solids/windows/bag_thumbnails.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+constexpr uint8_t kInk = 40;     // a base-ramp index: drawn in colour
+constexpr uint8_t kBlack = 255;  // the palette's black
+
+class BagWindowTest : public solidtest::PaletteTest {
+ protected:
+  void SetUp() override {
+    PaletteTest::SetUp();
+    ClearBagRows();
+    InstallBodyBag();
+    SetBodyBagViewHooks(BodyBagViewHooks{});
+    InstallBodyBagWindow();
+    BodyBagViewHooks v = GetBodyBagViewHooks();
+    v.displayBarSolidsOn = [] { return true; };
+    SetBodyBagViewHooks(v);
+    OpenSolidPicturePort();
+    CreateBagGrid(false);
+    for (const char* n : {"first", "second", "third"}) {
+      const int32_t s = AddBlock(n);
+      StorePicture(s, false);
+      solids_.push_back(s);
+    }
+  }
+  void TearDown() override {
+    ClearQueuedMouseStates();
+    SetMouseState(Point{0, 0}, false);
+    CloseBagWindow();
+    CloseSlotWindow(9);
+    SetBodyBagViewHooks(BodyBagViewHooks{});
+    GetSolidSelectList().Clear(false);
+    ClearBagRows();
+    DisposeBagGrid();
+    CloseSolidPicturePort();
+    PaletteTest::TearDown();
+  }
+  // A 60 x 60 picture in colour, or with its left half black.
+  static void StorePicture(int32_t s, bool leftBlack) {
+    const Rect r{0, 0, 60, 60};
+    CGrafPtr port = NewOffscreenPort(&r, 8);
+    ASSERT_NE(port, nullptr);
+    PixMap* pm = *port->portPixMap;
+    for (int v = 0; v < 60; ++v)
+      for (int h = 0; h < 60; ++h)
+        reinterpret_cast<uint8_t*>(pm->baseAddr)[v * (pm->rowBytes & 0x3FFF) + h] = leftBlack && h < 30 ? kBlack : kInk;
+    ASSERT_TRUE(StoreSolidPicture(s, port, 0));
+    DisposeOffscreenPort(port);
+  }
+  void OpenBag() {
+    for (int32_t s : solids_) BagSolid(s, false);
+    GetBodyBagViewHooks().openWindow();
+    ASSERT_TRUE(IsBagWindowOpen());
+  }
+  static Rect Thumb(int32_t s) {
+    int16_t t[4];
+    std::memcpy(t, GetSolidRecPtr(s)->thumbRect, sizeof t);
+    return Rect{t[0], t[1], t[2], t[3]};
+  }
+  static Point Global(Point local) {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowOfNumber(kBagWindowNumber));
+    LocalToGlobal(&local);
+    SetPort(saved);
+    return local;
+  }
+  static Point Centre(const Rect& r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
+  // A press at a local point, held for the drag's wait, moved by (dh, dv) and released there.
+  static void Press(Point local, int16_t dh, int16_t dv, bool held = true) {
+    const Point g = Global(local);
+    SetMouseState(g, true);
+    if (!held) {
+      QueueMouseState(g, false);
+      return;
+    }
+    for (int i = 0; i < 4; ++i) QueueMouseState(g, true);
+    const Point to{int16_t(g.v + dv), int16_t(g.h + dh)};
+    QueueMouseState(to, true);
+    QueueMouseState(to, false);
+  }
+  void Click(Point local, int16_t dh = 0, int16_t dv = 0, bool held = true, bool extend = false) {
+    Press(local, dh, dv, held);
+    ClickInBag(local, false, extend, false, false);
+    ClearQueuedMouseStates();
+    SetMouseState(Global(local), false);
+  }
+  static bool Selected(int32_t s) { return IsSolidInSelection(s); }
+  static std::string Name(int32_t s) {
+    char b[256];
+    return GetSolidName(s, b);
+  }
+  std::vector<int32_t> solids_;
+};
+
+TEST_F(BagWindowTest, OpeningPlacesEveryBaggedSolidInItsOwnCell) {
+  OpenBag();
+  std::vector<Rect> seen;
+  for (int32_t s : solids_) {
+    const Rect t = Thumb(s);
+    EXPECT_EQ(t.bottom - t.top, 70);
+    EXPECT_EQ(t.right - t.left, 70);
+    for (const Rect& o : seen) EXPECT_FALSE(o.top == t.top && o.left == t.left) << "two icons in one cell";
+    seen.push_back(t);
+  }
+}
+
+TEST_F(BagWindowTest, ADragMovesOnlyPastTwoPixels) {
+  OpenBag();
+  const int32_t s = solids_[0];
+  struct Case {
+    int16_t dh, dv;
+    bool moves;
+  } cases[] = {{2, 2, false}, {-2, 1, false}, {3, 0, true}, {0, 3, true}, {40, 0, true}};
+  for (const Case& c : cases) {
+    const Rect before = Thumb(s);
+    Click(Centre(before), c.dh, c.dv);
+    EXPECT_TRUE(Selected(s));
+    const Rect after = Thumb(s);
+    if (c.moves) {
+      // KeepArranged is off: the icon stays where it was dropped.
+      EXPECT_EQ(after.left - before.left, c.dh) << c.dh << "," << c.dv;
+      EXPECT_EQ(after.top - before.top, c.dv) << c.dh << "," << c.dv;
+    } else {
+      EXPECT_EQ(after.left, before.left) << c.dh << "," << c.dv;
+      EXPECT_EQ(after.top, before.top) << c.dh << "," << c.dv;
+    }
+  }
+}
+
+TEST_F(BagWindowTest, WithKeepArrangedADropSnapsToACell) {
+  CreateBagGrid(true);
+  OpenBag();
+  const int32_t s = solids_[0];
+  const Rect before = Thumb(s);
+  Click(Centre(before), 15, 9);  // not far enough to reach another cell's centre
+  EXPECT_EQ(Thumb(s).left, before.left);
+  EXPECT_EQ(Thumb(s).top, before.top);
+}
+
+TEST_F(BagWindowTest, WithKeepArrangedADropOnATakenCellGoesToTheNearestFreeOne) {
+  CreateBagGrid(true);
+  OpenBag();
+  const Rect first = Thumb(solids_[0]), third = Thumb(solids_[2]);
+  ASSERT_EQ(first.left, 0);
+  ASSERT_EQ(third.left, 140);
+  Click(Centre(first), int16_t(third.left - first.left), 0);  // onto the third icon's cell
+  EXPECT_EQ(Thumb(solids_[0]).left, 210) << "the free cell beside it, not the first free one";
+  EXPECT_EQ(Thumb(solids_[0]).top, 0);
+  EXPECT_EQ(Thumb(solids_[2]).left, 140);
+}
+
+TEST_F(BagWindowTest, ABlackPixelOfTheIconSelectsNothingButItsLabelDoes) {
+  StorePicture(solids_[1], true);
+  OpenBag();
+  const int32_t s = solids_[1];
+  const Rect icon = Thumb(s);
+  Click(Point{int16_t(icon.top + 30), int16_t(icon.left + 5)}, 0, 0, false);
+  EXPECT_FALSE(Selected(s));
+  Click(Point{int16_t(icon.top + 30), int16_t(icon.right - 5)}, 0, 0, false);
+  EXPECT_TRUE(Selected(s));
+  GetSolidSelectList().Clear(false);
+  Click(Point{int16_t(icon.bottom + 6), int16_t((icon.left + icon.right) / 2)}, 0, 0, false);
+  EXPECT_TRUE(Selected(s));
+  // Outside every icon and label: the selection is cleared.
+  Click(Point{300, 400}, 0, 0, false);
+  EXPECT_FALSE(Selected(s));
+}
+
+TEST_F(BagWindowTest, AClickOnTheSelectedLabelRenamesAndTheNameIsCutTo31) {
+  OpenBag();
+  const int32_t s = solids_[2];
+  const Rect icon = Thumb(s);
+  const Point label{int16_t(icon.bottom + 6), int16_t((icon.left + icon.right) / 2)};
+  Click(Centre(icon), 0, 0, false);
+  ASSERT_TRUE(Selected(s));
+  Click(label, 0, 0, false);
+  ASSERT_TRUE(IsBagRenaming());
+  const std::string typed = "A name much longer than thirty-one letters";
+  for (char c : typed) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = uint8_t(c);
+    KeyInBag(e);
+  }
+  Click(Point{300, 400}, 0, 0, false);  // an empty place ends the edit
+  EXPECT_FALSE(IsBagRenaming());
+  EXPECT_EQ(Name(s), typed.substr(0, 31));
+}
+
+TEST_F(BagWindowTest, AWindowClosedDuringARenameKeepsTheTypedName) {
+  OpenBag();
+  StartBagRename(FindBaggedSolid(solids_[0]));
+  ASSERT_TRUE(IsBagRenaming());
+  for (char c : std::string("Kept")) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = uint8_t(c);
+    KeyInBag(e);
+  }
+  CloseSlotWindow(kBagWindowNumber);  // the shell's close, not the bag's
+  EXPECT_FALSE(IsBagRenaming());
+  EXPECT_EQ(Name(solids_[0]), "Kept");
+  // Opened again, the window works as before.
+  GetBodyBagViewHooks().openWindow();
+  ASSERT_TRUE(IsBagWindowOpen());
+  StartBagRename(FindBaggedSolid(solids_[1]));
+  EXPECT_TRUE(IsBagRenaming());
+  EndBagRename();
+}
+
+TEST_F(BagWindowTest, IconsAreNotDrawnOverTheScrollBand) {
+  OpenBag();
+  const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
+  const int16_t right = port.right, bottom = port.bottom;
+  const int16_t t[4] = {int16_t(bottom - 60), int16_t(right - 60), bottom, right};
+  std::memcpy(GetSolidRecPtr(solids_[0])->thumbRect, t, sizeof t);
+  DrawBagRow(FindBaggedSolid(solids_[0]));
+  auto lit = [](int16_t h, int16_t v) {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowOfNumber(kBagWindowNumber));
+    RGBColor c{};
+    GetCPixel(h, v, &c);
+    SetPort(saved);
+    return (c.red | c.green | c.blue) != 0;
+  };
+  EXPECT_TRUE(lit(int16_t(right - 30), int16_t(bottom - 30)));
+  EXPECT_FALSE(lit(int16_t(right - 8), int16_t(bottom - 30))) << "the vertical bar's band";
+  EXPECT_FALSE(lit(int16_t(right - 30), int16_t(bottom - 8))) << "the horizontal bar's band";
+}
+
+TEST_F(BagWindowTest, IconSizesStopAt40And200) {
+  OpenBag();
+  SelectSolidForBag(solids_[0]);
+  struct Case {
+    int16_t dv, side;
+  } cases[] = {{-100, 40}, {500, 200}, {-30, 170}};
+  for (const Case& c : cases) {
+    ResizeBagIconsBy(c.dv);
+    const Rect t = Thumb(solids_[0]);
+    EXPECT_EQ(t.bottom - t.top, c.side);
+    EXPECT_EQ(t.right - t.left, c.side);
+  }
+}
+
+TEST_F(BagWindowTest, StoredPlacesOutsideTheGridTakeFreeCells) {
+  for (int32_t s : solids_) BagSolid(s, false);
+  const int16_t far[4] = {3000, 3000, 3070, 3070};
+  std::memcpy(GetSolidRecPtr(solids_[1])->thumbRect, far, sizeof far);
+  GetBodyBagViewHooks().openWindow();
+  const Rect t = Thumb(solids_[1]);
+  const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
+  EXPECT_LT(t.top, port.bottom);
+  EXPECT_LT(t.left, port.right);
+  EXPECT_EQ(t.bottom - t.top, 70);
+  for (int32_t o : {solids_[0], solids_[2]}) EXPECT_FALSE(Thumb(o).top == t.top && Thumb(o).left == t.left);
+}
+
+TEST_F(BagWindowTest, ADropOnTheGeometryWindowRestoresTheSolid) {
+  OpenBag();
+  // A stand-in for the geometry window, clear of the bag's window.
+  ASSERT_TRUE(NewDlogWindow(15005, 9));
+  WindowPtr geo = GetWindowOfNumber(9);
+  MoveWindow(geo, 700, 100, false);
+  ShowWindow(geo);
+  const int32_t s = solids_[0];
+  const Rect icon = Thumb(s);
+  GrafPtr saved = GetQDPort();
+  SetPort(geo);
+  Point target{50, 60};
+  LocalToGlobal(&target);
+  SetPort(saved);
+  const Point from = Global(Centre(icon));
+  Click(Centre(icon), int16_t(target.h - from.h), int16_t(target.v - from.v));
+  EXPECT_EQ(GetSolidRecPtr(s)->stashed, 0);
+  EXPECT_EQ(FindBaggedSolid(s), 0);
+}
+
+TEST_F(BagWindowTest, ACamSelectionInPureRedDrawsARedHaloBesideThePicture) {
+  StorePicture(solids_[0], true);  // black left half: the halo shows there
+  OpenBag();
+  static bool cam = true;
+  BagSelectionHooks h;
+  h.camPaletteOpen = [] { return cam; };
+  h.selectionColour = [](int32_t number, float rgb[3]) {
+    if (number != 1) return false;
+    rgb[0] = 1.0f;
+    rgb[1] = rgb[2] = 0.0f;
+    return true;
+  };
+  SetBagSelectionHooks(h);
+  GetSolidSelectList().AddWithValue(solids_[0], 1001, 1, 1, false);
+  DrawBagRow(FindBaggedSolid(solids_[0]));
+  const Rect icon = Thumb(solids_[0]);
+  auto pixel = [&](int16_t h, int16_t v) {
+    GrafPtr saved = GetQDPort();
+    SetPort(GetWindowOfNumber(kBagWindowNumber));
+    RGBColor c{};
+    GetCPixel(int16_t(icon.left + h), int16_t(icon.top + v), &c);
+    SetPort(saved);
+    return c;
+  };
+  const RGBColor near = pixel(26, 30), far = pixel(5, 30);
+  EXPECT_GT(near.red >> 8, 0x80);
+  EXPECT_GT(near.red, near.blue) << "red, not blue: the blur put the channels back";
+  EXPECT_EQ(near.green >> 8, 0);
+  EXPECT_EQ(far.red | far.green | far.blue, 0) << "beyond the halo the black stays";
+  SetBagSelectionHooks(BagSelectionHooks{});
+}
+
+TEST_F(BagWindowTest, TheWindowMenuEnablesByTheSelectionAndRunsItsCommands) {
+  const int32_t outside = AddBlock("outside");
+  OpenBag();
+  MenuHandle menu = newmenu(kBagMenuId, "Body Bag");
+  appendmenu(menu, "1;2;3;4;5;6;7;8;9");
+  ASSERT_EQ(CountMenuItems(menu), 9);
+  struct Case {
+    bool baggedSelected, otherSelected;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const Case c : cases) {
+    GetSolidSelectList().Clear(false);
+    if (c.baggedSelected) SelectSolidForBag(solids_[0]);
+    if (c.otherSelected) SelectSolidForBag(outside);
+    EnableBagMenuItems(menu);
+    for (int16_t k : {2, 4, 8}) EXPECT_EQ(IsMenuItemEnabled(menu, k), c.baggedSelected) << k;
+    for (int16_t k : {3, 9}) EXPECT_EQ(IsMenuItemEnabled(menu, k), c.otherSelected) << k;
+    for (int16_t k : {6, 7}) EXPECT_TRUE(IsMenuItemEnabled(menu, k)) << k;
+  }
+  DisposeMenu(menu);
+  // 6: every shown bagged solid, alone; 8 deselects them; 7 selects the solid outside; 9 drops it.
+  GetSolidSelectList().Clear(false);
+  SelectSolidForBag(outside);
+  DoBagMenuCommand(6);
+  for (int32_t s : solids_) EXPECT_TRUE(Selected(s));
+  EXPECT_FALSE(Selected(outside));
+  DoBagMenuCommand(8);
+  for (int32_t s : solids_) EXPECT_FALSE(Selected(s));
+  DoBagMenuCommand(7);
+  EXPECT_TRUE(Selected(outside));
+  for (int32_t s : solids_) EXPECT_FALSE(Selected(s));
+  SelectSolidForBag(solids_[1]);
+  DoBagMenuCommand(9);
+  EXPECT_FALSE(Selected(outside));
+  EXPECT_TRUE(Selected(solids_[1]));
+  // 5: KeepArranged switched on snaps a dropped icon back into a cell.
+  ASSERT_FALSE(BagGridKeepArranged());
+  Click(Centre(Thumb(solids_[2])), 9, 5);
+  EXPECT_EQ(Thumb(solids_[2]).left % 70, 9);
+  DoBagMenuCommand(5);
+  EXPECT_TRUE(BagGridKeepArranged());
+  EXPECT_EQ(Thumb(solids_[2]).left % 70, 0);
+  EXPECT_EQ(Thumb(solids_[2]).top % 102, 0);
+}
+
+TEST_F(BagWindowTest, ResizingFollowsAPressInTheHandle) {
+  OpenBag();
+  SelectSolidForBag(solids_[0]);
+  const Rect icon = Thumb(solids_[0]);
+  const Point handle = Global(Point{int16_t(icon.bottom - 1), int16_t(icon.right - 1)});
+  QueueMouseState(handle, true);
+  QueueMouseState(Point{int16_t(handle.v - 20), handle.h}, true);
+  QueueMouseState(Point{int16_t(handle.v - 100), handle.h}, true);
+  QueueMouseState(Point{int16_t(handle.v - 100), handle.h}, false);
+  ASSERT_TRUE(ResizeBagIcons());
+  Rect t = Thumb(solids_[0]);
+  EXPECT_EQ(t.bottom - t.top, 40);
+  // A press outside every handle resizes nothing.
+  ClearQueuedMouseStates();
+  QueueMouseState(Global(Point{300, 400}), true);
+  QueueMouseState(Global(Point{300, 400}), false);
+  EXPECT_FALSE(ResizeBagIcons());
+  t = Thumb(solids_[0]);
+  EXPECT_EQ(t.bottom - t.top, 40);
+}
+
+// The window's pixels against a golden, each component within 24 and at most 1 pixel in 200
+// beyond that (the label's glyph edges may fall differently).
+std::string CompareWindow(const std::string& name) {
+  WindowPtr w = GetWindowOfNumber(kBagWindowNumber);
+  GrafPtr saved = GetQDPort();
+  SetPort(w);
+  const Rect r = w->portRect;
+  std::vector<uint8_t> rgb;
+  for (int16_t v = r.top; v < r.bottom; ++v)
+    for (int16_t h = r.left; h < r.right; ++h) {
+      RGBColor c{};
+      GetCPixel(h, v, &c);
+      rgb.push_back(uint8_t(c.red >> 8));
+      rgb.push_back(uint8_t(c.green >> 8));
+      rgb.push_back(uint8_t(c.blue >> 8));
+    }
+  SetPort(saved);
+  const int32_t width = r.right - r.left, height = r.bottom - r.top;
+  const std::string golden = std::string(KV_TEST_DATA) + "/" + name + ".png";
+  if (const char* u = std::getenv("KV_UPDATE_GOLDENS"); u && std::string(u) == "1")
+    return WriteRGBAsPNGFile(golden.c_str(), width, height, rgb.data()) ? "" : "cannot write " + golden;
+  DecodedPNG expected;
+  std::string error;
+  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
+  if (expected.width != width || expected.height != height) return "size differs";
+  size_t off = 0;
+  for (size_t i = 0; i < rgb.size(); i += 3)
+    for (size_t k = 0; k < 3; ++k)
+      if (std::abs(int(rgb[i + k]) - int(expected.rgb[i + k])) > 24) {
+        ++off;
+        break;
+      }
+  if (off * 200 > size_t(width) * size_t(height)) {
+    const std::string drawn = "/tmp/kv-" + name + "-drawn.png";
+    WriteRGBAsPNGFile(drawn.c_str(), width, height, rgb.data());
+    return std::to_string(off) + " pixels differ; drawn " + drawn;
+  }
+  return "";
+}
+
+TEST_F(BagWindowTest, ThreeIconsOneSelectedLookAsTheGolden) {
+  StorePicture(solids_[1], true);
+  OpenBag();
+  SelectSolidForBag(solids_[2]);
+  GetBodyBagViewHooks().redrawWindow();
+  EXPECT_EQ(CompareWindow("body_bag_window"), "");
+}
+
+}  // namespace
