@@ -433,7 +433,16 @@ void WireSolids() {
   SolidMenuHooks solidMenus = GetSolidMenuHooks();
   solidMenus.displayBarItem4On = IsDisplayBarItem4On;
   solidMenus.attribMgrAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
+  // The properties and history windows the menus show a solid in.
+  solidMenus.propertiesOpen = [] { return OpenBodyProperties() != nullptr; };
+  solidMenus.showSolidProperties = ShowSolidProperties;
+  solidMenus.closeProperties = CloseSolidProperties;
+  solidMenus.showSolidHistory = ShowSolidHistory;
   SetSolidMenuHooks(solidMenus);
+  // A right click on a history row shows the row's solid's menu.
+  BodyHistoryWindowHooks historyRows;
+  historyRows.solidContextMenu = [](int32_t solid, Point global) { SolidContextMenu(global, solid, 0); };
+  SetBodyHistoryWindowHooks(historyRows);
   // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.
   SetProfileSheetHooks(ProfileSheetHooks{[](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); }});
   // Sheet extension and untrimming: the untrimmed sheet is clipped to its work piece's stock,

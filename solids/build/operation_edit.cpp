@@ -28,6 +28,7 @@
 #include "solids/transforms/transform_windows.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/body_bag_window.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
@@ -664,8 +665,14 @@ void InvalEditMarks() {
 void HideOne(int32_t solid) {
   const SolidRec* r = GetSolidRecPtr(solid);
   if (!r) return;
-  if (r->stashed) SyncBagHighlight(solid, false, false);
-  else BagSolid(solid, true);
+  if (r->stashed) {
+    SyncBagHighlight(solid, false, false);
+    return;
+  }
+  // The icon the bag draws for it stays off the window's scroll bars.
+  SetBagClip(true);
+  BagSolid(solid, true);
+  SetBagClip(false);
 }
 
 }  // namespace
