@@ -29,6 +29,7 @@
 #include "solids/build/edge_splines.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "toolpaths/solidsupport/stock_bodies.h"
 #include "toolpaths/lathe/lathe_stock_at_op.h"
 
 static_assert(sizeof(QviSplineCurveFaceted) == 16);
@@ -433,10 +434,8 @@ int32_t qvi_DestroyStockProfilePoints(void** record) {
   return 0;
 }
 
-int32_t qvi_MakeStockBodyFromProfile(int32_t, int32_t*) {
-  // The stock body from a profile is built with the solid palettes' stock bodies; until then no
-  // body results.
-  return -1;
+int32_t qvi_MakeStockBodyFromProfile(int32_t workPiece, int32_t* solid) {
+  return StockBodyFromProfile(workPiece, solid);
 }
 
 // ---- Modeller lock -------------------------------------------------------------------------------

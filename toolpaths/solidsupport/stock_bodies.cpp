@@ -355,7 +355,7 @@ std::shared_ptr<AuxSolid> MakeStockBody(int32_t wp) {
 
 // ---- Plug-in forms --------------------------------------------------------------------------
 
-int32_t qv_MakeDefaultStockBody(int32_t wp, std::shared_ptr<AuxSolid>** out) {
+int32_t MakeDefaultStockBody(int32_t wp, std::shared_ptr<AuxSolid>** out) {
   if (!out) return -1;
   *out = nullptr;
   if (!WPExists(wp)) return -2;
@@ -365,7 +365,7 @@ int32_t qv_MakeDefaultStockBody(int32_t wp, std::shared_ptr<AuxSolid>** out) {
   return 0;
 }
 
-int32_t qvi_MakeStockBodyFromProfile(int32_t wp, int32_t* solid) {
+int32_t StockBodyFromProfile(int32_t wp, int32_t* solid) {
   std::shared_ptr<AuxSolid> s = WPExists(wp) ? MakeStockBody(wp) : nullptr;
   if (!s) return -1;
   s->Keep();

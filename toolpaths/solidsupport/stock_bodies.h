@@ -95,9 +95,9 @@ CBiId ExtrudeShapeList(double length, int shapes);
 // the number of shapes.
 int AddShapeList(CPathReader& reader, int16_t cs);
 
-// Plug-in forms. The default stock body of wp: -1 for a null out, -2 for a work piece that does
+// The plug-ins' forms (their exports call these). The default stock body of wp: -1 for a null out, -2 for a work piece that does
 // not exist, 253 when no solid could be made; 0 with *out a new holder of the solid. The holder
 // goes with delete.
-int32_t qv_MakeDefaultStockBody(int32_t wp, std::shared_ptr<AuxSolid>** out);
+int32_t MakeDefaultStockBody(int32_t wp, std::shared_ptr<AuxSolid>** out);
 // wp's stock solid from its profile, kept in the part: 0 with its number in *solid, else -1.
-int32_t qvi_MakeStockBodyFromProfile(int32_t wp, int32_t* solid);
+int32_t StockBodyFromProfile(int32_t wp, int32_t* solid);

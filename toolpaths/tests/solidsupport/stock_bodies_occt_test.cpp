@@ -315,10 +315,10 @@ TEST_F(StockBodies, AProfileThatDoesNotCloseOrHasNoWorkgroupGivesTheDefaultStock
 TEST_F(StockBodies, ThePlugInFormsAnswerTheirCodesAndTheInternalOneKeepsTheSolid) {
   ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{100, 50, 0}, {0, 0, -20}}));
   std::shared_ptr<AuxSolid>* held = nullptr;
-  EXPECT_EQ(qv_MakeDefaultStockBody(1, nullptr), -1);
-  EXPECT_EQ(qv_MakeDefaultStockBody(9, &held), -2);
+  EXPECT_EQ(MakeDefaultStockBody(1, nullptr), -1);
+  EXPECT_EQ(MakeDefaultStockBody(9, &held), -2);
   EXPECT_EQ(held, nullptr);
-  ASSERT_EQ(qv_MakeDefaultStockBody(1, &held), 0);
+  ASSERT_EQ(MakeDefaultStockBody(1, &held), 0);
   ASSERT_NE(held, nullptr);
   const int32_t solid = (*held)->Solid();
   EXPECT_EQ(GetSolidStatus(solid), 0);
@@ -326,14 +326,14 @@ TEST_F(StockBodies, ThePlugInFormsAnswerTheirCodesAndTheInternalOneKeepsTheSolid
   EXPECT_EQ(GetSolidStatus(solid), 1);
 
   int32_t kept = 0;
-  ASSERT_EQ(qvi_MakeStockBodyFromProfile(1, &kept), 0);
+  ASSERT_EQ(StockBodyFromProfile(1, &kept), 0);
   EXPECT_GT(kept, 0);
   EXPECT_EQ(GetSolidStatus(kept), 0) << "kept in the part";
-  EXPECT_EQ(qvi_MakeStockBodyFromProfile(9, &kept), -1);
+  EXPECT_EQ(StockBodyFromProfile(9, &kept), -1);
 
   // A stock box of no size: nothing can be made.
   ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{0, 0, 0}, {0, 0, 0}}));
-  EXPECT_EQ(qv_MakeDefaultStockBody(1, &held), 253);
+  EXPECT_EQ(MakeDefaultStockBody(1, &held), 253);
   EXPECT_EQ(held, nullptr);
 }
 
