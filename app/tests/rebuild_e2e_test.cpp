@@ -56,6 +56,7 @@
 #include "solids/transforms/transform_step.h"
 #include "solids/transforms/transform_windows.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/body_history.h"
 #include "solids/windows/rebuild_window.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/item_real.h"
@@ -295,6 +296,48 @@ TEST_F(RebuildE2E, TheSolidsMenusRebuildRemakesTheUnionOfAnEditedMoveInItsOwnSol
 // The progress window drawn at row 1 of the union's tree (the moved block in the band),
 // against app/tests/data/rebuild_progress.png (KV_UPDATE_GOLDENS=1 writes it again); a few
 // pixels may differ where text is drawn.
+// A difference of a 2 x 1 x 1 inch block P and a 1-inch cube C over x 1.5 to 2.5 is 1.5 in³. The
+// Solid Modeling palette's swap (item 5) of its two selected operands is one undo step that
+// exchanges them in the difference's record; Undo brings the first record back and Redo the
+// swapped one; the Rebuild then makes C minus P, 1 - 0.5 = 0.5 in³, in the difference's solid.
+TEST_F(RebuildE2E, SwappingTheOperandsOfADifferenceAndRebuildingGivesTheOtherDifference) {
+  ASSERT_TRUE(NewPart("swap.ekvx"));
+  const double k = ModellerToFactor();
+  SolidRec rec;
+  rec.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {2 * k, k, k}));
+  rec.cs = 1;
+  const int32_t p = AddSolidToList(rec, "P");
+  const double lo[3] = {0, 0, 0}, hi[3] = {2, 1, 1};
+  RecordBlock(p, lo, hi);
+  const int32_t c = Block("C", 1.5);
+  const int32_t d = BooleanSolids(kBoolOpSubtract, p, c);
+  ASSERT_GT(d, 0);
+  CommitUndoStates();
+  ExpectSolid(d, 1.5, 0);
+  ASSERT_EQ(GetSolidRecPtr(d)->source, p);
+  ASSERT_EQ(GetSolidRecPtr(d)->secondSource, c);
+
+  GetSolidSelectList().ClearQuiet();
+  GetSolidSelectList().AddBody(p, false);
+  GetSolidSelectList().AddBody(c, false);
+  SwapSelectedSolids();
+  CommitUndoStates();
+  EXPECT_EQ(GetSolidRecPtr(d)->source, c);
+  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, p);
+  UndoLastStep();
+  EXPECT_EQ(GetSolidRecPtr(d)->source, p) << "one Undo brings the first record back";
+  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, c);
+  RedoNextStep();
+  EXPECT_EQ(GetSolidRecPtr(d)->source, c);
+  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, p);
+
+  GetSolidSelectList().ClearQuiet();
+  GetSolidSelectList().AddBody(d, false);
+  Choose(kSolidsMenu, kRebuildItem, kIDOK);
+  EXPECT_TRUE(LastRebuildFailures().empty());
+  ExpectSolid(d, 0.5, 2);
+}
+
 TEST_F(RebuildE2E, TheProgressWindowDrawsTheTreeWithTheRowBeingRebuiltInItsBand) {
   ASSERT_TRUE(NewPart("progress.ekvx"));
   int32_t moved = 0, b = 0, u = 0;
