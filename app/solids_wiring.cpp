@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "app/actions_palette.h"
+#include "app/hook_chain.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
@@ -418,12 +419,12 @@ void WireSolids() {
   {
     // Their rail markers are drawn with the geometry window's markers, after what drew there.
     static void (*earlier)() = nullptr;
-    UtilMarkerHooks markers = GetUtilMarkerHooks();
-    earlier = markers.drawDialogPreviews;
-    markers.drawDialogPreviews = [] {
+    static void (*const own)() = [] {
       if (earlier) earlier();
       DrawSweepRails();
     };
+    UtilMarkerHooks markers = GetUtilMarkerHooks();
+    ChainHook(markers.drawDialogPreviews, own, earlier);
     SetUtilMarkerHooks(markers);
   }
   WireSolidHistoryEdit();

@@ -21,6 +21,7 @@
 #include "platform/resources.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
+#include "document/op_services.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -62,8 +63,15 @@ class CamPalTest : public ShellWindowTest {
     hooks.resetProcesses = [] { ++gResets; };
     SetCamPalHooks(hooks);
     SetCamPalCustomTiles(CamPalCustomTiles{});
+    // The processes made here use tool 1 of no tool table: a tool table that a whole program run
+    // of this process left wired would find none and leave them incomplete.
+    savedOps_ = GetOpServiceHooks();
+    OpServiceHooks ops = savedOps_;
+    ops.getToolStatus = nullptr;
+    SetOpServiceHooks(ops);
   }
   void TearDown() override {
+    SetOpServiceHooks(savedOps_);
     SetCamPalHooks(CamPalHooks{});
     SetCamPalCustomTiles(CamPalCustomTiles{});
     // The window closer deletes the palette, as the shell's closer does.
@@ -77,6 +85,7 @@ class CamPalTest : public ShellWindowTest {
     EXPECT_TRUE(OpenNewDialog(p));
     return CurrentCAMPal();
   }
+  OpServiceHooks savedOps_;
 };
 
 int16_t Width(const Rect& r) { return int16_t(r.right - r.left); }

@@ -314,22 +314,22 @@ TEST_F(RebuildE2E, SwappingTheOperandsOfADifferenceAndRebuildingGivesTheOtherDif
   ASSERT_GT(d, 0);
   CommitUndoStates();
   ExpectSolid(d, 1.5, 0);
-  ASSERT_EQ(GetSolidRecPtr(d)->source, p);
-  ASSERT_EQ(GetSolidRecPtr(d)->secondSource, c);
+  ASSERT_EQ(+GetSolidRecPtr(d)->source, p);
+  ASSERT_EQ(+GetSolidRecPtr(d)->secondSource, c);
 
   GetSolidSelectList().ClearQuiet();
   GetSolidSelectList().AddBody(p, false);
   GetSolidSelectList().AddBody(c, false);
   SwapSelectedSolids();
   CommitUndoStates();
-  EXPECT_EQ(GetSolidRecPtr(d)->source, c);
-  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, p);
+  EXPECT_EQ(+GetSolidRecPtr(d)->source, c);
+  EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, p);
   UndoLastStep();
-  EXPECT_EQ(GetSolidRecPtr(d)->source, p) << "one Undo brings the first record back";
-  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, c);
+  EXPECT_EQ(+GetSolidRecPtr(d)->source, p) << "one Undo brings the first record back";
+  EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, c);
   RedoNextStep();
-  EXPECT_EQ(GetSolidRecPtr(d)->source, c);
-  EXPECT_EQ(GetSolidRecPtr(d)->secondSource, p);
+  EXPECT_EQ(+GetSolidRecPtr(d)->source, c);
+  EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, p);
 
   GetSolidSelectList().ClearQuiet();
   GetSolidSelectList().AddBody(d, false);
