@@ -128,8 +128,15 @@ void StepLineFromCells(int16_t row, int16_t code) {
     case 15: {
       const GeoRef p = MakePointAt(CellVal(row, kLP_CPX), CellVal(row, kLP_CPY));
       if (code == 15) in.value = CellVal(row, kLength);
-      PushLine(LineAtAngleThrough(p, angle));
-      if (code != 15) DeleteConstructionAid(p);
+      const GeoRef line = LineAtAngleThrough(p, angle);
+      PushLine(line);
+      if (code != 15) {
+        DeleteConstructionAid(p);
+      } else if (line != kNoGeoRef) {
+        // The given point is where the length is measured from: it stays as the line's start,
+        // which the row's end point is then taken from.
+        SetGeoConnect(line, p, 1);
+      }
       break;
     }
     case 51: {
@@ -590,7 +597,18 @@ void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
     rec.z = GetSpreadZ();
     const int32_t slot = CreatePoint(GetCurWG(), rec, false, Draw());
     if (slot) {
-      PushRecentPoint(MakeGeoRef(slot, kGeoPoint));
+      const GeoRef made = MakeGeoRef(slot, kGeoPoint);
+      PushRecentPoint(made);
+      // A line whose end is not joined yet ends here: without it the line would keep the length
+      // the construction tool gave it. The join itself is the next row's.
+      if (rowType == eSprLine && !IsValidGeo(GetGeoConnect(owner, 2))) {
+        trLine l;
+        if (GetLineRecord(owner.slot, false, l)) {
+          l.end[0] = end.x;
+          l.end[1] = end.y;
+          PutLineRecord(owner.slot, false, l);
+        }
+      }
       LinkRowEnd(row);
     }
   }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -524,6 +525,40 @@ TEST_F(LineRows, LineRowAfterAnOpenArcStartsWhereItMeetsTheCircle) {
     ASSERT_TRUE(GetPointRecord(end.slot, false, p)) << what;
     EXPECT_NEAR(p.x, c.ex, 1e-6) << what;
     EXPECT_NEAR(p.y, c.ey, 1e-6) << what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+TEST_F(LineRows, FirstRowThroughAPointEndsAtItsLength) {
+  // A first row given a point on the line, an angle and a length: the line starts at the point
+  // and ends the length away along the angle, worked out as start + length * (cos a, sin a).
+  struct Case {
+    const char *x, *y, *angle, *length;
+  } cases[] = {{"1", "2", "90", "3"}, {"-2", "0.5", "210", "7.25"}, {"0", "0", "0", "1"}};
+  for (const Case& c : cases) {
+    Row(0, eSprLine, {nullptr, nullptr, c.angle, c.length, c.x, c.y});
+    ASSERT_EQ(SpreadCellFillCode(0), 15) << c.angle;
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0) << c.angle;
+    const double a = std::atof(c.angle) * M_PI / 180, len = std::atof(c.length);
+    const double x0 = std::atof(c.x), y0 = std::atof(c.y);
+    const double x1 = x0 + len * std::cos(a), y1 = y0 + len * std::sin(a);
+    trPoint end{};
+    ASSERT_TRUE(GetPointRecord(RecentPoint(int16_t(GetRecentHead(kGeoPoint))).slot, false, end)) << c.angle;
+    EXPECT_NEAR(end.x, x1, 1e-6) << c.angle;
+    EXPECT_NEAR(end.y, y1, 1e-6) << c.angle;
+    const GeoRef line = GetSpreadRowEntity(0);
+    ExpectLine(LineOf(0), x0, y0, x1, y1);
+    // Seen through its joined points the line runs the same way.
+    trLine joined{};
+    ASSERT_TRUE(GetLineInCS(line.slot, 0, true, joined));
+    ExpectLine(joined, x0, y0, x1, y1);
+    EXPECT_EQ(GetGeoConnect(line, 1).type, kGeoPoint);
+    EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
   }
 }
 
