@@ -19,6 +19,8 @@ namespace {
 int16_t gPickStage = 0;
 bool gSectModePending = false;
 bool gPickResumed = false;
+GeoRef gFilletStart = kNoGeoRef;
+GeoRef gStageOwnArc = kNoGeoRef;
 
 int16_t Head(int32_t type) { return int16_t(GetRecentHead(type)); }
 GeoRef C1() { return RecentCircle(int16_t(Head(kGeoCircle) - 1)); }
@@ -55,11 +57,17 @@ bool ArcStage(int16_t a, int16_t b) {
     case ePtCFlLA_RS:
       if (s == 0) {
         next(1);
+        // The fillet runs from the shape's point before the line: the line's own point, when
+        // the line row was given one, was pushed after it, and the tangent line's step reserves
+        // its contact after it.
+        const bool linePoint = GetSpreadRowState(b) == ePtCFlLPt_RS;
+        gFilletStart = RecentPoint(int16_t(Head(kGeoPoint) - (linePoint ? 1 : 0)));
+        gStageOwnArc = RecentCircle(Head(kGeoCircle));
         if (GetSpreadRowState(b) == ePtCFlLPt_RS) StepTangentLineToArc(b);
         else StepTangentLineAtAngle(q);
       } else if (s == 1) {
         next(2);
-        PushRecentPoint(RecentPoint(int16_t(Head(kGeoPoint) - 2)));
+        PushRecentPoint(gFilletStart);
         const GeoRef fillet = NextCircle();
         StepTangentArcPointLine(q);
         if (!HasSolveStatus()) LabelWhenMade(fillet, PrevSolidRow(q));
@@ -149,7 +157,11 @@ bool ArcStage(int16_t a, int16_t b) {
 }  // namespace
 
 int16_t GetPickStage() { return gPickStage; }
-void SetPickStage(int16_t stage) { gPickStage = stage; }
+void SetPickStage(int16_t stage) {
+  gPickStage = stage;
+  if (stage == 0) gStageOwnArc = kNoGeoRef;
+}
+GeoRef GetStageOwnArc() { return gStageOwnArc; }
 void SetSectModePending(bool on) { gSectModePending = on; }
 bool IsSectModePending() { return gSectModePending; }
 void SetPickResumed(bool on) { gPickResumed = on; }

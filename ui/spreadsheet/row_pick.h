@@ -3,11 +3,16 @@
 // stages of the row being solved, run one per pick (or per tool that had a single result while the
 // sheet drove it), and the chamfer and fillet rows, built last from the corner point their two
 // neighbours share.
+#include "geometry/georef.h"
+
 #include <cstdint>
 
 // How many stages of a multi-stage row have run since the last pick (0 to 3).
 int16_t GetPickStage();
 void SetPickStage(int16_t stage);
+// The row's own arc as the first stage of an arc row with a fillet to come found it (none until
+// that stage ran; setting the stage to 0 forgets it): the later stages push circles over it.
+GeoRef GetStageOwnArc();
 // The closing row's first entity is a circle: the next continuation recomputes row 0's side.
 void SetSectModePending(bool on);
 bool IsSectModePending();

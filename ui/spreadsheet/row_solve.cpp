@@ -737,10 +737,18 @@ void SolveArcRow(int16_t row, int16_t code, int32_t state, int32_t fs, bool make
       Label(C1(), q);
       break;
     case ePtCFlLPt_RS:
-    case ePtCFlLA_RS:
-      Label(C1(), PrevSolidRow(q));
-      Label(L0(), q);
+    case ePtCFlLA_RS: {
+      // The stages that followed the own arc made the tangent line and the fillet and labelled
+      // the fillet's row themselves (or left it to the pick): the rings now hold their entities,
+      // so the own arc is the one the first stage found.
+      LabelWhenMade(L0(), q);
+      const GeoRef own = GetStageOwnArc();
+      if (IsValidGeo(own)) {
+        label = false;
+        if (e == 0) Label(own, row);
+      }
       break;
+    }
     case eLn_RS:
       if (e != 0) return;
       if (link && made) {

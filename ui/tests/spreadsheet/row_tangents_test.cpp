@@ -854,3 +854,65 @@ TEST_F(TangentRows, ArcAidIsDroppedOnlyFromACircleNotYetTheSheets) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// From the start point (0, 0): a clockwise fillet of radius 1 to come, a line at 0 degrees to come,
+// then a counter-clockwise arc about (10, 3) of radius 2, solved in one go. Worked by hand: the
+// line at 0 degrees meeting that arc running counter-clockwise touches it underneath, on y = 1 at
+// (10, 1); a circle of radius 1 through (0, 0) touching y = 1 from below is centred on y = 0 at
+// (1, 0) or (-1, 0), and only the one about (1, 0) runs clockwise from (0, 0) into +x, reaching the
+// line at (1, 1). Given the line by its angle alone or by a point on it, the rows get the fillet,
+// the line from (1, 1) to (10, 1) and the arc, joined end to end.
+TEST_F(TangentRows, StartPointFilletLineAndArcSolvedInOneGo) {
+  struct Case {
+    int32_t state;
+    const char *x, *y;
+  } cases[] = {{ePtCFlLA_RS, nullptr, nullptr}, {ePtCFlLPt_RS, "4", "1"}};
+  for (const Case& c : cases) {
+    SWDBClearAll();
+    ResetSolverState();
+    ResetRecentRings();
+    Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, "0", "0"});
+    ASSERT_EQ(Solve(0, eInit_RS, false), 0);
+    const GeoRef start = Head(kGeoPoint);
+    Row(1, eSprCWArc, {nullptr, nullptr, "1", nullptr, nullptr, nullptr}, ePt_RS);
+    Row(2, eSprLine, {nullptr, nullptr, c.x ? nullptr : "0", nullptr, c.x, c.y}, ePtCFl_RS);
+    Row(3, eSprCCWArc, {nullptr, nullptr, "2", nullptr, "10", "3"}, c.state);
+    for (int16_t r = 1; r <= 3; ++r) SetSpreadCellText(r, 0, " ");
+    // A line row given its point is finished first: the point is made, nothing is labelled.
+    if (c.x) {
+      ASSERT_EQ(Solve(2, ePtCFl_RS, true), 0);
+      EXPECT_EQ(GetSpreadRowEntity(2), kNoGeoRef);
+    }
+    EXPECT_EQ(Solve(3, c.state, true), 0) << c.state;
+    EXPECT_LT(GetSolutionCount(), 2) << c.state;
+    const GeoRef fillet = GetSpreadRowEntity(1), line = GetSpreadRowEntity(2), own = GetSpreadRowEntity(3);
+    ASSERT_EQ(fillet.type, kGeoCircle) << c.state;
+    ASSERT_EQ(line.type, kGeoLine) << c.state;
+    ASSERT_EQ(own.type, kGeoCircle) << c.state;
+    ASSERT_NE(fillet, own) << c.state;
+    const trCircle f = CircleRec(fillet), a = CircleRec(own);
+    EXPECT_NEAR(f.centre[0], 1, 1e-6) << c.state;
+    EXPECT_NEAR(f.centre[1], 0, 1e-6) << c.state;
+    EXPECT_NEAR(f.radius, 1, 1e-9) << c.state;
+    EXPECT_FALSE(ArcCounterClockwise(int32_t(f.dir))) << c.state;
+    EXPECT_NEAR(a.centre[0], 10, 1e-9) << c.state;
+    EXPECT_NEAR(a.centre[1], 3, 1e-9) << c.state;
+    EXPECT_NEAR(a.radius, 2, 1e-9) << c.state;
+    EXPECT_EQ(GetGeoConnect(fillet, 1), start) << c.state;
+    const GeoRef t1 = SharedEndPoint(fillet, line), t2 = SharedEndPoint(line, own);
+    ASSERT_TRUE(IsValidGeo(t1)) << c.state;
+    ASSERT_TRUE(IsValidGeo(t2)) << c.state;
+    EXPECT_NEAR(PointPos(t1).x, 1, 1e-6) << c.state;
+    EXPECT_NEAR(PointPos(t1).y, 1, 1e-6) << c.state;
+    EXPECT_NEAR(PointPos(t2).x, 10, 1e-6) << c.state;
+    EXPECT_NEAR(PointPos(t2).y, 1, 1e-6) << c.state;
+    EXPECT_EQ(GetGeoConnect(fillet, 2), t1) << c.state;
+    EXPECT_EQ(GetGeoConnect(own, 1), t2) << c.state;
+  }
+}
+
+}  // namespace
