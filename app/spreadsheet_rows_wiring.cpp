@@ -10,6 +10,7 @@
 #include "app/window_table.h"
 #include "app/startup_hooks.h"
 #include "document/partio/part_document.h"
+#include "display/viewports/splitter_views.h"
 #include "document/undo/undo_seams.h"
 #include "geometry/joins.h"
 #include "platform/lists.h"
@@ -266,4 +267,7 @@ void WireSpreadsheetRows() {
   // (GetGeoPickSheetHooks); the sides, the row's entity selection and a reversed entity's geometry
   // are the loader's.
   InstallShapeLoading();
+  // ---- Splitter bars ----
+  // A bar's pane layout tells the views' plug-in module (when one is attached) of the new layout.
+  InstallSplitterLayoutNotice();
 }

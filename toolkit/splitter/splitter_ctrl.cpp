@@ -1,4 +1,5 @@
 #include "toolkit/splitter/splitter_ctrl.h"
+#include "toolkit/splitter/splitter_bars.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,10 +28,13 @@ void Enter(CSplitterCtrl* s) {
   if (std::find(r.all.begin(), r.all.end(), s) == r.all.end()) r.all.push_back(s);
 }
 
-void Leave(CSplitterCtrl* s) {
+// 0, or -1 when the bar was not listed.
+int32_t Leave(CSplitterCtrl* s) {
   auto& r = Registry();
+  const auto before = r.all.size();
   r.all.erase(std::remove(r.all.begin(), r.all.end(), s), r.all.end());
   for (auto it = r.byWindow.begin(); it != r.byWindow.end();) it = it->second == s ? r.byWindow.erase(it) : ++it;
+  return r.all.size() == before ? -1 : 0;
 }
 
 // Notices waiting for the loop's next pass: (bar window, pane).
@@ -411,7 +415,9 @@ CSplitterCtrl* CSplitterCtrl::FindCrossingBar(Point p) const {
 }
 
 void CSplitterCtrl::SetHot(bool on) {
-  if ((hot_ != 0) == on) return;
+  // Only a bar already lit is left alone: clearing repaints even a bar that was not lit, so that
+  // a leave always leaves the face colour behind.
+  if (on && hot_) return;
   hot_ = on ? 1 : 0;
   Paint(false);
 }
@@ -440,29 +446,33 @@ void CSplitterCtrl::Paint(bool all) {
   // The bar's face, or the hot-tracking colour while the mouse is over it.
   const RGBColor face{0x8080, 0x8080, 0x8080};
   const RGBColor hot{0x0000, 0x6666, 0xCCCC};
+  const RGBColor& colour = hot_ ? hot : face;
   GrafPtr saved = GetQDPort();
   SetPort(GetWindowPort(window_));
-  RGBForeColor(hot_ ? &hot : &face);
+  RGBForeColor(&colour);
   PenNormal();
   PaintRect(&window_->portRect);
   SetPort(saved);
-  // Where a perpendicular bar crosses this one, its window takes the same colour, so that the
-  // crossing looks continuous.
-  const Rect mine = GetBarRect();
-  for (CSplitterCtrl* s : Registry().all) {
-    if (s == this || s->GetWindow() == nullptr || s->IsVertical() == IsVertical()) continue;
-    if (!SameRect(s->GetParentRect(), parent_)) continue;
-    const Rect other = s->GetBarRect();
-    Rect meet{};
-    if (!SectRect(&mine, &other, &meet)) continue;
-    SetPort(GetWindowPort(s->GetWindow()));
-    Point tl{meet.top, meet.left}, br{meet.bottom, meet.right};
-    GlobalToLocal(&tl);
-    GlobalToLocal(&br);
-    const Rect local{tl.v, tl.h, br.v, br.h};
-    RGBForeColor(hot_ ? &hot : &face);
-    PaintRect(&local);
-    SetPort(saved);
+  // Every crossing of two bars of this parent takes the painted bar's colour in both windows, so
+  // that the crossing looks continuous whichever bar was painted last.
+  for (CSplitterCtrl* i : Registry().all) {
+    if (i->GetWindow() == nullptr || !SameRect(i->GetParentRect(), parent_)) continue;
+    const Rect a = i->GetBarRect();
+    for (CSplitterCtrl* j : Registry().all) {
+      if (j == i || j->GetWindow() == nullptr || j->IsVertical() == i->IsVertical()) continue;
+      if (!SameRect(j->GetParentRect(), parent_)) continue;
+      const Rect b = j->GetBarRect();
+      Rect meet{};
+      if (!SectRect(&a, &b, &meet)) continue;
+      SetPort(GetWindowPort(j->GetWindow()));
+      Point tl{meet.top, meet.left}, br{meet.bottom, meet.right};
+      GlobalToLocal(&tl);
+      GlobalToLocal(&br);
+      const Rect local{tl.v, tl.h, br.v, br.h};
+      RGBForeColor(&colour);
+      PaintRect(&local);
+      SetPort(saved);
+    }
   }
   RGBColor black{0, 0, 0};
   RGBForeColor(&black);
@@ -594,9 +604,26 @@ intptr_t CSplitterCtrl::HandleMessage(uint32_t message, uintptr_t wparam, intptr
       Paint(wparam != 0);
       return 0;
     case kSplitterDestroy:
-      Leave(this);
-      return 0;
+      return UnregisterSplitterBar(this);
     default:
       return 0;
   }
+}
+
+void PaintSplitterBar(CSplitterCtrl* bar, bool alsoSiblings) {
+  if (bar) bar->Paint(alsoSiblings);
+}
+
+void SetSplitterHot(CSplitterCtrl* bar, bool hot) {
+  if (bar) bar->SetHot(hot);
+}
+
+void RemoveSplitterPane(CSplitterCtrl* bar, WindowPtr pane) {
+  if (bar) bar->RemovePane(pane);
+}
+
+int32_t UnregisterSplitterBar(CSplitterCtrl* bar) { return bar ? Leave(bar) : -1; }
+
+void LayoutSplitterPanes(CSplitterCtrl* bar, WindowPtr skip, const Rect* newRect) {
+  if (bar) bar->LayoutPanes(skip, newRect);
 }

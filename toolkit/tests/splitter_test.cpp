@@ -2,7 +2,8 @@
 // and when panes are added, the snap to the panes' edges, the drag through the headless input
 // queue (its steps, its outline inverted into the screen and taken away again, Escape, a drop
 // at the start), two crossing bars dragged together under the four-way cursor, and the notices
-// that put panes back beside every bar that holds them.
+// that put panes back beside every bar that holds them; the bars' colours read back from their
+// ports, the crossing in the colour of the bar painted last, and a bar taken out of the registry.
 #include "toolkit/splitter/splitter_ctrl.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "platform/events.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "toolkit/splitter/splitter_bars.h"
 
 namespace {
 
@@ -408,6 +410,90 @@ TEST_F(SplitterTest, HoverMakesTheBarAndTheCrossingBarHotUntilTheMouseLeaves) {
   EXPECT_EQ(std::memcmp(&now, SplitterCursor(false, false), sizeof now), 0);
   EXPECT_TRUE(h.IsHot());
   EXPECT_FALSE(v.IsHot());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kFace = 0x808080u, kLit = 0x0066CCu;
+
+// A pixel of a bar window at a global point, as the bar's port holds it.
+uint32_t BarPixel(const CSplitterCtrl& bar, int h, int v) {
+  GrafPtr saved = GetQDPort();
+  SetPort(GetWindowPort(bar.GetWindow()));
+  Point p{int16_t(v), int16_t(h)};
+  GlobalToLocal(&p);
+  RGBColor c{};
+  GetCPixel(p.h, p.v, &c);
+  SetPort(saved);
+  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | (c.blue >> 8);
+}
+
+TEST_F(SplitterTest, TheCrossingTakesTheColourOfTheBarPaintedLast) {
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  HandleSplitterNotices();  // the vertical bar spans the lower panes too
+  CSplitterCtrl& v = *c.v;
+  CSplitterCtrl& h = *c.h;
+  // The bars cross in the square 150..154 by 120..124; (152, 60) is on the vertical bar only,
+  // (40, 122) on the horizontal one only.
+  const Rect vr = v.GetBarRect(), hr = h.GetBarRect();
+  ASSERT_EQ(B(vr), (Box{150, 20, 154, 220}));
+  ASSERT_EQ(B(hr), (Box{0, 120, 300, 124}));
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    uint32_t vAlone, hAlone, crossInV, crossInH;
+  } cases[] = {
+      {"vertical bar lit, all repainted", [&] { v.SetHot(true); PaintSplitterBar(&v, true); }, kLit, kFace, kLit,
+       kLit},
+      {"horizontal bar painted alone", [&] { PaintSplitterBar(&h, false); }, kLit, kFace, kFace, kFace},
+      {"vertical bar painted alone", [&] { PaintSplitterBar(&v, false); }, kLit, kFace, kLit, kLit},
+      {"mouse leaves", [&] { SplitterWndProc(v.GetWindow(), kSplitterMouseLeave, 0, 0); }, kFace, kFace, kFace, kFace},
+      {"horizontal bar lit", [&] { SetSplitterHot(&h, true); }, kFace, kLit, kLit, kLit},
+      {"lit again: nothing repainted", [&] { PaintSplitterBar(&v, false); SetSplitterHot(&h, true); }, kFace, kLit,
+       kFace, kFace},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.step);
+    k.act();
+    EXPECT_EQ(BarPixel(v, 152, 60), k.vAlone);
+    EXPECT_EQ(BarPixel(h, 40, 122), k.hAlone);
+    EXPECT_EQ(BarPixel(v, 152, 122), k.crossInV);
+    EXPECT_EQ(BarPixel(h, 152, 122), k.crossInH);
+  }
+}
+
+TEST_F(SplitterTest, AnUnregisteredBarIsNoLongerFoundAndASecondTimeAnswersMinusOne) {
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  WindowPtr w = c.v->GetWindow();
+  ASSERT_EQ(SplitterOfWindow(w), c.v);
+  EXPECT_EQ(UnregisterSplitterBar(c.v), 0);
+  EXPECT_EQ(SplitterOfWindow(w), nullptr);
+  EXPECT_EQ(UnregisterSplitterBar(c.v), -1);
+  EXPECT_EQ(UnregisterSplitterBar(nullptr), -1);
+  // The window's destroy message unregisters the other bar the same way.
+  EXPECT_EQ(SplitterWndProc(c.h->GetWindow(), kSplitterDestroy, 0, 0), 0);
+  EXPECT_EQ(SplitterOfWindow(c.h->GetWindow()), nullptr);
+  EXPECT_EQ(UnregisterSplitterBar(c.h), -1);
+  // A bar left unlisted no longer paints the other's crossing.
+  EXPECT_EQ(c.v->FindCrossingBar(Point{122, 152}), nullptr);
+}
+
+TEST_F(SplitterTest, RemovingAPaneTakesItFromTheBarOnly) {
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  RemoveSplitterPane(c.v, c.bl);
+  EXPECT_FALSE(c.v->HasPane(c.bl));
+  EXPECT_TRUE(c.v->HasPane(c.tl));
+  EXPECT_TRUE(c.h->HasPane(c.bl));
+  // The bar no longer lays it out: moved away, it stays where it was put.
+  const Box before = Content(c.bl);
+  c.v->MoveBarTo(Point{60, 100}, false);
+  EXPECT_EQ(Content(c.bl), before);
+  EXPECT_EQ(Content(c.tl).r, 100);
 }
 
 }  // namespace
