@@ -18,8 +18,11 @@
 #include "platform/windows.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/list_items.h"
+#include "toolkit/pictures/pic_cache.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/palette_levels.h"
 #include "ui/spreadsheet/cell_editor.h"
@@ -180,6 +183,52 @@ TEST_F(SpreadWalkerWiring, ClosingTheWindowTakesTheEditorAndTheRows) {
   const Rect view = (*TKGetItemList(kSpreadWindow, kSpreadList))->rView;
   EXPECT_EQ(view.right - view.left, 300);
   EXPECT_EQ(view.bottom - view.top, 80);
+}
+
+// The row-type palette's seven buttons take their pictures, normal and pressed, from the image
+// file: one per type, each the size of its button.
+TEST_F(SpreadWalkerWiring, ThePaletteButtonsShowTheirTypesPictures) {
+  ASSERT_NE(GetWindowOfNumber(kSpreadTypePalette), nullptr);
+  static int16_t images = 0;
+  images = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
+  ASSERT_GT(images, 0);
+  const ToolkitHooks saved = GetToolkitHooks();
+  ToolkitHooks t = saved;
+  t.imagesFile = [] { return images; };
+  SetToolkitHooks(t);
+  gPicCache.Clear();
+  struct Seen {
+    int16_t normal = 0, pressed = 0;
+    Rect box{};
+    bool found[2] = {false, false};
+    Rect frame[2]{};
+  } seen[7];
+  for (int16_t item = 1; item <= 7; ++item) {
+    Seen& k = seen[item - 1];
+    const DlogItemRec* r = TKItemRec(kSpreadTypePalette, item);
+    if (r == nullptr || !TKGetItemRect(kSpreadTypePalette, item, &k.box)) continue;
+    k.normal = r->data.pictButton.normalPict;
+    k.pressed = r->data.pictButton.pressedPict;
+    for (int v = 0; v < 2; ++v) {
+      PicHandle pic = TKGetCachedPict(v == 0 ? k.normal : k.pressed);
+      k.found[v] = pic != nullptr;
+      if (pic) k.frame[v] = (*pic)->picFrame;
+    }
+  }
+  gPicCache.Clear();
+  SetToolkitHooks(saved);
+  CloseResFile(images);
+  for (int16_t item = 1; item <= 7; ++item) {
+    SCOPED_TRACE(item);
+    const Seen& k = seen[item - 1];
+    EXPECT_EQ(k.normal, 2029 + item);
+    EXPECT_EQ(k.pressed, 2129 + item);
+    for (int v = 0; v < 2; ++v) {
+      ASSERT_TRUE(k.found[v]) << v;
+      EXPECT_EQ(k.frame[v].right - k.frame[v].left, k.box.right - k.box.left) << v;
+      EXPECT_EQ(k.frame[v].bottom - k.frame[v].top, k.box.bottom - k.box.top) << v;
+    }
+  }
 }
 
 // Wired again after another module chained the window table's tear-down, the sheet's closing
