@@ -2,6 +2,7 @@
 
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
+#include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_entry.h"
@@ -16,6 +17,7 @@
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -69,6 +71,26 @@ void DeleteIfLive(const GeoRef& ref) {
 
 }  // namespace
 
+int16_t FlipSideOnReversal(int16_t row) {
+  const int16_t side = GetSpreadRowSectMode(row);
+  if (side != eLEFT && side != eRIGHT) return -1;
+  const AnnouncedSheetRow saved = GetAnnouncedSheetRow();
+  if (saved.row != row) return -1;
+  const int32_t type = GetSpreadRowType(row);
+  bool reversed = false;
+  if (type == eSprLine && saved.type == eSprLine) {
+    const double turn = NormAngle360(GetSpreadCellNumber(row, 3) - saved.cell3);
+    reversed = std::fabs(turn - 180) <= 5e-5;
+  } else if (type == eSprCWArc) {
+    reversed = saved.type == eSprCCWArc;
+  } else if (type == eSprCCWArc) {
+    reversed = saved.type == eSprCWArc;
+  }
+  if (!reversed) return -1;
+  SetSpreadRowSectMode(row, side == eLEFT ? int16_t(eRIGHT) : int16_t(eLEFT));
+  return 0;
+}
+
 GeoRef GetScanStartAnchor() { return gStartAnchor; }
 GeoRef GetScanEndAnchor() { return gEndAnchor; }
 
@@ -88,6 +110,7 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   SetSpreadActiveCellFromList();
   int16_t first = a, last = a, limit = 0;
   FindEditScanRange(a, &first, &last, &limit);
+  FlipSideOnReversal(a);
 
   // 4: the number of rows, and whether they are all of the shape's.
   const int16_t lastRow = GetSpreadLastRow();

@@ -17,6 +17,11 @@ constexpr int16_t kScanErrorShown = -31990;     // 0x830A: a solving error was s
 // was shown. Nothing happens, and 0 is answered, while a snapshot of the sheet is replayed.
 int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection);
 
+// A row met from its other side after its edit (a line row turned by 180 degrees, an arc row of
+// the other sense, compared with the row as it was when the edit was announced) has its side of
+// eLEFT or eRIGHT swapped: 0. Any other row keeps its side: -1.
+int16_t FlipSideOnReversal(int16_t row);
+
 // The points at which the last scan's range met the rows before and after it.
 GeoRef GetScanStartAnchor();
 GeoRef GetScanEndAnchor();

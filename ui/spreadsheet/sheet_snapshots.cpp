@@ -20,6 +20,7 @@
 namespace {
 
 SheetRowBuffer gBuffer{};
+AnnouncedSheetRow gAnnounced{};
 bool gReplaying = false;
 
 // The flag the walks raise; the row setters keep their own copy of it.
@@ -75,6 +76,10 @@ void FinishEmptySheet() {
 
 void NoteSpreadsheetEdit(int32_t kind, int16_t row) {
   if (!gReplaying) {
+    // Noted before the step opens: its capture walk runs over every row.
+    const int16_t r = row >= 0 ? row : GetSpreadWalkerRow();
+    gAnnounced = AnnouncedSheetRow{};
+    if (r >= 0 && r < GetSpreadRowCount()) gAnnounced = {r, GetSpreadRowType(r), GetSpreadCellNumber(r, 3)};
     PushUndoState(15);
     return;
   }
@@ -113,6 +118,7 @@ void SetSheetReplayFlag(bool on) {
   gReplaying = on;
   SetSpreadUndoReplaying(on);
 }
+AnnouncedSheetRow GetAnnouncedSheetRow() { return gAnnounced; }
 int32_t GetBufferedRowType() { return gBuffer.rowType; }
 
 double GetBufferedCell3Number() {

@@ -64,6 +64,16 @@ inline void SetSpreadUndoKind(int32_t kind) { SetBufferedCaptureKind(kind); }
 bool SheetReplayFlag();
 void SetSheetReplayFlag(bool on);
 
+// The row the last edit was announced for, as it was then (before the edit): its type and its
+// angle or radius cell read as a number; row -1 before any announcement. Kept apart from the row
+// buffer, which the capture walk leaves holding the sheet's last row.
+struct AnnouncedSheetRow {
+  int16_t row = -1;
+  int32_t type = 0;
+  double cell3 = 0;
+};
+AnnouncedSheetRow GetAnnouncedSheetRow();
+
 // The buffer's first row type, and its fourth cell text read as a number: what the row was
 // before the edit that was announced last.
 int32_t GetBufferedRowType();

@@ -10,6 +10,7 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "ui/spreadsheet/row_edits.h"
+#include "ui/spreadsheet/edit_scan.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 
@@ -419,6 +420,54 @@ TEST_F(SheetSnapshots, UndoBringsBackTheEntityWithItsRow) {
   EXPECT_TRUE(IsValidGeo(line));
   EXPECT_EQ(GetSpreadRowFeatRef(0), line);
   EXPECT_EQ(GetSpreadRowCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sheettest;
+
+// A row edited into the other direction is met from its other side: the side of eLEFT or eRIGHT
+// is swapped when the row, compared with itself as it was when the edit was announced, is a line
+// turned by 180 degrees or an arc of the other sense. The step's capture walk ends on the sheet's
+// last row, an arc, which must not stand in for the edited row.
+TEST_F(SheetSnapshots, AReversedRowIsMetFromItsOtherSide) {
+  struct Case {
+    const char* name;
+    int32_t before;
+    const char* angleBefore;
+    int32_t after;
+    const char* angleAfter;
+    int16_t side, announced, result, sideAfter;
+  } cases[] = {
+      {"line turned by 180", eSprLine, "30", eSprLine, "210", eLEFT, 1, 0, eRIGHT},
+      {"line turned by 180 within the tolerance", eSprLine, "30", eSprLine, "210.00004", eRIGHT, 1, 0, eLEFT},
+      {"line turned across 0", eSprLine, "-150", eSprLine, "30", eLEFT, 1, 0, eRIGHT},
+      {"line turned by 170", eSprLine, "30", eSprLine, "200", eLEFT, 1, -1, eLEFT},
+      {"line turned just past the tolerance", eSprLine, "30", eSprLine, "210.0001", eLEFT, 1, -1, eLEFT},
+      {"clockwise arc made counter-clockwise", eSprCWArc, "2", eSprCCWArc, "2", eRIGHT, 1, 0, eLEFT},
+      {"counter-clockwise arc made clockwise", eSprCCWArc, "2", eSprCWArc, "2", eLEFT, 1, 0, eRIGHT},
+      {"arc of the same sense", eSprCWArc, "2", eSprCWArc, "3", eLEFT, 1, -1, eLEFT},
+      {"a line that was an arc", eSprCCWArc, "30", eSprLine, "210", eLEFT, 1, -1, eLEFT},
+      {"a tangent side stays", eSprLine, "30", eSprLine, "210", eTANGENT, 1, -1, eTANGENT},
+      {"another row announced", eSprLine, "30", eSprLine, "210", eLEFT, 0, -1, eLEFT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSpreadSheet();
+    ResetUndoManager();
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    Row(1, c.before, {nullptr, nullptr, c.angleBefore, nullptr, nullptr, nullptr});
+    Row(2, eSprCCWArc, {nullptr, nullptr, "5", nullptr, "1", "1"});
+    SetSpreadRowSectMode(1, c.side);
+    NoteSpreadsheetEdit(kSheetUndoCellEdit, c.announced);
+    EXPECT_EQ(GetBufferedRowType(), eSprCCWArc);  // the walk's last row
+    Row(1, c.after, {nullptr, nullptr, c.angleAfter, nullptr, nullptr, nullptr});
+    SetSpreadRowSectMode(1, c.side);
+    EXPECT_EQ(FlipSideOnReversal(1), c.result);
+    EXPECT_EQ(GetSpreadRowSectMode(1), c.sideAfter);
+  }
 }
 
 }  // namespace
