@@ -1252,6 +1252,53 @@ int32_t qv_AddProgItrCustomAxis2(void* itr, const char* name, int32_t ignored, c
 int32_t qv_AddProgItrIncidentalCuttingRule(void* itr, int32_t tool, int32_t workPiece);
 int32_t qv_AddProgItrIncidentalCuttingRule2(void* itr, int32_t turretGroup, int32_t toolPos, int32_t workPiece);
 
+/* ---- Face and edge evaluation ----------------------------------------------------------------
+   `solid` is the 1-based solid number; face and edge ids are 32-bit packed, or whole 64-bit in
+   the LM forms. Points and vectors are three doubles. Results are in part units in the current
+   CS (unit normals and curvature directions turned only, curvatures per part unit); input points
+   are in part units in the current CS. Parameters are the modeller's own. Codes: 0 done; -1
+   invalid solid; -2 the face or edge does not exist (in the face forms: either, or an edge the
+   face does not use); -3 a parameter outside the entity's range, a negative count or order, an
+   empty grid, an entry count beyond a 32-bit count, or a failed parameter inversion; a modeller
+   evaluation error r as r - 10. */
+/* point and derivatives 1..n, n = min(count, 20): n + 1 entries. */
+int32_t qv_EvalEdgePoint(int32_t solid, int32_t edge, double t, double* point);
+int32_t qv_EvalEdgeDervs(int32_t solid, int32_t edge, int32_t count, double t, double* points);
+int32_t qv_EvalEdgeParam(int32_t solid, int32_t edge, const double* point, double* t);
+/* The edge in its use on the face (its curve on the face's surface, with that use's range). */
+int32_t qv_EvalFaceEdgePoint(int32_t solid, int32_t face, int32_t edge, double t, double* point);
+int32_t qv_EvalFaceEdgePointLM(int32_t solid, int64_t face, int64_t edge, double t, double* point);
+int32_t qv_EvalFaceEdgeDervs(int32_t solid, int32_t face, int32_t edge, int32_t count, double t, double* points);
+int32_t qv_EvalFaceEdgeDervsLM(int32_t solid, int64_t face, int64_t edge, int32_t count, double t,
+                               double* points);
+int32_t qv_EvalFaceEdgeParam(int32_t solid, int32_t face, int32_t edge, const double* point, double* t);
+int32_t qv_EvalFaceEdgeParamLM(int32_t solid, int64_t face, int64_t edge, const double* point, double* t);
+/* Faces: no range test on (u, v); the parameter of a point answers 0 once the face exists. */
+int32_t qv_EvalFacePoint(int32_t solid, int32_t face, double u, double v, double* point);
+int32_t qv_EvalFacePointLM(int32_t solid, int64_t face, double u, double v, double* point);
+int32_t qv_EvalFaceNormal(int32_t solid, int32_t face, double u, double v, double* normal);
+int32_t qv_EvalFaceNormalLM(int32_t solid, int64_t face, double u, double v, double* normal);
+int32_t qv_EvalFaceParam(int32_t solid, int32_t face, const double* point, double* u, double* v);
+int32_t qv_EvalFaceParamLM(int32_t solid, int64_t face, const double* point, double* u, double* v);
+/* (order + 1)^2 entries: entry i (order + 1) + j is d^(i+j) S / du^i dv^j (v fastest), entry 0
+   the point. */
+int32_t qv_EvalFaceDervs(int32_t solid, int32_t face, double u, double v, int32_t order, double* vectors);
+int32_t qv_EvalFaceDervsLM(int32_t solid, int64_t face, double u, double v, int32_t order, double* vectors);
+/* k1 >= k2 (positive where the face is convex), their directions, and the face's unit normal. */
+int32_t qv_EvalFaceCurvature(int32_t solid, int32_t face, double u, double v, double* k1, double* k2,
+                             double* dir1, double* dir2, double* dir3);
+int32_t qv_EvalFaceCurvatureLM(int32_t solid, int64_t face, double u, double v, double* k1, double* k2,
+                               double* dir1, double* dir2, double* dir3);
+/* A block of (order + 1)^2 entries, laid out as in qv_EvalFaceDervs, per grid point (u[a], v[b]),
+   block a nv + b: (order + 1)^2 nu nv entries. */
+int32_t qv_EvalFaceGrid(int32_t solid, int32_t face, int32_t nu, const double* us, int32_t nv, const double* vs,
+                        int32_t order, double* vectors);
+int32_t qv_EvalFaceGridLM(int32_t solid, int64_t face, int32_t nu, const double* us, int32_t nv,
+                          const double* vs, int32_t order, double* vectors);
+/* -1 null radius, -2 invalid solid, -3 no such face; else the smallest radius of curvature over
+   the face (0 for a flat face), in part units. */
+int32_t qv_EvalFaceMinRadiusLM(int32_t solid, int64_t face, double* radius);
+
 #ifdef __cplusplus
 }
 #endif

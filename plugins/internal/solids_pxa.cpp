@@ -17,6 +17,7 @@
 #include "pathdata/regions/path_region.h"
 #include "platform/vecmat.h"
 #include "plugins/api/api_feature.h"
+#include "plugins/api/api_solid_units.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/face_projection.h"
@@ -35,37 +36,11 @@ bool ValidSolid(int32_t solid) { return IsValidGeo(GeoRef{solid, kGeoSolid}); }
 PxaPoint ToPxa(const TPt3d& p) { return PxaPoint{p.x, p.y, p.z}; }
 TPt3d FromPxa(const PxaPoint& p) { return TPt3d{p.x, p.y, p.z}; }
 
-// A modeller point of the solid (metres, its CS) in part units of the current CS.
-TPt3d PointOut(int32_t solid, const CBiVector& v) {
-  trMatrix m;
-  ModellerToCSMatrix(GetSolidCS(solid), GetCurCS(), m);
-  TPt3d p{v.x, v.y, v.z};
-  return TransformPos(p, m);
-}
-// A direction of the solid's CS turned into the current CS, its length kept.
-TPt3d DirectionOut(int32_t solid, const CBiVector& v) {
-  TPt3d d{v.x, v.y, v.z};
-  return TransformVecCS(d, GetSolidCS(solid), GetCurCS());
-}
-// A derivative: scaled from metres to part units, then turned.
-TPt3d DerivativeOut(int32_t solid, const CBiVector& v) {
-  CBiVector s = v;
-  VectorFromModeller(&s.x);
-  return DirectionOut(solid, s);
-}
-// A point of the current CS in part units into the solid's CS in metres.
-CBiPoint PointIn(int32_t solid, const PxaPoint& p) {
-  trMatrix m;
-  CSToModellerMatrix(GetCurCS(), GetSolidCS(solid), m);
-  TPt3d q = FromPxa(p);
-  TransformPos(q, m);
-  return CBiPoint(q);
-}
-CBiVector DirectionIn(int32_t solid, const PxaPoint& v) {
-  TPt3d d = FromPxa(v);
-  TransformVecCS(d, GetCurCS(), GetSolidCS(solid));
-  return CBiVector(d.x, d.y, d.z);
-}
+TPt3d PointOut(int32_t solid, const CBiVector& v) { return SolidPointOut(solid, v); }
+TPt3d DirectionOut(int32_t solid, const CBiVector& v) { return SolidDirectionOut(solid, v); }
+TPt3d DerivativeOut(int32_t solid, const CBiVector& v) { return SolidDerivativeOut(solid, v); }
+CBiPoint PointIn(int32_t solid, const PxaPoint& p) { return SolidPointIn(solid, FromPxa(p)); }
+CBiVector DirectionIn(int32_t solid, const PxaPoint& v) { return SolidDirectionIn(solid, FromPxa(v)); }
 
 template <typename Proc>
 int32_t WalkBody(int32_t body, bool faces, Proc visit) {

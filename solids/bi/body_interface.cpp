@@ -1,4 +1,5 @@
 #include "solids/bi/body_interface.h"
+#include "solids/bi/edge_dervs.h"
 #include "solids/bi/neutral.h"
 
 #include <new>
@@ -1570,6 +1571,68 @@ int CBiEdge::param_bounds(double* t0, double* t1) const {
   if (t0) *t0 = b[0];
   if (t1) *t1 = b[1];
   return 1;
+}
+
+namespace {
+// An edge and, for the face forms, a face of the same body that uses it.
+struct EdgeUse {
+  Resolved edge, face;
+};
+bool ResolveUse(const CBiFace* face, const CBiEdge& edge, EdgeUse& use) {
+  use.edge = Res(edge.entity());
+  if (!use.edge.body || use.edge.kind != kEdge) return false;
+  if (!face) return true;
+  use.face = Res(face->entity());
+  if (use.face.body != use.edge.body || use.face.kind != kFace) return false;
+  const auto& edges = use.face.body->shape->topology().faceEdges[size_t(use.face.index)];
+  return std::find(edges.begin(), edges.end(), use.edge.index) != edges.end();
+}
+
+int EdgeDervs(const CBiFace* face, const CBiEdge& edge, double t, int n, CBiVector* out) {
+  EdgeUse use;
+  if (!ResolveUse(face, edge, use)) return Status(kBiErrNoSuchEntity);
+  if (n < 0 || n > kBiMaxEdgeDerivOrder || !out || !std::isfinite(t)) return Status(kBiErrBadArgument);
+  if (!Need()) return BiError();
+  const Shape& shape = *use.edge.body->shape;
+  std::vector<CBiVector> d;
+  const bool done = face ? shape.faceEdgeDerivs(use.face.index, use.edge.index, t, n, d)
+                         : shape.edgeDerivs(use.edge.index, t, n, d);
+  if (!done || d.size() != size_t(n + 1)) {
+    FailKernel(kBiErrNotAvailable);
+    return BiError();
+  }
+  std::copy(d.begin(), d.end(), out);
+  Succeed();
+  return 0;
+}
+}  // namespace
+
+int BiEdgeEvalDervs(const CBiEdge& edge, double t, int n, CBiVector* out) {
+  return EdgeDervs(nullptr, edge, t, n, out);
+}
+int BiFaceEdgeEvalDervs(const CBiFace& face, const CBiEdge& edge, double t, int n, CBiVector* out) {
+  return EdgeDervs(&face, edge, t, n, out);
+}
+int BiFaceEdgeBounds(const CBiFace& face, const CBiEdge& edge, double* t0, double* t1) {
+  EdgeUse use;
+  if (!ResolveUse(&face, edge, use)) return Status(kBiErrNoSuchEntity);
+  if (!Need()) return BiError();
+  double b[2];
+  if (!use.edge.body->shape->faceEdgeBounds(use.face.index, use.edge.index, b)) return Status(kBiErrNotDone);
+  if (t0) *t0 = b[0];
+  if (t1) *t1 = b[1];
+  Succeed();
+  return 0;
+}
+int BiFaceEdgeParam(const CBiFace& face, const CBiEdge& edge, const CBiPoint& p, double* t) {
+  EdgeUse use;
+  if (!ResolveUse(&face, edge, use)) return Status(kBiErrNoSuchEntity);
+  if (!Need()) return BiError();
+  double a = 0;
+  if (!use.edge.body->shape->faceEdgeParam(use.face.index, use.edge.index, p, a)) return Status(kBiErrNotDone);
+  if (t) *t = a;
+  Succeed();
+  return 0;
 }
 
 CBiPoint CBiVertex::point() const {

@@ -222,6 +222,20 @@ class Shape {
     double period[2] = {0, 0};
   };
   virtual bool surfaceParams(int face, SurfaceParams& out) const { return false; }
+  // ---- Derivatives of an edge's curve -----------------------------------------------------
+  // The point and the first to n-th derivatives (n + 1 vectors) of the edge's curve at t in the
+  // edge's own parameter (that of edgeEval). false when the kernel cannot tell.
+  virtual bool edgeDerivs(int edge, double t, int n, std::vector<CBiVector>& out) const { return false; }
+  // The same for the edge's use on a face (its curve on that face's surface), with the range of
+  // that use. The caller has made sure that the face uses the edge. A kernel whose edges carry
+  // one parameter for every use answers with the edge's own.
+  virtual bool faceEdgeDerivs(int face, int edge, double t, int n, std::vector<CBiVector>& out) const {
+    return edgeDerivs(edge, t, n, out);
+  }
+  virtual bool faceEdgeBounds(int face, int edge, double b[2]) const { return edgeBounds(edge, b); }
+  virtual bool faceEdgeParam(int face, int edge, const CBiPoint& p, double& t) const {
+    return edgeParam(edge, p, t);
+  }
   // The kernel's own validity check; true when the shape is valid.
   virtual bool check() const = 0;
   // ---- The checks' fault lists, containment and edge tolerances (defaults: none known) ------

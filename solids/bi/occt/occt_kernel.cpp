@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <Extrema_ExtPC.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -947,6 +948,76 @@ class OccShape : public Shape {
   }
   bool edgeBounds(int edge, double b[2]) const override {
     BRep_Tool::Range(TopoDS::Edge(edges_[size_t(edge)]), b[0], b[1]);
+    return true;
+  }
+  // The point and derivatives along an adaptor; false when the curve refuses an order.
+  static bool CurveDerivs(const BRepAdaptor_Curve& c, double t, int n, std::vector<CBiVector>& out) {
+    std::vector<CBiVector> d;
+    try {
+      const gp_Pnt p = c.Value(t);
+      d.emplace_back(p.X(), p.Y(), p.Z());
+      for (int k = 1; k <= n; ++k) {
+        const gp_Vec v = c.DN(t, k);
+        d.emplace_back(v.X(), v.Y(), v.Z());
+      }
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    out = std::move(d);
+    return true;
+  }
+  bool edgeDerivs(int edge, double t, int n, std::vector<CBiVector>& out) const override {
+    if (n < 0) return false;
+    return CurveDerivs(BRepAdaptor_Curve(TopoDS::Edge(edges_[size_t(edge)])), t, n, out);
+  }
+  // The edge's use on a face: its curve on the face's surface. That curve gives its low orders
+  // only; the higher ones come from the edge's own curve, which runs in the same parameter.
+  bool faceEdgeDerivs(int face, int edge, double t, int n, std::vector<CBiVector>& out) const override {
+    if (n < 0) return false;
+    const TopoDS_Edge& e = TopoDS::Edge(edges_[size_t(edge)]);
+    const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
+    try {
+      const BRepAdaptor_Curve onFace(e, f);
+      std::vector<CBiVector> low;
+      const int lowN = std::min(n, 3);
+      if (!CurveDerivs(onFace, t, lowN, low)) return false;
+      if (n > lowN) {
+        if (!BRep_Tool::SameParameter(e)) return false;
+        std::vector<CBiVector> high;
+        if (!edgeDerivs(edge, t, n, high)) return false;
+        low.insert(low.end(), high.begin() + lowN + 1, high.end());
+      }
+      out = std::move(low);
+      return true;
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+  }
+  bool faceEdgeBounds(int face, int edge, double b[2]) const override {
+    try {
+      BRep_Tool::Range(TopoDS::Edge(edges_[size_t(edge)]), TopoDS::Face(faces_[size_t(face)]), b[0], b[1]);
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    return true;
+  }
+  bool faceEdgeParam(int face, int edge, const CBiPoint& p, double& t) const override {
+    double b[2];
+    if (!faceEdgeBounds(face, edge, b)) return false;
+    try {
+      const BRepAdaptor_Curve onFace(TopoDS::Edge(edges_[size_t(edge)]), TopoDS::Face(faces_[size_t(face)]));
+      // The nearest of the interior extrema and the two ends (which the extrema leave out).
+      const gp_Pnt q = P(p);
+      double bestT = b[0], bestD = q.SquareDistance(onFace.Value(b[0]));
+      if (q.SquareDistance(onFace.Value(b[1])) < bestD) bestT = b[1], bestD = q.SquareDistance(onFace.Value(b[1]));
+      Extrema_ExtPC ext(q, onFace, b[0], b[1]);
+      if (ext.IsDone())
+        for (int i = 1; i <= ext.NbExt(); ++i)
+          if (ext.SquareDistance(i) < bestD) bestD = ext.SquareDistance(i), bestT = ext.Point(i).Parameter();
+      t = bestT;
+    } catch (const Standard_Failure&) {
+      return false;
+    }
     return true;
   }
   bool edgeNeutral(int edge, NeutralEdge& out) const override {

@@ -551,6 +551,28 @@ class KitShape : public Shape {
     return true;
   }
 
+  // A cylinder's rims are unit circles of the map, a block's edges the corner to corner lines
+  // over [0, 1]: derivatives by their closed forms.
+  bool edgeDerivs(int edge, double t, int n, std::vector<CBiVector>& out) const override {
+    if (n < 0) return false;
+    CBiPoint p;
+    if (!edgeEval(edge, t, p)) return false;
+    std::vector<CBiVector> d{CBiVector(p.x, p.y, p.z)};
+    for (int k = 1; k <= n; ++k) {
+      if (kind_ == kCylinder) {
+        constexpr double quarter = M_PI / 2;
+        d.push_back(m_.linear(std::cos(t + k * quarter), std::sin(t + k * quarter), 0));
+      } else if (k == 1) {
+        const CBiPoint a = Corner(kEdgeV[edge][0]), b = Corner(kEdgeV[edge][1]);
+        d.push_back(m_.linear(b.x - a.x, b.y - a.y, b.z - a.z));
+      } else {
+        d.emplace_back(0, 0, 0);
+      }
+    }
+    out = std::move(d);
+    return true;
+  }
+
   bool edgeParam(int edge, const CBiPoint& p, double& t) const override {
     if (kind_ == kCylinder) {
       if (edge < 0 || edge > 1) return false;
