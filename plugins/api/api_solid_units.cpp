@@ -1,5 +1,7 @@
 #include "plugins/api/api_solid_units.h"
 
+#include <algorithm>
+
 #include "geometry/coord_systems.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/table/modeller_boxes.h"
@@ -35,4 +37,46 @@ CBiVector SolidDirectionIn(int32_t solid, const TPt3d& v) {
   TPt3d d = v;
   TransformVecCS(d, GetCurCS(), GetSolidCS(solid));
   return CBiVector(d.x, d.y, d.z);
+}
+
+namespace {
+
+void EmptyBox(double b[6]) {
+  constexpr double big = 3.4e38;
+  for (int k = 0; k < 3; ++k) b[k] = big, b[k + 3] = -big;
+}
+void Grow(double b[6], const trMatrix& m, const SBiFacetPoint& p) {
+  TPt3d q{p.x, p.y, p.z};
+  TransformPos(q, m);
+  const double c[3] = {q.x, q.y, q.z};
+  for (int k = 0; k < 3; ++k) b[k] = std::min(b[k], c[k]), b[k + 3] = std::max(b[k + 3], c[k]);
+}
+void GrowByFace(double b[6], const trMatrix& m, const CBiFace& f) {
+  SBiFacetStrip* strips = nullptr;
+  const int n = f.polygons(&strips);
+  for (int s = 0; s < n && strips; ++s)
+    for (int32_t i = 0; i < strips[s].n; ++i) Grow(b, m, strips[s].points[i]);
+}
+
+}  // namespace
+
+void FaceFacetBoxInOpCS(int32_t solid, const CBiBody& body, const CBiFace& face, double box[6]) {
+  trMatrix m;
+  ModellerToCSMatrix(GetSolidCS(solid), int16_t(GetCurOpCS()), m);
+  EmptyBox(box);
+  if (body.is_facet_body()) {
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next()) GrowByFace(box, m, f);
+  } else {
+    GrowByFace(box, m, face);
+  }
+}
+
+void EdgeFacetBoxInOpCS(int32_t solid, const CBiEdge& edge, double box[6]) {
+  trMatrix m;
+  ModellerToCSMatrix(GetSolidCS(solid), int16_t(GetCurOpCS()), m);
+  EmptyBox(box);
+  const SBiFacetPoint* pts = nullptr;
+  const int n = edge.points(&pts);
+  for (int i = 0; i < n && pts; ++i) Grow(box, m, pts[i]);
 }

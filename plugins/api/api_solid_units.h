@@ -16,3 +16,8 @@ TPt3d SolidDerivativeOut(int32_t solid, const CBiVector& v);
 CBiPoint SolidPointIn(int32_t solid, const TPt3d& p);
 // A direction of the current CS into the solid's CS, its length kept.
 CBiVector SolidDirectionIn(int32_t solid, const TPt3d& v);
+
+// Boxes over facets in the current operation CS: min x, y, z, max x, y, z; empty (min 3.4e38,
+// max -3.4e38) for no facets. A face of a facet body gives the box of the whole body.
+void FaceFacetBoxInOpCS(int32_t solid, const CBiBody& body, const CBiFace& face, double box[6]);
+void EdgeFacetBoxInOpCS(int32_t solid, const CBiEdge& edge, double box[6]);

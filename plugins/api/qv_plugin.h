@@ -1299,6 +1299,70 @@ int32_t qv_EvalFaceGridLM(int32_t solid, int64_t face, int32_t nu, const double*
    the face (0 for a flat face), in part units. */
 int32_t qv_EvalFaceMinRadiusLM(int32_t solid, int64_t face, double* radius);
 
+/* ---- Face and edge queries -------------------------------------------------------------------
+   Ids and codes as for the evaluation above (-1 invalid solid, -2 no such face or edge). Boxes
+   are six doubles (min x, y, z, max x, y, z) in part units in the solid's own CS; the InCS forms
+   cover the entity's facets in the current operation CS (no facets: min 3.4e38, max -3.4e38). */
+/* Both face outputs are zeroed first; more than two faces: -2 (the count is written). */
+int32_t qv_GetEdgeFaces(int32_t solid, int32_t edge, int32_t* count, int32_t* face1, int32_t* face2);
+int32_t qv_GetEdgeFacesLM(int32_t solid, int64_t edge, int32_t* count, int64_t* face1, int64_t* face2);
+/* Both vertex outputs are zeroed first; a closed edge has none; more than two: -3. */
+int32_t qv_GetEdgeVertsLM(int32_t solid, int64_t edge, int32_t* count, int64_t* vertex1, int64_t* vertex2);
+/* The position from 0 of the body's lump holding the entity; -2 when none does. */
+int32_t qv_GetEdgeLumpLM(int32_t solid, int64_t edge, int32_t* lump);
+int32_t qv_GetFaceLumpLM(int32_t solid, int64_t face, int32_t* lump);
+/* The modeller tag (-1 for none). The face forms do not test that the face exists. */
+int32_t qv_GetEdgeId(int32_t solid, int32_t edge, int32_t* tag);
+int32_t qv_GetEdgeIdLM(int32_t solid, int64_t edge, int32_t* tag);
+int32_t qv_GetFaceId(int32_t solid, int32_t face, int32_t* tag);
+int32_t qv_GetFaceIdLM(int32_t solid, int64_t face, int32_t* tag);
+int32_t qv_GetFaceNodeIdLM(int32_t solid, int64_t face, int32_t* node);
+/* Parameter ranges: an edge's start and end, alone or in its use on the face; a face's
+   u low, u high, v low, v high. */
+int32_t qv_GetEdgeBounds(int32_t solid, int32_t edge, double* bounds);
+int32_t qv_GetFaceEdgeBounds(int32_t solid, int32_t face, int32_t edge, double* bounds);
+int32_t qv_GetFaceEdgeBoundsLM(int32_t solid, int64_t face, int64_t edge, double* bounds);
+int32_t qv_GetFaceUVBox(int32_t solid, int32_t face, double* box);
+int32_t qv_GetFaceUVBoxLM(int32_t solid, int64_t face, double* box);
+/* The face's parameter information. isBox (may be null): 1 when the face's domain is its whole
+   parameter box. doubles[6]: u low, u high, v low, v high, the u period, the v period (0 for a
+   direction that is not periodic). integers[2]: per direction u, v the collapsed ends of the
+   surface (bit 0 the low end, bit 1 the high end: a sphere's poles give v 3). uPeriodic,
+   vPeriodic: 1 when periodic. loops: the face's loop count. Any output may be null. -2 when
+   the modeller cannot tell. */
+int32_t qv_GetFaceParamInfo(int32_t solid, int32_t face, int32_t* isBox, double* doubles, int32_t* integers,
+                            int32_t* uPeriodic, int32_t* vPeriodic, int32_t* loops);
+int32_t qv_GetFaceParamInfoLM(int32_t solid, int64_t face, int32_t* isBox, double* doubles, int32_t* integers,
+                              int32_t* uPeriodic, int32_t* vPeriodic, int32_t* loops);
+int32_t qv_GetEdgeBBox(int32_t solid, int32_t edge, double* box);
+int32_t qv_GetEdgeBBoxLM(int32_t solid, int64_t edge, double* box);
+int32_t qv_GetFaceBBox(int32_t solid, int32_t face, double* box);
+int32_t qv_GetFaceBBoxLM(int32_t solid, int64_t face, double* box);
+int32_t qv_GetEdgeBBoxInCS(int32_t solid, int64_t edge, double* box);
+/* Of a facet body: the box of the whole body, whatever face is named. */
+int32_t qv_GetFaceBBoxInCS(int32_t solid, int64_t face, double* box);
+/* -1 for a null output, -2 invalid solid; the strip count and the modeller's strips (owned by
+   the modeller until the body's next tessellation). */
+int32_t qv_GetFaceFacetsLM(int32_t solid, int64_t face, int32_t* count, void** strips);
+/* The entity's attribute list (list may be null); -3 when it carries none. */
+int32_t qv_GetEdgeAttList(int32_t solid, int64_t edge, void** list);
+int32_t qv_GetFaceAttList(int32_t solid, int64_t face, void** list);
+/* The face's mark value in the solid selection; -3 when the face is not selected. */
+int32_t qv_GetFaceSelectionMode(int32_t solid, int64_t face, int32_t* mode);
+/* The selection mode of edge picking. 0. */
+int32_t qv_GetEdgeSelectionMode(int32_t* mode);
+/* Older spline-surface exports: they do nothing, write nothing and answer 0. */
+int32_t qv_GetEdgeCurve(int32_t solid, int32_t edge, void* data);
+int32_t qv_GetEdgeCurveData(int32_t solid, int32_t edge, void* data);
+int32_t qv_GetFaceOrientation(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSpline(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSplineSurfInfo(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSplineTrimSurfInfo(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSplineTrimSurfLoopInfo(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSplineTrimSurfLoopCurveInfo(int32_t solid, int32_t face, void* data);
+int32_t qv_GetFaceSplineTrimSurfLoopCurvePoints(int32_t solid, int32_t face, void* data);
+int32_t qv_FreeFaceSpline(void* spline);
+
 #ifdef __cplusplus
 }
 #endif

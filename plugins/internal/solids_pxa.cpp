@@ -247,22 +247,7 @@ void Vectors(int32_t solid, const CBiVector* in, size_t group, size_t count, Pxa
 
 // ---- Boxes -------------------------------------------------------------------------------------
 
-PxaBox EmptyBox() {
-  constexpr double big = 3.4e38;
-  return PxaBox{{big, big, big}, {-big, -big, -big}};
-}
-void Grow(PxaBox& b, const trMatrix& m, const SBiFacetPoint& p) {
-  TPt3d q{p.x, p.y, p.z};
-  TransformPos(q, m);
-  b.minpnt = {std::min(b.minpnt.x, q.x), std::min(b.minpnt.y, q.y), std::min(b.minpnt.z, q.z)};
-  b.maxpnt = {std::max(b.maxpnt.x, q.x), std::max(b.maxpnt.y, q.y), std::max(b.maxpnt.z, q.z)};
-}
-void GrowByFace(PxaBox& b, const trMatrix& m, const CBiFace& f) {
-  SBiFacetStrip* strips = nullptr;
-  const int n = f.polygons(&strips);
-  for (int s = 0; s < n && strips; ++s)
-    for (int32_t i = 0; i < strips[s].n; ++i) Grow(b, m, strips[s].points[i]);
-}
+PxaBox ToBox(const double b[6]) { return PxaBox{{b[0], b[1], b[2]}, {b[3], b[4], b[5]}}; }
 
 PxaBox FromBiBox(CBiBBox box) {
   BiBoxFromModeller(box);
@@ -549,29 +534,17 @@ int32_t pxa_GetEdgeBBox(int32_t edge, PxaBox* out) {
 
 int32_t pxa_GetFaceBBoxInCS(int32_t solid, int32_t body, int32_t face, PxaBox* out) {
   if (!ValidSolid(solid) || body == 0 || face == 0) return -1;
-  trMatrix m;
-  ModellerToCSMatrix(GetSolidCS(solid), int16_t(GetCurOpCS()), m);
-  PxaBox box = EmptyBox();
-  const CBiBody b{UBiEntity(body)};
-  if (b.is_facet_body()) {
-    for (CBiTopology t = b.first_topology(); t.is(); t = t.next())
-      for (CBiFace f = t.first_face(); f.is(); f = f.next()) GrowByFace(box, m, f);
-  } else {
-    GrowByFace(box, m, CBiFace(UBiEntity(face)));
-  }
-  if (out) *out = box;
+  double box[6];
+  FaceFacetBoxInOpCS(solid, CBiBody(UBiEntity(body)), CBiFace(UBiEntity(face)), box);
+  if (out) *out = ToBox(box);
   return 0;
 }
 
 int32_t pxa_GetEdgeBBoxInCS(int32_t solid, int32_t body, int32_t edge, PxaBox* out) {
   if (!ValidSolid(solid) || body == 0 || edge == 0) return -1;
-  trMatrix m;
-  ModellerToCSMatrix(GetSolidCS(solid), int16_t(GetCurOpCS()), m);
-  PxaBox box = EmptyBox();
-  const SBiFacetPoint* pts = nullptr;
-  const int n = CBiEdge(UBiEntity(edge)).points(&pts);
-  for (int i = 0; i < n && pts; ++i) Grow(box, m, pts[i]);
-  if (out) *out = box;
+  double box[6];
+  EdgeFacetBoxInOpCS(solid, CBiEdge(UBiEntity(edge)), box);
+  if (out) *out = ToBox(box);
   return 0;
 }
 
