@@ -631,6 +631,12 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetFaceSplineTrimSurfLoopCurveInfo),
     KV_QV_EXPORT(qv_GetFaceSplineTrimSurfLoopCurvePoints),
     KV_QV_EXPORT(qv_FreeFaceSpline),
+    // Face tessellations
+    KV_QV_EXPORT(qv_GetFaceTess),
+    KV_QV_EXPORT(qv_GetFaceTessLM),
+    KV_QV_EXPORT(qv_GetFaceTessLMEx),
+    KV_QV_EXPORT(qv_GetFaceTess2LM),
+    KV_QV_EXPORT(qv_FreeTess),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

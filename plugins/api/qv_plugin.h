@@ -1363,6 +1363,51 @@ int32_t qv_GetFaceSplineTrimSurfLoopCurveInfo(int32_t solid, int32_t face, void*
 int32_t qv_GetFaceSplineTrimSurfLoopCurvePoints(int32_t solid, int32_t face, void* data);
 int32_t qv_FreeFaceSpline(void* spline);
 
+/* ---- Face tessellations ----------------------------------------------------------------------
+   A record the plug-in owns until qv_FreeTess. From the modeller: a chain of nodes; a node of
+   kind 6 holds a point table (count points, three doubles a position and a normal each, and the
+   output vertex of each point), one of kind 8 a facet table. Of a facet body: facetBody, one
+   position, normal and index per corner (three corners a facet, indices 0, 1, 2 ...). Positions
+   in part units in the chosen CS: cs -1 the current CS, 0 the solid's own, else that CS number
+   (with interpretCS 0 every value is a CS number). Modeller facets stay in the modeller's metres
+   when the map into that CS is the identity (an unscaled part in the solid's own CS). */
+typedef struct qv_tess_node {
+  int32_t kind;
+  void* data;
+  struct qv_tess_node* next;
+} qv_tess_node;
+typedef struct qv_tess_points {
+  int32_t count;
+  double* positions;
+  double* normals;
+  int32_t* indexMap;
+} qv_tess_points;
+typedef struct qv_facet_body_tess {
+  int32_t count; /* corners */
+  int32_t reserved;
+  double* positions;
+  double* normals;
+  int32_t* indices;
+} qv_facet_body_tess;
+typedef struct qv_tess_record {
+  int32_t solid;
+  int32_t reserved;
+  int64_t face;
+  qv_tess_node* modellerData;
+  qv_facet_body_tess* facetBody;
+} qv_tess_record;
+/* -1 invalid solid; -2 no such face (the record is still handed out); -4 no facets; 0. The
+   tolerance in part units. The record is handed out before the tessellation runs. */
+int32_t qv_GetFaceTess(int32_t solid, int32_t face, int32_t cs, double tolerance, qv_tess_record** record);
+int32_t qv_GetFaceTessLM(int32_t solid, int64_t face, int32_t cs, double tolerance, qv_tess_record** record);
+int32_t qv_GetFaceTessLMEx(int32_t solid, int64_t face, int32_t cs, double tolerance, int32_t interpretCS,
+                           qv_tess_record** record);
+/* kind 1, 2 or 3 reaches the modeller as it is, any other as 0. */
+int32_t qv_GetFaceTess2LM(int32_t solid, int64_t face, int32_t cs, double tolerance, int32_t kind,
+                          qv_tess_record** record);
+/* -1 for null; frees the record with everything it holds. */
+int32_t qv_FreeTess(qv_tess_record* record);
+
 #ifdef __cplusplus
 }
 #endif
