@@ -637,6 +637,25 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetFaceTessLMEx),
     KV_QV_EXPORT(qv_GetFaceTess2LM),
     KV_QV_EXPORT(qv_FreeTess),
+    // Neutral curves and surfaces
+    KV_QV_EXPORT(qv_CreateCurveLine),
+    KV_QV_EXPORT(qv_CreateCurveCircle),
+    KV_QV_EXPORT(qv_CreateCurveEllipse),
+    KV_QV_EXPORT(qv_CreateCurveBSpline),
+    KV_QV_EXPORT(qv_CreateSurfPlane),
+    KV_QV_EXPORT(qv_CreateSurfSphere),
+    KV_QV_EXPORT(qv_CreateSurfCyl),
+    KV_QV_EXPORT(qv_CreateSurfCone),
+    KV_QV_EXPORT(qv_CreateSurfTorus),
+    KV_QV_EXPORT(qv_CreateSurfBSpline),
+    KV_QV_EXPORT(qv_CreateSurfExtruded),
+    KV_QV_EXPORT(qv_CreateSurfSpun),
+    KV_QV_EXPORT(qv_CreateSurfOffset),
+    KV_QV_EXPORT(qv_CopyCurve),
+    KV_QV_EXPORT(qv_CopySurf),
+    KV_QV_EXPORT(qv_DeleteCurve),
+    KV_QV_EXPORT(qv_DeleteSurf),
+    KV_QV_EXPORT(qv_ConvCurve2C1BSpline),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1408,6 +1408,57 @@ int32_t qv_GetFaceTess2LM(int32_t solid, int64_t face, int32_t cs, double tolera
 /* -1 for null; frees the record with everything it holds. */
 int32_t qv_FreeTess(qv_tess_record* record);
 
+/* ---- Neutral curves and surfaces ----------------------------------------------------------------
+   Made from points and lengths in part units and directions (any length) in the current CS; kept
+   in metres in the base CS of work piece 1. The object (the last argument) belongs to the plug-in
+   until qv_DeleteCurve / qv_DeleteSurf or a function that takes it over. Axes and references are
+   made a unit frame (the reference square to the axis); -2 when the reference runs along the
+   axis. Nothing is made on a failure. */
+/* -1 for a direction shorter than 1e-15. */
+int32_t qv_CreateCurveLine(const double* point, const double* direction, void** curve);
+/* The radii taken as their sizes; -3 for one below 2e-5 of the part tolerance. The ellipse's
+   ratio is minor over major (above 1 when the minor radius is the larger). */
+int32_t qv_CreateCurveCircle(double radius, const double* centre, const double* normal, const double* ref,
+                             void** curve);
+int32_t qv_CreateCurveEllipse(double major, double minor, const double* centre, const double* normal,
+                              const double* ref, void** curve);
+/* Clamped ends carry multiplicity degree + 1; control points x, y, z, w. Rational when a weight
+   differs from the first by more than 1e-10, closed when the ends agree within the part
+   tolerance. */
+int32_t qv_CreateCurveBSpline(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* mults,
+                              const double* knots, const double* ctrl, void** curve);
+int32_t qv_CreateSurfPlane(const double* origin, const double* normal, const double* ref, void** surface);
+int32_t qv_CreateSurfSphere(double radius, const double* centre, const double* axis, const double* ref,
+                            void** surface);
+int32_t qv_CreateSurfCyl(double radius, const double* origin, const double* axis, const double* ref,
+                         void** surface);
+/* The half angle in radians. */
+int32_t qv_CreateSurfCone(double radius, double halfAngle, const double* origin, const double* axis,
+                          const double* ref, void** surface);
+int32_t qv_CreateSurfTorus(double major, double minor, const double* centre, const double* axis,
+                           const double* ref, void** surface);
+/* perRow control points along u in each of `rows` rows (v), row by row, x, y, z, w each. Closed
+   in u when every row ends where it starts, in v when the last row lies on the first. */
+int32_t qv_CreateSurfBSpline(int32_t degreeU, int32_t degreeV, int32_t knotCountU, int32_t knotCountV,
+                             int32_t perRow, int32_t rows, const int32_t* multsU, const double* knotsU,
+                             const int32_t* multsV, const double* knotsV, const double* ctrl, void** surface);
+/* A copy of the profile curve (not moved); -1 for a null curve, -2 for a direction shorter than
+   1e-15. */
+int32_t qv_CreateSurfExtruded(void* curve, const double* direction, void** surface);
+int32_t qv_CreateSurfSpun(void* curve, const double* point, const double* direction, void** surface);
+/* A copy of the base surface; -1 for a null one. */
+int32_t qv_CreateSurfOffset(void* base, double distance, void** surface);
+/* -1 for null. */
+int32_t qv_CopyCurve(void* curve, void** copy);
+int32_t qv_CopySurf(void* surface, void** copy);
+int32_t qv_DeleteCurve(void* curve);
+int32_t qv_DeleteSurf(void* surface);
+/* The B-spline arrays (as for qv_CreateCurveBSpline) made tangent-continuous with the knots the
+   part tolerance allows removed, in place; the counts can only fall (a result that would not fit
+   the arrays leaves them as they were). -1 when a count is 0 or less. */
+int32_t qv_ConvCurve2C1BSpline(int32_t degree, int32_t* knotCount, int32_t* pointCount, int32_t* mults,
+                               double* knots, double* ctrl);
+
 #ifdef __cplusplus
 }
 #endif
