@@ -656,6 +656,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DeleteCurve),
     KV_QV_EXPORT(qv_DeleteSurf),
     KV_QV_EXPORT(qv_ConvCurve2C1BSpline),
+    // The solid stash
+    KV_QV_EXPORT(qv_ZizaRovSendMessage),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1459,6 +1459,11 @@ int32_t qv_DeleteSurf(void* surface);
 int32_t qv_ConvCurve2C1BSpline(int32_t degree, int32_t* knotCount, int32_t* pointCount, int32_t* mults,
                                double* knots, double* ctrl);
 
+/* ---- The solid stash ---- */
+/* The stash plug-in's window message for the code (0 to 14 as 4111 to 4125, 15 as 4127, any other
+   as 4129) with a and data; its result, 0 when the stash plug-in is not loaded. */
+int32_t qv_ZizaRovSendMessage(int32_t code, intptr_t a, void* data);
+
 #ifdef __cplusplus
 }
 #endif
