@@ -29,6 +29,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/windows/palette_fixture.h"
+#include "solids/tests/windows/palette_occt_fixture.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/table/window_table.h"
@@ -36,64 +37,21 @@
 
 namespace {
 
-class SheetsToSolids : public shapetest::ShapeGeoTest {
+class SheetsToSolids : public solidtest::OcctPaletteTest {
  protected:
   void SetUp() override {
-    shapetest::ShapeGeoTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
-    keepRes_ = CurResFile();
-    saved_ = refnums;
-    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
-    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-    ASSERT_GT(language_, 0) << KV_LANGUAGE_FILE;
-    UseResFile(keepRes_);
-    refnums.appRefNum = program_;
-    refnums.lumStrRefNum = language_;
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ResetModellerScale();
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
-    ASSERT_TRUE(LoadSolidTable());
-    ResetSolidHistoryState();
-    SetSolidHistoryHooks(SolidHistoryHooks{});
-    ClearWindowTable();
-    toolkit_ = GetToolkitHooks();
-    ToolkitHooks tk = toolkit_;
-    tk.closeWindowByNumber = solidtest::CloseForTest;
-    SetToolkitHooks(tk);
+    solidtest::OcctPaletteTest::SetUp();
+    if (!started_) return;
     palette_ = GetSolidPaletteHooks();
     SolidPaletteHooks p = palette_;
     p.sheetsToSolid = SheetsToSolid;  // as the program fills it
     SetSolidPaletteHooks(p);
     SetKnitOption(false);
-    OSKClearMessageBoxLog();
     f_ = ModellerToFactor();
-    started_ = true;
   }
   void TearDown() override {
-    if (started_) {
-      SetSolidPaletteHooks(palette_);
-      for (int16_t n = 0; n < kNoWindow; ++n) solidtest::CloseForTest(n);
-      SetToolkitHooks(toolkit_);
-      QDShutdown();
-      CommitUndoStates();
-      ResetUndoManager();
-      GetSolidSelectList().ClearQuiet();
-      ResetSolidHistoryState();
-      DisposeSolidTable();
-      BiDatabaseClose();
-    }
-    if (program_ > 0) CloseResFile(program_);
-    if (language_ > 0) CloseResFile(language_);
-    refnums = saved_;
-    if (keepRes_ > 0) UseResFile(keepRes_);
-    shapetest::ShapeGeoTest::TearDown();
+    if (started_) SetSolidPaletteHooks(palette_);
+    solidtest::OcctPaletteTest::TearDown();
   }
 
   int32_t Add(CBiId body, const char* name, int16_t cs) {
@@ -156,11 +114,7 @@ class SheetsToSolids : public shapetest::ShapeGeoTest {
     SheetsToSolidItemHit(radio, false);
   }
 
-  bool started_ = false;
   double f_ = 1;
-  int16_t keepRes_ = -1, program_ = -1, language_ = -1;
-  RefNums saved_{};
-  ToolkitHooks toolkit_;
   SolidPaletteHooks palette_;
 };
 

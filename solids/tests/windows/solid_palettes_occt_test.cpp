@@ -26,6 +26,7 @@
 #include "solids/table/solid_table.h"
 #include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/windows/palette_fixture.h"
+#include "solids/tests/windows/palette_occt_fixture.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -34,59 +35,8 @@
 
 namespace {
 
-class PaletteSolids : public shapetest::ShapeGeoTest {
+class PaletteSolids : public solidtest::OcctPaletteTest {
  protected:
-  void SetUp() override {
-    shapetest::ShapeGeoTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!OcctImpl::Install()) KV_SKIP_MISSING("the OpenCASCADE module is not built");
-    keepRes_ = CurResFile();
-    saved_ = refnums;
-    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
-    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
-    language_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
-    ASSERT_GT(language_, 0) << KV_LANGUAGE_FILE;
-    UseResFile(keepRes_);
-    refnums.appRefNum = program_;
-    refnums.lumStrRefNum = language_;
-    ASSERT_EQ(BiLibraryInit(), 0);
-    ASSERT_EQ(BiDatabaseNew(), 0);
-    BiErrorSilent(1);
-    ResetModellerScale();
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    InstallSolidTable();
-    SetSolidTableHooks(SolidTableHooks{});
-    ASSERT_TRUE(LoadSolidTable());
-    ResetSolidHistoryState();
-    SetSolidHistoryHooks(SolidHistoryHooks{});
-    ClearWindowTable();
-    toolkit_ = GetToolkitHooks();
-    ToolkitHooks tk = toolkit_;
-    tk.closeWindowByNumber = solidtest::CloseForTest;
-    SetToolkitHooks(tk);
-    OSKClearMessageBoxLog();
-    started_ = true;
-  }
-  void TearDown() override {
-    if (started_) {
-      for (int16_t n = 0; n < kNoWindow; ++n) solidtest::CloseForTest(n);
-      SetToolkitHooks(toolkit_);
-      QDShutdown();
-      CommitUndoStates();
-      ResetUndoManager();
-      GetGeoSelectList().Clear(false);
-      GetSolidSelectList().ClearQuiet();
-      ResetSolidHistoryState();
-      DisposeSolidTable();
-      BiDatabaseClose();
-    }
-    if (program_ > 0) CloseResFile(program_);
-    if (language_ > 0) CloseResFile(language_);
-    refnums = saved_;
-    if (keepRes_ > 0) UseResFile(keepRes_);
-    shapetest::ShapeGeoTest::TearDown();
-  }
   // The live solids, in slot order.
   static std::vector<int32_t> Live() {
     std::vector<int32_t> out;
@@ -119,11 +69,6 @@ class PaletteSolids : public shapetest::ShapeGeoTest {
     for (const GeoRef& l : {Line(a, b), Line(b, c), Line(c, d), Line(d, a)}) GetGeoSelectList().Add(l, false);
   }
   static void Set(int16_t w, int16_t item, double v) { SetItemRealValue(w, item, v); }
-
-  bool started_ = false;
-  int16_t keepRes_ = -1, program_ = -1, language_ = -1;
-  RefNums saved_{};
-  ToolkitHooks toolkit_;
 };
 
 TEST_F(PaletteSolids, TheSphereAndBlockDialogsMakeTheirClosedForms) {
