@@ -297,9 +297,9 @@ TEST_F(RebuildE2E, TheSolidsMenusRebuildRemakesTheUnionOfAnEditedMoveInItsOwnSol
 // against app/tests/data/rebuild_progress.png (KV_UPDATE_GOLDENS=1 writes it again); a few
 // pixels may differ where text is drawn.
 // A difference of a 2 x 1 x 1 inch block P and a 1-inch cube C over x 1.5 to 2.5 is 1.5 in³. The
-// Solid Modeling palette's swap (item 5) of its two selected operands exchanges them in the
-// difference's record; the Rebuild then makes C minus P, 1 - 0.5 = 0.5 in³, in the difference's
-// solid.
+// Solid Modeling palette's swap (item 5) of its two selected operands is one undo step that
+// exchanges them in the difference's record; Undo brings the first record back and Redo the
+// swapped one; the Rebuild then makes C minus P, 1 - 0.5 = 0.5 in³, in the difference's solid.
 TEST_F(RebuildE2E, SwappingTheOperandsOfADifferenceAndRebuildingGivesTheOtherDifference) {
   ASSERT_TRUE(NewPart("swap.ekvx"));
   const double k = ModellerToFactor();
@@ -321,7 +321,13 @@ TEST_F(RebuildE2E, SwappingTheOperandsOfADifferenceAndRebuildingGivesTheOtherDif
   GetSolidSelectList().AddBody(p, false);
   GetSolidSelectList().AddBody(c, false);
   SwapSelectedSolids();
-  CommitUndoStates();
+  EXPECT_EQ(+GetSolidRecPtr(d)->source, c);
+  EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, p);
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_EQ(+GetSolidRecPtr(d)->source, p) << "one Undo brings the first record back";
+  EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, c);
+  RedoNextStep();
   EXPECT_EQ(+GetSolidRecPtr(d)->source, c);
   EXPECT_EQ(+GetSolidRecPtr(d)->secondSource, p);
 
