@@ -21,6 +21,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/item_picks.h"
@@ -451,10 +452,7 @@ bool CBlending::HandleToolClick(const Point& where) {
   return true;
 }
 
-CBlending* OpenBlending() {
-  CDlog* d = DialogObjectOf(kBlendDialogSlot);
-  return d && d->GetResId() == kBlendDialogId ? dynamic_cast<CBlending*>(d) : nullptr;
-}
+CBlending* OpenBlending() { return dynamic_cast<CBlending*>(SlotDialog(kBlendDialogSlot, kBlendDialogId)); }
 
 void OpenBlendDialog(bool open) {
   if (open) {
@@ -465,9 +463,7 @@ void OpenBlendDialog(bool open) {
     OpenNewDialog(new CBlending());
     return;
   }
-  CBlending* d = OpenBlending();
-  CloseSlot(kBlendDialogSlot);
-  if (d && OpenBlending() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kBlendDialogSlot);
 }
 
 void SetBlendTrackClick(bool (*click)(BlendClick* out)) { gClick = click; }

@@ -9,6 +9,7 @@
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/palette_dialog_kit.h"
 #include "solids/windows/solid_palettes.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -55,10 +56,7 @@ void CDraft::ItemHit(int16_t item, EventRecord& event) {
   DraftFaces(GetItemReal(s, kDraftAngle), !EventHasOptionKey(&event));
 }
 
-CDraft* OpenDraft() {
-  CDlog* d = DialogObjectOf(kDraftDialogSlot);
-  return d && d->GetResId() == kDraftDialogId ? dynamic_cast<CDraft*>(d) : nullptr;
-}
+CDraft* OpenDraft() { return dynamic_cast<CDraft*>(SlotDialog(kDraftDialogSlot, kDraftDialogId)); }
 
 void OpenDraftDialog(bool open) {
   if (open) {
@@ -69,9 +67,7 @@ void OpenDraftDialog(bool open) {
     OpenNewDialog(new CDraft());
     return;
   }
-  CDraft* d = OpenDraft();
-  CloseSlot(kDraftDialogSlot);
-  if (d && OpenDraft() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kDraftDialogSlot);
 }
 
 void SetDraftDialogAngle(CDraft* dialog, double angle) {

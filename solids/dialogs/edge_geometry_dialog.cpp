@@ -6,6 +6,7 @@
 #include "platform/window_slots.h"
 #include "services/font_resources.h"
 #include "solids/build/edge_geometry.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/edit_validation.h"
@@ -79,10 +80,7 @@ bool CEdgesToGeometry::UpdateButton() {
   return true;
 }
 
-CEdgesToGeometry* OpenEdgesToGeometry() {
-  CDlog* d = DialogObjectOf(kEdgesToGeometrySlot);
-  return d && d->GetResId() == kEdgesToGeometryDialogId ? dynamic_cast<CEdgesToGeometry*>(d) : nullptr;
-}
+CEdgesToGeometry* OpenEdgesToGeometry() { return dynamic_cast<CEdgesToGeometry*>(SlotDialog(kEdgesToGeometrySlot, kEdgesToGeometryDialogId)); }
 
 void ToggleEdgesToGeometryDialog(bool open) {
   if (open) {
@@ -93,9 +91,7 @@ void ToggleEdgesToGeometryDialog(bool open) {
     OpenNewDialog(new CEdgesToGeometry());
     return;
   }
-  CEdgesToGeometry* d = OpenEdgesToGeometry();
-  CloseSlot(kEdgesToGeometrySlot);
-  if (d && OpenEdgesToGeometry() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kEdgesToGeometrySlot);
 }
 
 void UpdateEdgesToGeometryButton() {

@@ -15,6 +15,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
@@ -167,10 +168,7 @@ void CExtendSurfDlog::Apply() {
   }
 }
 
-CExtendSurfDlog* OpenExtendSurfDlog() {
-  CDlog* d = DialogObjectOf(kExtendSurfaceSlot);
-  return d && d->GetResId() == kExtendSurfaceDialogId ? dynamic_cast<CExtendSurfDlog*>(d) : nullptr;
-}
+CExtendSurfDlog* OpenExtendSurfDlog() { return dynamic_cast<CExtendSurfDlog*>(SlotDialog(kExtendSurfaceSlot, kExtendSurfaceDialogId)); }
 
 void ToggleExtendSurfaceDialog(bool open) {
   if (open) {
@@ -181,9 +179,7 @@ void ToggleExtendSurfaceDialog(bool open) {
     OpenNewDialog(new CExtendSurfDlog());
     return;
   }
-  CExtendSurfDlog* d = OpenExtendSurfDlog();
-  CloseSlot(kExtendSurfaceSlot);
-  if (d && OpenExtendSurfDlog() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kExtendSurfaceSlot);
 }
 
 void ShowExtendSurfaceValues(int32_t mode, const TPt3d& a, const TPt3d& b) {

@@ -14,6 +14,7 @@
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/palette_dialog_kit.h"
 #include "solids/windows/solid_palettes.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -87,10 +88,7 @@ void CShellOff::ItemHit(int16_t item, EventRecord& event) {
   }
 }
 
-CShellOff* OpenShellOff() {
-  CDlog* d = DialogObjectOf(kShellDialogSlot);
-  return d && d->GetResId() == kShellDialogId ? dynamic_cast<CShellOff*>(d) : nullptr;
-}
+CShellOff* OpenShellOff() { return dynamic_cast<CShellOff*>(SlotDialog(kShellDialogSlot, kShellDialogId)); }
 
 void OpenShellDialog(bool open) {
   if (open) {
@@ -101,9 +99,7 @@ void OpenShellDialog(bool open) {
     OpenNewDialog(new CShellOff());
     return;
   }
-  CShellOff* d = OpenShellOff();
-  CloseSlot(kShellDialogSlot);
-  if (d && OpenShellOff() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kShellDialogSlot);
 }
 
 void SetShellDialogValues(CShellOff* dialog, bool offsetMode, double distance) {

@@ -9,6 +9,7 @@
 #include "solids/exchange/body_checks.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/windows/solid_palettes.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -108,10 +109,7 @@ void CStitchUtils::ItemHit(int16_t item, EventRecord& event) {
   }
 }
 
-CStitchUtils* OpenStitchUtils() {
-  CDlog* d = DialogObjectOf(kStitchDialogSlot);
-  return d && d->GetResId() == kStitchDialogId ? dynamic_cast<CStitchUtils*>(d) : nullptr;
-}
+CStitchUtils* OpenStitchUtils() { return dynamic_cast<CStitchUtils*>(SlotDialog(kStitchDialogSlot, kStitchDialogId)); }
 
 void OpenStitchDialog(bool open) {
   if (open) {
@@ -124,7 +122,5 @@ void OpenStitchDialog(bool open) {
     if (!IsStitchShowAll()) RedrawEdges();
     return;
   }
-  CStitchUtils* d = OpenStitchUtils();
-  CloseSlot(kStitchDialogSlot);
-  if (d && OpenStitchUtils() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kStitchDialogSlot);
 }

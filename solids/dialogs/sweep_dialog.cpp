@@ -15,6 +15,7 @@
 #include "solids/build/solid_history.h"
 #include "solids/windows/adv_solids.h"
 #include "solids/windows/solid_palettes.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/draw/item_drawing.h"
 #include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_items.h"
@@ -380,9 +381,8 @@ void CSweep::RemoveInvalidRails() {
 }
 
 CSweep* OpenSweep(int16_t slot) {
-  CDlog* d = DialogObjectOf(slot);
   const int16_t id = slot == kSweepSolidSlot ? kSweepSolidDialogId : kSweepSheetDialogId;
-  return d && d->GetResId() == id ? dynamic_cast<CSweep*>(d) : nullptr;
+  return dynamic_cast<CSweep*>(SlotDialog(slot, id));
 }
 
 namespace {
@@ -395,9 +395,7 @@ void ToggleSweep(int16_t slot, bool open) {
     OpenNewDialog(new CSweep(slot));
     return;
   }
-  CSweep* d = OpenSweep(slot);
-  CloseSlot(slot);
-  if (d && OpenSweep(slot) == d) delete d;  // no shell took the window down
+  CloseSlotDialog(slot);
 }
 }  // namespace
 

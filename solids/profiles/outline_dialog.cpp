@@ -11,6 +11,7 @@
 #include "solids/profiles/clear_region.h"
 #include "solids/profiles/solid_outline.h"
 #include "solids/selection/solid_list.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/item_real.h"
@@ -130,10 +131,7 @@ void COutline::ItemHit(int16_t item, EventRecord&) {
   }
 }
 
-COutline* OpenOutlineDialog() {
-  CDlog* d = DialogObjectOf(kOutlineDialogSlot);
-  return d && d->GetResId() == kOutlineDialogId ? dynamic_cast<COutline*>(d) : nullptr;
-}
+COutline* OpenOutlineDialog() { return dynamic_cast<COutline*>(SlotDialog(kOutlineDialogSlot, kOutlineDialogId)); }
 
 void OutlinePaletteButton(bool nowOn) {
   if (nowOn) {
@@ -144,7 +142,5 @@ void OutlinePaletteButton(bool nowOn) {
     OpenNewDialog(new COutline());
     return;
   }
-  COutline* d = OpenOutlineDialog();
-  CloseSlot(kOutlineDialogSlot);
-  if (d && OpenOutlineDialog() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kOutlineDialogSlot);
 }

@@ -21,6 +21,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/windows/solid_palettes.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/draw/colors.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -198,10 +199,7 @@ void CAdvSolids::SetOpButton(int32_t type, bool on) {
   TKSetItemValue(kAdvSolidsWindow, item, on ? 1 : 0, true);
 }
 
-CAdvSolids* OpenAdvSolids() {
-  CDlog* d = DialogObjectOf(kAdvSolidsWindow);
-  return d && d->GetResId() == kAdvSolidsDialog ? dynamic_cast<CAdvSolids*>(d) : nullptr;
-}
+CAdvSolids* OpenAdvSolids() { return dynamic_cast<CAdvSolids*>(SlotDialog(kAdvSolidsWindow, kAdvSolidsDialog)); }
 
 void OpenAdvSolidsPalette() {
   if (IsOpen(kAdvSolidsWindow)) return;
@@ -288,10 +286,7 @@ void CUnstitchPrefs::ItemHit(int16_t item, EventRecord&) {
   ApplyUnstitchOptions();
 }
 
-CUnstitchPrefs* OpenUnstitchPrefs() {
-  CDlog* d = DialogObjectOf(kUnstitchOptionsWindow);
-  return d && d->GetResId() == kUnstitchOptionsDialog ? dynamic_cast<CUnstitchPrefs*>(d) : nullptr;
-}
+CUnstitchPrefs* OpenUnstitchPrefs() { return dynamic_cast<CUnstitchPrefs*>(SlotDialog(kUnstitchOptionsWindow, kUnstitchOptionsDialog)); }
 
 void OpenUnstitchOptions(int16_t entry) {
   if (entry != 1) return;

@@ -21,6 +21,7 @@
 #include "solids/windows/history_options.h"
 #include "solids/windows/operand_refs.h"
 #include "solids/windows/solid_scroll.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_font.h"
 #include "toolkit/table/window_table.h"
@@ -115,15 +116,10 @@ void CBodyHistory::ItemHit(int16_t item, EventRecord& event) {
   HistoryWindowClick(where, doubleClick, EventHasControlKey(&event));
 }
 
-CBodyHistory* OpenBodyHistory() {
-  CDlog* d = DialogObjectOf(kBodyHistoryWindow);
-  return d && d->GetResId() == kBodyHistoryDialog ? dynamic_cast<CBodyHistory*>(d) : nullptr;
-}
+CBodyHistory* OpenBodyHistory() { return dynamic_cast<CBodyHistory*>(SlotDialog(kBodyHistoryWindow, kBodyHistoryDialog)); }
 
 void CloseSolidHistory() {
-  CBodyHistory* d = OpenBodyHistory();
-  CloseSlot(kBodyHistoryWindow);
-  if (d && OpenBodyHistory() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kBodyHistoryWindow);
   gHistorySolid = -1;
 }
 

@@ -23,6 +23,7 @@
 #include "solids/windows/body_properties.h"
 #include "solids/windows/facet_accuracy.h"
 #include "solids/windows/solid_thumbnails.h"
+#include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
@@ -221,15 +222,10 @@ int16_t CBodyProperties::GetItemPictID(int16_t item, int16_t variant) {
   return PropertiesItemPicture(item);
 }
 
-CBodyProperties* OpenBodyProperties() {
-  CDlog* d = DialogObjectOf(kBodyPropertiesWindow);
-  return d && d->GetResId() == kBodyPropertiesDialog ? dynamic_cast<CBodyProperties*>(d) : nullptr;
-}
+CBodyProperties* OpenBodyProperties() { return dynamic_cast<CBodyProperties*>(SlotDialog(kBodyPropertiesWindow, kBodyPropertiesDialog)); }
 
 void CloseSolidProperties() {
-  CBodyProperties* d = OpenBodyProperties();
-  CloseSlot(kBodyPropertiesWindow);
-  if (d && OpenBodyProperties() == d) delete d;  // no shell took the window down
+  CloseSlotDialog(kBodyPropertiesWindow);
   SetPropertiesSolid(-1);
 }
 
