@@ -1,7 +1,5 @@
 #include "solids/dialogs/shell_dialog.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -113,9 +111,5 @@ void SetShellDialogValues(CShellOff* dialog, bool offsetMode, double distance) {
 void SetShellDialogTitle(CShellOff* dialog, bool offsetMode) {
   WindowPtr w = dialog ? dialog->GetWindow() : nullptr;
   if (!w) return;
-  const std::string title = solidpalettes::Text(kTitleTexts, offsetMode ? kOffsetTitle : kShellTitle);
-  Str255 p;
-  p[0] = uint8_t(std::min<size_t>(title.size(), 255));
-  std::memcpy(p + 1, title.data(), p[0]);
-  SetWTitle(w, p);
+  setwtitle(w, solidpalettes::Text(kTitleTexts, offsetMode ? kOffsetTitle : kShellTitle).c_str());
 }

@@ -1,7 +1,6 @@
 #include "solids/windows/body_properties_window.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "document/partio/part_document.h"
@@ -139,13 +138,7 @@ void FillItems(int32_t solid) {
   SolidScaleStateText(solid, buffer);
   SetText(kPropsScale, buffer);
   const bool facet = IsFacetSolid(solid);
-  if (WindowPtr win = GetWindowOfNumber(w)) {
-    const std::string title = Text(kLabels, facet ? 7 : 6);
-    Str255 p;
-    p[0] = uint8_t(title.size() > 255 ? 255 : title.size());
-    std::memcpy(p + 1, title.data(), p[0]);
-    SetWTitle(win, p);
-  }
+  if (WindowPtr win = GetWindowOfNumber(w)) setwtitle(win, Text(kLabels, facet ? 7 : 6).c_str());
   EnableForFacets(facet);
 }
 
