@@ -70,7 +70,7 @@ void RunIdleCallbacks();
 constexpr int32_t kFileIOEventLists = 13;
 using FileIOProc = void (*)(const char* path);
 int32_t qv_SetFileIOCallBack(int32_t event, FileIOProc proc);  // -1 for a bad event, else 0
-int32_t qv_ClearFileIOCallBack(int32_t event, FileIOProc proc);
+extern "C" int32_t qv_ClearFileIOCallBack(int32_t event, FileIOProc proc);
 int32_t CountFileIOCallbacks(int32_t event);
 void CallFileIOCallbacks(int32_t event, const char* path);
 
@@ -79,9 +79,9 @@ void ClearCallbackLists();
 
 // Plug-in interface: -1 for a kind outside 0-10, else 0.
 int32_t qv_SetEventCallBack(int32_t kind, EventKindProc proc);
-int32_t qv_ClearEventCallBack(int32_t kind, EventKindProc proc);
+extern "C" int32_t qv_ClearEventCallBack(int32_t kind, EventKindProc proc);
 int32_t qv_SetIdleCallBack(IdleProc proc);  // 0
-int32_t qv_ClearIdleCallBack(IdleProc proc);  // 0
+extern "C" int32_t qv_ClearIdleCallBack(IdleProc proc);  // 0
 
 // ---- Modifier keys -------------------------------------------------------------------------
 // The modifier-key palette's toggles (items): shift 1, command 2, option 3, control 4.

@@ -114,6 +114,7 @@ int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc) {
 }
 
 int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc) {
+  if (!InRange(event, kOpEventLists)) return -1;
   RemoveEventCallback(event, proc);
   return 0;
 }

@@ -20,7 +20,8 @@ void ClearEventCallbacks();
 // Events 2 to 4, 15 to 20, 22, 23 and 31 are the program's own: refused, as is a procedure
 // already listed. 0 when added.
 int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
-int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);  // 0
+// -1 for an event outside 0 to 40 (nothing removed), else 0.
+extern "C" int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);
 void SetOpEventSwitch(int32_t event, int32_t state);  // no switch beyond 40
 int32_t GetOpEventSwitch(int32_t event);              // 0 for an event without a switch
 
@@ -35,7 +36,7 @@ bool AddSelectionCallback(int32_t kind, SelectionProc proc);
 bool RemoveSelectionCallback(int32_t kind, SelectionProc proc);
 // The exported forms: 0, or -1 for a kind outside 0 to 3.
 int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc);
-int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc);
+extern "C" int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc);
 // Calls the kind's procedures in list order with (argument, index), the list read afresh after
 // each call; bInWinDialog is 1 during the calls and 0 after them. Nothing for an empty list.
 void CallSelectionCallbacks(int32_t kind, void* argument);
@@ -82,7 +83,7 @@ void CallZURDataCallbacks(int32_t kind);
 // ---- Coordinate-system events (7 lists of procedure and user value) ------------------------
 using CSEventProc = void (*)(int64_t userValue);
 int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once
-int32_t qv_ClearCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);
+extern "C" int32_t qv_ClearCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);
 int32_t CountCSCallbacks(int32_t list);
 // Calls the list's procedures with their user values in the order they were added.
 void CallCSCallbacks(int32_t list);

@@ -115,5 +115,7 @@ void qv_AddTaskManager(int32_t task, const char* name, uint8_t flag, TaskManager
 void qv_AddTaskManagerEx(int32_t task, int32_t count, const int16_t* items, const char* name,
                          uint8_t flag, TaskManagerCallback callback, void* data);
 }
+extern "C" {
 int32_t qv_ErrorReport(int32_t code);
 void qv_ErrorMessage(int16_t id, const char* text);
+}

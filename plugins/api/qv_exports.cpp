@@ -3,7 +3,10 @@
 #include "plugins/api/qv_plugin.h"
 #include "display/playback/render_callbacks.h"
 #include "document/processes/task_manager.h"
+#include "plugins/api/api_clearers.h"
 #include "plugins/api/api_curve_data.h"
+#include "plugins/api/api_run_services.h"
+#include "platform/config_file.h"
 #include "plugins/api/api_geo_queries.h"
 #include "plugins/api/api_op_create.h"
 #include "plugins/api/app_queries.h"
@@ -658,6 +661,41 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ConvCurve2C1BSpline),
     // The solid stash
     KV_QV_EXPORT(qv_ZizaRovSendMessage),
+    // Taking back registrations
+    KV_QV_EXPORT(qv_ClearOpEventCallBack),
+    KV_QV_EXPORT(qv_ClearSelectionCallBack),
+    KV_QV_EXPORT(qv_ClearCSCallBack),
+    KV_QV_EXPORT(qv_ClearEventCallBack),
+    KV_QV_EXPORT(qv_ClearFileIOCallBack),
+    KV_QV_EXPORT(qv_ClearIdleCallBack),
+    KV_QV_EXPORT(qv_ClearDirtyOperationCallBack),
+    KV_QV_EXPORT(qv_ClearUndoCallBack),
+    KV_QV_EXPORT(qv_ClearToolCallBack),
+    KV_QV_EXPORT(qv_ClearZURDataCB),
+    KV_QV_EXPORT(qv_ClearDrawCallBack),
+    KV_QV_EXPORT(qv_ClearGeomCallBack),
+    KV_QV_EXPORT(qv_ClearSolidCallBack),
+    KV_QV_EXPORT(qv_ClearMTKEventCallBack),
+    KV_QV_EXPORT(qv_ClearRenderCallBack),
+    KV_QV_EXPORT(qv_ClearWGCallBack),
+    KV_QV_EXPORT(qv_ClearAttribTransformCallBack),
+    KV_QV_EXPORT(qv_ClearCustomDataDesc),
+    KV_QV_EXPORT(qv_ClearCustomTileBitmap),
+    KV_QV_EXPORT(qv_ClearCustomOpEventCallBack),
+    KV_QV_EXPORT(qv_ClearOpInstanceScheme),
+    // Run services
+    KV_QV_EXPORT(qv_CheckUserBreak),
+    KV_QV_EXPORT(qv_ClosePart),
+    KV_QV_EXPORT(qv_CreateUndo),
+    KV_QV_EXPORT(qv_DoPosting),
+    KV_QV_EXPORT(qv_ErrorMessage),
+    KV_QV_EXPORT(qv_ErrorReport),
+    KV_QV_EXPORT(qv_ClearProgItrErrors),
+    KV_QV_EXPORT(qv_ClearProgItrIncidentalCuttingRules),
+    KV_QV_EXPORT(qv_ClearProgItrInterOpEvents),
+    KV_QV_EXPORT(qv_ClearPartCustomData),
+    KV_QV_EXPORT(qv_ClearMTKCache),
+    KV_QV_EXPORT(qv_CloseConfigFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

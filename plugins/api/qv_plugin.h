@@ -1464,6 +1464,70 @@ int32_t qv_ConvCurve2C1BSpline(int32_t degree, int32_t* knotCount, int32_t* poin
    as 4129) with a and data; its result, 0 when the stash plug-in is not loaded. */
 int32_t qv_ZizaRovSendMessage(int32_t code, intptr_t a, void* data);
 
+/* ---- Taking back registrations ----
+   Each removes the first registration equal to the arguments and keeps the order of the others;
+   a kind or list number outside its registry gives -1 and changes nothing, otherwise 0 (also
+   when nothing was registered) unless said otherwise. */
+typedef void (*qv_plain_proc)(void);
+int32_t qv_ClearOpEventCallBack(int32_t event, int32_t (*proc)(int32_t argument, int64_t data)); /* 0-40 */
+int32_t qv_ClearSelectionCallBack(int32_t kind, void (*proc)(void* argument, int32_t index)); /* 0-3 */
+int32_t qv_ClearCSCallBack(int32_t kind, void (*proc)(int64_t value), int64_t value); /* 0-6, the pair */
+int32_t qv_ClearEventCallBack(int32_t kind, int32_t (*proc)(int32_t where, int32_t modifiers, void* data,
+                                                            void* slot)); /* 0-10 */
+int32_t qv_ClearFileIOCallBack(int32_t event, void (*proc)(const char* path)); /* 0-12 */
+int32_t qv_ClearIdleCallBack(void (*proc)(int32_t index));
+struct OpEventRecord;
+int32_t qv_ClearDirtyOperationCallBack(int32_t kind, void (*proc)(struct OpEventRecord* record)); /* 0-5 */
+/* Kind 0 only; -2 when the pair is not registered. */
+int32_t qv_ClearUndoCallBack(int32_t kind, int32_t (*proc)(int32_t type, int32_t undoType, int32_t event,
+                                                           void* data), void* data);
+int32_t qv_ClearToolCallBack(int32_t kind, int32_t (*proc)(int32_t tool, void* data)); /* 0-9 */
+int32_t qv_ClearZURDataCB(int32_t kind, qv_plain_proc proc); /* 0-7 */
+int32_t qv_ClearDrawCallBack(int32_t list, qv_plain_proc proc); /* 0-9 */
+int32_t qv_ClearGeomCallBack(int32_t kind, qv_plain_proc proc); /* 0-1 */
+int32_t qv_ClearSolidCallBack(int32_t kind, qv_plain_proc proc); /* 0-3 */
+/* 0-3; -1 also when the function is not registered. */
+int32_t qv_ClearMTKEventCallBack(int32_t kind, void (*proc)(const char* first, const char* second));
+int32_t qv_ClearRenderCallBack(int32_t kind, void (*proc)(void* data, int32_t position)); /* 0-5 */
+int32_t qv_ClearWGCallBack(int32_t kind, int32_t (*proc)(int16_t wg, int32_t arg)); /* 0 */
+/* By name: the global attribute definition's transform, and the open part's; always 0. */
+int32_t qv_ClearAttribTransformCallBack(const char* name);
+/* An empty name does nothing; always 0. */
+int32_t qv_ClearCustomDataDesc(const char* name);
+int32_t qv_ClearCustomTileBitmap(const char* name);
+/* Empties the event's slot of the type name's entry (exact letter case); an entry left without a
+   slot goes. -1 for an event outside 0 to 40. */
+int32_t qv_ClearCustomOpEventCallBack(const char* name, int32_t event);
+/* No operation-instance scheme installed afterwards. */
+void qv_ClearOpInstanceScheme(void);
+
+/* ---- Run services ---- */
+/* 1 when the user asks to stop; polls only in interrupt mode and at most every 20 ticks. */
+int32_t qv_CheckUserBreak(void);
+/* As File > Close; 0 when closed or no part is open, -1 when the user kept it. */
+int32_t qv_ClosePart(int32_t noQuestion, int32_t save);
+/* -1 for an API undo kind without an internal one. */
+int32_t qv_CreateUndo(int32_t apiKind);
+/* A whole posting run: 0 when it ended without an error, -2 when it failed inside (reported by
+   the posting as always), -1 when it did not start. */
+int32_t qv_DoPosting(int32_t skipCallBacks);
+/* The process manager's error message and report; nothing (0) without the module. */
+void qv_ErrorMessage(int16_t code, const char* text);
+int32_t qv_ErrorReport(int32_t value);
+/* The lists a program iterator (the handle plug-ins get) keeps for plug-ins; -1 for a null
+   iterator, and for a flow (from 1) the iterator lacks. */
+int32_t qv_ClearProgItrErrors(void* itr);
+int32_t qv_ClearProgItrIncidentalCuttingRules(void* itr);
+int32_t qv_ClearProgItrInterOpEvents(void* itr, int32_t flow);
+/* -1 without an open part or for a null name; else removes the block and marks the part changed. */
+int32_t qv_ClearPartCustomData(const char* name);
+/* -1 for an index outside the machine list. */
+int32_t qv_ClearMTKCache(int32_t index);
+/* Closes a keyed configuration file, writing it first when save is set and records were put;
+   -1 when that write failed. */
+struct KvConfigFile;
+int32_t qv_CloseConfigFile(struct KvConfigFile* file, int32_t save);
+
 #ifdef __cplusplus
 }
 #endif

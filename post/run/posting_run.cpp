@@ -44,6 +44,7 @@
 using namespace Korvanex::PostEngine;
 
 bool bPostIsProcessing = false;
+bool bPostFailed = false;
 bool bPostDone = false;
 bool bSkipCallBacks = false;
 bool calledEndCallbacks = false;
@@ -150,6 +151,8 @@ SuppressDirtyCBs::~SuppressDirtyCBs() { PopSuppressDirtyCallbacks(); }
 // ---- Start ----
 
 bool InitPost(std::shared_ptr<PostingSettings> settings, bool skipCallBacks) {
+  // A repeated run keeps what the first one reported.
+  if (!bReposting) bPostFailed = false;
   bSkipCallBacks = true;
   calledEndCallbacks = false;
   PerformanceCounters().clear();
@@ -372,6 +375,7 @@ bool Try(const std::function<void()>& action) {
 }
 
 void HandlePostException(const std::string& source, const std::string& title, const std::string& detail) {
+  bPostFailed = true;
   if (qvi_GetSilent() || IsScript())
     WriteToScriptErrFile(source, detail);
   else if (HavePostCallBacks(kPostEvError))
@@ -529,6 +533,7 @@ void BadOutputFIleMessage(const std::string& fileName) {
 
 void ResetPostingRunState() {
   bPostIsProcessing = bPostDone = bSkipCallBacks = calledEndCallbacks = false;
+  bPostFailed = false;
   bReposting = bTryReposting = bChangeCP1Local = isBroken = stepOne = false;
   PostSettings.reset();
   PostingPreferences = PostCommentPrefs{};

@@ -16,6 +16,7 @@ struct RepostException;
 // ---- Run state (main thread, one run at a time) ----
 extern bool bPostIsProcessing;  // the idle loop steps the run
 extern bool bPostDone;          // the run has ended; every step tests it first
+extern bool bPostFailed;        // an error of this run was reported (cleared by a first start)
 extern bool bSkipCallBacks;     // events 0, 5 and 1 are not sent
 extern bool calledEndCallbacks;
 extern bool bReposting;      // this is the repeated run
