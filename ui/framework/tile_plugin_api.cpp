@@ -51,8 +51,10 @@ int32_t qv_GetCustomTileBitmap(const char* processName, PicHandle* picture) {
   return *picture ? 0 : -1;
 }
 
+// A plug-in takes back what it may never have set: a name without a bitmap is no error.
 int32_t qv_ClearCustomTileBitmap(const char* processName) {
-  return processName && GetCustomTileBitmaps().Clear(processName) ? 0 : -1;
+  if (processName && *processName) GetCustomTileBitmaps().Clear(processName);
+  return 0;
 }
 
 int32_t qv_SetTileSelect(int32_t list, int32_t tile, int32_t selected) {

@@ -77,7 +77,10 @@ TEST_F(CustomBitmaps, SettingAgainReplacesAndClearingForgets) {
   ASSERT_EQ(qv_GetCustomTileBitmap("A", &second), 0);
   EXPECT_EQ((*second)->picFrame.right, 16);
   EXPECT_EQ(qv_ClearCustomTileBitmap("A"), 0);
-  EXPECT_EQ(qv_ClearCustomTileBitmap("A"), -1);
+  // Clearing again, or with no name, finds nothing and is no error.
+  EXPECT_EQ(qv_ClearCustomTileBitmap("A"), 0);
+  EXPECT_EQ(qv_ClearCustomTileBitmap(""), 0);
+  EXPECT_EQ(qv_ClearCustomTileBitmap(nullptr), 0);
   PicHandle none = nullptr;
   EXPECT_EQ(qv_GetCustomTileBitmap("A", &none), -1);
   // Refused: no name, no bitmap, nowhere to answer.
