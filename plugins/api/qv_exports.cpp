@@ -6,6 +6,7 @@
 #include "plugins/api/api_clearers.h"
 #include "plugins/api/api_curve_data.h"
 #include "plugins/api/api_run_services.h"
+#include "plugins/api/api_tool_create.h"
 #include "platform/config_file.h"
 #include "plugins/api/api_geo_queries.h"
 #include "plugins/api/api_op_create.h"
@@ -696,6 +697,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ClearPartCustomData),
     KV_QV_EXPORT(qv_ClearMTKCache),
     KV_QV_EXPORT(qv_CloseConfigFile),
+    // Creating tools
+    KV_QV_EXPORT(qv_CreateMillTool),
+    KV_QV_EXPORT(qv_CreateDrillTool),
+    KV_QV_EXPORT(qv_CreateLatheTool),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1528,6 +1528,15 @@ int32_t qv_ClearMTKCache(int32_t index);
 struct KvConfigFile;
 int32_t qv_CloseConfigFile(struct KvConfigFile* file, int32_t save);
 
+/* ---- Creating tools ---- */
+/* At a free tool number only (-1 otherwise), in the part's units. Equal radii: a ball end mill,
+   else a finish end mill. */
+int32_t qv_CreateMillTool(int32_t tool, double rad, double cornerRad, double len);
+int32_t qv_CreateDrillTool(int32_t tool, double rad, double tipAngle);
+/* API lathe types 0 to 16 and 200 to 218; -1 also for a negative tip radius. */
+int32_t qv_CreateLatheTool(int32_t tool, int32_t apiType, double tipRad, double insertAngle,
+                           double unused, int32_t orientation);
+
 #ifdef __cplusplus
 }
 #endif
