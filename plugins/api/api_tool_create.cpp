@@ -6,6 +6,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/classes/tool_types.h"
 #include "tools/kinds/hole_tools.h"
+#include "tools/part/tool_requests.h"
 #include "tools/part/tool_table.h"
 
 namespace {
@@ -18,6 +19,12 @@ constexpr int32_t kRefusedLatheType = 999;
 bool Make(int32_t tool, int32_t type) {
   if (GetPartToolStatus(tool) != 0) return false;
   return QVTools::CreateMarskTool(tool, QVTools::ToolType(type), "", nullptr) == 0;
+}
+
+// The tool list shows the new tool, as for a tool the user makes.
+int32_t Shown(int32_t tool) {
+  if (const auto scroll = GetToolRequestHooks().scrollToolTileIntoView) scroll(int16_t(tool));
+  return 0;
 }
 }  // namespace
 
@@ -33,7 +40,7 @@ int32_t qv_CreateMillTool(int32_t tool, double rad, double cornerRad, double len
   m->SetLen(len);
   m->SetFluteLen(len);
   m->SetOptions(false);
-  return 0;
+  return Shown(tool);
 }
 
 int32_t qv_CreateDrillTool(int32_t tool, double rad, double tipAngle) {
@@ -43,7 +50,7 @@ int32_t qv_CreateDrillTool(int32_t tool, double rad, double tipAngle) {
   d->SetUnits(QVTools::GetPartUnits());
   d->SetRad(rad);
   d->SetTipAngle(tipAngle);
-  return 0;
+  return Shown(tool);
 }
 
 int32_t qv_CreateLatheTool(int32_t tool, int32_t apiType, double tipRad, double insertAngle, double,
@@ -57,7 +64,7 @@ int32_t qv_CreateLatheTool(int32_t tool, int32_t apiType, double tipRad, double 
   l->SetOrientation(orientation);
   l->SetTipRad(tipRad);
   l->SetInsertAngle(insertAngle);
-  return 0;
+  return Shown(tool);
 }
 
 }  // extern "C"

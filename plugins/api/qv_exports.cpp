@@ -7,6 +7,7 @@
 #include "plugins/api/api_curve_data.h"
 #include "plugins/api/api_run_services.h"
 #include "plugins/api/api_tool_create.h"
+#include "plugins/api/api_util_tool_delete.h"
 #include "platform/config_file.h"
 #include "plugins/api/api_geo_queries.h"
 #include "plugins/api/api_op_create.h"
@@ -701,6 +702,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CreateMillTool),
     KV_QV_EXPORT(qv_CreateDrillTool),
     KV_QV_EXPORT(qv_CreateLatheTool),
+    KV_QV_EXPORT(qv_DeleteUtilToolEx),
+    KV_QV_EXPORT(qv_DeleteUtilTool),
+    KV_QV_EXPORT(qv_DeleteUtilToolList),
+    KV_QV_EXPORT(qv_DeleteUtilToolListEx),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1537,6 +1537,14 @@ int32_t qv_CreateDrillTool(int32_t tool, double rad, double tipAngle);
 int32_t qv_CreateLatheTool(int32_t tool, int32_t apiType, double tipRad, double insertAngle,
                            double unused, int32_t orientation);
 
+/* Utility tools of an operation's set: -10 while the utility markers dialog is open; -1 without
+   a set. By raw index (-2 outside 0 to count - 1), by position among the listed items, every
+   listed item, or the whole set. */
+int32_t qv_DeleteUtilToolEx(int32_t flow, int32_t index);
+int32_t qv_DeleteUtilTool(int32_t flow, int32_t position);
+int32_t qv_DeleteUtilToolList(int32_t flow);
+int32_t qv_DeleteUtilToolListEx(int32_t flow);
+
 #ifdef __cplusplus
 }
 #endif
