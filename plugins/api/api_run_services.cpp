@@ -44,6 +44,9 @@ int32_t qv_DoPosting(int32_t skipCallBacks) {
   }
   // The cleanup writes the last lines: a failure there is the run's too.
   PostCleanup();
+  // The start hands the run to the idle loop; this call has run it to its end already, and the
+  // idle loop must not end it a second time.
+  bPostIsProcessing = false;
   return bPostFailed ? -2 : 0;
 }
 

@@ -8,6 +8,7 @@
 #include "plugins/api/api_run_services.h"
 #include "plugins/api/api_tool_create.h"
 #include "plugins/api/api_util_tool_delete.h"
+#include "tools/part/tool_events.h"
 #include "platform/config_file.h"
 #include "plugins/api/api_geo_queries.h"
 #include "plugins/api/api_op_create.h"
@@ -706,6 +707,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DeleteUtilTool),
     KV_QV_EXPORT(qv_DeleteUtilToolList),
     KV_QV_EXPORT(qv_DeleteUtilToolListEx),
+    KV_QV_EXPORT(qv_DeleteTool),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

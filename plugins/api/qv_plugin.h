@@ -1545,6 +1545,10 @@ int32_t qv_DeleteUtilTool(int32_t flow, int32_t position);
 int32_t qv_DeleteUtilToolList(int32_t flow);
 int32_t qv_DeleteUtilToolListEx(int32_t flow);
 
+/* Deletes the tool and every operation that uses it; -1 when it does not exist or a tool callback
+   of event 5 keeps it. */
+int32_t qv_DeleteTool(int32_t tool);
+
 #ifdef __cplusplus
 }
 #endif

@@ -57,4 +57,4 @@ int32_t ShowITOffsetPage(bool on);
 // ---- Deleting a tool for a plug-in ----------------------------------------------------------
 // -1, and nothing happens, when n's status is not 2 or a row-5 callback answers non-zero;
 // otherwise deletes the tool, closes the tool dialog when it showed n, fires row 6 and answers 0.
-int32_t qv_DeleteTool(int32_t tool);
+extern "C" int32_t qv_DeleteTool(int32_t tool);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,11 @@
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_menus.h"
 #include "plugins/host/plugin_table.h"
+#include "document/partio/file_locations.h"
+#include "post/run/posting_bridge.h"
+#include "post/run/posting_run.h"
 #include "post/tests/e2e/solid_part_posting.h"
+#include "tools/part/tool_table.h"
 #include "samples/demo_part/demo_part.h"
 #include "services/folders.h"
 #include "services/res_access.h"
@@ -485,6 +490,49 @@ TEST_F(ApiProcessDemoPart, APlugInMakesAPocketOfItsOwnThatThePostWritesAndTheInt
   EXPECT_EQ(made.kind(), 2);
   EXPECT_EQ(GetOpTool(ops.back()), kEndMill);
   EXPECT_EQ(PostedPockets(&skipped), demoPockets + 1);
+}
+
+// A post callback that fails in the middle of the run, as a post's own error would.
+int32_t FailingRecord(void*) { throw std::runtime_error("the record could not be written"); }
+
+// A plug-in's posting run of the whole demo part with the part's post and NC file: one that ends
+// well and is read by the interpreter, one that fails inside, one that cannot start.
+TEST_F(ApiProcessDemoPart, APlugInsPostingRunTellsAFailureInsideFromARunThatEndedWell) {
+  qvi_SetSilent(1);  // the failure goes to the script error file, not to a box
+  RememberFileLoc(kMillPostSlot, std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  RememberFileLoc(kProgramFileSlot, dir_ + "API.NC");
+  ASSERT_EQ(qv_DoPosting(0), 0);
+  ASSERT_TRUE(fs::exists(dir_ + "API.NC"));
+  EXPECT_FALSE(bPostIsProcessing);  // nothing left for the idle loop to end
+  const std::string table = dir_ + "tools.tbl";
+  std::ofstream(table) << toolTable_;
+  const Interpreted run = RunRs274(dir_ + "API.NC", table);
+  if (run.status != 77) EXPECT_EQ(run.status, 0) << Joined(run.lines);
+
+  ASSERT_EQ(qv_SetPostCallBack(3, &FailingRecord), 0);
+  EXPECT_EQ(qv_DoPosting(0), -2);
+  EXPECT_EQ(qv_ClearPostCallBack(3, &FailingRecord), 0);
+  EXPECT_FALSE(bPostIsProcessing);
+
+  RememberFileLoc(kMillPostSlot, dir_ + "missing.post");
+  EXPECT_EQ(qv_DoPosting(0), -1);
+  EXPECT_FALSE(bPostIsProcessing);
+  qvi_SetSilent(0);
+}
+
+// The demo's end mill cuts several operations: deleting it for a plug-in takes all of them and
+// leaves the others.
+TEST_F(ApiProcessDemoPart, DeletingAToolForAPlugInDeletesTheOperationsThatUseIt) {
+  size_t withTool = 0, others = 0;
+  for (int16_t op : ExistingOps()) (GetOpTool(op) == kEndMill ? withTool : others)++;
+  ASSERT_GE(withTool, 2u);
+  ASSERT_GE(others, 1u);
+  EXPECT_EQ(qv_DeleteTool(999), -1);
+  EXPECT_EQ(qv_DeleteTool(kEndMill), 0);
+  EXPECT_EQ(GetPartToolStatus(kEndMill), 0);
+  EXPECT_EQ(ExistingOps().size(), others);
+  for (int16_t op : ExistingOps()) EXPECT_NE(GetOpTool(op), kEndMill);
+  EXPECT_EQ(qv_DeleteTool(kEndMill), -1);  // gone already
 }
 
 }  // namespace
