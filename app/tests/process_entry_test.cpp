@@ -279,6 +279,18 @@ TEST_F(ProcessEntryTest, HookRowsKeepOneEntryAndRemoveByProcedure) {
   EXPECT_EQ(RemoveWinEventHook(0, 0, Default), 1);
 }
 
+// The plug-in's clearer: message 0 takes the procedure from every message of the row it names
+// and answers how many went; the other rows keep theirs.
+TEST_F(ProcessEntryTest, ClearingAPlugInHookWithMessageZeroCountsWhatWent) {
+  for (uint32_t m : {11u, 12u, 13u}) ASSERT_EQ(qv_SetWinEventCallBack(2, m, Post), 0);
+  ASSERT_EQ(qv_SetWinEventCallBack(1, 11, Post), 0);
+  ASSERT_EQ(qv_SetWinEventCallBack(2, 12, Pre), 0);
+  EXPECT_EQ(qv_ClearWinEventCallBack(2, 0, Post), 3);
+  EXPECT_EQ(qv_ClearWinEventCallBack(2, 0, Post), 0);
+  EXPECT_EQ(qv_ClearWinEventCallBack(2, 12, Pre), 1);
+  EXPECT_EQ(qv_ClearWinEventCallBack(1, 11, Post), 1);
+}
+
 TEST_F(ProcessEntryTest, MainWindowProcRunsTheRowsInOrder) {
   gHookCalls.clear();
   AddWinEventHook(1, 0, Pre);
