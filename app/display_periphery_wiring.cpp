@@ -18,6 +18,7 @@
 #include "display/geowindow/freehand_manipulator.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/plugin_drawing.h"
+#include "plugins/api/qv_plugin.h"
 #include "document/op_kinds.h"
 #include "document/proc_group_queue.h"
 #include "document/undo/undo_seams.h"
@@ -269,5 +270,10 @@ void WireDisplayPeriphery() {
   // The tool vectors' lines are the plug-in interface's 3-D lines.
   VBATDrawHooks vbat = GetVBATDrawHooks();
   vbat.drawLine3d = qv_DrawLine3d;
+  vbat.drawArc3d = [](int16_t cs, int32_t dir, const TPt3d& centre, const TPt3d& from, const TPt3d& to, double radius,
+                      int32_t colour, int32_t width) {
+    const double c[3] = {centre.x, centre.y, centre.z}, a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+    qv_DrawArc3d(cs, dir, c, a, b, radius, colour, width);
+  };
   SetVBATDrawHooks(vbat);
 }

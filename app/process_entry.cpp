@@ -70,6 +70,7 @@
 #include "app/shell_windows_wiring.h"
 #include "app/script_wiring.h"
 #include "app/api_geo_edit_wiring.h"
+#include "app/api_shell_ui_wiring.h"
 #include "app/api_ops_wiring.h"
 #include "app/api_support_wiring.h"
 #include "app/pending_calls.h"
@@ -310,6 +311,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireSpreadsheetRows();
   WireWindowLayout();
   WireTileListWindows();
+  WireApiShellUi();
   WireNoPartBackground();
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();

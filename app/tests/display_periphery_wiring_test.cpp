@@ -69,6 +69,7 @@ TEST(DisplayPeripheryWiring, NamedCallbackQuestionsReachTheRegistry) {
   EXPECT_TRUE(RunAppStep("UnloadFontDialogModule", false));
   UnregisterAppStep("UnloadFontDialogModule");
   EXPECT_EQ(GetVBATDrawHooks().drawLine3d, &qv_DrawLine3d);
+  EXPECT_NE(GetVBATDrawHooks().drawArc3d, nullptr);
   EXPECT_NE(GetUtilityWindowHooks().drawCSWGLabel, nullptr);
   SetUtilityWindowHooks(UtilityWindowHooks{});
   SetVBATDrawHooks(VBATDrawHooks{});

@@ -1548,6 +1548,131 @@ int32_t qv_DeleteUtilToolListEx(int32_t flow);
 /* Deletes the tool and every operation that uses it; -1 when it does not exist or a tool callback
    of event 5 keeps it. */
 int32_t qv_DeleteTool(int32_t tool);
+/* ---- Drawing in the geometry window ----
+   Temporary drawing: the next redraw of the window removes it. Points are three doubles (x, y,
+   z); the 2-D functions take geometry-window pixels (z ignored), the 3-D ones part coordinates of
+   the coordinate system cs. The colour word holds red in bits 0-7, green 8-15, blue 16-23 and a
+   pen mode in 24-27 (0: copy). A width w > 0 draws a solid pen of w x w pixels, w < 0 a pen of
+   |w| x |w| that flips what lies under it (a second identical call erases it), 0 a one-pixel
+   dashed line. Segments are clipped at the window border. 0, or -1 for a null point. */
+int32_t qv_DrawLine2d(const double* start, const double* end, int32_t colour, int32_t width);
+int32_t qv_DrawLine3d(int32_t cs, const double* start, const double* end, int32_t colour, int32_t width);
+/* Fewer than two points draw nothing. */
+int32_t qv_DrawPolyLine3d(int32_t cs, int32_t count, const double* points, int32_t colour, int32_t width);
+/* Angles in degrees; direction 1 counter-clockwise. The circle starts at (x, y + radius). */
+int32_t qv_DrawArc2d(int32_t direction, double x, double y, double startAngle, double endAngle, double radius,
+                     int32_t colour, int32_t width);
+int32_t qv_DrawCircle2d(double x, double y, double radius, int32_t colour, int32_t width);
+int32_t qv_DrawArc3d(int32_t cs, int32_t direction, const double* centre, const double* start, const double* end,
+                     double radius, int32_t colour, int32_t width);
+int32_t qv_DrawCircle3d(int32_t cs, const double* centre, double radius, int32_t colour, int32_t width);
+/* Symbol 0 a filled square, 1 a filled circle, 2 a circle outline, 3 nothing, each in the square
+   from (x - size + 1, y - size + 1) to (x + size, y + size); -1 for another symbol. */
+int32_t qv_DrawSymbol2d(int32_t symbol, const double* point, int32_t colour, int32_t size);
+int32_t qv_DrawSymbol3d(int32_t symbol, int32_t cs, const double* point, int32_t colour, int32_t size);
+/* The text with its left baseline at the point in the program's font number 0 to 30 (0 the
+   default), at size pixels when above 0, else the font's own size; -1 for another font. */
+int32_t qv_DrawText2d(const char* text, const double* point, int32_t font, int32_t colour, int32_t size);
+int32_t qv_DrawText3d(const char* text, int32_t cs, const double* point, int32_t font, int32_t colour, int32_t size,
+                      int32_t unused);
+/* The points, lines and arcs of a path in window pixels (a point as a filled circle of size
+   width + 2; an arc whose ends agree as a whole circle); other elements are not drawn. -1 for a
+   null path. */
+int32_t qv_DrawPath2d(void* path, int32_t colour, int32_t width);
+/* The region's path as qv_DrawPath2d draws it; a region without a shape draws nothing. -1 for null. */
+int32_t qv_DrawRegion2d(void* region, int32_t colour, int32_t width);
+/* A dimension of kind 1 to 10 in the dimension colour: pair1 and pair2 the two extension lines
+   (from the feature, to the dimension line: six doubles each), pair3 the dimension line's ends,
+   textPoint the centre of an angular dimension, value the text's place along the dimension line
+   (0 to 1 between its ends). Texts may be null; each keeps at most 31 characters. -1 when a
+   point argument is null. */
+int32_t qv_DrawDimension(int32_t kind, int32_t cs, const double* pair1, const double* pair2, const double* textPoint,
+                         const double* pair3, double value, const char* text1, const char* text2, const char* text3);
+
+/* ---- Display state and the command table ----
+   qv_GetDisplayState: one display setting by code 0 to 22 (not 16 or 17); -2 while the toolbar or
+   window item that governs it is disabled, -1 (and 0 written) for another code. */
+int32_t qv_GetDisplayState(int32_t code, int32_t* value);
+/* Code 0: OpenGL drawing selected; 1: the renderer's first display flag; 2: the geometry
+   window's keyboard mode. -1 for another code. */
+int32_t qv_GetDisplayInfoI(int32_t code, int32_t* value);
+/* 0 neither, 1 the cut-part render mode, 2 it and the geometry window's control mode, 3 the
+   control mode only; -1 without an open part. */
+int32_t qv_GetCurrentRenderMode(int32_t* mode);
+int32_t qv_GetCustomDisplayMode(int32_t* mode);
+/* A new table of the commands of the menus File, Edit, View, Geometry and Help and the seven view
+   keys (values 49 to 55), the caller's until qv_FreeCMDTable; -1 when it cannot be made. Texts
+   come back with at most 255 characters and a NUL; null out-pointers are skipped. */
+int32_t qv_GetCMDTable(void** table);
+int32_t qv_GetCMDTableNumEntries(void* table, int32_t* count);
+int32_t qv_GetCMDTableEntryData(void* table, int32_t i, char* title, char* text, int32_t* value1, int32_t* value2,
+                                int32_t* value3);
+int32_t qv_FreeCMDTable(void* table);
+/* Callback number index (event 0 to 40) registered for the custom operation type of that name,
+   null when there is none; always 0. a is the operation or process, b the event's value. */
+typedef int32_t (*qv_custom_op_event_proc)(int32_t a, int64_t b);
+int32_t qv_GetCustomOpEventCallBack(const char* name, int32_t index, qv_custom_op_event_proc* callback);
+
+/* ---- The CAM palette's custom processes and custom solid modes ----
+   Rows: 2 the second row, -1 the row the palette shows, any other value the first; 0 also means
+   both rows for the removals. Positions count from 0; one at or beyond a row's count is ignored
+   (-1 for the queries). Names come back with at most 255 characters and a NUL. The callback is
+   asked by the palette: event 0 tooltip text, 1 balloon text, 2 dropped on a slot, 3 an
+   operation's string, 4 visibility, 5 help id. */
+typedef int32_t (*qv_cam_pal_proc)(int32_t event, void* data, void* userData);
+int32_t qv_DeleteCamPalCustomProc(int32_t position);
+int32_t qv_DeleteCamPalCustomProcEx(int32_t row, int32_t position);
+int32_t qv_GetCamPalCustomProcNum(void);
+int32_t qv_GetCamPalCustomProcNumEx(int32_t row);
+int32_t qv_GetCamPalCustomProcName(int32_t column, char* name256);
+int32_t qv_GetCamPalCustomProcNameEx(int32_t row, int32_t column, char* name256);
+int32_t qv_GetCamPalCustomProcInfo(int32_t row, int32_t column, char* name256, qv_cam_pal_proc* callback, void** data,
+                                   int32_t* value);
+int32_t qv_GetCamPalCustomProcVisibility(int32_t row, int32_t column, int32_t* visibility);
+int32_t qv_GetCamPalCustomProcVisibilityMask(int32_t row, int32_t column, int32_t* mask);
+/* A solid mode's colour: red, green and blue from 0 to 1, then a value kept as it is. Menu item n
+   of the palette's solid-mode pop-up selects mode n + 4 and shows that mode's colour. */
+typedef struct QV_SolidModeColor {
+  float red, green, blue;
+  int32_t extra;
+} QV_SolidModeColor;
+/* 0, or -1 for a negative n; a ticked item clears the others' ticks. */
+int32_t qv_AddCamPalCustomSolidModeMenuItem(int32_t n, const char* name, const QV_SolidModeColor* colour,
+                                            int32_t ticked);
+/* -1 removes every item and its colour; -1 for an n never added. */
+int32_t qv_DeleteCamPalCustomSolidModeMenuItem(int32_t n);
+int32_t qv_GetCamPalCustomSolidModeMenuItem(int32_t n, char* name256, QV_SolidModeColor* colour, int32_t* ticked);
+int32_t qv_GetCamPalCustomSolidModeMenuItemCount(int32_t* count);
+int32_t qv_SetCustomSolidModeColor(int32_t mode, const QV_SolidModeColor* colour);
+/* Unregistered: mode 0 (1, 1, 0, 0), modes 1 and 2 the renderer's solid colours, else -1. */
+int32_t qv_GetCustomSolidModeColor(int32_t mode, QV_SolidModeColor* colour);
+int32_t qv_ClearCustomSolidModeColor(int32_t mode);
+
+/* ---- Tile lists, palettes and wizards ----
+   Tile lists: 0 tools, 1 processes, 2 operations. */
+/* Clears the selection of every tile of the list; -1 for another list. */
+int32_t qv_DeselectTileList(int32_t list);
+/* The current tile of the palette (0 none). */
+int32_t qv_GetCurToolTile(int32_t* tile);
+int32_t qv_GetCurProcTile(int32_t* tile);
+int32_t qv_GetCurOpTile(int32_t* tile);
+/* Hides the CAM palette and its dialogs when they are shown. */
+int32_t qv_CloseCAMDlogs(void);
+int32_t qv_GetBalloonHelp(int32_t* on);
+/* Wizard 0 the hole wizard, 1 the stock wizard: -1 for another value, -2 when it is not open. */
+int32_t qv_CloseWizard(int32_t wizard);
+
+/* ---- Removing attributes and attribute lists ----
+   -1 for a null list, -2 for a definition outside the part's or one the list lacks. */
+int32_t qv_DeleteAttribute(void* list, int32_t definition);
+/* The owner's list emptied and the owner left without one; -1 while the part's attributes are
+   not loaded, for an invalid owner or one without a list (nothing changes). */
+int32_t qv_DeleteCSAttList(int32_t cs);
+int32_t qv_DeleteGeoAttList(int32_t id);
+int32_t qv_DeleteOpAttList(int32_t op);
+int32_t qv_DeleteSolidAttList(int32_t solid);
+int32_t qv_DeleteWGAttList(int32_t wg);
+int32_t qv_DeleteToolAttList(int32_t tool);
 
 #ifdef __cplusplus
 }
