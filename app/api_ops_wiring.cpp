@@ -3,6 +3,8 @@
 #include "app/cam_palette.h"
 #include "app/selection_buttons.h"
 #include "app/tile_lists.h"
+#include "app/startup.h"
+#include "plugins/api/api_app_info.h"
 #include "plugins/api/api_op_create.h"
 
 void WireApiOpCreation() {
@@ -12,4 +14,8 @@ void WireApiOpCreation() {
   h.invalOpTile = [](int16_t op) { InvalTile(GetTileList(3), op, false, false); };
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
   SetApiOpCreateHooks(h);
+  // A plug-in's flush of pending updates goes through the shell's own event dispatch.
+  ApiAppHooks app;
+  app.processPendingUpdates = ProcessPendingUpdates;
+  SetApiAppHooks(app);
 }

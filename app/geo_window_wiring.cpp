@@ -1,5 +1,6 @@
 #include "app/geo_window_wiring.h"
 
+#include "plugins/api/api_app_info.h"
 #include "ui/framework/display_toolbar.h"
 #include "platform/x11/x11_screen.h"
 #include "app/memory_setup.h"
@@ -862,6 +863,7 @@ void WireGeoWindow() {
   alerts.setGeoBufferValid = SetGeoBufferValid;
   alerts.getGeoUpdateClip = GetGeoUpdateClip;
   alerts.refreshGeoWindow = [](bool keepImage, const Rect* area) { RefreshGeoWindow(keepImage, area); };
+  alerts.getCultureName = qv_GetCultureName;
   SetAlertShellHooks(alerts);
 
   SelectListDrawHooks select = GetSelectListDrawHooks();

@@ -349,8 +349,11 @@ int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* fol
 
 // ---- Folder codes ----
 
-int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
+extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
   if (!buffer) return -1;
+  // A caller that gives no size has the 256 bytes every path buffer of the interface holds.
+  if (size <= 0) size = 256;
+  buffer[0] = '\0';
   std::string path;
   switch (code) {
     case 0:
@@ -390,11 +393,57 @@ int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
       path = (IsLocalPrefsMode() ? ProgramFolder() : UserFolder()) + "MTK/";
       if (!MakeFolders(path, 0777)) return -1;
       break;
+    // Folders of the installation, in the program folder; not made when missing.
+    case 1:
+    case 23:
+      path = ProgramFolder() + "QSX/";
+      break;
+    case 15:
+    case 27:
+      path = ProgramFolder() + "Plugins/Data/";
+      break;
+    case 14:
+    case 30:
+      path = ProgramFolder() + "Plugins/Data/Report/";
+      break;
+    case 34:
+      path = ProgramFolder() + "Help/";
+      break;
+    case 36:
+      path = ProgramFolder() + "MachineSim/";
+      break;
+    // The user's data folders, made when missing; a local installation keeps its macros and
+    // intermediate tooling in the program folder.
+    case 18:
+    case 19:
+    case 24:
+    case 17:
+    case 28:
+    case 29:
+    case 31:
+    case 32:
+    case 37:
+    case 35:
+    case 38: {
+      const char* sub = code == 18 ? "DefaultParts/" : code == 19 ? "ImportedParts/" : code == 24 ? "QSX/"
+                        : code == 37 ? "MachineSim/" : code == 35 ? "Macros/" : code == 38 ? "Intermediate Tooling/"
+                        : (code == 31 || code == 32) ? "Plugins/data/Report/" : "Plugins/data/";
+      const bool local = (code == 35 || code == 38) && IsLocalPrefsMode();
+      path = (local ? ProgramFolder() : UserFolder()) + sub;
+      if (!local && !MakeFolders(path, 0777)) {
+        path.clear();
+        break;
+      }
+      break;
+    }
     default:
-      return -1;
+      // Unknown codes, and those of the folder module (6, 16, 33, 41, 42), which does not exist
+      // here.
+      break;
   }
-  if (size <= 0 || path.size() >= size_t(size)) {
-    if (size > 0) buffer[0] = '\0';
+  if (path.empty()) return -1;
+  if (path.size() >= size_t(size)) {
+    buffer[0] = '\0';
     return -1;
   }
   std::memcpy(buffer, path.c_str(), path.size() + 1);

@@ -59,10 +59,16 @@ int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* fol
 // same without its '/'; 3 the plug-in folder "Plugins/" in the program folder (never made); 4 the
 // plug-in data folder ("Plugins/data/" in the program folder); 5, 7 and 40 the user's
 // folder; 8 and 9 the run's working folder; 22 the program's resource folder ("Res/"
-// inside the program folder's parent; never made); 26 the machine definitions. The folder is created
-// when missing. 0, or -1 for a null buffer, an unknown code, too little room or a folder that
-// cannot be made.
-int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
+// inside the program folder's parent; never made); 26 the machine definitions. In the program
+// folder, never made: 1 and 23 "QSX/", 2 and 25 "mtk/", 15 and 27 "Plugins/Data/", 14 and 30
+// "Plugins/Data/Report/", 34 "Help/", 36 "MachineSim/". In the user's folder, made when
+// missing: 18 "DefaultParts/", 19 "ImportedParts/", 24 "QSX/", 17, 28 and 29 "Plugins/data/",
+// 31 and 32 "Plugins/data/Report/", 37 "MachineSim/", 35 "Macros/" and 38 "Intermediate
+// Tooling/" (both in the program folder for a local installation, not made). The buffer is
+// emptied first; a size of 0 or less stands for 256 bytes. 0, or -1 for a null buffer, an
+// unknown code (6, 16, 33, 41 and 42 among them), a path that does not fit (never cut) or a
+// folder that cannot be made.
+extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
 
 // The program folder is the executable's unless set here (null: the executable's again).
 // Setting it forgets every registration and lookup above, as a new run would.

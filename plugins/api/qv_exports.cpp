@@ -1,6 +1,12 @@
 #include "plugins/api/qv_exports.h"
 
 #include "plugins/api/qv_plugin.h"
+#include "plugins/api/api_cs_queries.h"
+#include "plugins/api/api_app_info.h"
+#include "services/folders.h"
+#include "ui/framework/tile_plugin_api.h"
+#include "toolpaths/lathetime/css_time.h"
+#include "post/run/post_debug_readers.h"
 #include "display/playback/render_callbacks.h"
 #include "document/processes/task_manager.h"
 #include "plugins/api/api_clearers.h"
@@ -766,6 +772,41 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DeleteSolidAttList),
     KV_QV_EXPORT(qv_DeleteWGAttList),
     KV_QV_EXPORT(qv_DeleteToolAttList),
+    // Coordinate systems
+    KV_QV_EXPORT(qv_GetCurCS),
+    KV_QV_EXPORT(qv_GetCurOpCS),
+    KV_QV_EXPORT(qv_GetCurPathCS),
+    KV_QV_EXPORT(qv_GetCurWG),
+    KV_QV_EXPORT(qv_GetCurrentOpWP),
+    KV_QV_EXPORT(qv_GetCSCount),
+    KV_QV_EXPORT(qv_GetCSNumber),
+    KV_QV_EXPORT(qv_GetCS),
+    KV_QV_EXPORT(qv_GetCSEx),
+    KV_QV_EXPORT(qv_GetCSLocalWP),
+    KV_QV_EXPORT(qv_GetCSName),
+    KV_QV_EXPORT(qv_GetCSAxisStr),
+    KV_QV_EXPORT(qv_GetCSAxisStrEx),
+    KV_QV_EXPORT(qv_GetCSWP),
+    KV_QV_EXPORT(qv_GetCSWFO),
+    KV_QV_EXPORT(qv_GetCSAttList),
+    KV_QV_EXPORT(qv_FindTurningCS),
+    KV_QV_EXPORT(qv_GetCSRotAngles),
+    KV_QV_EXPORT(qv_GetCurrentPostPointInPathCS),
+    // The program, its folders and files
+    KV_QV_EXPORT(qv_GetAPIVersion),
+    KV_QV_EXPORT(qv_GetCultureName),
+    KV_QV_EXPORT(qv_GetFolderPath),
+    KV_QV_EXPORT(qv_GetAppSystemFilePath),
+    KV_QV_EXPORT(qv_GetDefPostFilename),
+    KV_QV_EXPORT(qv_GetDefMachSimModelFilename),
+    KV_QV_EXPORT(qv_GetFilePath),
+    KV_QV_EXPORT(qv_GetAppProductID),
+    KV_QV_EXPORT(qv_GetFlowFileName),
+    KV_QV_EXPORT(qv_FlushPendingUpdates),
+    KV_QV_EXPORT(qv_GetDefaultFileFilter),
+    KV_QV_EXPORT(qv_GetDefaultFileImportCount),
+    KV_QV_EXPORT(qv_GetDefaultFileImportLabel),
+    KV_QV_EXPORT(qv_GetCSS_RPM),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1673,6 +1673,89 @@ int32_t qv_DeleteOpAttList(int32_t op);
 int32_t qv_DeleteSolidAttList(int32_t solid);
 int32_t qv_DeleteWGAttList(int32_t wg);
 int32_t qv_DeleteToolAttList(int32_t tool);
+/* ---- Coordinate systems ---------------------------------------------------------------------
+   CS numbers: above 0 the part's CSs, below 0 the machine's (five per work piece), 0 none. The
+   functions return 0, or -1 while no part is open; a refused call leaves its outputs alone
+   except where a function writes its fallback first. Matrices are 12 doubles, three rows of
+   four: the rotation and the translation. */
+int32_t qv_GetCurCS(int16_t* cs);
+int32_t qv_GetCurOpCS(int16_t* cs);
+/* The operation CS while no path CS is set. */
+int32_t qv_GetCurPathCS(int16_t* cs);
+int32_t qv_GetCurWG(int32_t* workgroup);
+/* The work piece of the current operation CS (1 for one that does not exist); needs no part. */
+int32_t qv_GetCurrentOpWP(int32_t* workPiece);
+int32_t qv_GetCSCount(int32_t* count);
+/* -2 when i is not within 0 to the count less 1. */
+int32_t qv_GetCSNumber(int32_t i, int16_t* cs);
+/* The matrix from cs to the base CS of work piece 1 (the world frame), through the work pieces'
+   frames; the Ex form through their placements when the flag is 0. -2 for 0 or a part CS not in
+   use. */
+int32_t qv_GetCS(int16_t cs, double* matrix12);
+int32_t qv_GetCSEx(int16_t cs, int32_t workpieceFlag, double* matrix12);
+/* The CS's own matrix, relative to its work piece. */
+int32_t qv_GetCSLocalWP(int16_t cs, double* matrix12);
+/* The name without its number prefix, at most 255 characters; the buffer is emptied first. -2
+   for a number that is no part CS in use. */
+int32_t qv_GetCSName(int16_t cs, char* name256);
+/* The label of axis 0 (X), 1 or 2 of a part CS (the long form: the wrapped axis of a wrapping
+   CS). -1 for a number that is no part CS in use, -2 for another axis, -3 for a null buffer. The
+   Ex form writes the matrix row the label was found on (3 none) through extra unless null. */
+int32_t qv_GetCSAxisStr(char* text256, int16_t cs, int32_t axis, int32_t longForm);
+int32_t qv_GetCSAxisStrEx(char* text256, int16_t cs, int32_t axis, int32_t longForm, int32_t* extra);
+/* The work piece of the CS (1 for one that does not exist). */
+int32_t qv_GetCSWP(int16_t cs, int32_t* workPiece);
+/* The work fixture offset number; -2 for a CS not in use. */
+int32_t qv_GetCSWFO(int16_t cs, int32_t* offset);
+/* The CS's attribute list (null for none), written unless list is null; always 0. */
+int32_t qv_GetCSAttList(int16_t cs, void** list);
+/* Writes 0 first; -1 when the machine has no such work piece, -3 when it has no turning CS. */
+int32_t qv_FindTurningCS(int32_t workPiece, int16_t* cs);
+/* The rotary angles (degrees) that bring the machine to cs for the work piece, turret group and
+   tool; tool 0 or less takes the first mill tool in use of the turret group. Writes zeros
+   first; -1 for a work piece or turret group not above 0, -2 when no tool is found. */
+int32_t qv_GetCSRotAngles(int16_t cs, double* angles3, int32_t workPiece, int32_t turretGroup, int32_t tool);
+/* During a posting run: the point the post stands at in the posted operation's path CS (mode's
+   low byte 1: the move's start). -1 outside a run. */
+int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point);
+
+/* ---- The program, its folders and files ----------------------------------------------------
+   Texts are written as at most 255 characters and a NUL (paths end in '/'); a text that does
+   not fit is never cut: the call fails with the empty string. */
+/* The interface version (the program's own version): major, minor and the third number. -1,
+   nothing written, for a version text without "."; -1 too when fewer than two numbers are read. */
+int32_t qv_GetAPIVersion(int32_t* version3);
+/* The culture of the interface ("en-US"), cut to size - 1 characters; -1 when the language file
+   carries none. */
+int32_t qv_GetCultureName(char* text, int32_t size);
+/* The folder of a code (0 to 42; see the program's folder table). The buffer is emptied first;
+   size above 0 is the buffer's size, 0 or less stands for 256 bytes. -1 for a null buffer, an
+   unknown code, the folder module's codes (6, 16, 33, 41, 42: there is none), a folder that
+   cannot be made or a path that does not fit. */
+int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
+/* The user's data folder with a sub-folder (made) and a file name. -1 for a null path. */
+int32_t qv_GetAppSystemFilePath(const char* subFolder, const char* fileName, char* path256);
+/* The current machine's default post definition file and simulation model file names; -1
+   (empty) when it names none. */
+int32_t qv_GetDefPostFilename(char* name256);
+int32_t qv_GetDefMachSimModelFilename(char* name256);
+/* The open part's file path (empty with none); always 0. */
+int32_t qv_GetFilePath(char* path256);
+/* 0 for this program's own product, 1 for a build under another product name. */
+int32_t qv_GetAppProductID(int32_t* id);
+/* Dispatches every waiting update and activate event of the program's windows; always 0. */
+int32_t qv_FlushPendingUpdates(void);
+/* The NC file of a flow (from 0) of the posting run; -1 (empty) when it has none. */
+int32_t qv_GetFlowFileName(int32_t flow, char* name256);
+/* The import filters the part-open dialog offers: name and extension list of entry index (-2
+   for an index not below the count, buffers unchanged), their count; the label query checks
+   only (-1 null label, -2 index). */
+int32_t qv_GetDefaultFileFilter(int32_t index, char* filter256, char* extension256);
+int32_t qv_GetDefaultFileImportCount(int32_t* count);
+int32_t qv_GetDefaultFileImportLabel(int32_t index, char* label);
+/* The spindle speed of a constant surface speed at a radius, at most maxRPM (radius 0: maxRPM);
+   -2 for a null rpm. */
+int32_t qv_GetCSS_RPM(double radius, double surfaceSpeed, double maxRPM, double* rpm);
 
 #ifdef __cplusplus
 }

@@ -166,15 +166,16 @@ int32_t qv_GetPostSeqNo() {
   return static_cast<int32_t>(SequenceCounter(SequenceLevel()));
 }
 
-char* qv_GetFlowFileName(int32_t index, char* buffer) {
+char* GetFlowOutputFileName(int32_t flow, char* buffer) {
   if (!buffer) return buffer;
   buffer[0] = 0;
-  if (!PostSettings || index < 0) return buffer;
+  if (!PostSettings || flow < 0) return buffer;
   const auto& files = PostSettings->OutputFiles;
-  if (static_cast<size_t>(index) >= files.size()) return buffer;
-  auto it = files.begin();
-  std::advance(it, index);
+  const auto it = files.find(flow + 1);
+  if (it == files.end()) return buffer;
   const std::string& name = it->second.FullName;
-  std::memcpy(buffer, name.c_str(), name.size() + 1);  // the caller's buffer holds the whole name
+  // A cut path would name another file: a name beyond the buffer's 255 characters gives none.
+  if (name.size() > 255) return buffer;
+  std::memcpy(buffer, name.c_str(), name.size() + 1);
   return buffer;
 }

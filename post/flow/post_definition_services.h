@@ -40,6 +40,7 @@ bool& InCustomOpPostHandler();
 int32_t qv_OutputPostLine(const char* text, bool numbered);
 // The current sequence number; -1 outside a custom operation's post handler.
 int32_t qv_GetPostSeqNo();
-// The name of output file index (0-based) of the run, copied into buffer; empty for an index
-// beyond the files.
-char* qv_GetFlowFileName(int32_t index, char* buffer);
+// The name of the NC output file of flow `flow` (flows counted from 0: the run's output entry
+// flow + 1), copied into buffer (256 bytes); empty when there is no such entry or the name would
+// not fit whole.
+char* GetFlowOutputFileName(int32_t flow, char* buffer);

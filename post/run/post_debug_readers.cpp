@@ -52,7 +52,7 @@ bool CurrentPostPointInPathCS(int32_t mode, TPt3d& out) {
   }
 }
 
-int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point) {
+extern "C" int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point) {
   TPt3d p;
   if (!point || !CurrentPostPointInPathCS(mode, p)) return -1;
   point[0] = p.x;

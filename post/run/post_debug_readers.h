@@ -21,4 +21,4 @@ double DebugRotaryAxisReading(int32_t index);
 // run is active or the state cannot be read.
 bool CurrentPostPointInPathCS(int32_t mode, TPt3d& out);
 // The plug-in form: -1 outside a posting run (or for a null point), else 0 with the three values.
-int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point);
+extern "C" int32_t qv_GetCurrentPostPointInPathCS(int32_t mode, double* point);

@@ -225,7 +225,11 @@ TEST_F(FoldersTest, ResourceFolderIsResInsideTheProgramFoldersParentAndNeverMade
 TEST_F(FoldersTest, BadRequests) {
   char buf[kZmkPathMax];
   EXPECT_EQ(qv_GetFolderPath(5, nullptr, 100), -1);
-  for (int32_t code : {1, 6, 17, 41, 42, 99, -1}) EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), -1) << code;
+  for (int32_t code : {6, 16, 33, 41, 42, 43, 99, -1}) {
+    std::strcpy(buf, "stale");
+    EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), -1) << code;
+    EXPECT_STREQ(buf, "") << code;
+  }
   std::strcpy(buf, "stale");
   EXPECT_EQ(qv_GetFolderPath(0, buf, 4), -1);
   EXPECT_STREQ(buf, "");
@@ -426,3 +430,54 @@ TEST_F(FoldersTest, FindResFileByTypeInAGivenFolder) {
 }
 
 }  // namespace
+
+TEST_F(FoldersTest, TheWholeFolderTable) {
+  const std::string user = root_ + "config/korvanex/";
+  struct Case {
+    int32_t code;
+    std::string path;
+    bool made;
+  } cases[] = {
+      {1, prog_ + "QSX/", false},           {23, prog_ + "QSX/", false},
+      {2, prog_ + "mtk/", false},           {25, prog_ + "mtk/", false},
+      {15, prog_ + "Plugins/Data/", false}, {27, prog_ + "Plugins/Data/", false},
+      {14, prog_ + "Plugins/Data/Report/", false}, {30, prog_ + "Plugins/Data/Report/", false},
+      {34, prog_ + "Help/", false},         {36, prog_ + "MachineSim/", false},
+      {18, user + "DefaultParts/", true},   {19, user + "ImportedParts/", true},
+      {24, user + "QSX/", true},            {17, user + "Plugins/data/", true},
+      {28, user + "Plugins/data/", true},   {29, user + "Plugins/data/", true},
+      {31, user + "Plugins/data/Report/", true}, {32, user + "Plugins/data/Report/", true},
+      {37, user + "MachineSim/", true},     {35, user + "Macros/", true},
+      {38, user + "Intermediate Tooling/", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FolderOfCode(c.code), c.path);
+    EXPECT_EQ(fs::is_directory(c.path), c.made);
+  }
+  // A local installation keeps its macros and intermediate tooling beside the program.
+  std::ofstream(prog_ + "localprfs.rsc") << "x";
+  SetProgramFolder(prog_.c_str());
+  EXPECT_EQ(FolderOfCode(35), prog_ + "Macros/");
+  EXPECT_EQ(FolderOfCode(38), prog_ + "Intermediate Tooling/");
+  EXPECT_EQ(FolderOfCode(26), prog_ + "MTK/");
+  EXPECT_EQ(FolderOfCode(18), user + "DefaultParts/");
+}
+
+TEST_F(FoldersTest, APathThatDoesNotFitIsNeverCut) {
+  char buf[300];
+  const std::string want = prog_ + "Plugins/Data/Report/";
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(qv_GetFolderPath(30, buf, int32_t(want.size())), -1);
+  EXPECT_STREQ(buf, "");
+  // No size given: the 256 bytes of an interface buffer.
+  EXPECT_EQ(qv_GetFolderPath(30, buf, 0), 0);
+  EXPECT_EQ(buf, want);
+  const std::string deep = root_ + std::string(240, 'd') + "/";
+  fs::create_directories(deep);
+  SetProgramFolder(deep.c_str());
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(qv_GetFolderPath(30, buf, -1), -1) << "longer than 255 characters";
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(buf[1], 'x') << "nothing is written past the emptied string";
+}

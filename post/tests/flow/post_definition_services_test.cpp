@@ -146,8 +146,16 @@ TEST_F(DefinitionServices, FlowFileNamesByIndex) {
   settings->OutputFiles[2] = PostFileInfo::FromPath("/tmp/out/PART2.NC");
   PostSettings = settings;
   char buffer[256] = "x";
-  EXPECT_EQ(std::string(qv_GetFlowFileName(1, buffer)), settings->OutputFiles[2].FullName);
-  EXPECT_EQ(std::string(qv_GetFlowFileName(2, buffer)), "");
+  EXPECT_EQ(std::string(GetFlowOutputFileName(1, buffer)), settings->OutputFiles[2].FullName);
+  EXPECT_EQ(std::string(GetFlowOutputFileName(2, buffer)), "");
+  // Flows are the entries' numbers less one, not their places in the list.
+  settings->OutputFiles.erase(1);
+  EXPECT_EQ(std::string(GetFlowOutputFileName(1, buffer)), settings->OutputFiles[2].FullName);
+  EXPECT_EQ(std::string(GetFlowOutputFileName(0, buffer)), "");
+  EXPECT_EQ(std::string(GetFlowOutputFileName(-1, buffer)), "");
+  settings->OutputFiles[3] = PostFileInfo::FromPath("/tmp/" + std::string(300, 'n') + ".NC");
+  std::strcpy(buffer, "x");
+  EXPECT_EQ(std::string(GetFlowOutputFileName(2, buffer)), "") << "never a cut name";
   PostSettings.reset();
 }
 
