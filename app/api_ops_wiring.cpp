@@ -6,6 +6,9 @@
 #include "app/startup.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_op_create.h"
+#include "app/actions_palette.h"
+#include "plugins/api/oplist/op_lists_api.h"
+#include "toolkit/items/item_values.h"
 
 void WireApiOpCreation() {
   ApiOpCreateHooks h;
@@ -18,4 +21,11 @@ void WireApiOpCreation() {
   ApiAppHooks app;
   app.processPendingUpdates = ProcessPendingUpdates;
   SetApiAppHooks(app);
+
+  // Item 4 of the actions palette shows the operation list.
+  constexpr int16_t kOpListItem = 4;
+  OpListShellHooks list;
+  list.opListShown = [] { return TKGetItemValue(kActionsWindow, kOpListItem) != 0; };
+  list.showOpList = [] { ToggleActionsItem(kOpListItem); };
+  SetOpListShellHooks(list);
 }

@@ -21,16 +21,22 @@ int32_t FindTile(int32_t code, const std::string& name) {
   return -1;
 }
 
-// The operation's list code (0 mill, 1 otherwise) and its tile; -1 when it has none.
-int32_t TileOfOp(int32_t op, int32_t* code) {
+// The operation's list code (0 for a mill operation, otherCode otherwise) and its tile; -1 when
+// it has none.
+int32_t TileOfOp(int32_t op, int32_t otherCode, int32_t* code) {
   if (!IsQueryVisibleOp(op)) return -1;
   trOpInfo info;
   GetOpInfo(&info, int16_t(op));
   const std::string name = info.customName();
   if (name.empty()) return -1;
-  *code = info.machineType() != 0 ? 1 : 0;
+  *code = info.machineType() != 0 ? otherCode : 0;
   return FindTile(*code, name);
 }
+
+// The custom string asks with code 1, which reads the mill list; the tooltip of a lathe
+// operation comes from the lathe list (code 2), so that a lathe plug-in's tile answers it.
+constexpr int32_t kStringOtherCode = 1;
+constexpr int32_t kTipLatheCode = 2;
 
 // The table a list code reads (the insertion's selector 0 reads the mill table).
 int32_t TableOf(int32_t code) { return code == 0 ? 0 : CamPalTableIndex(code); }
@@ -45,7 +51,7 @@ bool IsQueryVisibleOp(int32_t op) {
 
 int32_t qv_GetOpCustomString(int32_t op, intptr_t a, intptr_t b) {
   int32_t code = 0;
-  const int32_t tile = TileOfOp(op, &code);
+  const int32_t tile = TileOfOp(op, kStringOtherCode, &code);
   if (tile < 0) return -1;
   return CamPalGetOpCustomString(TableOf(code), tile, a, b);
 }
@@ -53,7 +59,7 @@ int32_t qv_GetOpCustomString(int32_t op, intptr_t a, intptr_t b) {
 int32_t qv_GetOpToolTipString(int32_t op, char* buffer) {
   if (!buffer) return -1;
   int32_t code = 0;
-  const int32_t tile = TileOfOp(op, &code);
+  const int32_t tile = TileOfOp(op, kTipLatheCode, &code);
   if (tile < 0) return -1;
   return CamPalGetOpToolTip(tile, buffer, TableOf(code));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The plug-in queries that ask an operation's custom process tile for a text: the tile of the
 // CAM palette's custom process list whose name equals the operation's custom name (letter case
-// aside) answers through its callback. Both look in the mill list: the list code the queries ask
-// with (0 for a mill operation, 1 otherwise) selects the mill list either way.
+// aside) answers through its callback. The custom string looks in the mill list (it asks with
+// 0 for a mill operation and 1 otherwise, both the mill list); the tooltip looks a lathe
+// operation up in the lathe list.
 //
 // An operation counts for them while its status is not 0 and, while the only-complete switch is
 // on (it is from the start), is 2.

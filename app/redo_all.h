@@ -14,9 +14,11 @@ bool RedoAllOperations(bool async);
 // first operation (the list is emptied first).
 void CollectOpProcesses(std::vector<int16_t>& groups);
 // Show the CAM palette first when it is hidden, then redo all; 0 when it ran, -1 otherwise.
+extern "C" {
 int32_t qv_RedoAllOps();
 int32_t qv_RedoAllOpsAsync();
 int32_t qv_GetRedoAllOpStatus(int32_t* status);
+}
 bool IsRedoAllRunning();
 // The sync status: 1 while a run of the synchronous entry goes on. Do-It sets it for its own run.
 void SetRedoAllOpSyncStatus(int32_t status);

@@ -7,6 +7,7 @@
 #include "app/window_table.h"
 #include "post/run/post_compatibility.h"
 #include "post/run/posting_bridge.h"
+#include "plugins/api/oplist/op_lists_api.h"
 #include "document/cs_prefs.h"
 
 #include "app/document_requests.h"
@@ -128,6 +129,7 @@ bool StartUpApplication() {
   InstallCommProtocolTable();
   InstallSplineToArc();
   SetPostBridgeHooks({ShowCommunication, PrintPostedNCFile, nullptr});
+  WireOpListApi();  // after the bridge's own hooks: it adds the selected-operation count
   InstallPostForm();
   NoteAppStep("InstallToolboxEventHook");
   for (int32_t kind : {0, 1, 4, 7, 3, 9}) ZMKXSetEventHook(kind, ToolboxEventHook, nullptr);

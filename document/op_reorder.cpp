@@ -210,8 +210,9 @@ int32_t ReorderOps(int32_t count, const int32_t* ops, bool checkOnly) {
   return 0;
 }
 
-int32_t qv_ReorderOps(int32_t count, const int32_t* ops, bool checkOnly) {
+int32_t qv_ReorderOps(int32_t count, const int32_t* ops, int32_t mode) {
   if (count == 0 || !ops) return -1;
+  const bool checkOnly = mode == 1;
   const int32_t result = ReorderOps(count, ops, checkOnly);
   if (result == 0 && !checkOnly) {
     if (gHooks.redrawTiles) gHooks.redrawTiles(2);

@@ -21,7 +21,7 @@ const OpReorderHooks& GetOpReorderHooks();
 // number, operations of one process keeping their order. One undoable step. On a machine with
 // several flows one empty number is left between consecutive flows.
 void SortOps();
-int32_t qv_SortOps();  // 0
+extern "C" int32_t qv_SortOps();  // 0
 
 // Imposes the order of ops (count operation numbers; position i is rank i). Operations not
 // listed move ahead of the listed ones, in their current order; numbers without an operation
@@ -29,8 +29,10 @@ int32_t qv_SortOps();  // 0
 // its operations in order: 0 yes, -2 in another order, -3 with another count. -1 without an
 // operation list. Records no undo state.
 int32_t ReorderOps(int32_t count, const int32_t* ops, bool checkOnly);
-// -1 for an empty or missing list; after a successful reorder the tiles and palette are redrawn.
-int32_t qv_ReorderOps(int32_t count, const int32_t* ops, bool checkOnly);
+// Mode 1 checks (ReorderOps with checkOnly), any other mode applies; the values are operation
+// numbers in both. -1 for an empty or missing list; after a successful reorder the tiles and
+// palette are redrawn.
+extern "C" int32_t qv_ReorderOps(int32_t count, const int32_t* ops, int32_t mode);
 
 // One record of the tree list of ReslotOpsInTreeOrder.
 struct OpTreeRecord {

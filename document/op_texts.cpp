@@ -3,6 +3,7 @@
 #include "document/op_kinds.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "document/partio/part_document.h"
 #include "geometry/geo_services.h"
 #include "geometry/le_codec.h"
 #include "platform/codepage.h"
@@ -153,8 +154,12 @@ void NarrowInto(char* buffer, Handle h, int32_t size) {
 
 }  // namespace
 
-bool qv_GetPartCustomData(const char* name, int32_t* value) {
-  return gPartCustomDataQuery && gPartCustomDataQuery(name, value);
+bool QueryPartCustomInt(const char* name, int32_t* value) {
+  if (gPartCustomDataQuery) return gPartCustomDataQuery(name, value);
+  std::vector<uint8_t> block;
+  if (!name || !value || !GetPartCustomData(name, block) || block.size() < 4) return false;
+  *value = ReadLE<int32_t>(block.data());
+  return true;
 }
 void SetPartCustomDataQuery(bool (*query)(const char* name, int32_t* value)) {
   gPartCustomDataQuery = query;
@@ -162,7 +167,7 @@ void SetPartCustomDataQuery(bool (*query)(const char* name, int32_t* value)) {
 
 uint32_t GetPartCodePage() {
   int32_t cp = 0;
-  if (!qv_GetPartCustomData("QV_CODEPAGE", &cp) || cp < 0) return 0;
+  if (!QueryPartCustomInt("QV_CODEPAGE", &cp) || cp < 0) return 0;
   return uint32_t(cp);
 }
 

@@ -15,9 +15,10 @@
 
 constexpr int32_t kOpTextMaxUnits = 32767;
 
-// The plug-in API's part custom data by name (an integer value). Until the plug-in API installs
-// its query, no part has any: false.
-bool qv_GetPartCustomData(const char* name, int32_t* value);
+// An integer held in the part's named custom data (its first four bytes, little-endian); false
+// when the part has no block of that name or it is shorter. A query a test installs answers in
+// place of the part's store.
+bool QueryPartCustomInt(const char* name, int32_t* value);
 void SetPartCustomDataQuery(bool (*query)(const char* name, int32_t* value));
 // The code page of the part's 8-bit texts: "QV_CODEPAGE", else 0.
 uint32_t GetPartCodePage();

@@ -31,7 +31,7 @@ void SetCalledFromPost(bool on);
 }  // namespace CustomOpEventCallbacks
 
 // The plug-in interface's registration: 0 when registered, -1 when the registry refused it.
-int32_t qv_SetCustomOpEventCallBack(const char* name, int32_t event, CustomOpEventProc proc);
+extern "C" int32_t qv_SetCustomOpEventCallBack(const char* name, int32_t event, CustomOpEventProc proc);
 
 struct CustomDataField {
   std::string name;

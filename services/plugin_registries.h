@@ -22,6 +22,8 @@ void ClearEventCallbacks();
 int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
 // -1 for an event outside 0 to 40 (nothing removed), else 0.
 extern "C" int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);
+extern "C" int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
+extern "C" int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);  // 0
 void SetOpEventSwitch(int32_t event, int32_t state);  // no switch beyond 40
 int32_t GetOpEventSwitch(int32_t event);              // 0 for an event without a switch
 

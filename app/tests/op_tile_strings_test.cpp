@@ -1,5 +1,6 @@
 // The operation queries answered by the CAM palette's custom process tiles: the tile is found by
-// the operation's custom name, letter case aside, in the mill list, and its callback answers.
+// the operation's custom name, letter case aside, in the mill list (the tooltip of a lathe
+// operation in the lathe list), and its callback answers.
 #include "app/op_tile_strings.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ class OpTileStrings : public opstest::OpsTest {
 
 TEST_F(OpTileStrings, TheTileNamedByTheOperationAnswersFromTheMillList) {
   Op(1, 0, "marsk.PROBE", 2);  // letter case aside
-  Op(2, 1, "MARSK.Probe", 2);  // a lathe operation: the mill list too
+  Op(2, 1, "MARSK.Probe", 2);  // a lathe operation: its tooltip from the lathe list
   Op(3, 0, "", 2);             // no custom name
   Op(4, 0, "Unknown", 2);      // no such tile
   Op(5, 0, "MARSK.Probe", 1);  // not complete
@@ -67,10 +68,12 @@ TEST_F(OpTileStrings, TheTileNamedByTheOperationAnswersFromTheMillList) {
     int32_t op;
     int32_t answer;
     const char* tile;  // the tile that heard, or null
+    const char* tipTile;  // the tile that wrote the tooltip
   };
   const Case cases[] = {
-      {1, 0, "mill probe"}, {2, 0, "mill probe"}, {3, -1, nullptr},
-      {4, -1, nullptr},     {5, -1, nullptr},     {6, -1, nullptr},  // 6 does not exist
+      {1, 0, "mill probe", "mill probe"}, {2, 0, "mill probe", "lathe probe"}, {3, -1, nullptr, nullptr},
+      {4, -1, nullptr, nullptr},          {5, -1, nullptr, nullptr},
+      {6, -1, nullptr, nullptr},  // 6 does not exist
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.op);
@@ -89,7 +92,8 @@ TEST_F(OpTileStrings, TheTileNamedByTheOperationAnswersFromTheMillList) {
     EXPECT_EQ(gHeard[0].a, 11);
     EXPECT_EQ(gHeard[0].b, 22);
     EXPECT_EQ(gHeard[1].event, 0);
-    EXPECT_EQ(std::string(tip), std::string("tip of ") + c.tile);
+    EXPECT_EQ(gHeard[1].tile, c.tipTile);
+    EXPECT_EQ(std::string(tip), std::string("tip of ") + c.tipTile);
   }
   EXPECT_EQ(qv_GetOpToolTipString(1, nullptr), -1);
 }

@@ -3,6 +3,11 @@
 #include "app/redo_all.h"
 
 #include "app/cam_palette.h"
+#include "app/api_ops_wiring.h"
+#include "plugins/api/oplist/op_lists_api.h"
+#include "plugins/api/oplist/op_relations_api.h"
+#include "document/proc_group_queue.h"
+#include "post/run/posting_bridge.h"
 #include "app/tests/test_dialog.h"
 #include "document/op_kinds.h"
 #include "document/op_path_transforms.h"
@@ -148,6 +153,35 @@ TEST_F(RedoAll, ChildOperationsAreReachedThroughTheirParentsOnly) {
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 2 status 1/1"), 0);
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 1 status 1/1"), 1);
   EXPECT_EQ(GetOpStatus(2), 2);
+}
+
+// The same with the relation a plug-in stores: operation 1 the parent, 2 its child.
+TEST_F(RedoAll, AStoredRelationMakesTheChildFollowItsParent) {
+  MakeTwoGroups();
+  const ProcGroupQueueHooks queue = GetProcGroupQueueHooks();
+  const PostBridgeHooks bridge = GetPostBridgeHooks();
+  WireOpListApi();
+  ASSERT_EQ(qv_SetOpRelationData(1, 1, 5), 0);
+  ASSERT_EQ(qv_SetOpRelationData(2, 2, 5), 0);
+  gCalls.clear();
+  EXPECT_TRUE(RedoAllOperations(false));
+  EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 2 status 1/1"), 0);
+  EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 1 status 1/1"), 1);
+  EXPECT_EQ(GetOpStatus(2), 2);
+  SetProcGroupQueueHooks(queue);
+  SetPostBridgeHooks(bridge);
+}
+
+// A plug-in's selection shows the operation list (item 4 of the actions palette) when hidden.
+TEST_F(RedoAll, SelectingAnOperationShowsTheOperationList) {
+  MakeTwoGroups();
+  WireApiOpCreation();
+  TKSetItemValue(2, 4, 0, true);
+  EXPECT_EQ(qv_SelectOp(3), 0);
+  EXPECT_NE(TKGetItemValue(2, 4), 0);
+  EXPECT_TRUE(IsOpTileSelected(3));
+  EXPECT_EQ(qv_SelectOp(9), -1);
+  SetOpListShellHooks(OpListShellHooks{});
 }
 
 TEST_F(RedoAll, TheGroupsAreCollectedOnceInTheOrderOfTheirFirstOperation) {

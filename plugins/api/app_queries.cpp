@@ -53,6 +53,11 @@ void SetApiHandleFacetBodies(bool on) { gHandleFacetBodies = on; }
 bool ApiPartOpen() { return PartOpen(); }
 bool ApiOnlyCompleteOps() { return gOnlyCompleteOps; }
 void SetApiOnlyCompleteOps(bool on) { gOnlyCompleteOps = on; }
+bool ApiVisibleOp(int32_t op) {
+  if (op < 1 || op > kMaxOps) return false;
+  const int32_t status = GetOpStatus(int16_t(op));
+  return status != 0 && (!gOnlyCompleteOps || status == 2);
+}
 
 int32_t LanguageCodeOfName(const char* name) {
   static const char* const kNames[] = {"English", "French",  "Spanish", "Japanese", "Chinese",

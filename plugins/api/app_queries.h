@@ -16,6 +16,10 @@ bool ApiHandleFacetBodies();
 void SetApiHandleFacetBodies(bool on);
 bool ApiOnlyCompleteOps();
 void SetApiOnlyCompleteOps(bool on);
+// An operation the operation walks of the API see: a number 1..16000 whose status is not 0 and,
+// while the only-complete switch is on, is 2. Every family that counts, lists, selects or
+// classifies operations by number asks this.
+bool ApiVisibleOp(int32_t op);
 
 // A part is open: what the exports that need one ask first.
 bool ApiPartOpen();

@@ -1756,6 +1756,146 @@ int32_t qv_GetDefaultFileImportLabel(int32_t index, char* label);
 /* The spindle speed of a constant surface speed at a radius, at most maxRPM (radius 0: maxRPM);
    -2 for a null rpm. */
 int32_t qv_GetCSS_RPM(double radius, double surfaceSpeed, double maxRPM, double* rpm);
+/* ---- Sync IDs of operations ---- */
+/* -1 without a part. Operations 1 to 16,000 that exist; -1 otherwise. Channels 0 to 5 read a
+   slot, 7 (9) the start and 8 (10) the end; any other channel -1. The setters write slot 4
+   (start) and slot 1 (end) and raise the part's counter to the ID; the stroke-sync flag belongs to
+   lathe operations (a mill operation is left as it is, 0). */
+int32_t qv_GetNewOpSynchID(int32_t* id);
+int32_t qv_GetOpSynch(int32_t op, int32_t channel, int32_t* id);
+int32_t qv_GetOpStartSynch(int32_t op, int32_t* id);
+int32_t qv_GetOpEndSynch(int32_t op, int32_t* id);
+int32_t qv_SetOpStartSynch(int32_t op, int32_t id);
+int32_t qv_SetOpEndSynch(int32_t op, int32_t id);
+int32_t qv_GetOpStrokeSynch(int32_t op, int32_t* flag);
+int32_t qv_SetOpStrokeSynch(int32_t op, int32_t flag);
+
+/* ---- Process groups ---- */
+/* The visibility and its mask of a custom process of the CAM palette's list (code 2 lathe, -1
+   the palette's current machine type, any other mill): -1 for an entry index outside the list. */
+int32_t qv_SetCamPalCustomProcVisibility(int32_t list, int32_t index, int32_t visibility);
+int32_t qv_SetCamPalCustomProcVisibilityMask(int32_t list, int32_t index, int32_t mask);
+/* Each stores 0 first; -1 without a part, -2 for a group the part does not hold, -3 for an index
+   outside 0 .. processes - 1. */
+int32_t qv_GetNumPGroups(int32_t* count);
+int32_t qv_GetPGroupNumProcesses(int32_t group, int32_t* count);
+int32_t qv_GetPGroupTool(int32_t group, int32_t index, int32_t* tool);
+int32_t qv_GetPGroupUsesProfiler(int32_t group, int32_t* flag);
+
+/* ---- Custom data of operations, processes, process groups and the part ---- */
+/* -1 for an operation or process that does not exist and for a null buffer. The keyed store of
+   named blocks: with a null name the whole store in its stored form. A field: -2 without a block
+   or when the custom name describes no such field. Copying functions copy the size their size
+   function reports. */
+int32_t qv_GetOpCustomDataSize(int32_t op, int32_t* size);
+int32_t qv_GetOpCustomData(int32_t op, void* buffer);
+int32_t qv_GetOpCustomDataSizeEx(int32_t op, const char* name, int32_t* size);
+int32_t qv_GetOpCustomDataEx(int32_t op, const char* name, void* buffer);
+int32_t qv_GetOpCustomDataField(int32_t op, const char* field, void* buffer);
+int32_t qv_GetOpCustomDataFieldSize(int32_t op, const char* field, int32_t* size);
+int32_t qv_GetOpCustomStreamDataField(int32_t op, const char* entry, const char* field, void* buffer);
+int32_t qv_GetOpCustomStreamDataFieldSize(const char* entry, const char* field, int32_t* size);
+int32_t qv_GetOpCustomName(int32_t op, char* name256);
+int32_t qv_SetOpCustomData(int32_t op, int32_t length, const void* data);
+int32_t qv_SetOpCustomDataEx(int32_t op, const char* name, int32_t length, const void* data);
+int32_t qv_SetOpCustomDataField(int32_t op, const char* field, const void* data);
+int32_t qv_SetOpCustomStreamDataField(int32_t op, const char* entry, const char* field, const void* data);
+int32_t qv_SetOpCustomName(int32_t op, const char* name);
+int32_t qv_GetProcessCustomDataSize(int32_t n, int32_t* size);
+int32_t qv_GetProcessCustomData(int32_t n, void* buffer);
+int32_t qv_GetProcessCustomDataSizeEx(int32_t n, const char* name, int32_t* size);
+int32_t qv_GetProcessCustomDataEx(int32_t n, const char* name, void* buffer);
+int32_t qv_GetProcessCustomDataField(int32_t n, const char* field, void* buffer);
+int32_t qv_GetProcessCustomDataFieldSize(int32_t n, const char* field, int32_t* size);
+int32_t qv_GetProcessCustomStreamDataField(int32_t n, const char* entry, const char* field, void* buffer);
+int32_t qv_GetProcessCustomStreamDataFieldSize(const char* entry, const char* field, int32_t* size);
+int32_t qv_GetProcessCustomName(int32_t n, char* name256);
+int32_t qv_SetProcessCustomData(int32_t n, int32_t length, const void* data);
+int32_t qv_SetProcessCustomDataEx(int32_t n, const char* name, int32_t length, const void* data);
+int32_t qv_SetProcessCustomDataField(int32_t n, const char* field, const void* data);
+int32_t qv_SetProcessCustomStreamDataField(int32_t n, const char* entry, const char* field, const void* data);
+int32_t qv_SetProcessCustomName(int32_t n, const char* name);
+/* Items of a process group: -1 without a part, -2 without the group, -3 for an item outside
+   0 .. items - 1, -4 for data the group's data resource does not hold. */
+int32_t qv_GetPGroupCustomDataSize(int32_t group, int32_t item, int32_t* size);
+int32_t qv_GetPGroupCustomData(int32_t group, int32_t item, void* buffer);
+int32_t qv_GetPGroupCustomName(int32_t group, int32_t item, char* name256);
+int32_t qv_SetPGroupCustomData(int32_t group, int32_t item, int32_t length, const void* data);
+int32_t qv_SetPGroupCustomName(int32_t group, int32_t item, const char* name);
+/* The part's named blocks: -1 without a part. */
+int32_t qv_GetPartCustomDataSize(const char* name, int32_t* size);
+int32_t qv_GetPartCustomData(const char* name, void* buffer);
+int32_t qv_SetPartCustomData(const char* name, int32_t length, const void* data);
+/* Once per custom name: -1 for an empty name, one above 255 characters or one with fields. */
+int32_t qv_SetCustomDataDesc(const char* name, int32_t count, const char* const* fields,
+                             const int32_t* sizes, const int32_t* offsets, const int32_t* lengths);
+
+/* ---- Operation and process lists ---- */
+/* The walks see the visible operations: status not 0 and, while the only-complete switch is on,
+   complete. */
+int32_t qv_GetNumOps(int32_t* count);
+int32_t qv_GetOpIndexList(int32_t* list);
+int32_t qv_GetNumSelOps(int32_t* count);
+int32_t qv_GetSelOpIndexList(int32_t* list);
+int32_t qv_GetNumProcesses(int32_t* count, uint8_t includeIncomplete);
+int32_t qv_GetProcessIndexList(int32_t* list, uint8_t includeIncomplete);
+int32_t qv_GetNumSelProcesses(int32_t* count, uint8_t includeIncomplete);
+int32_t qv_GetSelProcesseIndexList(int32_t* list, uint8_t includeIncomplete);
+/* 3 for an empty number and one outside 1 to 16,000; the setter gives -1 there. */
+int32_t qv_GetOpStatus(int32_t op, int32_t* status);
+int32_t qv_SetOpStatus(int32_t op, int32_t status);
+int32_t qv_GetSelOpStatus(int32_t op, int32_t* selected);
+int32_t qv_SelectOp(int32_t op);
+int32_t qv_SelectOpInsertion(int32_t position, uint8_t on);
+/* Mode 1 checks the order the list would give (0, -2 another order, -3 another count), any other
+   mode applies it; the values are operation numbers. */
+int32_t qv_ReorderOps(int32_t count, const int32_t* ops, int32_t mode);
+int32_t qv_SortOps(void);
+/* 1, not 0. */
+int32_t qv_ToggleMultiUndo(uint8_t on);
+int32_t qv_TriggerClearanceRecalc(void);
+int32_t qv_IsOp5Axis(int32_t op);
+int32_t qv_IsOp5AxisDrill(int32_t op);
+int32_t qv_IsOpAdv3D(int32_t op);
+int32_t qv_IsProc5Axis(int32_t process);
+int32_t qv_IsProcAdv3D(int32_t process);
+int32_t qv_PopulatePredrillOpVec(int32_t op, QV_OpNumberVec* list);
+int32_t qv_GetPredrillOp(int32_t index, const QV_OpNumberVec* list, int16_t* op);
+int32_t qv_GetPredrillOpVecSize(const QV_OpNumberVec* list);
+int32_t qv_IsUtilMarkerDlogOpen(void);
+int32_t qv_GetUtilMarkerDlogOp(void);
+int32_t qv_OpenUtilMarkerDlog(int32_t op);
+int32_t qv_IsWizardOpen(int32_t wizard, int32_t* open);
+int32_t qv_OpenWizard(int32_t wizard);
+
+/* Operation events 0 to 40 but the program's own (2 to 4, 15 to 20, 22, 23, 31): -1 for those,
+   for numbers outside and for a procedure already registered for the event. */
+typedef int32_t (*qv_op_event_proc)(int32_t argument, int64_t data);
+int32_t qv_SetOpEventCallBack(int32_t event, qv_op_event_proc proc);
+/* One procedure per custom type name (below 256 characters) and event slot 0 to 40. */
+int32_t qv_SetCustomOpEventCallBack(const char* name, int32_t event, qv_op_event_proc proc);
+/* List 0 only; each (procedure, user value) pair once. */
+typedef int32_t (*qv_undo_proc)(int32_t type, int32_t undoType, int32_t event, void* userData);
+int32_t qv_SetUndoCallBack(int32_t list, qv_undo_proc proc, void* userData);
+
+/* ---- Operation relations and transfer coordinate systems ---- */
+int32_t qv_GetOpRelationData(int32_t op, int32_t* kind, int32_t* id);
+int32_t qv_SetOpRelationData(int32_t op, int32_t kind, int32_t id);
+int32_t qv_IsParentOp(int32_t op);
+int32_t qv_IsChildOp(int32_t op);
+int32_t qv_FindParentOp(int32_t op, int32_t* parent);
+int32_t qv_FindChildOps(int32_t op, int32_t* list, int32_t capacity, int32_t* count);
+int32_t qv_GetNewRelationId(void);
+int32_t qv_TpTrans_GetCustomOpDataCS(int32_t op, int32_t* source, int32_t* second, int32_t* newCS,
+                                     int32_t* fourth, uint8_t* flag);
+int32_t qv_TpTrans_GetOriginalOpCS(int32_t op, int32_t* source);
+int32_t qv_TpTrans_GetNewOpCS(int32_t op, int32_t* newCS);
+int32_t qv_TpTrans_OpHasCustomDataCS(int32_t op, uint8_t* has);
+int32_t qv_TpTrans_SetCustomOpDataCS(int32_t op, const int32_t* source, const int32_t* second,
+                                     const int32_t* newCS, const int32_t* fourth, const uint8_t* flag);
+int32_t qv_TpTrans_RemoveCustomOpDataCS(int32_t op);
+int32_t qv_TpTrans_RemoveCustomProcDataCS(int32_t process);
+int32_t qv_TpTrans_CopyCustomOpDataToProcCS(int32_t op, int32_t process);
 
 #ifdef __cplusplus
 }

@@ -563,6 +563,7 @@ void SelfClose() {
 }
 
 void SetPostBridgeHooks(const PostBridgeHooks& hooks) { gHooks = hooks; }
+const PostBridgeHooks& GetPostBridgeHooks() { return gHooks; }
 
 void Print() {
   if (gHooks.printOutputFile) gHooks.printOutputFile(GetPostOutputFile());

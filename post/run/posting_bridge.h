@@ -176,6 +176,7 @@ struct PostBridgeHooks {
   int32_t (*selectedOpCount)() = nullptr;
 };
 void SetPostBridgeHooks(const PostBridgeHooks& hooks);
+const PostBridgeHooks& GetPostBridgeHooks();
 void Print();
 void Transfer();
 

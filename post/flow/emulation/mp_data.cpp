@@ -164,19 +164,19 @@ int32_t ReadMultiPartBlock(const uint8_t* block, size_t size, MultiPartData& rec
 int32_t ReadMultiPartData(MultiPartData& rec) {
   rec.Reset();
   char name[256];
-  if (qv_GetOpCustomName(1, name) != 0 || std::strcmp(name, kDataName) != 0) return -1;
+  if (EmulationOpCustomName(1, name) != 0 || std::strcmp(name, kDataName) != 0) return -1;
   int32_t size = 0;
-  if (qv_GetOpCustomDataSize(1, &size) != 0 || size <= 0) return -2;
+  if (EmulationOpCustomDataSize(1, &size) != 0 || size <= 0) return -2;
   std::vector<uint8_t> block(static_cast<size_t>(size));
-  if (qv_GetOpCustomData(1, block.data()) != 0) return -2;
+  if (EmulationOpCustomData(1, block.data()) != 0) return -2;
   return ReadMultiPartBlock(block.data(), block.size(), rec);
 }
 
 int32_t GetMpDirtyFlag() {
   char name[256];
-  if (qv_GetOpCustomName(1, name) != 0 || std::strcmp(name, kDataName) != 0) return 0;
+  if (EmulationOpCustomName(1, name) != 0 || std::strcmp(name, kDataName) != 0) return 0;
   std::vector<uint8_t> block;
-  if (qv_GetPartCustomDataBlock(kDirtyName, block) != 0 || block.size() != 8) return 0;
+  if (EmulationPartCustomDataBlock(kDirtyName, block) != 0 || block.size() != 8) return 0;
   return ReadI32(block.data());
 }
 

@@ -83,7 +83,7 @@ int32_t LoopRotaryAxisIndex() {
 }
 
 int32_t CountCsSlots() {
-  const std::vector<int16_t> ops = qv_GetOpIndexList();
+  const std::vector<int16_t> ops = EmulationOpIndexList();
   if (ops.size() < 2) return 0;
   std::vector<int32_t> distinct;
   for (int16_t op : ops) {

@@ -59,9 +59,9 @@ int32_t EmulationOpInfoD(int16_t op, int32_t code, double* out) {
   return off || (info.machineType() == 0 && OpPathHasIJK(op)) ? -2 : 0;
 }
 
-int32_t qv_GetNumOps() { return int32_t(qv_GetOpIndexList().size()); }
+int32_t EmulationNumOps() { return int32_t(EmulationOpIndexList().size()); }
 
-std::vector<int16_t> qv_GetOpIndexList() {
+std::vector<int16_t> EmulationOpIndexList() {
   std::vector<int16_t> ops;
   for (int16_t op = 1; op <= kMaxOps; ++op)
     if (GetOpStatus(op) != 0) ops.push_back(op);
@@ -74,7 +74,7 @@ int32_t qv_GetLastOp() {
   return 0;
 }
 
-int32_t qv_GetOpCustomName(int16_t op, char* buf) {
+int32_t EmulationOpCustomName(int16_t op, char* buf) {
   if (!buf) return -1;
   buf[0] = 0;
   if (!OpExists(op) || !HasOpCustomName(op)) return -1;
@@ -85,13 +85,13 @@ int32_t qv_GetOpCustomName(int16_t op, char* buf) {
   return 0;
 }
 
-int32_t qv_GetOpCustomDataSize(int16_t op, int32_t* size) {
+int32_t EmulationOpCustomDataSize(int16_t op, int32_t* size) {
   if (!size || !OpExists(op)) return -1;
   *size = GetOpCustomDataSizeEx(op, nullptr);
   return 0;
 }
 
-int32_t qv_GetOpCustomData(int16_t op, void* dst) {
+int32_t EmulationOpCustomData(int16_t op, void* dst) {
   if (!dst || !OpExists(op)) return -1;
   GetOpCustomDataEx(op, nullptr, dst);
   return 0;
@@ -141,14 +141,14 @@ int32_t qv_GetPartInfoD(int32_t code, double* out) {
   }
 }
 
-int32_t qv_GetPartCustomDataSize(const char* name, int32_t* size) {
+int32_t EmulationPartCustomDataSize(const char* name, int32_t* size) {
   std::vector<uint8_t> block;
   if (!name || !size || !GetPartCustomData(name, block)) return -1;
   *size = int32_t(block.size());
   return 0;
 }
 
-int32_t qv_GetPartCustomDataBlock(const char* name, std::vector<uint8_t>& out) {
+int32_t EmulationPartCustomDataBlock(const char* name, std::vector<uint8_t>& out) {
   out.clear();
   if (!name || !GetPartCustomData(name, out)) return -1;
   return 0;

@@ -18,17 +18,17 @@ int32_t EmulationOpInfoI(int16_t op, int32_t code, int32_t* out);
 // the operation starts (12) or ends (13) off the part or is a mill operation whose toolpath
 // carries tool axes. Any other code -1 with 0.0.
 int32_t EmulationOpInfoD(int16_t op, int32_t code, double* out);
-int32_t qv_GetNumOps();
+int32_t EmulationNumOps();
 // The operation numbers in operation-list order.
-std::vector<int16_t> qv_GetOpIndexList();
+std::vector<int16_t> EmulationOpIndexList();
 // The highest operation number in use, 0 without operations.
 int32_t qv_GetLastOp();
 // The custom name into buf (256 bytes); -1 (empty text) when the operation does not exist or
 // has no custom name.
-int32_t qv_GetOpCustomName(int16_t op, char* buf);
-int32_t qv_GetOpCustomDataSize(int16_t op, int32_t* size);
+int32_t EmulationOpCustomName(int16_t op, char* buf);
+int32_t EmulationOpCustomDataSize(int16_t op, int32_t* size);
 // The whole raw block into dst (which holds at least its size).
-int32_t qv_GetOpCustomData(int16_t op, void* dst);
+int32_t EmulationOpCustomData(int16_t op, void* dst);
 
 // ---- Part ----
 // Codes: 6 1 for an inch part, 0 for metric; 12 1 when lathe operations take automatic clearance
@@ -39,8 +39,8 @@ int32_t qv_GetPartInfoI(int32_t code, int32_t* out);
 // rotary axis (out[0..2]); non-zero when there is none.
 int32_t qv_GetPartInfoD(int32_t code, double* out);
 // A named custom data block of the part: its size, and a copy (-1 without such a block).
-int32_t qv_GetPartCustomDataSize(const char* name, int32_t* size);
-int32_t qv_GetPartCustomDataBlock(const char* name, std::vector<uint8_t>& out);
+int32_t EmulationPartCustomDataSize(const char* name, int32_t* size);
+int32_t EmulationPartCustomDataBlock(const char* name, std::vector<uint8_t>& out);
 // Transforms p (3 doubles) from coordinate system `from` into `to` in place; -2 for a coordinate
 // system that does not exist.
 int32_t qv_CSTransformPos(int16_t from, int16_t to, double* p);

@@ -1,0 +1,61 @@
+#pragma once
+// The operation and process lists as plug-ins see them in the tile lists: counts and numbers of
+// the visible operations (ApiVisibleOp) and of the processes, status and selection, the
+// insertion mark, the classification questions, the pre-drill vectors and the questions about
+// the dialogs of outside modules. Declared for plug-ins in plugins/api/qv_plugin.h.
+#include <cstdint>
+
+#include "plugins/api/qv_plugin.h"
+
+// What the list functions ask of the shell, which fills it at start-up. Empty: the operation
+// list counts as shown and nothing on screen is refreshed.
+struct OpListShellHooks {
+  bool (*opListShown)() = nullptr;         // item 4 of the actions palette is on
+  void (*showOpList)() = nullptr;          // toggles that item on
+  void (*refreshGeometryWindow)() = nullptr;
+};
+void SetOpListShellHooks(const OpListShellHooks& hooks);
+
+// Fills the hooks of the lower layers that count the selected operations or ask for parent and
+// child operations with the functions of this family.
+void WireOpListApi();
+
+extern "C" {
+int32_t qv_GetNumOps(int32_t* count);
+int32_t qv_GetOpIndexList(int32_t* list);
+int32_t qv_GetNumSelOps(int32_t* count);
+int32_t qv_GetSelOpIndexList(int32_t* list);
+// Processes 1 to 99 of status 2, and of status 1 with the flag.
+int32_t qv_GetNumProcesses(int32_t* count, uint8_t includeIncomplete);
+int32_t qv_GetProcessIndexList(int32_t* list, uint8_t includeIncomplete);
+int32_t qv_GetNumSelProcesses(int32_t* count, uint8_t includeIncomplete);
+int32_t qv_GetSelProcesseIndexList(int32_t* list, uint8_t includeIncomplete);
+
+// 3 for a number with no operation or one outside 1..16,000.
+int32_t qv_GetOpStatus(int32_t op, int32_t* status);
+// -1, nothing written, outside 1..16,000; only the two low bits of the status count.
+int32_t qv_SetOpStatus(int32_t op, int32_t status);
+int32_t qv_GetSelOpStatus(int32_t op, int32_t* selected);
+int32_t qv_SelectOp(int32_t op);
+int32_t qv_SelectOpInsertion(int32_t position, uint8_t on);
+// Opens (flag set) or closes a group of undo steps; 1.
+int32_t qv_ToggleMultiUndo(uint8_t on);
+int32_t qv_TriggerClearanceRecalc();
+
+int32_t qv_IsOp5Axis(int32_t op);
+int32_t qv_IsOp5AxisDrill(int32_t op);
+int32_t qv_IsOpAdv3D(int32_t op);
+int32_t qv_IsProc5Axis(int32_t process);
+int32_t qv_IsProcAdv3D(int32_t process);
+
+// Appends the earlier drill operations of op's process group marked for pre-drilling.
+int32_t qv_PopulatePredrillOpVec(int32_t op, QV_OpNumberVec* list);
+int32_t qv_GetPredrillOp(int32_t index, const QV_OpNumberVec* list, int16_t* op);
+int32_t qv_GetPredrillOpVecSize(const QV_OpNumberVec* list);
+
+int32_t qv_IsUtilMarkerDlogOpen();
+int32_t qv_GetUtilMarkerDlogOp();
+int32_t qv_OpenUtilMarkerDlog(int32_t op);
+int32_t qv_IsWizardOpen(int32_t wizard, int32_t* open);
+int32_t qv_OpenWizard(int32_t wizard);
+}

@@ -1,0 +1,68 @@
+// The test plug-in reaches the operation lists, custom data, relations and syncs through the
+// exported functions alone; what it is answered equals the golden file written from the numbers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document/part_io.h"
+#include "document/tests/ops_fixture.h"
+#include "platform/modules.h"
+#include "plugins/api/app_queries.h"
+#include "services/custom_op_registries.h"
+#include "services/plugin_registries.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class OplistProbe : public opstest::OpsTest {
+ protected:
+  void SetUp() override {
+    OpsTest::SetUp();
+    rPart.open = 1;
+    SetApiOnlyCompleteOps(true);
+    for (int16_t op : {1, 2, 3}) MakeOp(op, BlankInfo(0, 1), op);
+    MakeOp(4, BlankInfo(0, 1), 1, -1, 0, 1);  // incomplete
+  }
+  void TearDown() override {
+    CustomDataDescriptors::Clear("KV_PROBE");
+    ClearEventCallbacks();
+    SetApiOnlyCompleteOps(true);
+    rPart.open = 0;
+    OpsTest::TearDown();
+  }
+};
+
+TEST_F(OplistProbe, ScenariosAreAnsweredThroughTheExportsAlone) {
+  const std::string answers = dir_ + "answers.txt";
+  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
+  ModuleRef module = LoadModule(std::string(KV_TEST_PLUGIN_DIR) + "oplist_probe.so");
+  ASSERT_NE(module, nullptr) << LastModuleError();
+  auto init = ModuleEntry<int32_t (*)(char*)>(module, "init_plugin");
+  auto dispatch = ModuleEntry<int32_t (*)(int32_t)>(module, "dispatch");
+  ASSERT_NE(init, nullptr);
+  ASSERT_NE(dispatch, nullptr);
+  char title[256] = {};
+  ASSERT_EQ(init(title), 0);
+  EXPECT_STREQ(title, "Operation lists probe");
+  for (const int32_t code : {1, 2, 3, 4}) EXPECT_EQ(dispatch(code), 0) << code;
+  EXPECT_EQ(dispatch(9), -1);
+
+  // The callbacks it registered through the C interface sit in the program's event lists.
+  CallEventCallbacks(0, 2, 0);
+  CallEventCallbacks(1, 2, 0);
+  ClearEventCallbacks();
+  FreeModule(module);
+  unsetenv("KV_PLUGIN_RECORD");
+  EXPECT_EQ(ReadAll(answers), ReadAll(KV_OPLIST_GOLDEN) + "event0=2\nevent1=2\n");
+}
+
+}  // namespace
