@@ -14,5 +14,6 @@ void WireApiGeoEdit() {
   h.closeEngravingDialog = [] {
     if (GetWindowOfNumber(kEngravWindow)) CloseWindowByNumber(kEngravWindow);
   };
+  h.setFeatCurve = qv_SetFeatCurve;
   SetGeoEditApiHooks(h);
 }

@@ -163,10 +163,8 @@ void FireOpDirtyCallbacks(int32_t kind, OpEventRecord record);
 void PushSuppressDirtyCallbacks();
 void PopSuppressDirtyCallbacks();
 void ResetSuppressDirtyCallbacks();
-int32_t qv_SetDirtyOperationCallBack(int32_t kind, OpDirtyCallback callback);
-extern "C" int32_t qv_ClearDirtyOperationCallBack(int32_t kind, OpDirtyCallback callback);
 extern "C" int32_t qv_SetDirtyOperationCallBack(int32_t kind, OpDirtyCallback callback);
-int32_t qv_ClearDirtyOperationCallBack(int32_t kind, OpDirtyCallback callback);
+extern "C" int32_t qv_ClearDirtyOperationCallBack(int32_t kind, OpDirtyCallback callback);
 void ClearAllDirtyOperationCallBacks();
 
 void NotifyOpChanged(int16_t op);

@@ -19,11 +19,9 @@ bool CallEventCallbacks(int32_t event, int32_t argument, int64_t data, int32_t* 
 void ClearEventCallbacks();
 // Events 2 to 4, 15 to 20, 22, 23 and 31 are the program's own: refused, as is a procedure
 // already listed. 0 when added.
-int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
+extern "C" int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
 // -1 for an event outside 0 to 40 (nothing removed), else 0.
 extern "C" int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);
-extern "C" int32_t qv_SetOpEventCallBack(int32_t event, OpEventProc proc);
-extern "C" int32_t qv_ClearOpEventCallBack(int32_t event, OpEventProc proc);  // 0
 void SetOpEventSwitch(int32_t event, int32_t state);  // no switch beyond 40
 int32_t GetOpEventSwitch(int32_t event);              // 0 for an event without a switch
 

@@ -54,10 +54,8 @@ bool RemoveUndoCallback(int32_t type, UndoCallback function, void* userData);
 void NotifyUndoCallbacks(int32_t type, int32_t kind, int32_t event);
 void NotifyGroupedUndo(int32_t kind, int32_t event);
 // The plug-in API's forms: -1 for a type other than 0; clearing an absent pair gives -2.
-int32_t qv_SetUndoCallBack(int32_t type, UndoCallback function, void* userData);
-extern "C" int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData);
 extern "C" int32_t qv_SetUndoCallBack(int32_t type, UndoCallback function, void* userData);
-int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData);
+extern "C" int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData);
 bool qv_GetMultiUndo();
 int32_t qv_CreateCustomUndo(CustomUndoCallback callback, void* userData);
 

@@ -84,5 +84,5 @@ bool FitSingleArc(const CFeature& spline, CFeature& out, double tolerance);
 // spline's own length. False when the element holds no spline.
 bool SplineEndElement(const CFeature& spline, bool atStart, bool keepRaw, CFeature& out);
 
-// Plug-in entry: -1 for a null path, else SimplifyPath and 0.
-int32_t qv_PathSimplify(CPath* path, double tolerance);
+// Plug-in entry, exported as it stands: -1 for a null path, else SimplifyPath and 0.
+extern "C" int32_t qv_PathSimplify(CPath* path, double tolerance);

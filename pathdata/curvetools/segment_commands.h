@@ -12,9 +12,9 @@ void SegmentCurvesToPolylines(double tolerance);
 // and curves selected; the selection is cleared afterwards and the current workgroup restored.
 void ForEachWorkgroupAllSelected(void (*fn)(double), double value);
 
-// Plug-in entry: -1 for a tolerance below the unit tolerance, -2 when nothing is selected in
+// Plug-in entry, exported as it stands: -1 for a tolerance below the unit tolerance, -2 when nothing is selected in
 // single-workgroup mode, else 0 after the chosen command ran.
-int32_t qv_SegmentSplines(double tolerance, int32_t linesOnly, int32_t allWorkgroups);
+extern "C" int32_t qv_SegmentSplines(double tolerance, int32_t linesOnly, int32_t allWorkgroups);
 
 // The OK action of the segment-spline dialog with the values its items hold. With all
 // workgroups on, the run is confirmed first (Continue/Cancel); false when it was cancelled.

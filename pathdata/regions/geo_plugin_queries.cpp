@@ -152,8 +152,9 @@ int32_t qv_GeoShapeToPath(const QvGeoShape* shape, int32_t cs, QvPathHandle* han
   return 0;
 }
 
-void qv_PathDelete(QvPathHandle handle) {
-  if (!handle) return;
+int32_t qv_PathDelete(QvPathHandle handle) {
+  if (!handle) return 0;
   handle->close();
   delete handle;
+  return 0;
 }

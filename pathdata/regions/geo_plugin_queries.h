@@ -46,5 +46,7 @@ int32_t qv_GetGeoLength(int32_t code, double* length);
 // exist, -3 for a shape kind other than 1, -4 for a first or last entity that is not a line,
 // circle or curve of the workgroup. The handle is released with qv_PathDelete.
 int32_t qv_GeoShapeToPath(const QvGeoShape* shape, int32_t cs, QvPathHandle* handle);
-// Releases a handle of qv_GeoShapeToPath; a null handle is passed over.
-void qv_PathDelete(QvPathHandle handle);
+// Releases a path handle of the plug-in interface (this one's and every other path-returning
+// function's): its share of the path is dropped, the temporary path going with its last share,
+// and the handle is freed. Always 0; a null handle is passed over. Exported as it stands.
+extern "C" int32_t qv_PathDelete(QvPathHandle handle);

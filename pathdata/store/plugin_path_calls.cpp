@@ -110,18 +110,18 @@ int32_t ToApiFeatType(int32_t type, int32_t* out) {
   return 0;
 }
 
-int32_t qv_GetPathNumFeat(CPath& path, int32_t* count) {
+int32_t PathFeatCount(CPath& path, int32_t* count) {
   if (count) *count = path.count();
   return 0;
 }
 
-int32_t qv_GetPathFeatType(CPath& path, int32_t i, int32_t* type) {
+int32_t PathFeatApiType(CPath& path, int32_t i, int32_t* type) {
   CFeature f;
   if (!Fetch(path, i, f)) return -1;
   return ToApiFeatType(f.type, type);
 }
 
-int32_t qv_GetPathLine(CPath& path, int32_t i, TPt3d* start, TPt3d* end) {
+int32_t PathLineEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end) {
   CFeature f;
   if (!Fetch(path, i, f)) return -1;
   if (f.type != kFeatLine && f.type != kFeatRapid && f.type != kFeatThread) return -1;
@@ -130,7 +130,7 @@ int32_t qv_GetPathLine(CPath& path, int32_t i, TPt3d* start, TPt3d* end) {
   return 0;
 }
 
-int32_t qv_GetPathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int32_t* ccw) {
+int32_t PathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int32_t* ccw) {
   CFeature f;
   if (!Fetch(path, i, f) || !IsArcType(f.type)) return -1;
   if (start) *start = f.start();
@@ -139,7 +139,7 @@ int32_t qv_GetPathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int3
   return 0;
 }
 
-int32_t qv_GetPathArcAngles(CPath& path, int32_t i, double* start, double* end) {
+int32_t PathArcAngles(CPath& path, int32_t i, double* start, double* end) {
   CFeature f;
   if (!Fetch(path, i, f) || !IsArcType(f.type)) return -1;
   const TPt3d c = FeatureCentre(f);
@@ -155,7 +155,7 @@ int32_t qv_GetPathArcAngles(CPath& path, int32_t i, double* start, double* end) 
   return 0;
 }
 
-int32_t qv_GetPathCircle(CPath& path, int32_t i, TPt3d* centre, double* radius) {
+int32_t PathArcCircle(CPath& path, int32_t i, TPt3d* centre, double* radius) {
   CFeature f;
   if (!Fetch(path, i, f) || !IsArcType(f.type)) return -1;
   if (centre) *centre = FeatureCentre(f);
@@ -163,7 +163,7 @@ int32_t qv_GetPathCircle(CPath& path, int32_t i, TPt3d* centre, double* radius) 
   return 0;
 }
 
-int32_t qv_GetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t* value) {
+int32_t PathFeatAttField(CPath& path, int32_t i, int32_t n, int32_t* value) {
   if (n < 0 || n > 7) return -1;
   CFeature f;
   if (!Fetch(path, i, f)) return -1;
@@ -171,7 +171,7 @@ int32_t qv_GetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t* value) {
   return 0;
 }
 
-int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind) {
+int32_t AppendPathLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind) {
   int32_t type;
   switch (kind) {
     case 0: type = kFeatRapid; break;
@@ -180,6 +180,7 @@ int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t 
     default: return -1;
   }
   CFeature f;
+  f.init_attributes();  // no attribute fields, no source reference
   f.set_type(type);
   f.set_start(from);
   f.set_end(to);
@@ -187,20 +188,29 @@ int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t 
   return 0;
 }
 
-int32_t qv_PathAddShape(CPath& path, int32_t count, const ShapePoint* points, double z) {
+int32_t AppendBulgeShape(CPath& path, int32_t count, const ShapePoint* points, double z) {
   if (!points) return 0;
   for (int32_t i = 0; i + 1 < count; ++i) {
     CFeature f;
+    f.init_attributes();
     path.append(MakeBulgeFeature({points[i].x, points[i].y, z}, {points[i + 1].x, points[i + 1].y, z},
                                  points[i].sagitta, f));
   }
   return 0;
 }
 
-int32_t qv_SetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t value) {
+int32_t SetPathFeatAttField(CPath& path, int32_t i, int32_t n, int32_t value) {
   if (n < 0 || n > 7) return -1;
   CFeature f;
   if (!Fetch(path, i, f)) return -1;
-  if (f.set_nibble(n, value, false)) path.put(i, f);
+  if (SetAttrFieldAlone(f, uint32_t(n), value)) path.put(i, f);
   return 0;
+}
+
+bool SetAttrFieldAlone(CFeature& f, uint32_t n, int32_t value) {
+  // nibble answers -1 for the kinds that carry no attribute word, whatever the word holds.
+  if (n > 7 || (!IsMoveElemKind(f.type) && f.type != kFeatAxisMove && f.type != kFeatSetNodePos)) return false;
+  f.u.std_feat.attr = int32_t(uint32_t(value) << (4 * n));
+  f.u.std_feat.attr_kind = 11;
+  return true;
 }

@@ -44,25 +44,30 @@ CPath& ShapeFromBulgePoints3d(const double* points, int32_t count, CPath& path);
 int32_t ToApiFeatType(int32_t type, int32_t* out);
 
 // Queries: 0, or -1 (outputs untouched) for an index outside the path or another element type.
-int32_t qv_GetPathNumFeat(CPath& path, int32_t* count);
-int32_t qv_GetPathFeatType(CPath& path, int32_t i, int32_t* type);
-int32_t qv_GetPathLine(CPath& path, int32_t i, TPt3d* start, TPt3d* end);  // LINE, RAPID, THREAD
+int32_t PathFeatCount(CPath& path, int32_t* count);
+int32_t PathFeatApiType(CPath& path, int32_t i, int32_t* type);
+int32_t PathLineEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end);  // LINE, RAPID, THREAD
 // CIRCLE and ARC THREAD; ccw is 1 when the direction is exactly 1, else 0.
-int32_t qv_GetPathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int32_t* ccw);
+int32_t PathArcEnds(CPath& path, int32_t i, TPt3d* start, TPt3d* end, int32_t* ccw);
 // Degrees of the ends about the centre, the start in [0, 360); the end made larger than the
 // start for a counter-clockwise arc and smaller for a clockwise one (coinciding ends: a full turn).
-int32_t qv_GetPathArcAngles(CPath& path, int32_t i, double* start, double* end);
-int32_t qv_GetPathCircle(CPath& path, int32_t i, TPt3d* centre, double* radius);
+int32_t PathArcAngles(CPath& path, int32_t i, double* start, double* end);
+int32_t PathArcCircle(CPath& path, int32_t i, TPt3d* centre, double* radius);
 // Attribute field n (0 to 7) of element i: 0 with the field, or with -1 when the element has no
 // attribute fields; -1 for a bad index or field.
-int32_t qv_GetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t* value);
+int32_t PathFeatAttField(CPath& path, int32_t i, int32_t n, int32_t* value);
 
-// Builders: 0, or -1 (nothing appended or changed).
+// Builders: 0, or -1 (nothing appended or changed). Each element starts empty: no attribute
+// fields, no source reference, corner class outside, valid.
 // kind 0 RAPID, 1 LINE, 2 THREAD.
-int32_t qv_PathAddLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind);
+int32_t AppendPathLine(CPath& path, const TPt3d& from, const TPt3d& to, int32_t kind);
 // count - 1 elements at height z, one per consecutive pair of points (MakeBulgeFeature); nothing
 // for fewer than 2.
-int32_t qv_PathAddShape(CPath& path, int32_t count, const ShapePoint* points, double z);
-// Sets field n of element i to value, the other fields of its attribute word cleared, and writes
-// the element back.
-int32_t qv_SetPathFeatAtt(CPath& path, int32_t i, int32_t n, int32_t value);
+int32_t AppendBulgeShape(CPath& path, int32_t count, const ShapePoint* points, double z);
+// Sets field n of element i as SetAttrFieldAlone does and writes the element back; 0 also for an
+// element without attribute fields (left as it is).
+int32_t SetPathFeatAttField(CPath& path, int32_t i, int32_t n, int32_t value);
+// Field n (0 to 7) written alone, as the plug-in interface writes it: the whole attribute word
+// becomes value << 4n (the other fields cleared, the value not masked to the field) and its kind
+// word 11. False, element untouched, for a kind without attribute fields or n outside 0 to 7.
+bool SetAttrFieldAlone(CFeature& f, uint32_t n, int32_t value);

@@ -170,7 +170,7 @@ TPt3d PointAt(const double* v) { return {v[0], v[1], v[2]}; }
 void WriteShape(CPath& path, int32_t count, const double* shape, double z) {
   std::vector<ShapePoint> points(size_t(count > 0 ? count : 0));
   for (size_t i = 0; i < points.size(); ++i) points[i] = {shape[3 * i], shape[3 * i + 1], shape[3 * i + 2]};
-  qv_PathAddShape(path, count, points.data(), z);
+  AppendBulgeShape(path, count, points.data(), z);
 }
 
 bool PlugInKeepsOp(int16_t op) {

@@ -1897,6 +1897,280 @@ int32_t qv_TpTrans_RemoveCustomOpDataCS(int32_t op);
 int32_t qv_TpTrans_RemoveCustomProcDataCS(int32_t process);
 int32_t qv_TpTrans_CopyCustomOpDataToProcCS(int32_t op, int32_t process);
 
+/* ---- Path handles and feature queries ---------------------------------------------------------
+   A path handle is an opaque object of the program: a path of toolpath features that lives in
+   memory only, made by qv_PathCreate, qv_PathCopy, qv_GetStockPath and the other functions that
+   return paths, and freed by the plug-in with qv_PathDelete. Features are numbered from 0. Points
+   are three doubles, in part units; angles in degrees. 0 for success; a bad index, a null handle,
+   point or output, or a feature of another type give -1 unless said otherwise.
+   Type codes: 1 POINT, 2 LINE, 3 CIRCLE, 4 SPLINE (and curve spans), 5, 6, 7 LINE XYZIJK, 8 RAPID,
+   9 CTOOL, 10 LINE XYZABC, 11 RAPID XYZABC, 12 RAPID XYZIJK, 13 THREAD, 14 DWELL, 18 custom
+   feature, 19 PART MOVE, 20 ARC3D, 21 ARC XYZIJK, 22 SPLINE XYZIJK, 23 SPIRAL, 24 SPIRAL XYZIJK,
+   25 AXIS MOVE, 26 AXIS SYNCH, 27 SET NODE POS, 28 INIT AXIS STATE, 29 INIT NODE POS, 30 ARC
+   THREAD, 31. */
+#ifdef __cplusplus
+class CPath;
+typedef CPath* QvPathHandle;
+#else
+typedef struct CPath* QvPathHandle;
+#endif
+/* Always 0; *out the new empty path (null only when memory runs out). -1 for a null out. */
+int32_t qv_PathCreate(QvPathHandle* out);
+/* Always 0; a null handle does nothing. */
+int32_t qv_PathDelete(QvPathHandle path);
+int32_t qv_PathClear(QvPathHandle path);
+/* A new handle holding copies of every feature of the source. */
+int32_t qv_PathCopy(QvPathHandle source, QvPathHandle* out);
+/* The two handles exchange their paths. */
+int32_t qv_PathSwap(QvPathHandle a, QvPathHandle b);
+/* The first shape of the lathe stock of the work piece at the operation (at its start when flag
+   is non-zero) as a new handle; -1 and a null handle when there is no stock shape. */
+int32_t qv_GetStockPath(int32_t op, int32_t workPiece, int32_t flag, QvPathHandle* out);
+int32_t qv_GetPathNumFeat(QvPathHandle path, int32_t* count);
+/* Smallest x, y, z then largest x, y, z; -1 also for an empty path. */
+int32_t qv_GetPathBBox(QvPathHandle path, double* box6);
+/* *ccw 1 when the inside of the closed path lies to the left of travel, else 0; -1 for an empty
+   path, -2 when the orientation cannot be decided. */
+int32_t qv_GetPathDirection(QvPathHandle path, int32_t* ccw);
+/* Start of the first and end of the last motion feature (either point may be null): -2 empty
+   path, -3 the start was asked and there is no motion feature, -4 only the end was asked and
+   there is none. */
+int32_t qv_GetPathEndPts(QvPathHandle path, double* start3, double* end3);
+/* A new feature object with a copy of feature i (free it with qv_DeleteFeat): -2 null out, -3 bad
+   index. */
+int32_t qv_GetPathFeat(QvPathHandle path, int32_t i, API_Feature** out);
+/* -1 for NOTHING, CUBIC and the other features without a code (*type untouched). */
+int32_t qv_GetPathFeatType(QvPathHandle path, int32_t i, int32_t* type);
+/* The type name ("LINE", "CIRCLE", ...), a custom feature's own name, "UNKNOWN" for other codes;
+   at most 31 characters and a NUL. */
+int32_t qv_GetPathFeatName(QvPathHandle path, int32_t i, char* name32);
+/* *length is 0 before the index is looked at. */
+int32_t qv_GetPathFeatLen(QvPathHandle path, int32_t i, double* length);
+int32_t qv_GetPathPoint(QvPathHandle path, int32_t i, double* point3);               /* POINT */
+int32_t qv_GetPathLine(QvPathHandle path, int32_t i, double* start3, double* end3); /* LINE, RAPID, THREAD */
+/* LINE XYZIJK and RAPID XYZIJK: ends and tool axes. */
+int32_t qv_GetPathLineIJK(QvPathHandle path, int32_t i, double* start3, double* startAxis3, double* end3,
+                          double* endAxis3);
+/* CIRCLE and ARC THREAD. *ccw 1 for a counter-clockwise arc. The angles: the start in [0, 360),
+   the end above it for a counter-clockwise arc and below it for a clockwise one (ends that
+   coincide: a full turn). */
+int32_t qv_GetPathArcEnds(QvPathHandle path, int32_t i, double* start3, double* end3, int32_t* ccw);
+int32_t qv_GetPathArcAngles(QvPathHandle path, int32_t i, double* startAngle, double* endAngle);
+int32_t qv_GetPathCircle(QvPathHandle path, int32_t i, double* centre3, double* radius);
+/* SPLINE and SPLINE XYZIJK: degree, distinct knots and control points, to size the arrays of
+   qv_GetPathCurveData (a multiplicity and a value per knot, the end multiplicities one above
+   the stored ones; x, y, z, w per control point). */
+int32_t qv_GetPathCurve(QvPathHandle path, int32_t i, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetPathCurveData(QvPathHandle path, int32_t i, int32_t* mults, double* knots, double* points4);
+/* CTOOL: -1 null handle, -2 bad index, -3 not a CTOOL feature, -4 a CSSChangeCT value asked with a
+   version other than 1 (set value->css.version to 1 first; nothing written then). Null outputs are
+   skipped. */
+int32_t qv_GetPathCTool(QvPathHandle path, int32_t i, int32_t* code, double* position3, qv_CToolValue* value);
+/* DWELL: the revolutions flag (0 seconds) and the amount; null outputs skipped. */
+int32_t qv_GetPathFeatDwell(QvPathHandle path, int32_t i, int32_t* revolutions, double* amount);
+/* Custom features: name (32 bytes), parameter pair, the two values and the data length; null
+   outputs skipped. */
+int32_t qv_GetPathFeatCustom(QvPathHandle path, int32_t i, char* name32, double* pair2, double* value1,
+                             double* value2, int32_t* length);
+/* A registered field of a custom feature's data block (field names without regard to case); -1
+   also when the field does not lie wholly inside the block (nothing copied). */
+int32_t qv_GetPathFeatCustomFieldData(QvPathHandle path, int32_t i, const char* field, void* buffer);
+int32_t qv_GetPathFeatCustomFieldInfo(QvPathHandle path, int32_t i, const char* field, int32_t* type,
+                                      int32_t* offset, int32_t* size);
+/* PART MOVE: the two work pieces and three points; null outputs skipped. */
+int32_t qv_GetPathFeatPartMove(QvPathHandle path, int32_t i, int32_t* first, int32_t* second, double* p1,
+                               double* p2, double* p3);
+/* Attribute field n (0 to 7): *value -1 when the feature has none. Writing a field clears the
+   others. */
+int32_t qv_GetPathFeatAtt(QvPathHandle path, int32_t i, uint32_t n, int32_t* value);
+int32_t qv_SetPathFeatAtt(QvPathHandle path, int32_t i, uint32_t n, int32_t value);
+/* The source geometry (index x 20 + type; type 4 its index alone; none -9) and side byte of a
+   motion or DWELL feature (-2 for other features). Writing any negative reference stores none. */
+int32_t qv_GetPathFeatRef(QvPathHandle path, int32_t i, int32_t* ref, int32_t* side);
+int32_t qv_SetPathFeatRef(QvPathHandle path, int32_t i, int32_t ref, int32_t side);
+
+
+/* ---- Building path features ------------------------------------------------------------------
+   The qv_PathAdd functions append a feature to a path handle (-1 for a null path, point or array,
+   nothing appended); a new feature has no attribute fields and no reference. The qv_SetFeat
+   functions turn a feature object into a feature of the type (-1 for a null object, -2 for a null
+   or refused argument, the object unchanged); its attributes and reference are kept. */
+#ifndef KV_QV_SYNC_ID
+#define KV_QV_SYNC_ID
+typedef struct qv_SyncID {
+  int32_t first;
+  int32_t second;
+} qv_SyncID;
+#endif
+int32_t qv_PathAddPoint(QvPathHandle path, const double* point3);
+/* kind 0 RAPID, 1 LINE, 2 THREAD; -1 for any other. */
+int32_t qv_PathAddLine(QvPathHandle path, const double* start3, const double* end3, int32_t kind);
+/* kind non-zero LINE XYZIJK, 0 RAPID XYZIJK. */
+int32_t qv_PathAddLineIJK(QvPathHandle path, const double* start3, const double* startAxis3, const double* end3,
+                          const double* endAxis3, int32_t kind);
+/* A CIRCLE; a null end (or the start pointer itself) makes a full circle, while an end given apart
+   within twice the tolerance of the start makes a LINE. */
+int32_t qv_PathAddArc(QvPathHandle path, const double* start3, const double* end3, const double* centre3,
+                      double radius, int32_t ccw);
+/* A SPLINE of degree, knots (a multiplicity and a value each, clamped ends degree + 1) and control
+   points (x, y, z, w); -1 also for arrays that describe no curve. */
+int32_t qv_PathAddCurve(QvPathHandle path, int32_t degree, int32_t knotCount, int32_t pointCount,
+                        const int32_t* mults, const double* knots, const double* points4);
+/* position may be null (the origin), value may be null; -1 for a CSSChangeCT value whose version is
+   not 1. */
+int32_t qv_PathAddCTool(QvPathHandle path, int32_t code, const double* position3, const qv_CToolValue* value);
+int32_t qv_PathAddDwell(QvPathHandle path, int32_t revolutions, double amount);
+/* name cut to 31 characters; pair may be null (0 and 1); data copied when length is not 0. -1 for a
+   null name, a negative length or a length without data. */
+int32_t qv_PathAddCustom(QvPathHandle path, const char* name, const double* pair2, double value1, double value2,
+                         int32_t length, const void* data);
+/* Null points are left 0, 0, 0. */
+int32_t qv_PathAddPartMove(QvPathHandle path, int32_t first, int32_t second, const double* p1, const double* p2,
+                           const double* p3);
+/* A copy of the object's feature: -2 for a null object. */
+int32_t qv_PathAddFeat(QvPathHandle path, const API_Feature* feature);
+/* count points of x, y, sagitta at height z: count - 1 segments, a LINE for sagitta 0, else the
+   CIRCLE whose middle lies the sagitta to the right of the chord (positive: counter-clockwise). */
+int32_t qv_PathAddShape(QvPathHandle path, int32_t count, const double* points3, double z);
+/* The source between positions a and b (integer part the feature, fraction the parameter): -2 null
+   source, -3 unless 0 <= a <= b <= the source's feature count. */
+int32_t qv_PathAddPathPortion(QvPathHandle dest, QvPathHandle source, double a, double b);
+int32_t qv_SetFeatPoint(API_Feature* feature, const double* point3);
+/* kind 0 RAPID, 2 THREAD, any other LINE. */
+int32_t qv_SetFeatLine(API_Feature* feature, const double* start3, const double* end3, int32_t kind);
+/* kind 1 LINE XYZIJK, any other RAPID XYZIJK. */
+int32_t qv_SetFeatLineIJK(API_Feature* feature, const double* start3, const double* startAxis3, const double* end3,
+                          const double* endAxis3, int32_t kind);
+/* Never made a LINE; a null end is the start. */
+int32_t qv_SetFeatCircle(API_Feature* feature, const double* start3, const double* end3, const double* centre3,
+                         double radius, int32_t ccw);
+int32_t qv_SetFeatArcThread(API_Feature* feature, const double* start3, const double* end3, const double* centre3,
+                            double radius, int32_t ccw);
+/* The 88-byte arc and 128-byte spiral records of qv_GetFeatArc3D and qv_GetFeatSpiral. */
+int32_t qv_SetFeatArc3D(API_Feature* feature, const void* arc88);
+int32_t qv_SetFeatSpiral(API_Feature* feature, const void* spiral128);
+/* As qv_PathAddCurve; -2 for null arrays or arrays that describe no curve. */
+int32_t qv_SetFeatCurve(API_Feature* feature, int32_t degree, int32_t knotCount, int32_t pointCount,
+                        const int32_t* mults, const double* knots, const double* points4);
+/* -2 for a CSSChangeCT value whose version is not 1. */
+int32_t qv_SetFeatCTool(API_Feature* feature, int32_t code, const double* position3, const qv_CToolValue* value);
+/* A SyncPoint control at the origin holding the identifier and the flag's low byte. */
+int32_t qv_SetFeatSync(API_Feature* feature, qv_SyncID id, int32_t flag);
+int32_t qv_SetFeatDwell(API_Feature* feature, int32_t revolutions, double amount);
+int32_t qv_SetFeatCustom(API_Feature* feature, const char* name, const double* pair2, double value1, double value2,
+                         int32_t length, const void* data);
+/* A null point leaves that point as it was. */
+int32_t qv_SetFeatPartMove(API_Feature* feature, int32_t first, int32_t second, const double* p1, const double* p2,
+                           const double* p3);
+/* Field n taken modulo 8; writing it clears the other fields. */
+int32_t qv_SetFeatAtt(API_Feature* feature, int32_t n, int32_t value);
+/* Any negative reference stores none. */
+int32_t qv_SetFeatRef(API_Feature* feature, int32_t ref, int32_t side);
+
+
+/* ---- Path and curve algorithms ---------------------------------------------------------------- */
+/* The path rewritten through the curve simplifier at the tolerance: -1 for a null path. */
+int32_t qv_PathSimplify(QvPathHandle path, double tolerance);
+/* The selected curves and circles (arcs non-zero) or the selected curves lying in planes parallel
+   to XY (arcs 0) replaced by segments at the tolerance; with all non-zero once in every workgroup,
+   the current one restored after. -1 for a tolerance below the part tolerance, -2 when nothing is
+   selected (current selection only). */
+int32_t qv_SegmentSplines(double tolerance, int32_t arcs, int32_t all);
+/* Sorts the geometry selection (kind 1, 2, any other 0; the flags and the two values of the sort):
+   -1 without an open part, -2 for an empty selection. */
+int32_t qv_SortFeats(int32_t kind, int32_t flagA, double first, double second, int32_t flagB, int32_t flagC);
+/* Whole-path operations, in place: -1 for a null path, vector, point or matrix (twelve doubles, the
+   rows of a 3 x 4 transform). */
+int32_t qv_PathReverse(QvPathHandle path);
+int32_t qv_PathTranslate(QvPathHandle path, const double* vector3);
+/* About the axis through the centre, by degrees (right-handed). */
+int32_t qv_PathRotate(QvPathHandle path, const double* centre3, const double* axis3, double degrees);
+int32_t qv_PathTransform(QvPathHandle path, const double* matrix12);
+/* A closed path made to start at feature i, parameter t. */
+int32_t qv_PathRestartClosed(QvPathHandle path, int32_t i, double t);
+/* The path replaced by its straight segments at the tolerance (mode non-zero: segment mode 2). */
+int32_t qv_PathSegment(QvPathHandle path, int32_t mode, double tolerance);
+int32_t qv_PathHasSplines(QvPathHandle path, int32_t* has);
+/* Segmented at the part tolerance when it holds splines. */
+int32_t qv_SegmentPathSplines(QvPathHandle path);
+/* 1 when the first feature's start and the last's end agree within the tolerance, 0 when not; -1
+   for a null or empty path. */
+int32_t qv_IsPathClosed(QvPathHandle path);
+/* -1 unless the path is closed; *inside 1 when strictly inside, *onPath 1 on the path (either may be
+   null). */
+int32_t qv_PointInPath(QvPathHandle path, const double* point3, int32_t* inside, int32_t* onPath);
+/* The nearest point of the path, its position (feature index plus parameter) and distance; ties keep
+   the earlier feature. An empty path gives the point itself, position 0 and distance 0. */
+int32_t qv_ProjPointOnPath(QvPathHandle path, const double* point3, double* nearest3, double* position,
+                           double* distance);
+/* The path rewritten to rise in Y from (0, 0): see the interface documentation. */
+int32_t qv_MakePathMonotonic(QvPathHandle path);
+int32_t qv_ReverseFeat(API_Feature* feature);
+/* -2 for a null matrix; the matrix is taken as given. */
+int32_t qv_TransformFeat(API_Feature* feature, const double* matrix12);
+
+
+/* ---- Toolpaths of operations ---------------------------------------------------------------------
+   The stored paths of an operation: its main toolpath (kind 0 of its data slot, which the element
+   queries, qv_GetOpPath, qv_GetOpNumFeat and qv_GetOpPathEndPts read) and its other paths by path
+   type: 0 the main toolpath (kind 3 for milling operations of operation kind 3), 1 kind 3 (lathe
+   only), 2 kind 0 for milling operations of kind 3 and kind 3 for the other milling operations
+   (milling only), 3 the edge path (kind 6), 4 kind 7, 5 kind 8, 6 kind 10, 7 kind 11, 8 kind 12,
+   9 the cut region of a lathe operation (kind 4), 10 the pattern path (kind 14). -1 when the
+   operation has no toolpath (its status is not 2), for a bad index or another element type. */
+int32_t qv_GetOpNumFeat(int32_t op, int32_t* count);
+/* A new handle with a copy of the toolpath. */
+int32_t qv_GetOpPath(int32_t op, QvPathHandle* out);
+/* *out null first; 0 and a new handle; 1 when the operation has no such path; -1 for a type outside
+   0 to 10 or an operation that does not exist. */
+int32_t qv_GetOpPathEx(int32_t op, int32_t type, QvPathHandle* out);
+/* As qv_GetPathEndPts on the toolpath. */
+int32_t qv_GetOpPathEndPts(int32_t op, double* start3, double* end3);
+/* *has 1 when the toolpath has the attribute bit (1 tool-axis elements, 2 splines, 4 control code
+   55, 16 control code 6, 32 tool axes other than +Z); any other value, combinations too, 0. */
+int32_t qv_GetOpPathAttr(int32_t op, int32_t bit, int32_t* has);
+/* The toolpath replaced by a copy of the handle's elements (the handle stays the plug-in's); -1
+   also for a null handle. */
+int32_t qv_SetOpPath(int32_t op, QvPathHandle path);
+/* -2 for a type outside 0 to 10; -1 as above and for type 1 of a milling or type 2 of a lathe
+   operation. */
+int32_t qv_SetOpPathEx(int32_t op, int32_t type, QvPathHandle path);
+int32_t qv_GetOpFeatType(int32_t op, int32_t i, int32_t* type);
+int32_t qv_GetOpPoint(int32_t op, int32_t i, double* point3);
+/* LINE and RAPID only. */
+int32_t qv_GetOpLine(int32_t op, int32_t i, double* start3, double* end3);
+/* The end point comes before the start axis. */
+int32_t qv_GetOpLineIJK(int32_t op, int32_t i, double* start3, double* end3, double* startAxis3, double* endAxis3);
+int32_t qv_GetOpArcEnds(int32_t op, int32_t i, double* start3, double* end3, int32_t* ccw);
+/* From the arc cosine of (x - centre x) / radius, 360 minus it below the centre (so a start straight
+   below the centre on the +X side reads 360); any non-zero direction is counter-clockwise. */
+int32_t qv_GetOpArcAngles(int32_t op, int32_t i, double* startAngle, double* endAngle);
+int32_t qv_GetOpCircle(int32_t op, int32_t i, double* centre3, double* radius);
+/* The control code and position (may be null); no value. */
+int32_t qv_GetOpCTool(int32_t op, int32_t i, int32_t* code, double* position3);
+int32_t qv_GetOpCurve(int32_t op, int32_t i, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetOpCurveData(int32_t op, int32_t i, int32_t* mults, double* knots, double* points4);
+/* Run times of a replay of the whole program: the object belongs to the plug-in until
+   qv_DeleteRunTimeInfo. Times in seconds from the program's start, distances in part units. -1
+   for a null object (or out-pointer), -3 when the replay did not reach the operation (nothing
+   written); null outputs are skipped. */
+#ifdef __cplusplus
+struct RunTimeCalc;
+#else
+typedef struct RunTimeCalc RunTimeCalc;
+#endif
+int32_t qv_GetRunTimeInfo(RunTimeCalc** info);
+/* instances non-zero: operation instances are replayed. */
+int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, int32_t instances);
+int32_t qv_GetOpRunTimeInfo(const RunTimeCalc* info, int32_t op, double* start, double* end, double* feed,
+                            double* rapid);
+int32_t qv_DeleteRunTimeInfo(RunTimeCalc* info);
+/* One value of qv_GetOpRunTimeInfo each (seconds; part units). */
+int32_t qv_GetOpStartTime(const RunTimeCalc* info, int32_t op, double* seconds);
+int32_t qv_GetOpEndTime(const RunTimeCalc* info, int32_t op, double* seconds);
+int32_t qv_GetOpFeedLength(const RunTimeCalc* info, int32_t op, double* length);
+int32_t qv_GetOpRapidLength(const RunTimeCalc* info, int32_t op, double* length);
+
 #ifdef __cplusplus
 }
 #endif

@@ -170,9 +170,14 @@ bool OpRunTimeSeconds(int16_t op, double& seconds);
 bool OpRunPathLength(int16_t op, double& length);
 
 // The exported queries. No exception leaves them.
+// Exported to plug-ins as they stand (plugins/api/qv_plugin.h), the object opaque to them.
+extern "C" {
 int32_t qv_GetRunTimeInfo(RunTimeCalc** info);
-int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, uint8_t flagB);
-// Times in seconds; -1 without a record, -3 when the operation has no Machining item.
-int32_t qv_GetOpRunTimeInfo(const RunTimeCalc* info, int16_t op, double* start, double* end, double* cut,
+// instances non-zero: the replay runs operation instances.
+int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, int32_t instances);
+// Times in seconds; -1 without an object, -3 when the operation has no Machining item. The
+// operation number is taken as 16 bits.
+int32_t qv_GetOpRunTimeInfo(const RunTimeCalc* info, int32_t op, double* start, double* end, double* cut,
                             double* rapid);
 int32_t qv_DeleteRunTimeInfo(RunTimeCalc* info);
+}

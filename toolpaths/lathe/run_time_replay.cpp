@@ -120,7 +120,7 @@ bool OpMachiningItem(int16_t op, RTCalcParams p, RTBlockInfo& out) {
   BuildRunTimeInfo(info, p);
   RunTimeItemKey key;
   key.phase = kRunMachining;
-  key.from = PackedOpInstID{op, 1};
+  key.from = PackedOpInstID{int16_t(op), 1};
   key.to = PackedOpInstID{0, 1};
   double start = 0, end = 0, cut = 0, rapid = 0;
   if (!FindRunTimeItem(info, key, &start, &end, &cut, &rapid)) return false;
@@ -154,18 +154,18 @@ bool OpRunPathLength(int16_t op, double& length) {
 
 int32_t qv_GetRunTimeInfo(RunTimeCalc** info) { return qv_GetRunTimeInfoEx(info, 0); }
 
-int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, uint8_t flagB) {
+int32_t qv_GetRunTimeInfoEx(RunTimeCalc** info, int32_t instances) {
   if (!info) return -1;
-  *info = NewRunTimeInfo(flagB);
+  *info = NewRunTimeInfo(instances != 0 ? 1 : 0);
   return 0;
 }
 
-int32_t qv_GetOpRunTimeInfo(const RunTimeCalc* info, int16_t op, double* start, double* end, double* cut,
+int32_t qv_GetOpRunTimeInfo(const RunTimeCalc* info, int32_t op, double* start, double* end, double* cut,
                             double* rapid) {
   if (!info) return -1;
   RunTimeItemKey key;
   key.phase = kRunMachining;
-  key.from = PackedOpInstID{op, 1};
+  key.from = PackedOpInstID{int16_t(op), 1};
   key.to = PackedOpInstID{0, 1};
   double s = 0, e = 0;
   if (!FindRunTimeItem(*info, key, &s, &e, cut, rapid)) return -3;

@@ -60,7 +60,7 @@ bool LoopElementMarked(int32_t loop, int32_t element) {
 }
 
 void AddShape(CPath& out, const std::vector<ShapePoint>& shape, double z) {
-  qv_PathAddShape(out, static_cast<int32_t>(shape.size()), shape.data(), z);
+  AppendBulgeShape(out, static_cast<int32_t>(shape.size()), shape.data(), z);
 }
 
 }  // namespace
@@ -264,8 +264,8 @@ void ConnectToShapeStart(CPath& path, const std::vector<ShapePoint>& shape, doub
   TPt3d last;
   if (!path.last_point(&last, nullptr)) return;
   if (std::fabs(last.x - shape[0].x) <= 1e-12 && std::fabs(last.y - shape[0].y) <= 1e-12) return;
-  qv_PathAddLine(path, {last.x, last.y, z}, {shape[0].x, shape[0].y, z}, 1);
-  qv_SetPathFeatAtt(path, path.count() - 1, 0, 2);
+  AppendPathLine(path, {last.x, last.y, z}, {shape[0].x, shape[0].y, z}, 1);
+  SetPathFeatAttField(path, path.count() - 1, 0, 2);
 }
 
 namespace {
@@ -365,8 +365,8 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
           AddShape(out, joint, z);
           const int32_t last = out.count() - 1;
           if (last >= first) {
-            qv_SetPathFeatAtt(out, first, 0, 2);
-            qv_SetPathFeatAtt(out, last, 0, 2);
+            SetPathFeatAttField(out, first, 0, 2);
+            SetPathFeatAttField(out, last, 0, 2);
           }
           joint.clear();
         } else {
@@ -413,14 +413,14 @@ int32_t LinkScanPasses(const ScanFillParams& params, const ScanLoopSet& set, Sca
 
     if (!firstPass && rapidJoint) {
       const int32_t at = out.count();
-      qv_PathAddLine(out, {prevX, prevY, z}, {pass[0].x, pass[0].y, z}, 0);
-      qv_SetPathFeatAtt(out, at, 0, 2);
+      AppendPathLine(out, {prevX, prevY, z}, {pass[0].x, pass[0].y, z}, 0);
+      SetPathFeatAttField(out, at, 0, 2);
     }
     ConnectToShapeStart(out, pass, z);
     const int32_t first = out.count();
     AddShape(out, pass, z);
     const ScanCrossing& sc = At(table, startLine, startK);
-    if (out.count() > first && LoopElementMarked(sc.loop, sc.element)) qv_SetPathFeatAtt(out, first, 0, 1);
+    if (out.count() > first && LoopElementMarked(sc.loop, sc.element)) SetPathFeatAttField(out, first, 0, 1);
     prevX = pass.back().x;
     prevY = pass.back().y;
     prevLine = line;

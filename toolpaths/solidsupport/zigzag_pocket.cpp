@@ -460,7 +460,7 @@ void RouteAroundIslands(const CFeature& c, CPath& out, std::vector<EntryPoint>& 
       const int32_t dir = LengthAlong(a.loop, a.pos, b.pos, 1) <= LengthAlong(a.loop, a.pos, b.pos, 0) ? 1 : 0;
       std::vector<ShapePoint> pts{{a.p.x, a.p.y, 0}};
       WalkLoop(pts, a.loop, a.pos, b.pos, dir);
-      qv_PathAddShape(out, static_cast<int32_t>(pts.size()), pts.data(), z);
+      AppendBulgeShape(out, static_cast<int32_t>(pts.size()), pts.data(), z);
     } else {
       out.append(Piece(c, hits[i - 1].p, hits[i].p));
     }

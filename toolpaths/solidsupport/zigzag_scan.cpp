@@ -78,22 +78,22 @@ ScanFillState::ScanFillState(int32_t count, CPath* paths) : previous_(gRunning) 
   for (int32_t l = 0; l < count; ++l) {
     CPath& path = paths[l];
     int32_t n = 0;
-    qv_GetPathNumFeat(path, &n);
+    PathFeatCount(path, &n);
     auto& elems = loops[static_cast<size_t>(l)];
     elems.resize(static_cast<size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
       Element& e = elems[static_cast<size_t>(i)];
       path.get(i, e.feature);
       int32_t api = -1;
-      if (qv_GetPathFeatType(path, i, &api) != 0) api = -1;
-      qv_GetPathFeatAtt(path, i, 0, &e.moveClass);
-      if (api == 2 && qv_GetPathLine(path, i, &e.start, &e.end) == 0) {
+      if (PathFeatApiType(path, i, &api) != 0) api = -1;
+      PathFeatAttField(path, i, 0, &e.moveClass);
+      if (api == 2 && PathLineEnds(path, i, &e.start, &e.end) == 0) {
         e.apiType = 2;
       } else if (api == 3) {
         int32_t ccw = 0;
-        if (qv_GetPathArcEnds(path, i, &e.start, &e.end, &ccw) == 0 &&
-            qv_GetPathArcAngles(path, i, &e.a0, &e.a1) == 0 &&
-            qv_GetPathCircle(path, i, &e.centre, &e.radius) == 0 && e.radius > 0)
+        if (PathArcEnds(path, i, &e.start, &e.end, &ccw) == 0 &&
+            PathArcAngles(path, i, &e.a0, &e.a1) == 0 &&
+            PathArcCircle(path, i, &e.centre, &e.radius) == 0 && e.radius > 0)
           e.apiType = 3;
       }
     }

@@ -57,46 +57,46 @@ TEST_F(PluginPathCalls, ArcAnglesFollowTheDirection) {
   const double expect[][2] = {{350, 370}, {10, -10}, {90, 180}, {180, 90}};
   for (int32_t i = 0; i < 4; ++i) {
     double a0 = 0, a1 = 0;
-    ASSERT_EQ(qv_GetPathArcAngles(path_, i, &a0, &a1), 0);
+    ASSERT_EQ(PathArcAngles(path_, i, &a0, &a1), 0);
     EXPECT_NEAR(a0, expect[i][0], 1e-9) << i;
     EXPECT_NEAR(a1, expect[i][1], 1e-9) << i;
   }
   TPt3d c;
   double r = 0;
-  ASSERT_EQ(qv_GetPathCircle(path_, 0, &c, &r), 0);
+  ASSERT_EQ(PathArcCircle(path_, 0, &c, &r), 0);
   EXPECT_DOUBLE_EQ(r, 2);
   EXPECT_DOUBLE_EQ(c.x, 1);
 }
 
 TEST_F(PluginPathCalls, QueriesRefuseBadIndexAndWrongType) {
-  ASSERT_EQ(qv_PathAddLine(path_, {0, 0, 0}, {1, 0, 0}, 1), 0);
+  ASSERT_EQ(AppendPathLine(path_, {0, 0, 0}, {1, 0, 0}, 1), 0);
   TPt3d s{9, 9, 9};
   int32_t dir = 7;
   double a = 5;
   int32_t n = 0;
-  EXPECT_EQ(qv_GetPathNumFeat(path_, &n), 0);
+  EXPECT_EQ(PathFeatCount(path_, &n), 0);
   EXPECT_EQ(n, 1);
-  EXPECT_EQ(qv_GetPathLine(path_, 1, &s, nullptr), -1);
-  EXPECT_EQ(qv_GetPathLine(path_, -1, &s, nullptr), -1);
-  EXPECT_EQ(qv_GetPathArcEnds(path_, 0, &s, nullptr, &dir), -1);
-  EXPECT_EQ(qv_GetPathArcAngles(path_, 0, &a, nullptr), -1);
+  EXPECT_EQ(PathLineEnds(path_, 1, &s, nullptr), -1);
+  EXPECT_EQ(PathLineEnds(path_, -1, &s, nullptr), -1);
+  EXPECT_EQ(PathArcEnds(path_, 0, &s, nullptr, &dir), -1);
+  EXPECT_EQ(PathArcAngles(path_, 0, &a, nullptr), -1);
   EXPECT_EQ(s.x, 9);
   EXPECT_EQ(dir, 7);
   EXPECT_EQ(a, 5);
-  EXPECT_EQ(qv_GetPathLine(path_, 0, &s, nullptr), 0);
+  EXPECT_EQ(PathLineEnds(path_, 0, &s, nullptr), 0);
   EXPECT_EQ(s.x, 0);
-  EXPECT_EQ(qv_PathAddLine(path_, {0, 0, 0}, {1, 0, 0}, 3), -1);
+  EXPECT_EQ(AppendPathLine(path_, {0, 0, 0}, {1, 0, 0}, 3), -1);
   EXPECT_EQ(path_.count(), 1);
   int32_t type = 0;
-  ASSERT_EQ(qv_PathAddLine(path_, {0, 0, 0}, {1, 0, 0}, 0), 0);
-  ASSERT_EQ(qv_GetPathFeatType(path_, 1, &type), 0);
+  ASSERT_EQ(AppendPathLine(path_, {0, 0, 0}, {1, 0, 0}, 0), 0);
+  ASSERT_EQ(PathFeatApiType(path_, 1, &type), 0);
   EXPECT_EQ(type, 8);
 }
 
 TEST_F(PluginPathCalls, AttributeFields) {
-  ASSERT_EQ(qv_PathAddLine(path_, {0, 0, 0}, {1, 0, 0}, 1), 0);
+  ASSERT_EQ(AppendPathLine(path_, {0, 0, 0}, {1, 0, 0}, 1), 0);
   int32_t v = 0;
-  ASSERT_EQ(qv_GetPathFeatAtt(path_, 0, 0, &v), 0);
+  ASSERT_EQ(PathFeatAttField(path_, 0, 0, &v), 0);
   EXPECT_EQ(v, -1);  // a new element has no attribute fields
   for (int32_t n = 0; n < 3; ++n) {
     CFeature f;
@@ -104,17 +104,17 @@ TEST_F(PluginPathCalls, AttributeFields) {
     f.set_nibble(n, n + 1, true);
     path_.put(0, f);
   }
-  ASSERT_EQ(qv_SetPathFeatAtt(path_, 0, 3, 2), 0);
+  ASSERT_EQ(SetPathFeatAttField(path_, 0, 3, 2), 0);
   for (int32_t n = 0; n < 3; ++n) {
-    ASSERT_EQ(qv_GetPathFeatAtt(path_, 0, n, &v), 0);
+    ASSERT_EQ(PathFeatAttField(path_, 0, n, &v), 0);
     EXPECT_EQ(v, 0) << n;
   }
-  ASSERT_EQ(qv_GetPathFeatAtt(path_, 0, 3, &v), 0);
+  ASSERT_EQ(PathFeatAttField(path_, 0, 3, &v), 0);
   EXPECT_EQ(v, 2);
-  EXPECT_EQ(qv_GetPathFeatAtt(path_, 0, 8, &v), -1);
-  EXPECT_EQ(qv_GetPathFeatAtt(path_, 0, -1, &v), -1);
-  EXPECT_EQ(qv_SetPathFeatAtt(path_, 0, 8, 1), -1);
-  EXPECT_EQ(qv_SetPathFeatAtt(path_, 4, 0, 1), -1);
+  EXPECT_EQ(PathFeatAttField(path_, 0, 8, &v), -1);
+  EXPECT_EQ(PathFeatAttField(path_, 0, -1, &v), -1);
+  EXPECT_EQ(SetPathFeatAttField(path_, 0, 8, 1), -1);
+  EXPECT_EQ(SetPathFeatAttField(path_, 4, 0, 1), -1);
 }
 
 // Each segment of a shape: a LINE for sagitta 0 or a tiny chord; otherwise the arc whose middle
@@ -134,7 +134,7 @@ TEST_F(PluginPathCalls, ShapeSegmentsFromSagittas) {
   for (const Case& c : cases) {
     path_.clear();
     const ShapePoint pts[2] = {c.a, c.b};
-    ASSERT_EQ(qv_PathAddShape(path_, 2, pts, 1.5), 0);
+    ASSERT_EQ(AppendBulgeShape(path_, 2, pts, 1.5), 0);
     ASSERT_EQ(path_.count(), 1);
     CFeature f;
     path_.get(0, f);
@@ -160,7 +160,7 @@ TEST_F(PluginPathCalls, ShapeSegmentsFromSagittas) {
   }
   path_.clear();
   const ShapePoint one[1] = {{0, 0, 0}};
-  EXPECT_EQ(qv_PathAddShape(path_, 1, one, 0), 0);
+  EXPECT_EQ(AppendBulgeShape(path_, 1, one, 0), 0);
   EXPECT_EQ(path_.count(), 0);
 }
 

@@ -125,7 +125,7 @@ TEST_F(ZigZagLink, WalkedArcRebuildsTheLoopArc) {
     std::vector<ShapePoint> buf{{dir ? 4.0 : 4.0, dir ? 0.0 : 4.0, 0}};
     WalkLoop(buf, 0, dir ? 1.0 : 1.999999, dir ? 1.999999 : 1.0, dir);
     out_.clear();
-    qv_PathAddShape(out_, static_cast<int32_t>(buf.size()), buf.data(), 0);
+    AppendBulgeShape(out_, static_cast<int32_t>(buf.size()), buf.data(), 0);
     ASSERT_GE(out_.count(), 1);
     CFeature f;
     out_.get(0, f);

@@ -1,0 +1,188 @@
+/* Builds a path of every feature kind through the exported functions, reads it back feature by
+   feature and writes what it read, one line each, to the file KV_PLUGIN_RECORD names. Dispatch 1
+   runs the scenario; any other code is refused. */
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "plugins/api/qv_plugin.h"
+#include "plugins/tests/host/plugins/record.h"
+
+int32_t init_plugin(char* title) {
+  strcpy(title, "Path probe");
+  return 0;
+}
+
+/* A value as the answer file shows it: six significant digits, noise below 1e-9 and -0 as 0. */
+static const char* V(char* buf, double x) {
+  if (fabs(x) < 1e-9) x = 0;
+  snprintf(buf, 32, "%.6g", x);
+  return buf;
+}
+
+static void P(const char* key, const double* p, char* line) {
+  char a[32], b[32], c[32];
+  char part[160];
+  snprintf(part, sizeof part, " %s=%s,%s,%s", key, V(a, p[0]), V(b, p[1]), V(c, p[2]));
+  strcat(line, part);
+}
+
+static void D(const char* key, double x, char* line) {
+  char a[32];
+  char part[96];
+  snprintf(part, sizeof part, " %s=%s", key, V(a, x));
+  strcat(line, part);
+}
+
+static void I(const char* key, int32_t x, char* line) {
+  char part[96];
+  snprintf(part, sizeof part, " %s=%d", key, (int)x);
+  strcat(line, part);
+}
+
+static void Build(QvPathHandle path) {
+  const double pt[3] = {1, 2, 3}, o[3] = {0, 0, 0}, l1[3] = {3, 4, 0}, l2[3] = {3, 4, 5}, down[3] = {0, 0, -2};
+  const double x1[3] = {1, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
+  const double as[3] = {3, 1, 0}, ae[3] = {1, 3, 0}, ac[3] = {1, 1, 0};
+  const double shape[6] = {0, 0, 1, 2, 0, 0};
+  const int32_t mults[2] = {4, 4};
+  const double knots[2] = {0, 1};
+  const double ctrl[16] = {0, 0, 0, 1, 1, 2, 0, 1, 3, 2, 0, 1, 4, 0, 0, 1};
+  const uint8_t data[4] = {1, 2, 3, 4};
+  qv_CToolValue feed;
+  memset(&feed, 0, sizeof feed);
+  feed.reals[0] = 85;
+  qv_PathAddPoint(path, pt);
+  qv_PathAddLine(path, o, l1, 1);
+  qv_PathAddLine(path, l1, l2, 0);
+  qv_PathAddLine(path, o, down, 2);
+  qv_PathAddLineIJK(path, o, z, x1, y, 1);
+  qv_PathAddArc(path, as, ae, ac, 2, 1);
+  qv_PathAddShape(path, 2, shape, 0);
+  qv_PathAddCurve(path, 3, 2, 4, mults, knots, ctrl);
+  qv_PathAddCTool(path, 17, pt, &feed);
+  qv_PathAddDwell(path, 1, 2.5);
+  qv_PathAddCustom(path, "Probe", NULL, 1.5, 2.5, 4, data);
+  qv_PathAddPartMove(path, 1, 2, pt, NULL, NULL);
+}
+
+static void ReadBack(QvPathHandle path) {
+  int32_t n = 0, i;
+  qv_GetPathNumFeat(path, &n);
+  record("count=%d", (int)n);
+  for (i = 0; i < n; ++i) {
+    char line[1024], name[32];
+    int32_t type = -1, k = 0, m = 0, c = 0;
+    double p[3], q[3], a[3], b[3], r = 0, s = 0, e = 0;
+    line[0] = '\0';
+    qv_GetPathFeatType(path, i, &type);
+    qv_GetPathFeatName(path, i, name);
+    snprintf(line, sizeof line, "feat %d type=%d name=%s", (int)i, (int)type, name);
+    switch (type) {
+      case 1:
+        qv_GetPathPoint(path, i, p);
+        P("point", p, line);
+        break;
+      case 2: case 8: case 13:
+        qv_GetPathLine(path, i, p, q);
+        P("start", p, line);
+        P("end", q, line);
+        qv_GetPathFeatLen(path, i, &r);
+        D("length", r, line);
+        break;
+      case 7:
+        qv_GetPathLineIJK(path, i, p, a, q, b);
+        P("start", p, line);
+        P("axis", a, line);
+        P("end", q, line);
+        P("axis", b, line);
+        break;
+      case 3:
+        qv_GetPathArcEnds(path, i, p, q, &k);
+        qv_GetPathCircle(path, i, a, &r);
+        qv_GetPathArcAngles(path, i, &s, &e);
+        I("ccw", k, line);
+        P("centre", a, line);
+        D("radius", r, line);
+        D("from", s, line);
+        D("to", e, line);
+        break;
+      case 4: {
+        int32_t ms[8];
+        double ks[8], cs[32];
+        qv_GetPathCurve(path, i, &k, &m, &c);
+        I("degree", k, line);
+        I("knots", m, line);
+        I("points", c, line);
+        if (m <= 8 && c <= 8 && qv_GetPathCurveData(path, i, ms, ks, cs) == 0) {
+          I("mult0", ms[0], line);
+          I("mult1", ms[m - 1], line);
+          D("last", ks[m - 1], line);
+          P("ctrl2", cs + 8, line);
+          D("w2", cs[11], line);
+        }
+        break;
+      }
+      case 9: {
+        qv_CToolValue v;
+        memset(&v, 0, sizeof v);
+        qv_GetPathCTool(path, i, &k, p, &v);
+        I("code", k, line);
+        P("at", p, line);
+        D("value", v.reals[0], line);
+        break;
+      }
+      case 14:
+        qv_GetPathFeatDwell(path, i, &k, &r);
+        I("revolutions", k, line);
+        D("amount", r, line);
+        break;
+      case 18: {
+        double pair[2];
+        char own[32];
+        qv_GetPathFeatCustom(path, i, own, pair, &s, &e, &k);
+        D("t0", pair[0], line);
+        D("t1", pair[1], line);
+        D("value1", s, line);
+        D("value2", e, line);
+        I("length", k, line);
+        break;
+      }
+      case 19:
+        qv_GetPathFeatPartMove(path, i, &k, &m, p, q, a);
+        I("first", k, line);
+        I("second", m, line);
+        P("p1", p, line);
+        P("p2", q, line);
+        break;
+      default: break;
+    }
+    qv_GetPathFeatAtt(path, i, 0, &k);
+    I("field0", k, line);
+    k = 0;
+    m = 0;
+    if (qv_GetPathFeatRef(path, i, &k, &m) == 0) I("ref", k, line);
+    record("%s", line);
+  }
+  {
+    double s3[3], e3[3];
+    char line[256];
+    line[0] = '\0';
+    if (qv_GetPathEndPts(path, s3, e3) == 0) {
+      P("from", s3, line);
+      P("to", e3, line);
+    }
+    record("ends%s", line);
+  }
+}
+
+int32_t dispatch(int32_t command) {
+  QvPathHandle path = NULL;
+  if (command != 1) return -1;
+  if (qv_PathCreate(&path) != 0 || !path) return -2;
+  Build(path);
+  ReadBack(path);
+  qv_PathDelete(path);
+  return 0;
+}
