@@ -1021,6 +1021,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetOpEndTime),
     KV_QV_EXPORT(qv_GetOpFeedLength),
     KV_QV_EXPORT(qv_GetOpRapidLength),
+    // The one-call pocket path
+    KV_QV_EXPORT(qv_CreatePocketPathEx),
+    KV_QV_EXPORT(qv_CreatePocketPath),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

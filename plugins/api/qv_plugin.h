@@ -2171,6 +2171,19 @@ int32_t qv_GetOpEndTime(const RunTimeCalc* info, int32_t op, double* seconds);
 int32_t qv_GetOpFeedLength(const RunTimeCalc* info, int32_t op, double* length);
 int32_t qv_GetOpRapidLength(const RunTimeCalc* info, int32_t op, double* length);
 
+/* ---- The one-call pocket path ---- */
+/* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
+   into *path; the tool, process, operations and boundary geometry the call makes are gone again
+   on every return, and the geometry and solid selections are as they were. Without a region
+   (pocket kind 2 only) the geometry already selected is pocketed. 0; -1 no region and a pocket
+   kind other than 2 (or a null options record or out-pointer); -2 no free tool number; -3 the
+   tool cannot be made (also a radius of 0 or below); -4 the pocket process cannot be made; -5
+   the calculation failed. proc, when given, is called once as proc(1, data) before the
+   calculation. */
+int32_t qv_CreatePocketPathEx(const void* options, void* region, void** path,
+                              int32_t (*proc)(int32_t, void*), void* data);
+int32_t qv_CreatePocketPath(const void* options, void* region, void** path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -33,6 +33,13 @@
 #include "platform/menus.h"
 #include "platform/resources.h"
 #include "plugins/api/api_op_support.h"
+#include "solids/selection/solid_list.h"
+#include "post/flow/emulation/plugin_post_services.h"
+#include "pathdata/store/stored_path.h"
+#include "pathdata/regions/path_region.h"
+#include "geometry/entity_access.h"
+#include "document/opcreate/pocket_from_api.h"
+#include "plugins/api/api_pocket_path.h"
 #include "plugins/api/qv_exports.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/host/plugin_loading.h"
@@ -533,6 +540,239 @@ TEST_F(ApiProcessDemoPart, DeletingAToolForAPlugInDeletesTheOperationsThatUseIt)
   EXPECT_EQ(ExistingOps().size(), others);
   for (int16_t op : ExistingOps()) EXPECT_NE(GetOpTool(op), kEndMill);
   EXPECT_EQ(qv_DeleteTool(kEndMill), -1);  // gone already
+}
+
+
+// ---- The one-call pocket path ----
+
+// What a plug-in's pocket call may not change: the tools, processes and operations in use, the
+// live geometry of the workgroup and both selections.
+struct PartState {
+  std::vector<int32_t> tools, processes;
+  std::vector<int16_t> ops;
+  int32_t points = 0, lines = 0, circles = 0, curves = 0;
+  std::vector<GeoRef> selected;
+  std::vector<int32_t> solids;
+  int32_t freeTool = 0;
+  bool operator==(const PartState&) const = default;
+};
+PartState StateOf(int16_t wg) {
+  PartState s;
+  for (int32_t t = 1; t <= 999; ++t)
+    if (GetPartToolStatus(t) != 0) s.tools.push_back(t);
+  for (int16_t n = 1; n <= 99; ++n)
+    if (GetProcessStatus(n) != 0) s.processes.push_back(n);
+  for (int16_t op : qv_GetOpIndexList()) s.ops.push_back(op);
+  s.points = CountLivePoints(wg);
+  s.lines = CountLiveLines(wg);
+  s.circles = CountLiveCircles(wg);
+  s.curves = CountLiveCurves(wg);
+  GetGeoSelectList().CollectAll(s.selected);
+  GetSolidSelectList().GetSolidsInOrder(s.solids);
+  qv_GetFreeTool(&s.freeTool);
+  return s;
+}
+
+// A flat pocket one unit deep under z 0, cut with a quarter-inch end mill.
+QV_PocketOptions PocketOptions() {
+  QV_PocketOptions o{};
+  o.pocketKind = 1;
+  o.toolRad = 0.125;
+  o.param11 = 0.1;
+  o.retractHeight = 0.5;
+  o.clearance = 1.0;
+  o.param9 = -0.25;
+  o.param12 = 0.25;
+  o.param13 = 0.25;
+  return o;
+}
+
+// Outer boxes given in order and one island inside the first, at z 0.
+CPathRgn BoxRegion(const std::vector<CBox3d>& outers, const CBox3d* island) {
+  CPathRgn r(1, 0.0);
+  for (size_t i = 0; i < outers.size(); ++i) {
+    r.add_box_shape(outers[i], 0, true);
+    if (i == 0 && island) r.add_box_shape(*island, 0, false);
+  }
+  return r;
+}
+CBox3d Box(double x0, double y0, double x1, double y1) {
+  CBox3d b;
+  b.min = {x0, y0, 0};
+  b.max = {x1, y1, 0};
+  return b;
+}
+
+std::vector<CFeature> Elements(CPath& p) {
+  std::vector<CFeature> out;
+  CFeature f;
+  for (int32_t i = 0; i < p.count(); ++i)
+    if (p.get(i, f)) out.push_back(f);
+  return out;
+}
+
+// The record of process 1 as the procedure sees it, just before the calculation.
+struct SeenByProc {
+  int calls = 0, what = 0;
+  trOpInfo info{};
+  int32_t kind = -1;
+};
+int32_t RecordProcess(int32_t what, void* data) {
+  auto* seen = static_cast<SeenByProc*>(data);
+  ++seen->calls;
+  seen->what = what;
+  seen->info = ProcessOpInfo(1);
+  qv_GetProcInfoI(1, 215, &seen->kind);
+  return 7;  // not used
+}
+
+class ApiPocketPath : public ApiProcessDemoPart {
+ protected:
+  void SetUp() override {
+    ApiProcessDemoPart::SetUp();
+    if (HasFatalFailure()) return;
+    qvi_SetSilent(0);
+    // The user's own selection: an entity of the demo pocket.
+    userEntity_ = PocketOuterChainEntity();
+    ASSERT_NE(userEntity_, kNoGeoRef);
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().Add(userEntity_, false);
+    DeselectAllTiles();
+  }
+  GeoRef userEntity_ = kNoGeoRef;
+};
+
+TEST_F(ApiPocketPath, ARectangleWithAnIslandBecomesOnePathAndLeavesThePartAsItWas) {
+  const CBox3d outer = Box(20, 0, 23, 2), island = Box(21.2, 0.7, 21.8, 1.3);
+  CPathRgn region = BoxRegion({outer}, &island);
+  QV_PocketOptions o = PocketOptions();
+  // The process list is emptied by the call: compare with what is left after that.
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  const PartState before = StateOf(wg_);
+  SeenByProc seen;
+  void* out = nullptr;
+  ASSERT_EQ(qv_CreatePocketPathEx(&o, &region, &out, RecordProcess, &seen), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(StateOf(wg_), before);
+  EXPECT_EQ(qvi_GetSilent(), 0);
+  EXPECT_FALSE(IsPocketFromApi());
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.what, 1);
+  EXPECT_EQ(seen.kind, 1);
+
+  CPath* path = static_cast<CPath*>(out);
+  const std::vector<CFeature> els = Elements(*path);
+  // Every cut stays inside the boundary by the tool's radius and outside the island by as much.
+  const double r = 0.125, tol = 1e-3;
+  int cuts = 0;
+  for (const CFeature& f : els) {
+    if (f.type != kFeatLine && f.type != kFeatCircle) continue;
+    for (const TPt3d& p : {f.start(), f.end()}) {
+      if (p.z > -0.25 + tol) continue;  // entries and exits above the floor
+      ++cuts;
+      EXPECT_GE(p.x, outer.min.x + r - tol);
+      EXPECT_LE(p.x, outer.max.x - r + tol);
+      EXPECT_GE(p.y, outer.min.y + r - tol);
+      EXPECT_LE(p.y, outer.max.y - r + tol);
+      const bool inIsland = p.x > island.min.x - r + tol && p.x < island.max.x + r - tol &&
+                            p.y > island.min.y - r + tol && p.y < island.max.y + r - tol;
+      EXPECT_FALSE(inIsland) << p.x << " " << p.y;
+    }
+  }
+  EXPECT_GT(cuts, 8);
+  path->close();
+  delete path;
+}
+
+
+// The operations the calculation makes for the temporary tool, seen before the call takes them
+// away: their elements in list order.
+std::vector<std::vector<CFeature>> gMadeOps;
+bool MakeAndRecordGroupOps(bool async) {
+  const bool made = MakeGroupOps(async);
+  gMadeOps.clear();
+  for (int16_t op : qv_GetOpIndexList()) {
+    if (GetOpTool(op) != uint16_t(GetProcessTool(1))) continue;
+    std::vector<CFeature> els;
+    const int16_t slot = GetOpDataIndex(op);
+    if (slot >= 0 && StoredPathExists(0, slot)) {
+      CPath p;
+      p.open(0, slot);
+      els = Elements(p);
+      p.close();
+    }
+    gMadeOps.push_back(els);
+  }
+  return made;
+}
+
+TPt3d LastMotionEnd(const std::vector<CFeature>& els) {
+  for (auto it = els.rbegin(); it != els.rend(); ++it)
+    if (it->type == kFeatLine || it->type == kFeatRapid || it->type == kFeatCircle) return it->end();
+  return {};
+}
+TPt3d FirstMotionStart(const std::vector<CFeature>& els) {
+  for (const CFeature& f : els)
+    if (f.type == kFeatLine || f.type == kFeatRapid || f.type == kFeatCircle) return f.start();
+  return {};
+}
+
+// Two pockets far apart make two operations; the path joins them over the clearance plane and
+// comes down to the retract height, which the clearance height caps.
+TEST_F(ApiPocketPath, TwoOperationsAreJoinedByOneRetractRapid) {
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.createOpsForCurrentGroup = MakeAndRecordGroupOps;
+  SetApiProcessHooks(api);
+  struct Case {
+    double retract, clearance, down;
+  } cases[] = {{0.5, 1.0, 0.5}, {2.0, 1.5, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retract);
+    CPathRgn region = BoxRegion({Box(20, 0, 22, 2), Box(30, 0, 32, 2)}, nullptr);
+    QV_PocketOptions o = PocketOptions();
+    o.retractHeight = c.retract;
+    o.clearance = c.clearance;
+    void* out = nullptr;
+    gMadeOps.clear();
+    ASSERT_EQ(qv_CreatePocketPath(&o, &region, &out), 0);
+    ASSERT_EQ(gMadeOps.size(), 2u);
+    CPath* path = static_cast<CPath*>(out);
+    const std::vector<CFeature> els = Elements(*path);
+    path->close();
+    delete path;
+    const size_t n1 = gMadeOps[0].size(), n2 = gMadeOps[1].size();
+    ASSERT_GT(els.size(), n1 + n2);
+    const std::vector<CFeature> link(els.begin() + long(n1), els.end() - long(n2));
+    const TPt3d p = LastMotionEnd(gMadeOps[0]), q = FirstMotionStart(gMadeOps[1]);
+    ASSERT_LT(q.z, c.down);
+    ASSERT_GE(link.size(), 5u);
+    const int32_t firstType = link.front().type;
+    EXPECT_EQ(firstType, kFeatCTool);
+    const int32_t opens = link.front().u.ctool.code, closes = link.back().u.ctool.code;
+    EXPECT_EQ(opens, int32_t(RetractStartCT));
+    EXPECT_EQ(closes, int32_t(RetractEndCT));
+    std::vector<TPt3d> rapids, entry;
+    for (const CFeature& f : link) {
+      if (f.type == kFeatRapid) rapids.push_back(f.end());
+      if (f.type == kFeatLine) entry = {f.start(), f.end()};
+    }
+    // Capped at the clearance height, the link does not come down before its entry move.
+    std::vector<TPt3d> want = {{p.x, p.y, c.clearance}, {q.x, q.y, c.clearance}};
+    if (c.down < c.clearance) want.push_back({q.x, q.y, c.down});
+    ASSERT_EQ(rapids.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(rapids[i].x, want[i].x, 1e-9) << i;
+      EXPECT_NEAR(rapids[i].y, want[i].y, 1e-9) << i;
+      EXPECT_NEAR(rapids[i].z, want[i].z, 1e-9) << i;
+    }
+    ASSERT_EQ(entry.size(), 2u);
+    EXPECT_NEAR(entry[0].z, c.down, 1e-9);
+    EXPECT_NEAR(entry[1].x, q.x, 1e-9);
+    EXPECT_NEAR(entry[1].y, q.y, 1e-9);
+    EXPECT_NEAR(entry[1].z, q.z, 1e-9);
+    // The second operation follows whole.
+    EXPECT_NEAR(els.back().end().x, gMadeOps[1].back().end().x, 1e-12);
+  }
 }
 
 }  // namespace
