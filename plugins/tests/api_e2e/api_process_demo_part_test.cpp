@@ -37,6 +37,7 @@
 #include "post/flow/emulation/plugin_post_services.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/regions/path_region.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "geometry/entity_access.h"
 #include "document/opcreate/pocket_from_api.h"
 #include "plugins/api/api_pocket_path.h"
@@ -584,6 +585,7 @@ QV_PocketOptions PocketOptions() {
   o.param9 = -0.25;
   o.param12 = 0.25;
   o.param13 = 0.25;
+  o.levelA = o.levelB = 0.3;
   return o;
 }
 
@@ -659,6 +661,12 @@ TEST_F(ApiPocketPath, ARectangleWithAnIslandBecomesOnePathAndLeavesThePartAsItWa
   EXPECT_EQ(seen.calls, 1);
   EXPECT_EQ(seen.what, 1);
   EXPECT_EQ(seen.kind, 1);
+  // Equal levels, both flat: the first level decides both.
+  EXPECT_EQ(InfoAt<uint8_t>(seen.info, 3563), 1);
+  EXPECT_EQ(InfoAt<double>(seen.info, 3564), 0.3);
+  EXPECT_EQ(InfoAt<double>(seen.info, 3636), 0.3);
+  EXPECT_EQ(InfoAt<int32_t>(seen.info, 3555), 1);
+  EXPECT_EQ(InfoAt<int32_t>(seen.info, 3559), 1);
 
   CPath* path = static_cast<CPath*>(out);
   const std::vector<CFeature> els = Elements(*path);
@@ -688,7 +696,9 @@ TEST_F(ApiPocketPath, ARectangleWithAnIslandBecomesOnePathAndLeavesThePartAsItWa
 // The operations the calculation makes for the temporary tool, seen before the call takes them
 // away: their elements in list order.
 std::vector<std::vector<CFeature>> gMadeOps;
+std::vector<GeoRef> gSelectedInCalculation;
 bool MakeAndRecordGroupOps(bool async) {
+  GetGeoSelectList().CollectAll(gSelectedInCalculation);
   const bool made = MakeGroupOps(async);
   gMadeOps.clear();
   for (int16_t op : qv_GetOpIndexList()) {
@@ -773,6 +783,138 @@ TEST_F(ApiPocketPath, TwoOperationsAreJoinedByOneRetractRapid) {
     // The second operation follows whole.
     EXPECT_NEAR(els.back().end().x, gMadeOps[1].back().end().x, 1e-12);
   }
+}
+
+
+// The level fields from the four level values: a flat level keeps its value at the first place
+// with its int 1, a sloped one its value and second value at the second place with its int 0.
+TEST(PocketLevelFields, EachLevelIsFlatOrSlopedByItsSecondValue) {
+  struct Case {
+    double a, b, c, d;
+    uint8_t same;
+    int32_t first, second;
+  } cases[] = {
+      {0.3, 0.3, 0, 0, 1, 1, 1},         // equal and flat
+      {0.3, 0.3, 0.2, 0.2, 1, 0, 0},     // equal and sloped
+      {0.3, 0.5, 0, 0.1, 0, 1, 0},       // first flat, second sloped
+      {0.3, 0.5, 0.2, 0.00004, 0, 0, 1}, // a second value inside the tolerance is flat
+      {0.3, 0.30004, 0, 0, 1, 1, 1},     // levels inside the tolerance agree
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.b);
+    trOpInfo info{};
+    WritePocketLevelFields(info, c.a, c.b, c.c, c.d);
+    EXPECT_EQ(InfoAt<uint8_t>(info, 3563), c.same);
+    EXPECT_EQ(InfoAt<int32_t>(info, 3555), c.first);
+    EXPECT_EQ(InfoAt<int32_t>(info, 3559), c.second);
+    if (c.first == 1) {
+      EXPECT_EQ(InfoAt<double>(info, 3564), c.a);
+      EXPECT_EQ(InfoAt<double>(info, 3572), 0.0);
+    } else {
+      EXPECT_EQ(InfoAt<double>(info, 3572), c.a);
+      EXPECT_EQ(InfoAt<double>(info, 3580), c.c);
+      EXPECT_EQ(InfoAt<double>(info, 3564), 0.0);
+    }
+    if (c.second == 1) {
+      EXPECT_EQ(InfoAt<double>(info, 3636), c.b);
+      EXPECT_EQ(InfoAt<double>(info, 3644), 0.0);
+    } else {
+      EXPECT_EQ(InfoAt<double>(info, 3644), c.b);
+      EXPECT_EQ(InfoAt<double>(info, 3652), c.d);
+      EXPECT_EQ(InfoAt<double>(info, 3636), 0.0);
+    }
+  }
+}
+
+// Every failure leaves the part as the plug-in found it (the process list is emptied only from
+// the step that makes the pocket process on) and hands out no path.
+TEST_F(ApiPocketPath, EveryFailureLeavesThePartAndTheSelectionsAsTheyWere) {
+  CPathRgn region = BoxRegion({Box(20, 0, 23, 2)}, nullptr);
+  struct Case {
+    const char* what;
+    int32_t result;
+    bool withRegion;
+    int32_t kind;
+    double radius;
+    bool noCalculation;
+  } cases[] = {
+      {"no region for kind 1", -1, false, 1, 0.125, false},
+      {"a tool of no width", -3, true, 1, 0.0, false},
+      {"a negative radius", -3, true, 1, -0.1, false},
+      {"the calculation fails", -5, true, 1, 0.125, true},
+  };
+  const ApiProcessHooks saved = GetApiProcessHooks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(qv_CreatePocketProcess(5, kEndMill), 0);  // a process of the user's
+    if (c.noCalculation) ASSERT_EQ(qv_ClearProcessList(), 0);
+    const PartState before = StateOf(wg_);
+    if (c.noCalculation) SetApiProcessHooks(ApiProcessHooks{});
+    QV_PocketOptions o = PocketOptions();
+    o.pocketKind = c.kind;
+    o.toolRad = c.radius;
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(qv_CreatePocketPathEx(&o, c.withRegion ? &region : nullptr, &out, nullptr, nullptr), c.result);
+    SetApiProcessHooks(saved);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(StateOf(wg_), before);
+    EXPECT_EQ(qvi_GetSilent(), 0);
+    EXPECT_FALSE(IsPocketFromApi());
+  }
+}
+
+// With every tool number in use there is no temporary tool: -2 and nothing else changes.
+TEST_F(ApiPocketPath, NoFreeToolNumberChangesNothing) {
+  int32_t t = 0;
+  while (qv_GetFreeTool(&t) == 0) ASSERT_EQ(qv_CreateMillTool(t, 0.1, 0, 1), 0) << t;
+  const PartState before = StateOf(wg_);
+  ASSERT_FALSE(before.processes.empty());
+  CPathRgn region = BoxRegion({Box(20, 0, 23, 2)}, nullptr);
+  QV_PocketOptions o = PocketOptions();
+  void* out = nullptr;
+  EXPECT_EQ(qv_CreatePocketPath(&o, &region, &out), -2);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(StateOf(wg_), before);
+}
+
+// Pocket kind 2 without a region pockets the user's selected geometry, which stays in the part
+// and stays selected.
+TEST_F(ApiPocketPath, WithoutARegionKindTwoPocketsTheSelectedGeometry) {
+  // The user's own chain: a box drawn in the part and selected.
+  const CBox3d outer = Box(20, 0, 23, 2);
+  CPathRgn drawn = BoxRegion({outer}, nullptr);
+  GetGeoSelectList().Clear(false);
+  MakeGeoOptions g;
+  g.select = 1;
+  g.closeChain = 1;
+  g.jointTol = 1e-4;
+  CPathShapeReader reader(drawn, 0);
+  reader.make_geometry(g);
+  std::vector<GeoRef> chain;
+  GetGeoSelectList().CollectAll(chain);
+  ASSERT_GE(chain.size(), 4u);  // the four sides, with their end points
+  ASSERT_EQ(qv_ClearProcessList(), 0);
+  const PartState before = StateOf(wg_);
+
+  QV_PocketOptions o = PocketOptions();
+  o.pocketKind = 2;
+  ApiProcessHooks api = GetApiProcessHooks();
+  api.createOpsForCurrentGroup = MakeAndRecordGroupOps;
+  SetApiProcessHooks(api);
+  gSelectedInCalculation.clear();
+  void* out = nullptr;
+  ASSERT_EQ(qv_CreatePocketPath(&o, nullptr, &out), 0);
+  ASSERT_NE(out, nullptr);
+  // The calculation ran on the user's chain and nothing else.
+  EXPECT_EQ(gSelectedInCalculation, chain);
+  EXPECT_EQ(StateOf(wg_), before);
+  for (const GeoRef& ref : chain) {
+    EXPECT_TRUE(IsValidGeo(ref));
+    EXPECT_TRUE(GetGeoSelectList().Contains(ref));
+  }
+  CPath* path = static_cast<CPath*>(out);
+  path->close();
+  delete path;
 }
 
 }  // namespace
