@@ -1,6 +1,7 @@
 #include "plugins/api/api_eval.h"
 
 #include "geometry/coord_systems.h"
+#include "pathdata/regions/geo_plugin_queries.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
 #include "machine/progitr/drill_expand.h"
@@ -197,6 +198,9 @@ int32_t qv_GeoShapeToPath(const void* descriptor48, int32_t cs, void** path) {
   *path = p;
   return 0;
 }
+
+// The plug-in's release of a path the interface handed it (a null path is passed over).
+void qv_PathDelete(void* path) { qv_PathDelete(static_cast<QvPathHandle>(path)); }
 
 // ---- Drill expansion --------------------------------------------------------------------------
 

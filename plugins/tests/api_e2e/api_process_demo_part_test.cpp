@@ -917,4 +917,62 @@ TEST_F(ApiPocketPath, WithoutARegionKindTwoPocketsTheSelectedGeometry) {
   delete path;
 }
 
+
+// End to end: the test plug-in "api_pocket.so" from the program folder's Plugins/ turns the demo
+// pocket's outer chain into a region, gets a pocket path for it in one call, makes it an
+// operation of the part's end mill and posts the part; its answers equal a golden file and the
+// interpreter reads the program.
+TEST_F(ApiPocketPath, APlugInsOneCallPocketIsPostedAndTheInterpreterReadsIt) {
+  qvi_SetSilent(1);
+  RememberFileLoc(kMillPostSlot, std::string(KV_POSTS_DIR) + "/linuxcnc-mill.post");
+  RememberFileLoc(kProgramFileSlot, dir_ + "POCKET.NC");
+  const PartState before = StateOf(wg_);
+  // The numbers the golden file holds, from the part itself.
+  int32_t firstFree = 0;
+  while (GetPartToolStatus(++firstFree) != 0) {}
+  ASSERT_EQ(before.freeTool, firstFree);
+  ASSERT_FALSE(before.processes.empty());
+
+  const fs::path program = fs::path(dir_) / "prog";
+  fs::create_directories(program / "Plugins");
+  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_pocket.so", program / "Plugins" / "api_pocket.so");
+  const std::string answers = dir_ + "pocket_answers.txt";
+  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
+  SetProgramFolder((program.string() + "/").c_str());
+  ResetPlugInTable();
+  ResetPlugInMenus();
+  InitMenus();
+  ASSERT_EQ(InitPlugInHost(), 0);
+  ASSERT_EQ(PlugInCount(), 1);
+  EXPECT_EQ(qv_CallPlugInEntry(0), 0);
+  ResetPlugInTable();
+  ResetPlugInMenus();
+  SetProgramFolder(nullptr);
+  unsetenv("KV_PLUGIN_RECORD");
+
+  std::ifstream goldenFile(KV_API_POCKET_GOLDEN);
+  std::stringstream golden, got;
+  golden << goldenFile.rdbuf();
+  got << std::ifstream(answers).rdbuf();
+  EXPECT_EQ(got.str(), golden.str());
+  char line[120];
+  std::snprintf(line, sizeof line, "before: free tool %d last process %d\n", firstFree, int(before.processes.back()));
+  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+  std::snprintf(line, sizeof line, "after: free tool %d last process 0\n", firstFree);
+  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+
+  // One operation more, on the end mill; the temporary tool is gone.
+  const std::vector<int16_t> ops = qv_GetOpIndexList();
+  ASSERT_EQ(ops.size(), before.ops.size() + 1);
+  EXPECT_EQ(GetOpTool(ops.back()), kEndMill);
+  EXPECT_EQ(GetPartToolStatus(firstFree), 0);
+  ASSERT_TRUE(fs::exists(dir_ + "POCKET.NC"));
+  const std::string table = dir_ + "tools.tbl";
+  std::ofstream(table) << toolTable_;
+  const Interpreted run = RunRs274(dir_ + "POCKET.NC", table);
+  if (run.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
+  EXPECT_EQ(run.status, 0) << Joined(run.lines);
+  qvi_SetSilent(0);
+}
+
 }  // namespace
