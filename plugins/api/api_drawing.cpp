@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/annotations/annotation_drawing.h"
+#include "display/geowindow/geo_curves.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/pathcache/path_pen.h"
 #include "display/geowindow/geo_ports.h"
@@ -13,12 +14,14 @@
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/feat_stepper.h"
 #include "pathdata/regions/path_region.h"
 #include "pathdata/store/stored_path.h"
 #include "plugins/api/api_codes.h"
+#include "plugins/api/api_curve_data.h"
 #include "plugins/api/qv_plugin.h"
 #include "services/font_resources.h"
 
@@ -456,6 +459,115 @@ int32_t qv_DrawText3d(const char* text, int32_t cs, const double* point, int32_t
   }
   const double screen[3] = {p.x, p.y, p.z};
   return qv_DrawText2d(text, screen, font, colour, size);
+}
+
+}  // extern "C"
+
+namespace {
+
+// A part CS that plug-ins name must be one the part uses; machine-side (negative) numbers are
+// not looked up.
+bool UnusedPartCS(int32_t cs, int32_t from) {
+  return cs >= from && (cs > INT16_MAX || !IsValidCS(int16_t(cs)));
+}
+
+// The spline of the interface's arrays, or false when they do not describe one.
+bool ApiSpline(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* multiplicities,
+               const double* knots, const double* points, Geom::Spline& spline) {
+  SplineFromCurveData(degree, knotCount, pointCount, multiplicities, knots, points, false, spline);
+  return spline.k_count() >= 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t qv_DrawCurve2d(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* multiplicities,
+                       const double* knots, const double* points, int32_t colour, int32_t width) {
+  if (!multiplicities) return -1;
+  Geom::Spline spline;
+  if (!ApiSpline(degree, knotCount, pointCount, multiplicities, knots, points, spline)) return 0;
+  ApiDrawScope scope;
+  if (!scope.ok()) return 0;
+  ApplyApiPen(ApiPenFor(colour, width, false));
+  DrawBSplineRange(spline, CurveStepCount() + 1, 0, 1);
+  return 0;
+}
+
+int32_t qv_DrawCurve3d(int32_t cs, int32_t degree, int32_t knotCount, int32_t pointCount,
+                       const int32_t* multiplicities, const double* knots, const double* points, int32_t colour,
+                       int32_t width) {
+  if (!multiplicities || UnusedPartCS(cs, 0)) return -1;
+  Geom::Spline spline;
+  if (!ApiSpline(degree, knotCount, pointCount, multiplicities, knots, points, spline)) return 0;
+  ApiDrawScope scope;
+  if (!scope.ok()) return 0;
+  DisplayCSScope inCS(cs);
+  ApplyApiPen(ApiPenFor(colour, width, false));
+  DrawOrHitSpline(spline, true, nullptr, false, 0);
+  return 0;
+}
+
+int32_t qv_DrawPath3d(int32_t cs, void* path, int32_t colour, int32_t width) {
+  if (!path || UnusedPartCS(cs, 1)) return -1;
+  CPath* p = static_cast<CPath*>(path);
+  ApiDrawScope scope;
+  if (!scope.ok()) return 0;
+  DisplayCSScope inCS(cs);
+  // One pen for the whole path; rapids keep their dashes.
+  ApplyApiPen(ApiPenFor(colour, width, false));
+  const int32_t n = p->count();
+  for (int32_t i = 0; i < n; ++i) {
+    CFeature f;
+    if (p->get(i, f)) DrawFeature(f, true, false, 0);
+  }
+  return 0;
+}
+
+int32_t qv_DrawRegion3d(int32_t cs, void* region, int32_t colour, int32_t width) {
+  if (!region) return -1;
+  CPathRgn* r = static_cast<CPathRgn*>(region);
+  if (UnusedPartCS(cs, 1)) return -1;
+  if (r->shape_count() == 0) return 0;
+  return qv_DrawPath3d(cs, r->path(), colour, width);
+}
+
+int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int32_t colour, int32_t width) {
+  if (!tip || !tail) return -1;
+  const TPt3d t = Pt(tip), b = Pt(tail);
+  if (!Finite(t) || !Finite(b) || !std::isfinite(size)) return 0;
+  const double dx = t.x - b.x, dy = t.y - b.y, len = std::hypot(dx, dy);
+  if (len < 1e-9 || size <= 0) return 0;
+  ApiDrawScope scope;
+  if (!scope.ok()) return 0;
+  // The dimension arrows' shape: a head `size` long and a fifth of that either side of the
+  // shaft, filled, then framed with the pen.
+  const double ux = dx / len, uy = dy / len;
+  const double bx = t.x - ux * size, by = t.y - uy * size, half = size / 5;
+  const TPt3d corners[3] = {t, TPt3d{bx - uy * half, by + ux * half, 0}, TPt3d{bx + uy * half, by - ux * half, 0}};
+  Point q[3];
+  for (int i = 0; i < 3; ++i) {
+    TPt3d c = corners[i];
+    if (Pt3dToQDPoint(&c, &q[i])) return 0;  // an arrow beyond the screen's range shows nothing
+  }
+  const ApiPen pen = ApiPenFor(colour, width, true);
+  OnPorts([&] {
+    RGBForeColor(&pen.rgb);
+    PenMode(pen.mode);
+    PenSize(1, 1);
+    PenPat(&qd.black);
+    PolyHandle poly = OpenPoly();
+    MoveTo(q[0].h, q[0].v);
+    LineTo(q[1].h, q[1].v);
+    LineTo(q[2].h, q[2].v);
+    LineTo(q[0].h, q[0].v);
+    ClosePoly();
+    if (pen.mode != patXor) PaintPoly(poly);
+    KillPoly(poly);
+  });
+  ApplyApiPen(pen);
+  for (int i = 0; i < 3; ++i) ScreenLine(corners[i], corners[(i + 1) % 3]);
+  return 0;
 }
 
 }  // extern "C"

@@ -739,6 +739,15 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DrawDimension),
     KV_QV_EXPORT(qv_DrawPath2d),
     KV_QV_EXPORT(qv_DrawRegion2d),
+    KV_QV_EXPORT(qv_DrawCurve2d),
+    KV_QV_EXPORT(qv_DrawCurve3d),
+    KV_QV_EXPORT(qv_DrawPath3d),
+    KV_QV_EXPORT(qv_DrawRegion3d),
+    KV_QV_EXPORT(qv_DrawDimArrow),
+    // Custom tile bitmaps and the material database
+    KV_QV_EXPORT(qv_GetCustomTileBitmap),
+    KV_QV_EXPORT(qv_CustomMatDB),
+    KV_QV_EXPORT(qv_DoMaterials),
     // Display state and the command table
     KV_QV_EXPORT(qv_GetDisplayState),
     KV_QV_EXPORT(qv_GetDisplayInfoI),

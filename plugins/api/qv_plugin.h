@@ -1583,6 +1583,26 @@ int32_t qv_DrawText3d(const char* text, int32_t cs, const double* point, int32_t
 int32_t qv_DrawPath2d(void* path, int32_t colour, int32_t width);
 /* The region's path as qv_DrawPath2d draws it; a region without a shape draws nothing. -1 for null. */
 int32_t qv_DrawRegion2d(void* region, int32_t colour, int32_t width);
+/* A B-spline from the interface's arrays (degree, knot count, control-point count, knot
+   multiplicities, knot values, control points of four doubles: x, y, z, weight) in window
+   pixels, stepped with the display's curve resolution plus one. Width 0 is a pen of 0 x 0
+   pixels here (nothing shows). Arrays that describe no spline draw nothing. -1 for null
+   multiplicities. */
+int32_t qv_DrawCurve2d(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* multiplicities,
+                       const double* knots, const double* points, int32_t colour, int32_t width);
+/* The same in part coordinates of cs; -1 also for a part CS (0 or above) the part does not use. */
+int32_t qv_DrawCurve3d(int32_t cs, int32_t degree, int32_t knotCount, int32_t pointCount,
+                       const int32_t* multiplicities, const double* knots, const double* points, int32_t colour,
+                       int32_t width);
+/* Every element of the path in part coordinates of cs, in one pen (width 0: 0 x 0 pixels);
+   rapid moves dashed. -1 for a null path or a CS above 0 the part does not use. */
+int32_t qv_DrawPath3d(int32_t cs, void* path, int32_t colour, int32_t width);
+/* The region's path as qv_DrawPath3d draws it; a region without a shape draws nothing. */
+int32_t qv_DrawRegion3d(int32_t cs, void* region, int32_t colour, int32_t width);
+/* A dimension arrow in window pixels: its tip at tip, pointing away from tail, size pixels long
+   and a fifth of that either side, filled and framed with the pen (a negative width frames it
+   in exclusive or, unfilled). -1 for a null point. */
+int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int32_t colour, int32_t width);
 /* A dimension of kind 1 to 10 in the dimension colour: pair1 and pair2 the two extension lines
    (from the feature, to the dimension line: six doubles each), pair3 the dimension line's ends,
    textPoint the centre of an angular dimension, value the text's place along the dimension line
@@ -1590,6 +1610,17 @@ int32_t qv_DrawRegion2d(void* region, int32_t colour, int32_t width);
    point argument is null. */
 int32_t qv_DrawDimension(int32_t kind, int32_t cs, const double* pair1, const double* pair2, const double* textPoint,
                          const double* pair3, double value, const char* text1, const char* text2, const char* text3);
+
+/* ---- Custom tile bitmaps and the material database ---- */
+/* The picture of the custom process tile registered under that name (the program's picture
+   record; null, and -1, when the name has none). The picture stays the program's. */
+struct Picture;
+int32_t qv_GetCustomTileBitmap(const char* processName, struct Picture*** picture);
+/* 1 while a plug-in's material database serves the material lists, else 0. */
+int32_t qv_CustomMatDB(void);
+/* Mode 1 shows the material window; any other mode closes it when it is open. The material
+   database's answer, 0 when nothing was asked. */
+int32_t qv_DoMaterials(int32_t mode);
 
 /* ---- Display state and the command table ----
    qv_GetDisplayState: one display setting by code 0 to 22 (not 16 or 17); -2 while the toolbar or

@@ -57,7 +57,7 @@ int32_t qv_GetFamilyString2(int32_t item, char* buffer);
 int32_t qv_GetAlloyString2(int32_t item, char* buffer);
 extern "C" int32_t qv_GetHardnessString(int32_t item, char* buffer);  // exported with its C name
 int32_t qv_GetAlloyComment2(char* buffer);
-int32_t qv_CustomMatDB();
+extern "C" int32_t qv_CustomMatDB();  // exported with its C name
 
 // The part's material names (family, alloy, hardness) read from and written to the open part.
 std::string PartMaterialFamily();
@@ -80,7 +80,7 @@ int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc);
 int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc);
 // Mode 1 shows the material window (user-interface entry 0 with 0); any other mode closes it
 // (entry 0 with 1) when entry 4 says it is open. The entry's answer, 0 when nothing was called.
-int32_t qv_DoMaterials(int32_t mode);
+extern "C" int32_t qv_DoMaterials(int32_t mode);  // exported with its C name
 // Shows the material window when forced or when entry 4 says it is open; 0.
 int32_t qvi_ShowMaterialDialog(int32_t force);
 // Whether user-interface entry 4 answers non-zero (the material window is open).

@@ -309,3 +309,120 @@ TEST_F(ApiDrawing, RegionsDrawTheirLoopsAndAnEmptyOneNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A straight degree-1 curve and a quadratic arch in window pixels, from the interface's arrays.
+TEST_F(ApiDrawing, CurvesFollowTheirControlPoints) {
+  const int32_t lineMults[2] = {2, 2};
+  const double lineKnots[2] = {0, 1};
+  const double line[8] = {20, 40, 0, 1, 120, 40, 0, 1};
+  EXPECT_EQ(qv_DrawCurve2d(1, 2, 2, nullptr, lineKnots, line, kRed, 1), -1);
+  EXPECT_EQ(Lit(), 0);
+  ASSERT_EQ(qv_DrawCurve2d(1, 2, 2, lineMults, lineKnots, line, kRed, 1), 0);
+  EXPECT_EQ(LitInRow(40, 20, 120), 101);
+  EXPECT_EQ(Lit(), 101);
+
+  // Width 0 is a pen of no pixels here.
+  Fill(offscreen_, 0);
+  ASSERT_EQ(qv_DrawCurve2d(1, 2, 2, lineMults, lineKnots, line, kRed, 0), 0);
+  EXPECT_EQ(Lit(), 0);
+
+  // Arrays that are no spline (a zero multiplicity) draw nothing and are no failure.
+  const int32_t bad[2] = {0, 2};
+  ASSERT_EQ(qv_DrawCurve2d(1, 2, 2, bad, lineKnots, line, kRed, 1), 0);
+  EXPECT_EQ(Lit(), 0);
+
+  // Quadratic from (20, 100) over (70, 20) to (120, 100): its middle is at (70, 60), its ends
+  // where the control points are, and it stays inside the control triangle.
+  const int32_t qMults[2] = {3, 3};
+  const double q[12] = {20, 100, 0, 1, 70, 20, 0, 1, 120, 100, 0, 1};
+  ASSERT_EQ(qv_DrawCurve2d(2, 2, 3, qMults, lineKnots, q, kGreen, 1), 0);
+  EXPECT_NE(P(70, 60) | P(70, 59) | P(70, 61), 0u);
+  EXPECT_NE(P(20, 100) | P(21, 99), 0u);
+  EXPECT_NE(P(120, 100) | P(119, 99), 0u);
+  EXPECT_EQ(LitInRow(30, 0, kWidth - 1), 0);  // nothing near the control point above
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h)
+      if (P(h, v)) {
+        ASSERT_GE(v, 59) << h;
+        ASSERT_LE(v, 100) << h;
+      }
+}
+
+TEST_F(ApiDrawing, CurvesPathsAndRegionsInPartCoordinates) {
+  const int32_t mults[2] = {2, 2};
+  const double knots[2] = {0, 1};
+  const double line[8] = {0, 0, 0, 1, 5, 0, 0, 1};
+  // A part CS the part does not use is refused; nothing is drawn.
+  EXPECT_EQ(qv_DrawCurve3d(777, 1, 2, 2, mults, knots, line, kRed, 1), -1);
+  EXPECT_EQ(qv_DrawCurve3d(ViewWorldCS(), 1, 2, 2, nullptr, knots, line, kRed, 1), -1);
+  EXPECT_EQ(Lit(), 0);
+  // Zoom 8 about (100, 75): x 0 to 5 at y 0 is row 75 from column 100 to 140.
+  ASSERT_EQ(qv_DrawCurve3d(ViewWorldCS(), 1, 2, 2, mults, knots, line, kRed, 1), 0);
+  EXPECT_EQ(LitInRow(75, 100, 140), 41);
+  EXPECT_EQ(Lit(), 41);
+  EXPECT_EQ(GetDisplayCS(), ViewWorldCS());
+
+  Fill(offscreen_, 0);
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  path.append(MakeLineFeature({0, 0, 0}, {5, 0, 0}));
+  path.append(MakeLineFeature({5, 0, 0}, {5, -5, 0}));
+  EXPECT_EQ(qv_DrawPath3d(ViewWorldCS(), nullptr, kRed, 1), -1);
+  EXPECT_EQ(qv_DrawPath3d(777, &path, kRed, 1), -1);
+  EXPECT_EQ(Lit(), 0);
+  ASSERT_EQ(qv_DrawPath3d(ViewWorldCS(), &path, kRed, 1), 0);
+  EXPECT_EQ(LitInRow(75, 100, 140), 41);
+  EXPECT_EQ(P(140, 115), 0xFF0000u);  // y = -5 lies 40 rows below
+  EXPECT_EQ(P(120, 95), 0u);
+  EXPECT_EQ(GetDisplayCS(), ViewWorldCS());
+
+  // A region: nothing for one without a shape, its loop for one with.
+  Fill(offscreen_, 0);
+  void* region = nullptr;
+  ASSERT_EQ(qv_CreateEmptyRegion(&region, 1), 0);
+  EXPECT_EQ(qv_DrawRegion3d(ViewWorldCS(), nullptr, kRed, 1), -1);
+  EXPECT_EQ(qv_DrawRegion3d(ViewWorldCS(), region, kRed, 1), 0);
+  EXPECT_EQ(Lit(), 0);
+  CPath square;
+  ASSERT_TRUE(square.open(2, -1));
+  square.append(MakeLineFeature({0, 0, 0}, {5, 0, 0}));
+  square.append(MakeLineFeature({5, 0, 0}, {5, 5, 0}));
+  square.append(MakeLineFeature({5, 5, 0}, {0, 5, 0}));
+  square.append(MakeLineFeature({0, 5, 0}, {0, 0, 0}));
+  ASSERT_EQ(qv_AddRegionLoop(region, &square, 1), 0);
+  EXPECT_EQ(qv_DrawRegion3d(777, region, kRed, 1), -1);
+  EXPECT_EQ(Lit(), 0);
+  ASSERT_EQ(qv_DrawRegion3d(ViewWorldCS(), region, kRed, 1), 0);
+  EXPECT_EQ(LitInRow(75, 100, 140), 41);
+  EXPECT_EQ(LitInRow(35, 100, 140), 41);
+  EXPECT_EQ(Lit(), 4 * 40);
+  qv_DeleteRegion(region);
+}
+
+TEST_F(ApiDrawing, DimensionArrowsPointAwayFromTheirTail) {
+  const double tip[3] = {100, 50, 0}, tail[3] = {160, 50, 0};
+  EXPECT_EQ(qv_DrawDimArrow(nullptr, tail, 20, kRed, 1), -1);
+  EXPECT_EQ(qv_DrawDimArrow(tip, nullptr, 20, kRed, 1), -1);
+  EXPECT_EQ(Lit(), 0);
+  ASSERT_EQ(qv_DrawDimArrow(tip, tail, 20, kRed, 1), 0);
+  // Tip at column 100, base at 120 with 4 pixels either side; nothing left of the tip or past
+  // the base, and the head widens towards the tail.
+  EXPECT_EQ(P(100, 50), 0xFF0000u);
+  EXPECT_EQ(P(118, 50), 0xFF0000u);  // filled
+  EXPECT_EQ(P(119, 53), 0xFF0000u);
+  EXPECT_EQ(LitInRow(50, 0, 99), 0);
+  EXPECT_EQ(LitInRow(50, 122, kWidth - 1), 0);
+  EXPECT_EQ(LitInRow(53, 100, 110), 0);
+  EXPECT_EQ(LitInRow(44, 0, kWidth - 1), 0);
+  EXPECT_EQ(LitInRow(56, 0, kWidth - 1), 0);
+  // An exclusive-or arrow drawn twice leaves nothing.
+  Fill(offscreen_, 0);
+  ASSERT_EQ(qv_DrawDimArrow(tip, tail, 20, kGreen, -1), 0);
+  EXPECT_GT(Lit(), 20);
+  ASSERT_EQ(qv_DrawDimArrow(tip, tail, 20, kGreen, -1), 0);
+  EXPECT_EQ(Lit(), 0);
+}
+
+}  // namespace
