@@ -7,6 +7,8 @@
 #include "display/geowindow/exploded_view.h"
 #include "display/opengl/opengl_render.h"
 #include "display/playback/playback_control.h"
+#include "display/playback/render_plugin_calls.h"
+#include "plugins/api/api_codes.h"
 #include "display/viewports/viewport_manager.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
@@ -114,6 +116,13 @@ int32_t qv_GetCurrentRenderMode(int32_t* mode) {
   const bool render = IsRenderMode(), control = IsGeomWinControlMode();
   if (mode) *mode = render ? (control ? 2 : 1) : (control ? 3 : 0);
   return 0;
+}
+
+int32_t qv_GetCurRenderPos(ProgItrFlowState* position) {
+  if (!position) return 0;
+  FlowPos here;
+  GetCurRenderPosForPlugin(&here);
+  return RenderPosToApi(here, *position);
 }
 
 int32_t qv_GetCustomDisplayMode(int32_t* mode) {

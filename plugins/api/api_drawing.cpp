@@ -4,8 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/annotations/annotation_drawing.h"
+#include "display/cutpart/poly_render.h"
+#include "display/cutpart/render_colors.h"
 #include "display/geowindow/geo_curves.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/pathcache/path_pen.h"
@@ -567,6 +570,29 @@ int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int3
   });
   ApplyApiPen(pen);
   for (int i = 0; i < 3; ++i) ScreenLine(corners[i], corners[(i + 1) % 3]);
+  return 0;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int32_t qv_DisplayRenderPoly(int32_t /*unused1*/, int32_t /*unused2*/, int32_t count, const double* points,
+                             const double* normals, int32_t shading, int32_t cull, int32_t enable,
+                             int32_t preClipped) {
+  if (shading < 0 || shading > 4) return -1;
+  if (enable == 0) return -2;
+  if (count < 3) return 0;  // no polygon to fill
+  if (!points) return -1;
+  std::vector<TPt3d> p(static_cast<size_t>(count)), n;
+  for (int32_t i = 0; i < count; ++i) p[size_t(i)] = Pt(points + 3 * i);
+  if (normals) {
+    n.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) n[size_t(i)] = Pt(normals + 3 * i);
+  }
+  CGrafPtr port = RenderPort();
+  if (!port) return 0;
+  RenderPolyFill(port, count, p.data(), normals ? n.data() : nullptr, shading, cull != 0, preClipped != 0);
   return 0;
 }
 

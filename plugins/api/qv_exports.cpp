@@ -744,6 +744,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DrawPath3d),
     KV_QV_EXPORT(qv_DrawRegion3d),
     KV_QV_EXPORT(qv_DrawDimArrow),
+    KV_QV_EXPORT(qv_DisplayRenderPoly),
     // Custom tile bitmaps and the material database
     KV_QV_EXPORT(qv_GetCustomTileBitmap),
     KV_QV_EXPORT(qv_CustomMatDB),
@@ -752,6 +753,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetDisplayState),
     KV_QV_EXPORT(qv_GetDisplayInfoI),
     KV_QV_EXPORT(qv_GetCurrentRenderMode),
+    KV_QV_EXPORT(qv_GetCurRenderPos),
     KV_QV_EXPORT(qv_GetCustomDisplayMode),
     KV_QV_EXPORT(qv_GetCMDTable),
     KV_QV_EXPORT(qv_GetCMDTableNumEntries),

@@ -1603,6 +1603,15 @@ int32_t qv_DrawRegion3d(int32_t cs, void* region, int32_t colour, int32_t width)
    and a fifth of that either side, filled and framed with the pen (a negative width frames it
    in exclusive or, unfilled). -1 for a null point. */
 int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int32_t colour, int32_t width);
+/* One convex polygon through the software polygon renderer into the render picture, with its
+   depth test: count points in render space (x, y window pixels, z depth), count vertex normals
+   or null (the face normal), shading kind 0 to 4 (the render colours' shade ramps), cull
+   (back faces dropped while culling is on) and preClipped (no test against the clip box). The
+   first two arguments are not used. -1 for another shading kind or null points, -2 when enable
+   is 0; fewer than three points draw nothing. */
+int32_t qv_DisplayRenderPoly(int32_t unused1, int32_t unused2, int32_t count, const double* points,
+                             const double* normals, int32_t shading, int32_t cull, int32_t enable,
+                             int32_t preClipped);
 /* A dimension of kind 1 to 10 in the dimension colour: pair1 and pair2 the two extension lines
    (from the feature, to the dimension line: six doubles each), pair3 the dimension line's ends,
    textPoint the centre of an angular dimension, value the text's place along the dimension line
@@ -1633,6 +1642,11 @@ int32_t qv_GetDisplayInfoI(int32_t code, int32_t* value);
    control mode only; -1 without an open part. */
 int32_t qv_GetCurrentRenderMode(int32_t* mode);
 int32_t qv_GetCustomDisplayMode(int32_t* mode);
+/* Where the render's playback stands: the first flow not finished and not waiting, else the
+   first not finished, else flow 1. 0 at once for a null position; -1 when its position kind is
+   outside 0 to 12 (the other fields are written). */
+int32_t qv_GetCurRenderPos(ProgItrFlowState* position);
+
 /* A new table of the commands of the menus File, Edit, View, Geometry and Help and the seven view
    keys (values 49 to 55), the caller's until qv_FreeCMDTable; -1 when it cannot be made. Texts
    come back with at most 255 characters and a NUL; null out-pointers are skipped. */

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/tests/test_dialog.h"
@@ -176,6 +177,25 @@ TEST(CustomOpCallbacks, ByTypeNameAndIndex) {
   EXPECT_EQ(qv_GetCustomOpEventCallBack(nullptr, 5, &cb), 0);
   EXPECT_EQ(cb, nullptr);
   CustomOpEventCallbacks::ClearAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Without a program to play no flow is under way, so the render reports flow 1 as it stands
+// before anything ran (phase 1 "after", the whole step done, no time spent), every field written.
+TEST(RenderPosition, ANullRecordAndTheRenderBeforeAnyProgram) {
+  EXPECT_EQ(qv_GetCurRenderPos(nullptr), 0);
+  ProgItrFlowState s;
+  std::memset(&s, 0xEE, sizeof s);
+  ASSERT_EQ(qv_GetCurRenderPos(&s), 0);
+  EXPECT_EQ(s.flow, 1);
+  EXPECT_EQ(s.reserved, -1);
+  EXPECT_EQ(s.posKind, 1);
+  EXPECT_EQ(s.featIndex, 0);
+  EXPECT_EQ(s.stepEnd, 1.0);
+  EXPECT_EQ(s.runTime, 0.0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/annotations/annotation_drawing.h"
+#include "display/cutpart/poly_render.h"
+#include "display/cutpart/render_colors.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "plugins/api/api_drawing.h"
@@ -423,6 +425,47 @@ TEST_F(ApiDrawing, DimensionArrowsPointAwayFromTheirTail) {
   EXPECT_GT(Lit(), 20);
   ASSERT_EQ(qv_DrawDimArrow(tip, tail, 20, kGreen, -1), 0);
   EXPECT_EQ(Lit(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A polygon through the software renderer lands in the render picture (here the geometry
+// window's offscreen port) with its depth; bad shading kinds and a cleared enable flag draw
+// nothing.
+TEST_F(ApiDrawing, RenderedPolygonsFillTheirOutline) {
+  ASSERT_EQ(RenderPort(), offscreen_);
+  const Rect all{0, 0, kHeight, kWidth};
+  ASSERT_NE(AllocRasterBuffers(all), nullptr);
+  InitRenderRamps();
+  SetBackFaceCulling(false);
+  CBox3d box;
+  box.min = {0, 0, -0.5};
+  box.max = {0, 0, 0.5};
+  BeginRenderFrame(box, nullptr);
+  // Counter-clockwise on the screen, at depth 100: columns 30 to 49, rows 20 to 39.
+  const double sq[12] = {30, 20, 100, 30, 40, 100, 50, 40, 100, 50, 20, 100};
+  EXPECT_EQ(qv_DisplayRenderPoly(0, 0, 4, sq, nullptr, 5, 0, 1, 0), -1);
+  EXPECT_EQ(qv_DisplayRenderPoly(0, 0, 4, sq, nullptr, -1, 0, 1, 0), -1);
+  EXPECT_EQ(qv_DisplayRenderPoly(0, 0, 4, sq, nullptr, 1, 0, 0, 0), -2);
+  EXPECT_EQ(qv_DisplayRenderPoly(0, 0, 4, nullptr, nullptr, 1, 0, 1, 0), -1);
+  EXPECT_EQ(qv_DisplayRenderPoly(0, 0, 2, sq, nullptr, 1, 0, 1, 0), 0);
+  EXPECT_EQ(Lit(), 0);
+  ASSERT_EQ(qv_DisplayRenderPoly(7, 9, 4, sq, nullptr, 1, 0, 1, 0), 0);
+  EXPECT_EQ(Lit(), 20 * 20);
+  EXPECT_NE(P(30, 20), 0u);
+  EXPECT_NE(P(49, 39), 0u);
+  EXPECT_EQ(P(50, 30), 0u);
+  EXPECT_EQ(RasterDepthAt(40, 30), 100);
+  // A polygon behind it (smaller depth) leaves the nearer one's pixels as they are.
+  const uint32_t before = P(40, 30);
+  const double behind[12] = {35, 25, 50, 35, 45, 50, 55, 45, 50, 55, 25, 50};
+  ASSERT_EQ(qv_DisplayRenderPoly(0, 0, 4, behind, nullptr, 3, 0, 1, 0), 0);
+  EXPECT_EQ(P(40, 30), before);
+  EXPECT_NE(P(52, 42), 0u);
+  EXPECT_EQ(RasterDepthAt(52, 42), 50);
+  FreeRasterBuffers();
 }
 
 }  // namespace
