@@ -905,6 +905,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_PopulatePredrillOpVec),
     KV_QV_EXPORT(qv_GetPredrillOp),
     KV_QV_EXPORT(qv_GetPredrillOpVecSize),
+    KV_QV_EXPORT(qv_PopulateMatRemovedOpVec),
+    KV_QV_EXPORT(qv_PopulateMatRemovedVec),
     KV_QV_EXPORT(qv_IsUtilMarkerDlogOpen),
     KV_QV_EXPORT(qv_GetUtilMarkerDlogOp),
     KV_QV_EXPORT(qv_OpenUtilMarkerDlog),
@@ -1036,6 +1038,7 @@ const QvExport kExports[] = {
     // The one-call pocket path
     KV_QV_EXPORT(qv_CreatePocketPathEx),
     KV_QV_EXPORT(qv_CreatePocketPath),
+    KV_QV_EXPORT(qv_CopyProcessGroup),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -1909,6 +1909,8 @@ int32_t qv_IsProcAdv3D(int32_t process);
 int32_t qv_PopulatePredrillOpVec(int32_t op, QV_OpNumberVec* list);
 int32_t qv_GetPredrillOp(int32_t index, const QV_OpNumberVec* list, int16_t* op);
 int32_t qv_GetPredrillOpVecSize(const QV_OpNumberVec* list);
+int32_t qv_PopulateMatRemovedOpVec(int32_t op, QV_OpNumberVec* list);
+int32_t qv_PopulateMatRemovedVec(int32_t op, QV_MatRemovedVec* list);
 int32_t qv_IsUtilMarkerDlogOpen(void);
 int32_t qv_GetUtilMarkerDlogOp(void);
 int32_t qv_OpenUtilMarkerDlog(int32_t op);
@@ -1943,6 +1945,10 @@ int32_t qv_TpTrans_SetCustomOpDataCS(int32_t op, const int32_t* source, const in
 int32_t qv_TpTrans_RemoveCustomOpDataCS(int32_t op);
 int32_t qv_TpTrans_RemoveCustomProcDataCS(int32_t process);
 int32_t qv_TpTrans_CopyCustomOpDataToProcCS(int32_t op, int32_t process);
+/* Copies a stored process group under a new id (the first free one) and stores it in *newGroup.
+   The two values are for the operation-modifier manager. -1 without a part or a pointer, -2 for a
+   group the part does not hold. */
+int32_t qv_CopyProcessGroup(int32_t group, int32_t* newGroup, int32_t value1, int32_t value2);
 
 /* ---- Path handles and feature queries ---------------------------------------------------------
    A path handle is an opaque object of the program: a path of toolpath features that lives in

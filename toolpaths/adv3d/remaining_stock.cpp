@@ -77,7 +77,8 @@ struct OpCutRegions {
   OpCutRegions& operator=(const OpCutRegions&) = delete;
 };
 
-// The first CS of op's first instance: 0 when it has none.
+}  // namespace
+
 int16_t FirstInstanceCS(int16_t op, bool* sameStart) {
   CSList first, second;
   GetOpInstCSLists(OpInstOf(op), 0, false, first, second);
@@ -86,8 +87,6 @@ int16_t FirstInstanceCS(int16_t op, bool* sameStart) {
                  (!first.empty() && !second.empty() && first.front() == second.front());
   return first.empty() ? int16_t(0) : first.front();
 }
-
-}  // namespace
 
 RemainingStockSwitches& GetRemainingStockSwitches() {
   static RemainingStockSwitches switches;

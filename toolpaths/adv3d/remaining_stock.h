@@ -21,6 +21,10 @@ bool ProcessUsesMatRemoved(int16_t process);
 // the radius at the height of the level above their cut.
 bool ProcessUsesFullToolRadius(int16_t process);
 
+// The first CS of op's first instance (0 when it has none); sameStart, when given, tells whether
+// its base and effective CS lists are both empty or start with the same CS.
+int16_t FirstInstanceCS(int16_t op, bool* sameStart);
+
 // The earlier mill operations 1 .. op - 1 of status 2 whose cuts lie in planes of cs: not of op's
 // own process item, no cylindrical interpolation and no tool-axis moves, both CS lists of the
 // first instance starting alike, with that CS (0 for empty lists) cs or sharing its Z axis.

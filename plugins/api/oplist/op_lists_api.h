@@ -52,6 +52,12 @@ int32_t qv_IsProcAdv3D(int32_t process);
 int32_t qv_PopulatePredrillOpVec(int32_t op, QV_OpNumberVec* list);
 int32_t qv_GetPredrillOp(int32_t index, const QV_OpNumberVec* list, int16_t* op);
 int32_t qv_GetPredrillOpVecSize(const QV_OpNumberVec* list);
+// Appends the earlier mill operations that lie in op's planes (any status; no cylindrical
+// interpolation, no tool-axis moves). The vector is not emptied first.
+int32_t qv_PopulateMatRemovedOpVec(int32_t op, QV_OpNumberVec* list);
+// Replaces the vector's regions by the cut regions of the earlier complete operations in op's
+// planes, moved into op's CS, each with its tool; with none the vector stays as it was.
+int32_t qv_PopulateMatRemovedVec(int32_t op, QV_MatRemovedVec* list);
 
 int32_t qv_IsUtilMarkerDlogOpen();
 int32_t qv_GetUtilMarkerDlogOp();

@@ -25,6 +25,15 @@ int32_t GroupRecordCount(Handle prcs) {
 
 extern "C" {
 
+// The two values belong to the operation-modifier manager's load of the group, which the process
+// list does not take yet.
+int32_t qv_CopyProcessGroup(int32_t group, int32_t* newGroup, int32_t /*value1*/, int32_t /*value2*/) {
+  if (!ApiPartOpen() || !newGroup) return -1;
+  if (!GroupProcessRes(group)) return -2;
+  *newGroup = int32_t(CopyProcessGroup(int16_t(group)));
+  return 0;
+}
+
 int32_t qv_GetNumPGroups(int32_t* count) {
   if (count) *count = 0;
   if (!ApiPartOpen()) return -1;

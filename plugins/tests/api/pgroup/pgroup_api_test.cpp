@@ -228,3 +228,21 @@ TEST_F(CamPalLists, VisibilityChangesOnlyValidEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// A copy of a group the part does not hold, or without a place for the new id, copies nothing.
+TEST_F(PGroupApi, CopyRefusesWhatItCannotCopy) {
+  int32_t copy = -9;
+  EXPECT_EQ(qv_CopyProcessGroup(8, &copy, 0, 0), -2);  // no such group
+  EXPECT_EQ(qv_CopyProcessGroup(70000, &copy, 0, 0), -2);
+  EXPECT_EQ(qv_CopyProcessGroup(6, nullptr, 0, 0), -1);
+  EXPECT_EQ(copy, -9);
+  int32_t count = -1;
+  EXPECT_EQ(qv_GetNumPGroups(&count), 0);
+  EXPECT_EQ(count, 3);  // nothing was copied
+  rPart.open = 0;
+  EXPECT_EQ(qv_CopyProcessGroup(6, &copy, 0, 0), -1);
+}
+
+}  // namespace
