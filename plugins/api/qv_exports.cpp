@@ -1039,6 +1039,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CreatePocketPathEx),
     KV_QV_EXPORT(qv_CreatePocketPath),
     KV_QV_EXPORT(qv_CopyProcessGroup),
+    KV_QV_EXPORT(qv_GetPGroupNumProfileSolSel),
+    KV_QV_EXPORT(qv_GetPGroupSolProfileSelList),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

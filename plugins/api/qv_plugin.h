@@ -1948,6 +1948,8 @@ int32_t qv_TpTrans_CopyCustomOpDataToProcCS(int32_t op, int32_t process);
 /* Copies a stored process group under a new id (the first free one) and stores it in *newGroup.
    The two values are for the operation-modifier manager. -1 without a part or a pointer, -2 for a
    group the part does not hold. */
+int32_t qv_GetPGroupNumProfileSolSel(int32_t group, int32_t* count);
+int32_t qv_GetPGroupSolProfileSelList(int32_t group, int32_t* list);
 int32_t qv_CopyProcessGroup(int32_t group, int32_t* newGroup, int32_t value1, int32_t value2);
 
 /* ---- Path handles and feature queries ---------------------------------------------------------

@@ -23,6 +23,10 @@ int32_t qv_SetCamPalCustomProcVisibility(int32_t list, int32_t index, int32_t vi
 int32_t qv_SetCamPalCustomProcVisibilityMask(int32_t list, int32_t index, int32_t mask);
 // 1 when the group has a profile selection ('pslc'), else 0; -1 for a null pointer.
 int32_t qv_GetPGroupUsesProfiler(int32_t group, int32_t* flag);
+// The distinct solids of the group's profile path selection, in order of first appearance; 0
+// without a 'pslc' record or for one that does not hold its references. -1 for a null pointer.
+int32_t qv_GetPGroupNumProfileSolSel(int32_t group, int32_t* count);
+int32_t qv_GetPGroupSolProfileSelList(int32_t group, int32_t* list);
 // The stored group under a new id (the first free one, 32767 when none is free); the process
 // list and the current group are as before. -1 without a part or a pointer, -2 for a group the
 // part does not hold (nothing is copied).

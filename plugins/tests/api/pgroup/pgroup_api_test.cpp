@@ -245,4 +245,37 @@ TEST_F(PGroupApi, CopyRefusesWhatItCannotCopy) {
   EXPECT_EQ(qv_CopyProcessGroup(6, &copy, 0, 0), -1);
 }
 
+// The profile selection's solids: distinct, in order of first appearance; a record whose path
+// block announces more references than it holds lists none.
+TEST_F(PGroupApi, ProfileSelectionSolids) {
+  auto record = [](int32_t announced, const std::vector<int32_t>& solids) {
+    std::string r = Le32(1) + Le32(1) + std::string(2, '\0') + std::string(8, '\0') + Le32(announced);
+    for (size_t k = 0; k < solids.size(); ++k)
+      r += Le32(1) + Le32(int32_t(k)) + Le32(solids[k]) + std::string(8, '\x5A');
+    return r;
+  };
+  PutPartRes("pslc", 5, record(4, {12, 9, 12, 3}));
+  PutPartRes("pslc", 6, record(3, {12, 9}));  // one reference short
+  struct Case {
+    int32_t group;
+    std::vector<int32_t> solids;
+  } cases[] = {{5, {12, 9, 3}}, {6, {}}, {7, {}} /* too short for its header */, {8, {}}};
+  for (const Case& c : cases) {
+    int32_t count = -1;
+    EXPECT_EQ(qv_GetPGroupNumProfileSolSel(c.group, &count), 0) << c.group;
+    EXPECT_EQ(count, int32_t(c.solids.size())) << c.group;
+    std::vector<int32_t> list(c.solids.size() + 1, -7);
+    EXPECT_EQ(qv_GetPGroupSolProfileSelList(c.group, list.data()), 0) << c.group;
+    EXPECT_EQ(list.back(), -7) << c.group;  // nothing past the count
+    list.pop_back();
+    EXPECT_EQ(list, c.solids) << c.group;
+  }
+  EXPECT_EQ(qv_GetPGroupNumProfileSolSel(5, nullptr), -1);
+  EXPECT_EQ(qv_GetPGroupSolProfileSelList(5, nullptr), -1);
+  rPart.open = 0;
+  int32_t count = -1;
+  EXPECT_EQ(qv_GetPGroupNumProfileSolSel(5, &count), 0);
+  EXPECT_EQ(count, 0);
+}
+
 }  // namespace
