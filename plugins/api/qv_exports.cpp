@@ -1041,6 +1041,25 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CopyProcessGroup),
     KV_QV_EXPORT(qv_GetPGroupNumProfileSolSel),
     KV_QV_EXPORT(qv_GetPGroupSolProfileSelList),
+    // Regions loop by loop, their booleans, offsets, tests and split.
+    KV_QV_EXPORT(qv_NewRegionContainer),
+    KV_QV_EXPORT(qv_GetRegionNumLoops),
+    KV_QV_EXPORT(qv_GetRegionLoop),
+    KV_QV_EXPORT(qv_GetRegionLoopOuter),
+    KV_QV_EXPORT(qv_GetRegionLoopBBox),
+    KV_QV_EXPORT(qv_GetRegionBBox),
+    KV_QV_EXPORT(qv_GetRegionDirection),
+    KV_QV_EXPORT(qv_GetRegionDepth),
+    KV_QV_EXPORT(qv_SetRegionDepth),
+    KV_QV_EXPORT(qv_RegionHasSplines),
+    KV_QV_EXPORT(qv_SegmentRegionSplines),
+    KV_QV_EXPORT(qv_ReverseRegion),
+    KV_QV_EXPORT(qv_TransformRegion),
+    KV_QV_EXPORT(qv_OffsetRegion),
+    KV_QV_EXPORT(qv_PointInRegion),
+    KV_QV_EXPORT(qv_IntersectRegions),
+    KV_QV_EXPORT(qv_UnionRegions),
+    KV_QV_EXPORT(qv_SplitRegion),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2225,6 +2225,43 @@ int32_t qv_GetOpStartTime(const RunTimeCalc* info, int32_t op, double* seconds);
 int32_t qv_GetOpEndTime(const RunTimeCalc* info, int32_t op, double* seconds);
 int32_t qv_GetOpFeedLength(const RunTimeCalc* info, int32_t op, double* length);
 int32_t qv_GetOpRapidLength(const RunTimeCalc* info, int32_t op, double* length);
+/* Regions loop by loop. Loops are numbered from 0 in the region's order; boxes are four doubles
+   (min x, min y, max x, max y). -1 for a null region or a null output (qv_GetRegionDepth: -2 for
+   a null output), -2 for a loop index outside 0..loops-1. qv_GetRegionLoop and qv_SplitRegion
+   give new path handles the plug-in deletes with qv_PathDelete. */
+/* A new empty container on a temporary path of its own; freed with qv_DeleteRegionContainer. */
+int32_t qv_NewRegionContainer(void** container);
+int32_t qv_GetRegionNumLoops(void* region, int32_t* count);
+int32_t qv_GetRegionLoop(void* region, int32_t index, QvPathHandle* path);
+/* 1 for an outer loop, 0 for an island of the outer loop before it. */
+int32_t qv_GetRegionLoopOuter(void* region, int32_t index, int32_t* outer);
+int32_t qv_GetRegionLoopBBox(void* region, int32_t index, double* box4);
+int32_t qv_GetRegionBBox(void* region, double* box4);
+/* 1 when the region's direction is exactly 1, else 0. */
+int32_t qv_GetRegionDirection(void* region, int32_t* direction);
+int32_t qv_GetRegionDepth(void* region, double* depth);
+/* Only the depth changes: the loops' features and boxes keep their z. */
+int32_t qv_SetRegionDepth(void* region, double depth);
+int32_t qv_RegionHasSplines(void* region, int32_t* has);
+/* The region rebuilt with its curves cut into lines and arcs (when it holds any). */
+int32_t qv_SegmentRegionSplines(void* region);
+/* Reversed loops and the direction flag flipped. */
+int32_t qv_ReverseRegion(void* region);
+int32_t qv_TransformRegion(void* region, const double* matrix12);
+/* In place; a distance below a tenth of the tolerance changes nothing. -3 while the region holds
+   curves (qv_SegmentRegionSplines first). */
+int32_t qv_OffsetRegion(void* region, double distance);
+/* inside: 1 in the region, else 0 (0 inside an island). 0, or -2 when the point lies on a loop;
+   -3 while the region holds curves. */
+int32_t qv_PointInRegion(void* region, const double* point3, int32_t* inside);
+/* New regions with a path of their own, of the operands' direction and depth: -1 null a, -2 null
+   b, -3 null out-pointer, -4 when either holds curves (nothing made). */
+int32_t qv_IntersectRegions(void* a, void* b, void** result);
+int32_t qv_UnionRegions(void* a, void* b, void** result);
+/* The region cut at the plane where x (axis 0) or y (axis 1) is 0; of the first loop of the part
+   below, the run of features that starts after the cut: -1 when nothing lies below (or a null
+   region, an axis other than 0 and 1, a null out-pointer), -2 when that loop has no cut. */
+int32_t qv_SplitRegion(void* region, int32_t axis, QvPathHandle* path);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
