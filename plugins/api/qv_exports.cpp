@@ -1060,6 +1060,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_IntersectRegions),
     KV_QV_EXPORT(qv_UnionRegions),
     KV_QV_EXPORT(qv_SplitRegion),
+    KV_QV_EXPORT(qv_GetOpRegionContainer),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

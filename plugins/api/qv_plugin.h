@@ -2262,6 +2262,10 @@ int32_t qv_UnionRegions(void* a, void* b, void** result);
    below, the run of features that starts after the cut: -1 when nothing lies below (or a null
    region, an axis other than 0 and 1, a null out-pointer), -2 when that loop has no cut. */
 int32_t qv_SplitRegion(void* region, int32_t axis, QvPathHandle* path);
+/* Copies of the regions an operation keeps with its toolpath added to the plug-in's container: -1
+   for an operation number below 1, -2 for an operation without a toolpath, -3 for a null
+   container, -4 when the operation keeps no region (the container unchanged). */
+int32_t qv_GetOpRegionContainer(int32_t op, void* container);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
