@@ -1061,6 +1061,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_UnionRegions),
     KV_QV_EXPORT(qv_SplitRegion),
     KV_QV_EXPORT(qv_GetOpRegionContainer),
+    KV_QV_EXPORT(qv_ToggleArcDir),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2266,6 +2266,9 @@ int32_t qv_SplitRegion(void* region, int32_t axis, QvPathHandle* path);
    for an operation number below 1, -2 for an operation without a toolpath, -3 for a null
    container, -4 when the operation keeps no region (the container unchanged). */
 int32_t qv_GetOpRegionContainer(int32_t op, void* container);
+/* The circle entity (index x 20 + 2) of the current workgroup turned the other way, with an undo
+   state: -1 for another type or a circle that does not exist, else 0. */
+int32_t qv_ToggleArcDir(int32_t circle);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
