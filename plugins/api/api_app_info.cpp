@@ -11,6 +11,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "plugins/api/api_files.h"
+#include "plugins/api/qv_plugin.h"
 #include "post/flow/post_definition_services.h"
 #include "services/folders.h"
 #include "services/res_access.h"
@@ -145,4 +146,8 @@ void SetApiAppHooks(const ApiAppHooks& hooks) { gAppHooks = hooks; }
 int32_t qv_FlushPendingUpdates() {
   if (gAppHooks.processPendingUpdates) gAppHooks.processPendingUpdates();
   return 0;
+}
+
+int32_t qv_GetFeedsAndSpeeds(int32_t process, double* speed, double* feed1, double* feed2) {
+  return qv_CalcFeeds(process, speed, feed1, feed2, 1);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugins/api/app_queries.h"
+#include "plugins/api/qv_plugin.h"
 #include "document/partio/part_document.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -181,4 +182,21 @@ int32_t SavePartAsForApi(const char* path, int32_t mode) {
   std::memcpy(counted + 1, name.data(), name.size());
   const bool saved = mode == 0 ? SavePartAs(counted, folder) : SaveCopyOfPart(counted, folder, mode);
   return saved ? 0 : -2;
+}
+
+int32_t qv_SavePartAsForApi(const char* path, int32_t mode) { return SavePartAsForApi(path, mode); }
+
+int32_t qv_WriteOffscreenBmp(const char* path, const qv_OffscreenImage* image) {
+  if (!image || !image->pixels) return -1;
+  const int32_t rowBytes = image->rowBytes & 0x3FFF;
+  if (rowBytes == 0 || image->pixelSize != 8) return -1;
+  // The plug-in's record is plain C; the writer takes the toolbox's pixel map.
+  PixMap map{};
+  map.baseAddr = reinterpret_cast<Ptr>(const_cast<void*>(image->pixels));
+  map.rowBytes = int16_t(0x8000 | rowBytes);
+  map.bounds = Rect{image->top, image->left, image->bottom, image->right};
+  map.pixelSize = int16_t(image->pixelSize);
+  map.cmpCount = 1;
+  map.cmpSize = int16_t(image->pixelSize);
+  return WriteOffscreenBmp(path, &map);
 }

@@ -1062,6 +1062,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SplitRegion),
     KV_QV_EXPORT(qv_GetOpRegionContainer),
     KV_QV_EXPORT(qv_ToggleArcDir),
+    KV_QV_EXPORT(qv_GetFeedsAndSpeeds),
+    KV_QV_EXPORT(qv_SavePartAsForApi),
+    KV_QV_EXPORT(qv_WriteOffscreenBmp),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

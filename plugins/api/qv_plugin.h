@@ -2282,6 +2282,26 @@ int32_t qv_ToggleArcDir(int32_t circle);
 int32_t qv_CreatePocketPathEx(const void* options, void* region, void** path,
                               int32_t (*proc)(int32_t, void*), void* data);
 int32_t qv_CreatePocketPath(const void* options, void* region, void** path);
+/* The spindle speed and the two feeds of a process, as qv_CalcFeeds computes them with the
+   speed computed too; its result. */
+int32_t qv_GetFeedsAndSpeeds(int32_t process, double* speed, double* feed1, double* feed2);
+/* Saves the open part under a full path: mode 0 as itself (the part takes the new name), any
+   other mode as a copy of that kind; a path without '/' names a file of the program's catalog
+   folder. -1 with no part open, a name beyond 255 characters or a folder that is not there; -2
+   when the save fails (the part and its file stay as they were); 0 saved. */
+int32_t qv_SavePartAsForApi(const char* path, int32_t mode);
+/* An image of the plug-in's own: rows top to bottom, rowBytes apart (the low 14 bits count),
+   bounds top, left, bottom, right, pixelSize bits per pixel. */
+typedef struct qv_OffscreenImage {
+  const void* pixels;
+  int32_t rowBytes;
+  int16_t top, left, bottom, right;
+  int32_t pixelSize;
+} qv_OffscreenImage;
+/* Writes an 8-bit image as a BMP file over the program's 256-colour table: 0; -1 for a null
+   image or path, one not 8 bits deep or an empty one, or a colour table that has not 256
+   colours (no file is made); -2 when the file cannot be written (none is left behind). */
+int32_t qv_WriteOffscreenBmp(const char* path, const qv_OffscreenImage* image);
 
 #ifdef __cplusplus
 }

@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "plugins/api/qv_plugin.h"
 
 namespace {
 
@@ -188,6 +189,35 @@ TEST_F(ApiBmpWriter, AnUnwritableFolderGivesMinusTwo) {
   EXPECT_EQ(WriteOffscreenBmp((dir_ + "missing/folder/x.bmp").c_str(), &image), -2);
 }
 
+// The plug-in's own image record: the same file as the pixel map gives, the row-bytes word read
+// by its low 14 bits; records that describe no 8-bit image make no file.
+TEST_F(ApiBmpWriter, APlugInsImageRecordWritesTheGoldenFile) {
+  AddPalette(256);
+  std::vector<uint8_t> px = {1, 2, 3, 0xEE, 4, 5, 6, 0xDD};
+  qv_OffscreenImage image{px.data(), 0x8000 | 4, 0, 0, 2, 3, 8};
+  const std::string out = dir_ + "plugin.bmp";
+  ASSERT_EQ(qv_WriteOffscreenBmp(out.c_str(), &image), 0);
+  EXPECT_EQ(ReadAll(out), ReadAll(std::string(KV_API_TEST_DATA) + "image_3x2.bmp"));
+
+  const std::string refused = dir_ + "refused.bmp";
+  struct Bad {
+    const char* what;
+    qv_OffscreenImage image;
+  } bad[] = {
+      {"no pixels", {nullptr, 4, 0, 0, 2, 3, 8}},
+      {"no row bytes", {px.data(), 0, 0, 0, 2, 3, 8}},
+      {"rows shorter than the width", {px.data(), 2, 0, 0, 2, 3, 8}},
+      {"16 bits", {px.data(), 4, 0, 0, 2, 2, 16}},
+      {"empty", {px.data(), 4, 0, 0, 0, 3, 8}},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_EQ(qv_WriteOffscreenBmp(refused.c_str(), &b.image), -1) << b.what;
+    EXPECT_FALSE(std::filesystem::exists(refused)) << b.what;
+  }
+  EXPECT_EQ(qv_WriteOffscreenBmp(refused.c_str(), nullptr), -1);
+  EXPECT_EQ(qv_WriteOffscreenBmp(nullptr, &image), -1);
+}
+
 }  // namespace
 
 namespace {
@@ -235,6 +265,18 @@ TEST_F(ApiSavePartByPath, ANameAloneGoesToTheCatalogFolder) {
   ASSERT_EQ(SavePartAsForApi("bare.ekvx", 0), 0);
   EXPECT_TRUE(std::filesystem::exists(prog_ + "bare.ekvx"));
   EXPECT_EQ(CurrentPartFullPath(), prog_ + "bare.ekvx");
+}
+
+// A plug-in reaches the save through its export: as itself and as a copy.
+TEST_F(ApiSavePartByPath, ThePlugInExportSavesAsItselfAndAsACopy) {
+  EXPECT_EQ(qv_SavePartAsForApi((dir_ + "elsewhere/none.ekvx").c_str(), 0), -1) << "no part open";
+  ASSERT_TRUE(NewPart("orig.ekvx"));
+  const std::string before = CurrentPartFullPath();
+  ASSERT_EQ(qv_SavePartAsForApi((dir_ + "elsewhere/copy.ekvx").c_str(), 1), 0);
+  EXPECT_EQ(CurrentPartFullPath(), before);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "elsewhere/copy.ekvx"));
+  ASSERT_EQ(qv_SavePartAsForApi((dir_ + "elsewhere/moved.ekvx").c_str(), 0), 0);
+  EXPECT_EQ(CurrentPartFullPath(), dir_ + "elsewhere/moved.ekvx");
 }
 
 TEST_F(ApiSavePartByPath, Refusals) {

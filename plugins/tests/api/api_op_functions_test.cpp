@@ -545,5 +545,22 @@ TEST_F(ApiCalcFeeds, BadProcessesAreRefusedAndTheCurrentProcessIsKeptOnEveryWayO
   EXPECT_GT(feed1, 0);
 }
 
+// The plug-in's feeds-and-speeds query always computes the speed: a speed the caller passes in
+// is replaced by the one the tool and the cutting data give, and the feeds are taken at it.
+TEST_F(ApiCalcFeeds, FeedsAndSpeedsComputeTheSpeedWhateverTheCallerPassesIn) {
+  EndMill(0.5, 4, true);
+  OneRow(3);
+  Process(1, 0, 2);
+  const double rpm = std::floor(12.0 * kSurfaceSpeed / (kPi * 0.5) + 0.5);
+  const double feed = std::floor(rpm * kChipLoad * 4 / 0.01 + 0.5) * 0.01;
+  double speed = 1000, feed1 = -1, feed2 = -1;
+  ASSERT_EQ(qv_GetFeedsAndSpeeds(1, &speed, &feed1, &feed2), 0);
+  EXPECT_EQ(speed, rpm);
+  EXPECT_NEAR(feed1, feed, 1e-9);
+  EXPECT_NEAR(feed2, feed, 1e-9);
+  EXPECT_EQ(qv_GetFeedsAndSpeeds(-7, &speed, &feed1, &feed2), -4);
+  EXPECT_EQ(qv_GetFeedsAndSpeeds(1, nullptr, nullptr, nullptr), -1);
+}
+
 }  // namespace
 }  // namespace tooltest
