@@ -1065,6 +1065,12 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetFeedsAndSpeeds),
     KV_QV_EXPORT(qv_SavePartAsForApi),
     KV_QV_EXPORT(qv_WriteOffscreenBmp),
+    KV_QV_EXPORT(qv_GetFamilyString),
+    KV_QV_EXPORT(qv_GetAlloyString),
+    KV_QV_EXPORT(qv_GetAlloyComment),
+    KV_QV_EXPORT(qv_GetFamilyString2),
+    KV_QV_EXPORT(qv_GetAlloyString2),
+    KV_QV_EXPORT(qv_GetAlloyComment2),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

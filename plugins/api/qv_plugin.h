@@ -2302,6 +2302,17 @@ typedef struct qv_OffscreenImage {
    image or path, one not 8 bits deep or an empty one, or a colour table that has not 256
    colours (no file is made); -2 when the file cannot be written (none is left behind). */
 int32_t qv_WriteOffscreenBmp(const char* path, const qv_OffscreenImage* image);
+/* The material database's texts (at most 255 characters and a NUL): the family name, the alloy
+   name and the alloy's comment of the material file, -5 while a custom material database serves,
+   -1 (empty) for an entry it does not have; the "2" forms from the lists the database in use
+   offers (the emptied buffer and -1 for an index outside the list), and the custom database's
+   comment (always 0). */
+int32_t qv_GetFamilyString(int32_t family, char* text256);
+int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text256);
+int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text256);
+int32_t qv_GetFamilyString2(int32_t index, char* text256);
+int32_t qv_GetAlloyString2(int32_t index, char* text256);
+int32_t qv_GetAlloyComment2(char* text256);
 
 #ifdef __cplusplus
 }

@@ -53,11 +53,14 @@ const std::vector<std::string>& MaterialHardnessCache();
 int32_t qv_GetNumFamily2(int32_t* count);
 int32_t qv_GetNumAlloy2(int32_t* count);
 int32_t qv_GetNumHardness(int32_t* count);
-int32_t qv_GetFamilyString2(int32_t item, char* buffer);
-int32_t qv_GetAlloyString2(int32_t item, char* buffer);
+// The list texts and the comment below are exported with their C names.
+extern "C" int32_t qv_GetFamilyString2(int32_t item, char* buffer);
+extern "C" int32_t qv_GetAlloyString2(int32_t item, char* buffer);
 extern "C" int32_t qv_GetHardnessString(int32_t item, char* buffer);  // exported with its C name
 int32_t qv_GetAlloyComment2(char* buffer);
 extern "C" int32_t qv_CustomMatDB();  // exported with its C name
+extern "C" int32_t qv_GetAlloyComment2(char* buffer);
+int32_t qv_CustomMatDB();
 
 // The part's material names (family, alloy, hardness) read from and written to the open part.
 std::string PartMaterialFamily();
@@ -70,9 +73,10 @@ void SetPartMaterialNames(const std::string& family, const std::string& alloy, c
 int32_t qv_GetNumFamily(int32_t* count);
 int32_t qv_GetNumAlloy(int32_t family, int32_t* count);
 int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
-int32_t qv_GetFamilyString(int32_t family, char* text);
-int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text);
-int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text);
+// The three texts are exported with their C names.
+extern "C" int32_t qv_GetFamilyString(int32_t family, char* text);
+extern "C" int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text);
+extern "C" int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text);
 
 // The plug-in setters: -2 for a null function, else the setter's answer.
 int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc);

@@ -137,6 +137,22 @@ TEST_F(MaterialCallbacksTest, TheProgramsOwnEntriesServeTheDatabase) {
   EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
+// The alloy list of the part's family ends at its length: that index, like a negative one, gives
+// -1 with the buffer emptied; the last alloy is still read.
+TEST_F(MaterialCallbacksTest, TheAlloyListEndsAtItsLength) {
+  Fill();
+  SetPartMaterialNames("steel", "1018", "200");
+  RefreshMaterialLists();
+  char buffer[kMaterialTextBuffer];
+  EXPECT_EQ(qv_GetAlloyString2(1, buffer), 0);
+  EXPECT_STREQ(buffer, "4140");
+  for (int32_t i : {2, -1}) {
+    std::strcpy(buffer, "stale");
+    EXPECT_EQ(qv_GetAlloyString2(i, buffer), -1) << i;
+    EXPECT_STREQ(buffer, "") << i;
+  }
+}
+
 TEST_F(MaterialCallbacksTest, APlugInReplacingEveryEntryServesItsOwnData) {
   Fill();
   InstallPlugIn(13);
