@@ -199,9 +199,6 @@ int32_t qv_GeoShapeToPath(const void* descriptor48, int32_t cs, void** path) {
   return 0;
 }
 
-// The plug-in's release of a path the interface handed it (a null path is passed over).
-void qv_PathDelete(void* path) { qv_PathDelete(static_cast<QvPathHandle>(path)); }
-
 // ---- Drill expansion --------------------------------------------------------------------------
 
 int32_t qv_ExpandMDrillPath(void* path, void* outPath, int32_t flag, int32_t op) {

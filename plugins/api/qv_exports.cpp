@@ -431,7 +431,6 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_EvalGeoPoint),
     KV_QV_EXPORT(qv_EvalGeoTangent),
     KV_QV_EXPORT_AS(qv_GeoShapeToPath, int32_t (*)(const void*, int32_t, void**)),
-    KV_QV_EXPORT_AS(qv_PathDelete, void (*)(void*)),
     KV_QV_EXPORT_AS(qv_ExpandMDrillPath, int32_t (*)(void*, void*, int32_t, int32_t)),
     KV_QV_EXPORT_AS(qv_ExpandMDrillPos, int32_t (*)(int32_t, void*)),
     KV_QV_EXPORT(qv_CreatePoint),

@@ -906,8 +906,6 @@ int32_t qv_EvalGeoTangent(int32_t geometry, int32_t cs, double t, double* tangen
    version above 1, -4 a start or end that names no entity (a descriptor of another version
    names none). */
 int32_t qv_GeoShapeToPath(const void* descriptor48, int32_t cs, void** path);
-/* Releases a path the interface made for the plug-in; a null path is passed over. */
-void qv_PathDelete(void* path);
 /* A mill drill operation's holes as drill-cycle moves: -1 operation not generated, -2 not a mill
    drill operation, -3 a null path (or record), -4 a record without its output path. */
 int32_t qv_ExpandMDrillPath(void* path, void* outPath, int32_t flag, int32_t op);

@@ -57,10 +57,8 @@ int32_t qv_GetNumHardness(int32_t* count);
 extern "C" int32_t qv_GetFamilyString2(int32_t item, char* buffer);
 extern "C" int32_t qv_GetAlloyString2(int32_t item, char* buffer);
 extern "C" int32_t qv_GetHardnessString(int32_t item, char* buffer);  // exported with its C name
-int32_t qv_GetAlloyComment2(char* buffer);
-extern "C" int32_t qv_CustomMatDB();  // exported with its C name
 extern "C" int32_t qv_GetAlloyComment2(char* buffer);
-int32_t qv_CustomMatDB();
+extern "C" int32_t qv_CustomMatDB();  // exported with its C name
 
 // The part's material names (family, alloy, hardness) read from and written to the open part.
 std::string PartMaterialFamily();
