@@ -128,7 +128,7 @@ void WriteParameters(const QV_PocketOptions& o, bool withRegion) {
 
 // The operations of the temporary tool, in list order, as one path joined by retract rapids.
 void JoinOperations(int32_t tool, CPath& out) {
-  for (int16_t op : qv_GetOpIndexList()) {
+  for (int16_t op : EmulationOpIndexList()) {
     if (GetOpTool(op) != uint16_t(tool)) continue;
     const int16_t slot = GetOpDataIndex(op);
     if (slot < 0 || !StoredPathExists(0, slot)) continue;

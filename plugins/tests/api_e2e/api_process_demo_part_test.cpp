@@ -563,7 +563,7 @@ PartState StateOf(int16_t wg) {
     if (GetPartToolStatus(t) != 0) s.tools.push_back(t);
   for (int16_t n = 1; n <= 99; ++n)
     if (GetProcessStatus(n) != 0) s.processes.push_back(n);
-  for (int16_t op : qv_GetOpIndexList()) s.ops.push_back(op);
+  for (int16_t op : EmulationOpIndexList()) s.ops.push_back(op);
   s.points = CountLivePoints(wg);
   s.lines = CountLiveLines(wg);
   s.circles = CountLiveCircles(wg);
@@ -701,7 +701,7 @@ bool MakeAndRecordGroupOps(bool async) {
   GetGeoSelectList().CollectAll(gSelectedInCalculation);
   const bool made = MakeGroupOps(async);
   gMadeOps.clear();
-  for (int16_t op : qv_GetOpIndexList()) {
+  for (int16_t op : EmulationOpIndexList()) {
     if (GetOpTool(op) != uint16_t(GetProcessTool(1))) continue;
     std::vector<CFeature> els;
     const int16_t slot = GetOpDataIndex(op);
@@ -962,7 +962,7 @@ TEST_F(ApiPocketPath, APlugInsOneCallPocketIsPostedAndTheInterpreterReadsIt) {
   EXPECT_NE(golden.str().find(line), std::string::npos) << line;
 
   // One operation more, on the end mill; the temporary tool is gone.
-  const std::vector<int16_t> ops = qv_GetOpIndexList();
+  const std::vector<int16_t> ops = EmulationOpIndexList();
   ASSERT_EQ(ops.size(), before.ops.size() + 1);
   EXPECT_EQ(GetOpTool(ops.back()), kEndMill);
   EXPECT_EQ(GetPartToolStatus(firstFree), 0);
