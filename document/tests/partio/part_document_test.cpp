@@ -380,8 +380,11 @@ TEST_F(PartDocumentTest, OpenDialogImportFilterMakesATemporaryPartNamedAfterTheF
   OpenPartDialog();
   ASSERT_TRUE(rPart.open);
   EXPECT_TRUE(IsTemporaryPart());
-  EXPECT_EQ(CurrentPartFullPath(), Path("cloud.ekvx"));
-  EXPECT_EQ(EventLog(), (std::vector<std::string>{"0:" + Path("cloud.ekvx"), "9", "6",
+  // The temporary part lives in the user's imported-parts folder, not beside the imported file.
+  const std::string temporary = dir_ + "config/korvanex/ImportedParts/cloud.ekvx";
+  EXPECT_EQ(CurrentPartFullPath(), temporary);
+  EXPECT_FALSE(fs::exists(Path("cloud.ekvx")));
+  EXPECT_EQ(EventLog(), (std::vector<std::string>{"0:" + temporary, "9", "6",
                                                   "import into cloud.ekvx", "7"}));
   // The Open chooser remembers the chosen file.
   EXPECT_EQ(GetFileLocName(kPartFileSlot)[0], 9);
