@@ -21,16 +21,6 @@ int32_t gLast = 0;
 
 int32_t RoundAway(double c) { return int32_t(c > 0 ? std::trunc(c + 0.5) : std::trunc(c - 0.5)); }
 
-template <class F>
-void OnPorts(F f) {
-  f();
-  GrafPtr mirror = GetGeoMirrorPort();
-  if (mirror && mirror != GetQDPort()) {
-    GeoPortSaver saver(mirror);
-    f();
-  }
-}
-
 Point Project(const TPt3d& p, bool* clamped) {
   TPt3d q = p;
   return UnpackPoint(WorldToScreenPt(&q, clamped));
@@ -73,7 +63,7 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
     call.kind = ScreenCall::kOval;
     call.r = square;
     RecordScreenCall(call);
-    OnPorts([&] { GeoFrameOval(square); });
+    OnGeoPorts([&] { GeoFrameOval(square); });
     gLast = 1;
   } else {
     if (IsGLActive() || c1 || c2) return false;
@@ -105,7 +95,7 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
       call.ccw = ArcCounterClockwise(arc.direction) ? 1 : 0;
       RecordScreenCall(call);
       AddGeoDirtyRect(square);
-      OnPorts([&] { OSKDrawArc(&square, s, en, ArcCounterClockwise(arc.direction)); });
+      OnGeoPorts([&] { OSKDrawArc(&square, s, en, ArcCounterClockwise(arc.direction)); });
       if (label) {
         bool cm = false;
         const Point m = Project(ArcMidPoint(arc, nullptr), &cm);
@@ -118,7 +108,7 @@ bool DrawNative(const trCircleGeo& arc, bool isArc, bool patterned, bool label, 
       call.a = s;
       call.b = en;
       RecordScreenCall(call);
-      OnPorts([&] {
+      OnGeoPorts([&] {
         GeoMoveTo(s.h, s.v);
         GeoLineTo(en.h, en.v);
       });
@@ -140,18 +130,18 @@ void ReplayScreenCall(const ScreenCall& call) {
       ReplayScreenLine(call.a, call.b);
       break;
     case ScreenCall::kOval:
-      OnPorts([&] { GeoFrameOval(call.r); });
+      OnGeoPorts([&] { GeoFrameOval(call.r); });
       gLast = 1;
       break;
     case ScreenCall::kArc: {
       Rect square = call.r;
       AddGeoDirtyRect(square);
-      OnPorts([&] { OSKDrawArc(&square, call.a, call.b, call.ccw != 0); });
+      OnGeoPorts([&] { OSKDrawArc(&square, call.a, call.b, call.ccw != 0); });
       gLast = 2;
       break;
     }
     case ScreenCall::kPixelLine:
-      OnPorts([&] {
+      OnGeoPorts([&] {
         GeoMoveTo(call.a.h, call.a.v);
         GeoLineTo(call.b.h, call.b.v);
       });

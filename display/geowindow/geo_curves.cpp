@@ -58,20 +58,10 @@ void Offer(int32_t h, int32_t v) {
   }
 }
 
-template <class F>
-void OnBothPorts(F f) {
-  f();
-  GrafPtr mirror = GetGeoMirrorPort();
-  if (mirror && mirror != GetQDPort()) {
-    GeoPortSaver saver(mirror);
-    f();
-  }
-}
-
 void StepMoveTo(int32_t h, int32_t v) {
   ++gStats.moves;
   if (g.draw) {
-    OnBothPorts([&] { GeoMoveTo(int16_t(h), int16_t(v)); });
+    OnGeoPorts([&] { GeoMoveTo(int16_t(h), int16_t(v)); });
     Offer(h, v);
   }
   g.last = TPt3d{double(h), double(v), 0};
@@ -80,7 +70,7 @@ void StepMoveTo(int32_t h, int32_t v) {
 void StepLineTo(int32_t h, int32_t v) {
   ++gStats.lines;
   if (g.draw) {
-    OnBothPorts([&] { GeoLineTo(int16_t(h), int16_t(v)); });
+    OnGeoPorts([&] { GeoLineTo(int16_t(h), int16_t(v)); });
     Offer(h, v);
     g.last = TPt3d{double(h), double(v), 0};
     return;

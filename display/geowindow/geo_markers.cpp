@@ -21,17 +21,6 @@ bool IsSelectionMode(int32_t mode) {
   return mode == 4 || mode == 5 || mode == 6 || mode == 8 || mode == 14;
 }
 
-// Runs `f` on the current port and then on the mirror port when one is set.
-template <class F>
-void OnPorts(F f, bool mirrorToo = true) {
-  f();
-  GrafPtr mirror = GetGeoMirrorPort();
-  if (mirrorToo && mirror && mirror != GetQDPort()) {
-    GeoPortSaver saver(mirror);
-    f();
-  }
-}
-
 int16_t RoundAway(double c) {
   const double r = c > 0 ? std::trunc(c + 0.5) : std::trunc(c - 0.5);
   return int16_t(std::clamp(r, -32768.0, 32767.0));
@@ -75,7 +64,7 @@ void LineOnPorts(Point a, Point b, bool patterned) {
       RecordScreenCall(c);
     }
   }
-  OnPorts([&] {
+  OnGeoPorts([&] {
     PenState saved;
     GetPenState(&saved);
     if (patterned) SetPatternByAngle(a, b);
@@ -122,7 +111,7 @@ void DrawPointMarker(const TPt3d& position, bool filled, bool target, int32_t mo
   }
   const Rect r = MarkerRect(c, d);
   // The pre-selection highlight never reaches the image.
-  OnPorts([&] { DrawShape(shape, r); }, mode != 25);
+  OnGeoPorts([&] { DrawShape(shape, r); }, mode != 25);
   if (label && !IsSelectionMode(mode)) AddEntityLabel(0, number, c);
 }
 
@@ -168,7 +157,7 @@ void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* 
     *view = p;
     return UnpackPoint(WorldToScreenPt(view, clamped));
   };
-  auto moveBoth = [&](Point pt) { OnPorts([&] { GeoMoveTo(pt.h, pt.v); }); };
+  auto moveBoth = [&](Point pt) { OnGeoPorts([&] { GeoMoveTo(pt.h, pt.v); }); };
   const Rect port = GetGeoPortRect();
   auto labelPiece = [&](TPt3d a, TPt3d b) {
     if (!ClipSegmentToRect(a, b, port)) return false;
@@ -189,7 +178,7 @@ void DrawStepperPolyline(BasicStepper& stepper, bool patterned, const trMatrix* 
       DrawClippedSegment(prevView, view, patterned, false);
       if (!clamped) moveBoth(pt);
     } else {
-      OnPorts([&] {
+      OnGeoPorts([&] {
         if (patterned) {
           PenState pen;
           GetPenState(&pen);

@@ -32,17 +32,6 @@ struct Aperture {
 };
 Aperture gAperture;
 
-// Runs `f` on the current port and, when a mirror port is set, on it too.
-template <class F>
-void OnBothPorts(F f) {
-  f();
-  GrafPtr mirror = GetGeoMirrorPort();
-  if (mirror && mirror != GetQDPort()) {
-    GeoPortSaver saver(mirror);
-    f();
-  }
-}
-
 // The pattern list of the direction-aligned dashes: each pattern is stripes across one band
 // of directions (8 bands of 22.5 degrees from 12 o'clock), so that a one-pixel line in that
 // direction comes out dashed.
@@ -71,22 +60,22 @@ void LoadAnglePatterns() {
 // ---- Mirrored setters ------------------------------------------------------------------------
 
 void SetGeoForeColor(const RGBColor& rgb) {
-  OnBothPorts([&] { RGBForeColor(&rgb); });
+  OnGeoPorts([&] { RGBForeColor(&rgb); });
   gColourIndex = Color2Index(&rgb);
 }
 
 void SetGeoPmForeColor(int16_t index) {
-  OnBothPorts([&] { PmForeColor(index); });
+  OnGeoPorts([&] { PmForeColor(index); });
   gColourIndex = index;
 }
 
 void SetGeoBackColor(const RGBColor& rgb) {
-  OnBothPorts([&] { RGBBackColor(&rgb); });
+  OnGeoPorts([&] { RGBBackColor(&rgb); });
 }
 
 void SetGeoPenKind(int32_t kind) {
   const int32_t k = kind == 1 ? 0 : kind;
-  OnBothPorts([&] { SetPenKind(k); });
+  OnGeoPorts([&] { SetPenKind(k); });
 }
 
 void SavePenState(GeoPenStateRec* rec) {
@@ -103,7 +92,7 @@ void RestorePenState(const GeoPenStateRec* rec) {
 }
 
 void RestoreGeoPenState(const GeoPenStateRec* rec) {
-  OnBothPorts([&] { RestorePenState(rec); });
+  OnGeoPorts([&] { RestorePenState(rec); });
 }
 
 void GeoAnimateEntry(int16_t index, const RGBColor& rgb) {

@@ -3,6 +3,7 @@
 // pen setters (they repeat their effect on the pass's mirror port), recording primitives (they
 // extend the pass's dirty rect), the pen table of the draw kinds, the entity, path and CS-edge
 // colours, and scope objects that put port, pen and colours back on every way out.
+#include "display/geowindow/geo_pass.h"
 #include "platform/quickdraw.h"
 #include "platform/rgb_color.h"
 
@@ -79,6 +80,18 @@ class GeoPortSaver {
  private:
   GrafPtr saved_;
 };
+
+// Runs `f` on the current port and then, when a mirror port other than the current one is set
+// (and `mirrorToo`), once more on the mirror: what the geometry window draws goes to both.
+template <class F>
+void OnGeoPorts(F f, bool mirrorToo = true) {
+  f();
+  GrafPtr mirror = GetGeoMirrorPort();
+  if (mirrorToo && mirror && mirror != GetQDPort()) {
+    GeoPortSaver saver(mirror);
+    f();
+  }
+}
 
 class GeoPenSaver {
  public:

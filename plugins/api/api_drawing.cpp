@@ -38,17 +38,6 @@ Pattern DashPattern() {
   return p;
 }
 
-// Runs `f` on the current port and then on the mirror port when one is set.
-template <class F>
-void OnPorts(F f) {
-  f();
-  GrafPtr mirror = GetGeoMirrorPort();
-  if (mirror && mirror != GetQDPort()) {
-    GeoPortSaver saver(mirror);
-    f();
-  }
-}
-
 struct PortState {
   PenState pen{};
   RGBColor fore{};
@@ -93,7 +82,7 @@ int32_t ScreenLine(TPt3d a, TPt3d b) {
     Pt3dToQDPoint(&a, &qa);
     Pt3dToQDPoint(&b, &qb);
   }
-  OnPorts([&] {
+  OnGeoPorts([&] {
     GeoMoveTo(qa.h, qa.v);
     GeoLineTo(qb.h, qb.v);
   });
@@ -203,7 +192,7 @@ ApiPen ApiPenFor(int32_t colour, int32_t width, bool zeroDashed) {
 
 void ApplyApiPen(const ApiPen& pen) {
   const Pattern dash = DashPattern();
-  OnPorts([&] {
+  OnGeoPorts([&] {
     RGBForeColor(&pen.rgb);
     PenSize(pen.size, pen.size);
     PenMode(pen.mode);
@@ -405,7 +394,7 @@ int32_t qv_DrawSymbol2d(int32_t symbol, const double* point, int32_t colour, int
   const Rect r{int16_t(at.v - s + 1), int16_t(at.h - s + 1), int16_t(at.v + s), int16_t(at.h + s)};
   ApiPen pen = ApiPenFor(colour, 1, false);
   ApplyApiPen(pen);
-  OnPorts([&] {
+  OnGeoPorts([&] {
     if (symbol == 0) GeoPaintRect(r);
     else if (symbol == 1) GeoPaintOval(r);
     else GeoFrameOval(r);
@@ -439,7 +428,7 @@ int32_t qv_DrawText2d(const char* text, const double* point, int32_t font, int32
   const ApiPen pen = ApiPenFor(colour, 1, false);
   ApplyApiPen(pen);
   const size_t n = std::min<size_t>(std::strlen(text), 32767);
-  OnPorts([&] {
+  OnGeoPorts([&] {
     TextFont(rec.font);
     TextSize(pixels);
     TextMode(pen.mode);
@@ -554,7 +543,7 @@ int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int3
     if (Pt3dToQDPoint(&c, &q[i])) return 0;  // an arrow beyond the screen's range shows nothing
   }
   const ApiPen pen = ApiPenFor(colour, width, true);
-  OnPorts([&] {
+  OnGeoPorts([&] {
     RGBForeColor(&pen.rgb);
     PenMode(pen.mode);
     PenSize(1, 1);
