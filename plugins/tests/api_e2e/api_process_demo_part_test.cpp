@@ -236,6 +236,32 @@ class ApiProcessDemoPart : public e2etest::SolidPartPosting {
     return pockets;
   }
 
+  // Runs entry 0 of the plug-in `name`, loaded through the plug-in table from a program folder of
+  // its own, with its answers recorded in `answersName`; gives the answers and the golden text.
+  std::pair<std::string, std::string> RunPlugInEntry(const std::string& name, const std::string& answersName,
+                                                     const char* goldenPath) {
+    const fs::path program = fs::path(dir_) / "prog";
+    fs::create_directories(program / "Plugins");
+    fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + name, program / "Plugins" / name);
+    const std::string answers = dir_ + answersName;
+    setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
+    SetProgramFolder((program.string() + "/").c_str());
+    ResetPlugInTable();
+    ResetPlugInMenus();
+    InitMenus();
+    EXPECT_EQ(InitPlugInHost(), 0);
+    EXPECT_EQ(PlugInCount(), 1);
+    EXPECT_EQ(qv_CallPlugInEntry(0), 0);
+    ResetPlugInTable();
+    ResetPlugInMenus();
+    SetProgramFolder(nullptr);
+    unsetenv("KV_PLUGIN_RECORD");
+    std::stringstream golden, got;
+    golden << std::ifstream(goldenPath).rdbuf();
+    got << std::ifstream(answers).rdbuf();
+    return {got.str(), golden.str()};
+  }
+
   int16_t defaults_ = -1;
   std::string toolTable_;
   materialtest::TestHome home_;
@@ -460,28 +486,8 @@ TEST_F(ApiProcessDemoPart, APlugInMakesAPocketOfItsOwnThatThePostWritesAndTheInt
   const size_t before = ExistingOps().size();
 
   // The plug-in from a program folder of its own, through the plug-in table.
-  const fs::path program = fs::path(dir_) / "prog";
-  fs::create_directories(program / "Plugins");
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_process.so", program / "Plugins" / "api_process.so");
-  const std::string answers = dir_ + "answers.txt";
-  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
-  SetProgramFolder((program.string() + "/").c_str());
-  ResetPlugInTable();
-  ResetPlugInMenus();
-  InitMenus();
-  ASSERT_EQ(InitPlugInHost(), 0);
-  ASSERT_EQ(PlugInCount(), 1);
-  EXPECT_EQ(qv_CallPlugInEntry(0), 0);
-  ResetPlugInTable();
-  ResetPlugInMenus();
-  SetProgramFolder(nullptr);
-  unsetenv("KV_PLUGIN_RECORD");
-
-  std::ifstream goldenFile(KV_API_PROCESS_GOLDEN);
-  std::stringstream golden, got;
-  golden << goldenFile.rdbuf();
-  got << std::ifstream(answers).rdbuf();
-  EXPECT_EQ(got.str(), golden.str());
+  const auto [got, golden] = RunPlugInEntry("api_process.so", "answers.txt", KV_API_PROCESS_GOLDEN);
+  EXPECT_EQ(got, golden);
   EXPECT_FALSE(gCreateAsync) << "the plain form, not the asynchronous one";
   // The speed and feeds the golden file holds, by the plain formulas: 12 v / (pi d) turns, the
   // chip load of each of four flutes.
@@ -489,7 +495,7 @@ TEST_F(ApiProcessDemoPart, APlugInMakesAPocketOfItsOwnThatThePostWritesAndTheInt
   const double feed = std::floor(rpm * kChipLoad * 4 / 0.01 + 0.5) * 0.01;
   char line[160];
   std::snprintf(line, sizeof line, "feeds 0 speed %.0f feed %.2f second feed %.2f\n", rpm, feed, feed);
-  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+  EXPECT_NE(golden.find(line), std::string::npos) << line;
 
   const std::vector<int16_t> ops = ExistingOps();
   ASSERT_EQ(ops.size(), before + 1);
@@ -933,33 +939,13 @@ TEST_F(ApiPocketPath, APlugInsOneCallPocketIsPostedAndTheInterpreterReadsIt) {
   ASSERT_EQ(before.freeTool, firstFree);
   ASSERT_FALSE(before.processes.empty());
 
-  const fs::path program = fs::path(dir_) / "prog";
-  fs::create_directories(program / "Plugins");
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_pocket.so", program / "Plugins" / "api_pocket.so");
-  const std::string answers = dir_ + "pocket_answers.txt";
-  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
-  SetProgramFolder((program.string() + "/").c_str());
-  ResetPlugInTable();
-  ResetPlugInMenus();
-  InitMenus();
-  ASSERT_EQ(InitPlugInHost(), 0);
-  ASSERT_EQ(PlugInCount(), 1);
-  EXPECT_EQ(qv_CallPlugInEntry(0), 0);
-  ResetPlugInTable();
-  ResetPlugInMenus();
-  SetProgramFolder(nullptr);
-  unsetenv("KV_PLUGIN_RECORD");
-
-  std::ifstream goldenFile(KV_API_POCKET_GOLDEN);
-  std::stringstream golden, got;
-  golden << goldenFile.rdbuf();
-  got << std::ifstream(answers).rdbuf();
-  EXPECT_EQ(got.str(), golden.str());
+  const auto [got, golden] = RunPlugInEntry("api_pocket.so", "pocket_answers.txt", KV_API_POCKET_GOLDEN);
+  EXPECT_EQ(got, golden);
   char line[120];
   std::snprintf(line, sizeof line, "before: free tool %d last process %d\n", firstFree, int(before.processes.back()));
-  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+  EXPECT_NE(golden.find(line), std::string::npos) << line;
   std::snprintf(line, sizeof line, "after: free tool %d last process 0\n", firstFree);
-  EXPECT_NE(golden.str().find(line), std::string::npos) << line;
+  EXPECT_NE(golden.find(line), std::string::npos) << line;
 
   // One operation more, on the end mill; the temporary tool is gone.
   const std::vector<int16_t> ops = EmulationOpIndexList();
