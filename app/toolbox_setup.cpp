@@ -3,7 +3,6 @@
 #include "plugins/script/script_player.h"
 
 #include "app/event_loop.h"
-#include "app/window_close_hook.h"
 #include "app/globals.h"
 #include "app/offscreen_ports.h"
 #include "app/pending_calls.h"
@@ -123,7 +122,6 @@ bool InitToolbox() {
   SysEnvirons(1, &gSysEnvRec);
   SetResLoad(true);
   RunAppStep("TKDefinitionProcs");
-  InstallWindowCloseHook();
   ZMKXSetGlobalModalFilter(ModalFilter);
 
   InitCatVol();
