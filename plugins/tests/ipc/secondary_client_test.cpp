@@ -239,6 +239,9 @@ TEST_F(SecondaryClient, OneExchangeWithTheServerLoop) {
   EXPECT_EQ(GetHeadlessMachine(), 3);
   // Without an open part the tool list is length 0.
   EXPECT_EQ(SendHeadlessRequest(MakeHeadlessRequest(kSecondaryToolList), &reply), -2);
+  // The loop counts an exchange after its last write, so the client may be answered first.
+  for (int i = 0; i < 400 && HeadlessServedCounts().served < 3u; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(HeadlessServedCounts().served, 3u);
   // A text longer than the record's is cut, never sent past it.
   const HeadlessRequest r = MakeHeadlessRequest(kHeadlessOpenPart, 0, std::string(600, 'x'));
