@@ -194,15 +194,10 @@ TEST_F(ApiFeaturesRun, APlugInsPointListsLieOnTheDemoContoursElements) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-features");
   ASSERT_FALSE(where.root.empty());
   const std::string answers = where.root + "points.txt", qa = where.root + "qa.txt";
-  std::ostringstream script;
-  script << "@CMD ERR_LOG \"" << qa << "\"\n"
-         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-         << "@CMD RUN_PLUGIN 1 \"api_features.so\" 0\n"
-         << "@CMD NO_SAVE_CLOSE\n"
-         << "@CMD EXIT\n";
+  const std::string script = programrun::PlugInRunScript(qa, "samples/demo-mill.ekvx", "api_features.so", 0);
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(
-      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_features.so", where, script.str(), answers, &run);
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_features.so", where, script, answers, &run);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -18,27 +18,17 @@ namespace fs = std::filesystem;
 
 TEST(ApiFilesProgram, APlugInReadsTheFoldersAndTheCSsSavesThePartAndWritesAnImage) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
-  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-files");
+  const programrun::ScopedRunFolder folder("kv-api-files");
+  const programrun::PrivateHome& where = folder.where;
   ASSERT_FALSE(where.root.empty());
-  struct Remove {
-    std::string root;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    }
-  } remove{where.root};
   fs::path program;
-  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
+  const std::string error =
+      programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"api_files.so"}, where.root, &program);
   ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_files.so", program / "Plugins" / "api_files.so");
   const std::string answers = where.root + "answers.txt";
-  std::ofstream(where.root + "files.txt") << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                          << "@CMD RUN_PLUGIN 1 \"api_files.so\" 0\n"
-                                          << "@CMD NO_SAVE_CLOSE\n"
-                                          << "@CMD EXIT\n";
-  const programrun::ProgramRun run =
-      programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "files.txt"}, where, {},
-                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
+  const programrun::ProgramRun run = programrun::PlayScript(
+      program, where, "files.txt", programrun::PlugInRunScript("", "samples/demo-mill.ekvx", "api_files.so", 0),
+      answers);
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/api_files_answers.txt"))
@@ -48,13 +38,9 @@ TEST(ApiFilesProgram, APlugInReadsTheFoldersAndTheCSsSavesThePartAndWritesAnImag
   // The saved part opens, and is the part the program then has open.
   ASSERT_TRUE(fs::exists(where.root + "saved.ekvx"));
   const std::string reopened = where.root + "reopened.txt";
-  std::ofstream(where.root + "reopen.txt") << "OPEN_FILE \"" << where.root << "saved.ekvx\"\n"
-                                           << "@CMD RUN_PLUGIN 1 \"api_files.so\" 1\n"
-                                           << "@CMD NO_SAVE_CLOSE\n"
-                                           << "@CMD EXIT\n";
-  const programrun::ProgramRun again =
-      programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "reopen.txt"}, where, {},
-                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + reopened});
+  const programrun::ProgramRun again = programrun::PlayScript(
+      program, where, "reopen.txt", programrun::PlugInRunScript("", where.root + "saved.ekvx", "api_files.so", 1),
+      reopened);
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_EQ(programrun::ReadText(reopened), "command 1\nopen part saved.ekvx\n") << again.output;
 }

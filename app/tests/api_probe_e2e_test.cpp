@@ -58,27 +58,21 @@ TEST(ApiProbeProgram, APlugInsQuestionsOnTheDemoPartGetTheirAnswers) {
   const Case cases[] = {{nullptr, golden}, {"dutch", dutch}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language ? c.language : "shipped table");
-    const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-probe");
+    const programrun::ScopedRunFolder folder("kv-api-probe");
+    const programrun::PrivateHome& where = folder.where;
     ASSERT_FALSE(where.root.empty());
     fs::path program;
-    const std::string error =
-        programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, c.language ? kStringTable : "", &program);
+    const std::string error = programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"api_probe.so"},
+                                                                where.root, &program, c.language ? kStringTable : "");
     ASSERT_TRUE(error.empty()) << error;
     if (c.language) ASSERT_EQ(StringTableNaming(program, c.language), "");
-    fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_probe.so", program / "Plugins" / "api_probe.so");
     const std::string answers = where.root + "answers.txt";
-    std::ofstream(where.root + "probe.txt") << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                            << "@CMD RUN_PLUGIN 1 \"api_probe.so\" 0\n"
-                                            << "@CMD NO_SAVE_CLOSE\n"
-                                            << "@CMD EXIT\n";
-    const programrun::ProgramRun run =
-        programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "probe.txt"}, where, {},
-                               std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
+    const programrun::ProgramRun run = programrun::PlayScript(
+        program, where, "probe.txt", programrun::PlugInRunScript("", "samples/demo-mill.ekvx", "api_probe.so", 0),
+        answers);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(programrun::ReadText(answers), c.answers) << run.output;
-    std::error_code ec;
-    fs::remove_all(where.root, ec);
   }
 }
 

@@ -57,10 +57,10 @@ class PlugInHostRun : public ::testing::Test {
     where_ = programrun::MakePrivateHome("kv-plugins");
     ASSERT_FALSE(where_.root.empty());
     // A copy of the program folder with a Plugins folder of its own.
-    const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where_.root, "", &program_);
+    const std::string error = programrun::MakePlugInProgramCopy(
+        KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"caller.so", "failing.so", "named.so", "three_entries.so", "untitled.so"},
+        where_.root, &program_);
     ASSERT_TRUE(error.empty()) << error;
-    for (const char* p : {"caller", "failing", "named", "three_entries", "untitled"})
-      fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + p + ".so", program_ / "Plugins" / (std::string(p) + ".so"));
     record_ = where_.root + "record.txt";
   }
   void TearDown() override {

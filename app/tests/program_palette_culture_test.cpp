@@ -2,42 +2,22 @@
 // equals the toolbox's 8-bit colour table, and the language file carries the culture "en-US".
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
-#include <string>
-
-#include "platform/resources.h"
+#include "app/tests/program_dialog_fixture.h"
 #include "platform/toolbox_util.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_files.h"
-#include "services/res_access.h"
 
 namespace {
 
-std::string ProgramFolder() { return std::filesystem::path(KV_PROGRAM_BINARY).parent_path().string(); }
-
 class ProgramImageResources : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = refnums;
-    program_ = openresfile((ProgramFolder() + "/kvmain.rsc").c_str(), fsRdPerm);
-    ASSERT_GT(program_, 0);
-    language_ = openresfile((ProgramFolder() + "/../Res/english.LOC").c_str(), fsRdPerm);
-    ASSERT_GT(language_, 0);
-    refnums.appRefNum = program_;
-    refnums.lumStrRefNum = language_;
-  }
-  void TearDown() override {
-    CloseResFile(program_);
-    CloseResFile(language_);
-    refnums = saved_;
-  }
-  RefNums saved_{};
-  int16_t program_ = -1, language_ = -1;
+  void SetUp() override { files_.Open(); }
+  void TearDown() override { files_.Close(); }
+  programdlgtest::ProgramResourceFiles files_;
 };
 
 TEST_F(ProgramImageResources, ThePaletteIsTheToolboxColourTable) {
-  UseResFile(program_);
+  UseResFile(files_.program());
   uint8_t table[1024];
   ASSERT_TRUE(LoadImagePalette(table));
   for (int32_t i = 0; i < 256; ++i) {

@@ -230,24 +230,72 @@ inline std::string MakeLinkedProgramCopy(const std::string& builtDir, const std:
   return {};
 }
 
+// A run folder with its private home (see MakePrivateHome) that goes with the test, whichever
+// way the test ends; an empty root when it cannot be made.
+struct ScopedRunFolder {
+  PrivateHome where;
+  explicit ScopedRunFolder(const std::string& prefix) : where(MakePrivateHome(prefix)) {}
+  ScopedRunFolder(const ScopedRunFolder&) = delete;
+  ScopedRunFolder& operator=(const ScopedRunFolder&) = delete;
+  ~ScopedRunFolder() {
+    std::error_code ec;
+    if (!where.root.empty()) std::filesystem::remove_all(where.root, ec);
+  }
+};
+
+// A light copy of the program folder (builtDir, see MakeLinkedProgramCopy) under root with the
+// test plug-ins `plugins` (from pluginDir) in its "Plugins" folder. Empty on success, else what
+// failed; out is the copy's program folder.
+inline std::string MakePlugInProgramCopy(const std::string& builtDir, const std::string& pluginDir,
+                                         const std::vector<std::string>& plugins, const std::string& root,
+                                         std::filesystem::path* out, const std::string& leaveOut = "") {
+  namespace fs = std::filesystem;
+  if (std::string error = MakeLinkedProgramCopy(builtDir, root, leaveOut, out); !error.empty()) return error;
+  for (const std::string& plugin : plugins) {
+    std::error_code ec;
+    fs::copy_file(fs::path(pluginDir) / plugin, *out / "Plugins" / plugin, ec);
+    if (ec) return plugin + ": " + ec.message();
+  }
+  return {};
+}
+
+// The script (its lines given) played (-s) by the program of the program folder `program`, in the
+// private home `where`, for at most two minutes; the script is written to `name` in the run
+// folder, and what a plug-in records goes to the file `answers` (KV_PLUGIN_RECORD).
+inline ProgramRun PlayScript(const std::filesystem::path& program, const PrivateHome& where, const std::string& name,
+                             const std::string& script, const std::string& answers,
+                             const std::vector<std::string>& extraEnv = {}) {
+  const std::string scriptFile = where.root + name;
+  std::ofstream(scriptFile) << script;
+  std::vector<std::string> env = extraEnv;
+  env.push_back("KV_PLUGIN_RECORD=" + answers);
+  return RunProgram((program / "korvanex").string(), {"-s", scriptFile}, where, {}, std::chrono::minutes(2), env);
+}
+
 // A plug-in's run in the built program: a light copy of the program folder (builtDir) under
 // where.root, with the test plug-in `plugin` (from pluginDir) in its "Plugins" folder, plays the
-// script (-s) whose lines are given, for at most two minutes; what the plug-in records goes to
-// the file `answers` (KV_PLUGIN_RECORD). Empty on success, else what failed in the copy.
+// script whose lines are given (see PlayScript). Empty on success, else what failed in the copy.
 inline std::string RunScriptWithPlugIn(const std::string& builtDir, const std::string& pluginDir,
                                        const std::string& plugin, const PrivateHome& where,
                                        const std::string& script, const std::string& answers, ProgramRun* run) {
-  namespace fs = std::filesystem;
-  fs::path program;
-  if (std::string error = MakeLinkedProgramCopy(builtDir, where.root, "", &program); !error.empty()) return error;
-  std::error_code ec;
-  fs::copy_file(fs::path(pluginDir) / plugin, program / "Plugins" / plugin, ec);
-  if (ec) return plugin + ": " + ec.message();
-  const std::string scriptFile = where.root + "script.txt";
-  std::ofstream(scriptFile) << script;
-  *run = RunProgram((program / "korvanex").string(), {"-s", scriptFile}, where, {}, std::chrono::minutes(2),
-                    {"KV_PLUGIN_RECORD=" + answers});
+  std::filesystem::path program;
+  if (std::string error = MakePlugInProgramCopy(builtDir, pluginDir, {plugin}, where.root, &program); !error.empty())
+    return error;
+  *run = PlayScript(program, where, "script.txt", script, answers);
   return {};
+}
+
+// The script of one plug-in call on an opened part: the QA log to qa (none when empty), the part
+// opened, the plug-in's dispatch code run, the part closed without saving, the program ended.
+inline std::string PlugInRunScript(const std::string& qa, const std::string& part, const std::string& plugin,
+                                   int code) {
+  std::ostringstream script;
+  if (!qa.empty()) script << "@CMD ERR_LOG \"" << qa << "\"\n";
+  script << "OPEN_FILE \"" << part << "\"\n"
+         << "@CMD RUN_PLUGIN 1 \"" << plugin << "\" " << code << "\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  return script.str();
 }
 
 // The script of a plug-in's run on the demo part that is then posted: its QA log to qa, the

@@ -28,15 +28,10 @@ TEST(SolidQueriesProgram, AModuleWalksTheFacesAndWritesTheSolidsFacetFiles) {
   const programrun::PrivateHome where = programrun::MakePrivateHome("kv-solidq");
   ASSERT_FALSE(where.root.empty());
   const std::string answers = where.root + "answers.txt", qa = where.root + "qa.txt";
-  std::ostringstream script;
-  script << "@CMD ERR_LOG \"" << qa << "\"\n"
-         << "OPEN_FILE \"samples/block-mm.ekvx\"\n"
-         << "@CMD RUN_PLUGIN 1 \"solid_probe.so\" 1\n"
-         << "@CMD NO_SAVE_CLOSE\n"
-         << "@CMD EXIT\n";
+  const std::string script = programrun::PlugInRunScript(qa, "samples/block-mm.ekvx", "solid_probe.so", 1);
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "solid_probe.so",
-                                                            where, script.str(), answers, &run);
+                                                            where, script, answers, &run);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0) << run.output;
