@@ -243,6 +243,33 @@ extern "C" int32_t qv_GetConfigFileRecord(ConfigFileRef file, const char* name, 
   return -1;
 }
 
+extern "C" int32_t qv_GetConfigFileRecordKey(ConfigFileRef file, int32_t index, int32_t* size, char* key) {
+  if (!size) return -1;
+  const int32_t room = *size;
+  *size = 0;
+  if (!file || !key || index < 0 || size_t(index) >= file->records.size()) return -1;
+  const std::string& name = file->records[size_t(index)].first;
+  *size = int32_t(name.size());
+  if (room <= 0) return -2;
+  if (size_t(room) <= name.size()) {
+    key[0] = '\0';
+    return -2;
+  }
+  std::memcpy(key, name.c_str(), name.size() + 1);
+  return 0;
+}
+
+extern "C" int32_t qv_GetConfigFileRecordNum(ConfigFileRef file, int32_t index, int32_t* size, void* buffer) {
+  if (!size) return -1;
+  const int32_t room = *size;
+  *size = 0;
+  if (!file || index < 0 || size_t(index) >= file->records.size()) return -1;
+  const std::vector<uint8_t>& value = file->records[size_t(index)].second;
+  *size = int32_t(value.size());
+  if (buffer && room > 0 && !value.empty()) std::memcpy(buffer, value.data(), std::min<size_t>(size_t(room), value.size()));
+  return 0;
+}
+
 extern "C" int32_t qv_PutConfigFileRecord(ConfigFileRef file, const char* name, int32_t size, const void* buffer) {
   if (!file || !name || size < 0 || size > kConfigRecordMax || (size > 0 && !buffer)) return -1;
   const size_t len = std::strlen(name);

@@ -35,6 +35,15 @@ int32_t qv_OpenConfigFile(const char* path, ConfigFileRef* file);
 // *size: in, the room of buffer; out, the record's size (0 when there is none). Copies at most
 // the room of the record's bytes (none with a null buffer). 0 when the record exists, else -1.
 int32_t qv_GetConfigFileRecord(ConfigFileRef file, const char* name, int32_t* size, void* buffer);
+// Records by number: index counts the file's records from 0 in their order (a record replaced
+// keeps its place, a new one comes last), so a caller walks them all by asking for 0, 1, ...
+// until -1. The name of record index as a C string: *size, in, the room of key; out, the name's
+// length without its NUL. -1 (nothing written, *size 0) for no file, size or key, or an index
+// outside the records; -2 when the name and its NUL do not fit (key holds "": a cut name would
+// address another record).
+int32_t qv_GetConfigFileRecordKey(ConfigFileRef file, int32_t index, int32_t* size, char* key);
+// The bytes of record index, as qv_GetConfigFileRecord reads a record by its name.
+int32_t qv_GetConfigFileRecordNum(ConfigFileRef file, int32_t index, int32_t* size, void* buffer);
 // Stores (replaces) the record in the open file; written by a close with saving. -1 for a file
 // that was damaged or not ours, an empty name or one above 255 bytes, a negative size or one
 // above kConfigRecordMax, or a null buffer with a size.

@@ -214,7 +214,131 @@ TEST_F(ConfigFileTest, ADamagedFileReadsAsEmptyIsLoggedAndIsNeverOverwritten) {
     EXPECT_EQ(Put("TLCINFO", {1, 0, 0, 0}), -1);
     EXPECT_EQ(ReadBytes(path_), c.bytes);
     EXPECT_EQ(OtherEntries(), 0);
+    // Read by number, the damaged file holds no record either, and nothing is written.
+    ConfigFileRef f = nullptr;
+    ASSERT_EQ(qv_OpenConfigFile(path_.c_str(), &f), 0);
+    char key[16] = "untouched";
+    uint8_t value[8] = {0xEE};
+    int32_t size = int32_t(sizeof key);
+    EXPECT_EQ(qv_GetConfigFileRecordKey(f, 0, &size, key), -1);
+    EXPECT_EQ(size, 0);
+    EXPECT_STREQ(key, "untouched");
+    size = int32_t(sizeof value);
+    EXPECT_EQ(qv_GetConfigFileRecordNum(f, 0, &size, value), -1);
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(value[0], 0xEE);
+    EXPECT_EQ(qv_CloseConfigFile(f, 1), 0);
+    EXPECT_EQ(ReadBytes(path_), c.bytes);
   }
+}
+
+// What a walk over the file by number reads: each record's name and bytes, in order.
+std::vector<std::pair<std::string, Bytes>> WalkByNumber(ConfigFileRef f) {
+  std::vector<std::pair<std::string, Bytes>> got;
+  for (int32_t i = 0;; ++i) {
+    char key[256];
+    int32_t keySize = int32_t(sizeof key);
+    const int32_t k = qv_GetConfigFileRecordKey(f, i, &keySize, key);
+    Bytes value(32, 0xEE);
+    int32_t size = int32_t(value.size());
+    const int32_t v = qv_GetConfigFileRecordNum(f, i, &size, value.data());
+    EXPECT_EQ(k, v) << "record " << i;
+    if (k != 0) {
+      EXPECT_EQ(keySize, 0);
+      EXPECT_EQ(size, 0);
+      break;
+    }
+    EXPECT_EQ(keySize, int32_t(std::strlen(key)));
+    value.resize(size_t(size));
+    got.emplace_back(key, value);
+  }
+  return got;
+}
+
+TEST_F(ConfigFileTest, RecordsAreReadBackByNumberInTheFileOrder) {
+  Bytes file = Header(3);
+  AppendRecord(file, "Open Part", {40, 0, 0, 0, 70, 0, 0, 0});
+  AppendRecord(file, "CCSListDlg::coldefs", {2, 0, 0, 0, 9});
+  AppendRecord(file, "empty", {});
+  WriteBytes(path_, file);
+  using Walk = std::vector<std::pair<std::string, Bytes>>;
+  ConfigFileRef f = nullptr;
+  ASSERT_EQ(qv_OpenConfigFile(path_.c_str(), &f), 0);
+  EXPECT_EQ(WalkByNumber(f), (Walk{{"Open Part", {40, 0, 0, 0, 70, 0, 0, 0}},
+                                   {"CCSListDlg::coldefs", {2, 0, 0, 0, 9}},
+                                   {"empty", {}}}));
+  // A replaced record keeps its number, a new one is numbered last, before any save.
+  ASSERT_EQ(qv_PutConfigFileRecord(f, "Open Part", 2, "ab"), 0);
+  ASSERT_EQ(qv_PutConfigFileRecord(f, "new", 1, "z"), 0);
+  EXPECT_EQ(WalkByNumber(f), (Walk{{"Open Part", {'a', 'b'}},
+                                   {"CCSListDlg::coldefs", {2, 0, 0, 0, 9}},
+                                   {"empty", {}},
+                                   {"new", {'z'}}}));
+  // Closed without writing back: the file is as it was, and so is what a new open reads.
+  EXPECT_EQ(qv_CloseConfigFile(f, 0), 0);
+  EXPECT_EQ(ReadBytes(path_), file);
+  EXPECT_EQ(OtherEntries(), 0);
+  ASSERT_EQ(qv_OpenConfigFile(path_.c_str(), &f), 0);
+  EXPECT_EQ(WalkByNumber(f).size(), 3u);
+
+  // The bytes by number obey the room as by name: at most the room copied, the size in full.
+  uint8_t room[3] = {0, 0, 0xEE};
+  int32_t size = 2;
+  EXPECT_EQ(qv_GetConfigFileRecordNum(f, 0, &size, room), 0);
+  EXPECT_EQ(size, 8);
+  EXPECT_EQ(room[0], 40);
+  EXPECT_EQ(room[2], 0xEE);
+  size = 0;
+  EXPECT_EQ(qv_GetConfigFileRecordNum(f, 1, &size, nullptr), 0);
+  EXPECT_EQ(size, 5);
+  qv_CloseConfigFile(f, 0);
+}
+
+TEST_F(ConfigFileTest, ARecordNameThatDoesNotFitIsNeverCut) {
+  ASSERT_EQ(Put("TLCINFO", {1}), 0);
+  ConfigFileRef f = nullptr;
+  ASSERT_EQ(qv_OpenConfigFile(path_.c_str(), &f), 0);
+  struct Case {
+    int32_t room;
+    int32_t result;
+    const char* key;
+  };
+  // Seven characters need eight bytes with the NUL.
+  const Case cases[] = {{8, 0, "TLCINFO"}, {64, 0, "TLCINFO"}, {7, -2, ""}, {1, -2, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    char key[64];
+    std::memset(key, 'x', sizeof key);
+    int32_t size = c.room;
+    EXPECT_EQ(qv_GetConfigFileRecordKey(f, 0, &size, key), c.result);
+    EXPECT_EQ(size, 7);
+    EXPECT_STREQ(key, c.key);
+  }
+  // No room at all: nothing may be written, not even the NUL.
+  char one = 'x';
+  int32_t size = 0;
+  EXPECT_EQ(qv_GetConfigFileRecordKey(f, 0, &size, &one), -2);
+  EXPECT_EQ(size, 7);
+  EXPECT_EQ(one, 'x');
+
+  char key[16];
+  size = int32_t(sizeof key);
+  EXPECT_EQ(qv_GetConfigFileRecordKey(f, 0, &size, nullptr), -1);
+  EXPECT_EQ(qv_GetConfigFileRecordKey(f, 0, nullptr, key), -1);
+  EXPECT_EQ(qv_GetConfigFileRecordNum(f, 0, nullptr, key), -1);
+  size = int32_t(sizeof key);
+  EXPECT_EQ(qv_GetConfigFileRecordKey(nullptr, 0, &size, key), -1);
+  size = int32_t(sizeof key);
+  EXPECT_EQ(qv_GetConfigFileRecordNum(nullptr, 0, &size, key), -1);
+  for (int32_t index : {-1, 1, 1 << 30}) {
+    size = int32_t(sizeof key);
+    EXPECT_EQ(qv_GetConfigFileRecordKey(f, index, &size, key), -1) << index;
+    EXPECT_EQ(size, 0);
+    size = int32_t(sizeof key);
+    EXPECT_EQ(qv_GetConfigFileRecordNum(f, index, &size, key), -1) << index;
+    EXPECT_EQ(size, 0);
+  }
+  qv_CloseConfigFile(f, 0);
 }
 
 TEST_F(ConfigFileTest, AFileAboveTheSizeLimitIsNotReadAndLeftAlone) {

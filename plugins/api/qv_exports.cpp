@@ -1070,6 +1070,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetFamilyString2),
     KV_QV_EXPORT(qv_GetAlloyString2),
     KV_QV_EXPORT(qv_GetAlloyComment2),
+    KV_QV_EXPORT(qv_GetConfigFileRecord),
+    KV_QV_EXPORT(qv_GetConfigFileRecordKey),
+    KV_QV_EXPORT(qv_GetConfigFileRecordNum),
+    KV_QV_EXPORT(qv_GetEngraveData),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2311,6 +2311,37 @@ int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text256);
 int32_t qv_GetFamilyString2(int32_t index, char* text256);
 int32_t qv_GetAlloyString2(int32_t index, char* text256);
 int32_t qv_GetAlloyComment2(char* text256);
+/* Records of a keyed configuration file (as qv_CloseConfigFile closes). By name: *size, in, the
+   room of buffer; out, the record's size (0 when there is none); at most the room copied; 0, or
+   -1 for no such record. By number (from 0 in the file's order, -1 past the last record): the
+   record's name as a C string (*size, in, the room of key; out, the name's length; -2 and "" when
+   the name and its NUL do not fit), and its bytes as by name. A damaged file holds no records. */
+int32_t qv_GetConfigFileRecord(struct KvConfigFile* file, const char* name, int32_t* size, void* buffer);
+int32_t qv_GetConfigFileRecordKey(struct KvConfigFile* file, int32_t index, int32_t* size, char* key);
+int32_t qv_GetConfigFileRecordNum(struct KvConfigFile* file, int32_t index, int32_t* size, void* buffer);
+/* The engraving defaults as the engraving dialog keeps them (348 bytes, packed on 4): lengths in
+   the part's units, the angle in degrees, the choices counted from 1. */
+#pragma pack(push, 4)
+typedef struct qv_EngraveData {
+  char fontName[256];    /* the entry of the dialog's font menu */
+  double height;         /* of a capital A */
+  double base[3];        /* the base point x, y, z */
+  int32_t justification; /* 1 left, 2 centre, 3 right */
+  int32_t anchor;        /* 1 to 9: row (anchor - 1) / 3 from the top, column (anchor - 1) % 3 from the left */
+  double angle;
+  double arcRadius;
+  double charSpacing;
+  double wordSpacing;
+  double lineSpacing;
+  int32_t arcMode;   /* 1 straight, 2 and 3 bent onto a circle */
+  int32_t direction; /* 1 left to right, 2 right to left, 3 upward, 4 downward */
+  int32_t lineOrder; /* 2: further lines go down (columns to the left), 1 up (to the right) */
+} qv_EngraveData;
+#pragma pack(pop)
+/* Gives back an open engraving dialog's values first (it closes), then fills the record: 0; -1
+   for a null record; -2 to -6 for a stored justification, anchor, arc mode, direction or line
+   order outside its range (in that order: the fields before it are filled). */
+int32_t qv_GetEngraveData(qv_EngraveData* data);
 
 #ifdef __cplusplus
 }
