@@ -349,6 +349,12 @@ int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* fol
 
 // ---- Folder codes ----
 
+namespace {
+FolderCodeLookup gFolderCodeLookup = nullptr;
+}  // namespace
+
+void SetFolderCodeLookup(FolderCodeLookup lookup) { gFolderCodeLookup = lookup; }
+
 extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
   if (!buffer) return -1;
   // A caller that gives no size has the 256 bytes every path buffer of the interface holds.
@@ -434,6 +440,15 @@ extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
         path.clear();
         break;
       }
+      break;
+    }
+    case 11:
+    case 12:
+    case 13:
+    case 39: {
+      if (!gFolderCodeLookup) break;
+      const int32_t err = gFolderCodeLookup(code, &path);
+      if (err != 0) return err;
       break;
     }
     default:

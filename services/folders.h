@@ -6,6 +6,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <string>
 
 // Registration of the fixed folders; each stores and returns the new number (0 when the
 // folder cannot be registered). The getters register on first use when still unset.
@@ -69,6 +70,14 @@ int16_t FindResFileByTypeIn(const char* extension, int16_t* tag, const char* fol
 // unknown code (6, 16, 33, 41 and 42 among them), a path that does not fit (never cut) or a
 // folder that cannot be made.
 extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
+
+// The codes whose folders the part files and the material database keep: 11 and 13 the folders
+// remembered for file-location slots 15 and 16 (the program folder when none is), both without
+// their trailing '/'; 12 the material file's folder; 39 the folder of file location 1 of the
+// user's preferences. The lookup sets path and answers 0, or the code's error (the resource
+// error, -192 for a location whose folder is gone). Unset (services alone): those codes give -1.
+using FolderCodeLookup = int32_t (*)(int32_t code, std::string* path);
+void SetFolderCodeLookup(FolderCodeLookup lookup);
 
 // The program folder is the executable's unless set here (null: the executable's again).
 // Setting it forgets every registration and lookup above, as a new run would.

@@ -6,16 +6,21 @@
 #include <string>
 #include <system_error>
 
+#include "document/partio/file_locations.h"
 #include "document/partio/part_document.h"
 #include "machine/def/mach_queries.h"
+#include "platform/events.h"
 #include "platform/memory.h"
+#include "platform/toolbox_util.h"
 #include "platform/resources.h"
 #include "plugins/api/api_files.h"
+#include "plugins/api/api_tool_lists.h"
 #include "plugins/api/qv_plugin.h"
 #include "post/flow/post_definition_services.h"
 #include "services/folders.h"
 #include "services/res_access.h"
 #include "services/version.h"
+#include "tools/material/material_db.h"
 
 bool ParseVersionText(const char* text, int32_t version[3]) {
   const char* dot = text ? std::strchr(text, '.') : nullptr;
@@ -142,6 +147,67 @@ ApiAppHooks gAppHooks;
 }  // namespace
 
 void SetApiAppHooks(const ApiAppHooks& hooks) { gAppHooks = hooks; }
+const ApiAppHooks& GetApiAppHooks() { return gAppHooks; }
+
+int32_t RunCommandTableEntry(const CmdTable* table, int32_t index) {
+  if (!table || index < 0 || size_t(index) >= table->size() || !gAppHooks.dispatchEvent) return -1;
+  EventRecord e{};
+  e.what = keyDown;
+  // The key character is a 32-bit value of the table; the event's message is wider.
+  e.message = intptr_t((*table)[size_t(index)].value1);
+  e.modifiers = cmdKey;
+  e.when = TickCount();
+  GetMouse(&e.where);
+  gAppHooks.dispatchEvent(&e);
+  return 0;
+}
+
+namespace {
+
+std::string WithoutSlash(std::string path) {
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string FolderOf(const trFileLoc& loc) {
+  return std::string(loc.folder, strnlen(loc.folder, sizeof loc.folder));
+}
+
+}  // namespace
+
+int32_t ApiFolderCodeLookup(int32_t code, std::string* path) {
+  path->clear();
+  switch (code) {
+    case 11:
+    case 13: {
+      // A location whose folder is gone counts as none remembered: the program folder stands in.
+      trFileLoc loc{};
+      const int16_t slot = code == 11 ? 15 : 16;
+      if (GetFileLoc(refnums.userDefaultsRefNum, slot, &loc) == noErr && loc.folder[0]) {
+        *path = WithoutSlash(FolderOf(loc));
+        return 0;
+      }
+      char program[kZmkPathMax];
+      if (qv_GetFolderPath(20, program, int32_t(sizeof program)) != 0) return -1;
+      *path = program;
+      return 0;
+    }
+    case 12:
+      *path = MaterialFileFolder();
+      return path->empty() ? -1 : 0;
+    case 39: {
+      trFileLoc loc{};
+      const OSErr err = GetFileLoc(refnums.userDefaultsRefNum, kPartFileSlot, &loc);
+      if (err != noErr) return err;
+      *path = FolderOf(loc);
+      if (path->empty()) return kFileLocAbsent;
+      if (path->back() != '/') *path += '/';
+      return 0;
+    }
+    default:
+      return -1;
+  }
+}
 
 int32_t qv_FlushPendingUpdates() {
   if (gAppHooks.processPendingUpdates) gAppHooks.processPendingUpdates();

@@ -481,3 +481,65 @@ TEST_F(FoldersTest, APathThatDoesNotFitIsNeverCut) {
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(buf[1], 'x') << "nothing is written past the emptied string";
 }
+
+namespace {
+
+// What a higher layer answers for the codes it keeps, noting what it was asked.
+std::vector<int32_t> gAsked;
+std::string gLookupPath;
+int32_t gLookupResult = 0;
+int32_t RecordingLookup(int32_t code, std::string* path) {
+  gAsked.push_back(code);
+  *path = gLookupPath;
+  return gLookupResult;
+}
+
+TEST_F(FoldersTest, TheCodesOfHigherLayersGoThroughTheirLookup) {
+  char buf[300];
+  // Without a lookup (services alone) the four codes are not in the table.
+  SetFolderCodeLookup(nullptr);
+  for (int32_t code : {11, 12, 13, 39}) {
+    std::strcpy(buf, "stale");
+    EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), -1) << code;
+    EXPECT_STREQ(buf, "") << code;
+  }
+
+  SetFolderCodeLookup(RecordingLookup);
+  gAsked.clear();
+  gLookupPath = "/remembered/parts";
+  gLookupResult = 0;
+  for (int32_t code : {11, 12, 13, 39}) {
+    std::strcpy(buf, "stale");
+    EXPECT_EQ(qv_GetFolderPath(code, buf, sizeof buf), 0) << code;
+    EXPECT_STREQ(buf, "/remembered/parts") << code;
+  }
+  EXPECT_EQ(gAsked, (std::vector<int32_t>{11, 12, 13, 39}));
+  // Only those four are asked for.
+  gAsked.clear();
+  FolderOfCode(0);
+  FolderOfCode(5);
+  EXPECT_EQ(qv_GetFolderPath(43, buf, sizeof buf), -1);
+  EXPECT_TRUE(gAsked.empty());
+
+  // The lookup's error is the call's, with the emptied buffer; so is an empty answer (-1).
+  gLookupResult = -192;
+  std::strcpy(buf, "stale");
+  EXPECT_EQ(qv_GetFolderPath(39, buf, sizeof buf), -192);
+  EXPECT_STREQ(buf, "");
+  gLookupResult = 0;
+  gLookupPath.clear();
+  std::strcpy(buf, "stale");
+  EXPECT_EQ(qv_GetFolderPath(12, buf, sizeof buf), -1);
+  EXPECT_STREQ(buf, "");
+
+  // A looked-up path obeys the buffer as every other: never cut.
+  gLookupPath = "/" + std::string(254, 'm') + "/";  // 256 characters
+  std::memset(buf, 'x', sizeof buf);
+  EXPECT_EQ(qv_GetFolderPath(11, buf, 0), -1);
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(qv_GetFolderPath(11, buf, sizeof buf), 0);
+  EXPECT_EQ(buf, gLookupPath);
+  SetFolderCodeLookup(nullptr);
+}
+
+}  // namespace

@@ -122,6 +122,13 @@ std::string MaterialFolder() {
   return qv_GetFolderPath(7, buf, int32_t(sizeof buf)) == 0 ? std::string(buf) : std::string();
 }
 
+std::string MaterialFileFolder() {
+  std::string file = gDB ? gDB->path : PreferredFile();
+  if (file.empty()) return MaterialFolder();
+  const size_t cut = file.rfind('/');
+  return cut == std::string::npos ? MaterialFolder() : file.substr(0, cut + 1);
+}
+
 RecordFile* MaterialDB() { return gDB; }
 
 bool OpenMaterialDB() {

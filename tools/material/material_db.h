@@ -42,6 +42,10 @@ class MaterialDBBusyScope {
 };
 // The folder the program writes its own files to, ending in '/'.
 std::string MaterialFolder();
+// The folder of the material file, ending in '/': the open database's; with none open, the
+// remembered location's (slot 25) when it names a file, else MaterialFolder(). Empty when none
+// can be named.
+std::string MaterialFileFolder();
 
 // Families.
 int16_t CountFamilies();
