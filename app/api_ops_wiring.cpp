@@ -4,6 +4,10 @@
 #include "app/selection_buttons.h"
 #include "app/tile_lists.h"
 #include "app/startup.h"
+#include "app/event_loop.h"
+#include "app/start_placeholders.h"
+#include "machine/def/mach_queries.h"
+#include "services/folders.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_op_create.h"
 #include "app/actions_palette.h"
@@ -20,7 +24,24 @@ void WireApiOpCreation() {
   // A plug-in's flush of pending updates goes through the shell's own event dispatch.
   ApiAppHooks app;
   app.processPendingUpdates = ProcessPendingUpdates;
+  // A command-table entry runs as its command key: a handler's wish to end the loop (Quit)
+  // reaches the running loop through its flag, as the loop's own dispatch would.
+  app.dispatchEvent = [](EventRecord* event) {
+    const bool end = DispatchEvent(event);
+    if (end) SetQuitFlag(true);
+    return end;
+  };
   SetApiAppHooks(app);
+  // The folder table's codes over the part files' locations and the material file.
+  SetFolderCodeLookup(ApiFolderCodeLookup);
+  // The start-up's post folder starts from the current machine's default post file.
+  StartPlaceholderHooks start = GetStartPlaceholderHooks();
+  start.getDefPostFilename = [] {
+    std::string name;
+    GetDefPostFilename(the_machine_def, name);
+    return name;
+  };
+  SetStartPlaceholderHooks(start);
 
   // Item 4 of the actions palette shows the operation list.
   constexpr int16_t kOpListItem = 4;
