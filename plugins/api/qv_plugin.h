@@ -1776,7 +1776,10 @@ int32_t qv_GetCultureName(char* text, int32_t size);
 /* The folder of a code (0 to 42; see the program's folder table). The buffer is emptied first;
    size above 0 is the buffer's size, 0 or less stands for 256 bytes. -1 for a null buffer, an
    unknown code, the folder module's codes (6, 16, 33, 41, 42: there is none), a folder that
-   cannot be made or a path that does not fit. */
+   cannot be made or a path that does not fit. Codes 11 and 13 are the folders remembered for
+   the file dialogs' locations 15 and 16 (the program folder when none is), without their '/';
+   12 the material file's folder; 39 the folder of the part files' location, -192 when none is
+   stored or its folder is gone. */
 int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size);
 /* The user's data folder with a sub-folder (made) and a file name. -1 for a null path. */
 int32_t qv_GetAppSystemFilePath(const char* subFolder, const char* fileName, char* path256);
