@@ -373,10 +373,6 @@ extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
       path = ProgramFolder();
       if (path.size() > 1) path.pop_back();
       break;
-    case 4:  // the plug-in data folder
-      path = ProgramFolder() + "Plugins/data/";
-      if (!MakeFolders(path, 0777)) return -1;
-      break;
     case 5:
     case 7:
     case 40:
@@ -425,6 +421,7 @@ extern "C" int32_t qv_GetFolderPath(int32_t code, char* buffer, int32_t size) {
     case 24:
     case 17:
     case 28:
+    case 4:  // the plug-in data folder is the user's, as code 29: the program folder may not be writable
     case 29:
     case 31:
     case 32:

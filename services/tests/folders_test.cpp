@@ -160,7 +160,7 @@ TEST_F(FoldersTest, FolderCodes) {
     int32_t code;
     std::string path;
   } cases[] = {
-      {0, prog_}, {4, prog_ + "Plugins/data/"}, {5, user}, {7, user}, {40, user}, {26, user + "MTK/"},
+      {0, prog_}, {4, user + "Plugins/data/"}, {5, user}, {7, user}, {40, user}, {26, user + "MTK/"},
   };
   // First the program folder's own forms, and its plug-in folder, which is not made.
   EXPECT_EQ(FolderOfCode(21), prog_);
