@@ -11,6 +11,8 @@
 #include "plugins/api/api_codes.h"
 #include "display/viewports/viewport_manager.h"
 #include "platform/menus.h"
+#include "platform/oswin/oswin.h"
+#include "platform/x11/x11_screen.h"
 #include "platform/resources.h"
 #include "plugins/api/api_tool_lists.h"
 #include "plugins/api/app_queries.h"
@@ -129,6 +131,16 @@ int32_t qv_GetCustomDisplayMode(int32_t* mode) {
   if (mode) *mode = GetCustomDisplayMode();
   return 0;
 }
+
+void* qv_GetAppWindowHandle(void) {
+  // Shown on X, the program's one window is the X window: a plug-in that parents a window of its
+  // own on it gets a real window. Headless it is the native layer's main window (the desk until
+  // one is set), the owner the program's own dialogs take.
+  if (IsX11ScreenOpen()) return reinterpret_cast<void*>(uintptr_t(GetX11WindowId()));
+  return OSKGetMainWin();
+}
+
+int32_t qv_FBRender(int32_t value, int64_t a, int64_t b, int64_t c) { return SimFrameBufferRender(value, a, b, c); }
 
 int32_t qv_GetCustomOpEventCallBack(const char* name, int32_t index, qv_custom_op_event_proc* callback) {
   if (callback) *callback = name ? CustomOpEventCallbacks::Get(name, index) : nullptr;

@@ -1,6 +1,7 @@
 #include "plugins/api/api_shell_ui.h"
 
 #include "plugins/api/qv_plugin.h"
+#include "ui/dlogmodules/dlog_modules.h"
 
 namespace {
 ApiShellUiHooks gHooks;
@@ -41,6 +42,33 @@ int32_t qv_CloseWizard(int32_t wizard) {
   if (wizard != 0 && wizard != 1) return -1;
   // Neither the hole nor the stock wizard can be open before the wizard manager has them.
   return -2;
+}
+
+int32_t qv_DoAttributeMenu(int32_t list, int32_t action, int32_t item, int32_t, int32_t) {
+  // The screen point only placed the dialogs beside the menu; ours open where they were last.
+  if (list == 0 || list == 1) {
+    if ((action == 1 || action == 2) && gHooks.openListDialog) gHooks.openListDialog(list, action, item);
+    return 0;
+  }
+  if (list != 2) return -1;
+  if (item < -32768 || item > 32767) return -1;
+  const int16_t op = int16_t(item);
+  if (action == -1) {
+    if (gHooks.initOpUTools) gHooks.initOpUTools(op);
+    return -1;
+  }
+  if (action == -2) {
+    if (!gHooks.opDialogUp || !gHooks.opDialogUp()) return -1;
+    action = 1;
+  }
+  if (gHooks.opMenuCommand) gHooks.opMenuCommand(action, op);
+  return -1;
+}
+
+int32_t qv_CloseUtilMarkerDlog(void) {
+  if (!CallDlogModule(kAuxMarkerModule, 5, 0, 0)) return -1;
+  if (!CallDlogModule(kAuxMarkerModule, 2, 0, 0) || CallDlogModule(kAuxMarkerModule, 5, 0, 0)) return -2;
+  return 0;
 }
 
 }  // extern "C"

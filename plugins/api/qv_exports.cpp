@@ -754,6 +754,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetCurrentRenderMode),
     KV_QV_EXPORT(qv_GetCurRenderPos),
     KV_QV_EXPORT(qv_GetCustomDisplayMode),
+    KV_QV_EXPORT(qv_GetAppWindowHandle),
+    KV_QV_EXPORT(qv_FBRender),
     KV_QV_EXPORT(qv_GetCMDTable),
     KV_QV_EXPORT(qv_GetCMDTableNumEntries),
     KV_QV_EXPORT(qv_GetCMDTableEntryData),
@@ -784,6 +786,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CloseCAMDlogs),
     KV_QV_EXPORT(qv_GetBalloonHelp),
     KV_QV_EXPORT(qv_CloseWizard),
+    KV_QV_EXPORT(qv_DoAttributeMenu),
+    KV_QV_EXPORT(qv_CloseUtilMarkerDlog),
     // Removing attributes and attribute lists
     KV_QV_EXPORT(qv_DeleteAttribute),
     KV_QV_EXPORT(qv_DeleteCSAttList),
@@ -792,6 +796,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DeleteSolidAttList),
     KV_QV_EXPORT(qv_DeleteWGAttList),
     KV_QV_EXPORT(qv_DeleteToolAttList),
+    KV_QV_EXPORT(qv_DeleteFaceAttList),
+    KV_QV_EXPORT(qv_DeleteEdgeAttList),
     // Coordinate systems
     KV_QV_EXPORT(qv_GetCurCS),
     KV_QV_EXPORT(qv_GetCurOpCS),

@@ -1644,6 +1644,12 @@ int32_t qv_GetCustomDisplayMode(int32_t* mode);
    first not finished, else flow 1. 0 at once for a null position; -1 when its position kind is
    outside 0 to 12 (the other fields are written). */
 int32_t qv_GetCurRenderPos(ProgItrFlowState* position);
+/* The program's main window, to parent a plug-in's own windows on: the X window's id while the
+   program shows itself on X, else the native main window's handle (the desk until one is set). */
+void* qv_GetAppWindowHandle(void);
+/* The machine-simulation module's frame-buffer render request with the four values as given; -1
+   while no module is loaded. */
+int32_t qv_FBRender(int32_t value, int64_t a, int64_t b, int64_t c);
 
 /* A new table of the commands of the menus File, Edit, View, Geometry and Help and the seven view
    keys (values 49 to 55), the caller's until qv_FreeCMDTable; -1 when it cannot be made. Texts
@@ -1706,6 +1712,14 @@ int32_t qv_CloseCAMDlogs(void);
 int32_t qv_GetBalloonHelp(int32_t* on);
 /* Wizard 0 the hole wizard, 1 the stock wizard: -1 for another value, -2 when it is not open. */
 int32_t qv_CloseWizard(int32_t wizard);
+/* A tile list's menu action on item: lists 0 (tools) and 1 (processes) open their move (action
+   1) or find (2) dialog and answer 0; list 2 (operations) answers -1 after acting: action -1 sets
+   the operation's utility tools up again, -2 is action 1 while the operation dialog is up (else
+   nothing), any other action is that command of the operation menu on the operation. -1 for
+   another list. The screen point x, y is not used. */
+int32_t qv_DoAttributeMenu(int32_t list, int32_t action, int32_t item, int32_t x, int32_t y);
+/* -1 when the utility markers dialog is not up, -2 when it could not be closed, else 0. */
+int32_t qv_CloseUtilMarkerDlog(void);
 
 /* ---- Removing attributes and attribute lists ----
    -1 for a null list, -2 for a definition outside the part's or one the list lacks. */
@@ -1718,6 +1732,11 @@ int32_t qv_DeleteOpAttList(int32_t op);
 int32_t qv_DeleteSolidAttList(int32_t solid);
 int32_t qv_DeleteWGAttList(int32_t wg);
 int32_t qv_DeleteToolAttList(int32_t tool);
+/* A solid's face or edge (its whole modeller id) loses the mark naming its list, undoably with
+   the latest undo step: -1 for an invalid solid, -2 when the id names no face (edge) of it, -3
+   when it has no list; for an edge -4 when its mark names no list of the part. */
+int32_t qv_DeleteFaceAttList(int32_t solid, int64_t face);
+int32_t qv_DeleteEdgeAttList(int32_t solid, int64_t edge);
 /* ---- Coordinate systems ---------------------------------------------------------------------
    CS numbers: above 0 the part's CSs, below 0 the machine's (five per work piece), 0 none. The
    functions return 0, or -1 while no part is open; a refused call leaves its outputs alone

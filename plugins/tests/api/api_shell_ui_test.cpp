@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "plugins/api/qv_plugin.h"
+#include "ui/dlogmodules/dlog_modules.h"
 
 namespace {
 
@@ -65,6 +67,88 @@ TEST(ShellUiUnset, NeutralAnswers) {
   EXPECT_EQ(on, 0);
   EXPECT_EQ(qv_DeselectTileList(1), 0);
   SetApiShellUiHooks(saved);
+}
+
+// What the tile lists' menu actions reached, one line each.
+std::vector<std::string> gActed;
+bool gOpDialogUp = false;
+
+class AttributeMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetApiShellUiHooks();
+    gActed.clear();
+    gOpDialogUp = false;
+    ApiShellUiHooks h;
+    h.openListDialog = [](int32_t list, int32_t action, int32_t item) {
+      gActed.push_back("dialog " + std::to_string(list) + " " + std::to_string(action) + " " + std::to_string(item));
+    };
+    h.opMenuCommand = [](int32_t command, int16_t op) {
+      gActed.push_back("command " + std::to_string(command) + " " + std::to_string(op));
+    };
+    h.initOpUTools = [](int16_t op) { gActed.push_back("utools " + std::to_string(op)); };
+    h.opDialogUp = [] { return gOpDialogUp; };
+    SetApiShellUiHooks(h);
+  }
+  void TearDown() override { SetApiShellUiHooks(saved_); }
+  ApiShellUiHooks saved_;
+};
+
+TEST_F(AttributeMenu, EachListsActionsAndAnswers) {
+  struct Row {
+    int32_t list, action, item;
+    bool opDialogUp;
+    int32_t want;
+    std::vector<std::string> acted;
+  };
+  const Row rows[] = {
+      {0, 1, 7, false, 0, {"dialog 0 1 7"}},
+      {0, 2, 7, false, 0, {"dialog 0 2 7"}},
+      {1, 1, 3, false, 0, {"dialog 1 1 3"}},
+      {1, 2, 0, false, 0, {"dialog 1 2 0"}},
+      {0, 5, 7, false, 0, {}},                    // no such dialog
+      {2, -1, 4, false, -1, {"utools 4"}},
+      {2, -2, 4, false, -1, {}},                  // the operation dialog is not up
+      {2, -2, 4, true, -1, {"command 1 4"}},
+      {2, 11, 6, false, -1, {"command 11 6"}},
+      {2, 3, 70000, false, -1, {}},               // no operation has that number
+      {3, 1, 1, false, -1, {}},
+      {-1, 1, 1, false, -1, {}},
+  };
+  for (const Row& r : rows) {
+    gActed.clear();
+    gOpDialogUp = r.opDialogUp;
+    EXPECT_EQ(qv_DoAttributeMenu(r.list, r.action, r.item, 300, 200), r.want) << r.list << " " << r.action;
+    EXPECT_EQ(gActed, r.acted) << r.list << " " << r.action;
+  }
+}
+
+TEST(AttributeMenuUnset, ListsAnswerWithoutActing) {
+  const ApiShellUiHooks saved = GetApiShellUiHooks();
+  SetApiShellUiHooks({});
+  EXPECT_EQ(qv_DoAttributeMenu(0, 1, 1, 0, 0), 0);
+  EXPECT_EQ(qv_DoAttributeMenu(2, -2, 1, 0, 0), -1);
+  EXPECT_EQ(qv_DoAttributeMenu(2, 1, 1, 0, 0), -1);
+  SetApiShellUiHooks(saved);
+}
+
+// The utility markers dialog through the dialog module of the tests.
+class UtilMarkerDialog : public testing::Test {
+ protected:
+  void SetUp() override { SetDlogModuleFolder(KV_TEST_DLOG_MODULE_DIR "full/"); }
+  void TearDown() override {
+    DestroyAllDlogModules();
+    SetDlogModuleFolder("");
+  }
+};
+
+TEST_F(UtilMarkerDialog, ClosingItWhenUpAndWhenNot) {
+  EXPECT_EQ(qv_CloseUtilMarkerDlog(), -1) << "never opened";
+  ASSERT_TRUE(CallDlogModule(kAuxMarkerModule, 0, 3, 0));
+  ASSERT_TRUE(CallDlogModule(kAuxMarkerModule, 5, 0, 0));
+  EXPECT_EQ(qv_CloseUtilMarkerDlog(), 0);
+  EXPECT_FALSE(CallDlogModule(kAuxMarkerModule, 5, 0, 0)) << "it is down";
+  EXPECT_EQ(qv_CloseUtilMarkerDlog(), -1) << "closed already";
 }
 
 }  // namespace
