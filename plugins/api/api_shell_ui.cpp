@@ -2,6 +2,7 @@
 
 #include "plugins/api/qv_plugin.h"
 #include "ui/dlogmodules/dlog_modules.h"
+#include "ui/wizards/wiz_manager.h"
 
 namespace {
 ApiShellUiHooks gHooks;
@@ -39,9 +40,15 @@ int32_t qv_GetBalloonHelp(int32_t* on) {
 }
 
 int32_t qv_CloseWizard(int32_t wizard) {
-  if (wizard != 0 && wizard != 1) return -1;
-  // Neither the hole nor the stock wizard can be open before the wizard manager has them.
-  return -2;
+  if (wizard != kHoleWizard && wizard != kStockWizard) return -1;
+  if (!IsWizardOpen(wizard)) return -2;
+  // The wizards' own closes: the hole wizard's also puts the geometry palette away and closes
+  // its checker window.
+  if (wizard == kHoleWizard)
+    CloseHoleWizard();
+  else
+    CloseStockWizard();
+  return IsWizardOpen(wizard) ? -3 : 0;
 }
 
 int32_t qv_DoAttributeMenu(int32_t list, int32_t action, int32_t item, int32_t, int32_t) {

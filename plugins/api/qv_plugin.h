@@ -1710,7 +1710,8 @@ int32_t qv_GetCurOpTile(int32_t* tile);
 /* Hides the CAM palette and its dialogs when they are shown. */
 int32_t qv_CloseCAMDlogs(void);
 int32_t qv_GetBalloonHelp(int32_t* on);
-/* Wizard 0 the hole wizard, 1 the stock wizard: -1 for another value, -2 when it is not open. */
+/* Wizard 0 the hole wizard, 1 the stock wizard: -1 for another value, -2 when it is not open,
+   -3 when it is still open afterwards, else 0. */
 int32_t qv_CloseWizard(int32_t wizard);
 /* A tile list's menu action on item: lists 0 (tools) and 1 (processes) open their move (action
    1) or find (2) dialog and answer 0; list 2 (operations) answers -1 after acting: action -1 sets

@@ -7,6 +7,7 @@
 
 #include "plugins/api/qv_plugin.h"
 #include "ui/dlogmodules/dlog_modules.h"
+#include "ui/wizards/wiz_manager.h"
 
 namespace {
 
@@ -149,6 +150,18 @@ TEST_F(UtilMarkerDialog, ClosingItWhenUpAndWhenNot) {
   EXPECT_EQ(qv_CloseUtilMarkerDlog(), 0);
   EXPECT_FALSE(CallDlogModule(kAuxMarkerModule, 5, 0, 0)) << "it is down";
   EXPECT_EQ(qv_CloseUtilMarkerDlog(), -1) << "closed already";
+}
+
+TEST(CloseWizard, AnOpenWizardIsClosedOnce) {
+  for (const int32_t wizard : {kHoleWizard, kStockWizard}) {
+    CreateWizard(wizard, 2);
+    ASSERT_TRUE(IsWizardOpen(wizard)) << wizard;
+    EXPECT_EQ(qv_CloseWizard(1 - wizard), -2) << "the other one is not open";
+    EXPECT_TRUE(IsWizardOpen(wizard));
+    EXPECT_EQ(qv_CloseWizard(wizard), 0) << wizard;
+    EXPECT_FALSE(IsWizardOpen(wizard)) << wizard;
+    EXPECT_EQ(qv_CloseWizard(wizard), -2) << wizard;
+  }
 }
 
 }  // namespace
