@@ -16,24 +16,19 @@ namespace fs = std::filesystem;
 
 TEST(ApiDisplayProgram, APlugInReadsTheCommandTableAndTheDisplayState) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
-  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-display");
+  const programrun::ScopedRunFolder folder("kv-api-display");
+  const programrun::PrivateHome& where = folder.where;
   ASSERT_FALSE(where.root.empty());
   const std::string answers = where.root + "answers.txt";
-  const std::string script =
-      "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-      "@CMD RUN_PLUGIN 1 \"api_display.so\" 0\n"
-      "@CMD NO_SAVE_CLOSE\n"
-      "@CMD EXIT\n";
   programrun::ProgramRun run;
-  const std::string error = programrun::RunScriptWithPlugIn(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_display.so",
-                                                            where, script, answers, &run);
+  const std::string error = programrun::RunScriptWithPlugIn(
+      KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_display.so", where,
+      programrun::PlugInRunScript("", "samples/demo-mill.ekvx", "api_display.so", 0), answers, &run);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/api_display_answers.txt"))
       << run.output;
-  std::error_code ec;
-  fs::remove_all(where.root, ec);
 }
 
 }  // namespace
