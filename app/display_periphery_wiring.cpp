@@ -267,13 +267,17 @@ void WireDisplayPeriphery() {
   stop.emptyPendingOpQueue = [] { ClearProcGroupQueue(); };
   SetStopPollHooks(stop);
 
-  // The tool vectors' lines are the plug-in interface's 3-D lines.
+  // The tool vectors' lines, arcs and arrows are the plug-in interface's drawing.
   VBATDrawHooks vbat = GetVBATDrawHooks();
   vbat.drawLine3d = qv_DrawLine3d;
   vbat.drawArc3d = [](int16_t cs, int32_t dir, const TPt3d& centre, const TPt3d& from, const TPt3d& to, double radius,
                       int32_t colour, int32_t width) {
     const double c[3] = {centre.x, centre.y, centre.z}, a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
     qv_DrawArc3d(cs, dir, c, a, b, radius, colour, width);
+  };
+  vbat.drawVecArrow = [](const TPt3d& point, const TPt3d& vector) {
+    const double p[3] = {point.x, point.y, point.z}, v[3] = {vector.x, vector.y, vector.z};
+    qv_DrawVecArrow(p, v);
   };
   SetVBATDrawHooks(vbat);
 }

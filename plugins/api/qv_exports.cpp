@@ -743,6 +743,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DrawPath3d),
     KV_QV_EXPORT(qv_DrawRegion3d),
     KV_QV_EXPORT(qv_DrawDimArrow),
+    KV_QV_EXPORT(qv_MakeDirArrows),
+    KV_QV_EXPORT(qv_DrawDirArrow),
+    KV_QV_EXPORT(qv_DrawVecArrow),
     KV_QV_EXPORT(qv_DisplayRenderPoly),
     // Custom tile bitmaps and the material database
     KV_QV_EXPORT(qv_GetCustomTileBitmap),

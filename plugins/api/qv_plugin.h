@@ -1601,6 +1601,15 @@ int32_t qv_DrawRegion3d(int32_t cs, void* region, int32_t colour, int32_t width)
    and a fifth of that either side, filled and framed with the pen (a negative width frames it
    in exclusive or, unfilled). -1 for a null point. */
 int32_t qv_DrawDimArrow(const double* tip, const double* tail, double size, int32_t colour, int32_t width);
+/* The direction arrows: qv_MakeDirArrows makes, at origin (window pixels, cut to whole ones), the
+   forward arrow pointing along dir on the screen (y down) and/or the reverse one, 37 pixels long
+   starting 8 from the origin; they are kept until made again. qv_DrawDirArrow draws the forward
+   arrow framed and/or the reverse one filled: -1 when one asked for was never made.
+   qv_DrawVecArrow makes and draws the forward arrow at a point of the display CS along a vector
+   as the view shows it: -1 for a null argument or a vector along the line of sight. */
+void qv_MakeDirArrows(const double* origin, const double* dir, uint8_t forward, uint8_t reverse);
+int32_t qv_DrawDirArrow(uint8_t forward, uint8_t reverse);
+int32_t qv_DrawVecArrow(const double* point, const double* vector);
 /* One convex polygon through the software polygon renderer into the render picture, with its
    depth test: count points in render space (x, y window pixels, z depth), count vertex normals
    or null (the face normal), shading kind 0 to 4 (the render colours' shade ramps), cull

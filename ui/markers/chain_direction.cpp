@@ -90,35 +90,6 @@ bool ModelDirection(const GeoRef& e, const TPt3d& p, double t, TPt3d* out) {
   }
 }
 
-// Scanline fill of a polygon in QuickDraw coordinates into a region.
-void FillPolygonRgn(const std::vector<Point>& pts, RgnHandle out) {
-  SetEmptyRgn(out);
-  if (pts.size() < 3) return;
-  int16_t top = pts[0].v, bottom = pts[0].v;
-  for (const Point& q : pts) {
-    top = std::min(top, q.v);
-    bottom = std::max(bottom, q.v);
-  }
-  RgnHandle row = NewRgn();
-  for (int32_t v = top; v < bottom; ++v) {
-    const double y = v + 0.5;
-    std::vector<double> xs;
-    for (size_t i = 0; i < pts.size(); ++i) {
-      const Point a = pts[i], b = pts[(i + 1) % pts.size()];
-      if ((a.v <= y) == (b.v <= y)) continue;
-      xs.push_back(a.h + (y - a.v) * double(b.h - a.h) / double(b.v - a.v));
-    }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const int16_t l = int16_t(std::lround(xs[i])), r = int16_t(std::lround(xs[i + 1]));
-      if (r <= l) continue;
-      SetRectRgn(row, l, int16_t(v), r, int16_t(v + 1));
-      UnionRgn(out, row, out);
-    }
-  }
-  DisposeRgn(row);
-}
-
 void BuildArrows(const TPt3d& opPoint, double screenDeg) {
   bool modeller = false;
   const int16_t savedCS = GetDisplayCS(&modeller);
@@ -128,10 +99,7 @@ void BuildArrows(const TPt3d& opPoint, double screenDeg) {
   SetDisplayCS(savedCS, modeller);
   for (int32_t which = 0; which < 2; ++which) {
     if (gArrows[which] == nullptr) gArrows[which] = NewRgn();
-    std::vector<Point> qd;
-    for (const TPt3d& c : ArrowPolygon(screenDeg + 180.0 * which))
-      qd.push_back(Point{int16_t(at.v - std::lround(c.y)), int16_t(at.h + std::lround(c.x))});
-    FillPolygonRgn(qd, gArrows[which]);
+    ArrowRegionAt(at, screenDeg + 180.0 * which, gArrows[which]);
   }
 }
 
@@ -180,6 +148,41 @@ std::vector<TPt3d> ArrowPolygon(double deg) {
   std::vector<TPt3d> out;
   for (const auto& q : kShape) out.push_back(TPt3d{q[0] * c - q[1] * s, q[0] * s + q[1] * c, 0});
   return out;
+}
+
+void FillPolygonRgn(const std::vector<Point>& pts, RgnHandle out) {
+  SetEmptyRgn(out);
+  if (pts.size() < 3) return;
+  int16_t top = pts[0].v, bottom = pts[0].v;
+  for (const Point& q : pts) {
+    top = std::min(top, q.v);
+    bottom = std::max(bottom, q.v);
+  }
+  RgnHandle row = NewRgn();
+  for (int32_t v = top; v < bottom; ++v) {
+    const double y = v + 0.5;
+    std::vector<double> xs;
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Point a = pts[i], b = pts[(i + 1) % pts.size()];
+      if ((a.v <= y) == (b.v <= y)) continue;
+      xs.push_back(a.h + (y - a.v) * double(b.h - a.h) / double(b.v - a.v));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2) {
+      const int16_t l = int16_t(std::lround(xs[i])), r = int16_t(std::lround(xs[i + 1]));
+      if (r <= l) continue;
+      SetRectRgn(row, l, int16_t(v), r, int16_t(v + 1));
+      UnionRgn(out, row, out);
+    }
+  }
+  DisposeRgn(row);
+}
+
+void ArrowRegionAt(Point at, double deg, RgnHandle out) {
+  std::vector<Point> qd;
+  for (const TPt3d& c : ArrowPolygon(deg))
+    qd.push_back(Point{int16_t(at.v - std::lround(c.y)), int16_t(at.h + std::lround(c.x))});
+  FillPolygonRgn(qd, out);
 }
 
 double SideCircleRadius() {

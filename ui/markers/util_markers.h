@@ -134,6 +134,10 @@ int32_t ArrowStyle();             // always 2
 RgnHandle DirectionArrowRegion(int32_t which);
 // The arrow polygon's corners in screen units (y up) around the origin, rotated by deg.
 std::vector<TPt3d> ArrowPolygon(double deg);
+// Scanline fill of a polygon in QuickDraw coordinates into the region `out` (emptied first).
+void FillPolygonRgn(const std::vector<Point>& pts, RgnHandle out);
+// The arrow polygon rotated by deg with its origin at the screen point `at` (y down), as a region.
+void ArrowRegionAt(Point at, double deg, RgnHandle out);
 // The circles' radius in part units: screen resolution x 0.25 / view scale.
 double SideCircleRadius();
 // Builds the three circles at p (operation CS) on the entity at parameter t.
