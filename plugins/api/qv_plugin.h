@@ -2299,6 +2299,67 @@ int32_t qv_GetOpRegionContainer(int32_t op, void* container);
 /* The circle entity (index x 20 + 2) of the current workgroup turned the other way, with an undo
    state: -1 for another type or a circle that does not exist, else 0. */
 int32_t qv_ToggleArcDir(int32_t circle);
+/* Multi-axis feature setters. Five-axis lines: the angle triples A, B, C at the start and end,
+   the tool number (16 bits), the work piece and the flag (0 or 1); kind 1 LINE XYZABC, any other
+   RAPID XYZABC; -2 for a null point or triple. The ABC setters answer -3 for an object that is no
+   five-axis line; a null triple of qv_SetFeatABCEnds is left as it was. A mask keeps bits 0 to 2
+   for X, Y, Z and 3 to 5 for A, B, C; setting an axis bit leaves the others, clearing one also
+   clears every bit above bit 5; an axis index above 2 is -2 whatever the object. */
+int32_t qv_SetFeatLineABC(API_Feature* feature, const double* start3, const double* startAbc3, const double* end3,
+                          const double* endAbc3, int32_t tool, int32_t workPiece, int32_t flag, int32_t kind);
+int32_t qv_SetFeatABCEnds(API_Feature* feature, const double* startAbc3, const double* endAbc3);
+int32_t qv_SetFeatABCStartUnknownAxes(API_Feature* feature, int32_t mask);
+int32_t qv_SetFeatABCEndUnknownAxes(API_Feature* feature, int32_t mask);
+int32_t qv_SetFeatABCLinAxisStartUnknown(API_Feature* feature, int32_t axis, int32_t unknown);
+int32_t qv_SetFeatABCLinAxisEndUnknown(API_Feature* feature, int32_t axis, int32_t unknown);
+int32_t qv_SetFeatABCRotAxisStartUnknown(API_Feature* feature, int32_t axis, int32_t unknown);
+int32_t qv_SetFeatABCRotAxisEndUnknown(API_Feature* feature, int32_t axis, int32_t unknown);
+/* Tool-axis arcs and spirals: the 88-byte arc or 128-byte spiral record and the two axes; -2
+   for any null argument. */
+int32_t qv_SetFeatArcIJK(API_Feature* feature, const void* arc88, const double* startAxis3, const double* endAxis3);
+int32_t qv_SetFeatSpiralIJK(API_Feature* feature, const void* spiral128, const double* startAxis3,
+                            const double* endAxis3);
+/* A SPLINE XYZIJK whose tip is the first object's curve form and whose axis curve is the second's:
+   -2 a null object, -3 the first has no curve form, -4 the second. */
+int32_t qv_SetFeatCurveIJK(API_Feature* feature, const API_Feature* tipFeature, const API_Feature* axisFeature);
+/* Axis moves (the object replaced by a new one): entries of 64 bytes (name, a relative flag at 32,
+   the position at 40, two values at 48) or qv_AxisMoveRec2; -2 for no entries. The axis state is
+   set in place. */
+int32_t qv_SetFeatAxisMove(API_Feature* feature, double value, int32_t count, const void* entries64);
+int32_t qv_SetFeatAxisMove2(API_Feature* feature, double value, int32_t count, const qv_AxisMoveRec2* entries);
+int32_t qv_SetFeatInitAxisState(API_Feature* feature, int32_t count, const qv_AxisMoveRec2* entries);
+/* Kind 0 to 2, any other 3 (no second name): -2 a null first name, -3 a null second one. */
+int32_t qv_SetFeatAxisSynch(API_Feature* feature, int32_t kind, const char* first, const char* second);
+/* The SET NODE POS object is replaced, the INIT NODE POS set in place; -2 for a null record. */
+int32_t qv_SetFeatSetNodePos(API_Feature* feature, const qv_kNodePos* pos);
+int32_t qv_SetFeatInitNodePos(API_Feature* feature, const qv_kNodePos* pos);
+/* Offsets of a path into another (appended): distance, side (0 left), sharp corners, closed,
+   default corner class, fillet radius, corner threshold. qv_OffsetPath cuts the offset's loops
+   where it can; qv_OffsetPath2 writes the offset straight into the destination and replaces it by
+   the cleaned one when the cleaning succeeds. -1 for a null path. */
+int32_t qv_OffsetPath(QvPathHandle source, QvPathHandle dest, double distance, int32_t side, int32_t sharp,
+                      int32_t closed, int32_t cornerClass, double fillet, double threshold);
+int32_t qv_OffsetPath2(QvPathHandle source, QvPathHandle dest, double distance, int32_t side, int32_t sharp,
+                       int32_t closed, int32_t cornerClass, double fillet, double threshold);
+/* Every SPLINE feature's knots made its arc lengths at the joints, from 0 to 1. */
+int32_t qv_PathLengthParameterize(QvPathHandle path);
+/* The object trimmed at t: keepFirst non-zero keeps the part before t, else the part after; -2
+   when the trim fails (the object unchanged). */
+int32_t qv_TrimFeat(API_Feature* feature, double t, int32_t keepFirst);
+/* A cubic curve entity of the current workgroup through the points (parameterisation 1 chord
+   length, 2 or 3 centripetal, any other uniform; qv_InterpolateCurve2 the given parameters): its
+   reference (index x 20 + 5), 5 alone when none was made. */
+int32_t qv_InterpolateCurve(int32_t count, const double* points3, int32_t closed, int32_t parameterisation);
+int32_t qv_InterpolateCurve2(int32_t count, const double* points3, int32_t closed, const double* params);
+/* The curve of the arrays re-parameterised by length: its knot values written over knots, never
+   more than knotCount of them. Always 0. */
+int32_t qv_LengthParametrizeCurve(int32_t degree, int32_t knotCount, int32_t pointCount, const int32_t* mults,
+                                  double* knots, const double* points4);
+/* A neutral curve moved by the matrix: -1 null curve, -2 a null matrix or one that scales. */
+int32_t qv_TransformCurve(void* curve, const double* matrix12);
+/* The twelve doubles mapping the operation's own coordinates into the coordinate system it runs
+   in (the identity unless it is turned); -1 without a toolpath or a null output. */
+int32_t qv_GetOpPathMatrix(int32_t op, double* matrix12);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
