@@ -15,5 +15,6 @@ void WireApiGeoEdit() {
     if (GetWindowOfNumber(kEngravWindow)) CloseWindowByNumber(kEngravWindow);
   };
   h.setFeatCurve = qv_SetFeatCurve;
+  h.interpolateCurve = qv_InterpolateCurve;
   SetGeoEditApiHooks(h);
 }
