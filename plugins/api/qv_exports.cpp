@@ -1096,6 +1096,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_LengthParametrizeCurve),
     KV_QV_EXPORT(qv_TransformCurve),
     KV_QV_EXPORT(qv_GetOpPathMatrix),
+    KV_QV_EXPORT(qv_SetLOpCutRgnFromPath),
+    KV_QV_EXPORT(qv_RegionSliceSolidWithCS),
     KV_QV_EXPORT(qv_GetFeedsAndSpeeds),
     KV_QV_EXPORT(qv_SavePartAsForApi),
     KV_QV_EXPORT(qv_WriteOffscreenBmp),

@@ -2360,6 +2360,19 @@ int32_t qv_TransformCurve(void* curve, const double* matrix12);
 /* The twelve doubles mapping the operation's own coordinates into the coordinate system it runs
    in (the identity unless it is turned); -1 without a toolpath or a null output. */
 int32_t qv_GetOpPathMatrix(int32_t op, double* matrix12);
+/* The settings of a lathe cut region made from a path: version 1. */
+typedef struct qv_LOpCutRgnCalcParams {
+  int32_t version;
+} qv_LOpCutRgnCalcParams;
+/* The cut region of a lathe operation (kind 4, in place of what it kept) made from the area its
+   tool sweeps along the path, with the operation's tool, work piece, tool side and inside/outside
+   setting: -1 for an operation number of 0 or less, one that is not a complete lathe operation
+   with a tool, or a null path; -2 for a record that is not of version 1 (nothing stored). */
+int32_t qv_SetLOpCutRgnFromPath(int32_t op, QvPathHandle path, const qv_LOpCutRgnCalcParams* params);
+/* The section of a solid by the XY plane of coordinate system cs (0 the current one; negative
+   numbers are machine-side systems, passed on untested) added to the region's loops: -1 for a
+   solid that does not exist or a null region, -2 for a positive cs that does not exist. */
+int32_t qv_RegionSliceSolidWithCS(int32_t solid, int32_t cs, void* region);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns

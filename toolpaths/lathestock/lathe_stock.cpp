@@ -10,6 +10,8 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/readers/readers_seg.h"
+#include "pathdata/regions/path_region.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/xform/motion_clean.h"
 #include "tools/classes/marsk_tool.h"
@@ -383,6 +385,36 @@ bool SetLOpCutRgnFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
   }
   DropRgnIslandsIfAny(r);
   return StoreRegion(r, 4, OpSlotPathIndex(4, GetOpDataIndex(op)), 0);
+}
+
+double RgnShapeSignedArea(CPathRgn& region, int32_t shape) {
+  if (shape < 0 || shape >= region.shape_count()) return 0;
+  CPathShapeReader loop(region, shape);
+  CSegReader pieces(loop, xAccuracy, 1);
+  double twice = 0;
+  CFeature f;
+  for (pieces.reset(); !pieces.at_end(); pieces.next()) {
+    pieces.current(f);
+    if (!IsMoveElemKind(f.type) || f.type == kFeatDwell) continue;
+    const TPt3d a = f.start(), b = f.end();
+    twice += a.x * b.y - b.x * a.y;
+  }
+  return twice / 2;
+}
+
+bool LatheCutRegionFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
+  CPath clean;
+  clean.open(2, -1);
+  {
+    CPathReader reader(&path);
+    reader.reset();
+    CopyReaderAppendClean(reader, clean);
+  }
+  CPathRgn r;
+  BuildCutRgnFromPath(clean, info, r);
+  clean.close();
+  if (r.shape_count() > 0 && RgnShapeSignedArea(r, 0) < -2 * xAccuracy) r.reverse(true);
+  return StoreRegion(r, 4, OpSlotPathIndex(4, GetOpDataIndex(op)), r.direction());
 }
 
 bool EndLatheStockOp(int16_t slot, CPathRgn& stock) {

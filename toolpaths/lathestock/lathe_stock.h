@@ -124,6 +124,13 @@ bool SubtractStoredCutRgn(CPathRgn& stock, int16_t slot, int32_t keepMode, const
 // Stores the region a given path cuts as the operation's kind-4 region. False when the
 // operation's key cannot be stored.
 bool SetLOpCutRgnFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path);
+// The cut region a plug-in's path stands for: the path's region swept with the cut description,
+// turned the other way when its first loop winds clockwise (a signed area below -2 xAccuracy),
+// stored as the operation's kind-4 region in place of what was there. False when the operation's
+// key cannot be stored.
+bool LatheCutRegionFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path);
+// The signed area of a region's loop (positive counter-clockwise), its curves cut into segments.
+double RgnShapeSignedArea(CPathRgn& region, int32_t shape);
 
 // The end of one lathe operation: the stock loses the cut region (merged into one loop for a
 // tool without nose radius), the cut region is stored at kind 4 and the stock at kind 5 of the
