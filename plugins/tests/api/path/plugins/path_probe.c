@@ -1,6 +1,8 @@
 /* Builds a path of every feature kind through the exported functions, reads it back feature by
-   feature and writes what it read, one line each, to the file KV_PLUGIN_RECORD names. Dispatch 1
-   runs the scenario; any other code is refused. */
+   feature and writes what it read, one line each, to the file KV_PLUGIN_RECORD names (dispatch
+   1). Dispatch 5 takes the toolpath of the part's first contour operation, writes its feature
+   count, box, direction and end points, moves it down by 0.05 and stores it back. Any other code
+   is refused. */
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -177,8 +179,62 @@ static void ReadBack(QvPathHandle path) {
   }
 }
 
+/* The first milling contour operation, 0 when there is none. */
+static int32_t FirstContour(void) {
+  int32_t last = 0, op;
+  qv_GetLastOp(&last);
+  for (op = 1; op <= last; ++op) {
+    int32_t machine = -1, kind = -1;
+    if (qv_GetOpInfoI(op, 9, &machine) == 0 && machine == 0 && qv_GetOpInfoI(op, 10, &kind) == 0 && kind == 1)
+      return op;
+  }
+  return 0;
+}
+
+static int32_t LowerFirstContour(void) {
+  const double down[3] = {0, 0, -0.05};
+  const int32_t op = FirstContour();
+  QvPathHandle path = NULL;
+  int32_t n = -1, dir = -1, status;
+  double box[6], s3[3], e3[3];
+  char line[256];
+  record("operation=%d", (int)op);
+  status = qv_GetOpPath(op, &path);
+  record("get=%d", (int)status);
+  if (status != 0 || !path) return -3;
+  qv_GetPathNumFeat(path, &n);
+  record("count=%d", (int)n);
+  line[0] = '\0';
+  if (qv_GetPathBBox(path, box) == 0) {
+    P("min", box, line);
+    P("max", box + 3, line);
+  }
+  record("box%s", line);
+  status = qv_GetPathDirection(path, &dir);
+  record("direction=%d ccw=%d", (int)status, (int)dir);
+  line[0] = '\0';
+  status = qv_GetPathEndPts(path, s3, e3);
+  if (status == 0) {
+    P("from", s3, line);
+    P("to", e3, line);
+  }
+  record("ends=%d%s", (int)status, line);
+  record("translate=%d", (int)qv_PathTranslate(path, down));
+  record("set=%d", (int)qv_SetOpPath(op, path));
+  qv_PathDelete(path);
+  /* What the operation holds now. */
+  line[0] = '\0';
+  if (qv_GetOpPathEndPts(op, s3, e3) == 0) {
+    P("from", s3, line);
+    P("to", e3, line);
+  }
+  record("stored%s", line);
+  return 0;
+}
+
 int32_t dispatch(int32_t command) {
   QvPathHandle path = NULL;
+  if (command == 5) return LowerFirstContour();
   if (command != 1) return -1;
   if (qv_PathCreate(&path) != 0 || !path) return -2;
   Build(path);
