@@ -1098,6 +1098,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetOpPathMatrix),
     KV_QV_EXPORT(qv_SetLOpCutRgnFromPath),
     KV_QV_EXPORT(qv_RegionSliceSolidWithCS),
+    KV_QV_EXPORT(qv_ProjPathOnBody),
     KV_QV_EXPORT(qv_GetFeedsAndSpeeds),
     KV_QV_EXPORT(qv_SavePartAsForApi),
     KV_QV_EXPORT(qv_WriteOffscreenBmp),

@@ -2373,6 +2373,12 @@ int32_t qv_SetLOpCutRgnFromPath(int32_t op, QvPathHandle path, const qv_LOpCutRg
    numbers are machine-side systems, passed on untested) added to the region's loops: -1 for a
    solid that does not exist or a null region, -2 for a positive cs that does not exist. */
 int32_t qv_RegionSliceSolidWithCS(int32_t solid, int32_t cs, void* region);
+/* The path projected onto the solid along the direction (null: the modeller's own way), in the
+   solid's coordinate system; the projected curves become the geometry selection. -1 for a null
+   path, a solid that does not exist or a facet solid; else 0, also when the modeller projects
+   nothing (the selection then stays). The solid's face and edge selection and the current
+   coordinate system are as they were afterwards. */
+int32_t qv_ProjPathOnBody(int32_t solid, QvPathHandle path, int32_t option, const double* direction3);
 
 /* ---- The one-call pocket path ---- */
 /* options: the 120-byte pocket options record. A new path (kind 2, index -1) the plug-in owns
