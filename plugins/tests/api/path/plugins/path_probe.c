@@ -43,6 +43,34 @@ static void I(const char* key, int32_t x, char* line) {
   strcat(line, part);
 }
 
+/* The multi-axis kinds, made on a feature object and appended: a five-axis line, an axis move,
+   an axis synchronisation and a node position. */
+static void BuildMultiAxis(QvPathHandle path) {
+  const double s[3] = {4, 0, 0}, e[3] = {5, 1, 2}, sa[3] = {10, 20, 30}, ea[3] = {40, 50, 60};
+  API_Feature* f = NULL;
+  qv_AxisMoveRec2 axis;
+  qv_kNodePos node;
+  if (qv_CreateEmptyFeat(&f) != 0 || !f) return;
+  qv_SetFeatLineABC(f, s, sa, e, ea, 7, 1, 1, 1);
+  qv_SetFeatABCRotAxisEndUnknown(f, 1, 1);
+  qv_PathAddFeat(path, f);
+  memset(&axis, 0, sizeof axis);
+  strcpy(axis.name, "B");
+  axis.mode = 0;
+  axis.value = 90;
+  axis.nodeType = 3;
+  qv_SetFeatAxisMove2(f, 2.5, 1, &axis);
+  qv_PathAddFeat(path, f);
+  qv_SetFeatAxisSynch(f, 1, "X1", "X2");
+  qv_PathAddFeat(path, f);
+  memset(&node, 0, sizeof node);
+  node.kind = 2;
+  node.points[1][2] = 7.5;
+  qv_SetFeatSetNodePos(f, &node);
+  qv_PathAddFeat(path, f);
+  qv_DeleteFeat(f);
+}
+
 static void Build(QvPathHandle path) {
   const double pt[3] = {1, 2, 3}, o[3] = {0, 0, 0}, l1[3] = {3, 4, 0}, l2[3] = {3, 4, 5}, down[3] = {0, 0, -2};
   const double x1[3] = {1, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
@@ -67,6 +95,7 @@ static void Build(QvPathHandle path) {
   qv_PathAddDwell(path, 1, 2.5);
   qv_PathAddCustom(path, "Probe", NULL, 1.5, 2.5, 4, data);
   qv_PathAddPartMove(path, 1, 2, pt, NULL, NULL);
+  BuildMultiAxis(path);
 }
 
 static void ReadBack(QvPathHandle path) {
@@ -158,8 +187,53 @@ static void ReadBack(QvPathHandle path) {
         P("p1", p, line);
         P("p2", q, line);
         break;
+      case 10: case 25: case 26: case 27: {
+        API_Feature* f = NULL;
+        if (qv_GetPathFeat(path, i, &f) != 0 || !f) break;
+        if (type == 10) {
+          int32_t tool = 0, wp = 0, flag = 0, mask = 0;
+          qv_GetFeatEnds(f, p, q);
+          qv_GetFeatABCEnds(f, a, b);
+          qv_GetFeatABCContext(f, &tool, &wp, &flag);
+          qv_GetFeatABCEndUnknownAxes(f, &mask);
+          P("start", p, line);
+          P("abc", a, line);
+          P("end", q, line);
+          P("abc", b, line);
+          I("tool", tool, line);
+          I("piece", wp, line);
+          I("flag", flag, line);
+          I("unknown", mask, line);
+        } else if (type == 25) {
+          qv_AxisMoveRec2 rec[2];
+          qv_GetFeatAxisMove(f, &r, &k);
+          D("value", r, line);
+          I("axes", k, line);
+          if (k == 1 && qv_GetFeatAxisMoveData2(f, rec) == 0) {
+            char part[96];
+            snprintf(part, sizeof part, " axis=%s", rec[0].name);
+            strcat(line, part);
+            I("mode", rec[0].mode, line);
+            D("at", rec[0].value, line);
+            I("node", rec[0].nodeType, line);
+          }
+        } else if (type == 26) {
+          char t1[256], t2[256], part[600];
+          qv_GetFeatAxisSynch(f, &k, t1, t2);
+          snprintf(part, sizeof part, " kind=%d first=%s second=%s", (int)k, t1, t2);
+          strcat(line, part);
+        } else {
+          qv_kNodePos pos;
+          qv_GetFeatSetNodePos(f, &pos);
+          I("kind", pos.kind, line);
+          P("p2", pos.points[1], line);
+        }
+        qv_DeleteFeat(f);
+        break;
+      }
       default: break;
     }
+    k = -77;
     qv_GetPathFeatAtt(path, i, 0, &k);
     I("field0", k, line);
     k = 0;
