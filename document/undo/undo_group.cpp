@@ -107,6 +107,16 @@ void CustomDataUndo::AfterReplay(bool undone) {
   if (callback_) callback_(undone ? 3 : 4, nullptr, nullptr, userData_);
 }
 
+bool CustomDataUndo::Hold(const void* data, int64_t size) {
+  DisposeHeld();
+  if (!data || size <= 0) return true;
+  Handle h = NewHandle(Size(size));
+  if (!h) return false;
+  std::memcpy(*h, data, size_t(size));
+  held_ = h;
+  return true;
+}
+
 int32_t CustomDataUndo::MemorySize() const { return held_ ? int32_t(GetHandleSize(held_)) : 0; }
 
 // ---- Resources ----------------------------------------------------------------------------------

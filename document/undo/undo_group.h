@@ -43,6 +43,9 @@ class CustomDataUndo : public UndoState {
   void DiscardExpired() override { DisposeHeld(); }
   int32_t MemorySize() const override;
   Handle Held() const { return held_; }
+  // The bytes a plug-in handed over (no callback): a copy is held; null data or a count below 1
+  // holds nothing. False when the copy cannot be made.
+  bool Hold(const void* data, int64_t size);
 
  private:
   Handle Save();

@@ -317,8 +317,18 @@ int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData
 
 bool qv_GetMultiUndo() { return IsMultipleUndoOpen(); }
 
-int32_t qv_CreateCustomUndo(CustomUndoCallback callback, void* userData) {
-  PushCustomUndoState(callback, userData);
+int32_t qv_CreateCustomUndo(const void* data, int32_t size) {
+  if (!IsUndoRecordingAllowed(30) || M().replaying) return 0;
+  auto state = std::make_shared<CustomDataUndo>();
+  // A copy that cannot be made records no step rather than one that holds nothing.
+  if (!state->Hold(data, size)) return 0;
+  M().lastKind = 30;
+  Manager& m = M();
+  if (m.group)
+    m.group->AddMember(std::move(state));
+  else
+    RecordStep(std::move(state));
+  UpdateMenuStates();
   return 0;
 }
 

@@ -57,7 +57,9 @@ void NotifyGroupedUndo(int32_t kind, int32_t event);
 extern "C" int32_t qv_SetUndoCallBack(int32_t type, UndoCallback function, void* userData);
 extern "C" int32_t qv_ClearUndoCallBack(int32_t type, UndoCallback function, void* userData);
 bool qv_GetMultiUndo();
-int32_t qv_CreateCustomUndo(CustomUndoCallback callback, void* userData);
+// A kind-30 step holding a copy of the plug-in's bytes (none for null data or a size below 1),
+// when kind 30 may be recorded; always 0.
+extern "C" int32_t qv_CreateCustomUndo(const void* data, int32_t size);
 
 // The step an undo would replay (the one before the cursor); null when there is none.
 const UndoState* LatestUndoStep();

@@ -405,7 +405,7 @@ void PluginCallback(int32_t event, int64_t* size, void* data, void* user) {
 
 TEST_F(UndoManagerTest, CustomUndoSavesAndRestoresThroughThePlugin) {
   PluginData plugin;
-  EXPECT_EQ(qv_CreateCustomUndo(PluginCallback, &plugin), 0);
+  PushCustomUndoState(PluginCallback, &plugin);
   EXPECT_EQ(UndoManagerLastKind(), 30);
   EXPECT_EQ(plugin.events, Strings{"1"});  // 0 bytes: asked once, nothing held
   plugin.events.clear();
@@ -417,6 +417,68 @@ TEST_F(UndoManagerTest, CustomUndoSavesAndRestoresThroughThePlugin) {
   RedoNextStep();
   EXPECT_EQ(plugin.events, (Strings{"0/10", "1", "1", "2/10", "4"}));
   EXPECT_EQ(plugin.restored, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+// The bytes of the held copy of the latest step; empty when it holds none.
+std::vector<uint8_t> HeldBytes() {
+  const auto* state = dynamic_cast<const CustomDataUndo*>(LatestUndoStep());
+  if (!state || !state->Held()) return {};
+  const auto* b = reinterpret_cast<const uint8_t*>(*state->Held());
+  return std::vector<uint8_t>(b, b + GetHandleSize(state->Held()));
+}
+
+TEST_F(UndoManagerTest, APluginsBytesAreHeldByAStepOfTheirOwn) {
+  uint8_t bytes[5] = {9, 8, 7, 6, 5};
+  const int before = gMenuRefreshes;
+  EXPECT_EQ(qv_CreateCustomUndo(bytes, 5), 0);
+  EXPECT_EQ(UndoManagerLastKind(), 30);
+  EXPECT_EQ(UndoHistoryCount(), 1);
+  EXPECT_EQ(gMenuRefreshes, before + 1);
+  // A copy: the plug-in may change or free its block afterwards.
+  bytes[0] = 0;
+  EXPECT_EQ(HeldBytes(), (std::vector<uint8_t>{9, 8, 7, 6, 5}));
+  EXPECT_EQ(UndoHistoryBytes(), 5);
+  // Undone and redone, the step keeps what it holds.
+  UndoLastStep();
+  RedoNextStep();
+  EXPECT_EQ(HeldBytes(), (std::vector<uint8_t>{9, 8, 7, 6, 5}));
+
+  // No data, or a size below 1: a step that holds nothing.
+  const struct {
+    const void* data;
+    int32_t size;
+  } empty[] = {{nullptr, 4}, {bytes, 0}, {bytes, -3}};
+  for (const auto& c : empty) {
+    const int32_t count = UndoHistoryCount();
+    EXPECT_EQ(qv_CreateCustomUndo(c.data, c.size), 0);
+    EXPECT_EQ(UndoHistoryCount(), count + 1) << c.size;
+    EXPECT_TRUE(HeldBytes().empty()) << c.size;
+  }
+
+  // Inside a group the step is one of its members (a group counts nothing against the budget).
+  const int32_t count = UndoHistoryCount();
+  OpenUndoGroup();
+  EXPECT_EQ(qv_CreateCustomUndo(bytes, 2), 0);
+  EXPECT_EQ(UndoHistoryCount(), count);
+  CloseUndoGroup();
+  EXPECT_EQ(UndoHistoryCount(), count + 1);
+  const auto* group = dynamic_cast<const MultipleUndoState*>(LatestUndoStep());
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->MemberCount(), 1u);
+  const auto* member = dynamic_cast<const CustomDataUndo*>(&group->Member(0));
+  ASSERT_NE(member, nullptr);
+  ASSERT_NE(member->Held(), nullptr);
+  const auto* held = reinterpret_cast<const uint8_t*>(*member->Held());
+  EXPECT_EQ(std::vector<uint8_t>(held, held + GetHandleSize(member->Held())), (std::vector<uint8_t>{0, 8}));
+}
+
+TEST_F(UndoManagerTest, APluginsBytesAreNotHeldWhileKindThirtyCannotBeRecorded) {
+  const uint8_t bytes[3] = {1, 2, 3};
+  qvi_SetSilent(1);
+  EXPECT_EQ(qv_CreateCustomUndo(bytes, 3), 0);
+  qvi_SetSilent(0);
+  EXPECT_EQ(UndoHistoryCount(), 0);
+  EXPECT_NE(UndoManagerLastKind(), 30);
 }
 
 // ---- Resources ----------------------------------------------------------------------------------
