@@ -131,12 +131,6 @@ int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback) {
                            reinterpret_cast<PluginProc>(callback)) == 0 ? 0 : -1;
 }
 
-int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback) {
-  if (phase < 0 || phase > 1) return -1;
-  return RemovePluginCallback(PluginRegistry::kDoItButton, phase,
-                              reinterpret_cast<PluginProc>(callback)) == 0 ? 0 : -1;
-}
-
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   const int32_t count = CountPluginCallbacks(PluginRegistry::kDoItButton, phase);
   if (count <= 0) return;

@@ -46,7 +46,7 @@ const CAMPaletteHooks& GetCAMPaletteHooks();
 using DoItCallback = void (*)(int32_t* firstSelectedOp);
 // 0, or -1 for a phase above 1. A callback is listed once.
 int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback);
-extern "C" int32_t qv_ClearDoItButtonCallBack(int32_t phase, DoItCallback callback);
+// qv_ClearDoItButtonCallBack is the plug-in interface's (plugins/api/api_app_clearers.h).
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp);
 // Refreshes the Do-It buttons through UpdateCAMPaletteItems; 0.
 int32_t qv_CheckAllowDoit();

@@ -72,6 +72,7 @@
 #include "app/api_geo_edit_wiring.h"
 #include "app/api_shell_ui_wiring.h"
 #include "app/api_ops_wiring.h"
+#include "app/api_run_wiring.h"
 #include "app/api_support_wiring.h"
 #include "app/pending_calls.h"
 #include "app/process_exit.h"
@@ -320,6 +321,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WirePrefsData();
   WireApiSupport();
   WireApiOpCreation();
+  WireApiToolDeletion();
+  WireApiAppClearers();
   WireApiGeoEdit();
   WireGeoWindow();
   WireViewPalette();
@@ -580,10 +583,6 @@ void ClearWinEventHooks() {
 
 int32_t qv_SetWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc) {
   return AddWinEventHook(kind == 1 || kind == 2 ? kind : 0, message, proc);
-}
-
-int32_t qv_ClearWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc) {
-  return RemoveWinEventHook(kind == 1 || kind == 2 ? kind : 0, message, proc);
 }
 
 intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam) {

@@ -75,7 +75,8 @@ int32_t RemoveWinEventHook(int32_t row, uint32_t message, WinEventHookProc proc)
 void ClearWinEventHooks();
 // For plug-ins: kind 1 is row 1, kind 2 row 2, any other kind row 0.
 int32_t qv_SetWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc);
-extern "C" int32_t qv_ClearWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc);
+// qv_ClearWinEventCallBack is the plug-in interface's (plugins/api/api_app_clearers.h), which
+// removes through RemoveWinEventHook once the shell is wired.
 // Set while a hook runs (bInWinDialog, platform/in_win_dialog.h).
 extern bool bWinIsMaximized;
 

@@ -13,6 +13,7 @@
 #include "document/processes.h"
 #include "document/process_groups.h"
 #include "geometry/machine_def_seam.h"
+#include "plugins/api/api_app_clearers.h"
 #include "platform/dialogs.h"
 #include "platform/menus.h"
 #include "platform/png_codec.h"

@@ -1,4 +1,5 @@
 #include "app/cam_palette.h"
+#include "plugins/api/api_app_clearers.h"
 #include "app/window_helpers.h"
 
 #include "document/tests/opcreate/creation_fixture.h"

@@ -1,11 +1,13 @@
 // The process entry: the settings reset, the document argument, document requests, folder and
 // settings-tree deletion, window-message hooks and the hand-over file.
 #include "app/process_entry.h"
+#include "app/api_run_wiring.h"
 #include "app/run_end.h"
 
 #include "app_test_support.h"
 #include "document/part_file.h"
 #include "document/part_io.h"
+#include "plugins/api/api_app_clearers.h"
 #include "platform/quickdraw.h"
 #include "platform/settings.h"
 #include "services/res_access.h"
@@ -280,11 +282,15 @@ TEST_F(ProcessEntryTest, HookRowsKeepOneEntryAndRemoveByProcedure) {
 }
 
 // The plug-in's clearer: message 0 takes the procedure from every message of the row it names
-// and answers how many went; the other rows keep theirs.
+// and answers how many went; the other rows keep theirs. It reaches the rows once the shell is
+// wired; before that it removes nothing.
 TEST_F(ProcessEntryTest, ClearingAPlugInHookWithMessageZeroCountsWhatWent) {
   for (uint32_t m : {11u, 12u, 13u}) ASSERT_EQ(qv_SetWinEventCallBack(2, m, Post), 0);
   ASSERT_EQ(qv_SetWinEventCallBack(1, 11, Post), 0);
   ASSERT_EQ(qv_SetWinEventCallBack(2, 12, Pre), 0);
+  SetWinEventHookRemover(nullptr);
+  EXPECT_EQ(qv_ClearWinEventCallBack(2, 0, Post), 0);
+  WireApiAppClearers();
   EXPECT_EQ(qv_ClearWinEventCallBack(2, 0, Post), 3);
   EXPECT_EQ(qv_ClearWinEventCallBack(2, 0, Post), 0);
   EXPECT_EQ(qv_ClearWinEventCallBack(2, 12, Pre), 1);

@@ -16,6 +16,7 @@
 #include "plugins/api/api_tool_create.h"
 #include "plugins/api/api_util_tool_delete.h"
 #include "tools/part/tool_events.h"
+#include "plugins/api/api_app_clearers.h"
 #include "platform/config_file.h"
 #include "plugins/api/api_geo_queries.h"
 #include "plugins/api/api_op_create.h"
@@ -701,10 +702,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ClearCustomTileBitmap),
     KV_QV_EXPORT(qv_ClearCustomOpEventCallBack),
     KV_QV_EXPORT(qv_ClearOpInstanceScheme),
+    KV_QV_EXPORT(qv_ClearDoItButtonCallBack),
+    KV_QV_EXPORT(qv_ClearWinEventCallBack),
     // Run services
     KV_QV_EXPORT(qv_CheckUserBreak),
     KV_QV_EXPORT(qv_ClosePart),
     KV_QV_EXPORT(qv_CreateUndo),
+    KV_QV_EXPORT(qv_CreateCustomUndo),
     KV_QV_EXPORT(qv_DoPosting),
     KV_QV_EXPORT(qv_ErrorMessage),
     KV_QV_EXPORT(qv_ErrorReport),

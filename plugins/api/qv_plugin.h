@@ -1500,6 +1500,14 @@ int32_t qv_ClearCustomTileBitmap(const char* name);
 int32_t qv_ClearCustomOpEventCallBack(const char* name, int32_t event);
 /* No operation-instance scheme installed afterwards. */
 void qv_ClearOpInstanceScheme(void);
+/* The CAM palette's Do-It callbacks, phase 0 (before) or 1 (after). */
+int32_t qv_ClearDoItButtonCallBack(int32_t phase, void (*proc)(int32_t* firstSelectedOp));
+/* The main window's message hooks: kind 1 before anything else, 2 after the handling, any other
+   kind the default handling's row. With a message the first equal entry (1, or 0 when none);
+   with message 0 the procedure from every message of the row, answering how many went. */
+int32_t qv_ClearWinEventCallBack(int32_t kind, uint32_t message,
+                                 int32_t (*proc)(void* window, uint32_t message, uintptr_t wparam,
+                                                 intptr_t lparam));
 
 /* ---- Run services ---- */
 /* 1 when the user asks to stop; polls only in interrupt mode and at most every 20 ticks. */
@@ -1508,6 +1516,9 @@ int32_t qv_CheckUserBreak(void);
 int32_t qv_ClosePart(int32_t noQuestion, int32_t save);
 /* -1 for an API undo kind without an internal one. */
 int32_t qv_CreateUndo(int32_t apiKind);
+/* An undo step (kind 30) holding a copy of the bytes (none for null data or a size below 1), when
+   undo steps can be recorded; always 0. */
+int32_t qv_CreateCustomUndo(const void* data, int32_t size);
 /* A whole posting run: 0 when it ended without an error, -2 when it failed inside (reported by
    the posting as always), -1 when it did not start. */
 int32_t qv_DoPosting(int32_t skipCallBacks);

@@ -126,14 +126,27 @@ int32_t ShowITOffsetPage(bool on) {
   return 0;
 }
 
+namespace {
+ToolDeleteShellHooks gDeleteShell;
+}  // namespace
+
+void SetToolDeleteShellHooks(const ToolDeleteShellHooks& hooks) { gDeleteShell = hooks; }
+const ToolDeleteShellHooks& GetToolDeleteShellHooks() { return gDeleteShell; }
+
 int32_t qv_DeleteTool(int32_t tool) {
   if (GetPartToolStatus(tool) != 2) return -1;
   if (CallToolCallBacks(5, tool, nullptr) != 0) return -1;
   DeleteTool(tool);
+  // A copy: a hook may install others.
+  const ToolDeleteShellHooks shell = gDeleteShell;
+  if (shell.invalidateToolTile) shell.invalidateToolTile(tool);
   if (gDialogTool == tool) {
     SendToolDialogMessage(kToolDlgClose, 0, nullptr);
     gDialogTool = 0;
   }
   CallToolCallBacks(6, tool, nullptr);
+  // The deleted tool's selection went with it: the current tool is the first selected one left.
+  if (shell.updateCurToolFromSel) shell.updateCurToolFromSel();
+  if (shell.updateCAMPaletteItems) shell.updateCAMPaletteItems();
   return 0;
 }

@@ -55,6 +55,19 @@ void ToolDialogNotice(int32_t kind);
 int32_t ShowITOffsetPage(bool on);
 
 // ---- Deleting a tool for a plug-in ----------------------------------------------------------
+// The shell's end of a plug-in's tool deletion (the tool tiles and the CAM palette lie above this
+// layer): the deleted tool's tile redrawn (called once the slot is free, before the tool dialog
+// is closed), then, after row 6, the current tool taken from the tool selection again and the
+// CAM palette's items brought up to date. Unset hooks do nothing.
+struct ToolDeleteShellHooks {
+  void (*invalidateToolTile)(int32_t tool) = nullptr;
+  void (*updateCurToolFromSel)() = nullptr;
+  void (*updateCAMPaletteItems)() = nullptr;
+};
+void SetToolDeleteShellHooks(const ToolDeleteShellHooks& hooks);
+const ToolDeleteShellHooks& GetToolDeleteShellHooks();
+
 // -1, and nothing happens, when n's status is not 2 or a row-5 callback answers non-zero;
-// otherwise deletes the tool, closes the tool dialog when it showed n, fires row 6 and answers 0.
+// otherwise deletes the tool, redraws its tile, closes the tool dialog when it showed n, fires
+// row 6, makes the first selected tool current, refreshes the CAM palette and answers 0.
 extern "C" int32_t qv_DeleteTool(int32_t tool);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "document/tests/ops_fixture.h"
 #include "services/plugin_registries.h"
 #include "tools/keys/tool_info_keys.h"
@@ -163,6 +166,53 @@ TEST_F(ToolEvents, DeletingForAPluginDeletesTheOperationsAndTellsRowSix) {
   EXPECT_EQ(qv_DeleteTool(5), -1);
   EXPECT_EQ(qv_DeleteTool(-3), -1);
   EXPECT_EQ(qv_DeleteTool(4000), -1);
+}
+
+// The shell's steps of a plug-in's deletion, each with what it saw: the tool's slot and the
+// host messages and row callbacks that had come before it.
+struct ShellStep {
+  std::string what;
+  int32_t tool;
+  int32_t toolStatus;
+  size_t hostMessages;
+  size_t rowCalls;
+  bool operator==(const ShellStep& o) const {
+    return what == o.what && tool == o.tool && toolStatus == o.toolStatus && hostMessages == o.hostMessages &&
+           rowCalls == o.rowCalls;
+  }
+};
+std::vector<ShellStep> gShell;
+int32_t gShellTool = 0;
+void Step(const char* what, int32_t tool) {
+  gShell.push_back({what, tool, GetToolTableStatus(gShellTool), gHost.size(), gCalls.size()});
+}
+
+TEST_F(ToolEvents, APluginsDeletionRedrawsTheTileThenRefreshesTheCurrentToolAndThePalette) {
+  Place<FlatEndMill>(5);
+  MakeOp(3, Info(1, 1), 5);
+  AddToolCallBack(6, &Last);
+  SetDialogToolNumber(5);
+  gShell.clear();
+  gShellTool = 5;
+  ToolDeleteShellHooks shell;
+  shell.invalidateToolTile = [](int32_t tool) { Step("tile", tool); };
+  shell.updateCurToolFromSel = [] { Step("current tool", 0); };
+  shell.updateCAMPaletteItems = [] { Step("palette", 0); };
+  SetToolDeleteShellHooks(shell);
+  EXPECT_EQ(qv_DeleteTool(5), 0);
+  // The tile once the slot is free, before the dialog's close (host message 2); the current
+  // tool and the palette after row 6 (its event is host message 3, its callback row call 1).
+  EXPECT_EQ(gShell, (std::vector<ShellStep>{{"tile", 5, 0, 1, 0},
+                                             {"current tool", 0, 0, 3, 1},
+                                             {"palette", 0, 0, 3, 1}}));
+  // A refused deletion reaches none of them.
+  gShell.clear();
+  Place<FlatEndMill>(6);
+  AddToolCallBack(5, &Keep);
+  EXPECT_EQ(qv_DeleteTool(6), -1);
+  EXPECT_EQ(qv_DeleteTool(5), -1);
+  EXPECT_TRUE(gShell.empty());
+  SetToolDeleteShellHooks({});
 }
 
 TEST_F(ToolEvents, AFormToolWithoutItsProfileIsNotDeletedForAPlugin) {
