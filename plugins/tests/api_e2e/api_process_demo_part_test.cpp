@@ -48,6 +48,7 @@
 #include "plugins/host/plugin_table.h"
 #include "document/partio/file_locations.h"
 #include "post/run/posting_bridge.h"
+#include "services/plugin_registries.h"
 #include "post/run/posting_run.h"
 #include "post/tests/e2e/solid_part_posting.h"
 #include "tools/part/tool_table.h"
@@ -867,6 +868,37 @@ TEST_F(ApiPocketPath, EveryFailureLeavesThePartAndTheSelectionsAsTheyWere) {
     EXPECT_EQ(qvi_GetSilent(), 0);
     EXPECT_FALSE(IsPocketFromApi());
   }
+}
+
+// The process list is emptied before process 1 is made, and the processes that leave it are
+// announced (operation event 25). A plug-in that takes away, at that moment, the tools it does
+// not know leaves the call without its tool, so the pocket process cannot be made: -4. The
+// boundary the call made goes and the user's selections come back; the list stays emptied, as
+// the call's first step left it.
+int32_t gForeignTool = 0;
+int32_t TakeForeignTool(int32_t, int64_t) {
+  if (gForeignTool > 0 && GetPartToolStatus(gForeignTool) != 0) qv_DeleteTool(gForeignTool);
+  return 0;
+}
+
+TEST_F(ApiPocketPath, APocketProcessThatCannotBeMadeTakesBackWhatTheCallMade) {
+  ASSERT_EQ(qv_CreatePocketProcess(5, kEndMill), 0);  // a process of the user's
+  PartState expected = StateOf(wg_);
+  ASSERT_FALSE(expected.processes.empty());
+  expected.processes.clear();
+  gForeignTool = expected.freeTool;  // the number the call's tool takes
+  ASSERT_TRUE(AddEventCallback(25, &TakeForeignTool));
+  CPathRgn region = BoxRegion({Box(20, 0, 23, 2)}, nullptr);
+  QV_PocketOptions o = PocketOptions();
+  void* out = reinterpret_cast<void*>(1);
+  const int32_t result = qv_CreatePocketPathEx(&o, &region, &out, nullptr, nullptr);
+  RemoveEventCallback(25, &TakeForeignTool);
+  gForeignTool = 0;
+  EXPECT_EQ(result, -4);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(StateOf(wg_), expected);
+  EXPECT_EQ(qvi_GetSilent(), 0);
+  EXPECT_FALSE(IsPocketFromApi());
 }
 
 // With every tool number in use there is no temporary tool: -2 and nothing else changes.
