@@ -2,6 +2,7 @@
 
 #include "app/cam_palette.h"
 #include "app/selection_buttons.h"
+#include "app/tile_drawing.h"
 #include "app/tile_lists.h"
 #include "app/startup.h"
 #include "app/event_loop.h"
@@ -48,5 +49,10 @@ void WireApiOpCreation() {
   OpListShellHooks list;
   list.opListShown = [] { return TKGetItemValue(kActionsWindow, kOpListItem) != 0; };
   list.showOpList = [] { ToggleActionsItem(kOpListItem); };
+  list.redrawActionsItem = [](int16_t item) { InvalTileRect(kActionsWindow, item, nullptr); };
+  list.updateProcessesFromSelection = [] {
+    UpdateProcessTabsFromSelection();
+    if (GetSelectionButtonHooks().updateProcDlogItems) GetSelectionButtonHooks().updateProcDlogItems();
+  };
   SetOpListShellHooks(list);
 }

@@ -177,6 +177,4 @@ int32_t qv_AddAttribute(void* set, int32_t definition, void** out) {
 
 // The processes follow the geometry selection once the operation lists for plug-ins can tell
 // them; until then there is nothing to update.
-int32_t qv_UpdateProcessesFromSelection(void) { return 0; }
-
 }  // extern "C"

@@ -1992,6 +1992,24 @@ int32_t qv_TpTrans_CopyCustomOpDataToProcCS(int32_t op, int32_t process);
 int32_t qv_GetPGroupNumProfileSolSel(int32_t group, int32_t* count);
 int32_t qv_GetPGroupSolProfileSelList(int32_t group, int32_t* list);
 int32_t qv_CopyProcessGroup(int32_t group, int32_t* newGroup, int32_t value1, int32_t value2);
+/* The solids of a group's stored face and edge selections, one per solid; a group without them
+   has none. qv_ReplacePGroupSol puts the new solid where the old one was in the group's
+   selections and its profile selection (with wholeBody set, a solid picked whole is replaced by
+   every face of the new one); always 0. */
+int32_t qv_GetPGroupNumSolSel(int32_t group, int32_t* count);
+int32_t qv_GetPGroupSolSelList(int32_t group, int32_t* list);
+int32_t qv_ReplacePGroupSol(int32_t group, int32_t oldSolid, int32_t newSolid, int32_t wholeBody);
+/* The custom name of the stored process item the operation was made from (at most 255
+   characters); -1 when the operation, its group or its item is not found, or for a null name. */
+int32_t qv_SetOpProcCustomName(int32_t op, const char* name);
+/* 1 when the machine asks for the smart clearance between operations, else 0. */
+int32_t qv_SmartInteropClearance(void);
+/* -1 for a work piece outside 1 to the count; else a CS of that work piece becomes current. */
+int32_t qv_SetCurrentOpWP(int32_t workPiece);
+/* -1 for an empty operation number; else the operation's utility tools are made again. */
+int32_t qv_TaskManagerUpdateOp(int32_t op);
+/* The current mill process's dialog follows the geometry selection; 0. */
+int32_t qv_UpdateProcessesFromSelection(void);
 
 /* ---- Path handles and feature queries ---------------------------------------------------------
    A path handle is an opaque object of the program: a path of toolpath features that lives in

@@ -300,6 +300,16 @@ int32_t qv_SetOpProcInfoWS(int32_t op, int32_t source, int32_t field, const char
                        [&](Resolved& r) { return SetInfoParamWS(-1, field, text, r.tool, r.work); });
 }
 
+// The name of the stored process item the operation was made from, cut to 255 characters.
+int32_t qv_SetOpProcCustomName(int32_t op, const char* name) {
+  if (!name) return -1;
+  const int32_t rc = WithOpProcess(op, 1, [&](Resolved& r) {
+    r.work.setCustomName(name);
+    return 0;
+  });
+  return rc == 0 ? 0 : -1;
+}
+
 // ---- Five-axis drill values ----
 
 int32_t qv_GetOp5AxisDrillInfoD(int32_t op, int32_t field, double* out) {

@@ -79,6 +79,7 @@ int16_t ParentOperationOfChild(int16_t op) {
 }  // namespace
 
 void SetOpListShellHooks(const OpListShellHooks& hooks) { gShell = hooks; }
+const OpListShellHooks& GetOpListShellHooks() { return gShell; }
 
 void WireOpListApi() {
   OpKindHooks kinds = GetOpKindHooks();

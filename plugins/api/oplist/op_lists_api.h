@@ -13,14 +13,26 @@ struct OpListShellHooks {
   bool (*opListShown)() = nullptr;         // item 4 of the actions palette is on
   void (*showOpList)() = nullptr;          // toggles that item on
   void (*refreshGeometryWindow)() = nullptr;
+  void (*redrawActionsItem)(int16_t item) = nullptr;  // an item of the actions palette
+  // The current mill process's dialog tabs follow the geometry selection, then the process
+  // dialog's items are recomputed.
+  void (*updateProcessesFromSelection)() = nullptr;
 };
 void SetOpListShellHooks(const OpListShellHooks& hooks);
+const OpListShellHooks& GetOpListShellHooks();
 
 // Fills the hooks of the lower layers that count the selected operations or ask for parent and
 // child operations with the functions of this family.
 void WireOpListApi();
 
 extern "C" {
+// 1 when the machine asks for the smart clearance between operations, else 0.
+int32_t qv_SmartInteropClearance(void);
+// -1 for a work piece outside 1 .. count; else a CS of it becomes current.
+int32_t qv_SetCurrentOpWP(int32_t workPiece);
+// -1 for a number without an operation; else its utility tools are made again from its path,
+// and the regenerate item and the delete button follow.
+int32_t qv_TaskManagerUpdateOp(int32_t op);
 int32_t qv_GetNumOps(int32_t* count);
 int32_t qv_GetOpIndexList(int32_t* list);
 int32_t qv_GetNumSelOps(int32_t* count);

@@ -165,6 +165,47 @@ TEST_F(ProcessFieldsTest, TheResolutionsFailWithTheirCodes) {
   EXPECT_EQ(qv_GetOpProcInfoD(0, 0, kSpeed, v), -1);
 }
 
+// The custom name goes into the stored item the operation was made from (the name field at
+// byte 141 of the second item), never into the operation's own record or the other item.
+TEST_F(ProcessFieldsTest, AnOperationsProcessNameIsWrittenIntoItsStoredItem) {
+  auto itemName = [&](size_t item) {
+    Handle h = GetDocResCk(FourCC("prcs"), kGroup);
+    if (!h || !*h) return std::string("<missing>");
+    const char* at = *h + item * kStoredProcessSize + 141;
+    return std::string(at, strnlen(at, 256));
+  };
+  trOpInfo before;
+  GetOpInfo(&before, op_);
+  ASSERT_EQ(qv_SetOpProcCustomName(op_, "Face roughing"), 0);
+  EXPECT_EQ(itemName(1), "Face roughing");
+  EXPECT_EQ(itemName(0), "");
+  trOpInfo after;
+  GetOpInfo(&after, op_);
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0) << "the operation is not changed";
+
+  const std::string longName(300, 'n');
+  ASSERT_EQ(qv_SetOpProcCustomName(op_, longName.c_str()), 0);
+  EXPECT_EQ(itemName(1), std::string(255, 'n'));
+  Handle h = GetDocResCk(FourCC("prcs"), kGroup);
+  ASSERT_TRUE(h && *h);
+  EXPECT_EQ(uint8_t((*h)[kStoredProcessSize + 141 + 255]), 0) << "the name ends inside its field";
+
+  // Every failed resolution is -1 and writes nothing.
+  const std::string stored = itemName(1);
+  EXPECT_EQ(qv_SetOpProcCustomName(op_, nullptr), -1);
+  EXPECT_EQ(qv_SetOpProcCustomName(0, "x"), -1);
+  EXPECT_EQ(qv_SetOpProcCustomName(16001, "x"), -1);
+  SetOpProcessItem(op_, 7);  // no such item in the group
+  EXPECT_EQ(qv_SetOpProcCustomName(op_, "x"), -1);
+  SetOpProcessItem(op_, 3);
+  rPart.open = 0;
+  EXPECT_EQ(qv_SetOpProcCustomName(op_, "x"), -1);
+  rPart.open = 1;
+  EXPECT_EQ(itemName(1), stored);
+  SetOpProcessID(op_, 9);  // a group the part does not hold
+  EXPECT_EQ(qv_SetOpProcCustomName(op_, "x"), -1);
+}
+
 TEST_F(ProcessFieldsTest, TheCurrentCoordinateSystemsAreThoseOfBeforeTheCall) {
   SetCurOpCS(7);
   SetCurPathCS(0);
