@@ -245,6 +245,60 @@ TEST_F(PGroupApi, CopyRefusesWhatItCannotCopy) {
   EXPECT_EQ(qv_CopyProcessGroup(6, &copy, 0, 0), -1);
 }
 
+// A copy holds the stored records of the processes that still have operations, under an id no
+// group had; the part's current group and its (empty) process list are as before. Each list
+// the copy opens takes an id as well, so the new id is a free one but not always the first.
+TEST_F(PGroupApi, ACopyHoldsTheGroupsLiveProcessesUnderANewId) {
+  // Lathe records: the save stamps no engine version into them, so they go out as they came in.
+  auto stored = [](int16_t number, int16_t item, uint8_t seed) {
+    StoredProcess p;
+    p.number = number;
+    p.item = item;
+    p.info = Info(1, 0, seed);
+    std::string bytes(kStoredProcessSize, '\0');
+    EncodeStoredProcess(p, reinterpret_cast<uint8_t*>(bytes.data()));
+    return bytes;
+  };
+  // Group 9: processes 1, 2 and 4 made items 11, 12 and 14; only 11 and 14 still have operations.
+  PutPartRes("prcs", 9, stored(1, 11, 3) + stored(2, 12, 5) + stored(4, 14, 7));
+  MakeOp(1, Info(1, 0, 3), 2, 9, 11);
+  MakeOp(2, Info(1, 0, 7), 4, 9, 14);
+  MakeOp(3, Info(1, 0, 9), 4, 5, 1);
+  ResetProcessGroups();  // as after opening the part: ids 5 and 9 in use, the list's own taken
+  const int16_t current = GetCurrentGroupId();
+  ASSERT_GT(current, 0);
+  ASSERT_EQ(GetProcessStatus(1), 0);
+
+  int32_t copy = -1;
+  ASSERT_EQ(qv_CopyProcessGroup(9, &copy, 0, 0), 0);
+  EXPECT_NE(copy, 5);
+  EXPECT_NE(copy, 9);
+  EXPECT_NE(copy, current);
+  EXPECT_GT(copy, 0);
+  EXPECT_LT(copy, 32767);
+  EXPECT_TRUE(IsProcessGroupIdInUse(int16_t(copy)));
+  EXPECT_EQ(GetCurrentGroupId(), current);
+  EXPECT_EQ(GetProcessStatus(1), 0) << "the current group's list is back";
+
+  const std::string records = PartResBytes("prcs", int16_t(copy));
+  ASSERT_EQ(records.size(), size_t(2 * kStoredProcessSize)) << "item 12 has no operation";
+  const StoredProcess first = DecodeStoredProcess(reinterpret_cast<const uint8_t*>(records.data()));
+  const StoredProcess second =
+      DecodeStoredProcess(reinterpret_cast<const uint8_t*>(records.data()) + kStoredProcessSize);
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(first.item, 11);
+  EXPECT_EQ(std::memcmp(first.info.bytes, Info(1, 0, 3).bytes, kOpInfoSize), 0);
+  EXPECT_EQ(second.number, 4);
+  EXPECT_EQ(second.item, 14);
+  EXPECT_EQ(std::memcmp(second.info.bytes, Info(1, 0, 7).bytes, kOpInfoSize), 0);
+  EXPECT_EQ(PartResBytes("prcs", 9).size(), size_t(3 * kStoredProcessSize)) << "the source stays";
+
+  int32_t again = -1;
+  ASSERT_EQ(qv_CopyProcessGroup(9, &again, 0, 0), 0);
+  EXPECT_NE(again, copy);
+  EXPECT_EQ(PartResBytes("prcs", int16_t(again)), records);
+}
+
 // The profile selection's solids: distinct, in order of first appearance; a record whose path
 // block announces more references than it holds lists none.
 TEST_F(PGroupApi, ProfileSelectionSolids) {
