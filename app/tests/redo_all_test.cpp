@@ -23,6 +23,9 @@
 #include "geometry/machine_def_seam.h"
 #include "machine/progitr/process_errors.h"
 #include "services/callback_lists.h"
+#include "services/plugin_registries.h"
+#include "platform/modules.h"
+#include "plugins/api/custom/custom_data_api.h"
 #include "services/ticks.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "document/undo_registry.h"
@@ -31,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -168,6 +173,51 @@ TEST_F(RedoAll, AStoredRelationMakesTheChildFollowItsParent) {
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 2 status 1/1"), 0);
   EXPECT_EQ(std::count(gCalls.begin(), gCalls.end(), "event 0 1 status 1/1"), 1);
   EXPECT_EQ(GetOpStatus(2), 2);
+  SetProcGroupQueueHooks(queue);
+  SetPostBridgeHooks(bridge);
+}
+
+// The operation lists' test plug-in, loaded as the program loads it, hears the run: event 0 for
+// every operation the walk takes (a child is not taken: it is selected with its parent), and
+// event 1 for each custom operation after its group was made again, a child right after its
+// parent, before the operations that come after the parent in the walk.
+TEST_F(RedoAll, APlugInHearsAChildRightAfterItsParent) {
+  MakeTwoGroups();
+  const ProcGroupQueueHooks queue = GetProcGroupQueueHooks();
+  const PostBridgeHooks bridge = GetPostBridgeHooks();
+  WireOpListApi();
+  OpServiceHooks s = GetOpServiceHooks();
+  s.callEventCallbacks = nullptr;  // the program's own event lists, where the plug-in registers
+  SetOpServiceHooks(s);
+  const std::string answers = dir_ + "redo_answers.txt";
+  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
+  ModuleRef module = LoadModule(std::string(KV_TEST_PLUGIN_DIR) + "oplist_probe.so");
+  ASSERT_NE(module, nullptr) << LastModuleError();
+  auto init = ModuleEntry<int32_t (*)(char*)>(module, "init_plugin");
+  ASSERT_NE(init, nullptr);
+  char title[256] = {};
+  ASSERT_EQ(init(title), 0);
+  // Operation 1 (first group) is the parent of operation 3 (second group); all three are the
+  // plug-in's own kind.
+  for (const int16_t op : {1, 2, 3}) ASSERT_EQ(qv_SetOpCustomName(op, "KV_PROBE_T"), 0);
+  ASSERT_EQ(qv_SetOpRelationData(1, 1, 5), 0);
+  ASSERT_EQ(qv_SetOpRelationData(3, 2, 5), 0);
+  EXPECT_TRUE(RedoAllOperations(false));
+  ClearEventCallbacks();
+  FreeModule(module);
+  unsetenv("KV_PLUGIN_RECORD");
+  std::ifstream in(answers);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  // The first group's pass: the parent and the other operation are taken, then the custom
+  // operations hear event 1 with the child right after its parent. Made again from their
+  // processes, the operations keep none of the blocks set on them here, so the second group's
+  // pass finds operation 3 related to nothing and takes it as an operation of its own.
+  EXPECT_EQ(lines, (std::vector<std::string>{"event0=1", "event0=2", "event1=1", "event1=3", "event1=2",
+                                             "event0=3", "event1=3"}));
+  int32_t kind = -1, id = -1;
+  EXPECT_EQ(qv_GetOpRelationData(1, &kind, &id), 0);
+  EXPECT_EQ(kind, 0) << "the regenerated parent holds no relation";
   SetProcGroupQueueHooks(queue);
   SetPostBridgeHooks(bridge);
 }

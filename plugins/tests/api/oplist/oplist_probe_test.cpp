@@ -53,7 +53,7 @@ TEST_F(OplistProbe, ScenariosAreAnsweredThroughTheExportsAlone) {
   char title[256] = {};
   ASSERT_EQ(init(title), 0);
   EXPECT_STREQ(title, "Operation lists probe");
-  for (const int32_t code : {1, 2, 3, 4}) EXPECT_EQ(dispatch(code), 0) << code;
+  for (const int32_t code : {1, 2, 5, 6}) EXPECT_EQ(dispatch(code), 0) << code;
   EXPECT_EQ(dispatch(9), -1);
 
   // The callbacks it registered through the C interface sit in the program's event lists.

@@ -1,6 +1,7 @@
 /* Registers operation event callbacks when it is loaded; its commands register a custom data
-   description, write and read custom data, reorder operations, link a parent and its children
-   and draw a sync ID, through the exported functions only, and write what they are answered,
+   description, write and read custom data, reorder operations, store a block and swap two
+   operations for a part that is saved and read back, link a parent and its children and draw a
+   sync ID, through the exported functions only, and write what they are answered,
    one key=value line each, to the file KV_PLUGIN_RECORD names. A call is made before its line
    is written: the order in which C evaluates arguments is not fixed. */
 #include <stdint.h>
@@ -85,6 +86,65 @@ static int32_t Reorder(void) {
   return 0;
 }
 
+/* Each listed operation's tool and the size of its "KV_E2E" block, in list order. */
+static void RecordOrder(const int32_t* list, int32_t count) {
+  int32_t i;
+  for (i = 0; i < count; ++i) {
+    int32_t tool = -1, size = -1, r;
+    r = qv_GetOpProcInfoI(list[i], 0, 20, &tool);
+    qv_GetOpCustomDataSizeEx(list[i], "KV_E2E", &size);
+    record("op%d tool=%d (%d) KV_E2E=%d", list[i], tool, r, size);
+  }
+}
+
+/* On the demo part the two contours are its first and third operations: the first gets an
+   8-byte block "KV_E2E", then the two change places. */
+static int32_t StoreAndSwap(void) {
+  static const char block[8] = {'K', 'V', '-', 'E', '2', 'E', '0', '8'};
+  int32_t list[64], count = 0, t, r;
+  qv_GetNumOps(&count);
+  if (count < 3 || count > 64) {
+    record("operations=%d", count);
+    return -1;
+  }
+  qv_GetOpIndexList(list);
+  RecordOrder(list, count);
+  r = qv_SetOpCustomDataEx(list[0], "KV_E2E", 8, block);
+  record("store=%d", r);
+  t = list[0];
+  list[0] = list[2];
+  list[2] = t;
+  r = qv_ReorderOps(count, list, 1);
+  record("swap_check=%d", r);
+  r = qv_ReorderOps(count, list, 0);
+  record("swap=%d", r);
+  qv_GetOpIndexList(list);
+  RecordOrder(list, count);
+  return 0;
+}
+
+/* The order and the block as the reopened part has them. */
+static int32_t ReadBack(void) {
+  int32_t list[64], count = 0, i;
+  qv_GetNumOps(&count);
+  if (count < 1 || count > 64) {
+    record("operations=%d", count);
+    return -1;
+  }
+  qv_GetOpIndexList(list);
+  RecordOrder(list, count);
+  for (i = 0; i < count; ++i) {
+    char block[9];
+    int32_t size = 0, r;
+    qv_GetOpCustomDataSizeEx(list[i], "KV_E2E", &size);
+    if (size != 8) continue;
+    memset(block, 0, sizeof block);
+    r = qv_GetOpCustomDataEx(list[i], "KV_E2E", block);
+    record("block op%d=%d %s", list[i], r, block);
+  }
+  return 0;
+}
+
 static int32_t Relations(void) {
   int32_t id = qv_GetNewRelationId(), list[16], count = -1, parent = -1, kind = -1, got = -1, i, r;
   record("relation=%d", id);
@@ -118,8 +178,10 @@ int32_t dispatch(int32_t command) {
   switch (command) {
     case 1: return Descriptions();
     case 2: return Reorder();
-    case 3: return Relations();
-    case 4: return Syncs();
+    case 3: return StoreAndSwap();
+    case 4: return ReadBack();
+    case 5: return Relations();
+    case 6: return Syncs();
     default: return -1;
   }
 }
