@@ -14,6 +14,7 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "app/tile_lists.h"
+#include "app/selection_buttons.h"
 #include "app/window_helpers.h"
 #include "document/op_kinds.h"
 #include "document/processes.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -232,6 +234,52 @@ TEST_F(RedoAll, SelectingAnOperationShowsTheOperationList) {
   EXPECT_TRUE(IsOpTileSelected(3));
   EXPECT_EQ(qv_SelectOp(9), -1);
   SetOpListShellHooks(OpListShellHooks{});
+}
+
+// A plug-in's refresh of the processes from the selection reaches the current mill process's
+// dialog tabs by its kind (a five-axis surface process also calls its named callback) and then
+// the process dialog's items; a lathe process's tabs are not told.
+TEST_F(RedoAll, APlugInsSelectionRefreshReachesTheProcessDialog) {
+  const SelectionButtonHooks saved = GetSelectionButtonHooks();
+  SelectionButtonHooks h = saved;
+  h.refreshProcessTab = [](ProcessTab tab) {
+    gCalls.push_back("tab " + std::to_string(int32_t(tab)));
+    return true;
+  };
+  h.updateProcDlogItems = [] { gCalls.push_back("items"); };
+  SetSelectionButtonHooks(h);
+  WireApiOpCreation();
+  ASSERT_EQ(qv_AddNamedCallback("cbSelChange5AxisDrill", [] { gCalls.push_back("five-axis"); }), 0);
+  struct Case {
+    int32_t machine, kind;
+    const char* name;
+    std::vector<std::string> calls;
+  };
+  const std::string mill = "tab " + std::to_string(int32_t(ProcessTab::kMillFeature));
+  const std::string pocket = "tab " + std::to_string(int32_t(ProcessTab::kPocketMain));
+  const Case cases[] = {
+      {0, 2, "", {mill, pocket, "items"}},
+      {0, 4, "ZA-5RORI", {mill, "five-axis", "items"}},
+      {0, 4, "", {mill, "items"}},
+      {1, 2, "", {"items"}},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.setMachineType(c.machine);
+    info.setKind(c.kind);
+    info.setCustomName(c.name);
+    NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessOpInfo(1, info);
+    SetCurrentProcess(1);
+    gCalls.clear();
+    EXPECT_EQ(qv_UpdateProcessesFromSelection(), 0);
+    EXPECT_EQ(gCalls, c.calls) << c.machine << "/" << c.kind << " " << c.name;
+  }
+  qv_RemoveNamedCallback("cbSelChange5AxisDrill");
+  SetOpListShellHooks(OpListShellHooks{});
+  SetSelectionButtonHooks(saved);
 }
 
 TEST_F(RedoAll, TheGroupsAreCollectedOnceInTheOrderOfTheirFirstOperation) {
