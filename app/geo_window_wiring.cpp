@@ -77,6 +77,7 @@
 #include "platform/menus.h"
 #include "platform/os.h"
 #include "platform/windows.h"
+#include "plugins/api/api_selection.h"
 #include "services/alerts.h"
 #include "services/log.h"
 #include "solids/table/screen_boxes.h"
@@ -598,6 +599,9 @@ void WireSolidView() {
     else if (!IsDisplayBarItem23On())
       SetDisplayBarItem(23, 1);
   };
+  // A select or deselect of every hole feature brings the processes that follow the geometry
+  // selection up to date, as a plug-in's change of the selection does.
+  holes.updateProcessesFromSelection = [] { qv_UpdateProcessesFromSelection(); };
   SetHoleDisplayHooks(holes);
   SetCamPaletteOpenHook([] { return GetWindowOfNumber(13) != nullptr; });
 }

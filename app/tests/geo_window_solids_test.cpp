@@ -20,6 +20,8 @@
 #include "pathdata/curves/modeller_units.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "plugins/api/oplist/op_lists_api.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
@@ -85,6 +87,22 @@ class GeoWindowSolids : public PartFlowTest {
   WindowPtr window_ = nullptr;
   CGrafPtr offscreen_ = nullptr;
 };
+
+int gProcessRefreshes = 0;
+
+// The hole tables' change of every hole feature's selection reaches the process refresh that a
+// plug-in's selection change reaches.
+TEST_F(GeoWindowSolids, SelectingEveryHoleFeatureRefreshesTheProcesses) {
+  const OpListShellHooks saved = GetOpListShellHooks();
+  OpListShellHooks shell = saved;
+  shell.updateProcessesFromSelection = [] { ++gProcessRefreshes; };
+  SetOpListShellHooks(shell);
+  gProcessRefreshes = 0;
+  ASSERT_NE(GetHoleDisplayHooks().updateProcessesFromSelection, nullptr);
+  GetHoleDisplayHooks().updateProcessesFromSelection();
+  EXPECT_EQ(gProcessRefreshes, 1);
+  SetOpListShellHooks(saved);
+}
 
 TEST_F(GeoWindowSolids, AChangedSolidInvalidatesTheWindowUnderItsBox) {
   const trMatrix* toWorld = GetMatrixCSToCS(1, ViewWorldCS(), true);
