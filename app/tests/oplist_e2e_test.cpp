@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -36,34 +35,32 @@ std::string OwnSamplesFolder(const fs::path& program) {
 
 TEST(OpListProgram, APlugInsBlockAndOrderAreSavedWithThePart) {
   ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
-  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-oplist");
+  const programrun::ScopedRunFolder run("kv-oplist");
+  const programrun::PrivateHome& where = run.where;
   ASSERT_FALSE(where.root.empty());
   fs::path program;
-  std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "samples", &program);
+  std::string error = programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"oplist_probe.so"},
+                                                        where.root, &program, "samples");
   ASSERT_TRUE(error.empty()) << error;
   error = OwnSamplesFolder(program);
   ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "oplist_probe.so", program / "Plugins" / "oplist_probe.so");
   const std::string answers = where.root + "answers.txt", qa = where.root + "qa.txt";
-  std::ofstream(where.root + "script.txt") << "@CMD ERR_LOG \"" << qa << "\"\n"
-                                           << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
-                                           << "@CMD RUN_PLUGIN 1 \"oplist_probe.so\" 3\n"
-                                           << "SAVE_AS \"samples/out/oplist.ekvx\"\n"
-                                           << "CLOSE_FILE\n"
-                                           << "OPEN_FILE \"samples/out/oplist.ekvx\"\n"
-                                           << "@CMD RUN_PLUGIN 1 \"oplist_probe.so\" 4\n"
-                                           << "@CMD NO_SAVE_CLOSE\n"
-                                           << "@CMD EXIT\n";
-  const programrun::ProgramRun run =
-      programrun::RunProgram((program / "korvanex").string(), {"-s", where.root + "script.txt"}, where, {},
-                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(fs::exists(program / "samples" / "out" / "oplist.ekvx")) << programrun::ReadText(qa) << run.output;
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"oplist_probe.so\" 3\n"
+         << "SAVE_AS \"samples/out/oplist.ekvx\"\n"
+         << "CLOSE_FILE\n"
+         << "OPEN_FILE \"samples/out/oplist.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"oplist_probe.so\" 4\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  const programrun::ProgramRun played = programrun::PlayScript(program, where, "script.txt", script.str(), answers);
+  EXPECT_FALSE(played.timedOut);
+  EXPECT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_TRUE(fs::exists(program / "samples" / "out" / "oplist.ekvx")) << programrun::ReadText(qa) << played.output;
   EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/oplist_e2e_answers.txt"))
-      << programrun::ReadText(qa) << run.output;
-  std::error_code ec;
-  fs::remove_all(where.root, ec);
+      << programrun::ReadText(qa) << played.output;
 }
 
 }  // namespace
