@@ -366,7 +366,11 @@ bool SubtractStoredCutRgn(CPathRgn& stock, int16_t slot, int32_t keepMode, const
   return true;
 }
 
-bool SetLOpCutRgnFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
+namespace {
+
+// The cut region of a path: the path cleaned of what the region builder does not take, then
+// built into a region with the operation's cut information.
+void CutRgnOfPath(const LatheOpCutInfo& info, CPath& path, CPathRgn& r) {
   CPath clean;
   clean.open(2, -1);
   {
@@ -374,9 +378,15 @@ bool SetLOpCutRgnFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
     reader.reset();
     CopyReaderAppendClean(reader, clean);
   }
-  CPathRgn r;
   BuildCutRgnFromPath(clean, info, r);
   clean.close();
+}
+
+}  // namespace
+
+bool SetLOpCutRgnFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
+  CPathRgn r;
+  CutRgnOfPath(info, path, r);
   if (r.bbox().min.y < -2 * xAccuracy) {
     CPathRgn folded;
     FoldRgnToPositiveY(1, r, folded);
@@ -403,16 +413,8 @@ double RgnShapeSignedArea(CPathRgn& region, int32_t shape) {
 }
 
 bool LatheCutRegionFromPath(int16_t op, const LatheOpCutInfo& info, CPath& path) {
-  CPath clean;
-  clean.open(2, -1);
-  {
-    CPathReader reader(&path);
-    reader.reset();
-    CopyReaderAppendClean(reader, clean);
-  }
   CPathRgn r;
-  BuildCutRgnFromPath(clean, info, r);
-  clean.close();
+  CutRgnOfPath(info, path, r);
   if (r.shape_count() > 0 && RgnShapeSignedArea(r, 0) < -2 * xAccuracy) r.reverse(true);
   return StoreRegion(r, 4, OpSlotPathIndex(4, GetOpDataIndex(op)), r.direction());
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,7 +20,8 @@ namespace comparisontest {
 
 namespace fs = std::filesystem;
 
-// A fresh folder made current and used as the program folder; the part is opened at name there.
+// A fresh folder made current and used as the program folder, with the user's folder (the
+// configuration home) inside it too; the part is opened at name there.
 class ScratchWorld {
  public:
   ScratchWorld() {
@@ -29,10 +31,17 @@ class ScratchWorld {
     cwd_ = fs::current_path();
     fs::current_path(dir_);
     SetProgramFolder(dir_.string().c_str());
+    if (const char* config = std::getenv("XDG_CONFIG_HOME")) savedConfig_ = config;
+    hadConfig_ = std::getenv("XDG_CONFIG_HOME") != nullptr;
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").string().c_str(), 1);
     saved_ = rPart;
   }
   ~ScratchWorld() {
     rPart = saved_;
+    if (hadConfig_)
+      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
     SetProgramFolder(nullptr);
     fs::current_path(cwd_);
     std::error_code ec;
@@ -47,9 +56,9 @@ class ScratchWorld {
     rPart.open = true;
     ASSERT_TRUE(SetPartFilePath(rPart, (dir_ / name).string().c_str()));
   }
-  // The report folder of the run, made.
+  // The report folder of the run, made: in the user's plug-in data folder.
   fs::path ReportFolder() const {
-    fs::path f = dir_ / "Plugins" / "data" / "Duz3Tests" / "Parts";
+    fs::path f = dir_ / "config" / "korvanex" / "Plugins" / "data" / "Duz3Tests" / "Parts";
     fs::create_directories(f);
     return f;
   }
@@ -57,6 +66,8 @@ class ScratchWorld {
  private:
   fs::path dir_, cwd_;
   trPart saved_;
+  std::string savedConfig_;
+  bool hadConfig_ = false;
 };
 
 inline std::vector<std::string> Lines(const fs::path& file) {
