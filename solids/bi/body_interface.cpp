@@ -2306,6 +2306,41 @@ CBiId BiShapeRevolve(const CBiPoint& origin, const CBiUnitVector& axis, double a
   return RevolveShapeList(origin, axis, angle, false);
 }
 
+// ---- Curves projected onto a body -------------------------------------------------------------
+
+CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  if (!b) return CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  const int type = CBiBody(body).type();
+  if (type != 5 && type != 9 && type != 10) return Fail(kBiErrWrongKind), CBiId{};
+  Body* c = nullptr;
+  if (curve) {
+    c = BodyOrFail(curve);
+    if (!c) return CBiId{};
+    if ((c->flags & kBodyFacet) || c == b || c->shape->topology().count(kEdge) == 0)
+      return Fail(kBiErrWrongKind), CBiId{};
+  } else if (SL().done.empty()) {
+    return Fail(EBi_Error_), CBiId{};
+  }
+  const CBiVector d(direction.x, direction.y, direction.z);
+  if (!Finite(d)) return Fail(kBiErrBadArgument), CBiId{};
+  const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  // A direction of no length asks for the modeller's own way, the normal projection.
+  const CBiUnitVector along(d);
+  const bool hasDirection = len > 1e-12;
+  auto s = Guard([&] {
+    return k->projectCurves(*b->shape, SL().done, c ? c->shape.get() : nullptr, hasDirection ? &along : nullptr);
+  });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  Body* r = AddFreshBody(std::move(s));
+  if (!r) return CBiId{};
+  // The projected curves are what the caller takes from the result: all of them selected.
+  for (auto& e : r->attrs[kEdge]) e.selected = true;
+  return Result(r);
+}
+
 // ---- Lofts ----------------------------------------------------------------------------------
 
 namespace {
@@ -2629,7 +2664,6 @@ int gSplitOptions = 0;
 }
 int BiSplitGetOptions() { return gSplitOptions; }
 void BiSplitSetOptions(int options) { gSplitOptions = options & 0x1F; }
-CBiId BiBodyProjCurve(CBiId, CBiId, const CBiUnitVector&) KV_NO_BODY
 CBiId BiPickBody(const CBiPoint&, const CBiUnitVector&, double) KV_NO_BODY
 double BiRadiusOfCurvature(UBiEntity, double, double) { return Fail(kBiErrNotAvailable); }
 void BiSetFacetBodyCallback(void (*)(CBiId)) { Fail(kBiErrNotAvailable); }

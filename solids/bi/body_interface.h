@@ -914,6 +914,15 @@ int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, do
 // and the ids of its faces and edges. 0, or the error number (also in BiError): kBiErrWrongKind
 // for a facet body.
 int BiBodyInvert(CBiId body);
+// The curves of the shape list completed last (or, when curve is given, every edge of that body)
+// projected onto the body (a solid or a sheet): along the direction, each point of a curve moves
+// along it until it meets the body; with a direction of no length (its members set to 0) each
+// point goes to its nearest point of the body's faces. Only what the way from the curve meets
+// first is kept: a curve above a block projected down lands on its top, not on its bottom. A new
+// wire body of the projected edges, every edge selected; the inputs stay. No body, with BiError:
+// kBiErrWrongKind for a facet body, a wire body or a curve body without edges (or the body
+// itself), EBi_Error_ for no curves, kBiErrBadArgument for a direction that is not finite,
+// kBiErrNotDone when no curve lands on the body.
 CBiId BiBodyProjCurve(CBiId body, CBiId curve, const CBiUnitVector& direction);
 // The spun outline about the axis through origin (metres) as points: each boundary loop's
 // corners in order with its first corner repeated at its end, outer loop first, the loops one

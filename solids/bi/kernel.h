@@ -654,6 +654,19 @@ class Kernel {
     return nullptr;
   }
 
+  // ---- Curves projected onto a body ------------------------------------------------------------
+  // The curves (the edges of the shapes, or, when `curves` is given, every edge of that shape)
+  // carried onto s: with a direction, each point of a curve moves along it until it meets s (a
+  // projection along the direction; the parts of s hidden behind the first face met stay
+  // untouched); without one, each point goes to its nearest point on the faces of s (a normal
+  // projection), again only where the way there crosses no other face. A wire shape of the
+  // projected edges; null with kBiErrNotDone when no curve lands on s.
+  virtual std::unique_ptr<Shape> projectCurves(const Shape& s, const std::vector<ProfileShape>& shapes,
+                                               const Shape* curves, const CBiUnitVector* direction) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Exchange files the modeller reads itself -------------------------------------------
   // The solids of a STEP file in metres (the file's sheets when it has no solid), each with a
   // name from the file ("" when it gives none). False with the error set when the file cannot

@@ -8,6 +8,10 @@
 #include <memory>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepOffsetAPI_NormalProjection.hxx>
+#include <BRepProj_Projection.hxx>
+#include <IntCurvesFace_ShapeIntersector.hxx>
+#include <gp_Lin.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -1675,6 +1679,56 @@ void ReadToolsHistory(const BRepTools_History& hist, const OccShape& in, const O
     }
 }
 
+// ---- Curves projected onto a body ----------------------------------------------------------
+
+// How far (metres) a projected edge's middle may lie from where the way from its curve first
+// meets the body and still count as the first face met. The approximation of a normal projection
+// stays far below it; the faces hidden behind the first one lie much further.
+constexpr double kProjHitTol = 1e-5;
+
+// The parameter (along unit d) of the first point where the ray from `from` meets the body,
+// starting just behind `from` so that a point on the body counts; false when it meets nothing.
+bool FirstHit(IntCurvesFace_ShapeIntersector& hit, const gp_Pnt& from, const gp_Dir& d, double& w) {
+  hit.Perform(gp_Lin(from, d), -kProjHitTol, Precision::Infinite());
+  if (!hit.IsDone() || hit.NbPnt() == 0) return false;
+  w = hit.WParameter(1);
+  for (int i = 2; i <= hit.NbPnt(); ++i) w = std::min(w, hit.WParameter(i));
+  return true;
+}
+
+// Whether the projected edge is what its curve reaches first: the point of the source curves
+// that projects onto the edge's middle, moved along d (or, with none, straight towards the
+// middle), meets the body first at that middle. A projection along d also makes edges that run
+// along d where the swept curves cut faces parallel to d; they are no projected points.
+bool ProjectedEdgeIsFirstMet(const TopoDS_Edge& e, const TopoDS_Shape& source,
+                             IntCurvesFace_ShapeIntersector& hit, const gp_Dir* d, double reach) {
+  BRepAdaptor_Curve c(e);
+  const double t = 0.5 * (c.FirstParameter() + c.LastParameter());
+  gp_Pnt m;
+  gp_Vec tangent;
+  c.D1(t, m, tangent);
+  if (d) {
+    if (tangent.Magnitude() <= 1e-12 || tangent.Normalized().Crossed(gp_Vec(*d)).Magnitude() < 1e-6) return false;
+    const gp_Vec along(*d);
+    const TopoDS_Edge line = BRepBuilderAPI_MakeEdge(m.Translated(-reach * along), m.Translated(reach * along)).Edge();
+    BRepExtrema_DistShapeShape near(line, source);
+    if (!near.IsDone() || near.NbSolution() == 0 || near.Value() > kProjHitTol) return false;
+    const gp_Pnt from = near.PointOnShape2(1);
+    const double wm = gp_Vec(from, m).Dot(along);
+    double w = 0;
+    if (wm < -kProjHitTol || !FirstHit(hit, from, *d, w)) return false;
+    return std::fabs(w - wm) <= kProjHitTol;
+  }
+  BRepExtrema_DistShapeShape near(BRepBuilderAPI_MakeVertex(m).Vertex(), source);
+  if (!near.IsDone() || near.NbSolution() == 0) return false;
+  const gp_Pnt from = near.PointOnShape2(1);
+  const double wm = from.Distance(m);
+  if (wm <= kProjHitTol) return true;  // the curve touches the body there
+  double w = 0;
+  if (!FirstHit(hit, from, gp_Dir(gp_Vec(from, m)), w)) return false;
+  return std::fabs(w - wm) <= kProjHitTol;
+}
+
 class OccKernel : public Kernel {
  public:
   const char* name() const override { return "OpenCASCADE"; }
@@ -2200,6 +2254,69 @@ class OccKernel : public Kernel {
           p.X() < (poly[j].X() - poly[i].X()) * (p.Y() - poly[i].Y()) / (poly[j].Y() - poly[i].Y()) + poly[i].X())
         in = !in;
     return in;
+  }
+  std::unique_ptr<Shape> projectCurves(const Shape& s, const std::vector<ProfileShape>& shapes,
+                                       const Shape* curves, const CBiUnitVector* direction) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      const TopoDS_Shape& body = static_cast<const OccShape&>(s).shape();
+      // Each chain of the shape list as one wire (its edges one by one when they do not join), or
+      // every edge of the curve body on its own.
+      std::vector<TopoDS_Shape> sources;
+      if (curves) {
+        const auto& in = static_cast<const OccShape&>(*curves);
+        for (size_t i = 0; i < in.topology().count(kEdge); ++i) sources.push_back(in.entity(kEdge, int(i)));
+      } else {
+        for (const ProfileShape& sh : shapes) {
+          BRepBuilderAPI_MakeWire mw;
+          for (const ProfileEdge& e : sh) AddProfileEdges(mw, e);
+          if (mw.IsDone()) {
+            sources.push_back(mw.Wire());
+            continue;
+          }
+          for (const ProfileEdge& e : sh) sources.push_back(ProfileEdgeOf(e));
+        }
+      }
+      if (sources.empty()) {
+        setError(kBiErrBadArgument);
+        return nullptr;
+      }
+      const TopoDS_Shape source = OneOrCompound(sources);
+      std::vector<TopoDS_Shape> made;
+      if (direction) {
+        const gp_Dir d(direction->x, direction->y, direction->z);
+        for (const TopoDS_Shape& w : sources) {
+          BRepProj_Projection proj(w, body, d);
+          if (proj.IsDone()) made.push_back(proj.Shape());
+        }
+      } else {
+        BRepOffsetAPI_NormalProjection proj(body);
+        for (const TopoDS_Shape& w : sources) proj.Add(w);
+        proj.SetParams(1e-7, 1e-7, GeomAbs_C2, 14, 16);
+        proj.Build();
+        if (proj.IsDone()) made.push_back(proj.Projection());
+      }
+      Bnd_Box all;
+      BRepBndLib::Add(body, all);
+      BRepBndLib::Add(source, all);
+      const double reach = 2 * std::sqrt(all.SquareExtent()) + 1;
+      IntCurvesFace_ShapeIntersector hit;
+      hit.Load(body, 1e-7);
+      gp_Dir along(0, 0, 1);
+      if (direction) along = gp_Dir(direction->x, direction->y, direction->z);
+      TopTools_IndexedMapOfShape edges;
+      for (const TopoDS_Shape& m : made) TopExp::MapShapes(m, TopAbs_EDGE, edges);
+      std::vector<TopoDS_Shape> kept;
+      for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& e = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(e)) continue;
+        if (ProjectedEdgeIsFirstMet(e, source, hit, direction ? &along : nullptr, reach)) kept.push_back(e);
+      }
+      if (kept.empty()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      return std::make_unique<OccShape>(OneOrCompound(kept));
+    });
   }
   std::unique_ptr<Shape> shadowSheet(const Shape& s, const CBiUnitVector& dir) override {
     auto& in = static_cast<const OccShape&>(s);
@@ -3874,6 +3991,20 @@ extern "C" __attribute__((visibility("default"))) double BiTestOcctFaceDistance(
     const TopoDS_Face& f = TopoDS::Face(in->entity(bi::kFace, face));
     GeomAPI_ProjectPointOnSurf proj(gp_Pnt(xyz[0], xyz[1], xyz[2]), BRep_Tool::Surface(f));
     return proj.NbPoints() ? proj.LowerDistance() : -1;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}
+
+// The least distance (BRepExtrema_DistShapeShape) from edge `edge` of a (all of a when edge is
+// negative) to b; -1 when it cannot be measured. The projection tests' oracle.
+extern "C" __attribute__((visibility("default"))) double BiTestOcctShapeDistance(const bi::Shape* a, int edge,
+                                                                                  const bi::Shape* b) {
+  try {
+    const auto* sa = static_cast<const bi::OccShape*>(a);
+    const auto* sb = static_cast<const bi::OccShape*>(b);
+    BRepExtrema_DistShapeShape d(edge < 0 ? sa->shape() : sa->entity(bi::kEdge, edge), sb->shape());
+    return d.IsDone() && d.NbSolution() > 0 ? d.Value() : -1;
   } catch (const Standard_Failure&) {
     return -1;
   }

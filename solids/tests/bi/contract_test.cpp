@@ -1,5 +1,6 @@
 // One contract, run over both implementations of the body interface.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "solids/tests/bi/bi_fixture.h"
@@ -524,9 +525,52 @@ TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
   EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiBodyProjCurve(id, CBiId{}, CBiUnitVector(0, 0, 1)), 0u);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+}
+
+TYPED_TEST(BodyContract, CurveProjectionRefusesWhatItCannotProjectAndMakesNothing) {
+  CBiId block = SixInchBlock();
+  const CBiUnitVector down(0, 0, -1);
+  // No shape list completed yet in this database's session: nothing to project.
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  EXPECT_EQ(BiBodyProjCurve(block, CBiId{}, down), 0u);
+  EXPECT_EQ(BiError(), EBi_Error_) << "an empty shape list";
+  ASSERT_EQ(BiShapeListBegin(), 0);
+  ASSERT_EQ(BiShapeBegin(), 0);
+  ASSERT_EQ(BiShapeEdgeLine({0.005, 0.01, 0.1}, {0.02, 0.04, 0.1}), 0);
+  ASSERT_EQ(BiShapeEnd(), 0);
+  ASSERT_EQ(BiShapeListEnd(), 0);
+  struct Case {
+    const char* what;
+    CBiId body, curve;
+    CBiUnitVector direction;
+    int error;
+  };
+  CBiUnitVector notFinite;
+  notFinite.x = std::nan("");
+  const Case cases[] = {
+      {"no body", CBiId{}, CBiId{}, down, kBiErrBadArgument},
+      {"a body that is gone", CBiId{block + 1000}, CBiId{}, down, kBiErrNoSuchBody},
+      {"a curve body that is gone", block, CBiId{block + 1000}, down, kBiErrNoSuchBody},
+      {"the body as its own curves", block, block, down, kBiErrWrongKind},
+      {"a direction that is not finite", block, CBiId{}, notFinite, kBiErrBadArgument},
+  };
+  for (const Case& c : cases) {
+    BiErrorSet(0);
+    EXPECT_EQ(BiBodyProjCurve(c.body, c.curve, c.direction), 0u) << c.what;
+    EXPECT_EQ(BiError(), c.error) << c.what;
+  }
+  BiErrorSet(0);
+  const CBiId made = BiBodyProjCurve(block, CBiId{}, down);
+  if (TypeParam::kModels) {
+    EXPECT_NE(made, 0u) << BiError();
+    EXPECT_EQ(BiDatabaseCount(), 2) << "one wire body of the projected line";
+  } else {
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(BiError(), kBiErrNotAvailable) << "the test kit projects nothing";
+    EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+  }
 }
 
 // A shape list of unit squares (metres) at the given heights, one shape each.
