@@ -547,6 +547,8 @@ TYPED_TEST(BodyContract, CurveProjectionRefusesWhatItCannotProjectAndMakesNothin
     CBiUnitVector direction;
     int error;
   };
+  const CBiId sphere = BiPrimitiveSphere({0, 0, 0}, 0.01);
+  ASSERT_NE(sphere, 0u);
   CBiUnitVector notFinite;
   notFinite.x = std::nan("");
   const Case cases[] = {
@@ -554,6 +556,7 @@ TYPED_TEST(BodyContract, CurveProjectionRefusesWhatItCannotProjectAndMakesNothin
       {"a body that is gone", CBiId{block + 1000}, CBiId{}, down, kBiErrNoSuchBody},
       {"a curve body that is gone", block, CBiId{block + 1000}, down, kBiErrNoSuchBody},
       {"the body as its own curves", block, block, down, kBiErrWrongKind},
+      {"curves of a body without edges", block, sphere, down, kBiErrWrongKind},
       {"a direction that is not finite", block, CBiId{}, notFinite, kBiErrBadArgument},
   };
   for (const Case& c : cases) {
@@ -565,11 +568,21 @@ TYPED_TEST(BodyContract, CurveProjectionRefusesWhatItCannotProjectAndMakesNothin
   const CBiId made = BiBodyProjCurve(block, CBiId{}, down);
   if (TypeParam::kModels) {
     EXPECT_NE(made, 0u) << BiError();
-    EXPECT_EQ(BiDatabaseCount(), 2) << "one wire body of the projected line";
+    EXPECT_EQ(BiDatabaseCount(), 3) << "one wire body of the projected line";
+    BiErrorSet(0);
+    EXPECT_EQ(BiBodyProjCurve(made, CBiId{}, down), 0u) << "nothing lands on a wire body";
+    EXPECT_EQ(BiError(), kBiErrWrongKind);
   } else {
     EXPECT_EQ(made, 0u);
     EXPECT_EQ(BiError(), kBiErrNotAvailable) << "the test kit projects nothing";
-    EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+    EXPECT_EQ(BiDatabaseCount(), 2) << "no body was made";
+    bi::SetTestKitFacetBlocks(true);
+    const CBiId faceted = SixInchBlock();
+    bi::SetTestKitFacetBlocks(false);
+    ASSERT_TRUE(CBiBody(faceted).is_facet_body());
+    BiErrorSet(0);
+    EXPECT_EQ(BiBodyProjCurve(faceted, CBiId{}, down), 0u);
+    EXPECT_EQ(BiError(), kBiErrWrongKind) << "a facet body, refused before the modeller is asked";
   }
 }
 

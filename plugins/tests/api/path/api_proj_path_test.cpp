@@ -18,6 +18,8 @@
 #include "pathdata/store/stored_path.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
+#include "solids/bi/testkit/testkit.h"
+#include "solids/tests/table/table_fixture.h"
 #include "solids/build/path_shapes.h"
 
 namespace {
@@ -168,6 +170,42 @@ TEST_F(ApiProjPath, ALineOverABlockBecomesGeometryOnItsTopAndTheWholeSelection) 
   GetGeoSelectList().CollectAll(after);
   EXPECT_EQ(after.size(), before.size());
   for (size_t i = 0; i < after.size() && i < before.size(); ++i) EXPECT_TRUE(after[i] == before[i]);
+}
+
+
+// On the test kit, which projects nothing: a facet solid is refused, and a projection the modeller
+// cannot make answers 0 and leaves the geometry selection and the face and edge list alone.
+class ApiProjPathKit : public solidtest::SolidTableTest {
+ protected:
+  void TearDown() override {
+    bi::SetTestKitFacetBlocks(false);
+    GetSolidSelectList().ClearQuiet();
+    GetGeoSelectList().Clear(false);
+    solidtest::SolidTableTest::TearDown();
+  }
+};
+
+TEST_F(ApiProjPathKit, AFacetSolidIsRefusedAndAFailedProjectionChangesNothing) {
+  const int32_t plain = AddBlock("plain");
+  bi::SetTestKitFacetBlocks(true);
+  const int32_t faceted = AddBlock("faceted");
+  bi::SetTestKitFacetBlocks(false);
+  ASSERT_TRUE(IsFacetSolid(faceted));
+  QvPathHandle p = nullptr;
+  ASSERT_EQ(qv_PathCreate(&p), 0);
+  const double a[3] = {0.1, 0.1, 5}, b[3] = {0.5, 0.9, 5}, down[3] = {0, 0, -1};
+  ASSERT_EQ(qv_PathAddLine(p, a, b, 1), 0);
+  const CBiEdge edge = CBiBody(GetSolidBiId(plain)).first_topology().first_edge();
+  GetSolidSelectList().Add(plain, edge.entity(), kSolidListEdge, false);
+  const int bodies = BiDatabaseCount();
+  EXPECT_EQ(qv_ProjPathOnBody(faceted, p, 0, down), -1);
+  EXPECT_EQ(qv_ProjPathOnBody(plain, p, 0, down), 0) << "the modeller's failure is no refusal";
+  EXPECT_EQ(qv_ProjPathOnBody(plain, p, 0, nullptr), 0);
+  EXPECT_TRUE(GetGeoSelectList().Empty());
+  EXPECT_TRUE(GetSolidSelectList().Contains(plain, edge.entity()));
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListEdge), 1);
+  EXPECT_EQ(BiDatabaseCount(), bodies);
+  qv_PathDelete(p);
 }
 
 }  // namespace
