@@ -1,7 +1,8 @@
 // A plug-in's path projected onto a solid: the path's features go to the modeller as the curves of
 // a shape list in the solid's coordinate system, and the modeller projects them onto the body;
-// the projected curves become geometry entities, the whole geometry selection. The solid's face and edge selection and the
-// current coordinate system are as they were afterwards, whatever the modeller answers.
+// the projected curves become geometry entities, the whole geometry selection. The solid's face
+// and edge selection and the current coordinate system are as they were afterwards, whatever the
+// modeller answers.
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
@@ -88,11 +89,16 @@ int32_t qv_ProjPathOnBody(int32_t solid, QvPathHandle path, int32_t option, cons
   if (direction3) {
     TPt3d v{direction3[0], direction3[1], direction3[2]};
     if (rec.cs != scope.before()) TransformVecCS(v, scope.before(), rec.cs);
-    along = CBiUnitVector(v.x, v.y, v.z);
+    // A direction of no length is no direction (the unit vector would make it +Z).
+    if (v.x != 0 || v.y != 0 || v.z != 0) along = CBiUnitVector(v.x, v.y, v.z);
   }
   const CBiId projected = BiBodyProjCurve(CBiId(rec.bodyId), CBiId{}, along);
   // A failed projection leaves the geometry selection as it was; the call still answers 0.
-  if (projected == CBiId{} || BiError() != 0) return 0;
+  if (projected == CBiId{}) return 0;
+  if (BiError() != 0) {
+    BiBodyDestroy(projected);
+    return 0;
+  }
   ProjectedBody lent(solid, projected);
   CSolidList& edges = GetSolidSelectList();
   for (CBiTopology t = CBiBody(projected).first_topology(); t.is(); t = t.next())

@@ -123,7 +123,8 @@ TEST_F(ApiProjPath, ALineOverABlockBecomesGeometryOnItsTopAndTheWholeSelection) 
     const char* what;
     const double* direction;
   };
-  const Case cases[] = {{"down", down}, {"normally", nullptr}};
+  const double none[3] = {0, 0, 0};
+  const Case cases[] = {{"down", down}, {"normally", nullptr}, {"a direction of no length, normally", none}};
   // The user's face selection (the block's top) is put aside for the call and comes back.
   const int32_t top = FaceNear(body, {0.02, 0.015, 0.01});
   ASSERT_NE(top, 0);
