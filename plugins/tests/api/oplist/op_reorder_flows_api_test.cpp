@@ -3,6 +3,7 @@
 // groups as the machine definition places them, and one empty tile separates the flows.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "document/op_queries.h"
@@ -64,7 +65,7 @@ class OpReorderFlows : public ReplayTest {
 // a flow, whatever the tools. Flows 2, 1, 1, 2, 2 with tools 2, 3, 1, 4, 2, each its own process:
 // flow 1's operations 2 and 3 come first as they stood (tool 3 before tool 1), then flow 2's 1, 4
 // and 5, with one empty tile at the change from flow 1 to flow 2.
-TEST_F(OpReorderFlows, SortIsStableByFlowThenToolAndOneUndoGivesTheOrderBack) {
+TEST_F(OpReorderFlows, SortOnTheMultiTaskMillTurnIsStableByFlowAndOneUndoGivesTheOrderBack) {
   const int16_t tools[] = {2, 3, 1, 4, 2};
   for (int16_t n = 1; n <= 5; ++n) Op(n, tools[n - 1], n);
   ASSERT_EQ(GetOpFlow(1), 2);
@@ -148,6 +149,51 @@ TEST_F(OpReorderFlows, RefusedListsChangeNothing) {
   EXPECT_EQ(qv_ReorderOps(0, order, 0), -1);
   EXPECT_EQ(qv_ReorderOps(2, nullptr, 0), -1);
   EXPECT_EQ(Names(3), (std::vector<int16_t>{1, 2, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gRefresh;
+void HearListMoved(OpEventRecord*) { gRefresh.push_back("dirty 5"); }
+
+// Check mode and the apply mode take the values as operation numbers, also once the numbers no
+// longer match the records' places: after the first reorder operation 3's record sits at number
+// 1. The apply mode redraws the tiles and the palette; the check touches nothing.
+TEST_F(OpReorderFlows, CheckAndApplyBothReadOperationNumbersAfterAMove) {
+  Op(1, 1, 7);  // flow 1, process 7
+  Op(2, 3, 7);  // flow 1, process 7
+  Op(3, 3, 8);  // flow 1, process 8
+  gRefresh.clear();
+  OpReorderHooks hooks;
+  hooks.redrawTiles = [](int32_t which) { gRefresh.push_back("tiles " + std::to_string(which)); };
+  hooks.updateCAMPaletteItems = [] { gRefresh.push_back("palette"); };
+  SetOpReorderHooks(hooks);
+  ASSERT_EQ(qv_SetDirtyOperationCallBack(5, HearListMoved), 0);
+
+  const int32_t first[] = {3, 1, 2};
+  ASSERT_EQ(qv_ReorderOps(3, first, 0), 0);
+  EXPECT_EQ(Names(3), (std::vector<int16_t>{3, 1, 2}));
+  EXPECT_EQ(gRefresh, (std::vector<std::string>{"dirty 5", "tiles 2", "palette"}));
+  gRefresh.clear();
+
+  struct Case {
+    const char* what;
+    std::vector<int32_t> values;
+    int32_t result;
+  } cases[] = {
+      {"process 7 as it stands (numbers 2, 3)", {2, 3, 1}, 0},
+      {"process 8 named last still matches", {2, 1, 3}, 0},
+      {"process 7 turned round", {3, 2, 1}, -2},
+      {"process 7 short of one", {2, 1}, -3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qv_ReorderOps(int32_t(c.values.size()), c.values.data(), 1), c.result) << c.what;
+  }
+  EXPECT_EQ(Names(3), (std::vector<int16_t>{3, 1, 2}));
+  EXPECT_TRUE(gRefresh.empty());
+  SetOpReorderHooks(OpReorderHooks{});
 }
 
 }  // namespace
