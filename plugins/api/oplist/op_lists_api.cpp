@@ -19,6 +19,8 @@
 #include "post/run/posting_bridge.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
+#include "ui/dlogmodules/dlog_modules.h"
+#include "ui/wizards/wiz_manager.h"
 
 namespace {
 
@@ -267,21 +269,34 @@ int32_t qv_GetPredrillOpVecSize(const QV_OpNumberVec* list) {
 
 // The utility-marker dialog module and the wizard manager are not part of the program yet: their
 // dialogs are never open and cannot be loaded.
-int32_t qv_IsUtilMarkerDlogOpen() { return 0; }
-int32_t qv_GetUtilMarkerDlogOp() { return -1; }
-int32_t qv_OpenUtilMarkerDlog(int32_t) { return qv_IsUtilMarkerDlogOpen() ? -1 : -2; }
+int32_t qv_IsUtilMarkerDlogOpen() { return CallDlogModule(kAuxMarkerModule, 5, 0, 0) ? 1 : 0; }
+
+int32_t qv_GetUtilMarkerDlogOp() {
+  if (!qv_IsUtilMarkerDlogOpen()) return -1;
+  CMFCMachDlog* bridge = nullptr;
+  if (!GetDlogModule(kAuxMarkerModule, &bridge) || bridge == nullptr) return -1;
+  return bridge->IdNum();  // -1 when the module has no id entry
+}
+
+int32_t qv_OpenUtilMarkerDlog(int32_t op) {
+  if (qv_IsUtilMarkerDlogOpen()) return -1;
+  return CallDlogModule(kAuxMarkerModule, 0, op, 0) ? 0 : -2;
+}
 
 int32_t qv_IsWizardOpen(int32_t wizard, int32_t* open) {
   if (open) *open = 0;
-  if (wizard != 0 && wizard != 1) return -1;
+  if (wizard != kHoleWizard && wizard != kStockWizard) return -1;
+  if (open && IsWizardOpen(wizard)) *open = 1;
   return 0;
 }
 
 int32_t qv_OpenWizard(int32_t wizard) {
-  if (wizard != 0 && wizard != 1) return -1;
-  int32_t open = 0;
-  qv_IsWizardOpen(wizard, &open);
-  return open ? 0 : -2;
+  if (wizard != kHoleWizard && wizard != kStockWizard) return -1;
+  if (wizard == kHoleWizard)
+    OpenHoleWizard();
+  else
+    OpenStockWizard();
+  return IsWizardOpen(wizard) ? 0 : -2;
 }
 
 }  // extern "C"

@@ -71,9 +71,14 @@ int32_t qv_PopulateMatRemovedOpVec(int32_t op, QV_OpNumberVec* list);
 // planes, moved into op's CS, each with its tool; with none the vector stays as it was.
 int32_t qv_PopulateMatRemovedVec(int32_t op, QV_MatRemovedVec* list);
 
+// The utility markers dialog module: 1 while its dialog is up; the operation it edits (-1 when it
+// is not up or the module keeps none); opened for an operation (-1 when up already, -2 when the
+// module cannot be loaded).
 int32_t qv_IsUtilMarkerDlogOpen();
 int32_t qv_GetUtilMarkerDlogOp();
 int32_t qv_OpenUtilMarkerDlog(int32_t op);
+// The hole wizard (0) and the stock wizard (1): whether its window is open; opened through the
+// wizard manager, -2 when its window is not open afterwards. -1 for another number.
 int32_t qv_IsWizardOpen(int32_t wizard, int32_t* open);
 int32_t qv_OpenWizard(int32_t wizard);
 }

@@ -152,6 +152,41 @@ TEST_F(UtilMarkerDialog, ClosingItWhenUpAndWhenNot) {
   EXPECT_EQ(qv_CloseUtilMarkerDlog(), -1) << "closed already";
 }
 
+TEST_F(UtilMarkerDialog, OpenedForAnOperationWhichItThenReports) {
+  EXPECT_EQ(qv_IsUtilMarkerDlogOpen(), 0);
+  EXPECT_EQ(qv_GetUtilMarkerDlogOp(), -1) << "not up";
+  ASSERT_EQ(qv_OpenUtilMarkerDlog(7), 0);
+  EXPECT_EQ(qv_IsUtilMarkerDlogOpen(), 1);
+  EXPECT_EQ(qv_GetUtilMarkerDlogOp(), 7);
+  EXPECT_EQ(qv_OpenUtilMarkerDlog(8), -1) << "up already";
+  EXPECT_EQ(qv_GetUtilMarkerDlogOp(), 7) << "still the first operation's";
+  ASSERT_EQ(qv_CloseUtilMarkerDlog(), 0);
+  EXPECT_EQ(qv_IsUtilMarkerDlogOpen(), 0);
+  EXPECT_EQ(qv_GetUtilMarkerDlogOp(), -1);
+  // Without the module no dialog comes up.
+  DestroyAllDlogModules();
+  SetDlogModuleFolder("/nonexistent/");
+  EXPECT_EQ(qv_OpenUtilMarkerDlog(7), -2);
+  EXPECT_EQ(qv_IsUtilMarkerDlogOpen(), 0);
+}
+
+TEST(IsWizardOpen, ThePlugInSeesTheWizardsWindow) {
+  for (const int32_t wizard : {kHoleWizard, kStockWizard}) {
+    int32_t open = 5;
+    ASSERT_EQ(qv_IsWizardOpen(wizard, &open), 0);
+    EXPECT_EQ(open, 0) << wizard;
+    CreateWizard(wizard, 2);
+    ASSERT_EQ(qv_IsWizardOpen(wizard, &open), 0);
+    EXPECT_EQ(open, 1) << wizard;
+    ASSERT_EQ(qv_IsWizardOpen(1 - wizard, &open), 0);
+    EXPECT_EQ(open, 0) << "the other one";
+    DisposeWizard(wizard);
+    ASSERT_EQ(qv_IsWizardOpen(wizard, &open), 0);
+    EXPECT_EQ(open, 0) << wizard;
+  }
+  EXPECT_EQ(qv_IsWizardOpen(0, nullptr), 0);
+}
+
 TEST(CloseWizard, AnOpenWizardIsClosedOnce) {
   for (const int32_t wizard : {kHoleWizard, kStockWizard}) {
     CreateWizard(wizard, 2);
