@@ -6,6 +6,8 @@
 #include "app/tile_lists.h"
 #include "app/startup.h"
 #include "app/event_loop.h"
+#include "app/start_placeholders.h"
+#include "machine/def/mach_queries.h"
 #include "services/folders.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_op_create.h"
@@ -33,6 +35,14 @@ void WireApiOpCreation() {
   SetApiAppHooks(app);
   // The folder table's codes over the part files' locations and the material file.
   SetFolderCodeLookup(ApiFolderCodeLookup);
+  // The start-up's post folder starts from the current machine's default post file.
+  StartPlaceholderHooks start = GetStartPlaceholderHooks();
+  start.getDefPostFilename = [] {
+    std::string name;
+    GetDefPostFilename(the_machine_def, name);
+    return name;
+  };
+  SetStartPlaceholderHooks(start);
 
   // Item 4 of the actions palette shows the operation list.
   constexpr int16_t kOpListItem = 4;

@@ -1,6 +1,7 @@
 // The application calls as the shell wires them: a command-table entry goes through the
 // application's own event dispatch (a handler's wish to end the loop reaches the loop), the
-// folder codes the part files keep are answered.
+// folder codes the part files keep are answered, and the start-up's post folder begins at the
+// current machine's default post file.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +12,9 @@
 #include "app/api_ops_wiring.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/start_placeholders.h"
 #include "app_test_support.h"
+#include "machine/def/mach_queries.h"
 #include "platform/events.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_tool_lists.h"
@@ -38,6 +41,7 @@ class ApiAppCalls : public AppTest {
     SetEventPendingHooks(savedPending_);
     SetApiAppHooks(ApiAppHooks{});
     SetFolderCodeLookup(nullptr);
+    SetStartPlaceholderHooks(StartPlaceholderHooks{});
     SetQuitFlag(false);
     AppTest::TearDown();
   }
@@ -83,6 +87,16 @@ TEST_F(ApiAppCalls, TheFolderCodesOfThePartFilesAreAnswered) {
   EXPECT_EQ(qv_GetFolderPath(13, buf, 0), 0);
   EXPECT_EQ(std::string(buf), program);
   SetProgramFolder(nullptr);
+}
+
+TEST_F(ApiAppCalls, TheStartUpsDefaultPostFileIsTheMachines) {
+  char saved[sizeof the_machine_def.post_file];
+  std::memcpy(saved, the_machine_def.post_file, sizeof saved);
+  std::snprintf(the_machine_def.post_file, sizeof the_machine_def.post_file, "%s", "/posts/mill.pst");
+  EXPECT_EQ(qv_GetDefPostFilename(), "/posts/mill.pst");
+  the_machine_def.post_file[0] = '\0';
+  EXPECT_EQ(qv_GetDefPostFilename(), "");
+  std::memcpy(the_machine_def.post_file, saved, sizeof saved);
 }
 
 }  // namespace

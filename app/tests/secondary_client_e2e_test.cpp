@@ -70,7 +70,7 @@ class SecondaryClientProgram : public PartFlowTest {
     ResetSecondaryClient();
     SetProcessFileServer(nullptr);
     SetSecondaryProgram("");
-    SetSecondaryStartWait(1000);
+    SetSecondaryStartWait(kSecondaryStartWaitMs);
     if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     SetProcessSpawnHook(nullptr);

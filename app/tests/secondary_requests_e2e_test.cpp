@@ -78,7 +78,7 @@ class SecondaryProgramRequests : public PartFlowTest {
     QV_IPC_CloseServer();
     ResetSecondaryClient();
     SetSecondaryProgram("");
-    SetSecondaryStartWait(1000);
+    SetSecondaryStartWait(kSecondaryStartWaitMs);
     if (hadRuntime_) setenv("XDG_RUNTIME_DIR", oldRuntime_.c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     SetProcessSpawnHook(nullptr);

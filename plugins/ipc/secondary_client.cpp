@@ -58,7 +58,7 @@ std::map<int32_t, std::vector<double>> gPointListCache;
 std::string gProgram;
 void (*gSleep)(int) = nullptr;
 int gReadTimeoutMs = 120000;
-int gStartWaitMs = 1000;
+int gStartWaitMs = kSecondaryStartWaitMs;
 int gEndWaitMs = 2000;
 
 void Pause(int ms) {
@@ -202,12 +202,24 @@ bool StartSecondaryInstance() {
     OSKMessageBox(nullptr, std::strerror(err), "getlasterror", kInformationIcon);
     return false;
   }
-  // The secondary has no window to look for: its pipe accepting a connection stands for it.
+  // The secondary has no window to look for: its pipe accepting a connection stands for it. A
+  // program slow to start (a loaded machine, a build under the sanitizers) gets the whole wait;
+  // one that ends before its pipe is up is not waited for.
   bool up = false;
-  try {
-    up = NamedPipe::WaitForServer(".", kHeadlessPipeName, uint32_t(gStartWaitMs));
-  } catch (PipeError e) {
-    KvLogDebug("secondary pipe: %s", std::strerror(int(e)));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(gStartWaitMs);
+  for (;;) {
+    try {
+      up = NamedPipe::WaitForServer(".", kHeadlessPipeName, 100);
+    } catch (PipeError e) {
+      if (e != PipeError(ETIMEDOUT)) KvLogDebug("secondary pipe: %s", std::strerror(int(e)));
+    }
+    if (up || std::chrono::steady_clock::now() >= until) break;
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) {
+      KvLogDebug("secondary %d: ended before its pipe was up", int(pid));
+      return false;
+    }
   }
   if (!up) {
     KvLogDebug("secondary %d: no pipe after its start", int(pid));

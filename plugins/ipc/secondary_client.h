@@ -106,8 +106,10 @@ void SetSecondaryProgram(const std::string& path);
 void SetSecondarySleepHook(void (*sleep)(int milliseconds));
 // How long each read of an exchange waits (two minutes unless a test shortens it).
 void SetSecondaryReadTimeout(int milliseconds);
-// How long the start waits for the secondary's pipe (one second unless a test lengthens it: a
-// secondary under the sanitizers starts slower).
+// How long the start waits at most for the secondary's pipe: as long as the answers to the first
+// pings may take (500 tries 50 ms apart), unless a test shortens it; a secondary that ends is not
+// waited for.
+constexpr int kSecondaryStartWaitMs = 25000;
 void SetSecondaryStartWait(int milliseconds);
 // How long the close gives the secondary to end after the exit request before it is ended
 // (two seconds unless a test shortens it).

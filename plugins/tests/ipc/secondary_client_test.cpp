@@ -186,7 +186,7 @@ class SecondaryClient : public ::testing::Test {
     SetSecondaryProgram("");
     SetSecondarySleepHook(nullptr);
     SetSecondaryReadTimeout(120000);
-    SetSecondaryStartWait(1000);
+    SetSecondaryStartWait(kSecondaryStartWaitMs);
     SetSecondaryEndWait(2000);
     SetTickSource(nullptr);
     SetPipeWaitStop(nullptr);
@@ -327,6 +327,18 @@ TEST_F(SecondaryClient, TheSecondaryIsStartedWithItsOptionAndInheritsNoDescripto
     EXPECT_NE(lines[i], std::to_string(open)) << "a descriptor of the starting process went along";
   ::close(open);
   EXPECT_EQ(QV_IPC_CloseServer(), 0);
+}
+
+TEST_F(SecondaryClient, ASecondaryThatEndsBeforeItsPipeIsUpIsNotWaitedFor) {
+  // A long wait for a slow start, and a program that ends at once: the start gives up when it
+  // ends, not when the wait runs out.
+  std::ofstream(script_) << "#!/bin/sh\nexit 3\n";
+  SetSecondaryStartWait(20000);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(QV_IPC_StartServer(), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+  EXPECT_FALSE(IsSecondaryRunning());
+  EXPECT_TRUE(NoChildLeft());
 }
 
 TEST_F(SecondaryClient, ASecondaryThatNeverMakesItsPipeIsEndedAndReaped) {
