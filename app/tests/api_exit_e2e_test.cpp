@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/tests/program_run.h"
@@ -14,19 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ApiExitProgram, APlugInsExitEndsTheRunThroughTheProgramsOwnQuit) {
-  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-exit");
+  const programrun::ScopedRunFolder folder("kv-api-exit");
+  const programrun::PrivateHome& where = folder.where;
   ASSERT_FALSE(where.root.empty());
-  struct Remove {
-    std::string root;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    }
-  } remove{where.root};
   fs::path program;
-  const std::string error = programrun::MakeLinkedProgramCopy(KV_PROGRAM_DIR, where.root, "", &program);
+  const std::string error =
+      programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"api_exit.so"}, where.root, &program);
   ASSERT_TRUE(error.empty()) << error;
-  fs::copy_file(std::string(KV_TEST_PLUGIN_DIR) + "api_exit.so", program / "Plugins" / "api_exit.so");
   const std::string answers = where.root + "answers.txt";
   const programrun::ProgramRun run = programrun::RunProgram((program / "korvanex").string(), {}, where, {},
                                                             std::chrono::seconds(90), {"KV_PLUGIN_RECORD=" + answers});
