@@ -128,6 +128,10 @@ class HolderSolidToolsRun : public PartFlowTest {
     programrun::ProgramRun run =
         programrun::RunProgram(KV_PROGRAM_BINARY, {"-s", script}, where_, {}, std::chrono::minutes(2));
     if (run.timedOut) ADD_FAILURE() << name << ": the run did not end within two minutes";
+    // A tool file's save starts the compacting instance, which outlives the run and keeps the
+    // holder files while it works: the next step waits for it.
+    if (!programrun::WaitForRunInstancesToEnd(where_))
+      ADD_FAILURE() << name << ": an instance the run started still held its folder a minute later";
     return run;
   }
 

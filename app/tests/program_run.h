@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
@@ -136,6 +138,35 @@ inline ProgramRun RunProgram(const std::string& binary, const std::vector<std::s
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = ReadText(log);
   return run;
+}
+
+// Whether an instance of the program that ran in `where` still holds its working folder: the
+// compacting instance a save starts goes on after the run that started it, and the files a run
+// shares with it are cleaned up by whichever of them ends last.
+inline bool RunInstanceStillLocked(const PrivateHome& where) {
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::path(where.runtime) / "korvanex" / "_Temp";
+  for (const auto& entry : std::filesystem::directory_iterator(temp, ec)) {
+    const std::string lock = (entry.path() / "korvanex.lock").string();
+    const int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    if (held) return true;
+  }
+  return false;
+}
+
+// Waits until no instance of the runs in `where` holds its working folder; false when one still
+// does after `limit`.
+inline bool WaitForRunInstancesToEnd(const PrivateHome& where,
+                                     std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (RunInstanceStillLocked(where)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 // The binary with the arguments in the private home at root, two minutes at most: a run that
