@@ -71,6 +71,7 @@
 #include "app/script_wiring.h"
 #include "app/api_geo_edit_wiring.h"
 #include "app/api_shell_ui_wiring.h"
+#include "app/api_geom_wiring.h"
 #include "app/api_ops_wiring.h"
 #include "app/api_run_wiring.h"
 #include "app/api_support_wiring.h"
@@ -313,6 +314,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   WireWindowLayout();
   WireTileListWindows();
   WireApiShellUi();
+  WireApiGeom();
   WireNoPartBackground();
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();

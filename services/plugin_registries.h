@@ -82,7 +82,7 @@ void CallZURDataCallbacks(int32_t kind);
 
 // ---- Coordinate-system events (7 lists of procedure and user value) ------------------------
 using CSEventProc = void (*)(int64_t userValue);
-int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once
+extern "C" int32_t qv_SetCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);  // pair once
 extern "C" int32_t qv_ClearCSCallBack(int32_t list, CSEventProc proc, int64_t userValue);
 int32_t CountCSCallbacks(int32_t list);
 // Calls the list's procedures with their user values in the order they were added.

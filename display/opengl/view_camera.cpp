@@ -67,7 +67,7 @@ int32_t qv_TrackballControl(int32_t code, TrackballViewRecord* record) {
   return -1;
 }
 
-bool qv_InvertMatrix(double m[4][4]) {
+bool InvertCameraRows(double m[4][4]) {
   double a[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) a[r][c] = m[r][c];
@@ -90,7 +90,7 @@ bool qv_InvertMatrix(double m[4][4]) {
   return true;
 }
 
-void qv_TransformVec(const double m[4][4], const double in[3], double out[3]) {
+void TurnCameraVec(const double m[4][4], const double in[3], double out[3]) {
   double o[3];
   for (int r = 0; r < 3; ++r) o[r] = m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2];
   for (int r = 0; r < 3; ++r) out[r] = o[r];
@@ -112,11 +112,11 @@ int32_t GetCameraFromView(double eye[3], double target[3], double up[3], double*
   double m[4][4] = {};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) m[r][c] = v.orient[r][c];
-  qv_InvertMatrix(m);
+  InvertCameraRows(m);
   double off[3];
-  qv_TransformVec(m, t, target);
-  qv_TransformVec(m, offset, off);
-  qv_TransformVec(m, u, up);
+  TurnCameraVec(m, t, target);
+  TurnCameraVec(m, offset, off);
+  TurnCameraVec(m, u, up);
   for (int i = 0; i < 3; ++i) eye[i] = target[i] + off[i];
   *width = w / v.zoom;
   *height = h / v.zoom;
@@ -179,7 +179,7 @@ int32_t SetViewFromCamera(const double eye[3], const double target[3], const dou
     rows[2][c] = M[c * 4 + 2];
   }
   double t[3];
-  qv_TransformVec(rows, target, t);
+  TurnCameraVec(rows, target, t);
   double w = 2, h = 2;
   WindowSize(&w, &h);
   v.panX = w / 2 - t[0] * zoom;

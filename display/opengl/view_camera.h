@@ -18,9 +18,9 @@ struct TrackballViewRecord {
 int32_t qv_TrackballControl(int32_t code, TrackballViewRecord* record);
 // 4 x 4 rows (three rows of the rotation with a fourth of zeros) inverted in place as a rigid
 // rotation plus offset; false when the rotation part is singular.
-bool qv_InvertMatrix(double m[4][4]);
+bool InvertCameraRows(double m[4][4]);
 // v turned by the rotation part of m (no offset).
-void qv_TransformVec(const double m[4][4], const double in[3], double out[3]);
+void TurnCameraVec(const double m[4][4], const double in[3], double out[3]);
 
 int32_t GetCameraFromView(double eye[3], double target[3], double up[3], double* zoom, double* width,
                           double* height);

@@ -40,6 +40,7 @@
 #include "plugins/api/pgroup/pgroup_api.h"
 #include "services/custom_op_registries.h"
 #include "document/undo/undo_manager.h"
+#include "plugins/api/cs/cs_api.h"
 
 extern "C" {
 
@@ -1124,6 +1125,31 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetConfigFileRecordKey),
     KV_QV_EXPORT(qv_GetConfigFileRecordNum),
     KV_QV_EXPORT(qv_GetEngraveData),
+    KV_QV_EXPORT(qv_NewCS),
+    KV_QV_EXPORT(qv_SetCS),
+    KV_QV_EXPORT(qv_ModifyCS),
+    KV_QV_EXPORT(qv_IsCSModifiable),
+    KV_QV_EXPORT(qv_SetCSName),
+    KV_QV_EXPORT(qv_SetCSWFO),
+    KV_QV_EXPORT(qv_SetCSWP),
+    KV_QV_EXPORT(qv_SetCurCS),
+    KV_QV_EXPORT(qv_SetCurOpCS),
+    KV_QV_EXPORT(qv_SetCurPathCS),
+    KV_QV_EXPORT(qv_MatchCS),
+    KV_QV_EXPORT(qv_SetCSCallBack),
+    KV_QV_EXPORT(qv_UpdateCSWindow),
+    KV_QV_EXPORT(qv_IdentityMatrix),
+    KV_QV_EXPORT(qv_TranslationMatrix),
+    KV_QV_EXPORT(qv_ScalingMatrix),
+    KV_QV_EXPORT(qv_RotationMatrix),
+    KV_QV_EXPORT(qv_MatrixFromAxes),
+    KV_QV_EXPORT(qv_InvertMatrix),
+    KV_QV_EXPORT(qv_MultiplyMatrix),
+    KV_QV_EXPORT(qv_NormalizeMatrix),
+    KV_QV_EXPORT(qv_TransformPos),
+    KV_QV_EXPORT(qv_TransformVec),
+    KV_QV_EXPORT(qv_MapMV),
+    KV_QV_EXPORT(qv_MapVM),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2484,6 +2484,60 @@ typedef struct qv_EngraveData {
    order outside its range (in that order: the fields before it are filled). */
 int32_t qv_GetEngraveData(qv_EngraveData* data);
 
+/* ---- Coordinate systems: creating and changing them, matrices, screen mapping -------------
+   Part CSs are numbered from 1; matrices are 12 doubles, three rows of a 3 x 4 transform (a point
+   p goes to the rows times (x, y, z, 1)); points and directions are three doubles x, y, z. No
+   part open: -1. A refused call changes nothing. */
+int32_t qv_NewCS(int32_t* cs);
+/* The CS-to-part matrix, its axes squared by the program. -2 for a number that is no part CS in
+   use, -3 for a null, non-finite or singular matrix. */
+int32_t qv_SetCS(int32_t cs, const double* m12);
+/* The part-to-CS matrix becomes m times it. -2 when the CS may not be modified, -3 as qv_SetCS. */
+int32_t qv_ModifyCS(int32_t cs, const double* m12);
+/* 1 when the CS may be modified, 0 when it is locked or required by the machine; -1 for a
+   number that is no part CS in use. */
+int32_t qv_IsCSModifiable(int32_t cs);
+/* -2 for a number that is no part CS in use; -3 for a null name. */
+int32_t qv_SetCSName(int32_t cs, const char* name);
+int32_t qv_SetCSWFO(int32_t cs, int32_t wfo);
+/* -3 for a work piece the machine does not have. */
+int32_t qv_SetCSWP(int32_t cs, int32_t wp);
+/* -3 when the CS could not be made current. */
+int32_t qv_SetCurCS(int32_t cs);
+int32_t qv_SetCurOpCS(int32_t cs);
+/* 0 lets the path CS follow the operation CS. */
+int32_t qv_SetCurPathCS(int32_t cs);
+/* The part CS of work piece wp whose matrix matches that of cs (which may be a machine CS);
+   *match is 0 first. -1 for a work piece that does not exist, -2 for cs 0 or a positive number
+   not in use, -3 when none matches. */
+int32_t qv_MatchCS(int32_t cs, int32_t wp, int32_t* match);
+/* Rows 0 machine CSs rebuilt, 1 created, 2 before and 3 after the current CS changes, 4 before
+   and 5 after a CS is deleted, 6 a CS changed. A pair is added once; -1 for another row. */
+typedef void (*qv_cs_callback_proc)(int64_t userValue);
+int32_t qv_SetCSCallBack(int32_t row, qv_cs_callback_proc proc, int64_t userValue);
+/* Reopens the CS list window when it is shown and redraws the CS label. */
+int32_t qv_UpdateCSWindow(void);
+/* Matrix arithmetic on the caller's arrays; all give 0. A null axis of qv_RotationMatrix turns
+   about Z (angle in radians); qv_MatrixFromAxes takes a1 as the Z axis, a2 (may be null) as the
+   X axis and a3 (may be null) as the origin, -1 for a null a1. qv_MultiplyMatrix makes dst
+   dst x src: src is applied first. */
+int32_t qv_IdentityMatrix(double* m12);
+int32_t qv_TranslationMatrix(double* m12, const double* v3);
+int32_t qv_ScalingMatrix(double* m12, double s);
+int32_t qv_RotationMatrix(double* m12, const double* axis3, double angle);
+int32_t qv_MatrixFromAxes(double* m12, const double* a1, const double* a2, const double* a3);
+int32_t qv_InvertMatrix(double* m12);
+int32_t qv_MultiplyMatrix(double* dst12, const double* src12);
+int32_t qv_NormalizeMatrix(double* m12);
+int32_t qv_TransformPos(const double* m12, double* p3);
+int32_t qv_TransformVec(const double* m12, double* v3);
+/* A point of cs onto the geometry window: screen x and y in pixels, z kept. -1 for a null point. */
+int32_t qv_MapMV(int32_t cs, const double* model3, double* screen3);
+/* The point of cs at z = depth under the pixel nearest to the screen point. -1 for a null point
+   or a coordinate not finite or outside -32768 to 32767, -2 when the view looks along that
+   plane. */
+int32_t qv_MapVM(int32_t cs, const double* screen2, double depth, double* model3);
+
 #ifdef __cplusplus
 }
 #endif
