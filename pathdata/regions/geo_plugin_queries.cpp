@@ -79,6 +79,11 @@ void qv_ResetGeoSelMode(int32_t kind) {
   g_cursor = 0;
 }
 
+void SetGeoSelSnapshot(std::vector<GeoRef> refs) {
+  g_selection = std::move(refs);
+  g_cursor = 0;
+}
+
 int32_t qv_GetNextGeoSel(int32_t* code) {
   while (g_cursor < g_selection.size()) {
     const GeoRef ref = g_selection[g_cursor++];

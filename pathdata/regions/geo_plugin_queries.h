@@ -4,6 +4,9 @@
 // of entities turned into a temporary path. Entities are named by their entity code, slot × 20 +
 // internal type (PackGeoId). The exported functions of the plug-in host call these bodies.
 #include <cstdint>
+#include <vector>
+
+#include "geometry/georef.h"
 
 #pragma pack(push, 1)
 // A chain of entities as the plug-in interface describes it: the first entity, the parameter at
@@ -23,11 +26,16 @@ static_assert(sizeof(QvGeoShape) == 32);
 class CPath;
 using QvPathHandle = CPath*;
 
+extern "C" {
 // Prepares the entities selected under the selection mode `kind` for qv_GetNextGeoSel, in
 // selection order.
 void qv_ResetGeoSelMode(int32_t kind);
 // 0 and the next entity code of the prepared selection; -1 at the end (code untouched).
 int32_t qv_GetNextGeoSel(int32_t* code);
+}
+// Replaces the prepared selection by `refs` (selection order) and starts it again: one walk for
+// every plug-in, which later changes of the selection do not reach.
+void SetGeoSelSnapshot(std::vector<GeoRef> refs);
 // Exported to plug-ins as they stand (plugins/api/qv_plugin.h).
 extern "C" {
 // 0 and the entities joined at the entity's start and end (-1 for none) for points (their two

@@ -41,6 +41,7 @@
 #include "services/custom_op_registries.h"
 #include "document/undo/undo_manager.h"
 #include "plugins/api/cs/cs_api.h"
+#include "plugins/api/geom/geom_api.h"
 
 extern "C" {
 
@@ -1150,6 +1151,48 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_TransformVec),
     KV_QV_EXPORT(qv_MapMV),
     KV_QV_EXPORT(qv_MapVM),
+    KV_QV_EXPORT(qv_GetNumPoints),
+    KV_QV_EXPORT(qv_GetNumLines),
+    KV_QV_EXPORT(qv_GetNumCircles),
+    KV_QV_EXPORT(qv_GetNumCurves),
+    KV_QV_EXPORT(qv_GetPointList),
+    KV_QV_EXPORT(qv_GetWALCount),
+    KV_QV_EXPORT(qv_GetNumGeoConnect),
+    KV_QV_EXPORT(qv_IsGeoConnected),
+    KV_QV_EXPORT(qv_IsGeoFree),
+    KV_QV_EXPORT(qv_IsGeoTerminator),
+    KV_QV_EXPORT(qv_GetOldGeoConnectList),
+    KV_QV_EXPORT(qv_SetGeoAir),
+    KV_QV_EXPORT(qv_SetGeoHidden),
+    KV_QV_EXPORT(qv_SetGeoColor),
+    KV_QV_EXPORT(qv_SetGeoAttrColor),
+    KV_QV_EXPORT(qv_SetGeoAttrLayer),
+    KV_QV_EXPORT(qv_SetGeoLineFeedStatus),
+    KV_QV_EXPORT(qv_SetGeoConnect),
+    KV_QV_EXPORT(qv_SetGeoCS),
+    KV_QV_EXPORT(qv_GetNumGeoSel),
+    KV_QV_EXPORT(qv_ResetGeoSel),
+    KV_QV_EXPORT(qv_ResetGeoSelMode),
+    KV_QV_EXPORT(qv_GetNextGeoSel),
+    KV_QV_EXPORT(qv_RemoveGeoSel),
+    KV_QV_EXPORT(qv_SetGeoSelectionMode),
+    KV_QV_EXPORT(qv_SetGeomCallBack),
+    KV_QV_EXPORT(qv_GetWGCount),
+    KV_QV_EXPORT(qv_GetWGNumber),
+    KV_QV_EXPORT(qv_GetWGName),
+    KV_QV_EXPORT(qv_SetWGName),
+    KV_QV_EXPORT(qv_GetWGVis),
+    KV_QV_EXPORT(qv_GetWGVisible),
+    KV_QV_EXPORT(qv_SetWGVisible),
+    KV_QV_EXPORT(qv_NewWG),
+    KV_QV_EXPORT(qv_SetCurWG),
+    KV_QV_EXPORT(qv_GetWGStockNum),
+    KV_QV_EXPORT(qv_WGStockNum),
+    KV_QV_EXPORT(qv_GetWGInfoI),
+    KV_QV_EXPORT(qv_SetWGInfoI),
+    KV_QV_EXPORT(qv_UpdateWGWindow),
+    KV_QV_EXPORT(qv_SetWGCallBack),
+    KV_QV_EXPORT(qv_SetEngraveData),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2538,6 +2538,95 @@ int32_t qv_MapMV(int32_t cs, const double* model3, double* screen3);
    plane. */
 int32_t qv_MapVM(int32_t cs, const double* screen2, double depth, double* model3);
 
+/* ---- Geometry of the current workgroup, the selection walk and workgroups -----------------
+   Entity ids are index x 20 + type (0 point, 1 line, 2 circle, 5 curve, 6 hole feature, 14
+   dimension, 15 text) in the current workgroup; id 0 names nothing. The entity functions give -1
+   for an id that names no live entity and change nothing then. Without a current workgroup the
+   counts are 0 and the lists empty. */
+int32_t qv_GetNumPoints(int32_t* count);
+int32_t qv_GetNumLines(int32_t* count);
+int32_t qv_GetNumCircles(int32_t* count);
+int32_t qv_GetNumCurves(int32_t* count);
+/* The ids of the live points in index order; ids holds qv_GetNumPoints entries. */
+int32_t qv_GetPointList(int32_t* ids);
+/* The named work-area limits of the machine definition. */
+int32_t qv_GetWALCount(int32_t* count);
+/* The chain length qv_GetGeoConnectList gives without a list, and its code. */
+int32_t qv_GetNumGeoConnect(int32_t id, int32_t* count);
+/* 1 or 0; -2 for an entity that is not a point, line, circle or curve (qv_IsGeoTerminator: not
+   a point). A terminator point ends a chain. */
+int32_t qv_IsGeoConnected(int32_t id);
+int32_t qv_IsGeoFree(int32_t id);
+int32_t qv_IsGeoTerminator(int32_t id);
+/* The chain through id, entities and the points between them in chain order; *count is the
+   capacity going in and the chain length coming out (ids may be null). A closed chain lists
+   every entity and point once. -1 when a join leads nowhere, for a null count or an id that
+   names no point, line, circle or curve (nothing written). */
+int32_t qv_GetOldGeoConnectList(int32_t id, int32_t* count, int32_t* ids);
+int32_t qv_SetGeoAir(int32_t id, int32_t air);
+int32_t qv_SetGeoHidden(int32_t id, int32_t hidden);
+/* The low byte is the colour number. */
+int32_t qv_SetGeoColor(int32_t id, int32_t colour);
+/* -2 for a null colour (three doubles) or layer. */
+int32_t qv_SetGeoAttrColor(int32_t id, const double* colour3);
+int32_t qv_SetGeoAttrLayer(int32_t id, const char* layer);
+/* 1 a feed line, anything else a rapid line; -2 for an entity that is not a line. */
+int32_t qv_SetGeoLineFeedStatus(int32_t id, int32_t status);
+/* The ends' joins (-1 none); joined only with both. -2 for a type that has no joins, -3 for a bad
+   startId, -4 for a bad endId (the start join is stored already). */
+int32_t qv_SetGeoConnect(int32_t id, int32_t startId, int32_t endId);
+/* The entity into CS cs: with keepPosition it stays where it is in space, else only the CS
+   number changes. -1 also for cs 0 or a positive cs the part does not use; -2 with keepPosition
+   for a type other than point, line, circle or curve. */
+int32_t qv_SetGeoCS(int32_t id, int32_t cs, int32_t keepPosition);
+/* Selection kinds: 0 all, 1 points, 2 lines, 3 circles, 4 curves, 5 dimensions, 6 texts, 31 hole
+   features; -1 for another kind. */
+int32_t qv_GetNumGeoSel(int32_t kind, int32_t* count);
+/* The walk of qv_GetNextGeoSel: a copy of the selection in selection order, taken now and shared
+   by every plug-in; later changes of the selection do not reach it. */
+int32_t qv_ResetGeoSel(int32_t kind);
+void qv_ResetGeoSelMode(int32_t mode);
+/* -1 at the end of the walk. */
+int32_t qv_GetNextGeoSel(int32_t* id);
+/* -1 when the entity is not selected; else the result of qv_UpdateProcessesFromSelection. */
+int32_t qv_RemoveGeoSel(int32_t id, int32_t redraw);
+int32_t qv_SetGeoSelectionMode(int32_t mode);
+/* Row 0: an entity was added; row 1: one is about to be deleted. The argument points at two
+   int32: the workgroup (0 the current one) and the id. -1 for another row. */
+int32_t qv_SetGeomCallBack(int32_t row, void (*proc)(void* arg));
+/* Workgroups are numbered from 1; list indices count from 0. No part: -1; a number that is no
+   workgroup in use or an index outside the list: -2. */
+int32_t qv_GetWGCount(int32_t* count);
+int32_t qv_GetWGNumber(int32_t index, int32_t* wg);
+/* The name after its number prefix; at most 245 characters are stored. */
+int32_t qv_GetWGName(int32_t wg, char* name256);
+int32_t qv_SetWGName(int32_t wg, const char* name);
+int32_t qv_GetWGVis(int32_t index, int32_t* visible);
+int32_t qv_GetWGVisible(int32_t wg, uint8_t* visible);
+/* The current workgroup cannot be hidden (-1). */
+int32_t qv_SetWGVisible(int32_t wg, uint8_t visible);
+int32_t qv_NewWG(int32_t* wg);
+/* -3 when it could not be made current. */
+int32_t qv_SetCurWG(int32_t wg);
+/* The first stock workgroup of the list; -1 in *wg first, -2 for a null wg, -3 when none. */
+int32_t qv_GetWGStockNum(int32_t* wg);
+int32_t qv_WGStockNum(int32_t* wg);
+/* Fields: 0 kind (0 geometry, 1 stock), 1 stock axis (0 X, 1 Y, 2 Z; stock workgroups of mill
+   parts, else -4), 2 wrap (geometry workgroups on machines that wrap, else -6), 3 revolved
+   (stock workgroups, else -7), 4 work piece (lathe parts, else -5; setting a work piece the
+   machine lacks: -8). -3 for another field, and when setting a kind other than 0 or 1 or an axis
+   outside 0 to 2. */
+int32_t qv_GetWGInfoI(int32_t wg, int32_t field, int32_t* value);
+int32_t qv_SetWGInfoI(int32_t wg, int32_t field, int32_t value);
+/* Reopens the workgroup window when shown, redraws the label and calls the workgroup callbacks. */
+int32_t qv_UpdateWGWindow(void);
+/* Row 0: the current workgroup changed; the first procedure that gives non-zero ends the row. */
+int32_t qv_SetWGCallBack(int32_t row, int32_t (*proc)(int32_t wg, intptr_t arg));
+/* The engraving defaults from the record (the choices counted from 1): -1 for a null record, -2
+   to -6 for a justification, anchor, arc mode, direction or line order outside its range
+   (nothing stored), -11 without a defaults file. */
+int32_t qv_SetEngraveData(const qv_EngraveData* data);
+
 #ifdef __cplusplus
 }
 #endif
