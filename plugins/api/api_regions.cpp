@@ -36,7 +36,9 @@ void FreePath(CPath* p) {
 }
 
 void ClearShapes(SelectedShapesList& l) {
-  for (CPath* p : l.paths) FreePath(p);
+  if (!l.borrowed)
+    for (CPath* p : l.paths) FreePath(p);
+  l.borrowed = false;
   l.paths.clear();
   l.orientation.clear();
   l.depth.clear();
@@ -79,6 +81,20 @@ int32_t SelectedShapeCount() { return int32_t(Shapes().paths.size()); }
 CPath* SelectedShapePath(int32_t i) {
   const SelectedShapesList& l = Shapes();
   return i >= 0 && size_t(i) < l.paths.size() ? l.paths[size_t(i)] : nullptr;
+}
+
+void NoteSelectedShapeReversed(int32_t i) {
+  SelectedShapesList& l = Shapes();
+  if (i < 0 || size_t(i) >= l.orientation.size()) return;
+  int32_t& o = l.orientation[size_t(i)];
+  if (o == 0 || o == 1) o = 1 - o;
+}
+
+void InstallBorrowedShapesList(int32_t count, CPath* const* paths) {
+  ClearShapes(Shapes());
+  SelectedShapesList& l = Shapes();
+  l.borrowed = true;
+  for (int32_t i = 0; paths && i < count; ++i) l.paths.push_back(paths[i]);
 }
 
 extern "C" {

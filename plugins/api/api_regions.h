@@ -22,9 +22,15 @@ struct SelectedShapesList {
   std::vector<int32_t> orientation;
   std::vector<int32_t> depth;
   char** records = nullptr;  // a shape list handle (pathdata/regions/selected_shapes.h)
+  bool borrowed = false;     // the paths are a plug-in's (qv_SetShapesList): never freed here
 };
 // The list the shape queries of the interface read.
 const SelectedShapesList& GetSelectedShapesList();
 int32_t SelectedShapeCount();
 // Shape i's path; null outside the list.
 CPath* SelectedShapePath(int32_t i);
+// Shape i's path was reversed in place: its orientation follows.
+void NoteSelectedShapeReversed(int32_t i);
+// The plug-in's count and array of paths become the list, as they are: no orientation, depths
+// or records; the paths stay the plug-in's.
+void InstallBorrowedShapesList(int32_t count, CPath* const* paths);

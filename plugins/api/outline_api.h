@@ -3,12 +3,16 @@
 // outline, and the four program-wide outline depth settings.
 #include <cstdint>
 
+extern "C" {
 int32_t qv_ClearRgn2Geom(double tolerance);  // 0
 double qv_GetOutlineDepthMax();
 double qv_GetOutlineDepthMin();
 int32_t qv_GetUseOutlineDepthMax();
 int32_t qv_GetUseOutlineDepthMin();
-void qv_SetOutlineDepthMax(double depth);
-void qv_SetOutlineDepthMin(double depth);
+// Each setter answers the depth it stored.
+double qv_SetOutlineDepthMax(double depth);
+double qv_SetOutlineDepthMin(double depth);
+// Any non-zero flag is on.
 void qv_SetUseOutlineDepthMax(int32_t on);
 void qv_SetUseOutlineDepthMin(int32_t on);
+}

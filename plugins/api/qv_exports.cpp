@@ -42,6 +42,11 @@
 #include "document/undo/undo_manager.h"
 #include "plugins/api/cs/cs_api.h"
 #include "plugins/api/geom/geom_api.h"
+#include "plugins/api/geom/shape_list_api.h"
+#include "plugins/api/geom/shape_records_api.h"
+#include "plugins/api/outline_api.h"
+#include "plugins/api/profiler/profiler_api.h"
+#include "solids/profiles/profiler_plugin_api.h"
 
 extern "C" {
 
@@ -1193,6 +1198,58 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_UpdateWGWindow),
     KV_QV_EXPORT(qv_SetWGCallBack),
     KV_QV_EXPORT(qv_SetEngraveData),
+    KV_QV_EXPORT(qv_GetNumSelShape),
+    KV_QV_EXPORT(qv_GetSelShapeNumFeat),
+    KV_QV_EXPORT(qv_GetSelShapePath),
+    KV_QV_EXPORT(qv_GetSelShapePoint),
+    KV_QV_EXPORT(qv_GetSelShapeLine),
+    KV_QV_EXPORT(qv_GetSelShapeCircle),
+    KV_QV_EXPORT(qv_GetSelShapeArcEnds),
+    KV_QV_EXPORT(qv_GetSelShapeArcAngles),
+    KV_QV_EXPORT(qv_GetSelShapeFeatLen),
+    KV_QV_EXPORT(qv_GetSelShapeFeatType),
+    KV_QV_EXPORT(qv_IsSelShapeCW),
+    KV_QV_EXPORT(qv_ReverseSelShape),
+    KV_QV_EXPORT(qv_SetShapesList),
+    KV_QV_EXPORT(qv_UpdateSelectedShapes),
+    KV_QV_EXPORT(qv_UpdateSelectedShapesEx),
+    KV_QV_EXPORT(qv_GetSelShapeInfoI),
+    KV_QV_EXPORT(qv_GetSelShapeInfoD),
+    KV_QV_EXPORT(qv_SetSelShapeInfoI),
+    KV_QV_EXPORT(qv_SetSelShapeInfoD),
+    KV_QV_EXPORT(qv_SetShapeInfo),
+    KV_QV_EXPORT(qv_SetShapeInfoMike),
+    KV_QV_EXPORT(qv_SetShapeInfoEx),
+    KV_QV_EXPORT(qv_SetShapeInfoExMike),
+    KV_QV_EXPORT(qv_GetShapeFeatIndex),
+    KV_QV_EXPORT(qv_GetProfilerMode),
+    KV_QV_EXPORT(qv_SetProfilerMode),
+    KV_QV_EXPORT(qv_GetProfilerDepth),
+    KV_QV_EXPORT(qv_SetProfilerDepth),
+    KV_QV_EXPORT(qv_GetProfilerPathCount),
+    KV_QV_EXPORT(qv_GetProfilerPath),
+    KV_QV_EXPORT(qv_GetProfilerCircle),
+    KV_QV_EXPORT(qv_GetProfilerPathOuter),
+    KV_QV_EXPORT(qv_GetProfilerPathSelected),
+    KV_QV_EXPORT(qv_SetProfilerPathSelected),
+    KV_QV_EXPORT(qv_GetProfilerMarkerMode),
+    KV_QV_EXPORT(qv_GetProfilerMarkerSetCount),
+    KV_QV_EXPORT(qv_GetProfilerMarkerSide),
+    KV_QV_EXPORT(qv_SetProfilerMarkerSide),
+    KV_QV_EXPORT(qv_GetProfilerMarkerSingleFeature),
+    KV_QV_EXPORT(qv_SetProfilerMarkerSingleFeature),
+    KV_QV_EXPORT(qv_GetProfilerMarker),
+    KV_QV_EXPORT(qv_SetProfilerMarker),
+    KV_QV_EXPORT(qv_GetOutlineDepthMin),
+    KV_QV_EXPORT(qv_GetOutlineDepthMax),
+    KV_QV_EXPORT(qv_SetOutlineDepthMin),
+    KV_QV_EXPORT(qv_SetOutlineDepthMax),
+    KV_QV_EXPORT(qv_GetUseOutlineDepthMin),
+    KV_QV_EXPORT(qv_GetUseOutlineDepthMax),
+    KV_QV_EXPORT(qv_SetUseOutlineDepthMin),
+    KV_QV_EXPORT(qv_SetUseOutlineDepthMax),
+    KV_QV_EXPORT(qv_GetSpunOutlineAlgorithm),
+    KV_QV_EXPORT(qv_SetSpunOutlineAlgorithm),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

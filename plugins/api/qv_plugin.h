@@ -2627,6 +2627,120 @@ int32_t qv_SetWGCallBack(int32_t row, int32_t (*proc)(int32_t wg, intptr_t arg))
    (nothing stored), -11 without a defaults file. */
 int32_t qv_SetEngraveData(const qv_EngraveData* data);
 
+/* ---- The shape-path list: one path per shape of the last qv_BuildSelectedShapesList (or the
+   list a plug-in installed), shapes and elements counted from 0. -1 for a shape or element
+   outside the list, or an element of another type than the function reads. Points are three
+   doubles. */
+int32_t qv_GetNumSelShape(int32_t* count);
+int32_t qv_GetSelShapeNumFeat(int32_t shape, int32_t* count);
+/* The path itself, owned by the list. */
+int32_t qv_GetSelShapePath(int32_t shape, void** path);
+int32_t qv_GetSelShapePoint(int32_t shape, int32_t element, double* pt3);
+/* LINE and RAPID elements. */
+int32_t qv_GetSelShapeLine(int32_t shape, int32_t element, double* start3, double* end3);
+int32_t qv_GetSelShapeCircle(int32_t shape, int32_t element, double* centre3, double* radius);
+int32_t qv_GetSelShapeArcEnds(int32_t shape, int32_t element, double* start3, double* end3, int32_t* ccw);
+/* Degrees about the centre, the start in [0, 360); the end above the start for a
+   counter-clockwise arc (350 to 80 gives 350 and 440), below it for a clockwise one. */
+int32_t qv_GetSelShapeArcAngles(int32_t shape, int32_t element, double* startAngle, double* endAngle);
+int32_t qv_GetSelShapeFeatLen(int32_t shape, int32_t element, double* length);
+/* The element type's interface code; -1 also for a type the interface does not report. */
+int32_t qv_GetSelShapeFeatType(int32_t shape, int32_t element, int32_t* type);
+/* 1 for an island of a nesting build (closed shapes only), else 0. */
+int32_t qv_IsSelShapeCW(int32_t shape);
+int32_t qv_ReverseSelShape(int32_t shape);
+/* The plug-in's paths become the list as they are; they stay the plug-in's to free. */
+int32_t qv_SetShapesList(int32_t count, void** paths);
+
+/* ---- The shape records of the selected shapes (the records the utility markers are drawn
+   from), shapes counted from 0. Field numbers: 0 shape mode 0..2, 1 start entity, 2 end entity,
+   3 start connection (ids, -1 none), 4 start parameter, 5 end parameter, 6 start point, 7 end
+   point (three doubles), 8 and 9 the second start and end parameters, 10 and 11 their points,
+   12 reverse flag (1: set with direction 0), 13 travel direction of a starting circle, 14
+   single-element flag. Getters and setters give -1 for a shape outside the records, -2 for a
+   field they do not take. */
+/* Rebuilds the records from the selection; records of the same count as before stay as they
+   are, with the plug-in's edits. */
+int32_t qv_UpdateSelectedShapes(int32_t closed, int32_t open, int32_t* count);
+/* circleStart != 0: a circle on its own starts at its first point, else at its top. */
+int32_t qv_UpdateSelectedShapesEx(int32_t closed, int32_t open, int32_t circleStart, int32_t* count);
+int32_t qv_GetSelShapeInfoI(int32_t shape, int32_t field, int32_t* value);
+int32_t qv_GetSelShapeInfoD(int32_t shape, int32_t field, double* value);
+/* Field 0 outside 0..2: -3. */
+int32_t qv_SetSelShapeInfoI(int32_t shape, int32_t field, const int32_t* value);
+/* Fields 4, 5, 8, 9 only: the parameter and its point on the entity. */
+int32_t qv_SetSelShapeInfoD(int32_t shape, int32_t field, const double* value);
+/* Start, end and direction of a shape at once: -3 empty shape, -2 mode above 2, -4 the
+   shape's orientation cannot be decided, -5 a direction of 2 or more for a shape that does not
+   start on a line. With keepParams 0 an open shape runs from its last element to its first
+   when startElem is its last element, else from first to last; a closed one starts and ends at
+   parameter 0.5. */
+int32_t qv_SetShapeInfo(int32_t shape, int32_t direction, int32_t mode, int32_t keepParams, int32_t startElem,
+                        double startParam, int32_t endElem, double endParam, int32_t flag);
+/* The same without the orientation test. */
+int32_t qv_SetShapeInfoMike(int32_t shape, int32_t direction, int32_t mode, int32_t keepParams,
+                            int32_t startElem, double startParam, int32_t endElem, double endParam,
+                            int32_t flag);
+/* The elements named by entity ids; -6 when either is not in the shape. */
+int32_t qv_SetShapeInfoEx(int32_t shape, int32_t direction, int32_t mode, int32_t keepParams, int32_t startId,
+                          double startParam, int32_t endId, double endParam, int32_t flag);
+int32_t qv_SetShapeInfoExMike(int32_t shape, int32_t direction, int32_t mode, int32_t keepParams,
+                              int32_t startId, double startParam, int32_t endId, double endParam,
+                              int32_t flag);
+/* The first element of the shape's path made from entity id; -2 when none is. */
+int32_t qv_GetShapeFeatIndex(int32_t shape, int32_t id, int32_t* element);
+
+/* ---- The profiler and the outline settings. Unless said otherwise: -1 no part, -2 a null
+   output, -3 the profiler is not active, 0 success. Profile paths and marker sets are counted
+   from 0; marker tools are 0 to 3. */
+/* The mode 1 to 4 while the profiler is active, else 0. */
+int32_t qv_GetProfilerMode(int32_t* mode);
+/* 0 turns the profiler off, 1 to 4 on in that mode; above 4: -2, the mode kept. */
+int32_t qv_SetProfilerMode(uint32_t mode);
+/* The Z of the profiler's plane in the current CS. */
+int32_t qv_GetProfilerDepth(double* depth);
+/* -2 while the profiler is not active; the profile is made again at the new depth. */
+int32_t qv_SetProfilerDepth(double depth);
+/* 0 paths while the profiler is not active. */
+int32_t qv_GetProfilerPathCount(int32_t* count);
+/* A copy of profile path index as a new path handle (qv_PathDelete frees it); -4 index outside. */
+int32_t qv_GetProfilerPath(int32_t index, QvPathHandle* path);
+/* A path of one or two circles only: the last one's centre (three doubles) and radius; -4 index
+   outside, -5 another path. */
+int32_t qv_GetProfilerCircle(int32_t index, double* centre3, double* radius);
+int32_t qv_GetProfilerPathOuter(int32_t index, int32_t* outer);
+int32_t qv_GetProfilerPathSelected(int32_t index, int32_t* selected);
+/* Picks (flag != 0) or drops the path and its marker set; a negative index does it to every
+   path. -2 while the profiler is not active, -3 an index past the paths. */
+int32_t qv_SetProfilerPathSelected(int32_t index, int32_t flag);
+/* 1 while the marker mode is on. */
+int32_t qv_GetProfilerMarkerMode(int32_t* mode);
+/* -3 while the marker mode is off (the same for the set functions below, and for a set outside
+   the list). */
+int32_t qv_GetProfilerMarkerSetCount(int32_t* count);
+int32_t qv_GetProfilerMarkerSide(int32_t set, int32_t* side);
+/* The side flag is on for side 1 only. */
+int32_t qv_SetProfilerMarkerSide(int32_t set, int32_t side);
+int32_t qv_GetProfilerMarkerSingleFeature(int32_t set, int32_t* single);
+int32_t qv_SetProfilerMarkerSingleFeature(int32_t set, int32_t single);
+/* The set's kind and the tool's two values; -4 a tool outside 0 to 3. */
+int32_t qv_GetProfilerMarker(int32_t set, int32_t tool, int32_t* kind, int32_t* value, double* dvalue);
+/* -2 while the marker mode is off, -3 a set outside the list, -4 a tool outside 0 to 3. */
+int32_t qv_SetProfilerMarker(int32_t set, int32_t tool, int32_t value, double dvalue);
+/* The outline command's depth limits: the depths themselves are answered. */
+double qv_GetOutlineDepthMin(void);
+double qv_GetOutlineDepthMax(void);
+double qv_SetOutlineDepthMin(double depth);
+double qv_SetOutlineDepthMax(double depth);
+int32_t qv_GetUseOutlineDepthMin(void);
+int32_t qv_GetUseOutlineDepthMax(void);
+void qv_SetUseOutlineDepthMin(int32_t on);
+void qv_SetUseOutlineDepthMax(int32_t on);
+/* The spun outline's algorithm 0 to 5: -1 no part, -2 null output. */
+int32_t qv_GetSpunOutlineAlgorithm(int32_t* algorithm);
+/* Numbers outside 0 to 5 are passed over (0, the algorithm kept); -1 no part. */
+int32_t qv_SetSpunOutlineAlgorithm(int32_t algorithm);
+
 #ifdef __cplusplus
 }
 #endif

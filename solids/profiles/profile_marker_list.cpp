@@ -132,6 +132,15 @@ bool AddMarkerSet(int16_t path, const Point* pt, bool redraw) {
   return true;
 }
 
+bool AppendMarkerSet(int16_t path, bool redraw) {
+  if (!Enabled()) return false;
+  List().push_back(std::make_unique<SliceToolSet>());
+  InitMarkerSet(*List().back(), path, nullptr, false);
+  SyncClickRegistration();
+  if (redraw) DrawMarkerSet(*List().back(), 10);
+  return true;
+}
+
 void ClearMarkerSets(bool redraw) {
   List().clear();
   SyncClickRegistration();

@@ -34,6 +34,9 @@ bool ProfilerMarkersEnabled();
 int32_t MarkerSetCount();
 SliceToolSet* GetMarkerSet(int32_t i);  // null outside the list
 bool AddMarkerSet(int16_t path, const Point* pt, bool redraw);
+// A set for the path whatever the list holds (enabled only): the plug-in interface's pick of
+// every path gives each one its set.
+bool AppendMarkerSet(int16_t path, bool redraw);
 void ClearMarkerSets(bool redraw);
 void RemoveMarkerSet(int32_t i);
 int32_t FindMarkerSet(int16_t path);

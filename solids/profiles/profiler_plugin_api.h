@@ -6,6 +6,8 @@
 
 class CPath;
 
+// Plug-ins call these by their plain names.
+extern "C" {
 int32_t qv_GetProfilerMode(int32_t* mode);
 int32_t qv_SetProfilerMode(uint32_t mode);
 int32_t qv_GetProfilerDepth(double* depth);
@@ -15,3 +17,4 @@ int32_t qv_GetProfilerPath(int32_t index, CPath** path);
 int32_t qv_GetProfilerPathOuter(int32_t index, int32_t* outer);
 int32_t qv_GetProfilerPathSelected(int32_t index, int32_t* selected);
 int32_t qv_SetProfilerPathSelected(int32_t index, int32_t flag);
+}

@@ -449,7 +449,12 @@ int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag) {
   if (index >= 0) {
     SetProfilerPathSelected(index, flag != 0);
   } else if (flag != 0) {
-    for (int32_t i = 0; i < n; ++i) SetProfilerPathSelected(i, true);
+    // Every path picked, each with a marker set of its own in path order.
+    ClearMarkerSets(true);
+    for (int32_t i = 0; i < n; ++i) {
+      SetProfilerPathSelected(i, true);
+      if (FindMarkerSet(int16_t(i)) < 0) AppendMarkerSet(int16_t(i), false);
+    }
   } else {
     UnselectAllProfilerPaths();
   }

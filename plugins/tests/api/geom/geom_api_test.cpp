@@ -597,3 +597,116 @@ TEST_F(ApiWorkgroups, WorkgroupCallbacksRunUntilOneAnswers) {
 }
 
 }  // namespace
+
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "plugins/api/api_regions.h"
+#include "plugins/api/geom/shape_list_api.h"
+
+namespace {
+
+TEST_F(ApiGeom, TheShapePathListOfAClosedChain) {
+  GetGeoSelectList().Add(t1, false);
+  int32_t count = 0;
+  ASSERT_EQ(qv_BuildSelectedShapesList(1, 0, &count), 0);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(qv_GetNumSelShape(&count), 0);
+  EXPECT_EQ(count, 1);
+  // A closed shape starts and ends in the middle of its first line: the triangle's three lines
+  // come as four elements, that line in two halves.
+  int32_t n = 0;
+  ASSERT_EQ(qv_GetSelShapeNumFeat(0, &n), 0);
+  ASSERT_EQ(n, 4);
+  std::vector<double> lengths;
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t type = -1;
+    ASSERT_EQ(qv_GetSelShapeFeatType(0, i, &type), 0);
+    EXPECT_EQ(type, 2) << i;  // LINE at the interface
+    double len = 0;
+    ASSERT_EQ(qv_GetSelShapeFeatLen(0, i, &len), 0);
+    lengths.push_back(len);
+    double s[3], e[3], centre[3], r;
+    EXPECT_EQ(qv_GetSelShapeLine(0, i, s, e), 0);
+    EXPECT_NEAR(std::hypot(e[0] - s[0], e[1] - s[1]), len, 1e-9);
+    EXPECT_EQ(qv_GetSelShapeCircle(0, i, centre, &r), -1);
+    EXPECT_EQ(qv_GetSelShapePoint(0, i, s), -1);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 5, 1e-9);
+  EXPECT_NEAR(lengths[1], 5, 1e-9);
+  EXPECT_NEAR(lengths[2], 10, 1e-9);
+  EXPECT_NEAR(lengths[3], std::sqrt(200.0), 1e-9);
+  EXPECT_EQ(qv_IsSelShapeCW(0), 0);
+
+  double firstStart[3], lastEnd[3], dummy[3];
+  ASSERT_EQ(qv_GetSelShapeLine(0, 0, firstStart, dummy), 0);
+  ASSERT_EQ(qv_GetSelShapeLine(0, n - 1, dummy, lastEnd), 0);
+  ASSERT_EQ(qv_ReverseSelShape(0), 0);
+  double s[3];
+  ASSERT_EQ(qv_GetSelShapeLine(0, 0, s, dummy), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(s[k], lastEnd[k], 1e-12);
+
+  void* path = nullptr;
+  ASSERT_EQ(qv_GetSelShapePath(0, &path), 0);
+  EXPECT_EQ(path, SelectedShapePath(0));
+  for (int32_t bad : {-1, 1}) {
+    EXPECT_EQ(qv_GetSelShapeNumFeat(bad, &n), -1);
+    EXPECT_EQ(qv_IsSelShapeCW(bad), -1);
+    EXPECT_EQ(qv_ReverseSelShape(bad), -1);
+    EXPECT_EQ(qv_GetSelShapePath(bad, &path), -1);
+  }
+  EXPECT_EQ(qv_GetSelShapeLine(0, n, s, dummy), -1);
+  EXPECT_EQ(qv_GetSelShapeFeatLen(0, -1, s), -1);
+  qv_DeleteSelectedShapesList();
+}
+
+TEST_F(ApiGeom, ArcAnglesOfAnInstalledList) {
+  auto deg = [](double d) { return d * M_PI / 180; };
+  struct Case {
+    double from, to;
+    int32_t dir;
+    double start, end;
+  } cases[] = {
+      {350, 80, 1, 350, 440},  // counter-clockwise across 0
+      {80, 350, 1, 80, 350},
+      {80, 350, 0, 80, -10},   // clockwise: the end below the start
+      {270, 90, 0, 270, 90},
+      {0, 180, 1, 0, 180},
+  };
+  std::vector<CPath*> paths;
+  for (const Case& k : cases) {
+    CPath* p = NewOpenTempPath();
+    ASSERT_NE(p, nullptr);
+    CFeature f;
+    f.set_type(kFeatCircle);
+    const TPt3d c{2, -1, 0};
+    const double r = 3;
+    f.set_start({c.x + r * std::cos(deg(k.from)), c.y + r * std::sin(deg(k.from)), 0});
+    f.set_end({c.x + r * std::cos(deg(k.to)), c.y + r * std::sin(deg(k.to)), 0});
+    SetArcGeometry(f, c, r, k.dir);
+    p->append(f);
+    paths.push_back(p);
+  }
+  ASSERT_EQ(qv_SetShapesList(int32_t(paths.size()), reinterpret_cast<void**>(paths.data())), 0);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    double a0 = 0, a1 = 0;
+    ASSERT_EQ(qv_GetSelShapeArcAngles(int32_t(i), 0, &a0, &a1), 0) << i;
+    EXPECT_NEAR(a0, cases[i].start, 1e-9) << i;
+    EXPECT_NEAR(a1, cases[i].end, 1e-9) << i;
+    int32_t ccw = -1;
+    double s[3], e[3];
+    ASSERT_EQ(qv_GetSelShapeArcEnds(int32_t(i), 0, s, e, &ccw), 0);
+    EXPECT_EQ(ccw, cases[i].dir);
+    EXPECT_EQ(qv_IsSelShapeCW(int32_t(i)), 0);  // an installed list has no flags
+  }
+  // The list holds the plug-in's paths: emptying it leaves them to their owner.
+  qv_DeleteSelectedShapesList();
+  EXPECT_EQ(SelectedShapeCount(), 0);
+  for (CPath* p : paths) {
+    EXPECT_EQ(p->count(), 1);
+    p->close();
+    delete p;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The profiler, its marker sets and the outline settings as plug-ins reach them, over a profiler
+// whose computation lays out a fixed profile: a square of lines, a full circle, a circle of two
+// arcs and a circle of three arcs. A mill contour process puts the markers in use. Centres and
+// radii are those the fixture draws.
+#include "plugins/api/profiler/profiler_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "document/op_info.h"
+#include "document/opcreate/proc_geo_sources.h"
+#include "document/part_io.h"
+#include "document/process_class.h"
+#include "document/process_groups.h"
+#include "document/processes.h"
+#include "geometry/tests/cs_fixture.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/path_tables.h"
+#include "pathdata/store/stored_path.h"
+#include "plugins/api/outline_api.h"
+#include "solids/profiles/profile_marker_list.h"
+#include "solids/profiles/profiler_paths.h"
+#include "solids/profiles/profiler_plugin_api.h"
+#include "solids/profiles/profiler_state.h"
+#include "solids/profiles/solid_profile_seam.h"
+#include "solids/selection/spun_outline.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+bool gPartOpen = true;
+
+CFeature Line(TPt3d s, TPt3d e, int32_t tag) {
+  CFeature f;
+  f.set_type(kFeatLine);
+  f.set_start(s);
+  f.set_end(e);
+  f.ref()->slot = tag;
+  f.ref()->type = 0;
+  return f;
+}
+
+CFeature Arc(TPt3d c, double r, double a0, double a1, int32_t tag) {
+  CFeature f;
+  f.set_type(kFeatCircle);
+  f.set_start({c.x + r * std::cos(a0), c.y + r * std::sin(a0), c.z});
+  f.set_end({c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z});
+  SetArcGeometry(f, c, r, 1);
+  f.ref()->slot = tag;
+  f.ref()->type = 0;
+  return f;
+}
+
+// A circle about c of n arcs.
+void ArcsPath(TPt3d c, double r, int n, int32_t tag) {
+  CPath p;
+  p.open(2, -1);
+  for (int i = 0; i < n; ++i) p.append(Arc(c, r, 2 * kPi * i / n, 2 * kPi * (i + 1) / n, tag + i));
+  AddProfilerPath(1, p, 1);
+}
+
+void Compute() {
+  CPath sq;
+  sq.open(2, -1);
+  const TPt3d c[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (int e = 0; e < 4; ++e) sq.append(Line(c[e], c[(e + 1) % 4], 10 + e));
+  AddProfilerPath(1, sq, 1);
+  ArcsPath({30, 5, 0}, 2, 1, 20);
+  ArcsPath({50, 5, -1}, 3, 2, 30);
+  ArcsPath({70, 5, 0}, 4, 3, 40);
+}
+
+class ProfilerApi : public cstest::CSTest {
+ protected:
+  void SetUp() override {
+    CSTest::SetUp();
+    ResetPathTables();
+    ASSERT_EQ(LoadPathTables(), noErr);
+    ResetProfilerState();
+    ResetProfileMarkers();
+    gPartOpen = true;
+    ProfilerDisplayHooks d;
+    d.partOpen = [] { return gPartOpen; };
+    d.stockZRange = [](int32_t, int16_t, double* b, double* t) {
+      *b = -10, *t = 5;
+      return true;
+    };
+    d.anyViewShowsProfiles = [] { return true; };
+    d.buttonEnabled = [] { return true; };
+    SetProfilerDisplayHooks(d);
+    geoBefore_ = GetProcGeoSourceHooks();
+    InstallProfiler();
+    ProfilerPathHooks h;
+    h.active = &ProfilerOn;
+    h.faceIdOfTag = [](int32_t tag) { return uint64_t(tag); };
+    SetProfilerPathHooks(h);
+    SetProfileComputation(Compute);
+    // A mill contour process: the process list uses markers.
+    InitProcessList();
+    SetProcessPaletteShownQuery([] { return true; });
+    trOpInfo info{};
+    info.setMachineType(0);
+    info.setKind(1);
+    NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessTool(1, 3);
+    SetProcessOpInfo(1, info);
+    SetProcessListClassCache(-1);
+    rPart.open = 1;
+    savedDoc_ = refnums.docRefNum;
+    refnums.docRefNum = 1;
+  }
+  void TearDown() override {
+    refnums.docRefNum = savedDoc_;
+    rPart.open = 0;
+    ResetProfileMarkers();
+    ClearProfilerPaths();
+    ResetProfilerState();
+    DisposeProcessList();
+    DisposeProcessGroups();
+    SetProcessListClassCache(-1);
+    SetProcessPaletteShownQuery(nullptr);
+    SetProfilerDisplayHooks(ProfilerDisplayHooks{});
+    SetProfileComputation(nullptr);
+    SetSolidProfileHooks(SolidProfileHooks{});
+    SetProfilerPathHooks(ProfilerPathHooks{});
+    SetProcGeoSourceHooks(geoBefore_);
+    ResetPathTables();
+    CSTest::TearDown();
+  }
+  void On() {
+    ASSERT_EQ(qv_SetProfilerMode(1), 0);
+    UpdateProfiles();
+    int32_t n = 0;
+    ASSERT_EQ(qv_GetProfilerPathCount(&n), 0);
+    ASSERT_EQ(n, 4);
+  }
+  ProcGeoSourceHooks geoBefore_;
+  int32_t savedDoc_ = 0;
+};
+
+TEST_F(ProfilerApi, ModeAndCountWhileOff) {
+  int32_t mode = -1, n = -1;
+  EXPECT_EQ(qv_SetProfilerMode(5), -2);
+  EXPECT_EQ(qv_GetProfilerMode(&mode), 0);
+  EXPECT_EQ(mode, 0) << "the refused mode is not taken";
+  EXPECT_EQ(qv_GetProfilerPathCount(&n), 0);
+  EXPECT_EQ(n, 0);
+  On();
+  EXPECT_EQ(qv_SetProfilerMode(5), -2);
+  EXPECT_EQ(qv_GetProfilerMode(&mode), 0);
+  EXPECT_EQ(mode, 1);
+}
+
+TEST_F(ProfilerApi, CirclesOfOneOrTwoArcsOnly) {
+  On();
+  struct Case {
+    int32_t index, code;
+    TPt3d centre;
+    double radius;
+  } cases[] = {
+      {0, -5, {}, 0},          // lines
+      {1, 0, {30, 5, 0}, 2},   // one full circle
+      {2, 0, {50, 5, -1}, 3},  // two arcs: the last one's
+      {3, -5, {}, 0},          // three arcs
+      {4, -4, {}, 0},
+      {-1, -4, {}, 0},
+  };
+  for (const Case& k : cases) {
+    double c[3] = {-9, -9, -9}, r = -9;
+    ASSERT_EQ(qv_GetProfilerCircle(k.index, c, &r), k.code) << k.index;
+    if (k.code != 0) continue;
+    EXPECT_NEAR(c[0], k.centre.x, 1e-12) << k.index;
+    EXPECT_NEAR(c[1], k.centre.y, 1e-12) << k.index;
+    EXPECT_NEAR(c[2], k.centre.z, 1e-12) << k.index;
+    EXPECT_NEAR(r, k.radius, 1e-12) << k.index;
+  }
+  double c[3], r;
+  EXPECT_EQ(qv_GetProfilerCircle(1, nullptr, &r), -2);
+  EXPECT_EQ(qv_GetProfilerCircle(1, c, nullptr), -2);
+  ASSERT_EQ(qv_SetProfilerMode(0), 0);
+  EXPECT_EQ(qv_GetProfilerCircle(1, c, &r), -3);
+  gPartOpen = false;
+  rPart.open = 0;
+  EXPECT_EQ(qv_GetProfilerCircle(1, c, &r), -1);
+}
+
+TEST_F(ProfilerApi, PickingEveryPathGivesEachItsMarkerSetInPathOrder) {
+  On();
+  int32_t mode = -1, n = -1;
+  ASSERT_EQ(qv_GetProfilerMarkerMode(&mode), 0);
+  ASSERT_EQ(mode, 1);
+  ASSERT_EQ(qv_SetProfilerPathSelected(2, 1), 0);
+  ASSERT_EQ(qv_GetProfilerMarkerSetCount(&n), 0);
+  EXPECT_EQ(n, 1);
+  ASSERT_EQ(qv_SetProfilerPathSelected(-1, 1), 0);
+  ASSERT_EQ(qv_GetProfilerMarkerSetCount(&n), 0);
+  ASSERT_EQ(n, 4);
+  for (int32_t i = 0; i < n; ++i) EXPECT_EQ(GetMarkerSetPath(i), i) << "set " << i;
+  // Sides: on for 1 only.
+  struct SideCase {
+    int32_t given, stored;
+  } sides[] = {{1, 1}, {2, 0}, {0, 0}, {-1, 0}};
+  for (const SideCase& k : sides) {
+    int32_t v = -9;
+    ASSERT_EQ(qv_SetProfilerMarkerSide(1, 1), 0);
+    ASSERT_EQ(qv_SetProfilerMarkerSide(1, k.given), 0);
+    ASSERT_EQ(qv_GetProfilerMarkerSide(1, &v), 0);
+    EXPECT_EQ(v, k.stored) << k.given;
+  }
+  int32_t single = -1;
+  ASSERT_EQ(qv_SetProfilerMarkerSingleFeature(3, 7), 0);
+  ASSERT_EQ(qv_GetProfilerMarkerSingleFeature(3, &single), 0);
+  EXPECT_EQ(single, 1);
+  int32_t kind = -1, value = -1;
+  double dvalue = -1;
+  ASSERT_EQ(qv_SetProfilerMarker(2, 3, 1, 0.25), 0);
+  ASSERT_EQ(qv_GetProfilerMarker(2, 3, &kind, &value, &dvalue), 0);
+  EXPECT_EQ(kind, 2) << "the set's path";
+  EXPECT_EQ(value, 1);
+  EXPECT_DOUBLE_EQ(dvalue, 0.25);
+  EXPECT_EQ(qv_GetProfilerMarker(2, 4, &kind, &value, &dvalue), -4);
+  EXPECT_EQ(qv_SetProfilerMarker(2, -1, 1, 0.5), -4);
+  EXPECT_EQ(qv_GetProfilerMarker(4, 0, &kind, &value, &dvalue), -3);
+  EXPECT_EQ(qv_SetProfilerMarker(4, 0, 1, 0.5), -3);
+  EXPECT_EQ(qv_GetProfilerMarker(0, 0, nullptr, &value, &dvalue), -2);
+  EXPECT_EQ(qv_SetProfilerMarkerSide(4, 1), -3);
+  // Dropping every path drops every set.
+  ASSERT_EQ(qv_SetProfilerPathSelected(-1, 0), 0);
+  ASSERT_EQ(qv_GetProfilerMarkerSetCount(&n), 0);
+  EXPECT_EQ(n, 0);
+  // Markers out of use: a drill list.
+  ASSERT_EQ(qv_SetProfilerPathSelected(0, 1), 0);
+  trOpInfo drill{};
+  drill.setMachineType(0);
+  drill.setKind(3);
+  SetProcessOpInfo(1, drill);
+  SetProcessListClassCache(-1);
+  ASSERT_EQ(qv_GetProfilerMarkerMode(&mode), 0);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(qv_GetProfilerMarkerSetCount(&n), -3);
+  EXPECT_EQ(qv_SetProfilerMarker(0, 0, 1, 0.5), -2);
+  EXPECT_EQ(qv_GetProfilerMarkerSide(0, &n), -3);
+}
+
+TEST_F(ProfilerApi, OutlineSettingsAndTheSpunAlgorithm) {
+  EXPECT_DOUBLE_EQ(qv_SetOutlineDepthMin(-2.5), -2.5);
+  EXPECT_DOUBLE_EQ(qv_GetOutlineDepthMin(), -2.5);
+  EXPECT_DOUBLE_EQ(qv_SetOutlineDepthMax(4.25), 4.25);
+  EXPECT_DOUBLE_EQ(qv_GetOutlineDepthMax(), 4.25);
+  // Flags are booleans: 256 is on, not its low byte.
+  for (int32_t flag : {256, 1, -1}) {
+    qv_SetUseOutlineDepthMin(0);
+    qv_SetUseOutlineDepthMin(flag);
+    EXPECT_EQ(qv_GetUseOutlineDepthMin(), 1) << flag;
+    qv_SetUseOutlineDepthMax(0);
+    qv_SetUseOutlineDepthMax(flag);
+    EXPECT_EQ(qv_GetUseOutlineDepthMax(), 1) << flag;
+  }
+  qv_SetUseOutlineDepthMin(0);
+  EXPECT_EQ(qv_GetUseOutlineDepthMin(), 0);
+
+  int32_t a = -1;
+  ASSERT_EQ(qv_SetSpunOutlineAlgorithm(3), 0);
+  ASSERT_EQ(qv_GetSpunOutlineAlgorithm(&a), 0);
+  EXPECT_EQ(a, 3);
+  for (int32_t bad : {6, -1, 100}) {
+    EXPECT_EQ(qv_SetSpunOutlineAlgorithm(bad), 0) << bad;
+    ASSERT_EQ(qv_GetSpunOutlineAlgorithm(&a), 0);
+    EXPECT_EQ(a, 3) << bad;
+  }
+  EXPECT_EQ(qv_GetSpunOutlineAlgorithm(nullptr), -2);
+  rPart.open = 0;
+  EXPECT_EQ(qv_SetSpunOutlineAlgorithm(1), -1);
+  EXPECT_EQ(qv_GetSpunOutlineAlgorithm(&a), -1);
+  rPart.open = 1;
+  ASSERT_EQ(qv_SetSpunOutlineAlgorithm(0), 0);
+  qv_SetOutlineDepthMin(0);
+  qv_SetOutlineDepthMax(0);
+}
+
+}  // namespace
