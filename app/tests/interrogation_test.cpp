@@ -367,3 +367,35 @@ TEST_F(Interrogation, AnOptionPickOfACircleFillsTheFrontDialogsFieldOrTheModules
 }
 
 }  // namespace
+
+#include "app/api_geom_wiring.h"
+#include "plugins/api/cs/cs_api.h"
+#include "plugins/api/geom/geom_api.h"
+#include "plugins/api/qv_exports.h"
+
+namespace {
+
+// A plug-in finds the function by its exported name, as the host binds it.
+TEST_F(Interrogation, APlugInRegistersGroupMembersThroughTheExport) {
+  const ApiGeomHooks savedGeom = GetApiGeomHooks();
+  const ApiCSHooks savedCS = GetApiCSHooks();
+  WireApiGeom();
+  size_t n = 0;
+  const QvExport* table = QvPluginExports(&n);
+  using Proc = int32_t (*)(int32_t, int32_t, intptr_t);
+  Proc proc = nullptr;
+  for (size_t i = 0; i < n; ++i)
+    if (std::strcmp(table[i].name, "qv_SetInterrogGroup") == 0) proc = reinterpret_cast<Proc>(table[i].address);
+  ASSERT_NE(proc, nullptr);
+  const std::vector<HWND> edits = NativeWindow(236, 1);
+  const intptr_t a = reinterpret_cast<intptr_t>(edits[0]);
+  EXPECT_EQ(proc(65536 + 236, 1, a), -3) << "a number past 16 bits names no window";
+  EXPECT_EQ(proc(-236, 1, a), -3);
+  EXPECT_EQ(proc(240, 1, a), -3) << "no window in the slot";
+  EXPECT_EQ(proc(236, 1, a), 0);
+  EXPECT_EQ(proc(236, 1, a), -2);
+  SetApiGeomHooks(savedGeom);
+  SetApiCSHooks(savedCS);
+}
+
+}  // namespace

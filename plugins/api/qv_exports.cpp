@@ -1250,6 +1250,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SetUseOutlineDepthMax),
     KV_QV_EXPORT(qv_GetSpunOutlineAlgorithm),
     KV_QV_EXPORT(qv_SetSpunOutlineAlgorithm),
+    KV_QV_EXPORT(qv_SetInterrogGroup),
+    KV_QV_EXPORT(qv_SelectAllGeometry),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

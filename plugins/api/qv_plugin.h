@@ -2740,6 +2740,14 @@ void qv_SetUseOutlineDepthMax(int32_t on);
 int32_t qv_GetSpunOutlineAlgorithm(int32_t* algorithm);
 /* Numbers outside 0 to 5 are passed over (0, the algorithm kept); -1 no part. */
 int32_t qv_SetSpunOutlineAlgorithm(int32_t algorithm);
+/* Adds the native edit window to interrogation group `group` of an outside module's window (234
+   to 333), so that one pick fills the group: -3 for a window outside that range or not open, -1
+   for a window that hosts no native window, -2 when the edit window is in the group already. */
+int32_t qv_SetInterrogGroup(int32_t window, int32_t group, intptr_t handle);
+/* Selects every entity the geometry window shows: the current workgroup's points, lines, circles,
+   curves and hole features while geometry is shown, its dimensions and texts while annotations
+   are; nothing without a geometry window or while a modal interaction runs. Always 0. */
+int32_t qv_SelectAllGeometry(void);
 
 #ifdef __cplusplus
 }

@@ -17,6 +17,11 @@
 #include "geometry/machine_cs.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/select_list.h"
+#include "geometry/selection_walks.h"
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_repaint.h"
+#include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/table/window_table.h"
 #include "geometry/workgroups.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/regions/geo_plugin_queries.h"
@@ -573,5 +578,28 @@ int32_t qv_SetEngraveData(const qv_EngraveData* data) {
   p.direction = data->direction - 1;
   p.lineOrder = data->lineOrder - 1;
   SaveEngravingDefaults(p);
+  return 0;
+}
+
+int32_t qv_SetInterrogGroup(int32_t window, int32_t group, intptr_t handle) {
+  // Only the outside modules' windows have groups; a number past them is no window.
+  if (window < 234 || window > 333 || !gHooks.addInterrogGroupWindow) return -3;
+  return gHooks.addInterrogGroupWindow(window, group, handle);
+}
+
+int32_t qv_SelectAllGeometry(void) {
+  if (!GetWindowOfNumber(kGeoWindowNumber)) return 0;
+  if (gHooks.modalInteraction && gHooks.modalInteraction()) return 0;
+  const int16_t wg = GetCurWG();
+  const GeoRefPredicate shown = [wg](const GeoRef& r) { return IsGeoNotDeleted(wg, r) && !IsGeoHidden(wg, r); };
+  bool draw = false;
+  // What the display toolbar shows: geometry (item 5), annotations (14), solids (6).
+  if (GetDisplayBarItem(5) != 0)
+    for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve, kGeoHole}) SelectGeoOfTypeIf(type, draw, shown);
+  if (GetDisplayBarItem(14) != 0)
+    for (int32_t type : {kGeoDimension, kGeoText}) SelectGeoOfTypeIf(type, draw, shown);
+  if (GetDisplayBarItem(6) != 0 && gHooks.selectShownSolids) gHooks.selectShownSolids();
+  RefreshGeoWindow(false, nullptr);
+  if (gHooks.selectionChanged) gHooks.selectionChanged();
   return 0;
 }

@@ -11,6 +11,15 @@
 // The shell's part, filled by app/ at start-up. Unset: the engraving window is not primed.
 struct ApiGeomHooks {
   void (*primeEngravingWindow)() = nullptr;
+  // The interrogation groups of the outside modules' windows 234 to 333. Unset: no window is
+  // open (-3).
+  int32_t (*addInterrogGroupWindow)(int32_t window, int32_t group, intptr_t handle) = nullptr;
+  // The selection of every shown entity: a modal interaction running (unset: none), the solids
+  // of the current solid group selected (unset: none are), the palette buttons brought up to
+  // date after the redraw (unset: nothing).
+  bool (*modalInteraction)() = nullptr;
+  void (*selectShownSolids)() = nullptr;
+  void (*selectionChanged)() = nullptr;
 };
 void SetApiGeomHooks(const ApiGeomHooks& hooks);
 const ApiGeomHooks& GetApiGeomHooks();
@@ -63,4 +72,6 @@ int32_t qv_UpdateWGWindow(void);
 int32_t qv_SetWGCallBack(int32_t row, int32_t (*proc)(int32_t wg, intptr_t arg));
 
 int32_t qv_SetEngraveData(const qv_EngraveData* data);
+int32_t qv_SetInterrogGroup(int32_t window, int32_t group, intptr_t handle);
+int32_t qv_SelectAllGeometry(void);
 }

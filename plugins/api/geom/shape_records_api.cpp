@@ -184,9 +184,22 @@ bool ShapeMarkersUpdateFromApi() { return gFromApi; }
 
 int32_t qv_UpdateSelectedShapesEx(int32_t closed, int32_t open, int32_t circleStart, int32_t* count) {
   Handle built = nullptr;
-  // A circle on its own starts at its first point with circleStart, else at its top.
-  const int16_t n = BuildSelectedShapes(&built, closed != 0, open != 0, circleStart != 0, false, true, false,
-                                        false, false);
+  const int16_t n = BuildSelectedShapes(&built, closed != 0, open != 0, false, false, true, false, false, false);
+  // The builder starts a circle on its own at its top; with circleStart at its first point.
+  if (circleStart != 0) {
+    const int16_t cs = int16_t(GetCurOpCS());
+    for (int32_t i = 0; i < n; ++i) {
+      trShapeRec r;
+      if (!GetShapeListRec(built, i, r) || r.firstGeo.type != kGeoCircle || !(r.firstGeo == r.lastGeo)) continue;
+      TPt3d p;
+      if (!EvalGeoPointAt(r.firstGeo, 0, cs, p)) continue;
+      r.startParam = r.endParam = 0;
+      r.startPt[0] = r.endPt[0] = p.x;
+      r.startPt[1] = r.endPt[1] = p.y;
+      r.startPt[2] = r.endPt[2] = p.z;
+      PutShapeListRec(built, i, r);
+    }
+  }
   Handle old = UtilMarkerShapes();
   if (old && ShapeListCount(old) == n) {
     // The same shapes: the plug-in's edits of the records stay.

@@ -710,3 +710,73 @@ TEST_F(ApiGeom, ArcAnglesOfAnInstalledList) {
 }
 
 }  // namespace
+
+#include "display/geowindow/display_options.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+int gSelectionNotices = 0;
+
+// The selection of every shown entity, against the display toolbar's switches and the geometry
+// window: hidden and deleted entities stay out, annotations only while they are shown.
+TEST_F(ApiGeom, SelectAllTakesTheShownEntitiesOfTheGeometryWindow) {
+  const ApiGeomHooks saved = GetApiGeomHooks();
+  ApiGeomHooks h = saved;
+  static bool modal = false;
+  h.modalInteraction = [] { return modal; };
+  h.selectionChanged = [] { ++gSelectionNotices; };
+  h.selectShownSolids = nullptr;
+  SetApiGeomHooks(h);
+  gSelectionNotices = 0;
+  const int32_t geometryWas = GetDisplayBarItem(5), annotationsWas = GetDisplayBarItem(14);
+  SetGeoHidden(wg_, freeLine, true);
+  MarkGeoDeleted(fp);
+  int32_t n = -1;
+
+  // No geometry window: nothing.
+  ASSERT_EQ(GetWindowOfNumber(9), nullptr);
+  SetDisplayBarItem(5, 1);
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  ASSERT_EQ(qv_GetNumGeoSel(0, &n), 0);
+  EXPECT_EQ(n, 0);
+
+  Rect r{0, 0, 100, 100};
+  WindowPtr w = NewCWindow(nullptr, &r, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(w, nullptr);
+  gWindowTable[9].window = w;
+  modal = true;
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  ASSERT_EQ(qv_GetNumGeoSel(0, &n), 0);
+  EXPECT_EQ(n, 0) << "a modal interaction runs";
+  modal = false;
+
+  SetDisplayBarItem(5, 0);
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  ASSERT_EQ(qv_GetNumGeoSel(0, &n), 0);
+  EXPECT_EQ(n, 0) << "geometry hidden";
+
+  SetDisplayBarItem(5, 1);
+  SetDisplayBarItem(14, 0);
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  // The fixture's 7 points less the deleted one, 5 lines less the hidden one, 2 circles.
+  struct Case {
+    int32_t kind, count;
+  } cases[] = {{0, 12}, {1, 6}, {2, 4}, {3, 2}, {4, 0}};
+  for (const Case& k : cases) {
+    ASSERT_EQ(qv_GetNumGeoSel(k.kind, &n), 0);
+    EXPECT_EQ(n, k.count) << k.kind;
+  }
+  EXPECT_FALSE(GetGeoSelectList().Contains(freeLine));
+  EXPECT_TRUE(GetGeoSelectList().Contains(t1));
+  EXPECT_GE(gSelectionNotices, 1);
+
+  gWindowTable[9].window = nullptr;
+  DisposeWindow(w);
+  SetDisplayBarItem(5, geometryWas);
+  SetDisplayBarItem(14, annotationsWas);
+  SetApiGeomHooks(saved);
+}
+
+}  // namespace

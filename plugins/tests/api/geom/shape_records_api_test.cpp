@@ -272,6 +272,24 @@ TEST_F(ShapeRecords, OpenShapeElementsChooseTheDirectionOnly) {
   EXPECT_EQ(qv_SetShapeInfoEx(2, 0, 0, 0, e0, 0, e2, 0, 0), -1);
 }
 
+TEST_F(ShapeRecords, ACircleOnItsOwnStartsAtItsTopOrAtItsFirstPoint) {
+  // Radius 4 about (50, 50): the top is (50, 54), the first point (54, 50).
+  struct Case {
+    int32_t circleStart;
+    TPt3d start;
+  } cases[] = {{0, {50, 54, 0}}, {1, {54, 50, 0}}, {7, {54, 50, 0}}};
+  for (const Case& k : cases) {
+    SetUtilMarkerShapes(nullptr);
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().Add(circle, false);
+    int32_t n = 0;
+    ASSERT_EQ(qv_UpdateSelectedShapesEx(1, 0, k.circleStart, &n), 0);
+    ASSERT_EQ(n, 1);
+    ExpectAt(Point3(6), k.start, "start");
+    ExpectAt(Point3(7), k.start, "end");
+  }
+}
+
 TEST_F(ShapeRecords, SetShapeInfoRefusals) {
   ASSERT_EQ(Build(circle, 1, 0), 1);
   ASSERT_EQ(FieldI(1), Id(circle));
