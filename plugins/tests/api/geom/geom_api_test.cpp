@@ -780,3 +780,50 @@ TEST_F(ApiGeom, SelectAllTakesTheShownEntitiesOfTheGeometryWindow) {
 }
 
 }  // namespace
+
+#include "geometry/coord_systems.h"
+#include "pathdata/regions/selected_shapes.h"
+
+namespace {
+
+void ExpectPoint(const GeoRef& curve, double t, int16_t cs, const TPt3d& want, const char* what) {
+  TPt3d p{-99, -99, -99};
+  ASSERT_TRUE(EvalGeoPointAt(curve, t, cs, p)) << what;
+  EXPECT_NEAR(p.x, want.x, 1e-9) << what;
+  EXPECT_NEAR(p.y, want.y, 1e-9) << what;
+  EXPECT_NEAR(p.z, want.z, 1e-9) << what;
+}
+
+// A quadratic from (0, 0) over (5, 5) to (10, 0): its middle is (5, 2.5), its ends its end
+// control points.
+TEST_F(ApiGeom, AJoinedCurveTakesItsEndsToItsPoints) {
+  const GeoRef k = Curve(Quadratic({0, 0, 0}, {5, 5, 0}, {10, 0, 0}));
+  const GeoRef p = Point({1, 1, 0}), q = Point({9, 2, 0});
+  ASSERT_EQ(qv_SetGeoConnect(Id(k), Id(p), Id(q)), 0);
+  EXPECT_EQ(qv_IsGeoConnected(Id(k)), 1);
+  ExpectPoint(k, 0, cs_, {1, 1, 0}, "start on its point");
+  ExpectPoint(k, 1, cs_, {9, 2, 0}, "end on its point");
+  // The middle control point stays: the middle is a quarter of each end and half of (5, 5).
+  ExpectPoint(k, 0.5, cs_, {0.25 * 1 + 2.5 + 0.25 * 9, 0.25 * 1 + 2.5 + 0.25 * 2, 0}, "middle");
+}
+
+TEST_F(ApiGeom, ACurveMovedIntoAnotherCSKeepsItsPlaceOnlyWhenAsked) {
+  const int16_t turned = NewCSFromMatrix(cstest::Rot({0, 0, 1}, 90, {0, 0, 0}), 1, "Turned");
+  ASSERT_GT(turned, 0);
+  const GeoRef kept = Curve(Quadratic({0, 0, 0}, {5, 5, 0}, {10, 0, 0}));
+  const GeoRef moved = Curve(Quadratic({0, 0, 0}, {5, 5, 0}, {10, 0, 0}));
+  ExpectPoint(kept, 0.5, cs_, {5, 2.5, 0}, "before");
+  ASSERT_EQ(qv_SetGeoCS(Id(kept), turned, 1), 0);
+  EXPECT_EQ(GetGeoCS(kept), turned);
+  ExpectPoint(kept, 0.5, cs_, {5, 2.5, 0}, "kept in place");
+  ExpectPoint(kept, 1, cs_, {10, 0, 0}, "its end kept in place");
+  // Without keepPosition the coordinates stay and are read in the turned CS: a quarter turn.
+  ASSERT_EQ(qv_SetGeoCS(Id(moved), turned, 0), 0);
+  TPt3d p;
+  ASSERT_TRUE(EvalGeoPointAt(moved, 0.5, cs_, p));
+  EXPECT_NEAR(std::fabs(p.x), 2.5, 1e-9);
+  EXPECT_NEAR(std::fabs(p.y), 5, 1e-9);
+  ExpectPoint(moved, 0.5, turned, {5, 2.5, 0}, "its own coordinates");
+}
+
+}  // namespace
