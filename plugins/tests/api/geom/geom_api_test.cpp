@@ -827,3 +827,51 @@ TEST_F(ApiGeom, ACurveMovedIntoAnotherCSKeepsItsPlaceOnlyWhenAsked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Twice the signed area of a shape-path of lines, from its elements' ends (positive:
+// counter-clockwise).
+double SignedArea2(int32_t shape) {
+  int32_t n = 0;
+  EXPECT_EQ(qv_GetSelShapeNumFeat(shape, &n), 0);
+  double a = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    double s[3], e[3];
+    EXPECT_EQ(qv_GetSelShapeLine(shape, i, s, e), 0);
+    a += s[0] * e[1] - e[0] * s[1];
+  }
+  return a;
+}
+
+// A square around the triangle: built for nesting, the square runs counter-clockwise and the
+// triangle, its island, clockwise; only the island reads as clockwise.
+TEST_F(ApiGeom, AnIslandOfANestingBuildRunsClockwise) {
+  const GeoRef q1 = Point({90, -10, 0}), q2 = Point({130, -10, 0}), q3 = Point({130, 30, 0}),
+               q4 = Point({90, 30, 0});
+  const GeoRef s1 = Line(q1, q2);
+  Line(q2, q3);
+  Line(q3, q4);
+  Line(q4, q1);
+  GetGeoSelectList().Add(s1, false);
+  GetGeoSelectList().Add(t1, false);
+  for (int32_t open : {0, 1}) {
+    int32_t count = 0;
+    ASSERT_EQ(qv_BuildSelectedShapesList(1, open, &count), 0);
+    ASSERT_EQ(count, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+      const double area2 = SignedArea2(i);
+      const bool island = std::fabs(area2) < 2 * 40 * 40 / 2;  // the triangle's is 100
+      EXPECT_NEAR(std::fabs(area2), island ? 100 : 3200, 1e-9) << i;
+      if (open == 0) {
+        EXPECT_EQ(qv_IsSelShapeCW(i), island ? 1 : 0) << i;
+        EXPECT_EQ(area2 < 0, island) << i;
+      } else {
+        EXPECT_EQ(qv_IsSelShapeCW(i), 0) << "no nesting when open shapes are wanted too";
+      }
+    }
+  }
+  qv_DeleteSelectedShapesList();
+}
+
+}  // namespace
