@@ -2484,6 +2484,133 @@ typedef struct qv_EngraveData {
    order outside its range (in that order: the fields before it are filled). */
 int32_t qv_GetEngraveData(qv_EngraveData* data);
 
+/* ---- The part's solids ----
+   A solid is named by its number, 1 to the slot count of the current workgroup's solid table
+   (deleted slots keep their numbers). "Live" is status 0; the other statuses are 1 deleted,
+   2 deleted while an undo step keeps it, 3 dormant (an operand of a later solid). Faces, edges
+   and vertices are named by a compact 32-bit id in the functions without "LM" and by the whole
+   64-bit modeller id in the LM functions; a compact id can name only entities whose dropped
+   bits are zero, which is why both forms exist. Unless a line says otherwise: 0 success, -1 a
+   solid number out of range or not live. */
+/* Live solids, ascending, of every role (roles 3 and 4 included), of role 0 (part geometry),
+   1 (stock) and 2 (fixtures); always 0. */
+int32_t qv_GetNumSol(int32_t* count);
+int32_t qv_GetNumSolGeo(int32_t* count);
+int32_t qv_GetNumSolStock(int32_t* count);
+int32_t qv_GetNumSolFixtures(int32_t* count);
+int32_t qv_GetSolList(int32_t* list);
+int32_t qv_GetSolListGeo(int32_t* list);
+int32_t qv_GetSolListStock(int32_t* list);
+int32_t qv_GetSolListFixtures(int32_t* list);
+/* The role 0 to 4 (*type -1 first): -1 out of range, -2 not live, -3 a stored role outside
+   0 to 4. The setter: -3 for a role outside 0 to 4. */
+int32_t qv_GetSolType(int32_t solid, int32_t* type);
+int32_t qv_SetSolType(int32_t solid, int32_t type);
+/* The modeller's body type (3 wire, 5 sheet, 9 and 10 solid); any status, -1 out of range. */
+int32_t qv_GetSolBodyType(int32_t solid, int32_t* type);
+int32_t qv_GetSolId(int32_t solid, int32_t* tag);
+int32_t qv_GetSolCS(int32_t solid, int32_t* cs);
+/* Names and comments hold at most 255 characters (longer texts are cut); the buffers of the
+   getters hold 256 bytes. */
+int32_t qv_GetSolName(int32_t solid, char* text);
+int32_t qv_SetSolName(int32_t solid, const char* text);
+int32_t qv_GetSolComment(int32_t solid, char* text);
+int32_t qv_SetSolComment(int32_t solid, const char* text);
+int32_t qv_GetSolHidden(int32_t solid, int32_t* hidden);
+int32_t qv_SetSolHidden(int32_t solid, int32_t hidden);
+/* min x, y, z, max x, y, z in part units of the solid's own CS. */
+int32_t qv_GetSolBBox(int32_t solid, double* box);
+/* Any status but 1 can be made active (-2 for 1); only a live solid can be made dormant (-2). */
+int32_t qv_SetSolActive(int32_t solid);
+int32_t qv_SetSolDormant(int32_t solid);
+/* The operand solids of the operation that made the solid (-1 where none): -2 for status 1. */
+int32_t qv_GetSolHistory(int32_t solid, int32_t* first, int32_t* second);
+/* The faces and edges picked on a solid, in the selection's order: -1 when nothing of the solid
+   is picked or it is a facet body while facet bodies are not handled. The id, mode and order
+   arrays of one solid and kind line up entry by entry. */
+int32_t qv_GetSolNumSelFaces(int32_t solid, int32_t* count);
+int32_t qv_GetSolNumSelEdges(int32_t solid, int32_t* count);
+int32_t qv_GetSolSelFaceList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolSelEdgeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolSelFaceListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolSelEdgeListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolSelFaceMode(int32_t solid, int32_t* modes);
+int32_t qv_GetSolSelEdgeMode(int32_t solid, int32_t* modes);
+int32_t qv_GetSolSelFaceOrder(int32_t solid, int32_t* order);
+int32_t qv_GetSolSelEdgeOrder(int32_t solid, int32_t* order);
+int32_t qv_GetSolSelFaceType(int32_t solid, int32_t* modes);
+/* The solids with something picked; qv_ResetSolSel takes them in first-pick order and
+   qv_GetNextSolSel hands them out, -1 after the last until the next reset. */
+int32_t qv_GetNumSolSel(int32_t unused, int32_t* count);
+int32_t qv_ResetSolSel(void);
+int32_t qv_GetNextSolSel(int32_t* solid);
+/* Takes the entity out of the selection; always 0 (a solid or id that names nothing changes
+   nothing). */
+int32_t qv_RemoveSolTopoSel(int32_t solid, int64_t id, int32_t redraw);
+/* The mark values new face and edge picks take (0 and 3 at start). */
+int32_t qv_SetSolidSelectionMode(int32_t mode);
+int32_t qv_GetSolidSelectionMode(int32_t* mode);
+int32_t qv_SetEdgeSelectionMode(int32_t mode);
+int32_t qv_SetHandleFacetBodies(int32_t on);
+/* The solids of the face and edge selection stored with the operation's process; an operation
+   outside 1 to 16,000 or one that does not exist has none. */
+int32_t qv_GetOpNumSolSel(int32_t op, int32_t* count);
+int32_t qv_GetOpSolSelList(int32_t op, int32_t* list);
+/* 1 when the stash window is open and not collapsed. */
+int32_t qv_IsSolidStashOpen(void);
+/* -1 out of range, -2 not live; else 1 stashed, 0 not. */
+int32_t qv_IsSolInBag(int32_t solid);
+int32_t qv_UnBagSolid(int32_t solid);
+/* Events 0 added, 1 being deleted, 2 body about to be replaced, 3 body replaced; the procedure
+   gets a pointer to the solid number (-1 all solids). -1 for another event; a procedure is
+   listed once per event. */
+int32_t qv_SetSolidCallBack(int32_t event, void (*proc)(int32_t* solid));
+
+/* ---- The topology of a solid ----
+   Faces and edges of a body are listed lump by lump, in the modeller's order inside each lump;
+   a count walks as its list does. Lumps are numbered from 0. -1 for a solid that is not live.
+   While facet bodies are not handled, a facet body shows as one lump of one face (its first
+   face with facets; -1 when none has any) in the lump and face counts and the face lists, and
+   is refused (-1) by the edge walks and the LM face functions; the compact-id face functions
+   answer for it. qv_GetSolFacetTol gives -1 for every facet body. Lump functions: -2 a lump
+   outside the body's, -3 a lump the modeller cannot give. Face functions: -2 an id that names
+   no face of the body, -3 a loop outside the face's; the sense array may be null. */
+int32_t qv_GetSolNumLumps(int32_t solid, int32_t* count);
+int32_t qv_GetSolNumFaces(int32_t solid, int32_t* count);
+int32_t qv_GetSolFaceList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolFaceListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolFaceListIdLM(int32_t solid, int32_t* tags, int64_t* ids);
+int32_t qv_GetSolNumEdges(int32_t solid, int32_t* count);
+int32_t qv_GetSolEdgeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolEdgeListLM(int32_t solid, int64_t* ids);
+/* The body's facet tolerance in part units. */
+int32_t qv_GetSolFacetTol(int32_t solid, double* tol);
+/* A facet body's one lump has one face whatever the lump number. */
+int32_t qv_GetSolLumpNumFaces(int32_t solid, int32_t lump, int32_t* count);
+int32_t qv_GetSolLumpFaceListLM(int32_t solid, int32_t lump, int64_t* ids);
+int32_t qv_GetSolLumpNumEdges(int32_t solid, int32_t lump, int32_t* count);
+int32_t qv_GetSolLumpEdgeListLM(int32_t solid, int32_t lump, int64_t* ids);
+/* min x, y, z, max x, y, z of the lump in part units of the solid's own CS. */
+int32_t qv_GetSolLumpBBox(int32_t solid, int32_t lump, double* box);
+int32_t qv_GetSolLumpId(int32_t solid, int32_t lump, int32_t* tag);
+int32_t qv_GetSolFaceNumLoops(int32_t solid, int32_t face, int32_t* count);
+int32_t qv_GetSolFaceNumLoopsLM(int32_t solid, int64_t face, int32_t* count);
+int32_t qv_GetSolFaceNumEdges(int32_t solid, int32_t face, int32_t* count);
+int32_t qv_GetSolFaceNumEdgesLM(int32_t solid, int64_t face, int32_t* count);
+/* The face's edges loop by loop (loop 0 first); sense 1 where the face uses the edge along its
+   curve. */
+int32_t qv_GetSolFaceEdgeList(int32_t solid, int32_t face, int32_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceEdgeListLM(int32_t solid, int64_t face, int64_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceLoopNumEdges(int32_t solid, int32_t face, int32_t loop, int32_t* count);
+int32_t qv_GetSolFaceLoopNumEdgesLM(int32_t solid, int64_t face, int32_t loop, int32_t* count);
+int32_t qv_GetSolFaceLoopEdgeList(int32_t solid, int32_t face, int32_t loop, int32_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceLoopEdgeListLM(int32_t solid, int64_t face, int32_t loop, int64_t* ids, int32_t* senses);
+/* -2 an id that names no vertex of the body (*count 0). */
+int32_t qv_GetVertNumEdgesLM(int32_t solid, int64_t vertex, int32_t* count);
+int32_t qv_GetVertEdgeListLM(int32_t solid, int64_t vertex, int64_t* ids);
+/* -4 a null output; -3 an entity without geometry; else its surface, curve or point id. */
+int32_t qv_GetTopoGeoIDLM(int32_t solid, int64_t entity, int32_t* geometry);
+
 #ifdef __cplusplus
 }
 #endif
