@@ -1200,6 +1200,11 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetVertNumEdgesLM),
     KV_QV_EXPORT(qv_GetVertEdgeListLM),
     KV_QV_EXPORT(qv_GetTopoGeoIDLM),
+    KV_QV_EXPORT(qv_IsPolyConvex),
+    KV_QV_EXPORT(qv_MakeConvexPolys),
+    KV_QV_EXPORT(qv_GetPolyListCount),
+    KV_QV_EXPORT(qv_GetPolyNumVerts),
+    KV_QV_EXPORT(qv_GetPolyVerts),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

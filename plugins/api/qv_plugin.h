@@ -2611,6 +2611,22 @@ int32_t qv_GetVertEdgeListLM(int32_t solid, int64_t vertex, int64_t* ids);
 /* -4 a null output; -3 an entity without geometry; else its surface, curve or point id. */
 int32_t qv_GetTopoGeoIDLM(int32_t solid, int64_t entity, int32_t* geometry);
 
+/* ---- Convex polygons ----
+   A planar polygon in any plane as a closed list of points (x, y, z each, the last repeating the
+   first and counted), in part units. Convex: every clear turn bends the same way, the turns add
+   up to one full turn and no edge runs straight back along the one before; fewer than 4 points,
+   points all at the first or all on one line count as convex (1). The split gives convex pieces
+   running the same way round as the input, in the caller's coordinates: -3 reserved not 0, -1
+   fewer than two points, no point apart from the first or no plane (*out null). The list is
+   freed with qv_DeletePolyList. Accessors: -1 null list, -2 index outside the pieces, -3
+   reserved not 0 (nothing written). */
+struct PolyList;
+int32_t qv_IsPolyConvex(int32_t count, const double* points);
+int32_t qv_MakeConvexPolys(int32_t count, const double* points, int32_t reserved, struct PolyList** out);
+int32_t qv_GetPolyListCount(const struct PolyList* list, int32_t* count);
+int32_t qv_GetPolyNumVerts(const struct PolyList* list, int32_t index, int32_t* count);
+int32_t qv_GetPolyVerts(const struct PolyList* list, int32_t index, double* points, int32_t reserved);
+
 #ifdef __cplusplus
 }
 #endif
