@@ -1205,6 +1205,20 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetPolyListCount),
     KV_QV_EXPORT(qv_GetPolyNumVerts),
     KV_QV_EXPORT(qv_GetPolyVerts),
+    KV_QV_EXPORT(qv_GetSolTess),
+    KV_QV_EXPORT(qv_GetSolTess2),
+    KV_QV_EXPORT(qv_GetSolLumpTess),
+    KV_QV_EXPORT(qv_GetSolLumpTess2),
+    KV_QV_EXPORT(qv_GetTessFacetCount),
+    KV_QV_EXPORT(qv_GetTessFacetInfo),
+    KV_QV_EXPORT(qv_GetTessFacets),
+    KV_QV_EXPORT(qv_IsFacetBodySolid),
+    KV_QV_EXPORT(qv_TesselateSolids),
+    KV_QV_EXPORT(qv_STLExportTol),
+    KV_QV_EXPORT(qv_STLExportBinaryTol),
+    KV_QV_EXPORT(qv_SolidToSTL),
+    KV_QV_EXPORT(qv_SolidToSTLEx),
+    KV_QV_EXPORT(qv_SolidToSTLEx2),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

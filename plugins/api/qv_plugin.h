@@ -2627,6 +2627,43 @@ int32_t qv_GetPolyListCount(const struct PolyList* list, int32_t* count);
 int32_t qv_GetPolyNumVerts(const struct PolyList* list, int32_t index, int32_t* count);
 int32_t qv_GetPolyVerts(const struct PolyList* list, int32_t index, double* points, int32_t reserved);
 
+/* ---- Meshes and STL files of solids ----
+   The tessellation of a whole solid (lump 0) or of one lump, as a face tessellation record
+   (freed with qv_FreeTess also when the tessellation failed): -1 a solid out of range or deleted
+   without undo, -3 a lump outside the body's, -4 no result where a transform was due. Modes
+   1 to 3 reach the modeller as they are (3 in the forms without a mode), any other as 0. */
+int32_t qv_GetSolTess(int32_t solid, int32_t cs, double tolerance, qv_tess_record** out);
+int32_t qv_GetSolTess2(int32_t solid, int32_t cs, double tolerance, int32_t mode, qv_tess_record** out);
+int32_t qv_GetSolLumpTess(int32_t solid, int32_t lump, int32_t cs, double tolerance, qv_tess_record** out);
+int32_t qv_GetSolLumpTess2(int32_t solid, int32_t lump, int32_t cs, double tolerance, int32_t mode,
+                           qv_tess_record** out);
+/* -1 for null or a record without facets. */
+int32_t qv_GetTessFacetCount(const qv_tess_record* rec, int32_t* count);
+/* Pointers into the record, valid until qv_FreeTess: -1 for a modeller result without its
+   vertex or facet block; 0 also for null. Every output may be null. */
+int32_t qv_GetTessFacetInfo(const qv_tess_record* rec, int32_t* corners, int32_t** cornerArray, int32_t* value3,
+                            void** array4, int32_t** map, void** array6, int32_t* vertices, double** positions,
+                            double** normals);
+/* Nine doubles a facet (its three corners) into each non-null array. */
+int32_t qv_GetTessFacets(const qv_tess_record* rec, double* positions, double* normals);
+/* -1 out of range (any status). */
+int32_t qv_IsFacetBodySolid(int32_t solid, int32_t* facet);
+/* Display facets for every live solid that has none yet. */
+int32_t qv_TesselateSolids(void);
+/* The solid as ASCII or binary STL at the tolerance (part units): 0 written, -1 when the file
+   cannot be opened or written whole (a file this made is removed), -2 a solid that is not live. */
+int32_t qv_STLExportTol(const char* path, int32_t solid, double tolerance);
+int32_t qv_STLExportBinaryTol(const char* path, int32_t solid, double tolerance);
+/* The solids with picked faces or edges through the modeller's STL writer, the four texts in
+   its order, faces picked with mark value 0: -1 no such solid, -4 a mark above 100, else the
+   writer's answer. qv_SolidToSTLEx2 for one solid: -1 a solid that is not live, -4 mark 3 (or
+   above 100), -5 a facet body; mark 100 puts the texts third and fourth. */
+int32_t qv_SolidToSTL(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4);
+int32_t qv_SolidToSTLEx(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4,
+                        double tolerance);
+int32_t qv_SolidToSTLEx2(int32_t solid, int32_t mark, int32_t cs, const char* text1, const char* text2,
+                         double tolerance);
+
 #ifdef __cplusplus
 }
 #endif
