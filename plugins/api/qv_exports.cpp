@@ -1219,6 +1219,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SolidToSTL),
     KV_QV_EXPORT(qv_SolidToSTLEx),
     KV_QV_EXPORT(qv_SolidToSTLEx2),
+    KV_QV_EXPORT(qv_TransformSolid),
+    KV_QV_EXPORT(qv_TransformSolidEx),
+    KV_QV_EXPORT(qv_TransformSolidEx2),
+    KV_QV_EXPORT(qv_TranslateSolSel),
+    KV_QV_EXPORT(qv_TranslateSolSelEx),
+    KV_QV_EXPORT(qv_UntrimSheet),
+    KV_QV_EXPORT(qv_ShrinkWrap),
+    KV_QV_EXPORT(qv_ShrinkWrapVisible),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2664,6 +2664,27 @@ int32_t qv_SolidToSTLEx(int32_t cs, const char* text1, const char* text2, const 
 int32_t qv_SolidToSTLEx2(int32_t solid, int32_t mark, int32_t cs, const char* text1, const char* text2,
                          double tolerance);
 
+/* ---- Solid operations ----
+   Matrices are twelve doubles, three rows of four (the translation last), lengths in part units.
+   A matrix that scales goes through the modeller's general transform. The copies leave their
+   sources dormant (the history names them) and take their picks. -1 a solid that is not live or
+   a null matrix; the identity changes nothing (0); -2 when the modeller makes no body. */
+int32_t qv_TransformSolid(int32_t solid, const double* matrix);
+int32_t qv_TransformSolidEx(int32_t solid, const double* matrix, int32_t* result);
+/* incurrentcs 0: the matrix is meant in the base CS of work piece 1. */
+int32_t qv_TransformSolidEx2(int32_t solid, const double* matrix, int32_t incurrentcs, int32_t* result);
+/* The selected solids moved (or copied, the last copy in *result) by the offset meant in cs
+   (0 the current CS); always 0. */
+int32_t qv_TranslateSolSel(const double* offset, int32_t cs);
+int32_t qv_TranslateSolSelEx(const double* offset, int32_t cs, int32_t* result);
+/* A one-face sheet untrimmed within the stock of its work piece, as a new solid: -1 a solid
+   number outside the table or not a sheet, -2 a sheet of two faces or more, -3 no body. */
+int32_t qv_UntrimSheet(int32_t solid, int32_t dormant, int32_t* result);
+/* The extents of every workgroup's geometry, and the shown work pieces' stock boxes fitted to
+   what is visible; 0. */
+int32_t qv_ShrinkWrap(void);
+int32_t qv_ShrinkWrapVisible(void);
+
 #ifdef __cplusplus
 }
 #endif
