@@ -2685,6 +2685,52 @@ int32_t qv_UntrimSheet(int32_t solid, int32_t dormant, int32_t* result);
 int32_t qv_ShrinkWrap(void);
 int32_t qv_ShrinkWrapVisible(void);
 
+/* ---- Rays, projections and containment on solids ----
+   Points and directions in part units of the current CS. -1 a solid that is not live; -2 a face
+   id that names no face of the solid, or for the rays a negative maxhits (0 hits, the modeller
+   not asked); -3 a modeller error; -4 the modeller's error 95 (the line misses the face). A ray
+   that misses gives 0 hits and 0. Hits come nearest first, at most maxhits of them: hitpoints
+   holds 3 x maxhits doubles and faces maxhits ids. */
+int32_t qv_PickSolVector(int32_t solid, const double* start, const double* direction, int32_t maxhits, int32_t* hits,
+                         double* hitpoints, int32_t* faces);
+int32_t qv_PickSolVectorLM(int32_t solid, const double* start, const double* direction, int32_t maxhits, int32_t* hits,
+                           double* hitpoints, int64_t* faces);
+/* The point of the face reached from start along direction. */
+int32_t qv_ProjFaceVector(int32_t solid, int32_t face, const double* start, const double* direction, double* result);
+int32_t qv_ProjFaceVectorLM(int32_t solid, int64_t face, const double* start, const double* direction, double* result);
+/* 1 when the face holds the point, 0 when not. */
+int32_t qv_IsPointInFace(int32_t solid, int32_t face, const double* point);
+int32_t qv_IsPointInFaceLM(int32_t solid, int64_t face, const double* point);
+
+/* ---- Surface geometry of neutral surfaces ----
+   The surface handle of qv_CreateSurf... (or of a face); points and lengths in part units of the
+   current CS, directions turned into it. -1 for a null handle, -2 when the surface is not of the
+   kind read (nothing written). Curves and surfaces handed out are new copies the caller frees. */
+/* 0 plane, 1 sphere, 2 cylinder, 3 cone, 4 torus, 5 spun, 6 extruded, 7 offset, 8 B-spline, 9 other. */
+int32_t qv_GetSurfType(void* surface, int32_t* kind);
+int32_t qv_GetSurfPlane(void* surface, double* origin, double* normal, double* xdir);
+int32_t qv_GetSurfSphere(void* surface, double* radius, double* centre, double* axis, double* refdir);
+int32_t qv_GetSurfCyl(void* surface, double* radius, double* origin, double* axis, double* refdir);
+/* The half angle as stored (radians). */
+int32_t qv_GetSurfCone(void* surface, double* radius, double* halfangle, double* origin, double* axis,
+                       double* refdir);
+int32_t qv_GetSurfTorus(void* surface, double* major, double* minor, double* centre, double* axis,
+                        double* refdir);
+/* -1 also for a surface without a profile curve. */
+int32_t qv_GetSurfSpun(void* surface, void** profile, double* axispoint, double* axisdir);
+int32_t qv_GetSurfExtruded(void* surface, void** profile, double* direction);
+int32_t qv_GetSurfOffset(void* surface, void** base, double* distance);
+/* Degrees, numbers of distinct knots and numbers of control points in u and v. */
+int32_t qv_GetSurfBSpline(void* surface, int32_t* udegree, int32_t* vdegree, int32_t* uknots, int32_t* vknots,
+                          int32_t* ucount, int32_t* vcount);
+/* uknots and vknots entries for the knot arrays; 4 x ucount x vcount doubles of points, u running
+   fastest, x, y, z as stored and the weight (1 for unweighted points). */
+int32_t qv_GetSurfBSplineData(void* surface, int32_t* umult, double* uknot, int32_t* vmult, double* vknot,
+                              double* points);
+/* Moves the surface by a rigid matrix (translation in part units) in the base CS of work piece 1:
+   0 (nothing for the identity), -1 for a null handle or matrix, -2 for a matrix that scales. */
+int32_t qv_TransformSurf(void* surface, const double* matrix);
+
 #ifdef __cplusplus
 }
 #endif
