@@ -1245,6 +1245,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetSurfBSpline),
     KV_QV_EXPORT(qv_GetSurfBSplineData),
     KV_QV_EXPORT(qv_TransformSurf),
+    KV_QV_EXPORT(qv_TrimSheet),
+    KV_QV_EXPORT(qv_StitchSolSel),
+    KV_QV_EXPORT(qv_StitchSolSelEx),
+    KV_QV_EXPORT(qv_UnstitchSolSel),
+    KV_QV_EXPORT(qv_MakeDefaultStockBody),
+    KV_QV_EXPORT(qv_GetTempBodyID),
+    KV_QV_EXPORT(qv_DeleteTempBody),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

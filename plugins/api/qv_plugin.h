@@ -2731,6 +2731,28 @@ int32_t qv_GetSurfBSplineData(void* surface, int32_t* umult, double* uknot, int3
    0 (nothing for the identity), -1 for a null handle or matrix, -2 for a matrix that scales. */
 int32_t qv_TransformSurf(void* surface, const double* matrix);
 
+/* ---- Sheets and stock bodies ----
+   A sheet trimmed by a closed path (in CS pathcs) into a new solid named like the source: -1 a
+   solid number outside the table or not a sheet, -2 a null path or no body from the modeller.
+   dormant: the source is made dormant and deselected. */
+int32_t qv_TrimSheet(int32_t solid, void* path, int32_t pathcs, int32_t dormant, int32_t* result);
+/* The selected sheets knitted into new solids at the tolerance (part units), the sheets made
+   dormant; with no sheet selected an alert and nothing changes. reselect: the new solid bodies
+   and the selected solid bodies are selected whole afterwards. Always 0. */
+int32_t qv_StitchSolSel(int32_t option, double tolerance);
+int32_t qv_StitchSolSelEx(int32_t option, double tolerance, int32_t reselect);
+/* The picked faces of each selected solid split off into sheets, the rest into other sheets,
+   the sources made dormant; the sheets of the picked faces are then selected whole. 0. */
+int32_t qv_UnstitchSolSel(void);
+/* The default stock body of a work piece (its stock profile's, else its stock box's): -1 a null
+   out, -2 no such work piece, -3 no body; *out is null on every failure. The body is the
+   plug-in's until qv_DeleteTempBody. */
+int32_t qv_MakeDefaultStockBody(int32_t workpiece, void** out);
+/* The body tag a temporary body holds: -1 (tag 0) for null, -2 when it holds none. */
+int32_t qv_GetTempBodyID(void* body, int32_t* tag);
+/* -1 for null; lets the body go and frees the handle. */
+int32_t qv_DeleteTempBody(void* body);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,13 +14,18 @@
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/extents/geo_extents.h"
 #include "platform/vecmat.h"
+#include "services/alerts.h"
+#include "pathdata/store/path_reader.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/api/solid/solid_checks.h"
+#include "solids/build/profile_shapes.h"
 #include "solids/build/sheets.h"
 #include "solids/build/solid_from_record.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
+#include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
+#include "toolpaths/solidsupport/stock_bodies.h"
 
 namespace {
 
@@ -212,7 +217,9 @@ int32_t qv_UntrimSheet(int32_t solid, int32_t dormant, int32_t* result) {
   rec.opKind = kStaticResult;
   rec.opWorkgroup = GetCurWG();
   rec.opCS = GetCurCS();
-  const int32_t n = AddSolidToList(rec, "Untrimmed sheet");
+  char name[256];
+  getlocalresstr(name, 42, 11);
+  const int32_t n = AddSolidToList(rec, name);
   if (n == 0) {
     BiBodyDestroy(untrimmed);
     return -3;
@@ -229,6 +236,95 @@ int32_t qv_ShrinkWrap(void) {
 
 int32_t qv_ShrinkWrapVisible(void) {
   ShrinkWrapVisible();
+  return 0;
+}
+
+int32_t qv_TrimSheet(int32_t solid, void* path, int32_t pathcs, int32_t dormant, int32_t* result) {
+  // A number outside the table names no sheet.
+  if (!apisolid::InRange(solid)) return -1;
+  const CBiId sheet = GetSolidBiId(solid);
+  if (CBiBody(sheet).type() != 5) return -1;
+  if (!path) return -2;
+  const int16_t cs = GetSolidCS(solid);
+  CPathReader reader(static_cast<CPath*>(path));
+  SBiSplineLoop2 loop;
+  MakeSplineLoop(reader, true, true, true, int16_t(pathcs), cs, false, loop);
+  const CBiId trimmed = BiSheetTrim(sheet, 0, 1, &loop);
+  if (uint64_t(trimmed) == 0) return -2;
+  InvalSolidBox(solid);
+  if (dormant) {
+    SetSolidStatus(solid, 3);
+    GetSolidSelectList().RemoveBody(solid, false);
+  }
+  SolidRec rec;
+  GetSolidRec(rec, solid);
+  rec.status = 0;
+  rec.bodyId = uint64_t(trimmed);
+  rec.opKind = kStaticResult;
+  rec.source = -1;
+  rec.secondSource = -1;
+  rec.opWorkgroup = GetCurWG();
+  rec.opCS = GetCurCS();
+  char name[256];
+  GetSolidName(solid, name);
+  const int32_t n = AddSolidToList(rec, name);
+  if (n == 0) {
+    BiBodyDestroy(trimmed);
+    return -2;
+  }
+  InvalSolidBox(n);
+  if (result) *result = n;
+  return 0;
+}
+
+int32_t qv_StitchSolSel(int32_t option, double tolerance) {
+  StitchSheets(true, option, 0, tolerance, false);
+  return 0;
+}
+
+int32_t qv_StitchSolSelEx(int32_t option, double tolerance, int32_t reselect) {
+  StitchSheets(true, option, 0, tolerance, reselect != 0);
+  return 0;
+}
+
+int32_t qv_UnstitchSolSel(void) {
+  std::vector<int32_t> picked;
+  SeparateFacesToSheets(true, &picked, nullptr);
+  CSolidList& list = GetSolidSelectList();
+  for (int32_t s : picked) list.AddBody(s, false);
+  return 0;
+}
+
+// The holder of a body made for a plug-in outside the solid list's view: freed with
+// qv_DeleteTempBody, which lets the body go.
+int32_t qv_MakeDefaultStockBody(int32_t workpiece, void** out) {
+  if (!out) return -1;
+  *out = nullptr;
+  std::shared_ptr<AuxSolid>* held = nullptr;
+  const int32_t r = MakeDefaultStockBody(workpiece, &held);
+  if (r == -2) return -2;
+  if (r != 0 || !held) {
+    delete held;
+    return -3;
+  }
+  *out = held;
+  return 0;
+}
+
+int32_t qv_GetTempBodyID(void* body, int32_t* tag) {
+  if (!body) {
+    if (tag) *tag = 0;
+    return -1;
+  }
+  const auto* held = static_cast<std::shared_ptr<AuxSolid>*>(body);
+  const int32_t t = *held ? int32_t(CBiBody(GetSolidBiId((*held)->Solid())).entity()) : 0;
+  if (tag) *tag = t;
+  return t ? 0 : -2;
+}
+
+int32_t qv_DeleteTempBody(void* body) {
+  if (!body) return -1;
+  delete static_cast<std::shared_ptr<AuxSolid>*>(body);
   return 0;
 }
 

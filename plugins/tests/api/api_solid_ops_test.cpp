@@ -1,12 +1,20 @@
 // Solid operations through the exports on the OpenCASCADE modeller: a solid moved and scaled in
 // place (one undo step, none for the identity), transformed and translated copies with their
-// history kinds and dormant sources, picks that follow the copies, and the untrim codes.
-// Oracles: the blocks' corners moved by the test's own numbers.
+// history kinds and dormant sources, picks that follow the copies, the untrim codes, a sheet
+// trimmed by a square path, sheets knitted into a solid and a solid split into sheets at its
+// picked faces, and the default stock body. Oracles: the blocks' corners moved by the test's own
+// numbers, the path's square, a cube's volume and the stock box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "document/undo_registry.h"
+#include "machine/workpieces/wp_table.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/os.h"
+#include "solids/table/solid_info.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
 #include "solids/selection/solid_list.h"
@@ -23,8 +31,8 @@ Box BoxOf(int32_t solid) {
   EXPECT_EQ(qv_GetSolBBox(solid, b.v), 0);
   return b;
 }
-void ExpectBox(const Box& got, std::vector<double> want) {
-  for (int k = 0; k < 6; ++k) EXPECT_NEAR(got.v[k], want[size_t(k)], 1e-6) << "entry " << k;
+void ExpectBox(const Box& got, std::vector<double> want, double tolerance = 1e-6) {
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(got.v[k], want[size_t(k)], tolerance) << "entry " << k;
 }
 
 // Rows of four: the rotation or scale, then the translation (millimetres).
@@ -49,6 +57,20 @@ class ApiSolidOps : public OcctSolidPart {
   }
   static int32_t Kind(int32_t solid) { return GetSolidRecPtr(solid)->opKind; }
   static int32_t Source(int32_t solid) { return GetSolidRecPtr(solid)->source; }
+  // The live solids, in slot order (new solids may take free slots anywhere in the table).
+  static std::vector<int32_t> Live() {
+    std::vector<int32_t> out;
+    for (int32_t s = 1; s <= SolidCount(); ++s)
+      if (GetSolidStatus(s) == 0) out.push_back(s);
+    return out;
+  }
+  // The live solids that are not in `before`.
+  static std::vector<int32_t> NewSince(const std::vector<int32_t>& before) {
+    std::vector<int32_t> out;
+    for (int32_t s : Live())
+      if (std::find(before.begin(), before.end(), s) == before.end()) out.push_back(s);
+    return out;
+  }
   int32_t Cube(const char* name) { return Add(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}), name); }
 };
 
@@ -159,6 +181,118 @@ TEST_F(ApiSolidOps, OnlyAOneFaceSheetUntrims) {
   EXPECT_EQ(GetSolidStatus(sheet), 3);
   EXPECT_EQ(CBiBody(GetSolidBiId(made)).type(), 5);
   EXPECT_EQ(Kind(made), 20);
+}
+
+TEST_F(ApiSolidOps, ASheetTrimmedByASquarePathKeepsTheSquare) {
+  const int32_t solid = Cube("cube");
+  const CBiId source = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.02, 0.03});
+  CBiBody(source).deselect(1);
+  CBiFace(UBiEntity(FaceNear(source, {0.005, 0.01, 0.03}))).select(0);
+  const CBiIds sheets = BiBodyFacesToSheets(source, 0);
+  ASSERT_EQ(sheets.size(), 1u);
+  const int32_t sheet = Add(sheets.front(), "lid");
+  // Anticlockwise seen from above, on the sheet's plane z = 30 mm.
+  CPath square;
+  ASSERT_TRUE(square.open(2, -1));
+  const TPt3d c[] = {{2, 2, 30}, {6, 2, 30}, {6, 6, 30}, {2, 6, 30}, {2, 2, 30}};
+  for (int i = 0; i < 4; ++i) square.append(MakeLineFeature(c[i], c[i + 1]));
+
+  int32_t made = -1;
+  struct Case {
+    int32_t solid;
+    void* path;
+    int32_t result;
+  } cases[] = {{solid, &square, -1}, {0, &square, -1}, {-1, &square, -1}, {SolidCount() + 1, &square, -1},
+               {sheet, nullptr, -2}};
+  for (const Case& k : cases) EXPECT_EQ(qv_TrimSheet(k.solid, k.path, 1, 1, &made), k.result) << k.solid;
+  EXPECT_EQ(made, -1);
+  EXPECT_EQ(GetSolidStatus(sheet), 0) << "a refusal changes nothing";
+
+  ASSERT_EQ(qv_TrimSheet(sheet, &square, 1, 1, &made), 0);
+  ASSERT_GT(made, sheet);
+  EXPECT_EQ(GetSolidStatus(sheet), 3);
+  EXPECT_EQ(Kind(made), 20);
+  EXPECT_EQ(CBiBody(GetSolidBiId(made)).type(), 5);
+  char name[256];
+  EXPECT_STREQ(GetSolidName(made, name), "lid");
+  // The cut edges carry the modeller's edge tolerance (1e-7 m) in the box.
+  ExpectBox(BoxOf(made), {2, 2, 30, 6, 6, 30}, 2e-4);
+}
+
+TEST_F(ApiSolidOps, SheetsKnitIntoASolidAndASolidSplitsIntoSheetsAtItsPicks) {
+  // The six faces of a 10 mm cube as six sheets, all selected.
+  const CBiId source = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  std::vector<int32_t> sheets;
+  for (int32_t f : Faces(source)) {
+    CBiBody(source).deselect(1);
+    CBiFace(UBiEntity(f)).select(0);
+    const CBiIds one = BiBodyFacesToSheets(source, 0);
+    ASSERT_EQ(one.size(), 1u);
+    sheets.push_back(Add(one.front(), "side"));
+  }
+  for (int32_t s : sheets) GetSolidSelectList().AddBody(s, false);
+  const std::vector<int32_t> before = Live();
+  ASSERT_EQ(qv_StitchSolSelEx(0, 0.01, 1), 0);
+  EXPECT_EQ(gUndoKinds, (std::vector<int32_t>{10}));
+  const std::vector<int32_t> knitted = NewSince(before);
+  ASSERT_EQ(knitted.size(), 1u);
+  const int32_t knit = knitted.front();
+  for (int32_t s : sheets) EXPECT_EQ(GetSolidStatus(s), 3) << s;
+  double area = 0, volume = 0, areaBound = 0, volumeBound = 0;
+  ASSERT_EQ(CBiBody(GetSolidBiId(knit)).mass_props(1e-4, &area, &volume, &areaBound, &volumeBound), 0);
+  EXPECT_NEAR(volume, 1e-6, 1e-9) << "a closed 10 mm cube";
+  int32_t n = -1;
+  ASSERT_EQ(qv_GetNumSolSel(0, &n), 0);
+  EXPECT_EQ(n, 1) << "reselected: the new solid alone";
+
+  // One face of the knitted cube picked: it and the other five come apart as sheets.
+  GetSolidSelectList().ClearQuiet();
+  const CBiFace top(UBiEntity(FaceNear(GetSolidBiId(knit), {0.005, 0.005, 0.01})));
+  GetSolidSelectList().Add(knit, top.entity(), kSolidListFace, false);
+  gUndoKinds.clear();
+  const std::vector<int32_t> beforeSplit = Live();
+  ASSERT_EQ(qv_UnstitchSolSel(), 0);
+  EXPECT_EQ(gUndoKinds, (std::vector<int32_t>{10}));
+  EXPECT_EQ(GetSolidStatus(knit), 3);
+  int32_t faces = 0;
+  for (int32_t s : NewSince(beforeSplit)) {
+    ASSERT_EQ(CBiBody(GetSolidBiId(s)).type(), 5) << s;
+    faces += CBiBody(GetSolidBiId(s)).n_faces();
+  }
+  EXPECT_EQ(faces, 6);
+  ASSERT_EQ(qv_GetNumSolSel(0, &n), 0);
+  ASSERT_EQ(n, 1) << "the sheet of the picked face, selected whole";
+  const int32_t picked = GetSolidSelectList().NthSolid(0);
+  EXPECT_EQ(CBiBody(GetSolidBiId(picked)).n_faces(), 1);
+  ExpectBox(BoxOf(picked), {0, 0, 10, 10, 10, 10});
+
+  // With no sheet selected the knit alerts and changes nothing.
+  GetSolidSelectList().ClearQuiet();
+  GetSolidSelectList().AddBody(Cube("solid"), false);
+  const std::vector<int32_t> beforeRefusal = Live();
+  const size_t alerts = OSKMessageBoxLog().size();
+  EXPECT_EQ(qv_StitchSolSel(0, 0.01), 0);
+  EXPECT_EQ(Live(), beforeRefusal);
+  EXPECT_EQ(OSKMessageBoxLog().size(), alerts + 1);
+}
+
+// This part's work piece 1 has no stock to make a body of, and it has no other work piece (the
+// body itself is checked end to end on the demo part, whose work piece has a stock box).
+TEST_F(ApiSolidOps, TheDefaultStockBodyRefusesWhatItCannotMake) {
+  void* body = reinterpret_cast<void*>(1);
+  EXPECT_EQ(qv_MakeDefaultStockBody(1, nullptr), -1);
+  struct Case {
+    int32_t wp, result;
+  } cases[] = {{0, -2}, {-1, -2}, {9, -2}, {1, -3}};
+  for (const Case& c : cases) {
+    body = reinterpret_cast<void*>(1);
+    EXPECT_EQ(qv_MakeDefaultStockBody(c.wp, &body), c.result) << c.wp;
+    EXPECT_EQ(body, nullptr) << c.wp;
+  }
+  EXPECT_EQ(qv_DeleteTempBody(nullptr), -1);
+  int32_t tag = 5;
+  EXPECT_EQ(qv_GetTempBodyID(nullptr, &tag), -1);
+  EXPECT_EQ(tag, 0);
 }
 
 }  // namespace
