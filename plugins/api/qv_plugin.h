@@ -2753,6 +2753,106 @@ int32_t qv_GetTempBodyID(void* body, int32_t* tag);
 /* -1 for null; lets the body go and frees the handle. */
 int32_t qv_DeleteTempBody(void* body);
 
+#include <stddef.h> /* wchar_t of the modeller's wide texts */
+
+/* ---- Attributes ----
+   The part's definitions: 0 when the program-wide list holds the name with that type, -1 for
+   another type or a null name (an existing definition of the same name and type stays, nothing
+   is added). The index of a name (-1 none), the count, the name (32 bytes; empty outside the
+   list) and the type (0 outside the list) of the part's definitions. */
+int32_t qv_InstallAttDef(const char* name, int32_t type);
+/* -1 for a definition in use, at index 0 or unknown; later definitions move down by one. */
+int32_t qv_UnInstallAttDef(const char* name);
+int32_t qv_GetPartAttDef(const char* name, int32_t* index);
+int32_t qv_GetPartAttDefCount(int32_t* count);
+int32_t qv_GetPartAttDefName(int32_t index, char* name);
+int32_t qv_GetPartAttDefType(int32_t index, int32_t* type);
+int32_t qv_SetAttribTransformCallBack(const char* name, void* callback);
+/* The thing's attribute list or null (none, or no such thing); 0. */
+int32_t qv_GetOpAttList(int32_t op, void** list);
+int32_t qv_GetToolAttList(int32_t tool, void** list);
+int32_t qv_GetWGAttList(int32_t wg, void** list);
+int32_t qv_GetSolidAttList(int32_t solid, void** list);
+/* Typed values set in place: -1 a null value (or a null point or text, or binary data missing
+   for a length above 0), -2 an unset value or one of another type (left as it was). Text and
+   binary replace the bytes held; an empty text or a length of 0 holds none. Points are stored
+   as given. */
+int32_t qv_SetAttributeInt(void* attribute, int32_t value);
+int32_t qv_SetAttributeDouble(void* attribute, double value);
+int32_t qv_SetAttributePoint(void* attribute, const double* point);
+int32_t qv_SetAttributeText(void* attribute, const char* text);
+int32_t qv_SetAttributeBinary(void* attribute, int32_t length, const void* data);
+/* The modeller's standard attributes and attributes of a body, or of a face or edge named by
+   its 64-bit id passed as the pointer: -1 a solid that is not live, -2 no such body, face or
+   edge, else the modeller's answer (0 success). Colours are three values 0 to 1; the layer and
+   name texts handed out belong to the modeller and stay valid until the entity's attributes
+   change. The lists: -3 a null array, else the count written. */
+int32_t qv_GetSolidBodyColorAttr(int32_t solid, double* colour);
+int32_t qv_SetSolidBodyColorAttr(int32_t solid, double* colour);
+int32_t qv_GetSolidBodyImportIDAttr(int32_t solid, int32_t* id);
+int32_t qv_SetSolidBodyImportIDAttr(int32_t solid, int32_t id);
+int32_t qv_GetSolidBodyLayerAttr(int32_t solid, char** layer);
+int32_t qv_SetSolidBodyLayerAttr(int32_t solid, char* layer);
+int32_t qv_GetSolidBodyNameAttr(int32_t solid, char** name);
+int32_t qv_SetSolidBodyNameAttr(int32_t solid, char* name);
+int32_t qv_SolidBodyAttributeCount(int32_t solid, int32_t* count);
+int32_t qv_SolidBodyAttributeCreate(int32_t solid, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidBodyAttributeFind(int32_t solid, char* definition, int32_t* id);
+int32_t qv_SolidBodyAttributeDelete(int32_t solid, char* definition);
+int32_t qv_SolidBodyAttributeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolidFaceColorAttr(int32_t solid, void* face, double* colour);
+int32_t qv_SetSolidFaceColorAttr(int32_t solid, void* face, double* colour);
+int32_t qv_GetSolidFaceImportIDAttr(int32_t solid, void* face, int32_t* id);
+int32_t qv_SetSolidFaceImportIDAttr(int32_t solid, void* face, int32_t id);
+int32_t qv_GetSolidFaceLayerAttr(int32_t solid, void* face, char** layer);
+int32_t qv_SetSolidFaceLayerAttr(int32_t solid, void* face, char* layer);
+int32_t qv_GetSolidFaceNameAttr(int32_t solid, void* face, char** name);
+int32_t qv_SetSolidFaceNameAttr(int32_t solid, void* face, char* name);
+int32_t qv_SolidFaceAttributeCount(int32_t solid, void* face, int32_t* count);
+int32_t qv_SolidFaceAttributeCreate(int32_t solid, void* face, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidFaceAttributeFind(int32_t solid, void* face, char* definition, int32_t* id);
+int32_t qv_SolidFaceAttributeDelete(int32_t solid, void* face, char* definition);
+int32_t qv_SolidFaceAttributeList(int32_t solid, void* face, int32_t* ids);
+int32_t qv_GetSolidEdgeColorAttr(int32_t solid, void* edge, double* colour);
+int32_t qv_SetSolidEdgeColorAttr(int32_t solid, void* edge, double* colour);
+int32_t qv_GetSolidEdgeImportIDAttr(int32_t solid, void* edge, int32_t* id);
+int32_t qv_SetSolidEdgeImportIDAttr(int32_t solid, void* edge, int32_t id);
+int32_t qv_GetSolidEdgeLayerAttr(int32_t solid, void* edge, char** layer);
+int32_t qv_SetSolidEdgeLayerAttr(int32_t solid, void* edge, char* layer);
+int32_t qv_GetSolidEdgeNameAttr(int32_t solid, void* edge, char** name);
+int32_t qv_SetSolidEdgeNameAttr(int32_t solid, void* edge, char* name);
+int32_t qv_SolidEdgeAttributeCount(int32_t solid, void* edge, int32_t* count);
+int32_t qv_SolidEdgeAttributeCreate(int32_t solid, void* edge, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidEdgeAttributeFind(int32_t solid, void* edge, char* definition, int32_t* id);
+int32_t qv_SolidEdgeAttributeDelete(int32_t solid, void* edge, char* definition);
+int32_t qv_SolidEdgeAttributeList(int32_t solid, void* edge, int32_t* ids);
+/* The modeller's attribute definitions and values: the checks named give -1, -2, -3 in order
+   (a null name or output, a definition or attribute 0, a negative field), any other answer is
+   the modeller's. Points are in part units (kept in modeller units), vectors as given. */
+int32_t qv_SolidAttributeDefCount(int32_t* count);
+int32_t qv_SolidAttributeDefCreate(char* name, int32_t fields, int32_t* types, int32_t* id);
+int32_t qv_SolidAttributeDefDelete(char* name);
+int32_t qv_SolidAttributeDefFind(char* name, int32_t* id);
+int32_t qv_SolidAttributeDefFields(int32_t definition, int32_t* types);
+int32_t qv_SolidAttributeDefInfo(int32_t definition, char* name, int32_t* fields);
+int32_t qv_SolidAttributeDefList(int32_t* ids);
+int32_t qv_SolidAttributeGetDef(int32_t attribute, int32_t* definition);
+int32_t qv_SolidAttributeGetItemCount(int32_t attribute, int32_t field, int32_t* count);
+int32_t qv_SolidAttributeGetInt(int32_t attribute, int32_t field, int32_t item, int32_t* value);
+int32_t qv_SolidAttributeSetInt(int32_t attribute, int32_t field, int32_t item, int32_t value);
+int32_t qv_SolidAttributeGetDouble(int32_t attribute, int32_t field, int32_t item, double* value);
+int32_t qv_SolidAttributeSetDouble(int32_t attribute, int32_t field, int32_t item, double value);
+int32_t qv_SolidAttributeGetPointer(int32_t attribute, int32_t field, int32_t item, void** value);
+int32_t qv_SolidAttributeSetPointer(int32_t attribute, int32_t field, int32_t item, void* value);
+int32_t qv_SolidAttributeGetString(int32_t attribute, int32_t field, char** value);
+int32_t qv_SolidAttributeSetString(int32_t attribute, int32_t field, char* value);
+int32_t qv_SolidAttributeGetWString(int32_t attribute, int32_t field, wchar_t** value);
+int32_t qv_SolidAttributeSetWString(int32_t attribute, int32_t field, wchar_t* value);
+int32_t qv_SolidAttributeGetPoint(int32_t attribute, int32_t field, int32_t item, double* point);
+int32_t qv_SolidAttributeSetPoint(int32_t attribute, int32_t field, int32_t item, const double* point);
+int32_t qv_SolidAttributeGetVector(int32_t attribute, int32_t field, int32_t item, double* vector);
+int32_t qv_SolidAttributeSetVector(int32_t attribute, int32_t field, int32_t item, const double* vector);
+
 #ifdef __cplusplus
 }
 #endif
