@@ -2,9 +2,10 @@
 // part, imports a STEP block of 2 x 1 x 0.5 inches that the test writes (its own text, below),
 // runs the probe plug-in and dumps the geometry counts into the QA log. The plug-in's answers
 // equal a golden file worked from the block (1 lump, 6 faces, 12 edges, 12 facets, its box, a ray
-// through it meeting the floor and the top, a text attribute read back); its STL file has a facet record for each of the 12
-// triangles; the QA log's solid line holds the block's area 2 (2 x 1 + 2 x 0.5 + 1 x 0.5) = 7
-// square inches and its volume of 1 cubic inch.
+// through it meeting the floor and the top, a text attribute read back, a feature set of one
+// face); its STL file has a facet record for each of the 12 triangles; the QA log's solid line
+// holds the block's area 2 (2 x 1 + 2 x 0.5 + 1 x 0.5) = 7 square inches and its volume of 1
+// cubic inch, and the feature set is counted.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -156,6 +157,7 @@ TEST(ApiSolidsProgram, APlugInReadsAnImportedBlockThroughTheExports) {
   EXPECT_NE(log.find("  Solid: 1;    Faces: 6;    Edges: 12;    Area: 7.000000;    Vol: 1.000000;"), std::string::npos)
       << log;
   EXPECT_NE(log.find("  Solids: 1;    Sheets: 0;"), std::string::npos) << log;
+  EXPECT_NE(log.find("  Features: 1;"), std::string::npos) << "the plug-in's feature set\n" << log;
   std::error_code ec;
   fs::remove_all(where.root, ec);
 }

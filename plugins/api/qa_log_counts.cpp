@@ -65,8 +65,10 @@ int32_t qv_Log_DumpGeomCounts() {
   }
   std::snprintf(text, sizeof text, "  Solids: %" PRId32 ";    Sheets: %" PRId32 ";\n", dump.solids, dump.sheets);
   qv_Log_Append(text);
-  // Feature sets come with the feature functions of the interface; hole features are the listed ones.
-  std::snprintf(text, sizeof text, "  Features: %d;    Hole Features: %d;\n", 0, int(NumListedHoles()));
+  // The part's feature sets and its listed hole features.
+  int32_t features = 0;
+  qv_GetNumFeatures(&features);
+  std::snprintf(text, sizeof text, "  Features: %d;    Hole Features: %d;\n", int(features), int(NumListedHoles()));
   qv_Log_Append(text);
   for (int16_t i = 1; i <= GetWGListCount(); ++i) {
     const int16_t wg = GetWGListEntry(i);

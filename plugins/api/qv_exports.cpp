@@ -1330,6 +1330,22 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SolidAttributeSetPoint),
     KV_QV_EXPORT(qv_SolidAttributeGetVector),
     KV_QV_EXPORT(qv_SolidAttributeSetVector),
+    KV_QV_EXPORT(qv_CreateFeature),
+    KV_QV_EXPORT(qv_GetFeatureID),
+    KV_QV_EXPORT(qv_GetFeatureList),
+    KV_QV_EXPORT(qv_GetNumFeatures),
+    KV_QV_EXPORT(qv_GetFeatureName),
+    KV_QV_EXPORT(qv_AddFaceToFeature),
+    KV_QV_EXPORT(qv_AddEdgeToFeature),
+    KV_QV_EXPORT(qv_AddGeoToFeature),
+    KV_QV_EXPORT(qv_AddFeatureToFace),
+    KV_QV_EXPORT(qv_AddFeatureToEdge),
+    KV_QV_EXPORT(qv_AddFeatureToGeo),
+    KV_QV_EXPORT(qv_RecreateFeature),
+    KV_QV_EXPORT(qv_GetFeatureExDataSize),
+    KV_QV_EXPORT(qv_GetFeatureExData),
+    KV_QV_EXPORT(qv_GetFeatureExData2),
+    KV_QV_EXPORT(qv_SetFeatureExData),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

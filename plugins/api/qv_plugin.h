@@ -2853,6 +2853,37 @@ int32_t qv_SolidAttributeSetPoint(int32_t attribute, int32_t field, int32_t item
 int32_t qv_SolidAttributeGetVector(int32_t attribute, int32_t field, int32_t item, double* vector);
 int32_t qv_SolidAttributeSetVector(int32_t attribute, int32_t field, int32_t item, const double* vector);
 
+/* ---- Feature sets ----
+   Named groups of solid faces, solid edges and geometry entities with a data block of the
+   plug-in's. Ids are int32, -1 none. kind 1 makes a rule feature set; values (three doubles,
+   null for 1, 1, 1) are its colour. -1 a null name or id output, else the manager's status. */
+int32_t qv_CreateFeature(const char* name, int32_t kind, const double* values, int32_t unused, int32_t* id);
+/* The first feature set whose name equals the name without regard to case: -1 (id -1) none. */
+int32_t qv_GetFeatureID(const char* name, int32_t* id);
+/* The ids in table order (qv_GetNumFeatures of them); 0. */
+int32_t qv_GetFeatureList(int32_t* ids);
+int32_t qv_GetNumFeatures(int32_t* count);
+/* -1 for an id that names no feature set; the name (256 bytes suffice). */
+int32_t qv_GetFeatureName(int32_t id, char* name);
+/* -1 for an id that names no feature set, else the attachment's status. Faces and edges by the
+   solid and their 64-bit id, geometry by its entity id in the current workgroup. */
+int32_t qv_AddFaceToFeature(int32_t id, int32_t solid, int64_t face);
+int32_t qv_AddEdgeToFeature(int32_t id, int32_t solid, int64_t edge);
+int32_t qv_AddGeoToFeature(int32_t id, int32_t unused, int32_t entity);
+int32_t qv_AddFeatureToFace(int32_t id, int32_t solid, int64_t face);
+int32_t qv_AddFeatureToEdge(int32_t id, int32_t solid, int64_t edge);
+int32_t qv_AddFeatureToGeo(int32_t id, int32_t unused, int32_t entity);
+/* -1 rebuilds every feature set; a negative status of the rebuild, else 0. */
+int32_t qv_RecreateFeature(int32_t id);
+/* The data block: its size (an unknown id gives the lookup's negative status as the size, the
+   call 0), a copy into buffer, or a new block of its own (null for length 0) that the plug-in
+   frees with free(): -1 for a null block output; an unknown id gives the lookup's status. The
+   setter replaces it (length 0 or less clears it). */
+int32_t qv_GetFeatureExDataSize(int32_t id, int32_t* size);
+int32_t qv_GetFeatureExData(int32_t id, void* buffer);
+int32_t qv_GetFeatureExData2(int32_t id, int32_t* length, void** data);
+int32_t qv_SetFeatureExData(int32_t id, const void* data, int32_t length);
+
 #ifdef __cplusplus
 }
 #endif

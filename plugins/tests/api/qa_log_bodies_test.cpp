@@ -9,6 +9,8 @@
 #include <string>
 
 #include "plugins/api/qa_log_counts.h"
+#include "plugins/api/qv_plugin.h"
+#include "plugins/attributes/feature_state.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
 #include "services/qa_log.h"
 
@@ -79,6 +81,16 @@ TEST_F(QaLogBodies, AMillimetrePartReportsCentimetresAndSheetsAreNumberedApart) 
   EXPECT_NE(log.find("  Sheet: 2;    Faces: 1;    Edges: 4;    Periph: 8.000000;    Area: 3.000000;"), std::string::npos)
       << log;
   EXPECT_NE(log.find("  Solids: 1;    Sheets: 2;"), std::string::npos) << log;
+}
+
+TEST_F(QaLogBodies, TheDumpCountsThePartsFeatureSets) {
+  GetFeatureColorState().Reset();
+  int32_t id = -1;
+  for (const char* name : {"Floor", "Walls", "Datum"}) ASSERT_EQ(qv_CreateFeature(name, 0, nullptr, 0, &id), 0);
+  ASSERT_EQ(qv_Log_DumpGeomCounts(), 0);
+  const std::string log = Log();
+  GetFeatureColorState().Reset();
+  EXPECT_NE(log.find("  Features: 3;    Hole Features: "), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 /* Walks the first solid of the part the script opened through the exported solid functions only:
    the solid list, its lumps, faces (both id forms) and edges, its box, a tessellation, an ASCII
    STL file beside the file KV_PLUGIN_RECORD names ("block.stl"), a ray through the middle of its
-   box from below, a plane surface read back, a convex split of an L, a text attribute on the solid and the work piece's default
+   box from below, a plane surface read back, a convex split of an L, a text attribute on the solid, a feature set of its first face and the work piece's default
    stock body before and after its stock is fitted to what is visible. Each answer is one recorded line. */
 #include <stdint.h>
 #include <stdlib.h>
@@ -142,6 +142,20 @@ static void Attribute(int32_t solid) {
   record("attribute read rc=%d text=%s size=%d", rc, text, size);
 }
 
+/* A feature set holding the solid's first face, found again by its name in other letters. */
+static void FeatureSet(int32_t solid) {
+  int64_t whole[64];
+  int32_t id = -1, found = -2, count = -1, rc;
+  rc = qv_CreateFeature("Probe set", 0, NULL, 0, &id);
+  record("feature set rc=%d", rc);
+  qv_GetSolFaceListLM(solid, whole);
+  record("feature face rc=%d", qv_AddFaceToFeature(id, solid, whole[0]));
+  rc = qv_GetFeatureID("PROBE SET", &found);
+  record("feature found rc=%d same=%d", rc, found == id);
+  rc = qv_GetNumFeatures(&count);
+  record("feature sets rc=%d n=%d", rc, count);
+}
+
 int32_t dispatch(int32_t command) {
   int32_t count = -1, list[64], rc;
   if (command != 2) return -1;
@@ -152,6 +166,7 @@ int32_t dispatch(int32_t command) {
     record("list rc=%d first=%d", rc, list[0]);
     Solid(list[0]);
     Attribute(list[0]);
+    FeatureSet(list[0]);
   }
   Surface();
   Polygons();
