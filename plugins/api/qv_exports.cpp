@@ -1346,6 +1346,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetFeatureExData),
     KV_QV_EXPORT(qv_GetFeatureExData2),
     KV_QV_EXPORT(qv_SetFeatureExData),
+    KV_QV_EXPORT(qv_SetSolCS),
+    KV_QV_EXPORT(qv_RemoveUnTopologySolSel),
+    KV_QV_EXPORT(qv_SimplifySolSel),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

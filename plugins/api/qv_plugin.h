@@ -2884,6 +2884,18 @@ int32_t qv_GetFeatureExData(int32_t id, void* buffer);
 int32_t qv_GetFeatureExData2(int32_t id, int32_t* length, void** data);
 int32_t qv_SetFeatureExData(int32_t id, const void* data, int32_t length);
 
+/* ---- A solid's CS and its tidied bodies ----
+   The solid into CS cs (0 the current CS): mode 0 a copy there (the source left dormant, the
+   copy's number in *result), 1 the CS number changed with the body as it is, 2 the body
+   re-expressed in cs so that the solid stays where it is; any other mode does nothing. -1 a
+   solid that is not live, -2 a CS that is not valid or no body from the modeller; the solid's
+   own CS changes nothing (0, *result untouched). */
+int32_t qv_SetSolCS(int32_t solid, int32_t cs, int32_t mode, int32_t* result);
+/* The selected solids' bodies with redundant faces and edges joined, or with free-form faces put
+   on simpler surfaces they fit; each selected again whole (facet bodies drop out). 0. */
+int32_t qv_RemoveUnTopologySolSel(void);
+int32_t qv_SimplifySolSel(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -20,6 +20,7 @@
 #include "plugins/api/solid/solid_checks.h"
 #include "solids/build/profile_shapes.h"
 #include "solids/build/sheets.h"
+#include "solids/build/solid_cleanup.h"
 #include "solids/build/solid_from_record.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
@@ -325,6 +326,68 @@ int32_t qv_GetTempBodyID(void* body, int32_t* tag) {
 int32_t qv_DeleteTempBody(void* body) {
   if (!body) return -1;
   delete static_cast<std::shared_ptr<AuxSolid>*>(body);
+  return 0;
+}
+
+// The solid taken into another CS: copied there (mode 0, the source left dormant), its CS number
+// changed with its body as it is (1), or its body re-expressed so that it stays in place (2).
+int32_t qv_SetSolCS(int32_t solid, int32_t cs, int32_t mode, int32_t* result) {
+  if (!apisolid::Valid(solid)) return -1;
+  if (cs < 0 || cs > INT16_MAX) return -2;
+  const int16_t to = cs == 0 ? int16_t(GetCurCS()) : int16_t(cs);
+  if (!IsValidCS(to)) return -2;
+  const int16_t own = GetSolidCS(solid);
+  if (to == own) return 0;
+  const trMatrix* map = GetMatrixCSToCS(own, to, true);
+  if (!map) return -2;
+  trMatrix m = *map;
+  ClassifyMatrix(m);
+  switch (mode) {
+    case 0: {
+      SolidRec rec;
+      if (!GetSolidRec(rec, solid)) return -2;
+      const CBiId moved = TransformSolidBody(nullptr, solid, own, m, true);
+      if (uint64_t(moved) == 0) return -2;
+      rec.cs = to;
+      rec.opKind = kStaticResult;
+      rec.source = -1;
+      rec.secondSource = -1;
+      rec.opWorkgroup = GetCurWG();
+      rec.opCS = GetCurCS();
+      const int32_t n = MakeSolidFromRecord(solid, rec, moved);
+      if (n == 0) {
+        BiBodyDestroy(moved);
+        return -2;
+      }
+      SetSolidType(n, rec.type);
+      InvalSolidBox(n);
+      MarkSolidGroupChanged(CurrentSG(GetCurWG()));
+      if (result) *result = n;
+      return 0;
+    }
+    case 1:
+      SetSolidCS(solid, to);
+      MarkSolidGroupChanged(CurrentSG(GetCurWG()));
+      if (result) *result = solid;
+      return 0;
+    case 2:
+      if (!MoveInPlace(solid, own, m)) return -2;
+      SetSolidCS(solid, to);
+      MarkSolidGroupChanged(CurrentSG(GetCurWG()));
+      if (result) *result = solid;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int32_t qv_RemoveUnTopologySolSel(void) {
+  MergeSelectedSolids();
+  return 0;
+}
+
+int32_t qv_SimplifySolSel(void) {
+  SimplifySelectedSolids();
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/undo_registry.h"
+#include "geometry/coord_systems.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -293,6 +294,77 @@ TEST_F(ApiSolidOps, TheDefaultStockBodyRefusesWhatItCannotMake) {
   int32_t tag = 5;
   EXPECT_EQ(qv_GetTempBodyID(nullptr, &tag), -1);
   EXPECT_EQ(tag, 0);
+}
+
+// A CS turned a quarter turn about Z (its X along world Y), its origin at world (10, 0, 0): a
+// world point (x, y, z) reads (y, 10 - x, z) in it.
+int16_t TurnedCS() {
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0}, o{10, 0, 0};
+  MatrixFromAxes(m, z, &x, &o);
+  return NewCSFromMatrix(m, 1, "Turned");
+}
+
+TEST_F(ApiSolidOps, ASolidTakesAnotherCSAsACopyByNumberOrInPlace) {
+  const int16_t turned = TurnedCS();
+  ASSERT_GT(turned, 1);
+  // World [0, 10] x [0, 20] x [0, 5] reads [0, 20] x [0, 10] x [0, 5] in the turned CS.
+  auto block = [&](const char* name) { return Add(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.02, 0.005}), name); };
+  const int32_t a = block("copied"), b = block("renumbered"), c = block("re-expressed");
+  int32_t result = -7;
+  EXPECT_EQ(qv_SetSolCS(a, 1, 0, &result), 0);
+  EXPECT_EQ(result, -7) << "its own CS: nothing";
+  struct Refusal {
+    int32_t solid, cs, code;
+  } refusals[] = {{0, turned, -1}, {SolidCount() + 1, turned, -1}, {a, 999, -2}, {a, -4, -2}};
+  for (const Refusal& r : refusals) EXPECT_EQ(qv_SetSolCS(r.solid, r.cs, 0, &result), r.code) << r.solid << " " << r.cs;
+  EXPECT_EQ(result, -7);
+
+  ASSERT_EQ(qv_SetSolCS(a, turned, 0, &result), 0);
+  ASSERT_NE(result, a);
+  EXPECT_EQ(GetSolidStatus(a), 3);
+  EXPECT_EQ(GetSolidCS(result), turned);
+  EXPECT_EQ(Kind(result), 20);
+  ExpectBox(BoxOf(result), {0, 0, 0, 20, 10, 5});
+
+  const CBiId bodyB = GetSolidBiId(b);
+  ASSERT_EQ(qv_SetSolCS(b, turned, 1, &result), 0);
+  EXPECT_EQ(result, b);
+  EXPECT_EQ(GetSolidCS(b), turned);
+  EXPECT_EQ(GetSolidBiId(b), bodyB) << "the body as it was";
+  ExpectBox(BoxOf(b), {0, 0, 0, 10, 20, 5});
+
+  ASSERT_EQ(qv_SetSolCS(c, turned, 2, &result), 0);
+  EXPECT_EQ(result, c);
+  EXPECT_EQ(GetSolidCS(c), turned);
+  EXPECT_EQ(GetSolidStatus(c), 0);
+  ExpectBox(BoxOf(c), {0, 0, 0, 20, 10, 5});
+  EXPECT_EQ(qv_SetSolCS(c, 1, 9, &result), 0) << "an unknown mode does nothing";
+  EXPECT_EQ(GetSolidCS(c), turned);
+}
+
+TEST_F(ApiSolidOps, MergingJoinsTheFacesOfTwoBlocksThatMeet) {
+  // Two blocks side by side, united: their shared side leaves split faces on the union.
+  const CBiId left = BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01});
+  const CBiId right = BiPrimitiveBlock({0.01, 0, 0}, {0.02, 0.01, 0.01});
+  const int32_t s = Add(BiBoolean(left, right, kBiUnion), "pair");
+  int32_t before = -1, after = -1;
+  ASSERT_EQ(qv_GetSolNumFaces(s, &before), 0);
+  ASSERT_GT(before, 6);
+  GetSolidSelectList().Add(s, CBiBody(GetSolidBiId(s)).first_topology().first_face().entity(), kSolidListFace, false);
+  ASSERT_EQ(qv_RemoveUnTopologySolSel(), 0);
+  ASSERT_EQ(qv_GetSolNumFaces(s, &after), 0);
+  EXPECT_EQ(after, 6) << "one block of 20 x 10 x 10";
+  ExpectBox(BoxOf(s), {0, 0, 0, 20, 10, 10});
+  int32_t picked = -1;
+  ASSERT_EQ(qv_GetSolNumSelFaces(s, &picked), 0);
+  EXPECT_EQ(picked, 6) << "selected again whole";
+  // Simplifying a block of planes keeps its six faces.
+  ASSERT_EQ(qv_SimplifySolSel(), 0);
+  ASSERT_EQ(qv_GetSolNumFaces(s, &after), 0);
+  EXPECT_EQ(after, 6);
+  ASSERT_EQ(qv_GetNumSolSel(0, &picked), 0);
+  EXPECT_EQ(picked, 1);
 }
 
 }  // namespace
