@@ -1349,6 +1349,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SetSolCS),
     KV_QV_EXPORT(qv_RemoveUnTopologySolSel),
     KV_QV_EXPORT(qv_SimplifySolSel),
+    KV_QV_EXPORT(qv_UpdateSolidPropertiesDialog),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

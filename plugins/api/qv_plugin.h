@@ -2895,6 +2895,8 @@ int32_t qv_SetSolCS(int32_t solid, int32_t cs, int32_t mode, int32_t* result);
    on simpler surfaces they fit; each selected again whole (facet bodies drop out). 0. */
 int32_t qv_RemoveUnTopologySolSel(void);
 int32_t qv_SimplifySolSel(void);
+/* -1 a solid that is not live; the solid properties window, when it is open, shows the solid. 0. */
+int32_t qv_UpdateSolidPropertiesDialog(int32_t solid);
 
 #ifdef __cplusplus
 }

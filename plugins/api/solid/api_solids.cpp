@@ -23,6 +23,7 @@
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/body_properties_window.h"
 
 using apisolid::InRange;
 using apisolid::Valid;
@@ -355,6 +356,13 @@ int32_t qv_UnBagSolid(int32_t solid) {
 int32_t qv_SetSolidCallBack(int32_t event, void (*proc)(int32_t*)) {
   if (uint32_t(event) >= uint32_t(kSolidEventRows)) return -1;
   SetSolidCallback(event, reinterpret_cast<GeomCallback>(proc));
+  return 0;
+}
+
+// The open solid properties window shows this solid; a closed one stays closed.
+int32_t qv_UpdateSolidPropertiesDialog(int32_t solid) {
+  if (!apisolid::Valid(solid)) return -1;
+  if (OpenBodyProperties()) ShowSolidProperties(solid);
   return 0;
 }
 

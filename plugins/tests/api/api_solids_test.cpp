@@ -15,6 +15,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/tests/table/table_fixture.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/body_properties_window.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ TEST_F(ApiSolids, StatusAndRangeRulesOfEachSolidFunction) {
       {"history", [](int32_t s) { int32_t p, q; return qv_GetSolHistory(s, &p, &q); }, 0, 0, -2, 0, -1, -1, -1},
       {"in bag", [](int32_t s) { return qv_IsSolInBag(s); }, 0, -2, -2, -2, -1, -1, -1},
       {"unbag", [](int32_t s) { return qv_UnBagSolid(s); }, 0, -2, -2, -2, -1, -1, -1},
+      {"properties window", [](int32_t s) { return qv_UpdateSolidPropertiesDialog(s); }, 0, -1, -1, -1, -1, -1, -1},
+      {"own cs", [](int32_t s) { int32_t r = 0; return qv_SetSolCS(s, GetSolidCS(s), 1, &r); }, 0, -1, -1, -1, -1, -1, -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.call(live), c.live) << c.what;
@@ -113,6 +116,7 @@ TEST_F(ApiSolids, StatusAndRangeRulesOfEachSolidFunction) {
   EXPECT_EQ(qv_GetSolHistory(gone, &v, &w), -2);
   EXPECT_EQ(v, -1);
   EXPECT_EQ(w, -1);
+  EXPECT_EQ(OpenBodyProperties(), nullptr) << "a closed properties window stays closed";
   (void)text;
   (void)box;
 }
