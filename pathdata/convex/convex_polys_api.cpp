@@ -65,6 +65,27 @@ Reference FindReference(int32_t count, const double* p) {
   return r;
 }
 
+// The bends of the closed outline about n: false when an edge runs straight back along the one
+// before it; else the sum of the signed turns (radians) in *total. Edges without a length have
+// no direction and are passed over.
+bool TurnSum(int32_t count, const double* p, const TPt3d& n, double* total) {
+  std::vector<TPt3d> dirs;
+  for (int32_t i = 0; i < count; ++i) {
+    const TPt3d e = Sub(Pt(p, (i + 1) % count), Pt(p, i));
+    const double l = Len(e);
+    if (l > DistTol()) dirs.push_back(Scale(e, 1 / l));
+  }
+  *total = 0;
+  for (size_t i = 0; i < dirs.size(); ++i) {
+    const TPt3d& a = dirs[i];
+    const TPt3d& b = dirs[(i + 1) % dirs.size()];
+    const double turn = std::atan2(Dot(Cross(a, b), n), Dot(a, b));
+    if (std::fabs(turn) > M_PI - kTurnTol) return false;
+    *total += turn;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t qv_IsPolyConvex(int32_t count, const double* points) {
@@ -81,8 +102,13 @@ int32_t qv_IsPolyConvex(int32_t count, const double* points) {
       prev = cur;
     }
   }
-  return 1;
+  // Turns that all bend one way still make a star when they wind round more than once, and a
+  // reversal has no bend at all: both are caught here.
+  double total = 0;
+  if (!TurnSum(count, points, r.n, &total)) return 0;
+  return std::fabs(std::fabs(total) - 2 * M_PI) <= kTurnTol ? 1 : 0;
 }
+
 
 int32_t qv_MakeConvexPolys(int32_t count, const double* points, int32_t reserved, PolyList** out) {
   if (out) *out = nullptr;
@@ -165,4 +191,4 @@ int32_t qv_GetPolyVerts(const PolyList* list, int32_t index, double* points, int
   return 0;
 }
 
-void qv_DeletePolyList(PolyList* list) { delete list; }
+void DeletePolyList(PolyList* list) { delete list; }

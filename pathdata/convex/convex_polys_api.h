@@ -6,7 +6,13 @@
 
 struct PolyList;
 
-// 1 convex (degenerate input counts as convex), 0 not.
+// The polygon functions are exported to plug-ins as they stand (C linkage); the list is freed
+// through the exported qv_DeletePolyList, which calls DeletePolyList.
+extern "C" {
+// 1 convex, 0 not. Convex means: every clear turn bends the same way, the turns add up to one
+// full turn (a pentagram, which winds twice, is not convex) and no edge runs straight back
+// along the one before it. Degenerate input (fewer than 4 points, all points at point 0, all
+// points on one line) counts as convex.
 int32_t qv_IsPolyConvex(int32_t count, const double* points);
 // *out = null first; -3 when reserved is not 0; -1 for fewer than two points, no point apart
 // from the first, or points on one line; else 0 and *out the pieces, each running the same way
@@ -18,4 +24,6 @@ int32_t qv_GetPolyListCount(const PolyList* list, int32_t* count);
 int32_t qv_GetPolyNumVerts(const PolyList* list, int32_t index, int32_t* count);
 // -1 null list, -2 bad index, -3 reserved not 0 (nothing written), else 0 and the points.
 int32_t qv_GetPolyVerts(const PolyList* list, int32_t index, double* points, int32_t reserved);
-void qv_DeletePolyList(PolyList* list);
+}  // extern "C"
+
+void DeletePolyList(PolyList* list);

@@ -254,5 +254,3 @@ void NotifyShrinkWrap(bool visibleOnly) {
 
 void ComputeGeoExtents() { ShrinkWrap(false); }
 void ShrinkWrapVisible() { ShrinkWrap(true); }
-void qv_ShrinkWrap() { ComputeGeoExtents(); }
-void qv_ShrinkWrapVisible() { ShrinkWrapVisible(); }

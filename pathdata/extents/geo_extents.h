@@ -53,6 +53,5 @@ bool BoxExceedsXY(const CBox3d& box, double limit);
 // Calls "cbMacroShrinkWrap" with 0 (everything) or 1 (visible only) when one is registered.
 void NotifyShrinkWrap(bool visibleOnly);
 
-// The plug-in entries.
-void qv_ShrinkWrap();
-void qv_ShrinkWrapVisible();
+// The plug-in entries qv_ShrinkWrap and qv_ShrinkWrapVisible are exported with the solid
+// operations (plugins/api/solid/api_solid_ops.cpp) over ComputeGeoExtents and ShrinkWrapVisible.

@@ -2,6 +2,7 @@
 
 #include "display/playback/render_callbacks.h"
 #include "geometry/attr_lists.h"
+#include "geometry/geo_events.h"
 #include "geometry/workgroups.h"
 #include "machine/machlist/machine_list.h"
 #include "machine/progitr/flow_itr.h"
@@ -52,6 +53,8 @@ int32_t qv_ClearGeomCallBack(int32_t kind, void (*proc)(void)) {
 }
 
 int32_t qv_ClearSolidCallBack(int32_t kind, void (*proc)(void)) {
+  // qv_SetSolidCallBack puts the procedure in the rows the solid events run.
+  if (Below(kind, kSolidEventRows)) ClearSolidCallback(kind, reinterpret_cast<GeomCallback>(proc));
   return ClearPlain(PluginRegistry::kSolid, kind, proc);
 }
 

@@ -181,7 +181,7 @@ int32_t qv_DiffRegions(void* a, void* b, void** result) {
 
 int32_t qv_DeletePolyList(void* list) {
   if (!list) return -1;
-  qv_DeletePolyList(static_cast<PolyList*>(list));
+  DeletePolyList(static_cast<PolyList*>(list));
   return 0;
 }
 

@@ -2749,6 +2749,420 @@ int32_t qv_SetInterrogGroup(int32_t window, int32_t group, intptr_t handle);
    are; nothing without a geometry window or while a modal interaction runs. Always 0. */
 int32_t qv_SelectAllGeometry(void);
 
+/* ---- The part's solids ----
+   A solid is named by its number, 1 to the slot count of the current workgroup's solid table
+   (deleted slots keep their numbers). "Live" is status 0; the other statuses are 1 deleted,
+   2 deleted while an undo step keeps it, 3 dormant (an operand of a later solid). Faces, edges
+   and vertices are named by a compact 32-bit id in the functions without "LM" and by the whole
+   64-bit modeller id in the LM functions; a compact id can name only entities whose dropped
+   bits are zero, which is why both forms exist. Unless a line says otherwise: 0 success, -1 a
+   solid number out of range or not live. */
+/* Live solids, ascending, of every role (roles 3 and 4 included), of role 0 (part geometry),
+   1 (stock) and 2 (fixtures); always 0. */
+int32_t qv_GetNumSol(int32_t* count);
+int32_t qv_GetNumSolGeo(int32_t* count);
+int32_t qv_GetNumSolStock(int32_t* count);
+int32_t qv_GetNumSolFixtures(int32_t* count);
+int32_t qv_GetSolList(int32_t* list);
+int32_t qv_GetSolListGeo(int32_t* list);
+int32_t qv_GetSolListStock(int32_t* list);
+int32_t qv_GetSolListFixtures(int32_t* list);
+/* The role 0 to 4 (*type -1 first): -1 out of range, -2 not live, -3 a stored role outside
+   0 to 4. The setter: -3 for a role outside 0 to 4. */
+int32_t qv_GetSolType(int32_t solid, int32_t* type);
+int32_t qv_SetSolType(int32_t solid, int32_t type);
+/* The modeller's body type (3 wire, 5 sheet, 9 and 10 solid); any status, -1 out of range. */
+int32_t qv_GetSolBodyType(int32_t solid, int32_t* type);
+int32_t qv_GetSolId(int32_t solid, int32_t* tag);
+int32_t qv_GetSolCS(int32_t solid, int32_t* cs);
+/* Names and comments hold at most 255 characters (longer texts are cut); the buffers of the
+   getters hold 256 bytes. */
+int32_t qv_GetSolName(int32_t solid, char* text);
+int32_t qv_SetSolName(int32_t solid, const char* text);
+int32_t qv_GetSolComment(int32_t solid, char* text);
+int32_t qv_SetSolComment(int32_t solid, const char* text);
+int32_t qv_GetSolHidden(int32_t solid, int32_t* hidden);
+int32_t qv_SetSolHidden(int32_t solid, int32_t hidden);
+/* min x, y, z, max x, y, z in part units of the solid's own CS. */
+int32_t qv_GetSolBBox(int32_t solid, double* box);
+/* Any status but 1 can be made active (-2 for 1); only a live solid can be made dormant (-2). */
+int32_t qv_SetSolActive(int32_t solid);
+int32_t qv_SetSolDormant(int32_t solid);
+/* The operand solids of the operation that made the solid (-1 where none): -2 for status 1. */
+int32_t qv_GetSolHistory(int32_t solid, int32_t* first, int32_t* second);
+/* The faces and edges picked on a solid, in the selection's order: -1 when nothing of the solid
+   is picked or it is a facet body while facet bodies are not handled. The id, mode and order
+   arrays of one solid and kind line up entry by entry. */
+int32_t qv_GetSolNumSelFaces(int32_t solid, int32_t* count);
+int32_t qv_GetSolNumSelEdges(int32_t solid, int32_t* count);
+int32_t qv_GetSolSelFaceList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolSelEdgeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolSelFaceListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolSelEdgeListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolSelFaceMode(int32_t solid, int32_t* modes);
+int32_t qv_GetSolSelEdgeMode(int32_t solid, int32_t* modes);
+int32_t qv_GetSolSelFaceOrder(int32_t solid, int32_t* order);
+int32_t qv_GetSolSelEdgeOrder(int32_t solid, int32_t* order);
+int32_t qv_GetSolSelFaceType(int32_t solid, int32_t* modes);
+/* The solids with something picked; qv_ResetSolSel takes them in first-pick order and
+   qv_GetNextSolSel hands them out, -1 after the last until the next reset. */
+int32_t qv_GetNumSolSel(int32_t unused, int32_t* count);
+int32_t qv_ResetSolSel(void);
+int32_t qv_GetNextSolSel(int32_t* solid);
+/* Takes the entity out of the selection; always 0 (a solid or id that names nothing changes
+   nothing). */
+int32_t qv_RemoveSolTopoSel(int32_t solid, int64_t id, int32_t redraw);
+/* The mark values new face and edge picks take (0 and 3 at start). */
+int32_t qv_SetSolidSelectionMode(int32_t mode);
+int32_t qv_GetSolidSelectionMode(int32_t* mode);
+int32_t qv_SetEdgeSelectionMode(int32_t mode);
+int32_t qv_SetHandleFacetBodies(int32_t on);
+/* The solids of the face and edge selection stored with the operation's process; an operation
+   outside 1 to 16,000 or one that does not exist has none. */
+int32_t qv_GetOpNumSolSel(int32_t op, int32_t* count);
+int32_t qv_GetOpSolSelList(int32_t op, int32_t* list);
+/* 1 when the stash window is open and not collapsed. */
+int32_t qv_IsSolidStashOpen(void);
+/* -1 out of range, -2 not live; else 1 stashed, 0 not. */
+int32_t qv_IsSolInBag(int32_t solid);
+int32_t qv_UnBagSolid(int32_t solid);
+/* Events 0 added, 1 being deleted, 2 body about to be replaced, 3 body replaced; the procedure
+   gets a pointer to the solid number (-1 all solids). -1 for another event; a procedure is
+   listed once per event. */
+int32_t qv_SetSolidCallBack(int32_t event, void (*proc)(int32_t* solid));
+
+/* ---- The topology of a solid ----
+   Faces and edges of a body are listed lump by lump, in the modeller's order inside each lump;
+   a count walks as its list does. Lumps are numbered from 0. -1 for a solid that is not live.
+   While facet bodies are not handled, a facet body shows as one lump of one face (its first
+   face with facets; -1 when none has any) in the lump and face counts and the face lists, and
+   is refused (-1) by the edge walks and the LM face functions; the compact-id face functions
+   answer for it. qv_GetSolFacetTol gives -1 for every facet body. Lump functions: -2 a lump
+   outside the body's, -3 a lump the modeller cannot give. Face functions: -2 an id that names
+   no face of the body, -3 a loop outside the face's; the sense array may be null. */
+int32_t qv_GetSolNumLumps(int32_t solid, int32_t* count);
+int32_t qv_GetSolNumFaces(int32_t solid, int32_t* count);
+int32_t qv_GetSolFaceList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolFaceListLM(int32_t solid, int64_t* ids);
+int32_t qv_GetSolFaceListIdLM(int32_t solid, int32_t* tags, int64_t* ids);
+int32_t qv_GetSolNumEdges(int32_t solid, int32_t* count);
+int32_t qv_GetSolEdgeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolEdgeListLM(int32_t solid, int64_t* ids);
+/* The body's facet tolerance in part units. */
+int32_t qv_GetSolFacetTol(int32_t solid, double* tol);
+/* A facet body's one lump has one face whatever the lump number. */
+int32_t qv_GetSolLumpNumFaces(int32_t solid, int32_t lump, int32_t* count);
+int32_t qv_GetSolLumpFaceListLM(int32_t solid, int32_t lump, int64_t* ids);
+int32_t qv_GetSolLumpNumEdges(int32_t solid, int32_t lump, int32_t* count);
+int32_t qv_GetSolLumpEdgeListLM(int32_t solid, int32_t lump, int64_t* ids);
+/* min x, y, z, max x, y, z of the lump in part units of the solid's own CS. */
+int32_t qv_GetSolLumpBBox(int32_t solid, int32_t lump, double* box);
+int32_t qv_GetSolLumpId(int32_t solid, int32_t lump, int32_t* tag);
+int32_t qv_GetSolFaceNumLoops(int32_t solid, int32_t face, int32_t* count);
+int32_t qv_GetSolFaceNumLoopsLM(int32_t solid, int64_t face, int32_t* count);
+int32_t qv_GetSolFaceNumEdges(int32_t solid, int32_t face, int32_t* count);
+int32_t qv_GetSolFaceNumEdgesLM(int32_t solid, int64_t face, int32_t* count);
+/* The face's edges loop by loop (loop 0 first); sense 1 where the face uses the edge along its
+   curve. */
+int32_t qv_GetSolFaceEdgeList(int32_t solid, int32_t face, int32_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceEdgeListLM(int32_t solid, int64_t face, int64_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceLoopNumEdges(int32_t solid, int32_t face, int32_t loop, int32_t* count);
+int32_t qv_GetSolFaceLoopNumEdgesLM(int32_t solid, int64_t face, int32_t loop, int32_t* count);
+int32_t qv_GetSolFaceLoopEdgeList(int32_t solid, int32_t face, int32_t loop, int32_t* ids, int32_t* senses);
+int32_t qv_GetSolFaceLoopEdgeListLM(int32_t solid, int64_t face, int32_t loop, int64_t* ids, int32_t* senses);
+/* -2 an id that names no vertex of the body (*count 0). */
+int32_t qv_GetVertNumEdgesLM(int32_t solid, int64_t vertex, int32_t* count);
+int32_t qv_GetVertEdgeListLM(int32_t solid, int64_t vertex, int64_t* ids);
+/* -4 a null output; -3 an entity without geometry; else its surface, curve or point id. */
+int32_t qv_GetTopoGeoIDLM(int32_t solid, int64_t entity, int32_t* geometry);
+
+/* ---- Convex polygons ----
+   A planar polygon in any plane as a closed list of points (x, y, z each, the last repeating the
+   first and counted), in part units. Convex: every clear turn bends the same way, the turns add
+   up to one full turn and no edge runs straight back along the one before; fewer than 4 points,
+   points all at the first or all on one line count as convex (1). The split gives convex pieces
+   running the same way round as the input, in the caller's coordinates: -3 reserved not 0, -1
+   fewer than two points, no point apart from the first or no plane (*out null). The list is
+   freed with qv_DeletePolyList. Accessors: -1 null list, -2 index outside the pieces, -3
+   reserved not 0 (nothing written). */
+struct PolyList;
+int32_t qv_IsPolyConvex(int32_t count, const double* points);
+int32_t qv_MakeConvexPolys(int32_t count, const double* points, int32_t reserved, struct PolyList** out);
+int32_t qv_GetPolyListCount(const struct PolyList* list, int32_t* count);
+int32_t qv_GetPolyNumVerts(const struct PolyList* list, int32_t index, int32_t* count);
+int32_t qv_GetPolyVerts(const struct PolyList* list, int32_t index, double* points, int32_t reserved);
+
+/* ---- Meshes and STL files of solids ----
+   The tessellation of a whole solid (lump 0) or of one lump, as a face tessellation record
+   (freed with qv_FreeTess also when the tessellation failed): -1 a solid out of range or deleted
+   without undo, -3 a lump outside the body's, -4 no result where a transform was due. Modes
+   1 to 3 reach the modeller as they are (3 in the forms without a mode), any other as 0. */
+int32_t qv_GetSolTess(int32_t solid, int32_t cs, double tolerance, qv_tess_record** out);
+int32_t qv_GetSolTess2(int32_t solid, int32_t cs, double tolerance, int32_t mode, qv_tess_record** out);
+int32_t qv_GetSolLumpTess(int32_t solid, int32_t lump, int32_t cs, double tolerance, qv_tess_record** out);
+int32_t qv_GetSolLumpTess2(int32_t solid, int32_t lump, int32_t cs, double tolerance, int32_t mode,
+                           qv_tess_record** out);
+/* -1 for null or a record without facets. */
+int32_t qv_GetTessFacetCount(const qv_tess_record* rec, int32_t* count);
+/* Pointers into the record, valid until qv_FreeTess: -1 for a modeller result without its
+   vertex or facet block; 0 also for null. Every output may be null. */
+int32_t qv_GetTessFacetInfo(const qv_tess_record* rec, int32_t* corners, int32_t** cornerArray, int32_t* value3,
+                            void** array4, int32_t** map, void** array6, int32_t* vertices, double** positions,
+                            double** normals);
+/* Nine doubles a facet (its three corners) into each non-null array. */
+int32_t qv_GetTessFacets(const qv_tess_record* rec, double* positions, double* normals);
+/* -1 out of range (any status). */
+int32_t qv_IsFacetBodySolid(int32_t solid, int32_t* facet);
+/* Display facets for every live solid that has none yet. */
+int32_t qv_TesselateSolids(void);
+/* The solid as ASCII or binary STL at the tolerance (part units): 0 written, -1 when the file
+   cannot be opened or written whole (a file this made is removed), -2 a solid that is not live. */
+int32_t qv_STLExportTol(const char* path, int32_t solid, double tolerance);
+int32_t qv_STLExportBinaryTol(const char* path, int32_t solid, double tolerance);
+/* The solids with picked faces or edges through the modeller's STL writer, the four texts in
+   its order, faces picked with mark value 0: -1 no such solid, -4 a mark above 100, else the
+   writer's answer. qv_SolidToSTLEx2 for one solid: -1 a solid that is not live, -4 mark 3 (or
+   above 100), -5 a facet body; mark 100 puts the texts third and fourth. */
+int32_t qv_SolidToSTL(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4);
+int32_t qv_SolidToSTLEx(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4,
+                        double tolerance);
+int32_t qv_SolidToSTLEx2(int32_t solid, int32_t mark, int32_t cs, const char* text1, const char* text2,
+                         double tolerance);
+
+/* ---- Solid operations ----
+   Matrices are twelve doubles, three rows of four (the translation last), lengths in part units.
+   A matrix that scales goes through the modeller's general transform. The copies leave their
+   sources dormant (the history names them) and take their picks. -1 a solid that is not live or
+   a null matrix; the identity changes nothing (0); -2 when the modeller makes no body. */
+int32_t qv_TransformSolid(int32_t solid, const double* matrix);
+int32_t qv_TransformSolidEx(int32_t solid, const double* matrix, int32_t* result);
+/* incurrentcs 0: the matrix is meant in the base CS of work piece 1. */
+int32_t qv_TransformSolidEx2(int32_t solid, const double* matrix, int32_t incurrentcs, int32_t* result);
+/* The selected solids moved (or copied, the last copy in *result) by the offset meant in cs
+   (0 the current CS); always 0. */
+int32_t qv_TranslateSolSel(const double* offset, int32_t cs);
+int32_t qv_TranslateSolSelEx(const double* offset, int32_t cs, int32_t* result);
+/* A one-face sheet untrimmed within the stock of its work piece, as a new solid: -1 a solid
+   number outside the table or not a sheet, -2 a sheet of two faces or more, -3 no body. */
+int32_t qv_UntrimSheet(int32_t solid, int32_t dormant, int32_t* result);
+/* The extents of every workgroup's geometry, and the shown work pieces' stock boxes fitted to
+   what is visible; 0. */
+int32_t qv_ShrinkWrap(void);
+int32_t qv_ShrinkWrapVisible(void);
+
+/* ---- Rays, projections and containment on solids ----
+   Points and directions in part units of the current CS. -1 a solid that is not live; -2 a face
+   id that names no face of the solid, or for the rays a negative maxhits (0 hits, the modeller
+   not asked); -3 a modeller error; -4 the modeller's error 95 (the line misses the face). A ray
+   that misses gives 0 hits and 0. Hits come nearest first, at most maxhits of them: hitpoints
+   holds 3 x maxhits doubles and faces maxhits ids. */
+int32_t qv_PickSolVector(int32_t solid, const double* start, const double* direction, int32_t maxhits, int32_t* hits,
+                         double* hitpoints, int32_t* faces);
+int32_t qv_PickSolVectorLM(int32_t solid, const double* start, const double* direction, int32_t maxhits, int32_t* hits,
+                           double* hitpoints, int64_t* faces);
+/* The point of the face reached from start along direction. */
+int32_t qv_ProjFaceVector(int32_t solid, int32_t face, const double* start, const double* direction, double* result);
+int32_t qv_ProjFaceVectorLM(int32_t solid, int64_t face, const double* start, const double* direction, double* result);
+/* 1 when the face holds the point, 0 when not. */
+int32_t qv_IsPointInFace(int32_t solid, int32_t face, const double* point);
+int32_t qv_IsPointInFaceLM(int32_t solid, int64_t face, const double* point);
+
+/* ---- Surface geometry of neutral surfaces ----
+   The surface handle of qv_CreateSurf... (or of a face); points and lengths in part units of the
+   current CS, directions turned into it. -1 for a null handle, -2 when the surface is not of the
+   kind read (nothing written). Curves and surfaces handed out are new copies the caller frees. */
+/* 0 plane, 1 sphere, 2 cylinder, 3 cone, 4 torus, 5 spun, 6 extruded, 7 offset, 8 B-spline, 9 other. */
+int32_t qv_GetSurfType(void* surface, int32_t* kind);
+int32_t qv_GetSurfPlane(void* surface, double* origin, double* normal, double* xdir);
+int32_t qv_GetSurfSphere(void* surface, double* radius, double* centre, double* axis, double* refdir);
+int32_t qv_GetSurfCyl(void* surface, double* radius, double* origin, double* axis, double* refdir);
+/* The half angle as stored (radians). */
+int32_t qv_GetSurfCone(void* surface, double* radius, double* halfangle, double* origin, double* axis,
+                       double* refdir);
+int32_t qv_GetSurfTorus(void* surface, double* major, double* minor, double* centre, double* axis,
+                        double* refdir);
+/* -1 also for a surface without a profile curve. */
+int32_t qv_GetSurfSpun(void* surface, void** profile, double* axispoint, double* axisdir);
+int32_t qv_GetSurfExtruded(void* surface, void** profile, double* direction);
+int32_t qv_GetSurfOffset(void* surface, void** base, double* distance);
+/* Degrees, numbers of distinct knots and numbers of control points in u and v. */
+int32_t qv_GetSurfBSpline(void* surface, int32_t* udegree, int32_t* vdegree, int32_t* uknots, int32_t* vknots,
+                          int32_t* ucount, int32_t* vcount);
+/* uknots and vknots entries for the knot arrays; 4 x ucount x vcount doubles of points, u running
+   fastest, x, y, z as stored and the weight (1 for unweighted points). */
+int32_t qv_GetSurfBSplineData(void* surface, int32_t* umult, double* uknot, int32_t* vmult, double* vknot,
+                              double* points);
+/* Moves the surface by a rigid matrix (translation in part units) in the base CS of work piece 1:
+   0 (nothing for the identity), -1 for a null handle or matrix, -2 for a matrix that scales. */
+int32_t qv_TransformSurf(void* surface, const double* matrix);
+
+/* ---- Sheets and stock bodies ----
+   A sheet trimmed by a closed path (in CS pathcs) into a new solid named like the source: -1 a
+   solid number outside the table or not a sheet, -2 a null path or no body from the modeller.
+   dormant: the source is made dormant and deselected. */
+int32_t qv_TrimSheet(int32_t solid, void* path, int32_t pathcs, int32_t dormant, int32_t* result);
+/* The selected sheets knitted into new solids at the tolerance (part units), the sheets made
+   dormant; with no sheet selected an alert and nothing changes. reselect: the new solid bodies
+   and the selected solid bodies are selected whole afterwards. Always 0. */
+int32_t qv_StitchSolSel(int32_t option, double tolerance);
+int32_t qv_StitchSolSelEx(int32_t option, double tolerance, int32_t reselect);
+/* The picked faces of each selected solid split off into sheets, the rest into other sheets,
+   the sources made dormant; the sheets of the picked faces are then selected whole. 0. */
+int32_t qv_UnstitchSolSel(void);
+/* The default stock body of a work piece (its stock profile's, else its stock box's): -1 a null
+   out, -2 no such work piece, -3 no body; *out is null on every failure. The body is the
+   plug-in's until qv_DeleteTempBody. */
+int32_t qv_MakeDefaultStockBody(int32_t workpiece, void** out);
+/* The body tag a temporary body holds: -1 (tag 0) for null, -2 when it holds none. */
+int32_t qv_GetTempBodyID(void* body, int32_t* tag);
+/* -1 for null; lets the body go and frees the handle. */
+int32_t qv_DeleteTempBody(void* body);
+
+#include <stddef.h> /* wchar_t of the modeller's wide texts */
+
+/* ---- Attributes ----
+   The part's definitions: 0 when the program-wide list holds the name with that type, -1 for
+   another type or a null name (an existing definition of the same name and type stays, nothing
+   is added). The index of a name (-1 none), the count, the name (32 bytes; empty outside the
+   list) and the type (0 outside the list) of the part's definitions. */
+int32_t qv_InstallAttDef(const char* name, int32_t type);
+/* -1 for a definition in use, at index 0 or unknown; later definitions move down by one. */
+int32_t qv_UnInstallAttDef(const char* name);
+int32_t qv_GetPartAttDef(const char* name, int32_t* index);
+int32_t qv_GetPartAttDefCount(int32_t* count);
+int32_t qv_GetPartAttDefName(int32_t index, char* name);
+int32_t qv_GetPartAttDefType(int32_t index, int32_t* type);
+int32_t qv_SetAttribTransformCallBack(const char* name, void* callback);
+/* The thing's attribute list or null (none, or no such thing); 0. */
+int32_t qv_GetOpAttList(int32_t op, void** list);
+int32_t qv_GetToolAttList(int32_t tool, void** list);
+int32_t qv_GetWGAttList(int32_t wg, void** list);
+int32_t qv_GetSolidAttList(int32_t solid, void** list);
+/* Typed values set in place: -1 a null value (or a null point or text, or binary data missing
+   for a length above 0), -2 an unset value or one of another type (left as it was). Text and
+   binary replace the bytes held; an empty text or a length of 0 holds none. Points are stored
+   as given. */
+int32_t qv_SetAttributeInt(void* attribute, int32_t value);
+int32_t qv_SetAttributeDouble(void* attribute, double value);
+int32_t qv_SetAttributePoint(void* attribute, const double* point);
+int32_t qv_SetAttributeText(void* attribute, const char* text);
+int32_t qv_SetAttributeBinary(void* attribute, int32_t length, const void* data);
+/* The modeller's standard attributes and attributes of a body, or of a face or edge named by
+   its 64-bit id passed as the pointer: -1 a solid that is not live, -2 no such body, face or
+   edge, else the modeller's answer (0 success). Colours are three values 0 to 1; the layer and
+   name texts handed out belong to the modeller and stay valid until the entity's attributes
+   change. The lists: -3 a null array, else the count written. */
+int32_t qv_GetSolidBodyColorAttr(int32_t solid, double* colour);
+int32_t qv_SetSolidBodyColorAttr(int32_t solid, double* colour);
+int32_t qv_GetSolidBodyImportIDAttr(int32_t solid, int32_t* id);
+int32_t qv_SetSolidBodyImportIDAttr(int32_t solid, int32_t id);
+int32_t qv_GetSolidBodyLayerAttr(int32_t solid, char** layer);
+int32_t qv_SetSolidBodyLayerAttr(int32_t solid, char* layer);
+int32_t qv_GetSolidBodyNameAttr(int32_t solid, char** name);
+int32_t qv_SetSolidBodyNameAttr(int32_t solid, char* name);
+int32_t qv_SolidBodyAttributeCount(int32_t solid, int32_t* count);
+int32_t qv_SolidBodyAttributeCreate(int32_t solid, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidBodyAttributeFind(int32_t solid, char* definition, int32_t* id);
+int32_t qv_SolidBodyAttributeDelete(int32_t solid, char* definition);
+int32_t qv_SolidBodyAttributeList(int32_t solid, int32_t* ids);
+int32_t qv_GetSolidFaceColorAttr(int32_t solid, void* face, double* colour);
+int32_t qv_SetSolidFaceColorAttr(int32_t solid, void* face, double* colour);
+int32_t qv_GetSolidFaceImportIDAttr(int32_t solid, void* face, int32_t* id);
+int32_t qv_SetSolidFaceImportIDAttr(int32_t solid, void* face, int32_t id);
+int32_t qv_GetSolidFaceLayerAttr(int32_t solid, void* face, char** layer);
+int32_t qv_SetSolidFaceLayerAttr(int32_t solid, void* face, char* layer);
+int32_t qv_GetSolidFaceNameAttr(int32_t solid, void* face, char** name);
+int32_t qv_SetSolidFaceNameAttr(int32_t solid, void* face, char* name);
+int32_t qv_SolidFaceAttributeCount(int32_t solid, void* face, int32_t* count);
+int32_t qv_SolidFaceAttributeCreate(int32_t solid, void* face, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidFaceAttributeFind(int32_t solid, void* face, char* definition, int32_t* id);
+int32_t qv_SolidFaceAttributeDelete(int32_t solid, void* face, char* definition);
+int32_t qv_SolidFaceAttributeList(int32_t solid, void* face, int32_t* ids);
+int32_t qv_GetSolidEdgeColorAttr(int32_t solid, void* edge, double* colour);
+int32_t qv_SetSolidEdgeColorAttr(int32_t solid, void* edge, double* colour);
+int32_t qv_GetSolidEdgeImportIDAttr(int32_t solid, void* edge, int32_t* id);
+int32_t qv_SetSolidEdgeImportIDAttr(int32_t solid, void* edge, int32_t id);
+int32_t qv_GetSolidEdgeLayerAttr(int32_t solid, void* edge, char** layer);
+int32_t qv_SetSolidEdgeLayerAttr(int32_t solid, void* edge, char* layer);
+int32_t qv_GetSolidEdgeNameAttr(int32_t solid, void* edge, char** name);
+int32_t qv_SetSolidEdgeNameAttr(int32_t solid, void* edge, char* name);
+int32_t qv_SolidEdgeAttributeCount(int32_t solid, void* edge, int32_t* count);
+int32_t qv_SolidEdgeAttributeCreate(int32_t solid, void* edge, char* definition, int32_t* a, void** b, int32_t* id);
+int32_t qv_SolidEdgeAttributeFind(int32_t solid, void* edge, char* definition, int32_t* id);
+int32_t qv_SolidEdgeAttributeDelete(int32_t solid, void* edge, char* definition);
+int32_t qv_SolidEdgeAttributeList(int32_t solid, void* edge, int32_t* ids);
+/* The modeller's attribute definitions and values: the checks named give -1, -2, -3 in order
+   (a null name or output, a definition or attribute 0, a negative field), any other answer is
+   the modeller's. Points are in part units (kept in modeller units), vectors as given. */
+int32_t qv_SolidAttributeDefCount(int32_t* count);
+int32_t qv_SolidAttributeDefCreate(char* name, int32_t fields, int32_t* types, int32_t* id);
+int32_t qv_SolidAttributeDefDelete(char* name);
+int32_t qv_SolidAttributeDefFind(char* name, int32_t* id);
+int32_t qv_SolidAttributeDefFields(int32_t definition, int32_t* types);
+int32_t qv_SolidAttributeDefInfo(int32_t definition, char* name, int32_t* fields);
+int32_t qv_SolidAttributeDefList(int32_t* ids);
+int32_t qv_SolidAttributeGetDef(int32_t attribute, int32_t* definition);
+int32_t qv_SolidAttributeGetItemCount(int32_t attribute, int32_t field, int32_t* count);
+int32_t qv_SolidAttributeGetInt(int32_t attribute, int32_t field, int32_t item, int32_t* value);
+int32_t qv_SolidAttributeSetInt(int32_t attribute, int32_t field, int32_t item, int32_t value);
+int32_t qv_SolidAttributeGetDouble(int32_t attribute, int32_t field, int32_t item, double* value);
+int32_t qv_SolidAttributeSetDouble(int32_t attribute, int32_t field, int32_t item, double value);
+int32_t qv_SolidAttributeGetPointer(int32_t attribute, int32_t field, int32_t item, void** value);
+int32_t qv_SolidAttributeSetPointer(int32_t attribute, int32_t field, int32_t item, void* value);
+int32_t qv_SolidAttributeGetString(int32_t attribute, int32_t field, char** value);
+int32_t qv_SolidAttributeSetString(int32_t attribute, int32_t field, char* value);
+int32_t qv_SolidAttributeGetWString(int32_t attribute, int32_t field, wchar_t** value);
+int32_t qv_SolidAttributeSetWString(int32_t attribute, int32_t field, wchar_t* value);
+int32_t qv_SolidAttributeGetPoint(int32_t attribute, int32_t field, int32_t item, double* point);
+int32_t qv_SolidAttributeSetPoint(int32_t attribute, int32_t field, int32_t item, const double* point);
+int32_t qv_SolidAttributeGetVector(int32_t attribute, int32_t field, int32_t item, double* vector);
+int32_t qv_SolidAttributeSetVector(int32_t attribute, int32_t field, int32_t item, const double* vector);
+
+/* ---- Feature sets ----
+   Named groups of solid faces, solid edges and geometry entities with a data block of the
+   plug-in's. Ids are int32, -1 none. kind 1 makes a rule feature set; values (three doubles,
+   null for 1, 1, 1) are its colour. -1 a null name or id output, else the manager's status. */
+int32_t qv_CreateFeature(const char* name, int32_t kind, const double* values, int32_t unused, int32_t* id);
+/* The first feature set whose name equals the name without regard to case: -1 (id -1) none. */
+int32_t qv_GetFeatureID(const char* name, int32_t* id);
+/* The ids in table order (qv_GetNumFeatures of them); 0. */
+int32_t qv_GetFeatureList(int32_t* ids);
+int32_t qv_GetNumFeatures(int32_t* count);
+/* -1 for an id that names no feature set; the name (256 bytes suffice). */
+int32_t qv_GetFeatureName(int32_t id, char* name);
+/* -1 for an id that names no feature set, else the attachment's status. Faces and edges by the
+   solid and their 64-bit id, geometry by its entity id in the current workgroup. */
+int32_t qv_AddFaceToFeature(int32_t id, int32_t solid, int64_t face);
+int32_t qv_AddEdgeToFeature(int32_t id, int32_t solid, int64_t edge);
+int32_t qv_AddGeoToFeature(int32_t id, int32_t unused, int32_t entity);
+int32_t qv_AddFeatureToFace(int32_t id, int32_t solid, int64_t face);
+int32_t qv_AddFeatureToEdge(int32_t id, int32_t solid, int64_t edge);
+int32_t qv_AddFeatureToGeo(int32_t id, int32_t unused, int32_t entity);
+/* -1 rebuilds every feature set; a negative status of the rebuild, else 0. */
+int32_t qv_RecreateFeature(int32_t id);
+/* The data block: its size (an unknown id gives the lookup's negative status as the size, the
+   call 0), a copy into buffer, or a new block of its own (null for length 0) that the plug-in
+   frees with free(): -1 for a null block output; an unknown id gives the lookup's status. The
+   setter replaces it (length 0 or less clears it). */
+int32_t qv_GetFeatureExDataSize(int32_t id, int32_t* size);
+int32_t qv_GetFeatureExData(int32_t id, void* buffer);
+int32_t qv_GetFeatureExData2(int32_t id, int32_t* length, void** data);
+int32_t qv_SetFeatureExData(int32_t id, const void* data, int32_t length);
+
+/* ---- A solid's CS and its tidied bodies ----
+   The solid into CS cs (0 the current CS): mode 0 a copy there (the source left dormant, the
+   copy's number in *result), 1 the CS number changed with the body as it is, 2 the body
+   re-expressed in cs so that the solid stays where it is; any other mode does nothing. -1 a
+   solid that is not live, -2 a CS that is not valid or no body from the modeller; the solid's
+   own CS changes nothing (0, *result untouched). */
+int32_t qv_SetSolCS(int32_t solid, int32_t cs, int32_t mode, int32_t* result);
+/* The selected solids' bodies with redundant faces and edges joined, or with free-form faces put
+   on simpler surfaces they fit; each selected again whole (facet bodies drop out). 0. */
+int32_t qv_RemoveUnTopologySolSel(void);
+int32_t qv_SimplifySolSel(void);
+/* -1 a solid that is not live; the solid properties window, when it is open, shows the solid. 0. */
+int32_t qv_UpdateSolidPropertiesDialog(int32_t solid);
+
 #ifdef __cplusplus
 }
 #endif

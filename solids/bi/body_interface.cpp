@@ -1488,7 +1488,7 @@ int CBiFace::loop_n(int i) const {
 }
 // *v: the direction on the way in, the step from p to the face on the way out.
 int CBiFace::proj_vec(const CBiPoint& p, CBiVector* v) const {
-  if (!v) return Fail(kBiErrBadArgument);
+  if (!v) return Fail(kBiErrBadArgument), kBiErrBadArgument;
   CBiPoint hit;
   if (int n = BiFaceProjVec(*this, p, *v, &hit)) return n;
   *v = hit - p;
@@ -3682,19 +3682,24 @@ int BiMakeSpunOutline(CBiId body, const CBiPoint& origin, const CBiUnitVector& s
 // Newton on S(u, v) - t d = p from the face point nearest p: the unknowns u, v and t, the
 // Jacobian (Su, Sv, -d). The line meets the face where the walk settles inside its boundary.
 int BiFaceProjVec(const CBiFace& face, const CBiPoint& p, const CBiVector& d, CBiPoint* out) {
+  // The error number is the answer as well as the error state: Fail alone answers 0.
+  const auto Missed = [](int number) {
+    Fail(number);
+    return number;
+  };
   const Resolved r = Res(face.entity());
-  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
-  if (!out || !(d.length() > 0) || !std::isfinite(d.length())) return Fail(kBiErrBadArgument);
+  if (!r.body || r.kind != kFace) return Missed(kBiErrNoSuchEntity);
+  if (!out || !(d.length() > 0) || !std::isfinite(d.length())) return Missed(kBiErrBadArgument);
   if (!Need()) return BiError();
   const Shape& shape = *r.body->shape;
   double u = 0, v = 0;
-  if (!shape.faceParam(r.index, p, u, v)) return Fail(kBiErrProjectionMissed);
+  if (!shape.faceParam(r.index, p, u, v)) return Missed(kBiErrProjectionMissed);
   double t = 0;
   std::vector<CBiVector> dv;
   const double scale = std::max(1.0, CBiVector(p.x, p.y, p.z).length());
   bool settled = false;
   for (int it = 0; it < 60 && !settled; ++it) {
-    if (!shape.faceDerivs(r.index, u, v, 1, dv) || dv.size() != 4) return Fail(kBiErrProjectionMissed);
+    if (!shape.faceDerivs(r.index, u, v, 1, dv) || dv.size() != 4) return Missed(kBiErrProjectionMissed);
     const CBiVector su = dv[2], sv = dv[1];  // vector i (order + 1) + j is d/du^i dv^j
     const CBiVector f = CBiVector(dv[0].x, dv[0].y, dv[0].z) - CBiVector(p.x, p.y, p.z) - d * t;
     if (f.length() < 1e-12 * scale) {
@@ -3704,15 +3709,15 @@ int BiFaceProjVec(const CBiFace& face, const CBiPoint& p, const CBiVector& d, CB
     // Solve [su sv -d] x = -f by Cramer's rule.
     const CBiVector c3 = d * -1.0;
     const double det = su % (sv * c3);
-    if (!(std::fabs(det) > 1e-300)) return Fail(kBiErrProjectionMissed);
+    if (!(std::fabs(det) > 1e-300)) return Missed(kBiErrProjectionMissed);
     const CBiVector g = f * -1.0;
     const double du = g % (sv * c3) / det, dvv = su % (g * c3) / det, dt = su % (sv * g) / det;
     u += du, v += dvv, t += dt;
-    if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(t)) return Fail(kBiErrProjectionMissed);
+    if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(t)) return Missed(kBiErrProjectionMissed);
   }
-  if (!settled) return Fail(kBiErrProjectionMissed);
+  if (!settled) return Missed(kBiErrProjectionMissed);
   CBiPoint q;
-  if (!shape.faceEval(r.index, u, v, q)) return Fail(kBiErrProjectionMissed);
+  if (!shape.faceEval(r.index, u, v, q)) return Missed(kBiErrProjectionMissed);
   int inside = shape.faceContains(r.index, q);
   if (inside < 0) {
     double b[4];
@@ -3721,7 +3726,7 @@ int BiFaceProjVec(const CBiFace& face, const CBiPoint& p, const CBiVector& d, CB
                  ? 1
                  : 0;
   }
-  if (!inside) return Fail(kBiErrProjectionMissed);
+  if (!inside) return Missed(kBiErrProjectionMissed);
   *out = q;
   Succeed();
   return 0;

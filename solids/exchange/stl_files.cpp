@@ -1,5 +1,7 @@
 #include "solids/exchange/stl_files.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -105,7 +107,7 @@ bool ExactlyOneSolid(int32_t* solid) {
   return true;
 }
 
-using BodyWriter = void (*)(std::FILE*, int32_t, int16_t, const CBiBody&);
+using BodyWriter = bool (*)(std::FILE*, int32_t, int16_t, const CBiBody&);
 
 bool ExportSelected(const char* path, const char* mode, BodyWriter write) {
   int32_t solid = 0;
@@ -118,6 +120,10 @@ bool ExportSelected(const char* path, const char* mode, BodyWriter write) {
 
 bool ExportWithTolerance(const char* path, const char* mode, int32_t solid, double tolerance,
                          BodyWriter write) {
+  // A file this export makes and cannot finish is taken away again; one that was there before
+  // (a device, a file of the user's) is left alone.
+  struct stat before {};
+  const bool existed = path && ::stat(path, &before) == 0;
   std::FILE* f = path ? std::fopen(path, mode) : nullptr;
   if (!f) return false;
   const CBiId copy = BiBodyDuplicate(GetSolidBiId(solid));
@@ -129,9 +135,16 @@ bool ExportWithTolerance(const char* path, const char* mode, int32_t solid, doub
   SetBodyFacetTolerance(copy, tolerance);
   CBiBody body(copy);
   body.facet();
-  write(f, solid, GetSolidCS(solid), body);
+  const bool whole = write(f, solid, GetSolidCS(solid), body);
   BiBodyDestroy(copy);
-  return true;
+  if (!whole && !existed) std::remove(path);
+  return whole;
+}
+
+// Flushes and closes the file: true when every byte reached it.
+bool CloseWhole(std::FILE* f) {
+  const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+  return std::fclose(f) == 0 && flushed;
 }
 
 }  // namespace
@@ -276,8 +289,8 @@ int32_t WriteStlStripBinary(std::FILE* f, const TPt3d* points, int32_t n) {
   return written;
 }
 
-void WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body) {
-  if (!f) return;
+bool WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body) {
+  if (!f) return false;
   const StlPlacement place = PlacementOf(cs);
   const std::string name = SolidNameOf(solid);
   ProgressScope progress = ProgressScope::ByKey(kStlProgressKey, 0);
@@ -285,12 +298,11 @@ void WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body) 
   ForEachStrip(body, place.points, &*progress,
                [&](const TPt3d* pts, int32_t n, const SBiFacetStrip&) { WriteStlStripText(f, pts, n); });
   Line(f, ("endsolid " + name).c_str());
-  std::fflush(f);
-  std::fclose(f);
+  return CloseWhole(f);
 }
 
-void WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body) {
-  if (!f) return;
+bool WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body) {
+  if (!f) return false;
   const StlPlacement place = PlacementOf(cs);
   // The name padded with blanks, cut after 80 bytes.
   std::string header = SolidNameOf(solid).substr(0, 80);
@@ -303,10 +315,10 @@ void WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& 
     count += uint32_t(WriteStlStripBinary(f, pts, n));
   });
   std::fflush(f);
+  const bool body_ok = !std::ferror(f);
   std::fseek(f, 80, SEEK_SET);
   PutU32(f, count);
-  std::fflush(f);
-  std::fclose(f);
+  return CloseWhole(f) && body_ok;
 }
 
 bool ExportSolidStl(const char* path) { return ExportSelected(path, "wb", WriteBodyStl); }

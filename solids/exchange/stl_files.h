@@ -62,16 +62,17 @@ bool WriteBodyBinaryStl(const char* path, const char* header80, const CBiBody& b
                         double scale, bool append);
 
 // The writers take an open file and close it. cs is the solid's CS (the body's placement).
-void WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
-void WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
+// True when every byte reached the file (false for a null file).
+bool WriteBodyStl(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
+bool WriteBodyStlBinary(std::FILE* f, int32_t solid, int16_t cs, const CBiBody& body);
 
 // The one selected solid to a file; with no or several selected solids the alert "select
 // exactly one solid" (string 10 of list 56) and false; false when the file cannot be created.
 bool ExportSolidStl(const char* path);
 bool ExportSolidStlBinary(const char* path);
 // A copy of the solid's body tessellated at the tolerance (part units) is written; the solid's
-// own body and facets are left as they were. False when the file cannot be created or the solid
-// has no body.
+// own body and facets are left as they were. False when the file cannot be created or written
+// whole (a file it made is then removed) or the solid has no body.
 bool ExportSolidStlWithTolerance(const char* path, int32_t solid, double tolerance);
 bool ExportSolidStlBinaryWithTolerance(const char* path, int32_t solid, double tolerance);
 

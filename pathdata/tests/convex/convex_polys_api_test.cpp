@@ -85,7 +85,7 @@ TEST(ConvexPolysApi, PiecesComeBackInTheCallersPlaneAndTurningSense) {
     EXPECT_EQ(none[0], -1) << "nothing written";
     EXPECT_EQ(qv_GetPolyNumVerts(list, 2, &n), -2);
     EXPECT_EQ(qv_GetPolyNumVerts(list, -1, &n), -2);
-    qv_DeletePolyList(list);
+    DeletePolyList(list);
   }
   EXPECT_EQ(qv_GetPolyListCount(nullptr, nullptr), -1);
   EXPECT_EQ(qv_GetPolyVerts(nullptr, 0, nullptr, 0), -1);
@@ -100,7 +100,54 @@ TEST(ConvexPolysApi, AConvexInputIsOnePiece) {
   ASSERT_EQ(n, 1);
   qv_GetPolyNumVerts(list, 0, &m);
   EXPECT_EQ(m, 4);
-  qv_DeletePolyList(list);
+  DeletePolyList(list);
+}
+
+// A pentagram turns the same way at every point but winds round twice; an outline that runs
+// out along an edge and straight back bends nowhere there. Neither is convex.
+TEST(ConvexPolysApi, OnlyOutlinesThatTurnOnceRoundWithoutReversingAreConvex) {
+  std::vector<std::array<double, 3>> star, pentagon;
+  for (int k = 0; k < 5; ++k) {
+    const double a = M_PI / 2 + k * 4 * M_PI / 5, b = M_PI / 2 + k * 2 * M_PI / 5;
+    star.push_back({std::cos(a), std::sin(a), 0});
+    pentagon.push_back({std::cos(b), std::sin(b), 0});
+  }
+  std::vector<std::array<double, 3>> tiltedSquare = {Tilted(0, 0), Tilted(1, 0), Tilted(1, 1), Tilted(0, 1)};
+  struct Case {
+    const char* what;
+    std::vector<std::array<double, 3>> pts;
+    int32_t convex;
+  } cases[] = {
+      {"pentagram", star, 0},
+      {"pentagram the other way", {star.rbegin(), star.rend()}, 0},
+      {"pentagon", pentagon, 1},
+      {"triangle", {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}, 1},
+      {"out and back along the base", {{0, 0, 0}, {2, 0, 0}, {3, 0, 0}, {2, 0, 0}, {1, 1, 0}}, 0},
+      {"spike back from a corner", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {2, 3, 0}, {2, 2, 0}, {0, 2, 0}}, 0},
+      {"a point in the middle of an edge", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, 1},
+      {"square in a tilted plane", tiltedSquare, 1},
+      {"square wound twice", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto closed = Closed(c.pts);
+    EXPECT_EQ(qv_IsPolyConvex(Count(closed), closed.data()), c.convex) << c.what;
+  }
+  // The split of a simple polygon is unchanged: an L still gives two pieces.
+  const auto ell = Closed({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+  PolyList* list = nullptr;
+  ASSERT_EQ(qv_MakeConvexPolys(Count(ell), ell.data(), 0, &list), 0);
+  int32_t n = 0;
+  ASSERT_EQ(qv_GetPolyListCount(list, &n), 0);
+  EXPECT_EQ(n, 2);
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t m = 0;
+    ASSERT_EQ(qv_GetPolyNumVerts(list, i, &m), 0);
+    std::vector<double> v(static_cast<size_t>(3 * m));
+    ASSERT_EQ(qv_GetPolyVerts(list, i, v.data(), 0), 0);
+    v.insert(v.end(), v.begin(), v.begin() + 3);
+    EXPECT_EQ(qv_IsPolyConvex(m + 1, v.data()), 1) << "piece " << i;
+  }
+  DeletePolyList(list);
 }
 
 }  // namespace
