@@ -54,6 +54,33 @@ void GlobalAttrs(std::vector<UserAttr>* out) {
   }
 }
 
+// The features that count as selected, ascending by id, with their own attributes and their
+// current geometry.
+void SelectedFeatures(std::vector<UserAttrFeature>* out) {
+  if (!out) return;
+  for (const auto& [id, f] : GetFeatureColorState().GetSelSetFeatures(false, false)) {
+    UserAttrFeature u;
+    u.id = id;
+    UATR::AttrTable own;
+    UATR::GetAttrsFromFeature(id, own);
+    for (const UATR::Attr& a : own) {
+      UserAttr x;
+      x.name = a.key;
+      x.wideName = a.name;
+      x.type = a.type;
+      x.value = a.data;
+      u.attrs.push_back(std::move(x));
+    }
+    std::vector<UATR::Geos> geos;
+    UATR::GetFeatureGeoList(id, geos);
+    for (const UATR::Geos& g : geos) {
+      if (g.kind == UATR::GEOS_FEATURE) continue;
+      u.geos.push_back(UserAttrGeo{g.owner, g.id, uint32_t(g.kind), g.entity});
+    }
+    out->push_back(std::move(u));
+  }
+}
+
 }  // namespace
 
 void WireUserAttributes() {
@@ -77,11 +104,14 @@ void WireUserAttributes() {
 
   FeatureGroupHooks groups = GetFeatureGroupHooks();
   groups.globalAttrs = GlobalAttrs;
+  groups.selectedFeatures = SelectedFeatures;
   SetFeatureGroupHooks(groups);
 
   SolidCopyHooks copies = GetSolidCopyHooks();
   copies.leaveFeatures = LeaveFeaturesOnCopy;
   SetSolidCopyHooks(copies);
+
+  InstallSelSetHooks();
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);
   RegisterMenuCommandHandler(AttribMgrMenuCommand);

@@ -166,5 +166,18 @@ GeosTable GetGeoss(const GeoListFilter& filter, const AttrTable& t);
 // Removes the table's attributes from every thing that carries them and from every feature
 // table; scope -1: everything.
 int32_t RemoveAttrsFromGeos(const AttrTable& t, int32_t scope);
+// The records of g that carry a key of t, in order; an empty t gives nothing.
+GeosTable GetGeoss(const GeosTable& g, const AttrTable& t);
+GeosTable GetSelectedGeoss();
+// The user attributes of the selected things, one per key, in key order.
+AttrTable GetSelectedAttrs();
+// Selects or deselects one thing (a feature: everything carrying it, each feature once through
+// visited).
+void SelectGeos(const Geos& g, bool select, std::set<unsigned>& visited, bool unstash, bool keepModes,
+                bool fullRefresh);
+int32_t SelectGeossFromAttrs(const AttrTable& t, bool select, bool unstash, bool forceRemoval, bool refresh);
+// 0 and the first solid carrying one of the attributes, -1 none.
+int32_t GetFirstSolRefFromAttrs(AttrTable& t, int32_t* solid);
+bool IsSelectingFromAttrs();
 
 }  // namespace UATR
