@@ -1,5 +1,6 @@
 #include "app/user_attributes_wiring.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/event_pending.h"
@@ -9,6 +10,11 @@
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
+#include "ui/framework/display_toolbar.h"
+#include "ui/processdlg/tab_marks.h"
+#include "display/geowindow/attr_color_scope.h"
+#include "display/opengl/opengl_render.h"
+#include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/entity_attrs.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/attributes/uatr.hpp"
@@ -112,6 +118,36 @@ void WireUserAttributes() {
   SetSolidCopyHooks(copies);
 
   InstallSelSetHooks();
+
+  // Item 21 of the display-options toolbar: a click steps through the colour modes, a long
+  // press shows their menu; its picture follows the mode.
+  DisplayToolbarHooks toolbar = GetDisplayToolbarHooks();
+  toolbar.switchAttributeColours = [](bool interactive) { ShowDisplayModeMenu(interactive); };
+  toolbar.attributeColourMode = [] { return GetFeatureColorState().displayMode; };
+  SetDisplayToolbarHooks(toolbar);
+  ColorDisplayHooks colours;
+  colours.markSolidsForRedraw = [] {
+    if (COpenGLRender* gl = GetOpenGLRender()) gl->InvalidateSolidColors(-1);
+  };
+  colours.partOpen = IsPartOpen;
+  colours.updateProcessDialog = UpdateProcDlogItems;
+  SetColorDisplayHooks(colours);
+  AttrColorScopeHooks scope;
+  scope.begin = [](int32_t index, int32_t type, int32_t wg) { BeginAttrColorScope(index, type, wg); };
+  scope.end = [] { EndAttrColorScope(); };
+  scope.scopedColor = ScopedAttrColor;
+  SetAttrColorScopeHooks(scope);
+  AttrSolidColourHooks solids;
+  solids.active = [] { return GetFeatureColorState().displayMode != 0; };
+  solids.faceColour = [](int32_t solid, int64_t faceId, uint8_t rgb[3]) {
+    const bool whole = faceId == 0;
+    const UATR::MaterialAttr* c = GetActiveColor(true, solid, faceId, whole, false, whole);
+    if (!c) return false;
+    const double parts[3] = {c->red, c->green, c->blue};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(parts[i], 0.0, 1.0) * 255.0 + 0.5);
+    return true;
+  };
+  SetAttrSolidColourHooks(solids);
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);
   RegisterMenuCommandHandler(AttribMgrMenuCommand);

@@ -33,6 +33,7 @@ size_t KeepUatrExports() {
       Addr(static_cast<UATR::GeosTable (*)(const UATR::GeosTable&, const UATR::AttrTable&)>(&UATR::GetGeoss)),
       Addr(&UATR::RemoveAttrsFromGeos),   Addr(&UATR::GetSelectedGeoss),     Addr(&UATR::GetSelectedAttrs),
       Addr(&UATR::SelectGeos),            Addr(&UATR::SelectGeossFromAttrs), Addr(&UATR::GetFirstSolRefFromAttrs),
+      Addr(&UATR::MapSystemAttrs),
   };
   return sizeof table / sizeof table[0];
 }
