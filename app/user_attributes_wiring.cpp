@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/event_pending.h"
+#include "app/script_wiring.h"
 #include "document/op_kinds.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/partio/part_document.h"
@@ -130,6 +131,7 @@ void WireUserAttributes() {
     if (COpenGLRender* gl = GetOpenGLRender()) gl->InvalidateSolidColors(-1);
   };
   colours.partOpen = IsPartOpen;
+  colours.stillDown = [] { return ScriptStillDown(nullptr, -1); };
   colours.updateProcessDialog = UpdateProcDlogItems;
   SetColorDisplayHooks(colours);
   AttrColorScopeHooks scope;

@@ -44,6 +44,7 @@ void ShowModePicture() {
 }
 
 bool PartOpen() { return gHooks.partOpen ? gHooks.partOpen() : true; }
+bool ButtonStillDown() { return gHooks.stillDown ? gHooks.stillDown() : StillDown(); }
 
 void FillFeatureColors() {
   for (const UATR::Attr& f : UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskFeature)) {
@@ -254,7 +255,7 @@ void ShowDisplayModeMenu(bool interactive) {
       SetPort(saved);
     }
     bool longPress = mouse.v > r.top + (r.bottom - r.top) * 3 / 4;
-    while (!longPress && StillDown()) {
+    while (!longPress && ButtonStillDown()) {
       if (TickCount() - start > dbl) longPress = true;
     }
     RebuildColorCaches();

@@ -72,6 +72,9 @@ constexpr int16_t kDisplayModeMenuId = 31325;
 struct ColorDisplayHooks {
   void (*markSolidsForRedraw)() = nullptr;  // the cached graphics of every solid
   bool (*partOpen)() = nullptr;
+  // Whether the mouse button is still down: a playing script answers for its own button, the
+  // program's event layer otherwise (empty: the event layer).
+  bool (*stillDown)() = nullptr;
   void (*updateProcessDialog)() = nullptr;
 };
 void SetColorDisplayHooks(const ColorDisplayHooks& hooks);

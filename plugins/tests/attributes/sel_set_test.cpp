@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "document/partio/part_document.h"
 #include "geometry/attr_lists.h"
 #include "geometry/entity_creation.h"
 #include "geometry/georef.h"
@@ -321,6 +322,49 @@ TEST_F(SelSetTest, ReopeningAProcessSelectsTheFeaturesCurrentGeometry) {
   EXPECT_EQ(GetSolidSelMode(), 1) << "the modes come back after the reselection";
   const std::map<int32_t, SelSetFeature> now = s.GetSelSetFeatures(true, false);
   EXPECT_EQ(now.size(), 2u);
+}
+
+// The process list's round trip through the part file: a process stored with two features
+// selected, the part saved, closed and opened again (the attribute manager puts the global table
+// back, the program keeps no file form of it), one feature's line rebuilt under a new number:
+// restoring the process selects both features' current geometry.
+TEST_F(SelSetTest, AProcessStoredInThePartSelectsItsFeaturesAgainAfterOpening) {
+  FeatureColorState& s = GetFeatureColorState();
+  const GeoRef l1 = NewLine(0), l2 = NewLine(1);
+  const int32_t a = NewFeature("a"), b = NewFeature("b");
+  AddLine(a, l1);
+  AddLine(b, l2);
+  SetGeoSelectionMode(3);
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(a), s.FindFeatureAttr(b)}, true, false, false, false), 0);
+  s.SaveProcessFeatureList(2);
+  const UATR::AttrTable table = s.globalTable;
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  // The program's close step: the features go with the part.
+  s.ClearAllFeatures();
+  s.globalTable.clear();
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(s.CountFeatures(), 0);
+  ASSERT_EQ(UATR::SetGlobalAttrs(table, nullptr, UATR::eAttMaskAll), 0);
+  ASSERT_EQ(s.CountFeatures(), 2);
+  GetGeoSelectList().Clear(false);
+  const GeoRef l3 = NewLine(2);
+  ASSERT_NE(l3.slot, l2.slot);
+  AddLine(b, l3);
+  MarkGeoDeleted(l2);
+  SetGeoSelectionMode(1);
+
+  // What the process list does when the process is edited again.
+  ClearProcessFeatureSelection(2);
+  EXPECT_EQ(GetGeoSelectList().Count(), 0);
+  RestoreProcessFeatureSelection(2);
+  EXPECT_TRUE(GetGeoSelectList().Contains(l1));
+  EXPECT_TRUE(GetGeoSelectList().Contains(l3));
+  EXPECT_FALSE(GetGeoSelectList().Contains(l2));
+  const std::map<int32_t, SelSetFeature> now = s.GetSelSetFeatures(false, false);
+  EXPECT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.count(a) + now.count(b), 2u);
 }
 
 TEST_F(SelSetTest, ADamagedStoredListLeavesThePartAsItWas) {
