@@ -11,12 +11,17 @@
 // stock colour or the table's blue; without the click the block shows in its stock colour and
 // no red or green appears. The geometry window of the colour run is also kept as a
 // golden image (app/tests/data/attr_colour_block.png).
+//
+// A second script plays an import's mapping: the module puts the modeller's colour attribute
+// "ZOV/TYSA_COLOUR" (red on the top face, green on the five others) onto the block, maps it with
+// a feature per colour and lists the features made in the run's QA log.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "app/tests/png_block.h"
@@ -133,6 +138,29 @@ TEST_F(AttrColourDisplayRun, AClickOnItem21DrawsTheFacesInTheirAttributeColours)
   ASSERT_TRUE(ReadPNGFile(goldenPath.c_str(), &golden, &error)) << error;
   EXPECT_TRUE(coloured.width == golden.width && coloured.height == golden.height && coloured.rgb == golden.rgb)
       << "the geometry window differs from " << goldenPath;
+}
+
+TEST_F(AttrColourDisplayRun, TheModellersColourAttributeBecomesOneFeaturePerColour) {
+  const std::string script = root_ + "map.txt", qa = root_ + "map.qa.txt", answers = root_ + "map.answers.txt";
+  std::ofstream(script) << "@CMD ERR_LOG \"" << qa << "\"\nOPEN_FILE \"samples/block-mm.ekvx\"\n"
+                        << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 3\n@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  const programrun::ProgramRun run =
+      programrun::RunProgram((program_ / "korvanex").string(), {"-s", script}, programrun::PrivateHomeAt(root_), {},
+                             std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + answers});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(programrun::ReadText(answers), "map rc=0\n");
+  // Two distinct values, numbered in the order the walk meets them: whichever comes first, the
+  // red feature holds the top face and the green one the five sides, each in its own colour.
+  std::set<std::string> features;
+  for (const std::string& line : programrun::Lines(programrun::ReadText(qa)))
+    if (line.rfind("Feature ", 0) == 0) features.insert(line.substr(line.find(':')));
+  const std::set<std::string> expected = {": colour 1.00 0.00 0.00, faces 1", ": colour 0.00 1.00 0.00, faces 5"};
+  EXPECT_EQ(features, expected) << programrun::ReadText(qa);
+  const std::string log = programrun::ReadText(qa);
+  EXPECT_NE(log.find("Feature \"Colour 1\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Feature \"Colour 2\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("Colour 3"), std::string::npos) << log;
 }
 
 }  // namespace
