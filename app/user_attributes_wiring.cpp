@@ -149,6 +149,13 @@ void WireUserAttributes() {
     for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(parts[i], 0.0, 1.0) * 255.0 + 0.5);
     return true;
   };
+  solids.edgeColour = [](int32_t solid, int64_t edgeId, uint8_t rgb[3]) {
+    const UATR::MaterialAttr* c = GetActiveColor(true, solid, edgeId, false, true, false);
+    if (!c) return false;
+    const double parts[3] = {c->red, c->green, c->blue};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(parts[i], 0.0, 1.0) * 255.0 + 0.5);
+    return true;
+  };
   SetAttrSolidColourHooks(solids);
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);

@@ -31,6 +31,8 @@ struct AttrSolidColourHooks {
   bool (*active)() = nullptr;
   // The colour of a face by its persistent id (0: the body drawn whole), 8-bit components.
   bool (*faceColour)(int32_t solid, int64_t faceId, uint8_t rgb[3]) = nullptr;
+  // The colour of an edge by its persistent id; false: the edge keeps its normal colour.
+  bool (*edgeColour)(int32_t solid, int64_t edgeId, uint8_t rgb[3]) = nullptr;
 };
 void SetAttrSolidColourHooks(const AttrSolidColourHooks& hooks);
 const AttrSolidColourHooks& GetAttrSolidColourHooks();

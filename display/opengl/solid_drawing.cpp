@@ -487,21 +487,29 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
 
 // ---- Edges and solids ---------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb) {
+void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb, int32_t solid) {
   EndPortDrawing(nullptr);
   GLCapabilityGuard lighting(GL_LIGHTING, false);
-  if (rgb) GLC(glColor3ub(rgb[0], rgb[1], rgb[2]));
-  else GLC(glColor3f(0, 0, 0));
+  const uint8_t black[3] = {0, 0, 0};
+  const uint8_t* pen = rgb ? rgb : black;
+  GLC(glColor3ub(pen[0], pen[1], pen[2]));
+  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
+  const bool attrColours = solid > 0 && !shadowPass && attr.edgeColour && attr.active && attr.active();
   // Every edge's points, as the list of the body is keyed on: the all-edges bit, the count of
   // all points and the last edge's array (a changed body has new facet arrays).
   COpenGLRender* r = GetOpenGLRender();
-  const bool lists = !shadowPass && (r->GetPrefsInt(kPrefsDisplayListSwitch) != 0 ||
-                                     r->GetPrefsInt(kPrefsVertexBufferSwitch) != 0);
+  const bool lists = !shadowPass && !attrColours && (r->GetPrefsInt(kPrefsDisplayListSwitch) != 0 ||
+                                                     r->GetPrefsInt(kPrefsVertexBufferSwitch) != 0);
   auto strip = [&](const CBiEdge& e) {
     if (!allEdges && !e.is_boundary()) return;
     const SBiFacetPoint* pts = nullptr;
     const int n = e.points(&pts);
     if (n < 2 || !pts) return;
+    if (attrColours) {
+      uint8_t own[3];
+      const uint8_t* c = attr.edgeColour(solid, int64_t(uint64_t(e.id())), own) ? own : pen;
+      GLC(glColor3ub(c[0], c[1], c[2]));
+    }
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
     glEnd();
@@ -629,7 +637,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
     if (!CBiEntity(s.body).is_facet_body()) {
       cullClip = GetGeoUpdateClip();
       cullCS = s.cs;
-      DrawBodyEdges(body, true);
+      DrawBodyEdges(body, true, nullptr, item.solid);
       cullClip = nullptr;
       cullCS = 0;
     }
