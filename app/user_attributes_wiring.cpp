@@ -12,6 +12,7 @@
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
 #include "ui/framework/display_toolbar.h"
+#include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/tab_marks.h"
 #include "display/geowindow/attr_color_scope.h"
 #include "display/opengl/opengl_render.h"
@@ -61,6 +62,22 @@ void GlobalAttrs(std::vector<UserAttr>* out) {
   }
 }
 
+UserAttr ToUserAttr(const UATR::Attr& a) {
+  UserAttr u;
+  u.name = a.key;
+  u.wideName = a.name;
+  u.type = a.type;
+  u.value = a.data;
+  return u;
+}
+
+// The ids of the features that count as selected, ascending (the list is brought up to date
+// first when the attribute tables changed).
+void SelectedFeatureIds(std::vector<int32_t>* out) {
+  if (!out) return;
+  for (const auto& entry : GetFeatureColorState().GetSelSetFeatures(false, false)) out->push_back(entry.first);
+}
+
 // The features that count as selected, ascending by id, with their own attributes and their
 // current geometry.
 void SelectedFeatures(std::vector<UserAttrFeature>* out) {
@@ -107,7 +124,24 @@ void WireUserAttributes() {
   kinds.findAttOnFeature = [](const std::u16string& name, int32_t feature, double* value) {
     return UATR::FindAttOnFeature(name.c_str(), feature, value) == 1;
   };
+  kinds.featureAttrList = SelectedFeatureIds;
   SetOpKindHooks(kinds);
+
+  // The heights group's attribute links: the definitions by mask, the selected features and a
+  // feature's own attributes.
+  AttrLinkHooks links;
+  links.globalAttrs = [](uint32_t mask, std::vector<UserAttr>* out) {
+    if (!out) return;
+    for (const UATR::Attr& a : UATR::GetGlobalAttrs(nullptr, UATR::EAttTypeMask(mask))) out->push_back(ToUserAttr(a));
+  };
+  links.featureList = SelectedFeatureIds;
+  links.attrsFromFeature = [](int32_t feature, std::vector<UserAttr>* out) {
+    if (!out) return;
+    UATR::AttrTable own;
+    UATR::GetAttrsFromFeature(feature, own);
+    for (const UATR::Attr& a : own) out->push_back(ToUserAttr(a));
+  };
+  SetAttrLinkHooks(links);
 
   FeatureGroupHooks groups = GetFeatureGroupHooks();
   groups.globalAttrs = GlobalAttrs;
