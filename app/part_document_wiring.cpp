@@ -68,6 +68,7 @@
 #include "document/op_services.h"
 #include "services/res_access.h"
 #include "platform/memory.h"
+#include "plugins/attributes/feature_state.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/curves/curve_sweep.h"
 #include "services/paths.h"
@@ -132,6 +133,7 @@ Handle BuildGroupList(ResType type) {
 }
 
 void RestoreGroupSelection(int16_t group) {
+  ClearProcessFeatureSelection(group);
   CSelectList& selection = GetGeoSelectList();
   selection.Clear(false);
   ReleaseAdoptedShapeList();
@@ -148,6 +150,8 @@ void RestoreGroupSelection(int16_t group) {
   if (h && *h && GetHandleSize(h) > 0) selection.ReplaceKindFromHandle(h, kGeoPoint);
   RestoreSolidSelection(GetDocRes(FourCC("psol"), group, true), GetDocRes(FourCC("pedg"), group, true));
   NoteAdoptedShapeListSelection();
+  // The features the process used, from their current geometry.
+  RestoreProcessFeatureSelection(group);
   // The group's hole comes back into the hole wizard, on its build page.
   LoadHoleFromProcess(group, 4);
 }

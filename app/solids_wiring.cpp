@@ -354,8 +354,10 @@ void WireSolids() {
     ProcessPendingUpdates();
     return true;
   });
-  // After the geometry window's own refresh; the feature colours have no display state yet.
+  // After the geometry window's own refresh: the imported things' feature and attribute
+  // colours are gathered again at the next colour lookup.
   RegisterPartFlowStep("RefreshAfterImport", [] {
+    GetFeatureColorState().MarkFeatureListDirty();
     InvalidateAllWindows();
     return true;
   });

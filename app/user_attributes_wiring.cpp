@@ -1,14 +1,22 @@
 #include "app/user_attributes_wiring.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/event_pending.h"
+#include "app/script_wiring.h"
 #include "document/op_kinds.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/partio/part_document.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
+#include "ui/framework/display_toolbar.h"
+#include "ui/processdlg/attr_links.h"
+#include "ui/processdlg/tab_marks.h"
+#include "display/geowindow/attr_color_scope.h"
+#include "display/opengl/opengl_render.h"
+#include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/entity_attrs.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/attributes/uatr.hpp"
@@ -54,6 +62,49 @@ void GlobalAttrs(std::vector<UserAttr>* out) {
   }
 }
 
+UserAttr ToUserAttr(const UATR::Attr& a) {
+  UserAttr u;
+  u.name = a.key;
+  u.wideName = a.name;
+  u.type = a.type;
+  u.value = a.data;
+  return u;
+}
+
+// The ids of the features that count as selected, ascending (the list is brought up to date
+// first when the attribute tables changed).
+void SelectedFeatureIds(std::vector<int32_t>* out) {
+  if (!out) return;
+  for (const auto& entry : GetFeatureColorState().GetSelSetFeatures(false, false)) out->push_back(entry.first);
+}
+
+// The features that count as selected, ascending by id, with their own attributes and their
+// current geometry.
+void SelectedFeatures(std::vector<UserAttrFeature>* out) {
+  if (!out) return;
+  for (const auto& [id, f] : GetFeatureColorState().GetSelSetFeatures(false, false)) {
+    UserAttrFeature u;
+    u.id = id;
+    UATR::AttrTable own;
+    UATR::GetAttrsFromFeature(id, own);
+    for (const UATR::Attr& a : own) {
+      UserAttr x;
+      x.name = a.key;
+      x.wideName = a.name;
+      x.type = a.type;
+      x.value = a.data;
+      u.attrs.push_back(std::move(x));
+    }
+    std::vector<UATR::Geos> geos;
+    UATR::GetFeatureGeoList(id, geos);
+    for (const UATR::Geos& g : geos) {
+      if (g.kind == UATR::GEOS_FEATURE) continue;
+      u.geos.push_back(UserAttrGeo{g.owner, g.id, uint32_t(g.kind), g.entity});
+    }
+    out->push_back(std::move(u));
+  }
+}
+
 }  // namespace
 
 void WireUserAttributes() {
@@ -73,15 +124,73 @@ void WireUserAttributes() {
   kinds.findAttOnFeature = [](const std::u16string& name, int32_t feature, double* value) {
     return UATR::FindAttOnFeature(name.c_str(), feature, value) == 1;
   };
+  kinds.featureAttrList = SelectedFeatureIds;
   SetOpKindHooks(kinds);
+
+  // The heights group's attribute links: the definitions by mask, the selected features and a
+  // feature's own attributes.
+  AttrLinkHooks links;
+  links.globalAttrs = [](uint32_t mask, std::vector<UserAttr>* out) {
+    if (!out) return;
+    for (const UATR::Attr& a : UATR::GetGlobalAttrs(nullptr, UATR::EAttTypeMask(mask))) out->push_back(ToUserAttr(a));
+  };
+  links.featureList = SelectedFeatureIds;
+  links.attrsFromFeature = [](int32_t feature, std::vector<UserAttr>* out) {
+    if (!out) return;
+    UATR::AttrTable own;
+    UATR::GetAttrsFromFeature(feature, own);
+    for (const UATR::Attr& a : own) out->push_back(ToUserAttr(a));
+  };
+  SetAttrLinkHooks(links);
 
   FeatureGroupHooks groups = GetFeatureGroupHooks();
   groups.globalAttrs = GlobalAttrs;
+  groups.selectedFeatures = SelectedFeatures;
   SetFeatureGroupHooks(groups);
 
   SolidCopyHooks copies = GetSolidCopyHooks();
   copies.leaveFeatures = LeaveFeaturesOnCopy;
   SetSolidCopyHooks(copies);
+
+  InstallSelSetHooks();
+
+  // Item 21 of the display-options toolbar: a click steps through the colour modes, a long
+  // press shows their menu; its picture follows the mode.
+  DisplayToolbarHooks toolbar = GetDisplayToolbarHooks();
+  toolbar.switchAttributeColours = [](bool interactive) { ShowDisplayModeMenu(interactive); };
+  toolbar.attributeColourMode = [] { return GetFeatureColorState().displayMode; };
+  SetDisplayToolbarHooks(toolbar);
+  ColorDisplayHooks colours;
+  colours.markSolidsForRedraw = [] {
+    if (COpenGLRender* gl = GetOpenGLRender()) gl->InvalidateSolidColors(-1);
+  };
+  colours.partOpen = IsPartOpen;
+  colours.stillDown = [] { return ScriptStillDown(nullptr, -1); };
+  colours.updateProcessDialog = UpdateProcDlogItems;
+  SetColorDisplayHooks(colours);
+  AttrColorScopeHooks scope;
+  scope.begin = [](int32_t index, int32_t type, int32_t wg) { BeginAttrColorScope(index, type, wg); };
+  scope.end = [] { EndAttrColorScope(); };
+  scope.scopedColor = ScopedAttrColor;
+  SetAttrColorScopeHooks(scope);
+  AttrSolidColourHooks solids;
+  solids.active = [] { return GetFeatureColorState().displayMode != 0; };
+  solids.faceColour = [](int32_t solid, int64_t faceId, uint8_t rgb[3]) {
+    const bool whole = faceId == 0;
+    const UATR::MaterialAttr* c = GetActiveColor(true, solid, faceId, whole, false, whole);
+    if (!c) return false;
+    const double parts[3] = {c->red, c->green, c->blue};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(parts[i], 0.0, 1.0) * 255.0 + 0.5);
+    return true;
+  };
+  solids.edgeColour = [](int32_t solid, int64_t edgeId, uint8_t rgb[3]) {
+    const UATR::MaterialAttr* c = GetActiveColor(true, solid, edgeId, false, true, false);
+    if (!c) return false;
+    const double parts[3] = {c->red, c->green, c->blue};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(parts[i], 0.0, 1.0) * 255.0 + 0.5);
+    return true;
+  };
+  SetAttrSolidColourHooks(solids);
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);
   RegisterMenuCommandHandler(AttribMgrMenuCommand);

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "document/op_kinds.h"
 #include "document/partio/part_document.h"
+#include "geometry/attr_lists.h"
 #include "geometry/entity_creation.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_context_menu.h"
@@ -24,6 +26,7 @@
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
 #include "services/folders.h"
+#include "ui/processdlg/attr_links.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ class UserAttributesWiring : public geotest::GeoTest {
     for (const char* step : {"NotifyPartLoaded", "NotifyAttrsReloaded", "ResetFeatureColorState"})
       RegisterPartFlowStep(step, nullptr);
     SetGeoCommandHooks(savedCommands_);
+    SetAttrLinkHooks(AttrLinkHooks{});
     GetFeatureColorState().Reset();
     UnloadAllPlugIns();
     ResetPlugInTable();
@@ -117,4 +121,41 @@ TEST_F(UserAttributesWiring, WithoutTheModuleTheAttributeItemsAreDisabled) {
   int16_t index = 0;
   ASSERT_GT(NewWorkgroup(&index), 0);
   EXPECT_EQ(Record(), "");
+}
+
+// The operation predicates and the heights group's attribute links see the features that count as
+// selected: none before the feature's line is selected, then that feature with its own value of
+// the real attribute "Depth" (0.75, where the definition holds 0.5).
+TEST_F(UserAttributesWiring, TheSelectedFeaturesReachTheOperationsAndTheHeightLinks) {
+  ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+  UATR::Attr depth;
+  depth.key = ":Attr-Real:1";
+  depth.name = u"Depth";
+  depth.type = UATR::eAttReal;
+  depth.SetReal(0.5);
+  ASSERT_EQ(UATR::AddAttr(depth), 0);
+  FeatureColorState& s = GetFeatureColorState();
+  int32_t feature = 0;
+  ASSERT_EQ(s.CreateFeature("pocket", 0, nullptr, &feature), 0);
+  const GeoRef line = NewLine();
+  ASSERT_EQ(s.AddGeometryToFeature(feature, 3, GetCurWG(), PackGeoId(line)), 0);
+  UATR::Attr own = depth;
+  own.SetReal(0.75);
+  EXPECT_EQ(UATR::AddAttrsToFeature(feature, {own}, false, false, true), -1) << "changed";
+
+  std::vector<int32_t> listed;
+  GetOpKindHooks().featureAttrList(&listed);
+  EXPECT_TRUE(listed.empty());
+  EXPECT_FALSE(AnyFeatureListed());
+  EXPECT_DOUBLE_EQ(FindAttrValue("Depth", true), 0.5) << "without a listed feature: the definition's value";
+
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(feature)}, true, false, false, false), 0);
+  ASSERT_TRUE(GetGeoSelectList().Contains(line));
+  GetOpKindHooks().featureAttrList(&listed);
+  EXPECT_EQ(listed, std::vector<int32_t>{feature});
+  EXPECT_TRUE(AnyFeatureListed());
+  EXPECT_DOUBLE_EQ(ListedFeatureAttrValue("Depth", true), 0.75);
+  EXPECT_DOUBLE_EQ(FindAttrValue("Depth", true), 0.75);
+  EXPECT_EQ(ListAttrNames(true), std::vector<std::u16string>{u"Depth"});
+  EXPECT_TRUE(ListAttrNames(false).empty()) << "no integer definition";
 }

@@ -1,5 +1,6 @@
 #include "display/annotations/annot_list.h"
 
+#include "display/geowindow/attr_color_scope.h"
 #include <algorithm>
 #include <cstring>
 
@@ -132,8 +133,8 @@ bool GetTextAnnotation(AnnotationList* store, int32_t i, CText* out) {
 }
 
 void CAnnotationList::Draw(int32_t kind, int32_t index, int32_t mode) {
-  // The user-attribute colour scope of the annotation (index, 14 or 15) opens here once
-  // attribute colours exist; until then the annotation's own colour holds.
+  // The annotation's user-attribute colour, by its index and type 14 or 15.
+  const AttrColorScope colour(index, kind == 2 ? kGeoDimension : kGeoText, -1);
   if (kind == 2) {
     if (CDimension* d = GetDimension(index); d && d->status != 0) d->Draw(mode);
   } else if (kind == 3) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "display/cutpart/solid_port.h"
+#include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
@@ -113,8 +114,12 @@ void DrawEdge(const DisplaySolid& s, const CBiEdge& e) {
   ++gStats.edgesDrawn;
 }
 
-void DrawBodyEdges(const DisplaySolid& s, bool allEdges) {
+// The edges in the current pen; with the attribute colour display on, an edge of a colour of
+// its own is drawn in it and the pen is set back to the solid's (restorePen).
+void DrawBodyEdges(const DisplaySolid& s, bool allEdges, int32_t solid, void (*restorePen)(const DisplaySolid&)) {
   const CBiBody body(s.body);
+  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
+  const bool attrColours = solid > 0 && attr.edgeColour && attr.active && attr.active();
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
     bool inside = false;
     if (!Visible(s, t.bbox(), &inside)) continue;
@@ -122,10 +127,19 @@ void DrawBodyEdges(const DisplaySolid& s, bool allEdges) {
       if (!allEdges && !e.is_boundary()) continue;
       bool edgeInside = false;
       if (!inside && !Visible(s, e.bbox(), &edgeInside)) continue;
+      uint8_t rgb[3];
+      if (attrColours && attr.edgeColour(solid, int64_t(uint64_t(e.id())), rgb)) {
+        SetGeoForeColor(RGBColor{uint16_t(rgb[0] * 257), uint16_t(rgb[1] * 257), uint16_t(rgb[2] * 257)});
+        DrawEdge(s, e);
+        restorePen(s);
+        continue;
+      }
       DrawEdge(s, e);
     }
   }
 }
+
+void SolidPen(const DisplaySolid& s) { SetEntityColor(kGeoSolid, s.cs, false, 0x80, 0); }
 
 // Every triangle side of the strip: p0-p1-...-p(n-1), then p0-p2-p4-... and p1-p3-p5-...
 void DrawStrip(const DisplaySolid& s, const SBiFacetStrip& strip) {
@@ -205,10 +219,10 @@ void DrawSolidLines(int32_t solid) {
   if (!GetDisplaySolid(solid, &s) || !CBiBody(s.body).is()) return;
   const bool shaded = IsDisplayBarItem6And7On();
   // The solid's pen colour follows whether its CS is the drawing CS, as other entities do.
-  SetEntityColor(kGeoSolid, s.cs, false, 0x80, 0);
+  SolidPen(s);
   // The all-edges option of the advanced palettes is not kept yet: boundary edges in the shaded
   // display, every edge in line mode.
-  DrawBodyEdges(s, !shaded);
+  DrawBodyEdges(s, !shaded, solid, SolidPen);
   if (shaded) return;
   if (!SolidFacesOnlyWhereEdgesFail() || BodyNeedsFaces(s.body)) DrawFaceMeshes(s);
 }

@@ -1,10 +1,13 @@
 #include "display/cutpart/solid_port.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/cutpart/solid_stock.h"
+#include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
@@ -78,6 +81,41 @@ void FillTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t, void* 
   GetDisplaySolid(solid, &s);
   const int32_t code = SolidStockColourSlot(s.type);
   RenderTriangleFill(static_cast<CGrafPtr>(data), p, n, code, code, false, false);
+}
+
+// The user-attribute colours of one solid's faces, by face number from 1 in the walk order of
+// RenderSolidTriangles; a face without one takes its solid's stock colour.
+struct AttrFill {
+  CGrafPtr port = nullptr;
+  std::vector<std::optional<std::array<uint8_t, 3>>> faces;
+};
+
+AttrFill AttrFillOf(int32_t solid, CGrafPtr port) {
+  AttrFill fill;
+  fill.port = port;
+  const AttrSolidColourHooks& h = GetAttrSolidColourHooks();
+  DisplaySolid s;
+  if (!h.faceColour || !GetDisplaySolid(solid, &s)) return fill;
+  const CBiBody body(s.body);
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+    for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
+      std::array<uint8_t, 3> rgb{};
+      if (h.faceColour(solid, int64_t(uint64_t(f.id())), rgb.data())) fill.faces.push_back(rgb);
+      else fill.faces.push_back(std::nullopt);
+    }
+  return fill;
+}
+
+void FillAttrTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void* data) {
+  const AttrFill& fill = *static_cast<const AttrFill*>(data);
+  if (face < 1 || size_t(face) > fill.faces.size() || !fill.faces[size_t(face - 1)]) {
+    FillTriangle(p, n, solid, face, fill.port);
+    return;
+  }
+  // The first custom colour's shades: its ramp is made again for each colour.
+  const std::array<uint8_t, 3>& rgb = *fill.faces[size_t(face - 1)];
+  SetRenderCustomColor(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, true);
+  RenderTriangleFill(fill.port, p, n, 255, 255, false, false);
 }
 
 void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void*) {
@@ -179,9 +217,17 @@ void DrawSolidsPort() {
   const int16_t saved = GetDisplayCS(&modeller);
   BeginGeoWindowRender();
   const int32_t n = DisplaySolidCount();
+  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
+  const bool attrColours = attr.active && attr.active();
   for (int32_t i = 1; i <= n; ++i) {
     DisplaySolid s;
-    if (GetDisplaySolid(i, &s) && Shown(s)) RenderSolidTriangles(i, FillTriangle, port);
+    if (!GetDisplaySolid(i, &s) || !Shown(s)) continue;
+    if (attrColours) {
+      AttrFill fill = AttrFillOf(i, port);
+      RenderSolidTriangles(i, FillAttrTriangle, &fill);
+    } else {
+      RenderSolidTriangles(i, FillTriangle, port);
+    }
   }
   // Plug-ins draw their own objects into the same frame.
   RunSolidsDrawnCallbacks();

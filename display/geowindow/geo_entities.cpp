@@ -1,5 +1,6 @@
 #include "display/geowindow/geo_entities.h"
 
+#include "display/geowindow/attr_color_scope.h"
 #include "display/opengl/solid_drawing.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/body_interface.h"
@@ -221,6 +222,7 @@ void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
     UseGeoOffscreen(!(mode == 10 || mode == 12 || mode == 14));
   }
   GeoPenSaver pen(mode);
+  const AttrColorScope colour(ref.slot, ref.type, GetCurWG());
   const bool labels = AreEntityLabelsShown();
   switch (ref.type) {
     case kGeoPoint: {
@@ -267,6 +269,7 @@ bool DrawKind(int16_t wg, int32_t type, int32_t mode, Draw draw) {
     const GeoRef ref{i, type};
     if (!IsGeoNotDeleted(wg, ref) || IsGeoHiddenNow(wg, ref)) continue;
     const int32_t m = IsPreSelected(ref, wg) ? 25 : mode;
+    const AttrColorScope colour(i, type, wg);
     draw(i, m);
     FlushGeoUpdateIfDue();
   }

@@ -1,5 +1,6 @@
 #include "display/geowindow/geo_primitives.h"
 
+#include "display/geowindow/attr_color_scope.h"
 #include <cmath>
 
 #include "display/geowindow/display_options.h"
@@ -233,6 +234,11 @@ int32_t ChooseEntityColor(int32_t kind, int16_t cs, bool selected, uint8_t flags
     case 26: n = 3; break;
     default:
       if (pathKind < 0) {
+        RGBColor attr{0, 0, 0};
+        if (const auto scoped = GetAttrColorScopeHooks().scopedColor; scoped && scoped(&attr.red, &attr.green, &attr.blue)) {
+          SetGeoForeColor(attr);
+          return kColorApplied;
+        }
         if (custom != 0 && GetCustomDisplayMode() != 0) return CustomColorNumber(custom);
         if ((flags & 0x80) == 0) {
           fixed = render->FirstFixedColor();

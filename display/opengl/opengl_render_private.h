@@ -77,7 +77,9 @@ class CPrivateOpenGLRenderData {
   void DrawTopologyFaces(UBiEntity topology, bool allInView, int32_t solid, double pixelScale);
   void DrawFaceTriangles(UBiEntity face);
   // In the colour (black when null).
-  void DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb = nullptr);
+  // solid > 0: with the attribute colour display on, an edge of a colour of its own is drawn in
+  // it (and the body's edge list is not used).
+  void DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb = nullptr, int32_t solid = 0);
   // The solid's edges (and unshaded its facets as lines) in the pen colour of its type, over
   // everything.
   void DrawSolidWireframe(int32_t solid);

@@ -1,5 +1,6 @@
 #include "display/opengl/solid_drawing.h"
 
+#include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/view/view_matrices.h"
@@ -182,7 +183,9 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
   marked = marked || (preSelectedSolid && solid != -1);
   const bool facet = known && CBiEntity(s.body).is_facet_body();
   const bool wholeBodyMark = entry && marked && !camOpen && entry->AllFaces();
-  if (!front || !back) return marked && !wholeBodyMark;
+  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
+  const bool attrColours = solid > 0 && known && attr.active && attr.active();
+  if (!front || !back) return (marked && !wholeBodyMark) || attrColours;
 
   int32_t frontClass = SolidTypeClass(known ? s.type : 0), backClass = frontClass;
   if (CBiEntity(topology).topology_type() != 4 && frontClass == 0) {
@@ -198,9 +201,11 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
     hit = !GetTBFaces() || (face && int64_t(uint64_t(CBiEntity(face).id())) == pre.id);
     GLC(glColorMask(hit, hit, hit, hit));
   }
+  bool markFound = false;
   if (marked && entry) {
     int index = -1;
     const bool found = facet || wholeBodyMark || entry->Find(int32_t(face), &index);
+    markFound = found;
     if (found) {
       int32_t cls = 3;
       if (camOpen) {
@@ -222,15 +227,19 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
     frontClass = backClass = 128;
   }
   ColourClassRGB(frontClass, front);
+  // A face's attribute colour, unless its mark, the highlight or the black display decides.
+  uint8_t own[3];
+  const bool attrColoured = attrColours && !markFound && !hit && !allBlack && attr.faceColour &&
+                            attr.faceColour(solid, face ? int64_t(uint64_t(CBiEntity(face).id())) : 0, own);
+  if (attrColoured) std::copy(own, own + 3, front);
   double alpha = 1;
   if (hit) alpha = std::clamp(GetOpenGLRender()->GetPrefsInt(kPrefsPreSelectAlpha), 0, 255) / 255.0;
   else if (!allBlack) IsSolidTransparent(solid, &alpha);
   front[3] = uint8_t(alpha * 255);
-  if (backClass == 128) std::copy(front, front + 3, back);
+  if (backClass == 128 || attrColoured) std::copy(front, front + 3, back);
   else ColourClassRGB(backClass, back);
   back[3] = front[3];
-  // Feature colours come with their subsystem: none is found.
-  return marked && !wholeBodyMark;
+  return (marked && !wholeBodyMark) || attrColours;
 }
 
 // ---- Draw order ---------------------------------------------------------------------------------
@@ -478,21 +487,29 @@ void CPrivateOpenGLRenderData::DrawTopologyFaces(UBiEntity topology, bool allInV
 
 // ---- Edges and solids ---------------------------------------------------------------------------
 
-void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb) {
+void CPrivateOpenGLRenderData::DrawBodyEdges(const CBiBody& body, bool allEdges, const uint8_t* rgb, int32_t solid) {
   EndPortDrawing(nullptr);
   GLCapabilityGuard lighting(GL_LIGHTING, false);
-  if (rgb) GLC(glColor3ub(rgb[0], rgb[1], rgb[2]));
-  else GLC(glColor3f(0, 0, 0));
+  const uint8_t black[3] = {0, 0, 0};
+  const uint8_t* pen = rgb ? rgb : black;
+  GLC(glColor3ub(pen[0], pen[1], pen[2]));
+  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
+  const bool attrColours = solid > 0 && !shadowPass && attr.edgeColour && attr.active && attr.active();
   // Every edge's points, as the list of the body is keyed on: the all-edges bit, the count of
   // all points and the last edge's array (a changed body has new facet arrays).
   COpenGLRender* r = GetOpenGLRender();
-  const bool lists = !shadowPass && (r->GetPrefsInt(kPrefsDisplayListSwitch) != 0 ||
-                                     r->GetPrefsInt(kPrefsVertexBufferSwitch) != 0);
+  const bool lists = !shadowPass && !attrColours && (r->GetPrefsInt(kPrefsDisplayListSwitch) != 0 ||
+                                                     r->GetPrefsInt(kPrefsVertexBufferSwitch) != 0);
   auto strip = [&](const CBiEdge& e) {
     if (!allEdges && !e.is_boundary()) return;
     const SBiFacetPoint* pts = nullptr;
     const int n = e.points(&pts);
     if (n < 2 || !pts) return;
+    if (attrColours) {
+      uint8_t own[3];
+      const uint8_t* c = attr.edgeColour(solid, int64_t(uint64_t(e.id())), own) ? own : pen;
+      GLC(glColor3ub(c[0], c[1], c[2]));
+    }
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
     glEnd();
@@ -620,7 +637,7 @@ void CPrivateOpenGLRenderData::DrawSolid(const SolidDrawItem& item, bool hiddenL
     if (!CBiEntity(s.body).is_facet_body()) {
       cullClip = GetGeoUpdateClip();
       cullCS = s.cs;
-      DrawBodyEdges(body, true);
+      DrawBodyEdges(body, true, nullptr, item.solid);
       cullClip = nullptr;
       cullCS = 0;
     }

@@ -33,6 +33,7 @@ std::string Title(int32_t id) {
 
 int32_t ProgressDepth() { return gDepth; }
 void SetSelectingFromAttrs(bool on) { gSelectingFromAttrs = on; }
+bool IsSelectingFromAttrs() { return gSelectingFromAttrs; }
 void SetProgressPollHooks(const ProgressPollHooks& hooks) {
   gPoll = hooks;
   gNextPoll = 0;

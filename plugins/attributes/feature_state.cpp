@@ -323,6 +323,7 @@ void FeatureColorState::Reset() {
   colorCacheStale = true;
   attrTableChanged = false;
   featureColorMap.clear();
+  selSetFeatures.clear();
 }
 
 FeatureColorState& GetFeatureColorState() {

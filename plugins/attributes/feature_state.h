@@ -36,6 +36,33 @@ void EncodeFeatureRecord(UATR::Attr& a, FeatureRecord& r);
 constexpr char kAttribMgrModule[] = "CustomTagMgr.so";
 constexpr char kAttribMgrCallback[] = "cbCustomTagMgr";
 
+// A feature that counts as selected, under the selection kind its geometry was picked with
+// (also the 12-byte record of a process's stored list).
+struct SelSetFeature {
+  int32_t featureId = 0;
+  int32_t selKind = 0;
+  int32_t seq = 0;
+};
+bool operator==(const SelSetFeature& a, const SelSetFeature& b);
+
+// One geometry entity of a feature when a process's list was stored (32 bytes on disk).
+struct SelGeoRecord {
+  int32_t featureId = 0;
+  int32_t owner = 0;
+  int64_t entityId = 0;
+  int32_t kind = 0;
+  int64_t extra = 0;
+  UATR::Geos ToGeos() const;
+  static SelGeoRecord FromGeos(const UATR::Geos& g, int32_t featureId);
+};
+constexpr size_t kSelGeoRecordSize = 32;
+constexpr size_t kSelSetFeatureSize = 12;
+
+struct SelSetEntry {
+  SelSetFeature feature;
+  std::vector<SelGeoRecord> records;
+};
+
 class FeatureColorState {
  public:
   FeatureColorState() = default;
@@ -51,6 +78,19 @@ class FeatureColorState {
   bool colorCacheStale = true;
   bool attrTableChanged = false;
   std::map<int32_t, UATR::MaterialAttr> featureColorMap;
+  std::map<int32_t, SelSetFeature> selSetFeatures;
+
+  // The features the current selection covers; allKinds takes features whose geometry was
+  // picked under more than one selection kind.
+  std::map<int32_t, SelSetFeature> BuildSelSetFromSelection(bool allKinds);
+  void RefreshSelSetFeatures(bool allKinds);
+  std::map<int32_t, SelSetFeature> GetSelSetFeatures(bool force, bool allKinds);
+  // Selects or deselects the geometry of the table's features; -1 when they have none.
+  int32_t SelectFeatureGeometry(const UATR::AttrTable& t, bool select, bool unstash, bool forceRemoval,
+                                bool refresh);
+  void SaveProcessFeatureList(int16_t process);
+  void LoadProcessFeatureList(int16_t process, bool clear, bool refresh);
+  void DeleteProcessFeatureLists(int16_t process);
 
   // Null: the global table; a name: that table, made empty on first use.
   UATR::AttrTable& GetAttrTable(const char* name);
@@ -92,6 +132,36 @@ class FeatureColorState {
 };
 
 FeatureColorState& GetFeatureColorState();
+
+// The tagged 'pftx' stream of a list and back; a 'pftr' array of 12-byte records is read too
+// (its entries take the features' current geometry).
+std::vector<uint8_t> EncodeSelSetList(const std::vector<SelSetEntry>& entries);
+std::vector<SelSetEntry> DecodeSelSetList(const uint8_t* bytes, size_t size);
+// The feature's current geometry as records of that feature; empty when it does not exist.
+std::vector<SelGeoRecord> CurrentFeatureRecords(int32_t featureId);
+
+// The process list's store and restore of a process's features: the 'pftr'/'pftx' pair is
+// written with the process group; a restore first deselects every feature's geometry, then,
+// after the group's other selections, selects the stored features again.
+void InstallSelSetHooks();
+void ClearProcessFeatureSelection(int16_t group);
+void RestoreProcessFeatureSelection(int16_t group);
+
+// Keeps the three selection modes (the two solid ones and the geometry one) for a scope; given
+// a thing, the scope selects under the kind of the first selected feature the thing carries.
+class SelModeSaver {
+ public:
+  SelModeSaver();
+  explicit SelModeSaver(const UATR::Geos& g);
+  ~SelModeSaver();
+  SelModeSaver(const SelModeSaver&) = delete;
+  SelModeSaver& operator=(const SelModeSaver&) = delete;
+  // The solid modes to kind, the geometry mode to the larger of kind and 3.
+  static void Apply(int32_t kind);
+
+ private:
+  int32_t solid_, solid2_, geo_;
+};
 
 // The selected 2-D entities of the current workgroup as things.
 UATR::GeosTable GetSelectedGeoss();

@@ -1,5 +1,5 @@
 // The global attribute table, the feature tables and the feature functions of the module
-// interface, with the scan of the part's things that carry given attributes.
+// interface.
 #include <algorithm>
 #include <cstring>
 
@@ -26,115 +26,11 @@ bool HasKeyOf(const UATR::AttrTable& things, const UATR::AttrTable& keys) {
   return false;
 }
 
-void KeepIfCarrying(UATR::Geos g, const UATR::AttrTable& t, UATR::GeosTable& out) {
-  if (g.attrs.empty() || !HasKeyOf(g.attrs, t)) return;
-  out.push_back(std::move(g));
-}
-
-// The 2-D entities of the current workgroup that carry a key of t.
-void ScanWorkgroup(int16_t wg, const UATR::AttrTable& t, UATR::GeosTable& out) {
-  for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve}) {
-    const int32_t slots = GetGeoSlotCount(type);
-    for (int32_t slot = 1; slot <= slots; ++slot) {
-      const GeoRef ref{slot, type};
-      if (!IsValidGeo(ref)) continue;
-      AttList* list = GetGeoAttrSet(ref);
-      if (!list) continue;
-      UATR::Geos g;
-      g.owner = wg;
-      g.id = PackGeoId(ref);
-      g.kind = UATR::GEOS_GEOMETRY;
-      ReadAttList(list, g.attrs);
-      KeepIfCarrying(std::move(g), t, out);
-    }
-  }
-}
-
-void ScanSolids(const UATR::AttrTable& t, UATR::GeosTable& out) {
-  const int32_t n = SolidCount();
-  for (int32_t solid = 1; solid <= n; ++solid) {
-    if (!IsSolidLive(solid)) continue;
-    UATR::Geos body;
-    body.owner = solid;
-    body.kind = UATR::GEOS_BODY;
-    ReadAttList(uatr_lists::GetSolidAttList(solid), body.attrs);
-    KeepIfCarrying(std::move(body), t, out);
-    const CBiBody b(GetSolidBiId(solid));
-    for (CBiTopology top = b.first_topology(); top.is(); top = top.next()) {
-      for (CBiFace f = top.first_face(); f.is(); f = f.next()) {
-        UATR::Geos g;
-        g.owner = solid;
-        g.id = int64_t(uint64_t(f.id()));
-        g.kind = UATR::GEOS_FACE;
-        ReadEntityAttrs(int32_t(f.entity()), g);
-        KeepIfCarrying(std::move(g), t, out);
-      }
-      for (CBiEdge e = top.first_edge(); e.is(); e = e.next()) {
-        UATR::Geos g;
-        g.owner = solid;
-        g.id = int64_t(uint64_t(e.id()));
-        g.kind = UATR::GEOS_EDGE;
-        ReadEntityAttrs(int32_t(e.entity()), g);
-        KeepIfCarrying(std::move(g), t, out);
-      }
-    }
-  }
-}
-
-std::vector<int32_t> FeatureIds() {
-  std::vector<int32_t> ids;
-  for (const UATR::Attr& a : S().globalTable)
-    if (a.type == UATR::eAttFeature) ids.push_back(DecodeFeatureRecord(a, false).id);
-  return ids;
-}
-
 std::string ToAnsi(const std::u16string& s) { return WideCharToMultiByte(0, s, false); }
 
 }  // namespace
 
 namespace UATR {
-
-GeosTable GetGeoss(const GeoListFilter& filter, const AttrTable& t) {
-  GeosTable out;
-  (void)filter;  // the scanning form: every workgroup, every solid, every feature
-  if (t.empty()) return out;
-  const int16_t current = GetCurWG();
-  bool switched = false;
-  const int16_t count = GetWGListCount();
-  for (int16_t i = 1; i <= count; ++i) {
-    const int16_t wg = GetWGListEntry(i);
-    if (wg < 0) continue;
-    if (wg != GetCurWG()) {
-      if (!switched) ManageSelLists(0);
-      switched = true;
-      if (!SetCurWG(wg)) continue;
-    }
-    ScanWorkgroup(wg, t, out);
-  }
-  if (switched) {
-    if (GetCurWG() != current) SetCurWG(current);
-    ManageSelLists(1);
-  }
-  ScanSolids(t, out);
-  for (int32_t id : FeatureIds()) {
-    Geos g;
-    g.owner = id;
-    g.kind = GEOS_FEATURE;
-    const Attr f = S().FindFeatureAttr(id);
-    g.attrs = S().GetAttrTable(f.key.c_str());
-    KeepIfCarrying(std::move(g), t, out);
-  }
-  return out;
-}
-
-int32_t RemoveAttrsFromGeos(const AttrTable& t, int32_t scope) {
-  (void)scope;
-  if (t.empty()) return 0;
-  GeoListFilter filter;
-  filter.flags = GLF_HAS_ATTRS;
-  for (Geos& g : GetGeoss(filter, t)) RemoveGeosAttrs(g, t, false);
-  return 0;
-}
 
 int32_t AddAttr(const Attr& a) {
   if (a.type == eAttNone) return -1;

@@ -166,5 +166,36 @@ GeosTable GetGeoss(const GeoListFilter& filter, const AttrTable& t);
 // Removes the table's attributes from every thing that carries them and from every feature
 // table; scope -1: everything.
 int32_t RemoveAttrsFromGeos(const AttrTable& t, int32_t scope);
+// The records of g that carry a key of t, in order; an empty t gives nothing.
+GeosTable GetGeoss(const GeosTable& g, const AttrTable& t);
+GeosTable GetSelectedGeoss();
+// The user attributes of the selected things, one per key, in key order.
+AttrTable GetSelectedAttrs();
+// Selects or deselects one thing (a feature: everything carrying it, each feature once through
+// visited).
+void SelectGeos(const Geos& g, bool select, std::set<unsigned>& visited, bool unstash, bool keepModes,
+                bool fullRefresh);
+int32_t SelectGeossFromAttrs(const AttrTable& t, bool select, bool unstash, bool forceRemoval, bool refresh);
+// 0 and the first solid carrying one of the attributes, -1 none.
+int32_t GetFirstSolRefFromAttrs(AttrTable& t, int32_t* solid);
+bool IsSelectingFromAttrs();
+
+// One entry of the mapping table of system attributes (other systems' and modules' attributes
+// on the things) onto user attributes, keyed by the source id: a modeller attribute
+// definition's id, or a part attribute definition's number + 10,000,001.
+struct AttrMapDef {
+  std::string label;       // features are named label, a space and a running number from 1
+  std::string sourceName;  // "ZOV/TYSA_COLOUR": a feature takes the value's colour
+  std::vector<int32_t> extraIds;
+  int32_t sourceKind = 0;  // 2: the source holds a colour
+  Attr attr;               // the user attribute that receives the value
+  bool enabled = true;
+  bool makeFeatures = false;
+  std::vector<int32_t> aliasIds;  // further source ids of this entry; the first is not used
+  int32_t aliasOf = -1;
+};
+using AttrMapTable = std::map<int32_t, AttrMapDef>;
+constexpr int32_t kPartDefSourceBase = 10000001;
+int32_t MapSystemAttrs(const AttrMapTable& table);
 
 }  // namespace UATR

@@ -28,7 +28,12 @@ size_t KeepUatrExports() {
       Addr(&UATR::SetFeatureComment),     Addr(&UATR::FeatureIsHole),        Addr(&UATR::GetFeatureGeoList),
       Addr(&UATR::RecreateFeature),       Addr(&UATR::GetNumFeatures),       Addr(&UATR::FindAttOnFeature),
       Addr(&UATR::GetFeatureListDirtyFlag), Addr(&UATR::SetFeatureListDirtyFlag), Addr(&UATR::PostRebuildMaps),
-      Addr(&UATR::GetGlobalGeoss),        Addr(&UATR::GetGeoss),             Addr(&UATR::RemoveAttrsFromGeos),
+      Addr(&UATR::GetGlobalGeoss),
+      Addr(static_cast<UATR::GeosTable (*)(const UATR::GeoListFilter&, const UATR::AttrTable&)>(&UATR::GetGeoss)),
+      Addr(static_cast<UATR::GeosTable (*)(const UATR::GeosTable&, const UATR::AttrTable&)>(&UATR::GetGeoss)),
+      Addr(&UATR::RemoveAttrsFromGeos),   Addr(&UATR::GetSelectedGeoss),     Addr(&UATR::GetSelectedAttrs),
+      Addr(&UATR::SelectGeos),            Addr(&UATR::SelectGeossFromAttrs), Addr(&UATR::GetFirstSolRefFromAttrs),
+      Addr(&UATR::MapSystemAttrs),
   };
   return sizeof table / sizeof table[0];
 }

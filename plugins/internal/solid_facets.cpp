@@ -4,6 +4,7 @@
 // every byte is out: a full disk leaves no cut-short file and no file of the old name destroyed.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "geometry/workgroups.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/vecmat.h"
+#include "plugins/attributes/attr_colors.h"
 #include "plugins/internal/qvi.h"
 #include "services/alerts.h"
 #include "services/progress.h"
@@ -171,6 +173,12 @@ uint32_t TypeColor(int32_t type) {
   return 0x00969696;
 }
 
+// 0xAABBGGRR, each channel 0..1 times 255, truncated.
+uint32_t PackFBColor(const UATR::MaterialAttr& c) {
+  auto channel = [](double v) { return uint32_t(std::clamp(v, 0.0, 1.0) * 255.0); };
+  return channel(c.red) | channel(c.green) << 8 | channel(c.blue) << 16 | channel(c.alpha) << 24;
+}
+
 // Positions merge when exactly equal, ordered by the squared distance from the origin first.
 struct PositionOrder {
   bool operator()(const TPt3d& a, const TPt3d& b) const {
@@ -213,11 +221,21 @@ int32_t qvi_ExportSolidToFBFile2(int32_t solid, const char* path, const QviMatri
     std::memcpy(user.m, matrix->m, sizeof(user.m));
   }
   const double toMM = PartUnitsInches() ? 25.4 : 1.0;
-  // Without the attribute colour display every face takes its solid type's colour.
-  const uint32_t color = TypeColor(SolidTypeOf(solid));
+  // The attribute colour display's colour of the solid replaces its type's colour for every
+  // face; a face's own colour there is that face's triangles'.
+  uint32_t color = TypeColor(SolidTypeOf(solid));
+  if (const UATR::MaterialAttr* own = GetActiveColor(true, solid, 0, true, false, true)) color = PackFBColor(*own);
   std::vector<Corner> corners;
-  Triangles(solid, 0, corners);
+  std::vector<std::pair<size_t, uint32_t>> faceColors;  // first corner of a face, its colour
+  Triangles(solid, 0, corners, [&](const CBiFace& f, size_t first) {
+    const UATR::MaterialAttr* c = GetActiveColor(true, solid, int64_t(uint64_t(f.id())), false, false, false);
+    faceColors.push_back({first, c ? PackFBColor(*c) : color});
+  });
   std::vector<int32_t> colors(corners.size() / 3, int32_t(color));
+  for (size_t i = 0; i < faceColors.size(); ++i) {
+    const size_t end = i + 1 < faceColors.size() ? faceColors[i + 1].first : corners.size();
+    for (size_t k = faceColors[i].first / 3; k < end / 3; ++k) colors[k] = int32_t(faceColors[i].second);
+  }
   std::map<TPt3d, int32_t, PositionOrder> numbers;
   std::vector<TPt3d> distinct;
   std::vector<int32_t> positionIndex;

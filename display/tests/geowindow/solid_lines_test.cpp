@@ -5,9 +5,11 @@
 #include "display/cutpart/solid_lines.h"
 
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
+#include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
@@ -127,6 +129,69 @@ TEST_F(SolidLinesTest, TheShadedDisplayWithItem11OffDrawsNoLinesAndAStashedSolid
   DrawListedEdges(false);
   EXPECT_EQ(GetSolidLineStats().edgesDrawn, 1);
   EXPECT_GT(Lit(), 0);
+}
+
+// The attribute colour display's colours without OpenGL, as its hooks give them: the block's top
+// face in red when shaded, its edges on the left side (x = -1) in green in line mode; the other
+// faces and edges keep the normal colours, and with the display off nothing changes. The shading
+// lightens a lit face towards white: a red face facing the light is a pale red.
+std::set<int64_t> gColouredIds;
+bool gAttrOn = false;
+bool ColouredFace(int32_t, int64_t id, uint8_t rgb[3]) {
+  if (!gColouredIds.count(id)) return false;
+  rgb[0] = 255, rgb[1] = 0, rgb[2] = 0;
+  return true;
+}
+bool ColouredEdge(int32_t, int64_t id, uint8_t rgb[3]) {
+  if (!gColouredIds.count(id)) return false;
+  rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;
+  return true;
+}
+bool RedDominant(uint32_t px) { return int(px >> 16 & 0xFF) >= int(px >> 8 & 0xFF) + 20 && int(px >> 16 & 0xFF) >= int(px & 0xFF) + 20; }
+bool GreenDominant(uint32_t px) { return int(px >> 8 & 0xFF) >= int(px >> 16 & 0xFF) + 20 && int(px >> 8 & 0xFF) >= int(px & 0xFF) + 20; }
+
+TEST_F(SolidLinesTest, AttributeColoursOfFacesAndEdgesReplaceTheNormalOnesWhileTheDisplayIsOn) {
+  const CBiId block = BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25});
+  Add(block);
+  gColouredIds.clear();
+  const CBiBody body(block);
+  for (CBiFace f = body.first_topology().first_face(); f.is(); f = f.next())
+    if (f.bbox().minpnt.z > 0) gColouredIds.insert(int64_t(uint64_t(f.id())));
+  for (CBiEdge e = body.first_topology().first_edge(); e.is(); e = e.next())
+    if (e.bbox().maxpnt.x < -0.9) gColouredIds.insert(int64_t(uint64_t(e.id())));
+  ASSERT_EQ(gColouredIds.size(), 5u) << "the top face and the four edges of the left side";
+  AttrSolidColourHooks hooks;
+  hooks.active = [] { return gAttrOn; };
+  hooks.faceColour = ColouredFace;
+  hooks.edgeColour = ColouredEdge;
+  SetAttrSolidColourHooks(hooks);
+  struct Case {
+    bool on;
+    int32_t item7;
+    bool leftGreen, topEdgeGreen, topFaceRed;
+  } cases[] = {
+      {false, 0, false, false, false},
+      {true, 0, true, false, false},
+      {false, 2, false, false, false},
+      {true, 2, false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.on ? "on" : "off") + ", item 7 " + std::to_string(c.item7));
+    gAttrOn = c.on;
+    SetDisplayBarItem(7, c.item7);
+    SetDisplayBarItem(11, 0);
+    Fill(reinterpret_cast<GrafPtr>(offscreen_), 0x000000);
+    ASSERT_TRUE(DrawSolids2D());
+    if (c.item7 == 0) {
+      EXPECT_EQ(GreenDominant(At(50, 75)), c.leftGreen) << "the left edge";
+      EXPECT_EQ(GreenDominant(At(100, 50)), c.topEdgeGreen) << "the edge at y = 0.5";
+      EXPECT_NE(At(100, 50), 0x000000u);
+    } else {
+      EXPECT_EQ(RedDominant(At(100, 75)), c.topFaceRed) << "the top face " << std::hex << At(100, 75);
+      EXPECT_NE(At(100, 75), 0x000000u);
+    }
+  }
+  SetAttrSolidColourHooks(AttrSolidColourHooks{});
 }
 
 // From A in the window to B far outside the 16-bit range and back to C: the true lines run at a

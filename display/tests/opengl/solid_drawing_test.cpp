@@ -1,6 +1,7 @@
 // Solids through OpenGL on the geometry window (real EGL context, Mesa's software renderer): the
 // draw order, the colour of a solid's faces by its type, the picture of a box checked against
 // its projection worked by hand, transparency, and the fall-back to immediate drawing.
+#include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
@@ -764,6 +765,57 @@ TEST_F(SolidDrawing, MarkedFacesTakeTheColourOfTheirMark) {
   list.ClearQuiet();
   list.SetHighlightFlag();
   SetCamPaletteOpenHook(nullptr);
+}
+
+// The attribute colour display's colours as its hooks give them: the top face in its own yellow
+// and the edges of the left side (x = -10) in magenta while the display is on; off, the face is
+// the type's blue and the edges black. With the face list and with the edges' display list.
+std::set<int64_t> gAttrIds;
+bool gAttrDisplayOn = false;
+TEST_F(SolidDrawing, AttributeColoursOfFacesAndEdgesReplaceTheNormalOnes) {
+  const CBiId id = BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2});
+  Add(id, 0);  // blue (slot 10)
+  gAttrIds.clear();
+  for (CBiFace f = CBiBody(id).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (std::fabs(b.minpnt.z - 2) < 1e-9 && std::fabs(b.maxpnt.z - 2) < 1e-9) gAttrIds.insert(int64_t(uint64_t(f.id())));
+  }
+  for (CBiEdge e = CBiBody(id).first_topology().first_edge(); e.is(); e = e.next())
+    if (e.precise_bbox().maxpnt.x < -9.9) gAttrIds.insert(int64_t(uint64_t(e.id())));
+  ASSERT_EQ(gAttrIds.size(), 5u);
+  AttrSolidColourHooks hooks;
+  hooks.active = [] { return gAttrDisplayOn; };
+  hooks.faceColour = [](int32_t, int64_t face, uint8_t rgb[3]) {
+    if (!gAttrIds.count(face)) return false;
+    rgb[0] = 255, rgb[1] = 255, rgb[2] = 0;
+    return true;
+  };
+  hooks.edgeColour = [](int32_t, int64_t edge, uint8_t rgb[3]) {
+    if (!gAttrIds.count(edge)) return false;
+    rgb[0] = 255, rgb[1] = 0, rgb[2] = 255;
+    return true;
+  };
+  SetAttrSolidColourHooks(hooks);
+  // The left side's edge along y, one pixel wide: somewhere in the columns about x = -10.
+  auto leftEdge = [&] {
+    std::set<uint32_t> seen;
+    for (int h = H(-10) - 1; h <= H(-10) + 1; ++h) seen.insert(Px(window_, h, V(0)));
+    return seen;
+  };
+  for (int32_t lists : {1, 0}) {
+    GetOpenGLRender()->SetPrefsInt(kPrefsDisplayListSwitch, lists);
+    for (bool on : {false, true, false}) {
+      SCOPED_TRACE(std::string(on ? "on" : "off") + ", lists " + std::to_string(lists));
+      gAttrDisplayOn = on;
+      GetOpenGLRender()->InvalidateSolidColors(-1);
+      Render();
+      EXPECT_EQ(Px(window_, H(-3), V(0)), on ? 0xFFFF00u : 0x0000FFu) << "the top face";
+      EXPECT_EQ(Px(window_, H(2), V(3)) == 0xFFFF00u, on) << "elsewhere on the top face";
+      EXPECT_EQ(leftEdge().count(0xFF00FFu), on ? 1u : 0u) << "the left edge";
+      EXPECT_EQ(leftEdge().count(0x000000u), on ? 0u : 1u);
+    }
+  }
+  SetAttrSolidColourHooks(AttrSolidColourHooks{});
 }
 
 }  // namespace

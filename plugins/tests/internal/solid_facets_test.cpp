@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "geometry/attr_lists.h"
+#include "plugins/attributes/attr_colors.h"
+#include "plugins/attributes/feature_state.h"
+#include "plugins/attributes/uatr.hpp"
 #include "plugins/internal/qvi.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
 #include "solids/table/solid_info.h"
@@ -496,6 +500,71 @@ TEST_F(SolidFacets, AFacetSolidFromTheCubesTrianglesGivesThemBack) {
   EXPECT_EQ(qvi_CreateFBImportSolid(3, nullptr, 1, bad, nullptr), -1);
   EXPECT_EQ(qvi_CreateFBImportSolid(3, p, 0, bad, nullptr), -1);
   EXPECT_EQ(live(), after);
+}
+
+// The attribute colour display's colours in the FBN2 file: in the colour mode the cube's top face
+// carries its own red, every other face its solid's own green (the table's blue is never used);
+// in the normal colours every triangle is the type's grey again.
+TEST_F(SolidFacets, TheFBN2ColoursFollowTheAttributeColourDisplay) {
+  ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+  GetFeatureColorState().Reset();
+  auto colour = [](double r, double g, double b) {
+    UATR::Attr a;
+    a.key = ":Attr-Color:1";
+    a.name = u"colour";
+    a.type = UATR::eAttColor;
+    a.SetColor(r, g, b);
+    return a;
+  };
+  ASSERT_EQ(UATR::AddAttr(colour(0, 0, 1)), 0);
+  const double a = kSide / 1000;
+  const int32_t top = FaceNear(GetSolidBiId(cube_), {a / 2, a / 2, a});
+  UATR::Geos face;
+  face.owner = cube_;
+  face.id = int64_t(uint64_t(CBiFace(UBiEntity(top)).id()));
+  face.kind = UATR::GEOS_FACE;
+  ASSERT_GE(UATR::SetGeosAttrs(face, {colour(1, 0, 0)}, false, false, true), 0);
+  UATR::Geos body;
+  body.owner = cube_;
+  body.kind = UATR::GEOS_BODY;
+  ASSERT_GE(UATR::SetGeosAttrs(body, {colour(0, 1, 0)}, false, false, true), 0);
+
+  const std::string path = out_ + "coloured.fbn2";
+  // Each triangle's colour and whether its normal points up.
+  auto read = [&](std::vector<std::pair<uint32_t, bool>>* out) {
+    ASSERT_EQ(qvi_ExportSolidToFBFile2(cube_, path.c_str(), nullptr), 0);
+    const std::vector<uint8_t> b = Bytes(path);
+    Reader r{b, 8};
+    const int32_t t = r.i32();
+    ASSERT_GT(t, 0);
+    std::vector<uint32_t> colours(static_cast<size_t>(t));
+    for (uint32_t& c : colours) c = uint32_t(r.i32());
+    r.at = b.size() - size_t(8 * 9 * t);
+    out->clear();
+    for (int32_t i = 0; i < t; ++i) {
+      const V3 n = r.v3();
+      r.v3(), r.v3();
+      out->push_back({colours[size_t(i)], n.z > 0.5});
+    }
+  };
+  struct Case {
+    int32_t mode;
+    uint32_t up, others;
+  } cases[] = {{2, 0x000000FFu, 0x0000FF00u}, {0, 0x00969696u, 0x00969696u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    SetMode(c.mode);
+    std::vector<std::pair<uint32_t, bool>> tris;
+    read(&tris);
+    ASSERT_FALSE(HasFatalFailure());
+    int up = 0;
+    for (const auto& [col, isUp] : tris) {
+      up += isUp;
+      EXPECT_EQ(col, isUp ? c.up : c.others);
+    }
+    EXPECT_GE(up, 2) << "the top face's triangles";
+  }
+  GetFeatureColorState().Reset();
 }
 
 }  // namespace
