@@ -3148,6 +3148,18 @@ int32_t qv_GetFeatureExDataSize(int32_t id, int32_t* size);
 int32_t qv_GetFeatureExData(int32_t id, void* buffer);
 int32_t qv_GetFeatureExData2(int32_t id, int32_t* length, void** data);
 int32_t qv_SetFeatureExData(int32_t id, const void* data, int32_t length);
+/* Selecting by feature set: select (low byte) 1 selects the entities that carry the set, 0
+   deselects them; the second flag (low byte) lets solids come out of the stash to be selected.
+   -2 for an id that is no feature set, -3 when the set has nothing to select, else 0. The Add
+   and Rem forms select and deselect; by name: -1 when no feature set has the name (nothing
+   selected). The selected feature sets: their number (flag 1 works it out again from the
+   selection) and their ids in ascending order, as many as the count (-1 for a null array). */
+int32_t qv_SetSelFeatureID(int32_t id, int32_t select, int32_t second);
+int32_t qv_AddSelFeatureID(int32_t id);
+int32_t qv_RemSelFeatureID(int32_t id);
+int32_t qv_AddSelFeatureName(const char* name);
+int32_t qv_GetNumSelFeatures(int32_t* count, int32_t flag);
+int32_t qv_GetSelFeatureList(int32_t* ids, int32_t flag);
 
 /* ---- A solid's CS and its tidied bodies ----
    The solid into CS cs (0 the current CS): mode 0 a copy there (the source left dormant, the

@@ -229,6 +229,27 @@ int32_t GetNumFeatures(unsigned* out) {
   return 0;
 }
 
+int32_t GetNumSelFeatures() { return GetNumSelFeaturesEx(true); }
+
+int32_t GetNumSelFeaturesEx(bool force) { return int32_t(S().GetSelSetFeatures(force, false).size()); }
+
+void GetSelectedFeatureIDs(int32_t* out, int32_t max, bool force) {
+  if (!out) return;
+  int32_t n = 0;
+  for (const auto& entry : S().GetSelSetFeatures(force, false)) {
+    if (n >= max) break;
+    out[n++] = entry.first;
+  }
+}
+
+void GetSelectedFeatures(std::vector<int32_t>& ids, bool force, bool allKinds) {
+  for (const auto& entry : S().GetSelSetFeatures(force, allKinds)) ids.push_back(entry.first);
+}
+
+void SelectedFeatGeoLists(std::map<int32_t, std::vector<Geos>>& lists) {
+  for (const auto& entry : S().GetSelSetFeatures(true, false)) GetFeatureGeoList(entry.first, lists[entry.first]);
+}
+
 int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out) {
   const AttrTable R = GetGlobalAttrs(nullptr, eAttMaskReal);
   AttrTable A;

@@ -155,6 +155,16 @@ bool FeatureIsHole(int32_t id);
 void GetFeatureGeoList(int32_t id, std::vector<Geos>& out);
 int32_t RecreateFeature(int32_t id);
 int32_t GetNumFeatures(unsigned* out);
+// The features the current selection designates (forced: worked out again from the selection).
+int32_t GetNumSelFeatures();
+int32_t GetNumSelFeaturesEx(bool force);
+// Their ids in ascending order, at most max of them.
+void GetSelectedFeatureIDs(int32_t* out, int32_t max, bool force);
+// Appends their ids in ascending order; the vector is not cleared.
+void GetSelectedFeatures(std::vector<int32_t>& ids, bool force, bool allKinds);
+// For each selected feature (worked out again), its entry becomes the feature's geometry; the
+// map's other entries stay.
+void SelectedFeatGeoLists(std::map<int32_t, std::vector<Geos>>& lists);
 int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out);
 int32_t GetFeatureListDirtyFlag();
 int32_t SetFeatureListDirtyFlag(int32_t value);

@@ -82,6 +82,37 @@ int32_t qv_AddFeatureToFace(int32_t id, int32_t solid, int64_t face) { return qv
 int32_t qv_AddFeatureToEdge(int32_t id, int32_t solid, int64_t edge) { return qv_AddEdgeToFeature(id, solid, edge); }
 int32_t qv_AddFeatureToGeo(int32_t id, int32_t unused, int32_t entity) { return qv_AddGeoToFeature(id, unused, entity); }
 
+// The second flag lets the selection take solids out of the stash, as the attribute manager's
+// own selection by feature does.
+int32_t qv_SetSelFeatureID(int32_t id, int32_t select, int32_t second) {
+  UATR::AttrTable t;
+  if (UATR::GetFeatureAttr(id, t) != 0) return -2;
+  const bool on = (select & 0xff) != 0;
+  if (UATR::SelectGeossFromAttrs(t, on, (second & 0xff) != 0, false, true) != 0) return -3;
+  return 0;
+}
+
+int32_t qv_AddSelFeatureID(int32_t id) { return qv_SetSelFeatureID(id, 1, 0); }
+int32_t qv_RemSelFeatureID(int32_t id) { return qv_SetSelFeatureID(id, 0, 0); }
+
+int32_t qv_AddSelFeatureName(const char* name) {
+  int32_t id = -1;
+  if (qv_GetFeatureID(name, &id) != 0) return -1;
+  return qv_AddSelFeatureID(id);
+}
+
+int32_t qv_GetNumSelFeatures(int32_t* count, int32_t flag) {
+  if (count) *count = UATR::GetNumSelFeaturesEx(flag != 0);
+  return 0;
+}
+
+int32_t qv_GetSelFeatureList(int32_t* ids, int32_t flag) {
+  int32_t n = 0;
+  if (!ids || qv_GetNumSelFeatures(&n, flag) != 0) return -1;
+  UATR::GetSelectedFeatureIDs(ids, n, flag != 0);
+  return 0;
+}
+
 int32_t qv_RecreateFeature(int32_t id) {
   const int32_t r = UATR::RecreateFeature(id);
   return r < 0 ? r : 0;

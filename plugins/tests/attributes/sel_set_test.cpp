@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "document/partio/part_document.h"
 #include "geometry/attr_lists.h"
@@ -15,6 +17,7 @@
 #include "platform/le_bytes.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/feature_state.h"
 #include "services/res_access.h"
 #include "solids/selection/solid_list.h"
@@ -383,4 +386,59 @@ TEST_F(SelSetTest, ADamagedStoredListLeavesThePartAsItWas) {
   g.id = PackGeoId(l1);
   g.kind = UATR::GEOS_GEOMETRY;
   EXPECT_EQ(UATR::GetGeosAttrs(g).size(), 1u);
+}
+
+// The plug-in exports select by feature set and read back which sets the selection designates:
+// the faces of the sets are in the solid selection afterwards, the ids come in ascending order
+// whatever order the sets were selected in, and refused calls select nothing.
+TEST_F(SelSetTest, PlugInsSelectByFeatureSetAndListTheSelectedSets) {
+  const int32_t solid = AddBlock("block");
+  const int32_t walls = NewFeature("Walls");
+  const int32_t floor = NewFeature("Floor");
+  const int32_t empty = NewFeature("Nothing");
+  AddFace(walls, solid, 1);
+  AddFace(walls, solid, 2);
+  AddFace(floor, solid, 0);
+  ASSERT_LT(walls, floor);
+  SetSolidSelMode(3);
+  int32_t n = -1;
+
+  EXPECT_EQ(qv_AddSelFeatureName("no such set"), -1);
+  EXPECT_EQ(qv_SetSelFeatureID(walls + floor + empty + 100, 1, 0), -2);
+  EXPECT_EQ(qv_AddSelFeatureID(empty), -3) << "a set without entities has nothing to select";
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 0);
+  ASSERT_EQ(qv_GetNumSelFeatures(&n, 1), 0);
+  EXPECT_EQ(n, 0);
+
+  ASSERT_EQ(qv_AddSelFeatureName("FLOOR"), 0) << "names are matched without regard to case";
+  ASSERT_EQ(qv_SetSelFeatureID(walls, 0x101, 0), 0) << "only the low byte of the flag counts";
+  for (int face : {0, 1, 2}) EXPECT_TRUE(GetSolidSelectList().Contains(solid, Face(solid, face).entity())) << face;
+  EXPECT_FALSE(GetSolidSelectList().Contains(solid, Face(solid, 3).entity()));
+  for (int32_t flag : {0, 1}) {
+    ASSERT_EQ(qv_GetNumSelFeatures(&n, flag), 0);
+    EXPECT_EQ(n, 2) << flag;
+    std::vector<int32_t> ids(3, -9);
+    ASSERT_EQ(qv_GetSelFeatureList(ids.data(), flag), 0);
+    EXPECT_EQ(ids, (std::vector<int32_t>{walls, floor, -9})) << "ascending, as many as counted";
+  }
+  EXPECT_EQ(qv_GetSelFeatureList(nullptr, 0), -1);
+
+  ASSERT_EQ(qv_RemSelFeatureID(walls), 0);
+  EXPECT_FALSE(GetSolidSelectList().Contains(solid, Face(solid, 1).entity()));
+  EXPECT_TRUE(GetSolidSelectList().Contains(solid, Face(solid, 0).entity()));
+  ASSERT_EQ(qv_GetNumSelFeatures(&n, 1), 0);
+  EXPECT_EQ(n, 1);
+  int32_t id = -9;
+  ASSERT_EQ(qv_GetSelFeatureList(&id, 1), 0);
+  EXPECT_EQ(id, floor);
+  // The module's forms of the same queries: appended to what the caller had, and the geometry
+  // lists of the selected sets beside the caller's other entries.
+  std::vector<int32_t> ids{99};
+  UATR::GetSelectedFeatures(ids, true, false);
+  EXPECT_EQ(ids, (std::vector<int32_t>{99, floor}));
+  std::map<int32_t, std::vector<UATR::Geos>> lists{{walls + floor + empty + 100, {}}};
+  UATR::SelectedFeatGeoLists(lists);
+  ASSERT_EQ(lists.size(), 2u);
+  ASSERT_EQ(lists[floor].size(), 1u);
+  EXPECT_EQ(uint64_t(lists[floor][0].id), uint64_t(Face(solid, 0).id()));
 }
