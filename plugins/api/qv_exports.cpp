@@ -1480,6 +1480,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_AddSelFeatureName),
     KV_QV_EXPORT(qv_GetNumSelFeatures),
     KV_QV_EXPORT(qv_GetSelFeatureList),
+    KV_QV_EXPORT(qv_MapImportAttributes),
     KV_QV_EXPORT(qv_SetSolCS),
     KV_QV_EXPORT(qv_RemoveUnTopologySolSel),
     KV_QV_EXPORT(qv_SimplifySolSel),

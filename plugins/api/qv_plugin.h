@@ -3160,6 +3160,9 @@ int32_t qv_RemSelFeatureID(int32_t id);
 int32_t qv_AddSelFeatureName(const char* name);
 int32_t qv_GetNumSelFeatures(int32_t* count, int32_t flag);
 int32_t qv_GetSelFeatureList(int32_t* ids, int32_t flag);
+/* Asks the attribute manager module to map the attributes of imported geometry onto the part's
+   definitions: -1 without an open part, else 0 (with the module absent nothing is asked). */
+int32_t qv_MapImportAttributes(void);
 
 /* ---- A solid's CS and its tidied bodies ----
    The solid into CS cs (0 the current CS): mode 0 a copy there (the source left dormant, the

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <strings.h>
 
+#include "document/part_io.h"
 #include "geometry/workgroups.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/attributes/uatr.hpp"
+#include "services/res_access.h"
 
 namespace {
 
@@ -110,6 +112,14 @@ int32_t qv_GetSelFeatureList(int32_t* ids, int32_t flag) {
   int32_t n = 0;
   if (!ids || qv_GetNumSelFeatures(&n, flag) != 0) return -1;
   UATR::GetSelectedFeatureIDs(ids, n, flag != 0);
+  return 0;
+}
+
+// The attributes of geometry imported since are mapped by the attribute manager module, which
+// the notice of reloaded attributes sets to work.
+int32_t qv_MapImportAttributes(void) {
+  if (rPart.open == 0 || refnums.docRefNum <= 0) return -1;
+  S().NotifyAttrsReloaded(false);
   return 0;
 }
 

@@ -12,6 +12,8 @@
 #include "geometry/entity_creation.h"
 #include "geometry/georef.h"
 #include "geometry/workgroups.h"
+#include "document/part_io.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_loading.h"
@@ -127,3 +129,25 @@ TEST_F(AttrManagerModule, WithoutTheModuleNoticesAreSkippedAndLookedUpOnce) {
   EXPECT_EQ(Record(), "");
   EXPECT_TRUE(s.globalTable.empty());
 }
+
+// A plug-in's request to map imported attributes reaches the module as the notice of reloaded
+// attributes, once a call, and only while a part is open.
+TEST_F(AttrManagerModule, APlugInsMappingRequestReachesTheModuleWhileAPartIsOpen) {
+  InstallModule();
+  ASSERT_TRUE(GetFeatureColorState().AttribMgrAvailable());
+  const auto reloads = [this] {
+    const std::string text = Record();
+    size_t n = 0;
+    for (size_t at = text.find("reloaded 1\n"); at != std::string::npos; at = text.find("reloaded 1\n", at + 1)) ++n;
+    return n;
+  };
+  ASSERT_EQ(reloads(), 0u);
+  EXPECT_EQ(qv_MapImportAttributes(), 0);
+  EXPECT_EQ(reloads(), 1u);
+  const auto open = rPart.open;
+  rPart.open = 0;
+  EXPECT_EQ(qv_MapImportAttributes(), -1);
+  rPart.open = open;
+  EXPECT_EQ(reloads(), 1u) << "no part, nothing asked";
+}
+
