@@ -34,13 +34,16 @@ void Lengthen(int32_t record, bool isOp, int32_t size) {
   if (size <= 0 || have >= size) return;
   std::vector<uint8_t> block(size_t(size), 0);
   if (have > 0) isOp ? GetOpCustomData(n, block.data()) : GetProcessCustomData(n, block.data());
-  // A type that moves the tool says so in its data from the start.
-  CustomDataField f;
+  // A type that moves the tool says so in its data from the start, and new data works in the
+  // first flow until another is chosen.
   const std::string name = isOp ? GetOpCustomName(n) : GetProcessCustomName(n);
-  if (CustomDataDescriptors::FindField(name.c_str(), "MovesTool", &f) && f.length == 4 && f.offset >= have &&
-      size_t(f.offset) + 4 <= block.size()) {
-    const int32_t one = 1;
-    std::memcpy(block.data() + f.offset, &one, 4);
+  for (const char* field : {"MovesTool", "UserFlow"}) {
+    CustomDataField f;
+    if (CustomDataDescriptors::FindField(name.c_str(), field, &f) && f.length == 4 && f.offset >= have &&
+        size_t(f.offset) + 4 <= block.size()) {
+      const int32_t one = 1;
+      std::memcpy(block.data() + f.offset, &one, 4);
+    }
   }
   isOp ? SetOpCustomData(n, size, block.data()) : SetProcessCustomData(n, size, block.data());
 }

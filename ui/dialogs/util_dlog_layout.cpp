@@ -227,6 +227,10 @@ std::vector<UtilStdField> UtilStdFields(int32_t action, int32_t device) {
     for (const char* n : kToolgroupReals) out.push_back({n, true});
     out.push_back({"MovesTool", false});
   }
+  // The flow the operation is made in (the flow pop-up): a utility process names none by its
+  // action, and without a flow no operation is made from it. Last, so that the offsets of the
+  // action's own values do not depend on it.
+  out.push_back({"UserFlow", false});
   return out;
 }
 
