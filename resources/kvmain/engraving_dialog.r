@@ -459,63 +459,75 @@ resource 'DITL' (63, "Engraving") {
 		},
 		/* [87] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8011
 		},
 		/* [88] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8012
 		},
 		/* [89] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8013
 		},
 		/* [90] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8014
 		},
 		/* [91] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8015
 		},
 		/* [92] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8016
 		},
 		/* [93] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8017
 		},
 		/* [94] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8018
 		},
 		/* [95] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8019
 		},
 		/* [96] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8020
 		},
 		/* [97] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8021
 		},
 		/* [98] */
 		{410, 200, 442, 232},
-		UserItem {
-			disabled
+		Picture {
+			disabled,
+			8022
 		},
 		/* [99] */
 		{8, 190, 24, 480},

@@ -16,6 +16,7 @@
 #include "exchange/tests/text/tt_fixture.h"
 #include "exchange/text/truetype.h"
 #include "platform/dialogs.h"
+#include "platform/resource_records.h"
 #include "platform/resources.h"
 #include "platform/toolbox_util.h"
 #include "services/res_access.h"
@@ -208,6 +209,21 @@ TEST_F(EngravingDialog, ThePlacementPicturesFollowTheCodeAndTheFlag) {
   EXPECT_EQ(+TKItemRec(W, 20)->data.pictCOCO.normalPict, 8032);
   EXPECT_EQ(+TKItemRec(W, 21)->data.pictCOCO.normalPict, 8030);
   EXPECT_EQ(+TKItemRec(W, 22)->data.pictCOCO.normalPict, 8031);
+}
+
+// Every picture the window shows is one of the program's: the indicators in their items, the
+// justification pictures the placement codes choose.
+TEST_F(EngravingDialog, ThePlacementAndIndicatorPicturesAreInTheProgramFile) {
+  UseResFile(program_);
+  for (int16_t id = 8011; id <= 8034; ++id) EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << id;
+  Open();
+  for (int16_t item = 87; item <= 98; ++item) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(GetWindowOfNumber(W), item, &kind, &h, &r);
+    EXPECT_EQ(kind & 0x7F, picItem) << item;
+  }
 }
 
 TEST_F(EngravingDialog, TheCheckBeforeTheEngraving) {
