@@ -9,6 +9,7 @@
 
 #include "exchange/tests/text/tt_fixture.h"
 #include "exchange/text/truetype.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -51,7 +52,10 @@ TEST_F(EngravingFonts, OneEntryPerFileInPathOrder) {
   TTSetCurrentFolder("/somewhere");
   TTSetCurrentFontFile("chosen.ttf");
 
+  OSKClearMessageBoxLog();
   const std::vector<EngravingFont> fonts = ListTrueTypeFonts(dir_.string());
+  // The broken and the nameless files are passed over without an alert.
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
   const std::vector<std::pair<std::string, std::string>> want = {
       {"a/Beta.TTF", "Same Name"},
       {"b/Alpha.ttf", "Same Name"},

@@ -82,6 +82,8 @@ TEST_F(UtilOpAccessTest, ABarFeedLoadingKeepsWhatTheDialogEdits) {
   EXPECT_EQ(Raw<double>(4, "FeedRate"), 0.012);
   EXPECT_EQ(Raw<int32_t>(4, "SpindleOn"), 1);
   EXPECT_EQ(Raw<int32_t>(4, "Forward"), 0);
+  // New data works in the first flow until another is chosen.
+  EXPECT_EQ(Raw<int32_t>(4, "UserFlow"), 1);
   // Bound again, as the dialog's next opening would, it shows the same values.
   std::unique_ptr<UtilOpAccess> again = MakeUtilOpAccess(4, false);
   ASSERT_NE(again, nullptr);

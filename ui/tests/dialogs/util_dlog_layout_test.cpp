@@ -162,13 +162,15 @@ TEST_F(UtilStdDescriptors, OnePerTypeNameWithItsRowsValues) {
     const char* name;
     int32_t type, offset, length;
   };
-  // Reals first in the row's order, then "Time", the switch, the state and "Forward".
+  // Reals first in the row's order, then "Time", the switch, the state, "Forward" and last the
+  // flow the operation is made in.
   const Field expected[] = {{"SpindleSpeed", 8, 0, 8},   {"ZClearance", 8, 8, 8},       {"XPosition", 8, 16, 8},
                             {"FeedRate", 8, 24, 8},      {"ZInitialFacePos", 8, 32, 8}, {"Time", 8, 40, 8},
-                            {"UserWorkPiece", 4, 48, 4}, {"SpindleOn", 4, 52, 4},       {"Forward", 4, 56, 4}};
+                            {"UserWorkPiece", 4, 48, 4}, {"SpindleOn", 4, 52, 4},       {"Forward", 4, 56, 4},
+                            {"UserFlow", 4, 60, 4}};
   int32_t count = 0;
   ASSERT_EQ(CustomDataDescriptors::FieldCount(barFeed.c_str(), &count), 0);
-  EXPECT_EQ(count, 9);
+  EXPECT_EQ(count, 10);
   for (const Field& f : expected) {
     int32_t type = 0, offset = 0, length = 0;
     ASSERT_TRUE(CustomDataDescriptors::GetFieldInfo(barFeed.c_str(), f.name, &type, &offset, &length)) << f.name;
@@ -184,9 +186,11 @@ TEST_F(UtilStdDescriptors, OnePerTypeNameWithItsRowsValues) {
   EXPECT_EQ(length, 8);
   // Only Move Toolgroup moves the tool.
   EXPECT_FALSE(CustomDataDescriptors::FindField(UtilStdDescriptorName("CatcherIn").c_str(), "MovesTool", nullptr));
-  // Every type has "Time", the Move Part ones too.
+  // Every type has "Time" and "UserFlow", the Move Part ones too.
   for (const PartHandlingName& n : PartHandlingNames)
-    EXPECT_TRUE(CustomDataDescriptors::FindField(UtilStdDescriptorName(n.name).c_str(), "Time", nullptr)) << n.name;
+    for (const char* field : {"Time", "UserFlow"})
+      EXPECT_TRUE(CustomDataDescriptors::FindField(UtilStdDescriptorName(n.name).c_str(), field, nullptr))
+          << n.name << " " << field;
 }
 
 TEST_F(UtilStdDescriptors, AModulesOwnLayoutOfAnActionStays) {
