@@ -48,11 +48,13 @@ std::string ListText(int16_t index) {
 
 void ShowItem(int16_t w, int16_t item, bool on) { TKSetItemVisible(w, item, on); }
 
-// A pop-up emptied of an earlier fill (its menu made afresh) so that the fill appends from 1.
+// A pop-up emptied of an earlier fill, so that the fill appends from 1. A menu the item has is
+// kept and cleared: a tracked pop-up's menu stays in the menu list until the item goes.
 void EmptyPopUp(int16_t w, int16_t item, int16_t menuId) {
-  TKInitPopUp(true, menuId, 1, w, item, -1, true);
-  if (DlogItemRec* r = TKItemRec(w, item)) {
-    if (r->data.popUp.menu) DisposeMenu(r->data.popUp.menu);
+  if (!TKGetPopUpMenu(w, item)) TKInitPopUp(true, menuId, 1, w, item, -1, true);
+  if (MenuHandle m = TKGetPopUpMenu(w, item)) {
+    while (CountMItems(m) > 0) DeleteMenuItem(m, CountMItems(m));
+  } else if (DlogItemRec* r = TKItemRec(w, item)) {
     r->data.popUp.menu = newmenu(menuId, "");
   }
 }
@@ -227,12 +229,10 @@ void UtilDlog::LayoutItems() {
     ShowItem(w, item, true);
     ShowItem(w, label, true);
     if (sw < 3) TKSetItemText(w, label, ListText(int16_t(32 + sw)).c_str());
-    DlogItemRec* r = TKItemRec(w, item);
-    if (r && r->data.popUp.menu) {
-      // Entries from scratch: another switch may share the item.
-      DisposeMenu(r->data.popUp.menu);
-      r->data.popUp.menu = newmenu(r->data.popUp.menuId, "");
-    }
+    // Entries from scratch (another switch may share the item). The menu itself stays: a tracked
+    // pop-up's menu is in the menu list until the item goes.
+    if (MenuHandle m = TKGetPopUpMenu(w, item))
+      while (CountMItems(m) > 0) DeleteMenuItem(m, CountMItems(m));
     const int32_t current = IntOf(*access_, name);
     if (sw < 3) {
       if (gHooks.fillWorkPieces) gHooks.fillWorkPieces(w, item, current);

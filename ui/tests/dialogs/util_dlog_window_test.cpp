@@ -355,6 +355,14 @@ TEST_F(UtilDlogWindow, TheWorkPiecePopUpStoresItsChoice) {
   Hit(kUtilSwitch1Item);
   EXPECT_EQ(record_->ints["FromWorkPiece"], 2);
   EXPECT_EQ(gChosenWP, 2);
+  // Laid out again after a track, the pop-ups keep their menus and track as before.
+  CurrentUtilDlog()->LayoutItems();
+  MenuHandle m = TKGetPopUpMenu(W, kUtilSwitch1Item);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(CountMItems(m), 2);
+  PostMenuChoice(109, 1);
+  Hit(kUtilSwitch1Item);
+  EXPECT_EQ(record_->ints["FromWorkPiece"], 1);
 }
 
 TEST_F(UtilDlogWindow, ARecordWithoutUtilityDataIsAlertedAndNothingOpens) {
