@@ -7,6 +7,10 @@
 #include <cstdlib>
 
 #include "document/processes.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/georef.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -64,11 +68,21 @@ int32_t IntOf(UtilOpAccess& a, const char* name) {
   return a.GetInt(name, &v) ? v : 0;
 }
 
+// A pick from the geometry window: a position (already in the current CS), a point entity or a
+// line entity, both expressed in the current CS. The lathe plane's first coordinate runs along Z,
+// its second along X.
 void PickProc(int16_t window, int16_t item, const ItemPick& pick) {
   UtilDlog* d = CurrentUtilDlog();
-  if (!d || d->GetWindowNumber() != window || !pick.pointGiven) return;
-  // The lathe plane: the point's first coordinate runs along Z, its second along X.
-  d->PickPointInto(item, pick.x, pick.y);
+  if (!d || d->GetWindowNumber() != window) return;
+  if (pick.pointGiven) {
+    d->PickPointInto(item, pick.x, pick.y);
+  } else if (pick.refType == kGeoPoint && pick.refIndex > 0) {
+    trPoint p{};
+    if (GetPointInCS(pick.refIndex, GetCurCS(), p)) d->PickPointInto(item, p.x, p.y);
+  } else if (pick.refType == kGeoLine && pick.refIndex > 0) {
+    trLine l{};
+    if (GetLineInCS(pick.refIndex, GetCurCS(), true, l)) d->PickLineInto(item, l.start[0], l.start[1], l.end[0], l.end[1]);
+  }
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "geometry/georef.h"
+#include "ui/tests/dialogs/small_dialogs_fixture.h"
 #include "ui/tests/dialogs/util_memory_access.h"
 
 namespace {
@@ -401,6 +403,35 @@ TEST_F(UtilDlogWindow, TheDraggedPlaceIsKeptForTheNextOpening) {
   ASSERT_NE(Open(6, 0), nullptr);
   EXPECT_EQ(Origin().h, dragged.h);
   EXPECT_EQ(Origin().v, dragged.v);
+}
+
+// Picks of the geometry window's entities: a line into an "Orientation" row gives its direction
+// angle in the current CS; a line into another row gives nothing.
+class UtilDlogEntityPicks : public smalldlg::SmallDialogsTest {
+ protected:
+  void TearDown() override {
+    if (CDlog* d = DialogObjectOf(W)) delete d;
+    if (GetWindowOfNumber(W)) TKCloseDialog(W);
+    SmallDialogsTest::TearDown();
+  }
+};
+
+TEST_F(UtilDlogEntityPicks, APickedLineFillsTheOrientationRow) {
+  auto access = std::make_unique<MemoryAccess>(3, 0);  // row 5 is "Orientation"
+  MemoryAccess* record = access.get();
+  ASSERT_NE(OpenUtilDlog(std::move(access), 2), nullptr);
+  const GeoRef line = Line(1, 1, 1, 4);  // straight up: 90 degrees
+  ItemPick pick;
+  pick.refType = kGeoLine;
+  pick.refIndex = line.slot;
+  EXPECT_TRUE(DeliverItemPick(W, kUtilFirstRowItem + 3 * 4, pick));
+  EXPECT_NEAR(record->reals["Orientation"], 90.0, 1e-9);
+  EXPECT_TRUE(DeliverItemPick(W, kUtilFirstRowItem, pick));  // "SpindleSpeed" takes no line
+  EXPECT_EQ(record->reals.count("SpindleSpeed"), 0u);
+  // A reference that names no line changes nothing.
+  pick.refIndex = line.slot + 50;
+  EXPECT_TRUE(DeliverItemPick(W, kUtilFirstRowItem + 3 * 4, pick));
+  EXPECT_NEAR(record->reals["Orientation"], 90.0, 1e-9);
 }
 
 }  // namespace
