@@ -101,6 +101,7 @@
 #include "services/folders.h"
 #include "services/log.h"
 #include "services/machine_model_mgr.h"
+#include "app/util_dlog_wiring.h"
 #include "services/math_errors.h"
 #include "services/res_access.h"
 #include "services/text_files.h"
@@ -350,6 +351,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // The chain markers: after the context menus, whose owners they add to, and after the files'
   // and the palettes' hooks, which they extend.
   WireChainMarkers();
+  WireUtilAndEngravingDialogs();
   // After the context menus: its click reset must run before their control-click routing.
   WireSelectOther();
   // After the geometry window's other clicks and the edit and key commands: texts come first.

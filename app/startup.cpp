@@ -249,6 +249,7 @@ bool StartUpApplication() {
   RunAppStep("ShowFirstStartDialog");
   RunAppStep("LoadPartExchange");
   if (!secondary) RunAppStep("InitForQSXReflection");
+  RunAppStep("RegisterStdUtilOpTypes");
 
   ZMKXShowSplash(false, kSplashDownPicture);
   ZMKXShowApp(show);

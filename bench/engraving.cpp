@@ -61,7 +61,7 @@ void BuildRun(const char* what, int32_t arcMode) {
     p.arcRadius = 400;
     p.anchor = 7;
     p.justification = 1;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     for (char c : text) glyphs += c != '\r';
     const double t0 = bench::ThreadCpuSeconds();
     if (BuildEngravingText() != 0) bench::Fail(kProgram, "the build");

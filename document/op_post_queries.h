@@ -18,10 +18,12 @@ int32_t GetOpDrillCycleType(int16_t op);
 bool IsStandardDrillOp(int16_t op);
 // The operation carries the five-axis drilling block.
 bool IsFiveAxisDrillOp(int16_t op);
-// Not built yet (docs/pending.md): the custom parameter block and the lathe cycle test answer
-// nothing and false.
+// The named parameter of the operation's custom data (the name matched without regard to case):
+// an integer field (type 4, four bytes) or a real one (type 8, eight bytes) lying wholly inside
+// the block. False, out untouched, when the operation has no block or no such parameter.
 bool GetOpCustomParam(int16_t op, const char* name, int32_t* out);
 bool GetOpCustomParam(int16_t op, const char* name, double* out);
+// Not built yet (docs/pending.md): the lathe cycle test answers false.
 bool OpUsesLatheCycle(int16_t op);
 // A lathe operation that cuts the part off: a contour (kind 0) or the grooving custom type
 // "Marsk_Groove_7475" with its cut-off byte set, else the custom value "IsCutOff".

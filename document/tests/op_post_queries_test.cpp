@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "document/op_info.h"
+#include "document/op_persist.h"
+#include "services/custom_op_registries.h"
 #include "document/tests/ops_fixture.h"
 
 namespace {
@@ -65,4 +69,52 @@ TEST_F(OpPostQueries, ActiveOpInfoReadsOnlyOperationsInUse) {
     EXPECT_EQ(info.get(OpInfoCommon::kMachineType), 0) << op;
     EXPECT_DOUBLE_EQ(info.get(OpInfoLathe::kDwell), 0.0) << op;
   }
+}
+
+// The custom parameters of an operation: its custom data read through the description of its
+// custom name, by a name matched without regard to case, only as the kind the field is.
+TEST_F(OpPostQueries, CustomParametersAreReadByNameAndKindInsideTheBlock) {
+  CustomDataDescriptors::ClearAll();
+  const char* names[] = {"SpindleSpeed", "SpindleOn", "Past"};
+  const int32_t types[] = {8, 4, 4}, offsets[] = {0, 8, 12}, lengths[] = {8, 4, 4};
+  ASSERT_TRUE(CustomDataDescriptors::Set("UtilType", 3, names, types, offsets, lengths));
+  trOpInfo info = Info(1, 4);
+  info.setCustomName("UtilType");
+  MakeOp(5, info, 1);
+  uint8_t block[12] = {};
+  const double speed = 1250.5;
+  const int32_t on = 1;
+  std::memcpy(block, &speed, 8);
+  std::memcpy(block + 8, &on, 4);
+  SetOpCustomData(5, 12, block);  // "Past" lies beyond the block's end
+
+  double d = -1;
+  int32_t i = -1;
+  EXPECT_TRUE(GetOpCustomParam(5, "spindlespeed", &d));
+  EXPECT_DOUBLE_EQ(d, 1250.5);
+  EXPECT_TRUE(GetOpCustomParam(5, "SpindleOn", &i));
+  EXPECT_EQ(i, 1);
+  const struct {
+    int16_t op;
+    const char* name;
+    bool real;
+  } refused[] = {
+      {5, "SpindleSpeed", false},  // a real read as an integer
+      {5, "SpindleOn", true},      // an integer read as a real
+      {5, "Past", false},          // outside the block
+      {5, "Missing", false},
+      {6, "SpindleOn", false},  // no such operation
+      {5, nullptr, false},
+  };
+  for (const auto& r : refused) {
+    d = -7, i = -7;
+    EXPECT_FALSE(r.real ? GetOpCustomParam(r.op, r.name, &d) : GetOpCustomParam(r.op, r.name, &i))
+        << (r.name ? r.name : "null");
+    EXPECT_EQ(d, -7);
+    EXPECT_EQ(i, -7);
+  }
+  // An operation without custom data has no parameters.
+  SetOpCustomData(5, 0, nullptr);
+  EXPECT_FALSE(GetOpCustomParam(5, "SpindleOn", &i));
+  CustomDataDescriptors::ClearAll();
 }

@@ -143,11 +143,13 @@ void GetEngravingDefaults(EngravingParams* out) {
     }
     return;
   }
-  SaveEngravingDefaults(*out);
+  StoreEngravingRecord(*out);
 }
 
-void SaveEngravingDefaults(const EngravingParams& p) {
+void StoreEngravingRecord(const EngravingParams& given) {
   if (refnums.defaultRefNum <= 0) return;
+  EngravingParams p = given;
+  std::memset(p.extraData, 0, sizeof p.extraData);
   const ResType type = EngravingResType();
   Handle h = GetDefaultRes(type, kEngravingDefaultsId);
   if (h && *h) {

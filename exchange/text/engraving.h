@@ -50,7 +50,13 @@ EngravingParams DefaultEngravingParams(bool inch);
 // The stored defaults of the open part's units; a missing or short record is made from the
 // defaults and stored.
 void GetEngravingDefaults(EngravingParams* out);
-void SaveEngravingDefaults(const EngravingParams& p);
+// The whole record into the store (made when missing). The font-list field at +792 is a run-time
+// value and is written as 0.
+void StoreEngravingRecord(const EngravingParams& p);
+// The caller's values into the stored record (+0 to +535 and +800 to +873), marked changed at
+// once; the stored font file (+536) and font list (+792) stay whatever the caller holds. 0, or -1
+// when the record is missing (exchange/text/engraving_defaults.cpp).
+int32_t SaveEngravingDefaults(const EngravingParams& p);
 
 // The builder's working copy, refreshed from the defaults (the palette reads it).
 void LoadEngravingParams();

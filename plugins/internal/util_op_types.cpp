@@ -1,5 +1,6 @@
 #include "plugins/internal/util_op_types.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -251,4 +252,35 @@ bool UtilOpBinder::SetField(const char* field, const void* source) {
   const int16_t n = qvi::Narrow(record_);
   if (!side_->hasBlock(n)) return false;
   return side_->setField(n, field, source);
+}
+
+namespace {
+
+std::vector<uint8_t> RecordBlock(bool isOp, int16_t n) {
+  const int32_t size = isOp ? GetOpCustomDataSize(n) : GetProcessCustomDataSize(n);
+  std::vector<uint8_t> block(size_t(std::max(size, 0)));
+  if (block.empty()) return block;
+  const int32_t got = isOp ? GetOpCustomData(n, block.data()) : GetProcessCustomData(n, block.data());
+  block.resize(size_t(std::clamp(got, 0, size)));
+  return block;
+}
+
+}  // namespace
+
+bool UtilOpBinder::HasValue(const char* field) const {
+  if (!valid_ || !field) return false;
+  CustomDataField f;
+  if (!CustomDataDescriptors::FindField(descriptor_.c_str(), field, &f) || f.offset < 0 || f.length <= 0) return false;
+  const std::vector<uint8_t> block = RecordBlock(isOp_, qvi::Narrow(record_));
+  return size_t(f.offset) + size_t(f.length) <= block.size();
+}
+
+bool UtilOpBinder::GetValue(const char* field, void* dst) const {
+  if (!valid_ || !field || !dst) return false;
+  CustomDataField f;
+  if (!CustomDataDescriptors::FindField(descriptor_.c_str(), field, &f) || f.offset < 0 || f.length <= 0) return false;
+  const std::vector<uint8_t> block = RecordBlock(isOp_, qvi::Narrow(record_));
+  if (size_t(f.offset) + size_t(f.length) > block.size()) return false;
+  std::memcpy(dst, block.data() + f.offset, size_t(f.length));
+  return true;
 }

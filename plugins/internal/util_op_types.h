@@ -66,6 +66,12 @@ class UtilOpBinder {
   // Writes the named field of the record's custom data block from source, its length as the
   // descriptor gives it, with the record's before and after events and its changed notice.
   bool SetField(const char* field, const void* source);
+  // Whether the record's custom data holds the named field: the bound descriptor has it and the
+  // record's block reaches past its end.
+  bool HasValue(const char* field) const;
+  // The field's bytes (its length as the descriptor gives it) out of the record's custom data;
+  // false, with dst untouched, when HasValue is false.
+  bool GetValue(const char* field, void* dst) const;
 
   bool IsValid() const { return valid_; }
   int32_t Record() const { return record_; }

@@ -159,7 +159,7 @@ resource 'STR#' (911, "Start-up alerts") {
 		/* [79] */
 		"",
 		/* [80] */
-		"",
+		"The process has no utility data: its utility type is not registered, so it cannot be edited here.",
 		/* [81] */
 		"The list of machine definitions could not be prepared. Machines may be missing from the list.",
 		/* [82] */

@@ -72,9 +72,9 @@ class Engraving : public parttest::PartFlowTest {
     p.anchor = anchor;
     p.height = height;
     params = p;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
   }
-  void Restore() { SaveEngravingDefaults(params); }
+  void Restore() { StoreEngravingRecord(params); }
   EngravingParams params{};
 };
 
@@ -174,7 +174,7 @@ TEST_F(Engraving, MissingDefaultsAreMadeAndTheResetWipesThem) {
   EXPECT_EQ(parttest::CountedText(name), kEngravingDefaultsName);
   // A stored record is read back as stored.
   p.height = 1.25;
-  SaveEngravingDefaults(p);
+  StoreEngravingRecord(p);
   LoadEngravingParams();
   EXPECT_EQ(+EngravingWorkingCopy().height, 1.25);
   ResetDefaultsFile();
@@ -305,7 +305,7 @@ TEST_F(Engraving, DirectionsPlaceTheSecondGlyphWhereTheyWrite) {
     Store("AI");
     EngravingParams p = params;
     p.direction = c.direction;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     ASSERT_EQ(BuildEngravingText(), 0);
     const Made m = Collect();
     ASSERT_EQ(m.points.size(), from + aPoints + 4) << c.direction;
@@ -430,7 +430,7 @@ TEST_F(Engraving, BentTextSitsOnTheCircleAboutTheBasePoint) {
     p.arcRadius = 50;
     p.angle = c.angle;
     p.justification = 1;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     ASSERT_EQ(BuildEngravingText(), 0);
     const Made all = Collect();
     Made m;
@@ -468,7 +468,7 @@ TEST_F(Engraving, VerticalBentTextIsHorizontalBentTextWithTheAnchorTurned) {
     p.arcMode = l.arcMode;
     p.arcRadius = 40;
     p.angle = 30;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     EXPECT_EQ(BuildEngravingText(), 0);
     const Made m = Collect();
     auto out = Positions(m.points, from);
@@ -569,7 +569,7 @@ TEST_F(Engraving, ACollectionsMemberIsChosenByTheFontName) {
     Store("A", 6, "pair.ttc");
     EngravingParams p = params;
     std::strcpy(p.fontName, c.name);
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     const int32_t result = BuildEngravingText();
     const int32_t lines = Collect().lines;
     EXPECT_EQ(lines - before, c.lines) << c.name;

@@ -56,7 +56,7 @@ class ApiEngraveData : public parttest::PartFlowTest {
 };
 
 TEST_F(ApiEngraveData, EveryFieldComesFromTheStoredDefaults) {
-  SaveEngravingDefaults(Distinct());
+  StoreEngravingRecord(Distinct());
   qv_EngraveData d = Filled(0xAB);
   ASSERT_EQ(qv_GetEngraveData(&d), 0);
   EXPECT_STREQ(d.fontName, "DejaVu Sans Bold");
@@ -117,7 +117,7 @@ TEST_F(ApiEngraveData, StoredChoicesAreCountedFromOne) {
     EngravingParams p = Distinct();
     p.justification = c.justification, p.anchor = c.anchor, p.arcMode = c.arcMode;
     p.direction = c.direction, p.lineOrder = c.lineOrder;
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     qv_EngraveData d = Filled(0);
     ASSERT_EQ(qv_GetEngraveData(&d), 0);
     EXPECT_EQ(d.justification, c.apiJustification);
@@ -147,7 +147,7 @@ TEST_F(ApiEngraveData, AChoiceOutOfRangeStopsTheReadWithTheFieldsBeforeItFilled)
     SCOPED_TRACE(c.what);
     EngravingParams p = Distinct();
     c.spoil(p);
-    SaveEngravingDefaults(p);
+    StoreEngravingRecord(p);
     qv_EngraveData d = Filled(0);
     EXPECT_EQ(qv_GetEngraveData(&d), c.result);
     // What comes before the refused choice is there; the refused one and all after it are not.
@@ -190,7 +190,7 @@ int gCloses = 0;
 
 TEST_F(ApiEngraveData, AnOpenDialogGivesItsValuesBackBeforeTheRead) {
   EngravingParams stored = Distinct();
-  SaveEngravingDefaults(stored);
+  StoreEngravingRecord(stored);
   gDialogValues = stored;
   gDialogValues.height = 4.5;
   gDialogValues.anchor = 0;
@@ -198,7 +198,7 @@ TEST_F(ApiEngraveData, AnOpenDialogGivesItsValuesBackBeforeTheRead) {
   GeoEditApiHooks h = savedHooks_;
   h.closeEngravingDialog = [] {
     ++gCloses;
-    SaveEngravingDefaults(gDialogValues);
+    StoreEngravingRecord(gDialogValues);
   };
   SetGeoEditApiHooks(h);
   qv_EngraveData d = Filled(0);

@@ -495,4 +495,52 @@ TEST_F(UtilOpTypesTest, AFieldIsWrittenBetweenTheRecordsBeforeAndAfterEvents) {
   EXPECT_EQ(std::memcmp(now, want, 12), 0);
 }
 
+TEST_F(UtilOpTypesTest, ValuesAreReadFromTheRecordsBlockWhenItHoldsThem) {
+  Describe("V.TailstockIn");
+  MakeProcess(6, 1, 4, "V.TailstockIn");
+  MakeProcess(7, 1, 4, "V.TailstockIn");
+  MakeProcess(8, 1, 4, "V.TailstockIn");
+  uint8_t block[12];
+  const int32_t flag = 7;
+  const double position = -3.25;
+  std::memcpy(block, &flag, 4);
+  std::memcpy(block + 4, &position, 8);
+  SetProcessCustomData(6, sizeof block, block);
+  SetProcessCustomData(7, 8, block);  // too short for the position
+  trOpInfo info = Info(1, 4);
+  info.setCustomName("V.TailstockIn");
+  MakeOp(11, info, 2);
+  SetOpCustomData(11, sizeof block, block);
+
+  struct Case {
+    int32_t record;
+    bool isOp, flag, position;
+  };
+  for (const Case& c : {Case{6, false, true, true}, Case{7, false, true, false}, Case{8, false, false, false},
+                        Case{11, true, true, true}}) {
+    UtilOpBinder b;
+    ASSERT_TRUE(b.Bind(c.record, c.isOp, false)) << c.record;
+    EXPECT_EQ(b.HasValue("Flag"), c.flag) << c.record;
+    EXPECT_EQ(b.HasValue("position"), c.position) << c.record;
+    EXPECT_FALSE(b.HasValue("Depth")) << c.record;
+    int32_t gotFlag = -1;
+    double gotPosition = 99;
+    EXPECT_EQ(b.GetValue("Flag", &gotFlag), c.flag) << c.record;
+    EXPECT_EQ(gotFlag, c.flag ? 7 : -1) << c.record;
+    EXPECT_EQ(b.GetValue("Position", &gotPosition), c.position) << c.record;
+    EXPECT_EQ(gotPosition, c.position ? -3.25 : 99.0) << c.record;
+  }
+  // A value written through the binder is read back through it.
+  UtilOpBinder b;
+  ASSERT_TRUE(b.Bind(6, false, false));
+  const double moved = 41.5;
+  ASSERT_TRUE(b.SetField("Position", &moved));
+  double got = 0;
+  ASSERT_TRUE(b.GetValue("Position", &got));
+  EXPECT_EQ(got, 41.5);
+  UtilOpBinder unbound;
+  EXPECT_FALSE(unbound.HasValue("Flag"));
+  EXPECT_FALSE(unbound.GetValue("Flag", &got));
+}
+
 }  // namespace

@@ -1,0 +1,158 @@
+// The program's own utility dialog end to end on the shipped two-flow mill-turn, over the
+// program's resource files and the standard utility layouts: the mill utility tile dropped on a
+// process slot with the dialog-preference modifier held makes a lathe utility process there and
+// opens window 208; the device, "SpindleOn", the spindle speed, the feed and the flow are edited
+// through the shell's item routing. The values are read back from the process's custom data at
+// the offsets its descriptor gives, and the utility operation made from the process carries them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/dialog_events.h"
+#include "app/tests/program_dialog_fixture.h"
+#include "app/util_dlog_wiring.h"
+#include "app/window_table.h"
+#include "document/custom_fields.h"
+#include "document/op_post_queries.h"
+#include "document/opcreate/creation_state.h"
+#include "document/process_groups.h"
+#include "document/process_selection.h"
+#include "document/processes.h"
+#include "machine/tests/progitr/replay_test_support.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/os.h"
+#include "services/custom_op_registries.h"
+#include "services/part_handling_names.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/dlog/cdlog.h"
+#include "ui/dialogs/cam_pal_custom_tiles.h"
+#include "ui/dialogs/util_dlog_layout.h"
+#include "ui/dialogs/util_dlog_window.h"
+
+namespace {
+
+constexpr int16_t W = kUtilDlogWindow;
+constexpr int16_t kProcess = 4;
+
+class UtilityDialogRun : public replaytest::ReplayTest {
+ protected:
+  void SetUp() override {
+    ReplayTest::SetUp();
+    if (HasFatalFailure()) return;
+    UseMachine("millturn_2flow.mtk");
+    ASSERT_EQ(MachDefQuery::FlowCount(), 2);
+    InitGraf();
+    InitWindows();
+    InitDialogs(nullptr);
+    ClearWindowTable();
+    files_.Open();
+    savedOpen_ = rPart.open;
+    rPart.open = 1;
+    CustomDataDescriptors::ClearAll();
+    ASSERT_EQ(RegisterStdUtilOpDescriptors(), int32_t(std::size(PartHandlingNames)));
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    WireUtilAndEngravingDialogs();
+    SetKeyModifiers(0);
+  }
+  void TearDown() override {
+    SetKeyModifiers(0);
+    if (CDlog* d = DialogObjectOf(W)) delete d;
+    ClearWindowTable();
+    files_.Close();
+    CustomDataDescriptors::ClearAll();
+    rPart.open = savedOpen_;
+    ReplayTest::TearDown();
+  }
+  static void Hit(int16_t item) {
+    EventRecord e{};
+    DoDialogItemHit(&e, W, item);
+  }
+  static void Type(int16_t item, const char* text) {
+    TKSetItemText(W, item, text);
+    Hit(item);
+  }
+  // A value straight from the block at the offset the process's descriptor gives: the dialog's
+  // own reading is not the judge of what it wrote.
+  template <typename T>
+  static T Raw(const std::string& type, const std::vector<uint8_t>& block, const char* field) {
+    int32_t kind = 0, offset = 0, length = 0;
+    T v{};
+    EXPECT_TRUE(CustomDataDescriptors::GetFieldInfo(type.c_str(), field, &kind, &offset, &length)) << field;
+    EXPECT_EQ(size_t(length), sizeof v) << field;
+    if (size_t(offset) + sizeof v <= block.size()) std::memcpy(&v, block.data() + offset, sizeof v);
+    return v;
+  }
+  static std::vector<uint8_t> Block(int16_t process) {
+    std::vector<uint8_t> block(size_t(std::max(0, GetProcessCustomDataSize(process))));
+    if (!block.empty()) GetProcessCustomData(process, block.data());
+    return block;
+  }
+  programdlgtest::ProgramResourceFiles files_;
+  uint8_t savedOpen_ = 0;
+};
+
+TEST_F(UtilityDialogRun, TheTileOpensTheProgramsDialogAndItsEditsReachTheOperation) {
+  // Without the modifier the simulation module's dialog is asked (it is not there): no window.
+  MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr);
+  EXPECT_EQ(GetWindowOfNumber(W), nullptr);
+  SetKeyModifiers(shiftKey);
+  EXPECT_EQ(MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr), 0);
+  ASSERT_NE(GetWindowOfNumber(W), nullptr);
+  ASSERT_NE(CurrentUtilDlog(), nullptr);
+  EXPECT_EQ(GetCurrentProcess(), kProcess);
+  EXPECT_TRUE(IsLatheUtilityProcess(kProcess));
+
+  // Bar Feed is the third device button of Load Spindle (codes 0, 1, 2, ...).
+  ASSERT_EQ(CurrentUtilDlog()->Model()->Action(), 0);
+  Hit(kUtilFirstDeviceItem + 2);
+  const std::string type = GetProcessCustomName(kProcess);
+  EXPECT_EQ(type, UtilStdDescriptorName("LoadSpindleBarFeed"));
+  // The spindle speed row is off until "SpindleOn" is.
+  EXPECT_FALSE(TKIsItemEnabled(W, kUtilFirstRowItem));
+  Hit(46);
+  EXPECT_TRUE(TKIsItemEnabled(W, kUtilFirstRowItem));
+  Type(kUtilFirstRowItem, "1200");          // SpindleSpeed
+  Type(kUtilFirstRowItem + 3 * 3, "8.5");   // FeedRate, the fourth row
+  // The flows of the machine; the second chosen.
+  ASSERT_TRUE(TKIsItemVisible(W, kUtilFlowItem));
+  MenuHandle flows = TKGetPopUpMenu(W, kUtilFlowItem);
+  ASSERT_NE(flows, nullptr);
+  ASSERT_EQ(CountMItems(flows), 2);
+  PostMenuChoice((*flows)->menuID, 2);
+  Hit(kUtilFlowItem);
+
+  const std::vector<uint8_t> block = Block(kProcess);
+  EXPECT_DOUBLE_EQ(Raw<double>(type, block, "SpindleSpeed"), 1200);
+  EXPECT_DOUBLE_EQ(Raw<double>(type, block, "FeedRate"), 8.5);
+  EXPECT_EQ(Raw<int32_t>(type, block, "SpindleOn"), 1);
+  EXPECT_EQ(Raw<int32_t>(type, block, "UserFlow"), 2);
+
+  // The operation made from the process carries the values.
+  std::vector<int16_t> ops;
+  NewUtilityOps(kProcess, ops);
+  ASSERT_EQ(ops.size(), 1u);
+  double speed = 0, feed = 0;
+  int32_t on = 0;
+  EXPECT_TRUE(GetOpCustomParam(ops[0], "SpindleSpeed", &speed));
+  EXPECT_TRUE(GetOpCustomParam(ops[0], "FeedRate", &feed));
+  EXPECT_TRUE(GetOpCustomParam(ops[0], "SpindleOn", &on));
+  EXPECT_DOUBLE_EQ(speed, 1200);
+  EXPECT_DOUBLE_EQ(feed, 8.5);
+  EXPECT_EQ(on, 1);
+}
+
+TEST_F(UtilityDialogRun, AProcessWithoutUtilityDataIsAlertedAndNothingOpens) {
+  SetKeyModifiers(shiftKey);
+  OSKClearMessageBoxLog();
+  EXPECT_FALSE(OpenUtilityProcessDialog(9));  // no process 9
+  EXPECT_EQ(GetWindowOfNumber(W), nullptr);
+  ASSERT_FALSE(OSKMessageBoxLog().empty());
+}
+
+}  // namespace

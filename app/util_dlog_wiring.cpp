@@ -1,0 +1,140 @@
+#include "app/util_dlog_wiring.h"
+
+#include "app/dialog_events.h"
+#include "app/startup_hooks.h"
+#include "app/window_table.h"
+#include "geometry/plane_geom.h"
+#include "machine/simbridge/qsx_bridge.h"
+#include "plugins/internal/util_op_access.h"
+#include "services/alerts.h"
+#include "services/callback_lists.h"
+#include "app/window_open_commands.h"
+#include "app/window_openers.h"
+#include "exchange/text/engraving_defaults.h"
+#include "services/log.h"
+#include "ui/dialogs/engraving_dialog.h"
+#include "ui/dialogs/util_dlog_layout.h"
+#include "exchange/text/engraving.h"
+#include "app/tile_lists.h"
+#include "app/tile_moves.h"
+#include "document/op_services.h"
+#include "document/op_texts.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
+#include "document/processes.h"
+#include "machine/workpieces/wp_table.h"
+#include "plugins/api/qv_plugin.h"
+#include "services/folders.h"
+#include "ui/dialogs/cam_pal_custom_tiles.h"
+#include "ui/dialogs/util_dlog_window.h"
+#include "ui/framework/machine_popups.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void RefreshEveryTile() {
+  const OpServiceHooks& h = GetOpServiceHooks();
+  for (int16_t op = 1; h.refreshOpTile && op <= kMaxOps; ++op)
+    if (GetOpStatus(op) != 0) h.refreshOpTile(op);
+  for (int16_t n = 1; h.refreshProcessTile && n <= kMaxProcesses; ++n)
+    if (GetProcessStatus(n) != 0) h.refreshProcessTile(n);
+}
+
+void WireUtilDialog() {
+  SetUtilOpAccessFactory([](bool processMode) {
+    return processMode ? MakeUtilOpAccess(GetCurrentProcess(), false) : MakeUtilOpAccess(GetCurrentOp(), true);
+  });
+  UtilDlogHooks h;
+  h.fillWorkPieces = [](int16_t w, int16_t item, int32_t current) { FillWorkPiecePopUp(w, item, current); };
+  h.fillFlows = FillFlowPopUp;
+  h.fillTurretGroups = FillTurretGroupPopUp;
+  h.fillMachineModes = [](int16_t w, int16_t item) { FillAPIStringPopUp(w, item); };
+  h.numberOfEntry = WorkPieceNumberOfEntry;
+  h.workPieceChosen = [](int32_t wp) {
+    if (wp >= 1) SetCurCSForWP(wp);
+  };
+  h.refreshAllTiles = RefreshEveryTile;
+  h.inchPart = PartUnitsInches;
+  h.modelName = [] { return std::filesystem::path(QSX::ModelPath()).filename().string(); };
+  h.programFolder = [] {
+    char folder[1024] = {};
+    qv_GetFolderPath(20, folder, sizeof folder);
+    return std::string(folder);
+  };
+  h.opText = [](int32_t op, int32_t which) {
+    return which == 0 ? GetOpComment(int16_t(op)) : GetOpUtilText(which == 1, int16_t(op));
+  };
+  h.setOpText = [](int32_t op, int32_t which, const std::string& text) {
+    if (which == 0)
+      SetOpComment(text.c_str(), int16_t(op));
+    else
+      SetOpUtilText(text.c_str(), which == 1, int16_t(op));
+  };
+  SetUtilDlogHooks(h);
+  // Moving process tiles renumbers the processes: the open dialog binds the current one again.
+  TileMoveHooks moves = GetTileMoveHooks();
+  moves.refreshUtilityDialog = RebindUtilDlog;
+  SetTileMoveHooks(moves);
+}
+
+}  // namespace
+
+int32_t MillUtilityTileCallback(int32_t request, void* data, void*) {
+  if (request == kCamPalTileHelpID) {
+    if (data) *static_cast<int32_t*>(data) = kMillUtilityTileText;
+    return 0;
+  }
+  if (request != kCamPalTileDrop) return 0;
+  // The tile dropped on a process slot: a lathe utility process there for that slot's tool.
+  const int16_t process = int16_t(reinterpret_cast<intptr_t>(data));
+  if (process < 1 || process > kMaxProcesses) return 0;
+  const int16_t tool = GetProcessStatus(process) != 0 ? GetProcessTool(process) : int16_t(0);
+  if (qv_CreateLUtilityProcess(process, tool) != 0) return 0;
+  SetCurrentProcess(process);
+  OpenUtilityProcessDialog(process);
+  if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
+  return 0;
+}
+
+void WireUtilAndEngravingDialogs() {
+  WireUtilDialog();
+  // After the machine-simulation module had its chance: the types it registered keep its own
+  // layouts, every other utility type gets the standard one.
+  RegisterAppStep("RegisterStdUtilOpTypes", [] {
+    const int32_t made = RegisterStdUtilOpDescriptors();
+    KvLogInfo("utility types: %d standard layouts registered", made);
+    return true;
+  });
+  RegisterEngravingDefaults();
+
+  // Window 96 right after it is made: its items, the fonts and the stored defaults.
+  WindowOpenCommandHooks open = GetWindowOpenCommandHooks();
+  open.fillFontMenu = [](int16_t) { SetupEngravingDialog(true); };
+  SetWindowOpenCommandHooks(open);
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  openers.loadEngravingFonts = [] { FillFontPopup(kEngravingDialogWindow, kEngravingFontItem); };
+  SetWindowOpenerHooks(openers);
+  EngravingDialogHooks engraving;
+  engraving.makeEngraving = [] { return BuildEngravingText(); };
+  SetEngravingDialogHooks(engraving);
+  // Window 96 has no dialog object: its clicks and edits reach the one item handler.
+  RegisterDialogItemHitHandler(kEngravingDialogWindow, [](EventRecord* e, int16_t, int16_t item) {
+    EngravingItemHit(item, e ? int16_t(e->modifiers) : int16_t(0));
+  });
+}
+
+bool OpenUtilityProcessDialog(int16_t process) {
+  CloseWindowByNumber(int16_t(QSX::kUtilDialogWindow));
+  if (!PrimaryModifierDown()) return QSX::ShowUtilDlog(process, PartUnitsInches()) == 0;
+  // The dialog works on the current process.
+  SetCurrentProcess(process);
+  std::unique_ptr<UtilOpAccess> access = MakeUtilOpAccess(process, false);
+  if (!access) {
+    CloseWindowByNumber(int16_t(QSX::kUtilDialogWindow));
+    OK_Alert(911, 80);
+    return false;
+  }
+  return OpenUtilDlog(std::move(access), process) != nullptr;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The program's own utility and engraving dialogs: the standard utility type layouts registered
+// at start-up, and the engraving defaults of window 96 in the dialog-defaults registry.
+void WireUtilAndEngravingDialogs();
+
+#include <cstdint>
+
+// Opens a lathe utility process for editing: window 208 is closed first; with the dialog
+// preferences' modifier key held the program's own utility dialog takes it, otherwise the
+// machine-simulation module's dialog. False when nothing opened (a process without utility
+// data is alerted, text 80 of list 911).
+bool OpenUtilityProcessDialog(int16_t process);
+
+// The mill utility tile's owner callback (the CAM palette's custom process "MARSK.MillUtilProc.1"):
+// dropped on a process slot (request 2, the slot as the pointer value) it makes a lathe utility
+// process there for the slot's tool and opens its dialog; request 5 gives its help id. Every
+// request answers 0.
+inline constexpr int32_t kMillUtilityTileText = 1357;
+int32_t MillUtilityTileCallback(int32_t request, void* data, void* userData);

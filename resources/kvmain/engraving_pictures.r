@@ -1,0 +1,98 @@
+# The engraving window's pictures (window 96, dialog 63), drawn by
+# resources/images/engraving/make_engraving_pictures.py: 8011 to 8022 the placement indicators of
+# items 87 to 98, 8023 to 8034 the justification pictures items 20 to 22 take at run time.
+resource 'PICT' (8011) {
+	"engraving/indicator_8011.png"
+};
+
+resource 'PICT' (8012) {
+	"engraving/indicator_8012.png"
+};
+
+resource 'PICT' (8013) {
+	"engraving/indicator_8013.png"
+};
+
+resource 'PICT' (8014) {
+	"engraving/indicator_8014.png"
+};
+
+resource 'PICT' (8015) {
+	"engraving/indicator_8015.png"
+};
+
+resource 'PICT' (8016) {
+	"engraving/indicator_8016.png"
+};
+
+resource 'PICT' (8017) {
+	"engraving/indicator_8017.png"
+};
+
+resource 'PICT' (8018) {
+	"engraving/indicator_8018.png"
+};
+
+resource 'PICT' (8019) {
+	"engraving/indicator_8019.png"
+};
+
+resource 'PICT' (8020) {
+	"engraving/indicator_8020.png"
+};
+
+resource 'PICT' (8021) {
+	"engraving/indicator_8021.png"
+};
+
+resource 'PICT' (8022) {
+	"engraving/indicator_8022.png"
+};
+
+resource 'PICT' (8023) {
+	"engraving/justify_8023.png"
+};
+
+resource 'PICT' (8024) {
+	"engraving/justify_8024.png"
+};
+
+resource 'PICT' (8025) {
+	"engraving/justify_8025.png"
+};
+
+resource 'PICT' (8026) {
+	"engraving/justify_8026.png"
+};
+
+resource 'PICT' (8027) {
+	"engraving/justify_8027.png"
+};
+
+resource 'PICT' (8028) {
+	"engraving/justify_8028.png"
+};
+
+resource 'PICT' (8029) {
+	"engraving/justify_8029.png"
+};
+
+resource 'PICT' (8030) {
+	"engraving/justify_8030.png"
+};
+
+resource 'PICT' (8031) {
+	"engraving/justify_8031.png"
+};
+
+resource 'PICT' (8032) {
+	"engraving/justify_8032.png"
+};
+
+resource 'PICT' (8033) {
+	"engraving/justify_8033.png"
+};
+
+resource 'PICT' (8034) {
+	"engraving/justify_8034.png"
+};
