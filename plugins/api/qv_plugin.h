@@ -2484,6 +2484,187 @@ typedef struct qv_EngraveData {
    order outside its range (in that order: the fields before it are filled). */
 int32_t qv_GetEngraveData(qv_EngraveData* data);
 
+/* ---- Program iterators: making, resetting, stepping, options --------------------------------
+   A program-iterator handle is a pointer-sized cell holding the iterator; flows are numbered
+   from 1. Every function answers -1 for a null handle unless it says otherwise, and -2 for a
+   null out pointer (nothing written). */
+#include <stddef.h>
+#ifdef __cplusplus
+#define KV_QV_LAYOUT(cond, what) static_assert(cond, what)
+#else
+#define KV_QV_LAYOUT(cond, what) _Static_assert(cond, what)
+#endif
+/* What a flow callback fills for the flow's next operation instance (128 bytes). An operation
+   number of 0 or less ends the flow; the iterator keeps the low 16 bits of it. */
+typedef struct qv_NextProgItrOpInfo {
+  int32_t op;
+  int32_t instance;
+  int32_t useMatrix;     /* non-zero: matrix places the instance */
+  int32_t reserved0;
+  double matrix[12];     /* at 16: three rows of a 3 x 4 transform */
+  int32_t hasValue;      /* at 112: non-zero: value is attached to the instance */
+  int32_t reserved1;
+  void* value;           /* at 120: kept and handed back as it is */
+} qv_NextProgItrOpInfo;
+KV_QV_LAYOUT(sizeof(qv_NextProgItrOpInfo) == 128, "qv_NextProgItrOpInfo is 128 bytes");
+KV_QV_LAYOUT(offsetof(qv_NextProgItrOpInfo, matrix) == 16 && offsetof(qv_NextProgItrOpInfo, hasValue) == 112 &&
+             offsetof(qv_NextProgItrOpInfo, value) == 120, "qv_NextProgItrOpInfo offsets");
+
+/* The plug-in functions a reset record may name; all are called on the caller's thread during
+   qv_ProgIteratorReset or qv_ProgIteratorNext. first is 1 on a flow's first call after a reset. */
+typedef void (*qv_prog_itr_flow_proc)(void* itr, int32_t flow, int32_t first, qv_NextProgItrOpInfo* next);
+typedef void (*qv_prog_itr_drill_expand_proc)(void* source, void* destination, int32_t op);
+typedef int32_t (*qv_prog_itr_drill_cycle_proc)(int32_t op, void* hole);
+/* Non-zero when the 48-byte state record was filled. */
+typedef int32_t (*qv_prog_itr_axis_state_proc)(void* itr, int32_t flow, double* state6);
+typedef int32_t (*qv_prog_itr_axis_state2_proc)(void* itr, int32_t flow, double* state6, double* stateAt8);
+typedef void (*qv_prog_itr_reset_proc)(void* itr);
+
+/* The reset options (288 bytes for version 22). Only the fields the version holds are read;
+   the rest take their defaults (limits -1.0, LazyIJKSolutions and CopyToolpaths 1, others 0).
+   MaxThreadRevs is read from a version-22 record only. */
+typedef struct ProgItrResetOptions {
+  int32_t Version;                 /* 1 to 22 */
+  int32_t AllOps;                  /* v1 */
+  int32_t OpNum;                   /* v2 */
+  int32_t ExpandDrillOps;          /* v3 */
+  int32_t PreferCannedPath;        /* v3 */
+  int32_t PreferEdgePath;          /* v3 */
+  qv_prog_itr_drill_expand_proc DrillExpandFunc; /* v4, at 24 */
+  int32_t TrackTime;               /* v5, at 32 */
+  int32_t reserved36;
+  double MaxFeedLength;            /* v5, at 40 */
+  double MaxRapidLength;           /* v5 */
+  double MaxThreadRevs;            /* v22 only, at 56 */
+  int32_t MinTCIndexFrames;        /* v5, at 64 */
+  int32_t NumFlows;                /* v5 */
+  const int32_t* Flows;            /* v5, at 72: null or no entries: every flow */
+  int32_t OpPlaceHolders;          /* v6, at 80 */
+  int32_t reserved84;
+  double MaxFeedPartAngle;         /* v7, at 88 */
+  double MaxRapidPartAngle;
+  double MaxFeedMachAngle;
+  double MaxRapidMachAngle;
+  qv_prog_itr_flow_proc FlowCallBack; /* v8, at 120 */
+  int32_t NoLinearLimits;          /* v8, at 128 */
+  int32_t reserved132;
+  qv_prog_itr_drill_cycle_proc DrillCycleFunc; /* v9, at 136 */
+  uint8_t unused144[24];
+  qv_prog_itr_axis_state_proc AxisStateFunc;   /* v12, at 168 */
+  double MaxCustomLength;          /* v13, at 176 */
+  double MaxCustomAngle;           /* v13 */
+  int32_t ReportErrors;            /* v14, at 192 */
+  int32_t reserved196;
+  double SingularityLinkTol;       /* v15, at 200: 0.0 takes the part's machining tolerance */
+  int32_t LazyIJKSolutions;        /* v16, at 208 */
+  int32_t CopyToolpaths;           /* v16 */
+  int32_t KeepIJKSolutions;        /* v16 */
+  int32_t WPTransfer;              /* v17, at 220 */
+  int32_t ReportInterOpEvents;     /* v18, at 224 */
+  int32_t reserved228;
+  qv_prog_itr_axis_state2_proc AxisStateFunc2; /* v18, at 232 */
+  qv_prog_itr_reset_proc ResetFunc;            /* v19, at 240 */
+  int32_t ReportStateElems;        /* v20, at 248 */
+  int32_t OpInstances;             /* v21, at 252 */
+  double MaxOnPartRapidLength;     /* v22, at 256 */
+  double MaxOnPartRapidPartAngle;
+  double MaxOnPartRapidMachAngle;
+  uint8_t reserved280[8];
+} ProgItrResetOptions;
+KV_QV_LAYOUT(sizeof(ProgItrResetOptions) == 288, "ProgItrResetOptions is 288 bytes");
+KV_QV_LAYOUT(offsetof(ProgItrResetOptions, DrillExpandFunc) == 24 && offsetof(ProgItrResetOptions, TrackTime) == 32 &&
+             offsetof(ProgItrResetOptions, MaxThreadRevs) == 56 && offsetof(ProgItrResetOptions, Flows) == 72 &&
+             offsetof(ProgItrResetOptions, OpPlaceHolders) == 80 && offsetof(ProgItrResetOptions, FlowCallBack) == 120 &&
+             offsetof(ProgItrResetOptions, DrillCycleFunc) == 136 && offsetof(ProgItrResetOptions, AxisStateFunc) == 168 &&
+             offsetof(ProgItrResetOptions, ReportErrors) == 192 && offsetof(ProgItrResetOptions, SingularityLinkTol) == 200 &&
+             offsetof(ProgItrResetOptions, WPTransfer) == 220 && offsetof(ProgItrResetOptions, AxisStateFunc2) == 232 &&
+             offsetof(ProgItrResetOptions, ResetFunc) == 240 && offsetof(ProgItrResetOptions, OpInstances) == 252 &&
+             offsetof(ProgItrResetOptions, MaxOnPartRapidLength) == 256, "ProgItrResetOptions offsets");
+
+/* A new iterator (no active flow until reset); always 0, *out null when memory runs out. */
+int32_t qv_GetProgIterator(void** out);
+/* An independent copy with the whole state; *out null for a null source; always 0 (-2 null out). */
+int32_t qv_ProgIteratorCopy(void* itr, void** out);
+/* Frees the iterator and its cell; null and the render playback's handle are accepted and kept. */
+int32_t qv_ProgIteratorDelete(void* itr);
+/* Restarts the run; -2 for a null record or a version outside 1 to 22 (iterator unchanged). */
+int32_t qv_ProgIteratorReset(void* itr, const ProgItrResetOptions* options);
+/* One step: 0 when the iterator moved, -2 when nothing was left to run. */
+int32_t qv_ProgIteratorNext(void* itr);
+int32_t qv_ProgIteratorDone(void* itr, uint8_t* done);
+/* 1 when an axis value differs from the previous position's. */
+int32_t qv_ProgIteratorStateChange(void* itr, uint8_t* changed);
+/* Run time in minutes; -2 and -1.0 when the run keeps no time. */
+int32_t qv_ProgIteratorTime(void* itr, double* minutes);
+/* seconds = minutes x 60; -1 for a null minutes pointer. */
+int32_t qv_GetProgEndTime(const double* minutes, double* seconds);
+/* The cut-part playback's own handle: never to be deleted. */
+int32_t qv_GetRenderProgIterator(void** out);
+
+/* Options between steps: limits 0 or less mean none; flags read back 0 or 1. */
+int32_t qv_GetProgItrMaxFeedLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedLength(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidLength(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidLength(void* itr, double value);
+int32_t qv_GetProgItrMaxFeedPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxFeedMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxCustomLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxCustomLength(void* itr, double value);
+int32_t qv_GetProgItrMaxCustomAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxCustomAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxThreadRevs(void* itr, double* value);
+int32_t qv_SetProgItrMaxThreadRevs(void* itr, double value);
+int32_t qv_GetProgItrMinTCIndexFrames(void* itr, int32_t* value);
+int32_t qv_SetProgItrMinTCIndexFrames(void* itr, int32_t value);
+int32_t qv_GetProgItrSingularityLinkTol(void* itr, double* value);
+int32_t qv_SetProgItrSingularityLinkTol(void* itr, double value);
+int32_t qv_GetProgItrExpandDrillOps(void* itr, int32_t* value);
+int32_t qv_SetProgItrExpandDrillOps(void* itr, int32_t value);
+int32_t qv_GetProgItrPreferCannedPath(void* itr, int32_t* value);
+int32_t qv_SetProgItrPreferCannedPath(void* itr, int32_t value);
+int32_t qv_GetProgItrPreferEdgePath(void* itr, int32_t* value);
+int32_t qv_SetProgItrPreferEdgePath(void* itr, int32_t value);
+int32_t qv_GetProgItrReportErrors(void* itr, int32_t* value);
+int32_t qv_SetProgItrReportErrors(void* itr, int32_t value);
+
+/* Axes of the iterator's machine (and its custom axes) by name: -1 null handle or name, -2 no
+   such axis. The out value of the getters may be null. */
+int32_t qv_GetProgItrAxisVal(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrAxisMaxFeed(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrAxisMaxStep(void* itr, const char* axis, double* value);
+int32_t qv_SetProgItrAxisVal(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrAxisMaxFeed(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrAxisMaxStep(void* itr, const char* axis, double value);
+int32_t qv_GetProgItrCustomAxisVal(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrCustomAxisMaxFeed(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrCustomAxisMaxStep(void* itr, const char* axis, double* value);
+int32_t qv_SetProgItrCustomAxisVal(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrCustomAxisMaxFeed(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrCustomAxisMaxStep(void* itr, const char* axis, double value);
+/* One new alias number for the listed turret groups: -2 fewer than two (or a null list), -3 a
+   group the machine lacks. */
+int32_t qv_SetProgItrAliasTGs(void* itr, int32_t count, const int32_t* turretGroups);
+/* Links the named axes in a chain (each with the one before, the first with the last); modes 0
+   to 2 as given, any other as 3. -2 fewer than two, -3 a name that is no axis, -4 a refused
+   link (then none of the list stays linked). */
+int32_t qv_SynchProgItrAxes(void* itr, int32_t count, const char** axes, int32_t mode);
+int32_t qv_UnSynchProgItrAxes(void* itr, int32_t count, const char** axes);
+/* -2 when the rule is invalid or not present. */
+int32_t qv_RemoveProgItrIncidentalCuttingRule(void* itr, int32_t tool, int32_t workPiece);
+int32_t qv_RemoveProgItrIncidentalCuttingRule2(void* itr, int32_t turretGroup, int32_t toolPos, int32_t workPiece);
+
 #ifdef __cplusplus
 }
 #endif
