@@ -2665,6 +2665,93 @@ int32_t qv_UnSynchProgItrAxes(void* itr, int32_t count, const char** axes);
 int32_t qv_RemoveProgItrIncidentalCuttingRule(void* itr, int32_t tool, int32_t workPiece);
 int32_t qv_RemoveProgItrIncidentalCuttingRule2(void* itr, int32_t turretGroup, int32_t toolPos, int32_t workPiece);
 
+/* ---- Program iterators: the current move of a flow -------------------------------------------
+   The element a flow runs, in the layouts of the path queries. Element queries: -1 null handle,
+   -2 the flow has no current element (waiting at a sync point, finished, not a flow) or a null
+   out pointer, -3 an element of another type. Outputs are written only on success. */
+int32_t qv_GetProgItrFeatType(void* itr, int32_t flow, int32_t* type);
+int32_t qv_GetProgItrFeatName(void* itr, int32_t flow, char* name32);
+int32_t qv_GetProgItrFeatPoint(void* itr, int32_t flow, double* point3);
+/* LINE, RAPID, THREAD, LINE XYZIJK and RAPID XYZIJK. */
+int32_t qv_GetProgItrFeatLine(void* itr, int32_t flow, double* start3, double* end3);
+int32_t qv_GetProgItrFeatLineIJK(void* itr, int32_t flow, double* start3, double* startAxis3, double* end3,
+                                 double* endAxis3);
+/* LINE XYZABC and RAPID XYZABC: the rotary values in degrees. */
+int32_t qv_GetProgItrFeatLineABC(void* itr, int32_t flow, double* start3, double* startABC3, double* end3,
+                                 double* endABC3);
+int32_t qv_GetProgItrFeatArcEnds(void* itr, int32_t flow, double* start3, double* end3, int32_t* ccw);
+/* Start in [0, 360); the end past it in the arc's direction; a full circle sweeps 360. */
+int32_t qv_GetProgItrFeatArcAngles(void* itr, int32_t flow, double* startAngle, double* endAngle);
+int32_t qv_GetProgItrFeatCircle(void* itr, int32_t flow, double* centre3, double* radius);
+int32_t qv_GetProgItrFeatCurve(void* itr, int32_t flow, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetProgItrFeatCurveData(void* itr, int32_t flow, int32_t* mults, double* knots, double* points4);
+/* Null outputs are skipped. */
+int32_t qv_GetProgItrFeatDwell(void* itr, int32_t flow, int32_t* revolutions, double* amount);
+int32_t qv_GetProgItrFeatCustom(void* itr, int32_t flow, char* name32, double* pair2, double* value1,
+                                double* value2, int32_t* length);
+int32_t qv_GetProgItrFeatCustomFieldData(void* itr, int32_t flow, const char* field, void* buffer);
+int32_t qv_GetProgItrFeatCustomFieldInfo(void* itr, int32_t flow, const char* field, int32_t* type,
+                                         int32_t* offset, int32_t* size);
+int32_t qv_GetProgItrFeatPartMove(void* itr, int32_t flow, int32_t* first, int32_t* second, double* p1,
+                                  double* p2, double* p3);
+/* Field n 0 to 7 (-3 for a higher n, before the flow is looked at). */
+int32_t qv_GetProgItrFeatAtt(void* itr, int32_t flow, uint32_t n, int32_t* value);
+/* New feature objects (free each with qv_DeleteFeat): -2 null out; -3 no current element
+   (qv_GetProgItrFeat) or no next element (qv_ProgItrPeekNextFeature: only at the end of an
+   element that is not the last of the flow's path). */
+int32_t qv_GetProgItrFeat(void* itr, int32_t flow, API_Feature** out);
+int32_t qv_GetProgItrUntrimmedFeat(void* itr, int32_t flow, API_Feature** out);
+int32_t qv_ProgItrPeekNextFeature(void* itr, int32_t flow, API_Feature** out);
+/* The flow's state at its move: -1 null handle, -2 not a flow or a null out, else 0; values 0
+   (params 0 and 1) when the flow has no current element. */
+int32_t qv_GetProgItrFeatIndex(void* itr, int32_t flow, int32_t* index);
+int32_t qv_GetProgItrFeatCount(void* itr, int32_t flow, int32_t* count);
+int32_t qv_GetProgItrFeatParams(void* itr, int32_t flow, double* start, double* end);
+int32_t qv_GetProgItrAtSegEnd(void* itr, int32_t flow, uint8_t* atEnd);
+/* The position kind: 0 on the operation's toolpath, 1 to 12 the moves around operations,
+   rotations, origins and Z passes. */
+int32_t qv_GetProgItrFeatState(void* itr, int32_t flow, int32_t* state);
+int32_t qv_GetProgItrFeatCanned(void* itr, int32_t flow, int32_t* canned);
+int32_t qv_GetProgItrFeatToEdge(void* itr, int32_t flow, int32_t* toEdge);
+int32_t qv_GetProgItrFeatWrapped(void* itr, int32_t flow, int32_t* wrapped);
+int32_t qv_GetProgItrFeatStartWrapDepth(void* itr, int32_t flow, double* depth);
+int32_t qv_GetProgItrFeatEndWrapDepth(void* itr, int32_t flow, double* depth);
+int32_t qv_GetProgItrFeatPolar(void* itr, int32_t flow, int32_t* polar, int32_t* second);
+int32_t qv_GetProgItrFeatCS(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrFeatWasRapid(void* itr, int32_t flow, uint8_t* wasRapid);
+int32_t qv_GetProgItrFeedPerRev(void* itr, int32_t flow, uint8_t* perRev);
+/* The feed as the iterator keeps it (per revolution when qv_GetProgItrFeedPerRev says so). */
+int32_t qv_GetProgItrFeedRateEx(void* itr, int32_t flow, double* feed);
+/* Per minute: a milling operation's feed per revolution times its turret group's spindle speed. */
+int32_t qv_GetProgItrFeedRate(void* itr, int32_t flow, double* feed);
+/* The same queries for flow 1 (qv_GetProgFeatLineABC in radians), and for the flow given. */
+int32_t qv_GetProgFeatType(void* itr, int32_t* type);
+int32_t qv_GetProgFeatPoint(void* itr, double* point3);
+int32_t qv_GetProgFeatLine(void* itr, double* start3, double* end3);
+int32_t qv_GetProgFeatLineIJK(void* itr, double* start3, double* startAxis3, double* end3, double* endAxis3);
+int32_t qv_GetProgFeatLineABC(void* itr, double* start3, double* startABC3, double* end3, double* endABC3);
+int32_t qv_GetProgFeatArcEnds(void* itr, double* start3, double* end3, int32_t* ccw);
+int32_t qv_GetProgFeatArcAngles(void* itr, double* startAngle, double* endAngle);
+int32_t qv_GetProgFeatCircle(void* itr, double* centre3, double* radius);
+int32_t qv_GetProgFeatCurve(void* itr, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetProgFeatCurveData(void* itr, int32_t* mults, double* knots, double* points4);
+int32_t qv_GetProgFeatIndex(void* itr, int32_t* index);
+int32_t qv_GetProgFeatCount(void* itr, int32_t* count);
+int32_t qv_GetProgFeatParams(void* itr, double* start, double* end);
+int32_t qv_GetProgFeatCanned(void* itr, int32_t* canned);
+int32_t qv_GetProgFeatToEdge(void* itr, int32_t* toEdge);
+int32_t qv_GetProgFeatWrapped(void* itr, int32_t* wrapped);
+int32_t qv_GetProgFeatStartWrapDepth(void* itr, double* depth);
+int32_t qv_GetProgFeatEndWrapDepth(void* itr, double* depth);
+int32_t qv_GetProgFeatCS(void* itr, int32_t* cs);
+int32_t qv_GetProgFeedRate(void* itr, double* feed);
+int32_t qv_GetProgState(void* itr, int32_t* state);
+int32_t qv_GetProgTGFeatCustom(void* itr, int32_t flow, char* name32, double* pair2, double* value1,
+                               double* value2, int32_t* length);
+int32_t qv_GetProgTGFeatDwell(void* itr, int32_t flow, int32_t* revolutions, double* amount);
+int32_t qv_GetProgTGFeatPartMove(void* itr, int32_t flow, int32_t* first, int32_t* second, double* p1,
+                                 double* p2, double* p3);
+
 #ifdef __cplusplus
 }
 #endif
