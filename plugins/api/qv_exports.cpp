@@ -1247,6 +1247,20 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetProgTGFeatCustom),
     KV_QV_EXPORT(qv_GetProgTGFeatDwell),
     KV_QV_EXPORT(qv_GetProgTGFeatPartMove),
+    KV_QV_EXPORT(qv_GetPostVarB),
+    KV_QV_EXPORT(qv_GetPostVarD),
+    KV_QV_EXPORT(qv_SetPostVarB),
+    KV_QV_EXPORT(qv_SetPostVarD),
+    KV_QV_EXPORT(qv_OutputPostLine),
+    KV_QV_EXPORT(qv_GetPostSeqNo),
+    KV_QV_EXPORT(qv_TotalFlowFiles),
+    KV_QV_EXPORT(qv_GetPostPrefs),
+    KV_QV_EXPORT(qv_SetPostPrefs),
+    KV_QV_EXPORT(qv_GetPostOutputPath),
+    KV_QV_EXPORT(qv_GetPostOutputPathEx),
+    KV_QV_EXPORT(qv_SetPostCSOffsets),
+    KV_QV_EXPORT(qv_SetPostInitiateFunction),
+    KV_QV_EXPORT(qv_SetPostOp),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2752,6 +2752,38 @@ int32_t qv_GetProgTGFeatDwell(void* itr, int32_t flow, int32_t* revolutions, dou
 int32_t qv_GetProgTGFeatPartMove(void* itr, int32_t flow, int32_t* first, int32_t* second, double* p1,
                                  double* p2, double* p3);
 
+/* ---- Posting from plug-ins ---------------------------------------------------------------------
+   Post variables by name (any letter case, at most 255 characters: a longer name gives -2).
+   qv_GetPostVarB: -2 null name or out, -1 no such variable (*value 0); qv_GetPostVarD the same
+   (nothing written on -1). The setters: -1 null name; a boolean is true only for value 1. */
+int32_t qv_GetPostVarB(const char* name, int32_t* value);
+int32_t qv_GetPostVarD(const char* name, double* value);
+int32_t qv_SetPostVarB(const char* name, int32_t value);
+int32_t qv_SetPostVarD(const char* name, double value);
+/* One NC line of the plug-in's own (numbered when flag is non-zero). The event-6 procedures see
+   it first; with any of them registered the answer is 0, otherwise -1 outside a post command of
+   the run. */
+int32_t qv_OutputPostLine(const char* text, int32_t flag);
+/* *seq 0 first; -1 outside a post command of the run, else the current sequence number. */
+int32_t qv_GetPostSeqNo(int32_t* seq);
+/* The run's output files less the main one: 0 with at least one flow file, else -1 (*count
+   written either way; -2 for a null out). */
+int32_t qv_TotalFlowFiles(int32_t* count);
+/* The posting preference flags by type 0 to 18 (-1 for another type; -2 null out). The setter
+   stores value != 0 and writes the record back (-1 when the user defaults cannot hold it). */
+int32_t qv_GetPostPrefs(int32_t type, int32_t* value);
+int32_t qv_SetPostPrefs(int32_t type, int32_t value);
+/* The path posting outputs for the operation: the stored toolpath (with alternative, its edge
+   path where it has one) with the utility-tool items merged; with flag, through the cache of
+   output paths. *path null first; -1 no toolpath (or a null out); 1 nothing to output; 0 and a
+   new path handle (free it with qv_PathDelete). qv_GetPostOutputPath passes alternative 1. */
+int32_t qv_GetPostOutputPath(int32_t op, int32_t flag, QvPathHandle* path);
+int32_t qv_GetPostOutputPathEx(int32_t op, int32_t flag, int32_t alternative, QvPathHandle* path);
+/* Kept for old plug-ins; they do nothing: -1, -1 and -3. */
+int32_t qv_SetPostCSOffsets(void);
+int32_t qv_SetPostInitiateFunction(void);
+int32_t qv_SetPostOp(void);
+
 #ifdef __cplusplus
 }
 #endif
