@@ -2784,6 +2784,54 @@ int32_t qv_SetPostCSOffsets(void);
 int32_t qv_SetPostInitiateFunction(void);
 int32_t qv_SetPostOp(void);
 
+/* ---- Machine tree nodes and machine definition files -----------------------------------------
+   Handles as qv_MakeMTKTree gives them: -1 null handle, -2 null out pointer, -3 empty handle
+   (-2 in the axis-data and transform queries). */
+/* *empty 1 (and -1) for a null handle, else 1 when the handle holds no node. */
+int32_t qv_IsNodeEmpty(const qv_node* handle, uint8_t* empty);
+int32_t qv_GetNodeChildCount(const qv_node* handle, int32_t* count);
+/* *child null first; -4 for an index outside 0 to count - 1. */
+int32_t qv_GetNodeChild(const qv_node* handle, int32_t index, qv_node** child);
+int32_t qv_GetNodeID(const qv_node* handle, qv_node_id* id);
+/* A 32-character field, zero-padded; no terminator when the name has 32 characters or more. */
+int32_t qv_GetNodeName(const qv_node* handle, char* name32);
+int32_t qv_GetNodeUserName(const qv_node* handle, char* name32);
+/* -3 not an axis node, -4 not a linear (rotary) axis; null outputs are skipped. */
+int32_t qv_GetNodeLinearAxisData(const qv_node* handle, double* direction3);
+int32_t qv_GetNodeRotaryAxisData(const qv_node* handle, double* direction3, double* centre3);
+/* The frame codes of a transform, one per node: 0 the axes as they stand, 1 the spindle axes
+   above the node at zero, 2 every rotary axis above it at zero; other values count as 0. */
+typedef struct qv_frame_codes {
+  int32_t first;
+  int32_t second;
+} qv_frame_codes;
+/* The twelve doubles that map the first node's frame into the second's. */
+int32_t qv_GetNodeTransform(const qv_node* first, const qv_node* second, qv_frame_codes codes, double* matrix12);
+/* Loads the tool at its turret group's position in the handle's tree; -2 (nothing changed) when
+   the tree holds no node of the tool's turret group or position. */
+int32_t qv_LoadToolNode(qv_node* tree, int32_t tool);
+/* The machine list entry (qv_GetMTKCount) made current: 0, or -1 when the selection failed. */
+int32_t qv_SetCurrentMTK(int32_t index);
+/* The first entry whose file name equals the name in any letter case; -2 when none does. */
+int32_t qv_SetCurrentMTKFromFilename(const char* fileName);
+/* Writes the current machine definition: 0, or -1. */
+int32_t qv_SaveCurrentMTK(const char* path);
+/* Writes the part's stored machine definition: -1 no part, -2 none stored, -3 not a valid
+   definition, -4 the write failed. */
+int32_t qv_SavePartMTK(const char* path);
+/* The part's stored machine file name (at most 255 characters and a NUL): -1 no part, -2 none. */
+int32_t qv_GetPartMTKFileName(char* name256);
+/* Kinds 0 to 3 (-1 for another); a procedure is listed once. */
+int32_t qv_SetMTKEventCallBack(int32_t kind, void (*proc)(const char* first, const char* second));
+/* The setters of a park location's axis (definition as qv_GetMachDef gives it): -1 no such
+   location, -2 no such axis; a type outside 0 to 6 is stored as 7. */
+int32_t qv_SetMachDefParkLocAxisType(void* machDef, const char* flowName, int32_t flow, const char* park,
+                                     const char* axis, int32_t type);
+int32_t qv_SetMachDefParkLocAxisVal(void* machDef, const char* flowName, int32_t flow, const char* park,
+                                    const char* axis, double value);
+/* The machine simulation's answer; -1 while it is not loaded. */
+int32_t qv_SetMachinePath(const char* path);
+
 #ifdef __cplusplus
 }
 #endif
