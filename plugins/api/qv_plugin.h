@@ -2832,6 +2832,123 @@ int32_t qv_SetMachDefParkLocAxisVal(void* machDef, const char* flowName, int32_t
 /* The machine simulation's answer; -1 while it is not loaded. */
 int32_t qv_SetMachinePath(const char* path);
 
+/* ---- The machine and flow state of a program iterator ---------------------------------------
+   Status -1 for a null handle. Flows, turret groups and work pieces are numbered from 1; a
+   number outside the machine's gives -2 and writes nothing, except where a function says
+   otherwise. Names and messages are copied into 256-byte buffers (at most 255 characters). */
+/* A flow's interpolation set: the two end nodes, three linear axes, two rotary axes; an empty
+   entry reads 10, -1, 0. */
+typedef struct qv_InterpSet {
+  qv_kNodeID nodes[7];
+} qv_InterpSet;
+/* The axes in name order ("SystemAxis:" names left out); names16 holds 16 bytes per axis. Nothing
+   is written unless names16 or values is given; other outputs may be null. Types: 0 linear, 1
+   rotary, 2 other. The custom-axis count includes "SystemAxis:" names. */
+int32_t qv_GetProgItrAxisCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrCustomAxisCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrAxes(void* itr, char* names16, double* values, int32_t* types, double* maxSteps,
+                          double* maxFeeds);
+int32_t qv_GetProgItrAxes2(void* itr, char* names16, double* values, int32_t* types, int32_t* flags1,
+                           int32_t* flags2, double* maxSteps, double* maxFeeds);
+int32_t qv_GetProgItrCustomAxes(void* itr, char* names16, double* values, int32_t* types, double* maxSteps,
+                                double* maxFeeds);
+/* -1 null name, -2 no such axis. */
+int32_t qv_GetProgItrAxisType(void* itr, const char* axis, int32_t* type);
+int32_t qv_GetProgItrCustomAxisType(void* itr, const char* axis, int32_t* type);
+int32_t qv_GetProgItrAxisLimits(void* itr, const char* axis, uint8_t* limited, double* minMax2);
+int32_t qv_GetProgItrAxisSet(void* itr, int32_t flow, char* name256);
+int32_t qv_GetProgItrNextAxisSet(void* itr, int32_t flow, char* name256);
+/* 1 when the flow's axis set holds the axis, else 0 (also for a null handle). */
+int32_t qv_GetProgItrFlowControlsAxis(void* itr, int32_t flow, const char* axis);
+int32_t qv_GetProgItrInterpSet(void* itr, int32_t flow, qv_InterpSet* out);
+int32_t qv_GetProgItrNextInterpSet(void* itr, int32_t flow, qv_InterpSet* out);
+/* -2 when compensation is off or the flow is not active. */
+int32_t qv_GetProgItrCRCSide(void* itr, int32_t flow, int32_t* side);
+int32_t qv_GetProgItrCRCState(void* itr, int32_t flow, int32_t* state);
+/* A next operation is 0 for a version 1 to 17 reset unless the flow leaves its operation or moves
+   between operations. The WFO functions answer 1 on success, 0 otherwise. */
+int32_t qv_GetProgItrOpNum(void* itr, int32_t flow, int32_t* op);
+int32_t qv_GetProgItrNextOpNum(void* itr, int32_t flow, int32_t* op);
+int32_t qv_GetProgItrOpInstance(void* itr, int32_t flow, int32_t* inst);
+int32_t qv_GetProgItrNextOpInstance(void* itr, int32_t flow, int32_t* inst);
+int32_t qv_GetProgItrOpWFO(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrNextOpWFO(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrToolNum(void* itr, int32_t flow, int32_t* tool);
+int32_t qv_GetProgItrNextToolNum(void* itr, int32_t flow, int32_t* tool);
+int32_t qv_GetProgItrTGNum(void* itr, int32_t flow, int32_t* tg);
+int32_t qv_GetProgItrNextTGNum(void* itr, int32_t flow, int32_t* tg);
+int32_t qv_GetProgItrWPNum(void* itr, int32_t flow, int32_t* wp);
+int32_t qv_GetProgItrNextWPNum(void* itr, int32_t flow, int32_t* wp);
+/* Tool 0 and work piece 1 for a group the machine lacks; TCP state 0 then. */
+int32_t qv_GetProgItrTGToolNum(void* itr, int32_t tg, int32_t* tool);
+int32_t qv_GetProgItrTGCurWP(void* itr, int32_t tg, int32_t* wp);
+int32_t qv_GetProgItrTGDir(void* itr, int32_t tg, int32_t* dir);
+int32_t qv_GetProgItrTGRPM(void* itr, int32_t tg, double* rpm);
+int32_t qv_GetProgItrTGTCPState(void* itr, int32_t tg, int32_t* on);
+/* Rotary axis 0, 1 or 2 above the group or work piece; -2 for another index. */
+int32_t qv_GetProgItrTGAngle(void* itr, int32_t tg, int32_t axis, double* angle);
+int32_t qv_GetProgItrTGAngles(void* itr, int32_t tg, double* angles3);
+int32_t qv_SetProgItrTGAngle(void* itr, int32_t tg, int32_t axis, double angle);
+int32_t qv_GetProgItrWPDir(void* itr, int32_t wp, int32_t* dir);
+int32_t qv_GetProgItrWPRPM(void* itr, int32_t wp, double* rpm);
+int32_t qv_GetProgItrWPRPMFixed(void* itr, int32_t wp, int32_t* fixed);
+/* -2 when the speed is a fixed rpm. */
+int32_t qv_GetProgItrWPSUPM(void* itr, int32_t wp, double* supm);
+/* 0 when none; -1 also for a null out. */
+int32_t qv_GetProgItrWPLinked(void* itr, int32_t wp, int32_t* linked);
+int32_t qv_GetProgItrWPAngle(void* itr, int32_t wp, int32_t axis, double* angle);
+int32_t qv_GetProgItrWPAngles(void* itr, int32_t wp, double* angles3);
+int32_t qv_SetProgItrWPAngle(void* itr, int32_t wp, int32_t axis, double angle);
+int32_t qv_GetProgItrWPPos(void* itr, int32_t wp, double* point3);
+int32_t qv_GetProgItrZPasses(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrZPassIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrRotations(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrRotationIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrOrigins(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrOriginIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrHasReparent(void* itr, int32_t flow, uint8_t* has);
+/* A handle on the iterator's own tree (shared: later steps change it) or on a copy posed at the
+   previous position; -2 null out, -3 no tree. Free with qv_DeleteNode. */
+int32_t qv_GetProgItrTree(void* itr, qv_node** root);
+int32_t qv_GetProgItrPrevTree(void* itr, qv_node** root);
+/* -2 no tree, -3 a name not in the tree (or a null name or matrix). */
+int32_t qv_GetProgItrNodeTransform(void* itr, const char* from, const char* to, double* matrix12);
+int32_t qv_GetProgItrMachDef(void* itr, void** machDef);
+int32_t qv_GetProgItrMutableMachDef(void* itr, void** machDef);
+/* Errors by index from 0: -2 null out, -3 index out of range, -4 an error of another kind, -5 an
+   axis index out of range. Type -1 for an edge-path error. */
+int32_t qv_GetProgItrErrorCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrErrorType(void* itr, int32_t index, int32_t* type);
+int32_t qv_GetProgItrErrorOp(void* itr, int32_t index, int32_t* op);
+int32_t qv_GetProgItrLimitErrorAxisCount(void* itr, int32_t index, int32_t* count);
+int32_t qv_GetProgItrLimitErrorAxisName(void* itr, int32_t index, int32_t axis, char* name256);
+int32_t qv_GetProgItrConflictErrorAxisCount(void* itr, int32_t index, int32_t* count);
+int32_t qv_GetProgItrConflictErrorAxisName(void* itr, int32_t index, int32_t axis, char* name256);
+int32_t qv_GetProgItrUtilOpErrorMsg(void* itr, int32_t index, char* message256);
+/* Event codes 0 to 17, 18 for any other; -2 index out of range. */
+int32_t qv_GetProgItrInterOpEventCount(void* itr, int32_t flow, int32_t* count);
+int32_t qv_GetProgItrInterOpEvent(void* itr, int32_t flow, int32_t index, int32_t* event);
+/* The tools loaded anywhere on the machine, ascending. */
+int32_t qv_GetProgItrNumLoadedTools(void* itr, int32_t* count);
+int32_t qv_GetProgItrLoadedTools(void* itr, int32_t* tools);
+int32_t qv_GetProgItrNumReleasedSyncs(void* itr, int32_t* count);
+int32_t qv_GetProgItrReleasedSyncID(void* itr, int32_t index, qv_SyncID* id);
+/* Flows 0 to 32 (-3 otherwise); a flow the machine lacks is done. */
+int32_t qv_GetProgItrFlowBlocked(void* itr, int32_t flow, int32_t* blocked);
+int32_t qv_GetProgItrFlowDone(void* itr, int32_t flow, int32_t* done);
+/* 0 without writing for a null out; -1 for a position kind outside 0 to 12. */
+int32_t qv_GetProgItrState(void* itr, int32_t flow, ProgItrFlowState* out);
+int32_t qv_GetProgOpNum(void* itr, int32_t* op);
+int32_t qv_GetProgNextOpNum(void* itr, int32_t* op);
+int32_t qv_GetProgZPasses(void* itr, int32_t* n);
+int32_t qv_GetProgZPassIndex(void* itr, int32_t* n);
+int32_t qv_GetProgRotations(void* itr, int32_t* n);
+int32_t qv_GetProgRotationIndex(void* itr, int32_t* n);
+int32_t qv_GetProgOrigins(void* itr, int32_t* n);
+int32_t qv_GetProgOriginIndex(void* itr, int32_t* n);
+int32_t qv_GetProgSpindleRPM(void* itr, double* rpm);
+int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
+
 #ifdef __cplusplus
 }
 #endif
