@@ -2949,6 +2949,101 @@ int32_t qv_GetProgOriginIndex(void* itr, int32_t* n);
 int32_t qv_GetProgSpindleRPM(void* itr, double* rpm);
 int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
 
+/* ---- Turret groups, stations and work pieces --------------------------------------------------
+   Turret groups and work pieces are numbered from 1; -1 for a number the machine lacks unless a
+   function says otherwise. Lengths are in part units; names fill 256-byte buffers (at most 255
+   characters); matrices are twelve doubles, boxes the minimum then the maximum corner. */
+/* -2 for a null text; -1 (empty text) for a group or work piece the machine lacks. */
+int32_t qv_GetTGName(int32_t tg, char* name256);
+int32_t qv_GetTGPosition(int32_t tg, double* point3);
+int32_t qv_GetTGBOffset(int32_t tg, double* offset);
+/* The back-end kind 0 to 32; 8 (and -1) for a group the machine lacks. */
+int32_t qv_GetTGBackHolder(int32_t tg, int32_t* kind);
+/* -2 for a kind outside 0 to 32. */
+int32_t qv_SetTGBackHolder(int32_t tg, int32_t kind);
+int32_t qv_GetTGReverseB(int32_t tg, int32_t* reversed);
+/* 1 for a part that is not a lathe part; -1 for a null out. */
+int32_t qv_GetTGCalcTlOffsets(int32_t tg, uint8_t* calc);
+int32_t qv_GetTGMinToolPos(int32_t tg, int32_t* pos);
+int32_t qv_GetTGMaxToolPos(int32_t tg, int32_t* pos);
+int32_t qv_GetTGPosLiveTooling(int32_t tg, int32_t pos, int32_t* live);
+int32_t qv_TGHasAnyLiveTooling(int32_t tg, int32_t* live);
+/* Axes 0, 1, 2 (X, Y, Z or A, B, C); -2 for another index. */
+int32_t qv_GetTGHasLinAxis(int32_t tg, int32_t axis, uint8_t* has);
+int32_t qv_GetTGHasRotAxis(int32_t tg, int32_t axis, uint8_t* has);
+/* -1 also when the chain has no such axis. */
+int32_t qv_GetTGLinAxisLimits(int32_t tg, int32_t axis, uint8_t* limited, double* minMax2);
+/* The number of rotary axes (0, 1, 2) and their indices (-1 when absent); -1 for a bad group. */
+int32_t qv_GetTGRotAxes(int32_t tg, int32_t* first, int32_t* second);
+/* which 0 the first, another the second rotary axis: -2 bad group, -3 no such axis. */
+int32_t qv_GetTGRotAxisLimits(int32_t tg, int32_t which, int32_t* limited, double* minMax2);
+/* -1 bad group, -2 bad work piece, -3 null matrix. */
+int32_t qv_GetTGToPartMatrix(int32_t tg, int32_t wp, double* matrix12);
+int32_t qv_GetPartToTGMatrix(int32_t wp, int32_t tg, double* matrix12);
+/* Tool 1 to 999 of status 2 (else -1); type 0 gives -2, a type above 9 -3. */
+int32_t qv_SetMTlFrontHolderType(int32_t tool, int32_t type);
+int32_t qv_GetWPName(int32_t wp, char* name256);
+int32_t qv_GetPartStationSpins(int32_t wp, int32_t* spins);
+int32_t qv_GetWPHasLinAxis(int32_t wp, int32_t axis, uint8_t* has);
+int32_t qv_GetWPLinAxisLimits(int32_t wp, int32_t axis, uint8_t* limited, double* minMax2);
+/* The Z part offset is read less the chuck width and written plus it, where the width counts
+   (a spinning work piece without guide bushing); X and Y read 0 on a spinning work piece. */
+int32_t qv_GetWPPartOffset(int32_t wp, double* offset);
+int32_t qv_GetWPPartOffsetEx(int32_t wp, int32_t axis, double* offset);
+int32_t qv_SetWPPartOffset(int32_t wp, double offset);
+int32_t qv_SetWPPartOffsetEx(int32_t wp, int32_t axis, double offset);
+int32_t qv_GetWPChuckWidth(int32_t wp, double* width);
+int32_t qv_SetWPChuckWidth(int32_t wp, double width);
+int32_t qv_GetWPCutOffWidth(int32_t wp, double* width);
+int32_t qv_SetWPCutOffWidth(int32_t wp, double width);
+int32_t qv_GetWPFrontFaceAllowance(int32_t wp, double* allowance);
+int32_t qv_SetWPFrontFaceAllowance(int32_t wp, double allowance);
+int32_t qv_GetWPBackFaceAllowance(int32_t wp, double* allowance);
+int32_t qv_SetWPBackFaceAllowance(int32_t wp, double allowance);
+/* Work pieces with a guide bushing only (else -1). */
+int32_t qv_GetWPGuideBushFaceZ(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushFaceZ(int32_t wp, double v);
+int32_t qv_GetWPGuideBushTotalDepth(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushTotalDepth(int32_t wp, double v);
+int32_t qv_GetWPGuideBushInnerDepth(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushInnerDepth(int32_t wp, double v);
+int32_t qv_GetWPGuideBushOuterDia(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushOuterDia(int32_t wp, double v);
+int32_t qv_GetWPCheckSwiss(int32_t wp, uint8_t* flag);
+int32_t qv_SetWPCheckSwiss(int32_t wp, int32_t flag);
+/* Always 1 on a machine with one work piece; the setters store 1 only for the value 1. */
+int32_t qv_GetWPInitialStock(int32_t wp, int32_t* on);
+int32_t qv_SetWPInitialStock(int32_t wp, int32_t on);
+int32_t qv_GetWPPreloadStock(int32_t wp, int32_t* on);
+int32_t qv_SetWPPreloadStock(int32_t wp, int32_t on);
+/* The stock box in the work piece's XY coordinate system, or converted into cs (0: none). */
+int32_t qv_GetWPStockBox(int32_t wp, double* box6);
+int32_t qv_GetWPStockBoxEx(int32_t wp, int32_t cs, double* box6);
+int32_t qv_SetWPStockBox(int32_t wp, const double* box6);
+int32_t qv_StockIsExtruded(int32_t w, int32_t* out);
+int32_t qv_GetWorkpieceClearance(int32_t wp, double* xyz3);
+int32_t qv_SetWorkpieceClearance(int32_t wp, double x, double y, double z);
+int32_t qv_HasExtToolChange(void);
+int32_t qv_RotaryAxisLimitsEnabled(void);
+int32_t qv_HasRotary(void);
+int32_t qv_HasRotaryWrap(void);
+/* The tool-change park location's axis 0, 1, 2 (X, Y, Z): its type, 0 for X and Z of a spinning
+   work piece without an entry, else 3; -2 for numbers the machine lacks or a null out. */
+int32_t qv_GetTCLinAxisType(int32_t wp, int32_t tg, int32_t axis, int32_t* type);
+int32_t qv_SetTCLinAxisType(int32_t wp, int32_t tg, int32_t axis, int32_t type);
+int32_t qv_SetLinTCVal(int32_t wp, int32_t tg, int32_t axis, double value);
+/* -1 for an operation that does not exist. A preference other than 0, 2, 3, 4 reads and stores
+   as 1; lathe operations keep their fixed hint. */
+int32_t qv_GetOpRotPref(int32_t op, int32_t* pref);
+int32_t qv_SetOpRotPref(int32_t op, int32_t pref);
+int32_t qv_GetOpRotLimits(int32_t op, int32_t which, int32_t* on, double* minimum, double* maximum);
+int32_t qv_SetOpRotLimits(int32_t op, int32_t which, int32_t on, const double* minimum, const double* maximum);
+/* The 44-byte records, copied unchanged; -2 when the operation's entry is empty. */
+int32_t qv_GetRotHeadInterOpOverrides(int32_t op, uint8_t* record44);
+int32_t qv_GetRotHeadIntraOpOverrides(int32_t op, uint8_t* record44);
+int32_t qv_SetRotHeadInterOpOverrides(int32_t op, const uint8_t* record44);
+int32_t qv_SetRotHeadIntraOpOverrides(int32_t op, const uint8_t* record44);
+
 #ifdef __cplusplus
 }
 #endif
