@@ -1433,6 +1433,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetRotHeadIntraOpOverrides),
     KV_QV_EXPORT(qv_SetRotHeadInterOpOverrides),
     KV_QV_EXPORT(qv_SetRotHeadIntraOpOverrides),
+    KV_QV_EXPORT(qv_GetProgItrRotAngles),
+    KV_QV_EXPORT(qv_GetProgWorkpieceAngles),
+    KV_QV_EXPORT(qv_GetProgItrTGPos),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2948,6 +2948,16 @@ int32_t qv_GetProgOrigins(void* itr, int32_t* n);
 int32_t qv_GetProgOriginIndex(void* itr, int32_t* n);
 int32_t qv_GetProgSpindleRPM(void* itr, double* rpm);
 int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
+/* The flow's interpolation-set rotary values (first, second, 0) in degrees at parameter t of its
+   current element (t 1: where the axes stand); -2 with zeros when there is none: no element, no
+   step since the reset, a set without a linear or a rotary axis, or a tool-axis element before
+   its end. qv_GetProgWorkpieceAngles: flow 1 at its end, in radians. */
+int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles3);
+int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);
+/* A tool's position in a work piece's frame (work piece 0: the group's own): tool 0 (or its
+   number) the loaded one, bit 15 the group's own node; the work piece's rotary axes (and with
+   bit 15 the group's) at 0. (0, 0, 0) without a work piece; -3 for a tool that is not loaded. */
+int32_t qv_GetProgItrTGPos(void* itr, int32_t tg, int32_t tool, int32_t wp, double* point3);
 
 /* ---- Turret groups, stations and work pieces --------------------------------------------------
    Turret groups and work pieces are numbered from 1; -1 for a number the machine lacks unless a

@@ -16,7 +16,9 @@
 #include "machine/def/mach_def.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
+#include "machine/progitr/position_machine.h"
 #include "machine/progitr/sync_data.h"
+#include "machine/tree/tree_tools.h"
 #include "plugins/api/api_codes.h"
 #include "plugins/api/api_mach_tree.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -284,6 +286,37 @@ const std::vector<int32_t>& LoadedTools(const ProgItr& itr) {
     c.valid = true;
   }
   return c.tools;
+}
+
+
+// ---- Rotary values and tool positions ----
+
+bool IsToolAxisElement(int32_t type) {
+  return type == kFeatLineIJK || type == kFeatRapidIJK || type == kFeatArcIJK || type == kFeatSplineIJK ||
+         type == kFeatSpiralIJK;
+}
+
+// The values of the flow's interpolation-set rotary axes at parameter t of its current element:
+// 0 and the values (first, second, 0), or -2 when there is none (no element, no step since the
+// reset, a set without a linear or a rotary axis). Tool-axis elements are solved only at their
+// end, where the axes stand.
+int32_t RotaryValuesAt(ProgItr& itr, int32_t flow, double t, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  const FlowInfo* f = itr.flow_info(flow);
+  CFeature feat;
+  if (!f || !itr.GetFlowFeat(flow, feat) || itr.GetStepCount() <= 0) return -2;
+  const InterpSet& set = f->CurInterp;
+  if (!set.linear[0].node || !set.rotary[0].node) return -2;
+  if (t != 1.0 && IsToolAxisElement(feat.type)) return -2;
+  const bool abc = t != 1.0 && (feat.type == kFeatLineABC || feat.type == kFeatRapidABC);
+  const TPt3d at = abc ? feat.abc_at(t) : TPt3d{};
+  for (int i = 0; i < 2; ++i) {
+    const MachTree::AxisNodePtr& a = set.rotary[i].node;
+    if (!a) continue;
+    const int32_t k = a->axis_index();
+    out[i] = abc && k >= 0 && k <= 2 ? (k == 0 ? at.x : k == 1 ? at.y : at.z) : a->state();
+  }
+  return 0;
 }
 
 }  // namespace
@@ -841,5 +874,48 @@ int32_t qv_GetProgOrigins(void* itr, int32_t* n) { return qv_GetProgItrOrigins(i
 int32_t qv_GetProgOriginIndex(void* itr, int32_t* n) { return qv_GetProgItrOriginIndex(itr, 1, n); }
 int32_t qv_GetProgSpindleRPM(void* itr, double* rpm) { return qv_GetProgItrWPRPM(itr, 1, rpm); }
 int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed) { return qv_GetProgItrWPRPMFixed(itr, 1, fixed); }
+
+// ---- Rotary values and tool positions ----
+
+int32_t qv_GetProgItrRotAngles(void* handle, int32_t flow, double t, double* angles3) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!itr->flow_info(flow) || !angles3) return -2;
+  return RotaryValuesAt(*itr, flow, t, angles3);
+}
+
+int32_t qv_GetProgWorkpieceAngles(void* handle, double* angles3) {
+  const int32_t rc = qv_GetProgItrRotAngles(handle, 1, 1.0, angles3);
+  if (rc == 0)
+    for (int i = 0; i < 3; ++i) angles3[i] *= M_PI / 180.0;
+  return rc;
+}
+
+int32_t qv_GetProgItrTGPos(void* handle, int32_t tg, int32_t tool, int32_t wp, double* point3) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  TGState* t = itr->tg_state(tg);
+  if (!t || !point3 || tool < 0 || wp < 0) return -2;
+  const bool groupNode = (tool & 0x8000) != 0;
+  const int32_t n = tool & 0x7FFF;
+  const int32_t w = wp != 0 ? wp : t->CurWP;
+  WPState* ws = itr->wp_state(w);
+  if (wp != 0 && !ws) return -2;
+  if (!ws || !ws->Node || !t->Node) {
+    Put3(point3, 0, 0, 0);
+    return 0;
+  }
+  MachTree::NodePtr from = groupNode ? t->Node : t->Tool;
+  MachTree::NodePtr to = FrameNodeFor(ws->Node);
+  // Mounting another tool for the calculation is not offered yet: the group's tool nodes are the
+  // iterator's own, and a copy of its tree is not posed as the replay poses it.
+  if (!groupNode && n != 0 && n != t->tool_number()) return -3;
+  if (!from || !to) return -2;
+  trMatrix m;
+  // The work piece's rotary axes stand at 0 for the calculation, the group's too for its node.
+  GetNodeTransformZeroed(from, to, (groupNode ? (2 << 16) : 0) | 2, m);
+  Put3(point3, m.m[0][3], m.m[1][3], m.m[2][3]);
+  return 0;
+}
 
 }  // extern "C"

@@ -542,3 +542,69 @@ TEST_F(ProgItrStateApi, TwoHandlesUsedInTurnEachReadTheirOwnLoadedTools) {
   EXPECT_EQ(nc, 1);
   EXPECT_EQ(qv_GetProgItrNumLoadedTools(c, nullptr), -2);
 }
+
+TEST_F(ProgItrStateApi, RotaryValuesNeedAStepAndARotaryAxisAndReadInDegreesOrRadians) {
+  UseMachine("millturn_2flow.mtk");
+  MillTool(3, 1, 1);
+  OpWithPath(3, Blank(1, 0), 3, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  void* h = MakeReset();
+  double a[3] = {7, 7, 7};
+  EXPECT_EQ(qv_GetProgItrRotAngles(h, 1, 1.0, a), -2);  // no step since the reset
+  EXPECT_EQ(a[0], 0.0);
+  ASSERT_TRUE(StepToBody(h, 3));
+  // Flow 1 moves X1, Z1 and C: the one rotary value is C's, where the axis stands.
+  ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", 30.0), 0);
+  ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, 1.0, a), 0);
+  EXPECT_DOUBLE_EQ(a[0], 30.0);
+  EXPECT_EQ(a[1], 0.0);
+  EXPECT_EQ(a[2], 0.0);
+  double r[3];
+  ASSERT_EQ(qv_GetProgWorkpieceAngles(h, r), 0);
+  EXPECT_NEAR(r[0], 30.0 * M_PI / 180.0, 1e-12);
+  // A plain line does not move C along it.
+  ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, 0.5, a), 0);
+  EXPECT_DOUBLE_EQ(a[0], 30.0);
+  // Flow 2's set has no rotary axis; flow 3 is none of the machine's.
+  std::memset(a, 0x5A, sizeof a);
+  EXPECT_EQ(qv_GetProgItrRotAngles(h, 3, 1.0, a), -2);
+  EXPECT_EQ(qv_GetProgItrRotAngles(h, 1, 1.0, nullptr), -2);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(a);
+  EXPECT_EQ(bytes[0], 0x5A);
+}
+
+TEST_F(ProgItrStateApi, AToolsPositionInTheWorkPieceFrameMatchesTheReplaysOwn) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 1));
+  ProgItr* itr = qvprogitr::ItrOf(h);
+  const TPt3d want = ToolInPart(*itr, 1);
+  double p[3];
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0, 0, p), 0);
+  EXPECT_NEAR(p[0], want.x, 1e-9);
+  EXPECT_NEAR(p[1], want.y, 1e-9);
+  EXPECT_NEAR(p[2], want.z, 1e-9);
+  // The step stands at the end of its piece of the first line, on the toolpath itself.
+  double s[3], e[3];
+  ASSERT_EQ(qv_GetProgItrFeatLine(h, 1, s, e), 0);
+  EXPECT_NEAR(p[0], e[0], 1e-9);
+  EXPECT_NEAR(p[1], e[1], 1e-9);
+  EXPECT_NEAR(p[2], e[2], 1e-9);
+  // The loaded tool by its number reads the same; another tool is refused and nothing changes.
+  double q[3];
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 1, 1, q), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-9) << i;
+  std::memset(q, 0x5A, sizeof q);
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 2, 1, q), -3);
+  int32_t loaded = 0;
+  ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
+  EXPECT_EQ(loaded, 1);
+  // The group's own node lies on the tool's axis (+Z on this mill), over the tool.
+  double g[3];
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0x8000, 0, g), 0);
+  EXPECT_NEAR(g[0], p[0], 1e-9);
+  EXPECT_NEAR(g[1], p[1], 1e-9);
+  EXPECT_GE(g[2], p[2] - 1e-9);
+  std::memset(q, 0x5A, sizeof q);
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 2, 0, 0, q), -2);
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 0, 2, q), -2);
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(q)[0], 0x5A);
+}
