@@ -1436,6 +1436,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetProgItrRotAngles),
     KV_QV_EXPORT(qv_GetProgWorkpieceAngles),
     KV_QV_EXPORT(qv_GetProgItrTGPos),
+    KV_QV_EXPORT(qv_GetTGHolderAttachPos),
+    KV_QV_EXPORT(qv_GetTailstockHomePos),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

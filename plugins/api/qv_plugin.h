@@ -3053,6 +3053,11 @@ int32_t qv_GetRotHeadInterOpOverrides(int32_t op, uint8_t* record44);
 int32_t qv_GetRotHeadIntraOpOverrides(int32_t op, uint8_t* record44);
 int32_t qv_SetRotHeadInterOpOverrides(int32_t op, const uint8_t* record44);
 int32_t qv_SetRotHeadIntraOpOverrides(int32_t op, const uint8_t* record44);
+/* The translation of the group's lowest tool position, in part units; -1 for a bad group. */
+int32_t qv_GetTGHolderAttachPos(int32_t tg, double* point3);
+/* The tailstock (component 900 + n) in work piece n's part frame; (0, 0, 0) and -1 without one,
+   -2 for a null point. */
+int32_t qv_GetTailstockHomePos(int32_t n, double* point3);
 
 #ifdef __cplusplus
 }

@@ -246,6 +246,19 @@ int32_t qv_GetTGRotAxisLimits(int32_t tg, int32_t which, int32_t* limited, doubl
   return 0;
 }
 
+int32_t qv_GetTGHolderAttachPos(int32_t tg, double* point3) {
+  const CTGDef* d = GetTGDef(tg);
+  if (!d) return -1;
+  if (point3) {
+    TPt3d p;
+    GetTGHolderAttachPos(tg, d->get_min_tool_pos(), p);
+    point3[0] = p.x;
+    point3[1] = p.y;
+    point3[2] = p.z;
+  }
+  return 0;
+}
+
 int32_t qv_GetTGToPartMatrix(int32_t tg, int32_t wp, double* matrix12) {
   if (!TGValid(tg)) return -1;
   if (!WPValid(wp)) return -2;
@@ -418,6 +431,17 @@ int32_t qv_SetWorkpieceClearance(int32_t wp, double x, double y, double z) {
 }
 
 // ---- Machine-wide ----
+
+int32_t qv_GetTailstockHomePos(int32_t n, double* point3) {
+  if (!point3) return -2;
+  point3[0] = point3[1] = point3[2] = 0;
+  TPt3d p;
+  if (!WPValid(n) || GetTailstockHomePos(n, p) != 0) return -1;
+  point3[0] = p.x;
+  point3[1] = p.y;
+  point3[2] = p.z;
+  return 0;
+}
 
 int32_t qv_HasExtToolChange(void) { return the_machine_def.ext_tool_change ? 1 : 0; }
 int32_t qv_RotaryAxisLimitsEnabled(void) { return the_machine_def.rot_limits ? 1 : 0; }

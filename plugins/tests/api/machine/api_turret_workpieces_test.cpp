@@ -147,30 +147,51 @@ TEST_F(TurretWorkPieceApi, TheLathesSpindleTurretAxesAndTheToolChangeParkTypes) 
   EXPECT_EQ(qv_GetTCLinAxisType(1, 1, 0, nullptr), -2);
   EXPECT_EQ(type, -9);
   EXPECT_EQ(qv_HasRotary(), 0);
+  // A second turret the lathe lacks; no tailstock either.
+  double attach[3] = {9, 9, 9};
+  EXPECT_EQ(qv_GetTGHolderAttachPos(2, attach), -1);
+  double tail[3] = {9, 9, 9};
+  EXPECT_EQ(qv_GetTailstockHomePos(1, tail), -1);
+  EXPECT_EQ(tail[0], 0.0);
+  EXPECT_EQ(qv_GetTailstockHomePos(1, nullptr), -2);
 }
 
-TEST_F(TurretWorkPieceApi, ALatheWithoutAToolChangeParkLocationReadsXAndZAsZeroAndYAsThree) {
-  // The shipped lathe without its tool-change (event 3) park entry.
+// The shipped lathe with one text of its machine file replaced, made the current machine.
+static void UseLatheVariant(const std::string& from, const std::string& to) {
   std::ifstream in(std::string(KV_MACHINES_DIR) + "/lathe_2axis.mtk");
   std::stringstream text;
   text << in.rdbuf();
   std::string mtk = text.str();
-  const std::string entry = "auto_park 3 \"XZ\" 1 1 0 \"Index\"\n";
-  const size_t at = mtk.find(entry);
-  ASSERT_NE(at, std::string::npos);
-  mtk.erase(at, entry.size());
-  const std::string path = testing::TempDir() + "lathe_no_tc_park.mtk";
+  const size_t at = mtk.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  mtk.replace(at, from.size(), to);
+  const std::string path = testing::TempDir() + "lathe_variant.mtk";
   std::ofstream(path) << mtk;
   CMachDef d;
   ASSERT_TRUE(d.read_from_file(path.c_str())) << d.last_error();
   SetCurrentMachineDef(d);
+  std::remove(path.c_str());
+}
+
+TEST_F(TurretWorkPieceApi, ALatheWithoutAToolChangeParkLocationReadsXAndZAsZeroAndYAsThree) {
+  UseLatheVariant("auto_park 3 \"XZ\" 1 1 0 \"Index\"\n", "");
   const int32_t want[] = {0, 3, 0};
   for (int32_t axis = 0; axis < 3; ++axis) {
     int32_t type = -1;
     ASSERT_EQ(qv_GetTCLinAxisType(1, 1, axis, &type), 0) << axis;
     EXPECT_EQ(type, want[axis]) << axis;
   }
-  std::remove(path.c_str());
+}
+
+TEST_F(TurretWorkPieceApi, TheHolderAttachPositionIsTheFirstToolPositionsOffsetInPartUnits) {
+  // The first tool position 10 mm along X and 20 mm along Z from the turret's frame.
+  UseLatheVariant("  toolpos\n    matrix 1 0 0 0 0 1 0 0 0 0 1 0\n",
+                  "  toolpos\n    matrix 1 0 0 0.01 0 1 0 0 0 0 1 0.02\n");
+  double p[3] = {9, 9, 9};
+  ASSERT_EQ(qv_GetTGHolderAttachPos(1, p), 0);
+  EXPECT_NEAR(p[0], 0.01 * kInch, 1e-9);
+  EXPECT_NEAR(p[1], 0, 1e-12);
+  EXPECT_NEAR(p[2], 0.02 * kInch, 1e-9);
 }
 
 TEST_F(TurretWorkPieceApi, ThePartOffsetAndTheLatheLengthsOfASpinningWorkPiece) {
