@@ -608,3 +608,59 @@ TEST_F(ProgItrStateApi, AToolsPositionInTheWorkPieceFrameMatchesTheReplaysOwn) {
   EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 0, 2, q), -2);
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(q)[0], 0x5A);
 }
+
+// Two flows meet at a sync point: a flow that waits reads as blocked and has no element, and the
+// step that finds both there releases the point, whose identifier reads back in both words.
+TEST_F(ProgItrStateApi, AFlowWaitingAtASyncPointIsBlockedUntilTheStepThatReleasesIt) {
+  const SyncID id{5, 2};
+  struct Case {
+    const char* name;
+    bool arrived[2];
+    bool released;
+  } cases[] = {{"both flows wait", {true, true}, true}, {"the second flow has not come", {true, false}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    void* h = MakeReset();
+    ProgItr* itr = qvprogitr::ItrOf(h);
+    ProgItr::impl& d = itr->get_impl();
+    d.Flows.resize(2);
+    d.Sync->clear();
+    for (int i = 0; i < 2; ++i) {
+      FlowInfo& f = d.Flows[size_t(i)];
+      f.FlowNum = i + 1;
+      f.owner = itr;
+      f.Active = 1;
+      f.StepEnd = 1;
+      f.PathIndex = -1;
+      ASSERT_TRUE(f.OpPath.open(2, -1));
+      f.OpPath.append(Move(kFeatLine, {0, 0, double(i)}, {1, 0, double(i)}));
+      SyncParticipant p;
+      p.flow = i + 1;
+      p.arrived = c.arrived[i] ? 1 : 0;
+      ASSERT_TRUE(d.Sync->Add(id, p));
+      f.Blocked = c.arrived[i] ? id.pack() : 0;
+    }
+    int32_t blocked = -1;
+    ASSERT_EQ(qv_GetProgItrFlowBlocked(h, 1, &blocked), 0);
+    EXPECT_EQ(blocked, 1);
+    int moved[32];
+    ProgItr::StepFlows(*itr, moved);
+    int32_t released = -1;
+    ASSERT_EQ(qv_GetProgItrNumReleasedSyncs(h, &released), 0);
+    ASSERT_EQ(released, c.released ? 1 : 0);
+    for (int32_t flow = 1; flow <= 2; ++flow) {
+      const bool waits = c.arrived[flow - 1] && !c.released;
+      ASSERT_EQ(qv_GetProgItrFlowBlocked(h, flow, &blocked), 0);
+      EXPECT_EQ(blocked, waits ? 1 : 0) << flow;
+      int32_t type = -9;
+      EXPECT_EQ(qv_GetProgItrFeatType(h, flow, &type), waits ? -2 : 0) << flow;
+    }
+    if (c.released) {
+      qv_SyncID got{0, 0};
+      ASSERT_EQ(qv_GetProgItrReleasedSyncID(h, 0, &got), 0);
+      EXPECT_EQ(got.first, 5);
+      EXPECT_EQ(got.second, 2);
+    }
+    for (FlowInfo& f : d.Flows) f.OpPath.close();
+  }
+}
