@@ -664,3 +664,27 @@ TEST_F(ProgItrStateApi, AFlowWaitingAtASyncPointIsBlockedUntilTheStepThatRelease
     for (FlowInfo& f : d.Flows) f.OpPath.close();
   }
 }
+
+TEST_F(ProgItrStateApi, InterOperationEventsReadInOrderAndAClearEmptiesOneFlowsList) {
+  void* h = MakeReset();
+  FlowInfo* f = qvprogitr::ItrOf(h)->flow_info(1);
+  ASSERT_NE(f, nullptr);
+  // The codes a flow collected: 0 to 17 pass, any other reads 18.
+  f->EventKinds = {3, 17, 25, 0};
+  const int32_t want[] = {3, 17, 18, 0};
+  int32_t count = -1;
+  ASSERT_EQ(qv_GetProgItrInterOpEventCount(h, 1, &count), 0);
+  ASSERT_EQ(count, 4);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t code = -1;
+    ASSERT_EQ(qv_GetProgItrInterOpEvent(h, 1, i, &code), 0);
+    EXPECT_EQ(code, want[i]) << i;
+  }
+  int32_t code = -7;
+  EXPECT_EQ(qv_GetProgItrInterOpEvent(h, 1, 4, &code), -2);
+  EXPECT_EQ(qv_GetProgItrInterOpEvent(h, 1, -1, &code), -2);
+  EXPECT_EQ(code, -7);
+  ASSERT_EQ(qv_ClearProgItrInterOpEvents(h, 1), 0);
+  ASSERT_EQ(qv_GetProgItrInterOpEventCount(h, 1, &count), 0);
+  EXPECT_EQ(count, 0);
+}
