@@ -1438,6 +1438,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetProgItrTGPos),
     KV_QV_EXPORT(qv_GetTGHolderAttachPos),
     KV_QV_EXPORT(qv_GetTailstockHomePos),
+    KV_QV_EXPORT(qv_GetWPHasRotAxis),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -3058,6 +3058,8 @@ int32_t qv_GetTGHolderAttachPos(int32_t tg, double* point3);
 /* The tailstock (component 900 + n) in work piece n's part frame; (0, 0, 0) and -1 without one,
    -2 for a null point. */
 int32_t qv_GetTailstockHomePos(int32_t n, double* point3);
+/* Whether a rotary axis 0, 1, 2 (A, B, C) carries the work piece; -2 for another index. */
+int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has);
 
 #ifdef __cplusplus
 }

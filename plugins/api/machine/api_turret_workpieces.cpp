@@ -313,6 +313,14 @@ int32_t qv_GetWPHasLinAxis(int32_t wp, int32_t axis, uint8_t* has) {
   return 0;
 }
 
+int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has) {
+  const WPRecord* r = GetWPRecord(wp);
+  if (!r) return -1;
+  if (!AxisIndex(axis)) return -2;
+  if (has) *has = FindAxisAbove(r->node, CAxisDef::kRotary, axis) >= 0 ? 1 : 0;
+  return 0;
+}
+
 int32_t qv_GetWPLinAxisLimits(int32_t wp, int32_t axis, uint8_t* limited, double* minMax2) {
   bool lim = false;
   double l[2] = {0, 0};

@@ -99,6 +99,15 @@ TEST_F(TurretWorkPieceApi, TurretGroupsOfTheMillTurnWithTheirPositionsAndLiveToo
   EXPECT_EQ(qv_GetTGToPartMatrix(3, 1, a), -1);
   EXPECT_EQ(qv_GetTGToPartMatrix(1, 2, a), -2);
   EXPECT_EQ(qv_GetPartToTGMatrix(2, 1, a), -2);
+
+  // The spindle hangs on C in the machine file: the only rotary axis carrying the work piece.
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    uint8_t rot = 9;
+    ASSERT_EQ(qv_GetWPHasRotAxis(1, axis, &rot), 0) << axis;
+    EXPECT_EQ(rot, axis == 2 ? 1 : 0) << axis;
+  }
+  EXPECT_EQ(qv_GetWPHasRotAxis(1, 3, &has), -2);
+  EXPECT_EQ(qv_GetWPHasRotAxis(2, 2, &has), -1);
 }
 
 TEST_F(TurretWorkPieceApi, TheLathesSpindleTurretAxesAndTheToolChangeParkTypes) {
