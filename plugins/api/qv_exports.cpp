@@ -1439,6 +1439,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetTGHolderAttachPos),
     KV_QV_EXPORT(qv_GetTailstockHomePos),
     KV_QV_EXPORT(qv_GetWPHasRotAxis),
+    KV_QV_EXPORT(qv_GetWPRotAxes),
+    KV_QV_EXPORT(qv_GetWPRotAxisLimits),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

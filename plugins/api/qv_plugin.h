@@ -3060,6 +3060,11 @@ int32_t qv_GetTGHolderAttachPos(int32_t tg, double* point3);
 int32_t qv_GetTailstockHomePos(int32_t n, double* point3);
 /* Whether a rotary axis 0, 1, 2 (A, B, C) carries the work piece; -2 for another index. */
 int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has);
+/* The rotary axes carrying the work piece, nearest first: their count (0, 1, 2) and indices (-1
+   when absent); -1 (both -1) for a bad work piece. Limits: which 0 the first, another the second;
+   -2 bad work piece, -3 no such axis. */
+int32_t qv_GetWPRotAxes(int32_t wp, int32_t* first, int32_t* second);
+int32_t qv_GetWPRotAxisLimits(int32_t wp, int32_t which, int32_t* limited, double* minMax2);
 
 #ifdef __cplusplus
 }

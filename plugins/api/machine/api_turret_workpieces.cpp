@@ -321,6 +321,32 @@ int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has) {
   return 0;
 }
 
+int32_t qv_GetWPRotAxes(int32_t wp, int32_t* first, int32_t* second) {
+  int32_t f = -1, s = -1;
+  const bool valid = WPValid(wp);
+  if (valid) GetWPRotAxes(wp, &f, &s, nullptr, false);
+  if (first) *first = f;
+  if (second) *second = s;
+  if (!valid) return -1;
+  return (f >= 0 ? 1 : 0) + (s >= 0 ? 1 : 0);
+}
+
+int32_t qv_GetWPRotAxisLimits(int32_t wp, int32_t which, int32_t* limited, double* minMax2) {
+  const WPRecord* r = GetWPRecord(wp);
+  if (!r) return -2;
+  int32_t f = -1, s = -1;
+  GetWPRotAxes(wp, &f, &s, nullptr, false);
+  const int32_t axis = which == 0 ? f : s;
+  if (axis < 0 || axis > 2) return -3;
+  const WPRotAxisRec& a = r->rotAxes.rec[axis];
+  if (limited) *limited = a.limited ? 1 : 0;
+  if (minMax2) {
+    minMax2[0] = a.minLimit;
+    minMax2[1] = a.maxLimit;
+  }
+  return 0;
+}
+
 int32_t qv_GetWPLinAxisLimits(int32_t wp, int32_t axis, uint8_t* limited, double* minMax2) {
   bool lim = false;
   double l[2] = {0, 0};

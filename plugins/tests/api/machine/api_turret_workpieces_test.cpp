@@ -108,6 +108,21 @@ TEST_F(TurretWorkPieceApi, TurretGroupsOfTheMillTurnWithTheirPositionsAndLiveToo
   }
   EXPECT_EQ(qv_GetWPHasRotAxis(1, 3, &has), -2);
   EXPECT_EQ(qv_GetWPHasRotAxis(2, 2, &has), -1);
+  int32_t first = 9, second = 9;
+  EXPECT_EQ(qv_GetWPRotAxes(1, &first, &second), 1);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(qv_GetWPRotAxes(2, &first, &second), -1);
+  EXPECT_EQ(first, -1);
+  // C's limits as the machine file gives them (degrees).
+  int32_t limited = 0;
+  double lim[2] = {0, 0};
+  ASSERT_EQ(qv_GetWPRotAxisLimits(1, 0, &limited, lim), 0);
+  EXPECT_EQ(limited, 1);
+  EXPECT_DOUBLE_EQ(lim[0], -360);
+  EXPECT_DOUBLE_EQ(lim[1], 360);
+  EXPECT_EQ(qv_GetWPRotAxisLimits(1, 1, &limited, lim), -3);
+  EXPECT_EQ(qv_GetWPRotAxisLimits(2, 0, &limited, lim), -2);
 }
 
 TEST_F(TurretWorkPieceApi, TheLathesSpindleTurretAxesAndTheToolChangeParkTypes) {
