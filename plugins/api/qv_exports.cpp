@@ -1441,6 +1441,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetWPHasRotAxis),
     KV_QV_EXPORT(qv_GetWPRotAxes),
     KV_QV_EXPORT(qv_GetWPRotAxisLimits),
+    KV_QV_EXPORT(qv_GetWPXYCS),
+    KV_QV_EXPORT(qv_GetWPXZCS),
+    KV_QV_EXPORT(qv_GetWPYZCS),
+    KV_QV_EXPORT(qv_GetWPZXCS),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -3065,6 +3065,12 @@ int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has);
    -2 bad work piece, -3 no such axis. */
 int32_t qv_GetWPRotAxes(int32_t wp, int32_t* first, int32_t* second);
 int32_t qv_GetWPRotAxisLimits(int32_t wp, int32_t which, int32_t* limited, double* minMax2);
+/* The work piece's machine-side coordinate systems of the XY, XZ, YZ and ZX planes (negative
+   numbers); -1 for a bad work piece or a null out. */
+int32_t qv_GetWPXYCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPXZCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPYZCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPZXCS(int32_t wp, int32_t* cs);
 
 #ifdef __cplusplus
 }

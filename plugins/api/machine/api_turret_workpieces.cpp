@@ -8,6 +8,7 @@
 #include <string>
 
 #include "document/op_kinds.h"
+#include "geometry/machine_cs.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/partio/part_document.h"
@@ -299,6 +300,18 @@ int32_t qv_GetWPName(int32_t wp, char* name256) {
   CopyText(text, name256);
   return 0;
 }
+
+// The work piece's standard machine-side coordinate system of a plane.
+static int32_t WPPlaneCS(int32_t wp, int32_t position, int32_t* cs) {
+  if (!WPValid(wp) || !cs) return -1;
+  EnsureMachineCSs();
+  *cs = WPStdCS(wp, position);
+  return 0;
+}
+int32_t qv_GetWPXYCS(int32_t wp, int32_t* cs) { return WPPlaneCS(wp, kStdXY, cs); }
+int32_t qv_GetWPXZCS(int32_t wp, int32_t* cs) { return WPPlaneCS(wp, kStdXZ, cs); }
+int32_t qv_GetWPYZCS(int32_t wp, int32_t* cs) { return WPPlaneCS(wp, kStdYZ, cs); }
+int32_t qv_GetWPZXCS(int32_t wp, int32_t* cs) { return WPPlaneCS(wp, kStdZX, cs); }
 
 int32_t qv_GetPartStationSpins(int32_t wp, int32_t* spins) {
   if (wp < 1 || wp > GetWPMaxID(the_machine_def) || !spins) return -1;

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/tests/progitr/replay_test_support.h"
@@ -305,6 +307,20 @@ TEST_F(TurretWorkPieceApi, StockFlagsBoxAndClearanceOfTheMillsTable) {
   EXPECT_EQ(qv_SetWorkpieceClearance(2, 1, 1, 1), -1);
   int32_t extruded = -1;
   EXPECT_EQ(qv_StockIsExtruded(2, &extruded), -1);
+
+  // The four plane coordinate systems: distinct machine-side (negative) numbers of work piece 1.
+  int32_t (*const planes[])(int32_t, int32_t*) = {qv_GetWPXYCS, qv_GetWPXZCS, qv_GetWPYZCS, qv_GetWPZXCS};
+  std::vector<int32_t> seen;
+  for (auto plane : planes) {
+    int32_t cs = 0;
+    ASSERT_EQ(plane(1, &cs), 0);
+    EXPECT_LT(cs, 0);
+    EXPECT_EQ(GetCSWorkpiece(int16_t(cs)), 1) << cs;
+    for (int32_t other : seen) EXPECT_NE(cs, other);
+    seen.push_back(cs);
+    EXPECT_EQ(plane(2, &cs), -1);
+    EXPECT_EQ(plane(1, nullptr), -1);
+  }
 }
 
 TEST_F(TurretWorkPieceApi, RotationPreferencesLimitsAndTheFrontHolderOfAMillTool) {
