@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/op_setters.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -687,4 +688,26 @@ TEST_F(ProgItrStateApi, InterOperationEventsReadInOrderAndAClearEmptiesOneFlowsL
   ASSERT_EQ(qv_ClearProgItrInterOpEvents(h, 1), 0);
   ASSERT_EQ(qv_GetProgItrInterOpEventCount(h, 1, &count), 0);
   EXPECT_EQ(count, 0);
+}
+
+TEST_F(ProgItrStateApi, TheCompensationSideComesFromTheFlowsStateAndTheOperationsToolSide) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 1));
+  FlowInfo* f = qvprogitr::ItrOf(h)->flow_info(1);
+  // 1 when state and tool side are both 1, or neither is.
+  struct Case {
+    int32_t state;
+    uint8_t toolSide;
+    int32_t side;
+  } cases[] = {{1, 1, 1}, {1, 2, 0}, {2, 1, 0}, {2, 2, 1}, {2, 0, 1}};
+  for (const Case& c : cases) {
+    f->CRCState = c.state;
+    SetOpToolSide(1, c.toolSide);
+    int32_t side = -9, on = -9;
+    ASSERT_EQ(qv_GetProgItrCRCSide(h, 1, &side), 0) << c.state << " " << int(c.toolSide);
+    EXPECT_EQ(side, c.side) << c.state << " " << int(c.toolSide);
+    ASSERT_EQ(qv_GetProgItrCRCState(h, 1, &on), 0);
+    EXPECT_EQ(on, 1);
+  }
+  EXPECT_EQ(qv_GetProgItrCRCSide(h, 2, nullptr), -2);
 }
