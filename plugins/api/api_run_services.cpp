@@ -69,6 +69,8 @@ int32_t qv_ClearProgItrInterOpEvents(void* itr, int32_t flow) {
   FlowInfo* f = p ? p->flow_info(flow) : nullptr;
   if (!f) return -1;
   f->Events.clear();
+  // The codes the event queries list are the flow's list of passed events.
+  p->ClearFlowEvents(flow);
   return 0;
 }
 

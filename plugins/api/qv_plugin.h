@@ -3178,6 +3178,594 @@ int32_t qv_SimplifySolSel(void);
 /* -1 a solid that is not live; the solid properties window, when it is open, shows the solid. 0. */
 int32_t qv_UpdateSolidPropertiesDialog(int32_t solid);
 
+/* ---- Program iterators: making, resetting, stepping, options --------------------------------
+   A program-iterator handle is a pointer-sized cell holding the iterator; flows are numbered
+   from 1. Every function answers -1 for a null handle unless it says otherwise, and -2 for a
+   null out pointer (nothing written). */
+#include <stddef.h>
+#ifdef __cplusplus
+#define KV_QV_LAYOUT(cond, what) static_assert(cond, what)
+#else
+#define KV_QV_LAYOUT(cond, what) _Static_assert(cond, what)
+#endif
+/* What a flow callback fills for the flow's next operation instance (128 bytes). An operation
+   number of 0 or less ends the flow; the iterator keeps the low 16 bits of it. */
+typedef struct qv_NextProgItrOpInfo {
+  int32_t op;
+  int32_t instance;
+  int32_t useMatrix;     /* non-zero: matrix places the instance */
+  int32_t reserved0;
+  double matrix[12];     /* at 16: three rows of a 3 x 4 transform */
+  int32_t hasValue;      /* at 112: non-zero: value is attached to the instance */
+  int32_t reserved1;
+  void* value;           /* at 120: kept and handed back as it is */
+} qv_NextProgItrOpInfo;
+KV_QV_LAYOUT(sizeof(qv_NextProgItrOpInfo) == 128, "qv_NextProgItrOpInfo is 128 bytes");
+KV_QV_LAYOUT(offsetof(qv_NextProgItrOpInfo, matrix) == 16 && offsetof(qv_NextProgItrOpInfo, hasValue) == 112 &&
+             offsetof(qv_NextProgItrOpInfo, value) == 120, "qv_NextProgItrOpInfo offsets");
+
+/* The plug-in functions a reset record may name; all are called on the caller's thread during
+   qv_ProgIteratorReset or qv_ProgIteratorNext. first is 1 on a flow's first call after a reset. */
+typedef void (*qv_prog_itr_flow_proc)(void* itr, int32_t flow, int32_t first, qv_NextProgItrOpInfo* next);
+typedef void (*qv_prog_itr_drill_expand_proc)(void* source, void* destination, int32_t op);
+typedef int32_t (*qv_prog_itr_drill_cycle_proc)(int32_t op, void* hole);
+/* Non-zero when the 48-byte state record was filled. */
+typedef int32_t (*qv_prog_itr_axis_state_proc)(void* itr, int32_t flow, double* state6);
+typedef int32_t (*qv_prog_itr_axis_state2_proc)(void* itr, int32_t flow, double* state6, double* stateAt8);
+typedef void (*qv_prog_itr_reset_proc)(void* itr);
+
+/* The reset options (288 bytes for version 22). Only the fields the version holds are read;
+   the rest take their defaults (limits -1.0, LazyIJKSolutions and CopyToolpaths 1, others 0).
+   MaxThreadRevs is read from a version-22 record only. */
+typedef struct ProgItrResetOptions {
+  int32_t Version;                 /* 1 to 22 */
+  int32_t AllOps;                  /* v1 */
+  int32_t OpNum;                   /* v2 */
+  int32_t ExpandDrillOps;          /* v3 */
+  int32_t PreferCannedPath;        /* v3 */
+  int32_t PreferEdgePath;          /* v3 */
+  qv_prog_itr_drill_expand_proc DrillExpandFunc; /* v4, at 24 */
+  int32_t TrackTime;               /* v5, at 32 */
+  int32_t reserved36;
+  double MaxFeedLength;            /* v5, at 40 */
+  double MaxRapidLength;           /* v5 */
+  double MaxThreadRevs;            /* v22 only, at 56 */
+  int32_t MinTCIndexFrames;        /* v5, at 64 */
+  int32_t NumFlows;                /* v5 */
+  const int32_t* Flows;            /* v5, at 72: null or no entries: every flow */
+  int32_t OpPlaceHolders;          /* v6, at 80 */
+  int32_t reserved84;
+  double MaxFeedPartAngle;         /* v7, at 88 */
+  double MaxRapidPartAngle;
+  double MaxFeedMachAngle;
+  double MaxRapidMachAngle;
+  qv_prog_itr_flow_proc FlowCallBack; /* v8, at 120 */
+  int32_t NoLinearLimits;          /* v8, at 128 */
+  int32_t reserved132;
+  qv_prog_itr_drill_cycle_proc DrillCycleFunc; /* v9, at 136 */
+  uint8_t unused144[24];
+  qv_prog_itr_axis_state_proc AxisStateFunc;   /* v12, at 168 */
+  double MaxCustomLength;          /* v13, at 176 */
+  double MaxCustomAngle;           /* v13 */
+  int32_t ReportErrors;            /* v14, at 192 */
+  int32_t reserved196;
+  double SingularityLinkTol;       /* v15, at 200: 0.0 takes the part's machining tolerance */
+  int32_t LazyIJKSolutions;        /* v16, at 208 */
+  int32_t CopyToolpaths;           /* v16 */
+  int32_t KeepIJKSolutions;        /* v16 */
+  int32_t WPTransfer;              /* v17, at 220 */
+  int32_t ReportInterOpEvents;     /* v18, at 224 */
+  int32_t reserved228;
+  qv_prog_itr_axis_state2_proc AxisStateFunc2; /* v18, at 232 */
+  qv_prog_itr_reset_proc ResetFunc;            /* v19, at 240 */
+  int32_t ReportStateElems;        /* v20, at 248 */
+  int32_t OpInstances;             /* v21, at 252 */
+  double MaxOnPartRapidLength;     /* v22, at 256 */
+  double MaxOnPartRapidPartAngle;
+  double MaxOnPartRapidMachAngle;
+  uint8_t reserved280[8];
+} ProgItrResetOptions;
+KV_QV_LAYOUT(sizeof(ProgItrResetOptions) == 288, "ProgItrResetOptions is 288 bytes");
+KV_QV_LAYOUT(offsetof(ProgItrResetOptions, DrillExpandFunc) == 24 && offsetof(ProgItrResetOptions, TrackTime) == 32 &&
+             offsetof(ProgItrResetOptions, MaxThreadRevs) == 56 && offsetof(ProgItrResetOptions, Flows) == 72 &&
+             offsetof(ProgItrResetOptions, OpPlaceHolders) == 80 && offsetof(ProgItrResetOptions, FlowCallBack) == 120 &&
+             offsetof(ProgItrResetOptions, DrillCycleFunc) == 136 && offsetof(ProgItrResetOptions, AxisStateFunc) == 168 &&
+             offsetof(ProgItrResetOptions, ReportErrors) == 192 && offsetof(ProgItrResetOptions, SingularityLinkTol) == 200 &&
+             offsetof(ProgItrResetOptions, WPTransfer) == 220 && offsetof(ProgItrResetOptions, AxisStateFunc2) == 232 &&
+             offsetof(ProgItrResetOptions, ResetFunc) == 240 && offsetof(ProgItrResetOptions, OpInstances) == 252 &&
+             offsetof(ProgItrResetOptions, MaxOnPartRapidLength) == 256, "ProgItrResetOptions offsets");
+
+/* A new iterator (no active flow until reset); always 0, *out null when memory runs out. */
+int32_t qv_GetProgIterator(void** out);
+/* An independent copy with the whole state; *out null for a null source; always 0 (-2 null out). */
+int32_t qv_ProgIteratorCopy(void* itr, void** out);
+/* Frees the iterator and its cell; null and the render playback's handle are accepted and kept. */
+int32_t qv_ProgIteratorDelete(void* itr);
+/* Restarts the run; -2 for a null record or a version outside 1 to 22 (iterator unchanged). */
+int32_t qv_ProgIteratorReset(void* itr, const ProgItrResetOptions* options);
+/* One step: 0 when the iterator moved, -2 when nothing was left to run. */
+int32_t qv_ProgIteratorNext(void* itr);
+int32_t qv_ProgIteratorDone(void* itr, uint8_t* done);
+/* 1 when an axis value differs from the previous position's. */
+int32_t qv_ProgIteratorStateChange(void* itr, uint8_t* changed);
+/* Run time in minutes; -2 and -1.0 when the run keeps no time. */
+int32_t qv_ProgIteratorTime(void* itr, double* minutes);
+/* seconds = minutes x 60; -1 for a null minutes pointer. */
+int32_t qv_GetProgEndTime(const double* minutes, double* seconds);
+/* The cut-part playback's own handle: never to be deleted. */
+int32_t qv_GetRenderProgIterator(void** out);
+
+/* Options between steps: limits 0 or less mean none; flags read back 0 or 1. */
+int32_t qv_GetProgItrMaxFeedLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedLength(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidLength(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidLength(void* itr, double value);
+int32_t qv_GetProgItrMaxFeedPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidPartAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidPartAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxFeedMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxFeedMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxRapidMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxRapidMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxOnPartRapidMachAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxOnPartRapidMachAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxCustomLength(void* itr, double* value);
+int32_t qv_SetProgItrMaxCustomLength(void* itr, double value);
+int32_t qv_GetProgItrMaxCustomAngle(void* itr, double* value);
+int32_t qv_SetProgItrMaxCustomAngle(void* itr, double value);
+int32_t qv_GetProgItrMaxThreadRevs(void* itr, double* value);
+int32_t qv_SetProgItrMaxThreadRevs(void* itr, double value);
+int32_t qv_GetProgItrMinTCIndexFrames(void* itr, int32_t* value);
+int32_t qv_SetProgItrMinTCIndexFrames(void* itr, int32_t value);
+int32_t qv_GetProgItrSingularityLinkTol(void* itr, double* value);
+int32_t qv_SetProgItrSingularityLinkTol(void* itr, double value);
+int32_t qv_GetProgItrExpandDrillOps(void* itr, int32_t* value);
+int32_t qv_SetProgItrExpandDrillOps(void* itr, int32_t value);
+int32_t qv_GetProgItrPreferCannedPath(void* itr, int32_t* value);
+int32_t qv_SetProgItrPreferCannedPath(void* itr, int32_t value);
+int32_t qv_GetProgItrPreferEdgePath(void* itr, int32_t* value);
+int32_t qv_SetProgItrPreferEdgePath(void* itr, int32_t value);
+int32_t qv_GetProgItrReportErrors(void* itr, int32_t* value);
+int32_t qv_SetProgItrReportErrors(void* itr, int32_t value);
+
+/* Axes of the iterator's machine (and its custom axes) by name: -1 null handle or name, -2 no
+   such axis. The out value of the getters may be null. */
+int32_t qv_GetProgItrAxisVal(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrAxisMaxFeed(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrAxisMaxStep(void* itr, const char* axis, double* value);
+int32_t qv_SetProgItrAxisVal(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrAxisMaxFeed(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrAxisMaxStep(void* itr, const char* axis, double value);
+int32_t qv_GetProgItrCustomAxisVal(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrCustomAxisMaxFeed(void* itr, const char* axis, double* value);
+int32_t qv_GetProgItrCustomAxisMaxStep(void* itr, const char* axis, double* value);
+int32_t qv_SetProgItrCustomAxisVal(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrCustomAxisMaxFeed(void* itr, const char* axis, double value);
+int32_t qv_SetProgItrCustomAxisMaxStep(void* itr, const char* axis, double value);
+/* One new alias number for the listed turret groups: -2 fewer than two (or a null list), -3 a
+   group the machine lacks. */
+int32_t qv_SetProgItrAliasTGs(void* itr, int32_t count, const int32_t* turretGroups);
+/* Links the named axes in a chain (each with the one before, the first with the last); modes 0
+   to 2 as given, any other as 3. -2 fewer than two, -3 a name that is no axis, -4 a refused
+   link (then none of the list stays linked). */
+int32_t qv_SynchProgItrAxes(void* itr, int32_t count, const char** axes, int32_t mode);
+int32_t qv_UnSynchProgItrAxes(void* itr, int32_t count, const char** axes);
+/* -2 when the rule is invalid or not present. */
+int32_t qv_RemoveProgItrIncidentalCuttingRule(void* itr, int32_t tool, int32_t workPiece);
+int32_t qv_RemoveProgItrIncidentalCuttingRule2(void* itr, int32_t turretGroup, int32_t toolPos, int32_t workPiece);
+
+/* ---- Program iterators: the current move of a flow -------------------------------------------
+   The element a flow runs, in the layouts of the path queries. Element queries: -1 null handle,
+   -2 the flow has no current element (waiting at a sync point, finished, not a flow) or a null
+   out pointer, -3 an element of another type. Outputs are written only on success. */
+int32_t qv_GetProgItrFeatType(void* itr, int32_t flow, int32_t* type);
+int32_t qv_GetProgItrFeatName(void* itr, int32_t flow, char* name32);
+int32_t qv_GetProgItrFeatPoint(void* itr, int32_t flow, double* point3);
+/* LINE, RAPID, THREAD, LINE XYZIJK and RAPID XYZIJK. */
+int32_t qv_GetProgItrFeatLine(void* itr, int32_t flow, double* start3, double* end3);
+int32_t qv_GetProgItrFeatLineIJK(void* itr, int32_t flow, double* start3, double* startAxis3, double* end3,
+                                 double* endAxis3);
+/* LINE XYZABC and RAPID XYZABC: the rotary values in degrees. */
+int32_t qv_GetProgItrFeatLineABC(void* itr, int32_t flow, double* start3, double* startABC3, double* end3,
+                                 double* endABC3);
+int32_t qv_GetProgItrFeatArcEnds(void* itr, int32_t flow, double* start3, double* end3, int32_t* ccw);
+/* Start in [0, 360); the end past it in the arc's direction; a full circle sweeps 360. */
+int32_t qv_GetProgItrFeatArcAngles(void* itr, int32_t flow, double* startAngle, double* endAngle);
+int32_t qv_GetProgItrFeatCircle(void* itr, int32_t flow, double* centre3, double* radius);
+int32_t qv_GetProgItrFeatCurve(void* itr, int32_t flow, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetProgItrFeatCurveData(void* itr, int32_t flow, int32_t* mults, double* knots, double* points4);
+/* Null outputs are skipped. */
+int32_t qv_GetProgItrFeatDwell(void* itr, int32_t flow, int32_t* revolutions, double* amount);
+int32_t qv_GetProgItrFeatCustom(void* itr, int32_t flow, char* name32, double* pair2, double* value1,
+                                double* value2, int32_t* length);
+int32_t qv_GetProgItrFeatCustomFieldData(void* itr, int32_t flow, const char* field, void* buffer);
+int32_t qv_GetProgItrFeatCustomFieldInfo(void* itr, int32_t flow, const char* field, int32_t* type,
+                                         int32_t* offset, int32_t* size);
+int32_t qv_GetProgItrFeatPartMove(void* itr, int32_t flow, int32_t* first, int32_t* second, double* p1,
+                                  double* p2, double* p3);
+/* Field n 0 to 7 (-3 for a higher n, before the flow is looked at). */
+int32_t qv_GetProgItrFeatAtt(void* itr, int32_t flow, uint32_t n, int32_t* value);
+/* New feature objects (free each with qv_DeleteFeat): -2 null out; -3 no current element
+   (qv_GetProgItrFeat) or no next element (qv_ProgItrPeekNextFeature: only at the end of an
+   element that is not the last of the flow's path). */
+int32_t qv_GetProgItrFeat(void* itr, int32_t flow, API_Feature** out);
+int32_t qv_GetProgItrUntrimmedFeat(void* itr, int32_t flow, API_Feature** out);
+int32_t qv_ProgItrPeekNextFeature(void* itr, int32_t flow, API_Feature** out);
+/* The flow's state at its move: -1 null handle, -2 not a flow or a null out, else 0; values 0
+   (params 0 and 1) when the flow has no current element. */
+int32_t qv_GetProgItrFeatIndex(void* itr, int32_t flow, int32_t* index);
+int32_t qv_GetProgItrFeatCount(void* itr, int32_t flow, int32_t* count);
+int32_t qv_GetProgItrFeatParams(void* itr, int32_t flow, double* start, double* end);
+int32_t qv_GetProgItrAtSegEnd(void* itr, int32_t flow, uint8_t* atEnd);
+/* The position kind: 0 on the operation's toolpath, 1 to 12 the moves around operations,
+   rotations, origins and Z passes. */
+int32_t qv_GetProgItrFeatState(void* itr, int32_t flow, int32_t* state);
+int32_t qv_GetProgItrFeatCanned(void* itr, int32_t flow, int32_t* canned);
+int32_t qv_GetProgItrFeatToEdge(void* itr, int32_t flow, int32_t* toEdge);
+int32_t qv_GetProgItrFeatWrapped(void* itr, int32_t flow, int32_t* wrapped);
+int32_t qv_GetProgItrFeatStartWrapDepth(void* itr, int32_t flow, double* depth);
+int32_t qv_GetProgItrFeatEndWrapDepth(void* itr, int32_t flow, double* depth);
+int32_t qv_GetProgItrFeatPolar(void* itr, int32_t flow, int32_t* polar, int32_t* second);
+int32_t qv_GetProgItrFeatCS(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrFeatWasRapid(void* itr, int32_t flow, uint8_t* wasRapid);
+int32_t qv_GetProgItrFeedPerRev(void* itr, int32_t flow, uint8_t* perRev);
+/* The feed as the iterator keeps it (per revolution when qv_GetProgItrFeedPerRev says so). */
+int32_t qv_GetProgItrFeedRateEx(void* itr, int32_t flow, double* feed);
+/* Per minute: a milling operation's feed per revolution times its turret group's spindle speed. */
+int32_t qv_GetProgItrFeedRate(void* itr, int32_t flow, double* feed);
+/* The same queries for flow 1 (qv_GetProgFeatLineABC in radians), and for the flow given. */
+int32_t qv_GetProgFeatType(void* itr, int32_t* type);
+int32_t qv_GetProgFeatPoint(void* itr, double* point3);
+int32_t qv_GetProgFeatLine(void* itr, double* start3, double* end3);
+int32_t qv_GetProgFeatLineIJK(void* itr, double* start3, double* startAxis3, double* end3, double* endAxis3);
+int32_t qv_GetProgFeatLineABC(void* itr, double* start3, double* startABC3, double* end3, double* endABC3);
+int32_t qv_GetProgFeatArcEnds(void* itr, double* start3, double* end3, int32_t* ccw);
+int32_t qv_GetProgFeatArcAngles(void* itr, double* startAngle, double* endAngle);
+int32_t qv_GetProgFeatCircle(void* itr, double* centre3, double* radius);
+int32_t qv_GetProgFeatCurve(void* itr, int32_t* degree, int32_t* knotCount, int32_t* pointCount);
+int32_t qv_GetProgFeatCurveData(void* itr, int32_t* mults, double* knots, double* points4);
+int32_t qv_GetProgFeatIndex(void* itr, int32_t* index);
+int32_t qv_GetProgFeatCount(void* itr, int32_t* count);
+int32_t qv_GetProgFeatParams(void* itr, double* start, double* end);
+int32_t qv_GetProgFeatCanned(void* itr, int32_t* canned);
+int32_t qv_GetProgFeatToEdge(void* itr, int32_t* toEdge);
+int32_t qv_GetProgFeatWrapped(void* itr, int32_t* wrapped);
+int32_t qv_GetProgFeatStartWrapDepth(void* itr, double* depth);
+int32_t qv_GetProgFeatEndWrapDepth(void* itr, double* depth);
+int32_t qv_GetProgFeatCS(void* itr, int32_t* cs);
+int32_t qv_GetProgFeedRate(void* itr, double* feed);
+int32_t qv_GetProgState(void* itr, int32_t* state);
+int32_t qv_GetProgTGFeatCustom(void* itr, int32_t flow, char* name32, double* pair2, double* value1,
+                               double* value2, int32_t* length);
+int32_t qv_GetProgTGFeatDwell(void* itr, int32_t flow, int32_t* revolutions, double* amount);
+int32_t qv_GetProgTGFeatPartMove(void* itr, int32_t flow, int32_t* first, int32_t* second, double* p1,
+                                 double* p2, double* p3);
+
+/* ---- Posting from plug-ins ---------------------------------------------------------------------
+   Post variables by name (any letter case, at most 255 characters: a longer name gives -2).
+   qv_GetPostVarB: -2 null name or out, -1 no such variable (*value 0); qv_GetPostVarD the same
+   (nothing written on -1). The setters: -1 null name; a boolean is true only for value 1. */
+int32_t qv_GetPostVarB(const char* name, int32_t* value);
+int32_t qv_GetPostVarD(const char* name, double* value);
+int32_t qv_SetPostVarB(const char* name, int32_t value);
+int32_t qv_SetPostVarD(const char* name, double value);
+/* One NC line of the plug-in's own (numbered when flag is non-zero). The event-6 procedures see
+   it first; with any of them registered the answer is 0, otherwise -1 outside a post command of
+   the run. */
+int32_t qv_OutputPostLine(const char* text, int32_t flag);
+/* *seq 0 first; -1 outside a post command of the run, else the current sequence number. */
+int32_t qv_GetPostSeqNo(int32_t* seq);
+/* The run's output files less the main one: 0 with at least one flow file, else -1 (*count
+   written either way; -2 for a null out). */
+int32_t qv_TotalFlowFiles(int32_t* count);
+/* The posting preference flags by type 0 to 18 (-1 for another type; -2 null out). The setter
+   stores value != 0 and writes the record back (-1 when the user defaults cannot hold it). */
+int32_t qv_GetPostPrefs(int32_t type, int32_t* value);
+int32_t qv_SetPostPrefs(int32_t type, int32_t value);
+/* The path posting outputs for the operation: the stored toolpath (with alternative, its edge
+   path where it has one) with the utility-tool items merged; with flag, through the cache of
+   output paths. *path null first; -1 no toolpath (or a null out); 1 nothing to output; 0 and a
+   new path handle (free it with qv_PathDelete). qv_GetPostOutputPath passes alternative 1. */
+int32_t qv_GetPostOutputPath(int32_t op, int32_t flag, QvPathHandle* path);
+int32_t qv_GetPostOutputPathEx(int32_t op, int32_t flag, int32_t alternative, QvPathHandle* path);
+/* Kept for old plug-ins; they do nothing: -1, -1 and -3. */
+int32_t qv_SetPostCSOffsets(void);
+int32_t qv_SetPostInitiateFunction(void);
+int32_t qv_SetPostOp(void);
+
+/* ---- Machine tree nodes and machine definition files -----------------------------------------
+   Handles as qv_MakeMTKTree gives them: -1 null handle, -2 null out pointer, -3 empty handle
+   (-2 in the axis-data and transform queries). */
+/* *empty 1 (and -1) for a null handle, else 1 when the handle holds no node. */
+int32_t qv_IsNodeEmpty(const qv_node* handle, uint8_t* empty);
+int32_t qv_GetNodeChildCount(const qv_node* handle, int32_t* count);
+/* *child null first; -4 for an index outside 0 to count - 1. */
+int32_t qv_GetNodeChild(const qv_node* handle, int32_t index, qv_node** child);
+int32_t qv_GetNodeID(const qv_node* handle, qv_node_id* id);
+/* A 32-character field, zero-padded; no terminator when the name has 32 characters or more. */
+int32_t qv_GetNodeName(const qv_node* handle, char* name32);
+int32_t qv_GetNodeUserName(const qv_node* handle, char* name32);
+/* -3 not an axis node, -4 not a linear (rotary) axis; null outputs are skipped. */
+int32_t qv_GetNodeLinearAxisData(const qv_node* handle, double* direction3);
+int32_t qv_GetNodeRotaryAxisData(const qv_node* handle, double* direction3, double* centre3);
+/* The frame codes of a transform, one per node: 0 the axes as they stand, 1 the spindle axes
+   above the node at zero, 2 every rotary axis above it at zero; other values count as 0. */
+typedef struct qv_frame_codes {
+  int32_t first;
+  int32_t second;
+} qv_frame_codes;
+/* The twelve doubles that map the first node's frame into the second's. */
+int32_t qv_GetNodeTransform(const qv_node* first, const qv_node* second, qv_frame_codes codes, double* matrix12);
+/* Loads the tool at its turret group's position in the handle's tree; -2 (nothing changed) when
+   the tree holds no node of the tool's turret group or position. */
+int32_t qv_LoadToolNode(qv_node* tree, int32_t tool);
+/* The machine list entry (qv_GetMTKCount) made current: 0, or -1 when the selection failed. */
+int32_t qv_SetCurrentMTK(int32_t index);
+/* The first entry whose file name equals the name in any letter case; -2 when none does. */
+int32_t qv_SetCurrentMTKFromFilename(const char* fileName);
+/* Writes the current machine definition: 0, or -1. */
+int32_t qv_SaveCurrentMTK(const char* path);
+/* Writes the part's stored machine definition: -1 no part, -2 none stored, -3 not a valid
+   definition, -4 the write failed. */
+int32_t qv_SavePartMTK(const char* path);
+/* The part's stored machine file name (at most 255 characters and a NUL): -1 no part, -2 none. */
+int32_t qv_GetPartMTKFileName(char* name256);
+/* Kinds 0 to 3 (-1 for another); a procedure is listed once. */
+int32_t qv_SetMTKEventCallBack(int32_t kind, void (*proc)(const char* first, const char* second));
+/* The setters of a park location's axis (definition as qv_GetMachDef gives it): -1 no such
+   location, -2 no such axis; a type outside 0 to 6 is stored as 7. */
+int32_t qv_SetMachDefParkLocAxisType(void* machDef, const char* flowName, int32_t flow, const char* park,
+                                     const char* axis, int32_t type);
+int32_t qv_SetMachDefParkLocAxisVal(void* machDef, const char* flowName, int32_t flow, const char* park,
+                                    const char* axis, double value);
+/* The machine simulation's answer; -1 while it is not loaded. */
+int32_t qv_SetMachinePath(const char* path);
+
+/* ---- The machine and flow state of a program iterator ---------------------------------------
+   Status -1 for a null handle. Flows, turret groups and work pieces are numbered from 1; a
+   number outside the machine's gives -2 and writes nothing, except where a function says
+   otherwise. Names and messages are copied into 256-byte buffers (at most 255 characters). */
+/* A flow's interpolation set: the two end nodes, three linear axes, two rotary axes; an empty
+   entry reads 10, -1, 0. */
+typedef struct qv_InterpSet {
+  qv_kNodeID nodes[7];
+} qv_InterpSet;
+/* The axes in name order ("SystemAxis:" names left out); names16 holds 16 bytes per axis. Nothing
+   is written unless names16 or values is given; other outputs may be null. Types: 0 linear, 1
+   rotary, 2 other. The custom-axis count includes "SystemAxis:" names. */
+int32_t qv_GetProgItrAxisCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrCustomAxisCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrAxes(void* itr, char* names16, double* values, int32_t* types, double* maxSteps,
+                          double* maxFeeds);
+int32_t qv_GetProgItrAxes2(void* itr, char* names16, double* values, int32_t* types, int32_t* flags1,
+                           int32_t* flags2, double* maxSteps, double* maxFeeds);
+int32_t qv_GetProgItrCustomAxes(void* itr, char* names16, double* values, int32_t* types, double* maxSteps,
+                                double* maxFeeds);
+/* -1 null name, -2 no such axis. */
+int32_t qv_GetProgItrAxisType(void* itr, const char* axis, int32_t* type);
+int32_t qv_GetProgItrCustomAxisType(void* itr, const char* axis, int32_t* type);
+int32_t qv_GetProgItrAxisLimits(void* itr, const char* axis, uint8_t* limited, double* minMax2);
+int32_t qv_GetProgItrAxisSet(void* itr, int32_t flow, char* name256);
+int32_t qv_GetProgItrNextAxisSet(void* itr, int32_t flow, char* name256);
+/* 1 when the flow's axis set holds the axis, else 0 (also for a null handle). */
+int32_t qv_GetProgItrFlowControlsAxis(void* itr, int32_t flow, const char* axis);
+int32_t qv_GetProgItrInterpSet(void* itr, int32_t flow, qv_InterpSet* out);
+int32_t qv_GetProgItrNextInterpSet(void* itr, int32_t flow, qv_InterpSet* out);
+/* -2 when compensation is off or the flow is not active. */
+int32_t qv_GetProgItrCRCSide(void* itr, int32_t flow, int32_t* side);
+int32_t qv_GetProgItrCRCState(void* itr, int32_t flow, int32_t* state);
+/* A next operation is 0 for a version 1 to 17 reset unless the flow leaves its operation or moves
+   between operations. The WFO functions answer 1 on success, 0 otherwise. */
+int32_t qv_GetProgItrOpNum(void* itr, int32_t flow, int32_t* op);
+int32_t qv_GetProgItrNextOpNum(void* itr, int32_t flow, int32_t* op);
+int32_t qv_GetProgItrOpInstance(void* itr, int32_t flow, int32_t* inst);
+int32_t qv_GetProgItrNextOpInstance(void* itr, int32_t flow, int32_t* inst);
+int32_t qv_GetProgItrOpWFO(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrNextOpWFO(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgItrToolNum(void* itr, int32_t flow, int32_t* tool);
+int32_t qv_GetProgItrNextToolNum(void* itr, int32_t flow, int32_t* tool);
+int32_t qv_GetProgItrTGNum(void* itr, int32_t flow, int32_t* tg);
+int32_t qv_GetProgItrNextTGNum(void* itr, int32_t flow, int32_t* tg);
+int32_t qv_GetProgItrWPNum(void* itr, int32_t flow, int32_t* wp);
+int32_t qv_GetProgItrNextWPNum(void* itr, int32_t flow, int32_t* wp);
+/* Tool 0 and work piece 1 for a group the machine lacks; TCP state 0 then. */
+int32_t qv_GetProgItrTGToolNum(void* itr, int32_t tg, int32_t* tool);
+int32_t qv_GetProgItrTGCurWP(void* itr, int32_t tg, int32_t* wp);
+int32_t qv_GetProgItrTGDir(void* itr, int32_t tg, int32_t* dir);
+int32_t qv_GetProgItrTGRPM(void* itr, int32_t tg, double* rpm);
+int32_t qv_GetProgItrTGTCPState(void* itr, int32_t tg, int32_t* on);
+/* Rotary axis 0, 1 or 2 above the group or work piece; -2 for another index. */
+int32_t qv_GetProgItrTGAngle(void* itr, int32_t tg, int32_t axis, double* angle);
+int32_t qv_GetProgItrTGAngles(void* itr, int32_t tg, double* angles3);
+int32_t qv_SetProgItrTGAngle(void* itr, int32_t tg, int32_t axis, double angle);
+int32_t qv_GetProgItrWPDir(void* itr, int32_t wp, int32_t* dir);
+int32_t qv_GetProgItrWPRPM(void* itr, int32_t wp, double* rpm);
+int32_t qv_GetProgItrWPRPMFixed(void* itr, int32_t wp, int32_t* fixed);
+/* -2 when the speed is a fixed rpm. */
+int32_t qv_GetProgItrWPSUPM(void* itr, int32_t wp, double* supm);
+/* 0 when none; -1 also for a null out. */
+int32_t qv_GetProgItrWPLinked(void* itr, int32_t wp, int32_t* linked);
+int32_t qv_GetProgItrWPAngle(void* itr, int32_t wp, int32_t axis, double* angle);
+int32_t qv_GetProgItrWPAngles(void* itr, int32_t wp, double* angles3);
+int32_t qv_SetProgItrWPAngle(void* itr, int32_t wp, int32_t axis, double angle);
+int32_t qv_GetProgItrWPPos(void* itr, int32_t wp, double* point3);
+int32_t qv_GetProgItrZPasses(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrZPassIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrRotations(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrRotationIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrOrigins(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrOriginIndex(void* itr, int32_t flow, int32_t* n);
+int32_t qv_GetProgItrHasReparent(void* itr, int32_t flow, uint8_t* has);
+/* A handle on the iterator's own tree (shared: later steps change it) or on a copy posed at the
+   previous position; -2 null out, -3 no tree. Free with qv_DeleteNode. */
+int32_t qv_GetProgItrTree(void* itr, qv_node** root);
+int32_t qv_GetProgItrPrevTree(void* itr, qv_node** root);
+/* -2 no tree, -3 a name not in the tree (or a null name or matrix). */
+int32_t qv_GetProgItrNodeTransform(void* itr, const char* from, const char* to, double* matrix12);
+int32_t qv_GetProgItrMachDef(void* itr, void** machDef);
+int32_t qv_GetProgItrMutableMachDef(void* itr, void** machDef);
+/* Errors by index from 0: -2 null out, -3 index out of range, -4 an error of another kind, -5 an
+   axis index out of range. Type -1 for an edge-path error. */
+int32_t qv_GetProgItrErrorCount(void* itr, int32_t* count);
+int32_t qv_GetProgItrErrorType(void* itr, int32_t index, int32_t* type);
+int32_t qv_GetProgItrErrorOp(void* itr, int32_t index, int32_t* op);
+int32_t qv_GetProgItrLimitErrorAxisCount(void* itr, int32_t index, int32_t* count);
+int32_t qv_GetProgItrLimitErrorAxisName(void* itr, int32_t index, int32_t axis, char* name256);
+int32_t qv_GetProgItrConflictErrorAxisCount(void* itr, int32_t index, int32_t* count);
+int32_t qv_GetProgItrConflictErrorAxisName(void* itr, int32_t index, int32_t axis, char* name256);
+int32_t qv_GetProgItrUtilOpErrorMsg(void* itr, int32_t index, char* message256);
+/* Event codes 0 to 17, 18 for any other; -2 index out of range. */
+int32_t qv_GetProgItrInterOpEventCount(void* itr, int32_t flow, int32_t* count);
+int32_t qv_GetProgItrInterOpEvent(void* itr, int32_t flow, int32_t index, int32_t* event);
+/* The tools loaded anywhere on the machine, ascending. */
+int32_t qv_GetProgItrNumLoadedTools(void* itr, int32_t* count);
+int32_t qv_GetProgItrLoadedTools(void* itr, int32_t* tools);
+int32_t qv_GetProgItrNumReleasedSyncs(void* itr, int32_t* count);
+int32_t qv_GetProgItrReleasedSyncID(void* itr, int32_t index, qv_SyncID* id);
+/* Flows 0 to 32 (-3 otherwise); a flow the machine lacks is done. */
+int32_t qv_GetProgItrFlowBlocked(void* itr, int32_t flow, int32_t* blocked);
+int32_t qv_GetProgItrFlowDone(void* itr, int32_t flow, int32_t* done);
+/* 0 without writing for a null out; -1 for a position kind outside 0 to 12. */
+int32_t qv_GetProgItrState(void* itr, int32_t flow, ProgItrFlowState* out);
+int32_t qv_GetProgOpNum(void* itr, int32_t* op);
+int32_t qv_GetProgNextOpNum(void* itr, int32_t* op);
+int32_t qv_GetProgZPasses(void* itr, int32_t* n);
+int32_t qv_GetProgZPassIndex(void* itr, int32_t* n);
+int32_t qv_GetProgRotations(void* itr, int32_t* n);
+int32_t qv_GetProgRotationIndex(void* itr, int32_t* n);
+int32_t qv_GetProgOrigins(void* itr, int32_t* n);
+int32_t qv_GetProgOriginIndex(void* itr, int32_t* n);
+int32_t qv_GetProgSpindleRPM(void* itr, double* rpm);
+int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
+/* The flow's interpolation-set rotary values (first, second, 0) in degrees at parameter t of its
+   current element (t 1: where the axes stand); -2 with zeros when there is none: no element, no
+   step since the reset, a set without a linear or a rotary axis, or a tool-axis element before
+   its end. qv_GetProgWorkpieceAngles: flow 1 at its end, in radians. */
+int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles3);
+int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);
+/* A tool's position in a work piece's frame (work piece 0: the group's own): tool 0 (or its
+   number) the loaded one, bit 15 the group's own node; the work piece's rotary axes (and with
+   bit 15 the group's) at 0. (0, 0, 0) without a work piece; -3 for a tool that is not loaded. */
+int32_t qv_GetProgItrTGPos(void* itr, int32_t tg, int32_t tool, int32_t wp, double* point3);
+
+/* ---- Turret groups, stations and work pieces --------------------------------------------------
+   Turret groups and work pieces are numbered from 1; -1 for a number the machine lacks unless a
+   function says otherwise. Lengths are in part units; names fill 256-byte buffers (at most 255
+   characters); matrices are twelve doubles, boxes the minimum then the maximum corner. */
+/* -2 for a null text; -1 (empty text) for a group or work piece the machine lacks. */
+int32_t qv_GetTGName(int32_t tg, char* name256);
+int32_t qv_GetTGPosition(int32_t tg, double* point3);
+int32_t qv_GetTGBOffset(int32_t tg, double* offset);
+/* The back-end kind 0 to 32; 8 (and -1) for a group the machine lacks. */
+int32_t qv_GetTGBackHolder(int32_t tg, int32_t* kind);
+/* -2 for a kind outside 0 to 32. */
+int32_t qv_SetTGBackHolder(int32_t tg, int32_t kind);
+int32_t qv_GetTGReverseB(int32_t tg, int32_t* reversed);
+/* 1 for a part that is not a lathe part; -1 for a null out. */
+int32_t qv_GetTGCalcTlOffsets(int32_t tg, uint8_t* calc);
+int32_t qv_GetTGMinToolPos(int32_t tg, int32_t* pos);
+int32_t qv_GetTGMaxToolPos(int32_t tg, int32_t* pos);
+int32_t qv_GetTGPosLiveTooling(int32_t tg, int32_t pos, int32_t* live);
+int32_t qv_TGHasAnyLiveTooling(int32_t tg, int32_t* live);
+/* Axes 0, 1, 2 (X, Y, Z or A, B, C); -2 for another index. */
+int32_t qv_GetTGHasLinAxis(int32_t tg, int32_t axis, uint8_t* has);
+int32_t qv_GetTGHasRotAxis(int32_t tg, int32_t axis, uint8_t* has);
+/* -1 also when the chain has no such axis. */
+int32_t qv_GetTGLinAxisLimits(int32_t tg, int32_t axis, uint8_t* limited, double* minMax2);
+/* The number of rotary axes (0, 1, 2) and their indices (-1 when absent); -1 for a bad group. */
+int32_t qv_GetTGRotAxes(int32_t tg, int32_t* first, int32_t* second);
+/* which 0 the first, another the second rotary axis: -2 bad group, -3 no such axis. */
+int32_t qv_GetTGRotAxisLimits(int32_t tg, int32_t which, int32_t* limited, double* minMax2);
+/* -1 bad group, -2 bad work piece, -3 null matrix. */
+int32_t qv_GetTGToPartMatrix(int32_t tg, int32_t wp, double* matrix12);
+int32_t qv_GetPartToTGMatrix(int32_t wp, int32_t tg, double* matrix12);
+/* Tool 1 to 999 of status 2 (else -1); type 0 gives -2, a type above 9 -3. */
+int32_t qv_SetMTlFrontHolderType(int32_t tool, int32_t type);
+int32_t qv_GetWPName(int32_t wp, char* name256);
+int32_t qv_GetPartStationSpins(int32_t wp, int32_t* spins);
+int32_t qv_GetWPHasLinAxis(int32_t wp, int32_t axis, uint8_t* has);
+int32_t qv_GetWPLinAxisLimits(int32_t wp, int32_t axis, uint8_t* limited, double* minMax2);
+/* The Z part offset is read less the chuck width and written plus it, where the width counts
+   (a spinning work piece without guide bushing); X and Y read 0 on a spinning work piece. */
+int32_t qv_GetWPPartOffset(int32_t wp, double* offset);
+int32_t qv_GetWPPartOffsetEx(int32_t wp, int32_t axis, double* offset);
+int32_t qv_SetWPPartOffset(int32_t wp, double offset);
+int32_t qv_SetWPPartOffsetEx(int32_t wp, int32_t axis, double offset);
+int32_t qv_GetWPChuckWidth(int32_t wp, double* width);
+int32_t qv_SetWPChuckWidth(int32_t wp, double width);
+int32_t qv_GetWPCutOffWidth(int32_t wp, double* width);
+int32_t qv_SetWPCutOffWidth(int32_t wp, double width);
+int32_t qv_GetWPFrontFaceAllowance(int32_t wp, double* allowance);
+int32_t qv_SetWPFrontFaceAllowance(int32_t wp, double allowance);
+int32_t qv_GetWPBackFaceAllowance(int32_t wp, double* allowance);
+int32_t qv_SetWPBackFaceAllowance(int32_t wp, double allowance);
+/* Work pieces with a guide bushing only (else -1). */
+int32_t qv_GetWPGuideBushFaceZ(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushFaceZ(int32_t wp, double v);
+int32_t qv_GetWPGuideBushTotalDepth(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushTotalDepth(int32_t wp, double v);
+int32_t qv_GetWPGuideBushInnerDepth(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushInnerDepth(int32_t wp, double v);
+int32_t qv_GetWPGuideBushOuterDia(int32_t wp, double* v);
+int32_t qv_SetWPGuideBushOuterDia(int32_t wp, double v);
+int32_t qv_GetWPCheckSwiss(int32_t wp, uint8_t* flag);
+int32_t qv_SetWPCheckSwiss(int32_t wp, int32_t flag);
+/* Always 1 on a machine with one work piece; the setters store 1 only for the value 1. */
+int32_t qv_GetWPInitialStock(int32_t wp, int32_t* on);
+int32_t qv_SetWPInitialStock(int32_t wp, int32_t on);
+int32_t qv_GetWPPreloadStock(int32_t wp, int32_t* on);
+int32_t qv_SetWPPreloadStock(int32_t wp, int32_t on);
+/* The stock box in the work piece's XY coordinate system, or converted into cs (0: none). */
+int32_t qv_GetWPStockBox(int32_t wp, double* box6);
+int32_t qv_GetWPStockBoxEx(int32_t wp, int32_t cs, double* box6);
+int32_t qv_SetWPStockBox(int32_t wp, const double* box6);
+int32_t qv_StockIsExtruded(int32_t w, int32_t* out);
+int32_t qv_GetWorkpieceClearance(int32_t wp, double* xyz3);
+int32_t qv_SetWorkpieceClearance(int32_t wp, double x, double y, double z);
+int32_t qv_HasExtToolChange(void);
+int32_t qv_RotaryAxisLimitsEnabled(void);
+int32_t qv_HasRotary(void);
+int32_t qv_HasRotaryWrap(void);
+/* The tool-change park location's axis 0, 1, 2 (X, Y, Z): its type, 0 for X and Z of a spinning
+   work piece without an entry, else 3; -2 for numbers the machine lacks or a null out. */
+int32_t qv_GetTCLinAxisType(int32_t wp, int32_t tg, int32_t axis, int32_t* type);
+int32_t qv_SetTCLinAxisType(int32_t wp, int32_t tg, int32_t axis, int32_t type);
+int32_t qv_SetLinTCVal(int32_t wp, int32_t tg, int32_t axis, double value);
+/* -1 for an operation that does not exist. A preference other than 0, 2, 3, 4 reads and stores
+   as 1; lathe operations keep their fixed hint. */
+int32_t qv_GetOpRotPref(int32_t op, int32_t* pref);
+int32_t qv_SetOpRotPref(int32_t op, int32_t pref);
+int32_t qv_GetOpRotLimits(int32_t op, int32_t which, int32_t* on, double* minimum, double* maximum);
+int32_t qv_SetOpRotLimits(int32_t op, int32_t which, int32_t on, const double* minimum, const double* maximum);
+/* The 44-byte records, copied unchanged; -2 when the operation's entry is empty. */
+int32_t qv_GetRotHeadInterOpOverrides(int32_t op, uint8_t* record44);
+int32_t qv_GetRotHeadIntraOpOverrides(int32_t op, uint8_t* record44);
+int32_t qv_SetRotHeadInterOpOverrides(int32_t op, const uint8_t* record44);
+int32_t qv_SetRotHeadIntraOpOverrides(int32_t op, const uint8_t* record44);
+/* The translation of the group's lowest tool position, in part units; -1 for a bad group. */
+int32_t qv_GetTGHolderAttachPos(int32_t tg, double* point3);
+/* The tailstock (component 900 + n) in work piece n's part frame; (0, 0, 0) and -1 without one,
+   -2 for a null point. */
+int32_t qv_GetTailstockHomePos(int32_t n, double* point3);
+/* Whether a rotary axis 0, 1, 2 (A, B, C) carries the work piece; -2 for another index. */
+int32_t qv_GetWPHasRotAxis(int32_t wp, int32_t axis, uint8_t* has);
+/* The rotary axes carrying the work piece, nearest first: their count (0, 1, 2) and indices (-1
+   when absent); -1 (both -1) for a bad work piece. Limits: which 0 the first, another the second;
+   -2 bad work piece, -3 no such axis. */
+int32_t qv_GetWPRotAxes(int32_t wp, int32_t* first, int32_t* second);
+int32_t qv_GetWPRotAxisLimits(int32_t wp, int32_t which, int32_t* limited, double* minMax2);
+/* The work piece's machine-side coordinate systems of the XY, XZ, YZ and ZX planes (negative
+   numbers); -1 for a bad work piece or a null out. */
+int32_t qv_GetWPXYCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPXZCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPYZCS(int32_t wp, int32_t* cs);
+int32_t qv_GetWPZXCS(int32_t wp, int32_t* cs);
+
 #ifdef __cplusplus
 }
 #endif

@@ -117,8 +117,13 @@ int32_t TextMapSize(const std::string& name) {
 void SetSplineOutput(bool on) { PostVariables().SplineOutput = on; }
 bool GetSplineOutput() { return PostVariables().SplineOutput; }
 
+namespace {
+// The names are upper-cased in a 256-byte buffer: a longer one is no name of a post variable.
+bool TooLong(const char* name) { return std::strlen(name) > kPostVarNameMax; }
+}  // namespace
+
 int32_t PostVarGetD(const char* name, double* value) {
-  if (!name || !value) return -2;
+  if (!name || !value || TooLong(name)) return -2;
   uint8_t missing = 1;
   const double v = GetPostNumber(name, &missing);
   if (missing) return -1;
@@ -127,7 +132,7 @@ int32_t PostVarGetD(const char* name, double* value) {
 }
 
 int32_t PostVarGetB(const char* name, int32_t* value) {
-  if (!name || !value) return -2;
+  if (!name || !value || TooLong(name)) return -2;
   uint8_t missing = 1;
   const bool v = GetPostFlag(name, &missing);
   if (missing) return -1;
@@ -137,12 +142,14 @@ int32_t PostVarGetB(const char* name, int32_t* value) {
 
 int32_t PostVarSetD(const char* name, double value) {
   if (!name) return -1;
+  if (TooLong(name)) return -2;
   SetPostNumber(name, value);
   return 0;
 }
 
 int32_t PostVarSetB(const char* name, int32_t value) {
   if (!name) return -1;
+  if (TooLong(name)) return -2;
   SetPostFlag(name, value == 1);
   return 0;
 }

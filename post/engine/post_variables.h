@@ -83,6 +83,8 @@ void SetSplineOutput(bool on);
 bool GetSplineOutput();
 
 // ---- Bodies of the plug-in entry points ----
+// Names of more than kPostVarNameMax characters are refused with -2 (nothing read or set).
+inline constexpr size_t kPostVarNameMax = 255;
 // 0 with the value when the variable exists; -2 for a null name or output, -1 for a missing
 // variable; the output is left unchanged whenever the answer is not 0.
 int32_t PostVarGetD(const char* name, double* value);

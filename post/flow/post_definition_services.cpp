@@ -149,7 +149,7 @@ bool& InCustomOpPostHandler() {
   return inside;
 }
 
-int32_t qv_OutputPostLine(const char* text, bool numbered) {
+int32_t OutputPluginPostLine(const char* text, bool numbered) {
   if (!InCustomOpPostHandler() || !text) return -1;
   // The plug-ins that follow the output see the line before it is written.
   PostLineEvent line{text, numbered ? 1 : 0};
@@ -161,7 +161,7 @@ int32_t qv_OutputPostLine(const char* text, bool numbered) {
   return 0;
 }
 
-int32_t qv_GetPostSeqNo() {
+int32_t GetPostSeqNumber() {
   if (!InCustomOpPostHandler()) return -1;
   return static_cast<int32_t>(SequenceCounter(SequenceLevel()));
 }

@@ -37,9 +37,9 @@ bool& InCustomOpPostHandler();
 // Writes text as an NC line (numbered: with the next sequence number, else without one), after
 // post event 6 with {text, numbered}; -1 outside a custom operation's post handler (no event),
 // 0 otherwise.
-int32_t qv_OutputPostLine(const char* text, bool numbered);
+int32_t OutputPluginPostLine(const char* text, bool numbered);
 // The current sequence number; -1 outside a custom operation's post handler.
-int32_t qv_GetPostSeqNo();
+int32_t GetPostSeqNumber();
 // The name of the NC output file of flow `flow` (flows counted from 0: the run's output entry
 // flow + 1), copied into buffer (256 bytes); empty when there is no such entry or the name would
 // not fit whole.

@@ -23,7 +23,7 @@ inline constexpr int32_t kPostEvPaletteAction = 11;
 inline constexpr int32_t kPostEvValue = 12;
 inline constexpr int32_t kPostEventCount = 13;
 
-// The argument of event 6: the line and the flag qv_OutputPostLine was given.
+// The argument of event 6: the line and the flag OutputPluginPostLine was given.
 struct PostLineEvent {
   const char* text;
   int32_t flag;

@@ -52,7 +52,7 @@ bool LatheStockProfileFromSolid(int32_t w);
 // The work piece whose stock w uses has a stock workgroup that is not revolved.
 bool StockIsExtruded(int32_t w);
 // -1 for a null out pointer or a work piece that does not exist; else 0 with *out 1 or 0.
-int32_t qv_StockIsExtruded(int32_t w, int32_t* out);
+extern "C" int32_t qv_StockIsExtruded(int32_t w, int32_t* out);
 
 // What the layers above fill: the cut-part render's out-of-date mark (SetRenderCurrent with
 // false, operation -1, notify). Empty: nothing is marked.

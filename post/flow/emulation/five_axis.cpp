@@ -53,16 +53,16 @@ Options gOptions;
 std::string Name(const char* stem, int32_t axis) { return std::string(stem) + kAxes[axis]; }
 bool Flag(const std::string& name) {
   bool v = false;
-  qv_GetPostVarB(name.c_str(), &v);
+  EmulationPostVarGetB(name.c_str(), &v);
   return v;
 }
 double Number(const std::string& name) {
   double v = 0;
-  qv_GetPostVarD(name.c_str(), &v);
+  EmulationPostVarGetD(name.c_str(), &v);
   return v;
 }
-void SetD(const std::string& name, double v) { qv_SetPostVarD(name.c_str(), v); }
-void SetB(const std::string& name, bool v) { qv_SetPostVarB(name.c_str(), v); }
+void SetD(const std::string& name, double v) { EmulationPostVarSetD(name.c_str(), v); }
+void SetB(const std::string& name, bool v) { EmulationPostVarSetB(name.c_str(), v); }
 
 bool CallOutside(PostCommandFunction init) {
   try {
@@ -291,18 +291,18 @@ Options ReadOptions() {
   }
   for (int32_t i = 0; i < 6; ++i) {
     double v = 0;
-    o.scale[i] = qv_GetPostVarD(Name("5axScale", i).c_str(), &v) == 0 ? v : 1.0;
+    o.scale[i] = EmulationPostVarGetD(Name("5axScale", i).c_str(), &v) == 0 ? v : 1.0;
     o.shift[i] = Number(Name("5axShift", i));
     o.resol[i] = Number(Name("5axResol", i));
   }
   double feedMode = 1;
-  if (qv_GetPostVarD("5axFeedMode", &feedMode) != 0) feedMode = 1;
+  if (EmulationPostVarGetD("5axFeedMode", &feedMode) != 0) feedMode = 1;
   o.feedMode = int32_t(feedMode);
   o.doRoundoff = Flag("5axDoRoundoff");
   o.maxInvTime = Number("5axMaxInvTime");
   if (!(o.maxInvTime > 0)) o.maxInvTime = 9999999.99;
   double maxFeed = 999999.999;
-  if (qv_GetPostVarD("5axMaxFeed", &maxFeed) != 0) maxFeed = 999999.999;
+  if (EmulationPostVarGetD("5axMaxFeed", &maxFeed) != 0) maxFeed = 999999.999;
   o.maxFeed = maxFeed;
   return o;
 }

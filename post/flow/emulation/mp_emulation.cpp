@@ -48,18 +48,18 @@ WfoLoop& Wfo() {
 
 bool Flag(const char* name) {
   bool v = false;
-  qv_GetPostVarB(name, &v);
+  EmulationPostVarGetB(name, &v);
   return v;
 }
-void SetD(const char* name, double v) { qv_SetPostVarD(name, v); }
-void SetB(const char* name, bool v) { qv_SetPostVarB(name, v); }
+void SetD(const char* name, double v) { EmulationPostVarSetD(name, v); }
+void SetB(const char* name, bool v) { EmulationPostVarSetB(name, v); }
 
 bool ValidOp(int32_t op) { return op >= 1 && op < kMaxOpNumber; }
 
 // mpCurOp truncated; false when missing or outside the records.
 bool CurOp(int32_t& op) {
   double v = 0;
-  if (qv_GetPostVarD("mpCurOp", &v) != 0 || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
+  if (EmulationPostVarGetD("mpCurOp", &v) != 0 || !std::isfinite(v) || std::fabs(v) > 1e9) return false;
   op = int32_t(std::trunc(v));
   return ValidOp(op);
 }
@@ -193,11 +193,11 @@ int32_t MpStoreOpData(const char*) {
   if (!CurOp(op)) return 0;
   MpOpRecord& r = OpRecords()[size_t(op)];
   double v = 0;
-  if (qv_GetPostVarD("mpSubNum", &v) != 0) return 0;
+  if (EmulationPostVarGetD("mpSubNum", &v) != 0) return 0;
   r.subNum = std::isfinite(v) && std::fabs(v) < 2e9 ? int32_t(std::trunc(v)) : 0;
-  if (qv_GetPostVarD("mpStartX", &v) != 0) return 0;
+  if (EmulationPostVarGetD("mpStartX", &v) != 0) return 0;
   r.startX = v;
-  if (qv_GetPostVarD("mpStartY", &v) != 0) return 0;
+  if (EmulationPostVarGetD("mpStartY", &v) != 0) return 0;
   r.startY = v;
   r.opNumber = op;
   return 0;
@@ -294,7 +294,7 @@ int32_t MpStartOpInGroupLoop(const char*) {
     return 0;
   }
   double v = 0;
-  qv_GetPostVarD("mpiCurGroup", &v);
+  EmulationPostVarGetD("mpiCurGroup", &v);
   const double gi = std::isfinite(v) ? std::trunc(v) - 1 : -1;
   if (gi < 0 || gi >= double(g.rec.lists[0].size())) {
     g.done = true;

@@ -185,26 +185,18 @@ int32_t qv_GetMachinePath(std::string& out) {
   return out.empty() ? -1 : 0;
 }
 
-int32_t qv_GetPostVarD(const char* name, double* out) {
-  if (!name || !out) return -1;
-  uint8_t missing = 1;
-  const double v = GetPostNumber(name, &missing);
-  if (missing) return 1;
-  *out = v;
-  return 0;
+// The plug-in exports' own bodies, with the emulations' types.
+int32_t EmulationPostVarGetD(const char* name, double* out) { return PostVarGetD(name, out); }
+
+int32_t EmulationPostVarGetB(const char* name, bool* out) {
+  int32_t v = 0;
+  const int32_t rc = PostVarGetB(name, out ? &v : nullptr);
+  if (rc == 0) *out = v != 0;
+  return rc;
 }
 
-int32_t qv_GetPostVarB(const char* name, bool* out) {
-  if (!name || !out) return -1;
-  uint8_t missing = 1;
-  const bool v = GetPostFlag(name, &missing);
-  if (missing) return 1;
-  *out = v;
-  return 0;
-}
-
-void qv_SetPostVarD(const char* name, double value) { SetPostNumber(name, value); }
-void qv_SetPostVarB(const char* name, bool value) { SetPostFlag(name, value); }
+void EmulationPostVarSetD(const char* name, double value) { PostVarSetD(name, value); }
+void EmulationPostVarSetB(const char* name, bool value) { PostVarSetB(name, value ? 1 : 0); }
 
 bool qv_OpInstanceSchemeInstalled() { return OpInstanceSchemeInstalled(); }
 void qv_OpInstanceSchemeIdentity(std::string& out) { out = OpInstanceSchemeName(); }

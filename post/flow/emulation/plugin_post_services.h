@@ -52,10 +52,10 @@ int32_t qv_GetMachinePath(std::string& out);
 
 // ---- Post variables of the running post ----
 // A get answers 0 when the variable exists (out set), non-zero otherwise (out unchanged).
-int32_t qv_GetPostVarD(const char* name, double* out);
-int32_t qv_GetPostVarB(const char* name, bool* out);
-void qv_SetPostVarD(const char* name, double value);
-void qv_SetPostVarB(const char* name, bool value);
+int32_t EmulationPostVarGetD(const char* name, double* out);
+int32_t EmulationPostVarGetB(const char* name, bool* out);
+void EmulationPostVarSetD(const char* name, double value);
+void EmulationPostVarSetB(const char* name, bool value);
 
 // ---- Operation-instance scheme ----
 bool qv_OpInstanceSchemeInstalled();

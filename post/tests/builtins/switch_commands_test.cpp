@@ -159,7 +159,7 @@ int32_t& PluginCalls() {
 int32_t PluginCommand(const char*) {
   ++PluginCalls();
   // Inside its command a plug-in may write a line.
-  EXPECT_EQ(qv_OutputPostLine("(FROM PLUGIN)", false), 0);
+  EXPECT_EQ(OutputPluginPostLine("(FROM PLUGIN)", false), 0);
   return 0;
 }
 
@@ -169,7 +169,7 @@ TEST_F(SwitchCommands, APluginCommandRunsWithTheOutputSwitchSetAndAnUnknownOneDo
   EXPECT_EQ(Command(707, "probe"), "");
   EXPECT_EQ(PluginCalls(), 1);
   EXPECT_FALSE(InCustomOpPostHandler());
-  EXPECT_EQ(qv_OutputPostLine("(OUTSIDE)", false), -1);
+  EXPECT_EQ(OutputPluginPostLine("(OUTSIDE)", false), -1);
   EXPECT_EQ(Command(707, "nobody"), "");
   EXPECT_EQ(PluginCalls(), 1);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"(FROM PLUGIN)"}));

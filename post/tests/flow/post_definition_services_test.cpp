@@ -115,12 +115,12 @@ int32_t TellLine(void* argument) {
 TEST_F(DefinitionServices, APlugInLineIsToldToEventSixBeforeItIsWrittenAndARefusedOneIsNot) {
   gToldLines.clear();
   ASSERT_TRUE(AddPostCallBack(kPostEvOutputLine, &TellLine));
-  EXPECT_EQ(qv_OutputPostLine("(OUTSIDE)", false), -1);
+  EXPECT_EQ(OutputPluginPostLine("(OUTSIDE)", false), -1);
   EXPECT_TRUE(gToldLines.empty());
   InCustomOpPostHandler() = true;
-  EXPECT_EQ(qv_OutputPostLine("(FIRST)", false), 0);
-  EXPECT_EQ(qv_OutputPostLine("(SECOND)", true), 0);
-  EXPECT_EQ(qv_OutputPostLine(nullptr, false), -1);
+  EXPECT_EQ(OutputPluginPostLine("(FIRST)", false), 0);
+  EXPECT_EQ(OutputPluginPostLine("(SECOND)", true), 0);
+  EXPECT_EQ(OutputPluginPostLine(nullptr, false), -1);
   InCustomOpPostHandler() = false;
   RemovePostCallBack(kPostEvOutputLine, &TellLine);
   EXPECT_EQ(gToldLines, (std::vector<std::pair<std::string, int32_t>>{{"(FIRST)", 0}, {"(SECOND)", 1}}));
@@ -130,13 +130,13 @@ TEST_F(DefinitionServices, APlugInLineIsToldToEventSixBeforeItIsWrittenAndARefus
 }
 
 TEST_F(DefinitionServices, PlugInLinesOnlyFromInsideACustomOperationsHandler) {
-  EXPECT_EQ(qv_OutputPostLine("G4 P1", false), -1);
-  EXPECT_EQ(qv_GetPostSeqNo(), -1);
+  EXPECT_EQ(OutputPluginPostLine("G4 P1", false), -1);
+  EXPECT_EQ(GetPostSeqNumber(), -1);
   EXPECT_TRUE(Lines().empty());
   InCustomOpPostHandler() = true;
-  EXPECT_EQ(qv_OutputPostLine("G4 P1", false), 0);
+  EXPECT_EQ(OutputPluginPostLine("G4 P1", false), 0);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"G4 P1"}));
-  EXPECT_GE(qv_GetPostSeqNo(), 0);
+  EXPECT_GE(GetPostSeqNumber(), 0);
   InCustomOpPostHandler() = false;
 }
 

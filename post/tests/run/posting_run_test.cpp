@@ -457,8 +457,8 @@ void TraceEvents(std::integer_sequence<int32_t, Events...>) {
 }
 // A plug-in's post command that writes two lines, the second numbered.
 int32_t WriteTwoLines(const char*) {
-  EXPECT_EQ(qv_OutputPostLine("(PLUGIN ONE)", false), 0);
-  EXPECT_EQ(qv_OutputPostLine("(PLUGIN TWO)", true), 0);
+  EXPECT_EQ(OutputPluginPostLine("(PLUGIN ONE)", false), 0);
+  EXPECT_EQ(OutputPluginPostLine("(PLUGIN TWO)", true), 0);
   return 0;
 }
 
