@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "machine/progitr/prog_itr.h"
+#include "pathdata/elements/geom_spline.h"
 
 void InitApiFeature(API_Feature& f) {
   f.feat.clear();
@@ -57,4 +58,21 @@ bool GetFlowFeature(const ProgItr* itr, int32_t flow, API_Feature& f) {
   f.feat = std::move(cur);
   f.context = itr->GetCurOp(flow);
   return true;
+}
+
+void WriteApiSplineData(const Geom::Spline& s, int32_t* mults, double* knots, double* points4) {
+  const int32_t nk = s.k_count();
+  for (int32_t k = 0; k < nk; ++k) {
+    // The store keeps the end multiplicities one lower than the interface reports them.
+    const int32_t extra = (k == 0 ? 1 : 0) + (k == nk - 1 ? 1 : 0);
+    mults[k] = int32_t(s.knot(k).mult) + extra;
+    knots[k] = s.knot(k).value;
+  }
+  for (int32_t c = 0; c < s.c_count(); ++c) {
+    const Ctrl& p = s.ctrl(c);
+    points4[4 * c] = p.x;
+    points4[4 * c + 1] = p.y;
+    points4[4 * c + 2] = p.z;
+    points4[4 * c + 3] = p.w;
+  }
 }

@@ -8,6 +8,9 @@
 #include "pathdata/elements/feature.h"
 
 class ProgItr;
+namespace Geom {
+class Spline;
+}
 struct API_Feature;
 void InitApiFeature(API_Feature& f);
 
@@ -41,3 +44,8 @@ void SwapApiFeature(API_Feature& a, API_Feature& b);
 // operation; false, f untouched, when the iterator is null or the flow is done, inactive or waits
 // at a synchronisation (it then has no element of its own).
 bool GetFlowFeature(const ProgItr* itr, int32_t flow, API_Feature& f);
+
+// A spline as the interface hands it out: the multiplicity and value of every knot (the end
+// knots' multiplicities one higher than the store keeps them) and the control points as x, y, z
+// and weight; the arrays hold k_count() and 4 x c_count() values.
+void WriteApiSplineData(const Geom::Spline& s, int32_t* mults, double* knots, double* points4);

@@ -194,20 +194,7 @@ int32_t qv_GetPathCurveData(QvPathHandle path, int32_t i, int32_t* mults, double
   if (!ReadApiPathFeat(path, i, f) || !IsApiSplineKind(f.type)) return -1;
   Geom::Spline s;
   if (!f.get_spline(s)) return -1;
-  const int32_t nk = s.k_count();
-  for (int32_t k = 0; k < nk; ++k) {
-    // The store keeps the end multiplicities one lower than the interface reports them.
-    const int32_t extra = (k == 0 ? 1 : 0) + (k == nk - 1 ? 1 : 0);
-    mults[k] = int32_t(s.knot(k).mult) + extra;
-    knots[k] = s.knot(k).value;
-  }
-  for (int32_t c = 0; c < s.c_count(); ++c) {
-    const Ctrl& p = s.ctrl(c);
-    points4[4 * c] = p.x;
-    points4[4 * c + 1] = p.y;
-    points4[4 * c + 2] = p.z;
-    points4[4 * c + 3] = p.w;
-  }
+  WriteApiSplineData(s, mults, knots, points4);
   return 0;
 }
 
