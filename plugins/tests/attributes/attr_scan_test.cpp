@@ -20,6 +20,7 @@
 #include "services/user_abort.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/attr_marks.h"
+#include "plugins/tests/attributes/attr_part_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
@@ -40,37 +41,8 @@ std::multiset<Thing> Things(const UATR::GeosTable& t) {
   return out;
 }
 
-class AttrScanTest : public solidtest::SolidTableTest {
+class AttrScanTest : public attrtest::AttrPartTest {
  protected:
-  void SetUp() override {
-    SolidTableTest::SetUp();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().SetLive(0);
-    GetGeoSelectList().Clear(false);
-    GetSolidSelectList().ClearQuiet();
-  }
-  void TearDown() override {
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().Clear(false);
-    GetGeoSelectList().SetLive(1);
-    GetSolidSelectList().ClearQuiet();
-    SolidTableTest::TearDown();
-  }
-  static GeoRef NewLine(double y) {
-    trLine r{};
-    r.start[1] = r.end[1] = y;
-    r.end[0] = 1;
-    return MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
-  }
-  static UATR::Geos Geo(const GeoRef& ref, int32_t wg = GetCurWG()) {
-    UATR::Geos g;
-    g.owner = wg;
-    g.id = PackGeoId(ref);
-    g.kind = UATR::GEOS_GEOMETRY;
-    return g;
-  }
   static UATR::Geos FaceOf(int32_t solid, int n = 0) {
     CBiFace f = CBiBody(GetSolidBiId(solid)).first_topology().first_face();
     for (int i = 0; i < n; ++i) f = f.next();

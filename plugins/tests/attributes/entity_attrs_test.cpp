@@ -19,6 +19,7 @@
 #include "solids/build/solid_copies.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/attr_marks.h"
+#include "plugins/tests/attributes/attr_part_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
@@ -34,16 +35,11 @@ UATR::Attr Real(const char* key, double v) {
   return a;
 }
 
-class EntityAttrsTest : public solidtest::SolidTableTest {
+class EntityAttrsTest : public attrtest::AttrPartTest {
  protected:
   void SetUp() override {
-    SolidTableTest::SetUp();
+    AttrPartTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().SetLive(0);
-    GetGeoSelectList().Clear(false);
-    GetSolidSelectList().ClearQuiet();
     ResetUndoManager();
     UndoStateFactoryRegistry::Register(kStepKind, &MakePlainStep);
     InstallAttrMarkReplay();
@@ -52,24 +48,7 @@ class EntityAttrsTest : public solidtest::SolidTableTest {
     CommitUndoStates();
     ResetUndoManager();
     UndoStateFactoryRegistry::Remove(kStepKind);
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().Clear(false);
-    GetGeoSelectList().SetLive(1);
-    GetSolidSelectList().ClearQuiet();
-    SolidTableTest::TearDown();
-  }
-  static GeoRef NewLine(double y) {
-    trLine r{};
-    r.start[1] = r.end[1] = y;
-    r.end[0] = 1;
-    return MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
-  }
-  static UATR::Geos Geo(const GeoRef& ref, int32_t wg = GetCurWG()) {
-    UATR::Geos g;
-    g.owner = wg;
-    g.id = PackGeoId(ref);
-    g.kind = UATR::GEOS_GEOMETRY;
-    return g;
+    AttrPartTest::TearDown();
   }
   static UATR::Geos SolidThing(int32_t solid, const CBiEntity& e, int32_t kind, bool tag) {
     UATR::Geos g;

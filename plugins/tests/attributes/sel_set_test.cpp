@@ -21,6 +21,7 @@
 #include "plugins/attributes/feature_state.h"
 #include "services/res_access.h"
 #include "solids/selection/solid_list.h"
+#include "plugins/tests/attributes/attr_part_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
@@ -163,33 +164,18 @@ TEST(SelSetCodec, DamagedAndUnusualStreams) {
 
 namespace {
 
-class SelSetTest : public solidtest::SolidTableTest {
+class SelSetTest : public attrtest::AttrPartTest {
  protected:
   void SetUp() override {
-    SolidTableTest::SetUp();
+    AttrPartTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().SetLive(0);
-    GetGeoSelectList().Clear(false);
-    GetSolidSelectList().ClearQuiet();
     modes_ = {GetSolidSelMode(), GetSolidSelMode2(), GetGeoSelectionMode()};
   }
   void TearDown() override {
     SetSolidSelMode(modes_[0]);
     SetSolidSelMode2(modes_[1]);
     SetGeoSelectionMode(modes_[2]);
-    GetFeatureColorState().Reset();
-    GetGeoSelectList().Clear(false);
-    GetGeoSelectList().SetLive(1);
-    GetSolidSelectList().ClearQuiet();
-    SolidTableTest::TearDown();
-  }
-  static GeoRef NewLine(double y) {
-    trLine r{};
-    r.start[1] = r.end[1] = y;
-    r.end[0] = 1;
-    return MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine);
+    AttrPartTest::TearDown();
   }
   static int32_t NewFeature(const char* name) {
     int32_t id = 0;
