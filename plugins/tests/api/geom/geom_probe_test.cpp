@@ -13,8 +13,8 @@
 #include "geometry/select_list.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
-#include "platform/modules.h"
 #include "plugins/tests/api/geo_edit_fixture.h"
+#include "plugins/tests/api/probe_module.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -94,20 +94,12 @@ class GeomProbe : public geoedittest::GeoEditTest {
 TEST_F(GeomProbe, TheSelectionWorkgroupsAndCSsAreAnsweredThroughTheExportsAlone) {
   const std::string answers = std::string(::testing::TempDir()) + "geom_probe_answers.txt";
   std::remove(answers.c_str());
-  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
-  ModuleRef module = LoadModule(std::string(KV_TEST_PLUGIN_DIR) + "geom_probe.so");
-  ASSERT_NE(module, nullptr) << LastModuleError();
-  auto init = ModuleEntry<int32_t (*)(char*)>(module, "init_plugin");
-  auto dispatch = ModuleEntry<int32_t (*)(int32_t)>(module, "dispatch");
-  ASSERT_NE(init, nullptr);
-  ASSERT_NE(dispatch, nullptr);
-  char title[256] = {};
-  ASSERT_EQ(init(title), 0);
-  EXPECT_STREQ(title, "Geometry probe");
-  for (const int32_t code : {1, 2, 3, 6}) EXPECT_EQ(dispatch(code), 0) << code;
-  EXPECT_EQ(dispatch(9), -1);
-  FreeModule(module);
-  unsetenv("KV_PLUGIN_RECORD");
+  probetest::ProbeModule probe("geom_probe.so", answers);
+  ASSERT_TRUE(probe.ok());
+  EXPECT_EQ(probe.title(), "Geometry probe");
+  for (const int32_t code : {1, 2, 3, 6}) EXPECT_EQ(probe.Dispatch(code), 0) << code;
+  EXPECT_EQ(probe.Dispatch(9), -1);
+  probe.Free();
   EXPECT_EQ(ReadAll(answers), ReadAll(KV_GEOM_PROBE_GOLDEN));
   std::remove(answers.c_str());
 }

@@ -9,7 +9,7 @@
 
 #include "document/part_io.h"
 #include "document/tests/ops_fixture.h"
-#include "platform/modules.h"
+#include "plugins/tests/api/probe_module.h"
 #include "plugins/api/app_queries.h"
 #include "services/custom_op_registries.h"
 #include "services/plugin_registries.h"
@@ -43,25 +43,17 @@ class OplistProbe : public opstest::OpsTest {
 
 TEST_F(OplistProbe, ScenariosAreAnsweredThroughTheExportsAlone) {
   const std::string answers = dir_ + "answers.txt";
-  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
-  ModuleRef module = LoadModule(std::string(KV_TEST_PLUGIN_DIR) + "oplist_probe.so");
-  ASSERT_NE(module, nullptr) << LastModuleError();
-  auto init = ModuleEntry<int32_t (*)(char*)>(module, "init_plugin");
-  auto dispatch = ModuleEntry<int32_t (*)(int32_t)>(module, "dispatch");
-  ASSERT_NE(init, nullptr);
-  ASSERT_NE(dispatch, nullptr);
-  char title[256] = {};
-  ASSERT_EQ(init(title), 0);
-  EXPECT_STREQ(title, "Operation lists probe");
-  for (const int32_t code : {1, 2, 5, 6}) EXPECT_EQ(dispatch(code), 0) << code;
-  EXPECT_EQ(dispatch(9), -1);
+  probetest::ProbeModule probe("oplist_probe.so", answers);
+  ASSERT_TRUE(probe.ok());
+  EXPECT_EQ(probe.title(), "Operation lists probe");
+  for (const int32_t code : {1, 2, 5, 6}) EXPECT_EQ(probe.Dispatch(code), 0) << code;
+  EXPECT_EQ(probe.Dispatch(9), -1);
 
   // The callbacks it registered through the C interface sit in the program's event lists.
   CallEventCallbacks(0, 2, 0);
   CallEventCallbacks(1, 2, 0);
   ClearEventCallbacks();
-  FreeModule(module);
-  unsetenv("KV_PLUGIN_RECORD");
+  probe.Free();
   EXPECT_EQ(ReadAll(answers), ReadAll(KV_OPLIST_GOLDEN) + "event0=2\nevent1=2\n");
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "machine/tests/progitr/replay_test_support.h"
-#include "platform/modules.h"
+#include "plugins/tests/api/probe_module.h"
 
 using namespace replaytest;
 
@@ -39,20 +39,12 @@ TEST_F(ReplayProbe, APlugInReplaysThePartThroughTheExportsAlone) {
 
   const std::string answers = testing::TempDir() + "replay_probe_answers.txt";
   std::remove(answers.c_str());
-  setenv("KV_PLUGIN_RECORD", answers.c_str(), 1);
-  ModuleRef module = LoadModule(std::string(KV_TEST_PLUGIN_DIR) + "replay_probe.so");
-  ASSERT_NE(module, nullptr) << LastModuleError();
-  auto init = ModuleEntry<int32_t (*)(char*)>(module, "init_plugin");
-  auto dispatch = ModuleEntry<int32_t (*)(int32_t)>(module, "dispatch");
-  ASSERT_NE(init, nullptr);
-  ASSERT_NE(dispatch, nullptr);
-  char title[256] = {};
-  ASSERT_EQ(init(title), 0);
-  EXPECT_STREQ(title, "Replay probe");
-  EXPECT_EQ(dispatch(1), 0);
-  EXPECT_EQ(dispatch(9), -1);
-  FreeModule(module);
-  unsetenv("KV_PLUGIN_RECORD");
+  probetest::ProbeModule probe("replay_probe.so", answers);
+  ASSERT_TRUE(probe.ok());
+  EXPECT_EQ(probe.title(), "Replay probe");
+  EXPECT_EQ(probe.Dispatch(1), 0);
+  EXPECT_EQ(probe.Dispatch(9), -1);
+  probe.Free();
   // The operations' lines; the last line, the agreement with the run-time replay, needs the time
   // markers that the program's link builder writes and this hand-written part lacks.
   std::string got = ReadAll(answers);
