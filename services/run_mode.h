@@ -20,3 +20,15 @@ void qvi_SetSilent(int32_t silent);
 // listener; null removes it.
 using SilentListener = void (*)(int32_t silent);
 void SetSilentListener(SilentListener listener);
+
+// Silent for the life of the scope; the previous setting comes back on every way out.
+class SilentScope {
+ public:
+  SilentScope() : previous_(qvi_GetSilent()) { qvi_SetSilent(1); }
+  ~SilentScope() { qvi_SetSilent(previous_); }
+  SilentScope(const SilentScope&) = delete;
+  SilentScope& operator=(const SilentScope&) = delete;
+
+ private:
+  int32_t previous_;
+};

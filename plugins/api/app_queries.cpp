@@ -29,17 +29,6 @@ bool gOnlyCompleteOps = true;
 // The string of the text module that names its language.
 constexpr int32_t kLanguageNameString = 250;
 
-// Alerts of the program's accessors go to the log while an API function reads through them.
-class SilentScope {
- public:
-  SilentScope() : previous_(qvi_GetSilent()) { qvi_SetSilent(1); }
-  ~SilentScope() { qvi_SetSilent(previous_); }
-  SilentScope(const SilentScope&) = delete;
-  SilentScope& operator=(const SilentScope&) = delete;
-
- private:
-  int32_t previous_;
-};
 
 bool PartOpen() { return rPart.open != 0 && refnums.docRefNum > 0; }
 

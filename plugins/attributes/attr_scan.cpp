@@ -33,17 +33,6 @@ constexpr int32_t kScanTypes[] = {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve};
 bool IsSolidKind(int32_t kind) { return (kind & UATR::GEOS_SOLID_CLASS) != 0; }
 bool IsFeatureKind(int32_t kind) { return (kind & UATR::GEOS_FEATURE) != 0 && !IsSolidKind(kind); }
 
-// Silent mode for a scope; the previous setting comes back on every way out.
-class SilentScope {
- public:
-  SilentScope() : previous_(qvi_GetSilent()) { qvi_SetSilent(1); }
-  ~SilentScope() { qvi_SetSilent(previous_); }
-  SilentScope(const SilentScope&) = delete;
-  SilentScope& operator=(const SilentScope&) = delete;
-
- private:
-  int32_t previous_;
-};
 
 // Makes each workgroup current in turn without the full switch (the selection lists stay as
 // they are) and puts the first one back at the end.
