@@ -1124,6 +1124,25 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetConfigFileRecordKey),
     KV_QV_EXPORT(qv_GetConfigFileRecordNum),
     KV_QV_EXPORT(qv_GetEngraveData),
+    // Views and display state
+    KV_QV_EXPORT(qv_GetViewMatrix),
+    KV_QV_EXPORT(qv_GetViewMatrixEx),
+    KV_QV_EXPORT(qv_GetViewOrientMatrix),
+    KV_QV_EXPORT(qv_GetViewScale),
+    KV_QV_EXPORT(qv_SetViewMatrix),
+    KV_QV_EXPORT(qv_SetViewOrientMatrix),
+    KV_QV_EXPORT(qv_ZoomView),
+    KV_QV_EXPORT(qv_PanView),
+    KV_QV_EXPORT(qv_RotView),
+    KV_QV_EXPORT(qv_SetViewOrientation),
+    KV_QV_EXPORT(qv_TrackballControl),
+    KV_QV_EXPORT(qv_PushDisplayState),
+    KV_QV_EXPORT(qv_PopDisplayState),
+    KV_QV_EXPORT(qv_SetDisplayState),
+    KV_QV_EXPORT(qv_SetCustomDisplayMode),
+    KV_QV_EXPORT(qv_SetGlobalDrawSync),
+    KV_QV_EXPORT(qv_Redraw),
+    KV_QV_EXPORT(qv_TriggerRedraw),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

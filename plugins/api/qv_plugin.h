@@ -2484,6 +2484,47 @@ typedef struct qv_EngraveData {
    order outside its range (in that order: the fields before it are filled). */
 int32_t qv_GetEngraveData(qv_EngraveData* data);
 
+/* ---- Views and display state ------------------------------------------------------------------ */
+/* Matrices are exchanged as three rows of four doubles. The part-to-window matrix of the current
+   view for the current CS; the orientation scaled by (scale, -scale, 1) and moved by the view's
+   offset; the orientation alone. 0, or -1 for a null out. */
+int32_t qv_GetViewMatrix(double out[12]);
+int32_t qv_GetViewMatrixEx(double out[12]);
+int32_t qv_GetViewOrientMatrix(double out[12]);
+int32_t qv_GetViewScale(double* scale);
+/* A matrix whose rotation part has no inverse is ignored with 0; -1 for null. SetViewMatrix keeps
+   the rotation centre on its screen point, SetViewOrientMatrix keeps scale and offset. */
+int32_t qv_SetViewMatrix(const double in[12]);
+int32_t qv_SetViewOrientMatrix(const double in[12]);
+/* 0 fits the part; otherwise the scale is multiplied by factor. -1 for a negative factor. */
+int32_t qv_ZoomView(double factor);
+/* Directions 0 -w, 1 +w, 2 -h, 3 +h, 4 (-w, -h), 5 (-w, +h), 6 (+w, -h), 7 (+w, +h), w and h the
+   fraction of the window's width and height in whole pixels; others do nothing. 0. */
+int32_t qv_PanView(int32_t direction, double fraction);
+/* Turns the view by angle degrees about axis through centre (null: the origin), both in CS cs (0:
+   the base CS of work piece 1). -1 for a positive cs that names no CS or a null axis. */
+int32_t qv_RotView(int32_t cs, const double centre[3], const double axis[3], double angle);
+/* 0 top, 1 front, 2 side flipped, 3 side, 4 front flipped, 5 top flipped, 6 isometric, 7 along
+   the current CS; -1 for other numbers. */
+int32_t qv_SetViewOrientation(int32_t view);
+/* Commands 101 to 115 with their block of doubles (108/109: scale, offset x, y, 12 orientation
+   terms; 110/111: eye, centre, up, scale, width, height; 112: look-at and projection matrices;
+   113/114: a window pointer; 115: an orientation); other commands are the view menu's. -1 when a
+   command that needs a block has none or its block holds a view that cannot be shown. */
+int32_t qv_TrackballControl(int32_t command, int32_t a, int32_t redraw, void* block);
+int32_t qv_PushDisplayState(void);
+/* An empty stack changes nothing. 0. */
+int32_t qv_PopDisplayState(void);
+/* Kinds 0 to 22 as qv_GetDisplayState reads them: -2 when the governing item is disabled, -1 for
+   kind 16, 17 or above 22 or a state out of range, else 0. */
+int32_t qv_SetDisplayState(int32_t kind, int32_t state);
+int32_t qv_SetCustomDisplayMode(int32_t mode);
+/* 1 (low byte) ends an open drawing scope and opens one over the geometry window; 0 ends it. */
+int32_t qv_SetGlobalDrawSync(int32_t on);
+int32_t qv_Redraw(void);
+/* -1 without an open part. */
+int32_t qv_TriggerRedraw(void);
+
 #ifdef __cplusplus
 }
 #endif
