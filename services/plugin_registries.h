@@ -98,7 +98,7 @@ int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
 // Copies text `index` (at most size - 1 bytes and a zero byte); -1 past the end. The exported
 // form without a size (plugins/api/registration_api.h) writes at most 255 characters and a NUL.
 int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size);
-int32_t qv_InitAPIStrs(int32_t list);
+extern "C" int32_t qv_InitAPIStrs(int32_t list);
 
 // ---- Named callbacks: one procedure per exact, case-sensitive name ------------------------
 using NamedCallbackProc = void (*)();

@@ -2525,6 +2525,51 @@ int32_t qv_Redraw(void);
 /* -1 without an open part. */
 int32_t qv_TriggerRedraw(void);
 
+/* ---- Plug-in windows, alerts, progress and interface services ---------------------------------- */
+/* Takes the first free window slot of 234 to 333 for the plug-in's window (id slot + 866) and
+   writes it to slot; the close flag lets the program close the window at its close button. -1
+   when no slot is free, for a null window or one that has a slot already. */
+int32_t qv_ManageWindow(void* nativeWindow, intptr_t option, int32_t closeFlag, int32_t* slot);
+/* The window stays the plug-in's. -1 for a slot outside 234 to 333 or an empty one. */
+int32_t qv_UnmanageWindow(int32_t slot);
+/* 0 hide, 5 show in front, 6 restore, 9 expand; other commands nothing. -1 as above. */
+int32_t qv_ShowManagedWindow(int32_t slot, int32_t command);
+/* Under one lock: 0 stores *value under key, 1 erases key (null key and null value: discards the
+   map for the rest of the run), 2 writes key's value to *value. -1 key not found, no value for 0
+   or another operation; -2 a null key otherwise; -3 after the discard. */
+int32_t qv_ManageWindowHandleMap(void* key, void** value, int32_t operation);
+/* Each text is cut at 254 characters. */
+void qv_Ok_Alert(const char* a, const char* b, const char* c);
+int32_t qv_Ok_Cancel_Alert(const char* a, const char* b, const char* c);
+int32_t qv_SetBalloonHelp(int32_t on);
+/* Message 78 with a block: code 100 gives p1, p2, p3 the fields at 64, 68 and 48, p4 the pointer
+   at 52 and kind 2 (style 3 at 80) or 0; code 101 p1, p2 and kind 1. -1 otherwise. */
+int32_t qv_HandleBalloonHelp(int32_t message, void* block, int32_t* kind, void** p1, void** p2, void** p3,
+                             void** p4);
+int32_t qv_StartProgress(const char* title);
+/* -1 without progress; -2 for a fraction outside 0 to 1. */
+int32_t qv_SetProgress(double fraction);
+/* -1 without progress; -2 for a null title. */
+int32_t qv_SetProgressTitle(const char* title);
+int32_t qv_StopProgress(void);
+/* The previous silent mode. */
+int32_t qv_SetProgressSilent(int32_t silent);
+/* The task manager's answer (1 go on), 0 while it is not running, -1 for numbers beyond 16 bits. */
+int32_t qv_TaskManagerUpdateProgress(int32_t a, int32_t b, const char* text);
+int32_t qv_ToggleTaskManager(void);
+/* "%.*f" without trailing zeros of the fraction, "-0" as "0" (decimals -1: the dialogs' default);
+   a counted string unless cText. -1 for a null out. */
+int32_t qv_PrecisionString(char* out, double value, int32_t cText, int32_t decimals);
+/* 5 for inches, 3 for millimetres: of the current process's tool with useTool, else of the part. */
+int32_t qv_GetStringPrecision(int32_t useTool, int32_t* decimals);
+int32_t qv_InitAPIStrs(int32_t list);
+int32_t qv_SetInWinMsgLoop(int32_t on);
+/* Into the display toolbar's message line, cut at 254 characters. */
+int32_t qv_SetTBMessage(const char* text);
+/* -1 without an open part. */
+int32_t qv_UpdateUISel(void);
+int32_t qv_UpdateSyncDlog(void);
+
 #ifdef __cplusplus
 }
 #endif
