@@ -1166,6 +1166,22 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SetTBMessage),
     KV_QV_EXPORT(qv_UpdateUISel),
     KV_QV_EXPORT(qv_UpdateSyncDlog),
+    // Cut-part rendering control
+    KV_QV_EXPORT(qv_InitRender),
+    KV_QV_EXPORT(qv_InitRenderEx),
+    KV_QV_EXPORT(qv_StartRender),
+    KV_QV_EXPORT(qv_GetRenderSpeed),
+    KV_QV_EXPORT(qv_SetRenderSpeed),
+    KV_QV_EXPORT(qv_SetRenderCallBack),
+    KV_QV_EXPORT(qv_SetRenderCS),
+    KV_QV_EXPORT(qv_GetRenderMatrix),
+    KV_QV_EXPORT(qv_SetCurRenderPos),
+    KV_QV_EXPORT(qv_GetRenderState),
+    KV_QV_EXPORT(qv_GetRenderFeatType),
+    KV_QV_EXPORT(qv_GetRenderFeatParam),
+    KV_QV_EXPORT(qv_GetRenderFlowPos),
+    KV_QV_EXPORT(qv_GetRenderPos),
+    KV_QV_EXPORT(qv_GetRenderVolume),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2570,6 +2570,46 @@ int32_t qv_SetTBMessage(const char* text);
 int32_t qv_UpdateUISel(void);
 int32_t qv_UpdateSyncDlog(void);
 
+/* ---- Cut-part rendering control --------------------------------------------------------------- */
+/* A render callback gets its kind's data and its place in the kind's list: kinds 0 and 1 an
+   operation starts and ends (first int32 the operation number), 2 the playback starts from the
+   beginning, 3 and 4 the render display on and off, 5 the render out of date. */
+typedef void (*qv_render_proc)(void* data, int32_t position);
+/* Switches the render on through the actions palette when it is off and starts its display over. */
+int32_t qv_InitRender(void);
+/* Types 0, 1, 2: render modes 0, 1 and 4 (the machine simulation). */
+int32_t qv_InitRenderEx(int32_t type);
+/* Playback mode 0 to 2; -1 above 2 or without a part. */
+int32_t qv_StartRender(uint32_t playbackMode, int32_t flag);
+/* The throttle in percent; -1 for a null out. */
+int32_t qv_GetRenderSpeed(int32_t* speed);
+/* -1 for a speed outside 0 to 100 or while the render is off. */
+int32_t qv_SetRenderSpeed(int32_t speed);
+/* Adds the procedure to kind 0 to 5 once; -1 for another kind. */
+int32_t qv_SetRenderCallBack(uint32_t kind, qv_render_proc proc);
+/* -1 without a part; -2 for a CS that is not valid; -3 unless display items 6 and 7 are on. */
+int32_t qv_SetRenderCS(int32_t cs);
+int32_t qv_GetRenderMatrix(double out[12]);
+/* Null clears the position the playback runs to; a position kind outside 0 to 12 is dropped. */
+int32_t qv_SetCurRenderPos(const ProgItrFlowState* position);
+/* -1 for a flow that is finished, does not exist or has no operation; nothing written for null. */
+int32_t qv_GetRenderState(int32_t flow, ProgItrFlowState* state);
+/* The API code of the flow's element (a rapid made a feed move counts as RAPID); -1 without an
+   element. With a null out: 1 when the flow has an element, else 0. */
+int32_t qv_GetRenderFeatType(int32_t flow, int32_t* type);
+/* The end parameter of the flow's step, 1.0 without one. */
+int32_t qv_GetRenderFeatParam(int32_t flow, double* param);
+/* Position and tool axis in the CS of the operation's work piece; -1 for a finished flow, one
+   without an operation or a lathe utility operation. */
+int32_t qv_GetRenderFlowPos(int32_t flow, double position[3], double toolAxis[3]);
+/* The material boundaries under pixel (column, row), at most count: the top and bottom of each
+   layer, nearest first, in CS cs (0: the screen with depths times the view scale), each with the
+   number of its layer in ids. -1 when none is there or count is 0 or less; -2 without memory. */
+int32_t qv_GetRenderPos(int32_t cs, int32_t column, int32_t row, int32_t count, int32_t* number, int32_t* ids,
+                        double* points);
+/* The rendered stock's volume of the work piece; -1 when it does not exist. */
+int32_t qv_GetRenderVolume(int32_t workPiece, double* volume);
+
 #ifdef __cplusplus
 }
 #endif
