@@ -1182,6 +1182,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetRenderFlowPos),
     KV_QV_EXPORT(qv_GetRenderPos),
     KV_QV_EXPORT(qv_GetRenderVolume),
+    // Plug-in entries and menus
+    KV_QV_EXPORT(qv_GetNumPlugInEntry),
+    KV_QV_EXPORT(qv_GetPlugInEntry),
+    KV_QV_EXPORT(qv_SetPlugInMenuStyle),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2610,6 +2610,17 @@ int32_t qv_GetRenderPos(int32_t cs, int32_t column, int32_t row, int32_t count, 
 /* The rendered stock's volume of the work piece; -1 when it does not exist. */
 int32_t qv_GetRenderVolume(int32_t workPiece, double* volume);
 
+/* ---- Plug-in entries and menus ------------------------------------------------------------------ */
+/* -1 for a null count. */
+int32_t qv_GetNumPlugInEntry(int32_t* count);
+/* dllPath holds 260 bytes and title 80: at most 259 and 79 characters and a NUL are written.
+   -1 for an index outside 0 to count - 1. */
+int32_t qv_GetPlugInEntry(int32_t index, char* dllPath, char* title, int32_t* dispatch, int32_t* menu,
+                          int32_t* item);
+/* For the plug-in being initialised: bit 0 its entries in a submenu of the plug-in menu, bit 1 in
+   a menu of their own. The host sets it back to 1 before each plug-in. */
+int32_t qv_SetPlugInMenuStyle(int32_t style);
+
 #ifdef __cplusplus
 }
 #endif
