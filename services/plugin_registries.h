@@ -111,7 +111,7 @@ int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc);
 int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
 }
 // -1 for a null or empty name, -2 when not registered; 0 when removed.
-int32_t qv_RemoveNamedCallback(const char* name);
+extern "C" int32_t qv_RemoveNamedCallback(const char* name);
 
 // Back to the state at load: every list empty, every switch 1.
 void ResetPluginRegistries();

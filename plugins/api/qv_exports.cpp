@@ -1186,6 +1186,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetNumPlugInEntry),
     KV_QV_EXPORT(qv_GetPlugInEntry),
     KV_QV_EXPORT(qv_SetPlugInMenuStyle),
+    // Callback registration
+    KV_QV_EXPORT(qv_SetMachineSimCallBack),
+    KV_QV_EXPORT(qv_RemoveNamedCallback),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2621,6 +2621,15 @@ int32_t qv_GetPlugInEntry(int32_t index, char* dllPath, char* title, int32_t* di
    a menu of their own. The host sets it back to 1 before each plug-in. */
 int32_t qv_SetPlugInMenuStyle(int32_t style);
 
+/* ---- Callback registration ---------------------------------------------------------------------- */
+/* Stores the procedure in the machine-simulation slot, replacing the one stored; -1 for a type
+   other than 0 (the stored one stays). The program never calls it: the simulation module asks for
+   it through qv_GetMachineSimCallBack. */
+int32_t qv_SetMachineSimCallBack(int32_t type, void* proc);
+/* Removes the named callback whose name equals name byte for byte; -1 for a null or empty name,
+   -2 when none has that name. */
+int32_t qv_RemoveNamedCallback(const char* name);
+
 #ifdef __cplusplus
 }
 #endif
