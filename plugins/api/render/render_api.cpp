@@ -38,7 +38,20 @@ extern "C" {
 
 int32_t qv_InitRender(void) { return InitRenderForPlugin(); }
 int32_t qv_InitRenderEx(int32_t type) { return InitRenderExForPlugin(type); }
-int32_t qv_StartRender(uint32_t playbackMode, int32_t flag) { return StartRenderForPlugin(playbackMode, flag); }
+int32_t qv_StartRender(uint32_t playbackMode, int32_t flag) {
+  const RenderPluginHooks saved = GetRenderPluginHooks();
+  const bool moduleWanted = saved.simModePref && saved.simModePref() != 0;
+  const bool moduleThere = saved.simLoaded && saved.simLoaded();
+  if (!moduleWanted || moduleThere) return StartRenderForPlugin(playbackMode, flag);
+  // A preference for the machine simulation, which is not installed: the program's own playback
+  // is the only one that can play, so it plays rather than nothing.
+  RenderPluginHooks ownPlayback = saved;
+  ownPlayback.simModePref = nullptr;
+  SetRenderPluginHooks(ownPlayback);
+  const int32_t result = StartRenderForPlugin(playbackMode, flag);
+  SetRenderPluginHooks(saved);
+  return result;
+}
 int32_t qv_GetRenderSpeed(int32_t* speed) { return GetRenderSpeedForPlugin(speed); }
 int32_t qv_SetRenderSpeed(int32_t speed) { return SetRenderSpeedForPlugin(speed); }
 

@@ -36,6 +36,14 @@ bool gBalloons = false;
 
 constexpr int32_t kWindTag = ('W' << 24) | ('I' << 16) | ('N' << 8) | 'D';
 
+// Without a wrapper the plug-in hands in a window of the toolbox; anything else (a pointer of its
+// own, a window already gone) would be taken for one by every later call on the slot.
+bool IsToolboxWindow(WindowPtr window) {
+  for (WindowPtr w = LMGetWindowList(); w; w = GetNextWindow(w))
+    if (w == window) return true;
+  return false;
+}
+
 bool IsManagedSlot(int32_t slot) { return slot >= kFirstManagedSlot && slot <= kLastManagedSlot; }
 WindowPtr ManagedWindow(int32_t slot) { return IsManagedSlot(slot) ? GetWindowOfNumber(int16_t(slot)) : nullptr; }
 
@@ -105,7 +113,7 @@ int32_t qv_ManageWindow(void* nativeWindow, intptr_t option, int32_t closeFlag, 
   if (slot > kLastManagedSlot) return -1;
   const int16_t id = int16_t(slot + kManagedWindowIdBase);
   WindowPtr window = gHooks.wrap ? gHooks.wrap(nativeWindow, option, id) : static_cast<WindowPtr>(nativeWindow);
-  if (!window) return -1;
+  if (!window || (!gHooks.wrap && !IsToolboxWindow(window))) return -1;
   // One window in two slots would be closed twice.
   for (int16_t n = kFirstManagedSlot; n <= kLastManagedSlot; ++n)
     if (GetWindowOfNumber(n) == window) return -1;

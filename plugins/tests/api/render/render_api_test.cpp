@@ -89,6 +89,27 @@ TEST_F(RenderApi, APlayThroughReportsEveryOperationOnceAtItsStartAndEndAndCutsTh
   EXPECT_EQ(qv_GetRenderVolume(0, &after), -1);
 }
 
+bool gModuleThere = false;
+TEST_F(RenderApi, APreferenceForAMissingSimulationModulePlaysTheProgramsOwnRender) {
+  RenderPluginHooks h = GetRenderPluginHooks();
+  h.simModePref = [] { return int32_t(1); };
+  h.simLoaded = [] { return gModuleThere; };
+  h.simPlay = [](int32_t) {};
+  SetRenderPluginHooks(h);
+  ASSERT_EQ(qv_SetRenderCallBack(0, reinterpret_cast<qv_render_proc>(Enter)), 0);
+  ASSERT_EQ(qv_InitRender(), 0);
+  gModuleThere = false;
+  ASSERT_EQ(qv_StartRender(0, 0), 0);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"start 1", "start 2"}));
+  EXPECT_TRUE(GetRenderPluginHooks().simModePref != nullptr);  // the preference stays
+  EXPECT_EQ(qv_StartRender(3, 0), -1);
+  // With the module there, it plays: the program's render does not run again.
+  gModuleThere = true;
+  gSeen.clear();
+  ASSERT_EQ(qv_StartRender(0, 0), 0);
+  EXPECT_TRUE(gSeen.empty());
+}
+
 TEST_F(RenderApi, SpeedAndCoordinateSystemAnswerTheirCodes) {
   EXPECT_EQ(qv_SetRenderSpeed(50), -1);  // the render is off
   ASSERT_EQ(qv_InitRender(), 0);

@@ -83,6 +83,10 @@ TEST_F(UiServices, ManagedWindowCallsRefuseSlotsOutsideTheRangeOrEmpty) {
   ASSERT_EQ(qv_ManageWindow(w, 0, 1, &slot), 0);
   EXPECT_EQ(qv_ManageWindow(w, 0, 1, nullptr), -1);  // one window, one slot
   EXPECT_EQ(qv_ManageWindow(nullptr, 0, 1, nullptr), -1);
+  int notAWindow[64] = {};
+  EXPECT_EQ(qv_ManageWindow(notAWindow, 0, 1, &slot), -1);  // not a window of the toolbox
+  EXPECT_EQ(slot, 234);
+  EXPECT_EQ(GetWindowOfNumber(235), nullptr);
   for (int32_t bad : {233, 334, 235, -1, 100000}) {
     EXPECT_EQ(qv_ShowManagedWindow(bad, 5), -1) << bad;
     EXPECT_EQ(qv_UnmanageWindow(bad), -1) << bad;
