@@ -2,7 +2,8 @@
    writes its lines to the file KV_PLUGIN_RECORD names:
    1 the view: scale, zoom, pans, standard views, the raw trackball view read and set back, the
      display-state stack and refused display kinds;
-   2 a progress indicator, the shared handle map and a number formatted as the dialogs do;
+   2 a progress indicator, the shared handle map, numbers formatted as the dialogs do, and the
+     plug-in table with this plug-in's own entry renamed and checked;
    6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
      work piece 1, the render played through and the volume again, then the operations the
      callbacks saw, in order. */
@@ -77,6 +78,25 @@ static void View(void) {
   record("redraw (%d)", qv_TriggerRedraw());
 }
 
+/* The plug-in table: this plug-in's own entry is among them, under its title. */
+static void Entries(void) {
+  char path[260], title[80];
+  int32_t count = -1, i, dispatch = 0, menu = 0, item = 0, found = 0, r;
+  r = qv_GetNumPlugInEntry(&count);
+  record("entries (%d) some %d", r, count > 0);
+  for (i = 0; i < count; ++i) {
+    if (qv_GetPlugInEntry(i, path, title, &dispatch, &menu, &item) != 0) continue;
+    if (strcmp(title, "UI probe") != 0) continue;
+    found = 1;
+    record("own entry: path ends \"%s\"", strlen(path) >= 11 ? path + strlen(path) - 11 : path);
+    record("own entry: name (%d)", qv_SetMenuEntryName(i, "UI probe, renamed"));
+    record("own entry: check (%d)", qv_SetMenuEntryCheck(i, 1));
+  }
+  record("own entry found %d", found);
+  record("entry past the end (%d)", qv_GetPlugInEntry(count, path, title, NULL, NULL, NULL));
+  record("menu style (%d)", qv_SetPlugInMenuStyle(1));
+}
+
 static void Services(void) {
   char text[64];
   int32_t key = 0;
@@ -100,6 +120,7 @@ static void Services(void) {
   qv_PrecisionString(text, -0.0001, 1, 2);
   record("precision \"%s\"", text);
   record("balloon 79 (%d)", qv_HandleBalloonHelp(79, text, NULL, NULL, NULL, NULL, NULL));
+  Entries();
 }
 
 int32_t init_plugin(char* title) {
