@@ -1189,6 +1189,13 @@ const QvExport kExports[] = {
     // Callback registration
     KV_QV_EXPORT(qv_SetMachineSimCallBack),
     KV_QV_EXPORT(qv_RemoveNamedCallback),
+    // Tile lists
+    KV_QV_EXPORT(qv_GetTileListSize),
+    KV_QV_EXPORT(qv_GetTileListValue),
+    KV_QV_EXPORT(qv_GetTileStatus),
+    KV_QV_EXPORT(qv_ShowTileList),
+    KV_QV_EXPORT(qv_HideTileList),
+    KV_QV_EXPORT(qv_TileListShown),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2630,6 +2630,19 @@ int32_t qv_SetMachineSimCallBack(int32_t type, void* proc);
    -2 when none has that name. */
 int32_t qv_RemoveNamedCallback(const char* name);
 
+/* ---- Tile lists --------------------------------------------------------------------------------- */
+/* Types 0 tools (1 to 999), 1 processes (1 to 99), 2 operations (1 to 16,000); -1 for another type.
+   The rows the list shows at once; the number at display row row (from 1). */
+int32_t qv_GetTileListSize(int32_t type, int32_t* rows);
+int32_t qv_GetTileListValue(int32_t type, int32_t row, int32_t* number);
+/* The entry's 2-bit status (0 none, 2 complete); -2 for a number outside the list's range. */
+int32_t qv_GetTileStatus(int32_t type, int32_t number, int32_t* status);
+/* The actions palette's item 3 (tools) or 4 (processes and operations together) on or off. */
+int32_t qv_ShowTileList(int32_t type);
+int32_t qv_HideTileList(int32_t type);
+/* -2 for a null shown (tested first). */
+int32_t qv_TileListShown(int32_t type, int32_t* shown);
+
 #ifdef __cplusplus
 }
 #endif
