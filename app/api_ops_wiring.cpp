@@ -13,6 +13,7 @@
 #include "plugins/api/api_op_create.h"
 #include "app/actions_palette.h"
 #include "plugins/api/oplist/op_lists_api.h"
+#include "plugins/api/ui/tile_api.h"
 #include "toolkit/items/item_values.h"
 
 void WireApiOpCreation() {
@@ -55,4 +56,12 @@ void WireApiOpCreation() {
     if (GetSelectionButtonHooks().updateProcDlogItems) GetSelectionButtonHooks().updateProcDlogItems();
   };
   SetOpListShellHooks(list);
+
+  // The plug-ins' reads of the tile lists: rows shown and the number at a display row.
+  TileApiHooks tiles;
+  tiles.rows = [](int32_t window) { return int32_t(GetTileList(window).pageSize); };
+  tiles.rowToNumber = [](int32_t window, int32_t row) {
+    return int32_t(TileRowToIndex(GetTileList(window), int16_t(row), true));
+  };
+  SetTileApiHooks(tiles);
 }

@@ -98,7 +98,7 @@ int32_t qv_CountAPIStrs(int32_t list, int32_t* count);
 // Copies text `index` (at most size - 1 bytes and a zero byte); -1 past the end. The exported
 // form without a size (plugins/api/registration_api.h) writes at most 255 characters and a NUL.
 int32_t qv_GetAPIStr(int32_t list, int32_t index, char* buffer, size_t size);
-int32_t qv_InitAPIStrs(int32_t list);
+extern "C" int32_t qv_InitAPIStrs(int32_t list);
 
 // ---- Named callbacks: one procedure per exact, case-sensitive name ------------------------
 using NamedCallbackProc = void (*)();
@@ -111,7 +111,7 @@ int32_t qv_AddNamedCallback(const char* name, NamedCallbackProc proc);
 int32_t qv_GetNamedCallback(const char* name, NamedCallbackProc* proc);
 }
 // -1 for a null or empty name, -2 when not registered; 0 when removed.
-int32_t qv_RemoveNamedCallback(const char* name);
+extern "C" int32_t qv_RemoveNamedCallback(const char* name);
 
 // Back to the state at load: every list empty, every switch 1.
 void ResetPluginRegistries();

@@ -37,7 +37,7 @@ double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b
 
 }  // namespace
 
-int32_t qv_TrackballControl(int32_t code, TrackballViewRecord* record) {
+int32_t ExchangeTrackballView(int32_t code, TrackballViewRecord* record) {
   if (!record) return -1;
   ViewRecord& v = CurrentView();
   if (code == 108) {
@@ -99,7 +99,7 @@ void TurnCameraVec(const double m[4][4], const double in[3], double out[3]) {
 int32_t GetCameraFromView(double eye[3], double target[3], double up[3], double* zoom, double* width,
                           double* height) {
   TrackballViewRecord v;
-  qv_TrackballControl(108, &v);
+  ExchangeTrackballView(108, &v);
   *zoom = v.zoom;
   double w = 2, h = 2;
   if (WindowSize(&w, &h)) {
@@ -186,5 +186,5 @@ int32_t SetViewFromCamera(const double eye[3], const double target[3], const dou
   v.panY = t[1] * zoom + h / 2;
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) v.orient[r][c] = rows[r][c];
-  return qv_TrackballControl(109, &v);
+  return ExchangeTrackballView(109, &v);
 }

@@ -15,7 +15,7 @@ struct TrackballViewRecord {
 // 108: copies zoom, pan and orientation of the current view into the record. 109: sets them,
 // re-classifies the orientation and redraws when the zoom or a pan value moved by more than
 // 5e-5. Answers 0, or -1 for an unknown code or a null record.
-int32_t qv_TrackballControl(int32_t code, TrackballViewRecord* record);
+int32_t ExchangeTrackballView(int32_t code, TrackballViewRecord* record);
 // 4 x 4 rows (three rows of the rotation with a fourth of zeros) inverted in place as a rigid
 // rotation plus offset; false when the rotation part is singular.
 bool InvertCameraRows(double m[4][4]);

@@ -3766,6 +3766,165 @@ int32_t qv_GetWPXZCS(int32_t wp, int32_t* cs);
 int32_t qv_GetWPYZCS(int32_t wp, int32_t* cs);
 int32_t qv_GetWPZXCS(int32_t wp, int32_t* cs);
 
+/* ---- Views and display state ------------------------------------------------------------------ */
+/* Matrices are exchanged as three rows of four doubles. The part-to-window matrix of the current
+   view for the current CS; the orientation scaled by (scale, -scale, 1) and moved by the view's
+   offset; the orientation alone. 0, or -1 for a null out. */
+int32_t qv_GetViewMatrix(double out[12]);
+int32_t qv_GetViewMatrixEx(double out[12]);
+int32_t qv_GetViewOrientMatrix(double out[12]);
+int32_t qv_GetViewScale(double* scale);
+/* A matrix whose rotation part has no inverse is ignored with 0; -1 for null. SetViewMatrix keeps
+   the rotation centre on its screen point, SetViewOrientMatrix keeps scale and offset. */
+int32_t qv_SetViewMatrix(const double in[12]);
+int32_t qv_SetViewOrientMatrix(const double in[12]);
+/* 0 fits the part; otherwise the scale is multiplied by factor. -1 for a negative factor. */
+int32_t qv_ZoomView(double factor);
+/* Directions 0 -w, 1 +w, 2 -h, 3 +h, 4 (-w, -h), 5 (-w, +h), 6 (+w, -h), 7 (+w, +h), w and h the
+   fraction of the window's width and height in whole pixels; others do nothing. 0. */
+int32_t qv_PanView(int32_t direction, double fraction);
+/* Turns the view by angle degrees about axis through centre (null: the origin), both in CS cs (0:
+   the base CS of work piece 1). -1 for a positive cs that names no CS or a null axis. */
+int32_t qv_RotView(int32_t cs, const double centre[3], const double axis[3], double angle);
+/* 0 top, 1 front, 2 side flipped, 3 side, 4 front flipped, 5 top flipped, 6 isometric, 7 along
+   the current CS; -1 for other numbers. */
+int32_t qv_SetViewOrientation(int32_t view);
+/* Commands 101 to 115 with their block of doubles (108/109: scale, offset x, y, 12 orientation
+   terms; 110/111: eye, centre, up, scale, width, height; 112: look-at and projection matrices;
+   113/114: a window pointer; 115: an orientation); other commands are the view menu's. -1 when a
+   command that needs a block has none or its block holds a view that cannot be shown. */
+int32_t qv_TrackballControl(int32_t command, int32_t a, int32_t redraw, void* block);
+int32_t qv_PushDisplayState(void);
+/* An empty stack changes nothing. 0. */
+int32_t qv_PopDisplayState(void);
+/* Kinds 0 to 22 as qv_GetDisplayState reads them: -2 when the governing item is disabled, -1 for
+   kind 16, 17 or above 22 or a state out of range, else 0. */
+int32_t qv_SetDisplayState(int32_t kind, int32_t state);
+int32_t qv_SetCustomDisplayMode(int32_t mode);
+/* 1 (low byte) ends an open drawing scope and opens one over the geometry window; 0 ends it. */
+int32_t qv_SetGlobalDrawSync(int32_t on);
+int32_t qv_Redraw(void);
+/* -1 without an open part. */
+int32_t qv_TriggerRedraw(void);
+
+/* ---- Plug-in windows, alerts, progress and interface services ---------------------------------- */
+/* Takes the first free window slot of 234 to 333 for the plug-in's window (id slot + 866) and
+   writes it to slot; the close flag lets the program close the window at its close button. -1
+   when no slot is free, for a null window or one that has a slot already. */
+int32_t qv_ManageWindow(void* nativeWindow, intptr_t option, int32_t closeFlag, int32_t* slot);
+/* The window stays the plug-in's. -1 for a slot outside 234 to 333 or an empty one. */
+int32_t qv_UnmanageWindow(int32_t slot);
+/* 0 hide, 5 show in front, 6 restore, 9 expand; other commands nothing. -1 as above. */
+int32_t qv_ShowManagedWindow(int32_t slot, int32_t command);
+/* Under one lock: 0 stores *value under key, 1 erases key (null key and null value: discards the
+   map for the rest of the run), 2 writes key's value to *value. -1 key not found, no value for 0
+   or another operation; -2 a null key otherwise; -3 after the discard. */
+int32_t qv_ManageWindowHandleMap(void* key, void** value, int32_t operation);
+/* Each text is cut at 254 characters. */
+void qv_Ok_Alert(const char* a, const char* b, const char* c);
+int32_t qv_Ok_Cancel_Alert(const char* a, const char* b, const char* c);
+int32_t qv_SetBalloonHelp(int32_t on);
+/* Message 78 with a block: code 100 gives p1, p2, p3 the fields at 64, 68 and 48, p4 the pointer
+   at 52 and kind 2 (style 3 at 80) or 0; code 101 p1, p2 and kind 1. -1 otherwise. */
+int32_t qv_HandleBalloonHelp(int32_t message, void* block, int32_t* kind, void** p1, void** p2, void** p3,
+                             void** p4);
+int32_t qv_StartProgress(const char* title);
+/* -1 without progress; -2 for a fraction outside 0 to 1. */
+int32_t qv_SetProgress(double fraction);
+/* -1 without progress; -2 for a null title. */
+int32_t qv_SetProgressTitle(const char* title);
+int32_t qv_StopProgress(void);
+/* The previous silent mode. */
+int32_t qv_SetProgressSilent(int32_t silent);
+/* The task manager's answer (1 go on), 0 while it is not running, -1 for numbers beyond 16 bits. */
+int32_t qv_TaskManagerUpdateProgress(int32_t a, int32_t b, const char* text);
+int32_t qv_ToggleTaskManager(void);
+/* "%.*f" without trailing zeros of the fraction, "-0" as "0" (decimals -1: the dialogs' default);
+   a counted string unless cText. -1 for a null out. */
+int32_t qv_PrecisionString(char* out, double value, int32_t cText, int32_t decimals);
+/* 5 for inches, 3 for millimetres: of the current process's tool with useTool, else of the part. */
+int32_t qv_GetStringPrecision(int32_t useTool, int32_t* decimals);
+int32_t qv_InitAPIStrs(int32_t list);
+int32_t qv_SetInWinMsgLoop(int32_t on);
+/* Into the display toolbar's message line, cut at 254 characters. */
+int32_t qv_SetTBMessage(const char* text);
+/* -1 without an open part. */
+int32_t qv_UpdateUISel(void);
+int32_t qv_UpdateSyncDlog(void);
+
+/* ---- Cut-part rendering control --------------------------------------------------------------- */
+/* A render callback gets its kind's data and its place in the kind's list: kinds 0 and 1 an
+   operation starts and ends (first int32 the operation number), 2 the playback starts from the
+   beginning, 3 and 4 the render display on and off, 5 the render out of date. */
+typedef void (*qv_render_proc)(void* data, int32_t position);
+/* Switches the render on through the actions palette when it is off and starts its display over. */
+int32_t qv_InitRender(void);
+/* Types 0, 1, 2: render modes 0, 1 and 4 (the machine simulation). */
+int32_t qv_InitRenderEx(int32_t type);
+/* Playback mode 0 to 2; -1 above 2 or without a part. */
+int32_t qv_StartRender(uint32_t playbackMode, int32_t flag);
+/* The throttle in percent; -1 for a null out. */
+int32_t qv_GetRenderSpeed(int32_t* speed);
+/* -1 for a speed outside 0 to 100 or while the render is off. */
+int32_t qv_SetRenderSpeed(int32_t speed);
+/* Adds the procedure to kind 0 to 5 once; -1 for another kind. */
+int32_t qv_SetRenderCallBack(uint32_t kind, qv_render_proc proc);
+/* -1 without a part; -2 for a CS that is not valid; -3 unless display items 6 and 7 are on. */
+int32_t qv_SetRenderCS(int32_t cs);
+int32_t qv_GetRenderMatrix(double out[12]);
+/* Null clears the position the playback runs to; a position kind outside 0 to 12 is dropped. */
+int32_t qv_SetCurRenderPos(const ProgItrFlowState* position);
+/* -1 for a flow that is finished, does not exist or has no operation; nothing written for null. */
+int32_t qv_GetRenderState(int32_t flow, ProgItrFlowState* state);
+/* The API code of the flow's element (a rapid made a feed move counts as RAPID); -1 without an
+   element. With a null out: 1 when the flow has an element, else 0. */
+int32_t qv_GetRenderFeatType(int32_t flow, int32_t* type);
+/* The end parameter of the flow's step, 1.0 without one. */
+int32_t qv_GetRenderFeatParam(int32_t flow, double* param);
+/* Position and tool axis in the CS of the operation's work piece; -1 for a finished flow, one
+   without an operation or a lathe utility operation. */
+int32_t qv_GetRenderFlowPos(int32_t flow, double position[3], double toolAxis[3]);
+/* The material boundaries under pixel (column, row), at most count: the top and bottom of each
+   layer, nearest first, in CS cs (0: the screen with depths times the view scale), each with the
+   number of its layer in ids. -1 when none is there or count is 0 or less; -2 without memory. */
+int32_t qv_GetRenderPos(int32_t cs, int32_t column, int32_t row, int32_t count, int32_t* number, int32_t* ids,
+                        double* points);
+/* The rendered stock's volume of the work piece; -1 when it does not exist. */
+int32_t qv_GetRenderVolume(int32_t workPiece, double* volume);
+
+/* ---- Plug-in entries and menus ------------------------------------------------------------------ */
+/* -1 for a null count. */
+int32_t qv_GetNumPlugInEntry(int32_t* count);
+/* dllPath holds 260 bytes and title 80: at most 259 and 79 characters and a NUL are written.
+   -1 for an index outside 0 to count - 1. */
+int32_t qv_GetPlugInEntry(int32_t index, char* dllPath, char* title, int32_t* dispatch, int32_t* menu,
+                          int32_t* item);
+/* For the plug-in being initialised: bit 0 its entries in a submenu of the plug-in menu, bit 1 in
+   a menu of their own. The host sets it back to 1 before each plug-in. */
+int32_t qv_SetPlugInMenuStyle(int32_t style);
+
+/* ---- Callback registration ---------------------------------------------------------------------- */
+/* Stores the procedure in the machine-simulation slot, replacing the one stored; -1 for a type
+   other than 0 (the stored one stays). The program never calls it: the simulation module asks for
+   it through qv_GetMachineSimCallBack. */
+int32_t qv_SetMachineSimCallBack(int32_t type, void* proc);
+/* Removes the named callback whose name equals name byte for byte; -1 for a null or empty name,
+   -2 when none has that name. */
+int32_t qv_RemoveNamedCallback(const char* name);
+
+/* ---- Tile lists --------------------------------------------------------------------------------- */
+/* Types 0 tools (1 to 999), 1 processes (1 to 99), 2 operations (1 to 16,000); -1 for another type.
+   The rows the list shows at once; the number at display row row (from 1). */
+int32_t qv_GetTileListSize(int32_t type, int32_t* rows);
+int32_t qv_GetTileListValue(int32_t type, int32_t row, int32_t* number);
+/* The entry's 2-bit status (0 none, 2 complete); -2 for a number outside the list's range. */
+int32_t qv_GetTileStatus(int32_t type, int32_t number, int32_t* status);
+/* The actions palette's item 3 (tools) or 4 (processes and operations together) on or off. */
+int32_t qv_ShowTileList(int32_t type);
+int32_t qv_HideTileList(int32_t type);
+/* -2 for a null shown (tested first). */
+int32_t qv_TileListShown(int32_t type, int32_t* shown);
+
 #ifdef __cplusplus
 }
 #endif

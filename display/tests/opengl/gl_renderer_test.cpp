@@ -282,18 +282,18 @@ TEST_F(GLRendererTest, DepthRangeFollowsTheSmallerHalfOfAOnePixelWideWindow) {
 
 TEST_F(GLRendererTest, TrackballRedrawsOnlyWhenZoomOrPanMoved) {
   TrackballViewRecord rec;
-  ASSERT_EQ(qv_TrackballControl(108, &rec), 0);
+  ASSERT_EQ(ExchangeTrackballView(108, &rec), 0);
   EXPECT_EQ(rec.panX, CurrentView().panX);
   EXPECT_EQ(rec.orient[2][3], 0.0);
   ResetGeoRepaint();
   rec.panX += 4e-5;
-  qv_TrackballControl(109, &rec);
+  ExchangeTrackballView(109, &rec);
   EXPECT_FALSE(IsWholeGeoWindowInvalid());
   rec.panX += 2e-4;
-  qv_TrackballControl(109, &rec);
+  ExchangeTrackballView(109, &rec);
   EXPECT_TRUE(IsWholeGeoWindowInvalid());
-  EXPECT_EQ(qv_TrackballControl(107, &rec), -1);
-  EXPECT_EQ(qv_TrackballControl(108, nullptr), -1);
+  EXPECT_EQ(ExchangeTrackballView(107, &rec), -1);
+  EXPECT_EQ(ExchangeTrackballView(108, nullptr), -1);
 }
 
 // The record a device is given: the top view at zoom 4 with the origin at (100, 75) puts a

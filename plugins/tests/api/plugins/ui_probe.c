@@ -1,0 +1,137 @@
+/* What a plug-in sees of the display and the interface, through the exports only. Each command
+   writes its lines to the file KV_PLUGIN_RECORD names:
+   1 the view: scale, zoom, pans, standard views, the raw trackball view read and set back, the
+     display-state stack and refused display kinds;
+   2 a progress indicator, the shared handle map, numbers formatted as the dialogs do, and the
+     plug-in table with this plug-in's own entry renamed and checked;
+   6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
+     work piece 1, the render played through and the volume again, then the operations the
+     callbacks saw, in order. */
+#include <stdint.h>
+#include <string.h>
+
+#include "plugins/api/qv_plugin.h"
+#include "plugins/tests/host/plugins/record.h"
+
+#define kMaxSeen 256
+static int32_t gSeen[kMaxSeen][2];
+static int gSeenCount = 0;
+
+static void Saw(int32_t kind, void* data) {
+  if (gSeenCount >= kMaxSeen || !data) return;
+  gSeen[gSeenCount][0] = kind;
+  gSeen[gSeenCount][1] = *(int32_t*)data;
+  ++gSeenCount;
+}
+static void OpStarts(void* data, int32_t position) {
+  (void)position;
+  Saw(0, data);
+}
+static void OpEnds(void* data, int32_t position) {
+  (void)position;
+  Saw(1, data);
+}
+
+static void Render(void) {
+  double before = -1, after = -1;
+  int i;
+  record("callback 0 (%d)", qv_SetRenderCallBack(0, OpStarts));
+  record("callback 0 again (%d)", qv_SetRenderCallBack(0, OpStarts));
+  record("callback 1 (%d)", qv_SetRenderCallBack(1, OpEnds));
+  record("callback 6 (%d)", qv_SetRenderCallBack(6, OpEnds));
+  record("render on (%d)", qv_InitRender());
+  record("speed 101 (%d)", qv_SetRenderSpeed(101));
+  record("volume before (%d)", qv_GetRenderVolume(1, &before));
+  record("play (%d)", qv_StartRender(0, 0));
+  record("volume after (%d)", qv_GetRenderVolume(1, &after));
+  record("volume smaller %d", after < before);
+  record("volumes %.4f %.4f", before, after);
+  for (i = 0; i < gSeenCount; ++i) record("operation %s %d", gSeen[i][0] == 0 ? "start" : "end", gSeen[i][1]);
+}
+
+static void View(void) {
+  double scale = 0, block[15], zeros[12];
+  int32_t r;
+  memset(zeros, 0, sizeof zeros);
+  r = qv_GetViewScale(&scale);
+  record("scale (%d) positive %d", r, scale > 0);
+  record("zoom -1 (%d)", qv_ZoomView(-1));
+  record("zoom 2 (%d)", qv_ZoomView(2));
+  {
+    double twice = 0;
+    qv_GetViewScale(&twice);
+    record("zoom doubled %d", twice > 1.999 * scale && twice < 2.001 * scale);
+  }
+  record("pan 8 (%d)", qv_PanView(8, 0.25));
+  record("pan 1 (%d)", qv_PanView(1, 0.25));
+  record("zero matrix (%d)", qv_SetViewMatrix(zeros));
+  for (r = 0; r <= 8; ++r) record("standard view %d (%d)", r, qv_SetViewOrientation(r));
+  record("trackball read (%d)", qv_TrackballControl(108, 0, 0, block));
+  record("trackball set (%d)", qv_TrackballControl(109, 0, 1, block));
+  record("trackball without block (%d)", qv_TrackballControl(110, 0, 0, NULL));
+  record("pop empty (%d)", qv_PopDisplayState());
+  record("push (%d)", qv_PushDisplayState());
+  record("pop (%d)", qv_PopDisplayState());
+  record("display kind 16 (%d)", qv_SetDisplayState(16, 0));
+  record("display kind 4 state 3 (%d)", qv_SetDisplayState(4, 3));
+  record("zoom to fit (%d)", qv_ZoomView(0));
+  record("redraw (%d)", qv_TriggerRedraw());
+}
+
+/* The plug-in table: this plug-in's own entry is among them, under its title. */
+static void Entries(void) {
+  char path[260], title[80];
+  int32_t count = -1, i, dispatch = 0, menu = 0, item = 0, found = 0, r;
+  r = qv_GetNumPlugInEntry(&count);
+  record("entries (%d) some %d", r, count > 0);
+  for (i = 0; i < count; ++i) {
+    if (qv_GetPlugInEntry(i, path, title, &dispatch, &menu, &item) != 0) continue;
+    if (strcmp(title, "UI probe") != 0) continue;
+    found = 1;
+    record("own entry: path ends \"%s\"", strlen(path) >= 11 ? path + strlen(path) - 11 : path);
+    record("own entry: name (%d)", qv_SetMenuEntryName(i, "UI probe, renamed"));
+    record("own entry: check (%d)", qv_SetMenuEntryCheck(i, 1));
+  }
+  record("own entry found %d", found);
+  record("entry past the end (%d)", qv_GetPlugInEntry(count, path, title, NULL, NULL, NULL));
+  record("menu style (%d)", qv_SetPlugInMenuStyle(1));
+}
+
+static void Services(void) {
+  char text[64];
+  int32_t key = 0;
+  void* value = (void*)&key;
+  void* back = NULL;
+  int32_t r;
+  record("progress without (%d)", qv_SetProgress(0.5));
+  record("progress start (%d)", qv_StartProgress("ui probe"));
+  record("progress 1.5 (%d)", qv_SetProgress(1.5));
+  record("progress half (%d)", qv_SetProgress(0.5));
+  record("progress stop (%d)", qv_StopProgress());
+  record("map read unknown (%d)", qv_ManageWindowHandleMap(&key, &back, 2));
+  record("map store (%d)", qv_ManageWindowHandleMap(&key, &value, 0));
+  r = qv_ManageWindowHandleMap(&key, &back, 2);
+  record("map read (%d) same %d", r, back == value);
+  record("map erase (%d)", qv_ManageWindowHandleMap(&key, NULL, 1));
+  record("window slot 233 (%d)", qv_ShowManagedWindow(233, 5));
+  record("not a window (%d)", qv_ManageWindow(text, 0, 1, NULL));
+  qv_PrecisionString(text, 1.5, 1, 4);
+  record("precision \"%s\"", text);
+  qv_PrecisionString(text, -0.0001, 1, 2);
+  record("precision \"%s\"", text);
+  record("balloon 79 (%d)", qv_HandleBalloonHelp(79, text, NULL, NULL, NULL, NULL, NULL));
+  Entries();
+}
+
+int32_t init_plugin(char* title) {
+  strcpy(title, "UI probe");
+  return 0;
+}
+
+int32_t dispatch(int32_t command) {
+  record("command %d", command);
+  if (command == 1) View();
+  if (command == 2) Services();
+  if (command == 6) Render();
+  return 0;
+}
