@@ -45,9 +45,9 @@ void ForgetToolInCSCache(int32_t tool);
 // work pieces' turning plane; 0 otherwise and for a number without a tool.
 int32_t GetToolTurningPlaneFlag(int32_t tool);
 void RegisterToolCSCacheListeners();
-// The plug-in API's forms.
-void qv_InvalidateEntireToolCSCache();
-void qv_InvalidateToolCSCache(int32_t tool);
+// The plug-in API's forms (exported with their C names); 0.
+extern "C" int32_t qv_InvalidateEntireToolCSCache();
+extern "C" int32_t qv_InvalidateToolCSCache(int32_t tool);
 
 // How much the cache holds (the frame-matrix map and the involved cells).
 size_t ToolCSCacheMatrixCount();
