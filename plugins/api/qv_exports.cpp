@@ -1324,6 +1324,18 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qvit_Setup_Tool_SetInfoB),
     KV_QV_EXPORT(qvit_Setup_Tool_SetInfoD),
     KV_QV_EXPORT(qvit_Setup_Tool_SetInfoS),
+    // Utility items of an operation.
+    KV_QV_EXPORT(qv_GetNumUtilToolEx),
+    KV_QV_EXPORT(qv_GetUtilToolEx),
+    KV_QV_EXPORT(qv_GetNumUtilTool),
+    KV_QV_EXPORT(qv_GetUtilTool),
+    KV_QV_EXPORT(qv_GetUtilToolList),
+    KV_QV_EXPORT(qv_GetUtilToolListEx),
+    KV_QV_EXPORT(qv_SetUtilToolEx),
+    KV_QV_EXPORT(qv_SetUtilTool),
+    KV_QV_EXPORT(qv_SetUtilToolList),
+    KV_QV_EXPORT(qv_SetUtilToolListEx),
+    KV_QV_EXPORT(qv_UpdateUtilTools),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

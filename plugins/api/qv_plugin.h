@@ -2735,6 +2735,35 @@ int32_t qvit_Setup_Tool_SetInfoB(int32_t tool, int32_t field, uint8_t value);
 int32_t qvit_Setup_Tool_SetInfoD(int32_t tool, int32_t field, double value);
 int32_t qvit_Setup_Tool_SetInfoS(int32_t tool, int32_t field, const char* value);
 
+/* Utility items of an operation (kind 0 feed: source 0 own, 1 entry feed, 2 feed, 3 second
+   value; 1 spindle: value, intValue reverse; 2 offset number; 3 text; 4 compensation mode; 5
+   dwell: value, intValue flag; 6 stop flag; 7 sub-position: value; 8 minimum angle). -10 while
+   the utility markers dialog is open. Get: defaults first (kind 9, source 4, element -1, param
+   and value -1, intValue -1); an item below 0 answers 0 with nothing written; -1 no set, -2 no
+   such item, -3 a kind outside 0-8. Texts: at most 255 bytes and a NUL. The forms without Ex
+   see only the listed items: feed items whose source is not 3. */
+int32_t qv_GetNumUtilToolEx(int32_t op, int32_t* count);
+int32_t qv_GetUtilToolEx(int32_t op, int32_t* kind, int32_t* source, int32_t* element, double* param, double* value,
+                         int32_t* intValue, char* text, int32_t item);
+int32_t qv_GetNumUtilTool(int32_t op, int32_t* count);
+int32_t qv_GetUtilTool(int32_t op, int32_t* source, int32_t* element, double* param, double* value, int32_t item);
+int32_t qv_GetUtilToolList(int32_t op, int32_t* sources, int32_t* elements, double* params, double* values);
+int32_t qv_GetUtilToolListEx(int32_t op, int32_t* kinds, int32_t* sources, int32_t* elements, double* params,
+                             double* values, int32_t* intValues, char (*texts)[256]);
+/* The values of `kind` into the item (an item of another kind keeps its own); -2 for an item
+   outside the set. */
+int32_t qv_SetUtilToolEx(int32_t op, int32_t item, int32_t kind, int32_t source, double value, int32_t intValue,
+                         const char* text);
+int32_t qv_SetUtilTool(int32_t op, int32_t item, int32_t source, double value);
+/* Replace the listed items / the whole set (count > 0, kinds, elements and params given). */
+int32_t qv_SetUtilToolList(int32_t op, int32_t count, const int32_t* sources, const int32_t* elements,
+                           const double* params, const double* values);
+int32_t qv_SetUtilToolListEx(int32_t op, int32_t count, const int32_t* kinds, const int32_t* sources,
+                             const int32_t* elements, const double* params, const double* values,
+                             const int32_t* intValues, const char (*texts)[256]);
+/* -1 for an operation that does not exist; reset: the set is deleted first; then rebuilt. */
+int32_t qv_UpdateUtilTools(int32_t op, int32_t reset);
+
 #ifdef __cplusplus
 }
 #endif
