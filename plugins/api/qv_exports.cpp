@@ -1336,6 +1336,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SetUtilToolList),
     KV_QV_EXPORT(qv_SetUtilToolListEx),
     KV_QV_EXPORT(qv_UpdateUtilTools),
+    KV_QV_EXPORT(qv_GetToolShape),
+    KV_QV_EXPORT(qv_OpenTool),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

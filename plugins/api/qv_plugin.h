@@ -2764,6 +2764,15 @@ int32_t qv_SetUtilToolListEx(int32_t op, int32_t count, const int32_t* kinds, co
 /* -1 for an operation that does not exist; reset: the set is deleted first; then rebuilt. */
 int32_t qv_UpdateUtilTools(int32_t op, int32_t reset);
 
+/* A ready tool's outline (a lathe tool's placed profile) as points (x, y, b): b is 0, or the signed
+   radius (+ counter-clockwise) of the arc that starts at the point. Mode 0 one point per element;
+   mode 1 arcs as chords within the tolerance. Without points only *count (the number of points);
+   with them, the buffer must hold that many. -1 bad tool, -2 mode, -3 mode 1 with tolerance <= 0,
+   -4 empty outline. */
+int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode, int32_t* count, double (*points)[3]);
+/* A ready tool (1-999, else -1): its dialog opened on it, as a click on its tool-list row does. */
+int32_t qv_OpenTool(int32_t tool);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,8 +1,15 @@
 // The plug-in forms of the tool fields by number, the tool table's lists and order, and the
 // custom holder. The fields themselves are the keyed entry points of tools/keys; here the tool
 // argument is narrowed to the tool number plug-ins pass in its low 16 bits.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "pathdata/store/plugin_path_calls.h"
+#include "pathdata/store/stored_path.h"
+#include "plugins/api/path/api_path.h"
+#include "tools/shapes/tool_shape_paths.h"
 
 #include "plugins/api/qv_plugin.h"
 #include "tools/classes/lathe_tool.h"
@@ -11,6 +18,7 @@
 #include "tools/classes/tool_store.h"
 #include "tools/keys/tool_info.h"
 #include "tools/keys/tool_info_keys.h"
+#include "tools/part/tool_dlg_bridge.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
@@ -18,6 +26,7 @@
 namespace {
 
 constexpr int32_t kLastTool = 999;
+constexpr double kPi = 3.14159265358979323846;
 
 int32_t ToolNumber(int32_t tool) { return int32_t(int16_t(uint32_t(tool) & 0xFFFFu)); }
 
@@ -212,3 +221,83 @@ int32_t qv_SetToolHolderType(int32_t tool, int32_t type) {
 }
 
 }  // extern "C"
+
+// ---- The tool's outline as a point list ----------------------------------------------------------
+
+namespace {
+
+// Chord count of an arc of `sweep` degrees and radius r at the tolerance: at least 1.
+int32_t ChordCount(double sweep, double radius, double tolerance) {
+  const double ratio = radius > 0 ? std::min(tolerance / radius, 2.0) : 2.0;
+  const double step = std::acos(1.0 - ratio) * 180.0 / kPi;
+  if (!(step > 0)) return 1;
+  return std::max(1, int32_t(std::ceil(std::fabs(sweep) / step - 1e-9)));
+}
+
+}  // namespace
+
+extern "C" int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode, int32_t* count, double (*points)[3]) {
+  const int32_t n = ToolNumber(tool);
+  QVTools::QV_MarskTool* t = GetPartToolStatus(n) == 2 ? QVTools::GetTool(n) : nullptr;
+  if (!t) return -1;
+  if (mode != 0 && mode != 1) return -2;
+  if (mode == 1 && !(tolerance > 0)) return -3;
+  if (!count) return -1;
+  CPath* path = NewApiPath();
+  if (!path) return -4;
+  const bool built = QVTools::GetLatheTool(t) ? GetPositionedLatheToolPath(*path, n, 0, false, 2)
+                                              : GetToolShapePath(*path, n, 0, false);
+  int32_t elements = 0;
+  if (built) PathFeatCount(*path, &elements);
+  if (elements == 0) {
+    qv_PathDelete(path);
+    return -4;
+  }
+  int32_t written = 0;
+  auto put = [&](const TPt3d& p, double b) {
+    if (points) {
+      points[written][0] = p.x;
+      points[written][1] = p.y;
+      points[written][2] = b;
+    }
+    ++written;
+  };
+  bool started = false;
+  for (int32_t i = 0; i < elements; ++i) {
+    TPt3d s, e, centre;
+    int32_t ccw = 0;
+    double radius = 0, a0 = 0, a1 = 0;
+    const bool arc = PathArcEnds(*path, i, &s, &e, &ccw) == 0 && PathArcCircle(*path, i, &centre, &radius) == 0 &&
+                     PathArcAngles(*path, i, &a0, &a1) == 0;
+    if (!arc && PathLineEnds(*path, i, &s, &e) != 0) continue;  // nothing of the outline
+    if (!started) {
+      put(s, 0);
+      started = true;
+    }
+    if (!arc) {
+      put(e, 0);
+    } else if (mode == 0) {
+      // The arc's signed radius belongs to the point it starts at.
+      if (points) points[written - 1][2] = ccw ? radius : -radius;
+      put(e, 0);
+    } else {
+      const int32_t chords = ChordCount(a1 - a0, radius, tolerance);
+      for (int32_t k = 1; k < chords; ++k) {
+        const double a = (a0 + k * (a1 - a0) / chords) * kPi / 180.0;
+        put(TPt3d{centre.x + radius * std::cos(a), centre.y + radius * std::sin(a), 0}, 0);
+      }
+      put(e, 0);
+    }
+  }
+  qv_PathDelete(path);
+  *count = written;
+  return 0;
+}
+
+// The tool's dialog, opened as a click on its row of the tool list opens it.
+extern "C" int32_t qv_OpenTool(int32_t tool) {
+  const int32_t n = ToolNumber(tool);
+  if (n < 1 || n > kLastTool || GetPartToolStatus(n) != 2) return -1;
+  OpenToolTile(n);
+  return 0;
+}

@@ -491,4 +491,70 @@ TEST_F(ToolFieldsApi, HolderCommentFillsTheWholeBuffer) {
   EXPECT_STREQ(text, "short");
 }
 
+// A part document, where the tools' outlines are stored.
+class ToolShapeApi : public tooltest::ToolPartTest {
+ protected:
+  void SetUp() override {
+    ToolPartTest::SetUp();
+    RegisterToolKinds();
+  }
+};
+
+// A tool whose stored outline is a line from (0, 0) to (2, 0) and a counter-clockwise quarter
+// arc of radius 2 about (2, 2) up to (4, 2).
+TEST_F(ToolShapeApi, OutlinePointsCarryTheArcsSignedRadius) {
+  ASSERT_EQ(CreateMarskTool(3, ToolType(1), "", nullptr), 0);
+  SetToolStatus(3, 2);
+  if (GetToolCellIndex(3) < 0) AssignToolCellIndex(3);
+  const int32_t cell = GetToolCellIndex(3);
+  ASSERT_GE(cell, 0);
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kToolShapePathKind, int16_t(cell), false, 1, 0));
+    p.append(MakeLineFeature(TPt3d{0, 0, 0}, TPt3d{2, 0, 0}));
+    p.append(MakeArcFeature(TPt3d{2, 0, 0}, TPt3d{4, 2, 0}, TPt3d{2, 2, 0}, 2.0, 1));
+    ASSERT_TRUE(p.close());
+  }
+  int32_t n = -1;
+  ASSERT_EQ(qv_GetToolShape(3, 0, 0, &n, nullptr), 0);
+  ASSERT_EQ(n, 3);
+  double pts[16][3] = {};
+  ASSERT_EQ(qv_GetToolShape(3, 0, 0, &n, pts), 0);
+  ASSERT_EQ(n, 3);
+  const double mode0[3][3] = {{0, 0, 0}, {2, 0, 2}, {4, 2, 0}};
+  for (int k = 0; k < 3; ++k)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pts[k][c], mode0[k][c], 1e-9) << k << "," << c;
+  // Chords within 0.1 of a radius-2 arc: acos(1 - 0.05) is 18.19 degrees, so 90 degrees take
+  // five chords, four points between the arc's ends.
+  ASSERT_EQ(qv_GetToolShape(3, 0.1, 1, &n, nullptr), 0);
+  ASSERT_EQ(n, 7);
+  ASSERT_EQ(qv_GetToolShape(3, 0.1, 1, &n, pts), 0);
+  ASSERT_EQ(n, 7);
+  for (int k = 1; k <= 4; ++k) {
+    const double a = (-90.0 + 18.0 * k) * 3.14159265358979323846 / 180.0;
+    EXPECT_NEAR(pts[1 + k][0], 2 + 2 * std::cos(a), 1e-9) << k;
+    EXPECT_NEAR(pts[1 + k][1], 2 + 2 * std::sin(a), 1e-9) << k;
+    EXPECT_EQ(pts[1 + k][2], 0);
+  }
+  EXPECT_NEAR(pts[6][0], 4, 1e-9);
+  EXPECT_NEAR(pts[6][1], 2, 1e-9);
+  // Refusals.
+  EXPECT_EQ(qv_GetToolShape(3, 0, 1, &n, pts), -3);
+  EXPECT_EQ(qv_GetToolShape(3, -1, 1, &n, pts), -3);
+  EXPECT_EQ(qv_GetToolShape(3, 0.1, 2, &n, pts), -2);
+  EXPECT_EQ(qv_GetToolShape(8, 0.1, 0, &n, pts), -1);
+  EXPECT_EQ(qv_GetToolShape(3, 0.1, 0, nullptr, pts), -1);
+}
+
+TEST_F(ToolFieldsApi, OpeningAToolsDialogNeedsAReadyTool) {
+  Make(3, 1);
+  SetToolStatus(4, 0);
+  EXPECT_EQ(qv_OpenTool(4), -1);
+  EXPECT_EQ(GetTool(4), nullptr);  // no tool was made at the empty number
+  EXPECT_EQ(qv_OpenTool(0), -1);
+  EXPECT_EQ(qv_OpenTool(1000), -1);
+  ASSERT_EQ(qv_OpenTool(3), 0);
+  EXPECT_EQ(DialogToolNumber(), 3);
+}
+
 }  // namespace
