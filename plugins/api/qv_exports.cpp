@@ -1338,6 +1338,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_UpdateUtilTools),
     KV_QV_EXPORT(qv_GetToolShape),
     KV_QV_EXPORT(qv_OpenTool),
+    KV_QV_EXPORT(qv_GetToolTipIDMode),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2772,6 +2772,8 @@ int32_t qv_UpdateUtilTools(int32_t op, int32_t reset);
 int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode, int32_t* count, double (*points)[3]);
 /* A ready tool (1-999, else -1): its dialog opened on it, as a click on its tool-list row does. */
 int32_t qv_OpenTool(int32_t tool);
+/* 1 while the tooltips show window and item numbers instead of their help text, else 0. */
+int32_t qv_GetToolTipIDMode(void);
 
 #ifdef __cplusplus
 }

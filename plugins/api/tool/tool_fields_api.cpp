@@ -301,3 +301,6 @@ extern "C" int32_t qv_OpenTool(int32_t tool) {
   OpenToolTile(n);
   return 0;
 }
+
+// The tooltips have no number mode yet (they always show their help text): 0.
+extern "C" int32_t qv_GetToolTipIDMode(void) { return 0; }
