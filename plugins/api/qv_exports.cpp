@@ -1339,6 +1339,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolShape),
     KV_QV_EXPORT(qv_OpenTool),
     KV_QV_EXPORT(qv_GetToolTipIDMode),
+    KV_QV_EXPORT(qv_GetToolSectionPath),
+    KV_QV_EXPORT(qv_GetToolHolderPath),
+    KV_QV_EXPORT(qv_SetToolHolderPath),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2774,6 +2774,15 @@ int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode, int32_t* c
 int32_t qv_OpenTool(int32_t tool);
 /* 1 while the tooltips show window and item numbers instead of their help text, else 0. */
 int32_t qv_GetToolTipIDMode(void);
+/* A ready tool's (1-999) section as a new path (the caller's, freed with qv_PathDelete): a lathe
+   tool's placed profile, another tool's outline turned a quarter turn into the XY plane. *path is
+   null first; -1 bad tool or null path pointer, -2 empty, 1 when no profile can be built. */
+int32_t qv_GetToolSectionPath(int32_t tool, QvPathHandle* path);
+/* The holder's profile as a new path: the stored one (lathe tools with a custom holder of type 3),
+   else a lathe tool's database holder outline in the tool frame. -2 null pointer, -3 none.
+   Set: the stored profile replaced by a copy of path (tool event 7). Tools 1-999 of status 2. */
+int32_t qv_GetToolHolderPath(int32_t tool, QvPathHandle* path);
+int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
 
 #ifdef __cplusplus
 }

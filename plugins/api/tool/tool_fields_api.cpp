@@ -16,6 +16,8 @@
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_services.h"
 #include "tools/classes/tool_store.h"
+#include "tools/frames/tool_frames.h"
+#include "tools/holders/lathe_holder_data.h"
 #include "tools/keys/tool_info.h"
 #include "tools/keys/tool_info_keys.h"
 #include "tools/part/tool_dlg_bridge.h"
@@ -304,3 +306,73 @@ extern "C" int32_t qv_OpenTool(int32_t tool) {
 
 // The tooltips have no number mode yet (they always show their help text): 0.
 extern "C" int32_t qv_GetToolTipIDMode(void) { return 0; }
+
+// ---- Section and holder profiles as path objects -------------------------------------------------
+
+// The profile in the tool's plane turned a quarter turn into the XY plane of the caller; a lathe
+// tool's placed profile as it is. The new path is the caller's.
+extern "C" int32_t qv_GetToolSectionPath(int32_t tool, QvPathHandle* out) {
+  if (!out) return -1;
+  *out = nullptr;
+  const int32_t n = ToolNumber(tool);
+  if (n < 1 || n > kLastTool || GetPartToolStatus(n) != 2) return -1;
+  QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+  if (!t) return -1;
+  CPath* path = NewApiPath();
+  if (!path) return 1;
+  bool built = false;
+  if (QVTools::GetLatheTool(t)) {
+    built = GetPositionedLatheToolPath(*path, n, 0, false, 2);
+  } else if ((built = GetToolShapePath(*path, n, 0, false))) {
+    trMatrix turn;
+    RotationMatrix(turn, 1.0, 0.0);
+    built = path->transform(turn);
+  }
+  int32_t elements = 0;
+  if (built) PathFeatCount(*path, &elements);
+  if (!built || elements == 0) {
+    qv_PathDelete(path);
+    return built ? -2 : 1;
+  }
+  *out = path;
+  return 0;
+}
+
+extern "C" int32_t qv_GetToolHolderPath(int32_t tool, QvPathHandle* out) {
+  if (!out) return -2;
+  *out = nullptr;
+  QVTools::QV_MarskTool* t = HolderTool(tool);
+  if (!t) return -1;
+  const int32_t n = ToolNumber(tool);
+  CPath* path = NewApiPath();
+  if (!path) return -3;
+  bool found = false;
+  if (const QVTools::QV_LatheTool* l = QVTools::GetLatheTool(t)) {
+    // A custom holder's own profile first; else the database holder's outline in the tool frame.
+    if (t->GetCustomHolderType() == 3 && l->GetHolderType() == 3) found = GetLatheToolShapePath(*path, n);
+    int32_t elements = 0;
+    if (found) PathFeatCount(*path, &elements);
+    if (elements == 0 && (t->GetCustomHolderType() == 1 || l->GetHolderType() != 2)) {
+      trMatrix frame;
+      GetToolFrameTransform(t, 4, 1, 0, frame);
+      path->clear();
+      found = GetHolderOutlinePath(n, &frame, *path);
+    }
+  } else {
+    found = GetLatheToolShapePath(*path, n);
+  }
+  int32_t elements = 0;
+  if (found) PathFeatCount(*path, &elements);
+  if (elements == 0) {
+    qv_PathDelete(path);
+    return -3;
+  }
+  *out = path;
+  return 0;
+}
+
+extern "C" int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path) {
+  if (!HolderTool(tool)) return -1;
+  if (!path) return -2;
+  return StoreToolHolderPath(ToolNumber(tool), *path);
+}

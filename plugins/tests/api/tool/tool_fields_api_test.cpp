@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pathdata/store/plugin_path_calls.h"
 #include "plugins/api/qv_plugin.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/mill_tool.h"
@@ -555,6 +556,53 @@ TEST_F(ToolFieldsApi, OpeningAToolsDialogNeedsAReadyTool) {
   EXPECT_EQ(qv_OpenTool(1000), -1);
   ASSERT_EQ(qv_OpenTool(3), 0);
   EXPECT_EQ(DialogToolNumber(), 3);
+}
+
+// The section is the outline turned a quarter turn: (x, y) becomes (-y, x).
+TEST_F(ToolShapeApi, SectionAndHolderProfilesArePathsOfTheCallers) {
+  ASSERT_EQ(CreateMarskTool(3, ToolType(1), "", nullptr), 0);
+  SetToolStatus(3, 2);
+  const int32_t cell = GetToolCellIndex(3);
+  ASSERT_GE(cell, 0);
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kToolShapePathKind, int16_t(cell), false, 1, 0));
+    p.append(MakeLineFeature(TPt3d{0, 0, 0}, TPt3d{2, 0, 0}));
+    p.append(MakeLineFeature(TPt3d{2, 0, 0}, TPt3d{4, 2, 0}));
+    ASSERT_TRUE(p.close());
+  }
+  QvPathHandle section = reinterpret_cast<QvPathHandle>(&section);
+  ASSERT_EQ(qv_GetToolSectionPath(3, &section), 0);
+  ASSERT_NE(section, nullptr);
+  int32_t n = 0;
+  ASSERT_EQ(qv_GetPathNumFeat(section, &n), 0);
+  ASSERT_EQ(n, 2);
+  TPt3d s, e;
+  ASSERT_EQ(PathLineEnds(*section, 1, &s, &e), 0);
+  EXPECT_NEAR(s.x, 0, 1e-9);
+  EXPECT_NEAR(s.y, 2, 1e-9);
+  EXPECT_NEAR(e.x, -2, 1e-9);
+  EXPECT_NEAR(e.y, 4, 1e-9);
+  // The holder profile: none stored yet, then the caller's path stored and read back.
+  QvPathHandle holder = section;
+  EXPECT_EQ(qv_GetToolHolderPath(3, &holder), -3);
+  EXPECT_EQ(holder, nullptr);
+  ASSERT_EQ(qv_SetToolHolderPath(3, section), 0);
+  ASSERT_EQ(qv_GetToolHolderPath(3, &holder), 0);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(qv_GetPathNumFeat(holder, &n), 0);
+  EXPECT_EQ(n, 2);
+  ASSERT_EQ(PathLineEnds(*holder, 1, &s, &e), 0);
+  EXPECT_NEAR(e.x, -2, 1e-9);
+  qv_PathDelete(holder);
+  qv_PathDelete(section);
+  // Refusals.
+  QvPathHandle none = nullptr;
+  EXPECT_EQ(qv_GetToolSectionPath(8, &none), -1);
+  EXPECT_EQ(qv_GetToolSectionPath(3, nullptr), -1);
+  EXPECT_EQ(qv_GetToolHolderPath(3, nullptr), -2);
+  EXPECT_EQ(qv_SetToolHolderPath(3, nullptr), -2);
+  EXPECT_EQ(qv_SetToolHolderPath(1000, nullptr), -1);
 }
 
 }  // namespace
