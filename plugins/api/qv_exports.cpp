@@ -1342,6 +1342,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolSectionPath),
     KV_QV_EXPORT(qv_GetToolHolderPath),
     KV_QV_EXPORT(qv_SetToolHolderPath),
+    KV_QV_EXPORT(qv_GetToolTipCenterToPresetVec),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2783,6 +2783,9 @@ int32_t qv_GetToolSectionPath(int32_t tool, QvPathHandle* path);
    Set: the stored profile replaced by a copy of path (tool event 7). Tools 1-999 of status 2. */
 int32_t qv_GetToolHolderPath(int32_t tool, QvPathHandle* path);
 int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
+/* A placed tool's tip-centre-to-preset vector in work piece wp's base CS; -1, nothing written,
+   for a number without a tool or a work piece that does not exist. */
+int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double* vec3);
 
 #ifdef __cplusplus
 }

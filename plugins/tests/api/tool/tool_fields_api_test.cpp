@@ -605,4 +605,15 @@ TEST_F(ToolShapeApi, SectionAndHolderProfilesArePathsOfTheCallers) {
   EXPECT_EQ(qv_SetToolHolderPath(1000, nullptr), -1);
 }
 
+TEST_F(ToolFieldsApi, TipVectorNeedsAToolAndAWorkPieceOfTheMachine) {
+  Make(7, 200);
+  double v[3] = {7, 7, 7};
+  EXPECT_EQ(qv_GetToolTipCenterToPresetVec(7, 2, v), -1);  // the machine has work piece 1 only
+  EXPECT_EQ(qv_GetToolTipCenterToPresetVec(8, 1, v), -1);
+  EXPECT_EQ(v[0], 7);
+  EXPECT_EQ(v[1], 7);
+  EXPECT_EQ(v[2], 7);
+  EXPECT_EQ(qv_GetToolTipCenterToPresetVec(7, 1, v), 0);
+}
+
 }  // namespace
