@@ -7,6 +7,7 @@
 #include "tools/shapes/tool_shape_paths.h"
 #include "app/printing_wiring.h"
 #include "app/adv3d_wiring.h"
+#include "app/itool_wiring.h"
 #include "app/headless_wiring.h"
 #include "app/toolpath_core_wiring.h"
 #include "app/start_placeholders.h"
@@ -258,6 +259,7 @@ void WirePartDocument() {
   WireDlogModules();
   WireTaskManager();
   WireAdv3DEngine();
+  WireIntermediateTooling();
   WireToolpathCore();
   WireProcessFiles();
   WireLatheStock();

@@ -33,7 +33,7 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 
 TEST(PlugInHostProgram, EveryFunctionOfThePlugInHeaderIsExported) {
   const std::string header = programrun::ReadText(KV_QV_PLUGIN_HEADER);
-  const std::regex decl(R"(\b(qvi?_\w+|QV_\w+)\s*\()");
+  const std::regex decl(R"(\b(qv(?:it|i)?_\w+|QV_\w+)\s*\()");
   std::set<std::string> declared;
   for (std::sregex_iterator it(header.begin(), header.end(), decl), end; it != end; ++it)
     declared.insert((*it)[1].str());

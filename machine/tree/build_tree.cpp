@@ -56,8 +56,8 @@ void BuildToolPositions(const NodePtr& g, const CTGDef& t, const std::map<std::s
 
 }  // namespace
 
-std::string PartDatumName(int32_t n) { return "MARSK PART " + MachTree::ToString<int>(n); }
-std::string PartDatumUserName(int32_t n) { return "P" + MachTree::ToString<int>(n); }
+std::string PartDatumName(int32_t n) { return MachTree::PartNodeName(n); }
+std::string PartDatumUserName(int32_t n) { return MachTree::PartNodeUserName(n); }
 
 NodePtr MakeComponentNode(const CComponentDef& c, bool display_frames) {
   const std::string name = c.name()();

@@ -69,10 +69,10 @@ NodePtr MountTool(int32_t n, const NodePtr& P) {
   const auto num = static_cast<int16_t>(n);
   trMatrix attach;
   GetToolFrameTransform(QVTools::GetTool(n), kFrameStdOrient, kFrameToolPos, 0, attach);
-  auto holder = std::make_shared<MachTree::DatumNode>("MARSK HOLDER ATTACH " + MachTree::ToString<short>(num), "",
+  auto holder = std::make_shared<MachTree::DatumNode>(MachTree::HolderAttachName(num), "",
                                                       NodeID{NodeID::HolderAttach, n, 0}, attach);
   auto tool = std::make_shared<MachTree::ToolNode>(num);
-  auto touch = std::make_shared<MachTree::DatumNode>("MARSK TOUCHOFF " + MachTree::ToString<short>(num), "",
+  auto touch = std::make_shared<MachTree::DatumNode>(MachTree::TouchOffName(num), "",
                                                      NodeID{NodeID::TouchOff, n, 0}, TouchOffMatrix(n));
   MachTree::AddChild(P, holder);
   MachTree::AddChild(holder, tool);

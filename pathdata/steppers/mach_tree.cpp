@@ -64,6 +64,11 @@ template std::string ToString<int>(int);
 std::string ToolPosName(int32_t turretGroup, int32_t position) {
   return "MARSK TOOLPOS (" + ToString<int>(turretGroup) + ", " + ToString<int>(position) + ")";
 }
+std::string HolderAttachName(int32_t tool) { return "MARSK HOLDER ATTACH " + ToString<int>(tool); }
+std::string ToolNodeName(int32_t tool) { return "MARSK T" + ToString<int>(tool); }
+std::string TouchOffName(int32_t tool) { return "MARSK TOUCHOFF " + ToString<int>(tool); }
+std::string PartNodeName(int32_t workPiece) { return "MARSK PART " + ToString<int>(workPiece); }
+std::string PartNodeUserName(int32_t workPiece) { return "P" + ToString<int>(workPiece); }
 
 double MachUnitFactor() { return PartUnitsInches() ? 39.37007874 : 1000.0; }
 
@@ -379,7 +384,7 @@ trMatrix ToolMountMatrix(int16_t tool) {
 }
 
 ToolNode::ToolNode(int16_t tool_number)
-    : DatumNode("MARSK T" + ToString<short>(tool_number), "", ID{NodeID::Tool, tool_number, 0},
+    : DatumNode(ToolNodeName(tool_number), "", ID{NodeID::Tool, tool_number, 0},
                 ToolMountMatrix(tool_number)),
       tool(tool_number) {}
 

@@ -79,6 +79,13 @@ template <class T>
 std::string ToString(T n);
 // "MARSK TOOLPOS (tg, pos)".
 std::string ToolPosName(int32_t turretGroup, int32_t position);
+// The other node names the tree gives its attachment points, by number: "MARSK HOLDER ATTACH n",
+// "MARSK T n" (no space), "MARSK TOUCHOFF n", "MARSK PART n" and the part node's user name "Pn".
+std::string HolderAttachName(int32_t tool);
+std::string ToolNodeName(int32_t tool);
+std::string TouchOffName(int32_t tool);
+std::string PartNodeName(int32_t workPiece);
+std::string PartNodeUserName(int32_t workPiece);
 
 class Node {
  public:

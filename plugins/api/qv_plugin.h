@@ -3925,6 +3925,309 @@ int32_t qv_HideTileList(int32_t type);
 /* -2 for a null shown (tested first). */
 int32_t qv_TileListShown(int32_t type, int32_t* shown);
 
+/* ---- Tools by field number, the tool table, holders and materials ----------------------------
+   The tool argument's low 16 bits are the tool number. Lengths are in the part's units (the
+   setters convert them into the tool's own units), angles in degrees. */
+/* Fields 0-127 (mill tools and every tool) and 200-258 (lathe tools): 0; -1 for no tool, a field
+   not listed or one that does not apply (output unchanged), -2 (D 258, S 10), the status of I 247.
+   value: 1, 2 or 3 doubles by field; fields 112, 113, 208 and 209 are (z, x). text: 256 bytes. */
+int32_t qv_GetToolInfoD(int32_t tool, int32_t field, double* value);
+int32_t qv_SetToolInfoD(int32_t tool, int32_t field, const double* value);
+int32_t qv_GetToolInfoI(int32_t tool, int32_t field, int32_t* value);
+/* -1 also for a null value and a value outside the field's range; I 100 and 200 with another
+   kind replace the tool by a new one of that kind at the same number. */
+int32_t qv_SetToolInfoI(int32_t tool, int32_t field, const int32_t* value);
+int32_t qv_GetToolInfoS(int32_t tool, int32_t field, char* text);
+int32_t qv_SetToolInfoS(int32_t tool, int32_t field, const char* text); /* -2 for field 10 */
+/* Tools of status 2 among 1-999 (all != 0: every used entry), ascending; the list must hold the
+   count. Selected: those of them selected in the tool list. -1 for a null pointer. */
+int32_t qv_GetNumTools(int32_t* count);
+int32_t qv_GetNumToolsEx(int32_t* count, int32_t all);
+int32_t qv_GetToolIndexList(int32_t* tools);
+int32_t qv_GetToolIndexListEx(int32_t* tools, int32_t all);
+int32_t qv_GetNumSelTools(int32_t* count);
+int32_t qv_GetSelToolIndexList(int32_t* tools);
+/* error: 0 usable, 1 empty entry, 2 a lathe tool in a part that is not a lathe part, 3 its
+   turret group is not in the machine. -1 for a null error. */
+int32_t qv_GetToolError(int32_t tool, int32_t* error);
+/* By (turret group, position in it); an undo step. */
+int32_t qv_SortTools(void);
+/* Renumbers the tools into the order of the listed numbers; tools not listed come first, in
+   their present order. -1 for a negative count or a null list. */
+int32_t qv_ReorderTools(int32_t count, const int32_t* order);
+/* Rows 0-9 (-1 otherwise): 5 before a tool is deleted, 6 after, 7 created or changed. */
+int32_t qv_SetToolCallBack(int32_t row, int32_t (*proc)(int32_t tool, void* data));
+/* The cached tool and turret matrices of a tool / of every tool. */
+int32_t qv_InvalidateToolCSCache(int32_t tool);
+int32_t qv_InvalidateEntireToolCSCache(void);
+/* Custom holder: tools 1-999 of status 2, else -1; a null pointer -2. The comment: at most 255
+   bytes and a NUL (UTF-8) into 256 bytes. Dimensions: read in part units, stored as given. The
+   position is (0, 0, offset); the matrix form writes only m[11]. Solid: -3 (and -1) when the
+   holder is not of type 4 or its solid is gone; set: -2 for a solid that does not exist, 0 none.
+   Type: 0 none, 3 the tool's standard holder, else the custom type 0-5 (set: -2 outside). */
+int32_t qv_GetToolHolderAutomatic(int32_t tool, int32_t* flag);
+int32_t qv_SetToolHolderAutomatic(int32_t tool, int32_t flag);
+int32_t qv_GetToolHolderComment(int32_t tool, char* text);
+int32_t qv_SetToolHolderComment(int32_t tool, const char* text);
+int32_t qv_GetToolHolderDimensions(int32_t tool, double* dims2);
+int32_t qv_SetToolHolderDimensions(int32_t tool, const double* dims2);
+int32_t qv_GetToolHolderExternalRef(int32_t tool, void** ref);
+int32_t qv_SetToolHolderExternalRef(int32_t tool, void* ref);
+int32_t qv_GetToolHolderPos(int32_t tool, double* pos3);
+int32_t qv_SetToolHolderPos(int32_t tool, const double* pos3);
+int32_t qv_GetToolHolderMatrix(int32_t tool, double* m12);
+int32_t qv_SetToolHolderMatrix(int32_t tool, const double* m12);
+int32_t qv_GetToolHolderSolidRef(int32_t tool, int32_t* solid);
+int32_t qv_SetToolHolderSolidRef(int32_t tool, int32_t solid);
+int32_t qv_GetToolHolderType(int32_t tool, int32_t* type);
+int32_t qv_SetToolHolderType(int32_t tool, int32_t type);
+/* The material file: -5 while a plug-in's material database serves; -1 (count 0) for none. */
+int32_t qv_GetNumFamily(int32_t* count);
+int32_t qv_GetNumAlloy(int32_t family, int32_t* count);
+int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
+/* A plug-in's material database: its list sizes. */
+int32_t qv_GetNumFamily2(int32_t* count);
+int32_t qv_GetNumAlloy2(int32_t* count);
+int32_t qv_GetNumHardness(int32_t* count);
+/* Installing one: slots 0-998 (-1 otherwise) of its number, text and user-interface functions;
+   -2 for a null function. */
+int32_t qv_SetMatNumCB(int32_t slot, int32_t (*proc)(int32_t index, int32_t* count));
+int32_t qv_SetMatStringCB(int32_t slot, int32_t (*proc)(int32_t index, int32_t item, char* buffer));
+int32_t qv_SetMatUICB(int32_t slot, int32_t (*proc)(int32_t index, void* data, int32_t value));
+
+/* ---- Intermediate tooling (tool blocks and fixtures) -----------------------------------------
+   The blocks and fixtures are a module's own, which registers named callbacks; each function
+   below hands its arguments on to the callback named with it and answers its result, or -1 (a
+   flag: 0) without a call when the callback is not registered. "Level" functions also need the
+   API level 1 (qvi_SetIntermediateToolingApiVersion; -1 at start-up). */
+int32_t qvi_SetIntermediateToolingApiVersion(int32_t level);
+uint8_t qvi_UsingCurrentIntermediateToolingApi(void);
+/* Level; "cbIntermediateToolingOption" with the code: 1 launch, 91 the user folder changed, 93
+   does the machine use tool blocks, 94 fixtures (1: yes). */
+int32_t qvi_IntermediateToolingOption(int32_t option);
+int32_t qvi_LaunchIntermediateTooling(void);
+uint8_t qvi_DoesMachineUseToolblocks(void);
+uint8_t qvi_DoesMachineUseFixtures(void);
+uint8_t qvi_DoesMachineUseIT(void);
+/* Level; "cbDoesToolStationUseIT" (group, station), its byte answer. */
+uint8_t qvi_DoesToolStationUseIT(int32_t group, int32_t station);
+uint8_t qvi_DoesToolGroupUseIT(int32_t group);
+/* Level and an open part: "cbIntermediateToolingPartSetup" (flag), "cbITRefreshImage" (). */
+int32_t qvi_IntermediateToolingPartSetup(uint8_t flag);
+int32_t qvi_ITRefreshImage(void);
+/* Level: "cbGetITFolder"; folder holds 1,024 bytes: at most 1,023 characters and a NUL. */
+int32_t qvi_GetITFolder(char* folder);
+/* Level: asks the tool dialog to refresh its tool's intermediate tooling; -1 when it cannot. */
+int32_t qvi_RefreshTlIT(void);
+/* Level. The folder: 1 to 1,022 characters (a buffer of 1,024 bytes on reading); another text
+   keeps the stored one and sets use-user-folder to 0. notify: option 91 afterwards. */
+int32_t qvi_GetIntermediateToolingPrefQuickView(uint8_t* on);
+int32_t qvi_SetIntermediateToolingPrefQuickView(int32_t on);
+int32_t qvi_GetIntermediateToolingPrefUserFolder(uint8_t* use, char* folder);
+int32_t qvi_SetIntermediateToolingPrefUserFolder(uint8_t use, const char* folder, uint8_t notify);
+/* 1 at start-up; only kept. */
+uint8_t qvi_GetAllBlocksDirty(void);
+uint8_t qvi_GetAllFixturesDirty(void);
+int32_t qvi_SetAllBlocksDirty(int32_t dirty);
+int32_t qvi_SetAllFixturesDirty(int32_t dirty);
+/* Level and a ready tool: its intermediate-tooling CS name. */
+int32_t qvi_SetToolITCSName(int32_t tool, const char* name);
+/* The machine tree's node names into 256 bytes: "MARSK HOLDER ATTACH n", "MARSK PART n", "Pn",
+   "MARSK Tn", "MARSK TOOLPOS (group, position)", "MARSK TOUCHOFF n". -1 for a null text. */
+int32_t qvi_GetMachHolderAttachName(int32_t number, char* text);
+int32_t qvi_GetMachPartCSName(int32_t number, char* text);
+int32_t qvi_GetMachPartCSUserName(int32_t number, char* text);
+int32_t qvi_GetMachToolName(int32_t number, char* text);
+int32_t qvi_GetMachToolPosName(int32_t group, int32_t position, char* text);
+int32_t qvi_GetMachToolTouchOffName(int32_t number, char* text);
+/* "cbIT_GetText" (kind 1 block type, 2 shank size, 3 fixture type; code; text): 0 when it
+   answers true, -2 when false. IsShankSizeValid: the answer into *valid, 0. */
+int32_t qvit_GetBlockTypeText(int32_t code, char* text);
+int32_t qvit_GetShankSizeText(int32_t code, char* text);
+int32_t qvit_GetFixtureTypeText(int32_t code, char* text);
+int32_t qvit_IsShankSizeValid(int32_t code, uint8_t* valid);
+/* The current fixture or block: two texts of 256 bytes, copied out when the module answers 0. */
+int32_t qvit_Setup_Node_GetFixture(int32_t node, void* unused, char* first, char* second);
+int32_t qvit_Setup_Part_GetFixture(int32_t index, void* out, char* first, char* second);
+int32_t qvit_Setup_Station_GetBlock(int32_t group, int32_t station, char* first, char* second);
+int32_t qvit_Setup_Tool_GetBlock(int32_t tool, char* first, char* second);
+/* Blocks, machine and set-up information. The Info forms take a field, an index (-1 for one
+   value; the node forms have none) and the values as (integer, byte, double, text) pointers;
+   the I, B, D and S forms pass index -1 and only their own value (a setter's by address). The
+   list forms pass their field (blocks 18 types, 22 shank sizes; stations 6 types, 11 shanks, 22
+   custom sub-positions), the count as the index and the list as the integer pointer. */
+int32_t qvit_Blocks_EditBlock(int32_t action, void* item, intptr_t value);
+int32_t qvit_Blocks_AddNewBlock(void* item, intptr_t value);
+int32_t qvit_Blocks_DeleteBlock(void* item, intptr_t value);
+int32_t qvit_Blocks_EditMake(int32_t action, void* item, intptr_t value);
+int32_t qvit_Blocks_AddNewMake(void* item);
+int32_t qvit_Blocks_DeleteMake(void* item);
+int32_t qvit_Blocks_RenameMake(void* item, intptr_t value);
+int32_t qvit_Blocks_EditShank(int32_t action, void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_AddNewShankSize(void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_DeleteShankSize(void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_EditType(int32_t action, void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_AddNewType(void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_DeleteType(void* item, intptr_t value, int32_t code);
+int32_t qvit_Blocks_GetNumMakes(void* out, uint8_t flag);
+int32_t qvit_Blocks_GetMakeName(int32_t index, void* out);
+int32_t qvit_Blocks_GetNumBlocks(void* make, void* out);
+int32_t qvit_Blocks_GetName(void* make, int32_t index, void* out);
+int32_t qvit_Blocks_GetInfo(void* make, void* block, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Blocks_GetInfoI(void* make, void* block, int32_t field, int32_t* value);
+int32_t qvit_Blocks_GetInfoB(void* make, void* block, int32_t field, uint8_t* value);
+int32_t qvit_Blocks_GetInfoD(void* make, void* block, int32_t field, double* value);
+int32_t qvit_Blocks_GetInfoS(void* make, void* block, int32_t field, char* value);
+int32_t qvit_Blocks_SetInfo(void* make, void* block, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Blocks_SetInfoI(void* make, void* block, int32_t field, int32_t value);
+int32_t qvit_Blocks_SetInfoB(void* make, void* block, int32_t field, uint8_t value);
+int32_t qvit_Blocks_SetInfoD(void* make, void* block, int32_t field, double value);
+int32_t qvit_Blocks_SetInfoS(void* make, void* block, int32_t field, const char* value);
+int32_t qvit_Blocks_GetListTypes(void* make, void* block, int32_t* list, int32_t count);
+int32_t qvit_Blocks_GetListShankSizes(void* make, void* block, int32_t* list, int32_t count);
+int32_t qvit_Machine_GetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_GetInfoI(int32_t field, int32_t* value);
+int32_t qvit_Machine_GetInfoB(int32_t field, uint8_t* value);
+int32_t qvit_Machine_GetInfoD(int32_t field, double* value);
+int32_t qvit_Machine_GetInfoS(int32_t field, char* value);
+int32_t qvit_Machine_SetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_SetInfoI(int32_t field, int32_t value);
+int32_t qvit_Machine_SetInfoB(int32_t field, uint8_t value);
+int32_t qvit_Machine_SetInfoD(int32_t field, double value);
+int32_t qvit_Machine_SetInfoS(int32_t field, const char* value);
+int32_t qvit_Machine_GetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_GetToolGroupInfoI(int32_t group, int32_t field, int32_t* value);
+int32_t qvit_Machine_GetToolGroupInfoB(int32_t group, int32_t field, uint8_t* value);
+int32_t qvit_Machine_GetToolGroupInfoD(int32_t group, int32_t field, double* value);
+int32_t qvit_Machine_GetToolGroupInfoS(int32_t group, int32_t field, char* value);
+int32_t qvit_Machine_SetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_SetToolGroupInfoI(int32_t group, int32_t field, int32_t value);
+int32_t qvit_Machine_SetToolGroupInfoB(int32_t group, int32_t field, uint8_t value);
+int32_t qvit_Machine_SetToolGroupInfoD(int32_t group, int32_t field, double value);
+int32_t qvit_Machine_SetToolGroupInfoS(int32_t group, int32_t field, const char* value);
+int32_t qvit_Machine_GetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_GetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t* value);
+int32_t qvit_Machine_GetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value);
+int32_t qvit_Machine_GetStationInfoD(int32_t group, int32_t station, int32_t field, double* value);
+int32_t qvit_Machine_GetStationInfoS(int32_t group, int32_t station, int32_t field, char* value);
+int32_t qvit_Machine_SetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_SetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t value);
+int32_t qvit_Machine_SetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t value);
+int32_t qvit_Machine_SetStationInfoD(int32_t group, int32_t station, int32_t field, double value);
+int32_t qvit_Machine_SetStationInfoS(int32_t group, int32_t station, int32_t field, const char* value);
+int32_t qvit_Machine_GetStationListTypes(int32_t group, int32_t station, int32_t* list, int32_t count);
+int32_t qvit_Machine_GetStationListShanks(int32_t group, int32_t station, int32_t* list, int32_t count);
+int32_t qvit_Machine_GetStationListCustomSubPos(int32_t group, int32_t station, int32_t* list, int32_t count);
+int32_t qvit_Machine_GetAttachNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_GetAttachNodeInfoI(int32_t node, int32_t field, int32_t* value);
+int32_t qvit_Machine_GetAttachNodeInfoB(int32_t node, int32_t field, uint8_t* value);
+int32_t qvit_Machine_GetAttachNodeInfoD(int32_t node, int32_t field, double* value);
+int32_t qvit_Machine_GetAttachNodeInfoS(int32_t node, int32_t field, char* value);
+int32_t qvit_Machine_SetAttachNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_SetAttachNodeInfoI(int32_t node, int32_t field, int32_t value);
+int32_t qvit_Machine_SetAttachNodeInfoB(int32_t node, int32_t field, uint8_t value);
+int32_t qvit_Machine_SetAttachNodeInfoD(int32_t node, int32_t field, double value);
+int32_t qvit_Machine_SetAttachNodeInfoS(int32_t node, int32_t field, const char* value);
+int32_t qvit_Machine_GetFixtureNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_GetFixtureNodeInfoI(int32_t node, int32_t field, int32_t* value);
+int32_t qvit_Machine_GetFixtureNodeInfoB(int32_t node, int32_t field, uint8_t* value);
+int32_t qvit_Machine_GetFixtureNodeInfoD(int32_t node, int32_t field, double* value);
+int32_t qvit_Machine_GetFixtureNodeInfoS(int32_t node, int32_t field, char* value);
+int32_t qvit_Machine_SetFixtureNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Machine_SetFixtureNodeInfoI(int32_t node, int32_t field, int32_t value);
+int32_t qvit_Machine_SetFixtureNodeInfoB(int32_t node, int32_t field, uint8_t value);
+int32_t qvit_Machine_SetFixtureNodeInfoD(int32_t node, int32_t field, double value);
+int32_t qvit_Machine_SetFixtureNodeInfoS(int32_t node, int32_t field, const char* value);
+int32_t qvit_Setup_Node_GetListMatchingFixtures(int32_t node, int32_t* list, int32_t count, void* out);
+int32_t qvit_Setup_Node_GetMatchingFixture(int32_t node, int32_t index, void* out);
+int32_t qvit_Setup_Node_GetNumFixtures(int32_t node, void* out);
+int32_t qvit_Setup_Node_AddFixture(int32_t node, intptr_t fixture);
+int32_t qvit_Setup_Node_RemoveFixture(int32_t node, intptr_t fixture);
+int32_t qvit_Setup_Node_RemoveAllFixtures(void);
+int32_t qvit_Setup_Part_GetNumFixtures(void* out);
+int32_t qvit_Setup_Part_RemoveFixture(int32_t index);
+int32_t qvit_Setup_Part_RemoveAllFixtures(void);
+int32_t qvit_Setup_Station_GetListMatchingBlocks(int32_t group, int32_t station, int32_t* list, int32_t count, void* out);
+int32_t qvit_Setup_Station_GetMatchingBlock(int32_t group, int32_t station, int32_t index, void* out);
+int32_t qvit_Setup_Station_SetBlock(int32_t group, int32_t station, intptr_t block);
+int32_t qvit_Setup_Station_RemoveBlock(int32_t group, int32_t station);
+int32_t qvit_Setup_Station_GetInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Setup_Station_GetInfoI(int32_t group, int32_t station, int32_t field, int32_t* value);
+int32_t qvit_Setup_Station_GetInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value);
+int32_t qvit_Setup_Station_GetInfoD(int32_t group, int32_t station, int32_t field, double* value);
+int32_t qvit_Setup_Station_GetInfoS(int32_t group, int32_t station, int32_t field, char* value);
+int32_t qvit_Setup_Station_SetInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Setup_Station_SetInfoI(int32_t group, int32_t station, int32_t field, int32_t value);
+int32_t qvit_Setup_Station_SetInfoB(int32_t group, int32_t station, int32_t field, uint8_t value);
+int32_t qvit_Setup_Station_SetInfoD(int32_t group, int32_t station, int32_t field, double value);
+int32_t qvit_Setup_Station_SetInfoS(int32_t group, int32_t station, int32_t field, const char* value);
+int32_t qvit_Setup_Tool_GetListMatchingBlocks(int32_t tool, int32_t* list, int32_t count, void* out);
+int32_t qvit_Setup_Tool_GetMatchingBlock(int32_t tool, int32_t index, void* out);
+int32_t qvit_Setup_Tool_SetBlock(int32_t tool, intptr_t block);
+int32_t qvit_Setup_Tool_RemoveBlock(int32_t tool);
+int32_t qvit_Setup_Tool_GetInfo(int32_t tool, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Setup_Tool_GetInfoI(int32_t tool, int32_t field, int32_t* value);
+int32_t qvit_Setup_Tool_GetInfoB(int32_t tool, int32_t field, uint8_t* value);
+int32_t qvit_Setup_Tool_GetInfoD(int32_t tool, int32_t field, double* value);
+int32_t qvit_Setup_Tool_GetInfoS(int32_t tool, int32_t field, char* value);
+int32_t qvit_Setup_Tool_SetInfo(int32_t tool, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s);
+int32_t qvit_Setup_Tool_SetInfoI(int32_t tool, int32_t field, int32_t value);
+int32_t qvit_Setup_Tool_SetInfoB(int32_t tool, int32_t field, uint8_t value);
+int32_t qvit_Setup_Tool_SetInfoD(int32_t tool, int32_t field, double value);
+int32_t qvit_Setup_Tool_SetInfoS(int32_t tool, int32_t field, const char* value);
+
+/* Utility items of an operation (kind 0 feed: source 0 own, 1 entry feed, 2 feed, 3 second
+   value; 1 spindle: value, intValue reverse; 2 offset number; 3 text; 4 compensation mode; 5
+   dwell: value, intValue flag; 6 stop flag; 7 sub-position: value; 8 minimum angle). -10 while
+   the utility markers dialog is open. Get: defaults first (kind 9, source 4, element -1, param
+   and value -1, intValue -1); an item below 0 answers 0 with nothing written; -1 no set, -2 no
+   such item, -3 a kind outside 0-8. Texts: at most 255 bytes and a NUL. The forms without Ex
+   see only the listed items: feed items whose source is not 3. */
+int32_t qv_GetNumUtilToolEx(int32_t op, int32_t* count);
+int32_t qv_GetUtilToolEx(int32_t op, int32_t* kind, int32_t* source, int32_t* element, double* param, double* value,
+                         int32_t* intValue, char* text, int32_t item);
+int32_t qv_GetNumUtilTool(int32_t op, int32_t* count);
+int32_t qv_GetUtilTool(int32_t op, int32_t* source, int32_t* element, double* param, double* value, int32_t item);
+int32_t qv_GetUtilToolList(int32_t op, int32_t* sources, int32_t* elements, double* params, double* values);
+int32_t qv_GetUtilToolListEx(int32_t op, int32_t* kinds, int32_t* sources, int32_t* elements, double* params,
+                             double* values, int32_t* intValues, char (*texts)[256]);
+/* The values of `kind` into the item (an item of another kind keeps its own); -2 for an item
+   outside the set. */
+int32_t qv_SetUtilToolEx(int32_t op, int32_t item, int32_t kind, int32_t source, double value, int32_t intValue,
+                         const char* text);
+int32_t qv_SetUtilTool(int32_t op, int32_t item, int32_t source, double value);
+/* Replace the listed items / the whole set (count > 0, kinds, elements and params given). */
+int32_t qv_SetUtilToolList(int32_t op, int32_t count, const int32_t* sources, const int32_t* elements,
+                           const double* params, const double* values);
+int32_t qv_SetUtilToolListEx(int32_t op, int32_t count, const int32_t* kinds, const int32_t* sources,
+                             const int32_t* elements, const double* params, const double* values,
+                             const int32_t* intValues, const char (*texts)[256]);
+/* -1 for an operation that does not exist; reset: the set is deleted first; then rebuilt. */
+int32_t qv_UpdateUtilTools(int32_t op, int32_t reset);
+
+/* A ready tool's outline (a lathe tool's placed profile) as points (x, y, b): b is 0, or the signed
+   radius (+ counter-clockwise) of the arc that starts at the point. Mode 0 one point per element;
+   mode 1 arcs as chords within the tolerance. Without points only *count (the number of points);
+   with them, the buffer must hold that many. -1 bad tool, -2 mode, -3 mode 1 with tolerance <= 0,
+   -4 empty outline. */
+int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode, int32_t* count, double (*points)[3]);
+/* A ready tool (1-999, else -1): its dialog opened on it, as a click on its tool-list row does. */
+int32_t qv_OpenTool(int32_t tool);
+/* 1 while the tooltips show window and item numbers instead of their help text, else 0. */
+int32_t qv_GetToolTipIDMode(void);
+/* A ready tool's (1-999) section as a new path (the caller's, freed with qv_PathDelete): a lathe
+   tool's placed profile, another tool's outline turned a quarter turn into the XY plane. *path is
+   null first; -1 bad tool or null path pointer, -2 empty, 1 when no profile can be built. */
+int32_t qv_GetToolSectionPath(int32_t tool, QvPathHandle* path);
+/* The holder's profile as a new path: the stored one (lathe tools with a custom holder of type 3),
+   else a lathe tool's database holder outline in the tool frame. -2 null pointer, -3 none.
+   Set: the stored profile replaced by a copy of path (tool event 7). Tools 1-999 of status 2. */
+int32_t qv_GetToolHolderPath(int32_t tool, QvPathHandle* path);
+int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
+/* A placed tool's tip-centre-to-preset vector in work piece wp's base CS; -1, nothing written,
+   for a number without a tool or a work piece that does not exist. */
+int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double* vec3);
+
 #ifdef __cplusplus
 }
 #endif

@@ -281,5 +281,11 @@ size_t ToolCSCacheMatrixCount() { return Cache().matrices.size(); }
 bool ToolCSCacheHasCell(int32_t cell) { return Cache().cells.count(cell) != 0; }
 size_t ToolCSCacheFlagCount() { return Cache().planeFlags.size(); }
 
-void qv_InvalidateEntireToolCSCache() { ClearToolCSCache(); }
-void qv_InvalidateToolCSCache(int32_t tool) { ForgetToolInCSCache(tool); }
+int32_t qv_InvalidateEntireToolCSCache() {
+  ClearToolCSCache();
+  return 0;
+}
+int32_t qv_InvalidateToolCSCache(int32_t tool) {
+  ForgetToolInCSCache(tool);
+  return 0;
+}

@@ -45,9 +45,9 @@ void ForgetToolInCSCache(int32_t tool);
 // work pieces' turning plane; 0 otherwise and for a number without a tool.
 int32_t GetToolTurningPlaneFlag(int32_t tool);
 void RegisterToolCSCacheListeners();
-// The plug-in API's forms.
-void qv_InvalidateEntireToolCSCache();
-void qv_InvalidateToolCSCache(int32_t tool);
+// The plug-in API's forms (exported with their C names); 0.
+extern "C" int32_t qv_InvalidateEntireToolCSCache();
+extern "C" int32_t qv_InvalidateToolCSCache(int32_t tool);
 
 // How much the cache holds (the frame-matrix map and the involved cells).
 size_t ToolCSCacheMatrixCount();
@@ -106,6 +106,7 @@ bool GetToolEdgeAngles(const QVTools::QV_MarskTool* tool, double& a1, double& a2
 // The shift of the tip centre when the holder was gauged with another tip radius.
 TPt3d GetTipRadiusShift(const QVTools::QV_LatheTool* tool);
 double ComputeLatheToolLengthOffset(const QVTools::QV_LatheTool* tool);
-// The plug-in form: the tip-centre-to-preset vector in the first machine CS of work piece wp;
-// -1 for a number without a tool.
-int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double out[3]);
+// The plug-in form (exported with its C name): the tip-centre-to-preset vector in the first
+// machine CS of work piece wp; -1, nothing written, for a number without a tool or a work piece
+// the machine does not have.
+extern "C" int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double out[3]);

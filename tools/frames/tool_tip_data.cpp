@@ -2,6 +2,7 @@
 
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
@@ -175,7 +176,7 @@ TPt3d GetTipCenterToPresetInCS(const QVTools::QV_MarskTool* tool, int32_t cs) {
 }
 
 int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double out[3]) {
-  if (!IsPlacedToolNumber(tool)) return -1;
+  if (!IsPlacedToolNumber(tool) || !WPExists(wp)) return -1;
   const TPt3d v = GetTipCenterToPresetInCS(QVTools::GetTool(tool), WPStdCS(wp, kStdXY));
   if (out) {
     out[0] = v.x;

@@ -55,6 +55,7 @@ bool Resolve(int32_t n, Ctx& c) {
 bool InRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 int32_t LatheKind(const Ctx& c) { return c.lathe ? int32_t(c.lathe->GetType()) : kNoToolType; }
 bool IsUtilLathe(const Ctx& c) { return LatheKind(c) == 217; }
+bool IsThreadLathe(const Ctx& c) { return LatheKind(c) == 212 || LatheKind(c) == 213; }
 
 void RedrawTile(int32_t n) {
   if (gHooks.redrawToolTile) gHooks.redrawToolTile(n);
@@ -388,10 +389,11 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
   QV_LatheTool* l = c.lathe;
   auto one = [&](double v) { out[0] = v; return 0; };
   switch (key) {
-    case 102: return m ? one(m->GetLen(true)) : -1;
-    case 103: return m ? one(GetMTlFluteLen(n)) : -1;
+    // Several mill fields read 0 for a tool of the other class rather than refusing it.
+    case 102: return one(m ? m->GetLen(true) : 0);
+    case 103: return one(m ? GetMTlFluteLen(n) : 0);
     case 104: case 122: return m ? one(m->GetRad(true)) : -1;
-    case 105: return m ? one(m->GetShankRad(true)) : -1;
+    case 105: return one(m ? m->GetShankRad(true) : 0);
     case 106: {
       if (!m) return -1;
       const auto* tc = dynamic_cast<const QV_TopCornerOptions*>(m->GetOptionsPtr());
@@ -406,7 +408,7 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
       const auto* nc = dynamic_cast<const QV_NonCuttionOptions*>(m->GetOptionsPtr());
       return one(nc ? 2 * nc->GetNonCuttingRad(true) : 0);
     }
-    case 110: return m ? one(GetMTlTipAngle(n)) : -1;
+    case 110: return one(m ? GetMTlTipAngle(n) : 0);
     case 111:
       if (!m) return -1;
       return one(GetPartUnits() == kToolInch ? m->GetTPI() : m->GetPitch());
@@ -439,15 +441,15 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
     case 117: return m ? one(m->GetTipRad(true)) : -1;
     case 120: {
       auto* r = dynamic_cast<const QV_RoundOver*>(m);
-      return r ? one(r->GetInnerCornerRad(true)) : -1;
+      return one(r ? r->GetInnerCornerRad(true) : 0);
     }
     case 121: {
       auto* r = dynamic_cast<const QV_RoundOver*>(m);
-      return r ? one(r->GetPilotRad(true)) : -1;
+      return one(r ? r->GetPilotRad(true) : 0);
     }
     case 123: return m && GetMTlType(n) == 18 ? one(m->GetLen(true)) : -1;
     case 124: {
-      if (!m) return -1;
+      if (!m) return one(0);
       auto* adv = dynamic_cast<const QV_MillAdvShank*>(m->GetShank());
       return one(adv ? adv->GetNeckLen(true) : 0);
     }
@@ -463,29 +465,35 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
     case 206: return l ? one(l->GetInsertAngle()) : -1;
     case 207: return l ? one(l->GetTipOffset(true)) : -1;
     case 212: case 213: case 214: {
+      // A thread tool has none of the groove and cut-off values; any other tool reads 0.
+      if (IsThreadLathe(c)) return -1;
       auto* co = dynamic_cast<const QV_CutOffLT*>(l);
-      if (!co) return -1;
+      if (!co) return one(0);
       if (key == 212) return one(co->GetFaceAngle());
       if (key == 213) return one(co->GetSideAngle());
       return one(co->GetTipWidth(true));
     }
     case 215: {
+      if (IsThreadLathe(c)) return -1;
       auto* g = dynamic_cast<const QV_GrooveLT*>(l);
-      return g ? one(g->GetTipLen(true)) : -1;
+      return one(g ? g->GetTipLen(true) : 0);
     }
     case 220: {
       auto* th = dynamic_cast<const QV_ThreadLT*>(l);
-      if (!th) return -1;
+      if (!th) return one(0);
       return one(GetPartUnits() == kToolInch ? th->GetTPI() : th->GetPitch());
     }
     case 221: case 222: {
       auto* th = dynamic_cast<const QV_ThreadNLT*>(l);
-      if (!th) return -1;
+      if (!th) return one(0);
       return one(key == 221 ? th->GetFlatLen(true) : th->GetWidth(true));
     }
     case 223: {
       auto* th = dynamic_cast<const QV_ThreadLLT*>(l);
-      if (!th) return -1;
+      if (!th) {
+        out[0] = out[1] = 0;
+        return 0;
+      }
       th->GetThreadEdge(out, true);
       return 0;
     }
@@ -501,7 +509,9 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
       return 0;
     }
     case 226: case 227: {
-      if (!PassesEdgeAngleTest(c)) return -1;
+      // A lathe tool without such an edge reads 0 (and takes nothing); a mill tool is refused.
+      if (!l) return -1;
+      if (!PassesEdgeAngleTest(c)) return one(0);
       return one(key == 226 ? LTlInsertEdgeComplement(l) : LTlInsertEdgeAngle(l));
     }
     case 229: {
@@ -532,7 +542,7 @@ int32_t GetReal(const Ctx& c, int32_t key, double* out) {
       return one(l->UsesNotchRamp() ? l->GetNotchRamp(true) : 0);
     case 248: return one(l ? l->GetHolderDataShankSize(false) : 0);
     case 249: return one(l ? l->GetHolderDataFDim(false) : 0);
-    case 250: return l ? one(l->GetStickOutLen(true)) : -1;
+    case 250: return one(l ? l->GetStickOutLen(true) : 0);
     case 252: {
       const TPt3d v = l ? GetToolPresetVec(l, kFrameToolDef, 0, 1) : TPt3d{};
       out[0] = v.x;
@@ -702,7 +712,8 @@ int32_t SetReal(const Ctx& c, int32_t key, const double* in) {
       return 0;
     }
     case 226: case 227: {
-      if (!PassesEdgeAngleTest(c)) return -1;
+      if (!l) return -1;
+      if (!PassesEdgeAngleTest(c)) return 0;
       if (key == 226) SetLTlInsertEdgeComplement(l, v);
       else SetLTlInsertEdgeAngle(l, v);
       return 0;
@@ -858,7 +869,8 @@ int32_t GetToolHolderComment(int32_t tool, char* text) {
   Ctx c;
   if (!HolderTool(tool, c)) return -1;
   if (!text) return -2;
-  CopyText(text, ToolTextToUtf8(c.tool->GetCustomHolderComment()));
+  // The caller's buffer holds kToolInfoTextSize bytes: the longest comment that fits, whole.
+  CopyText(text, ToolTextToUtf8(c.tool->GetCustomHolderComment()), kToolInfoTextSize - 1);
   return 0;
 }
 

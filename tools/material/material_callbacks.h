@@ -50,9 +50,9 @@ const std::vector<std::string>& MaterialHardnessCache();
 
 // The plug-in list functions: counts from the caches (refilled when empty) and their texts;
 // 0, or -1 for an item outside the cache. buffer: 256 bytes.
-int32_t qv_GetNumFamily2(int32_t* count);
-int32_t qv_GetNumAlloy2(int32_t* count);
-int32_t qv_GetNumHardness(int32_t* count);
+extern "C" int32_t qv_GetNumFamily2(int32_t* count);
+extern "C" int32_t qv_GetNumAlloy2(int32_t* count);
+extern "C" int32_t qv_GetNumHardness(int32_t* count);
 // The list texts and the comment below are exported with their C names.
 extern "C" int32_t qv_GetFamilyString2(int32_t item, char* buffer);
 extern "C" int32_t qv_GetAlloyString2(int32_t item, char* buffer);
@@ -68,18 +68,18 @@ void SetPartMaterialNames(const std::string& family, const std::string& alloy, c
 
 // The plug-in functions over the material file itself: -5 while a plug-in's database serves;
 // -1 (count 0, empty text) when the list is empty or the entry is absent; else 0. text: 256 bytes.
-int32_t qv_GetNumFamily(int32_t* count);
-int32_t qv_GetNumAlloy(int32_t family, int32_t* count);
-int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
+extern "C" int32_t qv_GetNumFamily(int32_t* count);
+extern "C" int32_t qv_GetNumAlloy(int32_t family, int32_t* count);
+extern "C" int32_t qv_GetNumMaterial(int32_t family, int32_t alloy, int32_t* count);
 // The three texts are exported with their C names.
 extern "C" int32_t qv_GetFamilyString(int32_t family, char* text);
 extern "C" int32_t qv_GetAlloyString(int32_t family, int32_t alloy, char* text);
 extern "C" int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text);
 
 // The plug-in setters: -2 for a null function, else the setter's answer.
-int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc);
-int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc);
-int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc);
+extern "C" int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc);
+extern "C" int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc);
+extern "C" int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc);
 // Mode 1 shows the material window (user-interface entry 0 with 0); any other mode closes it
 // (entry 0 with 1) when entry 4 says it is open. The entry's answer, 0 when nothing was called.
 extern "C" int32_t qv_DoMaterials(int32_t mode);  // exported with its C name

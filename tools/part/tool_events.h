@@ -21,7 +21,7 @@ int32_t CallToolCallBacks(int32_t row, int32_t tool, void* data);
 // Empties every row (program exit, tests).
 void ClearToolCallBacks();
 // Plug-in interface: -1 for a row outside 0-9, else 0.
-int32_t qv_SetToolCallBack(int32_t row, ToolCallBackProc fn);
+extern "C" int32_t qv_SetToolCallBack(int32_t row, ToolCallBackProc fn);
 extern "C" int32_t qv_ClearToolCallBack(int32_t row, ToolCallBackProc fn);
 
 // NoteToolChanged, the redraw of the tool's tile, then tool event 7.

@@ -345,7 +345,7 @@ TEST_F(Dispatch, APlugInWithItsOwnItemsGetsThemAsUnknownDuringStartUp) {
 // dynamic symbol table, as it is in the program's.
 TEST(PlugInExports, EveryDeclaredFunctionIsExported) {
   const std::string header = ReadText(KV_QV_PLUGIN_HEADER);
-  const std::regex decl(R"(\b(qvi?_\w+|QV_\w+|\w+MachineSimCallback)\s*\()");
+  const std::regex decl(R"(\b(qv(?:it|i)?_\w+|QV_\w+|\w+MachineSimCallback)\s*\()");
   std::set<std::string> declared;
   for (std::sregex_iterator it(header.begin(), header.end(), decl), end; it != end; ++it)
     declared.insert((*it)[1].str());

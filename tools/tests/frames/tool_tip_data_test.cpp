@@ -257,6 +257,11 @@ TEST_F(ToolTipDataTest, TipCentreToPresetInACoordinateSystem) {
   ASSERT_EQ(qv_GetToolTipCenterToPresetVec(7, 1, v), 0);
   EXPECT_TRUE(NearVec({v[0], v[1], v[2]}, TurningToPart(first), 1e-12));
   for (int32_t n : {0, 6, 1000}) EXPECT_EQ(qv_GetToolTipCenterToPresetVec(n, 1, v), -1) << n;
+  // A work piece the machine does not have: nothing is written.
+  double untouched[3] = {7, 7, 7};
+  for (int32_t wp : {0, 2, -1}) EXPECT_EQ(qv_GetToolTipCenterToPresetVec(7, wp, untouched), -1) << wp;
+  EXPECT_EQ(untouched[0], 7);
+  EXPECT_EQ(untouched[2], 7);
   EXPECT_TRUE(NearVec(GetTipCenterToPresetInCS(nullptr, WPStdCS(1, kStdZX)), {}));
 }
 

@@ -301,14 +301,28 @@ TEST_F(ToolKeysTest, RealKeysLimitedToSomeToolsAnswerMinusOneForOthers) {
   struct Row {
     int32_t tool, key;
   };
-  const Row rows[] = {{3, 202}, {3, 250}, {3, 233}, {3, 235}, {7, 102}, {7, 239}, {7, 212},
-                      {7, 213}, {7, 214}, {7, 215}, {7, 233}, {3, 120}, {3, 123}, {3, 254},
-                      {3, 224}, {7, 224}, {7, 226}, {3, 9999}};
+  const Row rows[] = {{3, 202}, {3, 233}, {3, 235}, {7, 239}, {7, 212}, {7, 213}, {7, 214},
+                      {7, 215}, {7, 233}, {3, 123}, {3, 254}, {3, 224}, {7, 224}, {3, 9999}};
   for (const Row& r : rows) {
     double v[3] = {1, 1, 1};
     EXPECT_EQ(GetToolInfoD(r.tool, r.key, v), -1) << r.key;
     EXPECT_EQ(SetToolInfoD(r.tool, r.key, v), -1) << r.key;
   }
+  // Others read 0 for such a tool; their setters refuse it, or (the thread tool's edge angle)
+  // take nothing.
+  struct ZeroRow {
+    int32_t tool, key, setCode;
+  };
+  const ZeroRow zeros[] = {{3, 250, -1}, {7, 102, -1}, {3, 120, -1}, {7, 226, 0}, {3, 212, -1}};
+  const double insertAngle = GetLatheTool(7)->GetInsertAngle();
+  for (const ZeroRow& r : zeros) {
+    double v[3] = {1, 1, 1};
+    EXPECT_EQ(GetToolInfoD(r.tool, r.key, v), 0) << r.key;
+    EXPECT_EQ(v[0], 0) << r.key;
+    const double w = 5;
+    EXPECT_EQ(SetToolInfoD(r.tool, r.key, &w), r.setCode) << r.key;
+  }
+  EXPECT_EQ(GetLatheTool(7)->GetInsertAngle(), insertAngle);
   // The thread insert's flanks leave its tip on either side of its axis: it touches off beside
   // the tip as well, so key 254 answers (and stays get-only).
   double touch[3] = {1, 1, 1};
