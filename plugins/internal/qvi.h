@@ -21,6 +21,7 @@
 #ifndef KV_QVI_H
 #define KV_QVI_H
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -394,6 +395,85 @@ int32_t qvi_GetBackendStringByIndex(int32_t position, int32_t* offered, char* te
    thumbnail into *out, which the caller owns (DeleteObject); null when the solid has no picture.
    -1 for a solid outside 1..count or not live, -2 for a null out; 0. */
 int32_t qvi_GetSolidThumbnail(int32_t solid, void** out);
+
+
+/* ---- Tool geometry ----------------------------------------------------------------------------
+   Tools by number (1 to 999 in the tool list). A tool's frames are named by a kind 0 to 4 (4
+   counts as 2), a side 0 or 1 and, for lathe tools, an orientation 0 to 3. Matrices are twelve
+   doubles row by row (3 x 4), vectors three. */
+
+/* A tool's profile as paths from its axis (radius, height in the XY plane); the caller owns the
+   record and gives it back through qvi_DestroyToolProfilePoints. 56 bytes. */
+typedef struct QviToolProfile {
+  void* tip;      /* the mill tool's non-cutting tip, or null */
+  void* shank;    /* the non-cutting shank */
+  void* profile;  /* the cutting part, or a lathe tool's outline */
+  void* backBore; /* a back bore's head */
+  void* lathe2;   /* a lathe tool's second outline */
+  double clipLength;
+  uint8_t noTip;  /* 1 when the mill profile has no tip part */
+  uint8_t unused[7];
+} QviToolProfile;
+
+/* -1 for a null out (nothing else done); *out is null first. A tolerance of 0 or less is ten
+   part tolerances. -1 when a lathe tool's shape cannot be built; else 0 and the record. */
+int32_t qvi_GetToolProfilePoints(int32_t tool, int32_t workPiece, int32_t op, double tolerance,
+                                 int32_t profileOnly, QviToolProfile** out);
+/* -1 for a null pointer or record; else frees it, nulls *record and 0. */
+int32_t qvi_DestroyToolProfilePoints(QviToolProfile** record);
+/* The length of a mill tool that its stock can reach over the operations that follow; 0 when
+   the playback does not clip or the tool is no mill tool. */
+double qvi_GetMaxClipToolLen(int32_t tool, int32_t workPiece, int32_t op);
+
+/* The matrix from frame (from, side) to frame (to, side). -1 for no such tool; -2 a kind
+   outside 0 to 4, -3 a side other than 0 or 1, -5 any other failure; nothing written then. */
+int32_t qvi_GetToolCSConvertMatrix(int32_t tool, int32_t fromKind, int32_t toKind, int32_t side,
+                                   double out[12]);
+/* A lathe tool's matrix from frame (kind, side, from) to (kind, side, to); codes as above, -4
+   an orientation outside 0 to 3. */
+int32_t qvi_GetLTlRotMatrix(int32_t tool, int32_t fromOrient, int32_t toOrient, int32_t kind,
+                            int32_t side, double out[12]);
+/* A lathe tool's centre-to-preset vector, and the vector from the gauge insert's radius centre
+   to the real tip radius's, in frame (kind, side, orientation); zero for other tools (the first)
+   or equal radii (the second). -1 for no such tool or a bad kind, -2 a bad side, -3 a bad
+   orientation, -4 any other failure. */
+int32_t qvi_GetToolCenterToPreset(int32_t tool, int32_t kind, int32_t side, int32_t orient,
+                                  double out[3]);
+int32_t qvi_GetGageCenterToTipCenterVec(int32_t tool, int32_t kind, int32_t side, int32_t orient,
+                                        double out[3]);
+/* The turn (no translation) from frame (3, 0, 0) to frame (4, 0, 2) of a tool; the identity for
+   no such tool. */
+void qvi_GetLTlStdOrientToCuttingAngleMatrix(int32_t tool, double out[12]);
+/* The tool definition to the cutting plane of the tool's position on the turret group's work
+   piece (the identity for no tool); false when there is no tool. */
+bool qvi_GetToolDefToCuttingPlaneMatrix(int32_t tool, int32_t workPiece, double out[12]);
+/* The inverse of the tool's cutting-plane matrix; false, nothing written, without one. */
+bool qvi_GetSpecialWPToCuttingPlaneMatrix(int32_t tool, int32_t workPiece, double out[12]);
+/* The dialog matrix of a tool position of a turret group; -1 for a group below 1 or a null out. */
+int32_t qvi_GetToolGroupDlogMatrix(int32_t turretGroup, int32_t position, double out[12]);
+
+/* The preset offset as the tool dialog shows it: the delta form, and the full form in the tool
+   definition's frame (zero without a tool position). The setters take the same forms and do
+   nothing for no such tool. All 0. */
+int32_t qvi_GetToolDlgDeltaOffset(int32_t tool, double out[3]);
+int32_t qvi_GetToolDlgFullOffset(int32_t tool, double out[3]);
+int32_t qvi_SetToolDlgDeltaOffset(int32_t tool, const double point[3]);
+int32_t qvi_SetToolDlgFullOffset(int32_t tool, const double point[3]);
+
+/* The radius of the circle through the origin tangent to both flanks of a form of half width w,
+   flank angle a (degrees) and height h; -1 no circle, -2 none with its centre in (0, h]. */
+int32_t qvi_CalcBEMTipRad(double halfWidth, double angleDeg, double height, double* radius);
+/* A copy of the tool (empty name) at the lowest free number 1 to 999: that number, or -1. */
+int32_t qvi_CreateTrochoidTool(int32_t tool);
+/* The importing part's number kept in the tool's material: material + 100 x part. -1 no such
+   tool, -2 a material other than 1 to 8 (already carrying a number). The remover keeps the
+   material alone. */
+int32_t qvi_ImportKVXAddPartNumToTool(int32_t tool, int32_t partNumber);
+int32_t qvi_ImportKVXRemovePartNumFromTool(int32_t tool);
+/* A pinch-turn module is present: the lathe roughing leaves its passes to it. */
+void qvi_SetLRoughPinchTurnPlugin(int32_t on);
+/* The tool-change notice (the tool dialog host, then the tool callbacks of row 0 to 9). */
+int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument);
 
 #ifdef __cplusplus
 }

@@ -242,6 +242,29 @@ const QvExport kRows[] = {
 
     // Solid thumbnails for modules.
     KV_QVI_EXPORT(qvi_GetSolidThumbnail),
+
+    // Tool geometry.
+    KV_QVI_EXPORT(qvi_GetToolProfilePoints),
+    KV_QVI_EXPORT(qvi_DestroyToolProfilePoints),
+    KV_QVI_EXPORT(qvi_GetMaxClipToolLen),
+    KV_QVI_EXPORT(qvi_GetToolCSConvertMatrix),
+    KV_QVI_EXPORT(qvi_GetLTlRotMatrix),
+    KV_QVI_EXPORT(qvi_GetToolCenterToPreset),
+    KV_QVI_EXPORT(qvi_GetGageCenterToTipCenterVec),
+    KV_QVI_EXPORT(qvi_GetLTlStdOrientToCuttingAngleMatrix),
+    KV_QVI_EXPORT(qvi_GetToolDefToCuttingPlaneMatrix),
+    KV_QVI_EXPORT(qvi_GetSpecialWPToCuttingPlaneMatrix),
+    KV_QVI_EXPORT(qvi_GetToolGroupDlogMatrix),
+    KV_QVI_EXPORT(qvi_GetToolDlgDeltaOffset),
+    KV_QVI_EXPORT(qvi_GetToolDlgFullOffset),
+    KV_QVI_EXPORT(qvi_SetToolDlgDeltaOffset),
+    KV_QVI_EXPORT(qvi_SetToolDlgFullOffset),
+    KV_QVI_EXPORT(qvi_CalcBEMTipRad),
+    KV_QVI_EXPORT(qvi_CreateTrochoidTool),
+    KV_QVI_EXPORT(qvi_ImportKVXAddPartNumToTool),
+    KV_QVI_EXPORT(qvi_ImportKVXRemovePartNumFromTool),
+    KV_QVI_EXPORT(qvi_SetLRoughPinchTurnPlugin),
+    KV_QVI_EXPORT(qvi_TriggerToolCallback),
 };
 
 }  // namespace
