@@ -474,6 +474,11 @@ int32_t qvi_ImportKVXRemovePartNumFromTool(int32_t tool);
 void qvi_SetLRoughPinchTurnPlugin(int32_t on);
 /* The tool-change notice (the tool dialog host, then the tool callbacks of row 0 to 9). */
 int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument);
+/* True for a lollipop on a tapered shank. The name (256 bytes; empty when longer) and the record
+   of eight doubles when given: the ball diameter three times, the length, the shank length, the
+   flute length, the ball height (sqrt(R^2 - r^2) + R over a neck of radius r below the ball
+   radius R, else 2R) and the rest of the length. */
+bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name);
 
 #ifdef __cplusplus
 }

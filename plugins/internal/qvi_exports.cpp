@@ -265,6 +265,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_ImportKVXRemovePartNumFromTool),
     KV_QVI_EXPORT(qvi_SetLRoughPinchTurnPlugin),
     KV_QVI_EXPORT(qvi_TriggerToolCallback),
+    KV_QVI_EXPORT(qvi_IsTaperedLollipopTool),
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
 #include "tools/part/tool_table.h"
+#include "tools/shapes/tool_shape_paths.h"
 
 namespace {
 
@@ -229,6 +230,10 @@ void SetPinchTurnPlugin(int32_t on) { qvi_SetLRoughPinchTurnPlugin(on); }
 
 int32_t TriggerToolCallback(int32_t row, int32_t argument) {
   return qvi_TriggerToolCallback(row, argument);
+}
+
+bool TaperedLollipop(int32_t tool, double* record, char* name) {
+  return IsTaperedLollipopTool(tool, record, name);
 }
 
 }  // namespace qvi::tools

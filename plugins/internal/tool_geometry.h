@@ -27,5 +27,6 @@ int32_t AddPartNumber(int32_t tool, int32_t partNumber);
 int32_t RemovePartNumber(int32_t tool);
 void SetPinchTurnPlugin(int32_t on);
 int32_t TriggerToolCallback(int32_t row, int32_t argument);
+bool TaperedLollipop(int32_t tool, double* record, char* name);
 
 }  // namespace qvi::tools

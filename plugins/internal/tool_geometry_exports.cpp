@@ -91,4 +91,8 @@ int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument) {
   return qvi::tools::TriggerToolCallback(row, argument);
 }
 
+bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name) {
+  return qvi::tools::TaperedLollipop(tool, record, name);
+}
+
 }  // extern "C"

@@ -10,6 +10,8 @@
 
 #include "plugins/internal/qvi.h"
 #include "tools/frames/tool_cs_cache.h"
+#include "tools/kinds/milling_cutters.h"
+#include "tools/shapes/tool_shape_paths.h"
 #include "tools/tests/frames/frame_test_support.h"
 #include "tools/tests/tool_test_support.h"
 
@@ -308,6 +310,57 @@ TEST_F(ToolGeometryTest, TheTipRadiusOfAFormComesFromItsFlanks) {
   double r = 5;
   EXPECT_EQ(qvi_CalcBEMTipRad(0.5, 10, 0.4, &r), -2);
   EXPECT_EQ(qvi_CalcBEMTipRad(1, 30, 1, nullptr), -1);
+}
+
+TEST_F(ToolGeometryTest, ATaperedLollipopsRecordHasTheBallHeightOverItsNeck) {
+  struct Case {
+    int32_t shankType;
+    double ballDia, neckDia;
+    bool tapered;
+    double ball;  // by hand: sqrt(R^2 - r^2) + R, or 2R over a neck as wide as the ball
+  };
+  const Case cases[] = {
+      {1, 0.5, 0.3, true, std::sqrt(0.0625 - 0.0225) + 0.25},  // 0.45
+      {1, 0.5, 0.6, true, 0.5},
+      {2, 0.5, 0.3, false, 0},  // stepped
+      {0, 0.5, 0.3, false, 0},  // straight
+  };
+  for (const Case& c : cases) {
+    auto* t = Place<QVTools::QV_Lollipop>(8);
+    t->SetShankType(c.shankType);
+    t->SetUnits(kToolInch);
+    ASSERT_EQ(SetMTlDimension(8, 3, c.ballDia), 0);
+    ASSERT_EQ(SetMTlDimension(8, 2, c.neckDia), 0);
+    ASSERT_EQ(SetMTlDimension(8, 1, 1), 0);
+    ASSERT_EQ(SetMTlDimension(8, 4, 0.6), 0);
+    ASSERT_EQ(SetMTlDimension(8, 5, 3), 0);
+    double rec[8];
+    Fill(rec);
+    char name[256] = "untouched";
+    EXPECT_EQ(qvi_IsTaperedLollipopTool(8, rec, name), c.tapered) << c.shankType;
+    if (c.tapered) {
+      double shankLen = 0, fluteLen = 0;
+      GetMTlDimension(8, 1, shankLen);
+      GetMTlDimension(8, 4, fluteLen);
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(rec[i], c.ballDia, 1e-12);
+      EXPECT_NEAR(rec[3], 3, 1e-12);
+      EXPECT_NEAR(rec[4], shankLen, 1e-12);
+      EXPECT_NEAR(rec[5], fluteLen, 1e-12);
+      EXPECT_NEAR(rec[6], c.ball, 1e-12) << c.neckDia;
+      EXPECT_NEAR(rec[7], 3 - shankLen - fluteLen - c.ball, 1e-12);
+      EXPECT_STREQ(name, "");
+      // Without a record only the answer.
+      EXPECT_TRUE(qvi_IsTaperedLollipopTool(8, nullptr, nullptr));
+    } else {
+      EXPECT_TRUE(Untouched(rec));
+      EXPECT_STREQ(name, "untouched");
+    }
+    ResetToolTable();
+    ClearPartTools();
+  }
+  Mill(9, 1);
+  EXPECT_FALSE(qvi_IsTaperedLollipopTool(9, nullptr, nullptr));
+  EXPECT_FALSE(qvi_IsTaperedLollipopTool(0, nullptr, nullptr));
 }
 
 }  // namespace
