@@ -480,6 +480,29 @@ int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument);
    radius R, else 2R) and the rest of the length. */
 bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name);
 
+/* ---- Hole recognition ------------------------------------------------------------------------
+   The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to
+   1006, 1100, 1101, 1600 to 1606, 1700, 1701, 3000 to 3003, 3100, 3200 to 3202; doubles 1102,
+   1702, 3101, 3102, 4000 to 4003, 4080. -1 for a code not among its kind (or a null out); 0. */
+int32_t qvi_GetHoleFrDataI(int32_t code, int32_t* out);
+int32_t qvi_SetHoleFrDataI(int32_t code, int32_t value);
+int32_t qvi_GetHoleFrDataD(int32_t code, double* out);
+int32_t qvi_SetHoleFrDataD(int32_t code, double value);
+/* There are no text values: -1. */
+int32_t qvi_GetHoleFrDataS(void);
+int32_t qvi_SetHoleFrDataS(void);
+/* The module's "cbRunHoleFr" (stage 1 begin, 2 one solid with its number, 999 end); -1 when it
+   is not registered. */
+int32_t qvi_cbRunHoleFr(int32_t stage, int32_t argument);
+/* Runs the module over the part's solids, each selected alone for its stage 2; more solids than
+   the threshold ask "Detect Holes" first (also when silent; any answer but yes: -1). Resets the
+   values 1000, 1100, 1101, 1102, 4000, 4001 and 4002, then answers the first non-zero stage 1,
+   or stage 999's result. 0 without solids. */
+int32_t qvi_DetectHoles(int32_t threshold);
+/* A hole record for the hole wizard (at least 212 bytes): version 3, bytes 4 to 63 zero, 1 at
+   64, eighteen integers 0 from 68 and eighteen -1 from 140. -1 for null; 0. */
+int32_t qvi_InitBoreInfoIO(void* record);
+
 #ifdef __cplusplus
 }
 #endif

@@ -266,6 +266,17 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_SetLRoughPinchTurnPlugin),
     KV_QVI_EXPORT(qvi_TriggerToolCallback),
     KV_QVI_EXPORT(qvi_IsTaperedLollipopTool),
+
+    // Hole recognition.
+    KV_QVI_EXPORT(qvi_GetHoleFrDataI),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataI),
+    KV_QVI_EXPORT(qvi_GetHoleFrDataD),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataD),
+    KV_QVI_EXPORT(qvi_GetHoleFrDataS),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataS),
+    KV_QVI_EXPORT(qvi_cbRunHoleFr),
+    KV_QVI_EXPORT(qvi_DetectHoles),
+    KV_QVI_EXPORT(qvi_InitBoreInfoIO),
 };
 
 }  // namespace
