@@ -479,6 +479,18 @@ int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument);
    flute length, the ball height (sqrt(R^2 - r^2) + R over a neck of radius r below the ball
    radius R, else 2R) and the rest of the length. */
 bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name);
+/* True when a turret group of the machine has a position that spins its tool. */
+bool qvi_HasLiveTool(void);
+/* The flow of the tool's turret group (0 without one); -1 for a null out, else 0. */
+int32_t qvi_GetFlowFromTool(int32_t tool, int32_t* flow);
+/* The group's holder lock as 1 or 0; -1 for a group the machine does not define. */
+int32_t qvi_GetTGHolderLocked(int32_t turretGroup, int32_t* locked);
+/* The group's shank size in part units (0.0254 m without a definition); 0. */
+int32_t qvi_GetTGShankSize(int32_t turretGroup, double* size);
+/* Stores a new shank size (part units), sends the part-data notice of list 0, marks the part
+   changed; 0 and nothing done when it equals the current one. -1 for a group the machine does
+   not define or a size that is not positive. */
+int32_t qvi_SetTGShankSize(int32_t turretGroup, double size);
 
 /* ---- Hole recognition ------------------------------------------------------------------------
    The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to

@@ -266,6 +266,11 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_SetLRoughPinchTurnPlugin),
     KV_QVI_EXPORT(qvi_TriggerToolCallback),
     KV_QVI_EXPORT(qvi_IsTaperedLollipopTool),
+    KV_QVI_EXPORT(qvi_HasLiveTool),
+    KV_QVI_EXPORT(qvi_GetFlowFromTool),
+    KV_QVI_EXPORT(qvi_GetTGHolderLocked),
+    KV_QVI_EXPORT(qvi_GetTGShankSize),
+    KV_QVI_EXPORT(qvi_SetTGShankSize),
 
     // Hole recognition.
     KV_QVI_EXPORT(qvi_GetHoleFrDataI),

@@ -1,16 +1,23 @@
 // Tool geometry for the tool dialog and the simulation modules: profiles as paths, the matrices
 // and vectors between a tool's frames, the preset offset in the dialog's two forms, and the few
 // tool edits those modules make.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "plugins/internal/tool_geometry.h"
 
+#include "document/partio/part_document.h"
 #include "geometry/machine_def_seam.h"
+#include "geometry/plane_geom.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
 #include "pathdata/constructions/circle_tangent_three.h"
 #include "platform/vecmat.h"
 #include "plugins/internal/qvi_framing.h"
+#include "services/plugin_registries.h"
 #include "toolpaths/lathe/pinch_turn.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/marsk_tool.h"
@@ -234,6 +241,40 @@ int32_t TriggerToolCallback(int32_t row, int32_t argument) {
 
 bool TaperedLollipop(int32_t tool, double* record, char* name) {
   return IsTaperedLollipopTool(tool, record, name);
+}
+
+bool HasLiveTool() { return AnyTGSpinsTool(the_machine_def); }
+
+int32_t FlowFromTool(int32_t tool, int32_t* flow) {
+  if (!flow) return qvi::kRefused;
+  const QVTools::QV_MarskTool* t = QVTools::GetTool(tool);
+  const CTGDef* group = t ? GetTGDef(t->GetTG()) : nullptr;
+  *flow = group ? group->get_flow() : 0;
+  return qvi::kOk;
+}
+
+int32_t GroupHolderLocked(int32_t turretGroup, int32_t* locked) {
+  const CTGDef* group = GetTGDef(turretGroup);
+  if (!group || !locked) return qvi::kRefused;
+  *locked = group->get_holder_lock() ? 1 : 0;
+  return qvi::kOk;
+}
+
+int32_t GroupShankSize(int32_t turretGroup, double* size) {
+  if (!size) return qvi::kRefused;
+  *size = GetTGShankSize(turretGroup);
+  return qvi::kOk;
+}
+
+int32_t SetGroupShankSize(int32_t turretGroup, double size) {
+  if (!GetTGDef(turretGroup)) return qvi::kRefused;
+  // A shank has a size: zero, negative or not a number is refused rather than stored.
+  if (!(size > 0) || !std::isfinite(size)) return qvi::kRefused;
+  if (std::fabs(size - GetTGShankSize(turretGroup)) <= xAccuracy) return qvi::kOk;
+  SetTGShankSize(turretGroup, size);
+  qv_CallZURDataCallbacks(0);
+  SetPartChanged(true);
+  return qvi::kOk;
 }
 
 }  // namespace qvi::tools

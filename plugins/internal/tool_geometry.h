@@ -28,5 +28,10 @@ int32_t RemovePartNumber(int32_t tool);
 void SetPinchTurnPlugin(int32_t on);
 int32_t TriggerToolCallback(int32_t row, int32_t argument);
 bool TaperedLollipop(int32_t tool, double* record, char* name);
+bool HasLiveTool();
+int32_t FlowFromTool(int32_t tool, int32_t* flow);
+int32_t GroupHolderLocked(int32_t turretGroup, int32_t* locked);
+int32_t GroupShankSize(int32_t turretGroup, double* size);
+int32_t SetGroupShankSize(int32_t turretGroup, double size);
 
 }  // namespace qvi::tools

@@ -95,4 +95,18 @@ bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name) {
   return qvi::tools::TaperedLollipop(tool, record, name);
 }
 
+bool qvi_HasLiveTool(void) { return qvi::tools::HasLiveTool(); }
+int32_t qvi_GetFlowFromTool(int32_t tool, int32_t* flow) {
+  return qvi::tools::FlowFromTool(tool, flow);
+}
+int32_t qvi_GetTGHolderLocked(int32_t turretGroup, int32_t* locked) {
+  return qvi::tools::GroupHolderLocked(turretGroup, locked);
+}
+int32_t qvi_GetTGShankSize(int32_t turretGroup, double* size) {
+  return qvi::tools::GroupShankSize(turretGroup, size);
+}
+int32_t qvi_SetTGShankSize(int32_t turretGroup, double size) {
+  return qvi::tools::SetGroupShankSize(turretGroup, size);
+}
+
 }  // extern "C"
