@@ -491,6 +491,11 @@ int32_t qvi_GetTGShankSize(int32_t turretGroup, double* size);
    changed; 0 and nothing done when it equals the current one. -1 for a group the machine does
    not define or a size that is not positive. */
 int32_t qvi_SetTGShankSize(int32_t turretGroup, double size);
+/* Deletes the tool's stored holder shape; -1 for no such tool, else 0. */
+int32_t qvi_ClearToolHolderPath(int32_t tool);
+/* Shows (non-zero) or hides the intermediate-tooling offset page of the open tool dialog; -1
+   while the dialog is not open. */
+int32_t qvi_ToggleToolITOffsetDlg(int32_t show);
 
 /* ---- Hole recognition ------------------------------------------------------------------------
    The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to

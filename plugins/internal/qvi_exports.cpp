@@ -271,6 +271,8 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetTGHolderLocked),
     KV_QVI_EXPORT(qvi_GetTGShankSize),
     KV_QVI_EXPORT(qvi_SetTGShankSize),
+    KV_QVI_EXPORT(qvi_ClearToolHolderPath),
+    KV_QVI_EXPORT(qvi_ToggleToolITOffsetDlg),
 
     // Hole recognition.
     KV_QVI_EXPORT(qvi_GetHoleFrDataI),

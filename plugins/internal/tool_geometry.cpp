@@ -11,6 +11,7 @@
 #include "document/partio/part_document.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
+#include "pathdata/store/path_tables.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
@@ -26,6 +27,7 @@
 #include "tools/frames/tool_cs_cache.h"
 #include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
+#include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
 
@@ -276,5 +278,14 @@ int32_t SetGroupShankSize(int32_t turretGroup, double size) {
   SetPartChanged(true);
   return qvi::kOk;
 }
+
+int32_t ClearHolderPath(int32_t tool) {
+  if (!QVTools::GetTool(tool)) return qvi::kRefused;
+  const int32_t cell = GetToolCellIndex(tool);
+  if (cell >= 0) DeleteStoredPath(kLatheToolShapePathKind, int16_t(cell));
+  return qvi::kOk;
+}
+
+int32_t ToggleITOffsetPage(int32_t show) { return ShowITOffsetPage(show != 0); }
 
 }  // namespace qvi::tools

@@ -33,5 +33,7 @@ int32_t FlowFromTool(int32_t tool, int32_t* flow);
 int32_t GroupHolderLocked(int32_t turretGroup, int32_t* locked);
 int32_t GroupShankSize(int32_t turretGroup, double* size);
 int32_t SetGroupShankSize(int32_t turretGroup, double size);
+int32_t ClearHolderPath(int32_t tool);
+int32_t ToggleITOffsetPage(int32_t show);
 
 }  // namespace qvi::tools

@@ -109,4 +109,7 @@ int32_t qvi_SetTGShankSize(int32_t turretGroup, double size) {
   return qvi::tools::SetGroupShankSize(turretGroup, size);
 }
 
+int32_t qvi_ClearToolHolderPath(int32_t tool) { return qvi::tools::ClearHolderPath(tool); }
+int32_t qvi_ToggleToolITOffsetDlg(int32_t show) { return qvi::tools::ToggleITOffsetPage(show); }
+
 }  // extern "C"

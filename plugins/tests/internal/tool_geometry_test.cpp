@@ -7,8 +7,13 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "pathdata/elements/feature.h"
 #include "plugins/internal/qvi.h"
+#include "tools/part/tool_events.h"
+#include "tools/part/tool_table.h"
 #include "tools/frames/tool_cs_cache.h"
 #include "tools/kinds/milling_cutters.h"
 #include "tools/shapes/tool_shape_paths.h"
@@ -361,6 +366,64 @@ TEST_F(ToolGeometryTest, ATaperedLollipopsRecordHasTheBallHeightOverItsNeck) {
   Mill(9, 1);
   EXPECT_FALSE(qvi_IsTaperedLollipopTool(9, nullptr, nullptr));
   EXPECT_FALSE(qvi_IsTaperedLollipopTool(0, nullptr, nullptr));
+}
+
+class ToolHolderPaths : public ToolPartTest {};
+
+TEST_F(ToolHolderPaths, ClearingTakesOnlyThatToolsHolderShape) {
+  Place<Diamond80>(2);
+  Place<Diamond80>(3);
+  for (int32_t n : {2, 3}) {
+    CPath p;
+    ASSERT_TRUE(p.open(2, -1));
+    CFeature f;
+    f.set_type(kFeatLine);
+    f.set_end(TPt3d{1, 0, 0});
+    p.append(f);
+    ASSERT_EQ(StoreToolHolderPath(n, p), 0);
+    p.close();
+  }
+  ASSERT_TRUE(HasLatheToolShapePath(2));
+  EXPECT_EQ(qvi_ClearToolHolderPath(2), 0);
+  EXPECT_FALSE(HasLatheToolShapePath(2));
+  EXPECT_TRUE(HasLatheToolShapePath(3));
+  EXPECT_EQ(qvi_ClearToolHolderPath(2), 0);  // nothing left to clear
+  EXPECT_EQ(qvi_ClearToolHolderPath(4), -1);
+  EXPECT_EQ(qvi_ClearToolHolderPath(0), -1);
+  EXPECT_TRUE(HasLatheToolShapePath(3));
+}
+
+// The tool dialog's host as the tool dialog module installs it: open or not, and the pages it
+// was asked to show with the two bytes it was sent.
+bool gDialogUp = false;
+std::vector<std::pair<int, int>> gPages;
+intptr_t DialogHost(int32_t message, intptr_t, void* data) {
+  if (message == 4102) return gDialogUp ? 1 : 0;
+  if (message == 4098) {
+    const auto* b = static_cast<const uint8_t*>(data);
+    gPages.emplace_back(b[0], b[1]);
+  }
+  return 0;
+}
+
+TEST_F(ToolGeometryTest, TheOffsetPageIsToggledOnlyInAnOpenToolDialog) {
+  Lathe(2, 1);
+  Mill(3, 1);
+  SetToolDialogHost(&DialogHost);
+  gPages.clear();
+  gDialogUp = false;
+  EXPECT_EQ(qvi_ToggleToolITOffsetDlg(1), -1);
+  EXPECT_TRUE(gPages.empty());
+  gDialogUp = true;
+  SetDialogToolNumber(2);
+  EXPECT_EQ(qvi_ToggleToolITOffsetDlg(1), 0);
+  SetDialogToolNumber(3);
+  EXPECT_EQ(qvi_ToggleToolITOffsetDlg(0), 0);
+  ASSERT_EQ(gPages.size(), 2u);
+  EXPECT_EQ(gPages[0], std::make_pair(1, 1));
+  EXPECT_EQ(gPages[1], std::make_pair(0, 0));
+  SetToolDialogHost(nullptr);
+  EXPECT_EQ(qvi_ToggleToolITOffsetDlg(1), -1);
 }
 
 }  // namespace
