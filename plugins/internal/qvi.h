@@ -496,6 +496,9 @@ int32_t qvi_ClearToolHolderPath(int32_t tool);
 /* Shows (non-zero) or hides the intermediate-tooling offset page of the open tool dialog; -1
    while the dialog is not open. */
 int32_t qvi_ToggleToolITOffsetDlg(int32_t show);
+/* The lathe tool's holder orientation set to the default its holder type and turret group have
+   (the first argument is not used); -1 for a tool that is not a lathe tool, else 0. */
+int32_t qvi_SetLatheHolderOrientFromDefault(int32_t ignored, int32_t tool);
 
 /* ---- Hole recognition ------------------------------------------------------------------------
    The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to

@@ -273,6 +273,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_SetTGShankSize),
     KV_QVI_EXPORT(qvi_ClearToolHolderPath),
     KV_QVI_EXPORT(qvi_ToggleToolITOffsetDlg),
+    KV_QVI_EXPORT(qvi_SetLatheHolderOrientFromDefault),
 
     // Hole recognition.
     KV_QVI_EXPORT(qvi_GetHoleFrDataI),

@@ -27,6 +27,7 @@
 #include "tools/frames/tool_cs_cache.h"
 #include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
+#include "tools/part/session_holder_defs.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
@@ -287,5 +288,7 @@ int32_t ClearHolderPath(int32_t tool) {
 }
 
 int32_t ToggleITOffsetPage(int32_t show) { return ShowITOffsetPage(show != 0); }
+
+int32_t HolderOrientFromDefault(int32_t tool) { return SetLatheHolderOrientFromDefault(tool); }
 
 }  // namespace qvi::tools

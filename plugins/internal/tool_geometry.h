@@ -35,5 +35,6 @@ int32_t GroupShankSize(int32_t turretGroup, double* size);
 int32_t SetGroupShankSize(int32_t turretGroup, double size);
 int32_t ClearHolderPath(int32_t tool);
 int32_t ToggleITOffsetPage(int32_t show);
+int32_t HolderOrientFromDefault(int32_t tool);
 
 }  // namespace qvi::tools

@@ -112,4 +112,9 @@ int32_t qvi_SetTGShankSize(int32_t turretGroup, double size) {
 int32_t qvi_ClearToolHolderPath(int32_t tool) { return qvi::tools::ClearHolderPath(tool); }
 int32_t qvi_ToggleToolITOffsetDlg(int32_t show) { return qvi::tools::ToggleITOffsetPage(show); }
 
+int32_t qvi_SetLatheHolderOrientFromDefault(int32_t ignored, int32_t tool) {
+  (void)ignored;
+  return qvi::tools::HolderOrientFromDefault(tool);
+}
+
 }  // extern "C"

@@ -12,6 +12,7 @@
 
 #include "pathdata/elements/feature.h"
 #include "plugins/internal/qvi.h"
+#include "tools/part/session_holder_defs.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/frames/tool_cs_cache.h"
@@ -424,6 +425,21 @@ TEST_F(ToolGeometryTest, TheOffsetPageIsToggledOnlyInAnOpenToolDialog) {
   EXPECT_EQ(gPages[1], std::make_pair(0, 0));
   SetToolDialogHost(nullptr);
   EXPECT_EQ(qvi_ToggleToolITOffsetDlg(1), -1);
+}
+
+TEST_F(ToolGeometryTest, TheHolderOrientationDefaultIsTheSecondArgumentsLatheTool) {
+  QV_LatheTool* lathe = QVTools::GetLatheTool(Lathe(2, 1));
+  ASSERT_NE(lathe, nullptr);
+  Mill(3, 1);
+  const int32_t want = HolderDefOrientationOf(2);
+  ASSERT_GE(want, 0);
+  lathe->SetOrientation(want == 0 ? 1 : 0);
+  EXPECT_EQ(qvi_SetLatheHolderOrientFromDefault(2, 0), -1);  // the first number is not the tool
+  EXPECT_NE(lathe->GetOrientation(), want);
+  EXPECT_EQ(qvi_SetLatheHolderOrientFromDefault(99, 2), 0);
+  EXPECT_EQ(lathe->GetOrientation(), want);
+  EXPECT_EQ(qvi_SetLatheHolderOrientFromDefault(0, 3), -1);
+  EXPECT_EQ(qvi_SetLatheHolderOrientFromDefault(0, 7), -1);
 }
 
 }  // namespace
