@@ -523,6 +523,24 @@ int32_t qvi_DetectHoles(int32_t threshold);
    64, eighteen integers 0 from 68 and eighteen -1 from 140. -1 for null; 0. */
 int32_t qvi_InitBoreInfoIO(void* record);
 
+/* ---- The open part and the application's named data --------------------------------------- */
+/* The part's changed flag (0 or 1); -1 with no part open (or a null out). */
+int32_t qvi_GetPartDirty(char* out);
+int32_t qvi_SetPartDirty(int32_t changed);
+/* The hidden-save flag: a save under a new name that the person does not see. */
+int32_t qvi_GetHiddenSave(void);
+void qvi_SetHiddenSave(int32_t hidden);
+/* The save-as dialog has no extra choices (0); the save-copy dialog has 15 (-1 for null). */
+int32_t qvi_GetNumSaveAsOpts(void);
+int32_t qvi_GetSaveAsOpts(void);
+int32_t qvi_GetNumSaveCopyOpts(int32_t* count);
+/* Named byte blocks kept with the program's settings: the size (0 when absent), a copy into a
+   buffer of that size (nothing when absent), and a replacement. -1 for a null name, a null out,
+   a negative length or a missing block of a positive length; else 0. */
+int32_t qvi_GetAppCustomDataSize(const char* name, int32_t* size);
+int32_t qvi_GetAppCustomData(const char* name, void* buffer);
+int32_t qvi_SetAppCustomData(const char* name, int32_t length, const void* bytes);
+
 #ifdef __cplusplus
 }
 #endif

@@ -285,6 +285,18 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_cbRunHoleFr),
     KV_QVI_EXPORT(qvi_DetectHoles),
     KV_QVI_EXPORT(qvi_InitBoreInfoIO),
+
+    // The open part and the application's named data.
+    KV_QVI_EXPORT(qvi_GetPartDirty),
+    KV_QVI_EXPORT(qvi_SetPartDirty),
+    KV_QVI_EXPORT(qvi_GetHiddenSave),
+    KV_QVI_EXPORT(qvi_SetHiddenSave),
+    KV_QVI_EXPORT(qvi_GetNumSaveAsOpts),
+    KV_QVI_EXPORT(qvi_GetSaveAsOpts),
+    KV_QVI_EXPORT(qvi_GetNumSaveCopyOpts),
+    KV_QVI_EXPORT(qvi_GetAppCustomDataSize),
+    KV_QVI_EXPORT(qvi_GetAppCustomData),
+    KV_QVI_EXPORT(qvi_SetAppCustomData),
 };
 
 }  // namespace
