@@ -541,6 +541,25 @@ int32_t qvi_GetAppCustomDataSize(const char* name, int32_t* size);
 int32_t qvi_GetAppCustomData(const char* name, void* buffer);
 int32_t qvi_SetAppCustomData(const char* name, int32_t length, const void* bytes);
 
+/* ---- Parking ---------------------------------------------------------------------------------
+   User-axis records of 32 bytes: int32 park location index, int32 mode (0 no park, 1 at the
+   value, 2 at a fixed machine value, 3 with the machine's park type 1), the axis name (16 bytes)
+   and the double value. */
+/* Loads the records of a flow axis set: their number (0 for a negative set). */
+int32_t qvi_LoadParkingPositionInfo(int32_t axisSet);
+/* Record `index` of the loaded set into out: out, or null (nothing written) for an index outside
+   the set or a null out. */
+void* qvi_GetUserAxisResInfo(void* out, int32_t index);
+/* Stores a record (for every park location of its set with allLocations) and marks the part
+   changed; true when every store succeeded. */
+bool qvi_SetUserAxisResInfo(int32_t axisSet, const void* record, int32_t allLocations);
+/* True when the machine definition has the record's park location. */
+bool qvi_IsUserAxisResInfoInMTK(const void* record);
+/* True when some set has a valid record in mode 1; the setter gives every valid record mode 1
+   or 0 (lathe parts) or 1 or 3 and answers the number of sets. */
+bool qvi_GetUseParkingPositions(void);
+int32_t qvi_SetUseParkingPositions(int32_t on);
+
 #ifdef __cplusplus
 }
 #endif

@@ -297,6 +297,14 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetAppCustomDataSize),
     KV_QVI_EXPORT(qvi_GetAppCustomData),
     KV_QVI_EXPORT(qvi_SetAppCustomData),
+
+    // Parking.
+    KV_QVI_EXPORT(qvi_LoadParkingPositionInfo),
+    KV_QVI_EXPORT(qvi_GetUserAxisResInfo),
+    KV_QVI_EXPORT(qvi_SetUserAxisResInfo),
+    KV_QVI_EXPORT(qvi_IsUserAxisResInfoInMTK),
+    KV_QVI_EXPORT(qvi_GetUseParkingPositions),
+    KV_QVI_EXPORT(qvi_SetUseParkingPositions),
 };
 
 }  // namespace
