@@ -21,6 +21,7 @@
 #ifndef KV_QVI_H
 #define KV_QVI_H
 
+#include <stdbool.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -394,6 +395,170 @@ int32_t qvi_GetBackendStringByIndex(int32_t position, int32_t* offered, char* te
    thumbnail into *out, which the caller owns (DeleteObject); null when the solid has no picture.
    -1 for a solid outside 1..count or not live, -2 for a null out; 0. */
 int32_t qvi_GetSolidThumbnail(int32_t solid, void** out);
+
+
+/* ---- Tool geometry ----------------------------------------------------------------------------
+   Tools by number (1 to 999 in the tool list). A tool's frames are named by a kind 0 to 4 (4
+   counts as 2), a side 0 or 1 and, for lathe tools, an orientation 0 to 3. Matrices are twelve
+   doubles row by row (3 x 4), vectors three. */
+
+/* A tool's profile as paths from its axis (radius, height in the XY plane); the caller owns the
+   record and gives it back through qvi_DestroyToolProfilePoints. 56 bytes. */
+typedef struct QviToolProfile {
+  void* tip;      /* the mill tool's non-cutting tip, or null */
+  void* shank;    /* the non-cutting shank */
+  void* profile;  /* the cutting part, or a lathe tool's outline */
+  void* backBore; /* a back bore's head */
+  void* lathe2;   /* a lathe tool's second outline */
+  double clipLength;
+  uint8_t noTip;  /* 1 when the mill profile has no tip part */
+  uint8_t unused[7];
+} QviToolProfile;
+
+/* -1 for a null out (nothing else done); *out is null first. A tolerance of 0 or less is ten
+   part tolerances. -1 when a lathe tool's shape cannot be built; else 0 and the record. */
+int32_t qvi_GetToolProfilePoints(int32_t tool, int32_t workPiece, int32_t op, double tolerance,
+                                 int32_t profileOnly, QviToolProfile** out);
+/* -1 for a null pointer or record; else frees it, nulls *record and 0. */
+int32_t qvi_DestroyToolProfilePoints(QviToolProfile** record);
+/* The length of a mill tool that its stock can reach over the operations that follow; 0 when
+   the playback does not clip or the tool is no mill tool. */
+double qvi_GetMaxClipToolLen(int32_t tool, int32_t workPiece, int32_t op);
+
+/* The matrix from frame (from, side) to frame (to, side). -1 for no such tool; -2 a kind
+   outside 0 to 4, -3 a side other than 0 or 1, -5 any other failure; nothing written then. */
+int32_t qvi_GetToolCSConvertMatrix(int32_t tool, int32_t fromKind, int32_t toKind, int32_t side,
+                                   double out[12]);
+/* A lathe tool's matrix from frame (kind, side, from) to (kind, side, to); codes as above, -4
+   an orientation outside 0 to 3. */
+int32_t qvi_GetLTlRotMatrix(int32_t tool, int32_t fromOrient, int32_t toOrient, int32_t kind,
+                            int32_t side, double out[12]);
+/* A lathe tool's centre-to-preset vector, and the vector from the gauge insert's radius centre
+   to the real tip radius's, in frame (kind, side, orientation); zero for other tools (the first)
+   or equal radii (the second). -1 for no such tool or a bad kind, -2 a bad side, -3 a bad
+   orientation, -4 any other failure. */
+int32_t qvi_GetToolCenterToPreset(int32_t tool, int32_t kind, int32_t side, int32_t orient,
+                                  double out[3]);
+int32_t qvi_GetGageCenterToTipCenterVec(int32_t tool, int32_t kind, int32_t side, int32_t orient,
+                                        double out[3]);
+/* The turn (no translation) from frame (3, 0, 0) to frame (4, 0, 2) of a tool; the identity for
+   no such tool. */
+void qvi_GetLTlStdOrientToCuttingAngleMatrix(int32_t tool, double out[12]);
+/* The tool definition to the cutting plane of the tool's position on the turret group's work
+   piece (the identity for no tool); false when there is no tool. */
+bool qvi_GetToolDefToCuttingPlaneMatrix(int32_t tool, int32_t workPiece, double out[12]);
+/* The inverse of the tool's cutting-plane matrix; false, nothing written, without one. */
+bool qvi_GetSpecialWPToCuttingPlaneMatrix(int32_t tool, int32_t workPiece, double out[12]);
+/* The dialog matrix of a tool position of a turret group; -1 for a group below 1 or a null out. */
+int32_t qvi_GetToolGroupDlogMatrix(int32_t turretGroup, int32_t position, double out[12]);
+
+/* The preset offset as the tool dialog shows it: the delta form, and the full form in the tool
+   definition's frame (zero without a tool position). The setters take the same forms and do
+   nothing for no such tool. All 0. */
+int32_t qvi_GetToolDlgDeltaOffset(int32_t tool, double out[3]);
+int32_t qvi_GetToolDlgFullOffset(int32_t tool, double out[3]);
+int32_t qvi_SetToolDlgDeltaOffset(int32_t tool, const double point[3]);
+int32_t qvi_SetToolDlgFullOffset(int32_t tool, const double point[3]);
+
+/* The radius of the circle through the origin tangent to both flanks of a form of half width w,
+   flank angle a (degrees) and height h; -1 no circle, -2 none with its centre in (0, h]. */
+int32_t qvi_CalcBEMTipRad(double halfWidth, double angleDeg, double height, double* radius);
+/* A copy of the tool (empty name) at the lowest free number 1 to 999: that number, or -1. */
+int32_t qvi_CreateTrochoidTool(int32_t tool);
+/* The importing part's number kept in the tool's material: material + 100 x part. -1 no such
+   tool, -2 a material other than 1 to 8 (already carrying a number). The remover keeps the
+   material alone. */
+int32_t qvi_ImportKVXAddPartNumToTool(int32_t tool, int32_t partNumber);
+int32_t qvi_ImportKVXRemovePartNumFromTool(int32_t tool);
+/* A pinch-turn module is present: the lathe roughing leaves its passes to it. */
+void qvi_SetLRoughPinchTurnPlugin(int32_t on);
+/* The tool-change notice (the tool dialog host, then the tool callbacks of row 0 to 9). */
+int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument);
+/* True for a lollipop on a tapered shank. The name (256 bytes; empty when longer) and the record
+   of eight doubles when given: the ball diameter three times, the length, the shank length, the
+   flute length, the ball height (sqrt(R^2 - r^2) + R over a neck of radius r below the ball
+   radius R, else 2R) and the rest of the length. */
+bool qvi_IsTaperedLollipopTool(int32_t tool, double* record, char* name);
+/* True when a turret group of the machine has a position that spins its tool. */
+bool qvi_HasLiveTool(void);
+/* The flow of the tool's turret group (0 without one); -1 for a null out, else 0. */
+int32_t qvi_GetFlowFromTool(int32_t tool, int32_t* flow);
+/* The group's holder lock as 1 or 0; -1 for a group the machine does not define. */
+int32_t qvi_GetTGHolderLocked(int32_t turretGroup, int32_t* locked);
+/* The group's shank size in part units (0.0254 m without a definition); 0. */
+int32_t qvi_GetTGShankSize(int32_t turretGroup, double* size);
+/* Stores a new shank size (part units), sends the part-data notice of list 0, marks the part
+   changed; 0 and nothing done when it equals the current one. -1 for a group the machine does
+   not define or a size that is not positive. */
+int32_t qvi_SetTGShankSize(int32_t turretGroup, double size);
+/* Deletes the tool's stored holder shape; -1 for no such tool, else 0. */
+int32_t qvi_ClearToolHolderPath(int32_t tool);
+/* Shows (non-zero) or hides the intermediate-tooling offset page of the open tool dialog; -1
+   while the dialog is not open. */
+int32_t qvi_ToggleToolITOffsetDlg(int32_t show);
+/* The lathe tool's holder orientation set to the default its holder type and turret group have
+   (the first argument is not used); -1 for a tool that is not a lathe tool, else 0. */
+int32_t qvi_SetLatheHolderOrientFromDefault(int32_t ignored, int32_t tool);
+
+/* ---- Hole recognition ------------------------------------------------------------------------
+   The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to
+   1006, 1100, 1101, 1600 to 1606, 1700, 1701, 3000 to 3003, 3100, 3200 to 3202; doubles 1102,
+   1702, 3101, 3102, 4000 to 4003, 4080. -1 for a code not among its kind (or a null out); 0. */
+int32_t qvi_GetHoleFrDataI(int32_t code, int32_t* out);
+int32_t qvi_SetHoleFrDataI(int32_t code, int32_t value);
+int32_t qvi_GetHoleFrDataD(int32_t code, double* out);
+int32_t qvi_SetHoleFrDataD(int32_t code, double value);
+/* There are no text values: -1. */
+int32_t qvi_GetHoleFrDataS(void);
+int32_t qvi_SetHoleFrDataS(void);
+/* The module's "cbRunHoleFr" (stage 1 begin, 2 one solid with its number, 999 end); -1 when it
+   is not registered. */
+int32_t qvi_cbRunHoleFr(int32_t stage, int32_t argument);
+/* Runs the module over the part's solids, each selected alone for its stage 2; more solids than
+   the threshold ask "Detect Holes" first (also when silent; any answer but yes: -1). Resets the
+   values 1000, 1100, 1101, 1102, 4000, 4001 and 4002, then answers the first non-zero stage 1,
+   or stage 999's result. 0 without solids. */
+int32_t qvi_DetectHoles(int32_t threshold);
+/* A hole record for the hole wizard (at least 212 bytes): version 3, bytes 4 to 63 zero, 1 at
+   64, eighteen integers 0 from 68 and eighteen -1 from 140. -1 for null; 0. */
+int32_t qvi_InitBoreInfoIO(void* record);
+
+/* ---- The open part and the application's named data --------------------------------------- */
+/* The part's changed flag (0 or 1); -1 with no part open (or a null out). */
+int32_t qvi_GetPartDirty(char* out);
+int32_t qvi_SetPartDirty(int32_t changed);
+/* The hidden-save flag: a save under a new name that the person does not see. */
+int32_t qvi_GetHiddenSave(void);
+void qvi_SetHiddenSave(int32_t hidden);
+/* The save-as dialog has no extra choices (0); the save-copy dialog has 15 (-1 for null). */
+int32_t qvi_GetNumSaveAsOpts(void);
+int32_t qvi_GetSaveAsOpts(void);
+int32_t qvi_GetNumSaveCopyOpts(int32_t* count);
+/* Named byte blocks kept with the program's settings: the size (0 when absent), a copy into a
+   buffer of that size (nothing when absent), and a replacement. -1 for a null name, a null out,
+   a negative length or a missing block of a positive length; else 0. */
+int32_t qvi_GetAppCustomDataSize(const char* name, int32_t* size);
+int32_t qvi_GetAppCustomData(const char* name, void* buffer);
+int32_t qvi_SetAppCustomData(const char* name, int32_t length, const void* bytes);
+
+/* ---- Parking ---------------------------------------------------------------------------------
+   User-axis records of 32 bytes: int32 park location index, int32 mode (0 no park, 1 at the
+   value, 2 at a fixed machine value, 3 with the machine's park type 1), the axis name (16 bytes)
+   and the double value. */
+/* Loads the records of a flow axis set: their number (0 for a negative set). */
+int32_t qvi_LoadParkingPositionInfo(int32_t axisSet);
+/* Record `index` of the loaded set into out: out, or null (nothing written) for an index outside
+   the set or a null out. */
+void* qvi_GetUserAxisResInfo(void* out, int32_t index);
+/* Stores a record (for every park location of its set with allLocations) and marks the part
+   changed; true when every store succeeded. */
+bool qvi_SetUserAxisResInfo(int32_t axisSet, const void* record, int32_t allLocations);
+/* True when the machine definition has the record's park location. */
+bool qvi_IsUserAxisResInfoInMTK(const void* record);
+/* True when some set has a valid record in mode 1; the setter gives every valid record mode 1
+   or 0 (lathe parts) or 1 or 3 and answers the number of sets. */
+bool qvi_GetUseParkingPositions(void);
+int32_t qvi_SetUseParkingPositions(int32_t on);
 
 #ifdef __cplusplus
 }

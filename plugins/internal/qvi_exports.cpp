@@ -242,6 +242,69 @@ const QvExport kRows[] = {
 
     // Solid thumbnails for modules.
     KV_QVI_EXPORT(qvi_GetSolidThumbnail),
+
+    // Tool geometry.
+    KV_QVI_EXPORT(qvi_GetToolProfilePoints),
+    KV_QVI_EXPORT(qvi_DestroyToolProfilePoints),
+    KV_QVI_EXPORT(qvi_GetMaxClipToolLen),
+    KV_QVI_EXPORT(qvi_GetToolCSConvertMatrix),
+    KV_QVI_EXPORT(qvi_GetLTlRotMatrix),
+    KV_QVI_EXPORT(qvi_GetToolCenterToPreset),
+    KV_QVI_EXPORT(qvi_GetGageCenterToTipCenterVec),
+    KV_QVI_EXPORT(qvi_GetLTlStdOrientToCuttingAngleMatrix),
+    KV_QVI_EXPORT(qvi_GetToolDefToCuttingPlaneMatrix),
+    KV_QVI_EXPORT(qvi_GetSpecialWPToCuttingPlaneMatrix),
+    KV_QVI_EXPORT(qvi_GetToolGroupDlogMatrix),
+    KV_QVI_EXPORT(qvi_GetToolDlgDeltaOffset),
+    KV_QVI_EXPORT(qvi_GetToolDlgFullOffset),
+    KV_QVI_EXPORT(qvi_SetToolDlgDeltaOffset),
+    KV_QVI_EXPORT(qvi_SetToolDlgFullOffset),
+    KV_QVI_EXPORT(qvi_CalcBEMTipRad),
+    KV_QVI_EXPORT(qvi_CreateTrochoidTool),
+    KV_QVI_EXPORT(qvi_ImportKVXAddPartNumToTool),
+    KV_QVI_EXPORT(qvi_ImportKVXRemovePartNumFromTool),
+    KV_QVI_EXPORT(qvi_SetLRoughPinchTurnPlugin),
+    KV_QVI_EXPORT(qvi_TriggerToolCallback),
+    KV_QVI_EXPORT(qvi_IsTaperedLollipopTool),
+    KV_QVI_EXPORT(qvi_HasLiveTool),
+    KV_QVI_EXPORT(qvi_GetFlowFromTool),
+    KV_QVI_EXPORT(qvi_GetTGHolderLocked),
+    KV_QVI_EXPORT(qvi_GetTGShankSize),
+    KV_QVI_EXPORT(qvi_SetTGShankSize),
+    KV_QVI_EXPORT(qvi_ClearToolHolderPath),
+    KV_QVI_EXPORT(qvi_ToggleToolITOffsetDlg),
+    KV_QVI_EXPORT(qvi_SetLatheHolderOrientFromDefault),
+
+    // Hole recognition.
+    KV_QVI_EXPORT(qvi_GetHoleFrDataI),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataI),
+    KV_QVI_EXPORT(qvi_GetHoleFrDataD),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataD),
+    KV_QVI_EXPORT(qvi_GetHoleFrDataS),
+    KV_QVI_EXPORT(qvi_SetHoleFrDataS),
+    KV_QVI_EXPORT(qvi_cbRunHoleFr),
+    KV_QVI_EXPORT(qvi_DetectHoles),
+    KV_QVI_EXPORT(qvi_InitBoreInfoIO),
+
+    // The open part and the application's named data.
+    KV_QVI_EXPORT(qvi_GetPartDirty),
+    KV_QVI_EXPORT(qvi_SetPartDirty),
+    KV_QVI_EXPORT(qvi_GetHiddenSave),
+    KV_QVI_EXPORT(qvi_SetHiddenSave),
+    KV_QVI_EXPORT(qvi_GetNumSaveAsOpts),
+    KV_QVI_EXPORT(qvi_GetSaveAsOpts),
+    KV_QVI_EXPORT(qvi_GetNumSaveCopyOpts),
+    KV_QVI_EXPORT(qvi_GetAppCustomDataSize),
+    KV_QVI_EXPORT(qvi_GetAppCustomData),
+    KV_QVI_EXPORT(qvi_SetAppCustomData),
+
+    // Parking.
+    KV_QVI_EXPORT(qvi_LoadParkingPositionInfo),
+    KV_QVI_EXPORT(qvi_GetUserAxisResInfo),
+    KV_QVI_EXPORT(qvi_SetUserAxisResInfo),
+    KV_QVI_EXPORT(qvi_IsUserAxisResInfoInMTK),
+    KV_QVI_EXPORT(qvi_GetUseParkingPositions),
+    KV_QVI_EXPORT(qvi_SetUseParkingPositions),
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The mill tools' outlines beside the profile cell: the shank outline above the flutes, the
 // lollipop's half outline for the holder preview, and the dimensions by code.
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "geometry/plane_geom.h"
+#include "tools/archive/tool_archive.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
 #include "tools/classes/marsk_tool.h"
@@ -15,7 +18,7 @@
 
 namespace {
 
-bool (*gTaperedQuery)(int32_t, double*, double*) = nullptr;
+bool (*gTaperedQuery)(int32_t, double*, char*) = nullptr;
 
 // Lines of the neck and shank steps shorter than this (part units) are left out.
 constexpr double kMinOutlineStep = 0.001;
@@ -34,11 +37,30 @@ void StepLine(CPath& path, TPt3d& at, const TPt3d& to, int32_t moveClass = -1) {
 
 }  // namespace
 
-bool qvi_IsTaperedLollipopTool(int32_t tool, double* a, double* b) {
-  return gTaperedQuery && gTaperedQuery(tool, a, b);
+bool IsTaperedLollipopTool(int32_t tool, double* record, char* name) {
+  if (gTaperedQuery) return gTaperedQuery(tool, record, name);
+  const QVTools::QV_MillTool* m = QVTools::GetMillTool(tool);
+  if (!m || m->GetType() != 22 || m->GetShankType() != 1) return false;
+  if (name) {
+    // A name the 256-byte buffer cannot hold is left out rather than cut.
+    const std::string text = QVTools::ToolTextToUtf8(m->Record().custom_name);
+    name[0] = 0;
+    if (text.size() < kTaperedNameMax) std::memcpy(name, text.c_str(), text.size() + 1);
+  }
+  if (record) {
+    double neckDia = 0;
+    GetMTlDimension(tool, 2, neckDia);
+    const double R = m->GetRad(true), r = neckDia / 2;
+    const double len = m->GetLen(true), shank = m->GetShankLen(true), flute = m->GetFluteLen(true);
+    const double ball = R > r ? std::sqrt(R * R - r * r) + R : 2 * R;
+    const double values[kLollipopRecordSize] = {2 * R, 2 * R,  2 * R, len,
+                                                shank, flute, ball,  len - shank - flute - ball};
+    std::memcpy(record, values, sizeof values);
+  }
+  return true;
 }
 
-void SetTaperedLollipopQuery(bool (*query)(int32_t, double*, double*)) { gTaperedQuery = query; }
+void SetTaperedLollipopQuery(bool (*query)(int32_t, double*, char*)) { gTaperedQuery = query; }
 
 void LollipopOutline(CPath& path, double shankDia, double shankLen, double neckDia, double dia,
                      double fluteLen, double len, bool tapered) {
@@ -81,7 +103,7 @@ bool LollipopToolOutline(int32_t tool, CPath& path) {
   double v[6];
   for (int32_t code = 0; code < 6; ++code) GetMTlDimension(tool, code, v[code]);
   LollipopOutline(path, v[0], v[1], v[2], v[3], v[4], v[5],
-                  qvi_IsTaperedLollipopTool(tool, nullptr, nullptr));
+                  IsTaperedLollipopTool(tool, nullptr, nullptr));
   return true;
 }
 

@@ -8,6 +8,7 @@
 // lies in frame (3, 0) for tools built from their parameters and (2, 1) for form tools, whose
 // cell holds a drawn half section. Every operation reports failure by its result and leaves the
 // target path empty or closed.
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/vecmat.h"
@@ -148,7 +149,12 @@ void LollipopOutline(CPath& path, double shankDia, double shankLen, double neckD
 int32_t GetMTlDimension(int32_t tool, int32_t code, double& value);
 int32_t SetMTlDimension(int32_t tool, int32_t code, double value);
 
-// A lollipop whose neck tapers; answered by the plug-in API's tool queries (false until they
-// come, see docs/pending.md). Tests replace the answer.
-bool qvi_IsTaperedLollipopTool(int32_t tool, double* a, double* b);
-void SetTaperedLollipopQuery(bool (*query)(int32_t tool, double* a, double* b));
+// True for a lollipop mill tool on a tapered shank (shank type 1). The name (256 bytes, left
+// empty when longer) and the record of eight doubles are written when given: the ball diameter
+// three times, the length, the shank length, the flute length, the ball height (sqrt(R^2 - r^2)
+// + R over a neck of radius r below the ball radius R, else 2R) and what remains of the length.
+// Tests of the outlines replace the answer.
+constexpr size_t kLollipopRecordSize = 8;
+constexpr size_t kTaperedNameMax = 256;
+bool IsTaperedLollipopTool(int32_t tool, double* record, char* name);
+void SetTaperedLollipopQuery(bool (*query)(int32_t tool, double* record, char* name));

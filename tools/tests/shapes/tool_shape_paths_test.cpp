@@ -293,10 +293,10 @@ TEST_F(ToolShapePaths, MillDimensionsByCode) {
 }
 
 TEST_F(ToolShapePaths, TaperedLollipopQueryCanBeSwitched) {
-  EXPECT_FALSE(qvi_IsTaperedLollipopTool(3, nullptr, nullptr));
-  SetTaperedLollipopQuery([](int32_t tool, double*, double*) { return tool == 3; });
-  EXPECT_TRUE(qvi_IsTaperedLollipopTool(3, nullptr, nullptr));
-  EXPECT_FALSE(qvi_IsTaperedLollipopTool(4, nullptr, nullptr));
+  EXPECT_FALSE(IsTaperedLollipopTool(3, nullptr, nullptr));
+  SetTaperedLollipopQuery([](int32_t tool, double*, char*) { return tool == 3; });
+  EXPECT_TRUE(IsTaperedLollipopTool(3, nullptr, nullptr));
+  EXPECT_FALSE(IsTaperedLollipopTool(4, nullptr, nullptr));
 }
 
 TEST_F(ToolShapePaths, ReferenceDirectionFromItsEdgeOrTheChordBetweenTheTipEdges) {
