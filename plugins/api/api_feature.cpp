@@ -1,5 +1,6 @@
 #include "plugins/api/api_feature.h"
 
+#include <cstring>
 #include <utility>
 
 #include "machine/progitr/prog_itr.h"
@@ -75,4 +76,27 @@ void WriteApiSplineData(const Geom::Spline& s, int32_t* mults, double* knots, do
     points4[4 * c + 2] = p.z;
     points4[4 * c + 3] = p.w;
   }
+}
+
+void PutApiName32(char* out, const char* text, size_t length) {
+  if (length > 31) length = 31;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
+void WriteApiMarkerData(const CFeature& f, char* name32, double* pair2, double* value1, double* value2,
+                        int32_t* length) {
+  const CustomFeat& m = f.u.custom_feat;
+  if (name32) {
+    size_t n = 0;
+    const char* text = FeatureTypeNameText(f, n);
+    PutApiName32(name32, text, n);
+  }
+  if (pair2) {
+    pair2[0] = m.t0;
+    pair2[1] = m.t1;
+  }
+  if (value1) *value1 = m.value;
+  if (value2) *value2 = m.unit_length;
+  if (length) *length = f.has_custom() ? f.custom_length() : 0;
 }

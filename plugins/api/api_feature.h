@@ -2,6 +2,7 @@
 // The feature object of the plug-in interface: a toolpath element with the context a plug-in
 // needs to evaluate it (its CS, the CS of its tool-axis frame, its operation, polar and wrap
 // state). Plug-ins only ever hold a pointer to one; the program makes, copies and frees them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -49,3 +50,12 @@ bool GetFlowFeature(const ProgItr* itr, int32_t flow, API_Feature& f);
 // knots' multiplicities one higher than the store keeps them) and the control points as x, y, z
 // and weight; the arrays hold k_count() and 4 x c_count() values.
 void WriteApiSplineData(const Geom::Spline& s, int32_t* mults, double* knots, double* points4);
+
+// A name into one of the interface's 32-byte name buffers: at most 31 characters and a NUL.
+void PutApiName32(char* out, const char* text, size_t length);
+
+// A marker element as the interface hands it out: its type name (a 32-byte buffer), its two
+// parameters, its value and unit length, and the length of its custom data (0 without); any
+// output may be null.
+void WriteApiMarkerData(const CFeature& f, char* name32, double* pair2, double* value1, double* value2,
+                        int32_t* length);

@@ -22,14 +22,6 @@ void PutPoint(double* out, const TPt3d& p) {
   out[2] = p.z;
 }
 
-// The 32-byte name buffers of the path queries: at most 31 characters and a NUL.
-constexpr size_t kPathNameSize = 32;
-void PutName(char* out, const char* text, size_t length) {
-  if (length >= kPathNameSize) length = kPathNameSize - 1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-}
-
 bool IsApiSplineKind(int32_t type) { return type == kFeatSpline || type == kFeatSplineIJK; }
 
 }  // namespace
@@ -111,7 +103,7 @@ int32_t qv_GetPathFeatName(QvPathHandle path, int32_t i, char* name32) {
   if (!name32 || !ReadApiPathFeat(path, i, f)) return -1;
   size_t n = 0;
   const char* text = FeatureTypeNameText(f, n);
-  PutName(name32, text, n);
+  PutApiName32(name32, text, n);
   return 0;
 }
 
@@ -232,19 +224,7 @@ int32_t qv_GetPathFeatCustom(QvPathHandle path, int32_t i, char* name32, double*
                              double* value2, int32_t* length) {
   CFeature f;
   if (!ReadApiPathFeat(path, i, f) || f.type != kFeatMarker) return -1;
-  const CustomFeat& m = f.u.custom_feat;
-  if (name32) {
-    size_t n = 0;
-    const char* text = FeatureTypeNameText(f, n);
-    PutName(name32, text, n);
-  }
-  if (pair2) {
-    pair2[0] = m.t0;
-    pair2[1] = m.t1;
-  }
-  if (value1) *value1 = m.value;
-  if (value2) *value2 = m.unit_length;
-  if (length) *length = f.has_custom() ? f.custom_length() : 0;
+  WriteApiMarkerData(f, name32, pair2, value1, value2, length);
   return 0;
 }
 

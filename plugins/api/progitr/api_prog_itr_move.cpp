@@ -25,13 +25,6 @@ void PutPoint(double* out, const TPt3d& p) {
   out[2] = p.z;
 }
 
-// 31 characters and a NUL, as the path queries' names.
-void PutName(char* out, const char* text, size_t length) {
-  if (length > 31) length = 31;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-}
-
 // The flow's current element: -1 null handle, -2 none (or the flow is not a flow).
 int32_t Current(void* handle, int32_t flow, CFeature& out) {
   ProgItr* itr = ItrOf(handle);
@@ -89,19 +82,7 @@ int32_t CustomOf(void* itr, int32_t flow, char* name32, double* pair2, double* v
   CFeature f;
   if (int32_t rc = Current(itr, flow, f)) return rc;
   if (f.type != kFeatMarker) return -3;
-  const CustomFeat& m = f.u.custom_feat;
-  if (name32) {
-    size_t n = 0;
-    const char* text = FeatureTypeNameText(f, n);
-    PutName(name32, text, n);
-  }
-  if (pair2) {
-    pair2[0] = m.t0;
-    pair2[1] = m.t1;
-  }
-  if (value1) *value1 = m.value;
-  if (value2) *value2 = m.unit_length;
-  if (length) *length = f.has_custom() ? f.custom_length() : 0;
+  WriteApiMarkerData(f, name32, pair2, value1, value2, length);
   return 0;
 }
 
@@ -151,7 +132,7 @@ int32_t qv_GetProgItrFeatName(void* itr, int32_t flow, char* name32) {
   if (!name32) return -2;
   size_t n = 0;
   const char* text = FeatureTypeNameText(f, n);
-  PutName(name32, text, n);
+  PutApiName32(name32, text, n);
   return 0;
 }
 
