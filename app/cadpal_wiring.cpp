@@ -3,6 +3,7 @@
 #include "app/comm_settings_window.h"
 #include "app/construction_inputs.h"
 #include "app/list_dialog_openers.h"
+#include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
@@ -11,6 +12,7 @@
 #include "pathdata/constructions/palette_constructions.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/window_numbers.h"
 #include "platform/dialogs.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
@@ -48,6 +50,16 @@ void WirePromptWindow() {
   // and closes it when it is open.
   tools.mainLevelFunction = [](int32_t function) {
     if (function == 12) ToggleWGPalette();
+  };
+  // The construction windows the tools open: the engraving window (item 10 of the shapes) and
+  // the shape offset palette (item 11) toggle; the others are made by their initialisers.
+  tools.openConstructionWindow = [](int16_t window) {
+    if (window == eEngravW)
+      ToggleEngravWindow();
+    else if (window == eShapeOffsetW)
+      ToggleShapeOffsetPalette();
+    else
+      OpenWindowByNumber(window);
   };
   SetPaletteToolHooks(tools);
   WindowOpenerHooks openers = GetWindowOpenerHooks();

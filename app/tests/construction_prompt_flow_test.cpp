@@ -159,6 +159,24 @@ TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
     EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(1, item)) << item;
 }
 
+// The shape tools' first item opens the engraving window and shows itself on; a second click
+// closes the window again.
+TEST_F(ConstructionPromptFlow, TheShapeToolsEngravingItemOpensAndClosesTheEngravingWindow) {
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  SetCurrentCADSubPalette(4);
+  SwitchCADSubPalette();
+  ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 10));
+  ASSERT_EQ(GetWindowOfNumber(96), nullptr);
+  Hit(kCADPalWindow, 10);
+  EXPECT_NE(GetWindowOfNumber(96), nullptr) << "the engraving window";
+  EXPECT_EQ(TKGetItemValue(kCADPalWindow, 10), 1);
+  Hit(kCADPalWindow, 10);
+  EXPECT_EQ(GetWindowOfNumber(96), nullptr);
+  EXPECT_EQ(TKGetItemValue(kCADPalWindow, 10), 0);
+  if (GetWindowOfNumber(96)) CloseWindowByNumber(96);
+}
+
 TEST_F(ConstructionPromptFlow, ThePromptWindowsItemsAndLayouts) {
   PromptRecord rec;
   ASSERT_TRUE(ConstructionPromptFor(24, &rec));
