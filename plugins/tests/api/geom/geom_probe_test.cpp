@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The profile: a square of side 10 at the origin, then a full circle of radius 2 about (30, 5).
 void Profile() {
   CPath square, circle;
@@ -100,7 +93,7 @@ TEST_F(GeomProbe, TheSelectionWorkgroupsAndCSsAreAnsweredThroughTheExportsAlone)
   for (const int32_t code : {1, 2, 3, 6}) EXPECT_EQ(probe.Dispatch(code), 0) << code;
   EXPECT_EQ(probe.Dispatch(9), -1);
   probe.Free();
-  EXPECT_EQ(ReadAll(answers), ReadAll(KV_GEOM_PROBE_GOLDEN));
+  EXPECT_EQ(probetest::ReadAll(answers), probetest::ReadAll(KV_GEOM_PROBE_GOLDEN));
   std::remove(answers.c_str());
 }
 

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class OplistProbe : public opstest::OpsTest {
  protected:
   void SetUp() override {
@@ -54,7 +47,7 @@ TEST_F(OplistProbe, ScenariosAreAnsweredThroughTheExportsAlone) {
   CallEventCallbacks(1, 2, 0);
   ClearEventCallbacks();
   probe.Free();
-  EXPECT_EQ(ReadAll(answers), ReadAll(KV_OPLIST_GOLDEN) + "event0=2\nevent1=2\n");
+  EXPECT_EQ(probetest::ReadAll(answers), probetest::ReadAll(KV_OPLIST_GOLDEN) + "event0=2\nevent1=2\n");
 }
 
 }  // namespace

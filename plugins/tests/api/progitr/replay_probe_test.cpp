@@ -17,13 +17,6 @@ using namespace replaytest;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class ReplayProbe : public ReplayTest {};
 
 }  // namespace
@@ -47,9 +40,9 @@ TEST_F(ReplayProbe, APlugInReplaysThePartThroughTheExportsAlone) {
   probe.Free();
   // The operations' lines; the last line, the agreement with the run-time replay, needs the time
   // markers that the program's link builder writes and this hand-written part lacks.
-  std::string got = ReadAll(answers);
+  std::string got = probetest::ReadAll(answers);
   const size_t end = got.find("end time");
   ASSERT_NE(end, std::string::npos) << got;
-  EXPECT_EQ(got.substr(0, end), ReadAll(KV_REPLAY_GOLDEN));
+  EXPECT_EQ(got.substr(0, end), probetest::ReadAll(KV_REPLAY_GOLDEN));
   std::remove(answers.c_str());
 }
