@@ -40,6 +40,12 @@ ITState gState;
 
 bool AtLevel() { return gState.level == kCurrentApiLevel; }
 
+// The value pointers a typed form of an info callback leaves empty (it passes exactly one).
+int32_t* const kNoI = nullptr;
+uint8_t* const kNoB = nullptr;
+double* const kNoD = nullptr;
+char* const kNoS = nullptr;
+
 template <class R, class... A>
 R (*Lookup(const char* name))(A...) {
   NamedCallbackProc proc = nullptr;
@@ -330,214 +336,214 @@ int32_t qvit_Blocks_GetInfo(void* make, void* block, int32_t field, int32_t inde
   return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, index, i, b, d, s);
 }
 int32_t qvit_Blocks_GetInfoI(void* make, void* block, int32_t field, int32_t* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Blocks_GetInfoB(void* make, void* block, int32_t field, uint8_t* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Blocks_GetInfoD(void* make, void* block, int32_t field, double* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Blocks_GetInfoS(void* make, void* block, int32_t field, char* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Blocks_SetInfo(void* make, void* block, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, index, i, b, d, s);
 }
 int32_t qvit_Blocks_SetInfoI(void* make, void* block, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Blocks_SetInfoB(void* make, void* block, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Blocks_SetInfoD(void* make, void* block, int32_t field, double value) {
   double temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Blocks_SetInfoS(void* make, void* block, int32_t field, const char* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Blocks_GetListTypes(void* make, void* block, int32_t* list, int32_t count) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, int32_t(18), count, list, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, int32_t(18), count, list, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Blocks_GetListShankSizes(void* make, void* block, int32_t* list, int32_t count) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, int32_t(22), count, list, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, int32_t(22), count, list, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetInfoI(int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetInfoB(int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetInfoD(int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Machine_GetInfoS(int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Machine_SetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetInfoI(int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetInfoB(int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetInfoD(int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Machine_SetInfoS(int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Machine_GetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetToolGroupInfoI(int32_t group, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetToolGroupInfoB(int32_t group, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetToolGroupInfoD(int32_t group, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Machine_GetToolGroupInfoS(int32_t group, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Machine_SetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetToolGroupInfoI(int32_t group, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetToolGroupInfoB(int32_t group, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetToolGroupInfoD(int32_t group, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Machine_SetToolGroupInfoS(int32_t group, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Machine_GetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetStationInfoD(int32_t group, int32_t station, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Machine_GetStationInfoS(int32_t group, int32_t station, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Machine_SetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetStationInfoD(int32_t group, int32_t station, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Machine_SetStationInfoS(int32_t group, int32_t station, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Machine_GetStationListTypes(int32_t group, int32_t station, int32_t* list, int32_t count) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(6), count, list, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(6), count, list, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetStationListShanks(int32_t group, int32_t station, int32_t* list, int32_t count) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(11), count, list, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(11), count, list, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetStationListCustomSubPos(int32_t group, int32_t station, int32_t* list, int32_t count) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(22), count, list, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(22), count, list, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetAttachNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, i, b, d, s);
 }
 int32_t qvit_Machine_GetAttachNodeInfoI(int32_t node, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetAttachNodeInfoB(int32_t node, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetAttachNodeInfoD(int32_t node, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Machine_GetAttachNodeInfoS(int32_t node, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetAttachNodeInfo", node, field, kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Machine_SetAttachNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, i, b, d, s);
 }
 int32_t qvit_Machine_SetAttachNodeInfoI(int32_t node, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetAttachNodeInfoB(int32_t node, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetAttachNodeInfoD(int32_t node, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Machine_SetAttachNodeInfoS(int32_t node, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetAttachNodeInfo", node, field, kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Machine_GetFixtureNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, i, b, d, s);
 }
 int32_t qvit_Machine_GetFixtureNodeInfoI(int32_t node, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetFixtureNodeInfoB(int32_t node, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Machine_GetFixtureNodeInfoD(int32_t node, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Machine_GetFixtureNodeInfoS(int32_t node, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetFixtureNodeInfo", node, field, kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Machine_SetFixtureNodeInfo(int32_t node, int32_t field, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, i, b, d, s);
 }
 int32_t qvit_Machine_SetFixtureNodeInfoI(int32_t node, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetFixtureNodeInfoB(int32_t node, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Machine_SetFixtureNodeInfoD(int32_t node, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Machine_SetFixtureNodeInfoS(int32_t node, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetFixtureNodeInfo", node, field, kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Setup_Node_GetListMatchingFixtures(int32_t node, int32_t* list, int32_t count, void* out) {
   return Forward<int32_t, int32_t, void*, intptr_t, void*>("cbIT_Setup_Node_Fixture", node, int32_t(201), static_cast<void*>(list), intptr_t(count), out);
@@ -582,34 +588,34 @@ int32_t qvit_Setup_Station_GetInfo(int32_t group, int32_t station, int32_t field
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Station_GetInfoI(int32_t group, int32_t station, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Setup_Station_GetInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Setup_Station_GetInfoD(int32_t group, int32_t station, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Setup_Station_GetInfoS(int32_t group, int32_t station, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Setup_Station_SetInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Station_SetInfoI(int32_t group, int32_t station, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Setup_Station_SetInfoB(int32_t group, int32_t station, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Setup_Station_SetInfoD(int32_t group, int32_t station, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Setup_Station_SetInfoS(int32_t group, int32_t station, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 int32_t qvit_Setup_Tool_GetListMatchingBlocks(int32_t tool, int32_t* list, int32_t count, void* out) {
   return Forward<int32_t, int32_t, void*, intptr_t, void*>("cbIT_Setup_Tool_Block", tool, int32_t(101), static_cast<void*>(list), intptr_t(count), out);
@@ -627,34 +633,34 @@ int32_t qvit_Setup_Tool_GetInfo(int32_t tool, int32_t field, int32_t index, int3
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Tool_GetInfoI(int32_t tool, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), value, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), value, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Setup_Tool_GetInfoB(int32_t tool, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), value, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, value, kNoD, kNoS);
 }
 int32_t qvit_Setup_Tool_GetInfoD(int32_t tool, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), value, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, kNoB, value, kNoS);
 }
 int32_t qvit_Setup_Tool_GetInfoS(int32_t tool, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), value);
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, kNoB, kNoD, value);
 }
 int32_t qvit_Setup_Tool_SetInfo(int32_t tool, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Tool_SetInfoI(int32_t tool, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), &temp, static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
 }
 int32_t qvit_Setup_Tool_SetInfoB(int32_t tool, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), &temp, static_cast<double*>(nullptr), static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
 }
 int32_t qvit_Setup_Tool_SetInfoD(int32_t tool, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), &temp, static_cast<char*>(nullptr));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
 }
 int32_t qvit_Setup_Tool_SetInfoS(int32_t tool, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), static_cast<int32_t*>(nullptr), static_cast<uint8_t*>(nullptr), static_cast<double*>(nullptr), const_cast<char*>(value));
+  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
 }
 
 }  // extern "C"
