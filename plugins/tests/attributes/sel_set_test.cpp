@@ -497,3 +497,44 @@ TEST_F(SelSetTest, SelectedFeatureLookupsReadTheSelectedGeometry) {
   EXPECT_EQ(UATR::FindFeatFromGeoList({PackGeoId(l2)}), -1);
   SetCurWG(wg);
 }
+
+// The same round trip with features of solid faces: their membership rides on the faces in the
+// part's solid data, so after opening, editing the process selects the same faces again.
+TEST_F(SelSetTest, AProcessWithFaceFeaturesSelectsTheSameFacesAgainAfterOpening) {
+  FeatureColorState& s = GetFeatureColorState();
+  const int32_t solid = AddBlock("block");
+  const int32_t a = NewFeature("walls"), b = NewFeature("floor");
+  AddFace(a, solid, 1);
+  AddFace(a, solid, 2);
+  AddFace(b, solid, 4);
+  const CBiId ids[3] = {Face(solid, 1).id(), Face(solid, 2).id(), Face(solid, 4).id()};
+  SetSolidSelMode(3);
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(a), s.FindFeatureAttr(b)}, true, false, false, false), 0);
+  ASSERT_EQ(GetSolidSelectList().Count(kSolidListFace), 3);
+  s.SaveProcessFeatureList(2);
+  const UATR::AttrTable table = s.globalTable;
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  s.ClearAllFeatures();
+  s.globalTable.clear();
+  GetSolidSelectList().ClearQuiet();
+  ASSERT_TRUE(Open("solids.ekvx"));
+  ASSERT_EQ(UATR::SetGlobalAttrs(table, nullptr, UATR::eAttMaskAll), 0);
+  const CBiId body = GetSolidBiId(solid);
+  ASSERT_TRUE(CBiBody(body).is());
+  GetSolidSelectList().ClearQuiet();
+
+  ClearProcessFeatureSelection(2);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 0);
+  RestoreProcessFeatureSelection(2);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 3);
+  for (CBiId id : ids) {
+    const CBiFace f(body, id);
+    ASSERT_TRUE(f.is());
+    EXPECT_TRUE(GetSolidSelectList().Contains(solid, f.entity())) << "face " << uint64_t(id);
+  }
+  const std::map<int32_t, SelSetFeature> now = s.GetSelSetFeatures(true, false);
+  EXPECT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.count(a) + now.count(b), 2u);
+}
