@@ -304,6 +304,12 @@ const Attr* AttrAt(const Body& b, int kind, size_t index) {
 
 void WriteValues(Writer& w, const std::vector<int>& fields, const Attr::Values& v) {
   for (size_t f = 0; f < fields.size(); ++f) {
+    // Values made for the definition hold every field; anything shorter is written as empty.
+    if (f >= v.ints.size() || f >= v.doubles.size() || f >= v.pointers.size() || f >= v.texts.size() ||
+        f >= v.wideTexts.size()) {
+      w.u32(0);
+      continue;
+    }
     switch (fields[f]) {
       case kBiFieldInt:
         w.u32(uint32_t(v.ints[f].size()));
