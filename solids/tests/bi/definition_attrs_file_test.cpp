@@ -350,3 +350,41 @@ TYPED_TEST(DefinitionAttrsFile, ASectionCutOffAnywhereIsRefused) {
   ASSERT_EQ(OpenExact(full), 0) << BiError();
   EXPECT_NE(EdgeAt(block, 1).find_attribute(def), 0u);
 }
+
+// A database written by hand from FORMAT.md (zlib's CRC-32): the test kit's block with the
+// list number 7 on its second face and 8 on its fourth edge, and on the body a text, a point
+// and a wide text.
+TEST(DefinitionAttrsFormat, AFileWrittenFromTheFormatDescriptionOpensWithItsAttributes) {
+  bi::InstallTestKit();
+  ASSERT_EQ(BiLibraryInit(), 0);
+  std::ifstream in(std::string(KV_TEST_DATA) + "/block_attributes.kvbidb", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  ASSERT_EQ(OpenExact(bytes), 0) << BiError();
+  ASSERT_EQ(BiDatabaseCount(), 1);
+  const CBiId body{1};
+  const BiAttrDef list = BiAttributeDefFind("file:list"), t = BiAttributeDefFind("file:T");
+  ASSERT_NE(list, 0u);
+  ASSERT_NE(t, 0u);
+  std::vector<int> fields;
+  ASSERT_EQ(BiAttributeDefFields(t, fields), 0);
+  EXPECT_EQ(fields, (std::vector<int>{kBiFieldText, kBiFieldPoint, kBiFieldWideText}));
+  EXPECT_EQ(IntOf(FaceAt(body, 1), list), 7);
+  EXPECT_EQ(IntOf(EdgeAt(body, 3), list), 8);
+  EXPECT_EQ(IntOf(FaceAt(body, 0), list), -1);
+  const BiAttr h = CBiBody(body).find_attribute(t);
+  ASSERT_NE(h, 0u);
+  std::string s;
+  EXPECT_EQ(BiAttributeGetString(h, 0, &s), 0);
+  EXPECT_EQ(s, "top");
+  CBiPoint p;
+  EXPECT_EQ(BiAttributeGetPoint(h, 1, 0, &p), 0);
+  EXPECT_TRUE(Near(p, CBiPoint(1, 2, 3), 0));
+  std::wstring w;
+  EXPECT_EQ(BiAttributeGetWString(h, 2, &w), 0);
+  EXPECT_EQ(w, L"W\u00e9");
+  BiAttributeDefDelete(list);
+  BiAttributeDefDelete(t);
+  BiDatabaseClose();
+  BiFreeLibrary();
+}
