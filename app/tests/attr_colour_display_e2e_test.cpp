@@ -182,6 +182,7 @@ TEST_F(AttrColourDisplayRun, APartSavedWithFaceColoursShowsThemAfterOpening) {
   EXPECT_EQ(lines["solid 1 face top reads red"], 1) << read;
   EXPECT_EQ(lines["solid 1 face side reads green"], 5) << read;
   EXPECT_EQ(lines["display mode 2"], 1) << read;
+  EXPECT_EQ(lines["colour table :Attr-Color:1: 2 values on 6 carriers"], 1) << read;
   EXPECT_EQ(lines["solid 1 face top shows 1.00 0.00 0.00 rc=0"], 1) << read;
   EXPECT_EQ(lines["solid 1 face side shows 0.00 1.00 0.00 rc=0"], 5) << read;
 

@@ -10,8 +10,8 @@
 // Dispatch 4 follows the opening of a part saved after dispatch 1: it defines ":Attr-Color:1"
 // in the global table again, as the attribute manager does from its own store once a part is
 // loaded, and records the own colour each face was read back with. Dispatch 5 records the
-// display mode and the colour the display gives each face, through the interface's display
-// functions.
+// display mode, the colour tables and the colour the display gives each face, through the
+// interface's display functions.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -118,6 +118,11 @@ const char* OwnColour(UATR::Geos g) {
 
 void RecordDisplayedColours() {
   record("display mode %d", int(UATR::GetDisplayMode()));
+  for (const auto& [key, table] : UATR::GetGlobalColorTableMap(false)) {
+    int carriers = 0;
+    for (const auto& [value, slot] : table.values) carriers += slot.count;
+    record("colour table %s: %d values on %d carriers", key.c_str(), int(table.values.size()), carriers);
+  }
   for (const auto& [g, top] : FacesWithTop()) {
     UATR::MaterialAttr m;
     const int32_t rc = UATR::GetGeosActiveColor(g, m);
