@@ -12,7 +12,13 @@
 // no red or green appears. The geometry window of the colour run is also kept as a
 // golden image (app/tests/data/attr_colour_block.png).
 //
-// A second script plays an import's mapping: the module puts the modeller's colour attribute
+// A part saved after the module's writes keeps them: opened again in a second run, the module
+// finds red on the top face and green on the others as their own values (it only defines the
+// attribute in the global table again, as the attribute manager does after loading), the click
+// on item 21 shows the same picture as the first run, and the display gives each face its
+// colour.
+//
+// A further script plays an import's mapping: the module puts the modeller's colour attribute
 // "ZOV/TYSA_COLOUR" (red on the top face, green on the five others) onto the block, maps it with
 // a feature per colour and lists the features made in the run's QA log.
 #include <gtest/gtest.h>
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -138,6 +145,60 @@ TEST_F(AttrColourDisplayRun, AClickOnItem21DrawsTheFacesInTheirAttributeColours)
   ASSERT_TRUE(ReadPNGFile(goldenPath.c_str(), &golden, &error)) << error;
   EXPECT_TRUE(coloured.width == golden.width && coloured.height == golden.height && coloured.rgb == golden.rgb)
       << "the geometry window differs from " << goldenPath;
+}
+
+TEST_F(AttrColourDisplayRun, APartSavedWithFaceColoursShowsThemAfterOpening) {
+  const std::string saved = root_ + "coloured.ekvx";
+  const std::string writeScript = root_ + "write.txt", writeAnswers = root_ + "write.answers.txt";
+  std::ofstream(writeScript) << "OPEN_FILE \"samples/block-mm.ekvx\"\n@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 1\n"
+                             << "SAVE_AS \"" << saved << "\"\n@CMD EXIT\n";
+  const programrun::ProgramRun write =
+      programrun::RunProgram((program_ / "korvanex").string(), {"-s", writeScript}, programrun::PrivateHomeAt(root_),
+                             {}, std::chrono::minutes(2), {"KV_PLUGIN_RECORD=" + writeAnswers});
+  ASSERT_FALSE(write.timedOut);
+  ASSERT_EQ(write.exitCode, 0) << write.output;
+  const std::string wrote = programrun::ReadText(writeAnswers);
+  ASSERT_NE(wrote.find("solid 1 face top red rc=0\n"), std::string::npos) << wrote;
+  ASSERT_TRUE(fs::exists(saved)) << write.output;
+
+  const std::string script = root_ + "reopen.txt", answers = root_ + "reopen.answers.txt";
+  const std::string shotPath = root_ + "reopen.png";
+  const std::string at = std::to_string(kItem21H) + " " + std::to_string(kItem21V);
+  std::ofstream(script) << "MOVE_WINDOW 12 900 700\nOPEN_FILE \"" << saved << "\"\n"
+                        << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 4\n"
+                        << "MOUSE_DOWN 121 " << at << " 0 0\nMOUSE_UP 121 " << at << " 0 0\n"
+                        << "@CMD RUN_PLUGIN 1 \"attr_tagger.so\" 5\n@CMD EXIT\n";
+  const programrun::ProgramRun run =
+      programrun::RunProgram((program_ / "korvanex").string(), {"-s", script, "-shot", shotPath},
+                             programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2),
+                             {"KV_PLUGIN_RECORD=" + answers});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The oracle is what the first run wrote: red on the one top face, green on the five others.
+  const std::string read = programrun::ReadText(answers);
+  std::map<std::string, int> lines;
+  for (const std::string& line : programrun::Lines(read)) ++lines[line];
+  EXPECT_EQ(lines["define again rc=0"], 1) << read;
+  EXPECT_EQ(lines["solid 1 face top reads red"], 1) << read;
+  EXPECT_EQ(lines["solid 1 face side reads green"], 5) << read;
+  EXPECT_EQ(lines["display mode 2"], 1) << read;
+  EXPECT_EQ(lines["colour table :Attr-Color:1: 2 values on 6 carriers"], 1) << read;
+  EXPECT_EQ(lines["solid 1 face top shows 1.00 0.00 0.00 rc=0"], 1) << read;
+  EXPECT_EQ(lines["solid 1 face side shows 0.00 1.00 0.00 rc=0"], 5) << read;
+
+  DecodedPNG shot;
+  std::string error;
+  ASSERT_TRUE(ReadPNGFile(shotPath.c_str(), &shot, &error)) << error;
+  const DecodedPNG geo = shottest::Block(shot, kGeoLeft, kGeoTop, kGeoWidth, kGeoHeight);
+  ASSERT_EQ(geo.width, kGeoWidth);
+  const Tally t = CountHues(geo);
+  EXPECT_GT(t.red, 100000) << "the top face in its own red";
+  EXPECT_EQ(t.blue, 0) << "neither the stock colour nor the table's own value is left";
+  DecodedPNG golden;
+  ASSERT_TRUE(ReadPNGFile((std::string(KV_APP_TEST_DATA) + "/attr_colour_block.png").c_str(), &golden, &error))
+      << error;
+  EXPECT_TRUE(geo.width == golden.width && geo.height == golden.height && geo.rgb == golden.rgb)
+      << "the reopened part is drawn as the part the colours were written in";
 }
 
 TEST_F(AttrColourDisplayRun, TheModellersColourAttributeBecomesOneFeaturePerColour) {

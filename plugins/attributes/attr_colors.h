@@ -35,6 +35,16 @@ struct ColorTable {
   std::set<int32_t> slots;
 };
 using AttrColorTableMap = std::map<std::string, ColorTable>;
+
+// The display functions of the module interface. GetDisplayMode: the current mode.
+// SetDisplayMode: the previous mode; the mode is set as SetMode does (out of range, negative
+// too: 0). GetGlobalColorTableMap: the colour tables of the caches, rebuilt first when stale
+// (markDirty makes them stale). GetGeosActiveColor: the display's colour of the thing, 0, or
+// -1 (out unchanged) when it has none in the current mode or is of no colourable kind.
+int32_t GetDisplayMode();
+int32_t SetDisplayMode(int32_t mode);
+const AttrColorTableMap& GetGlobalColorTableMap(bool markDirty);
+int32_t GetGeosActiveColor(const Geos& g, MaterialAttr& out);
 }  // namespace UATR
 
 // The colour attributes of the global table in layer order: the flagged ones (readOnly), then

@@ -6,8 +6,10 @@
 #include "geometry/attr_lists.h"
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
+#include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "platform/codepage.h"
+#include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/attr_lists_adapter.h"
 #include "plugins/attributes/attr_model.h"
 #include "plugins/attributes/entity_attrs.h"
@@ -261,6 +263,67 @@ int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out) {
         if (out) *out = a.GetReal();
         return 1;
       }
+  return 0;
+}
+
+namespace {
+// The records of the feature's geometry in the current workgroup, as the scan lists them.
+template <class Take>
+bool AnyCurrentGeometryOf(int32_t feature, Take take) {
+  GeoListFilter filter;
+  filter.flags = GLF_HAS_ATTRS;
+  const int32_t wg = GetCurWG();
+  for (const Geos& g : GetGeoss(filter, {S().FindFeatureAttr(feature)}))
+    if (g.kind == GEOS_GEOMETRY && g.owner == wg && take(g)) return true;
+  return false;
+}
+}  // namespace
+
+int32_t FindAttOnSelGeo(const char16_t* name, double* out) {
+  for (const auto& entry : S().GetSelSetFeatures(false, false)) {
+    const bool selected = AnyCurrentGeometryOf(entry.first, [](const Geos& g) {
+      return GetGeoSelectList().Contains(UnpackGeoId(int32_t(g.id)));
+    });
+    if (selected && FindAttOnFeature(name, entry.first, out) == 1) return 1;
+  }
+  return 0;
+}
+
+long FindFeatFromGeoList(std::vector<int32_t> ids) {
+  for (const auto& entry : S().GetSelSetFeatures(false, false)) {
+    const bool found = AnyCurrentGeometryOf(entry.first, [&ids](const Geos& g) {
+      return std::find(ids.begin(), ids.end(), int32_t(uint64_t(g.id))) != ids.end();
+    });
+    if (found) return entry.first;
+  }
+  return -1;
+}
+
+int32_t GetDisplayMode() { return SetMode(-1); }
+
+int32_t SetDisplayMode(int32_t mode) {
+  const int32_t previous = SetMode(-1);
+  SetMode(mode < 0 ? 0 : mode);
+  return previous;
+}
+
+const AttrColorTableMap& GetGlobalColorTableMap(bool markDirty) {
+  if (markDirty) S().MarkFeatureListDirty();
+  RebuildColorCaches();
+  return ColorTables();
+}
+
+int32_t GetGeosActiveColor(const Geos& g, MaterialAttr& out) {
+  const MaterialAttr* c = nullptr;
+  switch (g.kind) {
+    case GEOS_GEOMETRY: c = GetActiveColor(false, g.owner, g.id, false, false, false); break;
+    case GEOS_FACE: c = GetActiveColor(true, g.owner, g.id, false, false, false); break;
+    case GEOS_EDGE: c = GetActiveColor(true, g.owner, g.id, false, true, false); break;
+    case GEOS_BODY: c = GetActiveColor(true, g.owner, 0, true, false, false); break;
+    default: return -1;
+  }
+  if (!c) return -1;
+  out = *c;
   return 0;
 }
 

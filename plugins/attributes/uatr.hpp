@@ -166,6 +166,13 @@ void GetSelectedFeatures(std::vector<int32_t>& ids, bool force, bool allKinds);
 // map's other entries stay.
 void SelectedFeatGeoLists(std::map<int32_t, std::vector<Geos>>& lists);
 int32_t FindAttOnFeature(const char16_t* name, int32_t id, double* out);
+// The value of the real attribute of that display name in the own table of the first selected
+// feature (ascending ids) that has geometry of the current workgroup in the geometry selection;
+// 1 found, 0 not (out unchanged).
+int32_t FindAttOnSelGeo(const char16_t* name, double* out);
+// The first selected feature (ascending ids) with geometry of the current workgroup whose packed
+// id is one of ids; -1 none.
+long FindFeatFromGeoList(std::vector<int32_t> ids);
 int32_t GetFeatureListDirtyFlag();
 int32_t SetFeatureListDirtyFlag(int32_t value);
 int32_t PostRebuildMaps(int32_t flags);

@@ -3,6 +3,7 @@
 // exported symbols even when nothing of the program calls it.
 #include "plugins/attributes/uatr_exports.h"
 
+#include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/uatr.hpp"
 
 namespace {
@@ -34,6 +35,10 @@ size_t KeepUatrExports() {
       Addr(&UATR::RemoveAttrsFromGeos),   Addr(&UATR::GetSelectedGeoss),     Addr(&UATR::GetSelectedAttrs),
       Addr(&UATR::SelectGeos),            Addr(&UATR::SelectGeossFromAttrs), Addr(&UATR::GetFirstSolRefFromAttrs),
       Addr(&UATR::MapSystemAttrs),
+      Addr(&UATR::FindAttOnSelGeo),       Addr(&UATR::FindFeatFromGeoList),  Addr(&UATR::GetDisplayMode),
+      Addr(&UATR::SetDisplayMode),        Addr(&UATR::GetGlobalColorTableMap), Addr(&UATR::GetGeosActiveColor),
+      Addr(&UATR::GetNumSelFeatures),     Addr(&UATR::GetNumSelFeaturesEx), Addr(&UATR::GetSelectedFeatureIDs),
+      Addr(&UATR::GetSelectedFeatures),   Addr(&UATR::SelectedFeatGeoLists),
   };
   return sizeof table / sizeof table[0];
 }

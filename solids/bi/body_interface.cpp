@@ -570,6 +570,20 @@ bool AttrDefFollows(uint32_t def) {
   const AttrDef* d = LiveDef(def);
   return d && d->hasCallbacks;
 }
+bool AttrDefShape(uint32_t def, std::string& name, std::vector<int>& fields) {
+  const AttrDef* d = LiveDef(def);
+  if (!d) return false;
+  name = d->name;
+  fields = d->fields;
+  return true;
+}
+uint32_t AttrDefForFile(const std::string& name, const std::vector<int>& fields) {
+  if (const BiAttrDef def = BiAttributeDefFind(name.c_str()))
+    return Defs()[def - 1].fields == fields ? def : 0;
+  // Made quietly: a part that brings another module's attributes is no error of the caller's.
+  Defs().push_back(AttrDef{name, fields});
+  return uint32_t(Defs().size());
+}
 void RunAttrEvents(const std::vector<AttrEvent>& events) {
   if (events.empty()) return;
   Store& s = TheStore();

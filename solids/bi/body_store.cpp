@@ -1,5 +1,6 @@
 #include "solids/bi/body_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -212,7 +213,11 @@ uint32_t Crc32(const uint8_t* data, size_t len) {
 namespace {
 
 constexpr uint8_t kMagic[8] = {'K', 'V', 'B', 'I', 'D', 'B', 0x0D, 0x0A};
-constexpr uint16_t kVersion = 1;
+// Version 2 adds each body's attributes of definitions; version 1 files are still read.
+constexpr uint16_t kVersion = 2;
+constexpr uint16_t kFirstVersion = 1;
+constexpr uint32_t kMaxDefs = 4096;
+constexpr uint32_t kMaxFields = 64;
 constexpr size_t kHeaderSize = 8 + 2 + 2 + 8 + 4 + 4;  // magic, version, file version, next, count, crc
 constexpr uint32_t kMaxLayer = 4096;
 
@@ -289,6 +294,220 @@ bool ReadAttr(Reader& r, Attr& a) {
   return r.ok && a.id != 0;
 }
 
+// ---- Attributes of definitions (version 2) ------------------------------------------------------
+
+// The entity lists of a body by the kind byte of the section: 0 the body itself.
+const Attr* AttrAt(const Body& b, int kind, size_t index) {
+  if (kind == kBodyKind) return index == 0 ? &b.self : nullptr;
+  return index < b.attrs[kind].size() ? &b.attrs[kind][index] : nullptr;
+}
+
+void WriteValues(Writer& w, const std::vector<int>& fields, const Attr::Values& v) {
+  for (size_t f = 0; f < fields.size(); ++f) {
+    // Values made for the definition hold every field; anything shorter is written as empty.
+    if (f >= v.ints.size() || f >= v.doubles.size() || f >= v.pointers.size() || f >= v.texts.size() ||
+        f >= v.wideTexts.size()) {
+      w.u32(0);
+      continue;
+    }
+    switch (fields[f]) {
+      case kBiFieldInt:
+        w.u32(uint32_t(v.ints[f].size()));
+        for (int32_t x : v.ints[f]) w.u32(uint32_t(x));
+        break;
+      case kBiFieldDouble:
+        w.u32(uint32_t(v.doubles[f].size()));
+        for (double x : v.doubles[f]) w.f64(x);
+        break;
+      case kBiFieldPoint:
+      case kBiFieldVector:
+        w.u32(uint32_t(v.doubles[f].size() / 3));
+        for (size_t i = 0; i < v.doubles[f].size() / 3 * 3; ++i) w.f64(v.doubles[f][i]);
+        break;
+      case kBiFieldText:
+        w.u32(uint32_t(v.texts[f].size()));
+        for (const std::string& t : v.texts[f]) {
+          w.u32(uint32_t(t.size()));
+          w.bytes(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+        }
+        break;
+      case kBiFieldWideText:
+        w.u32(uint32_t(v.wideTexts[f].size()));
+        for (const std::wstring& t : v.wideTexts[f]) {
+          w.u32(uint32_t(t.size()));
+          for (wchar_t c : t) w.u32(uint32_t(c));
+        }
+        break;
+      default:  // a pointer is an address of this session: it is never written
+        w.u32(0);
+        break;
+    }
+  }
+}
+
+// The section of one body: the definitions its entities use, then each attribute.
+void WriteDefAttrs(Writer& w, const Body& b) {
+  std::vector<uint32_t> used;
+  std::map<uint32_t, std::pair<std::string, std::vector<int>>> shapes;
+  struct Item { uint8_t kind; uint32_t index; uint32_t def; const Attr::Values* values; };
+  std::vector<Item> items;
+  for (int kind = kBodyKind; kind <= kRegion; ++kind)
+    for (size_t i = 0;; ++i) {
+      const Attr* a = AttrAt(b, kind, i);
+      if (!a) break;
+      for (const auto& [def, values] : a->attributes) {
+        auto it = shapes.find(def);
+        if (it == shapes.end()) {
+          std::pair<std::string, std::vector<int>> shape;
+          if (!AttrDefShape(def, shape.first, shape.second)) continue;
+          it = shapes.emplace(def, std::move(shape)).first;
+          used.push_back(def);
+        }
+        const uint32_t at = uint32_t(std::find(used.begin(), used.end(), def) - used.begin());
+        items.push_back(Item{uint8_t(kind), uint32_t(i), at, &values});
+      }
+    }
+  w.u32(uint32_t(used.size()));
+  for (uint32_t def : used) {
+    const auto& [name, fields] = shapes[def];
+    w.u32(uint32_t(name.size()));
+    w.bytes(reinterpret_cast<const uint8_t*>(name.data()), name.size());
+    w.u32(uint32_t(fields.size()));
+    for (int t : fields) w.u8(uint8_t(t));
+  }
+  w.u32(uint32_t(items.size()));
+  for (const Item& it : items) {
+    w.u8(it.kind);
+    w.u32(it.index);
+    w.u32(it.def);
+    WriteValues(w, shapes[used[it.def]].second, *it.values);
+  }
+}
+
+// What a body's section holds until the whole container has been checked: only then are its
+// definitions matched with (or made in) the session.
+struct FileDef {
+  std::string name;
+  std::vector<int> fields;
+};
+struct FileAttr {
+  int kind = 0;
+  uint32_t index = 0;
+  uint32_t def = 0;
+  Attr::Values values;
+};
+struct FileDefAttrs {
+  std::vector<FileDef> defs;
+  std::vector<FileAttr> attrs;
+};
+
+// n items of `size` bytes each fit in what is left.
+bool Fits(Reader& r, uint32_t n, size_t size) {
+  return r.ok && uint64_t(n) * size <= uint64_t(r.n - r.at);
+}
+
+bool ReadValues(Reader& r, const std::vector<int>& fields, Attr::Values& v) {
+  const size_t nf = fields.size();
+  v.ints.assign(nf, {});
+  v.doubles.assign(nf, {});
+  v.pointers.assign(nf, {});
+  v.texts.assign(nf, {});
+  v.wideTexts.assign(nf, {});
+  for (size_t f = 0; f < nf; ++f) {
+    const uint32_t n = r.u32();
+    if (!r.ok) return false;
+    switch (fields[f]) {
+      case kBiFieldInt:
+        if (!Fits(r, n, 4)) return false;
+        for (uint32_t i = 0; i < n; ++i) v.ints[f].push_back(int32_t(r.u32()));
+        break;
+      case kBiFieldDouble:
+        if (!Fits(r, n, 8)) return false;
+        for (uint32_t i = 0; i < n; ++i) v.doubles[f].push_back(r.f64());
+        break;
+      case kBiFieldPoint:
+      case kBiFieldVector:
+        if (!Fits(r, n, 24)) return false;
+        for (uint32_t i = 0; i < 3 * n; ++i) v.doubles[f].push_back(r.f64());
+        break;
+      case kBiFieldText:
+        if (n > 1) return false;  // a text field holds one text or none
+        for (uint32_t i = 0; i < n; ++i) {
+          const uint32_t len = r.u32();
+          if (!Fits(r, len, 1)) return false;
+          v.texts[f].emplace_back(reinterpret_cast<const char*>(r.p + r.at), len);
+          r.at += len;
+        }
+        break;
+      case kBiFieldWideText:
+        if (n > 1) return false;
+        for (uint32_t i = 0; i < n; ++i) {
+          const uint32_t len = r.u32();
+          if (!Fits(r, len, 4)) return false;
+          std::wstring t;
+          for (uint32_t c = 0; c < len; ++c) t.push_back(wchar_t(r.u32()));
+          v.wideTexts[f].push_back(std::move(t));
+        }
+        break;
+      default:
+        if (n != 0) return false;  // no writer puts a pointer in a file
+        break;
+    }
+  }
+  return r.ok;
+}
+
+bool ReadDefAttrs(Reader& r, const Body& b, FileDefAttrs& out) {
+  const uint32_t nd = r.u32();
+  // A definition takes at least its two lengths and a one-byte name.
+  if (!r.ok || nd > kMaxDefs || !Fits(r, nd, 9)) return false;
+  for (uint32_t d = 0; d < nd; ++d) {
+    FileDef def;
+    const uint32_t len = r.u32();
+    if (!r.ok || len == 0 || len > kMaxLayer || !Fits(r, len, 1)) return false;
+    def.name.assign(reinterpret_cast<const char*>(r.p + r.at), len);
+    r.at += len;
+    const uint32_t nf = r.u32();
+    if (!r.ok || nf > kMaxFields || !Fits(r, nf, 1)) return false;
+    for (uint32_t f = 0; f < nf; ++f) {
+      const uint8_t t = r.u8();
+      if (t < kBiFieldInt || t > kBiFieldVector) return false;
+      def.fields.push_back(t);
+    }
+    for (const FileDef& other : out.defs)
+      if (other.name == def.name) return false;
+    out.defs.push_back(std::move(def));
+  }
+  const uint32_t na = r.u32();
+  // An attribute takes at least its kind, index and definition (9 bytes).
+  if (!r.ok || !Fits(r, na, 9)) return false;
+  std::set<std::tuple<int, uint32_t, uint32_t>> seen;
+  for (uint32_t i = 0; i < na; ++i) {
+    FileAttr a;
+    a.kind = r.u8();
+    a.index = r.u32();
+    a.def = r.u32();
+    if (!r.ok || a.kind > kRegion || !AttrAt(b, a.kind, a.index) || a.def >= nd) return false;
+    if (!seen.insert({a.kind, a.index, a.def}).second) return false;
+    if (!ReadValues(r, out.defs[a.def].fields, a.values)) return false;
+    out.attrs.push_back(std::move(a));
+  }
+  return true;
+}
+
+// Puts a checked section's attributes on the body's entities under the session's definitions.
+// Those of a definition the session has with other fields are left out.
+void PlaceDefAttrs(Body& b, FileDefAttrs& in) {
+  std::vector<uint32_t> numbers;
+  for (const FileDef& d : in.defs) numbers.push_back(AttrDefForFile(d.name, d.fields));
+  for (FileAttr& a : in.attrs) {
+    const uint32_t def = numbers[a.def];
+    if (def == 0) continue;
+    Attr& to = a.kind == kBodyKind ? b.self : b.attrs[a.kind][a.index];
+    to.attributes[def] = std::move(a.values);
+  }
+}
+
 }  // namespace
 
 bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion, uint64_t nextId,
@@ -315,6 +534,7 @@ bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion
       p.u32(uint32_t(b->attrs[k].size()));
       for (const Attr& a : b->attrs[k]) WriteAttr(p, a);
     }
+    WriteDefAttrs(p, *b);
     p.u32(uint32_t(shape.size()));
     p.u32(Crc32(shape.data(), shape.size()));
     p.bytes(shape.data(), shape.size());
@@ -340,12 +560,14 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
   uint32_t count = r.u32();
   uint32_t crc = r.u32();
   if (crc != Crc32(data, kHeaderSize - 4)) return Fail(kBiErrDatabaseDamaged);
-  if (version != kVersion) return Fail(kBiErrDatabaseForeign);
+  if (version != kVersion && version != kFirstVersion) return Fail(kBiErrDatabaseForeign);
   if (nextId == 0 || nextId == UINT64_MAX) return Fail(kBiErrDatabaseDamaged);
   // Each body needs at least its length and checksum: a count beyond that is damage.
   if (count > (len - kHeaderSize) / 8) return Fail(kBiErrDatabaseDamaged);
   Kernel* k = CurrentKernel();
   std::set<uint64_t> bodyIds;
+  std::vector<FileDefAttrs> sections;
+  const size_t first = out.size();
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t plen = r.u32();
     if (!r.ok || !r.need(size_t(plen) + 4)) return Fail(kBiErrDatabaseDamaged);
@@ -374,6 +596,8 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
           return Fail(kBiErrDatabaseDamaged);
       }
     }
+    FileDefAttrs section;
+    if (version >= 2 && !ReadDefAttrs(p, *b, section)) return Fail(kBiErrDatabaseDamaged);
     uint32_t slen = p.u32();
     uint32_t scrc = p.u32();
     if (!p.ok || size_t(slen) != plen - p.at) return Fail(kBiErrDatabaseDamaged);
@@ -389,8 +613,10 @@ bool ReadContainer(const uint8_t* data, size_t len, uint64_t& nextId,
       return FailWhy(kBiErrBadShape, "body " + std::to_string(i + 1) + ": its shape does not match its attributes");
     b->reindex();
     out.push_back(std::move(b));
+    sections.push_back(std::move(section));
   }
   if (r.at != len) return Fail(kBiErrDatabaseDamaged);
+  for (size_t i = 0; i < sections.size(); ++i) PlaceDefAttrs(*out[first + i], sections[i]);
   return true;
 }
 

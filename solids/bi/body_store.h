@@ -126,6 +126,12 @@ struct AttrEvent {
 // Calls the switched-on callbacks, one call per definition and event with its entities in
 // order. The entities must exist (a delete runs before its body goes).
 void RunAttrEvents(const std::vector<AttrEvent>& events);
+// A live definition's name and field types, for the body files; false when def names none.
+bool AttrDefShape(uint32_t def, std::string& name, std::vector<int>& fields);
+// The session's definition a body file's definition stands for: the live one of that name,
+// made when there is none. 0 when the one of that name has other fields (its attributes
+// cannot be read as the file has them) or the definition cannot be made.
+uint32_t AttrDefForFile(const std::string& name, const std::vector<int>& fields);
 
 // The database container (FORMAT.md).
 bool WriteContainer(const std::vector<const Body*>& bodies, uint16_t fileVersion,

@@ -270,3 +270,77 @@ TEST_F(AttrColorsTest, TheModeButtonClicksAndMenu) {
   ShowDisplayModeMenu(false);
   EXPECT_EQ(SetMode(-1), 1);
 }
+
+// The display functions of the module interface: the mode as the toolbar sets it, the colour
+// of a thing by its kind, and the colour tables with and without making the caches stale.
+TEST_F(AttrColorsTest, TheInterfaceDisplayFunctionsFollowTheModeAndTheCaches) {
+  EXPECT_EQ(UATR::GetDisplayMode(), 0);
+  struct Step {
+    int32_t set, previous, now;
+  } steps[] = {{1, 0, 1}, {2, 1, 0}, {1, 0, 1}, {-4, 1, 0}, {7, 0, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(UATR::SetDisplayMode(s.set), s.previous) << "set " << s.set;
+    EXPECT_EQ(UATR::GetDisplayMode(), s.now) << "set " << s.set;
+  }
+  const int32_t solid = AddBlock("block");
+  ASSERT_EQ(UATR::AddAttr(Colour(":Attr-Color:1", 0, 0, 1)), 0);
+  Put(FaceOf(solid, 0), Colour(":Attr-Color:1", 1, 0, 0));
+  UATR::Geos body;
+  body.owner = solid;
+  body.kind = UATR::GEOS_BODY;
+  Put(body, Colour(":Attr-Color:1", 0, 1, 0));
+  trLine r{};
+  r.end[0] = 1;
+  UATR::Geos line;
+  line.owner = GetCurWG();
+  line.id = PackGeoId(MakeGeoRef(CreateLine(GetCurWG(), r, false, false), kGeoLine));
+  line.kind = UATR::GEOS_GEOMETRY;
+  Put(line, Colour(":Attr-Color:1", 51.0 / 255, 102.0 / 255, 153.0 / 255));
+  UATR::Geos feature = FaceOf(solid, 0);
+  feature.kind = UATR::GEOS_FEATURE;
+  UATR::Geos unknown = FaceOf(solid, 0);
+  unknown.kind = 0x20008;
+
+  EXPECT_EQ(UATR::SetDisplayMode(2), 0);
+  EXPECT_EQ(UATR::GetDisplayMode(), 2) << "a colour mode once there is a colour attribute";
+  struct Case {
+    const char* what;
+    UATR::Geos g;
+    std::tuple<int, int, int> rgb;
+  } cases[] = {
+      {"a face's own value", FaceOf(solid, 0), {255, 0, 0}},
+      {"a face without one takes the body's", FaceOf(solid, 3), {0, 255, 0}},
+      {"an edge without one has none", EdgeOf(solid, 1), kNone},
+      {"the body", body, {0, 255, 0}},
+      {"a line", line, {51, 102, 153}},
+      {"a feature is no colourable kind", feature, kNone},
+      {"nor is an unknown kind", unknown, kNone},
+  };
+  for (const Case& c : cases) {
+    UATR::MaterialAttr out;
+    out.red = out.green = out.blue = -1;
+    const int32_t status = UATR::GetGeosActiveColor(c.g, out);
+    EXPECT_EQ(status, c.rgb == kNone ? -1 : 0) << c.what;
+    if (c.rgb == kNone)
+      EXPECT_EQ(out.red, -1) << c.what << ": out unchanged";
+    else
+      EXPECT_EQ(Rgb(&out), c.rgb) << c.what;
+  }
+  UATR::SetDisplayMode(0);
+  UATR::MaterialAttr out;
+  EXPECT_EQ(UATR::GetGeosActiveColor(FaceOf(solid, 0), out), -1) << "normal colours";
+
+  // The tables: one per colour key, one slot per distinct value, counted per carrier.
+  ASSERT_EQ(UATR::SetFeatureListDirtyFlag(0), 1) << "the writes above made the list dirty";
+  const UATR::AttrColorTableMap& tables = UATR::GetGlobalColorTableMap(false);
+  EXPECT_EQ(UATR::GetFeatureListDirtyFlag(), 0) << "without the flag nothing is marked";
+  EXPECT_FALSE(GetFeatureColorState().colorCacheStale);
+  ASSERT_EQ(tables.size(), 1u);
+  const UATR::ColorTable& t = tables.at(":Attr-Color:1");
+  EXPECT_EQ(t.values.size(), 3u) << "red, green and the line's colour";
+  EXPECT_EQ(t.values.at(ColorValueOf(Colour("", 1, 0, 0))).count, 1);
+  EXPECT_EQ(t.values.at(ColorValueOf(Colour("", 0, 1, 0))).count, 1);
+  EXPECT_EQ(&UATR::GetGlobalColorTableMap(true), &tables) << "the program's own tables";
+  EXPECT_EQ(UATR::GetFeatureListDirtyFlag(), 1);
+  EXPECT_FALSE(GetFeatureColorState().colorCacheStale) << "rebuilt before they are handed out";
+}

@@ -315,3 +315,62 @@ TEST_F(EntityAttrsTest, ACopiedSolidLeavesTheSourcesFeatures) {
   EXPECT_EQ(UATR::GetGeosAttrs(source).size(), 2u) << "the source keeps its feature";
   SetSolidCopyHooks(saved);
 }
+
+// The lists of a face and an edge ride on them as their modeller attribute: saved with the
+// part's solid data and opened again, the same face and the same edge carry the same
+// attributes (by key and value; the display names are the global table's, which the attribute
+// manager fills again after opening), and no other face or edge of the block carries any.
+TEST_F(EntityAttrsTest, AFaceAndAnEdgeKeepTheirNamedAttributesThroughSavingAndOpeningThePart) {
+  const int32_t solid = AddBlock("block");
+  ASSERT_GT(solid, 0);
+  const CBiTopology top = CBiBody(GetSolidBiId(solid)).first_topology();
+  const CBiFace face = top.first_face().next().next();
+  const CBiEdge edge = top.first_edge().next().next().next();
+  UATR::Attr depth = Real(":Attr-Real:2", 1.5);
+  depth.name = u"Depth";
+  UATR::Attr side = Real(":Attr-Real:3", -0.25);
+  side.name = u"Side";
+  ASSERT_EQ(UATR::AddAttr(depth), 0);
+  ASSERT_EQ(UATR::AddAttr(side), 0);
+  ASSERT_EQ(UATR::SetGeosAttrs(SolidThing(solid, face, UATR::GEOS_FACE, false), {depth}, false, false, false), 0);
+  ASSERT_EQ(UATR::SetGeosAttrs(SolidThing(solid, edge, UATR::GEOS_EDGE, false), {side}, false, false, false), 0);
+  const CBiId faceId = face.id(), edgeId = edge.id();
+  const size_t faces = size_t(CBiBody(GetSolidBiId(solid)).n_faces());
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("solids.ekvx"));
+
+  const CBiId body = GetSolidBiId(solid);
+  ASSERT_TRUE(CBiBody(body).is()) << "the solid is back";
+  struct Case {
+    const char* what;
+    CBiEntity entity;
+    int32_t kind;
+    const char* key;
+    double value;
+  } cases[] = {
+      {"the face", CBiFace(body, faceId), UATR::GEOS_FACE, ":Attr-Real:2", 1.5},
+      {"the edge", CBiEdge(body, edgeId), UATR::GEOS_EDGE, ":Attr-Real:3", -0.25},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.entity.is());
+    UATR::Geos g = SolidThing(solid, c.entity, c.kind, false);
+    const UATR::AttrTable t = UATR::GetGeosAttrs(g);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].key, c.key);
+    EXPECT_EQ(t[0].GetReal(), c.value);
+  }
+  size_t carriers = 0;
+  CBiFace f = CBiBody(body).first_topology().first_face();
+  for (size_t i = 0; i < faces; ++i, f = f.next()) {
+    UATR::Geos g = SolidThing(solid, f, UATR::GEOS_FACE, false);
+    carriers += UATR::GetGeosAttrs(g).empty() ? 0 : 1;
+  }
+  for (CBiEdge e = CBiBody(body).first_topology().first_edge(); e.is(); e = e.next()) {
+    UATR::Geos g = SolidThing(solid, e, UATR::GEOS_EDGE, false);
+    carriers += UATR::GetGeosAttrs(g).empty() ? 0 : 1;
+  }
+  EXPECT_EQ(carriers, 2u);
+}

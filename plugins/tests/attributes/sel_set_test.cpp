@@ -428,3 +428,113 @@ TEST_F(SelSetTest, PlugInsSelectByFeatureSetAndListTheSelectedSets) {
   ASSERT_EQ(lists[floor].size(), 1u);
   EXPECT_EQ(uint64_t(lists[floor][0].id), uint64_t(Face(solid, 0).id()));
 }
+
+// The lookups of the selected features: a real attribute found by its display name in the own
+// table of the first selected feature whose current-workgroup geometry is in the geometry
+// selection, and the first selected feature holding one of a list of packed ids.
+TEST_F(SelSetTest, SelectedFeatureLookupsReadTheSelectedGeometry) {
+  FeatureColorState& s = GetFeatureColorState();
+  const GeoRef l1 = NewLine(0), l2 = NewLine(1), l3 = NewLine(2);
+  const int32_t a = NewFeature("a"), b = NewFeature("b");
+  ASSERT_LT(a, b);
+  AddLine(a, l1);
+  AddLine(b, l2);
+  UATR::Attr depth;
+  depth.key = ":Attr-Real:1";
+  depth.type = UATR::eAttReal;
+  depth.name = u"Depth";
+  depth.SetReal(0);
+  ASSERT_EQ(UATR::AddAttr(depth), 0);
+  depth.SetReal(0.5);
+  ASSERT_EQ(UATR::AddAttrsToFeature(a, {depth}, false, false, true), -1);
+  depth.SetReal(0.75);
+  ASSERT_EQ(UATR::AddAttrsToFeature(b, {depth}, false, false, true), -1);
+  SetGeoSelectionMode(3);
+  double out = -9;
+  EXPECT_EQ(UATR::FindAttOnSelGeo(u"Depth", &out), 0) << "nothing selected";
+  EXPECT_EQ(out, -9);
+  EXPECT_EQ(UATR::FindFeatFromGeoList({PackGeoId(l1), PackGeoId(l2)}), -1);
+
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(b)}, true, false, false, false), 0);
+  ASSERT_TRUE(GetGeoSelectList().Contains(l2));
+  EXPECT_EQ(UATR::FindAttOnSelGeo(u"Width", &out), 0) << "no real attribute of that name";
+  EXPECT_EQ(out, -9);
+  EXPECT_EQ(UATR::FindAttOnSelGeo(u"depth", &out), 0) << "names are compared exactly";
+  ASSERT_EQ(UATR::FindAttOnSelGeo(u"Depth", &out), 1);
+  EXPECT_EQ(out, 0.75);
+  struct Case {
+    const char* what;
+    std::vector<int32_t> ids;
+    long feature;
+  } only_b[] = {
+      {"the selected feature's line", {PackGeoId(l2)}, b},
+      {"among other ids", {PackGeoId(l3), 123457, PackGeoId(l2)}, b},
+      {"a line of a feature not selected", {PackGeoId(l1)}, -1},
+      {"a line of no feature", {PackGeoId(l3)}, -1},
+      {"no ids", {}, -1},
+  };
+  for (const Case& c : only_b) EXPECT_EQ(UATR::FindFeatFromGeoList(c.ids), c.feature) << c.what;
+
+  // Both selected: the lower id answers first.
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(a)}, true, false, false, false), 0);
+  ASSERT_EQ(UATR::FindAttOnSelGeo(u"Depth", &out), 1);
+  EXPECT_EQ(out, 0.5);
+  EXPECT_EQ(UATR::FindFeatFromGeoList({PackGeoId(l2), PackGeoId(l1)}), a);
+  // The list of selected features is not worked out again; a feature whose line has left the
+  // geometry selection gives no value, and the next one answers.
+  ASSERT_TRUE(GetGeoSelectList().Remove(l1, false));
+  ASSERT_EQ(UATR::FindAttOnSelGeo(u"Depth", &out), 1);
+  EXPECT_EQ(out, 0.75);
+  // Geometry of another workgroup is not the current workgroup's.
+  const int16_t wg = int16_t(GetCurWG());
+  int16_t index = 0;
+  const int16_t other = NewWorkgroup(&index);
+  ASSERT_GT(other, 0);
+  ASSERT_NE(other, wg);
+  ASSERT_TRUE(SetCurWG(other));
+  out = -9;
+  EXPECT_EQ(UATR::FindAttOnSelGeo(u"Depth", &out), 0);
+  EXPECT_EQ(UATR::FindFeatFromGeoList({PackGeoId(l2)}), -1);
+  SetCurWG(wg);
+}
+
+// The same round trip with features of solid faces: their membership rides on the faces in the
+// part's solid data, so after opening, editing the process selects the same faces again.
+TEST_F(SelSetTest, AProcessWithFaceFeaturesSelectsTheSameFacesAgainAfterOpening) {
+  FeatureColorState& s = GetFeatureColorState();
+  const int32_t solid = AddBlock("block");
+  const int32_t a = NewFeature("walls"), b = NewFeature("floor");
+  AddFace(a, solid, 1);
+  AddFace(a, solid, 2);
+  AddFace(b, solid, 4);
+  const CBiId ids[3] = {Face(solid, 1).id(), Face(solid, 2).id(), Face(solid, 4).id()};
+  SetSolidSelMode(3);
+  ASSERT_EQ(UATR::SelectGeossFromAttrs({s.FindFeatureAttr(a), s.FindFeatureAttr(b)}, true, false, false, false), 0);
+  ASSERT_EQ(GetSolidSelectList().Count(kSolidListFace), 3);
+  s.SaveProcessFeatureList(2);
+  const UATR::AttrTable table = s.globalTable;
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  s.ClearAllFeatures();
+  s.globalTable.clear();
+  GetSolidSelectList().ClearQuiet();
+  ASSERT_TRUE(Open("solids.ekvx"));
+  ASSERT_EQ(UATR::SetGlobalAttrs(table, nullptr, UATR::eAttMaskAll), 0);
+  const CBiId body = GetSolidBiId(solid);
+  ASSERT_TRUE(CBiBody(body).is());
+  GetSolidSelectList().ClearQuiet();
+
+  ClearProcessFeatureSelection(2);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 0);
+  RestoreProcessFeatureSelection(2);
+  EXPECT_EQ(GetSolidSelectList().Count(kSolidListFace), 3);
+  for (CBiId id : ids) {
+    const CBiFace f(body, id);
+    ASSERT_TRUE(f.is());
+    EXPECT_TRUE(GetSolidSelectList().Contains(solid, f.entity())) << "face " << uint64_t(id);
+  }
+  const std::map<int32_t, SelSetFeature> now = s.GetSelSetFeatures(true, false);
+  EXPECT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.count(a) + now.count(b), 2u);
+}

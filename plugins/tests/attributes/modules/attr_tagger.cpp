@@ -7,6 +7,11 @@
 // the top face and green on the others, maps it with UATR::MapSystemAttrs into the user colour
 // attribute ":Attr-Color:2" with a feature per colour (label "Colour"), and lists the features
 // made in the QA log: name, colour and the number of faces. Dispatch 2 records the display mode.
+// Dispatch 4 follows the opening of a part saved after dispatch 1: it defines ":Attr-Color:1"
+// in the global table again, as the attribute manager does from its own store once a part is
+// loaded, and records the own colour each face was read back with. Dispatch 5 records the
+// display mode, the colour tables and the colour the display gives each face, through the
+// interface's display functions.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -98,6 +103,34 @@ int32_t MapImportedColours() {
   return 0;
 }
 
+// "red", "green", another colour or "none": the face's own value of ":Attr-Color:1".
+const char* OwnColour(UATR::Geos g) {
+  for (const UATR::Attr& a : UATR::GetGeosAttrs(g)) {
+    if (a.key != ":Attr-Color:1" || a.data.size() < 24) continue;
+    double c[3];
+    std::memcpy(c, a.data.data(), sizeof c);
+    if (c[0] == 1 && c[1] == 0 && c[2] == 0) return "red";
+    if (c[0] == 0 && c[1] == 1 && c[2] == 0) return "green";
+    return "other";
+  }
+  return "none";
+}
+
+void RecordDisplayedColours() {
+  record("display mode %d", int(UATR::GetDisplayMode()));
+  for (const auto& [key, table] : UATR::GetGlobalColorTableMap(false)) {
+    int carriers = 0;
+    for (const auto& [value, slot] : table.values) carriers += slot.count;
+    record("colour table %s: %d values on %d carriers", key.c_str(), int(table.values.size()), carriers);
+  }
+  for (const auto& [g, top] : FacesWithTop()) {
+    UATR::MaterialAttr m;
+    const int32_t rc = UATR::GetGeosActiveColor(g, m);
+    record("solid %d face %s shows %.2f %.2f %.2f rc=%d", int(g.owner), top ? "top" : "side", rc ? -1.0 : m.red,
+           rc ? -1.0 : m.green, rc ? -1.0 : m.blue, int(rc));
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -113,6 +146,16 @@ int32_t dispatch(int32_t command) {
     return 0;
   }
   if (command == 3) return MapImportedColours();
+  if (command == 4) {
+    record("define again rc=%d", int(UATR::AddAttr(FaceColour(0, 0, 1))));
+    for (const auto& [g, top] : FacesWithTop())
+      record("solid %d face %s reads %s", int(g.owner), top ? "top" : "side", OwnColour(g));
+    return 0;
+  }
+  if (command == 5) {
+    RecordDisplayedColours();
+    return 0;
+  }
   if (command != 1) return -1;
   record("define rc=%d", int(UATR::AddAttr(FaceColour(0, 0, 1))));
   for (const auto& [g, top] : FacesWithTop()) {
