@@ -402,7 +402,10 @@ TEST_F(Interrogation, APlugInRegistersGroupMembersThroughTheExport) {
 
 #include "display/geowindow/display_options.h"
 #include "display/picking/pick_scans.h"
+#include "geometry/constructions/construction_io.h"
 #include "plugins/api/geom/geo_window_pick.h"
+#include "app/geo_click.h"
+#include "display/view/view_matrices.h"
 #include "plugins/api/qv_plugin.h"
 #include "services/callback_lists.h"
 
@@ -427,10 +430,15 @@ TEST_F(Interrogation, APlugInInterrogatesTheEntityUnderAScreenPointIntoTheFocuse
   SetModifierKeyHooks(keys);
   SetDisplayBarItem(5, 1);
   SetPickModeFlags(false, false, false, false);
-  // A circle of radius 2.5 about (1, 2): its right-hand point (3.5, 2) is local (128, 59), global
-  // (128, 79). Another of radius 1.5 about (6.25, -1.625): its bottom (6.25, -3.125) is local
-  // (150, 100), global (150, 120), under the dialog (global 100..400 across, 100..300 down).
-  CircleOfRadius(2.5);
+  // The plain click, not a construction's candidate pick.
+  SetPaletteState(kPaletteResting);
+  const GeoClickHooks savedClick = GetGeoClickHooks();
+  SetGeoClickHooks(GeoClickHooks{});
+  // A circle of radius 2.5 about (-5, 2): its right-hand point (-2.5, 2) is local (80, 59), global
+  // (80, 79), clear of the dialog and its frame. Another of radius 1.5 about (6.25, -1.625): its
+  // bottom (6.25, -3.125) is local (150, 100), global (150, 120), under the dialog (global 100..400
+  // across, 100..300 down).
+  Circle(-5, 2, 2.5);
   Circle(6.25, -1.625, 1.5);
   Fields(63, {{kInterrogX, 0}, {kInterrogRadius, 1}, {kInterrogRadius, 1}});
   WindowPtr d = GetWindowOfNumber(63);
@@ -450,15 +458,15 @@ TEST_F(Interrogation, APlugInInterrogatesTheEntityUnderAScreenPointIntoTheFocuse
     const char* item2;
     const char* item3;
   } cases[] = {
-      {"the option key up", 128, 79, false, false, false, -1, "", ""},
-      {"on the circle", 128, 79, true, false, false, 0, "2.5", ""},
-      {"with shift, the group too", 128, 79, true, true, false, 0, "2.5", "2.5"},
+      {"the option key up", 80, 79, false, false, false, -1, "", ""},
+      {"on the circle", 80, 79, true, false, false, 0, "2.5", ""},
+      {"with shift, the group too", 80, 79, true, true, false, 0, "2.5", "2.5"},
       {"on nothing", 60, 40, true, false, false, -1, "", ""},
-      {"in the menu bar, above the window", 128, 10, true, false, false, -1, "", ""},
+      {"in the menu bar, above the window", 80, 10, true, false, false, -1, "", ""},
       {"right of the window", 260, 79, true, false, false, -1, "", ""},
       {"under the dialog", 150, 120, true, false, false, -1, "", ""},
       {"the dialog moved aside", 150, 120, true, false, true, 0, "1.5", ""},
-      {"past 16 bits", 128 + 65536, 79, true, false, false, -1, "", ""},
+      {"past 16 bits", 80 + 65536, 79, true, false, false, -1, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -479,6 +487,7 @@ TEST_F(Interrogation, APlugInInterrogatesTheEntityUnderAScreenPointIntoTheFocuse
   }
   EXPECT_EQ(qv_InterrogateGeo(nullptr), -1);
   gOptionToggle = gShiftToggle = false;
+  SetGeoClickHooks(savedClick);
   SetModifierKeyHooks(savedKeys);
   SetApiGeoWindowHooks(savedWindow);
   SetApiGeomHooks(savedGeom);
