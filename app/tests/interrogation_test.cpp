@@ -399,3 +399,99 @@ TEST_F(Interrogation, APlugInRegistersGroupMembersThroughTheExport) {
 }
 
 }  // namespace
+
+#include "display/geowindow/display_options.h"
+#include "display/picking/pick_scans.h"
+#include "geometry/constructions/construction_io.h"
+#include "plugins/api/geom/geo_window_pick.h"
+#include "app/geo_click.h"
+#include "display/view/view_matrices.h"
+#include "plugins/api/qv_plugin.h"
+#include "services/callback_lists.h"
+
+namespace {
+
+bool gOptionToggle = false, gShiftToggle = false;
+
+// The plug-in's interrogation at a screen point: the geometry window lies at global (0, 20), the
+// world origin at its local (100, 75), 8 pixels a unit; the front dialog's focused field takes the
+// value of the entity under the point while the option key is toggled on the modifier palette.
+TEST_F(Interrogation, APlugInInterrogatesTheEntityUnderAScreenPointIntoTheFocusedField) {
+  const ApiGeomHooks savedGeom = GetApiGeomHooks();
+  const ApiCSHooks savedCS = GetApiCSHooks();
+  const ApiGeoWindowHooks savedWindow = GetApiGeoWindowHooks();
+  const ModifierKeyHooks savedKeys = GetModifierKeyHooks();
+  WireApiGeom();
+  ModifierKeyHooks keys;
+  keys.paletteOpen = [] { return true; };
+  keys.paletteToggleOn = [](int16_t item) {
+    return (item == kModPaletteOption && gOptionToggle) || (item == kModPaletteShift && gShiftToggle);
+  };
+  SetModifierKeyHooks(keys);
+  SetDisplayBarItem(5, 1);
+  SetPickModeFlags(false, false, false, false);
+  // The plain click, not a construction's candidate pick.
+  SetPaletteState(kPaletteResting);
+  const GeoClickHooks savedClick = GetGeoClickHooks();
+  SetGeoClickHooks(GeoClickHooks{});
+  // A circle of radius 2.5 about (-5, 2): its right-hand point (-2.5, 2) is local (80, 59), global
+  // (80, 79), clear of the dialog and its frame. Another of radius 1.5 about (6.25, -1.625): its
+  // bottom (6.25, -3.125) is local (150, 100), global (150, 120), under the dialog (global 100..400
+  // across, 100..300 down).
+  Circle(-5, 2, 2.5);
+  Circle(6.25, -1.625, 1.5);
+  Fields(63, {{kInterrogX, 0}, {kInterrogRadius, 1}, {kInterrogRadius, 1}});
+  WindowPtr d = GetWindowOfNumber(63);
+  SelectWindow(d);
+  SelectDialogItemText(d, 2, 0, 0);
+  ASSERT_EQ(GetWindowNumber(FrontWindow()), 63);
+  const auto radiusText = [](int16_t item) {
+    char text[256] = {};
+    TKGetItemText(63, item, text);
+    return std::string(text);
+  };
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    bool option, shift, dialogAside;
+    int32_t result;
+    const char* item2;
+    const char* item3;
+  } cases[] = {
+      {"the option key up", 80, 79, false, false, false, -1, "", ""},
+      {"on the circle", 80, 79, true, false, false, 0, "2.5", ""},
+      {"with shift, the group too", 80, 79, true, true, false, 0, "2.5", "2.5"},
+      {"on nothing", 60, 40, true, false, false, -1, "", ""},
+      {"in the menu bar, above the window", 80, 10, true, false, false, -1, "", ""},
+      {"right of the window", 260, 79, true, false, false, -1, "", ""},
+      {"under the dialog", 150, 120, true, false, false, -1, "", ""},
+      {"the dialog moved aside", 150, 120, true, false, true, 0, "1.5", ""},
+      {"past 16 bits", 80 + 65536, 79, true, false, false, -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t item : {2, 3}) TKSetItemText(63, item, "");
+    gOptionToggle = c.option;
+    gShiftToggle = c.shift;
+    // Aside: right of the geometry window, still in front.
+    if (c.dialogAside) MoveWindow(d, 210, 100, true);
+    int32_t pt[2] = {c.x, c.y};
+    EXPECT_EQ(qv_InterrogateGeo(pt), c.result);
+    EXPECT_EQ(pt[0], c.x) << "the desk's coordinates are the screen's";
+    EXPECT_EQ(pt[1], c.y);
+    if (c.dialogAside) MoveWindow(d, 100, 100, true);
+    SelectWindow(d);
+    SelectDialogItemText(d, 2, 0, 0);
+    EXPECT_EQ(radiusText(2), c.item2);
+    EXPECT_EQ(radiusText(3), c.item3);
+  }
+  EXPECT_EQ(qv_InterrogateGeo(nullptr), -1);
+  gOptionToggle = gShiftToggle = false;
+  SetGeoClickHooks(savedClick);
+  SetModifierKeyHooks(savedKeys);
+  SetApiGeoWindowHooks(savedWindow);
+  SetApiGeomHooks(savedGeom);
+  SetApiCSHooks(savedCS);
+}
+
+}  // namespace

@@ -429,7 +429,7 @@ void EncodeShapeRec(const trShapeRec& r, uint8_t* out) {
   for (uint8_t b : r.reserved165) w.u8(b);
   w.u8(r.forward);
   w.i32(r.markCode);
-  for (uint8_t b : r.reserved202) w.u8(b);
+  w.i32(r.startGeoId);
 }
 
 bool DecodeShapeRec(const uint8_t* in, size_t len, trShapeRec& r) {
@@ -459,7 +459,7 @@ bool DecodeShapeRec(const uint8_t* in, size_t len, trShapeRec& r) {
   for (uint8_t& b : o.reserved165) b = rd.u8();
   o.forward = rd.u8();
   o.markCode = rd.i32();
-  for (uint8_t& b : o.reserved202) b = rd.u8();
+  o.startGeoId = rd.i32();
   r = o;
   return true;
 }

@@ -41,7 +41,9 @@ struct trShapeRec {
   uint8_t reserved165[32];
   uint8_t forward;          // line: its end join is nextGeo; circle, curve: direction is 0
   int32_t markCode;         // 1, 2 or 3; 2 when built
-  uint8_t reserved202[4];
+  // The entity a plug-in last started the shape on (index x 20 + type, the plug-ins' id; 0, no
+  // entity, when built). Only the plug-in interface writes it.
+  int32_t startGeoId;
 };
 #pragma pack(pop)
 static_assert(sizeof(trShapeRec) == 206);

@@ -2097,6 +2097,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolHolderPath),
     KV_QV_EXPORT(qv_SetToolHolderPath),
     KV_QV_EXPORT(qv_GetToolTipCenterToPresetVec),
+    // The modeller's checks of solids and faces and the texts of their faults.
+    KV_QV_EXPORT(qv_CheckSolValid),
+    KV_QV_EXPORT(qv_CheckFaceValid),
+    KV_QV_EXPORT(qv_CheckFaceValidLM),
+    KV_QV_EXPORT(qv_GetSolError),
+    // What lies under a point of the geometry window.
+    KV_QV_EXPORT(qv_PickGeoSol),
+    KV_QV_EXPORT(qv_InterrogateGeo),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -2746,8 +2746,15 @@ int32_t qv_SetSpunOutlineAlgorithm(int32_t algorithm);
 int32_t qv_SetInterrogGroup(int32_t window, int32_t group, intptr_t handle);
 /* Selects every entity the geometry window shows: the current workgroup's points, lines, circles,
    curves and hole features while geometry is shown, its dimensions and texts while annotations
-   are; nothing without a geometry window or while a modal interaction runs. Always 0. */
+   are, the faces of its live solids that are neither hidden nor in the stash while solids are;
+   nothing without a geometry window or while a modal interaction runs. Always 0. */
 int32_t qv_SelectAllGeometry(void);
+/* Interrogation at a screen point pt (x, y): the entity under it loaded into the focused field of
+   the front window, as an option-click does (with shift, the field's group). The point must lie
+   on the geometry window with nothing in front of it and the option key be held (or toggled on
+   the modifier-key palette); pt is rewritten in the desk's coordinates, which are the screen's.
+   0 when something was picked, whatever the field made of it; -1 otherwise. */
+int32_t qv_InterrogateGeo(int32_t* pt);
 
 /* ---- The part's solids ----
    A solid is named by its number, 1 to the slot count of the current workgroup's solid table
@@ -2966,6 +2973,27 @@ int32_t qv_ProjFaceVectorLM(int32_t solid, int64_t face, const double* start, co
 /* 1 when the face holds the point, 0 when not. */
 int32_t qv_IsPointInFace(int32_t solid, int32_t face, const double* point);
 int32_t qv_IsPointInFaceLM(int32_t solid, int64_t face, const double* point);
+/* The modeller's check of a solid's body or of one of its faces: the number of faults into
+   *count and 0; the faults replace those of the check before. -1 a solid that is not live (for
+   qv_CheckSolValid also a facet body, for the LM form a facet body while facet bodies are not
+   handled); -2 a face id that names no face of the solid; -3 the modeller could not check. A
+   refused check leaves the faults of the one before. */
+int32_t qv_CheckSolValid(int32_t solid, int32_t* count);
+int32_t qv_CheckFaceValid(int32_t solid, int32_t face, int32_t* count);
+int32_t qv_CheckFaceValidLM(int32_t solid, int64_t face, int32_t* count);
+/* The message of fault index (0 to count - 1) of the last check into text (room for 256 bytes;
+   set empty first); -1 for an index outside the list. */
+int32_t qv_GetSolError(int32_t index, char* text);
+/* What lies under a point of the geometry window, changing nothing. flags bit 0: (x, y) is a
+   screen point, which must lie on the geometry window with nothing in front of it; else a point
+   of the window itself (16-bit). Bit 1 (or face selection or solid edges on in the display bar)
+   lets solid faces and edges be hit; option1 and option2 widen the pick as a query and a context
+   click do. A geometry entity: *kind 0 and *entity its id (index x 20 + type). A solid: *entity
+   its number, *kind 1 for an edge, 2 for a face, 999 for the solid as a whole (topology 0), and
+   *topology the 64-bit id. -1 without an open part or current workgroup, off the window, or on
+   nothing. */
+int32_t qv_PickGeoSol(int32_t flags, int32_t x, int32_t y, int32_t* entity, int32_t* kind, uint64_t* topology,
+                      int32_t option1, int32_t option2);
 
 /* ---- Surface geometry of neutral surfaces ----
    The surface handle of qv_CreateSurf... (or of a face); points and lengths in part units of the

@@ -32,6 +32,7 @@
 #include "plugins/api/app_queries.h"
 #include "plugins/api/cs/cs_api.h"
 #include "toolkit/items/item_values.h"
+#include "solids/selection/visible_solids.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "ui/framework/machine_popups.h"
 
@@ -598,7 +599,7 @@ int32_t qv_SelectAllGeometry(void) {
     for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle, kGeoCurve, kGeoHole}) SelectGeoOfTypeIf(type, draw, shown);
   if (GetDisplayBarItem(14) != 0)
     for (int32_t type : {kGeoDimension, kGeoText}) SelectGeoOfTypeIf(type, draw, shown);
-  if (GetDisplayBarItem(6) != 0 && gHooks.selectShownSolids) gHooks.selectShownSolids();
+  if (GetDisplayBarItem(6) != 0) SelectAllVisibleSolids();
   RefreshGeoWindow(false, nullptr);
   if (gHooks.selectionChanged) gHooks.selectionChanged();
   return 0;

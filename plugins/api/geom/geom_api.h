@@ -14,11 +14,9 @@ struct ApiGeomHooks {
   // The interrogation groups of the outside modules' windows 234 to 333. Unset: no window is
   // open (-3).
   int32_t (*addInterrogGroupWindow)(int32_t window, int32_t group, intptr_t handle) = nullptr;
-  // The selection of every shown entity: a modal interaction running (unset: none), the solids
-  // of the current solid group selected (unset: none are), the palette buttons brought up to
-  // date after the redraw (unset: nothing).
+  // The selection of every shown entity: a modal interaction running (unset: none), the palette
+  // buttons brought up to date after the redraw (unset: nothing).
   bool (*modalInteraction)() = nullptr;
-  void (*selectShownSolids)() = nullptr;
   void (*selectionChanged)() = nullptr;
 };
 void SetApiGeomHooks(const ApiGeomHooks& hooks);

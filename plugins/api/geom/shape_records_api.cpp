@@ -140,6 +140,7 @@ int32_t SetInfo(int32_t shape, int32_t direction, int32_t mode, int32_t keepPara
   rec.lastGeo = endRef;
   rec.endsOnFirst = uint8_t(flag & 0xFF);
   rec.sideCode = mode;
+  rec.startGeoId = PackGeoId(startRef);
   rec.nextGeo = GetGeoConnect(startRef, direction == 0 ? 2 : 1);
   if (startRef.type != kGeoLine && uint32_t(direction) >= 2) {
     PutShapeListRec(UtilMarkerShapes(), shape, rec);

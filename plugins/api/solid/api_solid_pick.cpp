@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "display/geowindow/display_options.h"
+#include "display/opengl/solid_drawing.h"
+#include "geometry/workgroups.h"
 #include "plugins/api/api_solid_units.h"
+#include "plugins/api/app_queries.h"
+#include "plugins/api/geom/geo_window_pick.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/api/solid/solid_checks.h"
 #include "solids/bi/body_ray.h"
@@ -93,6 +98,19 @@ int32_t Contains(int32_t solid, uint64_t face, const double* point) {
   return in ? 1 : 0;
 }
 
+// The face or edge of a displayed solid's body whose id has the low word the window's pick
+// gives: that body is the one the window hit.
+CBiEntity PickedTopology(int32_t solid, int32_t sub) {
+  DisplaySolid shown;
+  if (sub == 0 || !GetDisplaySolid(solid, &shown)) return CBiEntity();
+  const CBiBody body(shown.body);
+  for (int i = 0; i < body.n_faces(); ++i)
+    if (const CBiFace f = body.face_n(i); int32_t(uint64_t(f.id())) == sub) return f;
+  for (int i = 0; i < body.n_edges(); ++i)
+    if (const CBiEdge e = body.edge_n(i); int32_t(uint64_t(e.id())) == sub) return e;
+  return CBiEntity();
+}
+
 }  // namespace
 
 extern "C" {
@@ -117,6 +135,37 @@ int32_t qv_IsPointInFace(int32_t solid, int32_t face, const double* point) {
 }
 int32_t qv_IsPointInFaceLM(int32_t solid, int64_t face, const double* point) {
   return Contains(solid, uint64_t(face), point);
+}
+
+int32_t qv_PickGeoSol(int32_t flags, int32_t x, int32_t y, int32_t* entity, int32_t* kind, uint64_t* topology,
+                      int32_t option1, int32_t option2) {
+  if (!ApiPartOpen() || GetCurWG() == -1) return -1;
+  Point local{};
+  if (flags & 1) {
+    Point global{};
+    if (!ScreenPointOf(x, y, &global) || !GeoWindowPointOf(global, &local)) return -1;
+  } else {
+    local = Point{int16_t(y), int16_t(x)};
+  }
+  const ApiGeoWindowHooks& hooks = GetApiGeoWindowHooks();
+  if (!hooks.pickAt) return -1;
+  const bool solids = (flags & 2) != 0 || GetDisplayBarItem(4) != 0 || GetDisplayBarItem(11) != 0;
+  GeoRef hit{-1, 0};
+  int32_t sub = 0;
+  if (!hooks.pickAt(local, (option1 & 0xFF) != 0, (option2 & 0xFF) != 0, solids, &hit, &sub)) return -1;
+  // A pick without an entity of its own (a tool path element with no geometry) names nothing.
+  if (hit.slot < 0) return -1;
+  if (hit.type != kGeoSolid) {
+    if (kind) *kind = 0;
+    if (entity) *entity = hit.type + 20 * hit.slot;
+    return 0;
+  }
+  const CBiEntity picked = PickedTopology(hit.slot, sub);
+  const int type = picked.valid() ? picked.geometry_type() : 0;
+  if (entity) *entity = hit.slot;
+  if (kind) *kind = type == 1 ? 1 : type == 2 ? 2 : 999;
+  if (topology) *topology = picked.valid() ? uint64_t(picked.id()) : 0;
+  return 0;
 }
 
 }  // extern "C"

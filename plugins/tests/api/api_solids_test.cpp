@@ -304,7 +304,56 @@ TEST_F(ApiSolids, ASolidWithNothingPickedOrAnUnhandledFacetBodyIsRefused) {
     EXPECT_EQ(n, c.edgeCount) << c.solid;
     int32_t id = -5;
     EXPECT_EQ(qv_GetSolSelFaceList(c.solid, &id), c.faces) << c.solid;
+    // Every walk of a kind answers as its count does, and a refused one writes nothing.
+    using Walk32 = int32_t (*)(int32_t, int32_t*);
+    for (Walk32 walk : {qv_GetSolSelFaceOrder, qv_GetSolSelFaceMode}) {
+      int32_t v = -5;
+      EXPECT_EQ(walk(c.solid, &v), c.faces) << c.solid;
+      if (c.faces < 0) EXPECT_EQ(v, -5) << c.solid;
+    }
+    for (Walk32 walk : {qv_GetSolSelEdgeList, qv_GetSolSelEdgeOrder, qv_GetSolSelEdgeMode}) {
+      int32_t v = -5;
+      EXPECT_EQ(walk(c.solid, &v), c.edges) << c.solid;
+      EXPECT_EQ(v, -5) << c.solid << ": no edge is picked on any of them";
+    }
+    int64_t whole = -5;
+    EXPECT_EQ(qv_GetSolSelFaceListLM(c.solid, &whole), c.faces) << c.solid;
+    if (c.faces < 0) EXPECT_EQ(whole, -5) << c.solid;
+    whole = -5;
+    EXPECT_EQ(qv_GetSolSelEdgeListLM(c.solid, &whole), c.edges) << c.solid;
+    EXPECT_EQ(whole, -5) << c.solid;
   }
+}
+
+// The walks of edges keep the pick order and the modes as the face walks do.
+TEST_F(ApiSolids, PickedEdgesComeWithTheirPickOrderAndModes) {
+  const int32_t s = AddBlock("s");
+  const CBiTopology top = CBiBody(GetSolidBiId(s)).first_topology();
+  const CBiEdge e1 = top.first_edge(), e2 = e1.next();
+  CSolidList& list = GetSolidSelectList();
+  // The second edge first: the order numbers tell the sequence of picking.
+  list.AddWithValue(s, e2.entity(), kSolidListEdge, 5, false);
+  list.AddWithValue(s, e1.entity(), kSolidListEdge, 2, false);
+  int32_t count = -1;
+  ASSERT_EQ(qv_GetSolNumSelEdges(s, &count), 0);
+  ASSERT_EQ(count, 2);
+  std::vector<int32_t> ids(2), order(2), modes(2);
+  std::vector<int64_t> whole(2);
+  ASSERT_EQ(qv_GetSolSelEdgeList(s, ids.data()), 0);
+  ASSERT_EQ(qv_GetSolSelEdgeListLM(s, whole.data()), 0);
+  ASSERT_EQ(qv_GetSolSelEdgeOrder(s, order.data()), 0);
+  ASSERT_EQ(qv_GetSolSelEdgeMode(s, modes.data()), 0);
+  const int a = uint64_t(whole[0]) == uint64_t(e1.id()) ? 0 : 1, b = 1 - a;
+  ASSERT_EQ(uint64_t(whole[a]), uint64_t(e1.id()));
+  ASSERT_EQ(uint64_t(whole[b]), uint64_t(e2.id()));
+  EXPECT_EQ(UnpackBodyId(ids[a]), e1.id());
+  EXPECT_EQ(UnpackBodyId(ids[b]), e2.id());
+  EXPECT_EQ(modes[a], 2);
+  EXPECT_EQ(modes[b], 5);
+  EXPECT_GT(order[a], order[b]) << "the edge picked last has the later order number";
+  // No face is picked on it: a count of 0, not a refusal.
+  ASSERT_EQ(qv_GetSolNumSelFaces(s, &count), 0);
+  EXPECT_EQ(count, 0);
 }
 
 TEST_F(ApiSolids, TheCursorHandsOutSolidsInFirstPickOrderUntilTheNextReset) {
@@ -423,6 +472,56 @@ TEST_F(ApiSolids, AStashedSolidComesBackAndOthersAreLeftAsTheyAre) {
   EXPECT_EQ(FindBaggedSolid(s), 0);
   EXPECT_EQ(qv_IsSolidStashOpen(), 0) << "no stash window is open in a test";
   ClearBagRows();
+}
+
+}  // namespace
+
+#include "display/geowindow/display_options.h"
+#include "platform/windows.h"
+#include "solids/table/solid_records.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+// Selecting everything shown takes every face of the live solids the window shows while solids
+// are shown: not a hidden, stashed or deleted one; a face picked before keeps its mode.
+TEST_F(ApiSolids, SelectAllTakesTheFacesOfTheShownSolidsWhileSolidsAreShown) {
+  const int32_t shown = AddBlock("shown"), hidden = AddBlock("hidden"), stashed = AddBlock("stashed"),
+                gone = AddBlock("deleted"), picked = AddBlock("picked");
+  ASSERT_EQ(qv_SetSolHidden(hidden, 1), 0);
+  GetSolidRecPtr(stashed)->stashed = 1;
+  SetSolidStatus(gone, 1);
+  const CBiFace before = FaceN(picked, 2);
+  GetSolidSelectList().AddWithValue(picked, before.entity(), kSolidListFace, 9, false);
+  const int32_t solidsWere = GetDisplayBarItem(6);
+  Rect r{0, 0, 100, 100};
+  WindowPtr w = NewCWindow(nullptr, &r, nullptr, false, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(w, nullptr);
+  gWindowTable[9].window = w;
+
+  SetDisplayBarItem(6, 0);
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  int32_t n = -1;
+  EXPECT_EQ(qv_GetSolNumSelFaces(shown, &n), -1) << "solids are not shown: none is taken";
+
+  SetDisplayBarItem(6, 1);
+  ASSERT_EQ(qv_SelectAllGeometry(), 0);
+  const int32_t faces = CBiBody(GetSolidBiId(shown)).n_faces();
+  ASSERT_EQ(faces, 6);
+  struct Case {
+    int32_t solid;
+    int32_t result, count;
+  } cases[] = {{shown, 0, 6}, {picked, 0, 6}, {hidden, -1, -7}, {stashed, -1, -7}, {gone, -1, -7}};
+  for (const Case& c : cases) {
+    n = -7;
+    EXPECT_EQ(qv_GetSolNumSelFaces(c.solid, &n), c.result) << c.solid;
+    EXPECT_EQ(n, c.count) << c.solid;
+  }
+  EXPECT_EQ(GetSolidSelectList().GetValue(picked, before.entity()), 9) << "the earlier pick keeps its mode";
+
+  gWindowTable[9].window = nullptr;
+  DisposeWindow(w);
+  SetDisplayBarItem(6, solidsWere);
 }
 
 }  // namespace

@@ -116,6 +116,7 @@
 #include <Message_ProgressIndicator.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
+#include <TopAbs.hxx>
 #include <TopExp.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Pnt2d.hxx>
@@ -1303,11 +1304,25 @@ class OccShape : public Shape {
     const TopoDS_Shape& what = face < 0 ? shape_ : faces_[size_t(face)];
     BRepCheck_Analyzer an(what);
     if (an.IsValid()) return;
+    // The analyzer holds results only for what it looked at, under the orientation it met them
+    // in: a face check knows nothing of the other faces' edges and vertices, and its own may be
+    // turned against the body's; asking it for a shape it does not hold throws.
+    TopTools_IndexedMapOfShape within;
+    TopExp::MapShapes(what, within);
     for (int k : {kFace, kEdge, kVertex})
       for (size_t i = 0; i < topo_.count(k); ++i) {
-        const TopoDS_Shape& sub = entity(k, int(i));
         if (face >= 0 && k == kFace && int(i) != face) continue;
-        const Handle(BRepCheck_Result)& r = an.Result(sub);
+        const int at = within.FindIndex(entity(k, int(i)));
+        if (at == 0) continue;
+        const TopoDS_Shape& sub = within.FindKey(at);
+        Handle(BRepCheck_Result) r;
+        for (const TopAbs_Orientation o : {sub.Orientation(), TopAbs::Reverse(sub.Orientation())}) {
+          try {
+            r = an.Result(sub.Oriented(o));
+            break;
+          } catch (const Standard_Failure&) {
+          }
+        }
         if (r.IsNull()) continue;
         bool bad = false;
         for (r->InitContextIterator(); r->MoreShapeInContext() && !bad; r->NextShapeInContext())

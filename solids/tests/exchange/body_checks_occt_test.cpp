@@ -2,7 +2,9 @@
 // BRepCheck_Analyzer (CBiBody::check) and volumes in closed form.
 #include "solids/exchange/body_checks.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/os.h"
 #include "pathdata/curves/modeller_units.h"
@@ -142,6 +144,41 @@ TEST_F(OcctChecksTest, TheBoundaryEdgeToleranceReachesASheetsRimOnly) {
   for (int i = 0; i < b.n_edges(); ++i) GetSolidSelectList().Add(s, b.edge_n(i).entity(), kSolidListEdge, false);
   SetBoundaryEdgeTolerance(0.001 / ModellerToFactor());
   for (int i = 0; i < b.n_edges(); ++i) EXPECT_NEAR(b.edge_n(i).tolerance(), 0.001, 1e-12);
+}
+
+// A face is checked alone: the crossed end faces have faults that name the face itself or its own
+// edges and vertices, the side faces none; the body's check finds the end faces among its faults.
+TEST_F(OcctChecksTest, AFaceCheckFindsTheFaultsOfThatFaceAlone) {
+  const CBiBody body(BowTiePrism());
+  ASSERT_TRUE(body.is());
+  ASSERT_EQ(body.n_faces(), 6);
+  int faulted = 0;
+  for (int i = 0; i < body.n_faces(); ++i) {
+    SCOPED_TRACE(i);
+    const CBiFace f = body.face_n(i);
+    std::vector<int> codes;
+    std::vector<UBiEntity> entities;
+    std::vector<CBiPoint> points;
+    const int n = f.check(&codes, &entities, &points);
+    ASSERT_GE(n, 0);
+    ASSERT_EQ(codes.size(), size_t(n));
+    if (n > 0) ++faulted;
+    // Each fault names the face, one of its edges or one of their vertices (or nothing).
+    std::vector<UBiEntity> own{f.entity()};
+    for (int e = 0; e < body.n_edges(); ++e) {
+      const CBiEdge edge = body.edge_n(e);
+      bool onFace = false;
+      for (int k = 0; k < edge.n_faces(); ++k) onFace = onFace || edge.face_n(k).entity() == f.entity();
+      if (!onFace) continue;
+      own.push_back(edge.entity());
+      for (int v = 0; v < edge.n_vertices(); ++v) own.push_back(edge.vertex_n(v).entity());
+    }
+    for (UBiEntity e : entities)
+      EXPECT_TRUE(e == 0 || std::find(own.begin(), own.end(), e) != own.end()) << e;
+  }
+  // The two ends of the prism lie on the crossed outline; its four sides are plain quadrilaterals.
+  EXPECT_EQ(faulted, 2);
+  EXPECT_GE(body.check(nullptr, nullptr, nullptr), 1);
 }
 
 }  // namespace

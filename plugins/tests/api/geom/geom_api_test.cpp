@@ -727,7 +727,6 @@ TEST_F(ApiGeom, SelectAllTakesTheShownEntitiesOfTheGeometryWindow) {
   static bool modal = false;
   h.modalInteraction = [] { return modal; };
   h.selectionChanged = [] { ++gSelectionNotices; };
-  h.selectShownSolids = nullptr;
   SetApiGeomHooks(h);
   gSelectionNotices = 0;
   const int32_t geometryWas = GetDisplayBarItem(5), annotationsWas = GetDisplayBarItem(14);

@@ -316,3 +316,57 @@ TEST_F(ShapeRecords, SetShapeInfoRefusals) {
 }
 
 }  // namespace
+
+#include <cstring>
+
+#include "pathdata/regions/selected_shapes.h"
+
+namespace {
+
+// The little-endian int32 at a byte offset of shape record i of a shape list.
+int32_t RecordInt(Handle list, int32_t i, size_t offset) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(*list) + size_t(i) * size_t(kShapeRecSize) + offset;
+  return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+// The record's last four bytes are the entity a plug-in started the shape on: none (0) as built,
+// the start entity after each setting, and kept by the stored form a process saves.
+TEST_F(ShapeRecords, SettingAShapeLeavesItsStartEntityInTheRecordsLastFourBytes) {
+  constexpr size_t kTrailing = 202;
+  ASSERT_EQ(Fresh(l2, 0, 1), 1);
+  EXPECT_EQ(RecordInt(UtilMarkerShapes(), 0, kTrailing), 0);
+  int32_t first = -1, last = -1;
+  for (const GeoRef& r : {l1, l3}) {
+    int32_t i = -1;
+    ASSERT_EQ(qv_GetShapeFeatIndex(0, Id(r), &i), 0);
+    (i == 0 ? first : last) = Id(r);
+  }
+  struct Case {
+    int32_t startElem;
+    int32_t want;
+  } cases[] = {{2, last}, {0, first}};
+  for (const Case& k : cases) {
+    ASSERT_EQ(Fresh(l2, 0, 1), 1);
+    ASSERT_EQ(qv_SetShapeInfo(0, 0, 0, 0, k.startElem, 0, 0, 0, 0), 0) << k.startElem;
+    ASSERT_EQ(FieldI(1), k.want);
+    EXPECT_EQ(RecordInt(UtilMarkerShapes(), 0, kTrailing), k.want) << k.startElem;
+    // The mark code before it is left alone: 2 as built.
+    EXPECT_EQ(RecordInt(UtilMarkerShapes(), 0, 198), 2) << k.startElem;
+    trShapeRec rec;
+    ASSERT_TRUE(GetShapeListRec(UtilMarkerShapes(), 0, rec));
+    const int32_t kept = rec.startGeoId;  // a packed field: copied out before it is compared
+    EXPECT_EQ(kept, k.want);
+    // Through the stored bytes and back.
+    const std::vector<uint8_t> stored = StoreShapeBytes({rec});
+    ASSERT_EQ(stored.size(), size_t(kShapeRecSize));
+    trShapeRec back;
+    ASSERT_TRUE(DecodeShapeRec(stored.data(), stored.size(), back));
+    const int32_t decoded = back.startGeoId;
+    EXPECT_EQ(decoded, k.want);
+  }
+  // By ids as well.
+  ASSERT_EQ(qv_SetShapeInfoEx(0, 0, 0, 0, last, 0, first, 0, 0), 0);
+  EXPECT_EQ(RecordInt(UtilMarkerShapes(), 0, kTrailing), last);
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 /* Walks the first solid of the part the script opened through the exported solid functions only:
    the solid list, its lumps, faces (both id forms) and edges, its box, a tessellation, an ASCII
    STL file beside the file KV_PLUGIN_RECORD names ("block.stl"), a ray through the middle of its
-   box from below, a plane surface read back, a convex split of an L, a text attribute on the solid, a feature set of its first face and the work piece's default
-   stock body before and after its stock is fitted to what is visible. Each answer is one recorded line. */
+   box from below, a plane surface read back, a convex split of an L, a text attribute on the
+   solid, a feature set of its first face, the modeller's checks of the solid and its first face,
+   and the work piece's default stock body before and after its stock is fitted to what is
+   visible. Each answer is one recorded line. */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -156,6 +158,21 @@ static void FeatureSet(int32_t solid) {
   record("feature sets rc=%d n=%d", rc, count);
 }
 
+/* The modeller's checks of the solid and of its first face: a block has no fault, so no fault
+   text is there to read. */
+static void Check(int32_t solid) {
+  int32_t faults = -1, rc, ids[64];
+  char text[256] = "stale";
+  rc = qv_CheckSolValid(solid, &faults);
+  record("check rc=%d faults=%d", rc, faults);
+  rc = qv_GetSolError(0, text);
+  record("fault text rc=%d empty=%d", rc, text[0] == 0);
+  faults = -1;
+  qv_GetSolFaceList(solid, ids);
+  rc = qv_CheckFaceValid(solid, ids[0], &faults);
+  record("face check rc=%d faults=%d", rc, faults);
+}
+
 int32_t dispatch(int32_t command) {
   int32_t count = -1, list[64], rc;
   if (command != 2) return -1;
@@ -167,6 +184,7 @@ int32_t dispatch(int32_t command) {
     Solid(list[0]);
     Attribute(list[0]);
     FeatureSet(list[0]);
+    Check(list[0]);
   }
   Surface();
   Polygons();
