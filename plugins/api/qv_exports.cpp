@@ -2097,6 +2097,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolHolderPath),
     KV_QV_EXPORT(qv_SetToolHolderPath),
     KV_QV_EXPORT(qv_GetToolTipCenterToPresetVec),
+    KV_QV_EXPORT(qvi_UnZoomSel),
+    KV_QV_EXPORT(qv_GetToolOrientMatrix),
+    KV_QV_EXPORT(qv_GetToolAxisVec),
+    KV_QV_EXPORT(qv_GetToolToTGVec),
+    KV_QV_EXPORT(qv_GetToolToTGVecEx),
+    KV_QV_EXPORT(qv_GetToolTipCenterToPresetVecEx),
+    KV_QV_EXPORT(qv_GetToolSectionPathEx),
+    KV_QV_EXPORT(qv_SetToolSectionPath),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS
