@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/tree/mach_rot_setup.h"
@@ -212,6 +213,63 @@ TEST_F(ToolVectorsApi, BadToolsWorkPiecesAndPointersWriteNothing) {
   EXPECT_EQ(qv_GetToolToTGVec(5, 1, 0, nullptr), -1);
   EXPECT_EQ(qv_GetToolToTGVecEx(5, 1, nullptr, v), -1);
   EXPECT_EQ(qv_GetToolTipCenterToPresetVecEx(5, 1, 0, nullptr), -1);
+}
+
+// The shipped mill-turn: the main spindle (work piece 1) turns as the C axis; the upper turret
+// stands at (0.25, 0, 0.35) m from it. A live tool in its first position.
+class MillTurnToolVectorsApi : public wp_test::MachineToolsTest {
+ protected:
+  void SetUp() override {
+    MachineToolsTest::SetUp();
+    InstallToolNodeMountMatrix();
+    CMachDef d;
+    ASSERT_TRUE(d.read_from_file((std::string(KV_MACHINES_DIR) + "/millturn_2flow.mtk").c_str())) << d.last_error();
+    Use(d);
+    DropCachedMachTree();
+    Mill(8);
+  }
+  void TearDown() override {
+    DropCachedMachTree();
+    MachTree::SetToolMountMatrixHook(nullptr);
+    MachineToolsTest::TearDown();
+  }
+  static void Mill(int32_t n) {
+    MakeMillTool(n, 1, 1);
+    QVTools::QV_MarskTool* t = QVTools::GetTool(n);
+    t->SetUsePresetAsFull(false);
+    t->SetStickOutLen(0);
+  }
+};
+
+// Turning the part by C turns the tool the other way in the part's frame: the turret's origin
+// (axes at home) less the tool's position with the spindle at C.
+TEST_F(MillTurnToolVectorsApi, TheSpindlesTurnCarriesTheToolAroundThePart) {
+  const V3 turret{0.25 * kInchPerMetre, 0, 0.35 * kInchPerMetre};
+  for (double c : {0.0, 90.0, -45.0, 180.0}) {
+    SCOPED_TRACE(c);
+    const double a = -c * kPi / 180;  // the tool seen from the turned part
+    const V3 tool{turret.x * std::cos(a) - turret.y * std::sin(a), turret.x * std::sin(a) + turret.y * std::cos(a),
+                  turret.z};
+    const double axes[3] = {0, 0, c};
+    double v[3];
+    ASSERT_EQ(qv_GetToolToTGVecEx(8, 1, axes, v), 0);
+    ExpectVec(v, V3{turret.x - tool.x, turret.y - tool.y, turret.z - tool.z}, "to the turret");
+    // A live tool of the turret stands radially, pointing from +X at the spindle's axis: its
+    // axis (tip to shank) is the part's +X, turned by the spindle.
+    double m[12];
+    ASSERT_EQ(qv_GetToolOrientMatrix(8, 1, axes, m), 0);
+    const double z[3] = {m[2], m[6], m[10]};
+    ExpectVec(z, V3{std::cos(a), std::sin(a), 0}, "tool axis");
+    EXPECT_EQ(m[3], 0);
+    EXPECT_EQ(m[11], 0);
+  }
+  // The one-value forms turn B, which this machine does not have: as at home.
+  double v[3];
+  ASSERT_EQ(qv_GetToolToTGVec(8, 1, 90, v), 0);
+  ExpectVec(v, V3{0, 0, 0}, "no B");
+  double axis[3];
+  ASSERT_EQ(qv_GetToolAxisVec(8, 1, 90, axis), 0);
+  ExpectVec(axis, V3{1, 0, 0}, "axis");
 }
 
 // A lathe: the spindle (work piece 1) and turret group 1 on Z, a lathe tool in its one position.
