@@ -90,7 +90,7 @@ bool GetToolOrientMatrix(int32_t n, int32_t w, const TPt3d& offset, const TPt3d&
   const NodePtr root = GetPosedToolNodes(n, w, offset, rot, tool, base);
   if (!root || !tool || !base) return false;
   MachTree::GetNodeTransform(*tool, *base, out);
-  // GetNodeTransform classifies its result: a placed tool always carries the translation bit.
+  // RemoveTranslation goes by the classification; marked, the translation always comes off.
   out.cls = int16_t(out.cls | kMatTranslate);
   RemoveTranslation(out);
   return true;
