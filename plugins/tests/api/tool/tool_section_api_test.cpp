@@ -128,7 +128,9 @@ TEST_F(ToolSectionApi, AnEndMillsSectionAndShankTurnIntoXYWholeOrHalved) {
     ExpectExtent(s, k.shapeMinX, k.shapeMaxX, 0, 1, "section");
     ExpectExtent(c, k.cutMinX, k.cutMaxX, 1, 3, "shank");
     if (k.option == 0) wholeShank = c.count;
-    if (k.option == 1) EXPECT_EQ(2 * c.count, wholeShank);
+    if (k.option == 1) {
+      EXPECT_EQ(2 * c.count, wholeShank);
+    }
     qv_PathDelete(shape);
     qv_PathDelete(cut);
   }
@@ -156,6 +158,48 @@ TEST_F(ToolSectionApi, ALatheToolGivesItsPlacedProfileAndNoShank) {
   EXPECT_EQ(n, 0);
   qv_PathDelete(shape);
   qv_PathDelete(cut);
+}
+
+// The plug-in profiles of a lathe tool are of hand 1: a tool of hand 0 hands out its placed
+// profile reversed, the section, its Ex form and the outline points alike.
+TEST_F(ToolSectionApi, ALatheToolOfTheOtherHandHandsItsProfileOutReversed) {
+  Make(6, 200);
+  ASSERT_EQ(GetToolHand(6), 0);
+  CPath kept;
+  ASSERT_TRUE(GetPositionedLatheToolPath(kept, 6, 0, false, 2));  // as placed, hand kept
+  TPt3d keptFirst, keptLast;
+  int32_t i0 = -1, i1 = -1;
+  ASSERT_TRUE(kept.first_point(&keptFirst, &i0));
+  ASSERT_TRUE(kept.last_point(&keptLast, &i1));
+  ASSERT_GT(kept.count(), 1);
+  CFeature firstElement;
+  ASSERT_TRUE(kept.get(0, firstElement));
+  const TPt3d secondPoint = firstElement.end();
+  QvPathHandle section = nullptr, shape = nullptr;
+  ASSERT_EQ(qv_GetToolSectionPath(6, &section), 0);
+  ASSERT_EQ(qv_GetToolSectionPathEx(6, 0, &shape, nullptr), 0);
+  for (QvPathHandle p : {section, shape}) {
+    int32_t n = 0;
+    ASSERT_EQ(qv_GetPathNumFeat(p, &n), 0);
+    EXPECT_EQ(n, kept.count());
+    // Reversed: the last element runs back from the kept path's second point to its start.
+    CFeature last;
+    ASSERT_TRUE(p->get(p->count() - 1, last));
+    EXPECT_NEAR(last.start().x, secondPoint.x, 1e-9);
+    EXPECT_NEAR(last.start().y, secondPoint.y, 1e-9);
+    EXPECT_NEAR(last.end().x, keptFirst.x, 1e-9);
+    EXPECT_NEAR(last.end().y, keptFirst.y, 1e-9);
+  }
+  int32_t count = 0;
+  double pts[64][3];
+  ASSERT_EQ(qv_GetToolShape(6, 0, 0, &count, nullptr), 0);
+  ASSERT_LE(count, 64);
+  ASSERT_EQ(qv_GetToolShape(6, 0, 0, &count, pts), 0);
+  EXPECT_NEAR(pts[count - 1][0], keptFirst.x, 1e-9);
+  EXPECT_NEAR(pts[count - 1][1], keptFirst.y, 1e-9);
+  qv_PathDelete(section);
+  qv_PathDelete(shape);
+  kept.close();
 }
 
 // A form mill keeps the drawn section it is given: a closed outline straddling the axis is cut
