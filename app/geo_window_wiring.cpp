@@ -151,6 +151,7 @@ bool SetUpView() {
   ZoomToFit(nullptr);
   SetViewAnimationOff(animationWasOff);
   CurrentViewHistory().Fill(CurrentView());
+  ForgetSelectionZoomView();
   RestoreLastView(true);
   ResetRotationCentre();
   SetDisplayCS(DefaultDisplayCS(1), false);

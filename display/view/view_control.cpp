@@ -70,6 +70,10 @@ struct ControlState {
   bool (*simPick)(int16_t cs, int32_t h, int32_t v, TPt3d* out) = nullptr;
   bool zoomWindowTracking = false;
   int8_t snapSetting = -1;  // -1 not looked up yet
+  // The view (and its rotation centre) the last zoom to the selection replaced.
+  bool hasSelectionZoomView = false;
+  ViewRecord selectionZoomView;
+  RotationCentre selectionZoomCentre;
 };
 
 ControlState& C() {
@@ -1269,17 +1273,44 @@ void HomeView() {
 
 void ZoomToSelection() {
   if (!HasWindow()) return;
+  const ViewRecord before = CurrentView();
+  const RotationCentre centreBefore = C().centre;
   ViewTransition tr;
   InitViewTransition(&tr);
   ViewRecord target = CurrentView();
   FitViewToBox(&target, true, nullptr, true, nullptr);
   CurrentView() = target;
   if (!CheckViewSane()) return;
+  // Kept only once the fit stands: a refused fit leaves nothing to go back from.
+  C().hasSelectionZoomView = true;
+  C().selectionZoomView = before;
+  C().selectionZoomCentre = centreBefore;
   AnimateViewChange(&tr, &CurrentView(), false);
   ClearViewMatrixCache();
   PushViewHistory();
   C().centre.valid = true;
 }
+
+void UnZoomSelection() {
+  if (!HasWindow() || !C().hasSelectionZoomView) return;
+  C().hasSelectionZoomView = false;
+  gViewportManager.RecordViewChange(0x100000, nullptr, 0);
+  ViewTransition tr;
+  InitViewTransition(&tr);
+  const ViewRecord kept = C().selectionZoomView;
+  CurrentView() = kept;
+  C().centre = C().selectionZoomCentre;
+  if (!CheckViewSane()) return;
+  AnimateViewChange(&tr, &CurrentView(), false);
+  // The glide ends on an interpolation of the kept view; the view put back is the kept one.
+  CurrentView() = kept;
+  ClearViewMatrixCache();
+  PushViewHistory();
+  RedrawAfterViewChange(false, false);
+}
+
+bool HasSelectionZoomView() { return C().hasSelectionZoomView; }
+void ForgetSelectionZoomView() { C().hasSelectionZoomView = false; }
 
 void ZoomBy(double factor) {
   if (!HasWindow()) return;

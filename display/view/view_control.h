@@ -200,8 +200,15 @@ void ZoomToFit(const CBox3d* box);
 // The home view: the view a part without a "Last View" opens in (the default view of the part's
 // display CS, fitted as ZoomToFit fits).
 void HomeView();
-// The fit to the selected entities (the stock boxes when nothing is selected).
+// The fit to the selected entities (the stock boxes when nothing is selected). The view it
+// replaces, with its rotation centre, is kept for UnZoomSelection.
 void ZoomToSelection();
+// Puts back the view kept by the last zoom to the selection, once, and redraws; nothing when no
+// view is kept or there is no geometry window.
+void UnZoomSelection();
+bool HasSelectionZoomView();
+// A new part's view owes nothing to the last part's zooms.
+void ForgetSelectionZoomView();
 void ZoomBy(double factor);
 void ZoomIn();
 void ZoomOut();

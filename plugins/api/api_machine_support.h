@@ -34,6 +34,13 @@ MachTree::NodePtr GetToolNodes(int32_t n, int32_t w, const TPt3d& offset, MachTr
 // From the tool's position to its turret group's, both taken in the base's frame; false (out
 // untouched) when the machine lacks the tool, the base or the group.
 bool ToolToTurretGroupVector(int32_t n, int32_t w, const TPt3d& offset, TPt3d& out);
+// GetToolNodes with the rotary axes between the tool and the base set to rot (by axis index:
+// A, B, C; 0 is an axis's home). Tool-change axes stay where the tree has them.
+MachTree::NodePtr GetPosedToolNodes(int32_t n, int32_t w, const TPt3d& offset, const TPt3d& rot,
+                                    MachTree::NodePtr& toolNode, MachTree::NodePtr& baseNode);
+// The transform from the tool node to the base node so posed, its translation removed: a pure
+// orientation (the tool's axes as columns). False, out untouched, when the machine lacks either.
+bool GetToolOrientMatrix(int32_t n, int32_t w, const TPt3d& offset, const TPt3d& rot, trMatrix& out);
 
 // The coordinate system of a work piece: the standard turning (ZX) CS of one that spins the
 // part, else its standard XY CS, the base machine CS of its work-piece CS table entry. 0 for a

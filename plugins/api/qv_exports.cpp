@@ -2105,6 +2105,14 @@ const QvExport kExports[] = {
     // What lies under a point of the geometry window.
     KV_QV_EXPORT(qv_PickGeoSol),
     KV_QV_EXPORT(qv_InterrogateGeo),
+    KV_QV_EXPORT(qvi_UnZoomSel),
+    KV_QV_EXPORT(qv_GetToolOrientMatrix),
+    KV_QV_EXPORT(qv_GetToolAxisVec),
+    KV_QV_EXPORT(qv_GetToolToTGVec),
+    KV_QV_EXPORT(qv_GetToolToTGVecEx),
+    KV_QV_EXPORT(qv_GetToolTipCenterToPresetVecEx),
+    KV_QV_EXPORT(qv_GetToolSectionPathEx),
+    KV_QV_EXPORT(qv_SetToolSectionPath),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4060,6 +4060,8 @@ int32_t qvi_SetAllBlocksDirty(int32_t dirty);
 int32_t qvi_SetAllFixturesDirty(int32_t dirty);
 /* Level and a ready tool: its intermediate-tooling CS name. */
 int32_t qvi_SetToolITCSName(int32_t tool, const char* name);
+/* The view the last zoom to the selection replaced, put back once (nothing when none); 0. */
+int32_t qvi_UnZoomSel(void);
 /* The machine tree's node names into 256 bytes: "MARSK HOLDER ATTACH n", "MARSK PART n", "Pn",
    "MARSK Tn", "MARSK TOOLPOS (group, position)", "MARSK TOUCHOFF n". -1 for a null text. */
 int32_t qvi_GetMachHolderAttachName(int32_t number, char* text);
@@ -4255,6 +4257,28 @@ int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
 /* A placed tool's tip-centre-to-preset vector in work piece wp's base CS; -1, nothing written,
    for a number without a tool or a work piece that does not exist. */
 int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double* vec3);
+/* A ready tool in work piece wp (1-based) with the machine's rotary axes at axes (A, B, C; 0 is
+   an axis's home); the forms with one value take the axes at (0, value, 0). -1 for a tool that is
+   not ready, a work piece or tool the machine lacks, or a null pointer; nothing written then.
+   OrientMatrix: the rotation from the tool into the work piece, rows of 3 x 4, translation 0.
+   AxisVec: its third column, the tool axis (mill tools; -2 for others).
+   ToTGVec(Ex): the turret group's origin with the axes at home minus the tool's position.
+   TipCenterToPresetVecEx: the tool's tip centre minus its position; 0 0 0 for a mill tool. */
+int32_t qv_GetToolOrientMatrix(int32_t tool, int32_t wp, const double* axes3, double* m12);
+int32_t qv_GetToolAxisVec(int32_t tool, int32_t wp, double value, double* vec3);
+int32_t qv_GetToolToTGVec(int32_t tool, int32_t wp, double value, double* vec3);
+int32_t qv_GetToolToTGVecEx(int32_t tool, int32_t wp, const double* axes3, double* vec3);
+int32_t qv_GetToolTipCenterToPresetVecEx(int32_t tool, int32_t wp, double value, double* vec3);
+/* A ready tool's (1-999) section and shank outlines as new paths (the caller's), turned into the
+   XY plane: option 1 gives the half on one side of the axis (a form mill's shank whole). A lathe
+   tool: its placed profile and an empty shank path. Each handed out when its pointer is given
+   (null first); -1 bad tool, -2 no section (nothing handed out), 1 no path could be made. */
+int32_t qv_GetToolSectionPathEx(int32_t tool, int32_t option, QvPathHandle* shape, QvPathHandle* cut);
+/* A form tool's drawn section replaced by a copy of path (null deletes it), run clockwise; a mill
+   tool keeps the part at x >= 0 of a closed path and closes an open one to its axis. -1 bad
+   tool, -2 a tool built from its dimensions, -4 a path without points, -5 an open path for a
+   lathe tool, -6 nothing left. */
+int32_t qv_SetToolSectionPath(int32_t tool, QvPathHandle path);
 
 #ifdef __cplusplus
 }

@@ -1094,6 +1094,82 @@ TEST_F(ViewBoxesTest, ZoomToSelectionFitsTheSelectedEntitiesOrElseTheStock) {
   EXPECT_NEAR(CurrentView().zoom, std::min(66.4 / 6, 80.4 / 6), 1e-6);
 }
 
+void ExpectSameView(const ViewRecord& a, const ViewRecord& b, const char* what) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(a.orientation.m[r][c], b.orientation.m[r][c]) << what << r << c;
+  EXPECT_EQ(a.orientation.cls, b.orientation.cls) << what;
+  EXPECT_EQ(a.kind, b.kind) << what;
+  EXPECT_EQ(a.zoom, b.zoom) << what;
+  EXPECT_EQ(a.panX, b.panX) << what;
+  EXPECT_EQ(a.panY, b.panY) << what;
+}
+
+TEST_F(ViewBoxesTest, TheUnZoomPutsBackTheViewTheZoomToTheSelectionReplaced) {
+  // A view of its own: turned, zoomed and panned off the fit, with the centre at a chosen point.
+  ShowStandardView(1, false);
+  CurrentView().zoom = 2.75;
+  CurrentView().panX = 31.5;
+  CurrentView().panY = -7.25;
+  ClearViewMatrixCache();
+  SetRotationCentreAt(PackPoint(Point{40, 60}));
+  const ViewRecord before = CurrentView();
+  const TPt3d centreWorld = GetRotationCentreWorld();
+  const TPt3d centreScreen = GetRotationCentreScreen();
+  const int32_t centreMode = GetRotationCentreMode();
+
+  struct Case {
+    const char* what;
+    bool animate;
+  } cases[] = {{"at once", false}, {"gliding", true}};
+  for (const Case& k : cases) {
+    SetViewAnimationOff(!k.animate);
+    GetOpenGLRender()->SetPrefsInt(3120, k.animate ? 500 : 0);
+    SetViewAnimationClock(StepClock);
+    GetGeoSelectList().Clear(false);
+    GetGeoSelectList().Add(GeoRef{circle_, kGeoCircle}, false);
+    DoViewCommand(13, false, true);
+    ASSERT_TRUE(HasSelectionZoomView()) << k.what;
+    EXPECT_NE(CurrentView().zoom, before.zoom) << k.what;  // the fit moved the view
+    UnZoomSelection();
+    ExpectSameView(CurrentView(), before, k.what);
+    EXPECT_EQ(GetRotationCentreWorld().x, centreWorld.x) << k.what;
+    EXPECT_EQ(GetRotationCentreWorld().y, centreWorld.y) << k.what;
+    EXPECT_EQ(GetRotationCentreScreen().x, centreScreen.x) << k.what;
+    EXPECT_EQ(GetRotationCentreScreen().y, centreScreen.y) << k.what;
+    EXPECT_EQ(GetRotationCentreMode(), centreMode) << k.what;
+    // The view put back is in the history, as every view change is.
+    ExpectSameView(CurrentViewHistory().Peek(), before, k.what);
+    // Once: a second unzoom changes nothing.
+    EXPECT_FALSE(HasSelectionZoomView()) << k.what;
+    CurrentView().zoom = 5;
+    UnZoomSelection();
+    EXPECT_EQ(CurrentView().zoom, 5) << k.what;
+    CurrentView() = before;
+    ClearViewMatrixCache();
+  }
+  GetOpenGLRender()->SetPrefsInt(3120, 0);
+  SetViewAnimationOff(true);
+
+  // Two zooms in a row: the unzoom goes back to the view before the second.
+  DoViewCommand(13, false, true);
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(GeoRef{point_, kGeoPoint}, false);
+  GetGeoSelectList().Add(GeoRef{line_, kGeoLine}, false);
+  const ViewRecord first = CurrentView();
+  DoViewCommand(13, false, true);
+  UnZoomSelection();
+  ExpectSameView(CurrentView(), first, "after two zooms");
+
+  // Other fits keep nothing, and a new part forgets what the last one kept.
+  ZoomToFit(nullptr);
+  EXPECT_FALSE(HasSelectionZoomView());
+  DoViewCommand(13, false, true);
+  ForgetSelectionZoomView();
+  const ViewRecord fitted = CurrentView();
+  UnZoomSelection();
+  ExpectSameView(CurrentView(), fitted, "forgotten");
+}
+
 // A new part on a mill has a stock of one point at the origin until the user gives one: the fit
 // and the home view then show the geometry (x 0 to 5, y 0 to 4.5, z 0 to 1), not that point.
 TEST_F(ViewBoxesTest, WithoutAStockTheFitAndTheHomeViewShowTheGeometry) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "display/view/view_control.h"
 #include "document/op_services.h"
 #include "document/part_io.h"
 #include "pathdata/steppers/mach_tree.h"
@@ -197,6 +198,12 @@ int32_t qvi_SetToolITCSName(int32_t tool, const char* name) {
   std::wstring wide;
   if (!QVTools::ToolTextFromUtf8(name, std::strlen(name), wide)) return -1;
   t->SetITCSName(wide);
+  return 0;
+}
+
+// The module's views zoom to what it selects; this takes the view back to where the user had it.
+int32_t qvi_UnZoomSel(void) {
+  UnZoomSelection();
   return 0;
 }
 

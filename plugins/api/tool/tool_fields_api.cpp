@@ -247,7 +247,7 @@ extern "C" int32_t qv_GetToolShape(int32_t tool, double tolerance, int32_t mode,
   if (!count) return -1;
   CPath* path = NewApiPath();
   if (!path) return -4;
-  const bool built = QVTools::GetLatheTool(t) ? GetPositionedLatheToolPath(*path, n, 0, false, 2)
+  const bool built = QVTools::GetLatheTool(t) ? GetPositionedLatheToolPath(*path, n, 0, false, 1)
                                               : GetToolShapePath(*path, n, 0, false);
   int32_t elements = 0;
   if (built) PathFeatCount(*path, &elements);
@@ -322,7 +322,7 @@ extern "C" int32_t qv_GetToolSectionPath(int32_t tool, QvPathHandle* out) {
   if (!path) return 1;
   bool built = false;
   if (QVTools::GetLatheTool(t)) {
-    built = GetPositionedLatheToolPath(*path, n, 0, false, 2);
+    built = GetPositionedLatheToolPath(*path, n, 0, false, 1);
   } else if ((built = GetToolShapePath(*path, n, 0, false))) {
     trMatrix turn;
     RotationMatrix(turn, 1.0, 0.0);

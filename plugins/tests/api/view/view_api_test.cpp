@@ -19,6 +19,7 @@
 #include "display/viewports/viewport_manager.h"
 #include "document/part_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "plugins/api/qv_plugin.h"
 #include "toolkit/items/dlog_items.h"
@@ -186,6 +187,30 @@ TEST_F(ViewApi, ZoomMultipliesOrFitsAndANegativeFactorChangesNothing) {
     EXPECT_LE(p.y, area.bottom);
   }
   EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), (area.right - area.left) / 2.0);
+}
+
+// The intermediate-tooling module zooms to what it selects through the view commands and takes
+// the view back with qvi_UnZoomSel: the view record as it was, to the last bit.
+TEST_F(ViewApi, TheUnZoomAfterAZoomToTheSelectionGivesTheViewBackExactly) {
+  trLine l{};
+  l.start[0] = 2;
+  l.end[0] = 3;
+  l.end[1] = 0.5;
+  ASSERT_TRUE(LoadWorkgroupTable());
+  const int32_t line = geotest::AddLine(l);
+  ASSERT_GT(line, 0);
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(GeoRef{line, kGeoLine}, false);
+  // Nothing kept yet: the unzoom answers 0 and leaves the view.
+  const ViewRecord before = CurrentView();
+  EXPECT_EQ(qvi_UnZoomSel(), 0);
+  EXPECT_TRUE(SameView(CurrentView(), before));
+  ASSERT_EQ(qv_TrackballControl(13, 0, 1, nullptr), 0);
+  EXPECT_FALSE(SameView(CurrentView(), before));
+  EXPECT_EQ(qvi_UnZoomSel(), 0);
+  EXPECT_TRUE(SameView(CurrentView(), before));
+  EXPECT_EQ(CurrentView().kind, before.kind);
+  GetGeoSelectList().Clear(false);
 }
 
 TEST_F(ViewApi, PansByWholePixelsOfTheWindowInEightDirections) {
