@@ -493,19 +493,11 @@ TEST_F(MachRotSetup, AToolsOrientationInAWorkPieceIsItsPositionsTurnWithoutTheOf
   d.add_axis(wp_test::Axis("C", "A", CAxisDef::kRotary, 2, {0, 0, 1}));
   d.add_component(WP(1, "C"));
   CTGDef tg = TG(1, "Z", 0);
-  CToolPos pos;
-  trMatrix m;
-  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};  // tool X, Y, Z in the group
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m.m[r][c] = cols[c][r];
-  m.m[0][3] = 0.1;
-  m.m[2][3] = -0.2;
-  ClassifyMatrix(m);
-  pos.set_matrix(m);
-  tg.add_tool_pos(pos);
+  tg.add_tool_pos(wp_test::TurnedToolPos());
   tg.add_tool_pos(CToolPos{});
   d.add_component(tg);
   Use(d);
+  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};  // the turned position's tool X, Y, Z
   struct Case {
     int32_t tool, wp;
     bool turned;

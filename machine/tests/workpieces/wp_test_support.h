@@ -48,6 +48,21 @@ inline CTGDef TG(int32_t id, const char* parent, int positions = 1) {
   return t;
 }
 
+// A tool position turned a quarter about Y (tool Z along the group's +X, tool X down) and set off
+// by (0.1, 0, -0.2) metres from the group's origin.
+inline CToolPos TurnedToolPos() {
+  trMatrix m;
+  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};  // tool X, Y, Z in the group
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m.m[r][c] = cols[c][r];
+  m.m[0][3] = 0.1;
+  m.m[2][3] = -0.2;
+  ClassifyMatrix(m);
+  CToolPos pos;
+  pos.set_matrix(m);
+  return pos;
+}
+
 // The machine-data change notifications heard by the running test.
 inline int gChanges = 0;
 inline void CountChange() { ++gChanges; }

@@ -59,16 +59,7 @@ CMachDef BHeadMill() {
   b.set_pos(TPt3d{0, 0, 2});
   d.add_axis(b);
   CTGDef tg = wp_test::TG(1, "B", 0);
-  CToolPos turned;
-  trMatrix m;
-  const double cols[3][3] = {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}};  // tool X, Y, Z in the group
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m.m[r][c] = cols[c][r];
-  m.m[0][3] = 0.1;
-  m.m[2][3] = -0.2;
-  ClassifyMatrix(m);
-  turned.set_matrix(m);
-  tg.add_tool_pos(turned);
+  tg.add_tool_pos(wp_test::TurnedToolPos());
   tg.add_tool_pos(CToolPos{});
   d.add_component(tg);
   d.add_component(wp_test::WP(1, ""));
