@@ -19,22 +19,13 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/solid_table.h"
+#include "solids/tests/bi/bi_fixture.h"
 #include "solids/tests/table/table_fixture.h"
 
 namespace {
 
 using namespace solidpart;
 
-// A prism 10 mm high on a bow tie: the outline crosses itself.
-CBiId BowTiePrism() {
-  BiShapeListBegin();
-  BiShapeBegin();
-  const CBiPoint p[4] = {{0, 0, 0}, {0.01, 0.01, 0}, {0.01, 0, 0}, {0, 0.01, 0}};
-  for (int i = 0; i < 4; ++i) BiShapeEdgeLine(p[i], p[(i + 1) % 4]);
-  BiShapeEnd();
-  BiShapeListEnd();
-  return BiShapeExtrude(1, CBiVector(0, 0, 0.01), 0, 1);
-}
 
 // The fault texts of the fixture's language file: "fault text n" for modeller error n.
 std::string Message(int code) { return "fault text " + std::to_string(code); }

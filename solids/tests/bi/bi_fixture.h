@@ -65,6 +65,18 @@ class BiTest : public ::testing::Test {
 // The block of the six cubic inches, in metres.
 inline CBiId SixInchBlock() { return BiPrimitiveBlock({0, 0, 0}, {0.0254, 0.0508, 0.0762}); }
 
+// A prism 10 mm high on a bow tie: the outline crosses itself, so its end faces have broken wires
+// and the modeller's checks find faults in it.
+inline CBiId BowTiePrism() {
+  BiShapeListBegin();
+  BiShapeBegin();
+  const CBiPoint p[4] = {{0, 0, 0}, {0.01, 0.01, 0}, {0.01, 0, 0}, {0, 0.01, 0}};
+  for (int i = 0; i < 4; ++i) BiShapeEdgeLine(p[i], p[(i + 1) % 4]);
+  BiShapeEnd();
+  BiShapeListEnd();
+  return BiShapeExtrude(1, CBiVector(0, 0, 0.01), 0, 1);
+}
+
 inline bool Near(const CBiPoint& a, const CBiPoint& b, double tol) {
   return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol && std::fabs(a.z - b.z) <= tol;
 }

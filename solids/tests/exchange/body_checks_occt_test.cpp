@@ -15,16 +15,6 @@ namespace {
 
 using OcctChecksTest = solidtest::OcctSolidsTest;
 
-// A prism on a self-crossing quadrilateral: its end faces have broken wires.
-CBiId BowTiePrism() {
-  BiShapeListBegin();
-  BiShapeBegin();
-  const CBiPoint p[4] = {{0, 0, 0}, {0.01, 0.01, 0}, {0.01, 0, 0}, {0, 0.01, 0}};
-  for (int i = 0; i < 4; ++i) BiShapeEdgeLine(p[i], p[(i + 1) % 4]);
-  BiShapeEnd();
-  BiShapeListEnd();
-  return BiShapeExtrude(1, CBiVector(0, 0, 0.01), 0, 1);
-}
 
 TEST_F(OcctChecksTest, ABodyTheModellerFaultsIsReportedAndLeavesTheSelection) {
   const int32_t bad = Add(BowTiePrism(), "bow tie");
