@@ -560,6 +560,42 @@ bool qvi_IsUserAxisResInfoInMTK(const void* record);
 bool qvi_GetUseParkingPositions(void);
 int32_t qvi_SetUseParkingPositions(int32_t on);
 
+/* ---- Viewport sets ----------------------------------------------------------------------------
+   The viewport manager's four sets (0 to 3, -1 the active one), each a current record and a
+   stored initial record, exchanged whole: a set record of 32951 bytes and a viewport record of
+   962 (display/viewports/viewport_records.h). The int32 at offset 8 of a record is its command
+   word, read by these functions and always handed out and stored as 0. Set records: 0x2 rebuild
+   the layout, 0x4 show or hide the viewports by their flags, 0x8 refresh the viewport windows,
+   0x10 make current the last of viewports 0 to 31 whose current flag (offset 961) is set, or
+   viewport 0; 0x1000 on reading: do not capture the live view first, on writing: do not tell
+   the machine-simulation module. */
+/* what 0: viewport record `index` (0 to 32) of the active set, its number field (957) set to
+   index. what 1: the current record of set index, captured first. what 2: the stored initial
+   record. -1 for another what, set or viewport, or a null record. */
+int32_t qvi_GetMultiViewportAttributeData(int32_t what, int32_t index, void* record);
+/* what 0: the viewport named by the record's number field replaces the stored one (its view is
+   applied when its current flag is set). what 1: set index's current record, the command word
+   carried out when it is the active set. what 2: the stored initial record. -1 as above. */
+int32_t qvi_SetMultiViewportAttributeData(int32_t what, int32_t index, const void* record);
+/* By UUID: the first set carrying it, else the stored initial record of the built-in set with
+   that fixed UUID; -1 when neither (or a null pointer). The setter replaces every set carrying
+   it and a built-in set's initial record; -1 when none, nothing changed. */
+int32_t qvi_GetCurrentMultiViewportSetDataFromUUID(const char* uuid, void* out);
+int32_t qvi_SetCurrentMultiViewportSetDataFromUUID(const char* uuid, const void* record);
+/* The active set 0 to 3; making one active (-1 for a set outside 0 to 3, nothing changed). */
+int32_t qvi_GetActiveMultiViewportSet(int32_t* out);
+int32_t qvi_SetActiveMultiViewportSet(int32_t set);
+int32_t qvi_GetMultiViewportCount(void); /* 31 */
+/* A set's UUID into a buffer of 64 bytes; the setter refuses (-1) a UUID of 64 characters or
+   more and keeps the stored one. -1 for a set outside -1 to 3 or a null pointer. */
+int32_t qvi_GetMultiViewportSetUUID(int32_t set, char* out);
+int32_t qvi_SetMultiViewportSetUUID(int32_t set, const char* uuid);
+/* The lock of the set attributes (locked viewports follow the current one). */
+int32_t qvi_GetMultiViewportAttributeSetLock(uint8_t* out);
+int32_t qvi_SetMultiViewportAttributeSetLock(int32_t flag);
+/* The viewport manager's dialog shows the sets as they are now. 0. */
+int32_t qvi_SetMultiViewportManagerDialogState(void);
+
 #ifdef __cplusplus
 }
 #endif

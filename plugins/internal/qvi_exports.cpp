@@ -305,6 +305,20 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_IsUserAxisResInfoInMTK),
     KV_QVI_EXPORT(qvi_GetUseParkingPositions),
     KV_QVI_EXPORT(qvi_SetUseParkingPositions),
+
+    // Viewport sets.
+    KV_QVI_EXPORT(qvi_GetMultiViewportAttributeData),
+    KV_QVI_EXPORT(qvi_SetMultiViewportAttributeData),
+    KV_QVI_EXPORT(qvi_GetCurrentMultiViewportSetDataFromUUID),
+    KV_QVI_EXPORT(qvi_SetCurrentMultiViewportSetDataFromUUID),
+    KV_QVI_EXPORT(qvi_GetActiveMultiViewportSet),
+    KV_QVI_EXPORT(qvi_SetActiveMultiViewportSet),
+    KV_QVI_EXPORT(qvi_GetMultiViewportCount),
+    KV_QVI_EXPORT(qvi_GetMultiViewportSetUUID),
+    KV_QVI_EXPORT(qvi_SetMultiViewportSetUUID),
+    KV_QVI_EXPORT(qvi_GetMultiViewportAttributeSetLock),
+    KV_QVI_EXPORT(qvi_SetMultiViewportAttributeSetLock),
+    KV_QVI_EXPORT(qvi_SetMultiViewportManagerDialogState),
 };
 
 }  // namespace
