@@ -596,6 +596,83 @@ int32_t qvi_SetMultiViewportAttributeSetLock(int32_t flag);
 /* The viewport manager's dialog shows the sets as they are now. 0. */
 int32_t qvi_SetMultiViewportManagerDialogState(void);
 
+/* ---- Display, views and OpenGL ------------------------------------------------------------- */
+typedef struct QviPoint {
+  double x, y, z;
+} QviPoint;
+/* A colour attribute's value: red, green, blue, alpha in 0..1. */
+typedef struct QviColor {
+  double red, green, blue, alpha;
+} QviColor;
+/* The current view, 128 bytes: the orientation (part to view, rows of 3 x 4), the scale in
+   pixels per part unit, the screen position of the view origin, the standard view last chosen
+   (0 after a free rotation) and the orientation's classification word. */
+typedef struct QviViewRecord {
+  double orientation[12];
+  double zoom;
+  double panX;
+  double panY;
+  int32_t kind;
+  int32_t classification;
+} QviViewRecord;
+int32_t qvi_GetViewRecordSize(void); /* 128 */
+int32_t qvi_GetCurView(QviViewRecord* out);
+/* The view is replaced and the window redrawn; -2 for a record no view can be built from (a
+   scale that is not above 0, a value that is not finite), the view kept. */
+int32_t qvi_SetCurView(const QviViewRecord* record);
+/* Right and up of a standard view: type 1 the isometric one, 2 top, 3 front, 4 and 5 side, any
+   other top. Either pointer may be null. */
+int32_t qvi_GetViewAxes(int32_t type, QviPoint* right, QviPoint* up);
+bool qvi_IsZoomToCursor(void);
+double qvi_GetViewZClipDist(void); /* no Z clipping: 0 */
+/* The cut-part render mode number (0 none, 1 to 4) while the render or a control mode is on,
+   else -1. */
+int32_t qvi_GetRenderMode(void);
+/* The render is marked out of date (and redrawn when flag is set). 0. */
+int32_t qvi_RenderReset(int32_t flag);
+/* The render's skip test of a flow's current feature for a program iterator. */
+int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, uint8_t* state);
+/* The geometry window's native drawable while OpenGL draws it, else null; the renderer's context
+   then, else 0; the driver type of the renderer's device (0 none, 1 accelerated, 2 software). */
+void* qvi_GetCurrentGLDC(void);
+uint64_t qvi_GetCurrentGLRC(void);
+int32_t qvi_GetCurrentGLDriverType(void);
+bool qvi_IsCurrentGLHardwareAccelerated(void);
+int32_t qvi_InitGLEnvironment(void);
+/* The native drawable of a window by number (below 1: the geometry window); null when closed. */
+void* qvi_GetPermanentHDC(int32_t window);
+/* -1 without a geometry window. */
+int32_t qvi_GetGeomWindowHandle(void** out);
+int32_t qvi_ValidateGeomWindow(void);
+/* x and y of the point (z taken as 0) to window pixels, clamped to -32768..32767. */
+int32_t qvi_WorldToScreen(const QviPoint* point, int32_t* h, int32_t* v);
+int32_t qvi_GetGeomWindowControlMode(int32_t* out);
+/* A negative mode changes nothing (0). */
+int32_t qvi_SetGeomWindowControlMode(int32_t mode);
+int32_t qvi_GetCurrentPreselectMode(uint8_t* out);
+int32_t qvi_SetCurrentPreselectMode(int32_t mode);
+/* -1 when no entity is under the cursor. */
+int32_t qvi_GetCurrentPreselectTargetRef(int32_t* index, int32_t* type);
+bool qvi_GetPreselectContourTrace(void);
+void qvi_SetPreselectContourTrace(int32_t on);
+/* Display controls by type (0 to 15, 22; -1 for another). A control of a window that is not open
+   reads 0 and is not changed. */
+int32_t qvi_GetDisplayEnabledState(int32_t type, int32_t* out);
+int32_t qvi_SetDisplayEnabledState(int32_t type, int32_t enabled);
+/* The dimension font's name into a buffer of 256 bytes and its size. */
+int32_t qvi_GetDimFont(char* name, int16_t* size, intptr_t a, intptr_t b);
+/* -1 for a null or too long name (255 characters at most) or a size outside 1..32767. */
+int32_t qvi_SetDimFont(const char* name, int32_t size);
+/* The axis letters of axis 0 to 2 of a CS (bit 15 set: the current CS) into a buffer of 256
+   bytes. -1 for a CS that is not in use, -2 for another axis. */
+int32_t qvi_GetCSAxisLabel(int32_t cs, int32_t axis, char* out);
+/* The user colour of a thing (kind, owner and id as the attribute component names them). Get:
+   -2 for a null out, -1 when the thing has no colour. Set: -2 for a null colour; the attribute
+   "UserCOLOR" is defined once, the display shows attribute colours, and the answer is that of
+   writing the attribute onto the thing. */
+int32_t qvi_GetGeosUserColor(int32_t kind, int32_t owner, int64_t id, QviColor* out);
+int32_t qvi_SetGeosUserColor(int32_t kind, int32_t owner, int64_t id, const QviColor* colour);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,10 @@
+#include "app/ui_state_wiring.h"
+
+#include "app/actions_palette.h"
+#include "plugins/internal/ui_state_hooks.h"
+
+void WireInternalUiState() {
+  UiStateHooks hooks = GetUiStateHooks();
+  hooks.toggleActionsItem = ToggleActionsItem;
+  SetUiStateHooks(hooks);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// What the internal interface's display, palette and window functions reach in the shell, above
+// plugins/: the actions palette's item handler and the main window.
+// The shell fills them at start-up; an empty member does nothing and answers false or null.
+#include <cstdint>
+
+struct UiStateHooks {
+  // A click on item 1 to 16 of the actions palette through its own handler.
+  void (*toggleActionsItem)(int16_t item) = nullptr;
+  // The main window's native handle, and whether the application is iconic.
+  void* (*appWindowHandle)() = nullptr;
+  bool (*appIconic)() = nullptr;
+};
+void SetUiStateHooks(const UiStateHooks& hooks);
+const UiStateHooks& GetUiStateHooks();

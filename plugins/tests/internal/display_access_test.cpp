@@ -1,0 +1,387 @@
+// The geometry window, its view and the display controls as a module reaches them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/tests/test_dialog.h"
+#include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_repaint.h"
+#include "display/opengl/pre_select.h"
+#include "display/tests/support/geo_window_fixture.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "plugins/attributes/feature_state.h"
+#include "plugins/internal/qvi.h"
+#include "plugins/internal/ui_state_hooks.h"
+#include "plugins/tests/attributes/attr_part_fixture.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/table/window_table.h"
+
+namespace {
+
+class DisplayAccessTest : public geowin::GeoWindowTest {
+ protected:
+  void TearDown() override {
+    for (int16_t w : {int16_t(2), int16_t(121)})
+      if (GetWindowOfNumber(w)) TKCloseDialog(w);
+    SetGeoWindowControlMode(0);
+    ClearPreSelectRecord(&GetCurrentPreSelect());
+    qvi_SetCurrentPreselectMode(0);
+    SetUiStateHooks({});
+    GeoWindowTest::TearDown();
+  }
+};
+
+TEST_F(DisplayAccessTest, ViewRecordRoundTrip) {
+  EXPECT_EQ(qvi_GetViewRecordSize(), 128);
+  CurrentView().zoom = 4;
+  CurrentView().panX = 30;
+  CurrentView().panY = 20;
+  CurrentView().kind = 3;
+  QviViewRecord r{};
+  ASSERT_EQ(qvi_GetCurView(&r), 0);
+  EXPECT_EQ(r.zoom, 4.0);
+  EXPECT_EQ(r.panX, 30.0);
+  EXPECT_EQ(r.panY, 20.0);
+  EXPECT_EQ(r.kind, 3);
+  EXPECT_EQ(r.orientation[0], 1.0);
+  EXPECT_EQ(r.orientation[5], 1.0);
+  // A view turned a quarter about Z, written back whole.
+  std::memset(r.orientation, 0, sizeof r.orientation);
+  r.orientation[1] = -1;
+  r.orientation[4] = 1;
+  r.orientation[10] = 1;
+  r.zoom = 2;
+  r.kind = 0;
+  ASSERT_EQ(qvi_SetCurView(&r), 0);
+  EXPECT_EQ(CurrentView().zoom, 2.0);
+  EXPECT_EQ(CurrentView().kind, 0);
+  EXPECT_EQ(CurrentView().orientation.m[0][1], -1.0);
+  // The point (1, 0) now lands one scale step along the screen's v axis from the origin.
+  const QviPoint p{1, 0, 0};
+  int32_t h = 0, v = 0;
+  ASSERT_EQ(qvi_WorldToScreen(&p, &h, &v), 0);
+  EXPECT_EQ(h, 30);
+  EXPECT_EQ(std::abs(v - 20), 2);
+
+  // Records no view can be built from are refused and the view kept.
+  for (double zoom : {0.0, -1.0, double(NAN)}) {
+    QviViewRecord bad = r;
+    bad.zoom = zoom;
+    EXPECT_EQ(qvi_SetCurView(&bad), -2) << zoom;
+    EXPECT_EQ(CurrentView().zoom, 2.0);
+  }
+  EXPECT_EQ(qvi_SetCurView(nullptr), -1);
+  EXPECT_EQ(qvi_GetCurView(nullptr), -1);
+}
+
+TEST_F(DisplayAccessTest, StandardViewAxesByType) {
+  struct Case {
+    int32_t type;
+    QviPoint right, up;
+  } const cases[] = {
+      {1, {1, 0, 0}, {0, 0, 1}},  // the isometric view turns from the front view
+      {2, {1, 0, 0}, {0, 1, 0}},  {3, {1, 0, 0}, {0, 0, 1}}, {4, {0, 1, 0}, {0, 0, 1}},
+      {5, {0, 1, 0}, {0, 0, 1}},  {0, {1, 0, 0}, {0, 1, 0}}, {77, {1, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    QviPoint right{9, 9, 9}, up{9, 9, 9};
+    ASSERT_EQ(qvi_GetViewAxes(c.type, &right, &up), 0) << c.type;
+    EXPECT_EQ(right.x, c.right.x) << c.type;
+    EXPECT_EQ(right.y, c.right.y) << c.type;
+    EXPECT_EQ(right.z, c.right.z) << c.type;
+    EXPECT_EQ(up.x, c.up.x) << c.type;
+    EXPECT_EQ(up.y, c.up.y) << c.type;
+    EXPECT_EQ(up.z, c.up.z) << c.type;
+  }
+  QviPoint up{};
+  EXPECT_EQ(qvi_GetViewAxes(2, nullptr, &up), 0);
+  EXPECT_EQ(up.y, 1.0);
+}
+
+// Screen points are 16-bit: a point far outside the window is clamped, not wrapped.
+TEST_F(DisplayAccessTest, WorldToScreenClampsToSixteenBits) {
+  CurrentView().zoom = 10;
+  ClearViewMatrixCache();
+  struct Case {
+    double x, y;
+    int32_t h, v;
+  } const cases[] = {
+      {0, 0, 100, 75}, {2, 0, 120, 75}, {0, 3, 100, 45}, {1e9, 0, 32767, 75}, {-1e9, 0, -32768, 75},
+      {0, 1e9, 100, -32768}, {0, -1e9, 100, 32767},
+  };
+  for (const Case& c : cases) {
+    const QviPoint p{c.x, c.y, 55};  // z is not looked at
+    int32_t h = 0, v = 0;
+    ASSERT_EQ(qvi_WorldToScreen(&p, &h, &v), 0);
+    EXPECT_EQ(h, c.h) << c.x << "," << c.y;
+    EXPECT_EQ(v, c.v) << c.x << "," << c.y;
+  }
+  int32_t h = 0;
+  EXPECT_EQ(qvi_WorldToScreen(nullptr, &h, &h), -1);
+}
+
+TEST_F(DisplayAccessTest, GeometryWindowHandleAndValidation) {
+  void* handle = nullptr;
+  ASSERT_EQ(qvi_GetGeomWindowHandle(&handle), 0);
+  EXPECT_EQ(handle, reinterpret_cast<void*>(window_->nativeID));
+  EXPECT_EQ(qvi_GetPermanentHDC(0), handle);
+  EXPECT_EQ(qvi_GetPermanentHDC(9), handle);
+  EXPECT_EQ(qvi_GetPermanentHDC(121), nullptr) << "a window that is not open";
+  const Rect all = window_->portRect;
+  InvalWindowRect(window_, &all);
+  ASSERT_FALSE(EmptyRgn(window_->updateRgn));
+  ASSERT_EQ(qvi_ValidateGeomWindow(), 0);
+  EXPECT_TRUE(EmptyRgn(window_->updateRgn));
+  EXPECT_EQ(qvi_GetGeomWindowHandle(nullptr), -1);
+  // Without OpenGL there is no GL drawable or context.
+  EXPECT_EQ(qvi_GetCurrentGLDC(), nullptr);
+  EXPECT_EQ(qvi_GetCurrentGLRC(), 0u);
+  EXPECT_EQ(qvi_GetViewZClipDist(), 0.0);
+  EXPECT_EQ(qvi_GetRenderMode(), -1);
+}
+
+TEST_F(DisplayAccessTest, ControlModeOfTheWindow) {
+  int32_t mode = -5;
+  ASSERT_EQ(qvi_GetGeomWindowControlMode(&mode), 0);
+  EXPECT_EQ(mode, 0);
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(3), 0);
+  ASSERT_EQ(qvi_GetGeomWindowControlMode(&mode), 0);
+  EXPECT_EQ(mode, 3);
+  EXPECT_EQ(qvi_GetRenderMode(), 0) << "a control mode is on, no render";
+  EXPECT_EQ(qvi_SetGeomWindowControlMode(-1), 0);
+  ASSERT_EQ(qvi_GetGeomWindowControlMode(&mode), 0);
+  EXPECT_EQ(mode, 3) << "a negative mode changes nothing";
+  // Leaving the mode without a render: the palette's render item is not clicked.
+  int toggles = 0;
+  static int* counter = nullptr;
+  counter = &toggles;
+  UiStateHooks hooks;
+  hooks.toggleActionsItem = [](int16_t) { ++*counter; };
+  SetUiStateHooks(hooks);
+  GetCurrentPreSelect().index = 4;
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(0), 0);
+  ASSERT_EQ(qvi_GetGeomWindowControlMode(&mode), 0);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(toggles, 0);
+  EXPECT_TRUE(GetCurrentPreSelect().IsNone()) << "the pre-selection is reset";
+  EXPECT_EQ(qvi_GetGeomWindowControlMode(nullptr), -1);
+}
+
+TEST_F(DisplayAccessTest, PreselectionTargetAndMode) {
+  int32_t index = -7, type = -7;
+  EXPECT_EQ(qvi_GetCurrentPreselectTargetRef(&index, &type), -1);
+  EXPECT_EQ(index, -7);
+  GetCurrentPreSelect().index = 6;
+  GetCurrentPreSelect().type = 1;
+  ASSERT_EQ(qvi_GetCurrentPreselectTargetRef(&index, &type), 0);
+  EXPECT_EQ(index, 6);
+  EXPECT_EQ(type, 1);
+  // Without an accelerated OpenGL drawable pre-selection cannot run: the mode reads 0.
+  ASSERT_EQ(qvi_SetCurrentPreselectMode(2), 0);
+  EXPECT_TRUE(IsPreSelectEnabled());
+  uint8_t mode = 9;
+  ASSERT_EQ(qvi_GetCurrentPreselectMode(&mode), 0);
+  EXPECT_EQ(mode, 0);
+  // Mode 0 also forgets the target.
+  ASSERT_EQ(qvi_SetCurrentPreselectMode(0), 0);
+  EXPECT_FALSE(IsPreSelectEnabled());
+  EXPECT_EQ(qvi_GetCurrentPreselectTargetRef(&index, &type), -1);
+  qvi_SetPreselectContourTrace(1);
+  EXPECT_TRUE(qvi_GetPreselectContourTrace());
+  qvi_SetPreselectContourTrace(0);
+  EXPECT_FALSE(qvi_GetPreselectContourTrace());
+}
+
+// The table of display controls, with the toolbar (121) and the actions palette (2) closed and
+// open: a closed window's items read 0 and are not changed.
+TEST_F(DisplayAccessTest, DisplayControlTable) {
+  struct Control {
+    int32_t type;
+    int16_t window, item;
+  } const table[] = {{0, 2, 6},    {1, 121, 5},  {2, 121, 14}, {3, 121, 6},   {4, 121, 7},  {5, 121, 8},
+                     {6, 121, 9},  {7, 121, 12}, {9, 121, 15}, {10, 121, 4},  {11, 121, 11}, {12, 2, 3},
+                     {13, 2, 4},   {14, 2, 4},   {22, 121, 23}};
+  for (int32_t type : {16, 17, 21, 23, -1, 1000}) {
+    int32_t out = 9;
+    EXPECT_EQ(qvi_GetDisplayEnabledState(type, &out), -1) << type;
+    EXPECT_EQ(out, 0) << type;
+    EXPECT_EQ(qvi_SetDisplayEnabledState(type, 1), -1) << type;
+  }
+  for (int32_t type : {8, 15}) {
+    int32_t out = 9;
+    EXPECT_EQ(qvi_GetDisplayEnabledState(type, &out), 0) << type;
+    EXPECT_EQ(out, 0) << type;
+  }
+  // Closed: every control reads 0 and a change is not kept.
+  for (const Control& c : table) {
+    int32_t out = 9;
+    EXPECT_EQ(qvi_SetDisplayEnabledState(c.type, 1), 0) << c.type;
+    EXPECT_EQ(qvi_GetDisplayEnabledState(c.type, &out), 0) << c.type;
+    EXPECT_EQ(out, 0) << c.type;
+  }
+  ASSERT_NE(kvtest::OpenTestDialog(121, kvtest::TestItems(23), Rect{10, 10, 60, 400}, false), nullptr);
+  ASSERT_NE(kvtest::OpenTestDialog(2, kvtest::TestItems(16), Rect{70, 10, 120, 400}, false), nullptr);
+  for (const Control& c : table) {
+    // Every item of both windows on, then this type's own item off: only it reads 0.
+    for (int16_t i = 1; i <= 23; ++i) TKEnableItem(121, i, true);
+    for (int16_t i = 1; i <= 16; ++i) TKEnableItem(2, i, true);
+    ASSERT_EQ(qvi_SetDisplayEnabledState(c.type, 0), 0) << c.type;
+    EXPECT_FALSE(TKIsItemEnabled(c.window, c.item)) << c.type;
+    int32_t out = 9;
+    ASSERT_EQ(qvi_GetDisplayEnabledState(c.type, &out), 0) << c.type;
+    EXPECT_EQ(out, 0) << c.type;
+    int disabled = 0;
+    for (int16_t i = 1; i <= 23; ++i) disabled += !TKIsItemEnabled(121, i);
+    for (int16_t i = 1; i <= 16; ++i) disabled += !TKIsItemEnabled(2, i);
+    EXPECT_EQ(disabled, 1) << c.type;
+    ASSERT_EQ(qvi_SetDisplayEnabledState(c.type, 1), 0) << c.type;
+    ASSERT_EQ(qvi_GetDisplayEnabledState(c.type, &out), 0) << c.type;
+    EXPECT_EQ(out, 1) << c.type;
+  }
+}
+
+TEST_F(DisplayAccessTest, DimensionFontKeepsToItsBuffer) {
+  ASSERT_EQ(qvi_SetDimFont("Courier", 14), 0);
+  char name[256];
+  int16_t size = 0;
+  ASSERT_EQ(qvi_GetDimFont(name, &size, 0, 0), 0);
+  EXPECT_STREQ(name, "Courier");
+  EXPECT_EQ(size, 14);
+  const std::string longest(255, 'f'), tooLong(256, 'g');
+  EXPECT_EQ(qvi_SetDimFont(tooLong.c_str(), 10), -1);
+  EXPECT_EQ(qvi_SetDimFont("Courier", 0), -1);
+  EXPECT_EQ(qvi_SetDimFont(nullptr, 10), -1);
+  ASSERT_EQ(qvi_GetDimFont(name, &size, 0, 0), 0);
+  EXPECT_STREQ(name, "Courier");
+  ASSERT_EQ(qvi_SetDimFont(longest.c_str(), 10), 0);
+  ASSERT_EQ(qvi_GetDimFont(name, &size, 0, 0), 0);
+  EXPECT_EQ(std::string(name), longest);
+  EXPECT_EQ(qvi_GetDimFont(nullptr, &size, 0, 0), -1);
+}
+
+TEST_F(DisplayAccessTest, AxisLabelsOfCoordinateSystems) {
+  char out[256];
+  // The axis letters as the language file's string list 530 holds them.
+  UseResFile(langRef_);
+  addresource(StrList({"A", "B", "C", "R", "X", "Y", "Z", "X'", "Y'", "Z'", " rad", " dia"}), FourCC("STR#"), 530, "");
+  UseResFile(partRef_);
+  LoadCSList();
+  const int16_t base = NewCSFromMatrix(trMatrix{}, 1, "Along the part");
+  ASSERT_TRUE(IsValidCS(base));
+  ASSERT_TRUE(SetCurCS(base, false));
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    std::memset(out, 0x55, sizeof out);
+    ASSERT_EQ(qvi_GetCSAxisLabel(base, axis, out), 0) << axis;
+    EXPECT_EQ(std::string(out), std::string(1, char('X' + axis))) << axis;
+  }
+  // Bit 15 names the current CS, whatever the rest says.
+  ASSERT_EQ(qvi_GetCSAxisLabel(0x8000 | 77, 1, out), 0);
+  EXPECT_STREQ(out, "Y");
+  EXPECT_EQ(qvi_GetCSAxisLabel(base, 3, out), -2);
+  EXPECT_EQ(qvi_GetCSAxisLabel(base, -1, out), -2);
+  EXPECT_EQ(qvi_GetCSAxisLabel(-1, 0, out), -1);
+  EXPECT_EQ(qvi_GetCSAxisLabel(GetCSCount(), 0, out), -1);
+  // A deleted CS is no longer in use.
+  const int16_t cs = NewCSFromMatrix(trMatrix{}, 1, "Doomed");
+  ASSERT_GT(cs, 0);
+  ASSERT_EQ(qvi_GetCSAxisLabel(cs, 2, out), 0);
+  DeleteCSRecord(cs);
+  EXPECT_EQ(qvi_GetCSAxisLabel(cs, 2, out), -1);
+}
+
+}  // namespace
+
+// ---- The user colour of geometry ----------------------------------------------------------------
+
+namespace {
+
+class UserColourTest : public attrtest::AttrPartTest {};
+
+std::vector<UATR::Attr> UserColourAttrs() {
+  std::vector<UATR::Attr> found;
+  for (const UATR::Attr& a : UATR::GetGlobalAttrs(nullptr, UATR::eAttMaskColor))
+    if (a.ftName == "UserCOLOR") found.push_back(a);
+  return found;
+}
+
+QviColor ColourOf(const UATR::Attr& a) {
+  QviColor c{};
+  if (a.data.size() == sizeof c) std::memcpy(&c, a.data.data(), sizeof c);
+  return c;
+}
+
+TEST_F(UserColourTest, DefinedOnceAndReadBackFromTheThings) {
+  // A colour attribute of the user's own already holds number 4 of the colour keys.
+  UATR::Attr own;
+  own.key = ":Attr-Color:4";
+  own.type = UATR::eAttColor;
+  own.name = u"Mine";
+  own.SetColor(0, 0, 1, 0);
+  ASSERT_EQ(UATR::AddAttr(own), 0);
+  const UATR::Geos a = Geo(NewLine(0)), b = Geo(NewLine(2)), untouched = Geo(NewLine(4));
+  const QviColor green{0, 1, 0, 0}, blue{0, 0, 1, 0.5};
+  EXPECT_EQ(qvi_SetGeosUserColor(a.kind, a.owner, a.id, &green), 0);
+  EXPECT_EQ(qvi_SetGeosUserColor(b.kind, b.owner, b.id, &blue), 0);
+
+  const auto defined = UserColourAttrs();
+  ASSERT_EQ(defined.size(), 1u);
+  const UATR::Attr& user = defined[0];
+  EXPECT_EQ(user.key, ":Attr-Color:5");
+  EXPECT_EQ(user.name, u"User Color");
+  EXPECT_TRUE(user.readOnly);
+  const QviColor d = ColourOf(user);
+  EXPECT_EQ(d.red, 1.0);
+  EXPECT_EQ(d.green + d.blue + d.alpha, 0.0);
+  EXPECT_EQ(GetFeatureColorState().displayMode, 2);
+
+  // Both things carry the one attribute, each with its own value.
+  struct Case {
+    UATR::Geos g;
+    QviColor colour;
+  } cases[] = {{a, green}, {b, blue}};
+  for (Case& c : cases) {
+    const UATR::AttrTable on = UATR::GetGeosAttrs(c.g);
+    ASSERT_EQ(on.size(), 1u);
+    EXPECT_EQ(on[0].key, user.key);
+    const QviColor got = ColourOf(on[0]);
+    EXPECT_EQ(got.green, c.colour.green);
+    EXPECT_EQ(got.blue, c.colour.blue);
+    EXPECT_EQ(got.alpha, c.colour.alpha);
+    QviColor out{9, 9, 9, 9};
+    ASSERT_EQ(qvi_GetGeosUserColor(c.g.kind, c.g.owner, c.g.id, &out), 0);
+    EXPECT_EQ(out.red, c.colour.red);
+    EXPECT_EQ(out.green, c.colour.green);
+    EXPECT_EQ(out.blue, c.colour.blue);
+    EXPECT_EQ(out.alpha, c.colour.alpha);
+  }
+  QviColor out{9, 9, 9, 9};
+  EXPECT_EQ(qvi_GetGeosUserColor(untouched.kind, untouched.owner, untouched.id, &out), -1);
+  EXPECT_EQ(out.red, 9.0);
+  EXPECT_EQ(qvi_GetGeosUserColor(a.kind, a.owner, a.id, nullptr), -2);
+  EXPECT_EQ(qvi_SetGeosUserColor(a.kind, a.owner, a.id, nullptr), -2);
+  EXPECT_EQ(UserColourAttrs().size(), 1u);
+}
+
+// A colour of 24 bytes (no alpha) is read as one of 32 with alpha 0.
+TEST_F(UserColourTest, ShortColourValuesAreZeroFilled) {
+  const UATR::Geos g = Geo(NewLine(0));
+  UATR::Attr rgb;
+  rgb.key = ":Attr-Color:1";
+  rgb.type = UATR::eAttColor;
+  rgb.name = u"Rgb";
+  const double three[3] = {0.25, 0.5, 0.75};
+  rgb.data.assign(reinterpret_cast<const uint8_t*>(three), reinterpret_cast<const uint8_t*>(three) + sizeof three);
+  ASSERT_EQ(UATR::AddAttr(rgb), 0);
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {rgb}, false, false, true), 0);
+  QviColor out{9, 9, 9, 9};
+  ASSERT_EQ(qvi_GetGeosUserColor(g.kind, g.owner, g.id, &out), 0);
+  EXPECT_EQ(out.red, 0.25);
+  EXPECT_EQ(out.blue, 0.75);
+  EXPECT_EQ(out.alpha, 0.0);
+}
+
+}  // namespace
