@@ -196,7 +196,7 @@ void* qvi_GetPermanentHDC(int32_t window) {
 int32_t qvi_GetGeomWindowHandle(void** out) {
   WindowPtr w = GetGeoWindow();
   if (w == nullptr || out == nullptr) return qvi::kRefused;
-  *out = reinterpret_cast<void*>(w->nativeID);
+  *out = reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(w));
   return qvi::kOk;
 }
 

@@ -673,6 +673,55 @@ int32_t qvi_GetCSAxisLabel(int32_t cs, int32_t axis, char* out);
 int32_t qvi_GetGeosUserColor(int32_t kind, int32_t owner, int64_t id, QviColor* out);
 int32_t qvi_SetGeosUserColor(int32_t kind, int32_t owner, int64_t id, const QviColor* colour);
 
+/* ---- Windows, palettes, clipboard and UI state ----------------------------------------------
+   The actions palette's controls are its items 1 to 16 (-1 for another control). Module windows
+   are windows 234 to 333, named by their native handle (-1 for a handle no such window has). */
+int32_t qvi_GetActionPaletteControlActive(int32_t control, uint8_t* out);
+int32_t qvi_GetActionPaletteControlState(int32_t control, uint8_t* out);
+/* The control is clicked through the palette's own handler when its state differs. */
+int32_t qvi_SetActionPaletteControlState(int32_t control, int32_t state);
+/* Controls 2 to 16 and the simulation's item 4 saved; restoring sets only the controls saved
+   on, and leaves those saved off as they are. */
+int32_t qvi_SaveActionPaletteStates(void);
+int32_t qvi_SetByActionPaletteStates(void);
+/* Left, top, right, bottom on the screen (null: the window's own content), stored as the
+   window's default rectangle in the main window's client coordinates. */
+int32_t qvi_SetWindowDefaultRect(void* window, const int32_t* rect);
+int32_t qvi_GetWindowCaptionSize(void* window, int32_t* height, int32_t* width);
+int32_t qvi_UncollapseManagedWindow(void* window);
+int32_t qvi_GetAppHWND(void** out);
+bool qvi_IsAppIconic(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+/* -1 the arrow, 1 to 4 the toolbox cursors; -1 for any other. */
+int32_t qvi_SetCursor(int32_t cursor);
+/* One step of 32 of the spinning cursor, at most every 20 ticks. */
+int32_t qvi_SpinCursor(void);
+/* The program's event loop until a handler ends it or idle (may be null) answers non-zero; 1
+   when a handler ended it, else 0. */
+int32_t qvi_EventLoop(int32_t (*idle)(void));
+int32_t qvi_SetSyncDialogShown(int32_t shown);
+int32_t qvi_GetSyncDialogShown(int32_t* out);
+int32_t qvi_UpdateTlDlog(int32_t value);
+int32_t qvi_ShowMaterialDialog(int32_t force);
+/* what 0 the tool dialog, 1 a process or lathe contour dialog, 2 the operation dialog; -1 for
+   another. */
+int32_t qvi_GetTileListDialogState(int32_t what, int32_t* out);
+/* The clipboard under a private format name: Item puts length bytes (the clipboard emptied
+   first), ClipboardToItem copies at most length bytes; -1 for a null pointer, an empty name, a
+   negative length or a format the clipboard does not hold, -2 when the clipboard is in use. */
+int32_t qvi_ItemToClipboard(const void* data, const char* format, int32_t length);
+int32_t qvi_ClipboardToItem(void* destination, const char* format, int32_t length);
+int32_t qvi_ChangeInchMetric(void);
+/* The folder of the part files' location into a buffer of 260 bytes, made the current one. */
+int32_t qvi_GetFileOpenDialogInitialPath(char* out);
+/* The folder chooser; folder is 512 bytes in and out. 1 chosen, 0 cancelled. */
+int32_t qvi_BrowseFolderDialog(const char* title, char* folder);
+/* The debug dialog's check and real items of type 1 to 4 while it is open. */
+bool qvi_DebugDlog_CK(int32_t type);
+double qvi_DebugDlog_ET(int32_t type);
+void qvi_SetDebugDlog_ET(int32_t type, double value);
+/* The crash-report record, 3096 bytes, into the buffer; -1 for null. */
+int32_t qvi_GetWERData(void* buffer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,12 @@ struct UiStateHooks {
   // The main window's native handle, and whether the application is iconic.
   void* (*appWindowHandle)() = nullptr;
   bool (*appIconic)() = nullptr;
+  // The program's event loop with an idle procedure (null: none) that ends it by answering
+  // true; true when a handler asked the loop to end.
+  bool (*eventLoop)(bool (*idle)()) = nullptr;
 };
 void SetUiStateHooks(const UiStateHooks& hooks);
 const UiStateHooks& GetUiStateHooks();
+
+// Tests: the saved palette states and the spinning cursor's clock back to their start.
+void ResetInternalUiState();

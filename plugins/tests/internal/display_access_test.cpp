@@ -127,9 +127,10 @@ TEST_F(DisplayAccessTest, WorldToScreenClampsToSixteenBits) {
 TEST_F(DisplayAccessTest, GeometryWindowHandleAndValidation) {
   void* handle = nullptr;
   ASSERT_EQ(qvi_GetGeomWindowHandle(&handle), 0);
-  EXPECT_EQ(handle, reinterpret_cast<void*>(window_->nativeID));
-  EXPECT_EQ(qvi_GetPermanentHDC(0), handle);
-  EXPECT_EQ(qvi_GetPermanentHDC(9), handle);
+  EXPECT_EQ(handle, reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(window_)));
+  EXPECT_NE(handle, nullptr);
+  EXPECT_EQ(qvi_GetPermanentHDC(0), reinterpret_cast<void*>(window_->nativeID));
+  EXPECT_EQ(qvi_GetPermanentHDC(9), reinterpret_cast<void*>(window_->nativeID));
   EXPECT_EQ(qvi_GetPermanentHDC(121), nullptr) << "a window that is not open";
   const Rect all = window_->portRect;
   InvalWindowRect(window_, &all);
