@@ -23,6 +23,7 @@
 
 #include <stdbool.h>
 #include <stdint.h>
+#include <wchar.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -691,6 +692,12 @@ int32_t qvi_GetWindowCaptionSize(void* window, int32_t* height, int32_t* width);
 int32_t qvi_UncollapseManagedWindow(void* window);
 int32_t qvi_GetAppHWND(void** out);
 bool qvi_IsAppIconic(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+/* The message to the window's procedure through the native-window layer; its answer (0 for a
+   null window). */
+intptr_t qvi_RouteWinMsg(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+/* Balloon slot 0 (the help balloon) or 1 (the alert balloon) at the global point, shown or
+   hidden, with the tail variant and the text. */
+int32_t qvi_ShowBalloon(int32_t slot, int32_t x, int32_t y, int32_t show, int32_t variant, const wchar_t* text);
 /* -1 the arrow, 1 to 4 the toolbox cursors; -1 for any other. */
 int32_t qvi_SetCursor(int32_t cursor);
 /* One step of 32 of the spinning cursor, at most every 20 ticks. */
@@ -710,6 +717,10 @@ int32_t qvi_GetTileListDialogState(int32_t what, int32_t* out);
    negative length or a format the clipboard does not hold, -2 when the clipboard is in use. */
 int32_t qvi_ItemToClipboard(const void* data, const char* format, int32_t length);
 int32_t qvi_ClipboardToItem(void* destination, const char* format, int32_t length);
+/* Edit Copy, Cut and Paste of the selected geometry; Paste -1 when the clipboard holds none. */
+int32_t qvi_DoCopy(void);
+int32_t qvi_DoCut(void);
+int32_t qvi_DoPaste(void);
 int32_t qvi_ChangeInchMetric(void);
 /* The folder of the part files' location into a buffer of 260 bytes, made the current one. */
 int32_t qvi_GetFileOpenDialogInitialPath(char* out);

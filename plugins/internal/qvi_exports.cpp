@@ -382,6 +382,11 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_DebugDlog_ET),
     KV_QVI_EXPORT(qvi_SetDebugDlog_ET),
     KV_QVI_EXPORT(qvi_GetWERData),
+    KV_QVI_EXPORT(qvi_RouteWinMsg),
+    KV_QVI_EXPORT(qvi_ShowBalloon),
+    KV_QVI_EXPORT(qvi_DoCopy),
+    KV_QVI_EXPORT(qvi_DoCut),
+    KV_QVI_EXPORT(qvi_DoPaste),
 };
 
 }  // namespace

@@ -5,17 +5,21 @@
 #include "plugins/internal/qvi.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "display/viewports/viewport_manager.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/file_locations.h"
+#include "exchange/clipboard/geo_clipboard.h"
 #include "exchange/part_units.h"
 #include "platform/clipboard.h"
 #include "platform/cursors.h"
 #include "platform/files.h"
 #include "platform/native_windows.h"
+#include "platform/oswin/oswin.h"
 #include "platform/resources.h"
+#include "platform/tooltips.h"
 #include "platform/windows.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/internal_hooks.h"
@@ -179,12 +183,26 @@ int32_t qvi_UncollapseManagedWindow(void* handle) {
 
 int32_t qvi_GetAppHWND(void** out) {
   if (out == nullptr) return qvi::kRefused;
-  *out = GetUiStateHooks().appWindowHandle ? GetUiStateHooks().appWindowHandle() : nullptr;
+  *out = reinterpret_cast<void*>(OSKGetMainWin());
   return qvi::kOk;
 }
 
 bool qvi_IsAppIconic(intptr_t, intptr_t, intptr_t, intptr_t) {
   return GetUiStateHooks().appIconic != nullptr && GetUiStateHooks().appIconic();
+}
+
+intptr_t qvi_RouteWinMsg(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  if (window == nullptr) return 0;
+  return SendMessageA(static_cast<HWND>(window), message, wparam, lparam);
+}
+
+int32_t qvi_ShowBalloon(int32_t slot, int32_t x, int32_t y, int32_t show, int32_t variant, const wchar_t* text) {
+  // The balloon's text is narrow; characters beyond one byte become '?'.
+  std::string narrow;
+  for (const wchar_t* p = text; p && *p && narrow.size() < 255; ++p)
+    narrow += *p > 0 && *p < 0x80 ? char(*p) : '?';
+  ZMKXShowBalloon(slot, x, y, show != 0, variant, narrow.c_str());
+  return qvi::kOk;
 }
 
 int32_t qvi_SetCursor(int32_t cursor) {
@@ -294,6 +312,20 @@ int32_t qvi_ClipboardToItem(void* destination, const char* format, int32_t lengt
   const bool closed = CloseClipboard();
   if (!closed) return qvi::kUndeliverable;
   return copied > 0 || length == 0 ? qvi::kOk : qvi::kRefused;
+}
+
+int32_t qvi_DoCopy(void) {
+  CopyGeoToClipboard();
+  return qvi::kOk;
+}
+int32_t qvi_DoCut(void) {
+  CutGeoToClipboard();
+  return qvi::kOk;
+}
+int32_t qvi_DoPaste(void) {
+  if (!CanPasteGeometry()) return qvi::kRefused;
+  PasteGeoFromClipboard();
+  return qvi::kOk;
 }
 
 // ---- Units, folders and back ends ----------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "platform/clipboard.h"
 #include "platform/cursors.h"
 #include "platform/native_windows.h"
+#include "platform/oswin/oswin.h"
+#include "platform/tooltips.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "plugins/internal/internal_hooks.h"
@@ -294,6 +296,37 @@ TEST_F(UiStateTest, EventLoopRunsUntilTheIdleProcedureEndsIt) {
   EXPECT_EQ(qvi_EventLoop(IdleThrice), 0);
   EXPECT_EQ(gIdleCalls, 3);
   EXPECT_EQ(qvi_EventLoop(nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiStateTest, BalloonsAndRoutedMessages) {
+  ASSERT_EQ(qvi_ShowBalloon(1, 120, 80, 1, 2, L"Value out of range"), 0);
+  ZMKXBalloonShown shown;
+  ASSERT_TRUE(ZMKXGetShownBalloon(1, &shown));
+  EXPECT_EQ(shown.text, "Value out of range");
+  EXPECT_EQ(shown.tail.h, 120);
+  EXPECT_EQ(shown.tail.v, 80);
+  EXPECT_EQ(shown.variant, 2);
+  ASSERT_EQ(qvi_ShowBalloon(1, 0, 0, 0, 0, nullptr), 0);
+  EXPECT_FALSE(ZMKXGetShownBalloon(1, &shown));
+
+  // A message reaches the window's procedure: the caption set through it reads back.
+  WindowPtr w = kvtest::OpenTestDialog(260, kvtest::TestItems(1));
+  ASSERT_NE(w, nullptr);
+  void* handle = reinterpret_cast<void*>(ZMKXGetNativeWindowHandle(w));
+  const char title[] = "Probe";
+  qvi_RouteWinMsg(handle, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(title));
+  char back[32] = {};
+  EXPECT_EQ(qvi_RouteWinMsg(handle, WM_GETTEXT, sizeof back, reinterpret_cast<intptr_t>(back)), 5);
+  EXPECT_STREQ(back, "Probe");
+  EXPECT_EQ(qvi_RouteWinMsg(nullptr, WM_GETTEXT, sizeof back, reinterpret_cast<intptr_t>(back)), 0);
+  void* app = reinterpret_cast<void*>(intptr_t(1));
+  ASSERT_EQ(qvi_GetAppHWND(&app), 0);
+  EXPECT_EQ(app, reinterpret_cast<void*>(OSKGetMainWin()));
+  EXPECT_EQ(qvi_GetAppHWND(nullptr), -1);
 }
 
 }  // namespace
