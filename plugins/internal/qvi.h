@@ -733,6 +733,40 @@ void qvi_SetDebugDlog_ET(int32_t type, double value);
 /* The crash-report record, 3096 bytes, into the buffer; -1 for null. */
 int32_t qvi_GetWERData(void* buffer);
 
+/* ---- Part, path and machine-axis utilities -------------------------------------------------- */
+/* The work-from-solids preference, 36 bytes: the mode (kept as one byte; 0 off) and four values
+   the modules that set them give their meaning. */
+#pragma pack(push, 1)
+typedef struct QviWorkFromSolidsPref {
+  int32_t mode;
+  double values[4];
+} QviWorkFromSolidsPref;
+#pragma pack(pop)
+int32_t qvi_GetWorkFromSolidsPref(QviWorkFromSolidsPref* out);
+/* A changed mode reaches the open process dialog: switched off, the current process of kind 1,
+   2 or 4 takes tolerances of its own (stored and saved as the kind's defaults). */
+int32_t qvi_SetWorkFromSolidsPref(const QviWorkFromSolidsPref* pref);
+/* The preference taken again from the part-information defaults. */
+int32_t qvi_LoadWorkFromSolidFromUnits(void);
+/* The value with the default precision, trailing zeros and point removed ("-0" is "0"), into a
+   buffer of 256 bytes: a C string with asCString set, else a length-prefixed text. */
+char* qvi_PrecisionString(char* buffer, double value, int32_t asCString);
+/* True when the values differ by the global length tolerance at most. */
+bool qvi_EqualCoord(double a, double b);
+/* 5e-05 and 2.6e-07, whatever the units. */
+int32_t qvi_GetLinAngTol(double* linear, double* angular);
+/* Stored paths (CPath*): out 1 when the first loop lies inside the second, 0 when not or when
+   they cross; -1 when the test cannot decide. */
+int32_t qvi_IsPathInsidePath(void* inner, void* outer, uint8_t* out);
+/* 1 when the loop crosses itself and cleaning it drops elements, else 0; the path is not
+   changed. */
+int32_t qvi_CleanPathSelfSect(void* path);
+/* The module's "cbAutoCS" with the flag as 0 or 1 and the three values; -1 when it is not
+   registered. */
+int32_t qvi_AutoCS(int32_t flag, intptr_t a, intptr_t b, intptr_t c);
+/* The solid profiler's CS, 0 without one. */
+int32_t qvi_GetSliceCS(int32_t* out);
+
 #ifdef __cplusplus
 }
 #endif

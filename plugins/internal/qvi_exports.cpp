@@ -387,6 +387,18 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_DoCopy),
     KV_QVI_EXPORT(qvi_DoCut),
     KV_QVI_EXPORT(qvi_DoPaste),
+
+    // Part, path and machine-axis utilities.
+    KV_QVI_EXPORT(qvi_GetWorkFromSolidsPref),
+    KV_QVI_EXPORT(qvi_SetWorkFromSolidsPref),
+    KV_QVI_EXPORT(qvi_LoadWorkFromSolidFromUnits),
+    KV_QVI_EXPORT(qvi_PrecisionString),
+    KV_QVI_EXPORT(qvi_EqualCoord),
+    KV_QVI_EXPORT(qvi_GetLinAngTol),
+    KV_QVI_EXPORT(qvi_IsPathInsidePath),
+    KV_QVI_EXPORT(qvi_CleanPathSelfSect),
+    KV_QVI_EXPORT(qvi_AutoCS),
+    KV_QVI_EXPORT(qvi_GetSliceCS),
 };
 
 }  // namespace
