@@ -766,6 +766,11 @@ int32_t qvi_CleanPathSelfSect(void* path);
 int32_t qvi_AutoCS(int32_t flag, intptr_t a, intptr_t b, intptr_t c);
 /* The solid profiler's CS, 0 without one. */
 int32_t qvi_GetSliceCS(int32_t* out);
+/* True when the axis of the named axis set may show its values as diameters: a linear axis,
+   not a turret's tool-change axis, that every work piece its turret groups reach spins, with no
+   rotary axis turning it out of the part's radial plane. False for an axis the set does not
+   hold. */
+bool qvi_AxisDisplayableAsDiam(const char* axisSet, int32_t unused, const char* axis);
 
 #ifdef __cplusplus
 }

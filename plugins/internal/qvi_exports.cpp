@@ -399,6 +399,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_CleanPathSelfSect),
     KV_QVI_EXPORT(qvi_AutoCS),
     KV_QVI_EXPORT(qvi_GetSliceCS),
+    KV_QVI_EXPORT(qvi_AxisDisplayableAsDiam),
 };
 
 }  // namespace
