@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/defaults/factory_process_defaults.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/op_queries.h"
@@ -17,6 +18,7 @@
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
 #include "plugins/api/app_queries.h"
+#include "plugins/api/path/api_path.h"
 #include "plugins/internal/part_utilities_hooks.h"
 #include "plugins/internal/qvi_framing.h"
 #include "solids/profiles/profiler_state.h"
@@ -24,6 +26,7 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "toolpaths/holes/boring.h"
 #include "toolpaths/pocket/region_offset.h"
 #include "ui/dialogs/process_options.h"
 
@@ -203,6 +206,38 @@ int32_t qvi_CleanPathSelfSect(void* path) {
   }
   loop.close();
   return result;
+}
+
+int32_t qvi_Create5AxisBorePath(double toolRadius, double holeRadius, int32_t centreEnds, const int32_t* integers,
+                                const double* reals, void** out) {
+  if (out == nullptr) return qvi::kRefused;
+  *out = nullptr;
+  if (integers == nullptr || reals == nullptr || integers[0] != 1) return qvi::kRefused;
+  // The drill process record the bore generator reads, from the drill defaults; the module's
+  // records fill the generator's parameters:
+  //   integers: [0] 1 (the layout), [1] cycle (kCycle), [2] direction (1 counter-clockwise
+  //             seen from +Z), [3] rapid links between the levels (kBoreRapidLinks)
+  //   reals:    [0] top Z (kTopZ), [1] bottom Z (kBottomZ), [2] radial allowance, [3] radial
+  //             step, [4] equal Z step, [5] Z step of the helix (cycle 15), [6] start angle in
+  //             degrees, [7] pre-drilled diameter, [8] allowance on the pre-drilled hole
+  trOpInfo info{};
+  InitDrillProcessRecord(info);
+  info.set(OpInfoDrill::kCycle, integers[1]);
+  info.set(OpInfoDrill::kBoreRapidLinks, uint8_t(integers[3] != 0 ? 1 : 0));
+  info.set(OpInfoMill::kTopZ, reals[0]);
+  info.set(OpInfoMill::kBottomZ, reals[1]);
+  info.set(OpInfoDrill::kBoreRadialAllowance, reals[2]);
+  info.set(OpInfoDrill::kBoreRadialStep, reals[3]);
+  info.set(OpInfoDrill::kBoreEqualZStep, reals[4]);
+  info.set(OpInfoDrill::kBoreZStep, reals[5]);
+  info.set(OpInfoDrill::kBoreStartAngle, reals[6]);
+  info.set(OpInfoDrill::kBorePreDiameter, reals[7]);
+  info.set(OpInfoDrill::kBorePreAllowance, reals[8]);
+  CPath* path = NewApiPath();
+  if (path == nullptr) return qvi::kRefused;
+  const int16_t status = GenerateBorePath(*path, info, toolRadius, integers[2] != 0 ? 1 : 0, holeRadius, centreEnds != 0);
+  *out = path;
+  return status;
 }
 
 int32_t qvi_AutoCS(int32_t flag, intptr_t a, intptr_t b, intptr_t c) {

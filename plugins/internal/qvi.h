@@ -761,6 +761,13 @@ int32_t qvi_IsPathInsidePath(void* inner, void* outer, uint8_t* out);
 /* 1 when the loop crosses itself and cleaning it drops elements, else 0; the path is not
    changed. */
 int32_t qvi_CleanPathSelfSect(void* path);
+/* One bore of the hole radius with the tool radius, by the drill defaults and the two parameter
+   records (plugins/internal/part_utilities.cpp lists their fields: integers[0] must be 1), into
+   a new path handle *out the caller frees with qv_PathDelete; centreEnds starts and ends at the
+   centre. The bore generator's status: 0, -22 no depth, -30 the tool is too large, -31 a bad
+   helix pitch; -1 (no path) for a null pointer or another record layout. */
+int32_t qvi_Create5AxisBorePath(double toolRadius, double holeRadius, int32_t centreEnds, const int32_t* integers,
+                                const double* reals, void** out);
 /* The module's "cbAutoCS" with the flag as 0 or 1 and the three values; -1 when it is not
    registered. */
 int32_t qvi_AutoCS(int32_t flag, intptr_t a, intptr_t b, intptr_t c);

@@ -400,6 +400,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_AutoCS),
     KV_QVI_EXPORT(qvi_GetSliceCS),
     KV_QVI_EXPORT(qvi_AxisDisplayableAsDiam),
+    KV_QVI_EXPORT(qvi_Create5AxisBorePath),
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the work-from-solids preference as a module reaches them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -311,6 +313,61 @@ TEST_F(WorkFromSolidsTest, SwitchingOffReachesTheOpenProcessDialog) {
     EXPECT_EQ(gRefreshes, 0);
     if (GetWindowOfNumber(131)) TKCloseDialog(131);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The bore's moves all lie on or inside the circle the tool's centre may reach (hole radius less
+// the allowance and the tool radius) and between the top and the bottom.
+TEST_F(PathTests, FiveAxisBorePathKeepsInsideTheHole) {
+  SetPartUnits(true);
+  const int32_t integers[4] = {1, 15, 1, 0};
+  //                    top  bottom allow step  eqZ  pitch angle pre  preAllow
+  const double reals[9] = {0.0, -0.5, 0.01, 0.05, 0.0, 0.1, 0.0, 0.0, 0.0};
+  void* out = nullptr;
+  ASSERT_EQ(qvi_Create5AxisBorePath(0.125, 0.5, 0, integers, reals, &out), 0);
+  ASSERT_NE(out, nullptr);
+  CPath* path = static_cast<CPath*>(out);
+  ASSERT_GT(path->count(), 2);
+  const double reach = 0.5 - 0.01 - 0.125;
+  double farthest = 0, lowest = 1, highest = -1;
+  CFeature f;
+  for (int32_t i = 0; i < path->count(); ++i) {
+    if (!path->get(i, f)) continue;
+    for (const TPt3d& p : {f.start(), f.end()}) {
+      farthest = std::max(farthest, std::hypot(p.x, p.y));
+      lowest = std::min(lowest, p.z);
+      highest = std::max(highest, p.z);
+    }
+  }
+  EXPECT_NEAR(farthest, reach, 1e-6);
+  EXPECT_GE(lowest, -0.5 - 1e-9);
+  EXPECT_LE(highest, 0.0 + 1e-9);
+  EXPECT_LT(lowest, -0.4) << "the helix goes down the hole";
+  qv_PathDelete(path);
+
+  // The generator's refusals come back as they are; another record layout makes no path.
+  struct Case {
+    const char* what;
+    double tool, hole;
+    int32_t layout;
+    int32_t status;
+  } const cases[] = {{"tool larger than the hole", 0.6, 0.5, 1, -30}, {"another layout", 0.125, 0.5, 2, -1}};
+  for (const Case& c : cases) {
+    int32_t ints[4] = {c.layout, 15, 1, 0};
+    void* p = nullptr;
+    EXPECT_EQ(qvi_Create5AxisBorePath(c.tool, c.hole, 0, ints, reals, &p), c.status) << c.what;
+    if (c.layout != 1) EXPECT_EQ(p, nullptr) << c.what;
+    if (p) qv_PathDelete(static_cast<CPath*>(p));
+  }
+  double flat[9] = {0.0, 0.0, 0.01, 0.05, 0.0, 0.1, 0.0, 0.0, 0.0};
+  void* p = nullptr;
+  EXPECT_EQ(qvi_Create5AxisBorePath(0.125, 0.5, 0, integers, flat, &p), -22) << "no depth";
+  if (p) qv_PathDelete(static_cast<CPath*>(p));
+  EXPECT_EQ(qvi_Create5AxisBorePath(0.125, 0.5, 0, nullptr, reals, &p), -1);
+  EXPECT_EQ(qvi_Create5AxisBorePath(0.125, 0.5, 0, integers, reals, nullptr), -1);
 }
 
 }  // namespace
