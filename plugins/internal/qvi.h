@@ -644,6 +644,11 @@ int32_t qvi_InitGLEnvironment(void);
 void* qvi_GetPermanentHDC(int32_t window);
 /* -1 without a geometry window. */
 int32_t qvi_GetGeomWindowHandle(void** out);
+/* An image over the geometry window: rect is {left, top, right, bottom} in window pixels (each
+   truncated to 16 bits), image and mask (may be null) BMP files in memory (uncompressed, 1, 24
+   or 32 bits, "BM" first); the image is scaled to the rectangle and, with a mask, copied where
+   the mask is dark. -1 for an image that is no such BMP (or no window), -2 for such a mask. */
+int32_t qvi_Draw2DBitmap(const double* rect, const void* image, const void* mask);
 int32_t qvi_ValidateGeomWindow(void);
 /* x and y of the point (z taken as 0) to window pixels, clamped to -32768..32767. */
 int32_t qvi_WorldToScreen(const QviPoint* point, int32_t* h, int32_t* v);

@@ -401,6 +401,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetSliceCS),
     KV_QVI_EXPORT(qvi_AxisDisplayableAsDiam),
     KV_QVI_EXPORT(qvi_Create5AxisBorePath),
+    KV_QVI_EXPORT(qvi_Draw2DBitmap),
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tests/test_dialog.h"
+#include "display/tests/support/image_compare.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/pre_select.h"
@@ -76,6 +77,101 @@ TEST_F(DisplayAccessTest, ViewRecordRoundTrip) {
   }
   EXPECT_EQ(qvi_SetCurView(nullptr), -1);
   EXPECT_EQ(qvi_GetCurView(nullptr), -1);
+}
+
+// A BMP file in memory, as a module hands it over: bottom-up rows, 24 or 1 bits per pixel.
+std::vector<uint8_t> Bmp(int32_t w, int32_t h, int bits, uint32_t (*pixel)(int32_t x, int32_t y)) {
+  const uint32_t rowBytes = ((uint32_t(w) * uint32_t(bits) + 31) / 32) * 4;
+  const uint32_t paletteBytes = bits == 1 ? 8 : 0;
+  const uint32_t pixelsAt = 54 + paletteBytes;
+  std::vector<uint8_t> b(pixelsAt + rowBytes * uint32_t(h), 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, pixelsAt);
+  put32(14, 40);
+  put32(18, uint32_t(w));
+  put32(22, uint32_t(h));
+  b[26] = 1;
+  b[28] = uint8_t(bits);
+  if (bits == 1) put32(58, 0xFFFFFF);  // palette: 0 black, 1 white
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = b.data() + pixelsAt + rowBytes * uint32_t(h - 1 - y);
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t c = pixel(x, y);
+      if (bits == 1) {
+        if (c != 0) row[x / 8] |= uint8_t(0x80 >> (x % 8));
+      } else {
+        row[3 * x] = uint8_t(c);
+        row[3 * x + 1] = uint8_t(c >> 8);
+        row[3 * x + 2] = uint8_t(c >> 16);
+      }
+    }
+  }
+  return b;
+}
+
+// Four quadrants of colour; the mask a dark disc of radius 12 about the image's centre.
+uint32_t Quadrants(int32_t x, int32_t y) { return x < 16 ? (y < 16 ? 0xFF0000 : 0x00FF00) : (y < 16 ? 0x0000FF : 0xFFFF00); }
+uint32_t Disc(int32_t x, int32_t y) { return (x - 16) * (x - 16) + (y - 16) * (y - 16) < 144 ? 0x000000 : 0xFFFFFF; }
+
+TEST_F(DisplayAccessTest, BitmapThroughAMaskOverTheWindow) {
+  Fill(GrafPtr(window_), 0x202020);
+  const std::vector<uint8_t> image = Bmp(32, 32, 24, Quadrants);
+  const std::vector<uint8_t> mask = Bmp(32, 32, 1, Disc);
+  const double rect[4] = {50.7, 40.2, 82.9, 72.5};  // truncated to 50, 40, 82, 72
+  ASSERT_EQ(qvi_Draw2DBitmap(rect, image.data(), mask.data()), 0);
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 32; ++x) {
+      const uint32_t want = Disc(x, y) == 0 ? Quadrants(x, y) : 0x202020;
+      ASSERT_EQ(geowin::PortPixel(GrafPtr(window_), 50 + x, 40 + y), want) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 49, 40), 0x202020u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 82, 72), 0x202020u);
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(GrafPtr(window_)), "qvi_draw2dbitmap_mask.png", {}), "");
+
+  // Without a mask the whole rectangle is covered, the image scaled to it.
+  const double wide[4] = {0, 0, 64, 32};
+  ASSERT_EQ(qvi_Draw2DBitmap(wide, image.data(), nullptr), 0);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 0, 0), 0xFF0000u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 63, 31), 0xFFFF00u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 31, 31), 0x00FF00u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 64, 0), 0x202020u);
+}
+
+TEST_F(DisplayAccessTest, BitmapsThatAreNoBmpAreRefused) {
+  Fill(GrafPtr(window_), 0x202020);
+  const std::vector<uint8_t> image = Bmp(8, 8, 24, Quadrants);
+  std::vector<uint8_t> notBmp = image;
+  notBmp[0] = 'X';
+  std::vector<uint8_t> shortClaim = image;
+  shortClaim[2] = 20;  // a file size below the headers
+  shortClaim[3] = shortClaim[4] = shortClaim[5] = 0;
+  std::vector<uint8_t> compressed = image;
+  compressed[30] = 1;
+  std::vector<uint8_t> huge = image;
+  huge[18] = 0xFF;
+  huge[19] = 0xFF;  // 65535 pixels wide: beyond the bytes it has
+  const double rect[4] = {0, 0, 8, 8};
+  struct Case {
+    const char* what;
+    const void* image;
+    const void* mask;
+    int32_t status;
+  } const cases[] = {
+      {"not a BMP", notBmp.data(), nullptr, -1}, {"file size too small", shortClaim.data(), nullptr, -1},
+      {"compressed", compressed.data(), nullptr, -1}, {"wider than its bytes", huge.data(), nullptr, -1},
+      {"no image", nullptr, nullptr, -1},           {"a mask that is no BMP", image.data(), notBmp.data(), -2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvi_Draw2DBitmap(rect, c.image, c.mask), c.status) << c.what;
+    EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 0, 0), 0x202020u) << c.what << ": nothing drawn";
+  }
+  EXPECT_EQ(qvi_Draw2DBitmap(nullptr, image.data(), nullptr), -1);
 }
 
 TEST_F(DisplayAccessTest, StandardViewAxesByType) {
