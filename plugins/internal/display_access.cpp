@@ -245,6 +245,25 @@ int32_t qvi_SetGeomWindowControlMode(int32_t mode) {
   return status;
 }
 
+int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep) {
+  (void)keep;
+  // The geometry at a machine state needs the per-CS drawing matrices of the display, which it
+  // does not have yet: refused rather than drawn where the CSs are now.
+  if (iterator != nullptr) return qvi::kRefused;
+  if (GetGeoWindow() == nullptr) return qvi::kRefused;
+  const bool item5Off = GetDisplayBarItem(5) == 0;
+  if (item5Off) SetDisplayBarItem(5, 1);
+  ViewportSetRec* set = gViewportManager.GetSet(-1);
+  const int32_t previous = set->currentViewport;
+  const bool switched = viewport >= 0 && viewport < kViewportCount && gViewportManager.IsEnabled() &&
+                        gViewportManager.GetViewportWindow(viewport) != nullptr && viewport != previous;
+  if (switched) gViewportManager.SelectViewport(viewport, false);
+  RedrawGeometryOnly(true);
+  if (switched) gViewportManager.SelectViewport(previous, false);
+  if (item5Off) SetDisplayBarItem(5, 0);
+  return qvi::kOk;
+}
+
 // ---- Pre-selection -------------------------------------------------------------------------------
 
 int32_t qvi_GetCurrentPreselectMode(uint8_t* out) {

@@ -649,6 +649,10 @@ int32_t qvi_GetGeomWindowHandle(void** out);
    or 32 bits, "BM" first); the image is scaled to the rectangle and, with a mask, copied where
    the mask is dark. -1 for an image that is no such BMP (or no window), -2 for such a mask. */
 int32_t qvi_Draw2DBitmap(const double* rect, const void* image, const void* mask);
+/* The current workgroup's geometry alone, drawn on the window in viewport 0 to 31 (another
+   number: the current one), which is current again afterwards. -1 without a geometry window,
+   and for now with a program iterator (the geometry at a machine state). */
+int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep);
 int32_t qvi_ValidateGeomWindow(void);
 /* x and y of the point (z taken as 0) to window pixels, clamped to -32768..32767. */
 int32_t qvi_WorldToScreen(const QviPoint* point, int32_t* h, int32_t* v);

@@ -402,6 +402,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_AxisDisplayableAsDiam),
     KV_QVI_EXPORT(qvi_Create5AxisBorePath),
     KV_QVI_EXPORT(qvi_Draw2DBitmap),
+    KV_QVI_EXPORT(qvi_RedrawOnlyGeometry),
 };
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "display/opengl/pre_select.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/view/view_matrices.h"
+#include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
+#include "geometry/workgroups.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/internal/qvi.h"
 #include "plugins/internal/ui_state_hooks.h"
@@ -172,6 +175,31 @@ TEST_F(DisplayAccessTest, BitmapsThatAreNoBmpAreRefused) {
     EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 0, 0), 0x202020u) << c.what << ": nothing drawn";
   }
   EXPECT_EQ(qvi_Draw2DBitmap(nullptr, image.data(), nullptr), -1);
+}
+
+// The geometry alone goes straight onto the window (not into its image); the display bar's
+// item 5 and the current viewport are as they were afterwards.
+TEST_F(DisplayAccessTest, GeometryAloneOnTheWindow) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  trLine l{};
+  l.start[0] = 1;
+  l.start[1] = 1;
+  l.end[0] = 4;
+  l.end[1] = 2;
+  ASSERT_GT(CreateLine(GetCurWG(), l, false, false), 0);
+  Fill(GrafPtr(window_), 0x000000);
+  SetDisplayBarItem(5, 0);
+  int dummy = 0;
+  EXPECT_EQ(qvi_RedrawOnlyGeometry(0, &dummy, 0), -1) << "a machine state cannot be drawn yet";
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u);
+  const int32_t current = gViewportManager.GetCurrentViewport();
+  ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
+  // Screen (108, 67) to (132, 59) in the default view: its middle is lit.
+  EXPECT_NE(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(offscreen_), 120, 63), 0u);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 20, 20), 0u);
+  EXPECT_EQ(GetDisplayBarItem(5), 0);
+  EXPECT_EQ(gViewportManager.GetCurrentViewport(), current);
 }
 
 TEST_F(DisplayAccessTest, StandardViewAxesByType) {
