@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
@@ -41,6 +42,7 @@ UiStateHooks gUiHooks;
 constexpr int16_t kActionsPalette = 2;
 constexpr int16_t kDisplayToolbar = 121;
 constexpr int16_t kCurrentCSBit = 0x8000;
+constexpr int32_t kRenderPostDrawList = 7;  // of the geometry window's draw-callback lists
 
 // The display controls by type: window and item of the dialog toolkit; window 0 for the types
 // that name no control (always off).
@@ -157,6 +159,21 @@ int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, 
   const bool answer = RenderSkipFeature(*static_cast<ProgItr*>(iterator), feature, options, &skip);
   if (state) *state = skip ? 1 : 0;
   return answer ? 1 : 0;
+}
+
+int32_t qvi_ExecuteRenderPostDrawCBs(intptr_t, void* p) {
+  if (DrawCallbackCount(kRenderPostDrawList) == 0) return qvi::kOk;
+  if (IsGLActive()) GetOpenGLRender()->Activate();
+  RunDrawCallbacks(kRenderPostDrawList, p);
+  return qvi::kOk;
+}
+
+int32_t qvi_SyncDisplay(void) {
+  // Only a GL window showing the render's own image without a render mode lags its off-screen
+  // image; every other window is already up to date.
+  if (IsGLActive() && IsGeoWindowRendering() && gViewportManager.GetRenderMode() == 0)
+    CopyGeoOffscreenToWindow(nullptr, true);
+  return qvi::kOk;
 }
 
 // ---- OpenGL --------------------------------------------------------------------------------------

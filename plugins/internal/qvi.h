@@ -633,6 +633,12 @@ int32_t qvi_GetRenderMode(void);
 int32_t qvi_RenderReset(int32_t flag);
 /* The render's skip test of a flow's current feature for a program iterator. */
 int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, uint8_t* state);
+/* The render's post-draw procedures (list 7 of the geometry window's draw-callback lists), each
+   with p, the GL state made current first; the first argument is not used. 0. */
+int32_t qvi_ExecuteRenderPostDrawCBs(intptr_t unused, void* p);
+/* Under OpenGL, while the window shows the render's image and no render mode is on, the
+   off-screen image is copied onto the window. 0. */
+int32_t qvi_SyncDisplay(void);
 /* The geometry window's native drawable while OpenGL draws it, else null; the renderer's context
    then, else 0; the driver type of the renderer's device (0 none, 1 accelerated, 2 software). */
 void* qvi_GetCurrentGLDC(void);

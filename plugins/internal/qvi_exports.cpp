@@ -403,6 +403,8 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_Create5AxisBorePath),
     KV_QVI_EXPORT(qvi_Draw2DBitmap),
     KV_QVI_EXPORT(qvi_RedrawOnlyGeometry),
+    KV_QVI_EXPORT(qvi_ExecuteRenderPostDrawCBs),
+    KV_QVI_EXPORT(qvi_SyncDisplay),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/tests/test_dialog.h"
 #include "display/tests/support/image_compare.h"
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/pre_select.h"
 #include "display/tests/support/geo_window_fixture.h"
@@ -200,6 +201,40 @@ TEST_F(DisplayAccessTest, GeometryAloneOnTheWindow) {
   EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 20, 20), 0u);
   EXPECT_EQ(GetDisplayBarItem(5), 0);
   EXPECT_EQ(gViewportManager.GetCurrentViewport(), current);
+}
+
+void* gPostDrawSeen = nullptr;
+bool gPostDrawInDialog = false;
+int gPostDrawCalls = 0;
+int32_t PostDraw(void* p) {
+  gPostDrawSeen = p;
+  gPostDrawInDialog = IsInWinDialog();
+  ++gPostDrawCalls;
+  return 0;
+}
+int gCopies = 0;
+
+TEST_F(DisplayAccessTest, PostDrawProceduresAndTheDisplaySync) {
+  int record = 0;
+  gPostDrawCalls = 0;
+  ASSERT_EQ(qvi_ExecuteRenderPostDrawCBs(0, &record), 0);
+  EXPECT_EQ(gPostDrawCalls, 0);
+  AddDrawCallback(7, PostDraw);
+  AddDrawCallback(3, PostDraw);  // another list is not run
+  ASSERT_EQ(qvi_ExecuteRenderPostDrawCBs(99, &record), 0);
+  EXPECT_EQ(gPostDrawCalls, 1);
+  EXPECT_EQ(gPostDrawSeen, &record);
+  EXPECT_TRUE(gPostDrawInDialog) << "the in-dialog flag is set during the calls";
+  EXPECT_FALSE(IsInWinDialog());
+  RemoveDrawCallback(7, PostDraw);
+  RemoveDrawCallback(3, PostDraw);
+  // Without OpenGL the window is never behind its image: nothing is copied.
+  gCopies = 0;
+  SetGeoCopyObserver([](const Rect&) { ++gCopies; });
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(2), 0);
+  ASSERT_EQ(qvi_SyncDisplay(), 0);
+  EXPECT_EQ(gCopies, 0);
+  SetGeoCopyObserver(nullptr);
 }
 
 TEST_F(DisplayAccessTest, StandardViewAxesByType) {
