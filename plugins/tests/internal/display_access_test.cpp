@@ -23,6 +23,7 @@
 #include "plugins/internal/ui_state_hooks.h"
 #include "plugins/tests/attributes/attr_part_fixture.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 
 namespace {
@@ -329,6 +330,36 @@ TEST_F(DisplayAccessTest, ControlModeOfTheWindow) {
   EXPECT_EQ(toggles, 0);
   EXPECT_TRUE(GetCurrentPreSelect().IsNone()) << "the pre-selection is reset";
   EXPECT_EQ(qvi_GetGeomWindowControlMode(nullptr), -1);
+}
+
+// Leaving a control mode with the actions palette's render item on: in a render mode its own
+// handler is clicked (once, item 6); the mode stays stored either way.
+TEST_F(DisplayAccessTest, LeavingControlModeInARenderClicksTheRenderItem) {
+  static int clicks = 0;
+  static int16_t clicked = 0;
+  clicks = 0;
+  UiStateHooks hooks;
+  hooks.toggleActionsItem = [](int16_t item) {
+    ++clicks;
+    clicked = item;
+  };
+  SetUiStateHooks(hooks);
+  ViewportHooks vh;
+  vh.renderMode = [] { return int32_t(2); };
+  SetViewportHooks(vh);
+  ASSERT_NE(kvtest::OpenTestDialog(2, kvtest::TestItems(16, uint8_t(ctrlItem + chkCtrl)), Rect{70, 10, 120, 400}, false),
+            nullptr);
+  for (int16_t i = 1; i <= 16; ++i) TKInitCheck(true, 0, 2, i, 0);
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(1), 0);
+  EXPECT_EQ(clicks, 0) << "entering clicks nothing";
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(0), 0);
+  EXPECT_EQ(clicks, 0) << "the render item is off";
+  TKSetItemValue(2, 6, 1, false);
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(1), 0);
+  ASSERT_EQ(qvi_SetGeomWindowControlMode(0), 0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicked, 6);
+  SetViewportHooks({});
 }
 
 TEST_F(DisplayAccessTest, PreselectionTargetAndMode) {
