@@ -25,6 +25,7 @@
 #include "platform/windows.h"
 #include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/attr_model.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/uatr.hpp"
 #include "plugins/internal/qvi_framing.h"
 #include "plugins/internal/ui_state_hooks.h"
@@ -113,8 +114,7 @@ int32_t qvi_SetCurView(const QviViewRecord* record) {
   CurrentView() = v;
   ClearViewMatrixCache();
   gViewportManager.MarkViewChanged();
-  if (!IsRenderMode()) RefreshGeoWindow(false, nullptr);
-  if (GetGeoWindow()) UpdateGeoWindowNow();
+  qv_Redraw();
   return qvi::kOk;
 }
 
