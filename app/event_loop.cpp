@@ -113,8 +113,6 @@ bool EventLoop(EventLoopIdleProc idle) {
   }
 }
 
-bool qvi_EventLoop(EventLoopIdleProc idle) { return EventLoop(idle); }
-
 bool GetNextAppEvent(EventRecord* event) {
   if (!gLoop.replayPending) return WaitNextEvent(everyEvent, event, 0, nullptr);
   constexpr EventMask kUpdateOrActivate = updateMask | activMask;  // 0x0140

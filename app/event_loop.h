@@ -18,7 +18,6 @@ bool EventLoop(EventLoopIdleProc idle);
 // (unless script input is suspended), else the idle step. True (a handler or the script's end
 // asks the loop to end) also sets the quit flag.
 bool RunEventLoopOnce();
-bool qvi_EventLoop(EventLoopIdleProc idle);
 
 bool GetNextAppEvent(EventRecord* event);
 bool DispatchEvent(EventRecord* event);  // true asks the loop to end

@@ -1,5 +1,6 @@
 #include "app/cadpal_wiring.h"
 #include "app/plugin_host_wiring.h"
+#include "app/ui_state_wiring.h"
 #include "app/user_attributes_wiring.h"
 // The preferences module.
 #include "app/prefs_data_wiring.h"
@@ -320,6 +321,7 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   SetConfigFileLogSink([](const char* text) { KvLogInfo("%s", text); });
   WireScriptPlayer();
   WirePlugInHost();
+  WireInternalUiState();
   // The preferences module.
   WirePrefsData();
   WireApiSupport();

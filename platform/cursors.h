@@ -39,5 +39,9 @@ bool ZMKXIsCursorShown();
 const Cursor* GetArrowCursor();
 
 // Animated cursors: the 'acur' list SpinCursor steps through; null for the default list.
+// SpinCursor (platform/resources.h) advances a frame every 32 of its increments; headless only
+// the phase, the sum of the increments, is kept.
+int32_t GetSpinCursorPhase();
+void ResetSpinCursorPhase();
 void InitCursorCtl(Handle newCursors);
 Handle ZMKXGetCursorCtl();

@@ -1411,4 +1411,11 @@ OSErr get1indstring(char* theString, int16_t strListID, int16_t index) {
   return IndStringC(theString, strListID, index, false);
 }
 
-void SpinCursor(int16_t) {}
+namespace {
+// The animated cursor's phase: the sum of the increments, one frame every 32.
+int32_t gSpinPhase = 0;
+}  // namespace
+
+void SpinCursor(int16_t increment) { gSpinPhase += increment; }
+int32_t GetSpinCursorPhase() { return gSpinPhase; }
+void ResetSpinCursorPhase() { gSpinPhase = 0; }

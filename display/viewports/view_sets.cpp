@@ -11,6 +11,7 @@
 #include "display/view/last_view.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/view_history.h"
+#include "display/viewports/viewport_defaults.h"
 #include "display/viewports/viewport_manager.h"
 #include "document/part_file.h"
 #include "document/partio/part_document.h"
@@ -166,7 +167,7 @@ void CMultiViewportManager::LoadFromPart(bool fresh, bool keepPopups) {
   StoreChangedSets();
   if (missing) {
     for (int i = 0; i < 4; ++i) {
-      InitViewportSetRec(&sets_[8 + i]);
+      InitViewportSetRecord(&sets_[8 + i]);
       CopyId(sets_[8 + i].identifier, kBuiltInViewSetIds[i]);
       sets_[8 + i].setNumber = i + 1;
     }
@@ -245,8 +246,8 @@ void CMultiViewportManager::ClosePart() {
       sets_[currentSet_].viewports[i].viewInitialised = 0;
     }
     ClosePopups(true);
-    InitViewportSetRec(&sets_[0]);
-    InitViewportSetRec(&sets_[1]);
+    InitViewportSetRecord(&sets_[0]);
+    InitViewportSetRecord(&sets_[1]);
     enabled_ = false;
   }
   ResumePreSelect(true);

@@ -15,6 +15,7 @@
 #include "display/view/view_matrices.h"
 #include "display/viewports/popup_views.h"
 #include "display/viewports/touch_input.h"
+#include "display/viewports/viewport_defaults.h"
 #include "display/viewports/view_history.h"
 #include "platform/menus.h"
 #include "platform/port_services.h"
@@ -42,7 +43,7 @@ void InvalidateWindow(WindowPtr w) {
 }
 
 void InitSets(ViewportSetRec* sets, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) InitViewportSetRec(&sets[i]);
+  for (int32_t i = 0; i < count; ++i) InitViewportSetRecord(&sets[i]);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include <stdbool.h>
 #include <stdint.h>
+#include <wchar.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -559,6 +560,239 @@ bool qvi_IsUserAxisResInfoInMTK(const void* record);
    or 0 (lathe parts) or 1 or 3 and answers the number of sets. */
 bool qvi_GetUseParkingPositions(void);
 int32_t qvi_SetUseParkingPositions(int32_t on);
+
+/* ---- Viewport sets ----------------------------------------------------------------------------
+   The viewport manager's four sets (0 to 3, -1 the active one), each a current record and a
+   stored initial record, exchanged whole: a set record of 32951 bytes and a viewport record of
+   962 (display/viewports/viewport_records.h). The int32 at offset 8 of a record is its command
+   word, read by these functions and always handed out and stored as 0. Set records: 0x2 rebuild
+   the layout, 0x4 show or hide the viewports by their flags, 0x8 refresh the viewport windows,
+   0x10 make current the last of viewports 0 to 31 whose current flag (offset 961) is set, or
+   viewport 0; 0x1000 on reading: do not capture the live view first, on writing: do not tell
+   the machine-simulation module. */
+/* what 0: viewport record `index` (0 to 32) of the active set, its number field (957) set to
+   index. what 1: the current record of set index, captured first. what 2: the stored initial
+   record. -1 for another what, set or viewport, or a null record. */
+int32_t qvi_GetMultiViewportAttributeData(int32_t what, int32_t index, void* record);
+/* what 0: the viewport named by the record's number field replaces the stored one (its view is
+   applied when its current flag is set). what 1: set index's current record, the command word
+   carried out when it is the active set. what 2: the stored initial record. -1 as above. */
+int32_t qvi_SetMultiViewportAttributeData(int32_t what, int32_t index, const void* record);
+/* By UUID: the first set carrying it, else the stored initial record of the built-in set with
+   that fixed UUID; -1 when neither (or a null pointer). The setter replaces every set carrying
+   it and a built-in set's initial record; -1 when none, nothing changed. */
+int32_t qvi_GetCurrentMultiViewportSetDataFromUUID(const char* uuid, void* out);
+int32_t qvi_SetCurrentMultiViewportSetDataFromUUID(const char* uuid, const void* record);
+/* The active set 0 to 3; making one active (-1 for a set outside 0 to 3, nothing changed). */
+int32_t qvi_GetActiveMultiViewportSet(int32_t* out);
+int32_t qvi_SetActiveMultiViewportSet(int32_t set);
+int32_t qvi_GetMultiViewportCount(void); /* 31 */
+/* A set's UUID into a buffer of 64 bytes; the setter refuses (-1) a UUID of 64 characters or
+   more and keeps the stored one. -1 for a set outside -1 to 3 or a null pointer. */
+int32_t qvi_GetMultiViewportSetUUID(int32_t set, char* out);
+int32_t qvi_SetMultiViewportSetUUID(int32_t set, const char* uuid);
+/* The lock of the set attributes (locked viewports follow the current one). */
+int32_t qvi_GetMultiViewportAttributeSetLock(uint8_t* out);
+int32_t qvi_SetMultiViewportAttributeSetLock(int32_t flag);
+/* The viewport manager's dialog shows the sets as they are now. 0. */
+int32_t qvi_SetMultiViewportManagerDialogState(void);
+
+/* ---- Display, views and OpenGL ------------------------------------------------------------- */
+typedef struct QviPoint {
+  double x, y, z;
+} QviPoint;
+/* A colour attribute's value: red, green, blue, alpha in 0..1. */
+typedef struct QviColor {
+  double red, green, blue, alpha;
+} QviColor;
+/* The current view, 128 bytes: the orientation (part to view, rows of 3 x 4), the scale in
+   pixels per part unit, the screen position of the view origin, the standard view last chosen
+   (0 after a free rotation) and the orientation's classification word. */
+typedef struct QviViewRecord {
+  double orientation[12];
+  double zoom;
+  double panX;
+  double panY;
+  int32_t kind;
+  int32_t classification;
+} QviViewRecord;
+int32_t qvi_GetViewRecordSize(void); /* 128 */
+int32_t qvi_GetCurView(QviViewRecord* out);
+/* The view is replaced and the window redrawn; -2 for a record no view can be built from (a
+   scale that is not above 0, a value that is not finite), the view kept. */
+int32_t qvi_SetCurView(const QviViewRecord* record);
+/* Right and up of a standard view: type 1 the isometric one, 2 top, 3 front, 4 and 5 side, any
+   other top. Either pointer may be null. */
+int32_t qvi_GetViewAxes(int32_t type, QviPoint* right, QviPoint* up);
+bool qvi_IsZoomToCursor(void);
+double qvi_GetViewZClipDist(void); /* no Z clipping: 0 */
+/* The cut-part render mode number (0 none, 1 to 4) while the render or a control mode is on,
+   else -1. */
+int32_t qvi_GetRenderMode(void);
+/* The render is marked out of date (and redrawn when flag is set). 0. */
+int32_t qvi_RenderReset(int32_t flag);
+/* The render's skip test of a flow's current feature for a program iterator. */
+int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, uint8_t* state);
+/* The render's post-draw procedures (list 7 of the geometry window's draw-callback lists), each
+   with p, the GL state made current first; the first argument is not used. 0. */
+int32_t qvi_ExecuteRenderPostDrawCBs(intptr_t unused, void* p);
+/* Under OpenGL, while the window shows the render's image and no render mode is on, the
+   off-screen image is copied onto the window. 0. */
+int32_t qvi_SyncDisplay(void);
+/* The geometry window's native drawable while OpenGL draws it, else null; the renderer's context
+   then, else 0; the driver type of the renderer's device (0 none, 1 accelerated, 2 software). */
+void* qvi_GetCurrentGLDC(void);
+uint64_t qvi_GetCurrentGLRC(void);
+int32_t qvi_GetCurrentGLDriverType(void);
+bool qvi_IsCurrentGLHardwareAccelerated(void);
+int32_t qvi_InitGLEnvironment(void);
+/* The native drawable of a window by number (below 1: the geometry window); null when closed. */
+void* qvi_GetPermanentHDC(int32_t window);
+/* -1 without a geometry window. */
+int32_t qvi_GetGeomWindowHandle(void** out);
+/* An image over the geometry window: rect is {left, top, right, bottom} in window pixels (each
+   truncated to 16 bits), image and mask (may be null) BMP files in memory (uncompressed, 1, 24
+   or 32 bits, "BM" first); the image is scaled to the rectangle and, with a mask, copied where
+   the mask is dark. -1 for an image that is no such BMP (or no window), -2 for such a mask. */
+int32_t qvi_Draw2DBitmap(const double* rect, const void* image, const void* mask);
+/* The current workgroup's geometry alone, drawn on the window in viewport 0 to 31 (another
+   number: the current one), which is current again afterwards. -1 without a geometry window,
+   and for now with a program iterator (the geometry at a machine state). */
+int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep);
+int32_t qvi_ValidateGeomWindow(void);
+/* x and y of the point (z taken as 0) to window pixels, clamped to -32768..32767. */
+int32_t qvi_WorldToScreen(const QviPoint* point, int32_t* h, int32_t* v);
+int32_t qvi_GetGeomWindowControlMode(int32_t* out);
+/* A negative mode changes nothing (0). */
+int32_t qvi_SetGeomWindowControlMode(int32_t mode);
+int32_t qvi_GetCurrentPreselectMode(uint8_t* out);
+int32_t qvi_SetCurrentPreselectMode(int32_t mode);
+/* -1 when no entity is under the cursor. */
+int32_t qvi_GetCurrentPreselectTargetRef(int32_t* index, int32_t* type);
+bool qvi_GetPreselectContourTrace(void);
+void qvi_SetPreselectContourTrace(int32_t on);
+/* Display controls by type (0 to 15, 22; -1 for another). A control of a window that is not open
+   reads 0 and is not changed. */
+int32_t qvi_GetDisplayEnabledState(int32_t type, int32_t* out);
+int32_t qvi_SetDisplayEnabledState(int32_t type, int32_t enabled);
+/* The dimension font's name into a buffer of 256 bytes and its size. */
+int32_t qvi_GetDimFont(char* name, int16_t* size, intptr_t a, intptr_t b);
+/* -1 for a null or too long name (255 characters at most) or a size outside 1..32767. */
+int32_t qvi_SetDimFont(const char* name, int32_t size);
+/* The axis letters of axis 0 to 2 of a CS (bit 15 set: the current CS) into a buffer of 256
+   bytes. -1 for a CS that is not in use, -2 for another axis. */
+int32_t qvi_GetCSAxisLabel(int32_t cs, int32_t axis, char* out);
+/* The user colour of a thing (kind, owner and id as the attribute component names them). Get:
+   -2 for a null out, -1 when the thing has no colour. Set: -2 for a null colour; the attribute
+   "UserCOLOR" is defined once, the display shows attribute colours, and the answer is that of
+   writing the attribute onto the thing. */
+int32_t qvi_GetGeosUserColor(int32_t kind, int32_t owner, int64_t id, QviColor* out);
+int32_t qvi_SetGeosUserColor(int32_t kind, int32_t owner, int64_t id, const QviColor* colour);
+
+/* ---- Windows, palettes, clipboard and UI state ----------------------------------------------
+   The actions palette's controls are its items 1 to 16 (-1 for another control). Module windows
+   are windows 234 to 333, named by their native handle (-1 for a handle no such window has). */
+int32_t qvi_GetActionPaletteControlActive(int32_t control, uint8_t* out);
+int32_t qvi_GetActionPaletteControlState(int32_t control, uint8_t* out);
+/* The control is clicked through the palette's own handler when its state differs. */
+int32_t qvi_SetActionPaletteControlState(int32_t control, int32_t state);
+/* Controls 2 to 16 and the simulation's item 4 saved; restoring sets only the controls saved
+   on, and leaves those saved off as they are. */
+int32_t qvi_SaveActionPaletteStates(void);
+int32_t qvi_SetByActionPaletteStates(void);
+/* Left, top, right, bottom on the screen (null: the window's own content), stored as the
+   window's default rectangle in the main window's client coordinates. */
+int32_t qvi_SetWindowDefaultRect(void* window, const int32_t* rect);
+int32_t qvi_GetWindowCaptionSize(void* window, int32_t* height, int32_t* width);
+int32_t qvi_UncollapseManagedWindow(void* window);
+int32_t qvi_GetAppHWND(void** out);
+bool qvi_IsAppIconic(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+/* The message to the window's procedure through the native-window layer; its answer (0 for a
+   null window). */
+intptr_t qvi_RouteWinMsg(void* window, uint32_t message, uintptr_t wparam, intptr_t lparam);
+/* Balloon slot 0 (the help balloon) or 1 (the alert balloon) at the global point, shown or
+   hidden, with the tail variant and the text. */
+int32_t qvi_ShowBalloon(int32_t slot, int32_t x, int32_t y, int32_t show, int32_t variant, const wchar_t* text);
+/* -1 the arrow, 1 to 4 the toolbox cursors; -1 for any other. */
+int32_t qvi_SetCursor(int32_t cursor);
+/* One step of 32 of the spinning cursor, at most every 20 ticks. */
+int32_t qvi_SpinCursor(void);
+/* The program's event loop until a handler ends it or idle (may be null) answers non-zero; 1
+   when a handler ended it, else 0. */
+int32_t qvi_EventLoop(int32_t (*idle)(void));
+int32_t qvi_SetSyncDialogShown(int32_t shown);
+int32_t qvi_GetSyncDialogShown(int32_t* out);
+int32_t qvi_UpdateTlDlog(int32_t value);
+int32_t qvi_ShowMaterialDialog(int32_t force);
+/* what 0 the tool dialog, 1 a process or lathe contour dialog, 2 the operation dialog; -1 for
+   another. */
+int32_t qvi_GetTileListDialogState(int32_t what, int32_t* out);
+/* The clipboard under a private format name: Item puts length bytes (the clipboard emptied
+   first), ClipboardToItem copies at most length bytes; -1 for a null pointer, an empty name, a
+   negative length or a format the clipboard does not hold, -2 when the clipboard is in use. */
+int32_t qvi_ItemToClipboard(const void* data, const char* format, int32_t length);
+int32_t qvi_ClipboardToItem(void* destination, const char* format, int32_t length);
+/* Edit Copy, Cut and Paste of the selected geometry; Paste -1 when the clipboard holds none. */
+int32_t qvi_DoCopy(void);
+int32_t qvi_DoCut(void);
+int32_t qvi_DoPaste(void);
+int32_t qvi_ChangeInchMetric(void);
+/* The folder of the part files' location into a buffer of 260 bytes, made the current one. */
+int32_t qvi_GetFileOpenDialogInitialPath(char* out);
+/* The folder chooser; folder is 512 bytes in and out. 1 chosen, 0 cancelled. */
+int32_t qvi_BrowseFolderDialog(const char* title, char* folder);
+/* The debug dialog's check and real items of type 1 to 4 while it is open. */
+bool qvi_DebugDlog_CK(int32_t type);
+double qvi_DebugDlog_ET(int32_t type);
+void qvi_SetDebugDlog_ET(int32_t type, double value);
+/* The crash-report record, 3096 bytes, into the buffer; -1 for null. */
+int32_t qvi_GetWERData(void* buffer);
+
+/* ---- Part, path and machine-axis utilities -------------------------------------------------- */
+/* The work-from-solids preference, 36 bytes: the mode (kept as one byte; 0 off) and four values
+   the modules that set them give their meaning. */
+#pragma pack(push, 1)
+typedef struct QviWorkFromSolidsPref {
+  int32_t mode;
+  double values[4];
+} QviWorkFromSolidsPref;
+#pragma pack(pop)
+int32_t qvi_GetWorkFromSolidsPref(QviWorkFromSolidsPref* out);
+/* A changed mode reaches the open process dialog: switched off, the current process of kind 1,
+   2 or 4 takes tolerances of its own (stored and saved as the kind's defaults). */
+int32_t qvi_SetWorkFromSolidsPref(const QviWorkFromSolidsPref* pref);
+/* The preference taken again from the part-information defaults. */
+int32_t qvi_LoadWorkFromSolidFromUnits(void);
+/* The value with the default precision, trailing zeros and point removed ("-0" is "0"), into a
+   buffer of 256 bytes: a C string with asCString set, else a length-prefixed text. */
+char* qvi_PrecisionString(char* buffer, double value, int32_t asCString);
+/* True when the values differ by the global length tolerance at most. */
+bool qvi_EqualCoord(double a, double b);
+/* 5e-05 and 2.6e-07, whatever the units. */
+int32_t qvi_GetLinAngTol(double* linear, double* angular);
+/* Stored paths (CPath*): out 1 when the first loop lies inside the second, 0 when not or when
+   they cross; -1 when the test cannot decide. */
+int32_t qvi_IsPathInsidePath(void* inner, void* outer, uint8_t* out);
+/* 1 when the loop crosses itself and cleaning it drops elements, else 0; the path is not
+   changed. */
+int32_t qvi_CleanPathSelfSect(void* path);
+/* One bore of the hole radius with the tool radius, by the drill defaults and the two parameter
+   records (plugins/internal/part_utilities.cpp lists their fields: integers[0] must be 1), into
+   a new path handle *out the caller frees with qv_PathDelete; centreEnds starts and ends at the
+   centre. The bore generator's status: 0, -22 no depth, -30 the tool is too large, -31 a bad
+   helix pitch; -1 (no path) for a null pointer or another record layout. */
+int32_t qvi_Create5AxisBorePath(double toolRadius, double holeRadius, int32_t centreEnds, const int32_t* integers,
+                                const double* reals, void** out);
+/* The module's "cbAutoCS" with the flag as 0 or 1 and the three values; -1 when it is not
+   registered. */
+int32_t qvi_AutoCS(int32_t flag, intptr_t a, intptr_t b, intptr_t c);
+/* The solid profiler's CS, 0 without one. */
+int32_t qvi_GetSliceCS(int32_t* out);
+/* True when the axis of the named axis set may show its values as diameters: a linear axis,
+   not a turret's tool-change axis, that every work piece its turret groups reach spins, with no
+   rotary axis turning it out of the part's radial plane. False for an axis the set does not
+   hold. */
+bool qvi_AxisDisplayableAsDiam(const char* axisSet, int32_t unused, const char* axis);
 
 #ifdef __cplusplus
 }

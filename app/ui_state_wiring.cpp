@@ -1,0 +1,25 @@
+#include "app/ui_state_wiring.h"
+
+#include "app/actions_palette.h"
+#include "app/event_loop.h"
+#include "app/start_files.h"
+#include "plugins/internal/part_utilities_hooks.h"
+#include "plugins/internal/ui_state_hooks.h"
+#include "ui/dialogs/process_options.h"
+
+void WireInternalUiState() {
+  UiStateHooks hooks = GetUiStateHooks();
+  hooks.toggleActionsItem = ToggleActionsItem;
+  hooks.eventLoop = EventLoop;
+  SetUiStateHooks(hooks);
+  PartUtilityHooks part = GetPartUtilityHooks();
+  part.defaultPartInfo = [](trPartInfo* out, bool reload) {
+    if (reload) EnsureDefaultPartInfo();
+    *out = GetDefaultPartInfo();
+  };
+  SetPartUtilityHooks(part);
+  // The process dialogs take the program's work-from-solids tolerances while it is on.
+  ProcessOptionHooks options = GetProcessOptionHooks();
+  options.workFromSolidsPref = WorkFromSolidsPrefOn;
+  SetProcessOptionHooks(options);
+}
