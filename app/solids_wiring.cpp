@@ -42,6 +42,7 @@
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
+#include "exchange/listings/toolpath_geometry.h"
 #include "exchange/exchange_readers.h"
 #include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
@@ -343,6 +344,8 @@ void WireSolids() {
   InstallExchangeReaders();
   InstallExchangeWriters();
   InstallStepImport();
+  // Toolpath readers and machining engines below show elements as geometry through this.
+  InstallToolpathGeometry();
   SetForeignFileOpener(OpenForeignFileAsNew);
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});
