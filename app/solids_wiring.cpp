@@ -43,6 +43,7 @@
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
 #include "exchange/listings/toolpath_geometry.h"
+#include "app/toolpath_diagnostics_wiring.h"
 #include "exchange/exchange_readers.h"
 #include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
@@ -346,6 +347,7 @@ void WireSolids() {
   InstallStepImport();
   // Toolpath readers and machining engines below show elements as geometry through this.
   InstallToolpathGeometry();
+  WireToolpathDiagnostics();
   SetForeignFileOpener(OpenForeignFileAsNew);
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});

@@ -329,8 +329,12 @@ void SegmentToGeoXYZ(double sx, double sy, double sz, double ex, double ey, doub
 }
 
 void ToolpathToGeometry() {
+  std::vector<int16_t> ops;
+  ForEachSelectedCompleteOp([&](int16_t op) { ops.push_back(op); });
+  // Nothing to convert leaves no empty step on the undo list.
+  if (ops.empty()) return;
   PushUndoState(kToGeometryUndo);
-  ForEachSelectedCompleteOp(OpToGeometry);
+  for (int16_t op : ops) OpToGeometry(op);
 }
 
 void AddPathMovePoints(CPath& path, int16_t cs) {

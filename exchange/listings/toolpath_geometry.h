@@ -20,9 +20,9 @@ void FeatureToGeo(const CFeature& f);
 void SegmentToGeo(const TPt3d& start, const TPt3d& end, int32_t moveClass);
 void SegmentToGeoXYZ(double sx, double sy, double sz, double ex, double ey, double ez, int32_t moveClass);
 
-// One undo step (kind 17); every selected complete operation's toolpath read as geometry in the
-// operation's first coordinate system (a temporary machine CS replaced by the part's own like
-// it, made when there is none).
+// One undo step (kind 17, none when no operation qualifies); every selected complete
+// operation's toolpath read as geometry in the operation's first coordinate system (a
+// temporary machine CS replaced by the part's own like it, made when there is none).
 void ToolpathToGeometry();
 // One undo step (kind 10); the points of the moves of every selected complete operation.
 void ToolpathToPoints();
