@@ -5,6 +5,7 @@
 #include "app/event_pending.h"
 #include "display/geowindow/geo_repaint.h"
 #include "exchange/listings/debug_marks.h"
+#include "exchange/listings/gouge_probe.h"
 #include "exchange/listings/op_data_export.h"
 #include "exchange/listings/toolpath_geometry.h"
 #include "machine/workpieces/wp_table.h"
@@ -21,6 +22,9 @@ constexpr int32_t kDiagnosticsMenu = 138;
 bool DiagnosticsMenuItem(const char* name, int32_t command) {
   if (!name || std::strcmp(name, "MenuItem") != 0 || (command >> 16) != kDiagnosticsMenu) return false;
   switch (command & 0xFFFF) {
+    case 10:
+      ProbeBallToolGouge();
+      return true;
     case 11:
       ToolpathToPoints();
       return true;
