@@ -66,6 +66,7 @@ bool ChooseFile(bool stock, std::string& folder, std::string& name) {
   char folderText[512] = {}, nameText[256] = {};
   if (getcwd(folderText, sizeof folderText) == nullptr) folderText[0] = 0;
   std::snprintf(nameText, sizeof nameText, "%s", base.c_str());
+  TakeScriptFileDialogAnswer();
   int32_t index = 1;
   void* owner = gHooks.ownerWindow ? gHooks.ownerWindow() : nullptr;
   if (e.doSaveAs(Text(kPromptText).c_str(), folderText, nameText, filters.c_str(), &index, owner,
