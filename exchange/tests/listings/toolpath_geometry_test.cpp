@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "document/op_info.h"
+#include "document/op_tile_list_state.h"
+#include "document/operations.h"
 #include "document/part_io.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/listings/toolpath_geometry.h"
@@ -174,6 +178,43 @@ TEST_F(ToolpathGeometry, MovePointsStartAgainAfterEachRapid) {
     EXPECT_EQ(V(p.joined), 0);
   }
   EXPECT_EQ(at, (std::vector<TPt3d>{{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {5, 5, 0}, {6, 5, 0}}));
+}
+
+// Selected complete operations only; a mill operation's output path (kind 3) when it has one,
+// else its toolpath.
+TEST_F(ToolpathGeometry, SelectedCompleteOperationsReadTheirOutputPathWhenThereIsOne) {
+  auto makeOp = [](int16_t op, int32_t status, bool selected, const std::vector<CFeature>& toolpath,
+                   const std::vector<CFeature>& output) {
+    ASSERT_TRUE(NewOp(op));
+    SetOpStatus(op, status);
+    trOpInfo info;
+    std::memset(info.bytes, 0, sizeof info.bytes);
+    info.setMachineType(0);
+    info.setKind(1);
+    SetOpInfo(op, info);
+    for (const auto& [kind, elements] : {std::pair{0, &toolpath}, std::pair{3, &output}}) {
+      if (elements->empty()) continue;
+      CPath p;
+      ASSERT_TRUE(p.open_ex(kind, GetOpDataIndex(op), false, 1, 0));
+      p.clear();
+      for (const CFeature& f : *elements) p.append(f);
+      ASSERT_TRUE(p.close());
+    }
+    SetOpTileSelected(op, selected);
+  };
+  makeOp(1, 2, true, {Line({0, 0, 0}, {1, 0, 0})}, {Line({0, 5, 0}, {1, 5, 0}), Line({1, 5, 0}, {1, 6, 0})});
+  makeOp(2, 2, true, {Line({0, 9, 0}, {2, 9, 0})}, {});
+  makeOp(3, 2, false, {Line({0, 20, 0}, {1, 20, 0})}, {});
+  makeOp(4, 1, true, {Line({0, 30, 0}, {1, 30, 0})}, {});
+  ToolpathToGeometry();
+  const Made m = Collect();
+  std::vector<std::pair<TPt3d, TPt3d>> lines;
+  for (const auto& [slot, l] : m.lines)
+    lines.push_back({{V(l.start[0]), V(l.start[1]), V(l.start[2])}, {V(l.end[0]), V(l.end[1]), V(l.end[2])}});
+  const std::vector<std::pair<TPt3d, TPt3d>> want = {
+      {{0, 5, 0}, {1, 5, 0}}, {{1, 5, 0}, {1, 6, 0}}, {{0, 9, 0}, {2, 9, 0}}};
+  EXPECT_EQ(lines, want);
+  DeselectAllTiles();
 }
 
 TEST(ResamplePolyline, EqualStepsAlongTheRun) {
