@@ -146,6 +146,27 @@ TEST_F(StockDefinition, ThreeOperationsGiveThreeToolLinesAndTheirMovesWithAnStlA
   EXPECT_NEAR(a.Volume(), 3 * 2 * 0.5, 1e-6);
 }
 
+TEST_F(StockDefinition, ASurfaceOperationWritesItsOwnToleranceAndOthersTheFixedOne) {
+  AddBlock();
+  MakeTool(1, 1, 0.5, 0.1, 2.0);  // a bull nose
+  MakeOp(1, 1, 4, Moves());
+  trOpInfo info;
+  ASSERT_NE(GetOpInfo(&info, 1), nullptr);
+  info.set(OpInfoCommon::kTolerance, 0.0025);
+  SetOpInfo(1, info);
+  MakeOp(2, 1, 1, Moves());
+  const std::string path = dir_ + "tol.lwn";
+  ASSERT_TRUE(WriteStockDefinition(path));
+  std::vector<std::string> tolerances, tools;
+  for (const std::string& l : Lines(path)) {
+    if (l.rfind("TOLERANCE", 0) == 0) tolerances.push_back(l);
+    if (l.rfind("TOOLBULL", 0) == 0) tools.push_back(l);
+  }
+  EXPECT_EQ(tolerances, (std::vector<std::string>{"TOLERANCE 0.0025000", "TOLERANCE 0.001"}));
+  EXPECT_EQ(tools, (std::vector<std::string>{"TOOLBULL 0.5000000 0.1000000 2.0000000",
+                                             "TOOLBULL 0.5000000 0.1000000 2.0000000"}));
+}
+
 TEST_F(StockDefinition, ToolShapesFollowTypeAndRadii) {
   struct Case {
     int32_t type;
