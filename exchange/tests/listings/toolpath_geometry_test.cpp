@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
 #include "document/part_io.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "exchange/listings/toolpath_geometry.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
 #include "geometry/joins.h"
@@ -214,6 +216,43 @@ TEST_F(ToolpathGeometry, SelectedCompleteOperationsReadTheirOutputPathWhenThereI
   const std::vector<std::pair<TPt3d, TPt3d>> want = {
       {{0, 5, 0}, {1, 5, 0}}, {{1, 5, 0}, {1, 6, 0}}, {{0, 9, 0}, {2, 9, 0}}};
   EXPECT_EQ(lines, want);
+  DeselectAllTiles();
+}
+
+// An output path lies in the operation's own CS; read in another first CS (its alternate one),
+// it is carried over into that CS first, and the current CS comes back afterwards.
+TEST_F(ToolpathGeometry, AnOutputPathInAnotherCSIsCarriedIntoTheFirstCS) {
+  trMatrix shifted;
+  shifted.cls = kMatTranslate;
+  shifted.m[0][3] = 10;  // this CS's origin lies at x 10 of the part
+  const int16_t other = NewCSFromMatrix(shifted, 1, "shifted");
+  ASSERT_GT(other, 0);
+  const int16_t own = GetCurCS();
+  ASSERT_NE(own, other);
+  ASSERT_TRUE(NewOp(1));
+  SetOpStatus(1, 2);
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(0);
+  info.setKind(1);
+  SetOpInfo(1, info);
+  SetOpCS(1, own);
+  SetOpAltCS(1, other);
+  for (int kind : {0, 3}) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kind, GetOpDataIndex(1), false, 1, 0));
+    p.clear();
+    p.append(Line({0, 0, 0}, {1, 0, 0}));
+    ASSERT_TRUE(p.close());
+  }
+  SetOpTileSelected(1, true);
+  ToolpathToGeometry();
+  EXPECT_EQ(GetCurCS(), own);
+  const Made m = Collect();
+  ASSERT_EQ(m.lines.size(), 1u);
+  const trLine& l = m.lines[0].second;
+  EXPECT_NEAR(V(l.start[0]), -10, 1e-9);
+  EXPECT_NEAR(V(l.end[0]), -9, 1e-9);
   DeselectAllTiles();
 }
 
