@@ -256,6 +256,30 @@ TEST_F(ToolpathGeometry, AnOutputPathInAnotherCSIsCarriedIntoTheFirstCS) {
   DeselectAllTiles();
 }
 
+// A lathe operation reads its toolpath, never the path of kind 3 that mill operations output.
+TEST_F(ToolpathGeometry, ALatheOperationReadsItsToolpath) {
+  ASSERT_TRUE(NewOp(1));
+  SetOpStatus(1, 2);
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(1);
+  info.setKind(1);
+  SetOpInfo(1, info);
+  for (const auto& [kind, y] : {std::pair{0, 1.0}, std::pair{3, 7.0}}) {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(kind, GetOpDataIndex(1), false, 1, 0));
+    p.clear();
+    p.append(Line({0, y, 0}, {2, y, 0}));
+    ASSERT_TRUE(p.close());
+  }
+  SetOpTileSelected(1, true);
+  ToolpathToGeometry();
+  const Made m = Collect();
+  ASSERT_EQ(m.lines.size(), 1u);
+  EXPECT_EQ(V(m.lines[0].second.start[1]), 1.0);
+  DeselectAllTiles();
+}
+
 TEST(ResamplePolyline, EqualStepsAlongTheRun) {
   struct Case {
     std::vector<TPt3d> in;
