@@ -12,6 +12,7 @@
 #include "document/opcreate/creation_state.h"
 #include "document/operations.h"
 #include "document/undo_registry.h"
+#include "exchange/listings/toolpath_geometry.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/togeometry/path_to_geometry.h"
@@ -22,7 +23,6 @@ OpTileCommandHooks gHooks;
 
 constexpr int16_t kFindWindow = 166;
 constexpr int16_t kMoveToWindow = 167;
-constexpr int32_t kToGeometryUndoKind = 17;
 
 // Command 7: every process group that made a selected operation is created again, and the
 // operations of the first selected operation's group end up selected.
@@ -64,19 +64,7 @@ void RedoSelectedGroups() {
 void SetOpTileCommandHooks(const OpTileCommandHooks& hooks) { gHooks = hooks; }
 const OpTileCommandHooks& GetOpTileCommandHooks() { return gHooks; }
 
-void SelectedOpsToGeometry() {
-  std::vector<int16_t> ops;
-  for (int16_t op = 1; op <= kMaxOps; ++op)
-    if (GetOpStatus(op) == 2 && IsOpTileSelected(op)) ops.push_back(op);
-  if (ops.empty()) return;
-  PushUndoState(kToGeometryUndoKind);
-  for (int16_t op : ops) {
-    CPath path = OpenOpToolpath(op, false);
-    if (!path.is_open() || path.count() == 0) continue;
-    CPathReader reader(&path);
-    reader.make_geometry(MakeGeoOptions{});
-  }
-}
+void SelectedOpsToGeometry() { ToolpathToGeometry(); }
 
 void HandleOpTileCommand(int32_t command, bool skipManagers) {
   int16_t op = GetOpMenuTarget();

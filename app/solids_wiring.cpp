@@ -13,6 +13,7 @@
 #include "app/hook_chain.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
+#include "app/toolpath_diagnostics_wiring.h"
 #include "app/window_table.h"
 #include "app/event_pending.h"
 #include "display/geowindow/display_options.h"
@@ -42,6 +43,7 @@
 #include "solids/build/solid_booleans.h"
 #include "document/partio/file_dialogs.h"
 #include "document/partio/part_document.h"
+#include "exchange/listings/toolpath_geometry.h"
 #include "exchange/exchange_readers.h"
 #include "exchange/exchange_writers.h"
 #include "exchange/step/step_import.h"
@@ -343,6 +345,9 @@ void WireSolids() {
   InstallExchangeReaders();
   InstallExchangeWriters();
   InstallStepImport();
+  // Toolpath readers and machining engines below show elements as geometry through this.
+  InstallToolpathGeometry();
+  WireToolpathDiagnostics();
   SetForeignFileOpener(OpenForeignFileAsNew);
   // The Open dialog lists the built-in import kinds and opens a chosen one through the importer.
   SetOpenDialogImportHooks({DescribeImportKindFilter, OpenFileOfKindAsNew});

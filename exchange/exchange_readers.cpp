@@ -2,6 +2,7 @@
 
 #include "exchange/dxf/dxf_reader.h"
 #include "exchange/iges/iges_reader.h"
+#include "exchange/iges/vda_import.h"
 #include "exchange/pointtext/point_text.h"
 #include "solids/exchange/import_command.h"
 
@@ -9,4 +10,5 @@ void InstallExchangeReaders() {
   SetImportReader(kImportPointText, [](const char* path) { ImportPointFile(path); });
   SetImportReader(kImportDxf, [](const char* path) { ImportDxfKindFile(path); });
   SetImportReader(kImportIges, [](const char* path) { ImportIgesKindFile(path); });
+  SetImportReader(kImportVda, [](const char* path) { ImportVdaKindFile(path); });
 }

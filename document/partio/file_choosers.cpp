@@ -45,20 +45,6 @@ void StartChoice(int16_t resFile, int16_t slot, const char* defaultName, char (&
   }
 }
 
-// A script answers "the next file dialog" through the toolbox's queue, whichever way that
-// dialog is shown: the module's dialog takes a queued answer as its own, so that it is not
-// cancelled while the answer waits for a later dialog of the other kind.
-void TakeScriptAnswer() {
-  std::string path;
-  if (!TakeQueuedFileDialogAnswer(&path)) return;
-  const size_t slash = path.rfind('/');
-  if (path.empty() || slash == std::string::npos) {
-    QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
-    return;
-  }
-  QueueFileDialogModuleAnswer(kKvAnswerChoose, path.substr(0, slash + 1).c_str(), path.substr(slash + 1).c_str());
-}
-
 // What a chooser hands back once the user chose: the folder's working directory (0 when it
 // cannot be taken, and then nothing else is handed back), the filter and the counted name.
 int16_t FinishChoice(const char* folder, const char* chosen, int32_t index, int32_t* filterIndex,
@@ -72,6 +58,20 @@ int16_t FinishChoice(const char* folder, const char* chosen, int32_t index, int3
 
 }  // namespace
 
+// A script answers "the next file dialog" through the toolbox's queue, whichever way that
+// dialog is shown: the module's dialog takes a queued answer as its own, so that it is not
+// cancelled while the answer waits for a later dialog of the other kind.
+void TakeScriptFileDialogAnswer() {
+  std::string path;
+  if (!TakeQueuedFileDialogAnswer(&path)) return;
+  const size_t slash = path.rfind('/');
+  if (path.empty() || slash == std::string::npos) {
+    QueueFileDialogModuleAnswer(kKvAnswerCancel, nullptr, nullptr);
+    return;
+  }
+  QueueFileDialogModuleAnswer(kKvAnswerChoose, path.substr(0, slash + 1).c_str(), path.substr(slash + 1).c_str());
+}
+
 int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
                        const std::string& filters, const char* defaultName,
                        KvValidateNameProc validate, int32_t* filterIndex, Str255 name) {
@@ -84,7 +84,7 @@ int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::stri
   char folder[512] = {};
   char chosen[256] = {};
   StartChoice(resFile, slot, defaultName, folder, chosen);
-  TakeScriptAnswer();
+  TakeScriptFileDialogAnswer();
   int32_t index = filterIndex ? *filterIndex : 1;
   const int32_t r = save ? e.doSaveAs(title.c_str(), folder, chosen, filters.c_str(), &index,
                                       nullptr, validate, DialogPositionHook)
@@ -107,7 +107,7 @@ int16_t RunOptionsFileChooser(int16_t resFile, int16_t slot, const std::string& 
   char folder[512] = {};
   char chosen[256] = {};
   StartChoice(resFile, slot, defaultName, folder, chosen);
-  TakeScriptAnswer();
+  TakeScriptFileDialogAnswer();
   int32_t index = filterIndex ? *filterIndex : 1;
   int32_t a = option1 ? *option1 : 0, b = option2 ? *option2 : 0;
   if (e.doOpenPRC(title.c_str(), folder, chosen, filters.c_str(), &index, &a, &b, nullptr, 0,

@@ -112,6 +112,9 @@ bool CanWriteTarget(const std::string& path);
 // or open ("DoOpenBasic") entry; on success the chosen folder is taken (TakeChosenFolder), the
 // filter index and name handed out and the folder's number returned. 0 when nothing was chosen
 // (the module's absence is said: "SYSTEM ERROR: PLEASE RE-INSTALL"). The slot is not rewritten.
+// A script's queued answer ("the next file dialog", the toolbox's queue) handed to the module's
+// dialog before a caller shows it itself; the choosers here do it on their own.
+void TakeScriptFileDialogAnswer();
 int16_t RunFileChooser(bool save, int16_t resFile, int16_t slot, const std::string& title,
                        const std::string& filters, const char* defaultName,
                        KvValidateNameProc validate, int32_t* filterIndex, Str255 name);

@@ -38,6 +38,7 @@
 #include "solids/exchange/import_progress.h"
 #include "solids/exchange/import_sink.h"
 #include "solids/table/solid_table.h"
+#include "exchange/iges/iges_lines.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ constexpr int16_t kReaderTextsList = 23;
 constexpr int16_t kNativeSystemEntry = 1;
 constexpr int16_t kSolidsAlertList = 144;
 
-enum Section { kStart = 0, kGlobal = 1, kDirectory = 2, kParameter = 3, kTerminate = 4 };
-constexpr char kSectionLetters[] = "SGDPT";
 
 // ---- Record codec ------------------------------------------------------------------------------
 void PutText(uint8_t* at, size_t width, const std::string& s) {
@@ -148,9 +147,11 @@ struct Spool {
   std::string path;
 };
 
-class Writer {
+class Writer : private IgesLineSink {
  public:
-  Writer(TextFile& out, const IgesGlobals& g) : out_(out), g_(g) {}
+  Writer(TextFile& out, const IgesGlobals& g) : out_(out), g_(g), lines_(*this) {
+    lines_.SetDelimiters(g_.paramDelim, g_.recordDelim);
+  }
   ~Writer() {
     for (Spool* s : {&dir_, &prm_}) {
       if (s->f) std::fclose(s->f);
@@ -190,52 +191,22 @@ class Writer {
 
  private:
   // ---- Lines ----
-  size_t Width() const { return section_ == kParameter ? 64 : 72; }
-  void Flush() {
-    std::string line = buffer_;
-    line.resize(Width(), ' ');
-    char tail[32];
-    if (section_ == kParameter) {
-      std::snprintf(tail, sizeof tail, "%8d", de_);
-      line += tail;
+  // Directory and Parameter lines wait in their spools; the others go to the output at once.
+  bool PutLine(IgesSection section, const std::string& text) override {
+    if (section == kIgesDirectory || section == kIgesParameter) {
+      Spool& sp = section == kIgesDirectory ? dir_ : prm_;
+      const std::string line = text + "\r\n";
+      if (std::fwrite(line.data(), 1, line.size(), sp.f) != line.size()) failed_ = true;
+      return !failed_;
     }
-    ++counter_[section_];
-    std::snprintf(tail, sizeof tail, "%c%7d", kSectionLetters[section_], counter_[section_]);
-    line += tail;
-    buffer_.clear();
-    if (section_ == kDirectory || section_ == kParameter) {
-      Spool& s = section_ == kDirectory ? dir_ : prm_;
-      line += "\r\n";
-      if (std::fwrite(line.data(), 1, line.size(), s.f) != line.size()) failed_ = true;
-    } else {
-      out_.WriteTextLine(line.c_str());
-    }
+    out_.WriteTextLine(text.c_str());
+    return true;
   }
-  // A token moves to the next line whole when it does not fit the data columns; only a token
-  // longer than a whole line (a long Hollerith text) goes on across lines.
-  void Token(const std::string& t) {
-    const size_t room = Width() - 1;  // a delimiter may still take the last data column
-    if (!buffer_.empty() && buffer_.size() + t.size() > room) Flush();
-    size_t at = 0;
-    for (; t.size() - at > room; at += room) {
-      buffer_ = t.substr(at, room);
-      Flush();
-    }
-    buffer_ += t.substr(at);
-  }
-  // A delimiter needs no room test, but a run of them (empty texts) must not overrun the line.
-  void Delim() {
-    if (buffer_.size() >= Width()) Flush();
-    buffer_ += g_.paramDelim;
-  }
-  void Int(long v) {
-    Token(std::to_string(v));
-    Delim();
-  }
-  void Real(double v) {
-    Token(IgesRealText(v));
-    Delim();
-  }
+  void Flush() { lines_.FlushLine(); }
+  void Token(const std::string& t) { lines_.AppendToken(t); }
+  void Delim() { lines_.PutDelim(); }
+  void Int(long v) { lines_.PutInt(v); }
+  void Real(double v) { lines_.PutReal(v); }
   void Len(double v) { Real(convert_ ? v * factor_ : v); }
   void Pt(const TPt3d& p) {
     Len(p.x);
@@ -246,27 +217,10 @@ class Writer {
     const std::string h = IgesHollerith(ToAsciiText(s.c_str()));
     if (!h.empty()) Token(h);
   }
-  // The last parameter: the record delimiter in place of the parameter one.
-  void EndRecord() {
-    if (!buffer_.empty() && buffer_.compare(buffer_.size() - g_.paramDelim.size(), std::string::npos,
-                                            g_.paramDelim) == 0) {
-      buffer_.resize(buffer_.size() - g_.paramDelim.size());
-    }
-    buffer_ += g_.recordDelim;
-    Flush();
-    de_ += 2;
-  }
-  void BeginEntity(int type) {
-    section_ = kParameter;
-    firstP_ = counter_[kParameter] + 1;
-    Int(type);
-  }
+  void EndRecord() { lines_.EndRecord(); }
+  void BeginEntity(int type) { lines_.BeginEntity(type); }
 
-  struct Dir {
-    int type = 0, level = 0, matrix = 0;
-    const char* status = "00000000";
-    int colour = 0, form = 0;
-  };
+  using Dir = IgesDirFields;
   // An entry on level 1 that only the entries pointing at it use (status "00010000"); the
   // surfaces under a face's 144 are drawn in colour 8.
   static Dir DependentDir(int type) {
@@ -299,17 +253,7 @@ class Writer {
     return std::string(8, ' ');
   }
   int DirEntry(const Dir& d, const GeoRef* ref, int16_t cs) {
-    section_ = kDirectory;
-    char line[128];
-    std::snprintf(line, sizeof line, "%8d%8d%8d%8d%8d%8d%8d%8d%.8s", d.type, firstP_, 0, 1, d.level, 0,
-                  d.matrix, 0, d.status);
-    buffer_ = line;
-    Flush();
-    std::snprintf(line, sizeof line, "%8d%8d%8d%8d%8d%8d%8d%s%8d", d.type, 1, d.colour,
-                  counter_[kParameter] - firstP_ + 1, d.form, 0, 0, Label(ref, cs, d.level).c_str(), 0);
-    buffer_ = line;
-    Flush();
-    return counter_[kDirectory] - 1;
+    return lines_.WriteDirEntry(d, Label(ref, cs, d.level));
   }
   int MatrixOf(int16_t cs) const {
     return cs > 0 && size_t(cs) < csMap_.size() ? csMap_[size_t(cs)] : 0;
@@ -363,11 +307,7 @@ class Writer {
 
   TextFile& out_;
   IgesGlobals g_;
-  Section section_ = kStart;
-  std::string buffer_;
-  int32_t counter_[5] = {};
-  int32_t firstP_ = 0;
-  int32_t de_ = 1;
+  IgesLines lines_;
   std::vector<int32_t> csMap_;
   bool convert_ = false;
   double factor_ = 1;
@@ -1158,10 +1098,9 @@ bool Writer::Write(const ExportFilterRec& f) {
   total_ = CountExportEntities(f);
   lastPoll_ = TickCount();
   // Start: one line, empty.
-  section_ = kStart;
-  Flush();
+  lines_.WriteStartSection();
   // Global.
-  section_ = kGlobal;
+  lines_.SetSection(kIgesGlobal);
   auto gText = [&](const std::string& s) {
     Text(s);
     Delim();
@@ -1189,15 +1128,14 @@ bool Writer::Write(const ExportFilterRec& f) {
   gText(g_.author);
   gText(g_.organisation);
   Int(g_.version);
-  Token(std::to_string(g_.draftingStandard));
-  buffer_ += g_.recordDelim;
-  Flush();
+  Int(g_.draftingStandard);
+  lines_.EndRecord();
   // Coordinate systems.
   csMap_.assign(size_t(std::max<int16_t>(GetCSCount(), 1)) + 1, 0);
   for (int16_t i = 0, n = GetCSListCount(); i < n; ++i) {  // the CS list counts from 0
     const int16_t cs = GetCSListEntry(i);
     if (cs <= 0 || size_t(cs) >= csMap_.size()) continue;
-    csMap_[size_t(cs)] = counter_[kDirectory] + 1;
+    csMap_[size_t(cs)] = lines_.count(kIgesDirectory) + 1;
     WriteMatrix(cs);
   }
   // Workgroups.
@@ -1217,12 +1155,7 @@ bool Writer::Write(const ExportFilterRec& f) {
   }
   // The spools, then Terminate.
   bool ok = !failed_ && Append(dir_) && Append(prm_);
-  section_ = kTerminate;
-  char line[128];
-  std::snprintf(line, sizeof line, "S%7dG%7dD%7dP%7d", counter_[kStart], counter_[kGlobal],
-                counter_[kDirectory], counter_[kParameter]);
-  buffer_ = line;
-  Flush();
+  lines_.WriteTerminateSection();
   SetImportProgress(2, 1.0, true);
   ResetImportCounterDisplay();
   CloseImportProgress();

@@ -393,3 +393,13 @@ void MakeOpToolpathGeometry(int16_t op) {
   r.make_geometry(o);
   path.close();
 }
+
+namespace {
+FeatureGeometrySink gFeatureSink = nullptr;
+}
+
+void SetFeatureGeometrySink(FeatureGeometrySink sink) { gFeatureSink = sink; }
+
+void ShowFeatureAsGeometry(const CFeature& feature) {
+  if (gFeatureSink) gFeatureSink(feature);
+}

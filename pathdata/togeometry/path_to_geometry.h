@@ -72,3 +72,10 @@ void MakeGeometryAtPoints(CPath& pattern, CPath& points, const MakeGeoOptions& o
 // The toolpath (0, slot) of an operation 1 .. 16000 as geometry: drawn, not selected, not closed,
 // joint tolerance 0.0002 x the unit tolerance. Nothing for an operation without a stored path.
 void MakeOpToolpathGeometry(int16_t op);
+
+// One element as geometry the way the exchange area's FeatureToGeo makes it (toolpath readers
+// and machining engines showing intermediate results); the area installs it at start-up. Unset:
+// nothing is made.
+using FeatureGeometrySink = void (*)(const CFeature& feature);
+void SetFeatureGeometrySink(FeatureGeometrySink sink);
+void ShowFeatureAsGeometry(const CFeature& feature);

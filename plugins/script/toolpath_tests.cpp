@@ -1,10 +1,8 @@
 // The outside toolpath tests: the test program "PathProbe" run through the shell on the points
 // of an operation's toolpath, and the test module "PathProbe.so" of the program folder.
 #include "document/operations.h"
+#include "exchange/listings/toolpath_listings.h"
 #include "geometry/plane_geom.h"
-#include "pathdata/elements/feature.h"
-#include "pathdata/store/path_tables.h"
-#include "pathdata/store/stored_path.h"
 #include "platform/modules.h"
 #include "plugins/script/script_commands.h"
 #include "plugins/script/test_harness.h"
@@ -19,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kLine = 1;
-constexpr int32_t kRapid = 3;
 constexpr size_t kInitBufferSize = 80;
 
 ModuleRef gProbeModule = nullptr;
@@ -29,33 +25,6 @@ std::string ProgramFolder() {
   char path[1024];
   if (qv_GetFolderPath(0, path, sizeof path) != 0) return std::string();
   return path;
-}
-
-// One "X%.6lfY%.6lfZ%.6lf" line for the start of the first line or rapid and one for the end of
-// each, in millimetres.
-bool WritePoints(const std::string& path, int16_t op, double unit) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (!out) return false;
-  bool ok = true;
-  const int16_t index = GetOpDataIndex(op);
-  CPath p;
-  if (op >= 1 && StoredPathExists(0, index) && p.open(0, index)) {
-    const int32_t count = p.count();
-    bool first = true;
-    CFeature f;
-    for (int32_t i = 0; i < count && ok; ++i) {
-      p.get_raw(i, f);
-      if (f.type != kLine && f.type != kRapid) continue;
-      if (first) {
-        const TPt3d s = f.start();
-        ok = std::fprintf(out, "X%.6lfY%.6lfZ%.6lf\n", s.x * unit, s.y * unit, s.z * unit) > 0;
-        first = false;
-      }
-      const TPt3d e = f.end();
-      ok = ok && std::fprintf(out, "X%.6lfY%.6lfZ%.6lf\n", e.x * unit, e.y * unit, e.z * unit) > 0;
-    }
-  }
-  return std::fclose(out) == 0 && ok;
 }
 
 }  // namespace
@@ -74,7 +43,7 @@ int32_t RunToolpathTestProgram(const std::string& refPath, const std::string& po
                                double tolFactor) {
   if (pointsPath.empty()) return 0;
   const double u = PartUnitsInches() ? 25.4 : 1.0;
-  if (!WritePoints(pointsPath, op, u)) return -1;
+  if (WriteToolpathXYZ(op, pointsPath, u) != 0) return -1;
   const bool surface = info.kind() == 4;
   const double f = info.get(OpInfoField<double>{surface ? 3268 : 3472});
   const double s = info.get(OpInfoField<double>{surface ? 445 : 3444});

@@ -308,7 +308,7 @@ resource 'STR#' (6, "File messages") {
 		/* [25] */
 		"",
 		/* [26] */
-		"",
+		"Operation Data",
 		/* [27] */
 		"Part Files",
 		/* [28] */
@@ -318,7 +318,7 @@ resource 'STR#' (6, "File messages") {
 		/* [30] */
 		"",
 		/* [31] */
-		"",
+		"Stock Definition",
 		/* [32] */
 		"Open Part",
 		/* [33] */
@@ -352,7 +352,7 @@ resource 'STR#' (6, "File messages") {
 		/* [47] */
 		"Save Process File",
 		/* [48] */
-		"",
+		"Save the file as",
 		/* [49] */
 		"",
 		/* [50] */

@@ -368,3 +368,21 @@ bool WriteFacetBodyFile(const char* path) {
   std::fclose(f);
   return true;
 }
+
+bool WriteSingleSolidAsciiSTL(const char* path) {
+  int32_t only = 0, live = 0;
+  for (int32_t n = 1; n <= SolidCount(); ++n)
+    if (IsSolidLive(n)) ++live, only = n;
+  if (live != 1) {
+    SolidAlert(live == 0 ? "The part holds no solid: no STL file of it was written."
+                         : "The part holds more than one solid: no STL file of its target was written.");
+    return false;
+  }
+  struct stat before {};
+  const bool existed = path && ::stat(path, &before) == 0;
+  std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+  if (!f) return false;
+  const bool ok = WriteBodyStl(f, only, GetSolidCS(only), CBiBody(GetSolidBiId(only)));
+  if (!ok && !existed) std::remove(path);
+  return ok;
+}

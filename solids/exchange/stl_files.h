@@ -79,3 +79,7 @@ bool ExportSolidStlBinaryWithTolerance(const char* path, int32_t solid, double t
 // Facet file: a signed 32-bit triangle count, then per triangle three vertices in the STL
 // triangle order, each position and normal as six little-endian doubles (144 bytes a triangle).
 bool WriteFacetBodyFile(const char* path);
+
+// The part's only solid as an ASCII STL file. False, with an alert, when the part holds no
+// solid or several; false when the file cannot be written whole (a file it made is removed).
+bool WriteSingleSolidAsciiSTL(const char* path);

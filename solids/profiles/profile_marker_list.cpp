@@ -408,6 +408,35 @@ void ProfilerMarkerEntry::Renumber(int32_t from, int32_t to) {
 
 // ---- the selection handler ----
 
+std::vector<uint8_t> WriteMarkerListStream(const std::vector<ProfilerMarkerEntry>& entries) {
+  std::vector<uint8_t> out(MarkerListStreamSize(entries.size()));
+  PutI32(out.data(), 1);
+  PutI32(out.data() + 4, int32_t(entries.size()));
+  uint8_t* m = out.data() + kMarkerListHeaderSize;
+  for (const ProfilerMarkerEntry& e : entries) {
+    e.Write(m);
+    m += kMarkerEntrySize;
+  }
+  return out;
+}
+
+bool ReadMarkerListStream(const uint8_t* data, size_t length, std::vector<ProfilerMarkerEntry>& out,
+                          size_t* used) {
+  out.clear();
+  if (!data || length < kMarkerListHeaderSize || GetI32(data) != 1) return false;
+  const int32_t count = GetI32(data + 4);
+  // The count is checked against the bytes before anything is reserved for it.
+  if (count < 0 || size_t(count) > (length - kMarkerListHeaderSize) / kMarkerEntrySize) return false;
+  out.resize(size_t(count));
+  const uint8_t* p = data + kMarkerListHeaderSize;
+  for (ProfilerMarkerEntry& e : out) {
+    e.Read(p, kMarkerEntrySize);
+    p += kMarkerEntrySize;
+  }
+  if (used) *used = MarkerListStreamSize(out.size());
+  return true;
+}
+
 int32_t SelectionsSize() {
   if (!ProfilerOn()) return 0;
   return int32_t(4 + ProfilerSelectionSize() + kMarkerBlockHeader + kMarkerEntrySize * size_t(MarkerSetCount()));
@@ -420,10 +449,7 @@ std::vector<uint8_t> WriteSelections() {
   out.resize(4 + paths.size() + kMarkerBlockHeader + kMarkerEntrySize * size_t(MarkerSetCount()));
   PutI32(out.data(), 1);
   std::memcpy(out.data() + 4, paths.data(), paths.size());
-  uint8_t* m = out.data() + 4 + paths.size();
-  PutI32(m, 1);
-  PutI32(m + 4, MarkerSetCount());
-  m += kMarkerBlockHeader;
+  std::vector<ProfilerMarkerEntry> entries;
   for (const auto& s : List()) {
     ProfilerMarkerEntry e;
     e.side = s->side;
@@ -438,9 +464,10 @@ std::vector<uint8_t> WriteSelections() {
       e.markers[i].feature.index = t->feature;
       e.markers[i].param = t->param;
     }
-    e.Write(m);
-    m += kMarkerEntrySize;
+    entries.push_back(e);
   }
+  const std::vector<uint8_t> list = WriteMarkerListStream(entries);
+  std::memcpy(out.data() + 4 + paths.size(), list.data(), list.size());
   return out;
 }
 
@@ -474,11 +501,9 @@ void ReadSelections(const uint8_t* data, size_t length) {
   }
   ReadProfilerSelection(data + 4, block);
   List().clear();
-  const int32_t sets = GetI32(data + marks + 4);
-  const uint8_t* p = data + marks + kMarkerBlockHeader;
-  for (int32_t i = 0; i < sets; ++i, p += kMarkerEntrySize) {
-    ProfilerMarkerEntry e;
-    if (!e.Read(p, kMarkerEntrySize)) break;
+  std::vector<ProfilerMarkerEntry> entries;
+  ReadMarkerListStream(data + marks, length - marks, entries);  // checked above
+  for (const ProfilerMarkerEntry& e : entries) {
     const int32_t path = MatchProfilerPathRef(e.path);
     if (path < 0) continue;  // its path is gone: the next record takes its place
     auto set = std::make_unique<SliceToolSet>();

@@ -97,6 +97,18 @@ struct ProfilerMarkerEntry {
   void Renumber(int32_t from, int32_t to);
 };
 
+// ---- the list of sets as one stream: int32 1, int32 count, then 160 bytes a set ----
+inline constexpr size_t kMarkerListHeaderSize = 8;
+inline constexpr size_t MarkerListStreamSize(size_t entries) {
+  return kMarkerListHeaderSize + kMarkerEntrySize * entries;
+}
+std::vector<uint8_t> WriteMarkerListStream(const std::vector<ProfilerMarkerEntry>& entries);
+// False (out emptied) when the stream does not start with 1, its count is negative or its
+// entries do not all lie within length; bytes after the last entry are not read. used: the
+// stream's own size.
+bool ReadMarkerListStream(const uint8_t* data, size_t length, std::vector<ProfilerMarkerEntry>& out,
+                          size_t* used = nullptr);
+
 // ---- the profile selection handler ----
 int32_t SelectionsSize();
 // The record of SelectionsSize bytes; empty while the profiler is off.

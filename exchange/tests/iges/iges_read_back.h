@@ -27,13 +27,10 @@ struct Made {
   std::vector<Geom::Spline> curves;
 };
 
-// Reads the text as the file `name`, logging to `logPath`, and collects what landed in the
-// workgroups the import made; the current workgroup is left as it was.
-inline Made ReadIgesIntoPart(const std::string& text, const char* name, const std::string& logPath) {
+// What landed in the workgroups after the first `before` of the list; the current workgroup is
+// left as it was.
+inline Made CollectMadeSince(int16_t before) {
   const int16_t wg = GetCurWG();
-  const int16_t before = GetWGListCount();
-  IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  EXPECT_EQ(IgesReadSource(src, name, logPath.c_str(), nullptr), 1);
   Made m;
   for (int16_t k = before + 1; k <= GetWGListCount(); ++k) {
     const int16_t g = GetWGListEntry(k);
@@ -59,6 +56,15 @@ inline Made ReadIgesIntoPart(const std::string& text, const char* name, const st
   }
   SetCurWG(wg);
   return m;
+}
+
+// Reads the text as the file `name`, logging to `logPath`, and collects what landed in the
+// workgroups the import made.
+inline Made ReadIgesIntoPart(const std::string& text, const char* name, const std::string& logPath) {
+  const int16_t before = GetWGListCount();
+  IgesBufferSource src(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  EXPECT_EQ(IgesReadSource(src, name, logPath.c_str(), nullptr), 1);
+  return CollectMadeSince(before);
 }
 
 }  // namespace igestest
