@@ -47,6 +47,7 @@
 #include "plugins/api/outline_api.h"
 #include "plugins/api/profiler/profiler_api.h"
 #include "solids/profiles/profiler_plugin_api.h"
+#include "plugins/api/hole/hole_data_api.h"
 
 extern "C" {
 
@@ -2097,6 +2098,42 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolHolderPath),
     KV_QV_EXPORT(qv_SetToolHolderPath),
     KV_QV_EXPORT(qv_GetToolTipCenterToPresetVec),
+    // Hole features: fields, segments, faces and coordinate systems.
+    KV_QV_EXPORT(qv_GetHoleFeatureInfoI),
+    KV_QV_EXPORT(qv_SetHoleFeatureInfoI),
+    KV_QV_EXPORT(qv_GetHoleFeatureInfoD),
+    KV_QV_EXPORT(qv_SetHoleFeatureInfoD),
+    KV_QV_EXPORT(qv_GetHoleFeatureInfoX),
+    KV_QV_EXPORT(qv_SetHoleFeatureInfoX),
+    KV_QV_EXPORT(qv_GetHoleSegmentInfoD),
+    KV_QV_EXPORT(qv_SetHoleSegmentInfoD),
+    KV_QV_EXPORT(qv_GetHoleSegmentInfoI),
+    KV_QV_EXPORT(qv_SetHoleSegmentInfoI),
+    KV_QV_EXPORT(qv_GetHoleSegmentInfoX),
+    KV_QV_EXPORT(qv_SetHoleSegmentInfoX),
+    KV_QV_EXPORT(qv_GetHoleFeatureNumSegments),
+    KV_QV_EXPORT(qv_CreateHoleSegment),
+    KV_QV_EXPORT(qv_AddHoleSegment),
+    KV_QV_EXPORT(qv_InsertHoleSegment),
+    KV_QV_EXPORT(qv_RemoveHoleSegment),
+    KV_QV_EXPORT(qv_ClearHoleFeatureSegments),
+    KV_QV_EXPORT(qv_ClearHoleFeatureFaces),
+    KV_QV_EXPORT(qv_ClearHoleContents),
+    KV_QV_EXPORT(qv_GetHoleFeatureSegmentData),
+    KV_QV_EXPORT(qv_AddHoleFeatureFace),
+    KV_QV_EXPORT(qv_GetHoleFeatureFaces),
+    KV_QV_EXPORT(qv_SetHoleFeatureListFaces),
+    KV_QV_EXPORT(qv_CreateHoleFeature),
+    KV_QV_EXPORT(qv_GetHoleFeatureSol),
+    KV_QV_EXPORT(qv_HoleFeatureIsInch),
+    KV_QV_EXPORT(qv_GetHoleFeatureCS),
+    KV_QV_EXPORT(qv_GetHoleFeatureWPCS),
+    KV_QV_EXPORT(qv_GetHolePartTop),
+    KV_QV_EXPORT(qv_GetHoleTopZ),
+    KV_QV_EXPORT(qv_GetHoleDiaTolerance),
+    KV_QV_EXPORT(qv_CreateHoleFeatureCS),
+    KV_QV_EXPORT(qv_GetHoleToolTipRadiusAngle),
+    KV_QV_EXPORT(qv_GetHoleToolTipLen),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4228,6 +4228,111 @@ int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
    for a number without a tool or a work piece that does not exist. */
 int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double* vec3);
 
+/* ---- Hole features: data and segments -------------------------------------------------------
+   Holes are numbered 1 to N (0 names the import record while a hole import runs); a freed slot
+   keeps its number. Segments are numbered from the top, 1 to the hole's count. Points and the
+   axis cross in the XY CS of the hole's work piece. Bad hole or segment number -1, a field
+   number outside the tables -5 (hole) or -2 (segment), a read-only field -4, a value outside its
+   range -3, unless a line says otherwise. */
+typedef struct HoleFeatureInfoX {
+  int32_t origin;     /* 1 to 6: the import kind that brought the hole (2 recognised) */
+  int32_t holeType;   /* 1 to 9, 0 not typed */
+  int32_t source;     /* 1 at a geometry entity, 2 on a solid */
+  int32_t solid;
+  int32_t geoRef;     /* entity index x 20 + entity type */
+  int32_t workgroup;
+  int32_t workPiece;
+  int32_t inch;
+  double startHeight;
+  double bottomAllowance;
+  double pointAngle;  /* degrees */
+  double axis[3];     /* from the bottom towards the top */
+  double top[3];
+  double bottom[3];   /* derived: ignored when set */
+  int32_t endType;    /* 1, 3 cone tip; 2 through; 4 flat; 5 ball */
+  uint8_t fill[4];
+} HoleFeatureInfoX; /* 136 bytes */
+typedef struct HoleSegmentInfoX {
+  int32_t kind;       /* 1 plain, 2 threaded */
+  int32_t shape;      /* 1 to 3 */
+  double pitch;       /* millimetres */
+  double startDiameter;
+  double endDiameter;
+  double startDepth;
+  double endDepth;
+} HoleSegmentInfoX; /* 48 bytes */
+/* Integer fields 0 status, 1 selected, 2 origin (set: stores 0), 3 type, 4 source, 5 solid (set:
+   source 2), 6 face count, 8 geometry reference (set: source 1), 9 workgroup, 10 work piece, 11
+   inch, 18 end type (set: the bottom recomputed), 19 segment count, 20 CS, 21 import mark. */
+int32_t qv_GetHoleFeatureInfoI(int32_t hole, int32_t field, int32_t* value);
+int32_t qv_SetHoleFeatureInfoI(int32_t hole, int32_t field, int32_t value);
+/* Number fields 12 start height, 13 bottom allowance, 14 point angle (set: the bottom
+   recomputed), 15 axis, 16 top point (three doubles; set: the bottom is not recomputed), 17 the
+   bottom point (read only). */
+int32_t qv_GetHoleFeatureInfoD(int32_t hole, int32_t field, double* value);
+int32_t qv_SetHoleFeatureInfoD(int32_t hole, int32_t field, const double* value);
+/* Set: -3, nothing changed, for an origin outside 1 to 6, a source outside 1 and 2 or an end
+   type outside 1 to 5; a type outside 1 to 9 is stored as 0. The bottom is recomputed. */
+int32_t qv_GetHoleFeatureInfoX(int32_t hole, HoleFeatureInfoX* out);
+int32_t qv_SetHoleFeatureInfoX(int32_t hole, const HoleFeatureInfoX* in);
+/* Segment number fields 2 pitch (mm), 3 threads per inch (both 0 unless threaded with a pitch;
+   a set above 0 makes the segment threaded, else the pitch 0), 4 and 5 start and end diameter, 6
+   and 7 start and end depth (the bottom recomputed for the first and last segment), 8 length and
+   9 taper half-angle in degrees (read only). */
+int32_t qv_GetHoleSegmentInfoD(int32_t hole, int32_t segment, int32_t field, double* value);
+int32_t qv_SetHoleSegmentInfoD(int32_t hole, int32_t segment, int32_t field, const double* value);
+/* Segment integer fields 0 kind, 1 shape, 10 threaded (0 or 1). */
+int32_t qv_GetHoleSegmentInfoI(int32_t hole, int32_t segment, int32_t field, int32_t* value);
+int32_t qv_SetHoleSegmentInfoI(int32_t hole, int32_t segment, int32_t field, int32_t value);
+/* Set: -2 for a kind outside 1 and 2 or a shape outside 1 to 3; the bottom is recomputed. */
+int32_t qv_GetHoleSegmentInfoX(int32_t hole, int32_t segment, HoleSegmentInfoX* out);
+int32_t qv_SetHoleSegmentInfoX(int32_t hole, int32_t segment, const HoleSegmentInfoX* in);
+/* -2 for a bad hole number. */
+int32_t qv_GetHoleFeatureNumSegments(int32_t hole, int32_t* count);
+/* Appends a plain segment of shape 1 and zero sizes: number its segment number, out its values. */
+int32_t qv_CreateHoleSegment(int32_t hole, int32_t* number, HoleSegmentInfoX* out);
+/* Appends the segment as given; index (may be null) its 0-based position. */
+int32_t qv_AddHoleSegment(int32_t hole, const HoleSegmentInfoX* segment, int32_t* index);
+/* The segment becomes number position (count + 1 appends); -2 for a position below 0 or above
+   count + 1; count (may be null) the new count. */
+int32_t qv_InsertHoleSegment(int32_t hole, int32_t position, const HoleSegmentInfoX* segment,
+                             int32_t* count);
+/* count (may be null): the count before the removal. */
+int32_t qv_RemoveHoleSegment(int32_t hole, int32_t segment, int32_t* count);
+int32_t qv_ClearHoleFeatureSegments(int32_t hole);
+int32_t qv_ClearHoleFeatureFaces(int32_t hole);
+int32_t qv_ClearHoleContents(int32_t hole);
+/* data: length, start diameter, end diameter, taper half-angle, threads per inch, pitch (the
+   last two 0 when plain); -4 for a bad hole or segment number, -6 for a shape outside 1 to 3. */
+int32_t qv_GetHoleFeatureSegmentData(int32_t hole, int32_t segment, int32_t* shape, double* data6,
+                                     uint8_t* threaded);
+/* Faces are the 64-bit ids of the LM face lists. Add: -2 when listed. Get: room for I 6 ids.
+   Set: -2 for a count outside 1 to 999; a repeated id is kept once. */
+int32_t qv_AddHoleFeatureFace(int32_t hole, uint64_t face);
+int32_t qv_GetHoleFeatureFaces(int32_t hole, uint64_t* faces);
+int32_t qv_SetHoleFeatureListFaces(int32_t hole, const uint64_t* faces, int32_t count);
+/* A hole in the lowest free slot, or a new one: its number and its values (the bottom point of
+   out is left as it was); inch as the part, status 1. */
+int32_t qv_CreateHoleFeature(int32_t* hole, HoleFeatureInfoX* out);
+/* -2 when the hole is not on a solid. */
+int32_t qv_GetHoleFeatureSol(int32_t hole, int32_t* solid);
+/* True for a bad number. */
+uint8_t qv_HoleFeatureIsInch(int32_t hole);
+/* The stored CS, and the XY CS of the hole's work piece; 1 for a bad number. */
+int32_t qv_GetHoleFeatureCS(int32_t hole);
+int32_t qv_GetHoleFeatureWPCS(int32_t hole);
+/* The top point's Z in that XY CS, and that Z plus the start height. */
+int32_t qv_GetHolePartTop(int32_t hole, double* z);
+int32_t qv_GetHoleTopZ(int32_t hole, double* z);
+double qv_GetHoleDiaTolerance(void);
+/* A CS of the hole's work piece whose Z axis runs along the hole's axis: the first such CS, else
+   a new one named "HFR_CS<n>". -1 when the axis or work piece cannot be read or a CS call fails. */
+int32_t qv_CreateHoleFeatureCS(int32_t hole, int32_t* cs);
+/* The drilling tool's tip: its reference radius and half point angle; false for a tool without
+   a tip. The length the tip adds (radius / tan half-angle), 0 when there is none. */
+uint8_t qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);
+double qv_GetHoleToolTipLen(int32_t tool);
+
 #ifdef __cplusplus
 }
 #endif

@@ -117,7 +117,7 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
   const HoleSettings s = ReadSettings(op, info, firstPassed);
 
   double tipRadius = 0, tipHalf = 90;
-  const bool tipKnown = qv_GetHoleToolTipRadiusAngle(s.tool, &tipRadius, &tipHalf);
+  const bool tipKnown = HoleToolTipRadiusAngle(s.tool, &tipRadius, &tipHalf);
 
   std::vector<GeoRef> entries;
   GetGeoSelectList().CollectAll(entries);
