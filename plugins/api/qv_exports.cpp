@@ -48,6 +48,7 @@
 #include "plugins/api/profiler/profiler_api.h"
 #include "solids/profiles/profiler_plugin_api.h"
 #include "plugins/api/hole/hole_data_api.h"
+#include "plugins/api/hole/hole_type_api.h"
 
 extern "C" {
 
@@ -2134,6 +2135,15 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_CreateHoleFeatureCS),
     KV_QV_EXPORT(qv_GetHoleToolTipRadiusAngle),
     KV_QV_EXPORT(qv_GetHoleToolTipLen),
+    // Hole features: type, validation, depths and reversal.
+    KV_QV_EXPORT(qv_CalculateHoleType),
+    KV_QV_EXPORT(qv_ValidateHoleFeature),
+    KV_QV_EXPORT(qv_GroupSameBoreInfo),
+    KV_QV_EXPORT(qv_SetHFDepthFirstHole),
+    KV_QV_EXPORT(qv_GetHFEndDepth),
+    KV_QV_EXPORT(qv_GetHFStartDepth),
+    KV_QV_EXPORT(qv_GetHFRStartLevels),
+    KV_QV_EXPORT(qv_ReverseHoleFeature),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

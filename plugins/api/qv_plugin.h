@@ -4333,6 +4333,63 @@ int32_t qv_CreateHoleFeatureCS(int32_t hole, int32_t* cs);
 uint8_t qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);
 double qv_GetHoleToolTipLen(int32_t tool);
 
+/* ---- Hole type and depths --------------------------------------------------------------------
+   The hole's type from its segments (1 to 9; not stored), its validation, the comparison of two
+   holes, the depths the drilling cycles use and the reversal of a through hole. */
+/* The reference a first hole sets for the depths of the holes after it (56 bytes; the same
+   definition as toolpaths/holes/hole_depth_ref.h). */
+#ifndef KV_HOLE_DEPTH_REF_DEFINED
+#define KV_HOLE_DEPTH_REF_DEFINED
+typedef struct HoleDepthRef {
+  int32_t hole;
+  int32_t segment;            /* 1 when the segment could not be read */
+  uint8_t inch;
+  uint8_t matchOthers;        /* look for a matching segment in other holes */
+  uint8_t compareLength;
+  uint8_t compareDiameter;    /* the start diameter */
+  uint8_t compareAngle;       /* the taper half-angle */
+  uint8_t compareShapeThread;
+  uint8_t fill1[2];
+  double length;
+  double startDiameter;
+  double taperAngle;          /* degrees */
+  int32_t shape;              /* -1 when the segment could not be read */
+  uint8_t threaded;
+  uint8_t fill2[3];
+  double pitch;               /* millimetres; 0 unless threaded */
+} HoleDepthRef;
+#endif
+int32_t qv_CalculateHoleType(int32_t hole);
+/* 0 and the completed hole stored (status, work piece, CS, type, missing thread pitches from
+   "e_ttbl.qtd" / "m_ttbl.qtd" of folder 7), else the first failing check with the hole
+   unchanged: 2 origin, 4 source, 18 end type, 19 no segments, 100 x k kind and 100 x k + 1 shape
+   of segment k, 8 the entity's CS or work piece, 5 the solid's, 3 too many segments for the
+   type. */
+int32_t qv_ValidateHoleFeature(int32_t hole);
+/* Test 1 shapes and threads (-12, -13), 2 diameters (-22, -23), 3 lengths but the last (-32), 4
+   the bottom Z (-41, -42, -43); -1 bad numbers, -11 other segment counts; 1 agree, 0 another
+   test. */
+int32_t qv_GroupSameBoreInfo(int32_t hole1, int32_t hole2, int32_t test, double tolerance);
+int32_t qv_SetHFDepthFirstHole(int32_t hole, int32_t segment, int32_t matchOthers,
+                               int32_t compareLength, int32_t compareDiameter,
+                               int32_t compareAngle, int32_t compareShapeThread,
+                               HoleDepthRef* out);
+/* Modes 0 the top, 1 the end of the first cone, 2 the end of the first cylinder, 3 the full
+   depth with the tip less the bottom allowance, 4 and 5 the start and end of the reference's
+   segment (-999 when no segment matches it). relative: the Z level in cs instead of the depth.
+   The first argument is not read. */
+int32_t qv_GetHFEndDepth(int32_t unused, uint8_t relative, const HoleDepthRef* reference,
+                         int32_t hole, int32_t mode, int32_t cs, double* depth,
+                         double* startDiameter, double* endDiameter);
+/* Start type 2: mode 4, 3: mode 5, else mode 0. */
+int32_t qv_GetHFStartDepth(uint8_t relative, const HoleDepthRef* reference, int32_t hole,
+                           int32_t startType, int32_t cs, double* depth);
+/* The top's Z in cs and that Z plus the axis's Z times the start height (both may be null). */
+int32_t qv_GetHFRStartLevels(int32_t hole, int32_t cs, double* topZ, double* startZ);
+/* Top and bottom exchanged, the axis negated, the segments rebuilt from the bottom; -1 when the
+   hole does not exist or is not through (end type 2). */
+int32_t qv_ReverseHoleFeature(int32_t hole);
+
 #ifdef __cplusplus
 }
 #endif
