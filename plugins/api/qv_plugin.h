@@ -4390,6 +4390,116 @@ int32_t qv_GetHFRStartLevels(int32_t hole, int32_t cs, double* topZ, double* sta
    hole does not exist or is not through (end type 2). */
 int32_t qv_ReverseHoleFeature(int32_t hole);
 
+/* ---- Hole features: the table, selection, groups and the recognition module ----------------
+   A hole is listed when it exists and, on a solid, the solid is not deleted and solids are
+   shown; visible when it is shown where it lies (its workgroup visible, or its solid shown and
+   not in the solids bag) and no hidden group lists it. List functions with a capacity answer -1
+   and write nothing when it is below the count. */
+int32_t qv_NumHoleFeatures(void);
+int32_t qv_FirstHoleFeature(void);
+int32_t qv_LastHoleFeature(void);
+int32_t qv_GetListHoleFeatures(int32_t* holes, int32_t capacity);
+/* True for 0 while a hole import runs. */
+uint8_t qv_DoesHoleFeatureExist(int32_t hole);
+/* The lowest existing hole at that entity (index x 20 + type) of the workgroup, or on that
+   solid's face (a 64-bit LM face id); -1 when none. */
+int32_t qv_GetHoleNumberFromGeoRef(int32_t workgroup, int32_t geoRef);
+int32_t qv_GetHoleNumberFromFaceRef(int32_t solid, uint64_t face);
+/* hole x 20 + 6, and back. */
+int32_t qv_HFFeatureIDToGeoRef(int32_t hole);
+int32_t qv_HFGeoRefToFeatureID(int32_t geoRef);
+/* The first drillable entry of the geometry selection (a hole feature, or a point or circle
+   joined to nothing): its index; -1 none. */
+int32_t qv_HFGetFirstSelDrillFeature(int32_t* index);
+/* Frees the slot (removed from every group); a selected hole also leaves the geometry selection,
+   without a notice. -1 outside 1 to N. */
+int32_t qv_DeleteHoleFeature(int32_t hole);
+int32_t qv_DeleteAllHoleFeatures(void);
+/* Every hole on the solid (none for solid <= 0): the number deleted; reload (low byte): the
+   recognition module reloads its data after. */
+int32_t qv_DeleteHoleFeatureBySolid(int32_t solid, int32_t reload);
+int32_t qv_SwapHoleFeatures(int32_t hole1, int32_t hole2);
+/* -1 when the two are equal. */
+int32_t qv_ReplaceHoleSolidReferences(int32_t oldSolid, int32_t newSolid);
+/* The flag, the face highlight and the geometry selection entry {hole, 6} (notify = 1 tells the
+   selection's listeners); -1 outside 1 to N. */
+int32_t qv_SelectHoleFeature(int32_t hole, int32_t notify);
+int32_t qv_DeselectHoleFeature(int32_t hole, int32_t notify);
+/* The flag and the face highlight only. */
+int32_t qv_SetHoleFeatureSelected(int32_t hole, int32_t selected);
+/* -1 without holes; the processes follow the selection after. */
+int32_t qv_SelectAllHoleFeatures(void);
+int32_t qv_DeselectAllHoleFeatures(void);
+int32_t qv_ToggleAllHoleFeatures(void);
+int32_t qv_NumSelectedHoleFeatures(void);
+int32_t qv_FirstSelectedHoleFeature(void);
+int32_t qv_GetListSelectedHoleFeatures(int32_t* holes, int32_t capacity);
+uint8_t qv_IsHoleFeatureVisible(int32_t hole);
+int32_t qv_NumVisibleHoleFeatures(void);
+int32_t qv_GetListVisibleHoleFeatures(int32_t* holes, int32_t capacity);
+/* Groups are numbered from 1; a deleted group's number is given to the next new group. Names
+   hold 1 to 63 characters (-1 on create, -3 on rename); a group that is not live -1. */
+int32_t qv_CreateHoleGroup(int32_t* group, const char* name);
+/* -2 for a deleted group; deleteHoles (low byte): its holes are deleted as by
+   qv_DeleteHoleFeature. */
+int32_t qv_DeleteHoleGroup(int32_t group, int32_t deleteHoles);
+int32_t qv_GetNumHoleGroups(void);
+/* Writes one number per live group, ascending, with no capacity: size the array from
+   qv_GetNumHoleGroups. */
+int32_t qv_GetListHoleGroups(int32_t* groups);
+/* name: room for 64 bytes. */
+int32_t qv_GetHoleGroupName(int32_t group, char* name);
+int32_t qv_SetHoleGroupName(int32_t group, const char* name);
+/* A group not shown hides every hole it lists; the eye is the hole manager's mark. */
+int32_t qv_GetHoleGroupShown(int32_t group, uint8_t* shown);
+int32_t qv_SetHoleGroupShown(int32_t group, int32_t shown);
+int32_t qv_GetHoleGroupEye(int32_t group, uint8_t* eye);
+int32_t qv_SetHoleGroupEye(int32_t group, int32_t eye);
+/* Request 1011 to the recognition module's "cbRunHoleFr"; -1 when it is not registered. */
+int32_t qv_UpdateHoleGroupEyes(void);
+/* Existing holes are appended, repeats kept. */
+int32_t qv_AddHoleToGroup(int32_t group, int32_t hole);
+int32_t qv_AddHolesToGroup(int32_t group, const int32_t* holes, int32_t count);
+/* The first occurrence of each existing hole given goes; -2 for a group with no holes. */
+int32_t qv_RemoveHoleFromGroup(int32_t group, int32_t hole);
+int32_t qv_RemoveHolesFromGroup(int32_t group, const int32_t* holes, int32_t count);
+int32_t qv_RemoveAllHolesFromGroup(int32_t group);
+/* The listed holes of the group, in the group's order (the list: -1 also when it is empty). */
+int32_t qv_GetGroupNumHoles(int32_t group, int32_t* count);
+int32_t qv_GetGroupHoleList(int32_t group, int32_t* holes);
+/* The size of the hole's group cache (recalc: rebuilt first); -1 when the hole does not exist. */
+int32_t qv_GetHoleNumGroups(int32_t hole, int32_t* count, int32_t recalc);
+int32_t qv_RecalcAllHoleNumGroups(void);
+/* The live groups listing the hole, at most as many as its cache counts. */
+int32_t qv_GetHoleFeatureGroups(int32_t hole, int32_t* groups);
+/* The part's block "qvHF_data1": written (cleared when there is nothing to write), and read
+   back into emptied tables (0 for a block of 8 bytes or fewer). */
+int32_t qv_SaveHoleFeaturesToCustomData(void);
+int32_t qv_GetHoleFeaturesFromCustomData(void);
+/* The hole recognition module's entries; -22 without the module or an open part (the module is
+   looked for once per run); -2 / -3 for the null pointers named. */
+int32_t qv_HFLoadGroupInfo(int32_t a, void* info);
+int32_t qv_HFFreeGroupInfo(void* info);
+int32_t qv_HFGetNumGroups(void* out);
+int32_t qv_HFGetNumGroup(void* info, void* out);
+int32_t qv_HFGetGroupNumFeat(void* info, int32_t group, void* out);
+int32_t qv_HFGetGroupFeatList(void* info, int32_t group, void* out);
+int32_t qv_HFGetNumFeat(void* out);
+int32_t qv_HFGetGroupSelected(int32_t group, void* out);
+int32_t qv_HFSetGroupSelected(int32_t group, int32_t on);
+int32_t qv_HFGetFeatSelected(int32_t feature, void* out);
+int32_t qv_HFSetFeatSelected(int32_t feature, int32_t on);
+int32_t qv_HFCreateGroup(void* a, void* b);
+int32_t qv_HFReverseHole(int32_t hole);
+int32_t qv_HFCopyPaste(int32_t mode);
+int32_t qv_HFChangeHoleWG(int32_t a, int32_t b, int32_t c, int32_t d);
+int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults, int32_t* counter2,
+                       char* message);
+/* Passes the version of the part file last read. */
+int32_t qv_HFOpenFileCallback(void);
+/* -1 after a change to several holes, a hole's number after a change to one. */
+int32_t qv_HFReloadBoreInfo(int32_t which);
+
 #ifdef __cplusplus
 }
 #endif

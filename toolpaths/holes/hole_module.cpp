@@ -5,6 +5,7 @@
 #include "services/folders.h"
 #include "services/log.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -63,6 +64,13 @@ int32_t CallBoreFinderDispatch() {
   const int32_t answer = dispatch(0);
   if (hooks.setInWinDialog) hooks.setInWinDialog(false);
   return answer;
+}
+
+void* BoreFinderEntry(const char* name) {
+  if (!gModule || !name) return nullptr;
+  for (size_t i = 0; i < kEntryCount; ++i)
+    if (std::strcmp(kEntryNames[i], name) == 0) return gBound[i];
+  return nullptr;
 }
 
 void SetBoreFinderPartOpenQuery(bool (*partOpen)()) { gPartOpen = partOpen; }

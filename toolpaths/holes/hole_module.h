@@ -14,6 +14,9 @@ void SetBoreFinderPartOpenQuery(bool (*partOpen)());
 // The module's "dispatch" (0), called inside the in-native-dialog flag (OpServiceHooks::
 // setInWinDialog); -2 when the module is not loaded or has no "dispatch".
 int32_t CallBoreFinderDispatch();
+// The bound entry of that name (one of the nineteen "qvhf_" entries) while the module is
+// loaded, else null.
+void* BoreFinderEntry(const char* name);
 // Frees the module; loading is not tried again in this run.
 void FreeBoreFinder();
 // Tests: forget that loading was tried (the module, if loaded, is freed first).
