@@ -50,6 +50,7 @@
 #include "plugins/api/hole/hole_data_api.h"
 #include "plugins/api/hole/hole_type_api.h"
 #include "plugins/api/hole/hole_groups_api.h"
+#include "plugins/api/hole/hole_import_api.h"
 
 extern "C" {
 
@@ -2214,6 +2215,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_HFCheckPart),
     KV_QV_EXPORT(qv_HFOpenFileCallback),
     KV_QV_EXPORT(qv_HFReloadBoreInfo),
+    // Hole import runs.
+    KV_QV_EXPORT(qv_SetHoleImportOptions),
+    KV_QV_EXPORT(qv_StartHoleImport),
+    KV_QV_EXPORT(qv_InitImportedHole),
+    KV_QV_EXPORT(qv_AddImportedHole),
+    KV_QV_EXPORT(qv_FinishHoleImport),
+    KV_QV_EXPORT(qv_GetImportingHolesState),
+    KV_QV_EXPORT(qv_SetImportingHolesState),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4500,6 +4500,27 @@ int32_t qv_HFOpenFileCallback(void);
 /* -1 after a change to several holes, a hole's number after a change to one. */
 int32_t qv_HFReloadBoreInfo(int32_t which);
 
+/* ---- Hole import ------------------------------------------------------------------------------
+   A run: qv_StartHoleImport(kind), then per incoming hole qv_InitImportedHole, the accessors on
+   hole 0 (usually ending with qv_ValidateHoleFeature) and qv_AddImportedHole, then
+   qv_FinishHoleImport. Kind 1 only adds and marks; kind 2 (the recognition module) follows the
+   recognition settings; another kind started after qv_SetHoleImportOptions with a non-zero value
+   also overwrites matched holes and deletes unmatched ones at the finish. */
+/* The low byte, consumed by the next start. */
+int32_t qv_SetHoleImportOptions(int32_t options);
+int32_t qv_StartHoleImport(int32_t kind);
+/* The import record made fresh with the run's origin and defaults; out as qv_CreateHoleFeature
+   fills it (its bottom point left as it was); hole = 0. */
+int32_t qv_InitImportedHole(HoleFeatureInfoX* out, int32_t* hole);
+/* 0 with hole set when matched or added, 0 with hole untouched when refused or there is nothing
+   to do, -10 when it repeats an existing hole (kind 4 adds the faces that hole lacks), -1 outside
+   a run. */
+int32_t qv_AddImportedHole(int32_t* hole);
+/* -1 when a deletion fails. Geometry holes of other workgroups and holes on bagged solids stay. */
+int32_t qv_FinishHoleImport(void);
+int32_t qv_GetImportingHolesState(void);
+int32_t qv_SetImportingHolesState(int32_t state);
+
 #ifdef __cplusplus
 }
 #endif

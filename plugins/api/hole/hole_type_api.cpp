@@ -160,6 +160,33 @@ bool WorkgroupShown(int32_t wg) {
 
 int32_t HoleTypeOfSegments(const std::vector<HoleSegment>& segments) { return TypeOfSegments(segments); }
 
+void ReverseHoleRecord(HoleFeatureRec& r) {
+  for (int i = 0; i < 3; ++i) {
+    std::swap(r.topPoint[i], r.bottomPoint[i]);
+    r.axis[i] = -r.axis[i];
+  }
+  const double tol = kHoleDiaTolerance;
+  const std::vector<HoleSegment> former = r.segments;
+  std::vector<HoleSegment> rebuilt;
+  double running = 0;
+  for (size_t k = former.size(); k-- > 0;) {
+    HoleSegment s = former[k];
+    if (std::fabs(s.startDiameter - s.endDiameter) > tol) std::swap(s.startDiameter, s.endDiameter);
+    const double length = s.endDepth - s.startDepth;
+    if (k + 1 < former.size()) {
+      const double gap = former[k + 1].startDepth - former[k].endDepth;
+      if (gap > tol) running += gap;
+    }
+    s.startDepth = running;
+    s.endDepth = running + length;
+    running = s.endDepth;
+    rebuilt.push_back(s);
+  }
+  r.segments = std::move(rebuilt);
+  const int32_t type = TypeOfSegments(r.segments);
+  if (type != r.holeType) r.holeType = type;
+}
+
 void InstallHoleFeatureQueries() {
   HoleFeatureQueries q;
   q.endDepth = qv_GetHFEndDepth;
@@ -384,30 +411,7 @@ int32_t qv_ReverseHoleFeature(int32_t hole) {
   if (!HoleExists(hole)) return -1;
   HoleFeatureRec& r = HoleFeatureTable()[size_t(hole)];
   if (r.bottomType != 2) return -1;
-  for (int i = 0; i < 3; ++i) {
-    std::swap(r.topPoint[i], r.bottomPoint[i]);
-    r.axis[i] = -r.axis[i];
-  }
-  const double tol = qv_GetHoleDiaTolerance();
-  const std::vector<HoleSegment> former = r.segments;
-  std::vector<HoleSegment> rebuilt;
-  double running = 0;
-  for (size_t k = former.size(); k-- > 0;) {
-    HoleSegment s = former[k];
-    if (std::fabs(s.startDiameter - s.endDiameter) > tol) std::swap(s.startDiameter, s.endDiameter);
-    const double length = s.endDepth - s.startDepth;
-    if (k + 1 < former.size()) {
-      const double gap = former[k + 1].startDepth - former[k].endDepth;
-      if (gap > tol) running += gap;
-    }
-    s.startDepth = running;
-    s.endDepth = running + length;
-    running = s.endDepth;
-    rebuilt.push_back(s);
-  }
-  r.segments = std::move(rebuilt);
-  const int32_t type = qv_CalculateHoleType(hole);
-  if (type != r.holeType && type >= 1 && type <= 9) qv_SetHoleFeatureInfoI(hole, 3, type);
+  ReverseHoleRecord(r);
   return 0;
 }
 

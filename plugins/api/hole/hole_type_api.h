@@ -8,10 +8,16 @@
 
 #include "plugins/api/qv_plugin.h"
 
+struct HoleFeatureRec;
 struct HoleSegment;
 
 // The type rules over a stack of segments, top first: 1 to 9 (9 a hole of no recognised form).
 int32_t HoleTypeOfSegments(const std::vector<HoleSegment>& segments);
+
+// A through hole turned round: top and bottom exchanged, the axis negated, the segments rebuilt
+// from the bottom (their gaps kept, cones turned), the type worked out again; the bottom point is
+// not recomputed.
+void ReverseHoleRecord(HoleFeatureRec& rec);
 
 // Hands the depth and level queries to the drilling code (toolpaths/holes/hole_queries.h); once
 // at start-up.
