@@ -2174,6 +2174,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_IsHoleFeatureVisible),
     KV_QV_EXPORT(qv_NumVisibleHoleFeatures),
     KV_QV_EXPORT(qv_GetListVisibleHoleFeatures),
+    KV_QV_EXPORT(qv_DrawOneHoleFeature),
+    KV_QV_EXPORT(qv_DrawAllHoleFeatures),
     KV_QV_EXPORT(qv_CreateHoleGroup),
     KV_QV_EXPORT(qv_DeleteHoleGroup),
     KV_QV_EXPORT(qv_GetNumHoleGroups),

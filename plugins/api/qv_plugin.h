@@ -4437,6 +4437,11 @@ int32_t qv_GetListSelectedHoleFeatures(int32_t* holes, int32_t capacity);
 uint8_t qv_IsHoleFeatureVisible(int32_t hole);
 int32_t qv_NumVisibleHoleFeatures(void);
 int32_t qv_GetListVisibleHoleFeatures(int32_t* holes, int32_t capacity);
+/* Draws the hole (every visible hole) into the main window, clipped to its client area; nothing
+   for a hole that is not visible or while hole features are not shown. -1 while the geometry
+   window's display flag or keyboard mode is on, or there is no main window. */
+int32_t qv_DrawOneHoleFeature(int32_t hole);
+int32_t qv_DrawAllHoleFeatures(void);
 /* Groups are numbered from 1; a deleted group's number is given to the next new group. Names
    hold 1 to 63 characters (-1 on create, -3 on rename); a group that is not live -1. */
 int32_t qv_CreateHoleGroup(int32_t* group, const char* name);

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <vector>
 
+#include "display/geowindow/hole_drawing.h"
 #include "document/part_file.h"
 #include "geometry/georef.h"
 #include "geometry/select_list.h"
 #include "plugins/api/hole/hole_data_api.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
+#include "platform/oswin/oswin.h"
 #include "toolpaths/holes/hole_block.h"
 #include "toolpaths/holes/hole_levels.h"
 #include "toolpaths/holes/hole_module.h"
@@ -52,6 +54,24 @@ int32_t Forward(const char* name, Args... args) {
   if (!LoadBoreFinder()) return kNoModule;
   Proc proc = Entry<Proc>(name);
   return proc ? proc(args...) : kNoModule;
+}
+
+// Drawing goes into the main window, clipped to its client area, while the geometry window is in
+// neither of the two display modes that own the drawing.
+bool PrepareHoleDrawing(int32_t rect[4]) {
+  int32_t flag = 1, keys = 1;
+  if (qv_GetDisplayInfoI(1, &flag) != 0 || flag != 0 || qv_GetDisplayInfoI(2, &keys) != 0 || keys != 0)
+    return false;
+  if (!qv_GetAppWindowHandle()) return false;
+  HWND main = OSKGetMainWin();
+  RECT client{};
+  if (!main || !GetClientRect(main, &client)) return false;
+  rect[0] = int32_t(client.left);
+  rect[1] = int32_t(client.top);
+  rect[2] = int32_t(client.right);
+  rect[3] = int32_t(client.bottom);
+  qv_SetGlobalDrawSync(1);
+  return true;
 }
 
 }  // namespace
@@ -203,6 +223,24 @@ uint8_t qv_IsHoleFeatureVisible(int32_t hole) { return IsHoleVisible(hole) ? 1 :
 int32_t qv_NumVisibleHoleFeatures(void) { return NumVisibleHoles(); }
 int32_t qv_GetListVisibleHoleFeatures(int32_t* holes, int32_t capacity) {
   return CopyList(ListVisibleHoleFeatures(), holes, capacity);
+}
+
+int32_t qv_DrawOneHoleFeature(int32_t hole) {
+  int32_t rect[4];
+  if (!PrepareHoleDrawing(rect)) return -1;
+  DrawHoleFeature(hole, rect);
+  qv_SetGlobalDrawSync(0);
+  return 0;
+}
+
+int32_t qv_DrawAllHoleFeatures(void) {
+  const std::vector<int32_t> visible = ListVisibleHoleFeatures();
+  if (visible.empty()) return 0;
+  int32_t rect[4];
+  if (!PrepareHoleDrawing(rect)) return -1;
+  for (int32_t hole : visible) DrawHoleFeature(hole, rect);
+  qv_SetGlobalDrawSync(0);
+  return 0;
 }
 
 // ---- Groups --------------------------------------------------------------------------------------
