@@ -24,6 +24,7 @@ class HoleOnSolid : public solidtest::SolidTableTest {
     GetSolidSelectList().Clear(false);
   }
   void TearDown() override {
+    ClearBagRows();  // the bag's rows outlive the part: the next test's solids are not bagged
     GetSolidSelectList().Clear(false);
     SetHoleDisplayHooks(HoleDisplayHooks{});
     ResetHoleTables();
