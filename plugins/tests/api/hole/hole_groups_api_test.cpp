@@ -109,6 +109,12 @@ TEST_F(HoleGroupsApi, DeletingASelectedHoleTakesItOutOfTheSelection) {
   EXPECT_FALSE(InSelection(h[1]));
   EXPECT_FALSE(qv_DoesHoleFeatureExist(h[1]));
   EXPECT_EQ(qv_DeleteHoleGroup(g, 0), -2);
+  // Emptying the table takes every hole out of the selection as well.
+  ASSERT_EQ(qv_SelectHoleFeature(h[2], 0), 0);
+  ASSERT_EQ(qv_DeleteAllHoleFeatures(), 0);
+  EXPECT_FALSE(InSelection(h[2]));
+  EXPECT_EQ(HoleCount(), 0);
+  EXPECT_EQ(qv_GetNumHoleGroups(), 0);
 }
 
 TEST_F(HoleGroupsApi, SelectionKeepsFlagAndListTogether) {
