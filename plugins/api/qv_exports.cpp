@@ -2176,6 +2176,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetListVisibleHoleFeatures),
     KV_QV_EXPORT(qv_DrawOneHoleFeature),
     KV_QV_EXPORT(qv_DrawAllHoleFeatures),
+    KV_QV_EXPORT(qv_GetProfilerHole),
     KV_QV_EXPORT(qv_CreateHoleGroup),
     KV_QV_EXPORT(qv_DeleteHoleGroup),
     KV_QV_EXPORT(qv_GetNumHoleGroups),

@@ -4442,6 +4442,10 @@ int32_t qv_GetListVisibleHoleFeatures(int32_t* holes, int32_t capacity);
    window's display flag or keyboard mode is on, or there is no main window. */
 int32_t qv_DrawOneHoleFeature(int32_t hole);
 int32_t qv_DrawAllHoleFeatures(void);
+/* The profiler's path at index read as a hole: its circle's centre and radius; the codes of
+   qv_GetProfilerCircle (-1 no part, -2 a null pointer, -3 the profiler off, -4 a bad index), -5
+   when the path is not a hole. */
+int32_t qv_GetProfilerHole(int32_t index, double* centre3, double* radius);
 /* Groups are numbered from 1; a deleted group's number is given to the next new group. Names
    hold 1 to 63 characters (-1 on create, -3 on rename); a group that is not live -1. */
 int32_t qv_CreateHoleGroup(int32_t* group, const char* name);

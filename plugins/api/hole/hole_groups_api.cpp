@@ -13,6 +13,8 @@
 #include "geometry/select_list.h"
 #include "plugins/api/hole/hole_data_api.h"
 #include "plugins/api/qv_plugin.h"
+#include "pathdata/elements/feature.h"
+#include "solids/profiles/profiler_state.h"
 #include "plugins/internal/qvi.h"
 #include "platform/oswin/oswin.h"
 #include "toolpaths/holes/hole_block.h"
@@ -240,6 +242,14 @@ int32_t qv_DrawAllHoleFeatures(void) {
   if (!PrepareHoleDrawing(rect)) return -1;
   for (int32_t hole : visible) DrawHoleFeature(hole, rect);
   qv_SetGlobalDrawSync(0);
+  return 0;
+}
+
+int32_t qv_GetProfilerHole(int32_t index, double* centre, double* radius) {
+  const CFeature* hole = nullptr;
+  // A null radius is refused as a null centre is, after the part check.
+  if (const int32_t r = ProfilerApiGetFeature(true, index, radius ? centre : nullptr, &hole)) return r;
+  *radius = hole->u.std_feat.feat_type.acircle.radius;
   return 0;
 }
 
