@@ -5,6 +5,8 @@
 #include "app/tile_lists.h"
 #include "display/geowindow/util_markers.h"
 #include "plugins/api/api_op_support.h"
+#include "plugins/api/hole/hole_groups_api.h"
+#include "plugins/api/hole/hole_type_api.h"
 #include "toolkit/items/item_values.h"
 #include "ui/processdlg/proc_popups.h"
 
@@ -38,4 +40,8 @@ void WireApiSupport() {
   };
   SetApiProcessHooks(h);
   InstallApiFlowItrHooks();
+  // The drilling code measures hole features through the interface's own depth functions.
+  InstallHoleFeatureQueries();
+  // The solid operations reach the hole recognition module through the interface's forwarders.
+  InstallHoleModuleHooks();
 }

@@ -14,6 +14,7 @@
 
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_arcs.h"
+#include "display/geowindow/hole_drawing.h"
 #include "display/geowindow/geo_markers.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
@@ -249,6 +250,19 @@ void DrawGeoEntity(const GeoRef& ref, bool scratch, int32_t modeIn) {
     case kGeoText:
       DrawAnnotationRef(ref, mode);
       break;
+    case kGeoHole: {
+      // A hole feature in the window's whole view (it draws nothing while hidden), and in the
+      // window's image, which its drawing does not reach by itself.
+      const Rect& r = window->portRect;
+      const int32_t view[4] = {r.left, r.top, r.right, r.bottom};
+      DrawHoleFeature(ref.slot, view);
+      if (!IsOverlayMode(mode) && GeoOffscreenPortExists()) {
+        SetPort(GetGeoOffscreenPort());
+        DrawHoleFeature(ref.slot, view);
+        SetPort(window);
+      }
+      break;
+    }
     default:
       break;
   }

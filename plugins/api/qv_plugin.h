@@ -4280,6 +4280,308 @@ int32_t qv_GetToolSectionPathEx(int32_t tool, int32_t option, QvPathHandle* shap
    lathe tool, -6 nothing left. */
 int32_t qv_SetToolSectionPath(int32_t tool, QvPathHandle path);
 
+/* ---- Hole features: data and segments -------------------------------------------------------
+   Holes are numbered 1 to N (0 names the import record while a hole import runs); a freed slot
+   keeps its number. Segments are numbered from the top, 1 to the hole's count. Points and the
+   axis cross in the XY CS of the hole's work piece. Bad hole or segment number -1, a field
+   number outside the tables -5 (hole) or -2 (segment), a read-only field -4, a value outside its
+   range -3, unless a line says otherwise. */
+typedef struct HoleFeatureInfoX {
+  int32_t origin;     /* 1 to 6: the import kind that brought the hole (2 recognised) */
+  int32_t holeType;   /* 1 to 9, 0 not typed */
+  int32_t source;     /* 1 at a geometry entity, 2 on a solid */
+  int32_t solid;
+  int32_t geoRef;     /* entity index x 20 + entity type */
+  int32_t workgroup;
+  int32_t workPiece;
+  int32_t inch;
+  double startHeight;
+  double bottomAllowance;
+  double pointAngle;  /* degrees */
+  double axis[3];     /* from the bottom towards the top */
+  double top[3];
+  double bottom[3];   /* derived: ignored when set */
+  int32_t endType;    /* 1, 3 cone tip; 2 through; 4 flat; 5 ball */
+  uint8_t fill[4];
+} HoleFeatureInfoX; /* 136 bytes */
+typedef struct HoleSegmentInfoX {
+  int32_t kind;       /* 1 plain, 2 threaded */
+  int32_t shape;      /* 1 to 3 */
+  double pitch;       /* millimetres */
+  double startDiameter;
+  double endDiameter;
+  double startDepth;
+  double endDepth;
+} HoleSegmentInfoX; /* 48 bytes */
+/* Integer fields 0 status, 1 selected, 2 origin (set: stores 0), 3 type, 4 source, 5 solid (set:
+   source 2), 6 face count, 8 geometry reference (set: source 1), 9 workgroup, 10 work piece, 11
+   inch, 18 end type (set: the bottom recomputed), 19 segment count, 20 CS, 21 import mark. */
+int32_t qv_GetHoleFeatureInfoI(int32_t hole, int32_t field, int32_t* value);
+int32_t qv_SetHoleFeatureInfoI(int32_t hole, int32_t field, int32_t value);
+/* Number fields 12 start height, 13 bottom allowance, 14 point angle (set: the bottom
+   recomputed), 15 axis, 16 top point (three doubles; set: the bottom is not recomputed), 17 the
+   bottom point (read only). */
+int32_t qv_GetHoleFeatureInfoD(int32_t hole, int32_t field, double* value);
+int32_t qv_SetHoleFeatureInfoD(int32_t hole, int32_t field, const double* value);
+/* Set: -3, nothing changed, for an origin outside 1 to 6, a source outside 1 and 2 or an end
+   type outside 1 to 5; a type outside 1 to 9 is stored as 0. The bottom is recomputed. */
+int32_t qv_GetHoleFeatureInfoX(int32_t hole, HoleFeatureInfoX* out);
+int32_t qv_SetHoleFeatureInfoX(int32_t hole, const HoleFeatureInfoX* in);
+/* Segment number fields 2 pitch (mm), 3 threads per inch (both 0 unless threaded with a pitch;
+   a set above 0 makes the segment threaded, else the pitch 0), 4 and 5 start and end diameter, 6
+   and 7 start and end depth (the bottom recomputed for the first and last segment), 8 length and
+   9 taper half-angle in degrees (read only). */
+int32_t qv_GetHoleSegmentInfoD(int32_t hole, int32_t segment, int32_t field, double* value);
+int32_t qv_SetHoleSegmentInfoD(int32_t hole, int32_t segment, int32_t field, const double* value);
+/* Segment integer fields 0 kind, 1 shape, 10 threaded (0 or 1). */
+int32_t qv_GetHoleSegmentInfoI(int32_t hole, int32_t segment, int32_t field, int32_t* value);
+int32_t qv_SetHoleSegmentInfoI(int32_t hole, int32_t segment, int32_t field, int32_t value);
+/* Set: -2 for a kind outside 1 and 2 or a shape outside 1 to 3; the bottom is recomputed. */
+int32_t qv_GetHoleSegmentInfoX(int32_t hole, int32_t segment, HoleSegmentInfoX* out);
+int32_t qv_SetHoleSegmentInfoX(int32_t hole, int32_t segment, const HoleSegmentInfoX* in);
+/* -2 for a bad hole number. */
+int32_t qv_GetHoleFeatureNumSegments(int32_t hole, int32_t* count);
+/* Appends a plain segment of shape 1 and zero sizes: number its segment number, out its values. */
+int32_t qv_CreateHoleSegment(int32_t hole, int32_t* number, HoleSegmentInfoX* out);
+/* Appends the segment as given; index (may be null) its 0-based position. */
+int32_t qv_AddHoleSegment(int32_t hole, const HoleSegmentInfoX* segment, int32_t* index);
+/* The segment becomes number position (count + 1 appends); -2 for a position below 0 or above
+   count + 1; count (may be null) the new count. */
+int32_t qv_InsertHoleSegment(int32_t hole, int32_t position, const HoleSegmentInfoX* segment,
+                             int32_t* count);
+/* count (may be null): the count before the removal. */
+int32_t qv_RemoveHoleSegment(int32_t hole, int32_t segment, int32_t* count);
+int32_t qv_ClearHoleFeatureSegments(int32_t hole);
+int32_t qv_ClearHoleFeatureFaces(int32_t hole);
+int32_t qv_ClearHoleContents(int32_t hole);
+/* data: length, start diameter, end diameter, taper half-angle, threads per inch, pitch (the
+   last two 0 when plain); -4 for a bad hole or segment number, -6 for a shape outside 1 to 3. */
+int32_t qv_GetHoleFeatureSegmentData(int32_t hole, int32_t segment, int32_t* shape, double* data6,
+                                     uint8_t* threaded);
+/* Faces are the 64-bit ids of the LM face lists. Add: -2 when listed. Get: room for I 6 ids.
+   Set: -2 for a count outside 1 to 999; a repeated id is kept once. */
+int32_t qv_AddHoleFeatureFace(int32_t hole, uint64_t face);
+int32_t qv_GetHoleFeatureFaces(int32_t hole, uint64_t* faces);
+int32_t qv_SetHoleFeatureListFaces(int32_t hole, const uint64_t* faces, int32_t count);
+/* A hole in the lowest free slot, or a new one: its number and its values (the bottom point of
+   out is left as it was); inch as the part, status 1. */
+int32_t qv_CreateHoleFeature(int32_t* hole, HoleFeatureInfoX* out);
+/* -2 when the hole is not on a solid. */
+int32_t qv_GetHoleFeatureSol(int32_t hole, int32_t* solid);
+/* True for a bad number. */
+uint8_t qv_HoleFeatureIsInch(int32_t hole);
+/* The stored CS, and the XY CS of the hole's work piece; 1 for a bad number. */
+int32_t qv_GetHoleFeatureCS(int32_t hole);
+int32_t qv_GetHoleFeatureWPCS(int32_t hole);
+/* The top point's Z in that XY CS, and that Z plus the start height. */
+int32_t qv_GetHolePartTop(int32_t hole, double* z);
+int32_t qv_GetHoleTopZ(int32_t hole, double* z);
+double qv_GetHoleDiaTolerance(void);
+/* A CS of the hole's work piece whose Z axis runs along the hole's axis: the first such CS, else
+   a new one named "HFR_CS<n>". -1 when the axis or work piece cannot be read or a CS call fails. */
+int32_t qv_CreateHoleFeatureCS(int32_t hole, int32_t* cs);
+/* The drilling tool's tip: its reference radius and half point angle; false for a tool without
+   a tip. The length the tip adds (radius / tan half-angle), 0 when there is none. */
+uint8_t qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);
+double qv_GetHoleToolTipLen(int32_t tool);
+
+/* ---- Hole type and depths --------------------------------------------------------------------
+   The hole's type from its segments (1 to 9; not stored), its validation, the comparison of two
+   holes, the depths the drilling cycles use and the reversal of a through hole. */
+/* The reference a first hole sets for the depths of the holes after it (56 bytes; the same
+   definition as toolpaths/holes/hole_depth_ref.h). */
+#ifndef KV_HOLE_DEPTH_REF_DEFINED
+#define KV_HOLE_DEPTH_REF_DEFINED
+typedef struct HoleDepthRef {
+  int32_t hole;
+  int32_t segment;            /* 1 when the segment could not be read */
+  uint8_t inch;
+  uint8_t matchOthers;        /* look for a matching segment in other holes */
+  uint8_t compareLength;
+  uint8_t compareDiameter;    /* the start diameter */
+  uint8_t compareAngle;       /* the taper half-angle */
+  uint8_t compareShapeThread;
+  uint8_t fill1[2];
+  double length;
+  double startDiameter;
+  double taperAngle;          /* degrees */
+  int32_t shape;              /* -1 when the segment could not be read */
+  uint8_t threaded;
+  uint8_t fill2[3];
+  double pitch;               /* millimetres; 0 unless threaded */
+} HoleDepthRef;
+#endif
+int32_t qv_CalculateHoleType(int32_t hole);
+/* 0 and the completed hole stored (status, work piece, CS, type, missing thread pitches from
+   "e_ttbl.qtd" / "m_ttbl.qtd" of folder 7), else the first failing check with the hole
+   unchanged: 2 origin, 4 source, 18 end type, 19 no segments, 100 x k kind and 100 x k + 1 shape
+   of segment k, 8 the entity's CS or work piece, 5 the solid's, 3 too many segments for the
+   type. */
+int32_t qv_ValidateHoleFeature(int32_t hole);
+/* Test 1 shapes and threads (-12, -13), 2 diameters (-22, -23), 3 lengths but the last (-32), 4
+   the bottom Z (-41, -42, -43); -1 bad numbers, -11 other segment counts; 1 agree, 0 another
+   test. */
+int32_t qv_GroupSameBoreInfo(int32_t hole1, int32_t hole2, int32_t test, double tolerance);
+int32_t qv_SetHFDepthFirstHole(int32_t hole, int32_t segment, int32_t matchOthers,
+                               int32_t compareLength, int32_t compareDiameter,
+                               int32_t compareAngle, int32_t compareShapeThread,
+                               HoleDepthRef* out);
+/* Modes 0 the top, 1 the end of the first cone, 2 the end of the first cylinder, 3 the full
+   depth with the tip less the bottom allowance, 4 and 5 the start and end of the reference's
+   segment (-999 when no segment matches it). relative: the Z level in cs instead of the depth.
+   The first argument is not read. */
+int32_t qv_GetHFEndDepth(int32_t unused, uint8_t relative, const HoleDepthRef* reference,
+                         int32_t hole, int32_t mode, int32_t cs, double* depth,
+                         double* startDiameter, double* endDiameter);
+/* Start type 2: mode 4, 3: mode 5, else mode 0. */
+int32_t qv_GetHFStartDepth(uint8_t relative, const HoleDepthRef* reference, int32_t hole,
+                           int32_t startType, int32_t cs, double* depth);
+/* The top's Z in cs and that Z plus the axis's Z times the start height (both may be null). */
+int32_t qv_GetHFRStartLevels(int32_t hole, int32_t cs, double* topZ, double* startZ);
+/* Top and bottom exchanged, the axis negated, the segments rebuilt from the bottom; -1 when the
+   hole does not exist or is not through (end type 2). */
+int32_t qv_ReverseHoleFeature(int32_t hole);
+
+/* ---- Hole features: the table, selection, groups and the recognition module ----------------
+   A hole is listed when it exists and, on a solid, the solid is not deleted and solids are
+   shown; visible when it is shown where it lies (its workgroup visible, or its solid shown and
+   not in the solids bag) and no hidden group lists it. List functions with a capacity answer -1
+   and write nothing when it is below the count. */
+int32_t qv_NumHoleFeatures(void);
+int32_t qv_FirstHoleFeature(void);
+int32_t qv_LastHoleFeature(void);
+int32_t qv_GetListHoleFeatures(int32_t* holes, int32_t capacity);
+/* True for 0 while a hole import runs. */
+uint8_t qv_DoesHoleFeatureExist(int32_t hole);
+/* The lowest existing hole at that entity (index x 20 + type) of the workgroup, or on that
+   solid's face (a 64-bit LM face id); -1 when none. */
+int32_t qv_GetHoleNumberFromGeoRef(int32_t workgroup, int32_t geoRef);
+int32_t qv_GetHoleNumberFromFaceRef(int32_t solid, uint64_t face);
+/* hole x 20 + 6, and back. */
+int32_t qv_HFFeatureIDToGeoRef(int32_t hole);
+int32_t qv_HFGeoRefToFeatureID(int32_t geoRef);
+/* The first drillable entry of the geometry selection (a hole feature, or a point or circle
+   joined to nothing): its index; -1 none. */
+int32_t qv_HFGetFirstSelDrillFeature(int32_t* index);
+/* Frees the slot (removed from every group); a selected hole also leaves the geometry selection,
+   without a notice. -1 outside 1 to N. */
+int32_t qv_DeleteHoleFeature(int32_t hole);
+int32_t qv_DeleteAllHoleFeatures(void);
+/* Every hole on the solid (none for solid <= 0): the number deleted; reload (low byte): the
+   recognition module reloads its data after. */
+int32_t qv_DeleteHoleFeatureBySolid(int32_t solid, int32_t reload);
+int32_t qv_SwapHoleFeatures(int32_t hole1, int32_t hole2);
+/* -1 when the two are equal. */
+int32_t qv_ReplaceHoleSolidReferences(int32_t oldSolid, int32_t newSolid);
+/* The flag, the face highlight and the geometry selection entry {hole, 6} (notify = 1 tells the
+   selection's listeners); -1 outside 1 to N. */
+int32_t qv_SelectHoleFeature(int32_t hole, int32_t notify);
+int32_t qv_DeselectHoleFeature(int32_t hole, int32_t notify);
+/* The flag and the face highlight only. */
+int32_t qv_SetHoleFeatureSelected(int32_t hole, int32_t selected);
+/* -1 without holes; the processes follow the selection after. */
+int32_t qv_SelectAllHoleFeatures(void);
+int32_t qv_DeselectAllHoleFeatures(void);
+int32_t qv_ToggleAllHoleFeatures(void);
+int32_t qv_NumSelectedHoleFeatures(void);
+int32_t qv_FirstSelectedHoleFeature(void);
+int32_t qv_GetListSelectedHoleFeatures(int32_t* holes, int32_t capacity);
+uint8_t qv_IsHoleFeatureVisible(int32_t hole);
+int32_t qv_NumVisibleHoleFeatures(void);
+int32_t qv_GetListVisibleHoleFeatures(int32_t* holes, int32_t capacity);
+/* Draws the hole (every visible hole) into the main window, clipped to its client area; nothing
+   for a hole that is not visible or while hole features are not shown. -1 while the geometry
+   window's display flag or keyboard mode is on, or there is no main window. */
+int32_t qv_DrawOneHoleFeature(int32_t hole);
+int32_t qv_DrawAllHoleFeatures(void);
+/* The profiler's path at index read as a hole: its circle's centre and radius; the codes of
+   qv_GetProfilerCircle (-1 no part, -2 a null pointer, -3 the profiler off, -4 a bad index), -5
+   when the path is not a hole. */
+int32_t qv_GetProfilerHole(int32_t index, double* centre3, double* radius);
+/* Groups are numbered from 1; a deleted group's number is given to the next new group. Names
+   hold 1 to 63 characters (-1 on create, -3 on rename); a group that is not live -1. */
+int32_t qv_CreateHoleGroup(int32_t* group, const char* name);
+/* -2 for a deleted group; deleteHoles (low byte): its holes are deleted as by
+   qv_DeleteHoleFeature. */
+int32_t qv_DeleteHoleGroup(int32_t group, int32_t deleteHoles);
+int32_t qv_GetNumHoleGroups(void);
+/* Writes one number per live group, ascending, with no capacity: size the array from
+   qv_GetNumHoleGroups. */
+int32_t qv_GetListHoleGroups(int32_t* groups);
+/* name: room for 64 bytes. */
+int32_t qv_GetHoleGroupName(int32_t group, char* name);
+int32_t qv_SetHoleGroupName(int32_t group, const char* name);
+/* A group not shown hides every hole it lists; the eye is the hole manager's mark. */
+int32_t qv_GetHoleGroupShown(int32_t group, uint8_t* shown);
+int32_t qv_SetHoleGroupShown(int32_t group, int32_t shown);
+int32_t qv_GetHoleGroupEye(int32_t group, uint8_t* eye);
+int32_t qv_SetHoleGroupEye(int32_t group, int32_t eye);
+/* Request 1011 to the recognition module's "cbRunHoleFr"; -1 when it is not registered. */
+int32_t qv_UpdateHoleGroupEyes(void);
+/* Existing holes are appended, repeats kept. */
+int32_t qv_AddHoleToGroup(int32_t group, int32_t hole);
+int32_t qv_AddHolesToGroup(int32_t group, const int32_t* holes, int32_t count);
+/* The first occurrence of each existing hole given goes; -2 for a group with no holes. */
+int32_t qv_RemoveHoleFromGroup(int32_t group, int32_t hole);
+int32_t qv_RemoveHolesFromGroup(int32_t group, const int32_t* holes, int32_t count);
+int32_t qv_RemoveAllHolesFromGroup(int32_t group);
+/* The listed holes of the group, in the group's order (the list: -1 also when it is empty). */
+int32_t qv_GetGroupNumHoles(int32_t group, int32_t* count);
+int32_t qv_GetGroupHoleList(int32_t group, int32_t* holes);
+/* The size of the hole's group cache (recalc: rebuilt first); -1 when the hole does not exist. */
+int32_t qv_GetHoleNumGroups(int32_t hole, int32_t* count, int32_t recalc);
+int32_t qv_RecalcAllHoleNumGroups(void);
+/* The live groups listing the hole, at most as many as its cache counts. */
+int32_t qv_GetHoleFeatureGroups(int32_t hole, int32_t* groups);
+/* The part's block "qvHF_data1": written (cleared when there is nothing to write), and read
+   back into emptied tables (0 for a block of 8 bytes or fewer). */
+int32_t qv_SaveHoleFeaturesToCustomData(void);
+int32_t qv_GetHoleFeaturesFromCustomData(void);
+/* The hole recognition module's entries; -22 without the module or an open part (the module is
+   looked for once per run); -2 / -3 for the null pointers named. */
+int32_t qv_HFLoadGroupInfo(int32_t a, void* info);
+int32_t qv_HFFreeGroupInfo(void* info);
+int32_t qv_HFGetNumGroups(void* out);
+int32_t qv_HFGetNumGroup(void* info, void* out);
+int32_t qv_HFGetGroupNumFeat(void* info, int32_t group, void* out);
+int32_t qv_HFGetGroupFeatList(void* info, int32_t group, void* out);
+int32_t qv_HFGetNumFeat(void* out);
+int32_t qv_HFGetGroupSelected(int32_t group, void* out);
+int32_t qv_HFSetGroupSelected(int32_t group, int32_t on);
+int32_t qv_HFGetFeatSelected(int32_t feature, void* out);
+int32_t qv_HFSetFeatSelected(int32_t feature, int32_t on);
+int32_t qv_HFCreateGroup(void* a, void* b);
+int32_t qv_HFReverseHole(int32_t hole);
+int32_t qv_HFCopyPaste(int32_t mode);
+int32_t qv_HFChangeHoleWG(int32_t a, int32_t b, int32_t c, int32_t d);
+int32_t qv_HFCheckPart(int32_t a, int32_t b, int32_t* counter1, int32_t* faults, int32_t* counter2,
+                       char* message);
+/* Passes the version of the part file last read. */
+int32_t qv_HFOpenFileCallback(void);
+/* -1 after a change to several holes, a hole's number after a change to one. */
+int32_t qv_HFReloadBoreInfo(int32_t which);
+
+/* ---- Hole import ------------------------------------------------------------------------------
+   A run: qv_StartHoleImport(kind), then per incoming hole qv_InitImportedHole, the accessors on
+   hole 0 (usually ending with qv_ValidateHoleFeature) and qv_AddImportedHole, then
+   qv_FinishHoleImport. Kind 1 only adds and marks; kind 2 (the recognition module) follows the
+   recognition settings; another kind started after qv_SetHoleImportOptions with a non-zero value
+   also overwrites matched holes and deletes unmatched ones at the finish. */
+/* The low byte, consumed by the next start. */
+int32_t qv_SetHoleImportOptions(int32_t options);
+int32_t qv_StartHoleImport(int32_t kind);
+/* The import record made fresh with the run's origin and defaults; out as qv_CreateHoleFeature
+   fills it (its bottom point left as it was); hole = 0. */
+int32_t qv_InitImportedHole(HoleFeatureInfoX* out, int32_t* hole);
+/* 0 with hole set when matched or added, 0 with hole untouched when refused or there is nothing
+   to do, -10 when it repeats an existing hole (kind 4 adds the faces that hole lacks), -1 outside
+   a run. */
+int32_t qv_AddImportedHole(int32_t* hole);
+/* -1 when a deletion fails. Geometry holes of other workgroups and holes on bagged solids stay. */
+int32_t qv_FinishHoleImport(void);
+int32_t qv_GetImportingHolesState(void);
+int32_t qv_SetImportingHolesState(int32_t state);
+
 #ifdef __cplusplus
 }
 #endif

@@ -25,7 +25,7 @@
 #include "toolpaths/holes/boring.h"
 #include "toolpaths/holes/hole_fields.h"
 #include "toolpaths/holes/hole_levels.h"
-#include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/hole_tool_tip.h"
 
@@ -99,8 +99,8 @@ double EndLevelFor(const HoleSettings& s, const GeoRef& ref, double m, double ho
 // A hole feature's reference point in the current operation CS.
 bool HoleFeaturePosition(const GeoRef& hole, TPt3d* pos) {
   double p[3] = {0, 0, 0};
-  if (qv_GetHoleFeatureInfoD(hole.slot, 17, p) != 0) return false;
-  const int16_t wp = qv_GetHoleFeatureWPCS(hole.slot);
+  if (HoleQueryInfoD(hole.slot, 17, p) != 0) return false;
+  const int16_t wp = int16_t(HoleQueryWPCS(hole.slot));
   TransformPosCS(p, wp, int16_t(GetCurOpCS()));
   *pos = {p[0], p[1], p[2]};
   return true;
@@ -117,7 +117,7 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
   const HoleSettings s = ReadSettings(op, info, firstPassed);
 
   double tipRadius = 0, tipHalf = 90;
-  const bool tipKnown = qv_GetHoleToolTipRadiusAngle(s.tool, &tipRadius, &tipHalf);
+  const bool tipKnown = HoleToolTipRadiusAngle(s.tool, &tipRadius, &tipHalf);
 
   std::vector<GeoRef> entries;
   GetGeoSelectList().CollectAll(entries);
@@ -126,7 +126,7 @@ int32_t BuildHoleList(int16_t op, const GeoRef* firstHole, std::vector<HoleRecor
   const bool raiseEnd =
       firstPassed && (s.endKind == 3 || (s.endKind == 0 && (s.clearMode == 2 || s.clearMode == 4)));
 
-  HoleDepthRef depthRef;
+  HoleDepthRef depthRef{};
   const HoleDepthRef* ref = nullptr;
   if (firstPassed) {
     const int32_t count = std::max(1, info.get(OpInfoHole::kFirstHoleDepthCount));

@@ -13,7 +13,7 @@
 #include "geometry/select_list.h"
 #include "platform/dialogs.h"
 #include "toolpaths/holes/hole_fields.h"
-#include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 
 namespace {
 
@@ -21,12 +21,13 @@ namespace {
 // (and current for operations) for the query's duration and then put back.
 template <class Query>
 int32_t InHoleCS(bool ownCS, const GeoRef& hole, Query query) {
-  if (!LoadBoreFinder() || hole.type != kGeoHole) return -1;
+  if (!HoleQueriesReady() || hole.type != kGeoHole) return -1;
   if (!ownCS) return query(int16_t(GetCurOpCS()));
   const int16_t formerCS = GetCurCS();
   if (formerCS < 0) return -2;
-  int16_t holeCS = -1;
-  if (qv_CreateHoleFeatureCS(hole.slot, &holeCS) != 0 || holeCS < 0) return -3;
+  int32_t made = -1;
+  if (HoleQueryCreateCS(hole.slot, &made) != 0 || made <= 0 || made > INT16_MAX) return -3;
+  const int16_t holeCS = int16_t(made);
   if (!SetCurCS(holeCS, false)) return -4;
   const uint16_t formerOpCS = GetCurOpCS();
   SetCurOpCS(uint16_t(holeCS));
@@ -66,7 +67,8 @@ bool ChosenEntry(const GeoRef* ref, GeoRef* out) {
 int32_t HoleEndDepth(int32_t tool, bool ownCS, const HoleDepthRef* ref, const GeoRef& hole,
                      int32_t mode, double* z, double* diameter, double* diameter2) {
   return InHoleCS(ownCS, hole, [&](int16_t cs) {
-    return qv_GetHFEndDepth(tool, hole.slot, cs, ref, mode, z, diameter, diameter2);
+    (void)tool;  // the queries measure the hole, whatever tool drills it
+    return HoleQueryEndDepth(true, ref, hole.slot, mode, cs, z, diameter, diameter2);
   });
 }
 
@@ -75,22 +77,22 @@ int32_t HoleStartDepth(bool ownCS, const HoleDepthRef* ref, const GeoRef& hole, 
   return InHoleCS(ownCS, hole, [&](int16_t cs) {
     if (mode == 1) {
       double second = 0;
-      return qv_GetHFRStartLevels(hole.slot, cs, z, &second);
+      return HoleQueryStartLevels(hole.slot, cs, z, &second);
     }
-    return qv_GetHFStartDepth(hole.slot, cs, ref, mode, z);
+    return HoleQueryStartDepth(true, ref, hole.slot, mode, cs, z);
   });
 }
 
 bool HoleStartLevels(bool ownCS, const GeoRef& hole, double* first, double* second) {
   return InHoleCS(ownCS, hole, [&](int16_t cs) {
-           return qv_GetHFRStartLevels(hole.slot, cs, first, second);
+           return HoleQueryStartLevels(hole.slot, cs, first, second);
          }) == 0;
 }
 
 int32_t SetHoleDepthReference(const GeoRef& hole, int32_t count, const uint8_t* flags,
                               bool useFlags, HoleDepthRef* out) {
-  if (!LoadBoreFinder() || hole.type != kGeoHole) return -1;
-  return qv_SetHFDepthFirstHole(hole.slot, count, flags, useFlags, out);
+  if (!HoleQueriesReady() || hole.type != kGeoHole) return -1;
+  return HoleQuerySetDepthRef(hole.slot, count, flags, useFlags, out);
 }
 
 bool IsDrillableEntry(const GeoRef& ref) {
@@ -111,15 +113,15 @@ bool FirstSelectedDrillable(GeoRef* out) {
 
 double SelectedHoleTopZ() {
   GeoRef r;
-  if (!FirstSelectedDrillable(&r) || r.type != kGeoHole || !LoadBoreFinder()) return 0;
+  if (!FirstSelectedDrillable(&r) || r.type != kGeoHole) return 0;
   double z = 0;
-  return qv_GetHoleTopZ(r.slot, int16_t(GetCurOpCS()), &z) == 0 ? z : 0;
+  return HoleQueryTopZ(r.slot, &z) == 0 ? z : 0;
 }
 
 bool HoleTopForProcess(int16_t process, const GeoRef& hole, double* z) {
-  if (!LoadBoreFinder() || hole.type != kGeoHole) return false;
+  if (!HoleQueriesReady() || hole.type != kGeoHole) return false;
   const trOpInfo info = ProcessInfo(process);
-  HoleDepthRef ref;
+  HoleDepthRef ref{};
   const int32_t count = std::max(1, info.get(OpInfoHole::kFirstHoleTopCount));
   if (SetHoleDepthReference(hole, count, nullptr, false, &ref) != 0) return false;
   const bool own = info.get(OpInfoHole::kHoleCSMode) == 4;
@@ -127,9 +129,9 @@ bool HoleTopForProcess(int16_t process, const GeoRef& hole, double* z) {
 }
 
 bool HoleBottomForProcess(int16_t process, const GeoRef& hole, double* z) {
-  if (!LoadBoreFinder() || hole.type != kGeoHole) return false;
+  if (!HoleQueriesReady() || hole.type != kGeoHole) return false;
   const trOpInfo info = ProcessInfo(process);
-  HoleDepthRef ref;
+  HoleDepthRef ref{};
   const int32_t count = std::max(1, info.get(OpInfoHole::kFirstHoleDepthCount));
   if (SetHoleDepthReference(hole, count, nullptr, false, &ref) != 0) return false;
   const bool own = info.get(OpInfoHole::kHoleCSMode) == 4;

@@ -1,11 +1,12 @@
 #pragma once
 // Levels of hole features for the rest of the program, and the heights of the selected hole:
-// wrappers over the hole recognition module that check it is loaded and that the reference is a
-// hole feature, and that can measure in the hole's own coordinate system.
+// wrappers over the hole-feature queries (toolpaths/holes/hole_queries.h) that check the
+// reference is a hole feature, ask for Z levels, and can measure in the hole's own coordinate
+// system.
 //
-// Codes of the measuring queries: 0 success; -1 module not loaded or not a hole feature; -2 the
-// current CS cannot be read; -3 the hole's CS cannot be made; -4 it cannot be made current;
-// otherwise the module's own code.
+// Codes of the measuring queries: 0 success; -1 the queries are not filled or not a hole feature;
+// -2 the current CS cannot be read; -3 the hole's CS cannot be made; -4 it cannot be made
+// current; otherwise the query's own code.
 #include <cstdint>
 #include <string>
 

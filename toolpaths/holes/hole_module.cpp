@@ -5,11 +5,10 @@
 #include "services/folders.h"
 #include "services/log.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
-HoleModuleEntries gEntries;
-bool gLoaded = false;  // a double's entries are installed
 
 constexpr const char* kModuleName = "BoreFinder.so";
 constexpr const char* kEntryNames[] = {
@@ -67,6 +66,13 @@ int32_t CallBoreFinderDispatch() {
   return answer;
 }
 
+void* BoreFinderEntry(const char* name) {
+  if (!gModule || !name) return nullptr;
+  for (size_t i = 0; i < kEntryCount; ++i)
+    if (std::strcmp(kEntryNames[i], name) == 0) return gBound[i];
+  return nullptr;
+}
+
 void SetBoreFinderPartOpenQuery(bool (*partOpen)()) { gPartOpen = partOpen; }
 
 void FreeBoreFinder() {
@@ -80,53 +86,7 @@ void ResetBoreFinderForTests() {
   gTried = false;
 }
 
-void SetHoleModule(const HoleModuleEntries* entries) {
-  gEntries = entries ? *entries : HoleModuleEntries{};
-  gLoaded = entries != nullptr;
-}
-
 bool LoadBoreFinder() {
-  if (gLoaded) return PartOpen();
   if (!gModule && !gTried) TryLoad();
   return gModule != nullptr && PartOpen();
-}
-
-int32_t qv_GetHFStartDepth(int32_t hole, int16_t cs, const HoleDepthRef* ref, int32_t mode,
-                           double* z) {
-  return gLoaded && gEntries.getStartDepth ? gEntries.getStartDepth(hole, cs, ref, mode, z) : -1;
-}
-
-int32_t qv_GetHFEndDepth(int32_t tool, int32_t hole, int16_t cs, const HoleDepthRef* ref,
-                         int32_t mode, double* z, double* diameter, double* diameter2) {
-  return gLoaded && gEntries.getEndDepth
-             ? gEntries.getEndDepth(tool, hole, cs, ref, mode, z, diameter, diameter2)
-             : -1;
-}
-
-int32_t qv_GetHFRStartLevels(int32_t hole, int16_t cs, double* first, double* second) {
-  return gLoaded && gEntries.getStartLevels ? gEntries.getStartLevels(hole, cs, first, second)
-                                            : -1;
-}
-
-int32_t qv_SetHFDepthFirstHole(int32_t hole, int32_t count, const uint8_t* flags, bool useFlags,
-                               HoleDepthRef* out) {
-  return gLoaded && gEntries.setDepthFirstHole
-             ? gEntries.setDepthFirstHole(hole, count, flags, useFlags, out)
-             : -1;
-}
-
-int32_t qv_GetHoleTopZ(int32_t hole, int16_t cs, double* z) {
-  return gLoaded && gEntries.getTopZ ? gEntries.getTopZ(hole, cs, z) : -1;
-}
-
-int32_t qv_CreateHoleFeatureCS(int32_t hole, int16_t* cs) {
-  return gLoaded && gEntries.createHoleCS ? gEntries.createHoleCS(hole, cs) : -1;
-}
-
-int32_t qv_GetHoleFeatureInfoD(int32_t hole, int32_t code, double* out) {
-  return gLoaded && gEntries.getInfoD ? gEntries.getInfoD(hole, code, out) : -1;
-}
-
-int16_t qv_GetHoleFeatureWPCS(int32_t hole) {
-  return gLoaded && gEntries.getWorkpieceCS ? gEntries.getWorkpieceCS(hole) : int16_t(-1);
 }

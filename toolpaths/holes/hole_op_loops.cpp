@@ -20,7 +20,7 @@
 #include "toolpaths/facemill/face_mill.h"
 #include "toolpaths/holes/drill_op.h"
 #include "toolpaths/holes/hole_fields.h"
-#include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 #include "toolpaths/holes/hole_services.h"
 #include "toolpaths/holes/thread_mill.h"
 
@@ -235,7 +235,13 @@ void CreateFaceMillOps(std::vector<int16_t>& result) {
 }
 
 void InstallHoleOpCreators() {
-  SetFeatureGroupHoleHooks(LoadBoreFinder, qv_CreateHoleFeatureCS);
+  SetFeatureGroupHoleHooks(HoleQueriesReady, [](int32_t hole, int16_t* cs) {
+    int32_t made = -1;
+    const int32_t code = HoleQueryCreateCS(hole, &made);
+    if (code == 0 && (made <= 0 || made > INT16_MAX)) return int32_t(-1);
+    if (code == 0) *cs = int16_t(made);
+    return code;
+  });
   SetOpCreator(0, CreateHoleOps);
   SetOpCreator(3, CreateFaceMillOps);
   SetOpCreator(4, CreateFaceMillOps);

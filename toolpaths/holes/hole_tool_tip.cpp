@@ -23,7 +23,7 @@ bool HoleToolTipFromValues(const HoleToolValues& v, double* radius, double* half
   return std::fabs(r - reference) > kSameRadius;
 }
 
-bool qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle) {
+bool HoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle) {
   if (radius) *radius = 0;
   if (halfAngle) *halfAngle = 90.0;
   if (tool <= 0 || GetToolType(tool) != 0) return false;

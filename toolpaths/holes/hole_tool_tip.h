@@ -22,7 +22,7 @@ bool HoleToolTipFromValues(const HoleToolValues& v, double* radius, double* half
 
 // The same for the tool at a tool number; false (outputs 0 and 90) for a number of 0 or below
 // or a tool that is not a mill tool.
-bool qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);
+bool HoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);
 
 // min(tool radius, hole diameter / 2) / tan(half angle): the depth of the tip's cone inside the
 // hole.

@@ -20,7 +20,7 @@
 #include "pathdata/store/stored_path.h"
 #include "services/alerts.h"
 #include "toolpaths/holes/hole_fields.h"
-#include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 #include "toolpaths/holes/hole_services.h"
 
 namespace {
@@ -274,8 +274,8 @@ int16_t CreateThreadMillOp(int16_t process) {
                                           : GetCircleCenterInCS(r, opCS, p);
       if (!ok) continue;
     } else if (r.type == kGeoHole) {
-      if (qv_GetHoleFeatureInfoD(r.slot, 17, p) != 0) continue;
-      TransformPosCS(p, qv_GetHoleFeatureWPCS(r.slot), opCS);
+      if (HoleQueryInfoD(r.slot, 17, p) != 0) continue;
+      TransformPosCS(p, int16_t(HoleQueryWPCS(r.slot)), opCS);
     } else {
       continue;
     }

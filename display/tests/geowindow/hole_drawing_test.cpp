@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "display/geowindow/geo_entities.h"
 #include "display/geowindow/hole_display.h"
 #include "display/picking/pick_scans.h"
 #include "display/tests/picking/picking_fixture.h"
@@ -200,6 +201,24 @@ TEST_F(HoleDrawing, EveryPassEndsWithTheVisibleHoleFeaturesOnTheWindow) {
     EXPECT_EQ(Px(port, PixelOf(1, 0.5).h, PixelOf(1, 0.5).v), kYellow);
     EXPECT_EQ(Px(port, PixelOf(-2, 0.5).h, PixelOf(-2, 0.5).v), kGold);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry window's drawing of one entity draws a hole feature too, into the window and its
+// image, and nothing for one that is not visible.
+TEST_F(HoleDrawing, OneEntitysDrawingDrawsAHoleFeature) {
+  const int32_t h = Hole(1, 1, 1, 2);
+  const Point top = PixelOf(1, 1);
+  DrawGeoEntity(GeoRef{h, kGeoHole}, false, 0);
+  EXPECT_EQ(At(top), kYellow);
+  EXPECT_EQ(Px(window_, top.h, top.v), kYellow);
+  GetHoleRec(h)->status = 4;
+  Fill(offscreen_, 0);
+  DrawGeoEntity(GeoRef{h, kGeoHole}, false, 0);
+  EXPECT_NE(At(top), kYellow);
 }
 
 }  // namespace

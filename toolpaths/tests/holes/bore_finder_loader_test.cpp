@@ -1,6 +1,7 @@
 // The hole recognition module's loader over two stand-in modules copied into a private program
 // folder as "BoreFinder.so": one with every entry, one lacking "qvhf_CheckPart", and none.
 #include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ class BoreFinderLoader : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     SetProgramFolder((folder_.string() + "/").c_str());
-    SetHoleModule(nullptr);
     ResetBoreFinderForTests();
   }
   void TearDown() override {
@@ -88,27 +88,27 @@ TEST_F(BoreFinderLoader, AModuleLackingOneEntryIsFreedAndNeverTriedAgain) {
   // A whole module put in its place later is not looked at in this run.
   Install(KV_TEST_BORE_FINDER);
   EXPECT_FALSE(LoadBoreFinder());
-  // Every level query stays refused.
-  double z = 7;
-  EXPECT_EQ(qv_GetHoleTopZ(1, 0, &z), -1);
-  EXPECT_EQ(z, 7);
 }
 
 TEST_F(BoreFinderLoader, WithoutAModuleNothingIsLoaded) {
   EXPECT_FALSE(LoadBoreFinder());
   EXPECT_EQ(CallBoreFinderDispatch(), -2);
-  // A double's entries still stand in for it.
-  HoleModuleEntries entries;
-  entries.getTopZ = [](int32_t, int16_t, double* z) {
-    *z = 2.5;
+  // The levels of hole features are the program's own and do not wait for the module: unfilled
+  // they refuse, filled they answer.
+  double z = 7;
+  EXPECT_EQ(HoleQueryTopZ(1, &z), -1);
+  EXPECT_EQ(z, 7);
+  EXPECT_EQ(HoleQueryWPCS(1), 1);
+  HoleFeatureQueries queries;
+  queries.topZ = [](int32_t, double* out) {
+    *out = 2.5;
     return int32_t(0);
   };
-  SetHoleModule(&entries);
-  EXPECT_TRUE(LoadBoreFinder());
-  double z = 0;
-  EXPECT_EQ(qv_GetHoleTopZ(1, 0, &z), 0);
+  SetHoleFeatureQueries(queries);
+  EXPECT_FALSE(LoadBoreFinder());
+  EXPECT_EQ(HoleQueryTopZ(1, &z), 0);
   EXPECT_EQ(z, 2.5);
-  SetHoleModule(nullptr);
+  SetHoleFeatureQueries(HoleFeatureQueries{});
 }
 
 }  // namespace

@@ -211,10 +211,10 @@ TEST_F(DrillOp, MilledCyclesGoToTheBoringCreator) {
 
 // ---- Hole features ---------------------------------------------------------------------------
 
-TEST_F(DrillOp, WithoutTheModuleHoleFeaturesAreSkippedAndMeasureNothing) {
+TEST_F(DrillOp, WithoutTheQueriesHoleFeaturesAreSkippedAndMeasureNothing) {
   const GeoRef hole = MakeGeoRef(1, kGeoHole);
   Select(hole);
-  EXPECT_FALSE(LoadBoreFinder());
+  EXPECT_FALSE(HoleQueriesReady());
   double z = 5, d = 0, d2 = 0;
   EXPECT_EQ(HoleEndDepth(3, false, nullptr, hole, 3, &z, &d, &d2), -1);
   EXPECT_EQ(HoleStartDepth(true, nullptr, hole, 2, &z), -1);
@@ -230,7 +230,7 @@ TEST_F(DrillOp, WithoutTheModuleHoleFeaturesAreSkippedAndMeasureNothing) {
   EXPECT_EQ(GetOpStatus(op), 1);
 }
 
-TEST_F(DrillOp, HoleFeatureLevelsComeFromTheModule) {
+TEST_F(DrillOp, HoleFeatureLevelsComeFromTheQueries) {
   UseModule();
   holetest::gModule.holes[1] = {{1, 1, 0}, 0.0, -0.1, -1.0};
   holetest::gModule.holes[2] = {{2, 1, -1}, -1.0, -1.1, -3.0};

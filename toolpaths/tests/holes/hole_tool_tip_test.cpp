@@ -39,11 +39,11 @@ TEST(HoleToolTip, RadiusAndHalfAngleByKind) {
 TEST(HoleToolTip, NoToolOrAToolOfAnotherClassHasNoTip) {
   SetOpServiceHooks(OpServiceHooks{});
   double r = -1, h = -1;
-  EXPECT_FALSE(qv_GetHoleToolTipRadiusAngle(0, &r, &h));
+  EXPECT_FALSE(HoleToolTipRadiusAngle(0, &r, &h));
   EXPECT_EQ(r, 0);
   EXPECT_EQ(h, 90);
-  EXPECT_FALSE(qv_GetHoleToolTipRadiusAngle(-3, &r, &h));
-  EXPECT_FALSE(qv_GetHoleToolTipRadiusAngle(12, &r, &h));  // no tool at the number
+  EXPECT_FALSE(HoleToolTipRadiusAngle(-3, &r, &h));
+  EXPECT_FALSE(HoleToolTipRadiusAngle(12, &r, &h));  // no tool at the number
 }
 
 TEST(HoleToolTip, TipLengthUsesTheSmallerOfToolAndHoleRadius) {

@@ -1,7 +1,7 @@
 #pragma once
 // A part for the hole creator tests: coordinate systems and geometry (points, circles), the
-// operation table and the process list, the geometry selection, and a hole recognition module
-// double whose holes the tests describe.
+// operation table and the process list, the geometry selection, and a double of the hole-feature
+// queries whose holes the tests describe.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -23,7 +23,7 @@
 #include "pathdata/tests/shape_test_support.h"
 #include "services/run_mode.h"
 #include "toolpaths/holes/hole_fields.h"
-#include "toolpaths/holes/hole_module.h"
+#include "toolpaths/holes/hole_queries.h"
 
 namespace holetest {
 
@@ -48,21 +48,21 @@ struct FakeModule {
 };
 inline FakeModule gModule;
 
-inline const HoleModuleEntries& FakeEntries() {
-  static HoleModuleEntries e = [] {
-    HoleModuleEntries m;
-    m.getStartDepth = [](int32_t hole, int16_t cs, const HoleDepthRef*, int32_t, double* z) {
+inline const HoleFeatureQueries& FakeEntries() {
+  static HoleFeatureQueries e = [] {
+    HoleFeatureQueries m;
+    m.startDepth = [](uint8_t, const HoleDepthRef*, int32_t hole, int32_t, int32_t cs, double* z) {
       auto it = gModule.holes.find(hole);
       if (it == gModule.holes.end()) return int32_t(5);
-      gModule.csSeen.push_back(cs);
+      gModule.csSeen.push_back(int16_t(cs));
       *z = it->second.start;
       return int32_t(0);
     };
-    m.getEndDepth = [](int32_t, int32_t hole, int16_t cs, const HoleDepthRef*, int32_t mode,
-                       double* z, double* d, double* d2) {
+    m.endDepth = [](int32_t, uint8_t, const HoleDepthRef*, int32_t hole, int32_t mode, int32_t cs,
+                    double* z, double* d, double* d2) {
       auto it = gModule.holes.find(hole);
       if (it == gModule.holes.end() || it->second.failEnd) return int32_t(5);
-      gModule.csSeen.push_back(cs);
+      gModule.csSeen.push_back(int16_t(cs));
       gModule.modes.push_back(mode);
       gModule.opCSDuringQuery = int16_t(GetCurOpCS());
       *z = it->second.end;
@@ -70,28 +70,29 @@ inline const HoleModuleEntries& FakeEntries() {
       *d2 = it->second.diameter2;
       return int32_t(0);
     };
-    m.getStartLevels = [](int32_t hole, int16_t cs, double* a, double* b) {
+    m.startLevels = [](int32_t hole, int32_t cs, double* a, double* b) {
       auto it = gModule.holes.find(hole);
       if (it == gModule.holes.end()) return int32_t(5);
-      gModule.csSeen.push_back(cs);
+      gModule.csSeen.push_back(int16_t(cs));
       *a = it->second.start;
       *b = it->second.second;
       return int32_t(0);
     };
-    m.setDepthFirstHole = [](int32_t hole, int32_t, const uint8_t*, bool, HoleDepthRef*) {
+    m.setDepthFirstHole = [](int32_t hole, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                             HoleDepthRef*) {
       return gModule.holes.count(hole) ? int32_t(0) : int32_t(5);
     };
-    m.getTopZ = [](int32_t hole, int16_t, double* z) {
+    m.topZ = [](int32_t hole, double* z) {
       auto it = gModule.holes.find(hole);
       if (it == gModule.holes.end()) return int32_t(5);
       *z = it->second.start;
       return int32_t(0);
     };
-    m.createHoleCS = [](int32_t, int16_t* cs) {
+    m.createHoleCS = [](int32_t, int32_t* cs) {
       *cs = gModule.holeCS;
       return gModule.holeCS < 0 ? int32_t(7) : int32_t(0);
     };
-    m.getInfoD = [](int32_t hole, int32_t code, double* out) {
+    m.infoD = [](int32_t hole, int32_t code, double* out) {
       auto it = gModule.holes.find(hole);
       if (code != 17 || it == gModule.holes.end()) return int32_t(5);
       out[0] = it->second.ref.x;
@@ -99,7 +100,7 @@ inline const HoleModuleEntries& FakeEntries() {
       out[2] = it->second.ref.z;
       return int32_t(0);
     };
-    m.getWorkpieceCS = [](int32_t) { return gModule.wpCS; };
+    m.wpCS = [](int32_t) { return int32_t(gModule.wpCS); };
     return m;
   }();
   return e;
@@ -118,11 +119,11 @@ class HolePartTest : public shapetest::ShapeGeoTest {
     GetGeoSelectList().Clear(false);
     gModule = FakeModule{};
     gModule.wpCS = cs_;
-    SetHoleModule(nullptr);
+    SetHoleFeatureQueries(HoleFeatureQueries{});
   }
   void TearDown() override {
     GetGeoSelectList().Clear(false);
-    SetHoleModule(nullptr);
+    SetHoleFeatureQueries(HoleFeatureQueries{});
     gModule = FakeModule{};
     ResetOpCreationState();
     DisposeOpList();
@@ -132,7 +133,7 @@ class HolePartTest : public shapetest::ShapeGeoTest {
     ShapeGeoTest::TearDown();
   }
 
-  void UseModule() { SetHoleModule(&FakeEntries()); }
+  void UseModule() { SetHoleFeatureQueries(FakeEntries()); }
 
   // A mill record of kind `kind` with the clearance and retract planes.
   static trOpInfo MillInfo(int32_t kind, double clearance = 1.0, double retract = 0.1) {

@@ -281,4 +281,27 @@ TEST_F(ProfilerApi, OutlineSettingsAndTheSpunAlgorithm) {
   qv_SetOutlineDepthMax(0);
 }
 
+// The profile paths hold toolpath elements, which carry no hole flag: a circle path is no hole,
+// and the other answers are the circle query's.
+TEST_F(ProfilerApi, NoProfilePathReadsAsAHole) {
+  On();
+  struct Case {
+    int32_t index, code;
+  } cases[] = {{0, -5}, {1, -5}, {2, -5}, {4, -4}, {-1, -4}};
+  for (const Case& k : cases) {
+    double c[3] = {-9, -9, -9}, r = -9;
+    EXPECT_EQ(qv_GetProfilerHole(k.index, c, &r), k.code) << k.index;
+    EXPECT_EQ(r, -9) << k.index;
+  }
+  double c[3], r;
+  ASSERT_EQ(qv_GetProfilerCircle(1, c, &r), 0);  // the circle path the hole query refuses
+  EXPECT_EQ(qv_GetProfilerHole(1, nullptr, &r), -2);
+  EXPECT_EQ(qv_GetProfilerHole(1, c, nullptr), -2);
+  ASSERT_EQ(qv_SetProfilerMode(0), 0);
+  EXPECT_EQ(qv_GetProfilerHole(1, c, &r), -3);
+  gPartOpen = false;
+  rPart.open = 0;
+  EXPECT_EQ(qv_GetProfilerHole(1, c, &r), -1);
+}
+
 }  // namespace
