@@ -7,6 +7,7 @@
 #include "machine/simbridge/qsx_bridge.h"
 #include "plugins/internal/util_op_access.h"
 #include "services/alerts.h"
+#include "services/res_access.h"
 #include "services/callback_lists.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
@@ -28,7 +29,9 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/util_dlog_window.h"
 #include "ui/framework/machine_popups.h"
+#include "ui/framework/tooltips.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -82,6 +85,21 @@ void WireUtilDialog() {
 }  // namespace
 
 int32_t MillUtilityTileCallback(int32_t request, void* data, void*) {
+  if (request == kCamPalTileToolTip || request == kCamPalTileBalloon) {
+    if (!data) return 0;
+    // The tile's name from the tooltip file; the balloon's text from the prompt file, whose
+    // string 0 stands in when the tile's own is missing. The palette clears the buffer.
+    std::string text;
+    if (request == kCamPalTileToolTip) {
+      const auto tips = GetTooltipHooks().tooltipFile;
+      Get1StringInFile(tips ? tips() : int16_t(-1), int16_t(kMillUtilityTileText), &text);
+    } else if (!Get1StringInFile(refnums.promptRefNum, kMillUtilityTileBalloon, &text)) {
+      Get1StringInFile(refnums.promptRefNum, 0, &text);
+    }
+    // A counted string holds at most 255 characters: it fits either buffer with its zero.
+    std::memcpy(data, text.c_str(), text.size() + 1);
+    return 0;
+  }
   if (request == kCamPalTileHelpID) {
     if (data) *static_cast<int32_t*>(data) = kMillUtilityTileText;
     return 0;

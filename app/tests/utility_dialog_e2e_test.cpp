@@ -6,7 +6,10 @@
 // the offsets its descriptor gives, and the utility operation made from the process carries them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,9 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/os.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/resource_records.h"
 #include "services/custom_op_registries.h"
 #include "services/part_handling_names.h"
 #include "toolkit/items/dlog_items.h"
@@ -32,6 +38,8 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/util_dlog_layout.h"
 #include "ui/dialogs/util_dlog_window.h"
+#include "ui/framework/tooltips.h"
+#include "services/res_access.h"
 
 namespace {
 
@@ -153,6 +161,68 @@ TEST_F(UtilityDialogRun, AProcessWithoutUtilityDataIsAlertedAndNothingOpens) {
   EXPECT_FALSE(OpenUtilityProcessDialog(9));  // no process 9
   EXPECT_EQ(GetWindowOfNumber(W), nullptr);
   ASSERT_FALSE(OSKMessageBoxLog().empty());
+}
+
+// The tile's tip and balloon texts come from the program's tooltip and prompt files; a prompt
+// file without the tile's own balloon gives its string 0; with neither file open the palette's
+// cleared buffer stays empty. The buffer is filled with junk first so that the zero is checked.
+TEST(MillUtilityTile, ItsTipAndBalloonComeFromTheProgramsFiles) {
+  const RefNums saved = refnums;
+  const TooltipHooks savedHooks = GetTooltipHooks();
+  static int16_t tips = -1;
+  tips = openresfile((programdlgtest::ProgramFolder() + "/../Res/tooltip.rsc").c_str(), fsRdPerm);
+  const int16_t prompts = openresfile((programdlgtest::ProgramFolder() + "/../Res/prompt.rsc").c_str(), fsRdPerm);
+  ASSERT_GT(tips, 0);
+  ASSERT_GT(prompts, 0);
+  TooltipHooks hooks;
+  hooks.tooltipFile = [] { return tips; };
+  SetTooltipHooks(hooks);
+  refnums.promptRefNum = prompts;
+  auto ask = [](int32_t request) {
+    std::vector<char> buffer(1024, 'x');
+    EXPECT_EQ(MillUtilityTileCallback(request, buffer.data(), nullptr), 0);
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  };
+  const struct {
+    int32_t request;
+    const char* text;
+  } cases[] = {
+      {kCamPalTileToolTip, "Lathe utility process"},
+      {kCamPalTileBalloon, "Drag this tile onto a process slot to add a lathe utility process there for the "
+                           "slot's tool; its dialog opens for the action and its values."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(c.request), c.text) << c.request;
+  EXPECT_EQ(MillUtilityTileCallback(kCamPalTileToolTip, nullptr, nullptr), 0);
+
+  // A prompt file holding only its string 0.
+  const std::string other = (std::filesystem::temp_directory_path() / ("kv-tileprompt-" + std::to_string(getpid()))).string();
+  std::filesystem::remove(other);
+  createresfile(other.c_str());
+  const int16_t bare = openresfile(other.c_str());
+  ASSERT_GT(bare, 0);
+  const char fallback[] = "Choose a command.";
+  Handle h = NewHandle(Size(sizeof fallback));
+  (*h)[0] = char(sizeof fallback - 1);
+  std::memcpy(*h + 1, fallback, sizeof fallback - 1);
+  UseResFile(bare);
+  AddResource(h, FourCC("STR "), 0, reinterpret_cast<ConstStr255Param>("\0"));
+  refnums.promptRefNum = bare;
+  EXPECT_EQ(ask(kCamPalTileBalloon), fallback);
+
+  // Neither file open: the buffer as the palette hands it, cleared.
+  SetTooltipHooks(TooltipHooks{});
+  refnums.promptRefNum = -1;
+  for (int32_t request : {kCamPalTileToolTip, kCamPalTileBalloon}) {
+    std::vector<char> buffer(1024, 0);
+    EXPECT_EQ(MillUtilityTileCallback(request, buffer.data(), nullptr), 0);
+    EXPECT_EQ(buffer[0], 0) << request;
+  }
+  CloseResFile(bare);
+  CloseResFile(prompts);
+  CloseResFile(tips);
+  std::filesystem::remove(other);
+  refnums = saved;
+  SetTooltipHooks(savedHooks);
 }
 
 }  // namespace
