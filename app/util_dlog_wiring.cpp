@@ -18,6 +18,7 @@
 #include "exchange/text/engraving.h"
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
+#include "app/window_helpers.h"
 #include "document/op_services.h"
 #include "document/op_texts.h"
 #include "document/op_tile_list_state.h"
@@ -137,6 +138,17 @@ void WireUtilAndEngravingDialogs() {
   EngravingDialogHooks engraving;
   engraving.makeEngraving = [] { return BuildEngravingText(); };
   SetEngravingDialogHooks(engraving);
+  // The window's picture buttons follow the stored writing direction and line order.
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.engravingFontKind = [] {
+    EngravingParams p{};
+    return GetStoredEngravingRecord(&p) ? p.direction : int32_t(0);
+  };
+  helpers.engravingFlag = [] {
+    EngravingParams p{};
+    return GetStoredEngravingRecord(&p) && p.lineOrder != 0;
+  };
+  SetWindowHelperHooks(helpers);
   // Window 96 has no dialog object: its clicks and edits reach the one item handler.
   RegisterDialogItemHitHandler(kEngravingDialogWindow, [](EventRecord* e, int16_t, int16_t item) {
     EngravingItemHit(item, e ? int16_t(e->modifiers) : int16_t(0));
