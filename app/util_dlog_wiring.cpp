@@ -4,6 +4,7 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "geometry/plane_geom.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "plugins/internal/util_op_access.h"
 #include "services/alerts.h"
@@ -23,6 +24,7 @@
 #include "document/op_texts.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "document/process_class.h"
 #include "document/processes.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/api/qv_plugin.h"
@@ -113,6 +115,9 @@ int32_t MillUtilityTileCallback(int32_t request, void* data, void*) {
   if (qv_CreateLUtilityProcess(process, tool) != 0) return 0;
   SetCurrentProcess(process);
   OpenUtilityProcessDialog(process);
+  // A new process may change which creation routine the list as a whole goes to.
+  SetProcessListClassCache(-1);
+  GetProcessListClass();
   if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
   return 0;
 }
@@ -138,6 +143,18 @@ void WireUtilAndEngravingDialogs() {
   EngravingDialogHooks engraving;
   engraving.makeEngraving = [] { return BuildEngravingText(); };
   SetEngravingDialogHooks(engraving);
+  // The mill utility tile of a machine with a lathe side, put back after every machine change
+  // at the end of the mill row of the CAM palette's custom tiles.
+  MachineChangeHooks machine = GetMachineChangeHooks();
+  machine.insertMillUtilityTile = []() -> int32_t {
+    const int32_t index = CamPalInsertCustomProc(kCamPalMillRow, CamPalGetCustomProcCount(kCamPalMillRow),
+                                                 kMillUtilityTileName, MillUtilityTileCallback, nullptr, 1);
+    if (index >= 0)
+      if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
+    return index;
+  };
+  machine.removeMillUtilityTile = [](int32_t n) { CamPalDeleteCustomProc(kCamPalMillRow, n); };
+  SetMachineChangeHooks(machine);
   // The window's picture buttons follow the stored writing direction and line order.
   WindowHelperHooks helpers = GetWindowHelperHooks();
   helpers.engravingFontKind = [] {

@@ -28,6 +28,7 @@
 #include "exchange/text/engraving.h"
 #include "exchange/text/engraving_defaults.h"
 #include "geometry/entity_access.h"
+#include "machine/machlist/machine_select.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
@@ -95,12 +96,14 @@ class EngravingDialogRun : public parttest::PartFlowTest {
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
       fs::copy_file(std::string(kDejaVu) + f, fonts_ + "/truetype/dejavu/" + f);
     WirePrefWindows();
+    savedMachineHooks_ = GetMachineChangeHooks();
     WireUtilAndEngravingDialogs();
     SaveFileLoc(refnums.userDefaultsRefNum, kFontsFolderSlot, fonts_.c_str(), "");
     ASSERT_TRUE(NewPart("engrave.ekvx"));
   }
   void TearDown() override {
     if (IsSkipped()) return;
+    SetMachineChangeHooks(savedMachineHooks_);
     if (GetWindowOfNumber(W)) CloseWindowByNumber(W);
     ClearWindowTable();
     files_.Close();
@@ -137,6 +140,7 @@ class EngravingDialogRun : public parttest::PartFlowTest {
     Hit(item);
   }
   programdlgtest::ProgramResourceFiles files_;
+  MachineChangeHooks savedMachineHooks_{};
   std::string fonts_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,10 @@
 #include "document/opcreate/creation_state.h"
 #include "document/process_groups.h"
 #include "document/process_selection.h"
+#include "document/process_class.h"
 #include "document/processes.h"
+#include "machine/def/mach_queries.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/events.h"
 #include "platform/menus.h"
@@ -65,10 +69,12 @@ class UtilityDialogRun : public replaytest::ReplayTest {
     DisposeProcessList();
     ResetProcessGroups();
     InitProcessList();
+    savedMachineHooks_ = GetMachineChangeHooks();
     WireUtilAndEngravingDialogs();
     SetKeyModifiers(0);
   }
   void TearDown() override {
+    SetMachineChangeHooks(savedMachineHooks_);
     SetKeyModifiers(0);
     if (CDlog* d = DialogObjectOf(W)) delete d;
     ClearWindowTable();
@@ -102,6 +108,7 @@ class UtilityDialogRun : public replaytest::ReplayTest {
     return block;
   }
   programdlgtest::ProgramResourceFiles files_;
+  MachineChangeHooks savedMachineHooks_{};
   uint8_t savedOpen_ = 0;
 };
 
@@ -110,7 +117,10 @@ TEST_F(UtilityDialogRun, TheTileOpensTheProgramsDialogAndItsEditsReachTheOperati
   MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr);
   EXPECT_EQ(GetWindowOfNumber(W), nullptr);
   SetKeyModifiers(shiftKey);
+  SetProcessListClassCache(3);  // a stale class from before the process was made
   EXPECT_EQ(MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr), 0);
+  // The list holds the lathe utility process alone now.
+  EXPECT_EQ(GetProcessListClassCache(), 11);
   ASSERT_NE(GetWindowOfNumber(W), nullptr);
   ASSERT_NE(CurrentUtilDlog(), nullptr);
   EXPECT_EQ(GetCurrentProcess(), kProcess);
@@ -153,6 +163,39 @@ TEST_F(UtilityDialogRun, TheTileOpensTheProgramsDialogAndItsEditsReachTheOperati
   EXPECT_DOUBLE_EQ(speed, 1200);
   EXPECT_DOUBLE_EQ(feed, 8.5);
   EXPECT_EQ(on, 1);
+}
+
+int32_t OtherTile(int32_t, void*, void*) { return 0; }
+
+// Every machine change takes the tile out and, on a machine with a lathe side and extras (here a
+// simulation model), puts it back once after the tiles already in the mill row; the lathe row
+// gets none. Without the extras the tile stays out.
+TEST_F(UtilityDialogRun, AfterAMachineChangeTheMillRowEndsWithTheUtilityTileOnce) {
+  ASSERT_FALSE(IsPlainLathe());
+  const CMachDef saved = the_machine_def;
+  ResetCamPalCustomTables();
+  ASSERT_EQ(CamPalInsertCustomProc(kCamPalMillRow, 0, "Other.Tile", OtherTile, nullptr, 1), 0);
+  const struct {
+    const char* model;
+    bool tile;
+  } cases[] = {{"cell.qsx", true}, {"cell.qsx", true}, {"", false}, {"cell.qsx", true}};
+  for (const auto& c : cases) {
+    std::snprintf(the_machine_def.model_file, sizeof the_machine_def.model_file, "%s", c.model);
+    ASSERT_EQ(MachDefHasExtras(), c.tile) << c.model;
+    UpdateMillUtilityTile();
+    const std::vector<CamPalCustomProc>& mill = CamPalTable(0);
+    ASSERT_EQ(mill.size(), c.tile ? 2u : 1u) << c.model;
+    EXPECT_EQ(mill[0].name, "Other.Tile");
+    EXPECT_EQ(GetMillUtilityTile(), c.tile ? 1 : -1) << c.model;
+    if (c.tile) {
+      EXPECT_EQ(mill[1].name, kMillUtilityTileName);
+      EXPECT_EQ(mill[1].callback, &MillUtilityTileCallback);
+    }
+    EXPECT_TRUE(CamPalTable(1).empty()) << c.model;
+  }
+  the_machine_def = saved;
+  UpdateMillUtilityTile();
+  ResetCamPalCustomTables();
 }
 
 TEST_F(UtilityDialogRun, AProcessWithoutUtilityDataIsAlertedAndNothingOpens) {
