@@ -14,6 +14,7 @@
 #include "solids/profiles/solid_profile_seam.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/item_picks.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -312,6 +313,19 @@ void InterrogatePick(int16_t window, const GeoRef& ref, int32_t extra, bool shif
   int16_t item = 0;
   if (WindowPtr w = GetWindowOfNumber(window); w && IsDialog(w))
     item = int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
+  // A numeric field without an interrogation kind that keeps a pick procedure (the utility
+  // dialog's rows) takes the entity itself: a point entity or a line entity, nothing else.
+  if (item >= 1 && item <= TKGetLastItem(window)) {
+    const DlogItemRec* rec = TKItemRec(window, item);
+    if (rec && IsNumericKind(rec->kind) && rec->extraLong == 0 && rec->extraPtr[2]) {
+      if (ref.type != kGeoPoint && ref.type != kGeoLine) return;
+      ItemPick pick;
+      pick.refIndex = ref.slot;
+      pick.refType = ref.type;
+      DeliverItemPick(window, item, pick);
+      return;
+    }
+  }
   InterrogateIntoField(window, item, ref, shift, &extra, usePoint, point, &value1, &value2);
 }
 

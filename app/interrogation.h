@@ -57,7 +57,9 @@ void InterrogateItem(int16_t window, int16_t item, int32_t kind, const GeoRef& r
                      bool usePickPoint = false, const TPt3d* pickPoint = nullptr, int32_t profile = -1,
                      int32_t element = -1);
 // The focused field of `window` filled from the entity (the shift flag fills its group). point is
-// null when none goes with the pick; the two values name a profile element (-1 and -1: none).
+// null when none goes with the pick; the two values name a profile element (-1 and -1: none). A
+// focused numeric field without an interrogation kind but with a pick procedure (item_picks.h)
+// is handed a point or line entity through DeliverItemPick instead; other entities leave it.
 void InterrogatePick(int16_t window, const GeoRef& ref, int32_t extra, bool shift, bool usePoint, const TPt3d* point,
                      int32_t value1, int32_t value2);
 

@@ -4,9 +4,11 @@
 #include "app/startup_hooks.h"
 #include "app/window_table.h"
 #include "geometry/plane_geom.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/simbridge/qsx_bridge.h"
 #include "plugins/internal/util_op_access.h"
 #include "services/alerts.h"
+#include "services/res_access.h"
 #include "services/callback_lists.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
@@ -17,10 +19,12 @@
 #include "exchange/text/engraving.h"
 #include "app/tile_lists.h"
 #include "app/tile_moves.h"
+#include "app/window_helpers.h"
 #include "document/op_services.h"
 #include "document/op_texts.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
+#include "document/process_class.h"
 #include "document/processes.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/api/qv_plugin.h"
@@ -28,7 +32,9 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/util_dlog_window.h"
 #include "ui/framework/machine_popups.h"
+#include "ui/framework/tooltips.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -82,6 +88,21 @@ void WireUtilDialog() {
 }  // namespace
 
 int32_t MillUtilityTileCallback(int32_t request, void* data, void*) {
+  if (request == kCamPalTileToolTip || request == kCamPalTileBalloon) {
+    if (!data) return 0;
+    // The tile's name from the tooltip file; the balloon's text from the prompt file, whose
+    // string 0 stands in when the tile's own is missing. The palette clears the buffer.
+    std::string text;
+    if (request == kCamPalTileToolTip) {
+      const auto tips = GetTooltipHooks().tooltipFile;
+      Get1StringInFile(tips ? tips() : int16_t(-1), int16_t(kMillUtilityTileText), &text);
+    } else if (!Get1StringInFile(refnums.promptRefNum, kMillUtilityTileBalloon, &text)) {
+      Get1StringInFile(refnums.promptRefNum, 0, &text);
+    }
+    // A counted string holds at most 255 characters: it fits either buffer with its zero.
+    std::memcpy(data, text.c_str(), text.size() + 1);
+    return 0;
+  }
   if (request == kCamPalTileHelpID) {
     if (data) *static_cast<int32_t*>(data) = kMillUtilityTileText;
     return 0;
@@ -94,6 +115,9 @@ int32_t MillUtilityTileCallback(int32_t request, void* data, void*) {
   if (qv_CreateLUtilityProcess(process, tool) != 0) return 0;
   SetCurrentProcess(process);
   OpenUtilityProcessDialog(process);
+  // A new process may change which creation routine the list as a whole goes to.
+  SetProcessListClassCache(-1);
+  GetProcessListClass();
   if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
   return 0;
 }
@@ -119,6 +143,29 @@ void WireUtilAndEngravingDialogs() {
   EngravingDialogHooks engraving;
   engraving.makeEngraving = [] { return BuildEngravingText(); };
   SetEngravingDialogHooks(engraving);
+  // The mill utility tile of a machine with a lathe side, put back after every machine change
+  // at the end of the mill row of the CAM palette's custom tiles.
+  MachineChangeHooks machine = GetMachineChangeHooks();
+  machine.insertMillUtilityTile = []() -> int32_t {
+    const int32_t index = CamPalInsertCustomProc(kCamPalMillRow, CamPalGetCustomProcCount(kCamPalMillRow),
+                                                 kMillUtilityTileName, MillUtilityTileCallback, nullptr, 1);
+    if (index >= 0)
+      if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
+    return index;
+  };
+  machine.removeMillUtilityTile = [](int32_t n) { CamPalDeleteCustomProc(kCamPalMillRow, n); };
+  SetMachineChangeHooks(machine);
+  // The window's picture buttons follow the stored writing direction and line order.
+  WindowHelperHooks helpers = GetWindowHelperHooks();
+  helpers.engravingFontKind = [] {
+    EngravingParams p{};
+    return GetStoredEngravingRecord(&p) ? p.direction : int32_t(0);
+  };
+  helpers.engravingFlag = [] {
+    EngravingParams p{};
+    return GetStoredEngravingRecord(&p) && p.lineOrder != 0;
+  };
+  SetWindowHelperHooks(helpers);
   // Window 96 has no dialog object: its clicks and edits reach the one item handler.
   RegisterDialogItemHitHandler(kEngravingDialogWindow, [](EventRecord* e, int16_t, int16_t item) {
     EngravingItemHit(item, e ? int16_t(e->modifiers) : int16_t(0));

@@ -12,8 +12,15 @@ void WireUtilAndEngravingDialogs();
 bool OpenUtilityProcessDialog(int16_t process);
 
 // The mill utility tile's owner callback (the CAM palette's custom process "MARSK.MillUtilProc.1"):
-// dropped on a process slot (request 2, the slot as the pointer value) it makes a lathe utility
-// process there for the slot's tool and opens its dialog; request 5 gives its help id. Every
-// request answers 0.
+// request 0 copies the tile's name ('STR ' 1357 of the tooltip file) into the palette's text
+// buffer, request 1 its balloon text ('STR ' 29450 of the prompt file, else that file's
+// 'STR ' 0), each with a zero after it; nothing when the file is not open; dropped on a process slot (request 2,
+// the slot as the pointer value) it makes a lathe utility process there for the slot's tool and
+// opens its dialog, then the process list's class is worked out again; request 5 gives its help
+// id. Every request answers 0. After each machine change the tile is inserted at the end of the
+// mill row when the machine has a lathe side (MachineChangeHooks, UpdateMillUtilityTile).
+inline constexpr const char* kMillUtilityTileName = "MARSK.MillUtilProc.1";
+inline constexpr int32_t kCamPalMillRow = 1;  // the custom tiles' selector of the mill row
 inline constexpr int32_t kMillUtilityTileText = 1357;
+inline constexpr int16_t kMillUtilityTileBalloon = 29450;
 int32_t MillUtilityTileCallback(int32_t request, void* data, void* userData);

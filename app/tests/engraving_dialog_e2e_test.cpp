@@ -20,6 +20,7 @@
 #include "app/tests/program_dialog_fixture.h"
 #include "app/util_dlog_wiring.h"
 #include "app/window_open_commands.h"
+#include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "document/partio/defaults_store.h"
 #include "document/partio/file_locations.h"
@@ -27,7 +28,12 @@
 #include "exchange/text/engraving.h"
 #include "exchange/text/engraving_defaults.h"
 #include "geometry/entity_access.h"
+#include "machine/machlist/machine_select.h"
+#include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/menus.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -90,12 +96,14 @@ class EngravingDialogRun : public parttest::PartFlowTest {
     for (const char* f : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
       fs::copy_file(std::string(kDejaVu) + f, fonts_ + "/truetype/dejavu/" + f);
     WirePrefWindows();
+    savedMachineHooks_ = GetMachineChangeHooks();
     WireUtilAndEngravingDialogs();
     SaveFileLoc(refnums.userDefaultsRefNum, kFontsFolderSlot, fonts_.c_str(), "");
     ASSERT_TRUE(NewPart("engrave.ekvx"));
   }
   void TearDown() override {
     if (IsSkipped()) return;
+    SetMachineChangeHooks(savedMachineHooks_);
     if (GetWindowOfNumber(W)) CloseWindowByNumber(W);
     ClearWindowTable();
     files_.Close();
@@ -132,6 +140,7 @@ class EngravingDialogRun : public parttest::PartFlowTest {
     Hit(item);
   }
   programdlgtest::ProgramResourceFiles files_;
+  MachineChangeHooks savedMachineHooks_{};
   std::string fonts_;
 };
 
@@ -190,6 +199,38 @@ TEST_F(EngravingDialogRun, AFontFileGoneBeforeTheEngravingMakesNothing) {
   const Extent before = PointsMade();
   Hit(kEngravingMakeItem);
   EXPECT_EQ(PointsMade().points, before.points);
+}
+
+// The direction and alignment buttons show the same writing picture as the placement indicator
+// of the codes they stand for, whatever the stored direction; each picture and its pressed look
+// (100 above) are in the program's file.
+TEST_F(EngravingDialogRun, EachButtonShowsTheWritingPictureOfItsCodes) {
+  ToggleEngravWindow();
+  WindowPtr w = GetWindowOfNumber(W);
+  ASSERT_NE(w, nullptr);
+  auto indicatorPicture = [w](int32_t first, int32_t second) {
+    int16_t kind = 0;
+    Handle h = nullptr;
+    Rect r{};
+    GetDialogItem(w, PlacementIndicatorItem(first, second), &kind, &h, &r);
+    if (!h || GetHandleSize(h) != 2) return int16_t(-1);
+    return int16_t(uint8_t((*h)[0]) | (uint8_t((*h)[1]) << 8));
+  };
+  for (int32_t first = 0; first < 4; ++first) {
+    Hit(int16_t(2 + first));
+    EngravingParams p{};
+    ASSERT_TRUE(GetStoredEngravingRecord(&p));
+    ASSERT_EQ(+p.direction, first);
+    EXPECT_EQ(GetPaletteItemPictID(W, int16_t(2 + first), 0), indicatorPicture(first, 1)) << first;
+    for (int32_t second = 0; second < 3; ++second) {
+      const int16_t id = indicatorPicture(first, second);
+      EXPECT_EQ(GetPaletteItemPictID(W, int16_t(6 + second), 0), id) << first << "/" << second;
+      EXPECT_NE(Get1ResInFile(files_.program(), FourCC("PICT"), id, false), nullptr) << id;
+      EXPECT_NE(Get1ResInFile(files_.program(), FourCC("PICT"), int16_t(id + 100), false), nullptr) << id + 100;
+    }
+  }
+  for (int16_t id = 8023; id <= 8034; ++id)
+    EXPECT_NE(Get1ResInFile(files_.program(), FourCC("PICT"), int16_t(id + 100), false), nullptr) << id;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/process_entry.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "app/tests/program_dialog_fixture.h"
 #include "app/tests/test_dialog.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/machine_def_seam.h"
@@ -18,6 +19,9 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/dlog/cdlog.h"
+#include "ui/dialogs/util_dlog_window.h"
+#include "ui/tests/dialogs/util_memory_access.h"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +400,50 @@ TEST_F(Interrogation, APlugInRegistersGroupMembersThroughTheExport) {
   EXPECT_EQ(proc(236, 1, a), -2);
   SetApiGeomHooks(savedGeom);
   SetApiCSHooks(savedCS);
+}
+
+// The utility dialog's rows take no interrogation kind: an option pick hands a point or line
+// entity to the focused row's own pick procedure, which fills the row by its parameter.
+TEST_F(Interrogation, AnOptionPickIntoAUtilityRowGoesToTheRowsPickProcedure) {
+  programdlgtest::ProgramResourceFiles files;
+  files.Open();
+  UseResFile(files.program());
+  const GeoRef point = Point3(4.25, 1.5);
+  const GeoRef line = Line(1, 1, 1, 4);  // straight up: 90 degrees
+  const GeoRef circle = CircleOfRadius(2.5);
+  const int32_t saved = gPaletteToolState;
+  gPaletteToolState = 40;
+  const struct {
+    int32_t action;     // Load Spindle rows: ZClearance XPosition FeedRate ...; Subspindle On's
+    int16_t row;        // fifth row is "Orientation"
+    GeoRef ref;
+    const char* field;  // the value that changes, null for none
+    double value;
+  } cases[] = {
+      {0, 1, point, "XPosition", 1.5},   {0, 0, point, "ZClearance", 4.25}, {0, 0, circle, nullptr, 0},
+      {0, 2, point, nullptr, 0},          {3, 4, line, "Orientation", 90},   {3, 0, line, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    auto access = std::make_unique<MemoryAccess>(c.action, c.action == 0 ? 3 : 0);
+    MemoryAccess* record = access.get();
+    ASSERT_NE(OpenUtilDlog(std::move(access), 5), nullptr);
+    WindowPtr d = GetWindowOfNumber(kUtilDlogWindow);
+    SelectWindow(d);
+    const int16_t item = int16_t(kUtilFirstRowItem + 3 * c.row);
+    SelectDialogItemText(d, item, 0, 0);
+    ASSERT_EQ(GetWindowNumber(FrontWindow()), kUtilDlogWindow);
+    DeliverEntityPick(c.ref, 0, true, false, Point{10, 10});
+    if (c.field) {
+      EXPECT_NEAR(record->reals[c.field], c.value, 1e-9) << c.field;
+      EXPECT_EQ(record->reals.size(), 1u) << c.field;
+    } else {
+      EXPECT_TRUE(record->reals.empty()) << c.row << " " << c.ref.type;
+    }
+  }
+  if (CDlog* open = DialogObjectOf(kUtilDlogWindow)) delete open;
+  if (GetWindowOfNumber(kUtilDlogWindow)) TKCloseDialog(kUtilDlogWindow);
+  gPaletteToolState = saved;
+  files.Close();
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 // the offsets its descriptor gives, and the utility operation made from the process carries them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,11 +23,17 @@
 #include "document/opcreate/creation_state.h"
 #include "document/process_groups.h"
 #include "document/process_selection.h"
+#include "document/process_class.h"
 #include "document/processes.h"
+#include "machine/def/mach_queries.h"
+#include "machine/machlist/machine_select.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/os.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
+#include "platform/resource_records.h"
 #include "services/custom_op_registries.h"
 #include "services/part_handling_names.h"
 #include "toolkit/items/dlog_items.h"
@@ -32,6 +42,8 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/util_dlog_layout.h"
 #include "ui/dialogs/util_dlog_window.h"
+#include "ui/framework/tooltips.h"
+#include "services/res_access.h"
 
 namespace {
 
@@ -57,10 +69,12 @@ class UtilityDialogRun : public replaytest::ReplayTest {
     DisposeProcessList();
     ResetProcessGroups();
     InitProcessList();
+    savedMachineHooks_ = GetMachineChangeHooks();
     WireUtilAndEngravingDialogs();
     SetKeyModifiers(0);
   }
   void TearDown() override {
+    SetMachineChangeHooks(savedMachineHooks_);
     SetKeyModifiers(0);
     if (CDlog* d = DialogObjectOf(W)) delete d;
     ClearWindowTable();
@@ -94,6 +108,7 @@ class UtilityDialogRun : public replaytest::ReplayTest {
     return block;
   }
   programdlgtest::ProgramResourceFiles files_;
+  MachineChangeHooks savedMachineHooks_{};
   uint8_t savedOpen_ = 0;
 };
 
@@ -102,7 +117,10 @@ TEST_F(UtilityDialogRun, TheTileOpensTheProgramsDialogAndItsEditsReachTheOperati
   MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr);
   EXPECT_EQ(GetWindowOfNumber(W), nullptr);
   SetKeyModifiers(shiftKey);
+  SetProcessListClassCache(3);  // a stale class from before the process was made
   EXPECT_EQ(MillUtilityTileCallback(kCamPalTileDrop, reinterpret_cast<void*>(intptr_t(kProcess)), nullptr), 0);
+  // The list holds the lathe utility process alone now.
+  EXPECT_EQ(GetProcessListClassCache(), 11);
   ASSERT_NE(GetWindowOfNumber(W), nullptr);
   ASSERT_NE(CurrentUtilDlog(), nullptr);
   EXPECT_EQ(GetCurrentProcess(), kProcess);
@@ -147,12 +165,107 @@ TEST_F(UtilityDialogRun, TheTileOpensTheProgramsDialogAndItsEditsReachTheOperati
   EXPECT_EQ(on, 1);
 }
 
+int32_t OtherTile(int32_t, void*, void*) { return 0; }
+
+// Every machine change takes the tile out and, on a machine with a lathe side and extras (here a
+// simulation model), puts it back once after the tiles already in the mill row; the lathe row
+// gets none. Without the extras the tile stays out.
+TEST_F(UtilityDialogRun, AfterAMachineChangeTheMillRowEndsWithTheUtilityTileOnce) {
+  ASSERT_FALSE(IsPlainLathe());
+  const CMachDef saved = the_machine_def;
+  ResetCamPalCustomTables();
+  ASSERT_EQ(CamPalInsertCustomProc(kCamPalMillRow, 0, "Other.Tile", OtherTile, nullptr, 1), 0);
+  const struct {
+    const char* model;
+    bool tile;
+  } cases[] = {{"cell.qsx", true}, {"cell.qsx", true}, {"", false}, {"cell.qsx", true}};
+  for (const auto& c : cases) {
+    std::snprintf(the_machine_def.model_file, sizeof the_machine_def.model_file, "%s", c.model);
+    ASSERT_EQ(MachDefHasExtras(), c.tile) << c.model;
+    UpdateMillUtilityTile();
+    const std::vector<CamPalCustomProc>& mill = CamPalTable(0);
+    ASSERT_EQ(mill.size(), c.tile ? 2u : 1u) << c.model;
+    EXPECT_EQ(mill[0].name, "Other.Tile");
+    EXPECT_EQ(GetMillUtilityTile(), c.tile ? 1 : -1) << c.model;
+    if (c.tile) {
+      EXPECT_EQ(mill[1].name, kMillUtilityTileName);
+      EXPECT_EQ(mill[1].callback, &MillUtilityTileCallback);
+    }
+    EXPECT_TRUE(CamPalTable(1).empty()) << c.model;
+  }
+  the_machine_def = saved;
+  UpdateMillUtilityTile();
+  ResetCamPalCustomTables();
+}
+
 TEST_F(UtilityDialogRun, AProcessWithoutUtilityDataIsAlertedAndNothingOpens) {
   SetKeyModifiers(shiftKey);
   OSKClearMessageBoxLog();
   EXPECT_FALSE(OpenUtilityProcessDialog(9));  // no process 9
   EXPECT_EQ(GetWindowOfNumber(W), nullptr);
   ASSERT_FALSE(OSKMessageBoxLog().empty());
+}
+
+// The tile's tip and balloon texts come from the program's tooltip and prompt files; a prompt
+// file without the tile's own balloon gives its string 0; with neither file open the palette's
+// cleared buffer stays empty. The buffer is filled with junk first so that the zero is checked.
+TEST(MillUtilityTile, ItsTipAndBalloonComeFromTheProgramsFiles) {
+  const RefNums saved = refnums;
+  const TooltipHooks savedHooks = GetTooltipHooks();
+  static int16_t tips = -1;
+  tips = openresfile((programdlgtest::ProgramFolder() + "/../Res/tooltip.rsc").c_str(), fsRdPerm);
+  const int16_t prompts = openresfile((programdlgtest::ProgramFolder() + "/../Res/prompt.rsc").c_str(), fsRdPerm);
+  ASSERT_GT(tips, 0);
+  ASSERT_GT(prompts, 0);
+  TooltipHooks hooks;
+  hooks.tooltipFile = [] { return tips; };
+  SetTooltipHooks(hooks);
+  refnums.promptRefNum = prompts;
+  auto ask = [](int32_t request) {
+    std::vector<char> buffer(1024, 'x');
+    EXPECT_EQ(MillUtilityTileCallback(request, buffer.data(), nullptr), 0);
+    return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+  };
+  const struct {
+    int32_t request;
+    const char* text;
+  } cases[] = {
+      {kCamPalTileToolTip, "Lathe utility process"},
+      {kCamPalTileBalloon, "Drag this tile onto a process slot to add a lathe utility process there for the "
+                           "slot's tool; its dialog opens for the action and its values."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ask(c.request), c.text) << c.request;
+  EXPECT_EQ(MillUtilityTileCallback(kCamPalTileToolTip, nullptr, nullptr), 0);
+
+  // A prompt file holding only its string 0.
+  const std::string other = (std::filesystem::temp_directory_path() / ("kv-tileprompt-" + std::to_string(getpid()))).string();
+  std::filesystem::remove(other);
+  createresfile(other.c_str());
+  const int16_t bare = openresfile(other.c_str());
+  ASSERT_GT(bare, 0);
+  const char fallback[] = "Choose a command.";
+  Handle h = NewHandle(Size(sizeof fallback));
+  (*h)[0] = char(sizeof fallback - 1);
+  std::memcpy(*h + 1, fallback, sizeof fallback - 1);
+  UseResFile(bare);
+  AddResource(h, FourCC("STR "), 0, reinterpret_cast<ConstStr255Param>("\0"));
+  refnums.promptRefNum = bare;
+  EXPECT_EQ(ask(kCamPalTileBalloon), fallback);
+
+  // Neither file open: the buffer as the palette hands it, cleared.
+  SetTooltipHooks(TooltipHooks{});
+  refnums.promptRefNum = -1;
+  for (int32_t request : {kCamPalTileToolTip, kCamPalTileBalloon}) {
+    std::vector<char> buffer(1024, 0);
+    EXPECT_EQ(MillUtilityTileCallback(request, buffer.data(), nullptr), 0);
+    EXPECT_EQ(buffer[0], 0) << request;
+  }
+  CloseResFile(bare);
+  CloseResFile(prompts);
+  CloseResFile(tips);
+  std::filesystem::remove(other);
+  refnums = saved;
+  SetTooltipHooks(savedHooks);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The shape spreadsheet's solving errors, shown as a tip at the row's cell: entry 1 for any
 # failure without a text of its own, 2 and 3 for the intersection tools' results, 4 to 14 for
 # the solving codes -3200 to -3190 in that order.
-resource 'STR#' (131, "Spreadsheet solving errors") {
+resource 'STR#' (132, "Spreadsheet solving errors") {
 	{	/* array StringArray: 14 elements */
 		/* [1] */
 		"This row cannot be solved.",

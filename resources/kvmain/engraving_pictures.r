@@ -1,6 +1,8 @@
 # The engraving window's pictures (window 96, dialog 63), drawn by
-# resources/images/engraving/make_engraving_pictures.py: 8011 to 8022 the placement indicators of
-# items 87 to 98, 8023 to 8034 the justification pictures items 20 to 22 take at run time.
+# resources/images/engraving/make_engraving_pictures.py: 8011 to 8022 the writing pictures of the
+# direction, alignment and line-order buttons and of the placement indicators (items 87 to 98),
+# 8023 to 8034 the justification pictures items 20 to 22 take at run time, and 100 above each
+# its pressed look.
 resource 'PICT' (8011) {
 	"engraving/indicator_8011.png"
 };
@@ -95,4 +97,100 @@ resource 'PICT' (8033) {
 
 resource 'PICT' (8034) {
 	"engraving/justify_8034.png"
+};
+
+resource 'PICT' (8111) {
+	"engraving/pressed_8111.png"
+};
+
+resource 'PICT' (8112) {
+	"engraving/pressed_8112.png"
+};
+
+resource 'PICT' (8113) {
+	"engraving/pressed_8113.png"
+};
+
+resource 'PICT' (8114) {
+	"engraving/pressed_8114.png"
+};
+
+resource 'PICT' (8115) {
+	"engraving/pressed_8115.png"
+};
+
+resource 'PICT' (8116) {
+	"engraving/pressed_8116.png"
+};
+
+resource 'PICT' (8117) {
+	"engraving/pressed_8117.png"
+};
+
+resource 'PICT' (8118) {
+	"engraving/pressed_8118.png"
+};
+
+resource 'PICT' (8119) {
+	"engraving/pressed_8119.png"
+};
+
+resource 'PICT' (8120) {
+	"engraving/pressed_8120.png"
+};
+
+resource 'PICT' (8121) {
+	"engraving/pressed_8121.png"
+};
+
+resource 'PICT' (8122) {
+	"engraving/pressed_8122.png"
+};
+
+resource 'PICT' (8123) {
+	"engraving/pressed_8123.png"
+};
+
+resource 'PICT' (8124) {
+	"engraving/pressed_8124.png"
+};
+
+resource 'PICT' (8125) {
+	"engraving/pressed_8125.png"
+};
+
+resource 'PICT' (8126) {
+	"engraving/pressed_8126.png"
+};
+
+resource 'PICT' (8127) {
+	"engraving/pressed_8127.png"
+};
+
+resource 'PICT' (8128) {
+	"engraving/pressed_8128.png"
+};
+
+resource 'PICT' (8129) {
+	"engraving/pressed_8129.png"
+};
+
+resource 'PICT' (8130) {
+	"engraving/pressed_8130.png"
+};
+
+resource 'PICT' (8131) {
+	"engraving/pressed_8131.png"
+};
+
+resource 'PICT' (8132) {
+	"engraving/pressed_8132.png"
+};
+
+resource 'PICT' (8133) {
+	"engraving/pressed_8133.png"
+};
+
+resource 'PICT' (8134) {
+	"engraving/pressed_8134.png"
 };

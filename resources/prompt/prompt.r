@@ -94,3 +94,8 @@ resource 'fntr' (4) {
 	0,
 	10
 };
+
+// The balloon of the CAM palette's mill utility tile on a mill-turn machine.
+resource 'STR ' (29450) {
+	"Drag this tile onto a process slot to add a lathe utility process there for the slot's tool; its dialog opens for the action and its values."
+};

@@ -103,8 +103,9 @@ resource 'STR ' (1356) {
 	"Lathe process tile"
 };
 
+# 1357 is also the name of the mill utility tile of a mill-turn machine.
 resource 'STR ' (1357) {
-	"Lathe process tile"
+	"Lathe utility process"
 };
 
 # The display-options toolbar (window 121).

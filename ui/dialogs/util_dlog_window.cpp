@@ -34,7 +34,6 @@ UtilDlog* gOpen = nullptr;
 bool gPlaced[2] = {false, false};
 Point gPlace[2] = {};
 
-constexpr int16_t kActionMenu = 107, kFlowMenu = 108, kWorkPieceMenu = 109, kWorkPiece2Menu = 112;
 constexpr int16_t kToolGroupMenu = 333, kMachModeMenu = 336;
 constexpr int16_t kRadioDevices = 1, kRadioForward = 2, kRadioNewPos = 3, kRadioXNew = 4, kRadioZNew = 5,
                   kRadioCS = 6, kRadioToolTip = 7;
@@ -95,11 +94,16 @@ int16_t UtilFixedStateItem(int32_t state) {
   return kFixedStateItems[state];
 }
 
+UtilDlogMenuIds UtilDlogMenusFor(bool processMode) {
+  return processMode ? UtilDlogMenuIds{107, 108, 109, 112} : UtilDlogMenuIds{110, 111, 112, 109};
+}
+
 UtilDlog::UtilDlog(int16_t window, std::unique_ptr<UtilOpAccess> access, int32_t record)
     : CDlog(kUtilDlogId, window, false),
       processMode_(window == kUtilDlogWindow),
       record_(record),
       positionSlot_(window == kUtilDlogWindow ? 0 : 1),
+      menus_(UtilDlogMenusFor(window == kUtilDlogWindow)),
       access_(std::move(access)) {
   if (!Valid()) return;
   model_ = std::make_unique<UtilDlogModel>(*access_);
@@ -136,9 +140,9 @@ void UtilDlog::Drag(Point where) {
 void UtilDlog::SetUpItems() {
   const int16_t w = GetWindowNumber();
   FillActionMenu();
-  EmptyPopUp(w, kUtilFlowItem, kFlowMenu);
-  EmptyPopUp(w, kUtilSwitch1Item, kWorkPieceMenu);
-  EmptyPopUp(w, kUtilSwitch2Item, kWorkPiece2Menu);
+  EmptyPopUp(w, kUtilFlowItem, menus_.flow);
+  EmptyPopUp(w, kUtilSwitch1Item, menus_.workPiece);
+  EmptyPopUp(w, kUtilSwitch2Item, menus_.toWorkPiece);
   EmptyPopUp(w, kUtilToolGroupItem, kToolGroupMenu);
   EmptyPopUp(w, kUtilMachModeItem, kMachModeMenu);
   for (int16_t i : {kUtilFlowLabel, kUtilSwitch1Label, kUtilSwitch2Label, kUtilMachModeLabel})
@@ -181,7 +185,7 @@ void UtilDlog::SetUpItems() {
 
 void UtilDlog::FillActionMenu() {
   const int16_t w = GetWindowNumber();
-  EmptyPopUp(w, kUtilActionItem, kActionMenu);
+  EmptyPopUp(w, kUtilActionItem, menus_.action);
   UtilOpAccess* a = access_.get();
   actions_ = UtilActionMenu([a](int32_t x, int32_t y) { return a->Registered(x, y); });
   for (int32_t action : actions_) {

@@ -77,6 +77,14 @@ struct UtilDlogHooks {
 void SetUtilDlogHooks(const UtilDlogHooks& hooks);
 const UtilDlogHooks& GetUtilDlogHooks();
 
+// The menu ids of the four list pop-ups (items 1, 2, 4 and 6). The operation mode takes its own
+// ids for the first three so that the two modes' menus never share one; its "to" work-piece
+// pop-up takes the id the process mode's "from" pop-up leaves free.
+struct UtilDlogMenuIds {
+  int16_t action, flow, workPiece, toWorkPiece;
+};
+UtilDlogMenuIds UtilDlogMenusFor(bool processMode);
+
 class UtilDlog : public CDlog {
  public:
   // window 208: process mode. The access is bound to the record; an invalid one sets nothing up.
@@ -87,6 +95,7 @@ class UtilDlog : public CDlog {
 
   bool Valid() const { return access_ && access_->Valid() && HasWindow(); }
   bool ProcessMode() const { return processMode_; }
+  const UtilDlogMenuIds& MenuIds() const { return menus_; }
   int32_t Record() const { return record_; }
   UtilDlogModel* Model() { return model_.get(); }
   // The accessor is made again for the record (after the process list was renumbered).
@@ -114,6 +123,7 @@ class UtilDlog : public CDlog {
   bool processMode_ = true;
   int32_t record_ = -1;
   int16_t positionSlot_ = 0;
+  UtilDlogMenuIds menus_{};
   std::unique_ptr<UtilOpAccess> access_;
   std::unique_ptr<UtilDlogModel> model_;
   std::vector<int32_t> actions_;       // the action pop-up's entries

@@ -14,7 +14,7 @@ constexpr int16_t kSpreadRowHeight = 20;
 constexpr int16_t kSpreadScrollBar = 16;
 // The language file's lists of the cell tips: the row messages and the solving errors.
 constexpr int16_t kSpreadMessageTexts = 128;
-constexpr int16_t kSpreadErrorTexts = 131;
+constexpr int16_t kSpreadErrorTexts = 132;
 // The font records of the cells' editor and of the column header.
 constexpr int16_t kSpreadEditFont = 9;
 constexpr int16_t kSpreadHeaderFont = 103;

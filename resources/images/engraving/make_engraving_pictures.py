@@ -3,12 +3,15 @@
 (resources/kvmain/engraving/); resources/kvmain/engraving_pictures.r names them as 'PICT' 8011
 to 8034.
 
-8011 to 8022 are the placement indicators of items 87 to 98: an arrow along the writing
-direction (first placement code: 0 left to right, 1 right to left, 2 upward, 3 downward) on a
-straight base (second code 1) or an arc bent one way (0) or the other (2). 8023 to 8034 are the
-justification pictures of items 20 to 22: three text bars aligned at the start, the middle or
-the end, laid along the line (8023 to 8028) or across it (8029 to 8034), in two forms each (the
-longest bar first or last). Run it again after changing the design.
+8011 to 8022 are the writing pictures: an arrow along the writing direction d (0 left to
+right, 1 right to left, 2 upward, 3 downward) on a straight base (8011 + d) or on an arc bent
+one way (8015 + 2d, alignment 0) or the other (8016 + 2d, alignment 2). The direction buttons
+(items 2 to 5), the alignment buttons (6 to 8), the line-order buttons (9, 10) and the placement
+indicators (items 87 to 98) all show them. 8023 to 8034 are the justification pictures of items
+20 to 22: three text bars aligned at the start, the middle or the end, laid along the line (8023
+to 8028) or across it (8029 to 8034), in two forms each (the longest bar first or last). Each
+picture has its pressed look 100 above it (8111 to 8134): the same drawing on grey inside a
+double frame. Run it again after changing the design.
 """
 import math
 import os
@@ -18,7 +21,7 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "..", "kvmain", "engraving")
 SIZE = 32
-WHITE, BLACK, BLUE = (255, 255, 255), (0, 0, 0), (0, 0, 200)
+WHITE, BLACK, BLUE, GREY = (255, 255, 255), (0, 0, 0), (0, 0, 200), (176, 176, 176)
 
 
 def write_png(name, pixels):
@@ -82,18 +85,40 @@ def justification(across, where, longestFirst):
     return p
 
 
+def writing_picture_id(first, second):
+    """The picture of writing direction first on base second (1 straight, 0 and 2 the arcs)."""
+    if second == 1:
+        return 8011 + first
+    return 8015 + 2 * first + (0 if second == 0 else 1)
+
+
+def pressed(p):
+    """The pressed look: the drawing on grey, white turned grey, inside a double frame."""
+    q = {}
+    for x in range(SIZE):
+        for y in range(SIZE):
+            q[(x, y)] = p.get((x, y), GREY)
+    for i in range(SIZE):
+        for q2 in ((i, 1), (i, SIZE - 2), (1, i), (SIZE - 2, i)):
+            q[q2] = BLACK
+    return q
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    # Items 87 to 98 by (first, second), as the window shows them.
-    codes = {87: (0, 1), 88: (1, 1), 89: (0, 0), 90: (0, 2), 91: (1, 0), 92: (1, 2),
-             93: (2, 1), 94: (3, 1), 95: (2, 0), 96: (2, 2), 97: (3, 0), 98: (3, 2)}
-    for item, (first, second) in codes.items():
-        write_png("indicator_%d.png" % (8011 + item - 87), indicator(first, second))
+    for first in range(4):
+        for second in range(3):
+            pid = writing_picture_id(first, second)
+            drawn = indicator(first, second)
+            write_png("indicator_%d.png" % pid, drawn)
+            write_png("pressed_%d.png" % (pid + 100), pressed(drawn))
     forms = [(False, 0, True), (False, 1, True), (False, 2, True), (False, 2, False), (False, 1, False),
              (False, 0, False), (True, 0, True), (True, 1, True), (True, 2, True), (True, 0, False),
              (True, 1, False), (True, 2, False)]
     for k, (across, where, first) in enumerate(forms):
-        write_png("justify_%d.png" % (8023 + k), justification(across, where, first))
+        drawn = justification(across, where, first)
+        write_png("justify_%d.png" % (8023 + k), drawn)
+        write_png("pressed_%d.png" % (8123 + k), pressed(drawn))
 
 
 if __name__ == "__main__":

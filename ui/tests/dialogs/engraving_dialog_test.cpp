@@ -296,6 +296,27 @@ TEST_F(EngravingDialog, PictureGroupsActAsRadios) {
   EXPECT_FALSE(Visible(27));
 }
 
+// Item 115 names the base line the alignment buttons choose, from the language file's own list
+// of those texts (not the spreadsheet's or any other list's).
+TEST_F(EngravingDialog, TheAlignmentButtonsNameTheBaseLine) {
+  Open();
+  char shown[256] = {};
+  TKGetItemText(W, 115, shown);
+  EXPECT_STREQ(shown, "Straight");  // the record's alignment 1 when the window opens
+  const struct {
+    int16_t item;
+    int32_t alignment;
+    const char* text;
+  } cases[] = {{6, 0, "On an arc"}, {7, 1, "Straight"}, {8, 2, "On an arc"}, {7, 1, "Straight"}};
+  for (const auto& c : cases) {
+    EngravingItemHit(c.item, 0);
+    EXPECT_EQ(+Stored().arcMode, c.alignment) << c.item;
+    std::memset(shown, 0, sizeof shown);
+    TKGetItemText(W, 115, shown);
+    EXPECT_STREQ(shown, c.text) << c.item;
+  }
+}
+
 TEST_F(EngravingDialog, TheTextTypeSwitchesItsItems) {
   Open();
   EXPECT_TRUE(Visible(19));

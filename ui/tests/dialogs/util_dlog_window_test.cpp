@@ -367,6 +367,54 @@ TEST_F(UtilDlogWindow, TheWorkPiecePopUpStoresItsChoice) {
   EXPECT_EQ(record_->ints["FromWorkPiece"], 1);
 }
 
+// The operation mode (any window but 208) tracks its pop-ups through menus of its own, the
+// process mode through its own; a choice posted for the other mode's menu changes nothing.
+TEST_F(UtilDlogWindow, EachModeTracksItsPopUpsThroughItsOwnMenus) {
+  constexpr int16_t kOpWindow = 236;
+  const struct {
+    int16_t window;
+    int16_t action, flow, from, to;  // the menu ids of items 1, 2, 4 and 6
+    int16_t otherAction;             // the other mode's action menu
+  } cases[] = {{W, 107, 108, 109, 112, 110}, {kOpWindow, 110, 111, 112, 109, 107}};
+  for (const auto& c : cases) {
+    // FromWorkPiece at 4, ToWorkPiece at 6; an operation's record in the operation mode.
+    auto access = std::make_unique<MemoryAccess>(0, 6, c.window == W);
+    MemoryAccess* record = access.get();
+    auto* d = new UtilDlog(c.window, std::move(access), 7);
+    ASSERT_TRUE(d->Valid()) << c.window;
+    ASSERT_TRUE(OpenNewDialog(d)) << c.window;
+    EXPECT_EQ(d->ProcessMode(), c.window == W);
+    const struct {
+      int16_t item, menu;
+    } popUps[] = {{kUtilActionItem, c.action}, {kUtilFlowItem, c.flow}, {kUtilSwitch1Item, c.from}, {kUtilSwitch2Item, c.to}};
+    for (const auto& p : popUps) {
+      MenuHandle m = TKGetPopUpMenu(c.window, p.item);
+      ASSERT_NE(m, nullptr) << c.window << " " << p.item;
+      EXPECT_EQ((**m).menuID, p.menu) << c.window << " " << p.item;
+    }
+    EventRecord e{};
+    PostMenuChoice(c.to, 2);
+    d->ItemHit(kUtilSwitch2Item, e);
+    EXPECT_EQ(record->ints["ToWorkPiece"], 2) << c.window;
+    PostMenuChoice(c.from, 2);
+    d->ItemHit(kUtilSwitch1Item, e);
+    EXPECT_EQ(record->ints["FromWorkPiece"], 2) << c.window;
+    PostMenuChoice(c.otherAction, 6);
+    d->ItemHit(kUtilActionItem, e);
+    EXPECT_EQ(record->Action(), 0) << c.window;
+    // Entry 6 is Part Catcher In; only a process loses its tool to it (an operation keeps it).
+    PostMenuChoice(c.action, 6);
+    d->ItemHit(kUtilActionItem, e);
+    EXPECT_EQ(record->Action(), 8) << c.window;
+    EXPECT_EQ(record->toolCleared, c.window == W ? 1 : 0) << c.window;
+    // The operation's comment and texts show in the operation mode alone.
+    for (int16_t i : {kUtilCommentItem, kUtilText1Item, kUtilText2Item})
+      EXPECT_EQ(TKIsItemVisible(c.window, i), c.window != W) << c.window << " " << i;
+    delete d;
+    if (GetWindowOfNumber(c.window)) TKCloseDialog(c.window);
+  }
+}
+
 TEST_F(UtilDlogWindow, ARecordWithoutUtilityDataIsAlertedAndNothingOpens) {
   class Invalid : public MemoryAccess {
    public:

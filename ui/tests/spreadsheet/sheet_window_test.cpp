@@ -604,6 +604,21 @@ TEST_F(SheetWindow, AnErrorTipStandsAtTheRowItsCodeNames) {
   }
 }
 
+// The tips read the language file's own list of the solving errors, which no other window's
+// texts share.
+TEST_F(SheetWindow, ASolvingErrorTipReadsTheSolvingTexts) {
+  const struct {
+    int16_t code;
+    const char* text;
+  } cases[] = {{-3200, "The lines do not meet."}, {-3201, "This row cannot be solved."}, {-18, "The elements do not meet."}};
+  for (const auto& c : cases) {
+    ShowSpreadError(c.code, 0, 0, 3);
+    ZMKXBalloonShown shown;
+    ASSERT_TRUE(ZMKXGetShownBalloon(1, &shown)) << c.code;
+    EXPECT_EQ(shown.text, BreakSpreadTip(c.text)) << c.code;
+  }
+}
+
 TEST_F(SheetWindow, OnlyATextStartingLikeANumberIsANumber) {
   struct Case {
     const char* text;
