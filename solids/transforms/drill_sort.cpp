@@ -289,35 +289,61 @@ std::vector<GeoRef> DrillSortTargets(const std::vector<GeoRef>& sorted) {
 
 namespace {
 
-GeoRef Swapped(const GeoRef& r, const GeoRef& a, const GeoRef& b) { return r == a ? b : r == b ? a : r; }
+// Where the renumbering moved each point and circle (old ref -> new ref).
+using MoveMap = std::map<std::pair<int32_t, int32_t>, GeoRef>;
 
-// The entities joined to a connected point (its two references) or at a circle's two ends.
-void JoinedNeighbours(const GeoRef& ref, std::vector<GeoRef>& out) {
-  if (!GeoIsConnected(ref)) return;
-  for (int32_t end : {1, 2}) {
-    if (ref.type == kGeoPoint && end == 2) {
-      trPoint p;
-      if (GetPointRecord(ref.slot, false, p) && p.kind == 1) continue;  // an angle, no entity
-    }
-    const GeoRef n = GetGeoConnect(ref, end);
-    if (n.slot > 0 && IsValidGeo(n)) out.push_back(n);
-  }
+bool Remap(GeoRef& r, const MoveMap& moves) {
+  // Copied out: the records are packed.
+  const int32_t type = r.type, slot = r.slot;
+  const auto it = moves.find({type, slot});
+  if (it == moves.end() || it->second == r) return false;
+  r = it->second;
+  return true;
 }
 
-// After the records of a and b changed places: what their neighbours held of a now names b and
-// the other way round.
-void RepointNeighbours(std::vector<GeoRef> neighbours, const GeoRef& a, const GeoRef& b) {
-  std::sort(neighbours.begin(), neighbours.end(), [](const GeoRef& x, const GeoRef& y) {
-    return x.type != y.type ? x.type < y.type : x.slot < y.slot;
-  });
-  neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
-  for (const GeoRef& n : neighbours) {
-    for (int32_t end : {1, 2}) {
-      const GeoRef held = GetGeoConnect(n, end);
-      const GeoRef now = Swapped(held, a, b);
-      if (now != held) SetGeoConnect(n, now, end);
-    }
+// Every reference of the workgroup's live points, lines, circles and curves that names a moved
+// entity (joins, the references of constructed points, the construction references of lines and
+// circles, a circle's centre point) names it at its new slot, so that what was built on a point
+// or circle stays on it.
+void RemapReferences(int16_t wg, const MoveMap& moves) {
+  bool changed = false;
+  for (int32_t i = 1; i <= GetPointCount(false); ++i) {
+    trPoint p;
+    if (!GetPointRecord(i, false, p) || p.status != kGeoLive) continue;
+    bool c = Remap(p.ref1, moves);
+    if (p.kind != 1) c |= Remap(p.ref2, moves);  // kind 1 keeps an angle there
+    if (c) PutPointRecord(i, false, p), changed = true;
   }
+  if (changed) MarkWGListChanged(wg, kGeoPoint);
+  changed = false;
+  for (int32_t i = 1; i <= GetLineCount(false); ++i) {
+    trLine l;
+    if (!GetLineRecord(i, false, l) || l.status != kGeoLive) continue;
+    bool c = Remap(l.join1, moves);
+    c |= Remap(l.join2, moves);
+    for (GeoRef& r : l.cref) c |= Remap(r, moves);
+    if (c) PutLineRecord(i, false, l), changed = true;
+  }
+  if (changed) MarkWGListChanged(wg, kGeoLine);
+  changed = false;
+  for (int32_t i = 1; i <= GetCircleCount(false); ++i) {
+    trCircle cr;
+    if (!GetCircleRecord(i, false, cr) || cr.status != kGeoLive) continue;
+    bool c = Remap(cr.join1, moves);
+    c |= Remap(cr.join2, moves);
+    for (GeoRef& r : cr.cref) c |= Remap(r, moves);
+    if (c) PutCircleRecord(i, false, cr), changed = true;
+  }
+  if (changed) MarkWGListChanged(wg, kGeoCircle);
+  changed = false;
+  for (int32_t i = 1; i <= GetCurveCount(false); ++i) {
+    trCurve cv;
+    if (!GetCurveRecord(i, cv) || cv.status != kGeoLive) continue;
+    bool c = Remap(cv.join1, moves);
+    c |= Remap(cv.join2, moves);
+    if (c) PutCurveRecord(i, cv), changed = true;
+  }
+  if (changed) MarkWGListChanged(wg, kGeoCurve);
 }
 
 // Exchanges the records of two entities of one type; false when one cannot be read.
@@ -327,9 +353,6 @@ bool ExchangeEntities(int16_t wg, const GeoRef& a, const GeoRef& b, bool* holesE
     if (ok) *holesExchanged = true;
     return ok;
   }
-  std::vector<GeoRef> neighbours;
-  JoinedNeighbours(a, neighbours);
-  JoinedNeighbours(b, neighbours);
   if (a.type == kGeoPoint) {
     trPoint pa, pb;
     if (!GetPointRecord(a.slot, false, pa) || !GetPointRecord(b.slot, false, pb)) return false;
@@ -341,7 +364,6 @@ bool ExchangeEntities(int16_t wg, const GeoRef& a, const GeoRef& b, bool* holesE
     PutCircleRecord(a.slot, false, cb);
     PutCircleRecord(b.slot, false, ca);
   }
-  RepointNeighbours(neighbours, a, b);
   MarkWGListChanged(wg, a.type);
   return true;
 }
@@ -377,6 +399,11 @@ bool SortSelectedDrillPositions(const SortRecord& rec) {
     find(at, list[j]) = target;
     find(holder, target) = list[j];
   }
+
+  MoveMap moves;
+  for (const GeoRef& r : list)
+    if (r.type != kGeoHole) moves[{int32_t(r.type), int32_t(r.slot)}] = find(at, r);
+  RemapReferences(wg, moves);
 
   CSelectList& sel = GetGeoSelectList();
   for (const GeoRef& r : list) sel.Remove(r, false);

@@ -69,8 +69,9 @@ void ReverseOrder(std::vector<GeoRef>& list);
 // points are selected, its free circles when at least two circles are, and its hole features
 // when at least two are, as one list by the record's method; then renumbers them so that for
 // each type the k-th smallest slot they occupy holds the k-th of that type in the new order, and
-// selects them in that order. Fewer than two references: nothing changes and no undo state is
-// pushed. Otherwise one undo state (kind 10). A record the orders refuse is refused as they do,
+// selects them in that order. References other entities hold to a moved point or circle (joins,
+// constructions, a circle's centre point) follow it to its new slot. Fewer than two references:
+// nothing changes and no undo state is pushed. Otherwise one undo state (kind 10). A record the orders refuse is refused as they do,
 // before anything changes. Always false (the sort cannot be stopped).
 bool SortSelectedDrillPositions(const SortRecord& rec);
 // The references the sort would take, in selection order per type (points, circles, hole

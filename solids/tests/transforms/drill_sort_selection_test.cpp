@@ -187,5 +187,24 @@ TEST_F(DrillSortSelection, ThePlugInFormAnswersForAPartAndAPointSelection) {
   EXPECT_TRUE(CanUndo());
 }
 
+TEST_F(DrillSortSelection, WhatIsBuiltOnAMovedPointFollowsIt) {
+  // A lone circle (not sorted) keeps the point at its centre as its centre point.
+  const GeoRef far = Point(2, 0), centre = Point(0, 0);
+  const GeoRef circle = Circle({0, 0, 0}, 0.5);
+  SetCircleCentreRef(circle, centre);
+  Select({far, centre});
+  SortRecord r;
+  r.method = kSortNearest;
+  r.startMaxX = r.startMaxY = 0;  // from (0, 0): the centre point first, into the lower slot
+  SortSelectedDrillPositions(r);
+  ExpectPt(PointAt(far.slot), {0, 0, 0});
+  const GeoRef now = GetCircleCentreRef(circle);
+  EXPECT_EQ(now, far);
+  ExpectPt(PointAt(now.slot), CircleAt(circle.slot));
+  // Undone, the reference goes back with the records.
+  UndoLastStep();
+  EXPECT_EQ(GetCircleCentreRef(circle), centre);
+}
+
 }  // namespace
 }  // namespace xformtest
