@@ -1,9 +1,11 @@
 #include "solids/transforms/sort_window.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
-#include "document/partio/dlog_defaults.h"
+#include "document/defaults/dlog_records.h"
 #include "geometry/axis_labels.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
@@ -85,11 +87,10 @@ void ShowRecord(const SortRecord& r) {
   SetItemRealValue(kSortWindow, kSortGapItem, gap);
 }
 
+// Through the defaults table ("Sort.Eng" / "Sort.Met"): made at its full size when missing.
 void StoreRecord(const SortRecord& r) {
-  DlogDefaults d(kSortWindow);
-  SortRecord scratch = r;
-  if (!d.Exists()) d.Load(&scratch, sizeof scratch);
-  d.Save(&r, sizeof r);
+  const auto* p = reinterpret_cast<const uint8_t*>(&r);
+  PutDlogRecord(kSortWindow, std::vector<uint8_t>(p, p + sizeof r), true);
 }
 
 bool SortStep(void* arg) {
@@ -103,7 +104,9 @@ CSortWindow* gWindow = nullptr;
 
 SortRecord StoredSortRecord() {
   SortRecord r = DefaultSortRecord(MetricPart());
-  DlogDefaults(kSortWindow).Load(&r, sizeof r);
+  // The stored bytes are the record's little-endian layout.
+  const std::vector<uint8_t> stored = GetDlogRecord(kSortWindow);
+  std::memcpy(&r, stored.data(), std::min(stored.size(), sizeof r));
   return r;
 }
 
