@@ -15,7 +15,9 @@
 #include "geometry/entity_records.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "platform/resources.h"
 #include "services/res_access.h"
+#include "services/ticks.h"
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/table/screen_boxes.h"
 
@@ -51,6 +53,20 @@ Box CheckedBox(const std::vector<TPt3d>& positions) {
   return b;
 }
 
+// The busy cursor turns at most every 20 ticks while a long sort or renumbering runs.
+class CursorSpin {
+ public:
+  void Step() {
+    const uint32_t now = CurrentTicks();
+    if (now - last_ < 20) return;
+    last_ = now;
+    SpinCursor(32);
+  }
+
+ private:
+  uint32_t last_ = CurrentTicks();
+};
+
 // A run: a piece of one band's chain between two gaps, positions in ascending S.
 struct Run {
   bool done = false;
@@ -63,7 +79,9 @@ struct Run {
 void NearestElementOrder(int32_t startIndex, std::vector<SortPosition>& elements, const TPt3d& start) {
   if (startIndex < 0) return;
   TPt3d current = start;
+  CursorSpin spin;
   for (size_t place = size_t(startIndex); place < elements.size(); ++place) {
+    spin.Step();
     size_t best = place;
     double bestD = Dist2(current, elements[place].pos);
     for (size_t j = place + 1; j < elements.size(); ++j) {
@@ -387,7 +405,9 @@ bool SortSelectedDrillPositions(const SortRecord& rec) {
   for (const GeoRef& r : list) at[key(r)] = holder[key(r)] = r;
   auto find = [&](std::map<int64_t, GeoRef>& m, const GeoRef& r) -> GeoRef& { return m.at(key(r)); };
   bool holesExchanged = false;
+  CursorSpin spin;
   for (size_t j = 0; j < list.size(); ++j) {
+    spin.Step();
     const GeoRef now = find(at, list[j]);
     const GeoRef target = targets[j];
     if (now == target) continue;
