@@ -106,7 +106,8 @@ SortRecord StoredSortRecord() {
   SortRecord r = DefaultSortRecord(MetricPart());
   // The stored bytes are the record's little-endian layout.
   const std::vector<uint8_t> stored = GetDlogRecord(kSortWindow);
-  std::memcpy(&r, stored.data(), std::min(stored.size(), sizeof r));
+  // No defaults file (nothing stored, nothing made): the built-in values.
+  if (!stored.empty()) std::memcpy(&r, stored.data(), std::min(stored.size(), sizeof r));
   return r;
 }
 
