@@ -18,13 +18,15 @@
 #include "services/alerts.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/transforms/shrinkage.h"
+#include "solids/transforms/sort_window.h"
 #include "solids/transforms/transform_hooks.h"
 #include "solids/transforms/transform_windows.h"
 
 namespace {
 
 
-// Geometry menu commands 54 (the palette) and 56 to 60 (windows 32 to 36, from the menu).
+// Geometry menu commands 54 (the palette), 56 to 60 (windows 32 to 36, from the menu) and 71
+// (the sort window, 82).
 bool TransformMenuCommand(const char* name, int32_t command) {
   if (name && std::strcmp(name, "MenuCommand") == 0) {
     if (command == 54) {
@@ -33,6 +35,10 @@ bool TransformMenuCommand(const char* name, int32_t command) {
     }
     if (command >= 56 && command <= 60) {
       OpenTransformWindow(int16_t(command - 24), true, false);
+      return true;
+    }
+    if (command == 71) {  // the sort of drill positions
+      OpenSortWindow(false);
       return true;
     }
   }
@@ -72,11 +78,14 @@ void WireTransforms() {
   u.openTransformPage = [](int32_t page) {
     if (page >= 3 && page <= 7) OpenTransformWindow(int16_t(page + 29), true, true);
   };
+  // Entry 14: the sort window with its all-workgroups check on.
+  u.openWindow82 = [](int32_t how) { OpenSortWindow(how != 0); };
   SetUtilityWindowHooks(u);
 
   RegisterTourStep("DuplicateAndDialog", [](int32_t) { OpenDupAndPalette(false); });
   RegisterTourStep("ResetDuplicateMode", [](int32_t) { HandleDupAndItem(kDupAndForceDepth, true); });
   RegisterTourStep("TransformDialog", [](int32_t window) {
     if (window >= 32 && window <= 36) OpenTransformWindow(int16_t(window), true, false);
+    if (window == kSortWindow) OpenSortWindow(false);
   });
 }

@@ -1,5 +1,6 @@
 #include "services/callback_lists.h"
 
+#include "platform/in_win_dialog.h"
 #include "platform/quickdraw.h"
 
 #include <algorithm>
@@ -8,17 +9,19 @@
 
 // ---- ProcArray -----------------------------------------------------------------------------
 
-namespace {
-
-// The grow step doubled until it reaches need; 0 when that cannot be done (bad step, overflow).
-int32_t GrownCapacity(int32_t step, int32_t need) {
-  if (step <= 0) return 0;
-  int64_t cap = step;
-  while (cap < need) cap *= 2;
+int32_t ProcArray::GrowStep(int32_t n) const {
+  if (growStep <= 0) return 0;
+  int64_t cap = growStep;
+  while (cap < n) cap *= 2;
   return cap > std::numeric_limits<int32_t>::max() ? 0 : static_cast<int32_t>(cap);
 }
 
-}  // namespace
+int32_t ProcArray::Append(CallbackProc proc) { return AppendN(1, &proc); }
+
+int32_t ProcArray::AppendN(int32_t n, const CallbackProc* procs) {
+  const int32_t at = count;
+  return Insert(at, procs, n) ? at : -1;
+}
 
 bool ProcArray::Insert(int32_t index, const CallbackProc* procs, int32_t n) {
   if (index < 0 || index > count || n < 0) return false;
@@ -26,7 +29,7 @@ bool ProcArray::Insert(int32_t index, const CallbackProc* procs, int32_t n) {
   if (static_cast<int64_t>(count) + n > std::numeric_limits<int32_t>::max()) return false;
   const int32_t need = count + n;
   if (need > capacity) {
-    const int32_t cap = GrownCapacity(growStep, need);
+    const int32_t cap = GrowStep(need);
     if (cap == 0) return false;
     auto* grown = new CallbackProc[cap]();
     std::copy(elements, elements + count, grown);
@@ -53,7 +56,7 @@ bool ProcArray::SetSize(int32_t n, bool exact) {
   if (exact) {
     cap = n;
   } else if (n > capacity) {
-    cap = GrownCapacity(growStep, n);
+    cap = GrowStep(n);
     if (cap == 0) return false;
   }
   if (cap != capacity) {
@@ -96,7 +99,7 @@ CallbackProc AsProc(IdleProc p) { return reinterpret_cast<CallbackProc>(p); }
 bool KindInRange(int32_t kind) { return kind >= 0 && kind < kEventKindLists; }
 
 void AddOnce(ProcArray& list, CallbackProc proc) {
-  if (list.Find(proc) < 0) list.Insert(list.count, &proc, 1);
+  if (!list.Contains(proc)) list.Append(proc);
 }
 
 void RemoveFirst(ProcArray& list, CallbackProc proc) {
@@ -138,8 +141,11 @@ int32_t CountEventKindCallbacks(int32_t kind) {
   return KindInRange(kind) ? L().kinds[kind].count : 0;
 }
 
-int32_t CallEventKindCallbacks(int32_t kind, int32_t message, const EventRecord* event) {
+int32_t CallEventKindCallbacks(int32_t kind, int32_t message, const EventRecord* event,
+                               const void* record) {
   if (!KindInRange(kind)) return 0;
+  ProcArray& list = L().kinds[kind];
+  if (list.count == 0) return 0;
   EventKindPoint point{0, 0};
   EventKindKey key{0, 0};
   void* data = nullptr;
@@ -156,22 +162,33 @@ int32_t CallEventKindCallbacks(int32_t kind, int32_t message, const EventRecord*
     if (event) key = {static_cast<int32_t>(event->message & charCodeMask), event->what};
     data = &key;
     modifiers = CallbackModifiers(event);
+  } else {
+    data = const_cast<void*>(record);
   }
-  ProcArray& list = L().kinds[kind];
+  // A callback may open a dialog of its own or call back into the program: the window layer
+  // leaves the events to it while it runs. A dispatch nested in another (or in a plug-in's
+  // dialog) keeps the flag set for the rest of the outer one.
+  struct InDialog {
+    bool was = bInWinDialog;
+    InDialog() { bInWinDialog = true; }
+    ~InDialog() { bInWinDialog = was; }
+  } inDialog;
+  int32_t answer = 0;
   // Re-read each time: a procedure may add or remove procedures of its own kind.
-  for (int32_t i = 0; i < list.count; ++i) {
-    auto proc = reinterpret_cast<EventKindProc>(list.elements[i]);
-    if (const int32_t r = proc(message, modifiers, data, &list.elements[i]); r != 0) return r;
+  for (PtrArrayIter it(list); !it.AtEnd(); it.Next()) {
+    auto proc = reinterpret_cast<EventKindProc>(it.Current());
+    answer = proc(message, modifiers, data, &list.elements[it.Index()]);
+    if (answer != 0) break;
   }
-  return 0;
+  return answer;
 }
+
+const ProcArray* GetEventKindList(int32_t kind) { return KindInRange(kind) ? &L().kinds[kind] : nullptr; }
 
 int32_t AddIdleCallback(IdleProc proc) {
   ProcArray& list = L().idle;
   if (const int32_t at = list.Find(AsProc(proc)); at >= 0) return at;
-  CallbackProc p = AsProc(proc);
-  if (!list.Insert(list.count, &p, 1)) return -1;
-  return list.count - 1;
+  return list.Append(AsProc(proc));
 }
 
 void RemoveIdleCallback(IdleProc proc) { RemoveFirst(L().idle, AsProc(proc)); }

@@ -28,6 +28,30 @@ struct ProcArray {
   // exact: the capacity becomes n; otherwise it stays when large enough, else grows.
   bool SetSize(int32_t n, bool exact);
   int32_t Find(CallbackProc proc) const;  // -1 when absent
+  bool Contains(CallbackProc proc) const { return Find(proc) >= 0; }
+  // Insert at the end; the former count (the index of the first new element), -1 when
+  // nothing could be added (negative n, no room left).
+  int32_t Append(CallbackProc proc);
+  int32_t AppendN(int32_t n, const CallbackProc* procs);
+  // The smallest of growStep, 2 x growStep, 4 x growStep ... that is at least n; 0 when there
+  // is none (a step below 1, or past the 32-bit range).
+  int32_t GrowStep(int32_t n) const;
+};
+
+// A position in a ProcArray. It holds the array, not its elements: the array may grow or
+// shrink while it is walked and AtEnd reads the count afresh.
+struct PtrArrayIter {
+  const ProcArray* array = nullptr;
+  int32_t index = 0;
+
+  explicit PtrArrayIter(const ProcArray& a) : array(&a) {}
+  void Reset() { index = 0; }
+  bool AtStart() const { return index == 0; }
+  bool AtEnd() const { return index >= array->count; }
+  int32_t Index() const { return index; }
+  void Next() { ++index; }
+  // The element at the position; null at the end.
+  CallbackProc Current() const { return AtEnd() ? nullptr : array->elements[index]; }
 };
 
 // ---- Event-kind and idle lists -------------------------------------------------------------
@@ -54,8 +78,13 @@ struct EventKindKey {
 void AddEventKindCallback(int32_t kind, EventKindProc proc);
 void RemoveEventKindCallback(int32_t kind, EventKindProc proc);
 int32_t CountEventKindCallbacks(int32_t kind);
-// Calls the kind's procedures in order until one answers non-zero; that answer, else 0.
-int32_t CallEventKindCallbacks(int32_t kind, int32_t message, const EventRecord* event);
+// Calls the kind's procedures in order until one answers non-zero; that answer, else 0. The
+// in-dialog flag (bInWinDialog) is set while they run and has its former value again after.
+// Kind 10 passes `record` (the pre-selection's event record) as its data.
+int32_t CallEventKindCallbacks(int32_t kind, int32_t message, const EventRecord* event,
+                               const void* record = nullptr);
+// The kind's list (tests and diagnostics); null for a kind outside 0-10.
+const ProcArray* GetEventKindList(int32_t kind);
 
 // The index of the procedure in the idle list (its old index when it was there already).
 int32_t AddIdleCallback(IdleProc proc);

@@ -17,6 +17,7 @@
 #include "services/alerts.h"
 #include "solids/transforms/transform_copies.h"
 #include "solids/transforms/transform_hooks.h"
+#include "solids/transforms/sort_window.h"
 #include "solids/transforms/transform_windows.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
@@ -133,6 +134,22 @@ TEST_F(TransformsWiring, TheAllWorkgroupsFlowRunsEveryVisibleWorkgroupAsOneUndoS
     return false;
   }, nullptr));
   EXPECT_EQ(gCalls, (std::vector<std::string>{"collect 0 2 4", "enter 2 selected", "stopped", "restore"}));
+}
+
+TEST_F(TransformsWiring, GeometryCommand71AndWorkgroupEntry14OpenTheSortWindow) {
+  Command(71);
+  ASSERT_TRUE(Open(kSortWindow));
+  EXPECT_EQ(TKGetItemValue(kSortWindow, kSortAllWorkgroups), 0);
+  CloseSortWindow();
+  ASSERT_FALSE(Open(kSortWindow));
+  HandleWGListMenu(14);  // with every workgroup
+  ASSERT_TRUE(Open(kSortWindow));
+  EXPECT_NE(TKGetItemValue(kSortWindow, kSortAllWorkgroups), 0);
+  // Asked again while open, the window stays the one it was.
+  CSortWindow* before = OpenSortWindowObject();
+  Command(71);
+  EXPECT_EQ(OpenSortWindowObject(), before);
+  CloseSortWindow();
 }
 
 }  // namespace

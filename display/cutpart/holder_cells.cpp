@@ -296,24 +296,24 @@ CellRef MakeShankSection(const TPt3d& c, double r, bool flip, double tol, const 
 
 PlacedCellList& PlaceHolderCellsWith(const PlaceHolderArgs& args, bool flip, const CellList& cells,
                                      const BarSection& bar, double tol, PlacedCellList& out, double step) {
-  PlacementFrame frame;
-  InitPlacement(frame, args.frame, 0, 1, 1);
+  ScaledTransform frame;
+  InitScaledTransform(frame, args.frame, 0, 1, 1);
   out.assign(cells.size(), PlacedCell{nullptr, frame});
   const double d = args.thickness;
-  PlacementFrame place = frame;
+  ScaledTransform place = frame;
   if (bar.active) {
     place.scaleY = bar.scale;
     place.centreY = bar.centre;
   }
   trMatrix cellMatrix;
   if (flip) {
-    place.depth = -d;
+    place.zShift = -d;
     cellMatrix = Translation(0, 0, -tol);
   } else {
-    place.depth = d;
+    place.zShift = d;
     PlacementMatrix(place, cellMatrix);
     ConcatMatrices(cellMatrix, Translation(0, 0, tol));
-    place.depth = -d;
+    place.zShift = -d;
     place.scaleX = 1 / place.scaleX;
     place.scaleY = 1 / place.scaleY;
   }
@@ -333,9 +333,9 @@ PlacedCellList& PlaceHolderCellsWith(const PlaceHolderArgs& args, bool flip, con
     if (!c || !(c->flags & kHolderPart) || !(c->flags & kRoundShank)) continue;
     CBox3d b;
     if (!CellBox(*c, b)) continue;
-    PlacementFrame& p = out[i].placement;
+    ScaledTransform& p = out[i].placement;
     GetIdentityMatrix(p.matrix);
-    p.depth = b.min.x - b.max.x;
+    p.zShift = b.min.x - b.max.x;
     const double h = (b.max.y - b.min.y) / 2;
     // The render works in the display CS of work piece 1 here, so the centre needs no change
     // of coordinate system.
@@ -385,7 +385,7 @@ BoringBarProfile* ExportBoringBarProfile(const PlacedCellList& list) {
     const double z = pc.cell && !pc.cell->points.empty() ? pc.cell->points[0].z : 0;
     if (std::fabs(z) > UnitTolerance()) ConcatMatrices(m, Translation(0, 0, z));
     std::memcpy(e.matrix, m.m, sizeof e.matrix);
-    e.depth = pc.placement.depth;
+    e.depth = pc.placement.zShift;
     e.scaleX = pc.placement.scaleX;
     e.scaleY = pc.placement.scaleY;
     e.centreX = pc.placement.centreX;

@@ -213,7 +213,7 @@ void ConjugateByCS(trMatrix& m, int16_t cs) {
   m = r;
 }
 
-void MakePlacedCells(const CellList& cells, const PlacementFrame& placement, PlacedCellList& out) {
+void MakePlacedCells(const CellList& cells, const ScaledTransform& placement, PlacedCellList& out) {
   for (const CellRef& c : cells) out.push_back(PlacedCell{c, placement});
 }
 

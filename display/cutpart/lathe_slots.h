@@ -76,7 +76,7 @@ trMatrix& GetLatheToolMountMatrix(int32_t tool, int32_t wp, trMatrix& out, ProgI
 // m becomes the CS-to-part matrix of cs, then m, then the part-to-CS matrix (an identity m stays).
 void ConjugateByCS(trMatrix& m, int16_t cs);
 // One placed cell per cell, sharing the cell, with a copy of the placement.
-void MakePlacedCells(const CellList& cells, const PlacementFrame& placement, PlacedCellList& out);
+void MakePlacedCells(const CellList& cells, const ScaledTransform& placement, PlacedCellList& out);
 
 // How far the frame of PrepareStockRegion reaches past the box's ends and radius (part units).
 constexpr double kStockFrameMargin = 0.005;

@@ -127,7 +127,7 @@ void ExtrudedRegionStock(CPathRgn& region, int32_t wp, const CBox3d& box,
   for (CellVertex& v : cell->points) v.z = box.max.z;
   PlacedCellList placed(1);
   placed[0].cell = cell;
-  IdentityPlacement(placed[0].placement, box.min.z - box.max.z, 1, 1);
+  InitScaledTransformIdentity(placed[0].placement, box.min.z - box.max.z, 1, 1);
   StockSlotState& st = StockSlot(slot);
   ShapeRecord* shapes = nullptr;
   double offset = st.depthOffset;
@@ -208,7 +208,7 @@ bool SectionCut(int32_t wp, const CBox3d& B) {
   TransformCell(*cell, turn);
   PlacedCellList placed(1);
   placed[0].cell = cell;
-  IdentityPlacement(placed[0].placement, (B.min.z - c) - (B.max.z + c), 1, 1);
+  InitScaledTransformIdentity(placed[0].placement, (B.min.z - c) - (B.max.z + c), 1, 1);
   ShapeRecord* shapes = nullptr;
   double offset = ToolSlot(s).depthOffset;
   // The cell lies in the render CS (z the spindle), whatever CS is current: the playback builds

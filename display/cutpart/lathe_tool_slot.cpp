@@ -106,8 +106,8 @@ void MarkNonCuttingCells(CellList& cells, int32_t latheKind) {
 }
 
 void MakeOutlineFlatShapes(int32_t wpSlot, int32_t slot, const CellList& cells) {
-  PlacementFrame frame;
-  InitPlacement(frame, *GetCSMatrix(DefaultDisplayCS(wpSlot + 1)), -1, 1, 1);
+  ScaledTransform frame;
+  InitScaledTransform(frame, *GetCSMatrix(DefaultDisplayCS(wpSlot + 1)), -1, 1, 1);
   PlacedCellList placed;
   MakePlacedCells(cells, frame, placed);
   ShapeRecord* shapes = nullptr;
@@ -215,8 +215,8 @@ bool BuildLatheToolSlot(int32_t tool, int32_t slot, int32_t wpSlot, ProgItr* itr
   const bool flip = turned != ToolFlipsAgainstFaceUp(tool);
   // The insert's prisms stand on the display CS of the first work piece, the bar's section
   // narrowing them about its centre.
-  PlacementFrame frame;
-  InitPlacement(frame, *GetCSMatrix(DefaultDisplayCS(1)), 0, 1, bar.active ? bar.scale : 1, 0,
+  ScaledTransform frame;
+  InitScaledTransform(frame, *GetCSMatrix(DefaultDisplayCS(1)), 0, 1, bar.active ? bar.scale : 1, 0,
                 bar.active ? bar.centre : 0);
   PlacedCellList placed;
   for (const CellRef& c : insert) {
@@ -224,14 +224,14 @@ bool BuildLatheToolSlot(int32_t tool, int32_t slot, int32_t wpSlot, ProgItr* itr
     pc.placement = frame;
     auto copy = std::make_shared<ProfileCell>(*c);
     if (flip) {
-      pc.placement.depth = -t;
+      pc.placement.zShift = -t;
     } else {
       // The face goes up to the insert's far side, and the prism reaches back to its base.
-      pc.placement.depth = t;
+      pc.placement.zShift = t;
       trMatrix full;
       PlacementMatrix(pc.placement, full);
       TransformCell(*copy, full);
-      pc.placement.depth = -t;
+      pc.placement.zShift = -t;
       pc.placement.scaleX = 1 / pc.placement.scaleX;
       pc.placement.scaleY = 1 / pc.placement.scaleY;
     }

@@ -28,7 +28,7 @@ void BoxStockMesh(const TPt3d& minCorner, const CBox3d& box, bool solidsPresent,
                   const int32_t* solids, int32_t solidCount, int32_t wpSlot) {
   PlacedCellList cells(1);
   cells[0].cell = MakeBoxCell(minCorner, box, box.max.z);
-  IdentityPlacement(cells[0].placement, minCorner.z - box.max.z, 1, 1);
+  InitScaledTransformIdentity(cells[0].placement, minCorner.z - box.max.z, 1, 1);
   StockSlotState& st = StockSlot(wpSlot);
   ShapeRecord* shapes = nullptr;
   double offset = st.depthOffset;

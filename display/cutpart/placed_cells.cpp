@@ -73,7 +73,7 @@ void PlaceCellCopies::operator()(const CellRef& cell) const {
 
 PlacedCell PlaceSharedCell::operator()(const CellRef& cell) const { return PlacedCell{cell, placement}; }
 
-void PremultiplyPlacement(PlacementFrame& p, const trMatrix& m) {
+void PremultiplyPlacement(ScaledTransform& p, const trMatrix& m) {
   trMatrix r = m;
   ConcatMatrices(r, p.matrix);
   p.matrix = r;

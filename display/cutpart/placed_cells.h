@@ -27,17 +27,17 @@ PlacedCellList& ExpandPlacedCell(const PlacedCell& entry, int16_t cs, PlacedCell
 // Appends a deep copy of a cell with the placement, its points and normals moved by extra.
 struct PlaceCellCopies {
   PlacedCellList* out = nullptr;
-  PlacementFrame placement;
+  ScaledTransform placement;
   trMatrix extra;
   void operator()(const CellRef& cell) const;
 };
 // A placed cell that shares the cell.
 struct PlaceSharedCell {
-  PlacementFrame placement;
+  ScaledTransform placement;
   PlacedCell operator()(const CellRef& cell) const;
 };
 // The placement's matrix becomes m followed by it.
-void PremultiplyPlacement(PlacementFrame& p, const trMatrix& m);
+void PremultiplyPlacement(ScaledTransform& p, const trMatrix& m);
 
 // Every feature parallel to x or y as it is; any other as c - 1 pairs of steps (x first, then y,
 // z 0) ending at its end, c = trunc(length / (200 unit tolerances)) within 2..32.

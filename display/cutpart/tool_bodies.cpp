@@ -229,7 +229,7 @@ void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, i
   MakeToolProfileCell(cell, tool, 0.5 / ViewScale(), clipLen);
   PlacedCell pc;
   pc.cell = cell;
-  IdentityPlacement(pc.placement, 0, 1, 1);
+  InitScaledTransformIdentity(pc.placement, 0, 1, 1);
   rs.profiles.push_back(pc);
   const int32_t kind = GetMTlType(tool);
   CellList cells;
@@ -244,7 +244,7 @@ void BuildSlotTool(int32_t tool, double clipLen, int16_t cs, int32_t flowSlot, i
     for (const CellRef& h : holders) {
       PlacedCell hp;
       hp.cell = h;
-      IdentityPlacement(hp.placement, 0, 1, 1);
+      InitScaledTransformIdentity(hp.placement, 0, 1, 1);
       rs.profiles.push_back(hp);
       cells.push_back(h);
     }
@@ -275,7 +275,7 @@ void BuildBackBoreSpare(int32_t tool, int16_t cs, int32_t flowSlot, int32_t wpSl
   cells[0].cell = MakeBackBoreProfileCell(tool, 0.5 / ViewScale());
   trMatrix place;
   TranslationMatrix(place, ToolOriginFor(wpSlot));
-  InitPlacement(cells[0].placement, place, -bb->GetFluteLen(true), 1, 1);
+  InitScaledTransform(cells[0].placement, place, -bb->GetFluteLen(true), 1, 1);
   ShapeRecord* mesh = nullptr;
   double offset = 0;
   MakeFlatShapes(cells, wpSlot + 1, ToolSlotModeAlt(flowSlot), StockSlot(wpSlot).depthScale, &mesh,

@@ -16,6 +16,7 @@
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_screen.h"
+#include "services/callback_lists.h"
 #include "services/run_mode.h"
 
 #include <GL/gl.h>
@@ -465,7 +466,13 @@ void TrackPreSelect(const PreSelectRecord* forced) {
     UpdatePreSelect(nullptr);
     s.current = PreSelectRecord{};
   }
-  if (!s.current.Equals(entry)) NotifyCallbackRow(10, 9, nullptr);
+  if (!s.current.Equals(entry)) {
+    NotifyCallbackRow(10, 9, nullptr);
+    // Plug-ins of the event kinds hear the change too, with the same record.
+    PreSelectEvent e;
+    GetPreSelectEvent(&e);
+    CallEventKindCallbacks(10, 9, nullptr, &e);
+  }
 }
 
 // ---- Callback rows ------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "services/callback_lists.h"
+#include "platform/in_win_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -236,6 +238,186 @@ TEST_F(CallbackListsTest, SelectionModifiersFollowPreferenceByteZero) {
 
   EXPECT_FALSE(EventHasOptionOnly(&optCmd));
   EXPECT_FALSE(EventHasOptionOnly(&cmdClick));
+}
+
+TEST(ProcArray, GrowStepIsTheFirstDoublingOfTheStepThatHoldsN) {
+  struct Case {
+    int32_t step, n, want;
+  } cases[] = {{16, 0, 16},  {16, 1, 16},  {16, 16, 16}, {16, 17, 32}, {16, 33, 64},
+               {16, 64, 64}, {16, 65, 128}, {5, 11, 20},  {1, 3, 4},    {0, 1, 0},
+               {-4, 1, 0},   {1 << 30, (1 << 30) + 1, 0}};
+  for (const Case& c : cases) {
+    ProcArray a;
+    a.growStep = c.step;
+    EXPECT_EQ(a.GrowStep(c.n), c.want) << c.step << " " << c.n;
+  }
+}
+
+TEST(ProcArray, AppendGivesTheFormerCountAndRefusalsChangeNothing) {
+  ProcArray a;
+  const auto p = [](uintptr_t v) { return reinterpret_cast<CallbackProc>(v); };
+  EXPECT_EQ(a.Append(p(0x10)), 0);
+  EXPECT_EQ(a.Append(p(0x20)), 1);
+  const CallbackProc three[] = {p(0x30), p(0x40), p(0x20)};
+  EXPECT_EQ(a.AppendN(3, three), 2);
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.elements[4], p(0x20));
+  EXPECT_EQ(a.Find(p(0x20)), 1);  // the first equal pointer
+  EXPECT_TRUE(a.Contains(p(0x40)));
+  EXPECT_FALSE(a.Contains(p(0x50)));
+  EXPECT_EQ(a.AppendN(0, three), 5);  // nothing to add is no error
+
+  EXPECT_EQ(a.AppendN(-1, three), -1);
+  a.growStep = 0;  // no room can be made
+  const std::vector<CallbackProc> many(16, p(0x60));
+  EXPECT_EQ(a.AppendN(16, many.data()), -1);
+  EXPECT_EQ(a.count, 5);
+  EXPECT_EQ(a.capacity, 16);
+  // Erasing keeps the capacity.
+  ASSERT_TRUE(a.Remove(0, 5));
+  EXPECT_EQ(a.capacity, 16);
+  EXPECT_FALSE(a.Contains(p(0x10)));
+}
+
+TEST(ProcArray, IteratorReadsTheCountAfreshAsTheArrayChanges) {
+  ProcArray a;
+  const auto p = [](uintptr_t v) { return reinterpret_cast<CallbackProc>(v); };
+  PtrArrayIter it(a);
+  EXPECT_TRUE(it.AtStart());
+  EXPECT_TRUE(it.AtEnd());  // empty
+  EXPECT_EQ(it.Current(), nullptr);
+  a.Append(p(1));
+  a.Append(p(2));
+  EXPECT_FALSE(it.AtEnd());
+  EXPECT_EQ(it.Current(), p(1));
+  it.Next();
+  EXPECT_FALSE(it.AtStart());
+  EXPECT_EQ(it.Index(), 1);
+  EXPECT_EQ(it.Current(), p(2));
+  a.Remove(0, 1);  // the element under the iterator moved down
+  EXPECT_TRUE(it.AtEnd());
+  a.Append(p(3));
+  EXPECT_EQ(it.Current(), p(3));
+  it.Reset();
+  EXPECT_TRUE(it.AtStart());
+  EXPECT_EQ(it.Current(), p(2));
+}
+
+std::vector<int> gNumbered;
+template <int N>
+int32_t Numbered(int32_t, int32_t, void*, void*) {
+  gNumbered.push_back(N);
+  return 0;
+}
+template <int... N>
+std::vector<EventKindProc> NumberedProcs(std::integer_sequence<int, N...>) {
+  return {&Numbered<N>...};
+}
+
+TEST_F(CallbackListsTest, SeventeenthRegistrationDoublesTheListAndTwinsAreKeptOnce) {
+  const std::vector<EventKindProc> procs = NumberedProcs(std::make_integer_sequence<int, 17>{});
+  for (size_t i = 0; i < 16; ++i) ASSERT_EQ(qv_SetEventCallBack(4, procs[i]), 0);
+  const ProcArray* list = GetEventKindList(4);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 16);
+  EXPECT_EQ(list->capacity, 16);
+  EXPECT_EQ(qv_SetEventCallBack(4, procs[16]), 0);
+  EXPECT_EQ(list->count, 17);
+  EXPECT_EQ(list->capacity, 32);
+  // The same callback again, by either way in, stays one entry.
+  EXPECT_EQ(qv_SetEventCallBack(4, procs[3]), 0);
+  AddEventKindCallback(4, procs[16]);
+  EXPECT_EQ(CountEventKindCallbacks(4), 17);
+
+  gNumbered.clear();
+  EXPECT_EQ(CallEventKindCallbacks(4, 9, nullptr), 0);
+  std::vector<int> order(17);
+  for (int i = 0; i < 17; ++i) order[size_t(i)] = i;
+  EXPECT_EQ(gNumbered, order);
+  // Removal leaves the capacity and the other lists alone.
+  EXPECT_EQ(qv_ClearEventCallBack(4, procs[0]), 0);
+  EXPECT_EQ(list->count, 16);
+  EXPECT_EQ(list->capacity, 32);
+  EXPECT_EQ(CountEventKindCallbacks(3), 0);
+  EXPECT_EQ(GetEventKindList(11), nullptr);
+  EXPECT_EQ(GetEventKindList(-1), nullptr);
+}
+
+std::vector<bool> gFlagSeen;
+int32_t SeeFlag(int32_t, int32_t, void*, void*) {
+  gFlagSeen.push_back(bInWinDialog);
+  return 0;
+}
+int32_t SeeFlagAndClaim(int32_t, int32_t, void*, void*) {
+  gFlagSeen.push_back(bInWinDialog);
+  return 5;
+}
+int32_t NestedDispatch(int32_t, int32_t, void*, void*) {
+  CallEventKindCallbacks(9, 2, nullptr);
+  gFlagSeen.push_back(bInWinDialog);
+  return 0;
+}
+
+TEST_F(CallbackListsTest, InDialogFlagIsSetWhileCallbacksRunAndRestoredAfter) {
+  struct Restore {
+    ~Restore() { bInWinDialog = false; }
+  } restore;
+  AddEventKindCallback(8, NestedDispatch);
+  AddEventKindCallback(8, SeeFlag);
+  AddEventKindCallback(9, SeeFlagAndClaim);
+  AddEventKindCallback(9, SeeFlag);  // never reached: the claim ends the dispatch
+
+  bInWinDialog = false;
+  EXPECT_EQ(CallEventKindCallbacks(9, 2, nullptr), 5);
+  EXPECT_EQ(gFlagSeen, (std::vector<bool>{true}));
+  EXPECT_FALSE(bInWinDialog);
+
+  // A dispatch inside another keeps the flag for the rest of the outer one.
+  gFlagSeen.clear();
+  EXPECT_EQ(CallEventKindCallbacks(8, 2, nullptr), 0);
+  EXPECT_EQ(gFlagSeen, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(bInWinDialog);
+
+  // Already set by a plug-in's dialog: still set afterwards.
+  bInWinDialog = true;
+  CallEventKindCallbacks(9, 2, nullptr);
+  EXPECT_TRUE(bInWinDialog);
+}
+
+int32_t gKind10Where = 0, gKind10Modifiers = -1;
+const void* gKind10Data = nullptr;
+int32_t SeeKind10(int32_t where, int32_t modifiers, void* data, void*) {
+  gKind10Where = where;
+  gKind10Modifiers = modifiers;
+  gKind10Data = data;
+  return 0;
+}
+int32_t RemovesItself(int32_t, int32_t, void*, void*) {
+  gCalls.push_back("removes");
+  RemoveEventKindCallback(5, RemovesItself);
+  return 0;
+}
+
+TEST_F(CallbackListsTest, KindTenPassesTheRecordWithNoModifiers) {
+  AddEventKindCallback(10, SeeKind10);
+  const int32_t record[6] = {1, 2, 3, 4, 5, 6};
+  const EventRecord shifted{mouseDown, 0, 0, Point{0, 0}, shiftKey};
+  CallEventKindCallbacks(10, 9, &shifted, record);
+  EXPECT_EQ(gKind10Where, 9);
+  EXPECT_EQ(gKind10Modifiers, 0);
+  EXPECT_EQ(gKind10Data, record);
+}
+
+TEST_F(CallbackListsTest, ACallbackThatLeavesItsListMakesItsFollowerWait) {
+  AddEventKindCallback(5, RemovesItself);
+  AddEventKindCallback(5, KindLate);
+  AddEventKindCallback(5, KindPass);
+  CallEventKindCallbacks(5, 9, nullptr);
+  // The list is read afresh: "late" moved into the freed place and is passed over once.
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"removes", "pass"}));
+  gCalls.clear();
+  CallEventKindCallbacks(5, 9, nullptr);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"late", "pass"}));
 }
 
 }  // namespace

@@ -45,3 +45,6 @@ int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b) {
 int32_t RemapHoleFeatureFaces(int32_t source, int32_t a, int32_t b) {
   return GetHoleFeatureHooks().remapHoleFeatureFaces ? GetHoleFeatureHooks().remapHoleFeatureFaces(source, a, b) : 0;
 }
+int32_t qv_SwapHoleFeatures(int32_t a, int32_t b) {
+  return gHooks.swapHoleFeatures ? gHooks.swapHoleFeatures(a, b) : -1;
+}

@@ -30,6 +30,8 @@ struct HoleFeatureHooks {
   int32_t (*deleteSolidHoleFeatures)(int32_t solid, int32_t a, int32_t b) = nullptr;
   // After a split: the hole features on the source's faces moved onto the pieces' faces; how many.
   int32_t (*remapHoleFeatureFaces)(int32_t source, int32_t a, int32_t b) = nullptr;
+  // The two hole features' records exchanged whole: 0, or -1 for a bad number.
+  int32_t (*swapHoleFeatures)(int32_t a, int32_t b) = nullptr;
 };
 void SetHoleFeatureHooks(const HoleFeatureHooks& hooks);
 const HoleFeatureHooks& GetHoleFeatureHooks();
@@ -50,3 +52,5 @@ int32_t TransformSolidHoleFeaturesRaw(int32_t source, int32_t newSolid, const tr
 int32_t DeleteSolidHoleFeatures(int32_t solid, int32_t a, int32_t b);
 // Without hole features: nothing moved (0).
 int32_t RemapHoleFeatureFaces(int32_t source, int32_t a, int32_t b);
+// Without hole features there is none to exchange: -1, nothing changed.
+int32_t qv_SwapHoleFeatures(int32_t a, int32_t b);

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
+#include "platform/vecmat_scale.h"
 #include "tools/classes/mill_options.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -512,31 +515,67 @@ bool ProfileCell::IsConvex(bool prepare) { return TrimConcaveNotch(*this, prepar
 
 // ---- Placements ----------------------------------------------------------------------------------
 
-void InitPlacement(PlacementFrame& out, const trMatrix& m, double depth, double scaleX,
-                   double scaleY, double centreX, double centreY) {
+void InitScaledTransform(ScaledTransform& out, const trMatrix& m, double zShift, double scaleX,
+                         double scaleY, double centreX, double centreY) {
   out.matrix = m;
-  out.depth = depth;
+  out.zShift = zShift;
   out.scaleX = scaleX;
   out.scaleY = scaleY;
   out.centreX = centreX;
   out.centreY = centreY;
 }
 
-void IdentityPlacement(PlacementFrame& out, double depth, double scaleX, double scaleY) {
+void InitScaledTransformIdentity(ScaledTransform& out, double zShift, double scaleX,
+                                 double scaleY, double centreX, double centreY) {
   trMatrix id;
   GetIdentityMatrix(id);
-  InitPlacement(out, id, depth, scaleX, scaleY);
+  InitScaledTransform(out, id, zShift, scaleX, scaleY, centreX, centreY);
 }
 
-trMatrix& PlacementMatrix(const PlacementFrame& p, trMatrix& out) {
+void ResetScaledTransform(ScaledTransform& out) { InitScaledTransformIdentity(out, 0, 1, 1, 0, 0); }
+
+void CopyTransformMatrix(ScaledTransform& target, const ScaledTransform& source) {
+  target.matrix = source.matrix;
+}
+
+namespace {
+void CheckAxis(int axis) {
+  if (axis != 0 && axis != 1)
+    throw std::invalid_argument("scaled transform: axis " + std::to_string(axis) +
+                                " is neither X (0) nor Y (1)");
+}
+}  // namespace
+
+void SetAxisScale(ScaledTransform& t, int axis, double scale, double centre) {
+  CheckAxis(axis);
+  (axis == 0 ? t.scaleX : t.scaleY) = scale;
+  (axis == 0 ? t.centreX : t.centreY) = centre;
+}
+
+bool GetAxisScale(const ScaledTransform& t, int axis, double* scale, double* centre) {
+  CheckAxis(axis);
+  const double s = axis == 0 ? t.scaleX : t.scaleY;
+  if (scale) *scale = s;
+  if (centre) *centre = axis == 0 ? t.centreX : t.centreY;
+  return std::fabs(s - 1.0) > kAxisScaleTol;
+}
+
+trMatrix& ScalingMatrixOf(const ScaledTransform& t, trMatrix& out) {
+  TranslationMatrix(out, {0, 0, t.zShift});
+  double sx, cx, sy, cy;
+  const bool scaledX = GetAxisScale(t, 0, &sx, &cx);
+  const bool scaledY = GetAxisScale(t, 1, &sy, &cy);
+  if (!scaledX && !scaledY) return out;
+  trMatrix step;
+  ConcatMatrices(out, TranslationMatrix(step, {cx, cy, 0}));
+  ConcatMatrices(out, ScalingMatrix(step, {sx, sy, 1}));
+  ConcatMatrices(out, TranslationMatrix(step, {-cx, -cy, 0}));
+  return out;
+}
+
+trMatrix& PlacementMatrix(const ScaledTransform& p, trMatrix& out) {
   trMatrix local;
-  GetIdentityMatrix(local);
-  local.m[0][0] = p.scaleX;
-  local.m[1][1] = p.scaleY;
-  local.m[0][3] = p.centreX - p.scaleX * p.centreX;
-  local.m[1][3] = p.centreY - p.scaleY * p.centreY;
-  local.m[2][3] = p.depth;
-  ClassifyMatrix(local);
+  ScalingMatrixOf(p, local);
   out = p.matrix;
   ConcatMatrices(out, local);
   return out;

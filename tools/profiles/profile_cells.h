@@ -47,23 +47,42 @@ struct ProfileCell {
 using CellRef = std::shared_ptr<ProfileCell>;
 using CellList = std::vector<CellRef>;
 
-// A placement frame: a matrix, then a depth and two scales about a centre. PlacementMatrix
-// gives the matrix of the cell's top face: the translation to the depth and the scaling about
-// the centre, followed by the frame's matrix.
-struct PlacementFrame {
+// A scaled transform: a placement matrix carried beside a shift along Z and a scaling of X and
+// Y about a centre (for example a shrinkage of the stock in the plane). ScalingMatrixOf turns
+// the five values into one matrix; PlacementMatrix is that matrix followed by the placement
+// matrix, the matrix of the cell's top face.
+struct ScaledTransform {
   trMatrix matrix{};
-  double depth = 0;
+  double zShift = 0;
   double scaleX = 1, scaleY = 1;
   double centreX = 0, centreY = 0;
 };
-void InitPlacement(PlacementFrame& out, const trMatrix& m, double depth, double scaleX,
-                   double scaleY, double centreX = 0, double centreY = 0);
-void IdentityPlacement(PlacementFrame& out, double depth, double scaleX, double scaleY);
-trMatrix& PlacementMatrix(const PlacementFrame& p, trMatrix& out);
+// A scale closer to 1 than this counts as no scaling of its axis.
+constexpr double kAxisScaleTol = 5e-5;
+void InitScaledTransform(ScaledTransform& out, const trMatrix& m, double zShift, double scaleX,
+                         double scaleY, double centreX = 0, double centreY = 0);
+// The same with the identity matrix.
+void InitScaledTransformIdentity(ScaledTransform& out, double zShift, double scaleX,
+                                 double scaleY, double centreX = 0, double centreY = 0);
+// Identity matrix, no shift, both scales 1, centre at the origin.
+void ResetScaledTransform(ScaledTransform& out);
+// Copies the placement matrix only.
+void CopyTransformMatrix(ScaledTransform& target, const ScaledTransform& source);
+// Axis 0 is X, 1 is Y; any other axis is refused with std::invalid_argument and changes
+// nothing.
+void SetAxisScale(ScaledTransform& t, int axis, double scale, double centre);
+// Reads the axis's scale and centre (either out may be null); true when the scale differs
+// from 1 by more than kAxisScaleTol. Any other axis than 0 or 1 is refused as above.
+bool GetAxisScale(const ScaledTransform& t, int axis, double* scale, double* centre);
+// The translation by zShift along Z, after the scaling about the centre when either axis is
+// scaled. The placement matrix takes no part in it.
+trMatrix& ScalingMatrixOf(const ScaledTransform& t, trMatrix& out);
+// The placement matrix after ScalingMatrixOf.
+trMatrix& PlacementMatrix(const ScaledTransform& p, trMatrix& out);
 
 struct PlacedCell {
   CellRef cell;
-  PlacementFrame placement;
+  ScaledTransform placement;
 };
 using PlacedCellList = std::vector<PlacedCell>;
 

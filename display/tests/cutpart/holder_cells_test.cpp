@@ -206,12 +206,12 @@ TEST_F(HolderCellsTest, PlacementExtrudesPrismsAndTurnsShankStepsIntoSections) {
     ASSERT_EQ(out.size(), 3u);
     ASSERT_TRUE(out[0].cell);
     EXPECT_NE(out[0].cell, prism);  // a copy
-    EXPECT_EQ(out[0].placement.depth, -0.25);
+    EXPECT_EQ(out[0].placement.zShift, -0.25);
     // The prism's top face stands at +d + tol unflipped, at -tol flipped.
     EXPECT_NEAR(out[0].cell->points[0].z, flip ? -tol : 0.25 + tol, 1e-12) << flip;
     // The step: a section of radius 0.5 about (10, 0), extruded back to x 0.8.
     ASSERT_TRUE(out[1].cell);
-    EXPECT_NEAR(out[1].placement.depth, 0.8 - 10, 1e-12);
+    EXPECT_NEAR(out[1].placement.zShift, 0.8 - 10, 1e-12);
     EXPECT_EQ(out[1].cell->flags, 15);
     CBox3d b;
     CellBox(*out[1].cell, b);
@@ -237,8 +237,8 @@ TEST_F(HolderCellsTest, PlacementExtrudesPrismsAndTurnsShankStepsIntoSections) {
 }
 
 TEST_F(HolderCellsTest, TheExportedProfileCarriesMatricesDepthsAndFlatPoints) {
-  PlacementFrame pf;
-  IdentityPlacement(pf, -0.25, 1, 0.5);
+  ScaledTransform pf;
+  InitScaledTransformIdentity(pf, -0.25, 1, 0.5);
   CellRef c = MakeBoxCell({0, 0, 0}, CBox3d{{2, 1, 0}, {0, 0, 0}}, 0.75);
   CellRef flat = MakeBoxCell({0, 0, 0}, CBox3d{{1, 1, 0}, {0, 0, 0}}, 0);
   BoringBarProfile* p = ExportBoringBarProfile({PlacedCell{c, pf}, PlacedCell{flat, pf}});

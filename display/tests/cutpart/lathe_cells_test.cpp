@@ -339,8 +339,8 @@ TEST_F(PlacedCellsTest, PiecesArePaintedFarthestAlongTheViewFirst) {
 }
 
 TEST_F(PlacedCellsTest, TheAdjustmentKeepsSplitsOrDropsCellsByTheirFlagsAndSettings) {
-  PlacementFrame pf;
-  IdentityPlacement(pf, 0.25, 1, 1);
+  ScaledTransform pf;
+  InitScaledTransformIdentity(pf, 0.25, 1, 1);
   struct Case {
     const char* name;
     bool hasCell;
@@ -371,7 +371,7 @@ TEST_F(PlacedCellsTest, TheAdjustmentKeepsSplitsOrDropsCellsByTheirFlagsAndSetti
     } else {
       EXPECT_GE(out.size(), 2u) << c.name;
     }
-    for (const PlacedCell& p : out) EXPECT_EQ(p.placement.depth, 0.25) << c.name;
+    for (const PlacedCell& p : out) EXPECT_EQ(p.placement.zShift, 0.25) << c.name;
     // Whole entries share the cell; split ones are new pieces marked single.
     if (out.size() == 1 && c.flags == kCellKeepWhole) EXPECT_EQ(out[0].cell, e.cell) << c.name;
     if (c.flags == kCellHolder) EXPECT_EQ(out[0].cell->single, 1) << c.name;
@@ -392,8 +392,8 @@ TEST_F(PlacedCellsTest, TheAdjustmentKeepsSplitsOrDropsCellsByTheirFlagsAndSetti
 
 TEST_F(PlacedCellsTest, CopiesAreDeepAndMovedSharedPlacementsShareTheCell) {
   PlacedCellList out;
-  PlacementFrame pf;
-  IdentityPlacement(pf, -1, 2, 3);
+  ScaledTransform pf;
+  InitScaledTransformIdentity(pf, -1, 2, 3);
   trMatrix shift;
   GetIdentityMatrix(shift);
   shift.m[0][3] = 5;
@@ -410,7 +410,7 @@ TEST_F(PlacedCellsTest, CopiesAreDeepAndMovedSharedPlacementsShareTheCell) {
   EXPECT_EQ(s.cell, c);
   EXPECT_EQ(c.use_count(), 2);
 
-  PlacementFrame q = pf;
+  ScaledTransform q = pf;
   q.matrix = shift;
   trMatrix turn;
   RotationMatrix(turn, 1, 0);  // a quarter turn about z

@@ -159,14 +159,14 @@ TEST_F(LatheSlotsTest, SlotProfilesAreLiftedClearOfTheAxis) {
 }
 
 TEST_F(LatheSlotsTest, PlacementHelpersShareCellsAndConjugateOnlyRealMatrices) {
-  PlacementFrame pf;
-  IdentityPlacement(pf, -0.5, 1, 1);
+  ScaledTransform pf;
+  InitScaledTransformIdentity(pf, -0.5, 1, 1);
   PlacedCellList out;
   CellRef a = Square(0, 0, 1), b = Square(2, 0, 1);
   MakePlacedCells({a, b}, pf, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1].cell, b);
-  EXPECT_EQ(out[1].placement.depth, -0.5);
+  EXPECT_EQ(out[1].placement.zShift, -0.5);
 
   trMatrix id;
   GetIdentityMatrix(id);

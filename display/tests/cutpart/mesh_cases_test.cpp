@@ -185,7 +185,7 @@ TEST_F(MeshCases, RevolvedCountsTipsAndCapsByProfile) {
   box.min = {0, 0, 0};
   PlacedCellList placed(1);
   placed[0].cell = MakeBoxCell({0, 0, 0}, box, 0);
-  IdentityPlacement(placed[0].placement, -0.5, 1, 1);
+  InitScaledTransformIdentity(placed[0].placement, -0.5, 1, 1);
   ReleaseShapeList(&mesh_);
   double offset = 0;
   MakeFlatShapes(placed, 1, 0, 1000, &mesh_, false, &offset);

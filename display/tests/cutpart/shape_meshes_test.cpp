@@ -183,7 +183,7 @@ TEST_F(ShapeMeshTest, ABoxCellExtrudesIntoAPrismDownToItsDepth) {
   box.min = {-1, -0.5, -1};
   PlacedCellList cells(1);
   cells[0].cell = MakeBoxCell(box.min, box, box.max.z);
-  IdentityPlacement(cells[0].placement, box.min.z - box.max.z, 1, 1);
+  InitScaledTransformIdentity(cells[0].placement, box.min.z - box.max.z, 1, 1);
   MakeFlatShapes(cells, 1, 1, 10, &shapes_, false, nullptr);
   ASSERT_EQ(ShapeListCount(shapes_), 1);
   const ShapeRecord& s = shapes_[0];

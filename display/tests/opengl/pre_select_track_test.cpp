@@ -10,11 +10,13 @@
 #include "geometry/entity_access.h"
 #include "geometry/workgroups.h"
 #include "platform/events.h"
+#include "services/callback_lists.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace geowin {
@@ -380,6 +382,47 @@ TEST_F(PreSelectTrack, NearAnEdgeTheEdgeIsPreSelected) {
   TrackPreSelect(nullptr);
   EXPECT_TRUE(GetCurrentPreSelect().IsNone());
   EXPECT_EQ(Snapshot(), clean);
+}
+
+// Plug-ins registered for event kind 10 hear each change of the pre-selected entity once, in the
+// geometry window (9), with no modifiers and the same record as the solids' row 10.
+struct HeardKind {
+  int32_t where, modifiers;
+  PreSelectEvent record;
+};
+std::vector<HeardKind> gHeardKind10;
+int32_t ListenKind10(int32_t where, int32_t modifiers, void* data, void*) {
+  gHeardKind10.push_back({where, modifiers, *static_cast<const PreSelectEvent*>(data)});
+  return 0;
+}
+
+TEST_F(PreSelectTrack, EventKindTenIsRaisedOncePerChange) {
+  struct Unregister {
+    ~Unregister() { RemoveEventKindCallback(10, ListenKind10); }
+  } unregister;
+  gHeardKind10.clear();
+  AddEventKindCallback(10, ListenKind10);
+  const CBiId id = BiPrimitiveBlock({-10, -6, -2}, {4, 6, 2});
+  Add(id, 1);
+  const int64_t top = IdOf(FaceAtZ(CBiBody(id), 2));
+  Paint();
+
+  MouseAt(H(-3), V(0));
+  TrackPreSelect(nullptr);
+  MouseAt(H(-2), V(1));  // the same solid: no change, nothing raised
+  TrackPreSelect(nullptr);
+  MouseAt(H(9), V(0));  // empty space
+  TrackPreSelect(nullptr);
+  ASSERT_EQ(gHeardKind10.size(), 2u);
+  ASSERT_EQ(gHeard.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(gHeardKind10[i].where, 9);
+    EXPECT_EQ(gHeardKind10[i].modifiers, 0);
+    EXPECT_EQ(std::memcmp(&gHeardKind10[i].record, &gHeard[i].record, sizeof(PreSelectEvent)), 0) << i;
+  }
+  EXPECT_EQ(gHeardKind10[0].record.kind, 2);
+  EXPECT_EQ(gHeardKind10[0].record.id, top);
+  EXPECT_EQ(gHeardKind10[1].record.kind, 0);
 }
 
 }  // namespace

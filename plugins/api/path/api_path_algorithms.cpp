@@ -16,6 +16,7 @@
 #include "plugins/api/api_feature.h"
 #include "plugins/api/path/api_path.h"
 #include "services/res_access.h"
+#include "solids/transforms/drill_sort.h"
 
 namespace {
 
@@ -322,10 +323,5 @@ int32_t qv_TransformFeat(API_Feature* feature, const double* matrix12) {
 
 extern "C" int32_t qv_SortFeats(int32_t kind, int32_t flagA, double first, double second, int32_t flagB,
                                 int32_t flagC) {
-  if (!(rPart.open != 0 && refnums.docRefNum > 0)) return -1;
-  if (GetGeoSelectList().Count() == 0) return -2;
-  // The selection sort of the solid selection tools is not in the program yet: nothing is
-  // sorted, and the call says so rather than claim a sort.
-  (void)kind, (void)flagA, (void)first, (void)second, (void)flagB, (void)flagC;
-  return -2;
+  return SortFeatsForPlugIn(kind, flagA, first, second, flagB, flagC);
 }

@@ -255,7 +255,7 @@ TEST(ProfileCellOps, BoxCellCopiesTransformsAndBoxes) {
   EXPECT_TRUE(CellListBox(empty, b));
 
   PlacedCellList placed{{r, {}}};
-  IdentityPlacement(placed[0].placement, -1, 1, 1);
+  InitScaledTransformIdentity(placed[0].placement, -1, 1, 1);
   TransformPlacements(placed, m);
   trMatrix pm;
   PlacementMatrix(placed[0].placement, pm);

@@ -265,8 +265,7 @@ TEST_F(PathAlgorithms, FeatureObjects) {
 
 namespace {
 
-// Without the selection sort of the solid selection tools nothing is sorted and no call claims
-// a sort: without an open part -1, otherwise -2.
+// Without an open part nothing is sorted (the sort itself is tested with the solid transforms).
 TEST(PathSortFeats, SortsNothingAndSaysSo) {
   EXPECT_EQ(qv_SortFeats(1, 0, 0.0, 0.0, 0, 0), -1);
 }
