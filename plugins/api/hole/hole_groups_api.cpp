@@ -84,6 +84,12 @@ int32_t CheckPartThroughModule(int32_t a, int32_t b, int32_t* counter1, int32_t*
   return qv_HFCheckPart(a, b, counter1, faults, counter2, message);
 }
 
+int32_t SwapHoleFeatureRecords(int32_t hole1, int32_t hole2) {
+  if (!InTable(hole1) || !InTable(hole2)) return -1;
+  std::swap(*GetHoleRec(hole1), *GetHoleRec(hole2));
+  return 0;
+}
+
 extern "C" {
 
 // ---- Counting, listing and lookups ---------------------------------------------------------------
@@ -160,11 +166,7 @@ int32_t qv_DeleteHoleFeatureBySolid(int32_t solid, int32_t reload) {
   return deleted;
 }
 
-int32_t qv_SwapHoleFeatures(int32_t hole1, int32_t hole2) {
-  if (!InTable(hole1) || !InTable(hole2)) return -1;
-  std::swap(*GetHoleRec(hole1), *GetHoleRec(hole2));
-  return 0;
-}
+int32_t qv_SwapHoleFeatures(int32_t hole1, int32_t hole2) { return SwapHoleFeatureRecords(hole1, hole2); }
 
 int32_t qv_ReplaceHoleSolidReferences(int32_t oldSolid, int32_t newSolid) {
   if (oldSolid == newSolid) return -1;

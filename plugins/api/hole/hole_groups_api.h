@@ -11,6 +11,10 @@ int32_t ReloadBoreInfoThroughModule(int32_t which);
 int32_t CheckPartThroughModule(int32_t a, int32_t b, int32_t* counter1, int32_t* faults,
                                int32_t* counter2, char* message);
 
+// The two hole features' records exchanged whole (the same as qv_SwapHoleFeatures): 0, or -1
+// for a number outside the table. The drill sort's renumbering reaches it through the hooks.
+int32_t SwapHoleFeatureRecords(int32_t hole1, int32_t hole2);
+
 // Fills the solid operations' reload and check hooks and the solid table's reload of a solid's
 // holes with the module's forwarders; once at start-up, after the hole tables are installed.
 void InstallHoleModuleHooks();

@@ -10,6 +10,7 @@ void InstallHoleModuleHooks() {
   HoleFeatureHooks hooks = GetHoleFeatureHooks();
   hooks.reloadBoreInfo = &ReloadBoreInfoThroughModule;
   hooks.checkPart = &CheckPartThroughModule;
+  hooks.swapHoleFeatures = &SwapHoleFeatureRecords;
   SetHoleFeatureHooks(hooks);
 
   SolidTableHooks solids = GetSolidTableHooks();
