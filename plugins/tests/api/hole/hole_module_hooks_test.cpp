@@ -44,6 +44,19 @@ TEST(HoleModuleHooks, TheSolidOperationsAskTheModuleThroughTheForwarders) {
   r.solid = 4;
   EXPECT_EQ(GetSolidTableHooks().reloadHolesOfSolid(4), 0);
   EXPECT_EQ(GetSolidTableHooks().reloadHolesOfSolid(5), -1);
+  // The drill sort's renumbering exchanges two holes' records through the solid side's entry.
+  HoleFeatureRec& q = *GetHoleRec(NewHoleFeatureSlot(false));
+  q.status = 1;
+  q.ownerKind = 2;
+  q.solid = 9;
+  EXPECT_EQ(SwapHoleFeatureRecords(1, 2), 0);
+  EXPECT_EQ(GetHoleRec(1)->solid, 9);
+  EXPECT_EQ(GetHoleRec(2)->solid, 4);
+  EXPECT_EQ(SwapHoleFeatureRecords(1, 3), -1);
+  EXPECT_EQ(GetHoleRec(1)->solid, 9);
+  ASSERT_TRUE(GetHoleFeatureHooks().swapHoleFeatures);
+  EXPECT_EQ(GetHoleFeatureHooks().swapHoleFeatures(1, 2), 0);
+  EXPECT_EQ(GetHoleRec(1)->solid, 4);
   SetHoleFeatureHooks(formerHoles);
   SetSolidTableHooks(formerSolids);
   ResetHoleTables();
