@@ -2097,6 +2097,17 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetToolHolderPath),
     KV_QV_EXPORT(qv_SetToolHolderPath),
     KV_QV_EXPORT(qv_GetToolTipCenterToPresetVec),
+    // The part's settings by field number and its comment.
+    KV_QV_EXPORT(qv_GetPartInfoD),
+    KV_QV_EXPORT(qv_SetPartInfoD),
+    KV_QV_EXPORT(qv_GetPartInfoI),
+    KV_QV_EXPORT(qv_SetPartInfoI),
+    KV_QV_EXPORT(qv_GetPartInfoS),
+    KV_QV_EXPORT(qv_SetPartInfoS),
+    KV_QV_EXPORT(qv_GetPartInfoWS),
+    KV_QV_EXPORT(qv_SetPartInfoWS),
+    KV_QV_EXPORT(qv_GetPartComment),
+    KV_QV_EXPORT(qv_SetPartComment),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4228,6 +4228,31 @@ int32_t qv_SetToolHolderPath(int32_t tool, QvPathHandle path);
    for a number without a tool or a work piece that does not exist. */
 int32_t qv_GetToolTipCenterToPresetVec(int32_t tool, int32_t wp, double* vec3);
 
+/* ---- Part settings by field number ------------------------------------------------------------
+   One numbering for the eight functions. A handled field answers 0 with a part open and -1 without
+   (the value is read or written either way); a number a function does not handle answers -9 and
+   touches nothing. Some fields answer -2, -3 or -4 as noted where they are served. Lengths are in
+   the part's units. The caller gives room for as many values as the field has (field 9: six
+   doubles; field I 88: as many as field I 87 says; text field 70: 272 bytes, 0, 1, 16, 17: 256).
+   The wide texts (82 the comment, 83 the programmer notes) are UTF-16. */
+int32_t qv_GetPartInfoD(int32_t field, double* out);
+int32_t qv_SetPartInfoD(int32_t field, const double* in);
+int32_t qv_GetPartInfoI(int32_t field, int32_t* out);
+int32_t qv_SetPartInfoI(int32_t field, const int32_t* in);
+int32_t qv_GetPartInfoS(int32_t field, char* out);
+int32_t qv_SetPartInfoS(int32_t field, const char* in);
+/* Copies at most len units as wcsncpy does (no terminator when the text fills len); always 0. */
+int32_t qv_GetPartInfoWS(int32_t field, char16_t* out, int32_t len);
+/* Replaces field 82 or 83 with line ends made CR LF (line feeds dropped, each CR made CR LF) and
+   marks the part changed; any other number only marks it changed. Always 0. */
+int32_t qv_SetPartInfoWS(int32_t field, const char16_t* in);
+/* The comment in the system's code page: at most size bytes, the last of them always 0; -1 when
+   nothing could be converted. */
+int32_t qv_GetPartComment(char* out, int32_t size);
+/* The comment from 8-bit text in the part's code page ("QV_CODEPAGE", else the system's); a text
+   that converts to nothing leaves the comment as it was. Always 0. */
+int32_t qv_SetPartComment(const char* in);
+
 #ifdef __cplusplus
 }
 #endif
