@@ -2108,6 +2108,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SetPartInfoWS),
     KV_QV_EXPORT(qv_GetPartComment),
     KV_QV_EXPORT(qv_SetPartComment),
+    // The part and the program: simple questions, the run id, the operation instance scheme.
+    KV_QV_EXPORT(qv_GetVersionString),
+    KV_QV_EXPORT(qv_GetSessionID),
+    KV_QV_EXPORT(qv_IsPartOpen),
+    KV_QV_EXPORT(qv_IsLathePart),
+    KV_QV_EXPORT(qv_InstallOpInstanceScheme),
+    KV_QV_EXPORT(qv_OpInstanceSchemeInstalled),
+    KV_QV_EXPORT(qv_OpInstanceSchemeIdentity),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4253,6 +4253,20 @@ int32_t qv_GetPartComment(char* out, int32_t size);
    that converts to nothing leaves the comment as it was. Always 0. */
 int32_t qv_SetPartComment(const char* in);
 
+/* ---- The part and the program --------------------------------------------------------------- */
+/* The program's version as "major.minor[.build[.revision]] 64 Bit" (256 bytes are enough). */
+int32_t qv_GetVersionString(char* text);
+/* One id for the whole run, the same on every call. */
+int32_t qv_GetSessionID(int32_t* id);
+int32_t qv_IsPartOpen(void);   /* 1 or 0 */
+int32_t qv_IsLathePart(void);  /* 1 or 0 */
+/* The run's one operation instance scheme: -1 for a null name, -2 when one is installed already
+   (the first stays); the procedure fills each operation's instance record. */
+int32_t qv_InstallOpInstanceScheme(const char* name, qv_op_instance_proc proc);
+int32_t qv_OpInstanceSchemeInstalled(void);
+/* The installed scheme's name, the empty text when none; the text is the program's. */
+const char* qv_OpInstanceSchemeIdentity(void);
+
 #ifdef __cplusplus
 }
 #endif
