@@ -45,7 +45,7 @@ bool OpenByExtension(const std::string& path) {
   for (size_t dot = name.rfind('.'); dot != std::string::npos; dot = name.rfind('.')) {
     const std::string ext = name.substr(dot + 1);
     if (IsPartExtension(ext)) {
-      qv_OpenPart(path.c_str());
+      ShellOpenPart(path.c_str());
       return true;
     }
     if (strcasecmp(ext.c_str(), "eqvpkg") == 0) {

@@ -384,7 +384,7 @@ void OpenRecentFile(int32_t menuPos) {
     char text[256];
     getlocalresstr(text, 6, 102);
     AlertOnError(1, text);
-  } else if (qv_OpenPart(entry.path.c_str()) != -1) {
+  } else if (ShellOpenPart(entry.path.c_str()) != -1) {
     return;
   }
   std::erase_if(gRecent.list, [&](const RecentFileEntry& e) { return e.path == entry.path; });

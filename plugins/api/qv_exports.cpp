@@ -2116,6 +2116,28 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_InstallOpInstanceScheme),
     KV_QV_EXPORT(qv_OpInstanceSchemeInstalled),
     KV_QV_EXPORT(qv_OpInstanceSchemeIdentity),
+    // A plug-in's own keyed configuration files.
+    KV_QV_EXPORT(qv_OpenConfigFile),
+    KV_QV_EXPORT(qv_PutConfigFileRecord),
+    // Part files.
+    KV_QV_EXPORT(qv_OpenPartEx),
+    KV_QV_EXPORT(qv_OpenPart),
+    KV_QV_EXPORT(qv_OpenPartHidden),
+    KV_QV_EXPORT(qv_NewPart),
+    KV_QV_EXPORT(qv_SavePart),
+    KV_QV_EXPORT(qv_SavePartEx),
+    KV_QV_EXPORT(qv_SavePartAs),
+    KV_QV_EXPORT(qv_SavePartAsHidden),
+    KV_QV_EXPORT(qv_SaveCopyAs),
+    KV_QV_EXPORT(qv_NewKVXDlog),
+    KV_QV_EXPORT(qv_OpenKVXDlog),
+    KV_QV_EXPORT(qv_SaveAsKVXDlog),
+    KV_QV_EXPORT(qv_SaveACopyDlog),
+    // Process files.
+    KV_QV_EXPORT(qv_ReadProcessFile),
+    KV_QV_EXPORT(qv_ReadProcessFileEx),
+    KV_QV_EXPORT(qv_ReadProcess2File),
+    KV_QV_EXPORT(qv_WriteProcessFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4267,6 +4267,57 @@ int32_t qv_OpInstanceSchemeInstalled(void);
 /* The installed scheme's name, the empty text when none; the text is the program's. */
 const char* qv_OpInstanceSchemeIdentity(void);
 
+/* ---- Keyed configuration files of a plug-in ------------------------------------------------ */
+/* Opens the file at path into *file (a missing file opens empty and is made by the first save);
+   -1 and *file null for no path or a path that cannot be read. */
+int32_t qv_OpenConfigFile(const char* path, struct KvConfigFile** file);
+/* Stores (replaces) a record, written by qv_CloseConfigFile with save; -1 for a damaged file, an
+   empty name or one above 255 bytes, a size below 0 or above 1 MiB, or a null buffer with a size. */
+int32_t qv_PutConfigFileRecord(struct KvConfigFile* file, const char* name, int32_t size, const void* buffer);
+
+/* ---- Part files ------------------------------------------------------------------------------
+   Paths use "/": the folder up to the last "/" becomes current, the rest is the file name; a bare
+   name lies in the program folder. A folder or a name above 271 characters gives -1 and nothing is
+   opened, made or written. Saves write a new file and replace the old one at once: a failed save
+   leaves the old file as it was. */
+/* Closes the open part (asking), then opens the file (option non-zero: for reading only); 0 when a
+   part is open afterwards. Records the file's location unless the hidden flag is set. */
+int32_t qv_OpenPartEx(const char* path, int32_t option);
+int32_t qv_OpenPart(const char* path);
+/* qv_OpenPart with the hidden flag set to hidden meanwhile. */
+int32_t qv_OpenPartHidden(const char* path, int32_t hidden);
+/* Closes the open part (asking), then makes a new part of that name; 0 (-1 only for a bad path). */
+int32_t qv_NewPart(const char* path);
+/* -1 without a part. A part opened read-only gets the Save As dialog. qv_SavePart writes even an
+   unchanged part; qv_SavePartEx writes an unchanged one only with always. */
+int32_t qv_SavePart(void);
+int32_t qv_SavePartEx(int32_t option, int32_t always);
+/* The new file becomes the part's file; -1 without a part or when the folder cannot be made current. */
+int32_t qv_SavePartAs(const char* path);
+/* Saves as path and puts the part's own file, name and changed flag back, writing no file
+   location and no recent-files entry. */
+int32_t qv_SavePartAsHidden(const char* path);
+/* A copy in a part version: 1 the current one (447); 2 to 21 the older ones (not available: -1,
+   nothing written); any other number -1. The open part keeps its file. */
+int32_t qv_SaveCopyAs(const char* path, int32_t version);
+/* The New, Open, Save As and Save a Copy commands with their file dialogs; 0. */
+int32_t qv_NewKVXDlog(void);
+int32_t qv_OpenKVXDlog(void);
+int32_t qv_SaveAsKVXDlog(void);
+int32_t qv_SaveACopyDlog(void);
+
+/* ---- Process files ---------------------------------------------------------------------------
+   Reading copies the file's processes and their tools into the part, then makes the first
+   selected process current; a failed step alerts and gives -1. */
+int32_t qv_ReadProcessFile(const char* path);
+/* As qv_ReadProcessFile, inserting at process position (low 16 bits). */
+int32_t qv_ReadProcessFileEx(const char* path, int32_t position);
+/* As qv_ReadProcessFile, the copy option set when option is not 0. */
+int32_t qv_ReadProcess2File(const char* path, int32_t option);
+/* The part's processes into the file; the folder is current for the call only. -1 on failure or
+   for a folder or name above 271 characters (nothing written). */
+int32_t qv_WriteProcessFile(const char* path);
+
 #ifdef __cplusplus
 }
 #endif
