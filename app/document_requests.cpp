@@ -49,7 +49,7 @@ bool OpenByExtension(const std::string& path) {
       return true;
     }
     if (strcasecmp(ext.c_str(), "eqvpkg") == 0) {
-      if (qv_OpenFilePackage(path.c_str()) == kPackageRefused) ShowPackageMessage();
+      if (ShellOpenFilePackage(path.c_str()) == kPackageRefused) ShowPackageMessage();
       return true;
     }
     if (strcasecmp(ext.c_str(), "mtk") == 0) {

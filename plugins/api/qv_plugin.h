@@ -4318,6 +4318,89 @@ int32_t qv_ReadProcess2File(const char* path, int32_t option);
    for a folder or name above 271 characters (nothing written). */
 int32_t qv_WriteProcessFile(const char* path);
 
+/* ---- File packages ---------------------------------------------------------------------------
+   A package-manager plug-in unpacks a package into a folder tree and gives its root. Folder kinds:
+   1 "Parts", 2 "QSX", 3 "MTK", 4 "PluginData", 5 "Reporter Templates", 6 "Macros", 7 "MachineSim",
+   8 "Intermediate Tooling", 9 "Posts", 10 "Utility Templates". File kinds: 0 *.INFO in Parts, 1
+   *.QSX in QSX, 2 *.MTK in MTK, 3 posts in Posts (the first of *.POST, *.PST, *.EPOST, *.EPST,
+   *.PS2_64, *.PS2 that finds files); extensions match in any letter case, files come in byte
+   order of their names, folders never count. */
+/* -1 below 3 characters, -2 above 196 (the previous root stays); a "/" is added when missing. */
+int32_t qv_SetFilePackagePath(const char* root);
+/* The folder name of a kind, null outside 1 to 10. */
+const char* qv_GetFilePackageFolder(int32_t kind);
+/* The root, the folder and "/"; -1 for a kind outside 1 to 10, -2 while no root is set. */
+int32_t qv_GetFilePackagePath(int32_t kind, char* path);
+/* -1 without a root, for another file kind or when there is no such file. */
+int32_t qv_GetPackageNumFiles(int32_t fileKind, int32_t* count);
+/* The file at index (from 0): its full path and bare name (either may be null); -1 as above, for
+   an index outside the files or a full path of 260 characters or more (nothing written). */
+int32_t qv_GetPackageFilename(int32_t fileKind, int32_t index, char* path, char* name);
+/* The named callbacks "cbCreateFilePackage" and "cbCleanupFilePackage" (no argument) and
+   "cbOpenFilePackage" (the package file's path), looked up at each call: -1 when not registered,
+   else the callback's answer. A package opened with 0 goes to the recent files. The cleanup gives
+   0 while the open part is not from a package. */
+int32_t qv_CreateFilePackage(void);
+uint8_t qv_CreateFilePackageAvailable(void);
+int32_t qv_OpenFilePackage(const char* file);
+uint8_t qv_OpenFilePackageAvailable(void);
+int32_t qv_CleanupFilePackage(void);
+/* With needOpenPart's low byte 0 the flag alone, else 1 only while a part is open and marked. */
+int32_t qv_IsThisPartFromFilePackage(int32_t needOpenPart);
+/* Marks the open part (low byte): the program's custom defaults are kept aside while it is marked
+   and put back when it is unmarked. 0. */
+int32_t qv_SetThisPartFromFilePackage(int32_t fromPackage);
+int32_t qv_IsNextPartFromFilePackage(void);
+int32_t qv_SetNextPartFromFilePackage(int32_t fromPackage);
+
+/* ---- User file extensions ------------------------------------------------------------------
+   Twelve texts the file dialogs offer (0 NC files, 1 IGES, 2 DXF, 3 text, 4 and 5 solids, 6 STL,
+   7 macros, 8 VDA, 9 to 11 other CAD files), kept in the user defaults. -1 for a null text or a
+   number outside 0 to 11. The get copies 32 bytes; the set keeps at most 31 characters. */
+int32_t qv_GetUserFileExtension(int32_t number, char* text);
+int32_t qv_SetUserFileExtension(int32_t number, const char* text);
+
+/* ---- Pictures ----------------------------------------------------------------------------------
+   An 8-bit BMP of the geometry window (source not 0), each row padded to 4 bytes; flags bits 0 to
+   7 not all 0: pixels of index 0 are written as 255. Source 0 (the cut-part render) has no picture
+   yet. -1 no picture or a palette without 256 colours (no file made), -2 the file cannot be
+   written (no partial file is left). */
+int32_t qv_SaveImage(int32_t source, int32_t flags, const char* path);
+
+/* ---- Solid import options and registered importers -------------------------------------------
+   The options every solid import reads (one set per run): a byte option reads as 0 to 255 and
+   stores the low byte of its argument. Each answers 0 (the getters -1 for a null out). */
+int32_t qv_GetSolidImportPreserveFileUnits(int32_t* value);
+int32_t qv_SetSolidImportPreserveFileUnits(int32_t value);
+int32_t qv_GetSolidImportScaleType(int32_t* value);
+int32_t qv_SetSolidImportScaleType(int32_t value);
+int32_t qv_GetSolidImportShrinkage(double* value);
+int32_t qv_SetSolidImportShrinkage(double value);
+int32_t qv_GetSolidImportScaleFactor(double* value);
+int32_t qv_SetSolidImportScaleFactor(double value);
+int32_t qv_GetSolidImportSolidify(int32_t* value);
+int32_t qv_SetSolidImportSolidify(int32_t value);
+int32_t qv_GetSolidImportRemoveUnTopology(int32_t* value);
+int32_t qv_SetSolidImportRemoveUnTopology(int32_t value);
+int32_t qv_GetSolidImportSimplify(int32_t* value);
+int32_t qv_SetSolidImportSimplify(int32_t value);
+/* Importers a plug-in supplies for formats the program does not read; a second setting replaces
+   the first; 0. The import functions pass their arguments on unchanged and answer the importer's
+   result: -2 while none is registered; the Inventor and Rhinoceros imports -1 without a part. */
+typedef int32_t (*qv_importer_proc)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+typedef int32_t (*qv_one_arg_importer_proc)(void* a);
+typedef int32_t (*qv_sw_importer_proc)(void* a, int32_t b, int32_t c);
+int32_t qv_SetInventor(qv_importer_proc proc);
+int32_t qv_SetRhinoceros(qv_importer_proc proc);
+int32_t qv_SetSEWEXAsmImport(qv_one_arg_importer_proc proc);
+int32_t qv_SetSEWEXPartImport(qv_one_arg_importer_proc proc);
+int32_t qv_SetSWEXImport(qv_sw_importer_proc proc);
+int32_t qv_ImportInventorFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qv_ImportRhinoFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qv_ImportSolidEdgeAssembly(void* a);
+int32_t qv_ImportSolidEdgePart(void* a);
+int32_t qv_ImportSolidWorksFileEX(void* a, int32_t b, int32_t c);
+
 #ifdef __cplusplus
 }
 #endif

@@ -560,6 +560,9 @@ bool qvi_IsUserAxisResInfoInMTK(const void* record);
 bool qvi_GetUseParkingPositions(void);
 int32_t qvi_SetUseParkingPositions(int32_t on);
 
+/* 1 while the package manager's "cbCreateFilePackage" runs. */
+int32_t qvi_CreatingAFilePackage(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -305,6 +305,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_IsUserAxisResInfoInMTK),
     KV_QVI_EXPORT(qvi_GetUseParkingPositions),
     KV_QVI_EXPORT(qvi_SetUseParkingPositions),
+    KV_QVI_EXPORT(qvi_CreatingAFilePackage),
 };
 
 }  // namespace
