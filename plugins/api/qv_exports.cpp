@@ -2183,6 +2183,12 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ImportSolidEdgeAssembly),
     KV_QV_EXPORT(qv_ImportSolidEdgePart),
     KV_QV_EXPORT(qv_ImportSolidWorksFileEX),
+    // More questions about the part and the program.
+    KV_QV_EXPORT(qv_IsGeneric),
+    KV_QV_EXPORT(qv_IsMaterialWUp),
+    KV_QV_EXPORT(qv_GetPartNumCoolant),
+    KV_QV_EXPORT(qv_GetPartCoolant),
+    KV_QV_EXPORT(qv_SaveFilePath),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4401,6 +4401,16 @@ int32_t qv_ImportSolidEdgeAssembly(void* a);
 int32_t qv_ImportSolidEdgePart(void* a);
 int32_t qv_ImportSolidWorksFileEX(void* a, int32_t b, int32_t c);
 
+/* 1 for a generic machine, whose rotary axes the part defines; 1 while the material window is
+   open. The coolants of the current machine: -1 without a part; one as qv_GetMTKCoolant gives it. */
+int32_t qv_IsGeneric(void);
+int32_t qv_IsMaterialWUp(void);
+int32_t qv_GetPartNumCoolant(int32_t* count);
+int32_t qv_GetPartCoolant(int32_t index, int32_t* code, char* name);
+/* A text of the caller's (under 260 bytes) kept for the program and other plug-ins; -1 for a null
+   text or a longer one (the slot stays as it was). */
+int32_t qv_SaveFilePath(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,11 +7,14 @@
 
 #include "document/part_io.h"
 #include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/flow_itr.h"
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/file/part_queries.h"
 #include "plugins/api/qv_plugin.h"
 #include "services/version.h"
+#include "tools/material/material_callbacks.h"
 
 std::string PluginVersionText(const std::string& version) {
   // At most four parts, split at commas and dots, each without one leading blank.
@@ -76,3 +79,15 @@ int32_t qv_InstallOpInstanceScheme(const char* name, qv_op_instance_proc proc) {
 int32_t qv_OpInstanceSchemeInstalled(void) { return IsOpInstanceSchemeInstalled() ? 1 : 0; }
 
 const char* qv_OpInstanceSchemeIdentity(void) { return GetOpInstanceSchemeIdentity().c_str(); }
+
+int32_t qv_IsGeneric(void) { return IsGeneric() ? 1 : 0; }
+
+int32_t qv_IsMaterialWUp(void) { return MaterialWindowShowing() ? 1 : 0; }
+
+int32_t qv_GetPartNumCoolant(int32_t* count) {
+  if (!rPart.open || !count) return -1;
+  *count = the_machine_def.coolant_count();
+  return 0;
+}
+
+int32_t qv_GetPartCoolant(int32_t index, int32_t* code, char* name) { return qv_GetMTKCoolant(index, code, name); }

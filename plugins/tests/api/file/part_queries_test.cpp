@@ -11,6 +11,7 @@
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/file/part_queries.h"
 #include "plugins/api/qv_plugin.h"
+#include "plugins/api/save_file_path.h"
 
 namespace {
 
@@ -88,6 +89,30 @@ TEST_F(OpInstanceSchemeApi, TheProgramListsThePlugInsInstancesThroughTheScheme) 
   std::unique_ptr<FlowItr> itr(maker.make(nullptr, 7));
   ASSERT_NE(itr, nullptr);
   EXPECT_EQ(gCalls, 3);  // two instances, then the call that ends the list
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PartQueries, CoolantsNeedAPartAndTheSavedPathSlotRefusesWhatDoesNotFit) {
+  const uint8_t saved = rPart.open;
+  rPart.open = 0;
+  int32_t count = -5;
+  EXPECT_EQ(qv_GetPartNumCoolant(&count), -1);
+  EXPECT_EQ(count, -5);
+  rPart.open = 1;
+  ASSERT_EQ(qv_GetPartNumCoolant(&count), 0);
+  EXPECT_GE(count, 0);
+  EXPECT_EQ(qv_GetPartNumCoolant(nullptr), -1);
+  rPart.open = saved;
+
+  ASSERT_EQ(qv_SaveFilePath("/tmp/kept.ekvx"), 0);
+  EXPECT_STREQ(qv_GetSavedFilePath(), "/tmp/kept.ekvx");
+  EXPECT_EQ(qv_SaveFilePath(std::string(260, 'p').c_str()), -1);
+  EXPECT_EQ(qv_SaveFilePath(nullptr), -1);
+  EXPECT_STREQ(qv_GetSavedFilePath(), "/tmp/kept.ekvx");
+  qv_SaveFilePath("");
 }
 
 }  // namespace
