@@ -2189,6 +2189,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetPartNumCoolant),
     KV_QV_EXPORT(qv_GetPartCoolant),
     KV_QV_EXPORT(qv_SaveFilePath),
+    // DXF and IGES imports.
+    KV_QV_EXPORT(qv_InitImportFilter),
+    KV_QV_EXPORT(qv_ImportDXFFile),
+    KV_QV_EXPORT(qv_ImportIgesFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4411,6 +4411,23 @@ int32_t qv_GetPartCoolant(int32_t index, int32_t* code, char* name);
    text or a longer one (the slot stays as it was). */
 int32_t qv_SaveFilePath(const char* path);
 
+/* ---- DXF and IGES imports ----------------------------------------------------------------------
+   The import filter record (104 bytes): int32 values at 0 to 72 (4: match by plane, 8 layers to
+   workgroups, 12 a workgroup per CS, 16 the base CS, 20 fold frames; 24 points, 28 lines, 32 arcs,
+   36 conics, 44 curves, 40 solids; 48 ignore the status, 52 hidden, 56 annotation, 60 a further
+   switch; 64 same Z only, 68 the end-point mode, 72 a second pass at any Z), doubles at 80 (join
+   tolerance; 0 or
+   less: the part's), 88 and 96. qv_InitImportFilter writes the defaults. The imports answer -1
+   without a part or for a bad path, else 0; flag not 0 writes the error log; the progress function
+   is not called. */
+typedef struct qv_ImportFilterRec {
+  uint8_t bytes[104];
+} qv_ImportFilterRec;
+typedef void (*qv_import_progress_proc)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+int32_t qv_InitImportFilter(qv_ImportFilterRec* filter);
+int32_t qv_ImportDXFFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
+int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
+
 #ifdef __cplusplus
 }
 #endif
