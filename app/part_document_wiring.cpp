@@ -20,6 +20,8 @@
 #include "app/menu_tables.h"
 #include "machine/machlist/machine_list.h"
 #include "plugins/api/file/file_packages.h"
+#include "plugins/api/file/process_file_exports.h"
+#include "app/redo_all.h"
 #include "plugins/api/qv_plugin.h"
 #include "app/journal.h"
 #include "app/lathe_stock_wiring.h"
@@ -218,6 +220,8 @@ void WirePartDocument() {
   // to the recent files.
   SetMachineListHooks(MachineListHooks{FilePackageMachineFolder});
   SetFilePackageHooks(FilePackageHooks{AddRecentFile});
+  // A plug-in's qv_OpenProcess opens the dialog the process's machine kind has.
+  SetApiProcessDialogOpener(OpenProcessDialog);
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
   defaults.initPartDefaultsRes = InitPartDefaultsRes;

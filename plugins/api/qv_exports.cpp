@@ -2193,6 +2193,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_InitImportFilter),
     KV_QV_EXPORT(qv_ImportDXFFile),
     KV_QV_EXPORT(qv_ImportIgesFile),
+    // A process's dialog.
+    KV_QV_EXPORT(qv_OpenProcess),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4428,6 +4428,10 @@ int32_t qv_InitImportFilter(qv_ImportFilterRec* filter);
 int32_t qv_ImportDXFFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
 int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
 
+/* Opens the dialog of process 1 to 99 as it stands (mill or lathe by its kind); -1 unless the
+   process's status is 2. */
+int32_t qv_OpenProcess(int32_t process);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "document/op_info.h"
+#include "document/processes.h"
 #include "document/processes/process_files.h"
 #include "platform/files.h"
 #include "plugins/api/api_op_support.h"
@@ -47,4 +49,18 @@ int32_t qv_WriteProcessFile(const char* path) {
   const int32_t rc = p.wd > 0 && WriteProcessFile(p.name, p.wd, false, 1) ? 0 : -1;
   if (haveHere) OSKSetCurrentDirectory(here);
   return rc;
+}
+
+namespace {
+void (*gProcessDialogOpener)(int16_t, int16_t, int16_t) = nullptr;
+}  // namespace
+
+void SetApiProcessDialogOpener(void (*opener)(int16_t, int16_t, int16_t)) { gProcessDialogOpener = opener; }
+
+int32_t qv_OpenProcess(int32_t process) {
+  if (process < 1 || process > 99 || GetProcessStatus(int16_t(process)) != 2) return -1;
+  trOpInfo info;
+  GetProcessOpInfo(&info, int16_t(process));
+  if (gProcessDialogOpener) gProcessDialogOpener(int16_t(process), 3, int16_t(info.kind()));
+  return 0;
 }

@@ -125,3 +125,28 @@ TEST_F(ProcessFileExports, RefusedPathsWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+int16_t gOpened = 0, gMode = -1;
+
+TEST_F(ProcessFileExports, OnlyAReadyProcessHasItsDialogOpened) {
+  ASSERT_TRUE(NewPart("a.ekvx"));
+  MakeProcess(1, 1, 1);
+  NewProcessSlot(2);
+  SetProcessStatus(2, 1);
+  gOpened = 0;
+  SetApiProcessDialogOpener([](int16_t process, int16_t mode, int16_t) {
+    gOpened = process;
+    gMode = mode;
+  });
+  for (int32_t p : {0, 2, 3, 100, -1}) EXPECT_EQ(qv_OpenProcess(p), -1) << p;
+  EXPECT_EQ(gOpened, 0);
+  EXPECT_EQ(qv_OpenProcess(1), 0);
+  EXPECT_EQ(gOpened, 1);
+  EXPECT_EQ(gMode, 3) << "opened as it stands";
+  SetApiProcessDialogOpener(nullptr);
+  EXPECT_EQ(qv_OpenProcess(1), 0) << "without dialogs nothing opens";
+}
+
+}  // namespace
