@@ -45,11 +45,11 @@ bool OpenByExtension(const std::string& path) {
   for (size_t dot = name.rfind('.'); dot != std::string::npos; dot = name.rfind('.')) {
     const std::string ext = name.substr(dot + 1);
     if (IsPartExtension(ext)) {
-      qv_OpenPart(path.c_str());
+      ShellOpenPart(path.c_str());
       return true;
     }
     if (strcasecmp(ext.c_str(), "eqvpkg") == 0) {
-      if (qv_OpenFilePackage(path.c_str()) == kPackageRefused) ShowPackageMessage();
+      if (ShellOpenFilePackage(path.c_str()) == kPackageRefused) ShowPackageMessage();
       return true;
     }
     if (strcasecmp(ext.c_str(), "mtk") == 0) {

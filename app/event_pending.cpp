@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/opcreate/profiler_queries.h"
+#include "plugins/api/qv_plugin.h"
 #include "services/plugin_registries.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/machining_checks.h"
@@ -170,8 +171,8 @@ bool MenuTerm(const char* name) {
   return gHooks.menuTerm && gHooks.menuTerm(name);
 }
 
-int32_t qv_OpenFilePackage(const char* path) {
-  return gHooks.openFilePackage ? gHooks.openFilePackage(path) : -1;
+int32_t ShellOpenFilePackage(const char* path) {
+  return gHooks.openFilePackage ? gHooks.openFilePackage(path) : qv_OpenFilePackage(path);
 }
 
 void RunPendingMenuCommand(const char* name, int32_t command) {

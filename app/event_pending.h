@@ -112,7 +112,7 @@ bool IdlePostProcess(bool slice);  // false: no run goes on
 void IdleKillPosting();
 void RunIdleStep(const char* name);
 bool MenuTerm(const char* name);
-int32_t qv_OpenFilePackage(const char* path);
+int32_t ShellOpenFilePackage(const char* path);
 void RunPendingMenuCommand(const char* name, int32_t command);
 
 // The owners of named commands, menu terms and idle steps register one handler each; the same

@@ -509,7 +509,7 @@ int32_t RunPngRender() {
     KvLogInfo("-png: no part file given");
     return 1;
   }
-  if (qv_OpenPart(part.c_str()) != 0 || !rPart.open) {
+  if (ShellOpenPart(part.c_str()) != 0 || !rPart.open) {
     KvLogInfo("-png: the part %s cannot be opened", part.c_str());
     return 1;
   }

@@ -16,11 +16,6 @@ namespace {
 void Register(const char* name, AppStepProc proc) {
   if (!IsAppStepRegistered(name)) RegisterAppStep(name, proc);
 }
-void (*gOtherPartInfo)(int16_t, const char*) = nullptr;
-void SetPartInfoText(int16_t kind, const char* text) {
-  if (SetPartMaterialByKind(kind, text)) return;
-  if (gOtherPartInfo) gOtherPartInfo(kind, text);
-}
 }  // namespace
 
 void WireMaterialDatabase() {
@@ -58,11 +53,6 @@ void WireMaterialDatabase() {
   LatheDialogHooks lathe = GetLatheDialogHooks();
   lathe.customMaterialState = MaterialWindowShowing;
   SetLatheDialogHooks(lathe);
-  // The part-information setter's material kinds; the other kinds go where they went before.
-  StartPlaceholderHooks start = GetStartPlaceholderHooks();
-  if (start.setPartInfoS != SetPartInfoText) gOtherPartInfo = start.setPartInfoS;
-  start.setPartInfoS = SetPartInfoText;
-  SetStartPlaceholderHooks(start);
   RegisterPartFlowStep("RefreshMaterialEntries", [] {
     SyncPartMaterial();
     return true;

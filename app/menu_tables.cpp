@@ -380,11 +380,11 @@ void OpenRecentFile(int32_t menuPos) {
   if (it == gRecent.list.end()) return;
   const RecentFileEntry entry = *it;
   if (entry.isPackage) {
-    if (qv_OpenFilePackage(entry.path.c_str()) == 0) return;
+    if (ShellOpenFilePackage(entry.path.c_str()) == 0) return;
     char text[256];
     getlocalresstr(text, 6, 102);
     AlertOnError(1, text);
-  } else if (qv_OpenPart(entry.path.c_str()) != -1) {
+  } else if (ShellOpenPart(entry.path.c_str()) != -1) {
     return;
   }
   std::erase_if(gRecent.list, [&](const RecentFileEntry& e) { return e.path == entry.path; });

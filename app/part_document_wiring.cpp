@@ -17,6 +17,12 @@
 
 #include "app/cam_palette.h"
 #include "app/event_pending.h"
+#include "app/menu_tables.h"
+#include "machine/machlist/machine_list.h"
+#include "plugins/api/file/file_packages.h"
+#include "plugins/api/file/process_file_exports.h"
+#include "app/redo_all.h"
+#include "plugins/api/qv_plugin.h"
 #include "app/journal.h"
 #include "app/lathe_stock_wiring.h"
 #include "app/memory_setup.h"
@@ -103,7 +109,7 @@ void Journal(const char* what, ConstStr255Param name, int16_t folder, int32_t va
   else if (std::strcmp(what, "EXPORT_FILE") == 0) RecordExportFile(name, folder, value);
 }
 
-bool FromFilePackage() { return MenuTerm("PartFromFilePackage"); }
+bool FromFilePackage() { return qv_IsThisPartFromFilePackage(1) != 0; }
 
 // A process group keeps what it was made from, so that regenerating its operations cuts the same
 // geometry: the selected points ('ppnt', in selection order) and the closed shapes ('pshp': the
@@ -210,6 +216,12 @@ void WirePartDocument() {
   doc.simulatorMode = [] { return qvi_GetFrankenDev() != 0; };
   doc.partFromFilePackage = FromFilePackage;
   SetPartDocHooks(doc);
+  // The open part's package lends the machine list its machine folder; an opened package goes
+  // to the recent files.
+  SetMachineListHooks(MachineListHooks{FilePackageMachineFolder});
+  SetFilePackageHooks(FilePackageHooks{AddRecentFile});
+  // A plug-in's qv_OpenProcess opens the dialog the process's machine kind has.
+  SetApiProcessDialogOpener(OpenProcessDialog);
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
   defaults.initPartDefaultsRes = InitPartDefaultsRes;

@@ -52,7 +52,7 @@ bool IsGeoOffscreenWorldOpen() {
   return GeoOffscreenPortExists();
 }
 
-int32_t qv_OpenPart(const char* path) {
+int32_t ShellOpenPart(const char* path) {
   if (gHooks.openPart) return gHooks.openPart(path);
   if (!path || !*path) return -1;
   const std::string p = path;

@@ -39,7 +39,7 @@ bool IsGeoOffscreenWorldOpen();
 
 // Part documents: opens a part file by its full path through the open flow (closing the open
 // part first, asking); 0 when opened, -1 when not.
-int32_t qv_OpenPart(const char* path);
+int32_t ShellOpenPart(const char* path);
 // The shell's close: the part document's ClosePart, or the test seam when one is set. True
 // when no part stays open.
 bool CloseOpenPart(bool noQuestion, bool save);

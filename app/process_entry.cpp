@@ -666,6 +666,6 @@ bool OpenPartFromHandoverFile(std::FILE* file) {
   const size_t quote = line.rfind('"');
   if (quote != std::string::npos) line.erase(quote, 1);
   std::fclose(file);
-  qv_OpenPart(line.c_str());
+  ShellOpenPart(line.c_str());
   return true;
 }

@@ -273,7 +273,7 @@ void WireScriptPlayer() {
     const int32_t i = GetCurMachineIndex();
     if (i >= 0 && !IsBuiltInMachine(i)) DeleteMachineListEntry(i);
   };
-  h.openFilePackage = qv_OpenFilePackage;
+  h.openFilePackage = ShellOpenFilePackage;
   h.importFile = ImportFileFromScript;
   h.exportPart = ExportFileFromScript;
   h.openMachineFile = OpenMachineDefinitionFile;

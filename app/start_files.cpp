@@ -8,6 +8,7 @@
 #include "platform/memory.h"
 #include "platform/os.h"
 #include "platform/resources.h"
+#include "plugins/api/qv_plugin.h"
 #include "services/alerts.h"
 #include "services/folders.h"
 #include "services/log.h"

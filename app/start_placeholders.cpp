@@ -61,10 +61,6 @@ void NotePostFolder(const char* folder) {
 
 void SetPostFolderPath(const char*) {}
 
-void qv_SetPartInfoS(int16_t index, const char* text) {
-  if (gHooks.setPartInfoS) gHooks.setPartInfoS(index, text);
-}
-
 void WriteFileLocRes(int16_t kind, const char* name) {
   if (gHooks.writeFileLocRes) {
     gHooks.writeFileLocRes(kind, name);

@@ -12,7 +12,6 @@ struct StartPlaceholderHooks {
   std::string (*getFileLoc)(int16_t kind, bool partFile) = nullptr;
   bool (*isLatheMachine)() = nullptr;
   void (*notePostFolder)(const char* folder) = nullptr;
-  void (*setPartInfoS)(int16_t index, const char* text) = nullptr;
   void (*writeFileLocRes)(int16_t kind, const char* name) = nullptr;
 };
 void SetStartPlaceholderHooks(const StartPlaceholderHooks& hooks);
@@ -44,11 +43,11 @@ void ScreenRes(int16_t* h, int16_t* v);
 // Post folder: the default post file's path (empty: none), the remembered location of a kind
 // (the folder of its 'floc' record: the part's, the user's, then the defaults file's; empty
 // when none is known), the machine kind, and where the folder is noted. WriteFileLocRes
-// remembers the post file's name in the part (when one is open) and the user preferences.
+// remembers the post file's name in the part (when one is open) and the user preferences. The
+// post file itself goes to the plug-in interface's part-information setter (field 15).
 std::string qv_GetDefPostFilename();
 std::string GetFileLoc(int16_t kind, bool partFile);
 bool IsLatheMachine();
 void NotePostFolder(const char* folder);
 void SetPostFolderPath(const char* folder);
-void qv_SetPartInfoS(int16_t index, const char* text);
 void WriteFileLocRes(int16_t kind, const char* name);

@@ -284,7 +284,7 @@ bool StartUpApplication() {
   } else if (gModes.compactor) {
     qvi_SetSilent(1);
     SetQuietPartOpen(true);
-    if (qv_OpenPart(GetCompactorPartPath()) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
+    if (ShellOpenPart(GetCompactorPartPath()) == 0 && CompactPartHolderSolids()) SavePart(0, 0, true);
     SetQuietPartOpen(false);
     PostQuitRequest();
   } else if (IsPngRunRequested()) {
@@ -325,7 +325,7 @@ bool OpenTransferFile(const char* partName, const char* filePath) {
   const int32_t savedConvert = qvi_GetFrankenDevPartConvert();
   qvi_SetFrankenDevPartConvert(1);
   qvi_UpdateFrankenDevFilename(filePath);
-  const int32_t r = qv_OpenPart(filePath);
+  const int32_t r = ShellOpenPart(filePath);
   qvi_SetFrankenDevPartConvert(savedConvert);
   if (r != 0) {
     SimulatorBox("Unable to open transfer file");

@@ -62,7 +62,7 @@ bool Dump(const char* copy) {
 }
 
 bool Run() {
-  if (qv_OpenPart(gPart.c_str()) != 0) return Fail("cannot open " + gPart);
+  if (ShellOpenPart(gPart.c_str()) != 0) return Fail("cannot open " + gPart);
   if (!OpenSpreadWalker()) return Fail("the SpreadWalker did not open");
   SelectChainOfFirstLine();
   if (GetGeoSelectList().Count() < 2) return Fail("no chain through the first line");

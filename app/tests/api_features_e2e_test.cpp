@@ -57,7 +57,7 @@ DemoContour gDemo;
 // The demo part's first contour operation (a complete mill operation of kind 1) and its toolpath.
 bool ReadTheDemosFirstContour() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gDemo.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gDemo.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gDemo.opened) return true;
   gDemo.tolerance = GetPartMachiningTol();
   for (int16_t op = 1; op <= kMaxOps && gDemo.op == 0; ++op) {

@@ -165,7 +165,7 @@ bool BagRun() {
   if (!SaveCurrentPart(1, true, 0)) return gSeen.failure = "not saved", true;
   ClosePart(true, false);
   const std::string path = gFolder + "bag.ekvx";
-  gSeen.reopened = qv_OpenPart(path.c_str()) == 0 && rPart.open;
+  gSeen.reopened = ShellOpenPart(path.c_str()) == 0 && rPart.open;
   if (!gSeen.reopened) return true;
   OpenBagFromPalette();
   Drain();

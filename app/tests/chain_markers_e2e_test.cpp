@@ -88,7 +88,7 @@ GeoRef Next(const GeoRef& e, GeoRef* p) {
 
 bool MoveTheContourStart() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   int16_t op = opquery::FirstMillOpOfKind(1);
   if (op == 0 || !OpenOpForRedo(op)) return true;

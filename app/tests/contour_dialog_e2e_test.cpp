@@ -76,7 +76,7 @@ void Type(int16_t window, int16_t item, double value) {
 
 bool StepTheOuterContour() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   gSeen.opsBefore = CountOps();
   const int16_t op = opquery::FirstMillOpOfKind(1);

@@ -78,7 +78,7 @@ int16_t OpenPlainDrilling() {
 
 bool EditTheDrilling() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   const int16_t n = OpenPlainDrilling();
   if (n == 0) return Fail("the demo has no plain drilling process");

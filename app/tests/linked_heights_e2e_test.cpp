@@ -131,7 +131,7 @@ bool Fail(const std::string& why) {
 
 bool LinkThePocketAndAContour() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   // The demo's first contour process, from its own group.
   const int16_t plateOp = FirstOpOfKind(1), pocketOp = FirstOpOfKind(2);

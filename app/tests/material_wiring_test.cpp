@@ -1,5 +1,5 @@
-// The shell's material wiring: the part-information setter's material kinds, the other kinds
-// still going where they went, and the window hooks that ask whether the material window is open.
+// The shell's material wiring: the part-information setter's material kinds reach the part's
+// material, and the window hooks ask whether the material window is open.
 #include "app/material_wiring.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +11,13 @@
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/start_placeholders.h"
 #include "app/window_table.h"
+#include "plugins/api/qv_plugin.h"
 #include "document/part_io.h"
 #include "services/material_db_callbacks.h"
 #include "tools/material/material_callbacks.h"
 
 namespace {
 
-std::vector<std::pair<int16_t, std::string>> gOther;
 int32_t gOpen = 0;
 int32_t WindowEntry(int32_t index, void*, int32_t) { return index == 4 ? gOpen : 0; }
 
@@ -28,12 +28,7 @@ class MaterialWiring : public ::testing::Test {
     savedTable_ = GetWindowTableHooks();
     savedLathe_ = GetLatheDialogHooks();
     savedInfo_ = rPart.info;
-    gOther.clear();
     gOpen = 0;
-    // What the setter did before the material wiring: the kinds it does not take stay there.
-    StartPlaceholderHooks start = savedStart_;
-    start.setPartInfoS = [](int16_t kind, const char* text) { gOther.emplace_back(kind, text); };
-    SetStartPlaceholderHooks(start);
     WireMaterialDatabase();
     ClearMaterialDBCallbacks();
     ForgetCustomMaterialDBState();
@@ -61,15 +56,15 @@ TEST_F(MaterialWiring, ThePartInformationSetterTakesTheMaterialKinds) {
   EXPECT_EQ(PartMaterialFamily(), "Brass");
   EXPECT_EQ(PartMaterialAlloy(), "C360");
   EXPECT_EQ(PartMaterialHardness(), "60 BHN");
-  EXPECT_TRUE(gOther.empty());
-  qv_SetPartInfoS(15, "post.txt");
-  ASSERT_EQ(gOther.size(), 1u);
-  EXPECT_EQ(gOther[0].first, 15);
-  EXPECT_EQ(gOther[0].second, "post.txt");
-  // Wired twice, the setter does not call itself.
+  // Wired twice, the setter still stores once and the texts read back as they were set.
   WireMaterialDatabase();
-  qv_SetPartInfoS(16, "x");
-  EXPECT_EQ(gOther.size(), 2u);
+  qv_SetPartInfoS(2, "C260 cartridge brass alloy 70/30 long");
+  char text[32] = {};
+  qv_GetPartInfoS(2, text);
+  EXPECT_STREQ(text, "C260 cartridge brass alloy 70");  // 29 characters
+  EXPECT_EQ(PartMaterialFamily(), "Brass");
+  // The machine's names are read-only through this setter.
+  EXPECT_EQ(qv_SetPartInfoS(16, "x"), -9);
 }
 
 TEST_F(MaterialWiring, TheWindowHooksAskWhetherTheMaterialWindowIsOpen) {

@@ -114,7 +114,7 @@ bool OpenDemoDrilling() {
   dialogs.Add("DITL", kTestTabDlog, EncodeDitl(items));
 
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   // The drilling's process group, through its first operation.
   for (int16_t op = 1; op <= kMaxOps && gSeen.opened; ++op) {
     if (GetOpStatus(op) == 0 || GetOpMachineType(op) != 0) continue;

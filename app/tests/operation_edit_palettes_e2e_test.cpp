@@ -126,7 +126,7 @@ bool EditOnThePart() {
 
 bool EditThenClose() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (gSeen.opened) EditOnThePart();
   if (rPart.open) ClosePart(true, false);
   return true;

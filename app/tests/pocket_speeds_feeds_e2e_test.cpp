@@ -86,7 +86,7 @@ CuttingDataRow AluminiumRow() {
 
 bool LookUpThePocketsSpeedsAndFeeds() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   // The pocket's process group, through its operation.
   int16_t pocketOp = 0;

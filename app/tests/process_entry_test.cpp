@@ -209,7 +209,7 @@ TEST_F(ProcessEntryTest, OpeningAPartFileOpensItsWorkingCopyAndClosingDropsIt) {
   EXPECT_NE(GetDocRes(FourCC("wkgp"), 1, true), nullptr);
   EXPECT_EQ(gPartComment, u"from the shell");
   // Opening it again closes the open part first.
-  EXPECT_EQ(qv_OpenPart(path.c_str()), 0);
+  EXPECT_EQ(ShellOpenPart(path.c_str()), 0);
   EXPECT_EQ(rPart.open, 1);
   CloseOpenPart(true, false);
   EXPECT_EQ(rPart.open, 0);

@@ -96,7 +96,7 @@ bool UseThePalettes() {
 
 bool UsePalettesOnThePart() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
-  gSeen.opened = qv_OpenPart(part.c_str()) == 0 && rPart.open;
+  gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
   if (!gSeen.opened) return true;
   if (!Up(2)) {
     gSeen.failure = "the actions palette is not open";

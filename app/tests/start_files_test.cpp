@@ -4,6 +4,7 @@
 #include "app/start_placeholders.h"
 #include "app/tests/start_fixture.h"
 #include "platform/files.h"
+#include "post/run/posting_bridge.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -490,7 +491,7 @@ TEST_F(StartFilesTest, USMeasurementMakesAnInchRecord) {
 // ---- Post folder ----
 
 struct PostSeen {
-  std::string noted, info;
+  std::string noted;
   int16_t kind = 0;
   std::string locName;
 };
@@ -504,9 +505,6 @@ TEST_F(StartFilesTest, PostFolderIsTheDefaultPostFilesFolder) {
   file = root_ + "posts/mill.pst";
   hooks.getDefPostFilename = [] { return file; };
   hooks.notePostFolder = [](const char* f) { gPost.noted = f; };
-  hooks.setPartInfoS = [](int16_t i, const char* t) {
-    if (i == 15) gPost.info = t;
-  };
   hooks.writeFileLocRes = [](int16_t k, const char* n) {
     gPost.kind = k;
     gPost.locName = n;
@@ -515,7 +513,8 @@ TEST_F(StartFilesTest, PostFolderIsTheDefaultPostFilesFolder) {
   OSKSetCurrentDirectory(program_.c_str());
   InitPostFolder();
   EXPECT_EQ(gPost.noted, root_ + "posts/");
-  EXPECT_EQ(gPost.info, root_ + "posts/mill.pst");
+  // The post file became the posting settings' post processor.
+  EXPECT_EQ(LoadPostDialogSettings()->PostProcessorFile.FullName, root_ + "posts/mill.pst");
   EXPECT_EQ(gPost.kind, 2);
   EXPECT_EQ(gPost.locName, "mill.pst");
   char cur[kZmkPathMax];
@@ -524,10 +523,12 @@ TEST_F(StartFilesTest, PostFolderIsTheDefaultPostFilesFolder) {
 
   // Without a default post file nothing happens.
   gPost = {};
+  file = root_ + "posts/other.pst";
   hooks.getDefPostFilename = [] { return std::string(); };
   SetStartPlaceholderHooks(hooks);
   InitPostFolder();
-  EXPECT_TRUE(gPost.info.empty());
+  EXPECT_TRUE(gPost.noted.empty());
+  EXPECT_EQ(LoadPostDialogSettings()->PostProcessorFile.FullName, root_ + "posts/mill.pst");
   SetStartPlaceholderHooks(StartPlaceholderHooks{});
 }
 

@@ -151,7 +151,7 @@ bool MakeTheParts() {
 bool CountOpsOfSavedParts() {
   const char* files[2] = {"upside.ekvx", "upside-redone.ekvx"};
   for (int i = 0; i < 2; ++i) {
-    if (qv_OpenPart((gMade.folder + files[i]).c_str()) != 0 || !rPart.open) continue;
+    if (ShellOpenPart((gMade.folder + files[i]).c_str()) != 0 || !rPart.open) continue;
     gOpsReadBack[i] = 0;
     for (int16_t op = 1; op <= kMaxOps; ++op)
       if (GetOpStatus(op) != 0) ++gOpsReadBack[i];

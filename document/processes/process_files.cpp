@@ -387,19 +387,19 @@ void ReadProcessLoadOptions(int32_t* optionA, int32_t* optionB) {
   if (optionB) *optionB = o.option2;
 }
 
-int32_t qv_ReadProcessFile(const char* path) { return qv_ReadProcessFileEx(path, 0); }
+int32_t ReadProcessFileByPath(const char* path) { return ReadProcessFileAt(path, 0); }
 
-int32_t qv_ReadProcessFileEx(const char* path, int16_t first) {
+int32_t ReadProcessFileAt(const char* path, int16_t first) {
   int32_t a = 0;
   ReadProcessLoadOptions(&a, nullptr);
   return LoadProcessFile(path, first, a == 0 ? 1 : 0, false, 0, 1) ? 0 : -1;
 }
 
-int32_t qv_ReadProcess2File(const char* path, int32_t flag) {
+int32_t ReadProcess2FileByPath(const char* path, int32_t flag) {
   return LoadProcessFile(path, 0, flag != 0 ? 1 : 0, false, 0, 1) ? 0 : -1;
 }
 
-int32_t qv_WriteProcessFile(const char* path) {
+int32_t WriteProcessFileByPath(const char* path) {
   if (!path || !*path) return -1;
   const std::string full(path);
   const size_t slash = full.rfind('/');

@@ -149,11 +149,12 @@ class InProcessFileServer : public ProcessFileServer {
 bool LoadProcessFile(const char* path, int16_t firstProcess, int32_t optAInverted,
                      bool toolsOnly, int32_t optB, int32_t toolsOption);
 
-// The plug-in functions: 0 on success, -1 on failure.
-int32_t qv_ReadProcessFile(const char* path);
-int32_t qv_ReadProcessFileEx(const char* path, int16_t first);
-int32_t qv_ReadProcess2File(const char* path, int32_t flag);
-int32_t qv_WriteProcessFile(const char* path);
+// The bodies of the plug-in functions: 0 on success, -1 on failure. The first two take the copy
+// option from the 'prcp' preferences (its inverse), the third from flag.
+int32_t ReadProcessFileByPath(const char* path);
+int32_t ReadProcessFileAt(const char* path, int16_t first);
+int32_t ReadProcess2FileByPath(const char* path, int32_t flag);
+int32_t WriteProcessFileByPath(const char* path);
 
 // The 'prcp' load options: {2, A, B}; a missing record gives {2, 0, 0}.
 void ReadProcessLoadOptions(int32_t* optionA, int32_t* optionB);

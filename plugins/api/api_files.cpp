@@ -120,11 +120,14 @@ int32_t WriteOffscreenBmp(const char* path, const PixMap* image) {
   const int32_t copied = width * image->pixelSize / 8;
   if (width <= 0 || height <= 0 || copied > rowBytes) return -1;
 
+  // A BMP reader takes every row as padded to 4 bytes: the source's rows are written with that
+  // padding, zeros beyond the pixels in use.
+  const int32_t stride = (rowBytes + 3) & ~3;
   std::vector<uint8_t> b;
-  b.reserve(size_t(1078 + height * rowBytes));
+  b.reserve(size_t(1078 + height * stride));
   b.push_back('B');
   b.push_back('M');
-  PutU32(b, uint32_t(1078 + height * rowBytes));
+  PutU32(b, uint32_t(1078 + height * stride));
   PutU16(b, 0);
   PutU16(b, 0);
   PutU32(b, 1078);
@@ -134,7 +137,7 @@ int32_t WriteOffscreenBmp(const char* path, const PixMap* image) {
   PutU16(b, 1);
   PutU16(b, uint32_t(image->pixelSize));
   PutU32(b, 0);
-  PutU32(b, uint32_t(height * rowBytes));
+  PutU32(b, uint32_t(height * stride));
   PutU32(b, 3780);
   PutU32(b, 3780);
   PutU32(b, 0);
@@ -144,7 +147,7 @@ int32_t WriteOffscreenBmp(const char* path, const PixMap* image) {
   for (int32_t r = height - 1; r >= 0; --r) {
     const uint8_t* row = pixels + size_t(r) * size_t(rowBytes);
     b.insert(b.end(), row, row + copied);
-    b.insert(b.end(), size_t(rowBytes - copied), uint8_t(0));
+    b.insert(b.end(), size_t(stride - copied), uint8_t(0));
   }
 
   const std::string tmp = std::string(path) + ".kvtmp";

@@ -26,7 +26,7 @@ int32_t GetDefaultImportFilter(char* name256, char* extensions256, int32_t index
 // The colour table of written images: 'pltt' 5 of the program's resource files. False unless it
 // holds 256 colours; table receives blue, green, red and 0 per colour.
 bool LoadImagePalette(uint8_t table[1024]);
-// Writes an 8-bit image as a BMP file: 0; -1 for a null image, one that is not 8 bits deep, or a
+// Writes an 8-bit image as a BMP file, each row padded with zeros to a multiple of 4 bytes: 0; -1 for a null image, one that is not 8 bits deep, or a
 // palette that has not 256 colours (nothing is created); -2 when the file cannot be written (no
 // file is left: it is written under a temporary name renamed when complete).
 int32_t WriteOffscreenBmp(const char* path, const PixMap* image);

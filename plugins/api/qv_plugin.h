@@ -4582,6 +4582,210 @@ int32_t qv_FinishHoleImport(void);
 int32_t qv_GetImportingHolesState(void);
 int32_t qv_SetImportingHolesState(int32_t state);
 
+/* ---- Part settings by field number ------------------------------------------------------------
+   One numbering for the eight functions. A handled field answers 0 with a part open and -1 without
+   (the value is read or written either way); a number a function does not handle answers -9 and
+   touches nothing. Some fields answer -2, -3 or -4 as noted where they are served. Lengths are in
+   the part's units. The caller gives room for as many values as the field has (field 9: six
+   doubles; field I 88: as many as field I 87 says; text field 70: 272 bytes, 0, 1, 16, 17: 256).
+   The wide texts (82 the comment, 83 the programmer notes) are UTF-16. */
+int32_t qv_GetPartInfoD(int32_t field, double* out);
+int32_t qv_SetPartInfoD(int32_t field, const double* in);
+int32_t qv_GetPartInfoI(int32_t field, int32_t* out);
+int32_t qv_SetPartInfoI(int32_t field, const int32_t* in);
+int32_t qv_GetPartInfoS(int32_t field, char* out);
+int32_t qv_SetPartInfoS(int32_t field, const char* in);
+/* Copies at most len units as wcsncpy does (no terminator when the text fills len); always 0. */
+int32_t qv_GetPartInfoWS(int32_t field, char16_t* out, int32_t len);
+/* Replaces field 82 or 83 with line ends made CR LF (line feeds dropped, each CR made CR LF) and
+   marks the part changed; any other number only marks it changed. Always 0. */
+int32_t qv_SetPartInfoWS(int32_t field, const char16_t* in);
+/* The comment in the system's code page: at most size bytes, the last of them always 0; -1 when
+   nothing could be converted. */
+int32_t qv_GetPartComment(char* out, int32_t size);
+/* The comment from 8-bit text in the part's code page ("QV_CODEPAGE", else the system's); a text
+   that converts to nothing leaves the comment as it was. Always 0. */
+int32_t qv_SetPartComment(const char* in);
+
+/* ---- The part and the program --------------------------------------------------------------- */
+/* The program's version as "major.minor[.build[.revision]] 64 Bit" (256 bytes are enough). */
+int32_t qv_GetVersionString(char* text);
+/* One id for the whole run, the same on every call. */
+int32_t qv_GetSessionID(int32_t* id);
+int32_t qv_IsPartOpen(void);   /* 1 or 0 */
+int32_t qv_IsLathePart(void);  /* 1 or 0 */
+/* The run's one operation instance scheme: -1 for a null name, -2 when one is installed already
+   (the first stays); the procedure fills each operation's instance record. */
+int32_t qv_InstallOpInstanceScheme(const char* name, qv_op_instance_proc proc);
+int32_t qv_OpInstanceSchemeInstalled(void);
+/* The installed scheme's name, the empty text when none; the text is the program's. */
+const char* qv_OpInstanceSchemeIdentity(void);
+
+/* ---- Keyed configuration files of a plug-in ------------------------------------------------ */
+/* Opens the file at path into *file (a missing file opens empty and is made by the first save);
+   -1 and *file null for no path or a path that cannot be read. */
+int32_t qv_OpenConfigFile(const char* path, struct KvConfigFile** file);
+/* Stores (replaces) a record, written by qv_CloseConfigFile with save; -1 for a damaged file, an
+   empty name or one above 255 bytes, a size below 0 or above 1 MiB, or a null buffer with a size. */
+int32_t qv_PutConfigFileRecord(struct KvConfigFile* file, const char* name, int32_t size, const void* buffer);
+
+/* ---- Part files ------------------------------------------------------------------------------
+   Paths use "/": the folder up to the last "/" becomes current, the rest is the file name; a bare
+   name lies in the program folder. A folder or a name above 271 characters gives -1 and nothing is
+   opened, made or written. Saves write a new file and replace the old one at once: a failed save
+   leaves the old file as it was. */
+/* Closes the open part (asking), then opens the file (option non-zero: for reading only); 0 when a
+   part is open afterwards. Records the file's location unless the hidden flag is set. */
+int32_t qv_OpenPartEx(const char* path, int32_t option);
+int32_t qv_OpenPart(const char* path);
+/* qv_OpenPart with the hidden flag set to hidden meanwhile. */
+int32_t qv_OpenPartHidden(const char* path, int32_t hidden);
+/* Closes the open part (asking), then makes a new part of that name; 0 (-1 only for a bad path). */
+int32_t qv_NewPart(const char* path);
+/* -1 without a part. A part opened read-only gets the Save As dialog. qv_SavePart writes even an
+   unchanged part; qv_SavePartEx writes an unchanged one only with always. */
+int32_t qv_SavePart(void);
+int32_t qv_SavePartEx(int32_t option, int32_t always);
+/* The new file becomes the part's file; -1 without a part or when the folder cannot be made current. */
+int32_t qv_SavePartAs(const char* path);
+/* Saves as path and puts the part's own file, name and changed flag back, writing no file
+   location and no recent-files entry. */
+int32_t qv_SavePartAsHidden(const char* path);
+/* A copy in a part version: 1 the current one (447); 2 to 21 the older ones (not available: -1,
+   nothing written); any other number -1. The open part keeps its file. */
+int32_t qv_SaveCopyAs(const char* path, int32_t version);
+/* The New, Open, Save As and Save a Copy commands with their file dialogs; 0. */
+int32_t qv_NewKVXDlog(void);
+int32_t qv_OpenKVXDlog(void);
+int32_t qv_SaveAsKVXDlog(void);
+int32_t qv_SaveACopyDlog(void);
+
+/* ---- Process files ---------------------------------------------------------------------------
+   Reading copies the file's processes and their tools into the part, then makes the first
+   selected process current; a failed step alerts and gives -1. */
+int32_t qv_ReadProcessFile(const char* path);
+/* As qv_ReadProcessFile, inserting at process position (low 16 bits). */
+int32_t qv_ReadProcessFileEx(const char* path, int32_t position);
+/* As qv_ReadProcessFile, the copy option set when option is not 0. */
+int32_t qv_ReadProcess2File(const char* path, int32_t option);
+/* The part's processes into the file; the folder is current for the call only. -1 on failure or
+   for a folder or name above 271 characters (nothing written). */
+int32_t qv_WriteProcessFile(const char* path);
+
+/* ---- File packages ---------------------------------------------------------------------------
+   A package-manager plug-in unpacks a package into a folder tree and gives its root. Folder kinds:
+   1 "Parts", 2 "QSX", 3 "MTK", 4 "PluginData", 5 "Reporter Templates", 6 "Macros", 7 "MachineSim",
+   8 "Intermediate Tooling", 9 "Posts", 10 "Utility Templates". File kinds: 0 *.INFO in Parts, 1
+   *.QSX in QSX, 2 *.MTK in MTK, 3 posts in Posts (the first of *.POST, *.PST, *.EPOST, *.EPST,
+   *.PS2_64, *.PS2 that finds files); extensions match in any letter case, files come in byte
+   order of their names, folders never count. */
+/* -1 below 3 characters, -2 above 196 (the previous root stays); a "/" is added when missing. */
+int32_t qv_SetFilePackagePath(const char* root);
+/* The folder name of a kind, null outside 1 to 10. */
+const char* qv_GetFilePackageFolder(int32_t kind);
+/* The root, the folder and "/"; -1 for a kind outside 1 to 10, -2 while no root is set. */
+int32_t qv_GetFilePackagePath(int32_t kind, char* path);
+/* -1 without a root, for another file kind or when there is no such file. */
+int32_t qv_GetPackageNumFiles(int32_t fileKind, int32_t* count);
+/* The file at index (from 0): its full path and bare name (either may be null); -1 as above, for
+   an index outside the files or a full path of 260 characters or more (nothing written). */
+int32_t qv_GetPackageFilename(int32_t fileKind, int32_t index, char* path, char* name);
+/* The named callbacks "cbCreateFilePackage" and "cbCleanupFilePackage" (no argument) and
+   "cbOpenFilePackage" (the package file's path), looked up at each call: -1 when not registered,
+   else the callback's answer. A package opened with 0 goes to the recent files. The cleanup gives
+   0 while the open part is not from a package. */
+int32_t qv_CreateFilePackage(void);
+uint8_t qv_CreateFilePackageAvailable(void);
+int32_t qv_OpenFilePackage(const char* file);
+uint8_t qv_OpenFilePackageAvailable(void);
+int32_t qv_CleanupFilePackage(void);
+/* With needOpenPart's low byte 0 the flag alone, else 1 only while a part is open and marked. */
+int32_t qv_IsThisPartFromFilePackage(int32_t needOpenPart);
+/* Marks the open part (low byte): the program's custom defaults are kept aside while it is marked
+   and put back when it is unmarked. 0. */
+int32_t qv_SetThisPartFromFilePackage(int32_t fromPackage);
+int32_t qv_IsNextPartFromFilePackage(void);
+int32_t qv_SetNextPartFromFilePackage(int32_t fromPackage);
+
+/* ---- User file extensions ------------------------------------------------------------------
+   Twelve texts the file dialogs offer (0 NC files, 1 IGES, 2 DXF, 3 text, 4 and 5 solids, 6 STL,
+   7 macros, 8 VDA, 9 to 11 other CAD files), kept in the user defaults. -1 for a null text or a
+   number outside 0 to 11. The get copies 32 bytes; the set keeps at most 31 characters. */
+int32_t qv_GetUserFileExtension(int32_t number, char* text);
+int32_t qv_SetUserFileExtension(int32_t number, const char* text);
+
+/* ---- Pictures ----------------------------------------------------------------------------------
+   An 8-bit BMP of the geometry window (source not 0), each row padded to 4 bytes; flags bits 0 to
+   7 not all 0: pixels of index 0 are written as 255. Source 0 (the cut-part render) has no picture
+   yet. -1 no picture or a palette without 256 colours (no file made), -2 the file cannot be
+   written (no partial file is left). */
+int32_t qv_SaveImage(int32_t source, int32_t flags, const char* path);
+
+/* ---- Solid import options and registered importers -------------------------------------------
+   The options every solid import reads (one set per run): a byte option reads as 0 to 255 and
+   stores the low byte of its argument. Each answers 0 (the getters -1 for a null out). */
+int32_t qv_GetSolidImportPreserveFileUnits(int32_t* value);
+int32_t qv_SetSolidImportPreserveFileUnits(int32_t value);
+int32_t qv_GetSolidImportScaleType(int32_t* value);
+int32_t qv_SetSolidImportScaleType(int32_t value);
+int32_t qv_GetSolidImportShrinkage(double* value);
+int32_t qv_SetSolidImportShrinkage(double value);
+int32_t qv_GetSolidImportScaleFactor(double* value);
+int32_t qv_SetSolidImportScaleFactor(double value);
+int32_t qv_GetSolidImportSolidify(int32_t* value);
+int32_t qv_SetSolidImportSolidify(int32_t value);
+int32_t qv_GetSolidImportRemoveUnTopology(int32_t* value);
+int32_t qv_SetSolidImportRemoveUnTopology(int32_t value);
+int32_t qv_GetSolidImportSimplify(int32_t* value);
+int32_t qv_SetSolidImportSimplify(int32_t value);
+/* Importers a plug-in supplies for formats the program does not read; a second setting replaces
+   the first; 0. The import functions pass their arguments on unchanged and answer the importer's
+   result: -2 while none is registered; the Inventor and Rhinoceros imports -1 without a part. */
+typedef int32_t (*qv_importer_proc)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+typedef int32_t (*qv_one_arg_importer_proc)(void* a);
+typedef int32_t (*qv_sw_importer_proc)(void* a, int32_t b, int32_t c);
+int32_t qv_SetInventor(qv_importer_proc proc);
+int32_t qv_SetRhinoceros(qv_importer_proc proc);
+int32_t qv_SetSEWEXAsmImport(qv_one_arg_importer_proc proc);
+int32_t qv_SetSEWEXPartImport(qv_one_arg_importer_proc proc);
+int32_t qv_SetSWEXImport(qv_sw_importer_proc proc);
+int32_t qv_ImportInventorFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qv_ImportRhinoFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qv_ImportSolidEdgeAssembly(void* a);
+int32_t qv_ImportSolidEdgePart(void* a);
+int32_t qv_ImportSolidWorksFileEX(void* a, int32_t b, int32_t c);
+
+/* 1 for a generic machine, whose rotary axes the part defines; 1 while the material window is
+   open. The coolants of the current machine: -1 without a part; one as qv_GetMTKCoolant gives it. */
+int32_t qv_IsGeneric(void);
+int32_t qv_IsMaterialWUp(void);
+int32_t qv_GetPartNumCoolant(int32_t* count);
+int32_t qv_GetPartCoolant(int32_t index, int32_t* code, char* name);
+/* A text of the caller's (under 260 bytes) kept for the program and other plug-ins; -1 for a null
+   text or a longer one (the slot stays as it was). */
+int32_t qv_SaveFilePath(const char* path);
+
+/* ---- DXF and IGES imports ----------------------------------------------------------------------
+   The import filter record (104 bytes): int32 values at 0 to 72 (4: match by plane, 8 layers to
+   workgroups, 12 a workgroup per CS, 16 the base CS, 20 fold frames; 24 points, 28 lines, 32 arcs,
+   36 conics, 44 curves, 40 solids; 48 ignore the status, 52 hidden, 56 annotation, 60 a further
+   switch; 64 same Z only, 68 the end-point mode, 72 a second pass at any Z), doubles at 80 (join
+   tolerance; 0 or
+   less: the part's), 88 and 96. qv_InitImportFilter writes the defaults. The imports answer -1
+   without a part or for a bad path, else 0; flag not 0 writes the error log; the progress function
+   is not called. */
+typedef struct qv_ImportFilterRec {
+  uint8_t bytes[104];
+} qv_ImportFilterRec;
+typedef void (*qv_import_progress_proc)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t);
+int32_t qv_InitImportFilter(qv_ImportFilterRec* filter);
+int32_t qv_ImportDXFFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
+int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
+
+/* Opens the dialog of process 1 to 99 as it stands (mill or lathe by its kind); -1 unless the
+   process's status is 2. */
+int32_t qv_OpenProcess(int32_t process);
+
 #ifdef __cplusplus
 }
 #endif

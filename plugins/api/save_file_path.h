@@ -5,5 +5,5 @@
 
 // Copies the path into the slot; -1 (the slot as it was) for a null path or one that does not
 // fit with its zero.
-int32_t qv_SaveFilePath(const char* path);
+extern "C" int32_t qv_SaveFilePath(const char* path);  // exported to plug-ins
 const char* qv_GetSavedFilePath();

@@ -794,6 +794,9 @@ int32_t qvi_GetSliceCS(int32_t* out);
    hold. */
 bool qvi_AxisDisplayableAsDiam(const char* axisSet, int32_t unused, const char* axis);
 
+/* 1 while the package manager's "cbCreateFilePackage" runs. */
+int32_t qvi_CreatingAFilePackage(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -405,6 +405,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_RedrawOnlyGeometry),
     KV_QVI_EXPORT(qvi_ExecuteRenderPostDrawCBs),
     KV_QVI_EXPORT(qvi_SyncDisplay),
+    KV_QVI_EXPORT(qvi_CreatingAFilePackage),
 };
 
 }  // namespace

@@ -89,7 +89,7 @@ int32_t SetInfoI(int32_t op, int32_t code, int32_t value) {
 
 int32_t PartInfoI(int32_t code) {
   int32_t v = 0;
-  return qv_GetPartInfoI(code, &v) == 0 ? v : 0;
+  return EmulationPartInfoI(code, &v) == 0 ? v : 0;
 }
 
 int32_t CurrentProcessTool() {
@@ -257,7 +257,7 @@ int32_t qv_SetUpSpindleMenu(int32_t* selected) {
     return -1;
   }
   std::vector<int32_t> spindles(size_t(count), 0);
-  qv_GetPartInfoI(88, spindles.data());
+  EmulationPartInfoI(88, spindles.data());
   auto isSpindle = [&](int32_t wp) {
     for (int32_t s : spindles)
       if (s == wp) return true;

@@ -711,7 +711,7 @@ double gZoomTop = 0;
 // Viewport 1 of slot 0 keeps the model point at its centre: pan = centre - zoom * q, so the new
 // pan follows from the old one by the ratio of the zooms.
 bool ZoomTopOfOpenPart() {
-  if (qv_OpenPart(gPart.c_str()) != 0 || !rPart.open) return Fail("cannot open " + gPart);
+  if (ShellOpenPart(gPart.c_str()) != 0 || !rPart.open) return Fail("cannot open " + gPart);
   ViewportSetRec* set = gViewportManager.GetSet(0);
   if (set->layout != 7) return Fail("the opened part's slot 0 is not in layout 7");
   ViewportRec& v = set->viewports[0];

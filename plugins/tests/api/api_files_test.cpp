@@ -165,6 +165,41 @@ TEST_F(ApiBmpWriter, TheFirstRowWrittenIsTheImagesBottomRow) {
   for (size_t c = 0; c < 100; ++c) EXPECT_EQ(uint8_t(f[1078 + 4900 + c]), uint8_t(c)) << c;
 }
 
+// Rows of a width that is not a multiple of 4 are padded to one, as every BMP reader expects;
+// the size fields follow the padded rows.
+TEST_F(ApiBmpWriter, RowsArePaddedToFourBytes) {
+  AddPalette(256);
+  const struct {
+    int16_t width;
+    uint32_t stride;
+  } cases[] = {{100, 100}, {101, 104}, {103, 104}};
+  for (const auto& c : cases) {
+    const int16_t height = 3;
+    std::vector<uint8_t> px(size_t(c.width) * height);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = uint8_t(1 + i % 200);
+    const PixMap image = Image(px, c.width, height, c.width);
+    const std::string out = dir_ + "w" + std::to_string(c.width) + ".bmp";
+    ASSERT_EQ(WriteOffscreenBmp(out.c_str(), &image), 0) << c.width;
+    const std::string f = ReadAll(out);
+    auto u32 = [&f](size_t at) {
+      return uint32_t(uint8_t(f[at])) | uint32_t(uint8_t(f[at + 1])) << 8 | uint32_t(uint8_t(f[at + 2])) << 16 |
+             uint32_t(uint8_t(f[at + 3])) << 24;
+    };
+    ASSERT_EQ(f.size(), 1078u + c.stride * height) << c.width;
+    EXPECT_EQ(u32(2), f.size()) << c.width;
+    EXPECT_EQ(u32(10), 1078u);
+    EXPECT_EQ(u32(18), uint32_t(c.width));
+    EXPECT_EQ(u32(34), c.stride * height);
+    // Each file row: the source row (bottom row first), then zeros up to the stride.
+    for (int r = 0; r < height; ++r) {
+      const size_t at = 1078 + size_t(r) * c.stride;
+      const size_t src = size_t(height - 1 - r) * size_t(c.width);
+      for (int16_t x = 0; x < c.width; ++x) ASSERT_EQ(uint8_t(f[at + size_t(x)]), px[src + size_t(x)]) << c.width << " " << r;
+      for (size_t x = size_t(c.width); x < c.stride; ++x) EXPECT_EQ(f[at + x], 0) << c.width;
+    }
+  }
+}
+
 TEST_F(ApiBmpWriter, RefusalsLeaveNoFile) {
   std::vector<uint8_t> px(16, 1);
   const PixMap image = Image(px, 4, 4, 4);

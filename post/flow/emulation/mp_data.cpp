@@ -376,7 +376,7 @@ void ReadMachSetup(const std::string& folder, double& x, double& y, double& z) {
     double v[3] = {0, 0, 0};
     std::sscanf(line.c_str() + eq + 1, "%lf %lf %lf", &v[0], &v[1], &v[2]);
     int32_t inch = 0;
-    const double f = qv_GetPartInfoI(6, &inch) == 0 && inch != 0 ? 25.4 : 1.0;
+    const double f = EmulationPartInfoI(6, &inch) == 0 && inch != 0 ? 25.4 : 1.0;
     x = v[0] / f;
     y = v[1] / f;
     z = v[2] / f;

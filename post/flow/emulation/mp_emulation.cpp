@@ -174,7 +174,7 @@ bool MpEndSub(const char*) { return SubAnswer(false); }
 int32_t MpInit(const char*) {
   InitDone() = true;
   double z = 0;
-  if (qv_GetPartInfoD(8, &z) != 0) z = 0;
+  if (EmulationPartInfoD(8, &z) != 0) z = 0;
   SetD("mpZcp1", z);
   SetB("mpNoFilters", false);
   SetB("mpDirty", GetMpDirtyFlag() != 0);
@@ -310,7 +310,7 @@ int32_t MpStartOpInGroupLoop(const char*) {
 void MpVersion(const char*, char* buf) { std::strcpy(buf, "1.18.0"); }
 void MpMarskVersion(const char*, char* buf) {
   std::string v;
-  qv_GetVersionString(v);
+  EmulationVersionString(v);
   std::strncpy(buf, v.c_str(), 255);
   buf[255] = 0;
 }
@@ -402,9 +402,9 @@ bool MultiPartInstancePosition(int16_t op, int32_t inst, int32_t& wfo, int32_t& 
 }
 
 bool IsMultiPartScheme() {
-  if (!qv_OpInstanceSchemeInstalled()) return false;
+  if (!EmulationOpInstanceSchemeInstalled()) return false;
   std::string identity;
-  qv_OpInstanceSchemeIdentity(identity);
+  EmulationOpInstanceSchemeIdentity(identity);
   return identity == "QV_MULTI_PART";
 }
 

@@ -63,8 +63,8 @@ bool SameRun(const ParPos& a, const ParPos& b, int32_t mode) {
 int32_t GetRotaryAxisIndex() {
   int32_t axes = 0;
   double d[3] = {0, 0, 0};
-  if (qv_GetPartInfoI(18, &axes) != 0 || axes < 4) return -1;
-  if (qv_GetPartInfoD(21, d) != 0) return -1;
+  if (EmulationPartInfoI(18, &axes) != 0 || axes < 4) return -1;
+  if (EmulationPartInfoD(21, d) != 0) return -1;
   if (std::fabs(d[0]) > 0.9999) return 0;
   if (std::fabs(d[1]) > 0.9999) return 1;
   if (std::fabs(d[2]) > 0.9999) return 2;
@@ -74,8 +74,8 @@ int32_t GetRotaryAxisIndex() {
 int32_t LoopRotaryAxisIndex() {
   int32_t axes = 0;
   double d[3] = {0, 0, 0};
-  if (qv_GetPartInfoI(18, &axes) != 0 || axes < 4) return 1;
-  if (qv_GetPartInfoD(21, d) != 0) return 1;
+  if (EmulationPartInfoI(18, &axes) != 0 || axes < 4) return 1;
+  if (EmulationPartInfoD(21, d) != 0) return 1;
   if (std::fabs(d[2]) > 0.9999) return 2;
   if (std::fabs(d[1]) > 0.9999) return 1;
   if (std::fabs(d[0]) > 0.9999) return 0;

@@ -97,7 +97,7 @@ int32_t EmulationOpCustomData(int16_t op, void* dst) {
   return 0;
 }
 
-int32_t qv_GetPartInfoI(int32_t code, int32_t* out) {
+int32_t EmulationPartInfoI(int32_t code, int32_t* out) {
   if (!out) return -1;
   switch (code) {
     case 6:
@@ -122,7 +122,7 @@ int32_t qv_GetPartInfoI(int32_t code, int32_t* out) {
   }
 }
 
-int32_t qv_GetPartInfoD(int32_t code, double* out) {
+int32_t EmulationPartInfoD(int32_t code, double* out) {
   if (!out) return -1;
   switch (code) {
     case 8:
@@ -168,7 +168,7 @@ int32_t qv_CSTransformPos(int16_t from, int16_t to, double* p) {
   return 0;
 }
 
-void qv_GetVersionString(std::string& out) {
+void EmulationVersionString(std::string& out) {
   char text[kVersionTextSize] = {};
   GetProductVersionText(text, sizeof text);
   out = text;
@@ -198,5 +198,5 @@ int32_t EmulationPostVarGetB(const char* name, bool* out) {
 void EmulationPostVarSetD(const char* name, double value) { PostVarSetD(name, value); }
 void EmulationPostVarSetB(const char* name, bool value) { PostVarSetB(name, value ? 1 : 0); }
 
-bool qv_OpInstanceSchemeInstalled() { return OpInstanceSchemeInstalled(); }
-void qv_OpInstanceSchemeIdentity(std::string& out) { out = OpInstanceSchemeName(); }
+bool EmulationOpInstanceSchemeInstalled() { return OpInstanceSchemeInstalled(); }
+void EmulationOpInstanceSchemeIdentity(std::string& out) { out = OpInstanceSchemeName(); }

@@ -34,10 +34,10 @@ int32_t EmulationOpCustomData(int16_t op, void* dst);
 // Codes: 6 1 for an inch part, 0 for metric; 12 1 when lathe operations take automatic clearance
 // moves; 18 the machine's number of axes; 87 the number of work pieces that hold the part in a
 // spindle, 88 their numbers (out holds as many as code 87 gives).
-int32_t qv_GetPartInfoI(int32_t code, int32_t* out);
+int32_t EmulationPartInfoI(int32_t code, int32_t* out);
 // Codes: 8 the part offset Z of work piece 1 (out[0]); 21 the direction of work piece 1's first
 // rotary axis (out[0..2]); non-zero when there is none.
-int32_t qv_GetPartInfoD(int32_t code, double* out);
+int32_t EmulationPartInfoD(int32_t code, double* out);
 // A named custom data block of the part: its size, and a copy (-1 without such a block).
 int32_t EmulationPartCustomDataSize(const char* name, int32_t* size);
 int32_t EmulationPartCustomDataBlock(const char* name, std::vector<uint8_t>& out);
@@ -46,7 +46,7 @@ int32_t EmulationPartCustomDataBlock(const char* name, std::vector<uint8_t>& out
 int32_t qv_CSTransformPos(int16_t from, int16_t to, double* p);
 
 // ---- Program and machine ----
-void qv_GetVersionString(std::string& out);
+void EmulationVersionString(std::string& out);
 // The current machine's folder; -1 (empty text) when no machine is loaded.
 int32_t qv_GetMachinePath(std::string& out);
 
@@ -58,5 +58,5 @@ void EmulationPostVarSetD(const char* name, double value);
 void EmulationPostVarSetB(const char* name, bool value);
 
 // ---- Operation-instance scheme ----
-bool qv_OpInstanceSchemeInstalled();
-void qv_OpInstanceSchemeIdentity(std::string& out);
+bool EmulationOpInstanceSchemeInstalled();
+void EmulationOpInstanceSchemeIdentity(std::string& out);

@@ -1,0 +1,79 @@
+// Solid imports a plug-in drives: the options every solid import reads, and the importers other
+// plug-ins register for formats the program does not read itself.
+#include <cstring>
+
+#include "document/part_io.h"
+#include "plugins/api/qv_plugin.h"
+#include "solids/exchange/import_kinds.h"
+
+namespace {
+
+struct RegisteredImporters {
+  qv_importer_proc inventor = nullptr;
+  qv_importer_proc rhino = nullptr;
+  qv_one_arg_importer_proc seAssembly = nullptr;
+  qv_one_arg_importer_proc sePart = nullptr;
+  qv_sw_importer_proc solidWorks = nullptr;
+};
+RegisteredImporters gImporters;
+
+SolidImportOptions Options() {
+  uint8_t b[kSolidImportOptionsSize];
+  GetSolidImportOptions(b);
+  SolidImportOptions o;
+  DecodeSolidImportOptions(b, o);
+  return o;
+}
+
+template <class Edit>
+int32_t EditOptions(Edit edit) {
+  SolidImportOptions o = Options();
+  edit(o);
+  uint8_t b[kSolidImportOptionsSize];
+  EncodeSolidImportOptions(o, b);
+  SetSolidImportOptions(b);
+  return 0;
+}
+
+}  // namespace
+
+// ---- Registered importers ----
+
+int32_t qv_SetInventor(qv_importer_proc proc) { gImporters.inventor = proc; return 0; }
+int32_t qv_SetRhinoceros(qv_importer_proc proc) { gImporters.rhino = proc; return 0; }
+int32_t qv_SetSEWEXAsmImport(qv_one_arg_importer_proc proc) { gImporters.seAssembly = proc; return 0; }
+int32_t qv_SetSEWEXPartImport(qv_one_arg_importer_proc proc) { gImporters.sePart = proc; return 0; }
+int32_t qv_SetSWEXImport(qv_sw_importer_proc proc) { gImporters.solidWorks = proc; return 0; }
+
+int32_t qv_ImportInventorFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+  if (!rPart.open) return -1;
+  return gImporters.inventor ? gImporters.inventor(a, b, c, d) : -2;
+}
+
+int32_t qv_ImportRhinoFile(intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
+  if (!rPart.open) return -1;
+  return gImporters.rhino ? gImporters.rhino(a, b, c, d) : -2;
+}
+
+int32_t qv_ImportSolidEdgeAssembly(void* a) { return gImporters.seAssembly ? gImporters.seAssembly(a) : -2; }
+int32_t qv_ImportSolidEdgePart(void* a) { return gImporters.sePart ? gImporters.sePart(a) : -2; }
+int32_t qv_ImportSolidWorksFileEX(void* a, int32_t b, int32_t c) {
+  return gImporters.solidWorks ? gImporters.solidWorks(a, b, c) : -2;
+}
+
+// ---- Solid import options: a byte option reads as 0 to 255 and stores its low byte ----
+
+int32_t qv_GetSolidImportPreserveFileUnits(int32_t* v) { if (!v) return -1; *v = Options().PreserveFileUnits; return 0; }
+int32_t qv_SetSolidImportPreserveFileUnits(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.PreserveFileUnits = uint8_t(v); }); }
+int32_t qv_GetSolidImportScaleType(int32_t* v) { if (!v) return -1; *v = Options().ScaleType; return 0; }
+int32_t qv_SetSolidImportScaleType(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.ScaleType = v; }); }
+int32_t qv_GetSolidImportShrinkage(double* v) { if (!v) return -1; *v = Options().Shrinkage; return 0; }
+int32_t qv_SetSolidImportShrinkage(double v) { return EditOptions([v](SolidImportOptions& o) { o.Shrinkage = v; }); }
+int32_t qv_GetSolidImportScaleFactor(double* v) { if (!v) return -1; *v = Options().ScaleFactor; return 0; }
+int32_t qv_SetSolidImportScaleFactor(double v) { return EditOptions([v](SolidImportOptions& o) { o.ScaleFactor = v; }); }
+int32_t qv_GetSolidImportSolidify(int32_t* v) { if (!v) return -1; *v = Options().Solidify; return 0; }
+int32_t qv_SetSolidImportSolidify(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.Solidify = uint8_t(v); }); }
+int32_t qv_GetSolidImportRemoveUnTopology(int32_t* v) { if (!v) return -1; *v = Options().RemoveUnTopology; return 0; }
+int32_t qv_SetSolidImportRemoveUnTopology(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.RemoveUnTopology = uint8_t(v); }); }
+int32_t qv_GetSolidImportSimplify(int32_t* v) { if (!v) return -1; *v = Options().Simplify; return 0; }
+int32_t qv_SetSolidImportSimplify(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.Simplify = uint8_t(v); }); }
