@@ -987,8 +987,12 @@ bool SavePartAs(ConstStr255Param name, int16_t folder) {
     if (wasLocked && !IsPartFileLocked()) LockPartFile(rPart);
     return false;
   }
-  if (old.status == kStatusNew) ::unlink(oldPath.c_str());
-  DeleteBackupFile();
+  // A hidden save writes the part elsewhere and then gives it back its own identity, so its own
+  // file (even a never-saved one) and the backup of it stay where they are.
+  if (!IsHiddenSave()) {
+    if (old.status == kStatusNew) ::unlink(oldPath.c_str());
+    DeleteBackupFile();
+  }
   rPart.readOnly = 0;
   if (!IsPartFileLocked()) LockPartFile(rPart);
   UpdateCurrentPath();

@@ -145,6 +145,22 @@ TEST_F(PartFilesApi, AHiddenSaveLeavesThePartsOwnFileAndItsChangedFlag) {
   EXPECT_TRUE(fs::exists(own));
 }
 
+TEST_F(PartFilesApi, AHiddenSaveOfANeverSavedPartKeepsThePartsOwnFile) {
+  ASSERT_TRUE(NewPart("orig.ekvx"));
+  const std::string own = CurrentPartFullPath();
+  ASSERT_TRUE(fs::exists(own));  // a new part's file is written when it is made
+  const std::string target = dir_ + "out/hidden.ekvx";
+  ASSERT_EQ(qv_SavePartAsHidden(target.c_str()), 0);
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_TRUE(fs::exists(own));
+  EXPECT_EQ(CurrentPartFullPath(), own);
+  // Closed unsaved, the new part's own file goes as it would have without the hidden save; the
+  // hidden copy stays.
+  ASSERT_TRUE(ClosePart(true, false));
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(target));
+}
+
 TEST_F(PartFilesApi, TheHiddenFlagOfAnOpenIsPutBack) {
   ASSERT_TRUE(NewPart("orig.ekvx"));
   ASSERT_EQ(qv_SavePart(), 0);
