@@ -18,6 +18,18 @@ void InitPointRec(trPoint& rec, int32_t joined, int32_t kind, const GeoRef& ref1
 void InitLineRec(trLine& rec, uint8_t joined, int32_t kind, const GeoRef& startJoin,
                  const GeoRef& endJoin, const GeoRef& ref3, const GeoRef& ref4);
 
+// A point record at p for CreatePoint: both construction references `joined` (an entity that is
+// to hold the point, or none), no extra references.
+inline trPoint PointRecordAt(const TPt3d& p, const GeoRef& joined = kNoGeoRef) {
+  trPoint rec{};
+  rec.x = p.x;
+  rec.y = p.y;
+  rec.z = p.z;
+  rec.ref1 = rec.ref2 = joined;
+  rec.extra[0] = rec.extra[1] = kNoGeoRef;
+  return rec;
+}
+
 // ---- Create operations -----------------------------------------------------------------------
 // The record's geometry, kind and construction references are the caller's; the other fields get
 // their creation defaults (the record passed in is updated to what was stored).

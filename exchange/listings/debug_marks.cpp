@@ -36,11 +36,6 @@ void DebugDrawFeature(const trFeature& raw, bool fullRedraw) {
 
 void DebugMarkPoint(const TPt3d& p, bool fullRedraw) {
   Prepare(int16_t(GetCurOpCS()), fullRedraw);
-  trPoint rec{};
-  rec.x = p.x;
-  rec.y = p.y;
-  rec.z = p.z;
-  rec.ref1 = rec.ref2 = kNoGeoRef;
-  rec.extra[0] = rec.extra[1] = kNoGeoRef;
+  trPoint rec = PointRecordAt(p);
   CreatePoint(GetCurWG(), rec, false, true);
 }

@@ -59,12 +59,7 @@ bool PointsShown() {
 // A point entity joined at both slots to the entity that will hold it (its reference taken in
 // advance), or to nothing.
 GeoRef NewPoint(const TPt3d& p, const GeoRef& owner) {
-  trPoint rec{};
-  rec.x = p.x;
-  rec.y = p.y;
-  rec.z = p.z;
-  rec.ref1 = rec.ref2 = owner;
-  rec.extra[0] = rec.extra[1] = kNoGeoRef;
+  trPoint rec = PointRecordAt(p, owner);
   const int32_t slot = CreatePoint(GetCurWG(), rec, false, false);
   if (slot == 0) return kNoGeoRef;
   const GeoRef point = MakeGeoRef(slot, kGeoPoint);
@@ -233,12 +228,7 @@ void OpToGeometry(int16_t op) {
 }
 
 void AddToolpathPoint(const TPt3d& p, int16_t cs) {
-  trPoint rec{};
-  rec.x = p.x;
-  rec.y = p.y;
-  rec.z = p.z;
-  rec.ref1 = rec.ref2 = kNoGeoRef;
-  rec.extra[0] = rec.extra[1] = kNoGeoRef;
+  trPoint rec = PointRecordAt(p);
   const int32_t slot = CreatePoint(GetCurWG(), rec, false, false);
   if (slot == 0) return;
   trPoint made;
@@ -294,13 +284,7 @@ bool IsSharpTurn(const std::vector<TPt3d>& run, double cosLimit) {
 void FeatureToGeo(const CFeature& f) {
   const int32_t type = f.type;
   if (type == kFeatPoint) {
-    trPoint rec{};
-    const TPt3d p = f.start();
-    rec.x = p.x;
-    rec.y = p.y;
-    rec.z = p.z;
-    rec.ref1 = rec.ref2 = kNoGeoRef;
-    rec.extra[0] = rec.extra[1] = kNoGeoRef;
+    trPoint rec = PointRecordAt(f.start());
     CreatePoint(GetCurWG(), rec, false, false);
     return;
   }

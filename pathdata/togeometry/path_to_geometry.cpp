@@ -269,12 +269,7 @@ void MarkGeoByMoveClass(int32_t moveClass, const GeoRef& ref) {
 
 GeoRef MakePointEntity(const TPt3d& p, int32_t moveClass, bool noMarks,
                        const MakeGeoOptions& options) {
-  trPoint rec{};
-  rec.x = p.x;
-  rec.y = p.y;
-  rec.z = p.z;
-  rec.ref1 = rec.ref2 = kNoGeoRef;
-  rec.extra[0] = rec.extra[1] = kNoGeoRef;
+  trPoint rec = PointRecordAt(p);
   const int32_t slot = CreatePoint(GetCurWG(), rec, false, false);
   if (slot == 0) return kNoGeoRef;
   const GeoRef ref = MakeGeoRef(slot, kGeoPoint);
