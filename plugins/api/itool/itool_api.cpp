@@ -61,6 +61,26 @@ int32_t Forward(const char* name, A... args) {
   return cb ? cb(args...) : -1;
 }
 
+// The four value pointers of an info callback with one of them given, the others empty.
+struct ValueSlots {
+  int32_t* i = nullptr;
+  uint8_t* b = nullptr;
+  double* d = nullptr;
+  char* s = nullptr;
+};
+ValueSlots InSlot(int32_t* v) { return ValueSlots{v, nullptr, nullptr, nullptr}; }
+ValueSlots InSlot(uint8_t* v) { return ValueSlots{nullptr, v, nullptr, nullptr}; }
+ValueSlots InSlot(double* v) { return ValueSlots{nullptr, nullptr, v, nullptr}; }
+ValueSlots InSlot(char* v) { return ValueSlots{nullptr, nullptr, nullptr, v}; }
+ValueSlots InSlot(const char* v) { return InSlot(const_cast<char*>(v)); }
+
+// A typed form of an info callback: its keys, index -1 and the one value in its slot.
+template <class... Keys>
+int32_t ForwardTyped(const char* name, const ValueSlots& v, Keys... keys) {
+  return Forward<Keys..., int32_t, int32_t*, uint8_t*, double*, char*>(name, keys..., int32_t(-1), v.i, v.b,
+                                                                        v.d, v.s);
+}
+
 // The text queries answer a byte: 0 for true, -2 for false.
 int32_t TextQuery(int32_t kind, int32_t code, char* text) {
   auto* cb = Lookup<uint8_t, int32_t, int32_t, char*>("cbIT_GetText");
@@ -343,34 +363,34 @@ int32_t qvit_Blocks_GetInfo(void* make, void* block, int32_t field, int32_t inde
   return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, index, i, b, d, s);
 }
 int32_t qvit_Blocks_GetInfoI(void* make, void* block, int32_t field, int32_t* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Blocks_GetInfo", InSlot(value), make, block, field);
 }
 int32_t qvit_Blocks_GetInfoB(void* make, void* block, int32_t field, uint8_t* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Blocks_GetInfo", InSlot(value), make, block, field);
 }
 int32_t qvit_Blocks_GetInfoD(void* make, void* block, int32_t field, double* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Blocks_GetInfo", InSlot(value), make, block, field);
 }
 int32_t qvit_Blocks_GetInfoS(void* make, void* block, int32_t field, char* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Blocks_GetInfo", InSlot(value), make, block, field);
 }
 int32_t qvit_Blocks_SetInfo(void* make, void* block, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, index, i, b, d, s);
 }
 int32_t qvit_Blocks_SetInfoI(void* make, void* block, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Blocks_SetInfo", InSlot(&temp), make, block, field);
 }
 int32_t qvit_Blocks_SetInfoB(void* make, void* block, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Blocks_SetInfo", InSlot(&temp), make, block, field);
 }
 int32_t qvit_Blocks_SetInfoD(void* make, void* block, int32_t field, double value) {
   double temp = value;
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Blocks_SetInfo", InSlot(&temp), make, block, field);
 }
 int32_t qvit_Blocks_SetInfoS(void* make, void* block, int32_t field, const char* value) {
-  return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_SetInfo", make, block, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Blocks_SetInfo", InSlot(value), make, block, field);
 }
 int32_t qvit_Blocks_GetListTypes(void* make, void* block, int32_t* list, int32_t count) {
   return Forward<void*, void*, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Blocks_GetInfo", make, block, int32_t(18), count, list, kNoB, kNoD, kNoS);
@@ -382,100 +402,100 @@ int32_t qvit_Machine_GetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* 
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetInfoI(int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetInfo", InSlot(value), field);
 }
 int32_t qvit_Machine_GetInfoB(int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetInfo", InSlot(value), field);
 }
 int32_t qvit_Machine_GetInfoD(int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Machine_GetInfo", InSlot(value), field);
 }
 int32_t qvit_Machine_GetInfoS(int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetInfo", field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Machine_GetInfo", InSlot(value), field);
 }
 int32_t qvit_Machine_SetInfo(int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetInfoI(int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetInfo", InSlot(&temp), field);
 }
 int32_t qvit_Machine_SetInfoB(int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetInfo", InSlot(&temp), field);
 }
 int32_t qvit_Machine_SetInfoD(int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Machine_SetInfo", InSlot(&temp), field);
 }
 int32_t qvit_Machine_SetInfoS(int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetInfo", field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Machine_SetInfo", InSlot(value), field);
 }
 int32_t qvit_Machine_GetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetToolGroupInfoI(int32_t group, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetToolGroupInfo", InSlot(value), group, field);
 }
 int32_t qvit_Machine_GetToolGroupInfoB(int32_t group, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetToolGroupInfo", InSlot(value), group, field);
 }
 int32_t qvit_Machine_GetToolGroupInfoD(int32_t group, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Machine_GetToolGroupInfo", InSlot(value), group, field);
 }
 int32_t qvit_Machine_GetToolGroupInfoS(int32_t group, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Machine_GetToolGroupInfo", InSlot(value), group, field);
 }
 int32_t qvit_Machine_SetToolGroupInfo(int32_t group, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetToolGroupInfoI(int32_t group, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetToolGroupInfo", InSlot(&temp), group, field);
 }
 int32_t qvit_Machine_SetToolGroupInfoB(int32_t group, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetToolGroupInfo", InSlot(&temp), group, field);
 }
 int32_t qvit_Machine_SetToolGroupInfoD(int32_t group, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Machine_SetToolGroupInfo", InSlot(&temp), group, field);
 }
 int32_t qvit_Machine_SetToolGroupInfoS(int32_t group, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetToolGroupInfo", group, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Machine_SetToolGroupInfo", InSlot(value), group, field);
 }
 int32_t qvit_Machine_GetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_GetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetStationInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Machine_GetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_GetStationInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Machine_GetStationInfoD(int32_t group, int32_t station, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Machine_GetStationInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Machine_GetStationInfoS(int32_t group, int32_t station, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Machine_GetStationInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Machine_SetStationInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Machine_SetStationInfoI(int32_t group, int32_t station, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetStationInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Machine_SetStationInfoB(int32_t group, int32_t station, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Machine_SetStationInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Machine_SetStationInfoD(int32_t group, int32_t station, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Machine_SetStationInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Machine_SetStationInfoS(int32_t group, int32_t station, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_SetStationInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Machine_SetStationInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Machine_GetStationListTypes(int32_t group, int32_t station, int32_t* list, int32_t count) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Machine_GetStationInfo", group, station, int32_t(6), count, list, kNoB, kNoD, kNoS);
@@ -595,34 +615,34 @@ int32_t qvit_Setup_Station_GetInfo(int32_t group, int32_t station, int32_t field
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Station_GetInfoI(int32_t group, int32_t station, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_GetInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Setup_Station_GetInfoB(int32_t group, int32_t station, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_GetInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Setup_Station_GetInfoD(int32_t group, int32_t station, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_GetInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Setup_Station_GetInfoS(int32_t group, int32_t station, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_GetInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Setup_Station_GetInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Setup_Station_SetInfo(int32_t group, int32_t station, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Station_SetInfoI(int32_t group, int32_t station, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_SetInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Setup_Station_SetInfoB(int32_t group, int32_t station, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_SetInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Setup_Station_SetInfoD(int32_t group, int32_t station, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Setup_Station_SetInfo", InSlot(&temp), group, station, field);
 }
 int32_t qvit_Setup_Station_SetInfoS(int32_t group, int32_t station, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Station_SetInfo", group, station, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Setup_Station_SetInfo", InSlot(value), group, station, field);
 }
 int32_t qvit_Setup_Tool_GetListMatchingBlocks(int32_t tool, int32_t* list, int32_t count, void* out) {
   return Forward<int32_t, int32_t, void*, intptr_t, void*>("cbIT_Setup_Tool_Block", tool, int32_t(101), static_cast<void*>(list), intptr_t(count), out);
@@ -640,34 +660,34 @@ int32_t qvit_Setup_Tool_GetInfo(int32_t tool, int32_t field, int32_t index, int3
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Tool_GetInfoI(int32_t tool, int32_t field, int32_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), value, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_GetInfo", InSlot(value), tool, field);
 }
 int32_t qvit_Setup_Tool_GetInfoB(int32_t tool, int32_t field, uint8_t* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, value, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_GetInfo", InSlot(value), tool, field);
 }
 int32_t qvit_Setup_Tool_GetInfoD(int32_t tool, int32_t field, double* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, kNoB, value, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_GetInfo", InSlot(value), tool, field);
 }
 int32_t qvit_Setup_Tool_GetInfoS(int32_t tool, int32_t field, char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_GetInfo", tool, field, int32_t(-1), kNoI, kNoB, kNoD, value);
+  return ForwardTyped("cbIT_Setup_Tool_GetInfo", InSlot(value), tool, field);
 }
 int32_t qvit_Setup_Tool_SetInfo(int32_t tool, int32_t field, int32_t index, int32_t* i, uint8_t* b, double* d, char* s) {
   return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, index, i, b, d, s);
 }
 int32_t qvit_Setup_Tool_SetInfoI(int32_t tool, int32_t field, int32_t value) {
   int32_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), &temp, kNoB, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_SetInfo", InSlot(&temp), tool, field);
 }
 int32_t qvit_Setup_Tool_SetInfoB(int32_t tool, int32_t field, uint8_t value) {
   uint8_t temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, &temp, kNoD, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_SetInfo", InSlot(&temp), tool, field);
 }
 int32_t qvit_Setup_Tool_SetInfoD(int32_t tool, int32_t field, double value) {
   double temp = value;
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, kNoB, &temp, kNoS);
+  return ForwardTyped("cbIT_Setup_Tool_SetInfo", InSlot(&temp), tool, field);
 }
 int32_t qvit_Setup_Tool_SetInfoS(int32_t tool, int32_t field, const char* value) {
-  return Forward<int32_t, int32_t, int32_t, int32_t*, uint8_t*, double*, char*>("cbIT_Setup_Tool_SetInfo", tool, field, int32_t(-1), kNoI, kNoB, kNoD, const_cast<char*>(value));
+  return ForwardTyped("cbIT_Setup_Tool_SetInfo", InSlot(value), tool, field);
 }
 
 }  // extern "C"
