@@ -67,17 +67,12 @@ Tally CountHues(const DecodedPNG& image) {
 class AttrColourDisplayRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-attrcolour");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = fresh.root;
+    ASSERT_FALSE(folder_.where.root.empty());
+    root_ = folder_.where.root;
     ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/block-mm.ekvx")) << "the block part";
     const std::string error =
         programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"attr_tagger.so"}, root_, &program_);
     ASSERT_TRUE(error.empty()) << error;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // The geometry window of the run's shot; click: item 21 is clicked once the part is open.
@@ -118,6 +113,7 @@ class AttrColourDisplayRun : public ::testing::Test {
     ASSERT_EQ(geo->width, kGeoWidth) << "the shot is smaller than the geometry window";
   }
 
+  programrun::ScopedRunFolder folder_{"kv-attrcolour"};
   std::string root_;
   fs::path program_;
 };

@@ -37,17 +37,12 @@ int CountGreen(const DecodedPNG& image) {
 class InternalDisplayRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    const programrun::PrivateHome fresh = programrun::MakePrivateHome("kv-internal-display");
-    ASSERT_FALSE(fresh.root.empty());
-    root_ = fresh.root;
+    ASSERT_FALSE(folder_.where.root.empty());
+    root_ = folder_.where.root;
     ASSERT_TRUE(fs::exists(std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx")) << "the demo part";
     const std::string error =
         programrun::MakePlugInProgramCopy(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, {"display_probe.so"}, root_, &program_);
     ASSERT_TRUE(error.empty()) << error;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   // The geometry window of the run's shot; with the module run once the part is open.
   void Shoot(const std::string& name, bool probe, DecodedPNG* geo, std::string* answers) {
@@ -71,6 +66,7 @@ class InternalDisplayRun : public ::testing::Test {
     *geo = shottest::Block(shot, kGeoLeft, kGeoTop, kGeoWidth, kGeoHeight);
     ASSERT_EQ(geo->width, kGeoWidth) << "the shot is smaller than the geometry window";
   }
+  programrun::ScopedRunFolder folder_{"kv-internal-display"};
   std::string root_;
   fs::path program_;
 };
