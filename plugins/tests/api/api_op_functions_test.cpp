@@ -20,6 +20,7 @@
 #include "platform/os.h"
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/qv_plugin.h"
+#include "plugins/tests/api/util_tools_fixture.h"
 #include "services/material_db_callbacks.h"
 #include "tools/keys/tool_info.h"
 #include "tools/material/material_callbacks.h"
@@ -214,21 +215,9 @@ TEST(ApiCalcParams, PointsWithoutLengthAndEmptyListsAreRefused) {
 
 // ---- Utility tools ------------------------------------------------------------------------------
 
-bool gDialogOpen = false;
 
-class ApiUtilToolExports : public opstest::OpsTest {
+class ApiUtilToolExports : public utiltest::UtilToolsTest {
  protected:
-  void SetUp() override {
-    OpsTest::SetUp();
-    InitUToolTable();
-    gDialogOpen = false;
-    SetUtilMarkerDialogOpenQuery([] { return gDialogOpen; });
-  }
-  void TearDown() override {
-    SetUtilMarkerDialogOpenQuery(nullptr);
-    DeleteAllUTools();
-    OpsTest::TearDown();
-  }
   static int32_t Count(int16_t op) {
     const UtilToolSet* s = GetToolSetByIndex(op);
     return s ? s->CountTools() : 0;
@@ -259,7 +248,7 @@ TEST_F(ApiUtilToolExports, KindsOutsideTheNineAndTheOpenMarkersDialogAddNothing)
   EXPECT_EQ(qv_AddUtilToolEx(5, 9, 0, 1, 0, 0, 0, nullptr, &at), -1);
   EXPECT_EQ(qv_AddUtilToolEx(5, -1, 0, 1, 0, 0, 0, nullptr, &at), -1);
   EXPECT_EQ(Count(5), 0);
-  gDialogOpen = true;
+  utiltest::gMarkerDialogOpen = true;
   EXPECT_EQ(qv_AddUtilTool(5, 0, 2, 0.5, 12.5, &at), -10);
   EXPECT_EQ(qv_AddUtilToolEx(5, kUDwell, 0, 2, 0.5, 1.0, 1, nullptr, &at), -10);
   EXPECT_EQ(Count(5), 0);

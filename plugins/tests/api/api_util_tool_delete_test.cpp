@@ -9,26 +9,15 @@
 #include "document/tests/ops_fixture.h"
 #include "plugins/api/api_op_functions.h"
 #include "plugins/api/qv_plugin.h"
+#include "plugins/tests/api/util_tools_fixture.h"
 #include "tools/utility/utool.h"
 
 namespace {
 
-bool gOpen = false;
 constexpr int32_t kFlow = 5;
 
-class UtilToolDelete : public opstest::OpsTest {
+class UtilToolDelete : public utiltest::UtilToolsTest {
  protected:
-  void SetUp() override {
-    OpsTest::SetUp();
-    InitUToolTable();
-    gOpen = false;
-    SetUtilMarkerDialogOpenQuery([] { return gOpen; });
-  }
-  void TearDown() override {
-    SetUtilMarkerDialogOpenQuery(nullptr);
-    DeleteAllUTools();
-    OpsTest::TearDown();
-  }
   // Raw order: feed A (listed), text, feed B of kind 3 (not listed), feed C, feed D (listed).
   static void Fill() {
     int32_t at = 0;
@@ -87,13 +76,13 @@ TEST_F(UtilToolDelete, TheListGoesTheUnlistedItemsStay) {
 
 TEST_F(UtilToolDelete, NothingWhileTheMarkersDialogIsOpen) {
   Fill();
-  gOpen = true;
+  utiltest::gMarkerDialogOpen = true;
   EXPECT_EQ(qv_DeleteUtilToolEx(kFlow, 0), -10);
   EXPECT_EQ(qv_DeleteUtilTool(kFlow, 0), -10);
   EXPECT_EQ(qv_DeleteUtilToolList(kFlow), -10);
   EXPECT_EQ(qv_DeleteUtilToolListEx(kFlow), -10);
   EXPECT_EQ(qv_DeleteUtilToolEx(kFlow + 1, 0), -10);
-  gOpen = false;
+  utiltest::gMarkerDialogOpen = false;
   EXPECT_EQ(Items(), "12345");
 }
 

@@ -8,26 +8,15 @@
 #include "document/tests/ops_fixture.h"
 #include "plugins/api/api_op_functions.h"
 #include "plugins/api/qv_plugin.h"
+#include "plugins/tests/api/util_tools_fixture.h"
 #include "tools/utility/utool.h"
 
 namespace {
 
-bool gOpen = false;
 constexpr int32_t kOp = 5;
 
-class UtilItemsApi : public opstest::OpsTest {
+class UtilItemsApi : public utiltest::UtilToolsTest {
  protected:
-  void SetUp() override {
-    OpsTest::SetUp();
-    InitUToolTable();
-    gOpen = false;
-    SetUtilMarkerDialogOpenQuery([] { return gOpen; });
-  }
-  void TearDown() override {
-    SetUtilMarkerDialogOpenQuery(nullptr);
-    DeleteAllUTools();
-    OpsTest::TearDown();
-  }
   // One item of each kind 0 to 8 at elements 1 to 9, then a feed item of source 3.
   static void FillEveryKind() {
     int32_t at = 0;
@@ -197,7 +186,7 @@ TEST_F(UtilItemsApi, ReplacingTheSetKeepsEveryKindAndCutsTexts) {
 
 TEST_F(UtilItemsApi, EveryFunctionWaitsWhileTheMarkersDialogIsOpen) {
   FillEveryKind();
-  gOpen = true;
+  utiltest::gMarkerDialogOpen = true;
   int32_t n = -3, i = 0;
   double d = 0;
   char text[256];
@@ -210,7 +199,7 @@ TEST_F(UtilItemsApi, EveryFunctionWaitsWhileTheMarkersDialogIsOpen) {
   EXPECT_EQ(qv_SetUtilTool(kOp, 0, 0, 1.0), -10);
   EXPECT_EQ(qv_SetUtilToolList(kOp, 0, nullptr, nullptr, nullptr, nullptr), -10);
   EXPECT_EQ(qv_UpdateUtilTools(kOp, 1), -10);
-  gOpen = false;
+  utiltest::gMarkerDialogOpen = false;
   ASSERT_EQ(qv_GetNumUtilToolEx(kOp, &n), 0);
   EXPECT_EQ(n, 10);
   EXPECT_DOUBLE_EQ(static_cast<const UFeedRate*>(GetToolSetByIndex(kOp)->At(0))->value, 12.5);
