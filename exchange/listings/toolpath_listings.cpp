@@ -109,6 +109,24 @@ int32_t ClampEnd(CPath& path, int32_t end) { return std::min(end, path.count());
 
 }  // namespace
 
+namespace {
+
+// The frame both listings share: the file (nothing when it does not open), its header, and each
+// readable element of first..end handed to `line` with its index.
+template <class Line>
+void WriteListing(CPath& path, int32_t first, int32_t end, const std::string& fileName, bool longForm, Line line) {
+  std::FILE* out = std::fopen(NameOr(fileName).c_str(), "w");
+  if (!out) return;
+  WriteHeader(out, first, CountPathListing(path, first, end), longForm);
+  end = ClampEnd(path, end);
+  CFeature f;
+  for (int32_t i = std::max(first, 0); i < end; ++i)
+    if (path.get(i, f)) line(out, long(i), f);
+  std::fclose(out);
+}
+
+}  // namespace
+
 PathListingCounts CountPathListing(CPath& path, int32_t first, int32_t end) {
   PathListingCounts c;
   end = ClampEnd(path, end);
@@ -132,14 +150,7 @@ PathListingCounts CountPathListing(CPath& path, int32_t first, int32_t end) {
 }
 
 void WritePathListing(CPath& path, int32_t first, int32_t end, const std::string& fileName) {
-  std::FILE* out = std::fopen(NameOr(fileName).c_str(), "w");
-  if (!out) return;
-  WriteHeader(out, first, CountPathListing(path, first, end), false);
-  end = ClampEnd(path, end);
-  CFeature f;
-  for (int32_t i = std::max(first, 0); i < end; ++i) {
-    if (!path.get(i, f)) continue;
-    const long idx = i;
+  WriteListing(path, first, end, fileName, false, [](std::FILE* out, long idx, CFeature& f) {
     const int32_t type = f.type;
     const TPt3d s = f.start(), e = f.end();
     if (type == kFeatPoint) {
@@ -164,19 +175,11 @@ void WritePathListing(CPath& path, int32_t first, int32_t end, const std::string
     } else {
       std::fprintf(out, "\t\tidx=%ld, type = UNKNOWN\n", idx);
     }
-  }
-  std::fclose(out);
+  });
 }
 
 void WritePathListingLong(CPath& path, int32_t first, int32_t end, const std::string& fileName) {
-  std::FILE* out = std::fopen(NameOr(fileName).c_str(), "w");
-  if (!out) return;
-  WriteHeader(out, first, CountPathListing(path, first, end), true);
-  end = ClampEnd(path, end);
-  CFeature f;
-  for (int32_t i = std::max(first, 0); i < end; ++i) {
-    if (!path.get(i, f)) continue;
-    const long idx = i;
+  WriteListing(path, first, end, fileName, true, [](std::FILE* out, long idx, CFeature& f) {
     const int32_t type = f.type;
     const TPt3d s = f.start(), e = f.end();
     const char* offset = OffsetTypeText(f.u.std_feat.state);
@@ -231,8 +234,7 @@ void WritePathListingLong(CPath& path, int32_t first, int32_t end, const std::st
     const GeoRef ref = f.u.std_feat.ref;
     if (ref.type >= 0 && ref.type <= 3)
       std::fprintf(out, "\t\t\tft_ref.eFeatType = %s, %ld\n", kRefTypes[ref.type], long(ref.slot));
-  }
-  std::fclose(out);
+  });
 }
 
 int32_t WritePathXYZ(CPath& path, int32_t first, int32_t end, const std::string& fileName, double scale) {
