@@ -23,8 +23,11 @@ namespace {
 class Adv3DTeardown : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A death test's child runs this too and leaves by exit(), past TearDown: it takes its
+    // parent's folder, which the parent removes, so no run leaves a folder behind.
+    const bool death_child = !GTEST_FLAG_GET(internal_run_death_test).empty();
     root_ = fs::temp_directory_path() /
-            ("adv3d_td_" + std::to_string(getpid()) + "_" +
+            ("adv3d_td_" + std::to_string(death_child ? getppid() : getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
