@@ -6,6 +6,7 @@
 #include "display/geowindow/util_markers.h"
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/hole/hole_groups_api.h"
+#include "plugins/api/hole/hole_import_api.h"
 #include "plugins/api/hole/hole_type_api.h"
 #include "toolkit/items/item_values.h"
 #include "ui/processdlg/proc_popups.h"
@@ -44,4 +45,6 @@ void WireApiSupport() {
   InstallHoleFeatureQueries();
   // The solid operations reach the hole recognition module through the interface's forwarders.
   InstallHoleModuleHooks();
+  // The Import command and the import handlers set how a hole import meets the part's holes.
+  InstallHoleImportOption();
 }

@@ -171,7 +171,8 @@ bool OpenStored(CPath& path, int16_t kind, int16_t slot) {
 int16_t GeometryCSOf(int16_t op) {
   const std::vector<int16_t> list = GetOpCSList(op);
   int16_t cs = list.empty() ? 0 : list.front();
-  if (cs > 0 && IsTempMachineCS(cs)) {
+  // Machine-side CSs have negative numbers.
+  if (IsTempMachineCS(cs)) {
     CSMatchRec match;
     FindCSLikeCS(match, cs, 0);
     if (match.cs > 0 && !IsTempMachineCS(match.cs)) {

@@ -523,6 +523,11 @@ int32_t qvi_DetectHoles(int32_t threshold);
 /* A hole record for the hole wizard (at least 212 bytes): version 3, bytes 4 to 63 zero, 1 at
    64, eighteen integers 0 from 68 and eighteen -1 from 140. -1 for null; 0. */
 int32_t qvi_InitBoreInfoIO(void* record);
+/* For a part importer: the hole import record (hole 0, composed as for qv_AddImportedHole) added
+   as a new hole without matching, its top, bottom and axis then moved by the 4 x 4 matrix (row
+   by row; the upper three rows are used). The new hole's number, or -1 (no import runs, a null
+   matrix or no slot), -2, -3, -4 (top, bottom, axis not moved). */
+int32_t qvi_AddImportedHoleTransformed(const double* matrix);
 
 /* ---- The open part and the application's named data --------------------------------------- */
 /* The part's changed flag (0 or 1); -1 with no part open (or a null out). */

@@ -427,6 +427,22 @@ int32_t ImportFileAsNew(ConstStr255Param name, int16_t volume, bool asNew) {
   return 0;
 }
 
+namespace {
+HoleImportOptionProc gHoleImportOption = nullptr;
+
+void SetHoleImportOption(bool on) {
+  if (gHoleImportOption) gHoleImportOption(on);
+}
+
+bool PartHasSolids() {
+  for (int32_t s = 1; s <= SolidCount(); ++s)
+    if (IsSolidLive(s)) return true;
+  return false;
+}
+}  // namespace
+
+void SetHoleImportOptionProc(HoleImportOptionProc proc) { gHoleImportOption = proc; }
+
 int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t handler, bool asNew) {
   JournalImport("IMPORT_OPEN_FILE", name, volume);
   const std::string path = MakeFilePath(name, volume);
@@ -442,6 +458,8 @@ int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t h
     RaiseFileIOEvent(7, reinterpret_cast<const char*>(record));
   };
   if (!ImportFilterCreatesPart(handler)) {
+    // Holes the handler brings replace those of a part that has nothing to recognise them on.
+    if (!rPart.open || !PartHasSolids()) SetHoleImportOption(true);
     run();
     return 0;
   }
@@ -460,6 +478,7 @@ int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t h
   SaveImportDefaults();
   if (asNew && !MakePartFor(target, volume)) return 0;
   RunPartFlowStep("ProcessPendingUpdates");
+  SetHoleImportOption(true);
   run();
   if (asNew) ComputeGeoExtents();
   RefreshAfterImport();
@@ -587,6 +606,7 @@ int32_t OpenFileOfKindAsNew(ImportKind kind, ConstStr255Param name, int16_t volu
 
 void DoImportCommand() {
   gDialog = ImportDialogState{};
+  SetHoleImportOption(!PartHasSolids());
   ImportKind kind = LoadImportDefaultsKind();
   if (!ImportKindUsable(kind)) {
     kind = kImportNothing;

@@ -60,6 +60,13 @@ bool DescribeImportKindFilter(ImportKind kind, std::string& name, std::string& e
 // ImportFileAsNew answers; -2 for a kind not usable now.
 int32_t OpenFileOfKindAsNew(ImportKind kind, ConstStr255Param name, int16_t volume);
 
+// How the next hole import meets the holes already there (true: matched holes are updated, new
+// ones added and unmatched ones deleted): the plug-in layer's option, handed in at start-up. The
+// Import command sets it for a part without solids, an import handler for a part it fills.
+// Unset: no option is set.
+using HoleImportOptionProc = void (*)(bool on);
+void SetHoleImportOptionProc(HoleImportOptionProc proc);
+
 // File command 11.
 void DoImportCommand();
 // A file of the current kind into the open part.

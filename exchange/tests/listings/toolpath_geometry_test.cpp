@@ -17,6 +17,7 @@
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
 #include "geometry/joins.h"
+#include "geometry/machine_cs.h"
 #include "geometry/curve_data.h"
 #include "geometry/workgroups.h"
 #include "pathdata/elements/feature.h"
@@ -253,6 +254,69 @@ TEST_F(ToolpathGeometry, AnOutputPathInAnotherCSIsCarriedIntoTheFirstCS) {
   const trLine& l = m.lines[0].second;
   EXPECT_NEAR(V(l.start[0]), -10, 1e-9);
   EXPECT_NEAR(V(l.end[0]), -9, 1e-9);
+  DeselectAllTiles();
+}
+
+// An operation whose CS lies on the machine side only (a temporary CS, not in the part): the
+// geometry needs a part CS, so one is made with the same matrix and work piece and no name, and a
+// second conversion finds that one again instead of making another. The lines lie where the CS's
+// matrix, applied by hand, puts the path's points: a quarter turn about Z, moved to (5, 0, 2).
+TEST_F(ToolpathGeometry, AnOperationInATemporaryMachineCSGetsAPartCSLikeItOnceAndItsGeometryThere) {
+  trMatrix turned;
+  turned.m[0][0] = 0, turned.m[0][1] = -1, turned.m[0][3] = 5;
+  turned.m[1][0] = 1, turned.m[1][1] = 0;
+  turned.m[2][3] = 2;
+  ClassifyMatrix(turned);
+  const int16_t temp = AddTempCS(turned, 1);
+  ASSERT_TRUE(IsTempMachineCS(temp));
+  const int16_t own = GetCurCS();
+  ASSERT_TRUE(NewOp(1));
+  SetOpStatus(1, 2);
+  trOpInfo info;
+  std::memset(info.bytes, 0, sizeof info.bytes);
+  info.setMachineType(0);
+  info.setKind(1);
+  SetOpInfo(1, info);
+  SetOpCS(1, temp);
+  {
+    CPath p;
+    ASSERT_TRUE(p.open_ex(0, GetOpDataIndex(1), false, 1, 0));
+    p.clear();
+    p.append(Line({1, 0, 0}, {1, 2, 0}));
+    ASSERT_TRUE(p.close());
+  }
+  SetOpTileSelected(1, true);
+  // The part-side position of a point of CS cs, by the matrix's rows.
+  auto inPart = [](int16_t cs, const double* at) {
+    const trMatrix& m = *GetCSMatrix(cs);
+    TPt3d q;
+    double* out[3] = {&q.x, &q.y, &q.z};
+    for (int r = 0; r < 3; ++r) *out[r] = m.m[r][0] * at[0] + m.m[r][1] * at[1] + m.m[r][2] * at[2] + m.m[r][3];
+    return q;
+  };
+  const int16_t csBefore = GetCSCount();
+  int16_t made = 0;
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ToolpathToGeometry();
+    EXPECT_EQ(GetCurCS(), own);
+    EXPECT_EQ(GetCSCount(), csBefore + 1) << "one CS made by the first run, found again by the second";
+    const Made m = Collect();
+    ASSERT_EQ(m.lines.size(), size_t(run));
+    const trLine& l = m.lines.back().second;
+    if (run == 1) made = V(l.cs);
+    ASSERT_GT(made, 0) << "a part CS, not the temporary one";
+    EXPECT_EQ(V(l.cs), made);
+    EXPECT_FALSE(IsTempMachineCS(made));
+    EXPECT_EQ(GetCSWorkpiece(made), 1);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(GetCSMatrix(made)->m[r][c], turned.m[r][c], 1e-12) << r << c;
+    const double from[3] = {V(l.start[0]), V(l.start[1]), V(l.start[2])};
+    const double to[3] = {V(l.end[0]), V(l.end[1]), V(l.end[2])};
+    const TPt3d s = inPart(made, from), e = inPart(made, to);
+    EXPECT_NEAR((s - TPt3d{5, 1, 2}).length(), 0, 1e-9) << s.x << " " << s.y << " " << s.z;
+    EXPECT_NEAR((e - TPt3d{3, 1, 2}).length(), 0, 1e-9) << e.x << " " << e.y << " " << e.z;
+  }
   DeselectAllTiles();
 }
 

@@ -11,6 +11,7 @@
 #include "plugins/api/hole/hole_type_api.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
+#include "solids/exchange/import_command.h"
 #include "toolpaths/holes/hole_tables.h"
 
 namespace {
@@ -133,7 +134,17 @@ int32_t AddImportedHoleTransformed(const double matrix[16]) {
   return n;
 }
 
+void InstallHoleImportOption() {
+  SetHoleImportOptionProc([](bool on) { qv_SetHoleImportOptions(on ? 1 : 0); });
+}
+
 extern "C" {
+
+int32_t qvi_AddImportedHoleTransformed(const double* matrix) {
+  // The import record is composed only while an import runs.
+  if (!matrix || !HoleImportRunning()) return -1;
+  return AddImportedHoleTransformed(matrix);
+}
 
 int32_t qv_SetHoleImportOptions(int32_t options) {
   gImport.options = uint8_t(options);

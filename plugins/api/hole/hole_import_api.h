@@ -10,3 +10,6 @@
 // test, its top, bottom and axis then moved by the 4 x 4 matrix (row by row; the upper three rows
 // are used). The new hole's number, or -1 (no slot), -2, -3, -4 (top, bottom, axis not moved).
 int32_t AddImportedHoleTransformed(const double matrix[16]);
+
+// Hands the hole-import option (qv_SetHoleImportOptions) to the Import command at start-up.
+void InstallHoleImportOption();

@@ -4172,3 +4172,17 @@ extern "C" __attribute__((visibility("default"))) int BiTestOcctFaceAreas(const 
     return -1;
   }
 }
+
+// OpenCASCADE's own box of a shape (BRepBndLib, exact geometry, the shape's tolerances left
+// out), in modeller units: minimum x, y, z, then maximum x, y, z. 0 when made, -1 when not.
+extern "C" __attribute__((visibility("default"))) int BiTestOcctBox(const bi::Shape* s, double* out) {
+  try {
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(static_cast<const bi::OccShape*>(s)->shape(), box, Standard_False, Standard_False);
+    if (box.IsVoid()) return -1;
+    box.Get(out[0], out[1], out[2], out[3], out[4], out[5]);
+    return 0;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
+}

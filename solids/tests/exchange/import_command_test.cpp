@@ -780,4 +780,53 @@ TEST_F(ImportCommandTest, MachineDefinitionsAreCopiedInWholeOrNotAtAll) {
   SetMachineFileHooks(MachineFileHooks{});
 }
 
+std::vector<bool>& HoleImportOptions() {
+  static std::vector<bool> set;
+  return set;
+}
+// What the hole-import option was when a handler ran: its value, or none set (-1).
+int32_t gOptionWhenHandlerRan = -2;
+int32_t RecordingPointsHandler(const char*) {
+  gOptionWhenHandlerRan = HoleImportOptions().empty() ? -1 : int32_t(HoleImportOptions().back());
+  return 0;
+}
+
+// The Import command tells a hole import that it may replace the part's holes only when the part
+// has no solid they could have been recognised on. A handler that fills a part sets the option
+// before it runs; one that only reads into the open part sets it when the part has no solids and
+// leaves it alone otherwise.
+TEST_F(ImportCommandTest, TheHoleImportOptionFollowsWhetherThePartHasSolids) {
+  SetHoleImportOptionProc([](bool on) { HoleImportOptions().push_back(on); });
+  AddImportFilterEntry("Points", "pts", RecordingPointsHandler, -1, nullptr, 0);
+  AddImportFilterEntry("Hole table", "hpt", RecordingPointsHandler, -1, nullptr, 1);
+  const std::string intoOpen = Write("holes.pts", Bytes("1 2 3\n"));
+  const std::string fills = Write("holes.hpt", Bytes("1 2 3\n"));
+  struct Case {
+    bool withSolid;
+    std::vector<bool> command;  // what the Import command set
+    int32_t intoOpen, fills;    // the option when each handler ran
+  } cases[] = {{false, {true}, 1, 1}, {true, {false}, -1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withSolid);
+    if (c.withSolid) ASSERT_GT(AddBlock("target"), 0);
+    ASSERT_EQ(!Live().empty(), c.withSolid);
+    HoleImportOptions().clear();
+    QueueFileDialogModuleAnswer(kKvAnswerCancel, "", "");
+    DoImportCommand();
+    EXPECT_EQ(HoleImportOptions(), c.command);
+    // A script answers the solid options of the handler that fills a part.
+    SetScriptRunning(true);
+    for (const auto& [path, want] : {std::pair{intoOpen, c.intoOpen}, std::pair{fills, c.fills}}) {
+      SCOPED_TRACE(path);
+      HoleImportOptions().clear();
+      gOptionWhenHandlerRan = -2;
+      EXPECT_EQ(ImportFileByPath(path.c_str()), 0);
+      EXPECT_EQ(gOptionWhenHandlerRan, want);
+    }
+    SetScriptRunning(false);
+  }
+  SetHoleImportOptionProc(nullptr);
+  ClearFileFilters();
+}
+
 }  // namespace

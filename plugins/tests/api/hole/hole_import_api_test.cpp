@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "geometry/coord_systems.h"
@@ -229,6 +230,41 @@ TEST_F(HoleImport, TheAxisCheckTurnsRecognisedThroughHolesAndRefusesBlindOnes) {
       EXPECT_EQ(r.segments[0].endDepth, 6);
     }
   }
+  ASSERT_EQ(qv_FinishHoleImport(), 0);
+}
+
+// A part importer's hole: the import record added as it stands, even where it shares a face with
+// a hole already there, and moved by the importer's matrix (a quarter turn about Z, then (10, 20,
+// 30)): top (2, 0, 0) to (10, 22, 30), bottom (-3, 0, 0) to (10, 17, 30), axis +X to +Y.
+TEST_F(HoleImport, APartImportersHoleIsAddedUnmatchedAndMovedByItsMatrix) {
+  const double turn[16] = {0, -1, 0, 10, 1, 0, 0, 20, 0, 0, 1, 30, 0, 0, 0, 1};
+  const int32_t there = Existing(4, 11, 5);
+  EXPECT_EQ(qvi_AddImportedHoleTransformed(turn), -1);  // no run
+  ASSERT_EQ(qv_StartHoleImport(3), 0);
+  EXPECT_EQ(qvi_AddImportedHoleTransformed(nullptr), -1);
+  HoleFeatureInfoX x{};
+  int32_t zero = -1;
+  ASSERT_EQ(qv_InitImportedHole(&x, &zero), 0);
+  HoleFeatureRec& in = HoleFeatureTable()[0];
+  OnSolid(in, 4, 11, 5);  // the face of the hole already there
+  const double top[3] = {2, 0, 0}, bottom[3] = {-3, 0, 0}, axis[3] = {1, 0, 0};
+  std::copy(top, top + 3, in.topPoint);
+  std::copy(bottom, bottom + 3, in.bottomPoint);
+  std::copy(axis, axis + 3, in.axis);
+  const int32_t added = qvi_AddImportedHoleTransformed(turn);
+  ASSERT_GT(added, 0);
+  EXPECT_NE(added, there);
+  const HoleFeatureRec& r = *GetHoleRec(added);
+  EXPECT_EQ(r.importMark, 3);
+  const struct {
+    const double* got;
+    std::vector<double> want;
+  } moved[] = {{r.topPoint, {10, 22, 30}}, {r.bottomPoint, {10, 17, 30}}, {r.axis, {0, 1, 0}}};
+  for (const auto& m : moved)
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(m.got[i], m.want[i], 1e-12) << i;
+  // The hole already there is untouched.
+  EXPECT_EQ(GetHoleRec(there)->faces.size(), 1u);
+  EXPECT_EQ(GetHoleRec(there)->importMark, 1);
   ASSERT_EQ(qv_FinishHoleImport(), 0);
 }
 

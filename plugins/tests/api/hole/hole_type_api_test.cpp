@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/plane_geom.h"
 #include "plugins/api/hole/thread_table.h"
 #include "plugins/tests/api/hole/hole_test_support.h"
 
@@ -240,6 +241,44 @@ TEST(ThreadTableFile, ReadsOnlyWhatTheFileHolds) {
   EXPECT_EQ(t.rows[0].label, "A label");
   EXPECT_EQ(t.rows[0].values[4], 5.0f);
   EXPECT_EQ(LookupThreadPitch(ThreadTable{}, 5), 0);
+}
+
+// A hole made through the interface takes the part's unit, and with it the thread table its
+// missing pitch comes from, the unit its depth reference names and the unit of an import record.
+TEST_F(HoleTypeApi, AHoleMadeInAPartOfEachUnitIsMeasuredInThatUnit) {
+  WriteTable("m_ttbl.qtd", "1\n2\nM6x1\t6\t1\t5\t0.5\t3\t\nM10x1.5\t10\t1.5\t8.5\t0.75\t5\t\n");
+  WriteTable("e_ttbl.qtd", "1\n2\n1/4-20\t6.35\t20\t5.1\t0.3\t3\t\n3/8-16\t9.525\t16\t7.9\t0.4\t4\t\n");
+  const bool wasInch = PartUnitsInches();
+  struct Case {
+    bool inch;
+    double diameter, pitch;
+  } cases[] = {{true, 6.35, 25.4 / 20}, {false, 10, 1.5}, {true, 9.525, 25.4 / 16}, {false, 6, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inch);
+    SetPartUnits(c.inch);
+    int32_t h = 0;
+    ASSERT_EQ(qv_CreateHoleFeature(&h, nullptr), 0);
+    HoleFeatureRec& r = *GetHoleRec(h);
+    r.importKind = 1;
+    r.ownerKind = 1;
+    r.geoKey = circleKey_;
+    r.workgroup = wg_;
+    r.bottomType = 2;
+    r.segments = {HoleSegment{2, 1, 0, c.diameter, c.diameter, 0, 10}};
+    EXPECT_EQ(qv_HoleFeatureIsInch(h), c.inch ? 1 : 0);
+    ASSERT_EQ(qv_ValidateHoleFeature(h), 0);
+    EXPECT_NEAR(r.segments[0].threadsPerInch, c.pitch, 1e-6);
+    HoleDepthRef ref{};
+    ASSERT_EQ(qv_SetHFDepthFirstHole(h, 1, 0, 0, 0, 0, 0, &ref), 0);
+    EXPECT_EQ(ref.inch, c.inch ? 1 : 0);
+    ASSERT_EQ(qv_StartHoleImport(1), 0);
+    HoleFeatureInfoX x{};
+    int32_t zero = -1;
+    ASSERT_EQ(qv_InitImportedHole(&x, &zero), 0);
+    EXPECT_EQ(x.inch, c.inch ? 1 : 0);
+    ASSERT_EQ(qv_FinishHoleImport(), 0);
+  }
+  SetPartUnits(wasInch);
 }
 
 TEST_F(HoleTypeApi, ComparingTwoHoles) {
