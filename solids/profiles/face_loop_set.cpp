@@ -8,6 +8,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "document/op_info.h"
+#include "pathdata/readers/path_walks.h"
 #include "pathdata/elements/geom_spline.h"
 #include "pathdata/readers/reader_copy.h"
 #include "pathdata/offsets/path_offset.h"
@@ -768,12 +769,8 @@ bool FaceLoopSet::replace_loop_by_shape(int32_t loop, CPathRgn& region, double z
     if (path_.get_raw(i, f)) fresh.append(f);
   const int32_t newFirst = fresh.count();
   CPathShapeReader reader(region, 0);
-  for (reader.reset(); !reader.at_end(); reader.next()) {
-    reader.current(f);
-    f.set_coord(2, z);
-    if (f.type == kFeatCircle) f.u.std_feat.feat_type.acircle.centre[2] = z;
-    fresh.append(f);
-  }
+  reader.reset();
+  CopyPathAtHeight(reader, z, fresh);
   const int32_t newLen = fresh.count() - newFirst;
   for (int32_t i = rec.last + 1; i < path_.count(); ++i)
     if (path_.get_raw(i, f)) fresh.append(f);

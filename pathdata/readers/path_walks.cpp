@@ -1,4 +1,4 @@
-#include "exchange/listings/path_walks.h"
+#include "pathdata/readers/path_walks.h"
 
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/path_reader.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "exchange/listings/path_walks.h"
+#include "pathdata/readers/path_walks.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/tests/readers_test_support.h"
 
