@@ -10,6 +10,7 @@
 #include "services/res_access.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
+#include "services/log.h"
 #include "solids/dialogs/solid_icon_list.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_info.h"
@@ -121,11 +122,13 @@ CMulSolProp::CMulSolProp() : CDlog(kMultiPropsDialog, kMultiPropsWindow, false) 
   TKInitUserDraw(true, w, kMultiPicture, 0, DrawPictureItem);
   for (int16_t radio : kRadios) TKInitRadio(true, kRoleGroup, radio == kMultiTypePart, w, radio, 0);
   SetDefaultItem(kMultiApply);
+  KvLogDebug("multiple body properties: window %d open from dialog %d", kMultiPropsWindow, kMultiPropsDialog);
 }
 
 CMulSolProp::~CMulSolProp() {
   delete row_;
   row_ = nullptr;
+  if (HasWindow()) KvLogDebug("multiple body properties: window %d closed", kMultiPropsWindow);
 }
 
 void CMulSolProp::Slot23(int flag) {
