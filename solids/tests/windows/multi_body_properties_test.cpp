@@ -137,6 +137,11 @@ TEST_F(MultiBodyPropertiesTest, ApplyGivesEveryListedSolidTheTypeToleranceAndCom
   const int32_t outside = NewSolid(3);
   GetSolidSelectList().RemoveBody(outside, false);
   const double outsideTolerance = Tolerance(outside);
+  // Each starts from another tolerance, so that 0.01 is seen arriving.
+  for (int32_t s : solids_) {
+    SetBodyFacetTolerance(GetSolidBiId(s), 0.003);
+    ASSERT_NEAR(Tolerance(s), 0.003, 1e-12);
+  }
   ASSERT_NE(Open(), nullptr);
   for (int32_t s : solids_) ASSERT_TRUE(HasPicture(s));
   Hit(kMultiTypeStock2);
