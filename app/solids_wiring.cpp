@@ -85,6 +85,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/selection/visible_solids.h"
 #include "solids/windows/multi_body_properties.h"
+#include "document/undo/undo_seams.h"
 #include "geometry/geo_services.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
@@ -369,6 +370,8 @@ void WireMultiBodyProperties() {
   ChainHook(geo.setSolidSelected, own, earlier);
   SetGeoServiceHooks(geo);
   RegisterIdleStepHandler(MultiBodyPropertiesIdleStep);
+  // An undone or redone selection refills the row from the selection it brought back.
+  SetUndoRefreshHandler("RefreshSolidSelWindow", [](int32_t, int32_t) { RebuildMulSolPropStrip(); });
   RegisterTourStep("SelectVisibleSolids", [](int32_t) { SelectAllVisibleSolids(); });
   RegisterTourStep("MultipleBodyPropertiesDialog", [](int32_t) { OpenMultiBodyProperties(); });
   RegisterTourStep("ClearSolidSelection", [](int32_t) { GetSolidSelectList().Clear(true); });

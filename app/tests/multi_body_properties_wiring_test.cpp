@@ -10,6 +10,7 @@
 #include "app/part_document_wiring.h"
 #include "app/window_table.h"
 #include "document/tests/partio/partio_fixture.h"
+#include "document/undo/undo_seams.h"
 #include "platform/dialogs.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -102,6 +103,16 @@ TEST_F(MultiBodyPropertiesWiring, TheSolidMenuOpensItAndTheSelectionKeepsItsRow)
   RunIdleStep("MultiSolidPropsIdle");
   EXPECT_FALSE(MulSolPropStripState());
   EXPECT_EQ(Row(), (std::vector<int32_t>{solids_[1], solids_[2]}));
+  // After an undo brings another selection back, the row is filled from it again.
+  selection.Clear(false);
+  selection.AddBody(solids_[2], false);
+  selection.AddBody(solids_[0], false);
+  // The row as the selection's changes left it: the deselected one gone at a draw, one appended.
+  ASSERT_EQ(Row(), (std::vector<int32_t>{solids_[2], solids_[0]}));
+  UndoRefresh("RefreshSolidSelWindow");
+  // The list walks its solids by number.
+  EXPECT_EQ(Row(), (std::vector<int32_t>{solids_[0], solids_[2]}));
+  EXPECT_EQ(GetMulSolPropSolid(), solids_[0]);
   // Entry 4 shows one solid in the properties window and closes this one.
   DoSolidMenuChoice(kSolidMenuId, 4, solids_[1], 0);
   EXPECT_EQ(MultiBodyProperties(), nullptr);
