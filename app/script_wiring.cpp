@@ -45,6 +45,7 @@
 #include "solids/exchange/import_command.h"
 #include "solids/selection/machining_checks.h"
 #include "solids/selection/visible_solids.h"
+#include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 
 #include <algorithm>
@@ -184,6 +185,7 @@ void WireTourSteps() {
   TourQueries q;
   q.solidCount = SolidCount;
   q.solidDeleted = [](int32_t solid) { return !IsSolidLive(solid); };
+  q.selectedSolidCount = [] { return int32_t(GetSolidSelectList().Count(kSolidListAny)); };
   SetTourQueries(q);
   SolidCheckHooks solids;
   solids.solidCount = SolidCount;

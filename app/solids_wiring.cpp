@@ -83,6 +83,10 @@
 #include "toolpaths/links/path_draw.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/selection/solid_list.h"
+#include "solids/selection/visible_solids.h"
+#include "solids/windows/multi_body_properties.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/geo_services.h"
 #include "solids/table/modeller_library.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/windows/body_bag.h"
@@ -338,6 +342,43 @@ void WireSolidHistoryEdit() {
   SetOperationEditHooks(edit);
 }
 
+namespace {
+
+// The multiple body properties dialog: the selection list tells it of solids that left, a solid
+// selected while it is open joins its row, its row is redrawn at idle, and the dialogs tour opens
+// it over the visible solids.
+bool MultiBodyPropertiesIdleStep(const char* name) {
+  if (!name || std::strcmp(name, "MultiSolidPropsIdle") != 0) return false;
+  MulSolPropIdle();
+  return true;
+}
+
+void WireMultiBodyProperties() {
+  InstallMultiBodyProperties();
+  static void (*earlier)(int16_t, int32_t, bool) = nullptr;
+  static void (*const own)(int16_t, int32_t, bool) = [](int16_t sg, int32_t solid, bool on) {
+    if (earlier) earlier(sg, solid, on);
+    if (!MultiBodyProperties()) return;
+    if (on) {
+      ShowSolidInMulSolProp(solid);
+    } else {
+      // The row drops it at its next draw.
+      SetMulSolPropStripState(true);
+    }
+  };
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  ChainHook(geo.setSolidSelected, own, earlier);
+  SetGeoServiceHooks(geo);
+  RegisterIdleStepHandler(MultiBodyPropertiesIdleStep);
+  // An undone or redone selection refills the row from the selection it brought back.
+  SetUndoRefreshHandler("RefreshSolidSelWindow", [](int32_t, int32_t) { RebuildMulSolPropStrip(); });
+  RegisterTourStep("SelectVisibleSolids", [](int32_t) { SelectAllVisibleSolids(); });
+  RegisterTourStep("MultipleBodyPropertiesDialog", [](int32_t) { OpenMultiBodyProperties(); });
+  RegisterTourStep("ClearSolidSelection", [](int32_t) { GetSolidSelectList().Clear(true); });
+}
+
+}  // namespace
+
 void WireSolids() {
   // The program's silent flag quiets the modeller's own reports too, from the first setting on.
   FollowProgramSilence();
@@ -446,7 +487,11 @@ void WireSolids() {
   solidMenus.showSolidProperties = ShowSolidProperties;
   solidMenus.closeProperties = CloseSolidProperties;
   solidMenus.showSolidHistory = ShowSolidHistory;
+  // Entry 5 with several solids selected: the multiple body properties dialog (window 226).
+  solidMenus.openMultiProperties = OpenMultiBodyProperties;
+  solidMenus.closeMultiProperties = CloseMultiBodyProperties;
   SetSolidMenuHooks(solidMenus);
+  WireMultiBodyProperties();
   // A right click on a history row shows the row's solid's menu.
   BodyHistoryWindowHooks historyRows;
   historyRows.solidContextMenu = [](int32_t solid, Point global) { SolidContextMenu(global, solid, 0); };
