@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/event_pending.h"
+#include "geometry/select_list.h"
 #include "solids/transforms/wrap_unwrap.h"
 
 namespace {
@@ -20,6 +21,24 @@ bool WrapMenuCommand(const char* name, int32_t command) {
   return false;
 }
 
+// Menu 5 enables the two commands while geometry is selected ("SelGeo", which its other
+// selection commands read as well) and the rotary axis lies in the current CS's plane.
+bool WrapMenuTerm(const char* name, bool* state) {
+  if (!name) return false;
+  if (std::strcmp(name, "RotaryAxisInCSPlane") == 0) {
+    *state = CanWrapInCurrentCS();
+    return true;
+  }
+  if (std::strcmp(name, "SelGeo") == 0) {
+    *state = !GetGeoSelectList().Empty();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-void WireWrapCommands() { RegisterMenuCommandHandler(WrapMenuCommand); }
+void WireWrapCommands() {
+  RegisterMenuCommandHandler(WrapMenuCommand);
+  RegisterMenuTermHandler(WrapMenuTerm);
+}

@@ -147,7 +147,7 @@ bool MapSelection(bool unwrap) {
 }
 
 void RunCommand(bool unwrap) {
-  if (GetGeoSelectList().Empty() || !IsWPAxisInCSPlane(GetCurCS())) return;
+  if (GetGeoSelectList().Empty() || !CanWrapInCurrentCS()) return;
   PushUndoState(10);
   StartStopPolls();
   if (!PrepareSelectionForTransform(false)) return;
@@ -156,6 +156,8 @@ void RunCommand(bool unwrap) {
 }
 
 }  // namespace
+
+bool CanWrapInCurrentCS() { return IsWPAxisInCSPlane(GetCurCS()); }
 
 bool UnwrapSelection() { return MapSelection(true); }
 bool WrapSelection() { return MapSelection(false); }

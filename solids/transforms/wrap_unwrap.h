@@ -10,6 +10,10 @@
 void UnwrapSelectionCommand();
 void WrapSelectionCommand();
 
+// Whether the rotary axis of the current CS's work piece lies in the CS's XY plane: the
+// commands' condition, which the menu's enabling reads too.
+bool CanWrapInCurrentCS();
+
 // The work on the prepared selection; true when the user stopped it (what was mapped so far
 // stays, inside the command's undo step).
 bool UnwrapSelection();
