@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "machine/workpieces/wp_table.h"
 #include "platform/dialogs.h"
 #include "platform/lists.h"
 #include "platform/memory.h"
@@ -214,6 +219,43 @@ TEST_F(VisibilityColumnTest, RowsOutsideTheColumnOrWithoutAWindowDrawNothing) {
   DrawVisibilityRow(missing, 0);
   EXPECT_TRUE(Same(Middle(0), kBlue));
   EXPECT_EQ(InitVisibilityColumn(nullptr, nullptr, 0, 52, 0), nullptr);
+}
+
+TEST_F(VisibilityColumnTest, WorkPieceRowsShowWhetherTheWorkPieceIsDisplayed) {
+  CMachDef def;
+  SetMachText(def.machine_name, "twin");
+  def.add_axis(CAxisDef("X", CAxisDef::kLinear, 0, TPt3d{1, 0, 0}));
+  for (int32_t id : {1, 2}) {
+    CWPDef wp(id);
+    wp.set_parent("X");
+    def.add_component(wp);
+  }
+  SetMachineDefHooks(MachineDefHooks{});
+  InstallMachineTableServices();
+  SetCurrentMachineDef(def);
+  ASSERT_EQ(GetWPCount(), 2);
+  SetWPShown(1, true);
+  SetWPShown(2, false);
+  CDlog* list = new CDlog(kDlog, kWPVisibilityWindow, true);
+  ASSERT_TRUE(list->HasWindow());
+  WindowPtr w = GetWindowOfNumber(kWPVisibilityWindow);
+  SetPort(w);
+  RGBBackColor(&kWhite);
+  EraseRect(&w->portRect);
+  VisibilityColumn c = Column({{1, false}, {2, false}});
+  c.window = kWPVisibilityWindow;
+  EXPECT_EQ(VisibilityRowState(c, 0), 2);
+  EXPECT_EQ(VisibilityRowState(c, 1), 1);
+  DrawVisibilityRow(c, 0);
+  DrawVisibilityRow(c, 1);
+  RGBColor first, second;
+  GetCPixel(10, 8, &first);
+  GetCPixel(10, 24, &second);
+  EXPECT_TRUE(Same(first, kGreen));
+  EXPECT_TRUE(Same(second, kBlue));
+  delete list;
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(MachineDefHooks{});
 }
 
 }  // namespace
