@@ -210,5 +210,38 @@ TEST_F(WrapUnwrap, ACircleRoundTheAxisUnrollsToAStraightCurveAndWrapsBackToTheCi
   for (bool q : quarter) EXPECT_TRUE(q);  // all the way round
 }
 
+TEST_F(WrapUnwrap, AStopKeepsThePointsMappedSoFar) {
+  // Wrap polls before each entity; unwrap first polls once more before it starts.
+  struct Case {
+    bool unwrap;
+    int mapped;  // of the two points, with the second poll asking to stop
+  } cases[] = {{false, 1}, {true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unwrap);
+    GetGeoSelectList().Clear(false);
+    const TPt3d flat[] = {{1, 0.5, 4}, {2, -1, 4}};
+    std::vector<GeoRef> pts;
+    std::vector<TPt3d> start;
+    for (const TPt3d& f : flat) {
+      TPt3d p = f;
+      if (c.unwrap) p = OnCylinder(f.x, f.z, f.y / f.z);  // on the cylinder, to unroll
+      start.push_back(p);
+      pts.push_back(Point(p.x, p.y, p.z));
+    }
+    Select(pts);
+    seen_.polls = 0;
+    seen_.stopAfterPolls = 2;
+    StartStopPolls();
+    EXPECT_TRUE(c.unwrap ? UnwrapSelection() : WrapSelection());
+    seen_.stopAfterPolls = -1;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const TPt3d want = i < c.mapped ? (c.unwrap ? flat[i] : OnCylinder(flat[i].x, flat[i].z, flat[i].y / flat[i].z))
+                                      : start[size_t(i)];
+      ExpectPt(At(pts[size_t(i)]), want, 1e-9);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xformtest
