@@ -34,6 +34,8 @@
 #include "app/engraving_wiring.h"
 #include "app/selection_filters_wiring.h"
 #include "app/transforms_wiring.h"
+#include "app/wrap_wiring.h"
+#include "app/dimension_commands_wiring.h"
 #include "app/cs_dialogs_wiring.h"
 #include "app/cs_tools_wiring.h"
 #include "app/periph_wiring.h"
@@ -257,6 +259,8 @@ void WirePartDocument() {
   WireEngraving();
   WirePrinting();
   WireTransforms();
+  WireWrapCommands();
+  WireDimensionCommands();
   WireSelectionFilters();
   WireCSDialogs();
   // The CS tools palette (after the CS dialogs: its tour step takes theirs over).

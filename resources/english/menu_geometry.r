@@ -36,9 +36,9 @@ resource 'MENU' (5, "Geometry") {
 		/* [15] */
 		"Assign to Current CS", noIcon, noKey, noMark, plain,
 		/* [16] */
-		"Project to CS", noIcon, noKey, noMark, plain,
+		"Unwrap from Cylinder", noIcon, noKey, noMark, plain,
 		/* [17] */
-		"Project to CS Plane", noIcon, noKey, noMark, plain,
+		"Wrap onto Cylinder", noIcon, noKey, noMark, plain,
 		/* [18] */
 		"-", noIcon, noKey, noMark, plain,
 		/* [19] */

@@ -3,6 +3,8 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
+#include "services/font_resources.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
@@ -43,12 +45,21 @@ int16_t TextOfItem(int16_t item) {
 }
 
 void BuildItems(const bool on[kToggles]) {
+  // The system font at 9 points unless the prompt file says otherwise.
+  FontRec font{0, 9};
+  GetFontRes(&font, kModifierCaptionFont);
   for (int16_t item = 1; item <= 3; ++item) {
     TKInitTextPictCOCO(true, on[item - 1], kModifierPaletteWindow, item, nullptr, 5, 0);
+    if (DlogItemRec* r = TKItemRec(kModifierPaletteWindow, item)) {
+      r->data.textPictCOCO.style.font = font.font;
+      r->data.textPictCOCO.style.size = font.size;
+    }
     TKSetItemTitle(kModifierPaletteWindow, item, TableText(TextOfItem(item)).c_str());
   }
   TKInitPictureCOCO(true, on[3], kModifierPaletteWindow, 4, 5, true);
 }
+
+Rect BoxOf(RgnHandle rgn) { return rgn && *rgn ? (**rgn).rgnBBox : Rect{}; }
 
 }  // namespace
 
@@ -67,7 +78,7 @@ CModBTs::CModBTs() : CDlog(kModifierPaletteDialog, kModifierPaletteWindow, false
   ZMKXSetToolbarMode(window, true);
   if (defaults) defaults->ForceEngV();
   CheckMenu(true);
-  PlaceModifierPalette();
+  DockModifierPalette();
   BuildModifierPaletteItems();
   if (defaults) {
     int32_t open = 1;
@@ -101,12 +112,34 @@ void SaveModifierPaletteState(int32_t value) {
   p->Defaults()->Save(&value, sizeof value);
 }
 
-void PlaceModifierPalette() {
+bool ModShiftOn() { return GetModifierToggle(1); }
+bool ModCmdOn() { return GetModifierToggle(2); }
+bool ModOptionOn() { return GetModifierToggle(3); }
+bool ModControlOn() { return GetModifierToggle(4); }
+
+void DockModifierPalette() {
   WindowPtr palette = GetWindowOfNumber(kModifierPaletteWindow);
   WindowPtr trash = GetWindowOfNumber(kTrashPaletteWindow);
-  if (!palette || !trash || !trash->contRgn || !*trash->contRgn) return;
-  const Rect r = (**trash->contRgn).rgnBBox;
-  MoveWindow(palette, r.right, r.top, false);
+  if (!palette || !trash || !trash->contRgn || !*trash->contRgn || !palette->contRgn || !*palette->contRgn)
+    return;
+  const Rect origin = BoxOf(trash->contRgn);
+  const Rect trashFrame = trash->strucRgn && *trash->strucRgn ? BoxOf(trash->strucRgn) : origin;
+  const Rect content = BoxOf(palette->contRgn);
+  const Rect frame = palette->strucRgn && *palette->strucRgn ? BoxOf(palette->strucRgn) : content;
+  // The frame's borders round the content stay as they are: the content moves with the frame.
+  const int16_t dh = int16_t(origin.left - frame.right), dv = int16_t(origin.top - frame.top);
+  const int16_t border = int16_t((frame.bottom - frame.top) - (content.bottom - content.top));
+  const int16_t height = int16_t((trashFrame.bottom - trashFrame.top) - border);
+  MoveWindow(palette, int16_t(content.left + dh), int16_t(content.top + dv), false);
+  if (height > 0) SizeWindow(palette, int16_t(content.right - content.left), height, true);
+}
+
+void PlaceModifierPalette() { DockModifierPalette(); }
+
+void SetModifierPaletteCaptions() {
+  bool on[kToggles];
+  for (int16_t item = 1; item <= kToggles; ++item) on[item - 1] = GetModifierToggle(item);
+  BuildItems(on);
 }
 
 void BuildModifierPaletteItems() {
@@ -116,9 +149,7 @@ void BuildModifierPaletteItems() {
 
 void RebuildModifierPaletteItems() {
   if (!IsModifierPaletteOpen()) return;
-  bool on[kToggles];
-  for (int16_t item = 1; item <= kToggles; ++item) on[item - 1] = GetModifierToggle(item);
-  BuildItems(on);
+  SetModifierPaletteCaptions();
   if (CModBTs* p = Palette()) p->Refresh();
 }
 

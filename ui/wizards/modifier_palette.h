@@ -48,15 +48,30 @@ class CModBTs : public CDlog {
 // The picture of an item in a state (0 other items).
 int16_t ModifierItemPicture(int16_t item, int16_t state);
 
+// The captions' font: 'fntr' 19 of the prompt file.
+constexpr int16_t kModifierCaptionFont = 19;
+
 bool IsModifierPaletteOpen();
 // The toggle's state; false while the palette is closed.
 bool GetModifierToggle(int16_t item);
+// Toggles 1 to 4 (shift, command, option, control); false while the palette is closed.
+bool ModShiftOn();
+bool ModCmdOn();
+bool ModOptionOn();
+bool ModControlOn();
 // Stores the value in the palette's defaults while it is open.
 void SaveModifierPaletteState(int32_t value);
-// The palette's place: its top-left at the top-right corner of window 8, at its dialog's size.
+// The palette docked against window 8: its frame's right edge at the horizontal position of
+// window 8's content origin, its frame's top at that origin's vertical position, its frame as
+// tall as window 8's and its width its own. Nothing when either window is missing.
+void DockModifierPalette();
+// The palette's place when it is made: DockModifierPalette.
 void PlaceModifierPalette();
-// Items 1 to 3 text-and-picture toggles with texts 142, 143 and 144 (143 and 144 swapped when the
-// dialog preferences' first byte is set), item 4 a picture toggle; all off.
+// Items 1 to 3 text-and-picture toggles captioned with texts 142, 143 and 144 (143 and 144
+// swapped when the dialog preferences' first byte is set) in the caption font, item 4 a picture
+// toggle; each toggle keeps its state (off when the items are first made).
+void SetModifierPaletteCaptions();
+// The items made new, all off.
 void BuildModifierPaletteItems();
 // The items again after a preference change, each toggle keeping its state.
 void RebuildModifierPaletteItems();

@@ -23,6 +23,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/wizards/modifier_palette.h"
+#include "platform/native_windows.h"
 
 namespace {
 
@@ -199,6 +200,84 @@ TEST_F(ModifierPaletteTest, ItemsTakeTheirPictures) {
     EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << id;
   }
   CloseResFile(images);
+}
+
+TEST_F(ModifierPaletteTest, TheKeyQueriesReadTheTogglesOnlyWhileThePaletteIsOpen) {
+  bool (*const queries[])() = {ModShiftOn, ModCmdOn, ModOptionOn, ModControlOn};
+  for (auto q : queries) EXPECT_FALSE(q());
+  ASSERT_TRUE(OpenModifierPalette());
+  for (int16_t item = 1; item <= 4; ++item) {
+    Hit(item);
+    for (int16_t k = 1; k <= 4; ++k) EXPECT_EQ(queries[k - 1](), k == item) << item << " " << k;
+    Hit(item);
+  }
+  for (int16_t item = 1; item <= 4; ++item) Hit(item);  // all on, then closed
+  for (auto q : queries) EXPECT_TRUE(q());
+  CloseModifierPalette();
+  for (auto q : queries) EXPECT_FALSE(q());
+}
+
+TEST_F(ModifierPaletteTest, ThePaletteDocksLeftOfTheTrashPaletteAsTallAsIt) {
+  const Rect bounds{120, 400, 420, 460};  // window 8's content
+  WindowPtr trash = NewCWindow(nullptr, &bounds, nullptr, true, documentProc, reinterpret_cast<WindowPtr>(-1),
+                               false, 0);
+  ASSERT_NE(trash, nullptr);
+  gWindowTable[kTrashPaletteWindow].window = trash;
+  auto box = [](RgnHandle r) { return (**r).rgnBBox; };
+  auto check = [&](const char* when) {
+    WindowPtr palette = GetWindowOfNumber(kModifierPaletteWindow);
+    ASSERT_NE(palette, nullptr);
+    const Rect frame = box(palette->strucRgn), origin = box(trash->contRgn), trashFrame = box(trash->strucRgn);
+    EXPECT_EQ(frame.right, origin.left) << when;
+    EXPECT_EQ(frame.top, origin.top) << when;
+    EXPECT_EQ(frame.bottom - frame.top, trashFrame.bottom - trashFrame.top) << when;
+  };
+  // The palette is made in native-window mode, where showing it keeps the place it was given
+  // (drawn windows are placed again as they are shown).
+  ZMKXSetNativeModeForTests(true);
+  const bool opened = OpenModifierPalette();
+  ZMKXSetNativeModeForTests(false);
+  ASSERT_TRUE(opened);
+  const Rect content = box(GetWindowOfNumber(kModifierPaletteWindow)->contRgn);
+  check("made");
+  MoveWindow(trash, 600, 200, false);
+  SizeWindow(trash, 60, 150, true);
+  DockModifierPalette();
+  check("docked again");
+  const Rect now = box(GetWindowOfNumber(kModifierPaletteWindow)->contRgn);
+  EXPECT_EQ(now.right - now.left, content.right - content.left) << "its own width";
+  gWindowTable[kTrashPaletteWindow].window = nullptr;
+  DockModifierPalette();  // without window 8: stays
+  EXPECT_EQ(box(GetWindowOfNumber(kModifierPaletteWindow)->contRgn).left, now.left);
+  DisposeWindow(trash);
+}
+
+TEST_F(ModifierPaletteTest, CaptionsTakeTheCaptionFontAndSwapWithThePreferenceKeepingTheToggles) {
+  ScratchResFile prompt("modifier_prompt.rsc");
+  prompt.Add("fntr", kModifierCaptionFont, {3, 0, 14, 0});
+  const int16_t savedPrompt = refnums.promptRefNum;
+  refnums.promptRefNum = prompt.Ref();
+  ASSERT_TRUE(OpenModifierPalette());
+  for (int16_t item = 1; item <= 3; ++item) {
+    const DlogItemRec* r = TKItemRec(kModifierPaletteWindow, item);
+    ASSERT_NE(r, nullptr);
+    const int16_t font = r->data.textPictCOCO.style.font, size = r->data.textPictCOCO.style.size;
+    EXPECT_EQ(font, 3) << item;
+    EXPECT_EQ(size, 14) << item;
+  }
+  Hit(3);
+  gPrefs0 = 1;
+  SetModifierPaletteCaptions();
+  EXPECT_EQ(Title(2), "Option");
+  EXPECT_EQ(Title(3), "Command");
+  EXPECT_TRUE(ModOptionOn()) << "the option toggle stays on under its new caption";
+  EXPECT_FALSE(ModCmdOn());
+  gPrefs0 = 0;
+  SetModifierPaletteCaptions();
+  EXPECT_EQ(Title(2), "Command");
+  EXPECT_EQ(Title(3), "Option");
+  EXPECT_TRUE(ModOptionOn());
+  refnums.promptRefNum = savedPrompt;
 }
 
 }  // namespace

@@ -1,0 +1,259 @@
+// The geometry menu's wrap and unwrap and the annotation palette's dimension tools as a user
+// reaches them: a new part the program wires as it starts, the geometry and Edit menus of the
+// program's own language file with their choices posted to the event loop's dispatcher, and
+// the palette's items hit as clicks would hit them. The rotary axis runs along part X (its CS
+// stands in for the machine's work piece table), the flat form is the part's own CS; the
+// expected positions come from the cylinder's formula: (x, r sin t, r cos t) unrolls to
+// (x, r t, r).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/event_loop.h"
+#include "app/event_pending.h"
+#include "app/globals.h"
+#include "app/window_table.h"
+#include "app/menu_tables.h"
+#include "app/part_document_wiring.h"
+#include "app/undo_hooks.h"
+#include "document/op_link_queries.h"
+#include "document/partio/part_document.h"
+#include "document/tests/partio/partio_fixture.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo/undo_seams.h"
+#include "document/undo_registry.h"
+#include "display/annotations/annot_list.h"
+#include "display/annotations/dimension.h"
+#include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_creation.h"
+#include "geometry/plane_geom.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
+#include "pathdata/curves/curve_store.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
+#include "toolkit/dlog/cdlog.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
+#include "ui/dialogs/annot_pal.h"
+
+namespace parttest {
+namespace {
+
+constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
+constexpr int32_t kUndoCommand = 16, kUnwrapCommand = 114, kWrapCommand = 115;
+int16_t gAxisCS = 0;
+
+class WrapDimensionE2E : public PartFlowTest {
+ protected:
+  void SetUp() override {
+    PartFlowTest::SetUp();
+    SetPartUnits(true);
+    ResetUndoManager();
+    RegisterUndoStateFactories();
+    savedEvents_ = GetEventPendingHooks();
+    savedRefresh_ = GetUndoRefreshHooks();
+    savedApp_ = refnums.appRefNum;
+    wired_ = true;
+    EventPendingHooks events = savedEvents_;
+    events.menuCommand = nullptr;
+    SetEventPendingHooks(events);
+    ClearNamedHandlers();
+    SetUndoRefreshHooks(UndoRefreshHooks{});
+    WirePartDocument();
+    InstallUndoHooks();
+    ClearWindowTable();
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    refnums.appRefNum = program_;
+    WindowTableHooks table = GetWindowTableHooks();
+    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(table);
+    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+    ASSERT_GT(lang_, 0);
+    refnums.lumStrRefNum = lang_;
+    LoadMenuCommandTables();
+    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
+    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
+    savedSteppers_ = GetStepperServices();
+    savedWrap_ = GetOpWrapQueryHooks();
+  }
+  void TearDown() override {
+    if (!wired_) {
+      PartFlowTest::TearDown();
+      return;
+    }
+    SetStepperServices(savedSteppers_);
+    SetOpWrapQueryHooks(savedWrap_);
+    if (CDlog* d = DialogObjectOf(kAnnotPalWindow)) delete d;
+    GetGeoSelectList().Clear(false);
+    CommitUndoStates();
+    ResetUndoManager();
+    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
+      if (MenuHandle m = GetMenuHandle(menu)) {
+        DeleteMenu(menu);
+        DisposeMenu(m);
+      }
+    }
+    DisposeMenuCommandTables();
+    WindowTableHooks table = GetWindowTableHooks();
+    table.deleteObject = nullptr;
+    SetWindowTableHooks(table);
+    ClearWindowTable();
+    SetEventPendingHooks(savedEvents_);
+    SetUndoRefreshHooks(savedRefresh_);
+    PartFlowTest::TearDown();
+    if (lang_ > 0) CloseResFile(lang_);
+    refnums.lumStrRefNum = -1;
+    if (program_ > 0) CloseResFile(program_);
+    refnums.appRefNum = savedApp_;
+  }
+
+  // The rotary axis along part X, in the plane of the part's CS.
+  void RotaryAxisAlongX() {
+    trMatrix m;
+    m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+    m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+    m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+    ClassifyMatrix(m);
+    gAxisCS = NewCSFromMatrix(m, 1, "axis");
+    ASSERT_GT(gAxisCS, 0);
+    StepperServices s = GetStepperServices();
+    s.GetWPAxisCS = [](int32_t) { return gAxisCS; };
+    s.GetWPAxisCSRef = nullptr;
+    SetStepperServices(s);
+    OpWrapQueryHooks w = GetOpWrapQueryHooks();
+    w.isWPAxisInCSPlane = [](int16_t) { return true; };
+    SetOpWrapQueryHooks(w);
+  }
+
+  static void Choose(int16_t menu, int32_t command) {
+    const int16_t item = CommandToMenuItem(menu, command);
+    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
+    PostMenuChoice(menu, item);
+    EventRecord e{};
+    e.what = kMenuSelectEvt;
+    DispatchEvent(&e);
+  }
+  static std::string ItemText(int16_t menu, int32_t command) {
+    Str255 s{};
+    GetMenuItemText(GetMenuHandle(menu), CommandToMenuItem(menu, command), s);
+    return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+  }
+  // The one curve of the selection, sampled in the part's CS.
+  static std::vector<TPt3d> SelectedCurve() {
+    std::vector<GeoRef> curves;
+    GetGeoSelectList().CollectOfKind(kGeoCurve, curves);
+    EXPECT_EQ(curves.size(), 1u);
+    std::vector<TPt3d> out;
+    if (curves.size() != 1) return out;
+    Geom::Spline s;
+    GetCurveSpline(GetCurWG(), curves[0].slot, s, 1, true);
+    for (int i = 0; i <= 200; ++i) out.push_back(s.eval(i / 200.0));
+    return out;
+  }
+
+  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
+  EventPendingHooks savedEvents_;
+  UndoRefreshHooks savedRefresh_;
+  StepperServices savedSteppers_;
+  OpWrapQueryHooks savedWrap_;
+  bool wired_ = false;
+};
+
+TEST_F(WrapDimensionE2E, WrapThenUnwrapASelectedLineFromTheMenuOneUndoStepEach) {
+  ASSERT_TRUE(NewPart("wrap.ekvx"));
+  RotaryAxisAlongX();
+  EXPECT_TRUE(MenuTerm("RotaryAxisInCSPlane"));  // the menu enables the two commands
+  EXPECT_FALSE(MenuTerm("SelGeo"));
+  OpWrapQueryHooks off = GetOpWrapQueryHooks();
+  off.isWPAxisInCSPlane = [](int16_t) { return false; };
+  SetOpWrapQueryHooks(off);
+  EXPECT_FALSE(MenuTerm("RotaryAxisInCSPlane"));
+  RotaryAxisAlongX();
+  EXPECT_EQ(ItemText(kGeometryMenu, kUnwrapCommand), "Unwrap from Cylinder");
+  EXPECT_EQ(ItemText(kGeometryMenu, kWrapCommand), "Wrap onto Cylinder");
+  const double r = 2, fit = 20 * xAccuracy;
+  // Across a third of a turn at radius 2, from x = 0 to x = 1.
+  trLine l{};
+  l.start[2] = r;
+  l.end[0] = 1;
+  l.end[1] = r * M_PI / 3;
+  l.end[2] = r;
+  for (GeoRef& c : l.cref) c = kNoGeoRef;
+  const int32_t line = CreateLine(GetCurWG(), l, false, false);
+  ASSERT_GT(line, 0);
+  CommitUndoStates();
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(MakeGeoRef(line, kGeoLine), false);
+
+  EXPECT_TRUE(MenuTerm("SelGeo"));
+  Choose(kGeometryMenu, kWrapCommand);
+  std::vector<TPt3d> wrapped = SelectedCurve();
+  ASSERT_FALSE(wrapped.empty());
+  for (const TPt3d& q : wrapped) {
+    EXPECT_NEAR(std::hypot(q.y, q.z), r, fit);
+    EXPECT_NEAR(q.x, std::atan2(q.y, q.z) / (M_PI / 3), 2 * fit);  // x runs with the turn
+  }
+  EXPECT_NEAR(wrapped.back().y, r * std::sin(M_PI / 3), fit);
+  EXPECT_NEAR(wrapped.back().z, r * std::cos(M_PI / 3), fit);
+
+  Choose(kGeometryMenu, kUnwrapCommand);
+  for (const TPt3d& q : SelectedCurve()) {
+    EXPECT_NEAR(q.z, r, fit);
+    EXPECT_NEAR(q.y, q.x * r * M_PI / 3, 2 * fit);
+  }
+  ASSERT_TRUE(CanUndo());
+  Choose(kEditMenu, kUndoCommand);  // the unwrap
+  Choose(kEditMenu, kUndoCommand);  // the wrap: the line as it was
+  EXPECT_FALSE(CanUndo());
+  trLine back;
+  ASSERT_TRUE(GetLineRecord(line, false, back));
+  EXPECT_NEAR(back.end[1], r * M_PI / 3, 1e-12);
+  EXPECT_NEAR(back.end[2], r, 1e-12);
+}
+
+TEST_F(WrapDimensionE2E, TheAnnotationPalettesVerticalToolDimensionsTwoSelectedPoints) {
+  ASSERT_TRUE(NewPart("dims.ekvx"));
+  auto point = [](double x, double y) {
+    trPoint p{};
+    p.x = x, p.y = y;
+    p.ref1 = p.ref2 = kNoGeoRef;
+    return MakeGeoRef(CreatePoint(GetCurWG(), p, false, false), kGeoPoint);
+  };
+  const GeoRef a = point(0, 0), b = point(0, 5);
+  CommitUndoStates();
+  ASSERT_TRUE(OpenAnnotPalette());
+  CDlog* palette = DialogObjectOf(kAnnotPalWindow);
+  ASSERT_NE(palette, nullptr);
+  auto hit = [&](int16_t item) {
+    EventRecord click{};
+    click.what = mouseDown;
+    palette->ItemHit(item, click);
+  };
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  hit(3);  // horizontal: the points share x
+  CAnnotList list(GetWGAnnotations(GetCurWG()));
+  EXPECT_EQ(CAnnotList(GetWGAnnotations(GetCurWG())).DimensionCount(), 0);
+  EXPECT_FALSE(CanUndo());
+  hit(3);  // off again
+  hit(4);  // vertical
+  CAnnotList after(GetWGAnnotations(GetCurWG()));
+  ASSERT_EQ(after.DimensionCount(), 1);
+  EXPECT_EQ(after.GetDimension(0)->kind, 3);
+  EXPECT_EQ(after.GetDimension(0)->Text(0), "5.0000");
+  EXPECT_TRUE(IsPartChanged());
+  EXPECT_EQ(GetGeoSelectList().Count(), 0);
+  EXPECT_TRUE(CanUndo());
+}
+
+}  // namespace
+}  // namespace parttest
