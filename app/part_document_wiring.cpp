@@ -22,6 +22,7 @@
 #include "plugins/api/file/file_packages.h"
 #include "plugins/api/file/process_file_exports.h"
 #include "app/redo_all.h"
+#include "app/utility_windows.h"
 #include "plugins/api/qv_plugin.h"
 #include "app/journal.h"
 #include "app/lathe_stock_wiring.h"
@@ -222,6 +223,8 @@ void WirePartDocument() {
   SetFilePackageHooks(FilePackageHooks{AddRecentFile});
   // A plug-in's qv_OpenProcess opens the dialog the process's machine kind has.
   SetApiProcessDialogOpener(OpenProcessDialog);
+  // Its qv_LoadOpProcess does what a double click on the operation's tile does.
+  SetApiOpProcessHooks(ApiOpProcessHooks{LoadOpProcessGroup, SelectProcessOfOp});
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
   defaults.initPartDefaultsRes = InitPartDefaultsRes;

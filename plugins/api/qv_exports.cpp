@@ -2340,6 +2340,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ImportIgesFile),
     // A process's dialog.
     KV_QV_EXPORT(qv_OpenProcess),
+    // An operation's process loaded back into the list.
+    KV_QV_EXPORT(qv_LoadOpProcess),
+    KV_QV_EXPORT(qv_LoadOpProcessEx),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

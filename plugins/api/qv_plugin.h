@@ -4786,6 +4786,12 @@ int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, in
    process's status is 2. */
 int32_t qv_OpenProcess(int32_t process);
 
+/* Loads the process that made operation op (its parent's, for a child) back into the process
+   list as a double click on its tile does; with select 1 the matching process is selected too.
+   qv_LoadOpProcess selects. Both answer 0. */
+int32_t qv_LoadOpProcess(int32_t op);
+int32_t qv_LoadOpProcessEx(int32_t op, int32_t select);
+
 #ifdef __cplusplus
 }
 #endif
