@@ -2343,6 +2343,10 @@ const QvExport kExports[] = {
     // An operation's process loaded back into the list.
     KV_QV_EXPORT(qv_LoadOpProcess),
     KV_QV_EXPORT(qv_LoadOpProcessEx),
+    // SAT and SAB solids.
+    KV_QV_EXPORT(qv_ImportAcisFile),
+    // The part's preview picture.
+    KV_QV_EXPORT(qv_GetPartPreviewBitmap),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4792,6 +4792,19 @@ int32_t qv_OpenProcess(int32_t process);
 int32_t qv_LoadOpProcess(int32_t op);
 int32_t qv_LoadOpProcessEx(int32_t op, int32_t select);
 
+/* Imports the solids of a SAT or SAB file (the kind by its extension, case ignored: ".sat",
+   ".sab", ".asat", ".asab") through the translator module: scale is millimetres per file unit
+   (0 or less: from the file or asked), convert is handed on for every body, ask not 0 shows the
+   unit dialog. -1 without a part, for a bad path, when the modeller failed or the translator is
+   not installed (the user is told the format is not available); else 0. */
+int32_t qv_ImportAcisFile(const char* path, double scale, int32_t convert, int32_t ask);
+
+/* The part's preview picture (made first when the part has none) as a packed bitmap: a 40-byte
+   header (40, width, minus the height: rows top first, 1 plane, 24 bits, no compression, the
+   image size) and the rows, blue, green, red, each padded to 4 bytes. The block is the caller's,
+   freed with free(). 0; -1 for a null bitmap or when there is no picture (no part open). */
+int32_t qv_GetPartPreviewBitmap(void** bitmap);
+
 #ifdef __cplusplus
 }
 #endif
