@@ -21,6 +21,7 @@
 #include "machine/machlist/machine_list.h"
 #include "plugins/api/file/file_packages.h"
 #include "plugins/api/file/process_file_exports.h"
+#include "plugins/api/file/save_image.h"
 #include "app/redo_all.h"
 #include "app/utility_windows.h"
 #include "plugins/api/qv_plugin.h"
@@ -166,6 +167,11 @@ void RestoreGroupSelection(int16_t group) {
 
 }  // namespace
 
+void WireApiOpProcessLoad() {
+  // A plug-in's qv_LoadOpProcess does what a double click on the operation's tile does.
+  SetApiOpProcessHooks(ApiOpProcessHooks{LoadOpProcessGroup, SelectProcessOfOp});
+}
+
 void WirePartDocument() {
   PartIoHooks io = GetPartIoHooks();
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
@@ -221,10 +227,12 @@ void WirePartDocument() {
   // to the recent files.
   SetMachineListHooks(MachineListHooks{FilePackageMachineFolder});
   SetFilePackageHooks(FilePackageHooks{AddRecentFile});
+  InstallFilePackageBookkeeping();
+  // The render pictures a plug-in asks for per operation.
+  InstallPluginPictureHooks();
   // A plug-in's qv_OpenProcess opens the dialog the process's machine kind has.
   SetApiProcessDialogOpener(OpenProcessDialog);
-  // Its qv_LoadOpProcess does what a double click on the operation's tile does.
-  SetApiOpProcessHooks(ApiOpProcessHooks{LoadOpProcessGroup, SelectProcessOfOp});
+  WireApiOpProcessLoad();
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
   defaults.initPartDefaultsRes = InitPartDefaultsRes;

@@ -723,7 +723,7 @@ TEST_F(OpCommands, TheProcessToolsCSOnlyWithARotaryAxisAndOneSelectedProcess) {
 
 TEST_F(OpCommands, APlugInLoadsAnOperationsProcessAsItsTileDoes) {
   MakeTwoGroups();
-  WirePartDocument();
+  WireApiOpProcessLoad();
   gFollow = 1;
   const auto dialogs = [] {
     int n = 0;
