@@ -2347,6 +2347,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ImportAcisFile),
     // The part's preview picture.
     KV_QV_EXPORT(qv_GetPartPreviewBitmap),
+    // One render picture per operation.
+    KV_QV_EXPORT(qv_SaveOpImages),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

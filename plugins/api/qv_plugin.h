@@ -4805,6 +4805,11 @@ int32_t qv_ImportAcisFile(const char* path, double scale, int32_t convert, int32
    freed with free(). 0; -1 for a null bitmap or when there is no picture (no part open). */
 int32_t qv_GetPartPreviewBitmap(void** bitmap);
 
+/* Plays the cut-part render through every operation and writes the render's picture at the end of
+   each as qv_SaveImage with source 0 and flags does, named prefix, operation number and end (each
+   text cut to 1,023 bytes); the render item of the actions palette is left as it was. 0. */
+int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, const char* end);
+
 #ifdef __cplusplus
 }
 #endif

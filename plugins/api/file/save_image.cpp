@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "display/cutpart/render_colors.h"
 #include "display/geowindow/geo_ports.h"
 #include "document/part_preview.h"
 #include "platform/memory.h"
@@ -129,10 +130,14 @@ bool TakePicture(CGrafPtr port, HeldPicture& out) {
   return true;
 }
 
-// The render's final picture (the stock with the tools), else its working one.
+// A render is there: its ports are open or the render is shown.
+bool RenderExists() { return RenderPortsOpen() || IsRenderMode(); }
+
+// The render's final picture (the stock with the tools), else its working one; the ports the
+// render draws into (the geometry window's own while its render ports are not open).
 bool TakeRenderPicture(HeldPicture& out) {
-  if (!RenderPortsOpen()) return false;
-  return TakePicture(GetRenderToolsPort(), out) || TakePicture(GetRenderCleanPort(), out);
+  if (!RenderExists()) return false;
+  return TakePicture(RenderToolsPort(), out) || TakePicture(RenderCleanPort(), out);
 }
 
 // The machine simulation is the preferred playback and its module is there; otherwise the
@@ -181,7 +186,7 @@ int32_t qv_SaveImage(int32_t source, int32_t flags, const char* path) {
     if (!saved) TakeRenderPicture(picture);
     qv_SetDisplayState(0, 0);
     if (saved) return 0;
-  } else if (!RenderPortsOpen()) {
+  } else if (!RenderExists()) {
     // No render yet: one is made for the picture and the display put back as it was.
     qv_PushDisplayState();
     qv_InitRenderEx(0);
@@ -213,4 +218,14 @@ int32_t qv_GetPartPreviewBitmap(void** bitmap) {
   if (!copy) return -1;
   *bitmap = copy;
   return 0;
+}
+
+void InstallPluginPictureHooks() {
+  RenderPluginHooks h = GetRenderPluginHooks();
+  h.saveRenderImage = [](int32_t flags, const char* path) { return qv_SaveImage(0, flags, path); };
+  SetRenderPluginHooks(h);
+}
+
+int32_t qv_SaveOpImages(int32_t, int32_t flags, const char* prefix, const char* end) {
+  return SaveOpImagesForPlugin(flags, prefix, end);
 }
