@@ -4715,10 +4715,11 @@ int32_t qv_GetUserFileExtension(int32_t number, char* text);
 int32_t qv_SetUserFileExtension(int32_t number, const char* text);
 
 /* ---- Pictures ----------------------------------------------------------------------------------
-   An 8-bit BMP of the geometry window (source not 0), each row padded to 4 bytes; flags bits 0 to
-   7 not all 0: pixels of index 0 are written as 255. Source 0 (the cut-part render) has no picture
-   yet. -1 no picture or a palette without 256 colours (no file made), -2 the file cannot be
-   written (no partial file is left). */
+   An 8-bit BMP of the geometry window (source not 0) or of the cut-part render (source 0: made
+   first when there is none, the display put back after), each row padded to 4 bytes; flags bits
+   0 to 7 not all 0: pixels of index 0 are written as 255; bit 8: the view is zoomed to the part
+   for the picture and put back. -1 no picture or a palette without 256 colours (no file made),
+   -2 the file cannot be written (no partial file is left). */
 int32_t qv_SaveImage(int32_t source, int32_t flags, const char* path);
 
 /* ---- Solid import options and registered importers -------------------------------------------
