@@ -934,6 +934,10 @@ void WireGeoWindow() {
   wrap.displayBarItem = [](int32_t item) { return !IsToolbarOpen() || GetDisplayBarItem(int16_t(item)) != 0; };
   SetShrinkWrapHooks(wrap);
 
+  WirePartPreviewSource();
+}
+
+void WirePartPreviewSource() {
   // The part preview: the geometry window's picture on the port path (the machine simulation's
   // picture does not exist yet).
   PartPreviewSource preview;
@@ -946,7 +950,15 @@ void WireGeoWindow() {
   preview.capture = [](int32_t, int32_t, std::vector<uint8_t>& pixels, int32_t* width, int32_t* height) {
     CGrafPtr off = GetGeoOffscreenPort();
     if (off == nullptr || !PartIsOpen()) return false;
-    CaptureGeoImage(nullptr, false, true);
+    // The part as the window draws it, with the toolbar set for the picture: item 11 off and
+    // item 7 on. (The capture pass of the window draws only its background.)
+    const int32_t item11 = GetDisplayBarItem(11), item7 = GetDisplayBarItem(7);
+    if (item11 != 0) SetDisplayBarItem(11, 0);
+    SetDisplayBarItem(7, 1);
+    SetGeoBufferValid(false);
+    RedrawGeoWindow(kGeoWindowSlot, true, true);
+    SetDisplayBarItem(11, item11);
+    SetDisplayBarItem(7, item7);
     const Rect r = GetGeoPortRect();
     const int32_t w = int32_t(r.right) - r.left, h = int32_t(r.bottom) - r.top;
     if (w <= 0 || h <= 0) return false;

@@ -6,6 +6,8 @@
 
 // Run once before start-up (from KorvanexMain).
 void WireGeoWindow();
+// The part preview taken from the geometry window's offscreen picture (part of WireGeoWindow).
+void WirePartPreviewSource();
 // The solids' view of the display (part of WireGeoWindow): projection, the geometry window's
 // port and repaint, and the display-options toolbar's items 6, 7 and 11.
 void WireSolidView();

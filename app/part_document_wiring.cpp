@@ -21,7 +21,9 @@
 #include "machine/machlist/machine_list.h"
 #include "plugins/api/file/file_packages.h"
 #include "plugins/api/file/process_file_exports.h"
+#include "plugins/api/file/save_image.h"
 #include "app/redo_all.h"
+#include "app/utility_windows.h"
 #include "plugins/api/qv_plugin.h"
 #include "app/journal.h"
 #include "app/lathe_stock_wiring.h"
@@ -167,6 +169,11 @@ void RestoreGroupSelection(int16_t group) {
 
 }  // namespace
 
+void WireApiOpProcessLoad() {
+  // A plug-in's qv_LoadOpProcess does what a double click on the operation's tile does.
+  SetApiOpProcessHooks(ApiOpProcessHooks{LoadOpProcessGroup, SelectProcessOfOp});
+}
+
 void WirePartDocument() {
   PartIoHooks io = GetPartIoHooks();
   io.transferReadOnly = [] { return qvi_GetFrankenDevReadOnly() != 0; };
@@ -222,8 +229,12 @@ void WirePartDocument() {
   // to the recent files.
   SetMachineListHooks(MachineListHooks{FilePackageMachineFolder});
   SetFilePackageHooks(FilePackageHooks{AddRecentFile});
+  InstallFilePackageBookkeeping();
+  // The render pictures a plug-in asks for per operation.
+  InstallPluginPictureHooks();
   // A plug-in's qv_OpenProcess opens the dialog the process's machine kind has.
   SetApiProcessDialogOpener(OpenProcessDialog);
+  WireApiOpProcessLoad();
 
   DefaultsStoreHooks defaults = GetDefaultsStoreHooks();
   defaults.initPartDefaultsRes = InitPartDefaultsRes;

@@ -4,3 +4,6 @@
 // lower layers ask of the open part, and the start-up and shutdown steps of the defaults store
 // and the file-dialog module. Run once before start-up.
 void WirePartDocument();
+// The plug-ins' loading of an operation's process back into the process list (part of
+// WirePartDocument).
+void WireApiOpProcessLoad();

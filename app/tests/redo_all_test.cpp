@@ -1,6 +1,9 @@
 // Redo all: when it may run, the plug-in events around it, the status values it reports, the
 // groups it walks (children through their parents), and the small operation commands beside it.
 #include "app/redo_all.h"
+#include "app/part_document_wiring.h"
+#include "plugins/api/file/process_file_exports.h"
+#include "plugins/api/qv_plugin.h"
 
 #include "app/cam_palette.h"
 #include "app/api_ops_wiring.h"
@@ -716,6 +719,39 @@ TEST_F(OpCommands, TheProcessToolsCSOnlyWithARotaryAxisAndOneSelectedProcess) {
   SetCSFromProcessTool(3);
   EXPECT_EQ(GetCurOpCS(), 1);
   rotary = false;
+}
+
+TEST_F(OpCommands, APlugInLoadsAnOperationsProcessAsItsTileDoes) {
+  MakeTwoGroups();
+  WireApiOpProcessLoad();
+  gFollow = 1;
+  const auto dialogs = [] {
+    int n = 0;
+    for (const std::string& s : gShell) n += s.rfind("mill dialog", 0) == 0;
+    return n;
+  };
+  SetCurrentProcess(0);
+  EXPECT_EQ(qv_LoadOpProcessEx(3, 0), 0);
+  EXPECT_TRUE(IsOpTileSelected(3));
+  EXPECT_FALSE(IsOpTileSelected(1));
+  EXPECT_EQ(GetCurrentProcess(), 0) << "loaded, not selected";
+  EXPECT_EQ(dialogs(), 0);
+
+  // Operation 3 made a child of operation 1: the parent's group comes back, its process selected.
+  ASSERT_EQ(qv_SetOpRelationData(1, 1, 5), 0);
+  ASSERT_EQ(qv_SetOpRelationData(3, 2, 5), 0);
+  gShell.clear();
+  EXPECT_EQ(qv_LoadOpProcess(3), 0);
+  EXPECT_TRUE(IsOpTileSelected(1));
+  EXPECT_TRUE(IsOpTileSelected(2));
+  EXPECT_FALSE(IsOpTileSelected(3));
+  int16_t creator = 0;
+  for (int16_t n = 1; n <= kMaxProcesses && creator == 0; ++n)
+    if (GetProcessStatus(n) != 0 && GetProcessItem(n) == GetOpProcessItem(1)) creator = n;
+  ASSERT_GE(creator, 1);
+  EXPECT_EQ(GetCurrentProcess(), creator);
+  EXPECT_EQ(dialogs(), 1);
+  SetApiOpProcessHooks({});
 }
 
 }  // namespace

@@ -504,6 +504,8 @@ void OpenPartDialog() {
   std::strncpy(chosen, lastName.c_str(), sizeof chosen - 1);
   const std::string title = Text(6, 32, "Open Part");
   if (e.doOpenKVX) {
+    // A script's answer to the next file dialog is this dialog's, as for the other choosers.
+    TakeScriptFileDialogAnswer();
     if (e.doOpenKVX(title.c_str(), folder, chosen, filters.c_str(), &index, nullptr,
                     ReadPartInfoForDialog) != 0)
       return;

@@ -100,7 +100,7 @@ void RunSolidChild(const char* dxfPath) {
     bool first = true;
     for (const std::string& name : sats) {
       const std::string path = out + "/" + name;
-      qv_ImportAcisFile(path.c_str(), PartUnitsInches() ? 25.4 : -1, 1, first ? 1 : 0);
+      ImportAcisSolids(path.c_str(), PartUnitsInches() ? 25.4 : -1, 1, first ? 1 : 0);
       first = false;
       std::remove(path.c_str());
     }

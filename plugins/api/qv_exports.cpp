@@ -2340,6 +2340,15 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ImportIgesFile),
     // A process's dialog.
     KV_QV_EXPORT(qv_OpenProcess),
+    // An operation's process loaded back into the list.
+    KV_QV_EXPORT(qv_LoadOpProcess),
+    KV_QV_EXPORT(qv_LoadOpProcessEx),
+    // SAT and SAB solids.
+    KV_QV_EXPORT(qv_ImportAcisFile),
+    // The part's preview picture.
+    KV_QV_EXPORT(qv_GetPartPreviewBitmap),
+    // One render picture per operation.
+    KV_QV_EXPORT(qv_SaveOpImages),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4715,10 +4715,11 @@ int32_t qv_GetUserFileExtension(int32_t number, char* text);
 int32_t qv_SetUserFileExtension(int32_t number, const char* text);
 
 /* ---- Pictures ----------------------------------------------------------------------------------
-   An 8-bit BMP of the geometry window (source not 0), each row padded to 4 bytes; flags bits 0 to
-   7 not all 0: pixels of index 0 are written as 255. Source 0 (the cut-part render) has no picture
-   yet. -1 no picture or a palette without 256 colours (no file made), -2 the file cannot be
-   written (no partial file is left). */
+   An 8-bit BMP of the geometry window (source not 0) or of the cut-part render (source 0: made
+   first when there is none, the display put back after), each row padded to 4 bytes; flags bits
+   0 to 7 not all 0: pixels of index 0 are written as 255; bit 8: the view is zoomed to the part
+   for the picture and put back. -1 no picture or a palette without 256 colours (no file made),
+   -2 the file cannot be written (no partial file is left). */
 int32_t qv_SaveImage(int32_t source, int32_t flags, const char* path);
 
 /* ---- Solid import options and registered importers -------------------------------------------
@@ -4785,6 +4786,30 @@ int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, in
 /* Opens the dialog of process 1 to 99 as it stands (mill or lathe by its kind); -1 unless the
    process's status is 2. */
 int32_t qv_OpenProcess(int32_t process);
+
+/* Loads the process that made operation op (its parent's, for a child) back into the process
+   list as a double click on its tile does; with select 1 the matching process is selected too.
+   qv_LoadOpProcess selects. Both answer 0. */
+int32_t qv_LoadOpProcess(int32_t op);
+int32_t qv_LoadOpProcessEx(int32_t op, int32_t select);
+
+/* Imports the solids of a SAT or SAB file (the kind by its extension, case ignored: ".sat",
+   ".sab", ".asat", ".asab") through the translator module: scale is millimetres per file unit
+   (0 or less: from the file or asked), convert is handed on for every body, ask not 0 shows the
+   unit dialog. -1 without a part, for a bad path, when the modeller failed or the translator is
+   not installed (the user is told the format is not available); else 0. */
+int32_t qv_ImportAcisFile(const char* path, double scale, int32_t convert, int32_t ask);
+
+/* The part's preview picture (made first when the part has none) as a packed bitmap: a 40-byte
+   header (40, width, minus the height: rows top first, 1 plane, 24 bits, no compression, the
+   image size) and the rows, blue, green, red, each padded to 4 bytes. The block is the caller's,
+   freed with free(). 0; -1 for a null bitmap or when there is no picture (no part open). */
+int32_t qv_GetPartPreviewBitmap(void** bitmap);
+
+/* Plays the cut-part render through every operation and writes the render's picture at the end of
+   each as qv_SaveImage with source 0 and flags does, named prefix, operation number and end (each
+   text cut to 1,023 bytes); the render item of the actions palette is left as it was. 0. */
+int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, const char* end);
 
 #ifdef __cplusplus
 }

@@ -183,6 +183,15 @@ double GetSatImportUnits(const SatHeaderInfo& header, const double box[6], doubl
   return AskSatUnit(display, chosen, convert) ? chosen : 1.0;
 }
 
+bool SatTranslatorAvailable() {
+  ModuleRef module = LoadModuleIn(ModuleFolder(), kSatModuleName);
+  bool complete = module != nullptr;
+  for (const char* entry : kImportEntries)
+    if (complete && !FindModuleEntry(module, entry)) complete = false;
+  if (module) FreeModule(module);
+  return complete;
+}
+
 bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int32_t kind) {
   if (!path || !*path) {
     KvLogInfo("SAT import without a path");

@@ -17,6 +17,9 @@ int32_t SatFileKind(const char* path);
 // module for every body; ask: show the unit dialog. True when bodies were added.
 bool ImportSatFile(const char* path, double unit, uint8_t convert, bool ask, int32_t kind);
 
+// The module is there with every entry the import calls.
+bool SatTranslatorAvailable();
+
 // Where the module is looked for (the program folder unless a test points elsewhere).
 void SetSatModuleFolder(const char* folder);
 

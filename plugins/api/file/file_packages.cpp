@@ -10,7 +10,10 @@
 
 #include "document/part_io.h"
 #include "document/partio/defaults_store.h"
+#include "document/partio/part_document.h"
+#include "machine/machlist/machine_list.h"
 #include "machine/machlist/machine_select.h"
+#include "machine/simbridge/qsx_bridge.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
@@ -210,3 +213,38 @@ int32_t qv_SetNextPartFromFilePackage(int32_t fromPackage) {
 }
 
 int32_t qvi_CreatingAFilePackage(void) { return gState.creating ? 1 : 0; }
+
+// ---- The part document's bookkeeping of the flags ----
+
+namespace {
+
+// Opening a part: it is from a package when the part opened next was said to be.
+bool FilePackageOpenBookkeeping() {
+  qv_SetThisPartFromFilePackage(gState.nextPart);
+  gState.nextPart = 0;
+  return true;
+}
+
+// Closing a part from a package ends the package's use, unless the package manager closes it
+// while it creates a package: then the part it opens next is again from the package.
+bool FilePackageCloseBookkeeping() {
+  if (gState.thisPart == 0) return true;
+  if (gState.creating) {
+    gState.nextPart = 1;
+    return true;
+  }
+  if (const NoArgProc close = Callback<NoArgProc>("cbMachineManagerClose")) close();
+  QSX::UnloadModel();
+  qv_CleanupFilePackage();
+  qv_SetThisPartFromFilePackage(0);
+  // The package's machines leave the list with it.
+  RebuildMachineList();
+  return true;
+}
+
+}  // namespace
+
+void InstallFilePackageBookkeeping() {
+  RegisterPartFlowStep("FilePackageOpenBookkeeping", FilePackageOpenBookkeeping);
+  RegisterPartFlowStep("FilePackageCloseBookkeeping", FilePackageCloseBookkeeping);
+}

@@ -14,5 +14,10 @@ void SetFilePackageHooks(const FilePackageHooks& hooks);
 // false (folder empty) otherwise.
 bool FilePackageMachineFolder(std::string& folder);
 
+// The part document's steps that keep the flags as parts open and close: opening takes the
+// next-part flag as the this-part flag; closing a part from a package runs the package
+// manager's clean-up (or, while it creates a package, marks the next part).
+void InstallFilePackageBookkeeping();
+
 // Forgets the whole package state (tests).
 void ResetFilePackageState();

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "document/op_info.h"
+#include "document/operations.h"
 #include "document/processes.h"
 #include "document/processes/process_files.h"
 #include "platform/files.h"
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/file/part_files.h"
 #include "plugins/api/file/process_file_exports.h"
+#include "plugins/api/oplist/op_relations_api.h"
 #include "plugins/api/qv_plugin.h"
 
 namespace {
@@ -64,3 +66,20 @@ int32_t qv_OpenProcess(int32_t process) {
   if (gProcessDialogOpener) gProcessDialogOpener(int16_t(process), 3, int16_t(info.kind()));
   return 0;
 }
+
+namespace {
+ApiOpProcessHooks gOpProcessHooks;
+}  // namespace
+
+void SetApiOpProcessHooks(const ApiOpProcessHooks& hooks) { gOpProcessHooks = hooks; }
+
+int32_t qv_LoadOpProcessEx(int32_t op, int32_t select) {
+  // A child operation was made by its parent's process.
+  const int32_t source = ParentOpOrSelf(op);
+  if (source < 1 || source > kMaxOps) return 0;
+  if (gOpProcessHooks.loadOpProcessIntoList) gOpProcessHooks.loadOpProcessIntoList(int16_t(source));
+  if (select == 1 && gOpProcessHooks.selectProcessOfOp) gOpProcessHooks.selectProcessOfOp(int16_t(source));
+  return 0;
+}
+
+int32_t qv_LoadOpProcess(int32_t op) { return qv_LoadOpProcessEx(op, 1); }

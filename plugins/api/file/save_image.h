@@ -8,3 +8,7 @@
 #include "platform/quickdraw.h"
 
 int32_t WriteImageAsBmp(const char* path, const PixMap& source, bool whiteForZero);
+
+// The playback's picture at the end of each operation of qv_SaveOpImages is the render's, written
+// by qv_SaveImage (source 0). Run once at start-up.
+void InstallPluginPictureHooks();

@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "document/part_io.h"
+#include "platform/events.h"
 #include "plugins/api/qv_plugin.h"
+#include "solids/bi/body_interface.h"
+#include "solids/exchange/sat_exchange.h"
 #include "solids/exchange/import_kinds.h"
 
 namespace {
@@ -77,3 +80,23 @@ int32_t qv_GetSolidImportRemoveUnTopology(int32_t* v) { if (!v) return -1; *v = 
 int32_t qv_SetSolidImportRemoveUnTopology(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.RemoveUnTopology = uint8_t(v); }); }
 int32_t qv_GetSolidImportSimplify(int32_t* v) { if (!v) return -1; *v = Options().Simplify; return 0; }
 int32_t qv_SetSolidImportSimplify(int32_t v) { return EditOptions([v](SolidImportOptions& o) { o.Simplify = uint8_t(v); }); }
+
+// ---- SAT and SAB files ----
+
+int32_t qv_ImportAcisFile(const char* path, double scale, int32_t convert, int32_t ask) {
+  // Solids need a part to go into.
+  if (!path || !*path || !rPart.open) return -1;
+  int32_t rc = 0;
+  {
+    // The modeller's own messages stay quiet: the answer says whether it failed.
+    BiSilence silence;
+    BiErrorSet(0);
+    const bool added = ImportSatFile(path, scale, uint8_t(convert), ask != 0, SatFileKind(path));
+    // Without the translator module the user was told the format is not available: for the
+    // caller that is a failed import.
+    if (BiError() != 0 || (!added && !SatTranslatorAvailable())) rc = -1;
+    BiErrorSet(0);
+  }
+  ZMKXFlushWinEvents(0xFFFF);
+  return rc;
+}
