@@ -106,7 +106,9 @@ class PartIoTest : public ::testing::Test {
     else
       unsetenv("XDG_RUNTIME_DIR");
     SetProgramFolder(nullptr);
-    if (chdir(savedCwd_.c_str()) != 0) EXPECT_EQ(chdir("/tmp"), 0);
+    if (chdir(savedCwd_.c_str()) != 0) {
+      EXPECT_EQ(chdir("/tmp"), 0);
+    }
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
