@@ -133,6 +133,32 @@ TEST_F(FaceRulesOcct, WallsFromAPocketWallAndTheFloorWithItsRoundsFromTheFloor) 
   EXPECT_EQ(CountOf(got, Kind::PocketWall), 4);
   EXPECT_EQ(CountOf(got, Kind::FloorRound), 4);
 
+  // Mode 2 from the floor climbs the rounds and the walls and stops at the top, which nothing
+  // rises above; mode 3 from the top falls down the pocket's walls and rounds and the block's
+  // outer walls, and stops at the floor and the bottom, below which nothing falls.
+  CBiFace top;
+  for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.minpnt.z > H - kTol) top = f;
+  }
+  ASSERT_TRUE(top.is());
+  GetSolidSelectList().ClearQuiet();
+  SetFacePickMode(2, true);
+  SelectFacesByRule(s, floor.entity(), false);
+  got = Listed(s);
+  EXPECT_EQ(got.size(), 9u);
+  EXPECT_EQ(CountOf(got, Kind::PocketWall), 4);
+  EXPECT_EQ(CountOf(got, Kind::FloorRound), 4);
+  EXPECT_EQ(CountOf(got, Kind::PocketFloor), 1);
+  GetSolidSelectList().ClearQuiet();
+  SetFacePickMode(3, true);
+  SelectFacesByRule(s, top.entity(), false);
+  got = Listed(s);
+  EXPECT_EQ(got.size(), 13u);  // the top, 4 pocket walls, 4 rounds, 4 outer walls
+  EXPECT_EQ(CountOf(got, Kind::PocketWall), 4);
+  EXPECT_EQ(CountOf(got, Kind::FloorRound), 4);
+  EXPECT_EQ(CountOf(got, Kind::PocketFloor), 0);
+
   // Mode 8 from a round: the four rounds of one radius, nothing else.
   CBiFace round;
   for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is() && !round.is(); f = f.next())
