@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,40 @@ TEST_F(FaceRulesOcct, WallsFromAPocketWallAndTheFloorWithItsRoundsFromTheFloor) 
   got = Listed(s);
   EXPECT_EQ(got.size(), 4u);
   EXPECT_EQ(CountOf(got, Kind::FloorRound), 4);
+}
+
+// A stepped pocket: a shelf 5 deep over x 5..35, y 5..25, and in it a pocket down to z 10 over
+// x 10..30, y 10..20. Upward from the deep floor: its walls, the shelf at their top (a wall rises
+// above it) and the shelf's walls; not the block's top, above which nothing rises.
+TEST_F(FaceRulesOcct, UpwardFromAPocketFloorClimbsOntoTheShelfThatHasAWallAboveIt) {
+  const CBiId block = BiPrimitiveBlock({0, 0, 0}, {W, D, H});
+  const CBiId shelf = BiBoolean(block, BiPrimitiveBlock({5 * mm, 5 * mm, 15 * mm}, {35 * mm, 25 * mm, H + 5 * mm}),
+                                kBiSubtraction);
+  ASSERT_NE(shelf, 0u) << BiError();
+  const CBiId body = BiBoolean(shelf, BiPrimitiveBlock({X0, Y0, Z0}, {X1, Y1, H + 5 * mm}), kBiSubtraction);
+  ASSERT_NE(body, 0u) << BiError();
+  ASSERT_EQ(CBiBody(body).check(), 0);
+  SolidRec rec;
+  rec.bodyId = uint64_t(body);
+  rec.cs = 1;
+  const int32_t s = AddSolidToList(rec, "stepped");
+  ASSERT_GT(s, 0);
+  // Faces by their z range (mm): the deep floor 10..10, deep walls 10..15, the shelf 15..15,
+  // shelf walls 15..20; everything else is the block's outside or its top.
+  auto rangeOf = [](const CBiFace& f) {
+    const CBiBBox b = f.precise_bbox();
+    return std::to_string(int(std::lround(b.minpnt.z / mm))) + ".." + std::to_string(int(std::lround(b.maxpnt.z / mm)));
+  };
+  CBiFace seed;
+  for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is(); f = f.next())
+    if (rangeOf(f) == "10..10") seed = f;
+  ASSERT_TRUE(seed.is());
+  SetFacePickMode(2, true);
+  SelectFacesByRule(s, seed.entity(), false);
+  std::map<std::string, int> got;
+  for (CBiFace f = CBiBody(body).first_topology().first_face(); f.is(); f = f.next())
+    if (GetSolidSelectList().Contains(s, f.entity())) ++got[rangeOf(f)];
+  EXPECT_EQ(got, (std::map<std::string, int>{{"10..10", 1}, {"10..15", 4}, {"15..15", 1}, {"15..20", 4}}));
 }
 
 TEST_F(FaceRulesOcct, TangentSpreadOverABoxWithRoundedVerticalEdgesStopsAtTheSharpEdges) {
