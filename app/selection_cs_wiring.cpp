@@ -1,9 +1,13 @@
 #include "app/selection_cs_wiring.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/event_pending.h"
 #include "solids/transforms/selection_cs.h"
+#include "solids/windows/body_properties.h"
+#include "solids/windows/body_properties_window.h"
+#include "toolkit/items/item_values.h"
 
 namespace {
 
@@ -29,4 +33,10 @@ void WireSelectionCS() {
   EventPendingHooks events = GetEventPendingHooks();
   RegisterMenuCommandHandler(SelectionCSMenuCommand);
   SetEventPendingHooks(events);
+  // The open properties window shows the CS its solid now has.
+  SelectionCSHooks cs = GetSelectionCSHooks();
+  cs.showSelectionCS = [](int16_t number) {
+    if (OpenBodyProperties()) TKSetItemText(kBodyPropertiesWindow, kPropsCS, std::to_string(number).c_str());
+  };
+  SetSelectionCSHooks(cs);
 }

@@ -16,6 +16,7 @@
 #include "app/globals.h"
 #include "app/part_document_wiring.h"
 #include "app/undo_hooks.h"
+#include "app/window_table.h"
 #include "document/partio/part_document.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
@@ -38,6 +39,11 @@
 #include "solids/build/solid_history.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
+#include "solids/windows/body_properties.h"
+#include "solids/windows/body_properties_window.h"
+#include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
 
 namespace parttest {
 namespace {
@@ -70,6 +76,16 @@ class SelectionCSE2E : public PartFlowTest {
     SetUndoRefreshHooks(UndoRefreshHooks{});
     WirePartDocument();
     InstallUndoHooks();
+    // The properties window comes from the program's own resource file and lives in the window
+    // table, as the program starts it.
+    ClearWindowTable();
+    savedApp_ = refnums.appRefNum;
+    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+    ASSERT_GT(program_, 0);
+    refnums.appRefNum = program_;
+    WindowTableHooks table = GetWindowTableHooks();
+    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
+    SetWindowTableHooks(table);
     lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
@@ -83,6 +99,7 @@ class SelectionCSE2E : public PartFlowTest {
       BiFreeLibrary();
       return;
     }
+    CloseSolidProperties();
     GetGeoSelectList().Clear(false);
     GetSolidSelectList().ClearQuiet();
     CommitUndoStates();
@@ -94,12 +111,18 @@ class SelectionCSE2E : public PartFlowTest {
       }
     }
     DisposeMenuCommandTables();
+    WindowTableHooks table = GetWindowTableHooks();
+    table.deleteObject = nullptr;
+    SetWindowTableHooks(table);
+    ClearWindowTable();
     SetEventPendingHooks(savedEvents_);
     SetUndoRefreshHooks(savedRefresh_);
     ResetSolidHistoryState();
     PartFlowTest::TearDown();
     if (lang_ > 0) CloseResFile(lang_);
     refnums.lumStrRefNum = -1;
+    if (program_ > 0) CloseResFile(program_);
+    refnums.appRefNum = savedApp_;
     if (IsModellerLoaded()) BiDatabaseClose();
     BiFreeLibrary();
   }
@@ -133,7 +156,13 @@ class SelectionCSE2E : public PartFlowTest {
     return v / (k * k * k);
   }
 
-  int16_t lang_ = -1;
+  static std::string Item(int16_t item) {
+    char text[256] = {};
+    TKGetItemText(kBodyPropertiesWindow, item, text);
+    return text;
+  }
+
+  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
   EventPendingHooks savedEvents_;
   UndoRefreshHooks savedRefresh_;
   bool wired_ = false;
@@ -167,8 +196,12 @@ TEST_F(SelectionCSE2E, AssigningTheCurrentCSMovesThePointAHundredAndOneUndoTakes
   GetGeoSelectList().Add(point, false);
   GetSolidSelectList().ClearQuiet();
   GetSolidSelectList().AddBody(cube, false);
+  ShowSolidProperties(cube);
+  ASSERT_NE(OpenBodyProperties(), nullptr);
+  EXPECT_EQ(Item(kPropsCS), std::to_string(far));
 
   Choose(kGeometryMenu, kAssignCurrentCSCommand);
+  EXPECT_EQ(Item(kPropsCS), std::to_string(part)) << "the properties window shows the new CS";
   EXPECT_EQ(GetGeoCS(point), part);
   ExpectAt(InPart(point), {1, 2, 3});
   EXPECT_EQ(GetSolidCS(cube), part);
