@@ -40,6 +40,7 @@
 #include "app/dimension_commands_wiring.h"
 #include "app/cs_dialogs_wiring.h"
 #include "app/cs_tools_wiring.h"
+#include "app/selection_cs_wiring.h"
 #include "app/periph_wiring.h"
 #include "app/task_manager_wiring.h"
 #include "app/utool_wiring.h"
@@ -276,6 +277,7 @@ void WirePartDocument() {
   WireCSDialogs();
   // The CS tools palette (after the CS dialogs: its tour step takes theirs over).
   WireCSTools();
+  WireSelectionCS();
   WirePeriphery();
 
   InstallToolTableServices();

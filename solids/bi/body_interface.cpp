@@ -1508,8 +1508,44 @@ int CBiFace::proj_vec(const CBiPoint& p, CBiVector* v) const {
   *v = hit - p;
   return 0;
 }
-bool CBiFace::IsFloor() const { return Fail(kBiErrNotAvailable); }
-bool CBiFace::IsWall() const { return Fail(kBiErrNotAvailable); }
+namespace {
+// Every sampled normal n of the face meets keep(n . axis); false (with BiError) when the face
+// is not there, the axis has no length or no normal could be evaluated.
+template <class Keep>
+bool AllNormals(UBiEntity tag, int32_t samples, const CBiUnitVector& axis, Keep keep) {
+  Resolved r = Res(tag);
+  if (!r.body || r.kind != kFace) return Fail(kBiErrNoSuchEntity);
+  const double len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
+  if (!(len > 0) || !std::isfinite(len) || samples < 1) return Fail(kBiErrBadArgument);
+  const CBiVector a(axis.x / len, axis.y / len, axis.z / len);
+  const bi::Shape& shape = *r.body->shape;
+  double b[4];
+  if (!shape.faceBounds(r.index, b)) return FailKernel(kBiErrNotDone);
+  // A plane has one normal: its middle speaks for all of it.
+  const int steps = shape.surfaceClass(r.index) == 1 ? 0 : samples;
+  int asked = 0;
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j) {
+      const double fu = steps ? double(i) / steps : 0.5, fv = steps ? double(j) / steps : 0.5;
+      CBiUnitVector n;
+      if (!shape.faceNormal(r.index, b[0] + (b[1] - b[0]) * fu, b[2] + (b[3] - b[2]) * fv, n)) continue;
+      ++asked;
+      if (!keep(n.x * a.x + n.y * a.y + n.z * a.z)) return Succeed(), false;
+    }
+  if (!asked) return FailKernel(kBiErrNotDone);
+  Succeed();
+  return true;
+}
+// Room for the rounding of a normal: an angle of 0 still takes exactly square or level faces.
+constexpr double kNormalSlack = 1e-12;
+}  // namespace
+
+bool CBiFace::IsFloor(int32_t samples, double cosLimit, const CBiUnitVector& axis) const {
+  return AllNormals(tag_, samples, axis, [&](double d) { return d >= cosLimit - kNormalSlack; });
+}
+bool CBiFace::IsWall(int32_t samples, double sinLimit, const CBiUnitVector& axis) const {
+  return AllNormals(tag_, samples, axis, [&](double d) { return std::fabs(d) <= sinLimit + kNormalSlack; });
+}
 
 int CBiEdge::n_faces() const {
   Resolved r = Res(tag_);

@@ -611,8 +611,15 @@ class CBiFace : public CBiGeometry {
   int fin_cv_same_dir(int i) const;
   int loop_n(int i) const;
   int proj_vec(const CBiPoint& p, CBiVector* v) const;
-  bool IsFloor() const;
-  bool IsWall() const;
+  // The face against the unit direction axis, judged on its normals (out of the material) at
+  // (samples + 1) x (samples + 1) points of its parameter box (a plane: its one normal; the
+  // callers pass 32):
+  // - IsFloor: every normal lies within the angle of axis, n . axis >= cosLimit (a floor or a
+  //   top seen down axis);
+  // - IsWall: every normal lies within the angle of square to axis, |n . axis| <= sinLimit.
+  // False, with BiError, for a face that is not there, a zero axis or samples below 1.
+  bool IsFloor(int32_t samples, double cosLimit, const CBiUnitVector& axis) const;
+  bool IsWall(int32_t samples, double sinLimit, const CBiUnitVector& axis) const;
   // A neutral copy of the face: its surface, sense and loops, each coedge with a copy of its
   // edge; with 1 also each loop's parameter-space nodes. None (and BiError) when it fails.
   std::unique_ptr<CUiFace> extract(int withParamLoops = 0) const;

@@ -5,6 +5,7 @@
 #include "solids/transforms/selection_cs.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "solids/tests/transforms/xform_fixture.h"
@@ -15,8 +16,18 @@ namespace {
 // Independently of the program's matrices, a point (x, y, z) of it lies at (5 - y, 1 + x, z).
 TPt3d InPart(const TPt3d& local) { return {5 - local.y, 1 + local.x, local.z}; }
 
+// The CS preferences of the tests; byte 3 set: coordinate systems move with geometry.
+uint8_t gCSPrefs[5] = {};
+
 class SelectionCS : public xformtest::XformTest {
  protected:
+  void TearDown() override {
+    CSServiceHooks hooks = GetCSServiceHooks();
+    hooks.getCSPrefs = nullptr;
+    SetCSServiceHooks(hooks);
+    gCSPrefs[3] = 0;
+    XformTest::TearDown();
+  }
   void SetUp() override {
     XformTest::SetUp();
     // The tests read the current CS's stored coordinates as part coordinates.
@@ -107,7 +118,12 @@ TEST_F(SelectionCS, ReassignedLineKeepsItsStoredCoordinatesAndMovesWithTheCS) {
 }
 
 TEST_F(SelectionCS, AnEntityThatCannotBeExpressedIsLeftAndTheWalkGoesOn) {
-  // A circle of the tilted CS does not lie in a plane parallel to the current XY plane.
+  // A circle of the tilted CS does not lie in a plane parallel to the current XY plane; with
+  // coordinate systems moving with geometry it is not made a curve either.
+  CSServiceHooks hooks = GetCSServiceHooks();
+  hooks.getCSPrefs = [](uint8_t p[5]) { std::copy(gCSPrefs, gCSPrefs + 5, p); };
+  SetCSServiceHooks(hooks);
+  gCSPrefs[3] = 1;
   const GeoRef circle = In(tilted_, [&] { return Circle({0, 0, 0}, 1); });
   const GeoRef line = In(turned_, [&] { return Line({0, 0, 0}, {1, 0, 0}); });
   const GeoRef here = Point(7, 7);  // already in the current CS
@@ -122,6 +138,96 @@ TEST_F(SelectionCS, AnEntityThatCannotBeExpressedIsLeftAndTheWalkGoesOn) {
   EXPECT_EQ(GetGeoCS(line), cs_);
   ExpectPt(StoredEnd(line), InPart({1, 0, 0}));
   ExpectPt(StoredPoint(here), {7, 7, 0});
+}
+
+TEST_F(SelectionCS, WithoutCSsMovingWithGeometryATiltedCircleIsExpressedAsACurve) {
+  const GeoRef circle = In(tilted_, [&] { return Circle({0, 0, 0}, 1); });
+  Select({circle});
+  EXPECT_EQ(ConvertSelectionToCurrentCS(), 1);
+  EXPECT_FALSE(IsValidGeo(circle));
+  std::vector<SelectEntry> entries;
+  GetGeoSelectList().CollectEntries(entries);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].ref.type, kGeoCurve);
+  EXPECT_EQ(GetGeoCS(entries[0].ref), cs_);
+  UndoLastStep();
+  EXPECT_TRUE(IsValidGeo(circle));
+  EXPECT_EQ(GetGeoCS(circle), tilted_);
+}
+
+// A CS whose origin lies 100 along X of the part: a point of it at (1, 2, 3) stands at
+// (101, 2, 3) of the part.
+TEST_F(SelectionCS, APointOfACSAHundredAwayMovesByItWhenAssignedAndStaysWhenExpressed) {
+  trMatrix shift;
+  TranslateMatrix(shift, {100, 0, 0});
+  const int16_t far = NewCSFromMatrix(shift, GetCSWorkpiece(cs_), "Far");
+  ASSERT_GT(far, 0);
+  struct Case {
+    const char* name;
+    int32_t (*command)();
+    TPt3d stored, inPart;
+  } cases[] = {
+      {"assigned", AssignCurrentCSToSelection, {1, 2, 3}, {1, 2, 3}},
+      {"expressed", ExpressSelectionInCurrentCS, {101, 2, 3}, {101, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetGeoSelectList().Clear(false);
+    const GeoRef p = In(far, [&] { return Point(1, 2, 3); });
+    Select({p});
+    EXPECT_EQ(c.command(), 1);
+    EXPECT_EQ(GetGeoCS(p), cs_);
+    ExpectPt(StoredPoint(p), c.stored);
+    TPt3d where = StoredPoint(p);
+    TransformPos(where, *GetCSMatrix(cs_));
+    ExpectPt(where, c.inPart);
+  }
+}
+
+TEST_F(SelectionCS, AnExpressedSolidKeepsItsNumberItsPlaceAndItsSelectedFaceWithNoHistory) {
+  const int32_t box = Box("b", {0, 0, 0}, {1, 2, 3}, turned_);
+  ASSERT_GT(box, 0);
+  const int32_t count = SolidCount();
+  SolidRec before;
+  ASSERT_TRUE(GetSolidRec(before, box));
+  // The face at local x = 1, which stands at part y = 2.
+  CBiFace picked;
+  for (CBiFace f = CBiBody(GetSolidBiId(box)).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.minpnt.x > 0.5 * ModellerToFactor()) picked = f;
+  }
+  ASSERT_TRUE(picked.is());
+  GetSolidSelectList().Add(box, picked.entity(), kSolidListFace, false);
+  EXPECT_EQ(ExpressSelectionInCurrentCS(), 1);
+  EXPECT_EQ(SolidCount(), count);
+  EXPECT_TRUE(IsSolidLive(box));
+  EXPECT_EQ(GetSolidCS(box), cs_);
+  SolidRec after;
+  ASSERT_TRUE(GetSolidRec(after, box));
+  const int32_t kindBefore = before.opKind, kindAfter = after.opKind;
+  const uint64_t bodyBefore = before.bodyId, bodyAfter = after.bodyId;
+  EXPECT_EQ(kindAfter, kindBefore);
+  EXPECT_NE(bodyAfter, bodyBefore);
+  // In place: local (x, y, z) stands at (5 - y, 1 + x, z).
+  const CBox3d b = BoxOf(box);
+  ExpectPt(b.min, {3, 1, 0});
+  ExpectPt(b.max, {5, 2, 3});
+  EXPECT_NEAR(Volume(box), 6, 1e-9);
+  // The selected face came along: one face of the solid, the one at part y = 2.
+  CSolidList& list = GetSolidSelectList();
+  ASSERT_EQ(list.Count(kSolidListFace), 1);
+  list.ResetIterator(kSolidListFace);
+  int32_t owner = 0;
+  SolidListItem item;
+  ASSERT_TRUE(list.NextEntity(&owner, &item));
+  EXPECT_EQ(owner, box);
+  const CBiBBox fb = CBiFace(UBiEntity(item.tag)).precise_bbox();
+  EXPECT_NEAR(fb.minpnt.y / ModellerToFactor(), 2, 1e-9);
+  EXPECT_NEAR(fb.maxpnt.y / ModellerToFactor(), 2, 1e-9);
+  // One undo step brings the body and the CS back.
+  UndoLastStep();
+  EXPECT_EQ(GetSolidCS(box), turned_);
+  EXPECT_EQ(uint64_t(GetSolidBiId(box)), bodyBefore);
 }
 
 TEST_F(SelectionCS, NothingToCarryMakesNoUndoStep) {
@@ -149,7 +255,9 @@ TEST_F(SelectionCS, AUserStopKeepsWhatWasDoneInTheOneUndoStep) {
     GetGeoSelectList().Clear(false);
     Select({first, second});
     seen_.polls = 0;
-    seen_.stopAfterPolls = 2;  // the poll before the second entity asks to stop
+    // Both commands first poll once per selected entity while marking it for repaint; the poll
+    // before the second entity asks to stop.
+    seen_.stopAfterPolls = 4;
     EXPECT_EQ(c.command(), 1);
     seen_.stopAfterPolls = -1;
     EXPECT_EQ(GetGeoCS(first), cs_);
