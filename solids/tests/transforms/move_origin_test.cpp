@@ -23,6 +23,13 @@
 #include "services/res_access.h"
 #include "solids/tests/transforms/xform_fixture.h"
 #include "solids/transforms/move_origin.h"
+#include "solids/transforms/move_origin_window.h"
+#include "platform/window_slots.h"
+#include "toolkit/dlog/dlog_defaults_registry.h"
+#include "toolkit/items/dlog_item_rec.h"
+#include "toolkit/items/dlog_items.h"
+#include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 
 namespace {
 
@@ -143,6 +150,8 @@ TEST(ShiftOpInfoOrigin, ARecordCutShortIsShiftedOnlyWhereItsBytesAre) {
 struct MachineState {
   CBox3d stock{{4, 3, 2}, {-1, -2, -6}};
   double offset[3] = {0.5, 0.25, 3};
+  int32_t offsetWorkpiece = 0;  // the work piece whose offset was last written
+  int32_t workpieces = 1;
   int stockWrites = 0;
   bool lathe = false;
 };
@@ -165,13 +174,22 @@ class MoveOriginTest : public xformtest::XformTest {
       ++gMachine->stockWrites;
     };
     h.partOffset = [](int32_t, int i) { return gMachine->offset[i]; };
-    h.setPartOffset = [](int32_t, int i, double v) { gMachine->offset[i] = v; };
+    h.setPartOffset = [](int32_t wp, int i, double v) {
+      gMachine->offset[i] = v;
+      gMachine->offsetWorkpiece = wp;
+    };
     SetMoveOriginHooks(h);
     MachineDefHooks m;
     m.isLathePart = [] { return gMachine->lathe; };
+    m.wpCount = [] { return gMachine->workpieces; };
+    m.wpExists = [](int32_t wp) { return wp >= 1 && wp <= gMachine->workpieces; };
+    m.getWPName = [](int32_t wp, std::string* name) {
+      *name = "Piece " + std::string(1, char('A' + wp - 1));
+      return wp >= 1 && wp <= gMachine->workpieces;
+    };
     // The work piece requires its standard XY CS: the part's CS of that placement is fixed.
     m.getWPDef = [](int32_t wp, std::vector<RequiredCSDef>* required) {
-      if (wp != 1) return false;
+      if (wp < 1 || wp > gMachine->workpieces) return false;
       if (required) required->assign(1, RequiredCSDef{});
       return true;
     };
@@ -377,6 +395,119 @@ TEST_F(MoveOriginTest, ThePlugInEntryRecordsOneUndoStepAndRefusesANullPoint) {
   UndoLastStep();
   EXPECT_DOUBLE_EQ(machine_.offset[2], 3);
   EXPECT_FALSE(CanUndo());
+}
+
+// ---- The window, headless through item hits ----------------------------------------------------
+
+void* gObjects[400] = {};
+WindowPtr gWindows[400] = {};
+
+class MoveOriginWindowTest : public MoveOriginTest {
+ protected:
+  void SetUp() override {
+    MoveOriginTest::SetUp();
+    std::memset(gObjects, 0, sizeof gObjects);
+    std::memset(gWindows, 0, sizeof gWindows);
+    WindowSlotAccess a;
+    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
+    a.set = [](int16_t n, WindowPtr w, void* o) {
+      if (n >= 0 && n < 400) {
+        gObjects[n] = o;
+        gWindows[n] = w;
+      }
+    };
+    SetWindowSlotAccess(a);
+    keepRes_ = CurResFile();
+    savedApp_ = refnums.appRefNum;
+    savedLang_ = refnums.lumStrRefNum;
+    program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+    ASSERT_GT(program_, 0) << KV_PROGRAM_FILE;
+    refnums.appRefNum = program_;
+    lang_ = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+    ASSERT_GT(lang_, 0) << KV_LANGUAGE_FILE;
+    refnums.lumStrRefNum = lang_;
+    ClearDlogDefaultsRegistry();
+  }
+  void TearDown() override {
+    if (CDlog* d = DialogObjectOf(kMoveOriginWindow)) {
+      CloseSlot(kMoveOriginWindow);
+      if (DialogObjectOf(kMoveOriginWindow) == d) {
+        delete d;
+        SetSlot(kMoveOriginWindow, nullptr, nullptr);
+      }
+    }
+    ClearDlogDefaultsRegistry();
+    if (lang_ > 0) CloseResFile(lang_);
+    if (program_ > 0) CloseResFile(program_);
+    if (keepRes_ > 0) UseResFile(keepRes_);
+    refnums.appRefNum = savedApp_;
+    refnums.lumStrRefNum = savedLang_;
+    QDShutdown();
+    SetWindowSlotAccess(WindowSlotAccess{});
+    MoveOriginTest::TearDown();
+  }
+  static void Type(int16_t item, double v) { SetItemRealValue(kMoveOriginWindow, item, v); }
+  static void Hit(int16_t item) {
+    EventRecord event{};
+    CDlog* d = DialogObjectOf(kMoveOriginWindow);
+    ASSERT_NE(d, nullptr);
+    d->ItemHit(item, event);
+  }
+  int16_t program_ = -1, lang_ = -1, keepRes_ = -1, savedApp_ = -1, savedLang_ = -1;
+};
+
+TEST_F(MoveOriginWindowTest, OneWorkPieceTheDoItMovesItsOriginToTheTypedPointAsOneUndoStep) {
+  const int16_t op = Op(1, Rows()[0], wpCS_, 0);
+  const double z = OpField(op, 41);
+  OpenMoveOriginWindow();
+  CMoveOriginWindow* w = OpenMoveOriginWindowObject();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(TKGetItemKind(kMoveOriginWindow, kMoveOriginWorkpiece), kTKPopUp) << "dialog 20 has no pop-up";
+  OpenMoveOriginWindow();
+  EXPECT_EQ(OpenMoveOriginWindowObject(), w) << "a second open fronts the same window";
+  Type(kMoveOriginX, 0);
+  Type(kMoveOriginY, 0);
+  Type(kMoveOriginZ, 5);
+  Hit(kMoveOriginDoIt);
+  EXPECT_DOUBLE_EQ(OpField(op, 41), z - 5);
+  EXPECT_DOUBLE_EQ(machine_.offset[2], -2);
+  EXPECT_EQ(machine_.offsetWorkpiece, 1);
+  UndoLastStep();
+  EXPECT_DOUBLE_EQ(OpField(op, 41), z);
+  EXPECT_DOUBLE_EQ(machine_.offset[2], 3);
+  EXPECT_FALSE(CanUndo()) << "one step";
+}
+
+TEST_F(MoveOriginWindowTest, TwoWorkPiecesThePopUpNamesThemAndChoosesWhoseOriginMoves) {
+  machine_.workpieces = 2;
+  MarkMachineCSsStale();
+  EnsureMachineCSs();
+  const int16_t second = WPStdCS(2, kStdXY);
+  ASSERT_NE(second, 0);
+  const int16_t mine = Op(1, Rows()[0], second, 0);
+  const int16_t other = Op(2, Rows()[0], wpCS_, 0);
+  const double z = OpField(mine, 41);
+  OpenMoveOriginWindow();
+  ASSERT_EQ(TKGetItemKind(kMoveOriginWindow, kMoveOriginWorkpiece), kTKPopUp) << "dialog 54";
+  MenuHandle m = TKGetPopUpMenu(kMoveOriginWindow, kMoveOriginWorkpiece);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(CountMenuItems(m), 2);
+  char text[256];
+  TKSetPopUpValue(kMoveOriginWindow, kMoveOriginWorkpiece, 2, false);
+  TKGetPopUpEntryTextC(kMoveOriginWindow, kMoveOriginWorkpiece, text);
+  EXPECT_STREQ(text, "Piece B");
+  Type(kMoveOriginZ, 2);
+  Hit(kMoveOriginDoIt);
+  EXPECT_DOUBLE_EQ(OpField(mine, 41), z - 2);
+  EXPECT_DOUBLE_EQ(OpField(other, 41), z) << "the other work piece's operation stays";
+  EXPECT_EQ(machine_.offsetWorkpiece, 2);
+  EXPECT_EQ(LastOriginMoveWorkpiece(), 2);
+}
+
+TEST_F(MoveOriginWindowTest, ItemsOfAClosedWindowDoNothing) {
+  HandleMoveOriginItem(kMoveOriginDoIt);
+  EXPECT_FALSE(CanUndo());
+  EXPECT_EQ(machine_.stockWrites, 0);
 }
 
 }  // namespace
