@@ -33,6 +33,7 @@
 #include "app/solids_wiring.h"
 #include "app/engraving_wiring.h"
 #include "app/selection_filters_wiring.h"
+#include "app/move_origin_wiring.h"
 #include "app/transforms_wiring.h"
 #include "app/cs_dialogs_wiring.h"
 #include "app/cs_tools_wiring.h"
@@ -257,6 +258,7 @@ void WirePartDocument() {
   WireEngraving();
   WirePrinting();
   WireTransforms();
+  WireMoveOrigin();
   WireSelectionFilters();
   WireCSDialogs();
   // The CS tools palette (after the CS dialogs: its tour step takes theirs over).

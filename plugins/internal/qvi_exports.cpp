@@ -406,6 +406,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_ExecuteRenderPostDrawCBs),
     KV_QVI_EXPORT(qvi_SyncDisplay),
     KV_QVI_EXPORT(qvi_CreatingAFilePackage),
+    KV_QVI_EXPORT(qvi_MovePartOrigin),
 };
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "solids/table/solid_table.h"
 #include "solids/transforms/transform_hooks.h"
 #include "solids/transforms/transform_step.h"
+#include "solids/windows/body_properties.h"
+#include "solids/windows/body_properties_window.h"
 
 namespace {
 
@@ -248,7 +250,7 @@ void MoveSolids(const TPt3d& u, int16_t c, int32_t wp) {
   for (int32_t s = 1, n = SolidCount(); s <= n; ++s) {
     const int16_t cs = GetSolidCS(s);
     if (!IsSolidLive(s) || GetSolidBiId(s) == CBiId{} || !MovesDirectly(cs, wp)) continue;
-    if (gHooks.closeSolidProperties) gHooks.closeSolidProperties(s);
+    if (OpenBodyProperties() && GetPropertiesSolid() == s) CloseSolidProperties();
     const TPt3d d = VecIn(u, c, cs);
     const trMatrix m = Translation(d);
     const CBiId body = TransformSolidBody(nullptr, s, cs, m, true);
@@ -468,7 +470,7 @@ int32_t LastOriginMoveWorkpiece() { return gLastWorkpiece; }
 void InstallMovePartOrigin() { SetOriginShiftApplier(&ApplyShift); }
 
 extern "C" int32_t qvi_MovePartOrigin(const double* point, int32_t workpiece) {
-  if (!point) return -2;
+  if (!point || !WPExists(workpiece)) return -1;
   MovePartOriginCommand(TPt3d{point[0], point[1], point[2]}, workpiece);
   return 0;
 }

@@ -33,8 +33,6 @@ struct MoveOriginHooks {
   void (*refreshGeoWindow)() = nullptr;
   // The cut-part render of every operation marked out of date.
   void (*markRenderOutOfDate)() = nullptr;
-  // The solid properties window closed when it shows this solid's body.
-  void (*closeSolidProperties)(int32_t solid) = nullptr;
   // The open dialogs told of the move; every dimension of the current workgroup measured again.
   void (*originMoved)(const TPt3d& v) = nullptr;
   void (*refreshDimensions)() = nullptr;
@@ -65,5 +63,5 @@ int32_t LastOriginMoveWorkpiece();
 void InstallMovePartOrigin();
 
 // The internal interface's entry: the point (three doubles, in the work piece's CS) becomes the
-// work piece's origin. 0 when done, -2 for a null point.
+// work piece's origin. 0 when done, -1 for a null point or a work piece that does not exist.
 extern "C" int32_t qvi_MovePartOrigin(const double* point, int32_t workpiece);

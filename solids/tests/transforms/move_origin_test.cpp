@@ -318,7 +318,7 @@ TEST_F(MoveOriginTest, AProcessUsedByTwoOperationsIsShiftedOnceAndAShortEntryOnl
   EXPECT_EQ(after, want);
 }
 
-TEST_F(MoveOriginTest, OperationsOfModifiableCSsAndOfOtherWorkPiecesKeepTheirLevels) {
+TEST_F(MoveOriginTest, AnOperationOfAModifiableCSKeepsItsLevelsAndToolpath) {
   const int16_t user = ModifiableCS();
   const int16_t op = Op(1, Rows()[0], user, 0);
   const double z = OpField(op, 41);
@@ -385,11 +385,13 @@ TEST_F(MoveOriginTest, ALatheStockRadiusStaysNonNegative) {
   }
 }
 
-TEST_F(MoveOriginTest, ThePlugInEntryRecordsOneUndoStepAndRefusesANullPoint) {
-  EXPECT_EQ(qvi_MovePartOrigin(nullptr, 1), -2);
+TEST_F(MoveOriginTest, ThePlugInEntryRecordsOneUndoStepAndRefusesANullPointOrAMissingWorkPiece) {
+  const double v[3] = {0, 0, 2};
+  EXPECT_EQ(qvi_MovePartOrigin(nullptr, 1), -1);
+  EXPECT_EQ(qvi_MovePartOrigin(v, 2), -1);
+  EXPECT_EQ(qvi_MovePartOrigin(v, 0), -1);
   EXPECT_FALSE(CanUndo());
   EXPECT_EQ(machine_.stockWrites, 0);
-  const double v[3] = {0, 0, 2};
   EXPECT_EQ(qvi_MovePartOrigin(v, 1), 0);
   EXPECT_DOUBLE_EQ(machine_.offset[2], 1);
   UndoLastStep();
