@@ -446,7 +446,11 @@ void MovePartOrigin(const TPt3d& v, int32_t wp) {
   if (profiler) {
     SetProfilerDepth(profilerDepth + profilerZ);
     SetProfilerMode(1);
-    ReadSelections(selections.empty() ? nullptr : selections.data(), selections.size());
+    // The selections name paths of the new computation.
+    if (!selections.empty()) {
+      UpdateProfiles();
+      ReadSelections(selections.data(), selections.size());
+    }
   }
   if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
   const OpServiceHooks& ops = GetOpServiceHooks();
