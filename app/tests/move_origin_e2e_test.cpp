@@ -107,6 +107,7 @@ class MoveOriginE2E : public PartFlowTest {
       PartFlowTest::TearDown();
       return;
     }
+    CloseMoveOriginWindow();
     CommitUndoStates();
     ResetUndoManager();
     for (int16_t menu : {kEditMenu, kGeometryMenu}) {

@@ -80,6 +80,16 @@ CMoveOriginWindow* OpenMoveOriginWindowObject() {
   return dynamic_cast<CMoveOriginWindow*>(DialogObjectOf(kMoveOriginWindow));
 }
 
+void CloseMoveOriginWindow() {
+  CDlog* d = DialogObjectOf(kMoveOriginWindow);
+  if (!d) return;
+  CloseSlot(kMoveOriginWindow);
+  if (DialogObjectOf(kMoveOriginWindow) == d) {
+    delete d;  // no shell took the window down
+    SetSlot(kMoveOriginWindow, nullptr, nullptr);
+  }
+}
+
 void OpenMoveOriginWindow() {
   if (OpenMoveOriginWindowObject()) {
     SelectSlot(kMoveOriginWindow, 1);

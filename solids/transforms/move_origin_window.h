@@ -32,3 +32,5 @@ void OpenMoveOriginWindow();
 // item 11 tracks the pop-up. Nothing while the window is closed.
 void HandleMoveOriginItem(int16_t item);
 CMoveOriginWindow* OpenMoveOriginWindowObject();
+// Closes window 37, its values kept as it closes.
+void CloseMoveOriginWindow();

@@ -431,13 +431,7 @@ class MoveOriginWindowTest : public MoveOriginTest {
     ClearDlogDefaultsRegistry();
   }
   void TearDown() override {
-    if (CDlog* d = DialogObjectOf(kMoveOriginWindow)) {
-      CloseSlot(kMoveOriginWindow);
-      if (DialogObjectOf(kMoveOriginWindow) == d) {
-        delete d;
-        SetSlot(kMoveOriginWindow, nullptr, nullptr);
-      }
-    }
+    CloseMoveOriginWindow();
     ClearDlogDefaultsRegistry();
     if (lang_ > 0) CloseResFile(lang_);
     if (program_ > 0) CloseResFile(program_);
