@@ -241,6 +241,9 @@ TEST_F(MoveOriginE2E, CommandSixtyFourMovesADrillPartsOriginThatUndoTakesBackAnd
   Counted(name, "origin-moved.ekvx");
   ASSERT_TRUE(SavePartAs(name, PartsFolder()));
   ASSERT_TRUE(ClosePart(true, false));
+  // What the work-piece table holds in memory is not what the file brings back.
+  SetWPStockBox(1, 0, CBox3d{{9, 9, 9}, {8, 8, 8}});
+  SetWPPartOffsetCoord(1, 2, 99);
   ASSERT_TRUE(Open("origin-moved.ekvx"));
   {
     SCOPED_TRACE("saved and opened again");
