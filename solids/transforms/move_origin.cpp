@@ -31,6 +31,7 @@
 #include "solids/build/sheets.h"
 #include "solids/build/solid_history.h"
 #include "solids/profiles/profile_marker_list.h"
+#include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
@@ -426,7 +427,8 @@ void MovePartOrigin(const TPt3d& v, int32_t wp) {
   if (profiler) {
     profilerZ = VecIn(u, c, GetCurCS()).z;
     profilerDepth = GetProfilerDepth();
-    selections = WriteSelections();
+    // As the process groups keep them: a record only while paths are selected.
+    if (SelectedProfilerPathCount() > 0) selections = WriteSelections();
     if (!selections.empty()) OffsetSelections(selections.data(), selections.size(), profilerZ);
     SetProfilerMode(0);
     const ProfilerDisplayHooks& p = GetProfilerDisplayHooks();

@@ -1020,10 +1020,10 @@ TEST_F(ProfilerView, PathsAreDrawnInTheirPensWithACrossAtEachOpenEnd) {
   EXPECT_TRUE(view.features.empty());
 }
 
-// Moving the part origin of the current CS's work piece by v puts the profiler back on at its depth
+// Moving the part origin of the current CS's work piece by v puts the profiler back on in mode 1 at its depth
 // plus the Z of -v expressed in the current CS (here a turned CS, worked from the two CSs'
 // matrices alone).
-TEST_F(ProfilerState, AMovedPartOriginPutsTheProfilerBackOnAtTheShiftedDepth) {
+TEST_F(ProfilerState, AMovedPartOriginPutsTheProfilerBackOnInModeOneAtTheShiftedDepth) {
   SetProfilerMode(3);
   SetProfilerDepth(-2);
   ASSERT_NEAR(GetProfilerDepth(), -2, 1e-12);
@@ -1037,6 +1037,7 @@ TEST_F(ProfilerState, AMovedPartOriginPutsTheProfilerBackOnAtTheShiftedDepth) {
   ASSERT_LT(std::abs(dz), 5 - 1e-3) << "the current CS is turned";
   MovePartOrigin({0, 0, 5}, wp);
   EXPECT_TRUE(ProfilerOn());
+  EXPECT_EQ(ProfilerMode(), 1);
   EXPECT_NEAR(GetProfilerDepth(), -2 + dz, 1e-9);
 }
 
