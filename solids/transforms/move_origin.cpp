@@ -413,6 +413,9 @@ void MoveWorkpieceGeometry(const TPt3d& u, int32_t wp) {
 
 void MovePartOrigin(const TPt3d& v, int32_t wp) {
   const bool lathe = LathePart();
+  // Read before the machine-side CSs are made sure of: a rebuild drops the temporary CS that is
+  // the profile plane.
+  const double profilerDepth = ProfilerOn() ? GetProfilerDepth() : 0;
   EnsureMachineCSs();
   const int16_t c = WPStdCS(wp, kStdXY);
   ProgressScope progress = ProgressScope::ByKey(kProgressKey, 0);
@@ -422,11 +425,9 @@ void MovePartOrigin(const TPt3d& v, int32_t wp) {
   // new levels afterwards.
   const bool profiler = ProfilerOn();
   double profilerZ = 0;
-  double profilerDepth = 0;
   std::vector<uint8_t> selections;
   if (profiler) {
     profilerZ = VecIn(u, c, GetCurCS()).z;
-    profilerDepth = GetProfilerDepth();
     // As the process groups keep them: a record only while paths are selected.
     if (SelectedProfilerPathCount() > 0) selections = WriteSelections();
     if (!selections.empty()) OffsetSelections(selections.data(), selections.size(), profilerZ);
