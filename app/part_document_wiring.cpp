@@ -35,6 +35,7 @@
 #include "app/solids_wiring.h"
 #include "app/engraving_wiring.h"
 #include "app/selection_filters_wiring.h"
+#include "app/move_origin_wiring.h"
 #include "app/transforms_wiring.h"
 #include "app/wrap_wiring.h"
 #include "app/dimension_commands_wiring.h"
@@ -273,6 +274,7 @@ void WirePartDocument() {
   WireTransforms();
   WireWrapCommands();
   WireDimensionCommands();
+  WireMoveOrigin();
   WireSelectionFilters();
   WireCSDialogs();
   // The CS tools palette (after the CS dialogs: its tour step takes theirs over).

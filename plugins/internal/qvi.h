@@ -802,6 +802,11 @@ bool qvi_AxisDisplayableAsDiam(const char* axisSet, int32_t unused, const char* 
 /* 1 while the package manager's "cbCreateFilePackage" runs. */
 int32_t qvi_CreatingAFilePackage(void);
 
+/* The point (three doubles, in the work piece's CS) becomes the origin of the work piece: the
+   part's contents tied to its part zero follow, as one undo step. -1 for a null point or a work
+   piece that does not exist. */
+int32_t qvi_MovePartOrigin(const double* point, int32_t workpiece);
+
 #ifdef __cplusplus
 }
 #endif

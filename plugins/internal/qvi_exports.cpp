@@ -407,6 +407,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_SyncDisplay),
     KV_QVI_EXPORT(qvi_CreatingAFilePackage),
     KV_QVI_EXPORT(qvi_AddImportedHoleTransformed),
+    KV_QVI_EXPORT(qvi_MovePartOrigin),
 };
 
 }  // namespace

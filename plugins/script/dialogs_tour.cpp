@@ -140,6 +140,10 @@ void RegisterTourStep(const std::string& name, TourStep step) {
   else Steps().erase(name);
 }
 bool HasTourStep(const std::string& name) { return Steps().count(name) != 0; }
+TourStep GetTourStep(const std::string& name) {
+  auto it = Steps().find(name);
+  return it == Steps().end() ? nullptr : it->second;
+}
 void ClearTourSteps() {
   Steps().clear();
   gQ = TourQueries{};

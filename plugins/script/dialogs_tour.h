@@ -11,6 +11,9 @@ using TourStep = void (*)(int32_t argument);
 // Registers (or, with null, removes) the step of that name.
 void RegisterTourStep(const std::string& name, TourStep step);
 bool HasTourStep(const std::string& name);
+// The step registered under the name, null when none: a later owner of some of a step's
+// arguments chains the earlier step for the others.
+TourStep GetTourStep(const std::string& name);
 void ClearTourSteps();
 // Runs the named step; nothing when nobody registered it.
 void RunTourStep(const std::string& name, int32_t argument = 0);

@@ -1,6 +1,6 @@
 # The progress titles by key (services/progress.cpp's table gives each key its item): 15 the
 # rounds (key 35), 16 the chamfer (key 4); the transforms' 2 (key 3), 52 (key 10), 36 (key 24),
-# 35 (key 34), 37 (key 38) and 34 (key 47); the offset 31 (key 27), the shell 32 (key 18) and
+# 35 (key 34), 37 (key 38) and 34 (key 47), the part origin move's 39 (key 25); the offset 31 (key 27), the shell 32 (key 18) and
 # the draft 51 (key 9); the block 4 (key 2) and the sphere 3 (key 42). Items of keys not titled yet are empty.
 resource 'STR#' (43, "Progress titles") {
 	{	/* array StringArray: 53 elements */
@@ -81,7 +81,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [38] */
 		"",
 		/* [39] */
-		"",
+		"Moving the part origin",
 		/* [40] */
 		"",
 		/* [41] */

@@ -34,6 +34,7 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/tests/profiles/tagged_line.h"
+#include "solids/transforms/move_origin.h"
 
 namespace {
 
@@ -839,6 +840,24 @@ TEST_F(ProfileMarkers, ClickPicksCarryTheMarkerSetWithTheSelection) {
   EXPECT_TRUE(markedPaths().empty());
   EXPECT_TRUE(IsProfilerPathSelected(1));
   SetProfilerViewHooks(ProfilerViewHooks{});
+}
+
+// Moving the part origin takes the profiler off for the move and puts it back in mode 1 with the
+// selected paths and their markers selected again (its depth: profiler_state_test.cpp).
+TEST_F(ProfileMarkers, AMovedPartOriginLeavesTheProfilerOnInModeOneWithItsSelections) {
+  SetProfilerMode(3);
+  UpdateProfiles();
+  SetProfilerPathSelected(PathOfFace(20), true);
+  SetProfilerPathSelected(PathOfFace(10), true);
+  ASSERT_EQ(MarkerSetCount(), 1);
+  ListSetMarkerSide(0, 1);
+  MovePartOrigin({0, 0, 5}, 1);
+  EXPECT_TRUE(ProfilerOn());
+  EXPECT_EQ(ProfilerMode(), 1);
+  EXPECT_TRUE(IsProfilerPathSelected(PathOfFace(10)));
+  EXPECT_TRUE(IsProfilerPathSelected(PathOfFace(20)));
+  ASSERT_EQ(MarkerSetCount(), 1);
+  EXPECT_EQ(GetMarkerSetSide(0), 1);
 }
 
 }  // namespace

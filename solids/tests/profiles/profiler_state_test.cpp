@@ -30,6 +30,8 @@
 #include "solids/profiles/profiler_state.h"
 #include "solids/profiles/solid_profile_seam.h"
 #include "solids/tests/profiles/tagged_line.h"
+#include "solids/transforms/move_origin.h"
+#include "geometry/machine_cs.h"
 
 namespace {
 
@@ -1016,6 +1018,27 @@ TEST_F(ProfilerView, PathsAreDrawnInTheirPensWithACrossAtEachOpenEnd) {
   DrawProfilerPaths();
   DrawProfilerPathAt(0);
   EXPECT_TRUE(view.features.empty());
+}
+
+// Moving the part origin of the current CS's work piece by v puts the profiler back on in mode 1 at its depth
+// plus the Z of -v expressed in the current CS (here a turned CS, worked from the two CSs'
+// matrices alone).
+TEST_F(ProfilerState, AMovedPartOriginPutsTheProfilerBackOnInModeOneAtTheShiftedDepth) {
+  SetProfilerMode(3);
+  SetProfilerDepth(-2);
+  ASSERT_NEAR(GetProfilerDepth(), -2, 1e-12);
+  EnsureMachineCSs();
+  const int32_t wp = GetCSWorkpiece(GetCurCS());
+  ASSERT_EQ(wp, 2);
+  const cstest::M4 toCur = cstest::Mul(cstest::Inverse(cstest::ToM4(*GetCSMatrix(GetCurCS()))),
+                                       cstest::ToM4(*GetCSMatrix(WPStdCS(wp, kStdXY))));
+  const double dz = cstest::Apply(toCur, {0, 0, -5})[2] - cstest::Apply(toCur, {0, 0, 0})[2];
+  ASSERT_GT(std::abs(dz), 1) << "the move reaches the profile plane";
+  ASSERT_LT(std::abs(dz), 5 - 1e-3) << "the current CS is turned";
+  MovePartOrigin({0, 0, 5}, wp);
+  EXPECT_TRUE(ProfilerOn());
+  EXPECT_EQ(ProfilerMode(), 1);
+  EXPECT_NEAR(GetProfilerDepth(), -2 + dz, 1e-9);
 }
 
 }  // namespace
