@@ -6,6 +6,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/pathcache/path_cache.h"
 #include "display/view/view_control.h"
+#include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/script/dialogs_tour.h"
 #include "solids/transforms/move_origin.h"
@@ -31,6 +32,16 @@ void WireMoveOrigin() {
   h.setStockBox = [](int32_t wp, int16_t cs, const CBox3d& box) { SetWPStockBox(wp, cs, box); };
   h.partOffset = [](int32_t wp, int i) { return GetWPPartOffsetCoord(wp, i); };
   h.setPartOffset = [](int32_t wp, int i, double v) { SetWPPartOffsetCoord(wp, i, v); };
+  h.getAutoPark = [](int32_t wp, int32_t flow, TPt3d* p) {
+    double xyz[3];
+    if (!p || !GetWPAutoParkXYZ(wp, flow, xyz)) return false;
+    *p = TPt3d{xyz[0], xyz[1], xyz[2]};
+    return true;
+  };
+  h.setAutoPark = [](int32_t wp, int32_t flow, const TPt3d& p) {
+    const double xyz[3] = {p.x, p.y, p.z};
+    SetWPAutoParkXYZ(wp, flow, xyz);
+  };
   h.resetWorkpiecePaths = [] { ResetWorkpiecePaths(); };
   h.zoomToFit = [] { ZoomToFit(nullptr); };
   h.refreshGeoWindow = [] {

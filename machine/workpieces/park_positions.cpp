@@ -595,6 +595,23 @@ bool SetParkAxisPos(int32_t wp, int32_t tg, int32_t axis, double value) {
   return true;
 }
 
+bool GetWPAutoParkXYZ(int32_t wp, int32_t flow, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  const int32_t tg = FindFlowTGForWP(flow, wp);
+  if (tg == 0) return false;
+  bool any = false;
+  for (int32_t axis = 0; axis < 3; ++axis) any = GetParkAxisPos(wp, tg, axis, out[axis]) || any;
+  return any;
+}
+
+bool SetWPAutoParkXYZ(int32_t wp, int32_t flow, const double values[3]) {
+  const int32_t tg = FindFlowTGForWP(flow, wp);
+  if (tg == 0) return false;
+  bool any = false;
+  for (int32_t axis = 0; axis < 3; ++axis) any = SetParkAxisPos(wp, tg, axis, values[axis]) || any;
+  return any;
+}
+
 bool FindToolChangeRecord(int32_t wp, int32_t tg, uint8_t out[76]) {
   if (!PartIsOpen()) return false;
   Handle h = GetDocRes(FourCC("tchg"), int16_t(wp), true);

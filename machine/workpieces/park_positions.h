@@ -110,5 +110,12 @@ bool CanSetParkAxis(int32_t wp, int32_t axis);
 // Both change the park location of the tool-change event (3) only.
 bool SetParkAxisMode(int32_t wp, int32_t tg, int32_t axis, int32_t mode);
 bool SetParkAxisPos(int32_t wp, int32_t tg, int32_t axis, double value);
+// The X, Y and Z values of the work piece's automatic (tool-change) park location in a flow
+// (1 to 32), through the flow's first turret group that reaches the work piece; an axis the
+// location does not park reads 0. False when no group of the flow reaches the work piece or the
+// location parks none of the three. The set form stores the axes whose value is the part's (an
+// axis parked at a machine position keeps it).
+bool GetWPAutoParkXYZ(int32_t wp, int32_t flow, double out[3]);
+bool SetWPAutoParkXYZ(int32_t wp, int32_t flow, const double values[3]);
 // The first 76-byte record of the part's 'tchg' wp whose first int32 is tg.
 bool FindToolChangeRecord(int32_t wp, int32_t tg, uint8_t out[76]);

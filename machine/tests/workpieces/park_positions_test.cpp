@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "document/partio/defaults_store.h"
 #include "document/partio/part_document.h"
@@ -212,6 +213,42 @@ TEST_F(ParkPositions, SettingAParkAxisChangesTheToolChangeLocationOnly) {
   // A table work piece keeps its Z, a spinning one would keep its Y.
   EXPECT_FALSE(CanSetParkAxis(1, 2));
   EXPECT_TRUE(CanSetParkAxis(1, 1));
+}
+
+// The park location a moved part origin carries along: the tool-change location of the flow's
+// group that reaches the work piece, all three axes at once.
+TEST_F(ParkPositions, AWorkPiecesToolChangeParkReadsAndStoresItsThreeAxesPerFlow) {
+  Use(ParkMill());
+  double xyz[3] = {-1, -1, -1};
+  ASSERT_TRUE(GetWPAutoParkXYZ(1, 1, xyz));
+  // X and Y are the machine's part values, Z parks at machine zero.
+  double x = 0, y = 0;
+  ASSERT_TRUE(GetMachParkValue(kTC, "X", x));
+  ASSERT_TRUE(GetMachParkValue(kTC, "Y", y));
+  EXPECT_EQ(xyz[0], x);
+  EXPECT_EQ(xyz[1], y);
+  EXPECT_EQ(xyz[2], 0);
+  const double moved[3] = {1.5, -2.25, 4};
+  gChanges = 0;
+  ASSERT_TRUE(SetWPAutoParkXYZ(1, 1, moved));
+  EXPECT_GT(gChanges, 0);
+  ASSERT_TRUE(GetWPAutoParkXYZ(1, 1, xyz));
+  EXPECT_EQ(xyz[0], 1.5);
+  EXPECT_EQ(xyz[1], -2.25);
+  // Z parks at machine zero, a place the part does not own: it keeps the machine's value.
+  EXPECT_EQ(xyz[2], 0);
+  // The flow-end location is not the tool change's: it keeps its value.
+  double end = 0, endMach = 0;
+  ASSERT_TRUE(GetMachParkValue(kEnd, "X", endMach));
+  if (!GetUserParkValue(kEnd, "X", end)) end = endMach;
+  EXPECT_EQ(end, endMach);
+  // No group of flow 2 exists and none of flow 1 reaches work piece 2: nothing read or stored.
+  for (const auto& [wp, flow] : {std::pair{1, 2}, std::pair{2, 1}}) {
+    double none[3] = {7, 7, 7};
+    EXPECT_FALSE(GetWPAutoParkXYZ(wp, flow, none));
+    EXPECT_EQ(none[0], 0);
+    EXPECT_FALSE(SetWPAutoParkXYZ(wp, flow, moved));
+  }
 }
 
 TEST_F(ParkPositions, ExternalToolChangeRefusesTheModeButNotThePosition) {

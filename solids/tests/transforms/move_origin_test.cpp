@@ -154,6 +154,13 @@ struct MachineState {
   int32_t workpieces = 1;
   int stockWrites = 0;
   bool lathe = false;
+  // Flows 1 and 3 have a tool-change park location for work piece 1, the others none.
+  TPt3d park[33] = {};
+  bool parks(int32_t wp, int32_t flow) const { return wp == 1 && (flow == 1 || flow == 3); }
+  MachineState() {
+    park[1] = {10, 20, 30};
+    park[3] = {-4, 0, 12.5};
+  }
 };
 MachineState* gMachine = nullptr;
 
@@ -177,6 +184,14 @@ class MoveOriginTest : public xformtest::XformTest {
     h.setPartOffset = [](int32_t wp, int i, double v) {
       gMachine->offset[i] = v;
       gMachine->offsetWorkpiece = wp;
+    };
+    h.getAutoPark = [](int32_t wp, int32_t flow, TPt3d* p) {
+      if (!gMachine->parks(wp, flow)) return false;
+      *p = gMachine->park[flow];
+      return true;
+    };
+    h.setAutoPark = [](int32_t wp, int32_t flow, const TPt3d& p) {
+      if (gMachine->parks(wp, flow)) gMachine->park[flow] = p;
     };
     SetMoveOriginHooks(h);
     MachineDefHooks m;
@@ -282,6 +297,8 @@ TEST_F(MoveOriginTest, AMillDrillOperationIsLoweredWithItsToolpathStockAndPartOf
     xformtest::XformTest::ExpectPt(machine_.stock.max, start.stock.max + TPt3d{0, 0, dz});
     EXPECT_DOUBLE_EQ(machine_.offset[2], start.offset[2] + dz);
     EXPECT_DOUBLE_EQ(machine_.offset[0], start.offset[0]);
+    // The work piece's CS is the part's here, so its park locations move by the shift itself.
+    for (int32_t flow : {1, 3}) xformtest::XformTest::ExpectPt(machine_.park[flow], start.park[flow] + TPt3d{0, 0, dz});
   };
   {
     SCOPED_TRACE("moved");
