@@ -23,6 +23,7 @@
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/partio/part_document.h"
+#include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -50,7 +51,6 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
 constexpr int32_t kUndoCommand = 16, kRedoCommand = 141, kMoveOriginCommand = 64;
 const int32_t kDrillLevels[] = {41, 49, 57, 402, 410, 509, 3342};
 
@@ -62,45 +62,19 @@ struct PartState {
   CBox3d stock;
 };
 
-class MoveOriginE2E : public PartFlowTest {
+class MoveOriginE2E : public WiredMenusTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
-    SetPartUnits(true);
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    savedEvents_ = GetEventPendingHooks();
-    savedRefresh_ = GetUndoRefreshHooks();
-    savedApp_ = refnums.appRefNum;
-    EventPendingHooks events = savedEvents_;
-    events.menuCommand = nullptr;
-    SetEventPendingHooks(events);
-    ClearNamedHandlers();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    WirePartDocument();
-    InstallUndoHooks();
-    WireSolidView();
-    ClearWindowTable();
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    refnums.appRefNum = program_;
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(table);
-    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang_, 0);
-    refnums.lumStrRefNum = lang_;
-    LoadMenuCommandTables();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
-    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
-    // A mill of one work piece, as the part's machine.
     savedMachine_ = the_machine_def;
+    WireProgram(true);
+    if (HasFatalFailure()) return;
+    // A mill of one work piece, as the part's machine.
     CMachDef mill;
     SetMachText(mill.machine_name, "mill");
     mill.add_component(wp_test::WP(1, ""));
     mill.add_axis(wp_test::Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
     SetCurrentMachineDef(mill);
-    wired_ = true;
   }
   void TearDown() override {
     if (!wired_) {
@@ -108,37 +82,12 @@ class MoveOriginE2E : public PartFlowTest {
       return;
     }
     CloseMoveOriginWindow();
-    CommitUndoStates();
-    ResetUndoManager();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
-      if (MenuHandle m = GetMenuHandle(menu)) {
-        DeleteMenu(menu);
-        DisposeMenu(m);
-      }
-    }
-    DisposeMenuCommandTables();
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = nullptr;
-    SetWindowTableHooks(table);
-    ClearWindowTable();
-    SetEventPendingHooks(savedEvents_);
-    SetUndoRefreshHooks(savedRefresh_);
+    UnwireMenusAndHooks();
     PartFlowTest::TearDown();
     SetCurrentMachineDef(savedMachine_);
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = -1;
-    if (program_ > 0) CloseResFile(program_);
-    refnums.appRefNum = savedApp_;
+    CloseProgramFiles();
   }
 
-  static void Choose(int16_t menu, int32_t command) {
-    const int16_t item = CommandToMenuItem(menu, command);
-    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
-    PostMenuChoice(menu, item);
-    EventRecord e{};
-    e.what = kMenuSelectEvt;
-    DispatchEvent(&e);
-  }
   static void Hit(int16_t window, int16_t item) {
     CDlog* d = DialogObjectOf(window);
     ASSERT_NE(d, nullptr) << "window " << window;
@@ -196,10 +145,6 @@ class MoveOriginE2E : public PartFlowTest {
     EXPECT_NEAR(got.stock.max.y, typed.stock.max.y, 1e-12);
   }
 
-  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
-  EventPendingHooks savedEvents_;
-  UndoRefreshHooks savedRefresh_;
-  bool wired_ = false;
   CMachDef savedMachine_;
 };
 

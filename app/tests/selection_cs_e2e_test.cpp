@@ -18,6 +18,7 @@
 #include "app/undo_hooks.h"
 #include "app/window_table.h"
 #include "document/partio/part_document.h"
+#include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -48,10 +49,9 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
 constexpr int32_t kUndoCommand = 16, kAssignCurrentCSCommand = 63;
 
-class SelectionCSE2E : public PartFlowTest {
+class SelectionCSE2E : public WiredMenusTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
@@ -62,36 +62,8 @@ class SelectionCSE2E : public PartFlowTest {
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(1);
-    SetPartUnits(true);
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    // The chains this wiring puts ours in front of start empty, as in a program that wires once.
-    savedEvents_ = GetEventPendingHooks();
-    savedRefresh_ = GetUndoRefreshHooks();
-    wired_ = true;
-    EventPendingHooks events = savedEvents_;
-    events.menuCommand = nullptr;
-    SetEventPendingHooks(events);
-    ClearNamedHandlers();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    WirePartDocument();
-    InstallUndoHooks();
-    // The properties window comes from the program's own resource file and lives in the window
-    // table, as the program starts it.
-    ClearWindowTable();
-    savedApp_ = refnums.appRefNum;
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    refnums.appRefNum = program_;
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(table);
-    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang_, 0);
-    refnums.lumStrRefNum = lang_;
-    LoadMenuCommandTables();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
-    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
+    WireProgram(false);
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
     if (!wired_) {
@@ -102,39 +74,12 @@ class SelectionCSE2E : public PartFlowTest {
     CloseSolidProperties();
     GetGeoSelectList().Clear(false);
     GetSolidSelectList().ClearQuiet();
-    CommitUndoStates();
-    ResetUndoManager();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
-      if (MenuHandle m = GetMenuHandle(menu)) {
-        DeleteMenu(menu);
-        DisposeMenu(m);
-      }
-    }
-    DisposeMenuCommandTables();
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = nullptr;
-    SetWindowTableHooks(table);
-    ClearWindowTable();
-    SetEventPendingHooks(savedEvents_);
-    SetUndoRefreshHooks(savedRefresh_);
+    UnwireMenusAndHooks();
     ResetSolidHistoryState();
     PartFlowTest::TearDown();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = -1;
-    if (program_ > 0) CloseResFile(program_);
-    refnums.appRefNum = savedApp_;
+    CloseProgramFiles();
     if (IsModellerLoaded()) BiDatabaseClose();
     BiFreeLibrary();
-  }
-  // A menu choice as the event loop gets it: the menu bar answers the posted item of the
-  // command the language file lists.
-  static void Choose(int16_t menu, int32_t command) {
-    const int16_t item = CommandToMenuItem(menu, command);
-    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
-    PostMenuChoice(menu, item);
-    EventRecord e{};
-    e.what = kMenuSelectEvt;
-    DispatchEvent(&e);
   }
   // The point's place in the part.
   static TPt3d InPart(const GeoRef& p) {
@@ -162,10 +107,6 @@ class SelectionCSE2E : public PartFlowTest {
     return text;
   }
 
-  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
-  EventPendingHooks savedEvents_;
-  UndoRefreshHooks savedRefresh_;
-  bool wired_ = false;
 };
 
 TEST_F(SelectionCSE2E, AssigningTheCurrentCSMovesThePointAHundredAndOneUndoTakesItBack) {

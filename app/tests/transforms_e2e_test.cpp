@@ -24,6 +24,7 @@
 #include "toolkit/table/window_table.h"
 #include "display/geowindow/display_options.h"
 #include "document/partio/part_document.h"
+#include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -55,14 +56,13 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
 constexpr int32_t kUndoCommand = 16, kPaletteCommand = 54;
 
 struct Extent {
   double lo[3], hi[3];
 };
 
-class TransformsE2E : public PartFlowTest {
+class TransformsE2E : public WiredMenusTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
@@ -74,41 +74,8 @@ class TransformsE2E : public PartFlowTest {
     ASSERT_EQ(BiLibraryInit(), 0);
     ASSERT_EQ(BiDatabaseNew(), 0);
     BiErrorSilent(1);
-    // New parts here are inch parts, whatever units an earlier test of the process left as the
-    // setting a new part takes.
-    SetPartUnits(true);
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    // The chains this wiring puts ours in front of start empty, as in a program that wires once:
-    // wirings of earlier tests in the process, run again in another order, would close a loop.
-    savedEvents_ = GetEventPendingHooks();
-    savedRefresh_ = GetUndoRefreshHooks();
-    savedApp_ = refnums.appRefNum;
-    wired_ = true;
-    EventPendingHooks events = savedEvents_;
-    events.menuCommand = nullptr;
-    SetEventPendingHooks(events);
-    ClearNamedHandlers();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    WirePartDocument();
-    InstallUndoHooks();
-    WireSolidView();
-    // The dialogs come from the program's own resource file and live in the window table, as
-    // the program starts it; a closed palette's object goes with its window as the program
-    // deletes it.
-    ClearWindowTable();
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    refnums.appRefNum = program_;
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(table);
-    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang_, 0);
-    refnums.lumStrRefNum = lang_;
-    LoadMenuCommandTables();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
-    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
+    WireProgram(true);
+    if (HasFatalFailure()) return;
     // The selected solids go along with each copy while the display bar shows solids.
     item6_ = GetDisplayBarItem(6);
     item7_ = GetDisplayBarItem(7);
@@ -127,41 +94,14 @@ class TransformsE2E : public PartFlowTest {
     SetDisplayBarItem(7, item7_);
     GetGeoSelectList().Clear(false);
     GetSolidSelectList().ClearQuiet();
-    CommitUndoStates();
-    ResetUndoManager();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
-      if (MenuHandle m = GetMenuHandle(menu)) {
-        DeleteMenu(menu);
-        DisposeMenu(m);
-      }
-    }
-    DisposeMenuCommandTables();
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = nullptr;
-    SetWindowTableHooks(table);
-    ClearWindowTable();
-    SetEventPendingHooks(savedEvents_);
-    SetUndoRefreshHooks(savedRefresh_);
+    UnwireMenusAndHooks();
     ResetSolidHistoryState();
     PartFlowTest::TearDown();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = -1;
-    if (program_ > 0) CloseResFile(program_);
-    refnums.appRefNum = savedApp_;
+    CloseProgramFiles();
     if (IsModellerLoaded()) BiDatabaseClose();
     BiFreeLibrary();
   }
 
-  // A menu choice as the event loop gets it: the menu bar answers the posted item of the
-  // command the language file lists.
-  static void Choose(int16_t menu, int32_t command) {
-    const int16_t item = CommandToMenuItem(menu, command);
-    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
-    PostMenuChoice(menu, item);
-    EventRecord e{};
-    e.what = kMenuSelectEvt;
-    DispatchEvent(&e);
-  }
   static void Hit(int16_t window, int16_t item) {
     CDlog* d = DialogObjectOf(window);
     ASSERT_NE(d, nullptr) << "window " << window;
@@ -245,11 +185,7 @@ class TransformsE2E : public PartFlowTest {
   }
 
   int32_t cube_ = 0;
-  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
   int32_t item6_ = 0, item7_ = 0;
-  EventPendingHooks savedEvents_;
-  UndoRefreshHooks savedRefresh_;
-  bool wired_ = false;
 };
 
 constexpr Extent kCube{{0, 0, 0}, {1, 1, 1}};

@@ -20,6 +20,7 @@
 #include "app/undo_hooks.h"
 #include "document/op_link_queries.h"
 #include "document/partio/part_document.h"
+#include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -46,43 +47,17 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
 constexpr int32_t kUndoCommand = 16, kUnwrapCommand = 114, kWrapCommand = 115;
 int16_t gAxisCS = 0;
 
-class WrapDimensionE2E : public PartFlowTest {
+class WrapDimensionE2E : public WiredMenusTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
-    SetPartUnits(true);
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    savedEvents_ = GetEventPendingHooks();
-    savedRefresh_ = GetUndoRefreshHooks();
-    savedApp_ = refnums.appRefNum;
-    wired_ = true;
-    EventPendingHooks events = savedEvents_;
-    events.menuCommand = nullptr;
-    SetEventPendingHooks(events);
-    ClearNamedHandlers();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    WirePartDocument();
-    InstallUndoHooks();
-    ClearWindowTable();
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    refnums.appRefNum = program_;
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(table);
-    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang_, 0);
-    refnums.lumStrRefNum = lang_;
-    LoadMenuCommandTables();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
-    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
     savedSteppers_ = GetStepperServices();
     savedWrap_ = GetOpWrapQueryHooks();
+    WireProgram(false);
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
     if (!wired_) {
@@ -93,26 +68,9 @@ class WrapDimensionE2E : public PartFlowTest {
     SetOpWrapQueryHooks(savedWrap_);
     if (CDlog* d = DialogObjectOf(kAnnotPalWindow)) delete d;
     GetGeoSelectList().Clear(false);
-    CommitUndoStates();
-    ResetUndoManager();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
-      if (MenuHandle m = GetMenuHandle(menu)) {
-        DeleteMenu(menu);
-        DisposeMenu(m);
-      }
-    }
-    DisposeMenuCommandTables();
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = nullptr;
-    SetWindowTableHooks(table);
-    ClearWindowTable();
-    SetEventPendingHooks(savedEvents_);
-    SetUndoRefreshHooks(savedRefresh_);
+    UnwireMenusAndHooks();
     PartFlowTest::TearDown();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = -1;
-    if (program_ > 0) CloseResFile(program_);
-    refnums.appRefNum = savedApp_;
+    CloseProgramFiles();
   }
 
   // The rotary axis along part X, in the plane of the part's CS.
@@ -133,14 +91,6 @@ class WrapDimensionE2E : public PartFlowTest {
     SetOpWrapQueryHooks(w);
   }
 
-  static void Choose(int16_t menu, int32_t command) {
-    const int16_t item = CommandToMenuItem(menu, command);
-    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
-    PostMenuChoice(menu, item);
-    EventRecord e{};
-    e.what = kMenuSelectEvt;
-    DispatchEvent(&e);
-  }
   static std::string ItemText(int16_t menu, int32_t command) {
     Str255 s{};
     GetMenuItemText(GetMenuHandle(menu), CommandToMenuItem(menu, command), s);
@@ -159,12 +109,8 @@ class WrapDimensionE2E : public PartFlowTest {
     return out;
   }
 
-  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
-  EventPendingHooks savedEvents_;
-  UndoRefreshHooks savedRefresh_;
   StepperServices savedSteppers_;
   OpWrapQueryHooks savedWrap_;
-  bool wired_ = false;
 };
 
 TEST_F(WrapDimensionE2E, WrapThenUnwrapASelectedLineFromTheMenuOneUndoStepEach) {
