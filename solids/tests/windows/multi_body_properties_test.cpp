@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/png_codec.h"
+#include "toolkit/tests/item_pixels.h"
+#include "platform/tests/support/golden_png.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
@@ -361,40 +363,10 @@ TEST_F(MultiBodyPropertiesTest, TintsFollowTheTypeAndTheEditedSolid) {
 // beyond that (the texts' glyph edges may fall differently).
 std::string CompareWindow(const std::string& name) {
   WindowPtr w = GetWindowOfNumber(W);
-  GrafPtr saved = GetQDPort();
-  SetPort(w);
-  const Rect r = w->portRect;
-  std::vector<uint8_t> rgb;
-  for (int16_t v = r.top; v < r.bottom; ++v)
-    for (int16_t h = r.left; h < r.right; ++h) {
-      RGBColor c{};
-      GetCPixel(h, v, &c);
-      rgb.push_back(uint8_t(c.red >> 8));
-      rgb.push_back(uint8_t(c.green >> 8));
-      rgb.push_back(uint8_t(c.blue >> 8));
-    }
-  SetPort(saved);
-  const int32_t width = r.right - r.left, height = r.bottom - r.top;
-  const std::string golden = std::string(KV_TEST_DATA) + "/" + name + ".png";
-  if (const char* u = std::getenv("KV_UPDATE_GOLDENS"); u && std::string(u) == "1")
-    return WriteRGBAsPNGFile(golden.c_str(), width, height, rgb.data()) ? "" : "cannot write " + golden;
-  DecodedPNG expected;
-  std::string error;
-  if (!ReadPNGFile(golden.c_str(), &expected, &error)) return golden + ": " + error;
-  if (expected.width != width || expected.height != height) return "size differs";
-  size_t off = 0;
-  for (size_t i = 0; i < rgb.size(); i += 3)
-    for (size_t k = 0; k < 3; ++k)
-      if (std::abs(int(rgb[i + k]) - int(expected.rgb[i + k])) > 24) {
-        ++off;
-        break;
-      }
-  if (off * 200 > size_t(width) * size_t(height)) {
-    const std::string drawn = "/tmp/kv-" + name + "-drawn.png";
-    WriteRGBAsPNGFile(drawn.c_str(), width, height, rgb.data());
-    return std::to_string(off) + " pixels differ; drawn " + drawn;
-  }
-  return "";
+  const item_pixels::Pixels drawn = item_pixels::Grab(w, w->portRect);
+  return kvtest::CompareRGBWithGoldenWithin(drawn.width, drawn.height, drawn.rgb,
+                                            std::string(KV_TEST_DATA) + "/" + name + ".png", name,
+                                            "/tmp/kv-" + name + "-drawn.png", 24, 200);
 }
 
 TEST_F(MultiBodyPropertiesTest, ThreeSolidsLookAsTheGolden) {
