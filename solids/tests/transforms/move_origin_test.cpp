@@ -418,24 +418,11 @@ TEST_F(MoveOriginTest, ThePlugInEntryRecordsOneUndoStepAndRefusesANullPointOrAMi
 
 // ---- The window, headless through item hits ----------------------------------------------------
 
-void* gObjects[400] = {};
-WindowPtr gWindows[400] = {};
-
 class MoveOriginWindowTest : public MoveOriginTest {
  protected:
   void SetUp() override {
     MoveOriginTest::SetUp();
-    std::memset(gObjects, 0, sizeof gObjects);
-    std::memset(gWindows, 0, sizeof gWindows);
-    WindowSlotAccess a;
-    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
-    a.set = [](int16_t n, WindowPtr w, void* o) {
-      if (n >= 0 && n < 400) {
-        gObjects[n] = o;
-        gWindows[n] = w;
-      }
-    };
-    SetWindowSlotAccess(a);
+    xformtest::InstallTestWindowSlots();
     keepRes_ = CurResFile();
     savedApp_ = refnums.appRefNum;
     savedLang_ = refnums.lumStrRefNum;

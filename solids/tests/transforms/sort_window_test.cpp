@@ -19,24 +19,11 @@
 
 namespace {
 
-void* gObjects[400] = {};
-WindowPtr gWindows[400] = {};
-
 class SortWindow : public xformtest::XformTest {
  protected:
   void SetUp() override {
     XformTest::SetUp();
-    std::memset(gObjects, 0, sizeof gObjects);
-    std::memset(gWindows, 0, sizeof gWindows);
-    WindowSlotAccess a;
-    a.object = [](int16_t n) { return n >= 0 && n < 400 ? gObjects[n] : nullptr; };
-    a.set = [](int16_t n, WindowPtr w, void* o) {
-      if (n >= 0 && n < 400) {
-        gObjects[n] = o;
-        gWindows[n] = w;
-      }
-    };
-    SetWindowSlotAccess(a);
+    xformtest::InstallTestWindowSlots();
     keepRes_ = CurResFile();
     savedApp_ = refnums.appRefNum;
     program_ = openresfile(KV_PROGRAM_FILE, fsRdPerm);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "platform/window_slots.h"
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/build/solid_copies.h"
@@ -30,6 +32,19 @@
 #include "services/ticks.h"
 
 namespace xformtest {
+
+// The window slots for window tests that run without the program's window table: a window's
+// object by its number, so that a window a test opens is found again.
+inline void* gSlotObjects[400] = {};
+inline void InstallTestWindowSlots() {
+  std::memset(gSlotObjects, 0, sizeof gSlotObjects);
+  WindowSlotAccess a;
+  a.object = [](int16_t n) { return n >= 0 && n < 400 ? gSlotObjects[n] : nullptr; };
+  a.set = [](int16_t n, WindowPtr, void* o) {
+    if (n >= 0 && n < 400) gSlotObjects[n] = o;
+  };
+  SetWindowSlotAccess(a);
+}
 
 struct Seen {
   std::vector<std::string> calls;  // hook calls in order
