@@ -1,5 +1,8 @@
 #include "app/undo_hooks.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "app/menu_tables.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -8,6 +11,7 @@
 #include "machine/workpieces/stock_undo_state.h"
 #include "services/progress.h"
 #include "tools/part/tool_undo_states.h"
+#include "toolkit/table/window_table.h"
 #include "solids/table/attr_marks.h"
 
 namespace {
@@ -28,6 +32,16 @@ void GuardRevert() {
   gGuardStep = nullptr;
 }
 
+// The undo steps ask whether a window is open before they refresh or close it: the window table
+// knows. Other questions go on to whoever answered them before.
+bool (*gEarlierQuery)(const char*, int32_t) = nullptr;
+
+bool AnswerUndoQuery(const char* name, int32_t a) {
+  if (name && std::strcmp(name, "IsWindowOpen") == 0)
+    return a >= INT16_MIN && a <= INT16_MAX && GetWindowOfNumber(int16_t(a)) != nullptr;
+  return gEarlierQuery && gEarlierQuery(name, a);
+}
+
 }  // namespace
 
 void InstallUndoHooks() {
@@ -38,6 +52,8 @@ void InstallUndoHooks() {
   SetUndoRecorder(&recorder);
   UndoRefreshHooks refresh = GetUndoRefreshHooks();
   refresh.updateMenuStates = &UpdateMenus;
+  if (refresh.query != &AnswerUndoQuery) gEarlierQuery = refresh.query;
+  refresh.query = &AnswerUndoQuery;
   SetUndoRefreshHooks(refresh);
   // Marks that plug-ins put on faces and edges come and go with their steps.
   InstallAttrMarkReplay();

@@ -8,6 +8,7 @@
 
 #include "app/event_pending.h"
 #include "app/part_document_wiring.h"
+#include "app/undo_hooks.h"
 #include "app/window_table.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_seams.h"
@@ -117,6 +118,25 @@ TEST_F(MultiBodyPropertiesWiring, TheSolidMenuOpensItAndTheSelectionKeepsItsRow)
   DoSolidMenuChoice(kSolidMenuId, 4, solids_[1], 0);
   EXPECT_EQ(MultiBodyProperties(), nullptr);
   EXPECT_EQ(GetWindowOfNumber(kMultiPropsWindow), nullptr);
+}
+
+// An undo step refills the row only when it hears that window 226 is open: the program's undo
+// wiring answers from the window table.
+TEST_F(MultiBodyPropertiesWiring, AnUndoStepHearsWhetherTheDialogIsOpen) {
+  const UndoRefreshHooks saved = GetUndoRefreshHooks();
+  InstallUndoHooks();
+  CSolidList& selection = GetSolidSelectList();
+  selection.AddBody(solids_[0], false);
+  selection.AddBody(solids_[1], false);
+  EXPECT_FALSE(UndoQuery("IsWindowOpen", kMultiPropsWindow));
+  DoSolidMenuChoice(kSolidMenuId, 5, solids_[0], 0);
+  ASSERT_NE(MultiBodyProperties(), nullptr);
+  EXPECT_TRUE(UndoQuery("IsWindowOpen", kMultiPropsWindow));
+  EXPECT_FALSE(UndoQuery("IsWindowOpen", 70000)) << "no window has a number past 16 bits";
+  EXPECT_FALSE(UndoQuery("DlogModuleOpen", kMultiPropsWindow)) << "other questions are not this one";
+  CloseMultiBodyProperties();
+  EXPECT_FALSE(UndoQuery("IsWindowOpen", kMultiPropsWindow));
+  SetUndoRefreshHooks(saved);
 }
 
 TEST_F(MultiBodyPropertiesWiring, TheTourSelectsTheVisibleSolidsOpensTheDialogAndClearsTheSelection) {
