@@ -52,8 +52,8 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kGeometryMenu = 5;
-constexpr int32_t kSortCommand = 71;
+constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
+constexpr int32_t kUndoCommand = 16, kSortCommand = 71;
 
 struct XY {
   double x, y;
@@ -108,7 +108,7 @@ class DrillSortE2E : public PartFlowTest {
     ASSERT_GT(lang_, 0);
     refnums.lumStrRefNum = lang_;
     LoadMenuCommandTables();
-    InsertMenuFromFiles(kGeometryMenu, 0);
+    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
     ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
   }
   void TearDown() override {
@@ -122,9 +122,11 @@ class DrillSortE2E : public PartFlowTest {
     GetGeoSelectList().Clear(false);
     CommitUndoStates();
     ResetUndoManager();
-    if (MenuHandle m = GetMenuHandle(kGeometryMenu)) {
-      DeleteMenu(kGeometryMenu);
-      DisposeMenu(m);
+    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
+      if (MenuHandle m = GetMenuHandle(menu)) {
+        DeleteMenu(menu);
+        DisposeMenu(m);
+      }
     }
     DisposeMenuCommandTables();
     WindowTableHooks table = GetWindowTableHooks();
@@ -149,6 +151,41 @@ class DrillSortE2E : public PartFlowTest {
     EventRecord e{};
     e.what = kMenuSelectEvt;
     DispatchEvent(&e);
+  }
+
+  // Free points at the positions, in new slots; their slots in the same order.
+  static std::vector<int32_t> MakePoints(const std::vector<XY>& at) {
+    std::vector<int32_t> slots;
+    for (const XY& q : at) {
+      trPoint p{};
+      p.x = q.x, p.y = q.y;
+      p.ref1 = p.ref2 = kNoGeoRef;
+      slots.push_back(CreatePoint(GetCurWG(), p, false, false));
+    }
+    CommitUndoStates();
+    return slots;
+  }
+  // The points in the slots, smallest slot first (the sort moves points only among the slots
+  // they hold).
+  static std::vector<XY> PointsBySlot(std::vector<int32_t> slots) {
+    std::sort(slots.begin(), slots.end());
+    std::vector<XY> out;
+    for (int32_t s : slots) {
+      trPoint p{};
+      EXPECT_TRUE(GetPointRecord(s, false, p)) << "slot " << s;
+      out.push_back({p.x, p.y});
+    }
+    return out;
+  }
+  // Window 82 opened from the geometry menu, the nearest-neighbour method from (min X, max Y)
+  // chosen and item 1 hit.
+  static void SortNearestFromMinXMaxY() {
+    Choose(kGeometryMenu, kSortCommand);
+    CDlog* window = DialogObjectOf(kSortWindow);
+    ASSERT_NE(window, nullptr) << "command 71 opens window 82";
+    EventRecord click{};
+    click.what = mouseDown;
+    for (int16_t item : {kSortNearestRadio, kSortMinXRadio, kSortMaxYRadio, kSortDoIt}) window->ItemHit(item, click);
   }
 
   // A drilling over the selection: cycle 1, top 0, 0.75 below each point.
@@ -199,27 +236,15 @@ TEST_F(DrillSortE2E, TheSortWindowsNearestOrderIsTheOrderASavedDrillingDrills) {
   ASSERT_TRUE(drilltest::MakeInchDrill(3, 0.125, 118));
   // Scattered so that slot order, and either axis's order, differ from the walk.
   const std::vector<XY> made = {{0.3, 0.2}, {4.1, 3.7}, {1.9, 0.4}, {3.6, 0.9}, {0.6, 2.8}, {2.2, 2.3}};
-  std::vector<int32_t> slots;
-  for (const XY& q : made) {
-    trPoint p{};
-    p.x = q.x, p.y = q.y;
-    p.ref1 = p.ref2 = kNoGeoRef;
-    slots.push_back(CreatePoint(GetCurWG(), p, false, false));
-    ASSERT_GT(slots.back(), 0);
-  }
-  CommitUndoStates();
+  const std::vector<int32_t> slots = MakePoints(made);
+  for (int32_t s : slots) ASSERT_GT(s, 0);
   GetGeoSelectList().Clear(false);
   for (int32_t s : slots) GetGeoSelectList().Add(MakeGeoRef(s, kGeoPoint), false);
   const int16_t before = DrillSelection(1);
   ASSERT_GT(before, 0);
   ExpectSameOrder(DrilledOrder(before), made, "before the sort: the order of selection");
 
-  Choose(kGeometryMenu, kSortCommand);
-  CDlog* window = DialogObjectOf(kSortWindow);
-  ASSERT_NE(window, nullptr) << "command 71 opens window 82";
-  EventRecord click{};
-  click.what = mouseDown;
-  for (int16_t item : {kSortNearestRadio, kSortMinXRadio, kSortMaxYRadio, kSortDoIt}) window->ItemHit(item, click);
+  SortNearestFromMinXMaxY();
   EXPECT_TRUE(CanUndo()) << "the sort is one undo step";
 
   // From the corner chosen in the window, minimum X and maximum Y of the points' extent.
@@ -234,10 +259,9 @@ TEST_F(DrillSortE2E, TheSortWindowsNearestOrderIsTheOrderASavedDrillingDrills) {
   // ...and, the points now lying in the walk's order in their slots, one of them taken in slot
   // order as a select-all gives them.
   GetGeoSelectList().Clear(false);
-  for (int32_t s = 1; s <= 40 && GetGeoSelectList().Count() < int32_t(made.size()); ++s) {
-    trPoint p{};
-    if (GetPointRecord(s, false, p)) GetGeoSelectList().Add(MakeGeoRef(s, kGeoPoint), false);
-  }
+  std::vector<int32_t> ascending = slots;
+  std::sort(ascending.begin(), ascending.end());
+  for (int32_t s : ascending) GetGeoSelectList().Add(MakeGeoRef(s, kGeoPoint), false);
   const int16_t after = DrillSelection(3);
   ASSERT_GT(after, 0);
   ExpectSameOrder(DrilledOrder(after), want, "a drilling made after the sort");
@@ -251,12 +275,48 @@ TEST_F(DrillSortE2E, TheSortWindowsNearestOrderIsTheOrderASavedDrillingDrills) {
   ExpectSameOrder(DrilledOrder(after), want, "the saved drilling in slot order, read back");
   ExpectSameOrder(DrilledOrder(before), made, "the drilling made before the sort keeps its order");
   // And the points themselves kept their new slots.
-  std::vector<XY> bySlot;
-  for (int32_t s = 1; s <= 40 && bySlot.size() < made.size(); ++s) {
-    trPoint p{};
-    if (GetPointRecord(s, false, p)) bySlot.push_back({p.x, p.y});
-  }
+  const std::vector<XY> bySlot = PointsBySlot(slots);
   ExpectSameOrder(bySlot, want, "the reopened part's points by slot");
+}
+
+TEST_F(DrillSortE2E, TheEditMenusUndoPutsThePointsBackInTheirSlots) {
+  ASSERT_TRUE(NewPart("undo.ekvx"));
+  const std::vector<XY> made = {{0.3, 0.2}, {4.1, 3.7}, {1.9, 0.4}, {3.6, 0.9}, {0.6, 2.8}, {2.2, 2.3}};
+  GetGeoSelectList().Clear(false);
+  const std::vector<int32_t> slots = MakePoints(made);
+  for (int32_t s : slots) GetGeoSelectList().Add(MakeGeoRef(s, kGeoPoint), false);
+  ASSERT_FALSE(CanUndo());
+  SortNearestFromMinXMaxY();
+  ASSERT_TRUE(CanUndo());
+  const std::vector<XY> sorted = PointsBySlot(slots);
+  ASSERT_EQ(sorted.size(), made.size());
+  ASSERT_NE(sorted.front().x, made.front().x) << "the sort moved the points";
+  Choose(kEditMenu, kUndoCommand);
+  ExpectSameOrder(PointsBySlot(slots), made, "after the undo");
+  EXPECT_FALSE(CanUndo()) << "the sort was one step";
+}
+
+// What the sort cannot use: it pushes no undo state and leaves every point in its slot.
+TEST_F(DrillSortE2E, ASelectionWithFewerThanTwoFreePointsChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<size_t> selected;  // indices into the points made
+  };
+  const std::vector<Case> cases = {{"nothing selected", {}}, {"one point", {1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(NewPart(std::string("bad-") + std::to_string(c.selected.size()) + ".ekvx"));
+    const std::vector<XY> made = {{4.1, 3.7}, {0.3, 0.2}, {1.9, 0.4}};
+    const std::vector<int32_t> slots = MakePoints(made);
+    GetGeoSelectList().Clear(false);
+    for (size_t i : c.selected) GetGeoSelectList().Add(MakeGeoRef(slots[i], kGeoPoint), false);
+    SortNearestFromMinXMaxY();
+    EXPECT_FALSE(CanUndo());
+    ExpectSameOrder(PointsBySlot(slots), made, "after the refused sort");
+    CloseSortWindow();
+    ASSERT_TRUE(ClosePart(true, false));
+    ResetUndoManager();
+  }
 }
 
 }  // namespace
