@@ -24,6 +24,7 @@
 #include "document/operations.h"
 #include "document/partio/part_document.h"
 #include "document/processes.h"
+#include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "document/undo/undo_manager.h"
 #include "document/undo/undo_seams.h"
@@ -52,7 +53,6 @@
 namespace parttest {
 namespace {
 
-constexpr int16_t kEditMenu = 3, kGeometryMenu = 5;
 constexpr int32_t kUndoCommand = 16, kSortCommand = 71;
 
 struct XY {
@@ -75,41 +75,16 @@ std::vector<XY> NearestWalk(std::vector<XY> left, XY from) {
   return out;
 }
 
-class DrillSortE2E : public PartFlowTest {
+class DrillSortE2E : public WiredMenusTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
-    SetPartUnits(true);
-    ResetUndoManager();
-    RegisterUndoStateFactories();
-    savedEvents_ = GetEventPendingHooks();
-    savedRefresh_ = GetUndoRefreshHooks();
-    savedApp_ = refnums.appRefNum;
-    wired_ = true;
-    EventPendingHooks events = savedEvents_;
-    events.menuCommand = nullptr;
-    SetEventPendingHooks(events);
-    ClearNamedHandlers();
-    SetUndoRefreshHooks(UndoRefreshHooks{});
-    WirePartDocument();
-    InstallUndoHooks();
+    WireProgram(false);
+    if (HasFatalFailure()) return;
     WireTransforms();
     QVTools::RegisterToolKinds();
     DisposeProcessList();
     InitProcessList();
-    ClearWindowTable();
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    refnums.appRefNum = program_;
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = [](void* object, int16_t) { delete static_cast<CWind*>(object); };
-    SetWindowTableHooks(table);
-    lang_ = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
-    ASSERT_GT(lang_, 0);
-    refnums.lumStrRefNum = lang_;
-    LoadMenuCommandTables();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) InsertMenuFromFiles(menu, 0);
-    ASSERT_NE(GetMenuHandle(kGeometryMenu), nullptr);
   }
   void TearDown() override {
     if (!wired_) {
@@ -120,37 +95,11 @@ class DrillSortE2E : public PartFlowTest {
     ClearDlogDefaultsRegistry();
     SetTransformHooks(TransformHooks{});
     GetGeoSelectList().Clear(false);
-    CommitUndoStates();
-    ResetUndoManager();
-    for (int16_t menu : {kEditMenu, kGeometryMenu}) {
-      if (MenuHandle m = GetMenuHandle(menu)) {
-        DeleteMenu(menu);
-        DisposeMenu(m);
-      }
-    }
-    DisposeMenuCommandTables();
-    WindowTableHooks table = GetWindowTableHooks();
-    table.deleteObject = nullptr;
-    SetWindowTableHooks(table);
-    ClearWindowTable();
-    SetEventPendingHooks(savedEvents_);
-    SetUndoRefreshHooks(savedRefresh_);
+    UnwireMenusAndHooks();
     DisposeProcessList();
     PartFlowTest::TearDown();
     DisposeToolCellList();
-    if (lang_ > 0) CloseResFile(lang_);
-    refnums.lumStrRefNum = -1;
-    if (program_ > 0) CloseResFile(program_);
-    refnums.appRefNum = savedApp_;
-  }
-
-  static void Choose(int16_t menu, int32_t command) {
-    const int16_t item = CommandToMenuItem(menu, command);
-    ASSERT_GT(item, 0) << "menu " << menu << " command " << command;
-    PostMenuChoice(menu, item);
-    EventRecord e{};
-    e.what = kMenuSelectEvt;
-    DispatchEvent(&e);
+    CloseProgramFiles();
   }
 
   // Free points at the positions, in new slots; their slots in the same order.
@@ -217,10 +166,6 @@ class DrillSortE2E : public PartFlowTest {
     return out;
   }
 
-  int16_t lang_ = -1, program_ = -1, savedApp_ = -1;
-  EventPendingHooks savedEvents_;
-  UndoRefreshHooks savedRefresh_;
-  bool wired_ = false;
 };
 
 void ExpectSameOrder(const std::vector<XY>& got, const std::vector<XY>& want, const char* what) {
