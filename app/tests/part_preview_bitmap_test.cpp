@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "app/geo_window_wiring.h"
+#include "display/geowindow/display_options.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "document/part_io.h"
 #include "document/part_preview.h"
@@ -24,6 +26,10 @@ class PartPreviewBitmap : public geowin::GeoWindowTest {
     if (HasFatalFailure()) return;
     savedOpen_ = rPart.open;
     rPart.open = 1;
+    // The picture is to hold the part's line alone: the work pieces' outlines, which an earlier
+    // test may have left switched on over a stock box of its own, stay off.
+    savedOutlines_ = AreWorkpieceOutlinesShown();
+    SetWorkpieceOutlinesShown(false);
     WirePartPreviewSource();
     DisposePartPreview();
   }
@@ -31,9 +37,11 @@ class PartPreviewBitmap : public geowin::GeoWindowTest {
     DisposePartPreview();
     SetPartPreviewSource(PartPreviewSource{});
     rPart.open = savedOpen_;
+    SetWorkpieceOutlinesShown(savedOutlines_);
     GeoWindowTest::TearDown();
   }
   uint8_t savedOpen_ = 0;
+  bool savedOutlines_ = false;
 };
 
 int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
@@ -57,15 +65,19 @@ TEST_F(PartPreviewBitmap, TheLineOfThePartIsWhereTheWindowShowsIt) {
   EXPECT_EQ(Le32(b + 20), stride * height);
   const uint8_t* rows = b + 40;
   int inBand = 0, outside = 0;
+  std::string stray;  // where the first pixels off the line are, and their colour
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
       const uint8_t* px = rows + size_t(y) * size_t(stride) + size_t(x) * 3;
       if (px[0] == 0 && px[1] == 0 && px[2] == 0) continue;
       const bool band = y >= 184 && y <= 200 && x >= 250 && x <= 364;
       (band ? inBand : outside) += 1;
+      if (!band && outside <= 5)
+        stray += " (" + std::to_string(x) + ", " + std::to_string(y) + ") bgr " + std::to_string(px[0]) + "/" +
+                 std::to_string(px[1]) + "/" + std::to_string(px[2]);
     }
   EXPECT_GT(inBand, 30) << "the line";
-  EXPECT_EQ(outside, 0) << "nothing but the line";
+  EXPECT_EQ(outside, 0) << "nothing but the line; first off it:" << stray;
   std::free(bitmap);
   EXPECT_EQ(qv_GetPartPreviewBitmap(nullptr), -1);
 }
