@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/tests/posted_events.h"
 #include "app/pending_calls.h"
 #include "app/window_helpers.h"
 #include "document/partio/part_document.h"
@@ -34,6 +35,11 @@
 namespace apptest {
 namespace {
 
+using posted::Drain;
+using posted::gWhen;
+using posted::Press;
+using posted::Type;
+
 struct Icon {
   int16_t top = 0, left = 0;
   std::string name;
@@ -53,10 +59,6 @@ struct Seen {
 } gSeen;
 std::string gFolder;
 
-void Drain() {
-  EventRecord e{};
-  for (int i = 0; i < 64 && EventAvail(everyEvent, &e); ++i) RunEventLoopOnce();
-}
 Rect Thumb(int32_t s) {
   int16_t t[4];
   std::memcpy(t, GetSolidRecPtr(s)->thumbRect, sizeof t);
@@ -73,42 +75,6 @@ Point BagGlobal(Point local) {
 Point LabelPoint(int32_t s) {
   const Rect t = Thumb(s);
   return Point{int16_t(t.bottom + 6), int16_t((t.left + t.right) / 2)};
-}
-// Presses far enough apart in time not to count as double clicks.
-uint32_t gWhen = 1000;
-// A press posted to the loop; held, the queued mouse moves by dh and comes up there (the loop
-// may poll the mouse before the click reaches the window: the press is held a while first).
-void Press(Point global, int16_t dh, bool held) {
-  Drain();
-  SetMouseState(global, true);
-  if (held) {
-    for (int i = 0; i < 20; ++i) QueueMouseState(global, true);
-    const Point to{global.v, int16_t(global.h + dh)};
-    QueueMouseState(to, true);
-    QueueMouseState(to, false);
-  } else {
-    QueueMouseState(global, false);
-  }
-  EventRecord e{};
-  e.what = mouseDown;
-  e.where = global;
-  e.when = gWhen += 600;
-  PostEventRecord(e);
-  RunEventLoopOnce();
-  ClearQueuedMouseStates();
-  SetMouseState(Point{int16_t(global.v), int16_t(global.h + dh)}, false);
-  e.what = mouseUp;
-  PostEventRecord(e);
-  Drain();
-}
-void Type(const std::string& text) {
-  for (char c : text) {
-    EventRecord e{};
-    e.what = keyDown;
-    e.message = uint8_t(c);
-    PostEventRecord(e);
-  }
-  Drain();
 }
 std::vector<int32_t> Bagged() {
   std::vector<int32_t> out;

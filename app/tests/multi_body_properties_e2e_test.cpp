@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/tests/posted_events.h"
 #include "document/partio/part_document.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
@@ -34,6 +35,10 @@
 namespace apptest {
 namespace {
 
+using posted::Drain;
+using posted::Press;
+using posted::Type;
+
 struct Seen {
   bool opened = false;
   std::vector<int32_t> row;
@@ -46,12 +51,6 @@ struct Seen {
   std::string failure;
 } gSeen;
 std::string gFolder;
-uint32_t gWhen = 1000;
-
-void Drain() {
-  EventRecord e{};
-  for (int i = 0; i < 64 && EventAvail(everyEvent, &e); ++i) RunEventLoopOnce();
-}
 
 Point Global(Point local) {
   GrafPtr saved = GetQDPort();
@@ -62,34 +61,6 @@ Point Global(Point local) {
 }
 
 Point Centre(const Rect& r) { return Point{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
-
-// A click posted to the loop, far enough from the last not to count as a double click.
-void Press(Point global) {
-  Drain();
-  SetMouseState(global, true);
-  QueueMouseState(global, false);
-  EventRecord e{};
-  e.what = mouseDown;
-  e.where = global;
-  e.when = gWhen += 600;
-  PostEventRecord(e);
-  RunEventLoopOnce();
-  ClearQueuedMouseStates();
-  SetMouseState(global, false);
-  e.what = mouseUp;
-  PostEventRecord(e);
-  Drain();
-}
-
-void Type(const std::string& text) {
-  for (char c : text) {
-    EventRecord e{};
-    e.what = keyDown;
-    e.message = uint8_t(c);
-    PostEventRecord(e);
-  }
-  Drain();
-}
 
 void PressItem(int16_t item) { Press(Global(Centre(TKGetItemRecRect(kMultiPropsWindow, item)))); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/event_loop.h"
+#include "app/tests/posted_events.h"
 #include "app/pending_calls.h"
 #include "app/window_helpers.h"
 #include "pathdata/curves/modeller_units.h"
@@ -60,10 +61,7 @@ bool Framed(int16_t window, int16_t item) {
   return c.red == 0xFFFF && c.green == 0 && c.blue == 0;
 }
 
-void Drain() {
-  EventRecord e{};
-  for (int i = 0; i < 64 && EventAvail(everyEvent, &e); ++i) RunEventLoopOnce();
-}
+using posted::Drain;
 
 // A click posted to the event loop at the item's centre, taken with its release.
 void Click(int16_t window, int16_t item) {
