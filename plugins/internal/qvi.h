@@ -807,6 +807,73 @@ int32_t qvi_CreatingAFilePackage(void);
    piece that does not exist. */
 int32_t qvi_MovePartOrigin(const double* point, int32_t workpiece);
 
+/* ---- Post debugger ---------------------------------------------------------------------------
+   What a debugger module reads of the post program while the interpreter is stopped in it (or
+   between runs for the loaded program): none of these functions changes the run. Texts go into
+   buffers of 256 bytes; a longer text answers -2 and writes nothing. */
+
+/* The code segments of the loaded post program in number order, the root first. */
+int32_t qvi_GetPostProgSubCount(void);
+/* -1 for a null buffer, -2 for an index outside 0 to count - 1; else the name and 0. */
+int32_t qvi_GetPostProgSubName(int32_t index, char* buffer);
+/* A segment's debug offsets: the source lines of its records, one per record (none for a
+   segment made without a source). -1 for an index outside the segments, else their number. */
+int32_t qvi_GetPostDebugOffsetsSize(int32_t index);
+/* -1 for a bad index, -2 for a null array; else the offsets (as many as the size says) and 0. */
+int32_t qvi_GetPostDebugOffsets(int32_t index, int32_t* offsets);
+bool qvi_PostHasDebugOffsets(void);
+
+/* The names of the segments the interpreter has entered, root 0, running segment last. */
+int32_t qvi_GetPostCallstackDepth(void);
+/* -1 for an index outside the stack, an unnamed entry or a null buffer; else the name and 0. */
+int32_t qvi_GetPostCallstackItem(int32_t index, char* buffer);
+/* The record being executed: *a its number (built-in, literal or segment), *b its index in the
+   running segment, *c its type (13 before the first record); -1, -1, 13 without one. Null
+   pointers are passed over. 0. */
+int32_t qvi_GetPostCommandState(int32_t* a, int32_t* b, int32_t* c);
+
+/* The post's boolean and numeric variables by name (any case). -1 for a null out, and before the
+   run's operation table holds the current operation (as instance 1 for a flag, as the current
+   instance for a number); else the value (0 or false for a missing variable) and 0. */
+int32_t qvi_GetPostDebugFlag(const char* name, uint8_t* out);
+int32_t qvi_GetPostDebugVar(const char* name, double* out);
+
+/* Numbered state values. The doubles and the integers answer -1 without writing for a null out
+   and before the run's operation table holds the current operation (its current instance).
+   Doubles by code (sub-index):
+     1  0-2 the linear axis values of the move's start, 3-5 its rotary axis values;
+     2  the numbered variable whose name is the sub-index's decimal text;
+     9  the feed of the state the feed words read;       11  0;
+     12 linear axis 0-2 at the current state, 13 the same at the start of the current move;
+     14 linear axis 0-2 at stepper state 21, its sign turned for a mirrored axis;
+     25 the move's start on the rotary axis that turns the current operation's work piece;
+     26 the first coordinate of the post point in the operation's path CS.
+   Codes 1, 12, 13 and 14 answer 0 without writing for another sub-index. 18 answers -1 without
+   writing; any other code writes 0 and answers -1; the listed ones 0. */
+int32_t qvi_GetPostDebugD(int32_t code, int32_t subIndex, double* out);
+/* Integers by code (argument): 3 the numbered flag named by the argument (0 or 1); 4 and 7 the
+   current operation while a post runs, else -1; 5 the call depth; 6 the stepper state the words
+   read at; 8 the operation loop kind; 15 the current feature's element type; 19 0; 23 1 unless
+   the run is held at a break; 27 the source line of the running record. Any other code writes 0
+   and answers -1; the listed ones 0. */
+int32_t qvi_GetPostDebugI(int32_t code, int32_t argument, int32_t* out);
+/* Texts by code (argument), into 256 bytes: 0 the run's post definition file, 16 its NC file,
+   21 literal (argument modulo 1000) of the program, 20 nothing, 22 the name of post command
+   `argument` or "Unkown Prog Command"; any other code "What??:: Enum not known". -1 for a null
+   buffer, else 0. */
+int32_t qvi_GetPostDebugS(int32_t code, int32_t argument, char* buffer);
+/* The output's debug values: codes 0, 1 and 2 write the version, the post line and the output
+   line number to *out, code 3 copies the last NC line to the buffer (256 bytes); 0 for these,
+   -1 for a null pointer or any other code. */
+int32_t qvi_GetPostDebugData(int32_t code, int32_t* out, char* buffer);
+
+/* The APT CL generator a module installs (null removes it); 0. The program calls it through
+   qvi_GenerateAPTCL with the four arguments: -1 when no part is open, -2 without a generator,
+   else the generator's answer. */
+typedef int32_t (*QviAPTCLGenerator)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qvi_SetAPTCL(QviAPTCLGenerator generator);
+int32_t qvi_GenerateAPTCL(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+
 #ifdef __cplusplus
 }
 #endif

@@ -408,6 +408,24 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_CreatingAFilePackage),
     KV_QVI_EXPORT(qvi_AddImportedHoleTransformed),
     KV_QVI_EXPORT(qvi_MovePartOrigin),
+
+    // Post debugger.
+    KV_QVI_EXPORT(qvi_GetPostProgSubCount),
+    KV_QVI_EXPORT(qvi_GetPostProgSubName),
+    KV_QVI_EXPORT(qvi_GetPostDebugOffsetsSize),
+    KV_QVI_EXPORT(qvi_GetPostDebugOffsets),
+    KV_QVI_EXPORT(qvi_PostHasDebugOffsets),
+    KV_QVI_EXPORT(qvi_GetPostCallstackDepth),
+    KV_QVI_EXPORT(qvi_GetPostCallstackItem),
+    KV_QVI_EXPORT(qvi_GetPostCommandState),
+    KV_QVI_EXPORT(qvi_GetPostDebugFlag),
+    KV_QVI_EXPORT(qvi_GetPostDebugVar),
+    KV_QVI_EXPORT(qvi_GetPostDebugD),
+    KV_QVI_EXPORT(qvi_GetPostDebugI),
+    KV_QVI_EXPORT(qvi_GetPostDebugS),
+    KV_QVI_EXPORT(qvi_GetPostDebugData),
+    KV_QVI_EXPORT(qvi_SetAPTCL),
+    KV_QVI_EXPORT(qvi_GenerateAPTCL),
 };
 
 }  // namespace
