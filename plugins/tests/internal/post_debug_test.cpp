@@ -374,16 +374,21 @@ TEST_F(PostDebugger, ARunHeldAtABreakLineInANestedSegmentShowsItsStateAndRunsOnW
   }
   EXPECT_EQ(qvi_GetPostDebugD(2, 12, nullptr), -1);
 
-  // Numbered integers.
+  // Numbered integers (kAnyI: written, whatever the interpreter holds).
   struct ICase {
     int32_t code, argument, status, value;
   };
+  constexpr int32_t kAnyI = INT32_MIN;
   for (const ICase& k : {ICase{3, 7, 0, 1}, ICase{3, 8, 0, 0}, ICase{4, 0, 0, 1}, ICase{7, 0, 0, 1},
                          ICase{5, 0, 0, 3}, ICase{19, 0, 0, 0}, ICase{23, 0, 0, 0},
-                         ICase{27, 0, 0, Dbg().breakLine}, ICase{77, 0, -1, 0}, ICase{-1, 0, -1, 0}}) {
+                         ICase{27, 0, 0, Dbg().breakLine}, ICase{6, 0, 0, kAnyI}, ICase{8, 0, 0, kAnyI},
+                         ICase{15, 0, 0, kAnyI}, ICase{77, 0, -1, 0}, ICase{-1, 0, -1, 0}}) {
     int32_t v = -12345;
     EXPECT_EQ(qvi_GetPostDebugI(k.code, k.argument, &v), k.status) << k.code;
-    EXPECT_EQ(v, k.value) << k.code;
+    if (k.value == kAnyI)
+      EXPECT_NE(v, -12345) << k.code;
+    else
+      EXPECT_EQ(v, k.value) << k.code;
   }
   EXPECT_EQ(qvi_GetPostDebugI(3, 7, nullptr), -1);
 
