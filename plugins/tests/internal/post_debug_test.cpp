@@ -23,6 +23,7 @@
 #include "post/definition/post_loader.h"
 #include "post/definition/post_tables.h"
 #include "post/engine/post_variables.h"
+#include "post/flow/post_flow_state.h"
 #include "post/flow/post_iterators.h"
 #include "post/run/post_callbacks.h"
 #include "post/run/post_op_records.h"
@@ -186,6 +187,8 @@ class PostDebugger : public ::testing::Test {
     ResetPostingRunState();
     ClearPostVariables();
     PostOpRecords().clear();
+    PostOpActive = false;
+    ResetBuiltinState();
     SetTickSource(nullptr);
     FlushEvents(everyEvent, 0);
     if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
@@ -295,6 +298,36 @@ TEST_F(PostDebugger, BeforeThePostHasItsOperationTableEveryVariableAndStateQuery
   EXPECT_EQ(qvi_GetPostDebugS(99, 0, text), 0);
   EXPECT_STREQ(text, "What??:: Enum not known");
   EXPECT_EQ(qvi_GetPostProgSubCount(), 3);
+}
+
+TEST_F(PostDebugger, AFlagNeedsTheFirstInstanceOfTheCurrentOperationAndANumberItsCurrentInstance) {
+  SetPostFlag("PROBING", true);
+  SetPostNumber("DEPTH", 2.5);
+  PostOpActive = true;
+  PostLoopKind = 0;
+  BuiltinState().iGlobalOp.first = PostOpInstance{3, 2};
+  struct Case {
+    int32_t entryInstance;
+    int32_t flag, var;
+  };
+  for (const Case& c : {Case{2, -1, 0}, Case{1, 0, -1}}) {
+    PostOpRecords().clear();
+    auto rec = std::make_shared<trPostOpRecord>();
+    rec->postOp = std::make_shared<trPostOperation>();
+    PostOpRecords()[OpInstID{3, c.entryInstance}] = rec;
+    uint8_t flag = 9;
+    double d = -9;
+    EXPECT_EQ(qvi_GetPostDebugFlag("probing", &flag), c.flag) << c.entryInstance;
+    EXPECT_EQ(flag, c.flag == 0 ? 1 : 9) << c.entryInstance;
+    EXPECT_EQ(qvi_GetPostDebugVar("depth", &d), c.var) << c.entryInstance;
+    EXPECT_EQ(d, c.var == 0 ? 2.5 : -9) << c.entryInstance;
+  }
+  // A key with a record slot but no record is no entry.
+  PostOpRecords().clear();
+  PostOpRecords()[OpInstID{3, 2}] = std::make_shared<trPostOpRecord>();
+  double d = -9;
+  EXPECT_EQ(qvi_GetPostDebugD(11, 0, &d), -1);
+  EXPECT_EQ(d, -9);
 }
 
 TEST_F(PostDebugger, ARunHeldAtABreakLineInANestedSegmentShowsItsStateAndRunsOnWhenReleased) {
