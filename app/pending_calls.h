@@ -67,13 +67,6 @@ bool SelectDefaultMachine();
 // Plug-ins: runs "StartupMacro" of the macro module with the -m argument (logged, nothing run).
 void RunStartupMacro(const char* argument);
 
-// Transfer-device (simulator) mode flags of the internal plug-in API.
-void qvi_SetFrankenDev(int32_t on);
-int32_t qvi_GetFrankenDev();
-void qvi_SetFrankenDevReadOnly(int32_t on);
-int32_t qvi_GetFrankenDevReadOnly();
-void qvi_SetFrankenDevPartConvert(int32_t on);
-int32_t qvi_GetFrankenDevPartConvert();
-void qvi_UpdateFrankenDevFilename(const char* path);
-const char* qvi_GetFrankenDevFilename();
-void ResetFrankenDevState();  // tests
+// The transfer-device mode's flags are the internal plug-in interface's (the qvi_ functions over
+// services/transfer_device.h).
+#include "plugins/internal/qvi.h"
