@@ -67,6 +67,14 @@ bool SelectDefaultMachine();
 // Plug-ins: runs "StartupMacro" of the macro module with the -m argument (logged, nothing run).
 void RunStartupMacro(const char* argument);
 
-// The transfer-device mode's flags are the internal plug-in interface's (the qvi_ functions over
-// services/transfer_device.h).
-#include "plugins/internal/qvi.h"
+// The transfer-device mode's flags, as the internal plug-in interface hands them out
+// (plugins/internal/qvi.h, over services/transfer_device.h).
+extern "C" {
+void qvi_SetFrankenDev(int32_t mode);
+int32_t qvi_GetFrankenDev(void);
+void qvi_SetFrankenDevReadOnly(int32_t on);
+int32_t qvi_GetFrankenDevReadOnly(void);
+void qvi_SetFrankenDevPartConvert(int32_t on);
+int32_t qvi_GetFrankenDevPartConvert(void);
+int32_t qvi_UpdateFrankenDevFilename(const char* path);
+}

@@ -562,8 +562,9 @@ int32_t qvi_SetPartPref(const void* record);
    changed); 0. */
 int32_t qvi_SetFileLoc(const char* fullPath);
 /* The open part set aside: saved quietly into a new file "kvx..." of the run's working folder
-   while it keeps its own file, name, lock and changed flag. -1 with no part open; -2 when the
-   save fails (the record then says not saved); 0. */
+   while it keeps its own file, name, lock and changed flag; a part set aside before and not
+   brought back is forgotten and its file deleted. -1 with no part open; -2 when the save fails
+   (the record then says not saved, and no file is left); 0. */
 int32_t qvi_SaveTempPart(void);
 /* The part set aside brought back from its file with its own file identity and changed flag,
    and the file deleted. -1 while a part is open; -2 without a saved record or when its file
@@ -573,10 +574,10 @@ int32_t qvi_OpenTempPart(void);
 int32_t qvi_DeleteTempPart(void);
 /* A named block of the open part. write non-zero: *size bytes of buffer stored (a null size or
    buffer clears the block); in the transfer-device mode the cache keeps the copy too. Reading
-   (-1 for a null size): with a null buffer *size becomes the block's length (0); otherwise the
-   block is copied when *size holds at least its length, else *size becomes the length and -1
-   (nothing copied). In the transfer-device mode the cache answers first, the part for names it
-   does not hold. */
+   (-1 for a null size): with a null buffer *size becomes the block's length (0 when absent) and
+   0; otherwise *size becomes the length and the block is copied (0) when the caller's *size
+   held at least that length and it is not empty, else nothing is copied (-1). In the
+   transfer-device mode the cache answers first, the part for names it does not hold. */
 int32_t qvi_SerializePartCustomData(const char* name, int32_t* size, void* buffer, int32_t write);
 
 /* ---- Transfer-device mode --------------------------------------------------------------------

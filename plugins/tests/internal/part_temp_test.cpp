@@ -144,7 +144,13 @@ TEST_F(PartTemp, DeletedOrFailedSetAsidesCannotBeBroughtBack) {
   ASSERT_TRUE(NewPart("first.ekvx"));
   ASSERT_EQ(qv_SavePart(), 0);
   ASSERT_EQ(qvi_SaveTempPart(), 0);
-  ASSERT_EQ(SetAsideFiles().size(), 1u);
+  const std::vector<std::string> first = SetAsideFiles();
+  ASSERT_EQ(first.size(), 1u);
+  // Setting aside again replaces the earlier file.
+  ASSERT_EQ(qvi_SaveTempPart(), 0);
+  const std::vector<std::string> second = SetAsideFiles();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
   EXPECT_EQ(qvi_DeleteTempPart(), 0);
   EXPECT_TRUE(SetAsideFiles().empty());
   EXPECT_EQ(qvi_DeleteTempPart(), -2);
