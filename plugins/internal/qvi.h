@@ -546,6 +546,56 @@ int32_t qvi_GetNumSaveCopyOpts(int32_t* count);
 int32_t qvi_GetAppCustomDataSize(const char* name, int32_t* size);
 int32_t qvi_GetAppCustomData(const char* name, void* buffer);
 int32_t qvi_SetAppCustomData(const char* name, int32_t length, const void* bytes);
+/* The save-copy dialog's 15 filter pairs, "<label> (.ekvx)|.ekvx|" each, and a zero after the
+   last: -1 for a null buffer, -2 for a length of 0 or less or one the pairs and the zero do not
+   fit (nothing written); 0. */
+int32_t qvi_GetSaveCopyOpts(char* buffer, int32_t length);
+/* The part machining preferences, 28 bytes: double tolerance, int32 mill and lathe modes, three
+   int32 flags 0 or 1. The setter stores them into the user defaults (and the open part's copy);
+   a flag is on only when it holds 1. -1 for null; 0. */
+int32_t qvi_GetPartPref(void* record);
+int32_t qvi_SetPartPref(const void* record);
+/* The open part believes it lives at the full path: the folder (up to the last '/') becomes the
+   current and the last folder, the name goes into the part-file location, the part's lock moves
+   to the path (an empty file is made there when none is). -1 with no part open or for null; -2
+   for a path without '/', without a name after it, or whose folder cannot be reached (nothing
+   changed); 0. */
+int32_t qvi_SetFileLoc(const char* fullPath);
+/* The open part set aside: saved quietly into a new file "kvx..." of the run's working folder
+   while it keeps its own file, name, lock and changed flag; a part set aside before and not
+   brought back is forgotten and its file deleted. -1 with no part open; -2 when the save fails
+   (the record then says not saved, and no file is left); 0. */
+int32_t qvi_SaveTempPart(void);
+/* The part set aside brought back from its file with its own file identity and changed flag,
+   and the file deleted. -1 while a part is open; -2 without a saved record or when its file
+   does not open; 0. */
+int32_t qvi_OpenTempPart(void);
+/* The set-aside file deleted and the record forgotten; -2 without a saved record; 0. */
+int32_t qvi_DeleteTempPart(void);
+/* A named block of the open part. write non-zero: *size bytes of buffer stored (a null size or
+   buffer clears the block); in the transfer-device mode the cache keeps the copy too. Reading
+   (-1 for a null size): with a null buffer *size becomes the block's length (0 when absent) and
+   0; otherwise *size becomes the length and the block is copied (0) when the caller's *size
+   held at least that length and it is not empty, else nothing is copied (-1). In the
+   transfer-device mode the cache answers first, the part for names it does not hold. */
+int32_t qvi_SerializePartCustomData(const char* name, int32_t* size, void* buffer, int32_t write);
+
+/* ---- Transfer-device mode --------------------------------------------------------------------
+   The mode value (0 off), the part-convert and read-only flags, and the transfer file's path. */
+void qvi_SetFrankenDev(int32_t mode);
+int32_t qvi_GetFrankenDev(void);
+void qvi_SetFrankenDevPartConvert(int32_t on);
+int32_t qvi_GetFrankenDevPartConvert(void);
+void qvi_SetFrankenDevReadOnly(int32_t on);
+int32_t qvi_GetFrankenDevReadOnly(void);
+/* The transfer folder (folder code 6), the base name and "_simulator" into a buffer of 260
+   bytes, also kept as the transfer file's path: -1 for a null base name or buffer; -2 when the
+   folder cannot be read or is empty, or the path does not fit (nothing written); 0. */
+int32_t qvi_GetFrankenDevFilename(const char* base, char* buffer);
+/* Keeps the path (null: none) as the transfer file's path; 0. */
+int32_t qvi_UpdateFrankenDevFilename(const char* path);
+/* Deletes the file at the transfer file's path and forgets the path; 0. */
+int32_t qvi_FrankenDevDeleteTransferFile(void);
 
 /* ---- Parking ---------------------------------------------------------------------------------
    User-axis records of 32 bytes: int32 park location index, int32 mode (0 no park, 1 at the
