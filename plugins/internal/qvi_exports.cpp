@@ -408,6 +408,14 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_CreatingAFilePackage),
     KV_QVI_EXPORT(qvi_AddImportedHoleTransformed),
     KV_QVI_EXPORT(qvi_MovePartOrigin),
+    KV_QVI_EXPORT(qvi_CheckToolProfilePath),
+    KV_QVI_EXPORT(qvi_GetBoringBarProfile),
+    KV_QVI_EXPORT(qvi_DestroyLatheToolHolderProfile),
+    KV_QVI_EXPORT(qvi_GetLatheToolHolderPathAtZero),
+    KV_QVI_EXPORT(qvi_ManageTapTable),
+    KV_QVI_EXPORT(qvi_DisplayToolPreviewPseudoHolder),
+    KV_QVI_EXPORT(qvi_SetFeatHoleFeature),
+    KV_QVI_EXPORT(qvi_ImportKvxAddHole),
 };
 
 }  // namespace
