@@ -17,6 +17,7 @@
 #include "pathdata/store/plugin_path_calls.h"
 #include "pathdata/store/stored_path.h"
 #include "geometry/machine_def_seam.h"
+#include "machine/tests/progitr/replay_test_support.h"
 #include "platform/resources.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
@@ -244,6 +245,49 @@ TEST_F(ToolShapeChecks, ALatheHoldersProfileAtItsUnturnedOrientation) {
     EXPECT_EQ(out, marker) << n;
   }
   EXPECT_EQ(qvi_GetLatheToolHolderPathAtZero(2, nullptr), -1);
+}
+
+// The same four tools placed on the turrets of the shipped mill-turn: the end mill and the back
+// bore on live positions of the upper turret, the turning insert and the boring bar on the
+// lower one, their outlines placed by the machine's own position matrices.
+class MillTurnToolShapes : public replaytest::ReplayTest {};
+
+TEST_F(MillTurnToolShapes, TheToolsOnTheTurretsPassTheCheckAndOnlyTheBarHasABarProfile) {
+  UseMachine("millturn_2flow.mtk");
+  struct Case {
+    int32_t n, kind, tg, pos;
+    bool bar;
+  };
+  const Case cases[] = {{1, 1, 1, 1, false}, {2, 16, 1, 3, false}, {3, 200, 2, 1, false}, {4, 204, 2, 2, true}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(CreateMarskTool(c.n, QVTools::ToolType(c.kind), "", nullptr), 0);
+    QVTools::GetTool(c.n)->SetTG(c.tg);
+    QVTools::GetTool(c.n)->SetTGPos(c.pos);
+    SetToolStatus(c.n, 2);
+    if (!c.bar) continue;
+    QVTools::GetLatheTool(c.n)->SetHolderType(1);
+    CPath holder;
+    ASSERT_TRUE(holder.open(2, -1));
+    for (auto [a, b] : {std::pair<TPt3d, TPt3d>{{0, -0.5, 0}, {0, 0.5, 0}}, {{0, 0.5, 0}, {10, 0.5, 0}},
+                        {{10, 0.5, 0}, {10, -0.5, 0}}, {{10, -0.5, 0}, {0, -0.5, 0}}})
+      holder.append(MakeLineFeature(a, b));
+    ASSERT_EQ(StoreToolHolderPath(c.n, holder), 0);
+    holder.close();
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvi_CheckToolProfilePath(c.n), 0) << c.kind;
+    QviBoringBarProfile* p = qvi_GetBoringBarProfile(c.n, 0.05);
+    EXPECT_EQ(p != nullptr, c.bar) << c.kind;
+    if (p) EXPECT_EQ(p->count, 3);
+    qvi_DestroyLatheToolHolderProfile(p);
+    // Only the lathe tools are asked for a holder profile: neither has a custom one, and without
+    // the holder database there is no database holder's either.
+    void* out = nullptr;
+    const int32_t holder = qvi_GetLatheToolHolderPathAtZero(c.n, &out);
+    EXPECT_EQ(holder, c.kind < 200 ? -1 : -3) << c.kind;
+    EXPECT_EQ(out, nullptr);
+    if (out) qv_PathDelete(static_cast<CPath*>(out));
+  }
 }
 
 // Tap table files of the test's own: the inch table, the metric one, and one without rows.
