@@ -533,7 +533,8 @@ void qvi_DestroyLatheToolHolderProfile(QviBoringBarProfile* profile);
 /* A lathe tool's holder profile (qv_GetToolHolderPath) as a new path into *out (the caller's,
    freed with qv_PathDelete); a custom holder on the insert set up at an angle is turned back to
    its unturned orientation. -1 for a number without a lathe tool or a null out, else the negative
-   status of qv_GetToolHolderPath (-3 no holder); 0. */
+   status of qv_GetToolHolderPath (-3 no holder); -2 when the turn cannot be made (nothing handed
+   out); 0. */
 int32_t qvi_GetLatheToolHolderPathAtZero(int32_t tool, void** out);
 /* The tap table of the part's units ("e_ttbl.qtd" or "m_ttbl.qtd" in the working folder), read
    once and kept until the part's units change or command 1 drops it (0). Command 0: the row
