@@ -19,12 +19,11 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/plugin_path_calls.h"
 #include "pathdata/store/stored_path.h"
-#include "plugins/api/qv_plugin.h"
-#include "solids/table/modeller_startup.h"
-#include "ui/wizards/hole/hole_tables.h"
 #include "platform/vecmat.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi_framing.h"
 #include "services/plugin_registries.h"
+#include "solids/table/modeller_startup.h"
 #include "toolpaths/lathe/pinch_turn.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/marsk_tool.h"
@@ -37,6 +36,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "ui/wizards/hole/hole_tables.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ bool ZeroLengthElement(const CFeature& f) {
 // The rotation a custom lathe holder is drawn with when it is set up at an angle.
 constexpr int32_t kHolderTypeCustom = 3;
 constexpr int32_t kHolderAttachedToInsert = 1;
-constexpr double kLeastSetupAngle = 2.6e-7;  // radians
+constexpr double kLeastSetupAngle = 2.6e-7;  // radians; the tool keeps the angle in degrees
 
 // The tap table the interface keeps for its callers, with the units it was read for (1 inch,
 // 2 metric); a table without rows is not kept, so the next call reads the file again.
@@ -380,7 +380,7 @@ int32_t HolderPathAtZero(int32_t tool, void** out) {
   if (!path) return qvi::kUndeliverable;
   if (lathe->GetHolderType() == kHolderTypeCustom &&
       lathe->GetCustomHolderAttachment() == kHolderAttachedToInsert &&
-      std::fabs(lathe->GetSetupAngle()) > kLeastSetupAngle) {
+      std::fabs(lathe->GetSetupAngle() * M_PI / 180) > kLeastSetupAngle) {
     // Drawn at the set-up angle: brought back to the holder's unturned orientation.
     trMatrix turn;
     const bool turned = qvi::AtBoundary(qvi::kRefused, [&] {
@@ -416,8 +416,8 @@ int32_t ManageTapTable(int32_t command, double size, double* col1, double* col3,
       bestGap = gap;
     }
   }
-  const double first = GetHoleTableValue(table, best, 1);
-  if (col1) *col1 = inch ? first / 25.4 : first;
+  const double column1 = GetHoleTableValue(table, best, 1);
+  if (col1) *col1 = inch ? column1 / 25.4 : column1;
   if (col3) *col3 = GetHoleTableValue(table, best, 3);
   if (col4) *col4 = GetHoleTableValue(table, best, 4);
   if (col0) *col0 = GetHoleTableValue(table, best, 0);
