@@ -8,6 +8,7 @@
 #include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "document/op_tile_list_state.h"
+#include "document/op_utools.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
@@ -43,6 +44,12 @@ int32_t CountValue(qv_tile_event* e, void*) {
   return 1;
 }
 
+// Operations move in these tests: a set of utility tools an earlier test left under a number
+// would be overwritten unseen by the operation moved there.
+void DropUtilityTools() {
+  for (int16_t op = 0; op <= kMaxOps; ++op) DeleteOpUTools(op);
+}
+
 constexpr int16_t kRows = 8;
 constexpr int32_t kWindow[3] = {4, 5, 3};
 constexpr int32_t kLength[3] = {999, 99, 16000};
@@ -57,10 +64,14 @@ class TileApiWiring : public opcreatetest::CreationTest {
     ClearWindowTable();
     ResetTileListRecords();
     ClearToolListFlags();
+    DropUtilityTools();
     ClearSelectionListeners();
     WireShellWindows();
     WireApiOpCreation();
-    InstallToolTableServices();
+    // The statuses of tools come from the part's tool table (the fixture puts the hooks back).
+    OpServiceHooks ops = GetOpServiceHooks();
+    ops.getToolStatus = &GetPartToolStatus;
+    SetOpServiceHooks(ops);
     for (int32_t w : kWindow) GetTileList(w).pageSize = kRows;
     // The actions palette whose items 3 and 4 say which lists are up; the toggle is counted.
     ASSERT_NE(kvtest::OpenTestDialog(kActionsPalWindow, kvtest::TestItems(16), Rect{10, 10, 60, 400}, false), nullptr);
@@ -89,6 +100,7 @@ class TileApiWiring : public opcreatetest::CreationTest {
     ResetTileListRecords();
     for (int32_t t = 1; t < kToolTableEntries; ++t) SetToolStatus(t, 0);
     ClearToolListFlags();
+    DropUtilityTools();
     QDShutdown();
     CreationTest::TearDown();
   }
