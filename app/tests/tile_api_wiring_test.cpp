@@ -73,6 +73,10 @@ class TileApiWiring : public opcreatetest::CreationTest {
     ops.getToolStatus = &GetPartToolStatus;
     SetOpServiceHooks(ops);
     for (int32_t w : kWindow) GetTileList(w).pageSize = kRows;
+    // Every operation that exists may be handled unless a test says otherwise; the run's switch
+    // comes back as an earlier test left it.
+    qv_GetHandleOnlyCompleteOps(&savedOnlyComplete_);
+    qv_HandleOnlyCompleteOps(0);
     // The actions palette whose items 3 and 4 say which lists are up; the toggle is counted.
     ASSERT_NE(kvtest::OpenTestDialog(kActionsPalWindow, kvtest::TestItems(16), Rect{10, 10, 60, 400}, false), nullptr);
     for (int16_t i = 1; i <= 16; ++i) TKSetItemKind(kActionsPalWindow, i, kTKPictureCOCO);
@@ -90,7 +94,7 @@ class TileApiWiring : public opcreatetest::CreationTest {
     ASSERT_EQ(qv_SetTileEventCallback(CountValue, nullptr), 0);
   }
   void TearDown() override {
-    qv_HandleOnlyCompleteOps(0);
+    qv_HandleOnlyCompleteOps(savedOnlyComplete_);
     ClearSelectionListeners();
     SetActionsPalHooks(savedPal_);
     TKCloseDialog(kActionsPalWindow);
@@ -111,6 +115,7 @@ class TileApiWiring : public opcreatetest::CreationTest {
   }
   static int32_t First(int32_t type) { return GetTileList(kWindow[type]).firstVisible; }
   ActionsPalHooks savedPal_;
+  uint8_t savedOnlyComplete_ = 0;
 };
 
 using Events = std::vector<std::string>;
