@@ -1,0 +1,270 @@
+// The work pieces as the document-control dialog reads and changes them through the internal
+// interface, on a machine of the test's own: work piece 1 a mill table under the rotary axes C
+// (nearest the table) and A, work piece 2 a lathe spindle under X alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
+#include "geometry/plane_geom.h"
+#include "machine/tests/workpieces/wp_test_support.h"
+#include "machine/workpieces/wp_table.h"
+#include "plugins/internal/internal_hooks.h"
+#include "plugins/internal/qvi.h"
+#include "services/plugin_registries.h"
+
+namespace {
+
+using namespace wp_test;
+
+CMachDef MillAndLathe(bool editableRotaries) {
+  CMachDef d;
+  SetMachText(d.machine_name, "qvi mill and lathe");
+  SetMachText(d.machine_key, "kv.test.qviwp");
+  d.generic = editableRotaries ? 1 : 0;
+  d.add_axis(Axis("X", "", CAxisDef::kLinear, 0, {1, 0, 0}));
+  d.add_axis(Axis("A", "X", CAxisDef::kRotary, 0, {1, 0, 0}));
+  d.add_axis(Axis("C", "A", CAxisDef::kRotary, 2, {0, 0, 1}));
+  d.add_component(WP(1, "C"));
+  d.add_component(WP(2, "X", true));
+  d.add_component(TG(1, ""));
+  return d;
+}
+
+std::vector<std::string> gHeard;
+
+struct Box {
+  double v[6];  // min x, y, z, max x, y, z
+};
+
+class WorkPieceAccess : public MachineTablesTest {
+ protected:
+  void SetUp() override {
+    MachineTablesTest::SetUp();
+    OpenPart();
+    rPart.open = 1;
+    Use(MillAndLathe(false));
+    gHeard.clear();
+    InternalInterfaceHooks h;
+    h.clearDisplayCache = [] { gHeard.push_back("display cache"); };
+    h.clearSavedProgItrState = [] { gHeard.push_back("iterator state"); };
+    h.callDocControlDataCallbacks = [](int32_t list) { gHeard.push_back("data " + std::to_string(list)); };
+    SetInternalInterfaceHooks(h);
+    StartBoxes();
+  }
+  void TearDown() override {
+    SetInternalInterfaceHooks(DefaultInternalInterfaceHooks());
+    SetPartChanged(false);
+    rPart.open = 0;
+    MachineTablesTest::TearDown();
+  }
+  // Each work piece holds its own stock: the mill 10 x 6 x 3 below z 0, the lathe a bar of
+  // radius 1.5 from z -8 to 0.
+  static void StartBoxes() {
+    ASSERT_TRUE(SetWPStockBox(1, 0, CBox3d{{10, 6, 0}, {0, 0, -3}}));
+    ASSERT_TRUE(SetWPStockBox(2, 0, CBox3d{{1.5, 1.5, 0}, {-1.5, -1.5, -8}}));
+    SetWPInitialStock(1, true);
+    SetWPInitialStock(2, true);
+    gHeard.clear();
+  }
+  static Box Raw(int32_t wp) {
+    Box b{};
+    EXPECT_EQ(qvi_GetWPStockBoxEx(wp, b.v, 1), 0) << wp;
+    return b;
+  }
+};
+
+void ExpectBox(const Box& got, const Box& want, const std::string& what) {
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(got.v[k], want.v[k], 1e-12) << what << " coordinate " << k;
+}
+
+TEST_F(WorkPieceAccess, StockSettersKeepALatheBoxSymmetricAboutTheSpindle) {
+  const Box mill{{0, 0, -3, 10, 6, 0}};
+  const Box bar{{-1.5, -1.5, -8, 1.5, 1.5, 0}};
+  struct Case {
+    const char* what;
+    bool max;
+    int32_t wp, axis;
+    double value;
+    Box mill, lathe;
+    bool stored;
+  } cases[] = {
+      {"lathe max of axis 1 to -2", true, 2, 1, -2, mill, {{-2, -2, -8, 2, 2, 0}}, true},
+      {"lathe min of axis 0 to 3", false, 2, 0, 3, mill, {{-3, -3, -8, 3, 3, 0}}, true},
+      {"lathe min of axis 1 to -0.5", false, 2, 1, -0.5, mill, {{-0.5, -0.5, -8, 0.5, 0.5, 0}}, true},
+      {"lathe radius below the tolerance", true, 2, 0, 1e-9, mill, bar, false},
+      {"lathe max of axis 2 as it stands", true, 2, 2, 4, mill, {{-1.5, -1.5, -8, 1.5, 1.5, 4}}, true},
+      {"lathe min of axis 2 as it stands", false, 2, 2, -9, mill, {{-1.5, -1.5, -9, 1.5, 1.5, 0}}, true},
+      {"mill max of axis 1 to -2", true, 1, 1, -2, {{0, 0, -3, 10, -2, 0}}, bar, true},
+      {"mill min of axis 0 to -4", false, 1, 0, -4, {{-4, 0, -3, 10, 6, 0}}, bar, true},
+  };
+  for (const Case& c : cases) {
+    StartBoxes();
+    EXPECT_EQ((c.max ? qvi_SetWPStockMax : qvi_SetWPStockMin)(c.wp, c.axis, c.value), 0) << c.what;
+    ExpectBox(Raw(1), c.mill, std::string(c.what) + ", mill");
+    ExpectBox(Raw(2), c.lathe, std::string(c.what) + ", lathe");
+    EXPECT_EQ(gHeard, c.stored ? std::vector<std::string>{"data 0"} : std::vector<std::string>{}) << c.what;
+    // One coordinate at a time says the same, the lathe's radial minima minus its radius.
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      double lo = 99, hi = 99;
+      ASSERT_EQ(qvi_GetWPStockMin(c.wp, axis, &lo), 0);
+      ASSERT_EQ(qvi_GetWPStockMax(c.wp, axis, &hi), 0);
+      const Box& want = c.wp == 1 ? c.mill : c.lathe;
+      EXPECT_NEAR(lo, want.v[axis], 1e-12) << c.what << " axis " << axis;
+      EXPECT_NEAR(hi, want.v[axis + 3], 1e-12) << c.what << " axis " << axis;
+    }
+  }
+}
+
+TEST_F(WorkPieceAccess, StockCallsRefuseWhatTheMachineLacksAndChangeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    int32_t wp, axis;
+    double value;
+  } cases[] = {{0, 0, 1}, {3, 0, 1}, {-1, 0, 1}, {1, -1, 1}, {1, 3, 1}, {2, 3, 1}, {1, 0, nan}, {2, 0, nan}};
+  const Box mill = Raw(1), lathe = Raw(2);
+  for (const Case& c : cases) {
+    const std::string what = std::to_string(c.wp) + "/" + std::to_string(c.axis) + "/" + std::to_string(c.value);
+    EXPECT_EQ(qvi_SetWPStockMax(c.wp, c.axis, c.value), -1) << what;
+    EXPECT_EQ(qvi_SetWPStockMin(c.wp, c.axis, c.value), -1) << what;
+    if (!std::isnan(c.value)) {
+      double out = 42;
+      EXPECT_EQ(qvi_GetWPStockMax(c.wp, c.axis, &out), -1) << what;
+      EXPECT_EQ(qvi_GetWPStockMin(c.wp, c.axis, &out), -1) << what;
+      EXPECT_EQ(out, 42) << what;
+    }
+  }
+  double untouched[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(qvi_GetWPStockBoxEx(3, untouched, 1), -1);
+  EXPECT_EQ(qvi_GetWPStockBoxEx(0, untouched, 0), -1);
+  EXPECT_EQ(untouched[0], 7);
+  EXPECT_EQ(qvi_GetWPStockBoxEx(1, nullptr, 1), -1);
+  EXPECT_EQ(qvi_GetWPStockMax(1, 0, nullptr), -1);
+  EXPECT_EQ(qvi_GetWPStockMin(1, 0, nullptr), -1);
+  ExpectBox(Raw(1), mill, "mill after the refusals");
+  ExpectBox(Raw(2), lathe, "lathe after the refusals");
+  EXPECT_TRUE(gHeard.empty());
+}
+
+// The rotary chain of work piece 1 is C (record 2) then A (record 0); its third direction is
+// record 1's.
+TEST_F(WorkPieceAccess, RotaryAxisCallsPickTheChainEntryAndReorthogonaliseWorkPieceOne) {
+  EXPECT_TRUE(qvi_IsRotaryWP(1));
+  EXPECT_FALSE(qvi_IsRotaryWP(2));
+  EXPECT_FALSE(qvi_IsRotaryWP(3));
+
+  struct Case {
+    const char* what;
+    int32_t wp, second;
+    bool withDir, redraw;
+    int32_t status, changedRecord;
+  } cases[] = {
+      {"first entry", 1, 0, true, false, 0, 2},
+      {"second entry", 1, 1, true, false, 0, 0},
+      {"both null, redraw", 1, 0, false, true, 0, -1},
+      {"lathe without rotaries", 2, 0, true, true, -3, -1},
+      {"lathe, second entry", 2, 1, true, true, -3, -1},
+      {"no such work piece", 3, 0, true, true, -2, -1},
+      {"work piece 0", 0, 0, true, true, -2, -1},
+  };
+  const double tilted[3] = {0.6, 0, 0.8};
+  for (const Case& c : cases) {
+    gHeard.clear();
+    SetPartChanged(false);
+    WPRecord* r = EditWPRecord(1);
+    ASSERT_NE(r, nullptr);
+    const WPRotAxes before = r->rotAxes;
+    // A third direction left out of square with the first two.
+    r->rotAxes.rec[1].dir[0] = 0.2;
+    r->rotAxes.rec[1].dir[1] = 0.5;
+    r->rotAxes.rec[1].dir[2] = 0.7;
+    EXPECT_EQ(qvi_SetWPRotAxisInfo(c.wp, c.second, nullptr, c.withDir ? tilted : nullptr, c.redraw), c.status) << c.what;
+    const WPRotAxes& now = EditWPRecord(1)->rotAxes;
+    if (c.status == 0) {
+      // Record 1 is the unit normal of the chain's first two directions again, as they stood
+      // before the new direction was stored.
+      const double* n = now.rec[1].dir;
+      const double* a = before.rec[2].dir;
+      const double* b = before.rec[0].dir;
+      EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1, 1e-12) << c.what;
+      EXPECT_NEAR(n[0] * a[0] + n[1] * a[1] + n[2] * a[2], 0, 1e-12) << c.what;
+      EXPECT_NEAR(n[0] * b[0] + n[1] * b[1] + n[2] * b[2], 0, 1e-12) << c.what;
+    } else {
+      EXPECT_EQ(now.rec[1].dir[0], 0.2) << c.what << ": nothing may change";
+    }
+    for (int i : {0, 2}) {
+      for (int k = 0; k < 3; ++k) {
+        const double want = i == c.changedRecord ? tilted[k] : before.rec[i].dir[k];
+        EXPECT_EQ(now.rec[i].dir[k], want) << c.what << " record " << i;
+      }
+    }
+    const bool cleared = c.status == 0 && c.redraw;
+    const std::vector<std::string> cleaned = {"display cache", "iterator state"};
+    EXPECT_EQ(gHeard, cleared ? cleaned : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(IsPartChanged(), cleared) << c.what;
+    EditWPRecord(1)->rotAxes = before;
+  }
+}
+
+TEST_F(WorkPieceAccess, TwoParallelLeadingAxesLeaveTheThirdDirection) {
+  WPRecord* r = EditWPRecord(1);
+  ASSERT_NE(r, nullptr);
+  for (int k = 0; k < 3; ++k) r->rotAxes.rec[0].dir[k] = r->rotAxes.rec[2].dir[k];
+  r->rotAxes.rec[1].dir[0] = 0.2;
+  EXPECT_EQ(qvi_SetWPRotAxisInfo(1, 0, nullptr, nullptr, 0), 0);
+  EXPECT_EQ(EditWPRecord(1)->rotAxes.rec[1].dir[0], 0.2);
+}
+
+// A position is kept only where the rotary axes are the part's to edit.
+TEST_F(WorkPieceAccess, ARotaryPositionIsKeptOnlyOnAMachineWithEditableRotaries) {
+  const double at[3] = {1, 2, 3};
+  for (bool editable : {false, true}) {
+    Use(MillAndLathe(editable));
+    TPt3d before;
+    ASSERT_TRUE(GetWPRotAxisPos(1, 2, before));
+    ASSERT_EQ(qvi_SetWPRotAxisInfo(1, 0, at, nullptr, 0), 0);
+    TPt3d p;
+    ASSERT_TRUE(GetWPRotAxisPos(1, 2, p));
+    const TPt3d want = editable ? TPt3d{1, 2, 3} : before;
+    EXPECT_NEAR(p.x, want.x, 1e-12) << editable;
+    EXPECT_NEAR(p.y, want.y, 1e-12) << editable;
+    EXPECT_NEAR(p.z, want.z, 1e-12) << editable;
+  }
+}
+
+TEST_F(WorkPieceAccess, TheCommentIsTheCurrentMachinesWhileAPartIsOpen) {
+  CMachDef d = MillAndLathe(false);
+  d.set_comments("two spindles, one table");
+  Use(d);
+  ASSERT_NE(qvi_GetMTKComment(), nullptr);
+  EXPECT_STREQ(qvi_GetMTKComment(), "two spindles, one table");
+  rPart.open = 0;
+  EXPECT_EQ(qvi_GetMTKComment(), nullptr);
+}
+
+// Work pieces facing each other on one line (a main and a sub spindle) allow the override; the
+// mill and lathe above do not, nor a sub spindle set off sideways by a millimetre.
+TEST_F(WorkPieceAccess, TheDisplayOverrideNeedsTwoSpindlesFacingOnOneLine) {
+  EXPECT_FALSE(qvi_AllowWPDisplayOverride());
+  for (double sideways : {0.0, 0.001}) {
+    CMachDef d;
+    SetMachText(d.machine_name, "twin spindle");
+    d.add_axis(Axis("Z", "", CAxisDef::kLinear, 2, {0, 0, 1}));
+    d.add_component(WP(1, "", true));
+    CWPDef sub = WP(2, "", true);
+    trMatrix m;
+    RotationMatrix(m, TPt3d{1, 0, 0}, 0, -1);  // turned half round about X: Z points down
+    TranslateMatrix(m, TPt3d{sideways, 0, 0.3});
+    sub.set_matrix(m);
+    d.add_component(sub);
+    d.add_component(TG(1, "Z"));
+    Use(d);
+    EXPECT_EQ(qvi_AllowWPDisplayOverride(), sideways == 0) << sideways;
+  }
+}
+
+}  // namespace
