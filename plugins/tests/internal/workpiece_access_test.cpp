@@ -10,12 +10,20 @@
 
 #include "document/part_io.h"
 #include "document/partio/part_document.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
+#include "machine/machlist/machine_list.h"
+#include "machine/tests/machlist/machine_list_fixture.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/store/stored_path.h"
+#include "platform/modules.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
+#include "toolpaths/tests/solidsupport/stock_fixture.h"
+#include "ui/lists/doc_control.h"
 
 namespace {
 
@@ -265,6 +273,222 @@ TEST_F(WorkPieceAccess, TheDisplayOverrideNeedsTwoSpindlesFacingOnOneLine) {
     Use(d);
     EXPECT_EQ(qvi_AllowWPDisplayOverride(), sideways == 0) << sideways;
   }
+}
+
+}  // namespace
+
+// ---- The stock outline -----------------------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fixture's mill work piece holds a box of 100 x 40 from (-20, 10): its outline at any
+// height is that rectangle.
+class StockOutline : public stocktest::StockPartTest {};
+
+TEST_F(StockOutline, TheOutlineIsANewPathOfTheBoxOrNullForAWorkPieceTheMachineLacks) {
+  const int16_t cs = WPStdCS(1, kStdXY);
+  ASSERT_NE(cs, 0);
+  int marker = 0;
+  for (int32_t wp : {0, 2, -1}) {
+    void* out = &marker;
+    EXPECT_EQ(qvi_GetWPStockPath(wp, cs, &out), -1) << wp;
+    EXPECT_EQ(out, nullptr) << wp;
+  }
+  EXPECT_EQ(qvi_GetWPStockPath(1, cs, nullptr), -1);
+
+  void* out = nullptr;
+  ASSERT_EQ(qvi_GetWPStockPath(1, cs, &out), 0);
+  ASSERT_NE(out, nullptr);
+  CBox3d b;
+  static_cast<CPath*>(out)->bbox(b);
+  EXPECT_NEAR(b.min.x, -20, 1e-9);
+  EXPECT_NEAR(b.max.x, 80, 1e-9);
+  EXPECT_NEAR(b.min.y, 10, 1e-9);
+  EXPECT_NEAR(b.max.y, 50, 1e-9);
+  // Each call hands out a path of its own.
+  void* again = nullptr;
+  ASSERT_EQ(qvi_GetWPStockPath(1, cs, &again), 0);
+  EXPECT_NE(again, out);
+  EXPECT_EQ(qv_PathDelete(static_cast<CPath*>(again)), 0);
+  EXPECT_EQ(qv_PathDelete(static_cast<CPath*>(out)), 0);
+
+  const int16_t open = refnums.docRefNum;
+  refnums.docRefNum = -1;
+  out = &marker;
+  EXPECT_EQ(qvi_GetWPStockPath(1, cs, &out), -1) << "no part open";
+  EXPECT_EQ(out, nullptr);
+  refnums.docRefNum = open;
+}
+
+// ---- The current work piece ------------------------------------------------------------------
+
+bool gZURUp = false;
+bool gListShown = false;
+int32_t gWorkPieces = 2;
+std::vector<int32_t> gSelected, gToldModule;
+int gRepaints = 0;
+
+void ToldModule(int32_t wp) { gToldModule.push_back(wp); }
+
+class CurrentWorkPiece : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPluginRegistries();
+    ResetCurrentWPForTests();
+    gZURUp = gListShown = false;
+    gWorkPieces = 2;
+    gSelected.clear();
+    gToldModule.clear();
+    gRepaints = 0;
+    saved_ = GetCurrentWPHooks();
+    CurrentWPHooks h;
+    h.stationListVisible = [] { return gListShown; };
+    h.selectStation = [](int32_t wp) { gSelected.push_back(wp); };
+    h.workpieceCount = [] { return gWorkPieces; };
+    h.refreshGeoWindow = [] { ++gRepaints; };
+    SetCurrentWPHooks(h);
+    wrapper_ = new CRTPModule(LoadModule(KV_TEST_DOCCONTROL));
+    ASSERT_NE(wrapper_->Module(), nullptr) << LastModuleError();
+    SetRTPModule(wrapper_);
+    setUp_ = ModuleEntry<void (*)(int)>(wrapper_->Module(), "ProbeSetZURUp");
+    ASSERT_NE(setUp_, nullptr);
+  }
+  void TearDown() override {
+    if (setUp_) setUp_(0);
+    SetRTPModule(nullptr);
+    delete wrapper_;
+    SetCurrentWPHooks(saved_);
+    ResetCurrentWPForTests();
+    ResetPluginRegistries();
+  }
+  void DialogUp(bool up) { setUp_(up ? 1 : 0); }
+
+  CurrentWPHooks saved_;
+  CRTPModule* wrapper_ = nullptr;
+  void (*setUp_)(int) = nullptr;
+};
+
+TEST_F(CurrentWorkPiece, TheNumberIsAnsweredOnlyWhileADialogHoldsItAndTheMachineHasTwo) {
+  ASSERT_EQ(qvi_SetCurrentWP(2), 0);
+  struct Case {
+    bool dialogUp, listShown;
+    int32_t workPieces, answer;
+  } cases[] = {
+      {true, false, 2, 2}, {false, true, 2, 2}, {true, true, 3, 2},
+      {false, false, 2, -1}, {true, false, 1, -1}, {false, true, 1, -1}, {true, true, 0, -1},
+  };
+  for (const Case& c : cases) {
+    DialogUp(c.dialogUp);
+    gListShown = c.listShown;
+    gWorkPieces = c.workPieces;
+    int32_t out = 99;
+    EXPECT_EQ(qvi_GetCurrentWP(&out), c.answer) << c.dialogUp << c.listShown << c.workPieces;
+    EXPECT_EQ(out, c.answer);
+    EXPECT_EQ(qvi_GetCurrentWP(nullptr), c.answer);
+  }
+}
+
+TEST_F(CurrentWorkPiece, ANewNumberIsSelectedAndToldToTheModuleAndMinusOneWaitsForTheDialogs) {
+  ASSERT_EQ(qv_AddNamedCallback("cbZURSetCurrentWP", reinterpret_cast<NamedCallbackProc>(&ToldModule)), 0);
+  DialogUp(true);
+  EXPECT_EQ(qvi_SetCurrentWP(2), 0);
+  EXPECT_EQ(gSelected, std::vector<int32_t>{2});
+  EXPECT_EQ(gToldModule, std::vector<int32_t>{2});
+  EXPECT_EQ(gRepaints, 1);
+
+  EXPECT_EQ(qvi_SetCurrentWP(2), 0);  // already current: nothing
+  EXPECT_EQ(qvi_SetCurrentWP(-1), 0);  // the dialog is up: nothing
+  gListShown = true;
+  DialogUp(false);
+  EXPECT_EQ(qvi_SetCurrentWP(-1), 0);  // the list is shown: nothing
+  EXPECT_EQ(qvi_GetCurrentWP(nullptr), 2);
+  EXPECT_EQ(gToldModule.size(), 1u);
+  EXPECT_EQ(gRepaints, 1);
+
+  gListShown = false;
+  EXPECT_EQ(qvi_SetCurrentWP(-1), 0);  // both gone: none current, nobody told
+  gListShown = true;
+  EXPECT_EQ(qvi_GetCurrentWP(nullptr), -1);
+  EXPECT_EQ(gToldModule.size(), 1u);
+  EXPECT_EQ(gSelected.size(), 1u);
+  EXPECT_EQ(gRepaints, 2);
+
+  ASSERT_EQ(qv_RemoveNamedCallback("cbZURSetCurrentWP"), 0);
+  EXPECT_EQ(qvi_SetCurrentWP(1), 0);  // without the module's callback it is still set
+  EXPECT_EQ(qvi_GetCurrentWP(nullptr), 1);
+  EXPECT_EQ(gSelected, (std::vector<int32_t>{2, 1}));
+  EXPECT_EQ(gToldModule.size(), 1u);
+}
+
+// ---- The machine manager's questions -----------------------------------------------------------
+
+int32_t GuiUpdate(int32_t v) { return v * 10 + 1; }
+uint8_t ChuckWidth(int32_t v) { return v == 7 ? 1 : 0; }
+uint8_t GuideBushing(int32_t v) { return v > 0 ? 1 : 0; }
+
+TEST(MachineManagerQuestions, TheyAreTheRegisteredCallbacksAnswersOrNoWithoutThem) {
+  ResetPluginRegistries();
+  EXPECT_EQ(qvi_MM_GUI_Update(4), 0);
+  EXPECT_FALSE(qvi_UsingFixtureChuckWidth(7));
+  EXPECT_FALSE(qvi_UsingFixtureGuideBushing(1));
+  ASSERT_EQ(qv_AddNamedCallback("cbMachineManagerGUIUpdate", reinterpret_cast<NamedCallbackProc>(&GuiUpdate)), 0);
+  ASSERT_EQ(qv_AddNamedCallback("cbUsingFixtureChuckWidth", reinterpret_cast<NamedCallbackProc>(&ChuckWidth)), 0);
+  ASSERT_EQ(qv_AddNamedCallback("cbUsingFixtureGuideBushing", reinterpret_cast<NamedCallbackProc>(&GuideBushing)), 0);
+  struct Case {
+    int32_t value, gui;
+    bool chuck, bushing;
+  } cases[] = {{4, 41, false, true}, {7, 71, true, true}, {-2, -19, false, false}, {0, 1, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvi_MM_GUI_Update(c.value), c.gui) << c.value;
+    EXPECT_EQ(qvi_UsingFixtureChuckWidth(c.value), c.chuck) << c.value;
+    EXPECT_EQ(qvi_UsingFixtureGuideBushing(c.value), c.bushing) << c.value;
+  }
+  ResetPluginRegistries();
+}
+
+// ---- The machine list ----------------------------------------------------------------------------
+
+int gMenuUpdates = 0;
+void MenuUpdated() { ++gMenuUpdates; }
+
+class MachineListUpdate : public mltest::MachineListTest {};
+
+TEST_F(MachineListUpdate, KeepingTheFlagSelectsTheSameMachineAgainUnlessItsFileIsGone) {
+  ResetPluginRegistries();
+  gMenuUpdates = 0;
+  ASSERT_EQ(qv_AddNamedCallback("cbZURUpdateMTKMenu", &MenuUpdated), 0);
+  Write(machines_, "alpha.mtk", mltest::Mill("Alpha", "kv.a"));
+  Write(machines_, "beta.mtk", mltest::Mill("Beta", "kv.b"));
+  Write(machines_, "gamma.mtk", mltest::Mill("Gamma", "kv.c"));
+  ASSERT_EQ(qvi_UpdateMTKList(0), 0);
+  ASSERT_EQ(GetMachineListCount(), 3);
+  EXPECT_EQ(gMenuUpdates, 1);
+  auto currentKey = [] {
+    std::string key;
+    GetMachineListName(GetCurMachineIndex(), key);
+    return key;
+  };
+  const std::string first = currentKey();
+  // A machine other than the one a rebuild selects.
+  const char* other = first == "kv.b" ? "kv.c" : "kv.b";
+  SetCurMachineIndex(FindMachineByKey(other));
+  ASSERT_EQ(currentKey(), other);
+
+  EXPECT_EQ(qvi_UpdateMTKList(1), 0);
+  EXPECT_EQ(currentKey(), other) << "kept";
+  EXPECT_EQ(qvi_UpdateMTKList(0), 0);
+  EXPECT_EQ(currentKey(), first) << "not kept";
+  EXPECT_EQ(gMenuUpdates, 3);
+
+  SetCurMachineIndex(FindMachineByKey(other));
+  fs::remove(machines_ + (std::string(other) == "kv.b" ? "beta.mtk" : "gamma.mtk"));
+  EXPECT_EQ(qvi_UpdateMTKList(1), 0);
+  EXPECT_EQ(GetMachineListCount(), 2);
+  EXPECT_EQ(FindMachineByKey(other), -1);
+  EXPECT_EQ(currentKey(), first) << "the rebuild's own choice stays";
+  ResetPluginRegistries();
 }
 
 }  // namespace
