@@ -619,6 +619,10 @@ int32_t qvi_UpdateMTKList(int32_t keep);
 int32_t qvi_MM_GUI_Update(int32_t value);
 bool qvi_UsingFixtureChuckWidth(int32_t value);
 bool qvi_UsingFixtureGuideBushing(int32_t value);
+/* The open part's local CP1 option for Haas controls (0 or 1; 0 without a part) into *out: -1
+   for a null out, else 0. The setter stores the flag as 0 or 1 in the part. 0. */
+int32_t qvi_GetHaasLocalCP1(int32_t* out);
+int32_t qvi_SetHaasLocalCP1(int32_t flag);
 
 /* ---- Viewport sets ----------------------------------------------------------------------------
    The viewport manager's four sets (0 to 3, -1 the active one), each a current record and a

@@ -1,6 +1,5 @@
 #include "plugins/internal/qvi_exports.h"
 
-#include "document/part_options.h"
 #include "plugins/internal/pxa.h"
 #include "plugins/internal/qv_cdc.h"
 #include "plugins/internal/qvi.h"
