@@ -22,6 +22,8 @@
 #include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi.h"
 #include "services/plugin_registries.h"
+#include "toolpaths/lathestock/lathe_regions.h"
+#include "toolpaths/tests/lathestock/lathe_test_support.h"
 #include "toolpaths/tests/solidsupport/stock_fixture.h"
 #include "ui/lists/doc_control.h"
 
@@ -320,6 +322,30 @@ TEST_F(StockOutline, TheOutlineIsANewPathOfTheBoxOrNullForAWorkPieceTheMachineLa
   EXPECT_EQ(qvi_GetWPStockPath(1, cs, &out), -1) << "no part open";
   EXPECT_EQ(out, nullptr);
   refnums.docRefNum = open;
+}
+
+// A lathe whose stock box is a bar of radius 80 from z -5 to 0 and whose stored stock region
+// reaches from z -20 to 2 at radius 8: the turned stock spans both, the raw box only the bar.
+class LatheStockBox : public stocktest::StockPartTest {
+ protected:
+  void SetUp() override {
+    lathe_ = true;
+    StockPartTest::SetUp();
+  }
+};
+
+TEST_F(LatheStockBox, UnlessRawTheBoxIsTheTurnedStocks) {
+  ASSERT_TRUE(WPSpinsPart(1));
+  CPathRgn stored(1, 0);
+  lathetest::AddRect(stored, -20, 0, 2, 8);
+  ASSERT_TRUE(StoreRegion(stored, 9, 0, 1));
+  const Box raw{{-80, -80, -5, 80, 80, 0}};
+  const Box turned{{-80, -80, -20, 80, 80, 2}};
+  Box got{};
+  ASSERT_EQ(qvi_GetWPStockBoxEx(1, got.v, 1), 0);
+  ExpectBox(got, raw, "raw");
+  ASSERT_EQ(qvi_GetWPStockBoxEx(1, got.v, 0), 0);
+  ExpectBox(got, turned, "turned");
 }
 
 // ---- The current work piece ------------------------------------------------------------------
