@@ -22,14 +22,6 @@ namespace {
 
 PendingCallHooks gHooks;
 
-struct FrankenDevState {
-  int32_t on = 0;
-  int32_t readOnly = 0;
-  int32_t partConvert = 0;
-  std::string fileName;
-};
-FrankenDevState gFrankenDev;
-
 }  // namespace
 
 void SetPendingCallHooks(const PendingCallHooks& hooks) { gHooks = hooks; }
@@ -120,12 +112,3 @@ void RunStartupMacro(const char* argument) {
   proc(argument ? argument : "");
 }
 
-void qvi_SetFrankenDev(int32_t on) { gFrankenDev.on = on; }
-int32_t qvi_GetFrankenDev() { return gFrankenDev.on; }
-void qvi_SetFrankenDevReadOnly(int32_t on) { gFrankenDev.readOnly = on; }
-int32_t qvi_GetFrankenDevReadOnly() { return gFrankenDev.readOnly; }
-void qvi_SetFrankenDevPartConvert(int32_t on) { gFrankenDev.partConvert = on; }
-int32_t qvi_GetFrankenDevPartConvert() { return gFrankenDev.partConvert; }
-void qvi_UpdateFrankenDevFilename(const char* path) { gFrankenDev.fileName = path ? path : ""; }
-const char* qvi_GetFrankenDevFilename() { return gFrankenDev.fileName.c_str(); }
-void ResetFrankenDevState() { gFrankenDev = FrankenDevState{}; }

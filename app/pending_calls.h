@@ -67,13 +67,14 @@ bool SelectDefaultMachine();
 // Plug-ins: runs "StartupMacro" of the macro module with the -m argument (logged, nothing run).
 void RunStartupMacro(const char* argument);
 
-// Transfer-device (simulator) mode flags of the internal plug-in API.
-void qvi_SetFrankenDev(int32_t on);
-int32_t qvi_GetFrankenDev();
+// The transfer-device mode's flags, as the internal plug-in interface hands them out
+// (plugins/internal/qvi.h, over services/transfer_device.h).
+extern "C" {
+void qvi_SetFrankenDev(int32_t mode);
+int32_t qvi_GetFrankenDev(void);
 void qvi_SetFrankenDevReadOnly(int32_t on);
-int32_t qvi_GetFrankenDevReadOnly();
+int32_t qvi_GetFrankenDevReadOnly(void);
 void qvi_SetFrankenDevPartConvert(int32_t on);
-int32_t qvi_GetFrankenDevPartConvert();
-void qvi_UpdateFrankenDevFilename(const char* path);
-const char* qvi_GetFrankenDevFilename();
-void ResetFrankenDevState();  // tests
+int32_t qvi_GetFrankenDevPartConvert(void);
+int32_t qvi_UpdateFrankenDevFilename(const char* path);
+}

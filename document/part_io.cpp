@@ -25,6 +25,7 @@
 #include "services/log.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "services/transfer_device.h"
 
 trPart rPart;
 std::u16string gPartComment;
@@ -515,7 +516,8 @@ bool ReadPartFile(trPart& part, bool loadPreview, bool loadSolids, bool lockOrWa
                   bool readOnly) {
   const std::string name = CountedToString(part.fileName);
   const std::string path = PartFilePath(part);
-  const bool transferReadOnly = gHooks.transferReadOnly && gHooks.transferReadOnly();
+  const bool transferReadOnly =
+      gHooks.transferReadOnly ? gHooks.transferReadOnly() : TransferDeviceReadOnly();
 
   // 1. Open: for reading only when asked, else read-write, falling back to read-only.
   bool openedReadOnly = readOnly || transferReadOnly;

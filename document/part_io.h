@@ -43,7 +43,8 @@ constexpr int32_t kPartWriteOverhead = 27362;  // bytes a save needs beyond the 
 // Calls into layers above the document and into subsystems that come later. Each null entry
 // gives the neutral answer (see docs/pending.md).
 struct PartIoHooks {
-  // The transfer-device mode's read-only flag: parts are then opened for reading only.
+  // The transfer-device mode's read-only flag: parts are then opened for reading only. Unset:
+  // the flag of services/transfer_device.h.
   bool (*transferReadOnly)() = nullptr;
   // Stands in for the upgrade ladder (UpgradePartVersion) when set: brings the working copy
   // (closed, in the working folder) from the file's part version to the current one; true when

@@ -19,6 +19,7 @@
 #include "app/globals.h"
 #include "app/memory_setup.h"
 #include "app/pending_calls.h"
+#include "services/transfer_device.h"
 #include "app/process_entry.h"
 #include "app/process_exit.h"
 #include "app/start_files.h"
@@ -114,7 +115,7 @@ inline void ResetRunState() {
   ResetStartFilesState();
   ResetRunModes();
   ResetDocumentRequests();
-  ResetFrankenDevState();
+  ResetTransferDeviceState();
   ResetExitCode();
   ClearAppSteps();
   ClearWinEventHooks();

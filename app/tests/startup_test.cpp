@@ -349,7 +349,7 @@ TEST_F(StartupTest, SimulatorArgumentsAreChecked) {
       EXPECT_EQ(OSKMessageBoxLog().back().caption, "Simulator");
     } else {
       EXPECT_STREQ(GetMainWindowTitle(), "Korvanex Simulator - Bracket");
-      EXPECT_STREQ(qvi_GetFrankenDevFilename(), "/tmp/transfer.ekvx");
+      EXPECT_EQ(TransferDevice().filePath, "/tmp/transfer.ekvx");
       EXPECT_EQ(qvi_GetFrankenDevPartConvert(), 0);  // restored after the open
     }
   }

@@ -546,6 +546,56 @@ int32_t qvi_GetNumSaveCopyOpts(int32_t* count);
 int32_t qvi_GetAppCustomDataSize(const char* name, int32_t* size);
 int32_t qvi_GetAppCustomData(const char* name, void* buffer);
 int32_t qvi_SetAppCustomData(const char* name, int32_t length, const void* bytes);
+/* The save-copy dialog's 15 filter pairs, "<label> (.ekvx)|.ekvx|" each, and a zero after the
+   last: -1 for a null buffer, -2 for a length of 0 or less or one the pairs and the zero do not
+   fit (nothing written); 0. */
+int32_t qvi_GetSaveCopyOpts(char* buffer, int32_t length);
+/* The part machining preferences, 28 bytes: double tolerance, int32 mill and lathe modes, three
+   int32 flags 0 or 1. The setter stores them into the user defaults (and the open part's copy);
+   a flag is on only when it holds 1. -1 for null; 0. */
+int32_t qvi_GetPartPref(void* record);
+int32_t qvi_SetPartPref(const void* record);
+/* The open part believes it lives at the full path: the folder (up to the last '/') becomes the
+   current and the last folder, the name goes into the part-file location, the part's lock moves
+   to the path (an empty file is made there when none is). -1 with no part open or for null; -2
+   for a path without '/', without a name after it, or whose folder cannot be reached (nothing
+   changed); 0. */
+int32_t qvi_SetFileLoc(const char* fullPath);
+/* The open part set aside: saved quietly into a new file "kvx..." of the run's working folder
+   while it keeps its own file, name, lock and changed flag; a part set aside before and not
+   brought back is forgotten and its file deleted. -1 with no part open; -2 when the save fails
+   (the record then says not saved, and no file is left); 0. */
+int32_t qvi_SaveTempPart(void);
+/* The part set aside brought back from its file with its own file identity and changed flag,
+   and the file deleted. -1 while a part is open; -2 without a saved record or when its file
+   does not open; 0. */
+int32_t qvi_OpenTempPart(void);
+/* The set-aside file deleted and the record forgotten; -2 without a saved record; 0. */
+int32_t qvi_DeleteTempPart(void);
+/* A named block of the open part. write non-zero: *size bytes of buffer stored (a null size or
+   buffer clears the block); in the transfer-device mode the cache keeps the copy too. Reading
+   (-1 for a null size): with a null buffer *size becomes the block's length (0 when absent) and
+   0; otherwise *size becomes the length and the block is copied (0) when the caller's *size
+   held at least that length and it is not empty, else nothing is copied (-1). In the
+   transfer-device mode the cache answers first, the part for names it does not hold. */
+int32_t qvi_SerializePartCustomData(const char* name, int32_t* size, void* buffer, int32_t write);
+
+/* ---- Transfer-device mode --------------------------------------------------------------------
+   The mode value (0 off), the part-convert and read-only flags, and the transfer file's path. */
+void qvi_SetFrankenDev(int32_t mode);
+int32_t qvi_GetFrankenDev(void);
+void qvi_SetFrankenDevPartConvert(int32_t on);
+int32_t qvi_GetFrankenDevPartConvert(void);
+void qvi_SetFrankenDevReadOnly(int32_t on);
+int32_t qvi_GetFrankenDevReadOnly(void);
+/* The transfer folder (folder code 6), the base name and "_simulator" into a buffer of 260
+   bytes, also kept as the transfer file's path: -1 for a null base name or buffer; -2 when the
+   folder cannot be read or is empty, or the path does not fit (nothing written); 0. */
+int32_t qvi_GetFrankenDevFilename(const char* base, char* buffer);
+/* Keeps the path (null: none) as the transfer file's path; 0. */
+int32_t qvi_UpdateFrankenDevFilename(const char* path);
+/* Deletes the file at the transfer file's path and forgets the path; 0. */
+int32_t qvi_FrankenDevDeleteTransferFile(void);
 
 /* ---- Parking ---------------------------------------------------------------------------------
    User-axis records of 32 bytes: int32 park location index, int32 mode (0 no park, 1 at the
@@ -864,6 +914,73 @@ int32_t qvi_CreatingAFilePackage(void);
    part's contents tied to its part zero follow, as one undo step. -1 for a null point or a work
    piece that does not exist. */
 int32_t qvi_MovePartOrigin(const double* point, int32_t workpiece);
+
+/* ---- Post debugger ---------------------------------------------------------------------------
+   What a debugger module reads of the post program while the interpreter is stopped in it (or
+   between runs for the loaded program): none of these functions changes the run. Texts go into
+   buffers of 256 bytes; a longer text answers -2 and writes nothing. */
+
+/* The code segments of the loaded post program in number order, the root first. */
+int32_t qvi_GetPostProgSubCount(void);
+/* -1 for a null buffer, -2 for an index outside 0 to count - 1; else the name and 0. */
+int32_t qvi_GetPostProgSubName(int32_t index, char* buffer);
+/* A segment's debug offsets: the source lines of its records, one per record (none for a
+   segment made without a source). -1 for an index outside the segments, else their number. */
+int32_t qvi_GetPostDebugOffsetsSize(int32_t index);
+/* -1 for a bad index, -2 for a null array; else the offsets (as many as the size says) and 0. */
+int32_t qvi_GetPostDebugOffsets(int32_t index, int32_t* offsets);
+bool qvi_PostHasDebugOffsets(void);
+
+/* The names of the segments the interpreter has entered, root 0, running segment last. */
+int32_t qvi_GetPostCallstackDepth(void);
+/* -1 for an index outside the stack, an unnamed entry or a null buffer; else the name and 0. */
+int32_t qvi_GetPostCallstackItem(int32_t index, char* buffer);
+/* The record being executed: *a its number (built-in, literal or segment), *b its index in the
+   running segment, *c its type (13 before the first record); -1, -1, 13 without one. Null
+   pointers are passed over. 0. */
+int32_t qvi_GetPostCommandState(int32_t* a, int32_t* b, int32_t* c);
+
+/* The post's boolean and numeric variables by name (any case). -1 for a null out, and before the
+   run's operation table holds the current operation (as instance 1 for a flag, as the current
+   instance for a number); else the value (0 or false for a missing variable) and 0. */
+int32_t qvi_GetPostDebugFlag(const char* name, uint8_t* out);
+int32_t qvi_GetPostDebugVar(const char* name, double* out);
+
+/* Numbered state values. The doubles and the integers answer -1 without writing for a null out
+   and before the run's operation table holds the current operation (its current instance).
+   Doubles by code (sub-index):
+     1  0-2 the linear axis values of the move's start, 3-5 its rotary axis values;
+     2  the numbered variable whose name is the sub-index's decimal text;
+     9  the feed of the state the feed words read;       11  0;
+     12 linear axis 0-2 at the current state, 13 the same at the start of the current move;
+     14 linear axis 0-2 at stepper state 21, its sign turned for a mirrored axis;
+     25 the move's start on the rotary axis that turns the current operation's work piece;
+     26 the first coordinate of the post point in the operation's path CS.
+   Codes 1, 12, 13 and 14 answer 0 without writing for another sub-index. 18 answers -1 without
+   writing; any other code writes 0 and answers -1; the listed ones 0. */
+int32_t qvi_GetPostDebugD(int32_t code, int32_t subIndex, double* out);
+/* Integers by code (argument): 3 the numbered flag named by the argument (0 or 1); 4 and 7 the
+   current operation while a post runs, else -1; 5 the call depth; 6 the stepper state the words
+   read at; 8 the operation loop kind; 15 the current feature's element type; 19 0; 23 1 unless
+   the run is held at a break; 27 the source line of the running record. Any other code writes 0
+   and answers -1; the listed ones 0. */
+int32_t qvi_GetPostDebugI(int32_t code, int32_t argument, int32_t* out);
+/* Texts by code (argument), into 256 bytes: 0 the run's post definition file, 16 its NC file,
+   21 literal (argument modulo 1000) of the program, 20 nothing, 22 the name of post command
+   `argument` or "Unkown Prog Command"; any other code "What??:: Enum not known". -1 for a null
+   buffer, else 0. */
+int32_t qvi_GetPostDebugS(int32_t code, int32_t argument, char* buffer);
+/* The output's debug values: codes 0, 1 and 2 write the version, the post line and the output
+   line number to *out, code 3 copies the last NC line to the buffer (256 bytes); 0 for these,
+   -1 for a null pointer or any other code. */
+int32_t qvi_GetPostDebugData(int32_t code, int32_t* out, char* buffer);
+
+/* The APT CL generator a module installs (null removes it); 0. The program calls it through
+   qvi_GenerateAPTCL with the four arguments: -1 when no part is open, -2 without a generator,
+   else the generator's answer. */
+typedef int32_t (*QviAPTCLGenerator)(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
+int32_t qvi_SetAPTCL(QviAPTCLGenerator generator);
+int32_t qvi_GenerateAPTCL(intptr_t a, intptr_t b, intptr_t c, intptr_t d);
 
 #ifdef __cplusplus
 }

@@ -130,28 +130,10 @@ int64_t GetFrameRecordOffset(const PostProgFunction* frame) {
   return r ? r->offset : -1;
 }
 
-int32_t qvi_GetPostCallstackDepth() { return static_cast<int32_t>(ProgCallstack().size()); }
+int32_t PostCallstackDepth() { return static_cast<int32_t>(ProgCallstack().size()); }
 
 std::string PostCallstackItem(int32_t index) {
   const auto& names = ProgCallstack();
   if (index < 0 || static_cast<size_t>(index) >= names.size()) return {};
   return names[static_cast<size_t>(index)];
-}
-
-namespace {
-
-// Copies text into buf (size bytes), cut to fit and zero-terminated.
-void CopyCut(const std::string& text, char* buf, int32_t size) {
-  const size_t n = std::min(text.size(), static_cast<size_t>(size) - 1);
-  text.copy(buf, n);
-  buf[n] = 0;
-}
-
-}  // namespace
-
-int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size) {
-  if (!buf || size <= 0) return -1;
-  CopyCut(PostCallstackItem(index), buf, size);
-  // Failure is told by the index, not by the text: a segment may be named "".
-  return index >= 0 && index < qvi_GetPostCallstackDepth() ? 0 : -1;
 }

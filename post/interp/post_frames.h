@@ -145,10 +145,7 @@ void SetFrameRecord(PostProgFunction* frame, int64_t index);
 // The offset of the frame's current record, -1 without one.
 int64_t GetFrameRecordOffset(const PostProgFunction* frame);
 
-// The segment names of the call stack for the plug-in interface: the depth, and the name at an
-// index (root 0) copied into buf (size bytes, cut and zero-terminated); -1 and an empty text
-// for an index outside the stack.
-int32_t qvi_GetPostCallstackDepth();
-int32_t qvi_GetPostCallstackItem(int32_t index, char* buf, int32_t size);
-// The name of segment `index` of the call stack (root 0); empty for an index outside it.
+// The segment names of the call stack as the post debugger reads them: the depth, and the name
+// of segment `index` (root 0), empty for an index outside the stack.
+int32_t PostCallstackDepth();
 std::string PostCallstackItem(int32_t index);

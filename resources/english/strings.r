@@ -314,9 +314,9 @@ resource 'STR#' (6, "File messages") {
 		/* [28] */
 		"Part Files, solids saved whole",
 		/* [29] */
-		"",
+		"Part Files for part version 264",
 		/* [30] */
-		"",
+		"Part Files for part version 247",
 		/* [31] */
 		"Stock Definition",
 		/* [32] */
@@ -372,7 +372,7 @@ resource 'STR#' (6, "File messages") {
 		/* [57] */
 		"Live Tooling Template",
 		/* [58] */
-		"",
+		"Part Files for part version 298",
 		/* [59] */
 		"",
 		/* [60] */
@@ -382,9 +382,9 @@ resource 'STR#' (6, "File messages") {
 		/* [62] */
 		"CATIA V4",
 		/* [63] */
-		"",
+		"Part Files for part version 315",
 		/* [64] */
-		"",
+		"Part Files for part version 323",
 		/* [65] */
 		"",
 		/* [66] */
@@ -410,9 +410,9 @@ resource 'STR#' (6, "File messages") {
 		/* [76] */
 		"",
 		/* [77] */
-		"",
+		"Part Files for part version 346",
 		/* [78] */
-		"",
+		"Part Files for part version 369",
 		/* [79] */
 		"",
 		/* [80] */
@@ -430,13 +430,13 @@ resource 'STR#' (6, "File messages") {
 		/* [86] */
 		"",
 		/* [87] */
-		"",
+		"Part Files for part version 370",
 		/* [88] */
 		"",
 		/* [89] */
 		"",
 		/* [90] */
-		"",
+		"Part Files for part version 387",
 		/* [91] */
 		"",
 		/* [92] */
@@ -444,13 +444,13 @@ resource 'STR#' (6, "File messages") {
 		/* [93] */
 		"",
 		/* [94] */
-		"",
+		"Part Files for part version 394",
 		/* [95] */
 		"",
 		/* [96] */
 		"",
 		/* [97] */
-		"",
+		"Part Files for part version 395",
 		/* [98] */
 		"",
 		/* [99] */
@@ -458,7 +458,7 @@ resource 'STR#' (6, "File messages") {
 		/* [100] */
 		"",
 		/* [101] */
-		"",
+		"Part Files for part version 399",
 		/* [102] */
 		"The file could not be opened.",
 		/* [103] */
@@ -472,7 +472,7 @@ resource 'STR#' (6, "File messages") {
 		/* [107] */
 		"Replace the template",
 		/* [108] */
-		"",
+		"Part Files for part version 400",
 		/* [109] */
 		"",
 		/* [110] */

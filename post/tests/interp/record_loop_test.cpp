@@ -261,24 +261,17 @@ TEST_F(RecordLoop, ACalledFrameSharesTheCallersNumericStacksUnlessThePostUsesPre
   }
 }
 
-TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForPlugins) {
+TEST_F(RecordLoop, TheCallStackNamesAreReadByIndexForTheDebugger) {
   Load({{0, ProgSub{0, "Main", 0, {}, {Rec(kRecFunction, 7)}}},
         {7, ProgSub{7, "HelperSegment", 0, {}, {Rec(kRecCommand, 1)}}}});
   ProcessFile();
-  ASSERT_EQ(qvi_GetPostCallstackDepth(), 2);
-  char buf[7];
-  EXPECT_EQ(qvi_GetPostCallstackItem(0, buf, sizeof buf), 0);
-  EXPECT_STREQ(buf, "Main");
-  EXPECT_EQ(qvi_GetPostCallstackItem(1, buf, sizeof buf), 0);
-  EXPECT_STREQ(buf, "Helper");  // cut to the buffer
-  EXPECT_EQ(qvi_GetPostCallstackItem(2, buf, sizeof buf), -1);
-  EXPECT_STREQ(buf, "");
-  EXPECT_EQ(qvi_GetPostCallstackItem(-1, buf, sizeof buf), -1);
-  EXPECT_EQ(qvi_GetPostCallstackItem(0, nullptr, 4), -1);
+  ASSERT_EQ(PostCallstackDepth(), 2);
   // The reader gives the whole name, and the empty text outside the stack on either side.
   const std::vector<std::pair<int32_t, std::string>> items{{0, "Main"}, {1, "HelperSegment"}, {2, ""}, {-1, ""}};
   for (const auto& [index, name] : items) EXPECT_EQ(PostCallstackItem(index), name) << index;
   EXPECT_EQ(GetPostCallstack(), "\r\nPost Prog Call-stack:\r\nMain\r\nHelperSegment\r\n");
+  ClearCallStack();
+  EXPECT_EQ(PostCallstackDepth(), 0);
 }
 
 TEST_F(RecordLoop, ACallOfAMissingSegmentMakesItEmptyAndReturnsAtOnce) {
