@@ -509,9 +509,12 @@ void StepPostingAnimation(uint32_t ticks) {
 int16_t PostingAnimationPicture() { return gAnimPicture; }
 void StopPostingAnimation() { gAnimPicture = 0; }
 
-void qvi_OnZURClose() {
+// The item is released rather than flipped: a close reported while the item is already off
+// (the module closed its dialog on its own) must not show the panel as open.
+extern "C" int32_t qvi_OnZURClose(void) {
   SetItem(1, false);
   if (gHooks.clearCurrentWorkpiece) gHooks.clearCurrentWorkpiece();
+  return 0;
 }
 
 void CloseFrontWindow(int16_t n) {

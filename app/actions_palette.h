@@ -116,8 +116,9 @@ void CloseFrontWindow(int16_t window);
 void DoCloseBox(WindowPtr window, int16_t windowNumber, Point where);
 void CloseCADPaletteTools();
 void OpenPostDialogItem();
-// The document-control module's close notification: releases item 1.
-void qvi_OnZURClose();
+// The document-control module's close notification, called by the module by name: releases
+// item 1 and leaves no current work piece. 0.
+extern "C" int32_t qvi_OnZURClose(void);
 
 // The posting animation drawn in window 2 while posting runs: 21000 first, then 21006 to 21013,
 // one step every 3 ticks or more.

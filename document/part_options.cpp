@@ -71,5 +71,12 @@ void SetHaasLocalCP1Ex(bool value) {
   gLocalCP1 = value;
 }
 
-extern "C" int32_t qvi_GetHaasLocalCP1() { return GetHaasLocalCP1() ? 1 : 0; }
-extern "C" void qvi_SetHaasLocalCP1(int32_t flag) { SetHaasLocalCP1Ex(flag != 0); }
+extern "C" int32_t qvi_GetHaasLocalCP1(int32_t* out) {
+  if (!out) return -1;
+  *out = GetHaasLocalCP1() ? 1 : 0;
+  return 0;
+}
+extern "C" int32_t qvi_SetHaasLocalCP1(int32_t flag) {
+  SetHaasLocalCP1Ex(flag != 0);
+  return 0;
+}

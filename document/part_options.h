@@ -17,8 +17,9 @@ void LoadHaasLocalCP1();
 // resource is replaced by one holding the value, and the option follows.
 void SetHaasLocalCP1Ex(bool value);
 
-// The internal plug-in interface's calls.
+// The internal plug-in interface's calls: the option (0 or 1) into *out, -1 for a null out, else
+// 0; the setter stores the flag as 0 or 1 and answers 0.
 extern "C" {
-int32_t qvi_GetHaasLocalCP1();
-void qvi_SetHaasLocalCP1(int32_t flag);
+int32_t qvi_GetHaasLocalCP1(int32_t* out);
+int32_t qvi_SetHaasLocalCP1(int32_t flag);
 }

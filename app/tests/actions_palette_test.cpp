@@ -15,6 +15,7 @@
 #include "post/run/posting_bridge.h"
 #include "services/plugin_registries.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,8 +175,13 @@ TEST_F(ActionsPalette, TheDocumentControlItemWaitsForTheModulesClose) {
   ToggleActionsItem(1);
   EXPECT_TRUE(On(1));  // still on until the module reports the close
   EXPECT_EQ(gCalls, (std::vector<std::string>{"show doc control", "hide doc control"}));
-  qvi_OnZURClose();
+  EXPECT_EQ(qvi_OnZURClose(), 0);
   EXPECT_FALSE(On(1));
+  // A second close report leaves the item off.
+  EXPECT_EQ(qvi_OnZURClose(), 0);
+  EXPECT_FALSE(On(1));
+  // Looked up by name, as the module finds it.
+  EXPECT_NE(dlsym(RTLD_DEFAULT, "qvi_OnZURClose"), nullptr);
 }
 
 TEST_F(ActionsPalette, ADisabledItemIgnoresHits) {

@@ -615,6 +615,64 @@ bool qvi_IsUserAxisResInfoInMTK(const void* record);
    or 0 (lathe parts) or 1 or 3 and answers the number of sets. */
 bool qvi_GetUseParkingPositions(void);
 int32_t qvi_SetUseParkingPositions(int32_t on);
+/* The park type (mode) or value of one axis (key: its name) of the park location named parkLoc
+   of the flow axis set (axisSet, number), from the loaded user-axis records: false, nothing
+   written, when there is no such record or a pointer is null. */
+bool qvi_GetUserParkingPositionType(const char* axisSet, const char* parkLoc, int32_t number, const char* key,
+                                    int32_t* type);
+bool qvi_GetUserParkingPositionVal(const char* axisSet, const char* parkLoc, int32_t number, const char* key,
+                                   double* value);
+/* The shared user-axis byte of a flow axis set: the part's (when open and it holds one), else the
+   program's default; false (nothing written) when neither holds one, for a negative set or a null
+   out. The setter writes the low byte to the part (when open) and the default; -1 for a negative
+   set. */
+bool qvi_GetShareUserAxisVals(int32_t axisSet, uint8_t* out);
+int32_t qvi_SetShareUserAxisVals(int32_t axisSet, int32_t value);
+
+/* ---- Work pieces -----------------------------------------------------------------------------
+   Work pieces numbered from 1, axes 0 to 2; -1 for a work piece the machine lacks, an axis out of
+   range or a null pointer, nothing changed. A lathe (part-spinning) work piece keeps its radial
+   box symmetric: its minimum of axis 0 or 1 is minus the maximum of axis 0, and a set of axis 0
+   or 1 writes |v| to both radial maxima and -|v| to both minima (a |v| below the tolerance is
+   ignored). A stored value sends the document-control data notice (list 0). */
+/* The stock box, min x, y, z then max x, y, z (48 bytes); unless raw, a lathe work piece's box
+   is the turned stock's. */
+int32_t qvi_GetWPStockBoxEx(int32_t wp, double* out, int32_t raw);
+int32_t qvi_GetWPStockMax(int32_t wp, int32_t axis, double* out);
+int32_t qvi_GetWPStockMin(int32_t wp, int32_t axis, double* out);
+int32_t qvi_SetWPStockMax(int32_t wp, int32_t axis, double value);
+int32_t qvi_SetWPStockMin(int32_t wp, int32_t axis, double value);
+/* A new path (freed with qv_PathDelete) holding the stock outline in the coordinate system at
+   the middle height of work piece 1's stock box; -1 (out set to null) without a part, for a
+   work piece outside 1 to the highest id or without an outline. */
+int32_t qvi_GetWPStockPath(int32_t wp, int32_t cs, void** out);
+bool qvi_IsRotaryWP(int32_t wp);
+/* The first (second with secondAxis) axis of the work piece's rotary chain: -2 for a work piece
+   without a chain, -3 when that entry is empty. The position (relative to the work piece's
+   origin; lathe work pieces and machines with editable rotary axes only), then work piece 1's
+   third direction made the cross product of its first two again, then the direction. With
+   redraw the part is marked changed and the display cache and the saved iterator state are
+   cleared. 0. */
+int32_t qvi_SetWPRotAxisInfo(int32_t wp, int32_t secondAxis, const double* position, const double* direction,
+                             int32_t redraw);
+/* True when two work pieces face each other on one line (main and sub spindle). */
+bool qvi_AllowWPDisplayOverride(void);
+
+/* ---- Machine definition and the machine manager ------------------------------------------- */
+/* The current machine definition's comment; null without an open part. */
+const char* qvi_GetMTKComment(void);
+/* Rebuilds the machine list; with keep, the machine selected before is selected again when the
+   rebuild selected another. 0. */
+int32_t qvi_UpdateMTKList(int32_t keep);
+/* Forwarded to "cbMachineManagerGUIUpdate", "cbUsingFixtureChuckWidth" and
+   "cbUsingFixtureGuideBushing": 0 or false when not registered. */
+int32_t qvi_MM_GUI_Update(int32_t value);
+bool qvi_UsingFixtureChuckWidth(int32_t value);
+bool qvi_UsingFixtureGuideBushing(int32_t value);
+/* The open part's local CP1 option for Haas controls (0 or 1; 0 without a part) into *out: -1
+   for a null out, else 0. The setter stores the flag as 0 or 1 in the part. 0. */
+int32_t qvi_GetHaasLocalCP1(int32_t* out);
+int32_t qvi_SetHaasLocalCP1(int32_t flag);
 
 /* ---- Viewport sets ----------------------------------------------------------------------------
    The viewport manager's four sets (0 to 3, -1 the active one), each a current record and a

@@ -443,6 +443,28 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_GetPostDebugData),
     KV_QVI_EXPORT(qvi_SetAPTCL),
     KV_QVI_EXPORT(qvi_GenerateAPTCL),
+
+    // Work pieces, park values by name and the machine list.
+    KV_QVI_EXPORT(qvi_GetUserParkingPositionType),
+    KV_QVI_EXPORT(qvi_GetUserParkingPositionVal),
+    KV_QVI_EXPORT(qvi_GetShareUserAxisVals),
+    KV_QVI_EXPORT(qvi_SetShareUserAxisVals),
+    KV_QVI_EXPORT(qvi_GetWPStockBoxEx),
+    KV_QVI_EXPORT(qvi_GetWPStockMax),
+    KV_QVI_EXPORT(qvi_GetWPStockMin),
+    KV_QVI_EXPORT(qvi_SetWPStockMax),
+    KV_QVI_EXPORT(qvi_SetWPStockMin),
+    KV_QVI_EXPORT(qvi_GetWPStockPath),
+    KV_QVI_EXPORT(qvi_IsRotaryWP),
+    KV_QVI_EXPORT(qvi_SetWPRotAxisInfo),
+    KV_QVI_EXPORT(qvi_AllowWPDisplayOverride),
+    KV_QVI_EXPORT(qvi_GetMTKComment),
+    KV_QVI_EXPORT(qvi_UpdateMTKList),
+    KV_QVI_EXPORT(qvi_MM_GUI_Update),
+    KV_QVI_EXPORT(qvi_UsingFixtureChuckWidth),
+    KV_QVI_EXPORT(qvi_UsingFixtureGuideBushing),
+    KV_QVI_EXPORT(qvi_GetHaasLocalCP1),
+    KV_QVI_EXPORT(qvi_SetHaasLocalCP1),
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/modules.h"
 #include "services/folders.h"
+#include "services/plugin_registries.h"
 
 #include <unistd.h>
 
@@ -77,7 +78,13 @@ bool FreeRTPModuleStep() {
   return true;
 }
 
-bool DocControlUp() { return gWrapper && IsRTPUp(gWrapper); }
+// The module answers under the panel's name or under its dialog's own ("IsZURUp").
+bool DocControlUp() {
+  if (!gWrapper) return false;
+  if (IsRTPUp(gWrapper)) return true;
+  auto up = Entry<uint8_t (*)()>(gWrapper, "IsZURUp");
+  return up && up() != 0;
+}
 
 void SetCurrentWPHooks(const CurrentWPHooks& hooks) { gHooks = hooks; }
 CurrentWPHooks GetCurrentWPHooks() { return gHooks; }
@@ -100,7 +107,13 @@ extern "C" int32_t qvi_SetCurrentWP(int32_t wp) {
   if (wp == -1 && (DocControlUp() || (gHooks.stationListVisible && gHooks.stationListVisible()))) return 0;
   if (wp == gCurrentWP) return 0;
   gCurrentWP = wp;
+  // Only a work piece has a row in the list.
   if (wp >= 1 && gHooks.selectStation) gHooks.selectStation(wp);
+  if (wp != -1) {
+    NamedCallbackProc proc = nullptr;
+    if (qv_GetNamedCallback("cbZURSetCurrentWP", &proc) == 0 && proc)
+      reinterpret_cast<void (*)(int32_t)>(proc)(wp);
+  }
   if (gHooks.refreshGeoWindow) gHooks.refreshGeoWindow();
   return 0;
 }

@@ -38,7 +38,7 @@ void SetRTPModule(CRTPModule* wrapper);
 // The start-up step "LoadRTPModule" and the shutdown's "FreeRTPModule" over the program's wrapper.
 bool LoadRTPModuleStep();
 bool FreeRTPModuleStep();
-// The panel of the program's wrapper is up.
+// The panel of the program's wrapper is up: its module's "IsRTPUp" or "IsZURUp" answers true.
 bool DocControlUp();
 
 extern "C" {
@@ -48,7 +48,8 @@ int32_t qvi_SuppressRTPCallbacks(int32_t flag);  // 0 always
 int32_t qvi_GetCurrentWP(int32_t* wp);
 // -1 is ignored while the panel is up or the part stations dialog is visible; an unchanged
 // value is ignored; otherwise it is kept, a work piece's row is selected in the part stations
-// list, and the geometry window is marked for repaint. 0 always.
+// list and the named callback "cbZURSetCurrentWP" (when registered) hears the number, and the
+// geometry window is marked for repaint. 0 always.
 int32_t qvi_SetCurrentWP(int32_t wp);
 }
 

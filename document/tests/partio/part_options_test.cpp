@@ -67,7 +67,9 @@ TEST_F(PartOptionsTest, AnOpenedPartTakesItsResourceOrTheOptionFilesPresence) {
     PutOptionFile(c.optionFile);
     ASSERT_TRUE(Open(name)) << name;
     EXPECT_EQ(GetHaasLocalCP1(), c.option) << name;
-    EXPECT_EQ(qvi_GetHaasLocalCP1(), c.option ? 1 : 0) << name;
+    int32_t viaInterface = -1;
+    EXPECT_EQ(qvi_GetHaasLocalCP1(&viaInterface), 0) << name;
+    EXPECT_EQ(viaInterface, c.option ? 1 : 0) << name;
     EXPECT_EQ(ResBytes(refnums.docRefNum, kLCP1, 0), c.after) << name;
     if (c.stored < 0) EXPECT_TRUE(Purgeable()) << name;
     ASSERT_TRUE(ClosePart(true, false));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "document/part_io.h"
+#include "document/part_options.h"
 #include "document/partio/part_document.h"
 #include "machine/tests/workpieces/wp_test_support.h"
 #include "machine/workpieces/park_positions.h"
@@ -140,6 +141,105 @@ TEST_F(ParkingAccess, TheSwitchTurnsEverySetsParkingOnAndOff) {
     Rec got;
     ASSERT_NE(qvi_GetUserAxisResInfo(&got, i), nullptr);
     EXPECT_EQ(got.mode, 3) << i;  // a mill part: parked with the machine's type 1
+  }
+}
+
+// The park values by name read the loaded records: set "TC" Y to 1.5 in mode 1 and ask by the
+// set's name and number, the location's name and the axis.
+TEST_F(ParkingAccess, AParkValueIsFoundByItsNamesAndAnUnknownNameAnswersNo) {
+  ASSERT_EQ(qvi_LoadParkingPositionInfo(0), 3);
+  Rec r{};
+  r.park = 0;
+  r.mode = 1;
+  std::strcpy(r.axis, "Y");
+  r.value = 1.5;
+  ASSERT_TRUE(qvi_SetUserAxisResInfo(0, &r, 0));
+  struct Case {
+    const char *set, *loc;
+    int32_t number;
+    const char* axis;
+    bool found;
+    int32_t type;
+    double value;
+  } cases[] = {
+      {"XYZ", "TC", 1, "Y", true, 1, 1.5},
+      {"XYZ", "End", 1, "X", true, -1, 0},  // as the loaded record holds it
+      {"XYZ", "TC", 1, "Z", false, 0, 0},  // parked at the machine's value: no record
+      {"XYZ", "Nowhere", 1, "X", false, 0, 0},
+      {"XYZ", "TC", 2, "Y", false, 0, 0},
+      {"XY", "TC", 1, "Y", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int32_t type = -7;
+    double value = -7;
+    EXPECT_EQ(qvi_GetUserParkingPositionType(c.set, c.loc, c.number, c.axis, &type), c.found) << c.loc << c.axis;
+    EXPECT_EQ(qvi_GetUserParkingPositionVal(c.set, c.loc, c.number, c.axis, &value), c.found) << c.loc << c.axis;
+    if (c.found && c.type < 0) {
+      Rec listed{};
+      bool seen = false;
+      for (int32_t i = 0; i < 3 && !seen; ++i) {
+        ASSERT_NE(qvi_GetUserAxisResInfo(&listed, i), nullptr);
+        seen = listed.park == 1 && std::string(listed.axis) == c.axis;
+      }
+      ASSERT_TRUE(seen);
+      EXPECT_EQ(type, listed.mode);
+      EXPECT_EQ(value, listed.value);
+    } else if (c.found) {
+      EXPECT_EQ(type, c.type) << c.loc << c.axis;
+      EXPECT_NEAR(value, c.value, 1e-9) << c.loc << c.axis;
+    } else {
+      EXPECT_EQ(type, -7);
+      EXPECT_EQ(value, -7);
+    }
+  }
+  int32_t type = 0;
+  double value = 0;
+  EXPECT_FALSE(qvi_GetUserParkingPositionType(nullptr, "TC", 1, "Y", &type));
+  EXPECT_FALSE(qvi_GetUserParkingPositionType("XYZ", nullptr, 1, "Y", &type));
+  EXPECT_FALSE(qvi_GetUserParkingPositionType("XYZ", "TC", 1, nullptr, &type));
+  EXPECT_FALSE(qvi_GetUserParkingPositionType("XYZ", "TC", 1, "Y", nullptr));
+  EXPECT_FALSE(qvi_GetUserParkingPositionVal("XYZ", "TC", 1, "Y", nullptr));
+  EXPECT_FALSE(qvi_GetUserParkingPositionVal(nullptr, "TC", 1, "Y", &value));
+}
+
+// The part's byte comes first; without a part the program's default answers, and a byte set
+// without a part leaves the part's own.
+TEST_F(ParkingAccess, TheSharedUserAxisByteIsThePartsElseTheDefault) {
+  uint8_t got = 0x77;
+  EXPECT_FALSE(qvi_GetShareUserAxisVals(0, &got)) << "nothing stored yet";
+  EXPECT_EQ(got, 0x77);
+  EXPECT_EQ(qvi_SetShareUserAxisVals(0, 0x101), 0);
+  ASSERT_TRUE(qvi_GetShareUserAxisVals(0, &got));
+  EXPECT_EQ(got, 1) << "the low byte";
+
+  const int16_t part = refnums.docRefNum;
+  refnums.docRefNum = -1;  // no part document
+  ASSERT_TRUE(qvi_GetShareUserAxisVals(0, &got));
+  EXPECT_EQ(got, 1) << "the default written with the part's";
+  EXPECT_EQ(qvi_SetShareUserAxisVals(0, 5), 0);
+  ASSERT_TRUE(qvi_GetShareUserAxisVals(0, &got));
+  EXPECT_EQ(got, 5);
+  refnums.docRefNum = part;
+  ASSERT_TRUE(qvi_GetShareUserAxisVals(0, &got));
+  EXPECT_EQ(got, 1) << "the part keeps its own";
+
+  EXPECT_EQ(qvi_SetShareUserAxisVals(-1, 3), -1);
+  EXPECT_FALSE(qvi_GetShareUserAxisVals(-1, &got));
+  EXPECT_FALSE(qvi_GetShareUserAxisVals(0, nullptr));
+  EXPECT_EQ(got, 1);
+}
+
+TEST_F(ParkingAccess, TheLocalCP1OptionIsThePartsAsZeroOrOne) {
+  LoadHaasLocalCP1();
+  EXPECT_EQ(qvi_GetHaasLocalCP1(nullptr), -1);
+  struct Case {
+    int32_t set, read;
+  } cases[] = {{1, 1}, {0, 0}, {5, 1}, {-3, 1}, {0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvi_SetHaasLocalCP1(c.set), 0);
+    int32_t out = 42;
+    EXPECT_EQ(qvi_GetHaasLocalCP1(&out), 0);
+    EXPECT_EQ(out, c.read) << c.set;
   }
 }
 

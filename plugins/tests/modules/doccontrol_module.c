@@ -14,3 +14,8 @@ void SuppressRTPCallbacks(unsigned char flag) {
 }
 int ProbeLastSuppress(void) { return gLast; }
 int ProbeSuppressCalls(void) { return gCalls; }
+
+/* The dialog's own "is it up" entry, switched by the test. */
+static unsigned char gUp = 0;
+unsigned char IsZURUp(void) { return gUp; }
+void ProbeSetZURUp(int up) { gUp = up ? 1 : 0; }
