@@ -34,12 +34,12 @@ TEST(UiProbeProgram, APlugInDrivesTheViewTheServicesAndTheRender) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> got = programrun::Lines(programrun::ReadText(answers));
   const std::vector<std::string> want = programrun::Lines(programrun::ReadText(KV_APP_TEST_DATA "/ui_probe_answers.txt"));
-  // The volumes are left out: the program's headless run does not keep a rendered stock to
-  // measure yet (docs/pending.md), so they are 0 before and after the play.
+  // The two volumes' figures depend on the raster's pixels and are left out; the lines that
+  // compare them with the block's volume and with each other stay.
   auto withoutVolumes = [](const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
     for (const std::string& l : lines)
-      if (l.rfind("volume", 0) != 0) kept.push_back(l);
+      if (l.rfind("volumes ", 0) != 0) kept.push_back(l);
     return kept;
   };
   EXPECT_EQ(withoutVolumes(got), withoutVolumes(want)) << programrun::ReadText(answers) << run.output;

@@ -33,18 +33,44 @@ static void OpEnds(void* data, int32_t position) {
 }
 
 static void Render(void) {
-  double before = -1, after = -1;
+  double before = -1, after = -1, boxVolume = 0;
   int i;
   record("callback 0 (%d)", qv_SetRenderCallBack(0, OpStarts));
   record("callback 0 again (%d)", qv_SetRenderCallBack(0, OpStarts));
   record("callback 1 (%d)", qv_SetRenderCallBack(1, OpEnds));
   record("callback 6 (%d)", qv_SetRenderCallBack(6, OpEnds));
+  /* The demo part has no stock of its own: a block over every toolpath's reach, from 0.25
+     below the deepest point up to the part's top at Z 0, 0.5 wider each side than the paths. */
+  {
+    double stock[6] = {1e30, 1e30, 1e30, -1e30, -1e30, -1e30}, box[6];
+    int32_t n = 0, op, k;
+    qv_GetNumOps(&n);
+    for (op = 1; op <= n; ++op) {
+      QvPathHandle path = NULL;
+      if (qv_GetOpPath(op, &path) == 0 && path && qv_GetPathBBox(path, box) == 0)
+        for (k = 0; k < 3; ++k) {
+          if (box[k] < stock[k]) stock[k] = box[k];
+          if (box[k + 3] > stock[k + 3]) stock[k + 3] = box[k + 3];
+        }
+      qv_PathDelete(path);
+    }
+    stock[0] -= 0.5;
+    stock[1] -= 0.5;
+    stock[3] += 0.5;
+    stock[4] += 0.5;
+    stock[2] -= 0.25;
+    stock[5] = 0;
+    record("stock box (%d)", qv_SetWPStockBox(1, stock));
+    boxVolume = (stock[3] - stock[0]) * (stock[4] - stock[1]) * (stock[5] - stock[2]);
+  }
   record("render on (%d)", qv_InitRender());
   record("speed 101 (%d)", qv_SetRenderSpeed(101));
   record("volume before (%d)", qv_GetRenderVolume(1, &before));
+  /* The uncut stock is the block: within 1% of its volume. */
+  record("volume before is the block %d", boxVolume > 0 && before > 0.99 * boxVolume && before < 1.01 * boxVolume);
   record("play (%d)", qv_StartRender(0, 0));
   record("volume after (%d)", qv_GetRenderVolume(1, &after));
-  record("volume smaller %d", after < before);
+  record("volume smaller %d", after < before && after > 0);
   record("volumes %.4f %.4f", before, after);
   for (i = 0; i < gSeenCount; ++i) record("operation %s %d", gSeen[i][0] == 0 ? "start" : "end", gSeen[i][1]);
 }
