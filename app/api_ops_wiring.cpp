@@ -4,15 +4,20 @@
 #include "app/selection_buttons.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
+#include "app/tile_moves.h"
+#include "platform/windows.h"
+#include "toolkit/table/window_table.h"
 #include "app/startup.h"
 #include "app/event_loop.h"
 #include "app/start_placeholders.h"
+#include "document/op_reorder.h"
 #include "machine/def/mach_queries.h"
 #include "services/folders.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_op_create.h"
 #include "app/actions_palette.h"
 #include "plugins/api/oplist/op_lists_api.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/api/ui/tile_api.h"
 #include "toolkit/items/item_values.h"
 
@@ -63,5 +68,24 @@ void WireApiOpCreation() {
   tiles.rowToNumber = [](int32_t window, int32_t row) {
     return int32_t(TileRowToIndex(GetTileList(window), int16_t(row), true));
   };
+  // The plug-ins' drive of the lists: drawing, the current tool, the delete button and moves.
+  tiles.invalTileItem = [](int32_t window, int32_t item) { InvalTileRect(int16_t(window), int16_t(item), nullptr); };
+  tiles.invalWindow = [](int32_t window) {
+    if (WindowPtr w = GetWindowOfNumber(int16_t(window))) InvalWindowRect(w, &w->portRect);
+  };
+  tiles.refreshTile = [](int32_t window, int32_t number) { RefreshTile(GetTileList(window), int16_t(number)); };
+  tiles.windowOpen = [](int32_t window) { return GetWindowOfNumber(int16_t(window)) != nullptr; };
+  tiles.updateCurToolFromSel = UpdateCurToolFromSel;
+  tiles.updateDeleteButton = UpdateDeleteButton;
+  tiles.openGap = [](int32_t window, int32_t number) { return OpenGapAt(GetTileList(window), int16_t(number), true); };
+  // The move's rows are the list's own items for the two numbers, visible or not.
+  tiles.moveSelected = [](int32_t window, int32_t from, int32_t to, bool force) {
+    TileList& l = GetTileList(window);
+    MoveSelectedTiles(l, l, TileIndexToRow(l, int16_t(from), false), TileIndexToRow(l, int16_t(to), false), force);
+  };
   SetTileApiHooks(tiles);
+  // The reorder's redraw of the operation list is the plug-ins' own.
+  OpReorderHooks reorder = GetOpReorderHooks();
+  reorder.redrawTiles = [](int32_t which) { qv_RedrawTiles(which); };
+  SetOpReorderHooks(reorder);
 }

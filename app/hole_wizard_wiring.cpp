@@ -18,6 +18,7 @@
 #include "document/operations.h"
 #include "toolkit/items/item_values.h"
 #include "tools/part/tool_list.h"
+#include "plugins/internal/qvi.h"
 #include "plugins/script/dialogs_tour.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/wizards/hole/bore_info_prefs.h"
@@ -106,6 +107,8 @@ void WireWizardManager() {
   shell.showThreadTable = ShowThreadTable;
   RegisterAppStep("CloseTapTable", [] {
     DestroyProgramHoleTables();
+    // The tap table the internal interface keeps for the modules goes with them.
+    qvi_ManageTapTable(1, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     return true;
   });
   SetWizardShellHooks(shell);

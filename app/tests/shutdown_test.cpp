@@ -5,9 +5,15 @@
 #include "app/offscreen_ports.h"
 #include "app_test_support.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "geometry/plane_geom.h"
+#include "plugins/internal/qvi.h"
+#include "ui/wizards/hole/hole_tables.h"
 
 namespace apptest {
 namespace {
@@ -134,6 +140,31 @@ TEST_F(ShutdownTest, KillHandleEmptiesTheHolderInEveryCase) {
             std::string::npos);
   EXPECT_EQ(GetHandleSize(kept), 3);  // still the file's, to be written
   CloseResFile(ref);
+}
+
+// The tap table the internal interface keeps for the modules is dropped as the program ends: a
+// file changed meanwhile is read at the next ask, in the same units.
+TEST_F(ShutdownTest, TheModulesTapTableIsDroppedAtTheEnd) {
+  AddFlavourFile();
+  const auto writeTaps = [](double key) {
+    const std::string folder = HoleTableFolder();
+    ASSERT_FALSE(folder.empty());
+    fs::create_directories(folder);  // the run removes its working folders as it ends
+    for (const char* name : {"e_ttbl.qtd", "m_ttbl.qtd"})
+      std::ofstream(folder + name) << "1\n1\nT\t1\t2\t" << key << "\t4\t5\t\n";
+  };
+  writeTaps(0.5);
+  const bool inch = PartUnitsInches();
+  double key = 0;
+  ASSERT_EQ(qvi_ManageTapTable(0, 1, nullptr, nullptr, nullptr, nullptr, &key), 0);
+  EXPECT_EQ(key, 0.5);
+  EXPECT_EQ(RunProcess({"-h", "-p", "x"}), kExitOk);
+  ASSERT_EQ(PartUnitsInches(), inch);
+  writeTaps(0.75);
+  ASSERT_EQ(qvi_ManageTapTable(0, 1, nullptr, nullptr, nullptr, nullptr, &key), 0);
+  EXPECT_EQ(key, 0.75);
+  qvi_ManageTapTable(1, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  for (const char* name : {"e_ttbl.qtd", "m_ttbl.qtd"}) std::remove((HoleTableFolder() + name).c_str());
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include "document/tests/opcreate/creation_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/script/dialogs_tour.h"
 #include "services/res_access.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/framework/tile_dialogs.h"
 #include "ui/framework/tile_moves.h"
-#include "ui/framework/tile_plugin_api.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,8 @@ TEST_F(TileDialogsWiring, APlugInSelectsAndDeselectsATile) {
   EXPECT_TRUE(IsOpTileSelected(3));
   EXPECT_EQ(qv_SetTileSelect(2, 3, 0), 0);
   EXPECT_FALSE(IsOpTileSelected(3));
-  EXPECT_EQ(qv_SetTileSelect(2, 5, 1), -1);  // no operation 5
+  EXPECT_EQ(qv_SetTileSelect(2, 5, 1), -2);  // no operation 5
+  EXPECT_FALSE(IsOpTileSelected(5));
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ int32_t RunCommandTableEntry(const CmdTable* table, int32_t index) {
   // The key character is a 32-bit value of the table; the event's message is wider.
   e.message = intptr_t((*table)[size_t(index)].value1);
   e.modifiers = cmdKey;
-  e.when = TickCount();
+  // The toolkit's key handling reads the double-click interval where the event's time stands.
+  e.when = GetDblTime();
   GetMouse(&e.where);
   gAppHooks.dispatchEvent(&e);
   return 0;

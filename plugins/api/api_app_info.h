@@ -24,9 +24,10 @@ void SetApiAppHooks(const ApiAppHooks& hooks);
 const ApiAppHooks& GetApiAppHooks();
 
 // Runs entry index of a command table as the user's command key would: a key-down event with
-// the entry's key character (its first value) and the command key, at the current mouse
-// position, through the application's event dispatch before the call returns. 0; -1 for a null
-// table, an index outside the table, or no dispatch to run it through.
+// the entry's key character (its first value) and the command key, the double-click interval
+// as its time, at the current mouse position, through the application's event dispatch before
+// the call returns. 0; -1 for a null table, an index outside the table, or no dispatch to run it
+// through.
 struct CmdTableEntry;
 int32_t RunCommandTableEntry(const std::vector<CmdTableEntry>* table, int32_t index);
 

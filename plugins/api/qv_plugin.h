@@ -3952,6 +3952,61 @@ int32_t qv_ShowTileList(int32_t type);
 int32_t qv_HideTileList(int32_t type);
 /* -2 for a null shown (tested first). */
 int32_t qv_TileListShown(int32_t type, int32_t* shown);
+/* 1 when the entry is selected. -2 for a number outside the range or an entry that may not be
+   handled (tools and processes complete, operations existing, complete ones only while
+   qv_HandleOnlyCompleteOps is on); the process and operation lists are shown first. */
+int32_t qv_GetTileSelect(int32_t type, int32_t number, int32_t* selected);
+/* Selects (select != 0) or deselects the entry, showing its list first; a negative number is the
+   same entry without showing the list. -2 as qv_GetTileSelect. */
+int32_t qv_SetTileSelect(int32_t type, int32_t number, int32_t select);
+/* Frees number by moving the entries from there up to the first free number one place on; -2
+   outside the range, -3 when no number from there to the list's end is free. */
+int32_t qv_InsertTile(int32_t type, int32_t number);
+/* Selects from and moves the selected entries to to (insert: also onto a taken number); the list
+   is shown. -2 when either is outside the range, -3 when there is no entry from. */
+int32_t qv_MoveTile(int32_t type, int32_t from, int32_t to, int32_t insert);
+/* The entry's tile scrolled into view and drawn again; -2 unless 1 <= number <= the length. */
+int32_t qv_RedrawTile(int32_t type, int32_t number);
+int32_t qv_RedrawTiles(int32_t type);
+/* first becomes the first visible number: 0 or less gives 1, a value past the last page gives
+   the last page (length - rows + 1). Tile events get action 4 with first and the new first. */
+int32_t qv_SetTileListStart(int32_t type, int32_t first);
+/* As qv_SetTileListStart; with bit 1 of flags (2) a first already among the rows shown leaves the
+   list as it is. Tile events get action 4 with the number asked (or the first kept) twice. */
+int32_t qv_ScrollTileListEx(int32_t type, int32_t first, int32_t flags);
+int32_t qv_ScrollTileList(int32_t type, int32_t first); /* flags 1 */
+/* The picture of a custom process type's tile; -1 for a null or empty name, one longer than 255
+   characters, a null picture or a name that has one (qv_ClearCustomTileBitmap frees it). */
+struct PixMap;
+int32_t qv_SetCustomTileBitmap(const char* name, struct PixMap** picture);
+/* Tile events: list 0 tools, 1 processes, 2 operations, 3 another list. Actions: 0 selection
+   changed (value 1 selected), 2 double click, 3 click (value 1 with the control flag), 4 scrolled
+   (number asked, value the first visible), 5 deleted, 7 a tile drawn (extra points to an int32
+   holding -1: a colour 0x00BBGGRR written there paints the tile's marker), 8 moved (number the
+   old, value the new), 9 created. */
+struct qv_tile_event {
+  int32_t list;
+  int32_t action;
+  int32_t number;
+  int32_t value;
+};
+struct qv_tile_event_ex {
+  int32_t list;
+  int32_t action;
+  int32_t number;
+  int64_t extra;
+};
+/* A plain procedure's answer is ignored; an extended one answering 0 stops the later ones. */
+typedef int32_t (*qv_tile_event_proc)(struct qv_tile_event* event, void* userData);
+typedef int32_t (*qv_tile_event_ex_proc)(struct qv_tile_event_ex* event, void* userData);
+/* Adds the procedure at the end, replacing its earlier entry of either kind; -1 for a null one. */
+int32_t qv_SetTileEventCallback(qv_tile_event_proc proc, void* userData);
+int32_t qv_SetTileEventExCallback(qv_tile_event_ex_proc proc, void* userData);
+/* -1 when the procedure has no entry. */
+int32_t qv_RemoveTileEventCallback(void* proc);
+/* Runs the command of entry index of a qv_GetCMDTable table as its command key; -1 for a null
+   table or an index outside it. */
+int32_t qv_RunCMDTableEntry(void* table, int32_t index);
 
 /* ---- Tools by field number, the tool table, holders and materials ----------------------------
    The tool argument's low 16 bits are the tool number. Lengths are in the part's units (the

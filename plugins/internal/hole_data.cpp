@@ -1,12 +1,17 @@
 // The hole recognition module's numbered settings and results, the stage calls that drive it
-// over the part's solids, and the hole record it fills for the hole wizard.
+// over the part's solids, the hole record it fills for the hole wizard, and the hole features it
+// and a part import make.
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "pathdata/elements/feature.h"
 #include "platform/os.h"
+#include "plugins/api/api_shapes.h"
+#include "plugins/api/hole/hole_data_api.h"
+#include "plugins/api/hole/hole_import_api.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi.h"
 #include "plugins/internal/qvi_framing.h"
@@ -138,6 +143,21 @@ int32_t qvi_InitBoreInfoIO(void* record) {
     PutInt(r, kHoleSecondList + 4 * i, -1);
   }
   return qvi::kOk;
+}
+
+int32_t qvi_SetFeatHoleFeature(void* feature, int32_t code) {
+  return SetHoleFeatureRef(static_cast<CFeature*>(feature), code);
+}
+
+int32_t qvi_ImportKvxAddHole(const double* matrix) {
+  // The pending hole is composed only while an import runs; it is added as it stands, matched
+  // with nothing, and moved by the importing part's placement.
+  if (!matrix || !HoleImportRunning()) return qvi::kRefused;
+  double m16[16] = {};
+  for (int i = 0; i < 12; ++i) m16[i] = matrix[i];
+  m16[15] = 1;
+  const int32_t added = AddImportedHoleTransformed(m16);
+  return added > 0 ? qvi::kOk : added;
 }
 
 }  // extern "C"

@@ -501,6 +501,52 @@ int32_t qvi_ToggleToolITOffsetDlg(int32_t show);
    (the first argument is not used); -1 for a tool that is not a lathe tool, else 0. */
 int32_t qvi_SetLatheHolderOrientFromDefault(int32_t ignored, int32_t tool);
 
+/* A ready tool's (1 to 999, status 2) section as the plug-in interface hands it out (a lathe tool
+   placed, others turned into the XY plane), checked for cutting: -1 bad tool, -2 no elements,
+   -3 an element of no length (a circle of radius 5e-5 or less, or ends that meet in X and Y
+   within the part tolerance); 0. */
+int32_t qvi_CheckToolProfilePath(int32_t tool);
+/* A boring bar's holder as the cut-part render draws it: one 160-byte entry per piece (a shank
+   step, the neck, the head), each its placement (3 x 4), the depth it is drawn to, the scales
+   and centres of x and y and its outline as (x, y) pairs. */
+typedef struct QviBoringBarEntry {
+  int32_t made; /* 1 */
+  int32_t pad;
+  double matrix[12];
+  double depth;
+  double scaleX, scaleY;
+  double centreX, centreY;
+  int32_t pointCount;
+  int32_t pad2;
+  double* points;
+} QviBoringBarEntry;
+typedef struct QviBoringBarProfile {
+  int32_t count;
+  QviBoringBarEntry* entries;
+} QviBoringBarProfile;
+/* The profile of a lathe tool on a boring-bar holder (holder type 1, not kind 16), its round
+   steps drawn with arcs of about `step` (0 or less: the render's own steps); null for any other
+   tool or number. The caller gives it back through qvi_DestroyLatheToolHolderProfile (null: no
+   effect). */
+QviBoringBarProfile* qvi_GetBoringBarProfile(int32_t tool, double step);
+void qvi_DestroyLatheToolHolderProfile(QviBoringBarProfile* profile);
+/* A lathe tool's holder profile (qv_GetToolHolderPath) as a new path into *out (the caller's,
+   freed with qv_PathDelete); a custom holder on the insert set up at an angle is turned back to
+   its unturned orientation. -1 for a number without a lathe tool or a null out, else the negative
+   status of qv_GetToolHolderPath (-3 no holder); -2 when the turn cannot be made (nothing handed
+   out); 0. */
+int32_t qvi_GetLatheToolHolderPathAtZero(int32_t tool, void** out);
+/* The tap table of the part's units ("e_ttbl.qtd" or "m_ttbl.qtd" in the working folder), read
+   once and kept until the part's units change or command 1 drops it (0). Command 0: the row
+   whose third value (column 2) lies nearest to size (the first of equals) into the outs given:
+   column 1 (divided by 25.4 in an inch part), 3, 4, 0 and 2. -1 for another command, a size that
+   is not a number, or a table without rows. */
+int32_t qvi_ManageTapTable(int32_t command, double size, double* col1, double* col3,
+                           double* col4, double* col0, double* col2);
+/* 1 when the tool preview draws a simplified holder (the graphics preferences; on by default),
+   else 0. */
+int32_t qvi_DisplayToolPreviewPseudoHolder(void);
+
 /* ---- Hole recognition ------------------------------------------------------------------------
    The hole recognition module's numbered values, program-wide, all 0 at start: integers 1000 to
    1006, 1100, 1101, 1600 to 1606, 1700, 1701, 3000 to 3003, 3100, 3200 to 3202; doubles 1102,
@@ -523,6 +569,14 @@ int32_t qvi_DetectHoles(int32_t threshold);
 /* A hole record for the hole wizard (at least 212 bytes): version 3, bytes 4 to 63 zero, 1 at
    64, eighteen integers 0 from 68 and eighteen -1 from 140. -1 for null; 0. */
 int32_t qvi_InitBoreInfoIO(void* record);
+/* A toolpath element (a CFeature) made a reference to a hole feature: type 6, its source the
+   entity of geometry code (entity index * 20 + entity type). -1 for null; 0. */
+int32_t qvi_SetFeatHoleFeature(void* feature, int32_t code);
+/* For a part importer: the pending imported hole (qv_InitImportedHole, hole 0) added as a new
+   hole, its top, its bottom and its axis moved by the 3 x 4 matrix (row by row). 0; -1 when no
+   import runs, for a null matrix or no free slot; -2, -3, -4 when the top, the bottom, the axis
+   could not be moved. */
+int32_t qvi_ImportKvxAddHole(const double* matrix);
 /* For a part importer: the hole import record (hole 0, composed as for qv_AddImportedHole) added
    as a new hole without matching, its top, bottom and axis then moved by the 4 x 4 matrix (row
    by row; the upper three rows are used). The new hole's number, or -1 (no import runs, a null

@@ -465,6 +465,14 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_UsingFixtureGuideBushing),
     KV_QVI_EXPORT(qvi_GetHaasLocalCP1),
     KV_QVI_EXPORT(qvi_SetHaasLocalCP1),
+    KV_QVI_EXPORT(qvi_CheckToolProfilePath),
+    KV_QVI_EXPORT(qvi_GetBoringBarProfile),
+    KV_QVI_EXPORT(qvi_DestroyLatheToolHolderProfile),
+    KV_QVI_EXPORT(qvi_GetLatheToolHolderPathAtZero),
+    KV_QVI_EXPORT(qvi_ManageTapTable),
+    KV_QVI_EXPORT(qvi_DisplayToolPreviewPseudoHolder),
+    KV_QVI_EXPORT(qvi_SetFeatHoleFeature),
+    KV_QVI_EXPORT(qvi_ImportKvxAddHole),
 };
 
 }  // namespace

@@ -16,9 +16,14 @@
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
 #include "pathdata/constructions/circle_tangent_three.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/plugin_path_calls.h"
+#include "pathdata/store/stored_path.h"
 #include "platform/vecmat.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/internal/qvi_framing.h"
 #include "services/plugin_registries.h"
+#include "solids/table/modeller_startup.h"
 #include "toolpaths/lathe/pinch_turn.h"
 #include "tools/classes/lathe_tool.h"
 #include "tools/classes/marsk_tool.h"
@@ -31,6 +36,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_table.h"
 #include "tools/shapes/tool_shape_paths.h"
+#include "ui/wizards/hole/hole_tables.h"
 
 namespace {
 
@@ -98,6 +104,57 @@ int32_t FrameVector(int32_t tool, int32_t kind, int32_t side, int32_t orient, do
     WriteVec(vector(t, FoldKind(kind)), out);
     return qvi::kOk;
   });
+}
+
+// A shape element too short to cut with: a circle of no radius, or an element whose ends meet
+// in the plane. A point only places the start of the outline and is no element of it.
+constexpr double kLeastCircleRadius = 5e-5;
+bool ZeroLengthElement(const CFeature& f) {
+  if (f.type == kFeatCircle || f.type == kFeatArcThread)
+    return f.u.std_feat.feat_type.acircle.radius <= kLeastCircleRadius;
+  const TPt3d a = f.start(), b = f.end();
+  return std::fabs(a.x - b.x) <= xAccuracy && std::fabs(a.y - b.y) <= xAccuracy;
+}
+
+// The rotation a custom lathe holder is drawn with when it is set up at an angle.
+constexpr int32_t kHolderTypeCustom = 3;
+constexpr int32_t kHolderAttachedToInsert = 1;
+constexpr double kLeastSetupAngle = 2.6e-7;  // radians; the tool keeps the angle in degrees
+
+// The tap table the interface keeps for its callers, with the units it was read for (1 inch,
+// 2 metric); a table without rows is not kept, so the next call reads the file again.
+constexpr int32_t kTapInch = 1, kTapMetric = 2;
+struct TapCache {
+  HoleTable* table = nullptr;
+  int32_t units = 0;
+};
+TapCache& Taps() {
+  static TapCache cache;
+  return cache;
+}
+void DropTaps() {
+  TapCache& c = Taps();
+  if (c.table) {
+    DestroyHoleTable(c.table);
+    delete c.table;
+  }
+  c = TapCache{};
+}
+const HoleTable* LoadedTaps(int32_t units) {
+  TapCache& c = Taps();
+  if (c.table && c.units == units) return c.table;
+  DropTaps();
+  auto* t = new HoleTable;
+  char name[16];
+  MakeHoleTable(t, kThreadTable, units == kTapInch ? 1 : 0, HoleTableFileName(kThreadTable, units == kTapInch, name));
+  if (!LoadHoleTable(t) || t->count <= 0) {
+    DestroyHoleTable(t);
+    delete t;
+    return nullptr;
+  }
+  c.table = t;
+  c.units = units;
+  return t;
 }
 
 }  // namespace
@@ -290,5 +347,86 @@ int32_t ClearHolderPath(int32_t tool) {
 int32_t ToggleITOffsetPage(int32_t show) { return ShowITOffsetPage(show != 0); }
 
 int32_t HolderOrientFromDefault(int32_t tool) { return SetLatheHolderOrientFromDefault(tool); }
+
+int32_t CheckProfilePath(int32_t tool) {
+  if (tool < 1 || tool > 999 || GetToolTableStatus(tool) != 2) return qvi::kRefused;
+  QvPathHandle path = nullptr;
+  // The section the plug-in interface hands out: a lathe tool placed, others in the XY plane.
+  const int32_t made = qv_GetToolSectionPath(tool, &path);
+  if (made == qvi::kRefused) return qvi::kRefused;
+  if (made != qvi::kOk || !path) return qvi::kUndeliverable;
+  int32_t code = qvi::kUndeliverable;
+  CFeature f;
+  for (int32_t i = 0; i < path->count(); ++i) {
+    if (!path->get(i, f) || f.type == kFeatPoint || !IsMotionFeature(f)) continue;
+    if (ZeroLengthElement(f)) {
+      code = -3;
+      break;
+    }
+    code = qvi::kOk;
+  }
+  qv_PathDelete(path);
+  return code;
+}
+
+int32_t HolderPathAtZero(int32_t tool, void** out) {
+  const QVTools::QV_MarskTool* t = tool > 0 ? QVTools::GetTool(tool) : nullptr;
+  const QVTools::QV_LatheTool* lathe = t ? QVTools::GetLatheTool(t) : nullptr;
+  if (!lathe || !out) return qvi::kRefused;
+  *out = nullptr;
+  QvPathHandle path = nullptr;
+  const int32_t got = qv_GetToolHolderPath(tool, &path);
+  if (got < 0) return got;
+  if (!path) return qvi::kUndeliverable;
+  if (lathe->GetHolderType() == kHolderTypeCustom &&
+      lathe->GetCustomHolderAttachment() == kHolderAttachedToInsert &&
+      std::fabs(lathe->GetSetupAngle() * M_PI / 180) > kLeastSetupAngle) {
+    // Drawn at the set-up angle: brought back to the holder's unturned orientation.
+    trMatrix turn;
+    const bool turned = qvi::AtBoundary(qvi::kRefused, [&] {
+      GetToolStateTransform(t, 1, 0, kFrameToolDef, 1, turn);
+      RemoveTranslation(turn);
+      return path->transform(turn) ? qvi::kOk : qvi::kRefused;
+    }) == qvi::kOk;
+    if (!turned) {
+      qv_PathDelete(path);
+      return qvi::kUndeliverable;
+    }
+  }
+  *out = path;
+  return qvi::kOk;
+}
+
+int32_t ManageTapTable(int32_t command, double size, double* col1, double* col3, double* col4,
+                       double* col0, double* col2) {
+  if (command == 1) {
+    DropTaps();
+    return qvi::kOk;
+  }
+  if (command != 0 || !std::isfinite(size)) return qvi::kRefused;
+  const bool inch = PartUnitsInches();
+  const HoleTable* table = LoadedTaps(inch ? kTapInch : kTapMetric);
+  if (!table) return qvi::kRefused;
+  int16_t best = 0;
+  double bestGap = std::fabs(GetHoleTableValue(table, 0, 2) - size);
+  for (int16_t r = 1; r < table->count; ++r) {
+    const double gap = std::fabs(GetHoleTableValue(table, r, 2) - size);
+    if (gap < bestGap) {
+      best = r;
+      bestGap = gap;
+    }
+  }
+  const double column1 = GetHoleTableValue(table, best, 1);
+  if (col1) *col1 = inch ? column1 / 25.4 : column1;
+  if (col3) *col3 = GetHoleTableValue(table, best, 3);
+  if (col4) *col4 = GetHoleTableValue(table, best, 4);
+  if (col0) *col0 = GetHoleTableValue(table, best, 0);
+  if (col2) *col2 = GetHoleTableValue(table, best, 2);
+  return qvi::kOk;
+}
+
+bool IsTableTool(int32_t tool) { return tool >= 1 && tool <= 999 && QVTools::GetTool(tool); }
+
+bool PseudoHolderShown() { return LoadGraphicsPrefs().flags[6] != 0; }
 
 }  // namespace qvi::tools

@@ -36,5 +36,12 @@ int32_t SetGroupShankSize(int32_t turretGroup, double size);
 int32_t ClearHolderPath(int32_t tool);
 int32_t ToggleITOffsetPage(int32_t show);
 int32_t HolderOrientFromDefault(int32_t tool);
+int32_t CheckProfilePath(int32_t tool);
+int32_t HolderPathAtZero(int32_t tool, void** out);
+int32_t ManageTapTable(int32_t command, double size, double* col1, double* col3, double* col4,
+                       double* col0, double* col2);
+bool PseudoHolderShown();
+// A number 1 to 999 of the tool table that has its tool.
+bool IsTableTool(int32_t tool);
 
 }  // namespace qvi::tools

@@ -2,6 +2,7 @@
 // cut-part renderer's).
 #include <cstddef>
 
+#include "display/cutpart/holder_cells.h"
 #include "display/cutpart/tool_profile_points.h"
 #include "display/playback/render_plugin_calls.h"
 #include "plugins/internal/qvi.h"
@@ -14,6 +15,16 @@ static_assert(offsetof(QviToolProfile, tip) == offsetof(ToolProfileRecord, tip))
 static_assert(offsetof(QviToolProfile, lathe2) == offsetof(ToolProfileRecord, lathe2));
 static_assert(offsetof(QviToolProfile, clipLength) == offsetof(ToolProfileRecord, clipLen));
 static_assert(offsetof(QviToolProfile, noTip) == offsetof(ToolProfileRecord, noTip));
+
+// The boring-bar profile handed out is the cut-part renderer's own.
+static_assert(sizeof(QviBoringBarEntry) == sizeof(BoringBarProfileEntry));
+static_assert(offsetof(QviBoringBarEntry, matrix) == offsetof(BoringBarProfileEntry, matrix));
+static_assert(offsetof(QviBoringBarEntry, depth) == offsetof(BoringBarProfileEntry, depth));
+static_assert(offsetof(QviBoringBarEntry, centreY) == offsetof(BoringBarProfileEntry, centreY));
+static_assert(offsetof(QviBoringBarEntry, pointCount) == offsetof(BoringBarProfileEntry, pointCount));
+static_assert(offsetof(QviBoringBarEntry, points) == offsetof(BoringBarProfileEntry, points));
+static_assert(sizeof(QviBoringBarProfile) == sizeof(BoringBarProfile));
+static_assert(offsetof(QviBoringBarProfile, entries) == offsetof(BoringBarProfile, entries));
 
 namespace {
 // An operation number the program can hold, else none.
@@ -115,6 +126,26 @@ int32_t qvi_ToggleToolITOffsetDlg(int32_t show) { return qvi::tools::ToggleITOff
 int32_t qvi_SetLatheHolderOrientFromDefault(int32_t ignored, int32_t tool) {
   (void)ignored;
   return qvi::tools::HolderOrientFromDefault(tool);
+}
+
+int32_t qvi_CheckToolProfilePath(int32_t tool) { return qvi::tools::CheckProfilePath(tool); }
+QviBoringBarProfile* qvi_GetBoringBarProfile(int32_t tool, double step) {
+  // A number the tool table holds, with its tool: the profile builder asks nothing else first.
+  if (!qvi::tools::IsTableTool(tool)) return nullptr;
+  return reinterpret_cast<QviBoringBarProfile*>(GetBoringBarProfile(tool, step));
+}
+void qvi_DestroyLatheToolHolderProfile(QviBoringBarProfile* profile) {
+  DisposeBoringBarProfile(reinterpret_cast<BoringBarProfile*>(profile));
+}
+int32_t qvi_GetLatheToolHolderPathAtZero(int32_t tool, void** out) {
+  return qvi::tools::HolderPathAtZero(tool, out);
+}
+int32_t qvi_ManageTapTable(int32_t command, double size, double* col1, double* col3,
+                           double* col4, double* col0, double* col2) {
+  return qvi::tools::ManageTapTable(command, size, col1, col3, col4, col0, col2);
+}
+int32_t qvi_DisplayToolPreviewPseudoHolder(void) {
+  return qvi::tools::PseudoHolderShown() ? 1 : 0;
 }
 
 }  // extern "C"

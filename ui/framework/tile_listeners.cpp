@@ -13,8 +13,12 @@ std::vector<TileListener>& Listeners() {
 }  // namespace
 
 void AddSelectionListener(TileListenerAnyProc callback, void* context, bool newerKind) {
+  AddSelectionListenerOfKind(callback, context, newerKind ? kTileListenerNewer : kTileListenerOld);
+}
+
+void AddSelectionListenerOfKind(TileListenerAnyProc callback, void* context, uint8_t kind) {
   RemoveSelectionListener(callback);
-  Listeners().push_back(TileListener{callback, uint8_t(newerKind ? 1 : 0), context});
+  Listeners().push_back(TileListener{callback, kind, context});
 }
 
 int32_t RemoveSelectionListener(TileListenerAnyProc callback) {
@@ -41,10 +45,24 @@ void NotifySelectionListeners(int32_t code, int32_t event, int32_t index, int32_
   const std::vector<TileListener> listeners = Listeners();
   for (const TileListener& t : listeners) {
     if (!t.callback) continue;
-    if (t.newerKind) {
-      if (!reinterpret_cast<TileListenerNewProc>(t.callback)(code, event, index, extra, t.context)) return;
-    } else {
-      reinterpret_cast<TileListenerOldProc>(t.callback)(code, event, index, value, t.context);
+    switch (t.newerKind) {
+      case kTileListenerNewer:
+        if (!reinterpret_cast<TileListenerNewProc>(t.callback)(code, event, index, extra, t.context)) return;
+        break;
+      case kTileListenerRecord: {
+        // Each listener gets its own record: what one writes into it never reaches the next.
+        TileEventRecord r{code, event, index, value};
+        reinterpret_cast<TileEventRecordProc>(t.callback)(&r, t.context);
+        break;
+      }
+      case kTileListenerRecordEx: {
+        TileEventExRecord r{code, event, index, int64_t(reinterpret_cast<intptr_t>(extra))};
+        if (reinterpret_cast<TileEventExRecordProc>(t.callback)(&r, t.context) == 0) return;
+        break;
+      }
+      default:
+        reinterpret_cast<TileListenerOldProc>(t.callback)(code, event, index, value, t.context);
+        break;
     }
   }
 }

@@ -17,15 +17,37 @@ using TileListenerOldProc = void (*)(int32_t code, int32_t event, int32_t index,
                                      void* context);
 using TileListenerAnyProc = void (*)();
 
+// Plug-ins' listeners (qv_SetTileEventCallback, qv_SetTileEventExCallback) see one record of the
+// event and their user data: a plain one the value, its answer ignored; an extended one the extra
+// as a 64-bit number (on an 8-byte boundary), and an answer of 0 stops the notification.
+struct TileEventRecord {
+  int32_t list, action, number, value;
+};
+struct TileEventExRecord {
+  int32_t list, action, number;
+  int64_t extra;
+};
+using TileEventRecordProc = int32_t (*)(TileEventRecord* event, void* userData);
+using TileEventExRecordProc = int32_t (*)(TileEventExRecord* event, void* userData);
+
+// The kinds of listener: how it is called.
+enum : uint8_t {
+  kTileListenerOld = 0,
+  kTileListenerNewer = 1,
+  kTileListenerRecord = 2,
+  kTileListenerRecordEx = 3,
+};
+
 struct TileListener {
   TileListenerAnyProc callback = nullptr;
-  uint8_t newerKind = 0;
+  uint8_t newerKind = kTileListenerOld;  // one of the kinds above
   void* context = nullptr;
 };
 
 // Any entry with the same callback goes first, then the listener is appended: a callback
 // registered again keeps one entry, at the end.
 void AddSelectionListener(TileListenerAnyProc callback, void* context, bool newerKind);
+void AddSelectionListenerOfKind(TileListenerAnyProc callback, void* context, uint8_t kind);
 inline void AddSelectionListener(TileListenerNewProc callback, void* context) {
   AddSelectionListener(reinterpret_cast<TileListenerAnyProc>(callback), context, true);
 }

@@ -1,10 +1,10 @@
 #include "ui/framework/tile_plugin_api.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "services/version.h"
 #include "toolkit/pictures/bitmap_pictures.h"
-#include "ui/framework/tile_moves.h"
 
 CustomTileBitmaps::~CustomTileBitmaps() { ClearAll(); }
 
@@ -41,6 +41,9 @@ CustomTileBitmaps& GetCustomTileBitmaps() {
 
 int32_t qv_SetCustomTileBitmap(const char* processName, PixMapHandle bitmap) {
   if (!processName || !*processName || !bitmap) return -1;
+  // A plug-in may not take over another's picture: the name must be cleared first.
+  if (strnlen(processName, kMaxCustomProcessName + 1) > kMaxCustomProcessName) return -1;
+  if (GetCustomTileBitmaps().Has(processName)) return -1;
   GetCustomTileBitmaps().Set(processName, bitmap);
   return 0;
 }
@@ -54,27 +57,6 @@ int32_t qv_GetCustomTileBitmap(const char* processName, PicHandle* picture) {
 // A plug-in takes back what it may never have set: a name without a bitmap is no error.
 int32_t qv_ClearCustomTileBitmap(const char* processName) {
   if (processName && *processName) GetCustomTileBitmaps().Clear(processName);
-  return 0;
-}
-
-int32_t qv_SetTileSelect(int32_t list, int32_t tile, int32_t selected) {
-  int32_t window = 0;
-  switch (list) {
-    case 0: window = 4; break;
-    case 1: window = 5; break;
-    case 2: window = 3; break;
-    default: return -1;
-  }
-  const TileListState s = GetTileListState(window);
-  if (tile < 1 || tile > s.length || !TileExists(window, int16_t(tile))) return -1;
-  const TileListReach& reach = GetTileListReach();
-  if (!reach.setTileSelected) return -1;
-  return reach.setTileSelected(window, int16_t(tile), selected != 0) ? 0 : -1;
-}
-
-int32_t qv_SetTileEventCallback(TileListenerAnyProc callback, void* context, int32_t newerKind) {
-  if (!callback) return -1;
-  AddSelectionListener(callback, context, newerKind != 0);
   return 0;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
-// What the plug-in interface offers around the tile lists: the bitmaps of custom process tiles
-// by process name, the selection of a tile, the registration of tile listeners, and which
-// product the program is. Each exported function answers 0 on success, -1 on failure.
+// What the plug-in interface offers around the custom process tiles: their bitmaps by process
+// name, and which product the program is. Each exported function answers 0 on success, -1 on
+// failure. The tile lists' own plug-in calls are plugins/api/ui/tile_api.h's.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 
 #include "platform/quickdraw.h"
-#include "ui/framework/tile_listeners.h"
 
 // Bitmaps by custom process name. The picture of a name is made from its bitmap when it is
-// first asked for, and kept until the name is set again or cleared. The bitmap stays the
+// first asked for, and kept until the name is cleared. The bitmap stays the
 // caller's: it must live until its picture has been asked for or the name is cleared.
 class CustomTileBitmaps {
  public:
@@ -31,16 +31,15 @@ class CustomTileBitmaps {
 };
 CustomTileBitmaps& GetCustomTileBitmaps();
 
+constexpr size_t kMaxCustomProcessName = 255;
+
 extern "C" {
+// -1 for a null or empty name, one longer than 255 characters, a null bitmap, or a name that has a
+// bitmap already (it stays until cleared).
 int32_t qv_SetCustomTileBitmap(const char* processName, PixMapHandle bitmap);
 // The picture of the name in *picture (null when there is none: the answer is then -1).
 int32_t qv_GetCustomTileBitmap(const char* processName, PicHandle* picture);
 int32_t qv_ClearCustomTileBitmap(const char* processName);
-// list: the listeners' code (0 tools, 1 processes, 2 operations); selected 0 or 1.
-int32_t qv_SetTileSelect(int32_t list, int32_t tile, int32_t selected);
-// Registers callback as a listener of the newer kind (newerKind non-zero: called with the extra
-// pointer, may stop the notification) or of the older kind; a null callback is refused.
-int32_t qv_SetTileEventCallback(TileListenerAnyProc callback, void* context, int32_t newerKind);
 // *result: 1 when the program's version block names another product than ours, else 0.
 int32_t qv_GetAppProductID(int32_t* result);
 }

@@ -24,7 +24,6 @@
 #include "ui/framework/pick_searches.h"
 #include "ui/framework/select_other.h"
 #include "ui/framework/tile_moves.h"
-#include "ui/framework/tile_plugin_api.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +32,6 @@
 namespace {
 
 constexpr int32_t kToolpathMenuText = 41;
-constexpr int32_t kOpsListenerCode = 2;  // the operations list's code for the plug-in calls
 constexpr int32_t kOpsListWindow = 3;
 
 struct ToolpathPickState {
@@ -321,8 +319,7 @@ bool ToolpathMenuChoice(int16_t entry) {
       RefreshAfterSelection();
       break;
     case 3:
-      // Without the list window (headless) its model of the selection is changed directly.
-      if (qv_SetTileSelect(kOpsListenerCode, op, 0) != 0) SetOpTileSelected(op, false);
+      SetOpTileSelected(op, false);
       RefreshAfterSelection();
       break;
     case 4:

@@ -138,8 +138,9 @@ TEST(ApiCommandTable, AnEntryRunsAsItsCommandKeyThroughTheShell) {
     EXPECT_EQ(gDispatched[i].modifiers, cmdKey);
     EXPECT_EQ(gDispatched[i].where.h, mouse.h);
     EXPECT_EQ(gDispatched[i].where.v, mouse.v);
+    // The key handling finds the double-click interval in the time field.
+    EXPECT_EQ(gDispatched[i].when, GetDblTime());
   }
-  EXPECT_LE(gDispatched[0].when, gDispatched[2].when);
 
   // Outside the table, or no table: nothing dispatched.
   gDispatched.clear();

@@ -1,19 +1,16 @@
-// The plug-in functions around the tile lists: custom tile bitmaps by process name and their
-// pictures, a tile's selection set by list code, listener registration and the product answer.
+// The plug-in functions around the custom process tiles: bitmaps by process name and their
+// pictures, the kinds of tile listener and how each is told, and the product answer.
 #include "ui/framework/tile_plugin_api.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstring>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/quickdraw.h"
-#include "document/tests/opcreate/creation_fixture.h"
 #include "services/version.h"
 #include "ui/framework/tile_listeners.h"
-#include "ui/framework/tile_moves.h"
 
 namespace {
 
@@ -68,10 +65,18 @@ TEST_F(CustomBitmaps, APictureIsMadeOnFirstRequestAndKept) {
   EXPECT_EQ(again, pic);  // kept, not made again
 }
 
-TEST_F(CustomBitmaps, SettingAgainReplacesAndClearingForgets) {
+TEST_F(CustomBitmaps, ANameKeepsItsFirstBitmapUntilCleared) {
   ASSERT_EQ(qv_SetCustomTileBitmap("A", Bitmap(8, 8, 0x00FF00)), 0);
   PicHandle first = nullptr;
   ASSERT_EQ(qv_GetCustomTileBitmap("A", &first), 0);
+  // A second bitmap under the same name is refused and the first picture stays.
+  EXPECT_EQ(qv_SetCustomTileBitmap("A", Bitmap(16, 4, 0x0000FF)), -1);
+  PicHandle kept = nullptr;
+  ASSERT_EQ(qv_GetCustomTileBitmap("A", &kept), 0);
+  EXPECT_EQ(kept, first);
+  EXPECT_EQ((*kept)->picFrame.right, 8);
+  EXPECT_EQ(qv_ClearCustomTileBitmap("A"), 0);
+  // Once cleared the name takes a new bitmap.
   ASSERT_EQ(qv_SetCustomTileBitmap("A", Bitmap(16, 4, 0x0000FF)), 0);
   PicHandle second = nullptr;
   ASSERT_EQ(qv_GetCustomTileBitmap("A", &second), 0);
@@ -83,44 +88,23 @@ TEST_F(CustomBitmaps, SettingAgainReplacesAndClearingForgets) {
   EXPECT_EQ(qv_ClearCustomTileBitmap(nullptr), 0);
   PicHandle none = nullptr;
   EXPECT_EQ(qv_GetCustomTileBitmap("A", &none), -1);
-  // Refused: no name, no bitmap, nowhere to answer.
-  EXPECT_EQ(qv_SetCustomTileBitmap(nullptr, Bitmap(2, 2, 0)), -1);
-  EXPECT_EQ(qv_SetCustomTileBitmap("", Bitmap(2, 2, 0)), -1);
-  EXPECT_EQ(qv_SetCustomTileBitmap("B", nullptr), -1);
-  EXPECT_EQ(qv_GetCustomTileBitmap("B", nullptr), -1);
-  EXPECT_FALSE(GetCustomTileBitmaps().Has("B"));
 }
 
-std::map<int32_t, TileListState> gLists;
-std::vector<std::tuple<int, int, bool>> gSelected;
-
-class TileSelect : public opcreatetest::CreationTest {};
-
-TEST_F(TileSelect, TheListCodeNamesTheListAndTheTileMustExist) {
-  gLists = {{3, TileListState{16000, 1, 8}}, {5, TileListState{99, 1, 8}}};
-  gSelected.clear();
-  TileListReach r;
-  r.state = [](int32_t list, TileListState* out) {
-    if (!gLists.count(list)) return false;
-    *out = gLists[list];
-    return true;
-  };
-  r.setTileSelected = [](int32_t list, int16_t tile, bool on) {
-    gSelected.emplace_back(list, tile, on);
-    return true;
-  };
-  SetTileListReach(r);
-  MakeProcess(2);
-  MakeOp(4, Info(0, 1), 3);
-  EXPECT_EQ(qv_SetTileSelect(1, 2, 1), 0);
-  EXPECT_EQ(qv_SetTileSelect(2, 4, 0), 0);
-  // Refused: a tile that does not exist, a list code of no list, a list the shell does not have.
-  EXPECT_EQ(qv_SetTileSelect(2, 1, 1), -1);
-  EXPECT_EQ(qv_SetTileSelect(1, 3, 1), -1);
-  EXPECT_EQ(qv_SetTileSelect(7, 2, 1), -1);
-  EXPECT_EQ(qv_SetTileSelect(0, 1, 1), -1);
-  EXPECT_EQ(gSelected, (std::vector<std::tuple<int, int, bool>>{{5, 2, true}, {3, 4, false}}));
-  SetTileListReach(TileListReach{});
+TEST_F(CustomBitmaps, NamesAreOneTo255Characters) {
+  const std::string longest(255, 'x'), tooLong(256, 'x');
+  struct Case {
+    const char* name;
+    bool withBitmap;
+    int32_t result;
+  } cases[] = {{nullptr, true, -1}, {"", true, -1}, {tooLong.c_str(), true, -1},
+               {"B", false, -1},    {longest.c_str(), true, 0}, {"C", true, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(qv_SetCustomTileBitmap(c.name, c.withBitmap ? Bitmap(2, 2, 0) : nullptr), c.result)
+        << (c.name ? std::strlen(c.name) : 0);
+  EXPECT_FALSE(GetCustomTileBitmaps().Has("B"));
+  EXPECT_FALSE(GetCustomTileBitmaps().Has(tooLong));
+  EXPECT_TRUE(GetCustomTileBitmaps().Has(longest));
+  EXPECT_EQ(qv_GetCustomTileBitmap("B", nullptr), -1);
 }
 
 bool Newer(int32_t, int32_t, int32_t, void*, void* ctx) {
@@ -128,15 +112,53 @@ bool Newer(int32_t, int32_t, int32_t, void*, void* ctx) {
   return true;
 }
 
-TEST(TileEventCallback, RegistersAListenerOfTheKindAsked) {
+struct Seen {
+  std::vector<std::string> calls;
+};
+
+// Each records its name and what it got; the extended one stops the notification on action 5.
+int32_t Plain(TileEventRecord* r, void* data) {
+  static_cast<Seen*>(data)->calls.push_back("plain " + std::to_string(r->list) + " " + std::to_string(r->action) + " " +
+                                            std::to_string(r->number) + " " + std::to_string(r->value));
+  r->value = 99;  // never seen by the next listener
+  return 0;       // a plain listener cannot stop the others
+}
+int32_t Extended(TileEventExRecord* r, void* data) {
+  static_cast<Seen*>(data)->calls.push_back("ex " + std::to_string(r->list) + " " + std::to_string(r->action) + " " +
+                                            std::to_string(r->number) + " " + std::to_string(r->extra != 0));
+  if (r->action == 7 && r->extra) *reinterpret_cast<int32_t*>(intptr_t(r->extra)) = 0x0000FF;
+  return r->action == 5 ? 0 : 1;
+}
+void Old(int32_t code, int32_t event, int32_t index, int32_t value, void* data) {
+  static_cast<Seen*>(data)->calls.push_back("old " + std::to_string(code) + " " + std::to_string(event) + " " +
+                                            std::to_string(index) + " " + std::to_string(value));
+}
+
+TEST(TileListenerKinds, EachKindIsCalledInOrderWithItsOwnForm) {
   ClearSelectionListeners();
-  int calls = 0;
-  EXPECT_EQ(qv_SetTileEventCallback(reinterpret_cast<TileListenerAnyProc>(Newer), &calls, 1), 0);
-  EXPECT_EQ(qv_SetTileEventCallback(nullptr, nullptr, 1), -1);
-  ASSERT_EQ(SelectionListenerCount(), 1);
-  EXPECT_EQ(SelectionListenerAt(0).newerKind, 1);
+  Seen seen;
+  int newer = 0;
+  AddSelectionListener(Newer, &newer);
+  AddSelectionListenerOfKind(reinterpret_cast<TileListenerAnyProc>(Plain), &seen, kTileListenerRecord);
+  AddSelectionListenerOfKind(reinterpret_cast<TileListenerAnyProc>(Extended), &seen, kTileListenerRecordEx);
+  AddSelectionListener(Old, &seen);
+  ASSERT_EQ(SelectionListenerCount(), 4);
+  EXPECT_EQ(SelectionListenerAt(0).newerKind, kTileListenerNewer);
+  EXPECT_EQ(SelectionListenerAt(2).newerKind, kTileListenerRecordEx);
+
   NotifySelectionListeners(2, 0, 3, 1, nullptr);
-  EXPECT_EQ(calls, 1);
+  int32_t colour = -1;
+  NotifySelectionListeners(0, 7, 4, 0, &colour);
+  NotifySelectionListeners(1, 5, 6, 0, nullptr);  // the extended one stops it: Old is not told
+  EXPECT_EQ(newer, 3);
+  EXPECT_EQ(colour, 0x0000FF);
+  EXPECT_EQ(seen.calls, (std::vector<std::string>{"plain 2 0 3 1", "ex 2 0 3 0", "old 2 0 3 1", "plain 0 7 4 0",
+                                                  "ex 0 7 4 1", "old 0 7 4 0", "plain 1 5 6 0", "ex 1 5 6 0"}));
+  // Registered again as plain, the extended one moves to the end in its new form.
+  AddSelectionListenerOfKind(reinterpret_cast<TileListenerAnyProc>(Extended), &seen, kTileListenerRecord);
+  ASSERT_EQ(SelectionListenerCount(), 4);
+  EXPECT_EQ(SelectionListenerAt(3).callback, reinterpret_cast<TileListenerAnyProc>(Extended));
+  EXPECT_EQ(SelectionListenerAt(3).newerKind, kTileListenerRecord);
   ClearSelectionListeners();
 }
 
