@@ -4,6 +4,8 @@
      display-state stack and refused display kinds;
    2 a progress indicator, the shared handle map, numbers formatted as the dialogs do, and the
      plug-in table with this plug-in's own entry renamed and checked;
+   3 the tile lists: the operation list's selection, first row and scrolling with the tile
+     events they raise, the hidden tool list selected without showing it;
    6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
      work piece 1, the render played through and the volume again, then the operations the
      callbacks saw, in order. */
@@ -154,10 +156,55 @@ int32_t init_plugin(char* title) {
   return 0;
 }
 
+/* Tile events as they come, a line each. */
+static int32_t TileEvent(struct qv_tile_event* event, void* userData) {
+  if (event && userData == (void*)&gSeenCount)
+    record("tile event list %d action %d number %d value %d", event->list, event->action, event->number,
+           event->value);
+  return 1;
+}
+
+/* The operation list driven through the tile functions; the part's operations stay as they are,
+   so the render that follows plays the same program. */
+static void Tiles(void) {
+  int32_t rows = 0, n = 0, first = 0, selected = -1, shown = -1, rc, rc2;
+  record("tile callback (%d)", qv_SetTileEventCallback(TileEvent, &gSeenCount));
+  record("tile callback null (%d)", qv_SetTileEventCallback(NULL, NULL));
+  rc = qv_GetTileListSize(2, &rows);
+  record("rows (%d) some %d", rc, rows > 0);
+  qv_GetNumOps(&n);
+  record("operations %d", n);
+  record("select 2 (%d)", qv_SetTileSelect(2, 2, 1));
+  rc = qv_GetTileSelect(2, 2, &selected);
+  record("selected 2 (%d) %d", rc, selected);
+  record("deselect 2 (%d)", qv_SetTileSelect(2, 2, 0));
+  rc = qv_GetTileSelect(2, 2, &selected);
+  record("selected 2 (%d) %d", rc, selected);
+  record("select past the end (%d)", qv_SetTileSelect(2, 16001, 1));
+  record("start 0 (%d)", qv_SetTileListStart(2, 0));
+  rc = qv_GetTileListValue(2, 1, &first);
+  record("first row (%d) %d", rc, first);
+  record("scroll to 1 kept (%d)", qv_ScrollTileListEx(2, 1, 2));
+  record("hide tools (%d)", qv_HideTileList(0));
+  record("select tool -1 (%d)", qv_SetTileSelect(0, -1, 1));
+  rc = qv_TileListShown(0, &shown);
+  record("tools shown (%d) %d", rc, shown);
+  rc = qv_GetTileSelect(0, 1, &selected);
+  record("tool 1 selected (%d) %d", rc, selected);
+  qv_SetTileSelect(0, -1, 0);
+  record("shown null (%d)", qv_TileListShown(0, NULL));
+  rc = qv_RemoveTileEventCallback((void*)TileEvent);
+  rc2 = qv_RemoveTileEventCallback((void*)TileEvent);
+  record("remove callback (%d) again (%d)", rc, rc2);
+  record("select 3 unheard (%d)", qv_SetTileSelect(2, 3, 1));
+  qv_SetTileSelect(2, 3, 0);
+}
+
 int32_t dispatch(int32_t command) {
   record("command %d", command);
   if (command == 1) View();
   if (command == 2) Services();
+  if (command == 3) Tiles();
   if (command == 6) Render();
   return 0;
 }
