@@ -1,8 +1,10 @@
 // Views, interface services and the cut-part render as a plug-in drives them in the built
 // program: a script opens the demo part and runs the plug-in "ui_probe.so" with its commands 1
-// (the view), 2 (progress, handle map, formatting) and 6 (the render played through). The answer
-// file equals the golden file; the render's lines say that every operation was started and ended
-// once, in program order (the demo part's five operations).
+// (the view), 2 (progress, handle map, formatting), 3 (the tile lists with the tile events they
+// raise) and 6 (the render played through over a stock block the plug-in sets). The answer file
+// equals the golden file; the render's lines say that the uncut stock is the block's volume and
+// the cut one smaller, and that every operation was started and ended once, in program order
+// (the demo part's five operations).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +26,7 @@ TEST(UiProbeProgram, APlugInDrivesTheViewTheServicesAndTheRender) {
   const std::string answers = where.root + "answers.txt";
   std::ostringstream script;
   script << "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
-  for (int code : {1, 2, 6}) script << "@CMD RUN_PLUGIN 1 \"ui_probe.so\" " << code << "\n";
+  for (int code : {1, 2, 3, 6}) script << "@CMD RUN_PLUGIN 1 \"ui_probe.so\" " << code << "\n";
   script << "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "ui_probe.so", where,
@@ -34,12 +36,12 @@ TEST(UiProbeProgram, APlugInDrivesTheViewTheServicesAndTheRender) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::vector<std::string> got = programrun::Lines(programrun::ReadText(answers));
   const std::vector<std::string> want = programrun::Lines(programrun::ReadText(KV_APP_TEST_DATA "/ui_probe_answers.txt"));
-  // The volumes are left out: the program's headless run does not keep a rendered stock to
-  // measure yet (docs/pending.md), so they are 0 before and after the play.
+  // The two volumes' figures depend on the raster's pixels and are left out; the lines that
+  // compare them with the block's volume and with each other stay.
   auto withoutVolumes = [](const std::vector<std::string>& lines) {
     std::vector<std::string> kept;
     for (const std::string& l : lines)
-      if (l.rfind("volume", 0) != 0) kept.push_back(l);
+      if (l.rfind("volumes ", 0) != 0) kept.push_back(l);
     return kept;
   };
   EXPECT_EQ(withoutVolumes(got), withoutVolumes(want)) << programrun::ReadText(answers) << run.output;

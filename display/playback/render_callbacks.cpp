@@ -7,6 +7,7 @@
 #include "display/cutpart/render_slots.h"
 #include "display/cutpart/shape_records.h"
 #include "display/cutpart/tool_placement.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/playback_loop.h"
 #include "display/view/view_matrices.h"
@@ -159,7 +160,21 @@ bool GetRenderFlowPos(int32_t flow, TPt3d* pos, TPt3d* axis) {
   return true;
 }
 
-double GetRenderVolume(int32_t wpSlot) { return StockVolume(wpSlot); }
+double GetRenderVolume(int32_t wpSlot) {
+  // A render switched on or restarted lays its stock at the window's next idle pass; asked before
+  // that, the volume is the one of the stock the window is about to show, so it is laid now (the
+  // playback then starts on it as it would have).
+  if (GetRenderState().stockRebuildNeeded && IsGeoWindowRendering()) {
+    try {
+      BuildRenderStock();
+    } catch (const RenderRecovery&) {
+      ReleaseImageAllocJournal();
+      GetRenderState().stockRebuildNeeded = true;
+      return 0.0;
+    }
+  }
+  return StockVolume(wpSlot);
+}
 
 int32_t GetRenderPos(Point pt, int32_t count, TPt3d* out, int32_t* outCount, int16_t cs) {
   if (count <= 0 || !out) return 0;

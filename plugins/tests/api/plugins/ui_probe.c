@@ -4,6 +4,8 @@
      display-state stack and refused display kinds;
    2 a progress indicator, the shared handle map, numbers formatted as the dialogs do, and the
      plug-in table with this plug-in's own entry renamed and checked;
+   3 the tile lists: the operation list's selection, first row and scrolling with the tile
+     events they raise, the hidden tool list selected without showing it;
    6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
      work piece 1, the render played through and the volume again, then the operations the
      callbacks saw, in order. */
@@ -33,18 +35,44 @@ static void OpEnds(void* data, int32_t position) {
 }
 
 static void Render(void) {
-  double before = -1, after = -1;
+  double before = -1, after = -1, boxVolume = 0;
   int i;
   record("callback 0 (%d)", qv_SetRenderCallBack(0, OpStarts));
   record("callback 0 again (%d)", qv_SetRenderCallBack(0, OpStarts));
   record("callback 1 (%d)", qv_SetRenderCallBack(1, OpEnds));
   record("callback 6 (%d)", qv_SetRenderCallBack(6, OpEnds));
+  /* The demo part has no stock of its own: a block over every toolpath's reach, from 0.25
+     below the deepest point up to the part's top at Z 0, 0.5 wider each side than the paths. */
+  {
+    double stock[6] = {1e30, 1e30, 1e30, -1e30, -1e30, -1e30}, box[6];
+    int32_t n = 0, op, k;
+    qv_GetNumOps(&n);
+    for (op = 1; op <= n; ++op) {
+      QvPathHandle path = NULL;
+      if (qv_GetOpPath(op, &path) == 0 && path && qv_GetPathBBox(path, box) == 0)
+        for (k = 0; k < 3; ++k) {
+          if (box[k] < stock[k]) stock[k] = box[k];
+          if (box[k + 3] > stock[k + 3]) stock[k + 3] = box[k + 3];
+        }
+      qv_PathDelete(path);
+    }
+    stock[0] -= 0.5;
+    stock[1] -= 0.5;
+    stock[3] += 0.5;
+    stock[4] += 0.5;
+    stock[2] -= 0.25;
+    stock[5] = 0;
+    record("stock box (%d)", qv_SetWPStockBox(1, stock));
+    boxVolume = (stock[3] - stock[0]) * (stock[4] - stock[1]) * (stock[5] - stock[2]);
+  }
   record("render on (%d)", qv_InitRender());
   record("speed 101 (%d)", qv_SetRenderSpeed(101));
   record("volume before (%d)", qv_GetRenderVolume(1, &before));
+  /* The uncut stock is the block: within 1% of its volume. */
+  record("volume before is the block %d", boxVolume > 0 && before > 0.99 * boxVolume && before < 1.01 * boxVolume);
   record("play (%d)", qv_StartRender(0, 0));
   record("volume after (%d)", qv_GetRenderVolume(1, &after));
-  record("volume smaller %d", after < before);
+  record("volume smaller %d", after < before && after > 0);
   record("volumes %.4f %.4f", before, after);
   for (i = 0; i < gSeenCount; ++i) record("operation %s %d", gSeen[i][0] == 0 ? "start" : "end", gSeen[i][1]);
 }
@@ -128,10 +156,55 @@ int32_t init_plugin(char* title) {
   return 0;
 }
 
+/* Tile events as they come, a line each. */
+static int32_t TileEvent(struct qv_tile_event* event, void* userData) {
+  if (event && userData == (void*)&gSeenCount)
+    record("tile event list %d action %d number %d value %d", event->list, event->action, event->number,
+           event->value);
+  return 1;
+}
+
+/* The operation list driven through the tile functions; the part's operations stay as they are,
+   so the render that follows plays the same program. */
+static void Tiles(void) {
+  int32_t rows = 0, n = 0, first = 0, selected = -1, shown = -1, rc, rc2;
+  record("tile callback (%d)", qv_SetTileEventCallback(TileEvent, &gSeenCount));
+  record("tile callback null (%d)", qv_SetTileEventCallback(NULL, NULL));
+  rc = qv_GetTileListSize(2, &rows);
+  record("rows (%d) some %d", rc, rows > 0);
+  qv_GetNumOps(&n);
+  record("operations %d", n);
+  record("select 2 (%d)", qv_SetTileSelect(2, 2, 1));
+  rc = qv_GetTileSelect(2, 2, &selected);
+  record("selected 2 (%d) %d", rc, selected);
+  record("deselect 2 (%d)", qv_SetTileSelect(2, 2, 0));
+  rc = qv_GetTileSelect(2, 2, &selected);
+  record("selected 2 (%d) %d", rc, selected);
+  record("select past the end (%d)", qv_SetTileSelect(2, 16001, 1));
+  record("start 0 (%d)", qv_SetTileListStart(2, 0));
+  rc = qv_GetTileListValue(2, 1, &first);
+  record("first row (%d) %d", rc, first);
+  record("scroll to 1 kept (%d)", qv_ScrollTileListEx(2, 1, 2));
+  record("hide tools (%d)", qv_HideTileList(0));
+  record("select tool -1 (%d)", qv_SetTileSelect(0, -1, 1));
+  rc = qv_TileListShown(0, &shown);
+  record("tools shown (%d) %d", rc, shown);
+  rc = qv_GetTileSelect(0, 1, &selected);
+  record("tool 1 selected (%d) %d", rc, selected);
+  qv_SetTileSelect(0, -1, 0);
+  record("shown null (%d)", qv_TileListShown(0, NULL));
+  rc = qv_RemoveTileEventCallback((void*)TileEvent);
+  rc2 = qv_RemoveTileEventCallback((void*)TileEvent);
+  record("remove callback (%d) again (%d)", rc, rc2);
+  record("select 3 unheard (%d)", qv_SetTileSelect(2, 3, 1));
+  qv_SetTileSelect(2, 3, 0);
+}
+
 int32_t dispatch(int32_t command) {
   record("command %d", command);
   if (command == 1) View();
   if (command == 2) Services();
+  if (command == 3) Tiles();
   if (command == 6) Render();
   return 0;
 }

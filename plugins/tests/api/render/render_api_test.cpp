@@ -72,6 +72,8 @@ TEST_F(RenderApi, APlayThroughReportsEveryOperationOnceAtItsStartAndEndAndCutsTh
   EXPECT_TRUE(IsRenderMode());
   double before = -1, after = 0;
   ASSERT_EQ(qv_GetRenderVolume(1, &before), 0);
+  // Asked before the window's idle pass laid it, the stock is laid for the answer.
+  EXPECT_NEAR(before, 4.0, 0.01);
   // One step builds the render's stock: the uncut block, 2 x 2 x 1.
   StepPlayback();
   ASSERT_TRUE(RunPlayback(false, false, false));
