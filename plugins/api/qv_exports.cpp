@@ -2363,6 +2363,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetPartPreviewBitmap),
     // One render picture per operation.
     KV_QV_EXPORT(qv_SaveOpImages),
+    // The tool-file importer a module registered.
+    KV_QV_EXPORT(qv_ImportToolIntermediateFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4837,6 +4837,9 @@ typedef void (*qv_import_progress_proc)(intptr_t, intptr_t, intptr_t, intptr_t, 
 int32_t qv_InitImportFilter(qv_ImportFilterRec* filter);
 int32_t qv_ImportDXFFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
 int32_t qv_ImportIgesFile(const char* path, const qv_ImportFilterRec* filter, intptr_t flag, qv_import_progress_proc progress);
+/* Hands the file and the options block, unchanged, to the tool-file importer a module
+   registered, and answers what it answers (no part need be open); -1 while none is registered. */
+int32_t qv_ImportToolIntermediateFile(const char* path, void* options);
 
 /* Opens the dialog of process 1 to 99 as it stands (mill or lathe by its kind); -1 unless the
    process's status is 2. */

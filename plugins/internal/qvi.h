@@ -471,6 +471,10 @@ int32_t qvi_CreateTrochoidTool(int32_t tool);
    material alone. */
 int32_t qvi_ImportKVXAddPartNumToTool(int32_t tool, int32_t partNumber);
 int32_t qvi_ImportKVXRemovePartNumFromTool(int32_t tool);
+/* The tool-file importer that qv_ImportToolIntermediateFile hands its file and options to,
+   unchanged; replaces the stored one (null: none). 0. */
+typedef int32_t (*QviImportToolProc)(const char* path, void* options);
+int32_t qvi_SetImportToolCB(QviImportToolProc proc);
 /* A pinch-turn module is present: the lathe roughing leaves its passes to it. */
 void qvi_SetLRoughPinchTurnPlugin(int32_t on);
 /* The tool-change notice (the tool dialog host, then the tool callbacks of row 0 to 9). */

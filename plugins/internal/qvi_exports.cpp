@@ -451,6 +451,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_DisplayToolPreviewPseudoHolder),
     KV_QVI_EXPORT(qvi_SetFeatHoleFeature),
     KV_QVI_EXPORT(qvi_ImportKvxAddHole),
+    KV_QVI_EXPORT(qvi_SetImportToolCB),
 
     // Work pieces, park values by name and the machine list.
     KV_QVI_EXPORT(qvi_GetUserParkingPositionType),

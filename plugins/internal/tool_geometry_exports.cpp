@@ -27,6 +27,9 @@ static_assert(sizeof(QviBoringBarProfile) == sizeof(BoringBarProfile));
 static_assert(offsetof(QviBoringBarProfile, entries) == offsetof(BoringBarProfile, entries));
 
 namespace {
+// The tool-file importer a module registered; one for the program.
+QviImportToolProc gImportTool = nullptr;
+
 // An operation number the program can hold, else none.
 int16_t OpNumber(int32_t op) { return qvi::IsOperationNumber(op) ? qvi::Narrow(op) : int16_t{0}; }
 }  // namespace
@@ -96,6 +99,14 @@ int32_t qvi_ImportKVXAddPartNumToTool(int32_t tool, int32_t partNumber) {
 }
 int32_t qvi_ImportKVXRemovePartNumFromTool(int32_t tool) {
   return qvi::tools::RemovePartNumber(tool);
+}
+int32_t qvi_SetImportToolCB(QviImportToolProc proc) {
+  gImportTool = proc;
+  return 0;
+}
+int32_t qv_ImportToolIntermediateFile(const char* path, void* options) {
+  // The importer reads its own file format; it needs no open part.
+  return gImportTool ? gImportTool(path, options) : -1;
 }
 void qvi_SetLRoughPinchTurnPlugin(int32_t on) { qvi::tools::SetPinchTurnPlugin(on); }
 int32_t qvi_TriggerToolCallback(int32_t row, int32_t argument) {
