@@ -5,6 +5,7 @@
 #include "app/startup_hooks.h"
 #include "geometry/geo_commands.h"
 #include "plugins/api/qv_exports.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/host/plugin_dispatch.h"
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
@@ -83,6 +84,10 @@ void WirePlugInHost() {
     if (!name || std::strcmp(name, kSplineEditorModule) != 0) return nullptr;
     return LookupPlugInEntry(name, nullptr, nullptr) >= 0 ? SplineEditorInfo : nullptr;
   };
+  // A hole feature's context menu: its aligned CS and the compound hole editor are the hole
+  // recognition module's; without the module the entries do nothing.
+  geo.activateHoleCS = [](int32_t hole) { qv_ActivateHoleAlignedCS(hole, nullptr, nullptr); };
+  geo.openCompoundHoleEditor = [](int32_t hole) { qv_OpenCompoundHoleEditor(hole); };
   SetGeoCommandHooks(geo);
 
   gStandIn = GetPlugInLookupStandIn();

@@ -12,6 +12,8 @@
 #include "document/processes/process_named_values.h"
 #include "display/opengl/prefs_module.h"
 #include "geometry/geo_commands.h"
+#include "geometry/geo_context_menu.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/host/plugin_table.h"
 #include "plugins/internal/internal_hooks.h"
 #include "plugins/internal/qvi.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -119,6 +122,26 @@ TEST_F(PlugInHostWiring, TheProcessChecksReadAProcesssCustomDrillCycleThroughThe
   EXPECT_EQ(GetProcessDrillMacroName(1), "acme.deep.v2");
   DisposeProcessList();
   DisposeProcessGroups();
+}
+
+// The context menu of a hole feature: its first entry asks the hole recognition module for the
+// hole's aligned CS, its third opens the module's compound hole editor.
+std::vector<std::pair<int32_t, int32_t>> gHoleRequests;
+int32_t HoleModule(int32_t request, intptr_t record) {
+  gHoleRequests.push_back({request, *reinterpret_cast<int32_t*>(record)});
+  return 0;
+}
+
+TEST_F(PlugInHostWiring, AHoleFeaturesMenuEntriesReachTheHoleRecognitionModule) {
+  gHoleRequests.clear();
+  ASSERT_EQ(qv_AddNamedCallback("cbRunHoleFr", reinterpret_cast<qv_named_callback_proc>(&HoleModule)), 0);
+  SetContextMenuEntity(GeoRef{5, kGeoHole});
+  MenuInfo* menu = nullptr;
+  EXPECT_TRUE(HandleGeoContextMenu(1, &menu));
+  EXPECT_TRUE(HandleGeoContextMenu(3, &menu));
+  SetContextMenuEntity(kNoGeoRef);
+  qv_RemoveNamedCallback("cbRunHoleFr");
+  EXPECT_EQ(gHoleRequests, (std::vector<std::pair<int32_t, int32_t>>{{1021, 5}, {1001, 5}}));
 }
 
 }  // namespace

@@ -2365,6 +2365,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_SaveOpImages),
     // The tool-file importer a module registered.
     KV_QV_EXPORT(qv_ImportToolIntermediateFile),
+    // Requests to the hole recognition module.
+    KV_QV_EXPORT(qv_OpenCompoundHoleEditor),
+    KV_QV_EXPORT(qv_UpdateCompoundHoleEditor),
+    KV_QV_EXPORT(qv_ActivateHoleAlignedCS),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4435,6 +4435,14 @@ double qv_GetHoleDiaTolerance(void);
 /* A CS of the hole's work piece whose Z axis runs along the hole's axis: the first such CS, else
    a new one named "HFR_CS<n>". -1 when the axis or work piece cannot be read or a CS call fails. */
 int32_t qv_CreateHoleFeatureCS(int32_t hole, int32_t* cs);
+/* Requests to the hole recognition module's "cbRunHoleFr", called as (request, record address):
+   1001 opens and 1002 refreshes its compound hole editor for the hole (the record's first int32 is
+   the hole); 1021 asks for the hole's aligned coordinate system (record: int32 hole, int32 cs,
+   int32 flag), whose cs and flag (1 when the record's flag is 1) are written where given. The
+   module's non-zero answer is returned as it is; -1 when no such callback is registered. */
+int32_t qv_OpenCompoundHoleEditor(int32_t hole);
+int32_t qv_UpdateCompoundHoleEditor(int32_t hole);
+int32_t qv_ActivateHoleAlignedCS(int32_t hole, int32_t* cs, uint8_t* flag);
 /* The drilling tool's tip: its reference radius and half point angle; false for a tool without
    a tip. The length the tip adds (radius / tan half-angle), 0 when there is none. */
 uint8_t qv_GetHoleToolTipRadiusAngle(int32_t tool, double* radius, double* halfAngle);

@@ -21,6 +21,29 @@
 namespace {
 
 using HoleStageProc = int32_t (*)(int32_t stage, int32_t argument);
+// A request with a record: the second argument carries the record's address, so it is as wide as
+// a pointer. A module's procedure declared with two 32-bit integers still reads the stage calls'
+// small numbers from it.
+using HoleRequestProc = int32_t (*)(int32_t request, intptr_t record);
+constexpr int32_t kRequestOpenEditor = 1001;
+constexpr int32_t kRequestUpdateEditor = 1002;
+constexpr int32_t kRequestAlignedCS = 1021;
+
+int32_t RunHoleRequest(int32_t request, void* record) {
+  HoleRequestProc proc = qvi::NamedCallback<HoleRequestProc>(kRunHoleFr);
+  return proc ? proc(request, reinterpret_cast<intptr_t>(record)) : qvi::kRefused;
+}
+
+// The record of the editor requests: the hole first, room after it for what the module keeps.
+struct HoleEditorRequest {
+  int32_t hole = 0;
+  int32_t reserved[3] = {};
+};
+struct AlignedCSRequest {
+  int32_t hole = 0;
+  int32_t cs = 0;
+  int32_t flag = 0;
+};
 constexpr const char* kRunHoleFr = "cbRunHoleFr";
 constexpr int32_t kStageBegin = 1;
 constexpr int32_t kStageSolid = 2;
@@ -110,6 +133,25 @@ int32_t qvi_SetHoleFrDataS(void) { return qvi::kRefused; }
 int32_t qvi_cbRunHoleFr(int32_t stage, int32_t argument) {
   HoleStageProc proc = qvi::NamedCallback<HoleStageProc>(kRunHoleFr);
   return proc ? proc(stage, argument) : qvi::kRefused;
+}
+
+int32_t qv_OpenCompoundHoleEditor(int32_t hole) {
+  HoleEditorRequest r;
+  r.hole = hole;
+  return RunHoleRequest(kRequestOpenEditor, &r);
+}
+int32_t qv_UpdateCompoundHoleEditor(int32_t hole) {
+  HoleEditorRequest r;
+  r.hole = hole;
+  return RunHoleRequest(kRequestUpdateEditor, &r);
+}
+int32_t qv_ActivateHoleAlignedCS(int32_t hole, int32_t* cs, uint8_t* flag) {
+  AlignedCSRequest r;
+  r.hole = hole;
+  if (const int32_t rc = RunHoleRequest(kRequestAlignedCS, &r); rc != 0) return rc;
+  if (cs) *cs = r.cs;
+  if (flag) *flag = r.flag == 1 ? 1 : 0;
+  return 0;
 }
 
 int32_t qvi_DetectHoles(int32_t threshold) {
