@@ -402,7 +402,8 @@ bool TrackContentDrag(int16_t n, EventRecord* event) {
     if (EqualPoints(p, event->where)) continue;
     event->where = p;
     moved = true;
-    CallEventKindCallbacks(3, n, event);
+    // A 0 at any call ends the tracking: the program handles the press itself.
+    if (CallEventKindCallbacks(3, n, event) == 0) return false;
   }
   if (moved) CallEventKindCallbacks(4, n, event);
   return true;

@@ -583,10 +583,12 @@ TEST_F(WindowClicks, AWindowOutsideTheTableIsNumber374AndRemembered) {
 // ---- Tracking and small operations ------------------------------------------------------------------
 
 int32_t gKind3Answer = 1;
+int32_t gKind3LaterAnswer = 1;  // from the second call on
+int gKind3Calls = 0;
 int32_t Kind3(int32_t, int32_t, void* data, void*) {
   const auto* p = static_cast<const EventKindPoint*>(data);
   Note("3 " + std::to_string(p->h) + "," + std::to_string(p->v));
-  return gKind3Answer;
+  return gKind3Calls++ == 0 ? gKind3Answer : gKind3LaterAnswer;
 }
 int32_t Kind4(int32_t, int32_t, void*, void*) { return Note("4"), 0; }
 
@@ -598,22 +600,29 @@ TEST_F(WindowClicks, TrackContentDragReportsEveryNewPointAndTheRelease) {
   struct Case {
     const char* what;
     int32_t answer;
+    int32_t laterAnswer;
     std::vector<std::pair<Point, bool>> states;  // global
     bool tracked;
     std::vector<std::string> seen;  // the points local to the window
   };
   const Point start{110, 110};
   const Case cases[] = {
-      {"moves", 1, {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, true,
+      {"moves", 1, 1, {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, true,
        {"3 10,10", "3 30,20", "3 40,25", "4"}},
-      {"held still", 1, {{start, true}, {start, true}, {start, false}}, true, {"3 10,10"}},
-      {"cancelled", 0, {{start, true}, {{120, 130}, true}, {{120, 130}, false}}, false, {"3 10,10"}},
-      {"already released", 1, {{start, false}}, false, {}},
+      {"held still", 1, 1, {{start, true}, {start, true}, {start, false}}, true, {"3 10,10"}},
+      {"cancelled", 0, 1, {{start, true}, {{120, 130}, true}, {{120, 130}, false}}, false, {"3 10,10"}},
+      // A 0 after a move ends the tracking there: no more points, no release, the program's own.
+      {"cancelled while moving", 1, 0,
+       {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, false,
+       {"3 10,10", "3 30,20"}},
+      {"already released", 1, 1, {{start, false}}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gSeen.clear();
     gKind3Answer = c.answer;
+    gKind3LaterAnswer = c.laterAnswer;
+    gKind3Calls = 0;
     for (const auto& [p, down] : c.states) QueueMouseState(p, down);
     EventRecord e = Press(start);
     EXPECT_EQ(TrackContentDrag(9, &e), c.tracked);
