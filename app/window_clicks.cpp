@@ -374,11 +374,13 @@ void DoContentClick(EventRecord* event, int16_t n) {
   if (CWind* object = ObjectOf(n); object && (inFront || m != n)) {
     if (object->Click(*event)) return;
   }
+  // Row 5 comes before the program's handling of a double click, and only its answer 1 keeps the
+  // program from it; row 6 follows every double click, handled or not.
   if (!(doubleClick && CallEventKindCallbacks(5, n, event) == 1)) {
     if (inFront) ClickInFront(event, n);
     else ClickBehind(event, m, doubleClick);
   }
-  CallEventKindCallbacks(6, n, event);
+  if (doubleClick) CallEventKindCallbacks(6, n, event);
 }
 
 bool TrackContentDrag(int16_t n, EventRecord* event) {

@@ -187,6 +187,57 @@ TEST_F(WindowClicks, TheGeometryWindowsConsumersTakeTheClickInTheirOrder) {
 
 int32_t DragListener(int32_t, int32_t, void*, void*) { return Note("drag"), 1; }
 
+// The double-click rows: 5 before the program's handling, until a procedure answers non-zero
+// (only 1 keeps the click from the program), 6 after every double click; a single click raises
+// neither.
+int32_t gRow5Answer = 0;
+int32_t Row5First(int32_t window, int32_t, void* data, void*) {
+  const auto* p = static_cast<const EventKindPoint*>(data);
+  Note("5a " + std::to_string(window) + " " + std::to_string(p->h) + "," + std::to_string(p->v));
+  return gRow5Answer;
+}
+int32_t Row5Second(int32_t, int32_t, void*, void*) { return Note("5b"), 0; }
+int32_t Row6(int32_t window, int32_t, void*, void*) { return Note("6 " + std::to_string(window)), 0; }
+
+TEST_F(WindowClicks, ADoubleClicksRowsComeAroundTheProgramsHandling) {
+  WindowPtr w = Open(44, Rect{100, 100, 200, 300});
+  SelectWindow(w);
+  RegisterContentClickHandler(44, NoteClick);
+  ClearCallbackLists();
+  ASSERT_EQ(qv_SetEventCallBack(5, Row5First), 0);
+  ASSERT_EQ(qv_SetEventCallBack(5, Row5Second), 0);
+  ASSERT_EQ(qv_SetEventCallBack(6, Row6), 0);
+  ASSERT_EQ(qv_SetEventCallBack(6, Row6), 0);  // once in the row
+  struct Case {
+    int32_t answer;
+    std::vector<std::string> seen;  // of the second press
+  };
+  const Case cases[] = {
+      {0, {"5a 44 20,10", "5b", "click 44 0", "6 44"}},
+      {1, {"5a 44 20,10", "6 44"}},
+      {2, {"5a 44 20,10", "click 44 0", "6 44"}},
+      {-1, {"5a 44 20,10", "click 44 0", "6 44"}},
+  };
+  uint32_t t = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    gRow5Answer = c.answer;
+    ForgetLastClick();
+    SetPort(w);
+    gSeen.clear();
+    EventRecord first = Press(Point{110, 120}, t);
+    DoContentClick(&first, 44);
+    EXPECT_EQ(gSeen, std::vector<std::string>{"click 44 0"}) << "a single click";
+    gSeen.clear();
+    EventRecord second = Press(Point{110, 120}, t + 1);
+    DoContentClick(&second, 44);
+    EXPECT_EQ(gSeen, c.seen);
+    t += 1000;
+  }
+  ClearCallbackLists();
+  ClearWindowClickRegistries();
+}
+
 // Between the markers and the pick: a press that moves goes to the drag listeners and ends the
 // click; a press held still, or one nobody listens to, goes on to the pick.
 TEST_F(WindowClicks, AGeometryPressThatMovesIsTheDragListenersAndEndsTheClick) {
