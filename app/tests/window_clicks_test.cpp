@@ -22,6 +22,7 @@
 #include "platform/events.h"
 #include "platform/resource_records.h"
 #include "services/callback_lists.h"
+#include "services/plugin_registries.h"
 #include "services/run_state.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -842,7 +843,17 @@ TEST_F(WindowClicks, AClickOnAToolRowSelectsItsTool) {
       {2, 0, {}},                // an empty row: nothing stays selected
       {0, 0, {1}},
   };
+  // Every click tells selection row 1, with the tool list's number 0.
+  static int32_t rowOneCalls, rowOneData;
+  rowOneCalls = 0;
+  rowOneData = -1;
+  static const SelectionProc rowOne = [](void* data, int32_t) {
+    ++rowOneCalls;
+    rowOneData = data ? *static_cast<const int32_t*>(data) : -1;
+  };
+  ASSERT_EQ(qv_SetSelectionCallBack(1, rowOne), 0);
   uint32_t t = 5000;
+  int32_t clicks = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     EventRecord e = Press(rowPoint(c.row), t += 100, c.modifiers);
@@ -852,7 +863,10 @@ TEST_F(WindowClicks, AClickOnAToolRowSelectsItsTool) {
       if (selected(i)) now.push_back(i);
     EXPECT_EQ(now, c.selected);
     EXPECT_EQ(gFrontWorkWindow, 4);
+    EXPECT_EQ(rowOneCalls, ++clicks);
+    EXPECT_EQ(rowOneData, 0);
   }
+  qv_ClearSelectionCallBack(1, rowOne);
 }
 
 }  // namespace
