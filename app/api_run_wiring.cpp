@@ -4,6 +4,7 @@
 #include "app/selection_buttons.h"
 #include "app/tile_lists.h"
 #include "plugins/api/api_app_clearers.h"
+#include "plugins/api/callbacks/callback_api.h"
 #include "tools/part/tool_events.h"
 
 void WireApiToolDeletion() {
@@ -17,4 +18,9 @@ void WireApiToolDeletion() {
   SetToolDeleteShellHooks(h);
 }
 
-void WireApiAppClearers() { SetWinEventHookRemover(RemoveWinEventHook); }
+void WireApiAppClearers() {
+  SetWinEventHookRemover(RemoveWinEventHook);
+  CallbackApiHooks callbacks;
+  callbacks.addWinMessageProc = AddWinEventHook;
+  SetCallbackApiHooks(callbacks);
+}

@@ -125,12 +125,6 @@ CAMPaletteState& GetCAMPalette() {
 void SetCAMPaletteHooks(const CAMPaletteHooks& hooks) { gHooks = hooks; }
 const CAMPaletteHooks& GetCAMPaletteHooks() { return gHooks; }
 
-int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback) {
-  if (phase < 0 || phase > 1) return -1;
-  return AddPluginCallback(PluginRegistry::kDoItButton, phase,
-                           reinterpret_cast<PluginProc>(callback)) == 0 ? 0 : -1;
-}
-
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp) {
   const int32_t count = CountPluginCallbacks(PluginRegistry::kDoItButton, phase);
   if (count <= 0) return;

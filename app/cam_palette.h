@@ -4,6 +4,7 @@
 // The palette object itself is ui/dialogs/cam_pal.h; the record below stands in while none is
 // open, and what the window framework and the tile lists answer goes through CAMPaletteHooks.
 #include "platform/events.h"
+#include "plugins/api/callbacks/callback_api.h"
 
 #include <cstdint>
 #include <string>
@@ -44,8 +45,7 @@ void SetCAMPaletteHooks(const CAMPaletteHooks& hooks);
 const CAMPaletteHooks& GetCAMPaletteHooks();
 
 using DoItCallback = void (*)(int32_t* firstSelectedOp);
-// 0, or -1 for a phase above 1. A callback is listed once.
-int32_t qv_SetDoItButtonCallBack(int32_t phase, DoItCallback callback);
+// qv_SetDoItButtonCallBack is the plug-in interface's (plugins/api/callbacks/callback_api.h).
 // qv_ClearDoItButtonCallBack is the plug-in interface's (plugins/api/api_app_clearers.h).
 void RunDoItCallbacks(int32_t phase, int32_t* firstSelectedOp);
 // Refreshes the Do-It buttons through UpdateCAMPaletteItems; 0.

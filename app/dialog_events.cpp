@@ -52,8 +52,7 @@ constexpr int16_t kPlugInWindow = 122;
 
 constexpr uint8_t kEnter = 3, kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kDelete = 127;
 constexpr uint8_t kNoBreakSpace = 202;  // Option-space: the toolbox's non-breaking space
-constexpr int32_t kKeyFilterKind = 8;   // event-kind callbacks: a key reached the dialog layer
-constexpr int32_t kDialogHandledKind = 9;
+// Event rows 8 and 9 of a key come from the event loop, around the whole of its handling.
 
 constexpr int16_t kAlertList = 911;
 constexpr int16_t kEveryWorkgroupQuestion = 40;  // "Do this in every workgroup of the part? ..."
@@ -457,7 +456,6 @@ bool IsDialogControlKey(EventRecord* event, int16_t n, int16_t item) {
 bool HandleDialogKey(EventRecord* event, bool* result) {
   if (!event || (event->what != keyDown && event->what != autoKey)) return false;
   const int16_t n = FrontNumber();
-  CallEventKindCallbacks(kKeyFilterKind, n, event);
   const uint8_t byte = uint8_t(event->message & charCodeMask);
   uint16_t ch = byte;
   if (gLeadPending) {
@@ -485,7 +483,6 @@ bool HandleDialogKey(EventRecord* event, bool* result) {
   if (!decided) decided = HandleCalculatorKey(event, n, item);
   if (!decided) decided = IsDialogControlKey(event, n, item);
   if (!decided) return false;  // typed into the item
-  CallEventKindCallbacks(kDialogHandledKind, n, event);
   *result = answer;
   return true;
 }
@@ -626,7 +623,6 @@ bool HandleDialogEvent(EventRecord* event) {
   int16_t item = 0;
   const bool hit = DialogSelectTab(event, &dialog, &item);
   if (hit) {
-    CallEventKindCallbacks(kDialogHandledKind, FrontNumber(), event);
     const int16_t n = NumberOf(dialog);
     if (item >= 1 && InTable(n)) {
       if (!AcceptEditItemChange(n, item)) return true;

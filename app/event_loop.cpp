@@ -18,6 +18,7 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "app/window_helpers.h"
 #include "toolkit/scrolltext/scroll_text.h"
 #include "toolkit/splitter/splitter_ctrl.h"
 
@@ -123,7 +124,25 @@ bool GetNextAppEvent(EventRecord* event) {
   return true;
 }
 
+namespace {
+bool DispatchOneEvent(EventRecord* event);
+}  // namespace
+
+// A key press or repeat raises event row 8 before anything handles it and row 9 after it was
+// handled, whoever took it (a dialog's field, the key commands, a menu's command key).
 bool DispatchEvent(EventRecord* event) {
+  if (!event) return false;
+  if (event->what != keyDown && event->what != autoKey) return DispatchOneEvent(event);
+  WindowPtr front = FrontWindow();
+  const int16_t target = front ? GetWindowNumber(front) : kNoWindow;
+  CallEventKindCallbacks(8, target, event);
+  const bool r = DispatchOneEvent(event);
+  CallEventKindCallbacks(9, target, event);
+  return r;
+}
+
+namespace {
+bool DispatchOneEvent(EventRecord* event) {
   if (!event) return false;
   const bool editorClick = IsFormDesignerAvailable() && event->what == mouseDown;
   const bool quitKey = event->what == keyDown && event->message == kQuitCharacter &&
@@ -197,6 +216,7 @@ bool DispatchEvent(EventRecord* event) {
   UpdateMenus();  // redraws the menu bar too
   return r;
 }
+}  // namespace
 
 // ---- Handlers ------------------------------------------------------------------------------
 

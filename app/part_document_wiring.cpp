@@ -334,7 +334,7 @@ void WirePartDocument() {
 
   RegisterAppStep("RegisterToolCallbacks", RegisterToolCallbacks);
   RegisterAppStep("InstallVBATCallbacks", [] {
-    InstallVBATCallbacks();
+    InstallVBATCallbacks(&AddDrawCallback);
     return true;
   });
   RegisterAppStep("CheckDefaultsVersion", [] {

@@ -587,10 +587,6 @@ void ClearWinEventHooks() {
   for (int32_t row = 0; row < 3; ++row) HookRow(row).clear();
 }
 
-int32_t qv_SetWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc) {
-  return AddWinEventHook(kind == 1 || kind == 2 ? kind : 0, message, proc);
-}
-
 intptr_t MainWindowProc(uint32_t message, uintptr_t wparam, intptr_t lparam) {
   if (CallHookRow(1, message, wparam, lparam)) return 0;
   intptr_t result = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/in_win_dialog.h"
+#include "plugins/api/callbacks/callback_api.h"
 
 // The program's own resource file and its string table, in the program folder.
 constexpr const char* kProgramResourceFileName = "kvmain.rsc";
@@ -73,8 +74,8 @@ int32_t AddWinEventHook(int32_t row, uint32_t message, WinEventHookProc proc);
 // the procedure from every message of the row and returns how many entries went.
 int32_t RemoveWinEventHook(int32_t row, uint32_t message, WinEventHookProc proc);
 void ClearWinEventHooks();
-// For plug-ins: kind 1 is row 1, kind 2 row 2, any other kind row 0.
-int32_t qv_SetWinEventCallBack(int32_t kind, uint32_t message, WinEventHookProc proc);
+// For plug-ins, qv_SetWinEventCallBack (plugins/api/callbacks/callback_api.h) adds through
+// AddWinEventHook once the shell is wired: kind 1 is row 1, kind 2 row 2, any other kind row 0.
 // qv_ClearWinEventCallBack is the plug-in interface's (plugins/api/api_app_clearers.h), which
 // removes through RemoveWinEventHook once the shell is wired.
 // Set while a hook runs (bInWinDialog, platform/in_win_dialog.h).

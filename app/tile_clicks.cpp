@@ -186,6 +186,8 @@ bool OpTileClick(int16_t item, EventRecord* event) {
     OpSelectionChanged(0);
     SetOpListInsertion(2, index);  // the mark on the empty slot
   }
+  int32_t list = 2;  // the operation list
+  CallSelectionCallbacks(3, &list);
   if (GetTileListHooks().updateSyncWindow) GetTileListHooks().updateSyncWindow();
   return true;
 }
@@ -233,6 +235,8 @@ bool ToolTileClick(int16_t item, EventRecord* event) {
     DrawNeighbours(l);
   }
   UpdateCurToolFromSel();
+  int32_t list = 0;  // the tool list
+  CallSelectionCallbacks(1, &list);
   if (context) TileListContextMenu(event->where, 4, false);
   return true;
 }

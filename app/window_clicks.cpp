@@ -374,11 +374,13 @@ void DoContentClick(EventRecord* event, int16_t n) {
   if (CWind* object = ObjectOf(n); object && (inFront || m != n)) {
     if (object->Click(*event)) return;
   }
+  // Row 5 comes before the program's handling of a double click, and only its answer 1 keeps the
+  // program from it; row 6 follows every double click, handled or not.
   if (!(doubleClick && CallEventKindCallbacks(5, n, event) == 1)) {
     if (inFront) ClickInFront(event, n);
     else ClickBehind(event, m, doubleClick);
   }
-  CallEventKindCallbacks(6, n, event);
+  if (doubleClick) CallEventKindCallbacks(6, n, event);
 }
 
 bool TrackContentDrag(int16_t n, EventRecord* event) {
@@ -402,7 +404,8 @@ bool TrackContentDrag(int16_t n, EventRecord* event) {
     if (EqualPoints(p, event->where)) continue;
     event->where = p;
     moved = true;
-    CallEventKindCallbacks(3, n, event);
+    // A 0 at any call ends the tracking: the program handles the press itself.
+    if (CallEventKindCallbacks(3, n, event) == 0) return false;
   }
   if (moved) CallEventKindCallbacks(4, n, event);
   return true;

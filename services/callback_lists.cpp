@@ -219,10 +219,19 @@ int32_t CountFileIOCallbacks(int32_t event) {
   return event >= 0 && event < kFileIOEventLists ? L().fileIO[event].count : 0;
 }
 
-void CallFileIOCallbacks(int32_t event, const char* path) {
+void CallFileIOCallbacks(int32_t event, const char* path, int32_t fileType) {
   if (event < 0 || event >= kFileIOEventLists) return;
   ProcArray& list = L().fileIO[event];
-  for (int32_t i = 0; i < list.count; ++i) reinterpret_cast<FileIOProc>(list.elements[i])(path);
+  if (list.count == 0) return;
+  // A procedure may read the whole record: it gets one of full size, never the bare path.
+  FileEventRecord record{};
+  const char* data = nullptr;
+  if (path) {
+    std::strncpy(record.path, path, sizeof record.path - 1);
+    record.fileType = fileType;
+    data = record.path;
+  }
+  for (int32_t i = 0; i < list.count; ++i) reinterpret_cast<FileIOProc>(list.elements[i])(data);
 }
 
 void ClearCallbackLists() {

@@ -95,21 +95,27 @@ int32_t CountIdleCallbacks();
 void RunIdleCallbacks();
 
 // File-I/O events 0-12 (1 a part was opened, 3 saved under its name, 4 under a new name);
-// the procedure receives the part's path.
+// the procedure receives null or the event's file record, whose path comes first.
 constexpr int32_t kFileIOEventLists = 13;
 using FileIOProc = void (*)(const char* path);
-int32_t qv_SetFileIOCallBack(int32_t event, FileIOProc proc);  // -1 for a bad event, else 0
+struct FileEventRecord {
+  char path[512];    // zero-terminated full path
+  int32_t fileType;  // -1 for part and machine files, the import type for imports
+};
+extern "C" int32_t qv_SetFileIOCallBack(int32_t event, FileIOProc proc);  // -1 for a bad event, else 0
 extern "C" int32_t qv_ClearFileIOCallBack(int32_t event, FileIOProc proc);
 int32_t CountFileIOCallbacks(int32_t event);
-void CallFileIOCallbacks(int32_t event, const char* path);
+// With a path the procedures get a record of it (cut at 511 bytes) and the file type; without
+// one they get null.
+void CallFileIOCallbacks(int32_t event, const char* path, int32_t fileType = -1);
 
 // Empties every list (program exit, tests).
 void ClearCallbackLists();
 
 // Plug-in interface: -1 for a kind outside 0-10, else 0.
-int32_t qv_SetEventCallBack(int32_t kind, EventKindProc proc);
+extern "C" int32_t qv_SetEventCallBack(int32_t kind, EventKindProc proc);
 extern "C" int32_t qv_ClearEventCallBack(int32_t kind, EventKindProc proc);
-int32_t qv_SetIdleCallBack(IdleProc proc);  // 0
+extern "C" int32_t qv_SetIdleCallBack(IdleProc proc);  // 0
 extern "C" int32_t qv_ClearIdleCallBack(IdleProc proc);  // 0
 
 // ---- Modifier keys -------------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kSelectionLists = 4;
 constexpr int32_t kCSLists = 7;
-constexpr int32_t kRegistryLists[] = {10, 2, 2, 4, 1, 4, 6, 13, kZurDataLists};
+constexpr int32_t kRegistryLists[] = {2, 2, 4, 1, 4, 6, 13, kZurDataLists};
 static_assert(std::size(kRegistryLists) == size_t(PluginRegistry::kCount));
 
 struct Registries {

@@ -35,7 +35,7 @@ bool AddSelectionCallback(int32_t kind, SelectionProc proc);
 // Removes the procedure when the list holds it; false for a kind outside 0 to 3.
 bool RemoveSelectionCallback(int32_t kind, SelectionProc proc);
 // The exported forms: 0, or -1 for a kind outside 0 to 3.
-int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc);
+extern "C" int32_t qv_SetSelectionCallBack(int32_t kind, SelectionProc proc);
 extern "C" int32_t qv_ClearSelectionCallBack(int32_t kind, SelectionProc proc);
 // Calls the kind's procedures in list order with (argument, index), the list read afresh after
 // each call; bInWinDialog is 1 during the calls and 0 after them. Nothing for an empty list.
@@ -45,8 +45,8 @@ void CallSelectionCallbacks(int32_t kind, void* argument);
 // The procedures' own signatures belong to the subsystems that fire them; here they are kept
 // as opaque pointers.
 using PluginProc = void (*)();
+// The draw rows are the geometry window's own (display/geowindow/geo_pass.h).
 enum class PluginRegistry : int32_t {
-  kDraw,        // 10 lists
   kDoItButton,  // 2
   kGeometry,    // 2
   kSolid,       // 4

@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "services/callback_lists.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
@@ -368,6 +369,52 @@ TEST_F(DialogEventsTest, TheKeyFilterTypesOrPassesOn) {
     UnregisterWindowItemHandler(c.window);
     RegisterDialogItemHitHandler(c.window, nullptr);
   }
+}
+
+// The key rows: 8 before the key is handled and 9 after it, typed into a field or passed on as
+// a command key, each with the window, the modifier word and the key record (character, 3 for a
+// press and 5 for a repeat).
+int32_t KeyRow(int32_t row, int32_t window, int32_t modifiers, void* data) {
+  const auto* k = static_cast<const EventKindKey*>(data);
+  Note(std::to_string(row) + " " + std::to_string(window) + " " + std::to_string(modifiers) + " " +
+       std::to_string(k->character) + " " + std::to_string(k->kind));
+  return 0;
+}
+int32_t KeyRow8(int32_t w, int32_t m, void* d, void*) { return KeyRow(8, w, m, d); }
+int32_t KeyRow9(int32_t w, int32_t m, void* d, void*) { return KeyRow(9, w, m, d); }
+
+TEST_F(DialogEventsTest, AKeyRaisesRowEightBeforeAndRowNineAfterItsHandling) {
+  ClearCallbackLists();
+  ASSERT_EQ(qv_SetEventCallBack(8, KeyRow8), 0);
+  ASSERT_EQ(qv_SetEventCallBack(9, KeyRow9), 0);
+  WindowPtr w = OpenFields(kDialog, kTKEditText);
+  ASSERT_NE(w, nullptr);
+  SetField(kDialog, 3, "", 0, 0);
+  struct Case {
+    int16_t what;
+    char key;
+    EventModifiers modifiers;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      // Typed into the field: the field's hit and notice come between the rows.
+      {keyDown, 'a', 0, {"8 20 1 97 3", "hit 20.3", "notice 20.3", "9 20 1 97 3"}},
+      {autoKey, 'b', shiftKey, {"8 20 17 98 5", "hit 20.3", "notice 20.3", "9 20 17 98 5"}},
+      // A command key is passed on to the key commands, and row 9 still follows.
+      {keyDown, '1', cmdKey, {"8 20 9 49 3", "passed 49", "9 20 9 49 3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.key));
+    gSeen.clear();
+    EventRecord e{};
+    e.what = c.what;
+    e.message = uint8_t(c.key);
+    e.modifiers = c.modifiers;
+    DispatchEvent(&e);
+    EXPECT_EQ(gSeen, c.seen);
+  }
+  EXPECT_EQ(Text(kDialog, 3), "ab");
+  ClearCallbackLists();
 }
 
 int gWindowKeyAnswer = -1;

@@ -277,6 +277,7 @@ TEST_F(ProcessEntryTest, HookRowsKeepOneEntryAndRemoveByProcedure) {
   EXPECT_EQ(RemoveWinEventHook(1, 7, Post), 1);
   EXPECT_EQ(RemoveWinEventHook(1, 7, Post), 0);
   // Plug-in kinds: 1 and 2 are their rows, anything else row 0.
+  WireApiAppClearers();
   qv_SetWinEventCallBack(7, 0, Default);
   EXPECT_EQ(RemoveWinEventHook(0, 0, Default), 1);
 }

@@ -266,8 +266,9 @@ TEST_F(FileMenuTest, SaveAsAndSaveACopyWriteReadableParts) {
     EXPECT_TRUE(ReadPartImage(bytes.data(), bytes.size(), image, fault, nullptr)) << name;
     EXPECT_EQ(image.partVersion, 447) << name;
   }
+  // The copy raises no file event: event 9 belongs to the ordinary saves only.
   EXPECT_EQ(gEvents, (std::vector<std::string>{"0:first.ekvx", "9", "9", "4:second.ekvx", "9",
-                                               "9", "3:second.ekvx", "8", "2"}));
+                                               "3:second.ekvx", "8", "2"}));
 }
 
 

@@ -6,6 +6,8 @@
 #include "app/process_tiles.h"
 #include "document/op_kinds.h"
 #include "services/custom_op_registries.h"
+#include "platform/in_win_dialog.h"
+#include "services/plugin_registries.h"
 
 #include "app/tests/shell_window_fixture.h"
 #include "app/tests/tile_click_support.h"
@@ -161,6 +163,26 @@ TEST_F(TileClicks, ClicksSelectAndDragsMoveTheSelectedOperations) {
       EXPECT_EQ(Live(), ops) << "one undo step";
     }
   }
+}
+
+// Every click in the operation list tells selection row 3, with the list's number 2, inside the
+// dialog flag; a click that only moves the selection along tells it once.
+std::vector<std::string> gSelectionRows;
+void OpListSelection(void* data, int32_t) {
+  gSelectionRows.push_back(std::to_string(data ? *static_cast<const int32_t*>(data) : -1) +
+                           (bInWinDialog ? " in dialog" : ""));
+}
+
+TEST_F(TileClicks, AClickInTheOperationListRaisesSelectionRowThree) {
+  MakeOps({{1, 10}, {2, 20}});
+  gSelectionRows.clear();
+  ASSERT_EQ(qv_SetSelectionCallBack(3, &OpListSelection), 0);
+  ASSERT_EQ(qv_SetSelectionCallBack(3, &OpListSelection), 0);  // once in the row
+  Click(3, 3, 0);
+  Click(6, 6, 0);  // an empty row: the selection is cleared
+  EXPECT_EQ(gSelectionRows, (std::vector<std::string>{"2 in dialog", "2 in dialog"}));
+  EXPECT_FALSE(bInWinDialog);
+  qv_ClearSelectionCallBack(3, &OpListSelection);
 }
 
 TEST_F(TileClicks, AClickOnAnEmptyRowPutsTheInsertionMarkThere) {

@@ -22,6 +22,7 @@
 #include "platform/events.h"
 #include "platform/resource_records.h"
 #include "services/callback_lists.h"
+#include "services/plugin_registries.h"
 #include "services/run_state.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -186,6 +187,57 @@ TEST_F(WindowClicks, TheGeometryWindowsConsumersTakeTheClickInTheirOrder) {
 }
 
 int32_t DragListener(int32_t, int32_t, void*, void*) { return Note("drag"), 1; }
+
+// The double-click rows: 5 before the program's handling, until a procedure answers non-zero
+// (only 1 keeps the click from the program), 6 after every double click; a single click raises
+// neither.
+int32_t gRow5Answer = 0;
+int32_t Row5First(int32_t window, int32_t, void* data, void*) {
+  const auto* p = static_cast<const EventKindPoint*>(data);
+  Note("5a " + std::to_string(window) + " " + std::to_string(p->h) + "," + std::to_string(p->v));
+  return gRow5Answer;
+}
+int32_t Row5Second(int32_t, int32_t, void*, void*) { return Note("5b"), 0; }
+int32_t Row6(int32_t window, int32_t, void*, void*) { return Note("6 " + std::to_string(window)), 0; }
+
+TEST_F(WindowClicks, ADoubleClicksRowsComeAroundTheProgramsHandling) {
+  WindowPtr w = Open(44, Rect{100, 100, 200, 300});
+  SelectWindow(w);
+  RegisterContentClickHandler(44, NoteClick);
+  ClearCallbackLists();
+  ASSERT_EQ(qv_SetEventCallBack(5, Row5First), 0);
+  ASSERT_EQ(qv_SetEventCallBack(5, Row5Second), 0);
+  ASSERT_EQ(qv_SetEventCallBack(6, Row6), 0);
+  ASSERT_EQ(qv_SetEventCallBack(6, Row6), 0);  // once in the row
+  struct Case {
+    int32_t answer;
+    std::vector<std::string> seen;  // of the second press
+  };
+  const Case cases[] = {
+      {0, {"5a 44 20,10", "5b", "click 44 0", "6 44"}},
+      {1, {"5a 44 20,10", "6 44"}},
+      {2, {"5a 44 20,10", "click 44 0", "6 44"}},
+      {-1, {"5a 44 20,10", "click 44 0", "6 44"}},
+  };
+  uint32_t t = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    gRow5Answer = c.answer;
+    ForgetLastClick();
+    SetPort(w);
+    gSeen.clear();
+    EventRecord first = Press(Point{110, 120}, t);
+    DoContentClick(&first, 44);
+    EXPECT_EQ(gSeen, std::vector<std::string>{"click 44 0"}) << "a single click";
+    gSeen.clear();
+    EventRecord second = Press(Point{110, 120}, t + 1);
+    DoContentClick(&second, 44);
+    EXPECT_EQ(gSeen, c.seen);
+    t += 1000;
+  }
+  ClearCallbackLists();
+  ClearWindowClickRegistries();
+}
 
 // Between the markers and the pick: a press that moves goes to the drag listeners and ends the
 // click; a press held still, or one nobody listens to, goes on to the pick.
@@ -583,10 +635,12 @@ TEST_F(WindowClicks, AWindowOutsideTheTableIsNumber374AndRemembered) {
 // ---- Tracking and small operations ------------------------------------------------------------------
 
 int32_t gKind3Answer = 1;
+int32_t gKind3LaterAnswer = 1;  // from the second call on
+int gKind3Calls = 0;
 int32_t Kind3(int32_t, int32_t, void* data, void*) {
   const auto* p = static_cast<const EventKindPoint*>(data);
   Note("3 " + std::to_string(p->h) + "," + std::to_string(p->v));
-  return gKind3Answer;
+  return gKind3Calls++ == 0 ? gKind3Answer : gKind3LaterAnswer;
 }
 int32_t Kind4(int32_t, int32_t, void*, void*) { return Note("4"), 0; }
 
@@ -598,22 +652,29 @@ TEST_F(WindowClicks, TrackContentDragReportsEveryNewPointAndTheRelease) {
   struct Case {
     const char* what;
     int32_t answer;
+    int32_t laterAnswer;
     std::vector<std::pair<Point, bool>> states;  // global
     bool tracked;
     std::vector<std::string> seen;  // the points local to the window
   };
   const Point start{110, 110};
   const Case cases[] = {
-      {"moves", 1, {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, true,
+      {"moves", 1, 1, {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, true,
        {"3 10,10", "3 30,20", "3 40,25", "4"}},
-      {"held still", 1, {{start, true}, {start, true}, {start, false}}, true, {"3 10,10"}},
-      {"cancelled", 0, {{start, true}, {{120, 130}, true}, {{120, 130}, false}}, false, {"3 10,10"}},
-      {"already released", 1, {{start, false}}, false, {}},
+      {"held still", 1, 1, {{start, true}, {start, true}, {start, false}}, true, {"3 10,10"}},
+      {"cancelled", 0, 1, {{start, true}, {{120, 130}, true}, {{120, 130}, false}}, false, {"3 10,10"}},
+      // A 0 after a move ends the tracking there: no more points, no release, the program's own.
+      {"cancelled while moving", 1, 0,
+       {{start, true}, {{120, 130}, true}, {{125, 140}, true}, {{125, 140}, false}}, false,
+       {"3 10,10", "3 30,20"}},
+      {"already released", 1, 1, {{start, false}}, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gSeen.clear();
     gKind3Answer = c.answer;
+    gKind3LaterAnswer = c.laterAnswer;
+    gKind3Calls = 0;
     for (const auto& [p, down] : c.states) QueueMouseState(p, down);
     EventRecord e = Press(start);
     EXPECT_EQ(TrackContentDrag(9, &e), c.tracked);
@@ -782,7 +843,17 @@ TEST_F(WindowClicks, AClickOnAToolRowSelectsItsTool) {
       {2, 0, {}},                // an empty row: nothing stays selected
       {0, 0, {1}},
   };
+  // Every click tells selection row 1, with the tool list's number 0.
+  static int32_t rowOneCalls, rowOneData;
+  rowOneCalls = 0;
+  rowOneData = -1;
+  static const SelectionProc rowOne = [](void* data, int32_t) {
+    ++rowOneCalls;
+    rowOneData = data ? *static_cast<const int32_t*>(data) : -1;
+  };
+  ASSERT_EQ(qv_SetSelectionCallBack(1, rowOne), 0);
   uint32_t t = 5000;
+  int32_t clicks = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     EventRecord e = Press(rowPoint(c.row), t += 100, c.modifiers);
@@ -792,7 +863,10 @@ TEST_F(WindowClicks, AClickOnAToolRowSelectsItsTool) {
       if (selected(i)) now.push_back(i);
     EXPECT_EQ(now, c.selected);
     EXPECT_EQ(gFrontWorkWindow, 4);
+    EXPECT_EQ(rowOneCalls, ++clicks);
+    EXPECT_EQ(rowOneData, 0);
   }
+  qv_ClearSelectionCallBack(1, rowOne);
 }
 
 }  // namespace

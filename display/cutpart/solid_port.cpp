@@ -124,11 +124,11 @@ void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, v
 
 bool Shown(const DisplaySolid& s) { return !s.deleted && !s.hidden && !s.stashed; }
 
-// The record draw-callback list 4 gets after the solids: 1, four bytes left unset, and the
-// renderer's view rectangle (top, left, bottom, right).
+// The record draw-callback list 4 gets after the solids: 1, four bytes of padding (zero: a
+// plug-in reads the record whole), and the renderer's view rectangle (top, left, bottom, right).
 struct SolidsDrawnRecord {
   int32_t one = 1;
-  int32_t unset;
+  int32_t unset = 0;
   int32_t top, left, bottom, right;
 };
 

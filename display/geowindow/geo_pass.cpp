@@ -10,6 +10,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
+#include "platform/in_win_dialog.h"
 #include "display/opengl/opengl_render.h"
 #include "display/pathcache/path_pen.h"
 #include "display/view/view_matrices.h"
@@ -329,9 +330,14 @@ void RemoveDrawCallback(int32_t list, GeoDrawCallback proc) {
 void RunDrawCallbacks(int32_t list, void* params) {
   if (list < 0 || list > 9 || Lists(list).empty()) return;
   gInWinDialog = true;
+  // The procedures are a plug-in's as much as the program's: the window layer leaves them the
+  // events while they run, and a nested call keeps the flag for the rest of the outer one.
+  const bool wasInDialog = bInWinDialog;
+  bInWinDialog = true;
   // A copy: a procedure may add or remove procedures of its own list.
   const std::vector<GeoDrawCallback> procs = Lists(list);
   for (GeoDrawCallback proc : procs) proc(params);
+  bInWinDialog = wasInDialog;
   gInWinDialog = false;
 }
 
@@ -351,6 +357,8 @@ bool ComputeDrawCallbackExtents(double box[6]) {
   if (!IsDisplayBarItem6And7On() || box == nullptr) return false;
   bool any = false;
   gInWinDialog = true;
+  const bool wasInDialog = bInWinDialog;
+  bInWinDialog = true;
   const std::vector<GeoDrawCallback> procs = Lists(2);
   for (GeoDrawCallback proc : procs) {
     double b[6] = {0, 0, 0, 0, 0, 0};
@@ -365,6 +373,7 @@ bool ComputeDrawCallbackExtents(double box[6]) {
       box[k + 3] = std::max(box[k + 3], b[k + 3]);
     }
   }
+  bInWinDialog = wasInDialog;
   gInWinDialog = false;
   return any;
 }

@@ -52,6 +52,7 @@ void SetGeoCopyObserver(GeoCopyObserver observer);
 
 // Draw-callback lists 0 to 9; a procedure takes a pointer to the list's parameter record and
 // returns an int32 (only list 2 reads it).
+constexpr int32_t kGeoDrawRows = 10;
 using GeoDrawCallback = int32_t (*)(void* params);
 void AddDrawCallback(int32_t list, GeoDrawCallback proc);
 void RemoveDrawCallback(int32_t list, GeoDrawCallback proc);

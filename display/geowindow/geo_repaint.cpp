@@ -19,6 +19,7 @@
 #include "display/geowindow/render_ports.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
+#include "display/pathcache/toolpath_refresh.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
@@ -100,8 +101,9 @@ void PaintBackground(const Rect& update) {
 void FullRepaint(bool drawEverything) {
   RepaintState& s = R();
   ++s.fullRepaints;
-  int32_t cam = 0;
-  RunDrawCallbacks(0, &cam);
+  // Rows 0 and 1 learn whether this repaint draws the selected operations' toolpaths too.
+  int32_t withToolpaths = drawEverything && ActionsPaletteCamItemOn() ? 1 : 0;
+  RunDrawCallbacks(0, &withToolpaths);
   BeginGeoUpdate(true);
   s.inFullRedraw = false;
   // Under OpenGL the renderer takes the window: attached with the offscreen port as its image,
@@ -156,7 +158,7 @@ void FullRepaint(bool drawEverything) {
   s.inFullRedraw = true;
   // The pass left every overlay flag raised: the overlays go on top at once.
   if (*GetGeoCaptureFlag() == 0) RunDeferredGeoDraws();
-  RunPortRectCallbacks(1, true);
+  RunDrawCallbacks(1, &withToolpaths);
   RunPortRectCallbacks(7, true);
 }
 

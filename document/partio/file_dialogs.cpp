@@ -289,13 +289,10 @@ int32_t RunImportFilter(int32_t index, ConstStr255Param name, int16_t folder) {
   if (!f) return -1;
   if (!f->proc) return 0;
   const std::string path = MakeFilePath(name, folder);
-  // The import record: the path as a 512-byte C string, then the filter's 32-bit kind.
-  uint8_t record[516] = {};
-  std::memcpy(record, path.c_str(), std::min<size_t>(path.size(), 511));
-  std::memcpy(record + 512, &f->kind, 4);
-  RaiseFileIOEvent(6, reinterpret_cast<const char*>(record));
+  // The file events get the path with the filter's kind as the file type.
+  RaiseFileIOEvent(6, path.c_str(), f->kind);
   f->proc(path.c_str());
-  RaiseFileIOEvent(7, reinterpret_cast<const char*>(record));
+  RaiseFileIOEvent(7, path.c_str(), f->kind);
   return 0;
 }
 

@@ -317,10 +317,10 @@ void SetPartStatus(int32_t status) {
   if (AddResToFile(h, refnums.docRefNum, kPsta, 0, "Part Status") != noErr) DisposeHandle(h);
 }
 
-void RaiseFileIOEvent(int32_t event, const char* path) {
+void RaiseFileIOEvent(int32_t event, const char* path, int32_t fileType) {
   if (CountFileIOCallbacks(event) == 0) return;
   if (gHooks.setInWinDialog) gHooks.setInWinDialog(true);
-  CallFileIOCallbacks(event, path);
+  CallFileIOCallbacks(event, path, fileType);
   if (gHooks.setInWinDialog) gHooks.setInWinDialog(false);
 }
 
@@ -892,7 +892,7 @@ bool FlushPartTables(int32_t kind) {
   return ok && PathStoreError() == noErr;
 }
 
-bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
+bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind, bool asCopy) {
   if (!rPart.open) return true;
   if (!rPart.changed && !force) {
     SetPartStatus(kStatusSaved);
@@ -906,7 +906,7 @@ bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind) {
   const bool autosaving = IsAutosaving();
   if (kind == 0) {
     MakePartPreview();
-    RaiseFileIOEvent(9, nullptr);
+    if (!asCopy) RaiseFileIOEvent(9, nullptr);
   }
   Step("StoreHoleFeatures");
   SetPartStatus(kStatusSaved);
@@ -1046,7 +1046,7 @@ bool SaveCopyOfPart(ConstStr255Param nameIn, int16_t folder, int32_t copyKind) {
   SetIdentity(name, folder);
   rPart.changed = 1;
   SetTargetPartVersion(version);
-  const bool ok = WritePartDocument(copyKind == 2 ? 1 : GetSolidSaveFlag(), false, 0);
+  const bool ok = WritePartDocument(copyKind == 2 ? 1 : GetSolidSaveFlag(), false, 0, true);
   UnlockPartFile();
   Restore(old);
   if (wasLocked) LockPartFile(rPart);

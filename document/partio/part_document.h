@@ -78,7 +78,7 @@ int32_t GetPartStatus();
 void SetPartStatus(int32_t status);  // creates the record only for 1
 
 // Calls every callback of the event in list order (the toolbox's in-dialog flag set around).
-void RaiseFileIOEvent(int32_t event, const char* path);
+void RaiseFileIOEvent(int32_t event, const char* path, int32_t fileType = -1);
 
 // ---- Open and new ---------------------------------------------------------------------------------
 
@@ -129,8 +129,9 @@ void RemovePartCustomData(const std::string& name);
 // file package, else SaveCurrentPart(solid save flag, forced, kind 0).
 void SaveCommand();
 bool SaveCurrentPart(int32_t solidSaveFlag, bool force, int32_t kind);
-// The save core; true when the file was written or there was nothing to write.
-bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind);
+// The save core; true when the file was written or there was nothing to write. A copy written
+// elsewhere (asCopy) is no ordinary save: the plug-ins' file event 9 is not raised for it.
+bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind, bool asCopy = false);
 bool SavePartAs(ConstStr255Param name, int16_t folder);
 bool SaveAsDialog();  // File command 8; true when a name was chosen and saved
 bool SaveCopyOfPart(ConstStr255Param name, int16_t folder, int32_t copyKind);

@@ -1,5 +1,6 @@
 #include "plugins/api/api_clearers.h"
 
+#include "display/geowindow/geo_pass.h"
 #include "display/playback/render_callbacks.h"
 #include "geometry/attr_lists.h"
 #include "geometry/geo_events.h"
@@ -45,7 +46,10 @@ int32_t qv_ClearZURDataCB(int32_t kind, void (*proc)(void)) {
 }
 
 int32_t qv_ClearDrawCallBack(int32_t list, void (*proc)(void)) {
-  return ClearPlain(PluginRegistry::kDraw, list, proc);
+  // The geometry window's rows, where qv_SetDrawCallBack puts the procedure.
+  if (!Below(list, kGeoDrawRows)) return -1;
+  RemoveDrawCallback(list, reinterpret_cast<GeoDrawCallback>(proc));
+  return 0;
 }
 
 int32_t qv_ClearGeomCallBack(int32_t kind, void (*proc)(void)) {

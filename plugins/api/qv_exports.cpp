@@ -1875,6 +1875,13 @@ const QvExport kExports[] = {
     // Callback registration
     KV_QV_EXPORT(qv_SetMachineSimCallBack),
     KV_QV_EXPORT(qv_RemoveNamedCallback),
+    KV_QV_EXPORT(qv_SetDrawCallBack),
+    KV_QV_EXPORT(qv_SetEventCallBack),
+    KV_QV_EXPORT(qv_SetFileIOCallBack),
+    KV_QV_EXPORT(qv_SetIdleCallBack),
+    KV_QV_EXPORT(qv_SetSelectionCallBack),
+    KV_QV_EXPORT(qv_SetWinEventCallBack),
+    KV_QV_EXPORT(qv_SetDoItButtonCallBack),
     // Tile lists
     KV_QV_EXPORT(qv_GetTileListSize),
     KV_QV_EXPORT(qv_GetTileListValue),

@@ -3939,6 +3939,36 @@ int32_t qv_SetMachineSimCallBack(int32_t type, void* proc);
 /* Removes the named callback whose name equals name byte for byte; -1 for a null or empty name,
    -2 when none has that name. */
 int32_t qv_RemoveNamedCallback(const char* name);
+/* Each adds the procedure to the end of a row unless the row holds it already; a row outside
+   the registry gives -1 and stores nothing, otherwise 0.
+   Draw rows 0 to 9 of the geometry window: 0 as a full repaint begins and 1 when it has finished
+   (data: an int32, 1 when the repaint also draws the selected operations' toolpaths), 2 when the
+   extents are measured (data: six doubles min x, y, z, max x, y, z; answer 0 when filled), 3 after
+   the workgroups are drawn (top, left, bottom, right), 5 the window refreshed from its image
+   (top, left, bottom, right), 7 the same in render mode and 8 at the end of a drawing pass (left,
+   top, right, bottom); row 9 is never called. Only row 2's answer is read. */
+int32_t qv_SetDrawCallBack(int32_t row, int32_t (*proc)(void* data));
+/* Event rows 0 to 10, called in order until one answers non-zero: window number, modifier word
+   (1, 2 with control, +4 option, +8 command, +16 shift; 0 for row 10) and the point, key or
+   pre-selection record. The fourth argument is the procedure's own slot, which it may ignore. */
+int32_t qv_SetEventCallBack(int32_t kind, int32_t (*proc)(int32_t window, int32_t modifiers, void* data,
+                                                          void* slot));
+/* File rows 0 to 12: the data is null or the record {char path[512]; int32 file type}, so a
+   procedure may read it as the part's path. */
+int32_t qv_SetFileIOCallBack(int32_t event, void (*proc)(const char* path));
+/* Called once in every idle pass, outside the dialog flag; the argument is the procedure's index
+   in the list. Always 0. */
+int32_t qv_SetIdleCallBack(void (*proc)(int32_t index));
+/* Selection rows 0 (geometry), 1 (tools), 2 (processes) and 3 (operations). */
+int32_t qv_SetSelectionCallBack(int32_t kind, void (*proc)(void* argument, int32_t index));
+/* Window-message list 1, 2 or, for any other list value, 0; message 0 stands for every message and
+   a pair stands in a list once; an answer of -1 consumes the message. Always 0. */
+int32_t qv_SetWinEventCallBack(int32_t list, uint32_t message,
+                               int32_t (*proc)(void* window, uint32_t message, uintptr_t wparam,
+                                               intptr_t lparam));
+/* Do-It rows 0 (before the operations are made) and 1 (after): the data is the current operation
+   (0 when none, and always 0 for the first button, which clears the operation selection). */
+int32_t qv_SetDoItButtonCallBack(int32_t row, void (*proc)(int32_t* currentOp));
 
 /* ---- Tile lists --------------------------------------------------------------------------------- */
 /* Types 0 tools (1 to 999), 1 processes (1 to 99), 2 operations (1 to 16,000); -1 for another type.

@@ -71,7 +71,7 @@ TEST_F(PluginRegistriesTest, RegistriesHaveTheirFixedNumberOfLists) {
     int32_t lists;
   };
   const Case cases[] = {
-      {PluginRegistry::kDraw, 10},           {PluginRegistry::kDoItButton, 2},
+      {PluginRegistry::kDoItButton, 2},
       {PluginRegistry::kGeometry, 2},        {PluginRegistry::kSolid, 4},
       {PluginRegistry::kErrorHandling, 1},   {PluginRegistry::kMachineDefinition, 4},
       {PluginRegistry::kDirtyOperation, 6},  {PluginRegistry::kPost, 13},

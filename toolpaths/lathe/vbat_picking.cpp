@@ -143,10 +143,16 @@ void DrawVBATVectors(uint8_t* flag) {
   }
 }
 
-void InstallVBATCallbacks() {
-  const PluginProc draw = reinterpret_cast<PluginProc>(&DrawVBATVectors);
-  AddPluginCallback(PluginRegistry::kDraw, 1, draw);
-  AddPluginCallback(PluginRegistry::kDraw, 5, draw);
+int32_t VBATDrawCallback(void* data) {
+  DrawVBATVectors(static_cast<uint8_t*>(data));
+  return 0;
+}
+
+void InstallVBATCallbacks(VBATDrawRowAdder addDrawRow) {
+  if (addDrawRow) {
+    addDrawRow(1, &VBATDrawCallback);
+    addDrawRow(5, &VBATDrawCallback);
+  }
   AddEventCallback(25, &VBATHighlightOff);
   AddEventCallback(7, &VBATProcessCheck);
 }

@@ -107,9 +107,14 @@ int32_t VBATSavedSelectionMode();  // -1 when none is saved
 
 // Draw callback (kinds 1 and 5) and the handlers of operation events 7 and 25.
 void DrawVBATVectors(uint8_t* flag);
+// DrawVBATVectors in the shape of the geometry window's draw rows; answers 0.
+int32_t VBATDrawCallback(void* data);
 int32_t VBATProcessCheck(int32_t argument, int64_t data);
 int32_t VBATHighlightOff(int32_t argument, int64_t data);
-void InstallVBATCallbacks();
+// The draw rows belong to the geometry window, above this layer: the caller hands in its adder
+// (AddDrawCallback), which gets VBATDrawCallback for rows 1 and 5.
+using VBATDrawRowAdder = void (*)(int32_t row, int32_t (*proc)(void* data));
+void InstallVBATCallbacks(VBATDrawRowAdder addDrawRow);
 
 // The first selected lathe contour process that uses tool vectors, and its vector mode.
 bool FindVBATContourProcess(int32_t* mode);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "display/geowindow/geo_pass.h"
 #include "display/playback/render_callbacks.h"
 #include "document/operations.h"
 #include "document/undo/undo_manager.h"
@@ -50,6 +51,8 @@ template <int N>
 void Render(void*, int32_t) { gRecord += char('a' + N); }
 template <int N>
 int32_t WG(int16_t, int32_t) { gRecord += char('a' + N); return 0; }
+template <int N>
+int32_t Draw(void*) { gRecord += char('a' + N); return 0; }
 
 #define KV_PICK(name) [](int n) { return n == 0 ? &name<0> : n == 1 ? &name<1> : &name<2>; }
 
@@ -104,7 +107,11 @@ std::vector<Row> Rows() {
        [](int32_t k) { CallToolCallBacks(k, 1, nullptr); },
        [](int32_t k, int n) { return qv_ClearToolCallBack(k, KV_PICK(Tool)(n)); }, 0},
       PlainRow("data changes", PluginRegistry::kZurData, 8, &qv_ClearZURDataCB),
-      PlainRow("draw", PluginRegistry::kDraw, 10, &qv_ClearDrawCallBack),
+      {"draw", 10, [](int32_t k, int n) { qv_SetDrawCallBack(k, KV_PICK(Draw)(n)); },
+       [](int32_t k) { RunDrawCallbacks(k, nullptr); },
+       [](int32_t k, int n) {
+         return qv_ClearDrawCallBack(k, reinterpret_cast<void (*)()>(KV_PICK(Draw)(n)));
+       }, 0},
       PlainRow("geometry", PluginRegistry::kGeometry, 2, &qv_ClearGeomCallBack),
       PlainRow("solids", PluginRegistry::kSolid, 4, &qv_ClearSolidCallBack),
       {"machine events", 4, [](int32_t k, int n) { AddMTKEventCallback(k, KV_PICK(MTK)(n)); },

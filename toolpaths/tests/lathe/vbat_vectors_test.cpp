@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/op_queries.h"
@@ -164,14 +165,13 @@ TEST_F(VBATTest, CancellingRestoresTheModeAndReselectsOnlyWhenAsked) {
 }
 
 TEST_F(VBATTest, StartUpInstallsTheDrawAndEventCallbacks) {
-  InstallVBATCallbacks();
-  const PluginProc draw = reinterpret_cast<PluginProc>(&DrawVBATVectors);
-  for (int32_t kind : {1, 5}) {
-    bool found = false;
-    for (int32_t i = 0; i < CountPluginCallbacks(PluginRegistry::kDraw, kind); ++i)
-      found = found || GetPluginCallback(PluginRegistry::kDraw, kind, i) == draw;
-    EXPECT_TRUE(found) << kind;
-  }
+  // The draw rows are handed in by the geometry window's layer: here a recorder of them.
+  static std::vector<std::pair<int32_t, int32_t (*)(void*)>> rows;
+  rows.clear();
+  InstallVBATCallbacks([](int32_t row, int32_t (*proc)(void*)) { rows.emplace_back(row, proc); });
+  const std::vector<std::pair<int32_t, int32_t (*)(void*)>> expected = {{1, &VBATDrawCallback},
+                                                                       {5, &VBATDrawCallback}};
+  EXPECT_EQ(rows, expected);
   // Event 25 drops the picks; event 7 drops them only while no process uses vectors.
   Pick({0, 8, 0}, {0, 18, 0});
   MakeProcess(1, ContourInfo(0), kInsert);
@@ -183,8 +183,6 @@ TEST_F(VBATTest, StartUpInstallsTheDrawAndEventCallbacks) {
   MakeProcess(1, LatheInfo(0), kInsert);
   CallEventCallbacks(7, 0, 0);
   EXPECT_EQ(GetGeoSelectList().Count(), 0);
-  RemovePluginCallback(PluginRegistry::kDraw, 1, draw);
-  RemovePluginCallback(PluginRegistry::kDraw, 5, draw);
   RemoveEventCallback(25, &VBATHighlightOff);
   RemoveEventCallback(7, &VBATProcessCheck);
 }
