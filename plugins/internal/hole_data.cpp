@@ -21,6 +21,7 @@
 namespace {
 
 using HoleStageProc = int32_t (*)(int32_t stage, int32_t argument);
+constexpr const char* kRunHoleFr = "cbRunHoleFr";
 // A request with a record: the second argument carries the record's address, so it is as wide as
 // a pointer. A module's procedure declared with two 32-bit integers still reads the stage calls'
 // small numbers from it.
@@ -44,7 +45,6 @@ struct AlignedCSRequest {
   int32_t cs = 0;
   int32_t flag = 0;
 };
-constexpr const char* kRunHoleFr = "cbRunHoleFr";
 constexpr int32_t kStageBegin = 1;
 constexpr int32_t kStageSolid = 2;
 constexpr int32_t kStageEnd = 999;
