@@ -358,6 +358,8 @@ TEST_F(FormToolPicture, RefusalsGiveTheirCodesAndWriteNoFile) {
   } cases[] = {
       {"a lathe tool", Out("lathe.bmp"), 3, 50, 50, -1},
       {"no tool", Out("none.bmp"), 77, 50, 50, -1},
+      {"a negative tool number", Out("neg.bmp"), -5, 50, 50, -1},
+      {"a tool number beyond any table", Out("far.bmp"), 1 << 30, 50, 50, -1},
       {"an end mill", Out("mill.bmp"), 4, 50, 50, -2},
       {"a folder that is not there", Out("missing/form.bmp"), 5, 50, 50, -2},
       {"an empty path", "", 5, 50, 50, -2},
