@@ -2376,6 +2376,14 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_OpenCompoundHoleEditor),
     KV_QV_EXPORT(qv_UpdateCompoundHoleEditor),
     KV_QV_EXPORT(qv_ActivateHoleAlignedCS),
+    // The machine simulation's wall thickness and tool pictures, the pick rasteriser and the
+    // form-tool picture.
+    KV_QV_EXPORT(qv_GetRenderWallThickness),
+    KV_QV_EXPORT(qv_PickRenderPoly),
+    KV_QV_EXPORT(qv_RenderLatheTool),
+    KV_QV_EXPORT(qv_RenderMillToolEx),
+    KV_QV_EXPORT(qv_RenderMillTool),
+    KV_QV_EXPORT(qv_RenderMillFormTool),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -3919,6 +3919,31 @@ int32_t qv_GetRenderPos(int32_t cs, int32_t column, int32_t row, int32_t count, 
                         double* points);
 /* The rendered stock's volume of the work piece; -1 when it does not exist. */
 int32_t qv_GetRenderVolume(int32_t workPiece, double* volume);
+/* One wall-thickness measurement of the machine simulation at (a, b, c), while the geometry window
+   is under its control: the two points the wall lies between and its thickness (each out may be
+   null). -1 otherwise or when the simulation finds no wall there. */
+int32_t qv_GetRenderWallThickness(int32_t a, int32_t b, int32_t c, double first[3], double second[3],
+                                  double* thickness);
+/* A pick procedure is stored with its value in the pick hit of the polygon nearest the pick
+   pixel; whoever asked for the pick calls it. */
+typedef void (*qv_pick_proc)(void* record, int32_t value);
+/* Rasterises a polygon of count points (render space: window pixels and depth, three doubles
+   each) in the render's pick mode with the procedure and value. With cull set and normals given
+   a polygon none of whose normals faces the eye is skipped while back faces are culled; one
+   wholly outside the view rectangle on one side is skipped. -1 when enable is 0, for no points or
+   a count below 1; else 0. */
+int32_t qv_PickRenderPoly(qv_pick_proc proc, int32_t value, int32_t count, const double* points,
+                          const double* normals, int32_t cull, int32_t enable);
+/* Tool pictures drawn by the machine simulation: the module's answer, -1 when it is not loaded.
+   qv_RenderMillTool is qv_RenderMillToolEx with flag 1. */
+int32_t qv_RenderLatheTool(void* target, int32_t a, int32_t b, int32_t c, int32_t flag);
+int32_t qv_RenderMillToolEx(void* target, int32_t a, int32_t b, int32_t c, int32_t flag);
+int32_t qv_RenderMillTool(void* target, int32_t a, int32_t b, int32_t c);
+/* The profile of form tool (mill type 19) drawn on light grey in a width x height picture,
+   written to path as an 8-bit BMP over the program's image palette. -1 for a lathe tool, no
+   tool, a size outside 1 to 4096, no picture or a palette without 256 colours; -2 for a mill
+   tool that is not a form tool or a path that cannot be written; 0 written. */
+int32_t qv_RenderMillFormTool(const char* path, int32_t tool, int32_t width, int32_t height);
 
 /* ---- Plug-in entries and menus ------------------------------------------------------------------ */
 /* -1 for a null count. */

@@ -2,9 +2,11 @@
 // (display/playback/render_plugin_calls.h) and its callbacks and queries
 // (display/playback/render_callbacks.h), with the interface's records and codes.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/display_options.h"
@@ -15,9 +17,13 @@
 #include "geometry/machine_def_seam.h"
 #include "pathdata/elements/feature.h"
 #include "plugins/api/api_codes.h"
+#include "plugins/api/api_files.h"
 #include "plugins/api/app_queries.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/simbridge/sim_bridge.h"
+#include "platform/quickdraw.h"
+#include "tools/classes/tool_store.h"
+#include "tools/sections/tool_section.h"
 
 namespace {
 
@@ -30,6 +36,38 @@ bool CSExists(int32_t cs) {
   if (cs >= 0) return IsValidCS(int16_t(cs));
   EnsureMachineCSs();
   return GetMachineCSRec(int16_t(cs)) != nullptr;
+}
+
+// The machine simulation's probe, asked for a wall-thickness measurement instead of the points
+// under a pixel: its record holds the two points and the thickness.
+constexpr int32_t kProbeWallThickness = 2;
+// The machine simulation's message that draws a tool picture.
+constexpr int32_t kSimToolPictureMessage = 11;
+// Form-tool pictures larger than this are refused rather than allocated.
+constexpr int32_t kMaxToolPicture = 4096;
+
+// The tool picture message's record: the module reads it at these offsets.
+struct ToolPictureRecord {
+  int32_t zero;
+  int32_t first;   // the call's first number
+  int32_t third;   // its third
+  int32_t second;  // its second
+  uint8_t flag;
+  uint8_t pad[7];
+  void* target;
+};
+static_assert(sizeof(ToolPictureRecord) == 32);
+static_assert(offsetof(ToolPictureRecord, flag) == 16 && offsetof(ToolPictureRecord, target) == 24);
+
+int32_t SendToolPicture(void* target, int32_t a, int32_t b, int32_t c, int32_t flag) {
+  ToolPictureRecord r{};
+  // The module takes each number as the 16-bit value it keeps.
+  r.first = int16_t(a);
+  r.second = int16_t(b);
+  r.third = int16_t(c);
+  r.flag = flag == 1 ? 1 : 0;
+  r.target = target;
+  return SimPreviewMessage(nullptr, kSimToolPictureMessage, 0, reinterpret_cast<intptr_t>(&r));
 }
 
 }  // namespace
@@ -164,6 +202,60 @@ int32_t qv_GetRenderVolume(int32_t workPiece, double* volume) {
   const double v = IsGeomWinControlMode() ? SimGetRenderVolume(workPiece) : GetRenderVolume(workPiece - 1);
   if (volume) *volume = v;
   return 0;
+}
+
+int32_t qv_GetRenderWallThickness(int32_t a, int32_t b, int32_t c, double first[3], double second[3],
+                                  double* thickness) {
+  if (!IsGeomWinControlMode()) return -1;
+  double record[7] = {0, 0, 0, 0, 0, 0, 0};
+  int32_t found = 0;
+  if (!SimProbeRender(a, b, c, 1, &found, nullptr, kProbeWallThickness, record)) return -1;
+  if (first) std::memcpy(first, record, 3 * sizeof(double));
+  if (second) std::memcpy(second, record + 3, 3 * sizeof(double));
+  if (thickness) *thickness = record[6];
+  return 0;
+}
+
+int32_t qv_PickRenderPoly(qv_pick_proc proc, int32_t value, int32_t count, const double* points,
+                          const double* normals, int32_t cull, int32_t enable) {
+  if (!enable) return -1;
+  if (!points || count < 1) return -1;
+  std::vector<TPt3d> p(static_cast<size_t>(count));
+  std::vector<TPt3d> n;
+  for (int32_t i = 0; i < count; ++i) p[size_t(i)] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]};
+  if (normals) {
+    n.resize(size_t(count));
+    for (int32_t i = 0; i < count; ++i) n[size_t(i)] = {normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]};
+  }
+  PickPolygonCallback(count, p.data(), normals ? n.data() : nullptr, reinterpret_cast<void*>(proc), value,
+                      cull != 0);
+  return 0;
+}
+
+int32_t qv_RenderLatheTool(void* target, int32_t a, int32_t b, int32_t c, int32_t flag) {
+  return SendToolPicture(target, a, b, c, flag);
+}
+int32_t qv_RenderMillToolEx(void* target, int32_t a, int32_t b, int32_t c, int32_t flag) {
+  return SendToolPicture(target, a, b, c, flag);
+}
+int32_t qv_RenderMillTool(void* target, int32_t a, int32_t b, int32_t c) {
+  return qv_RenderMillToolEx(target, a, b, c, 1);
+}
+
+int32_t qv_RenderMillFormTool(const char* path, int32_t tool, int32_t width, int32_t height) {
+  if (QVTools::GetLatheTool(tool)) return -1;
+  if (width < 1 || height < 1 || width > kMaxToolPicture || height > kMaxToolPicture) return -1;
+  // A picture of its own at the size asked: the render's window-sized ports stay as they are.
+  const Rect r{0, 0, int16_t(height), int16_t(width)};
+  CGrafPtr port = NewOffscreenPort(&r, 8);
+  if (!port) return -1;
+  int32_t result = RenderFormToolPreview(tool, port, r);
+  if (result == 0) {
+    PixMapHandle map = GetPortPixMap(port);
+    result = !map || !*map ? -1 : !path || !*path ? -2 : WriteOffscreenBmp(path, *map);
+  }
+  DisposeOffscreenPort(port);
+  return result;
 }
 
 }  // extern "C"

@@ -130,7 +130,11 @@ class TestSession final : public SimSession {
            std::to_string(zero2));
     if (outA) *outA = 11;
     if (outB) *outB = 12;
-    if (outRecord) {
+    if (outRecord && flag == 2) {
+      // A wall-thickness measurement: its two points and its thickness.
+      const double wall[7] = {1, 2, 3, 1, 2, 3.25, 0.25};
+      std::memcpy(outRecord, wall, sizeof wall);
+    } else if (outRecord) {
       const double point[3] = {1.5, -2.5, 3.5};
       std::memcpy(outRecord, point, sizeof point);
     }
@@ -230,9 +234,21 @@ class TestSession final : public SimSession {
     return 7;
   }
   int32_t PreviewMessage(void* window, int32_t message, intptr_t a, intptr_t b) override {
-    Record(Slot(80) + " " + PtrText(window) + " " + std::to_string(message) + " " + std::to_string(a) + " " +
-           std::to_string(b));
-    return 7;
+    std::string line = Slot(80) + " " + PtrText(window) + " " + std::to_string(message) + " " + std::to_string(a) + " ";
+    // The tool picture message hands a 32-byte record: its bytes are written, in hex, instead of
+    // its address.
+    if (message == 11 && b) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(b);
+      char hex[3];
+      for (int i = 0; i < 32; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        line += hex;
+      }
+    } else {
+      line += std::to_string(b);
+    }
+    Record(line);
+    return Answer(80, 7);
   }
   void SetPlaybackState(bool first, bool second) override {
     Record(Slot(81) + " " + std::to_string(first) + " " + std::to_string(second));
