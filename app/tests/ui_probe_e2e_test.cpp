@@ -1,7 +1,9 @@
 // Views, interface services and the cut-part render as a plug-in drives them in the built
 // program: a script opens the demo part and runs the plug-in "ui_probe.so" with its commands 1
 // (the view), 2 (progress, handle map, formatting), 3 (the tile lists with the tile events they
-// raise) and 6 (the render played through over a stock block the plug-in sets). The answer file
+// raise), 4 and 5 (file, idle and draw procedures registered, the part saved under a new name
+// between them, and what they heard) and 6 (the render played through over a stock block the
+// plug-in sets); the close at the end raises the file row the plug-in left registered. The answer file
 // equals the golden file; the render's lines say that the uncut stock is the block's volume and
 // the cut one smaller, and that every operation was started and ended once, in program order
 // (the demo part's five operations).
@@ -26,7 +28,10 @@ TEST(UiProbeProgram, APlugInDrivesTheViewTheServicesAndTheRender) {
   const std::string answers = where.root + "answers.txt";
   std::ostringstream script;
   script << "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
-  for (int code : {1, 2, 3, 6}) script << "@CMD RUN_PLUGIN 1 \"ui_probe.so\" " << code << "\n";
+  for (int code : {1, 2, 3, 4}) script << "@CMD RUN_PLUGIN 1 \"ui_probe.so\" " << code << "\n";
+  // The procedures command 4 registered hear the part saved under a new name.
+  script << "SAVE_AS \"" << where.root << "probe-saved.ekvx\"\n";
+  for (int code : {5, 6}) script << "@CMD RUN_PLUGIN 1 \"ui_probe.so\" " << code << "\n";
   script << "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
   programrun::ProgramRun run;
   const std::string error = programrun::RunScriptWithPlugIn(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "ui_probe.so", where,

@@ -6,6 +6,8 @@
      plug-in table with this plug-in's own entry renamed and checked;
    3 the tile lists: the operation list's selection, first row and scrolling with the tile
      events they raise, the hidden tool list selected without showing it;
+   4 file, idle and draw procedures registered; 5 what they heard (the script saves the part
+     under a new name between the two), then they are taken away but for the close rows;
    6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
      work piece 1, the render played through and the volume again, then the operations the
      callbacks saw, in order. */
@@ -200,11 +202,62 @@ static void Tiles(void) {
   qv_SetTileSelect(2, 3, 0);
 }
 
+/* The callbacks of command 4, heard until command 5 takes them away. */
+static const char* BaseName(const char* path) {
+  const char* slash = path ? strrchr(path, '/') : NULL;
+  return slash ? slash + 1 : (path ? path : "(none)");
+}
+static void FileRow1(const char* path) { record("file row 1 %s", BaseName(path)); }
+static void FileRow2(const char* path) { record("file row 2 %s", BaseName(path)); }
+static void FileRow3(const char* path) { record("file row 3 %s", BaseName(path)); }
+static void FileRow4(const char* path) { record("file row 4 %s", BaseName(path)); }
+static void FileRow9(const char* path) { record("file row 9 %s", BaseName(path)); }
+static int gIdlePasses = 0;
+static void Idle(int32_t index) {
+  (void)index;
+  ++gIdlePasses;
+}
+static int gRepaintsBegun = 0, gRepaintsEnded = 0;
+static int32_t RepaintBegins(void* data) {
+  (void)data;
+  ++gRepaintsBegun;
+  return 0;
+}
+static int32_t RepaintEnds(void* data) {
+  (void)data;
+  ++gRepaintsEnded;
+  return 0;
+}
+
+static void Callbacks(void) {
+  record("file rows (%d %d %d %d %d)", qv_SetFileIOCallBack(1, FileRow1), qv_SetFileIOCallBack(2, FileRow2),
+         qv_SetFileIOCallBack(3, FileRow3), qv_SetFileIOCallBack(4, FileRow4), qv_SetFileIOCallBack(9, FileRow9));
+  record("file row 13 (%d)", qv_SetFileIOCallBack(13, FileRow1));
+  record("idle (%d)", qv_SetIdleCallBack(Idle));
+  record("draw rows (%d %d) row 10 (%d)", qv_SetDrawCallBack(0, RepaintBegins), qv_SetDrawCallBack(1, RepaintEnds),
+         qv_SetDrawCallBack(10, RepaintEnds));
+}
+
+static void CallbacksHeard(void) {
+  const int idle = gIdlePasses;
+  int32_t rc;
+  gRepaintsBegun = gRepaintsEnded = 0;
+  rc = qv_Redraw();
+  record("redraw (%d) begun %d ended %d", rc, gRepaintsBegun > 0, gRepaintsEnded == gRepaintsBegun);
+  record("idle passes heard %d", idle > 0);
+  record("cleared (%d %d %d %d)", qv_ClearFileIOCallBack(3, FileRow3), qv_ClearFileIOCallBack(4, FileRow4),
+         qv_ClearIdleCallBack(Idle), qv_ClearDrawCallBack(0, (qv_plain_proc)RepaintBegins));
+  qv_ClearDrawCallBack(1, (qv_plain_proc)RepaintEnds);
+  qv_ClearFileIOCallBack(9, FileRow9);
+}
+
 int32_t dispatch(int32_t command) {
   record("command %d", command);
   if (command == 1) View();
   if (command == 2) Services();
   if (command == 3) Tiles();
+  if (command == 4) Callbacks();
+  if (command == 5) CallbacksHeard();
   if (command == 6) Render();
   return 0;
 }
