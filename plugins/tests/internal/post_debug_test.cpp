@@ -28,7 +28,7 @@
 #include "post/run/post_callbacks.h"
 #include "post/run/post_op_records.h"
 #include "post/run/posting_run.h"
-#include "post/tests/run/posted_part_fixture.h"
+#include "post/tests/run/post_run_fixture.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -157,45 +157,24 @@ int32_t AptGenerator(intptr_t a, intptr_t b, intptr_t c, intptr_t d) {
   return 42;
 }
 
-class PostDebugger : public ::testing::Test {
+class PostDebugger : public posttest::PostRunTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv-postdebug_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const std::string prefs = (dir_ / "user_prefs.rsc").string();
-    createresfile(prefs.c_str());
-    savedUser_ = refnums.userDefaultsRefNum;
-    refnums.userDefaultsRefNum = openresfile(prefs.c_str(), fsRdWrPerm);
-    ASSERT_GT(refnums.userDefaultsRefNum, 0);
-    ResetPostingRunState();
-    ClearPostCallBacks();
-    ResetBuiltinState();
+    OpenRunFolder("kv-postdebug_");
+    if (HasFatalFailure()) return;
     ClearPostVariables();
     PostOpRecords().clear();
-    qvi_SetSilent(0);
-    SetScriptRunning(false);
     std::ofstream(dir_ / "debug.post") << kPostText;
     Dbg() = Debugger{};
   }
   void TearDown() override {
     if (PostFormPtr()) PostCleanup();
     PostFormPtr().reset();
-    ClearPostCallBacks();
-    SetPostIteratorHooks({});
-    ResetPostingRunState();
     ClearPostVariables();
     PostOpRecords().clear();
     PostOpActive = false;
     ResetBuiltinState();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
-    refnums.userDefaultsRefNum = savedUser_;
-    QDShutdown();
-    part_.Close();
-    fs::remove_all(dir_);
+    CloseRunFolder();
   }
   // The part with operation 1 and the run set up on it; the run then stands before its first
   // record.
@@ -218,9 +197,6 @@ class PostDebugger : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
-  int16_t savedUser_ = -1;
-  posttest::PostedPart part_;
 };
 
 TEST_F(PostDebugger, TheSegmentsAndTheirSourceLinesAreReadWhileTheDefinitionIsLoaded) {

@@ -25,7 +25,7 @@
 #include "post/run/post_callbacks.h"
 #include "post/run/post_prefs.h"
 #include "post/run/posting_run.h"
-#include "post/tests/run/posted_part_fixture.h"
+#include "post/tests/run/post_run_fixture.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/ticks.h"
@@ -35,43 +35,22 @@ using namespace Korvanex::PostEngine;
 
 namespace {
 
-class PostingApi : public ::testing::Test {
+class PostingApi : public posttest::PostRunTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv-apipost_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    const std::string prefs = (dir_ / "user_prefs.rsc").string();
-    createresfile(prefs.c_str());
-    savedUser_ = refnums.userDefaultsRefNum;
-    refnums.userDefaultsRefNum = openresfile(prefs.c_str(), fsRdWrPerm);
-    ASSERT_GT(refnums.userDefaultsRefNum, 0);
-    ResetPostingRunState();
-    ClearPostCallBacks();
+    OpenRunFolder("kv-apipost_");
+    if (HasFatalFailure()) return;
     ClearCustomPostTypes();
-    ResetBuiltinState();
     ClearPostFlags();
     ClearPostNumbers();
-    qvi_SetSilent(0);
-    SetScriptRunning(false);
   }
   void TearDown() override {
     if (PostFormPtr()) PostCleanup();
-    ClearPostCallBacks();
     ClearNamedPostFunctions();
-    SetPostIteratorHooks({});
     SetPostDefinitionForRun(nullptr);
-    ResetPostingRunState();
     ClearPostFlags();
     ClearPostNumbers();
-    SetTickSource(nullptr);
-    FlushEvents(everyEvent, 0);
-    if (refnums.userDefaultsRefNum > 0) CloseResFile(refnums.userDefaultsRefNum);
-    refnums.userDefaultsRefNum = savedUser_;
-    QDShutdown();
-    part_.Close();
-    fs::remove_all(dir_);
+    CloseRunFolder();
   }
   std::string ReadFile(const fs::path& p) {
     std::ifstream in(p);
@@ -79,9 +58,6 @@ class PostingApi : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  fs::path dir_;
-  int16_t savedUser_ = -1;
-  posttest::PostedPart part_;
 };
 
 ProgCommand Cmd(int32_t id) { return {id, 100 + id, kRecCommand, 0, 0.0}; }
