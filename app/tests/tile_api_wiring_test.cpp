@@ -4,7 +4,7 @@
 // counting tile-event procedure of the plug-in kind.
 #include "app/api_ops_wiring.h"
 #include "app/shell_windows_wiring.h"
-#include "app/tests/test_dialog.h"
+#include "app/tests/actions_palette_standin.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "document/op_tile_list_state.h"
@@ -33,7 +33,7 @@
 namespace {
 
 std::vector<std::string> gEvents;
-int gToggles = 0;
+int& gToggles = kvtest::ActionsPaletteToggles();
 
 int32_t CountEvent(qv_tile_event_ex* e, void*) {
   gEvents.push_back(std::to_string(e->list) + "," + std::to_string(e->action) + "," + std::to_string(e->number));
@@ -78,16 +78,8 @@ class TileApiWiring : public opcreatetest::CreationTest {
     qv_GetHandleOnlyCompleteOps(&savedOnlyComplete_);
     qv_HandleOnlyCompleteOps(0);
     // The actions palette whose items 3 and 4 say which lists are up; the toggle is counted.
-    ASSERT_NE(kvtest::OpenTestDialog(kActionsPalWindow, kvtest::TestItems(16), Rect{10, 10, 60, 400}, false), nullptr);
-    for (int16_t i = 1; i <= 16; ++i) TKSetItemKind(kActionsPalWindow, i, kTKPictureCOCO);
-    savedPal_ = GetActionsPalHooks();
-    ActionsPalHooks pal = savedPal_;
-    pal.toggleItem = [](int16_t item) {
-      ++gToggles;
-      TKSetItemValue(kActionsPalWindow, item, TKGetItemValue(kActionsPalWindow, item) ? 0 : 1, false);
-    };
-    SetActionsPalHooks(pal);
-    gToggles = 0;
+    palette_.Open();
+    if (HasFatalFailure()) return;
     gEvents.clear();
     // Both kinds: the extended one starts each line, the plain one adds the value.
     ASSERT_EQ(qv_SetTileEventExCallback(CountEvent, nullptr), 0);
@@ -96,8 +88,7 @@ class TileApiWiring : public opcreatetest::CreationTest {
   void TearDown() override {
     qv_HandleOnlyCompleteOps(savedOnlyComplete_);
     ClearSelectionListeners();
-    SetActionsPalHooks(savedPal_);
-    TKCloseDialog(kActionsPalWindow);
+    palette_.Close();
     ClearWindowTable();
     SetTileListReach({});
     SetTileApiHooks({});
@@ -114,7 +105,7 @@ class TileApiWiring : public opcreatetest::CreationTest {
     return IsOpTileSelected(n);
   }
   static int32_t First(int32_t type) { return GetTileList(kWindow[type]).firstVisible; }
-  ActionsPalHooks savedPal_;
+  kvtest::ActionsPaletteStandIn palette_;
   uint8_t savedOnlyComplete_ = 0;
 };
 

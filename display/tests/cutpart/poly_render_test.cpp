@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "platform/quickdraw.h"
 #include "platform/rgb_color.h"
 #include "platform/windows.h"
@@ -18,12 +19,7 @@ class PolyRenderTest : public ::testing::Test {
   void SetUp() override {
     InitGraf();
     InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 0;
-    CurrentView().panY = 0;
-    ClearViewMatrixCache();
+    rendertest::SetIdentityView(100, 0, 0);
     cs_ = GetDisplayCS();
     Rect r{0, 0, 40, 40};
     port_ = NewOffscreenPort(&r, 32);

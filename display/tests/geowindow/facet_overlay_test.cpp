@@ -14,6 +14,7 @@
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 
@@ -79,12 +80,7 @@ class FacetOverlayTest : public ::testing::Test {
   void SetUp() override {
     InitGraf();
     InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 10;
-    CurrentView().panX = 100;
-    CurrentView().panY = 100;
-    ClearViewMatrixCache();
+    rendertest::SetIdentityView(10, 100, 100);
     cs_ = GetDisplayCS();
     Rect r{0, 0, 200, 200};
     port_ = NewOffscreenPort(&r, 32);

@@ -1,6 +1,6 @@
 #pragma once
 // The window and 400 x 400 offscreen port that the cut-part render tests draw into, with the
-// top view at 100 pixels per inch.
+// top view at 100 pixels per inch, and that top view alone for tests with ports of their own.
 #include "display/cutpart/render_colors.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/view/view_matrices.h"
@@ -14,6 +14,16 @@ struct RenderPort {
   CGrafPtr port = nullptr;
 };
 
+// The identity (top) view at zoom pixels per inch with the view origin at pixel (panX, panY).
+inline void SetIdentityView(double zoom, double panX, double panY) {
+  GetDefaultViewRecord(&CurrentView());
+  GetIdentityMatrix(CurrentView().orientation);
+  CurrentView().zoom = zoom;
+  CurrentView().panX = panX;
+  CurrentView().panY = panY;
+  ClearViewMatrixCache();
+}
+
 // Opens the window and port, makes them the geometry window's, loads the render colours and
 // sets the identity view at 100 pixels per inch with the view origin at pixel (panX, panY).
 // Either pointer is null when it could not be made.
@@ -25,12 +35,7 @@ inline RenderPort OpenRenderPort(double panX, double panY) {
   out.port = NewOffscreenPort(&r, 32);
   SetGeoWindowPorts(out.window, out.port);
   InitRenderColors();
-  GetDefaultViewRecord(&CurrentView());
-  GetIdentityMatrix(CurrentView().orientation);
-  CurrentView().zoom = 100;
-  CurrentView().panX = panX;
-  CurrentView().panY = panY;
-  ClearViewMatrixCache();
+  SetIdentityView(100, panX, panY);
   return out;
 }
 

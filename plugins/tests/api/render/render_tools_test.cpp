@@ -15,6 +15,7 @@
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/view/view_matrices.h"
+#include "display/tests/support/render_port_fixture.h"
 #include "document/op_services.h"
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
@@ -136,12 +137,7 @@ class PickRenderPoly : public ::testing::Test {
   void SetUp() override {
     InitGraf();
     InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    GetIdentityMatrix(CurrentView().orientation);
-    CurrentView().zoom = 100;
-    CurrentView().panX = 0;
-    CurrentView().panY = 0;
-    ClearViewMatrixCache();
+    rendertest::SetIdentityView(100, 0, 0);
     const Rect r{0, 0, 40, 40};
     ASSERT_NE(AllocRasterBuffers(r), nullptr);
     box_.min = {0, 0, -0.5};

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tests/test_dialog.h"
+#include "app/tests/actions_palette_standin.h"
 #include "plugins/api/api_app_info.h"
 #include "plugins/api/api_tool_lists.h"
 #include "platform/events.h"
@@ -23,35 +23,24 @@
 
 namespace {
 
-int gToggles = 0;
+int& gToggles = kvtest::ActionsPaletteToggles();
 
 class TileApi : public testing::Test {
  protected:
   void SetUp() override {
     InitGraf();
     InitWindows();
-    ASSERT_NE(kvtest::OpenTestDialog(kActionsPalWindow, kvtest::TestItems(16), Rect{10, 10, 60, 400}, false), nullptr);
-    // The palette's switches are picture on/off items.
-    for (int16_t i = 1; i <= 16; ++i) TKSetItemKind(kActionsPalWindow, i, kTKPictureCOCO);
-    savedPal_ = GetActionsPalHooks();
-    ActionsPalHooks pal = savedPal_;
-    // The shell's toggle flips the item (and shows or hides its windows).
-    pal.toggleItem = [](int16_t item) {
-      ++gToggles;
-      TKSetItemValue(kActionsPalWindow, item, TKGetItemValue(kActionsPalWindow, item) ? 0 : 1, false);
-    };
-    SetActionsPalHooks(pal);
+    palette_.Open();
+    if (HasFatalFailure()) return;
     savedTiles_ = GetTileApiHooks();
-    gToggles = 0;
   }
   void TearDown() override {
     SetTileApiHooks(savedTiles_);
-    SetActionsPalHooks(savedPal_);
-    TKCloseDialog(kActionsPalWindow);
+    palette_.Close();
     InitWindows();
     QDShutdown();
   }
-  ActionsPalHooks savedPal_;
+  kvtest::ActionsPaletteStandIn palette_;
   TileApiHooks savedTiles_;
 };
 
