@@ -2384,6 +2384,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_RenderMillToolEx),
     KV_QV_EXPORT(qv_RenderMillTool),
     KV_QV_EXPORT(qv_RenderMillFormTool),
+    // The hole tab's segment titles.
+    KV_QV_EXPORT(qv_CreateHFSegmentPopUpItem),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4932,6 +4932,15 @@ int32_t qv_GetPartPreviewBitmap(void** bitmap);
    text cut to 1,023 bytes); the render item of the actions palette is left as it was. 0. */
 int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, const char* end);
 
+/* The title the drilling dialog's hole tab gives a segment of a hole in its segment menus: a
+   tapered segment by its taper half-angle, a threaded one by its threads per inch (rounded) or its
+   pitch, a plain one by its shape (1 to 3) and start diameter. inch: the units of the title,
+   non-zero inch and 0 metric (the tab passes qv_HoleFeatureIsInch of the hole); a diameter is
+   converted from the part's units when they differ. text: room for 256 bytes. 0; -1 for a bad hole
+   or segment number; -2 for a segment of a shape outside 1 to 3 (text empty); -3 for a null
+   text. */
+int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch, char* text);
+
 #ifdef __cplusplus
 }
 #endif
