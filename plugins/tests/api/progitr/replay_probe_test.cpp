@@ -11,6 +11,7 @@
 #include <string>
 
 #include "machine/tests/progitr/replay_test_support.h"
+#include "plugins/api/qv_plugin.h"
 #include "plugins/tests/api/probe_module.h"
 
 using namespace replaytest;
@@ -37,6 +38,9 @@ TEST_F(ReplayProbe, APlugInReplaysThePartThroughTheExportsAlone) {
   EXPECT_EQ(probe.title(), "Replay probe");
   EXPECT_EQ(probe.Dispatch(1), 0);
   EXPECT_EQ(probe.Dispatch(9), -1);
+  // The post functions it registered go before the module does: nothing may call into it after.
+  EXPECT_EQ(qv_ClearPostCommandCallBack("kv_probe"), 0);
+  EXPECT_EQ(qv_ClearPostBooleanCallBack("KvSeen"), 0);
   probe.Free();
   // The operations' lines; the last line, the agreement with the run-time replay, needs the time
   // markers that the program's link builder writes and this hand-written part lacks.
@@ -44,5 +48,6 @@ TEST_F(ReplayProbe, APlugInReplaysThePartThroughTheExportsAlone) {
   const size_t end = got.find("end time");
   ASSERT_NE(end, std::string::npos) << got;
   EXPECT_EQ(got.substr(0, end), probetest::ReadAll(KV_REPLAY_GOLDEN));
+  EXPECT_NE(got.find("\npost command 0 boolean 0\n", end), std::string::npos) << got;
   std::remove(answers.c_str());
 }

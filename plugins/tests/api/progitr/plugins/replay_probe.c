@@ -1,10 +1,16 @@
 /* Replays the part's program through the exported program-iterator functions alone and writes,
    one line per operation to the file KV_PLUGIN_RECORD names, the number of positions the flow
    stood on the operation's own toolpath, the first and last of those points and the run time
-   there; then whether the last operation's run time agrees with the run-time replay's end time.
+   at the operation's last position; then whether the last operation's run time agrees with the run-time replay's end time.
+   It then registers the post command "KV_PROBE", which a post calls by name at each operation:
+   the command reads the post variable KVOP, writes "(KV PROBE OP n)" into the NC program and
+   sets the post's boolean KVSEEN; and the post boolean "KVSEEN", through which the post reads
+   that flag back.
    Each call is made before its line is written: the order in which C evaluates arguments is not
    fixed. */
 #include <math.h>
+#include <stdbool.h>
+#include <stdio.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -25,11 +31,14 @@ int32_t init_plugin(char* title) {
   return 0;
 }
 
-/* The point the step ends at: the element a flow reports is the part of its line the step
-   covers. */
+/* The point the step ends at: the element a flow reports is the part of it the step covers (a
+   line's or an arc's end; a hole's point). */
 static int32_t StepEnd(void* itr, double* point) {
   double s[3];
-  return qv_GetProgItrFeatLine(itr, 1, s, point) == 0 ? 0 : -1;
+  int32_t ccw = 0;
+  if (qv_GetProgItrFeatLine(itr, 1, s, point) == 0) return 0;
+  if (qv_GetProgItrFeatArcEnds(itr, 1, s, point, &ccw) == 0) return 0;
+  return qv_GetProgItrFeatPoint(itr, 1, point) == 0 ? 0 : -1;
 }
 
 static double Clean(double v) { return fabs(v) < 5e-5 ? 0.0 : v; }
@@ -61,23 +70,22 @@ static int32_t Replay(void) {
   }
   while (qv_ProgIteratorNext(itr) == 0) {
     int32_t op = 0, state = -1;
-    double p[3], minutes = 0;
+    double p[3], minutes = -1;
     OpTrack* t = NULL;
     if (qv_GetProgItrOpNum(itr, 1, &op) != 0 || op < 1) continue;
-    if (qv_GetProgItrFeatState(itr, 1, &state) != 0 || state != 0) continue;
-    if (StepEnd(itr, p) != 0) continue;
-    if (qv_ProgIteratorTime(itr, &minutes) != 0) minutes = -1;
     for (i = 0; i < count; ++i)
       if (ops[i].op == op) t = &ops[i];
     if (!t) {
       if (count == KV_MAX_OPS) continue;
       t = &ops[count++];
       t->op = op;
-      memcpy(t->first, p, sizeof p);
     }
-    ++t->positions;
+    /* The run time of an operation runs to its last position, its moves out included. */
+    if (qv_ProgIteratorTime(itr, &minutes) == 0) t->minutes = minutes;
+    if (qv_GetProgItrFeatState(itr, 1, &state) != 0 || state != 0) continue;
+    if (StepEnd(itr, p) != 0) continue;
+    if (t->positions++ == 0) memcpy(t->first, p, sizeof p);
     memcpy(t->last, p, sizeof p);
-    t->minutes = minutes;
   }
   qv_ProgIteratorDelete(itr);
   for (i = 0; i < count; ++i) {
@@ -102,7 +110,36 @@ static int32_t Replay(void) {
   return 0;
 }
 
+/* The post command: the operation number the post put into KVOP, as a comment line of the
+   program; then the flag the post tests after the call. */
+static int32_t ProbeCommand(const char* text) {
+  double op = -1;
+  char line[64];
+  (void)text;
+  if (qv_GetPostVarD("KVOP", &op) != 0) return -1;
+  snprintf(line, sizeof line, "(KV PROBE OP %d)", (int)lround(op));
+  if (qv_OutputPostLine(line, 0) != 0) return -1;
+  return qv_SetPostVarB("KVSEEN", 1);
+}
+
+/* The post's boolean KVSEEN, read by its name in another letter case. */
+static bool SeenFlag(const char* text) {
+  int32_t v = 0;
+  (void)text;
+  return qv_GetPostVarB("kvseen", &v) == 0 && v == 1;
+}
+
+static void RegisterPostFunctions(void) {
+  const int32_t command = qv_SetPostCommandCallBack("KV_PROBE", &ProbeCommand);
+  const int32_t boolean = qv_SetPostBooleanCallBack("KVSEEN", &SeenFlag);
+  record("post command %d boolean %d", command, boolean);
+}
+
 int32_t dispatch(int32_t code) {
-  if (code == 1) return Replay();
+  if (code == 1) {
+    const int32_t rc = Replay();
+    RegisterPostFunctions();
+    return rc;
+  }
   return -1;
 }
