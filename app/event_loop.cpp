@@ -1,4 +1,5 @@
 #include "app/event_loop.h"
+#include "app/desk_window.h"
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
@@ -208,6 +209,7 @@ bool DispatchOneEvent(EventRecord* event) {
       if (RunEndCause cause; IsRunEndRequest(event->message, &cause)) r = EndRunKeepingChanges(cause);
       else if (event->message == intptr_t(kSplitterPaneMoved)) HandleSplitterNotices();
       else if (event->message == kDeskQuitRequest) r = CloseOpenPart(false, false);
+      else if (event->message == kDeskMouseMove) DeskWindowProc(kWmMouseMove, 0, 0);
       else MainWindowProc(static_cast<uint32_t>(event->message), 0, 0);
       break;
     default:

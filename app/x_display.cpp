@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/desk_window.h"
 #include "app/process_entry.h"
 #include "document/partio/file_dialogs.h"
 #include "platform/file_dialogs.h"
@@ -38,6 +39,8 @@ bool StartXDisplay() {
   hooks.filesDropped = [](const char* const* paths, size_t count) {
     MainWindowProc(WM_DROPFILES, reinterpret_cast<uintptr_t>(OSWinMakeDropHandle(paths, count)), 0);
   };
+  // Pointer moves over the window are the desk window's.
+  hooks.pointerMoved = PostDeskMouseMove;
   SetX11ScreenHooks(hooks);
   std::string error;
   if (!OpenX11Screen(nullptr, &error)) {

@@ -1,4 +1,5 @@
 #include "platform/windows.h"
+#include "platform/window_mouse_moves.h"
 #include "platform/oswin/toolbox_bridge.h"
 #include "platform/native_windows.h"
 
@@ -62,6 +63,12 @@ std::map<WindowPtr, GeomBorder>& Borders() {
 std::map<WindowPtr, int32_t>& Priorities() {
   static std::map<WindowPtr, int32_t> p;
   return p;
+}
+
+// Windows whose flag asks for the mouse's moves over the desk while they are in front.
+std::map<WindowPtr, int16_t>& MouseMoveFlags() {
+  static std::map<WindowPtr, int16_t> m;
+  return m;
 }
 
 bool Live(WindowPtr w) {
@@ -320,6 +327,7 @@ void FreeWindow(WindowPtr w) {
   FreeControlsOf(w);
   Borders().erase(w);
   Priorities().erase(w);
+  MouseMoveFlags().erase(w);
   CallDef(w, wDispose, 0);
   // A definition unregistered while the window lived leaves its record behind.
   if (w->dataHandle) {
@@ -1484,3 +1492,19 @@ void zmk_windows_exit() {
   W().lastFront = nullptr;
   ReleaseBuiltInCursors();
 }
+
+// ---- Mouse moves over the desk ----
+
+void SetWindowMouseMoves(WindowPtr window, int16_t on) {
+  if (!Live(window)) return;
+  if (on != 0) MouseMoveFlags()[window] = on;
+  else MouseMoveFlags().erase(window);
+}
+
+int16_t GetWindowMouseMoves(WindowPtr window) {
+  if (!Live(window)) return 0;
+  const auto it = MouseMoveFlags().find(window);
+  return it == MouseMoveFlags().end() ? 0 : it->second;
+}
+
+bool FrontWindowTracksMouse() { return GetWindowMouseMoves(FrontWindow()) != 0; }

@@ -222,6 +222,7 @@ void Handle(ScreenState& s, const x11link::Input& in) {
     case x11link::Input::kMotion:
       SetState(s, in.state);
       SetMouse(s, Where(in.x, in.y), s.button1);
+      if (s.hooks.pointerMoved) s.hooks.pointerMoved();
       break;
     case x11link::Input::kFocusOut:
       ReleaseEverything(s);

@@ -48,6 +48,8 @@ struct X11ScreenHooks {
   void (*closeRequested)() = nullptr;
   // Files dropped on the window (XDND, "text/uri-list"): the local paths, in the drop's order.
   void (*filesDropped)(const char* const* paths, size_t count) = nullptr;
+  // The pointer moved over the window, the mouse state already at its new place.
+  void (*pointerMoved)() = nullptr;
 };
 void SetX11ScreenHooks(const X11ScreenHooks& hooks);
 
