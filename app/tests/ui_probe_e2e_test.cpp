@@ -2,7 +2,7 @@
 // program: a script opens the demo part and runs the plug-in "ui_probe.so" with its commands 1
 // (the view), 2 (progress, handle map, formatting), 3 (the tile lists with the tile events they
 // raise), 4 and 5 (file, idle and draw procedures registered, the part saved under a new name
-// between them, and what they heard) and 6 (the render played through over a stock block the
+// between them, and what the file and draw procedures heard) and 6 (the render played through over a stock block the
 // plug-in sets); the close at the end raises the file row the plug-in left registered. The answer file
 // equals the golden file; the render's lines say that the uncut stock is the block's volume and
 // the cut one smaller, and that every operation was started and ended once, in program order

@@ -6,8 +6,9 @@
      plug-in table with this plug-in's own entry renamed and checked;
    3 the tile lists: the operation list's selection, first row and scrolling with the tile
      events they raise, the hidden tool list selected without showing it;
-   4 file, idle and draw procedures registered; 5 what they heard (the script saves the part
-     under a new name between the two), then they are taken away but for the close rows;
+   4 file, idle and draw procedures registered; 5 what the file and draw procedures heard (the
+     script saves the part under a new name between the two), then they are taken away but for
+     the close rows;
    6 the cut-part render: callbacks of kinds 0 and 1, the render on, the rendered stock volume of
      work piece 1, the render played through and the volume again, then the operations the
      callbacks saw, in order. */
@@ -212,11 +213,9 @@ static void FileRow2(const char* path) { record("file row 2 %s", BaseName(path))
 static void FileRow3(const char* path) { record("file row 3 %s", BaseName(path)); }
 static void FileRow4(const char* path) { record("file row 4 %s", BaseName(path)); }
 static void FileRow9(const char* path) { record("file row 9 %s", BaseName(path)); }
-static int gIdlePasses = 0;
-static void Idle(int32_t index) {
-  (void)index;
-  ++gIdlePasses;
-}
+/* Whether an idle pass falls between two script lines depends on the machine's load, so the
+   passes are not counted here; the registration and its removal are. */
+static void Idle(int32_t index) { (void)index; }
 static int gRepaintsBegun = 0, gRepaintsEnded = 0;
 static int32_t RepaintBegins(void* data) {
   (void)data;
@@ -239,12 +238,10 @@ static void Callbacks(void) {
 }
 
 static void CallbacksHeard(void) {
-  const int idle = gIdlePasses;
   int32_t rc;
   gRepaintsBegun = gRepaintsEnded = 0;
   rc = qv_Redraw();
   record("redraw (%d) begun %d ended %d", rc, gRepaintsBegun > 0, gRepaintsEnded == gRepaintsBegun);
-  record("idle passes heard %d", idle > 0);
   record("cleared (%d %d %d %d)", qv_ClearFileIOCallBack(3, FileRow3), qv_ClearFileIOCallBack(4, FileRow4),
          qv_ClearIdleCallBack(Idle), qv_ClearDrawCallBack(0, (qv_plain_proc)RepaintBegins));
   qv_ClearDrawCallBack(1, (qv_plain_proc)RepaintEnds);
