@@ -9,6 +9,7 @@
 
 #include "app/dde_manager.h"
 #include "app/document_requests.h"
+#include "app/tests/x_display_fixture.h"
 #include "app/x_display.h"
 #include "platform/events.h"
 #include "platform/quickdraw.h"
@@ -18,37 +19,20 @@
 
 namespace {
 
-class DDEDropX11 : public xtest::XvfbSuite {
+class DDEDropX11 : public xtest::AppXDisplaySuite {
  protected:
   void SetUp() override {
     xtest::XvfbSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const char* old = std::getenv("DISPLAY");
-    savedDisplay_ = old ? old : "";
-    setenv("DISPLAY", server_->display().c_str(), 1);
-    InitGraf();
-    InitWindows();
-    Rect device{0, 0, 240, 320};
-    ASSERT_EQ(SetMainDeviceBounds(&device), noErr);
+    StartToolbox();
+    if (HasFatalFailure()) return;
     ResetDocumentRequests();  // start-up not ended: the request is held, and can be read back
-    ASSERT_TRUE(StartXDisplay());
-    std::string error;
-    ASSERT_TRUE(client_.Connect(server_->display(), &error)) << error;
-    window_ = GetX11WindowId();
-    ASSERT_NE(window_, 0u);
+    OpenXDisplay();
   }
   void TearDown() override {
     if (server_ == nullptr) return;
-    StopXDisplay();
-    SetX11ScreenHooks({});
-    ResetDocumentRequests();
-    setenv("DISPLAY", savedDisplay_.c_str(), 1);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
+    CloseXDisplay([] { ResetDocumentRequests(); });
   }
-  xtest::XClient client_;
-  uint32_t window_ = 0;
-  std::string savedDisplay_;
 };
 
 TEST_F(DDEDropX11, ADroppedPartBecomesADroppedFileRequest) {

@@ -11,6 +11,7 @@
 
 #include "app/event_loop.h"
 #include "app/window_table.h"
+#include "app/tests/x_display_fixture.h"
 #include "app/x_display.h"
 #include "app_test_support.h"
 #include "platform/events.h"
@@ -170,36 +171,24 @@ TEST_F(DeskWindowTest, PointerMovesReachTheCallbacksThroughTheEventLoopOnceForAl
 }
 
 // The pointer moving over the program's X window (Xvfb) is a move over the desk.
-class DeskWindowX11 : public xtest::XvfbSuite {
+class DeskWindowX11 : public xtest::AppXDisplaySuite {
  protected:
   void SetUp() override {
     xtest::XvfbSuite::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    const char* old = std::getenv("DISPLAY");
-    savedDisplay_ = old ? old : "";
-    setenv("DISPLAY", server_->display().c_str(), 1);
-    InitGraf();
-    InitWindows();
-    Rect device{0, 0, 240, 320};
-    ASSERT_EQ(SetMainDeviceBounds(&device), noErr);
+    StartToolbox();
+    if (HasFatalFailure()) return;
     ClearCallbackLists();
     FlushEvents(everyEvent, 0);
     gHeard.clear();
-    ASSERT_TRUE(StartXDisplay());
-    std::string error;
-    ASSERT_TRUE(client_.Connect(server_->display(), &error)) << error;
-    window_ = GetX11WindowId();
-    ASSERT_NE(window_, 0u);
+    OpenXDisplay();
   }
   void TearDown() override {
     if (server_ == nullptr) return;
-    StopXDisplay();
-    SetX11ScreenHooks({});
-    DropWindows();
-    ClearCallbackLists();
-    setenv("DISPLAY", savedDisplay_.c_str(), 1);
-    FlushEvents(everyEvent, 0);
-    QDShutdown();
+    CloseXDisplay([] {
+      DropWindows();
+      ClearCallbackLists();
+    });
   }
   // Loop passes until a callback heard a move, or 10 s pass.
   static bool HeardWithin() {
@@ -210,9 +199,6 @@ class DeskWindowX11 : public xtest::XvfbSuite {
     }
     return !gHeard.empty();
   }
-  xtest::XClient client_;
-  uint32_t window_ = 0;
-  std::string savedDisplay_;
 };
 
 TEST_F(DeskWindowX11, APointerMoveOverTheWindowReachesTheKindSevenCallbacks) {
