@@ -179,13 +179,7 @@ class PostDebugger : public posttest::PostRunTest {
   // The part with operation 1 and the run set up on it; the run then stands before its first
   // record.
   void StartRun() {
-    part_.Open(dir_);
-    posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
-    PostIteratorHooks hooks;
-    hooks.InitPostItrData = [] { return int32_t(1); };
-    hooks.ClearPostItrData = [] {};
-    hooks.GetPostProgItrErrors = []() -> const CErrList* { return nullptr; };
-    SetPostIteratorHooks(hooks);
+    OpenOneOperationPart();
     auto settings = std::make_shared<PostingSettings>();
     settings->PostProcessorFile = PostFileInfo::FromPath((dir_ / "debug.post").string());
     settings->OutputFiles[1] = PostFileInfo::FromPath((dir_ / "PART.NC").string());

@@ -43,6 +43,17 @@ class PostRunTest : public ::testing::Test {
     qvi_SetSilent(0);
     SetScriptRunning(false);
   }
+  // Operation 1 of the run folder's part, a straight path at Z 1, and the iterator hooks of a
+  // run over it (no iterator data to make, no errors).
+  void OpenOneOperationPart() {
+    part_.Open(dir_);
+    PostedPart::AddOp(1, PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
+    PostIteratorHooks hooks;
+    hooks.InitPostItrData = [] { return int32_t(1); };
+    hooks.ClearPostItrData = [] {};
+    hooks.GetPostProgItrErrors = []() -> const CErrList* { return nullptr; };
+    SetPostIteratorHooks(hooks);
+  }
   void CloseRunFolder() {
     if (Korvanex::PostEngine::PostFormPtr()) PostCleanup();
     ClearPostCallBacks();

@@ -200,13 +200,7 @@ TEST_F(PostingApi, APlugInsPostCommandReadsAndWritesDuringARun) {
   gLines.clear();
   ASSERT_EQ(qv_SetPostCallBack(6, &FollowLines), 0);
   ASSERT_EQ(qv_SetPostCommandCallBack("KV_PROBE", &Probe), 0);
-  part_.Open(dir_);
-  posttest::PostedPart::AddOp(1, posttest::PostedPart::Info(0, 1), 1, {{0, 0, 1}, {1, 0, 1}});
-  PostIteratorHooks hooks;
-  hooks.InitPostItrData = [] { return int32_t(1); };
-  hooks.ClearPostItrData = [] {};
-  hooks.GetPostProgItrErrors = []() -> const CErrList* { return nullptr; };
-  SetPostIteratorHooks(hooks);
+  OpenOneOperationPart();
   // "%", the plug-in's command by name (707 with its literal), then "M30".
   auto def = std::make_shared<PostProcessor>();
   def->literals = {"%", "kv_probe", "M30"};
