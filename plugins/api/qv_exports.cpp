@@ -2386,6 +2386,12 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_RenderMillFormTool),
     // The hole tab's segment titles.
     KV_QV_EXPORT(qv_CreateHFSegmentPopUpItem),
+    // Solid files through the modeller's database import.
+    KV_QV_EXPORT(qv_ImportParasolidFile),
+    KV_QV_EXPORT(qv_ImportParasolidFileEx),
+    KV_QV_EXPORT(qv_ImportSolidEdgeFile),
+    KV_QV_EXPORT(qv_ImportSolidWorksFile),
+    KV_QV_EXPORT(qv_ImportParaBody),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4941,6 +4941,23 @@ int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, cons
    text. */
 int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch, char* text);
 
+/* Solid files through the modeller's database import, its messages silenced and its error state
+   cleared before and after: our body file (qv_ImportParasolidFile; qv_ImportParasolidFileEx with
+   kind 0) becomes solids in the part's import CS. A real Parasolid file, its kinds 1 and 2, and
+   SolidEdge and SolidWorks files cannot be read here: the user is told the format is not
+   available. -1 without a part, for a null or empty path, a file that cannot be read or whenever
+   the modeller reports an error; else 0. The third argument of qv_ImportParasolidFileEx is not
+   used. */
+int32_t qv_ImportParasolidFile(const char* path);
+int32_t qv_ImportParasolidFileEx(const char* path, int32_t kind, int32_t ignored);
+int32_t qv_ImportSolidEdgeFile(const char* path);
+int32_t qv_ImportSolidWorksFile(const char* path);
+/* The bodies the modeller's database holds under key, as new solids in the part CS like work
+   piece 1's working CS (else the current CS), their faces selected; the solid selection is
+   emptied first. -1 without a part or when the modeller reports an error (always here: this
+   modeller keeps no keyed bodies), -2 when no body came; else 0. */
+int32_t qv_ImportParaBody(int32_t key);
+
 #ifdef __cplusplus
 }
 #endif

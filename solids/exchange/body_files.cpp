@@ -29,13 +29,31 @@ namespace {
 
 constexpr int32_t kUndoImport = 10;
 
-std::string DefaultBodyName() {
+// The file kinds the modeller's database import knows, by the format's name; only kind 0, our
+// own body file, is read here.
+const char* BodyFileFormat(int32_t fileKind) {
+  switch (fileKind) {
+    case 1: return "SolidEdge";
+    case 2: return "SolidWorks";
+    default: return "Parasolid";
+  }
+}
+
+// A refused import leaves the modeller's error state saying why, for the callers that answer by
+// it (the plug-in functions); the user has been told already, so the error hook stays quiet.
+void RefuseImport(int error) {
+  const int silent = BiErrorSilent(1);
+  BiErrorSet(error);
+  BiErrorSilent(silent);
+}
+
+}  // namespace
+
+std::string DefaultImportedBodyName() {
   char buf[256];
   getlocalresstr(buf, 41, 12);
   return buf[0] ? std::string(buf) : std::string("Imported body");
 }
-
-}  // namespace
 
 void ReportFormatNotAvailable(const char* format) {
   char text[512];
@@ -136,14 +154,19 @@ int32_t AddImportedBody(CBiId body, const char* name, const ImportBodyPlacement&
 
 bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* added) {
   if (added) *added = 0;
-  if (!path || !*path) return true;
+  if (!path || !*path) {
+    RefuseImport(kBiErrBadArgument);
+    return true;
+  }
   if (fileKind != 0) {
-    ReportFormatNotAvailable("Parasolid");
+    ReportFormatNotAvailable(BodyFileFormat(fileKind));
+    RefuseImport(kBiErrNotAvailable);
     return true;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     KvLogInfo("\"%s\": the body file cannot be read", path);
+    RefuseImport(kBiErrBadArgument);
     return true;
   }
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -171,14 +194,14 @@ bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* a
   std::vector<int32_t> solids, results;
   int32_t group = 0, left = 0;
   size_t groupStart = 0;
-  std::string groupName = DefaultBodyName(), groupComment;
+  std::string groupName = DefaultImportedBodyName(), groupComment;
   for (size_t k = 0; k < ids.size(); ++k) {
     if (names && left == 0) {
       int32_t count = 0;
       if (ReadImportGroup(names, group++, groupName, groupComment, count)) {
         left = std::max(count, 1);
       } else {
-        groupName = DefaultBodyName();
+        groupName = DefaultImportedBodyName();
         groupComment.clear();
         left = 1;
       }

@@ -25,7 +25,10 @@ int32_t UniteImportGroup(const std::vector<int32_t>& solids, size_t first, size_
 // Adds every body of the file as a solid (file kind 0: our body file). A file that is not one
 // of ours, and the other file kinds, tell the user that the format is not available here and
 // change nothing. Always true; added (when given) gets how many solids the file gave, so that
-// the clean-up after it never touches a selection the import did not make.
+// the clean-up after it never touches a selection the import did not make. A refused import
+// leaves the modeller's error state set (BiError): kBiErrNotAvailable for the other kinds,
+// kBiErrDatabaseForeign for a file not of ours, kBiErrBadArgument for no path or a file that
+// cannot be read, else the modeller's own number.
 bool ImportBodyFile(const char* path, int32_t fileKind, Handle names, int32_t* added = nullptr);
 
 // Where imported bodies go: read in the base CS of work piece 1, placed in the import CS.
@@ -40,6 +43,9 @@ ImportBodyPlacement GetImportBodyPlacement();
 // with a names block (else as a plain import).
 int32_t AddImportedBody(CBiId body, const char* name, const ImportBodyPlacement& placement,
                         bool fileImport);
+
+// The name an imported body's solid gets when nothing names it (string 12 of list 41).
+std::string DefaultImportedBodyName();
 
 // The part's import CS: the CS like the base CS of work piece 1 (its lathe base CS on a lathe
 // work piece), else the first CS that may not be modified.

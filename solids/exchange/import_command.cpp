@@ -336,6 +336,10 @@ const ImportDialogState& LastImportDialogState() { return gDialog; }
 bool IsImportFromPluginApi() { return gFromPluginApi; }
 void SetImportFromPluginApi(bool on) { gFromPluginApi = on; }
 
+bool ImportSolidFile(const char* path, int32_t kind, Handle names) {
+  return ImportBodyFile(path, kind, names);
+}
+
 void ImportFileOfKind(ConstStr255Param name, int16_t volume, Handle names) {
   const std::string file = Counted(name);
   const std::string path = MakeFilePath(name, volume);

@@ -78,6 +78,11 @@ int32_t ImportFileAsNew(ConstStr255Param name, int16_t volume, bool asNew);
 int32_t OpenOrImportWithHandler(ConstStr255Param name, int16_t volume, int32_t handler, bool asNew);
 // The dispatcher by the current kind; names: the names block of a body file, or null.
 void ImportFileOfKind(ConstStr255Param name, int16_t volume, Handle names);
+// A solid file of a modeller file kind into the open part through the modeller's database
+// import (ImportBodyFile): 0 our body file, 1 SolidEdge, 2 SolidWorks, 3 and 4 the Parasolid
+// variants, of which only kind 0 is read here. Always true; a refused import leaves the
+// modeller's error state set, which the plug-in functions answer by.
+bool ImportSolidFile(const char* path, int32_t kind, Handle names);
 // 0, -1 (refused), -2 (no usable kind for any extension of the name, or options cancelled),
 // -3 (a part file or file package: opened, not imported).
 int32_t ImportFileByPath(const char* path);

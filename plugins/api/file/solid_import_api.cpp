@@ -3,11 +3,17 @@
 #include <cstring>
 
 #include "document/part_io.h"
+#include "geometry/coord_systems.h"
+#include "geometry/cs_find.h"
+#include "geometry/machine_cs.h"
 #include "platform/events.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/body_interface.h"
+#include "solids/exchange/body_files.h"
+#include "solids/exchange/import_command.h"
 #include "solids/exchange/sat_exchange.h"
 #include "solids/exchange/import_kinds.h"
+#include "solids/selection/solid_list.h"
 
 namespace {
 
@@ -36,6 +42,23 @@ int32_t EditOptions(Edit edit) {
   EncodeSolidImportOptions(o, b);
   SetSolidImportOptions(b);
   return 0;
+}
+
+// A solid file of a modeller file kind: the modeller's own messages stay quiet and its error
+// state, cleared before and after, is the answer.
+int32_t ImportSolidFileForPlugin(const char* path, int32_t kind) {
+  BiSilence silence;
+  BiErrorSet(0);
+  // Solids need a part to go into.
+  if (!path || !*path || !rPart.open) return -1;
+  int error = 0;
+  {
+    ImportSolidFile(path, kind, nullptr);
+    error = BiError();
+    ZMKXFlushWinEvents(0xFFFF);
+  }
+  BiErrorSet(0);
+  return error != 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -99,4 +122,53 @@ int32_t qv_ImportAcisFile(const char* path, double scale, int32_t convert, int32
   }
   ZMKXFlushWinEvents(0xFFFF);
   return rc;
+}
+
+// ---- Body files and the modeller's database ----
+
+int32_t qv_ImportParasolidFile(const char* path) { return qv_ImportParasolidFileEx(path, 0, 1); }
+
+int32_t qv_ImportParasolidFileEx(const char* path, int32_t kind, int32_t) {
+  return ImportSolidFileForPlugin(path, kind == 1 ? 3 : kind == 2 ? 4 : 0);
+}
+
+int32_t qv_ImportSolidEdgeFile(const char* path) { return ImportSolidFileForPlugin(path, 1); }
+int32_t qv_ImportSolidWorksFile(const char* path) { return ImportSolidFileForPlugin(path, 2); }
+
+int32_t qv_ImportParaBody(int32_t key) {
+  if (!rPart.open) {
+    BiErrorSet(0);
+    return -1;
+  }
+  CBiId body{};
+  int error = 0;
+  {
+    BiSilence silence;
+    BiErrorSet(0);
+    // The database's keyed bodies come from no block of the caller's: the key alone names them.
+    body = BiDatabaseImportBody(nullptr, 0, key);
+    error = BiError();
+  }
+  BiErrorSet(0);
+  CSolidList& selection = GetSolidSelectList();
+  selection.Clear(true);
+  if (error != 0) {
+    if (uint64_t(body) != 0) BiBodyDestroy(body);
+    return -1;
+  }
+  if (uint64_t(body) == 0) return -2;
+  // The bodies are read in the base CS of work piece 1 and go to the part CS like its working
+  // CS, or the current CS when the part has none.
+  ImportBodyPlacement placement;
+  placement.base = WPStdCS(1, kStdXY);
+  CSMatchRec found;
+  if (placement.base) FindCSLikeCS(found, placement.base, 0);
+  placement.target = found.cs ? found.cs : GetCurCS();
+  if (const trMatrix* m = GetMatrixCSToCS(placement.base, placement.target, true)) {
+    placement.move = *m;
+    placement.moves = m->cls != 0;
+  }
+  const int32_t solid = AddImportedBody(body, DefaultImportedBodyName().c_str(), placement, false);
+  if (solid > 0) selection.AddBody(solid, true);
+  return 0;
 }
