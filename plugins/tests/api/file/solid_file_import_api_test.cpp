@@ -77,23 +77,23 @@ TEST_F(SolidFileImportApi, OurBodyFileComesInAndEveryOtherFormatIsRefusedWithNot
     int32_t kind;      // qv_ImportParasolidFileEx's kind, qv_ImportParaBody's key
     int32_t result;
     size_t added;  // live solids the call made
-    size_t told;   // "cannot be read on this system" boxes
+    const char* told;  // the format the user is told cannot be read, or null
   } const cases[] = {
-      {"the body file", kPara, ours_.c_str(), 0, 0, 1, 0},
-      {"the body file, kind 0", kParaEx, ours_.c_str(), 0, 0, 1, 0},
-      {"the body file, a kind outside 1 and 2 reads as 0", kParaEx, ours_.c_str(), 7, 0, 1, 0},
-      {"Parasolid kind 1", kParaEx, ours_.c_str(), 1, -1, 0, 1},
-      {"Parasolid kind 2", kParaEx, ours_.c_str(), 2, -1, 0, 1},
-      {"a SolidEdge file", kSolidEdge, ours_.c_str(), 0, -1, 0, 1},
-      {"a SolidWorks file", kSolidWorks, ours_.c_str(), 0, -1, 0, 1},
-      {"a real transmit file", kPara, foreign_.c_str(), 0, -1, 0, 1},
-      {"a real transmit file, kind 0", kParaEx, foreign_.c_str(), 0, -1, 0, 1},
-      {"no such file", kPara, missing.c_str(), 0, -1, 0, 0},
-      {"a null path", kPara, nullptr, 0, -1, 0, 0},
-      {"an empty path", kParaEx, "", 0, -1, 0, 0},
-      {"a null SolidEdge path", kSolidEdge, nullptr, 0, -1, 0, 0},
-      {"a null SolidWorks path", kSolidWorks, nullptr, 0, -1, 0, 0},
-      {"a keyed body", kParaBody, nullptr, 1, -1, 0, 0},
+      {"the body file", kPara, ours_.c_str(), 0, 0, 1, nullptr},
+      {"the body file, kind 0", kParaEx, ours_.c_str(), 0, 0, 1, nullptr},
+      {"the body file, a kind outside 1 and 2 reads as 0", kParaEx, ours_.c_str(), 7, 0, 1, nullptr},
+      {"Parasolid kind 1", kParaEx, ours_.c_str(), 1, -1, 0, "Parasolid"},
+      {"Parasolid kind 2", kParaEx, ours_.c_str(), 2, -1, 0, "Parasolid"},
+      {"a SolidEdge file", kSolidEdge, ours_.c_str(), 0, -1, 0, "SolidEdge"},
+      {"a SolidWorks file", kSolidWorks, ours_.c_str(), 0, -1, 0, "SolidWorks"},
+      {"a real transmit file", kPara, foreign_.c_str(), 0, -1, 0, "Parasolid"},
+      {"a real transmit file, kind 0", kParaEx, foreign_.c_str(), 0, -1, 0, "Parasolid"},
+      {"no such file", kPara, missing.c_str(), 0, -1, 0, nullptr},
+      {"a null path", kPara, nullptr, 0, -1, 0, nullptr},
+      {"an empty path", kParaEx, "", 0, -1, 0, nullptr},
+      {"a null SolidEdge path", kSolidEdge, nullptr, 0, -1, 0, nullptr},
+      {"a null SolidWorks path", kSolidWorks, nullptr, 0, -1, 0, nullptr},
+      {"a keyed body", kParaBody, nullptr, 1, -1, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +115,13 @@ TEST_F(SolidFileImportApi, OurBodyFileComesInAndEveryOtherFormatIsRefusedWithNot
     EXPECT_EQ(BiErrorSilent(1), 0) << "the silence is put back";
     EXPECT_EQ(rc, c.result);
     EXPECT_EQ(BiError(), 0) << "the error state is cleared";
-    EXPECT_EQ(NotAvailableBoxes(), c.told);
-    EXPECT_EQ(OSKMessageBoxLog().size(), c.told) << "no message of the modeller's";
+    // One box, the user's word that the format is not there; no message of the modeller's.
+    ASSERT_EQ(OSKMessageBoxLog().size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_EQ(NotAvailableBoxes(), 1u);
+      EXPECT_NE(OSKMessageBoxLog()[0].text.find(std::string("The ") + c.told + " format"), std::string::npos)
+          << OSKMessageBoxLog()[0].text;
+    }
     EXPECT_EQ(uint64_t(GetSolidBiId(mine_)), mineBody);
     EXPECT_TRUE(IsSolidLive(mine_));
     const std::vector<int32_t> after = Live();
