@@ -40,7 +40,8 @@ const char* BodyFileFormat(int32_t fileKind) {
 }
 
 // A refused import leaves the modeller's error state saying why, for the callers that answer by
-// it (the plug-in functions); the user has been told already, so the error hook stays quiet.
+// it (the plug-in functions); the import tells the user itself (an alert or the log), so the
+// error hook stays quiet.
 void RefuseImport(int error) {
   const int silent = BiErrorSilent(1);
   BiErrorSet(error);

@@ -51,12 +51,9 @@ int32_t ImportSolidFileForPlugin(const char* path, int32_t kind) {
   BiErrorSet(0);
   // Solids need a part to go into.
   if (!path || !*path || !rPart.open) return -1;
-  int error = 0;
-  {
-    ImportSolidFile(path, kind, nullptr);
-    error = BiError();
-    ZMKXFlushWinEvents(0xFFFF);
-  }
+  ImportSolidFile(path, kind, nullptr);
+  const int error = BiError();
+  ZMKXFlushWinEvents(0xFFFF);
   BiErrorSet(0);
   return error != 0 ? -1 : 0;
 }
