@@ -7,6 +7,7 @@
 #include "plugins/api/api_op_support.h"
 #include "plugins/api/hole/hole_groups_api.h"
 #include "plugins/api/hole/hole_import_api.h"
+#include "plugins/api/hole/hole_segment_text.h"
 #include "plugins/api/hole/hole_type_api.h"
 #include "toolkit/items/item_values.h"
 #include "ui/processdlg/proc_popups.h"
@@ -47,4 +48,6 @@ void WireApiSupport() {
   InstallHoleModuleHooks();
   // The Import command and the import handlers set how a hole import meets the part's holes.
   InstallHoleImportOption();
+  // The drilling dialog's hole tab titles its segment menus as plug-ins get the titles.
+  InstallHoleSegmentMenuTitles();
 }

@@ -4614,7 +4614,10 @@ int32_t qv_DrawOneHoleFeature(int32_t hole);
 int32_t qv_DrawAllHoleFeatures(void);
 /* The profiler's path at index read as a hole: its circle's centre and radius; the codes of
    qv_GetProfilerCircle (-1 no part, -2 a null pointer, -3 the profiler off, -4 a bad index), -5
-   when the path is not a hole. */
+   when the path is not a hole. A hole is an island of the profile (material round it) of one
+   or two circle elements, the last one's circle given; index counts the paths in the profiler's
+   sorted order (the order they were made in or their selection last changed), not in path-list
+   order. */
 int32_t qv_GetProfilerHole(int32_t index, double* centre3, double* radius);
 /* Groups are numbered from 1; a deleted group's number is given to the next new group. Names
    hold 1 to 63 characters (-1 on create, -3 on rename); a group that is not live -1. */

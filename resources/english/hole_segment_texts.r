@@ -20,3 +20,13 @@ resource 'STR#' (160, "Hole segment titles") {
 		"Segment %d: counterbore dia %.3f mm"
 	}
 };
+
+resource 'MENU' (63, "Hole segments") {
+	63,
+	textMenuProc,
+	allEnabled,
+	enabled,
+	"Segment",
+	{	/* array: 0 elements */
+	}
+};

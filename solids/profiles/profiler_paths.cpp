@@ -152,6 +152,15 @@ int32_t SelectedProfilerPathCount() {
 }
 
 bool IsProfilerPathOuter(int32_t i) { return Active() && ValidIndex(i) && g_paths[size_t(i)].outer != 0; }
+bool IsProfilerPathHole(int32_t i) { return Active() && ValidIndex(i) && g_paths[size_t(i)].outer == 0; }
+
+std::vector<int32_t> ProfilerPathsInSequence() {
+  std::vector<int32_t> order(g_paths.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = int32_t(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [](int32_t a, int32_t b) { return g_paths[size_t(a)].sequence < g_paths[size_t(b)].sequence; });
+  return order;
+}
 
 void SetProfilerPathSelected(int32_t i, bool flag) {
   if (!Active() || !ValidIndex(i)) return;

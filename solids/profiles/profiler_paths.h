@@ -123,6 +123,13 @@ int32_t SelectedProfilerPathCount();
 // selected or not: the wizards' "is there geometry to work on" (not AnyProfilerPathSelected).
 bool ProfilerHasProfile();
 bool IsProfilerPathOuter(int32_t i);
+// The profiler's hole flag: the path is an island of its section (its outer byte clear), a loop
+// with the solid's material round it, as the section of a drilled hole is. False while inactive
+// and for an index outside the list.
+bool IsProfilerPathHole(int32_t i);
+// The list's places in the profiler's sorted order: by ascending sequence number, the order the
+// selection block is written in (selections renumber paths without moving them in the list).
+std::vector<int32_t> ProfilerPathsInSequence();
 void SetProfilerPathSelected(int32_t i, bool flag);
 void UnselectAllProfilerPaths();
 bool GetProfilerPathRef(int32_t i, ProfilerRef* out);

@@ -414,7 +414,16 @@ bool GetProfilerCircle(int32_t index, CFeature* out) {
   return true;
 }
 
-bool GetProfilerHole(int32_t, CFeature*) { return false; }
+bool GetProfilerHole(int32_t index, CFeature* out) {
+  // The index counts in the profiler's sorted order, not the list's.
+  const std::vector<int32_t> order = ProfilerPathsInSequence();
+  if (index < 0 || index >= int32_t(order.size())) return false;
+  const int32_t path = order[size_t(index)];
+  CFeature last;
+  if (!IsProfilerPathHole(path) || !IsCircleProfilerPath(path, &last)) return false;
+  if (out) *out = last;
+  return true;
+}
 
 int32_t ProfilerApiGetFeature(bool hole, int32_t index, double centre[3], const CFeature** data) {
   if (!PartOpen()) return -1;

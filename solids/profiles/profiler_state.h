@@ -121,8 +121,9 @@ int32_t ProfilerApiPathOuter(int32_t index, int32_t* outer);
 int32_t ProfilerApiPathSelected(int32_t index, int32_t* selected);
 int32_t ProfilerApiSetPathSelected(int32_t index, int32_t flag);
 // Path `index` read as a circle: a path of one closed circle element, copied to *out; false for
-// any other path (or an index outside the list). As a hole: the profile paths hold toolpath
-// elements, which have no hole kind, so no path reads as one.
+// any other path (or an index outside the list). As a hole: the path at `index` of the list in
+// its sorted order (ProfilerPathsInSequence) when it carries the hole flag (IsProfilerPathHole)
+// and holds one or two elements, all circles; *out the last of them.
 bool GetProfilerCircle(int32_t index, CFeature* out);
 bool GetProfilerHole(int32_t index, CFeature* out);
 // Path `index` as a circle (or, with hole, a hole): the path readers' codes (-1 no part, -2 a

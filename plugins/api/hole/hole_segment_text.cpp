@@ -6,6 +6,7 @@
 
 #include "plugins/api/qv_plugin.h"
 #include "services/alerts.h"
+#include "ui/processdlg/hole_segment_menu.h"
 
 namespace {
 
@@ -97,4 +98,10 @@ int32_t HoleSegmentText(int32_t hole, int32_t segment, int32_t inch, char* text)
 
 extern "C" int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch, char* text) {
   return HoleSegmentText(hole, segment, inch, text);
+}
+
+void InstallHoleSegmentMenuTitles() {
+  HoleSegmentMenuHooks hooks = GetHoleSegmentMenuHooks();
+  hooks.segmentTitle = &HoleSegmentText;
+  SetHoleSegmentMenuHooks(hooks);
 }

@@ -22,3 +22,7 @@ constexpr int16_t kHoleSegmentTitles = 160;
 // read (bad hole or segment number, or no part units); -2 for a segment of a shape outside 1 to 3
 // (no title, text empty); -3 for a null text.
 int32_t HoleSegmentText(int32_t hole, int32_t segment, int32_t inch, char* text);
+
+// The hole feature tab's segment menus (ui/processdlg/hole_segment_menu.h) take their entries'
+// titles from HoleSegmentText; once at start-up.
+void InstallHoleSegmentMenuTitles();

@@ -13,6 +13,7 @@
 #include "document/opcreate/proc_geo_sources.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/store/stored_path.h"
+#include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
@@ -246,6 +247,81 @@ TEST_F(OcctProfiles, ASelectionOfABaggedSolidBringsItBack) {
   EXPECT_TRUE(OnCircle(selected[0].second, 60, 6, 0));
   EXPECT_EQ(ProfilerPathSolid(selected[1].second), boss_);
   EXPECT_TRUE(OnRectangle(selected[1].second, 0, 20, 15));
+}
+
+// The profiler's hole flag: an island of a section is a hole. The through hole's circle reads
+// as a hole at every depth of the block, the blind hole's only above its bottom, each with the
+// centre and radius it was drilled with; the boss's circle, an outer boundary, is a circle path
+// but no hole, and the rectangles are neither. The hole query counts in the profiler's sorted
+// order, so a path selected last is the last there.
+TEST_F(OcctProfiles, TheIslandCirclesOfASectionReadAsItsHoles) {
+  // At x = 120 a block of the same size with a blind hole of radius 4 from its top (z = 10)
+  // down to z = 0.
+  SolidRec r;
+  r.cs = 1;
+  const CBiId blindBody = BiBoolean(BiPrimitiveBlock({0.1, -0.015, -0.01}, {0.14, 0.015, 0.01}),
+                                    Cylinder(0.12, 0, 0, 0.02, 0.004), 3);
+  ASSERT_NE(uint64_t(blindBody), 0u);
+  r.bodyId = uint64_t(blindBody);
+  const int32_t blind = AddSolidToList(r, "blind");
+  SetProfilerMode(1);
+
+  // Centre X and radius of each hole the plug-in body finds, in its order; -5 for every other
+  // path, and every hole's centre on the block's axis line at the plane.
+  auto holes = [] {
+    std::vector<std::pair<double, double>> out;
+    for (int32_t k = 0; k < ProfilerPathCount(); ++k) {
+      double c[3] = {-1, -1, -1};
+      const CFeature* f = nullptr;
+      const int32_t code = ProfilerApiGetFeature(true, k, c, &f);
+      if (code == -5) continue;
+      EXPECT_EQ(code, 0) << k;
+      if (code != 0 || !f) continue;
+      EXPECT_NEAR(c[1], 0, 1e-6) << k;
+      EXPECT_NEAR(c[2], 0, 1e-6) << k;
+      out.emplace_back(c[0], f->u.std_feat.feat_type.acircle.radius);
+    }
+    return out;
+  };
+  auto near = [](const std::vector<std::pair<double, double>>& got, const std::vector<std::pair<double, double>>& want) {
+    if (got.size() != want.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i].first - want[i].first) > 1e-6 || std::fabs(got[i].second - want[i].second) > 1e-6)
+        return false;
+    return true;
+  };
+  const struct {
+    double depth;
+    std::vector<std::pair<double, double>> want;
+  } cases[] = {
+      {5, {{60, 6}, {120, 4}}},  // both holes
+      {-5, {{60, 6}}},           // below the blind hole's bottom
+      {18, {}},                  // the boss alone: its circle is outer
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.depth);
+    SetProfilerDepth(k.depth);
+    UpdateProfiles();
+    EXPECT_TRUE(near(holes(), k.want));
+  }
+  ASSERT_EQ(ProfilerPathCount(), 1);
+  EXPECT_TRUE(IsCircleProfilerPath(0, nullptr));
+  EXPECT_FALSE(IsProfilerPathHole(0));
+
+  // At depth 5 the through hole's circle, selected, moves to the end of the sorted order.
+  SetProfilerDepth(5);
+  UpdateProfiles();
+  int32_t through = -1;
+  for (int32_t i : PathsOf(holed_))
+    if (OnCircle(i, 60, 6, 0)) through = i;
+  ASSERT_GE(through, 0);
+  EXPECT_TRUE(IsProfilerPathHole(through));
+  ASSERT_EQ(PathsOf(blind).size(), 2u);
+  SetProfilerPathSelected(through, true);
+  EXPECT_TRUE(near(holes(), {{120, 4}, {60, 6}}));
+  CFeature last;
+  ASSERT_TRUE(GetProfilerHole(ProfilerPathCount() - 1, &last));
+  EXPECT_NEAR(last.u.std_feat.feat_type.acircle.radius, 6, 1e-6);
 }
 
 // Mode 3: the silhouette of what lies below the plane, seen from above. At depth 0 and above

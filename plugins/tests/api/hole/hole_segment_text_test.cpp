@@ -15,6 +15,7 @@
 #include "plugins/api/qv_exports.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/api/hole/hole_test_support.h"
+#include "ui/processdlg/hole_segment_menu.h"
 
 namespace {
 
@@ -215,6 +216,22 @@ TEST(HoleSegmentTitleExport, PlugInsFindIt) {
     if (std::strcmp(rows[i].name, "qv_CreateHFSegmentPopUpItem") == 0)
       found = rows[i].address == reinterpret_cast<void (*)()>(&qv_CreateHFSegmentPopUpItem);
   EXPECT_TRUE(found);
+}
+
+// The hole feature tab's segment menus, once the titles are installed, list these titles: in
+// the hole's own units, without the segments that have none.
+TEST_F(HoleSegmentTitles, TheHoleTabsSegmentMenusTakeTheseTitles) {
+  HoleSegmentMenuHooks before = GetHoleSegmentMenuHooks();
+  SetHoleSegmentMenuHooks(HoleSegmentMenuHooks{});
+  const int32_t h = HoleOf({{1, 1, 0, 10, 10, 0, 10}, {1, 5, 0, 10, 10, 10, 20}, {2, 1, 1.27, 6.35, 6.35, 20, 30}});
+  EXPECT_TRUE(HoleSegmentMenuTitles(h).empty());
+  InstallHoleSegmentMenuTitles();
+  rPart.info.units = 0;
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(HoleSegmentMenuTitles(h), (Texts{"F5 1 10.0000", "F3 3 1.2700"}));
+  GetHoleRec(h)->isInch = 1;
+  EXPECT_EQ(HoleSegmentMenuTitles(h), (Texts{"F4 1 0.3937 %", "F2 3 20.0000"}));
+  SetHoleSegmentMenuHooks(before);
 }
 
 }  // namespace

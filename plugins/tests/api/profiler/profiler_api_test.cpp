@@ -53,12 +53,31 @@ CFeature Arc(TPt3d c, double r, double a0, double a1, int32_t tag) {
   return f;
 }
 
-// A circle about c of n arcs.
-void ArcsPath(TPt3d c, double r, int n, int32_t tag) {
+// A circle about c of n arcs, an outer boundary or (outer 0) an island of its section.
+void ArcsPath(TPt3d c, double r, int n, int32_t tag, uint8_t outer = 1) {
   CPath p;
   p.open(2, -1);
   for (int i = 0; i < n; ++i) p.append(Arc(c, r, 2 * kPi * i / n, 2 * kPi * (i + 1) / n, tag + i));
-  AddProfilerPath(1, p, 1);
+  AddProfilerPath(1, p, outer);
+}
+
+void SquarePath(double x0, double size, int32_t tag, uint8_t outer) {
+  CPath sq;
+  sq.open(2, -1);
+  const TPt3d c[4] = {{x0, 0, 0}, {x0 + size, 0, 0}, {x0 + size, size, 0}, {x0, size, 0}};
+  for (int e = 0; e < 4; ++e) sq.append(Line(c[e], c[(e + 1) % 4], tag + e));
+  AddProfilerPath(1, sq, outer);
+}
+
+// A section with islands: a square round them all, island circles of one, two and three arcs,
+// an island square, and an outer circle (a boss standing free).
+void ComputeWithIslands() {
+  SquarePath(0, 100, 10, 1);
+  ArcsPath({30, 5, 0}, 2, 1, 20, 0);
+  ArcsPath({50, 5, -1}, 3, 2, 30, 0);
+  ArcsPath({70, 5, 0}, 4, 3, 40, 0);
+  SquarePath(80, 5, 50, 0);
+  ArcsPath({120, 5, 0}, 1.5, 1, 60, 1);
 }
 
 void Compute() {
@@ -281,9 +300,9 @@ TEST_F(ProfilerApi, OutlineSettingsAndTheSpunAlgorithm) {
   qv_SetOutlineDepthMax(0);
 }
 
-// The profile paths hold toolpath elements, which carry no hole flag: a circle path is no hole,
-// and the other answers are the circle query's.
-TEST_F(ProfilerApi, NoProfilePathReadsAsAHole) {
+// Every path of the fixture is an outer boundary, so none carries the hole flag: a circle path
+// is no hole, and the other answers are the circle query's.
+TEST_F(ProfilerApi, NoOuterPathReadsAsAHole) {
   On();
   struct Case {
     int32_t index, code;
@@ -302,6 +321,64 @@ TEST_F(ProfilerApi, NoProfilePathReadsAsAHole) {
   gPartOpen = false;
   rPart.open = 0;
   EXPECT_EQ(qv_GetProfilerHole(1, c, &r), -1);
+}
+
+// An island is a hole: its circle of one or two arcs reads with the centre and radius of its
+// last arc, as the circle query gives them; an island of three arcs or of lines, and a circle
+// that is an outer boundary, are no holes. The index counts in the profiler's sorted order,
+// which a selection changes and the path list does not.
+TEST_F(ProfilerApi, IslandCirclesReadAsHolesInTheSortedOrder) {
+  SetProfileComputation(ComputeWithIslands);
+  ASSERT_EQ(qv_SetProfilerMode(1), 0);
+  UpdateProfiles();
+  int32_t n = 0;
+  ASSERT_EQ(qv_GetProfilerPathCount(&n), 0);
+  ASSERT_EQ(n, 6);
+  struct Case {
+    int32_t index, code;
+    TPt3d centre;
+    double radius;
+  };
+  auto check = [](const std::vector<Case>& cases) {
+    for (const Case& k : cases) {
+      double c[3] = {-9, -9, -9}, r = -9;
+      ASSERT_EQ(qv_GetProfilerHole(k.index, c, &r), k.code) << k.index;
+      if (k.code != 0) {
+        EXPECT_EQ(r, -9) << k.index;
+        continue;
+      }
+      EXPECT_NEAR(c[0], k.centre.x, 1e-12) << k.index;
+      EXPECT_NEAR(c[1], k.centre.y, 1e-12) << k.index;
+      EXPECT_NEAR(c[2], k.centre.z, 1e-12) << k.index;
+      EXPECT_NEAR(r, k.radius, 1e-12) << k.index;
+    }
+  };
+  check({
+      {0, -5, {}, 0},          // the outer square
+      {1, 0, {30, 5, 0}, 2},   // an island circle
+      {2, 0, {50, 5, -1}, 3},  // an island of two arcs
+      {3, -5, {}, 0},          // three arcs
+      {4, -5, {}, 0},          // an island of lines
+      {5, -5, {}, 0},          // a circle, but outer
+      {6, -4, {}, 0},
+  });
+  double c[3], r;
+  ASSERT_EQ(qv_GetProfilerCircle(5, c, &r), 0);  // the boss is a circle all the same
+  // Selecting the island circle gives it the next sequence number: it is last in the sorted
+  // order and every path after it moves up one; the path list keeps its places.
+  ASSERT_EQ(qv_SetProfilerPathSelected(1, 1), 0);
+  check({
+      {0, -5, {}, 0},
+      {1, 0, {50, 5, -1}, 3},
+      {2, -5, {}, 0},
+      {4, -5, {}, 0},
+      {5, 0, {30, 5, 0}, 2},
+  });
+  ASSERT_EQ(qv_GetProfilerCircle(1, c, &r), 0);
+  EXPECT_NEAR(r, 2, 1e-12) << "the circle query reads the list";
+  int32_t outer = -1;
+  ASSERT_EQ(qv_GetProfilerPathOuter(1, &outer), 0);
+  EXPECT_EQ(outer, 0);
 }
 
 }  // namespace
