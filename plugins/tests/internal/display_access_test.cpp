@@ -254,36 +254,55 @@ int Lit(const std::vector<uint32_t>& pixels) {
 
 // At a machine state the geometry is drawn as the tree holds it with the axes at zero: the part
 // frame F (a quarter turn about Z, then 2 along x) and the reference point r (the work-piece
-// node, (5, 1, 0)) move a point p to F^-1 (F p + r) = p + Rz(-90) r = p + (1, -5, 0). The oracle
-// is the moved line itself, drawn plainly.
+// node, (5, 1, 0)) move a part point p to F^-1 (F p + r) = p + Rz(-90) r = p + (1, -5, 0). In a
+// CS turned a quarter about Z that move reads (-5, -1) in its own coordinates. The oracle is
+// the moved lines themselves, drawn plainly.
 TEST_F(DisplayAccessTest, GeometryAtAMachineStateIsDrawnWhereTheZeroedTreePutsIt) {
   ASSERT_TRUE(LoadWorkgroupTable());
   UseResFile(partRef_);
   LoadCSList();
   const int16_t base = NewCSFromMatrix(trMatrix{}, 1, "Along the part");
+  trMatrix quarter;
+  RotationMatrix(quarter, 1.0, 0.0);
+  const int16_t turned = NewCSFromMatrix(quarter, 1, "Turned");
   ASSERT_TRUE(IsValidCS(base));
-  ASSERT_TRUE(SetCurCS(base, false));
-  trLine l{};
-  l.cs = base;
-  l.start[0] = 2, l.start[1] = -4;
-  l.end[0] = 5, l.end[1] = -3;
-  const int32_t slot = CreateLine(GetCurWG(), l, false, false);
-  ASSERT_GT(slot, 0);
+  ASSERT_TRUE(IsValidCS(turned));
+  const struct {
+    int16_t cs;
+    double moved[4], plain[4];  // start x, y and end x, y in the line's CS
+  } lines[] = {
+      // Plainly (1, 1) to (4, 2): screen (108, 67) to (132, 59).
+      {base, {2, -4, 5, -3}, {1, 1, 4, 2}},
+      // Plainly part (-1, 2) to (-3, 3).
+      {turned, {-3, 0, -2, 2}, {2, 1, 3, 3}},
+  };
+  std::vector<int32_t> slots;
+  for (const auto& line : lines) {
+    ASSERT_TRUE(SetCurCS(line.cs, false));  // a new line goes into the current CS
+    trLine l{};
+    l.cs = line.cs;
+    l.start[0] = line.moved[0], l.start[1] = line.moved[1];
+    l.end[0] = line.moved[2], l.end[1] = line.moved[3];
+    slots.push_back(CreateLine(GetCurWG(), l, false, false));
+    ASSERT_GT(slots.back(), 0);
+  }
   Fill(GrafPtr(window_), 0x000000);
   ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
   const std::vector<uint32_t> oracle = WindowPixels(GrafPtr(window_));
-  ASSERT_GT(Lit(oracle), 10);
-  // The line where it is in the part: (1, 1) to (4, 2), screen (108, 67) to (132, 59).
-  trLine rec{};
-  ASSERT_TRUE(GetLineRecord(slot, false, rec));
-  ASSERT_EQ(int(rec.cs), int(base));
-  rec.start[0] = 1, rec.start[1] = 1;
-  rec.end[0] = 4, rec.end[1] = 2;
-  ASSERT_TRUE(PutLineRecord(slot, false, rec));
+  ASSERT_GT(Lit(oracle), 20);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    trLine rec{};
+    ASSERT_TRUE(GetLineRecord(slots[i], false, rec));
+    ASSERT_EQ(int(rec.cs), int(lines[i].cs));
+    rec.start[0] = lines[i].plain[0], rec.start[1] = lines[i].plain[1];
+    rec.end[0] = lines[i].plain[2], rec.end[1] = lines[i].plain[3];
+    ASSERT_TRUE(PutLineRecord(slots[i], false, rec));
+  }
   Fill(GrafPtr(window_), 0x000000);
   ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
   const std::vector<uint32_t> unmoved = WindowPixels(GrafPtr(window_));
   ASSERT_NE(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u);
+  ASSERT_NE(unmoved, oracle);
 
   OwnMachine m = QuarterTurnedPart(true);
   ProgItr itr(1);
@@ -337,6 +356,14 @@ TEST_F(DisplayAccessTest, GeometryAtAMachineStateIsDrawnWhereTheZeroedTreePutsIt
     EXPECT_FALSE(GetCSDrawingFlag()) << k.keep;
   }
   SetCSDrawingFlag(true);
+}
+
+// Without OpenGL drawing the window the axis block is refused and nothing is drawn.
+TEST_F(DisplayAccessTest, AxisBlockNeedsOpenGL) {
+  Fill(GrafPtr(window_), 0x000000);
+  EXPECT_EQ(qvi_DrawOpenGLAxisBlock(nullptr, 50, 50, 20, 0, 0), -1);
+  EXPECT_EQ(qvi_DrawOpenGLAxisBlock(qvi_GetPermanentHDC(0), 50, 50, 20, 0, 1), -1);
+  EXPECT_EQ(Lit(WindowPixels(GrafPtr(window_))), 0);
 }
 
 // The render's skip test reads the iterator through the module's handle: a flow with no
