@@ -4,7 +4,6 @@
 // dimension font, axis labels and the user colour of geometry.
 #include "plugins/internal/qvi.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 #include "geometry/machine_def_seam.h"
 #include "machine/def/mach_def.h"
 #include "machine/progitr/prog_itr.h"
-#include "machine/workpieces/wp_table.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "platform/windows.h"
 #include "plugins/attributes/attr_colors.h"
@@ -36,6 +34,7 @@
 #include "plugins/api/progitr/api_prog_itr.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/uatr.hpp"
+#include "plugins/internal/machine_state_frames.h"
 #include "plugins/internal/qvi_framing.h"
 #include "plugins/internal/ui_state_hooks.h"
 #include "toolkit/items/dlog_items.h"
@@ -49,46 +48,18 @@ static_assert(sizeof(QviColor) == 32);
 
 UiStateHooks gUiHooks;
 
-// The geometry as the machine holds it with every axis of the tree at zero. Each work piece w
-// with a part node (kind 7, id w) gets M_w = inverse(frame) x T x frame, T the move by minus the
-// reference point (the part node of work piece 1 with its stock's lowest Z when that work piece
-// spins the part in a guide bushing, else the work-piece node of work piece 1; the origin without
-// it); every other work piece the identity. Each CS of the part is drawn through the M of its
-// work piece, and the tree's axis values, the drawing matrices and the CS-drawing flag are as
-// they were afterwards. A null tree zeroes nothing and draws through the identity.
+// The geometry as the machine holds it with every axis of the tree at zero, each CS of the part
+// drawn through the matrix of its work piece (MachineStateFrames); the tree's axis values, the
+// drawing matrices and the CS-drawing flag are as they were afterwards. A null tree zeroes
+// nothing and draws through the identity.
 void RedrawGeometryAtMachineState(const MachTree::NodePtr& tree, bool keepFlag) {
-  using MachTree::NodeID;
   SetCSDrawMatrix(-1, nullptr);
   const bool flag = GetCSDrawingFlag();
   if (!keepFlag) SetCSDrawingFlag(true);
   std::vector<double> saved;
   if (tree) MachTree::GetAndZeroAxisVals(tree, MachTree::Down, MachTree::AllAxes(), saved);
-  const int32_t count = std::max<int32_t>(GetWPCount(), 0);
-  std::vector<trMatrix> m(size_t(count) + 1);
-  std::vector<MachTree::NodePtr> part(size_t(count) + 1);
-  for (int32_t w = 1; w <= count; ++w) {
-    part[size_t(w)] = tree ? MachTree::FindNodeByID(NodeID(NodeID::Part, w), tree) : nullptr;
-    if (part[size_t(w)]) m[size_t(w)] = part[size_t(w)]->GetInverseMatrix();
-  }
-  TPt3d ref{0, 0, 0};
-  const MachTree::NodePtr bushPart = count >= 1 ? part[1] : nullptr;
-  if (WPSpinsPart(1) && WPHasGuideBush(1)) {
-    if (bushPart) {
-      const trMatrix& f = bushPart->matrix();
-      ref = TPt3d{f.m[0][3], f.m[1][3], f.m[2][3] + GetWPStockMin(1, 2)};
-    }
-  } else if (const MachTree::NodePtr wp = tree ? MachTree::FindNodeByID(NodeID(NodeID::WorkPiece, 1), tree) : nullptr) {
-    const trMatrix& f = wp->matrix();
-    ref = TPt3d{f.m[0][3], f.m[1][3], f.m[2][3]};
-  }
-  trMatrix t;
-  TranslationMatrix(t, TPt3d{-ref.x, -ref.y, -ref.z});
-  for (int32_t w = 1; w <= count; ++w) {
-    if (!part[size_t(w)]) continue;
-    ConcatMatrices(m[size_t(w)], t);
-    ConcatMatrices(m[size_t(w)], part[size_t(w)]->matrix());
-    ClassifyMatrix(m[size_t(w)]);
-  }
+  const std::vector<trMatrix> m = MachineStateFrames(tree, GetWPCount());
+  const int32_t count = int32_t(m.size()) - 1;
   {
     DisplayCSScope displayCS(GetDisplayCS());
     const trMatrix identity;
