@@ -344,6 +344,9 @@ TEST_F(DisplayAccessTest, GeometryAtAMachineStateIsDrawnWhereTheZeroedTreePutsIt
 
   // The CS-drawing flag held off: the keep flag leaves it off (drawn unmoved), without it the
   // call sets it for the draw; either way it is off again afterwards.
+  struct FlagBack {
+    ~FlagBack() { SetCSDrawingFlag(true); }
+  } flagBack;
   SetCSDrawingFlag(false);
   const struct {
     int32_t keep;
@@ -355,7 +358,6 @@ TEST_F(DisplayAccessTest, GeometryAtAMachineStateIsDrawnWhereTheZeroedTreePutsIt
     EXPECT_TRUE(WindowPixels(GrafPtr(window_)) == *k.picture) << "keep " << k.keep;
     EXPECT_FALSE(GetCSDrawingFlag()) << k.keep;
   }
-  SetCSDrawingFlag(true);
 }
 
 // Without OpenGL drawing the window the axis block is refused and nothing is drawn.
