@@ -2,6 +2,10 @@
 
 #include "display/geowindow/geo_ports.h"
 #include "display/opengl/gl_check.h"
+#include "display/opengl/gl_state_scopes.h"
+#include "display/view/view_matrices.h"
+#include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "display/opengl/gl_port_drawing.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_private.h"
@@ -9,6 +13,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <climits>
 #include <cmath>
 
 #define GLC(call)                           \
@@ -50,7 +55,9 @@ double Distance(const Point3& a, const Point3& b) {
 // carrying view, anchor and scale, and quadrics.
 class TriadScope {
  public:
-  TriadScope(double wx, double wy, int32_t size)
+  // clearBox: the window rectangle (x, y, width, height) whose depth is cleared under the
+  // triad; null clears the whole depth buffer.
+  TriadScope(double wx, double wy, int32_t size, const GLint* clearBox = nullptr)
       : colorMaterial_(GL_COLOR_MATERIAL, false),
         cull_(GL_CULL_FACE, false),
         l0_(GL_LIGHT0, false),
@@ -89,7 +96,16 @@ class TriadScope {
       gluQuadricDrawStyle(quadric_, GLU_FILL);
       gluQuadricNormals(quadric_, GLU_SMOOTH);
     }
-    GLC(glClear(GL_DEPTH_BUFFER_BIT));
+    if (clearBox) {
+      GLCapabilityGuard scissor(GL_SCISSOR_TEST, true);
+      GLint box[4];
+      GLC(glGetIntegerv(GL_SCISSOR_BOX, box));
+      GLC(glScissor(clearBox[0], clearBox[1], clearBox[2], clearBox[3]));
+      GLC(glClear(GL_DEPTH_BUFFER_BIT));
+      GLC(glScissor(box[0], box[1], box[2], box[3]));
+    } else {
+      GLC(glClear(GL_DEPTH_BUFFER_BIT));
+    }
     GLC(glEnable(GL_DEPTH_TEST));
     GLC(glDepthFunc(GL_LEQUAL));
   }
@@ -391,6 +407,59 @@ void DrawManipulatorTriad(const Point3* at, int32_t size, uint32_t flags) {
   GLC(glLoadIdentity());
   GLC(glLightfv(GL_LIGHT4, GL_POSITION, saved[3]));
   GLC(glPopMatrix());
+}
+
+int32_t DrawAxisBlock(const void* dc, int32_t h, int32_t v, int32_t size, int32_t cs, int32_t options) {
+  WindowPtr window = GetGeoWindow();
+  if (!IsGLActive() || window == nullptr) return -1;
+  if (dc != nullptr && dc != reinterpret_cast<const void*>(window->nativeID)) return -1;
+  if (size < 1 || size > kMaxAxisBlockSize) return -2;
+  int16_t n = GetCurCS();
+  if (cs != 0) {
+    // A part CS, or one of the machine's own (their numbers are negative).
+    if (cs < INT16_MIN || cs > INT16_MAX || !(IsValidCS(int16_t(cs)) || IsTempMachineCS(int16_t(cs)))) return -2;
+    n = int16_t(cs);
+  }
+  // The CS's axes in the world of the view: the linear part of its matrix alone, the block
+  // standing at its window point whatever the CS's origin.
+  trMatrix turn;
+  if (const trMatrix* toWorld = GetMatrixCSToCS(n, ViewWorldCS(), true)) turn = *toWorld;
+  turn.m[0][3] = turn.m[1][3] = turn.m[2][3] = 0;
+  ClassifyMatrix(turn);
+  double gl[16];
+  CSMatrixToGL(turn, gl);
+  EndPortDrawing(nullptr);
+  GLint vp[4];
+  GLC(glGetIntegerv(GL_VIEWPORT, vp));
+  const double wx = double(vp[0] + h), wy = double(vp[1] + vp[3] - v);
+  // Only the block's own square loses its depth: what the module draws after it is still
+  // tested against the scene.
+  const GLint reach = GLint(std::ceil(kLabelAt * size)) + 2;
+  const GLint box[4] = {GLint(wx) - reach, GLint(wy) - reach, 2 * reach, 2 * reach};
+  GLC(glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT |
+                   GL_CURRENT_BIT | GL_LINE_BIT | GL_POINT_BIT | GL_COLOR_BUFFER_BIT));
+  // The axis colours are materials: lit whatever the scene's lighting was.
+  GLC(glEnable(GL_LIGHTING));
+  {
+    TriadScope scope(wx, wy, size, box);
+    GLC(glMatrixMode(GL_PROJECTION));
+    GLC(glPushMatrix());
+    GLC(glMultMatrixd(gl));
+    if ((options & kAxisBlockSolid) && scope.Quadric()) {
+      const GLfloat* mats[3] = {kRed, kGreen, kBlue};
+      for (int axis = 0; axis < 3; ++axis) {
+        Material(mats[axis]);
+        Arrow(scope.Quadric(), axis, 0.075, 0.18);
+      }
+      MarkGLDrawn(true);
+    } else {
+      DrawAxisLines(1, 0.3, 0.18, false);
+    }
+    GLC(glPopMatrix());
+    GLC(glMatrixMode(GL_MODELVIEW));
+  }
+  GLC(glPopAttrib());
+  return 0;
 }
 
 void COpenGLRender::DrawTriadAt(const double point[3], int32_t size, int32_t flags) {

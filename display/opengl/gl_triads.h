@@ -51,6 +51,20 @@ void MakeTriadLabelList(uint32_t listBase);
 // exists, unless flag 0x8 of the display preferences' flag word is set.
 void DrawOrientationTriad(GLDrawTarget target, int32_t x, int32_t y, int32_t size, uint32_t listBase, bool solid);
 void DrawManipulatorTriad(const Point3* at, int32_t size, uint32_t flags);
+
+// The axis block a module draws over the geometry window: the three axes of a CS as the current
+// view shows them (red X, green Y, blue Z), from window pixel (h, v) counted from the top left,
+// as world-to-screen points are, each shaft size pixels long (1 to 4096) with its head reaching
+// up to a fifth past it. cs: the CS whose axes are shown (a part CS or a machine CS), 0 the
+// current CS. options: kAxisBlockSolid draws shafts and heads as cylinders and cones, else
+// lines. dc: the geometry window's native drawable (what the GL device-context query answers) or
+// null for it. The block is lit by a light of its own and drawn over the scene (the depth under
+// its square is cleared); lighting, culling, material, depth, line, colour and enable state are
+// as they were. 0 drawn; -1 OpenGL does not draw the geometry window or dc is another drawable;
+// -2 a size out of range or a CS that does not exist; nothing is drawn then.
+constexpr int32_t kAxisBlockSolid = 1;
+constexpr int32_t kMaxAxisBlockSize = 4096;
+int32_t DrawAxisBlock(const void* dc, int32_t h, int32_t v, int32_t size, int32_t cs, int32_t options);
 void DrawAxisLines(double length, double headLength, double headHalfWidth, bool highlighted);
 // 270 degrees of a torus about z, clockwise from +x.
 void DrawTorusArc(double tube, double ring, int32_t sides, int32_t rings);

@@ -37,6 +37,7 @@ struct ViewState {
   int16_t displayCS = 1;
   bool modeller = false;
   bool transform = false;
+  bool csDrawing = true;  // the display transforms are read at all
   trMatrix currentTransform;
   std::map<int32_t, trMatrix> transforms;
   ViewMatrixEntry cache[kCacheSize];
@@ -235,7 +236,7 @@ int32_t SetDisplayCS(int16_t cs, bool modellerUnits) {
   ViewState& s = S();
   s.displayCS = cs;
   s.modeller = modellerUnits;
-  const int32_t r = GetCSDisplayTransform(cs, &s.currentTransform);
+  const int32_t r = s.csDrawing ? GetCSDisplayTransform(cs, &s.currentTransform) : -1;
   s.transform = r == 0;
   return r;
 }
@@ -316,6 +317,23 @@ int32_t GetCSDisplayTransform(int32_t cs, trMatrix* out) {
   if (out) *out = it->second;
   return 0;
 }
+
+int32_t SetCSDrawMatrix(int32_t cs, const trMatrix* matrix) {
+  if (cs >= 0 && matrix == nullptr) return 0;
+  SetCSDisplayTransform(cs, matrix);
+  SetDisplayCS(S().displayCS, S().modeller);
+  return 0;
+}
+
+bool SetCSDrawingFlag(bool on) {
+  ViewState& s = S();
+  const bool was = s.csDrawing;
+  s.csDrawing = on;
+  SetDisplayCS(s.displayCS, s.modeller);
+  return was;
+}
+
+bool GetCSDrawingFlag() { return S().csDrawing; }
 
 int16_t ViewMatrixCacheEntryCS(int index) {
   return index >= 0 && index < kCacheSize ? S().cache[index].cs : 0;

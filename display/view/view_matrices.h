@@ -58,6 +58,17 @@ void InvalidateViewMatrixCS(int16_t cs);
 int32_t SetCSDisplayTransform(int32_t cs, const trMatrix* matrix);
 // 0 and a copy when cs has one; -1 otherwise.
 int32_t GetCSDisplayTransform(int32_t cs, trMatrix* out);
+// The drawing matrix of a CS: the same table as the display transforms, for the code that draws
+// the part as a machine state holds it (the geometry of cs is drawn moved by the inverse of
+// matrix). cs < 0 clears every CS's matrix; a null matrix changes nothing. Unlike
+// SetCSDisplayTransform the change is in force at once: the current display CS is selected again.
+// Returns 0.
+int32_t SetCSDrawMatrix(int32_t cs, const trMatrix* matrix);
+// The CS-drawing flag: while it is off, SetDisplayCS reads no display transform, so the part is
+// drawn where its CSs are whatever the table holds. On from the start. Returns the previous
+// value; the current display CS is selected again.
+bool SetCSDrawingFlag(bool on);
+bool GetCSDrawingFlag();
 
 // Cache entries for tests and diagnostics: the entry's CS (0 free) and whether it is current.
 int16_t ViewMatrixCacheEntryCS(int index);

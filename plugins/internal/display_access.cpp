@@ -6,27 +6,35 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/pre_select.h"
 #include "display/playback/playback_control.h"
 #include "display/playback/render_callbacks.h"
 #include "display/view/view_control.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
 #include "document/defaults/dlog_records.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
 #include "machine/def/mach_def.h"
+#include "machine/progitr/prog_itr.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "platform/windows.h"
 #include "plugins/attributes/attr_colors.h"
 #include "plugins/attributes/attr_model.h"
+#include "plugins/api/progitr/api_prog_itr.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/attributes/uatr.hpp"
+#include "plugins/internal/machine_state_frames.h"
 #include "plugins/internal/qvi_framing.h"
 #include "plugins/internal/ui_state_hooks.h"
 #include "toolkit/items/dlog_items.h"
@@ -39,6 +47,33 @@ static_assert(sizeof(QviViewRecord) == 128);
 static_assert(sizeof(QviColor) == 32);
 
 UiStateHooks gUiHooks;
+
+// The geometry as the machine holds it with every axis of the tree at zero, each CS of the part
+// drawn through the matrix of its work piece (MachineStateFrames); the tree's axis values, the
+// drawing matrices and the CS-drawing flag are as they were afterwards. A null tree zeroes
+// nothing and draws through the identity.
+void RedrawGeometryAtMachineState(const MachTree::NodePtr& tree, bool keepFlag) {
+  SetCSDrawMatrix(-1, nullptr);
+  const bool flag = GetCSDrawingFlag();
+  if (!keepFlag) SetCSDrawingFlag(true);
+  std::vector<double> saved;
+  if (tree) MachTree::GetAndZeroAxisVals(tree, MachTree::Down, MachTree::AllAxes(), saved);
+  const std::vector<trMatrix> m = MachineStateFrames(tree, GetWPCount());
+  const int32_t count = int32_t(m.size()) - 1;
+  {
+    DisplayCSScope displayCS(GetDisplayCS());
+    const trMatrix identity;
+    for (int16_t cs = 1; cs > 0 && cs < GetCSCount(); ++cs) {
+      if (!IsValidCS(cs)) continue;
+      const int32_t w = GetCSWorkpiece(cs);
+      SetCSDrawMatrix(cs, w >= 1 && w <= count ? &m[size_t(w)] : &identity);
+    }
+    RedrawGeometryOnly(true);
+    SetCSDrawingFlag(flag);
+    SetCSDrawMatrix(-1, nullptr);
+  }
+  if (tree) MachTree::SetAxisVals(tree, MachTree::Down, MachTree::AllAxes(), saved);
+}
 
 constexpr int16_t kActionsPalette = 2;
 constexpr int16_t kDisplayToolbar = 121;
@@ -154,9 +189,12 @@ int32_t qvi_RenderReset(int32_t flag) {
 }
 
 int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, uint8_t* state) {
-  if (iterator == nullptr) return 0;
+  // A module holds its iterators by their handles, as the iterator functions of the interface
+  // give them.
+  ProgItr* itr = qvprogitr::ItrOf(iterator);
+  if (itr == nullptr) return 0;
   bool skip = state != nullptr && *state != 0;
-  const bool answer = RenderSkipFeature(*static_cast<ProgItr*>(iterator), feature, options, &skip);
+  const bool answer = RenderSkipFeature(*itr, feature, options, &skip);
   if (state) *state = skip ? 1 : 0;
   return answer ? 1 : 0;
 }
@@ -263,10 +301,6 @@ int32_t qvi_SetGeomWindowControlMode(int32_t mode) {
 }
 
 int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep) {
-  (void)keep;
-  // The geometry at a machine state needs the per-CS drawing matrices of the display, which it
-  // does not have yet: refused rather than drawn where the CSs are now.
-  if (iterator != nullptr) return qvi::kRefused;
   if (GetGeoWindow() == nullptr) return qvi::kRefused;
   const bool item5Off = GetDisplayBarItem(5) == 0;
   if (item5Off) SetDisplayBarItem(5, 1);
@@ -275,10 +309,18 @@ int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep) {
   const bool switched = viewport >= 0 && viewport < kViewportCount && gViewportManager.IsEnabled() &&
                         gViewportManager.GetViewportWindow(viewport) != nullptr && viewport != previous;
   if (switched) gViewportManager.SelectViewport(viewport, false);
-  RedrawGeometryOnly(true);
+  if (iterator == nullptr)
+    RedrawGeometryOnly(true);
+  else
+    RedrawGeometryAtMachineState(qvprogitr::ItrOf(iterator) ? qvprogitr::ItrOf(iterator)->get_impl().Tree : nullptr,
+                                 keep != 0);
   if (switched) gViewportManager.SelectViewport(previous, false);
   if (item5Off) SetDisplayBarItem(5, 0);
   return qvi::kOk;
+}
+
+int32_t qvi_DrawOpenGLAxisBlock(void* dc, int32_t h, int32_t v, int32_t size, int32_t cs, int32_t options) {
+  return DrawAxisBlock(dc, h, v, size, cs, options);
 }
 
 // ---- Pre-selection -------------------------------------------------------------------------------

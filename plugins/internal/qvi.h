@@ -802,7 +802,8 @@ double qvi_GetViewZClipDist(void); /* no Z clipping: 0 */
 int32_t qvi_GetRenderMode(void);
 /* The render is marked out of date (and redrawn when flag is set). 0. */
 int32_t qvi_RenderReset(int32_t flag);
-/* The render's skip test of a flow's current feature for a program iterator. */
+/* The render's skip test of a flow's current feature for a program-iterator handle (a cell
+   holding the iterator); 0 for a null handle or an empty cell. */
 int32_t qvi_RenderSkipFeature(void* iterator, int32_t feature, int32_t options, uint8_t* state);
 /* The render's post-draw procedures (list 7 of the geometry window's draw-callback lists), each
    with p, the GL state made current first; the first argument is not used. 0. */
@@ -827,9 +828,22 @@ int32_t qvi_GetGeomWindowHandle(void** out);
    the mask is dark. -1 for an image that is no such BMP (or no window), -2 for such a mask. */
 int32_t qvi_Draw2DBitmap(const double* rect, const void* image, const void* mask);
 /* The current workgroup's geometry alone, drawn on the window in viewport 0 to 31 (another
-   number: the current one), which is current again afterwards. -1 without a geometry window,
-   and for now with a program iterator (the geometry at a machine state). */
+   number: the current one), which is current again afterwards. With a program-iterator handle
+   (a cell holding an iterator, as the iterator functions give it) the geometry is drawn as the
+   iterator's machine tree holds the parts with every axis at zero, each CS moved through the
+   frame of its work piece's part node about the reference point (the work-piece node of work
+   piece 1, or its part node at the stock's lowest Z in a guide bushing); the tree's axis values
+   are as they were afterwards. keep: leave the display's CS-drawing flag as it is (while it is
+   off the geometry is drawn unmoved). -1 without a geometry window. */
 int32_t qvi_RedrawOnlyGeometry(int32_t viewport, void* iterator, int32_t keep);
+/* The axes of a CS (a part or machine CS; 0 the current one) as the view shows them, red X,
+   green Y, blue Z, from window pixel (h, v) counted from the top left (as qvi_WorldToScreen
+   gives points), each shaft size pixels long (1 to 4096), its head up to a fifth more; options
+   bit 1: solid shafts and heads, else lines. dc is the drawable qvi_GetCurrentGLDC answers, or
+   null for it. Drawn over the scene through OpenGL; the lighting, culling and material state
+   are as they were. 0 drawn; -1 OpenGL does not draw the geometry window or dc is another
+   drawable; -2 a size out of range or no such CS. */
+int32_t qvi_DrawOpenGLAxisBlock(void* dc, int32_t h, int32_t v, int32_t size, int32_t cs, int32_t options);
 int32_t qvi_ValidateGeomWindow(void);
 /* x and y of the point (z taken as 0) to window pixels, clamped to -32768..32767. */
 int32_t qvi_WorldToScreen(const QviPoint* point, int32_t* h, int32_t* v);

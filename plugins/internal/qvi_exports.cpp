@@ -474,6 +474,7 @@ const QvExport kRows[] = {
     KV_QVI_EXPORT(qvi_UsingFixtureGuideBushing),
     KV_QVI_EXPORT(qvi_GetHaasLocalCP1),
     KV_QVI_EXPORT(qvi_SetHaasLocalCP1),
+    KV_QVI_EXPORT(qvi_DrawOpenGLAxisBlock),
 };
 
 }  // namespace

@@ -333,3 +333,47 @@ TEST_F(LastViewTest, SavedViewComesBackAndBadRecordsKeepTheView) {
 }
 
 }  // namespace
+
+// The drawing matrices are the display transforms in force at once; the CS-drawing flag switches
+// them off without emptying the table.
+TEST_F(ViewMatricesTest, DrawingMatricesTakeEffectAtOnceAndTheFlagHoldsThemOff) {
+  const int16_t part = 1;
+  SetDisplayCS(part, false);
+  auto originX = [] {
+    TPt3d o{0, 0, 0};
+    WorldToView(&o);
+    return o.x;
+  };
+  ASSERT_DOUBLE_EQ(originX(), 288.0);
+  trMatrix move;
+  TranslationMatrix(move, {1, 0, 0});
+  ASSERT_EQ(SetCSDrawMatrix(part, &move), 0);
+  EXPECT_DOUBLE_EQ(originX(), 288.0 - 8.0) << "no second SetDisplayCS needed";
+  EXPECT_EQ(SetCSDrawMatrix(part, nullptr), 0);
+  EXPECT_DOUBLE_EQ(originX(), 288.0 - 8.0) << "a null matrix changes nothing";
+
+  struct Case {
+    bool flag;
+    double x;
+    int32_t select;  // what SetDisplayCS answers for the CS
+  } const cases[] = {{false, 288.0, -1}, {true, 280.0, 0}, {false, 288.0, -1}};
+  for (const Case& c : cases) {
+    SetCSDrawingFlag(c.flag);
+    EXPECT_EQ(GetCSDrawingFlag(), c.flag);
+    EXPECT_DOUBLE_EQ(originX(), c.x) << c.flag;
+    EXPECT_EQ(SetDisplayCS(part, false), c.select) << c.flag;
+    trMatrix kept;
+    EXPECT_EQ(GetCSDisplayTransform(part, &kept), 0) << "the table keeps the matrix";
+  }
+  EXPECT_FALSE(SetCSDrawingFlag(true));
+  EXPECT_DOUBLE_EQ(originX(), 280.0);
+  // Another CS's matrix leaves this one alone; a negative CS clears them all at once.
+  trMatrix other;
+  TranslationMatrix(other, {0, 5, 0});
+  SetCSDrawMatrix(part + 1, &other);
+  EXPECT_DOUBLE_EQ(originX(), 280.0);
+  ASSERT_EQ(SetCSDrawMatrix(-1, nullptr), 0);
+  EXPECT_DOUBLE_EQ(originX(), 288.0);
+  trMatrix none;
+  EXPECT_EQ(GetCSDisplayTransform(part + 1, &none), -1);
+}

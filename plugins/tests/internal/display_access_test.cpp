@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
+#include "machine/progitr/prog_itr.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "geometry/workgroups.h"
 #include "plugins/attributes/feature_state.h"
 #include "plugins/internal/qvi.h"
@@ -191,8 +195,6 @@ TEST_F(DisplayAccessTest, GeometryAloneOnTheWindow) {
   ASSERT_GT(CreateLine(GetCurWG(), l, false, false), 0);
   Fill(GrafPtr(window_), 0x000000);
   SetDisplayBarItem(5, 0);
-  int dummy = 0;
-  EXPECT_EQ(qvi_RedrawOnlyGeometry(0, &dummy, 0), -1) << "a machine state cannot be drawn yet";
   EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u);
   const int32_t current = gViewportManager.GetCurrentViewport();
   ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
@@ -202,6 +204,183 @@ TEST_F(DisplayAccessTest, GeometryAloneOnTheWindow) {
   EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 20, 20), 0u);
   EXPECT_EQ(GetDisplayBarItem(5), 0);
   EXPECT_EQ(gViewportManager.GetCurrentViewport(), current);
+}
+
+// A machine of our own: a rotary C axis (about Z) on the base carries the part node of work
+// piece 1, turned a quarter about Z and 2 along x; the work-piece node of work piece 1 stands at
+// (5, 1, 0). The C axis stands at 90 degrees, a linear X axis beside it at 7.
+struct OwnMachine {
+  MachTree::NodePtr root;
+  MachTree::AxisNodePtr c, x;
+};
+OwnMachine QuarterTurnedPart(bool withPartNode) {
+  using MachTree::NodeID;
+  OwnMachine m;
+  m.root = std::make_shared<MachTree::Node>(MachTree::kRootNodeName, "", NodeID());
+  auto c = std::make_shared<MachTree::RotaryAxisNode>("C", "C", NodeID(NodeID::Axis, 0));
+  auto x = std::make_shared<MachTree::LinearAxisNode>("X", "X", NodeID(NodeID::Axis, 1));
+  x->direction = {1, 0, 0};
+  trMatrix frame;
+  RotationMatrix(frame, 1.0, 0.0);
+  frame.m[0][3] = 2;
+  ClassifyMatrix(frame);
+  auto part = std::make_shared<MachTree::DatumNode>(MachTree::PartNodeName(1), MachTree::PartNodeUserName(1),
+                                                    NodeID(NodeID::Part, 1), frame);
+  trMatrix at;
+  TranslationMatrix(at, {5, 1, 0});
+  auto wp = std::make_shared<MachTree::DatumNode>("WP1", "", NodeID(NodeID::WorkPiece, 1), at);
+  MachTree::AddChild(m.root, c);
+  if (withPartNode) MachTree::AddChild(c, part);
+  MachTree::AddChild(m.root, wp);
+  MachTree::AddChild(m.root, x);
+  c->set_state(90);
+  x->set_state(7);
+  m.c = c;
+  m.x = x;
+  return m;
+}
+
+std::vector<uint32_t> WindowPixels(GrafPtr port) {
+  std::vector<uint32_t> out;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h) out.push_back(geowin::PortPixel(port, h, v));
+  return out;
+}
+int Lit(const std::vector<uint32_t>& pixels) {
+  int n = 0;
+  for (uint32_t p : pixels) n += p != 0;
+  return n;
+}
+
+// At a machine state the geometry is drawn as the tree holds it with the axes at zero: the part
+// frame F (a quarter turn about Z, then 2 along x) and the reference point r (the work-piece
+// node, (5, 1, 0)) move a part point p to F^-1 (F p + r) = p + Rz(-90) r = p + (1, -5, 0). In a
+// CS turned a quarter about Z that move reads (-5, -1) in its own coordinates. The oracle is
+// the moved lines themselves, drawn plainly.
+TEST_F(DisplayAccessTest, GeometryAtAMachineStateIsDrawnWhereTheZeroedTreePutsIt) {
+  ASSERT_TRUE(LoadWorkgroupTable());
+  UseResFile(partRef_);
+  LoadCSList();
+  const int16_t base = NewCSFromMatrix(trMatrix{}, 1, "Along the part");
+  trMatrix quarter;
+  RotationMatrix(quarter, 1.0, 0.0);
+  const int16_t turned = NewCSFromMatrix(quarter, 1, "Turned");
+  ASSERT_TRUE(IsValidCS(base));
+  ASSERT_TRUE(IsValidCS(turned));
+  const struct {
+    int16_t cs;
+    double moved[4], plain[4];  // start x, y and end x, y in the line's CS
+  } lines[] = {
+      // Plainly (1, 1) to (4, 2): screen (108, 67) to (132, 59).
+      {base, {2, -4, 5, -3}, {1, 1, 4, 2}},
+      // Plainly part (-1, 2) to (-3, 3).
+      {turned, {-3, 0, -2, 2}, {2, 1, 3, 3}},
+  };
+  std::vector<int32_t> slots;
+  for (const auto& line : lines) {
+    ASSERT_TRUE(SetCurCS(line.cs, false));  // a new line goes into the current CS
+    trLine l{};
+    l.cs = line.cs;
+    l.start[0] = line.moved[0], l.start[1] = line.moved[1];
+    l.end[0] = line.moved[2], l.end[1] = line.moved[3];
+    slots.push_back(CreateLine(GetCurWG(), l, false, false));
+    ASSERT_GT(slots.back(), 0);
+  }
+  Fill(GrafPtr(window_), 0x000000);
+  ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
+  const std::vector<uint32_t> oracle = WindowPixels(GrafPtr(window_));
+  ASSERT_GT(Lit(oracle), 20);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    trLine rec{};
+    ASSERT_TRUE(GetLineRecord(slots[i], false, rec));
+    ASSERT_EQ(int(rec.cs), int(lines[i].cs));
+    rec.start[0] = lines[i].plain[0], rec.start[1] = lines[i].plain[1];
+    rec.end[0] = lines[i].plain[2], rec.end[1] = lines[i].plain[3];
+    ASSERT_TRUE(PutLineRecord(slots[i], false, rec));
+  }
+  Fill(GrafPtr(window_), 0x000000);
+  ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
+  const std::vector<uint32_t> unmoved = WindowPixels(GrafPtr(window_));
+  ASSERT_NE(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u);
+  ASSERT_NE(unmoved, oracle);
+
+  OwnMachine m = QuarterTurnedPart(true);
+  ProgItr itr(1);
+  itr.get_impl().Tree = m.root;
+  ProgItr* cell = &itr;
+  const bool flag = GetCSDrawingFlag();
+  Fill(GrafPtr(window_), 0x000000);
+  ASSERT_EQ(qvi_RedrawOnlyGeometry(40, &cell, 0), 0);
+  EXPECT_EQ(WindowPixels(GrafPtr(window_)), oracle);
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 120, 63), 0u) << "not where the line is in the part";
+  EXPECT_EQ(m.c->state(), 90.0) << "the axis values are put back";
+  EXPECT_EQ(m.x->state(), 7.0);
+  EXPECT_EQ(GetCSDrawingFlag(), flag);
+  trMatrix left;
+  for (int16_t cs = 1; cs < GetCSCount(); ++cs) EXPECT_EQ(GetCSDisplayTransform(cs, &left), -1) << "cleared: " << cs;
+  // Drawn plainly again afterwards.
+  Fill(GrafPtr(window_), 0x000000);
+  ASSERT_EQ(qvi_RedrawOnlyGeometry(40, nullptr, 0), 0);
+  EXPECT_EQ(WindowPixels(GrafPtr(window_)), unmoved);
+
+  // Without a part node, with a tree-less iterator or an empty handle the identity: unmoved.
+  OwnMachine bare = QuarterTurnedPart(false);
+  ProgItr bareItr(1);
+  bareItr.get_impl().Tree = bare.root;
+  ProgItr* bareCell = &bareItr;
+  ProgItr treeless(1);
+  ProgItr* treelessCell = &treeless;
+  ProgItr* emptyCell = nullptr;
+  const struct {
+    const char* what;
+    void* handle;
+  } identities[] = {{"no part node", &bareCell}, {"no tree", &treelessCell}, {"empty handle", &emptyCell}};
+  for (const auto& c : identities) {
+    Fill(GrafPtr(window_), 0x000000);
+    ASSERT_EQ(qvi_RedrawOnlyGeometry(40, c.handle, 0), 0) << c.what;
+    EXPECT_EQ(WindowPixels(GrafPtr(window_)), unmoved) << c.what;
+  }
+  EXPECT_EQ(bare.c->state(), 90.0);
+
+  // The CS-drawing flag held off: the keep flag leaves it off (drawn unmoved), without it the
+  // call sets it for the draw; either way it is off again afterwards.
+  struct FlagBack {
+    ~FlagBack() { SetCSDrawingFlag(true); }
+  } flagBack;
+  SetCSDrawingFlag(false);
+  const struct {
+    int32_t keep;
+    const std::vector<uint32_t>* picture;
+  } keeps[] = {{1, &unmoved}, {0, &oracle}};
+  for (const auto& k : keeps) {
+    Fill(GrafPtr(window_), 0x000000);
+    ASSERT_EQ(qvi_RedrawOnlyGeometry(40, &cell, k.keep), 0) << k.keep;
+    EXPECT_TRUE(WindowPixels(GrafPtr(window_)) == *k.picture) << "keep " << k.keep;
+    EXPECT_FALSE(GetCSDrawingFlag()) << k.keep;
+  }
+}
+
+// Without OpenGL drawing the window the axis block is refused and nothing is drawn.
+TEST_F(DisplayAccessTest, AxisBlockNeedsOpenGL) {
+  Fill(GrafPtr(window_), 0x000000);
+  EXPECT_EQ(qvi_DrawOpenGLAxisBlock(nullptr, 50, 50, 20, 0, 0), -1);
+  EXPECT_EQ(qvi_DrawOpenGLAxisBlock(qvi_GetPermanentHDC(0), 50, 50, 20, 0, 1), -1);
+  EXPECT_EQ(Lit(WindowPixels(GrafPtr(window_))), 0);
+}
+
+// The render's skip test reads the iterator through the module's handle: a flow with no
+// operation is skipped, an empty handle answers 0 and leaves the state alone.
+TEST_F(DisplayAccessTest, RenderSkipTestTakesTheIteratorHandle) {
+  ProgItr itr(1);
+  ProgItr* cell = &itr;
+  uint8_t state = 1;
+  EXPECT_EQ(qvi_RenderSkipFeature(&cell, 0, 0, &state), 1);
+  EXPECT_EQ(state, 1) << "not a rendered operation: the state is kept";
+  ProgItr* empty = nullptr;
+  state = 1;
+  EXPECT_EQ(qvi_RenderSkipFeature(&empty, 0, 0, &state), 0);
+  EXPECT_EQ(qvi_RenderSkipFeature(nullptr, 0, 0, &state), 0);
+  EXPECT_EQ(state, 1);
 }
 
 void* gPostDrawSeen = nullptr;
