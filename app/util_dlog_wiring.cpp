@@ -12,6 +12,7 @@
 #include "services/callback_lists.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
+#include "plugins/script/dialogs_tour.h"
 #include "exchange/text/engraving_defaults.h"
 #include "services/log.h"
 #include "ui/dialogs/engraving_dialog.h"
@@ -190,6 +191,8 @@ void WireUtilAndEngravingDialogs() {
     return GetStoredEngravingRecord(&p) && p.lineOrder != 0;
   };
   SetWindowHelperHooks(helpers);
+  // The dialogs tour opens the engraving window as the CAD palette's shape tool does.
+  RegisterTourStep("EngravingDialog", [](int32_t) { ToggleEngravWindow(); });
   // Window 96 has no dialog object: its clicks and edits reach the one item handler.
   RegisterDialogItemHitHandler(kEngravingDialogWindow, [](EventRecord* e, int16_t, int16_t item) {
     EngravingItemHit(item, e ? int16_t(e->modifiers) : int16_t(0));

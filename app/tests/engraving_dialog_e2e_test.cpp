@@ -23,6 +23,7 @@
 #include "app/window_open_commands.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "plugins/script/dialogs_tour.h"
 #include "document/partio/defaults_store.h"
 #include "document/partio/file_locations.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -352,6 +353,23 @@ TEST_F(EngravingDialogRun, EachAnchorGridLiesBesideItsButtonsAndAClickChoosesThe
     EXPECT_EQ(pixel(centre(chosen)), 0x0000C8u) << "the chosen anchor pressed";
     EXPECT_EQ(pixel(centre(old)), 0xFFFFFFu) << "the old anchor up";
   }
+}
+
+// The dialogs tour's step "EngravingDialog" opens the engraving window as the CAD palette's shape
+// tool does: shown, its font pop-up filled from the fonts folder; the close takes it away with
+// its font list.
+TEST_F(EngravingDialogRun, TheDialogsTourOpensTheEngravingWindow) {
+  ASSERT_TRUE(HasTourStep("EngravingDialog"));
+  ASSERT_EQ(GetWindowOfNumber(W), nullptr);
+  RunTourStep("EngravingDialog");
+  WindowPtr w = GetWindowOfNumber(W);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->visible);
+  EXPECT_GT(FontEntry("DejaVu Sans"), 0);
+  EXPECT_TRUE(HasEngravingFontList());
+  CloseWindowByNumber(W);
+  EXPECT_EQ(GetWindowOfNumber(W), nullptr);
+  EXPECT_FALSE(HasEngravingFontList());
 }
 
 }  // namespace
