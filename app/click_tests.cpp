@@ -11,6 +11,7 @@
 #include "display/view/view_matrices.h"
 #include "display/viewports/touch_input.h"
 #include "geometry/coord_systems.h"
+#include "geometry/nearest_points.h"
 #include "solids/profiles/profile_compute.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/solid_profile_seam.h"
@@ -121,6 +122,14 @@ void DeliverEntityPick(const GeoRef& ref, int32_t extra, bool optionOnly, bool s
   } else {
     Interrogate(w, ref, extra, shift, false, nullptr, -1, -1);
   }
+}
+
+bool DeliverPositionPick(Point where) {
+  // A palette tool takes entities, not bare positions.
+  if (gPaletteToolState != kDefaultPaletteToolState) return false;
+  TPt3d p{};
+  if (!ScreenToGridPoint(where, 0, p)) return false;
+  return InterrogatePosition(FrontNumber(), p);
 }
 
 bool ProfilerClick(Point where, bool secondaryModifier, bool controlFlag, bool shiftCommand, bool optionOnly,

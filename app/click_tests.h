@@ -60,6 +60,11 @@ double CSAxisLength();
 bool HitCSAxes(Point where, int16_t* row);
 
 void DeliverEntityPick(const GeoRef& ref, int32_t extra, bool optionOnly, bool shift, Point where);
+// An option-click on no entity at the local point: with no palette tool waiting, the position
+// under it (in the current CS at depth 0, snapped as points are, ScreenToGridPoint) goes to the
+// front window's focused field when that field takes picked positions (InterrogatePosition).
+// False when nobody took it.
+bool DeliverPositionPick(Point where);
 
 bool ProfilerClick(Point where, bool secondaryModifier, bool controlFlag, bool shiftCommand, bool optionOnly,
                    int32_t extra, bool shift);

@@ -267,6 +267,9 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   // A query, or any pick while a palette tool waits for input, goes on to where it is wanted.
   if (picked && (flags.query || GetPaletteState() != kPaletteResting))
     DeliverEntityPick(ref, sub, flags.query, flags.extend, local);
+  // A query on no entity hands its position to a field that takes one; then the click is used.
+  else if (!picked && flags.query && GetPaletteState() == kPaletteResting && DeliverPositionPick(local))
+    return true;
   return picked;
 }
 

@@ -93,8 +93,10 @@ void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t packedPoint,
 
 // Window 9's handler at the entity-pick step: the event's modifiers give the flags (the primary
 // modifier extends, the secondary is the second flag, option alone queries); a query or a pick
-// while a palette tool is active goes on to the tool or the waiting field. Control-clicks are
-// left to the context-menu routing.
+// while a palette tool is active goes on to the tool or the waiting field; a query on no entity
+// gives its position to the front window's focused field when that takes positions
+// (DeliverPositionPick; the click then counts as handled). Control-clicks are left to the
+// context-menu routing.
 bool GeoEntityClick(EventRecord* event, int16_t windowNumber);
 
 // Registers GeoEntityClick at window 9's entity-pick step; before the context menus' wiring.

@@ -308,6 +308,32 @@ void InterrogateItem(int16_t window, int16_t item, int32_t kind, const GeoRef& r
   FillToolkitItem(window, item, kind, ref, extra, usePickPoint, pickPoint, profile, element);
 }
 
+namespace {
+
+// The window's focused field when it is a numeric field without an interrogation kind that keeps
+// a pick procedure (the utility dialog's rows); 0 otherwise.
+int16_t FocusedPickField(int16_t window) {
+  int16_t item = 0;
+  if (WindowPtr w = GetWindowOfNumber(window); w && IsDialog(w))
+    item = int16_t(reinterpret_cast<DialogPeek>(w)->editField + 1);
+  if (item < 1 || item > TKGetLastItem(window)) return 0;
+  const DlogItemRec* rec = TKItemRec(window, item);
+  return rec && IsNumericKind(rec->kind) && rec->extraLong == 0 && rec->extraPtr[2] ? item : int16_t(0);
+}
+
+}  // namespace
+
+bool InterrogatePosition(int16_t window, const TPt3d& position) {
+  const int16_t item = FocusedPickField(window);
+  if (item == 0) return false;
+  ItemPick pick;
+  pick.pointGiven = true;
+  pick.x = position.x;
+  pick.y = position.y;
+  pick.z = position.z;
+  return DeliverItemPick(window, item, pick);
+}
+
 void InterrogatePick(int16_t window, const GeoRef& ref, int32_t extra, bool shift, bool usePoint, const TPt3d* point,
                      int32_t value1, int32_t value2) {
   int16_t item = 0;
@@ -316,8 +342,7 @@ void InterrogatePick(int16_t window, const GeoRef& ref, int32_t extra, bool shif
   // A numeric field without an interrogation kind that keeps a pick procedure (the utility
   // dialog's rows) takes the entity itself: a point entity or a line entity, nothing else.
   if (item >= 1 && item <= TKGetLastItem(window)) {
-    const DlogItemRec* rec = TKItemRec(window, item);
-    if (rec && IsNumericKind(rec->kind) && rec->extraLong == 0 && rec->extraPtr[2]) {
+    if (FocusedPickField(window) == item) {
       if (ref.type != kGeoPoint && ref.type != kGeoLine) return;
       ItemPick pick;
       pick.refIndex = ref.slot;

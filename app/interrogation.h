@@ -62,6 +62,11 @@ void InterrogateItem(int16_t window, int16_t item, int32_t kind, const GeoRef& r
 // is handed a point or line entity through DeliverItemPick instead; other entities leave it.
 void InterrogatePick(int16_t window, const GeoRef& ref, int32_t extra, bool shift, bool usePoint, const TPt3d* point,
                      int32_t value1, int32_t value2);
+// A picked position (x, y, z in the current CS) for the window's focused numeric field: taken by
+// a field without an interrogation kind that keeps a pick procedure (as InterrogatePick hands it
+// entities), whose procedure then fills the field from the position or leaves it. False when the
+// window has no such field.
+bool InterrogatePosition(int16_t window, const TPt3d& position);
 
 // Adds a native control to a group of a module's window: 0, -1 the window hosts no native
 // window, -2 the handle is in the group already, -3 the window number is outside 234 to 333 or

@@ -12,6 +12,7 @@
 #include "services/callback_lists.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
+#include "plugins/script/dialogs_tour.h"
 #include "exchange/text/engraving_defaults.h"
 #include "services/log.h"
 #include "ui/dialogs/engraving_dialog.h"
@@ -33,6 +34,8 @@
 #include "ui/dialogs/util_dlog_window.h"
 #include "ui/framework/machine_popups.h"
 #include "ui/framework/tooltips.h"
+#include "toolkit/pictures/bitmap_pictures.h"
+#include "platform/resources.h"
 
 #include <cstring>
 #include <filesystem>
@@ -83,6 +86,26 @@ void WireUtilDialog() {
   TileMoveHooks moves = GetTileMoveHooks();
   moves.refreshUtilityDialog = RebindUtilDlog;
   SetTileMoveHooks(moves);
+}
+
+// The tile's picture, bitmap 9053 of the program's file. The tile list keeps only the pixel map,
+// so its port lives for the run; the name's old bitmap goes first, since the setter refuses a name
+// that has one.
+void SetMillUtilityTileBitmap() {
+  static CGrafPtr port = nullptr;
+  if (!port && refnums.appRefNum > 0) {
+    const int16_t saved = CurResFile();
+    UseResFile(refnums.appRefNum);
+    port = NewPortFromBitmapResource(kMillUtilityTileBitmap);
+    UseResFile(saved);
+  }
+  qv_ClearCustomTileBitmap(kMillUtilityTileName);
+  if (!port) {
+    KvLogInfo("the mill utility tile has no picture: bitmap %d of the program is missing or unreadable",
+               int(kMillUtilityTileBitmap));
+    return;
+  }
+  qv_SetCustomTileBitmap(kMillUtilityTileName, GetPortPixMap(port));
 }
 
 }  // namespace
@@ -149,8 +172,10 @@ void WireUtilAndEngravingDialogs() {
   machine.insertMillUtilityTile = []() -> int32_t {
     const int32_t index = CamPalInsertCustomProc(kCamPalMillRow, CamPalGetCustomProcCount(kCamPalMillRow),
                                                  kMillUtilityTileName, MillUtilityTileCallback, nullptr, 1);
-    if (index >= 0)
+    if (index >= 0) {
+      SetMillUtilityTileBitmap();
       if (const auto update = GetTileListHooks().updateCAMPaletteItems) update();
+    }
     return index;
   };
   machine.removeMillUtilityTile = [](int32_t n) { CamPalDeleteCustomProc(kCamPalMillRow, n); };
@@ -166,6 +191,8 @@ void WireUtilAndEngravingDialogs() {
     return GetStoredEngravingRecord(&p) && p.lineOrder != 0;
   };
   SetWindowHelperHooks(helpers);
+  // The dialogs tour opens the engraving window as the CAD palette's shape tool does.
+  RegisterTourStep("EngravingDialog", [](int32_t) { ToggleEngravWindow(); });
   // Window 96 has no dialog object: its clicks and edits reach the one item handler.
   RegisterDialogItemHitHandler(kEngravingDialogWindow, [](EventRecord* e, int16_t, int16_t item) {
     EngravingItemHit(item, e ? int16_t(e->modifiers) : int16_t(0));

@@ -18,9 +18,11 @@ bool OpenUtilityProcessDialog(int16_t process);
 // the slot as the pointer value) it makes a lathe utility process there for the slot's tool and
 // opens its dialog, then the process list's class is worked out again; request 5 gives its help
 // id. Every request answers 0. After each machine change the tile is inserted at the end of the
-// mill row when the machine has a lathe side (MachineChangeHooks, UpdateMillUtilityTile).
+// mill row when the machine has a lathe side (MachineChangeHooks, UpdateMillUtilityTile), with
+// bitmap kMillUtilityTileBitmap of the program's file as its picture.
 inline constexpr const char* kMillUtilityTileName = "MARSK.MillUtilProc.1";
 inline constexpr int32_t kCamPalMillRow = 1;  // the custom tiles' selector of the mill row
 inline constexpr int32_t kMillUtilityTileText = 1357;
+inline constexpr int16_t kMillUtilityTileBitmap = 9053;  // 'BMP ' of the program's file: the tile's picture
 inline constexpr int16_t kMillUtilityTileBalloon = 29450;
 int32_t MillUtilityTileCallback(int32_t request, void* data, void* userData);

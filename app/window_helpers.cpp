@@ -88,6 +88,7 @@ int32_t Radio(int16_t window, int16_t group) {
 }
 
 constexpr int16_t kNoPicture = -1;
+constexpr int16_t kEngravingAnchorPicture = 8035;
 
 int16_t EngravingPictID(int16_t i) {
   const int32_t s = gHooks.engravingFontKind ? gHooks.engravingFontKind() : 0;
@@ -117,7 +118,10 @@ int16_t EngravingPictID(int16_t i) {
       static constexpr int16_t kWithout[] = {8026, 8028, 8032, 8034};
       return kindKnown ? pick(kWith[s], kWithout[s]) : kNoPicture;
     }
-    default: return kNoPicture;
+    default:
+      // The anchor buttons of the six grids: one look, the chosen anchor pressed (100 above).
+      if ((i >= 27 && i <= 53) || (i >= 57 && i <= 83)) return kEngravingAnchorPicture;
+      return kNoPicture;
   }
 }
 

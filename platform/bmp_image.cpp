@@ -159,6 +159,28 @@ bool DecodeBmp(const uint8_t* bytes, size_t size, BmpImage* out, std::string* er
   return true;
 }
 
+bool DecodeBitmapResource(const uint8_t* bytes, size_t size, BmpImage* out, std::string* error) {
+  if (!bytes || size < 8) return Fail(error, "shorter than a bitmap's size");
+  // A native width of 0x424D.... would be far past the limit, so "BM" always means a file.
+  if (bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, size, out, error);
+  auto word = [bytes](size_t at) {
+    return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+           bytes[at + 3];
+  };
+  constexpr uint32_t kMaxNativeSide = 4096;
+  const uint32_t w = word(0), h = word(4);
+  if (w < 1 || h < 1 || w > kMaxNativeSide || h > kMaxNativeSide) return Fail(error, "bad image size");
+  // A block shorter or longer than its size names is not one of our bitmaps.
+  if (size != 8 + size_t(w) * h * 4) return Fail(error, "pixels do not match the bitmap's size");
+  BmpImage img;
+  img.width = int32_t(w);
+  img.height = int32_t(h);
+  img.pixels.resize(size_t(w) * h);
+  for (size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = word(8 + 4 * i) & 0x00FFFFFFu;
+  *out = std::move(img);
+  return true;
+}
+
 std::vector<uint8_t> EncodeBmp24(const BmpImage& image) {
   std::vector<uint8_t> v;
   if (image.width <= 0 || image.height <= 0 ||

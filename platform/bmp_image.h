@@ -23,6 +23,11 @@ constexpr size_t kBmpInfoHeaderSize = 40;
 // a colour table or rows past the end of the bytes, a plane count other than 1, a compression the reader does not take, a
 // zero or absurd size.
 bool DecodeBmp(const uint8_t* bytes, size_t size, BmpImage* out, std::string* error);
+// A bitmap resource ('BMP ') of the program's files: either the form the resource compiler
+// writes (width and height as 32-bit big-endian words, 1 to 4096 each, then exactly width x height
+// 0x00RRGGBB big-endian words, rows top first) or a whole BMP file ("BM" first) as DecodeBmp reads
+// it. False with *error set (nothing else written) for anything else.
+bool DecodeBitmapResource(const uint8_t* bytes, size_t size, BmpImage* out, std::string* error);
 // The bytes of a 24-bit BMP file of the image (empty for an empty image).
 std::vector<uint8_t> EncodeBmp24(const BmpImage& image);
 

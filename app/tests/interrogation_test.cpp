@@ -453,6 +453,10 @@ TEST_F(Interrogation, AnOptionPickIntoAUtilityRowGoesToTheRowsPickProcedure) {
 #include "geometry/constructions/construction_io.h"
 #include "plugins/api/geom/geo_window_pick.h"
 #include "app/geo_click.h"
+#include "display/geowindow/geo_ports.h"
+#include "platform/events.h"
+#include "display/view/view_control.h"
+#include "geometry/nearest_points.h"
 #include "display/view/view_matrices.h"
 #include "plugins/api/qv_plugin.h"
 #include "services/callback_lists.h"
@@ -540,6 +544,87 @@ TEST_F(Interrogation, APlugInInterrogatesTheEntityUnderAScreenPointIntoTheFocuse
   SetApiGeoWindowHooks(savedWindow);
   SetApiGeomHooks(savedGeom);
   SetApiCSHooks(savedCS);
+}
+
+// An option-click on no entity in the geometry window gives its position, in the current CS at
+// depth 0, to the focused utility row's pick procedure, which fills the row by its parameter
+// (XPosition the second coordinate, ZClearance the first). The window's view puts the world
+// origin at its local (100, 75), 8 pixels a unit, so local (60, 20) is (-5, 6.875). A row that
+// takes no position, the option key up, a palette tool waiting, or a click on an entity (its own
+// delivery) leave the row unchanged by a position.
+TEST_F(Interrogation, AnOptionClickOnNoEntityGivesItsPositionToTheFocusedUtilityRow) {
+  constexpr int16_t kGeoWindow = 9;
+  programdlgtest::ProgramResourceFiles files;
+  files.Open();
+  UseResFile(files.program());
+  const ScreenViewHooks savedView = GetScreenViewHooks();
+  ScreenViewHooks view;
+  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  view.currentCS = GetCurCS;
+  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
+  view.isViewUnrotated = IsViewUnrotated;
+  view.worldToView = [](TPt3d* p) { WorldToView(p); };
+  SetScreenViewHooks(view);
+  SetDisplayBarItem(5, 1);
+  SetPickModeFlags(false, false, false, false);
+  SetPaletteState(kPaletteResting);
+  const GeoClickHooks savedClick = GetGeoClickHooks();
+  SetGeoClickHooks(GeoClickHooks{});
+  const int32_t savedTool = gPaletteToolState;
+  Circle(6.25, -1.625, 1.5);  // its bottom (6.25, -3.125) is local (150, 100)
+  WindowPtr geo = GetGeoWindow();
+  ASSERT_NE(geo, nullptr);
+  const struct Case {
+    const char* what;
+    int16_t row;  // Load Spindle: 0 ZClearance, 1 XPosition, 2 FeedRate
+    Point local;
+    bool option;
+    int32_t tool;
+    const char* field;  // the value that changes, null for none
+    double value;
+  } cases[] = {
+      {"XPosition takes the second coordinate", 1, {20, 60}, true, kDefaultPaletteToolState, "XPosition", 6.875},
+      {"ZClearance takes the first", 0, {20, 60}, true, kDefaultPaletteToolState, "ZClearance", -5},
+      {"another spot", 1, {91, 124}, true, kDefaultPaletteToolState, "XPosition", -2},
+      {"FeedRate takes no position", 2, {20, 60}, true, kDefaultPaletteToolState, nullptr, 0},
+      {"the option key up", 1, {20, 60}, false, kDefaultPaletteToolState, nullptr, 0},
+      {"a palette tool waiting", 1, {20, 60}, true, 41, nullptr, 0},
+      {"on the circle, an entity that is no point", 1, {100, 150}, true, kDefaultPaletteToolState, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto access = std::make_unique<MemoryAccess>(0, 3);
+    MemoryAccess* record = access.get();
+    ASSERT_NE(OpenUtilDlog(std::move(access), 5), nullptr);
+    WindowPtr d = GetWindowOfNumber(kUtilDlogWindow);
+    SelectWindow(d);
+    SelectDialogItemText(d, int16_t(kUtilFirstRowItem + 3 * c.row), 0, 0);
+    ASSERT_EQ(GetWindowNumber(FrontWindow()), kUtilDlogWindow);
+    gPaletteToolState = c.tool;
+    GrafPtr saved = GetQDPort();
+    SetPort(geo);
+    Point global = c.local;
+    LocalToGlobal(&global);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = global;
+    e.modifiers = c.option ? optionKey : 0;
+    const bool handled = GeoEntityClick(&e, kGeoWindow);
+    SetPort(saved);
+    gPaletteToolState = savedTool;
+    if (c.field) {
+      EXPECT_TRUE(handled);
+      EXPECT_NEAR(record->reals[c.field], c.value, 1e-9) << c.field;
+      EXPECT_EQ(record->reals.size(), 1u) << c.field;
+    } else {
+      EXPECT_TRUE(record->reals.empty());
+    }
+    if (CDlog* open = DialogObjectOf(kUtilDlogWindow)) delete open;
+    if (GetWindowOfNumber(kUtilDlogWindow)) TKCloseDialog(kUtilDlogWindow);
+  }
+  SetGeoClickHooks(savedClick);
+  SetScreenViewHooks(savedView);
+  files.Close();
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/resource_records.h"
@@ -42,6 +43,7 @@
 #include "ui/dialogs/cam_pal_custom_tiles.h"
 #include "ui/dialogs/util_dlog_layout.h"
 #include "ui/dialogs/util_dlog_window.h"
+#include "ui/framework/tile_plugin_api.h"
 #include "ui/framework/tooltips.h"
 #include "services/res_access.h"
 
@@ -195,6 +197,51 @@ TEST_F(UtilityDialogRun, AfterAMachineChangeTheMillRowEndsWithTheUtilityTileOnce
   }
   the_machine_def = saved;
   UpdateMillUtilityTile();
+  ResetCamPalCustomTables();
+}
+
+// The tile shows bitmap 9053 of the program's file after every machine change that puts it back
+// (the old picture is taken out first, so the second change is not refused). The spots checked
+// are those of the drawing (make_mill_utility_tile.py): frame, ground, the two chucks, the bar
+// and the arrow.
+TEST_F(UtilityDialogRun, TheUtilityTileShowsTheProgramsBitmapAfterEachMachineChange) {
+  const CMachDef saved = the_machine_def;
+  ResetCamPalCustomTables();
+  qv_ClearCustomTileBitmap(kMillUtilityTileName);
+  std::snprintf(the_machine_def.model_file, sizeof the_machine_def.model_file, "%s", "cell.qsx");
+  ASSERT_TRUE(MachDefHasExtras());
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    UpdateMillUtilityTile();
+    ASSERT_EQ(GetMillUtilityTile(), 0);
+    PicHandle pic = nullptr;
+    ASSERT_EQ(qv_GetCustomTileBitmap(kMillUtilityTileName, &pic), 0);
+    ASSERT_NE(pic, nullptr);
+    const Rect frame = (*pic)->picFrame;
+    ASSERT_EQ(frame.right - frame.left, 32);
+    ASSERT_EQ(frame.bottom - frame.top, 32);
+    CGrafPtr port = NewOffscreenPort(&frame, 32);
+    ASSERT_NE(port, nullptr);
+    GrafPtr savedPort = GetQDPort();
+    SetPort(GrafPtr(port));
+    DrawPicture(pic, &frame);
+    auto at = [](int16_t x, int16_t y) {
+      RGBColor c{};
+      GetCPixel(x, y, &c);
+      return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+    };
+    const struct {
+      int16_t x, y;
+      uint32_t rgb;
+    } spots[] = {{0, 0, 0x303030},  {31, 31, 0x303030}, {1, 1, 0xECECE0},  {30, 2, 0xECECE0}, {5, 10, 0x808080},
+                 {27, 10, 0x808080}, {12, 15, 0x0040C8}, {20, 15, 0xD00000}, {24, 13, 0xECECE0}, {22, 14, 0xD00000}};
+    for (const auto& s : spots) EXPECT_EQ(at(s.x, s.y), s.rgb) << s.x << "," << s.y;
+    SetPort(savedPort);
+    DisposeOffscreenPort(port);
+  }
+  the_machine_def = saved;
+  UpdateMillUtilityTile();
+  qv_ClearCustomTileBitmap(kMillUtilityTileName);
   ResetCamPalCustomTables();
 }
 

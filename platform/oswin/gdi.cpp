@@ -1,4 +1,5 @@
 // Device contexts, brushes, bitmaps and fonts of the native-window layer.
+#include "platform/bmp_image.h"
 #include "platform/memory.h"
 #include "platform/oswin/oswin_gdi.h"
 #include "platform/oswin/oswin_internal.h"
@@ -325,21 +326,10 @@ HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
     data = GetResource(FourCC("BMP "), id);
   }
   if (!data || !*data) return nullptr;
-  const auto* p = reinterpret_cast<const uint8_t*>(*data);
-  const size_t size = size_t(GetHandleSize(data));
-  auto word = [&](size_t at) {
-    return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
-  };
+  BmpImage image;
   HBITMAP b = nullptr;
-  if (size >= 8) {
-    const uint32_t w = word(0), h = word(4);
-    // A block shorter or longer than its size names is not a bitmap of ours.
-    if (w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && size == 8 + size_t(w) * h * 4) {
-      std::vector<uint32_t> px(size_t(w) * h);
-      for (size_t i = 0; i < px.size(); ++i) px[i] = word(8 + 4 * i);
-      b = CreateBitmap(int32_t(w), int32_t(h), 1, 32, px.data());
-    }
-  }
+  if (DecodeBitmapResource(reinterpret_cast<const uint8_t*>(*data), size_t(GetHandleSize(data)), &image, nullptr))
+    b = CreateBitmap(image.width, image.height, 1, 32, image.pixels.data());
   ReleaseResource(data);
   return b;
 }

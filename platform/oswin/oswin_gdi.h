@@ -145,7 +145,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap);  // the bitmap is copied
 HBITMAP CreateBitmap(int32_t width, int32_t height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int32_t width, int32_t height);  // 32-bit
 // The module's bitmap resource ('BMP ', by number only) as a 32-bit bitmap; null when it is
-// missing or does not hold the pixels its size names.
+// missing or is neither of the forms DecodeBitmapResource (platform/bmp_image.h) reads.
 HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
 HFONT CreateFontIndirectA(const LOGFONTA* lf);
 BOOL DeleteObject(HGDIOBJ object);  // FALSE for a stock object or one selected into a context

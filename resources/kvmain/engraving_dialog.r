@@ -2,6 +2,9 @@
 # 9-10 the line order, 11 Engrave, 12-17 spacing and base point, 18 the font pop-up, 19 the height,
 # 20-22 justification, 23-26 angle and radius, 27-53 and 57-83 the anchor grids, 54-56 and 84-86
 # their pictures, 87-98 the placement indicators, 99 the text, 100-130 frames and labels.
+# Each anchor grid is a picture of its text layout (54-56 across, 84-86 upward) with its nine
+# anchor buttons beside it, three rows of three in the order of their anchor index (0 top left,
+# 8 bottom right); only one grid shows at a time, yet none overlaps another item.
 resource 'DLOG' (63, "Engraving") {
 	{60, 60, 560, 560},
 	movableDBoxProc,
@@ -158,304 +161,310 @@ resource 'DITL' (63, "Engraving") {
 			"0"
 		},
 		/* [27] */
-		{290, 20, 302, 32},
+		{290, 70, 302, 82},
 		UserItem {
 			enabled
 		},
 		/* [28] */
-		{290, 34, 302, 46},
+		{290, 84, 302, 96},
 		UserItem {
 			enabled
 		},
 		/* [29] */
-		{290, 48, 302, 60},
+		{290, 98, 302, 110},
 		UserItem {
 			enabled
 		},
 		/* [30] */
-		{304, 20, 316, 32},
+		{304, 70, 316, 82},
 		UserItem {
 			enabled
 		},
 		/* [31] */
-		{304, 34, 316, 46},
+		{304, 84, 316, 96},
 		UserItem {
 			enabled
 		},
 		/* [32] */
-		{304, 48, 316, 60},
+		{304, 98, 316, 110},
 		UserItem {
 			enabled
 		},
 		/* [33] */
-		{318, 20, 330, 32},
+		{318, 70, 330, 82},
 		UserItem {
 			enabled
 		},
 		/* [34] */
-		{318, 34, 330, 46},
+		{318, 84, 330, 96},
 		UserItem {
 			enabled
 		},
 		/* [35] */
-		{318, 48, 330, 60},
+		{318, 98, 330, 110},
 		UserItem {
 			enabled
 		},
 		/* [36] */
-		{290, 80, 302, 92},
+		{290, 170, 302, 182},
 		UserItem {
 			enabled
 		},
 		/* [37] */
-		{290, 94, 302, 106},
+		{290, 198, 302, 210},
 		UserItem {
 			enabled
 		},
 		/* [38] */
-		{290, 108, 302, 120},
+		{304, 198, 316, 210},
 		UserItem {
 			enabled
 		},
 		/* [39] */
-		{304, 80, 316, 92},
+		{304, 170, 316, 182},
 		UserItem {
 			enabled
 		},
 		/* [40] */
-		{304, 94, 316, 106},
+		{318, 184, 330, 196},
 		UserItem {
 			enabled
 		},
 		/* [41] */
-		{304, 108, 316, 120},
+		{318, 198, 330, 210},
 		UserItem {
 			enabled
 		},
 		/* [42] */
-		{318, 80, 330, 92},
+		{318, 170, 330, 182},
 		UserItem {
 			enabled
 		},
 		/* [43] */
-		{290, 140, 302, 152},
+		{290, 270, 302, 282},
 		UserItem {
 			enabled
 		},
 		/* [44] */
-		{290, 154, 302, 166},
+		{290, 298, 302, 310},
 		UserItem {
 			enabled
 		},
 		/* [45] */
-		{290, 168, 302, 180},
+		{304, 270, 316, 282},
 		UserItem {
 			enabled
 		},
 		/* [46] */
-		{304, 140, 316, 152},
+		{318, 298, 330, 310},
 		UserItem {
 			enabled
 		},
 		/* [47] */
-		{304, 154, 316, 166},
+		{304, 298, 316, 310},
 		UserItem {
 			enabled
 		},
 		/* [48] */
-		{304, 168, 316, 180},
+		{318, 270, 330, 282},
 		UserItem {
 			enabled
 		},
 		/* [49] */
-		{318, 140, 330, 152},
+		{290, 284, 302, 296},
 		UserItem {
 			enabled
 		},
 		/* [50] */
-		{318, 94, 330, 106},
+		{304, 184, 316, 196},
 		UserItem {
 			enabled
 		},
 		/* [51] */
-		{318, 108, 330, 120},
+		{290, 184, 302, 196},
 		UserItem {
 			enabled
 		},
 		/* [52] */
-		{318, 154, 330, 166},
+		{304, 284, 316, 296},
 		UserItem {
 			enabled
 		},
 		/* [53] */
-		{318, 168, 330, 180},
+		{318, 284, 330, 296},
 		UserItem {
 			enabled
 		},
 		/* [54] */
-		{286, 16, 334, 64},
-		UserItem {
-			disabled
+		{286, 14, 334, 62},
+		Picture {
+			disabled,
+			8041
 		},
 		/* [55] */
-		{286, 76, 334, 124},
-		UserItem {
-			disabled
+		{286, 114, 334, 162},
+		Picture {
+			disabled,
+			8042
 		},
 		/* [56] */
-		{286, 136, 334, 184},
-		UserItem {
-			disabled
+		{286, 214, 334, 262},
+		Picture {
+			disabled,
+			8043
 		},
 		/* [57] */
-		{350, 20, 362, 32},
+		{350, 70, 362, 82},
 		UserItem {
 			enabled
 		},
 		/* [58] */
-		{350, 34, 362, 46},
+		{350, 84, 362, 96},
 		UserItem {
 			enabled
 		},
 		/* [59] */
-		{350, 48, 362, 60},
+		{350, 98, 362, 110},
 		UserItem {
 			enabled
 		},
 		/* [60] */
-		{364, 20, 376, 32},
+		{364, 70, 376, 82},
 		UserItem {
 			enabled
 		},
 		/* [61] */
-		{364, 34, 376, 46},
+		{364, 84, 376, 96},
 		UserItem {
 			enabled
 		},
 		/* [62] */
-		{364, 48, 376, 60},
+		{364, 98, 376, 110},
 		UserItem {
 			enabled
 		},
 		/* [63] */
-		{378, 20, 390, 32},
+		{378, 70, 390, 82},
 		UserItem {
 			enabled
 		},
 		/* [64] */
-		{378, 34, 390, 46},
+		{378, 84, 390, 96},
 		UserItem {
 			enabled
 		},
 		/* [65] */
-		{378, 48, 390, 60},
+		{378, 98, 390, 110},
 		UserItem {
 			enabled
 		},
 		/* [66] */
-		{350, 80, 362, 92},
+		{350, 170, 362, 182},
 		UserItem {
 			enabled
 		},
 		/* [67] */
-		{350, 94, 362, 106},
+		{350, 184, 362, 196},
 		UserItem {
 			enabled
 		},
 		/* [68] */
-		{350, 108, 362, 120},
+		{350, 198, 362, 210},
 		UserItem {
 			enabled
 		},
 		/* [69] */
-		{364, 80, 376, 92},
+		{364, 170, 376, 182},
 		UserItem {
 			enabled
 		},
 		/* [70] */
-		{364, 94, 376, 106},
+		{364, 184, 376, 196},
 		UserItem {
 			enabled
 		},
 		/* [71] */
-		{364, 108, 376, 120},
+		{364, 198, 376, 210},
 		UserItem {
 			enabled
 		},
 		/* [72] */
-		{378, 80, 390, 92},
+		{378, 170, 390, 182},
 		UserItem {
 			enabled
 		},
 		/* [73] */
-		{378, 94, 390, 106},
+		{378, 184, 390, 196},
 		UserItem {
 			enabled
 		},
 		/* [74] */
-		{378, 108, 390, 120},
+		{378, 198, 390, 210},
 		UserItem {
 			enabled
 		},
 		/* [75] */
-		{350, 140, 362, 152},
+		{350, 270, 362, 282},
 		UserItem {
 			enabled
 		},
 		/* [76] */
-		{350, 154, 362, 166},
+		{350, 284, 362, 296},
 		UserItem {
 			enabled
 		},
 		/* [77] */
-		{350, 168, 362, 180},
+		{364, 284, 376, 296},
 		UserItem {
 			enabled
 		},
 		/* [78] */
-		{364, 140, 376, 152},
+		{364, 298, 376, 310},
 		UserItem {
 			enabled
 		},
 		/* [79] */
-		{364, 154, 376, 166},
+		{378, 270, 390, 282},
 		UserItem {
 			enabled
 		},
 		/* [80] */
-		{364, 168, 376, 180},
+		{378, 284, 390, 296},
 		UserItem {
 			enabled
 		},
 		/* [81] */
-		{378, 140, 390, 152},
+		{364, 270, 376, 282},
 		UserItem {
 			enabled
 		},
 		/* [82] */
-		{378, 154, 390, 166},
+		{350, 298, 362, 310},
 		UserItem {
 			enabled
 		},
 		/* [83] */
-		{378, 168, 390, 180},
+		{378, 298, 390, 310},
 		UserItem {
 			enabled
 		},
 		/* [84] */
-		{346, 16, 394, 64},
-		UserItem {
-			disabled
+		{346, 14, 394, 62},
+		Picture {
+			disabled,
+			8044
 		},
 		/* [85] */
-		{346, 76, 394, 124},
-		UserItem {
-			disabled
+		{346, 114, 394, 162},
+		Picture {
+			disabled,
+			8045
 		},
 		/* [86] */
-		{346, 136, 394, 184},
-		UserItem {
-			disabled
+		{346, 214, 394, 262},
+		Picture {
+			disabled,
+			8046
 		},
 		/* [87] */
 		{410, 200, 442, 232},

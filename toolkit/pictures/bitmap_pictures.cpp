@@ -7,6 +7,7 @@
 
 #include "platform/bmp_image.h"
 #include "platform/memory.h"
+#include "platform/resources.h"
 #include "platform/toolbox_util.h"
 
 namespace {
@@ -178,6 +179,28 @@ PicHandle NewBmpPicture(const std::vector<uint8_t>& bmp, uint32_t headSize, int3
 }
 
 }  // namespace
+
+CGrafPtr NewPortFromBitmapResource(int16_t id) {
+  Handle data = GetResource(FourCC("BMP "), id);
+  if (!data || !*data) return nullptr;
+  BmpImage image;
+  const bool read = DecodeBitmapResource(reinterpret_cast<const uint8_t*>(*data), size_t(GetHandleSize(data)), &image, nullptr);
+  ReleaseResource(data);
+  if (!read || image.width > 32767 || image.height > 32767) return nullptr;
+  const Rect r{0, 0, int16_t(image.height), int16_t(image.width)};
+  CGrafPtr port = NewOffscreenPort(&r, 32);
+  if (!port) return nullptr;
+  GrafPtr saved = GetQDPort();
+  SetPort(GrafPtr(port));
+  for (int32_t y = 0; y < image.height; ++y)
+    for (int32_t x = 0; x < image.width; ++x) {
+      const uint32_t c = image.pixels[size_t(y) * size_t(image.width) + size_t(x)];
+      const RGBColor rgb{uint16_t(((c >> 16) & 0xFF) * 257), uint16_t(((c >> 8) & 0xFF) * 257), uint16_t((c & 0xFF) * 257)};
+      SetCPixel(int16_t(x), int16_t(y), &rgb);
+    }
+  SetPort(saved);
+  return port;
+}
 
 PicHandle TKBitmapToPict(PixMapHandle bitmap) {
   BitmapInfo info;

@@ -36,6 +36,12 @@ std::vector<uint8_t> BitmapToBmpBytes(PixMapHandle bitmap, const BitmapInfo& inf
 // height, width); null when the bitmap gives nothing. The caller disposes of it (KillPicture).
 PicHandle TKBitmapToPict(PixMapHandle bitmap);
 
+// The bitmap resource ('BMP ' id, found in the open resource files the usual way) as a new 32-bit
+// off-screen port holding its pixels, in either form DecodeBitmapResource (platform/bmp_image.h)
+// reads; its pixel map (GetPortPixMap) is what the custom tiles' bitmap setter takes. Null when
+// the resource is missing or is not a bitmap. The caller disposes of it (DisposeOffscreenPort).
+CGrafPtr NewPortFromBitmapResource(int16_t id);
+
 // A Windows-style bitmap or ".bmp" file turned into a picture. The picture belongs to the object
 // until Clear or destruction; callers that keep it take it with TakePicture.
 class BmpPicture {

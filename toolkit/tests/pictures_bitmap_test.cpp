@@ -272,6 +272,76 @@ TEST_F(BitmapPictureTest, PlacementAndClear) {
   EXPECT_EQ(bp.GetStatus(), 0);
 }
 
+// ---- bitmap resources -------------------------------------------------------------------------------
+
+// The form the resource compiler writes: width, height, then 0x00RRGGBB words, all big-endian.
+std::vector<uint8_t> NativeBitmap(uint32_t w, uint32_t h, const std::vector<uint32_t>& px) {
+  std::vector<uint8_t> v;
+  auto be = [&v](uint32_t x) {
+    for (int s = 24; s >= 0; s -= 8) v.push_back(uint8_t(x >> s));
+  };
+  be(w);
+  be(h);
+  for (uint32_t c : px) be(c);
+  return v;
+}
+
+// Bitmap resources in a file of their own, in both forms (a whole BMP file at 24 and at 4 bits,
+// the compiler's form) and damaged: each readable one becomes a port of its size holding exactly
+// its pixels; the damaged ones and a missing id give none.
+TEST_F(BitmapPictureTest, BitmapResourcesOfBothFormsBecomePortsHoldingTheirPixels) {
+  const std::vector<uint32_t> native = {0xFF0000, 0x00FF00, 0x0000FF, 0x123456, 0xFFFFFF, 0x000000};
+  // 4 bits, 3 x 1: indexes 1, 0, 2 of a three-colour table (stored blue, green, red, 0).
+  const std::vector<uint8_t> bmp4 = Bmp(3, 1, 4, 0, {0x10, 0x20, 0x30, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0},
+                                        {0x10, 0x20, 0, 0});
+  std::vector<uint8_t> longer = NativeBitmap(3, 2, native);
+  longer.push_back(0);
+  std::vector<uint8_t> shorter = NativeBitmap(3, 2, native);
+  shorter.pop_back();
+  std::vector<uint8_t> cutFile = Bmp24();
+  cutFile.resize(cutFile.size() - 3);
+  const struct Case {
+    int16_t id;
+    std::vector<uint8_t> bytes;
+    int16_t width, height;
+    std::vector<uint32_t> pixels;  // empty: no port
+  } cases[] = {
+      {200, NativeBitmap(3, 2, native), 3, 2, native},
+      {201, Bmp24(), 3, 2, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x804020}},
+      {202, bmp4, 3, 1, {0x0000FF, 0x302010, 0xFFFF00}},
+      {203, longer, 0, 0, {}},
+      {204, shorter, 0, 0, {}},
+      {205, NativeBitmap(0, 2, {}), 0, 0, {}},
+      {206, NativeBitmap(5000, 1, {}), 0, 0, {}},
+      {207, cutFile, 0, 0, {}},
+  };
+  const std::string path = dir_ + "/bitmaps.rsc";
+  createresfile(path.c_str());
+  const int16_t file = openresfile(path.c_str(), fsRdWrPerm);
+  ASSERT_GT(file, 0);
+  for (const Case& c : cases) {
+    Handle h = nullptr;
+    ASSERT_EQ(PtrToHand(c.bytes.data(), &h, Size(c.bytes.size())), noErr);
+    AddResource(h, FourCC("BMP "), c.id, nullptr);
+  }
+  for (const Case& c : cases) {
+    CGrafPtr port = NewPortFromBitmapResource(c.id);
+    if (c.pixels.empty()) {
+      EXPECT_EQ(port, nullptr) << c.id;
+      if (port) DisposeOffscreenPort(port);
+      continue;
+    }
+    ASSERT_NE(port, nullptr) << c.id;
+    const Rect r = port->portRect;
+    EXPECT_EQ(r.right - r.left, c.width) << c.id;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.id;
+    EXPECT_EQ(PortPixels(port), c.pixels) << c.id;
+    DisposeOffscreenPort(port);
+  }
+  EXPECT_EQ(NewPortFromBitmapResource(299), nullptr);
+  CloseResFile(file);
+}
+
 // ---- recent-item lists ----------------------------------------------------------------------------
 
 constexpr int16_t kDialog = 900;

@@ -213,6 +213,17 @@ int16_t ClearPictureGroup(int16_t first, int16_t last) {
   return int16_t(last + 1);
 }
 
+// The stored anchor item (+812) shows pressed, every other anchor button up: the layout table and
+// the anchor clicks both change it.
+void ShowChosenAnchor() {
+  const int16_t chosen = Record().paletteValue812;
+  for (int16_t i = 27; i <= 83; ++i) {
+    if (i >= 54 && i <= 56) continue;
+    const bool on = i == chosen;
+    if ((TKGetItemValue(W, i) != 0) != on) TKSetItemValue(W, i, on ? 1 : 0, true);
+  }
+}
+
 void InvalidatePlacementItem() {
   const EngravingParams p = Record();
   if (p.paletteValue812 > 0) TKInvalItem(W, p.paletteValue812, 0, 0);
@@ -221,6 +232,7 @@ void InvalidatePlacementItem() {
 void RefreshEngravingDialog() {
   ShowDlogDefaults(W);
   HidePositionGroups();
+  ShowChosenAnchor();
   if (gTextType == 1) ShowPlacementIndicator(true);
   SwitchTextType(gTextType, gTextType);
 }
@@ -292,6 +304,7 @@ void SetupEngravingDialog(bool show) {
   ShowDlogDefaults(W);
   SetPlacementPictures();
   HidePositionGroups();
+  ShowChosenAnchor();
   if (show) {
     ShowPlacementIndicator(true);
     SwitchTextType(1, 1);
@@ -350,5 +363,6 @@ int32_t EngravingItemHit(int16_t item, int16_t) {
   } else if ((item >= 27 && item <= 53) || (item >= 57 && item <= 83)) {
     InvalidatePlacementItem();
   }
+  ShowChosenAnchor();
   return 0;
 }

@@ -48,6 +48,8 @@ void HidePositionGroups();
 bool CheckEngravingText();
 int16_t ClearPictureGroup(int16_t first, int16_t last);
 void InvalidatePlacementItem();
+// The stored anchor item shows as the pressed anchor button, every other anchor button up.
+void ShowChosenAnchor();
 void RefreshEngravingDialog();
 // Fills window 96's item access for the record side while the window is open.
 void InstallEngravingDialogAccess();

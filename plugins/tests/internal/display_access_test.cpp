@@ -183,6 +183,41 @@ TEST_F(DisplayAccessTest, BitmapsThatAreNoBmpAreRefused) {
   EXPECT_EQ(qvi_Draw2DBitmap(nullptr, image.data(), nullptr), -1);
 }
 
+// An indexed image (8 bits, three colours in its table) is drawn through its colour table, as
+// the program's BMP reader reads it: 4 x 2, top row red, green, blue, red; bottom row the reverse.
+TEST_F(DisplayAccessTest, AnIndexedBitmapIsDrawnThroughItsColourTable) {
+  Fill(GrafPtr(window_), 0x202020);
+  const uint32_t table[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+  const uint8_t top[4] = {0, 1, 2, 0}, bottom[4] = {0, 2, 1, 0};
+  const uint32_t pixelsAt = 54 + 12;
+  std::vector<uint8_t> b(pixelsAt + 8, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, uint32_t(b.size()));
+  put32(10, pixelsAt);
+  put32(14, 40);
+  put32(18, 4);
+  put32(22, 2);
+  b[26] = 1;
+  b[28] = 8;
+  put32(46, 3);  // colours used
+  for (int i = 0; i < 3; ++i) put32(54 + 4 * size_t(i), table[i]);  // stored blue, green, red, 0
+  for (int x = 0; x < 4; ++x) {
+    b[pixelsAt + size_t(x)] = bottom[x];  // rows bottom-up
+    b[pixelsAt + 4 + size_t(x)] = top[x];
+  }
+  const double rect[4] = {10, 10, 14, 12};
+  ASSERT_EQ(qvi_Draw2DBitmap(rect, b.data(), nullptr), 0);
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 10 + x, 10), table[top[x]]) << x;
+    EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 10 + x, 11), table[bottom[x]]) << x;
+  }
+  EXPECT_EQ(geowin::PortPixel(GrafPtr(window_), 14, 10), 0x202020u);
+}
+
 // The geometry alone goes straight onto the window (not into its image); the display bar's
 // item 5 and the current viewport are as they were afterwards.
 TEST_F(DisplayAccessTest, GeometryAloneOnTheWindow) {

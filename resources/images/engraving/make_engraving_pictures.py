@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the engraving window's pictures (PNG) into the program's own file's folder
-(resources/kvmain/engraving/); resources/kvmain/engraving_pictures.r names them as 'PICT' 8011
-to 8034.
+"""Draws the engraving window's pictures (PNG) beside this script; resources/images/engraving.r
+names them as 'PICT' 8011 to 8046 of the images file, where the toolkit finds item pictures.
 
 8011 to 8022 are the writing pictures: an arrow along the writing direction d (0 left to
 right, 1 right to left, 2 upward, 3 downward) on a straight base (8011 + d) or on an arc bent
@@ -11,7 +10,12 @@ indicators (items 87 to 98) all show them. 8023 to 8034 are the justification pi
 20 to 22: three text bars aligned at the start, the middle or the end, laid along the line (8023
 to 8028) or across it (8029 to 8034), in two forms each (the longest bar first or last). Each
 picture has its pressed look 100 above it (8111 to 8134): the same drawing on grey inside a
-double frame. Run it again after changing the design.
+double frame. 8035 is the anchor button of the anchor grids (items 27 to 53 and 57 to 83), a
+small empty square, with the chosen anchor's look at 8135 (filled blue). 8041 to 8046 are the
+pictures beside the anchor buttons (items 54, 55, 56, 84, 85, 86): a line of letter blocks on a
+straight base, bent one way or the other, written across (8041 to 8043) or upward (8044 to 8046),
+inside a grey box with its nine anchor points marked, in the order of the buttons beside it.
+Run it again after changing the design.
 """
 import math
 import os
@@ -19,18 +23,18 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-OUT = os.path.join(HERE, "..", "..", "kvmain", "engraving")
+OUT = HERE
 SIZE = 32
 WHITE, BLACK, BLUE, GREY = (255, 255, 255), (0, 0, 0), (0, 0, 200), (176, 176, 176)
 
 
-def write_png(name, pixels):
-    rows = b"".join(b"\0" + b"".join(struct.pack("BBB", *pixels.get((x, y), WHITE)) for x in range(SIZE))
-                    for y in range(SIZE))
+def write_png(name, pixels, width=SIZE, height=SIZE):
+    rows = b"".join(b"\0" + b"".join(struct.pack("BBB", *pixels.get((x, y), WHITE)) for x in range(width))
+                    for y in range(height))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)) +
+    png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(png)
@@ -104,6 +108,49 @@ def pressed(p):
     return q
 
 
+ANCHOR = 12
+GRID = 48
+
+
+def anchor_button(chosen):
+    """A 12 x 12 square: a black frame, white inside (blue when it is the chosen anchor)."""
+    p = {}
+    for x in range(ANCHOR):
+        for y in range(ANCHOR):
+            edge = x in (0, ANCHOR - 1) or y in (0, ANCHOR - 1)
+            p[(x, y)] = BLACK if edge else (BLUE if chosen else WHITE)
+    return p
+
+
+def grid_picture(upward, second):
+    """Letter blocks along a base (second 1 straight, 0 and 2 bent), in a box whose nine anchor
+    points (corners, mid-sides, centre) are marked in black."""
+    p = {}
+    for i in range(GRID):
+        for q in ((i, 0), (i, GRID - 1), (0, i), (GRID - 1, i)):
+            p[q] = BLACK
+    lo, hi = 8, GRID - 9  # the box around the sample
+    for i in range(lo, hi + 1):
+        for q in ((i, lo), (i, hi), (lo, i), (hi, i)):
+            p[q] = GREY
+    for k in range(5):  # five letters of 3 x 6 along the base, 2 apart
+        t = (k + 0.5) / 5.0
+        u = lo + 4 + 5 * k
+        bend = 0 if second == 1 else int(round(6 * math.sin(math.pi * t))) * (1 if second == 0 else -1)
+        base = (lo + hi) // 2 + 3 - bend
+        for du in range(3):
+            for dv in range(6):
+                x, y = u + du, base - dv
+                p[(y, GRID - 1 - x) if upward else (x, y)] = BLUE
+    mid = (lo + hi) // 2
+    for ax in (lo, mid, hi):
+        for ay in (lo, mid, hi):
+            for dx in (-1, 0, 1):
+                for dy in (-1, 0, 1):
+                    p[(ax + dx, ay + dy)] = BLACK
+    return p
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for first in range(4):
@@ -119,6 +166,10 @@ def main():
         drawn = justification(across, where, first)
         write_png("justify_%d.png" % (8023 + k), drawn)
         write_png("pressed_%d.png" % (8123 + k), pressed(drawn))
+    write_png("anchor_8035.png", anchor_button(False), ANCHOR, ANCHOR)
+    write_png("pressed_8135.png", anchor_button(True), ANCHOR, ANCHOR)
+    for k, (upward, second) in enumerate([(False, 1), (False, 0), (False, 2), (True, 1), (True, 0), (True, 2)]):
+        write_png("grid_%d.png" % (8041 + k), grid_picture(upward, second), GRID, GRID)
 
 
 if __name__ == "__main__":

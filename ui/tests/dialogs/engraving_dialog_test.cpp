@@ -211,11 +211,17 @@ TEST_F(EngravingDialog, ThePlacementPicturesFollowTheCodeAndTheFlag) {
   EXPECT_EQ(+TKItemRec(W, 22)->data.pictCOCO.normalPict, 8031);
 }
 
-// Every picture the window shows is one of the program's: the indicators in their items, the
-// justification pictures the placement codes choose.
-TEST_F(EngravingDialog, ThePlacementAndIndicatorPicturesAreInTheProgramFile) {
+// Every picture the window shows is one of the program's, in the images file where the toolkit
+// looks for item pictures: the indicators in their items, the justification pictures the
+// placement codes choose.
+TEST_F(EngravingDialog, ThePlacementAndIndicatorPicturesAreInTheImagesFile) {
+  std::string images = KV_LANGUAGE_FILE;
+  images.replace(images.rfind("english.LOC"), 11, "images.rsc");
+  const int16_t file = openresfile(images.c_str(), fsRdPerm);
+  ASSERT_GT(file, 0);
+  for (int16_t id = 8011; id <= 8034; ++id) EXPECT_NE(Get1ResInFile(file, FourCC("PICT"), id, false), nullptr) << id;
+  CloseResFile(file);
   UseResFile(program_);
-  for (int16_t id = 8011; id <= 8034; ++id) EXPECT_NE(Get1Resource(FourCC("PICT"), id), nullptr) << id;
   Open();
   for (int16_t item = 87; item <= 98; ++item) {
     int16_t kind = 0;

@@ -1,5 +1,5 @@
 # The engraving window's pictures (window 96, dialog 63), drawn by
-# resources/images/engraving/make_engraving_pictures.py: 8011 to 8022 the writing pictures of the
+# engraving/make_engraving_pictures.py: 8011 to 8022 the writing pictures of the
 # direction, alignment and line-order buttons and of the placement indicators (items 87 to 98),
 # 8023 to 8034 the justification pictures items 20 to 22 take at run time, and 100 above each
 # its pressed look.
@@ -193,4 +193,38 @@ resource 'PICT' (8133) {
 
 resource 'PICT' (8134) {
 	"engraving/pressed_8134.png"
+};
+
+# The anchor grids: 8035 an anchor button, 8135 the chosen one; 8041 to 8046 the pictures of
+# items 54, 55, 56, 84, 85 and 86 beside their buttons.
+resource 'PICT' (8035) {
+	"engraving/anchor_8035.png"
+};
+
+resource 'PICT' (8135) {
+	"engraving/pressed_8135.png"
+};
+
+resource 'PICT' (8041) {
+	"engraving/grid_8041.png"
+};
+
+resource 'PICT' (8042) {
+	"engraving/grid_8042.png"
+};
+
+resource 'PICT' (8043) {
+	"engraving/grid_8043.png"
+};
+
+resource 'PICT' (8044) {
+	"engraving/grid_8044.png"
+};
+
+resource 'PICT' (8045) {
+	"engraving/grid_8045.png"
+};
+
+resource 'PICT' (8046) {
+	"engraving/grid_8046.png"
 };
