@@ -145,6 +145,16 @@ void Arrow(GLUquadric* q, int axis, double shaft, double head) {
   GLC(glPopMatrix());
 }
 
+// The three axes as solid arrows in their colours: red X, green Y, blue Z.
+void SolidAxisArrows(GLUquadric* q) {
+  const GLfloat* mats[3] = {kRed, kGreen, kBlue};
+  for (int axis = 0; axis < 3; ++axis) {
+    Material(mats[axis]);
+    Arrow(q, axis, 0.075, 0.18);
+  }
+  MarkGLDrawn(true);
+}
+
 void Cone(GLUquadric* q) {
   gluCylinder(q, 0.09, 0, 0.3, 8, 2);
   CheckGLCall("gluCylinder(q, 0.09, 0, 0.3, 8, 2)", __LINE__, __FILE__);
@@ -306,12 +316,7 @@ void DrawOrientationTriad(GLDrawTarget target, int32_t x, int32_t y, int32_t siz
     GLC(glMatrixMode(GL_PROJECTION));
     if (solid && scope.Quadric() && target && target == CurrentViewportPort()) DrawAxisLines(1, 0.3, 0.18, true);
     if (solid && scope.Quadric()) {
-      const GLfloat* mats[3] = {kRed, kGreen, kBlue};
-      for (int axis = 0; axis < 3; ++axis) {
-        Material(mats[axis]);
-        Arrow(scope.Quadric(), axis, 0.075, 0.18);
-      }
-      MarkGLDrawn(true);
+      SolidAxisArrows(scope.Quadric());
     } else {
       DrawAxisLines(1, 0.3, 0.18, false);
     }
@@ -446,12 +451,7 @@ int32_t DrawAxisBlock(const void* dc, int32_t h, int32_t v, int32_t size, int32_
     GLC(glPushMatrix());
     GLC(glMultMatrixd(gl));
     if ((options & kAxisBlockSolid) && scope.Quadric()) {
-      const GLfloat* mats[3] = {kRed, kGreen, kBlue};
-      for (int axis = 0; axis < 3; ++axis) {
-        Material(mats[axis]);
-        Arrow(scope.Quadric(), axis, 0.075, 0.18);
-      }
-      MarkGLDrawn(true);
+      SolidAxisArrows(scope.Quadric());
     } else {
       DrawAxisLines(1, 0.3, 0.18, false);
     }
