@@ -725,6 +725,16 @@ static void WireCutPartRender() {
   SetEventPendingHooks(events);
 }
 
+void WireScreenViewHooks() {
+  ScreenViewHooks view;
+  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  view.currentCS = GetCurCS;
+  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
+  view.isViewUnrotated = IsViewUnrotated;
+  view.worldToView = [](TPt3d* p) { WorldToView(p); };
+  SetScreenViewHooks(view);
+}
+
 void WireGeoWindow() {
   WireSolidView();
   WireCornerTriad();
@@ -903,13 +913,7 @@ void WireGeoWindow() {
   // Selection, CS and text state of dimensions and text annotations.
   InstallAnnotationServices();
 
-  ScreenViewHooks view;
-  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
-  view.currentCS = GetCurCS;
-  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
-  view.isViewUnrotated = IsViewUnrotated;
-  view.worldToView = [](TPt3d* p) { WorldToView(p); };
-  SetScreenViewHooks(view);
+  WireScreenViewHooks();
 
   StepperServices steppers = GetStepperServices();
   steppers.ViewScale = ViewScale;

@@ -6,6 +6,8 @@
 
 // Run once before start-up (from KorvanexMain).
 void WireGeoWindow();
+// The screen-to-world view services that clicks and picks read points through.
+void WireScreenViewHooks();
 // The part preview taken from the geometry window's offscreen picture (part of WireGeoWindow).
 void WirePartPreviewSource();
 // The solids' view of the display (part of WireGeoWindow): projection, the geometry window's

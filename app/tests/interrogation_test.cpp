@@ -373,6 +373,7 @@ TEST_F(Interrogation, AnOptionPickOfACircleFillsTheFrontDialogsFieldOrTheModules
 }  // namespace
 
 #include "app/api_geom_wiring.h"
+#include "app/geo_window_wiring.h"
 #include "plugins/api/cs/cs_api.h"
 #include "plugins/api/geom/geom_api.h"
 #include "plugins/api/qv_exports.h"
@@ -558,13 +559,7 @@ TEST_F(Interrogation, AnOptionClickOnNoEntityGivesItsPositionToTheFocusedUtility
   files.Open();
   UseResFile(files.program());
   const ScreenViewHooks savedView = GetScreenViewHooks();
-  ScreenViewHooks view;
-  view.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
-  view.currentCS = GetCurCS;
-  view.screenToWorld = [](Point pt, double depth, TPt3d* out) { return ScreenToWorld(PackPoint(pt), depth, out); };
-  view.isViewUnrotated = IsViewUnrotated;
-  view.worldToView = [](TPt3d* p) { WorldToView(p); };
-  SetScreenViewHooks(view);
+  WireScreenViewHooks();
   SetDisplayBarItem(5, 1);
   SetPickModeFlags(false, false, false, false);
   SetPaletteState(kPaletteResting);
