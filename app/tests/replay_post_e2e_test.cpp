@@ -80,15 +80,11 @@ TEST(ReplayPostProgram, APlugInsPostCommandWritesEachOperationsLinesAndTheFlagIt
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  // The replay's lines and the registrations. The probe's line on the last operation's run time
-  // against the run-time replay's end time stands between them and is left out here: the
-  // iterator's time of the drilling operations is not the run-time replay's yet.
+  // The replay's lines, the last operation's run time against the run-time replay's end time,
+  // and the registrations.
   const std::string got = programrun::ReadText(answers);
-  const size_t timeLine = got.find("end time"), timeEnd = got.find('\n', timeLine);
-  ASSERT_NE(timeEnd, std::string::npos) << got;
-  EXPECT_EQ(got.substr(0, timeLine) + got.substr(timeEnd + 1),
-            programrun::ReadText(KV_APP_TEST_DATA "/replay_post_answers.txt"))
-      << run.output;
+  EXPECT_NE(got.find("\nend time agrees\n"), std::string::npos) << got;
+  EXPECT_EQ(got, programrun::ReadText(KV_APP_TEST_DATA "/replay_post_answers.txt")) << run.output;
   ASSERT_TRUE(fs::exists(nc)) << programrun::ReadText(qa) << run.output;
 
   // The operations the plug-in replayed from the part, in their order, with the last point each

@@ -996,6 +996,20 @@ double AxisMoveTime(ProgItr& itr, const FlowInfo& f) {
   return worst;
 }
 
+// A dwell's step: an amount in seconds lasts that long; one in revolutions lasts them at the
+// speed of the flow's work piece, when that spindle turns at a known speed and the dwell is not
+// a milling operation's (whose revolutions would be the tool's); 0 otherwise.
+double DwellTime(ProgItr& itr, const FlowInfo& f) {
+  const FeatDwell& d = f.StepFeat.u.std_feat.feat_type.adwell;
+  const double amount = d.amount;
+  if (!std::isfinite(amount) || amount <= 0) return 0.0;
+  if (d.mode == 0) return amount / 60.0;
+  const int16_t op = f.CurOp.id.op;
+  if (op > 0 && GetOpMachineType(op) != 1) return 0.0;
+  const WPState* w = itr.wp_state(f.CurWP);
+  return w && w->RPMSet && w->RPM > 0 ? amount / w->RPM : 0.0;
+}
+
 // The way the tool travels over the part along a step that turns rotary axes: the sum of the
 // chords of the element sampled through the machine's kinematics.
 double MachineLength(ProgItr& itr, const FlowInfo& f) {
@@ -1026,6 +1040,7 @@ namespace {
     return std::isfinite(own) && own > 0 ? own : 0.0;
   }
   if (t == kFeatAxisMove) return AxisMoveTime(itr, f);
+  if (t == kFeatDwell) return DwellTime(itr, f);
   const bool cutting = IsReplayMotion(t) && t != kFeatPoint;
   const double feed = f.StepFeed;
   if (!cutting || feed < 5e-5) return 0.0;

@@ -109,3 +109,47 @@ TEST_F(IterTiming, FastForwardMovesALoneFlowToTheLastFeatureOfItsToolpath) {
   EXPECT_FALSE(plain.SkipFlowToPathEnd(1));  // not allowed by the settings
   EXPECT_FALSE(plain.SkipFlowToPathEnd(2));  // no such flow
 }
+
+// A dwell lasts its seconds, or its revolutions at the speed of the work piece turning under a
+// lathe operation (or under no operation); a milling operation's revolutions and a spindle of
+// unknown speed give no time.
+TEST_F(IterTiming, ADwellLastsItsSecondsOrItsRevolutionsAtTheWorkPiecesSpeed) {
+  OpWithPath(2, Blank(1, 0), 1, {Move(kFeatLine, {0, 0, 0}, {1, 0, 0})});  // a lathe operation
+  struct Case {
+    const char* name;
+    int16_t op;
+    bool revolutions;
+    bool speedKnown;
+    double minutes;
+  } cases[] = {
+      {"30 seconds", 0, false, true, 0.5},
+      {"30 seconds in a milling operation", 1, false, false, 0.5},
+      {"10 revolutions at 500 rpm", 0, true, true, 0.02},
+      {"10 revolutions at 500 rpm in a lathe operation", 2, true, true, 0.02},
+      {"10 revolutions in a milling operation", 1, true, true, 0},
+      {"10 revolutions of a spindle of unknown speed", 2, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgItr itr;
+    ProgItrSettings s;
+    s.TrackTime = 1;
+    itr.Reset(s);
+    ProgItr::impl& d = itr.get_impl();
+    d.WPStates.resize(1);
+    d.WPStates[0].RPMSet = c.speedKnown ? 1 : 0;
+    d.WPStates[0].RPMFixed = 1;
+    d.WPStates[0].RPM = 500;
+    FlowInfo f;
+    f.FlowNum = 1;
+    f.CurOp.id = OpInstID{c.op, 1};
+    f.CurWP = 1;
+    CFeature dwell;
+    // MakeDwellFeature's flag 0 asks for revolutions.
+    MakeDwellFeature(c.revolutions ? 0 : 1, c.revolutions ? 10.0 : 30.0, dwell);
+    f.CurFeat = f.StepFeat = dwell;
+    f.StepStart = 0;
+    f.StepEnd = 1;
+    EXPECT_NEAR(ProgItr::StepTime(itr, f), c.minutes, 1e-12);
+  }
+}

@@ -1,7 +1,9 @@
-/* Replays the part's program through the exported program-iterator functions alone and writes,
-   one line per operation to the file KV_PLUGIN_RECORD names, the number of positions the flow
-   stood on the operation's own toolpath, the first and last of those points and the run time
-   at the operation's last position; then whether the last operation's run time agrees with the run-time replay's end time.
+/* Replays the part's program through the exported program-iterator functions alone, drilling
+   hole by hole as the machine does, and writes, one line per operation to the file
+   KV_PLUGIN_RECORD names, the number of positions the flow stood on the operation's own toolpath
+   at feed, the first and last of those points and the run time at the operation's end (the
+   marker the links put there; the operation's last position where the links mark none); then
+   whether the last operation's run time agrees with the run-time replay's end time.
    It then registers the post command "KV_PROBE", which a post calls by name at each operation:
    the command reads the post variable KVOP, writes "(KV PROBE OP n)" into the NC program and
    sets the post's boolean KVSEEN; and the post boolean "KVSEEN", through which the post reads
@@ -24,6 +26,7 @@ typedef struct OpTrack {
   int32_t positions;
   double first[3], last[3];
   double minutes;
+  int32_t marked; /* the minutes are those of the operation's end marker */
 } OpTrack;
 
 int32_t init_plugin(char* title) {
@@ -43,6 +46,22 @@ static int32_t StepEnd(void* itr, double* point) {
 
 static double Clean(double v) { return fabs(v) < 5e-5 ? 0.0 : v; }
 
+/* The marker the links put at an operation's end. */
+static int32_t AtOpEnd(void* itr) {
+  char name[33];
+  double pair[2], a = 0, b = 0;
+  int32_t length = 0;
+  memset(name, 0, sizeof name);
+  if (qv_GetProgItrFeatCustom(itr, 1, name, pair, &a, &b, &length) != 0) return 0;
+  return strncmp(name, "MRK.PI.InterOp Op End", 32) == 0;
+}
+
+/* A rapid of any kind: RAPID, RAPID XYZABC, RAPID XYZIJK. */
+static int32_t AtRapid(void* itr) {
+  int32_t type = -1;
+  return qv_GetProgItrFeatType(itr, 1, &type) == 0 && (type == 8 || type == 11 || type == 12);
+}
+
 static int32_t Replay(void) {
   OpTrack ops[KV_MAX_OPS];
   int32_t count = 0, i, rc;
@@ -57,6 +76,10 @@ static int32_t Replay(void) {
   }
   r.Version = 22;
   r.AllOps = 1;
+  /* Every hole's cycle, as the run-time replay times it; the links mark the operations' starts
+     and ends only with the place holders on. */
+  r.ExpandDrillOps = 1;
+  r.OpPlaceHolders = 1;
   r.TrackTime = 1;
   r.LazyIJKSolutions = 1;
   r.CopyToolpaths = 1;
@@ -80,10 +103,13 @@ static int32_t Replay(void) {
       t = &ops[count++];
       t->op = op;
     }
-    /* The run time of an operation runs to its last position, its moves out included. */
-    if (qv_ProgIteratorTime(itr, &minutes) == 0) t->minutes = minutes;
+    /* The operation runs to the marker of its end; without one, to its last position. */
+    if (qv_ProgIteratorTime(itr, &minutes) == 0 && !t->marked) {
+      t->minutes = minutes;
+      t->marked = AtOpEnd(itr);
+    }
     if (qv_GetProgItrFeatState(itr, 1, &state) != 0 || state != 0) continue;
-    if (StepEnd(itr, p) != 0) continue;
+    if (AtRapid(itr) || StepEnd(itr, p) != 0) continue;
     if (t->positions++ == 0) memcpy(t->first, p, sizeof p);
     memcpy(t->last, p, sizeof p);
   }
