@@ -383,3 +383,21 @@ int32_t RefreshDimensionsOf(AnnotationList* store, const GeoRef& ref) {
   if (changed > 0) store->MarkChanged();
   return changed;
 }
+
+int32_t RebuildDimensions(AnnotationList* store) {
+  if (store == nullptr) return 0;
+  CAnnotList list(store);
+  int32_t changed = 0;
+  for (int32_t i = 0; i < list.DimensionCount(); ++i) {
+    CDimension* d = list.GetDimension(i);
+    if (!d || d->status == 0) continue;
+    uint8_t before[kDimensionRecSize], after[kDimensionRecSize];
+    d->ToRecord(before);
+    d->Rebuild();
+    if (d->status == 0) continue;
+    d->ToRecord(after);
+    if (std::memcmp(before, after, sizeof before) != 0 && list.StoreDimension(i)) ++changed;
+  }
+  if (changed > 0) store->MarkChanged();
+  return changed;
+}

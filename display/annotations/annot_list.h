@@ -87,6 +87,9 @@ void DeleteAnnot(AnnotationList* store, int32_t kind, int32_t index);
 // (it is not freed by a move). Answers the number of dimensions changed; the store is marked
 // changed when any was.
 int32_t RefreshDimensionsOf(AnnotationList* store, const GeoRef& ref);
+// Every dimension in use built again from its references (after a change that may move any of
+// them); one that cannot be built keeps its record. Answers the number changed.
+int32_t RebuildDimensions(AnnotationList* store);
 // Draws the annotation while annotations are shown (a free slot draws nothing).
 void DrawAnnot(AnnotationList* store, int32_t kind, int32_t index, int32_t mode);
 // The highlight flag of text index (kind 3 only).

@@ -500,4 +500,49 @@ TEST_F(DimensionTest, DimensionsOfAMovedPointAreMeasuredAgain) {
   EXPECT_EQ(RefreshDimensionsOf(nullptr, b), 0);
 }
 
+// All dimensions measured again after a change that may have moved any reference: an ordinate
+// shows the point's new coordinate, one that can no longer be built keeps its record.
+TEST_F(DimensionTest, RebuildingTheListMeasuresEveryDimensionAgain) {
+  const GeoRef p = Point3(2.5, 1), q = Point3(1, -3), r = Point3(0, 4);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  if (!store) {
+    LoadWGAnnotations(wg_);
+    store = GetWGAnnotations(wg_);
+  }
+  ASSERT_NE(store, nullptr);
+  const int32_t first = store->Count(2);
+  struct Made {
+    int32_t kind;
+    GeoRef a, b;
+  } made[] = {{4, p, kNoGeoRef}, {5, q, kNoGeoRef}, {1, q, r}};
+  for (const Made& m : made) {
+    CDimension d;
+    ASSERT_TRUE(d.Create(&m.a, m.b.type == kGeoNone ? nullptr : &m.b, nullptr, m.kind));
+    uint8_t rec[kDimensionRecSize];
+    d.ToRecord(rec);
+    store->AddDimension(rec);
+  }
+  auto put = [](const GeoRef& g, double x, double y) {
+    trPoint rec;
+    ASSERT_TRUE(GetPointRecord(g.slot, false, rec));
+    rec.x = x, rec.y = y;
+    ASSERT_TRUE(PutPointRecord(g.slot, false, rec));
+  };
+  auto text = [&](int32_t i) { return CAnnotList(store).GetDimension(first + i)->Text(0); };
+  EXPECT_EQ(RebuildDimensions(store), 0) << "nothing moved";
+  put(p, 4, 1);
+  put(q, 1, 0);  // a y ordinate of 0 cannot be built
+  std::vector<uint8_t> kept(kDimensionRecSize);
+  store->CopyDimension(first + 1, kept.data());
+  EXPECT_EQ(RebuildDimensions(store), 2);
+  EXPECT_EQ(text(0), "4.0000");
+  std::vector<uint8_t> now(kDimensionRecSize);
+  store->CopyDimension(first + 1, now.data());
+  EXPECT_EQ(now, kept);
+  char aligned[32];
+  std::snprintf(aligned, sizeof aligned, "%.4f", std::hypot(1.0, 4.0));
+  EXPECT_EQ(text(2), aligned);
+  EXPECT_EQ(RebuildDimensions(nullptr), 0);
+}
+
 }  // namespace
