@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "app/event_pending.h"
+#include "display/annotations/annot_list.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/pathcache/path_cache.h"
 #include "display/view/view_control.h"
+#include "geometry/annotation_list.h"
+#include "geometry/workgroups.h"
 #include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/script/dialogs_tour.h"
@@ -49,6 +52,13 @@ void WireMoveOrigin() {
     ClearPathCache();
   };
   h.markRenderOutOfDate = [] { SetRenderCurrent(false, -1, false); };
+  // Every dimension of the current workgroup measured again where the move left its entities.
+  h.refreshDimensions = [] {
+    const int16_t wg = GetCurWG();
+    if (wg < 0) return;
+    if (!GetWGAnnotations(wg)) LoadWGAnnotations(wg);
+    if (RebuildDimensions(GetWGAnnotations(wg)) > 0) MarkWGListChanged(wg, kGeoDimension);
+  };
   SetMoveOriginHooks(h);
 
   RegisterMenuCommandHandler(MoveOriginMenuCommand);

@@ -7,8 +7,10 @@
 #include "app/event_pending.h"
 #include "app/pending_calls.h"
 #include "app/utility_windows.h"
+#include "display/annotations/annot_list.h"
 #include "document/undo/undo_manager.h"
 #include "exchange/clipboard/geo_clipboard.h"
+#include "geometry/annotation_list.h"
 #include "geometry/attr_lists.h"
 #include "geometry/workgroups.h"
 #include "document/undo_registry.h"
@@ -63,6 +65,11 @@ void WireTransforms() {
   t.copySelectedToWorkgroup = [] {
     const int16_t wg = GetCurWG();
     if (wg >= 1) CopySelectedGeometry(wg, wg, true, false, true, true);
+  };
+  // A moved point, line or circle: the dimensions that measure it show its new measure.
+  t.refreshDimensionsOf = [](int16_t wg, const GeoRef& ref) {
+    if (!GetWGAnnotations(wg)) LoadWGAnnotations(wg);
+    if (RefreshDimensionsOf(GetWGAnnotations(wg), ref) > 0) MarkWGListChanged(wg, kGeoDimension);
   };
   SetTransformHooks(t);
 

@@ -359,3 +359,45 @@ void InstallAnnotationServices() {
   h.restoreAnnotTextState = RestoreTexts;
   SetGeoServiceHooks(h);
 }
+
+int32_t RefreshDimensionsOf(AnnotationList* store, const GeoRef& ref) {
+  if (store == nullptr) return 0;
+  CAnnotList list(store);
+  int32_t changed = 0;
+  for (int32_t i = 0; i < list.DimensionCount(); ++i) {
+    CDimension* d = list.GetDimension(i);
+    int32_t which = 0;
+    if (!d || d->status == 0 || !d->FindReference(ref, &which)) continue;
+    uint8_t before[kDimensionRecSize], after[kDimensionRecSize];
+    d->ToRecord(before);
+    if (d->kind >= 1 && d->kind <= 3) {
+      if (!d->OnReferenceMoved(ref, which)) continue;
+    } else {
+      d->Rebuild();
+      if (d->status == 0) continue;  // left as it was stored
+    }
+    d->ToRecord(after);
+    if (std::memcmp(before, after, sizeof before) == 0) continue;
+    if (list.StoreDimension(i)) ++changed;
+  }
+  if (changed > 0) store->MarkChanged();
+  return changed;
+}
+
+int32_t RebuildDimensions(AnnotationList* store) {
+  if (store == nullptr) return 0;
+  CAnnotList list(store);
+  int32_t changed = 0;
+  for (int32_t i = 0; i < list.DimensionCount(); ++i) {
+    CDimension* d = list.GetDimension(i);
+    if (!d || d->status == 0) continue;
+    uint8_t before[kDimensionRecSize], after[kDimensionRecSize];
+    d->ToRecord(before);
+    d->Rebuild();
+    if (d->status == 0) continue;
+    d->ToRecord(after);
+    if (std::memcmp(before, after, sizeof before) != 0 && list.StoreDimension(i)) ++changed;
+  }
+  if (changed > 0) store->MarkChanged();
+  return changed;
+}

@@ -81,6 +81,15 @@ bool FindAnnotAt(AnnotationList* store, int32_t kind, Point pt, GeoRef* ref, Rec
 // Erases the annotation and frees its slot (state 0, a text without characters); nothing while
 // annotations are hidden.
 void DeleteAnnot(AnnotationList* store, int32_t kind, int32_t index);
+// Every dimension in use that refers to ref measured again, after ref moved: the distance kinds
+// (1 to 3) take the entity's new position as their measured point, the others are built again
+// from their references. A dimension that cannot be built from them any more keeps its record
+// (it is not freed by a move). Answers the number of dimensions changed; the store is marked
+// changed when any was.
+int32_t RefreshDimensionsOf(AnnotationList* store, const GeoRef& ref);
+// Every dimension in use built again from its references (after a change that may move any of
+// them); one that cannot be built keeps its record. Answers the number changed.
+int32_t RebuildDimensions(AnnotationList* store);
 // Draws the annotation while annotations are shown (a free slot draws nothing).
 void DrawAnnot(AnnotationList* store, int32_t kind, int32_t index, int32_t mode);
 // The highlight flag of text index (kind 3 only).

@@ -10,11 +10,14 @@
 
 #include "document/part_io.h"
 #include "document/undo_registry.h"
+#include "geometry/annotation_list.h"
 #include "geometry/coord_systems.h"
+#include "geometry/dimension_edits.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
+#include "geometry/le_codec.h"
 #include "platform/resources.h"
 #include "services/res_access.h"
 #include "services/ticks.h"
@@ -319,6 +322,36 @@ bool Remap(GeoRef& r, const MoveMap& moves) {
   return true;
 }
 
+// A dimension measures its entities by reference: one on a point or circle whose record moved to
+// another slot names the new slot, so that it goes on measuring the same position.
+void RemapDimensionReferences(int16_t wg, const MoveMap& moves) {
+  AnnotationList* list = GetWGAnnotations(wg);
+  if (!list) {
+    LoadWGAnnotations(wg);
+    list = GetWGAnnotations(wg);
+  }
+  if (!list) return;
+  bool changed = false;
+  for (int32_t i = 0, n = list->Count(2); i < n; ++i) {
+    uint8_t rec[kDimensionRecSize];
+    if (!list->CopyDimension(i, rec) || lecodec::GetI32(rec + dimrec::kStatus) == 0) continue;
+    bool c = false;
+    for (int32_t k = 0; k < 3; ++k) {
+      uint8_t* field = rec + dimrec::kRefs + 8 * k;
+      GeoRef r = MakeGeoRef(lecodec::GetI32(field), lecodec::GetI32(field + 4));
+      if (!Remap(r, moves)) continue;
+      lecodec::PutI32(field, r.slot);
+      lecodec::PutI32(field + 4, r.type);
+      c = true;
+    }
+    if (c) changed |= list->ReplaceDimension(i, rec);
+  }
+  if (changed) {
+    list->MarkChanged();
+    MarkWGListChanged(wg, kGeoDimension);
+  }
+}
+
 // Every reference of the workgroup's live points, lines, circles and curves that names a moved
 // entity (joins, the references of constructed points, the construction references of lines and
 // circles, a circle's centre point) names it at its new slot, so that what was built on a point
@@ -362,6 +395,7 @@ void RemapReferences(int16_t wg, const MoveMap& moves) {
     if (c) PutCurveRecord(i, cv), changed = true;
   }
   if (changed) MarkWGListChanged(wg, kGeoCurve);
+  RemapDimensionReferences(wg, moves);
 }
 
 // Exchanges the records of two entities of one type; false when one cannot be read.

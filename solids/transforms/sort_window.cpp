@@ -1,6 +1,7 @@
 #include "solids/transforms/sort_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,8 @@
 #include "document/defaults/dlog_records.h"
 #include "geometry/axis_labels.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
 #include "platform/window_slots.h"
@@ -15,6 +18,7 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "solids/transforms/transform_hooks.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -57,6 +61,12 @@ int32_t MethodOfItems() {
   if (On(kSortNearestRadio)) return kSortNearest;
   if (On(kSortReverseRadio)) return kSortReverse;
   return kSortBands;
+}
+
+// Item 20 follows the method, the band axis and the start corner.
+void ShowPatternPicture() {
+  const int16_t id = SortPatternPicture(MethodOfItems(), On(kSortRowsRadio), On(kSortMaxXRadio), On(kSortMaxYRadio));
+  TKSetItemPicture(kSortWindow, kSortPatternItem, id, true);
 }
 
 // Which illustrations the method shows, and which items it uses.
@@ -131,16 +141,19 @@ CSortWindow::CSortWindow(bool allWorkgroups) : CDlog(kSortDialog, kSortWindow, f
   for (int16_t r : {5, 6}) TKInitRadio(true, 2, r == 5, s, r, 0);
   for (int16_t r : {14, 15}) TKInitRadio(true, 3, r == 14, s, r, 0);
   for (int16_t r : {16, 17}) TKInitRadio(true, 4, r == 16, s, r, 0);
-  TKInitNumericEditText(true, s, kSortWidthItem, 9, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
-  TKInitNumericEditText(true, s, kSortGapItem, 12, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  for (const auto& [item, frame] : {std::pair<int16_t, int16_t>{kSortWidthItem, 9}, {kSortGapItem, 12}})
+    TKInitNumericEditText(true, s, item, frame, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, AsExtra(SortDistancePick));
   for (int16_t t : {7, 10, 13, 18}) TKInitStaticText(true, s, t, 0);
   TKInitFrame(true, s, 19, -1);
-  for (int16_t p = 20; p <= 26; ++p) TKInitGenericItem(true, s, p, 0);
+  TKInitBGPict(true, s, kSortPatternItem, kSortPatternPictures + 10, 0, false, false);
+  for (int16_t k = 0; k < 6; ++k)
+    TKInitBGPict(true, s, int16_t(kSortFirstIllustration + k), int16_t(kSortIllustrations + k), 0, false, false);
   TKInitCheck(true, allWorkgroups ? 1 : 0, s, kSortAllWorkgroups, 0);
   // Item 1 starts enabled when there is something to sort or every workgroup is asked for.
   TKEnableItem(s, kSortDoIt, allWorkgroups || !GetGeoSelectList().Empty());
   ShowRecord(StoredSortRecord());
   ApplyVisibilityRule();
+  ShowPatternPicture();
   SetDefaultItem(kSortDoIt);
 }
 
@@ -196,6 +209,7 @@ void HandleSortItem(int16_t item) {
     case kSortColumnsRadio:
       TKSetRadio(kSortWindow, item);
       ApplyVisibilityRule();
+      ShowPatternPicture();
       if (item == kSortRowsRadio || item == kSortColumnsRadio) {
         ShowAxisTexts();
         SelectWidthText();
@@ -206,6 +220,7 @@ void HandleSortItem(int16_t item) {
     case kSortMaxYRadio:
     case kSortMinYRadio:
       TKSetRadio(kSortWindow, item);
+      ShowPatternPicture();
       SelectWidthText();
       return;
     case kSortAllWorkgroups:
@@ -215,4 +230,34 @@ void HandleSortItem(int16_t item) {
     default:
       return;
   }
+}
+
+int16_t SortPatternPicture(int32_t method, bool bandAxis, bool startMaxX, bool startMaxY) {
+  if (method == kSortReverse) return kSortReversePicture;
+  const int16_t corner = int16_t((startMaxX ? 0 : 1) + (startMaxY ? 0 : 2));
+  const int16_t set = method == kSortNearest ? 3 : bandAxis ? 1 : 2;
+  return int16_t(kSortPatternPictures + 10 * set + corner);
+}
+
+int16_t ShownSortPatternPicture() {
+  if (!OpenSortWindowObject()) return 0;
+  const DlogItemRec* r = TKItemRec(kSortWindow, kSortPatternItem);
+  return r && r->kind == kTKBGPict ? r->data.bgPict.pictId : 0;
+}
+
+void SortDistancePick(int16_t window, int16_t item, const ItemPick& pick) {
+  if (window != kSortWindow || (item != kSortWidthItem && item != kSortGapItem)) return;
+  // Rows: the bands are stacked along Y, so their width is measured along Y and a gap along X.
+  const bool rows = On(kSortRowsRadio);
+  auto alongX = [rows](int16_t i) { return i == kSortWidthItem ? !rows : rows; };
+  if (pick.refType == kGeoLine && pick.refIndex > 0) {
+    trLine l{};
+    if (!GetLineInCS(pick.refIndex, GetCurCS(), true, l)) return;
+    const double dx = std::fabs(l.end[0] - l.start[0]), dy = std::fabs(l.end[1] - l.start[1]);
+    for (int16_t i : {kSortWidthItem, kSortGapItem}) SetItemReal(window, i, alongX(i) ? dx : dy);
+    return;
+  }
+  // A distance is a size: a coordinate below the CS origin gives its magnitude.
+  if (PickDistanceIntoItem(window, item, alongX(item), GetCurCS(), pick))
+    SetItemReal(window, item, std::fabs(GetItemReal(window, item)));
 }

@@ -6,6 +6,7 @@
 
 #include "solids/transforms/drill_sort.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/item_picks.h"
 
 constexpr int16_t kSortWindow = 82;
 constexpr int16_t kSortDialog = 210;
@@ -27,7 +28,26 @@ enum : int16_t {
   kSortMaxYRadio = 16,
   kSortMinYRadio = 17,
   kSortAllWorkgroups = 27,
+  kSortPatternItem = 20,
+  kSortFirstIllustration = 21,  // to 26
 };
+
+// The pictures of items 20 to 26 (the program's images file): the pattern picture is
+// kSortPatternPictures + 10 x (1 rows, 2 columns, 3 nearest neighbour) + the start corner (0 at
+// maximum X and Y, 1 minimum X, 2 minimum Y, 3 both minima), 8240 the reverse order; item 21 + k
+// shows picture kSortIllustrations + k.
+constexpr int16_t kSortPatternPictures = 8200;
+constexpr int16_t kSortReversePicture = 8240;
+constexpr int16_t kSortIllustrations = 8251;
+int16_t SortPatternPicture(int32_t method, bool bandAxis, bool startMaxX, bool startMaxY);
+// The picture item 20 shows now (0 while the window is closed).
+int16_t ShownSortPatternPicture();
+
+// The pick procedure of items 8 and 11: a picked point gives the size of its coordinate in the
+// current CS along the item's axis (rows: the width along Y and the gap along X; columns the
+// other way round); a picked line is a distance with both components, and fills item 8 and then
+// item 11 with the sizes of its extent along their axes. Other picks change nothing.
+void SortDistancePick(int16_t window, int16_t item, const ItemPick& pick);
 
 class CSortWindow : public CDlog {
  public:

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/dimension_edits.h"
@@ -416,6 +419,130 @@ TEST_F(DimensionTest, DamagedRecordsDrawAndMeasureWithoutFault) {
     }
   }
   EXPECT_EQ(rounds, 13 * 5);
+}
+
+// A moved point: the dimensions of the workgroup that measure it are measured again, the others
+// keep their records. Expected texts from the plane's own formulas for the new position.
+TEST_F(DimensionTest, DimensionsOfAMovedPointAreMeasuredAgain) {
+  const GeoRef a = Point3(1, 0), b = Point3(3, 0), c = Point3(0, 4), other = Point3(7, 7);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  if (!store) {
+    LoadWGAnnotations(wg_);
+    store = GetWGAnnotations(wg_);
+  }
+  ASSERT_NE(store, nullptr);
+  struct Made {
+    const char* what;
+    int32_t kind;
+    GeoRef r0, r1, r2;
+  } made[] = {
+      {"horizontal a b", 2, a, b, kNoGeoRef},
+      {"aligned b c", 1, b, c, kNoGeoRef},
+      {"angle at c", 7, c, a, b},
+      {"x ordinate of b", 4, b, kNoGeoRef, kNoGeoRef},
+      {"vertical a other", 3, a, other, kNoGeoRef},
+  };
+  for (const Made& m : made) {
+    CDimension d;
+    const GeoRef* r1 = m.r1.type == kGeoNone ? nullptr : &m.r1;
+    const GeoRef* r2 = m.r2.type == kGeoNone ? nullptr : &m.r2;
+    ASSERT_TRUE(d.Create(&m.r0, r1, r2, m.kind)) << m.what;
+    uint8_t rec[kDimensionRecSize];
+    d.ToRecord(rec);
+    store->AddDimension(rec);
+  }
+  auto text = [&](int32_t i) {
+    CAnnotList list(store);
+    return list.GetDimension(i)->Text(0);
+  };
+  auto record = [&](int32_t i) {
+    std::vector<uint8_t> rec(kDimensionRecSize);
+    store->CopyDimension(i, rec.data());
+    return rec;
+  };
+  auto format = [](double v, const char* suffix) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f%s", v, suffix);
+    return std::string(buf);
+  };
+  auto angleAtC = [](double bx, double by) {  // between c->a and c->b, in degrees
+    const double ux = 1, uy = -4, vx = bx, vy = by - 4;
+    return std::acos((ux * vx + uy * vy) / (std::hypot(ux, uy) * std::hypot(vx, vy))) * 180 / M_PI;
+  };
+  ASSERT_EQ(text(0), "2.0000");
+  ASSERT_EQ(text(2), format(angleAtC(3, 0), " deg"));
+  const std::vector<uint8_t> untouched = record(4);
+
+  auto moveB = [&](double x, double y) {
+    trPoint p;
+    ASSERT_TRUE(GetPointRecord(b.slot, false, p));
+    p.x = x, p.y = y;
+    ASSERT_TRUE(PutPointRecord(b.slot, false, p));
+  };
+  moveB(6, 1);
+  EXPECT_EQ(RefreshDimensionsOf(store, b), 4);
+  EXPECT_TRUE(store->changed());
+  EXPECT_EQ(text(0), "5.0000");
+  EXPECT_EQ(text(1), format(std::hypot(6 - 0, 1 - 4), ""));
+  EXPECT_EQ(text(2), format(angleAtC(6, 1), " deg"));
+  EXPECT_EQ(text(3), "6.0000");
+  EXPECT_EQ(record(4), untouched) << "it does not measure b";
+  EXPECT_EQ(RefreshDimensionsOf(store, b), 0) << "nothing moved since";
+
+  // On x = 0 the ordinate of b cannot be built: it keeps what it showed, the others follow.
+  const std::vector<uint8_t> ordinate = record(3);
+  moveB(0, 2);
+  EXPECT_EQ(RefreshDimensionsOf(store, b), 3);
+  EXPECT_EQ(record(3), ordinate);
+  EXPECT_EQ(text(0), "1.0000");
+  EXPECT_EQ(text(1), "2.0000");
+  EXPECT_EQ(text(2), format(angleAtC(0, 2), " deg"));
+  EXPECT_EQ(RefreshDimensionsOf(nullptr, b), 0);
+}
+
+// All dimensions measured again after a change that may have moved any reference: an ordinate
+// shows the point's new coordinate, one that can no longer be built keeps its record.
+TEST_F(DimensionTest, RebuildingTheListMeasuresEveryDimensionAgain) {
+  const GeoRef p = Point3(2.5, 1), q = Point3(1, -3), r = Point3(0, 4);
+  AnnotationList* store = GetWGAnnotations(wg_);
+  if (!store) {
+    LoadWGAnnotations(wg_);
+    store = GetWGAnnotations(wg_);
+  }
+  ASSERT_NE(store, nullptr);
+  const int32_t first = store->Count(2);
+  struct Made {
+    int32_t kind;
+    GeoRef a, b;
+  } made[] = {{4, p, kNoGeoRef}, {5, q, kNoGeoRef}, {1, q, r}};
+  for (const Made& m : made) {
+    CDimension d;
+    ASSERT_TRUE(d.Create(&m.a, m.b.type == kGeoNone ? nullptr : &m.b, nullptr, m.kind));
+    uint8_t rec[kDimensionRecSize];
+    d.ToRecord(rec);
+    store->AddDimension(rec);
+  }
+  auto put = [](const GeoRef& g, double x, double y) {
+    trPoint rec;
+    ASSERT_TRUE(GetPointRecord(g.slot, false, rec));
+    rec.x = x, rec.y = y;
+    ASSERT_TRUE(PutPointRecord(g.slot, false, rec));
+  };
+  auto text = [&](int32_t i) { return CAnnotList(store).GetDimension(first + i)->Text(0); };
+  EXPECT_EQ(RebuildDimensions(store), 0) << "nothing moved";
+  put(p, 4, 1);
+  put(q, 1, 0);  // a y ordinate of 0 cannot be built
+  std::vector<uint8_t> kept(kDimensionRecSize);
+  store->CopyDimension(first + 1, kept.data());
+  EXPECT_EQ(RebuildDimensions(store), 2);
+  EXPECT_EQ(text(0), "4.0000");
+  std::vector<uint8_t> now(kDimensionRecSize);
+  store->CopyDimension(first + 1, now.data());
+  EXPECT_EQ(now, kept);
+  char aligned[32];
+  std::snprintf(aligned, sizeof aligned, "%.4f", std::hypot(1.0, 4.0));
+  EXPECT_EQ(text(2), aligned);
+  EXPECT_EQ(RebuildDimensions(nullptr), 0);
 }
 
 }  // namespace

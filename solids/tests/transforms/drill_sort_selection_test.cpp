@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "document/part_io.h"
+#include "geometry/annotation_list.h"
+#include "geometry/dimension_edits.h"
+#include "geometry/le_codec.h"
+#include "geometry/workgroups.h"
 #include "services/res_access.h"
 #include "solids/tests/transforms/xform_fixture.h"
 #include "solids/transforms/drill_sort.h"
@@ -204,6 +208,80 @@ TEST_F(DrillSortSelection, WhatIsBuiltOnAMovedPointFollowsIt) {
   // Undone, the reference goes back with the records.
   UndoLastStep();
   EXPECT_EQ(GetCircleCentreRef(circle), centre);
+}
+
+// Dimensions name what they measure by slot: after the renumbering each one still names the
+// slot that holds the position it measured, and the undo step puts its references back.
+TEST_F(DrillSortSelection, DimensionsGoOnNamingThePositionsTheyMeasure) {
+  const GeoRef p1 = Point(3, 0), p2 = Point(1, 0), p3 = Point(2, 0), fixed = Point(10, 5);
+  const GeoRef c1 = Circle({6, 0, 0}, 0.25), c2 = Circle({5, 0, 0}, 0.25);
+  AnnotationList* list = GetWGAnnotations(wg_);
+  if (!list) {
+    LoadWGAnnotations(wg_);
+    list = GetWGAnnotations(wg_);
+  }
+  ASSERT_NE(list, nullptr);
+  auto add = [&](int32_t status, const std::vector<GeoRef>& refs) {
+    uint8_t rec[kDimensionRecSize] = {};
+    lecodec::PutI32(rec + dimrec::kStatus, status);
+    lecodec::PutI16(rec + dimrec::kCS, cs_);
+    lecodec::PutI32(rec + dimrec::kKind, 1);
+    for (size_t k = 0; k < refs.size(); ++k) {
+      lecodec::PutI32(rec + dimrec::kRefs + 8 * int32_t(k), refs[k].slot);
+      lecodec::PutI32(rec + dimrec::kRefs + 8 * int32_t(k) + 4, refs[k].type);
+    }
+    return list->AddDimension(rec);
+  };
+  auto refsOf = [&](int32_t i) {
+    uint8_t rec[kDimensionRecSize];
+    EXPECT_TRUE(list->CopyDimension(i, rec));
+    std::vector<GeoRef> out;
+    for (int32_t k = 0; k < 3; ++k)
+      out.push_back(MakeGeoRef(lecodec::GetI32(rec + dimrec::kRefs + 8 * k),
+                               lecodec::GetI32(rec + dimrec::kRefs + 8 * k + 4)));
+    return out;
+  };
+  const GeoRef none = MakeGeoRef(0, 0);
+  const int32_t d1 = add(2, {p1, fixed}), d2 = add(2, {c1, p2, p3}), freed = add(0, {p1, p2});
+  Select({p1, p2, p3, c1, c2});
+  SortRecord r;
+  r.method = kSortNearest;
+  r.startMaxX = r.startMaxY = 0;  // from (1, 0): 1, 2, 3 along X, then the circles at 5 and 6
+  SortSelectedDrillPositions(r);
+  ExpectPt(PointAt(p1.slot), {1, 0, 0});  // the slots were renumbered
+  ExpectPt(CircleAt(c1.slot), {5, 0, 0});
+  struct Case {
+    int32_t index;
+    std::vector<GeoRef> before;
+  } cases[] = {{d1, {p1, fixed, none}}, {d2, {c1, p2, p3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::vector<GeoRef> now = refsOf(c.index);
+    for (size_t k = 0; k < 3; ++k) {
+      const GeoRef was = c.before[k];
+      EXPECT_EQ(now[k].type, was.type) << k;
+      if (was.slot == 0) {
+        EXPECT_EQ(now[k], was) << k;
+        continue;
+      }
+      // The position measured before the sort, read where the dimension now points.
+      const TPt3d want = was.type == kGeoCircle ? TPt3d{was == c1 ? 6.0 : 5.0, 0, 0}
+                         : was == p1            ? TPt3d{3, 0, 0}
+                         : was == p2            ? TPt3d{1, 0, 0}
+                         : was == p3            ? TPt3d{2, 0, 0}
+                                                : TPt3d{10, 5, 0};
+      ExpectPt(was.type == kGeoCircle ? CircleAt(now[k].slot) : PointAt(now[k].slot), want);
+    }
+  }
+  EXPECT_EQ(refsOf(freed)[0], p1) << "a free slot is left as it is";
+  UndoLastStep();
+  // The undo step brings the workgroup's record back: its annotations are read in again.
+  LoadWGAnnotations(wg_);
+  list = GetWGAnnotations(wg_);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(refsOf(d1)[0], p1);
+  EXPECT_EQ(refsOf(d2)[0], c1);
+  EXPECT_EQ(refsOf(d2)[1], p2);
 }
 
 }  // namespace

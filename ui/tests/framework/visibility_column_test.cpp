@@ -12,6 +12,7 @@
 
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
+#include "geometry/workgroups.h"
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/workpieces/tg_table.h"
@@ -256,6 +257,53 @@ TEST_F(VisibilityColumnTest, WorkPieceRowsShowWhetherTheWorkPieceIsDisplayed) {
   delete list;
   SetCurrentMachineDef(CMachDef{});
   SetMachineDefHooks(MachineDefHooks{});
+}
+
+// The workgroup list: each row's picture follows the workgroup record's display state, the
+// current and the shown workgroups the first picture, hidden and clipboard ones the second.
+TEST_F(VisibilityColumnTest, WorkgroupRowsFollowTheWorkgroupRecordsDisplayState) {
+  WGListState held;
+  held.numbers = {1, 2, 3, 4};
+  held.tableCount = 5;
+  SwapWGListState(held, true);
+  const int32_t states[] = {0, 2, 1, 3};  // current, shown, hidden, clipboard with geometry
+  WGRec saved[4] = {};
+  for (int16_t wg = 1; wg <= 4; ++wg) {
+    WGRec& r = saved[wg - 1];
+    r.inUse = 1;
+    r.displayState = states[wg - 1];
+    ASSERT_TRUE(SwapWGRecord(wg, r));
+  }
+  CDlog* list = new CDlog(kDlog, kWGVisibilityWindow, true);
+  ASSERT_TRUE(list->HasWindow());
+  WindowPtr w = GetWindowOfNumber(kWGVisibilityWindow);
+  SetPort(w);
+  RGBBackColor(&kWhite);
+  EraseRect(&w->portRect);
+  HiliteColor(&kOrange);
+  VisibilityColumn c = Column({{1, false}, {2, false}, {3, true}, {4, false}, {9, false}});
+  c.window = kWGVisibilityWindow;
+  struct Case {
+    int32_t state;
+    RGBColor middle, ground;
+  } want[] = {{0, kGreen, kWhite}, {2, kGreen, kWhite}, {1, kBlue, kOrange}, {3, kBlue, kWhite},
+              {-1, kBlue, kWhite}};  // workgroup 9 is outside the table: the hidden picture
+  for (int16_t row = 0; row < c.rowCount; ++row) DrawVisibilityRow(c, row);
+  for (int16_t row = 0; row < c.rowCount; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(VisibilityRowState(c, row), want[row].state);
+    SetPort(w);
+    RGBColor middle, ground;
+    GetCPixel(10, int16_t(row * 16 + 8), &middle);
+    GetCPixel(3, int16_t(row * 16 + 1), &ground);
+    EXPECT_TRUE(Same(middle, want[row].middle));
+    EXPECT_TRUE(Same(ground, want[row].ground));
+  }
+  // Nothing reaches the coordinate-system list's window, which is open too.
+  EXPECT_TRUE(Same(Middle(0), kWhite));
+  delete list;
+  for (int16_t wg = 1; wg <= 4; ++wg) SwapWGRecord(wg, saved[wg - 1]);
+  SwapWGListState(held, true);
 }
 
 }  // namespace
