@@ -2386,6 +2386,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_RenderMillFormTool),
     // The hole tab's segment titles.
     KV_QV_EXPORT(qv_CreateHFSegmentPopUpItem),
+    // The program iterator's rotary frames and tool coordinate system.
+    KV_QV_EXPORT(qv_GetProgItrRotMatrix),
+    KV_QV_EXPORT(qv_GetProgItrMachMatrix),
+    KV_QV_EXPORT(qv_GetProgWorkpieceRotMatrix),
+    KV_QV_EXPORT(qv_GetProgItrRotError),
+    KV_QV_EXPORT(qv_GetProgItrToolCS),
+    KV_QV_EXPORT(qv_GetProgToolCS),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

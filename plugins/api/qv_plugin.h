@@ -4941,6 +4941,29 @@ int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, cons
    text. */
 int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch, char* text);
 
+/* ---- Program iterator: rotary frames and the tool coordinate system ---------------------------
+   Matrices are twelve doubles, three rows of four (rotation columns, then the shift). The three
+   matrix functions and qv_GetProgItrRotError stand the flow's interpolation-set rotary axes at
+   their values for parameter t as qv_GetProgItrRotAngles finds them, and answer -2 where it does
+   (the matrices then read the identity, the error 0); -2 also for a flow the machine lacks or a
+   null out, writing nothing. C below is the transform of the flow's tool coordinate system into
+   its work piece's frame (the identity when the tool coordinate system is 0).
+   qv_GetProgItrRotMatrix: R x C, R the turn of the part against the tool that the set's rotary
+   axes make from their zeros, in the part's frame (a table turning the part by +a about Z gives
+   the rotation by +a about Z; a head turning the tool by +b, the rotation by -b).
+   qv_GetProgItrMachMatrix: M x C, M the inverse of the tool's frame in the part's: toolpath
+   coordinates into the tool's frame, so the point the tool stands on maps to (0, 0, 0).
+   qv_GetProgItrRotError: 0, or 3 / 4 when the first / second rotary axis of the set would stand
+   beyond its travel limits.
+   qv_GetProgItrToolCS: the coordinate system the flow's toolpath is given in; 0 for a flow that
+   is not active. The qv_GetProg forms read flow 1 (the rotation matrix where the axes stand). */
+int32_t qv_GetProgItrRotMatrix(void* itr, int32_t flow, double t, double* matrix12);
+int32_t qv_GetProgItrMachMatrix(void* itr, int32_t flow, double t, double* matrix12);
+int32_t qv_GetProgWorkpieceRotMatrix(void* itr, double* matrix12);
+int32_t qv_GetProgItrRotError(void* itr, int32_t flow, double t, int32_t* error);
+int32_t qv_GetProgItrToolCS(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgToolCS(void* itr, int32_t* cs);
+
 #ifdef __cplusplus
 }
 #endif

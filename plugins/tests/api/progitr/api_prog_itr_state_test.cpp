@@ -4,6 +4,7 @@
 // several iterators and the numbers outside the machine's.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -710,4 +712,184 @@ TEST_F(ProgItrStateApi, TheCompensationSideComesFromTheFlowsStateAndTheOperation
     EXPECT_EQ(on, 1);
   }
   EXPECT_EQ(qv_GetProgItrCRCSide(h, 2, nullptr), -2);
+}
+
+namespace {
+
+// 3x4 matrices as the API writes them, and the products the checks below form by hand.
+using M12 = std::array<double, 12>;
+
+M12 Mul(const M12& a, const M12& b) {
+  M12 out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double v = c == 3 ? a[r * 4 + 3] : 0.0;
+      for (int k = 0; k < 3; ++k) v += a[r * 4 + k] * b[k * 4 + c];
+      out[size_t(r * 4 + c)] = v;
+    }
+  return out;
+}
+
+M12 RotZ(double degrees) {
+  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  return {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0};
+}
+
+std::array<double, 3> Apply(const M12& m, const std::array<double, 3>& p) {
+  std::array<double, 3> q{};
+  for (int r = 0; r < 3; ++r) q[size_t(r)] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
+  return q;
+}
+
+// The inverse of a rotation with a shift: the transposed rotation, the shift taken back.
+M12 RigidInverse(const M12& m) {
+  M12 out{};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out[size_t(r * 4 + c)] = m[c * 4 + r];
+    out[size_t(r * 4 + 3)] = -(m[0 * 4 + r] * m[3] + m[1 * 4 + r] * m[7] + m[2 * 4 + r] * m[11]);
+  }
+  return out;
+}
+
+void ExpectNear(const M12& got, const M12& want, const std::string& what) {
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9) << what << " entry " << i;
+}
+
+// The mill-turn's flow 1 turns the part with its C spindle; the operation runs in a coordinate
+// system turned 90 degrees about Z and shifted, so each frame carries a known part.
+class ProgItrRotaryFrames : public ProgItrStateApi {
+ protected:
+  void SetUp() override {
+    ProgItrStateApi::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(3, 1, 1);
+    trMatrix m;
+    m.m[0][0] = 0, m.m[0][1] = -1, m.m[1][0] = 1, m.m[1][1] = 0;
+    m.m[0][3] = 0.5, m.m[1][3] = -0.25, m.m[2][3] = 0.125;
+    ClassifyMatrix(m);
+    cs_ = NewCSFromMatrix(m, 1, "Turned");
+    ASSERT_GT(cs_, 0);
+    csM_ = {0, -1, 0, 0.5, 1, 0, 0, -0.25, 0, 0, 1, 0.125};
+    // The line lies in the part's XZ plane, which the machine reaches without turning C.
+    OpWithPath(3, Blank(1, 0), 3, {Move(kFeatLine, {0.25, 0, 0.5}, {0.25, 0.2, -1})});
+    SetOpCS(3, cs_);
+  }
+  int16_t cs_ = 0;
+  M12 csM_{};
+};
+
+}  // namespace
+
+TEST_F(ProgItrRotaryFrames, TheFramesOfTheSpindleTurnMatchTheRotationAboutItsAxis) {
+  void* h = MakeReset();
+  M12 m;
+  m.fill(7.0);
+  EXPECT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, m.data()), -2);  // no step since the reset
+  ExpectNear(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "identity without a solution");
+  ASSERT_TRUE(StepToBody(h, 3));
+  int32_t cs = -1;
+  ASSERT_EQ(qv_GetProgItrToolCS(h, 1, &cs), 0);
+  EXPECT_EQ(cs, cs_);
+  ASSERT_EQ(qv_GetProgToolCS(h, &cs), 0);
+  EXPECT_EQ(cs, cs_);
+  // Flow 2 has no operation in this part: it is not active and has no tool coordinate system.
+  cs = -1;
+  ASSERT_EQ(qv_GetProgItrToolCS(h, 2, &cs), 0);
+  EXPECT_EQ(cs, 0);
+
+  // The tool stands on the end of the step's piece of the line: in the tool's frame that point
+  // is the origin.
+  double s[3], e[3];
+  ASSERT_EQ(qv_GetProgItrFeatLine(h, 1, s, e), 0);
+  M12 mach0;
+  ASSERT_EQ(qv_GetProgItrMachMatrix(h, 1, 1.0, mach0.data()), 0);
+  const auto tip = Apply(mach0, {e[0], e[1], e[2]});
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(tip[size_t(i)], 0.0, 1e-9) << i;
+
+  for (double c : {0.0, 30.0, -135.0}) {
+    const std::string at = "C " + std::to_string(c);
+    ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", c), 0);
+    M12 rot, wp, mach;
+    ASSERT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, rot.data()), 0);
+    ASSERT_EQ(qv_GetProgWorkpieceRotMatrix(h, wp.data()), 0);
+    ASSERT_EQ(qv_GetProgItrMachMatrix(h, 1, 1.0, mach.data()), 0);
+    // The spindle turns the part about +Z: the turn by C after the coordinate system's matrix.
+    ExpectNear(rot, Mul(RotZ(c), csM_), at + " rotation");
+    ExpectNear(wp, rot, at + " flow 1");
+    // The spindle turns the part datum about the machine's Z: a toolpath point q sits, against
+    // the tool, where the point C^-1 Rz(C) C q sat before the turn.
+    for (const std::array<double, 3>& q : {std::array<double, 3>{0.3, -0.2, 0.1}, {1.0, 0.5, -1.0}}) {
+      const auto got = Apply(mach, q);
+      const auto want = Apply(mach0, Apply(Mul(RigidInverse(csM_), Mul(RotZ(c), csM_)), q));
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9) << at << " axis " << i;
+    }
+    int32_t err = -1;
+    ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+    EXPECT_EQ(err, 0) << at;
+  }
+}
+
+TEST_F(ProgItrRotaryFrames, TheSpindleBeyondItsTravelIsReportedAndTheAxesStandWhereTheyWere) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  struct Case {
+    double c;
+    int32_t err;
+  };
+  // The machine file gives C the travel -360 to 360.
+  for (const Case& k : {Case{360.0, 0}, Case{-360.0, 0}, Case{360.01, 3}, Case{-400.0, 3}, Case{12.5, 0}}) {
+    ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", k.c), 0);
+    int32_t err = -1;
+    ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+    EXPECT_EQ(err, k.err) << k.c;
+    M12 m;
+    ASSERT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, m.data()), 0);
+    // Reading the frames turns the axes to zero and back: C stands where it was set.
+    double v = 0;
+    ASSERT_EQ(qv_GetProgItrAxisVal(h, "C", &v), 0);
+    EXPECT_EQ(v, k.c);
+  }
+}
+
+TEST_F(ProgItrRotaryFrames, BadArgumentsGiveTheirCodesAndWriteNothing) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  M12 m;
+  int32_t n = 0;
+  struct Case {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t rc;
+  };
+  const std::vector<Case> cases = {
+      {"rot null handle", [&] { return qv_GetProgItrRotMatrix(nullptr, 1, 1.0, m.data()); }, -1},
+      {"rot flow 0", [&] { return qv_GetProgItrRotMatrix(h, 0, 1.0, m.data()); }, -2},
+      {"rot flow 3", [&] { return qv_GetProgItrRotMatrix(h, 3, 1.0, m.data()); }, -2},
+      {"rot null out", [&] { return qv_GetProgItrRotMatrix(h, 1, 1.0, nullptr); }, -2},
+      {"mach null handle", [&] { return qv_GetProgItrMachMatrix(nullptr, 1, 1.0, m.data()); }, -1},
+      {"mach flow -1", [&] { return qv_GetProgItrMachMatrix(h, -1, 1.0, m.data()); }, -2},
+      {"mach null out", [&] { return qv_GetProgItrMachMatrix(h, 1, 1.0, nullptr); }, -2},
+      {"wp null out", [&] { return qv_GetProgWorkpieceRotMatrix(h, nullptr); }, -2},
+      {"wp null handle", [&] { return qv_GetProgWorkpieceRotMatrix(nullptr, m.data()); }, -1},
+      {"error flow 3", [&] { return qv_GetProgItrRotError(h, 3, 1.0, &n); }, -2},
+      {"error null out", [&] { return qv_GetProgItrRotError(h, 1, 1.0, nullptr); }, -2},
+      {"error null handle", [&] { return qv_GetProgItrRotError(nullptr, 1, 1.0, &n); }, -1},
+      {"tool cs flow 3", [&] { return qv_GetProgItrToolCS(h, 3, &n); }, -2},
+      {"tool cs null out", [&] { return qv_GetProgItrToolCS(h, 1, nullptr); }, -2},
+      {"tool cs null handle", [&] { return qv_GetProgToolCS(nullptr, &n); }, -1},
+  };
+  for (const Case& c : cases) {
+    std::memset(m.data(), 0x5A, sizeof(double) * 12);
+    n = 0x5A5A5A5A;
+    EXPECT_EQ(c.call(), c.rc) << c.name;
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(m.data())[0], 0x5A) << c.name;
+    EXPECT_EQ(n, 0x5A5A5A5A) << c.name;
+  }
+  // Flow 2 runs no operation of this part and its set has no rotary axis: no solution, the
+  // identity and error 0.
+  n = 7;
+  EXPECT_EQ(qv_GetProgItrRotError(h, 2, 1.0, &n), -2);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qv_GetProgItrMachMatrix(h, 2, 1.0, m.data()), -2);
+  ExpectNear(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "flow 2");
 }
