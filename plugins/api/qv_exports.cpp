@@ -2393,6 +2393,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetProgItrRotError),
     KV_QV_EXPORT(qv_GetProgItrToolCS),
     KV_QV_EXPORT(qv_GetProgToolCS),
+    KV_QV_EXPORT(qv_GetProgItrNumNewIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrNumRemovedIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrNewIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrRemovedIncidentalCuttingInstances),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

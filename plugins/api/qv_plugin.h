@@ -4963,6 +4963,14 @@ int32_t qv_GetProgWorkpieceRotMatrix(void* itr, double* matrix12);
 int32_t qv_GetProgItrRotError(void* itr, int32_t flow, double t, int32_t* error);
 int32_t qv_GetProgItrToolCS(void* itr, int32_t flow, int32_t* cs);
 int32_t qv_GetProgToolCS(void* itr, int32_t* cs);
+/* The incidental-cutting instances that appeared / went at the iterator's last step (a rule of a
+   turret position stands for the tool loaded there): their count, and their tool and work-piece
+   numbers in instance order (tool, then work piece, ascending; either array may be null, not
+   both: -2). -2 for a null count. */
+int32_t qv_GetProgItrNumNewIncidentalCuttingInstances(void* itr, int32_t* count);
+int32_t qv_GetProgItrNumRemovedIncidentalCuttingInstances(void* itr, int32_t* count);
+int32_t qv_GetProgItrNewIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
+int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
 
 #ifdef __cplusplus
 }

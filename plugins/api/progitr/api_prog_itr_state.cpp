@@ -5,6 +5,8 @@
 // inter-operation events, the loaded tools, the released sync points and the flows that wait or
 // have finished.
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -291,6 +293,65 @@ const std::vector<int32_t>& LoadedTools(const ProgItr& itr) {
   return c.tools;
 }
 
+// ---- The incidental-cutting instances that appeared and went at the last step, shared by
+// every iterator and tagged as the loaded tools are ----
+
+struct IncidentalCache {
+  uint64_t serial = 0, resets = 0;
+  int32_t step = 0;
+  bool valid = false;
+  std::vector<std::array<int32_t, 4>> added, removed;
+};
+IncidentalCache gIncidental;
+
+std::vector<std::array<int32_t, 4>> InstancesOf(const std::vector<int32_t>& words) {
+  std::vector<std::array<int32_t, 4>> out;
+  for (size_t i = 0; i + 4 <= words.size(); i += 4) out.push_back({words[i], words[i + 1], words[i + 2], words[i + 3]});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const IncidentalCache& IncidentalChanges(const ProgItr& itr) {
+  const uint64_t serial = qvprogitr::ItrSerial(&itr), resets = qvprogitr::ItrResetCount(&itr);
+  const int32_t step = itr.GetStepCount();
+  IncidentalCache& c = gIncidental;
+  if (!(c.valid && c.serial == serial && c.resets == resets && c.step == step && serial != 0)) {
+    const auto& d = itr.get_impl();
+    const auto now = InstancesOf(d.Incidental), before = InstancesOf(d.IncidentalBefore);
+    c.added.clear();
+    c.removed.clear();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(c.added));
+    std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(c.removed));
+    c.serial = serial;
+    c.resets = resets;
+    c.step = step;
+    c.valid = true;
+  }
+  return c;
+}
+
+int32_t IncidentalCount(void* handle, int32_t* count, bool added) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!count) return -2;
+  const IncidentalCache& c = IncidentalChanges(*itr);
+  *count = int32_t((added ? c.added : c.removed).size());
+  return 0;
+}
+
+// Either list may be left out; with neither there is nothing to write to.
+int32_t IncidentalPairs(void* handle, int32_t* tools, int32_t* workPieces, bool added) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!tools && !workPieces) return -2;
+  const IncidentalCache& c = IncidentalChanges(*itr);
+  const auto& list = added ? c.added : c.removed;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (tools) tools[i] = list[i][1];
+    if (workPieces) workPieces[i] = list[i][3];
+  }
+  return 0;
+}
 
 // ---- Rotary values and tool positions ----
 
@@ -1041,5 +1102,18 @@ int32_t qv_GetProgItrToolCS(void* handle, int32_t flow, int32_t* cs) {
 }
 
 int32_t qv_GetProgToolCS(void* handle, int32_t* cs) { return qv_GetProgItrToolCS(handle, 1, cs); }
+
+int32_t qv_GetProgItrNumNewIncidentalCuttingInstances(void* handle, int32_t* count) {
+  return IncidentalCount(handle, count, true);
+}
+int32_t qv_GetProgItrNumRemovedIncidentalCuttingInstances(void* handle, int32_t* count) {
+  return IncidentalCount(handle, count, false);
+}
+int32_t qv_GetProgItrNewIncidentalCuttingInstances(void* handle, int32_t* tools, int32_t* workPieces) {
+  return IncidentalPairs(handle, tools, workPieces, true);
+}
+int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* handle, int32_t* tools, int32_t* workPieces) {
+  return IncidentalPairs(handle, tools, workPieces, false);
+}
 
 }  // extern "C"

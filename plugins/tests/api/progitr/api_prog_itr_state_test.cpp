@@ -4,6 +4,7 @@
 // several iterators and the numbers outside the machine's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -892,4 +893,97 @@ TEST_F(ProgItrRotaryFrames, BadArgumentsGiveTheirCodesAndWriteNothing) {
   EXPECT_EQ(n, 0);
   EXPECT_EQ(qv_GetProgItrMachMatrix(h, 2, 1.0, m.data()), -2);
   ExpectNear(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "flow 2");
+}
+
+namespace {
+
+using Pair = std::pair<int32_t, int32_t>;  // tool, work piece
+
+std::vector<Pair> ReadInstances(void* h, bool added) {
+  int32_t n = -1;
+  EXPECT_EQ((added ? qv_GetProgItrNumNewIncidentalCuttingInstances : qv_GetProgItrNumRemovedIncidentalCuttingInstances)(
+                h, &n),
+            0);
+  std::vector<int32_t> tools(size_t(std::max(n, 0)) + 1, -7), wps(tools.size(), -7);
+  EXPECT_EQ((added ? qv_GetProgItrNewIncidentalCuttingInstances : qv_GetProgItrRemovedIncidentalCuttingInstances)(
+                h, tools.data(), wps.data()),
+            0);
+  EXPECT_EQ(tools.back(), -7);  // nothing past the count
+  std::vector<Pair> out;
+  for (int32_t i = 0; i < n; ++i) out.push_back({tools[size_t(i)], wps[size_t(i)]});
+  return out;
+}
+
+}  // namespace
+
+// The changer holds tool 1 in pocket 1 while operation 1 runs and empties the pocket when it
+// loads tool 2. A rule for tool 2 stands until it is removed; a rule for pocket 1 stands for the
+// tool loaded there. Replaying the appeared and gone lists must give, at every step, the set
+// the group's loaded tool says.
+TEST_F(ProgItrStateApi, IncidentalInstancesAppearAndGoWithTheRulesAndTheToolInThePocket) {
+  void* h = MakeReset();
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule(h, 2, 1), 0);
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule2(h, 1, 1, 1), 0);
+  std::vector<Pair> none = ReadInstances(h, true);
+  EXPECT_TRUE(none.empty());  // no step since the reset
+  std::vector<Pair> live;
+  int appeared1 = 0, went1 = 0, went2 = 0;
+  bool ruleRemoved = false;
+  for (int step = 0; step < 10000 && qv_ProgIteratorNext(h) == 0; ++step) {
+    const std::vector<Pair> added = ReadInstances(h, true), removed = ReadInstances(h, false);
+    EXPECT_TRUE(std::is_sorted(added.begin(), added.end())) << step;
+    for (const Pair& p : removed) {
+      auto it = std::find(live.begin(), live.end(), p);
+      ASSERT_NE(it, live.end()) << step << " removed " << p.first;
+      live.erase(it);
+      went1 += p.first == 1;
+      went2 += p.first == 2;
+    }
+    for (const Pair& p : added) {
+      ASSERT_EQ(std::find(live.begin(), live.end(), p), live.end()) << step << " added twice " << p.first;
+      live.push_back(p);
+      appeared1 += p.first == 1;
+    }
+    std::sort(live.begin(), live.end());
+    int32_t loaded = 0;
+    ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
+    std::vector<Pair> want;
+    if (loaded == 1) want.push_back({1, 1});
+    if (!ruleRemoved) want.push_back({2, 1});
+    EXPECT_EQ(live, want) << "step " << step << ", tool " << loaded;
+    // The tool rule goes once operation 2 has its tool: the next step reports it gone.
+    if (!ruleRemoved && loaded == 2) {
+      ASSERT_EQ(qv_RemoveProgItrIncidentalCuttingRule(h, 2, 1), 0);
+      ruleRemoved = true;
+    }
+  }
+  EXPECT_TRUE(ruleRemoved);
+  EXPECT_EQ(appeared1, 1);
+  EXPECT_EQ(went1, 1);
+  EXPECT_EQ(went2, 1);
+}
+
+TEST_F(ProgItrStateApi, TwoIteratorsReadTheirOwnIncidentalChangesAndBadArgumentsWriteNothing) {
+  void* a = MakeReset();
+  void* b = MakeReset();
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule(a, 2, 1), 0);
+  ASSERT_EQ(qv_ProgIteratorNext(a), 0);
+  ASSERT_EQ(qv_ProgIteratorNext(b), 0);
+  // Both stand at the same step count; only a has a rule.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ReadInstances(a, true), (std::vector<Pair>{{2, 1}})) << round;
+    EXPECT_TRUE(ReadInstances(b, true).empty()) << round;
+  }
+  int32_t n = 0x5A5A;
+  int32_t tools[2] = {0x5A5A, 0x5A5A};
+  EXPECT_EQ(qv_GetProgItrNumNewIncidentalCuttingInstances(nullptr, &n), -1);
+  EXPECT_EQ(qv_GetProgItrNumRemovedIncidentalCuttingInstances(a, nullptr), -2);
+  EXPECT_EQ(qv_GetProgItrNewIncidentalCuttingInstances(a, nullptr, nullptr), -2);
+  EXPECT_EQ(qv_GetProgItrRemovedIncidentalCuttingInstances(nullptr, tools, tools), -1);
+  EXPECT_EQ(n, 0x5A5A);
+  EXPECT_EQ(tools[0], 0x5A5A);
+  // One array alone is written.
+  ASSERT_EQ(qv_GetProgItrNewIncidentalCuttingInstances(a, nullptr, tools), 0);
+  EXPECT_EQ(tools[0], 1);
+  EXPECT_EQ(tools[1], 0x5A5A);
 }
