@@ -3678,7 +3678,8 @@ int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles
 int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);
 /* A tool's position in a work piece's frame (work piece 0: the group's own): tool 0 (or its
    number) the loaded one, bit 15 the group's own node; the work piece's rotary axes (and with
-   bit 15 the group's) at 0. (0, 0, 0) without a work piece; -3 for a tool that is not loaded. */
+   bit 15 the group's) at 0. (0, 0, 0) without a work piece. Another tool of the group is
+   loaded on a copy of the tree for the calculation; -3 for a tool that is not in the group. */
 int32_t qv_GetProgItrTGPos(void* itr, int32_t tg, int32_t tool, int32_t wp, double* point3);
 
 /* ---- Turret groups, stations and work pieces --------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/operations.h"
 #include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
@@ -1057,9 +1058,19 @@ int32_t qv_GetProgItrTGPos(void* handle, int32_t tg, int32_t tool, int32_t wp, d
   }
   MachTree::NodePtr from = groupNode ? t->Node : t->Tool;
   MachTree::NodePtr to = FrameNodeFor(ws->Node);
-  // Mounting another tool for the calculation is not offered yet: the group's tool nodes are the
-  // iterator's own, and a copy of its tree is not posed as the replay poses it.
-  if (!groupNode && n != 0 && n != t->tool_number()) return -3;
+  MachTree::NodePtr copy;
+  if (!groupNode && n != 0 && n != t->tool_number()) {
+    // Another tool of the group is loaded on a copy of the tree, whose axes stand as the
+    // iterator's do: the replay's own tree keeps its tools.
+    if (GetToolStatus(n) != 2 || GetToolTG(n) != tg || !itr->GetTree()) return -3;
+    copy = MachTree::CopyTree(itr->GetTree());
+    const MachTree::NodePtr g = MachTree::FindNodeByID(t->Node->id(), copy, MachTree::Down);
+    const MachTree::NodePtr w = MachTree::FindNodeByID(ws->Node->id(), copy, MachTree::Down);
+    if (!g || !w) return -3;
+    from = LoadToolOnTG(g, n, false);
+    to = FrameNodeFor(w);
+    if (!from) return -3;
+  }
   if (!from || !to) return -2;
   trMatrix m;
   // The work piece's rotary axes stand at 0 for the calculation, the group's too for its node.

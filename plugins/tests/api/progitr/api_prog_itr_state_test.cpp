@@ -14,6 +14,8 @@
 
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -592,15 +594,23 @@ TEST_F(ProgItrStateApi, AToolsPositionInTheWorkPieceFrameMatchesTheReplaysOwn) {
   EXPECT_NEAR(p[0], e[0], 1e-9);
   EXPECT_NEAR(p[1], e[1], 1e-9);
   EXPECT_NEAR(p[2], e[2], 1e-9);
-  // The loaded tool by its number reads the same; another tool is refused and nothing changes.
+  // The loaded tool by its number reads the same; a tool the group does not hold is refused and
+  // nothing changes.
   double q[3];
   ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 1, 1, q), 0);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-9) << i;
   std::memset(q, 0x5A, sizeof q);
-  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 2, 1, q), -3);
-  int32_t loaded = 0;
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 5, 1, q), -3);
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(q)[0], 0x5A);
+  // Tool 2 waits in its pocket; loaded for the calculation it comes to the spindle, where tool 1
+  // stands, and the replay's own tree keeps tool 1 alone.
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 2, 0, q), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-9) << i;
+  int32_t loaded = 0, count = 0;
   ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
   EXPECT_EQ(loaded, 1);
+  ASSERT_EQ(qv_GetProgItrNumLoadedTools(h, &count), 0);
+  EXPECT_EQ(count, 1);
   // The group's own node lies on the tool's axis (+Z on this mill), over the tool.
   double g[3];
   ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0x8000, 0, g), 0);
@@ -986,4 +996,46 @@ TEST_F(ProgItrStateApi, TwoIteratorsReadTheirOwnIncidentalChangesAndBadArguments
   ASSERT_EQ(qv_GetProgItrNewIncidentalCuttingInstances(a, nullptr, tools), 0);
   EXPECT_EQ(tools[0], 1);
   EXPECT_EQ(tools[1], 0x5A5A);
+}
+
+// The upper turret's second station is moved off the first; a tool there, loaded on a copy of
+// the tree for the calculation, stands that far from the tool in use, in the part's inches.
+TEST_F(ProgItrStateApi, AnotherToolOfATurretIsPlacedAtItsOwnStation) {
+  UseMachine("millturn_2flow.mtk");
+  CMachDef def = the_machine_def;
+  const double shift[3] = {0.01, 0.0, 0.02};  // metres
+  bool moved = false;
+  for (int i = 0; i < def.node_count(); ++i) {
+    auto* g = dynamic_cast<CTGDef*>(def.node(i));
+    if (!g || g->get_flow() != 1) continue;
+    std::vector<CToolPos> stations;
+    for (int32_t k = 0; k < g->tool_pos_count(); ++k) stations.push_back(g->get_tool_pos(k));  // station 1 first
+    ASSERT_GE(stations.size(), 2u);
+    trMatrix m = stations[1].matrix();
+    for (int r = 0; r < 3; ++r) m.m[r][3] += shift[r];
+    stations[1].set_matrix(m);
+    g->clear_tool_pos();
+    for (const CToolPos& s : stations) g->add_tool_pos(s);
+    moved = true;
+  }
+  ASSERT_TRUE(moved);
+  SetCurrentMachineDef(def);
+  MillTool(3, 1, 1);
+  MillTool(4, 1, 2);
+  OpWithPath(3, Blank(1, 0), 3, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  double p3[3], p4[3], again[3];
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0, 0, p3), 0);
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 4, 1, p4), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p4[i] - p3[i], shift[i] * kInch, 1e-9) << i;
+  // The replay's own tool stays where it was.
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 3, 0, again), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(again[i], p3[i], 1e-12) << i;
+  int32_t loaded = 0;
+  ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
+  EXPECT_EQ(loaded, 3);
+  // A tool of the other turret is not this group's.
+  MillTool(5, 2, 1);
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 5, 0, again), -3);
 }
