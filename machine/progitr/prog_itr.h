@@ -351,6 +351,8 @@ class ProgItr {
     CErrList Errors;
     uint8_t UseSavedStart = 0, InResetCallback = 0, MachDefTouched = 0;
     std::unique_ptr<std::array<MachTree::AxisNodePtr, 6>> SystemAxes;
+    // The incidental-cutting instances at this position and at the one before, four words each
+    // (kind 6, tool, 0, work piece), sorted.
     std::vector<int32_t> Incidental, IncidentalBefore, IncidentalAfter;
     std::vector<IncidentalRule> IncidentalRules;  // sorted, without duplicates
     std::unique_ptr<CMachDef> OwnMachDef;

@@ -23,6 +23,7 @@
 #include "machine/progitr/system_axes.h"
 #include "machine/progitr/tg_index_time.h"
 #include "machine/tree/rot_solutions.h"
+#include "machine/tree/tree_tools.h"
 #include "pathdata/elements/axis_records.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/steppers/feat_stepper.h"
@@ -98,6 +99,27 @@ inline double StepTimeOf(ProgItr& itr, FlowInfo& f);
 // The feature of a path at i with the feature state's preparation.
 bool ReadFeature(CPath& path, int32_t i, CFeature& f) { return path.is_open() && path.get(i, f); }
 
+
+// The incidental-cutting instances of the position the step reached, from the rules: a tool rule
+// as it stands, a position rule as the tool loaded at that position of its turret group (none
+// when the position is empty). Four words each (kind 6, tool, 0, work piece), sorted, each once.
+void FillIncidentalInstances(ProgItr::impl& d) {
+  std::vector<std::array<int32_t, 4>> found;
+  for (const IncidentalRule& r : d.IncidentalRules) {
+    int32_t tool = 0;
+    if (r.kind == 6) {
+      tool = r.a;
+    } else if (r.kind == 5 && r.a >= 1 && r.a <= int32_t(d.TGStates.size())) {
+      const MachTree::NodePtr pos = FindToolPosNode(d.TGStates[size_t(r.a - 1)].Node, r.b);
+      if (const auto* p = dynamic_cast<const MachTree::ToolPosNode*>(pos.get())) tool = p->tool;
+    }
+    if (tool > 0) found.push_back({6, tool, 0, r.part});
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  d.Incidental.clear();
+  for (const auto& i : found) d.Incidental.insert(d.Incidental.end(), i.begin(), i.end());
+}
 }  // namespace
 
 bool operator<(const PathPos& a, const PathPos& b) {
@@ -384,6 +406,7 @@ bool ProgItr::Next() {
     MachTree::GetNamedAxisVals(d.Tree, MachTree::Down, MachTree::AllAxes(), d.CurAxisVals);
   else
     d.CurAxisVals.clear();
+  FillIncidentalInstances(d);
   ++d.StepCount;
   return true;
 }

@@ -2392,6 +2392,17 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ImportSolidEdgeFile),
     KV_QV_EXPORT(qv_ImportSolidWorksFile),
     KV_QV_EXPORT(qv_ImportParaBody),
+    // The program iterator's rotary frames and tool coordinate system.
+    KV_QV_EXPORT(qv_GetProgItrRotMatrix),
+    KV_QV_EXPORT(qv_GetProgItrMachMatrix),
+    KV_QV_EXPORT(qv_GetProgWorkpieceRotMatrix),
+    KV_QV_EXPORT(qv_GetProgItrRotError),
+    KV_QV_EXPORT(qv_GetProgItrToolCS),
+    KV_QV_EXPORT(qv_GetProgToolCS),
+    KV_QV_EXPORT(qv_GetProgItrNumNewIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrNumRemovedIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrNewIncidentalCuttingInstances),
+    KV_QV_EXPORT(qv_GetProgItrRemovedIncidentalCuttingInstances),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -3678,7 +3678,8 @@ int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles
 int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);
 /* A tool's position in a work piece's frame (work piece 0: the group's own): tool 0 (or its
    number) the loaded one, bit 15 the group's own node; the work piece's rotary axes (and with
-   bit 15 the group's) at 0. (0, 0, 0) without a work piece; -3 for a tool that is not loaded. */
+   bit 15 the group's) at 0. (0, 0, 0) without a work piece. Another tool of the group is
+   loaded on a copy of the tree for the calculation; -3 for a tool that is not in the group. */
 int32_t qv_GetProgItrTGPos(void* itr, int32_t tg, int32_t tool, int32_t wp, double* point3);
 
 /* ---- Turret groups, stations and work pieces --------------------------------------------------
@@ -4960,6 +4961,37 @@ int32_t qv_ImportSolidWorksFile(const char* path);
    emptied first. -1 without a part or when the modeller reports an error (always here: this
    modeller keeps no keyed bodies), -2 when no body came; else 0. */
 int32_t qv_ImportParaBody(int32_t key);
+
+/* ---- Program iterator: rotary frames and the tool coordinate system ---------------------------
+   Matrices are twelve doubles, three rows of four (rotation columns, then the shift). The three
+   matrix functions and qv_GetProgItrRotError stand the flow's interpolation-set rotary axes at
+   their values for parameter t as qv_GetProgItrRotAngles finds them, and answer -2 where it does
+   (the matrices then read the identity, the error 0); -2 also for a flow the machine lacks or a
+   null out, writing nothing. C below is the transform of the flow's tool coordinate system into
+   its work piece's frame (the identity when the tool coordinate system is 0).
+   qv_GetProgItrRotMatrix: R x C, R the turn of the part against the tool that the set's rotary
+   axes make from their zeros, in the part's frame (a table turning the part by +a about Z gives
+   the rotation by +a about Z; a head turning the tool by +b, the rotation by -b).
+   qv_GetProgItrMachMatrix: M x C, M the inverse of the tool's frame in the part's: toolpath
+   coordinates into the tool's frame, so the point the tool stands on maps to (0, 0, 0).
+   qv_GetProgItrRotError: 0, or 3 / 4 when the first / second rotary axis of the set would stand
+   beyond its travel limits.
+   qv_GetProgItrToolCS: the coordinate system the flow's toolpath is given in; 0 for a flow that
+   is not active. The qv_GetProg forms read flow 1 (the rotation matrix where the axes stand). */
+int32_t qv_GetProgItrRotMatrix(void* itr, int32_t flow, double t, double* matrix12);
+int32_t qv_GetProgItrMachMatrix(void* itr, int32_t flow, double t, double* matrix12);
+int32_t qv_GetProgWorkpieceRotMatrix(void* itr, double* matrix12);
+int32_t qv_GetProgItrRotError(void* itr, int32_t flow, double t, int32_t* error);
+int32_t qv_GetProgItrToolCS(void* itr, int32_t flow, int32_t* cs);
+int32_t qv_GetProgToolCS(void* itr, int32_t* cs);
+/* The incidental-cutting instances that appeared / went at the iterator's last step (a rule of a
+   turret position stands for the tool loaded there): their count, and their tool and work-piece
+   numbers in instance order (tool, then work piece, ascending; either array may be null, not
+   both: -2). -2 for a null count. */
+int32_t qv_GetProgItrNumNewIncidentalCuttingInstances(void* itr, int32_t* count);
+int32_t qv_GetProgItrNumRemovedIncidentalCuttingInstances(void* itr, int32_t* count);
+int32_t qv_GetProgItrNewIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
+int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,8 @@
 // inter-operation events, the loaded tools, the released sync points and the flows that wait or
 // have finished.
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -12,13 +14,17 @@
 #include <vector>
 
 #include "document/op_queries.h"
+#include "document/op_services.h"
 #include "document/operations.h"
+#include "geometry/coord_systems.h"
 #include "machine/def/mach_def.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/progitr/position_machine.h"
 #include "machine/progitr/sync_data.h"
+#include "machine/tree/rot_solutions.h"
 #include "machine/tree/tree_tools.h"
+#include "machine/workpieces/wp_table.h"
 #include "plugins/api/api_codes.h"
 #include "plugins/api/api_mach_tree.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -288,6 +294,65 @@ const std::vector<int32_t>& LoadedTools(const ProgItr& itr) {
   return c.tools;
 }
 
+// ---- The incidental-cutting instances that appeared and went at the last step, shared by
+// every iterator and tagged as the loaded tools are ----
+
+struct IncidentalCache {
+  uint64_t serial = 0, resets = 0;
+  int32_t step = 0;
+  bool valid = false;
+  std::vector<std::array<int32_t, 4>> added, removed;
+};
+IncidentalCache gIncidental;
+
+std::vector<std::array<int32_t, 4>> InstancesOf(const std::vector<int32_t>& words) {
+  std::vector<std::array<int32_t, 4>> out;
+  for (size_t i = 0; i + 4 <= words.size(); i += 4) out.push_back({words[i], words[i + 1], words[i + 2], words[i + 3]});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const IncidentalCache& IncidentalChanges(const ProgItr& itr) {
+  const uint64_t serial = qvprogitr::ItrSerial(&itr), resets = qvprogitr::ItrResetCount(&itr);
+  const int32_t step = itr.GetStepCount();
+  IncidentalCache& c = gIncidental;
+  if (!(c.valid && c.serial == serial && c.resets == resets && c.step == step && serial != 0)) {
+    const auto& d = itr.get_impl();
+    const auto now = InstancesOf(d.Incidental), before = InstancesOf(d.IncidentalBefore);
+    c.added.clear();
+    c.removed.clear();
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(), std::back_inserter(c.added));
+    std::set_difference(before.begin(), before.end(), now.begin(), now.end(), std::back_inserter(c.removed));
+    c.serial = serial;
+    c.resets = resets;
+    c.step = step;
+    c.valid = true;
+  }
+  return c;
+}
+
+int32_t IncidentalCount(void* handle, int32_t* count, bool added) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!count) return -2;
+  const IncidentalCache& c = IncidentalChanges(*itr);
+  *count = int32_t((added ? c.added : c.removed).size());
+  return 0;
+}
+
+// Either list may be left out; with neither there is nothing to write to.
+int32_t IncidentalPairs(void* handle, int32_t* tools, int32_t* workPieces, bool added) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!tools && !workPieces) return -2;
+  const IncidentalCache& c = IncidentalChanges(*itr);
+  const auto& list = added ? c.added : c.removed;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (tools) tools[i] = list[i][1];
+    if (workPieces) workPieces[i] = list[i][3];
+  }
+  return 0;
+}
 
 // ---- Rotary values and tool positions ----
 
@@ -316,6 +381,92 @@ int32_t RotaryValuesAt(ProgItr& itr, int32_t flow, double t, double out[3]) {
     const int32_t k = a->axis_index();
     out[i] = abc && k >= 0 && k <= 2 ? (k == 0 ? at.x : k == 1 ? at.y : at.z) : a->state();
   }
+  return 0;
+}
+
+// The frames of a flow's rotary solution at parameter t, with the set's rotary axes standing at
+// the solution's values while they are measured (they go back afterwards): rot, the turn of the
+// part against the tool that the set's rotary axes make from their zeros, in the part datum's
+// frame; mach, the part datum's frame into the tool's; cs, the flow's tool coordinate system into
+// its work piece's frame (the identity without one). err is 3 or 4 for the first or second rotary
+// axis beyond its travel limits, else 0.
+struct RotaryFrames {
+  trMatrix rot, mach, cs;
+  int32_t err = 0;
+};
+
+int32_t FlowToolCS(const FlowInfo& f) {
+  if (!f.Active) return 0;
+  if (int16_t cs = FlowFeatureCS(f)) return cs;
+  return f.OpCSList && !f.OpCSList->empty() ? f.OpCSList->front() : 0;
+}
+
+trMatrix RotationOnly(const trMatrix& m) {
+  trMatrix r = m;
+  for (int i = 0; i < 3; ++i) r.m[i][3] = 0;
+  ClassifyMatrix(r);
+  return r;
+}
+
+int32_t RotaryFramesAt(ProgItr& itr, int32_t flow, double t, RotaryFrames& out) {
+  double angles[3];
+  if (int32_t rc = RotaryValuesAt(itr, flow, t, angles)) return rc;
+  const FlowInfo* f = itr.flow_info(flow);
+  InterpNodes ctx = MakeRotaryContext(itr.get_impl(), *f);
+  if (!ctx.tool || !ctx.workpiece) return -2;
+  InterpSetSaver keep(ctx.set, 1);
+  // The limits are read with a tenth of the rotary positioning tolerance to spare.
+  const double spare = RotaryPosTolerance() / 10.0;
+  for (int i = 0; i < 2; ++i) {
+    const MachTree::AxisNodePtr& a = ctx.set.rotary[i].node;
+    if (!a) continue;
+    a->set_state(0);
+    if (out.err == 0 && a->limits.limited &&
+        (angles[i] < a->limits.min - spare || angles[i] > a->limits.max + spare))
+      out.err = 3 + i;
+  }
+  trMatrix zeroPose;
+  MachTree::GetNodeTransform(*ctx.tool, *ctx.workpiece, zeroPose);
+  for (int i = 0; i < 2; ++i)
+    if (const MachTree::AxisNodePtr& a = ctx.set.rotary[i].node) a->set_state(angles[i]);
+  MachTree::GetNodeTransform(*ctx.workpiece, *ctx.tool, out.mach);
+  // The tool's orientation at the zeros, then back from the one at the solution.
+  out.rot = RotationOnly(zeroPose);
+  ConcatMatrices(out.rot, RotationOnly(out.mach));
+  GetIdentityMatrix(out.cs);
+  if (const int32_t cs = FlowToolCS(*f)) {
+    out.cs = *GetWorldToWPMatrix(f->CurWP);
+    ConcatMatrices(out.cs, *GetCSMatrix(int16_t(cs)));
+  }
+  return 0;
+}
+
+void PutMatrix(const trMatrix& m, double* out12) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) out12[r * 4 + c] = m.m[r][c];
+}
+
+// Zeros and the identity, as the outputs read when there is no solution.
+void PutIdentity(double* out12) {
+  trMatrix id;
+  PutMatrix(id, out12);
+}
+
+// The tool coordinate system's transform, then the solution's matrix (the turn of the part or
+// the part datum into the tool): toolpath coordinates into the turned part or the tool's frame.
+int32_t RotaryMatrix(void* handle, int32_t flow, double t, double* out12, bool machine) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!itr->flow_info(flow) || !out12) return -2;
+  RotaryFrames fr;
+  const int32_t rc = RotaryFramesAt(*itr, flow, t, fr);
+  if (rc != 0) {
+    PutIdentity(out12);
+    return rc;
+  }
+  trMatrix m = machine ? fr.mach : fr.rot;
+  ConcatMatrices(m, fr.cs);
+  PutMatrix(m, out12);
   return 0;
 }
 
@@ -907,15 +1058,73 @@ int32_t qv_GetProgItrTGPos(void* handle, int32_t tg, int32_t tool, int32_t wp, d
   }
   MachTree::NodePtr from = groupNode ? t->Node : t->Tool;
   MachTree::NodePtr to = FrameNodeFor(ws->Node);
-  // Mounting another tool for the calculation is not offered yet: the group's tool nodes are the
-  // iterator's own, and a copy of its tree is not posed as the replay poses it.
-  if (!groupNode && n != 0 && n != t->tool_number()) return -3;
+  MachTree::NodePtr copy;
+  if (!groupNode && n != 0 && n != t->tool_number()) {
+    // Another tool of the group is loaded on a copy of the tree, whose axes stand as the
+    // iterator's do: the replay's own tree keeps its tools.
+    if (GetToolStatus(n) != 2 || GetToolTG(n) != tg || !itr->GetTree()) return -3;
+    copy = MachTree::CopyTree(itr->GetTree());
+    const MachTree::NodePtr g = MachTree::FindNodeByID(t->Node->id(), copy, MachTree::Down);
+    const MachTree::NodePtr w = MachTree::FindNodeByID(ws->Node->id(), copy, MachTree::Down);
+    if (!g || !w) return -3;
+    from = LoadToolOnTG(g, n, false);
+    to = FrameNodeFor(w);
+    if (!from) return -3;
+  }
   if (!from || !to) return -2;
   trMatrix m;
   // The work piece's rotary axes stand at 0 for the calculation, the group's too for its node.
   GetNodeTransformZeroed(from, to, (groupNode ? (2 << 16) : 0) | 2, m);
   Put3(point3, m.m[0][3], m.m[1][3], m.m[2][3]);
   return 0;
+}
+
+int32_t qv_GetProgItrRotMatrix(void* handle, int32_t flow, double t, double* matrix12) {
+  return RotaryMatrix(handle, flow, t, matrix12, false);
+}
+
+int32_t qv_GetProgItrMachMatrix(void* handle, int32_t flow, double t, double* matrix12) {
+  return RotaryMatrix(handle, flow, t, matrix12, true);
+}
+
+int32_t qv_GetProgWorkpieceRotMatrix(void* handle, double* matrix12) {
+  return qv_GetProgItrRotMatrix(handle, 1, 1.0, matrix12);
+}
+
+int32_t qv_GetProgItrRotError(void* handle, int32_t flow, double t, int32_t* error) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  if (!itr->flow_info(flow) || !error) return -2;
+  *error = 0;
+  RotaryFrames fr;
+  const int32_t rc = RotaryFramesAt(*itr, flow, t, fr);
+  if (rc != 0) return rc;
+  *error = fr.err;
+  return 0;
+}
+
+int32_t qv_GetProgItrToolCS(void* handle, int32_t flow, int32_t* cs) {
+  ProgItr* itr = ItrOf(handle);
+  if (!itr) return -1;
+  const FlowInfo* f = itr->flow_info(flow);
+  if (!f || !cs) return -2;
+  *cs = FlowToolCS(*f);
+  return 0;
+}
+
+int32_t qv_GetProgToolCS(void* handle, int32_t* cs) { return qv_GetProgItrToolCS(handle, 1, cs); }
+
+int32_t qv_GetProgItrNumNewIncidentalCuttingInstances(void* handle, int32_t* count) {
+  return IncidentalCount(handle, count, true);
+}
+int32_t qv_GetProgItrNumRemovedIncidentalCuttingInstances(void* handle, int32_t* count) {
+  return IncidentalCount(handle, count, false);
+}
+int32_t qv_GetProgItrNewIncidentalCuttingInstances(void* handle, int32_t* tools, int32_t* workPieces) {
+  return IncidentalPairs(handle, tools, workPieces, true);
+}
+int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* handle, int32_t* tools, int32_t* workPieces) {
+  return IncidentalPairs(handle, tools, workPieces, false);
 }
 
 }  // extern "C"

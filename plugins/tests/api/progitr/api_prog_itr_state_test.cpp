@@ -4,6 +4,8 @@
 // several iterators and the numbers outside the machine's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,6 +13,9 @@
 #include <vector>
 
 #include "document/op_setters.h"
+#include "geometry/coord_systems.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "machine/progitr/prog_itr_errors.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "plugins/api/progitr/api_prog_itr.h"
@@ -589,15 +594,23 @@ TEST_F(ProgItrStateApi, AToolsPositionInTheWorkPieceFrameMatchesTheReplaysOwn) {
   EXPECT_NEAR(p[0], e[0], 1e-9);
   EXPECT_NEAR(p[1], e[1], 1e-9);
   EXPECT_NEAR(p[2], e[2], 1e-9);
-  // The loaded tool by its number reads the same; another tool is refused and nothing changes.
+  // The loaded tool by its number reads the same; a tool the group does not hold is refused and
+  // nothing changes.
   double q[3];
   ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 1, 1, q), 0);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-9) << i;
   std::memset(q, 0x5A, sizeof q);
-  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 2, 1, q), -3);
-  int32_t loaded = 0;
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 5, 1, q), -3);
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(q)[0], 0x5A);
+  // Tool 2 waits in its pocket; loaded for the calculation it comes to the spindle, where tool 1
+  // stands, and the replay's own tree keeps tool 1 alone.
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 2, 0, q), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(q[i], p[i], 1e-9) << i;
+  int32_t loaded = 0, count = 0;
   ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
   EXPECT_EQ(loaded, 1);
+  ASSERT_EQ(qv_GetProgItrNumLoadedTools(h, &count), 0);
+  EXPECT_EQ(count, 1);
   // The group's own node lies on the tool's axis (+Z on this mill), over the tool.
   double g[3];
   ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0x8000, 0, g), 0);
@@ -710,4 +723,319 @@ TEST_F(ProgItrStateApi, TheCompensationSideComesFromTheFlowsStateAndTheOperation
     EXPECT_EQ(on, 1);
   }
   EXPECT_EQ(qv_GetProgItrCRCSide(h, 2, nullptr), -2);
+}
+
+namespace {
+
+// 3x4 matrices as the API writes them, and the products the checks below form by hand.
+using M12 = std::array<double, 12>;
+
+M12 Mul(const M12& a, const M12& b) {
+  M12 out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 4; ++c) {
+      double v = c == 3 ? a[r * 4 + 3] : 0.0;
+      for (int k = 0; k < 3; ++k) v += a[r * 4 + k] * b[k * 4 + c];
+      out[size_t(r * 4 + c)] = v;
+    }
+  return out;
+}
+
+M12 RotZ(double degrees) {
+  const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+  return {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0};
+}
+
+std::array<double, 3> Apply(const M12& m, const std::array<double, 3>& p) {
+  std::array<double, 3> q{};
+  for (int r = 0; r < 3; ++r) q[size_t(r)] = m[r * 4] * p[0] + m[r * 4 + 1] * p[1] + m[r * 4 + 2] * p[2] + m[r * 4 + 3];
+  return q;
+}
+
+// The inverse of a rotation with a shift: the transposed rotation, the shift taken back.
+M12 RigidInverse(const M12& m) {
+  M12 out{};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out[size_t(r * 4 + c)] = m[c * 4 + r];
+    out[size_t(r * 4 + 3)] = -(m[0 * 4 + r] * m[3] + m[1 * 4 + r] * m[7] + m[2 * 4 + r] * m[11]);
+  }
+  return out;
+}
+
+void ExpectNear(const M12& got, const M12& want, const std::string& what) {
+  for (int i = 0; i < 12; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9) << what << " entry " << i;
+}
+
+// The mill-turn's flow 1 turns the part with its C spindle; the operation runs in a coordinate
+// system turned 90 degrees about Z and shifted, so each frame carries a known part.
+class ProgItrRotaryFrames : public ProgItrStateApi {
+ protected:
+  void SetUp() override {
+    ProgItrStateApi::SetUp();
+    UseMachine("millturn_2flow.mtk");
+    MillTool(3, 1, 1);
+    trMatrix m;
+    m.m[0][0] = 0, m.m[0][1] = -1, m.m[1][0] = 1, m.m[1][1] = 0;
+    m.m[0][3] = 0.5, m.m[1][3] = -0.25, m.m[2][3] = 0.125;
+    ClassifyMatrix(m);
+    cs_ = NewCSFromMatrix(m, 1, "Turned");
+    ASSERT_GT(cs_, 0);
+    csM_ = {0, -1, 0, 0.5, 1, 0, 0, -0.25, 0, 0, 1, 0.125};
+    // The line lies in the part's XZ plane, which the machine reaches without turning C.
+    OpWithPath(3, Blank(1, 0), 3, {Move(kFeatLine, {0.25, 0, 0.5}, {0.25, 0.2, -1})});
+    SetOpCS(3, cs_);
+  }
+  int16_t cs_ = 0;
+  M12 csM_{};
+};
+
+}  // namespace
+
+TEST_F(ProgItrRotaryFrames, TheFramesOfTheSpindleTurnMatchTheRotationAboutItsAxis) {
+  void* h = MakeReset();
+  M12 m;
+  m.fill(7.0);
+  EXPECT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, m.data()), -2);  // no step since the reset
+  ExpectNear(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "identity without a solution");
+  ASSERT_TRUE(StepToBody(h, 3));
+  int32_t cs = -1;
+  ASSERT_EQ(qv_GetProgItrToolCS(h, 1, &cs), 0);
+  EXPECT_EQ(cs, cs_);
+  ASSERT_EQ(qv_GetProgToolCS(h, &cs), 0);
+  EXPECT_EQ(cs, cs_);
+  // Flow 2 has no operation in this part: it is not active and has no tool coordinate system.
+  cs = -1;
+  ASSERT_EQ(qv_GetProgItrToolCS(h, 2, &cs), 0);
+  EXPECT_EQ(cs, 0);
+
+  // The tool stands on the end of the step's piece of the line: in the tool's frame that point
+  // is the origin.
+  double s[3], e[3];
+  ASSERT_EQ(qv_GetProgItrFeatLine(h, 1, s, e), 0);
+  M12 mach0;
+  ASSERT_EQ(qv_GetProgItrMachMatrix(h, 1, 1.0, mach0.data()), 0);
+  const auto tip = Apply(mach0, {e[0], e[1], e[2]});
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(tip[size_t(i)], 0.0, 1e-9) << i;
+
+  for (double c : {0.0, 30.0, -135.0}) {
+    const std::string at = "C " + std::to_string(c);
+    ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", c), 0);
+    M12 rot, wp, mach;
+    ASSERT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, rot.data()), 0);
+    ASSERT_EQ(qv_GetProgWorkpieceRotMatrix(h, wp.data()), 0);
+    ASSERT_EQ(qv_GetProgItrMachMatrix(h, 1, 1.0, mach.data()), 0);
+    // The spindle turns the part about +Z: the turn by C after the coordinate system's matrix.
+    ExpectNear(rot, Mul(RotZ(c), csM_), at + " rotation");
+    ExpectNear(wp, rot, at + " flow 1");
+    // The spindle turns the part datum about the machine's Z: a toolpath point q sits, against
+    // the tool, where the point C^-1 Rz(C) C q sat before the turn.
+    for (const std::array<double, 3>& q : {std::array<double, 3>{0.3, -0.2, 0.1}, {1.0, 0.5, -1.0}}) {
+      const auto got = Apply(mach, q);
+      const auto want = Apply(mach0, Apply(Mul(RigidInverse(csM_), Mul(RotZ(c), csM_)), q));
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9) << at << " axis " << i;
+    }
+    int32_t err = -1;
+    ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+    EXPECT_EQ(err, 0) << at;
+  }
+}
+
+TEST_F(ProgItrRotaryFrames, TheSpindleBeyondItsTravelIsReportedAndTheAxesStandWhereTheyWere) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  struct Case {
+    double c;
+    int32_t err;
+  };
+  // The machine file gives C the travel -360 to 360.
+  for (const Case& k : {Case{360.0, 0}, Case{-360.0, 0}, Case{360.01, 3}, Case{-400.0, 3}, Case{12.5, 0}}) {
+    ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", k.c), 0);
+    int32_t err = -1;
+    ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+    EXPECT_EQ(err, k.err) << k.c;
+    M12 m;
+    ASSERT_EQ(qv_GetProgItrRotMatrix(h, 1, 1.0, m.data()), 0);
+    // Reading the frames turns the axes to zero and back: C stands where it was set.
+    double v = 0;
+    ASSERT_EQ(qv_GetProgItrAxisVal(h, "C", &v), 0);
+    EXPECT_EQ(v, k.c);
+  }
+}
+
+TEST_F(ProgItrRotaryFrames, BadArgumentsGiveTheirCodesAndWriteNothing) {
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  M12 m;
+  int32_t n = 0;
+  struct Case {
+    const char* name;
+    std::function<int32_t()> call;
+    int32_t rc;
+  };
+  const std::vector<Case> cases = {
+      {"rot null handle", [&] { return qv_GetProgItrRotMatrix(nullptr, 1, 1.0, m.data()); }, -1},
+      {"rot flow 0", [&] { return qv_GetProgItrRotMatrix(h, 0, 1.0, m.data()); }, -2},
+      {"rot flow 3", [&] { return qv_GetProgItrRotMatrix(h, 3, 1.0, m.data()); }, -2},
+      {"rot null out", [&] { return qv_GetProgItrRotMatrix(h, 1, 1.0, nullptr); }, -2},
+      {"mach null handle", [&] { return qv_GetProgItrMachMatrix(nullptr, 1, 1.0, m.data()); }, -1},
+      {"mach flow -1", [&] { return qv_GetProgItrMachMatrix(h, -1, 1.0, m.data()); }, -2},
+      {"mach null out", [&] { return qv_GetProgItrMachMatrix(h, 1, 1.0, nullptr); }, -2},
+      {"wp null out", [&] { return qv_GetProgWorkpieceRotMatrix(h, nullptr); }, -2},
+      {"wp null handle", [&] { return qv_GetProgWorkpieceRotMatrix(nullptr, m.data()); }, -1},
+      {"error flow 3", [&] { return qv_GetProgItrRotError(h, 3, 1.0, &n); }, -2},
+      {"error null out", [&] { return qv_GetProgItrRotError(h, 1, 1.0, nullptr); }, -2},
+      {"error null handle", [&] { return qv_GetProgItrRotError(nullptr, 1, 1.0, &n); }, -1},
+      {"tool cs flow 3", [&] { return qv_GetProgItrToolCS(h, 3, &n); }, -2},
+      {"tool cs null out", [&] { return qv_GetProgItrToolCS(h, 1, nullptr); }, -2},
+      {"tool cs null handle", [&] { return qv_GetProgToolCS(nullptr, &n); }, -1},
+  };
+  for (const Case& c : cases) {
+    std::memset(m.data(), 0x5A, sizeof(double) * 12);
+    n = 0x5A5A5A5A;
+    EXPECT_EQ(c.call(), c.rc) << c.name;
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(m.data())[0], 0x5A) << c.name;
+    EXPECT_EQ(n, 0x5A5A5A5A) << c.name;
+  }
+  // Flow 2 runs no operation of this part and its set has no rotary axis: no solution, the
+  // identity and error 0.
+  n = 7;
+  EXPECT_EQ(qv_GetProgItrRotError(h, 2, 1.0, &n), -2);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(qv_GetProgItrMachMatrix(h, 2, 1.0, m.data()), -2);
+  ExpectNear(m, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}, "flow 2");
+}
+
+namespace {
+
+using Pair = std::pair<int32_t, int32_t>;  // tool, work piece
+
+std::vector<Pair> ReadInstances(void* h, bool added) {
+  int32_t n = -1;
+  EXPECT_EQ((added ? qv_GetProgItrNumNewIncidentalCuttingInstances : qv_GetProgItrNumRemovedIncidentalCuttingInstances)(
+                h, &n),
+            0);
+  std::vector<int32_t> tools(size_t(std::max(n, 0)) + 1, -7), wps(tools.size(), -7);
+  EXPECT_EQ((added ? qv_GetProgItrNewIncidentalCuttingInstances : qv_GetProgItrRemovedIncidentalCuttingInstances)(
+                h, tools.data(), wps.data()),
+            0);
+  EXPECT_EQ(tools.back(), -7);  // nothing past the count
+  std::vector<Pair> out;
+  for (int32_t i = 0; i < n; ++i) out.push_back({tools[size_t(i)], wps[size_t(i)]});
+  return out;
+}
+
+}  // namespace
+
+// The changer holds tool 1 in pocket 1 while operation 1 runs and empties the pocket when it
+// loads tool 2. A rule for tool 2 stands until it is removed; a rule for pocket 1 stands for the
+// tool loaded there. Replaying the appeared and gone lists must give, at every step, the set
+// the group's loaded tool says.
+TEST_F(ProgItrStateApi, IncidentalInstancesAppearAndGoWithTheRulesAndTheToolInThePocket) {
+  void* h = MakeReset();
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule(h, 2, 1), 0);
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule2(h, 1, 1, 1), 0);
+  std::vector<Pair> none = ReadInstances(h, true);
+  EXPECT_TRUE(none.empty());  // no step since the reset
+  std::vector<Pair> live;
+  int appeared1 = 0, went1 = 0, went2 = 0;
+  bool ruleRemoved = false;
+  for (int step = 0; step < 10000 && qv_ProgIteratorNext(h) == 0; ++step) {
+    const std::vector<Pair> added = ReadInstances(h, true), removed = ReadInstances(h, false);
+    EXPECT_TRUE(std::is_sorted(added.begin(), added.end())) << step;
+    for (const Pair& p : removed) {
+      auto it = std::find(live.begin(), live.end(), p);
+      ASSERT_NE(it, live.end()) << step << " removed " << p.first;
+      live.erase(it);
+      went1 += p.first == 1;
+      went2 += p.first == 2;
+    }
+    for (const Pair& p : added) {
+      ASSERT_EQ(std::find(live.begin(), live.end(), p), live.end()) << step << " added twice " << p.first;
+      live.push_back(p);
+      appeared1 += p.first == 1;
+    }
+    std::sort(live.begin(), live.end());
+    int32_t loaded = 0;
+    ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
+    std::vector<Pair> want;
+    if (loaded == 1) want.push_back({1, 1});
+    if (!ruleRemoved) want.push_back({2, 1});
+    EXPECT_EQ(live, want) << "step " << step << ", tool " << loaded;
+    // The tool rule goes once operation 2 has its tool: the next step reports it gone.
+    if (!ruleRemoved && loaded == 2) {
+      ASSERT_EQ(qv_RemoveProgItrIncidentalCuttingRule(h, 2, 1), 0);
+      ruleRemoved = true;
+    }
+  }
+  EXPECT_TRUE(ruleRemoved);
+  EXPECT_EQ(appeared1, 1);
+  EXPECT_EQ(went1, 1);
+  EXPECT_EQ(went2, 1);
+}
+
+TEST_F(ProgItrStateApi, TwoIteratorsReadTheirOwnIncidentalChangesAndBadArgumentsWriteNothing) {
+  void* a = MakeReset();
+  void* b = MakeReset();
+  ASSERT_EQ(qv_AddProgItrIncidentalCuttingRule(a, 2, 1), 0);
+  ASSERT_EQ(qv_ProgIteratorNext(a), 0);
+  ASSERT_EQ(qv_ProgIteratorNext(b), 0);
+  // Both stand at the same step count; only a has a rule.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ReadInstances(a, true), (std::vector<Pair>{{2, 1}})) << round;
+    EXPECT_TRUE(ReadInstances(b, true).empty()) << round;
+  }
+  int32_t n = 0x5A5A;
+  int32_t tools[2] = {0x5A5A, 0x5A5A};
+  EXPECT_EQ(qv_GetProgItrNumNewIncidentalCuttingInstances(nullptr, &n), -1);
+  EXPECT_EQ(qv_GetProgItrNumRemovedIncidentalCuttingInstances(a, nullptr), -2);
+  EXPECT_EQ(qv_GetProgItrNewIncidentalCuttingInstances(a, nullptr, nullptr), -2);
+  EXPECT_EQ(qv_GetProgItrRemovedIncidentalCuttingInstances(nullptr, tools, tools), -1);
+  EXPECT_EQ(n, 0x5A5A);
+  EXPECT_EQ(tools[0], 0x5A5A);
+  // One array alone is written.
+  ASSERT_EQ(qv_GetProgItrNewIncidentalCuttingInstances(a, nullptr, tools), 0);
+  EXPECT_EQ(tools[0], 1);
+  EXPECT_EQ(tools[1], 0x5A5A);
+}
+
+// The upper turret's second station is moved off the first; a tool there, loaded on a copy of
+// the tree for the calculation, stands that far from the tool in use, in the part's inches.
+TEST_F(ProgItrStateApi, AnotherToolOfATurretIsPlacedAtItsOwnStation) {
+  UseMachine("millturn_2flow.mtk");
+  CMachDef def = the_machine_def;
+  const double shift[3] = {0.01, 0.0, 0.02};  // metres
+  bool moved = false;
+  for (int i = 0; i < def.node_count(); ++i) {
+    auto* g = dynamic_cast<CTGDef*>(def.node(i));
+    if (!g || g->get_flow() != 1) continue;
+    std::vector<CToolPos> stations;
+    for (int32_t k = 0; k < g->tool_pos_count(); ++k) stations.push_back(g->get_tool_pos(k));  // station 1 first
+    ASSERT_GE(stations.size(), 2u);
+    trMatrix m = stations[1].matrix();
+    for (int r = 0; r < 3; ++r) m.m[r][3] += shift[r];
+    stations[1].set_matrix(m);
+    g->clear_tool_pos();
+    for (const CToolPos& s : stations) g->add_tool_pos(s);
+    moved = true;
+  }
+  ASSERT_TRUE(moved);
+  SetCurrentMachineDef(def);
+  MillTool(3, 1, 1);
+  MillTool(4, 1, 2);
+  OpWithPath(3, Blank(1, 0), 3, {Move(kFeatLine, {1, 0, 0.5}, {1, 0, -1})});
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h, 3));
+  double p3[3], p4[3], again[3];
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 0, 0, p3), 0);
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 4, 1, p4), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p4[i] - p3[i], shift[i] * kInch, 1e-9) << i;
+  // The replay's own tool stays where it was.
+  ASSERT_EQ(qv_GetProgItrTGPos(h, 1, 3, 0, again), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(again[i], p3[i], 1e-12) << i;
+  int32_t loaded = 0;
+  ASSERT_EQ(qv_GetProgItrTGToolNum(h, 1, &loaded), 0);
+  EXPECT_EQ(loaded, 3);
+  // A tool of the other turret is not this group's.
+  MillTool(5, 2, 1);
+  EXPECT_EQ(qv_GetProgItrTGPos(h, 1, 5, 0, again), -3);
 }
