@@ -17,12 +17,17 @@
 #include "app/tests/inch_drill.h"
 #include "app/menu_tables.h"
 #include "app/part_document_wiring.h"
+#include "app/script_wiring.h"
+#include "app/tests/actions_palette_standin.h"
 #include "app/transforms_wiring.h"
 #include "app/undo_hooks.h"
 #include "app/window_table.h"
 #include "document/op_info.h"
 #include "document/operations.h"
 #include "document/partio/part_document.h"
+#include "document/opcreate/creation_run.h"
+#include "document/process_class.h"
+#include "document/process_groups.h"
 #include "document/processes.h"
 #include "app/tests/wired_menus_fixture.h"
 #include "document/tests/partio/partio_fixture.h"
@@ -30,6 +35,10 @@
 #include "document/undo/undo_seams.h"
 #include "document/undo_registry.h"
 #include "geometry/entity_access.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "geometry/entity_creation.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
@@ -139,6 +148,10 @@ class DrillSortE2E : public WiredMenusTest {
 
   // A drilling over the selection: cycle 1, top 0, 0.75 below each point.
   static int16_t DrillSelection(int16_t process) {
+    MakeDrillProcess(process);
+    return CreateDrillOp(process, nullptr, nullptr, nullptr);
+  }
+  static void MakeDrillProcess(int16_t process) {
     trOpInfo info{};
     info.setMachineType(0);
     info.setKind(0);
@@ -152,7 +165,6 @@ class DrillSortE2E : public WiredMenusTest {
     SetProcessStatus(process, 2);
     SetProcessTool(process, 3);
     SetProcessOpInfo(process, info);
-    return CreateDrillOp(process, nullptr, nullptr, nullptr);
   }
 
   // The holes of the operation's toolpath, in the order it drills them.
@@ -222,6 +234,90 @@ TEST_F(DrillSortE2E, TheSortWindowsNearestOrderIsTheOrderASavedDrillingDrills) {
   // And the points themselves kept their new slots.
   const std::vector<XY> bySlot = PointsBySlot(slots);
   ExpectSameOrder(bySlot, want, "the reopened part's points by slot");
+}
+
+// The operations the part holds, lowest number first.
+std::vector<int16_t> LiveOps() {
+  std::vector<int16_t> ops;
+  for (int16_t op = 1; op <= kMaxOps; ++op)
+    if (GetOpStatus(op) != 0) ops.push_back(op);
+  return ops;
+}
+
+// The machine of a test, the one before it back at the end.
+struct ShippedMill {
+  ShippedMill() : saved(GetMachineSourceDef()) {
+    CMachDef machine;
+    loaded = machine.read_from_file((std::string(KV_MACHINES_DIR) + "/mill_3axis.mtk").c_str());
+    if (loaded) SetCurrentMachineDef(machine);
+  }
+  ~ShippedMill() {
+    if (loaded) SetCurrentMachineDef(saved);
+  }
+  CMachDef saved;
+  bool loaded = false;
+};
+
+// A drilling made before the sort by the creation run, as the process list's Do-It makes one (its
+// process group saved with the points it was made from), and made again afterwards by the Edit
+// menu's Redo All with the CAM palette up: it then drills the points in the sort's order, because
+// the group names the points by their slots and the sort moved the points among them. The part
+// saved and opened again keeps that order.
+TEST_F(DrillSortE2E, RedoAllMakesAnEarlierDrillingAgainInTheSortsOrder) {
+  constexpr int32_t kRedoAllCommand = 73;
+  ASSERT_TRUE(NewPart("redo.ekvx"));
+  ASSERT_TRUE(drilltest::MakeInchDrill(3, 0.125, 118));
+  const std::vector<XY> made = {{0.3, 0.2}, {4.1, 3.7}, {1.9, 0.4}, {3.6, 0.9}, {0.6, 2.8}, {2.2, 2.3}};
+  const std::vector<int32_t> slots = MakePoints(made);
+  for (int32_t s : slots) ASSERT_GT(s, 0);
+  ASSERT_TRUE(std::is_sorted(slots.begin(), slots.end())) << "points made one after another take rising slots";
+  GetGeoSelectList().Clear(false);
+  for (int32_t s : slots) GetGeoSelectList().Add(MakeGeoRef(s, kGeoPoint), false);
+  InitProcessList();  // the new part's first group
+  const int16_t group = GetCurrentGroupId();
+  ASSERT_GT(group, 0);
+  MakeDrillProcess(1);
+  // The shipped three-axis mill, whose turret group 1 takes the drill: the creation run makes no
+  // operation of a tool outside the machine's turret groups.
+  ShippedMill mill;
+  ASSERT_TRUE(mill.loaded);
+  QVTools::GetTool(3)->SetTG(1);
+  QVTools::GetTool(3)->SetTGPos(3);
+  CreateOpsForProcessGroup();
+  const std::vector<int16_t> made1 = LiveOps();
+  ASSERT_EQ(made1.size(), 1u) << "the creation run makes one drilling";
+  const int16_t op = made1.front();
+  EXPECT_EQ(GetOpProcessID(op), group);
+  ExpectSameOrder(DrilledOrder(op), made, "before the sort: the order of selection");
+
+  SortNearestFromMinXMaxY();
+  ASSERT_TRUE(CanUndo()) << "the sort ran";
+  XY corner = made.front();
+  for (const XY& q : made) corner = {std::min(corner.x, q.x), std::max(corner.y, q.y)};
+  const std::vector<XY> want = NearestWalk(made, corner);
+  ASSERT_NE(want.front().x, made.front().x);
+  ExpectSameOrder(DrilledOrder(op), made, "the drilling's stored toolpath until it is made again");
+
+  // Nothing selected: what the drilling is made from again is its group's own selection.
+  GetGeoSelectList().Clear(false);
+  kvtest::ActionsPaletteStandIn palette;
+  palette.Open();
+  if (HasFatalFailure()) return;
+  TKSetItemValue(kActionsPalWindow, 4, 1, false);  // the CAM palette up
+  WireScriptPlayer();
+  Choose(kEditMenu, kRedoAllCommand);
+  palette.Close();
+  const std::vector<int16_t> redone = LiveOps();
+  ASSERT_EQ(redone.size(), 1u) << "Redo All makes the one drilling again in its place";
+  EXPECT_EQ(GetOpProcessID(redone.front()), group);
+  ExpectSameOrder(DrilledOrder(redone.front()), want, "the drilling made again after the sort");
+
+  Str255 name;
+  Counted(name, "redone.ekvx");
+  ASSERT_TRUE(SavePartAs(name, PartsFolder()));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("redone.ekvx"));
+  ExpectSameOrder(DrilledOrder(redone.front()), want, "the drilling made again, read back");
 }
 
 TEST_F(DrillSortE2E, TheEditMenusUndoPutsThePointsBackInTheirSlots) {
