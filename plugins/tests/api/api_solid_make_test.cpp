@@ -19,6 +19,8 @@
 #include "geometry/select_list.h"
 #include "machine/tests/shipped_machine.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
 #include "pathdata/tests/shape_test_support.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -458,6 +460,95 @@ TEST_F(ApiSolidMake, AFacesSurfaceKindIsTheNeutralSurfacesKind) {
     EXPECT_EQ(kind, c.kind);
   }
   EXPECT_EQ(qv_GetFaceSurfClassLM(block, plane, nullptr), -1);
+}
+
+// A square of the plane's parameters (part units) bounded sheet, in the CS current when it is
+// made: the box in that CS's own coordinates, whatever the CS's place in the world.
+// The modeller's precise box of a face reaches its edges' tolerance (1e-7 m) past them.
+constexpr double kBoxGap = 2e-7;
+
+TEST_F(ApiSolidMake, SheetsOnAPlaneAreBoundedByTheRegionInTheCurrentCS) {
+  trMatrix m;
+  const TPt3d z{0, 0, 1}, x{0, 1, 0}, o{10, 0, 0};
+  MatrixFromAxes(m, z, &x, &o);
+  const int16_t turned = NewCSFromMatrix(m, 1, "Turned");
+  ASSERT_GT(turned, 1);
+  struct Case {
+    const char* what;
+    bool inch;
+    int16_t cs;
+  };
+  for (const Case& c : {Case{"metric, world CS", false, 1}, Case{"metric, turned CS", false, turned},
+                        Case{"inch, turned CS", true, turned}}) {
+    SCOPED_TRACE(c.what);
+    Units(c.inch);
+    ASSERT_TRUE(SetCurCS(c.cs, false));
+    const double unit = c.inch ? 0.0254 : 0.001;
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1}, ref[3] = {1, 0, 0};
+    void* plane = nullptr;
+    ASSERT_EQ(qv_CreateSurfPlane(origin, normal, ref, &plane), 0);
+    void* region = nullptr;
+    ASSERT_EQ(qv_CreateEmptyRegion(&region, 1), 0);
+    CPath square;
+    ASSERT_TRUE(square.open(2, -1));
+    square.append(MakeLineFeature({0, 0, 0}, {20, 0, 0}));
+    square.append(MakeLineFeature({20, 0, 0}, {20, 10, 0}));
+    square.append(MakeLineFeature({20, 10, 0}, {0, 10, 0}));
+    square.append(MakeLineFeature({0, 10, 0}, {0, 0, 0}));
+    ASSERT_EQ(qv_AddRegionLoop(region, &square, 1), 0);
+
+    int32_t solid = -1;
+    ASSERT_EQ(qv_CreateSheetBody(plane, region, &solid), 0) << BiError();
+    ASSERT_GT(solid, 0);
+    const CBiBody body(GetSolidBiId(solid));
+    EXPECT_EQ(body.n_faces(), 1);
+    double area = 0, volume = 0;
+    ASSERT_EQ(body.mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, 200 * unit * unit, 1e-6 * 200 * unit * unit);
+    const CBiBBox box = body.precise_bbox();
+    EXPECT_NEAR(box.minpnt.x, 0, kBoxGap);
+    EXPECT_NEAR(box.maxpnt.x, 20 * unit, kBoxGap);
+    EXPECT_NEAR(box.minpnt.y, 0, kBoxGap);
+    EXPECT_NEAR(box.maxpnt.y, 10 * unit, kBoxGap);
+    EXPECT_EQ(int32_t(GetSolidCS(solid)), int32_t(c.cs));
+    EXPECT_EQ(Name(solid), "Import");
+    EXPECT_EQ(int32_t(GetSolidRecPtr(solid)->opKind), kOpImported);
+    EXPECT_EQ(int32_t(GetSolidRecPtr(solid)->opCS), int32_t(c.cs));
+
+    // Refusals add nothing: a null surface, no boundary (a plane has no bounds of its own).
+    const int32_t count = SolidCount();
+    solid = -1;
+    EXPECT_EQ(qv_CreateSheetBody(nullptr, region, &solid), -1);
+    EXPECT_EQ(solid, 0);
+    EXPECT_EQ(qv_CreateSheetBody(plane, nullptr, &solid), -2);
+    EXPECT_EQ(solid, 0);
+    EXPECT_EQ(SolidCount(), count);
+
+    // The region scaled in x, y and z: on this plane through the CS origin the model-space loop
+    // is the same square. Kind 2 reads it as holes in the face's own boundary, which a plane
+    // does not have.
+    struct Xyz {
+      int32_t kind, result;
+    };
+    for (const Xyz& k : {Xyz{0, 0}, Xyz{1, 0}, Xyz{7, 0}, Xyz{2, -2}}) {
+      SCOPED_TRACE(k.kind);
+      solid = -1;
+      ASSERT_EQ(qv_CreateSheetBodyXYZ(plane, region, k.kind, &solid), k.result);
+      if (k.result != 0) {
+        EXPECT_EQ(solid, 0);
+        continue;
+      }
+      ASSERT_GT(solid, 0);
+      ASSERT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+      EXPECT_NEAR(area, 200 * unit * unit, 1e-6 * 200 * unit * unit);
+      const CBiBBox b = CBiBody(GetSolidBiId(solid)).precise_bbox();
+      EXPECT_NEAR(b.maxpnt.x, 20 * unit, kBoxGap);
+      EXPECT_NEAR(b.maxpnt.y, 10 * unit, kBoxGap);
+    }
+    qv_DeleteRegion(region);
+    qv_DeleteSurf(plane);
+  }
+  ASSERT_TRUE(SetCurCS(1, false));
 }
 
 }  // namespace
