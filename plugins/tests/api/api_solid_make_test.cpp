@@ -24,6 +24,7 @@
 #include "pathdata/tests/shape_test_support.h"
 #include "platform/os.h"
 #include "platform/resources.h"
+#include "plugins/api/qv_exports.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
 #include "services/alerts.h"
@@ -549,6 +550,38 @@ TEST_F(ApiSolidMake, SheetsOnAPlaneAreBoundedByTheRegionInTheCurrentCS) {
     qv_DeleteSurf(plane);
   }
   ASSERT_TRUE(SetCurCS(1, false));
+}
+
+// The deletion and the stash window share their names with the program's own functions of
+// another signature: the export table must hand plug-ins the plain-C forms, which answer as
+// documented (the stash window itself does not open without a display).
+TEST_F(ApiSolidMake, TheExportTableHandsOutThePlainForms) {
+  size_t n = 0;
+  const QvExport* rows = QvPluginExports(&n);
+  auto find = [&](const char* name) -> void (*)() {
+    for (size_t i = 0; i < n; ++i)
+      if (std::strcmp(rows[i].name, name) == 0) return rows[i].address;
+    return nullptr;
+  };
+  using Delete = int32_t (*)(int32_t, int32_t);
+  using Show = int32_t (*)(int32_t);
+  const Delete del = reinterpret_cast<Delete>(find("qv_DeleteSol"));
+  const Show show = reinterpret_cast<Show>(find("qv_DoZizaRov"));
+  ASSERT_NE(del, nullptr);
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(del, static_cast<Delete>(&qv_DeleteSol));
+  EXPECT_EQ(show, static_cast<Show>(&qv_DoZizaRov));
+  const int32_t block = Add(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}), "block");
+  EXPECT_EQ(del(block, 1), 0);
+  EXPECT_FALSE(IsSolidLive(block));
+  EXPECT_EQ(del(block, 1), -1);
+  EXPECT_EQ(show(1), 0);
+  EXPECT_EQ(show(0), 0);
+  for (const char* name : {"qv_CreateSheetBody", "qv_CreateSheetBodyXYZ", "qv_CreateSolExtrudeEx", "qv_CreateSolExtrude",
+                           "qv_CreateSolRevolve", "qv_CreateSolLoft", "qv_CopySolid", "qv_ClearSolHistory",
+                           "qv_ClearSolSel", "qv_ClearSolSelEx", "qv_ConvEdgesToGeom", "qv_DefaultStockToSTL",
+                           "qv_GetFaceSurfClassLM"})
+    EXPECT_NE(find(name), nullptr) << name;
 }
 
 }  // namespace
