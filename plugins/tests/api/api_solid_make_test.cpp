@@ -56,7 +56,11 @@ class ApiSolidMake : public OcctSolidPart {
       GetGeoSelectList().Clear(false);
       refnums.lumStrRefNum = savedLang_;
       if (lang_ > 0) CloseResFile(lang_);
-      if (machineSet_) SetCurrentMachineDef(CMachDef{});
+      if (machineSet_) {
+        // The next part finds no machine and no work-piece table built from this one.
+        SetCurrentMachineDef(CMachDef{});
+        BuildWPTableNow();
+      }
     }
     OcctSolidPart::TearDown();
   }
