@@ -588,4 +588,47 @@ TEST_F(ApiSolidMake, TheExportTableHandsOutThePlainForms) {
     EXPECT_NE(find(name), nullptr) << name;
 }
 
+// Without a region a B-spline surface gives a sheet of all of it, bounded by its knots: a flat
+// bilinear patch of 20 x 10 part units, and a raised quadratic one whose area exceeds its
+// shadow's.
+TEST_F(ApiSolidMake, ASplineSurfaceWithoutARegionIsASheetOfAllOfIt) {
+  const int32_t mults[2] = {2, 2}, mults3[2] = {3, 3};
+  const double knots[2] = {0, 1};
+  struct Case {
+    const char* what;
+    bool inch;
+    int32_t degreeU, perRow;
+    std::vector<double> ctrl;  // rows of x, y, z, w
+    double area;               // in squared part units
+  };
+  // The raised patch is a parabola's arc swept 10 along y: its slope against x runs from 0.5 to
+  // -0.5, so the arc is 20 times the integral of sqrt(1 + s^2) over [-0.5, 0.5].
+  const double arc = 20 * (0.5 * std::sqrt(1.25) + std::asinh(0.5));
+  const std::vector<double> flat = {0, 0, 0, 1, 20, 0, 0, 1, 0, 10, 0, 1, 20, 10, 0, 1};
+  const std::vector<double> raised = {0, 0, 0, 1, 10, 0, 5, 1, 20, 0, 0, 1, 0, 10, 0, 1, 10, 10, 5, 1, 20, 10, 0, 1};
+  for (const Case& c : {Case{"flat, metric", false, 1, 2, flat, 200}, Case{"flat, inch", true, 1, 2, flat, 200},
+                        Case{"raised", false, 2, 3, raised, 10 * arc}}) {
+    SCOPED_TRACE(c.what);
+    Units(c.inch);
+    const double unit = c.inch ? 0.0254 : 0.001;
+    void* surf = nullptr;
+    ASSERT_EQ(qv_CreateSurfBSpline(c.degreeU, 1, 2, 2, c.perRow, 2, c.degreeU == 1 ? mults : mults3, knots, mults,
+                                   knots, c.ctrl.data(), &surf),
+              0);
+    int32_t solid = -1;
+    ASSERT_EQ(qv_CreateSheetBody(surf, nullptr, &solid), 0) << BiError();
+    ASSERT_GT(solid, 0);
+    const CBiBody body(GetSolidBiId(solid));
+    EXPECT_EQ(body.n_faces(), 1);
+    double area = 0, volume = 0;
+    ASSERT_EQ(body.mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+    EXPECT_NEAR(area, c.area * unit * unit, 1e-5 * c.area * unit * unit);
+    const CBiBBox box = body.precise_bbox();
+    EXPECT_NEAR(box.maxpnt.x - box.minpnt.x, 20 * unit, kBoxGap * 2);
+    EXPECT_NEAR(box.maxpnt.y - box.minpnt.y, 10 * unit, kBoxGap * 2);
+    EXPECT_EQ(Name(solid), "Import");
+    qv_DeleteSurf(surf);
+  }
+}
+
 }  // namespace
