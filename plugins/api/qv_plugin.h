@@ -4946,7 +4946,7 @@ int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch,
    Values in part units of the current CS; solid numbers index the current solid group (1 on).
    A sheet of one face on a neutral surface (of qv_CreateSurf..., kept in the base CS of work
    piece 1 and carried into the current CS), bounded by a region in the surface's parameter plane
-   or, with a null region, asked of the whole surface: -1 a null surface, -2 no body from the
+   or, with a null region, the whole of a B-spline surface: -1 a null surface, -2 no body from the
    modeller (*solid 0); 0 and the new solid, named "Import". The XYZ form scales the region by the
    part-to-modeller factor in x, y and z, and kind 1 or 2 tells the modeller how to read the
    loops. */
@@ -4954,7 +4954,8 @@ int32_t qv_CreateSheetBody(void* surface, void* boundary, int32_t* solid);
 int32_t qv_CreateSheetBodyXYZ(void* surface, void* boundary, int32_t kind, int32_t* solid);
 /* The selected closed profiles moved by start x direction and swept by (end - start) x
    direction, draft in degrees: 0, *solid the new solid or 0 when nothing was made (an alert says
-   why: start and end within 0.00005, no profile selected). Both selections are emptied. */
+   why: start and end within 0.00005, no profile selected); -1 for a null direction. Both
+   selections are emptied once a solid is made. */
 int32_t qv_CreateSolExtrudeEx(const double* direction, double start, double end, int32_t history, double draft,
                               int32_t modeller, int32_t* solid);
 int32_t qv_CreateSolExtrude(const double* direction, double start, double end, int32_t modeller, int32_t* solid);
