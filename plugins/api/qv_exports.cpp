@@ -2403,6 +2403,22 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetProgItrNumRemovedIncidentalCuttingInstances),
     KV_QV_EXPORT(qv_GetProgItrNewIncidentalCuttingInstances),
     KV_QV_EXPORT(qv_GetProgItrRemovedIncidentalCuttingInstances),
+    // Solids plug-ins make, copy, delete and clear, edges made geometry, the stock as STL.
+    KV_QV_EXPORT(qv_CreateSheetBody),
+    KV_QV_EXPORT(qv_CreateSheetBodyXYZ),
+    KV_QV_EXPORT(qv_CreateSolExtrudeEx),
+    KV_QV_EXPORT(qv_CreateSolExtrude),
+    KV_QV_EXPORT(qv_CreateSolRevolve),
+    KV_QV_EXPORT(qv_CreateSolLoft),
+    KV_QV_EXPORT(qv_CopySolid),
+    KV_QV_EXPORT(qv_DeleteSol),
+    KV_QV_EXPORT(qv_ClearSolHistory),
+    KV_QV_EXPORT(qv_ClearSolSel),
+    KV_QV_EXPORT(qv_ClearSolSelEx),
+    KV_QV_EXPORT(qv_ConvEdgesToGeom),
+    KV_QV_EXPORT(qv_DefaultStockToSTL),
+    KV_QV_EXPORT(qv_DoZizaRov),
+    KV_QV_EXPORT(qv_GetFaceSurfClassLM),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -4993,6 +4993,56 @@ int32_t qv_GetProgItrNumRemovedIncidentalCuttingInstances(void* itr, int32_t* co
 int32_t qv_GetProgItrNewIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
 int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* itr, int32_t* tools, int32_t* workPieces);
 
+
+/* ---- Solids made and managed by plug-ins ----
+   Values in part units of the current CS; solid numbers index the current solid group (1 on).
+   A sheet of one face on a neutral surface (of qv_CreateSurf..., kept in the base CS of work
+   piece 1 and carried into the current CS), bounded by a region in the surface's parameter plane
+   or, with a null region, the whole of a B-spline surface: -1 a null surface, -2 no body from the
+   modeller (*solid 0); 0 and the new solid, named "Import". The XYZ form scales the region by the
+   part-to-modeller factor in x, y and z, and kind 1 or 2 tells the modeller how to read the
+   loops. */
+int32_t qv_CreateSheetBody(void* surface, void* boundary, int32_t* solid);
+int32_t qv_CreateSheetBodyXYZ(void* surface, void* boundary, int32_t kind, int32_t* solid);
+/* The selected closed profiles moved by start x direction and swept by (end - start) x
+   direction, draft in degrees: 0, *solid the new solid or 0 when nothing was made (an alert says
+   why: start and end within 0.00005, no profile selected); -1 for a null direction. Both
+   selections are emptied once a solid is made. */
+int32_t qv_CreateSolExtrudeEx(const double* direction, double start, double end, int32_t history, double draft,
+                              int32_t modeller, int32_t* solid);
+int32_t qv_CreateSolExtrude(const double* direction, double start, double end, int32_t modeller, int32_t* solid);
+/* The selected profiles turned by angle degrees about the axis along X through (0, offset)
+   (xaxis non-zero) or along Y through (offset, 0): 0, *solid the solid or 0 (an alert for an
+   angle of 0 or beyond -360 to 360). */
+int32_t qv_CreateSolRevolve(int32_t xaxis, double offset, double angle, int32_t* solid);
+/* A solid lofted through the selected closed profiles (kind 2: closed back onto the first):
+   -1 fewer than two profiles, -2 the modeller fails, 0. */
+int32_t qv_CreateSolLoft(int32_t kind, int32_t ignored, int32_t* solid);
+/* A copy of a live solid with its body: -1 for a solid that is not live or a refused copy. */
+int32_t qv_CopySolid(int32_t solid, int32_t* copy);
+/* Deletes a live solid (erase: its drawing too), out of the stash and the solid selection: -1 a
+   solid that is not live. */
+int32_t qv_DeleteSol(int32_t solid, int32_t erase);
+/* Forgets how the solid was made, without asking: -1 outside the table, -2 a deleted solid. */
+int32_t qv_ClearSolHistory(int32_t solid);
+/* Empties the solid selection (notify: unhighlighted); the Ex form only the entries of a kind
+   (1 faces, 2 edges). 0. */
+int32_t qv_ClearSolSel(int32_t notify);
+int32_t qv_ClearSolSelEx(int32_t kind, int32_t notify);
+/* The selected solid edges as part geometry of the current workgroup: *count the entities made,
+   numbers the first size of them (index x 20 + type); -1 when more were made than size. */
+int32_t qv_ConvEdgesToGeom(double tolerance, int32_t size, int32_t* count, int32_t* numbers);
+/* The default stock of a work piece as a binary STL file in the current CS: -1 no open part, -2 a
+   work piece outside 1 to the highest id or a null path, -3 the file cannot be made, -4 no
+   facets; 0. The header: up to 80 bytes of the text up to its NUL, the rest zero (a null text
+   gives 80 zeros). The option is not used. */
+int32_t qv_DefaultStockToSTL(int32_t workpiece, int32_t option, const char* path, const char* header);
+/* Shows (non-zero) or hides the solid stash. 0. */
+int32_t qv_DoZizaRov(int32_t show);
+/* *kind 0 first; then the face's surface as qv_GetSurfType names it: -1 a solid that is not live,
+   a null kind or a face that cannot be copied, -2 a face id the solid lacks. */
+int32_t qv_GetFaceSurfClassLM(int32_t solid, int64_t face, int32_t* kind);
+
 #ifdef __cplusplus
 }
 #endif

@@ -2205,13 +2205,19 @@ CBiId BiSheetSurf(int rational, int periodicU, int periodicV, int degreeU, int d
 
 CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
                   int strict) {
-  (void)strict;  // the face is always repaired: its loops come from a reader's parameter space
   Kernel* k = Need();
   if (!k) return CBiId{};
-  // Planes, cones and extrusions have no bounds of their own, so a boundary is always needed.
   NeutralSurface n;
-  if (loopCount < 1 || !loops || trimOption < 0 || trimOption > 3 ||
-      !NeutralSurfaceFromUi(surface, n))
+  if (!NeutralSurfaceFromUi(surface, n)) return Fail(kBiErrBadArgument), CBiId{};
+  // A B-spline surface is bounded by its knots: without loops the face covers all of it.
+  // Planes, cones and extrusions have no bounds of their own, so they need a boundary.
+  if (loopCount == 0 && n.kind == kSplineSurface) {
+    auto s = Guard([&] { return k->splineSheet(n, strict != 0); });
+    if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+    return Result(AddFreshBody(std::move(s)));
+  }
+  // With loops the face is always repaired: they come from a reader's parameter space.
+  if (loopCount < 1 || !loops || trimOption < 0 || trimOption > 3)
     return Fail(kBiErrBadArgument), CBiId{};
   return TrimmedSheet(k, n, loopCount, loops, trimOption);
 }

@@ -835,7 +835,8 @@ CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops);
 // a plane's (u, v) are lengths along x_dir and along normal x x_dir, a spun surface's u is the
 // angle about its axis from the profile and v the profile's parameter, an extruded surface's u
 // is the profile's parameter and v the length along its direction. At least one loop is
-// needed; model-space loops (options 1 to 3) are refused with kBiErrNotAvailable, a surface or
+// needed, except on a B-spline surface, whose face without loops covers the whole surface (strict
+// as for the B-spline form above); model-space loops (options 1 to 3) are refused with kBiErrNotAvailable, a surface or
 // loop that does not hold together with kBiErrBadArgument.
 CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
                   int strict);
