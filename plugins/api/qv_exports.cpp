@@ -2386,6 +2386,17 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_RenderMillFormTool),
     // The hole tab's segment titles.
     KV_QV_EXPORT(qv_CreateHFSegmentPopUpItem),
+    // The work pieces' positions and display frames, the rotary axes of work pieces and turret
+    // groups.
+    KV_QV_EXPORT(qv_GetWPPosition),
+    KV_QV_EXPORT(qv_GetWPDisplayMatrix),
+    KV_QV_EXPORT(qv_GetWPRotAxisInfo),
+    KV_QV_EXPORT(qv_GetTGRotAxisInfo),
+    // The stock solid and the stock kind of a work piece.
+    KV_QV_EXPORT(qv_GetWPStockBodyEx2),
+    KV_QV_EXPORT(qv_GetWPStockBody),
+    KV_QV_EXPORT(qv_GetWPStockBodyEx),
+    KV_QV_EXPORT(qv_GetWPStockType),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -575,3 +575,98 @@ int32_t qv_SetRotHeadIntraOpOverrides(int32_t op, const uint8_t* record44) {
 }
 
 }  // extern "C"
+
+// ---- Positions, display frames and rotary axes of work pieces and turret groups ----
+
+namespace {
+
+void PutPoint(const TPt3d& p, double* out3) {
+  out3[0] = p.x;
+  out3[1] = p.y;
+  out3[2] = p.z;
+}
+
+// The rotary axis index behind "first" (0) or "second" (any other value), -1 when absent.
+int32_t WPRotAxisOf(int32_t wp, int32_t which) {
+  int32_t f = -1, s = -1;
+  GetWPRotAxes(wp, &f, &s, nullptr, false);
+  const int32_t axis = which == 0 ? f : s;
+  return AxisIndex(axis) ? axis : -1;
+}
+
+int32_t TGRotAxisOf(int32_t tg, int32_t which) {
+  int32_t f = -1, s = -1;
+  GetTGRotAxes(tg, &f, &s);
+  const int32_t axis = which == 0 ? f : s;
+  return AxisIndex(axis) ? axis : -1;
+}
+
+// On a generic machine the table's axis has no node to take a zero direction from: the zero is
+// the unit vector normal to the axis in the plane through the axis and Z, X for an axis along Z.
+TPt3d GenericZeroDir(const TPt3d& d) {
+  const double r = std::hypot(d.x, d.y);
+  if (r <= 1e-15) return TPt3d{1, 0, 0};
+  return TPt3d{-d.z * d.x / r, -d.z * d.y / r, r};
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t qv_GetWPPosition(int32_t wp, double* point3) {
+  if (!WPValid(wp)) return -1;
+  if (!point3) return -2;
+  const trMatrix* m = UseDisplayFramePosition() ? GetWPDisplayToWorldMatrix(wp) : GetWPToWorldMatrix(wp);
+  if (!m) return -1;
+  // The placement already moves by the part offset; its origin is the part-offset point.
+  const TPt3d off = GetWPPartOffsetVec(wp);
+  const double o[3] = {off.x, off.y, off.z};
+  for (int r = 0; r < 3; ++r) {
+    double v = m->m[r][3];
+    for (int c = 0; c < 3; ++c) v -= m->m[r][c] * o[c];
+    point3[r] = v;
+  }
+  return 0;
+}
+
+int32_t qv_GetWPDisplayMatrix(int32_t wp, double* matrix12) {
+  if (!WPValid(wp)) return -1;
+  if (!matrix12) return -2;
+  trMatrix m;
+  GetWPDisplayMatrix(wp, m);  // the identity unless the frame is set and its axes are sound
+  PutMatrix(m, matrix12);
+  return 0;
+}
+
+int32_t qv_GetWPRotAxisInfo(int32_t wp, int32_t which, double* pos3, double* dir3, double* zero3) {
+  if (!WPValid(wp)) return -2;
+  const int32_t axis = WPRotAxisOf(wp, which);
+  if (axis < 0) return -3;
+  TPt3d pos, dir, zero;
+  GetWPRotAxisPos(wp, axis, pos);
+  GetWPRotAxisDir(wp, axis, dir);
+  if (IsGeneric())
+    zero = GenericZeroDir(dir);
+  else
+    GetWPRotAxisZeroDir(wp, axis, &zero);
+  if (pos3) PutPoint(pos, pos3);
+  if (dir3) PutPoint(dir, dir3);
+  if (zero3) PutPoint(zero, zero3);
+  return 0;
+}
+
+int32_t qv_GetTGRotAxisInfo(int32_t tg, int32_t which, double* pos3, double* dir3, double* zero3) {
+  if (!TGValid(tg)) return -2;
+  const int32_t axis = TGRotAxisOf(tg, which);
+  if (axis < 0) return -3;
+  TPt3d pos, dir, zero;
+  GetTGRotAxisPos(tg, axis, pos);
+  GetTGRotAxisDir(tg, axis, dir);
+  GetTGRotAxisZeroDir(tg, axis, &zero);
+  if (pos3) PutPoint(pos, pos3);
+  if (dir3) PutPoint(dir, dir3);
+  if (zero3) PutPoint(zero, zero3);
+  return 0;
+}
+
+}  // extern "C"
