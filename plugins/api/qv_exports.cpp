@@ -2397,6 +2397,10 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetWPStockBody),
     KV_QV_EXPORT(qv_GetWPStockBodyEx),
     KV_QV_EXPORT(qv_GetWPStockType),
+    // The standard tool change and the name of the rotary axis.
+    KV_QV_EXPORT(qv_GetStandardToolChange),
+    KV_QV_EXPORT(qv_SetStandardToolChange),
+    KV_QV_EXPORT(qv_RotaryAxisName),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

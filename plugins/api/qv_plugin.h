@@ -4979,6 +4979,19 @@ int32_t qv_GetWPStockBodyEx(int32_t wp, int32_t* solid);
    lacks (*type 0). */
 int32_t qv_GetWPStockType(int32_t wp, int32_t* type);
 
+/* The tool-change park point of work piece wp on turret group tg (the park location of the
+   tool change of the work piece's default axis set): its first two coordinates, X and Y, or for a
+   work piece that spins the part the point taken into the work piece's ZX plane (Z then X). 0;
+   -2 for a work piece or turret group the machine lacks or a null out (nothing written). */
+int32_t qv_GetStandardToolChange(int32_t wp, int32_t tg, double* xy2);
+/* Sets those two coordinates, the third kept, each axis stored as qv_SetLinTCVal stores it. 0
+   when an axis was stored; -1 when the park location takes none; -2 as above. */
+int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double second);
+
+/* The name of work piece 1's first rotary axis in the user's language ("A", "B" or "C"); an empty
+   text without one. name256: room for 256 bytes. */
+void qv_RotaryAxisName(char* name256);
+
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "document/op_kinds.h"
+#include "geometry/coord_systems.h"
+#include "services/alerts.h"
 #include "geometry/machine_cs.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
@@ -667,6 +669,70 @@ int32_t qv_GetTGRotAxisInfo(int32_t tg, int32_t which, double* pos3, double* dir
   if (dir3) PutPoint(dir, dir3);
   if (zero3) PutPoint(zero, zero3);
   return 0;
+}
+
+}  // extern "C"
+
+// ---- The standard tool change and the rotary axis's name ----
+
+namespace {
+
+// The tool-change park point of X, Y and Z as the machine's park location gives them (0 for an
+// axis it does not list), in the frame the dialogs show it: a spinning work piece's ZX plane.
+void ToolChangeFrames(int32_t wp, trMatrix& toShown, trMatrix& fromShown) {
+  GetIdentityMatrix(toShown);
+  GetIdentityMatrix(fromShown);
+  if (!WPSpinsPart(wp)) return;
+  EnsureMachineCSs();
+  const int16_t xy = WPStdCS(wp, kStdXY), zx = WPStdCS(wp, kStdZX);
+  if (const trMatrix* m = GetMatrixCSToCS(xy, zx, true)) toShown = *m;
+  if (const trMatrix* m = GetMatrixCSToCS(zx, xy, true)) fromShown = *m;
+}
+
+TPt3d ReadToolChange(int32_t wp, int32_t tg) {
+  double v[3] = {0, 0, 0};
+  for (int32_t axis = 0; axis < 3; ++axis) GetParkAxisPos(wp, tg, axis, v[axis]);
+  return TPt3d{v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t qv_GetStandardToolChange(int32_t wp, int32_t tg, double* xy2) {
+  if (!WPValid(wp) || !TGValid(tg) || !xy2) return -2;
+  trMatrix toShown, fromShown;
+  ToolChangeFrames(wp, toShown, fromShown);
+  TPt3d p = ReadToolChange(wp, tg);
+  TransformPos(p, toShown);
+  xy2[0] = p.x;
+  xy2[1] = p.y;
+  return 0;
+}
+
+int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double second) {
+  if (!WPValid(wp) || !TGValid(tg)) return -2;
+  trMatrix toShown, fromShown;
+  ToolChangeFrames(wp, toShown, fromShown);
+  TPt3d p = ReadToolChange(wp, tg);
+  TransformPos(p, toShown);
+  p.x = first;
+  p.y = second;
+  TransformPos(p, fromShown);
+  const double v[3] = {p.x, p.y, p.z};
+  bool stored = false;
+  for (int32_t axis = 0; axis < 3; ++axis) stored = qv_SetLinTCVal(wp, tg, axis, v[axis]) == 0 || stored;
+  return stored ? 0 : -1;
+}
+
+void qv_RotaryAxisName(char* name256) {
+  if (!name256) return;
+  name256[0] = '\0';
+  const int32_t axis = WPRotAxisOf(1, 0);
+  if (axis < 0) return;
+  char text[256] = {};
+  getlocalresstr(text, 530, int16_t(axis + 1));
+  CopyText(text, name256);
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,8 +13,10 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/tests/progitr/replay_test_support.h"
+#include "machine/workpieces/park_positions.h"
 #include "machine/workpieces/wp_table.h"
 #include "plugins/api/qv_plugin.h"
+#include "services/res_access.h"
 
 using namespace replaytest;
 
@@ -193,4 +196,81 @@ TEST_F(WorkPieceFrameApi, ATurretOnABAxisReportsTheAxisInItsOwnFrame) {
   EXPECT_EQ(qv_GetTGRotAxisInfo(2, 0, pos, dir, zero), -3);  // the lower turret has none
   EXPECT_EQ(qv_GetTGRotAxisInfo(3, 0, pos, dir, zero), -2);
   EXPECT_EQ(pos[0], 9);
+}
+
+TEST_F(WorkPieceFrameApi, TheStandardToolChangeOfTheMillIsItsXAndYAndOfTheLatheItsZAndX) {
+  // The mill's table, X and Y of its tool-change location left to the part (park type 2), Z
+  // fixed by the machine at 0: the point as it stands, X then Y; Z is kept when the two are set.
+  UseVariant("mill_3axis.mtk", {{"  axis \"X\" 1 0 2 0\n  axis \"Y\" 1 0 2 1\n",
+                                 "  axis \"X\" 2 0 2 0\n  axis \"Y\" 2 0 2 1\n"}});
+  ASSERT_EQ(qv_SetLinTCVal(1, 1, 0, 2.0), 0);
+  ASSERT_EQ(qv_SetLinTCVal(1, 1, 1, -3.0), 0);
+  double xy[2] = {9, 9};
+  ASSERT_EQ(qv_GetStandardToolChange(1, 1, xy), 0);
+  EXPECT_NEAR(xy[0], 2.0, 1e-12);
+  EXPECT_NEAR(xy[1], -3.0, 1e-12);
+  ASSERT_EQ(qv_SetStandardToolChange(1, 1, 6.0, 7.0), 0);
+  double v = 0;
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 0, v));
+  EXPECT_NEAR(v, 6.0, 1e-12);
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 1, v));
+  EXPECT_NEAR(v, 7.0, 1e-12);
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 2, v));
+  EXPECT_NEAR(v, 0.0, 1e-12);
+
+  // The lathe's spindle, both axes left to the part: the ZX plane's first axis is the spindle's
+  // Z, its second the radial X.
+  UseVariant("lathe_2axis.mtk", {{"  axis \"X\" 1 0.2 1 1\n  axis \"Z\" 1 0.3 2 0\n",
+                                  "  axis \"X\" 2 0.2 1 1\n  axis \"Z\" 2 0.3 2 0\n"}});
+  ASSERT_EQ(qv_SetLinTCVal(1, 1, 0, 2.0), 0);
+  ASSERT_EQ(qv_SetLinTCVal(1, 1, 2, 5.0), 0);
+  ASSERT_EQ(qv_GetStandardToolChange(1, 1, xy), 0);
+  EXPECT_NEAR(xy[0], 5.0, 1e-12);
+  EXPECT_NEAR(xy[1], 2.0, 1e-12);
+  ASSERT_EQ(qv_SetStandardToolChange(1, 1, 8.0, 1.5), 0);
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 2, v));
+  EXPECT_NEAR(v, 8.0, 1e-12);
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 0, v));
+  EXPECT_NEAR(v, 1.5, 1e-12);
+
+  xy[0] = xy[1] = 9;
+  EXPECT_EQ(qv_GetStandardToolChange(2, 1, xy), -2);
+  EXPECT_EQ(qv_GetStandardToolChange(1, 2, xy), -2);
+  EXPECT_EQ(qv_GetStandardToolChange(1, 1, nullptr), -2);
+  EXPECT_EQ(xy[0], 9);
+  EXPECT_EQ(qv_SetStandardToolChange(1, 2, 1, 1), -2);
+  ASSERT_TRUE(GetParkAxisPos(1, 1, 2, v));
+  EXPECT_NEAR(v, 8.0, 1e-12);
+}
+
+TEST_F(WorkPieceFrameApi, TheRotaryAxisNameIsTheLetterOfWorkPieceOnesFirstRotaryAxis) {
+  // The letters come from the program's language file.
+  const int16_t lang = openresfile(KV_LANGUAGE_FILE, fsRdPerm);
+  ASSERT_GT(lang, 0) << KV_LANGUAGE_FILE;
+  const int16_t savedLang = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = lang;
+  struct Restore {
+    int16_t lang, saved;
+    ~Restore() {
+      refnums.lumStrRefNum = saved;
+      CloseResFile(lang);
+    }
+  } restore{lang, savedLang};
+  struct Case {
+    const char* machine;
+    const char* name;
+  } cases[] = {{"millturn_2flow.mtk", "C"}, {"mill_3axis.mtk", ""}};
+  for (const Case& c : cases) {
+    UseMachine(c.machine);
+    char name[256];
+    std::memset(name, 'x', sizeof name);
+    qv_RotaryAxisName(name);
+    EXPECT_STREQ(name, c.name) << c.machine;
+  }
+  // The B axis of the tilting variant (the turret variant's text, here carrying the spindle).
+  UseVariant("millturn_2flow.mtk", {{"  type rotary\n  index 2\n", "  type rotary\n  index 1\n"}});
+  char name[256];
+  qv_RotaryAxisName(name);
+  EXPECT_STREQ(name, "B");
+  qv_RotaryAxisName(nullptr);  // nothing to write to
 }
