@@ -22,6 +22,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "plugins/api/qv_plugin.h"
 #include "tools/classes/mill_tool.h"
+#include "tools/holders/holder_outlines.h"
 #include "tools/classes/tool_store.h"
 #include "document/op_services.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -142,6 +143,10 @@ int32_t qv_SetTGBackHolder(int32_t tg, int32_t kind) {
   if (d->get_backend() == kind) return 0;
   SetTGBackend(tg, kind);
   SetPartChanged(true);
+  // A database holder's outline and offset include the back end above it: every mill tool in use
+  // on a database holder is given its holder again.
+  for (int32_t tool = 1; tool <= 999; ++tool)
+    if (GetToolStatus(tool) == 2 && QVTools::GetMillTool(tool)) UpdateToolHolderOutline(tool);
   return 0;
 }
 
