@@ -10,6 +10,7 @@
 #include "machine/def/mach_def.h"
 #include "machine/def/mach_queries.h"
 #include "machine/tests/shipped_machine.h"
+#include "machine/workpieces/tg_table.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/tests/table/table_fixture.h"
@@ -18,8 +19,14 @@ namespace {
 
 class WorkPieceStockApi : public solidtest::SolidTableTest {
  protected:
+  void SetUp() override {
+    solidtest::SolidTableTest::SetUp();
+    // The work-piece table is built by the machine layer's services.
+    InstallMachineTableServices();
+  }
   void TearDown() override {
     bi::SetTestKitFacetBlocks(false);
+    SetCurrentMachineDef(CMachDef{});
     solidtest::SolidTableTest::TearDown();
   }
   // A block solid of a type on work piece 1 (CS 1 is the table's), made a facet body on demand.
