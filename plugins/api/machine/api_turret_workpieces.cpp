@@ -608,14 +608,6 @@ int32_t TGRotAxisOf(int32_t tg, int32_t which) {
   return AxisIndex(axis) ? axis : -1;
 }
 
-// On a generic machine the table's axis has no node to take a zero direction from: the zero is
-// the unit vector normal to the axis in the plane through the axis and Z, X for an axis along Z.
-TPt3d GenericZeroDir(const TPt3d& d) {
-  const double r = std::hypot(d.x, d.y);
-  if (r <= 1e-15) return TPt3d{1, 0, 0};
-  return TPt3d{-d.z * d.x / r, -d.z * d.y / r, r};
-}
-
 }  // namespace
 
 extern "C" {
@@ -652,10 +644,7 @@ int32_t qv_GetWPRotAxisInfo(int32_t wp, int32_t which, double* pos3, double* dir
   TPt3d pos, dir, zero;
   GetWPRotAxisPos(wp, axis, pos);
   GetWPRotAxisDir(wp, axis, dir);
-  if (IsGeneric())
-    zero = GenericZeroDir(dir);
-  else
-    GetWPRotAxisZeroDir(wp, axis, &zero);
+  GetWPRotAxisZeroDir(wp, axis, &zero);
   if (pos3) PutPoint(pos, pos3);
   if (dir3) PutPoint(dir, dir3);
   if (zero3) PutPoint(zero, zero3);
