@@ -1122,7 +1122,8 @@ bool GetWPRotAxisZeroDir(int32_t n, int i, TPt3d* direction) {
     if (IsGeneric()) {
       const TPt3d d = P3(r->rotAxes.rec[i].dir);
       const double len = std::hypot(d.x, d.y);
-      out = len <= 1e-15 ? TPt3d{1, 0, 0} : Cross(d, TPt3d{-d.y, d.x, 0} * (1.0 / len)) * (1.0 / len);
+      // Square to the axis in the plane through the axis and Z: d x (the horizontal unit normal).
+      out = len <= 1e-15 ? TPt3d{1, 0, 0} : Cross(d, TPt3d{-d.y, d.x, 0} * (1.0 / len));
     } else if (const int ax = FindAxisAbove(r->node, CAxisDef::kRotary, i); ax >= 0) {
       out = static_cast<const CAxisDef*>(the_machine_def.node(ax))->get_zero_vec();
       trMatrix axisWorld, wpWorld;

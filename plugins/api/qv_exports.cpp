@@ -2419,6 +2419,21 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_DefaultStockToSTL),
     KV_QV_EXPORT(qv_DoZizaRov),
     KV_QV_EXPORT(qv_GetFaceSurfClassLM),
+    // The work pieces' positions and display frames, the rotary axes of work pieces and turret
+    // groups.
+    KV_QV_EXPORT(qv_GetWPPosition),
+    KV_QV_EXPORT(qv_GetWPDisplayMatrix),
+    KV_QV_EXPORT(qv_GetWPRotAxisInfo),
+    KV_QV_EXPORT(qv_GetTGRotAxisInfo),
+    // The stock solid and the stock kind of a work piece.
+    KV_QV_EXPORT(qv_GetWPStockBodyEx2),
+    KV_QV_EXPORT(qv_GetWPStockBody),
+    KV_QV_EXPORT(qv_GetWPStockBodyEx),
+    KV_QV_EXPORT(qv_GetWPStockType),
+    // The standard tool change and the name of the rotary axis.
+    KV_QV_EXPORT(qv_GetStandardToolChange),
+    KV_QV_EXPORT(qv_SetStandardToolChange),
+    KV_QV_EXPORT(qv_RotaryAxisName),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -5043,6 +5043,57 @@ int32_t qv_DoZizaRov(int32_t show);
    a null kind or a face that cannot be copied, -2 a face id the solid lacks. */
 int32_t qv_GetFaceSurfClassLM(int32_t solid, int64_t face, int32_t* kind);
 
+/* Work piece wp's position in the machine frame in part units: the origin of its placement
+   without the part offset (the display placement while the program iterator has put that state in
+   force). 0; -1 for a work piece the machine lacks; -2 for a null point (nothing written). */
+int32_t qv_GetWPPosition(int32_t wp, double* point3);
+
+/* The matrix of work piece wp's display frame (twelve doubles, row by row, translation last in each
+   row): Z along the cross product of the frame's first and second axes, X along the first axis,
+   origin the frame's; the identity when the frame is not set or its axes are degenerate. 0; -1 for
+   a work piece the machine lacks; -2 for a null matrix. */
+int32_t qv_GetWPDisplayMatrix(int32_t wp, double* matrix12);
+
+/* The first (which 0) or second (any other which) rotary axis carrying work piece wp: its point
+   less the part offset, its direction and its zero direction in the work piece's frame, each
+   written when its pointer is not null. 0; -2 for a work piece the machine lacks; -3 when that
+   axis is absent. */
+int32_t qv_GetWPRotAxisInfo(int32_t wp, int32_t which, double* pos3, double* dir3, double* zero3);
+
+/* The same for the rotary axes of turret group tg's chain, in the turret group's frame, the point
+   in part units. 0; -2 for a turret group the machine lacks; -3 when that axis is absent. */
+int32_t qv_GetTGRotAxisInfo(int32_t tg, int32_t which, double* pos3, double* dir3, double* zero3);
+
+/* The solid holding work piece wp's stock, in *solid (0 when there is none). The general form:
+   with useFind not 0 the solid is found as the stock is (a type-1 solid of the work piece first,
+   then a type-3 one), else it is the first live type-1 solid of the work piece; a facet body is
+   reported only with allowFacet not 0. 0; -1 for a null solid (nothing written); -2 for a work
+   piece the machine lacks (*solid 0). */
+int32_t qv_GetWPStockBodyEx2(int32_t wp, int32_t* solid, int32_t useFind, int32_t allowFacet);
+/* qv_GetWPStockBodyEx2 with useFind 0 and allowFacet 0. */
+int32_t qv_GetWPStockBody(int32_t wp, int32_t* solid);
+/* qv_GetWPStockBodyEx2 with useFind 1 and allowFacet 1. */
+int32_t qv_GetWPStockBodyEx(int32_t wp, int32_t* solid);
+
+/* The kind of work piece wp's stock: 0 none, 1 the machine's stock type 1, 2 a profile (a stock
+   workgroup of the work piece with its stored stock path), 3 a stock solid, 4 a stock solid that
+   is a facet body; each later kind wins. 0; -1 for a null type; -2 for a work piece the machine
+   lacks (*type 0). */
+int32_t qv_GetWPStockType(int32_t wp, int32_t* type);
+
+/* The tool-change park point of work piece wp on turret group tg (the park location of the
+   tool change of the work piece's default axis set): its first two coordinates, X and Y, or for a
+   work piece that spins the part the point taken into the work piece's ZX plane (Z then X). 0;
+   -2 for a work piece or turret group the machine lacks or a null out (nothing written). */
+int32_t qv_GetStandardToolChange(int32_t wp, int32_t tg, double* xy2);
+/* Sets those two coordinates, the third kept, each axis stored as qv_SetLinTCVal stores it. 0
+   when an axis was stored; -1 when the park location takes none; -2 as above. */
+int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double second);
+
+/* The name of work piece 1's first rotary axis in the user's language ("A", "B" or "C"); an empty
+   text without one. name256: room for 256 bytes. */
+void qv_RotaryAxisName(char* name256);
+
 #ifdef __cplusplus
 }
 #endif

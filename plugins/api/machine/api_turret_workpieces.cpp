@@ -8,6 +8,8 @@
 #include <string>
 
 #include "document/op_kinds.h"
+#include "geometry/coord_systems.h"
+#include "services/alerts.h"
 #include "geometry/machine_cs.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
@@ -20,6 +22,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "plugins/api/qv_plugin.h"
 #include "tools/classes/mill_tool.h"
+#include "tools/holders/holder_outlines.h"
 #include "tools/classes/tool_store.h"
 #include "document/op_services.h"
 #include "toolpaths/solidsupport/stock_paths.h"
@@ -140,6 +143,10 @@ int32_t qv_SetTGBackHolder(int32_t tg, int32_t kind) {
   if (d->get_backend() == kind) return 0;
   SetTGBackend(tg, kind);
   SetPartChanged(true);
+  // A database holder's outline and offset include the back end above it: every mill tool in use
+  // on a database holder is given its holder again.
+  for (int32_t tool = 1; tool <= 999; ++tool)
+    if (GetToolStatus(tool) == 2 && QVTools::GetMillTool(tool)) UpdateToolHolderOutline(tool);
   return 0;
 }
 
@@ -572,6 +579,154 @@ int32_t qv_SetRotHeadInterOpOverrides(int32_t op, const uint8_t* record44) {
 int32_t qv_SetRotHeadIntraOpOverrides(int32_t op, const uint8_t* record44) {
   if (GetOpStatus(int16_t(op)) == 0 || !record44) return -1;
   return SetOpIntraOpOverrides(int16_t(op), record44) ? 0 : -2;
+}
+
+}  // extern "C"
+
+// ---- Positions, display frames and rotary axes of work pieces and turret groups ----
+
+namespace {
+
+void PutPoint(const TPt3d& p, double* out3) {
+  out3[0] = p.x;
+  out3[1] = p.y;
+  out3[2] = p.z;
+}
+
+// The rotary axis index behind "first" (0) or "second" (any other value), -1 when absent.
+int32_t WPRotAxisOf(int32_t wp, int32_t which) {
+  int32_t f = -1, s = -1;
+  GetWPRotAxes(wp, &f, &s, nullptr, false);
+  const int32_t axis = which == 0 ? f : s;
+  return AxisIndex(axis) ? axis : -1;
+}
+
+int32_t TGRotAxisOf(int32_t tg, int32_t which) {
+  int32_t f = -1, s = -1;
+  GetTGRotAxes(tg, &f, &s);
+  const int32_t axis = which == 0 ? f : s;
+  return AxisIndex(axis) ? axis : -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t qv_GetWPPosition(int32_t wp, double* point3) {
+  if (!WPValid(wp)) return -1;
+  if (!point3) return -2;
+  const trMatrix* m = UseDisplayFramePosition() ? GetWPDisplayToWorldMatrix(wp) : GetWPToWorldMatrix(wp);
+  if (!m) return -1;
+  // The placement already moves by the part offset; its origin is the part-offset point.
+  const TPt3d off = GetWPPartOffsetVec(wp);
+  const double o[3] = {off.x, off.y, off.z};
+  for (int r = 0; r < 3; ++r) {
+    double v = m->m[r][3];
+    for (int c = 0; c < 3; ++c) v -= m->m[r][c] * o[c];
+    point3[r] = v;
+  }
+  return 0;
+}
+
+int32_t qv_GetWPDisplayMatrix(int32_t wp, double* matrix12) {
+  if (!WPValid(wp)) return -1;
+  if (!matrix12) return -2;
+  trMatrix m;
+  GetWPDisplayMatrix(wp, m);  // the identity unless the frame is set and its axes are sound
+  PutMatrix(m, matrix12);
+  return 0;
+}
+
+int32_t qv_GetWPRotAxisInfo(int32_t wp, int32_t which, double* pos3, double* dir3, double* zero3) {
+  if (!WPValid(wp)) return -2;
+  const int32_t axis = WPRotAxisOf(wp, which);
+  if (axis < 0) return -3;
+  TPt3d pos, dir, zero;
+  GetWPRotAxisPos(wp, axis, pos);
+  GetWPRotAxisDir(wp, axis, dir);
+  GetWPRotAxisZeroDir(wp, axis, &zero);
+  if (pos3) PutPoint(pos, pos3);
+  if (dir3) PutPoint(dir, dir3);
+  if (zero3) PutPoint(zero, zero3);
+  return 0;
+}
+
+int32_t qv_GetTGRotAxisInfo(int32_t tg, int32_t which, double* pos3, double* dir3, double* zero3) {
+  if (!TGValid(tg)) return -2;
+  const int32_t axis = TGRotAxisOf(tg, which);
+  if (axis < 0) return -3;
+  TPt3d pos, dir, zero;
+  GetTGRotAxisPos(tg, axis, pos);
+  GetTGRotAxisDir(tg, axis, dir);
+  GetTGRotAxisZeroDir(tg, axis, &zero);
+  if (pos3) PutPoint(pos, pos3);
+  if (dir3) PutPoint(dir, dir3);
+  if (zero3) PutPoint(zero, zero3);
+  return 0;
+}
+
+}  // extern "C"
+
+// ---- The standard tool change and the rotary axis's name ----
+
+namespace {
+
+// The tool-change park point of X, Y and Z as the machine's park location gives them (0 for an
+// axis it does not list), in the frame the dialogs show it: a spinning work piece's ZX plane.
+void ToolChangeFrames(int32_t wp, trMatrix& toShown, trMatrix& fromShown) {
+  GetIdentityMatrix(toShown);
+  GetIdentityMatrix(fromShown);
+  if (!WPSpinsPart(wp)) return;
+  EnsureMachineCSs();
+  const int16_t xy = WPStdCS(wp, kStdXY), zx = WPStdCS(wp, kStdZX);
+  if (const trMatrix* m = GetMatrixCSToCS(xy, zx, true)) toShown = *m;
+  if (const trMatrix* m = GetMatrixCSToCS(zx, xy, true)) fromShown = *m;
+}
+
+TPt3d ReadToolChange(int32_t wp, int32_t tg) {
+  double v[3] = {0, 0, 0};
+  for (int32_t axis = 0; axis < 3; ++axis) GetParkAxisPos(wp, tg, axis, v[axis]);
+  return TPt3d{v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t qv_GetStandardToolChange(int32_t wp, int32_t tg, double* xy2) {
+  if (!WPValid(wp) || !TGValid(tg) || !xy2) return -2;
+  trMatrix toShown, fromShown;
+  ToolChangeFrames(wp, toShown, fromShown);
+  TPt3d p = ReadToolChange(wp, tg);
+  TransformPos(p, toShown);
+  xy2[0] = p.x;
+  xy2[1] = p.y;
+  return 0;
+}
+
+int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double second) {
+  if (!WPValid(wp) || !TGValid(tg)) return -2;
+  trMatrix toShown, fromShown;
+  ToolChangeFrames(wp, toShown, fromShown);
+  TPt3d p = ReadToolChange(wp, tg);
+  TransformPos(p, toShown);
+  p.x = first;
+  p.y = second;
+  TransformPos(p, fromShown);
+  const double v[3] = {p.x, p.y, p.z};
+  bool stored = false;
+  for (int32_t axis = 0; axis < 3; ++axis) stored = qv_SetLinTCVal(wp, tg, axis, v[axis]) == 0 || stored;
+  return stored ? 0 : -1;
+}
+
+void qv_RotaryAxisName(char* name256) {
+  if (!name256) return;
+  name256[0] = '\0';
+  const int32_t axis = WPRotAxisOf(1, 0);
+  if (axis < 0) return;
+  char text[256] = {};
+  getlocalresstr(text, 530, int16_t(axis + 1));
+  CopyText(text, name256);
 }
 
 }  // extern "C"
