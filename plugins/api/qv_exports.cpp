@@ -2386,6 +2386,13 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_RenderMillFormTool),
     // The hole tab's segment titles.
     KV_QV_EXPORT(qv_CreateHFSegmentPopUpItem),
+    // The stash, booleans and face buffers of solids.
+    KV_QV_EXPORT(qv_BagSolid),
+    KV_QV_EXPORT(qv_BagSolidEx),
+    KV_QV_EXPORT(qv_BodyBoolean),
+    KV_QV_EXPORT(qv_BufferSolidFacesOfType),
+    KV_QV_EXPORT(qv_FreeFaceBuffer),
+    KV_QV_EXPORT(qv_BufferedFacesToSTL),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

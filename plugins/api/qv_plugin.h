@@ -4941,6 +4941,35 @@ int32_t qv_SaveOpImages(int32_t ignored, int32_t flags, const char* prefix, cons
    text. */
 int32_t qv_CreateHFSegmentPopUpItem(int32_t hole, int32_t segment, int32_t inch, char* text);
 
+
+/* The stash: the solid (1 to the solid count) marked as stashed, recorded in the stash and
+   announced to the stash plug-in; with flag non-zero (always for qv_BagSolid) the stash button
+   is switched on first. -1 outside the range, -2 for a deleted solid, 0 (nothing changed) for a
+   solid already in the stash, else 0. */
+int32_t qv_BagSolid(int32_t solid);
+int32_t qv_BagSolidEx(int32_t solid, int32_t flag);
+/* Boolean of two solids: kind 0 union, 1 intersection, 2 subtraction (of b from a). The new
+   solid's number, 0 on failure, goes to solid. -1 (solid 0) when either is a facet body or not a
+   live solid; otherwise the modeller's error number (0 success, 486 for another kind), -1 when no
+   solid came out and the modeller named no reason. The modeller's messages are silenced. */
+int32_t qv_BodyBoolean(int32_t kind, int32_t a, int32_t b, int32_t* solid);
+/* A face buffer of the solid's faces whose selection mark is type (100: any mark), moved from
+   the modeller into CS cs. *buffer null: a new buffer is handed out only when it holds a facet
+   body or wanted faces (type 100: when not all of the faces are listed), else *buffer stays null;
+   *buffer not null: the solid's contents are appended to it. The buffer is the plug-in's, freed by
+   qv_FreeFaceBuffer. 0; -1 for a null buffer pointer or no memory, -2 for a solid that is not
+   live. */
+int32_t qv_BufferSolidFacesOfType(int32_t solid, int32_t type, int32_t cs, void** buffer);
+/* -1 for null, else the buffer is freed and 0. */
+int32_t qv_FreeFaceBuffer(void* buffer);
+/* The buffer as binary STL at path, coordinates multiplied by scale: the wanted faces of its
+   B-rep bodies (type 100: all of their faces) tessellated into a new file, then each facet body
+   appended (the first one creates the file when there is none). The 80-byte header is the text up
+   to its NUL, the rest zeros. 0; -1 for a null buffer or when a facet body cannot be written (the
+   file keeps the triangles before it, with a count that matches them), -2 for no path, the
+   tessellation's failure (-3 file not created, -5 face not tessellated) otherwise. */
+int32_t qv_BufferedFacesToSTL(void* buffer, const char* path, const char* header, double scale);
+
 #ifdef __cplusplus
 }
 #endif
