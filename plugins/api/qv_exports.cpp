@@ -2393,6 +2393,18 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_BufferSolidFacesOfType),
     KV_QV_EXPORT(qv_FreeFaceBuffer),
     KV_QV_EXPORT(qv_BufferedFacesToSTL),
+    // Solid export, extraction and the solid import options.
+    KV_QV_EXPORT(qv_AskSolidFileImportOptions),
+    KV_QV_EXPORT(qv_AskSolidFileOpenOptions),
+    KV_QV_EXPORT(qv_ExportParasolidFile),
+    KV_QV_EXPORT(qv_ExportParasolidFileEx),
+    KV_QV_EXPORT(qv_FacetBodyToSTL),
+    KV_QV_EXPORT(qv_ExtractEdgeCurve),
+    KV_QV_EXPORT(qv_ExtractEdgeCurveLM),
+    KV_QV_EXPORT(qv_ExtractFaceSurf),
+    KV_QV_EXPORT(qv_ExtractFaceSurfLM),
+    KV_QV_EXPORT(qv_ExtractEdgeAsFeatureLM),
+    KV_QV_EXPORT(qv_GenericImportFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

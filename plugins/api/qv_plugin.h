@@ -4970,6 +4970,43 @@ int32_t qv_FreeFaceBuffer(void* buffer);
    tessellation's failure (-3 file not created, -5 face not tessellated) otherwise. */
 int32_t qv_BufferedFacesToSTL(void* buffer, const char* path, const char* header, double scale);
 
+
+/* The solid import and open option dialogs with the current settings, kept when confirmed: 1,
+   0 when cancelled; 1 at once while a script runs or the program runs silently. */
+int32_t qv_AskSolidFileImportOptions(void);
+int32_t qv_AskSolidFileOpenOptions(void);
+/* The selected solids as the program's body file (format 0; another format names a schema this
+   system cannot write and fails), with the modeller's messages silenced: kind 0 and 1 are export
+   modes 0 and 3, option goes to the writer (1 for qv_ExportParasolidFile). 0; -1 when nothing was
+   written, -2 when it was written but the modeller reported an error; the Ex form gives -2 for
+   another kind before writing anything. */
+int32_t qv_ExportParasolidFile(const char* path, int32_t format);
+int32_t qv_ExportParasolidFileEx(const char* path, int32_t format, int32_t kind, int32_t option);
+/* A facet body (solid 1 to the solid count) as a new binary STL file, its points in CS cs; the
+   80-byte header is the text up to its NUL, the rest zeros. 0; -1 outside the range, -2 not a
+   facet body, -3 when the file could not be written whole (nothing is left of it). */
+int32_t qv_FacetBodyToSTL(int32_t cs, int32_t solid, const char* path, const char* header);
+/* A copy of the edge's curve (neutral object, metres, in the base CS of the first work piece;
+   free it with qv_DeleteCurve). -99 for reserved not 0 (before anything else), -1 invalid solid,
+   -2 no such edge, -3 the modeller cannot extract it, -4 it has no curve, -5 no copy (or a null
+   out-argument). */
+int32_t qv_ExtractEdgeCurve(int32_t solid, int32_t edge, void** curve, int32_t reserved);
+int32_t qv_ExtractEdgeCurveLM(int32_t solid, int64_t edge, void** curve, int32_t reserved);
+/* A copy of the face's surface as qv_ExtractEdgeCurve gives a curve (free it with qv_DeleteSurf)
+   and, when region is not null, a new region of the face's boundary loops in its parameter plane
+   (the caller's even when the surface then fails). -1 invalid solid, -2 no such face, -3 the face
+   cannot be extracted, has no surface or, with a region asked for, no loops. */
+int32_t qv_ExtractFaceSurf(int32_t solid, int32_t face, void** surface, void** region);
+int32_t qv_ExtractFaceSurfLM(int32_t solid, int64_t face, void** surface, void** region);
+/* The edge as a new feature object in the solid's CS (free it with qv_DeleteFeat); mode goes to
+   the modeller's extraction. *feature is null unless 0; -1 invalid solid, -2 no such edge, -3 it
+   does not convert. */
+int32_t qv_ExtractEdgeAsFeatureLM(int32_t solid, int64_t edge, int32_t mode, API_Feature** feature);
+/* The file imported into the open part by its extensions, tried from the last one back: 0 or the
+   importer's answer; -1 without an open part, -2 when no extension names a usable kind (or no
+   path), -3 for a part file (opened, not imported). */
+int32_t qv_GenericImportFile(const char* path);
+
 #ifdef __cplusplus
 }
 #endif

@@ -82,7 +82,7 @@ class ApiSolidBooleans : public solidtest::SolidTableTest {
     SolidTableTest::SetUp();
     dir_ = ::testing::TempDir() + "api_solid_booleans_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    std::string cmd = "mkdir -p '" + dir_ + "'";
+    std::string cmd = "rm -rf '" + dir_ + "' && mkdir -p '" + dir_ + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     GetSolidSelectList().ClearQuiet();
   }
