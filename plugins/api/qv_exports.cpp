@@ -2405,6 +2405,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ExtractFaceSurfLM),
     KV_QV_EXPORT(qv_ExtractEdgeAsFeatureLM),
     KV_QV_EXPORT(qv_GenericImportFile),
+    KV_QV_EXPORT(qv_ExplodeSolid),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -5007,6 +5007,15 @@ int32_t qv_ExtractEdgeAsFeatureLM(int32_t solid, int64_t edge, int32_t mode, API
    path), -3 for a part file (opened, not imported). */
 int32_t qv_GenericImportFile(const char* path);
 
+
+/* The solid's body split into its lumps, each a solid of its own (named by the program's text
+   for a separated piece, or put into the solid being edited), its explode step in the history;
+   their numbers are appended to ids (room for one per lump) when not null and their count goes
+   to count. The source solid is deleted once the modeller has made the pieces. 0; -1 for an
+   invalid solid or a facet body, -2 when the solid is not marked as one of several regions or the
+   modeller cannot split it (the source as it was). */
+int32_t qv_ExplodeSolid(int32_t solid, int32_t* count, int32_t* ids);
+
 #ifdef __cplusplus
 }
 #endif

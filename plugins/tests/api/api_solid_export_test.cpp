@@ -21,6 +21,8 @@
 #include "plugins/api/api_feature.h"
 #include "plugins/api/qv_plugin.h"
 #include "platform/os.h"
+#include "platform/resources.h"
+#include "solids/table/solid_info.h"
 #include "solids/bi/neutral.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
@@ -275,6 +277,61 @@ TEST_F(ApiSolidExport, AGenericImportNeedsAKnownExtension) {
   { std::ofstream(path) << "x"; }
   EXPECT_EQ(qv_GenericImportFile(path.c_str()), -2);
   EXPECT_EQ(SolidCount(), 0);
+}
+
+std::string PieceText() {
+  Str255 s = {0};
+  GetIndString(s, 41, 10);
+  return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
+}
+
+TEST_F(ApiSolidExport, ExplodingAOneLumpSolidDeletesItAndYieldsOnePiece) {
+  const int32_t s = AddBlock("one");
+  GetSolidRecPtr(s)->multiRegion = 1;
+  const CBiBBox before = CBiBody(GetSolidBiId(s)).precise_bbox();
+  int32_t count = -1;
+  int32_t ids[4] = {0, 0, 0, 0};
+  ASSERT_EQ(qv_ExplodeSolid(s, &count, ids), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(IsSolidLive(s)) << "the source is gone";
+  ASSERT_GT(ids[0], 0);
+  EXPECT_NE(ids[0], s);
+  EXPECT_TRUE(IsSolidLive(ids[0]));
+  EXPECT_EQ(ids[1], 0);
+  const CBiBBox after = CBiBody(GetSolidBiId(ids[0])).precise_bbox();
+  EXPECT_NEAR(after.maxpnt.x - after.minpnt.x, before.maxpnt.x - before.minpnt.x, 1e-12);
+  EXPECT_NEAR(after.maxpnt.z - after.minpnt.z, before.maxpnt.z - before.minpnt.z, 1e-12);
+  char name[256] = {0};
+  EXPECT_EQ(std::string(GetSolidName(ids[0], name)), PieceText());
+  EXPECT_EQ(GetSolidCS(ids[0]), GetSolidCS(s));
+}
+
+TEST_F(ApiSolidExport, AnExplodeThatCannotSplitLeavesTheSourceAlone) {
+  const int32_t plain = AddBlock("plain");  // not marked as several regions
+  bi::SetTestKitFacetBlocks(true);
+  const int32_t mesh = AddBlock("mesh");
+  bi::SetTestKitFacetBlocks(false);
+  GetSolidRecPtr(mesh)->multiRegion = 1;
+  const int32_t gone = AddBlock("gone");
+  SetSolidStatus(gone, 3);
+  struct Case {
+    const char* what;
+    int32_t solid, code;
+  } cases[] = {
+      {"one region", plain, -2},
+      {"a facet body", mesh, -1},
+      {"a deleted solid", gone, -1},
+      {"solid 0", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t solids = SolidCount();
+    int32_t count = -1;
+    EXPECT_EQ(qv_ExplodeSolid(c.solid, &count, nullptr), c.code);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(SolidCount(), solids);
+    if (c.solid != gone && c.solid != 0) EXPECT_TRUE(IsSolidLive(c.solid));
+  }
 }
 
 }  // namespace
