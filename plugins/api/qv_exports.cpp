@@ -2406,6 +2406,8 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ExtractEdgeAsFeatureLM),
     KV_QV_EXPORT(qv_GenericImportFile),
     KV_QV_EXPORT(qv_ExplodeSolid),
+    KV_QV_EXPORT(qv_ExtendSheetBox),
+    KV_QV_EXPORT(qv_ExtendSheetPoint),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

@@ -5016,6 +5016,16 @@ int32_t qv_GenericImportFile(const char* path);
    modeller cannot split it (the source as it was). */
 int32_t qv_ExplodeSolid(int32_t solid, int32_t* count, int32_t* ids);
 
+
+/* A sheet of one face lengthened to the box lo..hi (part units, current CS) and trimmed to it, as a
+   new solid named by the program's text for an extended sheet; its number goes to newSolid (0
+   first). With replace non-zero the source is deleted. 0; -1 for a null corner, an invalid solid
+   or a body that is no sheet, -2 for a sheet of several faces (nothing made), -3 when the modeller
+   cannot extend it. qv_ExtendSheetPoint: to the point (part units, current CS), trimmed to the
+   source's box grown to hold it. */
+int32_t qv_ExtendSheetBox(int32_t solid, int32_t replace, const double* lo, const double* hi, int32_t* newSolid);
+int32_t qv_ExtendSheetPoint(int32_t solid, int32_t replace, const double* point, int32_t* newSolid);
+
 #ifdef __cplusplus
 }
 #endif
