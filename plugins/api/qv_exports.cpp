@@ -2408,6 +2408,9 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_ExplodeSolid),
     KV_QV_EXPORT(qv_ExtendSheetBox),
     KV_QV_EXPORT(qv_ExtendSheetPoint),
+    KV_QV_EXPORT_AS(qv_FiletoFacetRep, int32_t (*)(const char*, qv_FacetRep*)),
+    KV_QV_EXPORT_AS(qv_FiletoFacetRep2, int32_t (*)(const char*, qv_FacetRep*, int32_t)),
+    KV_QV_EXPORT_AS(qv_FreeFacetRep, int32_t (*)(qv_FacetRep*)),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

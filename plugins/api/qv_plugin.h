@@ -5026,6 +5026,29 @@ int32_t qv_ExplodeSolid(int32_t solid, int32_t* count, int32_t* ids);
 int32_t qv_ExtendSheetBox(int32_t solid, int32_t replace, const double* lo, const double* hi, int32_t* newSolid);
 int32_t qv_ExtendSheetPoint(int32_t solid, int32_t replace, const double* point, int32_t* newSolid);
 
+
+/* A facet file's triangles as qv_FiletoFacetRep fills the record: the facet count, the corner
+   count, x y z of each corner, the index count (equal to the corner count), the running corner
+   numbers, the normal at each corner, and one value a facet (facet-body files of the second form
+   only; otherwise left as the caller passed it). The arrays are the record's, freed with
+   qv_FreeFacetRep (the record itself is the caller's). */
+typedef struct qv_FacetRep {
+  int32_t numFacets;
+  int32_t numVertices;
+  float* vertices;
+  int32_t numIndices;
+  int32_t* indices;
+  float* normals;
+  int32_t* facetValues;
+} qv_FacetRep;
+/* form: 0 the first form (STL) and, when that fails or gives no facets, the second (our facet-body
+   file); 1 only the first; 2 only the second. 0; -2 for a null record, -1 when the file cannot be
+   read or gives no facets. */
+int32_t qv_FiletoFacetRep(const char* path, qv_FacetRep* rep);
+int32_t qv_FiletoFacetRep2(const char* path, qv_FacetRep* rep, int32_t form);
+/* -1 for null, else the four arrays freed and 0. */
+int32_t qv_FreeFacetRep(qv_FacetRep* rep);
+
 #ifdef __cplusplus
 }
 #endif

@@ -88,6 +88,7 @@ class ApiSolidBooleans : public solidtest::SolidTableTest {
   }
   void TearDown() override {
     GetSolidSelectList().ClearQuiet();
+    ClearBagRows();  // the stash's rows outlive the part
     bi::SetTestKitFacetBlocks(false);
     SolidTableTest::TearDown();
   }

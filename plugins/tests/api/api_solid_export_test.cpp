@@ -137,6 +137,19 @@ TEST_F(ApiSolidExport, AFacetBodyIsWrittenAsANewStlFileWithItsHeader) {
     area += 0.5 * std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]);
   }
   EXPECT_NEAR(area, 2 * (1 * 2 + 1 * 3 + 2 * 3), 1e-4) << "square inches";
+
+  // The facet file entries read it back: as STL, not as a facet-body file.
+  qv_FacetRep rep{};
+  ASSERT_EQ(qv_FiletoFacetRep2(path.c_str(), &rep, 1), 0);
+  EXPECT_EQ(uint32_t(rep.numFacets), n);
+  ASSERT_EQ(uint32_t(rep.numVertices), 3 * n);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(rep.vertices[k], F32(b, 84 + 12 + 4 * size_t(k))) << k;
+  EXPECT_EQ(qv_FreeFacetRep(&rep), 0);
+  qv_FacetRep other{};
+  EXPECT_EQ(qv_FiletoFacetRep2(path.c_str(), &other, 2), -1);
+  EXPECT_EQ(other.vertices, nullptr);
+  EXPECT_EQ(qv_FiletoFacetRep(path.c_str(), nullptr), -2);
+  EXPECT_EQ(qv_FreeFacetRep(nullptr), -1);
 }
 
 // A block in a CS turned a quarter about Z and moved by (1, 2, 3) part units.
