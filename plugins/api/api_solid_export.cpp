@@ -12,7 +12,10 @@
 #include "plugins/api/solid/solid_checks.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/neutral.h"
+#include "exchange/dxf/dxf_writer.h"
 #include "solids/exchange/export_command.h"
+#include "solids/exchange/export_filter.h"
+#include "geometry/plane_geom.h"
 #include "solids/exchange/import_command.h"
 #include "solids/exchange/stl_files.h"
 #include "solids/selection/edge_extract.h"
@@ -137,6 +140,22 @@ int32_t qv_ExtractEdgeAsFeatureLM(int32_t solid, int64_t edge, int32_t mode, API
   if (code != 0) return code;
   if (feature) *feature = f.release();
   return 0;
+}
+
+int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options) {
+  if (options && options->version != 1) return -1;
+  if (!path || !*path) return -2;
+  ExportFilterRec filter;
+  if (options) {
+    filter.points = uint8_t(options->values[0]);
+    filter.lines = uint8_t(options->values[1]);
+    filter.circles = uint8_t(options->values[2]);
+    filter.curves = uint8_t(options->values[3]);
+    filter.solids = uint8_t(options->values[4]);
+    filter.inch = options->usePartUnits ? (PartUnitsInches() ? 1 : 0) : uint8_t(options->units);
+    filter.option = uint8_t(options->last);
+  }
+  return DxfExportFile(path, options ? &filter : nullptr) ? 0 : -2;
 }
 
 int32_t qv_GenericImportFile(const char* path) {

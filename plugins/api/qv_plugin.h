@@ -5049,6 +5049,23 @@ int32_t qv_FiletoFacetRep2(const char* path, qv_FacetRep* rep, int32_t form);
 /* -1 for null, else the four arrays freed and 0. */
 int32_t qv_FreeFacetRep(qv_FacetRep* rep);
 
+
+/* The options of qv_ExportDXFFile: version 1; the switches for points, lines, circles and arcs,
+   curves and solids (the DXF file never holds solids); usePartUnits non-zero writes in the part's
+   own units, else units (1 inch, 0 metric); last: the writer's 2-D flag. */
+typedef struct qv_DXFOptions {
+  int32_t version;
+  int32_t values[5];
+  int32_t usePartUnits;
+  int32_t units;
+  int32_t last;
+} qv_DXFOptions;
+/* The part's wire geometry as an ASCII DXF file at path. Null options: the stored filter, asked
+   with its dialog unless a script runs. 0; -1 for options of another version (nothing written), -2
+   for no path or when nothing was written (nothing let through, the dialog cancelled, the file not
+   written whole). */
+int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options);
+
 #ifdef __cplusplus
 }
 #endif

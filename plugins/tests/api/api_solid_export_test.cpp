@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
+#include "geometry/workgroups.h"
 #include "geometry/machine_cs.h"
 #include "pathdata/curves/modeller_units.h"
 #include "pathdata/elements/feature.h"
@@ -345,6 +347,33 @@ TEST_F(ApiSolidExport, AnExplodeThatCannotSplitLeavesTheSourceAlone) {
     EXPECT_EQ(SolidCount(), solids);
     if (c.solid != gone && c.solid != 0) EXPECT_TRUE(IsSolidLive(c.solid));
   }
+}
+
+TEST_F(ApiSolidExport, TheDxfFileHoldsThePartsLineInTheUnitsAsked) {
+  const std::string path = dir_ + "part.dxf";
+  qv_DXFOptions bad{};
+  bad.version = 2;
+  EXPECT_EQ(qv_ExportDXFFile(path.c_str(), &bad), -1);
+  EXPECT_FALSE(Exists(path));
+  qv_DXFOptions o{};
+  o.version = 1;
+  for (int32_t& v : o.values) v = 1;
+  o.usePartUnits = 1;
+  EXPECT_EQ(qv_ExportDXFFile(path.c_str(), &o), -2) << "nothing in the part to write";
+  EXPECT_FALSE(Exists(path));
+  trLine l{};
+  l.start[0] = 1, l.start[1] = 2, l.start[2] = 0;
+  l.end[0] = 4, l.end[1] = 6, l.end[2] = 0;
+  l.cs = 1;
+  ASSERT_GT(CreateLine(GetCurWG(), l, false, false), 0);
+  ASSERT_EQ(qv_ExportDXFFile(path.c_str(), &o), 0);
+  const std::string text = Slurp(path);
+  EXPECT_NE(text.find("LINE\r\n"), std::string::npos) << text.substr(0, 400);
+  // The end's x read as DXF gives it: group 11 and its value on the next line.
+  const size_t at = text.find("\r\n11\r\n");
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
+  EXPECT_NEAR(std::stod(text.substr(at + 6)), 4.0, 1e-9);
+  EXPECT_EQ(qv_ExportDXFFile(nullptr, &o), -2);
 }
 
 }  // namespace
