@@ -2434,6 +2434,32 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetStandardToolChange),
     KV_QV_EXPORT(qv_SetStandardToolChange),
     KV_QV_EXPORT(qv_RotaryAxisName),
+    // The stash, booleans and face buffers of solids.
+    KV_QV_EXPORT(qv_BagSolid),
+    KV_QV_EXPORT(qv_BagSolidEx),
+    KV_QV_EXPORT(qv_BodyBoolean),
+    KV_QV_EXPORT(qv_BufferSolidFacesOfType),
+    KV_QV_EXPORT(qv_DeleteBufferedFaces),
+    KV_QV_EXPORT(qv_BufferedFacesToSTL),
+    // Solid export, extraction and the solid import options.
+    KV_QV_EXPORT(qv_AskSolidFileImportOptions),
+    KV_QV_EXPORT(qv_AskSolidFileOpenOptions),
+    KV_QV_EXPORT(qv_ExportParasolidFile),
+    KV_QV_EXPORT(qv_ExportParasolidFileEx),
+    KV_QV_EXPORT(qv_FacetBodyToSTL),
+    KV_QV_EXPORT(qv_ExtractEdgeCurve),
+    KV_QV_EXPORT(qv_ExtractEdgeCurveLM),
+    KV_QV_EXPORT(qv_ExtractFaceSurf),
+    KV_QV_EXPORT(qv_ExtractFaceSurfLM),
+    KV_QV_EXPORT(qv_ExtractEdgeAsFeatureLM),
+    KV_QV_EXPORT(qv_GenericImportFile),
+    KV_QV_EXPORT(qv_ExplodeSolid),
+    KV_QV_EXPORT(qv_ExtendSheetBox),
+    KV_QV_EXPORT(qv_ExtendSheetPoint),
+    KV_QV_EXPORT_AS(qv_FiletoFacetRep, int32_t (*)(const char*, qv_FacetRep*)),
+    KV_QV_EXPORT_AS(qv_FiletoFacetRep2, int32_t (*)(const char*, qv_FacetRep*, int32_t)),
+    KV_QV_EXPORT_AS(qv_FreeFacetRep, int32_t (*)(qv_FacetRep*)),
+    KV_QV_EXPORT(qv_ExportDXFFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

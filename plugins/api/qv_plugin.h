@@ -5094,6 +5094,131 @@ int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double se
    text without one. name256: room for 256 bytes. */
 void qv_RotaryAxisName(char* name256);
 
+
+/* The stash: the solid (1 to the solid count) marked as stashed, recorded in the stash and
+   announced to the stash plug-in; with flag non-zero (always for qv_BagSolid) the stash button
+   is switched on first. -1 outside the range, -2 for a deleted solid, 0 (nothing changed) for a
+   solid already in the stash, else 0. */
+int32_t qv_BagSolid(int32_t solid);
+int32_t qv_BagSolidEx(int32_t solid, int32_t flag);
+/* Boolean of two solids: kind 0 union, 1 intersection, 2 subtraction (of b from a). The new
+   solid's number, 0 on failure, goes to solid. -1 (solid 0) when either is a facet body or not a
+   live solid; otherwise the modeller's error number (0 success, 486 for another kind), -1 when no
+   solid came out and the modeller named no reason. The modeller's messages are silenced. */
+int32_t qv_BodyBoolean(int32_t kind, int32_t a, int32_t b, int32_t* solid);
+/* A face buffer of the solid's faces whose selection mark is type (100: any mark), moved from
+   the modeller into CS cs. *buffer null: a new buffer is handed out only when it holds a facet
+   body or wanted faces (type 100: when not all of the faces are listed), else *buffer stays null;
+   *buffer not null: the solid's contents are appended to it. The buffer is the plug-in's, freed by
+   qv_DeleteBufferedFaces. 0; -1 for a null buffer pointer or no memory, -2 for a solid that is not
+   live. */
+int32_t qv_BufferSolidFacesOfType(int32_t solid, int32_t type, int32_t cs, void** buffer);
+/* Frees a buffer of qv_BufferSolidFacesOfType; null is allowed. Always 0. */
+int32_t qv_DeleteBufferedFaces(void* buffer);
+/* The buffer as binary STL at path, coordinates multiplied by scale: the wanted faces of its
+   B-rep bodies (type 100: all of their faces) tessellated into a new file, then each facet body
+   appended (the first one creates the file when there is none). The 80-byte header is the text up
+   to its NUL, the rest zeros. 0; -1 for a null buffer or when a facet body cannot be written (the
+   file keeps the triangles before it, with a count that matches them), -2 for no path, the
+   tessellation's failure (-3 file not created, -5 face not tessellated) otherwise. */
+int32_t qv_BufferedFacesToSTL(void* buffer, const char* path, const char* header, double scale);
+
+
+/* The solid import and open option dialogs with the current settings, kept when confirmed: 1,
+   0 when cancelled; 1 at once while a script runs or the program runs silently. */
+int32_t qv_AskSolidFileImportOptions(void);
+int32_t qv_AskSolidFileOpenOptions(void);
+/* The selected solids as the program's body file (format 0; another format names a schema this
+   system cannot write and fails), with the modeller's messages silenced: kind 0 and 1 are export
+   modes 0 and 3, option goes to the writer (1 for qv_ExportParasolidFile). 0; -1 when nothing was
+   written, -2 when it was written but the modeller reported an error; the Ex form gives -2 for
+   another kind before writing anything. */
+int32_t qv_ExportParasolidFile(const char* path, int32_t format);
+int32_t qv_ExportParasolidFileEx(const char* path, int32_t format, int32_t kind, int32_t option);
+/* A facet body (solid 1 to the solid count) as a new binary STL file, its points in CS cs; the
+   80-byte header is the text up to its NUL, the rest zeros. 0; -1 outside the range, -2 not a
+   facet body, -3 when the file could not be written whole (nothing is left of it). */
+int32_t qv_FacetBodyToSTL(int32_t cs, int32_t solid, const char* path, const char* header);
+/* A copy of the edge's curve (neutral object, metres, in the base CS of the first work piece;
+   free it with qv_DeleteCurve). -99 for reserved not 0 (before anything else), -1 invalid solid,
+   -2 no such edge, -3 the modeller cannot extract it, -4 it has no curve, -5 no copy (or a null
+   out-argument). */
+int32_t qv_ExtractEdgeCurve(int32_t solid, int32_t edge, void** curve, int32_t reserved);
+int32_t qv_ExtractEdgeCurveLM(int32_t solid, int64_t edge, void** curve, int32_t reserved);
+/* A copy of the face's surface as qv_ExtractEdgeCurve gives a curve (free it with qv_DeleteSurf)
+   and, when region is not null, a new region of the face's boundary loops in its parameter plane
+   (the caller's even when the surface then fails). -1 invalid solid, -2 no such face, -3 the face
+   cannot be extracted, has no surface or, with a region asked for, no loops. */
+int32_t qv_ExtractFaceSurf(int32_t solid, int32_t face, void** surface, void** region);
+int32_t qv_ExtractFaceSurfLM(int32_t solid, int64_t face, void** surface, void** region);
+/* The edge as a new feature object in the solid's CS (free it with qv_DeleteFeat); mode goes to
+   the modeller's extraction. *feature is null unless 0; -1 invalid solid, -2 no such edge, -3 it
+   does not convert. */
+int32_t qv_ExtractEdgeAsFeatureLM(int32_t solid, int64_t edge, int32_t mode, API_Feature** feature);
+/* The file imported into the open part by its extensions, tried from the last one back: 0 or the
+   importer's answer; -1 without an open part, -2 when no extension names a usable kind (or no
+   path), -3 for a part file (opened, not imported). */
+int32_t qv_GenericImportFile(const char* path);
+
+
+/* The solid's body split into its lumps, each a solid of its own (named by the program's text
+   for a separated piece, or put into the solid being edited), its explode step in the history;
+   their numbers are appended to ids (room for one per lump) when not null and their count goes
+   to count. The source solid is deleted once the modeller has made the pieces. 0; -1 for an
+   invalid solid or a facet body, -2 when the solid is not marked as one of several regions or the
+   modeller cannot split it (the source as it was). */
+int32_t qv_ExplodeSolid(int32_t solid, int32_t* count, int32_t* ids);
+
+
+/* A sheet of one face lengthened to the box lo..hi (part units, current CS) and trimmed to it, as a
+   new solid named by the program's text for an extended sheet; its number goes to newSolid (0
+   first). With replace non-zero the source is deleted. 0; -1 for a null corner, an invalid solid
+   or a body that is no sheet, -2 for a sheet of several faces (nothing made), -3 when the modeller
+   cannot extend it. qv_ExtendSheetPoint: to the point (part units, current CS), trimmed to the
+   source's box grown to hold it. */
+int32_t qv_ExtendSheetBox(int32_t solid, int32_t replace, const double* lo, const double* hi, int32_t* newSolid);
+int32_t qv_ExtendSheetPoint(int32_t solid, int32_t replace, const double* point, int32_t* newSolid);
+
+
+/* A facet file's triangles as qv_FiletoFacetRep fills the record: the facet count, the corner
+   count, x y z of each corner, the index count (equal to the corner count), the running corner
+   numbers, the normal at each corner, and one value a facet (facet-body files of the second form
+   only; otherwise left as the caller passed it). The arrays are the record's, freed with
+   qv_FreeFacetRep (the record itself is the caller's). */
+typedef struct qv_FacetRep {
+  int32_t numFacets;
+  int32_t numVertices;
+  float* vertices;
+  int32_t numIndices;
+  int32_t* indices;
+  float* normals;
+  int32_t* facetValues;
+} qv_FacetRep;
+/* form: 0 the first form (STL) and, when that fails or gives no facets, the second (our facet-body
+   file); 1 only the first; 2 only the second. 0; -2 for a null record, -1 when the file cannot be
+   read or gives no facets. */
+int32_t qv_FiletoFacetRep(const char* path, qv_FacetRep* rep);
+int32_t qv_FiletoFacetRep2(const char* path, qv_FacetRep* rep, int32_t form);
+/* -1 for null, else the four arrays freed and 0. */
+int32_t qv_FreeFacetRep(qv_FacetRep* rep);
+
+
+/* The options of qv_ExportDXFFile: version 1; the switches for points, lines, circles and arcs,
+   curves and solids (the DXF file never holds solids); usePartUnits non-zero writes in the part's
+   own units, else units (1 inch, 0 metric); last: the writer's 2-D flag. */
+typedef struct qv_DXFOptions {
+  int32_t version;
+  int32_t values[5];
+  int32_t usePartUnits;
+  int32_t units;
+  int32_t last;
+} qv_DXFOptions;
+/* The part's wire geometry as an ASCII DXF file at path. Null options: the stored filter, asked
+   with its dialog unless a script runs. 0; -1 for options of another version (nothing written), -2
+   for no path or when nothing was written (nothing let through, the dialog cancelled, the file not
+   written whole). */
+int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options);
+
 #ifdef __cplusplus
 }
 #endif
