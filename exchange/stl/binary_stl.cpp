@@ -34,6 +34,11 @@ void WriteStlFacet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TP
   WriteStlFacetRecord(f, normal, a, b, c);
 }
 
+void StlHeaderFromText(const char* text, char out[80]) {
+  std::memset(out, 0, 80);
+  if (text) std::memcpy(out, text, strnlen(text, 80));
+}
+
 int32_t FacetBodyToStlFile(const char* path, const char header[80], const CBiBody& body,
                            const trMatrix& matrix, double scale, bool append) {
   // The plug-in callers are answered 0 whatever happened; the bridge asks the writer itself.

@@ -22,6 +22,10 @@
 void WriteStlFacet(const TPt3d& normal, const TPt3d& a, const TPt3d& b, const TPt3d& c,
                    std::FILE* f);
 
+// A caller's header text as the 80-byte field the writers take: the text up to its NUL, at most
+// 80 bytes, the rest zeros, so nothing past a shorter text (or none) is read.
+void StlHeaderFromText(const char* text, char out[80]);
+
 // The body's own facet strips, each point moved by matrix and then multiplied by scale. append:
 // the facets go after those of an existing file and its count at offset 80 grows by them (the
 // header stays as it was). 0 in every case: a file that cannot be opened is left alone.

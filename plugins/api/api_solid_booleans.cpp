@@ -23,13 +23,6 @@ namespace {
 
 constexpr int32_t kAnyMark = 100;
 
-// The caller's header text up to its NUL, at most 80 bytes, the rest zeros: nothing is read past
-// a shorter text.
-void Header80(const char* text, char out[80]) {
-  std::memset(out, 0, 80);
-  if (text) std::memcpy(out, text, strnlen(text, 80));
-}
-
 // The face's mark in the selection entry of its solid, when it is listed there.
 bool Listed(CSolidListBody* entry, UBiEntity face, int32_t* mark) {
   int at = 0;
@@ -184,7 +177,7 @@ int32_t qv_BufferedFacesToSTL(void* buffer, const char* path, const char* header
   if (!fb) return -1;
   if (!path || !*path) return -2;
   char h[80];
-  Header80(header, h);
+  StlHeaderFromText(header, h);
   std::vector<trMatrix> scaled = fb->transforms;
   for (trMatrix& m : scaled) {
     for (auto& row : m.m)

@@ -17,6 +17,7 @@
 #include "solids/exchange/export_filter.h"
 #include "geometry/plane_geom.h"
 #include "solids/exchange/import_command.h"
+#include "exchange/stl/binary_stl.h"
 #include "solids/exchange/stl_files.h"
 #include "solids/selection/edge_extract.h"
 #include "solids/selection/solid_list.h"
@@ -102,9 +103,8 @@ int32_t qv_FacetBodyToSTL(int32_t cs, int32_t solid, const char* path, const cha
   if (solid < 1 || solid > SolidCount()) return -1;
   const CBiBody body(GetSolidBiId(solid));
   if (!body.is() || !body.is_facet_body()) return -2;
-  // The text up to its NUL, the rest of the 80 bytes zeros: nothing is read past a short text.
-  char h[80] = {};
-  if (header) std::memcpy(h, header, strnlen(header, sizeof h));
+  char h[80];
+  StlHeaderFromText(header, h);
   trMatrix m;
   ModellerToCSMatrix(GetSolidCS(solid), int16_t(cs), m);
   return WriteBodyBinaryStl(path, h, body, m, 1.0, false) ? 0 : -3;

@@ -209,10 +209,8 @@ int32_t qv_DefaultStockToSTL(int32_t workpiece, int32_t option, const char* path
   (void)option;  // the stock is built from what describes it; no option changes that
   if (!machtables::PartIsOpen()) return -1;
   if (workpiece <= 0 || workpiece > GetWPMaxID()) return -2;
-  // The writer takes 80 header bytes: a shorter text is copied up to its end and the rest left
-  // zero, so nothing past the caller's text is read.
-  char head[80] = {};
-  if (header) std::memcpy(head, header, strnlen(header, sizeof head));
+  char head[80];
+  StlHeaderFromText(header, head);
   StockMesh mesh;
   BuildStockMesh(workpiece, int16_t(GetCurCS()), mesh);
   return MeshToStlFile(mesh, int16_t(GetCurCS()), path, head);
