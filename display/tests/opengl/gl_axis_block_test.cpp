@@ -7,7 +7,7 @@
 #include "display/opengl/gl_triads.h"
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
-#include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_window_pass_fixture.h"
 #include "display/tests/support/gl_test_support.h"
 #include "geometry/machine_cs.h"
 
@@ -26,48 +26,11 @@ namespace {
 
 using namespace gltest;
 
-using Picture = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
-
-class GLAxisBlockTest : public GeoWindowTest {
+class GLAxisBlockTest : public GLWindowPassTest {
  protected:
-  void SetUp() override {
-    GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
-    SetGLCallChecking(true);
-    ClearGLErrors();
-  }
   void TearDown() override {
-    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
-    SetGLCallChecking(false);
     for (int16_t cs : temps_) RemoveTempCS(cs);
-    COpenGLRender* r = GetOpenGLRender();
-    if (r->Private()) r->Private()->RemoveDrawables();
-    r->ResetPrefs();
-    r->UseOpenGL();
-    GeoWindowTest::TearDown();
-  }
-  // OpenGL on, the window attached, a pass opened on the back buffer, cleared to white.
-  void Begin() {
-    SetTableEntry(5, 1, 1, 1);
-    COpenGLRender* r = GetOpenGLRender();
-    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
-    r->PrepareWindow(window_, offscreen_);
-    ASSERT_TRUE(r->AttachWindow(window_));
-    ASSERT_TRUE(IsGLActive());
-    r->BeginWindowDraw(nullptr);
-    ASSERT_EQ(r->ClearFrame(), 0);
-    SetPort(window_);
-  }
-  Picture GLPicture() {
-    EndPortDrawing(nullptr);
-    const GLImage* im = GetOpenGLRender()->CurrentDevice()->ReadBack(false);
-    Picture out(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t* p = im->pixels.data() + (size_t(im->height - 1 - y) * size_t(im->width) + size_t(x)) * 4;
-        out[size_t(y) * kWidth + size_t(x)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-      }
-    return out;
+    GLWindowPassTest::TearDown();
   }
   int16_t Temp(const trMatrix& m) {
     const int16_t cs = AddTempCS(m, 1);

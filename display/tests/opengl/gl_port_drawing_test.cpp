@@ -13,7 +13,7 @@
 #include "display/opengl/opengl_render_device.h"
 #include "display/opengl/opengl_render_private.h"
 #include "display/geowindow/freehand_manipulator.h"
-#include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/gl_window_pass_fixture.h"
 #include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -38,55 +38,21 @@ namespace {
 
 using namespace gltest;
 
-using Picture = std::vector<uint32_t>;  // 0xRRGGBB, rows top down
-
-class GLPortDrawingTest : public GeoWindowTest {
+class GLPortDrawingTest : public GLWindowPassTest {
  protected:
   void SetUp() override {
-    GeoWindowTest::SetUp();
-    if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
+    GLWindowPassTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ClearOvalOutlineCache();
     Calls().clear();
-    SetGLCallChecking(true);
-    ClearGLErrors();
     SetGLCallObserver([](const char* call) { Calls().push_back(call); });
   }
   void TearDown() override {
     SetCornerTriadQueries(CornerTriadQueries());
     SetGLCallObserver(nullptr);
-    EXPECT_EQ(FirstGLError(), 0u) << "a GL call raised an error";
-    SetGLCallChecking(false);
-    COpenGLRender* r = GetOpenGLRender();
-    if (r->Private()) r->Private()->RemoveDrawables();
-    r->ResetPrefs();
-    r->UseOpenGL();
-    GeoWindowTest::TearDown();
+    GLWindowPassTest::TearDown();
   }
-  // OpenGL on, the window attached, a pass opened on the back buffer, cleared to white.
-  void Begin() {
-    SetTableEntry(5, 1, 1, 1);
-    COpenGLRender* r = GetOpenGLRender();
-    r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
-    r->PrepareWindow(window_, offscreen_);
-    ASSERT_TRUE(r->AttachWindow(window_));
-    ASSERT_TRUE(IsGLActive());
-    ASSERT_TRUE(r->PortProcsInstalled(window_));
-    r->BeginWindowDraw(nullptr);
-    ASSERT_EQ(r->ClearFrame(), 0);
-    SetPort(window_);
-  }
-  // What GL drew, once the 2-D mode is left (pending lines drawn).
-  Picture GLPicture() {
-    EndPortDrawing(nullptr);
-    const GLImage* im = GetOpenGLRender()->CurrentDevice()->ReadBack(false);
-    Picture out(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const uint8_t* p = im->pixels.data() + (size_t(im->height - 1 - y) * size_t(im->width) + size_t(x)) * 4;
-        out[size_t(y) * kWidth + size_t(x)] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-      }
-    return out;
-  }
+  void CheckAttached() override { ASSERT_TRUE(GetOpenGLRender()->PortProcsInstalled(window_)); }
   // The toolbox's drawing of the same calls, in a white offscreen port of the window's size.
   static Picture PortPicture(const std::function<void()>& draw) {
     GrafPtr saved = GetQDPort();
