@@ -88,25 +88,31 @@ TEST_F(DisplayAccessTest, ViewRecordRoundTrip) {
   EXPECT_EQ(qvi_GetCurView(nullptr), -1);
 }
 
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// The file and information headers of a BMP in memory as large as b, its pixels at pixelsAt.
+void PutBmpHeaders(std::vector<uint8_t>& b, int32_t w, int32_t h, int bits, uint32_t pixelsAt) {
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, uint32_t(b.size()));
+  Put32(b, 10, pixelsAt);
+  Put32(b, 14, 40);
+  Put32(b, 18, uint32_t(w));
+  Put32(b, 22, uint32_t(h));
+  b[26] = 1;
+  b[28] = uint8_t(bits);
+}
+
 // A BMP file in memory, as a module hands it over: bottom-up rows, 24 or 1 bits per pixel.
 std::vector<uint8_t> Bmp(int32_t w, int32_t h, int bits, uint32_t (*pixel)(int32_t x, int32_t y)) {
   const uint32_t rowBytes = ((uint32_t(w) * uint32_t(bits) + 31) / 32) * 4;
   const uint32_t paletteBytes = bits == 1 ? 8 : 0;
   const uint32_t pixelsAt = 54 + paletteBytes;
   std::vector<uint8_t> b(pixelsAt + rowBytes * uint32_t(h), 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, uint32_t(b.size()));
-  put32(10, pixelsAt);
-  put32(14, 40);
-  put32(18, uint32_t(w));
-  put32(22, uint32_t(h));
-  b[26] = 1;
-  b[28] = uint8_t(bits);
-  if (bits == 1) put32(58, 0xFFFFFF);  // palette: 0 black, 1 white
+  PutBmpHeaders(b, w, h, bits, pixelsAt);
+  if (bits == 1) Put32(b, 58, 0xFFFFFF);  // palette: 0 black, 1 white
   for (int32_t y = 0; y < h; ++y) {
     uint8_t* row = b.data() + pixelsAt + rowBytes * uint32_t(h - 1 - y);
     for (int32_t x = 0; x < w; ++x) {
@@ -191,20 +197,9 @@ TEST_F(DisplayAccessTest, AnIndexedBitmapIsDrawnThroughItsColourTable) {
   const uint8_t top[4] = {0, 1, 2, 0}, bottom[4] = {0, 2, 1, 0};
   const uint32_t pixelsAt = 54 + 12;
   std::vector<uint8_t> b(pixelsAt + 8, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, uint32_t(b.size()));
-  put32(10, pixelsAt);
-  put32(14, 40);
-  put32(18, 4);
-  put32(22, 2);
-  b[26] = 1;
-  b[28] = 8;
-  put32(46, 3);  // colours used
-  for (int i = 0; i < 3; ++i) put32(54 + 4 * size_t(i), table[i]);  // stored blue, green, red, 0
+  PutBmpHeaders(b, 4, 2, 8, pixelsAt);
+  Put32(b, 46, 3);  // colours used
+  for (int i = 0; i < 3; ++i) Put32(b, 54 + 4 * size_t(i), table[i]);  // stored blue, green, red, 0
   for (int x = 0; x < 4; ++x) {
     b[pixelsAt + size_t(x)] = bottom[x];  // rows bottom-up
     b[pixelsAt + 4 + size_t(x)] = top[x];
