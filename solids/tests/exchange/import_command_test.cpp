@@ -132,18 +132,6 @@ class ImportCommandTest : public solidtest::SolidTableTest {
     for (CBiId id : ids) BiBodyDestroy(id);
     return out;
   }
-  static std::vector<int32_t> Live() {
-    std::vector<int32_t> out;
-    for (int32_t s = 1; s <= SolidCount(); ++s)
-      if (IsSolidLive(s)) out.push_back(s);
-    return out;
-  }
-  static size_t NotAvailableBoxes() {
-    size_t n = 0;
-    for (const auto& box : OSKMessageBoxLog())
-      if (box.text.find("cannot be read on this system") != std::string::npos) ++n;
-    return n;
-  }
   static Str255& Counted(Str255& out, const std::string& s) {
     out[0] = uint8_t(s.size());
     std::memcpy(out + 1, s.data(), s.size());

@@ -8,6 +8,10 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
+#include "platform/os.h"
+
+#include <string>
+#include <vector>
 
 namespace solidtest {
 
@@ -45,6 +49,21 @@ class SolidTableTest : public parttest::PartFlowTest {
   static std::string Name(int32_t solid) {
     char buf[256];
     return GetSolidName(solid, buf);
+  }
+
+  // The numbers of the live solids, in table order.
+  static std::vector<int32_t> Live() {
+    std::vector<int32_t> out;
+    for (int32_t s = 1; s <= SolidCount(); ++s)
+      if (IsSolidLive(s)) out.push_back(s);
+    return out;
+  }
+  // How many message boxes told the user a file's format cannot be read here.
+  static size_t NotAvailableBoxes() {
+    size_t n = 0;
+    for (const auto& box : OSKMessageBoxLog())
+      if (box.text.find("cannot be read on this system") != std::string::npos) ++n;
+    return n;
   }
 };
 

@@ -51,18 +51,6 @@ class SolidFileImportApi : public solidtest::SolidTableTest {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  static std::vector<int32_t> Live() {
-    std::vector<int32_t> out;
-    for (int32_t s = 1; s <= SolidCount(); ++s)
-      if (IsSolidLive(s)) out.push_back(s);
-    return out;
-  }
-  static size_t NotAvailableBoxes() {
-    size_t n = 0;
-    for (const auto& box : OSKMessageBoxLog())
-      if (box.text.find("cannot be read on this system") != std::string::npos) ++n;
-    return n;
-  }
   std::string ours_, foreign_;
   int32_t mine_ = 0;
 };
