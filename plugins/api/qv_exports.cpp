@@ -2434,6 +2434,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT(qv_GetStandardToolChange),
     KV_QV_EXPORT(qv_SetStandardToolChange),
     KV_QV_EXPORT(qv_RotaryAxisName),
+    KV_QV_EXPORT(qv_GetNormRotAngles),
     // The stash, booleans and face buffers of solids.
     KV_QV_EXPORT(qv_BagSolid),
     KV_QV_EXPORT(qv_BagSolidEx),

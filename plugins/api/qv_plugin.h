@@ -5093,6 +5093,14 @@ int32_t qv_SetStandardToolChange(int32_t wp, int32_t tg, double first, double se
 /* The name of work piece 1's first rotary axis in the user's language ("A", "B" or "C"); an empty
    text without one. name256: room for 256 bytes. */
 void qv_RotaryAxisName(char* name256);
+/* The rotary values that turn tool `tool` (mounted on its turret group) to the direction dir3
+   (work piece wp's part coordinates, any length) relative to work piece wp. angles3 holds the
+   rotary axes' start values by axis index (A, B, C, degrees) and receives the solution, 0 for an
+   index no axis between the tool and the work piece carries; among equal solutions the one
+   nearest the start values is taken, the axes' own travel limits apply. The fourth argument is
+   not read. 0; -2 for a null pointer, a work piece the machine lacks, a tool that cannot be
+   used on the machine or a zero direction (nothing written). */
+int32_t qv_GetNormRotAngles(const double* dir3, double* angles3, int32_t wp, int32_t unused, int32_t tool);
 
 
 /* The stash: the solid (1 to the solid count) marked as stashed, recorded in the stash and
