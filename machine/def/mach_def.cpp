@@ -292,7 +292,9 @@ bool CMachDef::operator==(const CMachDef& o) const {
   for (size_t i = 0; i < work_area_limits_.size(); ++i) {
     const auto& a = work_area_limits_[i];
     const auto& b = o.work_area_limits_[i];
-    if (!(a.name == b.name) || a.flow != b.flow || !SameBox(a.box, b.box)) return false;
+    if (!(a.name == b.name) || a.flow != b.flow || !(a.first == b.first) || !(a.second == b.second) ||
+        a.box.has_value() != b.box.has_value() || (a.box && !SameBox(*a.box, *b.box)))
+      return false;
   }
   if (pos_side_overrides_.size() != o.pos_side_overrides_.size()) return false;
   for (size_t i = 0; i < pos_side_overrides_.size(); ++i) {

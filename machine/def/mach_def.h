@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -457,11 +458,27 @@ struct CDrillCycle {
 static_assert(sizeof(CDrillCycle) == 132);
 #pragma pack(pop)
 
-// A named work-area limit: a box in machine coordinates (metres).
+// One limit of a work area: the travel of a linear axis of the machine frame (0 X, 1 Y, 2 Z), in
+// metres, bounded below and above only where its flags say so. The values are kept as they were
+// given even where a flag is off.
+struct CWorkAreaAxisLimit {
+  int32_t axis = 0;
+  bool has_min = false;
+  bool has_max = false;
+  double min = 0;
+  double max = 0;
+  bool operator==(const CWorkAreaAxisLimit&) const = default;
+};
+
+// A named work area of one flow (0: every flow): two axis limits, the first and the second, and
+// optionally a box in machine coordinates (metres). Older files held the box alone; such a limit
+// keeps its box and has neither of the two limits bounded.
 struct CWorkAreaLimit {
   MTKString name;
   int32_t flow = 0;
-  CBox3d box;
+  CWorkAreaAxisLimit first{0};
+  CWorkAreaAxisLimit second{2};
+  std::optional<CBox3d> box;
 };
 
 // One standard view of the machine simulation: its up and right directions.

@@ -576,12 +576,31 @@ bool CMachDef::write_text(std::string* result, size_t* size) const {
     w.end_line();
   }
   for (const auto& l : work_area_limits_) {
-    if (!Finite(l.box.max) || !Finite(l.box.min)) return fail("work area '" + l.name.str() + "' is not finite");
+    if (l.box && (!Finite(l.box->max) || !Finite(l.box->min)))
+      return fail("work area '" + l.name.str() + "' is not finite");
+    for (const CWorkAreaAxisLimit* a : {&l.first, &l.second}) {
+      if (a->axis < 0 || a->axis > 2)
+        return fail("work area '" + l.name.str() + "': axis " + std::to_string(a->axis) + " is not 0, 1 or 2");
+      if (!std::isfinite(a->min) || !std::isfinite(a->max))
+        return fail("work area '" + l.name.str() + "' is not finite");
+      if (a->has_min && a->has_max && a->min > a->max)
+        return fail("work area '" + l.name.str() + "': a limit's minimum is above its maximum");
+    }
     w.line(0, "work_area");
     w.text(l.name.str());
     w.num(l.flow);
-    w.pt(l.box.max);
-    w.pt(l.box.min);
+    for (const CWorkAreaAxisLimit* a : {&l.first, &l.second}) {
+      w.out.append(a->axis == 0 ? " X" : a->axis == 1 ? " Y" : " Z");
+      w.flag(a->has_min);
+      w.flag(a->has_max);
+      w.num(a->min);
+      w.num(a->max);
+    }
+    if (l.box) {
+      w.out.append(" box");
+      w.pt(l.box->max);
+      w.pt(l.box->min);
+    }
     w.end_line();
   }
   for (const auto& v : sim_views_) {
@@ -902,12 +921,41 @@ class Reader {
         continue;
       }
       if (k == "work_area") {
-        f.expect(8);
         CWorkAreaLimit w;
+        if (f.count() == 8 && f.tok(2).kind == Token::kNumber) {
+          // The older form: name, flow and a box. The box is what such a limit meant, so it is
+          // kept as it stands, and the two axis limits stay unbounded: nothing in the line says
+          // which two of its three ranges they would be.
+          w.name = f.text(0);
+          w.flow = f.integer(1, 0, kMaxMachineFlows);
+          w.box = CBox3d{f.pt(2), f.pt(5)};
+          def.work_area_limits().push_back(w);
+          continue;
+        }
+        if (f.count() != 12 && f.count() != 19)
+          f.fail("'work_area' takes 12 values, or 19 with a box (8 in the older form), found " +
+                 std::to_string(f.count()));
         w.name = f.text(0);
         w.flow = f.integer(1, 0, kMaxMachineFlows);
-        w.box.max = f.pt(2);
-        w.box.min = f.pt(5);
+        size_t at = 2;
+        for (CWorkAreaAxisLimit* a : {&w.first, &w.second}) {
+          const std::string axis = f.word(at);
+          if (axis != "X" && axis != "Y" && axis != "Z")
+            f.fail("'work_area': '" + axis + "' is not the axis X, Y or Z");
+          a->axis = axis[0] - 'X';
+          a->has_min = f.flag(at + 1);
+          a->has_max = f.flag(at + 2);
+          a->min = f.number(at + 3);
+          a->max = f.number(at + 4);
+          if (a->has_min && a->has_max && a->min > a->max)
+            f.fail("'work_area': the minimum of the " + std::string(at == 2 ? "first" : "second") +
+                   " limit is above its maximum");
+          at += 5;
+        }
+        if (f.count() == 19) {
+          if (f.word(12) != "box") f.fail("'work_area': 'box' is expected after the two limits");
+          w.box = CBox3d{f.pt(13), f.pt(16)};
+        }
         def.work_area_limits().push_back(w);
         continue;
       }

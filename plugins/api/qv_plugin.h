@@ -5227,6 +5227,32 @@ typedef struct qv_DXFOptions {
    written whole). */
 int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options);
 
+/* One named work area of the machine definition (304 bytes): its name, then two limits, each
+   bounded below and above only where its flag is non-zero. Lengths are in metres, as the machine
+   definition stores them. */
+typedef struct qv_WorkAreaLimit {
+  char name[256];
+  int32_t hasFirstMin;   /* at 256 */
+  int32_t hasFirstMax;   /* at 260 */
+  double firstMin;       /* at 264 */
+  double firstMax;       /* at 272 */
+  int32_t hasSecondMin;  /* at 280 */
+  int32_t hasSecondMax;  /* at 284 */
+  double secondMin;      /* at 288 */
+  double secondMax;      /* at 296 */
+} qv_WorkAreaLimit;
+KV_QV_LAYOUT(sizeof(qv_WorkAreaLimit) == 304, "qv_WorkAreaLimit is 304 bytes");
+KV_QV_LAYOUT(offsetof(qv_WorkAreaLimit, hasFirstMin) == 256 && offsetof(qv_WorkAreaLimit, hasFirstMax) == 260 &&
+             offsetof(qv_WorkAreaLimit, firstMin) == 264 && offsetof(qv_WorkAreaLimit, firstMax) == 272 &&
+             offsetof(qv_WorkAreaLimit, hasSecondMin) == 280 && offsetof(qv_WorkAreaLimit, hasSecondMax) == 284 &&
+             offsetof(qv_WorkAreaLimit, secondMin) == 288 && offsetof(qv_WorkAreaLimit, secondMax) == 296,
+             "qv_WorkAreaLimit offsets");
+/* Fills limit from the work area index (from 0; qv_GetWALCount gives the count) of the current
+   machine definition: the name and the two limits as they are stored. 0; -1 when index is negative
+   or not below the count, -2 for a null limit (nothing written either way). A work area an older
+   machine file gave as a box alone has neither limit bounded. */
+int32_t qv_GetWorkAreaLimits(int32_t index, qv_WorkAreaLimit* limit);
+
 #ifdef __cplusplus
 }
 #endif

@@ -219,6 +219,12 @@ CMachDef Rich() {
   wal.flow = 1;
   wal.box = CBox3d{{0.5, 0.25, 0}, {-0.5, -0.25, -0.6}};
   d.work_area_limits().push_back(wal);
+  CWorkAreaLimit chuck;
+  chuck.name = "Chuck zone";
+  chuck.flow = 2;
+  chuck.first = CWorkAreaAxisLimit{0, false, true, -7.5, 0.125};
+  chuck.second = CWorkAreaAxisLimit{2, true, false, -0.03125, 99};
+  d.work_area_limits().push_back(chuck);
   d.sim_views().emplace_back("Front", TPt3d{0, 0, 1}, TPt3d{1, 0, 0});
   d.pos_side_overrides().push_back({MakeTGKey(1, 1), {0, -1, 0}});
   d.pos_side_overrides().push_back({MakeToolPosKey(1, 2, 1), {1, 0, 0}});
@@ -322,6 +328,61 @@ TEST(MtkFormat, MinimalTextTakesDefaultsForWhatItLeavesOut) {
   ASSERT_TRUE(d.read_from_buffer(crlf.data(), crlf.size())) << d.last_error();
   EXPECT_EQ(d.flows(), 2);
   EXPECT_EQ(d.node_count(), 0);
+}
+
+// The two forms of a work-area line: the older one with a box alone keeps the box and leaves both
+// limits unbounded; the newer one gives each limit's axis, flags and values, a box after them
+// when there is one. Whatever is read is written in the newer form and reads back the same.
+TEST(MtkFormat, WorkAreaLimitsReadInBothFormsAndAreWrittenInTheNewerOne) {
+  const std::string text = std::string(kBase) +
+                           "work_area \"Travel\" 1 0.4 0.25 0 -0.4 -0.25 -0.5\n"
+                           "work_area \"Chuck\" 0 Z 1 0 -0.05 7 X 0 1 3 0.125\n"
+                           "work_area \"Both\" 2 Y 1 1 -1 1 Y 0 0 2 -2 box 1 2 3 -1 -2 -3\n";
+  CMachDef d;
+  ASSERT_TRUE(d.read_from_buffer(text.data(), text.size())) << d.last_error();
+  ASSERT_EQ(d.wal_count(), 3);
+  const CWorkAreaLimit& old = *d.wal(0);
+  EXPECT_EQ(old.name.str(), "Travel");
+  EXPECT_EQ(old.flow, 1);
+  ASSERT_TRUE(old.box.has_value());
+  EXPECT_EQ(old.box->max, (TPt3d{0.4, 0.25, 0}));
+  EXPECT_EQ(old.box->min, (TPt3d{-0.4, -0.25, -0.5}));
+  for (const CWorkAreaAxisLimit* a : {&old.first, &old.second}) {
+    EXPECT_FALSE(a->has_min);
+    EXPECT_FALSE(a->has_max);
+  }
+  const CWorkAreaLimit& chuck = *d.wal(1);
+  EXPECT_EQ(chuck.name.str(), "Chuck");
+  EXPECT_EQ(chuck.flow, 0);
+  EXPECT_FALSE(chuck.box.has_value());
+  EXPECT_EQ(chuck.first, (CWorkAreaAxisLimit{2, true, false, -0.05, 7}));
+  EXPECT_EQ(chuck.second, (CWorkAreaAxisLimit{0, false, true, 3, 0.125}));
+  const CWorkAreaLimit& both = *d.wal(2);
+  EXPECT_EQ(both.first, (CWorkAreaAxisLimit{1, true, true, -1, 1}));
+  EXPECT_EQ(both.second, (CWorkAreaAxisLimit{1, false, false, 2, -2}));  // unflagged values as given
+  ASSERT_TRUE(both.box.has_value());
+  EXPECT_EQ(both.box->max, (TPt3d{1, 2, 3}));
+  EXPECT_EQ(both.box->min, (TPt3d{-1, -2, -3}));
+  EXPECT_EQ(d.wal(3), nullptr);
+
+  std::string out;
+  ASSERT_TRUE(d.write_to_buffer(out)) << d.last_error();
+  EXPECT_NE(out.find("\nwork_area \"Travel\" 1 X 0 0 0 0 Z 0 0 0 0 box 0.4 0.25 0 -0.4 -0.25 -0.5\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\nwork_area \"Chuck\" 0 Z 1 0 -0.05 7 X 0 1 3 0.125\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\nwork_area \"Both\" 2 Y 1 1 -1 1 Y 0 0 2 -2 box 1 2 3 -1 -2 -3\n"), std::string::npos)
+      << out;
+  CMachDef back;
+  ASSERT_TRUE(back.read_from_buffer(out.data(), out.size())) << back.last_error();
+  EXPECT_TRUE(back == d);
+  // The comparison sees each of the new members.
+  CMachDef changed = back;
+  changed.work_area_limits()[1].second.has_max = false;
+  EXPECT_FALSE(changed == d);
+  changed = back;
+  changed.work_area_limits()[0].box.reset();
+  EXPECT_FALSE(changed == d);
 }
 
 struct Corrupt {
@@ -506,6 +567,14 @@ TEST(MtkFormat, CorruptDefinitionsAreRefusedWithTheirReason) {
       {"common clearance byte", WithBase("common_clearance 256\n"), "common_clearance"},
       {"fourth cut side byte", WithBase("cut_side_4 300\n"), "cut_side_4"},
       {"part-information vector short", WithBase("part_info_vec 1 2\n"), "takes 3 values"},
+      {"work-area axis W", WithBase("work_area \"A\" 1 W 1 1 0 1 Z 0 0 0 0\n"), "line 8: 'work_area': 'W' is not the axis"},
+      {"work-area limit crossed", WithBase("work_area \"A\" 1 X 1 1 0 1 Z 1 1 0.5 0.25\n"),
+       "minimum of the second limit is above its maximum"},
+      {"work-area limit short", WithBase("work_area \"A\" 1 X 1 1 0 1 Z 0 0 0\n"), "takes 12 values, or 19 with a box (8 in the older form), found 11"},
+      {"work-area box without its word", WithBase("work_area \"A\" 1 X 1 1 0 1 Z 0 0 0 0 cube 1 1 1 0 0 0\n"),
+       "'box' is expected"},
+      {"work-area flag 2", WithBase("work_area \"A\" 1 X 2 1 0 1 Z 0 0 0 0\n"), "outside 0 to 1"},
+      {"work-area old form short", WithBase("work_area \"A\" 1 0.4 0.25 0 -0.4 -0.25\n"), "takes 12 values"},
   };
   for (const Corrupt& c : cases) {
     CMachDef d = mach_test::Mill3();
@@ -556,6 +625,22 @@ TEST(MtkFormat, WriterRefusesWhatCouldNotBeReadBack) {
       {"long text", [](CMachDef& d) { d.node(0)->set_user_name(std::string(300, 'u')); }, "longer than 255"},
       {"NUL in a text", [](CMachDef& d) { d.node(0)->set_user_name(std::string("a\0b", 3)); }, "NUL"},
       {"axis index", [](CMachDef& d) { static_cast<CAxisDef*>(d.node(0))->set_axis(5); }, "index 5"},
+      {"work-area axis 3",
+       [](CMachDef& d) {
+         CWorkAreaLimit w;
+         w.name = "W";
+         w.second.axis = 3;
+         d.work_area_limits().push_back(w);
+       },
+       "work area 'W': axis 3 is not 0, 1 or 2"},
+      {"work-area limit crossed",
+       [](CMachDef& d) {
+         CWorkAreaLimit w;
+         w.name = "W";
+         w.first = CWorkAreaAxisLimit{1, true, true, 2, 1};
+         d.work_area_limits().push_back(w);
+       },
+       "work area 'W': a limit's minimum is above its maximum"},
       {"101 levels",
        [](CMachDef& d) {
          const std::string text = Chain(100);
