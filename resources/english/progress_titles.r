@@ -2,6 +2,8 @@
 # rounds (key 35), 16 the chamfer (key 4); the transforms' 2 (key 3), 52 (key 10), 36 (key 24),
 # 35 (key 34), 37 (key 38) and 34 (key 47), the part origin move's 39 (key 25); the offset 31 (key 27), the shell 32 (key 18) and
 # the draft 51 (key 9); the block 4 (key 2) and the sphere 3 (key 42). Items of keys not titled yet are empty.
+# The sheet and split commands: 19 the sweep (key 46), 42 the split (key 44), 27 the trim (key 48),
+# 49 the untrim (key 51) and 53 the extensions (key 52).
 resource 'STR#' (43, "Progress titles") {
 	{	/* array StringArray: 53 elements */
 		/* [1] */
@@ -41,7 +43,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [18] */
 		"Slicing solids",
 		/* [19] */
-		"",
+		"Sweeping sections",
 		/* [20] */
 		"Separating lumps",
 		/* [21] */
@@ -57,7 +59,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [26] */
 		"",
 		/* [27] */
-		"",
+		"Trimming sheets",
 		/* [28] */
 		"",
 		/* [29] */
@@ -87,7 +89,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [41] */
 		"",
 		/* [42] */
-		"",
+		"Splitting solids",
 		/* [43] */
 		"",
 		/* [44] */
@@ -101,7 +103,7 @@ resource 'STR#' (43, "Progress titles") {
 		/* [48] */
 		"",
 		/* [49] */
-		"",
+		"Untrimming sheets",
 		/* [50] */
 		"",
 		/* [51] */
@@ -109,6 +111,6 @@ resource 'STR#' (43, "Progress titles") {
 		/* [52] */
 		"Duplicating and transforming",
 		/* [53] */
-		""
+		"Extending sheets"
 	}
 };

@@ -3277,6 +3277,30 @@ int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, boo
   return AddCutResults(b, made, histories, pieces);
 }
 
+int BiSlice(CBiId body, CBiId tool, const CBiTransform& t, CBiIds* pieces) {
+  if (pieces) pieces->clear();
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(body) : nullptr;
+  Body* c = b ? BodyOrFail(tool) : nullptr;
+  if (!c) return 0;
+  if ((b->flags | c->flags) & kBodyFacet) return Fail(kBiErrWrongKind);
+  std::unique_ptr<Shape> moved;
+  if (!t.is_identity()) {
+    moved = Guard([&] { return k->transform(*c->shape, t, false); });
+    if (!moved) return FailKernel(kBiErrModellerFailure);
+  }
+  std::vector<std::unique_ptr<Shape>> made;
+  std::vector<History> histories;
+  bool ok = false;
+  try {
+    ok = k->sliceBy(*b->shape, moved ? *moved : *c->shape, made, histories);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+  }
+  if (!ok) return FailKernel(kBiErrNotDone);
+  return AddCutResults(b, made, histories, pieces);
+}
+
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius, bool keepBoth,
                CBiIds* pieces) {
   if (pieces) pieces->clear();

@@ -918,6 +918,15 @@ int BiSlice(CBiId body, const CBiPoint& origin, const CBiUnitVector& normal, boo
             CBiIds* pieces);
 int BiSliceCyl(CBiId body, const CBiPoint& origin, const CBiUnitVector& axis, double radius,
                bool keepBoth, CBiIds* pieces);
+// A solid body cut by the faces of a tool body (a sheet, or a solid's boundary) placed by t into
+// the body's space; both bodies stay. The results are the closed solid pieces, ordered by their
+// boxes, lowest first: by the minimum corner's z, then its y, then its x, so that the same cut
+// gives its pieces in the same places. The edges of the cut are selected in them. A part of the
+// tool that ends inside the body cuts nothing off and leaves no face in the piece holding it; a
+// tool that cuts nothing off gives one result, a copy. Returns the number of results; 0, with
+// BiError, for a facet body or tool, a body that is not a solid or a tool without faces
+// (kBiErrWrongKind) or a cut the modeller cannot make. The test kit cuts by planes only.
+int BiSlice(CBiId body, CBiId tool, const CBiTransform& t, CBiIds* pieces);
 // The body turned inside out in place: every face's normal turns round, the body keeps its id
 // and the ids of its faces and edges. 0, or the error number (also in BiError): kBiErrWrongKind
 // for a facet body.

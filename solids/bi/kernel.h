@@ -413,6 +413,16 @@ class Kernel {
     setError(kBiErrNotAvailable);
     return false;
   }
+  // The cut of a solid s by the faces of tool (a sheet, or a solid's boundary), both in one
+  // space: the closed solid pieces, lowest box first (by the minimum corner's z, then y, then x).
+  // A part of the tool that ends inside s cuts nothing off and is left out of the piece holding
+  // it; a tool that cuts nothing off gives one result, a copy. One history per result, over s
+  // (input 0); the faces that came from the tool have none.
+  virtual bool sliceBy(const Shape& s, const Shape& tool, std::vector<std::unique_ptr<Shape>>& out,
+                       std::vector<History>& histories) {
+    setError(kBiErrNotAvailable);
+    return false;
+  }
 
   // ---- Splits along a body's own entities, sheet extension and untrimming ----------------
   // s split by faces made from its listed entities: for kEdge each closed chain of the edges is

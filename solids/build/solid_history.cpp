@@ -492,9 +492,11 @@ void RecordVariableRound(int32_t solid, int32_t source, uint8_t option, Handle e
   Finish(op, edges, points, true, true);
 }
 
-void RecordBodySlice(int32_t solid, int32_t source, int32_t second, int16_t piece) {
+void RecordBodySlice(int32_t solid, int32_t source, int32_t second, int16_t piece, int16_t sheetCS) {
   Op op = OneOperand(solid, kOpBodySlice, source);
   op.second = second;
+  op.setCS = sheetCS >= 0;
+  op.cs = sheetCS;
   op.piece = true;
   op.pieceIndex = piece;
   if (!Begin(op)) return;

@@ -164,7 +164,8 @@ void RecordShell(int32_t solid, int32_t source, uint8_t option, double thickness
 void RecordSplitPiece(int32_t solid, int32_t source, int16_t piece, Handle ids);
 void RecordVariableRound(int32_t solid, int32_t source, uint8_t option, Handle edges,
                          Handle points);
-void RecordBodySlice(int32_t solid, int32_t source, int32_t second, int16_t piece);
+// The CS of the sheet that cut (sheetCS) is kept as the record's CS; -1 keeps the current CS.
+void RecordBodySlice(int32_t solid, int32_t source, int32_t second, int16_t piece, int16_t sheetCS = -1);
 void RecordDraft(int32_t solid, int32_t source, double angle, Handle faces, Handle edges);
 void RecordTrimPiece(int32_t solid, int32_t source, int16_t piece, uint8_t option,
                      Handle profiles);

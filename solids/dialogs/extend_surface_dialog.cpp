@@ -15,6 +15,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/solid_table.h"
+#include "solids/windows/adv_solids.h"
 #include "toolkit/dlog/slot_dialogs.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/edit_validation.h"
@@ -39,6 +40,15 @@ ExtendSurfDefaults FirstValues() {
     for (int i = 0; i < 3; ++i) d.corner1[i] = lo[i], d.corner2[i] = hi[i];
   }
   return d;
+}
+
+constexpr int16_t kPaletteItem = 10;  // the surface palette's switch of this dialog
+constexpr int32_t kCurrentCSChanged = 3, kCSChanged = 6;
+
+// A new current CS, or a change of the current one, renames the coordinate fields.
+void FollowCS(int32_t event, int16_t cs, void* dialog) {
+  if (event == kCurrentCSChanged || (event == kCSChanged && cs == GetCurCS()))
+    static_cast<CExtendSurfDlog*>(dialog)->UpdateAxisLabels();
 }
 
 TPt3d Triple(int16_t s, int16_t first) {
@@ -73,12 +83,16 @@ CExtendSurfDlog::CExtendSurfDlog() : CDlog(kExtendSurfaceDialogId, kExtendSurfac
   SetDefaultItem(kExtendApply);
   EnableItems();
   UpdateAxisLabels();
+  RegisterCSEventCallback(FollowCS, this);
   if (HasWindow())
     KvLogDebug("Extend surface dialog: window %d open from dialog %d", kExtendSurfaceSlot, kExtendSurfaceDialogId);
 }
 
+// However it closes (its box, the palette's switch, the program), the palette's switch goes off.
 CExtendSurfDlog::~CExtendSurfDlog() {
+  UnregisterCSEventCallback(FollowCS, this);
   SaveValues();
+  TKSetItemValue(kSurfacePaletteWindow, kPaletteItem, 0, true);
   if (HasWindow()) KvLogDebug("Extend surface dialog: window %d closed", kExtendSurfaceSlot);
 }
 

@@ -1,8 +1,10 @@
 #include "solids/operations/split_ops.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/undo/undo_manager.h"
+#include "pathdata/curves/modeller_units.h"
 #include "geometry/attr_lists.h"
 #include "geometry/workgroups.h"
 #include "document/undo_registry.h"
@@ -95,6 +97,25 @@ void SeparateSolidLumps(bool replace) {
   list.Clear(true);
 }
 
+namespace {
+
+// The one listed sheet (a solid of one lump whose body is not a solid) among several listed
+// solids, which then cuts the others; 0 when there is none or more than one (then every listed
+// solid, the sheets too, is cut by the plane).
+int32_t SliceTool(const std::vector<int32_t>& listed) {
+  if (listed.size() < 2) return 0;
+  int32_t tool = 0;
+  for (int32_t s : listed) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (!r || r->multiRegion || IsSolidBody(s)) continue;
+    if (tool) return 0;
+    tool = s;
+  }
+  return tool;
+}
+
+}  // namespace
+
 void SliceSelectedSolids(int16_t cs, bool replace) {
   CSolidList& list = GetSolidSelectList();
   CSolidList firsts;
@@ -105,6 +126,12 @@ void SliceSelectedSolids(int16_t cs, bool replace) {
   }
   std::vector<int32_t> sources;
   list.GetSolidsInOrder(sources);
+  const int32_t tool = SliceTool(sources);
+  if (tool) {
+    sources.erase(std::find(sources.begin(), sources.end(), tool));
+    // The sheet is placed by its own CS, whatever CS was asked for.
+    cs = GetSolidRecPtr(tool)->cs;
+  }
   ProgressScope progress = ProgressScope::ByKey(40, 0);
   PushUndoState(10);
   int left = int(sources.size());
@@ -116,16 +143,21 @@ void SliceSelectedSolids(int16_t cs, bool replace) {
     if (left > 1) --left;
     progress->push(0.7);
     MarkHoleFaces(s);
-    // The plane's origin and Z axis seen from the solid's own CS.
-    TPt3d origin{0, 0, 0}, z{0, 0, 1};
-    TransformPosCS(origin, cs, d, true);
-    TransformVecCS(z, cs, d);
-    CBiPoint o(origin.x, origin.y, origin.z);
-    BiPointToModeller(o);
     const CBiId body(record.bodyId);
-    CBiEntity(body).deselect(1);
     CBiIds pieces;
-    BiSlice(body, o, CBiUnitVector(z.x, z.y, z.z), true, &pieces);
+    if (tool) {
+      trMatrix place = *GetMatrixCSToCS(cs, d, true);
+      BiSlice(body, GetSolidBiId(tool), CBiTransform(MatrixToModeller(place)), &pieces);
+    } else {
+      // The plane's origin and Z axis seen from the solid's own CS.
+      TPt3d origin{0, 0, 0}, z{0, 0, 1};
+      TransformPosCS(origin, cs, d, true);
+      TransformVecCS(z, cs, d);
+      CBiPoint o(origin.x, origin.y, origin.z);
+      BiPointToModeller(o);
+      CBiEntity(body).deselect(1);
+      BiSlice(body, o, CBiUnitVector(z.x, z.y, z.z), true, &pieces);
+    }
     progress->pop();
     if (BiError() != 0) {
       ReattachHoleFeatures(s, 2);
@@ -138,7 +170,8 @@ void SliceSelectedSolids(int16_t cs, bool replace) {
       progress->push(1.0 / double(count - i));
       const int32_t solid = CommitPiece(record, s, pieces[size_t(i)], i, count);
       if (solid > 0) {
-        RecordPlaneSlice(solid, s, cs, i);
+        if (tool) RecordBodySlice(solid, s, tool, i, cs);
+        else RecordPlaneSlice(solid, s, cs, i);
         if (i == 0) firsts.AddBody(solid, false);
         InvalSolidBox(solid);
         ReattachPiece(solid);
@@ -152,6 +185,7 @@ void SliceSelectedSolids(int16_t cs, bool replace) {
     RevertLastUndo();
     return;
   }
+  if (tool && replace) RemoveSource(tool);
   list.Clear(true);
   list.Swap(firsts);
 }

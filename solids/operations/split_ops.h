@@ -10,9 +10,12 @@
 void SeparateSolidLumps(bool replace);
 
 // Every listed solid cut by the XY plane of CS cs into its two closed pieces (the one on the
-// plane's +Z side first), recorded as a family of plane slices. Alert 6 of list 56 when nothing
-// is listed. With replace set the sources are removed; afterwards the first piece of each
-// sliced solid is what is listed. A failure of the last cut reverts the step and leaves the list.
+// plane's +Z side first), recorded as a family of plane slices. When exactly one of several
+// listed solids is a sheet (one lump, not a solid body), that sheet cuts the others instead,
+// placed by its own CS (which replaces cs), into their pieces lowest first, recorded as a family
+// of slices by it; with replace set it is removed as well. Alert 6 of list 56 when nothing is
+// listed. With replace set the sources are removed; afterwards the first piece of each sliced
+// solid is what is listed. A failure of the last cut reverts the step and leaves the list.
 void SliceSelectedSolids(int16_t cs, bool replace);
 
 // Every listed solid cut along the edges listed on it (or, when it has none, the faces) into

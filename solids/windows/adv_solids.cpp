@@ -348,8 +348,7 @@ void SurfacePaletteItemHit(int16_t item, bool optionKey) {
     case 9: SeparateFacesToSheets(!optionKey, nullptr, nullptr); break;
     case 10:
       if (IsOpen(kExtendWindow)) {
-        Close(kExtendWindow);
-        Flip(w, 10);
+        Close(kExtendWindow);  // the dialog turns the switch off as it goes
       } else if (GetSolidSelectList().Count(0) > 0) {
         Flip(w, 10);
         if (gHooks.openExtendDialog) gHooks.openExtendDialog();

@@ -3022,37 +3022,106 @@ class OccKernel : public Kernel {
       std::vector<TopoDS_Shape> solids;
       for (TopExp_Explorer x(sp.Shape(), TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
       if (solids.size() < 2) return true;
-      const OccShape whole(sp.Shape());
-      History wh;
-      ReadHistory(sp, {&in}, whole, wh, false);
-      for (const TopoDS_Shape& solid : solids) {
-        // A face of the cut left inside a piece (it reached no boundary) is taken out of it.
-        TopoDS_Shape kept = solid;
-        Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
-        bool inner = false;
-        for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next())
-          if (f.Current().Orientation() == TopAbs_INTERNAL) reshape->Remove(f.Current()), inner = true;
-        if (inner) {
-          loose = true;
-          kept = reshape->Apply(solid);
+      loose = SplitterPieces(sp, in, solids, out, histories) || loose;
+      complete = !loose;
+      return true;
+    });
+  }
+
+  // The solids of a splitter's result as pieces of their own, each with its history over in
+  // (input 0). A face of the cut left inside a piece (it reached no boundary) is taken out of it;
+  // true when there was such a face.
+  static bool SplitterPieces(BRepAlgoAPI_Splitter& sp, const OccShape& in, const std::vector<TopoDS_Shape>& solids,
+                             std::vector<std::unique_ptr<Shape>>& out, std::vector<History>& histories) {
+    const OccShape whole(sp.Shape());
+    History wh;
+    ReadHistory(sp, {&in}, whole, wh, false);
+    bool loose = false;
+    for (const TopoDS_Shape& solid : solids) {
+      TopoDS_Shape kept = solid;
+      Handle(BRepTools_ReShape) reshape = new BRepTools_ReShape;
+      bool inner = false;
+      for (TopExp_Explorer f(solid, TopAbs_FACE); f.More(); f.Next())
+        if (f.Current().Orientation() == TopAbs_INTERNAL) reshape->Remove(f.Current()), inner = true;
+      if (inner) {
+        loose = true;
+        kept = reshape->Apply(solid);
+      }
+      BRepBuilderAPI_Copy cp(kept);
+      auto piece = std::make_unique<OccShape>(cp.Shape());
+      const OccShape shared(kept);
+      History h;
+      for (int k : {kEdge, kFace, kVertex}) {
+        h.from[k].assign(piece->topology().count(k), {});
+        for (size_t i = 0; i < shared.topology().count(k); ++i) {
+          const TopoDS_Shape& e = shared.entity(k, int(i));
+          const int j = piece->indexOf(k, cp.ModifiedShape(e));
+          const int w = whole.indexOf(k, e);
+          if (j >= 0 && w >= 0) h.from[k][size_t(j)] = wh.from[k][size_t(w)];
         }
-        BRepBuilderAPI_Copy cp(kept);
-        auto piece = std::make_unique<OccShape>(cp.Shape());
-        const OccShape shared(kept);
+      }
+      out.push_back(std::move(piece));
+      histories.push_back(std::move(h));
+    }
+    return loose;
+  }
+
+  bool sliceBy(const Shape& s, const Shape& toolShape, std::vector<std::unique_ptr<Shape>>& out,
+               std::vector<History>& histories) override {
+    auto& in = static_cast<const OccShape&>(s);
+    auto& tool = static_cast<const OccShape&>(toolShape);
+    out.clear();
+    histories.clear();
+    return guarded([&]() -> bool {
+      if (!TopExp_Explorer(in.shape(), TopAbs_SOLID).More()) return setError(kBiErrWrongKind), false;
+      TopTools_ListOfShape args, tools;
+      args.Append(in.shape());
+      for (TopExp_Explorer f(tool.shape(), TopAbs_FACE); f.More(); f.Next()) tools.Append(f.Current());
+      if (tools.IsEmpty()) return setError(kBiErrWrongKind), false;
+      BRepAlgoAPI_Splitter sp;
+      sp.SetArguments(args);
+      sp.SetTools(tools);
+      sp.Build();
+      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), false;
+      std::vector<TopoDS_Shape> solids;
+      for (TopExp_Explorer x(sp.Shape(), TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
+      if (solids.size() < 2) {
+        // The tool misses the body, touches it or ends inside it: the body as it was.
+        BRepBuilderAPI_Copy cp(in.shape());
+        auto copy = std::make_unique<OccShape>(cp.Shape());
         History h;
         for (int k : {kEdge, kFace, kVertex}) {
-          h.from[k].assign(piece->topology().count(k), {});
-          for (size_t i = 0; i < shared.topology().count(k); ++i) {
-            const TopoDS_Shape& e = shared.entity(k, int(i));
-            const int j = piece->indexOf(k, cp.ModifiedShape(e));
-            const int w = whole.indexOf(k, e);
-            if (j >= 0 && w >= 0) h.from[k][size_t(j)] = wh.from[k][size_t(w)];
+          h.from[k].assign(copy->topology().count(k), {});
+          for (size_t i = 0; i < in.topology().count(k); ++i) {
+            const int j = copy->indexOf(k, cp.ModifiedShape(in.entity(k, int(i))));
+            if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(i)});
           }
         }
-        out.push_back(std::move(piece));
+        out.push_back(std::move(copy));
         histories.push_back(std::move(h));
+        return true;
       }
-      complete = !loose;
+      // Lowest first, so that the pieces keep their places whatever order the splitter gives.
+      struct Low {
+        double z, y, x;
+      };
+      std::vector<std::pair<Low, TopoDS_Shape>> keyed;
+      for (const TopoDS_Shape& solid : solids) {
+        Bnd_Box b;
+        BRepBndLib::AddOptimal(solid, b, Standard_False, Standard_False);
+        double x0, y0, z0, x1, y1, z1;
+        b.Get(x0, y0, z0, x1, y1, z1);
+        keyed.push_back({Low{z0, y0, x0}, solid});
+      }
+      const double tol = 1e-9;
+      std::stable_sort(keyed.begin(), keyed.end(), [tol](const auto& a, const auto& b) {
+        if (std::fabs(a.first.z - b.first.z) > tol) return a.first.z < b.first.z;
+        if (std::fabs(a.first.y - b.first.y) > tol) return a.first.y < b.first.y;
+        return a.first.x < b.first.x - tol;
+      });
+      solids.clear();
+      for (auto& k : keyed) solids.push_back(k.second);
+      SplitterPieces(sp, in, solids, out, histories);
       return true;
     });
   }

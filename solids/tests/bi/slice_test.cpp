@@ -357,4 +357,139 @@ TEST_F(KitSlice, AnOpenCutOfABlockGivesThePieceAndTheSectionSheet) {
   }
 }
 
+// ---- Cuts by a tool body ---------------------------------------------------------------------
+// Oracles: the closed-form volumes of the pieces of the 40 x 30 x 20 mm block, OpenCASCADE's
+// shape check of each piece, and the boxes that say which piece is which.
+
+double VolumeOf(CBiId body) {
+  double v = 0;
+  EXPECT_EQ(CBiBody(body).mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
+  return v;
+}
+
+// A square planar sheet through origin with unit normal, half-width reach.
+CBiId Sheet(const CBiPoint& origin, const CBiUnitVector& normal, double reach) {
+  const CBiVector side = std::fabs(normal.x) > 0.9 ? CBiVector(0, reach, 0) : CBiVector(reach, 0, 0);
+  return BiShapePlane(origin, normal, side, 1);
+}
+
+CBiTransform Shift(double x, double y, double z) {
+  const double m[3][4] = {{1, 0, 0, x}, {0, 1, 0, y}, {0, 0, 1, z}};
+  return CBiTransform(kMatTranslate, m);
+}
+
+TEST_F(OcctSlice, APlaneSheetPlacedAcrossABlockCutsItIntoItsTwoPiecesLowestFirst) {
+  const double whole = kX * kY * kZ;
+  struct Case {
+    const char* what;
+    double sheetZ, shift;  // the sheet's own height and the placement's z
+    double cut;            // the height the cut lies at
+  } cases[] = {{"the middle, unplaced", kZ / 2, 0, kZ / 2},
+               {"a sheet at 0 placed 5 mm up", 0, 0.005, 0.005},
+               {"a sheet at 15 mm placed 10 mm down", 0.015, -0.01, 0.005}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CBiId body = Block();
+    const CBiId sheet = Sheet({kX / 2, kY / 2, c.sheetZ}, CBiUnitVector(0, 0, 1), 0.1);
+    ASSERT_NE(sheet, 0u) << BiError();
+    CBiIds pieces;
+    const CBiTransform t = c.shift == 0 ? CBiTransform() : Shift(0, 0, c.shift);
+    ASSERT_EQ(BiSlice(body, sheet, t, &pieces), 2) << BiError();
+    EXPECT_EQ(BiError(), 0);
+    ASSERT_EQ(pieces.size(), 2u);
+    const double low = kX * kY * c.cut;
+    EXPECT_NEAR(VolumeOf(pieces[0]), low, whole * 1e-9);
+    EXPECT_NEAR(VolumeOf(pieces[1]), whole - low, whole * 1e-9);
+    const CBiBBox b0 = CBiBody(pieces[0]).precise_bbox(), b1 = CBiBody(pieces[1]).precise_bbox();
+    EXPECT_NEAR(b0.minpnt.z, 0, 1e-9);
+    EXPECT_NEAR(b0.maxpnt.z, c.cut, 1e-9);
+    EXPECT_NEAR(b1.minpnt.z, c.cut, 1e-9);
+    EXPECT_NEAR(b1.maxpnt.z, kZ, 1e-9);
+    for (CBiId p : pieces) {
+      EXPECT_EQ(CBiBody(p).type(), 9) << "a closed solid";
+      EXPECT_EQ(CBiBody(p).check(), 0);
+      // The four edges round the cut are selected, no other.
+      int selected = 0;
+      for (const CBiEdge& e : EdgesOf(p)) {
+        if (!e.selected()) continue;
+        ++selected;
+        const CBiBBox eb = e.precise_bbox();
+        EXPECT_NEAR(eb.minpnt.z, c.cut, 1e-9);
+        EXPECT_NEAR(eb.maxpnt.z, c.cut, 1e-9);
+      }
+      EXPECT_EQ(selected, 4);
+    }
+    // Both inputs stay as they were.
+    EXPECT_NEAR(VolumeOf(body), whole, whole * 1e-9);
+    EXPECT_EQ(CBiBody(sheet).type(), 5);
+  }
+}
+
+// A solid tool cuts along its boundary: a cylinder through the block leaves the holed block
+// and the plug, the holed block first (its box starts lower in y).
+TEST_F(OcctSlice, ACylinderThroughABlockCutsOutItsPlug) {
+  const CBiId body = Block();
+  const CBiId tool = Cylinder(-0.005, kZ + 0.01);
+  ASSERT_NE(tool, 0u) << BiError();
+  CBiIds pieces;
+  ASSERT_EQ(BiSlice(body, tool, CBiTransform(), &pieces), 2) << BiError();
+  const double plug = kPi * kR * kR * kZ;
+  EXPECT_NEAR(VolumeOf(pieces[0]), kX * kY * kZ - plug, plug * 1e-6);
+  EXPECT_NEAR(VolumeOf(pieces[1]), plug, plug * 1e-6);
+  EXPECT_NEAR(CBiBody(pieces[1]).precise_bbox().minpnt.y, kAxisFoot.y - kR, 1e-7);
+  for (CBiId p : pieces) EXPECT_EQ(CBiBody(p).check(), 0);
+}
+
+// A sheet that misses the block, or ends inside it, cuts nothing off: one result, a copy of the
+// whole block with no face of the sheet left in it.
+TEST_F(OcctSlice, ASheetThatCutsNothingOffGivesACopy) {
+  const CBiId body = Block();
+  const int faces = int(FacesOf(body).size());
+  struct Case {
+    const char* what;
+    CBiPoint at;
+    double reach;
+  } cases[] = {{"above the block", {kX / 2, kY / 2, kZ + 0.01}, 0.1},
+               {"ending inside it", {kX / 2, kY / 2, kZ / 2}, 0.005}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CBiId sheet = Sheet(c.at, CBiUnitVector(0, 0, 1), c.reach);
+    ASSERT_NE(sheet, 0u) << BiError();
+    CBiIds pieces;
+    ASSERT_EQ(BiSlice(body, sheet, CBiTransform(), &pieces), 1) << BiError();
+    EXPECT_NE(pieces[0], body);
+    EXPECT_NEAR(VolumeOf(pieces[0]), kX * kY * kZ, kX * kY * kZ * 1e-9);
+    EXPECT_EQ(int(FacesOf(pieces[0]).size()), faces);
+    EXPECT_EQ(CBiBody(pieces[0]).check(), 0);
+  }
+}
+
+// A sheet to be cut, a tool without faces and a body that is not there make nothing.
+TEST_F(OcctSlice, ACutByAToolRefusesWhatItCannotCut) {
+  const CBiId body = Block();
+  const CBiId sheet = Sheet({kX / 2, kY / 2, kZ / 2}, CBiUnitVector(0, 0, 1), 0.1);
+  const CBiId upright = Sheet({kX / 2, kY / 2, kZ / 2}, CBiUnitVector(1, 0, 0), 0.1);
+  ASSERT_NE(upright, 0u) << BiError();
+  CBiIds pieces{CBiId(7)};
+  EXPECT_EQ(BiSlice(sheet, upright, CBiTransform(), &pieces), 0);
+  EXPECT_EQ(BiError(), kBiErrWrongKind);
+  EXPECT_TRUE(pieces.empty());
+  EXPECT_EQ(BiSlice(body, CBiId(987654), CBiTransform(), &pieces), 0);
+  EXPECT_EQ(BiError(), kBiErrNoSuchBody);
+  EXPECT_EQ(BiSlice(CBiId(987654), sheet, CBiTransform(), &pieces), 0);
+  EXPECT_EQ(BiError(), kBiErrNoSuchBody);
+  EXPECT_TRUE(pieces.empty());
+  EXPECT_NEAR(VolumeOf(body), kX * kY * kZ, kX * kY * kZ * 1e-9);
+}
+
+TEST_F(KitSlice, ACutByAToolBodyIsNotAvailable) {
+  const CBiId body = BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02});
+  const CBiId tool = BiPrimitiveBlock({0.01, 0.01, -0.01}, {0.02, 0.02, 0.03});
+  CBiIds pieces{CBiId(7)};
+  EXPECT_EQ(BiSlice(body, tool, CBiTransform(), &pieces), 0);
+  EXPECT_EQ(BiError(), kBiErrNotAvailable);
+  EXPECT_TRUE(pieces.empty());
+  EXPECT_EQ(CBiBody(body).type(), 9);
+}
+
 }  // namespace

@@ -5,7 +5,14 @@
 // the rebuilt union is 1 in³.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "geometry/entity_creation.h"
+#include "geometry/select_list.h"
+#include "geometry/workgroups.h"
 
 #include "pathdata/curves/modeller_units.h"
 #include "solids/build/operation_edit.h"
@@ -184,6 +191,119 @@ TEST_F(OcctRebuild, ASplitPieceIsRemadeAlongTheRecordedEdges) {
   EXPECT_EQ(CBiBody(GetSolidBiId(piece)).check(), 0);
   EXPECT_NEAR(Inches3(piece), 1, 1e-6);
   EXPECT_NEAR(CBiBody(GetSolidBiId(piece)).precise_bbox().minpnt.x / k, 0.5, 1e-4);
+}
+
+// A spline patch of [0, 2] x [0, 2] (part units) at height 0, as a solid.
+int32_t Patch2x2() {
+  const double k = ModellerToFactor();
+  const double ku[] = {0, 0, 1, 1}, kv[] = {0, 0, 1, 1};
+  const SBiSplineControl q[4] = {{0, 0, 0, 1}, {2 * k, 0, 0, 1}, {0, 2 * k, 0, 1}, {2 * k, 2 * k, 0, 1}};
+  SolidRec r;
+  r.bodyId = uint64_t(BiSheetSurf(0, 0, 0, 1, 1, 4, 4, 2, 2, ku, kv, q, 0, nullptr, 0, 1));
+  r.cs = 1;
+  return AddSolidToList(r, "Patch");
+}
+
+double AreaIn2(int32_t solid) {
+  const double k = ModellerToFactor();
+  double area = 0;
+  EXPECT_EQ(CBiBody(GetSolidBiId(solid)).mass_props(1e-8, &area, nullptr, nullptr, nullptr), 0);
+  return area / (k * k);
+}
+
+// The pieces of kind made from source, in piece order.
+std::vector<int32_t> Pieces(int32_t source, int32_t kind) {
+  std::vector<int32_t> out;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (r && r->status != 1 && r->opKind == kind && r->source == source) out.push_back(s);
+  }
+  std::sort(out.begin(), out.end(), [](int32_t a, int32_t b) {
+    return GetSolidRecPtr(a)->pieceIndex < GetSolidRecPtr(b)->pieceIndex;
+  });
+  return out;
+}
+
+// The patch moved by 0 is trimmed by the line x = 1 into halves of area 2 (the side left of
+// the line, x < 1, first). With the move edited to 0.5 the patch covers x 0.5 to 2.5 and the
+// rebuilt pieces, cut by the same recorded line, are of area 1 and 3, in the same solids.
+TEST_F(OcctRebuild, TrimmedPiecesAreRemadeByTheRecordedCurve) {
+  const int32_t base = Patch2x2();
+  const int32_t moved = Move(base, 0);
+  ASSERT_GT(moved, 0);
+  trLine line{};
+  const double a[3] = {1, -1, 1}, b[3] = {1, 3, 1};
+  std::memcpy(line.start, a, sizeof a);
+  std::memcpy(line.end, b, sizeof b);
+  line.feed = 1;
+  const int32_t l = CreateLine(GetCurWG(), line, false, false);
+  ASSERT_GT(l, 0);
+  GetSolidSelectList().Clear(false);
+  GetSolidSelectList().AddBody(moved, false);
+  GetGeoSelectList().Add(MakeGeoRef(l, kGeoLine), false);
+  TrimSheetByCurve(false, true);
+  GetGeoSelectList().Clear(false);
+  const std::vector<int32_t> pieces = Pieces(moved, kOpTrimSheets);
+  ASSERT_EQ(pieces.size(), 2u) << BiError();
+  for (int32_t p : pieces) EXPECT_NEAR(AreaIn2(p), 2, 1e-6);
+  EXPECT_LT(CBiBody(GetSolidBiId(pieces[0])).precise_bbox().maxpnt.x / ModellerToFactor(), 1 + 1e-4);
+
+  EditSolidOperation(moved);
+  ASSERT_TRUE(IsEditing());
+  EXPECT_EQ(Move(base, 0.5), moved);
+  EXPECT_FALSE(IsEditing());
+  GetSolidSelectList().Clear(false);
+  for (int32_t p : pieces) GetSolidSelectList().AddBody(p, false);
+  RebuildSelectedSolids();
+  EXPECT_TRUE(LastRebuildFailures().empty());
+  EXPECT_TRUE(DebugReportsSeen().empty());
+  EXPECT_EQ(Pieces(moved, kOpTrimSheets), pieces) << "the same solids, in the same places";
+  const double want[] = {1, 3};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(CBiBody(GetSolidBiId(pieces[i])).check(), 0);
+    EXPECT_NEAR(AreaIn2(pieces[i]), want[i], 1e-6) << "piece " << i;
+  }
+  const CBiBBox first = CBiBody(GetSolidBiId(pieces[0])).precise_bbox();
+  EXPECT_NEAR(first.minpnt.x / ModellerToFactor(), 0.5, 1e-4);
+  EXPECT_NEAR(first.maxpnt.x / ModellerToFactor(), 1, 1e-4);
+}
+
+// A block moved by 0 is sliced by a plane sheet at height 0.25 (of a block 1 high) into pieces
+// of 0.25 and 0.75, lowest first; with the move edited to 0.5 along x the
+// rebuilt pieces are cut by the same sheet again: the same volumes, moved.
+TEST_F(OcctRebuild, APieceSlicedByASheetIsRemadeByTheSheet) {
+  const double k = ModellerToFactor();
+  const int32_t block = Cube("Block", 0);
+  const int32_t moved = Move(block, 0);
+  ASSERT_GT(moved, 0);
+  SolidRec r;
+  r.bodyId = uint64_t(BiShapePlane({0, 0, 0.25 * k}, CBiUnitVector(0, 0, 1), CBiVector(5 * k, 0, 0), 1));
+  r.cs = 1;
+  const int32_t sheet = AddSolidToList(r, "Knife");
+  GetSolidSelectList().Clear(false);
+  GetSolidSelectList().AddBody(moved, false);
+  GetSolidSelectList().AddBody(sheet, false);
+  SliceSelectedSolids(1, false);
+  const std::vector<int32_t> pieces = Pieces(moved, kOpBodySlice);
+  ASSERT_EQ(pieces.size(), 2u) << BiError();
+  EXPECT_NEAR(Inches3(pieces[0]), 0.25, 1e-6);
+  EXPECT_NEAR(Inches3(pieces[1]), 0.75, 1e-6);
+
+  EditSolidOperation(moved);
+  ASSERT_TRUE(IsEditing());
+  EXPECT_EQ(Move(block, 0.5), moved);
+  EXPECT_FALSE(IsEditing());
+  GetSolidSelectList().Clear(false);
+  for (int32_t p : pieces) GetSolidSelectList().AddBody(p, false);
+  RebuildSelectedSolids();
+  EXPECT_TRUE(LastRebuildFailures().empty());
+  EXPECT_EQ(Pieces(moved, kOpBodySlice), pieces);
+  const double want[] = {0.25, 0.75};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(CBiBody(GetSolidBiId(pieces[i])).check(), 0);
+    EXPECT_NEAR(Inches3(pieces[i]), want[i], 1e-6) << "piece " << i;
+    EXPECT_NEAR(CBiBody(GetSolidBiId(pieces[i])).precise_bbox().minpnt.x / k, 0.5, 1e-4);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "document/part_io.h"
 #include "document/undo/undo_manager.h"
+#include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "platform/os.h"
 #include "platform/resources.h"
@@ -117,6 +119,54 @@ TEST_F(ExtendSurfaceDialog, FirstUseIsPointModeAtTheOriginWithTheStockBoxAndAnIn
     EXPECT_EQ(On(32), c.box);
     EXPECT_EQ(On(kExtendDistance), c.distance);
   }
+}
+
+// In a millimetre part the first distance is an inch in millimetres and the unit text says so.
+TEST_F(ExtendSurfaceDialog, FirstUseInAMillimetrePartGivesTheDistanceInMillimetres) {
+  rPart.info.units = 0;
+  ASSERT_FALSE(PartUnitsInches());
+  Dialog();
+  EXPECT_EQ(GetItemReal(S, kExtendDistance), 25.4);
+  char mm[256], inch[256], shown[256] = {};
+  getlocalresstr(mm, 5, 21);
+  getlocalresstr(inch, 5, 33);
+  ASSERT_NE(std::string(mm), "");
+  ASSERT_NE(std::string(mm), std::string(inch));
+  TKGetItemText(S, kExtendUnit, shown);
+  EXPECT_EQ(std::string(shown), std::string(mm));
+  rPart.info.units = 1;
+}
+
+// The coordinate fields carry the axis names of the current CS; a new current CS renames them
+// while the dialog is open. The CS here turns X onto Y and Y onto X and points Z down, which
+// the axis names give as Y, X and Z' (texts 6, 5 and 10 of list 530).
+TEST_F(ExtendSurfaceDialog, ANewCurrentCSRenamesTheCoordinateFields) {
+  Dialog();
+  const int16_t fields[3][3] = {{4, 13, 23}, {7, 16, 26}, {10, 19, 29}};
+  auto check = [&](const int16_t (&names)[3]) {
+    for (int k = 0; k < 3; ++k) {
+      char want[256];
+      getlocalresstr(want, 530, names[k]);
+      ASSERT_NE(std::string(want), "");
+      for (int16_t item : fields[k]) {
+        char shown[256] = {};
+        TKGetItemText(S, item, shown);
+        EXPECT_EQ(std::string(shown), std::string(want)) << "item " << item;
+      }
+    }
+  };
+  const int16_t world[3] = {5, 6, 7}, turned[3] = {6, 5, 10};
+  check(world);
+  trMatrix m;
+  m.cls = kMatOrient;
+  const double rows[3][4] = {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, -1, 0}};
+  std::memcpy(m.m, rows, sizeof rows);
+  const int16_t cs = NewCSFromMatrix(m, 1, "Turned");
+  ASSERT_GT(cs, 0);
+  ASSERT_TRUE(SetCurCS(cs, true));
+  check(turned);
+  ASSERT_TRUE(SetCurCS(1, true));
+  check(world);
 }
 
 // A box of no width in x or in y is refused with its text before anything is done.

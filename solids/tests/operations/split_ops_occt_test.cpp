@@ -180,6 +180,117 @@ TEST_F(Slice, NothingListedIsRefusedWithItsAlert) {
 #endif
 }
 
+// ---- Slices by a sheet solid ------------------------------------------------------------
+
+// The pieces of source made with kind, in piece order.
+std::vector<int32_t> PiecesOfKind(int32_t source, int32_t kind) {
+  std::vector<int32_t> out;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    const SolidRec* r = GetSolidRecPtr(s);
+    if (r && r->status != 1 && GetSolidBiId(s) != 0 && r->opKind == kind && r->source == source)
+      out.push_back(s);
+  }
+  std::sort(out.begin(), out.end(), [](int32_t a, int32_t b) {
+    return GetSolidRecPtr(a)->pieceIndex < GetSolidRecPtr(b)->pieceIndex;
+  });
+  return out;
+}
+
+// A square plane sheet solid on the XY plane of its own CS, half-width reach (part units).
+int32_t PlaneSheetIn(int16_t cs, double reach, const char* name) {
+  const double f = ModellerToFactor();
+  SolidRec r;
+  const uint64_t body = uint64_t(BiShapePlane({0, 0, 0}, CBiUnitVector(0, 0, 1), CBiVector(reach * f, 0, 0), 1));
+  EXPECT_NE(body, 0u) << BiError();
+  r.bodyId = body;
+  r.cs = cs;
+  return AddSolidToList(r, name);
+}
+
+// The sheet lies at z 0 of its own CS, which stands 1 part unit up: the block of 2 part units
+// is cut through its middle whatever CS is asked for (world's XY plane would only touch its
+// bottom). The halves are a family of slices by the sheet, recorded with its CS.
+TEST_F(Slice, OneSheetAmongTheSolidsCutsThemPlacedByItsOwnCS) {
+  const double f = ModellerToFactor();
+  trMatrix m;
+  m.cls = kMatTranslate;
+  m.m[2][3] = 1;
+  const int16_t up = NewCSFromMatrix(m, 1, "Up");
+  ASSERT_GT(up, 0);
+  const int32_t a = Add(BiPrimitiveBlock({0, 0, 0}, {f, f, 2 * f}), "A");
+  const int32_t b = Add(BiPrimitiveBlock({2 * f, 0, 0}, {3 * f, 2 * f, 2 * f}), "B");
+  const int32_t sheet = PlaneSheetIn(up, 10, "Knife");
+  ASSERT_FALSE(IsSolidBody(sheet));
+  const double va = Volume(a), vb = Volume(b);
+  GetSolidSelectList().AddBody(a, false);
+  GetSolidSelectList().AddBody(sheet, false);
+  GetSolidSelectList().AddBody(b, false);
+  const std::vector<uint8_t> before = Table();
+  const int32_t steps = UndoHistoryCount();
+  OSKClearMessageBoxLog();
+  SliceSelectedSolids(1, true);
+  EXPECT_TRUE(OSKMessageBoxLog().empty());
+  EXPECT_TRUE(PiecesOfKind(sheet, kOpBodySlice).empty()) << "the sheet itself is not cut";
+  std::vector<int32_t> firsts;
+  for (const auto& [source, whole] : {std::pair{a, va}, std::pair{b, vb}}) {
+    EXPECT_TRUE(PiecesOfKind(source, kOpPlaneSlice).empty());
+    const std::vector<int32_t> pieces = PiecesOfKind(source, kOpBodySlice);
+    ASSERT_EQ(pieces.size(), 2u) << BiError();
+    for (size_t k = 0; k < 2; ++k) {
+      const SolidRec* r = GetSolidRecPtr(pieces[k]);
+      EXPECT_EQ(CBiBody(GetSolidBiId(pieces[k])).check(), 0);
+      EXPECT_NEAR(Volume(pieces[k]), whole / 2, whole * 1e-9);
+      EXPECT_EQ(+r->pieceIndex, int(k));
+      EXPECT_EQ(+r->familyStamp, +GetSolidRecPtr(pieces[0])->familyStamp);
+      EXPECT_EQ(+r->secondSource, sheet);
+      EXPECT_EQ(+r->opCS, +up) << "the sheet's CS, not the one asked for";
+      EXPECT_EQ(+r->cs, 1);
+      EXPECT_EQ(Name(pieces[k]), source == a ? "A" : "B");
+    }
+    // Lowest first: the lower half, then the upper.
+    EXPECT_NEAR(CBiBody(GetSolidBiId(pieces[0])).precise_bbox().maxpnt.z, f, 1e-9);
+    EXPECT_NEAR(CBiBody(GetSolidBiId(pieces[1])).precise_bbox().minpnt.z, f, 1e-9);
+    EXPECT_EQ(GetSolidStatus(source), 3);
+    firsts.push_back(pieces[0]);
+  }
+  EXPECT_EQ(GetSolidStatus(sheet), 3) << "with replace the sheet goes too";
+  std::vector<int32_t> listed;
+  GetSolidSelectList().GetSolidsInOrder(listed);
+  EXPECT_EQ(listed, firsts);
+  EXPECT_EQ(UndoHistoryCount(), steps + 1);
+  UndoLastStep();
+  EXPECT_EQ(Table(), before);
+}
+
+// Two sheets among the solids choose no tool: the block and both sheets are cut by the XY plane
+// of the CS given. Without replace every source stays.
+TEST_F(Slice, TwoSheetsAmongTheSolidsAreCutByThePlaneLikeTheRest) {
+  const double f = ModellerToFactor();
+  trMatrix m;
+  m.cls = kMatTranslate;
+  m.m[2][3] = 1;
+  const int16_t mid = NewCSFromMatrix(m, 1, "Mid");
+  const int32_t block = Add(BiPrimitiveBlock({0, 0, 0}, {f, f, 2 * f}), "Block");
+  // Upright sheets across the plane z = 1 (part units), one in x and one in y.
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(BiShapePlane({3 * f, 0, f}, CBiUnitVector(1, 0, 0), CBiVector(0, 0, 2 * f), 1));
+  const int32_t s1 = AddSolidToList(r, "S1");
+  r.bodyId = uint64_t(BiShapePlane({0, 3 * f, f}, CBiUnitVector(0, 1, 0), CBiVector(0, 0, 2 * f), 1));
+  const int32_t s2 = AddSolidToList(r, "S2");
+  for (int32_t s : {block, s1, s2}) GetSolidSelectList().AddBody(s, false);
+  SliceSelectedSolids(mid, false);
+  for (int32_t s : {block, s1, s2}) {
+    SCOPED_TRACE(Name(s));
+    EXPECT_EQ(PiecesOfKind(s, kOpPlaneSlice).size(), 2u) << BiError();
+    EXPECT_TRUE(PiecesOfKind(s, kOpBodySlice).empty());
+    EXPECT_EQ(GetSolidStatus(s), 0);
+  }
+  const std::vector<int32_t> halves = PiecesOfKind(block, kOpPlaneSlice);
+  ASSERT_EQ(halves.size(), 2u);
+  for (int32_t h : halves) EXPECT_NEAR(Volume(h), f * f * f, f * f * f * 1e-9);
+}
+
 // ---- Splits along the entities selected on a solid ---------------------------------------
 
 using Split = solidtest::OcctSolidsTest;

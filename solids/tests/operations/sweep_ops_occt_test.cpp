@@ -5,6 +5,7 @@
 #include "solids/operations/sweep_ops.h"
 
 #include "pathdata/curves/curve_conics.h"
+#include "platform/util.h"
 #include "solids/modeller/spline_sheets.h"
 #include "solids/operations/sweep_options.h"
 #include "solids/tests/operations/profile_ops_fixture.h"
@@ -219,6 +220,20 @@ TEST_F(SweepTest, ALineSweptAsASheetSquareToAStraightRailGivesAFlatSheetOfItsLen
   EXPECT_TRUE(OSKMessageBoxLog().empty());
   ExpectValid(sheet, false);
   if (sheet > 0) EXPECT_NEAR(MassOf(sheet).area, 10, 1e-6);
+}
+
+// The sweep's progress window carries its title from the language file.
+std::vector<std::string> gSweepTitles;
+TEST_F(SweepTest, TheSweepShowsItsProgressTitle) {
+  const UtProgressTitleProc saved = UtHookProgressTitle;
+  gSweepTitles.clear();
+  UtHookProgressTitle = [](const char* t) { gSweepTitles.emplace_back(t); };
+  Select({Line(Point({0, 0, 0}), Point({1, 0, 0}))});
+  const int32_t sheet = Sweep({RailLine({0, 0, 0}, {0, 10, 0})}, false);
+  UtHookProgressTitle = saved;
+  EXPECT_GT(sheet, 0);
+  ASSERT_FALSE(gSweepTitles.empty());
+  EXPECT_EQ(gSweepTitles.front(), "Sweeping sections");
 }
 
 TEST_F(SweepTest, AnOpenSectionInSolidModeIsClosedByAStraightLine) {

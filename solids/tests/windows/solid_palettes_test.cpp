@@ -12,6 +12,7 @@
 #include "platform/toolbox_util.h"
 #include "services/alerts.h"
 #include "solids/bi/body_interface.h"
+#include "solids/dialogs/extend_surface_dialog.h"
 #include "solids/dialogs/pal_state.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/windows/palette_fixture.h"
@@ -244,6 +245,29 @@ TEST_F(SolidPalettes, OperationTypesMapOntoPaletteItems) {
     EXPECT_EQ(AdvSolidsItemForOpType(c.type), c.adv) << c.type;
     EXPECT_EQ(SurfaceItemForOpType(c.type), c.surface) << c.type;
   }
+}
+
+// The extend-surface dialog itself behind item 10: closed by its own box the palette's switch
+// goes off with it, and item 10 hit while it is open closes it and leaves the switch off.
+TEST_F(SolidPalettes, TheExtendDialogTurnsItsPaletteSwitchOffHoweverItCloses) {
+  AdvSolidsHooks a;
+  a.openExtendDialog = [] { ToggleExtendSurfaceDialog(true); };
+  SetAdvSolidsHooks(a);
+  ToggleSurfacePalette(true);
+  ASSERT_TRUE(IsUp(kSurfacePaletteWindow)) << "DLOG 15011";
+  GetSolidSelectList().AddBody(AddBlock("sheet"), false);
+  SurfacePaletteItemHit(10, false);
+  ASSERT_TRUE(IsUp(kExtendSurfaceSlot)) << "DLOG 15098";
+  EXPECT_TRUE(On(kSurfacePaletteWindow, 10));
+  solidtest::CloseForTest(kExtendSurfaceSlot);
+  EXPECT_FALSE(IsUp(kExtendSurfaceSlot));
+  EXPECT_FALSE(On(kSurfacePaletteWindow, 10)) << "closed by its box";
+  SurfacePaletteItemHit(10, false);
+  ASSERT_TRUE(IsUp(kExtendSurfaceSlot));
+  EXPECT_TRUE(On(kSurfacePaletteWindow, 10));
+  SurfacePaletteItemHit(10, false);
+  EXPECT_FALSE(IsUp(kExtendSurfaceSlot));
+  EXPECT_FALSE(On(kSurfacePaletteWindow, 10)) << "closed by the palette";
 }
 
 TEST_F(SolidPalettes, TheSurfacePalettesTrimAndExtendItemsFollowTheSelections) {
