@@ -284,7 +284,8 @@ TEST(ApiSolidsProgram, APlugInExtrudesThePlateAndWritesItsFacesAndTheStockAsStl)
 
   const StlFile stock = ReadBinaryStl(where.root + "stock.stl");
   ASSERT_TRUE(stock.error.empty()) << stock.error;
-  EXPECT_GT(stock.count, 0u);
+  EXPECT_EQ(stock.count, 12u) << "a box: six faces, two triangles each";
+  EXPECT_EQ(stock.header.substr(0, 6), std::string("stock\0", 6));
   // Fitted to what is shown: the part's geometry reaches x = 9 (the second outline and the
   // pocket) and y = 7 (the pocket's top side), all of it at z = 0; the plate's solid reaches 0.5
   // up. The solid's box may carry a small margin.
