@@ -6,9 +6,22 @@
 // face); its STL file has a facet record for each of the 12 triangles; the QA log's solid line
 // holds the block's area 2 (2 x 1 + 2 x 0.5 + 1 x 0.5) = 7 square inches and its volume of 1
 // cubic inch, and the feature set is counted.
+// A second run makes solids: the plug-in extrudes the outline chain of the demo part's larger
+// plate 0.5 inch up, copies the solid and writes its faces and the fitted default stock as binary
+// STL; the script saves the part under a new name and opens it again. Both files are read here
+// byte by byte; the plate's triangles fill its outline box [0, 4] x [0, 3] x [0, 0.5] and hold
+// the plate's volume, 0.5 x (4 x 3 - (4 - pi) x 0.5^2) = 5.8927 cubic inches (the corners'
+// squares less their quarter circles), less what the chords of the rounded corners cut off; the
+// stock, fitted to what is shown, is the box of the part's geometry and the plate; the part read back has both solids, each of 10 faces (top, bottom, four
+// sides and four rounded corners), 24 edges, that volume and an area of twice the outline's plus
+// its perimeter (2 x 3 + 2 x 2 straight and 2 pi x 0.5 round, 10 + pi) times 0.5.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -158,6 +171,144 @@ TEST(ApiSolidsProgram, APlugInReadsAnImportedBlockThroughTheExports) {
       << log;
   EXPECT_NE(log.find("  Solids: 1;    Sheets: 0;"), std::string::npos) << log;
   EXPECT_NE(log.find("  Features: 1;"), std::string::npos) << "the plug-in's feature set\n" << log;
+  std::error_code ec;
+  fs::remove_all(where.root, ec);
+}
+
+// A binary STL file read as the format lays it out: an 80-byte header, a little-endian triangle
+// count, then per triangle a normal and three vertices of three 32-bit floats and a 2-byte
+// attribute count.
+struct StlFile {
+  std::string error;  // empty when the file is well formed
+  uint32_t count = 0;
+  std::string header;
+  std::vector<std::array<std::array<double, 3>, 3>> triangles;
+};
+
+StlFile ReadBinaryStl(const std::string& path) {
+  StlFile out;
+  const std::string bytes = programrun::ReadText(path);
+  if (bytes.size() < 84) {
+    out.error = path + ": " + std::to_string(bytes.size()) + " bytes, no header and count";
+    return out;
+  }
+  const auto u32 = [&bytes](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+    return v;
+  };
+  out.header = bytes.substr(0, 80);
+  out.count = u32(80);
+  if (bytes.size() != 84 + 50 * size_t(out.count)) {
+    out.error = path + ": " + std::to_string(bytes.size()) + " bytes for " + std::to_string(out.count) + " triangles";
+    return out;
+  }
+  for (uint32_t t = 0; t < out.count; ++t) {
+    std::array<std::array<double, 3>, 3> tri{};
+    for (size_t v = 0; v < 3; ++v)
+      for (size_t c = 0; c < 3; ++c) {
+        const uint32_t raw = u32(84 + 50 * size_t(t) + 12 + 12 * v + 4 * c);
+        float f;
+        static_assert(sizeof f == sizeof raw);
+        std::memcpy(&f, &raw, sizeof f);
+        tri[v][c] = f;
+      }
+    out.triangles.push_back(tri);
+  }
+  return out;
+}
+
+// The box of every vertex: min x, y, z, max x, y, z.
+std::array<double, 6> Box(const StlFile& stl) {
+  std::array<double, 6> b{1e300, 1e300, 1e300, -1e300, -1e300, -1e300};
+  for (const auto& tri : stl.triangles)
+    for (const auto& v : tri)
+      for (size_t c = 0; c < 3; ++c) {
+        b[c] = std::min(b[c], v[c]);
+        b[c + 3] = std::max(b[c + 3], v[c]);
+      }
+  return b;
+}
+
+// The volume the triangles close, by the divergence theorem (positive for outward windings).
+double EnclosedVolume(const StlFile& stl) {
+  double six = 0;
+  for (const auto& [a, b, c] : stl.triangles)
+    six += a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) + a[2] * (b[0] * c[1] - b[1] * c[0]);
+  return six / 6;
+}
+
+TEST(ApiSolidsProgram, APlugInExtrudesThePlateAndWritesItsFacesAndTheStockAsStl) {
+  ASSERT_TRUE(fs::exists(KV_PROGRAM_DIR "/samples/demo-mill.ekvx")) << "the sample part is built";
+  const programrun::PrivateHome where = programrun::MakePrivateHome("kv-api-solids-make");
+  ASSERT_FALSE(where.root.empty());
+  const std::string answers = where.root + "answers.txt", qa = where.root + "qa.txt";
+  const std::string saved = where.root + "plate-solids.ekvx";
+  std::ostringstream script;
+  script << "@CMD ERR_LOG \"" << qa << "\"\n"
+         << "OPEN_FILE \"samples/demo-mill.ekvx\"\n"
+         << "@CMD RUN_PLUGIN 1 \"api_solids.so\" 0\n"
+         << "SAVE_AS \"" << saved << "\"\n"
+         << "CLOSE_FILE\n"
+         << "OPEN_FILE \"" << saved << "\"\n"
+         << "@CMD DUMP_GEOM_COUNTS\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  programrun::ProgramRun run;
+  const std::string error = programrun::RunScriptWithPlugIn(KV_PROGRAM_DIR, KV_TEST_PLUGIN_DIR, "api_solids.so",
+                                                            where, script.str(), answers, &run);
+  ASSERT_TRUE(error.empty()) << error;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = programrun::ReadText(qa);
+  EXPECT_EQ(programrun::ReadText(answers), programrun::ReadText(KV_APP_TEST_DATA "/api_solids_make_answers.txt"))
+      << log << run.output;
+  EXPECT_TRUE(fs::exists(saved)) << log << run.output;
+
+  const double kPi = 3.14159265358979323846;
+  const double outline = 4 * 3 - (4 - kPi) * 0.5 * 0.5;
+  const double perimeter = 2 * 3 + 2 * 2 + 2 * kPi * 0.5;
+  const double plateVolume = 0.5 * outline;
+  const double plateArea = 2 * outline + 0.5 * perimeter;
+
+  const StlFile plate = ReadBinaryStl(where.root + "plate.stl");
+  ASSERT_TRUE(plate.error.empty()) << plate.error;
+  EXPECT_GT(plate.count, 0u);
+  EXPECT_EQ(plate.header.substr(0, 6), std::string("plate\0", 6));
+  const std::array<double, 6> box = Box(plate), want{0, 0, 0, 4, 3, 0.5};
+  for (size_t c = 0; c < 6; ++c) EXPECT_NEAR(box[c], want[c], 1e-4) << "box coordinate " << c;
+  // The chords of the four quarter circles only take volume away, and little of it.
+  const double volume = EnclosedVolume(plate);
+  EXPECT_LE(volume, plateVolume + 1e-4);
+  EXPECT_GT(volume, plateVolume * 0.99);
+
+  const StlFile stock = ReadBinaryStl(where.root + "stock.stl");
+  ASSERT_TRUE(stock.error.empty()) << stock.error;
+  EXPECT_EQ(stock.count, 12u) << "a box: six faces, two triangles each";
+  EXPECT_EQ(stock.header.substr(0, 6), std::string("stock\0", 6));
+  // Fitted to what is shown: the part's geometry reaches x = 9 (the second outline and the
+  // pocket) and y = 7 (the pocket's top side), all of it at z = 0; the plate's solid reaches 0.5
+  // up. The solid's box may carry a small margin.
+  const std::array<double, 6> held = Box(stock), fitted{0, 0, 0, 9, 7, 0.5};
+  for (size_t c = 0; c < 6; ++c) EXPECT_NEAR(held[c], fitted[c], 0.01) << "stock box coordinate " << c;
+  for (size_t c = 0; c < 3; ++c) {
+    EXPECT_LE(held[c], want[c] + 1e-4) << "the stock holds the plate, coordinate " << c;
+    EXPECT_GE(held[c + 3], want[c + 3] - 1e-4) << "the stock holds the plate, coordinate " << c + 3;
+  }
+  EXPECT_GT(EnclosedVolume(stock), plateVolume);
+
+  // The reopened part: two solids of the plate.
+  EXPECT_NE(log.find("  Solids: 2;    Sheets: 0;"), std::string::npos) << log;
+  const std::regex solidLine(R"(  Solid: (\d+);    Faces: (\d+);    Edges: (\d+);    Area: ([0-9.]+);    Vol: ([0-9.]+);)");
+  int solids = 0;
+  for (std::sregex_iterator it(log.begin(), log.end(), solidLine), end; it != end; ++it, ++solids) {
+    EXPECT_EQ((*it)[2], "10") << it->str();
+    EXPECT_EQ((*it)[3], "24") << it->str();
+    EXPECT_NEAR(std::stod((*it)[4]), plateArea, 1e-3) << it->str();
+    EXPECT_NEAR(std::stod((*it)[5]), plateVolume, 1e-3) << it->str();
+  }
+  EXPECT_EQ(solids, 2) << log;
+  programrun::WaitForRunInstancesToEnd(where);
   std::error_code ec;
   fs::remove_all(where.root, ec);
 }

@@ -4,7 +4,12 @@
    box from below, a plane surface read back, a convex split of an L, a text attribute on the
    solid, a feature set of its first face, the modeller's checks of the solid and its first face,
    and the work piece's default stock body before and after its stock is fitted to what is
-   visible. Each answer is one recorded line. */
+   visible. Each answer is one recorded line.
+   Code 0 makes solids instead: the outline chain of the demo part's larger plate (4 x 3 inches,
+   corners of radius 0.5; its first line, the part's first, is the bottom side from (0.5, 0) to
+   (3.5, 0)) is selected and extruded 0.5 inch up into a solid, which is copied and checked; its
+   faces are written as binary STL ("plate.stl") through a face buffer, and the default stock of
+   work piece 1, fitted to what is visible, as "stock.stl". */
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -173,8 +178,60 @@ static void Check(int32_t solid) {
   record("face check rc=%d faults=%d", rc, faults);
 }
 
+static void MakePlate(void) {
+  const double up[3] = {0, 0, 1};
+  double start[3] = {0, 0, 0}, end[3] = {0, 0, 0}, box[6] = {0, 0, 0, 0, 0, 0};
+  int32_t lines = -1, first = 0, selected = -1, solid = -1, copy = -1, faults = -1, count = -1, cs = 0, rc;
+  int32_t* ids;
+  void* buffer = NULL;
+  char path[1024];
+  rc = qv_GetNumLines(&lines);
+  record("lines rc=%d n=%d", rc, lines);
+  if (lines <= 0) return;
+  ids = (int32_t*)malloc(sizeof(int32_t) * (size_t)lines);
+  if (!ids) return;
+  qv_GetLineList(ids);
+  first = ids[0];
+  free(ids);
+  rc = qv_GetGeoLine(first, -1, start, end);
+  record("first line rc=%d from=(%.4f %.4f) to=(%.4f %.4f)", rc, start[0], start[1], end[0], end[1]);
+  record("clear selection rc=%d", qv_ClearGeoSel(0));
+  rc = qv_AddGeoConnectListSel(first, 0);
+  qv_GetNumGeoSel(0, &selected);
+  record("chain selected rc=%d entities=%d", rc, selected);
+  rc = qv_CreateSolExtrude(up, 0.0, 0.5, 0, &solid);
+  record("extrude rc=%d solid=%d", rc, solid);
+  qv_GetNumGeoSel(0, &selected);
+  record("selection after the extrusion n=%d", selected);
+  rc = qv_GetSolBBox(solid, box);
+  record("box rc=%d min=(%.4f %.4f %.4f) max=(%.4f %.4f %.4f)", rc, box[0], box[1], box[2], box[3], box[4], box[5]);
+  rc = qv_CopySolid(solid, &copy);
+  record("copy rc=%d solid=%d", rc, copy);
+  rc = qv_CheckSolValid(solid, &faults);
+  record("check rc=%d faults=%d", rc, faults);
+  faults = -1;
+  rc = qv_CheckSolValid(copy, &faults);
+  record("copy check rc=%d faults=%d", rc, faults);
+  rc = qv_GetSolCS(solid, &cs);
+  record("solid cs rc=%d cs=%d", rc, cs);
+  rc = qv_BufferSolidFacesOfType(solid, 100, cs, &buffer);
+  record("buffer rc=%d held=%d", rc, buffer != NULL);
+  Beside("plate.stl", path, sizeof path);
+  record("faces stl rc=%d", qv_BufferedFacesToSTL(buffer, path, "plate", 1.0));
+  record("buffer freed=%d", qv_DeleteBufferedFaces(buffer));
+  record("fit rc=%d", qv_ShrinkWrapVisible());
+  Beside("stock.stl", path, sizeof path);
+  record("stock stl rc=%d", qv_DefaultStockToSTL(1, 0, path, "stock"));
+  rc = qv_GetNumSol(&count);
+  record("solids rc=%d n=%d", rc, count);
+}
+
 int32_t dispatch(int32_t command) {
   int32_t count = -1, list[64], rc;
+  if (command == 0) {
+    MakePlate();
+    return 0;
+  }
   if (command != 2) return -1;
   rc = qv_GetNumSol(&count);
   record("solids rc=%d n=%d", rc, count);
