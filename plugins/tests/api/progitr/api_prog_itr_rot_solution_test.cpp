@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "document/op_setters.h"
+#include "geometry/coord_systems.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "plugins/api/progitr/api_prog_itr.h"
 
@@ -92,9 +94,11 @@ class ProgItrRotSolution : public ReplayTest {
     ASSERT_EQ(qv_SetProgItrAxisVal(h, "A", a), 0);
     ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", c), 0);
   }
-  // The angles, the error and the two matrices at t against the hand-worked solution for axis v:
-  // the set's first rotary axis is C (nearer the part), the second A.
-  static void ExpectSolution(void* h, double t, const V3& v, const std::string& at) {
+  // The angles, the error and the two matrices at t against the hand-worked solution for axis v
+  // (in the part): the set's first rotary axis is C (nearer the part), the second A. The matrices
+  // take toolpath coordinates, where the axis reads vPath.
+  static void ExpectSolution(void* h, double t, const V3& v, const std::string& at) { ExpectSolution(h, t, v, v, at); }
+  static void ExpectSolution(void* h, double t, const V3& v, const V3& vPath, const std::string& at) {
     double ang[3] = {7, 7, 7};
     ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, t, ang), 0) << at;
     EXPECT_NEAR(ang[0], COf(v), 1e-7) << at << " C";
@@ -108,7 +112,7 @@ class ProgItrRotSolution : public ReplayTest {
     ASSERT_EQ(qv_GetProgItrRotMatrix(h, 1, t, rot.data()), 0) << at;
     ASSERT_EQ(qv_GetProgItrMachMatrix(h, 1, t, mach.data()), 0) << at;
     const V3 z{0, 0, 1};
-    const V3 r = TurnDir(rot, v), m = TurnDir(mach, v);
+    const V3 r = TurnDir(rot, vPath), m = TurnDir(mach, vPath);
     for (int i = 0; i < 3; ++i) {
       EXPECT_NEAR(r[size_t(i)], z[size_t(i)], 1e-9) << at << " rotation " << i;
       EXPECT_NEAR(m[size_t(i)], z[size_t(i)], 1e-9) << at << " machine " << i;
@@ -233,4 +237,45 @@ TEST_F(ProgItrRotSolution, APlainLineAsksForTheToolAlongThePartsZ) {
       EXPECT_DOUBLE_EQ(ang[1], k.a) << at;
     }
   }
+}
+
+TEST_F(ProgItrRotSolution, ToolAxesGivenInATiltedCoordinateSystemAreSolvedInThePart) {
+  // The operation's coordinate system is tilted by -30 degrees about X: its Z is the part's
+  // (0, sin 30, cos 30).
+  trMatrix m;
+  m.m[1][1] = std::cos(30 * kDeg), m.m[1][2] = std::sin(30 * kDeg);
+  m.m[2][1] = -std::sin(30 * kDeg), m.m[2][2] = std::cos(30 * kDeg);
+  ClassifyMatrix(m);
+  const int16_t cs = NewCSFromMatrix(m, 1, "Tilted");
+  ASSERT_GT(cs, 0);
+  const V3 s{0, 0, 1}, e = AxisAt(40, 50);  // in the coordinate system
+  ToolAxisLine(s, e);
+  SetOpCS(1, cs);
+  auto toPart = [&](const V3& v) {
+    return V3{v[0], m.m[1][1] * v[1] + m.m[1][2] * v[2], m.m[2][1] * v[1] + m.m[2][2] * v[2]};
+  };
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h));
+  int32_t used = -1;
+  ASSERT_EQ(qv_GetProgItrToolCS(h, 1, &used), 0);
+  ASSERT_EQ(used, cs);
+  SetAC(h, 0, 0);
+  for (double t : {0.0, 0.3, 0.6, 0.95}) {
+    const V3 inCS = Slerp(s, e, t);
+    ExpectSolution(h, t, toPart(inCS), inCS, "t " + std::to_string(t));
+  }
+  // The start is the system's Z itself: A 30 with the table at 0.
+  double ang[3];
+  ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, 0.0, ang), 0);
+  EXPECT_NEAR(ang[0], 0.0, 1e-7);
+  EXPECT_NEAR(ang[1], 30.0, 1e-7);
+  // At the end, standing as the part's own axis would ask (e read in the part) is wrong here.
+  SetAC(h, 40, 50);
+  int32_t err = -1;
+  ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+  EXPECT_EQ(err, 5);
+  const V3 end = toPart(e);
+  SetAC(h, AOf(end), COf(end));
+  ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
+  EXPECT_EQ(err, 0);
 }
