@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -278,4 +279,37 @@ TEST_F(ProgItrRotSolution, ToolAxesGivenInATiltedCoordinateSystemAreSolvedInTheP
   SetAC(h, AOf(end), COf(end));
   ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
   EXPECT_EQ(err, 0);
+}
+
+TEST_F(ProgItrRotSolution, AnXYZABCMoveGivesItsOwnAnglesAndIsNotCheckedForTheToolAxis) {
+  // A moves from 0 to 120, C from 0 to 90, linearly along the element; A's travel ends at 100.
+  CFeature f;
+  f.set_type(kFeatLineABC);
+  f.set_start({0, 0, 0.5});
+  f.set_end({1, 0, 0.5});
+  uint8_t* b = f.custom();
+  const double angles[6] = {0, 0, 0, 120, 0, 90};
+  std::memcpy(b, angles, sizeof angles);
+  const int32_t wp = 1;
+  const int16_t tool = 1;
+  std::memcpy(b + 56, &wp, 4);
+  std::memcpy(b + 60, &tool, 2);
+  b[62] = 1;
+  OpWithPath(1, Contour(1, 0), 1, {f});
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h));
+  struct Case {
+    double t;
+    int32_t err;
+  };
+  // The tool is tilted off the part's Z all along: only the tilt's travel is reported.
+  for (const Case& k : {Case{0.25, 0}, Case{0.5, 0}, Case{0.8, 0}, Case{0.9, 4}}) {
+    double ang[3];
+    ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, k.t, ang), 0) << k.t;
+    EXPECT_NEAR(ang[0], 90 * k.t, 1e-9) << k.t;
+    EXPECT_NEAR(ang[1], 120 * k.t, 1e-9) << k.t;
+    int32_t err = -1;
+    ASSERT_EQ(qv_GetProgItrRotError(h, 1, k.t, &err), 0) << k.t;
+    EXPECT_EQ(err, k.err) << k.t;
+  }
 }
