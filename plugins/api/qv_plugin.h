@@ -3674,7 +3674,8 @@ int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
    current element (t 1: where the axes stand; before the end of an XYZABC element its own
    values; of a tool-axis element the values that turn the tool along its axis at t, followed
    from the element's start and from where the axes stand); -2 with zeros when there is none: no
-   element, no step since the reset, a set without a linear or a rotary axis.
+   element, no step since the reset, a set without a linear or a rotary axis, a parameter
+   outside 0 to 1 (beyond a rounding of 1e-9) or not a number.
    qv_GetProgWorkpieceAngles: flow 1 at its end, in radians. */
 int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles3);
 int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);

@@ -402,6 +402,16 @@ bool ChecksOrientation(const FlowInfo& f, const CFeature& feat) {
   return !IsLatheOpWithPath(op) || LatheOpWithMillTool(op);
 }
 
+// A parameter lies on the element: one a rounding beyond an end is taken at that end; one further
+// off, or not a number, has no solution (the solver would follow the axis past the element's ends
+// or turn the axes to no angle at all).
+bool ParamOnElement(double& t) {
+  constexpr double kSlack = 1e-9;
+  if (!(t >= -kSlack && t <= 1.0 + kSlack)) return false;
+  t = std::clamp(t, 0.0, 1.0);
+  return true;
+}
+
 // The values of the flow's interpolation-set rotary axes at parameter t of its current element:
 // 0 and the values (first, second, 0), or -2 when there is none (no element, no step since the
 // reset, a set without a linear or a rotary axis). At t = 1 the axes are read where they stand;
@@ -412,7 +422,7 @@ int32_t RotaryValuesAt(ProgItr& itr, int32_t flow, double t, double out[3]) {
   out[0] = out[1] = out[2] = 0;
   const FlowInfo* f = itr.flow_info(flow);
   CFeature feat;
-  if (!f || !itr.GetFlowFeat(flow, feat) || itr.GetStepCount() <= 0) return -2;
+  if (!f || !ParamOnElement(t) || !itr.GetFlowFeat(flow, feat) || itr.GetStepCount() <= 0) return -2;
   const InterpSet& set = f->CurInterp;
   if (!set.linear[0].node || !set.rotary[0].node) return -2;
   if (t != 1.0 && IsToolAxisKind(feat.type)) {
@@ -471,6 +481,7 @@ trMatrix RotationOnly(const trMatrix& m) {
 }
 
 int32_t RotaryFramesAt(ProgItr& itr, int32_t flow, double t, RotaryFrames& out) {
+  if (!ParamOnElement(t)) return -2;
   double angles[3];
   if (int32_t rc = RotaryValuesAt(itr, flow, t, angles)) return rc;
   const FlowInfo* f = itr.flow_info(flow);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -312,4 +313,35 @@ TEST_F(ProgItrRotSolution, AnXYZABCMoveGivesItsOwnAnglesAndIsNotCheckedForTheToo
     ASSERT_EQ(qv_GetProgItrRotError(h, 1, k.t, &err), 0) << k.t;
     EXPECT_EQ(err, k.err) << k.t;
   }
+}
+
+TEST_F(ProgItrRotSolution, AParameterOffTheElementHasNoSolution) {
+  const V3 s = AxisAt(20, 0), e = AxisAt(50, 60);
+  ToolAxisLine(s, e);
+  void* h = MakeReset();
+  ASSERT_TRUE(StepToBody(h));
+  SetAC(h, 10, 20);
+  for (double t : {-0.5, 1.5, 1.0 + 1e-6, std::numeric_limits<double>::quiet_NaN(),
+                   std::numeric_limits<double>::infinity()}) {
+    const std::string at = "t " + std::to_string(t);
+    double ang[3] = {7, 7, 7};
+    EXPECT_EQ(qv_GetProgItrRotAngles(h, 1, t, ang), -2) << at;
+    for (double v : ang) EXPECT_EQ(v, 0.0) << at;
+    int32_t err = 7;
+    EXPECT_EQ(qv_GetProgItrRotError(h, 1, t, &err), -2) << at;
+    EXPECT_EQ(err, 0) << at;
+    M12 m;
+    m.fill(7);
+    EXPECT_EQ(qv_GetProgItrMachMatrix(h, 1, t, m.data()), -2) << at;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(m[size_t(i)], i % 5 == 0 ? 1.0 : 0.0) << at << " entry " << i;
+  }
+  // A rounding beyond an end is that end: before it the solution, after it where the axes stand.
+  ExpectSolution(h, -1e-12, s, "just before the start");
+  double ang[3];
+  ASSERT_EQ(qv_GetProgItrRotAngles(h, 1, 1.0 + 1e-12, ang), 0);
+  EXPECT_EQ(ang[0], 20.0);
+  EXPECT_EQ(ang[1], 10.0);
+  double a = -1;
+  ASSERT_EQ(qv_GetProgItrAxisVal(h, "A", &a), 0);
+  EXPECT_EQ(a, 10.0);
 }
