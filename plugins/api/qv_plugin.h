@@ -3671,9 +3671,12 @@ int32_t qv_GetProgOriginIndex(void* itr, int32_t* n);
 int32_t qv_GetProgSpindleRPM(void* itr, double* rpm);
 int32_t qv_GetProgSpindleRPMFixed(void* itr, int32_t* fixed);
 /* The flow's interpolation-set rotary values (first, second, 0) in degrees at parameter t of its
-   current element (t 1: where the axes stand); -2 with zeros when there is none: no element, no
-   step since the reset, a set without a linear or a rotary axis, or a tool-axis element before
-   its end. qv_GetProgWorkpieceAngles: flow 1 at its end, in radians. */
+   current element (t 1: where the axes stand; before the end of an XYZABC element its own
+   values; of a tool-axis element the values that turn the tool along its axis at t, followed
+   from the element's start and from where the axes stand); -2 with zeros when there is none: no
+   element, no step since the reset, a set without a linear or a rotary axis, a parameter
+   outside 0 to 1 (beyond a rounding of 1e-9) or not a number.
+   qv_GetProgWorkpieceAngles: flow 1 at its end, in radians. */
 int32_t qv_GetProgItrRotAngles(void* itr, int32_t flow, double t, double* angles3);
 int32_t qv_GetProgWorkpieceAngles(void* itr, double* angles3);
 /* A tool's position in a work piece's frame (work piece 0: the group's own): tool 0 (or its
@@ -4975,7 +4978,10 @@ int32_t qv_ImportParaBody(int32_t key);
    qv_GetProgItrMachMatrix: M x C, M the inverse of the tool's frame in the part's: toolpath
    coordinates into the tool's frame, so the point the tool stands on maps to (0, 0, 0).
    qv_GetProgItrRotError: 0, or 3 / 4 when the first / second rotary axis of the set would stand
-   beyond its travel limits.
+   beyond its travel limits; otherwise 5 when, on a move other than an XYZABC one of an
+   operation other than a turning one (or of a turning one run with a mill tool), the tool does
+   not lie along the axis the element asks for at t (its own for tool-axis elements, else the
+   part's Z) within about 0.005 degrees.
    qv_GetProgItrToolCS: the coordinate system the flow's toolpath is given in; 0 for a flow that
    is not active. The qv_GetProg forms read flow 1 (the rotation matrix where the axes stand). */
 int32_t qv_GetProgItrRotMatrix(void* itr, int32_t flow, double t, double* matrix12);

@@ -25,8 +25,11 @@
 #include "machine/tree/rot_solutions.h"
 #include "machine/tree/tree_tools.h"
 #include "machine/workpieces/wp_table.h"
+#include "pathdata/steppers/rot_stepper.h"
+#include "pathdata/steppers/rotary_wrap.h"
 #include "plugins/api/api_codes.h"
 #include "plugins/api/api_mach_tree.h"
+#include "plugins/api/api_support_checks.h"
 #include "plugins/api/progitr/api_prog_itr.h"
 
 using qvprogitr::ItrOf;
@@ -356,23 +359,97 @@ int32_t IncidentalPairs(void* handle, int32_t* tools, int32_t* workPieces, bool 
 
 // ---- Rotary values and tool positions ----
 
-bool IsToolAxisElement(int32_t type) {
-  return type == kFeatLineIJK || type == kFeatRapidIJK || type == kFeatArcIJK || type == kFeatSplineIJK ||
-         type == kFeatSpiralIJK;
+int32_t FlowToolCS(const FlowInfo& f) {
+  if (!f.Active) return 0;
+  if (int16_t cs = FlowFeatureCS(f)) return cs;
+  return f.OpCSList && !f.OpCSList->empty() ? f.OpCSList->front() : 0;
+}
+
+// A turning operation with a toolpath whose tool is a mill tool: it asks for the tool along its
+// coordinate system's Z whatever its elements say.
+bool LatheOpWithMillTool(int16_t op) {
+  return op > 0 && IsLatheOpWithPath(op) && !IsLUtilityOp(op) && GetToolType(GetOpTool(op)) == 0;
+}
+
+// The tool axis the flow's element asks for at t, given in the operation's coordinate system
+// and answered in the part, as the rotary solver takes its directions: the element's own for
+// tool-axis elements (unless a turning operation runs it with a mill tool), the cylinder's
+// outward normal at the element's point for a wrapped flow, else that system's Z.
+TPt3d WantedToolAxis(const FlowInfo& f, const CFeature& feat, double t) {
+  const int16_t cs = f.OpCSList && !f.OpCSList->empty() ? f.OpCSList->front() : 0;
+  TPt3d v{0, 0, 1};
+  if (LatheOpWithMillTool(f.CurOp.id.op)) {
+    // the system's Z
+  } else if (IsToolAxisKind(feat.type)) {
+    v = feat.tool_axis_at(t);
+  } else if (f.FeatWrapped) {
+    TPt3d p = feat.point_at(t), normal{0, 0, 1};
+    WrapPoint(p, cs, &f.WrapDepth, &normal);
+    v = normal;
+  }
+  if (cs != 0)
+    if (const trMatrix* m = GetCSMatrix(cs)) TransformNorm(v, *m);
+  return v;
+}
+
+// Whether the orientation of the tool is checked on this element: a move other than an XYZABC
+// one (those give their angles outright), of an operation that is not a turning one, or a turning
+// one run with a mill tool.
+bool ChecksOrientation(const FlowInfo& f, const CFeature& feat) {
+  if (!IsMoveElemKind(feat.type) || feat.type == kFeatDwell) return false;
+  if (feat.type == kFeatLineABC || feat.type == kFeatRapidABC) return false;
+  const int16_t op = f.CurOp.id.op;
+  return !IsLatheOpWithPath(op) || LatheOpWithMillTool(op);
+}
+
+// A parameter lies on the element: one a rounding beyond an end is taken at that end; one further
+// off, or not a number, has no solution (the solver would follow the axis past the element's ends
+// or turn the axes to no angle at all).
+bool ParamOnElement(double& t) {
+  constexpr double kSlack = 1e-9;
+  if (!(t >= -kSlack && t <= 1.0 + kSlack)) return false;
+  t = std::clamp(t, 0.0, 1.0);
+  return true;
 }
 
 // The values of the flow's interpolation-set rotary axes at parameter t of its current element:
 // 0 and the values (first, second, 0), or -2 when there is none (no element, no step since the
-// reset, a set without a linear or a rotary axis). Tool-axis elements are solved only at their
-// end, where the axes stand.
+// reset, a set without a linear or a rotary axis). At t = 1 the axes are read where they stand;
+// before the end an XYZABC element gives its own values, a tool-axis element is followed from
+// its start to t the way the machine turns along it, from where the axes stand, and a polar or
+// wrapped one is posed at t; the axes go back afterwards. Other elements turn no rotary axis.
 int32_t RotaryValuesAt(ProgItr& itr, int32_t flow, double t, double out[3]) {
   out[0] = out[1] = out[2] = 0;
   const FlowInfo* f = itr.flow_info(flow);
   CFeature feat;
-  if (!f || !itr.GetFlowFeat(flow, feat) || itr.GetStepCount() <= 0) return -2;
+  if (!f || !ParamOnElement(t) || !itr.GetFlowFeat(flow, feat) || itr.GetStepCount() <= 0) return -2;
   const InterpSet& set = f->CurInterp;
   if (!set.linear[0].node || !set.rotary[0].node) return -2;
-  if (t != 1.0 && IsToolAxisElement(feat.type)) return -2;
+  if (t != 1.0 && IsToolAxisKind(feat.type)) {
+    InterpNodes ctx = MakeRotaryContext(itr.get_impl(), *f);
+    if (!ctx.tool || !ctx.workpiece) return -2;
+    InterpSetSaver keep(ctx.set, 1);
+    WalkIJKRotaryAxes(feat, 0.0, t, FlowFeatureCS(*f), f->RotHint, ctx);
+    for (int i = 0; i < 2; ++i)
+      if (const MachTree::AxisNodePtr& a = ctx.set.rotary[i].node) out[i] = a->state();
+    return 0;
+  }
+  if (t != 1.0 && (f->FeatPolar || f->FeatWrapped) && feat.type != kFeatLineABC && feat.type != kFeatRapidABC) {
+    // Polar and wrapped elements turn the rotary axes along them, posed from the step's end.
+    InterpNodes ctx = MakeRotaryContext(itr.get_impl(), *f);
+    if (!ctx.tool || !ctx.workpiece) return -2;
+    InterpSetSaver keep(ctx.set, 1);
+    if (f->FeatPolar) {
+      uint8_t branch = f->PosBranch;
+      SetRotaryForFeatureInCS(ctx, branch, feat, t, FlowFeatureCS(*f), 1.0);
+    } else {
+      const int16_t a = f->OpCSList && !f->OpCSList->empty() ? f->OpCSList->front() : 0;
+      SetWrapRotary(f->CurWP, ctx, feat, t, a, f->WrapDepth, 1.0);
+    }
+    for (int i = 0; i < 2; ++i)
+      if (const MachTree::AxisNodePtr& a = ctx.set.rotary[i].node) out[i] = a->state();
+    return 0;
+  }
   const bool abc = t != 1.0 && (feat.type == kFeatLineABC || feat.type == kFeatRapidABC);
   const TPt3d at = abc ? feat.abc_at(t) : TPt3d{};
   for (int i = 0; i < 2; ++i) {
@@ -389,17 +466,12 @@ int32_t RotaryValuesAt(ProgItr& itr, int32_t flow, double t, double out[3]) {
 // part against the tool that the set's rotary axes make from their zeros, in the part datum's
 // frame; mach, the part datum's frame into the tool's; cs, the flow's tool coordinate system into
 // its work piece's frame (the identity without one). err is 3 or 4 for the first or second rotary
-// axis beyond its travel limits, else 0.
+// axis beyond its travel limits; else 5 when the element calls for a tool axis that the tool
+// does not lie along at the solution; else 0.
 struct RotaryFrames {
   trMatrix rot, mach, cs;
   int32_t err = 0;
 };
-
-int32_t FlowToolCS(const FlowInfo& f) {
-  if (!f.Active) return 0;
-  if (int16_t cs = FlowFeatureCS(f)) return cs;
-  return f.OpCSList && !f.OpCSList->empty() ? f.OpCSList->front() : 0;
-}
 
 trMatrix RotationOnly(const trMatrix& m) {
   trMatrix r = m;
@@ -409,6 +481,7 @@ trMatrix RotationOnly(const trMatrix& m) {
 }
 
 int32_t RotaryFramesAt(ProgItr& itr, int32_t flow, double t, RotaryFrames& out) {
+  if (!ParamOnElement(t)) return -2;
   double angles[3];
   if (int32_t rc = RotaryValuesAt(itr, flow, t, angles)) return rc;
   const FlowInfo* f = itr.flow_info(flow);
@@ -429,6 +502,12 @@ int32_t RotaryFramesAt(ProgItr& itr, int32_t flow, double t, RotaryFrames& out) 
   MachTree::GetNodeTransform(*ctx.tool, *ctx.workpiece, zeroPose);
   for (int i = 0; i < 2; ++i)
     if (const MachTree::AxisNodePtr& a = ctx.set.rotary[i].node) a->set_state(angles[i]);
+  if (out.err == 0) {
+    CFeature feat;
+    if (itr.GetFlowFeat(flow, feat) && ChecksOrientation(*f, feat) &&
+        !ToolAxisMatches(ctx, *ctx.workpiece, WantedToolAxis(*f, feat, t)))
+      out.err = 5;
+  }
   MachTree::GetNodeTransform(*ctx.workpiece, *ctx.tool, out.mach);
   // The tool's orientation at the zeros, then back from the one at the solution.
   out.rot = RotationOnly(zeroPose);

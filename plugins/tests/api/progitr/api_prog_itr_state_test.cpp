@@ -834,9 +834,12 @@ TEST_F(ProgItrRotaryFrames, TheFramesOfTheSpindleTurnMatchTheRotationAboutItsAxi
       const auto want = Apply(mach0, Apply(Mul(RigidInverse(csM_), Mul(RotZ(c), csM_)), q));
       for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[size_t(i)], want[size_t(i)], 1e-9) << at << " axis " << i;
     }
+    // The upper turret's mill tool lies along the part's X, and a turning operation run with a
+    // mill tool asks for it along its coordinate system's Z (the part's Z here): the orientation
+    // check fails wherever C stands.
     int32_t err = -1;
     ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
-    EXPECT_EQ(err, 0) << at;
+    EXPECT_EQ(err, 5) << at;
   }
 }
 
@@ -847,8 +850,9 @@ TEST_F(ProgItrRotaryFrames, TheSpindleBeyondItsTravelIsReportedAndTheAxesStandWh
     double c;
     int32_t err;
   };
-  // The machine file gives C the travel -360 to 360.
-  for (const Case& k : {Case{360.0, 0}, Case{-360.0, 0}, Case{360.01, 3}, Case{-400.0, 3}, Case{12.5, 0}}) {
+  // The machine file gives C the travel -360 to 360. Within it the radial mill tool fails the
+  // orientation check (see above); beyond it the range error is reported instead.
+  for (const Case& k : {Case{360.0, 5}, Case{-360.0, 5}, Case{360.01, 3}, Case{-400.0, 3}, Case{12.5, 5}}) {
     ASSERT_EQ(qv_SetProgItrAxisVal(h, "C", k.c), 0);
     int32_t err = -1;
     ASSERT_EQ(qv_GetProgItrRotError(h, 1, 1.0, &err), 0);
