@@ -2460,6 +2460,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT_AS(qv_FiletoFacetRep2, int32_t (*)(const char*, qv_FacetRep*, int32_t)),
     KV_QV_EXPORT_AS(qv_FreeFacetRep, int32_t (*)(qv_FacetRep*)),
     KV_QV_EXPORT(qv_ExportDXFFile),
+    KV_QV_EXPORT(qv_GenericOpenFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

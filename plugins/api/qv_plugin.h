@@ -5218,6 +5218,14 @@ typedef struct qv_DXFOptions {
    for no path or when nothing was written (nothing let through, the dialog cancelled, the file not
    written whole). */
 int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options);
+/* The file opened as the new part by its type: a part file of ours, or a foreign file the
+   importer reads into a part made for it (named after the file, in its folder); a bare name is
+   taken from the program folder. The open part is closed first (the user asked about unsaved
+   changes) only once the file is known to open. 0; -1 when the file cannot be read, the open
+   part was kept, a part file of the foreign file's name already exists or the open failed; -2
+   when no extension names a type (or no path); -3 for a type that opens no part here (file
+   packages, machine definitions, a reader this system lacks); else the importer's answer. */
+int32_t qv_GenericOpenFile(const char* path);
 
 #ifdef __cplusplus
 }
