@@ -571,8 +571,9 @@ int32_t OpenFileByType(const char* path) {
   const bool makesPart = kind != kImportHandler || ImportFilterCreatesPart(handler);
   if (!partFile && makesPart && gFromPluginApi && !MayReplaceTarget(TargetPartName(Counted(name)), volume))
     return -1;
-  // As the Open command closes the part: the user is asked about unsaved changes.
-  if (rPart.open && !ClosePartCommand(false, false)) return -1;
+  // As the Open command closes the part: the user is asked about unsaved changes. A handler that
+  // brings its file into the open part (as it does from the Open dialog) needs that part.
+  if (makesPart && rPart.open && !ClosePartCommand(false, false)) return -1;
   int32_t result = 0;
   if (partFile) {
     result = OpenPartFile(name, volume, false) ? 0 : -1;
@@ -583,7 +584,7 @@ int32_t OpenFileByType(const char* path) {
     result = ImportFileAsNew(name, volume, true);
   }
   // An open that left no part (the part for the file could not be made) opened nothing.
-  return result == 0 && !rPart.open ? -1 : result;
+  return result == 0 && makesPart && !rPart.open ? -1 : result;
 }
 
 void ImportFileFromScript(ImportKind kind, const char* path, bool newPart) {

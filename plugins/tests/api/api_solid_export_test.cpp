@@ -599,4 +599,44 @@ TEST_F(ApiSolidExport, AGenericOpenReplacesThePartByAPartFileOrAPartMadeForAFore
   EXPECT_FALSE(IsImportFromPluginApi()) << "the plug-in mark ends with the call";
 }
 
+// Each call of a registered handler, as "file name: the open part's path".
+std::vector<std::string>& HandledFiles() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+int32_t RecordHandled(const char* path) {
+  const std::string p = path ? path : "";
+  HandledFiles().push_back(p.substr(p.rfind('/') + 1) + ": " + OpenPartPath());
+  return 0;
+}
+
+// A handler that makes a part of its own gets a new part named after the file; one that brings its
+// file into the open part gets that part, as from the Open dialog.
+TEST_F(ApiSolidExport, AGenericOpenHandsAFileToItsHandlerInThePartTheHandlerWants) {
+  const std::string in = dir_ + "in/";
+  ASSERT_EQ(std::system(("mkdir -p '" + in + "'").c_str()), 0);
+  struct Restore {
+    int32_t silent = qvi_GetSilent();
+    ~Restore() { qvi_SetSilent(silent); }
+  } restore;
+  qvi_SetSilent(1);
+  ASSERT_EQ(qv_AddImportFilterEx3("Own parts", "prt", RecordHandled, -1, nullptr, 1), 0);
+  ASSERT_EQ(qv_AddImportFilterEx3("Inserts", "ins", RecordHandled, -1, nullptr, 0), 0);
+  { std::ofstream(in + "model.prt") << "x"; }
+  { std::ofstream(in + "extra.ins") << "x"; }
+  ASSERT_GT(AddBlock("mine"), 0);
+  const std::string open = OpenPartPath();
+  HandledFiles().clear();
+  ASSERT_EQ(qv_GenericOpenFile((in + "extra.ins").c_str()), 0);
+  EXPECT_EQ(HandledFiles(), std::vector<std::string>{"extra.ins: " + open});
+  EXPECT_EQ(OpenPartPath(), open);
+  EXPECT_EQ(Live().size(), 1u) << "the open part and its solid stay";
+
+  HandledFiles().clear();
+  ASSERT_EQ(qv_GenericOpenFile((in + "model.prt").c_str()), 0);
+  EXPECT_EQ(HandledFiles(), std::vector<std::string>{"model.prt: " + in + "model.ekvx"});
+  EXPECT_EQ(OpenPartPath(), in + "model.ekvx");
+  EXPECT_TRUE(Live().empty()) << "the handler's part is a new one";
+}
+
 }  // namespace
