@@ -569,6 +569,8 @@ TEST_F(ApiSolidExport, AGenericOpenReplacesThePartByAPartFileOrAPartMadeForAFore
   { std::ofstream(in + "tools.mtk") << "x"; }
   { std::ofstream(in + "bundle.eqvpkg") << "x"; }
   { std::ofstream(in + "noext") << "x"; }
+  { std::ofstream(in + "panel.vda") << "x"; }
+  ASSERT_FALSE(ImportKindUsable(kImportVda)) << "no VDA reader on this system";
   // The body file beside the saved part of the same name.
   ASSERT_EQ(std::system(("cp '" + in + "blk.x_t' '" + in + "first.x_t'").c_str()), 0);
   struct Case {
@@ -584,6 +586,7 @@ TEST_F(ApiSolidExport, AGenericOpenReplacesThePartByAPartFileOrAPartMadeForAFore
       {"no extension", in + "noext", -2},
       {"a machine definition", in + "tools.mtk", -3},
       {"a file package", in + "bundle.eqvpkg", -3},
+      {"a kind this system cannot read", in + "panel.vda", -3},
       {"a foreign file whose part file exists", in + "first.x_t", -1},
   };
   EXPECT_EQ(qv_GenericOpenFile(nullptr), -2);
