@@ -1,13 +1,18 @@
 // Solid export and extraction for plug-ins: the selected solids as a body file, a facet body as
 // binary STL, one edge's curve, one face's surface and boundary, one edge as a feature object,
-// the solid import and open option dialogs and the import of a foreign file by its extension.
+// the solid import and open option dialogs, the import of a foreign file by its extension and the
+// opening of any file as the new part by its type.
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "plugins/api/qv_plugin.h"
 #include "pathdata/regions/path_region.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "services/folders.h"
 #include "plugins/api/api_feature.h"
 #include "plugins/api/solid/solid_checks.h"
 #include "solids/bi/body_interface.h"
@@ -155,12 +160,45 @@ int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options) {
     filter.inch = options->usePartUnits ? (PartUnitsInches() ? 1 : 0) : uint8_t(options->units);
     filter.option = uint8_t(options->last);
   }
-  return DxfExportFile(path, options ? &filter : nullptr) ? 0 : -2;
+  // The file is written by its name from its own folder, the program's folder for a bare name,
+  // as the program's other exports do; the caller's current folder comes back afterwards.
+  const std::string p = path;
+  const size_t cut = p.rfind('/');
+  std::string folder;
+  if (cut == std::string::npos) {
+    char program[kZmkPathMax];
+    GetCatFolderPath(program, sizeof program);
+    folder = program;
+  } else {
+    folder = p.substr(0, cut + 1);
+  }
+  const std::string name = cut == std::string::npos ? p : p.substr(cut + 1);
+  if (name.empty()) return -2;
+  char previous[kZmkPathMax];
+  const bool kept = OSKGetCurrentDirectory(previous, sizeof previous);
+  if (!OSKSetCurrentDirectory(folder.c_str())) return -2;
+  const bool written = DxfExportFile(name, options ? &filter : nullptr);
+  if (kept && !OSKSetCurrentDirectory(previous)) {
+    // The caller's folder is gone: the file's folder stays current.
+  }
+  // The windows show the part again before the plug-in goes on.
+  ZMKXFlushWinEvents(everyEvent);
+  return written ? 0 : -2;
 }
 
 int32_t qv_GenericImportFile(const char* path) {
   if (!path || !*path) return -2;
   return GenericImportFile(path);
+}
+
+int32_t qv_GenericOpenFile(const char* path) {
+  // A plug-in's open asks nothing it cannot answer: an existing part file is not replaced.
+  const bool saved = IsImportFromPluginApi();
+  SetImportFromPluginApi(true);
+  const int32_t result = OpenFileByType(path);
+  SetImportFromPluginApi(saved);
+  ZMKXFlushWinEvents(everyEvent);
+  return result;
 }
 
 }  // extern "C"

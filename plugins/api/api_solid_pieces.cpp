@@ -158,6 +158,7 @@ int32_t FinishExtension(int32_t solid, int32_t replace, CBiId extended, const do
     BiBodyDestroy(result);
     return -3;
   }
+  RecordSheetExtendHistory(made);
   InvalSolidBox(made);
   if (newSolid) *newSolid = made;
   return 0;

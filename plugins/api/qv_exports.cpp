@@ -2462,6 +2462,7 @@ const QvExport kExports[] = {
     KV_QV_EXPORT_AS(qv_FreeFacetRep, int32_t (*)(qv_FacetRep*)),
     KV_QV_EXPORT(qv_ExportDXFFile),
     KV_QV_EXPORT(qv_GetWorkAreaLimits),
+    KV_QV_EXPORT(qv_GenericOpenFile),
 };
 #undef KV_QV_EXPORT
 #undef KV_QV_EXPORT_AS

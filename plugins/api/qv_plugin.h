@@ -5227,11 +5227,20 @@ typedef struct qv_DXFOptions {
   int32_t units;
   int32_t last;
 } qv_DXFOptions;
-/* The part's wire geometry as an ASCII DXF file at path. Null options: the stored filter, asked
-   with its dialog unless a script runs. 0; -1 for options of another version (nothing written), -2
-   for no path or when nothing was written (nothing let through, the dialog cancelled, the file not
-   written whole). */
+/* The part's wire geometry as an ASCII DXF file at path (a bare name: in the program folder); the
+   file's folder is the current folder while it is written, the caller's again afterwards. Null
+   options: the stored filter, asked with its dialog unless a script runs. 0; -1 for options of
+   another version (nothing written), -2 for no path, a folder that is not there or when nothing
+   was written (nothing let through, the dialog cancelled, the file not written whole). */
 int32_t qv_ExportDXFFile(const char* path, const qv_DXFOptions* options);
+/* The file opened as the new part by its type: a part file of ours, or a foreign file the
+   importer reads into a part made for it (named after the file, in its folder); a bare name is
+   taken from the program folder. The open part is closed first (the user asked about unsaved
+   changes) only once the file is known to open. 0; -1 when the file cannot be read, the open
+   part was kept, a part file of the foreign file's name already exists or the open failed; -2
+   when no extension names a type (or no path); -3 for a type that opens no part here (file
+   packages, machine definitions, a reader this system lacks); else the importer's answer. */
+int32_t qv_GenericOpenFile(const char* path);
 
 /* One named work area of the machine definition (304 bytes): its name, then two limits, each
    bounded below and above only where its flag is non-zero. Lengths are in metres, as the machine

@@ -1,6 +1,7 @@
 #include "solids/build/solid_history.h"
 
 #include <bit>
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -422,6 +423,20 @@ void RecordPlaneSlice(int32_t solid, int32_t source, int16_t planeCS, int16_t pi
 }
 
 void MarkSolidImported(int32_t solid) {
+  const Op op = NoOperands(solid, kOpImported);
+  if (!Begin(op)) return;
+  Finish(op, nullptr, nullptr, false, false);
+}
+
+void RecordSheetExtendHistory(int32_t solid) {
+  SolidRec* r = GetSolidRecPtr(solid);
+  if (!r) return;
+  // The new sheet's record is a copy of its source's: it keeps none of that solid's operands,
+  // family or parameters, which nothing would replay and a history walk would follow.
+  const SolidRec fresh = NewSolidRec();
+  const size_t from = offsetof(SolidRec, source), to = offsetof(SolidRec, scaleState);
+  std::memcpy(reinterpret_cast<uint8_t*>(r) + from, reinterpret_cast<const uint8_t*>(&fresh) + from,
+              to - from);
   const Op op = NoOperands(solid, kOpImported);
   if (!Begin(op)) return;
   Finish(op, nullptr, nullptr, false, false);

@@ -154,6 +154,9 @@ void RecordTransformCopies(int32_t solid, int32_t kind, const uint8_t* record, i
                            int32_t source);
 void RecordPlaneSlice(int32_t solid, int32_t source, int16_t planeCS, int16_t piece);
 void MarkSolidImported(int32_t solid);
+// A sheet a plug-in lengthened to a box or a point: kept as an imported body (kind 20), since
+// its step cannot be replayed, with the current workgroup and CS.
+void RecordSheetExtendHistory(int32_t solid);
 void RecordPlanarSheet(int32_t solid, const double point[3], const double triple[3],
                        Handle profiles);
 void RecordBoundarySurface(int32_t solid, Handle curves);

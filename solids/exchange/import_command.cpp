@@ -493,7 +493,7 @@ namespace {
 // Splits the path, takes its folder and finds the kind: false when no extension names a
 // usable one (the name, volume, kind and handler are then not to be used).
 bool FindKindByPath(const char* path, Str255 name, int16_t& volume, ImportKind& kind,
-                    int32_t& handler) {
+                    int32_t& handler, std::string* recognised = nullptr) {
   name[0] = 0;
   if (!path || !*path) return false;
   const std::string p = path;
@@ -512,7 +512,10 @@ bool FindKindByPath(const char* path, Str255 name, int16_t& volume, ImportKind& 
   std::memcpy(name + 1, file.data(), file.size());
   std::string rest = file;
   for (size_t dot = rest.rfind('.'); dot != std::string::npos; dot = rest.rfind('.')) {
-    if (GetImportKindForFile(path, rest.substr(dot + 1).c_str(), &kind, &handler)) return true;
+    if (GetImportKindForFile(path, rest.substr(dot + 1).c_str(), &kind, &handler)) {
+      if (recognised) *recognised = rest.substr(dot + 1);
+      return true;
+    }
     rest.resize(dot);
   }
   return false;
@@ -542,6 +545,46 @@ int32_t OpenForeignFileAsNew(const char* path) {
   if (kind == kImportHandler) return OpenOrImportWithHandler(name, volume, handler, true);
   gKind = kind;
   return ImportFileAsNew(name, volume, true);
+}
+
+int32_t OpenFileByType(const char* path) {
+  if (!path || !*path) return -2;
+  std::string full = path;
+  if (full.find('/') == std::string::npos) {
+    char program[kZmkPathMax];
+    GetCatFolderPath(program, sizeof program);
+    full = program + full;
+  }
+  // Everything that can refuse the file does so while the open part is still there.
+  struct stat st {};
+  if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(full.c_str(), R_OK) != 0)
+    return -1;
+  Str255 name;
+  int16_t volume = 0;
+  ImportKind kind = -1;
+  int32_t handler = -1;
+  std::string extension;
+  if (!FindKindByPath(full.c_str(), name, volume, kind, handler, &extension))
+    return kind >= 0 && volume > 0 ? -3 : -2;
+  const bool partFile = kind == -1 && strcasecmp(extension.c_str(), "ekvx") == 0;
+  if (kind < 0 && !partFile) return -3;  // a file package or a machine definition
+  const bool makesPart = kind != kImportHandler || ImportFilterCreatesPart(handler);
+  if (!partFile && makesPart && gFromPluginApi && !MayReplaceTarget(TargetPartName(Counted(name)), volume))
+    return -1;
+  // As the Open command closes the part: the user is asked about unsaved changes. A handler that
+  // brings its file into the open part (as it does from the Open dialog) needs that part.
+  if (makesPart && rPart.open && !ClosePartCommand(false, false)) return -1;
+  int32_t result = 0;
+  if (partFile) {
+    result = OpenPartFile(name, volume, false) ? 0 : -1;
+  } else if (kind == kImportHandler) {
+    result = OpenOrImportWithHandler(name, volume, handler, true);
+  } else {
+    gKind = kind;
+    result = ImportFileAsNew(name, volume, true);
+  }
+  // An open that left no part (the part for the file could not be made) opened nothing.
+  return result == 0 && makesPart && !rPart.open ? -1 : result;
 }
 
 void ImportFileFromScript(ImportKind kind, const char* path, bool newPart) {

@@ -90,6 +90,15 @@ int32_t ImportFileByPath(const char* path);
 // extensions are tried from the last one back. -2 when none names a usable import kind, else
 // the result of the import.
 int32_t OpenForeignFileAsNew(const char* path);
+// A file of any type that opens as a part (our part files, foreign files the importer reads)
+// opened as the new part, a bare name from the program folder. Nothing is closed before the
+// file is known to open: -1 when it cannot be read, when the open part stays (the user kept it)
+// or when the open failed; -2 when no extension names a type; -3 when the type names no part
+// here (file packages, machine definitions, a reader this system lacks). Otherwise the result of
+// the open: 0, or the importer's own code. From the plug-in API an existing part file of the
+// foreign file's name gives -1 before anything is closed. A registered handler that imports into
+// the open part rather than making one gets the open part, as from the Open dialog.
+int32_t OpenFileByType(const char* path);
 // A journal's or script's IMPORT_FILE (into the open part) or IMPORT_OPEN_FILE (newPart: as a
 // new part) line with its kind; kind 10 finds its handler by the path again.
 void ImportFileFromScript(ImportKind kind, const char* path, bool newPart);

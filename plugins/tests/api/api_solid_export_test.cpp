@@ -22,8 +22,18 @@
 #include "plugins/api/api_codes.h"
 #include "plugins/api/api_feature.h"
 #include "plugins/api/qv_plugin.h"
+#include "plugins/internal/qvi.h"
+#include "document/part_io.h"
+#include "document/partio/part_document.h"
+#include "geometry/entity_access.h"
+#include "platform/files.h"
 #include "platform/os.h"
+#include "platform/quickdraw.h"
 #include "platform/resources.h"
+#include "services/folders.h"
+#include "solids/exchange/import_command.h"
+#include "solids/exchange/import_filter.h"
+#include "solids/exchange/import_kinds.h"
 #include "solids/table/solid_info.h"
 #include "solids/bi/neutral.h"
 #include "solids/bi/testkit/testkit.h"
@@ -374,6 +384,262 @@ TEST_F(ApiSolidExport, TheDxfFileHoldsThePartsLineInTheUnitsAsked) {
   ASSERT_NE(at, std::string::npos) << text.substr(0, 400);
   EXPECT_NEAR(std::stod(text.substr(at + 6)), 4.0, 1e-9);
   EXPECT_EQ(qv_ExportDXFFile(nullptr, &o), -2);
+}
+
+// A line written as DXF by name alone, by a relative path and by a full path, each read back by
+// the program's DXF reader from where it must lie; the caller's current folder is kept.
+TEST_F(ApiSolidExport, ABareDxfNameIsWrittenIntoTheProgramFolderAndTheCurrentFolderStays) {
+  const std::string prog = dir_ + "prog/", work = dir_ + "work/";
+  ASSERT_EQ(std::system(("mkdir -p '" + prog + "' '" + work + "sub' '" + dir_ + "full'").c_str()), 0);
+  // What the test changes comes back however it ends.
+  struct Restore {
+    char folder[kZmkPathMax] = {};
+    uint8_t open = rPart.open;
+    ~Restore() {
+      rPart.open = open;
+      SetImportIntoNewPart(false);
+      SetProgramFolder(nullptr);
+      OSKSetCurrentDirectory(folder);
+      QDShutdown();  // the reader's stop poll opened the screen port
+    }
+  } restore;
+  ASSERT_TRUE(OSKGetCurrentDirectory(restore.folder, sizeof restore.folder));
+  SetProgramFolder(prog.c_str());
+  ASSERT_TRUE(OSKSetCurrentDirectory(work.c_str()));
+  ClearImportPlacementLists();
+  ResetImportScale();
+  SetImportIntoNewPart(false);
+
+  trLine l{};
+  l.start[0] = 1, l.start[1] = 2, l.start[2] = 0;
+  l.end[0] = 4, l.end[1] = 6, l.end[2] = 0;
+  l.cs = 1;
+  ASSERT_GT(CreateLine(GetCurWG(), l, false, false), 0);
+  qv_DXFOptions o{};
+  o.version = 1;
+  for (int32_t& v : o.values) v = 1;
+  o.usePartUnits = 1;
+  struct Case {
+    std::string given, lands, not_there;
+  } cases[] = {
+      {"bare.dxf", prog + "bare.dxf", work + "bare.dxf"},
+      {"sub/rel.dxf", work + "sub/rel.dxf", work + "sub/sub/rel.dxf"},
+      {dir_ + "full/abs.dxf", dir_ + "full/abs.dxf", prog + "abs.dxf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    ASSERT_EQ(qv_ExportDXFFile(c.given.c_str(), &o), 0);
+    char now[kZmkPathMax];
+    ASSERT_TRUE(OSKGetCurrentDirectory(now, sizeof now));
+    EXPECT_EQ(std::string(now) + (std::string(now).back() == '/' ? "" : "/"), work)
+        << "the caller's folder is current again";
+    EXPECT_FALSE(Exists(c.not_there));
+    ASSERT_TRUE(Exists(c.lands));
+    // The reader brings the line back into a workgroup of its own.
+    const int16_t wgs = GetWGListCount();
+    qv_ImportFilterRec rec;
+    ASSERT_EQ(qv_InitImportFilter(&rec), 0);
+    ASSERT_EQ(qv_ImportDXFFile(c.lands.c_str(), &rec, 0, nullptr), 0);
+    int32_t found = 0;
+    const int16_t keep = GetCurWG();
+    std::vector<int16_t> added;
+    for (int16_t i = int16_t(wgs + 1); i <= GetWGListCount(); ++i) added.push_back(GetWGListEntry(i));
+    for (const int16_t wg : added) {
+      SetCurWG(wg);
+      for (int32_t n = 1; n <= GetLineCount(false); ++n) {
+        trLine back;
+        if (!GetLineRecord(n, false, back) || IsDeletedStatus(back.status)) continue;
+        const double d = std::hypot(back.start[0] - 1, back.start[1] - 2, back.start[2]) +
+                         std::hypot(back.end[0] - 4, back.end[1] - 6, back.end[2]);
+        const double r = std::hypot(back.start[0] - 4, back.start[1] - 6, back.start[2]) +
+                         std::hypot(back.end[0] - 1, back.end[1] - 2, back.end[2]);
+        if (std::min(d, r) < 1e-9) ++found;
+      }
+    }
+    SetCurWG(keep);
+    EXPECT_EQ(found, 1) << "the line read back where it was written";
+    // The next file holds the part's own line only.
+    for (const int16_t wg : added) DeleteWorkgroup(wg);
+    ASSERT_EQ(GetWGListCount(), wgs);
+  }
+  // A folder that is not there writes nothing and keeps the current folder.
+  EXPECT_EQ(qv_ExportDXFFile((dir_ + "missing/x.dxf").c_str(), &o), -2);
+  EXPECT_FALSE(Exists(dir_ + "missing/x.dxf"));
+  char now[kZmkPathMax];
+  ASSERT_TRUE(OSKGetCurrentDirectory(now, sizeof now));
+  EXPECT_EQ(std::string(now) + (std::string(now).back() == '/' ? "" : "/"), work);
+}
+
+// The shell's journal lines of the part flows, as "WHAT name".
+std::vector<std::string>& JournalLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+std::string OpenPartPath() {
+  char text[600] = {};
+  qv_GetPartInfoS(70, text);
+  return text;
+}
+
+size_t PartLines() {
+  int32_t ids[8] = {};
+  qv_GetLineList(ids);
+  size_t n = 0;
+  while (n < 8 && ids[n] != 0) ++n;
+  return n;
+}
+
+double LiveVolume() {
+  double total = 0;
+  for (int32_t s = 1; s <= SolidCount(); ++s) {
+    if (!IsSolidLive(s)) continue;
+    double v = 0;
+    CBiBody(GetSolidBiId(s)).mass_props(1e-6, nullptr, &v, nullptr, nullptr);
+    total += v;
+  }
+  return total;
+}
+
+// A part file and a foreign file (the body file of a block) opened as the new part, and what
+// refuses to open leaving the open part as it was.
+TEST_F(ApiSolidExport, AGenericOpenReplacesThePartByAPartFileOrAPartMadeForAForeignFile) {
+  const std::string in = dir_ + "in/", prog = dir_ + "prog/";
+  ASSERT_EQ(std::system(("mkdir -p '" + in + "sub' '" + prog + "'").c_str()), 0);
+  struct Restore {
+    int32_t silent = qvi_GetSilent();
+    ~Restore() {
+      SetProgramFolder(nullptr);
+      qvi_SetSilent(silent);
+    }
+  } restore;
+  SetProgramFolder(prog.c_str());
+  qvi_SetSilent(1);  // the open options are answered without their dialog, as in a silent run
+  PartDocHooks hooks = GetPartDocHooks();  // the solid table's stay
+  hooks.journal = [](const char* what, ConstStr255Param name, int16_t, int32_t) {
+    JournalLines().push_back(std::string(what) + " " + parttest::CountedText(name));
+  };
+  SetPartDocHooks(hooks);
+  const double inch3 = std::pow(0.0254, 3);
+
+  // A part holding a line, saved under two names; a block (1 x 2 x 3 inch) as a body file.
+  const double a[3] = {1, 2, 0}, b[3] = {4, 6, 0};
+  ASSERT_GT(qv_CreateLine(a, b, 0), 0);
+  ASSERT_EQ(qv_SavePartAs((prog + "bare.ekvx").c_str()), 0);
+  ASSERT_EQ(qv_SavePartAs((in + "first.ekvx").c_str()), 0);
+  const int32_t block = AddBlock("blk");
+  GetSolidSelectList().AddBody(block, false);
+  ASSERT_EQ(qv_ExportParasolidFile((in + "blk.x_t").c_str(), 0), 0);
+  GetSolidSelectList().ClearQuiet();
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(NewPart("second.ekvx"));
+  ASSERT_EQ(PartLines(), 0u);
+
+  JournalLines().clear();
+  ASSERT_EQ(qv_GenericOpenFile((in + "first.ekvx").c_str()), 0);
+  EXPECT_EQ(OpenPartPath(), in + "first.ekvx");
+  ASSERT_EQ(PartLines(), 1u) << "the saved line is back";
+  double s3[3] = {}, e3[3] = {};
+  int32_t ids[8] = {};
+  qv_GetLineList(ids);
+  ASSERT_EQ(qv_GetGeoLine(ids[0], 1, s3, e3), 0);
+  EXPECT_EQ(std::vector<double>(s3, s3 + 3), std::vector<double>(a, a + 3));
+  EXPECT_EQ(std::vector<double>(e3, e3 + 3), std::vector<double>(b, b + 3));
+  EXPECT_EQ(JournalLines(), (std::vector<std::string>{"CLOSE_FILE second.ekvx", "OPEN_FILE first.ekvx"}))
+      << "the open part was closed before the file was opened";
+  // A bare name is the program folder's.
+  ASSERT_EQ(qv_GenericOpenFile("bare.ekvx"), 0);
+  EXPECT_EQ(OpenPartPath(), prog + "bare.ekvx");
+  EXPECT_EQ(PartLines(), 1u);
+
+  // The body file becomes a part of its own name in its folder, holding the block.
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(NewPart("third.ekvx"));
+  ASSERT_EQ(qv_GenericOpenFile((in + "blk.x_t").c_str()), 0);
+  EXPECT_EQ(OpenPartPath(), in + "blk.ekvx");
+  EXPECT_EQ(Live().size(), 1u);
+  EXPECT_NEAR(LiveVolume(), 6 * inch3, 1e-12) << "the block read from the body file";
+
+  // What cannot open: the open part stays, nothing is closed.
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(NewPart("kept.ekvx"));
+  ASSERT_GT(AddBlock("mine"), 0);
+  const std::string keptPath = OpenPartPath();
+  { std::ofstream(in + "data.zzz") << "x"; }
+  { std::ofstream(in + "tools.mtk") << "x"; }
+  { std::ofstream(in + "bundle.eqvpkg") << "x"; }
+  { std::ofstream(in + "noext") << "x"; }
+  { std::ofstream(in + "panel.vda") << "x"; }
+  ASSERT_FALSE(ImportKindUsable(kImportVda)) << "no VDA reader on this system";
+  // The body file beside the saved part of the same name.
+  ASSERT_EQ(std::system(("cp '" + in + "blk.x_t' '" + in + "first.x_t'").c_str()), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    int32_t code;
+  } cases[] = {
+      {"no path", "", -2},
+      {"a part file that is not there", in + "absent.ekvx", -1},
+      {"a foreign file that is not there", in + "absent.x_t", -1},
+      {"a folder", in + "sub", -1},
+      {"an unknown extension", in + "data.zzz", -2},
+      {"no extension", in + "noext", -2},
+      {"a machine definition", in + "tools.mtk", -3},
+      {"a file package", in + "bundle.eqvpkg", -3},
+      {"a kind this system cannot read", in + "panel.vda", -3},
+      {"a foreign file whose part file exists", in + "first.x_t", -1},
+  };
+  EXPECT_EQ(qv_GenericOpenFile(nullptr), -2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JournalLines().clear();
+    EXPECT_EQ(qv_GenericOpenFile(c.path.c_str()), c.code);
+    EXPECT_TRUE(rPart.open);
+    EXPECT_EQ(OpenPartPath(), keptPath);
+    EXPECT_NEAR(LiveVolume(), 6 * inch3, 1e-12) << "the open part's block is still there";
+    EXPECT_TRUE(JournalLines().empty()) << JournalLines().front();
+  }
+  EXPECT_FALSE(IsImportFromPluginApi()) << "the plug-in mark ends with the call";
+}
+
+// Each call of a registered handler, as "file name: the open part's path".
+std::vector<std::string>& HandledFiles() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+int32_t RecordHandled(const char* path) {
+  const std::string p = path ? path : "";
+  HandledFiles().push_back(p.substr(p.rfind('/') + 1) + ": " + OpenPartPath());
+  return 0;
+}
+
+// A handler that makes a part of its own gets a new part named after the file; one that brings its
+// file into the open part gets that part, as from the Open dialog.
+TEST_F(ApiSolidExport, AGenericOpenHandsAFileToItsHandlerInThePartTheHandlerWants) {
+  const std::string in = dir_ + "in/";
+  ASSERT_EQ(std::system(("mkdir -p '" + in + "'").c_str()), 0);
+  struct Restore {
+    int32_t silent = qvi_GetSilent();
+    ~Restore() { qvi_SetSilent(silent); }
+  } restore;
+  qvi_SetSilent(1);
+  ASSERT_EQ(qv_AddImportFilterEx3("Own parts", "prt", RecordHandled, -1, nullptr, 1), 0);
+  ASSERT_EQ(qv_AddImportFilterEx3("Inserts", "ins", RecordHandled, -1, nullptr, 0), 0);
+  { std::ofstream(in + "model.prt") << "x"; }
+  { std::ofstream(in + "extra.ins") << "x"; }
+  ASSERT_GT(AddBlock("mine"), 0);
+  const std::string open = OpenPartPath();
+  HandledFiles().clear();
+  ASSERT_EQ(qv_GenericOpenFile((in + "extra.ins").c_str()), 0);
+  EXPECT_EQ(HandledFiles(), std::vector<std::string>{"extra.ins: " + open});
+  EXPECT_EQ(OpenPartPath(), open);
+  EXPECT_EQ(Live().size(), 1u) << "the open part and its solid stay";
+
+  HandledFiles().clear();
+  ASSERT_EQ(qv_GenericOpenFile((in + "model.prt").c_str()), 0);
+  EXPECT_EQ(HandledFiles(), std::vector<std::string>{"model.prt: " + in + "model.ekvx"});
+  EXPECT_EQ(OpenPartPath(), in + "model.ekvx");
+  EXPECT_TRUE(Live().empty()) << "the handler's part is a new one";
 }
 
 }  // namespace

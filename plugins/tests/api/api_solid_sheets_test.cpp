@@ -5,9 +5,13 @@
 
 #include <string>
 
+#include "geometry/coord_systems.h"
+#include "geometry/workgroups.h"
 #include "platform/resources.h"
+#include "platform/vecmat.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
+#include "solids/build/solid_history.h"
 #include "solids/table/solid_info.h"
 #include "solids/table/solid_table.h"
 
@@ -101,6 +105,53 @@ TEST_F(ApiSolidSheets, WhatIsNoSheetOfOneFaceMakesNothing) {
   EXPECT_EQ(qv_ExtendSheetPoint(two, 1, lo, &made), -2);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(qv_ExtendSheetPoint(two, 1, nullptr, &made), -1);
+}
+
+TEST_F(ApiSolidSheets, AnExtendedSheetIsAnImportedBodyOfTheCurrentWorkgroupAndCS) {
+  if (!started_) return;
+  // The current CS lies where CS 1 does (the corners keep their meaning) but is another one, and
+  // a new workgroup is current: both differ from what the sources' records hold.
+  trMatrix m;
+  const int16_t cs = NewCSFromMatrix(GetIdentityMatrix(m), 1, "Same place");
+  ASSERT_GT(cs, 1);
+  ASSERT_TRUE(SetCurCS(cs, false));
+  int16_t index = 0;
+  const int16_t wg = NewWorkgroup(&index);
+  ASSERT_GT(wg, 0);
+  ASSERT_TRUE(SetCurWG(wg));
+  const double lo[3] = {-10, -5, -10}, hi[3] = {40, 5, 30}, point[3] = {35, 0, 5};
+  for (const bool toBox : {true, false}) {
+    SCOPED_TRACE(toBox ? "to a box" : "to a point");
+    const int32_t sheet = Add(PulledSheet({{0, 0, 0}, {0.02, 0, 0}}), "sheet");
+    ASSERT_GT(sheet, 0);
+    // The source was made by trimming another solid: its record links that solid, a family and
+    // parameters of its own.
+    const int32_t other = Add(BiPrimitiveBlock({0, 0, 0}, {0.01, 0.01, 0.01}), "other");
+    SolidRec* src = GetSolidRecPtr(sheet);
+    src->opKind = kOpTrimSheets;
+    src->source = other;
+    src->secondSource = other;
+    src->familyStamp = 7;
+    src->pieceIndex = 2;
+    src->opWorkgroup = 1;
+    src->opCS = 1;
+    src->opParams[0] = 0xAB;
+    int32_t made = -1;
+    ASSERT_EQ(toBox ? qv_ExtendSheetBox(sheet, 0, lo, hi, &made) : qv_ExtendSheetPoint(sheet, 0, point, &made), 0);
+    ASSERT_GT(made, 0);
+    const SolidRec* r = GetSolidRecPtr(made);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(int32_t(r->opKind), 20) << "an imported body: the step is not replayed";
+    EXPECT_EQ(int16_t(r->opWorkgroup), wg);
+    EXPECT_EQ(int16_t(r->opCS), cs);
+    EXPECT_NE(SolidOpSource(made), other) << "no link to the source's operand";
+    EXPECT_NE(int32_t(r->secondSource), other);
+    EXPECT_FALSE(IsFamilyMember(made, other));
+    EXPECT_EQ(int32_t(r->familyStamp), 0);
+    EXPECT_EQ(r->opParams[0], 0);
+    EXPECT_EQ(int32_t(r->revision), 0) << "recorded once";
+    EXPECT_EQ(int32_t(GetSolidRecPtr(sheet)->opKind), int32_t(kOpTrimSheets)) << "the source keeps its own history";
+  }
 }
 
 }  // namespace
