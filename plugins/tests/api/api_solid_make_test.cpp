@@ -783,6 +783,12 @@ TEST_F(ApiSolidMake, EverySurfaceWithoutARegionIsASheetOfAllOfIt) {
       ASSERT_EQ(body.mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
       EXPECT_NEAR(area, c.area * unit * unit, 1e-5 * c.area * unit * unit);
       EXPECT_EQ(Name(solid), "Import");
+      // The XYZ form without a region makes the same whole sheet.
+      int32_t xyz = -1;
+      ASSERT_EQ(qv_CreateSheetBodyXYZ(surf, nullptr, 1, &xyz), 0) << BiError();
+      ASSERT_GT(xyz, solid);
+      ASSERT_EQ(CBiBody(GetSolidBiId(xyz)).mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+      EXPECT_NEAR(area, c.area * unit * unit, 1e-5 * c.area * unit * unit);
       qv_DeleteSurf(surf);
     }
   }
