@@ -55,6 +55,9 @@ int32_t ExtractCode(int32_t code) {
     case 0: return 0;
     case kExtractBadSolid: return -1;
     case kExtractNoSuchEntity: return -2;
+    case kExtractNoSurface: return -4;
+    case kExtractNoCopy: return -5;
+    case kExtractNoLoops: return -6;
     default: return -3;
   }
 }

@@ -5004,10 +5004,14 @@ int32_t qv_GetProgItrRemovedIncidentalCuttingInstances(void* itr, int32_t* tools
    Values in part units of the current CS; solid numbers index the current solid group (1 on).
    A sheet of one face on a neutral surface (of qv_CreateSurf..., kept in the base CS of work
    piece 1 and carried into the current CS), bounded by a region in the surface's parameter plane
-   or, with a null region, the whole of a B-spline surface: -1 a null surface, -2 no body from the
-   modeller (*solid 0); 0 and the new solid, named "Import". The XYZ form scales the region by the
-   part-to-modeller factor in x, y and z, and kind 1 or 2 tells the modeller how to read the
-   loops. */
+   or, with a null region, untrimmed: a B-spline over its knots; a full turn about the axis of a
+   sphere, cylinder, cone, torus or spun surface, and of a torus's tube and a closed profile; a
+   sphere from pole to pole; a B-spline or arc profile over its own range; and 1000 part units
+   either way from the surface's origin along a direction without bounds (a plane's two, the axis
+   of a cylinder or cone, an extrusion's direction, a line profile), a cone's ending at its apex.
+   -1 a null surface, -2 no body from the modeller (*solid 0); 0 and the new solid, named
+   "Import". The XYZ form scales the region by the part-to-modeller factor in x, y and z, and kind
+   1 or 2 tells the modeller how to read the loops. */
 int32_t qv_CreateSheetBody(void* surface, void* boundary, int32_t* solid);
 int32_t qv_CreateSheetBodyXYZ(void* surface, void* boundary, int32_t kind, int32_t* solid);
 /* The selected closed profiles moved by start x direction and swept by (end - start) x
@@ -5041,7 +5045,9 @@ int32_t qv_ConvEdgesToGeom(double tolerance, int32_t size, int32_t* count, int32
 /* The default stock of a work piece as a binary STL file in the current CS: -1 no open part, -2 a
    work piece outside 1 to the highest id or a null path, -3 the file cannot be made, -4 no
    facets; 0. The header: up to 80 bytes of the text up to its NUL, the rest zero (a null text
-   gives 80 zeros). The option is not used. */
+   gives 80 zeros). Option 0: the stock as the work piece describes it (its stored stock profile,
+   extruded or revolved, or its stored regions as slabs; else its stock box); any other value:
+   the stock box alone (a bar for round stock), whatever profile is stored. */
 int32_t qv_DefaultStockToSTL(int32_t workpiece, int32_t option, const char* path, const char* header);
 /* Shows (non-zero) or hides the solid stash. 0. */
 int32_t qv_DoZizaRov(int32_t show);
@@ -5162,7 +5168,8 @@ int32_t qv_ExtractEdgeCurveLM(int32_t solid, int64_t edge, void** curve, int32_t
 /* A copy of the face's surface as qv_ExtractEdgeCurve gives a curve (free it with qv_DeleteSurf)
    and, when region is not null, a new region of the face's boundary loops in its parameter plane
    (the caller's even when the surface then fails). -1 invalid solid, -2 no such face, -3 the face
-   cannot be extracted, has no surface or, with a region asked for, no loops. */
+   cannot be extracted, -4 it has no surface, -5 the surface cannot be copied, -6 a region was
+   asked for and the face has no loops (never with a null region). */
 int32_t qv_ExtractFaceSurf(int32_t solid, int32_t face, void** surface, void** region);
 int32_t qv_ExtractFaceSurfLM(int32_t solid, int64_t face, void** surface, void** region);
 /* The edge as a new feature object in the solid's CS (free it with qv_DeleteFeat); mode goes to

@@ -2222,6 +2222,17 @@ CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loop
   return TrimmedSheet(k, n, loopCount, loops, trimOption);
 }
 
+CBiId BiSheetSurfWhole(const CUiSurface* surface, double reach) {
+  Kernel* k = Need();
+  if (!k) return CBiId{};
+  NeutralSurface n;
+  if (!NeutralSurfaceFromUi(surface, n) || !(reach > 0) || !(reach <= 1e6))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return n.kind == kSplineSurface ? k->splineSheet(n, true) : k->wholeSheet(n, reach); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 // The loops are in model space and are projected onto the sheet's one face; the sheet itself
 // is left as it was.
 CBiId BiSheetTrim(CBiId sheet, const std::vector<SBiSplineLoop2*>& loops) {

@@ -840,6 +840,14 @@ CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops);
 // loop that does not hold together with kBiErrBadArgument.
 CBiId BiSheetSurf(const CUiSurface* surface, int loopCount, SBiSplineLoop2* loops, int trimOption,
                   int strict);
+// A sheet of one face over all of a neutral surface: a B-spline bounded by its knots (strict);
+// a periodic direction (a turn about an axis, a closed profile) over its full period; a bounded
+// profile over its own range; a direction without bounds (a plane's two, a cylinder's or cone's
+// axis, an extrusion's direction, a line profile) over [-reach, reach] about parameter 0, a
+// cone's stopping at its apex. reach in modeller units, above 0 and at most 1e6;
+// kBiErrBadArgument otherwise or for a surface that does not hold together. The test kit makes
+// only the B-spline sheets.
+CBiId BiSheetSurfWhole(const CUiSurface* surface, double reach);
 // A sheet of one face grown or untrimmed into a new sheet; the sheet stays. ExtendBox: the
 // face's surface, untrimmed, grown until it covers the box (a B-spline surface through the
 // modeller's surface extension, an analytic one by widening its bounds); ExtendPoint: the same

@@ -488,6 +488,15 @@ class Kernel {
     return nullptr;
   }
 
+  // A sheet of one face over all of a surface of any kind: a bounded or periodic parameter
+  // direction over its whole range (a full turn, a spline's knots, a profile's own range); a
+  // direction without bounds (a plane's, a cylinder's or cone's axis, an extrusion, a line
+  // profile) over [-reach, reach] about parameter 0, a cone's stopping at its apex.
+  virtual std::unique_ptr<Shape> wholeSheet(const NeutralSurface& s, double reach) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // A curve in a surface's parameter space: poles (u, v, w), w 1 unless rational, and every
   // knot (poles + degree + 1 of them).
   struct ParamCurve {

@@ -159,15 +159,16 @@ int32_t ExtractFaceSurf(int32_t solid, CBiId face, std::unique_ptr<CUiSurface>* 
   const int silent = BiErrorSilent(1);
   const std::unique_ptr<CUiFace> nf = fc.extract(region ? 1 : 0);
   BiErrorSilent(silent);
-  if (!nf || !nf->surface.get()) return kExtractNoConversion;
+  if (!nf) return kExtractNoConversion;
+  if (!nf->surface.get()) return kExtractNoSurface;
   if (region) {
-    if (nf->loops.empty()) return kExtractNoConversion;
+    if (nf->loops.empty()) return kExtractNoLoops;
     auto r = std::make_unique<CPathRgn>();
     FaceParamRegion(*nf, *r);
     *region = std::move(r);
   }
   std::unique_ptr<CUiSurface> copy = nf->surface.get()->copy_geom();
-  if (!copy || !TransformUiSurfaceInModeller(*copy, WorldFrameMatrix(GetSolidCS(solid)))) return kExtractNoConversion;
+  if (!copy || !TransformUiSurfaceInModeller(*copy, WorldFrameMatrix(GetSolidCS(solid)))) return kExtractNoCopy;
   if (surface) *surface = std::move(copy);
   return 0;
 }

@@ -18,15 +18,21 @@ enum : int32_t {
   kExtractBadSolid = -1,       // not a live solid of the current solid group
   kExtractNoConversion = 253,  // the modeller gives nothing for it, or it does not convert
   kExtractNoSuchEntity = 254,  // the solid's body has no edge or face of that id
+  // The face's own failures, after the modeller's (kExtractNoConversion: no extraction):
+  kExtractNoSurface = 252,  // the extracted face carries no surface the neutral objects describe
+  kExtractNoCopy = 251,     // its surface does not copy or move into the world frame
+  kExtractNoLoops = 250,    // a region was asked for and the face has no loops
 };
 
 // The edge of the solid's body with that id as an element in the solid's CS and part units
 // (CBiEdge::extract takes the flag). f is NOTHING unless the answer is 0.
 int32_t ExtractEdgeAsFeature(int32_t solid, CBiId edge, int extractFlag, CFeature& f);
 // The face of the solid's body with that id: when region is given, a new region of one shape
-// per loop of the face's parameter-space boundary (a face without loops converts to nothing);
-// then a copy of its surface moved into the world frame. Both outputs are emptied first; the
-// region stays with the caller even when the surface then fails.
+// per loop of the face's parameter-space boundary (kExtractNoLoops for a face without loops);
+// then a copy of its surface moved into the world frame. The failures in the order they are
+// met: kExtractNoConversion when the modeller extracts nothing, kExtractNoSurface,
+// kExtractNoLoops, kExtractNoCopy. Both outputs are emptied first; the region stays with the
+// caller even when the surface copy then fails.
 int32_t ExtractFaceSurf(int32_t solid, CBiId face, std::unique_ptr<CUiSurface>* surface,
                         std::unique_ptr<CPathRgn>* region);
 

@@ -255,6 +255,11 @@ void BuildStockMesh(int32_t w, int16_t targetCS, StockMesh& mesh) {
     }
   }
   if (mesh.polygons.count > 0) return;
+  BuildStockBoxMesh(w, targetCS, mesh);
+}
+
+void BuildStockBoxMesh(int32_t w, int16_t targetCS, StockMesh& mesh) {
+  FreeStockMesh(mesh);
   CBox3d box;
   if (CylindricalStock(w)) {
     if (!GetWPStockBox(w, 0, box)) return;

@@ -38,6 +38,9 @@ void BoxStockMesh(int32_t w, const CBox3d& box, int16_t targetCS, StockMesh& mes
 void StoredRegionMesh(CRgnContainer& stored, int16_t targetCS, int32_t w, double tolerance, StockMesh& mesh);
 // The stock body of a work piece by whatever describes it, in targetCS.
 void BuildStockMesh(int32_t w, int16_t targetCS, StockMesh& mesh);
+// What BuildStockMesh falls back on without a stored profile or regions: a bar for cylindrical
+// stock, else the prism of the stock box of the current CS's work piece; empty without a box.
+void BuildStockBoxMesh(int32_t w, int16_t targetCS, StockMesh& mesh);
 // The stock outline at the middle height of work piece 1's stock box in cs, appended to path;
 // false for a closed part, a work piece outside 1 to the highest id, or no section.
 bool GetWPStockPath(int32_t w, int16_t cs, CPath& path);

@@ -72,6 +72,10 @@ void ScaleRegion(CPathRgn& region, double factor) {
   region.transform(m);
 }
 
+// How far a sheet without a boundary reaches, in part units, along a direction in which its
+// surface has no bounds of its own (a plane, a cylinder's or cone's axis, an extrusion).
+constexpr double kWholeSheetReach = 1000;
+
 int32_t MakeSheet(void* surface, void* boundary, bool plainScale, int32_t loopMode, int32_t* solid) {
   if (solid) *solid = 0;
   if (!surface) return -1;
@@ -89,7 +93,8 @@ int32_t MakeSheet(void* surface, void* boundary, bool plainScale, int32_t loopMo
   const int16_t base = WPStdCS(1, kStdXY);
   if (const trMatrix* m = GetMatrixCSToCS(base, int16_t(GetCurCS()), true)) TransformUiSurface(*moved, *m);
   const CBiId body =
-      BiSheetSurf(moved.get(), int(loops.size()), loops.empty() ? nullptr : loops.data(), loopMode, 1);
+      boundary ? BiSheetSurf(moved.get(), int(loops.size()), loops.empty() ? nullptr : loops.data(), loopMode, 1)
+               : BiSheetSurfWhole(moved.get(), kWholeSheetReach / ModellerToPartFactor());
   if (BiError() != 0 || body == 0) return -2;
   const int32_t made = AddMadeBody(body, 0, 0, "Import");
   if (made <= 0) return -2;
@@ -206,13 +211,15 @@ int32_t qv_ConvEdgesToGeom(double tolerance, int32_t size, int32_t* count, int32
 }
 
 int32_t qv_DefaultStockToSTL(int32_t workpiece, int32_t option, const char* path, const char* header) {
-  (void)option;  // the stock is built from what describes it; no option changes that
   if (!machtables::PartIsOpen()) return -1;
   if (workpiece <= 0 || workpiece > GetWPMaxID()) return -2;
   char head[80];
   StlHeaderFromText(header, head);
   StockMesh mesh;
-  BuildStockMesh(workpiece, int16_t(GetCurCS()), mesh);
+  // Option 0 takes the stock as the work piece describes it (its stored stock profile or
+  // regions first); any other value the plain stock box (a bar for round stock) around it.
+  if (option == 0) BuildStockMesh(workpiece, int16_t(GetCurCS()), mesh);
+  else BuildStockBoxMesh(workpiece, int16_t(GetCurCS()), mesh);
   return MeshToStlFile(mesh, int16_t(GetCurCS()), path, head);
 }
 

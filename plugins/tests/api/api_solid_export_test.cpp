@@ -36,6 +36,7 @@
 #include "solids/exchange/import_kinds.h"
 #include "solids/table/solid_info.h"
 #include "solids/bi/neutral.h"
+#include "solids/bi/testkit/mesh_body.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
@@ -293,6 +294,59 @@ TEST_F(ApiSolidExtract, AFacesSurfaceAndBoundaryAndAnEdgeAsAFeature) {
                           std::hypot(t.x - v0.x / u, t.y - v0.y / u, t.z - v0.z / u);
   EXPECT_NEAR(std::min(forward, backward), 0, 1e-9);
   EXPECT_EQ(qv_DeleteFeat(f), 0);
+}
+
+// The face's failures each keep their own answer through the export: -3 for a facet face the
+// modeller cannot extract, -4 for one whose surface the neutral objects cannot describe, -6 when
+// a region is asked of a face without loops (a facet face on a plane, a sphere), which without
+// the region gives its surface.
+TEST_F(ApiSolidExport, AFacesFailuresKeepTheirOwnAnswers) {
+  bi::MeshBodySpec spec = bi::MeshBlock({0, 0, 0}, {0.01, 0.02, 0.03});
+  ASSERT_GE(spec.faces.size(), 3u);
+  for (bi::MeshFaceSpec& f : spec.faces) f.surface = bi::NeutralSurface{};
+  spec.faces[1].surface.kind = 9;  // a blend
+  spec.faces[2].surface.kind = bi::kPlaneSurface;
+  spec.faces[2].surface.axis = {0, -1, 0};
+  spec.faces[2].surface.ref = {1, 0, 0};
+  SolidRec r;
+  const uint64_t meshBody = uint64_t(bi::MakeMeshBody(spec));
+  ASSERT_NE(meshBody, 0u);
+  r.bodyId = meshBody;
+  r.cs = 1;
+  const int32_t mesh = AddSolidToList(r, "mesh");
+  const uint64_t ballBody = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
+  ASSERT_NE(ballBody, 0u);
+  r.bodyId = ballBody;
+  const int32_t sphere = AddSolidToList(r, "sphere");
+  const CBiBody m(GetSolidBiId(mesh)), ball(GetSolidBiId(sphere));
+  struct Case {
+    const char* what;
+    int32_t solid;
+    CBiId id;
+    int32_t withRegion, without;
+  };
+  const Case cases[] = {
+      {"no extraction", mesh, m.face_n(0).id(), -3, -3},
+      {"no surface", mesh, m.face_n(1).id(), -4, -4},
+      {"a facet plane without loops", mesh, m.face_n(2).id(), -6, 0},
+      {"a sphere without loops", sphere, ball.face_n(0).id(), -6, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    void* surface = reinterpret_cast<void*>(uintptr_t(1));
+    void* region = reinterpret_cast<void*>(uintptr_t(1));
+    EXPECT_EQ(qv_ExtractFaceSurfLM(c.solid, int64_t(uint64_t(c.id)), &surface, &region), c.withRegion);
+    EXPECT_EQ(surface, nullptr);
+    EXPECT_EQ(region, nullptr);
+    surface = reinterpret_cast<void*>(uintptr_t(1));
+    EXPECT_EQ(qv_ExtractFaceSurf(c.solid, PackBodyId(c.id), &surface, nullptr), c.without);
+    if (c.without != 0) {
+      EXPECT_EQ(surface, nullptr);
+      continue;
+    }
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(qv_DeleteSurf(surface), 0);
+  }
 }
 
 TEST_F(ApiSolidExport, AGenericImportNeedsAKnownExtension) {

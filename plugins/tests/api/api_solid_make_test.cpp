@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@
 #include "machine/tests/shipped_machine.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/elements/feature.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/stored_path.h"
 #include "pathdata/tests/shape_test_support.h"
 #include "platform/os.h"
@@ -467,6 +470,76 @@ TEST_F(ApiSolidMake, AFacesSurfaceKindIsTheNeutralSurfacesKind) {
   EXPECT_EQ(qv_GetFaceSurfClassLM(block, plane, nullptr), -1);
 }
 
+// The triangles of a binary STL file as read here: the signed volume they enclose (divergence
+// theorem, sum of v0 . (v1 x v2) / 6) and their box. False for a file that is not 84 + 50 n bytes.
+struct StlSolid {
+  double volume = 0;
+  double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+};
+bool ReadStlSolid(const std::vector<unsigned char>& b, StlSolid& out) {
+  if (b.size() < 84) return false;
+  uint32_t n = 0;
+  std::memcpy(&n, &b[80], 4);
+  if (n == 0 || b.size() != 84 + 50 * size_t(n)) return false;
+  out = StlSolid{};
+  for (size_t t = 0; t < n; ++t) {
+    double v[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        v[i][k] = FloatAt(b, 84 + 50 * t + 12 + 12 * size_t(i) + 4 * size_t(k));
+        out.lo[k] = std::min(out.lo[k], v[i][k]);
+        out.hi[k] = std::max(out.hi[k], v[i][k]);
+      }
+    const double c[3] = {v[1][1] * v[2][2] - v[1][2] * v[2][1], v[1][2] * v[2][0] - v[1][0] * v[2][2],
+                         v[1][0] * v[2][1] - v[1][1] * v[2][0]};
+    out.volume += (v[0][0] * c[0] + v[0][1] * c[1] + v[0][2] * c[2]) / 6;
+  }
+  return true;
+}
+
+// The stock option chooses what the stock is built from: 0 the work piece's description (here
+// its stored regions, a slab of 100 x 40 from -1 up to the top and one of 20 x 10 from -3 up
+// to -1), any other value the stock box alone (100 x 50 x 20) whatever is stored.
+TEST_F(ApiSolidMake, TheStockOptionChoosesTheDescriptionOrTheBox) {
+  const std::string path = ::testing::TempDir() + "kv_stock_option.stl";
+  UseShippedMachine("mill_3axis.mtk");
+  machineSet_ = true;
+  BuildWPTableNow();
+  CBox3d stock;
+  stock.min = {0, 0, -20};
+  stock.max = {100, 50, 0};
+  ASSERT_TRUE(SetWPStockBox(1, 0, stock));
+  CRgnContainer* stored = nullptr;
+  OpenRgnPath(&stored, 5, 0, 1, false);
+  ASSERT_NE(stored, nullptr);
+  CPathRgn upper(1, -1), lower(1, -3);
+  upper.add_box_shape(CBox3d{{80, 50, -1}, {-20, 10, -1}}, 0, true);
+  lower.add_box_shape(CBox3d{{10, 30, -3}, {-10, 20, -3}}, 0, true);
+  RgnContainerAdd(stored, upper);
+  RgnContainerAdd(stored, lower);
+  CloseRgnPath(&stored);
+  struct Case {
+    int32_t option;
+    double volume;
+    double lo[3], hi[3];
+  };
+  for (const Case& c : {Case{0, 4000 * 1 + 200 * 2, {-20, 10, -3}, {80, 50, 0}},
+                        Case{1, 100 * 50 * 20, {0, 0, -20}, {100, 50, 0}},
+                        Case{-5, 100 * 50 * 20, {0, 0, -20}, {100, 50, 0}}}) {
+    SCOPED_TRACE(c.option);
+    std::remove(path.c_str());
+    ASSERT_EQ(qv_DefaultStockToSTL(1, c.option, path.c_str(), "stock"), 0);
+    StlSolid got;
+    ASSERT_TRUE(ReadStlSolid(ReadAll(path), got));
+    EXPECT_NEAR(std::fabs(got.volume), c.volume, 1e-4 * c.volume);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(got.lo[k], c.lo[k], 1e-3) << k;
+      EXPECT_NEAR(got.hi[k], c.hi[k], 1e-3) << k;
+    }
+  }
+  std::remove(path.c_str());
+}
+
 // A square of the plane's parameters (part units) bounded sheet, in the CS current when it is
 // made: the box in that CS's own coordinates, whatever the CS's place in the world.
 // The modeller's precise box of a face reaches its edges' tolerance (1e-7 m) past them.
@@ -520,14 +593,23 @@ TEST_F(ApiSolidMake, SheetsOnAPlaneAreBoundedByTheRegionInTheCurrentCS) {
     EXPECT_EQ(int32_t(GetSolidRecPtr(solid)->opKind), kOpImported);
     EXPECT_EQ(int32_t(GetSolidRecPtr(solid)->opCS), int32_t(c.cs));
 
-    // Refusals add nothing: a null surface, no boundary (a plane has no bounds of its own).
+    // A null surface is refused and adds nothing.
     const int32_t count = SolidCount();
     solid = -1;
     EXPECT_EQ(qv_CreateSheetBody(nullptr, region, &solid), -1);
     EXPECT_EQ(solid, 0);
-    EXPECT_EQ(qv_CreateSheetBody(plane, nullptr, &solid), -2);
-    EXPECT_EQ(solid, 0);
     EXPECT_EQ(SolidCount(), count);
+    // Without a boundary the plane, which has no bounds of its own, reaches 1000 part units each
+    // way from its origin: a square of 2000 in the current CS.
+    ASSERT_EQ(qv_CreateSheetBody(plane, nullptr, &solid), 0) << BiError();
+    ASSERT_GT(solid, 0);
+    const CBiBBox whole = CBiBody(GetSolidBiId(solid)).precise_bbox();
+    EXPECT_NEAR(whole.minpnt.x, -1000 * unit, 1e-6);
+    EXPECT_NEAR(whole.maxpnt.x, 1000 * unit, 1e-6);
+    EXPECT_NEAR(whole.minpnt.y, -1000 * unit, 1e-6);
+    EXPECT_NEAR(whole.maxpnt.y, 1000 * unit, 1e-6);
+    EXPECT_NEAR(whole.maxpnt.z - whole.minpnt.z, 0, 1e-6);
+    EXPECT_EQ(int32_t(GetSolidCS(solid)), int32_t(c.cs));
 
     // The region scaled in x, y and z: on this plane through the CS origin the model-space loop
     // is the same square. Kind 2 reads it as holes in the face's own boundary, which a plane
@@ -628,6 +710,87 @@ TEST_F(ApiSolidMake, ASplineSurfaceWithoutARegionIsASheetOfAllOfIt) {
     EXPECT_NEAR(box.maxpnt.y - box.minpnt.y, 10 * unit, kBoxGap * 2);
     EXPECT_EQ(Name(solid), "Import");
     qv_DeleteSurf(surf);
+  }
+}
+
+// Without a region every other kind of surface gives its whole sheet: a full turn about an axis,
+// a sphere from pole to pole, a closed profile all round, and 1000 part units either way along
+// a direction without bounds (a cone's stopping at its apex). Oracles: the closed-form areas
+// 4 pi r^2, 2 pi r h, 4 pi^2 R r, a cone's pi R s from its apex, a spun line's cylinder, an
+// extruded circle's tube and an offset sphere's larger radius.
+TEST_F(ApiSolidMake, EverySurfaceWithoutARegionIsASheetOfAllOfIt) {
+  const double o[3] = {0, 0, 0}, z[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  const double pi = M_PI, L = 1000;
+  struct Case {
+    const char* what;
+    std::function<void*()> make;
+    double area;  // squared part units
+    int32_t surfClass;
+  };
+  // The new object, or null when its export refused (the answer is taken before the object).
+  auto made = [](int32_t answer, void* const& p) { return answer == 0 ? p : nullptr; };
+  const std::vector<Case> cases = {
+      {"sphere r 2", [&] { void* s = nullptr; return made(qv_CreateSurfSphere(2, o, z, x, &s), s); }, 4 * pi * 4, 2},
+      {"cylinder r 1.5", [&] { void* s = nullptr; return made(qv_CreateSurfCyl(1.5, o, z, x, &s), s); },
+       2 * pi * 1.5 * 2 * L, 3},
+      {"torus 3, 1", [&] { void* s = nullptr; return made(qv_CreateSurfTorus(3, 1, o, z, x, &s), s); },
+       4 * pi * pi * 3 * 1, 4},
+      // Radius 1 at the origin, half angle 30 degrees: the apex lies 2 back along the generator,
+      // the far end 1000 on, where the radius is 1 + 500.
+      {"cone", [&] { void* s = nullptr; return made(qv_CreateSurfCone(1, pi / 6, o, z, x, &s), s); },
+       pi * 501 * 1002, 3},
+      {"spun line", [&] {
+         const double p[3] = {2, 0, 0};
+         void* line = nullptr;
+         if (qv_CreateCurveLine(p, z, &line) != 0) return static_cast<void*>(nullptr);
+         void* s = nullptr;
+         const int32_t a = qv_CreateSurfSpun(line, o, z, &s);
+         qv_DeleteCurve(line);
+         return made(a, s);
+       }, 2 * pi * 2 * 2 * L, 6},
+      {"extruded circle", [&] {
+         void* circle = nullptr;
+         if (qv_CreateCurveCircle(0.5, o, z, x, &circle) != 0) return static_cast<void*>(nullptr);
+         void* s = nullptr;
+         const int32_t a = qv_CreateSurfExtruded(circle, z, &s);
+         qv_DeleteCurve(circle);
+         return made(a, s);
+       }, 2 * pi * 0.5 * 2 * L, 7},
+      {"offset sphere", [&] {
+         void* ball = nullptr;
+         if (qv_CreateSurfSphere(2, o, z, x, &ball) != 0) return static_cast<void*>(nullptr);
+         void* s = nullptr;
+         const int32_t a = qv_CreateSurfOffset(ball, 1, &s);
+         qv_DeleteSurf(ball);
+         return made(a, s);
+       }, 4 * pi * 9, 8},
+  };
+  for (bool inch : {false, true}) {
+    Units(inch);
+    const double unit = inch ? 0.0254 : 0.001;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inch ? ", inch" : ", metric"));
+      void* surf = c.make();
+      ASSERT_NE(surf, nullptr);
+      int32_t solid = -1;
+      ASSERT_EQ(qv_CreateSheetBody(surf, nullptr, &solid), 0) << BiError();
+      ASSERT_GT(solid, 0);
+      const CBiBody body(GetSolidBiId(solid));
+      EXPECT_EQ(body.type(), 5) << "a sheet";
+      ASSERT_EQ(body.n_faces(), 1);
+      EXPECT_EQ(body.face_n(0).surf_class(), c.surfClass);
+      double area = 0, volume = 0;
+      ASSERT_EQ(body.mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+      EXPECT_NEAR(area, c.area * unit * unit, 1e-5 * c.area * unit * unit);
+      EXPECT_EQ(Name(solid), "Import");
+      // The XYZ form without a region makes the same whole sheet.
+      int32_t xyz = -1;
+      ASSERT_EQ(qv_CreateSheetBodyXYZ(surf, nullptr, 1, &xyz), 0) << BiError();
+      ASSERT_GT(xyz, solid);
+      ASSERT_EQ(CBiBody(GetSolidBiId(xyz)).mass_props(1e-7, &area, &volume, nullptr, nullptr), 0);
+      EXPECT_NEAR(area, c.area * unit * unit, 1e-5 * c.area * unit * unit);
+      qv_DeleteSurf(surf);
+    }
   }
 }
 

@@ -2640,6 +2640,51 @@ class OccKernel : public Kernel {
     });
   }
 
+  std::unique_ptr<Shape> wholeSheet(const NeutralSurface& n, double reach) override {
+    if (n.kind == kSplineSurface) return splineSheet(n, true);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      Handle(Geom_Surface) surface = MakeTrimmingSurface(n);
+      double u0, u1, v0, v1;
+      surface->Bounds(u0, u1, v0, v1);
+      auto clamp = [reach](double& lo, double& hi) {
+        if (Precision::IsInfinite(lo) || lo < -reach) lo = -reach;
+        if (Precision::IsInfinite(hi) || hi > reach) hi = reach;
+      };
+      const bool openU = Precision::IsInfinite(u0) || Precision::IsInfinite(u1);
+      const bool openV = Precision::IsInfinite(v0) || Precision::IsInfinite(v1);
+      if (openU) clamp(u0, u1);
+      if (openV) clamp(v0, v1);
+      // A cone's generator runs through its apex at v = -r / sin(half-angle): the sheet ends
+      // there rather than turning into the other nappe.
+      if (Handle(Geom_ConicalSurface) cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
+        const double s = std::sin(cone->SemiAngle());
+        if (s != 0) {
+          const double apex = -cone->RefRadius() / s;
+          if (s > 0) v0 = std::max(v0, apex);
+          else v1 = std::min(v1, apex);
+        }
+      }
+      if (!(u1 > u0) || !(v1 > v0)) throw Standard_Failure("no parameter range");
+      BRepBuilderAPI_MakeFace mf(surface, u0, u1, v0, v1, Precision::Confusion());
+      if (!mf.IsDone()) throw Standard_Failure("the face failed");
+      TopoDS_Face face = mf.Face();
+      if (!BRepCheck_Analyzer(face).IsValid()) {
+        ShapeFix_Face fix(face);
+        fix.Perform();
+        face = fix.Face();
+        if (!BRepCheck_Analyzer(face).IsValid()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+      }
+      BRep_Builder b;
+      TopoDS_Shell shell;
+      b.MakeShell(shell);
+      b.Add(shell, face);
+      return std::make_unique<OccShape>(shell);
+    });
+  }
+
   bool tessellateSolid(const Shape& s, const std::vector<int>& faces, const std::vector<double>& tols,
                        int, SolidMesh& out) override {
     auto& in = static_cast<const OccShape&>(s);

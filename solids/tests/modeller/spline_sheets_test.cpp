@@ -340,6 +340,61 @@ TEST_F(SplineSheets, SheetSurfOnNeutralSurfacesTakesTheirOwnParameters) {
   EXPECT_EQ(BiError(), kBiErrBadArgument);
 }
 
+// The whole sheet of a surface that has no bounds of its own reaches `reach` either way from
+// parameter 0 and checks (BRepCheck_Analyzer): a plane tilted about x is a square of side 2 x
+// reach in its own plane; a cylinder along x a tube of length 2 x reach; a cone narrowing along
+// its axis stops at its apex (radius 1, half angle -45 degrees: the apex 1 along the axis, the
+// lateral area pi r s with s = sqrt(2)); a sphere is closed all round, whatever the reach. A
+// reach that is not above 0 and at most 1e6, or no surface, is refused.
+TEST_F(SplineSheets, AWholeSheetTakesTheReachWhereTheSurfaceHasNoBounds) {
+  const double reach = 3, r = std::sqrt(0.5);
+  auto plane = std::make_unique<CUiPlane>();
+  plane->origin = {1, 2, 3}, plane->direction = {0, -r, r}, plane->x_dir = {1, 0, 0};
+  auto tube = std::make_unique<CUiCone>();
+  tube->origin = {0, 0, 0}, tube->direction = {1, 0, 0}, tube->ref_dir = {0, 1, 0}, tube->radius = 0.5;
+  auto cone = std::make_unique<CUiCone>();
+  cone->origin = {0, 0, 0}, cone->direction = {0, 0, 1}, cone->ref_dir = {1, 0, 0}, cone->radius = 1;
+  cone->half_angle = -M_PI / 4;
+  auto ball = std::make_unique<CUiSphere>();
+  ball->origin = {0, 0, 1}, ball->direction = {0, 0, 1}, ball->ref_dir = {1, 0, 0}, ball->radius = 2;
+  struct Case {
+    const char* what;
+    const CUiSurface* surface;
+    double area;
+    CBiPoint lo, hi;
+  };
+  const double d = reach * r;  // the plane's v side leans 45 degrees
+  const Case cases[] = {
+      {"tilted plane", plane.get(), 4 * reach * reach, {1 - reach, 2 - d, 3 - d}, {1 + reach, 2 + d, 3 + d}},
+      {"cylinder along x", tube.get(), 2 * M_PI * 0.5 * 2 * reach, {-reach, -0.5, -0.5}, {reach, 0.5, 0.5}},
+      {"cone to its apex", cone.get(), M_PI * (1 + reach * r) * (std::sqrt(2.0) + reach), {-1 - reach * r, -1 - reach * r, -reach * r}, {1 + reach * r, 1 + reach * r, 1}},
+      {"sphere", ball.get(), 4 * M_PI * 4, {-2, -2, -1}, {2, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CBiId id = BiSheetSurfWhole(c.surface, reach);
+    ASSERT_NE(id, 0u) << BiError();
+    EXPECT_EQ(CBiBody(id).type(), 5);
+    EXPECT_EQ(CBiBody(id).n_faces(), 1);
+    EXPECT_EQ(CBiBody(id).check(), 0) << "BRepCheck_Analyzer";
+    EXPECT_NEAR(Area(id), c.area, c.area * 1e-6);
+    const CBiBBox box = CBiEntity(id).precise_bbox();
+    EXPECT_NEAR(box.minpnt.x, c.lo.x, 1e-6);
+    EXPECT_NEAR(box.minpnt.y, c.lo.y, 1e-6);
+    EXPECT_NEAR(box.minpnt.z, c.lo.z, 1e-6);
+    EXPECT_NEAR(box.maxpnt.x, c.hi.x, 1e-6);
+    EXPECT_NEAR(box.maxpnt.y, c.hi.y, 1e-6);
+    EXPECT_NEAR(box.maxpnt.z, c.hi.z, 1e-6);
+  }
+  for (double bad : {0.0, -1.0, std::nan(""), 2e6}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(BiSheetSurfWhole(plane.get(), bad), 0u);
+    EXPECT_EQ(BiError(), kBiErrBadArgument);
+  }
+  EXPECT_EQ(BiSheetSurfWhole(nullptr, reach), 0u);
+  EXPECT_EQ(BiError(), kBiErrBadArgument);
+}
+
 // A sheet moved along its normal: a unit square lifted by the distance keeps its area, a
 // cylinder's quarter grows with its radius; what cannot be offset is refused.
 TEST_F(SplineSheets, OffsetMovesEveryFaceAlongItsNormal) {

@@ -14,6 +14,7 @@
 #include "pathdata/elements/feature.h"
 #include "pathdata/regions/path_region.h"
 #include "solids/bi/neutral.h"
+#include "solids/bi/testkit/mesh_body.h"
 #include "solids/selection/edge_extract.h"
 #include "solids/tests/table/table_fixture.h"
 
@@ -130,6 +131,68 @@ TEST_F(EdgeExtract, AFacesSurfaceComesInTheWorldFrameWithItsBoundaryRegion) {
     EXPECT_FALSE(surf);
     EXPECT_FALSE(region);
   }
+}
+
+// Each way a face can fail after it is found has its own answer, met in order: the modeller
+// extracts nothing (a facet face without a surface), the extraction carries no surface the
+// neutral objects describe (a facet face on a blend), a region is asked of a face without loops
+// (a test-kit sphere; a facet face on a plane). Without a region the last two give their surface.
+TEST_F(EdgeExtract, AFacesFailuresAreToldApart) {
+  bi::MeshBodySpec spec = bi::MeshBlock({0, 0, 0}, {0.01, 0.02, 0.03});
+  ASSERT_GE(spec.faces.size(), 3u);
+  for (bi::MeshFaceSpec& f : spec.faces) f.surface = bi::NeutralSurface{};
+  spec.faces[1].surface.kind = 9;  // a blend: the neutral objects have no class for it
+  spec.faces[2].surface.kind = bi::kPlaneSurface;
+  spec.faces[2].surface.axis = {0, -1, 0};
+  spec.faces[2].surface.ref = {1, 0, 0};
+  std::string why;
+  SolidRec r;
+  const uint64_t meshBody = uint64_t(bi::MakeMeshBody(spec, &why));
+  ASSERT_NE(meshBody, 0u) << why;
+  r.bodyId = meshBody;
+  r.cs = 1;
+  const int32_t mesh = AddSolidToList(r, "mesh");
+  SolidRec sr;
+  const uint64_t ballBody = uint64_t(BiPrimitiveSphere({0, 0, 0}, 0.01));
+  ASSERT_NE(ballBody, 0u);
+  sr.bodyId = ballBody;
+  sr.cs = 1;
+  const int32_t sphere = AddSolidToList(sr, "sphere");
+  const CBiBody m(GetSolidBiId(mesh)), ball(GetSolidBiId(sphere));
+  struct Case {
+    const char* what;
+    int32_t solid;
+    CBiId id;
+    int32_t withRegion, without;  // the answers with and without a region asked for
+    int32_t kind;                 // the surface handed out without a region
+  };
+  const Case cases[] = {
+      {"a facet face without a surface", mesh, m.face_n(0).id(), kExtractNoConversion, kExtractNoConversion, 0},
+      {"a facet face on a blend", mesh, m.face_n(1).id(), kExtractNoSurface, kExtractNoSurface, 0},
+      {"a facet face on a plane", mesh, m.face_n(2).id(), kExtractNoLoops, 0, kUiPlane},
+      {"a sphere", sphere, ball.face_n(0).id(), kExtractNoLoops, 0, kUiSphere},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(uint64_t(c.id), 0u);
+    std::unique_ptr<CUiSurface> surf = std::make_unique<CUiPlane>();
+    std::unique_ptr<CPathRgn> region = std::make_unique<CPathRgn>();
+    EXPECT_EQ(ExtractFaceSurf(c.solid, c.id, &surf, &region), c.withRegion);
+    EXPECT_FALSE(surf);
+    EXPECT_FALSE(region) << "no loops, no region";
+    surf = std::make_unique<CUiPlane>();
+    EXPECT_EQ(ExtractFaceSurf(c.solid, c.id, &surf, nullptr), c.without);
+    if (c.without != 0) {
+      EXPECT_FALSE(surf);
+      continue;
+    }
+    ASSERT_TRUE(surf);
+    EXPECT_EQ(surf->surface_type(), c.kind);
+  }
+  std::unique_ptr<CUiSurface> s;
+  ASSERT_EQ(ExtractFaceSurf(sphere, ball.face_n(0).id(), &s, nullptr), 0);
+  ASSERT_TRUE(s && s->surface_type() == kUiSphere);
+  EXPECT_NEAR(static_cast<const CUiSphere&>(*s).radius, 0.01, 1e-12);
 }
 
 // Neutral curves and surfaces carried by a quarter turn about Z and a move of (1, 2, 3):
