@@ -2929,7 +2929,9 @@ int32_t qv_STLExportBinaryTol(const char* path, int32_t solid, double tolerance)
 /* The solids with picked faces or edges through the modeller's STL writer, the four texts in
    its order, faces picked with mark value 0: -1 no such solid, -4 a mark above 100, else the
    writer's answer. qv_SolidToSTLEx2 for one solid: -1 a solid that is not live, -4 mark 3 (or
-   above 100), -5 a facet body; mark 100 puts the texts third and fourth. */
+   above 100); mark 100 puts the texts third and fourth. A facet body is written whole by
+   qv_FacetBodyToSTL (text1 the file, text2 its header) when it is not listed and mark is 100, or
+   when the first face of its first lump is listed with the mark; otherwise -5. */
 int32_t qv_SolidToSTL(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4);
 int32_t qv_SolidToSTLEx(int32_t cs, const char* text1, const char* text2, const char* text3, const char* text4,
                         double tolerance);

@@ -189,9 +189,18 @@ int32_t qv_SolidToSTLEx2(int32_t solid, int32_t mark, int32_t cs, const char* te
                          double tolerance) {
   if (!apisolid::InRange(solid)) return -1;
   if (IsFacetSolid(solid)) {
-    // A facet body is written whole by the facet-body writer, which comes with the facet-body
-    // exports; until then there is nothing this can write.
-    return -5;
+    // A facet body has no faces to pick one by one: it is written whole, when the solid is not
+    // listed and the whole solids are asked for, or when its first face is listed with the mark.
+    if (const CSolidListBody* entry = GetSolidSelectList().LocateBody(solid)) {
+      const CBiBody body(GetSolidBiId(solid));
+      CBiFace first;
+      for (CBiTopology t = body.first_topology(); t.is() && !first.is(); t = t.next()) first = t.first_face();
+      int at = -1;
+      if (!first.is() || !entry->Find(first.entity(), &at) || entry->GetValue(at) != mark) return -5;
+    } else if (mark != 100) {
+      return -5;
+    }
+    return qv_FacetBodyToSTL(cs, solid, text1, text2);
   }
   if (!apisolid::Valid(solid)) return -1;
   if (mark == 3) return -4;

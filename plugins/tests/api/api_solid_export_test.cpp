@@ -165,6 +165,38 @@ TEST_F(ApiSolidExport, AFacetBodyIsWrittenAsANewStlFileWithItsHeader) {
   EXPECT_EQ(qv_FreeFacetRep(nullptr), -1);
 }
 
+// The one-solid selection writer hands a facet body to the facet-body writer whole: when the
+// solid is not listed only the whole-solid mark writes it, and when it is listed its first face
+// must carry the mark asked for.
+TEST_F(ApiSolidExport, TheOneSolidWriterWritesAFacetBodyWholeByItsListEntry) {
+  bi::SetTestKitFacetBlocks(true);
+  const int32_t mesh = AddBlock("mesh");
+  bi::SetTestKitFacetBlocks(false);
+  const std::string whole = dir_ + "whole.stl", path = dir_ + "ex2.stl";
+  ASSERT_EQ(qv_FacetBodyToSTL(0, mesh, whole.c_str(), "mesh"), 0);
+  const std::string expected = Slurp(whole);
+  ASSERT_GT(expected.size(), 84u);
+
+  EXPECT_EQ(qv_SolidToSTLEx2(mesh, 0, 0, path.c_str(), "mesh", 0.01), -5) << "not listed, a face mark";
+  EXPECT_FALSE(Exists(path));
+  ASSERT_EQ(qv_SolidToSTLEx2(mesh, 100, 0, path.c_str(), "mesh", 0.01), 0);
+  EXPECT_EQ(Slurp(path), expected);
+  std::remove(path.c_str());
+
+  const CBiFace face = CBiBody(GetSolidBiId(mesh)).first_topology().first_face();
+  ASSERT_TRUE(face.is());
+  GetSolidSelectList().AddWithValue(mesh, face.entity(), kSolidListFace, 7, false);
+  struct Case {
+    int32_t mark, code;
+  } cases[] = {{5, -5}, {100, -5}, {7, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(qv_SolidToSTLEx2(mesh, c.mark, 0, path.c_str(), "mesh", 0.01), c.code) << c.mark;
+    EXPECT_EQ(Exists(path), c.code == 0) << c.mark;
+    if (c.code == 0) EXPECT_EQ(Slurp(path), expected);
+  }
+  GetSolidSelectList().ClearQuiet();
+}
+
 // A block in a CS turned a quarter about Z and moved by (1, 2, 3) part units.
 class ApiSolidExtract : public ApiSolidExport {
  protected:
