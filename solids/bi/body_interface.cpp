@@ -1605,6 +1605,14 @@ int CBiEdge::eval(double t, CBiPoint* p) const {
   if (p) *p = q;
   return 1;
 }
+int CBiEdge::eval(double t, CBiPoint* p, int n, CBiVector* dervs) const {
+  if (n < 1 || n > kBiMaxEdgeDerivOrder || !dervs) return Fail(kBiErrBadArgument);
+  std::vector<CBiVector> d(size_t(n) + 1);
+  if (BiEdgeEvalDervs(*this, t, n, d.data()) != 0) return 0;
+  if (p) *p = CBiPoint{d[0].x, d[0].y, d[0].z};
+  std::copy(d.begin() + 1, d.end(), dervs);
+  return 1;
+}
 int CBiEdge::param(const CBiPoint& p, double* t) const {
   Resolved r = Res(tag_);
   double a = 0;

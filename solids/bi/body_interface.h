@@ -642,6 +642,10 @@ class CBiEdge : public CBiGeometry {
   // The same as three floats each (h, v, d), owned by the interface until the body changes.
   int points(const SBiFacetPoint** pts) const;
   int eval(double t, CBiPoint* p) const;
+  // The point at t and the first to n-th derivatives with respect to t (n vectors into
+  // dervs, metres); 1 on success, 0 (with BiError) for no edge, n outside 1..20 or a
+  // modeller that cannot give them.
+  int eval(double t, CBiPoint* p, int n, CBiVector* dervs) const;
   int param(const CBiPoint& p, double* t) const;
   int param_bounds(double* t0, double* t1) const;
   using CBiEntity::precise_bbox;
