@@ -2719,7 +2719,6 @@ CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops) {
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
-CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
 // The five split options (bits 0 to 4, in the order of the Unstitch Options dialog) are kept
 // here for the modeller and given back as they were set; BiSplit reads
 // none of them.

@@ -878,6 +878,12 @@ CBiId BiOffset(CBiId body, double distance);
 // The test kit records the pairs it is given (solids/bi/testkit/testkit.h) and makes nothing.
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
+// A copy of the body with the silhouette of its selected faces seen along the unit pull (where
+// the faces' normal is square to it, angle 0) imprinted as edges, those edges selected and
+// nothing else; the body stays. A face whose silhouette is empty adds no edge. No body, with
+// BiError: kBiErrWrongKind for a facet body, kBiErrBadArgument for no face selected, a pull that
+// is not a unit vector or an angle not below pi/2, kBiErrNotAvailable for any other angle than 0
+// and in the test kit, kBiErrNotDone when the modeller cannot split the faces.
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);
 // The sheet closed into a new solid by a planar face on each of its boundary loops; the sheet
 // stays. kBiErrWrongKind for a body that is not a sheet, kBiErrNotDone when a loop is not planar
