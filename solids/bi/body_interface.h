@@ -476,6 +476,17 @@ class CBiEntity {
   CBiId geometry_id() const;
   int geometry_is() const;
   CBiId facetImport(const std::vector<SBiFacetStrip>& strips);
+  // The body's geometry replaced by the facets, in place (the body keeps its id; its faces,
+  // edges and vertices are new): pointCount points of three floats (x, y, z, modeller units),
+  // facetCount facets of three point numbers each in facetIndices (from 0, turning
+  // counter-clockwise seen from outside), and facetData null or three floats a facet, its
+  // outward normal, about which a facet turning the other way is turned round. The body
+  // becomes a facet body (is_facet_body), on which no modelling operation runs. The new box;
+  // an empty one, with BiError and the body as it was, for no body, counts below 1, a null
+  // array, a point number out of range, a point that is not finite or facets the modeller
+  // makes nothing of.
+  CBiBBox facetImport(int32_t pointCount, const float* points, int32_t facetCount, const int32_t* facetIndices,
+                      const float* facetData);
 
  protected:
   UBiEntity tag_ = 0;
