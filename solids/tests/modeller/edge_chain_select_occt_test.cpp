@@ -229,6 +229,19 @@ TEST_F(EdgeChainOcctTest, TheOpenedPartsEdgeRecordSetsTheChainMode) {
     EXPECT_EQ(GetEdgeSelDefault(), c.stored) << c.what << ": the defaults follow the part";
     EXPECT_EQ(IsPartChanged(), c.bytes.size() != 4) << c.what;
   }
+  // Opening a saved part runs the step: its stored 2 turns flat mode on.
+  Handle h = GetDocRes(FourCC("edge"), 1, true);
+  ASSERT_NE(h, nullptr);
+  const int32_t two = 2;
+  std::memcpy(*h, &two, 4);
+  ChangedResource(h);
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  SetEdgeChainMode(0);
+  ASSERT_TRUE(Open("cut.ekvx"));
+  EXPECT_EQ(GetEdgeChainMode(), 1);
+  EXPECT_EQ(GetEdgeSelDefault(), 2);
 }
 
 }  // namespace
