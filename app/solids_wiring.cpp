@@ -491,6 +491,8 @@ void WireSolids() {
   solidMenus.openMultiProperties = OpenMultiBodyProperties;
   solidMenus.closeMultiProperties = CloseMultiBodyProperties;
   SetSolidMenuHooks(solidMenus);
+  // The part's edge selection record sets the edge chain mode when a part is opened.
+  InstallEdgeSelDefaults();
   WireMultiBodyProperties();
   // A right click on a history row shows the row's solid's menu.
   BodyHistoryWindowHooks historyRows;

@@ -160,31 +160,65 @@ void BeginGeoWindowRender() {
   SetDisplayCS(saved, modeller);
 }
 
-void RenderSolidTriangles(int32_t solid,
-                          void (*fn)(const TPt3d*, const TPt3d*, int32_t, int32_t, void*),
-                          void* data) {
+namespace {
+
+// Where one walk over a solid's facets hands its triangles: the corners in render space, the
+// normals in the display CS, the solid, the face's number in walk order from 1 and the cull
+// flag (set for the faces of a solid region, whose back faces nobody sees).
+using FacetSink = void (*)(const TPt3d* points, const TPt3d* normals, int32_t solid, int32_t face, bool cull,
+                           void* data);
+
+// True when the entity's box, carried into render space as its facets are, meets the raster.
+bool BoxOnRaster(const CBiBBox& box, const DisplaySolid& s, const trMatrix& m, double k) {
+  if (box.empty()) return true;  // the modeller cannot tell: the facets decide
+  const Rect& r = GetRasterState().rasterRect;
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int c = 0; c < 8; ++c) {
+    TPt3d p{(c & 1 ? box.maxpnt.x : box.minpnt.x) * k, (c & 2 ? box.maxpnt.y : box.minpnt.y) * k,
+            (c & 4 ? box.maxpnt.z : box.minpnt.z) * k};
+    p = s.PointToDisplay(p);
+    TransformPos(p, m);
+    lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+    lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+  }
+  return hi[0] >= r.left && lo[0] <= r.right && hi[1] >= r.top && lo[1] <= r.bottom;
+}
+
+// The one walk: each face's strips into render space, strip triangles in the renderer's order
+// (every second one reversed). With `clip`, regions and faces whose boxes miss the raster are
+// passed over before their facets are asked for.
+void WalkSolidFacets(int32_t solid, bool viewFlag, bool clip, FacetSink sink, void* data) {
   DisplaySolid s;
   if (!GetDisplaySolid(solid, &s)) return;
   const CBiBody body(s.body);
   if (!body.is()) return;
-  SetupRenderView(s.cs, false);
+  SetupRenderView(s.cs, viewFlag);
   trMatrix m;
   CopyRenderMatrix(m);
   const double k = ModellerFromFactor();
+  // Grown to the longest strip, kept for the whole walk.
+  std::vector<TPt3d> pts, nrm;
   int32_t faceNo = 0;
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+    const bool cull = t.topology_type() == 1;
+    if (clip && !BoxOnRaster(t.bbox(), s, m, k)) {
+      faceNo += t.n_faces();
+      continue;
+    }
     for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
       ++faceNo;
+      if (clip && !BoxOnRaster(f.bbox(), s, m, k)) continue;
       SBiFacetStrip* strips = nullptr;
       const int n = f.polygons(&strips);
       for (int si = 0; si < n && strips; ++si) {
         const SBiFacetStrip& strip = strips[si];
         if (strip.n < 3 || !strip.points) continue;
-        std::vector<TPt3d> pts(size_t(strip.n)), nrm(size_t(strip.n), TPt3d{0, 0, 1});
+        if (pts.size() < size_t(strip.n)) pts.resize(size_t(strip.n)), nrm.resize(size_t(strip.n));
         for (int32_t v = 0; v < strip.n; ++v) {
           const SBiFacetPoint& q = strip.points[v];
           TPt3d p = s.PointToDisplay(TPt3d{q.x * k, q.y * k, q.z * k});
           pts[size_t(v)] = TransformPos(p, m);
+          nrm[size_t(v)] = TPt3d{0, 0, 1};
           if (strip.normals) {
             const SBiFacetPoint& w = strip.normals[v];
             nrm[size_t(v)] = TurnToDisplay(s, TPt3d{w.x, w.y, w.z});
@@ -195,11 +229,60 @@ void RenderSolidTriangles(int32_t solid,
           StripTriangle(i, c);
           const TPt3d p3[3] = {pts[size_t(c[0])], pts[size_t(c[1])], pts[size_t(c[2])]};
           const TPt3d n3[3] = {nrm[size_t(c[0])], nrm[size_t(c[1])], nrm[size_t(c[2])]};
-          fn(p3, n3, solid, faceNo, data);
+          sink(p3, n3, solid, faceNo, cull, data);
         }
       }
     }
   }
+}
+
+struct PlainSink {
+  void (*fn)(const TPt3d*, const TPt3d*, int32_t, int32_t, void*);
+  void* data;
+};
+
+// The back-face switch on for the faces of a body with surfaces (a facet body's triangles may
+// face either way), for the walk only.
+class CullScope {
+ public:
+  explicit CullScope(int32_t solid) : saved_(IsBackFaceCulling()) {
+    DisplaySolid s;
+    SetBackFaceCulling(GetDisplaySolid(solid, &s) && !CBiBody(s.body).is_facet_body());
+  }
+  ~CullScope() { SetBackFaceCulling(saved_); }
+
+ private:
+  bool saved_;
+};
+
+}  // namespace
+
+void RenderSolidTriangles(int32_t solid,
+                          void (*fn)(const TPt3d*, const TPt3d*, int32_t, int32_t, void*),
+                          void* data) {
+  PlainSink plain{fn, data};
+  WalkSolidFacets(
+      solid, false, false,
+      [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool, void* d) {
+        const PlainSink& k = *static_cast<const PlainSink*>(d);
+        k.fn(p, n, s, f, k.data);
+      },
+      &plain);
+}
+
+void RenderSolidFacets(int32_t solid) {
+  CullScope culling(solid);
+  WalkSolidFacets(
+      solid, true, true,
+      [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool cull, void*) { PickTriangleIds(p, n, s, f, cull); },
+      nullptr);
+}
+
+void RenderSolidFacetsFlat(int32_t solid) {
+  CullScope culling(solid);
+  WalkSolidFacets(
+      solid, true, true,
+      [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool, void*) { AreaPickTriangle(p, n, s, f); }, nullptr);
 }
 
 void DrawSolidsPort() {

@@ -18,6 +18,13 @@ void RenderSolidTriangles(int32_t solid,
                           void (*fn)(const TPt3d* points, const TPt3d* normals, int32_t solid,
                                      int32_t face, void* data),
                           void* data);
+// The same walk for the renderer's picks: every region and face of the solid whose box
+// reaches the raster, into the pixel pick (PickTriangleIds, the faces of solid regions with the
+// cull flag) or, flat, into the area pick (AreaPickTriangle), ids the solid and the face's
+// number in walk order from 1. The back-face switch is on for a body with surfaces and off for
+// a facet body during the walk, and as it was afterwards.
+void RenderSolidFacets(int32_t solid);
+void RenderSolidFacetsFlat(int32_t solid);
 
 // One pixel, n depth layers (each emptied), the depth mapping of the box.
 void BeginPixelDepthRender(Point pixel, const CBox3d& box, int16_t layers);

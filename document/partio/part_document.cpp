@@ -403,6 +403,7 @@ bool LoadPartFromFile(ConstStr255Param name, int16_t folder, bool readOnly) {
   Step("RefreshMaterialEntries");
   Step("ReloadParametricContexts");
   Step("LoadPartFacetAccy");
+  Step("SyncEdgeSelDefaults");
   Step("ChangedDefaultsNotices");
   Step("SetUpView");
   // The view sets come with the part: without them the next save would store the defaults in

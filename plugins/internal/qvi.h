@@ -377,8 +377,8 @@ int32_t qvi_FreeSolidBodyFacets(double** points);
 int32_t qvi_ExportSTL(const char* path, int32_t binary);
 /* A new facet solid from count points (x, y, z; part units in the base CS of the current CS's
    work piece; the array is overwritten with the points in modeller units) and the index data:
-   indexCount triangles, three point numbers each, turning outward (floats: unused). 0 when the
-   solid was made, else -1. */
+   indexCount triangles, three point numbers each, turning outward (floats: null, or an outward
+   normal of three floats a triangle). 0 when the solid was made, else -1. */
 int32_t qvi_CreateFBImportSolid(int32_t count, float* points, int32_t indexCount, int32_t* indices, float* floats);
 
 /* ---- Holder back-end types ------------------------------------------------------------------ */

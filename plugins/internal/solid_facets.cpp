@@ -31,6 +31,7 @@
 #include "solids/bi/body_interface.h"
 #include "solids/build/solid_history.h"
 #include "solids/exchange/stl_files.h"
+#include "solids/operations/primitive_solids.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_boxes.h"
 #include "solids/table/screen_boxes.h"
@@ -40,8 +41,6 @@ static_assert(sizeof(QviMatrix) == sizeof(trMatrix) && offsetof(QviMatrix, m) ==
 
 namespace {
 
-constexpr int32_t kBlockProgressKey = 2;
-constexpr int16_t kFacetSolidName = 22;  // item of string list 41
 
 bool ValidSolid(int32_t solid) { return IsValidGeo(GeoRef{solid, kGeoSolid}); }
 
@@ -337,71 +336,8 @@ int32_t qvi_ExportSTL(const char* path, int32_t binary) {
   return (binary ? ExportSolidStlBinary(path) : ExportSolidStl(path)) ? 1 : 0;
 }
 
-int32_t qvi_CreateFBImportSolid(int32_t count, float* points, int32_t indexCount, int32_t* indices, float*) {
-  if (count < 3 || !points || indexCount < 1 || !indices) return -1;
-  for (int32_t i = 0; i < 3 * indexCount; ++i)
-    if (indices[i] < 0 || indices[i] >= count) return -1;
-  // The points come in part units in the base CS of the current CS's work piece; the body lies in
-  // the current CS in modeller units.
-  const int16_t cur = GetCurCS();
-  trMatrix m;
-  CSToModellerMatrix(WorkpieceBaseCS(cur), cur, m);
-  CBiBBox box;
-  for (int32_t i = 0; i < count; ++i) {
-    TPt3d p{points[3 * i], points[3 * i + 1], points[3 * i + 2]};
-    TransformPos(p, m);
-    points[3 * i] = float(p.x), points[3 * i + 1] = float(p.y), points[3 * i + 2] = float(p.z);
-    box.add(CBiPoint(p));
-  }
-  CBiId block;
-  {
-    ProgressScope progress = ProgressScope::ByKey(kBlockProgressKey, 1);
-    block = BiPrimitiveBlock(box.minpnt, box.maxpnt);
-  }
-  if (uint64_t(block) == 0 || BiError() != 0) return -1;
-  // The triangles' body is made before anything enters the part, so that triangles the modeller
-  // cannot take leave the part as it was.
-  std::vector<SBiFacetPoint> corners(static_cast<size_t>(3 * indexCount));
-  std::vector<SBiFacetStrip> strips(static_cast<size_t>(indexCount));
-  for (int32_t t = 0; t < indexCount; ++t) {
-    for (int k = 0; k < 3; ++k) {
-      const float* p = points + 3 * indices[3 * t + k];
-      corners[size_t(3 * t + k)] = {p[0], p[1], p[2]};
-    }
-    strips[size_t(t)] = {3, &corners[size_t(3 * t)], &corners[size_t(3 * t)]};
-  }
-  const CBiId facets = CBiEntity(block).facetImport(strips);
-  if (uint64_t(facets) == 0) {
-    BiBodyDestroy(block);
-    return -1;
-  }
-  PushUndoState(10);
-  SolidRec rec;
-  rec.status = 0;
-  rec.bodyId = uint64_t(block);
-  rec.cs = cur;
-  int32_t solid = 0;
-  if (!CommitSolidResult(rec, &solid, -1, -1, -1, nullptr)) {
-    char name[256];
-    getlocalresstr(name, 41, kFacetSolidName);
-    solid = AddSolidToList(rec, name);
-  }
-  if (solid <= 0) {
-    BiBodyDestroy(facets);
-    BiBodyDestroy(block);
-    return -1;
-  }
-  CBiPoint lo = box.minpnt, hi = box.maxpnt;
-  BiPointFromModeller(lo);
-  BiPointFromModeller(hi);
-  const double a[3] = {lo.x, lo.y, lo.z}, b[3] = {hi.x, hi.y, hi.z};
-  SetSolidBlockHistory(solid, kOpFacetImport, GetCurWG(), cur, a, b);
-  GetSolidSelectList().Clear(true);
-  // The block's geometry gives way to the triangles.
-  SetSolidBiId(solid, facets);
-  BiBodyDestroy(block);
-  InvalSolidBox(solid);
-  return 0;
+int32_t qvi_CreateFBImportSolid(int32_t count, float* points, int32_t indexCount, int32_t* indices, float* floats) {
+  return CreateFacetImportSolid(count, points, indexCount, indices, floats) ? 0 : -1;
 }
 
 }  // extern "C"

@@ -1605,6 +1605,14 @@ int CBiEdge::eval(double t, CBiPoint* p) const {
   if (p) *p = q;
   return 1;
 }
+int CBiEdge::eval(double t, CBiPoint* p, int n, CBiVector* dervs) const {
+  if (n < 1 || n > kBiMaxEdgeDerivOrder || !dervs) return Fail(kBiErrBadArgument);
+  std::vector<CBiVector> d(size_t(n) + 1);
+  if (BiEdgeEvalDervs(*this, t, n, d.data()) != 0) return 0;
+  if (p) *p = CBiPoint{d[0].x, d[0].y, d[0].z};
+  std::copy(d.begin() + 1, d.end(), dervs);
+  return 1;
+}
 int CBiEdge::param(const CBiPoint& p, double* t) const {
   Resolved r = Res(tag_);
   double a = 0;
@@ -2722,7 +2730,6 @@ CBiId BiSheetTrim(CBiId sheet, int option, int count, SBiSplineLoop2* loops) {
 // ---- Declared for later issues ----------------------------------------------------------------
 
 #define KV_NO_BODY { Fail(kBiErrNotAvailable); return CBiId{}; }
-CBiId BiDraftImprintSelected(CBiId, const CBiUnitVector&, double) KV_NO_BODY
 // The five split options (bits 0 to 4, in the order of the Unstitch Options dialog) are kept
 // here for the modeller and given back as they were set; BiSplit reads
 // none of them.
@@ -3842,4 +3849,46 @@ CBiId CBiEntity::facetImport(const std::vector<SBiFacetStrip>& strips) {
   auto shape = Guard([&] { return k->triangles(tris); });
   if (!shape) return FailKernel(kBiErrNotAvailable), CBiId{};
   return Result(AddFreshBody(std::move(shape)));
+}
+
+CBiBBox CBiEntity::facetImport(int32_t pointCount, const float* points, int32_t facetCount,
+                               const int32_t* facetIndices, const float* facetData) {
+  Kernel* k = Need();
+  if (!k) return CBiBBox{};
+  const Resolved r = Res(tag_);
+  if (!r.body || r.kind != kBodyKind) return Fail(kBiErrNoSuchEntity), CBiBBox{};
+  if (pointCount < 1 || facetCount < 1 || !points || !facetIndices) return Fail(kBiErrBadArgument), CBiBBox{};
+  for (int32_t i = 0; i < 3 * pointCount; ++i)
+    if (!std::isfinite(points[i])) return Fail(kBiErrBadArgument), CBiBBox{};
+  std::vector<std::array<CBiPoint, 3>> tris;
+  tris.reserve(size_t(facetCount));
+  for (int32_t t = 0; t < facetCount; ++t) {
+    std::array<CBiPoint, 3> c;
+    for (int i = 0; i < 3; ++i) {
+      const int32_t n = facetIndices[3 * t + i];
+      if (n < 0 || n >= pointCount) return Fail(kBiErrBadArgument), CBiBBox{};
+      c[size_t(i)] = CBiPoint(points[3 * n], points[3 * n + 1], points[3 * n + 2]);
+    }
+    if (facetData) {
+      const CBiVector a = c[1] - c[0], b = c[2] - c[0];
+      const CBiVector turn(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+      const float* nd = facetData + 3 * t;
+      if (turn.x * nd[0] + turn.y * nd[1] + turn.z * nd[2] < 0) std::swap(c[1], c[2]);
+    }
+    tris.push_back(c);
+  }
+  auto shape = Guard([&] { return k->triangles(tris); });
+  if (!shape) return FailKernel(kBiErrNotDone), CBiBBox{};
+  Body& b = *r.body;
+  ClearFacets(b);
+  b.shape = std::move(shape);
+  b.flags |= kBodyFacet;
+  const Topology& t = b.shape->topology();
+  for (int kind : {kEdge, kFace, kVertex}) b.attrs[kind].assign(t.count(kind), Attr{});
+  b.attrs[kRegion].assign(t.regionType.size(), Attr{});
+  for (int kind = 1; kind <= 4; ++kind)
+    for (Attr& a : b.attrs[kind]) a.id = TheStore().newId();
+  b.reindex();
+  Succeed();
+  return b.shape->bodyBox(true, nullptr);
 }

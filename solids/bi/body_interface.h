@@ -476,6 +476,17 @@ class CBiEntity {
   CBiId geometry_id() const;
   int geometry_is() const;
   CBiId facetImport(const std::vector<SBiFacetStrip>& strips);
+  // The body's geometry replaced by the facets, in place (the body keeps its id; its faces,
+  // edges and vertices are new): pointCount points of three floats (x, y, z, modeller units),
+  // facetCount facets of three point numbers each in facetIndices (from 0, turning
+  // counter-clockwise seen from outside), and facetData null or three floats a facet, its
+  // outward normal, about which a facet turning the other way is turned round. The body
+  // becomes a facet body (is_facet_body), on which no modelling operation runs. The new box;
+  // an empty one, with BiError and the body as it was, for no body, counts below 1, a null
+  // array, a point number out of range, a point that is not finite or facets the modeller
+  // makes nothing of.
+  CBiBBox facetImport(int32_t pointCount, const float* points, int32_t facetCount, const int32_t* facetIndices,
+                      const float* facetData);
 
  protected:
   UBiEntity tag_ = 0;
@@ -642,6 +653,10 @@ class CBiEdge : public CBiGeometry {
   // The same as three floats each (h, v, d), owned by the interface until the body changes.
   int points(const SBiFacetPoint** pts) const;
   int eval(double t, CBiPoint* p) const;
+  // The point at t and the first to n-th derivatives with respect to t (n vectors into
+  // dervs, metres); 1 on success, 0 (with BiError) for no edge, n outside 1..20 or a
+  // modeller that cannot give them.
+  int eval(double t, CBiPoint* p, int n, CBiVector* dervs) const;
   int param(const CBiPoint& p, double* t) const;
   int param_bounds(double* t0, double* t1) const;
   using CBiEntity::precise_bbox;
@@ -882,6 +897,12 @@ CBiId BiOffset(CBiId body, double distance);
 // The test kit records the pairs it is given (solids/bi/testkit/testkit.h) and makes nothing.
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
+// A copy of the body with the silhouette of its selected faces seen along the unit pull (where
+// the faces' normal is square to it, angle 0) imprinted as edges, those edges selected and
+// nothing else; the body stays. A face whose silhouette is empty adds no edge. No body, with
+// BiError: kBiErrWrongKind for a facet body, kBiErrBadArgument for no face selected, a pull that
+// is not a unit vector or an angle not below pi/2, kBiErrNotAvailable for any other angle than 0
+// and in the test kit, kBiErrNotDone when the modeller cannot split the faces.
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);
 // The sheet closed into a new solid by a planar face on each of its boundary loops; the sheet
 // stays. kBiErrWrongKind for a body that is not a sheet, kBiErrNotDone when a loop is not planar

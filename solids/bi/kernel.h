@@ -657,6 +657,16 @@ class Kernel {
     return nullptr;
   }
 
+  // s with the silhouette along the unit direction of the listed faces only (by index)
+  // imprinted as edges, h over s (input 0); newEdges: the silhouette edges it added (none when
+  // those faces show no silhouette of their own, the result then a copy).
+  virtual std::unique_ptr<Shape> faceSilhouetteImprint(const Shape& s, const std::vector<int>& faces,
+                                                       const CBiUnitVector& direction, History& h,
+                                                       std::vector<int>& newEdges) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Shadow sheets: the stock's top seen along a direction, split by a body's shadow ------
   // A planar sheet bounded by the outline of s seen along the unit direction, lying in the
   // plane square to the direction through the point of s nearest the eye (the stock's top).

@@ -109,3 +109,39 @@ CBiId BiShadowsImprint(CBiId body, const CBiUnitVector& direction, std::vector<U
   Succeed();
   return CBiId{r->id};
 }
+
+CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle) {
+  Kernel* k = Modeller();
+  if (!k) return CBiId{};
+  Body* b = TheStore().body(body);
+  if (!b) return Fail(body ? kBiErrNoSuchBody : kBiErrBadArgument), CBiId{};
+  if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
+  if (!UnitDirection(pull) || !std::isfinite(angle) || !(std::fabs(angle) < M_PI / 2))
+    return Fail(kBiErrBadArgument), CBiId{};
+  // The silhouette where a face's normal leans from square to the pull is not built.
+  if (angle != 0) return Fail(kBiErrNotAvailable), CBiId{};
+  std::vector<int> faces;
+  for (size_t f = 0; f < b->attrs[kFace].size(); ++f)
+    if (b->attrs[kFace][f].selected) faces.push_back(int(f));
+  if (faces.empty()) return Fail(kBiErrBadArgument), CBiId{};
+  History h;
+  std::vector<int> edges;
+  std::unique_ptr<Shape> made;
+  try {
+    made = k->faceSilhouetteImprint(*b->shape, faces, pull, h, edges);
+  } catch (const std::exception&) {
+    k->setError(kBiErrModellerFailure);
+    made.reset();
+  }
+  if (!made) return FailKernel(kBiErrNotDone), CBiId{};
+  for (int e : edges)
+    if (e < 0 || size_t(e) >= made->topology().count(kEdge)) return Fail(kBiErrModellerFailure), CBiId{};
+  Body* r = AddDerivedBody(std::move(made), h, {b});
+  if (!r) return FailKernel(kBiErrNotDone), CBiId{};
+  // The copy's selection is the silhouette and nothing else.
+  for (auto& kind : r->attrs)
+    for (Attr& a : kind) a.selected = false;
+  for (int e : edges) r->attrs[kEdge][size_t(e)].selected = true;
+  Succeed();
+  return CBiId{r->id};
+}

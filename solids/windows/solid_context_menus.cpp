@@ -16,6 +16,7 @@
 #include "solids/build/solid_copies.h"
 #include "solids/build/solid_history.h"
 #include "solids/dialogs/edge_geometry_dialog.h"
+#include "solids/modeller/edge_chain_select.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
@@ -213,6 +214,45 @@ void SetEdgeSelDefault(int32_t mode) {
   SetPartChanged(true);
 }
 
+bool SyncEdgeSelDefaults() {
+  if (refnums.docRefNum < 1) return true;
+  int32_t value = 1;
+  Handle part = GetDocRes(kEdgeDefaultsType, kEdgeDefaultsId, true);
+  if (part && *part) {
+    if (GetHandleSize(part) >= 4) {
+      std::memcpy(&value, *part, 4);
+    } else {
+      // A record cut short reads as the ordinary mode and is made whole again.
+      SetHandleSize(part, 4);
+      if (GetHandleSize(part) == 4) {
+        std::memcpy(*part, &value, 4);
+        ChangedResource(part);
+        SetPartChanged(true);
+      }
+    }
+    if (refnums.userDefaultsRefNum >= 1) {
+      GetEdgeSelDefault();  // makes the record when it is missing
+      Handle d = GetUserDefaultsRes(kEdgeDefaultsType, kEdgeDefaultsId);
+      if (d && *d && GetHandleSize(d) >= 4) {
+        std::memcpy(*d, &value, 4);
+        ChangedResource(d);
+      }
+    }
+  } else {
+    value = GetEdgeSelDefault();
+    if (Handle n = NewHandle(4)) {
+      std::memcpy(*n, &value, 4);
+      AddDocResCk(n, kEdgeDefaultsType, kEdgeDefaultsId, kEdgeDefaultsName);
+      if (HomeResFile(n) < 0) DisposeHandle(n);
+    }
+    SetPartChanged(true);
+  }
+  SetEdgeChainMode(value != 1 ? 1 : 0);
+  return true;
+}
+
+void InstallEdgeSelDefaults() { RegisterPartFlowStep("SyncEdgeSelDefaults", SyncEdgeSelDefaults); }
+
 void EnableSolidMenuItems(int32_t solid) {
   MenuHandle m = GetMenuHandle(kSolidMenuId);
   const bool b = Bagged(solid);
@@ -346,6 +386,7 @@ void DoEdgeMenuChoice(int16_t entry, int32_t value, uint64_t edge) {
     default: return;
   }
   SetEdgeSelDefault(m);
+  SetEdgeChainMode(m != 1 ? 1 : 0);
 }
 
 void EdgeContextMenu(Point where, int32_t value, uint64_t edge) {

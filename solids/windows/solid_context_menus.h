@@ -56,6 +56,12 @@ bool IsControlClick(const EventRecord& event);
 // of the same type and id, and marks the part changed.
 int32_t GetEdgeSelDefault();
 void SetEdgeSelDefault(int32_t mode);
+// After a part is opened: the part's 'edge' 1 value goes into the defaults (a part without
+// one is given the current default, and marked changed), and sets the edge chain mode (mode 1
+// for any value but 1). Nothing while no part is open. InstallEdgeSelDefaults registers it as
+// the open sequence's step "SyncEdgeSelDefaults".
+bool SyncEdgeSelDefaults();
+void InstallEdgeSelDefaults();
 
 // Enables the entries of menus 302, 117 and 118 for solid s (the menus must be loaded).
 void EnableSolidMenuItems(int32_t solid);

@@ -3,6 +3,8 @@
 #include "display/cutpart/solid_port.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/geo_pass.h"
@@ -221,6 +223,58 @@ TEST_F(SolidPortTest, AnUpdateClipKeepsTheShadingInsideIt) {
   EXPECT_EQ(lit, 50 * 50);
   EXPECT_EQ(kvimage::PixelAt(img, 99, 75), top);
   EXPECT_NE(kvimage::PixelAt(img, 100, 75), top);
+}
+
+// The pick walks: a face of a solid region that faces away from the eye is culled in the pixel
+// pick while the back-face switch is on for the walk (only the top is hit, where the repaint's
+// walk finds the bottom too), the switch is left as it was, and a solid whose box lies off the
+// raster is passed over before its facets are ever made.
+TEST_F(SolidPortTest, ThePickWalksCullBackFacesAndPassOverSolidsOffTheRaster) {
+  AddBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}, 1);
+  AddBlock({100, 100, -0.25}, {101, 101, 0.25}, 1);
+  DisplaySolid on, off;
+  ASSERT_TRUE(GetDisplaySolid(1, &on));
+  ASSERT_TRUE(GetDisplaySolid(2, &off));
+  SetDisplayCS(ViewWorldCS(), false);
+  TPt3d c{0.3, 0.2, 0};
+  WorldToView3d(&c);
+  const Point pixel{int16_t(std::lround(c.y)), int16_t(std::lround(c.x))};
+  CBox3d box;
+  box.min = {-1, -0.5, -0.25};
+  box.max = {101, 101, 0.25};
+  ASSERT_TRUE(AllocRasterBuffers(Rect{0, 0, kHeight, kWidth}));
+  for (bool switchOn : {false, true}) {
+    SetBackFaceCulling(switchOn);
+    BeginPointPick(pixel, box, 1);  // one layer: the pick may cull
+    RenderSolidFacets(1);
+    RenderSolidFacets(2);
+    EXPECT_EQ(IsBackFaceCulling(), switchOn);
+    int32_t id = 0, id2 = 0;
+    ASSERT_TRUE(PickHitExists(0, nullptr));
+    ASSERT_TRUE(GetPickHitIds(0, &id, &id2));
+    EXPECT_EQ(id, 1);
+    EXPECT_FALSE(PickHitExists(1, nullptr)) << "the bottom face is culled";
+  }
+  EXPECT_TRUE(CBiBody(on.body).has_facets());
+  EXPECT_FALSE(CBiBody(off.body).has_facets()) << "the far block was never faceted";
+  // The repaint's walk culls nothing: the bottom is the second layer.
+  BeginPointPick(pixel, box, 1);
+  RenderSolidTriangles(1, [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, void*) { PickTriangleIds(p, n, s, f, false); },
+                       nullptr);
+  EXPECT_TRUE(PickHitExists(1, nullptr));
+  // The area pick over the whole raster: faces of the near block only.
+  BeginAreaPick(Rect{0, 0, kHeight, kWidth}, box);
+  RenderSolidFacetsFlat(1);
+  RenderSolidFacetsFlat(2);
+  std::vector<std::pair<int32_t, int32_t>> hits;
+  ASSERT_TRUE(CollectAreaHits(hits, 0));
+  ASSERT_FALSE(hits.empty());
+  for (const auto& [solid, face] : hits) {
+    EXPECT_EQ(solid, 1);
+    EXPECT_GE(face, 1);
+    EXPECT_LE(face, CBiBody(on.body).n_faces());
+  }
+  EXPECT_FALSE(CBiBody(off.body).has_facets());
 }
 
 }  // namespace

@@ -2155,52 +2155,74 @@ class OccKernel : public Kernel {
     newFaces.clear();
     newEdges.clear();
     return guarded([&]() -> std::unique_ptr<Shape> {
-      const std::vector<TopoDS_Edge> lines = OccSilhouetteLines(in.shape(), gp_Dir(d.x, d.y, d.z));
-      if (lines.empty()) {
-        // A copy keeps the topology order: each entity comes from its own place (the module
-        // links nothing of the program, so the identity is spelled out here).
-        const Topology& t = s.topology();
-        for (int k : {kEdge, kFace, kVertex}) {
-          h.from[k].assign(t.count(k), {});
-          for (size_t i = 0; i < t.count(k); ++i) h.from[k][i].push_back(Source{0, k, int(i)});
-        }
-        return copy(s);
-      }
-      BRepAlgoAPI_Splitter split;
-      TopTools_ListOfShape args, tools;
-      args.Append(in.shape());
-      for (const TopoDS_Edge& e : lines) tools.Append(e);
-      split.SetArguments(args);
-      split.SetTools(tools);
-      split.Build();
-      if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
-      // The splitter also parts a face along its seam where a piece runs across it: such pieces
-      // are joined again, so that only the silhouette splits a face.
-      Handle(BRepTools_History) history = new BRepTools_History(args, split);
-      TopTools_MapOfShape cuts;
-      for (const TopoDS_Shape& e : tools) {
-        const TopTools_ListOfShape& images = split.Modified(e);
-        if (images.IsEmpty()) cuts.Add(e);
-        for (const TopoDS_Shape& i : images) cuts.Add(i);
-      }
-      auto out = std::make_unique<OccShape>(OccJoinAcrossSeams(in.shape(), split.Shape(), history, cuts));
-      if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
-      ReadToolsHistory(*history, in, *out, h);
-      // A face that came out in pieces was split: its pieces are the new faces. An edge that no
-      // edge of the body gave is a silhouette edge.
-      std::map<int, int> images;
-      for (const auto& from : h.from[kFace])
-        for (const Source& src : from) ++images[src.index];
-      for (size_t f = 0; f < h.from[kFace].size(); ++f)
-        for (const Source& src : h.from[kFace][f])
-          if (images[src.index] > 1) {
-            newFaces.push_back(int(f));
-            break;
-          }
-      for (size_t e = 0; e < h.from[kEdge].size(); ++e)
-        if (h.from[kEdge][e].empty()) newEdges.push_back(int(e));
-      return out;
+      return imprintLines(in, OccSilhouetteLines(in.shape(), gp_Dir(d.x, d.y, d.z)), h, newFaces, newEdges);
     });
+  }
+  std::unique_ptr<Shape> faceSilhouetteImprint(const Shape& s, const std::vector<int>& faces, const CBiUnitVector& d,
+                                               History& h, std::vector<int>& newEdges) override {
+    auto& in = static_cast<const OccShape&>(s);
+    newEdges.clear();
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      // The lines of the listed faces alone; the split then runs over the whole body, so that
+      // the faces keep their neighbours.
+      TopoDS_Compound listed;
+      BRep_Builder builder;
+      builder.MakeCompound(listed);
+      for (int f : faces)
+        if (f >= 0 && size_t(f) < in.topology().count(kFace)) builder.Add(listed, in.entity(kFace, f));
+      std::vector<int> newFaces;
+      return imprintLines(in, OccSilhouetteLines(listed, gp_Dir(d.x, d.y, d.z)), h, newFaces, newEdges);
+    });
+  }
+  // The shape split along the lines, h over it; the pieces of split faces and the edges no
+  // edge of the shape gave. No lines: a copy.
+  std::unique_ptr<Shape> imprintLines(const OccShape& in, const std::vector<TopoDS_Edge>& lines, History& h,
+                                      std::vector<int>& newFaces, std::vector<int>& newEdges) {
+    const Shape& s = in;
+    if (lines.empty()) {
+      // A copy keeps the topology order: each entity comes from its own place (the module
+      // links nothing of the program, so the identity is spelled out here).
+      const Topology& t = s.topology();
+      for (int k : {kEdge, kFace, kVertex}) {
+        h.from[k].assign(t.count(k), {});
+        for (size_t i = 0; i < t.count(k); ++i) h.from[k][i].push_back(Source{0, k, int(i)});
+      }
+      return copy(s);
+    }
+    BRepAlgoAPI_Splitter split;
+    TopTools_ListOfShape args, tools;
+    args.Append(in.shape());
+    for (const TopoDS_Edge& e : lines) tools.Append(e);
+    split.SetArguments(args);
+    split.SetTools(tools);
+    split.Build();
+    if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
+    // The splitter also parts a face along its seam where a piece runs across it: such pieces
+    // are joined again, so that only the silhouette splits a face.
+    Handle(BRepTools_History) history = new BRepTools_History(args, split);
+    TopTools_MapOfShape cuts;
+    for (const TopoDS_Shape& e : tools) {
+      const TopTools_ListOfShape& images = split.Modified(e);
+      if (images.IsEmpty()) cuts.Add(e);
+      for (const TopoDS_Shape& i : images) cuts.Add(i);
+    }
+    auto out = std::make_unique<OccShape>(OccJoinAcrossSeams(in.shape(), split.Shape(), history, cuts));
+    if (out->topology().count(kFace) == 0) return setError(kBiErrEmptyResult), nullptr;
+    ReadToolsHistory(*history, in, *out, h);
+    // A face that came out in pieces was split: its pieces are the new faces. An edge that no
+    // edge of the body gave is a silhouette edge.
+    std::map<int, int> images;
+    for (const auto& from : h.from[kFace])
+      for (const Source& src : from) ++images[src.index];
+    for (size_t f = 0; f < h.from[kFace].size(); ++f)
+      for (const Source& src : h.from[kFace][f])
+        if (images[src.index] > 1) {
+          newFaces.push_back(int(f));
+          break;
+        }
+    for (size_t e = 0; e < h.from[kEdge].size(); ++e)
+      if (h.from[kEdge][e].empty()) newEdges.push_back(int(e));
+    return out;
   }
   // ---- Shadow sheets ------------------------------------------------------------------------
   // The outline loops of a shape along d, moved from the plane through the origin into the

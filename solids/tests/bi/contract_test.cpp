@@ -523,7 +523,9 @@ TYPED_TEST(BodyContract, SilenceStatesAndHooks) {
 
 TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
   CBiId id = SixInchBlock();
-  EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0), 0u);
+  CBiBody(id).face_n(0).select();
+  // The silhouette at a draft angle (faces leaning from square to the pull) is not built.
+  EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0.1), 0u);
   EXPECT_EQ(BiError(), kBiErrNotAvailable);
   EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
 }

@@ -1,0 +1,120 @@
+// Facet solids from triangles handed in by a module, with the OpenCASCADE module in an inch
+// part. Oracles: the closed forms of the block the triangles bound (its box and volume, by
+// OpenCASCADE's mass properties), and the modeller's own refusal of booleans on facet bodies.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "document/undo/undo_manager.h"
+#include "pathdata/curves/modeller_units.h"
+#include "solids/bi/bi_errors.h"
+#include "solids/build/solid_history.h"
+#include "solids/operations/primitive_solids.h"
+#include "solids/tests/build/occt_solids_fixture.h"
+
+namespace {
+
+constexpr double kIn = 0.0254;
+
+class FacetImportOcctTest : public solidtest::OcctSolidsTest {
+ protected:
+  void SetUp() override {
+    solidtest::OcctSolidsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    SetModellerScale(true);
+  }
+  // The block from 0 to (1, 2, 3) inches: its eight corners and twelve triangles, the first of
+  // each face's two wound one way and the second the other, with the faces' outward normals.
+  struct Block {
+    std::vector<float> points, normals;
+    std::vector<int32_t> facets;
+  };
+  static Block BlockFacets() {
+    Block b;
+    for (int i = 0; i < 8; ++i) b.points.insert(b.points.end(), {float(i & 1), float(2 * (i >> 1 & 1)), float(3 * (i >> 2))});
+    // Each face: its four corners going round it, and its normal.
+    const std::array<std::array<int32_t, 4>, 6> quads = {{{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                         {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}}};
+    const float n[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    for (size_t f = 0; f < 6; ++f) {
+      const auto& q = quads[f];
+      b.facets.insert(b.facets.end(), {q[0], q[1], q[2], q[0], q[3], q[2]});
+      for (int k = 0; k < 2; ++k) b.normals.insert(b.normals.end(), {n[f][0], n[f][1], n[f][2]});
+    }
+    return b;
+  }
+  static std::vector<int32_t> Live() {
+    std::vector<int32_t> out;
+    for (int32_t s = 1; s <= SolidCount(); ++s)
+      if (GetSolidStatus(s) == 0) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(FacetImportOcctTest, TheTrianglesOfABlockBecomeAFacetSolidOfItsBoxAndVolume) {
+  Block b = BlockFacets();
+  const std::vector<int32_t> before = Live();
+  ASSERT_TRUE(CreateFacetImportSolid(8, b.points.data(), 12, b.facets.data(), b.normals.data()));
+  const std::vector<int32_t> after = Live();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  const int32_t s = after.back();
+  const CBiBody body(GetSolidBiId(s));
+  EXPECT_TRUE(body.is_facet_body());
+  const CBiBBox box = body.precise_bbox();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR((&box.minpnt.x)[k], 0, 1e-6) << k;
+    EXPECT_NEAR((&box.maxpnt.x)[k], (k + 1) * kIn, 1e-6) << k;
+  }
+  // The normals turned the second triangle of each face outward: the volume is the block's.
+  EXPECT_NEAR(Volume(s) / (6 * kIn * kIn * kIn), 1, 1e-6);
+  // The caller's points are in modeller coordinates now.
+  EXPECT_NEAR(*std::max_element(b.points.begin(), b.points.end()), 3 * kIn, 1e-7);
+  const SolidRec* rec = GetSolidRecPtr(s);
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(+rec->opKind, kOpFacetImport);
+  // No modelling on a facet body.
+  const CBiId tool = BiPrimitiveBlock({0, 0, 0}, {kIn, kIn, kIn});
+  EXPECT_EQ(BiBoolean(body.id(), tool, 1), CBiId{});
+  EXPECT_EQ(BiError(), kBiErrFacetBodyBoolean);
+  BiBodyDestroy(tool);
+  // One undo step takes it back.
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_EQ(Live(), before);
+}
+
+TEST_F(FacetImportOcctTest, FacetsTheModellerRefusesLeaveNoSolidAndNoUndoStep) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> facets;
+  };
+  const Case cases[] = {
+      {"facets of no area", {0, 0, 0, 1, 1, 1}},
+      {"a point number out of range", {0, 1, 8}},
+      {"a negative point number", {0, -1, 2}},
+  };
+  for (const Case& c : cases) {
+    Block b = BlockFacets();
+    const std::vector<int32_t> before = Live();
+    const int bodies = BiDatabaseCount();
+    std::vector<int32_t> facets = c.facets;
+    EXPECT_FALSE(CreateFacetImportSolid(8, b.points.data(), int32_t(facets.size() / 3), facets.data(), nullptr))
+        << c.what;
+    EXPECT_EQ(Live(), before) << c.what;
+    EXPECT_EQ(BiDatabaseCount(), bodies) << c.what << ": no block is left behind";
+    EXPECT_FALSE(CanUndo()) << c.what;
+    EXPECT_NEAR(*std::max_element(b.points.begin(), b.points.end()), 3 * kIn, 1e-7) << c.what;
+  }
+  float p[3] = {0, 0, 0};
+  int32_t f[3] = {0, 0, 0};
+  EXPECT_FALSE(CreateFacetImportSolid(0, p, 1, f, nullptr));
+  EXPECT_FALSE(CreateFacetImportSolid(1, nullptr, 1, f, nullptr));
+  EXPECT_FALSE(CreateFacetImportSolid(1, p, 0, f, nullptr));
+  EXPECT_FALSE(CreateFacetImportSolid(1, p, 1, nullptr, nullptr));
+  EXPECT_FALSE(CanUndo());
+}
+
+}  // namespace
