@@ -2640,26 +2640,30 @@ class OccKernel : public Kernel {
       if (n.periodicV && surface->IsVClosed()) surface->SetVPeriodic();
       BRepBuilderAPI_MakeFace mf(surface, Precision::Confusion());
       if (!mf.IsDone()) throw Standard_Failure("the face failed");
-      TopoDS_Face face = mf.Face();
-      if (!BRepCheck_Analyzer(face).IsValid()) {
-        if (strict) {
-          setError(kBiErrNotDone);
-          return nullptr;
-        }
-        ShapeFix_Face fix(face);
-        fix.Perform();
-        face = fix.Face();
-        if (!BRepCheck_Analyzer(face).IsValid()) {
-          setError(kBiErrNotDone);
-          return nullptr;
-        }
-      }
-      BRep_Builder b;
-      TopoDS_Shell shell;
-      b.MakeShell(shell);
-      b.Add(shell, face);
-      return std::make_unique<OccShape>(shell);
+      return sheetOfFace(mf.Face(), strict);
     });
+  }
+
+  // A sheet of one face; a face that fails the check is mended once unless strict.
+  std::unique_ptr<Shape> sheetOfFace(TopoDS_Face face, bool strict) {
+    if (!BRepCheck_Analyzer(face).IsValid()) {
+      if (strict) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      ShapeFix_Face fix(face);
+      fix.Perform();
+      face = fix.Face();
+      if (!BRepCheck_Analyzer(face).IsValid()) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+    }
+    BRep_Builder b;
+    TopoDS_Shell shell;
+    b.MakeShell(shell);
+    b.Add(shell, face);
+    return std::make_unique<OccShape>(shell);
   }
 
   std::unique_ptr<Shape> wholeSheet(const NeutralSurface& n, double reach) override {
@@ -2689,21 +2693,7 @@ class OccKernel : public Kernel {
       if (!(u1 > u0) || !(v1 > v0)) throw Standard_Failure("no parameter range");
       BRepBuilderAPI_MakeFace mf(surface, u0, u1, v0, v1, Precision::Confusion());
       if (!mf.IsDone()) throw Standard_Failure("the face failed");
-      TopoDS_Face face = mf.Face();
-      if (!BRepCheck_Analyzer(face).IsValid()) {
-        ShapeFix_Face fix(face);
-        fix.Perform();
-        face = fix.Face();
-        if (!BRepCheck_Analyzer(face).IsValid()) {
-          setError(kBiErrNotDone);
-          return nullptr;
-        }
-      }
-      BRep_Builder b;
-      TopoDS_Shell shell;
-      b.MakeShell(shell);
-      b.Add(shell, face);
-      return std::make_unique<OccShape>(shell);
+      return sheetOfFace(mf.Face(), false);
     });
   }
 
