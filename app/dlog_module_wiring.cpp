@@ -1,6 +1,7 @@
 #include "app/dlog_module_wiring.h"
 
 #include "app/lathedlg/lathe_dialog_services.h"
+#include "app/op_tile_commands.h"
 #include "app/op_tile_strings.h"
 #include "app/redo_all.h"
 #include "app/startup_hooks.h"
@@ -40,8 +41,10 @@ void WireDlogModules() {
   SetWindowHelperHooks(helpers);
 
   LatheDialogHooks lathe = GetLatheDialogHooks();
+  // The bridges' own call takes the process as a 32-bit id: with the 16-bit process the name
+  // would find the lathe services' call, which asks this hook again.
   lathe.callDlogModule = [](int32_t module, int32_t action, int16_t process, int32_t flag) {
-    return CallDlogModule(module, action, process, flag);
+    return CallDlogModule(module, action, int32_t(process), flag);
   };
   SetLatheDialogHooks(lathe);
 
@@ -83,6 +86,13 @@ void WireDlogModules() {
     CallDlogModule(kAuxMarkerModule, 1, 0, 0);
     CallDlogModule(kAuxMarkerModule, 2, op, 0);
   });
+  // The operation menu's utility markers command opens the dialog for the operation, shown by
+  // the program right after.
+  OpTileCommandHooks tiles = GetOpTileCommandHooks();
+  tiles.openUtilMarkers = [](int16_t op) {
+    if (CallDlogModule(kAuxMarkerModule, 0, op, 1)) CallDlogModule(kAuxMarkerModule, 1, 0, 0);
+  };
+  SetOpTileCommandHooks(tiles);
   // At shutdown the utility markers bridge goes; the others live until the process ends.
   RegisterAppStep("UnloadUtilityMarkerDialog", [] { return CallDlogModule(kAuxMarkerModule, 6, 0, 0); });
 }

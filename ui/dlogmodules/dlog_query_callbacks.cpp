@@ -37,6 +37,7 @@
 #include "pathdata/store/stored_path.h"
 #include "post/flow/emulation/plugin_post_services.h"
 #include "services/alerts.h"
+#include "solids/profiles/profile_marker_list.h"
 #include "tools/keys/tool_info.h"
 #include "tools/material/cutting_data_lookup.h"
 #include "tools/material/speeds_feeds.h"
@@ -45,6 +46,7 @@
 #include "toolpaths/lathestock/swept_regions.h"
 #include "ui/dlogmodules/dlog_callbacks.h"
 #include "ui/dlogmodules/dlog_modules.h"
+#include "ui/markers/util_markers.h"
 #include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/proc_popups.h"
 
@@ -127,11 +129,13 @@ bool SamePathPoints(const std::vector<TPt3d>& a, const std::vector<TPt3d>& b) {
   return true;
 }
 
-// The utility markers are on and apply, and the current process's geometry is a profile path:
-// what the lathe contour dialog asks before it offers tool-centre programming.
+// The utility markers are shown (the actions palette's marker item on, markers built and
+// applying, no multi-chain contour), no profiler marker set stands, and the current process's
+// geometry is a profile path: what the lathe contour dialog asks before it offers tool-centre
+// programming.
 bool MarkersProgramToolCentre() {
-  const ProcMarkerHooks& markers = GetProcMarkerHooks();
-  if (!markers.utilMarkersApply || !markers.utilMarkersApply()) return false;
+  if (!UtilMarkersShown()) return false;
+  if (!IsMarkerListEmpty()) return false;
   ProcGeoPtr geo = MakeProcessGeometry(GetCurrentProcess());
   if (!geo || geo->GetCount() == 0) return false;
   CProcGeoID id;

@@ -36,6 +36,11 @@
 #include "ui/markers/marker_chain.h"
 #include "ui/markers/marker_offset_dialog.h"
 #include "ui/markers/util_markers.h"
+#include "document/opcreate/process_geometry.h"
+#include "document/opcreate/profiler_queries.h"
+#include "document/op_setters.h"
+#include "solids/profiles/profile_marker_list.h"
+#include "ui/dlogmodules/dlog_callbacks.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
 namespace {
@@ -904,6 +909,67 @@ TEST_F(MarkerInteraction, TheMarkersOfAChainAsTheWindowShowsThem) {
   SetUtilMarkerHooks(UtilMarkerHooks{});
   for (int32_t slot = 20; slot < 34; slot += 2) FreeToolPictures(slot, slot + 1);
   CloseResFile(imageFile);
+}
+
+// ---- The tool-centre question of the dialog modules ----------------------------------------------
+// Process geometry of one item of a chosen kind (2: a profile path of the profiler).
+struct OneItemGeometry : CProcGeo {
+  static int32_t kind;
+  int32_t GetCount() const override { return 1; }
+  CProcGeoID& GetID(CProcGeoID& id, int32_t) override {
+    id.kind = kind;
+    return id;
+  }
+};
+int32_t OneItemGeometry::kind = 2;
+bool gMarkerItemOn = true;
+
+TEST_F(MarkerInteraction, TheToolCentreIsProgrammedWhereTheShownMarkersMeetAProfilePath) {
+  const ProfilerQueryHooks savedProfiler = GetProfilerQueryHooks();
+  const UtilMarkerServiceHooks savedService = GetUtilMarkerServiceHooks();
+  InstallDlogQueryCallbacks();
+  UtilMarkerServiceHooks sh = savedService;
+  sh.markerDisplayOn = [] { return gMarkerItemOn; };
+  SetUtilMarkerServiceHooks(sh);
+  const ProcessGeometryBuilder savedBuilder = SetProcessGeometryBuilder([](int16_t, ProcGeoPtr& a, ProcGeoPtr& b) {
+    a = std::make_shared<OneItemGeometry>();
+    b = std::make_shared<CProcGeo>();
+  });
+  MarkChain();
+  ASSERT_TRUE(UtilMarkersApply());
+  ASSERT_TRUE(IsMarkerListEmpty());
+  struct Case {
+    bool itemOn;
+    int32_t kind;
+    bool shown;
+    bool centre;
+  } cases[] = {
+      {true, 2, true, true},    // shown markers over a profile path
+      {false, 2, true, false},  // the actions palette's marker item off
+      {true, 1, true, false},   // a chain of the part's geometry, not a profile path
+      {true, 0, true, false},
+      {true, 2, false, false},  // the markers hidden
+  };
+  for (const Case& c : cases) {
+    gMarkerItemOn = c.itemOn;
+    OneItemGeometry::kind = c.kind;
+    ShowUtilMarkers(c.shown);
+    EXPECT_EQ(qv_IsToolCenter(), c.centre) << c.itemOn << " " << c.kind << " " << c.shown;
+  }
+  // Markers that no longer apply (a custom process answering 2) give no tool centre either.
+  ShowUtilMarkers(true);
+  gMarkerItemOn = true;
+  OneItemGeometry::kind = 2;
+  trOpInfo info = ProcessOpInfo(1);
+  info.setCustomName("tool-centre-test");
+  SetProcessOpInfo(1, info);
+  SetProcessStatus(1, 2);
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("tool-centre-test", 31, [](int32_t, int64_t) { return 2; }));
+  EXPECT_FALSE(qv_IsToolCenter());
+  CustomOpEventCallbacks::Erase("tool-centre-test");
+  SetProcessGeometryBuilder(savedBuilder);
+  SetUtilMarkerServiceHooks(savedService);
+  SetProfilerQueryHooks(savedProfiler);
 }
 
 }  // namespace
