@@ -5,7 +5,10 @@
 // solids tab's tolerance radios 62 to 64).
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
 
+#include "document/op_services.h"
 #include "document/part_io.h"
+#include "pathdata/steppers/mach_tree.h"
+#include "pathdata/togeometry/path_to_geometry.h"
 #include "plugins/internal/part_utilities_hooks.h"
 #include "plugins/internal/qvi_exports.h"
 #include "ui/dialogs/process_options.h"
@@ -41,8 +44,13 @@ SetPrefProc FindSetPref() {
 class WorkFromSolidsDialogs : public contourtest::ContourTabsTest {
  protected:
   void SetUp() override {
+    // The tool set-up below replaces the part record and installs the tool table's services;
+    // the tests after these ones find them as they were.
+    part_ = rPart;
+    ops_ = GetOpServiceHooks();
+    steppers_ = GetStepperServices();
+    pathGeometry_ = GetPathGeometryHooks();
     ContourTabsTest::SetUp();
-    partWasOpen_ = rPart.open;
     rPart.open = 1;
     refnums.docRefNum = refnums.defaultRefNum;  // a part open in the scratch file
     ResetPartUtilities();
@@ -63,8 +71,11 @@ class WorkFromSolidsDialogs : public contourtest::ContourTabsTest {
     SetProcessOptionHooks({});
     SetPartUtilityHooks({});
     ResetPartUtilities();
-    rPart.open = partWasOpen_;
     ContourTabsTest::TearDown();
+    rPart = part_;
+    SetOpServiceHooks(ops_);
+    SetStepperServices(steppers_);
+    SetPathGeometryHooks(pathGeometry_);
   }
   static void SetMode(int32_t mode) {
     const SetPrefProc set = FindSetPref();
@@ -81,7 +92,10 @@ class WorkFromSolidsDialogs : public contourtest::ContourTabsTest {
     }
     return all;
   }
-  decltype(rPart.open) partWasOpen_ = 0;
+  trPart part_{};
+  OpServiceHooks ops_{};
+  StepperServices steppers_{};
+  PathGeometryHooks pathGeometry_{};
 };
 
 TEST_F(WorkFromSolidsDialogs, SwitchingThePreferenceOffDisablesTheSurfaceMainTabsToleranceItemsAtOnce) {

@@ -363,6 +363,7 @@ TEST_F(ThreadMillDialog, TheConstructionWindowsItemsFollowItsModeAndItsStoredSwi
   }
   SetPaletteState(kPaletteResting);
   SetCurOpCS(savedCS);
+  DeleteCSRecord(lathe);  // the CS pop-ups of the tests after this one list the part's CSs
   CloseByNumber(11);
 }
 
