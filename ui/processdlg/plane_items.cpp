@@ -14,10 +14,9 @@
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 
 namespace {
-
-PlaneItemsHooks gHooks;
 
 constexpr int16_t kAllWindows = 375;
 constexpr int16_t kConstructionWindow = 11;
@@ -48,7 +47,7 @@ void SetKinds(int16_t window, std::initializer_list<int16_t> items, int32_t kind
 
 void UpdateConstructionWindow(int32_t k) {
   const int16_t w = kConstructionWindow;
-  const int16_t mode = gHooks.constructionMode ? gHooks.constructionMode() : int16_t(0);
+  const int16_t mode = PromptWindowMode();
   const auto common = {int16_t(31), int16_t(37), int16_t(41), int16_t(47), int16_t(51), int16_t(57)};
   switch (mode) {
     case 0:
@@ -65,7 +64,7 @@ void UpdateConstructionWindow(int32_t k) {
     case 14: {
       SetKinds(w, common, kTKNumericEditText);
       SetKinds(w, {34, 44, 54}, k);
-      const bool plain = gHooks.constructionSettingsByte56 && gHooks.constructionSettingsByte56();
+      const bool plain = PromptSettingsByte56();
       SetKinds(w, {7}, plain ? int32_t(kTKNumericEditText) : k);
       break;
     }
@@ -75,8 +74,6 @@ void UpdateConstructionWindow(int32_t k) {
 }
 
 }  // namespace
-
-void SetPlaneItemsHooks(const PlaneItemsHooks& hooks) { gHooks = hooks; }
 
 void SetPlaneLabel(int16_t cs, int16_t window, int16_t item) {
   if (!Open(window) || item <= 0) return;

@@ -4,14 +4,6 @@
 // look of the numeric items of the construction and transform windows.
 #include <cstdint>
 
-// What the routines ask of the construction window (11): the mode it shows and whether byte 56
-// of its stored settings is set. Unset: mode 0, byte clear.
-struct PlaneItemsHooks {
-  int16_t (*constructionMode)() = nullptr;
-  bool (*constructionSettingsByte56)() = nullptr;
-};
-void SetPlaneItemsHooks(const PlaneItemsHooks& hooks);
-
 // Item `item` of an open window: 'STR#' 0 item 24, the plane name of cs and item 25, joined by
 // blanks. Nothing for an item number of 0 or less.
 void SetPlaneLabel(int16_t cs, int16_t window, int16_t item);
@@ -27,5 +19,7 @@ void SetLiveToolingPlaneTexts();
 void UpdateRotaryPlaneItems(int16_t window);
 // In a lathe part: the numeric items of the construction and transform windows take the
 // diameter kind (17) while the current CS is a diameter CS without active wrapping, else the
-// plain kind (11). window 375 means every listed window; a closed window is left alone.
+// plain kind (11). window 375 means every listed window; a closed window is left alone. The
+// construction window's items follow the mode it shows (0, 3 and 15, 14; other modes keep their
+// kinds) and, in mode 14, byte 56 of its stored settings.
 void UpdateDiameterItems(int16_t window);

@@ -1,8 +1,11 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/coord_rows.h"
 
+#include "document/defaults/dlog_records.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "services/font_resources.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -204,4 +207,16 @@ void HandlePromptItem(int16_t item) {
     default:
       return;
   }
+}
+
+int16_t PromptWindowMode() { return int16_t(GetPaletteState()); }
+
+bool PromptSettingsByte56() {
+  constexpr size_t kSwitch = 56;
+  // Read as it stands: asking must not make or mend the record.
+  if (Handle h = FindDlogRecord(kW); h && size_t(GetHandleSize(h)) > kSwitch) return uint8_t((*h)[kSwitch]) != 0;
+  const DlogRecordSpec* spec = FindDlogRecordSpec(kW);
+  if (spec == nullptr) return false;
+  const std::vector<uint8_t> factory = DlogRecordFactory(*spec, PartUnitsInches());
+  return factory.size() > kSwitch && factory[kSwitch] != 0;
 }

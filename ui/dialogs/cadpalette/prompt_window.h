@@ -45,3 +45,9 @@ bool OpenPromptDialog(const PromptRecord& rec);
 // The item map of window 11 (item to function; 15 and above: nothing) and the item hit.
 int32_t PromptItemFunction(int16_t item);
 void HandlePromptItem(int16_t item);
+
+// What window 11 hands to the windows whose numeric items follow it: the construction mode it
+// shows (the palette state) and byte 56 of its stored settings (method 14's switch, which radios
+// 22 and 23 show): the stored record of the part's units, else the record's factory value.
+int16_t PromptWindowMode();
+bool PromptSettingsByte56();

@@ -8,14 +8,21 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "display/tests/support/image_compare.h"
+#include "document/defaults/dlog_records.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/processes.h"
+#include "geometry/axis_labels.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/plane_geom.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
@@ -292,6 +299,72 @@ TEST_F(ThreadMillDialog, DiameterItemsTakeThePlainKindOffADiameterCSInALathePart
   EXPECT_EQ(Kind(34, 2), int32_t(kTKNumericEditText));
   EXPECT_EQ(Kind(34, 4), int32_t(kTKNumericEditText)) << "not a diameter CS";
   CloseByNumber(34);
+}
+
+// Window 11 (the construction window) hands out the mode it shows and byte 56 of its stored
+// settings: in a lathe part on a diameter CS its items take the kinds the mode gives, and in mode
+// 14 item 7 stays plain while the stored switch is set (the factory record has it set).
+TEST_F(ThreadMillDialog, TheConstructionWindowsItemsFollowItsModeAndItsStoredSwitch) {
+  gLathe = true;
+  MachineDefHooks m;
+  m.isLathePart = [] { return true; };
+  m.isLatheWP = [](int32_t wp) { return wp == 1; };
+  m.wpExists = [](int32_t wp) { return wp == 1; };
+  m.wpCount = [] { return int32_t(1); };
+  SetMachineDefHooks(m);
+  const uint16_t savedCS = GetCurOpCS();
+  // A turning CS (the ZX plane's orientation) on the work piece that spins the part.
+  const int16_t lathe = NewCSFromMatrix(*GetCSMatrix(-4), 1, "turning");
+  ASSERT_GT(lathe, 0);
+  ASSERT_EQ(GetCSWorkpiece(lathe), 1);
+  ASSERT_TRUE(IsLatheMatrix(*GetCSMatrix(lathe)));
+  ASSERT_TRUE(IsDiameterCS(lathe));
+  ASSERT_FALSE(IsDiameterCS(0));
+  ASSERT_TRUE(NewDlogWindow(14002, 11)) << "DLOG 14002";
+  constexpr int32_t kUntouched = 9;  // a kind none of the rules sets
+  struct Case {
+    int32_t mode;
+    int16_t cs;
+    int storedSwitch;  // -1: no stored record (the factory value, 1)
+    std::vector<std::pair<int16_t, int32_t>> kinds;  // item, kind afterwards
+  };
+  const Case cases[] = {
+      {0, lathe, -1, {{5, 11}, {9, 11}, {31, 11}, {57, 11}, {7, 17}, {34, 17}, {54, 17}, {19, kUntouched}}},
+      {0, 0, -1, {{5, 11}, {7, 11}, {34, 11}}},
+      {3, lathe, -1, {{31, 11}, {19, 12}, {20, 18}, {34, 17}, {44, 17}, {5, kUntouched}, {7, kUntouched}}},
+      {15, 0, -1, {{19, 12}, {20, 12}, {34, 11}}},
+      {14, lathe, -1, {{7, 11}, {34, 17}, {31, 11}, {19, kUntouched}}},
+      {14, lathe, 1, {{7, 11}, {54, 17}}},
+      {14, lathe, 0, {{7, 17}, {54, 17}, {47, 11}}},
+      {40, lathe, -1, {{5, kUntouched}, {7, kUntouched}, {34, kUntouched}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode) + " cs " + std::to_string(c.cs) + " switch " +
+                 std::to_string(c.storedSwitch));
+    if (Handle h = FindDlogRecord(11)) {
+      RemoveResource(h);
+      DisposeHandle(h);
+    }
+    if (c.storedSwitch >= 0) {
+      std::vector<uint8_t> rec(129, 0);
+      rec[56] = uint8_t(c.storedSwitch);
+      ASSERT_TRUE(PutDlogRecord(11, rec, true));
+      ASSERT_NE(FindDlogRecord(11), nullptr);
+    }
+    for (const auto& [item, kind] : c.kinds) {
+      ASSERT_NE(TKItemRec(11, item), nullptr) << item;
+      TKSetItemKind(11, item, kUntouched);
+    }
+    SetPaletteState(c.mode);
+    SetCurOpCS(uint16_t(c.cs));
+    UpdateDiameterItems(11);
+    for (const auto& [item, kind] : c.kinds) EXPECT_EQ(Kind(11, item), kind) << "item " << item;
+    if (c.storedSwitch < 0) EXPECT_EQ(FindDlogRecord(11), nullptr) << "asking made no record";
+  }
+  SetPaletteState(kPaletteResting);
+  SetCurOpCS(savedCS);
+  DeleteCSRecord(lathe);  // the CS pop-ups of the tests after this one list the part's CSs
+  CloseByNumber(11);
 }
 
 class ThreadMillDialogPicture : public ThreadMillDialog {
