@@ -805,6 +805,10 @@ void DragWindow(WindowPtr window, Point startPt, const Rect* boundsRect) {
 
 int32_t GrowWindow(WindowPtr window, Point startPt, const Rect* sizeRect) {
   if (!Live(window)) return 0;
+  // A hosted native window may ask for a smaller or larger range (its minimum tracking size).
+  Rect limits = sizeRect ? *sizeRect : Rect{0, 0, 32767, 32767};
+  OSWinGrowLimits(window, &limits);
+  sizeRect = &limits;
   const Rect start = window->portRect;
   const Rect content = ContentRect(window);
   auto outlineOf = [&](int32_t size) {

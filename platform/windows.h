@@ -166,7 +166,8 @@ void SizeWindow(WindowPtr window, int16_t w, int16_t h, bool fUpdate);
 // With neither (a headless caller that set the mouse with SetMouseState) they end where the
 // mouse is now. The release's mouse-up is taken by the tracking. DragWindow moves the window by the mouse's way from startPt (the mouse held
 // inside boundsRect) and selects it unless the command key is down; GrowWindow returns the new
-// size (height << 16 | width) within sizeRect (minimum top-left, maximum bottom-right), 0 when
+// size (height << 16 | width) within sizeRect (minimum top-left, maximum bottom-right; a window
+// hosting a native window narrows or widens them by its WM_GETMINMAXINFO answer), 0 when
 // it would not change, and has the definition draw the outline (wGrow) at every size it passes.
 // TrackGoAway and TrackBox have the definition flip the box's pressed look (wDraw with the
 // box's hit code) each time the mouse enters or leaves it, and back at the release; true when

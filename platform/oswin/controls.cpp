@@ -750,6 +750,22 @@ void PaintScrollBars(HWND h, HDC dc) {
   if ((h->style & WS_VSCROLL) && (h->style & WS_HSCROLL)) Fill(dc, RECT{a.right, a.bottom, c.right, c.bottom}, face);
 }
 
+// The grid is drawn over the rows (a selected row's highlight too) and through the empty room
+// below the last row, so that the cells read as a table however few rows there are.
+void PaintGridLines(const ListData* d, HDC dc, const RECT& area) {
+  const COLORREF line = GetSysColor(COLOR_BTNFACE);
+  const int32_t right = std::min(int32_t(area.right), ContentWidth(d) - d->scrollX);
+  if (right <= area.left) return;
+  for (int32_t y = kListHeaderHeight + kListRowHeight - 1; y < area.bottom; y += kListRowHeight)
+    Fill(dc, RECT{area.left, y, right, y + 1}, line);
+  int32_t x = -d->scrollX;
+  for (int32_t c : d->order) {
+    x += d->columns[size_t(c)].width;
+    if (x - 1 >= area.right) break;
+    if (x - 1 >= area.left) Fill(dc, RECT{x - 1, area.top, x, area.bottom}, line);
+  }
+}
+
 void PaintList(HWND h, HDC dc) {
   ListData* d = DataOf<ListData>(h);
   UpdateScroll(h);
@@ -817,6 +833,7 @@ void PaintList(HWND h, HDC dc) {
     }
     y += kListRowHeight;
   }
+  if (d->exStyle & LVS_EX_GRIDLINES) PaintGridLines(d, dc, area);
   RestoreDC(dc, outer);
   PaintScrollBars(h, dc);
   if ((h->style & WS_BORDER) || (h->exStyle & WS_EX_CLIENTEDGE)) Frame(dc, r, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNSHADOW));

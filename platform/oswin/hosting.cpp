@@ -7,6 +7,7 @@
 #include "platform/resources.h"
 #include "platform/windows.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -347,6 +348,23 @@ bool OSWinAskHitTest(WindowRecord* w, Point global, int32_t* hit) {
   const LRESULT ht = SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(global.h, global.v));
   *hit = HTToHit(ht);
   return true;
+}
+
+void OSWinGrowLimits(WindowRecord* w, Rect* limits) {
+  HWND h = HostedIn(w);
+  if (!h || !limits) return;
+  MINMAXINFO info{};
+  info.ptMinTrackSize = POINT{limits->left, limits->top};
+  info.ptMaxTrackSize = POINT{limits->right, limits->bottom};
+  info.ptMaxSize = info.ptMaxTrackSize;
+  SendMessageA(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  // A window's answer is kept within what a toolbox size can hold, its maximum never below its
+  // minimum.
+  auto clamp = [](LONG v) { return int16_t(std::clamp<LONG>(v, 0, 32767)); };
+  limits->left = clamp(info.ptMinTrackSize.x);
+  limits->top = clamp(info.ptMinTrackSize.y);
+  limits->right = std::max(limits->left, clamp(info.ptMaxTrackSize.x));
+  limits->bottom = std::max(limits->top, clamp(info.ptMaxTrackSize.y));
 }
 
 void OSWinToolboxWindowMade(WindowRecord* w) {

@@ -9,7 +9,9 @@
 // selection is drawn in single-line edits only); a list view shows the rows that fit under its
 // header from its top row on, scrolled sideways by its horizontal offset, and shows plain scroll
 // bars (a face with a thumb, no arrows) where its rows or columns do not fit; LVS_EX_LABELTIP is
-// kept and reported, no tip window is shown for a cut label. A drop-down list ("ComboBox" with
+// kept and reported, no tip window is shown for a cut label. With LVS_EX_GRIDLINES each column's
+// last pixel column and each row's last pixel row are drawn in the button face colour over the
+// rows' area, below the last row as well, as far as the columns reach. A drop-down list ("ComboBox" with
 // CBS_DROPDOWNLIST) draws its open list inside its own window below the box: its owner makes
 // the window tall enough.
 // Not here: list boxes, stand-alone scroll bars, up-down and progress controls, rich edits,
@@ -137,6 +139,7 @@ constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
 constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 constexpr DWORD LVS_EDITLABELS = 0x200;
 constexpr DWORD LVS_TYPEMASK = 0x3;
+constexpr DWORD LVS_EX_GRIDLINES = 0x1;
 constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x10;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 constexpr DWORD LVS_EX_LABELTIP = 0x4000;

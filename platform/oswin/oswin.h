@@ -70,6 +70,15 @@ struct POINT {
 struct SIZE {
   LONG cx, cy;
 };
+// WM_GETMINMAXINFO's question (lParam): the window answers by changing the sizes it cares for.
+// Only the tracking sizes are asked here, when the user sizes a hosted top-level window.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
 
 struct MSG {
   HWND hwnd;
@@ -142,6 +151,7 @@ enum : UINT {
   WM_ERASEBKGND = 0x0014,
   WM_SHOWWINDOW = 0x0018,
   WM_SETCURSOR = 0x0020,
+  WM_GETMINMAXINFO = 0x0024,
   WM_SETFONT = 0x0030,
   WM_GETFONT = 0x0031,
   WM_NOTIFY = 0x004E,

@@ -19,5 +19,9 @@ bool OSWinAskHitTest(WindowRecord* w, Point global, int32_t* hit);
 // or is going (its native handle and hosted window go with it).
 void OSWinToolboxWindowMade(WindowRecord* w);
 void OSWinToolboxWindowGoing(WindowRecord* w);
+// GrowWindow's question to a toolbox window hosting a native window: the size limits (minimum
+// width and height in left and top, maximum in right and bottom) as the hosted window answers
+// WM_GETMINMAXINFO with them offered as its tracking sizes; unchanged for other windows.
+void OSWinGrowLimits(WindowRecord* w, Rect* limits);
 // The window manager's own hit code of a toolbox window at a global point (windows.cpp).
 int32_t ZMKXToolboxHitOf(WindowRecord* w, Point global);

@@ -7,7 +7,12 @@ by a tab.
 Thread rows: major diameter, threads per inch (inch file) or pitch in mm (metric file), tap
 drill, chamfer width, and how far the drill goes below the thread. Bolt rows (socket-head cap
 screws, normal fit): counterbore diameter, counterbore depth, clearance hole diameter, chamfer
-outer diameter, chamfer included angle."""
+outer diameter, chamfer included angle.
+
+The same four tables go into the program's own file as 'TEXT' 16100 to 16103 (inch threads, inch
+bolts, metric threads, metric bolts; resources/kvmain/hole_table_defaults.r), each the text of
+its table file: the defaults a table falls back to when its file is missing from the user's
+folder and from Res/Global/ as well."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -51,11 +56,31 @@ def g(v):
     return "%g" % v
 
 
+def table_text(rows):
+    return "1\n%d\n" % len(rows) + "".join(
+        row[0] + "\t" + "".join(g(v) + "\t" for v in row[1:]) + "\n" for row in rows)
+
+
 def write_table(name, rows):
     with open(os.path.join(HERE, name), "w", newline="\n") as f:
-        f.write("1\n%d\n" % len(rows))
-        for row in rows:
-            f.write(row[0] + "\t" + "".join(g(v) + "\t" for v in row[1:]) + "\n")
+        f.write(table_text(rows))
+
+
+def rez_line(text):
+    """One quoted line of a 'TEXT' resource: tabs and line ends as hex escapes."""
+    return '\t"' + text.replace("\t", "\\0x09").replace("\n", "\\0x0A") + '"'
+
+
+def write_defaults(tables):
+    path = os.path.join(HERE, "..", "kvmain", "hole_table_defaults.r")
+    with open(path, "w", newline="\n") as f:
+        f.write("# The hole wizard's default thread and bolt tables, each the text of its table file\n"
+                "# (written by resources/global/make_tables.py with the files of Res/Global/).\n")
+        for rid, label, rows in tables:
+            f.write("resource 'TEXT' (%d, \"%s\") {\n" % (rid, label))
+            text = table_text(rows)
+            lines = text.splitlines(keepends=True)
+            f.write("\n".join(rez_line(line) for line in lines) + "\n};\n\n")
 
 
 def inch_thread_rows():
@@ -82,6 +107,10 @@ if __name__ == "__main__":
     write_table("m_ttbl.qtd", metric_thread_rows())
     write_table("e_btbl.qtd", bolt_rows(INCH_BOLTS, 0.03))
     write_table("m_btbl.qtd", bolt_rows(METRIC_BOLTS, 0.8))
+    write_defaults([(16100, "Default inch threads", inch_thread_rows()),
+                    (16101, "Default inch bolts", bolt_rows(INCH_BOLTS, 0.03)),
+                    (16102, "Default metric threads", metric_thread_rows()),
+                    (16103, "Default metric bolts", bolt_rows(METRIC_BOLTS, 0.8))])
     write_header("theade.qtd", ["Thread Table", "Size", "Major Diameter", "Threads per Inch", "Tap Drill",
                                 "Chamfer", "Drill Depth Beyond Thread"])
     write_header("theadm.qtd", ["Thread Table", "Size", "Major Diameter", "Pitch (mm)", "Tap Drill",

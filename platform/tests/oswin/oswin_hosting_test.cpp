@@ -1,5 +1,6 @@
 #include "platform/tests/oswin/oswin_fixture.h"
 #include "platform/oswin/native_controls.h"
+#include "platform/oswin/toolbox_bridge.h"
 
 #include <stdlib.h>
 
@@ -163,6 +164,48 @@ LRESULT EdgeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return gAnswer;
   }
   return DefWindowProcA(h, m, w, l);
+}
+
+// A recording window that asks for tracking sizes of at least 150 x 100 and at most gMaxTrack.
+POINT gMaxTrack{260, 400};
+LRESULT MinMaxProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_GETMINMAXINFO) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(l);
+    info->ptMinTrackSize = POINT{150, 100};
+    info->ptMaxTrackSize = gMaxTrack;
+    return 0;
+  }
+  return RecordingProc(h, m, w, l);
+}
+
+TEST_F(OSWinHostingTest, GrowingAHostedWindowKeepsToTheTrackingSizesItAsksFor) {
+  // The 200 x 120 window's size box corner is at (300, 200); GrowWindow's limits are offered
+  // as 64 x 64 to 32767 x 32767. Each case: where the mouse ends, then the size grown to.
+  const Rect offered{64, 64, 32767, 32767};
+  auto grow = [&](int16_t h, int16_t v) {
+    SetMouseState(Point{v, h}, false);
+    return GrowWindow(host_, Point{200, 300}, &offered);
+  };
+  auto size = [](int w, int h) { return int32_t(h) << 16 | w; };
+  // The hosted window keeps the default answer: the offered limits stand.
+  EXPECT_EQ(grow(150, 130), size(64, 64));
+  EXPECT_EQ(grow(350, 260), size(250, 180));
+  SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MinMaxProc));
+  EXPECT_EQ(grow(150, 130), size(150, 100));  // 50 x 50 asked: its minimum
+  EXPECT_EQ(grow(500, 700), size(260, 400));  // 400 x 620 asked: its maximum
+  EXPECT_EQ(grow(320, 250), size(220, 170));  // within: as the mouse goes
+  // A maximum below the minimum is read as the minimum.
+  gMaxTrack = POINT{90, 50};
+  EXPECT_EQ(grow(500, 700), size(150, 100));
+  gMaxTrack = POINT{260, 400};
+  // Windows that host nothing are not asked.
+  Rect plain = offered;
+  Rect bounds{10, 10, 50, 50};
+  WindowPtr other = NewCWindow(nullptr, &bounds, nullptr, true, documentProc, kFirstWindowOfClass(), false, 0);
+  OSWinGrowLimits(other, &plain);
+  EXPECT_EQ(plain.left, 64);
+  EXPECT_EQ(plain.bottom, 32767);
+  DisposeWindow(other);
 }
 
 TEST_F(OSWinTest, FindWindowAsksAReplacedProcedureOfAToolboxWindowsHandle) {

@@ -229,6 +229,55 @@ TEST_F(OSWinListControlsTest, CustomDrawAsksEachStageAndTheOwnerCanTakeTheRows) 
   ReleaseDC(list, dc);
 }
 
+TEST_F(OSWinListControlsTest, GridLinesMarkEachCellsLastPixelsOverTheRowsAndTheEmptyRoomBelow) {
+  // Two rows in columns of 60 and 40 in a list 200 wide with room for four rows: the columns end
+  // at x 59 and 99, the row slots at y 20 + 18k - 1; nothing right of the last column.
+  HWND list = MakeList(2, {60, 40});
+  SetState(list, 1, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_NE(ZMKXCreateSubclassedWindow(dlg_, 0, 0), nullptr);  // a surface to draw on
+  const COLORREF grid = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW), high = GetSysColor(COLOR_HIGHLIGHT);
+  ASSERT_NE(grid, window);
+  ASSERT_NE(grid, high);
+  struct Case {
+    int x, y;
+    COLORREF plain, gridded;
+  };
+  const int top = kListHeaderHeight;
+  const Case cases[] = {
+      {59, top + 5, window, grid},         // column 0's last pixel column, row 0
+      {99, top + 3 * kListRowHeight + 5, window, grid},  // column 1's, in the empty slot below the rows
+      {30, top + kListRowHeight - 1, window, grid},      // row 0's last pixel row
+      {30, top + 4 * kListRowHeight - 1, window, grid},  // the last empty slot's
+      {30, top + 2 * kListRowHeight - 1, high, grid},    // over the selected row's highlight
+      {30, top + 2 * kListRowHeight - 2, high, high},    // inside the selected row
+      {58, top + 5, window, window},                     // inside a cell
+      {100, top + kListRowHeight - 1, window, window},   // right of the last column
+      {150, top + 5, window, window},
+  };
+  auto paint = [&] {
+    InvalidateRect(list, nullptr, TRUE);
+    UpdateWindow(list);
+  };
+  HDC dc = GetDC(list);
+  paint();
+  for (const Case& c : cases) EXPECT_EQ(GetPixel(dc, c.x, c.y), c.plain) << c.x << "," << c.y;
+  EXPECT_EQ(SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES), 0);
+  paint();
+  for (const Case& c : cases) EXPECT_EQ(GetPixel(dc, c.x, c.y), c.gridded) << c.x << "," << c.y;
+  ReleaseDC(list, dc);
+  // In a list 80 wide scrolled 10 sideways the first column ends at 49, the second is cut off.
+  HWND narrow = MakeList(2, {60, 40}, 80);
+  SendMessageA(narrow, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+  SendMessageA(narrow, LVM_SCROLL, 10, 0);
+  InvalidateRect(narrow, nullptr, TRUE);
+  UpdateWindow(narrow);
+  dc = GetDC(narrow);
+  EXPECT_EQ(GetPixel(dc, 49, top + 5), grid);
+  EXPECT_EQ(GetPixel(dc, 59, top + 5), window);
+  EXPECT_EQ(GetPixel(dc, 75, top + kListRowHeight - 1), grid);
+  ReleaseDC(narrow, dc);
+}
+
 TEST_F(OSWinListControlsTest, AutoSizedColumnsFitTheirWidestText) {
   HWND list = MakeList(0, {30, 30});
   for (const char* t : {"a", "a much longer text"}) {

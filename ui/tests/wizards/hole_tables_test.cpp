@@ -197,6 +197,85 @@ TEST_F(HoleTablesTest, MissingFileIsMadeFromTheDefaultTablesOrEmpty) {
   DestroyHoleTable(&t);
 }
 
+// A table missing from the folder, with nothing kept in the defaults file, is made from the
+// program's own tables, which the defaults file keeps from then on; they hold the rows shipped
+// in Res/Global/. The sizes checked are the standard ones (tap drill #7 for 1/4-20, 5 mm for
+// M6x1; an H drill and a 7/16 counterbore for a 1/4 cap screw, 6.6 mm and 11 mm for M6).
+TEST_F(HoleTablesTest, AMissingFileWithoutKeptDefaultsGetsTheProgramsOwnTables) {
+  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+  ASSERT_GT(program, 0) << KV_PROGRAM_FILE;
+  const int16_t savedApp = refnums.appRefNum;
+  refnums.appRefNum = program;
+  struct Case {
+    int16_t kind;
+    uint8_t units;
+    const char* file;
+    ResType names;  // of the kept defaults
+    const char* size;
+    double values[3];
+  };
+  const Case cases[] = {
+      {kThreadTable, 1, "e_ttbl.qtd", FourCC("NOME"), "1/4-20", {0.25, 20, 0.201}},
+      {kThreadTable, 0, "m_ttbl.qtd", FourCC("NOMM"), "M6x1", {6, 1, 5}},
+      {kBoltTable, 1, "e_btbl.qtd", FourCC("NOME"), "1/4", {0.438, 0.25, 0.266}},
+      {kBoltTable, 0, "m_btbl.qtd", FourCC("NOMM"), "M6", {11, 6.5, 6.6}},
+  };
+  const std::string global = std::string(KV_PROGRAM_DIR_FOR_TABLES) + "/../Res/Global/";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(GetDefaultRes(c.names, c.kind), nullptr);
+    HoleTable t;
+    MakeHoleTable(&t, c.kind, c.units, c.file);
+    ASSERT_TRUE(LoadHoleTable(&t));
+    const int16_t r = FindHoleTableRow(&t, c.size);
+    ASSERT_GE(r, 0);
+    for (int16_t k = 0; k < 3; ++k) EXPECT_NEAR(GetHoleTableValue(&t, r, k), c.values[k], 1e-6) << k;
+    // The file written is the one the installation ships.
+    std::ifstream in(global + c.file, std::ios::binary);
+    std::stringstream shipped;
+    shipped << in.rdbuf();
+    EXPECT_EQ(Read(c.file), shipped.str());
+    // The defaults file keeps the table: a file removed again comes back from there.
+    Handle names = GetDefaultRes(c.names, c.kind);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(GetHandleSize(names), Size(t.count) * (kHoleTableNameChars + 1));
+    const int16_t count = t.count;
+    DestroyHoleTable(&t);
+    refnums.appRefNum = -1;
+    std::remove((folder_ + c.file).c_str());
+    HoleTable again;
+    MakeHoleTable(&again, c.kind, c.units, c.file);
+    ASSERT_TRUE(LoadHoleTable(&again));
+    EXPECT_EQ(again.count, count);
+    EXPECT_EQ(Read(c.file), shipped.str());
+    DestroyHoleTable(&again);
+    refnums.appRefNum = program;
+  }
+  refnums.appRefNum = savedApp;
+  CloseResFile(program);
+}
+
+// An empty table an earlier run kept as the defaults gives way to the program's own.
+TEST_F(HoleTablesTest, AnEmptyKeptDefaultGivesWayToTheProgramsOwnTable) {
+  HoleTable empty;
+  MakeHoleTable(&empty, kThreadTable, 1, "e_ttbl.qtd");
+  ASSERT_TRUE(LoadHoleTable(&empty));  // no program file: made empty, kept empty
+  EXPECT_EQ(empty.count, 0);
+  DestroyHoleTable(&empty);
+  std::remove((folder_ + "e_ttbl.qtd").c_str());
+  const int16_t program = openresfile(KV_PROGRAM_FILE, fsRdPerm);
+  ASSERT_GT(program, 0);
+  const int16_t savedApp = refnums.appRefNum;
+  refnums.appRefNum = program;
+  HoleTable t;
+  MakeHoleTable(&t, kThreadTable, 1, "e_ttbl.qtd");
+  ASSERT_TRUE(LoadHoleTable(&t));
+  EXPECT_GE(FindHoleTableRow(&t, "3/8-16"), 0);
+  DestroyHoleTable(&t);
+  refnums.appRefNum = savedApp;
+  CloseResFile(program);
+}
+
 TEST_F(HoleTablesTest, HeaderFilesAreMadeFromTheWizardTexts) {
   struct HeaderCase {
     int16_t kind;

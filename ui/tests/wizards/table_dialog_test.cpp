@@ -9,8 +9,10 @@
 
 #include "display/tests/support/image_compare.h"
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/oswin/oswin.h"
 #include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "services/text_files.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/table/window_table.h"
@@ -301,6 +303,28 @@ TEST_F(TableDialogTest, TheProgramsTablesGoWithTheirOpenDialogAndItsWindow) {
   CSpreadSheetDlg* d = Open();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Grid(d).RowCount(), 14);
+  Click(d, kTableCancelItem);
+}
+
+// The user sizes the dialog's window by its size box: not below 200 x 300, freely above.
+TEST_F(TableDialogTest, SizingTheWindowStopsAtTheDialogsMinimum) {
+  Write("e_ttbl.qtd", Rows(3));
+  CSpreadSheetDlg* d = Open();
+  WindowPtr w = GetWindowOfNumber(kThreadTableWindow);
+  ASSERT_NE(w, nullptr);
+  const Rect c = (**w->contRgn).rgnBBox;
+  const Point corner{c.bottom, c.right};
+  const Rect offered{64, 64, 32767, 32767};
+  auto grow = [&](int dh, int dv) {
+    SetMouseState(Point{int16_t(corner.v + dv), int16_t(corner.h + dh)}, false);
+    return GrowWindow(w, corner, &offered);
+  };
+  const int32_t smallest = grow(-2000, -2000);
+  EXPECT_EQ(smallest & 0xFFFF, 200);
+  EXPECT_EQ(smallest >> 16, 300);
+  const int32_t larger = grow(40, 30);
+  EXPECT_EQ(larger & 0xFFFF, c.right - c.left + 40);
+  EXPECT_EQ(larger >> 16, c.bottom - c.top + 30);
   Click(d, kTableCancelItem);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "geometry/plane_geom.h"
 #include "platform/resources.h"
@@ -103,6 +105,51 @@ HoleTable* gProgramTables[2] = {nullptr, nullptr};
 
 }  // namespace
 
+bool LoadBuiltInHoleTable(HoleTable* table) {
+  if (!table || refnums.appRefNum < 1) return false;
+  const int16_t id = int16_t(kBuiltInHoleTablesText + (table->kind == kBoltTable ? 1 : 0) + (table->units ? 0 : 2));
+  Handle h = Get1ResInFile(refnums.appRefNum, FourCC("TEXT"), id, true);
+  if (!h || !*h || GetHandleSize(h) <= 0) return false;
+  const std::string text(*h, size_t(GetHandleSize(h)));
+  // The text of a table file: the version, the row count, then a name and five numbers a row,
+  // each field ended by a tab and each row by a line end.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() < 2) return false;
+  const long count = std::atol(lines[1].c_str());
+  if (count <= 0 || count > long(lines.size() - 2)) return false;
+  std::vector<std::vector<std::string>> rows;
+  for (long r = 0; r < count; ++r) {
+    const std::string& line = lines[size_t(r) + 2];
+    std::vector<std::string> fields;
+    for (size_t at = 0; at <= line.size();) {
+      size_t end = line.find('\t', at);
+      if (end == std::string::npos) end = line.size();
+      if (end > at) fields.push_back(line.substr(at, end - at));
+      at = end + 1;
+    }
+    if (fields.empty()) return false;
+    rows.push_back(std::move(fields));
+  }
+  ClearHoleTable(table);
+  table->version = int16_t(std::atoi(lines[0].c_str()));
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string>& fields = rows[r];
+    SetHoleTableName(table, int16_t(r), fields[0].c_str());
+    for (int16_t c = 0; c < kHoleTableColumns; ++c) {
+      const size_t f = size_t(c) + 1;
+      // Kept with single precision, as a table read from its file is.
+      SetHoleTableValue(table, int16_t(r), c, f < fields.size() ? double(float(std::atof(fields[f].c_str()))) : 0.0);
+    }
+  }
+  return true;
+}
+
 char* HoleTableFileName(int16_t kind, bool inch, char* out) {
   std::snprintf(out, 11, "%c_%ctbl.qtd", inch ? 'e' : 'm', kind == kBoltTable ? 'b' : 't');
   return out;
@@ -169,10 +216,17 @@ void EnsureHoleTableFile(HoleTable* table) {
 
 bool LoadHoleTableDefaults(HoleTable* table) {
   Handle values = GetDefaultRes(ValuesType(table->units), table->kind);
-  if (!values) return false;
-  Handle names = GetDefaultRes(NamesType(table->units), table->kind);
-  if (!names) return false;
-  const int32_t rows = int32_t(std::min<Size>(GetHandleSize(values) / kRowBytes, INT16_MAX));
+  Handle names = values ? GetDefaultRes(NamesType(table->units), table->kind) : nullptr;
+  const int32_t rows = values && names ? int32_t(std::min<Size>(GetHandleSize(values) / kRowBytes, INT16_MAX)) : 0;
+  if (rows == 0) {
+    // None kept yet, or an empty one an earlier run kept: the program's own table, kept in the
+    // defaults file from now on.
+    if (LoadBuiltInHoleTable(table)) {
+      SaveHoleTableDefaults(table);
+      return true;
+    }
+    if (!values || !names) return false;
+  }
   const int32_t named = int32_t(GetHandleSize(names) / kNameBytes);
   ClearHoleTable(table);
   for (int32_t i = 0; i < rows; ++i) {

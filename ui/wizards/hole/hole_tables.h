@@ -43,8 +43,16 @@ void ResetHoleTable(HoleTable* table, int16_t kind, uint8_t units, const char* f
 // Reads the table's file (made first from the defaults when missing), replacing the rows.
 bool LoadHoleTable(HoleTable* table);
 void EnsureHoleTableFile(HoleTable* table);
+// The defaults of a table of that kind and units kept in the defaults file ('NOME' / 'NOMM' the
+// names, 'TBLE' / 'TBLM' the numbers, of the table kind's id); when none are kept, or only empty
+// ones, the program's own table, which is kept there from then on. False when neither is there.
 bool LoadHoleTableDefaults(HoleTable* table);
 bool SaveHoleTableDefaults(HoleTable* table);
+// The program's own default tables: 'TEXT' kBuiltInHoleTablesText + 0 inch threads, + 1 inch
+// bolts, + 2 metric threads, + 3 metric bolts of the program's file, each the text of a table
+// file. False (the table untouched) when the program's file has none or it is not a table.
+constexpr int16_t kBuiltInHoleTablesText = 16100;
+bool LoadBuiltInHoleTable(HoleTable* table);
 bool WriteHoleTableFile(HoleTable* table);
 // Appends the rows of the other unit system's file at path, converted into the table's units
 // and rounded to the part's decimals.

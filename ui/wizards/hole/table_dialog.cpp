@@ -25,9 +25,10 @@
 namespace {
 
 constexpr double kDegrees = 0.01745329252;
-// The list view's extended style bit for grid lines (the platform's list keeps it as asked).
+// The list view's extended style bit for grid lines round the cells.
 constexpr DWORD kListGridLines = 0x1;
 constexpr UINT kInchUnitsString = 34, kMetricUnitsString = 35;
+constexpr LONG kTableMinTrackWidth = 200, kTableMinTrackHeight = 300;
 constexpr int16_t kUnnamedSizeText = 188;  // wizard list 0: a size needs a name
 
 // The cell kinds of a grid row: the row number, the name, five numbers.
@@ -462,6 +463,12 @@ LRESULT CSpreadSheetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       LayOutResizeItems();
       return 0;
+    case WM_GETMINMAXINFO: {
+      // Below this the grid and the buttons no longer fit beside the picture.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (info) info->ptMinTrackSize = POINT{kTableMinTrackWidth, kTableMinTrackHeight};
+      return 0;
+    }
     case WM_COMMAND: {
       const int32_t id = LOWORD(wParam);
       const int32_t code = HIWORD(wParam);
