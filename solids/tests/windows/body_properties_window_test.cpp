@@ -267,14 +267,14 @@ TEST_F(BodyPropertiesWindow, TheAccuracyPositionIsKeptAcrossOpenings) {
 }
 
 
-// The window's pixels against a golden, each component within 24 and at most 1 pixel in 200
-// beyond that (the texts' glyph edges may fall differently).
+// The window's pixels against a golden, each component within 24 and at most 1 pixel in 5000
+// beyond that: few enough that a changed text or value shows.
 std::string CompareWindow(int16_t number, const std::string& name) {
   WindowPtr w = GetWindowOfNumber(number);
   const item_pixels::Pixels drawn = item_pixels::Grab(w, w->portRect);
   return kvtest::CompareRGBWithGoldenWithin(drawn.width, drawn.height, drawn.rgb,
                                             std::string(KV_TEST_DATA) + "/" + name + ".png", name,
-                                            "/tmp/kv-" + name + "-drawn.png", 24, 200);
+                                            "/tmp/kv-" + name + "-drawn.png", 24, 5000);
 }
 
 TEST_F(BodyPropertiesWindow, ABlockLooksAsTheGolden) {
@@ -282,6 +282,9 @@ TEST_F(BodyPropertiesWindow, ABlockLooksAsTheGolden) {
   SetSolidComment(s, "one inch");
   ShowSolidProperties(s);
   ASSERT_NE(OpenBodyProperties(), nullptr);
+  Hit(kPropsCompute);  // a 1-inch cube: 6 in2 and 1 in3
+  ASSERT_EQ(Item(kPropsArea), "6");
+  ASSERT_EQ(Item(kPropsVolume), "1");
   WindowPtr w = GetWindowOfNumber(W);
   ShowWindow(w);
   DrawDialog(w);
