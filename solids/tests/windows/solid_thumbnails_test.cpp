@@ -309,6 +309,13 @@ TEST_F(SolidThumbnails, ADamagedStoredMaskGivesThePictureRectangle) {
     EXPECT_EQ(RgnBandCount(m), 1) << k;
     DisposeRgn(m);
   }
+  // A region record claiming more bytes than its handle holds is not stored: no mask.
+  RgnHandle bad = LShape();
+  (**bad).rgnSize = 400;
+  SetSolidMaskRegion(s, bad);
+  EXPECT_TRUE(Mask(s).empty());
+  (**bad).rgnSize = 32;
+  DisposeRgn(bad);
 }
 
 TEST(SolidPicturePort, IsOneEightBitPortOf200By200) {
