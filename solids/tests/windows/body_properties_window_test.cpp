@@ -279,6 +279,7 @@ std::string CompareWindow(int16_t number, const std::string& name) {
 
 TEST_F(BodyPropertiesWindow, ABlockLooksAsTheGolden) {
   const int32_t s = Cube(0.0254, "Block");
+  GetSolidRecPtr(s)->opKind = 1;  // made as a block: entry 2 of the operation kinds
   SetSolidComment(s, "one inch");
   ShowSolidProperties(s);
   ASSERT_NE(OpenBodyProperties(), nullptr);
