@@ -497,6 +497,21 @@ void WireSolids() {
   // A right click on a history row shows the row's solid's menu.
   BodyHistoryWindowHooks historyRows;
   historyRows.solidContextMenu = [](int32_t solid, Point global) { SolidContextMenu(global, solid, 0); };
+  // A brought-back operand zooms from its row to the geometry window, when that one is open.
+  historyRows.zoomToGeometryWindow = [](const Rect* from) {
+    constexpr int16_t kGeometryWindow = 9;
+    WindowPtr geo = GetWindowOfNumber(kGeometryWindow);
+    if (!geo) return;
+    Point tl{geo->portRect.top, geo->portRect.left}, br{geo->portRect.bottom, geo->portRect.right};
+    GrafPtr saved = nullptr;
+    GetPort(&saved);
+    SetPort(geo);
+    LocalToGlobal(&tl);
+    LocalToGlobal(&br);
+    SetPort(saved);
+    const Rect to{tl.v, tl.h, br.v, br.h};
+    ZoomRects(from, &to);
+  };
   SetBodyHistoryWindowHooks(historyRows);
   // Sheets from profiles: the planar sheet with no profile lies over the work piece's stock.
   SetProfileSheetHooks(ProfileSheetHooks{[](int32_t wp, CBox3d& box) { return GetWPStockBox(wp, 0, box); }});

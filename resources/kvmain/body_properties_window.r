@@ -193,7 +193,7 @@ resource 'DITL' (15016, "Body properties") {
 		{284, 10, 300, 120},
 		StaticText {
 			disabled,
-			"Mass properties"
+			"Value and bound"
 		},
 		/* [33] */
 		{300, 126, 316, 190},

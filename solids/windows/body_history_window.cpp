@@ -258,6 +258,19 @@ void HistoryWindowClick(Point where, bool doubleClick, bool rightClick) {
     const CBiBody body(GetSolidBiId(solid));
     if (!body.is() || BiError() != 0) return;
     SetSolidStatus(solid, 0);
+    if (gHooks.zoomToGeometryWindow) {
+      // The user sees the solid leave its row for the geometry window.
+      Rect from = HistoryRowRect(int16_t(hit));
+      Point tl{from.top, from.left}, br{from.bottom, from.right};
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(w);
+      LocalToGlobal(&tl);
+      LocalToGlobal(&br);
+      SetPort(saved);
+      from = Rect{tl.v, tl.h, br.v, br.h};
+      gHooks.zoomToGeometryWindow(&from);
+    }
     InvalSolidBox(solid);
     EraseAndInval(w, HistoryRowLabelRect(hit));
     SetGeoSelected(MakeGeoRef(solid, kGeoSolid), false, false);

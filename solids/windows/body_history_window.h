@@ -50,9 +50,12 @@ int32_t InvalidateHistoryRowsOf(int32_t solid);
 void FollowSelectionInHistory(bool force);
 
 // What the window asks above solids: the solid context menu of a row's solid at a point in
-// global coordinates. Empty: a right click does nothing.
+// global coordinates (empty: a right click does nothing), and the zoom rectangles played from a
+// rectangle in global coordinates (a row brought back by a double click) to the geometry window
+// (empty: no zoom).
 struct BodyHistoryWindowHooks {
   void (*solidContextMenu)(int32_t solid, Point global) = nullptr;
+  void (*zoomToGeometryWindow)(const Rect* fromGlobal) = nullptr;
 };
 void SetBodyHistoryWindowHooks(const BodyHistoryWindowHooks& hooks);
 

@@ -13,6 +13,7 @@
 #include "pathdata/curves/modeller_units.h"
 #include "platform/window_slots.h"
 #include "services/alerts.h"
+#include "services/progress.h"
 #include "solids/build/solid_copies.h"
 #include "solids/build/solid_history.h"
 #include "solids/table/modeller_startup.h"
@@ -198,6 +199,8 @@ bool ChangeSolidType(int32_t solid, int32_t type) {
   return true;
 }
 
+constexpr int32_t kRefacetProgressKey = 16;
+
 bool ApplySolidFacetTolerance(int32_t solid, double partUnits) {
   const SolidRec* r = GetSolidRecPtr(solid);
   if (!r) return false;
@@ -208,6 +211,8 @@ bool ApplySolidFacetTolerance(int32_t solid, double partUnits) {
   const CBiId body = GetSolidBiId(solid);
   const bool bagged = r->stashed != 0;
   const int16_t cs = int16_t(r->cs);
+  // Refaceting a large body takes a while: the user sees what the program is doing.
+  ProgressScope progress = ProgressScope::ByKey(kRefacetProgressKey, 0);
   if (!bagged) InvalBodyBox(body, cs);
   SetBodyFacetTolerance(body, partUnits);
   if (!bagged) InvalBodyBox(body, cs);

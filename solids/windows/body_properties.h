@@ -45,7 +45,8 @@ bool ChangeSolidType(int32_t solid, int32_t type);
 
 // The facet tolerance in part units for the solid's body. A tolerance of 0 or less is refused
 // with entry 7 of string list 56 and changes nothing (false). The body's box is invalidated
-// before and after, the thumbnail dropped and the part marked changed.
+// before and after, the thumbnail dropped and the part marked changed, under the progress titled
+// by key 16.
 bool ApplySolidFacetTolerance(int32_t solid, double partUnits);
 
 // Closes window 124 when it shows the solid of that body; the properties solid is cleared.

@@ -294,6 +294,12 @@ void PropertiesItemHit(int16_t item, EventRecord& event) {
       char text[256] = {};
       TKGetItemText(w, kPropsName, text);
       SetSolidName(solid, text);
+      // The bag plug-in draws its own labels: it is told the name changed.
+      if (FindBaggedSolid(solid) > 0) {
+        const BodyBagViewHooks& bag = GetBodyBagViewHooks();
+        if (bag.pluginPresent && bag.pluginPresent() && bag.pluginMessage)
+          bag.pluginMessage(4100, solid, 3, nullptr);
+      }
       if (WindowPtr h = GetWindowOfNumber(kBodyHistoryWindowNumber)) InvalWindowRect(h, &h->portRect);
       SetPartChanged(true);
       return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "platform/toolbox_util.h"
 #include "services/log.h"
 #include "solids/table/solid_info.h"
@@ -183,6 +184,71 @@ bool DrawSolidPicture(int32_t solid, CGrafPtr world, int16_t tintA, int16_t tint
                                      pm->bounds.right - pm->bounds.left, tintA, tintB);
   if (!ok) KvLogInfo("the stored picture of solid %d is damaged: it is not drawn", solid);
   return ok;
+}
+
+std::vector<uint8_t> FlattenSolidMask(RgnHandle rgn) {
+  std::vector<uint8_t> b;
+  if (!rgn || !*rgn) return b;
+  const Size have = GetHandleSize(reinterpret_cast<Handle>(rgn));
+  const int32_t size = (**rgn).rgnSize;
+  if (have < Size(sizeof(Region)) || size < int32_t(sizeof(Region)) || size > have ||
+      (size - int32_t(sizeof(Region))) % 2 != 0)
+    return b;
+  const Region& r = **rgn;
+  for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(size) >> (8 * k)));
+  Put16(b, r.rgnBBox.top);
+  Put16(b, r.rgnBBox.left);
+  Put16(b, r.rgnBBox.bottom);
+  Put16(b, r.rgnBBox.right);
+  const int16_t* v = reinterpret_cast<const int16_t*>(reinterpret_cast<const uint8_t*>(*rgn) + sizeof(Region));
+  for (int32_t i = 0; i < (size - int32_t(sizeof(Region))) / 2; ++i) Put16(b, v[i]);
+  return b;
+}
+
+RgnHandle UnflattenSolidMask(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < sizeof(Region) || bytes.size() % 2 != 0) return nullptr;
+  const int32_t size = int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                               uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+  if (size != int32_t(bytes.size())) return nullptr;
+  Handle raw = NewHandle(Size(bytes.size()));
+  if (!raw) return nullptr;
+  Region* r = reinterpret_cast<Region*>(*raw);
+  r->rgnSize = size;
+  r->rgnBBox = Rect{Get16(&bytes[4]), Get16(&bytes[6]), Get16(&bytes[8]), Get16(&bytes[10])};
+  int16_t* v = reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(*raw) + sizeof(Region));
+  for (size_t i = sizeof(Region); i + 1 < bytes.size(); i += 2) v[(i - sizeof(Region)) / 2] = Get16(&bytes[i]);
+  // Rebuilt through the region operations, which keep only sound bands in their one canonical
+  // record: a stored record that does not come back byte for byte was damaged.
+  RgnHandle rgn = NewRgn();
+  RgnHandle src = reinterpret_cast<RgnHandle>(raw);
+  UnionRgn(src, src, rgn);
+  DisposeHandle(raw);
+  if (FlattenSolidMask(rgn) != bytes) {
+    DisposeRgn(rgn);
+    return nullptr;
+  }
+  return rgn;
+}
+
+RgnHandle GetSolidMaskRegion(int32_t solid) {
+  const SolidRec* rec = GetSolidRecPtr(solid);
+  if (!rec) return nullptr;
+  const int32_t i = FindSolidInfo(GetSolidBiId(solid));
+  if (i >= 0 && !OpenSolidInfo().entries[size_t(i)].mask.empty()) {
+    if (RgnHandle stored = UnflattenSolidMask(OpenSolidInfo().entries[size_t(i)].mask)) return stored;
+    KvLogInfo("the stored mask of solid %d is damaged: its picture rectangle is used", solid);
+  }
+  RgnHandle rgn = NewRgn();
+  SetRectRgn(rgn, 0, 0, int16_t(rec->thumbRect[3] - rec->thumbRect[1]),
+             int16_t(rec->thumbRect[2] - rec->thumbRect[0]));
+  return rgn;
+}
+
+void SetSolidMaskRegion(int32_t solid, RgnHandle mask) {
+  SolidInfoEntry* e = PictureEntry(solid);
+  if (!e) return;
+  e->mask = mask ? FlattenSolidMask(mask) : std::vector<uint8_t>{};
+  MarkSolidGroupChanged(1);
 }
 
 bool DrawSolidPictureTinted(int32_t solid, CGrafPtr world, int16_t tint) {

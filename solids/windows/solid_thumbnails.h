@@ -37,6 +37,19 @@ std::vector<uint8_t> PackSolidPicture(const uint8_t* pixels, int32_t stride, int
 bool UnpackSolidPicture(const std::vector<uint8_t>& block, uint8_t* pixels, int32_t stride,
                         int32_t mapRows, int32_t mapColumns, int16_t tintA, int16_t tintB);
 
+// The solid's mask: a region of the picture's pixels, kept flattened in its info entry as the
+// region record little-endian (size as 32 bits, bounding box top, left, bottom, right, then the
+// bands' 16-bit values). GetSolidMaskRegion answers a new region the caller disposes: a copy of
+// the stored mask, else (no mask, or a stored one that is not a sound region record) the
+// rectangle of the solid's thumbRect size with its top-left corner at (0, 0). Null for an unknown
+// solid. SetSolidMaskRegion replaces the mask with the region's record; null clears it.
+RgnHandle GetSolidMaskRegion(int32_t solid);
+void SetSolidMaskRegion(int32_t solid, RgnHandle mask);
+// The pure forms: the flattened bytes of a region, and a region from them (null when the bytes
+// are not exactly one sound region record).
+std::vector<uint8_t> FlattenSolidMask(RgnHandle rgn);
+RgnHandle UnflattenSolidMask(const std::vector<uint8_t>& bytes);
+
 // The 200 by 200 8-bit off-screen port that solid pictures are rendered into, opened once at
 // start-up (SolidStartupHooks::openSolidPicturePort); null before that or when it failed.
 void OpenSolidPicturePort();

@@ -9,7 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dialogs.h"
+#include "platform/png_codec.h"
 #include "platform/resources.h"
+#include "platform/tests/support/golden_png.h"
 #include "platform/window_slots.h"
 #include "services/res_access.h"
 #include "solids/build/solid_history.h"
@@ -23,6 +26,8 @@
 #include "solids/windows/history_options.h"
 #include "solids/windows/operand_refs.h"
 #include "solids/windows/solid_scroll.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/tests/item_pixels.h"
 
 namespace solidtest {
 namespace {
@@ -164,6 +169,34 @@ TEST_F(BodyHistoryWindow, ADoubleClickBringsBackADormantOperandAsTheOnlySelected
   EXPECT_EQ(listed, std::vector<int32_t>{a_});
 }
 
+std::vector<Rect> gZooms;
+
+TEST_F(BodyHistoryWindow, ABroughtBackOperandZoomsFromItsRowInScreenCoordinates) {
+  gZooms.clear();
+  BodyHistoryWindowHooks h;
+  h.zoomToGeometryWindow = [](const Rect* from) { gZooms.push_back(*from); };
+  SetBodyHistoryWindowHooks(h);
+  Union();
+  ShowSolidHistory(u_);
+  ASSERT_NE(OpenBodyHistory(), nullptr);
+  WindowPtr w = GetWindowOfNumber(kBodyHistoryWindow);
+  ASSERT_NE(w, nullptr);
+  MoveWindow(w, 100, 80, false);  // the window's top-left at h 100, v 80 of the screen
+  HistoryWindowClick(PictureAt(0), true, false);
+  EXPECT_TRUE(gZooms.empty()) << "a live row is not brought back";
+  const int16_t row = RowOf(b_);
+  const Rect local = HistoryRowRect(row);
+  ASSERT_LT(local.left, local.right);
+  HistoryWindowClick(PictureAt(row), true, false);
+  ASSERT_EQ(gZooms.size(), 1u);
+  EXPECT_EQ(gZooms[0].top, local.top + 80);
+  EXPECT_EQ(gZooms[0].left, local.left + 100);
+  EXPECT_EQ(gZooms[0].bottom, local.bottom + 80);
+  EXPECT_EQ(gZooms[0].right, local.right + 100);
+  HistoryWindowClick(PictureAt(row), true, false);
+  EXPECT_EQ(gZooms.size(), 1u) << "an active solid is not brought back again";
+}
+
 TEST_F(BodyHistoryWindow, APlainClickShowsTheRowInTheOpenPropertiesWindowAndARightClickAsksForItsMenu) {
   Union();
   ShowSolidHistory(u_);
@@ -202,6 +235,28 @@ TEST_F(BodyHistoryWindow, TheWindowFollowsTheSelectionAndIsReopenedAfterAReferen
   EXPECT_EQ(GetHistorySolid(), u_);
   EXPECT_GE(RowOf(other), 1);
   EXPECT_EQ(RowOf(a_), -1);
+}
+
+
+// The window's pixels against a golden, each component within 24 and at most 1 pixel in 5000
+// beyond that: few enough that a changed text or value shows.
+std::string CompareWindow(int16_t number, const std::string& name) {
+  WindowPtr w = GetWindowOfNumber(number);
+  const item_pixels::Pixels drawn = item_pixels::Grab(w, w->portRect);
+  return kvtest::CompareRGBWithGoldenWithin(drawn.width, drawn.height, drawn.rgb,
+                                            std::string(KV_TEST_DATA) + "/" + name + ".png", name,
+                                            "/tmp/kv-" + name + "-drawn.png", 24, 5000);
+}
+
+TEST_F(BodyHistoryWindow, AUnionOfTwoBlocksLooksAsTheGolden) {
+  Union();
+  ShowSolidHistory(u_);
+  ASSERT_NE(OpenBodyHistory(), nullptr);
+  WindowPtr w = GetWindowOfNumber(kBodyHistoryWindow);
+  ShowWindow(w);
+  DrawDialog(w);
+  DrawHistoryWindow();
+  EXPECT_EQ(CompareWindow(kBodyHistoryWindow, "body_history_window"), "");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "document/part_io.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "services/alerts.h"
+#include "services/progress.h"
 #include "solids/build/solid_copies.h"
 #include "solids/build/solid_history.h"
 #include "solids/table/modeller_startup.h"
@@ -173,6 +175,25 @@ TEST_F(BodyProperties, AFacetToleranceOfZeroIsRefusedAndChangesNothing) {
     GetBodyFacetTolerance(body, &tol);
     EXPECT_NEAR(tol, 0.002, 1e-12) << bad;
   }
+}
+
+TEST_F(BodyProperties, AFacetToleranceIsAppliedUnderItsProgressTitle) {
+  static std::vector<std::string> titles;
+  titles.clear();
+  const UtProgressTitleProc saved = UtHookProgressTitle;
+  UtHookProgressTitle = [](const char* t) { titles.emplace_back(t); };
+  const int32_t s = AddBlock("b");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(ApplySolidFacetTolerance(s, 0.0));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(titles.empty());  // a refused tolerance does no work to show
+  ASSERT_TRUE(ApplySolidFacetTolerance(s, 0.003));
+  UtHookProgressTitle = saved;
+  char title[256];
+  getlocalresstr(title, 43, 1);  // the title item of progress key 16
+  ASSERT_STRNE(title, "");
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), title);
 }
 
 TEST_F(BodyProperties, DeletingTheShownBodyLetsTheWindowGo) {

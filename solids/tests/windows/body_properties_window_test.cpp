@@ -12,7 +12,9 @@
 #include "document/part_io.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/png_codec.h"
 #include "platform/resources.h"
+#include "platform/tests/support/golden_png.h"
 #include "platform/window_slots.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
@@ -22,11 +24,14 @@
 #include "solids/table/solid_table.h"
 #include "solids/tests/dialogs/dialog_env.h"
 #include "solids/tests/table/table_fixture.h"
+#include "solids/windows/body_bag.h"
 #include "solids/windows/body_properties.h"
 #include "solids/windows/body_properties_window.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "toolkit/table/window_table.h"
+#include "toolkit/tests/item_pixels.h"
 
 namespace solidtest {
 namespace {
@@ -137,6 +142,43 @@ TEST_F(BodyPropertiesWindow, ItShowsTheSolidAndStoresTheNameAndCommentAsTyped) {
   EXPECT_EQ(GetPropertiesSolid(), -1) << "closing lets go of the solid";
 }
 
+TEST_F(BodyPropertiesWindow, RenamingABaggedSolidTellsTheBagPlugIn) {
+  static std::vector<std::vector<int32_t>> sent;
+  sent.clear();
+  BodyBagViewHooks bag;
+  bag.pluginPresent = [] { return true; };
+  bag.pluginMessage = [](int32_t m, int32_t a, int32_t b, void*) {
+    sent.push_back({m, a, b});
+    return int32_t(0);
+  };
+  SetBodyBagViewHooks(bag);
+  const int32_t shown = Cube(0.0254, "Shown"), bagged = Cube(0.0254, "Bagged");
+  BagSolid(bagged, false);
+  ShowSolidProperties(shown);
+  ASSERT_NE(OpenBodyProperties(), nullptr);
+  sent.clear();
+  TKSetItemText(W, kPropsName, "Still shown");
+  Hit(kPropsName);
+  EXPECT_TRUE(sent.empty()) << "a solid outside the bag has no bag row";
+  ShowSolidProperties(bagged);
+  sent.clear();
+  TKSetItemText(W, kPropsName, "In the bag");
+  Hit(kPropsName);
+  EXPECT_EQ(sent, (std::vector<std::vector<int32_t>>{{4100, bagged, 3}}));
+  char buffer[256];
+  EXPECT_STREQ(GetSolidName(bagged, buffer), "In the bag");
+  // Without the plug-in the program's own window serves and nothing is sent.
+  bag.pluginPresent = [] { return false; };
+  SetBodyBagViewHooks(bag);
+  sent.clear();
+  TKSetItemText(W, kPropsName, "Again");
+  Hit(kPropsName);
+  EXPECT_TRUE(sent.empty());
+  SetBodyBagViewHooks(BodyBagViewHooks{});
+  RemoveFromBag(bagged);
+  ClearBagRows();
+}
+
 TEST_F(BodyPropertiesWindow, TheRoleRadiosSetTheTypeAndAStockChangeResetsItsWorkpiecesPaths) {
   gWorkpieces = 2;
   const int32_t s = Cube(0.0254, "Block");
@@ -222,6 +264,32 @@ TEST_F(BodyPropertiesWindow, TheAccuracyPositionIsKeptAcrossOpenings) {
   const int16_t pictures[][2] = {{13, 31500}, {14, 31501}, {11, -1}, {1, -1}};
   for (const auto& p : pictures) EXPECT_EQ(PropertiesItemPicture(p[0]), p[1]) << p[0];
   SetPropertiesAccuracyPosition(0.51);
+}
+
+
+// The window's pixels against a golden, each component within 24 and at most 1 pixel in 5000
+// beyond that: few enough that a changed text or value shows.
+std::string CompareWindow(int16_t number, const std::string& name) {
+  WindowPtr w = GetWindowOfNumber(number);
+  const item_pixels::Pixels drawn = item_pixels::Grab(w, w->portRect);
+  return kvtest::CompareRGBWithGoldenWithin(drawn.width, drawn.height, drawn.rgb,
+                                            std::string(KV_TEST_DATA) + "/" + name + ".png", name,
+                                            "/tmp/kv-" + name + "-drawn.png", 24, 5000);
+}
+
+TEST_F(BodyPropertiesWindow, ABlockLooksAsTheGolden) {
+  const int32_t s = Cube(0.0254, "Block");
+  GetSolidRecPtr(s)->opKind = 1;  // made as a block: entry 2 of the operation kinds
+  SetSolidComment(s, "one inch");
+  ShowSolidProperties(s);
+  ASSERT_NE(OpenBodyProperties(), nullptr);
+  Hit(kPropsCompute);  // a 1-inch cube: 6 in2 and 1 in3
+  ASSERT_EQ(Item(kPropsArea), "6");
+  ASSERT_EQ(Item(kPropsVolume), "1");
+  WindowPtr w = GetWindowOfNumber(W);
+  ShowWindow(w);
+  DrawDialog(w);
+  EXPECT_EQ(CompareWindow(W, "body_properties_window"), "");
 }
 
 }  // namespace

@@ -207,6 +207,117 @@ TEST_F(SolidThumbnails, APictureIsKeptThroughSavingThePart) {
   EXPECT_EQ(after.All(20, 150), before.All(20, 150));
 }
 
+std::vector<uint8_t>& Mask(int32_t solid) {
+  return OpenSolidInfo().entries[size_t(FindSolidInfo(GetSolidBiId(solid)))].mask;
+}
+
+// An L of two rectangles: rows 0-1 columns 0-3, rows 2-3 columns 0-1.
+RgnHandle LShape() {
+  RgnHandle a = NewRgn(), b = NewRgn();
+  SetRectRgn(a, 0, 0, 4, 2);
+  SetRectRgn(b, 0, 2, 2, 4);
+  UnionRgn(a, b, a);
+  DisposeRgn(b);
+  return a;
+}
+
+// Its record worked by hand: size 12 + 2 bands of 5 values, box (0, 0, 4, 4), then
+// {top, bottom, span count, left, right} of each band, every field little-endian.
+const std::vector<uint8_t> kLShapeBytes{32, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0,  //
+                                        0, 0, 2, 0, 1, 0, 0, 0, 4, 0,          //
+                                        2, 0, 4, 0, 1, 0, 0, 0, 2, 0};
+
+void SetThumbRect(int32_t solid, int16_t top, int16_t left, int16_t bottom, int16_t right) {
+  SolidRec* r = GetSolidRecPtr(solid);
+  r->thumbRect[0] = top;
+  r->thumbRect[1] = left;
+  r->thumbRect[2] = bottom;
+  r->thumbRect[3] = right;
+}
+
+TEST_F(SolidThumbnails, WithoutAMaskTheThumbRectangleAtTheOriginIsTheMask) {
+  const int32_t s = AddBlock("b");
+  SetThumbRect(s, 10, 20, 42, 60);  // 32 rows, 40 columns
+  RgnHandle m = GetSolidMaskRegion(s);
+  ASSERT_NE(m, nullptr);
+  const Rect box = (**m).rgnBBox;
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.bottom, 32);
+  EXPECT_EQ(box.right, 40);
+  EXPECT_EQ(RgnBandCount(m), 1);
+  DisposeRgn(m);
+  EXPECT_EQ(GetSolidMaskRegion(99), nullptr);
+}
+
+TEST_F(SolidThumbnails, AMaskIsKeptFlattenedAndComesBackAsACopy) {
+  const int32_t s = AddBlock("b");
+  SetThumbRect(s, 0, 0, 50, 50);
+  RgnHandle l = LShape();
+  SetSolidMaskRegion(s, l);
+  EXPECT_EQ(Mask(s), kLShapeBytes);
+  RgnHandle m = GetSolidMaskRegion(s);
+  ASSERT_NE(m, nullptr);
+  EXPECT_NE(m, l);
+  EXPECT_TRUE(EqualRgn(m, l));
+  EXPECT_TRUE(PtInRgn(Point{1, 3}, m));   // v 1, h 3: the long arm
+  EXPECT_FALSE(PtInRgn(Point{3, 3}, m));  // v 3, h 3: outside the L
+  DisposeRgn(m);
+  DisposeRgn(l);
+
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(Mask(s), kLShapeBytes);
+
+  SetSolidMaskRegion(s, nullptr);
+  EXPECT_TRUE(Mask(s).empty());
+  m = GetSolidMaskRegion(s);
+  EXPECT_EQ((**m).rgnBBox.right, 50);
+  EXPECT_EQ(RgnBandCount(m), 1);
+  DisposeRgn(m);
+}
+
+TEST_F(SolidThumbnails, ADamagedStoredMaskGivesThePictureRectangle) {
+  const int32_t s = AddBlock("b");
+  SetThumbRect(s, 0, 0, 8, 6);
+  auto with = [](size_t at, uint8_t v) {
+    std::vector<uint8_t> b = kLShapeBytes;
+    b[at] = v;
+    return b;
+  };
+  std::vector<uint8_t> cut(kLShapeBytes.begin(), kLShapeBytes.end() - 2);
+  std::vector<uint8_t> longer = kLShapeBytes;
+  longer.insert(longer.end(), {0, 0});
+  const std::vector<std::vector<uint8_t>> damaged{
+      with(0, 200),              // size beyond the block
+      cut,                       // the block ends inside a band
+      longer,                    // bytes past the record's size
+      with(16, 9),               // a span count running past the record
+      with(24, 1),               // second band's bottom above its top
+      with(20, 0),               // first band's span empty (right 0 = left 0)
+      with(4, 1),                // a box that is not the bands' box
+      {1, 2, 3},                 // shorter than a record's head
+  };
+  for (size_t k = 0; k < damaged.size(); ++k) {
+    Mask(s) = damaged[k];
+    RgnHandle m = GetSolidMaskRegion(s);
+    ASSERT_NE(m, nullptr) << k;
+    EXPECT_EQ((**m).rgnBBox.bottom, 8) << k;
+    EXPECT_EQ((**m).rgnBBox.right, 6) << k;
+    EXPECT_EQ(RgnBandCount(m), 1) << k;
+    DisposeRgn(m);
+  }
+  // A region record claiming more bytes than its handle holds is not stored: no mask.
+  RgnHandle bad = LShape();
+  (**bad).rgnSize = 400;
+  SetSolidMaskRegion(s, bad);
+  EXPECT_TRUE(Mask(s).empty());
+  (**bad).rgnSize = 32;
+  DisposeRgn(bad);
+}
+
 TEST(SolidPicturePort, IsOneEightBitPortOf200By200) {
   OpenSolidPicturePort();
   CGrafPtr p = SolidPicturePort();
