@@ -17,7 +17,7 @@
 #include "pathdata/regions/path_region.h"
 #include "platform/vecmat.h"
 #include "plugins/api/api_feature.h"
-#include "plugins/api/api_solid_units.h"
+#include "plugins/api/solid/api_solid_units.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/face_projection.h"

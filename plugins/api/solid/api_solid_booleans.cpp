@@ -9,7 +9,7 @@
 
 #include "plugins/api/qv_plugin.h"
 #include "exchange/stl/binary_stl.h"
-#include "plugins/api/api_face_buffer.h"
+#include "plugins/api/solid/api_face_buffer.h"
 #include "solids/bi/body_interface.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/exchange/stl_files.h"

@@ -12,7 +12,7 @@
 #include "geometry/georef.h"
 #include "pathdata/curves/modeller_units.h"
 #include "plugins/api/api_codes.h"
-#include "plugins/api/api_solid_units.h"
+#include "plugins/api/solid/api_solid_units.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/edge_dervs.h"
 #include "solids/table/solid_table.h"

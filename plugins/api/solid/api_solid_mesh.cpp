@@ -7,7 +7,7 @@
 #include "exchange/stl/binary_stl.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/util.h"
-#include "plugins/api/api_solid_tess.h"
+#include "plugins/api/solid/api_solid_tess.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/api/solid/solid_checks.h"
 #include "services/progress.h"

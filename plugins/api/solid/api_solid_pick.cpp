@@ -8,7 +8,7 @@
 #include "display/geowindow/display_options.h"
 #include "display/opengl/solid_drawing.h"
 #include "geometry/workgroups.h"
-#include "plugins/api/api_solid_units.h"
+#include "plugins/api/solid/api_solid_units.h"
 #include "plugins/api/app_queries.h"
 #include "plugins/api/geom/geo_window_pick.h"
 #include "plugins/api/qv_plugin.h"

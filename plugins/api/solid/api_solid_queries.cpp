@@ -8,10 +8,10 @@
 #include "geometry/entity_access.h"
 #include "geometry/georef.h"
 #include "pathdata/curves/modeller_units.h"
-#include "plugins/api/api_solid_queries.h"
+#include "plugins/api/solid/api_solid_queries.h"
 
 #include "plugins/api/api_codes.h"
-#include "plugins/api/api_solid_units.h"
+#include "plugins/api/solid/api_solid_units.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/edge_dervs.h"
 #include "solids/selection/solid_list.h"

@@ -1,4 +1,4 @@
-#include "plugins/api/api_solid_tess.h"
+#include "plugins/api/solid/api_solid_tess.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "plugins/api/facet_api.h"
+#include "plugins/api/solid/facet_api.h"
 
 #include <cstddef>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/api/api_face_buffer.h"
+#include "plugins/api/solid/api_face_buffer.h"
 #include "plugins/api/qv_plugin.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"

@@ -9,7 +9,7 @@
 
 #include "geometry/coord_systems.h"
 #include "plugins/api/api_codes.h"
-#include "plugins/api/api_solid_tess.h"
+#include "plugins/api/solid/api_solid_tess.h"
 #include "plugins/api/qv_plugin.h"
 #include "plugins/tests/internal/solid_part_fixture.h"
 #include "solids/tests/table/table_fixture.h"

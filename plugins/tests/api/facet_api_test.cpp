@@ -1,5 +1,5 @@
 // The plug-in API's facet file entries over a file the test writes.
-#include "plugins/api/facet_api.h"
+#include "plugins/api/solid/facet_api.h"
 
 #include <gtest/gtest.h>
 
