@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/partio/part_document.h"
 #include "solids/table/solid_table.h"
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -315,4 +316,11 @@ void InstallBagPlugin() {
     return SendBagMessage(gSlot, message, a, b);
   };
   SetBodyBagViewHooks(h);
+  // The plug-in hears of every save before the solid table is written, so that the places it
+  // gives back (4098) are saved with the part.
+  RegisterPartFlowStep("TellBagPluginOfSave", [] {
+    FindBagPlugin();
+    if (gSlot >= 0) SendBagMessage(gSlot, 4109, 0, 0);
+    return true;
+  });
 }

@@ -17,6 +17,7 @@
 #include "solids/selection/solid_list.h"
 #include "solids/windows/bag_selection.h"
 #include "solids/windows/body_bag.h"
+#include "document/partio/part_document.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ struct FakeModules {
   intptr_t host = 0;
   int32_t open = 1;       // answer to 4103
   uint8_t shown = 1;      // answer byte of 4097
+  int32_t placeOnSave = 0;  // a solid the module places through the host when told of a save
 };
 FakeModules* gFake = nullptr;
 
@@ -42,6 +44,17 @@ intptr_t FakeGetInfo(int32_t index, int32_t message, intptr_t a, intptr_t b) {
     case 4103: return gFake->open;
     case 4097:
       if (b) reinterpret_cast<uint8_t*>(b)[8] = gFake->shown;
+      return 0;
+    case 4109:
+      if (gFake->placeOnSave && gFake->host) {
+        // left 5, top 6, width 50, height 60
+        uint8_t p[24] = {};
+        const int32_t f[4] = {5, 6, 50, 60};
+        std::memcpy(p, &gFake->placeOnSave, 4);
+        p[4] = 1;
+        std::memcpy(p + 8, f, 16);
+        reinterpret_cast<intptr_t (*)(intptr_t, intptr_t, intptr_t)>(gFake->host)(4098, 1, reinterpret_cast<intptr_t>(p));
+      }
       return 0;
     case 4124:
       if (!b) return 0;
@@ -462,6 +475,42 @@ TEST(Convolve3x3, InnerPixelsAreFilteredInPlaceWithRedAndBlueExchanged) {
   std::vector<uint8_t> low(size_t(3 * 3 * 3), 10);
   Convolve3x3(3, 3, 3, low.data(), id, 1, -50);
   EXPECT_EQ(low[4 * 3 + 1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A save tells the plug-in (4109, no arguments) before the solids are written: the place it gives
+// an icon in its answer is the one the reopened part holds. Without the plug-in nothing is sent.
+TEST_F(BagPluginTest, ASaveTellsThePluginFirstAndKeepsThePlacesItGivesBack) {
+  Load({"/p/solidstash.so"});
+  BagSolid(a_, false);
+  SetThumb(a_, 10, 20, 80, 100);
+  fake_.placeOnSave = a_;
+  fake_.sent.clear();
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  int told = 0;
+  for (const Sent& m : fake_.sent)
+    if (m.message == 4109) {
+      ++told;
+      EXPECT_EQ(m.a, 0);
+      EXPECT_EQ(m.b, 0);
+    }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(Thumb(a_), (std::vector<int16_t>{6, 5, 66, 55}));
+  fake_.placeOnSave = 0;
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(Thumb(a_), (std::vector<int16_t>{6, 5, 66, 55}));
+
+  ResetBagPluginSlot();
+  fake_.sent.clear();
+  Load({"/p/mysolidstash.so"});
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_TRUE(fake_.sent.empty());
 }
 
 }  // namespace
