@@ -18,6 +18,7 @@
 #include "solids/windows/bag_selection.h"
 #include "solids/windows/body_bag.h"
 #include "document/partio/part_document.h"
+#include "services/plugin_lookup.h"
 
 namespace {
 
@@ -511,6 +512,62 @@ TEST_F(BagPluginTest, ASaveTellsThePluginFirstAndKeepsThePlacesItGivesBack) {
   SetPartChanged(true);
   ASSERT_TRUE(SaveCurrentPart(1, true, 0));
   EXPECT_TRUE(fake_.sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The loaded plug-ins of the program as the bag sees them: the module is found by its path among
+// them and told the host callback through its info entry, the message's a as the entry's argument.
+struct Loaded {
+  std::vector<std::string> paths{"/opt/kv/mysolidstash.so", "/opt/kv/solidstash.so"};
+  std::vector<int32_t> index, message;
+  std::vector<int64_t> argument;
+  std::vector<void*> pointer;
+} gLoaded;
+
+TEST(BagPluginLoaded, TheModuleIsFoundAmongTheLoadedPlugInsAndToldTheHost) {
+  gLoaded = Loaded{};
+  PlugInLookup lookup;
+  lookup.count = [] { return int32_t(gLoaded.paths.size()); };
+  lookup.entry = [](int32_t i, PlugInEntryInfo* info) {
+    info->path = gLoaded.paths[size_t(i)];
+    info->name = info->path.substr(info->path.rfind('/') + 1);
+    return true;
+  };
+  lookup.call = [](int32_t i, int32_t message, int64_t argument, void* pointer) -> int64_t {
+    gLoaded.index.push_back(i);
+    gLoaded.message.push_back(message);
+    gLoaded.argument.push_back(argument);
+    gLoaded.pointer.push_back(pointer);
+    return message == 4103 ? 1 : 0;
+  };
+  SetPlugInLookup(&lookup);
+  SetBagPluginTable(LoadedPluginsBagTable());
+  ResetBagPluginSlot();
+  FindBagPlugin();
+  EXPECT_EQ(GetBagPluginSlot(), 1);
+  ASSERT_EQ(gLoaded.message, std::vector<int32_t>{4096});
+  EXPECT_EQ(gLoaded.index[0], 1);
+  EXPECT_NE(gLoaded.argument[0], 0);
+  EXPECT_EQ(gLoaded.pointer[0], nullptr);
+  // A block rides as the entry's pointer; the entry's answer comes back.
+  int32_t block[3] = {7, 0, 0};
+  EXPECT_EQ(SendBagMessage(1, 4097, 3, reinterpret_cast<intptr_t>(block)), 0);
+  EXPECT_EQ(gLoaded.argument.back(), 3);
+  EXPECT_EQ(gLoaded.pointer.back(), static_cast<void*>(block));
+  EXPECT_EQ(SendBagMessage(1, 4103, 0, 0), 1);
+  // Only other modules loaded: no slot, nothing sent.
+  gLoaded = Loaded{};
+  gLoaded.paths = {"/opt/kv/mysolidstash.so"};
+  ResetBagPluginSlot();
+  FindBagPlugin();
+  EXPECT_EQ(GetBagPluginSlot(), -1);
+  EXPECT_TRUE(gLoaded.message.empty());
+  SetPlugInLookup(nullptr);
+  SetBagPluginTable(BagPluginTable{});
+  ResetBagPluginSlot();
 }
 
 }  // namespace
