@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "app/actions_palette.h"
+#include "app/context/delete_geometry.h"
 #include "app/key_commands.h"
+#include "app/selection_buttons.h"
 #include "app/solids_wiring.h"
 #include "app/window_clicks.h"
 #include "platform/events.h"
@@ -11,11 +13,17 @@
 #include "toolkit/items/item_values.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
+#include "display/geowindow/geo_repaint.h"
+#include "geometry/workgroups.h"
+#include "services/callback_lists.h"
+#include "solids/table/screen_boxes.h"
 #include "solids/windows/bag_plugin.h"
 #include "solids/windows/body_bag.h"
 #include "solids/windows/body_bag_window.h"
 #include "solids/windows/solid_context_menus.h"
+#include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/processdlg/tab_marks.h"
 #include "ui/dialogs/context_menu.h"
 
 namespace {
@@ -47,6 +55,24 @@ bool BagClick(EventRecord* event, int16_t window) {
   return true;
 }
 
+// The one-shot refresh of the geometry window after solids left or came back: it runs at the
+// next idle pass and takes itself off the list.
+void RefreshGeoOnIdle(int32_t) {
+  RemoveIdleCallback(RefreshGeoOnIdle);
+  RefreshGeoWindowIfPartOpen();
+}
+
+// Solids came back from the bag: the workgroup's solid list changed, the geometry window comes to
+// the front and the selection's palettes and buttons follow.
+void RefreshAfterUnbag(bool cam) {
+  MarkWGListChanged(1, 13);
+  if (GetWindowOfNumber(kGeoWindowNumber)) SelectWindowSlot(kGeoWindowNumber, 1);
+  UpdateSelectionPalettes();
+  UpdateDeleteButton();
+  if (cam) UpdateCAMPaletteItems();
+  UpdateProcDlogItems();
+}
+
 bool BagKey(int16_t window, char, EventRecord& event) {
   if (window != kBagWindowNumber) return false;
   KeyInBag(event);
@@ -67,7 +93,23 @@ void WireBodyBagWindow() {
     getlocalresstr(text, 3, 10);
     return OK_Cancel_Alert(text);
   };
+  bag.scheduleGeoRefresh = [] { AddIdleCallback(RefreshGeoOnIdle); };
+  bag.markForRedraw = [](int32_t solid) { InvalSolidBox(solid); };
+  bag.refreshAfterUnbag = RefreshAfterUnbag;
   SetBodyBagViewHooks(bag);
+  BagWindowHooks window;
+  window.refreshPalettes = [] {
+    UpdateSelectionPalettes();
+    UpdateDeleteButton();
+    UpdateProcDlogItems();
+  };
+  SetBagWindowHooks(window);
+  // The bag plug-in is looked for among the loaded plug-ins.
+  SetBagPluginTable(LoadedPluginsBagTable());
+  // A name typed in the bag is the solid list's info being edited: Delete leaves the solids.
+  DeleteGeometryHooks deletion = GetDeleteGeometryHooks();
+  deletion.solidInfoEditing = IsBagRenaming;
+  SetDeleteGeometryHooks(deletion);
   RegisterContentClickHandler(kBagWindowNumber, BagClick);
   ContextMenuOwner menu;
   menu.prepare = [](MenuHandle m, int16_t, int16_t) { EnableBagMenuItems(m); };

@@ -19,6 +19,7 @@
 #include "geometry/workgroups.h"
 #include "services/alerts.h"
 #include "services/plugin_registries.h"
+#include "solids/windows/body_bag_window.h"
 #include "toolkit/table/window_table.h"
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
@@ -161,6 +162,8 @@ void SetDeleteSelectedHooks(const DeleteSelectedHooks& hooks) { gHooks = hooks; 
 const DeleteSelectedHooks& GetDeleteSelectedHooks() { return gHooks; }
 
 int16_t DeleteSelected(int16_t /*confirm*/) {
+  // While a solid's name is typed in the body bag the selection stays: nothing is deleted.
+  if (IsBagRenaming()) return 0;
   switch (gFrontWorkWindow) {
     case kToolList: DeleteTools(); break;
     case kProcessList: DeleteProcesses(); break;

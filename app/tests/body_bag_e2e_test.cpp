@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/context/delete_selected.h"
 #include "app/event_loop.h"
+#include "app/idle.h"
 #include "app/tests/posted_events.h"
 #include "app/pending_calls.h"
 #include "app/window_helpers.h"
@@ -19,6 +21,8 @@
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/events.h"
+#include "platform/os.h"
+#include "services/callback_lists.h"
 #include "platform/quickdraw.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/toolbox_util.h"
@@ -50,6 +54,9 @@ struct Seen {
   int icons = 0;
   int16_t moved = 0;
   bool renaming = false;
+  int idleAfterBagging = -1, idleAfterIdle = -1, idleBefore = -1;
+  bool keptWhileRenaming = false;
+  size_t boxesBefore = 0, boxesAfter = 0;
   std::string renamed;
   std::vector<Icon> before, after;
   bool restored = false;
@@ -105,8 +112,14 @@ bool BagRun() {
   for (int i = 0; i < 3; ++i)
     if (!CreateBlockSolid(CBiPoint(3 * i * side, 0, 0), CBiPoint((3 * i + 1) * side, side, side)))
       return gSeen.failure = "no block", true;
+  // Bagging asks once for the geometry window's refresh at the next idle pass, which then goes.
+  gSeen.idleBefore = CountIdleCallbacks();
   for (int32_t n = 1; n <= SolidCount(); ++n)
     if (IsSolidLive(n)) BagSolid(n, false);
+  gSeen.idleAfterBagging = CountIdleCallbacks();
+  Drain();
+  DoIdle();  // the loop's idle pass
+  gSeen.idleAfterIdle = CountIdleCallbacks();
   gSeen.made = Bagged().size() == 3;
   OpenBagFromPalette();
   gSeen.opened = GetWindowOfNumber(kBagWindowNumber) != nullptr && TKGetItemValue(2, 13) != 0;
@@ -122,6 +135,11 @@ bool BagRun() {
   Press(BagGlobal(LabelPoint(first)), 0, false);
   gSeen.renaming = IsBagRenaming();
   Type("Fixture block");
+  // The Delete command while the name is typed: nothing is asked and nothing deleted.
+  gSeen.boxesBefore = OSKMessageBoxLog().size();
+  DeleteSelected(1);
+  gSeen.boxesAfter = OSKMessageBoxLog().size();
+  gSeen.keptWhileRenaming = IsSolidLive(first) && GetSolidRecPtr(first)->stashed && IsBagRenaming();
   const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
   Press(BagGlobal(Point{int16_t(port.bottom - 30), int16_t(port.right - 30)}), 0, false);
   char b[256];
@@ -202,6 +220,10 @@ TEST_F(BodyBagRun, IconsMoveAreRenamedKeepTheirPlacesAndADropRestoresTheBlock) {
   EXPECT_EQ(gSeen.icons, 3);
   EXPECT_EQ(gSeen.moved, 70) << "into the next cell";
   EXPECT_TRUE(gSeen.renaming);
+  EXPECT_EQ(gSeen.idleAfterBagging, gSeen.idleBefore + 1);
+  EXPECT_EQ(gSeen.idleAfterIdle, gSeen.idleBefore);
+  EXPECT_TRUE(gSeen.keptWhileRenaming);
+  EXPECT_EQ(gSeen.boxesAfter, gSeen.boxesBefore);
   EXPECT_EQ(gSeen.renamed, "Fixture block");
   ASSERT_TRUE(gSeen.reopened);
   EXPECT_EQ(gSeen.after.size(), 3u);

@@ -922,6 +922,8 @@ bool WritePartDocument(int32_t solidSaveFlag, bool force, int32_t kind, bool asC
   Step("PurgeDeletedSolids");
   if (!autosaving && kind == 0) Step("CompactSolidTable");
   Step("StoreViewportCustomData");
+  // A module that keeps its own state of the solids stores it now, into what is written next.
+  Step("TellBagPluginOfSave");
   Step("StoreSolidTableState");
 
   bool written = false;

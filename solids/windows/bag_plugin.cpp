@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "document/partio/part_document.h"
+#include "services/plugin_lookup.h"
 #include "solids/table/solid_table.h"
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -150,6 +152,21 @@ intptr_t HostEntry(intptr_t message, intptr_t kind, intptr_t data) {
 }  // namespace
 
 void SetBagPluginTable(const BagPluginTable& table) { gTable = table; }
+
+BagPluginTable LoadedPluginsBagTable() {
+  BagPluginTable t;
+  t.count = GetNumPlugIns;
+  t.path = [](int32_t index) -> const char* {
+    // The path is read right away by the look: one kept copy is enough.
+    static PlugInEntryInfo info;
+    if (!GetPlugInEntryInfo(index, &info)) return nullptr;
+    return info.path.c_str();
+  };
+  t.getInfo = [](int32_t index, int32_t message, intptr_t a, intptr_t b) -> intptr_t {
+    return intptr_t(CallPlugInGetInfo(index, message, int64_t(a), reinterpret_cast<void*>(b)));
+  };
+  return t;
+}
 void SetBagPluginHostHooks(const BagPluginHostHooks& hooks) { gHostHooks = hooks; }
 
 bool IsBagPluginPath(const char* path) {
@@ -315,4 +332,11 @@ void InstallBagPlugin() {
     return SendBagMessage(gSlot, message, a, b);
   };
   SetBodyBagViewHooks(h);
+  // The plug-in hears of every save before the solid table is written, so that the places it
+  // gives back (4098) are saved with the part.
+  RegisterPartFlowStep("TellBagPluginOfSave", [] {
+    FindBagPlugin();
+    if (gSlot >= 0) SendBagMessage(gSlot, 4109, 0, 0);
+    return true;
+  });
 }

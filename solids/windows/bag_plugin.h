@@ -14,6 +14,9 @@ struct BagPluginTable {
   intptr_t (*getInfo)(int32_t index, int32_t message, intptr_t a, intptr_t b) = nullptr;
 };
 void SetBagPluginTable(const BagPluginTable& table);
+// The table over the program's loaded plug-ins (services/plugin_lookup.h): their paths and their
+// info entries, a message's a as the entry's argument and b as its pointer.
+BagPluginTable LoadedPluginsBagTable();
 
 // What the host callback reaches above solids. Empty: the pick modifier is never held, nothing is
 // handed to the geometry pick, the delete button's highlight is kept but not drawn.

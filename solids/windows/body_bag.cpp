@@ -258,6 +258,7 @@ void DeleteBaggedSelection() {
 void RebuildBagAtOpen() {
   // The rows are made anew from the flags, whatever an earlier part left.
   ClearBagRows();
+  if (gHooks.resetScrollOrigin) gHooks.resetScrollOrigin();
   bool first = true;
   for (int32_t n = 1; n <= SolidCount(); ++n) {
     const SolidRec* r = GetSolidRecPtr(n);

@@ -36,6 +36,8 @@ struct BodyBagViewHooks {
   bool (*confirmDelete)() = nullptr;
   // The solid rebuild is running.
   bool (*isRebuilding)() = nullptr;
+  // A part's bag is made afresh: the window's remembered scroll origin starts again at 0.
+  void (*resetScrollOrigin)() = nullptr;
 };
 void SetBodyBagViewHooks(const BodyBagViewHooks& hooks);
 const BodyBagViewHooks& GetBodyBagViewHooks();

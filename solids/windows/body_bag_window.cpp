@@ -24,6 +24,7 @@
 #include "solids/windows/bag_thumbnails.h"
 #include "solids/windows/body_bag.h"
 #include "solids/windows/solid_context_menus.h"
+#include "solids/windows/solid_scroll.h"
 #include "geometry/all_wg_mode.h"
 #include "geometry/select_list.h"
 #include "solids/windows/bag_plugin.h"
@@ -46,6 +47,32 @@ constexpr int16_t kBarWidth = 16;
 constexpr uint16_t kLabelGrey = 35980;
 
 WindowPtr Win() { return GetWindowOfNumber(kBagWindowNumber); }
+
+// The vertical scroll origin kept while the window is closed, for its next opening.
+int16_t gRememberedV = 0;
+
+// The window's scroll origin: what the icons' stored rectangles are moved by on screen.
+Point Origin() {
+  if (!Win()) return Point{0, 0};
+  const SolidScrollSet& s = GetSolidScrollSet(0);
+  return Point{s.offsetV, s.offsetH};
+}
+Rect Moved(Rect r, int16_t dh, int16_t dv) {
+  OffsetRect(&r, dh, dv);
+  return r;
+}
+// The bars of the set belong to this window (not to an earlier one the shell closed).
+// Only the window's own list is read: the set's handles may be those of a disposed window.
+bool BarsInWindow(WindowPtr w) {
+  const SolidScrollSet& s = GetSolidScrollSet(0);
+  if (!w || !s.vertical || !s.horizontal) return false;
+  bool vertical = false, horizontal = false;
+  for (ControlHandle c = w->controlList; c && *c; c = (**c).nextControl) {
+    vertical = vertical || c == s.vertical;
+    horizontal = horizontal || c == s.horizontal;
+  }
+  return vertical && horizontal;
+}
 bool Plugin() {
   const BodyBagViewHooks& h = GetBodyBagViewHooks();
   return h.pluginPresent && h.pluginPresent();
@@ -126,12 +153,17 @@ void RedrawAll() {
   for (int16_t r : LiveRows()) DrawBagRow(r);
 }
 void Invalidate() {
-  if (WindowPtr w = Win()) {
+  WindowPtr w = Win();
+  if (w) {
     PortScope port(w);
     const Rect all = w->portRect;
     EraseRect(&all);
   }
   RedrawAll();
+  if (w) {
+    PortScope port(w);
+    DrawControls(w);
+  }
 }
 
 // The grid's cell of a row, or (-1, -1).
@@ -236,6 +268,16 @@ void PrepareBagWindow() {
     else
       PlaceBagIcon(s);
   }
+  // The bars, the content's range, then the origin of the last time the window was open.
+  SolidScrollSet& bars = GetSolidScrollSet(0);
+  if (!BarsInWindow(w)) {
+    // Bars left by a window the shell closed itself still hold that window's origin.
+    if (bars.vertical || bars.horizontal) gRememberedV = bars.offsetV;
+    CreateSolidScrollBars(kBagWindowNumber, 0);
+    AdjustScrollBar(kBagWindowNumber, 0, -1, false);
+    GetSolidScrollSet(0).offsetV = gRememberedV;
+  }
+  AdjustScrollBar(kBagWindowNumber, 0, -2, false);
   ShowWindow(w);
   Invalidate();
 }
@@ -243,11 +285,21 @@ void PrepareBagWindow() {
 void CloseBagWindow() {
   EndBagRename();
   SetBagClip(false);
-  if (Win()) CloseSlotWindow(kBagWindowNumber);
+  if (WindowPtr w = Win()) {
+    if (BarsInWindow(w)) gRememberedV = GetSolidScrollSet(0).offsetV;
+    CloseSlotWindow(kBagWindowNumber);
+  }
+  // The bars went with the window.
+  GetSolidScrollSet(0) = SolidScrollSet{};
   gGrid.reset();
 }
 
-Rect GetBagIconRect(int16_t row) { return Thumb(GetBagRowSolid(row)); }
+Rect GetBagIconRect(int16_t row) {
+  const Point o = Origin();
+  return Moved(Thumb(GetBagRowSolid(row)), o.h, o.v);
+}
+
+int16_t GetBagRememberedOrigin() { return gRememberedV; }
 
 Rect GetBagLabelRect(int16_t row, const Rect& icon, bool widest) {
   int16_t width = 0;
@@ -391,7 +443,7 @@ void DrawBagRow(int16_t row) {
   PortScope port(w);
   const bool clipped = gSavedClip != nullptr;
   if (!clipped) SetBagClip(true);
-  const Rect icon = Thumb(s);
+  const Rect icon = GetBagIconRect(row);
   int16_t rows = 0, columns = 0;
   if (drawn && DrawThumbnailWithHalo(s, a, b, icon)) {
     // drawn over its halo
@@ -467,9 +519,46 @@ int16_t FindBagRowAt(Point where, bool* inLabel) {
   return 0;
 }
 
+namespace {
+Rect Spanned(Point a, Point b) {
+  return Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
+}
+// The selection rectangle from a press beside the icons: framed in XOR on the canvas while the
+// button stays down, the rectangle at the release answered (empty when the mouse did not move).
+Rect TrackSelectionRect(Point start) {
+  PortScope port(Win());
+  const bool clipped = gSavedClip != nullptr;
+  if (!clipped) SetBagClip(true);
+  PenMode(patXor);
+  Rect shown{0, 0, 0, 0};
+  bool drawn = false;
+  Point now = start;
+  while (StillDown()) {
+    GetMouse(&now);
+    const Rect r = Spanned(start, now);
+    if (drawn && r.top == shown.top && r.left == shown.left && r.bottom == shown.bottom && r.right == shown.right)
+      continue;
+    if (drawn) FrameRect(&shown);
+    shown = r;
+    FrameRect(&shown);
+    drawn = true;
+  }
+  GetMouse(&now);
+  if (drawn) FrameRect(&shown);
+  PenMode(patCopy);
+  if (!clipped) SetBagClip(false);
+  return Spanned(start, now);
+}
+}  // namespace
+
 void ClickInBag(Point where, bool doubleClick, bool extend, bool pickMode, bool context) {
   WindowPtr w = Win();
   if (!w || Plugin()) return;
+  // The scroll bars scroll; the origin they leave is the one the window reopens with.
+  if (TrackSolidWindowScroll(kBagWindowNumber, where, 0)) {
+    gRememberedV = GetSolidScrollSet(0).offsetV;
+    return;
+  }
   bool inLabel = false;
   const int16_t hit = FindBagRowAt(where, &inLabel);
   if (gEdit) {
@@ -484,6 +573,10 @@ void ClickInBag(Point where, bool doubleClick, bool extend, bool pickMode, bool 
     if (!extend) ClearSelectionForBag();
     EndBagRename();
     RedrawAll();
+    if (!context) {
+      const Rect band = TrackSelectionRect(where);
+      if (!Empty(band)) RubberBandBagSelect(band, extend);
+    }
     RefreshPalettes();
     return;
   }
@@ -623,11 +716,36 @@ void ResizeBagIconsBy(int16_t dv) {
   }
   if (first) return;
   MarkSolidGroupChanged(1);
+  // New sizes lay the icons out afresh from the top left.
+  gRememberedV = 0;
+  AdjustScrollBar(kBagWindowNumber, 0, -1, false);
   Grid().ClearAll();
   for (int16_t r : LiveRows()) SetThumb(GetBagRowSolid(r), AtCell(Thumb(GetBagRowSolid(r)), NextFreeCellRect(r)));
   SnapBagIcons();
   Invalidate();
 }
+
+namespace {
+Rect (*gEarlierContent)(int16_t) = nullptr;
+void (*gEarlierDraw)(int16_t) = nullptr;
+
+Rect BagOrEarlierContent(int16_t set) {
+  if (set == 0) {
+    if (!Win() || Plugin()) return Rect{0, 0, 0, 0};
+    const Point o = Origin();
+    return Moved(GetBagContentRect(), int16_t(-o.h), int16_t(-o.v));
+  }
+  return gEarlierContent ? gEarlierContent(set) : Rect{0, 0, 0, 0};
+}
+
+void BagOrEarlierDraw(int16_t window) {
+  if (window == kBagWindowNumber) {
+    Invalidate();
+    return;
+  }
+  if (gEarlierDraw) gEarlierDraw(window);
+}
+}  // namespace
 
 bool IsBagRenaming() {
   DropStaleEdit();
@@ -896,7 +1014,46 @@ void InstallBodyBagWindow() {
   };
   h.closeWindow = CloseBagWindow;
   h.redrawWindow = Invalidate;
-  // The window does not scroll yet: a change of its content redraws it.
-  h.adjustScrollBar = [](int32_t) { Invalidate(); };
+  // -1 scrolls back to the top, -2 puts the bars on the origin, 0 recomputes the content; a
+  // solid number grows the content by that solid's icon.
+  h.adjustScrollBar = [](int32_t rescroll) {
+    if (!Win() || Plugin()) return;
+    const int16_t row = rescroll > 0 ? FindBaggedSolid(rescroll) : int16_t(0);
+    if (row > 0)
+      AdjustScrollBar(kBagWindowNumber, 0, row, true);
+    else
+      AdjustScrollBar(kBagWindowNumber, 0, int16_t(rescroll < -2 ? 0 : rescroll), false);
+    Invalidate();
+  };
+  h.resetScrollOrigin = [] {
+    gRememberedV = 0;
+    if (Win()) AdjustScrollBar(kBagWindowNumber, 0, -1, false);
+  };
   SetBodyBagViewHooks(h);
+  // The bag's canvas for its scroll bars, in the icons' stored coordinates; the history window's
+  // set stays with whoever gave it (installed twice, the hooks do not come round to themselves).
+  SolidScrollHooks s = GetSolidScrollHooks();
+  if (s.contentOf != BagOrEarlierContent) {
+    gEarlierContent = s.contentOf;
+    s.contentOf = BagOrEarlierContent;
+  }
+  if (s.drawWindowNow != BagOrEarlierDraw) {
+    gEarlierDraw = s.drawWindowNow;
+    s.drawWindowNow = BagOrEarlierDraw;
+  }
+  s.bagItemRect = [](int32_t row) {
+    if (row <= 0 || row > GetBagRowCount() || !IsBagRowLive(int16_t(row))) return Rect{0, 0, 0, 0};
+    const Rect icon = GetBagIconRect(int16_t(row));
+    Rect label = GetBagLabelRect(int16_t(row), icon, false);
+    label.bottom = int16_t(label.bottom + 8);
+    Rect all = icon;
+    UnionRect(&all, &label, &all);
+    const Point o = Origin();
+    return Moved(all, int16_t(-o.h), int16_t(-o.v));
+  };
+  s.layOutBag = [] { SetBagGridBounds(Point{0, 0}); };
+  s.refreshBagIcons = [] {
+    if (Win()) Invalidate();
+  };
+  SetSolidScrollHooks(s);
 }

@@ -30,7 +30,10 @@ bool IsBagWindowOpen();
 void CloseBagWindow();
 
 // Rectangles in the window's coordinates (top, left, bottom, right as Rect).
+// An icon's rectangle is its stored one moved by the window's scroll origin.
 Rect GetBagIconRect(int16_t row);
+// The vertical origin the window takes when it opens next (0 after a part opened or a resize).
+int16_t GetBagRememberedOrigin();
 Rect GetBagLabelRect(int16_t row, const Rect& icon, bool widest);
 
 // The grid.
@@ -49,7 +52,8 @@ void SetBagClip(bool on);
 void DrawBagRow(int16_t row);
 void EraseBagIcon(int16_t row);
 
-// Interaction (points in the window's coordinates).
+// Interaction (points in the window's coordinates). A press in a scroll bar scrolls; a press
+// beside the icons drags a selection rectangle, whose icons are selected (toggled with extend).
 // The live row whose icon (where the window's pixel is not black) or label holds the point; 0.
 int16_t FindBagRowAt(Point where, bool* inLabel);
 void ClickInBag(Point where, bool doubleClick, bool extend, bool pickMode, bool context);

@@ -17,6 +17,8 @@
 #include "solids/selection/solid_list.h"
 #include "solids/windows/bag_selection.h"
 #include "solids/windows/body_bag.h"
+#include "document/partio/part_document.h"
+#include "services/plugin_lookup.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ struct FakeModules {
   intptr_t host = 0;
   int32_t open = 1;       // answer to 4103
   uint8_t shown = 1;      // answer byte of 4097
+  int32_t placeOnSave = 0;  // a solid the module places through the host when told of a save
 };
 FakeModules* gFake = nullptr;
 
@@ -42,6 +45,17 @@ intptr_t FakeGetInfo(int32_t index, int32_t message, intptr_t a, intptr_t b) {
     case 4103: return gFake->open;
     case 4097:
       if (b) reinterpret_cast<uint8_t*>(b)[8] = gFake->shown;
+      return 0;
+    case 4109:
+      if (gFake->placeOnSave && gFake->host) {
+        // left 5, top 6, width 50, height 60
+        uint8_t p[24] = {};
+        const int32_t f[4] = {5, 6, 50, 60};
+        std::memcpy(p, &gFake->placeOnSave, 4);
+        p[4] = 1;
+        std::memcpy(p + 8, f, 16);
+        reinterpret_cast<intptr_t (*)(intptr_t, intptr_t, intptr_t)>(gFake->host)(4098, 1, reinterpret_cast<intptr_t>(p));
+      }
       return 0;
     case 4124:
       if (!b) return 0;
@@ -462,6 +476,98 @@ TEST(Convolve3x3, InnerPixelsAreFilteredInPlaceWithRedAndBlueExchanged) {
   std::vector<uint8_t> low(size_t(3 * 3 * 3), 10);
   Convolve3x3(3, 3, 3, low.data(), id, 1, -50);
   EXPECT_EQ(low[4 * 3 + 1], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A save tells the plug-in (4109, no arguments) before the solids are written: the place it gives
+// an icon in its answer is the one the reopened part holds. Without the plug-in nothing is sent.
+TEST_F(BagPluginTest, ASaveTellsThePluginFirstAndKeepsThePlacesItGivesBack) {
+  Load({"/p/solidstash.so"});
+  BagSolid(a_, false);
+  SetThumb(a_, 10, 20, 80, 100);
+  fake_.placeOnSave = a_;
+  fake_.sent.clear();
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  int told = 0;
+  for (const Sent& m : fake_.sent)
+    if (m.message == 4109) {
+      ++told;
+      EXPECT_EQ(m.a, 0);
+      EXPECT_EQ(m.b, 0);
+    }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(Thumb(a_), (std::vector<int16_t>{6, 5, 66, 55}));
+  fake_.placeOnSave = 0;
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("solids.ekvx"));
+  EXPECT_EQ(Thumb(a_), (std::vector<int16_t>{6, 5, 66, 55}));
+
+  ResetBagPluginSlot();
+  fake_.sent.clear();
+  Load({"/p/mysolidstash.so"});
+  SetPartChanged(true);
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  EXPECT_TRUE(fake_.sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The loaded plug-ins of the program as the bag sees them: the module is found by its path among
+// them and told the host callback through its info entry, the message's a as the entry's argument.
+struct Loaded {
+  std::vector<std::string> paths{"/opt/kv/mysolidstash.so", "/opt/kv/solidstash.so"};
+  std::vector<int32_t> index, message;
+  std::vector<int64_t> argument;
+  std::vector<void*> pointer;
+} gLoaded;
+
+TEST(BagPluginLoaded, TheModuleIsFoundAmongTheLoadedPlugInsAndToldTheHost) {
+  gLoaded = Loaded{};
+  PlugInLookup lookup;
+  lookup.count = [] { return int32_t(gLoaded.paths.size()); };
+  lookup.entry = [](int32_t i, PlugInEntryInfo* info) {
+    info->path = gLoaded.paths[size_t(i)];
+    info->name = info->path.substr(info->path.rfind('/') + 1);
+    return true;
+  };
+  lookup.call = [](int32_t i, int32_t message, int64_t argument, void* pointer) -> int64_t {
+    gLoaded.index.push_back(i);
+    gLoaded.message.push_back(message);
+    gLoaded.argument.push_back(argument);
+    gLoaded.pointer.push_back(pointer);
+    return message == 4103 ? 1 : 0;
+  };
+  SetPlugInLookup(&lookup);
+  SetBagPluginTable(LoadedPluginsBagTable());
+  ResetBagPluginSlot();
+  FindBagPlugin();
+  EXPECT_EQ(GetBagPluginSlot(), 1);
+  ASSERT_EQ(gLoaded.message, std::vector<int32_t>{4096});
+  EXPECT_EQ(gLoaded.index[0], 1);
+  EXPECT_NE(gLoaded.argument[0], 0);
+  EXPECT_EQ(gLoaded.pointer[0], nullptr);
+  // A block rides as the entry's pointer; the entry's answer comes back.
+  int32_t block[3] = {7, 0, 0};
+  EXPECT_EQ(SendBagMessage(1, 4097, 3, reinterpret_cast<intptr_t>(block)), 0);
+  EXPECT_EQ(gLoaded.argument.back(), 3);
+  EXPECT_EQ(gLoaded.pointer.back(), static_cast<void*>(block));
+  EXPECT_EQ(SendBagMessage(1, 4103, 0, 0), 1);
+  // Only other modules loaded: no slot, nothing sent.
+  gLoaded = Loaded{};
+  gLoaded.paths = {"/opt/kv/mysolidstash.so"};
+  ResetBagPluginSlot();
+  FindBagPlugin();
+  EXPECT_EQ(GetBagPluginSlot(), -1);
+  EXPECT_TRUE(gLoaded.message.empty());
+  SetPlugInLookup(nullptr);
+  SetBagPluginTable(BagPluginTable{});
+  ResetBagPluginSlot();
 }
 
 }  // namespace

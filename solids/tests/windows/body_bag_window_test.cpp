@@ -19,6 +19,7 @@
 #include "solids/tests/windows/palette_fixture.h"
 #include "solids/windows/bag_selection.h"
 #include "solids/windows/body_bag.h"
+#include "solids/windows/solid_scroll.h"
 #include "solids/windows/solid_thumbnails.h"
 #include "solids/windows/bag_thumbnails.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -238,19 +239,25 @@ TEST_F(BagWindowTest, IconsAreNotDrawnOverTheScrollBand) {
   const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
   const int16_t right = port.right, bottom = port.bottom;
   const int16_t t[4] = {int16_t(bottom - 60), int16_t(right - 60), bottom, right};
-  std::memcpy(GetSolidRecPtr(solids_[0])->thumbRect, t, sizeof t);
-  DrawBagRow(FindBaggedSolid(solids_[0]));
-  auto lit = [](int16_t h, int16_t v) {
+  auto pixel = [](int16_t h, int16_t v) {
     GrafPtr saved = GetQDPort();
     SetPort(GetWindowOfNumber(kBagWindowNumber));
     RGBColor c{};
     GetCPixel(h, v, &c);
     SetPort(saved);
-    return (c.red | c.green | c.blue) != 0;
+    return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
   };
-  EXPECT_TRUE(lit(int16_t(right - 30), int16_t(bottom - 30)));
-  EXPECT_FALSE(lit(int16_t(right - 8), int16_t(bottom - 30))) << "the vertical bar's band";
-  EXPECT_FALSE(lit(int16_t(right - 30), int16_t(bottom - 8))) << "the horizontal bar's band";
+  // The bars own the band: what they drew there stays after the icon is drawn under them.
+  const Point band[] = {{int16_t(bottom - 30), int16_t(right - 8)}, {int16_t(bottom - 8), int16_t(right - 30)},
+                        {int16_t(bottom - 30), int16_t(right - 15)}, {int16_t(bottom - 15), int16_t(right - 30)}};
+  std::vector<uint32_t> before;
+  for (const Point& p : band) before.push_back(pixel(p.h, p.v));
+  EXPECT_EQ(pixel(int16_t(right - 30), int16_t(bottom - 30)), 0u);
+  std::memcpy(GetSolidRecPtr(solids_[0])->thumbRect, t, sizeof t);
+  DrawBagRow(FindBaggedSolid(solids_[0]));
+  EXPECT_NE(pixel(int16_t(right - 30), int16_t(bottom - 30)), 0u) << "the icon is drawn on the canvas";
+  for (size_t k = 0; k < before.size(); ++k)
+    EXPECT_EQ(pixel(band[k].h, band[k].v), before[k]) << "band point " << k;
 }
 
 TEST_F(BagWindowTest, IconSizesStopAt40And200) {
@@ -413,6 +420,68 @@ TEST_F(BagWindowTest, ThreeIconsOneSelectedLookAsTheGolden) {
   SelectSolidForBag(solids_[2]);
   GetBodyBagViewHooks().redrawWindow();
   EXPECT_EQ(CompareWindow("body_bag_window"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// An icon stored 250 pixels down (in the third row of cells, 102 pixels each) reaches below the
+// 320-pixel window: the vertical bar's range is the content's bottom (250 + 70 + the 12-pixel
+// label + 8) less the window's bottom plus the 16-pixel band, 340 - 320 + 16 = 36. One step of the down arrow moves the icons up by 10, and the
+// window opens again at that origin until a part's bag is rebuilt.
+TEST_F(BagWindowTest, TheBarsSpanTheIconsAndTheOriginOutlivesTheWindow) {
+  OpenBag();
+  const int32_t s = solids_[0];
+  const int16_t row = FindBaggedSolid(s);
+  const int16_t t[4] = {250, 0, 320, 70};
+  std::memcpy(GetSolidRecPtr(s)->thumbRect, t, sizeof t);
+  GetBodyBagViewHooks().adjustScrollBar(0);
+  SolidScrollSet& bars = GetSolidScrollSet(0);
+  ASSERT_NE(bars.vertical, nullptr);
+  EXPECT_EQ(GetControlMaximum(bars.vertical), 36);
+  EXPECT_EQ(GetControlMaximum(bars.horizontal), 0);
+  const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
+  // The down arrow at the foot of the vertical bar.
+  const Point arrow{int16_t(port.bottom - 16 - 5), int16_t(port.right - 8)};
+  Click(arrow, 0, 0, false);
+  EXPECT_EQ(GetSolidScrollSet(0).offsetV, -10);
+  EXPECT_EQ(GetControlValue(GetSolidScrollSet(0).vertical), 10);
+  EXPECT_EQ(GetBagIconRect(row).top, 240);
+  EXPECT_EQ(Thumb(s).top, 250) << "the stored place is the unscrolled one";
+  // The icon is hit where it is shown.
+  bool inLabel = false;
+  EXPECT_EQ(FindBagRowAt(Point{245, 35}, &inLabel), row);
+  CloseBagWindow();
+  EXPECT_EQ(GetBagRememberedOrigin(), -10);
+  GetBodyBagViewHooks().openWindow();
+  ASSERT_TRUE(IsBagWindowOpen());
+  EXPECT_EQ(GetSolidScrollSet(0).offsetV, -10);
+  EXPECT_EQ(GetControlValue(GetSolidScrollSet(0).vertical), 10);
+  EXPECT_EQ(GetBagIconRect(row).top, 240);
+  CloseBagWindow();
+  RebuildBagAtOpen();
+  EXPECT_EQ(GetBagRememberedOrigin(), 0);
+  GetBodyBagViewHooks().openWindow();
+  EXPECT_EQ(GetSolidScrollSet(0).offsetV, 0);
+  EXPECT_EQ(GetBagIconRect(FindBaggedSolid(s)).top, 250);
+}
+
+// The three icons stand in cells 70 wide from the left: a rectangle from (150, 5) to (30, 100)
+// meets the first two; with extend a second one over the last two toggles them.
+TEST_F(BagWindowTest, APressBesideTheIconsDragsASelectionRectangle) {
+  OpenBag();
+  Click(Point{150, 5}, 95, -120);
+  EXPECT_TRUE(Selected(solids_[0]));
+  EXPECT_TRUE(Selected(solids_[1]));
+  EXPECT_FALSE(Selected(solids_[2]));
+  Click(Point{150, 100}, 80, -120, true, true);
+  EXPECT_TRUE(Selected(solids_[0]));
+  EXPECT_FALSE(Selected(solids_[1]));
+  EXPECT_TRUE(Selected(solids_[2]));
+  // A press beside the icons that does not move only clears the selection.
+  Click(Point{150, 5}, 0, 0, false);
+  for (int32_t s : solids_) EXPECT_FALSE(Selected(s));
 }
 
 }  // namespace
