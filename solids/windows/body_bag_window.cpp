@@ -501,7 +501,8 @@ int16_t FindBagRowAt(Point where, bool* inLabel) {
   WindowPtr w = Win();
   if (inLabel) *inLabel = false;
   if (!w) return 0;
-  // The icon's rectangle where the window's pixel is not black, or its label.
+  // The icon's mask (its picture's rectangle when it has none) where the window's pixel is not
+  // black, or its label.
   for (int16_t r : LiveRows()) {
     const Rect icon = GetBagIconRect(r);
     const Rect label = GetBagLabelRect(r, icon, false);
@@ -509,7 +510,14 @@ int16_t FindBagRowAt(Point where, bool* inLabel) {
       if (inLabel) *inLabel = true;
       return r;
     }
-    if (PtInRect(where, &icon)) {
+    if (!PtInRect(where, &icon)) continue;
+    bool inMask = true;
+    if (RgnHandle mask = GetSolidMaskRegion(GetBagRowSolid(r))) {
+      OffsetRgn(mask, icon.left, icon.top);
+      inMask = PtInRgn(where, mask);
+      DisposeRgn(mask);
+    }
+    if (inMask) {
       PortScope port(w);
       RGBColor c{};
       GetCPixel(where.h, where.v, &c);

@@ -192,6 +192,29 @@ TEST_F(BagWindowTest, ABlackPixelOfTheIconSelectsNothingButItsLabelDoes) {
   EXPECT_FALSE(Selected(s));
 }
 
+// A solid's stored mask bounds its icon for the hit test: a lit pixel outside the mask (here the
+// icon's lower half) selects nothing; the same column inside it does.
+TEST_F(BagWindowTest, AnIconIsHitOnlyInsideItsSolidsMask) {
+  StorePicture(solids_[1], true);
+  OpenBag();
+  const int32_t s = solids_[1];
+  const Rect icon = Thumb(s);
+  const int16_t w = int16_t(icon.right - icon.left), h = int16_t(icon.bottom - icon.top);
+  ASSERT_GT(h, 20);
+  RgnHandle upper = NewRgn();
+  SetRectRgn(upper, 0, 0, w, int16_t(h / 2));
+  SetSolidMaskRegion(s, upper);
+  DisposeRgn(upper);
+  Click(Point{int16_t(icon.bottom - 5), int16_t(icon.right - 5)}, 0, 0, false);
+  EXPECT_FALSE(Selected(s)) << "lit, but below the mask";
+  Click(Point{int16_t(icon.top + 5), int16_t(icon.right - 5)}, 0, 0, false);
+  EXPECT_TRUE(Selected(s)) << "lit and inside the mask";
+  SetSolidMaskRegion(s, nullptr);
+  GetSolidSelectList().Clear(false);
+  Click(Point{int16_t(icon.bottom - 5), int16_t(icon.right - 5)}, 0, 0, false);
+  EXPECT_TRUE(Selected(s)) << "without a mask the whole picture counts";
+}
+
 TEST_F(BagWindowTest, AClickOnTheSelectedLabelRenamesAndTheNameIsCutTo31) {
   OpenBag();
   const int32_t s = solids_[2];
