@@ -86,6 +86,75 @@ TEST_F(FacetImportOcctTest, TheTrianglesOfABlockBecomeAFacetSolidOfItsBoxAndVolu
   EXPECT_EQ(Live(), before);
 }
 
+// The facet body is one face that carries the triangles, with no surface under them; its
+// facets, area and volume are the block's closed forms, and it stays a facet body through the
+// memory block the part file keeps it in.
+TEST_F(FacetImportOcctTest, AFacetSolidIsOneSurfacelessFaceThatKeepsItsTrianglesThroughItsBlock) {
+  Block b = BlockFacets();
+  ASSERT_TRUE(CreateFacetImportSolid(8, b.points.data(), 12, b.facets.data(), b.normals.data()));
+  const int32_t s = Live().back();
+  const CBiBody body(GetSolidBiId(s));
+  ASSERT_EQ(body.n_faces(), 1);
+  EXPECT_EQ(body.n_edges(), 0);
+  EXPECT_EQ(body.type(), 9) << "the triangles close: a solid region";
+  const CBiFace face = body.face_n(0);
+  CBiPoint p;
+  EXPECT_LE(face.eval(0.5, 0.5, &p), 0) << "no surface to evaluate";
+  // The display's polygons are the twelve triangles themselves, each wound outward: their
+  // areas sum to the block's 2 (1*2 + 2*3 + 1*3) square inches, their tetrahedra with the origin
+  // to its 6 cubic inches, and every corner is one of the block's.
+  SBiFacetStrip* strips = nullptr;
+  const int n = face.polygons(&strips);
+  ASSERT_GT(n, 0);
+  int triangles = 0;
+  double area = 0, volume = 0;
+  for (int i = 0; i < n; ++i) {
+    const SBiFacetStrip& st = strips[i];
+    for (int t = 0; t + 2 < st.n; ++t) {
+      // Strip order: every second triangle turns the other way.
+      const SBiFacetPoint& a = st.points[t];
+      const SBiFacetPoint& c1 = st.points[t % 2 == 0 ? t + 1 : t + 2];
+      const SBiFacetPoint& c2 = st.points[t % 2 == 0 ? t + 2 : t + 1];
+      const double u[3] = {c1.x - a.x, c1.y - a.y, c1.z - a.z}, v[3] = {c2.x - a.x, c2.y - a.y, c2.z - a.z};
+      const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      area += std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) / 2;
+      volume += (a.x * w[0] + a.y * w[1] + a.z * w[2]) / 6;
+      ++triangles;
+    }
+    for (int k = 0; k < st.n; ++k) {
+      const double q[3] = {st.points[k].x / kIn, st.points[k].y / kIn, st.points[k].z / kIn};
+      EXPECT_TRUE(std::fabs(q[0]) < 1e-5 || std::fabs(q[0] - 1) < 1e-5) << q[0];
+      EXPECT_TRUE(std::fabs(q[1]) < 1e-5 || std::fabs(q[1] - 2) < 1e-5) << q[1];
+      EXPECT_TRUE(std::fabs(q[2]) < 1e-5 || std::fabs(q[2] - 3) < 1e-5) << q[2];
+    }
+  }
+  EXPECT_EQ(triangles, 12);
+  EXPECT_NEAR(area / (22 * kIn * kIn), 1, 1e-5);
+  EXPECT_NEAR(volume / (6 * kIn * kIn * kIn), 1, 1e-5);
+  double a = 0, v = 0;
+  ASSERT_EQ(body.mass_props(1e-8, &a, &v, nullptr, nullptr), 0);
+  EXPECT_NEAR(a / (22 * kIn * kIn), 1, 1e-6);
+  EXPECT_NEAR(v / (6 * kIn * kIn * kIn), 1, 1e-6);
+
+  // Written out and read back, it is the same facet body.
+  std::vector<uint8_t> block;
+  ASSERT_EQ(BiBodyTransmitToMemBlk(body.id(), block), 0);
+  const CBiId back = BiBodyReceiveFromMemBlk(block.data(), block.size());
+  ASSERT_NE(back, CBiId{}) << BiError();
+  const CBiBody again(back);
+  EXPECT_TRUE(again.is_facet_body());
+  EXPECT_EQ(again.n_faces(), 1);
+  double v2 = 0;
+  ASSERT_EQ(again.mass_props(1e-8, nullptr, &v2, nullptr, nullptr), 0);
+  EXPECT_NEAR(v2 / (6 * kIn * kIn * kIn), 1, 1e-6);
+  const CBiBBox box = again.precise_bbox();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR((&box.minpnt.x)[k], 0, 1e-6) << k;
+    EXPECT_NEAR((&box.maxpnt.x)[k], (k + 1) * kIn, 1e-6) << k;
+  }
+  if (back != body.id()) BiBodyDestroy(back);
+}
+
 TEST_F(FacetImportOcctTest, FacetsTheModellerRefusesLeaveNoSolidAndNoUndoStep) {
   struct Case {
     const char* what;
