@@ -853,7 +853,7 @@ class OccShape : public Shape {
   // The slicing mesh replaces the faces' triangulations: the display's strips are made afresh
   // from a clean shape afterwards.
   bool solidMesh(const std::vector<int>& faces, const std::vector<double>& tols, Kernel::SolidMesh& out) const {
-    if (mesh_) return false;  // the mesher has no surface to mesh, and cleaning would lose the facets
+    if (mesh_) return facetSolidMesh(faces, out);  // the facets are the mesh; nothing to clean
     std::vector<TopoDS_Face> listed;
     for (int f : faces) listed.push_back(TopoDS::Face(faces_[size_t(f)]));
     meshedAt_ = 0;
@@ -861,6 +861,56 @@ class OccShape : public Shape {
                                             [&](const TopoDS_Shape& e) { return indexOf(kEdge, e); }, out);
     BRepTools::Clean(shape_);
     return done;
+  }
+
+  // A facet body's listed face as the mesh: its triangles as they stand, each node with the
+  // area-weighted mean of its facets' normals, and each side's twin across it (the corner
+  // convention of occt::TessellateFaces: corner k's side runs from corner k-1 to corner k).
+  bool facetSolidMesh(const std::vector<int>& faces, Kernel::SolidMesh& out) const {
+    out = Kernel::SolidMesh();
+    for (int face : faces) {
+      const std::vector<std::array<gp_Pnt, 3>> tris = MeshTriangles(TopoDS::Face(faces_[size_t(face)]));
+      const int32_t base = int32_t(out.positions.size() / 3);
+      std::map<std::array<double, 3>, int32_t> node;
+      std::vector<gp_Vec> sum;
+      std::vector<std::array<int32_t, 3>> corners;
+      for (const auto& c : tris) {
+        std::array<int32_t, 3> n;
+        for (int k = 0; k < 3; ++k) {
+          const std::array<double, 3> key{c[size_t(k)].X(), c[size_t(k)].Y(), c[size_t(k)].Z()};
+          auto [it, fresh] = node.emplace(key, int32_t(sum.size()));
+          if (fresh) {
+            sum.emplace_back(0, 0, 0);
+            out.positions.insert(out.positions.end(), key.begin(), key.end());
+          }
+          n[size_t(k)] = it->second;
+        }
+        const gp_Vec facet = gp_Vec(c[0], c[1]).Crossed(gp_Vec(c[0], c[2]));
+        for (int32_t v : n) sum[size_t(v)] += facet;
+        corners.push_back(n);
+      }
+      for (const gp_Vec& v : sum) {
+        const gp_Vec u = v.Magnitude() > 1e-300 ? v.Normalized() : gp_Vec(0, 0, 0);
+        out.normals.insert(out.normals.end(), {u.X(), u.Y(), u.Z()});
+      }
+      const size_t first = out.facetVertices.size();
+      std::map<std::pair<int32_t, int32_t>, size_t> side;  // directed side -> its triangle
+      for (size_t t = 0; t < corners.size(); ++t)
+        for (size_t k = 0; k < 3; ++k) side[{corners[t][(k + 2) % 3], corners[t][k]}] = t;
+      for (size_t t = 0; t < corners.size(); ++t) {
+        for (int32_t v : corners[t]) out.facetVertices.push_back(base + v);
+        out.facetFace.push_back(face);
+        for (size_t k = 0; k < 3; ++k) {
+          const int32_t from = corners[t][(k + 2) % 3], to = corners[t][k];
+          int32_t twin = -1;
+          if (auto it = side.find({to, from}); it != side.end())
+            for (size_t j = 0; j < 3; ++j)
+              if (corners[it->second][j] == from) twin = int32_t(first + 3 * it->second + j);
+          out.cornerTwin.push_back(twin);
+        }
+      }
+    }
+    return !out.facetVertices.empty();
   }
 
   bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/partio/part_document.h"
 #include "document/undo/undo_manager.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/bi/bi_errors.h"
@@ -184,6 +185,75 @@ TEST_F(FacetImportOcctTest, FacetsTheModellerRefusesLeaveNoSolidAndNoUndoStep) {
   EXPECT_FALSE(CreateFacetImportSolid(1, p, 0, f, nullptr));
   EXPECT_FALSE(CreateFacetImportSolid(1, p, 1, nullptr, nullptr));
   EXPECT_FALSE(CanUndo());
+}
+
+// The solid tessellation of a facet solid is its triangles joined at the block's eight corners:
+// every side has its twin running the other way, and the facets close the block's volume.
+TEST_F(FacetImportOcctTest, TheSolidMeshOfAFacetSolidIsItsTrianglesJoinedAtTheirSides) {
+  Block b = BlockFacets();
+  ASSERT_TRUE(CreateFacetImportSolid(8, b.points.data(), 12, b.facets.data(), b.normals.data()));
+  const CBiBody body(GetSolidBiId(Live().back()));
+  const UBiEntity face = body.face_n(0).entity();
+  const double tol = 1e-4;
+  SBiTessNode* list = nullptr;
+  ASSERT_EQ(VOZ_BiTesselateSolid(0, CBiEntity(body.id()).entity(), 371, 0, tol, CBiUnitVector(0, 0, 1), &face, &tol, 1, &list), 0)
+      << BiError();
+  const SBiTessVertices* v = nullptr;
+  const SBiTessFacets* f = nullptr;
+  for (SBiTessNode* n = list; n; n = n->next) {
+    if (n->type == 6) v = n->vertices;
+    if (n->type == 8) f = n->facets;
+  }
+  ASSERT_NE(v, nullptr);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(v->count, 8);
+  ASSERT_EQ(f->count, 12);
+  ASSERT_EQ(v->cornerCount, 36);
+  double volume = 0;
+  for (int32_t t = 0; t < f->count; ++t) {
+    const double* p[3];
+    for (int k = 0; k < 3; ++k) p[k] = v->positions + 3 * v->cornerVertex[3 * t + k];
+    const double u[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+    const double w[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+    volume += (p[0][0] * (u[1] * w[2] - u[2] * w[1]) + p[0][1] * (u[2] * w[0] - u[0] * w[2]) +
+               p[0][2] * (u[0] * w[1] - u[1] * w[0])) / 6;
+  }
+  EXPECT_NEAR(volume / (6 * kIn * kIn * kIn), 1, 1e-6);
+  for (int32_t c = 0; c < v->cornerCount; ++c) {
+    const int32_t t = v->cornerTwin[c];
+    ASSERT_GE(t, 0) << c << ": a closed block has no boundary";
+    ASSERT_LT(t, v->cornerCount);
+    EXPECT_EQ(v->cornerTwin[t], c) << c;
+    EXPECT_NE(t / 3, c / 3) << c << ": the twin lies on the neighbouring facet";
+  }
+  BiFreeTessel(list);
+}
+
+// Saved with the part and opened again, the solid is still a facet solid of the block's box and
+// volume, and the modeller still refuses a boolean with it.
+TEST_F(FacetImportOcctTest, ASavedPartOpensWithItsFacetSolidStillAFacetSolid) {
+  Block b = BlockFacets();
+  ASSERT_TRUE(CreateFacetImportSolid(8, b.points.data(), 12, b.facets.data(), b.normals.data()));
+  const int32_t s = Live().back();
+  ASSERT_TRUE(SaveCurrentPart(1, true, 0));
+  ASSERT_TRUE(ClosePart(true, false));
+  ASSERT_TRUE(Open("cut.ekvx"));
+  ASSERT_TRUE(SolidTableLoaded());
+  ASSERT_EQ(GetSolidStatus(s), 0);
+  const CBiBody body(GetSolidBiId(s));
+  ASSERT_NE(body.id(), CBiId{});
+  EXPECT_TRUE(body.is_facet_body());
+  EXPECT_EQ(body.n_faces(), 1);
+  EXPECT_NEAR(Volume(s) / (6 * kIn * kIn * kIn), 1, 1e-6);
+  const CBiBBox box = body.precise_bbox();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR((&box.minpnt.x)[k], 0, 1e-6) << k;
+    EXPECT_NEAR((&box.maxpnt.x)[k], (k + 1) * kIn, 1e-6) << k;
+  }
+  const CBiId tool = BiPrimitiveBlock({0, 0, 0}, {kIn, kIn, kIn});
+  EXPECT_EQ(BiBoolean(body.id(), tool, 1), CBiId{});
+  EXPECT_EQ(BiError(), kBiErrFacetBodyBoolean);
+  BiBodyDestroy(tool);
 }
 
 }  // namespace
