@@ -2981,6 +2981,7 @@ class OccKernel : public Kernel {
 
   bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
     auto& in = static_cast<const OccShape&>(s);
+    if (s.isFacet()) return setError(kBiErrWrongKind), false;  // no surface to measure
     if (face < 0 || size_t(face) >= in.topology().count(kFace)) return setError(kBiErrNoSuchEntity), false;
     try {
       if (occt::FaceRadiusOfCurvature(TopoDS::Face(in.entity(kFace, face)), radius)) return true;
@@ -3734,6 +3735,7 @@ class OccKernel : public Kernel {
 
   std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
+    if (s.isFacet()) return setError(kBiErrWrongKind), nullptr;  // the copier needs a surface
     return guarded([&]() -> std::unique_ptr<Shape> {
       // A copy, so that no later change of the sheet reaches the body it came from.
       BRepBuilderAPI_Copy cp(in.entity(kFace, face));

@@ -229,6 +229,50 @@ TEST_F(FacetImportOcctTest, TheSolidMeshOfAFacetSolidIsItsTrianglesJoinedAtTheir
   BiFreeTessel(list);
 }
 
+// Moved, mirrored or copied, a facet solid stays a facet solid: its triangles follow the map
+// (mirrored and stretched, x -> -x + 1 in, z -> 2 z, the block doubles its volume and stays turned
+// outward), and the queries that need a surface refuse it instead of reading one.
+TEST_F(FacetImportOcctTest, AFacetSolidMovesWithItsTrianglesAndRefusesWhatNeedsASurface) {
+  Block b = BlockFacets();
+  ASSERT_TRUE(CreateFacetImportSolid(8, b.points.data(), 12, b.facets.data(), b.normals.data()));
+  const CBiId id = GetSolidBiId(Live().back());
+  trMatrix m;
+  m.m[0][0] = -1, m.m[1][1] = 1, m.m[2][2] = 2;
+  m.m[0][3] = kIn;
+  ClassifyMatrix(m);
+  const CBiId moved = BiTransformNonAffine(id, CBiTransform(m));
+  ASSERT_NE(moved, CBiId{}) << BiError();
+  const CBiBody mb(moved);
+  EXPECT_TRUE(mb.is_facet_body());
+  EXPECT_EQ(mb.n_faces(), 1);
+  double v = 0;
+  ASSERT_EQ(mb.mass_props(1e-8, nullptr, &v, nullptr, nullptr), 0);
+  EXPECT_NEAR(v / (12 * kIn * kIn * kIn), 1, 1e-6);
+  const CBiBBox box = mb.precise_bbox();
+  const double hi[3] = {kIn, 2 * kIn, 6 * kIn};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR((&box.minpnt.x)[k], 0, 1e-6) << k;
+    EXPECT_NEAR((&box.maxpnt.x)[k], hi[k], 1e-6) << k;
+  }
+  const CBiId copy = BiBodyDuplicate(id);
+  ASSERT_NE(copy, CBiId{}) << BiError();
+  EXPECT_TRUE(CBiBody(copy).is_facet_body());
+  double cv = 0;
+  ASSERT_EQ(CBiBody(copy).mass_props(1e-8, nullptr, &cv, nullptr, nullptr), 0);
+  EXPECT_NEAR(cv / (6 * kIn * kIn * kIn), 1, 1e-6);
+
+  const CBiFace face = CBiBody(id).face_n(0);
+  CBiUnitVector n;
+  double u = 0, w = 0;
+  EXPECT_LE(face.normal(0, 0, &n), 0);
+  EXPECT_LE(face.param(CBiPoint(0, 0, 0), &u, &w), 0);
+  EXPECT_EQ(BiRadiusOfCurvature(face.entity(), CBiEntity(id).entity()), 0);
+  EXPECT_NE(BiError(), 0);
+  EXPECT_TRUE(BiBodyFacesToSheets(id, 0).empty());
+  BiBodyDestroy(moved);
+  BiBodyDestroy(copy);
+}
+
 // Saved with the part and opened again, the solid is still a facet solid of the block's box and
 // volume, and the modeller still refuses a boolean with it.
 TEST_F(FacetImportOcctTest, ASavedPartOpensWithItsFacetSolidStillAFacetSolid) {
