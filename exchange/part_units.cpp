@@ -42,4 +42,7 @@ void ToggleUnits() {
   if (gHooks.tellPrefsPlugIn) gHooks.tellPrefsPlugIn(kPrefsUnitsChanged);
   if (gHooks.clearUnitCache) gHooks.clearUnitCache();
   CallZURDataCallbacks(kUnitsDataRow);
+  // The edge selection mode is kept with the part and the defaults alike; the switch brings
+  // them together again as an open does.
+  RunPartFlowStep("SyncEdgeSelDefaults");
 }

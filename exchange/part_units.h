@@ -16,5 +16,6 @@ const UnitsToggleHooks& GetUnitsToggleHooks();
 // the tolerance, the dialogs' default precision (5 decimals inch, 3 metric), the modeller's scale
 // and its spline tolerances, the facet accuracy range follow the new unit; the part is marked
 // changed, the defaults-dependent values refreshed, the preferences plug-in told (4103), the unit
-// cache flag cleared and the part-data callbacks of kind 1 run.
+// cache flag cleared and the part-data callbacks of kind 1 run; last the part's edge selection
+// mode and the defaults' are brought together (the part-flow step "SyncEdgeSelDefaults").
 void ToggleUnits();

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "document/part_io.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/memory.h"
+#include "platform/resources.h"
 #include "services/plugin_registries.h"
 #include "services/res_access.h"
+#include "solids/modeller/edge_chain_select.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/tests/table/table_fixture.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
 #include "toolkit/items/item_real.h"
 
@@ -115,6 +120,39 @@ TEST_F(PartUnitsToggle, APartThatKeepsTheModellerUnscaledStaysUnscaledInBothUnit
     EXPECT_EQ(ModellerToFactor(), 1.0);
     EXPECT_EQ(ModellerFromFactor(), 1.0);
     EXPECT_TRUE(ModellerUnscaled());
+  }
+}
+
+// The edge selection mode is kept in the part ('edge' 1) and in the defaults: a switch of units
+// brings them together as opening the part does, and the chain walk follows the part's value.
+TEST_F(PartUnitsToggle, TheSwitchBringsThePartsEdgeSelectionModeToTheDefaultsAndTheChainWalk) {
+  InstallEdgeSelDefaults();
+  auto partValue = [](int32_t v) {
+    Handle h = GetDocRes(FourCC("edge"), 1, true);
+    if (!h) {
+      h = NewHandle(4);
+      ASSERT_NE(h, nullptr);
+      std::memcpy(*h, &v, 4);
+      AddDocResCk(h, FourCC("edge"), 1, "EdgeSelDefaults");
+      return;
+    }
+    ASSERT_EQ(GetHandleSize(h), 4);
+    std::memcpy(*h, &v, 4);
+    ChangedResource(h);
+  };
+  struct Case {
+    int32_t stored;
+    int32_t mode;  // the chain walk's: 1 (flat) for any value but 1
+  };
+  const Case cases[] = {{2, 1}, {1, 0}, {3, 1}};
+  for (const Case& c : cases) {
+    partValue(c.stored);
+    SetEdgeChainMode(1 - c.mode);
+    const bool inches = PartUnitsInches();
+    ToggleUnits();
+    ASSERT_NE(PartUnitsInches(), inches);
+    EXPECT_EQ(GetEdgeChainMode(), c.mode) << c.stored;
+    EXPECT_EQ(GetEdgeSelDefault(), c.stored) << c.stored << ": the defaults follow the part";
   }
 }
 

@@ -3860,24 +3860,26 @@ CBiBBox CBiEntity::facetImport(int32_t pointCount, const float* points, int32_t 
   if (pointCount < 1 || facetCount < 1 || !points || !facetIndices) return Fail(kBiErrBadArgument), CBiBBox{};
   for (int32_t i = 0; i < 3 * pointCount; ++i)
     if (!std::isfinite(points[i])) return Fail(kBiErrBadArgument), CBiBBox{};
-  std::vector<std::array<CBiPoint, 3>> tris;
+  std::vector<CBiPoint> nodes;
+  nodes.reserve(size_t(pointCount));
+  for (int32_t i = 0; i < pointCount; ++i) nodes.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+  std::vector<std::array<int32_t, 3>> tris;
   tris.reserve(size_t(facetCount));
   for (int32_t t = 0; t < facetCount; ++t) {
-    std::array<CBiPoint, 3> c;
+    std::array<int32_t, 3> n;
     for (int i = 0; i < 3; ++i) {
-      const int32_t n = facetIndices[3 * t + i];
-      if (n < 0 || n >= pointCount) return Fail(kBiErrBadArgument), CBiBBox{};
-      c[size_t(i)] = CBiPoint(points[3 * n], points[3 * n + 1], points[3 * n + 2]);
+      n[size_t(i)] = facetIndices[3 * t + i];
+      if (n[size_t(i)] < 0 || n[size_t(i)] >= pointCount) return Fail(kBiErrBadArgument), CBiBBox{};
     }
     if (facetData) {
-      const CBiVector a = c[1] - c[0], b = c[2] - c[0];
+      const CBiVector a = nodes[size_t(n[1])] - nodes[size_t(n[0])], b = nodes[size_t(n[2])] - nodes[size_t(n[0])];
       const CBiVector turn(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
       const float* nd = facetData + 3 * t;
-      if (turn.x * nd[0] + turn.y * nd[1] + turn.z * nd[2] < 0) std::swap(c[1], c[2]);
+      if (turn.x * nd[0] + turn.y * nd[1] + turn.z * nd[2] < 0) std::swap(n[1], n[2]);
     }
-    tris.push_back(c);
+    tris.push_back(n);
   }
-  auto shape = Guard([&] { return k->triangles(tris); });
+  auto shape = Guard([&] { return k->facetMesh(nodes, tris); });
   if (!shape) return FailKernel(kBiErrNotDone), CBiBBox{};
   Body& b = *r.body;
   ClearFacets(b);

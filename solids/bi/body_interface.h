@@ -476,8 +476,8 @@ class CBiEntity {
   CBiId geometry_id() const;
   int geometry_is() const;
   CBiId facetImport(const std::vector<SBiFacetStrip>& strips);
-  // The body's geometry replaced by the facets, in place (the body keeps its id; its faces,
-  // edges and vertices are new): pointCount points of three floats (x, y, z, modeller units),
+  // The body's geometry replaced by the facets, in place (the body keeps its id): one face that
+  // carries them with no surface and no edges: pointCount points of three floats (x, y, z, modeller units),
   // facetCount facets of three point numbers each in facetIndices (from 0, turning
   // counter-clockwise seen from outside), and facetData null or three floats a facet, its
   // outward normal, about which a facet turning the other way is turned round. The body
@@ -898,11 +898,11 @@ CBiId BiOffset(CBiId body, double distance);
 CBiId BiDraftFaces(CBiId body, const CBiUnitVector& pull, double angle, int nPairs,
                    const UBiEntity* faces, const UBiEntity* neutral);
 // A copy of the body with the silhouette of its selected faces seen along the unit pull (where
-// the faces' normal is square to it, angle 0) imprinted as edges, those edges selected and
-// nothing else; the body stays. A face whose silhouette is empty adds no edge. No body, with
-// BiError: kBiErrWrongKind for a facet body, kBiErrBadArgument for no face selected, a pull that
-// is not a unit vector or an angle not below pi/2, kBiErrNotAvailable for any other angle than 0
-// and in the test kit, kBiErrNotDone when the modeller cannot split the faces.
+// the faces' normal is square to it, angle 0; at a draft angle where normal . pull = sin angle)
+// imprinted as edges, those edges selected and nothing else; the body stays. A face whose line
+// is empty adds no edge. No body, with BiError: kBiErrWrongKind for a facet body,
+// kBiErrBadArgument for no face selected, a pull that is not a unit vector or an angle not below
+// pi/2 either way, kBiErrNotAvailable in the test kit, kBiErrNotDone when the modeller fails.
 CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle);
 // The sheet closed into a new solid by a planar face on each of its boundary loops; the sheet
 // stays. kBiErrWrongKind for a body that is not a sheet, kBiErrNotDone when a loop is not planar

@@ -309,6 +309,15 @@ class Kernel {
   // sewn along their shared sides, a solid when they close. Null when the kernel has no such
   // form or the triangles do not make one body.
   virtual std::unique_ptr<Shape> triangles(const std::vector<std::array<CBiPoint, 3>>& tris) { return nullptr; }
+  // A facet body: the triangles (corner numbers into nodes, metres, each turning outward) as
+  // one face that carries them and has no surface, a facet shape (isFacet). Triangles without
+  // area are left out; null when none is left. Kernels without such a face sew the triangles.
+  virtual std::unique_ptr<Shape> facetMesh(const std::vector<CBiPoint>& nodes,
+                                           const std::vector<std::array<int32_t, 3>>& tris) {
+    std::vector<std::array<CBiPoint, 3>> corners;
+    for (const auto& t : tris) corners.push_back({nodes[size_t(t[0])], nodes[size_t(t[1])], nodes[size_t(t[2])]});
+    return triangles(corners);
+  }
   virtual std::unique_ptr<Shape> copy(const Shape& s) = 0;
   // Keeps the topology order: the history is the identity.
   virtual std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool affine) = 0;
@@ -659,9 +668,10 @@ class Kernel {
 
   // s with the silhouette along the unit direction of the listed faces only (by index)
   // imprinted as edges, h over s (input 0); newEdges: the silhouette edges it added (none when
-  // those faces show no silhouette of their own, the result then a copy).
+  // those faces show no silhouette of their own, the result then a copy). A draft angle (radians)
+  // imprints the isoclines where normal . direction = sin angle instead.
   virtual std::unique_ptr<Shape> faceSilhouetteImprint(const Shape& s, const std::vector<int>& faces,
-                                                       const CBiUnitVector& direction, History& h,
+                                                       const CBiUnitVector& direction, double angle, History& h,
                                                        std::vector<int>& newEdges) {
     setError(kBiErrNotAvailable);
     return nullptr;

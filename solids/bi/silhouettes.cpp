@@ -118,8 +118,6 @@ CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle
   if (b->flags & kBodyFacet) return Fail(kBiErrWrongKind), CBiId{};
   if (!UnitDirection(pull) || !std::isfinite(angle) || !(std::fabs(angle) < M_PI / 2))
     return Fail(kBiErrBadArgument), CBiId{};
-  // The silhouette where a face's normal leans from square to the pull is not built.
-  if (angle != 0) return Fail(kBiErrNotAvailable), CBiId{};
   std::vector<int> faces;
   for (size_t f = 0; f < b->attrs[kFace].size(); ++f)
     if (b->attrs[kFace][f].selected) faces.push_back(int(f));
@@ -128,7 +126,7 @@ CBiId BiDraftImprintSelected(CBiId body, const CBiUnitVector& pull, double angle
   std::vector<int> edges;
   std::unique_ptr<Shape> made;
   try {
-    made = k->faceSilhouetteImprint(*b->shape, faces, pull, h, edges);
+    made = k->faceSilhouetteImprint(*b->shape, faces, pull, angle, h, edges);
   } catch (const std::exception&) {
     k->setError(kBiErrModellerFailure);
     made.reset();

@@ -16,10 +16,13 @@
 #include <new>
 #include <sstream>
 
+#include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <OSD.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include "solids/bi/bi_errors.h"
 
@@ -107,7 +110,13 @@ bool WriteAll(int fd, const std::string& s) {
       OCC_CATCH_SIGNALS
       for (const TopoDS_Shape& s : shapes) {
         std::ostringstream os(std::ios::binary);
-        BinTools::Write(s, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+        // A face without a surface is a facet face: its triangles are all it has.
+        bool facets = false;
+        for (TopExp_Explorer x(s, TopAbs_FACE); x.More() && !facets; x.Next()) {
+          TopLoc_Location l;
+          facets = BRep_Tool::Surface(TopoDS::Face(x.Current()), l).IsNull();
+        }
+        BinTools::Write(s, os, facets ? Standard_True : Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
         if (!os) throw Standard_Failure("the shape could not be written");
         blobs.push_back(os.str());
       }

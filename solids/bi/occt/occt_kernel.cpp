@@ -720,6 +720,110 @@ TopoDS_Shape OneShellOf(const std::vector<TopoDS_Shape>& parts, double gap) {
 // within this gap (metres), well above the approximation's drift and far below a feature.
 constexpr double kLoftSewGap = 1e-5;
 
+// A face of a facet body: the triangles it carries and no surface under them.
+bool IsMeshFace(const TopoDS_Shape& f) {
+  if (f.ShapeType() != TopAbs_FACE) return false;
+  TopLoc_Location l;
+  return BRep_Tool::Surface(TopoDS::Face(f), l).IsNull() && !BRep_Tool::Triangulation(TopoDS::Face(f), l).IsNull();
+}
+
+// The corners of every triangle of a facet face, placed and turned as the face is.
+std::vector<std::array<gp_Pnt, 3>> MeshTriangles(const TopoDS_Face& f) {
+  std::vector<std::array<gp_Pnt, 3>> out;
+  TopLoc_Location loc;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri.IsNull()) return out;
+  const gp_Trsf& tr = loc.Transformation();
+  const bool reversed = f.Orientation() == TopAbs_REVERSED;
+  out.reserve(size_t(tri->NbTriangles()));
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    if (reversed) std::swap(n[1], n[2]);
+    out.push_back({tri->Node(n[0]).Transformed(tr), tri->Node(n[1]).Transformed(tr), tri->Node(n[2]).Transformed(tr)});
+  }
+  return out;
+}
+
+// A triangle set is closed when each of its sides is met once each way round.
+bool MeshClosed(const TopoDS_Face& f) {
+  TopLoc_Location loc;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri.IsNull() || tri->NbTriangles() < 4) return false;
+  std::map<std::pair<int, int>, int> sides;
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    for (int k = 0; k < 3; ++k) sides[{n[k], n[(k + 1) % 3]}]++;
+  }
+  for (const auto& [side, count] : sides) {
+    if (count != 1) return false;
+    const auto back = sides.find({side.second, side.first});
+    if (back == sides.end() || back->second != 1) return false;
+  }
+  return true;
+}
+
+// One face carrying the triangles (corner numbers into nodes) and no surface; null when every
+// triangle is without area.
+TopoDS_Face MeshFaceOf(const std::vector<gp_Pnt>& nodes, const std::vector<std::array<int32_t, 3>>& tris) {
+  std::vector<std::array<int32_t, 3>> kept;
+  for (const auto& t : tris) {
+    const gp_Vec a(nodes[size_t(t[0])], nodes[size_t(t[1])]), b(nodes[size_t(t[0])], nodes[size_t(t[2])]);
+    if (a.Crossed(b).Magnitude() > 1e-14) kept.push_back(t);
+  }
+  if (kept.empty()) return TopoDS_Face();
+  Handle(Poly_Triangulation) tri = new Poly_Triangulation(int(nodes.size()), int(kept.size()), Standard_False);
+  for (size_t i = 0; i < nodes.size(); ++i) tri->SetNode(int(i) + 1, nodes[i]);
+  for (size_t i = 0; i < kept.size(); ++i)
+    tri->SetTriangle(int(i) + 1, Poly_Triangle(kept[i][0] + 1, kept[i][1] + 1, kept[i][2] + 1));
+  TopoDS_Face face;
+  BRep_Builder().MakeFace(face, tri);
+  return face;
+}
+
+// A facet face with every node moved by the map; turned round when the map mirrors.
+TopoDS_Face MovedMeshFace(const TopoDS_Face& f, const std::function<gp_Pnt(const gp_Pnt&)>& map, bool mirrors) {
+  TopLoc_Location loc;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri.IsNull()) return TopoDS_Face();
+  const gp_Trsf& tr = loc.Transformation();
+  std::vector<gp_Pnt> nodes;
+  for (int k = 1; k <= tri->NbNodes(); ++k) nodes.push_back(map(tri->Node(k).Transformed(tr)));
+  const bool turn = (f.Orientation() == TopAbs_REVERSED) != mirrors;
+  std::vector<std::array<int32_t, 3>> tris;
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    if (turn) std::swap(n[1], n[2]);
+    tris.push_back({n[0] - 1, n[1] - 1, n[2] - 1});
+  }
+  return MeshFaceOf(nodes, tris);
+}
+
+// A facet body read back: one face of triangles whose corners are all finite nodes of it.
+bool MeshShapeValid(const TopoDS_Shape& s) {
+  TopExp_Explorer x(s, TopAbs_FACE);
+  if (!x.More() || !IsMeshFace(x.Current())) return false;
+  const TopoDS_Face f = TopoDS::Face(x.Current());
+  x.Next();
+  if (x.More()) return false;
+  TopLoc_Location loc;
+  const Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(f, loc);
+  if (tri->NbTriangles() < 1) return false;
+  for (int k = 1; k <= tri->NbNodes(); ++k) {
+    const gp_Pnt q = tri->Node(k);
+    if (!std::isfinite(q.X()) || !std::isfinite(q.Y()) || !std::isfinite(q.Z())) return false;
+  }
+  for (int i = 1; i <= tri->NbTriangles(); ++i) {
+    int n[3];
+    tri->Triangle(i).Get(n[0], n[1], n[2]);
+    for (int k : n)
+      if (k < 1 || k > tri->NbNodes()) return false;
+  }
+  return true;
+}
+
 class OccShape : public Shape {
  public:
   explicit OccShape(const TopoDS_Shape& s) : shape_(s) { build(); }
@@ -735,9 +839,12 @@ class OccShape : public Shape {
     return i > 0 ? order_[kind][size_t(i - 1)] : -1;
   }
 
-  CBiBBox bodyBox(bool precise, const CBiTransform* t) const override { return boxOf(shape_, precise, t); }
+  bool isFacet() const override { return mesh_; }
+  CBiBBox bodyBox(bool precise, const CBiTransform* t) const override {
+    return mesh_ ? meshBox(shape_, t) : boxOf(shape_, precise, t);
+  }
   CBiBBox box(int kind, int index, bool precise, const CBiTransform* t) const override {
-    return boxOf(entity(kind, index), precise, t);
+    return mesh_ ? meshBox(entity(kind, index), t) : boxOf(entity(kind, index), precise, t);
   }
   CBiPoint vertexPoint(int index) const override {
     return B(BRep_Tool::Pnt(TopoDS::Vertex(vertices_[size_t(index)])));
@@ -746,6 +853,7 @@ class OccShape : public Shape {
   // The slicing mesh replaces the faces' triangulations: the display's strips are made afresh
   // from a clean shape afterwards.
   bool solidMesh(const std::vector<int>& faces, const std::vector<double>& tols, Kernel::SolidMesh& out) const {
+    if (mesh_) return facetSolidMesh(faces, out);  // the facets are the mesh; nothing to clean
     std::vector<TopoDS_Face> listed;
     for (int f : faces) listed.push_back(TopoDS::Face(faces_[size_t(f)]));
     meshedAt_ = 0;
@@ -755,7 +863,70 @@ class OccShape : public Shape {
     return done;
   }
 
+  // A facet body's listed face as the mesh: its triangles as they stand, each node with the
+  // area-weighted mean of its facets' normals, and each side's twin across it (the corner
+  // convention of occt::TessellateFaces: corner k's side runs from corner k-1 to corner k).
+  bool facetSolidMesh(const std::vector<int>& faces, Kernel::SolidMesh& out) const {
+    out = Kernel::SolidMesh();
+    for (int face : faces) {
+      const std::vector<std::array<gp_Pnt, 3>> tris = MeshTriangles(TopoDS::Face(faces_[size_t(face)]));
+      const int32_t base = int32_t(out.positions.size() / 3);
+      std::map<std::array<double, 3>, int32_t> node;
+      std::vector<gp_Vec> sum;
+      std::vector<std::array<int32_t, 3>> corners;
+      for (const auto& c : tris) {
+        std::array<int32_t, 3> n;
+        for (int k = 0; k < 3; ++k) {
+          const std::array<double, 3> key{c[size_t(k)].X(), c[size_t(k)].Y(), c[size_t(k)].Z()};
+          auto [it, fresh] = node.emplace(key, int32_t(sum.size()));
+          if (fresh) {
+            sum.emplace_back(0, 0, 0);
+            out.positions.insert(out.positions.end(), key.begin(), key.end());
+          }
+          n[size_t(k)] = it->second;
+        }
+        const gp_Vec facet = gp_Vec(c[0], c[1]).Crossed(gp_Vec(c[0], c[2]));
+        for (int32_t v : n) sum[size_t(v)] += facet;
+        corners.push_back(n);
+      }
+      for (const gp_Vec& v : sum) {
+        const gp_Vec u = v.Magnitude() > 1e-300 ? v.Normalized() : gp_Vec(0, 0, 0);
+        out.normals.insert(out.normals.end(), {u.X(), u.Y(), u.Z()});
+      }
+      const size_t first = out.facetVertices.size();
+      std::map<std::pair<int32_t, int32_t>, size_t> side;  // directed side -> its triangle
+      for (size_t t = 0; t < corners.size(); ++t)
+        for (size_t k = 0; k < 3; ++k) side[{corners[t][(k + 2) % 3], corners[t][k]}] = t;
+      for (size_t t = 0; t < corners.size(); ++t) {
+        for (int32_t v : corners[t]) out.facetVertices.push_back(base + v);
+        out.facetFace.push_back(face);
+        for (size_t k = 0; k < 3; ++k) {
+          const int32_t from = corners[t][(k + 2) % 3], to = corners[t][k];
+          int32_t twin = -1;
+          if (auto it = side.find({to, from}); it != side.end())
+            for (size_t j = 0; j < 3; ++j)
+              if (corners[it->second][j] == from) twin = int32_t(first + 3 * it->second + j);
+          out.cornerTwin.push_back(twin);
+        }
+      }
+    }
+    return !out.facetVertices.empty();
+  }
+
   bool faceStrips(int face, double tol, std::vector<Strip>& out) const override {
+    if (mesh_) {
+      // The facets are the face: each triangle as it stands, with its own flat normal.
+      out.clear();
+      for (const auto& c : MeshTriangles(TopoDS::Face(faces_[size_t(face)]))) {
+        gp_Vec nv = gp_Vec(c[0], c[1]).Crossed(gp_Vec(c[0], c[2]));
+        if (nv.Magnitude() > 1e-300) nv.Normalize();
+        const SBiFacetPoint n{float(nv.X()), float(nv.Y()), float(nv.Z())};
+        Strip st;
+        for (const gp_Pnt& q : c) st.points.push_back(F(q)), st.normals.push_back(n);
+        out.push_back(std::move(st));
+      }
+      return true;
+    }
     if (meshedAt_ != tol) {
       // The mesher keeps a finer triangulation than the one asked: a coarser one is made
       // from a clean shape.
@@ -812,6 +983,19 @@ class OccShape : public Shape {
   }
 
   bool massProps(double accuracy, MassProps& out) const override {
+    if (mesh_) {
+      // Exact for the triangles: their areas, and the volume they close by the divergence
+      // theorem (each triangle's tetrahedron with the origin).
+      out = MassProps{};
+      for (const TopoDS_Shape& f : faces_)
+        for (const auto& c : MeshTriangles(TopoDS::Face(f))) {
+          const gp_XYZ a = c[0].XYZ(), b = c[1].XYZ(), d = c[2].XYZ();
+          out.area += (b - a).Crossed(d - a).Modulus() / 2;
+          out.volume += a.Dot(b.Crossed(d)) / 6;
+        }
+      if (topo_.type < 9) out.volume = 0;
+      return true;
+    }
     occt::Measure m;
     if (!occt::MeasureShape(shape_, accuracy, topo_.type >= 9, m)) return false;
     out.area = m.area;
@@ -829,6 +1013,7 @@ class OccShape : public Shape {
   // point by point (iso lengths, grids, normals), and an adaptor built per call copies the
   // surface and its evaluation cache every time.
   bool faceEval(int face, double u, double v, CBiPoint& p) const override {
+    if (mesh_) return false;  // no surface under the facets
     TopLoc_Location where;
     const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]), where);
     if (s.IsNull()) return false;
@@ -838,11 +1023,13 @@ class OccShape : public Shape {
     return true;
   }
   bool faceParam(int face, const CBiPoint& p, double& u, double& v) const override {
+    if (mesh_) return false;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
     return NearestOnSurface(BRep_Tool::Surface(f), P(p), tol, u, v);
   }
   bool faceNormal(int face, double u, double v, CBiUnitVector& n) const override {
+    if (mesh_) return false;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     TopLoc_Location where;
     const Handle(Geom_Surface)& s = BRep_Tool::Surface(f, where);
@@ -858,10 +1045,12 @@ class OccShape : public Shape {
     return true;
   }
   bool faceBounds(int face, double b[4]) const override {
+    if (mesh_) return false;  // no surface under the facets
     BRepTools::UVBounds(TopoDS::Face(faces_[size_t(face)]), b[0], b[1], b[2], b[3]);
     return true;
   }
   bool faceDerivs(int face, double u, double v, int order, std::vector<CBiVector>& out) const override {
+    if (mesh_) return false;  // no surface under the facets
     TopLoc_Location where;
     const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]), where);
     if (s.IsNull() || order < 0) return false;
@@ -917,6 +1106,7 @@ class OccShape : public Shape {
     return true;
   }
   bool surfaceParams(int face, SurfaceParams& out) const override {
+    if (mesh_) return false;  // no surface under the facets
     const Handle(Geom_Surface)& s = BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)]));
     if (s.IsNull()) return false;
     double r[4];
@@ -1066,6 +1256,7 @@ class OccShape : public Shape {
   }
 
   bool faceNeutral(int face, bool pcurves, NeutralFace& out) const override {
+    if (mesh_) return false;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     const TopoDS_Face fwd = TopoDS::Face(f.Oriented(TopAbs_FORWARD));
     out = NeutralFace();
@@ -1186,10 +1377,12 @@ class OccShape : public Shape {
   }
 
   int surfaceClass(int face) const override {
+    if (mesh_) return 0;  // no surface under the facets
     return SurfaceClassOf(BRep_Tool::Surface(TopoDS::Face(faces_[size_t(face)])));
   }
 
   bool faceTrimCurves(int face, double tol, std::vector<std::vector<double>>& curves) const override {
+    if (mesh_) return false;  // no surface under the facets
     const TopoDS_Face fwd = TopoDS::Face(faces_[size_t(face)].Oriented(TopAbs_FORWARD));
     curves.clear();
     std::vector<TopoDS_Wire> wires;
@@ -1231,6 +1424,7 @@ class OccShape : public Shape {
   // GeomConvert's B-spline of the surface cut to the face's box; the points mapped by their
   // projection on it.
   bool faceSpline(int face, NeutralSurface& out, std::vector<double>& uv) const override {
+    if (mesh_) return false;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     Handle(Geom_Surface) surface = BRep_Tool::Surface(f);
     if (surface.IsNull() || SurfaceClassOf(surface) == 1) return false;
@@ -1269,6 +1463,7 @@ class OccShape : public Shape {
   // The normals at the points of a 9 x 9 grid over the face's parameter box that lie on the
   // face (trimmed away parts of the surface do not count); the box's middle when none does.
   int faceDirectionClass(int face, const CBiVector& d) const override {
+    if (mesh_) return -1;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     const bool plane = BRepAdaptor_Surface(f, Standard_False).GetType() == GeomAbs_Plane;
     double u0, u1, v0, v1;
@@ -1295,12 +1490,13 @@ class OccShape : public Shape {
     return DirectionClassOfNormals(plane, dots);
   }
 
-  bool check() const override { return BRepCheck_Analyzer(shape_).IsValid(); }
+  bool check() const override { return mesh_ || BRepCheck_Analyzer(shape_).IsValid(); }
 
   // OpenCASCADE names the faulty sub-shapes but gives no points: each fault is the check
   // fault number with its entity, or with none when only the whole shape is at fault.
   void faults(int face, std::vector<CheckFault>& out) const override {
     out.clear();
+    if (mesh_) return;  // triangles the reader and the import checked; no B-rep to analyse
     const TopoDS_Shape& what = face < 0 ? shape_ : faces_[size_t(face)];
     BRepCheck_Analyzer an(what);
     if (an.IsValid()) return;
@@ -1334,6 +1530,7 @@ class OccShape : public Shape {
   }
 
   int faceContains(int face, const CBiPoint& p) const override {
+    if (mesh_) return -1;  // no surface under the facets
     const TopoDS_Face& f = TopoDS::Face(faces_[size_t(face)]);
     const double tol = std::max(BRep_Tool::Tolerance(f), Precision::Confusion());
     const Handle(Geom_Surface) s = BRep_Tool::Surface(f);
@@ -1352,7 +1549,8 @@ class OccShape : public Shape {
 
   bool write(std::vector<uint8_t>& out) const override {
     std::ostringstream os(std::ios::binary);
-    BinTools::Write(shape_, os, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    // A facet body is its triangles: they are written with it.
+    BinTools::Write(shape_, os, mesh_ ? Standard_True : Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
     if (!os) return false;
     std::string s = os.str();
     out.insert(out.end(), s.begin(), s.end());
@@ -1360,6 +1558,23 @@ class OccShape : public Shape {
   }
 
  private:
+  // The box of the facets' corners, through the transform when there is one.
+  static CBiBBox meshBox(const TopoDS_Shape& s, const CBiTransform* t) {
+    CBiBBox out;
+    for (TopExp_Explorer x(s, TopAbs_FACE); x.More(); x.Next())
+      for (const auto& c : MeshTriangles(TopoDS::Face(x.Current())))
+        for (const gp_Pnt& q : c) {
+          CBiPoint p = B(q);
+          if (t && !t->is_identity()) {
+            const auto& m = t->matrix();
+            p = CBiPoint(m[0][0] * q.X() + m[0][1] * q.Y() + m[0][2] * q.Z() + m[0][3],
+                         m[1][0] * q.X() + m[1][1] * q.Y() + m[1][2] * q.Z() + m[1][3],
+                         m[2][0] * q.X() + m[2][1] * q.Y() + m[2][2] * q.Z() + m[2][3]);
+          }
+          out.add(p);
+        }
+    return out;
+  }
   static CBiBBox boxOf(const TopoDS_Shape& s, bool precise, const CBiTransform* t) {
     TopoDS_Shape moved = s;
     gp_Trsf rigid;
@@ -1397,6 +1612,17 @@ class OccShape : public Shape {
     if (regions.IsEmpty()) regionKind = 3, TopExp::MapShapes(shape_, TopAbs_EDGE, regions);
     topo_.regionType.assign(size_t(regions.Extent()), regionKind);
     topo_.type = regionKind == 1 ? (regions.Extent() > 1 ? 10 : 9) : regionKind == 2 ? 5 : 3;
+    {
+      TopTools_IndexedMapOfShape all;
+      TopExp::MapShapes(shape_, TopAbs_FACE, all);
+      mesh_ = all.Extent() > 0;
+      for (int i = 1; i <= all.Extent() && mesh_; ++i) mesh_ = IsMeshFace(all(i));
+      // One closed set of triangles bounds a solid region; an open one is a sheet.
+      if (mesh_ && all.Extent() == 1 && MeshClosed(TopoDS::Face(all(1)))) {
+        topo_.type = 9;
+        topo_.regionType.assign(1, 1);
+      }
+    }
 
     TopExp::MapShapes(shape_, TopAbs_FACE, faceIdx_);
     TopTools_IndexedMapOfShape allEdges, allVertices;
@@ -1496,6 +1722,7 @@ class OccShape : public Shape {
   TopTools_IndexedMapOfShape faceIdx_, edgeIdx_, vertexIdx_;
   std::vector<int> order_[4];
   mutable double meshedAt_ = -1;
+  bool mesh_ = false;  // every face a facet face
 };
 
 // The progress indicator through which long work spins the cursor and asks for a break.
@@ -2015,12 +2242,33 @@ class OccKernel : public Kernel {
       return std::make_unique<OccShape>(out);
     });
   }
+  std::unique_ptr<Shape> facetMesh(const std::vector<CBiPoint>& nodes,
+                                   const std::vector<std::array<int32_t, 3>>& tris) override {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      std::vector<gp_Pnt> at;
+      for (const CBiPoint& p : nodes) at.push_back(P(p));
+      const TopoDS_Face face = MeshFaceOf(at, tris);
+      if (face.IsNull()) return nullptr;
+      return std::make_unique<OccShape>(face);
+    });
+  }
+  // A facet body moved or copied: its triangles, since the modifiers need a surface.
+  std::unique_ptr<Shape> movedMesh(const OccShape& s, const std::function<gp_Pnt(const gp_Pnt&)>& map, bool mirrors) {
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      TopExp_Explorer x(s.shape(), TopAbs_FACE);
+      if (!x.More()) return nullptr;
+      const TopoDS_Face face = MovedMeshFace(TopoDS::Face(x.Current()), map, mirrors);
+      if (face.IsNull()) return setError(kBiErrNotDone), nullptr;
+      return std::make_unique<OccShape>(face);
+    });
+  }
   std::unique_ptr<Shape> reversed(const Shape& s) override {
     return guarded([&]() -> std::unique_ptr<Shape> {
       return std::make_unique<OccShape>(static_cast<const OccShape&>(s).shape().Reversed());
     });
   }
   std::unique_ptr<Shape> copy(const Shape& s) override {
+    if (s.isFacet()) return movedMesh(static_cast<const OccShape&>(s), [](const gp_Pnt& p) { return p; }, false);
     return guarded([&]() -> std::unique_ptr<Shape> {
       BRepBuilderAPI_Copy cp(static_cast<const OccShape&>(s).shape());
       return std::make_unique<OccShape>(cp.Shape());
@@ -2029,6 +2277,19 @@ class OccKernel : public Kernel {
   std::unique_ptr<Shape> transform(const Shape& s, const CBiTransform& t, bool affine) override {
     const auto& m = t.matrix();
     const TopoDS_Shape& in = static_cast<const OccShape&>(s).shape();
+    if (s.isFacet()) {
+      const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+      return movedMesh(
+          static_cast<const OccShape&>(s),
+          [&](const gp_Pnt& q) {
+            return gp_Pnt(m[0][0] * q.X() + m[0][1] * q.Y() + m[0][2] * q.Z() + m[0][3],
+                          m[1][0] * q.X() + m[1][1] * q.Y() + m[1][2] * q.Z() + m[1][3],
+                          m[2][0] * q.X() + m[2][1] * q.Y() + m[2][2] * q.Z() + m[2][3]);
+          },
+          det < 0);
+    }
     return guarded([&]() -> std::unique_ptr<Shape> {
       gp_Trsf tr;
       if (RigidTrsf(m, tr)) {
@@ -2056,7 +2317,8 @@ class OccKernel : public Kernel {
           TopoDS_Shape s;
           BinTools::Read(s, is);
           if (s.IsNull()) return fault = "OpenCASCADE's reader made no shape of it", kBiErrBadShape;
-          if (!BRepCheck_Analyzer(s).IsValid()) return fault = "OpenCASCADE's check finds the shape invalid", kBiErrBadShape;
+          if (!MeshShapeValid(s) && !BRepCheck_Analyzer(s).IsValid())
+            return fault = "OpenCASCADE's check finds the shape invalid", kBiErrBadShape;
           made.push_back(s);
           named.emplace_back();
           return 0;
@@ -2159,7 +2421,7 @@ class OccKernel : public Kernel {
     });
   }
   std::unique_ptr<Shape> faceSilhouetteImprint(const Shape& s, const std::vector<int>& faces, const CBiUnitVector& d,
-                                               History& h, std::vector<int>& newEdges) override {
+                                               double angle, History& h, std::vector<int>& newEdges) override {
     auto& in = static_cast<const OccShape&>(s);
     newEdges.clear();
     return guarded([&]() -> std::unique_ptr<Shape> {
@@ -2171,7 +2433,7 @@ class OccKernel : public Kernel {
       for (int f : faces)
         if (f >= 0 && size_t(f) < in.topology().count(kFace)) builder.Add(listed, in.entity(kFace, f));
       std::vector<int> newFaces;
-      return imprintLines(in, OccSilhouetteLines(listed, gp_Dir(d.x, d.y, d.z)), h, newFaces, newEdges);
+      return imprintLines(in, OccSilhouetteLines(listed, gp_Dir(d.x, d.y, d.z), angle), h, newFaces, newEdges);
     });
   }
   // The shape split along the lines, h over it; the pieces of split faces and the edges no
@@ -2719,6 +2981,7 @@ class OccKernel : public Kernel {
 
   bool radiusOfCurvature(const Shape& s, int face, double& radius) override {
     auto& in = static_cast<const OccShape&>(s);
+    if (s.isFacet()) return setError(kBiErrWrongKind), false;  // no surface to measure
     if (face < 0 || size_t(face) >= in.topology().count(kFace)) return setError(kBiErrNoSuchEntity), false;
     try {
       if (occt::FaceRadiusOfCurvature(TopoDS::Face(in.entity(kFace, face)), radius)) return true;
@@ -3472,6 +3735,7 @@ class OccKernel : public Kernel {
 
   std::unique_ptr<Shape> faceSheet(const Shape& s, int face, History& h) override {
     auto& in = static_cast<const OccShape&>(s);
+    if (s.isFacet()) return setError(kBiErrWrongKind), nullptr;  // the copier needs a surface
     return guarded([&]() -> std::unique_ptr<Shape> {
       // A copy, so that no later change of the sheet reaches the body it came from.
       BRepBuilderAPI_Copy cp(in.entity(kFace, face));

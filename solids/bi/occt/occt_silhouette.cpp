@@ -358,7 +358,8 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
 }
 
 // The silhouette lines of one face along the view, kept where they lie inside it.
-static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, std::vector<TopoDS_Edge>& out) {
+static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, double angle,
+                                std::vector<TopoDS_Edge>& out) {
   BRepAdaptor_Surface probe(face);
   const GeomAbs_SurfaceType type = probe.GetType();
   if (type == GeomAbs_Plane) return;
@@ -368,7 +369,10 @@ static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, std
   Handle(BRepAdaptor_Surface) surface = new BRepAdaptor_Surface(face);
   Handle(Adaptor3d_TopolTool) domain = new BRepTopAdaptor_TopolTool(surface);
   const gp_Vec sight(view);
-  Contap_Contour contour(sight);
+  // The contour's draft function looks for normal . sight = cos(pi/2 + its angle), with the
+  // surface's own normal: a reversed face's outward normal is the opposite one.
+  const double lean = face.Orientation() == TopAbs_REVERSED ? angle : -angle;
+  Contap_Contour contour = angle == 0 ? Contap_Contour(sight) : Contap_Contour(sight, lean);
   contour.Perform(surface, domain);
   if (!contour.IsDone() || contour.IsEmpty()) return;
   const double tol = std::max(BRep_Tool::Tolerance(face), 1e-7);
@@ -415,7 +419,7 @@ static void FaceSilhouetteLines(const TopoDS_Face& face, const gp_Dir& view, std
   }
 }
 
-std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view) {
+std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view, double angle) {
   std::vector<TopoDS_Edge> out;
   TopTools_IndexedMapOfShape faces;
   TopExp::MapShapes(shape, TopAbs_FACE, faces);
@@ -432,7 +436,7 @@ std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_
     up.SetScale(gp::Origin(), k);
     const TopoDS_Face face = TopoDS::Face(BRepBuilderAPI_Transform(original, up, Standard_True).Shape());
     const size_t first = out.size();
-    FaceSilhouetteLines(face, view, out);
+    FaceSilhouetteLines(face, view, angle, out);
     const gp_Trsf down = up.Inverted();
     for (size_t e = first; e < out.size(); ++e)
       out[e] = TopoDS::Edge(BRepBuilderAPI_Transform(out[e], down, Standard_True).Shape());

@@ -26,8 +26,11 @@ bool OccShadowOutline(const TopoDS_Shape& shape, const gp_Dir& view,
 
 // The silhouette lines along `view` on the faces of the shape that are neither planes nor
 // surfaces whose every normal is square to the view, as edges of model space (lying on those
-// faces, within their domains). None when no face has a silhouette of its own.
-std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view);
+// faces, within their domains). None when no face has a silhouette of its own. With a draft
+// angle (radians, below a right angle either way) the lines are the isoclines instead: where
+// the face's normal leans from square to the view by the angle towards it (normal . view =
+// sin angle).
+std::vector<TopoDS_Edge> OccSilhouetteLines(const TopoDS_Shape& shape, const gp_Dir& view, double angle = 0);
 
 // The splitter cuts a face into its pieces as they lie in the face's parameter range, so a
 // piece that runs across a periodic face's seam comes back as two, one on each side of it.

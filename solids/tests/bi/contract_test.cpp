@@ -521,13 +521,22 @@ TYPED_TEST(BodyContract, SilenceStatesAndHooks) {
   EXPECT_EQ(BiProgressSilent(0), 0);
 }
 
-TYPED_TEST(BodyContract, DeclaredCallsNotBuiltYetSayNotAvailable) {
+TYPED_TEST(BodyContract, TheDraftAngleSilhouetteIsTheModellersAndTheKitSaysNotAvailable) {
   CBiId id = SixInchBlock();
   CBiBody(id).face_n(0).select();
-  // The silhouette at a draft angle (faces leaning from square to the pull) is not built.
-  EXPECT_EQ(BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0.1), 0u);
-  EXPECT_EQ(BiError(), kBiErrNotAvailable);
-  EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+  // The silhouette at a draft angle (faces leaning from square to the pull): a plane has no
+  // line of its own, so the modeller makes a copy with nothing selected.
+  const CBiId made = BiDraftImprintSelected(id, CBiUnitVector(0, 0, 1), 0.1);
+  if (!TypeParam::kModels) {
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(BiError(), kBiErrNotAvailable);
+    EXPECT_EQ(BiDatabaseCount(), 1) << "no body was made";
+    return;
+  }
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(BiDatabaseCount(), 2);
+  EXPECT_EQ(CBiBody(made).n_edges(), CBiBody(id).n_edges());
+  for (int i = 0; i < CBiBody(made).n_edges(); ++i) EXPECT_FALSE(CBiBody(made).edge_n(i).selected()) << i;
 }
 
 TYPED_TEST(BodyContract, CurveProjectionRefusesWhatItCannotProjectAndMakesNothing) {

@@ -111,6 +111,62 @@ TEST_F(SilhouetteOcctTest, ACylinderSeenFromTheSideShowsTwoLinesAtItsRadius) {
   EXPECT_EQ(CBiBody(along).n_edges(), b.n_edges());
 }
 
+// At a draft angle a the line is the isocline where the outward normal leans from square to the
+// pull by a towards it: on a sphere of radius r the circle at polar angle 90 - a from the pull,
+// of radius r cos a, r sin a along the pull from the centre; on a cylinder seen from the side
+// the two lines at r cos a either side and r sin a along the pull.
+TEST_F(SilhouetteOcctTest, AtADraftAngleTheLinesAreTheIsoclinesOfThatAngle) {
+  const double r = 0.3;
+  for (const double a : {0.2, -0.35}) {
+    const CBiId sphere = BiPrimitiveSphere({1, 2, 3}, r);
+    CBiBody(sphere).face_n(0).select();
+    const CBiId copy = BiDraftImprintSelected(sphere, CBiUnitVector(0, 0, 1), a);
+    ASSERT_NE(copy, CBiId{}) << a << " " << BiError();
+    EXPECT_EQ(CBiBody(copy).check(), 0) << a;
+    EXPECT_NEAR(BodyVolume(copy) / (4.0 / 3 * M_PI * r * r * r), 1, 1e-6) << a;
+    const std::vector<CBiEdge> sel = SelectedEdges(copy);
+    ASSERT_EQ(sel.size(), 1u) << a;
+    std::vector<CBiPoint> pts;
+    ASSERT_GT(sel[0].points(&pts), 0) << a;
+    for (const CBiPoint& p : pts) {
+      EXPECT_NEAR(std::hypot(p.x - 1, p.y - 2), r * std::cos(a), 1e-6) << a;
+      EXPECT_NEAR(p.z - 3, r * std::sin(a), 1e-6) << a;
+    }
+    const CBiBBox e = sel[0].precise_bbox();
+    EXPECT_NEAR(e.maxpnt.x - e.minpnt.x, 2 * r * std::cos(a), 1e-6) << a;
+  }
+  const double cr = 0.2, len = 1.5, a = 0.25;
+  const CBiId cyl = CylinderAlongX(cr, len);
+  ASSERT_NE(cyl, CBiId{});
+  CBiFace side = FaceOfClass(CBiBody(cyl), 3);
+  ASSERT_TRUE(side.is());
+  side.select();
+  const CBiId copy = BiDraftImprintSelected(cyl, CBiUnitVector(0, 0, -1), a);
+  ASSERT_NE(copy, CBiId{}) << BiError();
+  EXPECT_EQ(CBiBody(copy).check(), 0);
+  EXPECT_NEAR(BodyVolume(copy) / (M_PI * cr * cr * len), 1, 1e-6);
+  const std::vector<CBiEdge> sel = SelectedEdges(copy);
+  ASSERT_EQ(sel.size(), 2u);
+  std::vector<double> ys;
+  for (const CBiEdge& e : sel) {
+    const CBiBBox box = e.precise_bbox();
+    EXPECT_NEAR(box.maxpnt.x - box.minpnt.x, len, 1e-6);
+    EXPECT_NEAR(box.maxpnt.y - box.minpnt.y, 0, 1e-6);
+    EXPECT_NEAR(box.minpnt.z, -cr * std::sin(a), 1e-6);
+    EXPECT_NEAR(box.maxpnt.z, -cr * std::sin(a), 1e-6);
+    ys.push_back(box.minpnt.y);
+  }
+  EXPECT_NEAR(std::max(ys[0], ys[1]), cr * std::cos(a), 1e-6);
+  EXPECT_NEAR(std::min(ys[0], ys[1]), -cr * std::cos(a), 1e-6);
+  // A plane shows no isocline of its own: a copy with nothing selected.
+  const CBiId block = BiPrimitiveBlock({0, 0, 0}, {1, 1, 1});
+  CBiBody(block).face_n(0).select();
+  const CBiId plain = BiDraftImprintSelected(block, CBiUnitVector(0, 0, 1), 0.1);
+  ASSERT_NE(plain, CBiId{});
+  EXPECT_TRUE(SelectedEdges(plain).empty());
+  EXPECT_EQ(CBiBody(plain).n_edges(), 12);
+}
+
 TEST_F(SilhouetteOcctTest, RefusalsMakeNoBody) {
   const CBiId block = BiPrimitiveBlock({0, 0, 0}, {1, 1, 1});
   const int bodies = BiDatabaseCount();
@@ -127,7 +183,8 @@ TEST_F(SilhouetteOcctTest, RefusalsMakeNoBody) {
       {"no face selected", false, CBiUnitVector(0, 0, 1), 0, kBiErrBadArgument},
       {"a pull of no length", true, zero, 0, kBiErrBadArgument},
       {"a right angle", true, CBiUnitVector(0, 0, 1), M_PI / 2, kBiErrBadArgument},
-      {"a draft angle", true, CBiUnitVector(0, 0, 1), 0.1, kBiErrNotAvailable},
+      {"a right angle the other way", true, CBiUnitVector(0, 0, 1), -M_PI / 2, kBiErrBadArgument},
+      {"an angle that is not a number", true, CBiUnitVector(0, 0, 1), std::nan(""), kBiErrBadArgument},
   };
   for (const Case& c : cases) {
     CBiBody(block).deselect(1);
