@@ -304,6 +304,24 @@ TEST_F(SheetWindow, TypedKeysGoIntoTheCellAndAnOperatorWorksOutWhatStandsBeforeI
   EXPECT_EQ(GetSpreadRowDirty(0), eRowUserDirty);
 }
 
+TEST_F(SheetWindow, GivingARowItsEntityTakesTheHighlightButKeepsTheCurrentCell) {
+  // The row entry has moved on to row 1 when the solver labels row 0: the label is written, no
+  // cell stays highlighted, and the keys go on into row 1.
+  Type("4");
+  Key('\t');
+  Type("3");
+  Key('\r');
+  ASSERT_EQ(GetSpreadRowCount(), 2);
+  const Cell before = GetSpreadCurrentCell();
+  ASSERT_EQ(before.v, 1);
+  SetSpreadRowEntity(MakeGeoRef(7, kGeoLine), 0);
+  EXPECT_EQ(ListCell(0, 0), "L7");
+  EXPECT_EQ(GetSpreadCurrentCell().v, before.v);
+  EXPECT_EQ(GetSpreadCurrentCell().h, before.h);
+  Cell selected{0, 0};
+  EXPECT_FALSE(LGetSelect(true, &selected, TKGetItemList(kSpreadWindow, kSpreadList)));
+}
+
 TEST_F(SheetWindow, AnAngleInDegreesAndMinutesIsWorkedOutWhole) {
   // A cell's text (a pasted one: the colon is no key of the cell) worked out as Tab leaves it.
   // Worked by hand: 1 + 30/60, 12 + 30/60 + 36/3600, 2 x (0 + 45/60) + 1, -(10 + 15/60).
