@@ -15,6 +15,7 @@
 #include "geometry/joins.h"
 #include "platform/lists.h"
 #include "platform/textedit.h"
+#include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/table/window_table.h"
 #include "ui/spreadsheet/shape_loading.h"
@@ -175,9 +176,22 @@ bool SheetIdleStep(const char* name) {
 constexpr int32_t kDiagnosticsMenu = 138;
 constexpr int32_t kDumpSpreadRowsItem = 15;
 constexpr int32_t kReverseShapeCommand = 78;
+constexpr int32_t kInsertRowCommand = 22;
+constexpr int32_t kDeleteRowCommand = 23;
 
 bool SheetShapeMenuCommand(const char* name, int32_t command) {
   if (!name) return false;
+  // The Edit menu's row commands work at the sheet's current row, as control-Tab and
+  // control-Page Up do; with the sheet closed there is no row to work at.
+  const bool insert = std::strcmp(name, "SpreadsheetInsertRow") == 0 && command == kInsertRowCommand;
+  const bool remove = std::strcmp(name, "SpreadsheetDeleteRow") == 0 && command == kDeleteRowCommand;
+  if (insert || remove) {
+    const SpreadSheetHooks& h = GetSpreadSheetHooks();
+    void (*edit)() = insert ? h.insertRow : h.deleteCurrentRow;
+    if (!IsSpreadWalkerOpen() || GetSpreadWalkerRow() < 0 || !edit) SysBeep(8);
+    else edit();
+    return true;
+  }
   if (std::strcmp(name, "SpreadsheetRowCommand") == 0 && command == kReverseShapeCommand) {
     ReverseSpreadShape();
     return true;
@@ -206,6 +220,11 @@ void WireSpreadWalkerWindow() {
     if (!e) return false;
     SpreadWalkerClick(*e);
     return true;
+  });
+  // Window 7 is a dialog: a press in its list comes through the dialog layer as a hit of item 2,
+  // which is the same click on a cell.
+  RegisterDialogItemHitHandler(kSpreadWindow, [](EventRecord* e, int16_t, int16_t) {
+    if (e && e->what == mouseDown) SpreadWalkerClick(*e);
   });
   RegisterWindowContentDrawer(kSpreadWindow, [](WindowPtr, int16_t) {
     SpreadWalkerUpdate();

@@ -54,7 +54,8 @@ class SpreadWalkerRun : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  std::string Script(const std::string& dxf) {
+  std::string Script(const std::string& dxf) { return Script(dxf, Keys("1\t2\t4\t6\t\b\r")); }
+  std::string Script(const std::string& dxf, const std::string& typing) {
     std::string text = "@CMD ERR_LOG \"" + root_ + "qa.txt\"\n";
     text += "NEW_FILE \"" + root_ + "new.ekvx\"\n";
     text += "@CMD DUMP_GEOM_COUNTS\n";
@@ -62,7 +63,7 @@ class SpreadWalkerRun : public ::testing::Test {
     text += Click(10, 66, 66);
     // The editor starts on the line point's X; Tab goes on to its Y, then round the row to the
     // end point's X and Y and the angle, which backspace empties.
-    text += Keys("1\t2\t4\t6\t\b\r");
+    text += typing;
     text += "@CMD DUMP_GEOM_COUNTS\n";
     text += "EXPORT_FILE \"" + dxf + "\" 1\n";
     text += "@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
@@ -140,6 +141,28 @@ TEST_F(SpreadWalkerRun, ALineRowTypedIntoTheSheetTheGeometryPaletteOpensBecomesT
   bool endPoint = false;
   for (const Point3& q : points) endPoint = endPoint || (std::abs(q.x - 4) < 1e-6 && std::abs(q.y - 6) < 1e-6);
   EXPECT_TRUE(endPoint) << all;
+}
+
+// The same line typed by clicks on its cells (window 7's cells are 65 pixels wide and 20 high):
+// the end point first, the angle emptied, then the line point, each cell reached by a press on it.
+TEST_F(SpreadWalkerRun, ALineRowTypedCellByCellAfterClicksOnTheCellsBecomesTheLine) {
+  const std::string dxf = root_ + "clicked.dxf";
+  auto cell = [](int row, int col) { return Click(7, col * 65 + 32, row * 20 + 10); };
+  const std::string typing = cell(0, 1) + Keys("4\t6\t\b") + cell(0, 5) + Keys("1\t2\r");
+  const programrun::ProgramRun run =
+      programrun::RunProgramInHome(KV_PROGRAM_BINARY, root_, {"-s", Script(dxf, typing)});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  int audit = -1;
+  std::string all;
+  std::vector<Point3> points;
+  const std::vector<Line> lines = ReadDxf(dxf, &audit, &points, &all);
+  ASSERT_EQ(audit, 0) << all;
+  ASSERT_EQ(lines.size(), 1u) << all;
+  const Line& l = lines[0];
+  EXPECT_NEAR(l.x0, 1, 1e-6) << all;
+  EXPECT_NEAR(l.y0, 2, 1e-6) << all;
+  EXPECT_NEAR(l.x1, 4, 1e-6) << all;
+  EXPECT_NEAR(l.y1, 6, 1e-6) << all;
 }
 
 }  // namespace

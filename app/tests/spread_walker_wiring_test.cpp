@@ -369,3 +369,43 @@ TEST_F(SpreadWalkerSwitch, TheSheetsCloseBoxTurnsTheSwitchOff) {
 }
 
 }  // namespace
+
+// A press on a cell of the sheet comes through the dialog layer as a hit of its list item: the
+// editor moves to the cell under the press (rows of 20 pixels, columns of 65) and takes the keys.
+TEST_F(SpreadWalkerSwitch, AClickOnACellOfTheSheetMovesTheEditorThere) {
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+  ASSERT_TRUE(IsSpreadWalkerOpen());
+  WindowPtr sheet = GetWindowOfNumber(kSpreadWindow);
+  ASSERT_EQ(FrontWindow(), sheet);
+  ASSERT_NE(GetSpreadCurrentCell().h, 3);
+  ClickAt(Global(sheet, Point{10, int16_t(3 * 65 + 30)}));
+  EXPECT_EQ(GetSpreadCurrentCell().v, 0);
+  EXPECT_EQ(GetSpreadCurrentCell().h, 3);
+  ASSERT_TRUE(IsSpreadEditing());
+  Key('7');
+  EXPECT_EQ(Field(), "7");
+  // A press on another row's cell (row 0 is the only row) leaves the editor where it was.
+  ClickAt(Global(sheet, Point{50, int16_t(1 * 65 + 30)}));
+  EXPECT_EQ(GetSpreadCurrentCell().v, 0);
+  EXPECT_EQ(GetSpreadCurrentCell().h, 3);
+  ClickItem(kCADPalWindow, kSpreadWalkerItem);
+}
+
+// The Edit menu's Insert Row and Delete Row (commands 22 and 23) work at the sheet's current row
+// through the same row edits as control-Tab and control-Page Up; with the sheet closed they beep
+// and edit nothing.
+TEST_F(SpreadWalkerWiring, TheEditMenusRowCommandsReachTheRowEdits) {
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.deleteCurrentRow = [] { gSeen.push_back("delete"); };
+  SetSpreadSheetHooks(h);
+  RunPendingMenuCommand("SpreadsheetInsertRow", 22);
+  RunPendingMenuCommand("SpreadsheetDeleteRow", 23);
+  EXPECT_EQ(gSeen, std::vector<std::string>({"insert", "delete"}));
+  CloseWindowByNumber(kSpreadWindow);
+  ASSERT_FALSE(IsSpreadWalkerOpen());
+  const int32_t beeps = GetSysBeepCount();
+  RunPendingMenuCommand("SpreadsheetInsertRow", 22);
+  RunPendingMenuCommand("SpreadsheetDeleteRow", 23);
+  EXPECT_EQ(GetSysBeepCount(), beeps + 2);
+  EXPECT_EQ(gSeen.size(), 2u);
+}

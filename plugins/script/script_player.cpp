@@ -225,6 +225,10 @@ bool ParseScriptLine(TextFileReader& r, EventRecord* event, bool* doubleClick, b
     }
     event->what = word == "MOUSE_DOWN" ? EventKind(mouseDown) : EventKind(mouseUp);
     event->where = where;
+    // The mouse stands where the line presses or lets go, so a tracking loop that asks where it
+    // is finds the script's point; the release is a line of its own, so no loop waits on a held
+    // button.
+    SetMouseState(where, false);
     event->modifiers = modifiers;
     event->message = flag == 1 ? 1 : 0;
     *doubleClick = flag == 1;

@@ -204,6 +204,14 @@ void TKListDeselectRow(int16_t window, int16_t item) {
   r->data.list.row = -1;
 }
 
+void TKListDeselectAll(int16_t window, int16_t item) {
+  ListHandle l = TKGetItemList(window, item);
+  if (!l) return;
+  DialogPort port(window);
+  Cell c{0, 0};
+  while (LGetSelect(true, &c, l)) LSetSelect(false, c, l);
+}
+
 void TKListCellToItem(int16_t window, int16_t listItem, int16_t targetItem) {
   const DlogItemRec* r = ListRecOf(window, listItem);
   ListHandle l = TKGetItemList(window, listItem);

@@ -38,6 +38,9 @@ void TKListSelectRowKeep(int16_t window, int16_t item, int16_t row);  // nothing
 void TKListSetSelCell(int16_t window, int16_t item, int16_t row, int16_t column);
 void TKListDeselect(int16_t window, int16_t item);     // stored (-1, -1)
 void TKListDeselectRow(int16_t window, int16_t item);  // stored row -1, column kept
+// Every selected cell of the list loses its highlight; the cell last recorded for the item stays
+// (it is the place the list's owner goes on from).
+void TKListDeselectAll(int16_t window, int16_t item);
 // The stored cell's text (255 bytes at most) as the target item's title, its whole text selected.
 void TKListCellToItem(int16_t window, int16_t listItem, int16_t targetItem);
 

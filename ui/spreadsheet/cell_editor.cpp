@@ -21,8 +21,12 @@
 #include "ui/spreadsheet/spread_hooks.h"
 #include "ui/spreadsheet/spread_rows.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -139,11 +143,55 @@ void MarkCurrentRowDirty() {
   SetSpreadRowDirty(row, eRowUserDirty);
 }
 
+// Every number written as degrees:minutes[:seconds] ("1:30", "12:30:36") in its decimal value,
+// so that the expression reader, which stops at a colon, reads the whole angle; a colon with no
+// minutes after it is left for the reader, which ends the number there. False when the text
+// written so would not fit.
+bool ExpandMinutes(const char* text, char out[256]) {
+  std::string result;
+  const size_t n = std::strlen(text);
+  size_t i = 0;
+  auto isNumberChar = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+  while (i < n) {
+    const bool starts = isNumberChar(text[i]) && (i == 0 || !(isNumberChar(text[i - 1]) || std::isalpha(uint8_t(text[i - 1]))));
+    if (!starts) {
+      result += text[i++];
+      continue;
+    }
+    size_t j = i;
+    while (j < n && isNumberChar(text[j])) ++j;
+    if (j + 1 >= n || text[j] != ':' || !isNumberChar(text[j + 1])) {
+      result.append(text + i, j - i);
+      i = j;
+      continue;
+    }
+    const double degrees = std::strtod(std::string(text + i, j - i).c_str(), nullptr);
+    size_t k = j + 1;
+    while (k < n && isNumberChar(text[k])) ++k;
+    const double minutes = std::strtod(std::string(text + j + 1, k - j - 1).c_str(), nullptr);
+    double seconds = 0;
+    if (k + 1 < n && text[k] == ':' && isNumberChar(text[k + 1])) {
+      size_t m = k + 1;
+      while (m < n && isNumberChar(text[m])) ++m;
+      seconds = std::strtod(std::string(text + k + 1, m - k - 1).c_str(), nullptr);
+      k = m;
+    } else if (k < n && text[k] == ':') {
+      ++k;  // "12:30:" reads as 12:30
+    }
+    char number[64];
+    std::snprintf(number, sizeof number, "%.15g", degrees + minutes / 60.0 + seconds / 3600.0);
+    result += number;
+    i = k;
+  }
+  if (result.size() > 255) return false;
+  std::memcpy(out, result.c_str(), result.size() + 1);
+  return true;
+}
+
 // The value of a number expression; false for a text that does not read as one.
 bool ReadNumberExpression(const char* text, double* value) {
   char buffer[256];
-  std::strncpy(buffer, text, sizeof buffer - 1);
-  buffer[255] = '\0';
+  if (!ExpandMinutes(text, buffer)) return false;
   char name[256];
   int16_t start = 0, end = 0;
   double v = 0;

@@ -141,7 +141,9 @@ void SetSpreadRowEntity(const GeoRef& ref, int16_t row) {
   for (size_t i = 0; i < n; ++i) text[i] = char(label[i + 1]);
   text[n] = 0;
   SetSpreadCellText(row, 0, text);
-  TKListDeselect(kSpreadWindow, kSpreadList);
+  // The highlight goes; the cell last recorded stays the sheet's current cell, where the row
+  // entry goes on.
+  TKListDeselectAll(kSpreadWindow, kSpreadList);
   WriteSpreadMemo(ref, row);
   if (GetSpreadRowFeatRef(row) == kNoGeoRef) SetSpreadRowFeatRef(row, ref);
   else LinkRowToPrevious(row);

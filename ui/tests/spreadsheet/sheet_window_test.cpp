@@ -304,6 +304,50 @@ TEST_F(SheetWindow, TypedKeysGoIntoTheCellAndAnOperatorWorksOutWhatStandsBeforeI
   EXPECT_EQ(GetSpreadRowDirty(0), eRowUserDirty);
 }
 
+TEST_F(SheetWindow, GivingARowItsEntityTakesTheHighlightButKeepsTheCurrentCell) {
+  // The row entry has moved on to row 1 when the solver labels row 0: the label is written, no
+  // cell stays highlighted, and the keys go on into row 1.
+  Type("4");
+  Key('\t');
+  Type("3");
+  Key('\r');
+  ASSERT_EQ(GetSpreadRowCount(), 2);
+  const Cell before = GetSpreadCurrentCell();
+  ASSERT_EQ(before.v, 1);
+  SetSpreadRowEntity(MakeGeoRef(7, kGeoLine), 0);
+  EXPECT_EQ(ListCell(0, 0), "L7");
+  EXPECT_EQ(GetSpreadCurrentCell().v, before.v);
+  EXPECT_EQ(GetSpreadCurrentCell().h, before.h);
+  Cell selected{0, 0};
+  EXPECT_FALSE(LGetSelect(true, &selected, TKGetItemList(kSpreadWindow, kSpreadList)));
+}
+
+TEST_F(SheetWindow, AnAngleInDegreesAndMinutesIsWorkedOutWhole) {
+  // A cell's text (a pasted one: the colon is no key of the cell) worked out as Tab leaves it.
+  // Worked by hand: 1 + 30/60, 12 + 30/60 + 36/3600, 2 x (0 + 45/60) + 1, -(10 + 15/60).
+  struct Case {
+    const char* text;
+    const char* cell;
+  } cases[] = {
+      {"1:30", "1.5"},     {"12:30:36", "12.51"}, {"2*0:45+1", "2.5"},
+      {"-10:15", "-10.25"}, {"12:30:", "12.5"},   {"7:", "7"},  // no minutes: the number ends at the colon
+  };
+  for (const Case& c : cases) {
+    EditCell(0, 4, c.text);
+    CaretAtEnd();
+    Key('\t');
+    EXPECT_EQ(ListCell(0, 4), c.cell) << c.text;
+  }
+  // The colon typed is not taken into the cell.
+  EditCell(0, 4, " ");
+  Type("1:30");
+  EXPECT_EQ(Field(), "130");
+  // The calculator letters read the whole angle too: the sine of 30 degrees given as 29:60.
+  EditCell(0, 4, "29:60");
+  Key('s');
+  EXPECT_EQ(ListCell(0, 4), "0.5");
+}
+
 TEST_F(SheetWindow, TheFirstChangeAfterAMoveOpensOneUndoStep) {
   EditCell(0, 4, " ");
   SetSnapshotPending(true);
