@@ -608,6 +608,22 @@ int32_t TGRotAxisOf(int32_t tg, int32_t which) {
   return AxisIndex(axis) ? axis : -1;
 }
 
+// A rotary axis of a work piece or turret group handed out: its position, direction and zero
+// direction through the owner's table, each written only where the caller gave room.
+using AxisVector = bool (*)(int32_t, int, TPt3d&);
+int32_t PutRotAxisInfo(int32_t owner, int32_t axis, AxisVector pos, AxisVector dir,
+                       bool (*zeroDir)(int32_t, int, TPt3d*), double* pos3, double* dir3, double* zero3) {
+  if (axis < 0) return -3;
+  TPt3d p, d, z;
+  pos(owner, axis, p);
+  dir(owner, axis, d);
+  zeroDir(owner, axis, &z);
+  if (pos3) PutPoint(p, pos3);
+  if (dir3) PutPoint(d, dir3);
+  if (zero3) PutPoint(z, zero3);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -639,30 +655,14 @@ int32_t qv_GetWPDisplayMatrix(int32_t wp, double* matrix12) {
 
 int32_t qv_GetWPRotAxisInfo(int32_t wp, int32_t which, double* pos3, double* dir3, double* zero3) {
   if (!WPValid(wp)) return -2;
-  const int32_t axis = WPRotAxisOf(wp, which);
-  if (axis < 0) return -3;
-  TPt3d pos, dir, zero;
-  GetWPRotAxisPos(wp, axis, pos);
-  GetWPRotAxisDir(wp, axis, dir);
-  GetWPRotAxisZeroDir(wp, axis, &zero);
-  if (pos3) PutPoint(pos, pos3);
-  if (dir3) PutPoint(dir, dir3);
-  if (zero3) PutPoint(zero, zero3);
-  return 0;
+  return PutRotAxisInfo(wp, WPRotAxisOf(wp, which), GetWPRotAxisPos, GetWPRotAxisDir, GetWPRotAxisZeroDir, pos3,
+                        dir3, zero3);
 }
 
 int32_t qv_GetTGRotAxisInfo(int32_t tg, int32_t which, double* pos3, double* dir3, double* zero3) {
   if (!TGValid(tg)) return -2;
-  const int32_t axis = TGRotAxisOf(tg, which);
-  if (axis < 0) return -3;
-  TPt3d pos, dir, zero;
-  GetTGRotAxisPos(tg, axis, pos);
-  GetTGRotAxisDir(tg, axis, dir);
-  GetTGRotAxisZeroDir(tg, axis, &zero);
-  if (pos3) PutPoint(pos, pos3);
-  if (dir3) PutPoint(dir, dir3);
-  if (zero3) PutPoint(zero, zero3);
-  return 0;
+  return PutRotAxisInfo(tg, TGRotAxisOf(tg, which), GetTGRotAxisPos, GetTGRotAxisDir, GetTGRotAxisZeroDir, pos3,
+                        dir3, zero3);
 }
 
 }  // extern "C"

@@ -1930,6 +1930,16 @@ constexpr double kProjHitTol = 1e-5;
 
 // The parameter (along unit d) of the first point where the ray from `from` meets the body,
 // starting just behind `from` so that a point on the body counts; false when it meets nothing.
+// The shape split by the tools; false when the splitter fails.
+bool SplitByTools(BRepAlgoAPI_Splitter& sp, const TopoDS_Shape& shape, const TopTools_ListOfShape& tools) {
+  TopTools_ListOfShape args;
+  args.Append(shape);
+  sp.SetArguments(args);
+  sp.SetTools(tools);
+  sp.Build();
+  return sp.IsDone() && !sp.HasErrors();
+}
+
 bool FirstHit(IntCurvesFace_ShapeIntersector& hit, const gp_Pnt& from, const gp_Dir& d, double& w) {
   hit.Perform(gp_Lin(from, d), -kProjHitTol, Precision::Infinite());
   if (!hit.IsDone() || hit.NbPnt() == 0) return false;
@@ -2455,10 +2465,7 @@ class OccKernel : public Kernel {
     TopTools_ListOfShape args, tools;
     args.Append(in.shape());
     for (const TopoDS_Edge& e : lines) tools.Append(e);
-    split.SetArguments(args);
-    split.SetTools(tools);
-    split.Build();
-    if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
+    if (!SplitByTools(split, in.shape(), tools)) return setError(kBiErrNotDone), nullptr;
     // The splitter also parts a face along its seam where a piece runs across it: such pieces
     // are joined again, so that only the silhouette splits a face.
     Handle(BRepTools_History) history = new BRepTools_History(args, split);
@@ -2676,13 +2683,9 @@ class OccKernel : public Kernel {
       std::vector<TopoDS_Wire> wires;
       if (!MovedOutline(body.shape(), d, level, wires)) return setError(kBiErrNotDone), nullptr;
       BRepAlgoAPI_Splitter split;
-      TopTools_ListOfShape args, tools;
-      args.Append(in.shape());
+      TopTools_ListOfShape tools;
       for (const TopoDS_Wire& w : wires) tools.Append(w);
-      split.SetArguments(args);
-      split.SetTools(tools);
-      split.Build();
-      if (!split.IsDone() || split.HasErrors()) return setError(kBiErrNotDone), nullptr;
+      if (!SplitByTools(split, in.shape(), tools)) return setError(kBiErrNotDone), nullptr;
       // Only the faces of the sheet: the parts of the tool wires that lie off the sheet stay
       // out of it.
       BRep_Builder b;
@@ -3333,12 +3336,7 @@ class OccKernel : public Kernel {
       }
       if (tools.IsEmpty()) return true;
       BRepAlgoAPI_Splitter sp;
-      TopTools_ListOfShape args;
-      args.Append(in.shape());
-      sp.SetArguments(args);
-      sp.SetTools(tools);
-      sp.Build();
-      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), false;
+      if (!SplitByTools(sp, in.shape(), tools)) return setError(kBiErrNotDone), false;
       std::vector<TopoDS_Shape> solids;
       for (TopExp_Explorer x(sp.Shape(), TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
       if (solids.size() < 2) return true;
@@ -3394,15 +3392,11 @@ class OccKernel : public Kernel {
     histories.clear();
     return guarded([&]() -> bool {
       if (!TopExp_Explorer(in.shape(), TopAbs_SOLID).More()) return setError(kBiErrWrongKind), false;
-      TopTools_ListOfShape args, tools;
-      args.Append(in.shape());
+      TopTools_ListOfShape tools;
       for (TopExp_Explorer f(tool.shape(), TopAbs_FACE); f.More(); f.Next()) tools.Append(f.Current());
       if (tools.IsEmpty()) return setError(kBiErrWrongKind), false;
       BRepAlgoAPI_Splitter sp;
-      sp.SetArguments(args);
-      sp.SetTools(tools);
-      sp.Build();
-      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), false;
+      if (!SplitByTools(sp, in.shape(), tools)) return setError(kBiErrNotDone), false;
       std::vector<TopoDS_Shape> solids;
       for (TopExp_Explorer x(sp.Shape(), TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
       if (solids.size() < 2) {
@@ -3545,13 +3539,9 @@ class OccKernel : public Kernel {
       const TopoDS_Shape start = BRepBuilderAPI_Transform(mw.Wire(), down, Standard_True).Shape();
       const TopoDS_Shape curtain = BRepPrimAPI_MakePrism(start, gp_Vec(up) * (2 * reach)).Shape();
       BRepAlgoAPI_Splitter sp;
-      TopTools_ListOfShape args, tools;
-      args.Append(in.shape());
+      TopTools_ListOfShape tools;
       tools.Append(curtain);
-      sp.SetArguments(args);
-      sp.SetTools(tools);
-      sp.Build();
-      if (!sp.IsDone() || sp.HasErrors()) return setError(kBiErrNotDone), nullptr;
+      if (!SplitByTools(sp, in.shape(), tools)) return setError(kBiErrNotDone), nullptr;
       std::vector<TopoDS_Shape> kept;
       for (TopExp_Explorer x(sp.Shape(), TopAbs_FACE); x.More(); x.Next()) {
         const TopoDS_Face face = TopoDS::Face(x.Current());
