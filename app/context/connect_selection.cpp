@@ -1,6 +1,7 @@
 #include "app/context/connect_selection.h"
 
 #include "app/context/delete_geometry.h"
+#include "app/selection_buttons.h"
 #include "document/undo_registry.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
@@ -53,5 +54,7 @@ int32_t ConnectSelection() {
   }
   sel.Clear(true);
   if (const auto refresh = GetDeleteGeometryHooks().refreshSelectionPalettes) refresh();
+  // Plug-ins, the palette tool's pick and the selection's windows hear that it is empty now.
+  NotifySelectionChanged();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/tile_lists.h"
 #include "app/window_helpers.h"
 #include "app/window_table.h"
+#include "app/window_openers.h"
 #include "display/geowindow/geo_repaint.h"
 #include "document/op_kinds.h"
 #include "document/op_queries.h"
@@ -24,6 +25,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "ui/markers/util_markers.h"
 #include "ui/wizards/hole/wiz_hole.h"
 
 #include <string>
@@ -39,7 +41,6 @@ constexpr int16_t kCalculator = 23;
 constexpr int16_t kWGList = 52;
 constexpr int16_t kCSListWindow = 57;
 constexpr int16_t kSyncChart = 201;
-constexpr int16_t kGeoWindowNumber = 9;
 
 constexpr int32_t kToolNewDelUndo = 3;
 constexpr int32_t kOpNewDelUndo = 5;
@@ -50,6 +51,7 @@ constexpr int32_t kToolVetoEvent = 5;
 constexpr int32_t kToolDeletedEvent = 6;
 constexpr int32_t kOpVetoEvent = 32;
 constexpr int32_t kProcessClosedEvent = 27;
+constexpr int32_t kOpDataClosedEvent = 30;
 
 void RedrawTile(int32_t window, int16_t index) { InvalTile(GetTileList(window), index, false, false); }
 
@@ -75,7 +77,26 @@ bool PlugInKeepsOp(int16_t op) {
   return !name.empty() && OpCustomTypeEvent(name.c_str(), kOpVetoEvent, op, 0, &answer) && answer != 0;
 }
 
-void DeleteTools() {
+// The type name is read before the operation goes, so its own callbacks hear of it too.
+void CloseOpDataWindowOf(int16_t op, const std::string& typeName) {
+  CloseWindowByNumber(kOpDataWindow);
+  OpCallEventCallbacks(kOpDataClosedEvent, op, 0, nullptr);
+  OpCustomTypeEvent("", kOpDataClosedEvent, op, 0, nullptr);
+  if (!typeName.empty()) OpCustomTypeEvent(typeName.c_str(), kOpDataClosedEvent, op, 0, nullptr);
+}
+
+// After tools or processes went: the CAM palette's items follow, and the utility markers come
+// up when they apply now and did not before, or go when they no longer apply.
+void RefreshUtilMarkersAfter(bool appliedBefore) {
+  Tell(GetTileListHooks().updateCAMPaletteItems);
+  const bool appliesNow = UtilMarkersApply();
+  if (appliesNow && !appliedBefore)
+    RebuildUtilMarkers();
+  else if (!appliesNow && appliedBefore)
+    HideUtilMarkers(true);
+}
+
+void DeleteTools(bool markersApplied) {
   if (SelectedToolsInUse()) {
     char question[256];
     getlocalresstr(question, 912, 1);
@@ -101,14 +122,14 @@ void DeleteTools() {
   UpdateCurToolFromSel();
   UpdateCurOpFromSel();
   const TileListHooks& t = GetTileListHooks();
-  Tell(t.updateCAMPaletteItems);
+  RefreshUtilMarkersAfter(markersApplied);
   Tell(gHooks.refreshWizard);
   Tell(t.updateSyncWindow);
   if (grouped) EndMultipleUndo();
   Tell(t.updateActionsItems);
 }
 
-void DeleteProcesses() {
+void DeleteProcesses(bool markersApplied) {
   PushUndoState(kProcNewDelUndo);
   const int16_t current = GetCurrentProcess();
   for (int16_t p = 1; p <= 99; ++p) {
@@ -127,7 +148,7 @@ void DeleteProcesses() {
     for (int16_t w : {69, 70, 71, 208, 214}) CloseWindowByNumber(w);
     SetCurrentProcess(0);
   }
-  Tell(GetTileListHooks().updateCAMPaletteItems);
+  RefreshUtilMarkersAfter(markersApplied);
   Tell(gHooks.refreshWizard);
 }
 
@@ -136,9 +157,20 @@ void DeleteOperations(const std::vector<int16_t>& ops) {
   if (GetWindowOfNumber(kSyncChart)) PushUndoState(kSyncUndo);
   for (int16_t op : ops) {
     if (GetOpStatus(op) == 0 || PlugInKeepsOp(op)) continue;
+    const bool shown = op == GetOpDataWindowOp();
+    const std::string typeName = shown ? OpTypeNameOf(op) : std::string();
     PushUndoState(kOpNewDelUndo);
     KillOpWithDependents(op);
     RedrawTile(kOpList, op);
+    if (shown) {
+      CloseOpDataWindowOf(op, typeName);
+      SetOpDataWindowOp(0);
+    }
+  }
+  // A dependent operation that went with a selected one leaves no window showing it either.
+  if (const int16_t shown = GetOpDataWindowOp(); shown > 0 && GetOpStatus(shown) == 0) {
+    CloseOpDataWindowOf(shown, std::string());
+    SetOpDataWindowOp(0);
   }
   UpdateCurOpFromSel();
   UpdatePostButton();
@@ -158,15 +190,20 @@ std::vector<int16_t> SelectedOps() {
 
 }  // namespace
 
+void CloseOpDataWindow(int16_t op) {
+  CloseOpDataWindowOf(op, GetOpStatus(op) != 0 ? OpTypeNameOf(op) : std::string());
+}
+
 void SetDeleteSelectedHooks(const DeleteSelectedHooks& hooks) { gHooks = hooks; }
 const DeleteSelectedHooks& GetDeleteSelectedHooks() { return gHooks; }
 
 int16_t DeleteSelected(int16_t /*confirm*/) {
   // While a solid's name is typed in the body bag the selection stays: nothing is deleted.
   if (IsBagRenaming()) return 0;
+  const bool markersApplied = UtilMarkersApply();
   switch (gFrontWorkWindow) {
-    case kToolList: DeleteTools(); break;
-    case kProcessList: DeleteProcesses(); break;
+    case kToolList: DeleteTools(markersApplied); break;
+    case kProcessList: DeleteProcesses(markersApplied); break;
     case kOpList: DeleteOperations(SelectedOps()); break;
     case kSyncChart: {
       const std::vector<int16_t> ops =

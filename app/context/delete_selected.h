@@ -16,6 +16,10 @@ int16_t DeleteSelected(int16_t confirm = 1);
 // front work window for the call only. -1 (nothing deleted) for any other kind, else 0.
 int32_t DeleteWithUndo(int32_t kind);
 
+// Closes the operation data window (215) and tells plug-ins (event 30: the operation-event
+// callbacks, then the custom-operation callbacks of the empty type name and of the operation's).
+void CloseOpDataWindow(int16_t op);
+
 // What the branches reach above the stores; an unset hook does the least: no material is
 // deleted, the chart has nothing selected, no window is told.
 struct DeleteSelectedHooks {

@@ -5,6 +5,7 @@
 #include "app/context/delete_wg.h"
 #include "app/current_context.h"
 #include "app/globals.h"
+#include "app/pick_handover.h"
 #include "app/tile_drawing.h"
 #include "app/window_table.h"
 #include "document/processes/process_transfer.h"
@@ -40,6 +41,8 @@ void ReturnToToolState(int32_t state) {
   if (WindowPtr w = GetWindowOfNumber(kPromptWindow)) SelectWindow(w);
   gPaletteToolState = state;
   Inputs().SelectFieldText(5);
+  // Picking starts again with nothing picked: the tool takes its inputs afresh.
+  ToolStatePick(false, kNoGeoRef, false, false, nullptr, -1, -1);
 }
 
 void WirePickPalette() {

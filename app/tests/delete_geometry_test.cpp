@@ -7,6 +7,7 @@
 #include "delete_fixture.h"
 #include "document/op_services.h"
 #include "geometry/joins.h"
+#include "services/plugin_registries.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/spreadsheet/row_entry.h"
 #include "ui/spreadsheet/spread_rows.h"
@@ -297,6 +298,22 @@ TEST_F(ConnectTest, APointBetweenTwoEntitiesJoinsThemThroughIt) {
   EXPECT_NE(FindJoinEnd(b, corner), 0);
   UndoLastStep();
   EXPECT_EQ(FindJoinEnd(a, corner), 0);
+}
+
+std::vector<void*> gSelectionHeard;
+void HearSelection(void* argument, int32_t) { gSelectionHeard.push_back(argument); }
+
+TEST_F(ConnectTest, PlugInsHearTheEmptiedSelectionOnceAConnectionWasMade) {
+  const GeoRef a = LineIn(cs1_, -1, 0, 1, 0), b = LineIn(cs1_, 0.5, -1, 0.5, 1);
+  ASSERT_TRUE(AddSelectionCallback(0, HearSelection));
+  gSelectionHeard.clear();
+  ConnectSelection();  // nothing selected: nothing changed, nothing told
+  EXPECT_TRUE(gSelectionHeard.empty());
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ConnectSelection();
+  RemoveSelectionCallback(0, HearSelection);
+  EXPECT_EQ(gSelectionHeard, std::vector<void*>{nullptr});
 }
 
 TEST_F(ConnectTest, NothingSelectedIsNothingAndOtherMixesOnlyClear) {

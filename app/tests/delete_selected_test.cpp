@@ -6,11 +6,14 @@
 #include "document/op_services.h"
 #include "app/window_helpers.h"
 #include "app/tile_lists.h"
+#include "app/window_openers.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "document/processes/process_transfer.h"
 #include "services/plugin_registries.h"
 #include "tools/part/tool_list.h"
+#include "services/custom_op_registries.h"
+#include "ui/markers/util_markers.h"
 
 #include <string>
 #include <vector>
@@ -50,6 +53,82 @@ TEST_F(DeleteSelectedTest, APlugInKeepsTheOperationItVetoesAndTheOthersGoInOneSt
   UndoLastStep();
   EXPECT_EQ(LiveOps(), (std::vector<int16_t>{1, 2, 3}));
   EXPECT_FALSE(CanUndo()) << "one step for the whole delete";
+}
+
+int32_t MarkersApply(int32_t, int64_t) { return 1; }  // event 31: markers apply
+
+TEST_F(DeleteSelectedTest, MarkersThatNoLongerApplyAfterTheDeleteAreHidden) {
+  struct Case {
+    int16_t deleted;
+    bool shownAfter;
+  };
+  // Process 2 is the custom process the markers apply for; process 3 a plain one.
+  const Case cases[] = {{2, false}, {3, true}};
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("Guide", 31, MarkersApply));
+  for (const Case& c : cases) {
+    ClearProcessList();
+    InitProcessList();
+    for (int16_t p : {2, 3}) {
+      NewProcessSlot(p);
+      SetProcessStatus(p, 2);
+      SetProcessTool(p, 1);  // a process with a ready tool is a live one
+    }
+    trOpInfo info = ProcessOpInfo(2);
+    info.setCustomName("Guide");
+    SetProcessOpInfo(2, info);
+    ASSERT_TRUE(UtilMarkersApply());
+    ResizeUtilMarkerTable(1);
+    ShowUtilMarkers(true);
+    ASSERT_TRUE(UtilMarkerEntry0()->slot[kStartPointMarker].shown);
+    SetProcessFlag(c.deleted, kTileSelected);
+    gFrontWorkWindow = 5;
+    DeleteSelected(1);
+    EXPECT_EQ(GetProcessStatus(c.deleted), 0) << c.deleted;
+    EXPECT_EQ(UtilMarkerEntry0()->slot[kStartPointMarker].shown, c.shownAfter) << c.deleted;
+  }
+  CustomOpEventCallbacks::Clear("Guide", 31);
+  ResizeUtilMarkerTable(0);
+}
+
+std::vector<int32_t> gOpDataClosed;
+int32_t NoteOpDataClosed(int32_t op, int64_t) {
+  gOpDataClosed.push_back(op);
+  return 0;
+}
+
+TEST_F(DeleteSelectedTest, DeletingTheOperationShownInItsDataWindowClosesTheWindowAndTellsPlugIns) {
+  struct Case {
+    int16_t shown;
+    std::vector<int32_t> heard;  // event 30
+    int16_t shownAfter;
+    bool windowOpenAfter;
+  };
+  const Case cases[] = {
+      {2, {2}, 0, false},   // a deleted operation's window closes
+      {3, {}, 3, true},     // another operation's window stays
+  };
+  for (const Case& c : cases) {
+    for (int16_t op : {1, 2, 3}) MakeOp(op, cs1_);
+    SetOpTileSelected(1, true);
+    SetOpTileSelected(2, true);
+    Rect r{40, 40, 80, 120};
+    WindowSlotOf(kOpDataWindow)->window =
+        NewCWindow(nullptr, &r, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+    SetOpDataWindowOp(c.shown);
+    gOpDataClosed.clear();
+    ASSERT_EQ(qv_SetOpEventCallBack(30, NoteOpDataClosed), 0);
+    gFrontWorkWindow = 3;
+    DeleteSelected(1);
+    qv_ClearOpEventCallBack(30, NoteOpDataClosed);
+    EXPECT_EQ(LiveOps(), std::vector<int16_t>{3}) << c.shown;
+    EXPECT_EQ(gOpDataClosed, c.heard) << c.shown;
+    EXPECT_EQ(GetOpDataWindowOp(), c.shownAfter);
+    EXPECT_EQ(GetWindowOfNumber(kOpDataWindow) != nullptr, c.windowOpenAfter) << c.shown;
+    CloseWindowByNumber(kOpDataWindow);
+    SetOpDataWindowOp(0);
+    KillOp(3);
+    ResetOpTileModel();
+  }
 }
 
 TEST_F(DeleteSelectedTest, TheChartInFrontWithNothingSelectedInItDoesNothing) {

@@ -1,6 +1,8 @@
 // The picking palette as the program opens it: DLOG 9 of our resources in window 15, its items
 // reaching the handler the program registers for the window.
 #include "delete_fixture.h"
+#include "app/construction_fields.h"
+#include "app/pick_handover.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/constructions/solution_list.h"
 #include "geometry/joins.h"
@@ -65,6 +67,34 @@ TEST_F(PickPaletteWindow, AddCommitsThePickAndTheToolStateComesBack) {
   EXPECT_EQ(GetWindowOfNumber(15), nullptr) << "the palette closes on the way back";
   UndoLastStep();
   EXPECT_EQ(CountLiveLines(GetCurWG()), lines);
+}
+
+struct RestartSeen {
+  int32_t state = -1;
+  int32_t toolState = -1;
+  GeoRef ref;
+  bool paletteOpen = true;
+};
+std::vector<RestartSeen> gRestarts;
+void NoteRestart(bool, const GeoRef& ref, bool, bool, const TPt3d*, int32_t, int32_t) {
+  gRestarts.push_back({GetPaletteState(), gPaletteToolState, ref, GetWindowOfNumber(15) != nullptr});
+}
+
+TEST_F(PickPaletteWindow, BackInItsToolStateTheToolStartsPickingAgainWithNothingPicked) {
+  const PickHandoverHooks saved = GetPickHandoverHooks();
+  WireConstructionFields();
+  constexpr int32_t kToolState = 45;  // a tool state whose picks its owner takes
+  RegisterToolStatePick(kToolState, NoteRestart);
+  gRestarts.clear();
+  gPaletteToolState = kToolState;
+  StoreItemByWindow(15, 1);
+  RegisterToolStatePick(kToolState, nullptr);
+  SetPickHandoverHooks(saved);
+  ASSERT_EQ(gRestarts.size(), 1u);
+  EXPECT_EQ(gRestarts[0].state, kToolState) << "the state is set before picking restarts";
+  EXPECT_EQ(gRestarts[0].toolState, kToolState);
+  EXPECT_EQ(gRestarts[0].ref, kNoGeoRef);
+  EXPECT_FALSE(gRestarts[0].paletteOpen);
 }
 
 TEST_F(PickPaletteWindow, DiscardWithTheCADPaletteClosedRestsAndClosesThePalette) {
