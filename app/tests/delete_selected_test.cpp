@@ -183,6 +183,26 @@ TEST_F(DeleteSelectedTest, TheInterfaceKindPicksTheListForTheCallOnly) {
   }
 }
 
+int gMaterialsDeleted = 0;
+
+TEST_F(DeleteSelectedTest, TheWorkgroupListDeletesTheCurrentWorkgroupAfterAskingAndTheCalculatorItsEntry) {
+  DeleteSelectedHooks hooks = GetDeleteSelectedHooks();
+  hooks.deleteSelectedMaterial = [] { ++gMaterialsDeleted; };
+  SetDeleteSelectedHooks(hooks);
+  gMaterialsDeleted = 0;
+  ASSERT_EQ(GetCurWG(), wg1_);
+  OSKQueueMessageBoxAnswer(kIDOK);
+  EXPECT_EQ(DeleteWithUndo(4), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "[] Delete workgroup " + std::to_string(wg1_) + "?");
+  EXPECT_EQ(WGNumberToIndex(wg1_), 0) << "the current workgroup went";
+  EXPECT_EQ(GetCurWG(), wg2_);
+  EXPECT_EQ(gMaterialsDeleted, 0);
+  EXPECT_EQ(DeleteWithUndo(3), 0);
+  EXPECT_EQ(gMaterialsDeleted, 1);
+  EXPECT_EQ(GetWGListCount(), 1) << "the calculator's delete touches no workgroup";
+}
+
 std::vector<int32_t> gClosedProcesses;
 int32_t NoteClosedProcess(int32_t process, int64_t) {
   gClosedProcesses.push_back(process);
