@@ -11,6 +11,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/framework/shell_updates.h"
+#include "ui/processdlg/plane_items.h"
 
 namespace {
 ContextChangeHooks gHooks;
@@ -45,6 +46,10 @@ void ChangeCurrentCS(int16_t cs) {
   SetPartChanged(true);
   Step("UpdateAxisLabels");
   UpdateAxisLabels(kAllWindows);
+  // In a lathe part the construction and transform windows' numbers read as diameters or radii
+  // by the new CS.
+  Step("UpdateDiameterItems");
+  UpdateDiameterItems(kAllWindows);
   Step("SetCSWindowCaption");
   SetCSWindowCaption();
   Step("RefreshCSPaletteItems");

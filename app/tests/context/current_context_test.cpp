@@ -64,7 +64,7 @@ TEST_F(CurrentContextChange, AnotherCSIsMadeCurrentThenTheViewsAndCaptionsFollow
   EXPECT_EQ(GetCurCSListIndex(), CSNumberToListIndex(second_));
   EXPECT_TRUE(PartMarkedChanged());
   EXPECT_EQ(gSteps, (Steps{"SetCurCS", "RefreshGeoWindow", "SetPartChanged", "UpdateAxisLabels",
-                           "SetCSWindowCaption", "RefreshCSPaletteItems"}));
+                           "UpdateDiameterItems", "SetCSWindowCaption", "RefreshCSPaletteItems"}));
 }
 
 TEST_F(CurrentContextChange, TheCurrentOrAnUnknownCSChangesNothing) {
