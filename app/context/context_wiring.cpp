@@ -7,6 +7,8 @@
 #include "app/current_context.h"
 #include "app/tile_drawing.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
+#include "toolkit/dlog/cdlog.h"
 #include "display/view/view_control.h"
 #include "document/processes.h"
 #include "ui/dialogs/cam_pal.h"
@@ -22,10 +24,16 @@ void WireCurrentContext() {
   SetCurrentContextHooks(context);
 
   MachineSwitchHooks machine = GetMachineSwitchHooks();
-  // A palette that was never made is made when it is first shown, in the new machine's kind.
+  // The palette is made again in the new machine's kind; one that is not there is made without
+  // the lists, as with the actions palette's CAM item off.
   if (!machine.recreateCAMPalette)
     machine.recreateCAMPalette = [] {
-      if (CurrentCAMPal()) ReopenCAMPalette();
+      if (CurrentCAMPal()) {
+        ReopenCAMPalette();
+        return;
+      }
+      CloseWindowByNumber(kCamPalWindow);
+      OpenNewDialog(new CCAMPal(false));
     };
   if (!machine.viewNormalAndFit)
     machine.viewNormalAndFit = [] {
