@@ -3,6 +3,7 @@
 // process list's Cut; each delete one undoable step.
 #include "app/context/delete_selected.h"
 #include "delete_fixture.h"
+#include "document/op_kinds.h"
 #include "document/op_services.h"
 #include "app/window_helpers.h"
 #include "app/tile_lists.h"
@@ -99,15 +100,25 @@ int32_t NoteOpDataClosed(int32_t op, int64_t) {
 TEST_F(DeleteSelectedTest, DeletingTheOperationShownInItsDataWindowClosesTheWindowAndTellsPlugIns) {
   struct Case {
     int16_t shown;
+    bool childOfOne;             // operation 3 is a child of selected operation 1
     std::vector<int32_t> heard;  // event 30
     int16_t shownAfter;
     bool windowOpenAfter;
+    std::vector<int16_t> left;
   };
   const Case cases[] = {
-      {2, {2}, 0, false},   // a deleted operation's window closes
-      {3, {}, 3, true},     // another operation's window stays
+      {2, false, {2}, 0, false, {3}},  // a deleted operation's window closes
+      {3, false, {}, 3, true, {3}},    // another operation's window stays
+      {3, true, {3}, 0, false, {}},    // one that went with a selected one closes too
   };
+  const OpKindHooks savedKinds = GetOpKindHooks();
   for (const Case& c : cases) {
+    OpKindHooks kinds = savedKinds;
+    if (c.childOfOne) {
+      kinds.isParentOp = [](int16_t op) { return op == 1 ? int16_t(50) : int16_t(0); };
+      kinds.isChildOp = [](int16_t op) { return op == 3 ? int16_t(50) : int16_t(0); };
+    }
+    SetOpKindHooks(kinds);
     for (int16_t op : {1, 2, 3}) MakeOp(op, cs1_);
     SetOpTileSelected(1, true);
     SetOpTileSelected(2, true);
@@ -120,13 +131,14 @@ TEST_F(DeleteSelectedTest, DeletingTheOperationShownInItsDataWindowClosesTheWind
     gFrontWorkWindow = 3;
     DeleteSelected(1);
     qv_ClearOpEventCallBack(30, NoteOpDataClosed);
-    EXPECT_EQ(LiveOps(), std::vector<int16_t>{3}) << c.shown;
+    SetOpKindHooks(savedKinds);
+    EXPECT_EQ(LiveOps(), c.left) << c.shown;
     EXPECT_EQ(gOpDataClosed, c.heard) << c.shown;
     EXPECT_EQ(GetOpDataWindowOp(), c.shownAfter);
     EXPECT_EQ(GetWindowOfNumber(kOpDataWindow) != nullptr, c.windowOpenAfter) << c.shown;
     CloseWindowByNumber(kOpDataWindow);
     SetOpDataWindowOp(0);
-    KillOp(3);
+    if (GetOpStatus(3) != 0) KillOp(3);
     ResetOpTileModel();
   }
 }
