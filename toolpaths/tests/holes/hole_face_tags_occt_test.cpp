@@ -12,6 +12,7 @@
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/build/solid_booleans.h"
 #include "solids/exchange/body_checks.h"
+#include "solids/operations/split_ops.h"
 #include "solids/table/solid_attr_lists.h"
 #include "solids/tests/build/occt_solids_fixture.h"
 #include "solids/tests/table/table_fixture.h"
@@ -146,6 +147,56 @@ TEST_F(HoleFacesOcct, ASlabCutThroughTheHoleLeavesTheResultAHoleFeatureOnBothWal
   EXPECT_EQ(GetHoleRec(hole)->solid, block);
   EXPECT_EQ(Ids(*GetHoleRec(hole)), Ids(before));
   ExpectNoTags(cut);
+
+  // The two lumps made solids of their own: each piece holds a hole feature on its own wall.
+  GetSolidSelectList().AddBody(cut, false);
+  SeparateSolidLumps(true);
+  std::vector<int32_t> pieces;
+  for (int32_t p = 1; p <= SolidCount(); ++p)
+    if (GetSolidRecPtr(p) && GetSolidRecPtr(p)->opKind == kOpExplode && GetSolidRecPtr(p)->source == cut &&
+        GetSolidBiId(p) != 0)
+      pieces.push_back(p);
+  ASSERT_EQ(pieces.size(), 2u);
+  std::vector<std::vector<uint64_t>> seen;
+  for (int32_t p : pieces) {
+    std::vector<uint64_t> own = FacesIn(p, {kHx - kR, kHy - kR, 0}, {kHx + kR, kHy + kR, 0.02});
+    std::sort(own.begin(), own.end());
+    ASSERT_FALSE(own.empty()) << "piece " << p;
+    int32_t on = 0;
+    for (int32_t h = 1; h <= HoleCount(); ++h)
+      if (IsHoleValid(h) && GetHoleRec(h)->solid == p) {
+        ++on;
+        EXPECT_EQ(Ids(*GetHoleRec(h)), own) << "piece " << p;
+        EXPECT_EQ(GetHoleRec(h)->importMark, 1);
+        EXPECT_EQ(GroupsOfHole(h), GroupsOfHole(hole));
+      }
+    EXPECT_EQ(on, 1) << "piece " << p;
+    seen.push_back(own);
+    ExpectNoTags(p);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+}
+
+TEST_F(HoleFacesOcct, ASimplifiedSplineBlockKeepsItsHoleFeatureOnTheWallNowACylinder) {
+  // The holed block with every surface made a B-spline, as an importer may give it.
+  const int32_t block = Add(AddOcctBody(maker_, 8), "spline");
+  ASSERT_GT(block, 0);
+  const std::vector<uint64_t> wall = FacesIn(block, {kHx - kR, kHy - kR, 0}, {kHx + kR, kHy + kR, 0.02});
+  ASSERT_FALSE(wall.empty());
+  for (uint64_t id : wall) ASSERT_EQ(FaceById(block, id).surf_class(), 5);
+  const int32_t hole = HoleOn(block, wall, "Wall");
+  GetSolidSelectList().AddBody(block, false);
+  const CBiId old = GetSolidBiId(block);
+  SimplifySolids();
+  ASSERT_NE(GetSolidBiId(block), old) << "simplified";
+  std::vector<uint64_t> now = FacesIn(block, {kHx - kR, kHy - kR, 0}, {kHx + kR, kHy + kR, 0.02});
+  std::sort(now.begin(), now.end());
+  ASSERT_FALSE(now.empty());
+  for (uint64_t id : now) EXPECT_EQ(FaceById(block, id).surf_class(), 3) << "simplified to a cylinder";
+  ASSERT_TRUE(IsHoleValid(hole));
+  EXPECT_EQ(Ids(*GetHoleRec(hole)), now);
+  EXPECT_EQ(HoleCount(), 1);
+  EXPECT_EQ(GetHoleTopoMapAttribId(), -1);
 }
 
 TEST_F(HoleFacesOcct, TwoHoleFeaturesSharingAFaceBothHoldTheMergedFaceAfterTheMerge) {
