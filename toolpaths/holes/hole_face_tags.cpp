@@ -181,8 +181,9 @@ int32_t CollectTaggedHoleFaces(int32_t solid, int32_t mode) {
   if (HoleCount() <= 0) return 0;
   const std::vector<CBiFace> faces = SolidFaces(solid);
   if (faces.empty()) return 0;
-  int32_t def = -1;
-  if (!GetHoleFaceAttDef(&def)) return -2;
+  // Without the definition no face can carry a tag: the part is not given one just to look.
+  const int32_t def = FindAttrDefKey(kHoleFaceAttName);
+  if (def < 0) return IsAttStoreActive() ? 0 : -2;
   const int32_t count = HoleCount();
   std::map<int32_t, int32_t> made;  // source -> new hole feature
   std::set<int32_t> fresh;

@@ -23,7 +23,8 @@ int32_t TagHoleFaces(int32_t solid);
 // tag naming a valid hole feature on a solid, numbered no higher than the table's count at the
 // start, gives one new hole feature per source (a copy with importMark 1, in the source's
 // groups, on this solid) holding the tagged faces. Every tag is removed, in mode 2 (clean-up
-// only) too. 0; -1 when the solid has no body to read; -2 when the definition cannot be had.
+// only) too. 0, also for a solid without a body or a part that never defined the tag; -2 while
+// the part's attributes are not loaded.
 // The source hole features are left as they are.
 int32_t CollectTaggedHoleFaces(int32_t solid, int32_t mode);
 // Empties the face list of every valid hole feature on the solid.

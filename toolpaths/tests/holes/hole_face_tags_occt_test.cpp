@@ -303,4 +303,30 @@ TEST_F(HoleFacesKit, CuttingOffAnEndLeavesTheResultAHoleFeatureOnItsTopFace) {
   ExpectNoTags(cut);
 }
 
+TEST_F(HoleFacesKit, WithoutTagsNoDefinitionIsAddedAndUnloadedAttributesRefuse) {
+  SolidRec r;
+  r.bodyId = uint64_t(BiPrimitiveBlock({0, 0, 0}, {0.04, 0.03, 0.02}));
+  r.cs = 1;
+  const int32_t block = AddSolidToList(r, "block");
+  r.bodyId = uint64_t(BiPrimitiveBlock({0.03, -0.01, -0.01}, {0.05, 0.04, 0.03}));
+  const int32_t end = AddSolidToList(r, "end");
+  // A hole feature on a circle only: the operation has nothing to tag.
+  HoleFeatureRec& c = *GetHoleRec(NewHoleFeature(false));
+  c.status = 1;
+  c.ownerKind = 1;
+  c.geoKey = 3 * 20 + 2;
+  const int32_t defs = GetPartAttDefCount();
+  const int32_t cut = BooleanSolids(kBoolOpSubtract, block, end);
+  ASSERT_GT(cut, 0) << BiError();
+  EXPECT_EQ(FindAttrDefKey("QV_HF100_FACE"), -1);
+  EXPECT_EQ(GetPartAttDefCount(), defs);
+  EXPECT_EQ(HoleCount(), 1);
+  // A hole feature on the result's top face, and no part attributes loaded.
+  HoleOn(cut, FacesIn(cut, {0, 0, 0.02}, {0.03, 0.03, 0.02}), "Top");
+  FreeAttStore();
+  EXPECT_EQ(TagHoleFaces(cut), -1);
+  EXPECT_EQ(CollectTaggedHoleFaces(cut, 1), -2);
+  EXPECT_EQ(HoleCount(), 2);
+}
+
 }  // namespace
