@@ -13,6 +13,7 @@
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_block.h"
+#include "toolpaths/holes/hole_face_tags.h"
 #include "toolpaths/holes/hole_tables.h"
 #include "toolpaths/holes/hole_transforms.h"
 
@@ -29,7 +30,10 @@ bool ReadHoleAxis(int32_t hole, double out[6], int16_t* cs) {
 int32_t ReloadSolidHoles(int32_t solid) {
   for (int32_t h = 1; h <= HoleCount(); ++h) {
     const HoleFeatureRec* r = GetHoleRec(h);
-    if (IsHoleValid(h) && r->ownerKind == 2 && r->solid == solid) return 0;
+    if (IsHoleValid(h) && r->ownerKind == 2 && r->solid == solid) {
+      qv_HFReloadBoreInfo(-1);
+      return 0;
+    }
   }
   return -1;
 }
@@ -87,6 +91,7 @@ void InstallHoleFeatureTables() {
     return TransformSolidHoles(source, image, m, GetCurCS(), nullptr, nullptr, true, scale);
   };
   SetHoleFeatureHooks(follow);
+  InstallHoleFaceTagHooks();
 
   RegisterPartFlowStep("DeleteAllHoleFeatures", [] {
     ResetHoleTables();

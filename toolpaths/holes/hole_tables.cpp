@@ -11,6 +11,7 @@
 #include "geometry/select_list.h"
 #include "geometry/workgroups.h"
 #include "solids/bi/body_interface.h"
+#include "solids/build/hole_feature_hooks.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/windows/body_bag.h"
@@ -331,7 +332,7 @@ bool GetHoleAxisInWPXY(int32_t hole, double top[3], double bottom[3], int32_t* c
 
 void DeleteEntityHoles(int32_t slot, int32_t type) {
   if (type == kGeoSolid) {
-    DeleteSolidHoles(slot);
+    DeleteSolidHoles(slot, true, false);
     return;
   }
   const int32_t key = slot * 20 + type;
@@ -340,15 +341,41 @@ void DeleteEntityHoles(int32_t slot, int32_t type) {
     const HoleFeatureRec& r = gHoles[size_t(h)];
     if (IsHoleValid(h) && r.ownerKind == 1 && r.geoKey == key && r.workgroup == wg) {
       RemoveHoleFeature(h);
+      qv_HFReloadBoreInfo(-1);
       return;  // only the first hole feature on the entity goes
     }
   }
 }
 
-void DeleteSolidHoles(int32_t solid) {
-  for (int32_t h = 1; h <= HoleCount(); ++h)
-    if (IsHoleValid(h) && gHoles[size_t(h)].ownerKind == 2 && gHoles[size_t(h)].solid == solid)
-      RemoveHoleFeature(h);
+int32_t DeleteSolidHoles(int32_t solid, bool reload, bool onlyOrphans) {
+  // The faces the solid still has, by persistent id; an unreadable body has none.
+  std::vector<int64_t> present;
+  if (onlyOrphans) {
+    const CBiId body = GetSolidBiId(solid);
+    if (body != 0)
+      for (CBiTopology t = CBiBody(body).first_topology(); t.is(); t = t.next())
+        for (CBiFace f = t.first_face(); f.is(); f = f.next()) present.push_back(int64_t(uint64_t(f.id())));
+  }
+  int32_t deleted = 0;
+  bool selectedGone = false;
+  for (int32_t h = 1; h <= HoleCount(); ++h) {
+    HoleFeatureRec& r = gHoles[size_t(h)];
+    if (!IsHoleValid(h) || r.ownerKind != 2 || r.solid != solid) continue;
+    if (onlyOrphans && std::any_of(r.faces.begin(), r.faces.end(), [&](const HoleFaceRef& f) {
+          return std::find(present.begin(), present.end(), f.persistentId) != present.end();
+        }))
+      continue;
+    if (r.selected) {
+      GetGeoSelectList().Remove(HoleRef(h), false);
+      r.selected = false;
+      selectedGone = true;
+    }
+    RemoveHoleFeature(h);
+    ++deleted;
+  }
+  if (deleted > 0 && reload) qv_HFReloadBoreInfo(-1);
+  if (selectedGone) UpdateProcessesFromSelection();
+  return deleted;
 }
 
 // ---- Groups -------------------------------------------------------------------------------------

@@ -135,9 +135,13 @@ void ConvertHoleVector(int32_t from, int32_t to, const double src[3], double dst
 // CS; false when the hole feature is not valid or its own CS is unknown.
 bool GetHoleAxisInWPXY(int32_t hole, double top[3], double bottom[3], int32_t* cs);
 // Deletes the first valid hole feature on the 2-D entity (point or circle) of the current
-// workgroup; every hole feature of a solid for a solid.
+// workgroup; every hole feature of a solid for a solid. The hole recognition module is asked to
+// reload when one went.
 void DeleteEntityHoles(int32_t slot, int32_t type);
-void DeleteSolidHoles(int32_t solid);
+// Deletes the valid hole features on the solid (with onlyOrphans, only those none of whose faces
+// the solid's body still has), taking a selected one out of the geometry selection; with reload
+// the module reloads when one went. The number deleted.
+int32_t DeleteSolidHoles(int32_t solid, bool reload = false, bool onlyOrphans = false);
 
 // ---- Hole groups --------------------------------------------------------------------------------
 
@@ -172,6 +176,6 @@ inline bool DeleteHoleFeatureNo(int32_t hole) { return DeleteHoleFeatureNumber(h
 inline bool IsHoleShowable(int32_t hole) { return IsHoleShown(hole); }
 inline bool IsHoleVisible(int32_t hole) { return IsHoleFeatureVisible(hole); }
 inline int32_t SetHoleSelectedNo(int32_t hole, bool on) { return SetHoleSelected(hole, on); }
-inline void DeleteHolesOnSolid(int32_t solid) { DeleteSolidHoles(solid); }
+inline void DeleteHolesOnSolid(int32_t solid) { DeleteSolidHoles(solid, true, false); }
 inline int32_t GetHoleWP(HoleFeatureRec& rec) { return GetHoleWorkPiece(rec); }
 inline int32_t FirstSelectedDrillEntry() { return FirstSelectedHole(); }

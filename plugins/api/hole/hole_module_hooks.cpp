@@ -2,6 +2,7 @@
 // declarations: the solid layer names its own callers of the module after the same functions.
 #include "plugins/api/hole/hole_groups_api.h"
 
+#include "plugins/api/qv_plugin.h"
 #include "solids/build/hole_feature_hooks.h"
 #include "solids/table/solid_table.h"
 #include "toolpaths/holes/hole_tables.h"
@@ -25,4 +26,9 @@ void InstallHoleModuleHooks() {
     return int32_t(-1);
   };
   SetSolidTableHooks(solids);
+
+  // The hole feature tab's eye column is the module's: a refresh of the groups asks it to redraw.
+  HoleDisplayHooks display = GetHoleDisplayHooks();
+  display.updateGroupEyes = [] { qv_UpdateHoleGroupEyes(); };
+  SetHoleDisplayHooks(display);
 }

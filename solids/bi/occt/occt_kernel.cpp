@@ -131,6 +131,7 @@
 #include <gp_Trsf.hxx>
 
 #include <ShapeCustom_Surface.hxx>
+#include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
@@ -3866,10 +3867,13 @@ class OccKernel : public Kernel {
         any = true;
       }
       TopoDS_Shape r = any ? reshape->Apply(in.shape()) : in.shape();
+      // What the fix replaced in its turn, so that a new face is still traced to the old one.
+      Handle(ShapeBuild_ReShape) fixed;
       if (any) {
         ShapeFix_Shape fix(r);
         fix.Perform();
         r = fix.Shape();
+        fixed = fix.Context();
       } else {
         r = BRepBuilderAPI_Copy(r).Shape();
       }
@@ -3881,6 +3885,7 @@ class OccKernel : public Kernel {
         for (size_t e = 0; e < in.topology().count(k); ++e) {
           const TopoDS_Shape& was = in.entity(k, int(e));
           TopoDS_Shape now = reshape->Value(was);
+          if (!fixed.IsNull() && !now.IsNull()) now = fixed->Value(now);
           int j = now.IsNull() ? -1 : out->indexOf(k, now);
           if (j < 0) j = out->indexOf(k, was);
           if (j >= 0) h.from[k][size_t(j)].push_back(Source{0, k, int(e)});

@@ -5,7 +5,10 @@
         nothing (one plain segment of diameter 0.25 and depth 0.5, a 118-degree point, top at the
         point, axis +Z), each validated; the holes then grouped as "bolt circle" and saved into
         the part
-     3  the holes listed with their types, groups and full depths (mode 3) */
+     3  the holes listed with their types, groups and full depths (mode 3)
+     4  a hole at each of the first three circles of the current workgroup (at its centre, its
+        diameter) grouped as "circles", and one on the part's first solid holding the solid's
+        first face, grouped as "solid"; each new number written */
 #include <stdint.h>
 #include <string.h>
 
@@ -93,10 +96,75 @@ static void ListHoles(void) {
   }
 }
 
+/* A made hole of one plain segment, 0.5 deep, of the given diameter, with its values set. */
+static int32_t MakeHole(HoleFeatureInfoX* x, double diameter, int32_t* hole) {
+  HoleFeatureInfoX made;
+  HoleSegmentInfoX s = {1, 1, 0, 0, 0, 0, 0.5};
+  int32_t rc;
+  s.startDiameter = s.endDiameter = diameter;
+  memset(&made, 0, sizeof made);
+  if ((rc = qv_CreateHoleFeature(hole, &made)) != 0) return -100 + rc;
+  x->origin = 1;
+  x->inch = made.inch;
+  if ((rc = qv_SetHoleFeatureInfoX(*hole, x)) != 0) return -200 + rc;
+  if ((rc = qv_AddHoleSegment(*hole, &s, NULL)) != 0) return -300 + rc;
+  return 0;
+}
+
+static void HolesOnCirclesAndSolid(void) {
+  int32_t n = 0, ids[MAX_POINTS], k, wg = -1, holes[4], made = 0, group = 0, solids = 0, list[64];
+  qv_GetCurWG(&wg);
+  qv_GetNumCircles(&n);
+  if (n > MAX_POINTS) n = MAX_POINTS;
+  qv_GetCircleList(ids);
+  for (k = 0; k < n && made < 3; ++k) {
+    HoleFeatureInfoX x;
+    double centre[3] = {0, 0, 0}, radius = 0;
+    int32_t hole = -1, rc;
+    memset(&x, 0, sizeof x);
+    x.source = 1;
+    x.geoRef = ids[k];
+    x.workgroup = wg;
+    x.pointAngle = 118;
+    x.axis[2] = 1;
+    x.endType = 1;
+    if (qv_GetGeoCircle(ids[k], 1, centre, &radius) != 0) continue;
+    x.top[0] = centre[0], x.top[1] = centre[1], x.top[2] = centre[2];
+    rc = MakeHole(&x, 2 * radius, &hole);
+    record("circle %d: make=%d hole=%d", k + 1, rc, hole);
+    if (rc == 0) holes[made++] = hole;
+  }
+  record("group=%d", qv_CreateHoleGroup(&group, "circles"));
+  record("members=%d", qv_AddHolesToGroup(group, holes, made));
+  qv_GetNumSol(&solids);
+  if (solids > 0 && solids <= 64 && qv_GetSolList(list) == 0) {
+    HoleFeatureInfoX x;
+    int64_t faces[256];
+    int32_t count = 0, hole = -1, rc;
+    memset(&x, 0, sizeof x);
+    x.source = 2;
+    x.solid = list[0];
+    x.workgroup = wg;
+    x.pointAngle = 118;
+    x.axis[2] = 1;
+    x.endType = 1;
+    qv_GetSolNumFaces(list[0], &count);
+    if (count > 0 && count <= 256 && qv_GetSolFaceListLM(list[0], faces) == 0) {
+      rc = MakeHole(&x, 0.25, &hole);
+      if (rc == 0) rc = qv_AddHoleFeatureFace(hole, (uint64_t)faces[0]);
+      record("solid %d: make=%d hole=%d", list[0], rc, hole);
+      group = 0;
+      record("group=%d", qv_CreateHoleGroup(&group, "solid"));
+      record("members=%d", qv_AddHolesToGroup(group, &hole, 1));
+    }
+  }
+}
+
 int32_t dispatch(int32_t command) {
   switch (command) {
     case 2: ImportAtFreePoints(); break;
     case 3: ListHoles(); break;
+    case 4: HolesOnCirclesAndSolid(); break;
     default: return -1;
   }
   return 0;
