@@ -675,6 +675,21 @@ void InitPartDefaultsRes() {
   EnsureDefaultPartInfo();
 }
 
+bool StoreDefaultWorkFromSolids(uint8_t mode, const double values[4]) {
+  if (refnums.defaultRefNum <= 0 || !EnsureDefaultPartInfo()) return false;
+  Handle h = GetDefaultRes(kPartType, 0);
+  if (!h || GetHandleSize(h) != Size(kPartInfoSize)) return false;
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(*h);
+  const size_t at = offsetof(trPartInfo, toleranceFlag);
+  bytes[at] = mode;
+  for (int i = 0; i < 4; ++i) PutLEDouble(bytes + at + 1 + 8 * i, values[i]);
+  ChangedResource(h);
+  trPartInfo& info = S().partInfo;
+  info.toleranceFlag = mode;
+  std::memcpy(info.tolerance, values, 4 * sizeof(double));  // packed record: copied in
+  return true;
+}
+
 // ---- Post folder ----
 
 void InitPostFolder() {

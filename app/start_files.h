@@ -100,6 +100,10 @@ bool EnsureDefaultPartInfo();
 const trPartInfo& GetDefaultPartInfo();
 // After the defaults store wiped 'PART': makes the factory record again and takes its values.
 void InitPartDefaultsRes();
+// The work-from-solids preference (the switch at +170 and the four tolerances after it) written
+// into 'PART' 0 and the run's copy, the record marked changed so the defaults file keeps it for
+// the next run. False when the defaults file is not open.
+bool StoreDefaultWorkFromSolids(uint8_t mode, const double values[4]);
 
 // Notes the folder of the default post file as the post folder.
 void InitPostFolder();

@@ -17,6 +17,9 @@ void WireInternalUiState() {
     if (reload) EnsureDefaultPartInfo();
     *out = GetDefaultPartInfo();
   };
+  part.storeWorkFromSolids = [](uint8_t mode, const double values[4]) {
+    StoreDefaultWorkFromSolids(mode, values);
+  };
   SetPartUtilityHooks(part);
   // The process dialogs take the program's work-from-solids tolerances while it is on.
   ProcessOptionHooks options = GetProcessOptionHooks();

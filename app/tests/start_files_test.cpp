@@ -3,14 +3,20 @@
 #include "app/globals.h"
 #include "app/start_placeholders.h"
 #include "app/tests/start_fixture.h"
+#include "app/ui_state_wiring.h"
 #include "platform/files.h"
+#include "platform/le_bytes.h"
+#include "plugins/internal/part_utilities_hooks.h"
+#include "plugins/internal/qvi.h"
 #include "post/run/posting_bridge.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -474,6 +480,54 @@ TEST_F(StartFilesTest, WipedPartRecordIsMadeAgainWithTheFactoryValues) {
   const trPartInfo info = GetDefaultPartInfo();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(info.material + 1), info.material[0]), "Steel");
   EXPECT_NE(Get1ResInFile(refnums.defaultRefNum, FourCC("PART"), 0, true), nullptr);
+}
+
+// A plug-in's work-from-solids preference is written into the defaults' part record at the
+// switch's offset and the four tolerances after it, so the next run starts from it; the fifth
+// tolerance and the fields before the block stay as they were.
+TEST_F(StartFilesTest, AWorkFromSolidsPreferenceSetByAPlugInIsKeptForTheNextRun) {
+  MakeFullInstallation();
+  ASSERT_TRUE(OpenResourceFiles());
+  Handle h = Get1ResInFile(refnums.defaultRefNum, FourCC("PART"), 0, true);
+  ASSERT_NE(h, nullptr);
+  std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + kPartInfoSize);
+  WireInternalUiState();
+  ResetPartUtilities();
+  QviWorkFromSolidsPref pref{};
+  pref.mode = 0;
+  pref.values[0] = 0.25;
+  pref.values[1] = 0.125;
+  pref.values[2] = 2.5;
+  pref.values[3] = 0.0625;
+  ASSERT_EQ(qvi_SetWorkFromSolidsPref(&pref), 0);
+  h = Get1ResInFile(refnums.defaultRefNum, FourCC("PART"), 0, true);
+  ASSERT_NE(h, nullptr);
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(*h);
+  EXPECT_EQ(b[170], 0);
+  EXPECT_EQ(GetLEDouble(b + 171), 0.25);
+  EXPECT_EQ(GetLEDouble(b + 179), 0.125);
+  EXPECT_EQ(GetLEDouble(b + 187), 2.5);
+  EXPECT_EQ(GetLEDouble(b + 195), 0.0625);
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 170, b)) << "the fields before the block";
+  EXPECT_TRUE(std::equal(before.begin() + 203, before.end(), b + 203)) << "the fifth tolerance";
+  // The next run reads the record again and the preference starts where the plug-in left it.
+  InitPartDefaultsRes();
+  ResetPartUtilities();
+  QviWorkFromSolidsPref next{};
+  ASSERT_EQ(qvi_GetWorkFromSolidsPref(&next), 0);
+  EXPECT_EQ(next.mode, 0);
+  EXPECT_EQ(next.values[2], 2.5);
+  EXPECT_FALSE(WorkFromSolidsPrefOn());
+  SetPartUtilityHooks({});
+  ResetPartUtilities();
+}
+
+TEST(DefaultWorkFromSolids, NothingIsStoredWithoutTheDefaultsFile) {
+  const int16_t saved = refnums.defaultRefNum;
+  refnums.defaultRefNum = 0;
+  const double values[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(StoreDefaultWorkFromSolids(0, values));
+  refnums.defaultRefNum = saved;
 }
 
 TEST_F(StartFilesTest, USMeasurementMakesAnInchRecord) {

@@ -132,6 +132,11 @@ int32_t qvi_SetWorkFromSolidsPref(const QviWorkFromSolidsPref* pref) {
   next.mode = uint8_t(next.mode);  // kept as one byte
   const bool changed = next.mode != CurrentPref().mode;
   gWfs.pref = next;
+  if (gHooks.storeWorkFromSolids) {
+    double values[4];
+    std::memcpy(values, next.values, sizeof values);
+    gHooks.storeWorkFromSolids(uint8_t(next.mode), values);
+  }
   if (changed) PropagateWorkFromSolids(next.mode);
   return qvi::kOk;
 }

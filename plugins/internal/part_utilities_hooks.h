@@ -8,6 +8,8 @@ struct PartUtilityHooks {
   // The part-information defaults of the run into out; reload: read them again for the part's
   // units first.
   void (*defaultPartInfo)(trPartInfo* out, bool reload) = nullptr;
+  // A preference set through the interface kept in the defaults for the next run.
+  void (*storeWorkFromSolids)(uint8_t mode, const double values[4]) = nullptr;
 };
 void SetPartUtilityHooks(const PartUtilityHooks& hooks);
 const PartUtilityHooks& GetPartUtilityHooks();

@@ -284,6 +284,24 @@ TEST_F(WorkFromSolidsTest, DefaultsComeFromThePartInformation) {
   EXPECT_EQ(qvi_SetWorkFromSolidsPref(nullptr), -1);
 }
 
+// Every preference set through the interface goes to the defaults' keeper, the mode as the one
+// byte the preference holds, even when the mode stays the same.
+TEST_F(WorkFromSolidsTest, EverySetPreferenceIsHandedToTheDefaults) {
+  static std::vector<std::pair<int, double>> stored;
+  stored.clear();
+  PartUtilityHooks part = GetPartUtilityHooks();
+  part.storeWorkFromSolids = [](uint8_t mode, const double values[4]) {
+    stored.push_back({mode, values[3]});
+  };
+  SetPartUtilityHooks(part);
+  const QviWorkFromSolidsPref first = Pref(0x102), again = Pref(2);
+  ASSERT_EQ(qvi_SetWorkFromSolidsPref(&first), 0);
+  ASSERT_EQ(qvi_SetWorkFromSolidsPref(&again), 0);
+  ASSERT_EQ(qvi_SetWorkFromSolidsPref(nullptr), -1);
+  const std::vector<std::pair<int, double>> expected = {{2, 0.75}, {2, 0.75}};
+  EXPECT_EQ(stored, expected);
+}
+
 // With the process dialog open, switching the preference off gives a process of kind 1 its own
 // tolerances, stored and saved as the kind's defaults; other kinds without a switch are left.
 TEST_F(WorkFromSolidsTest, SwitchingOffReachesTheOpenProcessDialog) {
