@@ -11,6 +11,8 @@
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "toolkit/toolkit_hooks.h"
+#include "toolkit/wind/cwind.h"
 #include "ui/dialogs/checker.h"
 
 namespace {
@@ -29,7 +31,13 @@ class CheckerCursor : public ::testing::Test {
   }
   void TearDown() override {
     SetMouseState(Point{0, 0}, false);
+    // The toolkit's own close, whatever shell an earlier test of the run wired in.
+    const ToolkitHooks saved = GetToolkitHooks();
+    ToolkitHooks plain = saved;
+    plain.closeWindowByNumber = nullptr;
+    SetToolkitHooks(plain);
     if (GetWindowOfNumber(kSyncCheckerWindow)) CloseSlotWindow(kSyncCheckerWindow);
+    SetToolkitHooks(saved);
     ClearWindowTable();
     QDShutdown();
     files_.Close();
