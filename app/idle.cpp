@@ -16,6 +16,7 @@
 #include "services/run_mode.h"
 #include "services/run_state.h"
 #include "toolkit/draw/tk_event_hook.h"
+#include "ui/dialogs/checker.h"
 
 #include <unistd.h>
 
@@ -186,6 +187,11 @@ void AdjustCursor(int16_t n, Point where, int16_t part) {
   if (n == 12) {
     SetViewPaletteCursor(where);
     gIdle.cursorId = -1;  // set behind the idle cursor's back: the next one must be set anew
+    return;
+  }
+  // Over a checker's link line the pointing hand says a click calls the line's author.
+  if ((n == kWizardCheckerWindow || n == kSyncCheckerWindow) && part == inContent && CheckerTrackCursor(n)) {
+    gIdle.cursorId = -1;
     return;
   }
   int16_t cursor = -1;  // -1: not chosen yet

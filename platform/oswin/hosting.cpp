@@ -438,7 +438,20 @@ int16_t ZMKXWinGetNativeControlID(WindowPtr w, Point local, int16_t* subItem) {
   // The hosting window's port is the native window's surface: local points are client points.
   HWND target = ChildAtPoint(top, POINT{local.h, local.v});
   if (!Live(target) || target == top) return -1;
-  return int16_t(GetDlgCtrlID(target));
+  const auto id = int16_t(GetDlgCtrlID(target));
+  if (subItem) {
+    // The window names the part of its control under the point (a list's cell, say), so that
+    // help follows it from part to part; a window that does not answer leaves 0.
+    ZMKXWrappedWindowRequest request{};
+    request.hdr = NMHDR{top, UINT_PTR(GetDlgCtrlID(top)), kZMKXWrappedWindowHitCode};
+    request.kind = 1;
+    request.controlId = id;
+    request.pointV = local.v;
+    request.pointH = local.h;
+    SendMessageA(top, WM_NOTIFY, WPARAM(request.hdr.idFrom), reinterpret_cast<LPARAM>(&request));
+    *subItem = int16_t(request.number);
+  }
+  return id;
 }
 
 Rect ZMKXWinGetNativeControlRect(WindowPtr w, int16_t controlId) {
@@ -461,18 +474,56 @@ int32_t ZMKXWinGetNativeControlContextString(WindowPtr w, int16_t controlId, int
   if (!top) return 0;
   // The native window writes into a buffer of its own size bound, so a short answer buffer is
   // never written past; its text is then cut to fit.
-  char text[256] = {};
+  char text[kZMKXHelpRecordSize] = {};
   ZMKXWrappedWindowRequest request{};
   request.hdr = NMHDR{top, UINT_PTR(GetDlgCtrlID(top)), kZMKXWrappedWindowRequestCode};
   request.kind = kind;
   request.controlId = controlId;
   request.buffer = text;
   request.bufferSize = int32_t(sizeof text);
+  request.extra = int64_t(reinterpret_cast<intptr_t>(text));
+  request.mode = kind == 3 ? 3 : 0;
+  Point g{};
+  GetGlobalMouse(&g);
+  POINT client{g.h, g.v};
+  ScreenToClient(top, &client);
+  request.pointV = int16_t(client.y);
+  request.pointH = int16_t(client.x);
   SendMessageA(top, WM_NOTIFY, WPARAM(request.hdr.idFrom), reinterpret_cast<LPARAM>(&request));
   text[sizeof text - 1] = '\0';
-  if (text[0] == '\0') return 0;
-  std::snprintf(buffer, size_t(size), "%s", text);
-  return request.result;
+  if (text[0] != '\0') {
+    std::snprintf(buffer, size_t(size), "%s", text);
+    // A window that answered through the number field (the plug-ins' way) gave its balloon there.
+    return request.result != 0 ? request.result : request.number;
+  }
+  if (kind != 3) return 0;
+  // A help context: the tag in the answer field, the number beside it.
+  char tag[5] = {};
+  std::memcpy(tag, &request.result, 4);
+  if (tag[0] == '\0' || request.number == 0) return 0;
+  std::snprintf(buffer, size_t(size), "%s", tag);
+  return request.number;
+}
+
+int32_t ZMKXDecodeHelpRequest(int32_t message, void* block, int32_t* kind, void** point, void** number,
+                              void** field48, void** record) {
+  if (message != int32_t(WM_NOTIFY) || !block) return -1;
+  auto* bytes = static_cast<uint8_t*>(block);
+  int32_t code = 0;
+  std::memcpy(&code, bytes + offsetof(NMHDR, code), sizeof code);
+  if (code != int32_t(kZMKXWrappedWindowRequestCode) && code != int32_t(kZMKXWrappedWindowHitCode)) return -1;
+  if (point) *point = bytes + offsetof(ZMKXWrappedWindowRequest, pointV);
+  if (number) *number = bytes + offsetof(ZMKXWrappedWindowRequest, number);
+  if (code == int32_t(kZMKXWrappedWindowHitCode)) {
+    if (kind) *kind = 1;
+    return 0;
+  }
+  if (field48) *field48 = bytes + offsetof(ZMKXWrappedWindowRequest, result);
+  if (record) std::memcpy(record, bytes + offsetof(ZMKXWrappedWindowRequest, extra), sizeof(void*));
+  int32_t mode = 0;
+  std::memcpy(&mode, bytes + offsetof(ZMKXWrappedWindowRequest, mode), sizeof mode);
+  if (kind) *kind = mode == 3 ? 2 : 0;
+  return 0;
 }
 
 WindowRecord* OSWinToolboxWindowOf(HWND h) {

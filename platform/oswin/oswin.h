@@ -376,7 +376,14 @@ int16_t OSWinModuleResourceFile(HINSTANCE instance);
 
 // The toolbox library's question to a window it wraps (WM_NOTIFY with code 100): request kind 1
 // asks for the help text of the control named by controlId, at most 254 characters into buffer;
-// the window sets result to 5 when it gave one.
+// the window sets result to 5 when it gave one. Kind 3 asks for the control's help context: the
+// window answers the help file's tag (at most three letters, "QV" for the program's own) in the
+// four bytes of result and the context number in number, or a text into buffer and result.
+// The same record carries what a window decoding it the plug-ins' way reads (see
+// ZMKXDecodeHelpRequest): the mouse in the window's client coordinates at byte 64, the number
+// field at 68, the mode at 80 (3 for kind 3) and, at 52, the help record: the text buffer again,
+// kZMKXHelpRecordSize bytes. Code 101 asks which sub-item of a control lies under the point: the
+// window answers it in number (0: none).
 #pragma pack(push, 4)
 struct ZMKXWrappedWindowRequest {
   NMHDR hdr;
@@ -385,13 +392,31 @@ struct ZMKXWrappedWindowRequest {
   char* buffer;
   int32_t bufferSize;
   int32_t reserved;
-  int32_t result;  // byte 48
-  int64_t extra;   // byte 52
+  int32_t result;     // byte 48
+  int64_t extra;      // byte 52: the help record
+  int32_t reserved2;  // byte 60
+  int16_t pointV;     // byte 64: the point, toolbox order (v, h)
+  int16_t pointH;
+  int32_t number;  // byte 68
+  int32_t reserved3[2];
+  int32_t mode;  // byte 80
 };
 #pragma pack(pop)
 static_assert(offsetof(ZMKXWrappedWindowRequest, result) == 48);
 static_assert(offsetof(ZMKXWrappedWindowRequest, extra) == 52);
+static_assert(offsetof(ZMKXWrappedWindowRequest, pointV) == 64);
+static_assert(offsetof(ZMKXWrappedWindowRequest, number) == 68);
+static_assert(offsetof(ZMKXWrappedWindowRequest, mode) == 80);
 constexpr UINT kZMKXWrappedWindowRequestCode = 100;
+constexpr UINT kZMKXWrappedWindowHitCode = 101;
+constexpr int32_t kZMKXHelpRecordSize = 256;
+// A help query unpacked as the plug-ins see it (message 78 is WM_NOTIFY): for code 100 the
+// addresses of the point, the number field and the four bytes at 48 (the tag or answer field),
+// the help record (the text buffer of kZMKXHelpRecordSize bytes, null when the asker gave none)
+// and kind 2 for mode 3 (a help-context query), else 0 (a text query); for code 101 the point
+// and the number field, kind 1. -1 for another message, a null record or another code; 0 else.
+int32_t ZMKXDecodeHelpRequest(int32_t message, void* block, int32_t* kind, void** point, void** number,
+                              void** field48, void** record);
 // The length copied (the text cut to maxCount - 1 bytes and terminated); 0 for a missing string.
 int32_t LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int32_t maxCount);
 

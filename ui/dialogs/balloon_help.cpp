@@ -442,8 +442,15 @@ int32_t GetHelpContextString(char* buffer) {
   int16_t sub = 0;
   const int16_t item = FindHelpItem(global, &under, &sub);
   if (buffer) std::strcpy(buffer, "QV");
-  if (ZMKXWinIsWindowSubclassed(under)) return 0;
-  return item != -1 ? GetItemHelpIndex(n, item) : 0;
+  if (item == -1) return 0;
+  if (ZMKXWinIsWindowSubclassed(under)) {
+    // A hosted window names its control's help page itself; only a page of the program's own
+    // help file ("QV") is answered, as the callers' buffers hold that tag and no other.
+    char tag[8] = {};
+    const int32_t context = ZMKXWinGetNativeControlContextString(under, item, 3, tag, int32_t(sizeof tag));
+    return std::strcmp(tag, "QV") == 0 ? context : 0;
+  }
+  return GetItemHelpIndex(n, item);
 }
 
 // Only entries that needed a number are refused (a text item takes any text otherwise).

@@ -1,5 +1,6 @@
 #include "ui/dialogs/checker.h"
 
+#include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/quickdraw.h"
 #include "platform/windows.h"
@@ -240,11 +241,17 @@ void RefreshChecker(int16_t window) {
 bool CheckerTrackCursor(int16_t window) {
   CChecker* c = CheckerOf(window);
   if (!c || !c->GetWindow()) return false;
+  // Asked from the shell's idle pass: the caller's port stays current.
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
   SetPort(c->GetWindow());
   Point p;
   GetMouse(&p);
-  // Over a link; the link cursor itself is the shell's (it is not set here yet).
-  return c->LinkAt(p) >= 0;
+  const bool overLink = c->LinkAt(p) >= 0;  // measures in the checker's port
+  SetPort(saved);
+  if (!overLink) return false;
+  if (CursHandle hand = ZMKGetCursor(kCheckerLinkCursor)) ZMKSetCursor(hand);
+  return true;
 }
 
 void SelectChecker(int16_t window) {

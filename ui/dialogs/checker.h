@@ -79,6 +79,8 @@ std::string GetCheckerLine(int16_t window, int32_t index);
 int32_t GetCheckerLineCount(int16_t window);
 // Shows the window the first time, sizes it to its lines and picture and redraws it.
 void RefreshChecker(int16_t window);
-// Over a link line: the link cursor, true.
+// Over a link line: the link cursor ('CURS' kCheckerLinkCursor, a pointing hand), true; else
+// false and the cursor is left as it is.
+constexpr int16_t kCheckerLinkCursor = 1011;
 bool CheckerTrackCursor(int16_t window);
 void SelectChecker(int16_t window);

@@ -389,6 +389,7 @@ void SetTooltipDelay(int16_t ticks) { gTip.delay = ticks; }
 bool GetShowItemNumbers() { return gTip.showItemNumbers; }
 void SetShowItemNumbers(bool on) { gTip.showItemNumbers = on; }
 bool HasItemNumbersFile() { return gTip.itemNumbersFile; }
+int32_t GetTooltipIDMode() { return gTip.showItemNumbers ? 1 : 0; }
 bool ShowItemNumbersInTips() { return gTip.itemNumbersFile || ExtendSelectionKeyDown(); }
 bool IsTooltipShown() { return gTip.shown; }
 bool GetShownTooltip(TooltipRec* out) {

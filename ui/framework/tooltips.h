@@ -75,6 +75,9 @@ void SetTooltipDelay(int16_t ticks);
 bool GetShowItemNumbers();
 void SetShowItemNumbers(bool on);
 bool HasItemNumbersFile();
+// 1 while the tips show window and item numbers instead of their help text (item 6 of the
+// tooltip window switches it), else 0.
+int32_t GetTooltipIDMode();
 bool ShowItemNumbersInTips();
 bool IsTooltipShown();
 bool GetShownTooltip(TooltipRec* out);  // false when none shows

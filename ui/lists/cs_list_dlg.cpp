@@ -344,6 +344,8 @@ LRESULT CCSListDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (list_.GetSafeHwnd() && list_.IsInSizeGrip(p)) return HTGROWBOX;
       return 0;
     }
+    case WM_NOTIFY:
+      return HandleListBalloonHelp(hwnd_, msg, reinterpret_cast<NMHDR*>(lParam), kCSListHelpContext, kCSListHelpText) ? 1 : 0;
     default:
       (void)wParam;
       return 0;

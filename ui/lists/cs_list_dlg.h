@@ -13,6 +13,8 @@ constexpr int16_t kCSListDlog = 33;
 constexpr UINT kCSListColumnsString = 1041;
 constexpr UINT kCSListNewRowString = 1042;
 constexpr UINT kCSListHelpString = 1043;
+constexpr int32_t kCSListHelpContext = 5700;
+constexpr int32_t kCSListHelpText = int32_t(kCSListHelpString);
 constexpr int32_t kCSNameMax = 224;
 constexpr int32_t kCSWFOMax = 100000;
 

@@ -1,6 +1,8 @@
 #include "ui/lists/eye_list_ctrl.h"
 
 #include "platform/events.h"
+#include "services/alerts.h"
+#include "ui/framework/tooltips.h"
 #include "toolkit/uistate/ui_state.h"
 
 #include <algorithm>
@@ -250,6 +252,33 @@ int32_t CEyeListCtrl::SortCallback(LPARAM a, LPARAM b, LPARAM sortValue) {
     return it == gSortingCounts->end() ? 0 : it->second;
   };
   return CompareRows(ca, countOf(ca), cb, countOf(cb), int32_t(sortValue));
+}
+
+bool HandleListBalloonHelp(HWND window, UINT message, NMHDR* notification, int32_t helpContext, int32_t textNumber) {
+  (void)window;
+  int32_t kind = -1;
+  void *point = nullptr, *number = nullptr, *field = nullptr, *record = nullptr;
+  if (ZMKXDecodeHelpRequest(int32_t(message), notification, &kind, &point, &number, &field, &record) != 0)
+    return false;
+  auto* answer = static_cast<int32_t*>(number);
+  if (kind == 0) {
+    if (!record || !answer || !point) return true;
+    char* text = static_cast<char*>(record);
+    if (GetTooltipIDMode() != 0) {
+      std::snprintf(text, size_t(kZMKXHelpRecordSize), "ContextID %d", int(helpContext));
+    } else {
+      const std::vector<std::string> pieces = LoadStringList(textNumber, true);
+      std::snprintf(text, size_t(kZMKXHelpRecordSize), "%s", pieces.empty() ? "" : pieces.front().c_str());
+    }
+    *answer = 5;
+    return true;
+  }
+  if (kind == 2) {
+    if (field) std::memcpy(field, "QV\0", 4);
+    if (answer) *answer = helpContext;
+    return true;
+  }
+  return false;  // which part of the list lies under the point: the lists name none
 }
 
 HBITMAP MakeSortArrowBitmap(bool descending) {
@@ -1007,6 +1036,21 @@ void CEyeListCtrl::HandleLeftButtonDown(WPARAM keys, POINT p) {
     ScrollColumnIntoView(column);
     BeginEdit(row, column);
   }
+}
+
+EyeListCell* CEyeListCtrl::CellAt(POINT client, int32_t* row, int32_t* column) const {
+  if (row) *row = -1;
+  if (column) *column = -1;
+  if (!hwnd_) return nullptr;
+  LVHITTESTINFO hit{};
+  hit.pt = client;
+  SendMessageA(hwnd_, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  int32_t count = 0;
+  EyeListCell* cells = hit.iItem >= 0 ? RowCells(hit.iItem, &count) : nullptr;
+  if (!cells || hit.iSubItem < 0 || hit.iSubItem >= count) return nullptr;
+  if (row) *row = hit.iItem;
+  if (column) *column = hit.iSubItem;
+  return &cells[hit.iSubItem];
 }
 
 void CEyeListCtrl::HandleDoubleClick(POINT p) {

@@ -83,6 +83,13 @@ inline bool SyncColDefs(int32_t count, int32_t* widths, int32_t* order, uint8_t*
   return SyncListColumnDefs(count, widths, order, descending, sortedColumn, listName, save);
 }
 
+// Balloon help of a list dialog, from its window procedure on WM_NOTIFY: the toolbox's help
+// question (ZMKXDecodeHelpRequest) answered with the dialog's help text or context. A text
+// question gets the first string of text `textNumber` of the string table ("ContextID <help
+// context>" while the tips show numbers) in the help record and balloon 5 in the number field; a
+// help-context question "QV" and the help context. True when the question was one of those two.
+bool HandleListBalloonHelp(HWND window, UINT message, NMHDR* notification, int32_t helpContext, int32_t textNumber);
+
 // The sort indicator's bitmap when the themed header arrows are not there: 12 x 12, button face,
 // a triangle up (ascending) or down. The caller owns it.
 HBITMAP MakeSortArrowBitmap(bool descending);
@@ -169,6 +176,8 @@ class CEyeListCtrl : public COSKSimpleWnd {
   // A column appended by a subclass: its anchor too.
   int32_t InsertColumn(int32_t column, const char* title, int32_t width, int32_t format = LVCFMT_LEFT);
 
+  // The cell under a point of the list's client area: its row and column, null when none.
+  EyeListCell* CellAt(POINT client, int32_t* row = nullptr, int32_t* column = nullptr) const;
   void GetCellText(int32_t row, int32_t column, char* buffer, int32_t size) const;
   bool GetCellRect(int32_t row, int32_t column, RECT* rect) const;
   int32_t ColumnToPosition(int32_t column) const;

@@ -174,6 +174,8 @@ LRESULT CSPListDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (list_.GetSafeHwnd() && list_.IsInSizeGrip(p)) return HTGROWBOX;
       return 0;
     }
+    case WM_NOTIFY:
+      return HandleListBalloonHelp(hwnd_, msg, reinterpret_cast<NMHDR*>(lParam), kStationListHelpContext, kStationListHelpText) ? 1 : 0;
     default:
       (void)wParam;
       return 0;

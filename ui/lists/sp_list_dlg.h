@@ -14,6 +14,8 @@ constexpr int32_t kStationListItem = 1034;
 constexpr int32_t kStationListImages = 127;
 constexpr UINT kStationListTitleString = 1058;
 constexpr UINT kStationListColumnsString = 1059;
+constexpr int32_t kStationListHelpContext = 21100;
+constexpr int32_t kStationListHelpText = 15;
 
 class CSPListCtrl : public CEyeListCtrl {
  public:

@@ -317,6 +317,8 @@ LRESULT CWGListDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (list_.GetSafeHwnd() && list_.IsInSizeGrip(p)) return HTGROWBOX;
       return 0;
     }
+    case WM_NOTIFY:
+      return HandleListBalloonHelp(hwnd_, msg, reinterpret_cast<NMHDR*>(lParam), kWGListHelpContext, kWGListHelpText) ? 1 : 0;
     default:
       (void)wParam;
       return 0;

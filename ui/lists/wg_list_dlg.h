@@ -15,6 +15,8 @@ constexpr int32_t kListDialogTemplate = 128;
 constexpr int32_t kListDialogItem = 1034;
 constexpr int32_t kListDialogImages = 127;
 constexpr UINT kWGListHelpString = 1038;
+constexpr int32_t kWGListHelpContext = 5200;
+constexpr int32_t kWGListHelpText = int32_t(kWGListHelpString);
 constexpr UINT kWGListNewRowString = 1039;
 constexpr UINT kWGListColumnsString = 1040;
 // The list's private messages: a row made current (wParam the list index, lParam the number),

@@ -339,6 +339,89 @@ TEST_F(OSWinHostingTest, TheHelpRequestAsksTheHostedWindowWithNotification100) {
   EXPECT_EQ(ZMKXWinGetNativeControlContextString(nullptr, 1, 1, buffer, 32), 0);
 }
 
+// A native window answering the toolbox's help questions the plug-ins' way, through the decoded
+// record: its left control's text with balloon 5, its help context "QV" 4100, and, asked which
+// part of a control lies under a point, the point's column of ten pixels.
+LRESULT DecodingHelpProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m != WM_NOTIFY) return RecordingProc(h, m, w, l);
+  int32_t kind = -1;
+  void *point = nullptr, *number = nullptr, *field = nullptr, *record = nullptr;
+  if (ZMKXDecodeHelpRequest(int32_t(m), reinterpret_cast<void*>(l), &kind, &point, &number, &field, &record) != 0)
+    return 0;
+  const auto* request = reinterpret_cast<const ZMKXWrappedWindowRequest*>(l);
+  auto* n = static_cast<int32_t*>(number);
+  if (kind == 1) {
+    *n = static_cast<const int16_t*>(point)[1] / 10;  // h of the (v, h) point
+    return 1;
+  }
+  if (request->controlId != 1) return 1;
+  if (kind == 0) {
+    std::snprintf(static_cast<char*>(record), size_t(kZMKXHelpRecordSize), "Decoded help at %d,%d",
+                  int(static_cast<const int16_t*>(point)[1]), int(static_cast<const int16_t*>(point)[0]));
+    *n = 5;
+  } else {
+    std::memcpy(field, "QV", 3);
+    *n = 4100;
+  }
+  return 1;
+}
+
+TEST_F(OSWinHostingTest, AWindowDecodingTheHelpRecordAnswersTextContextAndPart) {
+  SetWindowLongPtrA(top_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DecodingHelpProc));
+  // The mouse over the left control: client (25, 17) of a window whose client starts at
+  // (100, 80) on the screen.
+  POINT origin{0, 0};
+  ClientToScreen(top_, &origin);
+  SetMouseState(Point{int16_t(origin.y + 17), int16_t(origin.x + 25)}, false);
+  char buffer[64];
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, 1, 1, buffer, 64), 5);
+  EXPECT_STREQ(buffer, "Decoded help at 25,17");
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, 1, 3, buffer, 64), 4100);
+  EXPECT_STREQ(buffer, "QV");
+  // The right control answers neither.
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, 2, 1, buffer, 64), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(host_, 2, 3, buffer, 64), 0);
+  EXPECT_STREQ(buffer, "");
+  int16_t sub = -1;
+  EXPECT_EQ(ZMKXWinGetNativeControlID(host_, Point{20, 47}, &sub), 1);
+  EXPECT_EQ(sub, 4);
+  EXPECT_EQ(ZMKXWinGetNativeControlID(host_, Point{20, 120}, &sub), 2);
+  EXPECT_EQ(sub, 12);
+  SetMouseState(Point{0, 0}, false);
+}
+
+TEST(OSWinHelpRecord, TheDecoderNamesTheFieldsByCodeAndMode) {
+  char text[kZMKXHelpRecordSize] = {};
+  struct Case {
+    int32_t message;
+    UINT code;
+    int32_t mode;
+    int32_t answer, kind;
+    bool textFields;  // the answer field and the help record given
+  };
+  const Case cases[] = {
+      {0x4E, 100, 0, 0, 0, true},   {0x4E, 100, 3, 0, 2, true},  {0x4E, 100, 2, 0, 0, true},
+      {0x4E, 101, 3, 0, 1, false},  {0x4E, 102, 0, -1, -1, false}, {0x4F, 100, 0, -1, -1, false},
+  };
+  for (const Case& c : cases) {
+    ZMKXWrappedWindowRequest r{};
+    r.hdr.code = c.code;
+    r.mode = c.mode;
+    r.extra = int64_t(reinterpret_cast<intptr_t>(text));
+    auto* base = reinterpret_cast<uint8_t*>(&r);
+    int32_t kind = -1;
+    void *point = nullptr, *number = nullptr, *field = nullptr, *record = nullptr;
+    EXPECT_EQ(ZMKXDecodeHelpRequest(c.message, &r, &kind, &point, &number, &field, &record), c.answer) << c.code;
+    EXPECT_EQ(kind, c.kind) << c.code;
+    EXPECT_EQ(point, c.answer == 0 ? base + 64 : nullptr) << c.code;
+    EXPECT_EQ(number, c.answer == 0 ? base + 68 : nullptr) << c.code;
+    EXPECT_EQ(field, c.textFields ? base + 48 : nullptr) << c.code;
+    EXPECT_EQ(record, c.textFields ? static_cast<void*>(text) : nullptr) << c.code;
+  }
+  EXPECT_EQ(ZMKXDecodeHelpRequest(0x4E, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+}
+
 // ---- The shell's opener ----
 
 class ShellTest : public OSWinTest {

@@ -24,6 +24,7 @@
 #include "tools/part/tool_events.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "ui/framework/tooltips.h"
 
 namespace {
 
@@ -304,8 +305,7 @@ extern "C" int32_t qv_OpenTool(int32_t tool) {
   return 0;
 }
 
-// The tooltips have no number mode yet (they always show their help text): 0.
-extern "C" int32_t qv_GetToolTipIDMode(void) { return 0; }
+extern "C" int32_t qv_GetToolTipIDMode(void) { return GetTooltipIDMode(); }
 
 // ---- Section and holder profiles as path objects -------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "document/processes/task_manager.h"
 #include "platform/in_win_dialog.h"
 #include "platform/native_windows.h"
+#include "platform/oswin/oswin.h"
 #include "platform/resources.h"
 #include "platform/util.h"
 #include "plugins/api/app_queries.h"
@@ -217,23 +218,8 @@ int32_t qv_SetBalloonHelp(int32_t on) {
 
 int32_t qv_HandleBalloonHelp(int32_t message, void* block, int32_t* kind, void** p1, void** p2, void** p3,
                              void** p4) {
-  if (message != 78 || !block) return -1;
-  auto* bytes = static_cast<uint8_t*>(block);
-  int32_t code = 0;
-  std::memcpy(&code, bytes + 16, sizeof code);
-  if (code != 100 && code != 101) return -1;
-  if (p1) *p1 = bytes + 64;
-  if (p2) *p2 = bytes + 68;
-  if (code == 101) {
-    if (kind) *kind = 1;
-    return 0;
-  }
-  if (p3) *p3 = bytes + 48;
-  if (p4) std::memcpy(p4, bytes + 52, sizeof(void*));
-  int32_t style = 0;
-  std::memcpy(&style, bytes + 80, sizeof style);
-  if (kind) *kind = style == 3 ? 2 : 0;
-  return 0;
+  // The record is the native layer's: its decoder is the one the list dialogs use too.
+  return ZMKXDecodeHelpRequest(message, block, kind, p1, p2, p3, p4);
 }
 
 // ---- Progress and the task manager

@@ -1,11 +1,14 @@
 // The checker windows 199 and 216: lines and links, the size rule, drawing (against a golden), the
 // link hit test and its callback, and the picture's fallback.
 #include "ui/dialogs/checker.h"
+#include "platform/cursors.h"
+#include "platform/events.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -159,6 +162,52 @@ TEST_F(CheckerTest, LinksCallTheirAuthorWithACopyOfTheData) {
     c->Click(e);
   }
   EXPECT_EQ(gCalled, (std::vector<std::string>{"op 12", "(null)"}));
+}
+
+// Over a link line the pointing hand of the program's cursors shows; elsewhere the cursor is
+// left as it was, and the caller's port stays current either way.
+TEST_F(CheckerTest, ThePointingHandShowsOverALinkLineOnly) {
+  ASSERT_TRUE(OpenChecker(kWizardCheckerWindow, true));
+  ASSERT_TRUE(OpenChecker(kSyncCheckerWindow, true));
+  AddCheckerLine(kSyncCheckerWindow, "Plain", 0);
+  char data[] = "x";
+  AddCheckerLink(kSyncCheckerWindow, "Link", &Link, 0, data, 0);
+  CChecker* c = CheckerOf(kSyncCheckerWindow);
+  RefreshChecker(kSyncCheckerWindow);
+  auto mouseAt = [&](Point local) {
+    SetPort(c->GetWindow());
+    LocalToGlobal(&local);
+    SetMouseState(local, false);
+    SetPort(GetWindowOfNumber(kWizardCheckerWindow));
+  };
+  Point beyond = LineMiddle(c, 1);
+  beyond.h = int16_t(beyond.h + 400);
+  for (Point off : {LineMiddle(c, 0), beyond}) {
+    SetCursor(GetArrowCursor());
+    mouseAt(off);
+    EXPECT_FALSE(CheckerTrackCursor(kSyncCheckerWindow));
+    Cursor now{};
+    ZMKXGetCurrentCursor(&now);
+    EXPECT_EQ(std::memcmp(&now, GetArrowCursor(), sizeof now), 0);
+  }
+  mouseAt(LineMiddle(c, 1));
+  EXPECT_TRUE(CheckerTrackCursor(kSyncCheckerWindow));
+  GrafPtr port = nullptr;
+  GetPort(&port);
+  EXPECT_EQ(port, GetWindowOfNumber(kWizardCheckerWindow));
+  Cursor now{};
+  ZMKXGetCurrentCursor(&now);
+  // The hand as drawn: the finger's tip in the top row, the hot spot on it, the wrist below.
+  EXPECT_EQ(now.hotSpot.v, 0);
+  EXPECT_EQ(now.hotSpot.h, 6);
+  EXPECT_EQ(now.data[0], 0x06);
+  EXPECT_EQ(now.data[1], 0x00);
+  EXPECT_EQ(now.data[30], 0x07);
+  EXPECT_EQ(now.data[31], 0xF8);
+  EXPECT_EQ(now.mask[14], 0xFF);
+  // A checker with no lines has no link to be over.
+  EXPECT_FALSE(CheckerTrackCursor(kWizardCheckerWindow));
+  SetMouseState(Point{0, 0}, false);
 }
 
 TEST_F(CheckerTest, TheWindowFitsItsLinesAndPictureAndDrawsLinksBlue) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/events.h"
 #include "platform/lists.h"
 #include "platform/key_pref.h"
 #include "platform/memory.h"
@@ -27,6 +28,7 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/res_access.h"
+#include "toolkit/draw/item_looks.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -314,6 +316,67 @@ TEST_F(ShortcutTest, DialogListsTheCategoriesAndFindSelectsOne) {
   CloseSlotWindow(kShortcutWindow);
   EXPECT_EQ(ShortcutReferenceOf(), nullptr);
   EXPECT_EQ(GetShortcutCategory(), 0);
+}
+
+// The mouse pressed on a point of the reference window and released at another, as the user
+// clicks: the press reaches the dialog's item, whose list tracks the mouse to the release.
+TEST_F(ShortcutTest, ClicksInTheListAndInTheStripBelowItReachTheList) {
+  ASSERT_TRUE(OpenShortcutReference());
+  ListHandle list = TKGetItemList(kShortcutWindow, CShortCut::kListItem);
+  ASSERT_NE(list, nullptr);
+  WindowPtr w = GetWindowOfNumber(kShortcutWindow);
+  const Rect view = (**list).rView;
+  const int16_t rowHeight = (**list).cellSize.v;
+  ASSERT_GT(rowHeight, 0);
+  auto global = [&](Point local) {
+    SetPort(w);
+    LocalToGlobal(&local);
+    return local;
+  };
+  auto row = [&](int16_t r) { return global(Point{int16_t(view.top + r * rowHeight + rowHeight / 2), int16_t(view.left + 20)}); };
+  auto click = [&](int16_t item, Point down, Point up) {
+    ClearQueuedMouseStates();
+    SetMouseState(down, true);
+    QueueMouseState(down, true);
+    QueueMouseState(up, true);
+    QueueMouseState(up, false);
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = down;
+    ShortcutReferenceOf()->ItemHit(item, e);
+    ClearQueuedMouseStates();
+    SetMouseState(up, false);
+  };
+  // The strip's own rectangle, below the list (item 6 of the dialog).
+  const Rect strip = TKGetItemRect(w, CShortCut::kListStripItem);
+  ASSERT_GE(strip.top, view.bottom - 1);
+  const Point inStrip = global(Point{int16_t((strip.top + strip.bottom) / 2), int16_t(strip.left + 20)});
+
+  // In the list: the row under the release is selected and its category shown.
+  click(CShortCut::kListItem, row(5), row(5));
+  EXPECT_EQ(TKListGetSelection(kShortcutWindow, CShortCut::kListItem), 5);
+  EXPECT_EQ(GetShortcutCategory(), 5);
+  EXPECT_EQ(Text(CShortCut::kKeyColumnItem).substr(0, 14), "Ctrl 1\rCtrl 2\r");  // the digit keys
+  // Dragged from row 1 to row 7: row 7.
+  click(CShortCut::kListItem, row(1), row(7));
+  EXPECT_EQ(TKListGetSelection(kShortcutWindow, CShortCut::kListItem), 7);
+  EXPECT_EQ(GetShortcutCategory(), 7);
+  EXPECT_EQ(Text(CShortCut::kKeyColumnItem).substr(0, 8), "Ctrl . (");
+  // Pressed in the strip and released on row 2: the press goes to the list, which takes no
+  // press outside its rows and scroll bar, and nothing else happens: row and category 7 stay.
+  click(CShortCut::kListStripItem, inStrip, row(2));
+  EXPECT_EQ(TKListGetSelection(kShortcutWindow, CShortCut::kListItem), 7);
+  EXPECT_EQ(GetShortcutCategory(), 7);
+  EXPECT_EQ(Text(CShortCut::kKeyColumnItem).substr(0, 8), "Ctrl . (");
+  // Even with another row selected than the category shown, the strip shows nothing new.
+  TKListSelectRow(kShortcutWindow, CShortCut::kListItem, 3);
+  click(CShortCut::kListStripItem, inStrip, inStrip);
+  EXPECT_EQ(TKListGetSelection(kShortcutWindow, CShortCut::kListItem), 3);
+  EXPECT_EQ(GetShortcutCategory(), 7);
+  EXPECT_EQ(Text(CShortCut::kKeyColumnItem).substr(0, 8), "Ctrl . (");
+  // A click on the row already shown changes nothing either.
+  click(CShortCut::kListItem, row(7), row(7));
+  EXPECT_EQ(GetShortcutCategory(), 7);
 }
 
 TEST_F(ShortcutTest, CategoriesShowTheirItems) {

@@ -193,6 +193,40 @@ class ListDialogs : public CSTest {
   bool hadConfig_ = false;
 };
 
+TEST_F(ListDialogs, BalloonHelpOverEachListGivesItsTextAndItsHelpPage) {
+  struct Case {
+    void (*open)();
+    int16_t window;
+    const char* text;  // the shipped help text
+    int32_t context;
+  };
+  const Case cases[] = {
+      {&OpenWGListDialog, kWGListDlgWindow,
+       "The part's workgroups. Click a row to make its workgroup current, the eye to show or hide it; click the "
+       "name again to rename it. Delete removes the selected workgroup; New WG adds one.",
+       5200},
+      {&ShowCSList, kCSListDlgWindow,
+       "The part's coordinate systems. Click a row to make its CS current, the eye to show or hide its frame; "
+       "click the name or the work fixture offset again to edit it. New CS adds one.",
+       5700},
+  };
+  for (const Case& c : cases) {
+    c.open();
+    WindowPtr w = GetWindowOfNumber(c.window);
+    ASSERT_NE(w, nullptr) << c.window;
+    char text[256] = "";
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kListDialogItem), 1, text, 256), 5) << c.window;
+    EXPECT_STREQ(text, c.text);
+    char tag[8] = "";
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kListDialogItem), 3, tag, 8), c.context);
+    EXPECT_STREQ(tag, "QV");
+    // A short buffer gets the text's start, never more.
+    char shortText[8] = "";
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kListDialogItem), 1, shortText, 8), 5);
+    EXPECT_STREQ(shortText, "The par");
+  }
+}
+
 TEST_F(ListDialogs, TheWorkgroupRowsFollowThePart) {
   OpenWGListDialog();
   ASSERT_TRUE(IsWGListDialogOpen());

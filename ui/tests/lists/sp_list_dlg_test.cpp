@@ -24,6 +24,9 @@
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "ui/lists/doc_control.h"
+#include "platform/oswin/oswin.h"
+#include "ui/dialogs/balloon_help.h"
+#include "ui/framework/tooltips.h"
 
 using namespace wp_test;
 
@@ -235,6 +238,46 @@ TEST_F(StationListTest, TheLayoutIsKeptBetweenOpenings) {
   EXPECT_EQ(Shown(0, 2), "");
   EXPECT_EQ(Shown(1, 2), "Vise");
   EXPECT_EQ(Shown(2, 2), "Chuck");
+}
+
+TEST_F(StationListTest, BalloonHelpOverTheListGivesItsTextAndItsHelpPage) {
+  OpenStationList();
+  WindowPtr w = GetWindowOfNumber(kStationListWindowNumber);
+  ASSERT_NE(w, nullptr);
+  RECT r;
+  GetWindowRect(List().GetSafeHwnd(), &r);
+  SetMouseState(Point{int16_t(r.top + 30), int16_t(r.left + 30)}, false);
+  // The balloon's text as the toolbox's balloon help reads it: text 15 as it ships, balloon 5.
+  unsigned char text[256] = {};
+  int32_t variant = 0;
+  ASSERT_TRUE(GetHelpText(w, int16_t(kStationListItem), text, &variant, nullptr));
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]),
+            "Each row is a part station of the machine. Double-click the eye of a row to hide or show that "
+            "station in the geometry window.");
+  EXPECT_EQ(variant, 5);
+  // The help page: the program's help file and the dialog's context.
+  char tag[8] = "";
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kStationListItem), 3, tag, 8), 21100);
+  EXPECT_STREQ(tag, "QV");
+  // The help key's question over the front window, marked for help, gets that page.
+  ZMKXSetWindowHelpMark(w, true);
+  SelectWindow(w);
+  char helpFile[8] = "";
+  EXPECT_EQ(GetHelpContextString(helpFile), 21100);
+  EXPECT_STREQ(helpFile, "QV");
+  // While the tips show numbers, the text names the context instead.
+  SetShowItemNumbers(true);
+  char numbered[64] = "";
+  EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kStationListItem), 1, numbered, 64), 5);
+  SetShowItemNumbers(false);
+  EXPECT_STREQ(numbered, "ContextID 21100");
+  // Which cell lies under the point is no question the dialog answers: no part of the list.
+  int16_t sub = 7;
+  POINT local{r.left + 30, r.top + 30};
+  ScreenToClient(GetStationListDialog()->GetSafeHwnd(), &local);
+  EXPECT_EQ(ZMKXWinGetNativeControlID(w, Point{int16_t(local.y), int16_t(local.x)}, &sub), kStationListItem);
+  EXPECT_EQ(sub, 0);
+  SetMouseState(Point{0, 0}, false);
 }
 
 TEST_F(StationListTest, TheCornerBetweenTheScrollBarsSizesTheDialog) {

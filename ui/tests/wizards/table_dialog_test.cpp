@@ -306,6 +306,68 @@ TEST_F(TableDialogTest, TheProgramsTablesGoWithTheirOpenDialogAndItsWindow) {
   Click(d, kTableCancelItem);
 }
 
+// Help over the grid: a number cell has the table's help page ("QV" 23000 for threads, 22900 for
+// bolts), the other cells and the rest of the dialog none, and no cell has a balloon text.
+TEST_F(TableDialogTest, ANumberCellOfTheGridHasTheTablesHelpPage) {
+  Write("e_ttbl.qtd", Rows(3));
+  Write("e_btbl.qtd", Rows(3));
+  struct Case {
+    int16_t kind;
+    int row, col;  // col -1: over the OK button
+    int32_t context;
+  };
+  const Case cases[] = {
+      {kThreadTable, 0, 4, 23000}, {kThreadTable, 1, 2, 23000}, {kThreadTable, 0, 1, 0},
+      {kThreadTable, 0, 0, 0},     {kThreadTable, 0, -1, 0},    {kBoltTable, 2, 3, 22900},
+      {kBoltTable, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " " << c.row << "," << c.col);
+    if (c.kind == kThreadTable)
+      ShowThreadTable();
+    else
+      ShowBoltTable();
+    CSpreadSheetDlg* d = ProgramHoleTable(c.kind)->dialog;
+    ASSERT_NE(d, nullptr);
+    WindowPtr w = GetWindowOfNumber(d->WindowNumber());
+    ASSERT_NE(w, nullptr);
+    POINT p{};
+    if (c.col >= 0) {
+      RECT r;
+      ASSERT_TRUE(Grid(d).GetCellRect(c.row, c.col, &r));
+      p = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(Grid(d).GetSafeHwnd(), &p);
+    } else {
+      RECT r;
+      GetWindowRect(GetDlgItem(d->GetSafeHwnd(), kTableOkItem), &r);
+      p = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    SetMouseState(Point{int16_t(p.y), int16_t(p.x)}, false);
+    char tag[8] = "";
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kTableGridItem), 3, tag, 8), c.context);
+    EXPECT_STREQ(tag, c.context ? "QV" : "");
+    char text[64] = "x";
+    EXPECT_EQ(ZMKXWinGetNativeControlContextString(w, int16_t(kTableGridItem), 1, text, 64), 0);
+    EXPECT_STREQ(text, "");
+    Click(d, kTableCancelItem);
+  }
+  SetMouseState(Point{0, 0}, false);
+}
+
+// Asked which part of the grid lies under a point, the dialog clears the answer: none.
+TEST_F(TableDialogTest, TheGridsPartQuestionIsAnsweredWithNone) {
+  Write("e_ttbl.qtd", Rows(3));
+  CSpreadSheetDlg* d = Open();
+  ASSERT_NE(d, nullptr);
+  ZMKXWrappedWindowRequest r{};
+  r.hdr = NMHDR{d->GetSafeHwnd(), 0, kZMKXWrappedWindowHitCode};
+  r.controlId = kTableGridItem;
+  r.number = 9;
+  EXPECT_NE(SendMessageA(d->GetSafeHwnd(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&r)), 0);
+  EXPECT_EQ(r.number, 0);
+  Click(d, kTableCancelItem);
+}
+
 // The user sizes the dialog's window by its size box: not below 200 x 300, freely above.
 TEST_F(TableDialogTest, SizingTheWindowStopsAtTheDialogsMinimum) {
   Write("e_ttbl.qtd", Rows(3));

@@ -463,6 +463,38 @@ LRESULT CSpreadSheetDlg::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       LayOutResizeItems();
       return 0;
+    case WM_NOTIFY: {
+      // The toolbox's help questions over the grid: a number cell has the table's help page.
+      int32_t kind = -1;
+      void *point = nullptr, *number = nullptr, *field = nullptr, *record = nullptr;
+      if (ZMKXDecodeHelpRequest(int32_t(msg), reinterpret_cast<void*>(lParam), &kind, &point, &number, &field,
+                                &record) != 0)
+        return 0;
+      auto* answer = static_cast<int32_t*>(number);
+      if (kind == 1) {
+        *answer = 0;  // the grid's cells are no parts of their own for help
+        return 1;
+      }
+      const auto* where = static_cast<const int16_t*>(point);  // (v, h), dialog client
+      POINT p{where[1], where[0]};
+      const EyeListCell* cell = nullptr;
+      if (HWND grid = grid_.GetSafeHwnd()) {
+        ClientToScreen(GetSafeHwnd(), &p);
+        ScreenToClient(grid, &p);
+        RECT r{};
+        GetClientRect(grid, &r);
+        if (p.x >= 0 && p.y >= 0 && p.x < r.right && p.y < r.bottom) cell = grid_.CellAt(p);
+      }
+      if (record) static_cast<char*>(record)[0] = '\0';
+      if (cell && cell->kind == kNumberKind) {
+        std::memcpy(field, "QV\0", 4);
+        *answer = kind_ == kBoltTable ? kBoltTableHelpContext : kThreadTableHelpContext;
+      } else {
+        std::memset(field, 0, 4);
+        *answer = 0;
+      }
+      return 1;
+    }
     case WM_GETMINMAXINFO: {
       // Below this the grid and the buttons no longer fit beside the picture.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -22,6 +22,7 @@ constexpr int16_t kBoltTableDlog = 1025, kThreadTableDlog = 1026;
 constexpr int32_t kBoltTablePicture = 1051, kThreadTablePicture = 1052;
 constexpr int32_t kTableGridColumns = 7;
 constexpr int32_t kTableGridMinRows = 14;
+constexpr int32_t kBoltTableHelpContext = 22900, kThreadTableHelpContext = 23000;
 
 class CSpreadSheetListCtrl : public CEyeListCtrl {
  public:

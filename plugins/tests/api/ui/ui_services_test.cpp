@@ -21,6 +21,7 @@
 #include "services/run_mode.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/table/window_table.h"
+#include "ui/framework/tooltips.h"
 
 namespace {
 
@@ -245,6 +246,16 @@ TEST_F(UiServices, BalloonNotificationsAreUnpackedOnlyForMessage78) {
     ASSERT_EQ(qv_SetBalloonHelp(on), 0);
     EXPECT_EQ(IsPluginBalloonHelpOn(), shown) << on;
   }
+}
+
+// The tips' number mode, switched as item 6 of the tooltip window switches it.
+TEST_F(UiServices, TheToolTipIDModeFollowsTheTipsNumberSwitch) {
+  SetShowItemNumbers(false);
+  EXPECT_EQ(qv_GetToolTipIDMode(), 0);
+  SetShowItemNumbers(true);
+  EXPECT_EQ(qv_GetToolTipIDMode(), 1);
+  SetShowItemNumbers(false);
+  EXPECT_EQ(qv_GetToolTipIDMode(), 0);
 }
 
 TEST_F(UiServices, OneProgressObjectIsStartedAdvancedRetitledAndStopped) {
