@@ -8,6 +8,10 @@
 #include "app/printing/print_port_saver.h"
 #include "app/printing/printing_hooks.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_device.h"
+#include "display/opengl/opengl_render_private.h"
 #include "document/prefs/print_prefs.h"
 #include "platform/memory.h"
 #include "platform/windows.h"
@@ -15,6 +19,7 @@
 #include "platform/print/print_manager.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/tests/support/test_skip.h"
 #include "post/run/posting_bridge.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
@@ -24,6 +29,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -323,6 +329,135 @@ TEST_F(PrintingTest, TheGeometryWindowIsCopiedInTheModeOfThePrintSettings) {
   ResetPrintSettings();
   SetGeoWindowPorts(nullptr, nullptr);
   DisposeWindow(geo);
+}
+
+// The NC text's layout by hand: 1682 / 14 is 120 lines; a font of no height or a negative one
+// (a damaged font record) and one taller than the page print one line a page, at least a pixel
+// apart, so the page loop always moves on through the file.
+TEST(NCPrintLayoutTest, AtLeastOneLineAPageAndAPixelBetweenLines) {
+  const struct {
+    int32_t pageHeight, lineHeight, lines, step;
+  } cases[] = {
+      {1682, 14, 120, 14}, {1682, 1682, 1, 1682}, {1682, 1683, 1, 1683}, {1682, 0, 1, 1},
+      {1682, -5, 1, 1},    {0, 12, 1, 12},        {13, 12, 1, 12},       {24, 12, 2, 12},
+  };
+  for (const auto& c : cases) {
+    const NCPageLayout l = NCPrintLayout(c.pageHeight, c.lineHeight);
+    EXPECT_EQ(l.linesPerPage, c.lines) << c.pageHeight << " / " << c.lineHeight;
+    EXPECT_EQ(l.lineStep, c.step) << c.pageHeight << " / " << c.lineHeight;
+  }
+}
+
+struct SimCall {
+  bool called = false;
+  void* context = nullptr;
+  bool nonBlack = false;
+};
+SimCall gSim;
+bool gSimDraws = true;
+
+// The machine simulation's window control draws the page itself (blue over the whole printable
+// area) when it can; when it cannot, the window's image is copied as without it.
+TEST_F(PrintingTest, TheMachineSimulationDrawsThePageWhenItCan) {
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  SetPort(geo);
+  RGBColor black{0, 0, 0}, red{0xFFFF, 0, 0};
+  RGBForeColor(&black);
+  PaintRect(&geo->portRect);
+  const Rect block{0, 0, 50, 100};
+  RGBForeColor(&red);
+  PaintRect(&block);
+  PrintingHooks hooks;
+  hooks.drawMachineSimulation = [](void* dc, bool nonBlack) {
+    gSim.called = true;
+    gSim.context = dc;
+    gSim.nonBlack = nonBlack;
+    if (!gSimDraws || dc == nullptr) return false;
+    GrafPtr port = static_cast<GrafPtr>(dc);
+    SetPort(port);
+    RGBColor blue{0, 0, 0xFFFF};
+    RGBForeColor(&blue);
+    PaintRect(&port->portRect);
+    return true;
+  };
+  SetPrintingHooks(hooks);
+  const struct {
+    int32_t geometry;
+    bool draws;
+    bool nonBlack;  // what the control is told: the copy mode is not 0
+    uint32_t atBlock, atBackground, belowImage;
+  } cases[] = {
+      {2, true, true, 0x0000FF, 0x0000FF, 0x0000FF},
+      {0, true, false, 0x0000FF, 0x0000FF, 0x0000FF},
+      {1, true, true, 0x0000FF, 0x0000FF, 0x0000FF},
+      {1, false, true, 0xFF0000, 0xFFFFFF, 0xFFFFFF},  // mode 1: the black background stays paper
+      {0, false, false, 0xFF0000, 0x000000, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    ClearPrintRecords();
+    SetGeometryPrintSetting(c.geometry);
+    gSim = SimCall{};
+    gSimDraws = c.draws;
+    DoPrint(kPrintGeometryWindow);
+    ASSERT_EQ(PrintedPages().size(), 1u) << c.geometry << " " << c.draws;
+    const PrintedPage& pg = PrintedPages()[0];
+    EXPECT_TRUE(gSim.called);
+    EXPECT_NE(gSim.context, nullptr) << "the printing port's device context while the page is open";
+    EXPECT_EQ(gSim.nonBlack, c.nonBlack) << c.geometry;
+    EXPECT_EQ(pg.PixelAt(100, 50), c.atBlock) << c.geometry << " " << c.draws;
+    EXPECT_EQ(pg.PixelAt(600, 300), c.atBackground) << c.geometry << " " << c.draws;
+    EXPECT_EQ(pg.PixelAt(600, 700), c.belowImage) << c.geometry << " " << c.draws;
+  }
+  SetPrintingHooks(PrintingHooks{});
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+}
+
+// A window OpenGL draws: its front buffer is read back into an image of its own and copied to
+// the page in its own colours (mode 0), whatever the geometry print setting: setting 2 would
+// print the window's port in grey. The frame is cleared to pure green (colour table entry 5), so
+// the page's pixel is 0x00FF00; grey would be 0x969696 (0.587 x 255).
+TEST_F(PrintingTest, AnOpenGLPictureIsCopiedInItsOwnColours) {
+  if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  Rect local = geo->portRect;
+  CGrafPtr offscreen = NewOffscreenPort(&local, 32);
+  ASSERT_NE(offscreen, nullptr);
+  SetGeoWindowPorts(geo, offscreen);
+  COpenGLRender* r = GetOpenGLRender();
+  r->ResetPrefs();
+  const float green[3] = {0, 1, 0};
+  std::memcpy(r->Prefs().data() + kPrefsColorTable + 5 * 12, green, 12);
+  r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+  r->PrepareWindow(geo, offscreen);
+  r->AttachWindow(geo);
+  ASSERT_TRUE(IsGLActive());
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  r->ClearFrame();
+  MarkGLDrawn(true);
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  SetGeometryPrintSetting(2);
+  DoPrint(kPrintGeometryWindow);
+  ASSERT_EQ(PrintedPages().size(), 1u);
+  const PrintedPage& pg = PrintedPages()[0];
+  // 400 x 200 over the page's 1168 pixels of width: the window's centre is at (584, 292).
+  EXPECT_EQ(pg.PixelAt(584, 292), 0x00FF00u);
+  EXPECT_EQ(pg.PixelAt(300, 200), 0x00FF00u);
+  EXPECT_EQ(pg.PixelAt(600, 700), 0xFFFFFFu);  // below the window's image
+  r->Private()->RemoveDrawables();
+  r->ResetPrefs();
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+  DisposeOffscreenPort(offscreen);
 }
 
 TEST(PrintPortSaverTest, DrawsOnASmallPortAndGivesTheEarlierOneBack) {
