@@ -3,6 +3,7 @@
 #include "app/event_pending.h"
 #include "app/printing/print_commands.h"
 #include "app/window_openers.h"
+#include "post/run/posting_bridge.h"
 
 #include <string>
 #include <string_view>
@@ -45,11 +46,19 @@ bool PrintingMenuCommand(const char* name, int32_t command) {
   return false;
 }
 
+// The print menu's item 3: the last posting run's NC file can be printed.
+bool PrintingMenuTerm(const char* name, bool* state) {
+  if (name == nullptr || std::string_view(name) != "CanPrintPostOutput") return false;
+  *state = CanPrintPostOutput();
+  return true;
+}
+
 }  // namespace
 
 void WirePrinting() {
   EventPendingHooks events = GetEventPendingHooks();
   RegisterMenuCommandHandler(PrintingMenuCommand);
+  RegisterMenuTermHandler(PrintingMenuTerm);
   SetEventPendingHooks(events);
 }
 

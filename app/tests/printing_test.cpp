@@ -4,6 +4,7 @@
 #include "app/printing_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/menu_tables.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/printing/print_port_saver.h"
 #include "app/printing/printing_hooks.h"
@@ -24,6 +25,8 @@
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/res_access.h"
+#include "platform/menus.h"
+#include "toolkit/table/window_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -271,6 +274,56 @@ TEST_F(PrintingTest, MenusReachThePrintCommands) {
   ASSERT_TRUE(ReadPrintRecord(GetPrintRecord(), &rec));
   EXPECT_EQ(rec.paperKind, kPaperLetter);
   EXPECT_EQ(rec.orientation, kLandscape);
+}
+
+// Menu 19's items follow what each prints (item 1 window 55, item 2 window 53, item 3 the NC
+// file of the last posting run, item 4 the geometry window); the front text window's item, or the
+// geometry window's while neither text window is open, carries the command key 'P'.
+TEST_F(PrintingTest, ThePrintMenuFollowsWhatEachItemPrints) {
+  WirePrinting();
+  MenuHandle menu = NewMenu(19, reinterpret_cast<const uint8_t*>("\x05Print"));
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 4; ++i) AppendMenu(menu, reinterpret_cast<const uint8_t*>("\x04Item"));
+  InsertMenu(menu, -1);
+  const int16_t numbers[3] = {9, 53, 55};
+  WindowPtr windows[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Rect r{int16_t(40 + 20 * i), 10, int16_t(140 + 20 * i), 210};
+    windows[i] = NewCWindow(nullptr, &r, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(windows[i], nullptr);
+  }
+  const std::string nc = WriteNC(3);
+  const struct Case {
+    bool open9, open53, open55;
+    int16_t front;  // window number brought to the front, 0: none
+    bool ncFile;
+    bool enabled[4];
+    char key[4];
+  } cases[] = {
+      {false, false, false, 0, false, {false, false, false, false}, {0, 0, 0, 0}},
+      {true, false, false, 9, false, {false, false, false, true}, {0, 0, 0, 'P'}},
+      {true, true, false, 53, false, {false, true, false, true}, {0, 'P', 0, 0}},
+      {true, true, false, 9, true, {false, true, true, true}, {0, 0, 0, 0}},
+      {true, true, true, 55, true, {true, true, true, true}, {'P', 0, 0, 0}},
+      {false, false, true, 55, false, {true, false, false, false}, {'P', 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const bool open[3] = {c.open9, c.open53, c.open55};
+    for (int i = 0; i < 3; ++i) WindowSlotOf(numbers[i])->window = open[i] ? windows[i] : nullptr;
+    for (int i = 0; i < 3; ++i)
+      if (numbers[i] == c.front) SelectWindow(windows[i]);
+    SetLastRunNCFile(c.ncFile ? nc : "");
+    UpdatePrintMenu();
+    for (int16_t item = 1; item <= 4; ++item) {
+      int16_t key = -1;
+      GetItemCmd(menu, item, &key);
+      EXPECT_EQ(IsMenuItemEnabled(menu, item), c.enabled[item - 1]) << "item " << item << " front " << c.front;
+      EXPECT_EQ(key, c.key[item - 1]) << "item " << item << " front " << c.front;
+    }
+  }
+  for (int16_t n : numbers) WindowSlotOf(n)->window = nullptr;
+  for (WindowPtr w : windows) DisposeWindow(w);
+  DisposeMenu(menu);
 }
 
 TEST_F(PrintingTest, ASpooledJobReachesTheDocumentThroughPrPicFile) {
