@@ -2,6 +2,8 @@
 
 #include "app/event_pending.h"
 #include "app/printing/print_commands.h"
+#include "app/printing/printing_hooks.h"
+#include "plugins/simbridge/sim_bridge.h"
 #include "app/window_openers.h"
 #include "post/run/posting_bridge.h"
 
@@ -59,6 +61,12 @@ void WirePrinting() {
   EventPendingHooks events = GetEventPendingHooks();
   RegisterMenuCommandHandler(PrintingMenuCommand);
   RegisterMenuTermHandler(PrintingMenuTerm);
+  // While the machine simulation controls the geometry window it draws the printed page itself.
+  PrintingHooks printing;
+  printing.drawMachineSimulation = [](void* deviceContext, bool nonBlack) {
+    return IsGeomWinControlMode() && SimPrintView(deviceContext, nonBlack);
+  };
+  SetPrintingHooks(printing);
   SetEventPendingHooks(events);
 }
 

@@ -21,7 +21,10 @@
 #include "platform/resources.h"
 #include "platform/settings.h"
 #include "platform/tests/support/test_skip.h"
+#include "plugins/simbridge/sim_bridge.h"
 #include "post/run/posting_bridge.h"
+#include "services/folders.h"
+#include "display/geowindow/geo_repaint.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/res_access.h"
@@ -464,6 +467,62 @@ TEST_F(PrintingTest, TheMachineSimulationDrawsThePageWhenItCan) {
     EXPECT_EQ(pg.PixelAt(600, 300), c.atBackground) << c.geometry << " " << c.draws;
     EXPECT_EQ(pg.PixelAt(600, 700), c.belowImage) << c.geometry << " " << c.draws;
   }
+  SetPrintingHooks(PrintingHooks{});
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+}
+
+// The program's wiring asks the machine-simulation module (the test's stand-in, in the plug-in
+// folder of a program folder of the test's own) to draw the page while it controls the geometry
+// window, telling it whether the copy mode is not 0; out of control mode the module is not asked
+// and the window's image is copied.
+TEST_F(PrintingTest, TheWiredMachineSimulationDrawsThePageInControlMode) {
+  fs::create_directories(dir_ + "/prog/Plugins");
+  fs::copy_file(KV_TEST_SIM_MODULE, dir_ + "/prog/Plugins/KinemaSim.so");
+  const std::string record = dir_ + "/sim_record.txt";
+  setenv("KV_SIM_RECORD", record.c_str(), 1);
+  SetProgramFolder((dir_ + "/prog/").c_str());
+  ForgetSimSession();
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  SetPort(geo);
+  RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PaintRect(&geo->portRect);
+  WirePrinting();
+  const auto printViewCalls = [&] {
+    std::vector<std::string> out;
+    std::ifstream in(record);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("slot 47", 0) == 0) out.push_back(l);
+    return out;
+  };
+  const struct {
+    int32_t control, geometry;
+    std::vector<std::string> calls;
+    uint32_t page;  // at the window's image
+  } cases[] = {
+      {0, 2, {}, 0x4C4C4C},          // the window's image in grey
+      {1, 2, {"slot 47 1"}, 0xFFFFFF},  // the stand-in draws nothing: white paper
+      {1, 0, {"slot 47 0"}, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(record, std::ios::trunc);
+    ClearPrintRecords();
+    SetGeoWindowControlMode(c.control);
+    SetGeometryPrintSetting(c.geometry);
+    DoPrint(kPrintGeometryWindow);
+    ASSERT_EQ(PrintedPages().size(), 1u) << c.control;
+    EXPECT_EQ(printViewCalls(), c.calls) << c.control << " " << c.geometry;
+    EXPECT_EQ(PrintedPages()[0].PixelAt(100, 50), c.page) << c.control << " " << c.geometry;
+  }
+  SetGeoWindowControlMode(0);
+  ForgetSimSession();
+  SetProgramFolder(nullptr);
+  unsetenv("KV_SIM_RECORD");
   SetPrintingHooks(PrintingHooks{});
   ResetPrintSettings();
   SetGeoWindowPorts(nullptr, nullptr);
