@@ -3,7 +3,9 @@
 #include "app/event_pending.h"
 #include "app/printing/print_commands.h"
 #include "app/printing/printing_hooks.h"
+#include "display/geowindow/display_options.h"
 #include "plugins/simbridge/sim_bridge.h"
+#include "solids/table/solid_table.h"
 #include "app/window_openers.h"
 #include "post/run/posting_bridge.h"
 
@@ -63,12 +65,15 @@ void WirePrinting() {
   RegisterMenuTermHandler(PrintingMenuTerm);
   // While the machine simulation controls the geometry window it draws the printed page itself.
   PrintingHooks printing;
+  printing.solidsShown = AreSolidsShown;
   printing.drawMachineSimulation = [](void* deviceContext, bool nonBlack) {
     return IsGeomWinControlMode() && SimPrintView(deviceContext, nonBlack);
   };
   SetPrintingHooks(printing);
   SetEventPendingHooks(events);
 }
+
+bool AreSolidsShown() { return IsDisplayBarItem6And7On() && SolidTableLoaded() && AnySolidShown(); }
 
 // The path is the run's output file, which DoPrint reads itself.
 void PrintPostedNCFile(const std::string&) { DoPrint(kPrintNCFile); }
