@@ -7,10 +7,12 @@
 #include "toolkit/layout/window_registry.h"
 #include "app/startup.h"
 #include "app/window_table.h"
+#include "app/window_helpers.h"
 #include "document/undo/undo_manager.h"
 #include "platform/memory.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/callback_lists.h"
 #include "services/folders.h"
@@ -201,12 +203,29 @@ void UpdateFileMenu() {
   if (GetMenuHandle(16)) Enable(16, {113}, MenuTerm("TabletPresent"));
   Enable(2, {14}, p);
   SetMenuItemEnable(2, 19, p);
-  if (MenuHandle print = GetMenuHandle(19)) {
-    EnableItems(print, {1}, IsOpen(53));
-    EnableItems(print, {2}, IsOpen(55));
-    EnableItems(print, {4}, IsOpen(9));
-    EnableItems(print, {3}, MenuTerm("CanPrintPostOutput"));
-  }
+  UpdatePrintMenu();
+}
+
+namespace {
+// A print item is enabled while the window it prints is open; the front one of those takes the
+// command key 'P'.
+void SetPrintMenuItem(MenuHandle menu, int16_t item, int16_t window, bool isFront) {
+  EnableItems(menu, {item}, IsOpen(window));
+  SetItemCmd(menu, item, isFront ? 'P' : 0);
+}
+}  // namespace
+
+void UpdatePrintMenu() {
+  MenuHandle print = GetMenuHandle(19);
+  if (!print) return;
+  WindowPtr front = FrontWindow();
+  const int16_t frontNumber = front ? GetWindowNumber(front) : int16_t(-1);
+  // Item n prints what DoPrint's kind n prints: 1 the operation summary (window 55), 2 the
+  // workgroup geometry list (window 53).
+  SetPrintMenuItem(print, 1, 55, IsOpen(55) && frontNumber == 55);
+  SetPrintMenuItem(print, 2, 53, IsOpen(53) && frontNumber == 53);
+  SetPrintMenuItem(print, 4, 9, IsOpen(9) && !IsOpen(53) && !IsOpen(55));
+  EnableItems(print, {3}, MenuTerm("CanPrintPostOutput"));
 }
 
 void UpdateEditMenus() {

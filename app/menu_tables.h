@@ -38,6 +38,10 @@ void UpdateHoleMenu();
 void UpdateSolidToolsMenu();
 void UpdateProcessFileMenu();
 void UpdateJournalMenu();
+// Menu 19: each print item enabled while what it prints is there (1 window 55, 2 window 53, 3
+// the posting run's NC file, 4 the geometry window), with the command key 'P' on the front
+// text window's item, or on item 4 while neither text window is open.
+void UpdatePrintMenu();
 
 // ---- Recent files --------------------------------------------------------------------------
 constexpr int32_t kMaxRecentFiles = 16;

@@ -13,6 +13,7 @@
 #include "services/log.h"
 #include "services/run_mode.h"
 #include "ui/dialogs/file_dialog.h"
+#include "ui/dialogs/print_dialogs.h"
 
 namespace {
 
@@ -55,10 +56,15 @@ bool StartXDisplay() {
   SetFileDialogPresenter([] { PresentX11Screen(); });
   SetFileDialogHost(DrawnFileDialogHost([]() -> int32_t { return ScreenBoxesAllowed() ? 1 : 0; }));
   SetShownFileDialog(ShowToolboxFileDialog);
+  // The page setup and print dialogs too.
+  SetPrintDialogPresenter([] { PresentX11Screen(); });
+  SetPrintDialogHooks(DrawnPrintDialogHooks(ScreenBoxesAllowed));
   return true;
 }
 
 void StopXDisplay() {
+  SetPrintDialogHooks(PrintDialogHooks{});
+  SetPrintDialogPresenter(nullptr);
   SetShownFileDialog(nullptr);
   SetFileDialogHost(KvDialogHost{});
   SetFileDialogPresenter(nullptr);

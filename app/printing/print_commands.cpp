@@ -225,10 +225,9 @@ void PrintPostOutputFile(THPrint hPrint) {
     FontInfo fi{};
     GetFontInfo(&fi);
     const int32_t lineHeight = fi.ascent + fi.descent + fi.leading;
-    const int32_t pageHeight = OSKprGetPageHieght(hPrint);
-    // A font of no height, or taller than the page, still prints one line a page.
-    const int32_t linesPerPage = lineHeight > 0 ? std::max<int32_t>(1, pageHeight / lineHeight) : 1;
-    const int32_t step = std::max<int32_t>(1, lineHeight);
+    const NCPageLayout layout = NCPrintLayout(OSKprGetPageHieght(hPrint), lineHeight);
+    const int32_t linesPerPage = layout.linesPerPage;
+    const int32_t step = layout.lineStep;
     char buf[511];
     size_t len = 0;
     bool more = true;
@@ -252,6 +251,13 @@ void PrintPostOutputFile(THPrint hPrint) {
     RestoreSavedVol();
     PrCloseDoc(port);
   }
+}
+
+NCPageLayout NCPrintLayout(int32_t pageHeight, int32_t lineHeight) {
+  NCPageLayout l;
+  l.linesPerPage = lineHeight > 0 ? std::max<int32_t>(1, pageHeight / lineHeight) : 1;
+  l.lineStep = std::max<int32_t>(1, lineHeight);
+  return l;
 }
 
 void PrintGeometryWindow(THPrint hPrint) {

@@ -24,6 +24,14 @@ void DoPageSetup();
 void DoPrint(int16_t kind);
 // Called between the job dialog and the closing of the printer.
 void PrintPostOutputFile(THPrint hPrint);
+// The NC text's page layout: lines per page (the page height over the line height) and the
+// step from one line's baseline to the next. A font of no height, or one taller than the page,
+// still prints one line a page, each a pixel lower at least.
+struct NCPageLayout {
+  int32_t linesPerPage = 1;
+  int32_t lineStep = 1;
+};
+NCPageLayout NCPrintLayout(int32_t pageHeight, int32_t lineHeight);
 void PrintGeometryWindow(THPrint hPrint);
 // Menu 20: a save dialog, then the text of window 53 (item 1, ".wgs") or 55 (item 2, ".ops").
 void WriteTextListing(int16_t item);

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/memory.h"
+#include "platform/print/print_manager.h"
+#include "platform/quickdraw.h"
+#include "platform/resources.h"
+#include "services/res_access.h"
 #include "platform/tests/support/test_skip.h"
 
 namespace {
@@ -151,6 +156,89 @@ print(units, len(sections["Points"]) - 1, (len(sections["Lines"]) - 1) // 2, (le
     for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(Trimmed(cell));
     ASSERT_GE(cells.size(), 4u) << exported[at + 2];
     for (size_t i = 1; i < 4; ++i) EXPECT_NE(listText.find(cells[i]), std::string::npos) << section << " " << cells[i];
+  }
+}
+
+// The NC file printed on pages that hold 20 lines: the NC text's font record ('fntr' 30 of the
+// prompt file, in a copy of the program's installation) is given the size at which the A4 page's
+// printable height holds 20 lines of it. Pages 1 to 2 then hold lines 1 to 20 and 21 to 40 of the
+// NC file, as pdftotext reads them back; at that size a long line runs past the paper's right
+// edge, so each printed line is the start of its file line that the paper shows.
+TEST_F(PrintingE2E, PagesOfTwentyLinesHoldTheFirstFortyLinesOfTheNCFile) {
+  programrun::Installation made;
+  const std::string error = programrun::MakeInstallation(KV_PROGRAM_DIR, KV_PROGRAM_BINARY, "kv-print20", &made);
+  struct Remove {
+    std::string root;
+    ~Remove() {
+      std::error_code ec;
+      if (!root.empty()) fs::remove_all(root, ec);
+    }
+  } removeInstallation{made.root};
+  ASSERT_TRUE(error.empty()) << error;
+  const std::string prompt = (made.program.parent_path() / "Res" / "prompt.rsc").string();
+  const int16_t ref = openresfile(prompt.c_str(), fsRdWrPerm);
+  ASSERT_GT(ref, 0) << prompt;
+  Handle font = Get1ResInFile(ref, FourCC("fntr"), 30, true);
+  ASSERT_NE(font, nullptr);
+  ASSERT_GE(GetHandleSize(font), 4);
+  uint8_t* f = reinterpret_cast<uint8_t*>(*font);
+  const int16_t fontNumber = int16_t(f[0] | f[1] << 8);
+  // The page's printable height, and the size whose line height it holds 20 times.
+  Handle rec = NewHandleClear(kPrintRecordSize);
+  PrintDefault(rec);
+  const int32_t pageHeight = OSKprGetPageHieght(rec);
+  DisposeHandle(rec);
+  ASSERT_GT(pageHeight, 0);
+  const Rect r{0, 0, 10, 10};
+  CGrafPtr port = NewOffscreenPort(&r, 32);
+  SetPort(port);
+  TextFont(fontNumber);
+  int16_t size = 0;
+  for (int16_t s = 20; s <= 200 && size == 0; ++s) {
+    TextSize(s);
+    FontInfo fi{};
+    GetFontInfo(&fi);
+    const int32_t lineHeight = fi.ascent + fi.descent + fi.leading;
+    if (lineHeight > 0 && pageHeight / lineHeight == 20) size = s;
+  }
+  SetPort(LMGetWMgrPort());
+  DisposeOffscreenPort(port);
+  ASSERT_GT(size, 0);
+  f[2] = uint8_t(size & 0xFF);
+  f[3] = uint8_t(size >> 8);
+  ChangedResource(font);
+  UpdateResFile(ref);
+  CloseResFile(ref);
+
+  const std::string nc = root_ + "part.ngc", script = root_ + "print.txt";
+  std::ofstream(script) << "@CMD ERR_LOG \"" << root_ << "qa.txt\"\n"
+                        << "OPEN_FILE \"samples/demo-mill.ekvx\"\n@CMD REDO_ALL_OPS 1\n"
+                        << "POST_FORMAT \"posts/linuxcnc-mill.post\"\nPOST_PROGRAM \"" << nc << "\"\n"
+                        << "@CMD PROCESS_POST 0 COMMENTS 1\n"
+                        << "@CMD PRINT_JOB 1 LAST 2 COPIES 1\n"
+                        << "MENU_SELECT " << 19L * 65536 + 3 << " 0\n"
+                        << "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  const ProgramRun run = programrun::RunProgramInHome((made.program / "korvanex").string(), root_, {"-s", script});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string pdf = root_ + "run/korvanex-print/nc-program-1.pdf";
+  ASSERT_TRUE(fs::exists(pdf)) << run.output;
+  const std::string info = Shell("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;
+  // The file's lines as they are (the demo part's program has no empty line among its first 40).
+  const std::vector<std::string> file = Lines(ReadText(nc));
+  ASSERT_GE(file.size(), 40u);
+  for (int page = 1; page <= 2; ++page) {
+    const std::vector<std::string> printed = PageLines(pdf, page);
+    ASSERT_EQ(printed.size(), 20u) << "page " << page;
+    for (size_t i = 0; i < 20; ++i) {
+      const std::string line = Trimmed(file[size_t(page - 1) * 20 + i]);
+      EXPECT_FALSE(printed[i].empty());
+      EXPECT_EQ(line.rfind(printed[i], 0), 0u) << "page " << page << " line " << i + 1 << ": " << printed[i]
+                                               << " is not the start of " << line;
+      // What the paper holds of a line: all of a short one.
+      if (line.size() <= 20) EXPECT_EQ(printed[i], line) << "page " << page << " line " << i + 1;
+    }
   }
 }
 

@@ -4,10 +4,15 @@
 #include "app/printing_wiring.h"
 
 #include "app/event_pending.h"
+#include "app/menu_tables.h"
 #include "app/tests/res_file_fixture.h"
 #include "app/printing/print_port_saver.h"
 #include "app/printing/printing_hooks.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/opengl/egl_drawable.h"
+#include "display/opengl/opengl_render.h"
+#include "display/opengl/opengl_render_device.h"
+#include "display/opengl/opengl_render_private.h"
 #include "document/prefs/print_prefs.h"
 #include "platform/memory.h"
 #include "platform/windows.h"
@@ -15,15 +20,22 @@
 #include "platform/print/print_manager.h"
 #include "platform/resources.h"
 #include "platform/settings.h"
+#include "platform/tests/support/test_skip.h"
+#include "plugins/simbridge/sim_bridge.h"
 #include "post/run/posting_bridge.h"
+#include "services/folders.h"
+#include "display/geowindow/geo_repaint.h"
 #include "post/run/posting_run.h"
 #include "post/run/posting_settings.h"
 #include "services/res_access.h"
+#include "platform/menus.h"
+#include "toolkit/table/window_table.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <filesystem>
 #include <fstream>
@@ -267,6 +279,56 @@ TEST_F(PrintingTest, MenusReachThePrintCommands) {
   EXPECT_EQ(rec.orientation, kLandscape);
 }
 
+// Menu 19's items follow what each prints (item 1 window 55, item 2 window 53, item 3 the NC
+// file of the last posting run, item 4 the geometry window); the front text window's item, or the
+// geometry window's while neither text window is open, carries the command key 'P'.
+TEST_F(PrintingTest, ThePrintMenuFollowsWhatEachItemPrints) {
+  WirePrinting();
+  MenuHandle menu = NewMenu(19, reinterpret_cast<const uint8_t*>("\x05Print"));
+  ASSERT_NE(menu, nullptr);
+  for (int i = 0; i < 4; ++i) AppendMenu(menu, reinterpret_cast<const uint8_t*>("\x04Item"));
+  InsertMenu(menu, -1);
+  const int16_t numbers[3] = {9, 53, 55};
+  WindowPtr windows[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    const Rect r{int16_t(40 + 20 * i), 10, int16_t(140 + 20 * i), 210};
+    windows[i] = NewCWindow(nullptr, &r, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+    ASSERT_NE(windows[i], nullptr);
+  }
+  const std::string nc = WriteNC(3);
+  const struct Case {
+    bool open9, open53, open55;
+    int16_t front;  // window number brought to the front, 0: none
+    bool ncFile;
+    bool enabled[4];
+    char key[4];
+  } cases[] = {
+      {false, false, false, 0, false, {false, false, false, false}, {0, 0, 0, 0}},
+      {true, false, false, 9, false, {false, false, false, true}, {0, 0, 0, 'P'}},
+      {true, true, false, 53, false, {false, true, false, true}, {0, 'P', 0, 0}},
+      {true, true, false, 9, true, {false, true, true, true}, {0, 0, 0, 0}},
+      {true, true, true, 55, true, {true, true, true, true}, {'P', 0, 0, 0}},
+      {false, false, true, 55, false, {true, false, false, false}, {'P', 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const bool open[3] = {c.open9, c.open53, c.open55};
+    for (int i = 0; i < 3; ++i) WindowSlotOf(numbers[i])->window = open[i] ? windows[i] : nullptr;
+    for (int i = 0; i < 3; ++i)
+      if (numbers[i] == c.front) SelectWindow(windows[i]);
+    SetLastRunNCFile(c.ncFile ? nc : "");
+    UpdatePrintMenu();
+    for (int16_t item = 1; item <= 4; ++item) {
+      int16_t key = -1;
+      GetItemCmd(menu, item, &key);
+      EXPECT_EQ(IsMenuItemEnabled(menu, item), c.enabled[item - 1]) << "item " << item << " front " << c.front;
+      EXPECT_EQ(key, c.key[item - 1]) << "item " << item << " front " << c.front;
+    }
+  }
+  for (int16_t n : numbers) WindowSlotOf(n)->window = nullptr;
+  for (WindowPtr w : windows) DisposeWindow(w);
+  DisposeMenu(menu);
+}
+
 TEST_F(PrintingTest, ASpooledJobReachesTheDocumentThroughPrPicFile) {
   THPrint h = GetPrintRecord();
   PrintRecord r;
@@ -323,6 +385,191 @@ TEST_F(PrintingTest, TheGeometryWindowIsCopiedInTheModeOfThePrintSettings) {
   ResetPrintSettings();
   SetGeoWindowPorts(nullptr, nullptr);
   DisposeWindow(geo);
+}
+
+// The NC text's layout by hand: 1682 / 14 is 120 lines; a font of no height or a negative one
+// (a damaged font record) and one taller than the page print one line a page, at least a pixel
+// apart, so the page loop always moves on through the file.
+TEST(NCPrintLayoutTest, AtLeastOneLineAPageAndAPixelBetweenLines) {
+  const struct {
+    int32_t pageHeight, lineHeight, lines, step;
+  } cases[] = {
+      {1682, 14, 120, 14}, {1682, 1682, 1, 1682}, {1682, 1683, 1, 1683}, {1682, 0, 1, 1},
+      {1682, -5, 1, 1},    {0, 12, 1, 12},        {13, 12, 1, 12},       {24, 12, 2, 12},
+  };
+  for (const auto& c : cases) {
+    const NCPageLayout l = NCPrintLayout(c.pageHeight, c.lineHeight);
+    EXPECT_EQ(l.linesPerPage, c.lines) << c.pageHeight << " / " << c.lineHeight;
+    EXPECT_EQ(l.lineStep, c.step) << c.pageHeight << " / " << c.lineHeight;
+  }
+}
+
+struct SimCall {
+  bool called = false;
+  void* context = nullptr;
+  bool nonBlack = false;
+};
+SimCall gSim;
+bool gSimDraws = true;
+
+// The machine simulation's window control draws the page itself (blue over the whole printable
+// area) when it can; when it cannot, the window's image is copied as without it.
+TEST_F(PrintingTest, TheMachineSimulationDrawsThePageWhenItCan) {
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  SetPort(geo);
+  RGBColor black{0, 0, 0}, red{0xFFFF, 0, 0};
+  RGBForeColor(&black);
+  PaintRect(&geo->portRect);
+  const Rect block{0, 0, 50, 100};
+  RGBForeColor(&red);
+  PaintRect(&block);
+  PrintingHooks hooks;
+  hooks.drawMachineSimulation = [](void* dc, bool nonBlack) {
+    gSim.called = true;
+    gSim.context = dc;
+    gSim.nonBlack = nonBlack;
+    if (!gSimDraws || dc == nullptr) return false;
+    GrafPtr port = static_cast<GrafPtr>(dc);
+    SetPort(port);
+    RGBColor blue{0, 0, 0xFFFF};
+    RGBForeColor(&blue);
+    PaintRect(&port->portRect);
+    return true;
+  };
+  SetPrintingHooks(hooks);
+  const struct {
+    int32_t geometry;
+    bool draws;
+    bool nonBlack;  // what the control is told: the copy mode is not 0
+    uint32_t atBlock, atBackground, belowImage;
+  } cases[] = {
+      {2, true, true, 0x0000FF, 0x0000FF, 0x0000FF},
+      {0, true, false, 0x0000FF, 0x0000FF, 0x0000FF},
+      {1, true, true, 0x0000FF, 0x0000FF, 0x0000FF},
+      {1, false, true, 0xFF0000, 0xFFFFFF, 0xFFFFFF},  // mode 1: the black background stays paper
+      {0, false, false, 0xFF0000, 0x000000, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    ClearPrintRecords();
+    SetGeometryPrintSetting(c.geometry);
+    gSim = SimCall{};
+    gSimDraws = c.draws;
+    DoPrint(kPrintGeometryWindow);
+    ASSERT_EQ(PrintedPages().size(), 1u) << c.geometry << " " << c.draws;
+    const PrintedPage& pg = PrintedPages()[0];
+    EXPECT_TRUE(gSim.called);
+    EXPECT_NE(gSim.context, nullptr) << "the printing port's device context while the page is open";
+    EXPECT_EQ(gSim.nonBlack, c.nonBlack) << c.geometry;
+    EXPECT_EQ(pg.PixelAt(100, 50), c.atBlock) << c.geometry << " " << c.draws;
+    EXPECT_EQ(pg.PixelAt(600, 300), c.atBackground) << c.geometry << " " << c.draws;
+    EXPECT_EQ(pg.PixelAt(600, 700), c.belowImage) << c.geometry << " " << c.draws;
+  }
+  SetPrintingHooks(PrintingHooks{});
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+}
+
+// The program's wiring asks the machine-simulation module (the test's stand-in, in the plug-in
+// folder of a program folder of the test's own) to draw the page while it controls the geometry
+// window, telling it whether the copy mode is not 0; out of control mode the module is not asked
+// and the window's image is copied.
+TEST_F(PrintingTest, TheWiredMachineSimulationDrawsThePageInControlMode) {
+  fs::create_directories(dir_ + "/prog/Plugins");
+  fs::copy_file(KV_TEST_SIM_MODULE, dir_ + "/prog/Plugins/KinemaSim.so");
+  const std::string record = dir_ + "/sim_record.txt";
+  setenv("KV_SIM_RECORD", record.c_str(), 1);
+  SetProgramFolder((dir_ + "/prog/").c_str());
+  ForgetSimSession();
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  SetGeoWindowPorts(geo, nullptr);
+  SetPort(geo);
+  RGBColor red{0xFFFF, 0, 0};
+  RGBForeColor(&red);
+  PaintRect(&geo->portRect);
+  WirePrinting();
+  const auto printViewCalls = [&] {
+    std::vector<std::string> out;
+    std::ifstream in(record);
+    for (std::string l; std::getline(in, l);)
+      if (l.rfind("slot 47", 0) == 0) out.push_back(l);
+    return out;
+  };
+  const struct {
+    int32_t control, geometry;
+    std::vector<std::string> calls;
+    uint32_t page;  // at the window's image
+  } cases[] = {
+      {0, 2, {}, 0x4C4C4C},          // the window's image in grey
+      {1, 2, {"slot 47 1"}, 0xFFFFFF},  // the stand-in draws nothing: white paper
+      {1, 0, {"slot 47 0"}, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(record, std::ios::trunc);
+    ClearPrintRecords();
+    SetGeoWindowControlMode(c.control);
+    SetGeometryPrintSetting(c.geometry);
+    DoPrint(kPrintGeometryWindow);
+    ASSERT_EQ(PrintedPages().size(), 1u) << c.control;
+    EXPECT_EQ(printViewCalls(), c.calls) << c.control << " " << c.geometry;
+    EXPECT_EQ(PrintedPages()[0].PixelAt(100, 50), c.page) << c.control << " " << c.geometry;
+  }
+  SetGeoWindowControlMode(0);
+  ForgetSimSession();
+  SetProgramFolder(nullptr);
+  unsetenv("KV_SIM_RECORD");
+  SetPrintingHooks(PrintingHooks{});
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+}
+
+// A window OpenGL draws: its front buffer is read back into an image of its own and copied to
+// the page in its own colours (mode 0), whatever the geometry print setting: setting 2 would
+// print the window's port in grey. The frame is cleared to pure green (colour table entry 5), so
+// the page's pixel is 0x00FF00; grey would be 0x969696 (0.587 x 255).
+TEST_F(PrintingTest, AnOpenGLPictureIsCopiedInItsOwnColours) {
+  if (!EglDrawable::DisplayAvailable()) KV_SKIP_MISSING("no EGL display");
+  const Rect bounds{40, 0, 240, 400};
+  WindowPtr geo = NewCWindow(nullptr, &bounds, nullptr, true, 0, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(geo, nullptr);
+  Rect local = geo->portRect;
+  CGrafPtr offscreen = NewOffscreenPort(&local, 32);
+  ASSERT_NE(offscreen, nullptr);
+  SetGeoWindowPorts(geo, offscreen);
+  COpenGLRender* r = GetOpenGLRender();
+  r->ResetPrefs();
+  const float green[3] = {0, 1, 0};
+  std::memcpy(r->Prefs().data() + kPrefsColorTable + 5 * 12, green, 12);
+  r->SetPrefsInt(kPrefsOpenGLSwitch, 1);
+  r->PrepareWindow(geo, offscreen);
+  r->AttachWindow(geo);
+  ASSERT_TRUE(IsGLActive());
+  r->BeginWindowDraw(nullptr);
+  r->SetMarkChanges(true);
+  r->ClearFrame();
+  MarkGLDrawn(true);
+  r->SetMarkChanges(false);
+  r->EndWindowDraw();
+  SetGeometryPrintSetting(2);
+  DoPrint(kPrintGeometryWindow);
+  ASSERT_EQ(PrintedPages().size(), 1u);
+  const PrintedPage& pg = PrintedPages()[0];
+  // 400 x 200 over the page's 1168 pixels of width: the window's centre is at (584, 292).
+  EXPECT_EQ(pg.PixelAt(584, 292), 0x00FF00u);
+  EXPECT_EQ(pg.PixelAt(300, 200), 0x00FF00u);
+  EXPECT_EQ(pg.PixelAt(600, 700), 0xFFFFFFu);  // below the window's image
+  r->Private()->RemoveDrawables();
+  r->ResetPrefs();
+  ResetPrintSettings();
+  SetGeoWindowPorts(nullptr, nullptr);
+  DisposeWindow(geo);
+  DisposeOffscreenPort(offscreen);
 }
 
 TEST(PrintPortSaverTest, DrawsOnASmallPortAndGivesTheEarlierOneBack) {

@@ -382,7 +382,7 @@ bool PrStlDialog(THPrint hPrint) {
     s.error = kPrBadRecord;
     return false;
   }
-  if (HooksShow() && s.hooks.styleDialog) return s.hooks.styleDialog(hPrint);
+  if (s.queue.empty() && HooksShow() && s.hooks.styleDialog) return s.hooks.styleDialog(hPrint);
   if (!s.queue.empty()) {
     const QueuedAnswer a = s.queue.front();
     s.queue.pop_front();
@@ -412,7 +412,7 @@ bool PrJobDialog(THPrint hPrint) {
     s.error = kPrBadRecord;
     return false;
   }
-  if (HooksShow() && s.hooks.jobDialog) return s.hooks.jobDialog(hPrint);
+  if (s.queue.empty() && HooksShow() && s.hooks.jobDialog) return s.hooks.jobDialog(hPrint);
   if (!s.queue.empty()) {
     const QueuedAnswer a = s.queue.front();
     s.queue.pop_front();

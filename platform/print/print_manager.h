@@ -16,9 +16,10 @@
 // the port's font. With the job loop byte 1 (a spooled job) closed pages are kept until PrPicFile
 // writes them; otherwise each page goes into the document when it closes.
 //
-// The style and job dialogs are reached through PrintDialogHooks, which the application fills.
-// Without hooks, or when the hooks say no dialog can be shown (headless, a script running), they
-// answer from the queue below; an empty queue confirms with the record's own values.
+// The style and job dialogs answer from the queue below first. With the queue empty they are
+// shown through PrintDialogHooks, which the application fills, when the hooks say a dialog can
+// show now; without hooks, or when no dialog can show (headless, a script running), they confirm
+// with the record's own values.
 #include "platform/quickdraw.h"
 #include "platform/types.h"
 
@@ -131,7 +132,7 @@ void OSKprSetJobName(const char* name);
 
 // ---- the dialogs --------------------------------------------------------------------------
 struct PrintDialogHooks {
-  bool (*canShow)() = nullptr;               // false: the queue answers
+  bool (*canShow)() = nullptr;               // false: the record's values are confirmed
   bool (*styleDialog)(THPrint h) = nullptr;  // true when confirmed
   bool (*jobDialog)(THPrint h) = nullptr;
 };

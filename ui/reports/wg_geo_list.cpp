@@ -1,6 +1,7 @@
 #include "ui/reports/wg_geo_list.h"
 
 #include "document/part_io.h"
+#include "geometry/attr_lists.h"
 #include "geometry/axis_labels.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
@@ -139,14 +140,30 @@ double RawDouble(const std::vector<uint8_t>& b, size_t at) {
   return d;
 }
 
+// A point the hole recognition made a hole feature of carries that module's attribute; the list
+// runs with the point's workgroup current.
+bool IsHoleFeaturePoint(int32_t slot) {
+  const int32_t def = FindAttrDefKey(kHoleFeatureAttr);
+  if (def < 0) return false;
+  const GeoRef ref = MakeGeoRef(slot, kGeoPoint);
+  if (!IsGeoRefInRange(ref, false)) return false;
+  AttList* list = GetGeoAttrSet(ref);
+  return list != nullptr && FindAttrDef(list, def) != nullptr;
+}
+
+std::string PointName(const CellContext& c, const trPoint& p, int32_t n) {
+  if (IsHoleFeaturePoint(c.slot)) return Cut(Str(kGeoListMisc, 60), n);
+  const bool sheet = p.sheet != 0 && !c.forExport;
+  return Cut(sheet ? Str(kSheetKindNames, 11) : Str(kGeoKindNames, p.kind + 1), n);
+}
+
 std::string PointCell(const CellContext& c, const SummaryColumn& col, const trPoint& p) {
   const int32_t n = col.pixelWidth / c.font.blank;
   const int32_t w = col.width(c.inch), d = col.precision(c.inch);
   const std::vector<uint8_t> raw = RawOf(p, EncodePoint, kPointRecSize);
-  const bool sheet = p.sheet != 0 && !c.forExport;
   switch (col.number) {
     case 0: return std::to_string(c.slot);
-    case 1: return Cut(sheet ? Str(kSheetKindNames, 11) : Str(kGeoKindNames, p.kind + 1), n);
+    case 1: return PointName(c, p, n);
     case 2: return Coordinate(c, col, p.cs, 0, p.x);
     case 3: return Coordinate(c, col, p.cs, 1, p.y);
     case 4: return Coordinate(c, col, p.cs, 2, p.z);

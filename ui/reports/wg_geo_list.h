@@ -26,6 +26,8 @@ constexpr int16_t kGeoKindNames = 300;     // construction kind + 1
 constexpr int16_t kSheetKindNames = 301;   // spreadsheet kinds
 constexpr int16_t kGeoTypeNames = 310;     // entity type + 1 of a reference
 constexpr int16_t kGeoListMisc = 5;        // 24 clockwise, 25 counter-clockwise, 60 hole feature
+// The attribute that marks a point as a hole feature (the hole recognition module's definition).
+constexpr const char* kHoleFeatureAttr = "QV_HFR100_FEAT";
 
 // Opens window 53 from the 'WIND' with the font of 'fntr' 14, fills its view and titles it with
 // the window's own title followed by the workgroup number. Null when the window cannot be made.

@@ -217,9 +217,17 @@ TEST_F(PrintTest, HooksAnswerWhenTheyCanShowADialog) {
   show = true;
   EXPECT_FALSE(PrJobDialog(rec_));
   EXPECT_EQ(calls, 1);
-  show = false;  // a script runs: the queue answers instead
+  show = false;  // a script runs: the record's values are confirmed
   EXPECT_TRUE(PrJobDialog(rec_));
   EXPECT_EQ(calls, 1);
+  // A queued answer comes before a dialog that could show.
+  show = true;
+  QueuePrintJobAnswer(4, 6, 1);
+  EXPECT_TRUE(PrJobDialog(rec_));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Rec().firstPage, 4);
+  EXPECT_FALSE(PrJobDialog(rec_));  // the queue used up: the dialog again
+  EXPECT_EQ(calls, 2);
 }
 
 TEST_F(PrintTest, TextIsRecordedNotPaintedAndShapesArePainted) {

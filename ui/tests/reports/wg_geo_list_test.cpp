@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/part_io.h"
+#include "geometry/attr_lists.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -62,10 +63,14 @@ class WGGeoList : public CSTest {
     kinds[1] = "Angled";
     kinds[15] = "Grouped";
     addresource(StrList(kinds), FourCC("STR#"), 300, "");
+    std::vector<std::string> sheetKinds(11);
+    sheetKinds[10] = "Sheet point";
+    addresource(StrList(sheetKinds), FourCC("STR#"), 301, "");
     addresource(StrList({"Pt", "Ln", "Ci"}), FourCC("STR#"), 310, "");
     std::vector<std::string> misc(60);
     misc[23] = "CW";
     misc[24] = "CCW";
+    misc[59] = "Hole feature";
     addresource(StrList(misc), FourCC("STR#"), 5, "");
     // Wide columns: every reference and name fits.
     const std::vector<Col> common = {{0, "No", 300, 1}, {1, "Name", 900, 1}, {2, "X", 900, 1}, {3, "Y", 900, 1}};
@@ -91,6 +96,7 @@ class WGGeoList : public CSTest {
     TextSize(10);
   }
   void TearDown() override {
+    ClearAttStore();
     rPart.info.units = savedUnits_;
     SetPort(LMGetWMgrPort());
     DisposeOffscreenPort(port_);
@@ -205,6 +211,48 @@ TEST_F(WGGeoList, PointCellsByKind) {
     std::vector<std::string> cells = WGGeoRowCells(0, c.slot, 0, false);
     for (std::string& s : cells) s.erase(s.find_last_not_of(' ') + 1);  // references are padded
     EXPECT_EQ(cells, c.cells) << c.slot;
+  }
+}
+
+// The name column: the hole recognition's mark wins over a spreadsheet point, which wins over
+// the point's kind; the export names a spreadsheet point by its kind, and a point whose list
+// holds other attributes only, or a part without the mark's definition, is named by its kind.
+TEST_F(WGGeoList, APointMarkedAsAHoleFeatureIsNamedSo) {
+  ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
+  const int32_t plain = Point(0, 0);
+  const int32_t angled = Point(0, 0, 1);
+  const int32_t sheet = Point(0, 0);
+  const int32_t hole = Point(0, 0);
+  const int32_t sheetHole = Point(0, 0, 1);
+  const int32_t other = Point(0, 0);
+  for (int32_t s : {sheet, sheetHole}) {
+    trPoint p{};
+    ASSERT_TRUE(GetPointRecord(s, false, p));
+    p.sheet = 1;
+    ASSERT_TRUE(PutPointRecord(s, false, p));
+  }
+  // Before the mark is defined the marked points are named by their kind.
+  EXPECT_EQ(WGGeoRowCells(0, hole, 0, false)[1], "Plain");
+  ASSERT_TRUE(DefineAttr("QV_HFR100_FEAT", kAttrInt));
+  ASSERT_TRUE(DefineAttr("Other", kAttrInt));
+  for (int32_t s : {hole, sheetHole})
+    ASSERT_NE(AddAttribute(AddGeoAttList(MakeGeoRef(s, kGeoPoint)), FindAttrDefKey("QV_HFR100_FEAT")), nullptr);
+  ASSERT_NE(AddAttribute(AddGeoAttList(MakeGeoRef(other, kGeoPoint)), FindAttrDefKey("Other")), nullptr);
+  const struct {
+    int32_t slot;
+    const char* screen;
+    const char* exported;
+  } cases[] = {
+      {plain, "Plain", "Plain"},
+      {angled, "Angled", "Angled"},
+      {sheet, "Sheet point", "Plain"},
+      {hole, "Hole feature", "Hole feature"},
+      {sheetHole, "Hole feature", "Hole feature"},
+      {other, "Plain", "Plain"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WGGeoRowCells(0, c.slot, 0, false)[1], c.screen) << c.slot;
+    EXPECT_EQ(WGGeoRowCells(0, c.slot, 0, true)[1], c.exported) << c.slot;
   }
 }
 
