@@ -20,6 +20,7 @@
 #include "services/alerts.h"
 #include "tools/keys/tool_info.h"
 #include "tools/utility/utool_io.h"
+#include "tools/utility/utool_place.h"
 #include "tools/utility/utool_rebuild.h"
 
 namespace {
@@ -340,7 +341,8 @@ void SetUToolDialogHooks(const UToolDialogHooks& hooks) { gDialogHooks = hooks; 
 
 TPt3d UTool::GetPosition(TPt3d* out) const {
   TPt3d p{0, 0, 0};
-  if (!gPositionSource || !gPositionSource(*this, &p)) p = TPt3d{0, 0, 0};
+  const bool found = gPositionSource ? gPositionSource(*this, &p) : UToolPointOnToolpath(*this, &p);
+  if (!found) p = TPt3d{0, 0, 0};
   if (out) *out = p;
   return p;
 }
