@@ -160,9 +160,17 @@ void UtilToolSet::DeleteTool(int32_t index) {
 }
 
 void UtilToolSet::Select(int32_t index) {
-  if (UTool* old = At(GetCurrent())) old->SetPict(89 + 3 * old->kind());
+  // In one drawing section the old current tool is drawn again in its own icon, then the new
+  // one in its selected icon.
+  const CToolDrawServices& draw = GetCToolDrawServices();
+  if (draw.beginDrawSection) draw.beginDrawSection();
+  if (UTool* old = At(GetCurrent())) {
+    old->SetPict(89 + 3 * old->kind());
+    if (GetCurrent() != index) old->Draw();
+  }
   if (UTool* now = At(index)) now->SetPict(91 + 3 * now->kind());
   CToolSet::Select(index);
+  if (draw.endDrawSection) draw.endDrawSection();
 }
 
 void UtilToolSet::SelectNext(bool forward) {

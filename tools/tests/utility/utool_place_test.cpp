@@ -299,4 +299,55 @@ TEST_F(UToolPlace, RemappedToolsFollowTheEditedPath) {
   EXPECT_FALSE(IsFeatureUsedByUTool(*set, 0));
 }
 
+
+// Which tools a selection draws, and in which icon: the fixed view's projection is asked once
+// for each tool drawn, at the tool's point.
+const UtilToolSet* gDrawnSet = nullptr;
+std::vector<std::pair<int32_t, int32_t>> gDrawn;  // (tool index, icon slot)
+Point RecordingScreen(const TPt3d& p, bool* clamped) {
+  for (int32_t i = 0; gDrawnSet && i < gDrawnSet->CountTools(); ++i) {
+    TPt3d at{};
+    gDrawnSet->At(i)->GetPosition(&at);
+    if (std::fabs(at.x - p.x) < 1e-9 && std::fabs(at.y - p.y) < 1e-9) gDrawn.emplace_back(i, gDrawnSet->At(i)->imageSlot());
+  }
+  return FixedScreen(p, clamped);
+}
+
+TEST_F(UToolPlace, SelectingAndSteppingDrawTheOldToolPlainAndTheNewOneSelected) {
+  UtilToolSet* set = MakeLPath();
+  AddOpUTool(5, kUFeedRate, 0, -1, -1, 1, 0, nullptr);
+  AddOpUTool(5, kUDwell, 0, -1, -1, 1, 0, nullptr);
+  ASSERT_EQ(set->CountTools(), 3);
+  const int32_t at[][2] = {{1, 0}, {2, 0}, {4, 0}};  // (5, 0), (10, 3), (7, 6) at parameter 1/2
+  for (int32_t i = 0; i < 3; ++i) {
+    set->At(i)->SetPosition(at[i][0], 0.5);
+    set->At(i)->SetPlaced(true);
+  }
+  set->Select(0);
+  CToolDrawServices draw;
+  draw.worldToScreen = RecordingScreen;
+  draw.geoPort = [] { return GrafPtr(nullptr); };  // nothing reaches a port: only the projection is asked
+  SetCToolDrawServices(draw);
+  gDrawnSet = set;
+  const int32_t plainDwell = 89 + 3 * kUDwell, selectedFeed = 91 + 3 * kUFeedRate;
+  const int32_t plainFeed = 89 + 3 * kUFeedRate, selectedDwell = 91 + 3 * kUDwell;
+  struct Case {
+    bool step;
+    int32_t index;
+    std::vector<std::pair<int32_t, int32_t>> drawn;
+    const char* what;
+  } cases[] = {
+      {false, 1, {{0, plainDwell}, {1, selectedFeed}}, "selecting tool 1"},
+      {true, 0, {{1, plainFeed}, {2, selectedDwell}}, "stepping on to tool 2"},
+      {true, 0, {{2, plainDwell}, {0, selectedDwell}}, "stepping on from the last wraps to the first"},
+  };
+  for (const Case& c : cases) {
+    gDrawn.clear();
+    if (c.step) set->SelectNext(true);
+    else set->Select(c.index);
+    EXPECT_EQ(gDrawn, c.drawn) << c.what;
+  }
+  gDrawnSet = nullptr;
+}
+
 }  // namespace
