@@ -4,7 +4,6 @@
 #include "app/window_helpers.h"
 #include "display/geowindow/ctool_drawing.h"
 #include "display/geowindow/geo_ports.h"
-#include "display/picking/path_positions.h"
 #include "platform/quickdraw.h"
 #include "services/ctool.h"
 #include "toolkit/items/dlog_items.h"
@@ -52,6 +51,4 @@ void WireCToolServices() {
     InvalWindow(kTrashWindow);
   };
   SetCToolWindowServices(w);
-  // The utility tools' drops find the toolpath positions under the point in the same window.
-  InstallUToolScreenHooks();
 }

@@ -196,6 +196,9 @@ bool UtilToolSet::AcceptDrop(Point pt, int32_t index, bool* refused, bool noUndo
     if (!noUndo) PushUndoState(kUToolUndoKind);
     return false;
   }
+  // Without the window layer there is no toolpath to find under the point: the tool stays where
+  // its maker put it, as the window check alone decides.
+  if (!gHooks.pathPositionsAt) return true;
   UToolPathPos pos{t->featureIndex(), t->parameter()};
   const bool cycle = CycleModifierDown();
   // A tool already on the path dropped on its own picture stays where it was, even when another

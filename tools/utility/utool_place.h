@@ -5,8 +5,8 @@
 //
 // What the tools need of the geometry window (the projection of a point in a CS and the
 // toolpath positions under a screen point) comes through one hook record that the program fills
-// at start-up from the display; the tests fill it with a fixed view of their own. Without it no
-// position is found under any point, and every drop is refused.
+// at start-up from the display; the tests fill it with a fixed view of their own. Without it a
+// drop that the window check takes leaves the tool where its maker put it.
 #include <cstdint>
 #include <map>
 #include <vector>
