@@ -4,6 +4,7 @@
 #include "machine/interop/interop_install.h"
 #include "machine/tree/mach_rot_setup.h"
 #include "machine/workpieces/tg_table.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/shapes/tool_shape_paths.h"
 #include "app/printing_wiring.h"
 #include "app/adv3d_wiring.h"
@@ -283,6 +284,8 @@ void WirePartDocument() {
   WirePeriphery();
 
   InstallToolTableServices();
+  // Every tool stands in its real frames: the shapes, hands and edge directions read them.
+  InstallToolPlacementFrames();
   WireUtilityTools();
   // Interaction tools: the geometry window's drawing and the trash.
   WireCToolServices();

@@ -309,9 +309,19 @@ bool PlaceLathePath(CPath& path, int32_t tool, trMatrix m, bool rotate, int32_t 
 }
 }  // namespace
 
+// A lathe shape is the outline about the tool's tip, and the toolpaths it is swept along carry
+// the tip: the position turns the outline as the tool stands, but where the turret holds the
+// position (the translation of its matrix) is no part of the outline.
+namespace {
+trMatrix& TipPlacement(trMatrix& m) {
+  DropTranslation(m);
+  return m;
+}
+}  // namespace
+
 bool GetPositionedLatheToolPath(CPath& path, int32_t tool, int32_t cs, bool rotate, int32_t hand) {
   trMatrix m;
-  if (cs > 0) GetToolPositionMatrix(tool, cs, m);
+  if (cs > 0) TipPlacement(GetToolPositionMatrix(tool, cs, m));
   else GetIdentityMatrix(m);
   return PlaceLathePath(path, tool, m, rotate, hand);
 }
@@ -319,7 +329,7 @@ bool GetPositionedLatheToolPath(CPath& path, int32_t tool, int32_t cs, bool rota
 bool GetPositionedLatheToolPathInWP(CPath& path, int32_t tool, int32_t wp, bool rotate,
                                     int32_t hand) {
   trMatrix m;
-  GetToolPosToWPMatrix(tool, wp, m);
+  TipPlacement(GetToolPosToWPMatrix(tool, wp, m));
   return PlaceLathePath(path, tool, m, rotate, hand);
 }
 
@@ -327,7 +337,7 @@ trMatrix& ToolShapePlacementMatrix(int32_t tool, int32_t cs, bool flip, trMatrix
   GetIdentityMatrix(out);
   trMatrix step;
   if (flip) ConcatMatrices(out, HalfTurnAboutX(step));
-  if (cs > 0) ConcatMatrices(out, GetToolPositionMatrix(tool, cs, step));
+  if (cs > 0) ConcatMatrices(out, TipPlacement(GetToolPositionMatrix(tool, cs, step)));
   const QV_MarskTool* t = QVTools::GetTool(tool);
   ConcatMatrices(out, ToolOrientationMatrix(t, 4, 3, step));
   if (t && !IsCuttingTool(t)) ConcatMatrices(out, RotZDeg(step, InsertAngle(t)));

@@ -20,6 +20,7 @@
 #include "services/alerts.h"
 #include "tools/keys/tool_info.h"
 #include "tools/utility/utool_io.h"
+#include "tools/utility/utool_place.h"
 #include "tools/utility/utool_rebuild.h"
 
 namespace {
@@ -159,9 +160,17 @@ void UtilToolSet::DeleteTool(int32_t index) {
 }
 
 void UtilToolSet::Select(int32_t index) {
-  if (UTool* old = At(GetCurrent())) old->SetPict(89 + 3 * old->kind());
+  // In one drawing section the old current tool is drawn again in its own icon, then the new
+  // one in its selected icon.
+  const CToolDrawServices& draw = GetCToolDrawServices();
+  if (draw.beginDrawSection) draw.beginDrawSection();
+  if (UTool* old = At(GetCurrent())) {
+    old->SetPict(89 + 3 * old->kind());
+    if (GetCurrent() != index) old->Draw();
+  }
   if (UTool* now = At(index)) now->SetPict(91 + 3 * now->kind());
   CToolSet::Select(index);
+  if (draw.endDrawSection) draw.endDrawSection();
 }
 
 void UtilToolSet::SelectNext(bool forward) {
@@ -340,7 +349,8 @@ void SetUToolDialogHooks(const UToolDialogHooks& hooks) { gDialogHooks = hooks; 
 
 TPt3d UTool::GetPosition(TPt3d* out) const {
   TPt3d p{0, 0, 0};
-  if (!gPositionSource || !gPositionSource(*this, &p)) p = TPt3d{0, 0, 0};
+  const bool found = gPositionSource ? gPositionSource(*this, &p) : UToolPointOnToolpath(*this, &p);
+  if (!found) p = TPt3d{0, 0, 0};
   if (out) *out = p;
   return p;
 }

@@ -185,6 +185,11 @@ class UtilToolSet : public CToolSet {
   void SetNeedsCheck(uint8_t on) { needsCheck_ = on; }
 
   void DeleteTool(int32_t index) override;
+  // Slot 0, the drop of tool `index` at a screen point of the geometry window
+  // (tools/utility/utool_place.cpp): false when the window check refuses the point; otherwise
+  // true, with *refused set when no position of the operation's toolpath lies under the point
+  // (nothing changed). noUndo: the caller recorded the undo step already.
+  bool AcceptDrop(Point pt, int32_t index, bool* refused, bool noUndo) override;
   // The old current tool shows its plain icon again, the new one its selected icon (slot 91 + 3k
   // for kind k), drawn by the base.
   void Select(int32_t index) override;
@@ -228,8 +233,8 @@ int32_t GetUAngleMinAt(int16_t op, int32_t feature, double parameter);
 int16_t GetUToolPicture(int32_t kind, bool selected);
 // Whether the utility markers window is open (made tools are then shown placed). Empty: no.
 void SetUToolWindowOpenQuery(bool (*query)());
-// Where a tool sits: the point of its operation's toolpath at its feature and parameter, in the
-// world CS; false when the path has no such point. Empty (or false): the origin.
+// Where a tool sits, for a test that gives its tools their points. Empty: the point of the
+// operation's toolpath (UToolPointOnToolpath, tools/utility/utool_place.h); false: the origin.
 void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out));
 // The utility markers dialog's part: taking an operation's tools when the dialog is open
 // (UTools::InitOpUTools), and hearing of a set before it is deleted, so that it never works on

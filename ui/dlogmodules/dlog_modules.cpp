@@ -90,23 +90,6 @@ COperDlg* OperDlg() { return static_cast<COperDlg*>(gBridges[kOperDlgModule]); }
 
 bool MarkersUp() { return CallDlogModule(kAuxMarkerModule, 5, 0, 0); }
 
-// A utility tool stands on its operation's toolpath: the point of its feature at its parameter
-// (0 the feature's start, 1 its end), from the operation's CS into the world CS. A tool on no
-// feature, or on a feature the path no longer has, has no place.
-bool UToolOnToolpath(const UTool& tool, TPt3d* out) {
-  const int16_t op = tool.op();
-  const int32_t feature = tool.featureIndex();
-  if (op <= 0 || GetOpStatus(op) == 0 || feature < 0) return false;
-  CPath path = OpenOpToolpath(op, false);
-  if (feature >= path.count()) return false;
-  CFeature f;
-  TPt3d p{};
-  if (!path.get_raw(feature, f) || !f.eval(std::clamp(tool.parameter(), 0.0, 1.0), &p, nullptr)) return false;
-  TransformPosCS(p, GetOpCS(op), WPStdCS(1, kStdXY), true);
-  *out = p;
-  return true;
-}
-
 }  // namespace
 
 const char* DlogModuleFileName(int32_t module) {
@@ -671,6 +654,7 @@ void InstallDlogModules() {
     if (MarkersUp()) SendUToolInfo(-1);
   };
   SetUToolDialogHooks(dialog);
-  SetUToolPositionSource(UToolOnToolpath);
+  // A tool's point on its toolpath is the tools' own (slot 0): no source is installed.
+  SetUToolPositionSource(nullptr);
   InstallDlogQueryCallbacks();
 }

@@ -22,6 +22,8 @@
 #include "post/tests/e2e/shipped_language.h"
 #include "post/tests/run/nc_check_support.h"
 #include "post/tests/run/posting_replay_fixture.h"
+#include "tools/frames/tool_cs_cache.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/keys/tool_info.h"
 #include "toolpaths/lathe/auto_clearances.h"
 #include "toolpaths/lathe/lathe_thread.h"
@@ -60,6 +62,10 @@ class LathePartPost : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
+    // The tools stand in their real frames, as the program places them from start-up.
+    savedPlacement_ = GetToolPlacementHooks();
+    InstallToolPlacementFrames();
+    ClearToolCSCache();
     replay_.UseStockBoxBar();
     InvalidateLatheOpTimeline();
     posttest::StartPostingTest();
@@ -71,8 +77,11 @@ class LathePartPost : public LatheOpsTest {
     posttest::EndPostingTest();
     InvalidateLatheOpTimeline();
     replay_.Restore();
+    SetToolPlacementHooks(savedPlacement_);
+    ClearToolCSCache();
     LatheOpsTest::TearDown();
   }
+  ToolPlacementHooks savedPlacement_;
   // The shaft in an inch part, or drawn in millimetres (every length of the part and its
   // operations 25.4 times): rough turning at a depth of cut of 0.05 leaving 0.02, a finish
   // contour, and an outside thread of lead 0.0625 from z -0.1 to z -0.8 on the shaft's first

@@ -123,7 +123,11 @@ TEST_F(LathePlacement, EveryInsertKindIsPlacedByCSAndByWorkPiece) {
     const std::vector<TPt3d> a = Points(own), b = Points(byCS), c = Points(byWP);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_EQ(a.size(), c.size());
-    const trMatrix m = Placement();
+    // The position turns the outline about the tool's tip; where it stands (the translation of
+    // its matrix) is no part of the outline the toolpaths carry.
+    trMatrix m = Placement();
+    m.m[0][3] = m.m[1][3] = m.m[2][3] = 0;
+    ClassifyMatrix(m);
     for (size_t i = 0; i < a.size(); ++i) {
       TPt3d p = a[i];
       TransformPos(p, m);

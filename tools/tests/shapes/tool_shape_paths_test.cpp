@@ -350,7 +350,13 @@ TEST_F(ToolShapePaths, PlacementMatrixTurnsByTheInsertAngleThenPlacesAndFlips) {
   PlaceTool(2, std::make_shared<Diamond80>(45.0));
   PlaceTool(3, std::make_shared<tooltest::LatheForm>(30.0));
   ToolPlacementHooks h;
-  h.positionInCS = [](int32_t, int32_t, trMatrix& out) { TranslationMatrix(out, TPt3d{5, 0, 0}); };
+  // The position: a quarter turn about Z, standing 5 along X. The shape turns with it about the
+  // tool's tip and stays there: the toolpaths carry the tip, not the position.
+  h.positionInCS = [](int32_t, int32_t, trMatrix& out) {
+    RotationMatrix(out, 1.0, 0.0);
+    out.m[0][3] = 5;
+    ClassifyMatrix(out);
+  };
   SetToolPlacementHooks(h);
   const double r = std::sqrt(0.5);
   struct Case {
@@ -362,8 +368,8 @@ TEST_F(ToolShapePaths, PlacementMatrixTurnsByTheInsertAngleThenPlacesAndFlips) {
   const std::vector<Case> cases = {
       {"parametric, own frame", 2, 0, false, {r, r, 0}},
       {"parametric, turned over", 2, 0, true, {r, -r, 0}},
-      {"parametric, placed in a CS", 2, 1, false, {5 + r, r, 0}},
-      {"placed and turned over", 2, 1, true, {5 + r, -r, 0}},
+      {"parametric, placed in a CS", 2, 1, false, {-r, r, 0}},
+      {"placed and turned over", 2, 1, true, {-r, -r, 0}},
       {"form tool", 3, 0, false, {std::cos(kPi / 6), std::sin(kPi / 6), 0}},
   };
   for (const Case& c : cases) {

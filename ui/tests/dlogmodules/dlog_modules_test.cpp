@@ -38,6 +38,7 @@
 #include "services/alerts.h"
 #include "services/res_access.h"
 #include "tools/utility/utool.h"
+#include "tools/utility/utool_place.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_services.h"
 #include "geometry/machine_def_seam.h"
@@ -96,6 +97,46 @@ std::vector<std::string> Lines(const std::string& log) {
   }
   return out;
 }
+
+// A part file that keeps the stored toolpath of an operation: `count` lines one unit long along
+// X, the path tables and the operation table's path access as the program's start-up leaves
+// them, all put back afterwards.
+class StoredPathPart {
+ public:
+  StoredPathPart(const std::string& file, int16_t op, int32_t count) : access_(GetOpAccessHooks()) {
+    InstallOpAccessHooks();
+    createresfile(file.c_str());
+    part_ = openresfile(file.c_str());
+    savedDoc_ = refnums.docRefNum;
+    ResetPathTables();
+    refnums.docRefNum = part_;
+    if (part_ <= 0 || LoadPathTables() != noErr) return;
+    CPath path;
+    if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(op))), false, 1, 0)) return;
+    CFeature line;
+    line.set_type(kFeatLine);
+    for (int32_t i = 0; i < count; ++i) {
+      line.set_start({double(i), 0, 0});
+      line.set_end({double(i + 1), 0, 0});
+      path.append(line);
+    }
+    ok_ = path.close();
+  }
+  ~StoredPathPart() {
+    ResetPathTables();
+    refnums.docRefNum = savedDoc_;
+    if (part_ > 0) CloseResFile(part_);
+    SetOpAccessHooks(access_);
+  }
+  StoredPathPart(const StoredPathPart&) = delete;
+  StoredPathPart& operator=(const StoredPathPart&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  OpAccessHooks access_;
+  int16_t part_ = 0, savedDoc_ = 0;
+  bool ok_ = false;
+};
 
 class DlogModules : public ::testing::Test {
  protected:
@@ -535,6 +576,18 @@ TEST_F(DlogModules, FormatDouble2StrUsesThePartsPrecisionAndDropsTrailingZeros) 
 
 TEST_F(DlogModules, TheModuleDragsAFeedToolOutFromInsideItsEntryPoint) {
   MakeOp(5, 0, 2);
+  // The drop lands on element 5 of the operation's toolpath, as the geometry window finds it.
+  StoredPathPart part(dir_ + "/part.rsc", 5, 8);
+  ASSERT_TRUE(part.ok());
+  UToolScreenHooks screen;
+  screen.pathPositionsAt = [](Point, int16_t op, std::vector<UToolPathPos>* out) {
+    out->assign({UToolPathPos{5, 0.5}});
+    return op == 5;
+  };
+  SetUToolScreenHooks(screen);
+  struct Restore {
+    ~Restore() { SetUToolScreenHooks(UToolScreenHooks{}); }
+  } restore;
   Mod(3).Drag(5, kUFeedRate, 0, 12.5);
   ASSERT_TRUE(CallDlogModule(3, 0, 5, 1));
   ASSERT_TRUE(CallDlogModule(3, 1, 0, 0));
