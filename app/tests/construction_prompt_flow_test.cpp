@@ -21,10 +21,12 @@
 #include "toolkit/wind/cwind.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,11 +63,13 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
     gPaletteToolState = 40;
     WireCADPalette();
     WirePromptWindow();
+    WireConstructionWindows();
     InstallPaletteReset();
     gWindowTable[9].window = window_;
   }
   void TearDown() override {
-    for (int16_t n : {kPromptWindow, kCADPalWindow}) delete WindowObjectOf(n);
+    for (int16_t n : {kPromptWindow, kCADPalWindow, kBoltCircleWindow}) delete WindowObjectOf(n);
+    SetConstructionWindowHooks(ConstructionWindowHooks{});
     DisposeCADPalImages();
     ClearCADPalToolHandlers();
     SetCADPalHooks(CADPalHooks{});
@@ -267,3 +271,39 @@ TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLa
 }
 
 }  // namespace
+
+// The point tools' bolt circle item opens window 27 from the program's dialog 11; its Apply puts
+// the holes on the circle typed into it and gets its idle title back from string list 25.
+TEST_F(ConstructionPromptFlow, ThePointToolsBoltCircleItemOpensWindow27AndItsApplyMakesTheHoles) {
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  SetCurrentCADSubPalette(0);
+  SwitchCADSubPalette();
+  Hit(kCADPalWindow, 3);  // the points' function 2
+  ASSERT_NE(GetWindowOfNumber(kBoltCircleWindow), nullptr);
+  ASSERT_NE(DialogObjectOf(kBoltCircleWindow), nullptr);
+  // Centre (0, 0), radius 5, four holes from 45 degrees a quarter turn apart, counter-clockwise.
+  for (auto [item, text] : {std::pair{8, "0"}, {9, "0"}, {6, "0"}, {5, "5"}, {7, "4"}, {23, "45"}, {21, "90"}})
+    TKSetItemText(kBoltCircleWindow, int16_t(item), text);
+  if (TKGetItemValue(kBoltCircleWindow, 22)) Hit(kBoltCircleWindow, 22);
+  Hit(kBoltCircleWindow, 3);
+  // The program's texts: the idle title is text 9 of list 25 of the language file.
+  refnums.lumStrRefNum = lang_;
+  TKSetItemText(kBoltCircleWindow, 1, "x");
+  Hit(kBoltCircleWindow, 1);
+  std::vector<std::pair<double, double>> got;
+  for (int32_t s = 1; s <= GetGeoSlotCount(kGeoPoint); ++s) {
+    trPoint p{};
+    if (IsValidGeo(GeoRef{s, kGeoPoint}) && GetPointInCS(s, GetCurCS(), p)) got.push_back({p.x, p.y});
+  }
+  const double h = 5 / std::sqrt(2.0);
+  const std::pair<double, double> want[] = {{h, h}, {-h, h}, {-h, -h}, {h, -h}};
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << i;
+    EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << i;
+  }
+  char title[256] = {};
+  TKGetItemText(kBoltCircleWindow, 1, title);
+  EXPECT_STREQ(title, "Apply");
+}

@@ -1,5 +1,9 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/coord_rows.h"
+#include "ui/dialogs/prompt_palettes.h"
+
+#include "display/geowindow/display_options.h"
+#include "toolkit/dlog/dlog_defaults_registry.h"
 
 #include "document/defaults/dlog_records.h"
 #include "geometry/constructions/construction_io.h"
@@ -23,6 +27,8 @@ namespace {
 constexpr int16_t kW = kPromptWindow;
 constexpr int16_t kEditFontRes = 11;
 constexpr int16_t kLabelFontRes = 17;
+constexpr int16_t kWorkgroupListDialog = 52;
+constexpr int16_t kWorkgroupSettingsPalette = 58;
 
 PromptSetupHooks gHooks;
 
@@ -86,12 +92,14 @@ void SetupPromptWindow(const PromptRecord& rec) {
   // 22 and 23 choose between them; 24 and 25 stand alone.
   TKInitPictureButton(true, true, kW, 22, 0, 22);
   TKInitPictureButton(true, false, kW, 23, 0, 22);
-  TKInitPictureButton(true, false, kW, 24, 0, 0);
-  TKInitPictureButton(true, false, kW, 25, 0, 0);
+  // The workgroup list and settings switches show whether their windows are up.
+  TKInitPictureButton(true, GetWindowOfNumber(kWorkgroupListDialog) != nullptr, kW, 24, 0, 0);
+  TKInitPictureButton(true, GetWindowOfNumber(kWorkgroupSettingsPalette) != nullptr, kW, 25, 0, 0);
   TKInitStaticText(true, kW, 27, 0);
   TKInitStaticFrame(false, kW, 29, 0);
   Show(27, false);
   Show(28, false);
+  SetWGWindowCaption();
   SetUpCoordinateRows();
 
   PromptRecord& current = CurrentPromptRecord();
@@ -120,6 +128,9 @@ void SetupPromptWindow(const PromptRecord& rec) {
     for (int16_t i : {19, 20, 21}) TKInitStaticText(true, kW, i, 0);
     Show(12, GetPaletteState() == 15);
     for (int16_t i : {13, 19, 20, 21}) Show(i, true);
+    // The mouse readout starts from nothing until the pointer moves.
+    SetItemReal(kW, 19, 0);
+    SetItemReal(kW, 20, 0);
     for (int16_t i : {2, 3, 5, 7, 10, 11, 14, 15, 17, 22, 23}) Show(i, false);
     SelectText(9);
   } else {
@@ -138,6 +149,14 @@ void SetupPromptWindow(const PromptRecord& rec) {
       SelectText(GetPaletteState() == kPromptToolResting && AnySelected() ? 11 : 5);
     }
   }
+
+  if (gHooks.itemPicture)
+    for (int16_t i : {kPromptOKItem, kPromptApplyItem}) TKSetItemPicture(kW, i, gHooks.itemPicture(i), false);
+  if (gHooks.alignToPalette) gHooks.alignToPalette();
+  // The prompt line of the palette follows the window.
+  PlacePromptWindow(kW, true);
+  ShowDlogDefaults(kW);
+  UpdateAxisLabels(kW);
 }
 
 bool OpenPromptDialog(const PromptRecord& rec) {

@@ -28,6 +28,10 @@ struct PromptSetupHooks {
   void (*applyConstruction)() = nullptr;
   // Function 13, the extra command of item 26.
   void (*runExtraCommand)() = nullptr;
+  // The pictures of the OK and apply items (2 and 3) as the palettes name them.
+  int16_t (*itemPicture)(int16_t item) = nullptr;
+  // Window 11 placed against the CAD palette (window 10).
+  void (*alignToPalette)() = nullptr;
 };
 void SetPromptSetupHooks(const PromptSetupHooks& hooks);
 
