@@ -307,3 +307,23 @@ TEST_F(ConstructionPromptFlow, ThePointToolsBoltCircleItemOpensWindow27AndItsApp
   TKGetItemText(kBoltCircleWindow, 1, title);
   EXPECT_STREQ(title, "Apply");
 }
+
+// The solid-derived level: its outline item opens the outline dialog and closes it again, the hole
+// extraction item stays off while no dialog exists for it, and its reset item returns to the main
+// level.
+TEST_F(ConstructionPromptFlow, TheSolidDerivedLevelsItemsOpenTheirDialogsAndReset) {
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  Hit(kCADPalWindow, 7);  // the main level's function 8
+  ASSERT_EQ(gPaletteToolKind, 10);
+  ASSERT_TRUE(TKIsItemVisible(kCADPalWindow, 13));
+  ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 13));
+  Hit(kCADPalWindow, 13);
+  EXPECT_NE(GetWindowOfNumber(336), nullptr) << "the outline dialog";
+  Hit(kCADPalWindow, 13);
+  EXPECT_EQ(GetWindowOfNumber(336), nullptr);
+  Hit(kCADPalWindow, 11);
+  EXPECT_EQ(TKGetItemValue(kCADPalWindow, 11), 0);
+  Hit(kCADPalWindow, 18);
+  EXPECT_EQ(gPaletteToolKind, 12);
+}

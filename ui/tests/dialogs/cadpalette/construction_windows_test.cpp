@@ -7,6 +7,9 @@
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
+#include "geometry/joins.h"
+#include "geometry/select_list.h"
+#include "pathdata/constructions/corner_constructions.h"
 #include "pathdata/constructions/polygon_constructions.h"
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
@@ -18,6 +21,9 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/palette_levels.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,12 @@ class ConstructionWindows : public annotest::AnnotationTest {
     h.showBusy = [](int16_t w) { gCalls.push_back("busy " + std::to_string(w)); };
     h.showIdle = [](int16_t w) { gCalls.push_back("idle " + std::to_string(w)); };
     h.frameEntry = [](int16_t item) { gCalls.push_back("frame " + std::to_string(item)); };
+    h.placeBelowPalette = [](int16_t w) { gCalls.push_back("below " + std::to_string(w)); };
+    h.selectionChanged = [] { gCalls.push_back("selection"); };
+    h.deriveGeometry = [](int32_t mode, bool option, double value, int16_t entry) {
+      gCalls.push_back("derive " + std::to_string(mode) + " " + std::to_string(option) + " " +
+                       std::to_string(int(value * 10)) + " " + std::to_string(entry));
+    };
     SetConstructionWindowHooks(h);
     SetConstructionInputs(&gInputs);
     ToolkitHooks t = GetToolkitHooks();
@@ -66,7 +78,12 @@ class ConstructionWindows : public annotest::AnnotationTest {
     SetToolkitHooks(t);
   }
   void TearDown() override {
-    for (int16_t n : {kBoltCircleWindow, kPointGridWindow, kRectangleWindow, kPolygonWindow}) delete WindowObjectOf(n);
+    for (int16_t n : {kBoltCircleWindow, kPointGridWindow, kRectangleWindow, kPolygonWindow, kFilletWindow,
+                      kDerivedGeoWindow})
+      delete WindowObjectOf(n);
+    SetPaletteToolHooks(PaletteToolHooks{});
+    SetCurrentCADSubPalette(kCADMainSet);
+    SetFilletChamferKind(0);
     SetConstructionWindowHooks(ConstructionWindowHooks{});
     SetConstructionInputs(nullptr);
     SetToolkitHooks(ToolkitHooks{});
@@ -261,6 +278,89 @@ TEST_F(ConstructionWindows, ThePointGridOutlineOfThreeByThreeHasEightPoints) {
   HandleConstructionItem(28, 34);
   HandleConstructionItem(28, 1);
   ExpectPoints({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 2, 0}, {1, 2, 0}, {2, 2, 0}});
+}
+
+TEST_F(ConstructionWindows, TheFilletPaletteRoundsTheSelectedCornerWithTheTypedRadius) {
+  // Two lines meeting at a right angle in the origin, joined there and at their far ends.
+  const GeoRef a = Line(3, 0, 0, 0), b = Line(0, 0, 0, 3);
+  JoinEntityToPoint(Point3(3, 0), a, false);
+  JoinEntityToPoint(Point3(0, 3), b, false);
+  const GeoRef corner = Point3(0, 0);
+  ASSERT_TRUE(JoinEntitiesAtPoint(a, b, corner, false));
+  GetGeoSelectList().Add(corner, false);
+  SetFilletChamferKind(2);
+  ASSERT_TRUE(OpenConstructionWindow(kFilletWindow));
+  EXPECT_EQ(TKFirstOnItem(kFilletWindow, 3, 6), 5) << "the current mode's picture is on";
+  EXPECT_EQ(gCalls, std::vector<std::string>{"below 45"});
+  gCalls.clear();
+  HandleConstructionItem(kFilletWindow, 3);
+  EXPECT_EQ(GetFilletChamferKind(), 0);
+  EXPECT_EQ(TKFirstOnItem(kFilletWindow, 3, 6), 3);
+  TKSetItemText(kFilletWindow, 8, "1");
+  HandleConstructionItem(kFilletWindow, 1);
+  EXPECT_EQ(GetWindowOfNumber(kFilletWindow), nullptr);
+  int circles = 0;
+  for (int32_t s = 1; s <= GetGeoSlotCount(kGeoCircle); ++s) {
+    trCircle c{};
+    if (!IsValidGeo(GeoRef{s, kGeoCircle}) || !GetCircleRecord(s, false, c)) continue;
+    ++circles;
+    // The arc tangent to both legs: centre (1, 1), radius 1.
+    EXPECT_NEAR(c.centre[0], 1, 1e-9);
+    EXPECT_NEAR(c.centre[1], 1, 1e-9);
+    EXPECT_NEAR(c.radius, 1, 1e-9);
+  }
+  EXPECT_EQ(circles, 1);
+  EXPECT_FALSE(IsValidGeo(corner));
+}
+
+TEST_F(ConstructionWindows, TheFilletPalettesCancelReturnsThePaletteToItsMainLevel) {
+  SetCurrentCADSubPalette(3);
+  ASSERT_TRUE(OpenConstructionWindow(kFilletWindow));
+  HandleConstructionItem(kFilletWindow, 2);
+  EXPECT_EQ(GetWindowOfNumber(kFilletWindow), nullptr);
+  EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
+}
+
+TEST_F(ConstructionWindows, TheDerivedGeometryWindowShowsItsModesItemsAndAppliesWithThem) {
+  ASSERT_TRUE(OpenConstructionWindow(kDerivedGeoWindow));
+  EXPECT_FALSE(TKIsItemEnabled(kDerivedGeoWindow, 1)) << "nothing selected";
+  struct Case {
+    int16_t mode;
+    bool popUp, value;
+  } cases[] = {{3, false, true}, {4, true, true}, {5, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    HandleConstructionItem(kDerivedGeoWindow, c.mode);
+    EXPECT_EQ(TKFirstOnItem(kDerivedGeoWindow, 3, 5), c.mode);
+    EXPECT_EQ(TKIsItemVisible(kDerivedGeoWindow, 10), c.popUp);
+    for (int16_t i = 6; i <= 9; ++i) EXPECT_EQ(TKIsItemVisible(kDerivedGeoWindow, i), c.value) << i;
+  }
+  HandleConstructionItem(kDerivedGeoWindow, 4);
+  HandleConstructionItem(kDerivedGeoWindow, 9);
+  TKSetItemText(kDerivedGeoWindow, 7, "2.5");
+  gCalls.clear();
+  SetCurrentCADSubPalette(9);
+  HandleConstructionItem(kDerivedGeoWindow, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"derive 1 1 25 1"});
+  EXPECT_EQ(GetWindowOfNumber(kDerivedGeoWindow), nullptr);
+  EXPECT_EQ(CurrentCADSubPalette(), kCADMainSet);
+}
+
+std::vector<int32_t> gMainFunctions;
+
+TEST_F(ConstructionWindows, TheMainLevelsWindowItemsSetTheirToolKindAndOpenTheirPalettes) {
+  PaletteToolHooks tools;
+  tools.mainLevelFunction = [](int32_t f) { gMainFunctions.push_back(f); };
+  SetPaletteToolHooks(tools);
+  gMainFunctions.clear();
+  HandleCADPaletteItem(6);  // function 4
+  EXPECT_EQ(CurrentCADSubPalette(), 3);
+  EXPECT_NE(GetWindowOfNumber(kFilletWindow), nullptr);
+  HandleCADPaletteItem(5);  // function 7
+  EXPECT_EQ(CurrentCADSubPalette(), 9);
+  EXPECT_NE(GetWindowOfNumber(kDerivedGeoWindow), nullptr);
+  HandleCADPaletteItem(8);  // function 5: the selection connected by the shell
+  EXPECT_EQ(gMainFunctions, std::vector<int32_t>{5});
 }
 
 }  // namespace
