@@ -5,6 +5,9 @@
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
 #include "app/construction_inputs.h"
+#include "app/undo_hooks.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "display/tests/annotations/annotation_fixture.h"
@@ -113,6 +116,10 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
 };
 
 TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK) {
+  // The program's undo manager behind the Edit menu's Undo.
+  ResetUndoManager();
+  RegisterUndoStateFactories();
+  InstallUndoHooks();
   const GeoRef a = Point3(0, 0), b = Point3(3, 4);
   GetGeoSelectList().Add(a, false);
   GetGeoSelectList().Add(b, false);
@@ -150,6 +157,14 @@ TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK
   EXPECT_EQ(gPaletteToolKind, 12);
   for (int16_t item = 1; item <= kCADPalItemCount; ++item)
     EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(12, item)) << item;
+
+  // One Undo takes the line away again and leaves the two points.
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(IsValidGeo(a));
+  EXPECT_TRUE(IsValidGeo(b));
+  ResetUndoManager();
 }
 
 TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
