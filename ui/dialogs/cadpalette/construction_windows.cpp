@@ -21,6 +21,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "ui/framework/display_toolbar.h"
+#include "ui/processdlg/plane_items.h"
 
 #include <algorithm>
 #include <vector>
@@ -116,6 +117,8 @@ void SetUpPointGrid() {
   ShowDlogDefaults(w);
   ShowPointGridPicture();
   UpdateAxisLabels(w);
+  // On a lathe part the fields along a diameter axis show diameters.
+  UpdateDiameterItems(w);
   SelectText(w, 3);
 }
 
@@ -138,6 +141,8 @@ void SetUpRectangle() {
   SetRectanglePlacement(RectanglePlacement{ref});
   if (gHooks.frameEntry) gHooks.frameEntry(int16_t(21 + ref));
   UpdateAxisLabels(w);
+  // On a lathe part the fields along a diameter axis show diameters.
+  UpdateDiameterItems(w);
   SelectText(w, 2);
 }
 
@@ -159,6 +164,8 @@ void SetUpPolygon() {
   TKSetRadio(w, On(w, 6) ? 6 : 7);
   TKEnableItem(w, 20, On(w, 22));
   UpdateAxisLabels(w);
+  // On a lathe part the fields along a diameter axis show diameters.
+  UpdateDiameterItems(w);
   SelectText(w, 3);
 }
 
@@ -325,6 +332,10 @@ int16_t DlogOf(int16_t window) {
 void SetConstructionWindowHooks(const ConstructionWindowHooks& hooks) { gHooks = hooks; }
 
 CConstructionWindow::CConstructionWindow(int16_t dlogId, int16_t window) : CDlog(dlogId, window, false) {}
+
+CConstructionWindow::~CConstructionWindow() {
+  if (HasWindow() && GetWindowOfNumber(GetWindowNumber())) ChangedDefaults(GetWindowNumber());
+}
 
 void CConstructionWindow::ItemHit(int16_t item, EventRecord&) { HandleConstructionItem(GetWindowNumber(), item); }
 

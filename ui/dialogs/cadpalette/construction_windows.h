@@ -41,6 +41,8 @@ void SetConstructionWindowHooks(const ConstructionWindowHooks& hooks);
 class CConstructionWindow : public CDlog {
  public:
   CConstructionWindow(int16_t dlogId, int16_t window);
+  // However the window goes, its values are kept as its defaults first.
+  ~CConstructionWindow() override;
   void ItemHit(int16_t item, EventRecord& event) override;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/coord_rows.h"
 #include "ui/dialogs/prompt_palettes.h"
+#include "ui/processdlg/plane_items.h"
 
 #include "display/geowindow/display_options.h"
 #include "toolkit/dlog/dlog_defaults_registry.h"
@@ -16,6 +17,7 @@
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -156,6 +158,8 @@ void SetupPromptWindow(const PromptRecord& rec) {
   // The prompt line of the palette follows the window.
   PlacePromptWindow(kW, true);
   ShowDlogDefaults(kW);
+  // On a lathe part the fields along a diameter axis show diameters.
+  UpdateDiameterItems(kW);
   UpdateAxisLabels(kW);
 }
 
@@ -201,6 +205,7 @@ void HandlePromptItem(int16_t item) {
       ResetPaletteState(true);
       return;
     case 1:
+      ChangedDefaults(kW);
       if (state == 3 || state == 15) return;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
       // Picking among candidates keeps the prompt until one is chosen.
@@ -208,11 +213,19 @@ void HandlePromptItem(int16_t item) {
       ResetPaletteState(true);
       return;
     case 2:
+      ChangedDefaults(kW);
       if (state == 3 || state == 15) return;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
       return;
     case 7:
       TKToggleCheck(kW, 12);
+      return;
+    case 8:
+    case 9:
+      // The axis line's direction: the letters of its entries follow it.
+      TKSelectPictButton(kW, item, true);
+      ChangedDefaults(kW);
+      UpdateAxisLabels(kW);
       return;
     case 13:
       if (gHooks.runExtraCommand) gHooks.runExtraCommand();
