@@ -2,6 +2,7 @@
 // 14002 and string list 3: two selected points and the CAD palette's line item give state 16 and
 // a prompt of two active entity fields; "P1" and "P2" typed into fields 5 and 7 and OK make the
 // line through both points, and the palette returns to its resting state with window 11 closed.
+#include "app/axis_label_windows.h"
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
 #include "app/construction_inputs.h"
@@ -10,6 +11,7 @@
 #include "document/undo_registry.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
+#include "display/geowindow/display_options.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
@@ -341,4 +343,22 @@ TEST_F(ConstructionPromptFlow, TheSolidDerivedLevelsItemsOpenTheirDialogsAndRese
   EXPECT_EQ(TKGetItemValue(kCADPalWindow, 11), 0);
   Hit(kCADPalWindow, 18);
   EXPECT_EQ(gPaletteToolKind, 12);
+}
+
+// The bolt circle window's axis letters come from the current CS through the toolkit's item
+// titles; the prompt's coordinate rows take theirs in the line states.
+TEST_F(ConstructionPromptFlow, TheOpenWindowsTakeTheCurrentCSsAxisLettersAsItemTitles) {
+  WireAxisLabelWindows();
+  SetAxisLabelPartOpenHook([] { return true; });
+  ASSERT_TRUE(OpenConstructionWindow(kBoltCircleWindow));
+  for (int16_t item : {11, 12, 13}) TKSetItemText(kBoltCircleWindow, item, "?");
+  UpdateAxisLabels(375);
+  const char* want[] = {"X", "Y", "Z"};
+  for (int16_t i = 0; i < 3; ++i) {
+    char text[256] = {};
+    TKGetItemText(kBoltCircleWindow, int16_t(11 + i), text);
+    EXPECT_STREQ(text, want[i]) << 11 + i;
+  }
+  SetAxisLabelWindowHooks(AxisLabelWindowHooks{});
+  SetAxisLabelPartOpenHook(nullptr);
 }
