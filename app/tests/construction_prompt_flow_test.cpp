@@ -160,6 +160,8 @@ TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK
   for (int16_t item = 1; item <= kCADPalItemCount; ++item)
     EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(12, item)) << item;
 
+  EXPECT_EQ(GetReturnToolState(), 40) << "OK comes back to no tool state";
+
   // One Undo takes the line away again and leaves the two points.
   ASSERT_TRUE(CanUndo());
   UndoLastStep();
@@ -361,4 +363,24 @@ TEST_F(ConstructionPromptFlow, TheOpenWindowsTakeTheCurrentCSsAxisLettersAsItemT
   }
   SetAxisLabelWindowHooks(AxisLabelWindowHooks{});
   SetAxisLabelPartOpenHook(nullptr);
+}
+
+// Apply keeps the prompt's state to come back to after candidates are picked; the palette's reset
+// clears it again.
+TEST_F(ConstructionPromptFlow, ApplyKeepsItsStateToComeBackToUntilThePaletteIsReset) {
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  ASSERT_EQ(GetPaletteState(), 16);
+  TKSetItemTitle(kPromptWindow, 5, ("P" + std::to_string(a.slot)).c_str());
+  TKSetItemTitle(kPromptWindow, 7, ("P" + std::to_string(b.slot)).c_str());
+  Hit(kPromptWindow, kPromptApplyItem);
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(GetReturnToolState(), 16);
+  EXPECT_NE(GetWindowOfNumber(kPromptWindow), nullptr) << "Apply keeps the prompt";
+  ResetPaletteState(true);
+  EXPECT_EQ(GetReturnToolState(), 40);
+  EXPECT_EQ(GetPaletteState(), 40);
 }

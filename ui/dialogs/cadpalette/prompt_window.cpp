@@ -33,6 +33,7 @@ constexpr int16_t kWorkgroupListDialog = 52;
 constexpr int16_t kWorkgroupSettingsPalette = 58;
 
 PromptSetupHooks gHooks;
+int32_t gReturnToolState = kPromptToolResting;
 
 bool PlainLathe() { return gHooks.plainLathe && gHooks.plainLathe(); }
 bool AnySelected() { return gHooks.anySelected && gHooks.anySelected(); }
@@ -200,6 +201,7 @@ int32_t PromptItemFunction(int16_t item) {
 
 void HandlePromptItem(int16_t item) {
   const int32_t state = GetPaletteState();
+  gReturnToolState = kPromptToolResting;
   switch (PromptItemFunction(item)) {
     case 0:
       ResetPaletteState(true);
@@ -215,6 +217,8 @@ void HandlePromptItem(int16_t item) {
     case 2:
       ChangedDefaults(kW);
       if (state == 3 || state == 15) return;
+      // Picking among the candidates comes back to this prompt.
+      gReturnToolState = state;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
       return;
     case 7:
@@ -240,6 +244,9 @@ void HandlePromptItem(int16_t item) {
       return;
   }
 }
+
+int32_t GetReturnToolState() { return gReturnToolState; }
+void ClearReturnToolState() { gReturnToolState = kPromptToolResting; }
 
 int16_t PromptWindowMode() { return int16_t(GetPaletteState()); }
 

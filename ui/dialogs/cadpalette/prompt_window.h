@@ -50,6 +50,12 @@ bool OpenPromptDialog(const PromptRecord& rec);
 int32_t PromptItemFunction(int16_t item);
 void HandlePromptItem(int16_t item);
 
+// The tool state to go back to when picking among candidates ends: 40 (none) unless the prompt's
+// Apply started the picking, then the state it applied in (not 3 or 15). The palette's reset
+// clears it.
+int32_t GetReturnToolState();
+void ClearReturnToolState();
+
 // What window 11 hands to the windows whose numeric items follow it: the construction mode it
 // shows (the palette state) and byte 56 of its stored settings (method 14's switch, which radios
 // 22 and 23 show): the stored record of the part's units, else the record's factory value.

@@ -150,4 +150,36 @@ TEST_F(PromptWindowSetUp, TheAxisLettersFollowThePaletteState) {
   }
 }
 
+TEST_F(PromptWindowSetUp, OnlyApplyOutsideTheCursorStatesKeepsItsStateToComeBackTo) {
+  PromptSetupHooks h;
+  h.applyConstruction = [] { gCalls.push_back("apply " + std::to_string(GetPaletteState())); };
+  SetPromptSetupHooks(h);
+  struct Case {
+    int32_t state;
+    int16_t item;
+    int32_t back;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {16, kPromptApplyItem, 16, {"apply 16"}},
+      {16, kPromptOKItem, 40, {"apply 16"}},
+      {15, kPromptApplyItem, 40, {}},
+      {3, kPromptApplyItem, 40, {}},
+      {20, 13, 40, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "state " << c.state << " item " << c.item);
+    ASSERT_TRUE(OpenPromptDialog(TwoGeoEntries(0, 0)));
+    // A value left by the one before, which every hit starts again from.
+    HandlePromptItem(kPromptApplyItem);
+    gCalls.clear();
+    SetPaletteState(c.state);
+    HandlePromptItem(c.item);
+    EXPECT_EQ(GetReturnToolState(), c.back);
+    EXPECT_EQ(gCalls, c.calls);
+    delete WindowObjectOf(kPromptWindow);
+  }
+  ClearReturnToolState();
+  EXPECT_EQ(GetReturnToolState(), 40);
+}
+
 }  // namespace
