@@ -13,6 +13,7 @@
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/constructions/palette_constructions.h"
@@ -99,6 +100,19 @@ void WirePromptWindow() {
   s.itemPicture = [](int16_t item) { return GetPaletteItemPictID(kPromptWindow, item, 0); };
   // The prompt takes the palette's place (the toolbox aligns native windows itself).
   s.alignToPalette = [] { AlignWindowTo(kCadPaletteWindowNumber, kPromptWindow, false); };
+  s.entryEdited = UpdatePromptOKItems;
+  // Entity labels typed into the dialogs' fields ("P12", "L3") are read from the items' texts.
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.getItemText = [](void* dialog, int16_t item, StringPtr out) {
+    out[0] = 0;
+    if (!dialog || !IsDialog(static_cast<WindowPtr>(dialog))) return;
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(static_cast<DialogPtr>(dialog), item, &type, &h, &box);
+    if (h) GetDialogItemText(h, out);
+  };
+  SetGeoServiceHooks(geo);
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();

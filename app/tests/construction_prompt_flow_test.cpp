@@ -384,3 +384,33 @@ TEST_F(ConstructionPromptFlow, ApplyKeepsItsStateToComeBackToUntilThePaletteIsRe
   EXPECT_EQ(GetReturnToolState(), 40);
   EXPECT_EQ(GetPaletteState(), 40);
 }
+
+// Editing an entry field of the prompt enables OK and Apply exactly when every shown entry names
+// an entity of the workgroup.
+TEST_F(ConstructionPromptFlow, EditingTheEntryFieldsEnablesOKAndApplyOnceBothNameEntities) {
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  ASSERT_EQ(GetPaletteState(), 16);
+  struct Step {
+    int16_t field;
+    std::string text;
+    bool enabled;
+  } steps[] = {
+      {5, "", false},
+      {5, "P" + std::to_string(a.slot), false},
+      {7, "P" + std::to_string(b.slot), true},
+      {7, "P999", false},
+      {7, "L1", false},
+      {7, "P" + std::to_string(b.slot), true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    TKSetItemTitle(kPromptWindow, s.field, s.text.c_str());
+    Hit(kPromptWindow, s.field);
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptOKItem), s.enabled);
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptApplyItem), s.enabled);
+  }
+}

@@ -221,6 +221,12 @@ void HandlePromptItem(int16_t item) {
       gReturnToolState = state;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
       return;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      if (gHooks.entryEdited) gHooks.entryEdited();
+      return;
     case 7:
       TKToggleCheck(kW, 12);
       return;

@@ -32,6 +32,8 @@ struct PromptSetupHooks {
   int16_t (*itemPicture)(int16_t item) = nullptr;
   // Window 11 placed against the CAD palette (window 10).
   void (*alignToPalette)() = nullptr;
+  // An entry field (5, 7, 9, 11) was edited: OK and Apply follow whether every entry is filled.
+  void (*entryEdited)() = nullptr;
 };
 void SetPromptSetupHooks(const PromptSetupHooks& hooks);
 
