@@ -1,12 +1,19 @@
 #include "app/cadpal_wiring.h"
 
+#include "app/axis_label_windows.h"
 #include "app/comm_settings_window.h"
 #include "app/construction_inputs.h"
+#include "app/context/connect_selection.h"
+#include "app/hook_chain.h"
+#include "app/window_helpers.h"
+#include "app/selection_buttons.h"
+#include "app/window_clicks.h"
 #include "app/list_dialog_openers.h"
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/constructions/palette_constructions.h"
@@ -14,12 +21,63 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/window_numbers.h"
 #include "platform/dialogs.h"
+#include "toolkit/items/item_values.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
 #include "ui/dialogs/cadpalette/palette_levels.h"
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/point_on_arc.h"
+
+namespace {
+
+void (*gNextInitWindow)(int16_t) = nullptr;
+int16_t gFramedRectEntry = 0;
+
+// The construction windows are made and set up by their own opener.
+void InitWindow(int16_t window) {
+  if (IsConstructionWindow(window)) {
+    OpenConstructionWindow(window);
+    return;
+  }
+  if (gNextInitWindow) gNextInitWindow(window);
+}
+
+// Window 97's chosen reference point: the frame of the one before is drawn over by the next
+// update, the new one framed now.
+void FrameRectangleEntry(int16_t item) {
+  if (WindowPtr w = GetWindowOfNumber(kRectangleWindow); w && gFramedRectEntry >= 21 && gFramedRectEntry != item) {
+    Rect r{};
+    if (TKGetItemRect(kRectangleWindow, gFramedRectEntry, &r)) {
+      InsetRect(&r, -3, -3);
+      InvalWindowRect(w, &r);
+    }
+  }
+  gFramedRectEntry = item;
+  FrameConstructionItem(int16_t(item - 21));
+}
+
+}  // namespace
+
+void WireConstructionWindows() {
+  ConstructionWindowHooks h;
+  h.showBusy = ShowDoItBusy;
+  h.showIdle = ShowDoItIdle;
+  h.frameEntry = FrameRectangleEntry;
+  // Below the CAD palette, its left edges lined up.
+  h.placeBelowPalette = [](int16_t window) {
+    WindowPtr palette = GetWindowOfNumber(kCadPaletteWindowNumber), w = GetWindowOfNumber(window);
+    if (!palette || !w) return;
+    const Rect p = GetWindowGlobalRect(kCadPaletteWindowNumber);
+    MoveWindow(w, p.left, int16_t(p.bottom + 4), false);
+  };
+  h.selectionChanged = NotifySelectionChanged;
+  SetConstructionWindowHooks(h);
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  ChainHook(openers.initWindow, InitWindow, gNextInitWindow);
+  SetWindowOpenerHooks(openers);
+}
 
 void WirePromptWindow() {
   // The constructions' palette state and the shell's tool state are one value.
@@ -39,6 +97,22 @@ void WirePromptWindow() {
   s.plainLathe = IsPlainLathe;
   s.anySelected = [] { return !GetGeoSelectList().Empty(); };
   s.applyConstruction = DoConstruction;
+  s.itemPicture = [](int16_t item) { return GetPaletteItemPictID(kPromptWindow, item, 0); };
+  // The prompt takes the palette's place (the toolbox aligns native windows itself).
+  s.alignToPalette = [] { AlignWindowTo(kCadPaletteWindowNumber, kPromptWindow, false); };
+  s.entryEdited = UpdatePromptOKItems;
+  // Entity labels typed into the dialogs' fields ("P12", "L3") are read from the items' texts.
+  GeoServiceHooks geo = GetGeoServiceHooks();
+  geo.getItemText = [](void* dialog, int16_t item, StringPtr out) {
+    out[0] = 0;
+    if (!dialog || !IsDialog(static_cast<WindowPtr>(dialog))) return;
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(static_cast<DialogPtr>(dialog), item, &type, &h, &box);
+    if (h) GetDialogItemText(h, out);
+  };
+  SetGeoServiceHooks(geo);
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
@@ -49,7 +123,16 @@ void WirePromptWindow() {
   // The main level's workgroup settings item opens window 58 set up for the current workgroup,
   // and closes it when it is open.
   tools.mainLevelFunction = [](int32_t function) {
+    if (function == 5) ConnectSelection();
     if (function == 12) ToggleWGPalette();
+    if (function == 11) {
+      // Item 20 switches the workgroup list dialog (window 52) on and off.
+      TKTogglePictItem(kCADPalWindow, 20);
+      if (TKGetItemValue(kCADPalWindow, 20) != 0)
+        CreateListDialog(52);
+      else
+        CloseWindowByNumber(52);
+    }
   };
   // The construction windows the tools open: the engraving window (item 10 of the shapes) and
   // the shape offset palette (item 11) toggle; the others are made by their initialisers.
@@ -58,6 +141,8 @@ void WirePromptWindow() {
       ToggleEngravWindow();
     else if (window == eShapeOffsetW)
       ToggleShapeOffsetPalette();
+    else if (IsConstructionWindow(window))
+      OpenConstructionWindow(window);
     else
       OpenWindowByNumber(window);
   };
@@ -76,6 +161,8 @@ void WirePromptWindow() {
 
 void WireShellWindowSetups() {
   WireCommSettingsWindow();
+  WireAxisLabelWindows();
   WirePromptWindow();
+  WireConstructionWindows();
   WireListDialogOpeners();
 }

@@ -5,3 +5,6 @@ void WireShellWindowSetups();
 // The prompt window's part alone: the palette state bound to the tool state, the prompt's
 // hooks, the toolkit's construction inputs and the palette's level handlers.
 void WirePromptWindow();
+// The construction windows 27, 28, 97 and 98: made by their opener (also through the window
+// openers' set-up), item 1's busy title and window 97's framed reference point.
+void WireConstructionWindows();

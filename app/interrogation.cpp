@@ -1,6 +1,7 @@
 #include "app/interrogation.h"
 
 #include "app/process_entry.h"
+#include "display/picking/hit_tests.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
@@ -69,15 +70,22 @@ bool EntityPoint(int32_t kind, const GeoRef& ref, int32_t extra, bool usePickPoi
       return true;
     case kGeoHole: {
       TPt3d bottom{}, top{};
-      if (!gHooks.holeAxis || !gHooks.holeAxis(ref, cs, &bottom, &top)) return false;
-      // A pick on the upper half of the axis means the top; anywhere else the bottom.
+      if (gHooks.holeAxis) {
+        if (!gHooks.holeAxis(ref, cs, &bottom, &top)) return false;
+      } else {
+        // The hole feature's axis: its top point first, then its bottom point.
+        double axis[6];
+        if (!IsValidGeo(ref) || GetHoleFeaturePosInCS(ref.slot, cs, axis) != 0) return false;
+        top = TPt3d{axis[0], axis[1], axis[2]};
+        bottom = TPt3d{axis[3], axis[4], axis[5]};
+      }
+      // A click (window pixels) within the pick distance of the upper half of the axis, as the
+      // view shows it, means the top; anywhere else the bottom.
       bool upper = false;
       if (usePickPoint && pickPoint) {
         const TPt3d mid{(bottom.x + top.x) / 2, (bottom.y + top.y) / 2, (bottom.z + top.z) / 2};
-        const double dt = std::hypot(pickPoint->x - top.x, pickPoint->y - top.y);
-        const double dm = std::hypot(pickPoint->x - mid.x, pickPoint->y - mid.y);
-        const double half = std::hypot(top.x - mid.x, top.y - mid.y);
-        upper = dt <= half && dm <= half + 1e-9;
+        SetPickAperture(Point{int16_t(std::lround(pickPoint->y)), int16_t(std::lround(pickPoint->x))}, -1);
+        upper = PickSegmentHit(mid, top, cs);
       }
       *out = upper ? top : bottom;
       return true;

@@ -32,8 +32,10 @@ using InterrogValueHook = void (*)(int16_t window, int16_t item, const GeoRef& r
                                    int32_t* extra, bool usePickPoint, const TPt3d* pickPoint, int32_t profile,
                                    int32_t element);
 
-// Where the points of hole features and solids come from; an empty hook gives none, and nothing
-// is written for the entity.
+// Where the points of hole features and solids come from. A hole feature's axis is read from the
+// hole features (GetHoleFeaturePosInCS) unless holeAxis is given; a solid without solidPoints
+// gives none, and nothing is written for it. A hole's pick point is the click in window pixels
+// (horizontal, vertical, 0), tested against the upper half of the axis as the view shows it.
 struct InterrogationHooks {
   // The bottom and top corners of a hole feature's box in cs.
   bool (*holeAxis)(const GeoRef& ref, int16_t cs, TPt3d* bottom, TPt3d* top) = nullptr;

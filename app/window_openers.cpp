@@ -25,6 +25,7 @@
 #include "services/font_resources.h"
 #include "toolkit/scrolltext/scroll_text_wind.h"
 #include "toolkit/slots/window_slot_ops.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/reports/wg_geo_list.h"
 #include "ui/wizards/summary/op_summary.h"
 
@@ -40,7 +41,7 @@ constexpr int32_t kOpOpensEvent = 28;
 constexpr int32_t kRestingState = 40;
 constexpr int32_t kRestingToolKind = 12;
 constexpr int16_t kCadPaletteWindow = 10;
-constexpr int16_t kPromptWindow = 11;
+// The prompt window (11) is the construction prompt's kPromptWindow.
 constexpr int16_t kSolutionsWindow = 15;
 constexpr int16_t kEngravingDlog = 63;
 constexpr int16_t kOpDialogModule = 1;
@@ -243,6 +244,7 @@ bool EngravingWindowPrimed() { return gEngravingPrimed; }
 void ForgetEngravingWindowPrimed() { gEngravingPrimed = false; }
 
 int32_t ResetPaletteStateTo(bool bringToFront) {
+  ClearReturnToolState();
   const bool setUp = !gHooks.palettesSetUp || gHooks.palettesSetUp();
   if (!setUp) {
     if (gHooks.paletteLayerActive && gHooks.paletteLayerActive()) {

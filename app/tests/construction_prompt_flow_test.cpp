@@ -2,11 +2,16 @@
 // 14002 and string list 3: two selected points and the CAD palette's line item give state 16 and
 // a prompt of two active entity fields; "P1" and "P2" typed into fields 5 and 7 and OK make the
 // line through both points, and the palette returns to its resting state with window 11 closed.
+#include "app/axis_label_windows.h"
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
 #include "app/construction_inputs.h"
+#include "app/undo_hooks.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
+#include "display/geowindow/display_options.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
@@ -21,10 +26,12 @@
 #include "toolkit/wind/cwind.h"
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -61,11 +68,13 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
     gPaletteToolState = 40;
     WireCADPalette();
     WirePromptWindow();
+    WireConstructionWindows();
     InstallPaletteReset();
     gWindowTable[9].window = window_;
   }
   void TearDown() override {
-    for (int16_t n : {kPromptWindow, kCADPalWindow}) delete WindowObjectOf(n);
+    for (int16_t n : {kPromptWindow, kCADPalWindow, kBoltCircleWindow}) delete WindowObjectOf(n);
+    SetConstructionWindowHooks(ConstructionWindowHooks{});
     DisposeCADPalImages();
     ClearCADPalToolHandlers();
     SetCADPalHooks(CADPalHooks{});
@@ -109,6 +118,10 @@ class ConstructionPromptFlow : public annotest::AnnotationTest {
 };
 
 TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK) {
+  // The program's undo manager behind the Edit menu's Undo.
+  ResetUndoManager();
+  RegisterUndoStateFactories();
+  InstallUndoHooks();
   const GeoRef a = Point3(0, 0), b = Point3(3, 4);
   GetGeoSelectList().Add(a, false);
   GetGeoSelectList().Add(b, false);
@@ -146,6 +159,16 @@ TEST_F(ConstructionPromptFlow, TwoPointsAndTheLineItemMakeTheLineThroughThemOnOK
   EXPECT_EQ(gPaletteToolKind, 12);
   for (int16_t item = 1; item <= kCADPalItemCount; ++item)
     EXPECT_EQ(TKIsItemVisible(kCADPalWindow, item), CADPalItemVisible(12, item)) << item;
+
+  EXPECT_EQ(GetReturnToolState(), 40) << "OK comes back to no tool state";
+
+  // One Undo takes the line away again and leaves the two points.
+  ASSERT_TRUE(CanUndo());
+  UndoLastStep();
+  EXPECT_TRUE(Lines().empty());
+  EXPECT_TRUE(IsValidGeo(a));
+  EXPECT_TRUE(IsValidGeo(b));
+  ResetUndoManager();
 }
 
 TEST_F(ConstructionPromptFlow, OnePointAndTheLineItemShowTheLineToolsInstead) {
@@ -267,3 +290,127 @@ TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLa
 }
 
 }  // namespace
+
+// The point tools' bolt circle item opens window 27 from the program's dialog 11; its Apply puts
+// the holes on the circle typed into it and gets its idle title back from string list 25.
+TEST_F(ConstructionPromptFlow, ThePointToolsBoltCircleItemOpensWindow27AndItsApplyMakesTheHoles) {
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  SetCurrentCADSubPalette(0);
+  SwitchCADSubPalette();
+  Hit(kCADPalWindow, 3);  // the points' function 2
+  ASSERT_NE(GetWindowOfNumber(kBoltCircleWindow), nullptr);
+  ASSERT_NE(DialogObjectOf(kBoltCircleWindow), nullptr);
+  // Centre (0, 0), radius 5, four holes from 45 degrees a quarter turn apart, counter-clockwise.
+  for (auto [item, text] : {std::pair{8, "0"}, {9, "0"}, {6, "0"}, {5, "5"}, {7, "4"}, {23, "45"}, {21, "90"}})
+    TKSetItemText(kBoltCircleWindow, int16_t(item), text);
+  if (TKGetItemValue(kBoltCircleWindow, 22)) Hit(kBoltCircleWindow, 22);
+  Hit(kBoltCircleWindow, 3);
+  // The program's texts: the idle title is text 9 of list 25 of the language file.
+  refnums.lumStrRefNum = lang_;
+  TKSetItemText(kBoltCircleWindow, 1, "x");
+  Hit(kBoltCircleWindow, 1);
+  std::vector<std::pair<double, double>> got;
+  for (int32_t s = 1; s <= GetGeoSlotCount(kGeoPoint); ++s) {
+    trPoint p{};
+    if (IsValidGeo(GeoRef{s, kGeoPoint}) && GetPointInCS(s, GetCurCS(), p)) got.push_back({p.x, p.y});
+  }
+  const double h = 5 / std::sqrt(2.0);
+  const std::pair<double, double> want[] = {{h, h}, {-h, h}, {-h, -h}, {h, -h}};
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(got[i].first, want[i].first, 1e-9) << i;
+    EXPECT_NEAR(got[i].second, want[i].second, 1e-9) << i;
+  }
+  char title[256] = {};
+  TKGetItemText(kBoltCircleWindow, 1, title);
+  EXPECT_STREQ(title, "Apply");
+}
+
+// The solid-derived level: its outline item opens the outline dialog and closes it again, the hole
+// extraction item stays off while no dialog exists for it, and its reset item returns to the main
+// level.
+TEST_F(ConstructionPromptFlow, TheSolidDerivedLevelsItemsOpenTheirDialogsAndReset) {
+  ShowCADPalette();
+  ASSERT_NE(OpenCADPal(), nullptr);
+  Hit(kCADPalWindow, 7);  // the main level's function 8
+  ASSERT_EQ(gPaletteToolKind, 10);
+  ASSERT_TRUE(TKIsItemVisible(kCADPalWindow, 13));
+  ASSERT_TRUE(TKIsItemEnabled(kCADPalWindow, 13));
+  Hit(kCADPalWindow, 13);
+  EXPECT_NE(GetWindowOfNumber(336), nullptr) << "the outline dialog";
+  Hit(kCADPalWindow, 13);
+  EXPECT_EQ(GetWindowOfNumber(336), nullptr);
+  Hit(kCADPalWindow, 11);
+  EXPECT_EQ(TKGetItemValue(kCADPalWindow, 11), 0);
+  Hit(kCADPalWindow, 18);
+  EXPECT_EQ(gPaletteToolKind, 12);
+}
+
+// The bolt circle window's axis letters come from the current CS through the toolkit's item
+// titles; the prompt's coordinate rows take theirs in the line states.
+TEST_F(ConstructionPromptFlow, TheOpenWindowsTakeTheCurrentCSsAxisLettersAsItemTitles) {
+  WireAxisLabelWindows();
+  SetAxisLabelPartOpenHook([] { return true; });
+  ASSERT_TRUE(OpenConstructionWindow(kBoltCircleWindow));
+  for (int16_t item : {11, 12, 13}) TKSetItemText(kBoltCircleWindow, item, "?");
+  UpdateAxisLabels(375);
+  const char* want[] = {"X", "Y", "Z"};
+  for (int16_t i = 0; i < 3; ++i) {
+    char text[256] = {};
+    TKGetItemText(kBoltCircleWindow, int16_t(11 + i), text);
+    EXPECT_STREQ(text, want[i]) << 11 + i;
+  }
+  SetAxisLabelWindowHooks(AxisLabelWindowHooks{});
+  SetAxisLabelPartOpenHook(nullptr);
+}
+
+// Apply keeps the prompt's state to come back to after candidates are picked; the palette's reset
+// clears it again.
+TEST_F(ConstructionPromptFlow, ApplyKeepsItsStateToComeBackToUntilThePaletteIsReset) {
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  ASSERT_EQ(GetPaletteState(), 16);
+  TKSetItemTitle(kPromptWindow, 5, ("P" + std::to_string(a.slot)).c_str());
+  TKSetItemTitle(kPromptWindow, 7, ("P" + std::to_string(b.slot)).c_str());
+  Hit(kPromptWindow, kPromptApplyItem);
+  EXPECT_EQ(Lines().size(), 1u);
+  EXPECT_EQ(GetReturnToolState(), 16);
+  EXPECT_NE(GetWindowOfNumber(kPromptWindow), nullptr) << "Apply keeps the prompt";
+  ResetPaletteState(true);
+  EXPECT_EQ(GetReturnToolState(), 40);
+  EXPECT_EQ(GetPaletteState(), 40);
+}
+
+// Editing an entry field of the prompt enables OK and Apply exactly when every shown entry names
+// an entity of the workgroup.
+TEST_F(ConstructionPromptFlow, EditingTheEntryFieldsEnablesOKAndApplyOnceBothNameEntities) {
+  const GeoRef a = Point3(0, 0), b = Point3(3, 4);
+  GetGeoSelectList().Add(a, false);
+  GetGeoSelectList().Add(b, false);
+  ShowCADPalette();
+  Hit(kCADPalWindow, 2);
+  ASSERT_EQ(GetPaletteState(), 16);
+  struct Step {
+    int16_t field;
+    std::string text;
+    bool enabled;
+  } steps[] = {
+      {5, "", false},
+      {5, "P" + std::to_string(a.slot), false},
+      {7, "P" + std::to_string(b.slot), true},
+      {7, "P999", false},
+      {7, "L1", false},
+      {7, "P" + std::to_string(b.slot), true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.text);
+    TKSetItemTitle(kPromptWindow, s.field, s.text.c_str());
+    Hit(kPromptWindow, s.field);
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptOKItem), s.enabled);
+    EXPECT_EQ(TKIsItemEnabled(kPromptWindow, kPromptApplyItem), s.enabled);
+  }
+}

@@ -26,6 +26,8 @@
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/wind/cwind.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -622,6 +624,28 @@ TEST_F(DlogDefaultsWiringTest, ScaleFactorTypedIntoTheScalePageComesBackAtTheNex
   Show(35);
   EXPECT_EQ(GetItemReal(35, 2), 1.0);
   EXPECT_EQ(RealAt(Stored(35, false, FourCC("MetV")), 0), 1.0);
+}
+
+// The bolt circle window from the program's dialog 11 opens with the factory values of its
+// record (6 holes of radius 1, 15 degrees apart, equal steps) and keeps a typed count when it
+// goes.
+TEST_F(DlogDefaultsWiringTest, TheBoltCircleWindowOpensWithItsDefaultsAndKeepsTheTypedCount) {
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const int16_t savedApp = refnums.appRefNum;
+  refnums.appRefNum = program;
+  ASSERT_TRUE(OpenConstructionWindow(kBoltCircleWindow));
+  EXPECT_EQ(GetItemReal(27, 7), 6.0);
+  EXPECT_EQ(GetItemReal(27, 5), 1.0);
+  EXPECT_EQ(GetItemReal(27, 21), 15.0);
+  EXPECT_EQ(TKGetItemValue(27, 22), 1);
+  EXPECT_FALSE(TKIsItemEnabled(27, 21)) << "equal steps take no step angle";
+  TKSetItemText(27, 7, "9");
+  delete WindowObjectOf(kBoltCircleWindow);
+  EXPECT_EQ(GetWindowOfNumber(kBoltCircleWindow), nullptr);
+  EXPECT_EQ(RealAt(Stored(27), 24), 9.0);
+  refnums.appRefNum = savedApp;
+  CloseResFile(program);
 }
 
 }  // namespace

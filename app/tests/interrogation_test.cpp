@@ -11,6 +11,8 @@
 #include "app/tests/program_dialog_fixture.h"
 #include "app/tests/test_dialog.h"
 #include "display/tests/annotations/annotation_fixture.h"
+#include "display/view/view_matrices.h"
+#include "geometry/geo_services.h"
 #include "geometry/machine_def_seam.h"
 #include "platform/oswin/oswin.h"
 #include "toolkit/items/dlog_item_rec.h"
@@ -620,6 +622,40 @@ TEST_F(Interrogation, AnOptionClickOnNoEntityGivesItsPositionToTheFocusedUtility
   SetGeoClickHooks(savedClick);
   SetScreenViewHooks(savedView);
   files.Close();
+}
+
+// A hole feature along X from (0, 0, 0) at its bottom to (4, 0, 0) at its top: a click near the
+// upper half of the axis gives the top, a click near the lower half or away from it the bottom.
+TEST_F(Interrogation, AHolePickGivesTheTopNearTheUpperHalfOfItsAxisElseTheBottom) {
+  const GeoServiceHooks saved = GetGeoServiceHooks();
+  GeoServiceHooks g = saved;
+  g.isValidHoleIndex = [](int32_t hole) { return hole == 1; };
+  g.readHoleFeatureAxis = [](int32_t, double out[6], int16_t* cs) {
+    const double axis[6] = {4, 0, 0, 0, 0, 0};
+    std::memcpy(out, axis, sizeof axis);
+    *cs = GetCurCS();
+    return true;
+  };
+  SetGeoServiceHooks(g);
+  const ViewRecord& view = CurrentView();
+  auto pixel = [&](double x, double y) {
+    return TPt3d{std::round(view.zoom * x + view.panX), std::round(view.panY - view.zoom * y), 0};
+  };
+  struct Case {
+    double x, y, want;
+  } cases[] = {{3, 0, 4}, {2.5, 0, 4}, {1, 0, 0}, {3, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    const TPt3d p = pixel(c.x, c.y);
+    double v = -1;
+    ASSERT_TRUE(InterrogationValue(kInterrogX, GeoRef{1, kGeoHole}, 0, true, &p, -1, -1, &v));
+    EXPECT_DOUBLE_EQ(v, c.want);
+  }
+  double v = -1;
+  EXPECT_TRUE(InterrogationValue(kInterrogX, GeoRef{1, kGeoHole}, 0, false, nullptr, -1, -1, &v));
+  EXPECT_DOUBLE_EQ(v, 0) << "without a click the bottom";
+  EXPECT_FALSE(InterrogationValue(kInterrogX, GeoRef{2, kGeoHole}, 0, false, nullptr, -1, -1, &v));
+  SetGeoServiceHooks(saved);
 }
 
 }  // namespace

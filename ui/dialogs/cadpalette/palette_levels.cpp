@@ -2,6 +2,10 @@
 
 #include "ui/dialogs/cad_palette.h"
 #include "ui/dialogs/cadpalette/construction_prompt.h"
+#include "ui/dialogs/cadpalette/construction_windows.h"
+#include "solids/dialogs/edge_geometry_dialog.h"
+#include "solids/profiles/outline_dialog.h"
+#include "geometry/constructions/construction_io.h"
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "platform/toolbox_util.h"
 #include "toolkit/items/dlog_items.h"
@@ -15,6 +19,10 @@ namespace {
 constexpr int16_t kSpreadWalkerWindow = 7;
 constexpr int16_t kVariableListWindow = 86;
 constexpr int16_t kFormulaListWindow = 87;
+constexpr int32_t kFilletToolKind = 3;
+constexpr int32_t kDerivedToolKind = 9;
+
+SolidFeatureToolHooks gSolidHooks;
 
 bool SpreadWalkerItemOn() { return OpenCADPal() && TKGetItemValue(kCADPalWindow, kSpreadWalkerItem) != 0; }
 
@@ -53,11 +61,45 @@ void HandleCADPaletteItem(int16_t item) {
     // kind's sub-palette shows its tools.
     SetCurrentCADSubPalette(f);
     if (!StartConstructionPrompt(f)) SwitchCADSubPalette();
-  } else if (f == 6) {
-    SetCurrentCADSubPalette(kShapeTools);
+  } else if (f == 6 || f == 8) {
+    SetCurrentCADSubPalette(f == 6 ? kShapeTools : kSolidFeatureTools);
     SwitchCADSubPalette();
+  } else if (f == 4 || f == 7) {
+    SetCurrentCADSubPalette(f == 4 ? kFilletToolKind : kDerivedToolKind);
+    OpenConstructionWindow(f == 4 ? kFilletWindow : kDerivedGeoWindow);
   } else if (f == 9) {
     SetGeoPaletteMode(item);
+  } else if (f == 5 || f == 11 || f == 12) {
+    if ((f == 11 || f == 12) && !TKIsItemEnabled(kCADPalWindow, item)) return;
+    RunMainLevelFunction(f);
+  }
+}
+
+void SetSolidFeatureToolHooks(const SolidFeatureToolHooks& hooks) { gSolidHooks = hooks; }
+
+void HandleSolidFeatureTools(int16_t item) {
+  if (!TKIsItemEnabled(kCADPalWindow, item)) return;
+  switch (item) {
+    case 3:
+      if (gSolidHooks.solidEdgeCommand) gSolidHooks.solidEdgeCommand();
+      return;
+    case 10:
+    case 11:
+    case 13: {
+      // Without the hole extraction dialog its switch stays off.
+      if (item == 11 && !gSolidHooks.holeExtractDialog) return;
+      TKTogglePictItem(kCADPalWindow, item);
+      const bool on = TKGetItemValue(kCADPalWindow, item) != 0;
+      if (item == 10) ToggleEdgesToGeometryDialog(on);
+      if (item == 11 && gSolidHooks.holeExtractDialog) gSolidHooks.holeExtractDialog(on);
+      if (item == 13) OutlinePaletteButton(on);
+      return;
+    }
+    case 18:
+      ResetPaletteState(true);
+      return;
+    default:
+      return;
   }
 }
 
@@ -91,4 +133,5 @@ void RegisterCADPaletteLevels() {
   RegisterCADPalToolHandler(kCircleTools, HandleCircleTools);
   RegisterCADPalToolHandler(kChainTools, HandleChainTools);
   RegisterCADPalToolHandler(kShapeTools, HandleShapeTools);
+  RegisterCADPalToolHandler(kSolidFeatureTools, HandleSolidFeatureTools);
 }

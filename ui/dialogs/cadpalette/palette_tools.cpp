@@ -96,6 +96,8 @@ void CommonFunction(int32_t f) {
 
 void SetPaletteToolHooks(const PaletteToolHooks& hooks) { gHooks = hooks; }
 
+void RunMainLevelFunction(int32_t function) { MainFunction(function); }
+
 int32_t PaletteToolFunction(int32_t level, int16_t item) {
   if (item >= 1 && item <= 8) return item - 1;
   if (item == 18 || (item == 9 && level != kPointTools)) return 8;

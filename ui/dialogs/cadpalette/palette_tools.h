@@ -54,3 +54,7 @@ void HandleShapeTools(int16_t item);
 // A shapes tool's window closed on its own: while the palette shows the shapes its item (the
 // function's, 0 to 6) is turned off and the sub-palette's image drawn again.
 void ReleasePaletteTool(int32_t function);
+
+// The main level's functions that reach the shell (5 connecting the selection, 11 the workgroup
+// list, 12 window 58) through mainLevelFunction.
+void RunMainLevelFunction(int32_t function);

@@ -1,5 +1,10 @@
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/coord_rows.h"
+#include "ui/dialogs/prompt_palettes.h"
+#include "ui/processdlg/plane_items.h"
+
+#include "display/geowindow/display_options.h"
+#include "toolkit/dlog/dlog_defaults_registry.h"
 
 #include "document/defaults/dlog_records.h"
 #include "geometry/constructions/construction_io.h"
@@ -12,6 +17,7 @@
 #include "toolkit/items/edit_font.h"
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
@@ -23,8 +29,11 @@ namespace {
 constexpr int16_t kW = kPromptWindow;
 constexpr int16_t kEditFontRes = 11;
 constexpr int16_t kLabelFontRes = 17;
+constexpr int16_t kWorkgroupListDialog = 52;
+constexpr int16_t kWorkgroupSettingsPalette = 58;
 
 PromptSetupHooks gHooks;
+int32_t gReturnToolState = kPromptToolResting;
 
 bool PlainLathe() { return gHooks.plainLathe && gHooks.plainLathe(); }
 bool AnySelected() { return gHooks.anySelected && gHooks.anySelected(); }
@@ -86,12 +95,14 @@ void SetupPromptWindow(const PromptRecord& rec) {
   // 22 and 23 choose between them; 24 and 25 stand alone.
   TKInitPictureButton(true, true, kW, 22, 0, 22);
   TKInitPictureButton(true, false, kW, 23, 0, 22);
-  TKInitPictureButton(true, false, kW, 24, 0, 0);
-  TKInitPictureButton(true, false, kW, 25, 0, 0);
+  // The workgroup list and settings switches show whether their windows are up.
+  TKInitPictureButton(true, GetWindowOfNumber(kWorkgroupListDialog) != nullptr, kW, 24, 0, 0);
+  TKInitPictureButton(true, GetWindowOfNumber(kWorkgroupSettingsPalette) != nullptr, kW, 25, 0, 0);
   TKInitStaticText(true, kW, 27, 0);
   TKInitStaticFrame(false, kW, 29, 0);
   Show(27, false);
   Show(28, false);
+  SetWGWindowCaption();
   SetUpCoordinateRows();
 
   PromptRecord& current = CurrentPromptRecord();
@@ -120,6 +131,9 @@ void SetupPromptWindow(const PromptRecord& rec) {
     for (int16_t i : {19, 20, 21}) TKInitStaticText(true, kW, i, 0);
     Show(12, GetPaletteState() == 15);
     for (int16_t i : {13, 19, 20, 21}) Show(i, true);
+    // The mouse readout starts from nothing until the pointer moves.
+    SetItemReal(kW, 19, 0);
+    SetItemReal(kW, 20, 0);
     for (int16_t i : {2, 3, 5, 7, 10, 11, 14, 15, 17, 22, 23}) Show(i, false);
     SelectText(9);
   } else {
@@ -138,6 +152,16 @@ void SetupPromptWindow(const PromptRecord& rec) {
       SelectText(GetPaletteState() == kPromptToolResting && AnySelected() ? 11 : 5);
     }
   }
+
+  if (gHooks.itemPicture)
+    for (int16_t i : {kPromptOKItem, kPromptApplyItem}) TKSetItemPicture(kW, i, gHooks.itemPicture(i), false);
+  if (gHooks.alignToPalette) gHooks.alignToPalette();
+  // The prompt line of the palette follows the window.
+  PlacePromptWindow(kW, true);
+  ShowDlogDefaults(kW);
+  // On a lathe part the fields along a diameter axis show diameters.
+  UpdateDiameterItems(kW);
+  UpdateAxisLabels(kW);
 }
 
 bool OpenPromptDialog(const PromptRecord& rec) {
@@ -177,11 +201,13 @@ int32_t PromptItemFunction(int16_t item) {
 
 void HandlePromptItem(int16_t item) {
   const int32_t state = GetPaletteState();
+  gReturnToolState = kPromptToolResting;
   switch (PromptItemFunction(item)) {
     case 0:
       ResetPaletteState(true);
       return;
     case 1:
+      ChangedDefaults(kW);
       if (state == 3 || state == 15) return;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
       // Picking among candidates keeps the prompt until one is chosen.
@@ -189,11 +215,27 @@ void HandlePromptItem(int16_t item) {
       ResetPaletteState(true);
       return;
     case 2:
+      ChangedDefaults(kW);
       if (state == 3 || state == 15) return;
+      // Picking among the candidates comes back to this prompt.
+      gReturnToolState = state;
       if (gHooks.applyConstruction) gHooks.applyConstruction();
+      return;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+      if (gHooks.entryEdited) gHooks.entryEdited();
       return;
     case 7:
       TKToggleCheck(kW, 12);
+      return;
+    case 8:
+    case 9:
+      // The axis line's direction: the letters of its entries follow it.
+      TKSelectPictButton(kW, item, true);
+      ChangedDefaults(kW);
+      UpdateAxisLabels(kW);
       return;
     case 13:
       if (gHooks.runExtraCommand) gHooks.runExtraCommand();
@@ -208,6 +250,9 @@ void HandlePromptItem(int16_t item) {
       return;
   }
 }
+
+int32_t GetReturnToolState() { return gReturnToolState; }
+void ClearReturnToolState() { gReturnToolState = kPromptToolResting; }
 
 int16_t PromptWindowMode() { return int16_t(GetPaletteState()); }
 

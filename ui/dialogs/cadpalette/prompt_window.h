@@ -28,6 +28,12 @@ struct PromptSetupHooks {
   void (*applyConstruction)() = nullptr;
   // Function 13, the extra command of item 26.
   void (*runExtraCommand)() = nullptr;
+  // The pictures of the OK and apply items (2 and 3) as the palettes name them.
+  int16_t (*itemPicture)(int16_t item) = nullptr;
+  // Window 11 placed against the CAD palette (window 10).
+  void (*alignToPalette)() = nullptr;
+  // An entry field (5, 7, 9, 11) was edited: OK and Apply follow whether every entry is filled.
+  void (*entryEdited)() = nullptr;
 };
 void SetPromptSetupHooks(const PromptSetupHooks& hooks);
 
@@ -45,6 +51,12 @@ bool OpenPromptDialog(const PromptRecord& rec);
 // The item map of window 11 (item to function; 15 and above: nothing) and the item hit.
 int32_t PromptItemFunction(int16_t item);
 void HandlePromptItem(int16_t item);
+
+// The tool state to go back to when picking among candidates ends: 40 (none) unless the prompt's
+// Apply started the picking, then the state it applied in (not 3 or 15). The palette's reset
+// clears it.
+int32_t GetReturnToolState();
+void ClearReturnToolState();
 
 // What window 11 hands to the windows whose numeric items follow it: the construction mode it
 // shows (the palette state) and byte 56 of its stored settings (method 14's switch, which radios
