@@ -2,6 +2,7 @@
 
 #include "app/pick_handover.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
@@ -49,8 +50,8 @@ void Label(int32_t kind, int32_t n, int16_t item) {
   SelectDialogItemTextSlot(kW, int16_t(item + 2));
 }
 
-// The position a pick gives: a point, a circle's centre, a kind-0 solid's stored place, or the
-// given point.
+// The position a pick gives, in the current CS (where the palette's fields are read): a point,
+// a circle's centre, a kind-0 solid's stored place, or the given point.
 bool PickedPosition(const GeoRef& ref, bool pointGiven, const TPt3d& given, TPt3d* out) {
   if (pointGiven) {
     *out = given;
@@ -58,14 +59,14 @@ bool PickedPosition(const GeoRef& ref, bool pointGiven, const TPt3d& given, TPt3
   }
   if (ref.type == kGeoPoint) {
     trPoint p{};
-    if (!GetPointRecord(ref.slot, false, p)) return false;
+    if (!GetPointInCS(ref.slot, GetCurCS(), p)) return false;
     *out = TPt3d{p.x, p.y, p.z};
     return true;
   }
   if (ref.type == kGeoCircle) {
-    trCircle c{};
-    if (!GetCircleRecord(ref.slot, false, c)) return false;
-    *out = TPt3d{c.centre[0], c.centre[1], c.centre[2]};
+    double c[3] = {};
+    if (!GetCircleCenterInCS(ref, GetCurCS(), c)) return false;
+    *out = TPt3d{c[0], c[1], c[2]};
     return true;
   }
   if (ref.type == kGeoSolid) return gHooks.solidPosition && gHooks.solidPosition(ref.slot, out);
@@ -95,9 +96,10 @@ bool Coordinate(const GeoRef& ref, bool allFields, bool pointGiven, const TPt3d&
   return true;
 }
 
+// The direction of a picked line in the current CS.
 void Angle(const GeoRef& ref, int16_t item) {
   trLine l{};
-  if (ref.type != kGeoLine || !GetLineRecord(ref.slot, false, l)) return;
+  if (ref.type != kGeoLine || !GetLineInCS(ref.slot, GetCurCS(), false, l)) return;
   double a = std::atan2(l.end[1] - l.start[1], l.end[0] - l.start[0]) * 180.0 / M_PI;
   if (a < 0) a += 360.0;
   SetItemRealPrec(kW, item, a, Decimals());
