@@ -1,6 +1,12 @@
 #include "app/construction_fields.h"
 
 #include "app/pick_handover.h"
+#include "app/selection_buttons.h"
+#include "app/window_table.h"
+#include "display/geowindow/geo_repaint.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/joins.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -302,8 +308,37 @@ void ConstructionToolStatePick(bool option, const GeoRef& ref, bool shift, bool 
   if (it != gToolPicks.end()) it->second(option, ref, shift, usePoint, point, value1, value2);
 }
 
+bool EnterCandidatePick() {
+  SetPaletteState(kPalettePicking);
+  if (!GetWindowOfNumber(kCandidatePalette)) {
+    const WindowTableHooks& table = GetWindowTableHooks();
+    if (!table.openDialogWindow || !table.openDialogWindow(kCandidatePaletteDlog, kCandidatePalette) ||
+        !GetWindowOfNumber(kCandidatePalette))
+      return false;
+    TKInitButton(true, kCandidatePalette, kPickCommit, 0);
+    // The shape spreadsheet takes the result itself: nothing to discard from the palette.
+    if (GetSheetLinkMode()) TKSetItemVisible(kCandidatePalette, kPickDiscard, false);
+    else TKInitButton(true, kCandidatePalette, kPickDiscard, 0);
+    TKInitCheck(true, 0, kCandidatePalette, kPickCheckBox, 0);
+  }
+  if (WindowPtr w = GetWindowOfNumber(kW)) HideWindow(w);
+  WindowPtr w = GetWindowOfNumber(kCandidatePalette);
+  ShowWindow(w);
+  SelectWindow(w);
+  UpdateDeleteButton();
+  return true;
+}
+
+void ShowCandidateSolutions() {
+  GetGeoSelectList().Clear(!IsSpreadWalkerActive());
+  if (!GetWindowOfNumber(kCandidatePalette)) EnterCandidatePick();
+  else SetPaletteState(kPalettePicking);
+  RefreshGeoWindow(false, nullptr);
+}
+
 void WireConstructionFields() {
   PickHandoverHooks hooks = GetPickHandoverHooks();
   hooks.toolStatePick = ConstructionToolStatePick;
   SetPickHandoverHooks(hooks);
+  SetShowSolutionsEntry(ShowCandidateSolutions);
 }

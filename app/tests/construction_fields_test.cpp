@@ -4,9 +4,12 @@
 #include "app/construction_fields.h"
 
 #include "app/pick_handover.h"
+#include "app/window_table.h"
 #include "app/tests/test_dialog.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/joins.h"
 #include "geometry/coord_systems.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -203,6 +206,47 @@ TEST_F(ConstructionFields, CoordinatesAndAnglesAreReadInTheCurrentCS) {
     for (const auto& [item, text] : c.expect) EXPECT_EQ(Text(item), text) << "item " << item;
   }
   SetCurCS(before, false);
+}
+
+TEST_F(ConstructionFields, SeveralSolutionsOpenTheCandidatePaletteInThePickState) {
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const WindowTableHooks savedTable = GetWindowTableHooks();
+  WindowTableHooks table = savedTable;
+  table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
+  SetWindowTableHooks(table);
+  WireConstructionFields();
+  struct Case {
+    const char* what;
+    bool sheetDriven;
+    bool discardShown;
+  };
+  const Case cases[] = {{"a palette construction", false, true}, {"driven by the shape spreadsheet", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSheetLinkMode(c.sheetDriven);
+    GetGeoSelectList().Add(Circle(2, 3, 1), false);
+    SetPaletteState(24);
+    ShowSolutions(ScratchTables());
+    EXPECT_EQ(GetPaletteState(), kPalettePicking);
+    EXPECT_EQ(GetGeoSelectList().Count(), 0) << "the candidates are picked into an empty selection";
+    WindowPtr palette = GetWindowOfNumber(kCandidatePalette);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->visible);
+    EXPECT_EQ(FrontWindow(), palette);
+    EXPECT_FALSE(GetWindowOfNumber(kConstructionPalette)->visible);
+    EXPECT_TRUE(TKIsItemVisible(kCandidatePalette, 1));
+    EXPECT_EQ(TKIsItemVisible(kCandidatePalette, 2), c.discardShown);
+    // A second set of solutions while the palette is up keeps it as it is.
+    ShowSolutions(ScratchTables());
+    EXPECT_EQ(GetWindowOfNumber(kCandidatePalette), palette);
+    CloseWindowByNumber(kCandidatePalette);
+    ShowWindow(GetWindowOfNumber(kConstructionPalette));
+  }
+  SetSheetLinkMode(false);
+  SetShowSolutionsEntry(nullptr);
+  SetWindowTableHooks(savedTable);
+  CloseResFile(program);
 }
 
 }  // namespace
