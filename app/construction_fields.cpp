@@ -1,7 +1,14 @@
 #include "app/construction_fields.h"
 
 #include "app/pick_handover.h"
+#include "app/selection_buttons.h"
+#include "app/window_table.h"
+#include "display/geowindow/geo_repaint.h"
+#include "document/undo/undo_seams.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/joins.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/plane_geom.h"
 #include "geometry/select_list.h"
@@ -49,8 +56,8 @@ void Label(int32_t kind, int32_t n, int16_t item) {
   SelectDialogItemTextSlot(kW, int16_t(item + 2));
 }
 
-// The position a pick gives: a point, a circle's centre, a kind-0 solid's stored place, or the
-// given point.
+// The position a pick gives, in the current CS (where the palette's fields are read): a point,
+// a circle's centre, a kind-0 solid's stored place, or the given point.
 bool PickedPosition(const GeoRef& ref, bool pointGiven, const TPt3d& given, TPt3d* out) {
   if (pointGiven) {
     *out = given;
@@ -58,14 +65,14 @@ bool PickedPosition(const GeoRef& ref, bool pointGiven, const TPt3d& given, TPt3
   }
   if (ref.type == kGeoPoint) {
     trPoint p{};
-    if (!GetPointRecord(ref.slot, false, p)) return false;
+    if (!GetPointInCS(ref.slot, GetCurCS(), p)) return false;
     *out = TPt3d{p.x, p.y, p.z};
     return true;
   }
   if (ref.type == kGeoCircle) {
-    trCircle c{};
-    if (!GetCircleRecord(ref.slot, false, c)) return false;
-    *out = TPt3d{c.centre[0], c.centre[1], c.centre[2]};
+    double c[3] = {};
+    if (!GetCircleCenterInCS(ref, GetCurCS(), c)) return false;
+    *out = TPt3d{c[0], c[1], c[2]};
     return true;
   }
   if (ref.type == kGeoSolid) return gHooks.solidPosition && gHooks.solidPosition(ref.slot, out);
@@ -95,9 +102,10 @@ bool Coordinate(const GeoRef& ref, bool allFields, bool pointGiven, const TPt3d&
   return true;
 }
 
+// The direction of a picked line in the current CS.
 void Angle(const GeoRef& ref, int16_t item) {
   trLine l{};
-  if (ref.type != kGeoLine || !GetLineRecord(ref.slot, false, l)) return;
+  if (ref.type != kGeoLine || !GetLineInCS(ref.slot, GetCurCS(), false, l)) return;
   double a = std::atan2(l.end[1] - l.start[1], l.end[0] - l.start[0]) * 180.0 / M_PI;
   if (a < 0) a += 360.0;
   SetItemRealPrec(kW, item, a, Decimals());
@@ -300,8 +308,37 @@ void ConstructionToolStatePick(bool option, const GeoRef& ref, bool shift, bool 
   if (it != gToolPicks.end()) it->second(option, ref, shift, usePoint, point, value1, value2);
 }
 
+bool EnterCandidatePick() {
+  SetPaletteState(kPalettePicking);
+  if (!GetWindowOfNumber(kCandidatePalette)) {
+    const WindowTableHooks& table = GetWindowTableHooks();
+    if (!table.openDialogWindow || !table.openDialogWindow(kCandidatePaletteDlog, kCandidatePalette) ||
+        !GetWindowOfNumber(kCandidatePalette))
+      return false;
+    TKInitButton(true, kCandidatePalette, kPickCommit, 0);
+    // The shape spreadsheet takes the result itself: nothing to discard from the palette.
+    if (GetSheetLinkMode()) TKSetItemVisible(kCandidatePalette, kPickDiscard, false);
+    else TKInitButton(true, kCandidatePalette, kPickDiscard, 0);
+    TKInitCheck(true, 0, kCandidatePalette, kPickCheckBox, 0);
+  }
+  if (WindowPtr w = GetWindowOfNumber(kW)) HideWindow(w);
+  WindowPtr w = GetWindowOfNumber(kCandidatePalette);
+  ShowWindow(w);
+  SelectWindow(w);
+  UpdateDeleteButton();
+  return true;
+}
+
+void ShowCandidateSolutions() {
+  GetGeoSelectList().Clear(!IsSpreadWalkerActive());
+  if (!GetWindowOfNumber(kCandidatePalette)) EnterCandidatePick();
+  else SetPaletteState(kPalettePicking);
+  RefreshGeoWindow(false, nullptr);
+}
+
 void WireConstructionFields() {
   PickHandoverHooks hooks = GetPickHandoverHooks();
   hooks.toolStatePick = ConstructionToolStatePick;
   SetPickHandoverHooks(hooks);
+  SetShowSolutionsEntry(ShowCandidateSolutions);
 }

@@ -39,5 +39,19 @@ using ToolStatePickHandler = void (*)(bool option, const GeoRef& ref, bool shift
 void RegisterToolStatePick(int32_t state, ToolStatePickHandler handler);
 void ConstructionToolStatePick(bool option, const GeoRef& ref, bool shift, bool usePoint, const TPt3d* point,
                                int32_t value1, int32_t value2);
-// Installs ConstructionToolStatePick as the tool-state pick of the pick hand-over.
+// The candidate-pick state: state 34 and the candidate palette (window 15, from DLOG 9 when it
+// is not open: item 1 a button, item 2 a button or, while the shape spreadsheet drives the
+// construction, hidden, item 4 a check box), the construction palette hidden, window 15 shown in
+// front and the delete button updated. False when the palette could not be made (the state is
+// set all the same).
+inline constexpr int16_t kCandidatePalette = 15;
+inline constexpr int16_t kCandidatePaletteDlog = 9;
+bool EnterCandidatePick();
+// Several solutions to choose from: the selection's highlight erased (unless the spreadsheet
+// walker is active) and the selection cleared, the candidate-pick state entered unless window 15
+// is open, and the geometry window redrawn for the candidates.
+void ShowCandidateSolutions();
+
+// Installs ConstructionToolStatePick as the tool-state pick of the pick hand-over and
+// ShowCandidateSolutions as the constructions' way of showing their solutions.
 void WireConstructionFields();

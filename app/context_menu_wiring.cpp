@@ -151,6 +151,12 @@ bool RouteContextClick(const EventRecord* event) {
     GlobalToLocal(&local);
     SetPort(saved);
     if (clicks.markerMouseDown && !IsKeyModeActive() && clicks.markerMouseDown(local, false, true)) return true;
+    // The entity under the click has its own menu (or none while its kind is not pickable);
+    // elsewhere the window's menu opens.
+    SetPort(w);
+    const bool picked = GeoContextClick(local, EventHasPrimaryModifier(event));
+    SetPort(saved);
+    if (picked) return true;
   }
   DoContextMenu(event->where, n, variant, 0);
   return true;

@@ -12,7 +12,8 @@
 void WireContextMenus();
 
 // A mouse-down with the control key in window 9, 3, 4 or 5 shows its context menu (window 9
-// with the variant flag when the click lies on a path of the running solid profiler). True when
+// with the variant flag when the click lies on a path of the running solid profiler; on an
+// entity, a solid, face or edge, the geometry click's menu of it, GeoContextClick). True when
 // the click was taken.
 bool RouteContextClick(const EventRecord* event);
 

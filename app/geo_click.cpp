@@ -5,20 +5,31 @@
 #include "app/window_clicks.h"
 #include "app/window_table.h"
 #include "display/geowindow/display_options.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/exploded_view.h"
 #include "display/picking/hit_tests.h"
 #include "display/picking/pick_records.h"
 #include "display/picking/pick_scans.h"
 #include "display/picking/solid_picks.h"
 #include "display/view/view_matrices.h"
+#include "document/undo/undo_manager.h"
+#include "document/undo_registry.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/select_list.h"
 #include "geometry/selection_commands.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "services/callback_lists.h"
+#include "solids/bi/body_interface.h"
+#include "solids/modeller/edge_chain_select.h"
+#include "solids/modeller/edge_select.h"
+#include "solids/selection/face_rules.h"
 #include "solids/selection/solid_list.h"
+#include "solids/table/solid_table.h"
+#include "solids/transforms/place_on_face.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/context_menu.h"
 
@@ -27,6 +38,7 @@ namespace {
 constexpr int16_t kGeoWindow = 9;
 constexpr int16_t kCamPaletteWindow = 2;
 constexpr int16_t kProcessDialogWindow = 1;
+constexpr int32_t kSelectionUndoKind = 23;
 
 GeoClickHooks gHooks;
 // The entity the context menu was opened on, kept for the menu's commands after the click.
@@ -44,6 +56,42 @@ void CloseInterrogationWindows() {
 }
 
 bool IsFaceKind(int32_t kind) { return kind == kPickKindSolid || kind == kPickKindFace; }
+
+// The session tag of a solid pick's sub-id, the modeller id of a face or edge of the solid's
+// body; 0 when the solid or the entity is gone.
+UBiEntity Tag(const GeoRef& solid, int32_t subId) {
+  const CBiId body = GetSolidBiId(solid.slot);
+  if (subId == 0 || !CBiBody(body).is()) return 0;
+  return CBiEntity(body, CBiId(uint64_t(uint32_t(subId)))).entity();
+}
+// An edge of the solid (faces and whole solids are listed otherwise).
+bool IsEdgeTag(UBiEntity tag) { return tag != 0 && CBiEntity(tag).geometry_type() == 1; }
+
+Point GeoGlobal(Point local) {
+  Point global = local;
+  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
+    GrafPtr saved = GetQDPort();
+    SetPort(w);
+    LocalToGlobal(&global);
+    SetPort(saved);
+  }
+  return global;
+}
+
+// After the solid menu of a face: the menu's face pick mode spreads the selection from the face,
+// a placement request lays the solid on it, and otherwise the face is selected alone.
+void AfterFaceMenu(const GeoRef& solid, int32_t face, uint32_t packedPoint) {
+  if (GetFacePickMode() != 0) {
+    SelectFacesByRule(solid.slot, Tag(solid, face), true);
+  } else if (FacePlacementRequested()) {
+    SelectPickedSolid(solid, face, packedPoint, false, false, true);
+    PlaceSolidOnFace();
+  } else {
+    SelectPickedSolid(solid, face, packedPoint, false, false, false);
+  }
+  if (gHooks.refreshSolidPalette) gHooks.refreshSolidPalette();
+  RefreshGeoWindow(false, nullptr);
+}
 
 // The parameter along the picked entity of the click, in the current coordinate system.
 double ClickParam(const GeoRef& ref, uint32_t packedPoint) {
@@ -93,10 +141,12 @@ void SelectPickedGeo(const GeoRef& ref, bool picked, bool extend, bool second, u
     if (cam) {
       sel.RemoveAllOfMode(mode, true);
     } else {
-      // A second click on the only selected entity toggles it off below.
-      if (!(picked && wasSelected && sel.Count() == 1)) sel.Clear(true);
+      // A second click on the only selected entity toggles it off below (a hole feature's own
+      // flag, which the toggle reads, is left for it too).
+      const bool toggleOff = picked && wasSelected && sel.Count() == 1;
+      if (!toggleOff) sel.Clear(true);
       GetSolidSelectList().Clear(true);
-      if (gHooks.clearHoleSelection) gHooks.clearHoleSelection();
+      if (gHooks.clearHoleSelection && !(toggleOff && ref.type == kGeoHole)) gHooks.clearHoleSelection();
     }
   }
   if (!picked) return;
@@ -114,23 +164,31 @@ void SelectPickedGeo(const GeoRef& ref, bool picked, bool extend, bool second, u
   }
 }
 
-void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t, bool extend, bool, bool) {
+void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t, bool extend, bool second, bool) {
+  const UBiEntity tag = Tag(solid, subId);
+  if (subId != 0 && tag == 0) return;  // the entity is no longer there
+  // One undo step for the selection change, unless the caller's step is still open.
+  if (!IsMultipleUndoOpen()) PushUndoState(kSelectionUndoKind);
   CSolidList& solids = GetSolidSelectList();
   if (!extend) {
     if (CamPaletteOpen()) GetGeoSelectList().RemoveAllOfMode(GetGeoSelectionMode(), true);
     else GetGeoSelectList().Clear(true);
   }
-  const bool wasThere = subId == 0 ? solids.HasBody(solid.slot) : solids.Contains(solid.slot, UBiEntity(subId));
-  if (!extend) solids.Clear(true);
+  const bool edge = IsEdgeTag(tag);
+  const bool wasThere = subId == 0 ? solids.HasBody(solid.slot) : solids.Contains(solid.slot, tag);
+  // A plain click starts a new solid selection unless the face-attribute picking keeps it; a
+  // second plain click on what it held then leaves it off.
+  const bool cleared = !extend && !Ask(gHooks.faceAttributeKeepsSelection);
+  if (cleared) solids.Clear(true);
   if (subId == 0) {
-    if (wasThere && !extend) return;  // a second click takes it off again
-    if (wasThere) solids.RemoveBody(solid.slot, true);
-    else solids.AddBody(solid.slot, true);
-    return;
+    if (!wasThere) solids.AddBody(solid.slot, true);
+    else if (!cleared) solids.RemoveBody(solid.slot, true);
+  } else if (!wasThere) {
+    solids.Add(solid.slot, tag, edge ? kSolidListEdge : kSolidListFace, true);
+  } else if (!cleared) {
+    solids.RemoveEntity(solid.slot, tag, true);
   }
-  if (wasThere && !extend) return;
-  if (wasThere) solids.RemoveEntity(solid.slot, UBiEntity(subId), true);
-  else solids.Add(solid.slot, UBiEntity(subId), kSolidListFace, true);
+  if (second && subId != 0 && !edge && gHooks.faceAttributePick) gHooks.faceAttributePick(solid, subId);
 }
 
 bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const GeoClickFlags& flags) {
@@ -204,11 +262,10 @@ bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const Geo
   if (!query) {
     if (flags.context && solidHit) {
       if (!faceHit) {
-        if (gHooks.solidContext) gHooks.solidContext(result, local);
-      } else if (gHooks.faceContext) {
-        gHooks.faceContext(result, sub, local);
+        if (gHooks.solidContext) gHooks.solidContext(result, sub, local);
       } else {
-        SelectPickedSolid(result, sub, packedPoint, false, false, false);
+        if (gHooks.faceContext) gHooks.faceContext(result, sub, local);
+        AfterFaceMenu(result, sub, packedPoint);
       }
     } else if (flags.select && !flags.context) {
       if (solidHit) SelectPickedSolid(result, sub, packedPoint, extend, flags.second, false);
@@ -264,6 +321,14 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   GeoRef ref = kNoGeoRef;
   int32_t sub = 0;
   const bool picked = GeoWindowClick(&ref, &sub, PackPoint(local), flags);
+  // The second click of a double click on a solid edge: the edge stays selected with its chain.
+  if (picked && !flags.query && ref.type == kGeoSolid && IsDoubleClick(*event)) {
+    const UBiEntity edge = Tag(ref, sub);
+    if (IsEdgeTag(edge)) {
+      SelectSolidEdge(ref.slot, edge, false, true);
+      SelectEdgeChain(edge, ref.slot, false, true);
+    }
+  }
   // A query, or any pick while a palette tool waits for input, goes on to where it is wanted.
   if (picked && (flags.query || GetPaletteState() != kPaletteResting))
     DeliverEntityPick(ref, sub, flags.query, flags.extend, local);
@@ -273,4 +338,27 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
   return picked;
 }
 
-void WireGeoClick() { RegisterContentClickHandler(kGeoWindow, GeoEntityClick, kGeoClickEntityPick); }
+bool GeoContextClick(Point local, bool extend) {
+  GeoClickFlags flags;
+  flags.context = true;
+  flags.extend = extend;
+  flags.solids = true;
+  flags.select = true;
+  return GeoWindowClick(nullptr, nullptr, PackPoint(local), flags);
+}
+
+void WireGeoClick() {
+  RegisterContentClickHandler(kGeoWindow, GeoEntityClick, kGeoClickEntityPick);
+  GeoClickHooks hooks = GetGeoClickHooks();
+  hooks.solidContext = [](const GeoRef& solid, int32_t edge, Point local) {
+    const UBiEntity tag = Tag(solid, edge);
+    if (IsEdgeTag(tag)) EdgeContextMenu(GeoGlobal(local), solid.slot, tag);
+    else SolidContextMenu(GeoGlobal(local), solid.slot, 0);
+  };
+  hooks.faceContext = [](const GeoRef& solid, int32_t face, Point local) {
+    SolidContextMenu(GeoGlobal(local), solid.slot, Tag(solid, face));
+  };
+  // A plain click starts a new selection of hole features too.
+  hooks.clearHoleSelection = [] { DeselectAllHoles(); };
+  SetGeoClickHooks(hooks);
+}

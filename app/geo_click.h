@@ -56,9 +56,14 @@ struct GeoClickHooks {
   bool (*markerChoiceClick)(Point local) = nullptr;
   // The pick listeners of the window layer (told unless extend).
   void (*pickListeners)(const GeoRef& ref, bool extend) = nullptr;
-  // The solid layer's context handling of a whole solid and of a face at the click.
-  void (*solidContext)(const GeoRef& solid, Point local) = nullptr;
+  // The solid layer's context handling at the click: of a whole solid or one of its edges (edge 0
+  // for the solid), and of a face. WireGeoClick fills them with the solid and edge menus.
+  void (*solidContext)(const GeoRef& solid, int32_t edge, Point local) = nullptr;
   void (*faceContext)(const GeoRef& solid, int32_t face, Point local) = nullptr;
+  // The face-attribute layer: it takes a face picked with the second flag, and while its
+  // picking is on it keeps the solid selection of a plain click.
+  void (*faceAttributePick)(const GeoRef& solid, int32_t face) = nullptr;
+  bool (*faceAttributeKeepsSelection)() = nullptr;
   // A toolpath element (operation, element) turned into a geometry reference; empty: none.
   GeoRef (*toolpathElementRef)(int32_t op, int32_t element) = nullptr;
   // The context menu of window 9 at the global point; empty: the program's context menu.
@@ -91,12 +96,19 @@ void SelectPickedGeo(const GeoRef& ref, bool picked, bool extend, bool second, u
 void SelectPickedSolid(const GeoRef& solid, int32_t subId, uint32_t packedPoint, bool extend, bool second,
                        bool context);
 
+// The control-click of window 9 at the local point: the click with the context flag (extend
+// from shift), so that the picked entity's menu opens while picking of its kind is on and a
+// solid, face or edge gets the solid layer's menus; after a face's menu the face is handed to
+// the face pick mode the menu chose (SelectFacesByRule), placed on (PlaceSolidOnFace) or
+// selected alone. True when something was picked (the click is then used, menu or not).
+bool GeoContextClick(Point local, bool extend);
+
 // Window 9's handler at the entity-pick step: the event's modifiers give the flags (the primary
 // modifier extends, the secondary is the second flag, option alone queries); a query or a pick
 // while a palette tool is active goes on to the tool or the waiting field; a query on no entity
 // gives its position to the front window's focused field when that takes positions
 // (DeliverPositionPick; the click then counts as handled). Control-clicks are left to the
-// context-menu routing.
+// context-menu routing. A double click on a solid edge selects it with its chain.
 bool GeoEntityClick(EventRecord* event, int16_t windowNumber);
 
 // Registers GeoEntityClick at window 9's entity-pick step; before the context menus' wiring.

@@ -540,6 +540,7 @@ void SaveWindowPosition(int16_t n) {
   if (n == 115 || n == 127) SetWindowUserState(n);
   // A parked window keeps the place the user dragged it to.
   NoteParkedWindowMoved(n);
+  if (gHooks.pathRedrawAfterMove && gHooks.pathRedrawAfterMove()) InvalWindow(n);
 }
 
 void AlignStoredDialog(int16_t dlogA, int16_t dlogB) {

@@ -70,6 +70,9 @@ struct WindowClickHooks {
   void (*placePromptPalette)(int16_t windowNumber) = nullptr;
   // Wizard pages: every activation is told to the wizards, so that a page refreshes its lists.
   void (*wizardWindowActivated)(int16_t windowNumber) = nullptr;
+  // The path display layer's redraw-after-move flag: a moved window is then drawn again whole;
+  // empty: off.
+  bool (*pathRedrawAfterMove)() = nullptr;
 };
 void SetWindowClickHooks(const WindowClickHooks& hooks);
 const WindowClickHooks& GetWindowClickHooks();

@@ -4,9 +4,13 @@
 #include "app/construction_fields.h"
 
 #include "app/pick_handover.h"
+#include "app/window_table.h"
 #include "app/tests/test_dialog.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "geometry/constructions/construction_io.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/joins.h"
+#include "geometry/coord_systems.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -164,6 +168,85 @@ TEST_F(ConstructionFields, ConstructionStatesTakeAPickAsInputAndOtherStatesGoToT
   ConstructionToolStatePick(false, circle, false, false, nullptr, -1, -1);
   EXPECT_EQ(gOtherPicks, 1);
   RegisterToolStatePick(41, nullptr);
+}
+
+TEST_F(ConstructionFields, CoordinatesAndAnglesAreReadInTheCurrentCS) {
+  // Made in the part's CS; then a CS turned a quarter about Z with its origin at (10, 20, 0)
+  // becomes current: its X is the part's +Y and its Y the part's -X, so a part point (x, y, z)
+  // reads (y - 20, 10 - x, z) there and a line along the part's +X points along its -Y (270).
+  const GeoRef point = Point3(11, 23, 2);
+  const GeoRef circle = Circle(12, 20, 1);
+  const GeoRef line = Line(0, 0, 2, 0);
+  const int16_t before = GetCurCS();
+  trMatrix m;
+  m.m[0][0] = 0, m.m[0][1] = -1, m.m[0][3] = 10;
+  m.m[1][0] = 1, m.m[1][1] = 0, m.m[1][3] = 20;
+  m.cls = 0;
+  NormalizeMatrix(m);
+  const int16_t turned = NewCSFromMatrix(m, 1, "Turned");
+  ASSERT_GT(turned, 0);
+  ASSERT_TRUE(SetCurCS(turned, false));
+  struct Case {
+    const char* what;
+    int32_t state;
+    GeoRef picked;
+    std::vector<std::pair<int16_t, std::string>> expect;
+  };
+  const Case cases[] = {
+      {"a point", 0, point, {{5, N(3)}, {7, N(-1)}, {9, N(2)}}},
+      {"a circle's centre", 0, circle, {{5, N(0)}, {7, N(-2)}, {9, N(0)}}},
+      {"a line's angle", 11, line, {{7, N(270)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int16_t i = 1; i <= kItems; ++i) TKSetItemText(kConstructionPalette, i, kKeep);
+    SelectDialogItemTextSlot(kConstructionPalette, 1);
+    SetPaletteState(c.state);
+    FillConstructionFields(true, c.picked, true, false, TPt3d{});
+    for (const auto& [item, text] : c.expect) EXPECT_EQ(Text(item), text) << "item " << item;
+  }
+  SetCurCS(before, false);
+}
+
+TEST_F(ConstructionFields, SeveralSolutionsOpenTheCandidatePaletteInThePickState) {
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const WindowTableHooks savedTable = GetWindowTableHooks();
+  WindowTableHooks table = savedTable;
+  table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
+  SetWindowTableHooks(table);
+  WireConstructionFields();
+  struct Case {
+    const char* what;
+    bool sheetDriven;
+    bool discardShown;
+  };
+  const Case cases[] = {{"a palette construction", false, true}, {"driven by the shape spreadsheet", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetSheetLinkMode(c.sheetDriven);
+    GetGeoSelectList().Add(Circle(2, 3, 1), false);
+    SetPaletteState(24);
+    ShowSolutions(ScratchTables());
+    EXPECT_EQ(GetPaletteState(), kPalettePicking);
+    EXPECT_EQ(GetGeoSelectList().Count(), 0) << "the candidates are picked into an empty selection";
+    WindowPtr palette = GetWindowOfNumber(kCandidatePalette);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->visible);
+    EXPECT_EQ(FrontWindow(), palette);
+    EXPECT_FALSE(GetWindowOfNumber(kConstructionPalette)->visible);
+    EXPECT_TRUE(TKIsItemVisible(kCandidatePalette, 1));
+    EXPECT_EQ(TKIsItemVisible(kCandidatePalette, 2), c.discardShown);
+    // A second set of solutions while the palette is up keeps it as it is.
+    ShowSolutions(ScratchTables());
+    EXPECT_EQ(GetWindowOfNumber(kCandidatePalette), palette);
+    CloseWindowByNumber(kCandidatePalette);
+    ShowWindow(GetWindowOfNumber(kConstructionPalette));
+  }
+  SetSheetLinkMode(false);
+  SetShowSolutionsEntry(nullptr);
+  SetWindowTableHooks(savedTable);
+  CloseResFile(program);
 }
 
 }  // namespace

@@ -529,6 +529,34 @@ bool EmptyUpdate(WindowPtr w) {
   return empty;
 }
 
+bool gRedrawAfterMove = false;
+
+TEST_F(WindowClicks, AMovedWindowIsDrawnAgainWholeWhileThePathDisplayAsksForIt) {
+  for (const bool flag : {false, true}) {
+    SCOPED_TRACE(flag ? "the flag set" : "the flag clear");
+    gRedrawAfterMove = flag;
+    WindowClickHooks hooks;
+    hooks.pathRedrawAfterMove = [] { return gRedrawAfterMove; };
+    SetWindowClickHooks(hooks);
+    WindowPtr w = Open(44, Rect{100, 100, 200, 300});
+    ValidWindowRect(w, &w->portRect);
+    ASSERT_TRUE(EmptyUpdate(w));
+    SaveWindowPosition(44);
+    EXPECT_EQ(EmptyUpdate(w), !flag);
+    if (flag) {
+      RgnHandle r = NewRgn();
+      GetWindowUpdateRgn(w, r);
+      const Rect box = (**r).rgnBBox;
+      EXPECT_EQ(box.right - box.left, 200) << "the whole content";
+      EXPECT_EQ(box.bottom - box.top, 100);
+      DisposeRgn(r);
+    }
+    DisposeWindow(w);
+    gWindowTable[44].window = nullptr;
+    SetWindowClickHooks(WindowClickHooks{});
+  }
+}
+
 bool Draw(WindowPtr, int16_t n) {
   Note("draw " + std::to_string(n));
   return true;

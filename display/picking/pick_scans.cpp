@@ -1,6 +1,7 @@
 #include "display/picking/pick_scans.h"
 
 #include "display/annotations/annot_list.h"
+#include "display/geowindow/cs_markers.h"
 #include "display/geowindow/display_options.h"
 #include "display/picking/solid_picks.h"
 #include "display/view/view_matrices.h"
@@ -16,6 +17,7 @@
 #include "pathdata/steppers/rotary_wrap.h"
 #include "platform/toolbox_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -295,6 +297,11 @@ bool PickDispatch(PickList& list, Point local, int64_t totalLimit, int64_t perKi
   list.totalLimit = totalLimit;
   list.perKindLimit = perKindLimit;
   return CollectPickHits(list, local, kinds);
+}
+
+bool PickAtPoint(PickList& list, Point local, int64_t totalLimit, uint32_t kinds) {
+  SetPickAperture(local, std::max<int32_t>(5, GetPickTolerance()));
+  return PickWithMemory(list, local, totalLimit, kinds);
 }
 
 bool PickWithMemory(PickList& list, Point local, int64_t totalLimit, uint32_t kinds) {

@@ -71,6 +71,12 @@ bool PickDispatch(PickList& list, Point local, int64_t totalLimit, int64_t perKi
 // The same on a list whose limits the caller set.
 bool CollectPickHits(PickList& list, Point local, uint32_t kinds);
 
+// The pick at the cursor: the aperture set about the point with a half size of at least 5
+// pixels (the pick distance when that is larger), then the remembering pick below with the
+// total limit (0 none) and the wanted kinds. Each scan then tests with its own aperture of the
+// pick distance. True when it found any.
+bool PickAtPoint(PickList& list, Point local, int64_t totalLimit, uint32_t kinds);
+
 // A pick that remembers: with a total limit of 1 and keep-previous set, the entity picked before
 // stays the answer while it is still under the cursor and its kind is wanted; the first hit of
 // every pick that finds something becomes the remembered one.

@@ -97,7 +97,16 @@ bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total) {
   return all;
 }
 
-void ShowSolutions(SolutionBlock&) { SetPaletteState(kPalettePicking); }
+namespace {
+void (*gShowSolutionsEntry)() = nullptr;
+}  // namespace
+
+void SetShowSolutionsEntry(void (*entry)()) { gShowSolutionsEntry = entry; }
+
+void ShowSolutions(SolutionBlock&) {
+  if (gShowSolutionsEntry) gShowSolutionsEntry();
+  else SetPaletteState(kPalettePicking);
+}
 
 void AcceptFirstSolution(int32_t type) {
   SetPaletteState(kPalettePicking);

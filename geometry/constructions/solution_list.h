@@ -17,8 +17,11 @@ enum : int32_t { kCandPoint = 0, kCandLine = 1, kCandCircle = 2, kCandCurve = 5 
 bool AddToSolutions(int32_t type, const SolutionBlock& second, int32_t total);
 // Creates candidate 1 of the type through the target selection and moves the spreadsheet on.
 void AcceptFirstSolution(int32_t type);
-// Shows the candidates for picking: the palette enters state 34.
+// Shows the candidates for picking through the entry the shell sets (the selection cleared, the
+// candidate palette, window 15, opened in state 34, the candidates drawn); without one the
+// palette only enters state 34.
 void ShowSolutions(SolutionBlock& list);
+void SetShowSolutionsEntry(void (*entry)());
 // Creates every candidate of the target selection under one undo step: a point (unless the
 // reuse flag finds one already there), a line with the end points the list holds for it that
 // are not flagged as existing, a circle with its connection points and (the spreadsheet not

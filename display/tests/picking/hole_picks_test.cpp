@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "display/geowindow/cs_markers.h"
 #include "display/tests/picking/picking_fixture.h"
+#include "solids/table/modeller_startup.h"
 #include "toolpaths/holes/hole_tables.h"
 
 namespace {
@@ -91,6 +93,46 @@ TEST_F(HolePicks, ATiltedViewTestsTheAxisOnTheScreen) {
   EXPECT_EQ(PickAt(mid), std::vector<int32_t>{h});
   const Point beside{int16_t(75 - 10 * 1), int16_t(100 + 20 * 1 + 10)};
   EXPECT_TRUE(PickAt(beside).empty());
+}
+
+TEST_F(HolePicks, ThePickAtTheCursorSetsAnApertureOfAtLeastFivePixelsAndPicksThroughTheScans) {
+  const int32_t h = Hole(1, 1, kAlongY, 2);  // its axis on column 120 (20 pixels a unit)
+  const GraphicsPrefs saved = CurrentGraphicsPrefs();
+  struct Case {
+    int32_t pickDistance;
+    double x;      // the click, on the axis's row y = 0
+    int16_t half;  // the aperture the pick at the cursor sets
+    bool hit;      // the hole scan itself tests with the pick distance
+  };
+  const Case cases[] = {
+      {2, 1.05, 5, true},   // 1 pixel off
+      {2, 1.2, 5, false},   // 4 pixels off: beyond the scan's 2
+      {5, 1.2, 5, true},
+      {7, 1.3, 7, true},    // 6 pixels off
+      {7, 1.45, 7, false},  // 9 pixels off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pickDistance) + " " + std::to_string(c.x));
+    GraphicsPrefs prefs = saved;
+    prefs.values[1] = c.pickDistance;
+    StoreGraphicsPrefs(prefs);
+    ASSERT_EQ(GetPickTolerance(), c.pickDistance);
+    const Point at = PixelOf(c.x, 0);
+    PickList none;
+    EXPECT_FALSE(PickAtPoint(none, at, 0, 0));
+    const Rect r = GetPickRect();
+    EXPECT_EQ(r.left, at.h - c.half);
+    EXPECT_EQ(r.top, at.v - c.half);
+    EXPECT_EQ(r.right, at.h + c.half + 1);
+    EXPECT_EQ(r.bottom, at.v + c.half + 1);
+    PickList cursor;
+    EXPECT_EQ(PickAtPoint(cursor, at, 1, 0x1000), c.hit);
+    if (c.hit) {
+      ASSERT_EQ(cursor.Count(), 1);
+      EXPECT_EQ(cursor.picks[0].geo, (GeoRef{h, kGeoHole}));
+    }
+  }
+  StoreGraphicsPrefs(saved);
 }
 
 }  // namespace
