@@ -20,6 +20,7 @@
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/point_on_arc.h"
+#include "ui/dialogs/hole_extract_dialog.h"
 
 void WirePromptWindow() {
   // The constructions' palette state and the shell's tool state are one value.
@@ -42,6 +43,8 @@ void WirePromptWindow() {
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
+  // The solid-derived geometry level: item 11 the hole extraction dialog (window 164).
+  RegisterSolidGeometryTools();
   PaletteToolHooks tools;
   tools.plainLathe = IsPlainLathe;
   // The point-on-arc dialog of the point tools (window 190).
