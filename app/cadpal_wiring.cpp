@@ -29,6 +29,7 @@
 #include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
 #include "ui/dialogs/point_on_arc.h"
+#include "ui/dialogs/hole_extract_dialog.h"
 
 namespace {
 
@@ -116,6 +117,10 @@ void WirePromptWindow() {
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
+  // The solid-derived geometry level: item 11 the hole extraction dialog (window 164).
+  SolidFeatureToolHooks solid;
+  solid.holeExtractDialog = ToggleHoleExtractDialog;
+  SetSolidFeatureToolHooks(solid);
   PaletteToolHooks tools;
   tools.plainLathe = IsPlainLathe;
   // The point-on-arc dialog of the point tools (window 190).

@@ -13,6 +13,7 @@
 #include "app/utility_windows.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
+#include "ui/dialogs/hole_extract_dialog.h"
 #include "plugins/script/dialogs_tour.h"
 #include "toolkit/dlog/cdlog.h"
 #include "platform/menus.h"
@@ -163,6 +164,7 @@ void WireTourSteps() {
     static const SatImportDisplay kNoFile{};
     if (!DialogObjectOf(kSatImportWindow)) OpenNewDialog(new CSATImport(kNoFile, -1));
   });
+  RegisterTourStep("HoleExtractionDialog", [](int32_t) { ToggleHoleExtractDialog(true); });
 }
 
 }  // namespace
