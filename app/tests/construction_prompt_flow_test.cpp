@@ -327,9 +327,8 @@ TEST_F(ConstructionPromptFlow, ThePointToolsBoltCircleItemOpensWindow27AndItsApp
   EXPECT_STREQ(title, "Apply");
 }
 
-// The solid-derived level: its outline item opens the outline dialog and closes it again, the hole
-// extraction item stays off while no dialog exists for it, and its reset item returns to the main
-// level.
+// The solid-derived level: its outline item and its hole extraction item open their dialogs and
+// close them again, and its reset item returns to the main level.
 TEST_F(ConstructionPromptFlow, TheSolidDerivedLevelsItemsOpenTheirDialogsAndReset) {
   ShowCADPalette();
   ASSERT_NE(OpenCADPal(), nullptr);
@@ -342,6 +341,10 @@ TEST_F(ConstructionPromptFlow, TheSolidDerivedLevelsItemsOpenTheirDialogsAndRese
   Hit(kCADPalWindow, 13);
   EXPECT_EQ(GetWindowOfNumber(336), nullptr);
   Hit(kCADPalWindow, 11);
+  EXPECT_NE(GetWindowOfNumber(164), nullptr) << "the hole extraction dialog";
+  EXPECT_NE(TKGetItemValue(kCADPalWindow, 11), 0);
+  Hit(kCADPalWindow, 11);
+  EXPECT_EQ(GetWindowOfNumber(164), nullptr);
   EXPECT_EQ(TKGetItemValue(kCADPalWindow, 11), 0);
   Hit(kCADPalWindow, 18);
   EXPECT_EQ(gPaletteToolKind, 12);

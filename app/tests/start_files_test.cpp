@@ -515,8 +515,10 @@ TEST_F(StartFilesTest, AWorkFromSolidsPreferenceSetByAPlugInIsKeptForTheNextRun)
   ResetPartUtilities();
   QviWorkFromSolidsPref next{};
   ASSERT_EQ(qvi_GetWorkFromSolidsPref(&next), 0);
+  double values[4];
+  std::memcpy(values, next.values, sizeof values);  // packed record: copied, not referenced
   EXPECT_EQ(next.mode, 0);
-  EXPECT_EQ(next.values[2], 2.5);
+  EXPECT_EQ(values[2], 2.5);
   EXPECT_FALSE(WorkFromSolidsPrefOn());
   SetPartUtilityHooks({});
   ResetPartUtilities();

@@ -59,6 +59,9 @@ class UserAttributesWiring : public geotest::GeoTest {
     SetGeoCommandHooks(savedCommands_);
     SetAttrLinkHooks(AttrLinkHooks{});
     GetFeatureColorState().Reset();
+    // The picks of the attribute walks stay in the one selection list: a later test's new part
+    // starts with nothing selected.
+    GetGeoSelectList().Clear(false);
     UnloadAllPlugIns();
     ResetPlugInTable();
     SetProgramFolder(nullptr);
