@@ -21,6 +21,7 @@
 #include "ui/framework/process_tab_group.h"
 #include "ui/processdlg/proc_dlog.h"
 #include "ui/processdlg/proc_popups.h"
+#include "ui/processdlg/proc_tab_values.h"
 #include "ui/processdlg/tab_marks.h"
 
 namespace {
@@ -207,4 +208,5 @@ void InstallMillProcessDialogs() {
   options.initCSPopUp = [](int16_t window, int16_t item, int16_t menu) { InitCSPopUp(window, item, menu); };
   options.doCSPopUp = DoCSPopUp;
   SetProcessOptionHooks(options);
+  RegisterProcTabItemHandlers();
 }
