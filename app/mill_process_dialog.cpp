@@ -19,6 +19,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/proc_dlog.h"
 #include "ui/processdlg/proc_popups.h"
 #include "ui/processdlg/proc_tab_values.h"
@@ -209,4 +210,7 @@ void InstallMillProcessDialogs() {
   options.doCSPopUp = DoCSPopUp;
   SetProcessOptionHooks(options);
   RegisterProcTabItemHandlers();
+  OptionPaletteHooks palettes = GetOptionPaletteHooks();
+  palettes.adoptChainCSAndRedraw = AdoptChainCSAndRedraw;
+  SetOptionPaletteHooks(palettes);
 }
