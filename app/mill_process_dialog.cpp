@@ -57,10 +57,16 @@ int16_t SurfaceStyleSection(const trOpInfo& info) {
   return style == 3 ? 24 : style == 2 ? 23 : 22;
 }
 
-// A step set as a share of the tool (style 2 and above) follows the tool's radius; answers
-// whether it changed the record.
+// A step set as a share of the tool (style 2 and above) follows the tool's radius; a single cut
+// (style 1) takes the record's whole depth as its step. Answers whether the record is to be
+// stored for a tool assigned (styles 2 and above only).
 bool ApplyStepRule(trOpInfo& info, int32_t tool) {
-  if (info.get(kStepStyle) < 2) return false;
+  const int16_t style = info.get(kStepStyle);
+  if (style == 1) {
+    UpdateSingleCutDepth(info);
+    return false;
+  }
+  if (style < 2) return false;
   const double radius = GetMTlRad(tool);
   info.set(kStep, radius * info.get(kStepFactor));
   CalcNumCuts(info, radius);

@@ -462,6 +462,24 @@ TEST_F(DrillDialog, SwitchingTheBottomsLinkShowsTheOtherStatesValues) {
 
 // ---- The CS texts -----------------------------------------------------------------------------------------
 
+// The link set from another tab (the mill feature tab's radios) reaches the main tab's radios
+// and the record each way; with no drilling dialog open it changes nothing.
+TEST_F(DrillDialog, TheLinkSetFromAnotherTabTurnsTheMainTabsRadios) {
+  Tool(6);
+  Open(Drilling(0));
+  for (bool linked : {true, false, true}) {
+    SCOPED_TRACE(linked);
+    SetLinkedHeightsOnTabs(linked);
+    EXPECT_EQ(TKGetItemValue(kMainDrillTabWindow, 66) != 0, linked);
+    EXPECT_EQ(TKGetItemValue(kMainDrillTabWindow, 67) != 0, !linked);
+    EXPECT_EQ(Stored().get(DD::kNotLinkedFlag), linked ? 0 : 1);
+  }
+  CloseByNumber(kProcDlogWindow);
+  const trOpInfo closed = Stored();
+  SetLinkedHeightsOnTabs(false);
+  EXPECT_EQ(std::memcmp(Stored().bytes, closed.bytes, sizeof closed.bytes), 0);
+}
+
 TEST_F(DrillDialog, TheRetractAndPreDrillTitlesNameTheCSAxis) {
   Tool(6);
   Open(Drilling(0));
