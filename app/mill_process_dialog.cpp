@@ -6,6 +6,7 @@
 #include "app/context/delete_selected.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
@@ -112,6 +113,17 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, bool kindChanged, int32
   }
 }
 
+// The kind's dialog, unless dialogs are suppressed or a custom type shows its own.
+void OpenPreparedDialog(int16_t process, int32_t kind, int16_t mode) {
+  if (DialogsSuppressed() || CustomTypeTakesProcessDialog(process)) return;
+  MillDialogBuilder builder = GetMillDialogBuilder(kind);
+  if (!builder) {
+    KvLogInfo("OpenMillProcessDialog: no dialog for process %d of kind %d", int(process), int(kind));
+    return;
+  }
+  builder(process, mode);
+}
+
 CProcDlog* FrameDialog() { return dynamic_cast<CProcDlog*>(DialogObjectOf(kProcDlogWindow)); }
 
 void ShowTabPage(int32_t type, int16_t tab, bool flag) {
@@ -180,14 +192,8 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
     SetProcessOpInfo(process, info);
     if (mode == 0) SetCSFromProcessTool(process);
   }
-  if (DialogsSuppressed()) return;
-  if (CustomTypeTakesProcessDialog(process)) return;
-  MillDialogBuilder builder = GetMillDialogBuilder(kind);
-  if (!builder) {
-    KvLogInfo("OpenMillProcessDialog: no dialog for process %d of kind %d", int(process), int(kind));
-    return;
-  }
-  builder(process, mode);
+  OpenPreparedDialog(process, kind, mode);
+  RefreshMaterialDisplay();
 }
 
 void InstallMillProcessDialogs() {

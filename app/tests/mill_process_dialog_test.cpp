@@ -12,6 +12,7 @@
 #include "app/cam_palette.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "document/op_info.h"
 #include "document/processes.h"
 #include "document/tests/opcreate/creation_fixture.h"
@@ -171,6 +172,39 @@ TEST_F(MillOpener, AProcessThatIsNotSelectedOpensNothing) {
   OpenMillProcessDialog(9, 3, 0);  // no such process
   EXPECT_TRUE(gBuilt.empty());
   EXPECT_EQ(GetCurrentProcess(), 7);
+}
+
+// Every opening that gets past the checks ends by showing the material items again (when a
+// custom material database is installed); a refused or unrepaired process does not.
+TEST_F(MillOpener, AnOpeningEndsByRefreshingTheMaterialDisplay) {
+  static int refreshes = 0;
+  static bool installed = true;
+  const WindowTableHooks saved = GetWindowTableHooks();
+  WindowTableHooks h = saved;
+  h.customMaterialInstalled = [] { return installed; };
+  h.refreshMaterialDisplay = [] { ++refreshes; };
+  SetWindowTableHooks(h);
+  struct Case {
+    const char* what;
+    int32_t status;
+    bool lathePart, installed, noBuilder;
+    int refreshes;
+  };
+  const Case cases[] = {{"opened", 2, false, true, false, 1},     {"kind without a builder", 2, false, true, true, 1},
+                        {"no custom database", 2, false, false, false, 0}, {"not selected", 1, false, true, false, 0},
+                        {"repair failed", 2, true, true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Process(4, 1, 0, c.status);
+    gLathePart = c.lathePart;
+    installed = c.installed;
+    refreshes = 0;
+    if (c.noBuilder) RegisterMillDialogBuilder(1, nullptr);
+    OpenMillProcessDialog(4, 3, 1);
+    EXPECT_EQ(refreshes, c.refreshes);
+    RegisterMillDialogBuilder(1, [](int16_t p, int16_t m) { gBuilt.emplace_back(p, m); });
+  }
+  SetWindowTableHooks(saved);
 }
 
 TEST_F(MillOpener, AFailedRepairLeavesNoCurrentProcess) {
