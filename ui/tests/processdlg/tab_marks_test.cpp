@@ -126,7 +126,8 @@ TEST_F(TabMarks, AFeatureTheColourDisplayListsMarksTheFeatureTab) {
 }
 
 // The solids tab (tab 3) of a contour and of a pocket: unmarked while the part has no solid and
-// the record does not use the stock, marked at the next update once a solid is added.
+// the record does not use the stock, marked at the next update once a solid is added, unmarked
+// again once it is deleted.
 TEST_F(TabMarks, ASolidAddedMarksTheSolidsTabAtTheNextUpdate) {
   const bool loaded = SolidTableLoaded();
   if (!loaded) {
@@ -152,6 +153,16 @@ TEST_F(TabMarks, ASolidAddedMarksTheSolidsTabAtTheNextUpdate) {
     TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
     UpdateProcDlogItems();
     EXPECT_TRUE(Marks()[2]);
+  }
+  // Deleted again, its slot stays in the list but the tab is no longer marked.
+  SetSolidStatus(solid, 1);
+  ASSERT_GT(SolidCount(), 0);
+  for (int32_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    MakeCurrent(1, Mill(kind), 1);
+    TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
+    UpdateProcDlogItems();
+    EXPECT_FALSE(Marks()[2]);
   }
   DisposeSolidTable();
   if (loaded) LoadSolidTable();
