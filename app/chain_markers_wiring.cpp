@@ -44,6 +44,7 @@ void WireChainMarkers() {
   ProcMarkerHooks proc = GetProcMarkerHooks();
   proc.utilMarkersApply = UtilMarkersApply;
   proc.rebuildUtilMarkers = RebuildUtilMarkers;
+  proc.adoptChainCS = AdoptChainCS;
   SetProcMarkerHooks(proc);
 
   MachinePopUpHooks popups = GetMachinePopUpHooks();

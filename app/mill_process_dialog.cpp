@@ -6,6 +6,7 @@
 #include "app/context/delete_selected.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
 #include "document/defaults/process_sections.h"
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
@@ -19,8 +20,10 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/proc_dlog.h"
 #include "ui/processdlg/proc_popups.h"
+#include "ui/processdlg/proc_tab_values.h"
 #include "ui/processdlg/tab_marks.h"
 
 namespace {
@@ -55,10 +58,16 @@ int16_t SurfaceStyleSection(const trOpInfo& info) {
   return style == 3 ? 24 : style == 2 ? 23 : 22;
 }
 
-// A step set as a share of the tool (style 2 and above) follows the tool's radius; answers
-// whether it changed the record.
+// A step set as a share of the tool (style 2 and above) follows the tool's radius; a single cut
+// (style 1) takes the record's whole depth as its step. Answers whether the record is to be
+// stored for a tool assigned (styles 2 and above only).
 bool ApplyStepRule(trOpInfo& info, int32_t tool) {
-  if (info.get(kStepStyle) < 2) return false;
+  const int16_t style = info.get(kStepStyle);
+  if (style == 1) {
+    UpdateSingleCutDepth(info);
+    return false;
+  }
+  if (style < 2) return false;
   const double radius = GetMTlRad(tool);
   info.set(kStep, radius * info.get(kStepFactor));
   CalcNumCuts(info, radius);
@@ -102,6 +111,17 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, bool kindChanged, int32
     default:
       return false;
   }
+}
+
+// The kind's dialog, unless dialogs are suppressed or a custom type shows its own.
+void OpenPreparedDialog(int16_t process, int32_t kind, int16_t mode) {
+  if (DialogsSuppressed() || CustomTypeTakesProcessDialog(process)) return;
+  MillDialogBuilder builder = GetMillDialogBuilder(kind);
+  if (!builder) {
+    KvLogInfo("OpenMillProcessDialog: no dialog for process %d of kind %d", int(process), int(kind));
+    return;
+  }
+  builder(process, mode);
 }
 
 CProcDlog* FrameDialog() { return dynamic_cast<CProcDlog*>(DialogObjectOf(kProcDlogWindow)); }
@@ -172,14 +192,8 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
     SetProcessOpInfo(process, info);
     if (mode == 0) SetCSFromProcessTool(process);
   }
-  if (DialogsSuppressed()) return;
-  if (CustomTypeTakesProcessDialog(process)) return;
-  MillDialogBuilder builder = GetMillDialogBuilder(kind);
-  if (!builder) {
-    KvLogInfo("OpenMillProcessDialog: no dialog for process %d of kind %d", int(process), int(kind));
-    return;
-  }
-  builder(process, mode);
+  OpenPreparedDialog(process, kind, mode);
+  RefreshMaterialDisplay();
 }
 
 void InstallMillProcessDialogs() {
@@ -207,4 +221,8 @@ void InstallMillProcessDialogs() {
   options.initCSPopUp = [](int16_t window, int16_t item, int16_t menu) { InitCSPopUp(window, item, menu); };
   options.doCSPopUp = DoCSPopUp;
   SetProcessOptionHooks(options);
+  RegisterProcTabItemHandlers();
+  OptionPaletteHooks palettes = GetOptionPaletteHooks();
+  palettes.adoptChainCSAndRedraw = AdoptChainCSAndRedraw;
+  SetOptionPaletteHooks(palettes);
 }

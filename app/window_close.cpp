@@ -60,11 +60,6 @@ void RefreshFrontWindow() {
     gHooks.frameTileListPalette();
 }
 
-void RefreshMaterialDisplay() {
-  if (gHooks.customMaterialInstalled && gHooks.customMaterialInstalled() &&
-      gHooks.refreshMaterialDisplay)
-    gHooks.refreshMaterialDisplay();
-}
 
 bool IsMillProcessTab(int32_t n) {
   switch (n) {
@@ -374,4 +369,10 @@ void ShowCommunication() {
   }
   if (!gHooks.openDialogWindow || !gHooks.openDialogWindow(24, kCommunication))
     KvLogInfo("the communication window could not be opened");
+}
+
+void RefreshMaterialDisplay() {
+  if (gHooks.customMaterialInstalled && gHooks.customMaterialInstalled() &&
+      gHooks.refreshMaterialDisplay)
+    gHooks.refreshMaterialDisplay();
 }

@@ -81,6 +81,8 @@ struct WindowTableHooks {
 };
 void SetWindowTableHooks(const WindowTableHooks& hooks);
 const WindowTableHooks& GetWindowTableHooks();
+// The process dialogs' material items shown again, when a custom material database is installed.
+void RefreshMaterialDisplay();
 
 // Shell state the tear-down steps read or clear.
 extern int32_t gCurrentFrontWindow;   // front-most visible non-palette window, or kNoWindow

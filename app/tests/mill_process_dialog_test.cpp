@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/cam_palette.h"
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
+#include "app/window_table.h"
+#include "document/op_info.h"
 #include "document/processes.h"
 #include "document/tests/opcreate/creation_fixture.h"
 #include "geometry/machine_def_seam.h"
@@ -102,6 +105,36 @@ TEST_F(MillOpener, DefaultsSectionsByKindAndMode) {
   EXPECT_TRUE(OSKMessageBoxLog().empty());
 }
 
+// The step rule on a contour and a pocket of Z top 0, bottom -0.8, bottom stock 0.1 and a step
+// of 0.25: one cut takes the whole depth as its step and the depth less the stock as its cut
+// when the kind changed; a tool assigned stores nothing for one cut, and no cut changes nothing.
+TEST_F(MillOpener, ASingleCutTakesTheWholeDepthAsItsStep) {
+  struct Case {
+    int32_t kind;
+    int16_t mode, cuts;
+    double step, cut;
+  };
+  const Case cases[] = {{1, 2, 1, 0.8, 0.7}, {2, 2, 1, 0.8, 0.7}, {1, 1, 1, 0.25, 0.3},
+                        {1, 2, 0, 0.25, 0.3}, {2, 1, 0, 0.25, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " mode " + std::to_string(c.mode) + " cuts " + std::to_string(c.cuts));
+    Process(4, c.kind);
+    trOpInfo info = ProcessOpInfo(4);
+    info.set(OpInfoMill::kTopZ, 0.0);
+    info.set(OpInfoMill::kBottomZ, -0.8);
+    info.set(OpInfoCut::kZStock, 0.1);
+    info.set(OpInfoCut::kDepthStep, 0.25);
+    info.set(OpInfoCut::kCutDepth, 0.3);
+    info.set(OpInfoCut::kDepthCuts, uint16_t(c.cuts));
+    SetProcessOpInfo(4, info);
+    SetCurrentProcess(0);
+    OpenMillProcessDialog(4, c.mode, int16_t(c.kind == 1 ? 2 : 1));
+    const trOpInfo after = ProcessOpInfo(4);
+    EXPECT_NEAR(after.get(OpInfoCut::kDepthStep), c.step, 1e-12);
+    EXPECT_NEAR(after.get(OpInfoCut::kCutDepth), c.cut, 1e-12);
+  }
+}
+
 TEST_F(MillOpener, TheOpenedProcessIsTheOneSelectedInTheList) {
   // The list shows its rows from item 3 on, scrolled to index 2.
   ResetTileListRecords();
@@ -139,6 +172,39 @@ TEST_F(MillOpener, AProcessThatIsNotSelectedOpensNothing) {
   OpenMillProcessDialog(9, 3, 0);  // no such process
   EXPECT_TRUE(gBuilt.empty());
   EXPECT_EQ(GetCurrentProcess(), 7);
+}
+
+// Every opening that gets past the checks ends by showing the material items again (when a
+// custom material database is installed); a refused or unrepaired process does not.
+TEST_F(MillOpener, AnOpeningEndsByRefreshingTheMaterialDisplay) {
+  static int refreshes = 0;
+  static bool installed = true;
+  const WindowTableHooks saved = GetWindowTableHooks();
+  WindowTableHooks h = saved;
+  h.customMaterialInstalled = [] { return installed; };
+  h.refreshMaterialDisplay = [] { ++refreshes; };
+  SetWindowTableHooks(h);
+  struct Case {
+    const char* what;
+    int32_t status;
+    bool lathePart, installed, noBuilder;
+    int refreshes;
+  };
+  const Case cases[] = {{"opened", 2, false, true, false, 1},     {"kind without a builder", 2, false, true, true, 1},
+                        {"no custom database", 2, false, false, false, 0}, {"not selected", 1, false, true, false, 0},
+                        {"repair failed", 2, true, true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Process(4, 1, 0, c.status);
+    gLathePart = c.lathePart;
+    installed = c.installed;
+    refreshes = 0;
+    if (c.noBuilder) RegisterMillDialogBuilder(1, nullptr);
+    OpenMillProcessDialog(4, 3, 1);
+    EXPECT_EQ(refreshes, c.refreshes);
+    RegisterMillDialogBuilder(1, [](int16_t p, int16_t m) { gBuilt.emplace_back(p, m); });
+  }
+  SetWindowTableHooks(saved);
 }
 
 TEST_F(MillOpener, AFailedRepairLeavesNoCurrentProcess) {

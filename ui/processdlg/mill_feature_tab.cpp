@@ -28,6 +28,9 @@
 #include "toolkit/wind/cwind.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/processdlg/attr_links.h"
+#include "ui/processdlg/contour_main_tab.h"
+#include "ui/processdlg/contour_solids_tab.h"
+#include "ui/processdlg/drill_dialog.h"
 #include "ui/processdlg/drill_rules.h"
 #include "ui/processdlg/height_texts.h"
 #include "ui/processdlg/pocket_dialog.h"
@@ -727,10 +730,24 @@ void RefreshRetractItems() {
 int16_t GetFeatTabDefaultItem() { return 22; }
 
 void SetLinkedHeightsOnTabs(bool linked) {
-  // The pocket pages reload their Z-level group for the link state; the dialogs of the other
-  // kinds have no page of their own with a group yet.
+  // Each kind's own tabs set their linked or unlinked items and store the record: the drilling
+  // main tab, the contour main and solids tabs, the pocket pages' Z-level groups. The surface
+  // dialog's tabs keep no link state of their own.
   const int16_t p = GetCurrentProcess();
-  if (GetProcessStatus(p) == 0 || GetMProcessType(p) != 2) return;
-  if (auto* main = dynamic_cast<PockMainTab*>(DialogObjectOf(kPocketMainPage))) main->SetZGroupRadio(linked);
-  if (auto* solids = dynamic_cast<PockSolidTab*>(DialogObjectOf(kPocketSolidsPage))) solids->SetZGroupRadio(linked);
+  if (GetProcessStatus(p) == 0 || GetProcessMachineType(p) != 0) return;
+  switch (GetMProcessType(p)) {
+    case 0:
+      if (CMainDrillTab* main = MainDrillTab()) main->ApplyLinkState(linked);
+      return;
+    case 1:
+      ApplyHeightsLinkMain(linked);
+      ApplyHeightsLinkSolids(linked);
+      return;
+    case 2:
+      if (auto* main = dynamic_cast<PockMainTab*>(DialogObjectOf(kPocketMainPage))) main->SetZGroupRadio(linked);
+      if (auto* solids = dynamic_cast<PockSolidTab*>(DialogObjectOf(kPocketSolidsPage))) solids->SetZGroupRadio(linked);
+      return;
+    default:
+      return;
+  }
 }

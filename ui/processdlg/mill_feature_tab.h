@@ -108,6 +108,6 @@ int16_t GetFeatTabDefaultItem();
 // one once both are taken at the display precision.
 bool ItemDiffersFromRecord(int16_t window, int16_t item);
 
-// The link radio of the dialog's tabs set from one of them (pocket: the main and the solids
-// page, which each reload their Z-level group).
+// The link radio of the dialog's tabs set from one of them: the drilling main tab, the contour
+// main and solids tabs, the pocket main and solids pages (which each reload their Z-level group).
 void SetLinkedHeightsOnTabs(bool linked);

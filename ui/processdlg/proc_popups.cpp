@@ -16,6 +16,8 @@
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
 #include "toolpaths/holes/hole_module.h"
+#include "toolkit/table/window_table.h"
+#include "ui/markers/marker_chain.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/processdlg/tab_marks.h"
 
@@ -157,4 +159,16 @@ void RebuildWGPopUp() {
         &ctx);
   }
   if (DialogPtr d = TKDialogOf(132)) ZMKXDraw1DlogItem(d, item);
+}
+
+void AdoptChainCSAndRedraw() {
+  constexpr int16_t kGraphicsWindow = 9;
+  if (!AnyWorkgroupGeometry()) return;
+  bool anyProcess = false;
+  for (int16_t n = 1; n <= kMaxProcesses && !anyProcess; ++n) anyProcess = GetProcessStatus(n) != 0;
+  if (!anyProcess || !gMarkers.adoptChainCS || !gMarkers.adoptChainCS()) return;
+  WindowPtr w = GetWindowOfNumber(kGraphicsWindow);
+  if (!w) return;
+  Rect whole = w->portRect;
+  InvalWindowRect(w, &whole);
 }

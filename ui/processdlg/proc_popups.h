@@ -40,6 +40,13 @@ class ProcTabCSPopUp {
 struct ProcMarkerHooks {
   bool (*utilMarkersApply)() = nullptr;
   void (*rebuildUtilMarkers)() = nullptr;
+  // The selected chain's CS made the current path CS; true when it was taken over.
+  bool (*adoptChainCS)() = nullptr;
 };
 void SetProcMarkerHooks(const ProcMarkerHooks& hooks);
 const ProcMarkerHooks& GetProcMarkerHooks();
+
+// After a contour option changed the chain's use: when the part holds geometry, a process exists
+// and the chain's CS was taken over as the path CS, the whole graphics window (window 9) is
+// invalidated so that it is drawn in that CS.
+void AdoptChainCSAndRedraw();

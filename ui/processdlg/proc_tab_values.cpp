@@ -14,6 +14,7 @@
 #include "machine/workpieces/wp_table.h"
 #include "platform/windows.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -341,4 +342,10 @@ void UpdateBoreTabItems() {
   Enable(44, alt == 2);
   Enable(47, alt == 1);
   Enable(49, alt != 3);
+}
+
+void RegisterProcTabItemHandlers() {
+  const WindowItemHandler handler{[](int16_t window, int16_t item) { CommitProcTabItem(window, item); },
+                                  [](int16_t, int16_t item) { LoadProcTabItem(item, int16_t(0x8000)); }};
+  for (int16_t window : {131, 132, 133, 134, 135, 136, 369, 371}) RegisterWindowItemHandler(window, handler);
 }

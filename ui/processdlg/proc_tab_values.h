@@ -27,3 +27,8 @@ void UpdateBoreTabItems();
 // A typed count for a 16-bit field: false for a value that is not finite or lies outside the
 // 16-bit range once truncated (it would wrap into a wrong count).
 bool TruncatesToInt16(double value, int16_t* out);
+
+// The frame's windows (131, the tab windows 132 to 136, 369 and 371) served by window number
+// when no dialog object takes an item: a set-up shows it from the current tab's table
+// (LoadProcTabItem with the current tab), a change stores it (CommitProcTabItem).
+void RegisterProcTabItemHandlers();

@@ -18,9 +18,9 @@
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
-#include "toolkit/items/text_style.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/processdlg/user_text_rec.h"
 
 namespace {
 
@@ -71,11 +71,13 @@ void RelabelRapidInButtons() {
   getlocalresstr(text, kLabelList, kLabelEntry);
   FontRec font{0, 0};
   GetFontRes(&font, kLabelFont);
-  const TextStyleBlock style = TKTextStyle(text, font.font, font.size);
+  const int32_t fontPair = int32_t(uint32_t(uint16_t(font.font)) | uint32_t(uint16_t(font.size)) << 16);
   for (const ButtonPair& p : kButtons) {
     if (!WindowIsOpen(p.window)) continue;
     for (int16_t item : {p.a, p.b}) {
       if (!IsSwitch(p.window, item)) continue;
+      TextStyleBlock style{};
+      MakeUserTextRecEx(&style, p.window, item, text, text, 0, fontPair, 0, 0);
       TKInitTextPictCOCO(true, true, p.window, item, &style, 0, 5);
       TKSetItemTitle(p.window, item, text);
     }

@@ -15,6 +15,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
+#include "ui/processdlg/user_text_rec.h"
 
 namespace {
 
@@ -69,7 +70,9 @@ void CSrfCamTab::SetUpItems() {
     TKInitNumericEditText(true, s, item, 0, kTKCheckPositive, 0, 0, 0, 0, nullptr, nullptr, nullptr);
     TKInitStaticText(true, s, int16_t(item + 1), 0);
   }
-  TKInitStaticText(true, s, 5, 0);
+  // Item 5 shows its own text of the dialog as a user text.
+  TextStyleBlock note{};
+  TKInitUserText(true, s, 5, MakeUserTextRec(&note, s, 5, 0), 0);
   for (int16_t item : {6, 11, 14}) TKInitStaticText(true, s, item, 0);
 }
 

@@ -22,7 +22,9 @@ constexpr OpInfoField<uint8_t> kUseStock{3522};
 constexpr int32_t kHoleCSMode = 4;
 
 bool AnySolids(const trOpInfo& info) {
-  if (SolidCount() > 0) return true;
+  // The list keeps free slots (it grows by blocks and keeps a deleted solid's slot): only a
+  // live solid counts.
+  if (LiveSolidCount() > 0) return true;
   if (info.get(kUseStock) != 0 && FindStockSolid(1) != 0) return true;
   return WorkpieceHasType2Solid(GetCurOpCSWP());
 }

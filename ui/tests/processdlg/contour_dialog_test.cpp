@@ -14,6 +14,7 @@
 #include "ui/dialogs/process_options.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/process_tab_refresh.h"
+#include "ui/processdlg/mill_feature_tab.h"
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
 
 namespace {
@@ -524,6 +525,22 @@ TEST_F(ContourDialog, ZTopOnTheSolidsTabReachesTheMainTabAndBack) {
   EXPECT_NEAR(Real(kMain, 34), 0.5, 1e-9);
   Type(kMain, 41, -3);
   EXPECT_NEAR(Real(kSolids, 24), -3, 1e-9);
+}
+
+// The link radio set from another tab (the mill feature tab's) reaches the link radios of both
+// contour tabs, each way.
+TEST_F(ContourDialog, TheLinkSetFromAnotherTabTurnsTheMainAndSolidsRadios) {
+  OpenDialog(Contour());
+  ASSERT_NE(ContourMainTab(), nullptr);
+  ASSERT_NE(ContourSolidsTab(), nullptr);
+  for (bool linked : {!On(kMain, 94), On(kMain, 94), !On(kMain, 94)}) {
+    SCOPED_TRACE(linked);
+    SetLinkedHeightsOnTabs(linked);
+    EXPECT_EQ(On(kMain, 94), linked);
+    EXPECT_EQ(On(kMain, 95), !linked);
+    EXPECT_EQ(On(kSolids, 71), linked);
+    EXPECT_EQ(On(kSolids, 72), !linked);
+  }
 }
 
 // ---- The main tab as drawn -------------------------------------------------------------------

@@ -36,6 +36,7 @@
 #include "services/plugin_registries.h"
 #include "tools/kinds/hole_tools.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
@@ -460,6 +461,24 @@ TEST_F(DrillDialog, SwitchingTheBottomsLinkShowsTheOtherStatesValues) {
 }
 
 // ---- The CS texts -----------------------------------------------------------------------------------------
+
+// The link set from another tab (the mill feature tab's radios) reaches the main tab's radios
+// and the record each way; with no drilling dialog open it changes nothing.
+TEST_F(DrillDialog, TheLinkSetFromAnotherTabTurnsTheMainTabsRadios) {
+  Tool(6);
+  Open(Drilling(0));
+  for (bool linked : {true, false, true}) {
+    SCOPED_TRACE(linked);
+    SetLinkedHeightsOnTabs(linked);
+    EXPECT_EQ(TKGetItemValue(kMainDrillTabWindow, 66) != 0, linked);
+    EXPECT_EQ(TKGetItemValue(kMainDrillTabWindow, 67) != 0, !linked);
+    EXPECT_EQ(Stored().get(DD::kNotLinkedFlag), linked ? 0 : 1);
+  }
+  CloseByNumber(kProcDlogWindow);
+  const trOpInfo closed = Stored();
+  SetLinkedHeightsOnTabs(false);
+  EXPECT_EQ(std::memcmp(Stored().bytes, closed.bytes, sizeof closed.bytes), 0);
+}
 
 TEST_F(DrillDialog, TheRetractAndPreDrillTitlesNameTheCSAxis) {
   Tool(6);
@@ -932,6 +951,35 @@ TEST_F(ThreadTabValues, AThreadItemIsIgnoredWhileAnotherTabIsCurrent) {
   SetItemReal(kMainDrillTabWindow, 3, -7);
   LoadProcTabItem(3, int16_t(0x8000));
   EXPECT_EQ(GetItemReal(kMainDrillTabWindow, 3), -7);
+}
+
+// Window 132 here has no dialog object: its items reach the record only through the frame's
+// handlers by window number, which the toolkit's item notices call.
+TEST_F(ThreadTabValues, TheFramesWindowsReachTheTabTableByWindowNumber) {
+  ClearWindowItemHandlers();
+  SetItemReal(kMainDrillTabWindow, 3, 2.5);
+  StoreItemByWindow(kMainDrillTabWindow, 3);
+  EXPECT_EQ(Stored().get(OpInfoThreadMill::kCP1), 1.0) << "nothing is stored before the handlers are in";
+  RegisterProcTabItemHandlers();
+  for (int16_t w : {131, 132, 133, 134, 135, 136, 369, 371}) EXPECT_TRUE(HasWindowItemHandler(w)) << w;
+  for (int16_t w : {130, 137, 368, 370, 372}) EXPECT_FALSE(HasWindowItemHandler(w)) << w;
+  StoreItemByWindow(kMainDrillTabWindow, 3);
+  EXPECT_EQ(Stored().get(OpInfoThreadMill::kCP1), 2.5);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 29), 2.5, 1e-12);
+  // A set-up shows the record's value of the current tab's table: 20 threads per inch from a
+  // pitch of 0.05 inch.
+  trOpInfo r = Stored();
+  r.set(OpInfoThreadMill::kPitch, 0.05);
+  SetProcessOpInfo(1, r);
+  SetItemReal(kMainDrillTabWindow, 21, -1);
+  LoadItemByWindow(kMainDrillTabWindow, 21);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), 20, 1e-9);
+  // Another tab current: the thread table is not the current tab's, nothing is stored.
+  TKSetSelectedTab(kProcDlogWindow, kProcTabBarItem, 2);
+  SetItemReal(kMainDrillTabWindow, 5, 7);
+  StoreItemByWindow(kMainDrillTabWindow, 5);
+  EXPECT_EQ(Stored().get(OpInfoThreadMill::kCP2), 0.0);
+  ClearWindowItemHandlers();
 }
 
 // ---- The main tab as drawn -------------------------------------------------------------------------

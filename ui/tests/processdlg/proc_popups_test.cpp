@@ -12,6 +12,7 @@
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
+#include "geometry/entity_creation.h"
 #include "geometry/tests/cs_fixture.h"
 #include "geometry/workgroups.h"
 #include "machine/workpieces/wp_table.h"
@@ -28,6 +29,8 @@
 #include "toolkit/table/window_table.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/processdlg/tab_marks.h"
+#include "ui/markers/marker_chain.h"
+#include "platform/quickdraw.h"
 
 namespace {
 
@@ -269,6 +272,58 @@ TEST_F(ProcPopUps, AWorkgroupNoLongerInThePartIsReplacedByTheFirst) {
   ASSERT_TRUE(GetProcessRecord(&stored, 1));
   EXPECT_EQ(stored.info.get(wg), uint16_t(GetWGListEntry(1)));
   EXPECT_EQ(TKGetPopUpValue(132, 66), 1);
+}
+
+}  // namespace
+
+namespace {
+
+int gAdoptCalls = 0;
+bool gAdopts = true;
+
+// The graphics window is drawn again only when all three hold: geometry in the part, a process,
+// and the chain's CS taken over; the take-over is not even tried without the first two.
+TEST_F(ProcPopUps, TheGraphicsWindowIsRedrawnOnlyWhenTheChainsCSIsAdopted) {
+  ProcMarkerHooks m = GetProcMarkerHooks();
+  m.adoptChainCS = [] {
+    ++gAdoptCalls;
+    return gAdopts;
+  };
+  SetProcMarkerHooks(m);
+  ASSERT_TRUE(NewDlogWindow(kTabDlog, 9, true));
+  WindowPtr w = GetWindowOfNumber(9);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    bool geometry, process, adopts;
+    int calls;
+    bool redrawn;
+  };
+  const Case cases[] = {{false, true, true, 0, false}, {true, false, true, 0, false},
+                        {true, true, false, 1, false}, {true, true, true, 1, true}};
+  bool made = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.geometry) + std::to_string(c.process) + std::to_string(c.adopts));
+    if (c.geometry && !made) {
+      trPoint rec = PointRecordAt({1, 2, 0});
+      CreatePoint(GetCurWG(), rec, false, false);
+      made = true;
+    }
+    ASSERT_EQ(AnyWorkgroupGeometry(), c.geometry);
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    if (c.process) Current(1, 1);
+    gAdopts = c.adopts;
+    gAdoptCalls = 0;
+    Rect whole = w->portRect;
+    ValidWindowRect(w, &whole);
+    AdoptChainCSAndRedraw();
+    EXPECT_EQ(gAdoptCalls, c.calls);
+    RgnHandle rgn = NewRgn();
+    GetWindowUpdateRgn(w, rgn);
+    EXPECT_EQ(!EmptyRgn(rgn), c.redrawn);
+    DisposeRgn(rgn);
+  }
 }
 
 }  // namespace

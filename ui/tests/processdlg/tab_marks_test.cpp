@@ -12,6 +12,7 @@
 #include "platform/tests/scratch_res_file.h"
 #include "platform/windows.h"
 #include "services/run_mode.h"
+#include "solids/table/solid_table.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_values.h"
@@ -122,6 +123,49 @@ TEST_F(TabMarks, AFeatureTheColourDisplayListsMarksTheFeatureTab) {
   UpdateProcDlogItems();
   EXPECT_TRUE(Marks()[1]);
   SetAttrLinkHooks(AttrLinkHooks{});
+}
+
+// The solids tab (tab 3) of a contour and of a pocket: unmarked while the part has no solid and
+// the record does not use the stock, marked at the next update once a solid is added, unmarked
+// again once it is deleted.
+TEST_F(TabMarks, ASolidAddedMarksTheSolidsTabAtTheNextUpdate) {
+  const bool loaded = SolidTableLoaded();
+  if (!loaded) {
+    ASSERT_TRUE(LoadSolidTable());
+  }
+  ASSERT_EQ(SolidCount(), 0);
+  for (int32_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    MakeCurrent(1, Mill(kind), 1);
+    TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
+    UpdateProcDlogItems();
+    ASSERT_GE(Marks().size(), 3u);
+    EXPECT_FALSE(Marks()[2]);
+  }
+  SolidRec r;
+  r.cs = 1;
+  const int32_t solid = AddSolidToList(r, "Block");
+  ASSERT_GT(solid, 0);
+  ASSERT_EQ(LiveSolidCount(), 1);
+  for (int32_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    MakeCurrent(1, Mill(kind), 1);
+    TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
+    UpdateProcDlogItems();
+    EXPECT_TRUE(Marks()[2]);
+  }
+  // Deleted again, its slot stays in the list but the tab is no longer marked.
+  SetSolidStatus(solid, 1);
+  ASSERT_GT(SolidCount(), 0);
+  for (int32_t kind : {1, 2}) {
+    SCOPED_TRACE(kind);
+    MakeCurrent(1, Mill(kind), 1);
+    TKInitTabs(true, kProcDlogWindow, kProcTabBarItem, 7, 1, 3181, 1, 5);
+    UpdateProcDlogItems();
+    EXPECT_FALSE(Marks()[2]);
+  }
+  DisposeSolidTable();
+  if (loaded) LoadSolidTable();
 }
 
 TEST_F(TabMarks, NothingWithoutTheDialogOrForALatheProcess) {
