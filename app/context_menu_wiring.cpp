@@ -119,13 +119,7 @@ void MarkerMenuChoose(int16_t entry) { gMarkerMenu.chosen = entry; }
 // The marker set's context menu at a pixel of the geometry window.
 int32_t ShowMarkerMenu(Point pt, int16_t type, const std::vector<std::string>& items, int32_t checked) {
   if (type != kMarkerContextMenu || items.empty()) return 0;
-  Point where = pt;
-  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
-    GrafPtr saved = GetQDPort();
-    SetPort(w);
-    LocalToGlobal(&where);
-    SetPort(saved);
-  }
+  const Point where = GeoWindowToGlobal(pt);
   gMarkerMenu = MarkerMenu{&items, checked, 0};
   DoContextMenu(where, kMarkerContextMenu, true, 0);
   const int32_t chosen = gMarkerMenu.chosen;

@@ -67,16 +67,6 @@ UBiEntity Tag(const GeoRef& solid, int32_t subId) {
 // An edge of the solid (faces and whole solids are listed otherwise).
 bool IsEdgeTag(UBiEntity tag) { return tag != 0 && CBiEntity(tag).geometry_type() == 1; }
 
-Point GeoGlobal(Point local) {
-  Point global = local;
-  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
-    GrafPtr saved = GetQDPort();
-    SetPort(w);
-    LocalToGlobal(&global);
-    SetPort(saved);
-  }
-  return global;
-}
 
 // After the solid menu of a face: the menu's face pick mode spreads the selection from the face,
 // a placement request lays the solid on it, and otherwise the face is selected alone.
@@ -119,6 +109,17 @@ void RefreshAfterClick(bool solidHit, bool context) {
 }
 
 }  // namespace
+
+Point GeoWindowToGlobal(Point local) {
+  Point global = local;
+  if (WindowPtr w = GetWindowOfNumber(kGeoWindow)) {
+    GrafPtr saved = GetQDPort();
+    SetPort(w);
+    LocalToGlobal(&global);
+    SetPort(saved);
+  }
+  return global;
+}
 
 void SetGeoClickHooks(const GeoClickHooks& hooks) { gHooks = hooks; }
 const GeoClickHooks& GetGeoClickHooks() { return gHooks; }
@@ -352,11 +353,11 @@ void WireGeoClick() {
   GeoClickHooks hooks = GetGeoClickHooks();
   hooks.solidContext = [](const GeoRef& solid, int32_t edge, Point local) {
     const UBiEntity tag = Tag(solid, edge);
-    if (IsEdgeTag(tag)) EdgeContextMenu(GeoGlobal(local), solid.slot, tag);
-    else SolidContextMenu(GeoGlobal(local), solid.slot, 0);
+    if (IsEdgeTag(tag)) EdgeContextMenu(GeoWindowToGlobal(local), solid.slot, tag);
+    else SolidContextMenu(GeoWindowToGlobal(local), solid.slot, 0);
   };
   hooks.faceContext = [](const GeoRef& solid, int32_t face, Point local) {
-    SolidContextMenu(GeoGlobal(local), solid.slot, Tag(solid, face));
+    SolidContextMenu(GeoWindowToGlobal(local), solid.slot, Tag(solid, face));
   };
   // A plain click starts a new selection of hole features too.
   hooks.clearHoleSelection = [] { DeselectAllHoles(); };

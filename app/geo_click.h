@@ -111,5 +111,9 @@ bool GeoContextClick(Point local, bool extend);
 // context-menu routing. A double click on a solid edge selects it with its chain.
 bool GeoEntityClick(EventRecord* event, int16_t windowNumber);
 
+// A point of the geometry window's content in screen coordinates (where its menus open); the
+// point as it is while the window is not there.
+Point GeoWindowToGlobal(Point local);
+
 // Registers GeoEntityClick at window 9's entity-pick step; before the context menus' wiring.
 void WireGeoClick();

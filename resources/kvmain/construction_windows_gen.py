@@ -2,32 +2,15 @@
 # (number, kind, text, top, left, bottom, right); a numeric field is an edit text followed by the
 # user item that is its frame, where the window's set-up names that frame.
 import os
+import sys
 
-BODY = {
-    "static": 'StaticText {\n\t\t\tdisabled,\n\t\t\t"%s"\n\t\t}',
-    "edit": 'EditText {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "button": 'Button {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "radio": 'RadioButton {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "check": 'CheckBox {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "user": 'UserItem {\n\t\t\tdisabled\n\t\t}',
-    "pict": 'UserItem {\n\t\t\tenabled\n\t\t}',
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from dlog_gen import dialog as write_dialog
 
 
 def dialog(num, name, title, size, items):
-    items = sorted(items)
-    assert [i[0] for i in items] == list(range(1, len(items) + 1)), name
-    out = ["resource 'DLOG' (%d, \"%s\") {" % (num, name), "\t{60, 60, %d, %d}," % (60 + size[0], 60 + size[1]),
-           "\tnoGrowDocProc,", "\tinvisible,", "\tgoAway,", "\t0x0,", "\t%d," % num, "\t\"%s\"," % title,
-           "\tnoAutoCenter", "};", "",
-           "resource 'DITL' (%d, \"%s\") {" % (num, name), "\t{\t/* array DITLarray: %d elements */" % len(items)]
-    rows = []
-    for (n, kind, text, t, l, b, r) in items:
-        body = BODY[kind] % text if "%s" in BODY[kind] else BODY[kind]
-        rows.append("\t\t/* [%d] */\n\t\t{%d, %d, %d, %d},\n\t\t%s" % (n, t, l, b, r, body))
-    out.append(",\n".join(rows))
-    out += ["\t}", "};", ""]
-    return "\n".join(out)
+    return write_dialog(num, name, title, size, items, "noGrowDocProc", "noAutoCenter")
 
 
 def field(n, frame, top, left, width=80):

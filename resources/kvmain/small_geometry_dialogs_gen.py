@@ -2,31 +2,15 @@
 # dialog (window 190, dialog 16200). Each item is (number, kind, text, top, left, bottom, right);
 # numeric fields are edit texts followed by their frame user item.
 import os
+import sys
 
-BODY = {
-    "static": 'StaticText {\n\t\t\tdisabled,\n\t\t\t"%s"\n\t\t}',
-    "edit": 'EditText {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "button": 'Button {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "radio": 'RadioButton {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "check": 'CheckBox {\n\t\t\tenabled,\n\t\t\t"%s"\n\t\t}',
-    "user": 'UserItem {\n\t\t\tdisabled\n\t\t}',
-}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from dlog_gen import dialog as write_dialog
 
 
 def dialog(num, name, title, size, items):
-    items = sorted(items)
-    assert [i[0] for i in items] == list(range(1, len(items) + 1)), name
-    out = ["resource 'DLOG' (%d, \"%s\") {" % (num, name), "\t{60, 60, %d, %d}," % (60 + size[0], 60 + size[1]),
-           "\tmovableDBoxProc,", "\tinvisible,", "\tgoAway,", "\t0x0,", "\t%d," % num, "\t\"%s\"," % title,
-           "\talertPositionMainScreen", "};", "",
-           "resource 'DITL' (%d, \"%s\") {" % (num, name), "\t{\t/* array DITLarray: %d elements */" % len(items)]
-    rows = []
-    for (n, kind, text, t, l, b, r) in items:
-        body = BODY[kind] % text if "%s" in BODY[kind] else BODY[kind]
-        rows.append("\t\t/* [%d] */\n\t\t{%d, %d, %d, %d},\n\t\t%s" % (n, t, l, b, r, body))
-    out.append(",\n".join(rows))
-    out += ["\t}", "};", ""]
-    return "\n".join(out)
+    return write_dialog(num, name, title, size, items, "movableDBoxProc", "alertPositionMainScreen")
 
 
 def field(n, top, left, width=90):
