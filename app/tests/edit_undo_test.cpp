@@ -5,6 +5,7 @@
 #include "app/tests/tile_click_support.h"
 #include "app_test_support.h"
 #include "document/op_persist.h"
+#include "document/op_services.h"
 #include "document/op_setters.h"
 #include "document/op_tile_list_state.h"
 #include "document/operations.h"
@@ -49,9 +50,16 @@ class EditUndoTest : public AppTest {
     ASSERT_TRUE(LoadOpList());
     InitProcessList();
     ResetOpTileModel();
+    // The operations made here use tools of no tool table: a tool table that a whole program run
+    // of this process left wired would find none and read them as incomplete.
+    savedOps_ = GetOpServiceHooks();
+    OpServiceHooks ops = savedOps_;
+    ops.getToolStatus = nullptr;
+    SetOpServiceHooks(ops);
   }
 
   void TearDown() override {
+    SetOpServiceHooks(savedOps_);
     CommitUndoStates();
     ResetUndoManager();
     // A test may replace or remove a kind's factory: the program's own come back for the tests
@@ -80,6 +88,8 @@ class EditUndoTest : public AppTest {
     InsertMenu(m, 0);
     menus_.push_back(id);
   }
+
+  OpServiceHooks savedOps_;
 
   static void Menu(int16_t item) { DoMenuCommand((3 << 16) | item, false, false, false); }
 
