@@ -3,6 +3,7 @@
 #include "display/geowindow/cs_markers.h"
 #include "display/geowindow/geo_hit_tests.h"
 #include "display/geowindow/geo_primitives.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
 #include "geometry/plane_geom.h"
@@ -33,19 +34,6 @@ struct BoxCache {
 } gBox;
 
 double Scale() { return std::max(ViewScale(), 1e-12); }
-
-// The current display system put back when a test ends.
-class DisplayCSScope {
- public:
-  explicit DisplayCSScope(int16_t cs) : saved_(GetDisplayCS(&savedUnits_)) { SetDisplayCS(cs, false); }
-  ~DisplayCSScope() { SetDisplayCS(saved_, savedUnits_); }
-  DisplayCSScope(const DisplayCSScope&) = delete;
-  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
-
- private:
-  bool savedUnits_ = false;
-  int16_t saved_;
-};
 
 double PlanCross(const TPt3d& u, const TPt3d& w) { return u.x * w.y - u.y * w.x; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display/picking/hit_tests.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
@@ -11,19 +12,6 @@
 #include "pathdata/store/stored_path.h"
 
 namespace {
-
-// Puts the display CS back when a search ends, however it ends.
-class DisplayCSScope {
- public:
-  DisplayCSScope() : cs_(GetDisplayCS(&modeller_)) {}
-  ~DisplayCSScope() { SetDisplayCS(cs_, modeller_); }
-  DisplayCSScope(const DisplayCSScope&) = delete;
-  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
-
- private:
-  bool modeller_ = false;
-  int16_t cs_;
-};
 
 // In the display CS the search made current: a long walk along one element sets it only once.
 bool ProjectInCurrentCS(const TPt3d& p, int16_t cs, double* h, double* v) {

@@ -15,6 +15,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_primitives.h"
 #include "display/opengl/opengl_render.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "geometry/clipping.h"
 #include "geometry/coord_systems.h"
@@ -118,19 +119,6 @@ trCircleGeo CircleRecord(const TPt3d& centre, const TPt3d& start, const TPt3d& e
   c.direction = ccw ? 1 : 0;
   return c;
 }
-
-// Makes cs the display CS for the scope's life.
-class DisplayCSScope {
- public:
-  explicit DisplayCSScope(int32_t cs) : saved_(GetDisplayCS(&modeller_)) { SetDisplayCS(int16_t(cs), false); }
-  ~DisplayCSScope() { SetDisplayCS(saved_, modeller_); }
-  DisplayCSScope(const DisplayCSScope&) = delete;
-  DisplayCSScope& operator=(const DisplayCSScope&) = delete;
-
- private:
-  bool modeller_ = false;
-  int16_t saved_;
-};
 
 }  // namespace
 

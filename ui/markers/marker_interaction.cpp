@@ -9,6 +9,7 @@
 #include "display/geowindow/geo_repaint.h"
 #include "display/picking/hit_tests.h"
 #include "display/picking/pick_scans.h"
+#include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
@@ -38,14 +39,6 @@ RgnHandle gHitRgns[kUtilMarkerSlots] = {};
 constexpr Rect kIconRect{0, 0, 16, 16};
 
 int16_t OpCS() { return int16_t(GetCurOpCS()); }
-
-// Saves and restores the drawing CS around a projection.
-struct DisplayCSScope {
-  explicit DisplayCSScope(int16_t cs) : saved(GetDisplayCS(&modeller)) { SetDisplayCS(cs, false); }
-  ~DisplayCSScope() { SetDisplayCS(saved, modeller); }
-  bool modeller = false;
-  int16_t saved;
-};
 
 Point Project(const TPt3d& p, int16_t cs) {
   DisplayCSScope scope(cs);
