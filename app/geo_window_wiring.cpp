@@ -80,6 +80,7 @@
 #include "plugins/api/api_selection.h"
 #include "services/alerts.h"
 #include "services/log.h"
+#include "solids/profiles/selected_solid_profile.h"
 #include "solids/table/screen_boxes.h"
 #include "display/cutpart/solid_lines.h"
 
@@ -588,6 +589,16 @@ void WireSolidView() {
   v.hiliteSolidEdge = HiliteSolidEdge;
   v.drawListedEdges = [] { DrawListedEdges(true); };
   SetSolidViewHooks(v);
+  // The at-sign command profiles in the current CS made the drawing CS and puts the caller's back.
+  ProfileKeyViewHooks keyView;
+  keyView.getDisplayCS = [](int* modellerFlag) {
+    bool modeller = false;
+    const int16_t cs = GetDisplayCS(&modeller);
+    if (modellerFlag) *modellerFlag = modeller ? 1 : 0;
+    return cs;
+  };
+  keyView.setDisplayCS = [](int16_t cs, int modellerFlag) { SetDisplayCS(cs, modellerFlag != 0); };
+  SetProfileKeyViewHooks(keyView);
   // The renderer draws the solids of the part's table; marked faces take their mark's colour
   // while the CAM palette (window 13) is open.
   InstallSolidTableSource();

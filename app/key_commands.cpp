@@ -30,6 +30,7 @@
 #include "toolkit/items/edit_validation.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
+#include "solids/profiles/selected_solid_profile.h"
 #include "toolpaths/solidsupport/face_outlines.h"
 #include "ui/wizards/wiz_manager.h"
 #include "ui/dialogs/cad_palette.h"
@@ -83,6 +84,8 @@ KeyCommandTargets ProgramTargets() {
   t.cadTool = CADPalToolHit;
   t.pushUndoState = PushUndoState;
   t.operationRegionCommand = RegionCommand;
+  // The at sign profiles the first solid of the face selection and keeps its faces seen from above.
+  t.solidKeyCommand = ProfileSelectedSolid;
   // The hole wizard's pattern page is current: Escape in the CAD palette hands it back.
   t.holeWizardOnStep2 = [] { return GetWizardPageIndex(kHoleWizard) == 2; };
   return t;

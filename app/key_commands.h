@@ -47,8 +47,8 @@ struct KeyCommandTargets {
   void (*cadTool)(int16_t item);                             // the CAD palette's tool handler
   void (*pushUndoState)(int32_t kind);                       // PushUndoState
   void (*operationRegionCommand)(int16_t op, bool offset);   // OperationRegionCommand
-  // Not built yet: empty answers false (no face selected, no wizard, no editor, no plug-in tool).
-  bool (*solidKeyCommand)() = nullptr;                       // SolidKeyCommand
+  bool (*solidKeyCommand)() = nullptr;                       // ProfileSelectedSolid
+  // Not built yet: empty answers false (no wizard, no editor, no plug-in tool).
   bool (*holeWizardOnStep2)() = nullptr;
   bool (*isLayoutEditorActive)() = nullptr;                  // IsLayoutEditorActive
   void (*layoutEditorKey)(EventRecord* event) = nullptr;     // LayoutEditorKey

@@ -21,6 +21,7 @@
 #include "services/run_mode.h"
 #include "tools/part/tool_list.h"
 #include "tools/part/tool_table.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/framework/tile_dialogs.h"
 
@@ -38,6 +39,14 @@ constexpr int16_t kToolTiles = 999;
 constexpr int16_t kProcessTiles = 99;
 
 TileListHooks gHooks;
+
+// The process list's refresh: the open dialog of the current process retitled, and the hole
+// groups brought up to date so that a selected hole feature's groups show. A part without hole
+// features has no groups to refresh, and the display is left as it is.
+void RefreshProcessList(int16_t index) {
+  RetitleProcessDialog(index);
+  if (LastValidHole() > 0) RefreshHoleGroupDisplay();
+}
 
 struct Lists {
   TileList ops, tools, processes;
@@ -60,7 +69,7 @@ struct Lists {
     processes.count = kProcessTiles;
     processes.exists = GetProcessStatus;
     processes.move = MoveProcess;
-    processes.refresh = RetitleProcessDialog;
+    processes.refresh = RefreshProcessList;
   }
 };
 Lists& L() {

@@ -21,6 +21,7 @@
 #include "platform/events.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "toolpaths/holes/hole_tables.h"
 
 #include <map>
 #include <set>
@@ -274,6 +275,54 @@ TEST_F(TileMovesTest, TheOptionKeyMovesSynchronisedOperationsAsOneBlock) {
       EXPECT_FALSE(CanUndo());
     }
   }
+}
+
+// The process list's refresh (here after a move of its tiles) shows the groups that list a
+// selected hole feature; a part without hole features leaves the hole display alone.
+int gShowHolesAsked = 0;
+
+TEST_F(TileMovesTest, TheProcessListRefreshShowsTheGroupsOfSelectedHoleFeatures) {
+  const HoleDisplayHooks saved = GetHoleDisplayHooks();
+  HoleDisplayHooks counting;
+  counting.showHoleFeatures = [] { ++gShowHolesAsked; };
+  SetHoleDisplayHooks(counting);
+  gShowHolesAsked = 0;
+  ResetHoleTables();
+  MakeProcesses({{1, 11}});
+  SetProcessFlag(1, kTileSelected);
+  SetCurrentProcess(1);
+  EXPECT_TRUE(MoveSelectedTiles(Processes(), Processes(), Item(1), Item(3), false));
+  EXPECT_EQ(GetCurrentProcess(), 3);
+  EXPECT_EQ(gShowHolesAsked, 0);
+
+  auto circleHole = [](int32_t circle) {
+    const int32_t h = NewHoleFeature(false);
+    HoleFeatureRec* r = GetHoleRec(h);
+    r->status = 1;
+    r->ownerKind = 1;
+    r->geoKey = circle * 20 + 2;
+    r->segments.push_back(HoleSegment{1, 1, 0, 8, 8, 0, 10});
+    return h;
+  };
+  const int32_t picked = circleHole(1), other = circleHole(2);
+  int32_t withPicked = 0, withOther = 0;
+  ASSERT_EQ(CreateHoleGroup("with picked", &withPicked), 0);
+  ASSERT_EQ(CreateHoleGroup("with other", &withOther), 0);
+  AddHolesToGroup(withPicked, &picked, 1);
+  AddHolesToGroup(withOther, &other, 1);
+  for (int32_t g : {withPicked, withOther}) SetHoleGroupShown(g, false);
+  SetHoleSelected(picked, true);
+  EXPECT_TRUE(MoveSelectedTiles(Processes(), Processes(), Item(3), Item(5), false));
+  EXPECT_EQ(GetCurrentProcess(), 5);
+  EXPECT_GT(gShowHolesAsked, 0);
+  bool shown = false;
+  GetHoleGroupShown(withPicked, &shown);
+  EXPECT_TRUE(shown);
+  GetHoleGroupShown(withOther, &shown);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(GetHoleRec(picked)->groups, std::vector<int32_t>{withPicked});
+  ResetHoleTables();
+  SetHoleDisplayHooks(saved);
 }
 
 // The process list's refresh titles the open dialog of the current process.
