@@ -17,7 +17,9 @@
 #include "pathdata/store/stored_path.h"
 #include "solids/profiles/selected_solid_profile.h"
 #include "solids/selection/solid_list.h"
+#include "solids/tests/table/occt_table_fixture.h"
 #include "solids/tests/table/table_fixture.h"
+#include "platform/tests/support/test_skip.h"
 
 namespace solidtest {
 namespace {
@@ -261,6 +263,69 @@ TEST_F(SelectedSolidProfile, TheFaceTestPassesOnlyFacesLookingUpTheCSZ) {
   EXPECT_EQ(DeselectFailingFaces(block_, turned), 2);
   EXPECT_EQ(Chosen(), std::vector<UBiEntity>{Front().entity()});
   EXPECT_EQ(DeselectFailingFaces(0, 1), 0);
+}
+
+// Over OpenCASCADE: a block with a through hole, every face selected and profiled in the world
+// CS. The hole's wall, the four sides and the bottom are not seen from above; the top is.
+class OcctSelectedSolidProfile : public SolidTableTest {
+ protected:
+  void SetUp() override {
+#ifndef KV_BI_MODULE
+    KV_SKIP_MISSING("the OpenCASCADE module is not built");
+#else
+    parttest::PartFlowTest::SetUp();
+    StartOcctSolidTable(KV_BI_MODULE);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(NewPart("profiles.ekvx"));
+    SetPartUnits(false);
+    SetModellerScale(false);
+    started_ = true;
+    GetSolidSelectList().ClearQuiet();
+    SetProfileKeyViewHooks(ProfileKeyViewHooks{});
+    ASSERT_TRUE(SetCurCS(1, false));
+#endif
+  }
+  void TearDown() override {
+    if (!started_) return;
+    GetSolidSelectList().ClearQuiet();
+    SolidTableTest::TearDown();
+    bi::InstallTestKit();
+  }
+  bool started_ = false;
+};
+
+TEST_F(OcctSelectedSolidProfile, OnlyTheTopOfAHoledBlockStaysSelected) {
+  const double pi = std::acos(-1.0);
+  ASSERT_EQ(BiShapeListBegin() || BiShapeBegin() ||
+                BiShapeEdgeEllipse({0, 0, -0.02}, CBiUnitVector(0, 0, 1), CBiVector(0.006, 0, 0), 1, 0, 2 * pi) ||
+                BiShapeEnd() || BiShapeListEnd(),
+            0);
+  const CBiId cylinder = BiShapeExtrude(1, CBiVector(0, 0, 0.04), 0, 1);
+  const CBiId holed = BiBoolean(BiPrimitiveBlock({-0.02, -0.015, -0.01}, {0.02, 0.015, 0.01}), cylinder, 3);
+  ASSERT_NE(uint64_t(holed), 0u);
+  SolidRec r;
+  r.cs = 1;
+  r.bodyId = uint64_t(holed);
+  const int32_t solid = AddSolidToList(r, "holed");
+  const CBiBody body(holed);
+  ASSERT_EQ(body.n_faces(), 7);
+  UBiEntity top = 0;
+  for (int i = 0; i < body.n_faces(); ++i) {
+    const CBiFace f = body.face_n(i);
+    const CBiBBox box = f.precise_bbox();
+    if (std::fabs(box.minpnt.z - 0.01) < 1e-7 && std::fabs(box.maxpnt.z - 0.01) < 1e-7) top = f.entity();
+    GetSolidSelectList().Add(solid, f.entity(), kSolidListFace, false);
+  }
+  ASSERT_NE(top, 0u);
+  EXPECT_TRUE(ProfileSelectedSolid());
+  std::vector<UBiEntity> chosen, listed;
+  for (int i = 0; i < body.n_faces(); ++i) {
+    const CBiFace f = body.face_n(i);
+    if (f.selected()) chosen.push_back(f.entity());
+    if (GetSolidSelectList().Contains(solid, f.entity())) listed.push_back(f.entity());
+  }
+  EXPECT_EQ(chosen, std::vector<UBiEntity>{top});
+  EXPECT_EQ(listed, std::vector<UBiEntity>{top});
 }
 
 }  // namespace
