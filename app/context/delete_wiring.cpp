@@ -15,6 +15,7 @@
 #include "geometry/constructions/solution_list.h"
 #include "platform/windows.h"
 #include "toolkit/dlog/item_handlers.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 #include "toolkit/table/window_table.h"
 #include "toolpaths/contour/comparison_support.h"
 
@@ -52,7 +53,9 @@ void WirePickPalette() {
     if (const auto toggle = GetWindowTableHooks().toggleItem) toggle(kPickPalette, item, false);
   };
   pick.closePickPalette = [] { CloseWindowByNumber(kPickPalette); };
-  pick.toolState = [] { return gPaletteToolState; };
+  // The shell's tool state is the picking state itself while candidates are picked; the state
+  // to go back to is the one the prompt kept when its Apply started the picking.
+  pick.toolState = [] { return GetReturnToolState(); };
   pick.setToolState = [](int32_t state) { gPaletteToolState = state; };
   pick.returnToToolState = ReturnToToolState;
   SetPickPaletteHooks(pick);

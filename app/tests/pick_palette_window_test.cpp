@@ -3,6 +3,7 @@
 #include "delete_fixture.h"
 #include "app/construction_fields.h"
 #include "app/pick_handover.h"
+#include "app/window_openers.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/constructions/solution_list.h"
 #include "geometry/joins.h"
@@ -10,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
+#include "ui/dialogs/cadpalette/prompt_window.h"
 
 namespace deltest {
 namespace {
@@ -35,8 +37,18 @@ class PickPaletteWindow : public DeletionPart {
     SolutionBlock& list = ScratchTables();
     EmptySolutionBlock(list);
     AddSolutionLine({0, 0, 0}, {2, 1, 0}, list);
+    ClearReturnToolState();
     SetPaletteState(kPalettePicking);
     GetPostSelList().Add(MakeGeoRef(1, kGeoLine), false);
+  }
+  // Picking as the prompt's Apply starts it in tool state `state`: the prompt keeps the state to
+  // come back to and the palette goes to the picking state.
+  static void PickingAppliedIn(int32_t state) {
+    // Only the prompt's own bookkeeping: no construction of an earlier test's wiring runs.
+    SetPromptSetupHooks(PromptSetupHooks{});
+    SetPaletteState(state);
+    HandlePromptItem(kPromptApplyItem);
+    SetPaletteState(kPalettePicking);
   }
   void TearDown() override {
     if (WindowPtr w = GetWindowOfNumber(15)) {
@@ -46,6 +58,7 @@ class PickPaletteWindow : public DeletionPart {
     GetPostSelList().Clear(false);
     ClearScratchTables();
     SetPaletteState(kPaletteResting);
+    ClearReturnToolState();
     gPaletteToolState = savedToolState_;
     if (program_ > 0) CloseResFile(program_);
     DeletionPart::TearDown();
@@ -56,7 +69,8 @@ class PickPaletteWindow : public DeletionPart {
 
 TEST_F(PickPaletteWindow, AddCommitsThePickAndTheToolStateComesBack) {
   ASSERT_TRUE(HasWindowItemHandler(15));
-  gPaletteToolState = 4;  // picking started from tool state 4
+  PickingAppliedIn(4);
+  ASSERT_EQ(gPaletteToolState, kPalettePicking);
   const int32_t lines = CountLiveLines(GetCurWG());
   StoreItemByWindow(15, 1);
   EXPECT_EQ(CountLiveLines(GetCurWG()), lines + 1);
@@ -86,7 +100,7 @@ TEST_F(PickPaletteWindow, BackInItsToolStateTheToolStartsPickingAgainWithNothing
   constexpr int32_t kToolState = 45;  // a tool state whose picks its owner takes
   RegisterToolStatePick(kToolState, NoteRestart);
   gRestarts.clear();
-  gPaletteToolState = kToolState;
+  PickingAppliedIn(kToolState);
   StoreItemByWindow(15, 1);
   RegisterToolStatePick(kToolState, nullptr);
   SetPickHandoverHooks(saved);
@@ -97,8 +111,22 @@ TEST_F(PickPaletteWindow, BackInItsToolStateTheToolStartsPickingAgainWithNothing
   EXPECT_FALSE(gRestarts[0].paletteOpen);
 }
 
+// OK started the picking: there is no tool state to go back to, so the committed pick leaves the
+// palette resting, not in the picking state it was in.
+TEST_F(PickPaletteWindow, PickingStartedByOKRestsOnceThePickIsCommitted) {
+  ASSERT_EQ(gPaletteToolState, kPalettePicking);
+  InstallPaletteReset();
+  const int32_t lines = CountLiveLines(GetCurWG());
+  StoreItemByWindow(15, 1);
+  SetPaletteResetProc(nullptr);
+  EXPECT_EQ(CountLiveLines(GetCurWG()), lines + 1);
+  EXPECT_EQ(GetPaletteState(), kPaletteResting);
+  EXPECT_EQ(gPaletteToolState, kPaletteResting);
+  EXPECT_EQ(GetWindowOfNumber(15), nullptr) << "the palette's reset closes it";
+}
+
 TEST_F(PickPaletteWindow, DiscardWithTheCADPaletteClosedRestsAndClosesThePalette) {
-  gPaletteToolState = 4;
+  PickingAppliedIn(4);
   const int32_t lines = CountLiveLines(GetCurWG());
   StoreItemByWindow(15, 2);
   EXPECT_EQ(CountLiveLines(GetCurWG()), lines);
