@@ -33,6 +33,8 @@ class PickPaletteWindow : public DeletionPart {
     WindowSlotOf(15)->kindTag = 0x444C4F47;  // 'DLOG'
     TKInitItemRecords(15);
     savedToolState_ = gPaletteToolState;
+    // As in the program, the constructions' palette state is the shell's tool state.
+    BindPaletteState(&gPaletteToolState);
     // One line candidate, picked.
     SolutionBlock& list = ScratchTables();
     EmptySolutionBlock(list);
@@ -59,6 +61,7 @@ class PickPaletteWindow : public DeletionPart {
     ClearScratchTables();
     SetPaletteState(kPaletteResting);
     ClearReturnToolState();
+    BindPaletteState(nullptr);
     gPaletteToolState = savedToolState_;
     if (program_ > 0) CloseResFile(program_);
     DeletionPart::TearDown();
