@@ -8,6 +8,7 @@
 #include "app/tile_lists.h"
 #include "app/window_table.h"
 #include "document/defaults/process_sections.h"
+#include "document/feat_heights.h"
 #include "document/op_info.h"
 #include "document/op_info_setters.h"
 #include "document/op_services.h"
@@ -20,6 +21,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/processdlg/entry_palettes.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/proc_dlog.h"
 #include "ui/processdlg/proc_popups.h"
@@ -113,6 +115,26 @@ bool Prepare(trOpInfo& info, int32_t kind, int16_t mode, bool kindChanged, int32
   }
 }
 
+bool SharesHeights(int32_t kind) { return kind == 1 || kind == 2 || kind == 4; }
+
+// A new contour, pocket or surface process starts from the heights, the CS choice and the
+// workgroup of the first other selected process of those kinds, so that the processes of one
+// feature line up without retyping them; the rest of the record keeps its defaults.
+void TakeSharedValues(trOpInfo& info, int16_t process) {
+  if (info.machineType() != 0 || !SharesHeights(info.kind())) return;
+  for (int16_t n = 1; n <= kMaxProcesses; ++n) {
+    if (n == process || GetProcessStatus(n) != 2 || GetProcessMachineType(n) != 0) continue;
+    const trOpInfo other = ProcessOpInfo(n);
+    if (!SharesHeights(other.kind())) continue;
+    trFeatHeights h{};
+    GetFeatHeights(&h, other);
+    PutFeatHeights(info, h);
+    info.set(OpInfoMill::WorkgroupField(info), other.get(OpInfoMill::WorkgroupField(other)));
+    info.set(OpInfoMill::kRebuildFromWG, other.get(OpInfoMill::kRebuildFromWG));
+    return;
+  }
+}
+
 // The kind's dialog, unless dialogs are suppressed or a custom type shows its own.
 void OpenPreparedDialog(int16_t process, int32_t kind, int16_t mode) {
   if (DialogsSuppressed() || CustomTypeTakesProcessDialog(process)) return;
@@ -172,6 +194,9 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
   }
   TileList& list = GetTileList(kProcessListWindow);
   ClickTileRow(list, TileIndexToRow(list, process, false), false, false);
+  // The entry palettes edit the current process's entry block: another process's dialog closes
+  // them.
+  if (GetCurrentProcess() != process) CloseEntryPalettes();
   CloseProcessDialogs(process);
   SetCurrentProcess(process);
   if (!RepairProcessErrors(process)) {
@@ -189,6 +214,7 @@ void OpenMillProcessDialog(int16_t process, int16_t mode, int16_t previousKind) 
     SetProcessCustomData(process, 0, nullptr);
   }
   if (Prepare(info, kind, mode, kindChanged, record.tool)) {
+    if (mode == 0 || (mode == 2 && kindChanged)) TakeSharedValues(info, process);
     SetProcessOpInfo(process, info);
     if (mode == 0) SetCSFromProcessTool(process);
   }

@@ -7,6 +7,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "ui/framework/process_tab_group.h"
 #include "ui/framework/variable_walker.h"
+#include "ui/processdlg/entry_palettes.h"
 #include "ui/spreadsheet/variable_rows.h"
 
 #include <array>
@@ -222,7 +223,9 @@ void RunTearDownSteps(int16_t n) {
       break;
     case 131:
       CloseTabWindows(131, CloseWindowByNumber);
-      CloseEach({89, 90, 94, 61, 62, 63, 373, 173, 203, 225, 231});
+      CloseEach({89, 90, 94});
+      CloseEntryPalettes();
+      CloseEach({173, 225, 231});
       break;
     case 211: ReleaseWindowItem(kActions, 16); break;
     default: break;

@@ -13,6 +13,7 @@
 #include "app/redo_all.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
+#include "document/feat_heights.h"
 #include "document/op_info.h"
 #include "document/processes.h"
 #include "document/tests/opcreate/creation_fixture.h"
@@ -20,6 +21,7 @@
 #include "platform/os.h"
 #include "services/custom_op_registries.h"
 #include "services/run_mode.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace {
 
@@ -244,6 +246,114 @@ TEST_F(MillOpener, SuppressedDialogsAndKindsWithoutABuilder) {
   OpenMillProcessDialog(8, 3, 4);
   EXPECT_TRUE(gBuilt.empty());
   EXPECT_EQ(GetCurrentProcess(), 8);
+}
+
+// A new contour, pocket or surface process takes the heights block, the workgroup and its use
+// from the first other selected process of those kinds; nothing else of the record, and nothing
+// for an existing process, a kind that stayed, another kind or an unselected lender.
+TEST_F(MillOpener, ANewProcessTakesTheHeightsOfAnotherSelectedProcess) {
+  constexpr int16_t kNew = 4;
+  // A lender in slot n: its own heights, workgroup and CS choice.
+  auto lender = [](int16_t n, int32_t kind, int32_t status) {
+    Process(n, kind, 0, status);
+    trOpInfo info = ProcessOpInfo(n);
+    trFeatHeights h{};
+    GetFeatHeights(&h, info);
+    h.cp1Incr = n == 2 ? 2.5 : 1.5;
+    h.depth = n == 2 ? -0.75 : -0.25;
+    h.csMode = 2;
+    h.csAttr.set(u"Side");
+    PutFeatHeights(info, h);
+    info.set(OpInfoMill::WorkgroupField(info), uint16_t(n * 10));
+    info.set(OpInfoMill::kRebuildFromWG, uint8_t(1));
+    info.set(OpInfoMill::kTopZ, 7.0);
+    SetProcessOpInfo(n, info);
+  };
+  struct Case {
+    const char* what;
+    int32_t kind2, status2, kind6, status6;  // status 0: no process in the slot
+    int32_t kind;
+    int16_t mode, previous;
+    int16_t from;  // the lender, 0 none
+  };
+  const Case cases[] = {
+      {"no other process", 0, 0, 0, 0, 1, 0, 1, 0},
+      {"a selected drilling process", 0, 2, 0, 0, 1, 0, 1, 0},
+      {"a selected pocket", 2, 2, 0, 0, 1, 0, 1, 2},
+      {"an unselected pocket, a selected surface after it", 2, 1, 4, 2, 1, 0, 1, 6},
+      {"the first of two", 1, 2, 2, 2, 2, 0, 2, 2},
+      {"drilling first, a contour after it", 0, 2, 1, 2, 4, 0, 4, 6},
+      {"a surface lends to a pocket", 4, 2, 0, 0, 2, 0, 2, 2},
+      {"an existing process", 2, 2, 0, 0, 1, 1, 1, 0},
+      {"an existing process shown again", 2, 2, 0, 0, 1, 3, 1, 0},
+      {"the kind changed", 2, 2, 0, 0, 1, 2, 2, 2},
+      {"the kind stayed", 2, 2, 0, 0, 1, 2, 1, 0},
+      {"a new drilling process", 2, 2, 0, 0, 0, 0, 0, 0},
+      {"a new thread milling process", 2, 2, 0, 0, 3, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DisposeProcessList();
+    ResetProcessGroups();
+    InitProcessList();
+    Process(kNew, c.kind);
+    trOpInfo mine = ProcessOpInfo(kNew);
+    trFeatHeights h{};
+    GetFeatHeights(&h, mine);
+    h.cp1Incr = 9;
+    h.depth = 9;
+    h.csMode = 1;
+    PutFeatHeights(mine, h);
+    mine.set(OpInfoMill::WorkgroupField(mine), uint16_t(44));
+    mine.set(OpInfoMill::kTopZ, -3.0);
+    SetProcessOpInfo(kNew, mine);
+    if (c.status2) lender(2, c.kind2, c.status2);
+    if (c.status6) lender(6, c.kind6, c.status6);
+    SetCurrentProcess(0);
+    OpenMillProcessDialog(kNew, c.mode, c.previous);
+    const trOpInfo after = ProcessOpInfo(kNew);
+    GetFeatHeights(&h, after);
+    if (c.from) {
+      EXPECT_DOUBLE_EQ(double(h.cp1Incr), c.from == 2 ? 2.5 : 1.5);
+      EXPECT_DOUBLE_EQ(double(h.depth), c.from == 2 ? -0.75 : -0.25);
+      EXPECT_EQ(int32_t(h.csMode), 2);
+      EXPECT_EQ(h.csAttr.get(), u"Side");
+      EXPECT_EQ(after.get(OpInfoMill::WorkgroupField(after)), c.from * 10);
+      EXPECT_EQ(after.get(OpInfoMill::kRebuildFromWG), 1);
+    } else {
+      EXPECT_DOUBLE_EQ(double(h.cp1Incr), 9);
+      EXPECT_DOUBLE_EQ(double(h.depth), 9);
+      EXPECT_EQ(int32_t(h.csMode), 1);
+      // A new process's workgroup is the one its preparation gives, never a lender's.
+      const uint16_t wg = after.get(OpInfoMill::WorkgroupField(after));
+      EXPECT_NE(wg, 20);
+      EXPECT_NE(wg, 60);
+      if (c.mode != 0) EXPECT_EQ(wg, 44);
+    }
+    EXPECT_DOUBLE_EQ(after.get(OpInfoMill::kTopZ), -3.0) << "nothing outside the heights block";
+    EXPECT_EQ(after.kind(), c.kind);
+  }
+}
+
+std::vector<int16_t> gClosed;
+
+// Opening another process's dialog closes the entry palettes of the one before; showing the
+// current process again leaves them.
+TEST_F(MillOpener, AnotherProcessesDialogClosesTheEntryPalettes) {
+  const ToolkitHooks saved = GetToolkitHooks();
+  ToolkitHooks tk = saved;
+  tk.closeWindowByNumber = [](int16_t w) { gClosed.push_back(w); };
+  SetToolkitHooks(tk);
+  Process(3, 2);
+  Process(4, 2);
+  SetCurrentProcess(3);
+  gClosed.clear();
+  OpenMillProcessDialog(4, 3, 2);
+  EXPECT_EQ(gClosed, (std::vector<int16_t>{61, 62, 63, 373, 203}));
+  gClosed.clear();
+  OpenMillProcessDialog(4, 3, 2);
+  EXPECT_TRUE(gClosed.empty());
+  SetToolkitHooks(saved);
 }
 
 TEST_F(MillOpener, TheShellOpensMillProcessesThroughIt) {

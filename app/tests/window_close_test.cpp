@@ -5,6 +5,7 @@
 #include "platform/resource_records.h"
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
+#include "ui/processdlg/entry_palettes.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,27 @@ TEST_F(WindowCloseTest, TabsOfTheMillProcessDialogCloseBeforeTheOtherWindows) {
   CloseWindowByNumber(131);
   // Every open window's own steps ran once, tabs first; closed ones were skipped.
   EXPECT_EQ(gTornDown, (std::vector<int>{131, 133, 371, 90, 203}));
+}
+
+// The entry palettes and the two windows beside them close together, and nothing else does;
+// the process dialog's close takes them with it.
+TEST_F(WindowCloseTest, TheEntryPalettesCloseTogetherAndWithTheProcessDialog) {
+  const std::vector<int16_t> palettes = {61, 62, 63, 373, 203};
+  const std::vector<int16_t> others = {60, 64, 89, 132, 173, 225, 372, 374};
+  for (int16_t w : palettes) MakeWindow(w);
+  for (int16_t w : others) MakeWindow(w);
+  MakeWindow(131);
+  CloseEntryPalettes();
+  for (int16_t w : palettes) EXPECT_FALSE(Open(w)) << w;
+  for (int16_t w : others) EXPECT_TRUE(Open(w)) << w;
+  EXPECT_TRUE(Open(131));
+  CloseEntryPalettes();  // again, with all five closed: nothing happens
+  for (int16_t w : others) EXPECT_TRUE(Open(w)) << w;
+  for (int16_t w : palettes) MakeWindow(w);
+  gTornDown.clear();
+  CloseWindowByNumber(131);
+  for (int16_t w : palettes) EXPECT_FALSE(Open(w)) << w;
+  EXPECT_EQ(gTornDown, (std::vector<int>{131, 132, 89, 61, 62, 63, 373, 203, 173, 225}));
 }
 
 TEST_F(WindowCloseTest, ClosingReleasesTheButtonThatShowedTheWindow) {

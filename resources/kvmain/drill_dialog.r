@@ -678,12 +678,240 @@ resource 'DLOG' (307, "Hole feature tab") {
 };
 
 resource 'DITL' (307, "Hole feature tab") {
-	{	/* array DITLarray: 1 elements */
+	{	/* array DITLarray: 39 elements */
 		/* [1] */
 		{8, 8, 28, 400},
 		StaticText {
 			disabled,
 			"No hole recognition module is loaded."
+		},
+		/* [2] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [3] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [4] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [5] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [6] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [7] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [8] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [9] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [10] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [11] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [12] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [13] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [14] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [15] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [16] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [17] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [18] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [19] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [20] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [21] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [22] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [23] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [24] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [25] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [26] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [27] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [28] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [29] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [30] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [31] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [32] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [33] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [34] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [35] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [36] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [37] */
+		{0, 0, 0, 0},
+		StaticText {
+			disabled,
+			" "
+		},
+		/* [38] */
+		{40, 8, 58, 200},
+		RadioButton {
+			enabled,
+			"Linked bottom"
+		},
+		/* [39] */
+		{62, 8, 80, 200},
+		RadioButton {
+			enabled,
+			"Own bottom"
 		}
 	}
 };

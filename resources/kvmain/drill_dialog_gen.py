@@ -189,8 +189,12 @@ s += res(305, "Drilling process", 1, {1: 'user'}, {}, lambda i: (4, 4, 636, 776)
 s += dlog(306, "Drilling main tab", "Drill", "{0, 0, 600, 760}") + "\n"
 s += res(306, "Drilling main tab", 110, MAIN, MAIN_T, main_rect) + "\n"
 s += dlog(307, "Hole feature tab", "Hole Features", "{0, 0, 600, 760}") + "\n"
-s += res(307, "Hole feature tab", 1, {}, {1: "No hole recognition module is loaded."},
-         lambda i: (8, 8, 28, 400)) + "\n"
+# The hole feature tab: its note while no hole recognition module is loaded, and the link radios
+# it sets up with one (38 linked, 39 own bottom); the items between are the module tab's places.
+HOLE_R = {1: (8, 8, 28, 400), 38: (40, 8, 58, 200), 39: (62, 8, 80, 200)}
+s += res(307, "Hole feature tab", 39, {38: 'radio', 39: 'radio'},
+         {1: "No hole recognition module is loaded.", 38: "Linked bottom", 39: "Own bottom"},
+         lambda i: HOLE_R.get(i, (0, 0, 0, 0))) + "\n"
 s += dlog(320, "Bore tab", "Bore", "{0, 0, 600, 760}") + "\n"
 s += res(320, "Bore tab", 68, BORE, BORE_T, grid(6, 112, 18)) + "\n"
 s += dlog(321, "Pre-drill tab", "Pre-Drill", "{0, 0, 600, 760}") + "\n"

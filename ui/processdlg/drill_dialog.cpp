@@ -40,6 +40,7 @@
 #include "tools/keys/tool_info.h"
 #include "tools/material/material_callbacks.h"
 #include "toolpaths/holes/hole_levels.h"
+#include "toolpaths/holes/hole_module.h"
 #include "ui/dialogs/machining_calculator.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/cs_wg_popups.h"
@@ -199,7 +200,61 @@ bool DrillValueDiffers(double typed, double stored, int16_t precision, double le
 
 // ---- The hole feature tab (least form) ----------------------------------------------------------
 
-CHoleFeatureTab::CHoleFeatureTab() : CDlog(kHoleFeatureTabDlog, kHoleFeatureTabWindow, false) {}
+namespace {
+
+constexpr int16_t kHoleTabNote = 1;
+constexpr int16_t kHoleTabLinked = 38;
+constexpr int16_t kHoleTabOwn = 39;
+
+// The link as every heights tab stores it: linking keeps the bottom where it is by deriving the
+// linked bottom and the depth from it.
+void StoreHoleTabLink(trOpInfo& info, const void* context) {
+  const bool linked = *static_cast<const bool*>(context);
+  trFeatHeights h{};
+  GetFeatHeights(&h, info);
+  if ((h.linked != 0) != linked) {
+    h.linked = linked ? 1 : 0;
+    if (linked) {
+      h.linkedBottom = info.get(OpInfoMill::kBottomZ) - h.base;
+      h.depth = h.linkedBottom - info.get(OpInfoMill::kTopZ);
+    }
+    PutFeatHeights(info, h);
+  }
+  info.set(DD::kNotLinkedFlag, uint8_t(linked ? 0 : 1));
+}
+
+}  // namespace
+
+CHoleFeatureTab::CHoleFeatureTab() : CDlog(kHoleFeatureTabDlog, kHoleFeatureTabWindow, false) {
+  if (!HasWindow()) return;
+  const int16_t s = kHoleFeatureTabWindow;
+  DialogPtr d = TKDialogOf(s);
+  const bool module = LoadBoreFinder();
+  if (d && CountDITL(d) >= kHoleTabOwn) {
+    if (module && GetProcessStatus(Process()) != 0) {
+      trFeatHeights h{};
+      GetFeatHeights(&h, Record());
+      TKInitRadio(true, 1, h.linked != 0, s, kHoleTabLinked, 0);
+      TKInitRadio(true, 1, h.linked == 0, s, kHoleTabOwn, 0);
+      linkRadios_ = true;
+      TKSetItemVisible(s, kHoleTabNote, false);
+    } else {
+      TKSetItemVisible(s, kHoleTabLinked, false);
+      TKSetItemVisible(s, kHoleTabOwn, false);
+    }
+  }
+}
+
+void CHoleFeatureTab::ApplyLinkState(bool linked) {
+  if (!linkRadios_ || !LoadBoreFinder()) return;
+  const int16_t p = Process();
+  if (GetProcessStatus(p) == 0) return;
+  TKSetItemValue(kHoleFeatureTabWindow, kHoleTabLinked, linked ? 1 : 0, true);
+  TKSetItemValue(kHoleFeatureTabWindow, kHoleTabOwn, linked ? 0 : 1, true);
+  CommitProcessRecord(p, StoreHoleTabLink, &linked);
+}
+
+CHoleFeatureTab* HoleFeatureTab() { return dynamic_cast<CHoleFeatureTab*>(DialogObjectOf(kHoleFeatureTabWindow)); }
 
 bool HoleTabAllowsDepthItemsLeast() { return true; }
 bool HoleTabHidesPicturesLeast() { return false; }
@@ -661,6 +716,7 @@ void CMainDrillTab::CommitHeightItem(int16_t item) {
         r.set(DD::kRetractHeight, GetItemReal(s, 64));
         Store(r);
       }
+      ForwardDrillFeatureValue(62);
       break;
     case 74:
     case 76:
@@ -707,6 +763,9 @@ void CMainDrillTab::CommitHeightItem(int16_t item) {
   GetProcessRecord(&record, Process());
   if (item != 74) SetItemRealValue(s, 74, DiameterAtTop(record));
   if (item != 76) SetItemRealValue(s, 76, FullDiameterZ(record));
+  // The feature tab shows the same two values (its 40 and 38).
+  ForwardDrillFeatureValue(40);
+  ForwardDrillFeatureValue(38);
 }
 
 int16_t CMainDrillTab::StoreItem(int16_t item) {
@@ -887,6 +946,7 @@ void CMainDrillTab::ReloadDepthItems() {
     for (int16_t item : {84, 86}) ShowHeightItem(item);
   for (int16_t item : {15, 16, 63, 64, 106}) ShowHeightItem(item);
   LoadItem(61);
+  RefreshDrillFeatureTab();
 }
 
 void CMainDrillTab::Refresh() {
@@ -1186,6 +1246,8 @@ CMDrill::CMDrill(bool existing) : CProcDlog(kDrillFrameDlog, kProcDlogWindow) {
     h.cp1Mode = h.bottomMode = h.topMode = h.csMode = 1;
     PutFeatHeights(r, h);
     Store(r);
+    SyncFeatureCP1Mode();
+    SyncFeatureCSMode();
     TKSetTabEnabled(kProcDlogWindow, kProcTabBarItem, 5, false);
   }
   if (CMainDrillTab* main = MainDrillTab()) main->ApplyCycleRules(main->heights() ? Record().get(D::kCycle) : 0);

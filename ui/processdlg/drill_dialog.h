@@ -162,13 +162,23 @@ class CPreDrillTab : public CDlog {
 };
 
 // The hole feature tab in its least form: without the hole recognition module (none ships) it
-// stays empty; its default edit item is 1, and it leaves the depth items and the pictures to
-// the main tab.
+// shows only its note; its default edit item is 1, and it leaves the depth items and the
+// pictures to the main tab. With the module loaded it sets up its link radios (38 linked, 39
+// own bottom) from the record.
 class CHoleFeatureTab : public CDlog {
  public:
   CHoleFeatureTab();
   int16_t DefaultEditItem() const { return 1; }
+  // The tab's linked-heights operation: its radios show the link and the record stores it (the
+  // heights block's flag and the drilling own-bottom flag). Nothing without the module.
+  void ApplyLinkState(bool linked);
+  bool hasLinkRadios() const { return linkRadios_; }
+
+ private:
+  bool linkRadios_ = false;
 };
+// The hole feature tab, when open.
+CHoleFeatureTab* HoleFeatureTab();
 bool HoleTabAllowsDepthItemsLeast();
 bool HoleTabHidesPicturesLeast();
 int32_t HoleTabPictureFlag();

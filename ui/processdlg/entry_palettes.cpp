@@ -19,6 +19,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "toolkit/toolkit_hooks.h"
 #include "ui/processdlg/drill_rules.h"
 
 namespace {
@@ -493,4 +494,10 @@ void EntryPaletteHit63(int16_t item) {
     UpdateEntryHelpPicture63();
     return;
   }
+}
+
+void CloseEntryPalettes() {
+  auto close = GetToolkitHooks().closeWindowByNumber;
+  if (!close) return;
+  for (int16_t w : {kEntryPalette61, kEntryPalette62, kEntryPalette63, int16_t(373), int16_t(203)}) close(w);
 }

@@ -22,6 +22,11 @@ inline constexpr int16_t kEntryPaletteDialog62 = 37;
 inline constexpr int16_t kEntryPaletteDialog63 = 38;
 inline constexpr int16_t kEntryHelpItem63 = 38;
 
+// Closes the entry palettes (61, 62, 63) and the two windows opened beside them (373, 203)
+// through the shell's CloseWindowByNumber: with the process dialog, and when another process's
+// dialog opens.
+void CloseEntryPalettes();
+
 void BuildEntryPalette61();
 void BuildEntryPalette62();
 void BuildEntryPalette63();

@@ -23,6 +23,7 @@
 #include "toolpaths/holes/hole_levels.h"
 #include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/drill_pictures.h"
+#include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/proc_popups.h"
 
 namespace {
@@ -413,6 +414,7 @@ void CHeightsGroup::CommitCP1Mode() {
   const int32_t old = c.h.cp1Mode;
   c.h.cp1Mode = PopUpEntry(RoleCP1Mode);
   c.Save();
+  if (window_ != kDrillFeatTabWindow) SyncFeatureCP1Mode();
   const double cp1 = c.info().get(OpInfoCommon::kClearance0);
   if (old == 3 || old == 4) SetValue(RoleCP1, cp1);
   if (c.h.cp1Mode == 1) SetValue(RoleCP1, cp1);
@@ -425,6 +427,7 @@ void CHeightsGroup::CommitCP2Mode() {
   const int32_t old = c.h.cp2Mode;
   c.h.cp2Mode = PopUpEntry(RoleCP2Mode);
   c.Save();
+  if (window_ != kDrillFeatTabWindow) SyncFeatureCP2Mode();
   if (old != c.h.cp2Mode && c.h.cp2Mode == 1) SetValue(RoleCP2, c.info().get(OpInfoCommon::kClearance1));
 }
 
@@ -469,6 +472,7 @@ void CHeightsGroup::CommitCSMode() {
   if (!c.Load() || !Has(RoleCSMode)) return;
   c.h.csMode = PopUpEntry(RoleCSMode);
   c.Save();
+  if (window_ != kDrillFeatTabWindow) SyncFeatureCSMode();
   if (c.h.csMode == 1 && Has(RoleCS)) RebuildCSPopUps();
 }
 
@@ -514,20 +518,28 @@ bool CHeightsGroup::HitItem(int16_t item) {
 }
 
 bool CHeightsGroup::CommitItem(int16_t item) {
-  switch (RoleOfItem(item)) {
+  const int role = RoleOfItem(item);
+  switch (role) {
     case RoleLinked:
     case RoleUnlinked: CommitLinked(); return true;
     case RoleRapidInAbs:
-    case RoleRapidInIncr: CommitRapidIn(item); return true;
-    case RoleCP1Incr: CommitCP1Incr(false); return true;
-    case RoleDepth: CommitDepth(); return true;
-    case RoleZTop: CommitZTop(); return true;
-    case RoleCP1: CommitCP1(); return true;
-    case RoleLinkedBottom: CommitLinkedBottom(); return true;
-    case RoleZBottom: CommitZBottom(); return true;
-    case RoleCP2: CommitCP2(); return true;
+    case RoleRapidInIncr: CommitRapidIn(item); break;
+    case RoleCP1Incr: CommitCP1Incr(false); break;
+    case RoleDepth: CommitDepth(); break;
+    case RoleZTop: CommitZTop(); break;
+    case RoleCP1: CommitCP1(); break;
+    case RoleLinkedBottom: CommitLinkedBottom(); break;
+    case RoleZBottom: CommitZBottom(); break;
+    case RoleCP2: CommitCP2(); break;
     default: return false;
   }
+  // The feature tab of the dialog shows the same value in its own item.
+  const int16_t feat = CurrentFeatTabWindow();
+  if (feat != 0 && feat != window_) {
+    const int16_t p = GetCurrentProcess();
+    ForwardFeatureTabValue(FeatTabHeightsMap(feat == kDrillFeatTabWindow ? 0 : GetMProcessType(p))[size_t(role)]);
+  }
+  return true;
 }
 
 bool CHeightsGroup::ReloadItem(int16_t item) {

@@ -26,6 +26,7 @@
 #include "toolkit/taborder/tab_order.h"
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
+#include "toolpaths/holes/hole_module.h"
 #include "ui/framework/cs_wg_popups.h"
 #include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/contour_main_tab.h"
@@ -262,6 +263,35 @@ void CMillFeatTab::InitFeatTabItems() {
   if (d314)
     for (int16_t item : {38, 40}) LoadItem(item);
   RegisterFeatEditOrder();
+}
+
+void CMillFeatTab::RefreshSourceItem(int16_t item) {
+  const int16_t s = GetWindowNumber();
+  trOpInfo r;
+  trFeatHeights h{};
+  if (!CurrentRecord(&r, &h)) return;
+  for (const AttrSource& a : kAttrSources) {
+    if (a.source != item || TKGetPopUpValue(s, item) != a.entry) continue;
+    const FeatAttrName& name = a.attrItem == 11   ? h.cp1Attr
+                               : a.attrItem == 13 ? h.topAttr
+                               : a.attrItem == 15 ? h.bottomAttr
+                               : a.attrItem == 35 ? h.csAttr
+                                                  : h.cp2Attr;
+    group_->FillAttrPopUp(a.attrItem);
+    group_->SelectAttrEntry(a.attrItem, name.get());
+    group_->ApplyAttrLink(a.attrItem);
+  }
+  if (item == 44) ShowCP2Label();
+  UpdateFeatTabItems();
+}
+
+void CMillFeatTab::MirrorSourceMode(int16_t item, int32_t mode) {
+  const int16_t s = GetWindowNumber();
+  if (!TKItemRec(s, item)) return;
+  // The pop-ups list the modes in their own order, from entry 1; a mode the record never had
+  // (0 in a cleared block) shows the first.
+  TKSetPopUpValue(s, item, mode >= 1 ? int16_t(mode) : int16_t(1), true);
+  RefreshSourceItem(item);
 }
 
 void CMillFeatTab::RegisterFeatEditOrder() {
@@ -731,13 +761,15 @@ int16_t GetFeatTabDefaultItem() { return 22; }
 
 void SetLinkedHeightsOnTabs(bool linked) {
   // Each kind's own tabs set their linked or unlinked items and store the record: the drilling
-  // main tab, the contour main and solids tabs, the pocket pages' Z-level groups. The surface
+  // main tab and, with the hole recognition module, the hole feature tab, the contour main and solids tabs, the pocket pages' Z-level groups. The surface
   // dialog's tabs keep no link state of their own.
   const int16_t p = GetCurrentProcess();
   if (GetProcessStatus(p) == 0 || GetProcessMachineType(p) != 0) return;
   switch (GetMProcessType(p)) {
     case 0:
       if (CMainDrillTab* main = MainDrillTab()) main->ApplyLinkState(linked);
+      if (LoadBoreFinder())
+        if (CHoleFeatureTab* hole = HoleFeatureTab()) hole->ApplyLinkState(linked);
       return;
     case 1:
       ApplyHeightsLinkMain(linked);
@@ -750,4 +782,56 @@ void SetLinkedHeightsOnTabs(bool linked) {
     default:
       return;
   }
+}
+
+namespace {
+
+// The drilling dialog's mill feature tab, when it is open over a drilling process.
+CMillFeatTab* DrillFeatTab() {
+  CMillFeatTab* tab = FeatTabOf(kDrillFeatTabWindow);
+  return tab && tab->drilling() ? tab : nullptr;
+}
+
+// The block is packed: its modes are read by value.
+void SyncMode(int16_t item) {
+  CMillFeatTab* tab = DrillFeatTab();
+  trOpInfo r;
+  trFeatHeights h{};
+  if (!tab || !CurrentRecord(&r, &h)) return;
+  const int32_t mode = item == 10 ? int32_t(h.cp1Mode) : item == 34 ? int32_t(h.csMode) : int32_t(h.cp2Mode);
+  tab->MirrorSourceMode(item, mode);
+}
+
+}  // namespace
+
+int16_t CurrentFeatTabWindow() {
+  const int16_t p = GetCurrentProcess();
+  if (GetProcessStatus(p) == 0 || GetProcessMachineType(p) != 0) return 0;
+  switch (GetMProcessType(p)) {
+    case 0: return kDrillFeatTabWindow;
+    case 1:
+    case 2:
+    case 4: return kMillFeatTabWindow;
+    default: return 0;
+  }
+}
+
+void SyncFeatureCP1Mode() { SyncMode(10); }
+void SyncFeatureCSMode() { SyncMode(34); }
+void SyncFeatureCP2Mode() { SyncMode(44); }
+
+void ForwardFeatureTabValue(int16_t item) {
+  const int16_t w = CurrentFeatTabWindow();
+  if (w == 0 || item < 1) return;
+  CMillFeatTab* tab = FeatTabOf(w);
+  if (!tab || !TKItemRec(w, item)) return;
+  tab->ItemSetUp(item);
+}
+
+void ForwardDrillFeatureValue(int16_t item) {
+  if (CurrentFeatTabWindow() == kDrillFeatTabWindow) ForwardFeatureTabValue(item);
+}
+
+void RefreshDrillFeatureTab() {
+  if (CMillFeatTab* tab = DrillFeatTab()) tab->UpdateFeatTabItems();
 }

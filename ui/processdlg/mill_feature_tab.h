@@ -57,6 +57,10 @@ class CMillFeatTab : public CDlog, public ProcTabCSPopUp {
   void ShowRetractMode();
   void ShowRetractValueItem();
   void ShowCP2Label();
+  // A source pop-up (10, 12, 14, 34 or 44) set from a mode changed elsewhere: it shows the
+  // mode, its attribute pop-up is filled and shows the stored name while the mode takes an
+  // attribute, and the tab's items and pictures follow. Nothing is stored.
+  void MirrorSourceMode(int16_t item, int32_t mode);
 
   // The process dialog's CS pop-up protocol: item 73.
   void SelectCSEntry(int16_t entry, bool enabled) override;
@@ -76,6 +80,7 @@ class CMillFeatTab : public CDlog, public ProcTabCSPopUp {
   void SetUpAttrPopUp(int16_t source, int16_t entry, int16_t attrItem, int16_t menu, const std::u16string& name);
   void SetUpRapidInButtons();
   void RegisterFeatEditOrder();
+  void RefreshSourceItem(int16_t item);
   bool ReadOnly(int16_t item) const;
   int32_t Kind() const;
   // Radio 1 is on: the process follows the part's linked bottom.
@@ -111,3 +116,23 @@ bool ItemDiffersFromRecord(int16_t window, int16_t item);
 // The link radio of the dialog's tabs set from one of them: the drilling main tab, the contour
 // main and solids tabs, the pocket main and solids pages (which each reload their Z-level group).
 void SetLinkedHeightsOnTabs(bool linked);
+
+// The window of the feature tab of the current process's dialog: 136 for drilling, 133 for
+// contour, pocket and surface, 0 for any other process.
+int16_t CurrentFeatTabWindow();
+
+// The heights modes mirrored into the drilling dialog's mill feature tab (window 136): the
+// clearance-plane-1 mode into item 10, the CS mode into item 34, the clearance-plane-2 mode into
+// item 44, each from the current process's record. Nothing while no feature tab of a drilling
+// process is open there.
+void SyncFeatureCP1Mode();
+void SyncFeatureCSMode();
+void SyncFeatureCP2Mode();
+// A value committed on another tab shown again by the feature tab of the current dialog: `item`
+// is the feature tab's item that shows it. ForwardDrillFeatureValue does the same for drilling
+// processes only.
+void ForwardFeatureTabValue(int16_t item);
+void ForwardDrillFeatureValue(int16_t item);
+// The drilling dialog's mill feature tab shows and hides its items and redraws its pictures
+// from the record again.
+void RefreshDrillFeatureTab();

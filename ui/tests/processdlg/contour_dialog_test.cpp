@@ -7,6 +7,7 @@
 #include "display/tests/support/image_compare.h"
 #include "platform/tests/support/screen_pixels.h"
 #include "geometry/workgroups.h"
+#include "toolkit/items/item_real.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogs/process_options.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/process_tab_refresh.h"
+#include "ui/processdlg/heights_group.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/tests/processdlg/contour_tabs_fixture.h"
 
@@ -540,6 +542,26 @@ TEST_F(ContourDialog, TheLinkSetFromAnotherTabTurnsTheMainAndSolidsRadios) {
     EXPECT_EQ(On(kMain, 95), !linked);
     EXPECT_EQ(On(kSolids, 71), linked);
     EXPECT_EQ(On(kSolids, 72), !linked);
+  }
+}
+
+// A height committed through the main tab's heights group shows in the contour feature tab
+// (window 133) at once: CP1 (106 → 22), Z top (103 → 19), CP2 (124 → 46).
+TEST_F(ContourDialog, AHeightCommittedOnTheMainTabShowsOnTheFeatureTab) {
+  OpenDialog(Contour());
+  ASSERT_NE(FeatTabOf(kContourFeatWindow), nullptr);
+  ASSERT_NE(ContourMainTab(), nullptr);
+  CHeightsGroup* group = ContourMainTab()->heights();
+  ASSERT_NE(group, nullptr);
+  struct Case {
+    int16_t mainItem, featItem;
+    double value;
+  };
+  for (const Case c : {Case{106, 22, 1.25}, Case{103, 19, 0.4}, Case{124, 46, 0.9}}) {
+    SCOPED_TRACE(c.mainItem);
+    SetItemReal(kMain, c.mainItem, c.value);
+    ASSERT_TRUE(group->CommitItem(c.mainItem));
+    EXPECT_NEAR(Real(kContourFeatWindow, c.featItem), c.value, 1e-9);
   }
 }
 

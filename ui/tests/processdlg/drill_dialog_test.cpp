@@ -8,11 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "display/tests/support/image_compare.h"
 #include "document/defaults/process_sections.h"
@@ -33,8 +36,10 @@
 #include "platform/tests/support/screen_pixels.h"
 #include "platform/windows.h"
 #include "services/alerts.h"
+#include "services/folders.h"
 #include "services/plugin_registries.h"
 #include "tools/kinds/hole_tools.h"
+#include "toolpaths/holes/hole_module.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_item_rec.h"
@@ -1020,5 +1025,179 @@ TEST_F(DrillDialogPicture, ThePeckChipBreakerTabOfA118DegreeDrillMatchesItsGolde
   const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 600);
   EXPECT_EQ(kvimage::CompareWithGolden(shot, "drill_main_tab_peck.png", {}), "");
 }
+
+// ---- The heights mirrored between the tabs ---------------------------------------------------------
+
+// A mode committed on a tab other than the mill feature tab (here a feature tab over dialog 313
+// in window 133, as a tab with the mode pop-ups) shows in the mill feature tab's item 10, 34 or
+// 44, whose dependent items follow; with window 136 closed the commit still stores the mode.
+TEST_F(DrillDialog, TheMillFeatureTabMirrorsTheModesCommittedOnAnotherTab) {
+  struct Case {
+    int16_t item, entry;
+  };
+  const Case cases[] = {{10, 2}, {34, 2}, {44, 2}};
+  // The block is packed: its modes are read by value.
+  auto mode = [](const trFeatHeights& h, int16_t item) {
+    return item == 10 ? int32_t(h.cp1Mode) : item == 34 ? int32_t(h.csMode) : int32_t(h.cp2Mode);
+  };
+  for (bool featOpen : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.item) + (featOpen ? " with 136" : " without 136"));
+      Tool(6);
+      Open(Drilling(0));
+      CMillFeatTab* feat = FeatTabOf(kDrillFeatTabWindow);
+      ASSERT_NE(feat, nullptr);
+      const int16_t picture = feat->lastDiagramPict();
+      EXPECT_TRUE(Shown(55, kDrillFeatTabWindow)) << "the CP2 label while CP2 is a value";
+      if (!featOpen) CloseByNumber(kDrillFeatTabWindow);
+      CloseByNumber(kHoleFeatureTabWindow);
+      ASSERT_TRUE(OpenNewDialog(new CMillFeatTab(kHoleFeatureTabWindow, kMillFeatTabDialog)));
+      TKSetPopUpValue(kHoleFeatureTabWindow, c.item, c.entry, false);
+      DialogObjectOf(kHoleFeatureTabWindow)->StoreItem(c.item);
+      trFeatHeights h{};
+      GetFeatHeights(&h, Stored());
+      EXPECT_EQ(mode(h, c.item), c.entry);
+      if (!featOpen) {
+        EXPECT_EQ(FeatTabOf(kDrillFeatTabWindow), nullptr);
+        CloseByNumber(kProcDlogWindow);
+        continue;
+      }
+      EXPECT_EQ(TKGetPopUpValue(kDrillFeatTabWindow, c.item), c.entry);
+      for (const Case& o : cases)
+        if (o.item != c.item) EXPECT_EQ(TKGetPopUpValue(kDrillFeatTabWindow, o.item), 1) << o.item;
+      // What each mode changes on the tab: the incremental diagram, the CS attribute's pop-up,
+      // the CP2 label hidden while there is no CP2.
+      EXPECT_EQ(feat->lastDiagramPict(), c.item == 10 ? picture + 10 : picture);
+      EXPECT_EQ(Shown(35, kDrillFeatTabWindow), c.item == 34);
+      EXPECT_EQ(Shown(55, kDrillFeatTabWindow), c.item != 44);
+      CloseByNumber(kProcDlogWindow);
+    }
+  }
+}
+
+// The back-bore tool resets the modes when the dialog opens: the mill feature tab shows the
+// reset, not the modes the record had.
+TEST_F(DrillDialog, TheBackBoreResetOfTheModesShowsOnTheMillFeatureTab) {
+  Tool(16);
+  trOpInfo info = Drilling(0);
+  trFeatHeights h{};
+  GetFeatHeights(&h, info);
+  h.cp1Mode = 2;
+  h.csMode = 2;
+  PutFeatHeights(info, h);
+  Open(info);
+  GetFeatHeights(&h, Stored());
+  EXPECT_EQ(int32_t(h.cp1Mode), 1);
+  EXPECT_EQ(int32_t(h.csMode), 1);
+  EXPECT_EQ(TKGetPopUpValue(kDrillFeatTabWindow, 10), 1);
+  EXPECT_EQ(TKGetPopUpValue(kDrillFeatTabWindow, 34), 1);
+  EXPECT_FALSE(Shown(35, kDrillFeatTabWindow));
+}
+
+// A height committed through the main tab's heights group shows in the mill feature tab's item
+// of the same value; the retract height and the tip values through the drilling forward.
+TEST_F(DrillDialog, AHeightCommittedOnTheMainTabShowsOnTheMillFeatureTab) {
+  struct Case {
+    int16_t mainItem, featItem;
+    double value;
+  };
+  const Case cases[] = {{72, 22, 1.75}, {82, 46, 0.8}, {78, 19, 0.2}};
+  Tool(6);
+  Open(Drilling(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mainItem);
+    SetItemReal(kMainDrillTabWindow, c.mainItem, c.value);
+    ASSERT_TRUE(Main()->heights()->CommitItem(c.mainItem));
+    EXPECT_NEAR(GetItemReal(kDrillFeatTabWindow, c.featItem), c.value, 1e-9);
+  }
+  // The drilling forward, and nothing for an item the tab does not have.
+  trOpInfo r = Stored();
+  r.set(DD::kRetractHeight, 0.35);
+  SetProcessOpInfo(1, r);
+  ForwardDrillFeatureValue(62);
+  EXPECT_NEAR(GetItemReal(kDrillFeatTabWindow, 62), 0.35, 1e-9);
+  ForwardDrillFeatureValue(400);
+  // Without the tab nothing is forwarded and nothing breaks.
+  CloseByNumber(kDrillFeatTabWindow);
+  SetItemReal(kMainDrillTabWindow, 72, 2.0);
+  EXPECT_TRUE(Main()->heights()->CommitItem(72));
+  EXPECT_NEAR(Stored().get(DD::kCP1), 2.0, 1e-9);
+  ForwardDrillFeatureValue(62);
+  RefreshDrillFeatureTab();
+  SyncFeatureCP1Mode();
+}
+
+// The main tab's reload of its depths ends with the mill feature tab redrawn from the record.
+TEST_F(DrillDialog, TheMainTabsDepthReloadRefreshesTheMillFeatureTab) {
+  Tool(6);
+  Open(Drilling(0));
+  CMillFeatTab* feat = FeatTabOf(kDrillFeatTabWindow);
+  ASSERT_NE(feat, nullptr);
+  const int16_t picture = feat->lastDiagramPict();
+  trOpInfo r = Stored();
+  trFeatHeights h{};
+  GetFeatHeights(&h, r);
+  h.cp1Mode = 2;
+  PutFeatHeights(r, h);
+  SetProcessOpInfo(1, r);
+  EXPECT_EQ(feat->lastDiagramPict(), picture);
+  ReloadDrillDepthItems();
+  EXPECT_EQ(feat->lastDiagramPict(), picture + 10);
+}
+
+#ifdef KV_TEST_BORE_FINDER
+// The hole feature tab's link radios come with the hole recognition module: with it loaded the
+// link set from another tab turns them and the tab stores the link itself; without it the tab
+// has no radios and stores nothing.
+TEST_F(DrillDialog, TheHoleFeatureTabTakesTheLinkOnlyWithTheHoleModule) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kv_drill_hole_tab_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SetProgramFolder((folder.string() + "/").c_str());
+  for (bool module : {false, true}) {
+    SCOPED_TRACE(module ? "module" : "no module");
+    ResetBoreFinderForTests();
+    if (module) fs::copy_file(KV_TEST_BORE_FINDER, folder / "BoreFinder.so", fs::copy_options::overwrite_existing);
+    else fs::remove(folder / "BoreFinder.so");
+    ASSERT_EQ(LoadBoreFinder(), module);
+    Tool(6);
+    Open(Drilling(0));
+    CHoleFeatureTab* hole = HoleFeatureTab();
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->hasLinkRadios(), module);
+    // The note shows without the module, the radios with it.
+    EXPECT_EQ(Shown(38, kHoleFeatureTabWindow), module);
+    EXPECT_EQ(Shown(39, kHoleFeatureTabWindow), module);
+    EXPECT_EQ(Shown(1, kHoleFeatureTabWindow), !module);
+    DialogPtr d = TKDialogOf(kHoleFeatureTabWindow);
+    ASSERT_NE(d, nullptr);
+    for (bool linked : {true, false}) {
+      SCOPED_TRACE(linked);
+      SetLinkedHeightsOnTabs(linked);
+      if (module) {
+        EXPECT_EQ(TKGetItemValue(kHoleFeatureTabWindow, 38) != 0, linked);
+        EXPECT_EQ(TKGetItemValue(kHoleFeatureTabWindow, 39) != 0, !linked);
+      }
+      // The hole tab alone, over a record whose block says otherwise.
+      trOpInfo r = Stored();
+      trFeatHeights h{};
+      GetFeatHeights(&h, r);
+      h.linked = linked ? 0 : 1;
+      PutFeatHeights(r, h);
+      SetProcessOpInfo(1, r);
+      hole->ApplyLinkState(linked);
+      GetFeatHeights(&h, Stored());
+      EXPECT_EQ(h.linked != 0, module ? linked : !linked);
+      if (module) EXPECT_EQ(Stored().get(DD::kNotLinkedFlag), linked ? 0 : 1);
+    }
+    CloseByNumber(kProcDlogWindow);
+    for (int16_t w : kWindows) CloseByNumber(w);
+  }
+  ResetBoreFinderForTests();
+  SetProgramFolder(nullptr);
+  fs::remove_all(folder);
+}
+#endif
 
 }  // namespace
