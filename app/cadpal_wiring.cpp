@@ -12,12 +12,14 @@
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "app/window_table.h"
+#include "display/geowindow/geo_repaint.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/geo_services.h"
 #include "geometry/select_list.h"
 #include "machine/def/mach_queries.h"
 #include "pathdata/constructions/palette_constructions.h"
 #include "platform/windows.h"
+#include "solids/operations/silhouette_curves.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/window_numbers.h"
 #include "platform/dialogs.h"
@@ -117,9 +119,13 @@ void WirePromptWindow() {
   SetPromptSetupHooks(s);
   InstallToolkitConstructionInputs();
   RegisterCADPaletteLevels();
-  // The solid-derived geometry level: item 11 the hole extraction dialog (window 164).
+  // The solid-derived geometry level: item 11 the hole extraction dialog (window 164), item 3 the
+  // silhouette of the selected faces along the current CS's Z as part geometry, shown at once.
   SolidFeatureToolHooks solid;
   solid.holeExtractDialog = ToggleHoleExtractDialog;
+  solid.solidEdgeCommand = [] {
+    if (MakeSilhouetteCurves() > 0) RefreshGeoWindow(false, nullptr);
+  };
   SetSolidFeatureToolHooks(solid);
   PaletteToolHooks tools;
   tools.plainLathe = IsPlainLathe;

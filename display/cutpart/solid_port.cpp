@@ -270,10 +270,12 @@ void RenderSolidTriangles(int32_t solid,
       &plain);
 }
 
+// The walk scales the modeller's points to part units itself, so the render view takes part
+// units too: a view in modeller units would scale them a second time.
 void RenderSolidFacets(int32_t solid) {
   CullScope culling(solid);
   WalkSolidFacets(
-      solid, true, true,
+      solid, false, true,
       [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool cull, void*) { PickTriangleIds(p, n, s, f, cull); },
       nullptr);
 }
@@ -281,21 +283,33 @@ void RenderSolidFacets(int32_t solid) {
 void RenderSolidFacetsFlat(int32_t solid) {
   CullScope culling(solid);
   WalkSolidFacets(
-      solid, true, true,
+      solid, false, true,
       [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool, void*) { AreaPickTriangle(p, n, s, f); }, nullptr);
+}
+
+bool SizeRasterToGeoWindow() {
+  Rect bounds{0, 0, 0, 0};
+  RenderPixels px;
+  if (CGrafPtr port = GetGeoOffscreenPort(); port && ReadRenderPixels(port, &px))
+    bounds = px.bounds;
+  else if (GetGeoWindow())
+    bounds = GetGeoPortRect();
+  else
+    return false;
+  const RasterState& st = GetRasterState();
+  const Rect& r = st.rasterRect;
+  if (st.depthBuffer && r.top == bounds.top && r.left == bounds.left && r.bottom == bounds.bottom &&
+      r.right == bounds.right)
+    return true;
+  if (!AllocRasterBuffers(bounds)) return false;
+  InitRenderRamps();
+  return true;
 }
 
 void DrawSolidsPort() {
   CGrafPtr port = GetGeoOffscreenPort();
   RenderPixels px;
-  if (!port || !ReadRenderPixels(port, &px)) return;
-  const RasterState& st = GetRasterState();
-  const Rect& r = st.rasterRect;
-  if (!st.depthBuffer || r.top != px.bounds.top || r.left != px.bounds.left ||
-      r.bottom != px.bounds.bottom || r.right != px.bounds.right) {
-    if (!AllocRasterBuffers(px.bounds)) return;
-    InitRenderRamps();
-  }
+  if (!port || !ReadRenderPixels(port, &px) || !SizeRasterToGeoWindow()) return;
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
   BeginGeoWindowRender();

@@ -13,6 +13,10 @@ void BeginGeoWindowRender();
 // Buffers over the geometry window's offscreen port, a frame, and every solid that is neither
 // deleted, hidden nor stashed filled into the port.
 void DrawSolidsPort();
+// The raster over the geometry window's offscreen port (over the window while it has none), left
+// as it is when it already lies there. The draw and the picks size it alike, so that a pick does
+// not depend on an earlier draw. False without a geometry window or buffers.
+bool SizeRasterToGeoWindow();
 // The solids' faces tessellated into render space; fn gets each triangle.
 void RenderSolidTriangles(int32_t solid,
                           void (*fn)(const TPt3d* points, const TPt3d* normals, int32_t solid,

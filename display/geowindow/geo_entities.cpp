@@ -23,6 +23,7 @@
 #include "display/opengl/opengl_render.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
+#include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/machine_cs.h"
@@ -40,7 +41,6 @@ bool gInterruptible = false;
 uint32_t gPollDeadline = 0;
 GeoRef gPreSelected = kNoGeoRef;
 int16_t gPreSelectedWG = -1;
-int32_t gCreationFunction = 0;
 
 bool IsOverlayMode(int32_t mode) { return mode == 4 || mode == 5 || mode == 8 || mode == 9 || mode == 25; }
 bool NoLabelMode(int32_t mode) { return mode == 4 || mode == 5 || mode == 6 || mode == 8 || mode == 14; }
@@ -87,8 +87,10 @@ void SetPreSelectedEntity(const GeoRef& ref, int16_t wg) {
   gPreSelectedWG = wg;
 }
 void ClearPreSelectedEntity() { gPreSelected = kNoGeoRef; }
-void SetGeoCreationFunction(int32_t function) { gCreationFunction = function; }
-int32_t GetGeoCreationFunction() { return gCreationFunction; }
+// The creation function is the construction palette's state, which the shell binds to its tool
+// state: the candidates a construction leaves in the scratch tables are drawn while it is 34.
+void SetGeoCreationFunction(int32_t function) { SetPaletteState(function); }
+int32_t GetGeoCreationFunction() { return GetPaletteState(); }
 
 // ---- Record drawers --------------------------------------------------------------------------
 
@@ -405,7 +407,7 @@ void RedrawSelectedGeometry() {
 
 bool ScratchPointIsDrawn(int32_t index, bool* coincident, const TPt3d* points, int32_t count) {
   if (coincident) *coincident = false;
-  if (gCreationFunction != 34 || points == nullptr || index < 0 || index >= count) return true;
+  if (GetGeoCreationFunction() != kPalettePicking || points == nullptr || index < 0 || index >= count) return true;
   // The first partner in list order decides: a point whose lowest-numbered partner comes before
   // it is drawn as the target of that partner; one whose partners all come later is left to them.
   for (int32_t k = 0; k < count; ++k) {
@@ -417,7 +419,7 @@ bool ScratchPointIsDrawn(int32_t index, bool* coincident, const TPt3d* points, i
 }
 
 void DrawScratchEntities() {
-  if (gCreationFunction != 34 || !IsDisplayBarItem5On()) return;
+  if (GetGeoCreationFunction() != kPalettePicking || !IsDisplayBarItem5On()) return;
   const int32_t points = GetPointCount(true);
   // Unreadable records keep their place (far away), so list positions stay point numbers.
   std::vector<TPt3d> coords(size_t(std::max(points, 0)), TPt3d{1e300, 1e300, 0});
@@ -443,7 +445,7 @@ void DrawScratchEntities() {
 }
 
 void DrawScratchSelection() {
-  if (gCreationFunction != 34 || !IsDisplayBarItem5On()) return;
+  if (GetGeoCreationFunction() != kPalettePicking || !IsDisplayBarItem5On()) return;
   for (int32_t i = 1; i <= GetPointCount(true); ++i) {
     trPoint rec;
     if (GetPointRecord(i, true, rec) && rec.selected) DrawPointRec(rec, 8, false, i, false);

@@ -53,6 +53,7 @@ bool PollGeoDrawStop();
 // The pre-selected entity (drawn in mode 25 whatever the mode asked); none while type < 0.
 void SetPreSelectedEntity(const GeoRef& ref, int16_t wg);
 void ClearPreSelectedEntity();
-// The active geometry-creation function (15 lines with bands, 34 scratch points).
+// The active geometry-creation function (15 lines with bands, 34 scratch points): the
+// construction palette's state (GetPaletteState), one value.
 void SetGeoCreationFunction(int32_t function);
 int32_t GetGeoCreationFunction();

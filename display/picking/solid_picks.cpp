@@ -123,11 +123,15 @@ int32_t FaceIdByNumber(int32_t slot, int32_t faceNo) {
   return 0;
 }
 
-void PointPickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void*) {
-  PickTriangleIds(p, n, solid, face, false);
-}
-void AreaTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void*) {
-  AreaPickTriangle(p, n, solid, face);
+// Each solid walked with its own system as the display system, the one its render view is set
+// to, so that its points are not carried into another system first.
+void RenderShown(const std::vector<int32_t>& shown, void (*render)(int32_t)) {
+  for (int32_t slot : shown) {
+    DisplaySolid s;
+    if (!GetDisplaySolid(slot, &s)) continue;
+    if (s.cs != 0) SetDisplayCS(s.cs, false);
+    render(slot);
+  }
 }
 
 bool CollectFaces(Point local, PickList& list, bool merge);
@@ -167,16 +171,22 @@ bool CollectFaces(Point local, PickList& list, bool merge) {
     SetDisplayCS(saved, modeller);
     return !list.Empty();
   }
+  // The walks pass over what lies off the raster: it is laid over the geometry window here, not
+  // left to whatever the last draw (or none) made of it.
+  if (!SizeRasterToGeoWindow()) {
+    SetDisplayCS(saved, modeller);
+    return !list.Empty();
+  }
   std::vector<std::pair<int32_t, int32_t>> faces;  // (solid, face number)
   if (list.totalLimit == 1) {
     const Point centre{int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)};
     BeginPointPick(centre, box, 1);
-    for (int32_t slot : shown) RenderSolidTriangles(slot, PointPickTriangle, nullptr);
+    RenderShown(shown, RenderSolidFacets);
     int32_t solid = 0, face = 0;
     if (GetPickHitIds(0, &solid, &face)) faces.push_back({solid, face});
   } else {
     BeginAreaPick(r, box);
-    for (int32_t slot : shown) RenderSolidTriangles(slot, AreaTriangle, nullptr);
+    RenderShown(shown, RenderSolidFacetsFlat);
     CollectAreaHits(faces, 0);
   }
   SetDisplayCS(saved, modeller);

@@ -3,7 +3,9 @@
 #include "display/tests/support/geo_window_fixture.h"
 #include <cmath>
 
+#include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/solution_block.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
 #include "geometry/geo_services.h"
@@ -68,6 +70,39 @@ TEST_F(GeoEntitiesTest, TheDisplayStateOfAWorkgroupChoosesHowItIsDrawn) {
     }
   }
   GetWGRec(wg_)->displayState = 0;
+}
+
+// A construction's candidates in the scratch tables (a line from (0, 2) to (5, 2): row 59,
+// pixels 100 to 140; a point at (-3, -3): pixel (76, 99)) are drawn with the workgroup while the
+// construction palette's state is 34, the candidate pick, and not in any other state. The
+// state is the variable the shell binds, as the program's tool state is.
+TEST_F(GeoEntitiesTest, TheCandidatesAreDrawnWhileThePaletteStateIsThePick) {
+  SetSolutionCSQuery([] { return GetCurCS(); });
+  SolutionBlock& block = ScratchTables();
+  EmptySolutionBlock(block);
+  ASSERT_EQ(AddSolutionLine(TPt3d{0, 2, 0}, TPt3d{5, 2, 0}, block), 0);
+  ASSERT_EQ(AddSolutionPoint(TPt3d{-3, -3, 0}, kSolLineLine, block), 0);
+  int32_t toolState = kPaletteResting;
+  BindPaletteState(&toolState);
+  struct Case {
+    int32_t state;
+    bool drawn;
+  } cases[] = {{kPaletteResting, false}, {kPalettePicking, true}, {16, false}, {0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    toolState = c.state;
+    Fill(offscreen_, 0);
+    BeginGeoUpdate(true);
+    DrawWorkgroupGeometry(wg_);
+    EndGeoUpdate();
+    EXPECT_EQ(Px(offscreen_, 120, 59) != 0, c.drawn) << "the candidate line";
+    EXPECT_EQ(Px(offscreen_, 76, 99) != 0, c.drawn) << "the candidate point";
+    EXPECT_NE(LineColour(), 0u) << "the workgroup's own line, in every state";
+  }
+  BindPaletteState(nullptr);
+  SetPaletteState(kPaletteResting);
+  EmptySolutionBlock(block);
+  SetSolutionCSQuery(nullptr);
 }
 
 TEST_F(GeoEntitiesTest, ThePreSelectedEntityIsDrawnInModeTwentyFive) {

@@ -4,7 +4,9 @@
 #include "display/tests/picking/picking_fixture.h"
 
 #include "display/opengl/solid_drawing.h"
+#include "display/cutpart/poly_render.h"
 #include "display/picking/solid_picks.h"
+#include "pathdata/curves/modeller_units.h"
 #include "platform/tests/support/test_skip.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/kernel.h"
@@ -229,6 +231,80 @@ TEST_P(SolidPickTest, ASphereIsPickedByItsFaceWithinItsOutline) {
     for (int i = 0; i < body.n_faces(); ++i) known = known || int32_t(uint64_t(body.face_n(i).id())) == face;
     EXPECT_TRUE(known) << "a face of the sphere";
   }
+}
+
+// The face picks lay the renderer's raster over the geometry window themselves: a raster left
+// by no draw, or by one of another window that misses the point, hides nothing. In an inch part
+// whose modeller works in metres the block of 1 inch half size (0.0254 modeller units) is hit
+// inside its outline (20 pixels about the centre) and not 7 pixels beyond it, in the pixel pick and the
+// area pick alike.
+TEST_P(SolidPickTest, TheFacePicksNeedNoEarlierDrawAndScaleTheModellersUnitsOnce) {
+  SetModellerFixedScale(false);
+  ASSERT_NEAR(ModellerFromFactor(), 1 / 0.0254, 1e-9);
+  const double m = ModellerToFactor();
+  const int32_t block = Add(BiPrimitiveBlock({-m, -m, -m}, {m, m, m}));
+  SetDisplayBarItem(4, 1);
+  struct Case {
+    const char* raster;
+    Point at;
+    bool hit;
+  } cases[] = {
+      {"none", Point{75, 100}, true},      {"none", Point{75, 118}, true},
+      {"none", Point{75, 127}, false},     {"none", Point{45, 100}, false},
+      {"off the point", Point{75, 100}, true}, {"off the point", Point{60, 85}, true},
+      {"off the point", Point{75, 127}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.raster << " " << c.at.h << "," << c.at.v);
+    if (std::string(c.raster) == "none")
+      FreeRasterBuffers();
+    else
+      ASSERT_NE(AllocRasterBuffers(Rect{0, 0, 10, 10}), nullptr);
+    int32_t solid = 0, face = 0;
+    EXPECT_EQ(PickFaceAt(c.at, &solid, &face), c.hit);
+    if (c.hit) {
+      EXPECT_EQ(solid, block);
+      EXPECT_EQ(face, FaceAt(block, 2, m)) << "the top face, seen from above";
+    }
+    if (std::string(c.raster) == "none")
+      FreeRasterBuffers();
+    else
+      ASSERT_NE(AllocRasterBuffers(Rect{0, 0, 10, 10}), nullptr);
+    PickList area;
+    EXPECT_EQ(PickFaces(c.at, area), c.hit) << "the area pick";
+    if (c.hit) EXPECT_EQ(SubIds(area, kPickKindFace), (std::set<int32_t>{FaceAt(block, 2, m)}));
+  }
+  FreeRasterBuffers();
+  ResetModellerScale();
+}
+
+// A solid in a system of its own is hit where it is shown, also while the display system is
+// another one: a block of half size 0.5 about the origin of a system shifted by (2, 0, 0) lies
+// on pixels 130 to 150 across, not about the window's centre or farther right.
+TEST_P(SolidPickTest, ASolidInItsOwnSystemIsHitWhereItIsShown) {
+  trMatrix shifted;
+  TranslationMatrix(shifted, TPt3d{2, 0, 0});
+  const int16_t cs = NewCSFromMatrix(shifted, 1, "shifted");
+  ASSERT_GT(cs, 0);
+  const int32_t block = Add(BiPrimitiveBlock({-0.5, -0.5, -0.5}, {0.5, 0.5, 0.5}));
+  solids_[size_t(block - 1)].cs = cs;
+  SetDisplayBarItem(4, 1);
+  struct Case {
+    Point at;
+    bool hit;
+  } cases[] = {{Point{75, 140}, true}, {Point{75, 133}, true}, {Point{75, 100}, false}, {Point{75, 180}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.h << "," << c.at.v);
+    SetDisplayCS(Cs(), false);
+    int32_t solid = 0, face = 0;
+    EXPECT_EQ(PickFaceAt(c.at, &solid, &face), c.hit);
+    if (c.hit) EXPECT_EQ(solid, block);
+    SetDisplayCS(Cs(), false);
+    PickList area;
+    EXPECT_EQ(PickFaces(c.at, area), c.hit) << "the area pick";
+  }
+  FreeRasterBuffers();
+  FreeCSRecord(cs);
 }
 
 TEST_P(SolidPickTest, TheEdgeToolsFindAnEdgePointOrAVertexOfASelectedSolid) {
