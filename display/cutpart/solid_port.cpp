@@ -589,8 +589,10 @@ bool RenderSolidPicture(int32_t solid, CGrafPtr port) {
   if (AllocRasterBuffers(px.bounds)) {
     InitRenderRamps();
     SetPort(reinterpret_cast<GrafPtr>(port));
+    const RGBColor black{0, 0, 0};
+    const uint8_t erase = uint8_t(Color2Index(&black));
     for (int32_t v = 0; v < px.bounds.bottom - px.bounds.top; ++v)
-      std::fill(px.base + v * px.stride, px.base + v * px.stride + (px.bounds.right - px.bounds.left), uint8_t(0));
+      std::fill(px.base + v * px.stride, px.base + v * px.stride + (px.bounds.right - px.bounds.left), erase);
     BeginRenderFrame(box, nullptr);
     // The solid's corners through the window's render matrix give its picture's extent: scaled
     // and moved so that it fills the port but for a margin of an eighth on each side.

@@ -39,7 +39,7 @@ bool RenderSolidsShaded();
 // palette (colour code 0), without list, culling or flat mode: the picture of a thumbnail.
 void RenderSolidShaded(int32_t solid, int32_t target, RgnHandle clip);
 // The solid rendered into an 8-bit port (the solid picture port), fitted to the port with a
-// margin and seen as the geometry window sees it; the port is erased first. The geometry window's
+// margin and seen as the geometry window sees it; the port is erased to black first. The geometry window's
 // raster buffers are kept. False when the solid has no body or the port cannot be rendered into.
 bool RenderSolidPicture(int32_t solid, CGrafPtr port);
 

@@ -18,6 +18,7 @@
 #include "display/tests/cutpart/solid_source_fixture.h"
 #include "display/tests/support/image_compare.h"
 #include "display/view/view_control.h"
+#include "platform/toolbox_util.h"
 #include "solids/selection/solid_list.h"
 
 namespace geowin {
@@ -178,7 +179,7 @@ TEST_F(SolidShadedTest, SolidsLeftOutOfTheDisplayAreNotRendered) {
 }
 
 // A solid's picture: rendered into an 8-bit port in the palette's base ramp (16 to 66) about the
-// port's centre, the corners erased to 0, and the geometry window's raster buffers left as they
+// port's centre, the corners erased to black, and the geometry window's raster buffers left as they
 // were. A solid without a body gives no picture.
 TEST_F(SolidShadedTest, APictureIsRenderedInTheBaseRampIntoAnEightBitPort) {
   const int32_t s = Block(1);
@@ -192,15 +193,18 @@ TEST_F(SolidShadedTest, APictureIsRenderedInTheBaseRampIntoAnEightBitPort) {
   ASSERT_TRUE(RenderSolidPicture(s, pic));
   ASSERT_TRUE(ReadRenderPixels(pic, &px));
   auto at = [&](int h, int v) { return px.base[v * px.stride + h]; };
-  EXPECT_EQ(at(0, 0), 0) << "erased first";
-  EXPECT_EQ(at(99, 99), 0);
+  const RGBColor black{0, 0, 0};
+  const int erased = Color2Index(&black);
+  ASSERT_TRUE(erased < 16 || erased > 66);
+  EXPECT_EQ(at(0, 0), erased) << "erased first";
+  EXPECT_EQ(at(99, 99), erased);
   EXPECT_GE(at(50, 50), 16);
   EXPECT_LE(at(50, 50), 66);
   // The block is twice as wide as deep: it spans the width but for the margin, half the height.
   int lit = 0;
   for (int h = 0; h < 100; ++h) lit += at(h, 50) >= 16 && at(h, 50) <= 66;
   EXPECT_NEAR(lit, 75, 2);
-  EXPECT_EQ(at(50, 20), 0);
+  EXPECT_EQ(at(50, 20), erased);
   const Rect after = GetRasterState().rasterRect;
   EXPECT_EQ(std::make_tuple(after.top, after.left, after.bottom, after.right),
             std::make_tuple(before.top, before.left, before.bottom, before.right));
