@@ -20,8 +20,11 @@
 #include "platform/windows.h"
 #include "solids/bi/body_interface.h"
 #include "solids/bi/testkit/testkit.h"
+#include "solids/table/screen_boxes.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <cstdio>
 #include <vector>
 
@@ -44,8 +47,8 @@ CBiId Cylinder(double x, double y) {
   return BiShapeExtrude(1, CBiVector(0, 0, 1.5), 0, 1);
 }
 
-// Every edge and every face strip of every solid read, projected and drawn: the pass without
-// the screen boxes.
+// Every edge and, for the bodies whose edges do not show them, every face strip of every solid
+// read, projected and drawn: the pass without the screen boxes.
 void NaivePass() {
   std::vector<TPt3d> line;
   const double k = ModellerFromFactor();
@@ -64,11 +67,18 @@ void NaivePass() {
         SBiFacetStrip* strips = nullptr;
         const int n = f.polygons(&strips);
         for (int q = 0; q < n && strips; ++q) {
-          line.clear();
+          // Every side of the strip's triangles, as the line drawing draws them.
+          std::vector<TPt3d> all;
           for (int i = 0; i < strips[q].n; ++i)
-            line.push_back(s.PointToDisplay(
+            all.push_back(s.PointToDisplay(
                 TPt3d{strips[q].points[i].x * k, strips[q].points[i].y * k, strips[q].points[i].z * k}));
-          DrawDisplayPolyline(line);
+          if (all.size() < 3) continue;
+          DrawDisplayPolyline(all);
+          for (size_t start = 0; start < 2; ++start) {
+            line.clear();
+            for (size_t i = start; i < all.size(); i += 2) line.push_back(all[i]);
+            DrawDisplayPolyline(line);
+          }
         }
       }
     }
@@ -85,8 +95,14 @@ double PerRepaint(F&& draw, int repaints) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  bool removeDir = false;
+  const std::string dir = bench::WorkFolder(argc, argv, "bench-solid-lines", &removeDir);
+  // A part for its coordinate systems: the solids lie in the world CS, where their boxes are
+  // projected and culled.
+  bench::OpenScratchPart(dir + "/bench.kvx", kProgram);
   bi::InstallTestKit();
   if (BiLibraryInit() != 0 || BiDatabaseNew() != 0) bench::Fail(kProgram, "opening the modeller");
   int blocks = 0, cylinders = 0, spheres = 0;
@@ -98,6 +114,7 @@ int main() {
       if (kind == 1) s.body = Cylinder(x, y);
       if (kind == 2) s.body = BiPrimitiveSphere({x, y, 0.5}, 1);
       if (kind == 0 || !s.body) s.body = BiPrimitiveBlock({x - 1, y - 1, 0}, {x + 1, y + 1, 1});
+      s.cs = ViewWorldCS();
       if (kind == 1 && s.body) ++cylinders;
       else if (kind == 2) ++spheres;
       else ++blocks;
@@ -112,6 +129,23 @@ int main() {
     return true;
   };
   SetDisplaySolidSource(&source);
+  // The solids' screen boxes through the window's view, as the shell wires them.
+  SolidViewHooks view;
+  view.setDisplayCS = [](int16_t cs, int modellerFlag) { SetDisplayCS(cs, modellerFlag != 0); };
+  view.worldToView = [](const TPt3d& p, double* x, double* y) {
+    TPt3d q = p;
+    WorldToView(&q);
+    *x = q.x;
+    *y = q.y;
+    return true;
+  };
+  view.portRect = [](Rect* out) {
+    *out = GetGeoPortRect();
+    return true;
+  };
+  view.displayBarItem6On = [] { return GetDisplayBarItem(6) != 0; };
+  view.displayBarItem7 = [] { return GetDisplayBarItem(7); };
+  SetSolidViewHooks(view);
 
   InitGraf();
   InitWindows();
@@ -149,8 +183,8 @@ int main() {
     GetSolidLineStats() = SolidLineStats{};
     DrawSolids2D();
     const SolidLineStats drawn = GetSolidLineStats();
-    const double culled = PerRepaint([] { DrawSolids2D(); }, 20);
-    const double naive = PerRepaint(NaivePass, 20);
+    const double culled = PerRepaint([] { DrawSolids2D(); }, 3);
+    const double naive = PerRepaint(NaivePass, 3);
     std::printf("%-10s DrawSolids2D %8.3f ms a repaint (%d edges, %d strips drawn); naive pass %8.3f ms; ratio %.2fx\n",
                 v.name, culled * 1e3, drawn.edgesDrawn, drawn.stripsDrawn, naive * 1e3, naive / culled);
   }
@@ -158,7 +192,10 @@ int main() {
   SetGeoWindowPorts(nullptr, nullptr);
   SetPort(nullptr);
   DisposeOffscreenPort(offscreen);
+  SetSolidViewHooks(SolidViewHooks{});
   SetDisplaySolidSource(nullptr);
   BiDatabaseClose();
+  zmk_close_all_resfiles();
+  if (removeDir) fs::remove_all(dir);
   return 0;
 }
