@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
+#include "display/opengl/pre_select.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
 #include "display/tests/support/image_compare.h"
@@ -239,6 +241,33 @@ TEST_F(SolidLinesTest, ABlockAndASphereInLineModeAndTheBlocksListedEdgesMatchThe
   EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_)),
                                        "solid_lines_listed_edges.png", tol),
             "");
+}
+
+// The edge under the cursor while edges are pre-selected (item 11 on) is drawn by the listed
+// edges' pass, twice (the pre-selection pen, then the plain pen), unless its solid is stashed or
+// the pre-selection names no edge of it.
+TEST_F(SolidLinesTest, ThePreSelectedEdgeIsDrawnWithTheListedEdges) {
+  const CBiId block = BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25});
+  const int32_t solid = Add(block);
+  const CBiEdge edge = CBiBody(block).first_topology().first_edge();
+  SetDisplayBarItem(11, 1);
+  struct Case {
+    bool stashed;
+    int64_t id;
+    int32_t drawn;
+  } cases[] = {{false, int64_t(uint64_t(edge.id())), 2}, {true, int64_t(uint64_t(edge.id())), 0}, {false, 0x7ffffff0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stashed ? "stashed" : "shown") + ", id " + std::to_string(c.id));
+    solids_[0].stashed = c.stashed;
+    PreSelectRecord& pre = GetCurrentPreSelect();
+    pre.workgroup = 1, pre.index = 0, pre.type = 13, pre.solid = solid, pre.id = c.id;
+    GetSolidLineStats() = SolidLineStats{};
+    WhitePen();
+    DrawListedEdges(false);
+    EXPECT_EQ(GetSolidLineStats().edgesDrawn, c.drawn);
+  }
+  ClearPreSelectRecord(&GetCurrentPreSelect());
+  SetDisplayBarItem(11, 0);
 }
 
 // From A in the window to B far outside the 16-bit range and back to C: the true lines run at a
