@@ -1,9 +1,12 @@
 #include "app/cam_pal_wiring.h"
 
+#include <algorithm>
+
 #include "app/actions_palette.h"
 #include "app/cam_palette.h"
 #include "app/tile_lists.h"
 #include "app/window_table.h"
+#include "display/cutpart/solid_port.h"
 #include "display/opengl/solid_drawing.h"
 #include "document/processes/process_files.h"
 #include "machine/machlist/machine_select.h"
@@ -14,6 +17,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "ui/dialogs/cam_pal.h"
 #include "ui/dialogs/cam_pal_link.h"
+#include "ui/dialogs/cam_custom_solid_mode.h"
 
 void WireCAMPalette() {
   CamPalHooks pal = GetCamPalHooks();
@@ -35,6 +39,14 @@ void WireCAMPalette() {
   shapes.paletteIsLathe = [] { return CurTypeLathe(); };
   SetShapeServiceHooks(shapes);
   SetCamPaletteOpenHook([] { return IsCAMPalOpen(); });
+  // A listed face of another mark than 0 to 2 is shaded in the colour its custom mode holds.
+  SetFaceMarkColourHook([](int32_t mark, uint8_t rgb[3]) {
+    CamSolidModeColor c;
+    if (mark < 3 || !GetCamCustomSolidMode().GetModeColor(mark, &c)) return false;
+    const float v[3] = {c.red, c.green, c.blue};
+    for (int i = 0; i < 3; ++i) rgb[i] = uint8_t(std::clamp(v[i], 0.0f, 1.0f) * 255 + 0.5f);
+    return true;
+  });
   TileListHooks tiles = GetTileListHooks();
   tiles.updateCAMPaletteItems = UpdateCAMPaletteItems;
   SetTileListHooks(tiles);

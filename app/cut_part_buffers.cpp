@@ -2,6 +2,7 @@
 
 #include "app/window_table.h"
 #include "display/cutpart/poly_render.h"
+#include "display/cutpart/solid_port.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/render_ports.h"
 #include "solids/table/modeller_library.h"
@@ -21,6 +22,7 @@ void WireCutPartBuffers() {
   // Solid thumbnails are rendered into it.
   start.openSolidPicturePort = OpenSolidPicturePort;
   SetSolidStartupHooks(start);
+  SetSolidThumbnailRenderer(RenderSolidPicture);
   ModellerDatabaseHooks db = GetModellerDatabaseHooks();
   // Made only while the geometry window is there to size them; a render opens them itself.
   db.openCutPartBuffer = [] {

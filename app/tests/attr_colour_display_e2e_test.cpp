@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -49,6 +50,7 @@ constexpr int kGeoLeft = 0, kGeoTop = 46, kGeoWidth = 800, kGeoHeight = 600;
 
 struct Tally {
   int red = 0, green = 0, blue = 0;
+  int pale = 0;  // light pixels of no clear hue
 };
 
 // Pixels of a clear hue: one channel at least 20 above both others (the shading lightens a
@@ -60,6 +62,7 @@ Tally CountHues(const DecodedPNG& image) {
     if (r >= g + 20 && r >= b + 20) ++t.red;
     if (g >= r + 20 && g >= b + 20) ++t.green;
     if (b >= r + 20 && b >= g + 20) ++t.blue;
+    if (std::min({r, g, b}) > 150 && std::max({r, g, b}) - std::min({r, g, b}) < 20) ++t.pale;
   }
   return t;
 }
@@ -129,7 +132,10 @@ TEST_F(AttrColourDisplayRun, AClickOnItem21DrawsTheFacesInTheirAttributeColours)
   // The part's saved view looks down on the block: its top face covers most of the window.
   EXPECT_EQ(before.red, 0) << "the normal colours show no attribute colour";
   EXPECT_EQ(before.green, 0);
-  EXPECT_GT(before.blue, 100000) << "the block in its stock colour";
+  // A part solid takes the part solids' other colour (kind 4) while item 12 is off, as the
+  // OpenGL drawing shows it: a pale grey, lit, of no clear hue.
+  EXPECT_EQ(before.blue, 0);
+  EXPECT_GT(before.pale, 100000) << "the block in the part solids' colour";
   EXPECT_GT(after.red, 100000) << "the top face in its own red";
   EXPECT_EQ(after.blue, 0) << "neither the stock colour nor the table's own value is left";
 

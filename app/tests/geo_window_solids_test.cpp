@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "app/cut_part_buffers.h"
 #include "app/geo_window_wiring.h"
 #include "app/part_document_wiring.h"
 #include "display/geowindow/display_options.h"
@@ -26,6 +27,8 @@
 #include "solids/selection/solid_list.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/table/solid_table.h"
+#include "solids/windows/solid_thumbnails.h"
+#include "platform/toolbox_util.h"
 
 namespace parttest {
 namespace {
@@ -257,6 +260,33 @@ TEST_F(GeoWindowSolids, TheSelectionBoxTakesTheSelectedEdgesFacesOrBodies) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(g[i], n[i]) << i;
   list.ClearQuiet();
   list.SetHighlightFlag();
+}
+
+// A solid's thumbnail through the wired renderer: the block rendered shaded into the picture
+// port and kept as its picture, which the windows draw back tinted. The picture holds the
+// block's base-ramp pixels about the port's centre and black beyond it.
+TEST_F(GeoWindowSolids, AThumbnailIsRenderedFromThePartsSolidAndDrawnBackTinted) {
+  WireCutPartBuffers();
+  InstallSolidTableSource();
+  OpenSolidPicturePort();
+  ASSERT_NE(SolidPicturePort(), nullptr);
+  const int32_t s = Block(1, 2, 3, 4);
+  ASSERT_TRUE(RenderSolidThumbnail(s));
+  const Rect r{0, 0, 200, 200};
+  CGrafPtr back = NewOffscreenPort(&r, 8);
+  ASSERT_NE(back, nullptr);
+  ASSERT_TRUE(DrawSolidPictureTinted(s, back, 2));
+  PixMap* pm = *back->portPixMap;
+  auto at = [&](int h, int v) {
+    return reinterpret_cast<const uint8_t*>(pm->baseAddr)[size_t(v) * size_t(pm->rowBytes & 0x3FFF) + size_t(h)];
+  };
+  const int first = TintRampFirst(2), last = first + TintRampEntries(2) - 1;
+  EXPECT_GE(at(100, 100), first) << "the square block seen from the top fills the middle in tint 2";
+  EXPECT_LE(at(100, 100), last);
+  const RGBColor black{0, 0, 0};
+  EXPECT_EQ(at(2, 2), Color2Index(&black));
+  DisposeOffscreenPort(back);
+  CloseSolidPicturePort();
 }
 
 }  // namespace

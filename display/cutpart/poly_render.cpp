@@ -427,7 +427,9 @@ void GetShadeRamp(int32_t code, CGrafPtr port, int16_t* first, double* range) {
     *first = int16_t(std::clamp(code + 1, 1, 15) * 256);
     *range = 255;
   } else {
-    const RampDescriptor& r = RenderRamp(code);
+    // An 8-bit port holds palette indices: its ramps are the palette's even when the render
+    // port is a direct-colour one.
+    const RampDescriptor& r = PaletteRamp(code);
     *first = r.first;
     *range = std::max(0, r.count - 1);
   }

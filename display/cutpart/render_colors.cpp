@@ -216,6 +216,8 @@ const RampDescriptor& RenderRamp(int32_t slot) {
   return gActiveRamps[(slot >= 0 && slot < 5) ? slot : 0];
 }
 
+const RampDescriptor& PaletteRamp(int32_t slot) { return kPaletteRamps[(slot >= 0 && slot < 5) ? slot : 0]; }
+
 COLORREF StandardSlotColour(int32_t index) {
   return (index >= 0 && index <= 5) ? kSlotColours[index] : kSlotColours[1];
 }

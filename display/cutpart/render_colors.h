@@ -94,6 +94,9 @@ struct RampDescriptor {
 };
 // The active descriptor of colour slot k (0..4; others read slot 0).
 const RampDescriptor& RenderRamp(int32_t slot);
+// The palette ramp of slot k (0..4; others read slot 0): the one an 8-bit port takes, whatever
+// the depth of the render port.
+const RampDescriptor& PaletteRamp(int32_t slot);
 // 0 black, 1..5 the five ramp colours, any other index the colour of 1.
 COLORREF StandardSlotColour(int32_t index);
 

@@ -11,11 +11,13 @@
 #include "display/geowindow/geo_primitives.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/opengl/pre_select.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_matrices.h"
 #include "geometry/georef.h"
 #include "pathdata/curves/modeller_units.h"
 #include "platform/quickdraw.h"
+#include "solids/dialogs/stitch_dialog.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/modeller_startup.h"
 #include "solids/table/screen_boxes.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr int32_t kPenPlain = 0;
 constexpr int32_t kPenListedEdge = 4;
+constexpr int32_t kPenPreSelected = 25;
 
 SolidLineStats gStats;
 
@@ -175,6 +178,27 @@ void DrawFaceMeshes(const DisplaySolid& s) {
 
 bool Shown(const DisplaySolid& s) { return !s.deleted && !s.hidden && !s.stashed; }
 
+// The edge under the cursor while edges are pre-selected: drawn in the pre-selection pen, then
+// again in the plain pen over it, as the highlight's own pass leaves it.
+void DrawPreSelectedEdge() {
+  PreSelectEvent e;
+  GetPreSelectEvent(&e);
+  if (e.kind != 4) return;
+  DisplaySolid s;
+  if (!GetDisplaySolid(e.solid, &s) || s.stashed || s.deleted) return;
+  const CBiEntity entity(s.body, CBiId(e.id));
+  const CBiEdge edge(entity.entity());
+  if (!edge.is() || edge.body_id() != s.body) return;
+  bool inside = false;
+  if (!Visible(s, edge.bbox(), &inside)) return;
+  {
+    GeoPenSaver pen(kPenPreSelected);
+    DrawEdge(s, edge);
+  }
+  GeoPenSaver pen(kPenPlain);
+  DrawEdge(s, edge);
+}
+
 }  // namespace
 
 SolidLineStats& GetSolidLineStats() { return gStats; }
@@ -220,15 +244,15 @@ void DrawSolidLines(int32_t solid) {
   const bool shaded = IsDisplayBarItem6And7On();
   // The solid's pen colour follows whether its CS is the drawing CS, as other entities do.
   SolidPen(s);
-  // The all-edges option of the advanced palettes is not kept yet: boundary edges in the shaded
-  // display, every edge in line mode.
-  DrawBodyEdges(s, !shaded, solid, SolidPen);
+  // In the shaded display only the boundary edges, unless the stitch dialog's switch asks for
+  // all of them.
+  DrawBodyEdges(s, !shaded || IsStitchShowAll(), solid, SolidPen);
   if (shaded) return;
   if (!SolidFacesOnlyWhereEdgesFail() || BodyNeedsFaces(s.body)) DrawFaceMeshes(s);
 }
 
 bool DrawSolids2D() {
-  if (IsDisplayBarItem6And7On()) DrawSolidsPort();
+  if (IsDisplayBarItem6And7On()) DrawSolidsPort();  // RenderSolidsShaded and the plug-ins' list 4
   if (CGrafPtr off = GetGeoOffscreenPort()) SetPort(off);
   GeoPenSaver pen(kPenPlain);
   GeoForeColorSaver colour;
@@ -261,6 +285,7 @@ void HiliteSolidEdge(int32_t solid, UBiEntity edge, int16_t) {
 void DrawListedEdges(bool beginPass) {
   if (IsGLActive()) return;
   if (beginPass) BeginGeoUpdate(false);
+  DrawPreSelectedEdge();
   {
     GeoPenSaver pen(kPenListedEdge);
     CSolidList& list = GetSolidSelectList();

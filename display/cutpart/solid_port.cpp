@@ -1,16 +1,16 @@
 #include "display/cutpart/solid_port.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
+#include "display/cutpart/solid_lines.h"
 #include "display/cutpart/solid_stock.h"
 #include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_primitives.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
@@ -18,8 +18,10 @@
 #include "geometry/machine_def_seam.h"
 #include "machine/workpieces/wp_table.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/toolbox_util.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/solid_profile_seam.h"
+#include "solids/selection/solid_list.h"
 
 namespace {
 
@@ -76,48 +78,6 @@ CBox3d SceneBox() {
   return box;
 }
 
-void FillTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t, void* data) {
-  DisplaySolid s;
-  GetDisplaySolid(solid, &s);
-  const int32_t code = SolidStockColourSlot(s.type);
-  RenderTriangleFill(static_cast<CGrafPtr>(data), p, n, code, code, false, false);
-}
-
-// The user-attribute colours of one solid's faces, by face number from 1 in the walk order of
-// RenderSolidTriangles; a face without one takes its solid's stock colour.
-struct AttrFill {
-  CGrafPtr port = nullptr;
-  std::vector<std::optional<std::array<uint8_t, 3>>> faces;
-};
-
-AttrFill AttrFillOf(int32_t solid, CGrafPtr port) {
-  AttrFill fill;
-  fill.port = port;
-  const AttrSolidColourHooks& h = GetAttrSolidColourHooks();
-  DisplaySolid s;
-  if (!h.faceColour || !GetDisplaySolid(solid, &s)) return fill;
-  const CBiBody body(s.body);
-  for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
-    for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
-      std::array<uint8_t, 3> rgb{};
-      if (h.faceColour(solid, int64_t(uint64_t(f.id())), rgb.data())) fill.faces.push_back(rgb);
-      else fill.faces.push_back(std::nullopt);
-    }
-  return fill;
-}
-
-void FillAttrTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void* data) {
-  const AttrFill& fill = *static_cast<const AttrFill*>(data);
-  if (face < 1 || size_t(face) > fill.faces.size() || !fill.faces[size_t(face - 1)]) {
-    FillTriangle(p, n, solid, face, fill.port);
-    return;
-  }
-  // The first custom colour's shades: its ramp is made again for each colour.
-  const std::array<uint8_t, 3>& rgb = *fill.faces[size_t(face - 1)];
-  SetRenderCustomColor(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, true);
-  RenderTriangleFill(fill.port, p, n, 255, 255, false, false);
-}
-
 void PickTriangle(const TPt3d* p, const TPt3d* n, int32_t solid, int32_t face, void*) {
   PickTriangleIds(p, n, solid, face, false);
 }
@@ -168,10 +128,10 @@ namespace {
 using FacetSink = void (*)(const TPt3d* points, const TPt3d* normals, int32_t solid, int32_t face, bool cull,
                            void* data);
 
-// True when the entity's box, carried into render space as its facets are, meets the raster.
-bool BoxOnRaster(const CBiBBox& box, const DisplaySolid& s, const trMatrix& m, double k) {
-  if (box.empty()) return true;  // the modeller cannot tell: the facets decide
-  const Rect& r = GetRasterState().rasterRect;
+// Where the entity's box, carried into render space as its facets are, lies against the
+// rectangle: 0 outside, 1 across its border, 2 wholly inside.
+int BoxOnRect(const CBiBBox& box, const DisplaySolid& s, const trMatrix& m, double k, const Rect& r) {
+  if (box.empty()) return 1;  // the modeller cannot tell: the facets decide
   double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
   for (int c = 0; c < 8; ++c) {
     TPt3d p{(c & 1 ? box.maxpnt.x : box.minpnt.x) * k, (c & 2 ? box.maxpnt.y : box.minpnt.y) * k,
@@ -181,13 +141,31 @@ bool BoxOnRaster(const CBiBBox& box, const DisplaySolid& s, const trMatrix& m, d
     lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
     lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
   }
-  return hi[0] >= r.left && lo[0] <= r.right && hi[1] >= r.top && lo[1] <= r.bottom;
+  if (hi[0] < r.left || lo[0] > r.right || hi[1] < r.top || lo[1] > r.bottom) return 0;
+  return lo[0] >= r.left && hi[0] <= r.right && lo[1] >= r.top && hi[1] <= r.bottom ? 2 : 1;
 }
 
-// The one walk: each face's strips into render space, strip triangles in the renderer's order
-// (every second one reversed). With `clip`, regions and faces whose boxes miss the raster are
-// passed over before their facets are asked for.
-void WalkSolidFacets(int32_t solid, bool viewFlag, bool clip, FacetSink sink, void* data) {
+bool BoxOnRaster(const CBiBBox& box, const DisplaySolid& s, const trMatrix& m, double k) {
+  return BoxOnRect(box, s, m, k, GetRasterState().rasterRect) != 0;
+}
+
+// The one walk over a solid's facets, with what its users ask of it: a word on each region and
+// face before their facets are read (false passes them over), the strips in the display CS and
+// their triangles in render space.
+struct FacetWalk {
+  bool (*topology)(const CBiTopology& t, void* data) = nullptr;
+  bool (*face)(const CBiTopology& t, const CBiFace& f, int32_t faceNo, void* data) = nullptr;
+  void (*strip)(const TPt3d* display, int32_t n, void* data) = nullptr;
+  FacetSink triangle = nullptr;
+  void* data = nullptr;
+  // Regions and faces whose boxes miss it are passed over; a region wholly inside lets its faces
+  // skip their own tests. Null: no culling.
+  const Rect* cull = nullptr;
+  // Applied after the render matrix (a picture's fit); null: none.
+  const trMatrix* after = nullptr;
+};
+
+void Walk(int32_t solid, bool viewFlag, const FacetWalk& w) {
   DisplaySolid s;
   if (!GetDisplaySolid(solid, &s)) return;
   const CBiBody body(s.body);
@@ -195,45 +173,68 @@ void WalkSolidFacets(int32_t solid, bool viewFlag, bool clip, FacetSink sink, vo
   SetupRenderView(s.cs, viewFlag);
   trMatrix m;
   CopyRenderMatrix(m);
+  if (w.after) {
+    trMatrix full = *w.after;
+    ConcatMatrices(full, m);
+    m = full;
+  }
   const double k = ModellerFromFactor();
   // Grown to the longest strip, kept for the whole walk.
-  std::vector<TPt3d> pts, nrm;
+  static std::vector<TPt3d> disp, pts, nrm;
   int32_t faceNo = 0;
   for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
     const bool cull = t.topology_type() == 1;
-    if (clip && !BoxOnRaster(t.bbox(), s, m, k)) {
+    int where = 2;
+    if (w.cull) where = BoxOnRect(t.bbox(), s, m, k, *w.cull);
+    if (where == 0 || (w.topology && !w.topology(t, w.data))) {
       faceNo += t.n_faces();
       continue;
     }
     for (CBiFace f = t.first_face(); f.is(); f = f.next()) {
       ++faceNo;
-      if (clip && !BoxOnRaster(f.bbox(), s, m, k)) continue;
+      if (where != 2 && !BoxOnRect(f.bbox(), s, m, k, *w.cull)) continue;
+      if (w.face && !w.face(t, f, faceNo, w.data)) continue;
       SBiFacetStrip* strips = nullptr;
       const int n = f.polygons(&strips);
       for (int si = 0; si < n && strips; ++si) {
         const SBiFacetStrip& strip = strips[si];
         if (strip.n < 3 || !strip.points) continue;
-        if (pts.size() < size_t(strip.n)) pts.resize(size_t(strip.n)), nrm.resize(size_t(strip.n));
+        if (pts.size() < size_t(strip.n))
+          disp.resize(size_t(strip.n)), pts.resize(size_t(strip.n)), nrm.resize(size_t(strip.n));
         for (int32_t v = 0; v < strip.n; ++v) {
           const SBiFacetPoint& q = strip.points[v];
-          TPt3d p = s.PointToDisplay(TPt3d{q.x * k, q.y * k, q.z * k});
+          disp[size_t(v)] = s.PointToDisplay(TPt3d{q.x * k, q.y * k, q.z * k});
+          TPt3d p = disp[size_t(v)];
           pts[size_t(v)] = TransformPos(p, m);
           nrm[size_t(v)] = TPt3d{0, 0, 1};
           if (strip.normals) {
-            const SBiFacetPoint& w = strip.normals[v];
-            nrm[size_t(v)] = TurnToDisplay(s, TPt3d{w.x, w.y, w.z});
+            const SBiFacetPoint& nq = strip.normals[v];
+            nrm[size_t(v)] = TurnToDisplay(s, TPt3d{nq.x, nq.y, nq.z});
           }
         }
-        for (int32_t i = 0; i + 2 < strip.n; ++i) {
-          int32_t c[3];
-          StripTriangle(i, c);
-          const TPt3d p3[3] = {pts[size_t(c[0])], pts[size_t(c[1])], pts[size_t(c[2])]};
-          const TPt3d n3[3] = {nrm[size_t(c[0])], nrm[size_t(c[1])], nrm[size_t(c[2])]};
-          sink(p3, n3, solid, faceNo, cull, data);
+        if (w.triangle) {
+          for (int32_t i = 0; i + 2 < strip.n; ++i) {
+            int32_t c[3];
+            StripTriangle(i, c);
+            const TPt3d p3[3] = {pts[size_t(c[0])], pts[size_t(c[1])], pts[size_t(c[2])]};
+            const TPt3d n3[3] = {nrm[size_t(c[0])], nrm[size_t(c[1])], nrm[size_t(c[2])]};
+            w.triangle(p3, n3, solid, faceNo, cull, w.data);
+          }
         }
+        if (w.strip) w.strip(disp.data(), strip.n, w.data);
       }
     }
   }
+}
+
+// The walk of the picks and the plain fills: with `clip`, regions and faces whose boxes miss
+// the raster are passed over before their facets are asked for.
+void WalkSolidFacets(int32_t solid, bool viewFlag, bool clip, FacetSink sink, void* data) {
+  FacetWalk w;
+  w.triangle = sink;
+  w.data = data;
+  if (clip) w.cull = &GetRasterState().rasterRect;
+  Walk(solid, viewFlag, w);
 }
 
 struct PlainSink {
@@ -287,15 +288,177 @@ void RenderSolidFacetsFlat(int32_t solid) {
       [](const TPt3d* p, const TPt3d* n, int32_t s, int32_t f, bool, void*) { AreaPickTriangle(p, n, s, f); }, nullptr);
 }
 
-bool SizeRasterToGeoWindow() {
-  Rect bounds{0, 0, 0, 0};
-  RenderPixels px;
-  if (CGrafPtr port = GetGeoOffscreenPort(); port && ReadRenderPixels(port, &px))
-    bounds = px.bounds;
-  else if (GetGeoWindow())
-    bounds = GetGeoPortRect();
-  else
-    return false;
+namespace {
+
+SolidShadeStats gShadeStats;
+bool (*gFaceMarkColour)(int32_t, uint8_t[3]) = nullptr;
+
+// The back-face switch off for a facet body (its triangles may face either way), for the
+// body's rendering only; the other facet-body settings are the renderer's as they stand.
+class FacetBodyScope {
+ public:
+  explicit FacetBodyScope(bool facet) : saved_(IsBackFaceCulling()) {
+    if (facet) SetBackFaceCulling(false);
+  }
+  ~FacetBodyScope() { SetBackFaceCulling(saved_); }
+
+ private:
+  bool saved_;
+};
+
+// The renderer's lines sit this far in front of the faces they lie on in the flat and hidden
+// modes, so that a face's own edges are not lost in its fill.
+constexpr int32_t kShadedLineDepthOffset = 80;
+
+class LineDepthScope {
+ public:
+  explicit LineDepthScope(bool on) : saved_(GetLineDepthBias()) {
+    if (on) SetLineDepthBias(kShadedLineDepthOffset);
+  }
+  ~LineDepthScope() { SetLineDepthBias(saved_); }
+
+ private:
+  int32_t saved_;
+};
+
+// The current fore colour as the renderer's line colour (an index of the fixed palette).
+int32_t ForeLineColour() {
+  RGBColor c{0, 0, 0};
+  GetForeColor(&c);
+  return Color2Index(&c);
+}
+
+struct ShadeRun {
+  CGrafPtr port = nullptr;
+  int32_t solid = 0;
+  bool window = false;  // target 1
+  bool flat = false;
+  bool facet = false;
+  bool outline = false;  // flat mode: the strips are outlined too
+  int32_t kind = 0;
+  int32_t topFront = 0, topBack = 0;  // the region's kinds
+  bool sheet = false;
+  int32_t front = 0, back = 0;  // the face's colour codes
+  bool camShown = false;
+  CSolidListBody* entry = nullptr;
+  bool allListed = false;
+  const AttrSolidColourHooks* attr = nullptr;
+  int32_t lineColour = 0;
+};
+
+bool ShadeTopology(const CBiTopology& t, void* data) {
+  ShadeRun& r = *static_cast<ShadeRun*>(data);
+  r.sheet = t.topology_type() == 4;
+  r.topFront = r.topBack = r.kind;
+  if (r.window && r.kind == 0 && !r.sheet) {
+    if (GetDisplayBarItem(12) != 0) r.topFront = 1, r.topBack = 2;
+    else r.topFront = r.topBack = 4;
+  }
+  return true;
+}
+
+// The kind of a listed face by its mark while the CAM palette shows: 0 the selection colour,
+// 1 fixture, 2 stock, others the colour their custom mode holds (loaded into both custom
+// slots: -1 answers it), else the selection colour.
+int32_t MarkKind(int32_t mark, uint8_t rgb[3]) {
+  if (mark == 0) return 3;
+  if (mark == 1) return 2;
+  if (mark == 2) return 1;
+  return FaceMarkColour(mark, rgb) ? -1 : 3;
+}
+
+bool ShadeFace(const CBiTopology&, const CBiFace& f, int32_t, void* data) {
+  ShadeRun& r = *static_cast<ShadeRun*>(data);
+  ++gShadeStats.facesRendered;
+  int32_t front = r.topFront, back = r.topBack;
+  uint8_t rgb[3] = {0, 0, 0};
+  bool own = false;
+  int index = -1;
+  const bool listed = r.window && r.entry && (r.allListed || r.entry->Find(int32_t(f.entity()), &index));
+  if (listed) {
+    front = back = 3;
+    if (r.camShown && index >= 0) {
+      const int32_t k = MarkKind(r.entry->GetValue(index), rgb);
+      if (k < 0) own = true;
+      else front = back = k;
+    }
+  } else if (r.window && r.attr && r.attr->active && r.attr->faceColour && r.attr->active() &&
+             r.attr->faceColour(r.solid, int64_t(uint64_t(f.id())), rgb)) {
+    own = true;
+  }
+  if (!r.window) {
+    // A picture is kept in the palette's base ramp; its tint is chosen when it is drawn.
+    r.front = r.back = 0;
+  } else if (r.flat) {
+    r.front = r.back = 51;
+  } else if (own) {
+    SetRenderCustomColor(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, true);
+    SetRenderCustomColor(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, false);
+    r.front = 255, r.back = 256;
+  } else {
+    r.front = SolidColourSlot(front, 255);
+    r.back = SolidColourSlot(back, 256);
+  }
+  return true;
+}
+
+void ShadeTriangle(const TPt3d* p, const TPt3d* n, int32_t, int32_t, bool, void* data) {
+  ShadeRun& r = *static_cast<ShadeRun*>(data);
+  ++gShadeStats.triangles;
+  RenderTriangleFill(r.port, p, n, r.front, r.back, !r.sheet, false);
+}
+
+// The flat mode's outline of a strip: every side of its triangles.
+void OutlineStrip(const TPt3d* d, int32_t n, void* data) {
+  ShadeRun& r = *static_cast<ShadeRun*>(data);
+  if (!r.outline) return;
+  ++gShadeStats.stripOutlines;
+  for (int start = 0; start < 3; ++start) {
+    const int step = start == 0 ? 1 : 2;
+    const int from = start == 0 ? 0 : start - 1;
+    if (from + step >= n) continue;
+    RenderMoveTo(d[from]);
+    for (int i = from + step; i < n; i += step) RenderLineTo(d[i], r.port, r.lineColour);
+  }
+}
+
+// The screen rectangle the window's pass draws in: the raster, within the clip's box.
+Rect CullRect(RgnHandle clip) {
+  Rect r = GetRasterState().rasterRect;
+  if (clip && *clip) {
+    Rect s;
+    if (!SectRect(&r, &(**clip).rgnBBox, &s)) s = Rect{0, 0, 0, 0};
+    r = s;
+  }
+  return r;
+}
+
+// The edges of the body as renderer lines through their tessellation points.
+void RenderBodyEdges(const DisplaySolid& s, CGrafPtr port, const Rect* cull, int32_t colour) {
+  const CBiBody body(s.body);
+  trMatrix m;
+  CopyRenderMatrix(m);
+  const double k = ModellerFromFactor();
+  for (CBiTopology t = body.first_topology(); t.is(); t = t.next()) {
+    const int where = cull ? BoxOnRect(t.bbox(), s, m, k, *cull) : 2;
+    if (where == 0) continue;
+    for (CBiEdge e = t.first_edge(); e.is(); e = e.next()) {
+      if (where != 2 && !BoxOnRect(e.bbox(), s, m, k, *cull)) continue;
+      const SBiFacetPoint* pts = nullptr;
+      const int n = e.points(&pts);
+      if (n < 2 || !pts) continue;
+      ++gShadeStats.edgeLines;
+      RenderMoveTo(s.PointToDisplay(TPt3d{pts[0].x * k, pts[0].y * k, pts[0].z * k}));
+      for (int i = 1; i < n; ++i)
+        RenderLineTo(s.PointToDisplay(TPt3d{pts[i].x * k, pts[i].y * k, pts[i].z * k}), port, colour);
+    }
+  }
+}
+
+bool CamPaletteShown() { return IsCamPaletteOpenForSolids(); }
+
+// Raster buffers over the rectangle (kept while they fit it) and the ramps.
+bool RasterOverRect(const Rect& bounds) {
   const RasterState& st = GetRasterState();
   const Rect& r = st.rasterRect;
   if (st.depthBuffer && r.top == bounds.top && r.left == bounds.left && r.bottom == bounds.bottom &&
@@ -306,29 +469,218 @@ bool SizeRasterToGeoWindow() {
   return true;
 }
 
+// Raster buffers over the port.
+bool RasterOver(CGrafPtr port) {
+  RenderPixels px;
+  return port && ReadRenderPixels(port, &px) && RasterOverRect(px.bounds);
+}
+
+void RenderShaded(int32_t solid, int32_t target, RgnHandle clip, const trMatrix* fit) {
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s)) return;
+  const CBiBody body(s.body);
+  if (!body.is()) return;
+  ShadeRun r;
+  r.solid = solid;
+  r.window = target == 1;
+  if (r.window) {
+    r.port = GetGeoOffscreenPort();
+  } else {
+    GrafPtr here = nullptr;
+    GetPort(&here);
+    r.port = reinterpret_cast<CGrafPtr>(here);
+  }
+  if (!r.port) return;
+  const int32_t mode = GetDisplayBarItem7();
+  r.flat = r.window && mode == 3;
+  const bool hidden = mode == 2;
+  r.kind = SolidColourKind(s.type);
+  r.facet = body.is_facet_body() != 0;
+  if (r.window) {
+    r.camShown = CamPaletteShown();
+    if (GetSolidSelectList().FindBody(solid, &r.entry) && r.entry) r.allListed = r.entry->AllFaces();
+    r.attr = &GetAttrSolidColourHooks();
+  }
+  FacetBodyScope facetSettings(r.facet);
+  InitRenderRamps();
+  LineDepthScope offset(r.flat || hidden);
+  SetupRenderView(s.cs, false);
+  GeoForeColorSaver colour;
+  if (r.flat) SetEntityColor(kGeoSolid, s.cs, false, 0x80, 0);
+  r.lineColour = ForeLineColour();
+  r.outline = r.flat && (r.facet || BodyNeedsFaces(s.body));
+  const Rect cull = CullRect(clip);
+  FacetWalk w;
+  w.topology = ShadeTopology;
+  w.face = ShadeFace;
+  w.triangle = ShadeTriangle;
+  w.strip = OutlineStrip;
+  w.data = &r;
+  w.cull = r.window ? &cull : nullptr;
+  w.after = fit;
+  Walk(solid, false, w);
+  // The edges over the faces: the hidden mode's edge pen, the flat mode's solid pen; otherwise
+  // only a wire body shows its edges here.
+  if (r.facet || !r.window) return;
+  if (hidden) {
+    GeoPenSaver pen(26);
+    r.lineColour = ForeLineColour();
+  } else if (!r.flat && body.type() != 3) {
+    return;
+  }
+  RenderBodyEdges(s, r.port, &cull, r.lineColour);
+}
+
+}  // namespace
+
+int32_t SolidColourKind(int32_t type) { return SolidTypeClass(type); }
+
+int32_t SolidColourSlot(int32_t kind, int32_t slot) {
+  if (kind != 0 && kind != 1 && kind != 2 && kind != 4) return kind;
+  uint8_t rgb[3] = {0, 0, 0};
+  ColourClassRGB(kind, rgb);
+  SetRenderCustomColor(rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, slot != 256);
+  return slot == 256 ? 256 : 255;
+}
+
+void SetFaceMarkColourHook(bool (*hook)(int32_t, uint8_t[3])) { gFaceMarkColour = hook; }
+bool FaceMarkColour(int32_t mark, uint8_t rgb[3]) { return gFaceMarkColour && gFaceMarkColour(mark, rgb); }
+
+SolidShadeStats& GetSolidShadeStats() { return gShadeStats; }
+
+void RenderSolidShaded(int32_t solid, int32_t target, RgnHandle clip) { RenderShaded(solid, target, clip, nullptr); }
+
+bool RenderSolidsShaded() {
+  if (!IsDisplayBarItem6And7On()) return true;
+  RgnHandle clip = GetGeoUpdateClip();
+  const int32_t n = DisplaySolidCount();
+  // Bodies with surfaces first, then facet bodies.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t i = 1; i <= n; ++i) {
+      DisplaySolid s;
+      if (!GetDisplaySolid(i, &s) || !Shown(s)) continue;
+      const bool facet = CBiBody(s.body).is_facet_body() != 0;
+      if (facet != (pass == 1)) continue;
+      RenderSolidShaded(i, 1, clip);
+    }
+  }
+  return true;
+}
+
+bool SizeRasterToGeoWindow() {
+  RenderPixels px;
+  if (CGrafPtr port = GetGeoOffscreenPort(); port && ReadRenderPixels(port, &px)) return RasterOverRect(px.bounds);
+  return GetGeoWindow() && RasterOverRect(GetGeoPortRect());
+}
+
 void DrawSolidsPort() {
   CGrafPtr port = GetGeoOffscreenPort();
-  RenderPixels px;
-  if (!port || !ReadRenderPixels(port, &px) || !SizeRasterToGeoWindow()) return;
+  if (!RasterOver(port)) return;
   bool modeller = false;
   const int16_t saved = GetDisplayCS(&modeller);
   BeginGeoWindowRender();
-  const int32_t n = DisplaySolidCount();
-  const AttrSolidColourHooks& attr = GetAttrSolidColourHooks();
-  const bool attrColours = attr.active && attr.active();
-  for (int32_t i = 1; i <= n; ++i) {
-    DisplaySolid s;
-    if (!GetDisplaySolid(i, &s) || !Shown(s)) continue;
-    if (attrColours) {
-      AttrFill fill = AttrFillOf(i, port);
-      RenderSolidTriangles(i, FillAttrTriangle, &fill);
-    } else {
-      RenderSolidTriangles(i, FillTriangle, port);
-    }
-  }
+  RenderSolidsShaded();
   // Plug-ins draw their own objects into the same frame.
   RunSolidsDrawnCallbacks();
   SetDisplayCS(saved, modeller);
+}
+
+bool RenderSolidPicture(int32_t solid, CGrafPtr port) {
+  DisplaySolid s;
+  if (!GetDisplaySolid(solid, &s) || !CBiBody(s.body).is() || !port) return false;
+  RenderPixels px;
+  if (!ReadRenderPixels(port, &px) || px.depth != 8 || !px.base) return false;
+  CBox3d box;
+  if (!SolidBoxInCS(solid, DefaultDisplayCS(1), box) || box.IsEmpty()) return false;
+  bool modeller = false;
+  const int16_t savedCS = GetDisplayCS(&modeller);
+  GrafPtr savedPort = nullptr;
+  GetPort(&savedPort);
+  SaveRasterBuffers();
+  bool done = false;
+  if (AllocRasterBuffers(px.bounds)) {
+    InitRenderRamps();
+    SetPort(reinterpret_cast<GrafPtr>(port));
+    const RGBColor black{0, 0, 0};
+    const uint8_t erase = uint8_t(Color2Index(&black));
+    for (int32_t v = 0; v < px.bounds.bottom - px.bounds.top; ++v)
+      std::fill(px.base + v * px.stride, px.base + v * px.stride + (px.bounds.right - px.bounds.left), erase);
+    BeginRenderFrame(box, nullptr);
+    // The solid's corners through the window's render matrix give its picture's extent: scaled
+    // and moved so that it fills the port but for a margin of an eighth on each side.
+    SetupRenderView(s.cs, false);
+    trMatrix m;
+    CopyRenderMatrix(m);
+    const double k = ModellerFromFactor();
+    const CBiBBox b = CBiBody(s.body).bbox();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int c = 0; c < 8; ++c) {
+      TPt3d p{(c & 1 ? b.maxpnt.x : b.minpnt.x) * k, (c & 2 ? b.maxpnt.y : b.minpnt.y) * k,
+              (c & 4 ? b.maxpnt.z : b.minpnt.z) * k};
+      p = s.PointToDisplay(p);
+      TransformPos(p, m);
+      lo[0] = std::min(lo[0], p.x), hi[0] = std::max(hi[0], p.x);
+      lo[1] = std::min(lo[1], p.y), hi[1] = std::max(hi[1], p.y);
+    }
+    const double w = px.bounds.right - px.bounds.left, h = px.bounds.bottom - px.bounds.top;
+    const double span = std::max(hi[0] - lo[0], hi[1] - lo[1]);
+    if (span > 0 && !b.empty()) {
+      const double f = 0.75 * std::min(w, h) / span;
+      trMatrix fit;
+      fit.m[0][0] = f;
+      fit.m[1][1] = f;
+      fit.m[0][3] = px.bounds.left + w / 2 - f * (lo[0] + hi[0]) / 2;
+      fit.m[1][3] = px.bounds.top + h / 2 - f * (lo[1] + hi[1]) / 2;
+      ClassifyMatrix(fit);
+      RenderShaded(solid, 0, nullptr, &fit);
+      done = true;
+    }
+  }
+  RestoreRasterBuffers();
+  SetPort(savedPort);
+  SetDisplayCS(savedCS, modeller);
+  return done;
+}
+
+void RenderSliceRegions(BodySlice& slice, int32_t target, int32_t kind, int16_t cs) {
+  CGrafPtr port = nullptr;
+  if (target == 1) {
+    port = GetGeoOffscreenPort();
+  } else {
+    GrafPtr here = nullptr;
+    GetPort(&here);
+    port = reinterpret_cast<CGrafPtr>(here);
+  }
+  if (port) {
+    SetupRenderView(cs, false);
+    trMatrix m;
+    CopyRenderMatrix(m);
+    const int32_t code = SolidColourSlot(std::clamp(kind, 0, 3), 255);
+    std::vector<TPt3d> pts;
+    for (const std::vector<BodySliceVertex>& loop : slice.loops) {
+      if (loop.size() <= 2) continue;
+      pts.clear();
+      bool sound = true;
+      for (const BodySliceVertex& v : loop) {
+        if (v.edge < 0 || size_t(v.edge) >= slice.edges.size()) {
+          sound = false;
+          break;
+        }
+        const BodySliceEdge& e = slice.edges[size_t(v.edge)];
+        const int32_t at = v.reversed ? e.to : e.from;
+        if (at < 0 || size_t(at) >= slice.points.size()) {
+          sound = false;
+          break;
+        }
+        TPt3d p = slice.points[size_t(at)];
+        pts.push_back(TransformPos(p, m));
+      }
+      if (sound) RenderPolyFill(port, int32_t(pts.size()), pts.data(), nullptr, code, false, false);
+    }
+  }
+  slice.loops.clear();
+  slice.edges.clear();
+  slice.points.clear();
 }
 
 void BeginPixelDepthRender(Point pixel, const CBox3d& box, int16_t layers) {

@@ -136,6 +136,7 @@ bool IsSolidPreSelected(int32_t solid) {
 }
 
 void SetCamPaletteOpenHook(bool (*hook)()) { gCamPaletteOpen = hook; }
+bool IsCamPaletteOpenForSolids() { return gCamPaletteOpen && gCamPaletteOpen(); }
 
 bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside) {
   if (inside) *inside = true;

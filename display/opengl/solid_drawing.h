@@ -97,6 +97,7 @@ bool GetFaceColors(int32_t solid, UBiEntity topology, UBiEntity face, uint8_t fr
 // Whether the CAM palette is open (the shell's window 13): marked faces then take the colour of
 // their mark value, else all are yellow. Null: closed.
 void SetCamPaletteOpenHook(bool (*hook)());
+bool IsCamPaletteOpenForSolids();
 // Whether a body's (or face's) modeller box shows in the clip (the solids' view of the window),
 // and whether wholly; a solid of no known CS, or no view, always shows.
 bool SolidBoxShows(const CBiBBox& box, int16_t cs, RgnHandle clip, bool* inside);

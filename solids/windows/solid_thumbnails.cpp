@@ -71,7 +71,8 @@ PixMap* EightBitMap(CGrafPtr world) {
 
 // The entry of a solid's body, made when missing; null for an unknown solid.
 SolidInfoEntry* PictureEntry(int32_t solid) {
-  if (!GetSolidRecPtr(solid)) return nullptr;
+  // A free slot has no body: an entry made for it would name no solid.
+  if (!GetSolidRecPtr(solid) || GetSolidStatus(solid) == 1) return nullptr;
   const CBiId id = GetSolidBiId(solid);
   const int32_t i = FindSolidInfo(id);
   SolidInfoList& list = OpenSolidInfo();
@@ -267,7 +268,14 @@ void CloseSolidPicturePort() {
   gPicturePort = nullptr;
 }
 
+namespace {
+bool (*gThumbnailRenderer)(int32_t, CGrafPtr) = nullptr;
+}  // namespace
+
+void SetSolidThumbnailRenderer(bool (*render)(int32_t, CGrafPtr)) { gThumbnailRenderer = render; }
+
 bool RenderSolidThumbnail(int32_t solid) {
-  (void)solid;
-  return false;
+  if (!gThumbnailRenderer || !gPicturePort || !GetSolidRecPtr(solid) || GetSolidStatus(solid) == 1) return false;
+  if (!gThumbnailRenderer(solid, gPicturePort)) return false;
+  return StoreSolidPicture(solid, gPicturePort, 0);
 }

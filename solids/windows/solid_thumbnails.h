@@ -56,6 +56,10 @@ void OpenSolidPicturePort();
 CGrafPtr SolidPicturePort();
 void CloseSolidPicturePort();
 
-// Renders the solid shaded into the picture port and stores it as its picture with tint 0.
-// The shaded renderer of solids is not there yet: nothing is rendered or stored; false.
+// Renders the solid shaded into the picture port and stores it as its picture with tint 0; false,
+// with the picture left as it was, without the port, the renderer or a body to render.
 bool RenderSolidThumbnail(int32_t solid);
+// The shaded renderer the thumbnails use (the display's, which lies above the solids): the
+// solid fitted into the 8-bit port, erased to black first; false when nothing was rendered.
+// The application fills it; null renders nothing.
+void SetSolidThumbnailRenderer(bool (*render)(int32_t solid, CGrafPtr port));

@@ -49,6 +49,17 @@ class BlockSolids {
     return int32_t(solids_.size());
   }
   int16_t CSOf(int32_t solid) const { return solids_[size_t(solid - 1)].cs; }
+  // The record of a solid, to change its flags or type.
+  DisplaySolid& Solid(int32_t solid) { return solids_[size_t(solid - 1)]; }
+  // A sphere of radius r about c in CS cs; its solid number.
+  int32_t AddSphere(const TPt3d& c, double r, int32_t type, int16_t cs) {
+    DisplaySolid s;
+    s.body = BiPrimitiveSphere({c.x, c.y, c.z}, r);
+    s.type = type;
+    s.cs = cs;
+    solids_.push_back(s);
+    return int32_t(solids_.size());
+  }
 
  private:
   DisplaySolidSource source_;

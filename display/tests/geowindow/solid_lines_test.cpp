@@ -6,13 +6,16 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "display/cutpart/poly_render.h"
 #include "display/geowindow/attr_color_scope.h"
 #include "display/geowindow/display_options.h"
+#include "display/opengl/pre_select.h"
 #include "display/opengl/solid_drawing.h"
 #include "display/tests/support/geo_window_fixture.h"
+#include "display/tests/support/image_compare.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "solids/bi/body_interface.h"
@@ -192,6 +195,79 @@ TEST_F(SolidLinesTest, AttributeColoursOfFacesAndEdgesReplaceTheNormalOnesWhileT
     }
   }
   SetAttrSolidColourHooks(AttrSolidColourHooks{});
+}
+
+// The pictures of the line drawing: a block and a sphere side by side in line mode (the block's
+// twelve edges, the sphere's facet mesh), then with two of the block's edges listed and drawn
+// in the highlight pen over them.
+TEST_F(SolidLinesTest, ABlockAndASphereInLineModeAndTheBlocksListedEdgesMatchTheirPictures) {
+  const CBiId block = BiPrimitiveBlock({-1.6, -0.5, -0.25}, {0, 0.5, 0.25});
+  Add(block);
+  Add(BiPrimitiveSphere({1, 0, 0}, 0.6));
+  WhitePen();
+  Fill(reinterpret_cast<GrafPtr>(offscreen_), 0x000000);
+  ASSERT_TRUE(DrawSolids2D());
+  EXPECT_EQ(GetSolidLineStats().edgesDrawn, 12);
+  EXPECT_GT(GetSolidLineStats().stripsDrawn, 0);
+  const kvimage::Tolerance tol{24, 0.002};
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_)),
+                                       "solid_lines_block_sphere.png", tol),
+            "");
+  // The top face's edges along y = 0.5 and x = 0 listed: drawn over in the highlight pen.
+  const CBiBody body(block);
+  int listed = 0;
+  for (CBiEdge e = body.first_topology().first_edge(); e.is(); e = e.next()) {
+    const CBiBBox b = e.bbox();
+    const bool back = b.minpnt.y > 0.4 && b.minpnt.z > 0.2, right = b.minpnt.x > -0.1 && b.minpnt.z > 0.2;
+    if (back || right) GetSolidSelectList().Add(1, e.entity(), kSolidListEdge, false), ++listed;
+  }
+  ASSERT_EQ(listed, 2);
+  const DecodedPNG before = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
+  DrawListedEdges(false);
+  const DecodedPNG after = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
+  // The highlight pen (a two-pixel pattern drawn exclusive-or) changes pixels along the two
+  // listed edges only: row 50 from column 20 to 100, and column 100 from row 50 to 100.
+  int changed = 0, stray = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      if (kvimage::PixelAt(before, h, v) == kvimage::PixelAt(after, h, v)) continue;
+      ++changed;
+      const bool onBack = v >= 49 && v <= 52 && h >= 19 && h <= 102;
+      const bool onRight = h >= 99 && h <= 102 && v >= 49 && v <= 102;
+      stray += !onBack && !onRight;
+    }
+  EXPECT_GT(changed, 60);
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(kvimage::CompareWithGolden(kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_)),
+                                       "solid_lines_listed_edges.png", tol),
+            "");
+}
+
+// The edge under the cursor while edges are pre-selected (item 11 on) is drawn by the listed
+// edges' pass, twice (the pre-selection pen, then the plain pen), unless its solid is stashed or
+// the pre-selection names no edge of it.
+TEST_F(SolidLinesTest, ThePreSelectedEdgeIsDrawnWithTheListedEdges) {
+  const CBiId block = BiPrimitiveBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25});
+  const int32_t solid = Add(block);
+  const CBiEdge edge = CBiBody(block).first_topology().first_edge();
+  SetDisplayBarItem(11, 1);
+  struct Case {
+    bool stashed;
+    int64_t id;
+    int32_t drawn;
+  } cases[] = {{false, int64_t(uint64_t(edge.id())), 2}, {true, int64_t(uint64_t(edge.id())), 0}, {false, 0x7ffffff0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stashed ? "stashed" : "shown") + ", id " + std::to_string(c.id));
+    solids_[0].stashed = c.stashed;
+    PreSelectRecord& pre = GetCurrentPreSelect();
+    pre.workgroup = 1, pre.index = 0, pre.type = 13, pre.solid = solid, pre.id = c.id;
+    GetSolidLineStats() = SolidLineStats{};
+    WhitePen();
+    DrawListedEdges(false);
+    EXPECT_EQ(GetSolidLineStats().edgesDrawn, c.drawn);
+  }
+  ClearPreSelectRecord(&GetCurrentPreSelect());
+  SetDisplayBarItem(11, 0);
 }
 
 // From A in the window to B far outside the 16-bit range and back to C: the true lines run at a

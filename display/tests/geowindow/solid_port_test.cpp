@@ -38,17 +38,21 @@ class SolidPortTest : public GeoWindowTest {
     GeoWindowTest::TearDown();
   }
   void AddBlock(const TPt3d& lo, const TPt3d& hi, int32_t type) { solids_.Add(lo, hi, type, ViewWorldCS()); }
+  // The pixel of a face seen head-on in the primary custom slot's ramp (1 to 127).
+  static uint32_t TopShade() {
+    return GetRasterState().pixelWriter.shadeTable[1 + int(kPolyLight.z * 126 + 0.5)] & 0xFFFFFF;
+  }
   solidfix::BlockSolids solids_;
 };
 
 // A block 2 x 1 units wide and 0.5 deep about the origin in the top view at 50 pixels a unit:
 // its top face covers columns 50 to 149 and rows 50 to 99 of the 200 x 150 window, lit
-// head-on: ramp 1's shade first + trunc(0.9428 x 255 + 0.5).
+// head-on: the stock colour kind in the primary custom slot, shade 1 + trunc(0.9428 x 126 + 0.5).
 TEST_F(SolidPortTest, ABoxIsShadedIntoTheWindowWithoutOpenGL) {
   AddBlock({-1, -0.5, -0.25}, {1, 0.5, 0.25}, 1);
   RedrawGeoWindow(kGeoWindowSlot, true, false);
   const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
-  const uint32_t top = GetRasterState().pixelWriter.shadeTable[2 * 256 + 240] & 0xFFFFFF;
+  const uint32_t top = TopShade();
   // The work piece's origin cross (green, drawn over the solids) takes 11 pixels of the face.
   int lit = 0, cross = 0;
   for (int v = 0; v < kHeight; ++v) {
@@ -216,7 +220,7 @@ TEST_F(SolidPortTest, AnUpdateClipKeepsTheShadingInsideIt) {
   SetGeoUpdateClip(nullptr);
   DisposeRgn(rgn);
   const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(offscreen_));
-  const uint32_t top = GetRasterState().pixelWriter.shadeTable[2 * 256 + 240] & 0xFFFFFF;
+  const uint32_t top = TopShade();
   int lit = 0;
   for (int v = 0; v < kHeight; ++v)
     for (int h = 0; h < kWidth; ++h) lit += kvimage::PixelAt(img, h, v) == top;

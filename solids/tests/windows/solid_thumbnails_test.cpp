@@ -318,6 +318,54 @@ TEST_F(SolidThumbnails, ADamagedStoredMaskGivesThePictureRectangle) {
   DisposeRgn(bad);
 }
 
+// A renderer that paints the port's left half in base-ramp pixel 40 and its right half black
+// (255), or refuses.
+bool gRendererRefuses = false;
+int32_t gRenderedSolid = 0;
+bool HalfRenderer(int32_t solid, CGrafPtr port) {
+  gRenderedSolid = solid;
+  if (gRendererRefuses) return false;
+  PixMap* pm = *port->portPixMap;
+  for (int v = 0; v < 200; ++v) {
+    uint8_t* row = reinterpret_cast<uint8_t*>(pm->baseAddr) + size_t(v) * size_t(pm->rowBytes & 0x3FFF);
+    std::memset(row, 40, 100);
+    std::memset(row + 100, 255, 100);
+  }
+  return true;
+}
+
+// The thumbnail is rendered into the picture port and stored from it with tint 0, so that it is
+// drawn back tinted; without a renderer, the port or a solid, or when the renderer refuses,
+// nothing is stored and an earlier picture stays.
+TEST_F(SolidThumbnails, AThumbnailIsRenderedIntoThePicturePortAndStored) {
+  const int32_t s = AddBlock("b");
+  SetSolidThumbnailRenderer(nullptr);
+  OpenSolidPicturePort();
+  EXPECT_FALSE(RenderSolidThumbnail(s)) << "no renderer";
+  SetSolidThumbnailRenderer(HalfRenderer);
+  gRendererRefuses = false;
+  gRenderedSolid = 0;
+  EXPECT_FALSE(RenderSolidThumbnail(s + 5)) << "a free slot";
+  EXPECT_EQ(gRenderedSolid, 0);
+  const size_t entries = OpenSolidInfo().entries.size();
+  EXPECT_FALSE(StoreSolidPicture(s + 5, SolidPicturePort(), 0)) << "a free slot keeps no picture";
+  EXPECT_EQ(OpenSolidInfo().entries.size(), entries);
+  ASSERT_TRUE(RenderSolidThumbnail(s));
+  EXPECT_EQ(gRenderedSolid, s);
+  Port back(200, 200, 0);
+  ASSERT_TRUE(DrawSolidPictureTinted(s, back.p, 3));
+  EXPECT_EQ(back.At(10, 10), 40 - 16 + 169) << "tint 3 takes ramp 169 to 219";
+  EXPECT_EQ(back.At(10, 150), 255);
+  const std::vector<uint8_t> kept = Picture(s);
+  gRendererRefuses = true;
+  EXPECT_FALSE(RenderSolidThumbnail(s));
+  EXPECT_EQ(Picture(s), kept) << "a refused render keeps the picture";
+  CloseSolidPicturePort();
+  gRendererRefuses = false;
+  EXPECT_FALSE(RenderSolidThumbnail(s)) << "no port";
+  SetSolidThumbnailRenderer(nullptr);
+}
+
 TEST(SolidPicturePort, IsOneEightBitPortOf200By200) {
   OpenSolidPicturePort();
   CGrafPtr p = SolidPicturePort();
