@@ -8,6 +8,7 @@
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/periph_ramp.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/tab_marks.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void WirePocketDialog() {
   RegisterMillDialogBuilder(2, OpenPocketProcessDialog);
   PocketDialogHooks h;
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  // The tab marks follow the record once the tab set is open and after the main page's item 113.
+  h.updateProcDlogItems = UpdateProcDlogItems;
   h.openPageWindow = OpenPocketPageWindow;
   // The feature page follows the main page's Z-level group.
   h.featurePageMainMade = [] {

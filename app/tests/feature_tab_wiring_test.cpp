@@ -15,6 +15,7 @@
 #include "services/res_access.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profiler_state.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -107,6 +108,42 @@ TEST_F(FeatureTabWiring, TheProfilersDepthCommandOpensTheProfileDepthDialog) {
   EXPECT_EQ(DialogObjectOf(kProfDepthWindow), dialog) << "the open dialog comes to the front";
   ASSERT_NE(GetProfilerDisplayHooks().depthDialogOpen, nullptr);
   EXPECT_TRUE(GetProfilerDisplayHooks().depthDialogOpen());
+}
+
+// The tab set as the program opens it marks the tabs whose settings are in use: the main tab
+// always, the feature tab only while a height or the CS comes from a feature attribute.
+TEST_F(FeatureTabWiring, ThePocketTabSetOpensWithTheMarksOfItsRecord) {
+  struct Case {
+    const char* what;
+    int32_t csMode;
+    bool featureTabMarked;
+  };
+  const Case cases[] = {{"CS from the list", 1, false}, {"CS from an attribute", 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trOpInfo r = Pocket(false);
+    trFeatHeights h{};
+    GetFeatHeights(&h, r);
+    h.csMode = c.csMode;
+    PutFeatHeights(r, h);
+    MakeCurrent(1, r, 1);
+    ASSERT_TRUE(NewDlogWindow(kPocketDialogId, kProcessMainWindow));
+    ASSERT_TRUE(OpenPocketProcessTabs(1, 0));
+    const DlogItemRec* bar = TKItemRec(kProcDlogWindow, kProcTabBarItem);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->data.tabs.tabCount, 2);
+    const auto* flags = reinterpret_cast<const uint32_t*>(*bar->data.tabs.flags);
+    EXPECT_NE(flags[0] & 2u, 0u) << "the main tab";
+    EXPECT_EQ((flags[1] & 2u) != 0, c.featureTabMarked) << "the feature tab";
+    for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131}) {
+      if (CDlog* d = DialogObjectOf(w)) delete d;
+      else if (WindowPtr win = GetWindowOfNumber(w)) {
+        DisposeWindow(win);
+        gWindowTable[w].window = nullptr;
+      }
+    }
+    ResetPocketTabPages();
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "document/op_info_setters.h"
 
+#include "document/feat_heights.h"
 #include "document/op_info.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
@@ -18,15 +19,6 @@
 namespace {
 
 SelectionZLevelHooks gHooks;
-
-template <class T>
-T BlockGet(const trOpInfo& info, int32_t block, int32_t at) {
-  return info.get(OpInfoField<T>{block + at});
-}
-template <class T>
-void BlockSet(trOpInfo& info, int32_t block, int32_t at, T v) {
-  info.set(OpInfoField<T>{block + at}, v);
-}
 
 void AddLine(CBox3d& box, int32_t slot, int16_t cs) {
   trLine l;
@@ -112,34 +104,38 @@ void ApplySelectionZLevels(int16_t n, bool keep) {
   using namespace ZLevelBlock;
   trOpInfo r;
   GetProcessOpInfo(&r, n);
-  const int32_t b = OpInfoMill::FeatureBindingOffset(r);
-  const int32_t topMode = BlockGet<int32_t>(r, b, kTopMode);
-  const int32_t bottomMode = BlockGet<int32_t>(r, b, kBottomMode);
+  trFeatHeights h;
+  GetFeatHeights(&h, r);
+  const int32_t topMode = h.topMode;
+  const int32_t bottomMode = h.bottomMode;
   CBox3d box;
   if (topMode == kFromSelection || bottomMode == kFromSelection)
     GrowBoxBySelection(box, int16_t(GetCurOpCS()));
   // An empty box would write the empty extremes as levels: the levels stay as they were.
   const bool measured = !box.IsEmpty();
-  const double off = BlockGet<uint8_t>(r, b, kUseOffset) ? BlockGet<double>(r, b, kBottomOffset)
-                                                         : 0.0;
+  const double off = h.linked ? h.base : 0.0;
   const int16_t tool = GetProcessTool(n);
   const bool recount = r.kind() != 4;
+  // The recount works on the whole record: the block is read again after it.
   if (topMode == kFromSelection && !keep && measured) {
     r.set(OpInfoMill::kTopZ, box.max.z);
     if (recount) Recount(r, tool);
-    if (bottomMode != kFromSelection)
-      BlockSet<double>(r, b, kDepth, BlockGet<double>(r, b, kBottomEntered) - box.max.z);
+    if (bottomMode != kFromSelection) {
+      GetFeatHeights(&h, r);
+      h.depth = h.linkedBottom - box.max.z;
+      PutFeatHeights(r, h);
+    }
   }
   if (bottomMode == kFromSelection && !keep && measured) {
-    BlockSet<double>(r, b, kBottomEntered, box.min.z);
-    BlockSet<double>(r, b, kDepth, box.min.z - r.get(OpInfoMill::kTopZ));
+    GetFeatHeights(&h, r);
+    h.linkedBottom = box.min.z;
+    h.depth = box.min.z - r.get(OpInfoMill::kTopZ);
+    PutFeatHeights(r, h);
     r.set(OpInfoMill::kBottomZ, box.min.z + off);
     if (recount) Recount(r, tool);
   }
-  if (BlockGet<int32_t>(r, b, kClearance0Mode) == kRelativeMode)
-    r.set(OpInfoCommon::kClearance0,
-          BlockGet<double>(r, b, kClearanceHeight) + r.get(OpInfoMill::kTopZ));
-  if (BlockGet<int32_t>(r, b, kClearance1Mode) == kRelativeMode)
-    r.set(OpInfoCommon::kClearance1, r.get(OpInfoCommon::kClearance0));
+  GetFeatHeights(&h, r);
+  if (h.cp1Mode == kRelativeMode) r.set(OpInfoCommon::kClearance0, h.cp1Incr + r.get(OpInfoMill::kTopZ));
+  if (h.cp2Mode == kRelativeMode) r.set(OpInfoCommon::kClearance1, r.get(OpInfoCommon::kClearance0));
   SetProcessOpInfo(n, r);
 }

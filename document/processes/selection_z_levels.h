@@ -7,19 +7,11 @@
 
 #include <cstdint>
 
-// Places in the shared depth block of a mill record (at +492, +554 for a kind-4 record).
+// The modes of the heights block (trFeatHeights, document/feat_heights.h) that the Z levels read:
+// a top or bottom taken from the selection, and clearances relative to the top.
 namespace ZLevelBlock {
-constexpr int32_t kBottomOffset = 0;     // float64, added to the bottom when kUseOffset is set
-constexpr int32_t kDepth = 8;            // float64: bottom less top
-constexpr int32_t kUseOffset = 16;       // uint8
-constexpr int32_t kBottomEntered = 17;   // float64
-constexpr int32_t kClearanceHeight = 25; // float64 above the top
-constexpr int32_t kClearance0Mode = 37;  // int32; 2: top plus kClearanceHeight
-constexpr int32_t kClearance1Mode = 41;  // int32; 2: equal to clearance 0
-constexpr int32_t kBottomMode = 45;      // int32; 3: from the selection
-constexpr int32_t kTopMode = 49;         // int32; 3: from the selection
-constexpr int32_t kRelativeMode = 2;
-constexpr int32_t kFromSelection = 3;
+constexpr int32_t kRelativeMode = 2;   // first clearance: top plus cp1Incr; second: equal to the first
+constexpr int32_t kFromSelection = 3;  // top or bottom mode
 }  // namespace ZLevelBlock
 
 struct trOpInfo;

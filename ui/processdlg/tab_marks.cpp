@@ -1,5 +1,7 @@
 #include "ui/processdlg/tab_marks.h"
 
+#include "document/feat_heights.h"
+
 #include <vector>
 
 #include "document/process_class.h"
@@ -31,12 +33,30 @@ bool AnySolids(const trOpInfo& info) {
 
 }  // namespace
 
+namespace {
+int32_t& ModeOf(trFeatHeights& h, FeatHeightsMode which) {
+  switch (which) {
+    case FeatHeightsMode::cp1: return h.cp1Mode;
+    case FeatHeightsMode::cp2: return h.cp2Mode;
+    case FeatHeightsMode::bottom: return h.bottomMode;
+    case FeatHeightsMode::top: return h.topMode;
+    case FeatHeightsMode::cs: break;
+  }
+  return h.csMode;
+}
+}  // namespace
+
 int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which) {
-  return info.get(OpInfoField<int32_t>{OpInfoMill::FeatureBindingOffset(info) + int32_t(which)});
+  trFeatHeights h;
+  GetFeatHeights(&h, info);
+  return ModeOf(h, which);
 }
 
 void SetFeatHeightsMode(trOpInfo& info, FeatHeightsMode which, int32_t value) {
-  info.set(OpInfoField<int32_t>{OpInfoMill::FeatureBindingOffset(info) + int32_t(which)}, value);
+  trFeatHeights h;
+  GetFeatHeights(&h, info);
+  ModeOf(h, which) = value;
+  PutFeatHeights(info, h);
 }
 
 bool UsesFeatureAttributes(const trOpInfo& info) {

@@ -9,7 +9,8 @@
 // Recomputes the mark of every tab the dialog's kind decides; nothing when window 131 is closed.
 void UpdateProcDlogItems();
 
-// The modes of the heights block (at +492, +554 in a surface record).
+// The modes of the record's heights block (trFeatHeights, document/feat_heights.h); the values
+// are the modes' byte places in the block.
 enum class FeatHeightsMode : int32_t { cp1 = 37, cp2 = 41, bottom = 45, top = 49, cs = 53 };
 int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which);
 void SetFeatHeightsMode(trOpInfo& info, FeatHeightsMode which, int32_t value);

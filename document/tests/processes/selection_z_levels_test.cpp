@@ -12,6 +12,18 @@ namespace {
 
 using namespace ZLevelBlock;
 
+// The byte places of the heights block as the part file stores them: the records are written
+// here by place, independently of the struct the code reads them through.
+constexpr int32_t kBottomOffset = 0;      // float64, added to the bottom while the offset is used
+constexpr int32_t kDepth = 8;             // float64: bottom less top
+constexpr int32_t kUseOffset = 16;        // uint8
+constexpr int32_t kBottomEntered = 17;    // float64
+constexpr int32_t kClearanceHeight = 25;  // float64 above the top
+constexpr int32_t kClearance0Mode = 37;   // int32
+constexpr int32_t kClearance1Mode = 41;   // int32
+constexpr int32_t kBottomMode = 45;       // int32
+constexpr int32_t kTopMode = 49;          // int32
+
 int gRecounts = 0;
 
 class SelectionZLevels : public opstest::OpsTest {
