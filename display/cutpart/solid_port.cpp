@@ -165,12 +165,24 @@ struct FacetWalk {
   const trMatrix* after = nullptr;
 };
 
+// The render view of the solid's own CS made the display CS, and the solid read again in it, so
+// that its points go through the view once: read in the display CS shown before, they would be
+// carried into that CS and then through the view of the solid's CS as well. (The view keeps its
+// matrix, without touching the display CS, when it is asked for the CS it already has.)
+void ViewInSolidCS(int32_t solid, bool flag, DisplaySolid& s) {
+  SetupRenderView(s.cs, flag);
+  if (s.cs == 0) return;
+  SetDisplayCS(s.cs, flag);
+  DisplaySolid again;
+  if (GetDisplaySolid(solid, &again)) s = again;
+}
+
 void Walk(int32_t solid, bool viewFlag, const FacetWalk& w) {
   DisplaySolid s;
   if (!GetDisplaySolid(solid, &s)) return;
   const CBiBody body(s.body);
   if (!body.is()) return;
-  SetupRenderView(s.cs, viewFlag);
+  ViewInSolidCS(solid, viewFlag, s);
   trMatrix m;
   CopyRenderMatrix(m);
   if (w.after) {
@@ -504,7 +516,7 @@ void RenderShaded(int32_t solid, int32_t target, RgnHandle clip, const trMatrix*
   FacetBodyScope facetSettings(r.facet);
   InitRenderRamps();
   LineDepthScope offset(r.flat || hidden);
-  SetupRenderView(s.cs, false);
+  ViewInSolidCS(solid, false, s);
   GeoForeColorSaver colour;
   if (r.flat) SetEntityColor(kGeoSolid, s.cs, false, 0x80, 0);
   r.lineColour = ForeLineColour();
@@ -608,7 +620,7 @@ bool RenderSolidPicture(int32_t solid, CGrafPtr port) {
     BeginRenderFrame(box, nullptr);
     // The solid's corners through the window's render matrix give its picture's extent: scaled
     // and moved so that it fills the port but for a margin of an eighth on each side.
-    SetupRenderView(s.cs, false);
+    ViewInSolidCS(solid, false, s);
     trMatrix m;
     CopyRenderMatrix(m);
     const double k = ModellerFromFactor();

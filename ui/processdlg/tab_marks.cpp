@@ -33,8 +33,10 @@ bool AnySolids(const trOpInfo& info) {
 
 }  // namespace
 
-namespace {
-int32_t& ModeOf(trFeatHeights& h, FeatHeightsMode which) {
+int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which) {
+  trFeatHeights h;
+  GetFeatHeights(&h, info);
+  // The block is packed: its fields are read by value, never through a reference.
   switch (which) {
     case FeatHeightsMode::cp1: return h.cp1Mode;
     case FeatHeightsMode::cp2: return h.cp2Mode;
@@ -44,18 +46,17 @@ int32_t& ModeOf(trFeatHeights& h, FeatHeightsMode which) {
   }
   return h.csMode;
 }
-}  // namespace
-
-int32_t GetFeatHeightsMode(const trOpInfo& info, FeatHeightsMode which) {
-  trFeatHeights h;
-  GetFeatHeights(&h, info);
-  return ModeOf(h, which);
-}
 
 void SetFeatHeightsMode(trOpInfo& info, FeatHeightsMode which, int32_t value) {
   trFeatHeights h;
   GetFeatHeights(&h, info);
-  ModeOf(h, which) = value;
+  switch (which) {
+    case FeatHeightsMode::cp1: h.cp1Mode = value; break;
+    case FeatHeightsMode::cp2: h.cp2Mode = value; break;
+    case FeatHeightsMode::bottom: h.bottomMode = value; break;
+    case FeatHeightsMode::top: h.topMode = value; break;
+    case FeatHeightsMode::cs: h.csMode = value; break;
+  }
   PutFeatHeights(info, h);
 }
 

@@ -236,5 +236,31 @@ TEST_F(SolidShadedTest, TheLoopsOfABodySliceAreFilledAndTheSliceIsEmptied) {
   EXPECT_EQ(px(25, 100), 0u);
 }
 
+// A solid kept in a CS of its own is shaded where it lies, its faces and its edges alike: the
+// block about the origin of a CS shifted by 1 along X covers columns 100 to 199, not 50 to 149
+// (unshifted) nor 150 on (shifted twice).
+TEST_F(SolidShadedTest, ASolidInACSOfItsOwnIsShadedWhereItLies) {
+  trMatrix shift;
+  TranslationMatrix(shift, TPt3d{1, 0, 0});
+  const int16_t cs = NewCSFromMatrix(shift, 1, "shifted");
+  ASSERT_GT(cs, 0);
+  solids_.Add({-1, -0.5, -0.25}, {1, 0.5, 0.25}, 1, cs);
+  auto at = [&](int16_t h) { return Px(reinterpret_cast<GrafPtr>(offscreen_), h, 75); };
+  SetDisplayBarItem(7, 1);
+  Shade();
+  EXPECT_NE(at(125), 0u) << "the face over x 0.5";
+  EXPECT_NE(at(175), 0u) << "the face over x 1.5";
+  EXPECT_EQ(at(75), 0u) << "nothing where the block would lie unshifted";
+  // The flat mode: the faces in the background, the edges in the solid pen over them.
+  SetDisplayBarItem(7, 3);
+  Shade();
+  EXPECT_EQ(GetSolidShadeStats().edgeLines, 12);
+  EXPECT_NE(at(100), 0u) << "the top face's left edge at x 0";
+  EXPECT_EQ(at(50), 0u) << "no edge where the unshifted block's would be";
+  EXPECT_EQ(at(150), 0u) << "no edge where a block shifted twice would have its left edge";
+  EXPECT_EQ(GetDisplayCS(), ViewWorldCS()) << "the display CS is the one before the pass";
+  FreeCSRecord(cs);
+}
+
 }  // namespace
 }  // namespace geowin
