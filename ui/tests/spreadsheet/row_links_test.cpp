@@ -2,6 +2,8 @@
 // written into the entities and read back, the per-entity store's index in the entity, the born
 // status a row reads, the end links between rows, reversing an entity for the sheet, the start
 // of a selected chain, and the sweep of an arc against an independent angle.
+#include "display/tests/support/geo_window_fixture.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
@@ -378,6 +380,132 @@ TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetG
   // The orientation test has nothing to compare without existing points.
   const GeoRef arc = Arc(0, 0, 5, 1);
   EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
+}
+
+// The same over a geometry window of 200 x 150 pixels with its image, the world origin at pixel
+// (100, 75) and 8 pixels to the unit: what the sheet draws while it deletes or lets go.
+class SpreadRowsDrawn : public SpreadRowsGeo {
+ public:
+  void SetUp() override {
+    SpreadRowsGeo::SetUp();
+    if (HasFatalFailure()) return;
+    ResetPortServices();
+    ResetDisplayOptions();
+    ResetGeoRepaint();
+    ResetGeoPass();
+    ResetPathPenState();
+    GetOpenGLRender()->ResetPrefs();
+    geowin::OpenTestGeoWindow(Rect{20, 0, int16_t(20 + geowin::kHeight), geowin::kWidth}, &window_, &image_);
+    if (HasFatalFailure()) return;
+    SetDisplayCS(ViewWorldCS(), false);
+    Clear();
+  }
+  void TearDown() override {
+    SetGeoPartOpenHook(nullptr);
+    SetGeoWindowPorts(nullptr, nullptr);
+    ResetGeoPass();
+    ResetGeoRepaint();
+    ResetDisplayOptions();
+    ResetPortServices();
+    SetPort(nullptr);
+    if (image_) DisposeOffscreenPort(image_);
+    if (window_) DisposeWindow(window_);
+    GetDefaultViewRecord(&CurrentView());
+    ClearViewMatrixCache();
+    SpreadRowsGeo::TearDown();
+  }
+  // The window's image painted black.
+  void Clear() {
+    GrafPtr saved = GetQDPort();
+    SetPort(image_);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    PenNormal();
+    PaintRect(&image_->portRect);
+    SetPort(saved);
+  }
+  int Drawn() {
+    int n = 0;
+    for (uint32_t px : Image()) n += px != 0;
+    return n;
+  }
+  // The image's pixel at world (x, y) moved by (dh, dv) pixels.
+  uint32_t At(double x, double y, int dh = 0, int dv = 0) {
+    return geowin::PortPixel(image_, int(100 + 8 * x) + dh, int(75 - 8 * y) + dv);
+  }
+  std::vector<uint32_t> Image() {
+    std::vector<uint32_t> out;
+    for (int v = 0; v < geowin::kHeight; ++v)
+      for (int h = 0; h < geowin::kWidth; ++h) out.push_back(geowin::PortPixel(image_, h, v));
+    return out;
+  }
+  WindowPtr window_ = nullptr;
+  CGrafPtr image_ = nullptr;
+};
+
+TEST_F(SpreadRowsDrawn, ADeletedRowEntityIsDrawnInTheDeletingModeWithItsPointsAndNothingElse) {
+  // A line joined at both ends, an unrelated line, and an arc with its centre point.
+  const GeoRef line = Line(2, 0, 8, 0), other = Line(-10, -4, -2, -4);
+  const GeoRef start = Point(2, 0), end = Point(8, 0);
+  SetGeoConnect(line, start, 1);
+  SetGeoConnect(start, line, 2);
+  SetGeoConnect(line, end, 2);
+  SetGeoConnect(end, line, 1);
+  SetGeoConnected(start, true);
+  SetGeoConnected(end, true);
+  const GeoRef arc = Arc(-6, 5, 2, 1), centre = Point(-6, 5);
+  SetCircleCentreRef(arc, centre);
+  ASSERT_EQ(GetCircleCentreRef(arc), centre);
+
+  DeleteEntityWithPoints(line, false);
+  EXPECT_FALSE(IsValidGeo(line));
+  EXPECT_NE(At(5, 0), 0u) << "the line";
+  // Its joined end points, as squares: their corners lie off the line.
+  EXPECT_NE(At(2, 0, -2, -2), 0u) << "the start point";
+  EXPECT_NE(At(8, 0, 2, 2), 0u) << "the end point";
+  EXPECT_EQ(At(-6, -4), 0u) << "an entity the deletion does not touch";
+  EXPECT_EQ(At(-6, 5), 0u);
+
+  Clear();
+  DeleteEntityWithPoints(arc, false);
+  EXPECT_FALSE(IsValidGeo(arc));
+  EXPECT_FALSE(IsValidGeo(centre));
+  EXPECT_NE(At(-6, 5), 0u) << "the centre point";
+  EXPECT_NE(At(-4, 5), 0u) << "the arc at its start";
+  EXPECT_EQ(At(-6, -4), 0u);
+
+  // A reference out of range draws and deletes nothing.
+  Clear();
+  DeleteEntityWithPoints(GeoRef{999, kGeoLine}, false);
+  DeleteEntityWithPoints(kNoGeoRef, false);
+  EXPECT_EQ(Drawn(), 0);
+  EXPECT_TRUE(IsValidGeo(other));
+}
+
+TEST_F(SpreadRowsDrawn, TheFirstStartPointLetGoIsDrawnAgainAndNothingElse) {
+  // Row 0's line leaves a start point (2, 3); the corner (6, 3) joins it to a second line.
+  const GeoRef l1 = Line(2, 3, 6, 3), l2 = Line(6, 3, 6, 8);
+  const GeoRef start = Point(2, 3), corner = Point(6, 3);
+  ASSERT_TRUE(JoinEntitiesAtPoint(l1, l2, corner, false));
+  SetGeoConnect(l1, start, 1);
+  SetGeoConnect(start, l1, 1);
+  SetGeoConnected(start, true);
+  Label(0, l1);
+  // A closed shape's start point is neither let go nor drawn.
+  DetachFirstStartPoint(false);
+  EXPECT_TRUE(GeoIsConnected(start));
+  EXPECT_EQ(Drawn(), 0);
+  DetachFirstStartPoint(true);
+  EXPECT_FALSE(GeoIsConnected(start));
+  EXPECT_NE(At(2, 3), 0u) << "the point";
+  // Every pixel drawn lies in the point's marker: neither line nor the corner is drawn.
+  int outside = 0;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h)
+      if (geowin::PortPixel(image_, h, v) != 0 && (std::abs(h - 116) > 2 || std::abs(v - 51) > 2)) ++outside;
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(At(4, 3), 0u);
+  EXPECT_EQ(At(6, 3), 0u);
 }
 
 TEST_F(SpreadRowsGeo, AChainForLoadingRunsOneWayAndRowZeroEntitiesStayAsTheyAre) {
