@@ -1,5 +1,7 @@
 #include "ui/spreadsheet/row_edits.h"
 
+#include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
@@ -140,6 +142,39 @@ void RenumberRowMemos(int16_t row) {
   }
 }
 
+void ScrollSheetRows(int16_t row, int16_t dir) {
+  ListHandle list = SheetList();
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  if (!list || !w || dir == 0 || row < 0) return;
+  const ListRec& l = **list;
+  const int16_t height = l.cellSize.v;
+  if (height <= 0) return;
+  const int32_t top = int32_t(l.rView.top) + int32_t(row - l.visible.top) * height;
+  if (top >= l.rView.bottom) return;
+  Rect r{int16_t(std::max<int32_t>(top, l.rView.top)), l.rView.left, l.rView.bottom, l.rView.right};
+  GrafPtr saved = GetQDPort();
+  SetPort(w);
+  RgnHandle uncovered = NewRgn();
+  for (int16_t i = 0; i < height; ++i) ScrollRect(&r, 0, dir > 0 ? int16_t(1) : int16_t(-1), uncovered);
+  DisposeRgn(uncovered);
+  SetPort(saved);
+}
+
+void DrawEntityWithEnds(const GeoRef* list, int32_t count, int32_t mode) {
+  if (!list || count <= 0) return;
+  BeginGeoUpdate(false);
+  for (int32_t i = 0; i < count; ++i) {
+    const GeoRef& e = list[i];
+    if (!IsLive(e)) continue;
+    DrawGeoEntity(e, false, mode);
+    for (int32_t end = 1; end <= 2; ++end) {
+      const GeoRef p = GetGeoConnect(e, end);
+      if (p.type == kGeoPoint && IsLive(p)) DrawGeoEntity(p, false, mode);
+    }
+  }
+  EndGeoUpdate();
+}
+
 void InsertSpreadRow() {
   if (!IsSpreadWalkerOpen() || !SheetList()) return;
   const int16_t c = GetSpreadWalkerRow();
@@ -147,6 +182,7 @@ void InsertSpreadRow() {
   SetSnapshotPending(true);
   RecordSheetUndo(kSheetUndoInsertRow);
   CommitEdit();
+  ScrollSheetRows(c, 1);
   // Records and list cells move down together; the rows below keep what they were.
   if (!InsertSpreadRowRecord(c)) return;
   TKListAddRow(kSpreadWindow, kSpreadList, c);
@@ -192,6 +228,7 @@ void DeleteCurrentRow() {
   SetSnapshotPending(true);
   RecordSheetUndo(kSheetUndoDeleteRow);
   CommitEdit();
+  ScrollSheetRows(c, -1);
   const GeoRef entity = GetSpreadRowEntity(c);
   if (IsLive(entity)) DeleteEntityWithPoints(entity, !IsSpreadSheetActive());
   RemoveRow(c);

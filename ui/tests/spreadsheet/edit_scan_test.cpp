@@ -15,6 +15,7 @@
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
+#include "ui/tests/spreadsheet/sheet_geo_window.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,51 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
       EXPECT_TRUE(IsValidGeo(corner));
     }
   }
+}
+
+// The scan beside a geometry window (origin at pixel (100, 75), 8 pixels to the unit).
+class EditScanDrawn : public EditScan {
+ public:
+  void SetUp() override {
+    EditScan::SetUp();
+    if (HasFatalFailure()) return;
+    geo_.Open();
+    ASSERT_TRUE(geo_.IsOpen());
+  }
+  void TearDown() override {
+    geo_.Close();
+    EditScan::TearDown();
+  }
+  SheetGeoWindow geo_;
+};
+
+TEST_F(EditScanDrawn, TheScanDrawsTheRowsItSolvesAgainInOnePassAndRefreshesTheWindow) {
+  TypeOpenShape();
+  const int32_t depth = GetGeoUpdateDepth();
+  // Row 2 shortened from 4 to 2: the range is rows 1 and 2.
+  SetSpreadCellText(2, 4, "2");
+  SetSpreadRowDirty(2, eRowUserDirty);
+  geo_.Clear();
+  RefreshGeoWindow(true, nullptr);
+  ASSERT_FALSE(IsWholeGeoWindowInvalid());
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), 0);
+  ExpectLine(2, 4, 3, 2, 3);
+  // The pass is closed again and the window is to be drawn anew.
+  EXPECT_EQ(GetGeoUpdateDepth(), depth);
+  EXPECT_TRUE(IsWholeGeoWindowInvalid());
+  // The old entities of the range (the top edge's far half is only the old one's) and the new
+  // ones are drawn; row 0's bottom edge, outside the range, is not.
+  EXPECT_NE(geo_.At(1, 3), 0u) << "the old top edge";
+  EXPECT_NE(geo_.At(3, 3), 0u) << "the new top edge";
+  EXPECT_NE(geo_.At(4, 1.5), 0u) << "the right edge";
+  EXPECT_EQ(geo_.At(2, 0), 0u) << "row 0's line";
+
+  // A row the scan refuses opens no pass and draws nothing.
+  SetSpreadCellText(2, 3, " ");
+  geo_.Clear();
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), kScanRowIncomplete);
+  EXPECT_EQ(GetGeoUpdateDepth(), depth);
+  EXPECT_EQ(geo_.Drawn(), 0);
 }
 
 }  // namespace

@@ -312,4 +312,45 @@ TEST_F(RowEdits, SidesFollowTheElementsButAChosenSideStays) {
   }
 }
 
+// The rows below an insertion make room on the screen, and close the gap after a deletion: the
+// pixels of window 7's list from the row on move one row height, the rows above stay.
+TEST_F(RowEdits, TheRowsFromTheEditedRowOnScrollOneRowHeight) {
+  Rows(5);
+  ListHandle list = TKGetItemList(kSpreadWindow, kSpreadList);
+  ASSERT_NE(list, nullptr);
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  ASSERT_NE(w, nullptr);
+  const int16_t height = (**list).cellSize.v;
+  ASSERT_EQ(height, 20);
+  Rect r0, r2;
+  LRect(&r0, Cell{0, 1}, list);
+  LRect(&r2, Cell{2, 1}, list);
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  auto mark = [&](const Rect& r, const RGBColor& c) {
+    SetPort(w);
+    RGBForeColor(&c);
+    PenNormal();
+    Rect dot{int16_t(r.top + 5), int16_t(r.left + 5), int16_t(r.top + 10), int16_t(r.left + 10)};
+    PaintRect(&dot);
+  };
+  auto at = [&](int h, int v) {
+    SetPort(w);
+    RGBColor c;
+    GetCPixel(int16_t(h), int16_t(v), &c);
+    return c.red == 0xFFFF && c.green == 0 && c.blue == 0 ? 'r' : c.blue == 0xFFFF && c.red == 0 ? 'b' : '-';
+  };
+  mark(r0, blue);
+  mark(r2, red);
+  ScrollSheetRows(1, 1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7 + height), 'r') << "row 2 moved down to row 3";
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), '-');
+  EXPECT_EQ(at(r0.left + 7, r0.top + 7), 'b') << "row 0 stays";
+  ScrollSheetRows(1, -1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), 'r') << "back up";
+  EXPECT_EQ(at(r0.left + 7, r0.top + 7), 'b');
+  // A row below the rows shown moves nothing.
+  ScrollSheetRows(int16_t((**list).visible.bottom + 5), 1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), 'r');
+}
+
 }  // namespace

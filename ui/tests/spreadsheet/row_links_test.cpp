@@ -2,14 +2,13 @@
 // written into the entities and read back, the per-entity store's index in the entity, the born
 // status a row reads, the end links between rows, reversing an entity for the sheet, the start
 // of a selected chain, and the sweep of an arc against an independent angle.
-#include "display/tests/support/geo_window_fixture.h"
-#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
+#include "ui/tests/spreadsheet/sheet_geo_window.h"
 
 #include <gtest/gtest.h>
 
@@ -382,65 +381,23 @@ TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetG
   EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
 }
 
-// The same over a geometry window of 200 x 150 pixels with its image, the world origin at pixel
-// (100, 75) and 8 pixels to the unit: what the sheet draws while it deletes or lets go.
+// The same beside a geometry window: what the sheet draws while it deletes or lets go.
 class SpreadRowsDrawn : public SpreadRowsGeo {
  public:
   void SetUp() override {
     SpreadRowsGeo::SetUp();
     if (HasFatalFailure()) return;
-    ResetPortServices();
-    ResetDisplayOptions();
-    ResetGeoRepaint();
-    ResetGeoPass();
-    ResetPathPenState();
-    GetOpenGLRender()->ResetPrefs();
-    geowin::OpenTestGeoWindow(Rect{20, 0, int16_t(20 + geowin::kHeight), geowin::kWidth}, &window_, &image_);
-    if (HasFatalFailure()) return;
-    SetDisplayCS(ViewWorldCS(), false);
-    Clear();
+    geo_.Open();
+    ASSERT_TRUE(geo_.IsOpen());
   }
   void TearDown() override {
-    SetGeoPartOpenHook(nullptr);
-    SetGeoWindowPorts(nullptr, nullptr);
-    ResetGeoPass();
-    ResetGeoRepaint();
-    ResetDisplayOptions();
-    ResetPortServices();
-    SetPort(nullptr);
-    if (image_) DisposeOffscreenPort(image_);
-    if (window_) DisposeWindow(window_);
-    GetDefaultViewRecord(&CurrentView());
-    ClearViewMatrixCache();
+    geo_.Close();
     SpreadRowsGeo::TearDown();
   }
-  // The window's image painted black.
-  void Clear() {
-    GrafPtr saved = GetQDPort();
-    SetPort(image_);
-    const RGBColor black{0, 0, 0};
-    RGBForeColor(&black);
-    PenNormal();
-    PaintRect(&image_->portRect);
-    SetPort(saved);
-  }
-  int Drawn() {
-    int n = 0;
-    for (uint32_t px : Image()) n += px != 0;
-    return n;
-  }
-  // The image's pixel at world (x, y) moved by (dh, dv) pixels.
-  uint32_t At(double x, double y, int dh = 0, int dv = 0) {
-    return geowin::PortPixel(image_, int(100 + 8 * x) + dh, int(75 - 8 * y) + dv);
-  }
-  std::vector<uint32_t> Image() {
-    std::vector<uint32_t> out;
-    for (int v = 0; v < geowin::kHeight; ++v)
-      for (int h = 0; h < geowin::kWidth; ++h) out.push_back(geowin::PortPixel(image_, h, v));
-    return out;
-  }
-  WindowPtr window_ = nullptr;
-  CGrafPtr image_ = nullptr;
+  void Clear() { geo_.Clear(); }
+  uint32_t At(double x, double y, int dh = 0, int dv = 0) { return geo_.At(x, y, dh, dv); }
+  int Drawn() { return geo_.Drawn(); }
+  SheetGeoWindow geo_;
 };
 
 TEST_F(SpreadRowsDrawn, ADeletedRowEntityIsDrawnInTheDeletingModeWithItsPointsAndNothingElse) {
@@ -502,7 +459,7 @@ TEST_F(SpreadRowsDrawn, TheFirstStartPointLetGoIsDrawnAgainAndNothingElse) {
   int outside = 0;
   for (int v = 0; v < geowin::kHeight; ++v)
     for (int h = 0; h < geowin::kWidth; ++h)
-      if (geowin::PortPixel(image_, h, v) != 0 && (std::abs(h - 116) > 2 || std::abs(v - 51) > 2)) ++outside;
+      if (geo_.Pixel(h, v) != 0 && (std::abs(h - 116) > 2 || std::abs(v - 51) > 2)) ++outside;
   EXPECT_EQ(outside, 0);
   EXPECT_EQ(At(4, 3), 0u);
   EXPECT_EQ(At(6, 3), 0u);
