@@ -369,10 +369,11 @@ void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint) {
   if (type == eSprLine && ref.type == kGeoLine) PushRecentLine(ref);
   else if ((type == eSprCWArc || type == eSprCCWArc) && ref.type == kGeoCircle) PushRecentCircle(ref);
   if (!withPoint || !HasPointOrLengthCell(r)) return;
-  // Which connection is the entity's start is read from the row before it (the point they share):
-  // an entity with a single point, as row 0's line from its own cells, may keep it in either slot.
+  // Which connection is the entity's start is read from the nearest row before it with an entity
+  // (the point they share; a corner row between them has none until it is built): an entity with
+  // a single point, as row 0's line from its own cells, may keep it in either slot.
   const GeoRef c1 = GetGeoConnect(ref, 1), c2 = GetGeoConnect(ref, 2);
-  const int16_t before = PrevShapeRow(r);
+  const int16_t before = PrevRowWithEntity(r);
   const GeoRef prev = before >= 0 && before != r ? GetSpreadRowEntity(before) : kNoGeoRef;
   const GeoRef shared = IsLive(prev) ? SharedEndPoint(prev, ref) : kNoGeoRef;
   GeoRef start = kNoGeoRef, end = kNoGeoRef;

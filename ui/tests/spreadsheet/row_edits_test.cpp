@@ -10,6 +10,8 @@
 #include "geometry/workgroups.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +353,34 @@ TEST_F(RowEdits, TheRowsFromTheEditedRowOnScrollOneRowHeight) {
   // A row below the rows shown moves nothing.
   ScrollSheetRows(int16_t((**list).visible.bottom + 5), 1);
   EXPECT_EQ(at(r2.left + 7, r2.top + 7), 'r');
+}
+
+// The last entity before a row, with its end point: behind a corner row not yet built, the line
+// before the corner is what the row's line starts from, and a line whose end is not joined yet
+// hands on no point (its start is no end).
+TEST_F(RowEdits, TheLastEntityBeforeARowIsReadPastAnUnbuiltCornerRow) {
+  ResetRecentRings();
+  const GeoRef bottom = Line(0, 0, 4, 0);
+  const GeoRef corner = GetGeoConnect(bottom, 2);
+  // The right edge starts at the bottom edge's end; its own end is not joined yet.
+  const GeoRef right = MakeGeoRef(geotest::NewTestLine(wg_, 4, 0, 4, 3), kGeoLine);
+  SetGeoConnect(right, corner, 1);
+  Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+  Row(1, eSprLine, {"4", "0", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  Row(2, eSprFillet, {nullptr, nullptr, "0.5", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(3, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  Rows(5);
+  SetSpreadRowEntity(bottom, 1);
+  SetSpreadRowEntity(right, 3);
+  const GeoRef marker = Point(9, 9);
+  PushRecentPoint(marker);
+  PushLastEntityBefore(4, true, true);
+  EXPECT_EQ(RecentLine(GetRecentHead(kGeoLine)), right);
+  EXPECT_EQ(RecentPoint(GetRecentHead(kGeoPoint)), marker) << "the right edge's start was handed on as its end";
+  // The row after the bottom edge (the corner row) gets the bottom edge and its end.
+  PushLastEntityBefore(2, true, true);
+  EXPECT_EQ(RecentLine(GetRecentHead(kGeoLine)), bottom);
+  EXPECT_EQ(RecentPoint(GetRecentHead(kGeoPoint)), corner);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
@@ -41,6 +42,7 @@ class LineRows : public SheetFixture<geotest::GeoTest> {
   }
   void TearDown() override {
     SetSheetLink(nullptr);
+    SetSheetWindowActiveQuery(nullptr);
     SetSheetLinkMode(false);
     GetGeoSelectList().Clear(false);
     SWDBClearAll();
@@ -568,9 +570,9 @@ TEST_F(LineRows, FirstRowThroughAPointEndsAtItsLength) {
 // The rectangle 4 x 3 with its corner (4, 0) filleted at radius 0.5, typed row by row into the
 // sheet as a user types it and solved by the sheet's own solver: row 0 the left edge by its end
 // point (0, 0) and the angle 90, the bottom edge to the end point (4, 0), the fillet row, the
-// right edge to (4, 3), the top edge to (0, 3), and the closing row. Worked by hand: the fillet's
-// centre is (3.5, 0.5); it meets the bottom edge at (3.5, 0) and the right edge at (4, 0.5), and
-// the closing row ends the left edge at (0, 3).
+// right edge to (4, 3), the top edge by its angle 180, and the closing row. Worked by hand: the
+// fillet's centre is (3.5, 0.5); it meets the bottom edge at (3.5, 0) and the right edge at
+// (4, 0.5), and the closing row meets the top edge with the left edge at (0, 3).
 TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
   auto type = [](const std::vector<std::pair<int16_t, const char*>>& cells) {
     const int16_t row = GetSpreadWalkerRow();
@@ -584,6 +586,10 @@ TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
     gNow += 10;
     EnterNextSpreadRow(false);
   };
+  // As in the program: the row edits hand the solver the last entity before a row, and the sheet
+  // is the front window.
+  InstallSpreadRowEdits();
+  SetSheetWindowActiveQuery([] { return true; });
   Rows(1);
   TKListSetSelCell(kSpreadWindow, kSpreadList, 0, 1);
   type({{1, "0"}, {2, "0"}, {3, "90"}});
@@ -602,9 +608,11 @@ TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
   ASSERT_EQ(GetSpreadRowCount(), 4);
   type({{1, "4"}, {2, "3"}});
   enter();
-  type({{1, "0"}, {2, "3"}});
+  // The top edge by its angle alone: a closing row may not follow a row that ends in a point.
+  type({{3, "180"}});
   enter();
   ASSERT_EQ(GetSpreadRowCount(), 6);
+  ASSERT_NE(GetSpreadRowState(5), ePt_RS);
   SetSpreadRowType(5, eSprDone);
   for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(5, c, " ");
   enter();
