@@ -225,4 +225,95 @@ TEST_F(SpreadRectangleRun, ARectangleWithAFilletedCornerTypedIntoTheSheetIsSaved
 }
 
 
+// The demo part's rows, an edit and the Edit menu: the program opens samples/demo-mill.ekvx,
+// turns the sheet on and types row 0 by its end point (6, 0) and the angle 0, a line row to the
+// end point (8, 0) and a counter-clockwise arc row (control-5) to (10, 2) of radius 2, then
+// changes the arc row's radius to 3 and Returns. Edit > Undo (menu 3 item 1), and in the second
+// run Undo then Redo (item 2), come before the row dump (diagnostics item 15) and SAVE_AS. The oracle: a chord of 2 sqrt 2
+// under radius r has its centre on the chord's bisector at sqrt(r^2 - 2) from the chord's middle
+// (9, 1), left of the way from (8, 0) to (10, 2) for the counter-clockwise short arc.
+struct ArcFound {
+  int count = 0;
+  double radius = 0, cx = 0, cy = 0;
+};
+
+// The arcs of the saved part through both ends of the chord: their circles pass through (x0, y0)
+// and (x1, y1). The arc's own end is not read from its record, which keeps the circle tool's end
+// while the arc's end is not joined to a point.
+ArcFound ArcsThrough(const std::string& path, double x0, double y0, double x1, double y1) {
+  ArcFound out;
+  OpenedPart part(path);
+  if (part.ref <= 0 || !part.loaded) return out;
+  for (int32_t slot = 1; slot <= GetGeoSlotCount(kGeoCircle); ++slot) {
+    const GeoRef ref = MakeGeoRef(slot, kGeoCircle);
+    if (!IsValidGeo(ref)) continue;
+    double c[3];
+    if (!GetCircleCenterInCS(ref, GetGeoCS(ref), c)) continue;
+    const double r = GetGeoRadius(ref);
+    if (std::fabs(std::hypot(c[0] - x0, c[1] - y0) - r) > 1e-6 || std::fabs(std::hypot(c[0] - x1, c[1] - y1) - r) > 1e-6)
+      continue;
+    ++out.count;
+    out.radius = r;
+    out.cx = c[0];
+    out.cy = c[1];
+  }
+  return out;
+}
+
+// The radius the dump's row 2 header shows ("row # = 2, <label>, CCW, rad = <r> ---").
+double DumpedRadiusOfRow2(const std::string& dump) {
+  const std::string key = "row # = 2,";
+  const size_t at = dump.find(key);
+  if (at == std::string::npos) return -1;
+  const size_t rad = dump.find("rad =", at);
+  const size_t eol = dump.find('\n', at);
+  if (rad == std::string::npos || rad > eol) return -1;
+  return std::stod(dump.substr(rad + 5, eol - rad - 5));
+}
+
+TEST_F(SpreadRectangleRun, UndoAndRedoOfAnArcRowsRadiusChangeReachTheSavedPartAndTheRow) {
+  struct Case {
+    bool redo;
+    double radius;
+  } cases[] = {{false, 2}, {true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.redo ? "redo" : "undo");
+    const std::string copy = root_ + (c.redo ? "redo.ekvx" : "undo.ekvx");
+    std::error_code ec;
+    // The program runs in its folder of the private home, where the row dump is written.
+    const std::string dumpFile = programrun::PrivateHomeAt(root_).config + "/korvanex/GEdump.txt";
+    fs::remove(dumpFile, ec);
+    std::string script = "@CMD ERR_LOG \"" + root_ + "qa.txt\"\n";
+    script += "MOVE_WINDOW 12 900 700\n";
+    script += "OPEN_FILE \"samples/demo-mill.ekvx\"\n";
+    script += Click(2, 15, 40);
+    script += Click(10, 66, 66);
+    script += LineRow(0, "6", "0", "0");
+    script += LineRow(1, "8", "0", nullptr);
+    script += Keys("5", kControl) + ClickCell(2, 1) + Keys("10\t2\t2\r");
+    script += ClickCell(2, 3) + Keys("\b\b\b\b") + Keys("3\r");
+    script += "MENU_SELECT " + std::to_string(3 * 65536 + 1) + " 0\n";
+    if (c.redo) script += "MENU_SELECT " + std::to_string(3 * 65536 + 2) + " 0\n";
+    script += "MENU_SELECT " + std::to_string((138 << 16) | 15) + " 0\n";
+    script += "SAVE_AS \"" + copy + "\"\n";
+    script += "@CMD ERR_END\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+    std::ofstream(root_ + "script.txt") << script;
+    const programrun::ProgramRun run = programrun::RunProgram(
+        KV_PROGRAM_BINARY, {"-s", root_ + "script.txt"}, programrun::PrivateHomeAt(root_), {}, std::chrono::minutes(2));
+    ASSERT_FALSE(run.timedOut);
+    const std::string qa = programrun::ReadText(root_ + "qa.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.output << qa;
+    ASSERT_TRUE(fs::exists(copy)) << run.output << qa;
+    const ArcFound arc = ArcsThrough(copy, 8, 0, 10, 2);
+    ASSERT_EQ(arc.count, 1) << qa;
+    EXPECT_NEAR(arc.radius, c.radius, 1e-9);
+    // Left of the chord's direction (1, 1) / sqrt 2 is (-1, 1) / sqrt 2.
+    const double d = std::sqrt(c.radius * c.radius - 2) / std::sqrt(2.0);
+    EXPECT_NEAR(arc.cx, 9 - d, 1e-9);
+    EXPECT_NEAR(arc.cy, 1 + d, 1e-9);
+    const std::string dump = programrun::ReadText(dumpFile);
+    EXPECT_NEAR(DumpedRadiusOfRow2(dump), c.radius, 1e-5) << dump;
+  }
+}
+
 }  // namespace
