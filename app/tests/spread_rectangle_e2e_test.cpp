@@ -224,14 +224,14 @@ TEST_F(SpreadRectangleRun, ARectangleWithAFilletedCornerTypedIntoTheSheetIsSaved
     if (q.memo.row == 4) EXPECT_NEAR(q.memo.angle, 180, 1e-9);
 }
 
-
 // The demo part's rows, an edit and the Edit menu: the program opens samples/demo-mill.ekvx,
 // turns the sheet on and types row 0 by its end point (6, 0) and the angle 0, a line row to the
 // end point (8, 0) and a counter-clockwise arc row (control-5) to (10, 2) of radius 2, then
 // changes the arc row's radius to 3 and Returns. Edit > Undo (menu 3 item 1), and in the second
-// run Undo then Redo (item 2), come before the row dump (diagnostics item 15) and SAVE_AS. The oracle: a chord of 2 sqrt 2
-// under radius r has its centre on the chord's bisector at sqrt(r^2 - 2) from the chord's middle
-// (9, 1), left of the way from (8, 0) to (10, 2) for the counter-clockwise short arc.
+// run Undo then Redo (item 2), come before the row dump (diagnostics item 15) and SAVE_AS. The
+// oracle: a chord of 2 sqrt 2 under radius r has its centre on the chord's bisector at
+// sqrt(r^2 - 2) from the chord's middle (9, 1), left of the way from (8, 0) to (10, 2) for the
+// counter-clockwise short arc.
 struct ArcFound {
   int count = 0;
   double radius = 0, cx = 0, cy = 0;
