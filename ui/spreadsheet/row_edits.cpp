@@ -245,6 +245,22 @@ void DeleteCurrentRow() {
   }
 }
 
+bool FlipRowSectMode() {
+  if (!IsSpreadWalkerOpen()) return false;
+  const int16_t row = GetSpreadWalkerRow();
+  if (row < 0 || row >= GetSpreadRowCount()) return false;
+  const int16_t side = GetSpreadRowSectMode(row);
+  if (side != eLEFT && side != eRIGHT) return false;
+  if (IsSnapshotPending()) {
+    RecordSheetUndo(kSheetUndoCellEdit, row);
+    SetSnapshotPending(false);
+  }
+  SetSpreadRowSectMode(row, side == eLEFT ? int16_t(eRIGHT) : int16_t(eLEFT));
+  SetSpreadRowDirty(row, eRowUserDirty);
+  ScanSpreadRows(row, row, true);
+  return true;
+}
+
 void DeleteSpreadRow(int16_t row) {
   if (!IsSpreadWalkerOpen() || !SheetList() || row < 0 || row >= GetSpreadRowCount()) return;
   if (row == GetSpreadLastRow()) {
@@ -564,6 +580,7 @@ void InstallSpreadRowEdits() {
   SpreadSheetHooks h = GetSpreadSheetHooks();
   h.insertRow = InsertSpreadRow;
   h.deleteCurrentRow = DeleteCurrentRow;
+  h.flipRowSectMode = FlipRowSectMode;
   h.resolveDirtyRows = [](int16_t start, bool first, bool redraw) -> int16_t {
     return ResolveDirtyRows(start, first ? 1 : 0, redraw);
   };

@@ -18,6 +18,10 @@ void InsertSpreadRow();
 // row after it is solved at once when it had an entity. The last (input) row is only made a line
 // row again.
 void DeleteCurrentRow();
+// The current row's side of an intersection swapped between eLEFT and eRIGHT (control-Home, the
+// Edit menu): a pending cell-edit undo step is recorded first, and the row is made user-dirty and
+// solved again on its own. False, and nothing changed, for a row of any other side.
+bool FlipRowSectMode();
 // The row removed from the sheet for the shell: no undo step, no geometry removed, no neighbour
 // marked; nothing for a row outside the sheet.
 void DeleteSpreadRow(int16_t row);

@@ -8,6 +8,7 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "ui/spreadsheet/cell_editor.h"
 #include "ui/spreadsheet/edit_scan.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
@@ -269,6 +270,33 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
       EXPECT_TRUE(IsValidGeo(corner));
     }
   }
+}
+
+TEST_F(EditScan, FlippingARowsSideSwapsLeftAndRightAndSolvesTheRowAgain) {
+  TypeOpenShape();
+  InstallSpreadRowEdits();
+  const GeoRef l2 = GetSpreadRowEntity(2);
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 2, 3);
+  ASSERT_EQ(GetSpreadWalkerRow(), 2);
+  const struct {
+    int16_t before, after;
+    bool flipped;
+  } cases[] = {{eLEFT, eRIGHT, true}, {eRIGHT, eLEFT, true}, {eTANGENT, eTANGENT, false},
+               {eNEEDPOSTTARGET, eNEEDPOSTTARGET, false}};
+  for (const auto& c : cases) {
+    SetSpreadRowSectMode(2, c.before);
+    SetSpreadRowDirty(2, eRowClean);
+    SetSnapshotPending(true);
+    ASSERT_NE(GetSpreadSheetHooks().flipRowSectMode, nullptr);
+    EXPECT_EQ(GetSpreadSheetHooks().flipRowSectMode(), c.flipped) << c.before;
+    EXPECT_EQ(GetSpreadRowSectMode(2), c.after) << c.before;
+    // A swap takes the pending undo step and is solved at once; no swap leaves both.
+    EXPECT_EQ(IsSnapshotPending(), !c.flipped) << c.before;
+    EXPECT_EQ(GetSpreadRowDirty(2), eRowClean) << c.before;
+  }
+  // The row was solved again in place: its line keeps its number and its ends.
+  EXPECT_EQ(GetSpreadRowEntity(2), l2);
+  ExpectLine(2, 4, 3, 0, 3);
 }
 
 // The scan beside a geometry window (origin at pixel (100, 75), 8 pixels to the unit).
