@@ -178,6 +178,7 @@ constexpr int32_t kDumpSpreadRowsItem = 15;
 constexpr int32_t kReverseShapeCommand = 78;
 constexpr int32_t kInsertRowCommand = 22;
 constexpr int32_t kDeleteRowCommand = 23;
+constexpr int32_t kFlipRowCommand = 75;
 
 bool SheetShapeMenuCommand(const char* name, int32_t command) {
   if (!name) return false;
@@ -190,6 +191,13 @@ bool SheetShapeMenuCommand(const char* name, int32_t command) {
     void (*edit)() = insert ? h.insertRow : h.deleteCurrentRow;
     if (!IsSpreadWalkerOpen() || GetSpreadWalkerRow() < 0 || !edit) SysBeep(8);
     else edit();
+    return true;
+  }
+  // Flip Row swaps the current row's side as control-Home does; a row without a left or right side
+  // has nothing to swap.
+  if (std::strcmp(name, "SpreadsheetFlipRow") == 0 && command == kFlipRowCommand) {
+    const SpreadSheetHooks& h = GetSpreadSheetHooks();
+    if (!IsSpreadWalkerOpen() || !h.flipRowSectMode || !h.flipRowSectMode()) SysBeep(8);
     return true;
   }
   if (std::strcmp(name, "SpreadsheetRowCommand") == 0 && command == kReverseShapeCommand) {

@@ -409,3 +409,29 @@ TEST_F(SpreadWalkerWiring, TheEditMenusRowCommandsReachTheRowEdits) {
   EXPECT_EQ(GetSysBeepCount(), beeps + 2);
   EXPECT_EQ(gSeen.size(), 2u);
 }
+
+TEST_F(SpreadWalkerWiring, TheEditMenusFlipRowSwapsTheSideOrBeeps) {
+  static bool swapped = false;
+  swapped = true;
+  SpreadSheetHooks h = GetSpreadSheetHooks();
+  h.flipRowSectMode = [] {
+    gSeen.push_back("flip");
+    return swapped;
+  };
+  SetSpreadSheetHooks(h);
+  int32_t beeps = GetSysBeepCount();
+  RunPendingMenuCommand("SpreadsheetFlipRow", 75);
+  EXPECT_EQ(gSeen, std::vector<std::string>({"flip"}));
+  EXPECT_EQ(GetSysBeepCount(), beeps);
+  // A row without a left or right side has nothing to swap.
+  swapped = false;
+  RunPendingMenuCommand("SpreadsheetFlipRow", 75);
+  EXPECT_EQ(gSeen.size(), 2u);
+  EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+  CloseWindowByNumber(kSpreadWindow);
+  ASSERT_FALSE(IsSpreadWalkerOpen());
+  beeps = GetSysBeepCount();
+  RunPendingMenuCommand("SpreadsheetFlipRow", 75);
+  EXPECT_EQ(GetSysBeepCount(), beeps + 1);
+  EXPECT_EQ(gSeen.size(), 2u);
+}

@@ -79,6 +79,7 @@ void SetSheetZ(double z) { Sheet().SetSheetZ(z); }
 void SetSheetResult(int32_t code) { Sheet().SetSheetResult(static_cast<int16_t>(code)); }
 void SetSheetSolutionCount(int32_t count) { Sheet().SetSheetSolutionCount(count); }
 void AdvanceSheetRow() { Sheet().AdvanceSheetRow(); }
+int16_t GetSheetAnchorRow() { return Sheet().GetSheetAnchorRow(); }
 
 void ReportSheetCount(int32_t n) {
   SetSheetResult(n);

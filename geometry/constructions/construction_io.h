@@ -87,6 +87,9 @@ class SheetLink {
   virtual void SetSheetResult(int16_t /*code*/) {}
   virtual void SetSheetSolutionCount(int32_t /*count*/) {}
   virtual void AdvanceSheetRow() {}
+  // The anchor row before the row being solved, where a construction that runs from the shape's
+  // last fixed element finds it; -1 for none.
+  virtual int16_t GetSheetAnchorRow() { return -1; }
 };
 void SetSheetLink(SheetLink* link);  // nullptr: the neutral spreadsheet
 SheetInput GetSheetInput();          // a record of none and zeros when there is none
@@ -95,6 +98,7 @@ void SetSheetZ(double z);
 void SetSheetResult(int32_t code);
 void SetSheetSolutionCount(int32_t count);
 void AdvanceSheetRow();
+int16_t GetSheetAnchorRow();
 // Both counts of a construction's candidates (a negative n is a failure code).
 void ReportSheetCount(int32_t n);
 

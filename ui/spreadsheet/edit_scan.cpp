@@ -1,5 +1,7 @@
 #include "ui/spreadsheet/edit_scan.h"
 
+#include "display/geowindow/geo_pass.h"
+#include "display/geowindow/geo_repaint.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/plane_geom.h"
@@ -26,6 +28,14 @@ GeoRef gStartAnchor = kNoGeoRef;
 GeoRef gEndAnchor = kNoGeoRef;
 
 bool Live(const GeoRef& ref) { return IsValidGeo(ref); }
+
+// The scan's drawing pass of the geometry window, closed on every way out of the scan.
+struct ScanDrawingPass {
+  ScanDrawingPass() { BeginGeoUpdate(false); }
+  ~ScanDrawingPass() { EndGeoUpdate(); }
+  ScanDrawingPass(const ScanDrawingPass&) = delete;
+  ScanDrawingPass& operator=(const ScanDrawingPass&) = delete;
+};
 
 void SetScanPending(int16_t flag, bool value) {
   if (auto f = GetSpreadSheetHooks().setSpreadScanPending) f(flag, value);
@@ -102,6 +112,7 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   ClearSolveStatus();
   SetScanPending(0, false);
   SetScanPending(1, false);
+  const ScanDrawingPass pass;
   if (clearSelection) GetGeoSelectList().Clear(true);
   int16_t closing = 0;
   FindSpreadClosingRow(&closing);
@@ -164,6 +175,7 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
   }
 
   // 7-8: the old geometry goes; the points where the range meets the rest of the shape stay.
+  DrawEntityWithEnds(entities.data(), n, kDrawDeleting);
   SetSpreadWalkerActive(true);
   gStartAnchor = gEndAnchor = kNoGeoRef;
   bool missing = false;
@@ -299,10 +311,14 @@ int16_t ScanSpreadRows(int16_t a, int16_t b, bool clearSelection) {
     }
   }
 
-  // 14: the new entities under the old numbers, and the sides.
+  // 14: the new entities under the old numbers, and the sides; the window shows the shape anew
+  // and the rows' entities are drawn as they now are.
+  RefreshGeoWindow(false, nullptr);
   KeepEntityNumbers(first, n);
   RecomputeSides();
   SetSpreadWalkerActive(false);
+  for (size_t i = 0; i < rows.size(); ++i) entities[i] = GetSpreadRowEntity(rows[i]);
+  DrawEntityWithEnds(entities.data(), n, kDrawNormal);
 
   // 15-16: the selection and the cell the user was on.
   if (clearSelection && b >= 0 && pickRow < 0) {

@@ -1,5 +1,7 @@
 #include "ui/spreadsheet/row_edits.h"
 
+#include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
@@ -140,6 +142,39 @@ void RenumberRowMemos(int16_t row) {
   }
 }
 
+void ScrollSheetRows(int16_t row, int16_t dir) {
+  ListHandle list = SheetList();
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  if (!list || !w || dir == 0 || row < 0) return;
+  const ListRec& l = **list;
+  const int16_t height = l.cellSize.v;
+  if (height <= 0) return;
+  const int32_t top = int32_t(l.rView.top) + int32_t(row - l.visible.top) * height;
+  if (top >= l.rView.bottom) return;
+  Rect r{int16_t(std::max<int32_t>(top, l.rView.top)), l.rView.left, l.rView.bottom, l.rView.right};
+  GrafPtr saved = GetQDPort();
+  SetPort(w);
+  RgnHandle uncovered = NewRgn();
+  for (int16_t i = 0; i < height; ++i) ScrollRect(&r, 0, dir > 0 ? int16_t(1) : int16_t(-1), uncovered);
+  DisposeRgn(uncovered);
+  SetPort(saved);
+}
+
+void DrawEntityWithEnds(const GeoRef* list, int32_t count, int32_t mode) {
+  if (!list || count <= 0) return;
+  BeginGeoUpdate(false);
+  for (int32_t i = 0; i < count; ++i) {
+    const GeoRef& e = list[i];
+    if (!IsLive(e)) continue;
+    DrawGeoEntity(e, false, mode);
+    for (int32_t end = 1; end <= 2; ++end) {
+      const GeoRef p = GetGeoConnect(e, end);
+      if (p.type == kGeoPoint && IsLive(p)) DrawGeoEntity(p, false, mode);
+    }
+  }
+  EndGeoUpdate();
+}
+
 void InsertSpreadRow() {
   if (!IsSpreadWalkerOpen() || !SheetList()) return;
   const int16_t c = GetSpreadWalkerRow();
@@ -147,6 +182,7 @@ void InsertSpreadRow() {
   SetSnapshotPending(true);
   RecordSheetUndo(kSheetUndoInsertRow);
   CommitEdit();
+  ScrollSheetRows(c, 1);
   // Records and list cells move down together; the rows below keep what they were.
   if (!InsertSpreadRowRecord(c)) return;
   TKListAddRow(kSpreadWindow, kSpreadList, c);
@@ -192,6 +228,7 @@ void DeleteCurrentRow() {
   SetSnapshotPending(true);
   RecordSheetUndo(kSheetUndoDeleteRow);
   CommitEdit();
+  ScrollSheetRows(c, -1);
   const GeoRef entity = GetSpreadRowEntity(c);
   if (IsLive(entity)) DeleteEntityWithPoints(entity, !IsSpreadSheetActive());
   RemoveRow(c);
@@ -206,6 +243,22 @@ void DeleteCurrentRow() {
     SetSpreadRowDirty(r, eRowUserDirty);
     ResolveDirtyRows(r, r, true);
   }
+}
+
+bool FlipRowSectMode() {
+  if (!IsSpreadWalkerOpen()) return false;
+  const int16_t row = GetSpreadWalkerRow();
+  if (row < 0 || row >= GetSpreadRowCount()) return false;
+  const int16_t side = GetSpreadRowSectMode(row);
+  if (side != eLEFT && side != eRIGHT) return false;
+  if (IsSnapshotPending()) {
+    RecordSheetUndo(kSheetUndoCellEdit, row);
+    SetSnapshotPending(false);
+  }
+  SetSpreadRowSectMode(row, side == eLEFT ? int16_t(eRIGHT) : int16_t(eLEFT));
+  SetSpreadRowDirty(row, eRowUserDirty);
+  ScanSpreadRows(row, row, true);
+  return true;
 }
 
 void DeleteSpreadRow(int16_t row) {
@@ -332,10 +385,11 @@ void PushLastEntityBefore(int16_t row, bool useStart, bool withPoint) {
   if (type == eSprLine && ref.type == kGeoLine) PushRecentLine(ref);
   else if ((type == eSprCWArc || type == eSprCCWArc) && ref.type == kGeoCircle) PushRecentCircle(ref);
   if (!withPoint || !HasPointOrLengthCell(r)) return;
-  // Which connection is the entity's start is read from the row before it (the point they share):
-  // an entity with a single point, as row 0's line from its own cells, may keep it in either slot.
+  // Which connection is the entity's start is read from the nearest row before it with an entity
+  // (the point they share; a corner row between them has none until it is built): an entity with
+  // a single point, as row 0's line from its own cells, may keep it in either slot.
   const GeoRef c1 = GetGeoConnect(ref, 1), c2 = GetGeoConnect(ref, 2);
-  const int16_t before = PrevShapeRow(r);
+  const int16_t before = PrevRowWithEntity(r);
   const GeoRef prev = before >= 0 && before != r ? GetSpreadRowEntity(before) : kNoGeoRef;
   const GeoRef shared = IsLive(prev) ? SharedEndPoint(prev, ref) : kNoGeoRef;
   GeoRef start = kNoGeoRef, end = kNoGeoRef;
@@ -526,6 +580,7 @@ void InstallSpreadRowEdits() {
   SpreadSheetHooks h = GetSpreadSheetHooks();
   h.insertRow = InsertSpreadRow;
   h.deleteCurrentRow = DeleteCurrentRow;
+  h.flipRowSectMode = FlipRowSectMode;
   h.resolveDirtyRows = [](int16_t start, bool first, bool redraw) -> int16_t {
     return ResolveDirtyRows(start, first ? 1 : 0, redraw);
   };

@@ -18,11 +18,22 @@ void InsertSpreadRow();
 // row after it is solved at once when it had an entity. The last (input) row is only made a line
 // row again.
 void DeleteCurrentRow();
+// The current row's side of an intersection swapped between eLEFT and eRIGHT (control-Home, the
+// Edit menu): a pending cell-edit undo step is recorded first, and the row is made user-dirty and
+// solved again on its own. False, and nothing changed, for a row of any other side.
+bool FlipRowSectMode();
 // The row removed from the sheet for the shell: no undo step, no geometry removed, no neighbour
 // marked; nothing for a row outside the sheet.
 void DeleteSpreadRow(int16_t row);
 // The memo of every row's entity from row on names that row again.
 void RenumberRowMemos(int16_t row);
+// The rows of window 7's list from row on moved one row height down (dir > 0) or up (dir < 0),
+// one pixel at a time, so the user sees the rows make room or close the gap; nothing while the
+// window or its list is not there, or when the row lies below the rows shown.
+void ScrollSheetRows(int16_t row, int16_t dir);
+// Each existing entity of the list with its start and end points drawn in the geometry window in
+// the mode, inside one drawing pass.
+void DrawEntityWithEnds(const GeoRef* list, int32_t count, int32_t mode);
 
 // ---- Re-solving ---------------------------------------------------------------------------------
 // From start (the current row, made user-dirty, for a negative start) in shape order, each

@@ -104,6 +104,10 @@ bool IsAnchorRow(int16_t row) {
 int16_t NextAnchorRow(int16_t row) { return WalkShape(row, NextShapeRow, IsAnchorRow); }
 int16_t PrevAnchorRow(int16_t row) { return WalkShape(row, PrevShapeRow, IsAnchorRow); }
 int16_t PrevRowWithEntity(int16_t row) { return WalkShape(row, PrevShapeRow, HasEntity); }
+int16_t AnchorBeforeSolvingRow() {
+  const int16_t row = GetSolvingRow();
+  return row < 0 ? int16_t(-1) : PrevAnchorRow(row);
+}
 
 // ---- Row queries ----
 

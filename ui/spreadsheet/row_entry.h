@@ -19,6 +19,8 @@ int16_t NextAnchorRow(int16_t row);
 int16_t PrevAnchorRow(int16_t row);
 bool IsAnchorRow(int16_t row);
 int16_t PrevRowWithEntity(int16_t row);
+// The anchor row before the row being solved; -1 while no row is being solved.
+int16_t AnchorBeforeSolvingRow();
 // The lowest-numbered closing row after row 0 (0 for none) and the entity named by the label of
 // the row before it (none without a closing row).
 GeoRef FindSpreadClosingRow(int16_t* closingRow);

@@ -1,5 +1,6 @@
 #include "ui/spreadsheet/row_links.h"
 
+#include "display/geowindow/geo_entities.h"
 #include "geometry/arc_measures.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
@@ -504,6 +505,12 @@ bool GetMaskedCellValue(uint8_t mask, int16_t col, double* value, int16_t row) {
 void DeleteEntityWithPoints(const GeoRef& ref, bool redraw) {
   if (!InRange(ref)) return;
   GetGeoSelectList().Clear(redraw);
+  // The points and the entity are drawn over once more in the deleting pen before they go, so
+  // the window shows the change without waiting for its next update.
+  const GeoRef centre = ref.type == kGeoCircle ? GetCircleCentreRef(ref) : kNoGeoRef;
+  for (const GeoRef& p : {GetGeoConnect(ref, 1), GetGeoConnect(ref, 2), centre})
+    if (IsValidGeo(p)) DrawGeoEntity(p, false, kDrawDeleting);
+  DrawGeoEntity(ref, false, kDrawDeleting);
   DeleteGeoWithEnds(ref, redraw);
 }
 
@@ -515,7 +522,11 @@ void DetachFirstStartPoint(bool open) {
   if (point.type != kGeoPoint || !IsValidGeo(point) || !GeoIsConnected(point)) return;
   // The entities at the point's two ends let go of it; the point itself stays.
   for (int32_t end = 1; end <= 2; ++end) DetachEntityFromPoint(GetGeoConnect(point, end), point, false);
+  // A joined point and a loose one are drawn differently: the old look is erased before the flag
+  // changes and the new one drawn after.
+  DrawGeoEntity(point, false, kDrawErase);
   SetGeoConnected(point, false);
+  DrawGeoEntity(point, false, kDrawNormal);
 }
 
 // ---- Geometry tests ----

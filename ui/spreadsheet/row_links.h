@@ -69,9 +69,15 @@ bool IsMaskColumnSet(uint8_t mask, int16_t col);
 bool GetMaskedCellValue(uint8_t mask, int16_t col, double* value, int16_t row);
 
 // ---- Deleting and detaching ---------------------------------------------------------------------
-// The entity with its end points and a circle's centre point; the selection is cleared first.
+// The geometry window's draw modes the sheet uses.
+constexpr int32_t kDrawNormal = 0;
+constexpr int32_t kDrawErase = 1;
+constexpr int32_t kDrawDeleting = 17;
+// The entity with its end points and a circle's centre point; the selection is cleared first, and
+// the points and the entity are drawn in the deleting mode before they go.
 void DeleteEntityWithPoints(const GeoRef& ref, bool redraw);
-// For an open shape, the start point of row 0's entity no longer joins the entities at its ends.
+// For an open shape, the start point of row 0's entity no longer joins the entities at its ends;
+// the point is erased and drawn again as a loose point.
 void DetachFirstStartPoint(bool open);
 
 // ---- Geometry tests -----------------------------------------------------------------------------

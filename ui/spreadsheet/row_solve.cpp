@@ -604,6 +604,13 @@ void MakeRowEndPoint(int32_t rowType, int16_t row, bool makePoint) {
       if (rowType == eSprLine && !IsValidGeo(GetGeoConnect(owner, 2))) {
         trLine l;
         if (GetLineRecord(owner.slot, false, l)) {
+          // A line drawn from its end point (row 0 typed by its end point and angle, whose start
+          // the closing row finds) keeps its direction: it is moved back to run into the point
+          // rather than shrunk to nothing there.
+          if (std::hypot(l.start[0] - end.x, l.start[1] - end.y) < kSolverTol) {
+            l.start[0] = end.x - (l.end[0] - l.start[0]);
+            l.start[1] = end.y - (l.end[1] - l.start[1]);
+          }
           l.end[0] = end.x;
           l.end[1] = end.y;
           PutLineRecord(owner.slot, false, l);

@@ -54,6 +54,7 @@ class SpreadSheetLink : public SheetLink {
   void AdvanceSheetRow() override {
     if (gPickContinuation) gPickContinuation();
   }
+  int16_t GetSheetAnchorRow() override { return AnchorBeforeSolvingRow(); }
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "ui/spreadsheet/cell_editor.h"
 #include "ui/spreadsheet/edit_scan.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
@@ -15,6 +16,7 @@
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
+#include "ui/tests/spreadsheet/sheet_geo_window.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,78 @@ TEST_F(EditScan, ResolvingAClosedShapeVisitsEachRowOnceAndStopsAtAFailure) {
       EXPECT_TRUE(IsValidGeo(corner));
     }
   }
+}
+
+TEST_F(EditScan, FlippingARowsSideSwapsLeftAndRightAndSolvesTheRowAgain) {
+  TypeOpenShape();
+  InstallSpreadRowEdits();
+  const GeoRef l2 = GetSpreadRowEntity(2);
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 2, 3);
+  ASSERT_EQ(GetSpreadWalkerRow(), 2);
+  const struct {
+    int16_t before, after;
+    bool flipped;
+  } cases[] = {{eLEFT, eRIGHT, true}, {eRIGHT, eLEFT, true}, {eTANGENT, eTANGENT, false},
+               {eNEEDPOSTTARGET, eNEEDPOSTTARGET, false}};
+  for (const auto& c : cases) {
+    SetSpreadRowSectMode(2, c.before);
+    SetSpreadRowDirty(2, eRowClean);
+    SetSnapshotPending(true);
+    ASSERT_NE(GetSpreadSheetHooks().flipRowSectMode, nullptr);
+    EXPECT_EQ(GetSpreadSheetHooks().flipRowSectMode(), c.flipped) << c.before;
+    EXPECT_EQ(GetSpreadRowSectMode(2), c.after) << c.before;
+    // A swap takes the pending undo step and is solved at once; no swap leaves both.
+    EXPECT_EQ(IsSnapshotPending(), !c.flipped) << c.before;
+    EXPECT_EQ(GetSpreadRowDirty(2), eRowClean) << c.before;
+  }
+  // The row was solved again in place: its line keeps its number and its ends.
+  EXPECT_EQ(GetSpreadRowEntity(2), l2);
+  ExpectLine(2, 4, 3, 0, 3);
+}
+
+// The scan beside a geometry window (origin at pixel (100, 75), 8 pixels to the unit).
+class EditScanDrawn : public EditScan {
+ public:
+  void SetUp() override {
+    EditScan::SetUp();
+    if (HasFatalFailure()) return;
+    geo_.Open();
+    ASSERT_TRUE(geo_.IsOpen());
+  }
+  void TearDown() override {
+    geo_.Close();
+    EditScan::TearDown();
+  }
+  SheetGeoWindow geo_;
+};
+
+TEST_F(EditScanDrawn, TheScanDrawsTheRowsItSolvesAgainInOnePassAndRefreshesTheWindow) {
+  TypeOpenShape();
+  const int32_t depth = GetGeoUpdateDepth();
+  // Row 2 shortened from 4 to 2: the range is rows 1 and 2.
+  SetSpreadCellText(2, 4, "2");
+  SetSpreadRowDirty(2, eRowUserDirty);
+  geo_.Clear();
+  RefreshGeoWindow(true, nullptr);
+  ASSERT_FALSE(IsWholeGeoWindowInvalid());
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), 0);
+  ExpectLine(2, 4, 3, 2, 3);
+  // The pass is closed again and the window is to be drawn anew.
+  EXPECT_EQ(GetGeoUpdateDepth(), depth);
+  EXPECT_TRUE(IsWholeGeoWindowInvalid());
+  // The old entities of the range (the top edge's far half is only the old one's) and the new
+  // ones are drawn; row 0's bottom edge, outside the range, is not.
+  EXPECT_NE(geo_.At(1, 3), 0u) << "the old top edge";
+  EXPECT_NE(geo_.At(3, 3), 0u) << "the new top edge";
+  EXPECT_NE(geo_.At(4, 1.5), 0u) << "the right edge";
+  EXPECT_EQ(geo_.At(2, 0), 0u) << "row 0's line";
+
+  // A row the scan refuses opens no pass and draws nothing.
+  SetSpreadCellText(2, 3, " ");
+  geo_.Clear();
+  EXPECT_EQ(ScanSpreadRows(2, -1, false), kScanRowIncomplete);
+  EXPECT_EQ(GetGeoUpdateDepth(), depth);
+  EXPECT_EQ(geo_.Drawn(), 0);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "geometry/workgroups.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/sheet_snapshots.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
+#include "ui/spreadsheet/row_solver_state.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +312,75 @@ TEST_F(RowEdits, SidesFollowTheElementsButAChosenSideStays) {
     slot->window = nullptr;
     slot->itemRecords = nullptr;
   }
+}
+
+// The rows below an insertion make room on the screen, and close the gap after a deletion: the
+// pixels of window 7's list from the row on move one row height, the rows above stay.
+TEST_F(RowEdits, TheRowsFromTheEditedRowOnScrollOneRowHeight) {
+  Rows(5);
+  ListHandle list = TKGetItemList(kSpreadWindow, kSpreadList);
+  ASSERT_NE(list, nullptr);
+  WindowPtr w = GetWindowOfNumber(kSpreadWindow);
+  ASSERT_NE(w, nullptr);
+  const int16_t height = (**list).cellSize.v;
+  ASSERT_EQ(height, 20);
+  Rect r0, r2;
+  LRect(&r0, Cell{0, 1}, list);
+  LRect(&r2, Cell{2, 1}, list);
+  const RGBColor red{0xFFFF, 0, 0}, blue{0, 0, 0xFFFF};
+  auto mark = [&](const Rect& r, const RGBColor& c) {
+    SetPort(w);
+    RGBForeColor(&c);
+    PenNormal();
+    Rect dot{int16_t(r.top + 5), int16_t(r.left + 5), int16_t(r.top + 10), int16_t(r.left + 10)};
+    PaintRect(&dot);
+  };
+  auto at = [&](int h, int v) {
+    SetPort(w);
+    RGBColor c;
+    GetCPixel(int16_t(h), int16_t(v), &c);
+    return c.red == 0xFFFF && c.green == 0 && c.blue == 0 ? 'r' : c.blue == 0xFFFF && c.red == 0 ? 'b' : '-';
+  };
+  mark(r0, blue);
+  mark(r2, red);
+  ScrollSheetRows(1, 1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7 + height), 'r') << "row 2 moved down to row 3";
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), '-');
+  EXPECT_EQ(at(r0.left + 7, r0.top + 7), 'b') << "row 0 stays";
+  ScrollSheetRows(1, -1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), 'r') << "back up";
+  EXPECT_EQ(at(r0.left + 7, r0.top + 7), 'b');
+  // A row below the rows shown moves nothing.
+  ScrollSheetRows(int16_t((**list).visible.bottom + 5), 1);
+  EXPECT_EQ(at(r2.left + 7, r2.top + 7), 'r');
+}
+
+// The last entity before a row, with its end point: behind a corner row not yet built, the line
+// before the corner is what the row's line starts from, and a line whose end is not joined yet
+// hands on no point (its start is no end).
+TEST_F(RowEdits, TheLastEntityBeforeARowIsReadPastAnUnbuiltCornerRow) {
+  ResetRecentRings();
+  const GeoRef bottom = Line(0, 0, 4, 0);
+  const GeoRef corner = GetGeoConnect(bottom, 2);
+  // The right edge starts at the bottom edge's end; its own end is not joined yet.
+  const GeoRef right = MakeGeoRef(geotest::NewTestLine(wg_, 4, 0, 4, 3), kGeoLine);
+  SetGeoConnect(right, corner, 1);
+  Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+  Row(1, eSprLine, {"4", "0", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  Row(2, eSprFillet, {nullptr, nullptr, "0.5", nullptr, nullptr, nullptr}, ePt_RS);
+  Row(3, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+  Rows(5);
+  SetSpreadRowEntity(bottom, 1);
+  SetSpreadRowEntity(right, 3);
+  const GeoRef marker = Point(9, 9);
+  PushRecentPoint(marker);
+  PushLastEntityBefore(4, true, true);
+  EXPECT_EQ(RecentLine(GetRecentHead(kGeoLine)), right);
+  EXPECT_EQ(RecentPoint(GetRecentHead(kGeoPoint)), marker) << "the right edge's start was handed on as its end";
+  // The row after the bottom edge (the corner row) gets the bottom edge and its end.
+  PushLastEntityBefore(2, true, true);
+  EXPECT_EQ(RecentLine(GetRecentHead(kGeoLine)), bottom);
+  EXPECT_EQ(RecentPoint(GetRecentHead(kGeoPoint)), corner);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
+#include "ui/tests/spreadsheet/sheet_geo_window.h"
 
 #include <gtest/gtest.h>
 
@@ -378,6 +379,90 @@ TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetG
   // The orientation test has nothing to compare without existing points.
   const GeoRef arc = Arc(0, 0, 5, 1);
   EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
+}
+
+// The same beside a geometry window: what the sheet draws while it deletes or lets go.
+class SpreadRowsDrawn : public SpreadRowsGeo {
+ public:
+  void SetUp() override {
+    SpreadRowsGeo::SetUp();
+    if (HasFatalFailure()) return;
+    geo_.Open();
+    ASSERT_TRUE(geo_.IsOpen());
+  }
+  void TearDown() override {
+    geo_.Close();
+    SpreadRowsGeo::TearDown();
+  }
+  void Clear() { geo_.Clear(); }
+  uint32_t At(double x, double y, int dh = 0, int dv = 0) { return geo_.At(x, y, dh, dv); }
+  int Drawn() { return geo_.Drawn(); }
+  SheetGeoWindow geo_;
+};
+
+TEST_F(SpreadRowsDrawn, ADeletedRowEntityIsDrawnInTheDeletingModeWithItsPointsAndNothingElse) {
+  // A line joined at both ends, an unrelated line, and an arc with its centre point.
+  const GeoRef line = Line(2, 0, 8, 0), other = Line(-10, -4, -2, -4);
+  const GeoRef start = Point(2, 0), end = Point(8, 0);
+  SetGeoConnect(line, start, 1);
+  SetGeoConnect(start, line, 2);
+  SetGeoConnect(line, end, 2);
+  SetGeoConnect(end, line, 1);
+  SetGeoConnected(start, true);
+  SetGeoConnected(end, true);
+  const GeoRef arc = Arc(-6, 5, 2, 1), centre = Point(-6, 5);
+  SetCircleCentreRef(arc, centre);
+  ASSERT_EQ(GetCircleCentreRef(arc), centre);
+
+  DeleteEntityWithPoints(line, false);
+  EXPECT_FALSE(IsValidGeo(line));
+  EXPECT_NE(At(5, 0), 0u) << "the line";
+  // Its joined end points, as squares: their corners lie off the line.
+  EXPECT_NE(At(2, 0, -2, -2), 0u) << "the start point";
+  EXPECT_NE(At(8, 0, 2, 2), 0u) << "the end point";
+  EXPECT_EQ(At(-6, -4), 0u) << "an entity the deletion does not touch";
+  EXPECT_EQ(At(-6, 5), 0u);
+
+  Clear();
+  DeleteEntityWithPoints(arc, false);
+  EXPECT_FALSE(IsValidGeo(arc));
+  EXPECT_FALSE(IsValidGeo(centre));
+  EXPECT_NE(At(-6, 5), 0u) << "the centre point";
+  EXPECT_NE(At(-4, 5), 0u) << "the arc at its start";
+  EXPECT_EQ(At(-6, -4), 0u);
+
+  // A reference out of range draws and deletes nothing.
+  Clear();
+  DeleteEntityWithPoints(GeoRef{999, kGeoLine}, false);
+  DeleteEntityWithPoints(kNoGeoRef, false);
+  EXPECT_EQ(Drawn(), 0);
+  EXPECT_TRUE(IsValidGeo(other));
+}
+
+TEST_F(SpreadRowsDrawn, TheFirstStartPointLetGoIsDrawnAgainAndNothingElse) {
+  // Row 0's line leaves a start point (2, 3); the corner (6, 3) joins it to a second line.
+  const GeoRef l1 = Line(2, 3, 6, 3), l2 = Line(6, 3, 6, 8);
+  const GeoRef start = Point(2, 3), corner = Point(6, 3);
+  ASSERT_TRUE(JoinEntitiesAtPoint(l1, l2, corner, false));
+  SetGeoConnect(l1, start, 1);
+  SetGeoConnect(start, l1, 1);
+  SetGeoConnected(start, true);
+  Label(0, l1);
+  // A closed shape's start point is neither let go nor drawn.
+  DetachFirstStartPoint(false);
+  EXPECT_TRUE(GeoIsConnected(start));
+  EXPECT_EQ(Drawn(), 0);
+  DetachFirstStartPoint(true);
+  EXPECT_FALSE(GeoIsConnected(start));
+  EXPECT_NE(At(2, 3), 0u) << "the point";
+  // Every pixel drawn lies in the point's marker: neither line nor the corner is drawn.
+  int outside = 0;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h)
+      if (geo_.Pixel(h, v) != 0 && (std::abs(h - 116) > 2 || std::abs(v - 51) > 2)) ++outside;
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(At(4, 3), 0u);
+  EXPECT_EQ(At(6, 3), 0u);
 }
 
 TEST_F(SpreadRowsGeo, AChainForLoadingRunsOneWayAndRowZeroEntitiesStayAsTheyAre) {

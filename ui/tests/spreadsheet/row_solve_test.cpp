@@ -8,6 +8,7 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
@@ -15,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,7 @@ class LineRows : public SheetFixture<geotest::GeoTest> {
   }
   void TearDown() override {
     SetSheetLink(nullptr);
+    SetSheetWindowActiveQuery(nullptr);
     SetSheetLinkMode(false);
     GetGeoSelectList().Clear(false);
     SWDBClearAll();
@@ -559,6 +564,86 @@ TEST_F(LineRows, FirstRowThroughAPointEndsAtItsLength) {
     ExpectLine(joined, x0, y0, x1, y1);
     EXPECT_EQ(GetGeoConnect(line, 1).type, kGeoPoint);
     EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
+  }
+}
+
+// The rectangle 4 x 3 with its corner (4, 0) filleted at radius 0.5, typed row by row into the
+// sheet as a user types it and solved by the sheet's own solver: row 0 the left edge by its end
+// point (0, 0) and the angle 90, the bottom edge to the end point (4, 0), the fillet row, the
+// right edge to (4, 3), the top edge by its angle 180, and the closing row. Worked by hand: the
+// fillet's centre is (3.5, 0.5); it meets the bottom edge at (3.5, 0) and the right edge at
+// (4, 0.5), and the closing row meets the top edge with the left edge at (0, 3).
+TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
+  auto type = [](const std::vector<std::pair<int16_t, const char*>>& cells) {
+    const int16_t row = GetSpreadWalkerRow();
+    for (const auto& [col, text] : cells) {
+      gNow += 10;
+      SetSpreadCellText(row, col, text);
+      CommitSpreadCell(Cell{row, col}, true);
+    }
+  };
+  auto enter = [] {
+    gNow += 10;
+    EnterNextSpreadRow(false);
+  };
+  // As in the program: the row edits hand the solver the last entity before a row, and the sheet
+  // is the front window.
+  InstallSpreadRowEdits();
+  SetSheetWindowActiveQuery([] { return true; });
+  Rows(1);
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 0, 1);
+  type({{1, "0"}, {2, "0"}, {3, "90"}});
+  enter();
+  // Row 1 goes on from the point row 0 ends at; its remembered angle is there until the end point
+  // typed over it takes its place.
+  EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
+  EXPECT_NE(Text(1, 3), " ");
+  type({{1, "4"}, {2, "0"}});
+  EXPECT_EQ(Text(1, 3), " ");
+  enter();
+  ASSERT_EQ(GetSpreadRowCount(), 3);
+  SetSpreadRowType(2, eSprFillet);
+  type({{3, "0.5"}});
+  enter();
+  ASSERT_EQ(GetSpreadRowCount(), 4);
+  type({{1, "4"}, {2, "3"}});
+  enter();
+  // The top edge by its angle alone: a closing row may not follow a row that ends in a point.
+  type({{3, "180"}});
+  enter();
+  ASSERT_EQ(GetSpreadRowCount(), 6);
+  ASSERT_NE(GetSpreadRowState(5), ePt_RS);
+  SetSpreadRowType(5, eSprDone);
+  for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(5, c, " ");
+  enter();
+  const GeoRef fillet = GetSpreadRowEntity(2);
+  ASSERT_EQ(fillet.type, kGeoCircle) << Text(2, 0);
+  trCircle c{};
+  ASSERT_TRUE(GetCircleRecord(fillet.slot, false, c));
+  EXPECT_NEAR(c.radius, 0.5, 1e-9);
+  EXPECT_NEAR(c.centre[0], 3.5, 1e-6);
+  EXPECT_NEAR(c.centre[1], 0.5, 1e-6);
+  // Each row's element from where the one before ends, as the part reads its ends.
+  const struct {
+    int16_t row;
+    double x0, y0, x1, y1;
+  } ends[] = {{1, 0, 0, 3.5, 0}, {2, 3.5, 0, 4, 0.5}, {3, 4, 0.5, 4, 3}, {4, 4, 3, 0, 3}, {0, 0, 3, 0, 0}};
+  for (const auto& e : ends) {
+    const GeoRef ref = GetSpreadRowEntity(e.row);
+    double s0[3], s1[3];
+    if (ref.type == kGeoLine) {
+      // A joined line's ends are its points'.
+      trLine l{};
+      ASSERT_TRUE(GetLineInCS(ref.slot, 0, true, l)) << e.row;
+      std::copy(l.start, l.start + 3, s0);
+      std::copy(l.end, l.end + 3, s1);
+    } else {
+      ASSERT_TRUE(GetGeoStartInCS(ref, GetGeoCS(ref), s0) && GetGeoEndInCS(ref, GetGeoCS(ref), s1)) << e.row;
+    }
+    EXPECT_NEAR(s0[0], e.x0, 1e-6) << "row " << e.row;
+    EXPECT_NEAR(s0[1], e.y0, 1e-6) << "row " << e.row;
+    EXPECT_NEAR(s1[0], e.x1, 1e-6) << "row " << e.row;
+    EXPECT_NEAR(s1[1], e.y1, 1e-6) << "row " << e.row;
   }
 }
 

@@ -171,6 +171,33 @@ TEST_F(RowSolver, ConstructionsReadTheSheetAndReportToIt) {
   EXPECT_EQ(continued, 1);
 }
 
+TEST_F(RowSolver, TheConstructionsFindTheAnchorBeforeTheRowBeingSolved) {
+  // Row 0 a start point, row 1 a fillet, rows 2 and 3 lines waiting for their neighbours, row 4
+  // a fixed line, then the input row.
+  Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+  Row(1, eSprFillet, {nullptr, nullptr, "1", nullptr, nullptr, nullptr});
+  Row(2, eSprLine, {nullptr, nullptr, "90", nullptr, nullptr, nullptr});
+  Row(3, eSprLine, {nullptr, nullptr, "0", nullptr, nullptr, nullptr});
+  Row(4, eSprLine, {"4", "4", nullptr, nullptr, nullptr, nullptr});
+  Rows(6);
+  const int32_t exits[] = {ePt_RS, ePt_RS, eInitLA_RS, eInitLA_RS, eLn_RS};
+  for (int16_t r = 0; r < 5; ++r) SetSpreadRowExitState(r, exits[r]);
+  // Nothing is being solved: no anchor, and the link says so to the constructions.
+  EXPECT_EQ(AnchorBeforeSolvingRow(), -1);
+  EXPECT_EQ(GetSheetAnchorRow(), -1);
+  const struct {
+    int16_t solving, anchor;
+  } cases[] = {{0, -1}, {1, 0}, {3, 0}, {2, 0}, {5, 4}};
+  for (const auto& c : cases) {
+    SetSolvingRow(c.solving);
+    EXPECT_EQ(AnchorBeforeSolvingRow(), c.anchor) << "solving row " << c.solving;
+    EXPECT_EQ(GetSheetAnchorRow(), c.anchor) << "solving row " << c.solving;
+  }
+  // Without the sheet's link the constructions see none.
+  SetSheetLink(nullptr);
+  EXPECT_EQ(GetSheetAnchorRow(), -1);
+}
+
 TEST_F(RowSolver, RowEntityLabelReadsBackAndTiesTheRow) {
   Row(0, eSprLine, {"1", "2", nullptr, nullptr, nullptr, nullptr});
   Row(1, eSprLine, {"4", "2", nullptr, nullptr, nullptr, nullptr});
