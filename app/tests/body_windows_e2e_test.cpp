@@ -89,6 +89,9 @@ class BodyWindowsRun : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     CopyBuiltInstallation();
+    // The run loads the OpenCASCADE module only when no modeller is in place: an earlier test's
+    // test kit would make bodies the built program cannot read.
+    BiFreeLibrary();
     gMade = Made{};
     gMade.folder = root_ + "out/";
     fs::create_directories(gMade.folder);

@@ -41,6 +41,8 @@ class CutPartBuffers : public shelltest::ShellWindowTest {
 
 TEST_F(CutPartBuffers, TheModellersStartUpSizesThePolygonRenderersBuffersToTheMainWindow) {
   WireCutPartBuffers();
+  // Buffers an earlier draw or pick left in the process are not the start-up's.
+  FreeRasterBuffers();
   // Without a main window nothing is made.
   InitSolids();
   EXPECT_EQ(RasterDepths(), nullptr);
