@@ -1,7 +1,8 @@
 // The body windows end to end, with the OpenCASCADE module as the modeller. A run of the whole
 // program makes a new part with two blocks, renders their thumbnails and keeps their pixels,
 // saves the part, opens it again and draws the thumbnails the part file brought back: they are
-// the pixels it had before. The built program then plays the dialogs tour on the saved part:
+// the pixels it had before; the tour's steps open each body's history and property windows and
+// leave them closed. The built program then plays the dialogs tour on the saved part:
 // its LOG file names the history and the property window of each body, and the program ends
 // cleanly with no error in the QA log.
 #include "app_test_support.h"
@@ -17,6 +18,8 @@
 #include "document/partio/part_document.h"
 #include "geometry/plane_geom.h"
 #include "platform/files.h"
+#include "plugins/script/dialogs_tour.h"
+#include "platform/windows.h"
 #include "platform/quickdraw.h"
 #include "platform/tests/support/test_skip.h"
 #include "platform/toolbox_util.h"
@@ -34,6 +37,8 @@ struct Made {
   std::string folder, failure;
   std::vector<int32_t> solids, reopenedSolids;
   std::vector<std::vector<uint8_t>> before, after;
+  // Per solid: the tour's steps opened windows 127 and 124, and its closing left them closed.
+  std::vector<bool> opened, closed;
 } gMade;
 
 // The solid's stored thumbnail drawn back in tint 2 into a port of its own, row by row.
@@ -80,6 +85,19 @@ bool MakeAndReopenThePart() {
   gMade.reopenedSolids = LiveSolids();
   gMade.reopened = gMade.reopenedSolids == gMade.solids;
   for (int32_t s : gMade.solids) gMade.after.push_back(ThumbnailPixels(s));
+  // The tour's own steps for each body, as `@CMD TEST_WIND_RES` runs them.
+  for (int32_t s : gMade.solids) {
+    RunTourStep("BodyHistoryDialog", s);
+    FlushWindowEvents();
+    const bool history = GetWindowOfNumber(127) != nullptr;
+    RunTourStep("CloseWindowByNumber", 127);
+    RunTourStep("BodyPropertyDialog", s);
+    FlushWindowEvents();
+    const bool properties = GetWindowOfNumber(124) != nullptr;
+    RunTourStep("CloseWindowByNumber", 124);
+    gMade.opened.push_back(history && properties);
+    gMade.closed.push_back(!GetWindowOfNumber(127) && !GetWindowOfNumber(124));
+  }
   ClosePart(true, false);
   return true;
 }
@@ -123,6 +141,8 @@ TEST_F(BodyWindowsRun, ThumbnailsComeBackWithThePartAndTheTourOpensEachBodysWind
     EXPECT_GT(drawn, 200u * 200u / 10) << "the block fills part of its thumbnail";
     EXPECT_EQ(gMade.after[i], gMade.before[i]) << "the part file brings the same thumbnail back";
   }
+  EXPECT_EQ(gMade.opened, (std::vector<bool>{true, true})) << "the tour's steps open windows 127 and 124";
+  EXPECT_EQ(gMade.closed, (std::vector<bool>{true, true})) << "and leave them closed";
   // The 1-inch cube and the 2 x 1 block do not look alike from above.
   EXPECT_NE(gMade.before[0], gMade.before[1]);
 
