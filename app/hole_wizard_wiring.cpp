@@ -24,6 +24,8 @@
 #include "ui/wizards/hole/bore_info_prefs.h"
 #include "ui/wizards/hole/build_page.h"
 #include "ui/wizards/hole/hole_tables.h"
+#include "plugins/api/qv_plugin.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "ui/wizards/wiz_manager.h"
 #include "ui/wizards/hole/hole_prefs.h"
 #include "ui/wizards/hole/hole_wizard_hooks.h"
@@ -160,6 +162,12 @@ void WireWizardManager() {
 
 }  // namespace
 
+bool FirstSelectedHoleAxis(double axis[3], int32_t* workPiece) {
+  const int32_t hole = FirstSelectedHole();
+  return hole > 0 && qv_GetHoleFeatureInfoD(hole, 15, axis) == 0 && qv_GetHoleFeatureInfoI(hole, 10, workPiece) == 0 &&
+         *workPiece >= 1;
+}
+
 void WireHoleWizard() {
   // The preferences file has just been opened: bring its stored records to the current version.
   RegisterAppStep("UpdateWizardDefaults", [] {
@@ -193,6 +201,8 @@ void WireHoleWizard() {
   // A tool made from the checker's action line checks the open hole page again, so the step
   // that lacked it takes it at once.
   requests.recheckHolePage = RecheckHolePage;
+  // A tool made in a mill-turn part faces the first selected hole feature.
+  requests.firstSelectedHoleAxis = FirstSelectedHoleAxis;
   SetToolRequestHooks(requests);
   // The checker describes the tool a step lacks, with action lines that make it.
   InstallToolRequestReports();

@@ -1,5 +1,6 @@
 #include "tools/part/tool_requests.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "document/part_io.h"
@@ -9,6 +10,8 @@
 #include "tools/classes/mill_options.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
+#include "tools/frames/tool_cs_cache.h"
+#include "tools/frames/tool_frames.h"
 #include "tools/kinds/hole_tools.h"
 #include "tools/part/hole_tool_sizes.h"
 #include "tools/part/tool_data_tables.h"
@@ -297,8 +300,39 @@ bool BuildRequestedTool(int32_t n, const ToolRequest& r) {
   const double flute = r.fluteLength.value > 0 ? r.fluteLength.value : m->GetFluteLen(false);
   // Held halfway up the shank.
   m->SetStickOutLen(len - (len - flute) / 2);
-  SetMillToolOrientation(n, 3);
+  // In a mill-turn part a tool that can be turned faces the first selected hole feature.
+  const int32_t fromHole = HoleOrientationForTool(n);
+  SetMillToolOrientation(n, fromHole >= 0 ? fromHole : 3);
   return true;
+}
+
+bool ToolAllowsHoleOrientation(int32_t tool) {
+  const QV_MillTool* m = GetMillTool(tool);
+  if (!m) return false;
+  return !(LathePart() && TGToolPosSpinsTool(m->GetTG(), m->GetTGPos()));
+}
+
+int32_t HoleOrientationForTool(int32_t n) {
+  QV_MillTool* m = GetMillTool(n);
+  if (!m || !LathePart() || m->HasIT() || TGToolPosSingleOrient(m->GetTG(), m->GetTGPos()) ||
+      !ToolAllowsHoleOrientation(n) || !gHooks.firstSelectedHoleAxis)
+    return -1;
+  double axis[3] = {0, 0, 0};
+  int32_t wp = 0;
+  if (!gHooks.firstSelectedHoleAxis(axis, &wp) || !IsPlacedToolNumber(n)) return -1;
+  trMatrix toCuttingPlane;
+  GetToolDefToCuttingPlaneByNumber(n, wp, toCuttingPlane);
+  InvertMatrix(toCuttingPlane);
+  double v[3];
+  for (int r = 0; r < 3; ++r)
+    v[r] = toCuttingPlane.m[r][0] * axis[0] + toCuttingPlane.m[r][1] * axis[1] + toCuttingPlane.m[r][2] * axis[2];
+  constexpr double kTol = 1e-5;
+  auto is = [&](double a, double b) { return std::fabs(a - b) <= kTol; };
+  if (is(v[0], 1)) return 3;
+  if (is(v[0], -1)) return 1;
+  if (is(v[2], 1)) return 0;
+  if (is(v[2], -1)) return 2;
+  return -1;
 }
 
 bool MakeRequestedTool(int32_t n, const ToolRequest& request, bool options) {

@@ -82,6 +82,17 @@ void SetMillToolOrientation(int32_t n, int32_t code);
 // Makes tool n of the request's type and sets its attributes from the (fitted) request.
 // False when the tool store made no tool.
 bool BuildRequestedTool(int32_t n, const ToolRequest& request);
+// True unless the tool's turret position spins it in a lathe part: such a tool is not turned
+// to a hole's axis (no machine definition on main says that it takes its orientation from the
+// hole).
+bool ToolAllowsHoleOrientation(int32_t tool);
+// The orientation code (0 to 3) the first selected hole feature gives tool n in a lathe part:
+// the hole's axis carried into the tool's definition frame (the inverse of its definition to
+// cutting-plane matrix); X = 1 gives 3, X = -1 gives 1, else Z = 1 gives 0, Z = -1 gives 2.
+// -1 when the rule does not apply (a mill part, intermediate tooling, a single-orientation
+// position, a tool the rule excludes, no hole feature selected, a tool not placed) or the
+// axis is none of those.
+int32_t HoleOrientationForTool(int32_t n);
 // Tool n in use: false, nothing made. Otherwise one undo step of the tool list, the tool built,
 // its options flag set and the tool list scrolled to it.
 bool MakeRequestedTool(int32_t n, const ToolRequest& request, bool options);
@@ -102,6 +113,9 @@ struct ToolRequestHooks {
   void (*recheckHolePage)() = nullptr;
   // A request could not be made because the tool list is full (the checker's line).
   void (*toolListFull)(const char* text) = nullptr;
+  // The axis of the first selected hole feature (a unit direction) and its work piece; false
+  // when no hole feature is selected. The hole features lie above the tools and fill it.
+  bool (*firstSelectedHoleAxis)(double axis[3], int32_t* workPiece) = nullptr;
 };
 void SetToolRequestHooks(const ToolRequestHooks& hooks);
 const ToolRequestHooks& GetToolRequestHooks();

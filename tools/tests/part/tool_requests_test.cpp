@@ -413,4 +413,59 @@ TEST_F(ToolRequestTest, ANumberInUseIsNotMadeAgain) {
   EXPECT_TRUE(gUndoKinds.empty());
 }
 
+// In a mill-turn part a tool made from a request faces the first selected hole feature: the
+// hole's axis in the tool's definition frame (the frames are the identity on this machine) gives
+// the orientation; a mill part, a spinning or single-orientation position, no hole feature or an
+// axis along Y keep the request's orientation 3 (0 where the position has one orientation).
+bool gSpins = false;
+bool gHoleSelected = false;
+double gHoleAxis[3] = {0, 0, 0};
+
+TEST_F(ToolRequestTest, AToolMadeInALathePartFacesTheFirstSelectedHoleFeature) {
+  tooltest::InstallTestMachine();
+  MachineDefHooks machine = GetMachineDefHooks();
+  machine.tgToolPosSpinsTool = [](int32_t, int32_t) { return gSpins; };
+  SetMachineDefHooks(machine);
+  ToolRequestHooks h = GetToolRequestHooks();
+  h.firstSelectedHoleAxis = [](double axis[3], int32_t* workPiece) {
+    if (!gHoleSelected) return false;
+    for (int i = 0; i < 3; ++i) axis[i] = gHoleAxis[i];
+    *workPiece = 1;
+    return true;
+  };
+  SetToolRequestHooks(h);
+  struct Case {
+    const char* what;
+    bool lathe, spins, single, hole;
+    double axis[3];
+    int32_t orientation;
+  } cases[] = {
+      {"along +X", true, false, false, true, {1, 0, 0}, 3},
+      {"along -X", true, false, false, true, {-1, 0, 0}, 1},
+      {"along +Z", true, false, false, true, {0, 0, 1}, 0},
+      {"along -Z", true, false, false, true, {0, 0, -1}, 2},
+      {"-Z within the tolerance", true, false, false, true, {4e-6, 0, -1 + 4e-6}, 2},
+      {"along +Y", true, false, false, true, {0, 1, 0}, 3},
+      {"a mill part", false, false, false, true, {-1, 0, 0}, 3},
+      {"no hole feature selected", true, false, false, false, {-1, 0, 0}, 3},
+      {"a spinning position", true, true, false, true, {-1, 0, 0}, 3},
+      {"a single-orientation position", true, false, true, true, {-1, 0, 0}, 0},
+  };
+  int32_t n = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tooltest::Machine().lathe = c.lathe;
+    tooltest::Machine().singleOrient = c.single;
+    gSpins = c.spins;
+    gHoleSelected = c.hole;
+    for (int i = 0; i < 3; ++i) gHoleAxis[i] = c.axis[i];
+    EXPECT_EQ(ToolAllowsHoleOrientation(0), false) << "no tool, nothing allowed";
+    ASSERT_TRUE(MakeRequestedTool(++n, Req(6, B(0.25, Equal), B(2, Equal), B(1, Equal)), false));
+    ASSERT_NE(GetMillTool(n), nullptr);
+    EXPECT_EQ(int32_t(GetMillTool(n)->GetOrientation()), c.orientation);
+    EXPECT_EQ(ToolAllowsHoleOrientation(n), !(c.lathe && c.spins));
+  }
+  SetMachineDefHooks(MachineDefHooks{});
+}
+
 }  // namespace
