@@ -123,15 +123,10 @@ int32_t FaceIdByNumber(int32_t slot, int32_t faceNo) {
   return 0;
 }
 
-// Each solid walked with its own system as the display system, the one its render view is set
-// to, so that its points are not carried into another system first.
+// The walk views each solid in its own system (it makes that the display system), so the
+// caller puts the display system back afterwards.
 void RenderShown(const std::vector<int32_t>& shown, void (*render)(int32_t)) {
-  for (int32_t slot : shown) {
-    DisplaySolid s;
-    if (!GetDisplaySolid(slot, &s)) continue;
-    if (s.cs != 0) SetDisplayCS(s.cs, false);
-    render(slot);
-  }
+  for (int32_t slot : shown) render(slot);
 }
 
 bool CollectFaces(Point local, PickList& list, bool merge);

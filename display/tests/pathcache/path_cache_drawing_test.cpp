@@ -30,6 +30,7 @@
 #include "geometry/coord_systems.h"
 #include "geometry/machine_cs.h"
 #include "machine/progitr/prog_itr.h"
+#include "display/tests/pathcache/path_window_fixture.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "pathdata/elements/axis_records.h"
 #include "platform/port_services.h"
@@ -40,7 +41,8 @@
 
 namespace {
 
-constexpr int16_t kWidth = 200, kHeight = 150;
+using pathwindow::kHeight;
+using pathwindow::kWidth;
 
 
 uint32_t Rgb24(const RGBColor& c) {
@@ -81,54 +83,14 @@ struct RecordingPick final : ToolpathPick {
   bool Satisfied() const override { return segments.size() >= enough; }
 };
 
-class PathCacheDrawing : public replaytest::ReplayTest {
+class PathCacheDrawing : public pathwindow::PathWindowTest {
  protected:
-  void SetUp() override {
-    ReplayTest::SetUp();
-    InitGraf();
-    InitWindows();
-    ResetPortServices();
-    ResetGeoRepaint();
-    ResetGeoPass();
-    ResetPathPenState();
-    ResetPathCacheState();
-    GetOpenGLRender()->ResetPrefs();
-    Rect b{20, 0, int16_t(20 + kHeight), kWidth};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    ASSERT_NE(window_, nullptr);
-    Rect r = window_->portRect;
-    offscreen_ = NewOffscreenPort(&r, 32);
-    ASSERT_NE(offscreen_, nullptr);
-    SetGeoWindowPorts(window_, offscreen_);
-    GetDefaultViewRecord(&CurrentView());
-    CurrentView().panX = 100;
-    CurrentView().panY = 75;
-    ClearViewMatrixCache();
-    SetPort(offscreen_);
-    DeselectAllTiles();
-    wasOpen_ = rPart.open;
-    rPart.open = 1;
-  }
   void TearDown() override {
     SetCacheBuildAllocHook(nullptr);
     SetPathCacheGLQuery(nullptr);
     SetGLDrawSink(nullptr);
     SetToolpathPick(nullptr);
-    ShutPathCache();
-    ResetPathCacheState();
-    DeselectAllTiles();
-    rPart.open = wasOpen_;
-    SetGeoWindowPorts(nullptr, nullptr);
-    ResetGeoPass();
-    ResetGeoRepaint();
-    ResetPortServices();
-    SetPort(nullptr);
-    if (offscreen_) DisposeOffscreenPort(offscreen_);
-    InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    ClearViewMatrixCache();
-    QDShutdown();
-    ReplayTest::TearDown();
+    PathWindowTest::TearDown();
   }
 
   // One refresh on a cleared picture; the picture afterwards.
@@ -183,9 +145,6 @@ class PathCacheDrawing : public replaytest::ReplayTest {
     for (int16_t op : {1, 2, 3}) SetOpTileSelected(op, true);
   }
 
-  WindowPtr window_ = nullptr;
-  CGrafPtr offscreen_ = nullptr;
-  uint8_t wasOpen_ = 0;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "display/view/view_matrices.h"
 #include "document/op_tile_list_state.h"
 #include "document/part_io.h"
+#include "display/tests/pathcache/path_window_fixture.h"
 #include "machine/tests/progitr/replay_test_support.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw.h"
@@ -29,36 +30,16 @@
 
 namespace {
 
-constexpr int16_t kWidth = 200, kHeight = 150;
+using pathwindow::kHeight;
+using pathwindow::kWidth;
 
-class PathPositions : public replaytest::ReplayTest {
+class PathPositions : public pathwindow::PathWindowTest {
  protected:
   void SetUp() override {
-    ReplayTest::SetUp();
-    InitGraf();
-    InitWindows();
-    ResetPortServices();
-    ResetGeoRepaint();
-    ResetGeoPass();
-    ResetPathPenState();
-    ResetPathCacheState();
-    GetOpenGLRender()->ResetPrefs();
-    Rect b{20, 0, int16_t(20 + kHeight), kWidth};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    ASSERT_NE(window_, nullptr);
-    Rect r = window_->portRect;
-    offscreen_ = NewOffscreenPort(&r, 32);
-    ASSERT_NE(offscreen_, nullptr);
-    SetGeoWindowPorts(window_, offscreen_);
-    GetDefaultViewRecord(&CurrentView());
+    PathWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     CurrentView().zoom = 40;
-    CurrentView().panX = 100;
-    CurrentView().panY = 75;
     ClearViewMatrixCache();
-    SetPort(offscreen_);
-    DeselectAllTiles();
-    wasOpen_ = rPart.open;
-    rPart.open = 1;
     InstallCToolDrawing();
     InstallUToolScreenHooks();
     DeleteAllUTools();
@@ -67,21 +48,7 @@ class PathPositions : public replaytest::ReplayTest {
     DeleteAllUTools();
     SetUToolScreenHooks(UToolScreenHooks{});
     SetCToolDrawServices(CToolDrawServices{});
-    ShutPathCache();
-    ResetPathCacheState();
-    DeselectAllTiles();
-    rPart.open = wasOpen_;
-    SetGeoWindowPorts(nullptr, nullptr);
-    ResetGeoPass();
-    ResetGeoRepaint();
-    ResetPortServices();
-    SetPort(nullptr);
-    if (offscreen_) DisposeOffscreenPort(offscreen_);
-    InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    ClearViewMatrixCache();
-    QDShutdown();
-    ReplayTest::TearDown();
+    PathWindowTest::TearDown();
   }
 
   // The window's picture of the selected toolpaths: true where something is drawn.
@@ -135,9 +102,6 @@ class PathPositions : public replaytest::ReplayTest {
     SetOpTileSelected(1, true);
   }
 
-  WindowPtr window_ = nullptr;
-  CGrafPtr offscreen_ = nullptr;
-  uint8_t wasOpen_ = 0;
 };
 
 TEST_F(PathPositions, TheMiddleOfADrawnMoveIsItsElementAtParameterOneHalf) {
