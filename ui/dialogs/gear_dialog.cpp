@@ -18,6 +18,10 @@
 #include "pathdata/curves/curve_fit.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/elements/geom_spline.h"
+#include "exchange/clipboard/geo_clipboard.h"
+#include "solids/transforms/transform_hooks.h"
+#include "solids/transforms/transform_records.h"
+#include "solids/transforms/transform_step.h"
 #include "platform/toolbox_util.h"
 #include "platform/window_slots.h"
 #include "services/alerts.h"
@@ -91,6 +95,52 @@ TPt3d Involute(double t, double rb) {
 double InvoluteAngle(double rho, double rb) {
   const TPt3d p = Involute(Roll(rho, rb), rb);
   return std::atan(p.y / p.x);
+}
+
+// The entities given, alone selected, duplicated in place and the duplicates moved by the
+// program's transform step (mirror or rotate of the selection): the moved duplicates, which are
+// the selection afterwards. Empty when the copy or the step did not complete.
+template <class Step>
+std::vector<GeoRef> TransformedCopies(const std::vector<GeoRef>& refs, Step step) {
+  CSelectList& sel = GetGeoSelectList();
+  sel.Clear(false);
+  for (const GeoRef& r : refs) sel.Add(r, false);
+  const int16_t wg = GetCurWG();
+  CopySelectedGeometry(wg, wg, false, false, false, true);
+  std::vector<GeoRef> made;
+  sel.CollectAll(made);
+  if (made.size() != refs.size()) return {};
+  for (const GeoRef& m : made)
+    for (const GeoRef& r : refs)
+      if (m == r) return {};  // nothing was copied: the sources must stay where they are
+  StartStopPolls();
+  if (step()) return {};
+  return made;
+}
+TPt3d PointOf(const GeoRef& ref) {
+  trPoint p{};
+  if (!GetPointRecord(ref.slot, false, p)) return TPt3d{0, 0, 0};
+  return TPt3d{p.x, p.y, p.z};
+}
+// Of the moved copies, the one of the kind; the point copy nearest to where it should be.
+GeoRef CopyOfKind(const std::vector<GeoRef>& made, int32_t type) {
+  for (const GeoRef& m : made)
+    if (m.type == type) return m;
+  return kNoGeoRef;
+}
+GeoRef PointCopyAt(const std::vector<GeoRef>& made, const TPt3d& at) {
+  GeoRef best = kNoGeoRef;
+  double bestD = 0;
+  for (const GeoRef& m : made) {
+    trPoint p{};
+    if (m.type != kGeoPoint || !GetPointRecord(m.slot, false, p)) continue;
+    const double d = std::hypot(p.x - at.x, p.y - at.y, p.z - at.z);
+    if (best.type == kGeoNone || d < bestD) {
+      best = m;
+      bestD = d;
+    }
+  }
+  return best;
 }
 
 std::string ListText(int16_t index) {
@@ -185,30 +235,44 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
     if (f(t0) >= 0 || f(t1) <= 0) tipFillet = false;
   }
   const int32_t n = std::max<int32_t>(2, rec.segments);
-  std::vector<TPt3d> right(size_t(n) + 1), left(size_t(n) + 1);
+  std::vector<TPt3d> right(size_t(n) + 1);
   for (int32_t i = 0; i <= n; ++i) {
     const double t = i == n ? t1 : t0 + (t1 - t0) * i / n;
     right[size_t(i)] = Rotate(Involute(t, rb), theta);
-    left[size_t(i)] = Mirror(right[size_t(i)]);
   }
   GearTooth tooth;
   tooth.angularPitch = h;
   tooth.copies = copies;
   const GeoRef sR = NewPoint(right.front()), eR = NewPoint(right.back());
-  const GeoRef sL = NewPoint(left.front()), eL = NewPoint(left.back());
   tooth.rightFlank = NewCurve(right, tol);
-  tooth.leftFlank = NewCurve(left, tol);
+  // The left flank is the right one with its end points mirrored about the Y axis by the
+  // program's mirror of the selection, so that the two sides are one another's images exactly.
+  MirrorParams mirror;
+  mirror.x = true;
+  const MirrorRecord mirrorRec = WriteMirror(mirror);
+  const std::vector<GeoRef> mirrored = TransformedCopies(
+      {tooth.rightFlank, sR, eR}, [&] { return MirrorSelection(mirrorRec, false); });
+  tooth.leftFlank = CopyOfKind(mirrored, kGeoCurve);
+  const GeoRef sL = PointCopyAt(mirrored, Mirror(right.front()));
+  const GeoRef eL = PointCopyAt(mirrored, Mirror(right.back()));
+  if (tooth.rightFlank.type == kGeoNone || tooth.leftFlank.type == kGeoNone || sL == eL) {
+    GetGeoSelectList().Clear(false);
+    RefreshGeoWindow(false, nullptr);
+    return false;
+  }
+  // The left flank's ends where the mirror put them.
+  const TPt3d leftFront = PointOf(sL), leftBack = PointOf(eL);
   const TPt3d origin{0, 0, 0};
 
   GeoRef leftEnd = tooth.leftFlank, rightEnd = tooth.rightFlank;  // the root side's last entities
   GeoRef rightRoot = sR;                                            // the chain's free right end
-  TPt3d rightRootAt = right.front(), leftRootAt = left.front();
+  TPt3d rightRootAt = right.front(), leftRootAt = leftFront;
   GeoRef leftRoot = sL;
   if (radial) {
     // The radial segments from the root circle to the flanks' starts; the root fillet, tangent
     // to the segment and to the root circle on the side of the root arc, when it fits on it.
-    const double len = std::hypot(left.front().x, left.front().y);
-    const TPt3d uL{left.front().x / len, left.front().y / len, 0};
+    const double len = std::hypot(leftFront.x, leftFront.y);
+    const TPt3d uL{leftFront.x / len, leftFront.y / len, 0};
     const TPt3d wL{-uL.y, uL.x, 0};  // counter-clockwise: the side the left root arc runs to
     const double rho = rec.rootFillet;
     const double d = std::sqrt(rr * rr + 2 * rr * rho);
@@ -216,7 +280,7 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
     const TPt3d aL = fillet ? TPt3d{d * uL.x, d * uL.y, 0} : TPt3d{rr * uL.x, rr * uL.y, 0};
     const TPt3d aR = Mirror(aL);
     const GeoRef aLRef = NewPoint(aL), aRRef = NewPoint(aR);
-    tooth.leftRadial = NewLine(left.front(), aL);
+    tooth.leftRadial = NewLine(leftFront, aL);
     tooth.rightRadial = NewLine(aR, right.front());
     JoinEntitiesAtPoint(tooth.leftFlank, tooth.leftRadial, sL, false);
     JoinEntitiesAtPoint(tooth.rightFlank, tooth.rightRadial, sR, false);
@@ -238,8 +302,20 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
   }
   // The root arc runs from the left root point to the next tooth's right root point: a copy of
   // this tooth's right one turned by the angular pitch, where the next copy's chain begins.
-  const TPt3d nextAt = Rotate(rightRootAt, h);
-  const GeoRef next = NewPoint(nextAt);
+  // The copy is the program's rotate of the selection, counter-clockwise about the origin.
+  RotateParams turn;
+  turn.direction = 1;
+  turn.angle = h;
+  const RotateRecord turnRec = WriteRotate(turn);
+  const std::vector<GeoRef> turned =
+      TransformedCopies({rightRoot}, [&] { return RotateSelection(turnRec, false, nullptr); });
+  const GeoRef next = turned.size() == 1 ? turned.front() : kNoGeoRef;
+  if (next.type != kGeoPoint) {
+    GetGeoSelectList().Clear(false);
+    RefreshGeoWindow(false, nullptr);
+    return false;
+  }
+  const TPt3d nextAt = PointOf(next);
   tooth.rootArc = NewArc(origin, rr, leftRootAt, nextAt);
   JoinEntitiesAtPoint(leftEnd, tooth.rootArc, leftRoot, false);
   // The chain's two free ends: points that name their one entity.
@@ -251,7 +327,7 @@ bool CreateGearTooth(const GearRecord& rec, GearTooth* out) {
   tooth.chainEnd = next;
   // The tip last: every flank is joined at its root end first, so that it runs from the root to
   // the tip.
-  tooth.tip = NewArc(origin, ro, right.back(), left.back());
+  tooth.tip = NewArc(origin, ro, right.back(), leftBack);
   JoinEntitiesAtPoint(tooth.rightFlank, tooth.tip, eR, false);
   JoinEntitiesAtPoint(tooth.leftFlank, tooth.tip, eL, false);
   if (tipFillet) {

@@ -14,6 +14,7 @@
 #include "pathdata/elements/geom_spline.h"
 #include "platform/toolbox_util.h"
 #include "platform/window_slots.h"
+#include "solids/transforms/transform_hooks.h"
 #include "toolkit/toolkit_hooks.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
@@ -239,6 +240,66 @@ TEST_F(GearDialog, DefaultToothIsOneSymmetricInvoluteChain) {
               std::remainder(angleOfStart, 2 * kPi), 1e-9);
   // The whole chain is the selection the rotate command copies.
   for (const GeoRef& g : chain) EXPECT_TRUE(GetGeoSelectList().Contains(g));
+}
+
+// The left flank and the next tooth's root point are made by the program's transforms of the
+// selection: the transform step tells each entity's attributes how it moved, which shows that
+// the mirror and the rotate ran on copies and left the right side where it was.
+struct Moved {
+  GeoRef ref;
+  int32_t code;
+  trMatrix m;
+};
+std::vector<Moved> gMoved;
+
+TEST_F(GearDialog, LeftFlankIsMirroredAndNextRootPointTurnedByTheTransforms) {
+  const TransformHooks saved = GetTransformHooks();
+  TransformHooks h = saved;
+  h.transformAttributes = [](const GeoRef& ref, int32_t code, const trMatrix& m) {
+    gMoved.push_back({ref, code, m});
+  };
+  SetTransformHooks(h);
+  gMoved.clear();
+  GearTooth t;
+  const bool made = CreateGearTooth(Defaults(), &t);
+  SetTransformHooks(saved);
+  ASSERT_TRUE(made);
+  auto apply = [](const trMatrix& m, const TPt3d& p) {
+    return TPt3d{m.m[0][0] * p.x + m.m[0][1] * p.y + m.m[0][2] * p.z + m.m[0][3],
+                 m.m[1][0] * p.x + m.m[1][1] * p.y + m.m[1][2] * p.z + m.m[1][3],
+                 m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]};
+  };
+  std::set<std::pair<int32_t, int32_t>> mirrored, turned;
+  for (const Moved& mv : gMoved) {
+    const TPt3d q = apply(mv.m, TPt3d{0.3, 0.7, 0.2});
+    if (mv.code == 2) {
+      mirrored.insert({mv.ref.type, mv.ref.slot});
+      EXPECT_NEAR(q.x, -0.3, 1e-12);  // about the Y axis through the origin
+      EXPECT_NEAR(q.y, 0.7, 1e-12);
+      EXPECT_NEAR(q.z, 0.2, 1e-12);
+    } else if (mv.code == 1) {
+      turned.insert({mv.ref.type, mv.ref.slot});
+      // 30 degrees counter-clockwise about the origin, by hand.
+      EXPECT_NEAR(q.x, 0.3 * std::cos(kPi / 6) - 0.7 * std::sin(kPi / 6), 1e-12);
+      EXPECT_NEAR(q.y, 0.3 * std::sin(kPi / 6) + 0.7 * std::cos(kPi / 6), 1e-12);
+      EXPECT_NEAR(q.z, 0.2, 1e-12);
+    } else {
+      ADD_FAILURE() << "transform code " << mv.code;
+    }
+  }
+  const GeoRef l1 = GetGeoConnect(t.leftFlank, 1), l2 = GetGeoConnect(t.leftFlank, 2);
+  const std::set<std::pair<int32_t, int32_t>> leftSide = {
+      {t.leftFlank.type, t.leftFlank.slot}, {l1.type, l1.slot}, {l2.type, l2.slot}};
+  EXPECT_EQ(mirrored, leftSide);
+  EXPECT_EQ(turned, (std::set<std::pair<int32_t, int32_t>>{{t.chainEnd.type, t.chainEnd.slot}}));
+  // The right flank stayed the involute it was drawn as: its mirror image is the left flank.
+  const Geom::Spline right = CurveOf(t.rightFlank), left = CurveOf(t.leftFlank);
+  for (int i = 0; i <= 10; ++i) {
+    const TPt3d p = right.eval(i / 10.0), q = left.eval(i / 10.0);
+    EXPECT_NEAR(q.x, -p.x, 1e-9);
+    EXPECT_NEAR(q.y, p.y, 1e-9);
+  }
+  EXPECT_GT(right.eval(0).x, 0);
 }
 
 TEST_F(GearDialog, OutsideDiameterModeMakesTheSameTooth) {
