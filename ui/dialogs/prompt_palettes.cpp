@@ -438,3 +438,51 @@ void PromptsCommand(int32_t command, bool wasShown, bool wasEditable) {
     SetPromptsEditable(!wasEditable);
   }
 }
+
+int16_t PromptPaletteOf(WindowPtr window) {
+  if (!window) return -1;
+  if (window == gGeoPrompt) return kGeoPalette;
+  if (window == gCamPrompt) return kCamPalette;
+  return -1;
+}
+
+bool HandlePromptWindowEvent(EventRecord* event, int16_t palette) {
+  if (!event || ZMKXGetNativeMode()) return false;
+  WindowPtr prompt = PromptWindowOf(palette);
+  if (!prompt || !IsValidWindowPtr(prompt)) return false;
+  DialogPtr dialog = nullptr;
+  int16_t item = 0;
+  switch (event->what) {
+    case mouseDown:
+      // A sentence that cannot be retyped is only read: the click ends here.
+      if (!Editable()) return true;
+      SelectWindow(prompt);
+      DialogSelect(event, &dialog, &item);
+      return true;
+    case keyDown:
+    case autoKey: {
+      if (!Editable() || FrontWindow() != prompt || (event->modifiers & cmdKey)) return false;
+      Str255 before, after;
+      GetDialogItemText(ItemHandle(prompt, kPromptTextItem), before);
+      DialogSelect(event, &dialog, &item);
+      GetDialogItemText(ItemHandle(prompt, kPromptTextItem), after);
+      if (std::memcmp(before, after, size_t(before[0]) + 1) != 0) MarkPromptEdited(palette);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void ClosePromptsForLayout() {
+  if (!Shown()) return;
+  SavePromptIfEdited(kGeoPalette);
+  SavePromptIfEdited(kCamPalette);
+  ClosePromptWindows();
+}
+
+void ReopenPromptsAfterLayout() {
+  if (!Shown()) return;
+  OpenPromptWindows();
+  SetPromptsEditable(Editable());
+}

@@ -6,6 +6,7 @@
 // and 129 of the prompt file, and in edit mode a retyped sentence is written back into its list.
 // In the toolbox's native mode the toolbox shows the prompt (ZMKXSetPromptState) and no prompt
 // window is made.
+#include "platform/events.h"
 #include "platform/types.h"
 #include "platform/windows.h"
 
@@ -85,3 +86,19 @@ bool ReplaceListString(Handle list, int16_t index, ConstStr255Param text);
 // The Help menu's commands: 87 shows or hides the prompts, 89 flips their edit mode. The flags
 // have already been changed (wasShown, wasEditable: before the command).
 void PromptsCommand(int32_t command, bool wasShown, bool wasEditable);
+
+// ---- Events and the window layout ------------------------------------------------------------
+// The palette whose prompt the window is (10 for the geometry prompt, 13 for the CAM prompt),
+// -1 for any other window.
+int16_t PromptPaletteOf(WindowPtr window);
+// An event of a palette's prompt window (a click in it, a key while it is in front). In edit
+// mode a click brings the prompt to the front with the caret in its sentence and the keys retype
+// the sentence, a change marking the prompt edited; outside edit mode a click on the sentence is
+// taken and does nothing. Command keys, keys while another window is in front and other events
+// go on (false).
+bool HandlePromptWindowEvent(EventRecord* event, int16_t palette);
+// Around a switch of the window layout, while prompts are shown: before it the edited sentences
+// are written back and the prompt windows closed; after it they are opened again under their
+// palettes with the edit mode applied.
+void ClosePromptsForLayout();
+void ReopenPromptsAfterLayout();

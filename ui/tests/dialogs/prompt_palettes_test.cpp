@@ -372,4 +372,114 @@ TEST_F(PromptWindowsTest, NativeModeMakesNoWindowAndHandsTheTextToTheToolbox) {
   EXPECT_EQ(ZMKXGetPromptState(GetWindowOfNumber(13)), 0);
 }
 
+// The events of a prompt window: in edit mode a click brings it to the front with the caret in
+// its sentence and the keys retype it, which marks it edited; the retyped sentence goes into
+// its list. Outside edit mode, with a command key or with another window in front, nothing is
+// typed.
+TEST_F(PromptWindowsTest, ClicksAndKeysRetypeTheSentenceInEditMode) {
+  OpenPalettes();
+  gEditable = true;
+  OpenPromptWindows();
+  SetPromptsEditable(true);
+  WindowPtr geo = PromptWindowOf(10), cam = PromptWindowOf(13);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(PromptPaletteOf(geo), 10);
+  EXPECT_EQ(PromptPaletteOf(cam), 13);
+  EXPECT_EQ(PromptPaletteOf(GetWindowOfNumber(13)), -1);
+  EXPECT_EQ(PromptPaletteOf(nullptr), -1);
+  EXPECT_NE(FrontWindow(), cam);
+  const Rect at = GlobalRect(cam);
+  EventRecord click{};
+  click.what = mouseDown;
+  click.where = Point{int16_t(at.top + 4), int16_t(at.left + 10)};
+  EXPECT_TRUE(HandlePromptWindowEvent(&click, 13));
+  EXPECT_EQ(FrontWindow(), cam);
+  auto key = [](char c, int16_t modifiers) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = uint8_t(c);
+    e.modifiers = modifiers;
+    return e;
+  };
+  EventRecord command = key('x', cmdKey);
+  EXPECT_FALSE(HandlePromptWindowEvent(&command, 13)) << "menu keys go on";
+  EXPECT_EQ(PromptText(13), "cam 1");
+  PromptRef ref;
+  ASSERT_TRUE(GetPromptRef(cam, &ref));
+  EXPECT_EQ(ref.edited, 0);
+  for (char c : {'\b', 'X'}) {
+    EventRecord e = key(c, 0);
+    EXPECT_TRUE(HandlePromptWindowEvent(&e, 13));
+  }
+  EXPECT_EQ(PromptText(13), "cam X");
+  ASSERT_TRUE(GetPromptRef(cam, &ref));
+  EXPECT_EQ(ref.edited, 1);
+  // The other prompt was not touched by keys meant for this one.
+  EventRecord other = key('y', 0);
+  EXPECT_FALSE(HandlePromptWindowEvent(&other, 10));
+  EXPECT_EQ(PromptText(10), "geometry 1");
+  SavePromptIfEdited(13);
+  char t[256] = {};
+  getindstring(t, kCamPromptList, 1);
+  EXPECT_STREQ(t, "cam X");
+
+  // Outside edit mode a click on the sentence is taken but types nothing.
+  gEditable = false;
+  SetPromptsEditable(false);
+  SelectWindow(GetWindowOfNumber(13));
+  EXPECT_TRUE(HandlePromptWindowEvent(&click, 13));
+  EXPECT_NE(FrontWindow(), cam);
+  SelectWindow(cam);
+  EventRecord typed = key('Z', 0);
+  EXPECT_FALSE(HandlePromptWindowEvent(&typed, 13));
+  EXPECT_EQ(PromptText(13), "cam X");
+  // No prompt, no event.
+  ClosePromptWindows();
+  EXPECT_FALSE(HandlePromptWindowEvent(&click, 13));
+}
+
+// A switch of the window layout closes the prompts (a retyped sentence written back first) and
+// opens them again under their palettes' new places in the edit mode they had; with prompts
+// hidden it makes none.
+TEST_F(PromptWindowsTest, ALayoutSwitchClosesAndReopensThemKeepingTheEdits) {
+  OpenPalettes();
+  gEditable = true;
+  OpenPromptWindows();
+  SetPromptsEditable(true);
+  WindowPtr cam = PromptWindowOf(13);
+  ASSERT_NE(cam, nullptr);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(cam, kPromptTextItem, &type, &h, &box);
+  setdialogitemtext(h, "Retyped");
+  MarkPromptEdited(13);
+  ClosePromptsForLayout();
+  EXPECT_EQ(PromptWindowOf(13), nullptr);
+  EXPECT_EQ(PromptWindowOf(10), nullptr);
+  EXPECT_EQ(WindowSlotOf(13)->secondWindow, nullptr);
+  char t[256] = {};
+  getindstring(t, kCamPromptList, 1);
+  EXPECT_STREQ(t, "Retyped");
+  // The layout puts the CAM palette elsewhere.
+  MoveWindow(GetWindowOfNumber(13), 300, 250, false);
+  ReopenPromptsAfterLayout();
+  cam = PromptWindowOf(13);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ(WindowSlotOf(13)->secondWindow, cam);
+  EXPECT_EQ(PromptText(13), "Retyped");
+  EXPECT_EQ(GetDItemType(cam, kPromptTextItem) & 0x7F, 16);
+  const Rect pal = GetWindowFullGlobalRect(13), pr = GlobalRect(cam);
+  EXPECT_EQ(pr.left, pal.left + 4);
+  EXPECT_EQ(pr.top, pal.bottom + 5);
+  EXPECT_TRUE(cam->visible);
+  // Hidden prompts: the switch makes none.
+  ClosePromptWindows();
+  gShown = false;
+  ClosePromptsForLayout();
+  ReopenPromptsAfterLayout();
+  EXPECT_EQ(PromptWindowOf(13), nullptr);
+  EXPECT_EQ(WindowSlotOf(13)->secondWindow, nullptr);
+}
+
 }  // namespace
