@@ -6,6 +6,7 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
+#include "ui/dialogs/coord_rows.h"
 
 namespace {
 
@@ -43,18 +44,15 @@ std::string ToolkitConstructionInputs::GetItemText(int16_t window, int16_t item)
 }
 
 bool ToolkitConstructionInputs::HasPanelPoint(int16_t field) {
-  const int row = RowOf(field);
-  // The entry's label switch turned on: its point is typed into the row instead of picked.
-  return row >= 0 && IsWindowOpen(kPromptWindow) && TKGetItemValue(kPromptWindow, field) != 0;
+  // The input's box ticked: its point is typed into the coordinate row that shows it.
+  return RowOf(field) >= 0 && IsWindowOpen(kPromptWindow) && IsCoordRowOn(GetCoordRowsState(), field);
 }
 
 bool ToolkitConstructionInputs::GetPanelPoint(int16_t field, TPt3d& out) {
   if (!HasPanelPoint(field)) return false;
-  const int row = RowOf(field);
-  out.x = ::GetItemReal(kPromptWindow, PromptCoordItem(row, 0));
-  out.y = ::GetItemReal(kPromptWindow, PromptCoordItem(row, 1));
-  out.z = TKIsItemVisible(kPromptWindow, PromptCoordItem(row, 2)) ? ::GetItemReal(kPromptWindow, PromptCoordItem(row, 2))
-                                                                   : 0;
+  // The row is the one the layout gave the input (the first ticked input takes the first row),
+  // not the input's place in the palette.
+  GetCoordRowPoint(GetCoordRowsState(), out, field);
   // The Z a point entry passes on is the one the next entries start from.
   gEntryZ = out.z;
   return true;

@@ -143,6 +143,33 @@ bool DispatchEvent(EventRecord* event) {
 }
 
 namespace {
+// The slot whose second window w is: kNoWindow when w is a slot's own window or nobody's.
+int16_t SecondWindowSlot(WindowPtr w) {
+  if (!w) return kNoWindow;
+  for (int16_t i = 0; i < kNoWindow; ++i)
+    if (gWindowTable[i].window == w) return kNoWindow;
+  for (int16_t i = 0; i < kNoWindow; ++i)
+    if (gWindowTable[i].secondWindow == w) return i;
+  return kNoWindow;
+}
+
+// A second window is in no slot of its own, so neither the dialog layer nor the window clicks
+// would find it: its clicks and keys go to its owner first.
+bool RouteSecondWindowEvent(EventRecord* event) {
+  const auto route = GetEventPendingHooks().secondWindowEvent;
+  if (!route) return false;
+  WindowPtr w = nullptr;
+  if (event->what == mouseDown) {
+    if (FindWindow(event->where, &w) != inContent) return false;
+  } else if (event->what == keyDown || event->what == autoKey) {
+    w = FrontWindow();
+  } else {
+    return false;
+  }
+  const int16_t slot = SecondWindowSlot(w);
+  return slot != kNoWindow && route(event, slot);
+}
+
 bool DispatchOneEvent(EventRecord* event) {
   if (!event) return false;
   const bool editorClick = IsFormDesignerAvailable() && event->what == mouseDown;
@@ -158,6 +185,10 @@ bool DispatchOneEvent(EventRecord* event) {
     }
   }
   if (HandleGeoKeyMode(event)) return false;
+  if (RouteSecondWindowEvent(event)) {
+    UpdateEditMenus();
+    return false;
+  }
 
   bool skipDialog = false;
   if (event->what == mouseDown) {

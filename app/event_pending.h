@@ -63,6 +63,10 @@ struct EventPendingHooks {
   // The commands of later subsystems, by name ("NewPart", "ImportFile", ...), with the
   // command number.
   void (*menuCommand)(const char* name, int32_t command) = nullptr;
+  // An event of a window that is a slot's second window, not in the table itself (the prompt
+  // palettes hang there): a click in its content, a key while it is in front. slot is the
+  // first slot that holds it. True consumes the event.
+  bool (*secondWindowEvent)(EventRecord* event, int16_t slot) = nullptr;
 };
 void SetEventPendingHooks(const EventPendingHooks& hooks);
 const EventPendingHooks& GetEventPendingHooks();

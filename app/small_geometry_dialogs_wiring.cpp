@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/idle.h"
 #include "app/menu_commands.h"
+#include "app/startup_hooks.h"
 #include "app/utility_windows.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
@@ -52,6 +53,19 @@ void WirePromptPalettes() {
   };
   SetEventPendingHooks(events);
   RegisterIdleStepHandler(PromptIdleStep);
+  // The prompts are their palettes' second windows: their clicks and keys come here.
+  events = GetEventPendingHooks();
+  events.secondWindowEvent = RoutePromptWindowEvent;
+  SetEventPendingHooks(events);
+  // A display change rebuilds and re-places the palettes: the prompts close around it.
+  RegisterAppStep("ClosePromptPalettes", [] {
+    ClosePromptsForLayout();
+    return true;
+  });
+  RegisterAppStep("ReopenPromptPalettes", [] {
+    ReopenPromptsAfterLayout();
+    return true;
+  });
   WindowOpenCommandHooks open = GetWindowOpenCommandHooks();
   open.promptsShown = GetPromptsOn;
   open.placePromptWindow = [](int16_t window, bool keepOnScreen) { PlacePromptWindow(window, keepOnScreen); };

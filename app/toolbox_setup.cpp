@@ -70,12 +70,16 @@ void HandleDisplayChange() {
   const int16_t rememberedWork = gFrontWorkWindow;
   // Each piece belongs to the window or renderer it rebuilds; they run in this order because
   // the shell windows are laid out over the geometry ports made first.
+  // The prompt palettes hang below palettes that are rebuilt and re-placed: they go first and
+  // come back under the palettes' new places at the end.
+  RunAppStep("ClosePromptPalettes");
   RunAppStep("ReopenGeometryPorts");
   RunAppStep("RebuildShellWindows");
   RunAppStep("RebuildRasterImagePort");
   RunAppStep("RelayoutGeometryWindow");
   RunAppStep("PlaceShellWindows");
   RunAppStep("RelayoutRegisteredWindows");
+  RunAppStep("ReopenPromptPalettes");
   if (rememberedWork != kNoWindow && rememberedWork != gFrontWorkWindow) {
     WindowPtr w = GetWindowOfNumber(rememberedWork);
     if (w && IsValidWindowPtr(w) && w->visible) {

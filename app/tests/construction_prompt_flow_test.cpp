@@ -28,6 +28,10 @@
 #include "ui/dialogs/cadpalette/construction_prompt.h"
 #include "ui/dialogs/cadpalette/construction_windows.h"
 #include "ui/dialogs/cadpalette/prompt_window.h"
+#include "ui/dialogs/coord_rows.h"
+#include "geometry/entity_creation.h"
+#include "geometry/workgroups.h"
+#include "pathdata/constructions/palette_constructions.h"
 
 #include <gtest/gtest.h>
 
@@ -278,7 +282,8 @@ TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLa
   TPt3d p{};
   EXPECT_FALSE(in.HasPanelPoint(4)) << "the label switch is off: the entity is meant";
   EXPECT_FALSE(in.GetPanelPoint(4, p));
-  TKSetItemValue(kPromptWindow, 4, 1, false);
+  // The user ticks the box: the palette's handler gives the input its coordinate row.
+  HandlePromptItem(4);
   ASSERT_TRUE(in.HasPanelPoint(4));
   ASSERT_TRUE(in.GetPanelPoint(4, p));
   EXPECT_DOUBLE_EQ(p.x, 1.5);
@@ -287,6 +292,49 @@ TEST_F(ConstructionPromptFlow, TheConstructionsReadTheTypedPointOfAnEntryWhoseLa
   EXPECT_DOUBLE_EQ(GetEntryZ(), 0.75);
   EXPECT_FALSE(in.HasPanelPoint(5));
   EXPECT_FALSE(in.HasPanelPoint(6));
+}
+
+// A construction takes a ticked input's point from the coordinate row the layout gave it: with
+// the second box ticked alone that is the first row (items 31, 34, 37), and an input whose box
+// is off is the entity its field names.
+TEST_F(ConstructionPromptFlow, AConstructionTakesATickedInputFromTheRowThatShowsIt) {
+  PromptRecord rec;
+  ASSERT_TRUE(ConstructionPromptFor(16, &rec));
+  SetPaletteState(16);
+  ASSERT_TRUE(OpenPromptDialog(rec));
+  trPoint start{};
+  InitPointRec(start, 0, 0, kNoGeoRef, kNoGeoRef);
+  start.x = 1, start.y = 1, start.z = 0;
+  const int32_t slot = CreatePoint(GetCurWG(), start, false, false);
+  ASSERT_GT(slot, 0);
+  TKSetItemTitle(kPromptWindow, 5, ("P" + std::to_string(slot)).c_str());
+  HandlePromptItem(6);
+  ASSERT_TRUE(IsCoordRowOn(GetCoordRowsState(), 6));
+  ASSERT_EQ(CoordRowOf(GetCoordRowsState(), 6), 0);
+  // The first row holds the typed point; the second row (the input's place when all three
+  // boxes are ticked) holds something else.
+  const double typed[3] = {3, 4, 0}, other[3] = {-7, -8, 0};
+  for (int axis = 0; axis < 3; ++axis) {
+    SetItemReal(kPromptWindow, PromptCoordItem(0, axis), typed[axis]);
+    SetItemReal(kPromptWindow, PromptCoordItem(1, axis), other[axis]);
+  }
+  EXPECT_FALSE(Inputs().HasPanelPoint(4));
+  TPt3d p{};
+  ASSERT_TRUE(Inputs().GetPanelPoint(6, p));
+  EXPECT_DOUBLE_EQ(p.x, 3);
+  EXPECT_DOUBLE_EQ(p.y, 4);
+  const int32_t before = GetFirstFreeLineSlot();
+  DoConstruction();
+  trLine line{};
+  ASSERT_TRUE(GetLineRecord(before, false, line)) << "the line between the two inputs";
+  EXPECT_NEAR(line.start[0], 1, 1e-9);
+  EXPECT_NEAR(line.start[1], 1, 1e-9);
+  EXPECT_NEAR(line.end[0], 3, 1e-9);
+  EXPECT_NEAR(line.end[1], 4, 1e-9);
+  // Unticked again, the input is the entity its field names.
+  HandlePromptItem(6);
+  EXPECT_FALSE(IsCoordRowOn(GetCoordRowsState(), 6));
+  EXPECT_FALSE(Inputs().HasPanelPoint(6));
 }
 
 }  // namespace

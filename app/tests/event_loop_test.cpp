@@ -271,6 +271,68 @@ TEST_F(EventLoopTest, KeyAndMouseEventsReachTheirPlaceholdersOnly) {
   EXPECT_TRUE(gSeen.empty());
 }
 
+bool gRouteTakes = true;
+bool SecondWindowRoute(EventRecord* e, int16_t slot) {
+  Note("second " + std::to_string(slot) + " " + std::to_string(e->what));
+  return gRouteTakes;
+}
+
+// A slot's second window (a prompt palette) is in no slot of its own: its clicks and its keys
+// while it is in front go to the second-window route with the slot that holds it, before the
+// dialog layer and the window clicks; what the route leaves goes on as before.
+TEST_F(EventLoopTest, ClicksAndKeysOfASlotsSecondWindowGoToItsRoute) {
+  WindowPtr palette = MakeWindow(13, Rect{100, 100, 200, 300});
+  const Rect r{220, 100, 260, 300};
+  WindowPtr second = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01p"), true, documentProc,
+                                kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(second, nullptr);
+  gWindowTable[13].secondWindow = second;
+  SettleWindows();
+  EventPendingHooks hooks = GetEventPendingHooks();
+  hooks.secondWindowEvent = SecondWindowRoute;
+  SetEventPendingHooks(hooks);
+  gRouteTakes = true;
+  struct Case {
+    const char* what;
+    WindowPtr front;
+    EventRecord event;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"a click in the second window", second, MakeEvent(mouseDown, 0, Point{240, 150}), {"second 13 1"}},
+      {"a click in the palette", second, MakeEvent(mouseDown, 0, Point{150, 150}), {"DoContentClick 13 0"}},
+      {"a key with the second window in front", second, MakeEvent(keyDown, 'k'), {"second 13 3"}},
+      {"a key with the palette in front", palette, MakeEvent(keyDown, 'k'), {"DoKeyDown 107"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SelectWindow(c.front);
+    SettleWindows();
+    gSeen.clear();
+    EventRecord e = c.event;
+    DispatchEvent(&e);
+    EXPECT_EQ(gSeen, c.seen);
+  }
+  // A route that leaves the key hands it on to the keyboard commands.
+  gRouteTakes = false;
+  SelectWindow(second);
+  SettleWindows();
+  gSeen.clear();
+  EventRecord key = MakeEvent(keyDown, 'k');
+  DispatchEvent(&key);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"second 13 3", "DoKeyDown 107"}));
+  // Without a route nothing changes for the window nobody's slot holds.
+  SetEventPendingHooks(EventPendingHooks{});
+  hooks = EventPendingHooks{};
+  hooks.doKeyDown = KeyDownSeen;
+  SetEventPendingHooks(hooks);
+  gSeen.clear();
+  DispatchEvent(&key);
+  EXPECT_EQ(gSeen, (std::vector<std::string>{"DoKeyDown 107"}));
+  gWindowTable[13].secondWindow = nullptr;
+  DisposeWindow(second);
+}
+
 TEST_F(EventLoopTest, ContentClickIsRefusedWhileTheSpreadsheetIsModal) {
   MakeWindow(3, Rect{100, 100, 200, 300});
   MakeWindow(7, Rect{300, 100, 400, 300});

@@ -119,6 +119,23 @@ TEST_F(ToolboxHookTest, DisplayChangeBringsTheWorkWindowBackOnlyWhenItIsVisible)
   }
 }
 
+// The prompt palettes hang below palettes a display change rebuilds: they close before the
+// first rebuilding step and come back after the last re-placing one.
+TEST_F(ToolboxHookTest, DisplayChangeClosesThePromptPalettesFirstAndReopensThemLast) {
+  PendingCallHooks hooks = GetPendingCallHooks();
+  hooks.geoOffscreenWorldExists = GeoWorldExists;
+  SetPendingCallHooks(hooks);
+  Steps().clear();
+  SetAppStepObserver(RecordStep);
+  ToolboxEventHook(1, nullptr);
+  SetAppStepObserver(nullptr);
+  ASSERT_GE(Steps().size(), 3u);
+  EXPECT_EQ(Steps().front(), "ClosePromptPalettes");
+  EXPECT_EQ(Steps().back(), "ReopenPromptPalettes");
+  EXPECT_LT(StepIndex("ClosePromptPalettes"), StepIndex("RebuildShellWindows"));
+  EXPECT_GT(StepIndex("ReopenPromptPalettes"), StepIndex("RelayoutRegisteredWindows"));
+}
+
 TEST_F(ToolboxHookTest, KindNineMarksTheWindowAndUpdatesTheFrontWorkWindow) {
   const Rect r{40, 10, 200, 300};
   WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), false, documentProc, kFirstWindowOfClass(), false, 0);

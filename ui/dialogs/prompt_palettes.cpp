@@ -474,6 +474,12 @@ bool HandlePromptWindowEvent(EventRecord* event, int16_t palette) {
   }
 }
 
+bool RoutePromptWindowEvent(EventRecord* event, int16_t slot) {
+  const WindowSlotRec* rec = WindowSlotOf(slot);
+  const int16_t palette = rec ? PromptPaletteOf(rec->secondWindow) : int16_t(-1);
+  return palette >= 0 && HandlePromptWindowEvent(event, palette);
+}
+
 void ClosePromptsForLayout() {
   if (!Shown()) return;
   SavePromptIfEdited(kGeoPalette);

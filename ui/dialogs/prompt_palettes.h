@@ -97,6 +97,9 @@ int16_t PromptPaletteOf(WindowPtr window);
 // taken and does nothing. Command keys, keys while another window is in front and other events
 // go on (false).
 bool HandlePromptWindowEvent(EventRecord* event, int16_t palette);
+// The same for the event of a window slot's second window (the shell's routing): the prompt
+// recorded in that slot takes it; false when the slot holds no prompt.
+bool RoutePromptWindowEvent(EventRecord* event, int16_t slot);
 // Around a switch of the window layout, while prompts are shown: before it the edited sentences
 // are written back and the prompt windows closed; after it they are opened again under their
 // palettes with the edit mode applied.

@@ -392,7 +392,8 @@ TEST_F(PromptWindowsTest, ClicksAndKeysRetypeTheSentenceInEditMode) {
   EventRecord click{};
   click.what = mouseDown;
   click.where = Point{int16_t(at.top + 4), int16_t(at.left + 10)};
-  EXPECT_TRUE(HandlePromptWindowEvent(&click, 13));
+  // The shell routes it by the slot that records the prompt.
+  EXPECT_TRUE(RoutePromptWindowEvent(&click, 13));
   EXPECT_EQ(FrontWindow(), cam);
   auto key = [](char c, int16_t modifiers) {
     EventRecord e{};
@@ -414,10 +415,17 @@ TEST_F(PromptWindowsTest, ClicksAndKeysRetypeTheSentenceInEditMode) {
   EXPECT_EQ(PromptText(13), "cam X");
   ASSERT_TRUE(GetPromptRef(cam, &ref));
   EXPECT_EQ(ref.edited, 1);
-  // The other prompt was not touched by keys meant for this one.
+  // The other prompt was not touched by keys meant for this one; slots 10 and 11 both hold the
+  // geometry prompt, a slot without a prompt routes nothing.
   EventRecord other = key('y', 0);
   EXPECT_FALSE(HandlePromptWindowEvent(&other, 10));
+  EXPECT_FALSE(RoutePromptWindowEvent(&other, 11));
+  EXPECT_FALSE(RoutePromptWindowEvent(&other, 12));
   EXPECT_EQ(PromptText(10), "geometry 1");
+  SelectWindow(geo);
+  EXPECT_TRUE(RoutePromptWindowEvent(&other, 11));
+  EXPECT_EQ(PromptText(10), "y") << "the whole sentence was selected";
+  SelectWindow(cam);
   SavePromptIfEdited(13);
   char t[256] = {};
   getindstring(t, kCamPromptList, 1);
