@@ -161,6 +161,8 @@ bool RouteSecondWindowEvent(EventRecord* event) {
   WindowPtr w = nullptr;
   if (event->what == mouseDown) {
     if (FindWindow(event->where, &w) != inContent) return false;
+    // A field left with an entry it refuses keeps the focus, as for a click anywhere else.
+    if (SecondWindowSlot(w) != kNoWindow && RejectInvalidEditItem(event)) return true;
   } else if (event->what == keyDown || event->what == autoKey) {
     w = FrontWindow();
   } else {

@@ -529,6 +529,44 @@ TEST_F(DialogEventsTest, AClickIsSwallowedWhileTheCurrentFieldIsBadButInThePromp
   }
 }
 
+// A click in a slot's second window (a prompt palette) is refused like any other while the
+// front window's current field holds an entry its check refuses; with a good entry it reaches
+// the second-window route.
+TEST_F(DialogEventsTest, AClickInASlotsSecondWindowIsRefusedWhileTheFrontFieldIsBad) {
+  const Rect r{320, 100, 360, 400};
+  WindowPtr second = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01p"), true, documentProc,
+                                kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(second, nullptr);
+  WindowPtr w = OpenFields(kDialog, kTKNumericEditText);
+  ASSERT_NE(w, nullptr);
+  WindowSlotOf(13)->secondWindow = second;
+  EventPendingHooks events = GetEventPendingHooks();
+  events.secondWindowEvent = [](EventRecord*, int16_t slot) {
+    Note("routed " + std::to_string(slot));
+    return true;
+  };
+  SetEventPendingHooks(events);
+  const struct {
+    const char* text;
+    std::vector<std::string> seen;
+  } cases[] = {{"-2", {"rejected"}}, {"2", {"routed 13"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SelectWindow(w);
+    ResetEditFocusRecord();
+    SetField(kDialog, 3, c.text, 0, 0);
+    gSeen.clear();
+    EventRecord e{};
+    e.what = mouseDown;
+    e.where = Point{340, 200};
+    DispatchEvent(&e);
+    EXPECT_EQ(gSeen, c.seen);
+    EXPECT_EQ(EditField(w), 3);
+  }
+  WindowSlotOf(13)->secondWindow = nullptr;
+  DisposeWindow(second);
+}
+
 // ---- Item hits ---------------------------------------------------------------------------------
 
 class HitDialog : public CDlog {
