@@ -156,8 +156,17 @@ void WireMousePosPalette() {
   RegisterIdleStepHandler(MousePosIdleStep);
 }
 
+// The tour's transform step of the other windows (the transforms' and the part origin's).
+TourStep gEarlierTransformStep = nullptr;
+
 // The dialogs tour opens each dialog by its step and closes it by its window number.
 void WireTourSteps() {
+  // The segment-spline dialog is one of the tour's transform windows.
+  gEarlierTransformStep = GetTourStep("TransformDialog");
+  RegisterTourStep("TransformDialog", [](int32_t window) {
+    if (window == kSegSplineWindow) OpenSegSpline(false);
+    else if (gEarlierTransformStep) gEarlierTransformStep(window);
+  });
   RegisterTourStep("PointOnArcDialog", [](int32_t) { OpenPointOnArcDialog(); });
   RegisterTourStep("EllipseDialog", [](int32_t) { ToggleEllipseDialog(true); });
   // Of the selection dialogs the tour opens by window, select by name (146) and by reference (145).

@@ -36,9 +36,9 @@ TEST(SmallGeometryTour, TheTourOpensAndClosesTheSmallGeometryDialogs) {
   EXPECT_EQ(missing, 0u) << qa;
   EXPECT_EQ(errors, 0u) << qa;
   // The windows of the point-on-arc (190), ellipse (154), gear (168), select-by-name (146),
-  // select-by-reference (145), mouse position (150), rotary milling (223), toolpath scale (170)
-  // and SAT import (148) dialogs.
-  for (int window : {190, 154, 168, 146, 145, 150, 223, 170, 148}) {
+  // select-by-reference (145), mouse position (150), rotary milling (223), toolpath scale (170),
+  // SAT import (148) and segment-spline (26) dialogs.
+  for (int window : {190, 154, 168, 146, 145, 150, 223, 170, 148, 26}) {
     const std::string failed = "for window " + std::to_string(window) + " could not be made";
     EXPECT_EQ(run.output.find(failed), std::string::npos) << run.output;
   }
