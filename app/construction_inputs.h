@@ -9,7 +9,8 @@ class ToolkitConstructionInputs : public ConstructionInputs {
   bool IsWindowOpen(int16_t window) override;
   double GetItemReal(int16_t window, int16_t item) override;
   std::string GetItemText(int16_t window, int16_t item) override;
-  // Input 4, 6 or 8 is given by its coordinate row while the entry's label switch is on.
+  // Input 4, 6 or 8 is typed while its box is ticked: the point of the coordinate row that the
+  // rows' layout (ui/dialogs/coord_rows.h) gives it.
   bool HasPanelPoint(int16_t field) override;
   bool GetPanelPoint(int16_t field, TPt3d& out) override;
   void SelectFieldText(int16_t item) override;
