@@ -13,6 +13,7 @@
 
 #include "app/context/delete_selected.h"
 #include "app/event_loop.h"
+#include "app/event_pending.h"
 #include "app/idle.h"
 #include "app/tests/posted_events.h"
 #include "app/pending_calls.h"
@@ -56,6 +57,7 @@ struct Seen {
   bool renaming = false;
   int idleAfterBagging = -1, idleAfterIdle = -1, idleBefore = -1;
   bool keptWhileRenaming = false;
+  bool keptThroughEditCommands = false;
   size_t boxesBefore = 0, boxesAfter = 0;
   std::string renamed;
   std::vector<Icon> before, after;
@@ -140,6 +142,13 @@ bool BagRun() {
   DeleteSelected(1);
   gSeen.boxesAfter = OSKMessageBoxLog().size();
   gSeen.keptWhileRenaming = IsSolidLive(first) && GetSolidRecPtr(first)->stashed && IsBagRenaming();
+  // Cut and Duplicate from the Edit menu meanwhile: the solid stays bagged and alone.
+  const int32_t solidsBefore = SolidCount();
+  RunPendingMenuCommand("Cut", 17);
+  RunPendingMenuCommand("MenuCommand", 53);
+  Drain();
+  gSeen.keptThroughEditCommands = IsSolidLive(first) && GetSolidRecPtr(first)->stashed && IsBagRenaming() &&
+                                  SolidCount() == solidsBefore;
   const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
   Press(BagGlobal(Point{int16_t(port.bottom - 30), int16_t(port.right - 30)}), 0, false);
   char b[256];
@@ -223,6 +232,7 @@ TEST_F(BodyBagRun, IconsMoveAreRenamedKeepTheirPlacesAndADropRestoresTheBlock) {
   EXPECT_EQ(gSeen.idleAfterBagging, gSeen.idleBefore + 1);
   EXPECT_EQ(gSeen.idleAfterIdle, gSeen.idleBefore);
   EXPECT_TRUE(gSeen.keptWhileRenaming);
+  EXPECT_TRUE(gSeen.keptThroughEditCommands);
   EXPECT_EQ(gSeen.boxesAfter, gSeen.boxesBefore);
   EXPECT_EQ(gSeen.renamed, "Fixture block");
   ASSERT_TRUE(gSeen.reopened);
