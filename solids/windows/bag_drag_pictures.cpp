@@ -1,6 +1,8 @@
 #include "solids/windows/bag_drag_pictures.h"
 
 #include "platform/offscreen_worlds.h"
+#include "platform/screen_overlay.h"
+#include "platform/windows.h"
 #include "solids/windows/bag_thumbnails.h"
 #include "solids/windows/solid_thumbnails.h"
 
@@ -57,6 +59,9 @@ void DrawPicture(int32_t solid, const Rect& r) {
 }  // namespace
 
 BagDragPictures::BagDragPictures(std::vector<std::pair<int32_t, Rect>> items) {
+  // A display shows the windows it composes: the screen port takes them, so that what the
+  // pictures cover is what the display shows there.
+  if (GetScreenOverlayPresenter() && Screen()) ComposeScreen(Screen());
   for (const auto& [solid, rect] : items) {
     Item it;
     it.solid = solid;
@@ -67,12 +72,13 @@ BagDragPictures::BagDragPictures(std::vector<std::pair<int32_t, Rect>> items) {
 
 BagDragPictures::~BagDragPictures() {
   Hide();
+  if (overlay_) DisposeOffscreenPort(overlay_);
   for (Item& it : items_)
     if (it.under) DisposeOffscreenPort(it.under);
 }
 
 void BagDragPictures::ShowAt(int16_t dh, int16_t dv) {
-  Hide();
+  Restore();  // the display is shown once, with the pictures at their new places
   if (!Screen()) return;
   // Each picture's place is kept before any picture is drawn, so that overlapping pictures
   // keep only the screen's own pixels.
@@ -96,9 +102,43 @@ void BagDragPictures::ShowAt(int16_t dh, int16_t dv) {
   for (const Item& it : items_)
     if (it.under) DrawPicture(it.solid, it.at);
   shown_ = true;
+  Present();
+}
+
+void BagDragPictures::Present() {
+  if (!GetScreenOverlayPresenter()) return;
+  Rect all{0, 0, 0, 0};
+  bool any = false;
+  for (const Item& it : items_) {
+    if (!it.under) continue;
+    if (!any) all = it.at;
+    else UnionRect(&all, &it.at, &all);
+    any = true;
+  }
+  if (!any) return;
+  const int16_t w = int16_t(all.right - all.left), h = int16_t(all.bottom - all.top);
+  if (overlay_) {
+    const Rect b = Bounds(overlay_);
+    if (b.right - b.left != w || b.bottom - b.top != h) {
+      DisposeOffscreenPort(overlay_);
+      overlay_ = nullptr;
+    }
+  }
+  const Rect size{0, 0, h, w};
+  if (!overlay_) overlay_ = NewOffscreenPort(&size, 32);
+  if (!overlay_) return;
+  CopyOffscreenScaled(Screen(), overlay_, all, Bounds(overlay_));
+  overlayAt_ = all;
+  PresentScreenOverlay(overlay_, &overlayAt_);
 }
 
 void BagDragPictures::Hide() {
+  if (!shown_) return;
+  Restore();
+  if (GetScreenOverlayPresenter()) PresentScreenOverlay(nullptr, nullptr);
+}
+
+void BagDragPictures::Restore() {
   if (!shown_) return;
   shown_ = false;
   if (!Screen()) return;

@@ -4,7 +4,9 @@
 // white frame on its rectangle inset by 2 pixels with a black frame 1 pixel inside that. What
 // lies under each picture is kept in an offscreen image of its own and put back when the
 // pictures move on, when they are hidden and when the object goes, so that the screen is left
-// as the drag found it.
+// as the drag found it. Where a display back-end shows the screen (platform/screen_overlay.h),
+// the screen port is first given the composed windows, and the part of it the pictures cover is
+// laid over the display while they show.
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -33,6 +35,10 @@ class BagDragPictures {
     Rect at{0, 0, 0, 0};
     CGrafPtr under = nullptr;  // what the screen held at `at`
   };
+  void Restore();  // the screen port given back, the display not shown yet
+  void Present();
   std::vector<Item> items_;
   bool shown_ = false;
+  CGrafPtr overlay_ = nullptr;  // what the display is shown over the pictures' places
+  Rect overlayAt_{0, 0, 0, 0};
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/screen_overlay.h"
 #include "platform/png_codec.h"
 #include "toolkit/tests/item_pixels.h"
 #include "platform/tests/support/golden_png.h"
@@ -591,6 +592,67 @@ TEST_F(BagWindowTest, ADragShowsTheIconUnderThePointerAndLeavesTheScreenAsItWas)
   for (uint32_t c : gSeen) shown = shown || c != kDesk;
   EXPECT_TRUE(shown) << "the icon's picture followed the pointer";
   EXPECT_EQ(item_pixels::Grab(LMGetWMgrPort(), area), before);
+}
+
+// What a display back-end was handed to show over its windows, one entry a call.
+struct Presented {
+  bool picture = false;
+  Rect where{0, 0, 0, 0};
+  item_pixels::Pixels pixels;
+};
+std::vector<Presented> gPresented;
+void RecordPresented(CGrafPtr picture, const Rect* where) {
+  Presented p;
+  if (picture && where) {
+    p.picture = true;
+    p.where = *where;
+    p.pixels = item_pixels::Grab(picture, picture->portRect);
+  }
+  gPresented.push_back(p);
+}
+
+TEST_F(BagWindowTest, ADisplayIsShownTheDraggedPicturesOverItsComposedWindows) {
+  StorePicture(solids_[0], true);  // its left half black
+  OpenBag();
+  WindowPtr bag = GetWindowOfNumber(kBagWindowNumber);
+  ShowWindow(bag);
+  PaintScreen();
+  const int32_t s = solids_[0];
+  const Rect icon = Thumb(s);
+  const Point tl = Global(Point{icon.top, icon.left});
+  const Rect home{tl.v, tl.h, int16_t(tl.v + 60), int16_t(tl.h + 60)};
+  gPresented.clear();
+  SetScreenOverlayPresenter(RecordPresented);
+  {
+    BagDragPictures pictures({{s, home}});
+    // The screen port now holds the composed windows: the bag's own pixels where it lies.
+    const Point inside = Global(Point{int16_t(icon.top + 30), int16_t(icon.left + 45)});
+    RGBColor own{};
+    GrafPtr saved = GetQDPort();
+    SetPort(bag);
+    GetCPixel(int16_t(icon.left + 45), int16_t(icon.top + 30), &own);
+    SetPort(saved);
+    const uint32_t ownRGB = uint32_t(own.red >> 8) << 16 | uint32_t(own.green >> 8) << 8 | uint32_t(own.blue >> 8);
+    EXPECT_EQ(ScreenAt(inside.h, inside.v), ownRGB);
+    EXPECT_NE(ownRGB, kDesk);
+    pictures.ShowAt(40, 0);
+    pictures.ShowAt(40, 20);
+    ASSERT_EQ(gPresented.size(), 2u) << "each move shown once, with the pictures in place";
+    const Presented& last = gPresented.back();
+    ASSERT_TRUE(last.picture);
+    EXPECT_EQ(last.where.left, home.left + 40);
+    EXPECT_EQ(last.where.top, home.top + 20);
+    EXPECT_EQ(last.where.right - last.where.left, 60);
+    // What the display is shown is the screen port with the picture drawn over its place.
+    EXPECT_TRUE(last.pixels == item_pixels::Grab(LMGetWMgrPort(), last.where));
+    EXPECT_NE(last.pixels.At(45, 10), kDesk);
+    EXPECT_NE(last.pixels.At(45, 10), 0x000000u) << "the icon's coloured half";
+    pictures.Hide();
+    ASSERT_EQ(gPresented.size(), 3u);
+    EXPECT_FALSE(gPresented.back().picture) << "the display is shown without them";
+  }
+  EXPECT_EQ(gPresented.size(), 3u) << "nothing more to take away";
+  SetScreenOverlayPresenter(nullptr);
 }
 
 }  // namespace
