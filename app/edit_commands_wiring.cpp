@@ -35,9 +35,11 @@ bool Is(const char* name, const char* want) { return name && std::strcmp(name, w
 bool EditMenuCommand(const char* name, int32_t command) {
   const bool cut = Is(name, "Cut"), copy = Is(name, "Copy"), paste = Is(name, "Paste");
   const bool duplicate = Is(name, "MenuCommand") && command == kDuplicateCommand;
-  // While a solid's name is typed in the body bag, the selection the commands would take is
-  // the one the name belongs to: they are refused, and nothing further down the chain runs.
-  if ((cut || copy || paste || duplicate) && IsBagRenaming()) return true;
+  // While a solid's name is typed in the body bag, the selection the geometry's commands would
+  // take is the one the name belongs to: they are refused, and nothing further down the chain
+  // runs. The windows with clipboards of their own keep them.
+  if (((cut || copy || paste) && GeometryTakesEditCommand() && IsBagRenaming()) || (duplicate && IsBagRenaming()))
+    return true;
   if ((cut || copy || paste) && GeometryTakesEditCommand()) {
     if (cut) CutGeoToClipboard();
     if (copy) CopyGeoToClipboard();
