@@ -18,12 +18,17 @@
 #include "services/callback_lists.h"
 #include "solids/table/screen_boxes.h"
 #include "solids/windows/bag_plugin.h"
+#include "solids/windows/bag_selection.h"
+#include "solids/windows/body_history_window.h"
+#include "solids/windows/body_properties_window.h"
 #include "solids/windows/body_bag.h"
 #include "solids/windows/body_bag_window.h"
 #include "solids/windows/solid_context_menus.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
 #include "ui/processdlg/tab_marks.h"
+#include "ui/dialogs/cam_custom_solid_mode.h"
+#include "ui/dialogs/cam_pal.h"
 #include "ui/dialogs/context_menu.h"
 
 namespace {
@@ -81,6 +86,30 @@ bool BagKey(int16_t window, char, EventRecord& event) {
 
 }  // namespace
 
+void WireBagSelection() {
+  // The CAM palette's modes and colours while it is open, and the windows and palettes that
+  // follow the selection.
+  BagSelectionHooks selection = GetBagSelectionHooks();
+  selection.camPaletteOpen = [] { return IsCAMPalOpen(); };
+  selection.selectionColour = [](int32_t number, float rgb[3]) {
+    CamSolidModeColor c;
+    if (!GetCamCustomSolidMode().GetModeColor(number, &c)) return false;
+    rgb[0] = c.red;
+    rgb[1] = c.green;
+    rgb[2] = c.blue;
+    return true;
+  };
+  selection.refreshPaletteButtons = [] {
+    UpdateSelectionPalettes();
+    UpdateDeleteButton();
+  };
+  selection.updateProcessDialogs = UpdateProcDlogItems;
+  selection.followSelectionInHistory = [] { FollowSelectionInHistory(false); };
+  selection.propertiesOpen = [] { return OpenBodyProperties() != nullptr; };
+  selection.showSolidProperties = ShowSolidProperties;
+  SetBagSelectionHooks(selection);
+}
+
 void WireBodyBagWindow() {
   InstallBodyBagWindow();
   // The actions palette's item 13 is the bag's button; deleting what the history cannot make
@@ -104,6 +133,7 @@ void WireBodyBagWindow() {
     UpdateProcDlogItems();
   };
   SetBagWindowHooks(window);
+  WireBagSelection();
   // The bag plug-in is looked for among the loaded plug-ins.
   SetBagPluginTable(LoadedPluginsBagTable());
   // A name typed in the bag is the solid list's info being edited: Delete leaves the solids.

@@ -9,6 +9,7 @@
 #include "exchange/clipboard/geo_clipboard.h"
 #include "platform/windows.h"
 #include "services/clipboard_stamp.h"
+#include "solids/windows/body_bag_window.h"
 #include "toolkit/items/edit_validation.h"
 #include "toolpaths/holes/hole_clipboard.h"
 
@@ -33,6 +34,12 @@ bool Is(const char* name, const char* want) { return name && std::strcmp(name, w
 
 bool EditMenuCommand(const char* name, int32_t command) {
   const bool cut = Is(name, "Cut"), copy = Is(name, "Copy"), paste = Is(name, "Paste");
+  const bool duplicate = Is(name, "MenuCommand") && command == kDuplicateCommand;
+  // While a solid's name is typed in the body bag, the selection the geometry's commands would
+  // take is the one the name belongs to: they are refused, and nothing further down the chain
+  // runs. The windows with clipboards of their own keep them.
+  if (((cut || copy || paste) && GeometryTakesEditCommand() && IsBagRenaming()) || (duplicate && IsBagRenaming()))
+    return true;
   if ((cut || copy || paste) && GeometryTakesEditCommand()) {
     if (cut) CutGeoToClipboard();
     if (copy) CopyGeoToClipboard();
@@ -44,7 +51,7 @@ bool EditMenuCommand(const char* name, int32_t command) {
     }
     return true;
   }
-  if (Is(name, "MenuCommand") && command == kDuplicateCommand) {
+  if (duplicate) {
     DuplicateGeometry();
     return true;
   }

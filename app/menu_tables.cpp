@@ -19,6 +19,7 @@
 #include "services/res_access.h"
 #include "services/run_mode.h"
 #include "services/run_state.h"
+#include "solids/windows/body_bag_window.h"
 
 #include <strings.h>
 
@@ -231,8 +232,10 @@ void UpdatePrintMenu() {
 void UpdateEditMenus() {
   if (!GetMenuHandle(3) || !GetMenuHandle(200) || !GetMenuHandle(201)) return;
   const bool p = P();
-  const bool canCut = p && (SelGeo() || SelSolid()) && !MenuTerm("IsGeoWindowRendering");
-  const bool canPaste = p && MenuTerm("IsGeoClipboardAvailable") && !MenuTerm("IsGeoWindowRendering");
+  // A solid's name typed in the body bag holds the selection: the clipboard commands wait.
+  const bool naming = IsBagRenaming();
+  const bool canCut = p && !naming && (SelGeo() || SelSolid()) && !MenuTerm("IsGeoWindowRendering");
+  const bool canPaste = p && !naming && MenuTerm("IsGeoClipboardAvailable") && !MenuTerm("IsGeoWindowRendering");
   Enable(3, {16}, CanUndo());
   Enable(3, {141}, CanRedo());
   Enable(3, {17, 18}, canCut);

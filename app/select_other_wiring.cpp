@@ -3,7 +3,10 @@
 #include "app/event_pending.h"
 #include "app/hook_chain.h"
 #include "app/op_tile_commands.h"
+#include "display/geowindow/geo_ports.h"
+#include "platform/windows.h"
 #include "services/callback_lists.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolpaths/holes/hole_tables.h"
 #include "ui/dialogs/context_menu.h"
 #include "ui/framework/dimension_drags.h"
@@ -35,6 +38,17 @@ void WireSelectOther() {
   extension.append = [](MenuHandle menu, Point where) { BuildSelectOtherMenu(where, menu); };
   extension.choose = HandleSelectOtherChoice;
   SetGeoMenuExtension(extension);
+  // So do the solid and edge menus of a click in the geometry window; one raised from another
+  // window (a body history row, a body bag icon) has none of the geometry window's things under
+  // its click, even where that window lies behind.
+  SolidMenuHooks solidMenus = GetSolidMenuHooks();
+  solidMenus.appendPickEntries = [](MenuHandle menu, Point where) {
+    WindowPtr hit = nullptr;
+    if (FindWindow(where, &hit) == inContent && hit && hit == GetGeoWindow())
+      BuildSelectOtherMenu(where, menu);
+  };
+  solidMenus.choosePickEntry = HandleSelectOtherChoice;
+  SetSolidMenuHooks(solidMenus);
   // A dimension chosen from the submenu is grabbed as if clicked there.
   SelectOtherHooks hooks = GetSelectOtherHooks();
   hooks.dimensionMouseDown = [](const PickRec&, Point local, bool) {

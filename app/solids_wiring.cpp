@@ -67,6 +67,8 @@
 #include "solids/windows/solid_context_menus.h"
 #include "solids/windows/bag_plugin.h"
 #include "plugins/attributes/feature_state.h"
+#include "plugins/attributes/uatr.hpp"
+#include "solids/bi/body_interface.h"
 #include "toolpaths/solidsupport/stock_paths.h"
 #include "solids/profiles/profile_commands.h"
 #include "solids/profiles/profile_compute.h"
@@ -379,6 +381,26 @@ void WireMultiBodyProperties() {
 
 }  // namespace
 
+void WireSolidMenuAttributes() {
+  SolidMenuHooks menus = GetSolidMenuHooks();
+  menus.attribMgrAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
+  // The manager keeps a face's or an edge's attributes under its persistent id, and is given
+  // the running tag beside it.
+  menus.attribRequest = [](int32_t solid, uint64_t entity, int32_t code) {
+    UATR::Geos g;
+    g.owner = solid;
+    g.kind = code;
+    if (entity != 0) {
+      const CBiEntity e{UBiEntity(entity)};
+      if (!e.valid()) return;  // a face or edge gone since the click
+      g.id = int64_t(uint64_t(e.id()));
+      g.entity = int32_t(e.entity());
+    }
+    GetFeatureColorState().EditGeoAttrs(&g);
+  };
+  SetSolidMenuHooks(menus);
+}
+
 void WireSolids() {
   // The program's silent flag quiets the modeller's own reports too, from the first setting on.
   FollowProgramSilence();
@@ -481,7 +503,6 @@ void WireSolids() {
   // Solid context menus: the display bar's face item and the user-attribute manager's module.
   SolidMenuHooks solidMenus = GetSolidMenuHooks();
   solidMenus.displayBarItem4On = IsDisplayBarItem4On;
-  solidMenus.attribMgrAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
   // The properties and history windows the menus show a solid in.
   solidMenus.propertiesOpen = [] { return OpenBodyProperties() != nullptr; };
   solidMenus.showSolidProperties = ShowSolidProperties;
@@ -491,6 +512,7 @@ void WireSolids() {
   solidMenus.openMultiProperties = OpenMultiBodyProperties;
   solidMenus.closeMultiProperties = CloseMultiBodyProperties;
   SetSolidMenuHooks(solidMenus);
+  WireSolidMenuAttributes();
   // The part's edge selection record sets the edge chain mode when a part is opened.
   InstallEdgeSelDefaults();
   WireMultiBodyProperties();

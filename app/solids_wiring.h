@@ -16,3 +16,10 @@ void WireSolidHistoryEdit();
 // The body bag window (115): its grid, clicks, keys, drawing and the actions palette's button.
 // WireSolids runs it.
 void WireBodyBagWindow();
+// The solid and edge context menus' user-attribute entries: available while the attribute
+// manager module is loaded, their requests handed to it. WireSolids runs it.
+void WireSolidMenuAttributes();
+// The selection the body bag makes (its window and its plug-in): the CAM palette's open state and
+// mode colours, the body history and properties windows and the palettes that follow it.
+// WireBodyBagWindow runs it.
+void WireBagSelection();

@@ -13,13 +13,16 @@
 
 #include "app/context/delete_selected.h"
 #include "app/event_loop.h"
+#include "app/event_pending.h"
 #include "app/idle.h"
 #include "app/tests/posted_events.h"
 #include "app/pending_calls.h"
 #include "app/window_helpers.h"
 #include "document/partio/part_document.h"
+#include "exchange/clipboard/geo_clipboard.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
+#include "platform/clipboard.h"
 #include "platform/events.h"
 #include "platform/os.h"
 #include "services/callback_lists.h"
@@ -56,6 +59,8 @@ struct Seen {
   bool renaming = false;
   int idleAfterBagging = -1, idleAfterIdle = -1, idleBefore = -1;
   bool keptWhileRenaming = false;
+  bool keptThroughEditCommands = false;
+  bool clipboardUntouched = false;
   size_t boxesBefore = 0, boxesAfter = 0;
   std::string renamed;
   std::vector<Icon> before, after;
@@ -140,6 +145,20 @@ bool BagRun() {
   DeleteSelected(1);
   gSeen.boxesAfter = OSKMessageBoxLog().size();
   gSeen.keptWhileRenaming = IsSolidLive(first) && GetSolidRecPtr(first)->stashed && IsBagRenaming();
+  // Cut, Copy and Duplicate from the Edit menu meanwhile: the solid stays bagged and alone, and
+  // the clipboard, empty before, is not given the selection.
+  if (OpenClipboard()) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  const int32_t solidsBefore = SolidCount();
+  RunPendingMenuCommand("Cut", 17);
+  RunPendingMenuCommand("Copy", 18);
+  RunPendingMenuCommand("MenuCommand", 53);
+  Drain();
+  gSeen.keptThroughEditCommands = IsSolidLive(first) && GetSolidRecPtr(first)->stashed && IsBagRenaming() &&
+                                  SolidCount() == solidsBefore;
+  gSeen.clipboardUntouched = !CanPasteGeometry();
   const Rect port = GetWindowOfNumber(kBagWindowNumber)->portRect;
   Press(BagGlobal(Point{int16_t(port.bottom - 30), int16_t(port.right - 30)}), 0, false);
   char b[256];
@@ -223,6 +242,8 @@ TEST_F(BodyBagRun, IconsMoveAreRenamedKeepTheirPlacesAndADropRestoresTheBlock) {
   EXPECT_EQ(gSeen.idleAfterBagging, gSeen.idleBefore + 1);
   EXPECT_EQ(gSeen.idleAfterIdle, gSeen.idleBefore);
   EXPECT_TRUE(gSeen.keptWhileRenaming);
+  EXPECT_TRUE(gSeen.keptThroughEditCommands);
+  EXPECT_TRUE(gSeen.clipboardUntouched) << "the clipboard commands wait while a name is typed";
   EXPECT_EQ(gSeen.boxesAfter, gSeen.boxesBefore);
   EXPECT_EQ(gSeen.renamed, "Fixture block");
   ASSERT_TRUE(gSeen.reopened);

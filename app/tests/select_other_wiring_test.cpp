@@ -7,6 +7,8 @@
 #include "document/op_kinds.h"
 #include "geometry/select_list.h"
 #include "platform/events.h"
+#include "platform/windows.h"
+#include "solids/windows/solid_context_menus.h"
 #include "toolpaths/holes/hole_tables.h"
 #include "ui/framework/toolpath_pick.h"
 #include "ui/tests/framework/select_other_fixture.h"
@@ -28,6 +30,8 @@ class SelectOtherWiring : public pickstest::PickTest {
     savedEvents_ = GetEventPendingHooks();
     savedOpHooks_ = GetOpTileCommandHooks();
     ClearWindowClickRegistries();
+    savedSolidMenus_ = GetSolidMenuHooks();
+    SetSolidMenuHooks(SolidMenuHooks{});
     WireSelectOther();
     // What handles the clicks after the pick memory's reset.
     for (int16_t n : {int16_t(3), int16_t(9)})
@@ -39,6 +43,7 @@ class SelectOtherWiring : public pickstest::PickTest {
     gEdited.clear();
   }
   void TearDown() override {
+    SetSolidMenuHooks(savedSolidMenus_);
     SetEventPendingHooks(savedEvents_);
     ClearWindowClickRegistries();
     SetOpTileCommandHooks(savedOpHooks_);
@@ -56,6 +61,7 @@ class SelectOtherWiring : public pickstest::PickTest {
   }
   EventPendingHooks savedEvents_;
   OpTileCommandHooks savedOpHooks_;
+  SolidMenuHooks savedSolidMenus_;
 };
 
 TEST_F(SelectOtherWiring, AClickInTheGeometryWindowKeepsTheCurrentPickOnlyWithTheControlKey) {
@@ -122,6 +128,39 @@ TEST_F(SelectOtherWiring, AHoleFeatureChosenFromTheSubmenuIsSelectedAloneOrAdded
   }
   GetGeoSelectList().Clear(false);
   ResetHoleTables();
+}
+
+// The solid and edge menus end with the things under a click in the geometry window, and a
+// choice among them selects it there; a menu raised where another window covers the point
+// lists nothing of the geometry window.
+TEST_F(SelectOtherWiring, TheSolidMenusOfAGeometryWindowClickEndWithSelectOther) {
+  LineThroughOrigin(0, 1);
+  const GeoRef circle = CircleThroughOrigin(2);
+  const SolidMenuHooks& hooks = GetSolidMenuHooks();
+  ASSERT_NE(hooks.appendPickEntries, nullptr);
+  ASSERT_NE(hooks.choosePickEntry, nullptr);
+  WindowPtr hit = nullptr;
+  ASSERT_EQ(FindWindow(pickstest::kOriginGlobal, &hit), inContent);
+  ASSERT_EQ(hit, window_);
+  MenuHandle menu = NewContextMenu(3);
+  hooks.appendPickEntries(menu, pickstest::kOriginGlobal);
+  ASSERT_EQ(CountMItems(menu), 5) << "a separator and the submenu after the menu's own entries";
+  const int16_t sub = SubmenuOf(menu, 5);
+  ASSERT_NE(sub, 0);
+  EXPECT_FALSE(hooks.choosePickEntry(kSolidMenuId, 2)) << "the menu's own entries stay the menu's";
+  EXPECT_TRUE(hooks.choosePickEntry(sub, 2));
+  EXPECT_EQ(GetSelectOtherPick().geo, circle);
+  EXPECT_TRUE(GetGeoSelectList().Contains(circle));
+
+  // Another window over the click: the menu keeps only its own entries.
+  Rect over{int16_t(pickstest::kOriginGlobal.v - 20), int16_t(pickstest::kOriginGlobal.h - 20),
+            int16_t(pickstest::kOriginGlobal.v + 20), int16_t(pickstest::kOriginGlobal.h + 20)};
+  WindowPtr cover = NewCWindow(nullptr, &over, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
+  ASSERT_NE(cover, nullptr);
+  MenuHandle covered = NewContextMenu(3);
+  hooks.appendPickEntries(covered, pickstest::kOriginGlobal);
+  EXPECT_EQ(CountMItems(covered), 3);
+  DisposeWindow(cover);
 }
 
 }  // namespace

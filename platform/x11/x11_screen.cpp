@@ -12,6 +12,7 @@
 #include "platform/menu_bar.h"
 #include "platform/menus.h"
 #include "platform/quickdraw.h"
+#include "platform/screen_overlay.h"
 #include "platform/windows.h"
 #include "platform/x11/x11_link.h"
 #include "platform/x11/x11_popup_menu.h"
@@ -54,6 +55,12 @@ void (*gPumpListener)() = nullptr;
 
 // The menus of the bar are tracked with the window showing every change at once.
 void PresentForMenus() { PresentX11Screen(); }
+
+// A tracking loop's picture over the windows, shown at once.
+void PresentOverlay(CGrafPtr picture, const Rect* where) {
+  SetX11ScreenOverlay(picture, where);
+  PresentX11Screen();
+}
 
 EventModifiers ToolboxModifiers(unsigned int state) {
   EventModifiers m = 0;
@@ -312,6 +319,7 @@ bool OpenX11Screen(const char* displayName, std::string* error) {
   SetEventSourcePump(Pump);
   SetPopUpMenuTracker(X11TrackPopUpMenu);
   SetMenuScreenPresenter(PresentForMenus);
+  SetScreenOverlayPresenter(PresentOverlay);
   const char* env = std::getenv("DISPLAY");
   s.displayName = displayName && *displayName ? displayName : env ? env : "";
   return true;
@@ -323,6 +331,7 @@ void CloseX11Screen() {
   SetEventSourcePump(nullptr);
   if (GetPopUpMenuTracker() == X11TrackPopUpMenu) SetPopUpMenuTracker(nullptr);
   if (GetMenuScreenPresenter() == PresentForMenus) SetMenuScreenPresenter(nullptr);
+  if (GetScreenOverlayPresenter() == PresentOverlay) SetScreenOverlayPresenter(nullptr);
   if (s.compose) DisposeOffscreenPort(s.compose);
   x11link::Close();
   const X11ScreenHooks hooks = s.hooks;

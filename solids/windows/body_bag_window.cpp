@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/drag_rects.h"
+#include "solids/windows/bag_drag_pictures.h"
 #include "platform/memory.h"
 #include "platform/textedit.h"
 #include "platform/toolbox_util.h"
@@ -227,12 +229,17 @@ struct DragTrack {
   bool moved = false;
   bool overDelete = false;
   Rect deleteRect{0, 0, 0, 0};
+  BagDragPictures* pictures = nullptr;
 };
 void Track(int16_t message, Point pt, void* user) {
   DragTrack& t = *static_cast<DragTrack*>(user);
+  if (message == kDragRectsCancel || message == kDragRectsEnd) {
+    if (t.pictures) t.pictures->Hide();
+  }
   if (message != kDragRectsMove && message != kDragRectsEnd) return;
   if (!t.moved && (std::abs(pt.h - t.start.h) > 2 || std::abs(pt.v - t.start.v) > 2)) t.moved = true;
   if (!t.moved) return;
+  if (message == kDragRectsMove && t.pictures) t.pictures->ShowAt(int16_t(pt.h - t.start.h), int16_t(pt.v - t.start.v));
   const bool over = !Empty(t.deleteRect) && PtInRect(pt, &t.deleteRect);
   if (over != t.overDelete) {
     t.overDelete = over;
@@ -654,8 +661,14 @@ bool DragBagIcons(Point where) {
     LocalToGlobal(&track.start);
   }
   if (GetWindowOfNumber(8)) track.deleteRect = GlobalRectOf(GetWindowOfNumber(8), TKGetItemRectInSlot(8, 1));
+  std::vector<std::pair<int32_t, Rect>> dragged;
+  for (size_t k = 0; k < rows.size(); ++k) dragged.emplace_back(GetBagRowSolid(rows[k]), rects[k]);
+  BagDragPictures pictures(std::move(dragged));
+  track.pictures = &pictures;
   ZMKXDragResult result;
   const bool ended = ZMKXDragRectangles(rects.data(), int16_t(rects.size()), track.start, Track, &track, &result);
+  pictures.Hide();
+  track.pictures = nullptr;
   if (!ended || !track.moved) return false;
   const int16_t dh = int16_t(result.release.h - track.start.h), dv = int16_t(result.release.v - track.start.v);
   Rect inside = w->portRect;

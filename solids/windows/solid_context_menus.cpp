@@ -372,14 +372,10 @@ void DoEdgeMenuChoice(int16_t entry, int32_t value, uint64_t edge) {
   int32_t m = GetEdgeSelDefault();
   switch (entry) {
     case 1: ToggleEdgesToGeometryDialog(true); return;
-    case 3:
-      m = 0;
-      if (gHooks.setEdgeChaining) gHooks.setEdgeChaining(true);
-      break;
-    case 4:
-      m = 1;
-      if (gHooks.setEdgeChaining) gHooks.setEdgeChaining(false);
-      break;
+    // The chaining of a double-clicked edge follows the flattest edges while m is 0 and the
+    // edges between the same two surfaces while it is 1: the chain mode set below.
+    case 3: m = 0; break;
+    case 4: m = 1; break;
     case 6:
       if (edge != 0 && gHooks.attribRequest) gHooks.attribRequest(value, edge, kAttribEdge);
       break;

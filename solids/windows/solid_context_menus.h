@@ -30,7 +30,6 @@ struct SolidMenuHooks {
   void (*closeMultiProperties)() = nullptr;  // window 226
   void (*openMultiProperties)() = nullptr;   // opened or brought to the front
   void (*showSolidHistory)(int32_t solid) = nullptr;  // window 127
-  void (*setEdgeChaining)(bool on) = nullptr;
   // The pick candidates of the click (the Select Other entries): appended to the prepared menu,
   // and asked first for a choice (true: theirs).
   void (*appendPickEntries)(MenuHandle menu, Point where) = nullptr;

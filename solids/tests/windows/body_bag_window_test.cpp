@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/screen_overlay.h"
 #include "platform/png_codec.h"
 #include "toolkit/tests/item_pixels.h"
 #include "platform/tests/support/golden_png.h"
@@ -17,6 +18,7 @@
 #include "platform/windows.h"
 #include "solids/selection/solid_list.h"
 #include "solids/tests/windows/palette_fixture.h"
+#include "solids/windows/bag_drag_pictures.h"
 #include "solids/windows/bag_selection.h"
 #include "solids/windows/body_bag.h"
 #include "solids/windows/solid_scroll.h"
@@ -505,6 +507,152 @@ TEST_F(BagWindowTest, APressBesideTheIconsDragsASelectionRectangle) {
   // A press beside the icons that does not move only clears the selection.
   Click(Point{150, 5}, 0, 0, false);
   for (int32_t s : solids_) EXPECT_FALSE(Selected(s));
+}
+
+// The screen in one colour, so that what a drag draws on it and what it leaves are plain.
+constexpr uint32_t kDesk = 0x336699;
+void PaintScreen() {
+  GrafPtr saved = GetQDPort();
+  SetPort(LMGetWMgrPort());
+  const RGBColor c{0x3333, 0x6666, 0x9999};
+  RGBForeColor(&c);
+  const Rect all = LMGetWMgrPort()->portRect;
+  PaintRect(&all);
+  const RGBColor black{0, 0, 0};
+  RGBForeColor(&black);
+  SetPort(saved);
+}
+uint32_t ScreenAt(int16_t h, int16_t v) {
+  return item_pixels::Grab(LMGetWMgrPort(), Rect{v, h, int16_t(v + 1), int16_t(h + 1)}).At(0, 0);
+}
+
+TEST_F(BagWindowTest, DragPicturesShowThroughTheirBlackAndGiveTheScreenBack) {
+  StorePicture(solids_[0], true);  // its left half black
+  PaintScreen();
+  const Rect area{100, 100, 300, 400};
+  const item_pixels::Pixels before = item_pixels::Grab(LMGetWMgrPort(), area);
+  const Rect home{120, 120, 180, 180};  // the picture's own size
+  BagDragPictures pictures({{solids_[0], home}, {solids_[1], Rect{150, 150, 210, 210}}});
+  pictures.ShowAt(40, 10);
+  // The first icon now covers 160..220 in h and 130..190 in v, the second from 190 and 160.
+  EXPECT_EQ(ScreenAt(165, 135), kDesk) << "the picture's black shows the screen";
+  EXPECT_NE(ScreenAt(215, 135), kDesk) << "its coloured half is drawn";
+  EXPECT_NE(ScreenAt(245, 200), kDesk) << "the second picture, over the first's place";
+  EXPECT_EQ(ScreenAt(130, 125), kDesk) << "nothing left where it started";
+  pictures.ShowAt(100, 100);
+  EXPECT_EQ(ScreenAt(215, 135), kDesk) << "the last place given back";
+  EXPECT_NE(ScreenAt(275, 225), kDesk);
+  pictures.Hide();
+  EXPECT_EQ(item_pixels::Grab(LMGetWMgrPort(), area), before);
+}
+
+TEST_F(BagWindowTest, ASolidWithoutAPictureIsDraggedAsTwoFrames) {
+  const int32_t bare = AddBlock("bare");
+  PaintScreen();
+  const Rect area{0, 0, 200, 200};
+  const item_pixels::Pixels before = item_pixels::Grab(LMGetWMgrPort(), area);
+  {
+    BagDragPictures pictures({{bare, Rect{50, 50, 120, 120}}});
+    pictures.ShowAt(0, 0);
+    struct Case {
+      int16_t inset;
+      uint32_t colour;
+    } cases[] = {{0, kDesk}, {1, kDesk}, {2, 0xFFFFFF}, {3, 0x000000}, {4, kDesk}, {30, kDesk}};
+    for (const Case& c : cases) {
+      EXPECT_EQ(ScreenAt(int16_t(50 + c.inset), 85), c.colour) << "left side, inset " << c.inset;
+      EXPECT_EQ(ScreenAt(85, int16_t(119 - c.inset)), c.colour) << "bottom side, inset " << c.inset;
+    }
+  }
+  EXPECT_EQ(item_pixels::Grab(LMGetWMgrPort(), area), before) << "the object gives the screen back as it goes";
+}
+
+// What a display would show between two polls of the drag: the screen under the dragged icon's
+// coloured half, seen by the back-end's pump.
+std::vector<uint32_t> gSeen;
+Point gWatch{0, 0};
+void WatchScreen(bool) { gSeen.push_back(ScreenAt(gWatch.h, gWatch.v)); }
+
+TEST_F(BagWindowTest, ADragShowsTheIconUnderThePointerAndLeavesTheScreenAsItWas) {
+  StorePicture(solids_[0], true);
+  OpenBag();
+  PaintScreen();
+  const int32_t s = solids_[0];
+  const Rect icon = Thumb(s);
+  const Point topLeft = Global(Point{icon.top, icon.left});
+  gWatch = Point{int16_t(topLeft.v + 20), int16_t(topLeft.h + 40 + 50)};  // the right half, moved 40
+  const Rect area{int16_t(topLeft.v - 10), int16_t(topLeft.h - 10), int16_t(topLeft.v + 90),
+                  int16_t(topLeft.h + 150)};
+  const item_pixels::Pixels before = item_pixels::Grab(LMGetWMgrPort(), area);
+  gSeen.clear();
+  SetEventSourcePump(WatchScreen);
+  Click(Centre(icon), 40, 0);
+  SetEventSourcePump(nullptr);
+  EXPECT_EQ(Thumb(s).left - icon.left, 40);
+  bool shown = false;
+  for (uint32_t c : gSeen) shown = shown || c != kDesk;
+  EXPECT_TRUE(shown) << "the icon's picture followed the pointer";
+  EXPECT_EQ(item_pixels::Grab(LMGetWMgrPort(), area), before);
+}
+
+// What a display back-end was handed to show over its windows, one entry a call.
+struct Presented {
+  bool picture = false;
+  Rect where{0, 0, 0, 0};
+  item_pixels::Pixels pixels;
+};
+std::vector<Presented> gPresented;
+void RecordPresented(CGrafPtr picture, const Rect* where) {
+  Presented p;
+  if (picture && where) {
+    p.picture = true;
+    p.where = *where;
+    p.pixels = item_pixels::Grab(picture, picture->portRect);
+  }
+  gPresented.push_back(p);
+}
+
+TEST_F(BagWindowTest, ADisplayIsShownTheDraggedPicturesOverItsComposedWindows) {
+  StorePicture(solids_[0], true);  // its left half black
+  OpenBag();
+  WindowPtr bag = GetWindowOfNumber(kBagWindowNumber);
+  ShowWindow(bag);
+  PaintScreen();
+  const int32_t s = solids_[0];
+  const Rect icon = Thumb(s);
+  const Point tl = Global(Point{icon.top, icon.left});
+  const Rect home{tl.v, tl.h, int16_t(tl.v + 60), int16_t(tl.h + 60)};
+  gPresented.clear();
+  SetScreenOverlayPresenter(RecordPresented);
+  {
+    BagDragPictures pictures({{s, home}});
+    // The screen port now holds the composed windows: the bag's own pixels where it lies.
+    const Point inside = Global(Point{int16_t(icon.top + 30), int16_t(icon.left + 45)});
+    RGBColor own{};
+    GrafPtr saved = GetQDPort();
+    SetPort(bag);
+    GetCPixel(int16_t(icon.left + 45), int16_t(icon.top + 30), &own);
+    SetPort(saved);
+    const uint32_t ownRGB = uint32_t(own.red >> 8) << 16 | uint32_t(own.green >> 8) << 8 | uint32_t(own.blue >> 8);
+    EXPECT_EQ(ScreenAt(inside.h, inside.v), ownRGB);
+    EXPECT_NE(ownRGB, kDesk);
+    pictures.ShowAt(40, 0);
+    pictures.ShowAt(40, 20);
+    ASSERT_EQ(gPresented.size(), 2u) << "each move shown once, with the pictures in place";
+    const Presented& last = gPresented.back();
+    ASSERT_TRUE(last.picture);
+    EXPECT_EQ(last.where.left, home.left + 40);
+    EXPECT_EQ(last.where.top, home.top + 20);
+    EXPECT_EQ(last.where.right - last.where.left, 60);
+    // What the display is shown is the screen port with the picture drawn over its place.
+    EXPECT_TRUE(last.pixels == item_pixels::Grab(LMGetWMgrPort(), last.where));
+    EXPECT_NE(last.pixels.At(45, 10), kDesk);
+    EXPECT_NE(last.pixels.At(45, 10), 0x000000u) << "the icon's coloured half";
+    pictures.Hide();
+    ASSERT_EQ(gPresented.size(), 3u);
+    EXPECT_FALSE(gPresented.back().picture) << "the display is shown without them";
+  }
+  EXPECT_EQ(gPresented.size(), 3u) << "nothing more to take away";
+  SetScreenOverlayPresenter(nullptr);
 }
 
 }  // namespace

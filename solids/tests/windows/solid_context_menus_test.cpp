@@ -13,6 +13,7 @@
 #include "platform/menus.h"
 #include "platform/windows.h"
 #include "services/res_access.h"
+#include "solids/modeller/edge_chain_select.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
 #include "solids/tests/windows/palette_fixture.h"
@@ -34,7 +35,6 @@ struct Record {
   MenuSeen addFaces;
   std::vector<int32_t> shown;  // solids shown in the properties window
   int multiOpened = 0;
-  std::vector<bool> chaining;
   bool attrib = false;
   bool faceItem = false;
 };
@@ -67,7 +67,6 @@ class SolidMenusTest : public solidtest::PaletteTest {
     h.attribMgrAvailable = [] { return gRec->attrib; };
     h.showSolidProperties = [](int32_t s) { gRec->shown.push_back(s); };
     h.openMultiProperties = [] { ++gRec->multiOpened; };
-    h.setEdgeChaining = [](bool on) { gRec->chaining.push_back(on); };
     // The menu as it is about to pop up, read at the last step before tracking.
     h.appendPickEntries = [](MenuHandle m, Point) {
       gRec->menu = Look(m);
@@ -206,13 +205,13 @@ TEST_F(SolidMenusTest, EdgeMenuStoresTheModeInTheDefaultsAndThePart) {
   std::memcpy(&stored, *doc, 4);
   EXPECT_EQ(stored, 0);
   EXPECT_TRUE(IsPartChanged());
-  EXPECT_EQ(rec_.chaining, std::vector<bool>{true});
+  EXPECT_EQ(GetEdgeChainMode(), 1) << "a double click chains along the flattest edges";
   PostMenuChoice(kEdgeMenuId, 4);
   EdgeContextMenu(Point{100, 100}, 0, 0);
   EXPECT_EQ(GetEdgeSelDefault(), 1);
   std::memcpy(&stored, *GetDocRes(FourCC("edge"), 1, true), 4);
   EXPECT_EQ(stored, 1);
-  EXPECT_EQ(rec_.chaining, (std::vector<bool>{true, false}));
+  EXPECT_EQ(GetEdgeChainMode(), 0) << "a double click chains between the same two surfaces";
   EXPECT_EQ(GetWindowOfNumber(kSolidMenuWindow), nullptr);
 }
 
