@@ -683,7 +683,10 @@ bool HandleStartMarkerChoiceClick(Point pt) {
   for (int32_t which = 0; which < 2; ++which) {
     RgnHandle arrow = DirectionArrowRegion(which);
     if (arrow == nullptr || !PtInRgn(pt, arrow)) continue;
-    const uint8_t flag = which == 0 ? 1 : 0;
+    uint8_t flag = which == 0 ? 1 : 0;
+    // On a wrapped CS the arrows are laid out from the flat direction; where the chain runs the
+    // other way on the cylinder, the arrow pointing along it on screen is arrow 2.
+    if (IsWrapActive(OpCS()) && WrappedChainDirection(0) != (r.forward != 0)) flag = flag ? 0 : 1;
     if (r.forward == flag) return true;  // the arrow already chosen
     r.forward = flag;
     PutMarkerShape(r);

@@ -41,6 +41,8 @@
 #include "document/op_setters.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "ui/dlogmodules/dlog_callbacks.h"
+#include "ui/dlogmodules/dlog_modules.h"
+#include "tools/utility/utool.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
 namespace {
@@ -242,50 +244,65 @@ TEST_F(MarkerInteraction, SnappingMovesTheScreenPointOntoTheEntity) {
 
 int16_t gWrapCS = 0;
 
+// The operation CS made a flat system wrapped round a rotary axis along part Z for the test's
+// life: its third axis along part X (the depth), its first along part Y (across), its second
+// along part Z. Everything is put back on every way out, a failed assertion too.
+struct WrappedOpCS {
+  WrappedOpCS() : services(GetStepperServices()), op(GetCurOpCS()) {
+    trMatrix m;
+    m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+    m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+    m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+    ClassifyMatrix(m);
+    cs = gWrapCS = NewCSFromMatrix(m, 1, "flat");
+    StepperServices wrapped = services;
+    wrapped.UseMachineAxisOption = [] { return true; };
+    wrapped.IsDisplayBarItem15On = [] { return true; };
+    wrapped.IsWPAxisInCSPlane = [](int16_t c) { return c == gWrapCS; };
+    wrapped.IsWGWrapped = [] { return true; };
+    SetStepperServices(wrapped);
+  }
+  ~WrappedOpCS() {
+    SetCurOpCS(op);
+    SetStepperServices(services);
+  }
+  // A line across the flat system at depth 2 (the cylinder's radius) from x0 to x1, in it.
+  GeoRef Line(double x0, double x1) const {
+    trLine l{};
+    l.start[0] = x0;
+    l.end[0] = x1;
+    l.start[2] = l.end[2] = 2;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    const GeoRef ref = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+    trLine stored;
+    if (GetLineRecord(ref.slot, false, stored)) {
+      stored.cs = cs;
+      PutLineRecord(ref.slot, false, stored);
+    }
+    return ref;
+  }
+  StepperServices services;
+  uint16_t op;
+  int16_t cs = 0;
+};
+
 TEST_F(MarkerInteraction, OnAWrappedSystemMarkersAreHitAndSnappedOnTheWrapCylinder) {
   // The screen places of part points on the cylinder, from the plain top view before the
   // operation CS becomes the wrapped one.
   const double k = std::sqrt(2.0);
   const Point onCylinder[] = {Screen(2, 0), Screen(k, k), Screen(0, 2)};
   const Point flatMiddle = Screen(2, M_PI / 2);
-  // The rotary axis along part Z; the flat system's third axis along part X (the depth), its
-  // first along part Y (across), its second along part Z.
-  trMatrix m;
-  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
-  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
-  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
-  ClassifyMatrix(m);
-  const int16_t flat = gWrapCS = NewCSFromMatrix(m, 1, "flat");
+  WrappedOpCS wrap;
+  const int16_t flat = wrap.cs;
   ASSERT_GT(flat, 0);
-  const StepperServices saved = GetStepperServices();
-  StepperServices services = saved;
-  services.UseMachineAxisOption = [] { return true; };
-  services.IsDisplayBarItem15On = [] { return true; };
-  services.IsWPAxisInCSPlane = [](int16_t cs) { return cs == gWrapCS; };
-  services.IsWGWrapped = [] { return true; };
-  SetStepperServices(services);
-  // Put back on every way out, a failed assertion too.
-  struct Restore {
-    StepperServices services;
-    uint16_t op;
-    ~Restore() {
-      SetCurOpCS(op);
-      SetStepperServices(services);
-    }
-  } restore{saved, GetCurOpCS()};
   ASSERT_TRUE(IsWrapActive(flat));
   SetCurOpCS(uint16_t(flat));
   // Across 0 to pi at depth 2: a quarter turn of radius 2 on the cylinder, from part (2, 0) to
   // (0, 2).
-  trLine l{};
-  l.start[2] = l.end[2] = 2;
-  l.end[0] = M_PI;
-  for (GeoRef& r : l.cref) r = kNoGeoRef;
-  const GeoRef wrapped = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+  const GeoRef wrapped = wrap.Line(0, M_PI);
   trLine stored;
   ASSERT_TRUE(GetLineRecord(wrapped.slot, false, stored));
-  stored.cs = flat;
-  ASSERT_TRUE(PutLineRecord(wrapped.slot, false, stored));
+  ASSERT_EQ(int16_t{stored.cs}, flat);
   const double params[] = {0, 0.5, 1};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(params[i]);
@@ -326,6 +343,66 @@ TEST_F(MarkerInteraction, OnAWrappedSystemMarkersAreHitAndSnappedOnTheWrapCylind
   ASSERT_TRUE(DropUtilMarkerAt(0, kStartPointMarker, onCylinder[2]));
   EXPECT_NEAR(Shape().startParam, 1, 0.02);
   EXPECT_NEAR(Shape().startPt[0], M_PI, 0.05);
+}
+
+// Where the chain runs as seen on the wrap cylinder: the arrow pointing that way on screen from the
+// marker there chooses the entity's own direction (flag 1), the other one the reverse, and the
+// drawing lights the arrow of the chosen way.
+TEST_F(MarkerInteraction, OnAWrappedSystemTheArrowsFollowTheChainAsItRunsOnTheCylinder) {
+  WrappedOpCS wrap;
+  ASSERT_GT(wrap.cs, 0);
+  ASSERT_TRUE(IsWrapActive(wrap.cs));
+  SetCurOpCS(uint16_t(wrap.cs));
+  SetCurPathCS(GetCurOpCS());
+  InstallUtilMarkerDrawHooks();
+  struct Case {
+    const char* what;
+    double x0, x1;  // across the flat system; a turn of 2 pi is 4 pi long at radius 2
+  } cases[] = {
+      {"a quarter turn from part (2, 0) to (0, 2)", 0, M_PI},
+      {"a quarter turn round part (-2, 0), the far side of the axis", 1.5 * M_PI, 2.5 * M_PI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GeoRef line = wrap.Line(c.x0, c.x1);
+    const TPt3d middle{(c.x0 + c.x1) / 2, 0, 2}, end{c.x1, 0, 2};
+    trShapeRec r = EmptyShapeRec();
+    r.firstGeo = r.lastGeo = line;
+    r.markCode = 2;
+    r.forward = 1;
+    r.startParam = r.markStartParam = 0.5;
+    r.endParam = r.markEndParam = 1;
+    for (double* q : {r.startPt, r.markStartPt}) q[0] = middle.x, q[1] = middle.y, q[2] = middle.z;
+    for (double* q : {r.endPt, r.markEndPt}) q[0] = end.x, q[1] = end.y, q[2] = end.z;
+    SetUtilMarkerShapes(NewShapeList({r}));
+    ResizeUtilMarkerTable(1);
+    ShowUtilMarkers(true);
+    UpdateUtilMarkers(true, false);
+    // The way the chain runs on screen: from the marker towards the end, both on the cylinder.
+    const Point at = MarkerScreenPoint(middle), toward = MarkerScreenPoint(end);
+    Point centre[2];
+    int travel = -1;
+    for (int which = 0; which < 2; ++which) {
+      RgnHandle arrow = DirectionArrowRegion(which);
+      ASSERT_NE(arrow, nullptr);
+      const Rect b = (*arrow)->rgnBBox;
+      centre[which] = Point{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)};
+      EXPECT_LT(std::hypot(centre[which].h - at.h, centre[which].v - at.v), 40) << "around the marker where it is drawn";
+      const int dot = (centre[which].h - at.h) * (toward.h - at.h) + (centre[which].v - at.v) * (toward.v - at.v);
+      if (dot > 0) travel = which;
+    }
+    ASSERT_NE(travel, -1);
+    const Point along = centre[travel], against = centre[1 - travel];
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(along));
+    EXPECT_EQ(Shape().forward, 1) << "already the chain's own way";
+    EXPECT_EQ(GetUtilMarkerHooks().wrappedDirection(0), travel == 0) << "the lit arrow";
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(against));
+    EXPECT_EQ(Shape().forward, 0);
+    EXPECT_EQ(GetUtilMarkerHooks().wrappedDirection(0), travel != 0);
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(along));
+    EXPECT_EQ(Shape().forward, 1);
+  }
+  SetUtilMarkerHooks(UtilMarkerHooks{});
 }
 
 TEST_F(MarkerInteraction, AShortPressChangesNothing) {
@@ -971,5 +1048,77 @@ TEST_F(MarkerInteraction, TheToolCentreIsProgrammedWhereTheShownMarkersMeetAProf
   SetUtilMarkerServiceHooks(savedService);
   SetProfilerQueryHooks(savedProfiler);
 }
+
+// ---- The utility tools over the markers ------------------------------------------------------------
+TEST_F(MarkerInteraction, AClickOnAUtilityToolRedrawsTheMarkersOfASingleChainThatApply) {
+  // The tool stands at the world origin, shown at (h 100, v 100).
+  CToolDrawServices draw;
+  draw.worldToScreen = [](const TPt3d&, bool* clamped) {
+    *clamped = false;
+    return Point{100, 100};
+  };
+  SetCToolDrawServices(draw);
+  InitUToolTable();
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  ASSERT_NE(set, nullptr);
+  UToolInfo info{};
+  set->AddTool(CreateUTool(1, kUDwell, 0, info, ""));
+  set->At(0)->SetPlaced(true);
+  static int32_t answer = 0;
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("utool-redraw-test", 31, [](int32_t, int64_t) { return answer; }));
+  enum Selection { kOneChain, kNoShapes, kTwoChains, kRefused };
+  struct Case {
+    const char* what;
+    Selection selection;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"one chain of a contour", kOneChain, true},
+      {"no marker shapes", kNoShapes, false},
+      {"two chains: one multi-chain contour", kTwoChains, false},
+      {"markers refused by the custom process", kRefused, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    switch (c.selection) {
+      case kOneChain:
+        MarkChain();
+        break;
+      case kNoShapes:
+        ResetUtilMarkers();
+        break;
+      case kTwoChains:
+        GetGeoSelectList().Clear(false);
+        for (const GeoRef& g : {chain_[1], loose_}) {
+          SetGeoSelected(g, true, false);
+          GetGeoSelectList().Add(g, false);
+        }
+        RebuildUtilMarkers();
+        ASSERT_EQ(UtilMarkerShapeCount(), 2);
+        ASSERT_TRUE(UseMultiChainContour(nullptr));
+        break;
+      case kRefused: {
+        MarkChain();
+        trOpInfo op = ProcessOpInfo(1);
+        op.setCustomName("utool-redraw-test");
+        SetProcessOpInfo(1, op);
+        SetProcessStatus(1, 2);
+        answer = 2;
+        ASSERT_FALSE(UtilMarkersApply());
+        break;
+      }
+    }
+    const int32_t before = GetUtilMarkerRedrawCount();
+    ASSERT_TRUE(TrackUToolClick(101, 101));
+    EXPECT_EQ(GetUtilMarkerRedrawCount() - before, c.redrawn ? 1 : 0);
+    EXPECT_EQ(set->CountTools(), 1);
+  }
+  CustomOpEventCallbacks::Erase("utool-redraw-test");
+  ClearCurUToolSet();
+  DeleteAllUTools();
+  SetCToolDrawServices(CToolDrawServices{});
+}
+
 
 }  // namespace
