@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
 #include "display/view/view_matrices.h"
@@ -403,6 +406,141 @@ TEST_F(MarkerInteraction, OnAWrappedSystemTheArrowsFollowTheChainAsItRunsOnTheCy
     EXPECT_EQ(Shape().forward, 1);
   }
   SetUtilMarkerHooks(UtilMarkerHooks{});
+}
+
+// In a view tilted 60 degrees about x the circles show half as high as wide: a click on the
+// outline as drawn chooses the circle, a click where a round outline of the circle's width
+// would pass chooses nothing.
+TEST_F(MarkerInteraction, ASideCircleIsPickedOnItsOutlineAsTheViewShowsIt) {
+  MarkChain();
+  const double b = 60 * M_PI / 180;
+  const double R[3][3] = {{1, 0, 0}, {0, std::cos(b), std::sin(b)}, {0, -std::sin(b), std::cos(b)}};
+  CurrentView().kind = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) CurrentView().orientation.m[i][j] = R[i][j];
+  ClassifyMatrix(CurrentView().orientation);
+  ClearViewMatrixCache();
+  UpdateUtilMarkers(true, false);
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  const TPt3d p = e->slot[kStartEntityMarker].position;
+  const int16_t wg = GetCurWG();
+  ASSERT_NE(GetWGRec(0), nullptr);
+  const int32_t wg0Circles = WGArrayCount(*GetWGRec(0), kGeoCircle);
+  const Handle wg0Table = WGArrayHandle(*GetWGRec(0), kGeoCircle);
+  for (int32_t i : {2, 3}) {
+    SCOPED_TRACE(i);
+    const trCircle* c = SideChoiceCircle(i);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(SideChoiceCircleShown(i));
+    // Away from the marker, beyond the circle's centre: its outline, and a radius further on.
+    const TPt3d centre{c->centre[0], c->centre[1], c->centre[2]};
+    TPt3d d = centre - p;
+    d = d * (1 / std::hypot(d.x, d.y));
+    const TPt3d rim = centre + d * c->radius, roundRim = centre + d * (2 * c->radius);
+    const Point at = Screen(centre.x, centre.y), wide = Screen(centre.x + c->radius, centre.y);
+    ASSERT_NEAR(std::hypot(Screen(roundRim.x, roundRim.y).h - at.h, Screen(roundRim.x, roundRim.y).v - at.v),
+                std::hypot(wide.h - at.h, wide.v - at.v), 1.5)
+        << "as far from the centre on screen as the outline is across";
+    const int32_t before = Shape().markCode;
+    EXPECT_FALSE(HandleStartMarkerChoiceClick(Screen(roundRim.x, roundRim.y)));
+    EXPECT_EQ(int32_t{Shape().markCode}, before);
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(Screen(rim.x, rim.y)));
+    EXPECT_EQ(int32_t{Shape().markCode}, i);
+    EXPECT_EQ(e->circleCentre.x, double{c->centre[0]});
+    EXPECT_EQ(e->circleCentre.y, double{c->centre[1]});
+    // The workgroups are as they were.
+    EXPECT_EQ(GetCurWG(), wg);
+    EXPECT_EQ(WGArrayCount(*GetWGRec(0), kGeoCircle), wg0Circles);
+    EXPECT_EQ(WGArrayHandle(*GetWGRec(0), kGeoCircle), wg0Table);
+  }
+}
+
+// While a marker is dragged the cursor carries it: the window shows what it would show without
+// the marker, the markers it overlapped drawn again.
+TEST_F(MarkerInteraction, ADraggedMarkerLeavesTheWindowAsItIsWithoutIt) {
+  MarkChain();
+  std::string images = KV_LANGUAGE_FILE;
+  images.replace(images.rfind("english.LOC"), 11, "images.rsc");
+  const int16_t imageFile = openresfile(images.c_str(), fsRdPerm);
+  ASSERT_GT(imageFile, 0) << images;
+  InitUtilMarkerResources();
+  InstallUtilMarkerDrawHooks();
+  UtilMarkerServiceHooks sh = GetUtilMarkerServiceHooks();
+  sh.markerDisplayOn = [] { return true; };
+  SetUtilMarkerServiceHooks(sh);
+  const bool bufferWas = IsGeoBufferValid();
+  auto white = [](GrafPtr port) {
+    SetPort(port);
+    const RGBColor w{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&w);
+    PenNormal();
+    PaintRect(&port->portRect);
+  };
+  // The window as its repaint from the image shows it, with the markers' overlay (and without
+  // the CS marker, which that repaint draws over everything).
+  const int32_t csMarkersWere = GetDisplayBarItem(9);
+  SetDisplayBarItem(9, 0);
+  white(reinterpret_cast<GrafPtr>(offscreen_));
+  SetGeoBufferValid(true);
+  auto drawn = [&] {
+    EXPECT_TRUE(RepaintGeoFromImage(kGeoWindowSlot, nullptr));
+    return kvimage::FromPort(window_);
+  };
+  auto differing = [](const DecodedPNG& a, const DecodedPNG& b) {
+    int n = 0;
+    for (int32_t y = 0; y < int32_t(a.height); ++y)
+      for (int32_t x = 0; x < int32_t(a.width); ++x) n += kvimage::PixelAt(a, x, y) != kvimage::PixelAt(b, x, y);
+    return n;
+  };
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  // The end point overlaps the end-entity marker beside it; it is grabbed where only it is hit.
+  const Point endPt = MarkerScreenPoint(e->slot[kEndPointMarker].position);
+  const Point endEntity = MarkerScreenPoint(e->slot[kEndEntityMarker].position);
+  ASSERT_LT(std::abs(endPt.h - endEntity.h), 16);
+  Point press{0, 0};
+  bool found = false;
+  for (int16_t dv = -16; dv <= 16 && !found; ++dv)
+    for (int16_t dh = -16; dh <= 16 && !found; ++dh) {
+      press = Point{int16_t(endPt.v + dv), int16_t(endPt.h + dh)};
+      found = HitUtilMarker(kEndPointMarker, press);
+      for (int32_t k = 0; k < kEndPointMarker; ++k) found = found && !HitUtilMarker(k, press);
+    }
+  ASSERT_TRUE(found);
+  e->slot[kEndPointMarker].shown = false;
+  const DecodedPNG without = drawn();
+  e->slot[kEndPointMarker].shown = true;
+  ASSERT_GT(differing(drawn(), without), 0) << "the end point is drawn";
+  static DecodedPNG during;
+  static GrafPtr port;
+  static int calls;
+  static Point path[2];
+  port = window_;
+  calls = 0;
+  // The mouse moves by what takes the end point to (2.6, 1.2), then to (2.6, 1).
+  for (int i = 0; i < 2; ++i) {
+    const Point to = Screen(2.6, i == 0 ? 1.2 : 1);
+    path[i] = Point{int16_t(press.v + to.v - endPt.v), int16_t(press.h + to.h - endPt.h)};
+  }
+  ScriptMouseHooks mouse;
+  mouse.playing = [] { return true; };
+  mouse.stillDown = [](Point* m) {
+    if (calls == 0) during = kvimage::FromPort(port);
+    *m = path[calls == 0 ? 0 : 1];
+    return ++calls < 2;
+  };
+  SetScriptMouseHooks(mouse);
+  ASSERT_TRUE(HandleUtilMarkerMouseDown(press, false, false));
+  ASSERT_GT(calls, 0);
+  EXPECT_EQ(differing(during, without), 0);
+  EXPECT_NEAR(Shape().endPt[0], 2.6, 0.05) << "and then it is dropped";
+  SetGeoBufferValid(bufferWas);
+  SetDisplayBarItem(9, csMarkersWere);
+  SetUtilMarkerServiceHooks({});
+  SetUtilMarkerHooks(UtilMarkerHooks{});
+  for (int32_t slot = 20; slot < 34; slot += 2) FreeToolPictures(slot, slot + 1);
+  CloseResFile(imageFile);
 }
 
 TEST_F(MarkerInteraction, AShortPressChangesNothing) {
