@@ -1,5 +1,6 @@
 #include "solids/profiles/profile_marker_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -196,6 +197,44 @@ bool HitAnyMarker(Point pt, int32_t* set, int32_t* marker) {
     }
   }
   return false;
+}
+
+namespace {
+int32_t gHelpSet = -1;  // the set of the last help item found
+}  // namespace
+
+int16_t ProfilerMarkerHelpItemAt(Point pt) {
+  int32_t set = -1, which = -1;
+  if (HitAnyMarkerArrow(pt, &set, &which)) {
+    gHelpSet = set;
+    return int16_t(11 + which);
+  }
+  if (HitAnyMarker(pt, &set, &which)) {
+    gHelpSet = set;
+    return int16_t(15 + which);
+  }
+  return -1;
+}
+
+Rect ProfilerMarkerHelpRect(int16_t item) {
+  Rect r{0, 0, 0, 0};
+  SliceToolSet* s = GetMarkerSet(gHelpSet);
+  if (s == nullptr) return r;
+  if (item == 11 || item == 12) {
+    const std::vector<Point>& arrow = item == 11 ? s->forwardArrow : s->reverseArrow;
+    if (arrow.empty()) return r;
+    r = Rect{arrow[0].v, arrow[0].h, arrow[0].v, arrow[0].h};
+    for (const Point& p : arrow) {
+      r.top = std::min(r.top, p.v);
+      r.left = std::min(r.left, p.h);
+      r.bottom = std::max(r.bottom, p.v);
+      r.right = std::max(r.right, p.h);
+    }
+    return r;
+  }
+  if (item >= 15 && item - 15 < s->CountTools())
+    if (CTool* t = s->GetTool(item - 15)) return t->GetToolRect();
+  return r;
 }
 
 bool ClickAnyMarkerArrow(Point pt) {

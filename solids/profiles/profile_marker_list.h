@@ -45,6 +45,11 @@ bool RebuildAllMarkerArrows();
 void DrawAllMarkerSets();
 bool HitAnyMarkerArrow(Point pt, int32_t* set, int32_t* arrow);
 bool HitAnyMarker(Point pt, int32_t* set, int32_t* marker);
+// Balloon help over the geometry window: while the markers are in use, a side arrow under the
+// point gives 11 + its number (0 forward, 1 reverse), else a marker 15 + its number; -1 for
+// none. The help rectangle of such an item, of the set last found (empty for none).
+int16_t ProfilerMarkerHelpItemAt(Point pt);
+Rect ProfilerMarkerHelpRect(int16_t item);
 bool ClickAnyMarkerArrow(Point pt);
 bool ClickAnyMarker(Point pt, bool context, bool doubleClick);
 void MoveMarkerToPoint(int32_t set, int32_t marker, Point pt);

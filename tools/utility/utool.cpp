@@ -367,7 +367,7 @@ int32_t AddOpUTool(int16_t op, int32_t kind, int32_t mode, int32_t feature, doub
   if (!ValidOpNumber(op)) return -1;
   UtilToolSet* set = GetToolSetByIndex(op);
   if (!set) {
-    set = new UtilToolSet(op, kNoWindow);
+    set = new UtilToolSet(op, kUToolNoWindow);
     SetOpUToolSet(op, set);
   }
   UTool* t = MakeUTool(kind, mode, op, feature, parameter, value, integer, text);

@@ -9,7 +9,8 @@
 #include "tools/utility/ctool.h"
 
 inline constexpr int16_t kUToolWindow = 171;  // the utility markers window
-inline constexpr int16_t kNoWindow = 374;
+// The window of a set shown nowhere (the window table's "no window" number).
+inline constexpr int16_t kUToolNoWindow = 374;
 inline constexpr int16_t kMaxUToolOp = 16000;
 
 enum UToolKind : int32_t {

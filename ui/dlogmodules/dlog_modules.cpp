@@ -26,7 +26,9 @@
 #include "services/ctool.h"
 #include "services/folders.h"
 #include "services/geo_tool.h"
+#include "toolpaths/contour/contour_utils.h"
 #include "tools/utility/utool.h"
+#include "ui/markers/util_markers.h"
 
 namespace {
 
@@ -626,6 +628,9 @@ bool TrackUToolClick(int16_t h, int16_t v) {
     for (int32_t i = 0; i < CountCurUTools(); ++i) any = any || GetCurUTool(i)->kind() == kind;
     if (!any) SendUToolInfo(-1);
   }
+  // The drag and the drop redrew the window around the tools: the chain's markers come back
+  // when they are there for this selection.
+  if (UtilMarkerShapeCount() > 0 && UtilMarkersApply() && !UseMultiChainContour(nullptr)) RedrawUtilMarkers();
   SetPartChanged(true);
   return true;
 }

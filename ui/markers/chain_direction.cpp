@@ -14,6 +14,7 @@
 #include "pathdata/regions/shape_traverse.h"
 #include "pathdata/store/path_reader.h"
 #include "pathdata/store/stored_path.h"
+#include "pathdata/steppers/rotary_wrap.h"
 #include "ui/dialogs/cam_pal.h"
 #include "ui/markers/marker_chain.h"
 #include "ui/markers/util_markers.h"
@@ -95,6 +96,8 @@ void BuildArrows(const TPt3d& opPoint, double screenDeg) {
   const int16_t savedCS = GetDisplayCS(&modeller);
   SetDisplayCS(OpCS(), false);
   TPt3d p = opPoint;
+  // Around the marker where it is drawn: on a wrapped CS, on the wrap cylinder.
+  if (IsWrapActive(OpCS())) WrapPoint(p, OpCS(), nullptr, nullptr);
   const Point at = UnpackPoint(WorldToScreenPt(&p, nullptr));
   SetDisplayCS(savedCS, modeller);
   for (int32_t which = 0; which < 2; ++which) {
@@ -386,4 +389,38 @@ void SetStartMarker(int32_t entry, const TPt3d& point, double t, const GeoRef& e
   }
   if (const trCircle* c = SideChoiceCircle(r.markCode))
     e->circleCentre = TPt3d{c->centre[0], c->centre[1], c->centre[2]};
+}
+
+bool WrappedChainDirection(int32_t entry) {
+  trShapeRec r;
+  if (entry != 0 || !GetMarkerShape(r)) return false;
+  const bool flag = r.forward != 0;
+  const int16_t cs = OpCS();
+  const UtilMarkerEntry* e = UtilMarkerEntry0();
+  if (e == nullptr || !IsWrapActive(cs)) return flag;
+  const GeoRef& entity = e->slot[kStartEntityMarker].entity;
+  if (!IsValidGeo(entity)) return flag;
+  // Arrow 1's model direction at the marker, stepped a little both ways and seen on the
+  // cylinder: its screen direction there against arrow 1's flat screen direction.
+  const TPt3d p = ToPath(e->slot[kStartEntityMarker].position);
+  TPt3d d;
+  if (!ModelDirection(entity, p, r.markStartParam, &d)) return flag;
+  const double len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (len < 1e-12) return flag;
+  constexpr double kStep = 1e-3;
+  TPt3d a = p - d * (kStep / len), b = p + d * (kStep / len);
+  TransformPosCS(a, PathCS(), cs, true);
+  TransformPosCS(b, PathCS(), cs, true);
+  WrapPoint(a, cs, nullptr, nullptr);
+  WrapPoint(b, cs, nullptr, nullptr);
+  bool modeller = false;
+  const int16_t savedCS = GetDisplayCS(&modeller);
+  SetDisplayCS(cs, false);
+  WorldToView(&a);
+  WorldToView(&b);
+  SetDisplayCS(savedCS, modeller);
+  const double arrow = ShapeScreenAngle(r) * kDeg;
+  const double along = (b.x - a.x) * std::cos(arrow) - (b.y - a.y) * std::sin(arrow);
+  if (std::fabs(along) < 1e-12) return flag;
+  return along < 0 ? !flag : flag;
 }

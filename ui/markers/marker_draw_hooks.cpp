@@ -55,7 +55,7 @@ void InstallUtilMarkerDrawHooks() {
   h.circle = Circle;
   h.currentCircle = CurrentCircle;
   h.chainDirection = Direction;
-  h.wrappedDirection = Direction;
+  h.wrappedDirection = WrappedChainDirection;
   h.arrowRegion = [](int32_t entry, int32_t which) {
     return entry == 0 ? DirectionArrowRegion(which) : nullptr;
   };

@@ -5,19 +5,24 @@
 #include <cstdlib>
 #include <vector>
 
+#include "display/geowindow/ctool_drawing.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
+#include "display/geowindow/util_markers.h"
 #include "display/picking/hit_tests.h"
 #include "display/picking/pick_scans.h"
 #include "display/view/display_cs_scope.h"
 #include "display/view/view_matrices.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/entity_records.h"
+#include "geometry/workgroups.h"
 #include "pathdata/steppers/rotary_wrap.h"
 #include "platform/cursors.h"
 #include "platform/memory.h"
 #include "platform/toolbox_util.h"
 #include "services/ctool.h"
+#include "solids/profiles/profile_marker_list.h"
 #include "services/geo_tool.h"
 #include "services/alerts.h"
 #include "toolkit/wind/cwind.h"
@@ -428,7 +433,11 @@ Rect GetUtilMarkerRect(int32_t slot) {
   return r;
 }
 
-int16_t UtilMarkerHelpItemAt(Point local) {
+namespace {
+// Whose help item was found last: the profiler's markers answer for their rectangles.
+bool gProfilerHelp = false;
+
+int16_t ChainMarkerHelpItemAt(Point local) {
   if (UtilMarkerShapeCount() != 1 || UtilMarkerEntry0() == nullptr) return -1;
   for (int32_t slot = kUtilMarkerSlots - 1; slot >= 0; --slot)
     if (HitUtilMarker(slot, local)) return int16_t(slot + 1);
@@ -439,8 +448,18 @@ int16_t UtilMarkerHelpItemAt(Point local) {
   }
   return -1;
 }
+}  // namespace
+
+int16_t UtilMarkerHelpItemAt(Point local) {
+  const int16_t chain = ChainMarkerHelpItemAt(local);
+  // The profiler's markers, in use with a set, answer over the chain's.
+  const int16_t profiler = IsMarkerListEmpty() ? int16_t(-1) : ProfilerMarkerHelpItemAt(local);
+  gProfilerHelp = profiler >= 0;
+  return gProfilerHelp ? profiler : chain;
+}
 
 Rect UtilMarkerHelpRect(int16_t item) {
+  if (gProfilerHelp && item >= 11) return ProfilerMarkerHelpRect(item);
   if (item >= 1 && item <= kUtilMarkerSlots) return GetUtilMarkerRect(item - 1);
   if (item == 7 || item == 8) {
     if (RgnHandle arrow = DirectionArrowRegion(item - 7)) return (*arrow)->rgnBBox;
@@ -450,11 +469,89 @@ Rect UtilMarkerHelpRect(int16_t item) {
 
 namespace {
 
+// The rectangle a marker covers at its screen point: the start-entity marker's takes in the
+// arrows and circles round it; the others' are the icon's hit rectangle joined with the icon as
+// it is drawn, its corner on the point.
+Rect MarkerKindRect(int32_t slot, Point at) {
+  // The circles reach two radii out; the arrows 37 pixels.
+  const int16_t reach = int16_t(std::max(42.0, std::ceil(2 * SideCircleRadius() * ViewScale()) + 2));
+  Rect r{int16_t(-reach), int16_t(-reach), reach, reach};
+  if (slot != kStartEntityMarker) {
+    if (gHitRgns[slot] == nullptr) InitUtilMarkerResources();
+    const Rect hit = (*gHitRgns[slot])->rgnBBox;
+    UnionRect(&hit, &kIconRect, &r);
+  }
+  OffsetRect(&r, at.h, at.v);
+  return r;
+}
+// The start and end points' point symbol.
+Rect PointSymbolRect(Point at) { return Rect{int16_t(at.v - 5), int16_t(at.h - 5), int16_t(at.v + 5), int16_t(at.h + 5)}; }
+bool HasPointSymbol(int32_t slot) { return slot == kStartPointMarker || slot == kEndPointMarker; }
+
+}  // namespace
+
+void EraseUtilMarker(int32_t slot) {
+  const UtilMarkerEntry* e = UtilMarkerEntry0();
+  if (e == nullptr || slot < 0 || slot >= kUtilMarkerSlots || !e->slot[slot].shown) return;
+  WindowPtr window = GetGeoWindow();
+  if (window == nullptr || IsGeoWindowRendering()) return;
+  const Point at = MarkerScreenPoint(e->slot[slot].position);
+  std::vector<Rect> areas{MarkerKindRect(slot, at)};
+  if (HasPointSymbol(slot)) areas.push_back(PointSymbolRect(at));
+  // The window's repaint from its image draws the markers' overlay again, the erased one too:
+  // the marker drawing holds off while the areas are redrawn, and the markers they cut into are
+  // drawn here.
+  const bool wasSuspended = MarkerDrawingSuspended();
+  SetMarkerDrawingSuspended(true);
+  for (const Rect& a : areas) RedrawGeoRect(a, false);
+  SetMarkerDrawingSuspended(wasSuspended);
+  // The start-entity marker cut into is drawn again whole, its arrows and circles with it, over
+  // its own rectangle redrawn first: drawn twice over, their outlines would not come out the same.
+  const UtilMarkerSlot& s0 = e->slot[kStartEntityMarker];
+  if (slot != kStartEntityMarker && s0.shown) {
+    const Rect whole = MarkerKindRect(kStartEntityMarker, MarkerScreenPoint(s0.position));
+    bool cut = false;
+    for (const Rect& a : areas) {
+      Rect common;
+      cut = cut || SectRect(&whole, &a, &common);
+    }
+    if (cut) {
+      SetMarkerDrawingSuspended(true);
+      RedrawGeoRect(whole, false);
+      SetMarkerDrawingSuspended(wasSuspended);
+      areas.push_back(whole);
+      DrawUtilCircles(0);
+      DrawUtilArrows(0);
+    }
+  }
+  // The markers the redrawn areas cut into are drawn again over them, in drawing order.
+  for (int32_t k = 0; k < kUtilMarkerSlots; ++k) {
+    const UtilMarkerSlot& other = e->slot[k];
+    if (k == slot || !other.shown || (k == kEntryPointMarker && !EntryMarkerApplies())) continue;
+    const Point ok = MarkerScreenPoint(other.position);
+    Rect mine = MarkerKindRect(k, ok);
+    if (HasPointSymbol(k)) {
+      const Rect symbol = PointSymbolRect(ok);
+      UnionRect(&mine, &symbol, &mine);
+    }
+    for (const Rect& a : areas) {
+      Rect common;
+      if (!SectRect(&mine, &a, &common)) continue;
+      DrawUtilMarkerIcon(0, k, other.position);
+      break;
+    }
+  }
+}
+
+namespace {
+
 // Drags slot from the press point; true when the release counts as a drop.
 bool DragMarker(int32_t slot, Point press, Point* release) {
   UtilMarkerEntry& e = *UtilMarkerEntry0();
   UtilMarkerSlot& s = e.slot[slot];
   const Point at = MarkerScreenPoint(s.position);
+  // The cursor carries the marker while the button is down.
+  EraseUtilMarker(slot);
   const Point grab{int16_t(press.v - at.v), int16_t(press.h - at.h)};
   Cursor* c = gCursors[slot] ? reinterpret_cast<CursHandle>(gCursors[slot])[0] : nullptr;
   const Point savedHot = c ? c->hotSpot : Point{0, 0};
@@ -670,6 +767,50 @@ bool DropUtilMarkerAt(int32_t entry, int32_t slot, Point release) {
   return accepted;
 }
 
+namespace {
+
+// The side-choice circle (1 to 3) whose outline lies under the point, 0 for none. The circles
+// are picked as any circle of the part is, as drawn in the view (an ellipse in a tilted one):
+// for the moment they are the circle table of workgroup 0, which is made current; the table,
+// its count and the current workgroup are put back afterwards.
+int32_t PickSideChoiceCircle(Point pt) {
+  WGRec* wg0 = GetWGRec(0);
+  if (wg0 == nullptr) return 0;
+  Handle circles = NewHandleClear(Size(4 * kCircleRecSize));
+  if (circles == nullptr) return 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    trCircle c{};
+    if (i == 0) {
+      c.status = 1;  // record 0 is never a circle
+    } else {
+      c = *SideChoiceCircle(i);
+      if (!SideChoiceCircleShown(i)) c.status = 1;
+    }
+    EncodeCircle(c, reinterpret_cast<uint8_t*>(*circles) + size_t(i) * kCircleRecSize);
+  }
+  wg0 = GetWGRec(0);
+  // Workgroup 0 is in use only while the clipboard holds geometry; for the pick it is.
+  const uint8_t savedInUse = wg0->inUse;
+  const Handle savedCircles = WGArrayHandle(*wg0, kGeoCircle);
+  const int32_t savedCount = WGArrayCount(*wg0, kGeoCircle);
+  wg0->inUse = 1;
+  SetWGArrayHandle(*wg0, kGeoCircle, circles);
+  SetWGArrayCount(*wg0, kGeoCircle, SideChoiceCircleCount());
+  TempWGRec temp{GetCurWG(), 0};
+  SwitchTempWG(temp, 0);
+  GeoRef hit;
+  const bool found = PickCircleAt(pt, &hit, false);
+  RestoreTempWG(temp);
+  wg0 = GetWGRec(0);
+  SetWGArrayHandle(*wg0, kGeoCircle, savedCircles);
+  SetWGArrayCount(*wg0, kGeoCircle, savedCount);
+  wg0->inUse = savedInUse;
+  DisposeHandle(circles);
+  return found && hit.type == kGeoCircle && hit.slot >= 1 && hit.slot <= 3 ? hit.slot : 0;
+}
+
+}  // namespace
+
 bool HandleStartMarkerChoiceClick(Point pt) {
   if (UtilMarkerShapeCount() == 0) {
     CloseOffsetWindows();
@@ -683,7 +824,10 @@ bool HandleStartMarkerChoiceClick(Point pt) {
   for (int32_t which = 0; which < 2; ++which) {
     RgnHandle arrow = DirectionArrowRegion(which);
     if (arrow == nullptr || !PtInRgn(pt, arrow)) continue;
-    const uint8_t flag = which == 0 ? 1 : 0;
+    uint8_t flag = which == 0 ? 1 : 0;
+    // On a wrapped CS the arrows are laid out from the flat direction; where the chain runs the
+    // other way on the cylinder, the arrow pointing along it on screen is arrow 2.
+    if (IsWrapActive(OpCS()) && WrappedChainDirection(0) != (r.forward != 0)) flag = flag ? 0 : 1;
     if (r.forward == flag) return true;  // the arrow already chosen
     r.forward = flag;
     PutMarkerShape(r);
@@ -691,25 +835,16 @@ bool HandleStartMarkerChoiceClick(Point pt) {
     RedrawUtilMarkers();
     return true;
   }
-  // The circles: the outline within the aperture of the point on screen.
-  for (int32_t i = 1; i <= 3; ++i) {
-    const trCircle* c = SideChoiceCircle(i);
-    if (c == nullptr || !SideChoiceCircleShown(i)) continue;
-    const int16_t cs = int16_t(GetCurPathCS());
-    const Point centre = Project(TPt3d{c->centre[0], c->centre[1], c->centre[2]}, cs);
-    const Point rim = Project(TPt3d{c->centre[0] + c->radius, c->centre[1], c->centre[2]}, cs);
-    const double rs = std::hypot(double(rim.h - centre.h), double(rim.v - centre.v));
-    const double d = std::hypot(double(pt.h - centre.h), double(pt.v - centre.v));
-    if (std::fabs(d - rs) > ApertureHalf()) continue;
-    r.markCode = i;
-    PutMarkerShape(r);
-    ResolveChainDirection(0, s0.position, s0.entity, false);
-    e->circleCentre = TPt3d{c->centre[0], c->centre[1], c->centre[2]};
-    if (const auto tell = GetUtilMarkerServiceHooks().tellLatheContourModule) tell();
-    RedrawUtilMarkers();
-    return true;
-  }
-  return false;
+  const int32_t i = PickSideChoiceCircle(pt);
+  if (i == 0) return false;
+  const trCircle* c = SideChoiceCircle(i);
+  r.markCode = i;
+  PutMarkerShape(r);
+  ResolveChainDirection(0, s0.position, s0.entity, false);
+  e->circleCentre = TPt3d{c->centre[0], c->centre[1], c->centre[2]};
+  if (const auto tell = GetUtilMarkerServiceHooks().tellLatheContourModule) tell();
+  RedrawUtilMarkers();
+  return true;
 }
 
 bool ToggleChainPortion() {
@@ -769,11 +904,13 @@ void MoveChainEndToClick(Point mouse) {
   UtilMarkerEntry* e = UtilMarkerEntry0();
   if (e == nullptr) return;
   const TPt3d before = e->slot[kEndEntityMarker].position;
+  EraseUtilMarker(kEndEntityMarker);
   DropUtilMarkerAt(0, kEndEntityMarker, mouse);
   if (MovedMoreThanTol(before, e->slot[kEndEntityMarker].position)) DropUtilMarkerAt(0, kEndPointMarker, mouse);
 }
 
 void MoveChainEndMarker(bool start, Point at) {
+  EraseUtilMarker(start ? kStartEntityMarker : kEndEntityMarker);
   DropUtilMarkerAt(0, start ? kStartEntityMarker : kEndEntityMarker, at);
 }
 

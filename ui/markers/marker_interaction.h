@@ -44,6 +44,11 @@ Rect GetUtilMarkerRect(int32_t slot);
 int16_t UtilMarkerHelpItemAt(Point local);
 Rect UtilMarkerHelpRect(int16_t item);
 
+// Erases one shown marker before it moves: its rectangle (and point symbol) redrawn from the
+// window's drawing, and the other markers that rectangle cut into drawn again over it (the
+// start-entity marker with its arrows and circles inside the area).
+void EraseUtilMarker(int32_t slot);
+
 bool HandleUtilMarkerMouseDown(Point pt, bool doubleClick, bool contextClick);
 bool HandleStartMarkerChoiceClick(Point pt);
 bool DropUtilMarkerAt(int32_t entry, int32_t slot, Point release);

@@ -362,10 +362,17 @@ void TranslateUtilMarkers(const TPt3d& v) {
   UpdateUtilMarkers(true, false);
 }
 
+namespace {
+int32_t gRedrawCount = 0;
+}  // namespace
+
 void RedrawUtilMarkers() {
   if (IsGeoWindowRendering()) return;
+  ++gRedrawCount;
   RefreshGeoWindow(true, nullptr);
 }
+
+int32_t GetUtilMarkerRedrawCount() { return gRedrawCount; }
 
 // ---- Entry point ------------------------------------------------------------------------------
 bool IsValidEntryPoint(const GeoRef& ref) {

@@ -116,6 +116,9 @@ void HideUtilMarkers(bool erase);
 void RecomputeMarkerPositions();
 void TranslateUtilMarkers(const TPt3d& v);
 void RedrawUtilMarkers();
+// How many times RedrawUtilMarkers ran (diagnostics and tests: a redraw leaves nothing else to
+// see headless, where the window's repaint is only marked).
+int32_t GetUtilMarkerRedrawCount();
 bool AdoptChainCS();
 
 // ---- The entry point ---------------------------------------------------------------------------
@@ -149,6 +152,10 @@ bool MarkerDirectionAngles(const GeoRef& entity, const TPt3d& p, double t, doubl
 void SetStartMarker(int32_t entry, const TPt3d& point, double t, const GeoRef& entity, bool fresh);
 void ResolveChainDirection(int32_t entry, const TPt3d& point, const GeoRef& entity, bool fresh);
 void UpdateSideChoice(int32_t entry);
+// The direction flag as the chain is seen on a wrapped operation CS: the flag itself, inverted
+// where the start entity's own direction on the wrap cylinder points against arrow 1 on screen
+// (arrow 1 is laid out from the flat direction). Without wrapping, the flag.
+bool WrappedChainDirection(int32_t entry);
 
 // Set while the geometry window's marker drawing is suspended: the direction is then not resolved.
 void SetMarkerDrawingSuspended(bool on);

@@ -330,6 +330,39 @@ TEST_F(SweepDialog, RailRecordsSkipWhatIsGoneAndALoneSecondRailGoesAtTheFirstCli
   EXPECT_EQ(none, nullptr);
 }
 
+// A mouse-down in the geometry window goes to the open dialogs' rails in their turn: the sheet
+// sweep's before the solid sweep's; a closed dialog takes none. A lone second rail goes at the
+// click that reaches it, which shows who took it.
+TEST_F(SweepDialog, TheGeometryWindowOffersAMouseDownToTheSheetSweepsRailsBeforeTheSolidSweeps) {
+  const GeoRef gone = Line(Point({0, 0, 0}), Point({0, 10, 0}));
+  const GeoRef rail = Line(Point({4, 0, 0}), Point({4, 10, 0}));
+  DeleteGeo(gone, false, false, true);
+  CSweep& sheet = Open(kSweepSheetSlot);
+  CSweep& solid = Open(kSweepSolidSlot);
+  auto loneSecondRail = [&](CSweep& d) {
+    Handle h = RailRecords({gone, rail});
+    d.SetRails(h);
+    DisposeHandle(h);
+  };
+  loneSecondRail(sheet);
+  loneSecondRail(solid);
+  ASSERT_EQ(sheet.CountRails(), 1);
+  ASSERT_EQ(solid.CountRails(), 1);
+  TPt3d at;
+  ASSERT_TRUE(EvalGeoPointAt(rail, 0.25, GetCurCS(), at));
+  const ::Point on = Screen(at.x, at.y);
+  EXPECT_FALSE(OfferClickToToolSets(Screen(at.x - 5, at.y), false, false)) << "beside the rails";
+  ASSERT_TRUE(OfferClickToToolSets(on, false, false));
+  EXPECT_EQ(sheet.CountRails(), 0);
+  EXPECT_EQ(solid.CountRails(), 1);
+  ASSERT_TRUE(OfferClickToToolSets(on, false, false));
+  EXPECT_EQ(solid.CountRails(), 0);
+  loneSecondRail(solid);
+  OpenSweepSolidDialog(false);
+  ASSERT_EQ(OpenSweep(kSweepSolidSlot), nullptr);
+  EXPECT_FALSE(OfferClickToToolSets(on, false, false)) << "both sets empty or gone";
+}
+
 TEST_F(SweepDialog, LeavingTheWorkgroupForgetsTheRailsOfBothDialogs) {
   const GeoRef rail = Line(Point({0, 0, 0}), Point({0, 10, 0}));
   CSweep& sheet = Open(kSweepSheetSlot);

@@ -510,6 +510,47 @@ TEST_F(ProfileMarkers, AGeometryWindowMouseDownReachesTheMarkersWhileTheListHold
   EXPECT_FALSE(offer());
 }
 
+TEST_F(ProfileMarkers, BalloonHelpNamesTheSideArrowOrMarkerUnderTheMouse) {
+  ASSERT_TRUE(AddMarkerSet(int16_t(PathOfFace(10)), nullptr, false));
+  SliceToolSet& s = *GetMarkerSet(0);
+  SetMarkerParam(s, 0, 0.5);  // marker 0 at (5, 0), the tangent along +x
+  s.RebuildArrows();
+  const Point m0 = ScreenOf({5, 0, 0});
+  struct Case {
+    const char* what;
+    Point at;
+    int16_t item;
+  } cases[] = {
+      {"the forward arrow", Point{m0.v, int16_t(m0.h + 20)}, 11},
+      {"the reverse arrow", Point{m0.v, int16_t(m0.h - 20)}, 12},
+      {"marker 0", m0, 15},
+      {"beside the arrows", Point{int16_t(m0.v - 12), int16_t(m0.h + 20)}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProfilerMarkerHelpItemAt(c.at), c.item);
+    if (c.item < 0) continue;
+    // The balloon points into the item's rectangle.
+    const Rect r = ProfilerMarkerHelpRect(c.item);
+    EXPECT_TRUE(c.at.h >= r.left && c.at.h <= r.right && c.at.v >= r.top && c.at.v <= r.bottom)
+        << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  }
+  // The arrows' rectangles: 8 to 37 pixels either way along the tangent, 9 up and down.
+  const Rect fwd = ProfilerMarkerHelpRect(11);
+  EXPECT_NEAR(fwd.left, m0.h + 8, 1);
+  EXPECT_NEAR(fwd.right, m0.h + 37, 1);
+  EXPECT_NEAR(fwd.top, m0.v - 9, 1);
+  EXPECT_NEAR(fwd.bottom, m0.v + 9, 1);
+  EXPECT_EQ(ProfilerMarkerHelpItemAt(Point{m0.v, int16_t(m0.h - 20)}), 12);
+  const Rect rev = ProfilerMarkerHelpRect(12);
+  EXPECT_NEAR(rev.right, m0.h - 8, 1);
+  EXPECT_NEAR(rev.left, m0.h - 37, 1);
+  ClearMarkerSets(false);
+  EXPECT_EQ(ProfilerMarkerHelpItemAt(m0), -1) << "no set";
+  const Rect none = ProfilerMarkerHelpRect(15);
+  EXPECT_TRUE(EmptyRect(&none));
+}
+
 TEST_F(ProfileMarkers, TheArrowsChooseTheSideAndTheContextMenuTogglesSingleFeature) {
   ASSERT_TRUE(AddMarkerSet(int16_t(PathOfFace(10)), nullptr, false));
   SliceToolSet& s = *GetMarkerSet(0);

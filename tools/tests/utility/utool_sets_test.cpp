@@ -69,7 +69,7 @@ TEST_F(UToolSets, AddOpUToolMakesASetAndNotifiesBeforeAppending) {
   EXPECT_EQ(AddOpUTool(4, kUText, 0, 1, 0.5, 0, 0, "G04"), 1);
   EXPECT_EQ(AddOpUTool(4, kUCRC, 0, 2, 0.0, 0, 1, nullptr), 2);
   ASSERT_TRUE(HasOpUTools(4));
-  EXPECT_EQ(GetToolSetByIndex(4)->window(), kNoWindow);
+  EXPECT_EQ(GetToolSetByIndex(4)->window(), kUToolNoWindow);
   EXPECT_EQ(CountsSeen(), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(CountAllUTools(), 2);
   EXPECT_EQ(AddOpUTool(16001, kUText, 0, 0, 0, 0, 0, "x"), -1);

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "display/geowindow/display_options.h"
 #include "display/geowindow/geo_entities.h"
+#include "display/geowindow/geo_pass.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/geowindow/geo_repaint.h"
 #include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
 #include "display/view/view_matrices.h"
@@ -41,6 +44,8 @@
 #include "document/op_setters.h"
 #include "solids/profiles/profile_marker_list.h"
 #include "ui/dlogmodules/dlog_callbacks.h"
+#include "ui/dlogmodules/dlog_modules.h"
+#include "tools/utility/utool.h"
 #include "ui/tests/dialogs/small_dialogs_fixture.h"
 
 namespace {
@@ -242,50 +247,65 @@ TEST_F(MarkerInteraction, SnappingMovesTheScreenPointOntoTheEntity) {
 
 int16_t gWrapCS = 0;
 
+// The operation CS made a flat system wrapped round a rotary axis along part Z for the test's
+// life: its third axis along part X (the depth), its first along part Y (across), its second
+// along part Z. Everything is put back on every way out, a failed assertion too.
+struct WrappedOpCS {
+  WrappedOpCS() : services(GetStepperServices()), op(GetCurOpCS()) {
+    trMatrix m;
+    m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
+    m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
+    m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
+    ClassifyMatrix(m);
+    cs = gWrapCS = NewCSFromMatrix(m, 1, "flat");
+    StepperServices wrapped = services;
+    wrapped.UseMachineAxisOption = [] { return true; };
+    wrapped.IsDisplayBarItem15On = [] { return true; };
+    wrapped.IsWPAxisInCSPlane = [](int16_t c) { return c == gWrapCS; };
+    wrapped.IsWGWrapped = [] { return true; };
+    SetStepperServices(wrapped);
+  }
+  ~WrappedOpCS() {
+    SetCurOpCS(op);
+    SetStepperServices(services);
+  }
+  // A line across the flat system at depth 2 (the cylinder's radius) from x0 to x1, in it.
+  GeoRef Line(double x0, double x1) const {
+    trLine l{};
+    l.start[0] = x0;
+    l.end[0] = x1;
+    l.start[2] = l.end[2] = 2;
+    for (GeoRef& r : l.cref) r = kNoGeoRef;
+    const GeoRef ref = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+    trLine stored;
+    if (GetLineRecord(ref.slot, false, stored)) {
+      stored.cs = cs;
+      PutLineRecord(ref.slot, false, stored);
+    }
+    return ref;
+  }
+  StepperServices services;
+  uint16_t op;
+  int16_t cs = 0;
+};
+
 TEST_F(MarkerInteraction, OnAWrappedSystemMarkersAreHitAndSnappedOnTheWrapCylinder) {
   // The screen places of part points on the cylinder, from the plain top view before the
   // operation CS becomes the wrapped one.
   const double k = std::sqrt(2.0);
   const Point onCylinder[] = {Screen(2, 0), Screen(k, k), Screen(0, 2)};
   const Point flatMiddle = Screen(2, M_PI / 2);
-  // The rotary axis along part Z; the flat system's third axis along part X (the depth), its
-  // first along part Y (across), its second along part Z.
-  trMatrix m;
-  m.m[0][0] = 0; m.m[1][0] = 1; m.m[2][0] = 0;
-  m.m[0][1] = 0; m.m[1][1] = 0; m.m[2][1] = 1;
-  m.m[0][2] = 1; m.m[1][2] = 0; m.m[2][2] = 0;
-  ClassifyMatrix(m);
-  const int16_t flat = gWrapCS = NewCSFromMatrix(m, 1, "flat");
+  WrappedOpCS wrap;
+  const int16_t flat = wrap.cs;
   ASSERT_GT(flat, 0);
-  const StepperServices saved = GetStepperServices();
-  StepperServices services = saved;
-  services.UseMachineAxisOption = [] { return true; };
-  services.IsDisplayBarItem15On = [] { return true; };
-  services.IsWPAxisInCSPlane = [](int16_t cs) { return cs == gWrapCS; };
-  services.IsWGWrapped = [] { return true; };
-  SetStepperServices(services);
-  // Put back on every way out, a failed assertion too.
-  struct Restore {
-    StepperServices services;
-    uint16_t op;
-    ~Restore() {
-      SetCurOpCS(op);
-      SetStepperServices(services);
-    }
-  } restore{saved, GetCurOpCS()};
   ASSERT_TRUE(IsWrapActive(flat));
   SetCurOpCS(uint16_t(flat));
   // Across 0 to pi at depth 2: a quarter turn of radius 2 on the cylinder, from part (2, 0) to
   // (0, 2).
-  trLine l{};
-  l.start[2] = l.end[2] = 2;
-  l.end[0] = M_PI;
-  for (GeoRef& r : l.cref) r = kNoGeoRef;
-  const GeoRef wrapped = MakeGeoRef(CreateLine(GetCurWG(), l, false, false), kGeoLine);
+  const GeoRef wrapped = wrap.Line(0, M_PI);
   trLine stored;
   ASSERT_TRUE(GetLineRecord(wrapped.slot, false, stored));
-  stored.cs = flat;
-  ASSERT_TRUE(PutLineRecord(wrapped.slot, false, stored));
+  ASSERT_EQ(int16_t{stored.cs}, flat);
   const double params[] = {0, 0.5, 1};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(params[i]);
@@ -326,6 +346,201 @@ TEST_F(MarkerInteraction, OnAWrappedSystemMarkersAreHitAndSnappedOnTheWrapCylind
   ASSERT_TRUE(DropUtilMarkerAt(0, kStartPointMarker, onCylinder[2]));
   EXPECT_NEAR(Shape().startParam, 1, 0.02);
   EXPECT_NEAR(Shape().startPt[0], M_PI, 0.05);
+}
+
+// Where the chain runs as seen on the wrap cylinder: the arrow pointing that way on screen from the
+// marker there chooses the entity's own direction (flag 1), the other one the reverse, and the
+// drawing lights the arrow of the chosen way.
+TEST_F(MarkerInteraction, OnAWrappedSystemTheArrowsFollowTheChainAsItRunsOnTheCylinder) {
+  WrappedOpCS wrap;
+  ASSERT_GT(wrap.cs, 0);
+  ASSERT_TRUE(IsWrapActive(wrap.cs));
+  SetCurOpCS(uint16_t(wrap.cs));
+  SetCurPathCS(GetCurOpCS());
+  InstallUtilMarkerDrawHooks();
+  struct Case {
+    const char* what;
+    double x0, x1;  // across the flat system; a turn of 2 pi is 4 pi long at radius 2
+  } cases[] = {
+      {"a quarter turn from part (2, 0) to (0, 2)", 0, M_PI},
+      {"a quarter turn round part (-2, 0), the far side of the axis", 1.5 * M_PI, 2.5 * M_PI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const GeoRef line = wrap.Line(c.x0, c.x1);
+    const TPt3d middle{(c.x0 + c.x1) / 2, 0, 2}, end{c.x1, 0, 2};
+    trShapeRec r = EmptyShapeRec();
+    r.firstGeo = r.lastGeo = line;
+    r.markCode = 2;
+    r.forward = 1;
+    r.startParam = r.markStartParam = 0.5;
+    r.endParam = r.markEndParam = 1;
+    for (double* q : {r.startPt, r.markStartPt}) q[0] = middle.x, q[1] = middle.y, q[2] = middle.z;
+    for (double* q : {r.endPt, r.markEndPt}) q[0] = end.x, q[1] = end.y, q[2] = end.z;
+    SetUtilMarkerShapes(NewShapeList({r}));
+    ResizeUtilMarkerTable(1);
+    ShowUtilMarkers(true);
+    UpdateUtilMarkers(true, false);
+    // The way the chain runs on screen: from the marker towards the end, both on the cylinder.
+    const Point at = MarkerScreenPoint(middle), toward = MarkerScreenPoint(end);
+    Point centre[2];
+    int travel = -1;
+    for (int which = 0; which < 2; ++which) {
+      RgnHandle arrow = DirectionArrowRegion(which);
+      ASSERT_NE(arrow, nullptr);
+      const Rect b = (*arrow)->rgnBBox;
+      centre[which] = Point{int16_t((b.top + b.bottom) / 2), int16_t((b.left + b.right) / 2)};
+      EXPECT_LT(std::hypot(centre[which].h - at.h, centre[which].v - at.v), 40) << "around the marker where it is drawn";
+      const int dot = (centre[which].h - at.h) * (toward.h - at.h) + (centre[which].v - at.v) * (toward.v - at.v);
+      if (dot > 0) travel = which;
+    }
+    ASSERT_NE(travel, -1);
+    const Point along = centre[travel], against = centre[1 - travel];
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(along));
+    EXPECT_EQ(Shape().forward, 1) << "already the chain's own way";
+    EXPECT_EQ(GetUtilMarkerHooks().wrappedDirection(0), travel == 0) << "the lit arrow";
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(against));
+    EXPECT_EQ(Shape().forward, 0);
+    EXPECT_EQ(GetUtilMarkerHooks().wrappedDirection(0), travel != 0);
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(along));
+    EXPECT_EQ(Shape().forward, 1);
+  }
+  SetUtilMarkerHooks(UtilMarkerHooks{});
+}
+
+// In a view tilted 60 degrees about x the circles show half as high as wide: a click on the
+// outline as drawn chooses the circle, a click where a round outline of the circle's width
+// would pass chooses nothing.
+TEST_F(MarkerInteraction, ASideCircleIsPickedOnItsOutlineAsTheViewShowsIt) {
+  MarkChain();
+  const double b = 60 * M_PI / 180;
+  const double R[3][3] = {{1, 0, 0}, {0, std::cos(b), std::sin(b)}, {0, -std::sin(b), std::cos(b)}};
+  CurrentView().kind = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) CurrentView().orientation.m[i][j] = R[i][j];
+  ClassifyMatrix(CurrentView().orientation);
+  ClearViewMatrixCache();
+  UpdateUtilMarkers(true, false);
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  const TPt3d p = e->slot[kStartEntityMarker].position;
+  const int16_t wg = GetCurWG();
+  ASSERT_NE(GetWGRec(0), nullptr);
+  const int32_t wg0Circles = WGArrayCount(*GetWGRec(0), kGeoCircle);
+  const Handle wg0Table = WGArrayHandle(*GetWGRec(0), kGeoCircle);
+  for (int32_t i : {2, 3}) {
+    SCOPED_TRACE(i);
+    const trCircle* c = SideChoiceCircle(i);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(SideChoiceCircleShown(i));
+    // Away from the marker, beyond the circle's centre: its outline, and a radius further on.
+    const TPt3d centre{c->centre[0], c->centre[1], c->centre[2]};
+    TPt3d d = centre - p;
+    d = d * (1 / std::hypot(d.x, d.y));
+    const TPt3d rim = centre + d * c->radius, roundRim = centre + d * (2 * c->radius);
+    const Point at = Screen(centre.x, centre.y), wide = Screen(centre.x + c->radius, centre.y);
+    ASSERT_NEAR(std::hypot(Screen(roundRim.x, roundRim.y).h - at.h, Screen(roundRim.x, roundRim.y).v - at.v),
+                std::hypot(wide.h - at.h, wide.v - at.v), 1.5)
+        << "as far from the centre on screen as the outline is across";
+    const int32_t before = Shape().markCode;
+    EXPECT_FALSE(HandleStartMarkerChoiceClick(Screen(roundRim.x, roundRim.y)));
+    EXPECT_EQ(int32_t{Shape().markCode}, before);
+    ASSERT_TRUE(HandleStartMarkerChoiceClick(Screen(rim.x, rim.y)));
+    EXPECT_EQ(int32_t{Shape().markCode}, i);
+    EXPECT_EQ(e->circleCentre.x, double{c->centre[0]});
+    EXPECT_EQ(e->circleCentre.y, double{c->centre[1]});
+    // The workgroups are as they were.
+    EXPECT_EQ(GetCurWG(), wg);
+    EXPECT_EQ(WGArrayCount(*GetWGRec(0), kGeoCircle), wg0Circles);
+    EXPECT_EQ(WGArrayHandle(*GetWGRec(0), kGeoCircle), wg0Table);
+  }
+}
+
+// While a marker is dragged the cursor carries it: the window shows what it would show without
+// the marker, the markers it overlapped drawn again.
+TEST_F(MarkerInteraction, ADraggedMarkerLeavesTheWindowAsItIsWithoutIt) {
+  MarkChain();
+  std::string images = KV_LANGUAGE_FILE;
+  images.replace(images.rfind("english.LOC"), 11, "images.rsc");
+  const int16_t imageFile = openresfile(images.c_str(), fsRdPerm);
+  ASSERT_GT(imageFile, 0) << images;
+  InitUtilMarkerResources();
+  InstallUtilMarkerDrawHooks();
+  UtilMarkerServiceHooks sh = GetUtilMarkerServiceHooks();
+  sh.markerDisplayOn = [] { return true; };
+  SetUtilMarkerServiceHooks(sh);
+  const bool bufferWas = IsGeoBufferValid();
+  auto white = [](GrafPtr port) {
+    SetPort(port);
+    const RGBColor w{0xFFFF, 0xFFFF, 0xFFFF};
+    RGBForeColor(&w);
+    PenNormal();
+    PaintRect(&port->portRect);
+  };
+  // The window as its repaint from the image shows it, with the markers' overlay (and without
+  // the CS marker, which that repaint draws over everything).
+  const int32_t csMarkersWere = GetDisplayBarItem(9);
+  SetDisplayBarItem(9, 0);
+  white(reinterpret_cast<GrafPtr>(offscreen_));
+  SetGeoBufferValid(true);
+  auto drawn = [&] {
+    EXPECT_TRUE(RepaintGeoFromImage(kGeoWindowSlot, nullptr));
+    return kvimage::FromPort(window_);
+  };
+  auto differing = [](const DecodedPNG& a, const DecodedPNG& b) {
+    int n = 0;
+    for (int32_t y = 0; y < int32_t(a.height); ++y)
+      for (int32_t x = 0; x < int32_t(a.width); ++x) n += kvimage::PixelAt(a, x, y) != kvimage::PixelAt(b, x, y);
+    return n;
+  };
+  UtilMarkerEntry* e = UtilMarkerEntry0();
+  ASSERT_NE(e, nullptr);
+  // The end point overlaps the end-entity marker beside it; it is grabbed where only it is hit.
+  const Point endPt = MarkerScreenPoint(e->slot[kEndPointMarker].position);
+  const Point endEntity = MarkerScreenPoint(e->slot[kEndEntityMarker].position);
+  ASSERT_LT(std::abs(endPt.h - endEntity.h), 16);
+  Point press{0, 0};
+  bool found = false;
+  for (int16_t dv = -16; dv <= 16 && !found; ++dv)
+    for (int16_t dh = -16; dh <= 16 && !found; ++dh) {
+      press = Point{int16_t(endPt.v + dv), int16_t(endPt.h + dh)};
+      found = HitUtilMarker(kEndPointMarker, press);
+      for (int32_t k = 0; k < kEndPointMarker; ++k) found = found && !HitUtilMarker(k, press);
+    }
+  ASSERT_TRUE(found);
+  e->slot[kEndPointMarker].shown = false;
+  const DecodedPNG without = drawn();
+  e->slot[kEndPointMarker].shown = true;
+  ASSERT_GT(differing(drawn(), without), 0) << "the end point is drawn";
+  static DecodedPNG during;
+  static GrafPtr port;
+  static int calls;
+  static Point path[2];
+  port = window_;
+  calls = 0;
+  // The mouse moves by what takes the end point to (2.6, 1.2), then to (2.6, 1).
+  for (int i = 0; i < 2; ++i) {
+    const Point to = Screen(2.6, i == 0 ? 1.2 : 1);
+    path[i] = Point{int16_t(press.v + to.v - endPt.v), int16_t(press.h + to.h - endPt.h)};
+  }
+  ScriptMouseHooks mouse;
+  mouse.playing = [] { return true; };
+  mouse.stillDown = [](Point* m) {
+    if (calls == 0) during = kvimage::FromPort(port);
+    *m = path[calls == 0 ? 0 : 1];
+    return ++calls < 2;
+  };
+  SetScriptMouseHooks(mouse);
+  ASSERT_TRUE(HandleUtilMarkerMouseDown(press, false, false));
+  ASSERT_GT(calls, 0);
+  EXPECT_EQ(differing(during, without), 0);
+  EXPECT_NEAR(Shape().endPt[0], 2.6, 0.05) << "and then it is dropped";
+  SetGeoBufferValid(bufferWas);
+  SetDisplayBarItem(9, csMarkersWere);
+  SetUtilMarkerServiceHooks({});
+  SetUtilMarkerHooks(UtilMarkerHooks{});
+  for (int32_t slot = 20; slot < 34; slot += 2) FreeToolPictures(slot, slot + 1);
+  CloseResFile(imageFile);
 }
 
 TEST_F(MarkerInteraction, AShortPressChangesNothing) {
@@ -971,5 +1186,77 @@ TEST_F(MarkerInteraction, TheToolCentreIsProgrammedWhereTheShownMarkersMeetAProf
   SetUtilMarkerServiceHooks(savedService);
   SetProfilerQueryHooks(savedProfiler);
 }
+
+// ---- The utility tools over the markers ------------------------------------------------------------
+TEST_F(MarkerInteraction, AClickOnAUtilityToolRedrawsTheMarkersOfASingleChainThatApply) {
+  // The tool stands at the world origin, shown at (h 100, v 100).
+  CToolDrawServices draw;
+  draw.worldToScreen = [](const TPt3d&, bool* clamped) {
+    *clamped = false;
+    return Point{100, 100};
+  };
+  SetCToolDrawServices(draw);
+  InitUToolTable();
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  ASSERT_NE(set, nullptr);
+  UToolInfo info{};
+  set->AddTool(CreateUTool(1, kUDwell, 0, info, ""));
+  set->At(0)->SetPlaced(true);
+  static int32_t answer = 0;
+  ASSERT_TRUE(CustomOpEventCallbacks::Register("utool-redraw-test", 31, [](int32_t, int64_t) { return answer; }));
+  enum Selection { kOneChain, kNoShapes, kTwoChains, kRefused };
+  struct Case {
+    const char* what;
+    Selection selection;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"one chain of a contour", kOneChain, true},
+      {"no marker shapes", kNoShapes, false},
+      {"two chains: one multi-chain contour", kTwoChains, false},
+      {"markers refused by the custom process", kRefused, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    switch (c.selection) {
+      case kOneChain:
+        MarkChain();
+        break;
+      case kNoShapes:
+        ResetUtilMarkers();
+        break;
+      case kTwoChains:
+        GetGeoSelectList().Clear(false);
+        for (const GeoRef& g : {chain_[1], loose_}) {
+          SetGeoSelected(g, true, false);
+          GetGeoSelectList().Add(g, false);
+        }
+        RebuildUtilMarkers();
+        ASSERT_EQ(UtilMarkerShapeCount(), 2);
+        ASSERT_TRUE(UseMultiChainContour(nullptr));
+        break;
+      case kRefused: {
+        MarkChain();
+        trOpInfo op = ProcessOpInfo(1);
+        op.setCustomName("utool-redraw-test");
+        SetProcessOpInfo(1, op);
+        SetProcessStatus(1, 2);
+        answer = 2;
+        ASSERT_FALSE(UtilMarkersApply());
+        break;
+      }
+    }
+    const int32_t before = GetUtilMarkerRedrawCount();
+    ASSERT_TRUE(TrackUToolClick(101, 101));
+    EXPECT_EQ(GetUtilMarkerRedrawCount() - before, c.redrawn ? 1 : 0);
+    EXPECT_EQ(set->CountTools(), 1);
+  }
+  CustomOpEventCallbacks::Erase("utool-redraw-test");
+  ClearCurUToolSet();
+  DeleteAllUTools();
+  SetCToolDrawServices(CToolDrawServices{});
+}
+
 
 }  // namespace
