@@ -26,6 +26,7 @@
 #include "solids/windows/solid_context_menus.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "toolkit/table/window_table.h"
+#include "ui/framework/trash_palette.h"
 #include "ui/processdlg/tab_marks.h"
 #include "ui/dialogs/cam_custom_solid_mode.h"
 #include "ui/dialogs/cam_pal.h"
@@ -132,7 +133,13 @@ void WireBodyBagWindow() {
     UpdateDeleteButton();
     UpdateProcDlogItems();
   };
+  // The bag's delete button is the trash palette's item, lit with the trash's own pictures as
+  // every other drag lights it.
+  window.deleteButtonHilite = DrawTrashButton;
   SetBagWindowHooks(window);
+  BagPluginHostHooks host;
+  host.hiliteDeleteButton = DrawTrashButton;
+  SetBagPluginHostHooks(host);
   WireBagSelection();
   // The bag plug-in is looked for among the loaded plug-ins.
   SetBagPluginTable(LoadedPluginsBagTable());
