@@ -10,6 +10,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dlogmodules/dlog_modules.h"
 #include "ui/framework/machine_popups.h"
+#include "display/opengl/opengl_render.h"
 #include "display/picking/pick_scans.h"
 #include "pathdata/regions/selected_shapes.h"
 #include "toolpaths/contour/contour_utils.h"
@@ -37,6 +38,7 @@ void WireChainMarkers() {
   service.markerDisplayOn = [] { return TKGetItemValue(kActionsWindow, 4) != 0; };
   service.processDialogOpen = [] { return GetWindowOfNumber(131) != nullptr; };
   service.tellLatheContourModule = [] { CallDlogModule(kTurnContourModule, 4, 0, 0); };
+  service.inGLDrawSection = IsInGLDrawSection;
   SetUtilMarkerServiceHooks(service);
   InstallUtilMarkerDrawHooks();
   InstallUtilMarkerSnapshotHooks();

@@ -249,6 +249,8 @@ void SetImmediateFlush(GLDrawSection* section, bool on);
 void PortCallEpilogue();
 bool IsImmediateFlush();
 bool IsExclusiveGLSection();
+// True between a BeginGLDraw and its EndGLDraw (sections nest).
+bool IsInGLDrawSection();
 
 // Rows of a read-back image (bottom-up, 4 bytes a pixel) into a 32-bit port's pixel map, top
 // down, within `rect` (the port's rectangle when null).

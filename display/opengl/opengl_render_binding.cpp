@@ -24,6 +24,7 @@
 namespace {
 
 bool gExclusiveSection = false;
+int32_t gDrawSectionDepth = 0;
 bool gImmediateFlush = false;
 uint8_t gSpareWholeFrame = 0;
 
@@ -239,6 +240,7 @@ uint8_t* COpenGLRender::GLDrawnFlag() { return &GLDrawn(); }
 // ---- Drawing sections ---------------------------------------------------------------------------
 
 void BeginGLDraw(GLDrawSection* s, bool update, bool back, bool exclusive) {
+  ++gDrawSectionDepth;
   if (gExclusiveSection) {
     s->exclusive = 0;
     return;
@@ -264,6 +266,7 @@ void BeginGLDraw(GLDrawSection* s, bool update, bool back, bool exclusive) {
 }
 
 void EndGLDraw(GLDrawSection* s) {
+  if (gDrawSectionDepth > 0) --gDrawSectionDepth;
   if (gExclusiveSection && s->exclusive == 0) return;
   s->exclusive = 0;
   gExclusiveSection = false;
@@ -300,6 +303,7 @@ void PortCallEpilogue() {
   r->Flush();
 }
 bool IsExclusiveGLSection() { return gExclusiveSection; }
+bool IsInGLDrawSection() { return gDrawSectionDepth > 0; }
 
 void AnswerGlxExposures() {
   CPrivateOpenGLRenderData* p = GetOpenGLRender()->Private();

@@ -263,6 +263,14 @@ void RebuildUtilMarkers() {
 
 void RefreshUtilMarkers() {
   if (!UtilMarkersApply() || UtilMarkersShown()) return;
+  if (gHooks.inGLDrawSection && gHooks.inGLDrawSection()) {
+    // The section's picture may still hold the old markers: it is drawn again without them, and
+    // the old shapes go, before the markers are rebuilt from the selection.
+    if (gHooks.redrawWindow) gHooks.redrawWindow();
+    else RefreshGeoWindow(true, nullptr);
+    HideUtilMarkers(true);
+    SetUtilMarkerShapes(nullptr);
+  }
   RebuildUtilMarkers();
 }
 

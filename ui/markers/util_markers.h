@@ -169,6 +169,7 @@ struct UtilMarkerServiceHooks {
   void (*closeWindow)(int16_t window) = nullptr;  // empty: the window table's close
   void (*redrawWindow)() = nullptr;           // qv_Redraw; empty: RefreshGeoWindow
   void (*tellLatheContourModule)() = nullptr; // module 0, action 4; empty: nothing
+  bool (*inGLDrawSection)() = nullptr;        // an OpenGL drawing section is open; empty: never
 };
 void SetUtilMarkerServiceHooks(const UtilMarkerServiceHooks& hooks);
 const UtilMarkerServiceHooks& GetUtilMarkerServiceHooks();

@@ -146,7 +146,9 @@ TEST_F(GLRendererTest, ASectionInsideAnExclusiveOneIsInert) {
   r->BeginWindowDraw(nullptr);
   ASSERT_EQ(r->IsDrawingBack(), 1);
   GLDrawSection outer, inner;
+  EXPECT_FALSE(IsInGLDrawSection());
   BeginGLDraw(&outer, false, false, true);
+  EXPECT_TRUE(IsInGLDrawSection());
   EXPECT_TRUE(IsExclusiveGLSection());
   EXPECT_EQ(r->IsDrawingBack(), 0);
   BeginGLDraw(&inner, false, true, false);
@@ -155,9 +157,11 @@ TEST_F(GLRendererTest, ASectionInsideAnExclusiveOneIsInert) {
   SetImmediateFlush(&inner, true);  // not the exclusive section's record: refused
   EXPECT_FALSE(IsImmediateFlush());
   EndGLDraw(&inner);
+  EXPECT_TRUE(IsInGLDrawSection()) << "the outer section is still open";
   EXPECT_TRUE(IsExclusiveGLSection());
   EXPECT_EQ(r->IsDrawingBack(), 0);
   EndGLDraw(&outer);
+  EXPECT_FALSE(IsInGLDrawSection());
   EXPECT_FALSE(IsExclusiveGLSection());
   EXPECT_EQ(r->IsDrawingBack(), 1);  // the buffer found when it opened
 }

@@ -1259,4 +1259,45 @@ TEST_F(MarkerInteraction, AClickOnAUtilityToolRedrawsTheMarkersOfASingleChainTha
 }
 
 
+// Refreshing hidden markers inside an OpenGL drawing section draws the window again first, since
+// the section's picture may still hold the old ones; outside a section, or with the markers shown,
+// the window is left as it is.
+bool gInGLSection = false;
+int32_t gSectionRedraws = 0;
+
+TEST_F(MarkerInteraction, ARefreshInsideAGLDrawingSectionDrawsTheWindowAgainBeforeTheRebuild) {
+  const UtilMarkerServiceHooks saved = GetUtilMarkerServiceHooks();
+  UtilMarkerServiceHooks sh = saved;
+  sh.markerDisplayOn = [] { return true; };
+  sh.inGLDrawSection = [] { return gInGLSection; };
+  sh.redrawWindow = [] { ++gSectionRedraws; };
+  SetUtilMarkerServiceHooks(sh);
+  MarkChain();
+  ASSERT_TRUE(UtilMarkersApply());
+  struct Case {
+    const char* what;
+    bool inSection, shownBefore;
+    int32_t redraws;
+  } cases[] = {
+      {"hidden, inside a section", true, false, 1},
+      {"hidden, outside a section", false, false, 0},
+      {"shown, inside a section", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowUtilMarkers(c.shownBefore);
+    ASSERT_EQ(UtilMarkersShown(), c.shownBefore);
+    gInGLSection = c.inSection;
+    gSectionRedraws = 0;
+    RefreshUtilMarkers();
+    EXPECT_EQ(gSectionRedraws, c.redraws);
+    // Rebuilt from the selection either way: one chain, its markers shown.
+    EXPECT_EQ(UtilMarkerShapeCount(), 1);
+    EXPECT_TRUE(UtilMarkersShown());
+  }
+  gInGLSection = false;
+  SetUtilMarkerServiceHooks(saved);
+}
+
+
 }  // namespace
