@@ -4,7 +4,6 @@
 // tab's cusp conversions with the step kept on a bad cusp.
 #include "ui/processdlg/contour_main_tab.h"
 
-#include "app/tests/test_dialog.h"
 #include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
 #include "document/opcreate/profiler_queries.h"
@@ -15,6 +14,7 @@
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/processdlg/contour_solids_tab.h"
+#include "ui/dialogs/actions_pal.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/process_tab_refresh.h"
@@ -653,12 +653,12 @@ class ContourSideRadios : public ContourTabsTest {
   }
   static void ShowPalette(bool itemOn) {
     if (!GetWindowOfNumber(kPalette)) {
-      kvtest::OpenTestDialog(kPalette, kvtest::TestItems(7), Rect{40, 0, 80, 200});
-      for (int16_t i = 1; i <= 7; ++i) TKInitPictureCOCO(true, false, kPalette, i, 0, false);
+      ASSERT_TRUE(NewDlogWindow(kActionsPalDialog, kPalette)) << "dialog 14000";
+      for (int16_t i = 1; i <= kActionsPalItems; ++i) TKInitPictureCOCO(true, false, kPalette, i, 0, false);
     }
     TKSetItemValue(kPalette, 4, itemOn ? 1 : 0, false);
   }
-  static constexpr int16_t kPalette = 2;
+  static constexpr int16_t kPalette = kActionsPalWindow;
 };
 
 TEST_F(ContourSideRadios, TheRadiosFollowTheMarkersAndTheProfilerOnlyWhileTheProcessPaletteIsShown) {
