@@ -19,6 +19,8 @@
 #include "ui/markers/marker_interaction.h"
 #include "ui/markers/marker_offset_dialog.h"
 #include "ui/markers/util_markers.h"
+#include "ui/processdlg/contour_main_tab.h"
+#include "ui/processdlg/contour_solids_tab.h"
 #include "ui/processdlg/proc_popups.h"
 
 void WireChainMarkers() {
@@ -37,6 +39,12 @@ void WireChainMarkers() {
   // Item 4 of the actions palette is the marker display.
   service.markerDisplayOn = [] { return TKGetItemValue(kActionsWindow, 4) != 0; };
   service.processDialogOpen = [] { return GetWindowOfNumber(131) != nullptr; };
+  // A rebuild from the selection tells the contour main tab's checks and the solids tab's side
+  // radios, which depend on whether the markers apply.
+  service.refreshMainTabChecks = [] {
+    RefreshMainTabChecks();
+    EnableSolidsSideRadios();
+  };
   service.tellLatheContourModule = [] { CallDlogModule(kTurnContourModule, 4, 0, 0); };
   service.inGLDrawSection = IsInGLDrawSection;
   SetUtilMarkerServiceHooks(service);

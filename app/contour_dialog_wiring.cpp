@@ -4,6 +4,7 @@
 #include "app/mill_process_dialog.h"
 #include "app/selection_buttons.h"
 #include "app/window_open_commands.h"
+#include "app/window_helpers.h"
 #include "app/window_openers.h"
 #include "display/geowindow/geo_repaint.h"
 #include "services/log.h"
@@ -14,6 +15,7 @@
 #include "ui/processdlg/entry_exit_tab.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/pocket_dialog.h"
+#include "ui/processdlg/proc_dlog.h"
 
 namespace {
 
@@ -61,12 +63,25 @@ bool RefreshTabAfterSelection(ProcessTab tab) {
 
 }  // namespace
 
+bool ContourDialogZoomRects(int16_t paletteItem, Rect* from, Rect* to) {
+  if (!GetWindowOfNumber(kProcCAMPaletteWindow) || !GetWindowOfNumber(kProcDlogWindow)) return false;
+  const Rect item = GetItemGlobalRect(kProcCAMPaletteWindow, paletteItem);
+  if (EmptyRect(&item)) return false;
+  *from = item;
+  *to = GetWindowGlobalRect(kProcDlogWindow);
+  return true;
+}
+
 void WireContourDialog() {
   InstallContourTabDispatch();
   RegisterMillDialogBuilder(1, OpenContourProcessDialog);
   InstallContourOptionHooks();
   ContourDialogHooks h;
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
+  h.zoomFromPaletteItem = [](int16_t item) {
+    Rect from{}, to{};
+    if (ContourDialogZoomRects(item, &from, &to)) ZoomRects(&from, &to);
+  };
   h.openWindow = OpenContourWindow;
   h.redrawGraphics = [] { RedrawGeoWindow(kGeometryWindow, true, false); };
   SetContourDialogHooks(h);

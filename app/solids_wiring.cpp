@@ -11,6 +11,7 @@
 
 #include "app/actions_palette.h"
 #include "app/hook_chain.h"
+#include "app/selection_buttons.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
 #include "app/toolpath_diagnostics_wiring.h"
@@ -167,6 +168,12 @@ int32_t ProfilerPathsOverlay(void*) {
 void WireProfilerView() {
   ProfilerViewHooks v;
   v.setDisplayCS = [](int16_t cs) { SetDisplayCS(cs, false); };
+  // A profile path picked or let go is a selection change like any other: the palettes and the
+  // open process tabs (the contour solids tab's side radios among them) follow it.
+  v.selectionChanged = [] {
+    UpdateSelectionPalettes();
+    NotifySelectionChanged();
+  };
   v.screenToWorld = [](Point pt, double z, TPt3d* out) { return ScreenToWorld(PackPoint(pt), z, out); };
   v.worldToScreen = [](const TPt3d& p, Point* out) {
     TPt3d q = p;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/actions_palette.h"
 #include "app/redo_all.h"
 #include "app/selection_buttons.h"
 #include "app/tests/op_queries.h"
@@ -37,7 +38,9 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "solids/profiles/profiler_paths.h"
 #include "toolkit/table/window_table.h"
+#include "ui/markers/util_markers.h"
 #include "ui/processdlg/contour_main_tab.h"
 #include "ui/processdlg/entry_exit_tab.h"
 
@@ -48,12 +51,15 @@ constexpr double kStep = 0.05;
 constexpr OpInfoField<double> kMaxStep{3185};
 constexpr OpInfoField<double> kFinishDepth{3504};
 constexpr OpInfoField<int16_t> kCuts{3201};
+constexpr int16_t kActionsWindow = 2;
+constexpr int16_t kProcessPaletteItem = 4;
 
 struct Seen {
   bool opened = false, dialog = false, entryTab = false, redone = false, saved = false;
   // Whether solids radio 8 is enabled on opening, and after it was flipped and the selection
   // changed (the side-radio rule applied again gives the state of the opening).
   bool sideRadioOpened = false, sideRadioAfterSelection = false;
+  bool sideRadioAfterProfiler = false, sideRadioAfterMarkers = false, paletteShown = false;
   int16_t process = 0;
   double top = 0, bottom = 0;
   trOpInfo record{};
@@ -89,14 +95,24 @@ bool StepTheOuterContour() {
   if (gSeen.process == 0) return true;
   const int16_t n = gSeen.process;
   SetProcessStatus(n, 2);
+  // The process palette shown (item 4 of the actions palette), as the side radios ask.
+  if (TKGetItemValue(kActionsWindow, kProcessPaletteItem) == 0) ToggleActionsItem(kProcessPaletteItem);
+  gSeen.paletteShown = TKGetItemValue(kActionsWindow, kProcessPaletteItem) != 0;
   OpenProcessDialog(n, 3, 1);
   gSeen.dialog = DialogObjectOf(132) != nullptr && GetWindowOfNumber(131) != nullptr;
   if (!gSeen.dialog) return true;
-  // A change of the selection reaches the open solids tab through the shell's notice.
+  // A change of the selection reaches the open solids tab through the shell's notice, the
+  // profiler's and the markers' own changes through theirs.
   gSeen.sideRadioOpened = TKIsItemEnabled(134, 8);
   TKEnableItem(134, 8, !gSeen.sideRadioOpened);
   NotifySelectionChanged();
   gSeen.sideRadioAfterSelection = TKIsItemEnabled(134, 8);
+  TKEnableItem(134, 8, !gSeen.sideRadioOpened);
+  if (auto notice = GetProfilerViewHooks().selectionChanged) notice();
+  gSeen.sideRadioAfterProfiler = TKIsItemEnabled(134, 8);
+  TKEnableItem(134, 8, !gSeen.sideRadioOpened);
+  RebuildUtilMarkers();
+  gSeen.sideRadioAfterMarkers = TKIsItemEnabled(134, 8);
   // The depth cuts take effect with check 84 (the demo's contour cuts once).
   if (TKGetItemValue(132, 84) == 0) {
     EventRecord hit{};
@@ -166,8 +182,11 @@ TEST_F(ContourDialogRun, TheMaximumStepTypedOnTheMainTabCutsTheContourAtEachLeve
   ASSERT_GT(gSeen.process, 0) << "the demo has a contour process";
   ASSERT_TRUE(gSeen.dialog) << "the contour process dialog opens";
   ASSERT_TRUE(gSeen.entryTab) << "with its entry and exit tab";
+  ASSERT_TRUE(gSeen.paletteShown);
   EXPECT_EQ(gSeen.sideRadioAfterSelection, gSeen.sideRadioOpened)
       << "the selection notice applies the solids tab's side-radio rule again";
+  EXPECT_EQ(gSeen.sideRadioAfterProfiler, gSeen.sideRadioOpened) << "and the profiler's";
+  EXPECT_EQ(gSeen.sideRadioAfterMarkers, gSeen.sideRadioOpened) << "and the markers' rebuild";
   const double depth = gSeen.top - gSeen.bottom;
   ASSERT_GT(depth, kStep);
   const int levels = int(std::ceil(depth / kStep - 1e-9));

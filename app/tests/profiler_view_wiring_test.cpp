@@ -31,6 +31,7 @@
 #include "solids/bi/testkit/testkit.h"
 #include "solids/profiles/profiler_paths.h"
 #include "solids/profiles/profiler_state.h"
+#include "services/plugin_registries.h"
 
 namespace parttest {
 namespace {
@@ -137,6 +138,34 @@ TEST_F(ProfilerViewWiring, AFullRepaintDrawsAnOpenPathWithACrossAtItsEnd) {
   for (const auto& [h, v] : {std::pair{33, 120}, std::pair{41, 128}, std::pair{33, 128}, std::pair{41, 120}})
     EXPECT_NE(PortPixel(offscreen_, h, v), background) << h << ", " << v;
   EXPECT_EQ(PortPixel(offscreen_, 37, 121), background);
+}
+
+int gSelectionNotices = 0;
+void CountSelectionNotice(void*, int32_t) { ++gSelectionNotices; }
+
+// Picking a profile path and letting it go are selection changes: each sends the shell's
+// selection notice (its callbacks, the palettes and the open process tabs follow it).
+TEST_F(ProfilerViewWiring, PickingAndReleasingAPathSendsTheSelectionNotice) {
+  SetProfilerMode(1);
+  ASSERT_TRUE(ProfilerOn());
+  CPath path;
+  ASSERT_TRUE(path.open(2, -1));
+  CFeature line;
+  line.set_type(kFeatLine);
+  line.set_start(TPt3d{-12, -6, 0});
+  line.set_end(TPt3d{-8, -6, 0});
+  path.append(line);
+  AddProfilerPath(1, path, 0);
+  ASSERT_EQ(ProfilerPathListCount(), 1);
+  gSelectionNotices = 0;
+  ASSERT_TRUE(AddSelectionCallback(0, CountSelectionNotice));
+  PickProfilerPath(false, Point{123, 20}, 0, true, true, true);
+  EXPECT_TRUE(GetProfilerPath(0).selected);
+  EXPECT_EQ(gSelectionNotices, 1);
+  PickProfilerPath(false, Point{123, 20}, 0, true, true, true);
+  EXPECT_FALSE(GetProfilerPath(0).selected);
+  EXPECT_EQ(gSelectionNotices, 2);
+  RemoveSelectionCallback(0, CountSelectionNotice);
 }
 
 }  // namespace

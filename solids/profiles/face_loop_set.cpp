@@ -1,4 +1,5 @@
 #include "solids/profiles/face_loop_set.h"
+#include "solids/profiles/face_stamps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -914,7 +915,10 @@ void FaceLoopSet::levels_from_list(const std::vector<double>& depths) {
   for (size_t i = 0; i < depths.size(); ++i) levels_.data[i] = ZLevel{depths[i], 0, 0};
 }
 
+void FaceLoopSet::set_face_stamps(const FaceStamps& stamps) { stamps_ = std::make_unique<FaceStamps>(stamps); }
+
 void FaceLoopSet::regions_by_level(CRgnContainer& out) {
+  const int32_t before = out.path.is_open() ? out.path.count() : 0;
   for (int32_t li = 0; li < levels_.count; ++li) {
     const double z = levels_.data[li].z;
     CPathRgn region(1, z);
@@ -930,6 +934,7 @@ void FaceLoopSet::regions_by_level(CRgnContainer& out) {
     }
     RgnContainerAdd(&out, region);
   }
+  if (stamps_) StampPathMoves(out.path, before, out.path.count() - 1, *stamps_);
 }
 
 bool FaceLoopSet::face_has_edge(int32_t face, CBiId edge) const {

@@ -7,6 +7,7 @@
 // offset by the tool, merged where they overlap, and handed on as regions per level, as hole
 // circles in the part geometry, or as the face-mill regions.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/z_levels.h"
@@ -17,6 +18,7 @@
 class CPathRgn;
 struct CRgnContainer;
 struct trOpInfo;
+struct FaceStamps;
 
 struct FaceLoopFace {
   CBiId face;      // the modeller's face
@@ -130,6 +132,9 @@ class FaceLoopSet {
   void levels_from_process(const trOpInfo& info, bool flag, std::vector<double>& levels, std::vector<bool>& flags);
   void levels_from_list(const std::vector<double>& depths);
   void regions_by_level(CRgnContainer& out);
+  // The chosen faces with their ids and mark-moves flags: the moves regions_by_level writes
+  // carry them (face_stamps.h). None given: the moves keep their references.
+  void set_face_stamps(const FaceStamps& stamps);
   void order_faces_by_adjacency();
   bool face_shares_edge(int32_t i, int32_t j) const;
   bool face_has_edge(int32_t face, CBiId edge) const;
@@ -166,6 +171,7 @@ class FaceLoopSet {
   std::vector<FaceLoopRec> loops_;
   std::vector<LoopEdgeRec> chain_;
   uint32_t lastPoll_ = 0;
+  std::unique_ptr<FaceStamps> stamps_;
 };
 
 // Result codes of the clients.

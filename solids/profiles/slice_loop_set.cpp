@@ -485,6 +485,7 @@ void SliceLoopSet::sort_loops() {
 
 void SliceLoopSet::regions_by_level(CRgnContainer& set) {
   if (!path_.is_open() || path_.has_no_moves(false) || loops_.empty()) return;
+  const int32_t before = set.path.is_open() ? set.path.count() : 0;
   CPathRgn current(0, 3.4e38);
   const auto handOver = [&] {
     if (current.shape_count() == 0) return;
@@ -503,6 +504,7 @@ void SliceLoopSet::regions_by_level(CRgnContainer& set) {
     current.add_shape_clean(reader, clean, r.closed != 0, true);
   }
   handOver();
+  StampPathMoves(set.path, before, set.path.count() - 1, stamps_);
 }
 
 void SliceLoopSet::make_geometry() {

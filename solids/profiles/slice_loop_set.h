@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/z_levels.h"
+#include "solids/profiles/face_stamps.h"
 #include "pathdata/store/stored_path.h"
 #include "solids/table/solid_records.h"
 
@@ -94,6 +95,10 @@ class SliceLoopSet {
   void sort_loops();
   void regions_by_level(CRgnContainer& set);
   void make_geometry();
+  // The chosen faces with their ids and mark-moves flags: the moves regions_by_level writes
+  // carry them (face_stamps.h). None given: the moves keep their references.
+  void set_faces(const FaceStamps& stamps) { stamps_ = stamps; }
+  const FaceStamps& face_stamps() const { return stamps_; }
 
   // State, for the callers and the tests.
   double base_offset() const { return baseOffset_; }
@@ -124,6 +129,7 @@ class SliceLoopSet {
   std::vector<SliceLoopRec> loops_;
   double baseOffset_ = 0, loopOffset_ = 0, tolerance_ = 0;
   uint32_t lastPoll_ = 0;
+  FaceStamps stamps_;
 };
 
 // What a contour tab hands the section loops: its solids (record copies whose bodies the set

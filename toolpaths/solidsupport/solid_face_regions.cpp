@@ -17,6 +17,7 @@
 #include "services/surface_progress.h"
 #include "solids/bi/body_interface.h"
 #include "solids/profiles/face_loop_set.h"
+#include "solids/profiles/face_stamps.h"
 #include "solids/profiles/slice_loop_set.h"
 #include "solids/selection/solid_list.h"
 #include "solids/table/solid_table.h"
@@ -24,9 +25,12 @@
 #include "toolpaths/pocket/solid_profile_paths.h"
 #include "toolpaths/solidsupport/depth_levels.h"
 
-// Face ids: the callers hand over the vectors by which the moves made from a face could carry
-// that face's id. Neither loop set carries face ids through its cut, offset and merge yet, so
-// the vectors are taken and not used (docs/pending.md).
+// Face ids: the callers' vectors name the faces of the process's face list in the order they
+// were chosen (their selection stamps): faceIds[i] is the id the moves made from the i-th chosen
+// face carry, markMoves[i] non-zero marks those moves while mark-move stamping is on (offset 3520
+// set, the part pass; for the outline way its first pass). The loop sets stamp the moves they
+// write (face_stamps.h); the pocket's last offset stamps its moves with their indices, so they
+// are stamped again after it.
 
 namespace {
 
@@ -117,6 +121,37 @@ class FaceStep {
  private:
   CUtProgress& p_;
 };
+
+// The faces of the process's face list used by a pass, with the ids and flags the caller gave
+// them by the order of their choice; no ids given, no stamps.
+FaceStamps StampsForPass(int32_t pass, bool stamping, const std::vector<int32_t>& faceIds,
+                         const std::vector<int32_t>& markMoves) {
+  FaceStamps out;
+  out.stamping = stamping;
+  if (faceIds.empty()) return out;
+  const CSolidList& list = GetSolidSelectList();
+  struct Chosen {
+    int32_t stamp, solid, tag, value;
+  };
+  std::vector<Chosen> chosen;
+  for (int n = 0; CSolidListBody* b = list.NthBody(n); ++n)
+    for (int i = 0; i < b->Size(); ++i)
+      if (b->At(i).kind == kSolidListFace) chosen.push_back({b->At(i).stamp, b->Solid(), b->At(i).tag, b->At(i).value});
+  std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) { return a.stamp < b.stamp; });
+  for (size_t k = 0; k < chosen.size() && k < faceIds.size(); ++k) {
+    const Chosen& c = chosen[k];
+    if (c.value != pass) continue;
+    const SolidRec* r = GetSolidRecPtr(c.solid);
+    if (!r || !Usable(*r)) continue;
+    const CBiBody body{CBiId(r->bodyId)};
+    for (CBiTopology t = body.first_topology(); t.is(); t = t.next())
+      for (CBiFace f = t.first_face(); f.is(); f = f.next())
+        if (int32_t(f.entity()) == c.tag)
+          out.faces.push_back(FaceStamp{FaceLoopFace{f.id(), r->cs, body.id()}, faceIds[k],
+                                        k < markMoves.size() && markMoves[k] != 0});
+  }
+  return out;
+}
 
 // The outline way's walk: the faces used are selected in the modeller and, solid by solid,
 // become sheets whose records the set takes over; the up-facing ones give their depths.
@@ -310,7 +345,6 @@ double SetSolidPassTolerance(const trOpInfo& info) {
 int16_t BuildSolidFaceRegions(trOpInfo& info, int32_t tool, CRgnContainer** regions, int32_t pass, bool pocket,
                               double d, double e, bool* madeSheets, bool firstPass,
                               const std::vector<int32_t>& faceIds, const std::vector<int32_t>& markMoves) {
-  (void)firstPass, (void)faceIds, (void)markMoves;
   ProgressScope progress(1);
   info.set(kSolidPassState, int32_t(0));
   SilentModeller silent;
@@ -336,6 +370,11 @@ int16_t BuildSolidFaceRegions(trOpInfo& info, int32_t tool, CRgnContainer** regi
     if (madeSheets) *madeSheets = true;
     set.set_base_offset(m - d);
   }
+  // Mark-move stamping on the first pass, for the part faces with offset 3520 set; otherwise the
+  // plain face ids.
+  const FaceStamps stamps =
+      StampsForPass(pass, firstPass && pass == 0 && info.get(kStrictFaceList) != 0, faceIds, markMoves);
+  set.set_faces(stamps);
   // The levels: the process's depth cuts with the up-facing faces' depths among them.
   std::vector<double> depths;
   std::vector<bool> bits;
@@ -361,7 +400,10 @@ int16_t BuildSolidFaceRegions(trOpInfo& info, int32_t tool, CRgnContainer** regi
   TempRegions made;
   set.regions_by_level(*made.get());
   CRgnContainer* built = made.release();
-  if (pocket) OffsetPocketRegions(built, o, side);
+  if (pocket) {
+    OffsetPocketRegions(built, o, side);
+    StampRegionMoves(*built, stamps);
+  }
   HandOver(built, regions);
   return 0;
 }
@@ -369,7 +411,6 @@ int16_t BuildSolidFaceRegions(trOpInfo& info, int32_t tool, CRgnContainer** regi
 int16_t BuildSolidFaceBoundaries(const trOpInfo& info, int32_t tool, CRgnContainer** regions, int32_t pass,
                                  bool takeClass3, bool markFlag, const std::vector<int32_t>& faceIds,
                                  const std::vector<int32_t>& markMoves) {
-  (void)markFlag, (void)faceIds, (void)markMoves;
   ProgressScope progress(1);
   SilentModeller silent;
   FaceLoopSet set;
@@ -396,6 +437,9 @@ int16_t BuildSolidFaceBoundaries(const trOpInfo& info, int32_t tool, CRgnContain
   std::vector<double> levels;
   std::vector<bool> flags;
   set.levels_from_process(info, false, levels, flags);
+  // With the mark flag the ids with mark-move stamping (on for the part pass with offset 3520
+  // set), otherwise the plain ids.
+  set.set_face_stamps(StampsForPass(pass, markFlag && pass == 0 && info.get(kStrictFaceList) != 0, faceIds, markMoves));
   TempRegions made;
   set.regions_by_level(*made.get());
   CRgnContainer* built = made.release();

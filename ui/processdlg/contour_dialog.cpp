@@ -117,7 +117,7 @@ void OpenContourProcessDialog(int16_t process, int16_t mode) {
     KvLogInfo("OpenContourProcessDialog: dialog %d could not be made", int(kContourDialogId));
     return;
   }
-  BuildContourDialog(0);
+  BuildContourDialog(kContourPaletteTile);
 }
 
 void ShowContourTab(int16_t tab) {

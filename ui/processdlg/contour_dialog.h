@@ -19,6 +19,8 @@ inline constexpr int16_t kContourCamWindow = 135;
 inline constexpr int16_t kContourEntryExitWindow = 136;
 inline constexpr int16_t kContourAxisWindow = 369;
 inline constexpr int16_t kContourDefaults = 1;  // the defaults section of contour processes
+// The CAM palette's tile of the contour kind (window 13; the kinds' tiles are items 3 to 7).
+inline constexpr int16_t kContourPaletteTile = 4;
 
 // The window of tab 1 to 6; 0 for any other number.
 int16_t ContourTabWindow(int16_t tab);
@@ -43,7 +45,7 @@ const ContourDialogHooks& GetContourDialogHooks();
 // dialog zooming from the CAM palette's item.
 void BuildContourDialog(int16_t paletteItem);
 // The contour process's dialog as the mill process opener makes it (window 131 opened when it
-// is not, titled by the process, then the tabs).
+// is not, titled by the process, then the tabs, zooming from the palette's contour tile).
 void OpenContourProcessDialog(int16_t process, int16_t mode);
 
 // Shows a tab's window (tab 1 with item 3 selected) and makes it the current tab.

@@ -103,6 +103,17 @@ trOpInfo Record() {
   GetProcessOpInfo(&r, GetCurrentProcess());
   return r;
 }
+
+// The side radios follow the selection while the process palette is shown (item 4 of the
+// actions palette) and the current process is an in-use mill contour process.
+constexpr int16_t kActionsPalette = 2;
+constexpr int16_t kProcessPaletteItem = 4;
+bool SideRadiosApply() {
+  if (!GetWindowOfNumber(kActionsPalette) || TKGetItemValue(kActionsPalette, kProcessPaletteItem) == 0) return false;
+  const trOpInfo r = Record();
+  return r.machineType() == 0 && r.kind() == 1 && GetProcessStatus(GetCurrentProcess()) == 2;
+}
+
 void Store(const trOpInfo& r) { SetProcessOpInfo(GetCurrentProcess(), r); }
 int16_t Tool() { return GetProcessTool(GetCurrentProcess()); }
 double ToolRadius(int16_t tool) { return tool > 0 && GetToolType(tool) == 0 ? GetMTlRad(tool) : 0.0; }
@@ -181,7 +192,7 @@ void CntrSolidsTab::SetUpItems() {
   // 2. Radio groups.
   TKInitRadio(true, 1, r.get(kSide) != 1, s, 8, 0);
   TKInitRadio(true, 1, r.get(kSide) == 1, s, 9, 0);
-  EnableSideRadios();
+  if (SideRadiosApply()) EnableSideRadios();
   TKInitRadio(true, 2, r.get(kDirection) == 0, s, 26, 0);
   TKInitRadio(true, 2, r.get(kDirection) == 1, s, 29, 0);
   TKInitRadio(true, 3, r.get(kPartTolerance) == 0, s, 63, 0);
@@ -290,10 +301,9 @@ void CntrSolidsTab::EnableToleranceRadios() {
 }
 
 void CntrSolidsTab::EnableSideRadios() {
-  const trOpInfo r = Record();
-  const bool contour = r.machineType() == 0 && r.kind() == 1 && GetProcessStatus(GetCurrentProcess()) == 2;
+  // The markers' chain or a profiler path sets the side itself.
   const bool markers = GetUtilMarkerHooks().markersApply && GetUtilMarkerHooks().markersApply();
-  const bool on = contour && !markers && !AnyProfilerPathSelected();
+  const bool on = !markers && !AnyProfilerPathSelected();
   TKEnableItem(GetWindowNumber(), 8, on);
   TKEnableItem(GetWindowNumber(), 9, on);
 }
@@ -577,9 +587,7 @@ void RefreshSolidsHeightsController() {
   if (CntrSolidsTab* t = ContourSolidsTab()) t->heights()->Refresh();
 }
 bool EnableSolidsSideRadios() {
-  const trOpInfo r = Record();
-  const bool contour = r.machineType() == 0 && r.kind() == 1 && GetProcessStatus(GetCurrentProcess()) == 2;
-  if (!contour) return false;
+  if (!SideRadiosApply()) return false;
   if (CntrSolidsTab* t = ContourSolidsTab()) t->EnableSideRadios();
   return true;
 }

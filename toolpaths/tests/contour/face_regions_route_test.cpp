@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "document/op_info_setters.h"
 #include "document/processes.h"
+#include "pathdata/regions/path_region_table.h"
 #include "geometry/coord_systems.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
@@ -138,6 +141,70 @@ TEST_F(FaceRegionsRoute, TheContourGoesRoundTheBlocksWallsAtTheToolRadiusAtEachL
   EXPECT_EQ(levels, (std::set<long>{-7, -3}));
   // Once round the outline grown by 1: 2 (40 + 30) + 2 pi.
   EXPECT_NEAR(lengthAt3, 140 + 2 * M_PI, 0.1);
+}
+
+// The outline way's moves carry the ids of the walls they were cut from: the walls listed west,
+// south, east, north get ids 101 to 104 and only the west wall's moves are to be marked. Each
+// straight move runs beside one wall (x or y constant), which names the id it must carry; move
+// class 1 marks it only with mark-move stamping: offset 3520 set, the part pass, the first pass.
+// The pocket's regions keep their stamps through their last offset.
+TEST_F(FaceRegionsRoute, TheOutlineMovesCarryTheIdsOfTheirWallsAndTheMarksWithTheSwitch) {
+  SolidRec rec;
+  rec.bodyId = uint64_t(BiPrimitiveBlock({0, 0, -0.010}, {0.040, 0.030, 0}));
+  rec.cs = 1;
+  const int32_t solid = AddSolidToList(rec, "block");
+  ASSERT_GT(solid, 0);
+  std::vector<std::pair<int, UBiEntity>> walls;
+  for (CBiFace f = CBiBody(GetSolidBiId(solid)).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.maxpnt.z - b.minpnt.z < 1e-9) continue;
+    const bool alongY = b.maxpnt.x - b.minpnt.x < 1e-9;
+    walls.push_back({alongY ? (b.minpnt.x < 0.01 ? 0 : 2) : (b.minpnt.y < 0.01 ? 1 : 3), f.entity()});
+  }
+  ASSERT_EQ(walls.size(), 4u);
+  std::sort(walls.begin(), walls.end());
+  for (const auto& w : walls) GetSolidSelectList().AddWithValue(solid, w.second, kSolidListFace, 0, false);
+  GetSolidRecPtr(solid)->selected = 1;
+  const std::vector<int32_t> ids = {101, 102, 103, 104}, marks = {1, 0, 0, 0};
+  struct Case {
+    const char* name;
+    uint8_t strict;
+    bool pocket, first, marked;
+  } cases[] = {
+      {"contour, switch on", 1, false, true, true},
+      {"contour, switch off", 0, false, true, false},
+      {"contour, not the first pass", 1, false, false, false},
+      {"pocket, switch on", 1, true, true, true},
+  };
+  for (const Case& c : cases) {
+    trOpInfo info = SolidInfo();
+    info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+    info.set(OpInfoCut::kOwnTolerance, 0.01);
+    info.set(OpInfoField<uint8_t>{3520}, c.strict);
+    CRgnContainer* out = nullptr;
+    bool made = false;
+    ASSERT_EQ(BuildSolidFaceRegions(info, 3, &out, 0, c.pocket, 0, 0, &made, c.first, ids, marks), 0) << c.name;
+    ASSERT_NE(out, nullptr);
+    std::set<int> seen;
+    int lines = 0;
+    CFeature f;
+    for (int32_t i = 0; i < out->path.count(); ++i) {
+      if (!out->path.get(i, f) || f.type != kFeatLine) continue;
+      const TPt3d s = f.start(), e = f.end();
+      int wall = -1;
+      if (std::fabs(s.x - e.x) < 1e-6) wall = s.x < 20 ? 0 : 2;
+      else if (std::fabs(s.y - e.y) < 1e-6) wall = s.y < 15 ? 1 : 3;
+      ASSERT_GE(wall, 0) << c.name << ": a line beside no wall";
+      seen.insert(wall);
+      ++lines;
+      EXPECT_EQ(f.ref()->slot, 101 + wall) << c.name << " wall " << wall;
+      EXPECT_EQ(f.ref()->type, kGeoSolid) << c.name;
+      EXPECT_EQ(f.nibble(0) == 1, c.marked && wall == 0) << c.name << " wall " << wall;
+    }
+    EXPECT_EQ(seen.size(), 4u) << c.name;
+    EXPECT_GE(lines, 8) << c.name << ": four walls at two levels";
+    CloseRgnPath(&out);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // corners; the levels are the ones the test's level strategy gives (15 and 5).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "document/op_info.h"
@@ -356,6 +359,93 @@ TEST_F(SolidFaceRegions, AnExceptionRestoresTheModellerMode) {
   EXPECT_EQ(BiErrorSilent(1), 0);
   EXPECT_EQ(GetCurCS(), cs);
   EXPECT_EQ(out, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The boundary way's moves carry the ids of the walls they run along: the four walls listed in
+// the order west, south, east, north get ids 101 to 104 and only the west wall's moves are to
+// be marked. Every straight move of the regions lies along one wall (x or y constant beside the
+// block), which tells the id it must carry; it is marked (move class 1) only with mark-move
+// stamping on: offset 3520 set, the part pass and the mark flag. (The outline way cuts sheets,
+// which the test kit does not make: its stamps are checked on OpenCASCADE.)
+class SolidFaceStamps : public SolidFaceRegions {
+ protected:
+  // The walls listed west, south, east, north.
+  static void ListWallsInOrder(int32_t solid) {
+    const CBiBody b(GetSolidBiId(solid));
+    std::vector<std::pair<int, UBiEntity>> walls;
+    for (CBiFace f = b.first_topology().first_face(); f.is(); f = f.next()) {
+      const CBiBBox box = f.precise_bbox();
+      if (box.maxpnt.z - box.minpnt.z < 1e-9) continue;
+      const bool alongY = box.maxpnt.x - box.minpnt.x < 1e-9;
+      const int side = alongY ? (box.minpnt.x < 0.01 ? 0 : 2) : (box.minpnt.y < 0.01 ? 1 : 3);
+      walls.push_back({side, f.entity()});
+    }
+    ASSERT_EQ(walls.size(), 4u);
+    std::sort(walls.begin(), walls.end());
+    for (const auto& w : walls) GetSolidSelectList().AddWithValue(solid, w.second, kSolidListFace, 0, false);
+  }
+  // The wall a straight move runs along (0 west, 1 south, 2 east, 3 north), -1 for none.
+  static int WallOf(const CFeature& f) {
+    const TPt3d s = f.start(), e = f.end();
+    if (std::fabs(s.x - e.x) < 1e-6) return s.x < 20 ? 0 : 2;
+    if (std::fabs(s.y - e.y) < 1e-6) return s.y < 15 ? 1 : 3;
+    return -1;
+  }
+  static void ExpectStamped(CRgnContainer* set, bool marked, const char* name) {
+    ASSERT_NE(set, nullptr) << name;
+    int lines = 0;
+    std::set<int> walls;
+    CFeature f;
+    for (int32_t i = 0; i < set->path.count(); ++i) {
+      if (!set->path.get(i, f) || f.type != kFeatLine) continue;
+      const int wall = WallOf(f);
+      ASSERT_GE(wall, 0) << name;
+      walls.insert(wall);
+      ++lines;
+      EXPECT_EQ(f.ref()->slot, 101 + wall) << name << " wall " << wall;
+      EXPECT_EQ(f.ref()->type, kGeoSolid) << name;
+      EXPECT_EQ(f.nibble(0) == 1, marked && wall == 0) << name << " wall " << wall;
+    }
+    EXPECT_EQ(walls.size(), 4u) << name;
+    EXPECT_GE(lines, 8) << name << ": four walls at two levels";
+  }
+};
+
+TEST_F(SolidFaceStamps, TheMovesCarryTheIdsOfTheirWallsAndTheMarksWithTheSwitch) {
+  const std::vector<int32_t> ids = {101, 102, 103, 104}, marks = {1, 0, 0, 0};
+  enum Way { kBoundary, kBoundaryPlain };
+  struct Case {
+    const char* name;
+    Way way;
+    uint8_t strict;
+    bool marked;
+  } cases[] = {
+      {"boundary way, switch on", kBoundary, 1, true},
+      {"boundary way, switch off", kBoundary, 0, false},
+      {"boundary way without the mark flag", kBoundaryPlain, 1, false},
+  };
+  const int32_t solid = Block(0);
+  ListWallsInOrder(solid);
+  SetByte8(solid, 1);
+  for (const Case& c : cases) {
+    trOpInfo info = info_;
+    info.set(OpInfoField<uint8_t>{3520}, c.strict);
+    CRgnContainer* out = nullptr;
+    ASSERT_EQ(BuildSolidFaceBoundaries(info, kFlat, &out, 0, true, c.way == kBoundary, ids, marks), 0) << c.name;
+    ExpectStamped(out, c.marked, c.name);
+    CloseRgnPath(&out);
+  }
+  // No ids given: the moves keep what the loop sets made of them.
+  CRgnContainer* out = nullptr;
+  ASSERT_EQ(BuildSolidFaceBoundaries(info_, kFlat, &out, 0, true, true, {}, {}), 0);
+  CFeature f;
+  for (int32_t i = 0; i < out->path.count(); ++i)
+    if (out->path.get(i, f) && f.type == kFeatLine) EXPECT_NE(f.ref()->type, kGeoSolid);
+  CloseRgnPath(&out);
 }
 
 }  // namespace

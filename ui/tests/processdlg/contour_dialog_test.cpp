@@ -4,7 +4,9 @@
 // tab's cusp conversions with the step kept on a bad cusp.
 #include "ui/processdlg/contour_main_tab.h"
 
+#include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
+#include "document/opcreate/profiler_queries.h"
 #include "platform/tests/support/screen_pixels.h"
 #include "geometry/workgroups.h"
 #include "toolkit/items/item_real.h"
@@ -12,6 +14,7 @@
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
 #include "ui/processdlg/contour_solids_tab.h"
+#include "ui/dialogs/actions_pal.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/process_tab_refresh.h"
@@ -52,6 +55,12 @@ TEST_F(ContourDialog, BuildsFiveTabsOrSixWithARotaryAxisAndShowsTheCSPopUpOnlyWi
     EXPECT_EQ(TKIsItemVisible(kMain, 67), !c.rotary);
     EXPECT_EQ(TKIsItemVisible(kMain, 68), !c.rotary);
   }
+}
+
+// The process opener zooms the dialog open from the CAM palette's contour tile.
+TEST_F(ContourDialog, TheProcessOpenerZoomsFromThePalettesContourTile) {
+  OpenDialog(Contour());
+  EXPECT_EQ(gZooms, std::vector<int16_t>{kContourPaletteTile});
 }
 
 TEST_F(ContourDialog, ShowingATabMakesItCurrentAndTheBarFollows) {
@@ -612,6 +621,83 @@ TEST_F(ContourDialogPicture, TheMainTabInOptionMode2WithLinkedHeightsMatchesItsG
   DialogObjectOf(kMain)->Refresh();
   const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), 760, 600);
   EXPECT_EQ(kvimage::CompareWithGolden(shot, "contour_main_tab_mode2_linked.png", {}), "");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace contourtest;
+
+bool gMarkersApply = false, gProfilerPicked = false;
+
+// The side radios of the solids tab with the actions palette (window 2) made here, its item 4
+// the process palette's switch, and the markers and the profiler answering as each case says.
+class ContourSideRadios : public ContourTabsTest {
+ protected:
+  void SetUp() override {
+    ContourTabsTest::SetUp();
+    gMarkersApply = gProfilerPicked = false;
+    UtilMarkerHooks m;
+    m.markersApply = [] { return gMarkersApply; };
+    SetUtilMarkerHooks(m);
+    ProfilerQueryHooks p;
+    p.anyProfilerPathSelected = [] { return gProfilerPicked; };
+    SetProfilerQueryHooks(p);
+  }
+  void TearDown() override {
+    CloseByNumber(kPalette);
+    SetUtilMarkerHooks(UtilMarkerHooks{});
+    SetProfilerQueryHooks(ProfilerQueryHooks{});
+    ContourTabsTest::TearDown();
+  }
+  static void ShowPalette(bool itemOn) {
+    if (!GetWindowOfNumber(kPalette)) {
+      ASSERT_TRUE(NewDlogWindow(kActionsPalDialog, kPalette)) << "dialog 14000";
+      for (int16_t i = 1; i <= kActionsPalItems; ++i) TKInitPictureCOCO(true, false, kPalette, i, 0, false);
+    }
+    TKSetItemValue(kPalette, 4, itemOn ? 1 : 0, false);
+  }
+  static constexpr int16_t kPalette = kActionsPalWindow;
+};
+
+TEST_F(ContourSideRadios, TheRadiosFollowTheMarkersAndTheProfilerOnlyWhileTheProcessPaletteIsShown) {
+  struct Case {
+    const char* what;
+    bool palette, itemOn, inUse, markers, profiler;
+    bool applies, enabled;
+  };
+  const Case cases[] = {
+      {"shown, nothing else", true, true, true, false, false, true, true},
+      {"shown, markers apply", true, true, true, true, false, true, false},
+      {"shown, a profiler path picked", true, true, true, false, true, true, false},
+      {"item 4 off", true, false, true, true, true, false, false},
+      {"no actions palette", false, false, true, true, true, false, false},
+      {"process not in use", true, true, false, true, true, false, false},
+  };
+  OpenDialog(Contour());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.palette) ShowPalette(c.itemOn);
+    else CloseByNumber(kPalette);
+    SetProcessStatus(1, c.inUse ? 2 : 1);
+    gMarkersApply = c.markers;
+    gProfilerPicked = c.profiler;
+    // The radios start opposite to what the rule gives, so that a call that leaves them shows.
+    for (int16_t i : {8, 9}) TKEnableItem(kSolids, i, !c.enabled);
+    EXPECT_EQ(EnableSolidsSideRadios(), c.applies);
+    for (int16_t i : {8, 9}) EXPECT_EQ(Enabled(kSolids, i), c.applies ? c.enabled : !c.enabled) << i;
+  }
+}
+
+TEST_F(ContourSideRadios, TheTabsSetUpAppliesTheRuleWhenThePaletteIsShown) {
+  gProfilerPicked = true;
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "palette item 4 on" : "palette item 4 off");
+    ShowPalette(shown);
+    OpenDialog(Contour());
+    for (int16_t i : {8, 9}) EXPECT_EQ(Enabled(kSolids, i), !shown) << i;
+  }
 }
 
 }  // namespace
