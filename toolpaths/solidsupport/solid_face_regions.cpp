@@ -414,7 +414,7 @@ int16_t BuildSolidFaceBoundaries(const trOpInfo& info, int32_t tool, CRgnContain
   ProgressScope progress(1);
   SilentModeller silent;
   FaceLoopSet set;
-  CurrentCSScope cs(int16_t(GetCurOpCS()));
+  const CurrentCSScope cs{int16_t(GetCurOpCS())};
   const double t = GetOpInfoTolerance(info);
   const double radius = GetMTlRad(tool);
   const double x = KindAllowance(info, pass);

@@ -15,6 +15,7 @@
 #include "document/processes.h"
 #include "pathdata/regions/path_region_table.h"
 #include "geometry/coord_systems.h"
+#include "geometry/cs_create.h"
 #include "geometry/plane_geom.h"
 #include "pathdata/curves/modeller_units.h"
 #include "solids/profiles/slice_loop_set.h"
@@ -205,6 +206,49 @@ TEST_F(FaceRegionsRoute, TheOutlineMovesCarryTheIdsOfTheirWallsAndTheMarksWithTh
     EXPECT_GE(lines, 8) << c.name << ": four walls at two levels";
     CloseRgnPath(&out);
   }
+}
+
+// The boundary way works in the operation's CS: with an operation CS whose origin lies at
+// x = 10 of the current one, the walls' regions come out shifted by -10 (the east wall's moves at
+// x = 40 + r - 10), and the current CS is the one it was afterwards.
+TEST_F(FaceRegionsRoute, TheBoundaryWayWritesItsRegionsInTheOperationsCS) {
+  SolidRec rec;
+  rec.bodyId = uint64_t(BiPrimitiveBlock({0, 0, -0.010}, {0.040, 0.030, 0}));
+  rec.cs = 1;
+  const int32_t solid = AddSolidToList(rec, "block");
+  ASSERT_GT(solid, 0);
+  for (CBiFace f = CBiBody(GetSolidBiId(solid)).first_topology().first_face(); f.is(); f = f.next()) {
+    const CBiBBox b = f.precise_bbox();
+    if (b.maxpnt.z - b.minpnt.z > 1e-9) GetSolidSelectList().AddWithValue(solid, f.entity(), kSolidListFace, 0, false);
+  }
+  GetSolidRecPtr(solid)->selected = 1;
+  const int16_t was = GetCurCS();
+  const uint16_t opWas = GetCurOpCS();
+  CreateCSAtOrigin({10, 0, 0}, false, 1);
+  const int16_t shifted = GetCurCS();
+  ASSERT_NE(shifted, was);
+  ASSERT_TRUE(SetCurCS(was, false));
+  SetCurOpCS(uint16_t(shifted));
+  trOpInfo info = SolidInfo();
+  info.set(OpInfoCut::kHasOwnTolerances, uint8_t(1));
+  info.set(OpInfoCut::kOwnTolerance, 0.01);
+  ContourRegionSets sets;
+  std::vector<double> levels;
+  std::vector<bool> flags;
+  const int16_t status = SectionContourRegions(info, 3, sets, levels, flags);
+  SetCurOpCS(opWas);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(GetCurCS(), was);
+  ASSERT_NE(sets[0], nullptr);
+  double lowX = 1e9, highX = -1e9;
+  CFeature f;
+  for (int32_t i = 0; i < sets[0]->path.count(); ++i) {
+    if (!sets[0]->path.get(i, f) || !IsReaderMotion(f)) continue;
+    lowX = std::min({lowX, f.start().x, f.end().x});
+    highX = std::max({highX, f.start().x, f.end().x});
+  }
+  EXPECT_NEAR(lowX, -1 - 10, 1e-3);
+  EXPECT_NEAR(highX, 41 - 10, 1e-3);
 }
 
 }  // namespace
