@@ -7,9 +7,11 @@
 #include "app/event_pending.h"
 #include "app/script_wiring.h"
 #include "document/op_kinds.h"
+#include "document/op_services.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/partio/part_document.h"
 #include "exchange/clipboard/geo_clipboard.h"
+#include "geometry/attr_lists.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
@@ -154,6 +156,12 @@ void WireUserAttributes() {
   commands.attrManagerAvailable = [] { return GetFeatureColorState().AttribMgrAvailable(); };
   commands.openAttrEditor = OpenAttrEditor;
   SetGeoCommandHooks(commands);
+
+  // An operation record copied or moved into another slot takes a copy of its attribute set,
+  // so that the two records' attributes change apart.
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.dupAttrSet = [](int32_t id) { return id < 0 ? id : DupAttrSet(id); };
+  SetOpServiceHooks(ops);
 
   OpKindHooks kinds = GetOpKindHooks();
   kinds.findAttOnFeature = [](const std::u16string& name, int32_t feature, double* value) {

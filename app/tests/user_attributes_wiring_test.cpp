@@ -14,6 +14,7 @@
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "document/op_kinds.h"
+#include "document/op_services.h"
 #include "document/partio/part_document.h"
 #include "geometry/attr_lists.h"
 #include "geometry/entity_creation.h"
@@ -45,6 +46,7 @@ class UserAttributesWiring : public geotest::GeoTest {
     savedCommands_ = GetGeoCommandHooks();
     savedActions_ = GetActionsPaletteHooks();
     savedSolidMenus_ = GetSolidMenuHooks();
+    savedOps_ = GetOpServiceHooks();
     SetGeoCommandHooks(GeoCommandHooks{});
     record_ = fs::path(dir_) / "record.txt";
     setenv("KV_PLUGIN_RECORD", record_.c_str(), 1);
@@ -64,6 +66,7 @@ class UserAttributesWiring : public geotest::GeoTest {
     SetGeoCommandHooks(savedCommands_);
     SetActionsPaletteHooks(savedActions_);
     SetSolidMenuHooks(savedSolidMenus_);
+    SetOpServiceHooks(savedOps_);
     SetAttrLinkHooks(AttrLinkHooks{});
     GetFeatureColorState().Reset();
     // The picks of the attribute walks stay in the one selection list: a later test's new part
@@ -94,6 +97,7 @@ class UserAttributesWiring : public geotest::GeoTest {
   GeoCommandHooks savedCommands_;
   ActionsPaletteHooks savedActions_;
   SolidMenuHooks savedSolidMenus_;
+  OpServiceHooks savedOps_;
   MenuHandle menu_ = nullptr;
 };
 
@@ -213,4 +217,31 @@ TEST_F(UserAttributesWiring, TheSolidMenusRequestsReachTheModule) {
             "edit owner 2 id 77 kind 0x20002 attrs 0\n"
             "edit owner 4 id 0 kind 0x20004 attrs 0\n"
             "edit owner -1 id 0 kind 0xffffffff attrs 0\n");
+}
+
+// An operation record's attribute set is copied with the record: the copy holds the same values,
+// and a change to one leaves the other as it was; no set (-1) stays none.
+TEST_F(UserAttributesWiring, AnOperationsCopiedRecordTakesItsOwnAttributeSet) {
+  ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+  ASSERT_TRUE(InstallAttDef("Op Depth", kAttrReal));
+  const int32_t def = FindAttrDefKey("Op Depth");
+  ASSERT_GE(def, 0);
+  const int32_t set = NewAttList();
+  ASSERT_GE(set, 0);
+  ASSERT_TRUE(SetAttrReal(AddAttribute(GetAttrSet(set), def), 0.5));
+  const auto dup = GetOpServiceHooks().dupAttrSet;
+  ASSERT_NE(dup, nullptr);
+  EXPECT_EQ(dup(-1), -1);
+  const int32_t copy = dup(set);
+  ASSERT_GE(copy, 0);
+  ASSERT_NE(copy, set);
+  const auto value = [def](int32_t n) {
+    double v = -1;
+    const Attribute* a = FindAttrDef(GetAttrSet(n), def);
+    return a && GetAttrReal(a, &v) ? v : -1.0;
+  };
+  EXPECT_EQ(value(copy), 0.5);
+  ASSERT_TRUE(SetAttrReal(FindAttrDef(GetAttrSet(copy), def), 2.0));
+  EXPECT_EQ(value(set), 0.5);
+  EXPECT_EQ(value(copy), 2.0);
 }
