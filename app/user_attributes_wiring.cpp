@@ -61,9 +61,15 @@ bool FeaturesMenuCommand(const char* name, int32_t command) {
 // The CAM palette going off tells its plug-ins; message 5 is the attribute manager's, sent as its
 // event 5. Whoever was told before keeps being told.
 constexpr int32_t kCAMPaletteOffMessage = 5;
+// Wired again after another chained hook (a second start-up in one process), each hook holds the
+// other as the earlier one: a message that comes back here is already on its way.
 void (*gEarlierTellPlugin)(int32_t message) = nullptr;
+bool gTellingPlugins = false;
 void TellPluginAndAttribMgr(int32_t message) {
+  if (gTellingPlugins) return;
+  gTellingPlugins = true;
   if (gEarlierTellPlugin) gEarlierTellPlugin(message);
+  gTellingPlugins = false;
   if (message == kCAMPaletteOffMessage) GetFeatureColorState().NotifyAttribMgr(kCAMPaletteOffMessage, 0);
 }
 

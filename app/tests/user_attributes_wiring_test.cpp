@@ -13,6 +13,7 @@
 
 #include "app/actions_palette.h"
 #include "app/event_pending.h"
+#include "app/opmods_wiring.h"
 #include "document/op_kinds.h"
 #include "document/op_services.h"
 #include "document/partio/part_document.h"
@@ -191,6 +192,10 @@ TEST_F(UserAttributesWiring, TheMenuAndPaletteCommandsSendTheirEventsToTheModule
   };
   send();
   EXPECT_EQ(Record(), "");
+  // A second start-up in the process wires the palette's plug-in messages again after the
+  // operation modifiers' own chained hook: the message still reaches each once.
+  WireOpModifiers();
+  WireUserAttributes();
   // The module's look-up is once a run: the test starts the run again with the module there.
   GetFeatureColorState().Reset();
   InstallModule();
