@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "platform/resources.h"
 #include "platform/windows.h"
+#include "services/callback_lists.h"
 #include "services/res_access.h"
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/cad_palette.h"
@@ -83,6 +84,8 @@ void WireAttachedDialogs() {
   InitAttachedDialogs();
   CADPalHooks hooks = GetCADPalHooks();
   hooks.moveAttachedWindows = [](int16_t window, int16_t dh, int16_t dv) { MoveAttachedDialogs(window, Point{dv, dh}); };
+  // Byte 2 of the dialog preferences: attached windows follow their palette (on by default).
+  hooks.attachedWindowsFollow = [] { return GetDlogPrefsByte(2) != 0; };
   SetCADPalHooks(hooks);
 }
 

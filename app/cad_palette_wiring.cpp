@@ -13,6 +13,7 @@
 #include "platform/windows.h"
 #include "services/log.h"
 #include "ui/dialogs/cad_palette.h"
+#include "ui/wizards/wiz_manager.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ void WireCADPalette() {
   pal.closePromptWindow = [] {
     if (GetWindowOfNumber(kPromptWindow)) CloseWindowByNumber(kPromptWindow);
   };
+  // Item 18 of the points shows the wizards' own picture while the hole or the stock wizard is open.
+  pal.wizardOpen = [] { return IsWizardOpen(kHoleWizard) || IsWizardOpen(kStockWizard); };
   SetCADPalHooks(pal);
 
   ActionsPaletteHooks actions = GetActionsPaletteHooks();

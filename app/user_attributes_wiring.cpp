@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/actions_palette.h"
 #include "app/event_pending.h"
 #include "app/script_wiring.h"
 #include "document/op_kinds.h"
+#include "document/op_services.h"
 #include "document/opcreate/feature_groups.h"
 #include "document/partio/part_document.h"
+#include "exchange/clipboard/geo_clipboard.h"
+#include "geometry/attr_lists.h"
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
+#include "solids/windows/solid_context_menus.h"
 #include "ui/framework/display_toolbar.h"
 #include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/tab_marks.h"
@@ -38,6 +43,44 @@ bool AttribMgrMenuCommand(const char* name, int32_t command) {
   if (!name || std::strcmp(name, "GetFeatureColorState") != 0 || command != kAttribMgrEditCommand) return false;
   GetFeatureColorState().NotifyAttribMgr(kAttribMgrMenuEvent, 0);
   return true;
+}
+
+// Menu 320's items 4 and 5 ("Hole Attributes...", "Hole Colours...") hand the module the
+// requests 1 and 2.
+constexpr int32_t kFeaturesMenu = 320;
+constexpr int32_t kFeatureAttrsItem = 4, kFeatureColoursItem = 5;
+
+bool FeaturesMenuCommand(const char* name, int32_t command) {
+  if (!name || std::strcmp(name, "MenuItem") != 0 || ((command >> 16) & 0xFFFF) != kFeaturesMenu) return false;
+  const int32_t item = command & 0xFFFF;
+  if (item != kFeatureAttrsItem && item != kFeatureColoursItem) return false;
+  GetFeatureColorState().NotifyAttribMgr(item == kFeatureAttrsItem ? 1 : 2, 0);
+  return true;
+}
+
+// The CAM palette going off tells its plug-ins; message 5 is the attribute manager's, sent as its
+// event 5. Whoever was told before keeps being told.
+constexpr int32_t kCAMPaletteOffMessage = 5;
+// Wired again after another chained hook (a second start-up in one process), each hook holds the
+// other as the earlier one: a message that comes back here is already on its way.
+void (*gEarlierTellPlugin)(int32_t message) = nullptr;
+bool gTellingPlugins = false;
+void TellPluginAndAttribMgr(int32_t message) {
+  if (gTellingPlugins) return;
+  gTellingPlugins = true;
+  if (gEarlierTellPlugin) gEarlierTellPlugin(message);
+  gTellingPlugins = false;
+  if (message == kCAMPaletteOffMessage) GetFeatureColorState().NotifyAttribMgr(kCAMPaletteOffMessage, 0);
+}
+
+// A request of the solid, face and edge menus: the solid, the face's or edge's id (0 for the
+// whole solid) and the kind; (-1, 0, -1) asks for the editor without a thing.
+void SolidAttribRequest(int32_t solid, uint64_t entity, int32_t code) {
+  UATR::Geos g;
+  g.owner = solid;
+  g.id = int64_t(entity);
+  g.kind = code;
+  GetFeatureColorState().EditGeoAttrs(&g);
 }
 
 void OpenAttrEditor(int32_t wg, int32_t packedId, int32_t flags) {
@@ -120,6 +163,12 @@ void WireUserAttributes() {
   commands.openAttrEditor = OpenAttrEditor;
   SetGeoCommandHooks(commands);
 
+  // An operation record copied or moved into another slot takes a copy of its attribute set,
+  // so that the two records' attributes change apart.
+  OpServiceHooks ops = GetOpServiceHooks();
+  ops.dupAttrSet = [](int32_t id) { return id < 0 ? id : DupAttrSet(id); };
+  SetOpServiceHooks(ops);
+
   OpKindHooks kinds = GetOpKindHooks();
   kinds.findAttOnFeature = [](const std::u16string& name, int32_t feature, double* value) {
     return UATR::FindAttOnFeature(name.c_str(), feature, value) == 1;
@@ -194,6 +243,24 @@ void WireUserAttributes() {
 
   RegisterMenuTermHandler(AttribMgrMenuTerm);
   RegisterMenuCommandHandler(AttribMgrMenuCommand);
+  RegisterMenuCommandHandler(FeaturesMenuCommand);
+
+  // Wired again (a second start-up in one process), the hook already is ours: keeping it as the
+  // earlier one would make it call itself.
+  ActionsPaletteHooks actions = GetActionsPaletteHooks();
+  if (actions.tellPlugin != TellPluginAndAttribMgr) gEarlierTellPlugin = actions.tellPlugin;
+  actions.tellPlugin = TellPluginAndAttribMgr;
+  SetActionsPaletteHooks(actions);
+
+  // Pasted copies belong to no feature: the paste leaves them selected, and their feature
+  // attributes go.
+  GeoClipboardHooks clip = GetGeoClipboardHooks();
+  clip.updateFeatureColors = [] { GetFeatureColorState().StripSelectedGeoAttrs(UATR::eAttMaskFeature); };
+  SetGeoClipboardHooks(clip);
+
+  SolidMenuHooks solidMenus = GetSolidMenuHooks();
+  solidMenus.attribRequest = SolidAttribRequest;
+  SetSolidMenuHooks(solidMenus);
 
   RegisterPartFlowStep("NotifyPartLoaded", [] {
     GetFeatureColorState().NotifyPartLoaded();

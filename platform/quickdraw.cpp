@@ -2163,6 +2163,29 @@ void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount) {
   TextVerb(byteCount, static_cast<const uint8_t*>(textBuf) + firstByte);
 }
 
+bool BoldDrawsNoHeavier(const void* textBuf, int16_t byteCount) {
+  GrafPtr p = qd.thePort;
+  if (p == nullptr || textBuf == nullptr || byteCount <= 0) return false;
+  // A port that draws its text by a procedure of its own (a printer's page) shows the font's
+  // bold as that procedure does.
+  if (QDProcs* procs = PortProcs(); procs && procs->textProc && procs->textProc != &StdText) return false;
+  fontr::FontSpec plain = SpecOf(p);
+  fontr::FontSpec heavy = plain;
+  plain.bold = false;
+  heavy.bold = true;
+  const auto* text = static_cast<const uint8_t*>(textBuf);
+  const int32_t spacing = FaceSpacing(p);
+  const auto pixels = [&](const fontr::FontSpec& spec) {
+    int32_t width = 0;
+    int64_t n = 0;
+    for (const Band& b : TextInk(spec, spacing, false, text, byteCount, 0, 0, &width))
+      for (size_t i = 0; i + 1 < b.xs.size(); i += 2) n += int64_t(b.bottom - b.top) * (b.xs[i + 1] - b.xs[i]);
+    return n;
+  };
+  // A bold of its own thickens every stem by a pixel or more: far above a quarter more ink.
+  return 4 * pixels(heavy) < 5 * pixels(plain);
+}
+
 void NumToString(int32_t n, Str255 s) {
   if (s == nullptr) return;
   char text[16];

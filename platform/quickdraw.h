@@ -556,6 +556,11 @@ int16_t stringwidth(const char* s);  // zero-terminated text
 void DrawChar(int16_t ch);
 void DrawString(ConstStr255Param s);
 void DrawText(const void* textBuf, int16_t firstByte, int16_t byteCount);
+// True when the current port's font inks the text in its bold face with less than a quarter more
+// pixels than in its plain one (a font whose bold shows no heavier at this size, as a hinted
+// face at a small size): callers that must show bold strike it twice. False in a port that
+// draws text by its own procedure (a printer's page).
+bool BoldDrawsNoHeavier(const void* textBuf, int16_t byteCount);
 // Decimal text of a number as a counted string (at most 11 characters).
 void NumToString(int32_t n, Str255 s);
 

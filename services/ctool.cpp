@@ -5,6 +5,7 @@
 #include "platform/cursors.h"
 #include "platform/events.h"
 #include "platform/memory.h"
+#include "platform/offscreen_worlds.h"
 #include "platform/resources.h"
 #include "services/alerts.h"
 #include "services/offscreen_ports.h"
@@ -41,15 +42,16 @@ PicHandle GetToolPicture(int16_t id, bool* release) {
   return reinterpret_cast<PicHandle>(GetResource(FourCC("PICT"), id));
 }
 
-void FillSlot(int16_t pictId, int32_t slot, bool colour) {
-  if (slot < 0 || slot >= kPaletteOffscreenPortCount) return;
-  OffscreenPortRec* rec = &gPaletteOffscreenPorts[slot];
+// Draws the picture into the record's new port of the picture's frame (8 bits with eightBit);
+// false when the picture is missing or no port can be had (the record is then closed).
+bool DrawIntoNewPort(int16_t pictId, OffscreenPortRec* rec, bool colour, bool eightBit) {
   CloseOffscreenPort(rec);
   bool release = false;
   PicHandle pic = GetToolPicture(pictId, &release);
-  if (!pic) return;
+  if (!pic) return false;
   const Rect frame = (*pic)->picFrame;
-  if (OpenOffscreenPort(rec, &frame, colour, true, false) == noErr) {
+  const bool made = OpenOffscreenPort(rec, &frame, colour, true, eightBit) == noErr;
+  if (made) {
     GrafPtr saved = nullptr;
     GetPort(&saved);
     SetPort(rec->port);
@@ -57,6 +59,27 @@ void FillSlot(int16_t pictId, int32_t slot, bool colour) {
     SetPort(saved);
   }
   if (release) ReleaseResource(reinterpret_cast<Handle>(pic));
+  return made;
+}
+
+bool FillSlot(int16_t pictId, int32_t slot, bool colour) {
+  if (slot < 0 || slot >= kPaletteOffscreenPortCount) return false;
+  return DrawIntoNewPort(pictId, &gPaletteOffscreenPorts[slot], colour, false);
+}
+
+// A tool kind without its mask picture is masked by its own picture: the picture's white (index
+// 0 of the colour table) is left out and everything else drawn. The slot stays closed when the
+// picture is missing too.
+void MaskFromPicture(int16_t pictId, int32_t maskSlot) {
+  if (maskSlot < 0 || maskSlot >= kPaletteOffscreenPortCount) return;
+  OffscreenPortRec indexed{true, nullptr};
+  if (!DrawIntoNewPort(pictId, &indexed, true, true)) return;
+  PixMapHandle pm = GetPortPixMap(indexed.port);
+  const Rect frame = (**pm).bounds;
+  OffscreenPortRec* mask = &gPaletteOffscreenPorts[maskSlot];
+  if (OpenOffscreenPort(mask, &frame, false, true, false) == noErr)
+    MaskFromIndex(indexed.port, mask->port, frame, Point{frame.top, frame.left}, 0);
+  CloseOffscreenPort(&indexed);
 }
 }  // namespace
 
@@ -88,7 +111,7 @@ bool GetToolSetEraseOnDelete() { return gEraseOnDelete; }
 
 void LoadToolPictures(int16_t base, int32_t imageSlot, int32_t maskSlot) {
   FillSlot(int16_t(base + 7000), imageSlot, true);
-  FillSlot(int16_t(base + 7500), maskSlot, false);
+  if (!FillSlot(int16_t(base + 7500), maskSlot, false)) MaskFromPicture(int16_t(base + 7000), maskSlot);
 }
 
 void LoadToolPicture(int16_t pictId, int32_t slot) { FillSlot(pictId, slot, true); }

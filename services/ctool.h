@@ -78,7 +78,9 @@ bool IsCToolTrashLit();
 
 // The pictures of one tool kind into the off-screen picture table (services/offscreen_ports.h):
 // 'PICT' base + 7000 into a colour port at imageSlot, 'PICT' base + 7500 into a black-and-white
-// port at maskSlot. Each port takes its picture's frame; a missing picture leaves its slot closed.
+// port at maskSlot. Each port takes its picture's frame; a missing picture leaves its slot closed,
+// but for a missing mask picture, whose mask is then made from the image picture: its white is
+// left out, everything else is drawn.
 void LoadToolPictures(int16_t base, int32_t imageSlot, int32_t maskSlot);
 // One colour slot (the selected variant of an icon).
 void LoadToolPicture(int16_t pictId, int32_t slot);

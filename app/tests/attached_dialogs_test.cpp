@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -13,6 +15,8 @@
 #include "platform/resources.h"
 #include "platform/tests/scratch_res_file.h"
 #include "plugins/script/script_hooks.h"
+#include "services/callback_lists.h"
+#include "ui/dialogs/cad_palette.h"
 #include "services/res_access.h"
 #include "toolkit/wind/cwind.h"
 
@@ -91,6 +95,33 @@ TEST_F(AttachedDialogs, AClosedDialogOpensWhereItsPaletteTookIt) {
   SetAttachedDialog(105, 109, 15999);
   MoveAttachedDialogs(105, Point{5, 5});
   EXPECT_TRUE(Same(Stored(15006), (Rect{80, 80, 180, 280})));
+}
+
+// The CAD and annotation palettes' drags take their dialogs along when byte 2 of the dialog
+// preferences is set, whatever the other bytes hold.
+uint8_t gPrefs[8] = {};
+TEST_F(AttachedDialogs, PalettesDragTheirDialogsAsTheDialogPreferenceSays) {
+  const ModifierKeyHooks savedKeys = GetModifierKeyHooks();
+  const CADPalHooks savedPal = GetCADPalHooks();
+  ModifierKeyHooks keys = savedKeys;
+  keys.dlogPrefsByte = [](int32_t offset) { return offset >= 0 && offset < 8 ? gPrefs[offset] : uint8_t(0); };
+  SetModifierKeyHooks(keys);
+  WireAttachedDialogs();
+  const auto follow = GetCADPalHooks().attachedWindowsFollow;
+  ASSERT_NE(follow, nullptr);
+  struct Case {
+    uint8_t prefs[8];
+    bool follows;
+  };
+  const Case cases[] = {{{0, 0, 1, 0, 0, 0, 0, 0}, true},
+                        {{1, 1, 0, 2, 0, 1, 1, 1}, false},
+                        {{0, 0, 0, 0, 0, 0, 0, 0}, false}};
+  for (const Case& c : cases) {
+    std::copy(std::begin(c.prefs), std::end(c.prefs), gPrefs);
+    EXPECT_EQ(follow(), c.follows) << int(c.prefs[2]);
+  }
+  SetCADPalHooks(savedPal);
+  SetModifierKeyHooks(savedKeys);
 }
 
 TEST_F(AttachedDialogs, TheTableNamesEachPalettesDialogs) {

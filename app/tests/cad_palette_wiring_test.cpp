@@ -21,6 +21,7 @@
 #include "toolkit/toolkit_hooks.h"
 #include "toolkit/wind/cwind.h"
 #include "ui/dialogs/cad_palette.h"
+#include "ui/wizards/wiz_manager.h"
 
 namespace {
 
@@ -148,3 +149,17 @@ TEST_F(CADPaletteWiring, PreloadMakesTheImagesAndLeavesNoWindowAndDisposingLetsT
 }
 
 }  // namespace
+
+// Item 18 of the points takes the wizards' picture while either wizard is open, and its own again
+// once both are closed.
+TEST_F(CADPaletteWiring, TheWizardsOpenStateReachesThePalette) {
+  const auto open = GetCADPalHooks().wizardOpen;
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(open());
+  for (const int32_t wizard : {kHoleWizard, kStockWizard}) {
+    CreateWizard(wizard, 2);
+    EXPECT_TRUE(open()) << wizard;
+    DisposeWizard(wizard);
+    EXPECT_FALSE(open()) << wizard;
+  }
+}

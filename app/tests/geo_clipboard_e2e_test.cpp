@@ -3,6 +3,7 @@
 // into a part the program wires as it starts. The oracle is the construction the test makes
 // itself: a chain of lines, an arc and a curve joined end to end, a dimension, a text and a
 // solid; what comes out is counted and its joins followed back against that construction.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/part_document_wiring.h"
 #include "app/tile_drawing.h"
 #include "app/undo_hooks.h"
+#include "app/user_attributes_wiring.h"
 #include "app/window_table.h"
 #include "exchange/clipboard/geo_clipboard.h"
 #include "platform/windows.h"
@@ -27,6 +29,8 @@
 #include "document/undo/undo_manager.h"
 #include "document/undo_registry.h"
 #include "geometry/annotation_list.h"
+#include "geometry/attr_lists.h"
+#include "geometry/georef.h"
 #include "geometry/curve_data.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_creation.h"
@@ -35,6 +39,8 @@
 #include "platform/clipboard.h"
 #include "platform/menus.h"
 #include "platform/resources.h"
+#include "plugins/attributes/feature_state.h"
+#include "plugins/attributes/uatr.hpp"
 #include "services/res_access.h"
 #include "solids/bi/testkit/testkit.h"
 #include "solids/selection/solid_list.h"
@@ -383,6 +389,72 @@ TEST_F(GeoClipboardE2E, HoleFeaturesOnTheCopiedArcAndSolidComeBackOnTheirPastedC
   EXPECT_EQ(solidCopy->solid, 2);
   EXPECT_EQ(solidCopy->segments[0].endDepth, 4);
   EXPECT_EQ(GetHoleGroupRec(group)->holes, (std::vector<int32_t>{onArc, onSolid, 4, 5}));
+}
+
+// A pasted copy of a line that belongs to a feature belongs to no feature, while it keeps its
+// other attributes; the copied line stays in its feature.
+TEST_F(GeoClipboardE2E, PastedCopiesLeaveTheirFeaturesAndKeepTheirOtherAttributes) {
+  ASSERT_TRUE(NewPart("features.ekvx"));
+  Build();
+  WireUserAttributes();
+  ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+  FeatureColorState& s = GetFeatureColorState();
+  s.Reset();
+  const int16_t wg = GetCurWG();
+  const auto geos = [wg](const GeoRef& ref) {
+    UATR::Geos g;
+    g.owner = wg;
+    g.id = PackGeoId(ref);
+    g.kind = UATR::GEOS_GEOMETRY;
+    return g;
+  };
+  UATR::Attr depth;
+  depth.key = ":Attr-Real:1";
+  depth.name = u"Depth";
+  depth.type = UATR::eAttReal;
+  depth.SetReal(0.25);
+  ASSERT_EQ(UATR::AddAttr(depth), 0);
+  const GeoRef line = MakeGeoRef(1, kGeoLine);
+  UATR::Geos original = geos(line);
+  ASSERT_EQ(UATR::SetGeosAttrs(original, {depth}, false, false, true), 0);
+  int32_t feature = 0;
+  ASSERT_EQ(s.CreateFeature("slot", 0, nullptr, &feature), 0);
+  ASSERT_EQ(s.AddGeometryToFeature(feature, 3, wg, PackGeoId(line)), 0);
+  const auto keys = [](UATR::Geos g) {
+    std::vector<std::string> out;
+    for (const UATR::Attr& a : UATR::GetGeosAttrs(g)) out.push_back(a.key);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::string featureKey = s.FindFeatureAttr(feature).key;
+  ASSERT_EQ(keys(original), (std::vector<std::string>{":Attr-Feature:1", ":Attr-Real:1"}));
+  ASSERT_EQ(featureKey, ":Attr-Feature:1");
+
+  GetGeoSelectList().Clear(false);
+  GetSolidSelectList().Clear(false);
+  GetGeoSelectList().Add(line, false);
+  Choose(3, kCopy);
+  Choose(3, kPaste);
+  std::vector<GeoRef> pasted;
+  GetGeoSelectList().CollectAll(pasted);
+  ASSERT_EQ(pasted.size(), 1u);
+  ASSERT_EQ(pasted[0].type, kGeoLine);
+  ASSERT_NE(pasted[0].slot, line.slot);
+  UATR::Geos copy = geos(pasted[0]);
+  EXPECT_EQ(keys(copy), std::vector<std::string>{":Attr-Real:1"});
+  bool kept = false;
+  for (const UATR::Attr& a : UATR::GetGeosAttrs(copy)) kept = a.key == ":Attr-Real:1" && a.GetReal() == 0.25;
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(keys(original), (std::vector<std::string>{":Attr-Feature:1", ":Attr-Real:1"}));
+  std::vector<UATR::Geos> members;
+  UATR::GetFeatureGeoList(feature, members);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].id, PackGeoId(line));
+
+  for (const char* step : {"NotifyPartLoaded", "NotifyAttrsReloaded", "ResetFeatureColorState"})
+    RegisterPartFlowStep(step, nullptr);
+  GetGeoSelectList().Clear(false);
+  s.Reset();
 }
 
 }  // namespace

@@ -11,7 +11,11 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/actions_palette.h"
+#include "app/event_pending.h"
+#include "app/opmods_wiring.h"
 #include "document/op_kinds.h"
+#include "document/op_services.h"
 #include "document/partio/part_document.h"
 #include "geometry/attr_lists.h"
 #include "geometry/entity_creation.h"
@@ -26,6 +30,7 @@
 #include "plugins/host/plugin_loading.h"
 #include "plugins/host/plugin_table.h"
 #include "services/folders.h"
+#include "solids/windows/solid_context_menus.h"
 #include "ui/processdlg/attr_links.h"
 
 namespace {
@@ -40,6 +45,9 @@ class UserAttributesWiring : public geotest::GeoTest {
     UseResFile(partRef_);
     ASSERT_TRUE(LoadWorkgroupTable());
     savedCommands_ = GetGeoCommandHooks();
+    savedActions_ = GetActionsPaletteHooks();
+    savedSolidMenus_ = GetSolidMenuHooks();
+    savedOps_ = GetOpServiceHooks();
     SetGeoCommandHooks(GeoCommandHooks{});
     record_ = fs::path(dir_) / "record.txt";
     setenv("KV_PLUGIN_RECORD", record_.c_str(), 1);
@@ -57,6 +65,9 @@ class UserAttributesWiring : public geotest::GeoTest {
     for (const char* step : {"NotifyPartLoaded", "NotifyAttrsReloaded", "ResetFeatureColorState"})
       RegisterPartFlowStep(step, nullptr);
     SetGeoCommandHooks(savedCommands_);
+    SetActionsPaletteHooks(savedActions_);
+    SetSolidMenuHooks(savedSolidMenus_);
+    SetOpServiceHooks(savedOps_);
     SetAttrLinkHooks(AttrLinkHooks{});
     GetFeatureColorState().Reset();
     // The picks of the attribute walks stay in the one selection list: a later test's new part
@@ -85,6 +96,9 @@ class UserAttributesWiring : public geotest::GeoTest {
   }
   fs::path record_;
   GeoCommandHooks savedCommands_;
+  ActionsPaletteHooks savedActions_;
+  SolidMenuHooks savedSolidMenus_;
+  OpServiceHooks savedOps_;
   MenuHandle menu_ = nullptr;
 };
 
@@ -161,4 +175,78 @@ TEST_F(UserAttributesWiring, TheSelectedFeaturesReachTheOperationsAndTheHeightLi
   EXPECT_DOUBLE_EQ(FindAttrValue("Depth", true), 0.75);
   EXPECT_EQ(ListAttrNames(true), std::vector<std::u16string>{u"Depth"});
   EXPECT_TRUE(ListAttrNames(false).empty()) << "no integer definition";
+}
+
+// The menu and palette commands hand the module their own event codes, each with value 0: the
+// features menu's items 4 and 5 send 1 and 2, the edit menu's command 145 sends 8 and the CAM
+// palette going off sends 5 (beside its other plug-in messages, which are not the module's).
+// Without the module the same commands tell nothing.
+TEST_F(UserAttributesWiring, TheMenuAndPaletteCommandsSendTheirEventsToTheModule) {
+  const auto send = [] {
+    RunPendingMenuCommand("MenuItem", (320 << 16) | 4);
+    RunPendingMenuCommand("MenuItem", (320 << 16) | 5);
+    RunPendingMenuCommand("GetFeatureColorState", 145);
+    ASSERT_NE(GetActionsPaletteHooks().tellPlugin, nullptr);
+    GetActionsPaletteHooks().tellPlugin(5);
+    GetActionsPaletteHooks().tellPlugin(4097);
+  };
+  send();
+  EXPECT_EQ(Record(), "");
+  // A second start-up in the process wires the palette's plug-in messages again after the
+  // operation modifiers' own chained hook: the message still reaches each once.
+  WireOpModifiers();
+  WireUserAttributes();
+  // The module's look-up is once a run: the test starts the run again with the module there.
+  GetFeatureColorState().Reset();
+  InstallModule();
+  send();
+  EXPECT_EQ(Record(),
+            "event 1 value 0\n"
+            "event 2 value 0\n"
+            "event 8 value 0\n"
+            "event 5 value 0\n");
+}
+
+// The solid, face and edge menus' requests reach the module as its edit event with the solid,
+// the entity's id and the kind; the request without a thing as the editor of the selection.
+TEST_F(UserAttributesWiring, TheSolidMenusRequestsReachTheModule) {
+  InstallModule();
+  const auto request = GetSolidMenuHooks().attribRequest;
+  ASSERT_NE(request, nullptr);
+  request(3, 0x1234567890ull, 0x20001);
+  request(2, 77, 0x20002);
+  request(4, 0, 0x20004);
+  request(-1, 0, -1);
+  EXPECT_EQ(Record(),
+            "edit owner 3 id 78187493520 kind 0x20001 attrs 0\n"
+            "edit owner 2 id 77 kind 0x20002 attrs 0\n"
+            "edit owner 4 id 0 kind 0x20004 attrs 0\n"
+            "edit owner -1 id 0 kind 0xffffffff attrs 0\n");
+}
+
+// An operation record's attribute set is copied with the record: the copy holds the same values,
+// and a change to one leaves the other as it was; no set (-1) stays none.
+TEST_F(UserAttributesWiring, AnOperationsCopiedRecordTakesItsOwnAttributeSet) {
+  ASSERT_TRUE(IsAttStoreActive() || LoadAttributes(nullptr, 0, nullptr, 0));
+  ASSERT_TRUE(InstallAttDef("Op Depth", kAttrReal));
+  const int32_t def = FindAttrDefKey("Op Depth");
+  ASSERT_GE(def, 0);
+  const int32_t set = NewAttList();
+  ASSERT_GE(set, 0);
+  ASSERT_TRUE(SetAttrReal(AddAttribute(GetAttrSet(set), def), 0.5));
+  const auto dup = GetOpServiceHooks().dupAttrSet;
+  ASSERT_NE(dup, nullptr);
+  EXPECT_EQ(dup(-1), -1);
+  const int32_t copy = dup(set);
+  ASSERT_GE(copy, 0);
+  ASSERT_NE(copy, set);
+  const auto value = [def](int32_t n) {
+    double v = -1;
+    const Attribute* a = FindAttrDef(GetAttrSet(n), def);
+    return a && GetAttrReal(a, &v) ? v : -1.0;
+  };
+  EXPECT_EQ(value(copy), 0.5);
+  ASSERT_TRUE(SetAttrReal(FindAttrDef(GetAttrSet(copy), def), 2.0));
+  EXPECT_EQ(value(set), 0.5);
+  EXPECT_EQ(value(copy), 2.0);
 }

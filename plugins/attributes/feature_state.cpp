@@ -234,7 +234,8 @@ void FeatureColorState::ClearAllFeatures() {
 }
 
 int32_t FeatureColorState::StripSelectedGeoAttrs(int32_t mask) {
-  UATR::GeosTable selected = GetSelectedGeoss();
+  // The selected bodies, faces and edges as well as the selected 2-D entities.
+  UATR::GeosTable selected = UATR::GetSelectedGeoss();
   const UATR::AttrTable attrs = UATR::GetGlobalAttrs(nullptr, UATR::EAttTypeMask(mask));
   for (UATR::Geos& g : selected) UATR::RemoveGeosAttrs(g, attrs, true);
   return int32_t(selected.size());
@@ -329,20 +330,4 @@ void FeatureColorState::Reset() {
 FeatureColorState& GetFeatureColorState() {
   static FeatureColorState state;
   return state;
-}
-
-UATR::GeosTable GetSelectedGeoss() {
-  std::vector<SelectEntry> entries;
-  GetGeoSelectList().CollectEntries(entries);
-  UATR::GeosTable out;
-  for (const SelectEntry& e : entries) {
-    if (e.ref.type != kGeoPoint && e.ref.type != kGeoLine && e.ref.type != kGeoCircle && e.ref.type != kGeoCurve)
-      continue;
-    UATR::Geos g;
-    g.owner = GetCurWG();
-    g.id = PackGeoId(e.ref);
-    g.kind = UATR::GEOS_GEOMETRY;
-    out.push_back(std::move(g));
-  }
-  return out;
 }

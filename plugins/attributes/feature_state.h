@@ -163,5 +163,3 @@ class SelModeSaver {
   int32_t solid_, solid2_, geo_;
 };
 
-// The selected 2-D entities of the current workgroup as things.
-UATR::GeosTable GetSelectedGeoss();

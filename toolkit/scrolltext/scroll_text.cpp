@@ -425,8 +425,17 @@ int16_t ScrollTextLineY(const ScrollTextView& v, int32_t line) {
 
 void ScrollTextDrawString(ScrollTextViewHandle view, const char* text, int32_t column, int32_t line) {
   if (view == nullptr || text == nullptr) return;
-  MoveTo(ScrollTextColumnX(**view, column), ScrollTextLineY(**view, line));
-  DrawText(text, 0, int16_t(std::min<size_t>(std::strlen(text), INT16_MAX)));
+  const int16_t x = ScrollTextColumnX(**view, column), y = ScrollTextLineY(**view, line);
+  const int16_t count = int16_t(std::min<size_t>(std::strlen(text), INT16_MAX));
+  MoveTo(x, y);
+  DrawText(text, 0, count);
+  // Bold rows (the sheets' headings and titles) stay bold in a font whose bold draws no heavier
+  // at the window's size: the text is struck a second time one pixel to the right.
+  GrafPtr port = GetQDPort();
+  if (port && (port->txFace & bold) && BoldDrawsNoHeavier(text, count)) {
+    MoveTo(int16_t(x + 1), y);
+    DrawText(text, 0, count);
+  }
 }
 
 OSErr ScrollTextSave(WindowPtr window, const char* folder, const char* name) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -524,6 +526,67 @@ TEST_F(ScrollTextPrintTest, APrintErrorSkipsTheCopyAndAnEmptyTextPrintsNoLine) {
 }
 
 // ---- The window object in the window table -----------------------------------------------------
+
+// Bold text of the window: in the window's own font (9 points), whose bold face draws no
+// heavier than its plain one, a bold line is the bold face struck twice, one pixel apart, and
+// clearly heavier than the plain line; at 24 points, where the bold face is heavier, it is that
+// face drawn once, as a plain DrawText in bold draws it.
+TEST_F(ScrollTextTest, BoldLinesStayBoldInAFontWhoseBoldIsNoHeavier) {
+  using Ink = std::set<std::pair<int, int>>;
+  GrafPtr saved = GetQDPort();
+  SetPort(w_);
+  const char* text = "Flow #12 Op";
+  const int16_t count = int16_t(std::strlen(text));
+  const auto inkOf = [this](int32_t line) {
+    Ink out;
+    const int16_t y = ScrollTextLineY(V(), line);
+    for (int16_t v = int16_t(y - 30); v < int16_t(y + 10); ++v)
+      for (int16_t h = V().viewRect.left; h < V().viewRect.right; ++h)
+        if (GetPixel(h, v)) out.insert({h, v - y});
+    return out;
+  };
+  // What the port draws for the text once, at line 6's place, in its current face.
+  const auto once = [&] {
+    EraseRect(&V().viewRect);
+    MoveTo(ScrollTextColumnX(V(), 0), ScrollTextLineY(V(), 6));
+    DrawText(text, 0, count);
+    return inkOf(6);
+  };
+  const auto throughTheWindow = [&] {
+    EraseRect(&V().viewRect);
+    ScrollTextDrawString(view_, text, 0, 6);
+    return inkOf(6);
+  };
+
+  TextFace(0);
+  const Ink plain = once();
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(throughTheWindow(), plain) << "plain text is drawn once";
+  TextFace(bold);
+  ASSERT_TRUE(BoldDrawsNoHeavier(text, count));
+  const Ink single = once();
+  Ink struck = single;
+  for (const auto& [h, v] : single) struck.insert({h + 1, v});
+  const Ink heavy = throughTheWindow();
+  EXPECT_EQ(heavy, struck);
+  EXPECT_GT(heavy.size() * 2, plain.size() * 3) << "half as heavy again";
+
+  TextSize(24);
+  ASSERT_FALSE(BoldDrawsNoHeavier(text, count));
+  EXPECT_EQ(throughTheWindow(), once());
+  TextSize(9);
+
+  // A port whose text goes to a procedure of its own (a printer's page) is not struck twice.
+  QDProcs procs{};
+  SetStdProcs(&procs);
+  w_->grafProcs = &procs;
+  EXPECT_TRUE(BoldDrawsNoHeavier(text, count)) << "the standard procedure draws as the port does";
+  procs.textProc = [](int16_t, const void*, Point, Point) {};
+  EXPECT_FALSE(BoldDrawsNoHeavier(text, count));
+  w_->grafProcs = nullptr;
+  TextFace(0);
+  SetPort(saved);
+}
 
 TEST_F(ScrollTextTest, TheWindowObjectTakesTheSlotsEventsAndFreesTheViewWithIt) {
   constexpr int16_t kNumber = 55;

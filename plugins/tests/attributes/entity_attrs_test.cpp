@@ -3,6 +3,7 @@
 // part's own attribute lists, read back through the attribute library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "document/undo/undo_manager.h"
@@ -18,6 +19,8 @@
 #include "plugins/attributes/feature_state.h"
 #include "solids/build/solid_copies.h"
 #include "solids/selection/solid_list.h"
+#include "toolpaths/holes/hole_face_tags.h"
+#include "toolpaths/holes/hole_tables.h"
 #include "solids/table/attr_marks.h"
 #include "plugins/tests/attributes/attr_part_fixture.h"
 #include "solids/tests/table/table_fixture.h"
@@ -373,4 +376,69 @@ TEST_F(EntityAttrsTest, AFaceAndAnEdgeKeepTheirNamedAttributesThroughSavingAndOp
     carriers += UATR::GetGeosAttrs(g).empty() ? 0 : 1;
   }
   EXPECT_EQ(carriers, 2u);
+}
+
+// Stripping the features from the selection reaches a selected face's solid as well as the
+// selected geometry: the selected face's body entry takes the features off the whole body, its
+// faces included, while the face keeps its other attributes; a face of another solid of the same
+// feature, not selected, stays in it.
+TEST_F(EntityAttrsTest, StrippingFeaturesReachesTheSelectedFacesSolids) {
+  FeatureColorState& s = GetFeatureColorState();
+  const int32_t solid = AddBlock("block"), other = AddBlock("other");
+  const CBiFace face = CBiBody(GetSolidBiId(solid)).first_topology().first_face();
+  const CBiFace sibling = face.next();
+  const CBiFace elsewhere = CBiBody(GetSolidBiId(other)).first_topology().first_face();
+  int32_t id = 0;
+  ASSERT_EQ(s.CreateFeature("faces", 0, nullptr, &id), 0);
+  for (const CBiFace& f : {face, sibling})
+    ASSERT_EQ(s.AddGeometryToFeature(id, 1, solid, int64_t(uint64_t(f.id()))), 0);
+  ASSERT_EQ(s.AddGeometryToFeature(id, 1, other, int64_t(uint64_t(elsewhere.id()))), 0);
+  UATR::Geos picked = SolidThing(solid, face, UATR::GEOS_FACE, false);
+  ASSERT_EQ(UATR::SetGeosAttrs(picked, {Real(":Attr-Real:1", 2.5)}, false, false, false), 0);
+  ASSERT_EQ(UATR::GetGeosAttrs(picked).size(), 2u);
+
+  GetSolidSelectList().Add(solid, face.entity(), kSolidListFace, false);
+  EXPECT_EQ(s.StripSelectedGeoAttrs(UATR::eAttMaskFeature), 2) << "the face's body entry and the face";
+  const UATR::AttrTable left = UATR::GetGeosAttrs(picked);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].key, ":Attr-Real:1");
+  std::vector<UATR::Geos> members;
+  UATR::GetFeatureGeoList(id, members);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].owner, other);
+  EXPECT_EQ(members[0].id, int64_t(uint64_t(elsewhere.id())));
+  GetSolidSelectList().Clear(false);
+}
+
+// The hole features' face tags ride in the face lists the attribute manager reads: a tagged face
+// shows the tag beside its user attribute (as another module's attribute, type 0), and gathering
+// the tags leaves the user attribute alone.
+TEST_F(EntityAttrsTest, HoleFaceTagsShareTheFacesAttributeLists) {
+  ResetHoleTables();
+  const int32_t solid = AddBlock("block");
+  const CBiFace face = CBiBody(GetSolidBiId(solid)).first_topology().first_face();
+  const int32_t hole = NewHoleFeature(false);
+  HoleFeatureRec* r = GetHoleRec(hole);
+  ASSERT_NE(r, nullptr);
+  r->status = 1;
+  r->ownerKind = 2;
+  r->solid = solid;
+  r->faces.push_back(HoleFaceRef{int64_t(uint64_t(face.id())), 0});
+  UATR::Geos g = SolidThing(solid, face, UATR::GEOS_FACE, false);
+  ASSERT_EQ(UATR::SetGeosAttrs(g, {Real(":Attr-Real:1", 1.5)}, false, false, false), 0);
+
+  ASSERT_EQ(TagHoleFaces(solid), 0);
+  UATR::AttrTable tagged = UATR::GetGeosAttrs(g);
+  ASSERT_EQ(tagged.size(), 2u);
+  std::sort(tagged.begin(), tagged.end(), [](const UATR::Attr& a, const UATR::Attr& b) { return a.key < b.key; });
+  EXPECT_EQ(tagged[0].key, ":Attr-Real:1");
+  EXPECT_EQ(tagged[0].GetReal(), 1.5);
+  EXPECT_EQ(tagged[1].key, "QV_HF100_FACE");
+  EXPECT_EQ(tagged[1].type, 0);
+
+  ASSERT_EQ(CollectTaggedHoleFaces(solid, 2), 0);
+  const UATR::AttrTable after = UATR::GetGeosAttrs(g);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].key, ":Attr-Real:1");
+  ResetHoleTables();
 }

@@ -501,4 +501,42 @@ TEST_F(CToolBase, ToolPicturesFillTwoSlotsOfThePictureTableAndFreeThem) {
   EXPECT_EQ(ToolPicturePort(82), nullptr);
 }
 
+// A kind without its mask picture is masked by its own picture's white: drawn over the black
+// geometry window, the picture's white background leaves the window black, its green square and
+// its blue dot show (blue is no white, whatever its index).
+TEST_F(CToolBase, AToolWithoutAMaskPictureLeavesOutItsPicturesWhite) {
+  std::vector<uint32_t> pixels(16 * 16, 0xFFFFFF);
+  for (int v = 4; v < 12; ++v)
+    for (int h = 4; h < 12; ++h) pixels[size_t(v * 16 + h)] = 0x00FF00;
+  pixels[size_t(1 * 16 + 14)] = 0x0000FF;
+  const Rect frame{0, 0, 16, 16};
+  PicHandle image = NewPictureFromPixels(&frame, 32, pixels.data(), 16 * 4, false);
+  ASSERT_NE(image, nullptr);
+  AddResource(reinterpret_cast<Handle>(image), FourCC("PICT"), int16_t(7000 + kTestKind), nullptr);
+  FreeToolPictures(kImageSlot, kMaskSlot);
+  LoadToolPictures(int16_t(kTestKind), kImageSlot, kMaskSlot);
+  ASSERT_NE(ToolPicturePort(kMaskSlot), nullptr);
+  EXPECT_FALSE(gPaletteOffscreenPorts[kMaskSlot].colour);
+  struct Case {
+    int h, v;
+    uint32_t mask;
+  } cases[] = {{0, 0, 0xFFFFFF}, {3, 8, 0xFFFFFF}, {4, 4, 0x000000}, {11, 11, 0x000000},
+               {12, 11, 0xFFFFFF}, {14, 1, 0x000000}, {15, 15, 0xFFFFFF}};
+  for (const Case& c : cases) EXPECT_EQ(Pixel(ToolPicturePort(kMaskSlot), c.h, c.v), c.mask) << c.h << "," << c.v;
+
+  TestTool t({5, 4, 0});
+  t.Draw();
+  // The icon's corner at (h 42, v 32).
+  EXPECT_EQ(Pixel(world_.port, 42 + 0, 32 + 0), 0x000000u) << "white left out";
+  EXPECT_EQ(Pixel(world_.port, 42 + 4, 32 + 4), 0x00FF00u);
+  EXPECT_EQ(Pixel(world_.port, 42 + 11, 32 + 11), 0x00FF00u);
+  EXPECT_EQ(Pixel(world_.port, 42 + 12, 32 + 8), 0x000000u);
+  EXPECT_EQ(Pixel(world_.port, 42 + 14, 32 + 1), 0x0000FFu);
+
+  // Neither picture there: both slots stay closed.
+  LoadToolPictures(int16_t(kTestKind + 1), kImageSlot, kMaskSlot);
+  EXPECT_EQ(ToolPicturePort(kImageSlot), nullptr);
+  EXPECT_EQ(ToolPicturePort(kMaskSlot), nullptr);
+}
+
 }  // namespace
