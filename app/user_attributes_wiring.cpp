@@ -15,7 +15,6 @@
 #include "geometry/geo_commands.h"
 #include "geometry/geo_services.h"
 #include "solids/build/solid_copies.h"
-#include "solids/windows/solid_context_menus.h"
 #include "ui/framework/display_toolbar.h"
 #include "ui/processdlg/attr_links.h"
 #include "ui/processdlg/tab_marks.h"
@@ -71,16 +70,6 @@ void TellPluginAndAttribMgr(int32_t message) {
   if (gEarlierTellPlugin) gEarlierTellPlugin(message);
   gTellingPlugins = false;
   if (message == kCAMPaletteOffMessage) GetFeatureColorState().NotifyAttribMgr(kCAMPaletteOffMessage, 0);
-}
-
-// A request of the solid, face and edge menus: the solid, the face's or edge's id (0 for the
-// whole solid) and the kind; (-1, 0, -1) asks for the editor without a thing.
-void SolidAttribRequest(int32_t solid, uint64_t entity, int32_t code) {
-  UATR::Geos g;
-  g.owner = solid;
-  g.id = int64_t(entity);
-  g.kind = code;
-  GetFeatureColorState().EditGeoAttrs(&g);
 }
 
 void OpenAttrEditor(int32_t wg, int32_t packedId, int32_t flags) {
@@ -258,9 +247,6 @@ void WireUserAttributes() {
   clip.updateFeatureColors = [] { GetFeatureColorState().StripSelectedGeoAttrs(UATR::eAttMaskFeature); };
   SetGeoClipboardHooks(clip);
 
-  SolidMenuHooks solidMenus = GetSolidMenuHooks();
-  solidMenus.attribRequest = SolidAttribRequest;
-  SetSolidMenuHooks(solidMenus);
 
   RegisterPartFlowStep("NotifyPartLoaded", [] {
     GetFeatureColorState().NotifyPartLoaded();

@@ -207,23 +207,6 @@ TEST_F(UserAttributesWiring, TheMenuAndPaletteCommandsSendTheirEventsToTheModule
             "event 5 value 0\n");
 }
 
-// The solid, face and edge menus' requests reach the module as its edit event with the solid,
-// the entity's id and the kind; the request without a thing as the editor of the selection.
-TEST_F(UserAttributesWiring, TheSolidMenusRequestsReachTheModule) {
-  InstallModule();
-  const auto request = GetSolidMenuHooks().attribRequest;
-  ASSERT_NE(request, nullptr);
-  request(3, 0x1234567890ull, 0x20001);
-  request(2, 77, 0x20002);
-  request(4, 0, 0x20004);
-  request(-1, 0, -1);
-  EXPECT_EQ(Record(),
-            "edit owner 3 id 78187493520 kind 0x20001 attrs 0\n"
-            "edit owner 2 id 77 kind 0x20002 attrs 0\n"
-            "edit owner 4 id 0 kind 0x20004 attrs 0\n"
-            "edit owner -1 id 0 kind 0xffffffff attrs 0\n");
-}
-
 // An operation record's attribute set is copied with the record: the copy holds the same values,
 // and a change to one leaves the other as it was; no set (-1) stays none.
 TEST_F(UserAttributesWiring, AnOperationsCopiedRecordTakesItsOwnAttributeSet) {
