@@ -26,6 +26,7 @@
 
 #include "app/tests/program_run.h"
 #include "platform/tests/support/test_skip.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 
 namespace {
 
@@ -368,6 +369,49 @@ TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrill
       EXPECT_TRUE(spotted) << tool << " " << v.x << " " << v.y;
     }
   }
+}
+
+// The pattern page's eight construction buttons start the geometry palette's point constructions:
+// the page hides, the palette shows its points and the construction runs as the point item's own
+// would (its prompt, with the tool state the palette gives that item, or its window). The palette's
+// hand-back item ends the construction: the palette stays in its point mode and the page is back;
+// so it is when the palette closes.
+TEST_F(HoleWizardRun, ThePatternPagesConstructionsRunInTheGeometryPaletteAndTheEndBringsThePageBack) {
+  const int centres[8][2] = {{30, 78}, {78, 78}, {126, 78}, {174, 78}, {30, 126}, {78, 126}, {126, 126}, {174, 126}};
+  const std::string look = "@CMD RUN_PLUGIN 1 CODE 11 \"HoleProbe.so\"\n";
+  std::string script = "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
+                       "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
+                       MenuChoice(320, 3) + Click(179, 53, 103) + Click(182, 285, 306) + look;
+  for (const auto& c : centres) script += Click(180, c[0], c[1]) + look + "@CMD RUN_PLUGIN 1 CODE 12 \"HoleProbe.so\"\n" + look;
+  // A construction again, then the actions palette's geometry button closes the palette.
+  script += Click(180, centres[0][0], centres[0][1]) + "@CMD RUN_PLUGIN 1 CODE 13 \"HoleProbe.so\"\n" + look +
+            "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  const programrun::ProgramRun run = Run(script);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string record = programrun::ReadText(record_);
+  const std::string qa = programrun::ReadText(where_.root + "qa.txt");
+  auto lookAt = [&](int n) { return After(record, "palette look " + std::to_string(n) + ":"); };
+  ASSERT_NE(lookAt(1), "<none>") << "the probe did not run\n" << run.output << qa;
+  // The page as Next left it, the palette closed.
+  EXPECT_EQ(lookAt(1).substr(0, 17), "page 1 palette 0 ") << record;
+  for (int n = 1; n <= 8; ++n) {
+    const std::string during = lookAt(2 * n), after = lookAt(2 * n + 1);
+    EXPECT_EQ(during.substr(0, 25), "page 0 palette 1 points 1") << n << "\n" << record;
+    // What the point sub-palette's item n starts, read from the palette's own table.
+    std::string started;
+    int32_t state = 0;
+    PromptRecord prompt;
+    if (PaletteToolPrompt(kPointTools, n - 1, false, &state, &prompt)) {
+      started = "prompt 1 state " + std::to_string(state);
+      EXPECT_NE(during.find(started), std::string::npos) << n << ": " << during;
+    } else {
+      const std::string window = n == 3 ? "1 0 0" : n == 4 ? "0 1 0" : "0 0 1";
+      EXPECT_EQ(during.substr(during.size() - 5), window) << n << ": " << during;
+    }
+    EXPECT_EQ(after.substr(0, 34), "page 1 palette 1 points 1 prompt 0") << n << "\n" << record;
+  }
+  EXPECT_EQ(lookAt(18).substr(0, 16), "page 1 palette 0") << record << qa;
 }
 
 }  // namespace
