@@ -102,7 +102,6 @@ void NotifySelectionWithBuildPage(int32_t list, int32_t change, int32_t item, in
 }
 
 // ---- The pattern page's side of the geometry palette -------------------------------------------
-constexpr int16_t kGeoPalette = 10;
 constexpr int32_t kPatternPageIndex = 2;
 
 bool PatternPageCurrent() { return IsWizardOpen(kHoleWizard) && GetWizardPageIndex(kHoleWizard) == kPatternPageIndex; }
@@ -120,7 +119,7 @@ void StartWizardPointConstruction(int16_t n) {
   HandlePointTools(n);
 }
 
-// A construction ended (the palette's reset) or the palette closed while the pattern page is
+// A construction ended or the palette closed (both reset the palette) while the pattern page is
 // current: the palette stays in its point mode for the next construction and the page comes back.
 void (*gAfterPaletteResetBefore)() = nullptr;
 void PaletteResetWithPatternPage() {
@@ -130,21 +129,12 @@ void PaletteResetWithPatternPage() {
   ShowPatternPage(false);
 }
 
-void (*gBeforeTearDownBefore)(int16_t) = nullptr;
-void TearDownWithPatternPage(int16_t window) {
-  if (gBeforeTearDownBefore) gBeforeTearDownBefore(window);
-  if (window == kGeoPalette && PatternPageCurrent()) ShowPatternPage(false);
-}
-
 void WirePatternPagePalette(WizardShellHooks& shell) {
   shell.startPointConstruction = StartWizardPointConstruction;
   shell.resetGeoPaletteMode = PaletteToPointMode;
   WindowOpenerHooks openers = GetWindowOpenerHooks();
   ChainHook(openers.afterPaletteReset, PaletteResetWithPatternPage, gAfterPaletteResetBefore);
   SetWindowOpenerHooks(openers);
-  WindowTableHooks table = GetWindowTableHooks();
-  ChainHook(table.beforeTearDown, TearDownWithPatternPage, gBeforeTearDownBefore);
-  SetWindowTableHooks(table);
   // The point sub-palette's item 18 hands the palette back to an open hole wizard.
   CADPalHooks pal = GetCADPalHooks();
   pal.wizardOpen = [] { return IsWizardOpen(kHoleWizard); };
