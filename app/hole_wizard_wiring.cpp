@@ -9,6 +9,8 @@
 #include "app/window_table.h"
 #include "app/context/delete_selected.h"
 #include "app/globals.h"
+#include "app/hook_chain.h"
+#include "app/window_openers.h"
 #include "app/redo_all.h"
 #include "app/startup.h"
 #include "app/startup_hooks.h"
@@ -20,7 +22,10 @@
 #include "tools/part/tool_list.h"
 #include "plugins/internal/qvi.h"
 #include "plugins/script/dialogs_tour.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 #include "ui/dialogs/context_menu.h"
+#include "ui/wizards/hole/pattern_page.h"
 #include "ui/wizards/hole/bore_info_prefs.h"
 #include "ui/wizards/hole/build_page.h"
 #include "ui/wizards/hole/hole_tables.h"
@@ -96,6 +101,42 @@ void NotifySelectionWithBuildPage(int32_t list, int32_t change, int32_t item, in
   UpdateBuildPageIfOpen();
 }
 
+// ---- The pattern page's side of the geometry palette -------------------------------------------
+constexpr int32_t kPatternPageIndex = 2;
+
+bool PatternPageCurrent() { return IsWizardOpen(kHoleWizard) && GetWizardPageIndex(kHoleWizard) == kPatternPageIndex; }
+
+// The palette in its point mode (the point sub-palette) with its items' pictures drawn again.
+void PaletteToPointMode() {
+  SetCurrentCADSubPalette(kPointTools);
+  SwitchCADSubPalette();
+}
+
+// Construction n of the points started as the point sub-palette's item n starts it.
+void StartWizardPointConstruction(int16_t n) {
+  if (n < 1 || n > 8) return;
+  PaletteToPointMode();
+  HandlePointTools(n);
+}
+
+// A construction ended or the palette closed (both reset the palette) while the pattern page is
+// current: the palette stays in its point mode for the next construction and the page comes back.
+void (*gAfterPaletteResetBefore)() = nullptr;
+void PaletteResetWithPatternPage() {
+  if (gAfterPaletteResetBefore) gAfterPaletteResetBefore();
+  if (!PatternPageCurrent()) return;
+  ResetGeoPaletteMode();
+  ShowPatternPage(false);
+}
+
+void WirePatternPagePalette(WizardShellHooks& shell) {
+  shell.startPointConstruction = StartWizardPointConstruction;
+  shell.resetGeoPaletteMode = PaletteToPointMode;
+  WindowOpenerHooks openers = GetWindowOpenerHooks();
+  ChainHook(openers.afterPaletteReset, PaletteResetWithPatternPage, gAfterPaletteResetBefore);
+  SetWindowOpenerHooks(openers);
+}
+
 void WireWizardManager() {
   RegisterMenuCommandHandler(WizardMenuCommand);
   WizardShellHooks shell = GetWizardShellHooks();
@@ -113,6 +154,7 @@ void WireWizardManager() {
     qvi_ManageTapTable(1, 0, nullptr, nullptr, nullptr, nullptr, nullptr);
     return true;
   });
+  WirePatternPagePalette(shell);
   SetWizardShellHooks(shell);
   // The close of any page window ends its whole wizard (the close box and the Close command).
   ActionsPaletteHooks actions = GetActionsPaletteHooks();

@@ -268,6 +268,7 @@ int32_t ResetPaletteStateTo(bool bringToFront) {
   if (gHooks.resetGeoInteraction) gHooks.resetGeoInteraction(!ZMKXGetNativeMode());
   if (gHooks.updateWorkgroupCaption) gHooks.updateWorkgroupCaption();
   if (gHooks.refreshPalettes) gHooks.refreshPalettes();
+  if (gHooks.afterPaletteReset) gHooks.afterPaletteReset();
   return 0;
 }
 

@@ -45,6 +45,10 @@ struct WindowOpenerHooks {
   void (*showOpDataWindow)(int16_t op) = nullptr;
   bool (*dlogModulesPresent)() = nullptr;           // DlogModulesPresent (1)
   void (*openOperationWindow)(int16_t op, bool withProcessDialog) = nullptr;  // OpenOperationWindow
+
+  // After the CAD palette's reset to its resting state (the end of a construction): the hole
+  // wizard's pattern page takes the palette back. Empty: nothing more.
+  void (*afterPaletteReset)() = nullptr;
 };
 void SetWindowOpenerHooks(const WindowOpenerHooks& hooks);
 const WindowOpenerHooks& GetWindowOpenerHooks();

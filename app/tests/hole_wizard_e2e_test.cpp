@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -25,7 +27,10 @@
 #include <vector>
 
 #include "app/tests/program_run.h"
+#include "platform/png_codec.h"
+#include "platform/tests/support/x_test_display.h"
 #include "platform/tests/support/test_skip.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 
 namespace {
 
@@ -368,6 +373,116 @@ TEST_F(HoleWizardRun, TheDrillPagesCheckOffersTheMissingSpotDrillAndItsToolDrill
       EXPECT_TRUE(spotted) << tool << " " << v.x << " " << v.y;
     }
   }
+}
+
+// The pattern page's eight construction buttons start the geometry palette's point constructions:
+// the page hides, the palette shows its points and the construction runs as the point item's own
+// would (its prompt, with the tool state the palette gives that item, or its window). The palette's
+// hand-back item ends the construction: the palette stays in its point mode and the page is back;
+// so it is when the palette closes.
+TEST_F(HoleWizardRun, ThePatternPagesConstructionsRunInTheGeometryPaletteAndTheEndBringsThePageBack) {
+  const int centres[8][2] = {{30, 78}, {78, 78}, {126, 78}, {174, 78}, {30, 126}, {78, 126}, {126, 126}, {174, 126}};
+  const std::string look = "@CMD RUN_PLUGIN 1 CODE 11 \"HoleProbe.so\"\n";
+  std::string script = "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
+                       "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
+                       MenuChoice(320, 3) + Click(179, 53, 103) + Click(182, 285, 306) + look;
+  for (const auto& c : centres) script += Click(180, c[0], c[1]) + look + "@CMD RUN_PLUGIN 1 CODE 12 \"HoleProbe.so\"\n" + look;
+  // A construction again, then the actions palette's geometry button closes the palette.
+  script += Click(180, centres[0][0], centres[0][1]) + "@CMD RUN_PLUGIN 1 CODE 13 \"HoleProbe.so\"\n" + look +
+            "@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  const programrun::ProgramRun run = Run(script);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string record = programrun::ReadText(record_);
+  const std::string qa = programrun::ReadText(where_.root + "qa.txt");
+  auto lookAt = [&](int n) { return After(record, "palette look " + std::to_string(n) + ":"); };
+  ASSERT_NE(lookAt(1), "<none>") << "the probe did not run\n" << run.output << qa;
+  // The page as Next left it, the palette closed.
+  EXPECT_EQ(lookAt(1).substr(0, 17), "page 1 palette 0 ") << record;
+  for (int n = 1; n <= 8; ++n) {
+    const std::string during = lookAt(2 * n), after = lookAt(2 * n + 1);
+    EXPECT_EQ(during.substr(0, 25), "page 0 palette 1 points 1") << n << "\n" << record;
+    // What the point sub-palette's item n starts, read from the palette's own table.
+    std::string started;
+    int32_t state = 0;
+    PromptRecord prompt;
+    if (PaletteToolPrompt(kPointTools, n - 1, false, &state, &prompt)) {
+      started = "prompt 1 state " + std::to_string(state);
+      EXPECT_NE(during.find(started), std::string::npos) << n << ": " << during;
+    } else {
+      const std::string window = n == 3 ? "1 0 0" : n == 4 ? "0 1 0" : "0 0 1";
+      EXPECT_EQ(during.substr(during.size() - 5), window) << n << ": " << during;
+    }
+    EXPECT_EQ(after.substr(0, 34), "page 1 palette 1 points 1 prompt 0") << n << "\n" << record;
+  }
+  EXPECT_EQ(lookAt(18).substr(0, 16), "page 1 palette 0") << record << qa;
+}
+
+// Where `part` lies inside `image` pixel for pixel; false when it lies nowhere.
+bool FindPicture(const DecodedPNG& image, const DecodedPNG& part, int* atX, int* atY) {
+  const auto row = [](const DecodedPNG& img, int x, int y) { return &img.rgb[(size_t(y) * img.width + x) * 3]; };
+  for (int y = 0; y + part.height <= image.height; ++y)
+    for (int x = 0; x + part.width <= image.width; ++x) {
+      bool same = true;
+      for (int j = 0; j < part.height && same; ++j)
+        same = std::memcmp(row(image, x, y + j), row(part, 0, j), size_t(part.width) * 3) == 0;
+      if (same) {
+        *atX = x;
+        *atY = y;
+        return true;
+      }
+    }
+  return false;
+}
+
+// Under an X server of the test's own the script's run shows the wizard's kind page in the
+// program's X window while it plays: read back from outside the program, the window holds the
+// Drill button's picture (its hole in section, above the label), and the script goes on to the
+// drill page and ends normally.
+TEST_F(HoleWizardRun, TheKindPageIsSeenInTheXWindowWhileTheScriptPlays) {
+  if (xtest::FindXvfb().empty()) KV_SKIP_MISSING("Xvfb is not installed (Debian package xvfb, scripts/deps.sh)");
+  xtest::XvfbServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(&error)) << error;
+  DecodedPNG button;
+  ASSERT_TRUE(ReadPNGFile(KV_RESOURCES_SOURCE "/wizard/hole_pictures/page_pictures/kind_drill.png", &button, &error)) << error;
+  // The band above the label the button draws over its picture.
+  DecodedPNG band{button.width, 34, std::vector<uint8_t>(button.rgb.begin(), button.rgb.begin() + size_t(button.width) * 34 * 3)};
+  const std::string seen = where_.root + "seen", path = where_.root + "run.txt";
+  std::ofstream(path) << "@CMD ERR_LOG \"" + where_.root + "qa.txt\"\n"
+                         "OPEN_FILE \"samples/demo-mill.ekvx\"\n" +
+                             MenuChoice(320, 3) + "@CMD RUN_PLUGIN 1 CODE 14 \"HoleProbe.so\"\n" + Click(179, 53, 103) +
+                             "@CMD RUN_PLUGIN 1 CODE 11 \"HoleProbe.so\"\n@CMD NO_SAVE_CLOSE\n@CMD EXIT\n";
+  bool found = false, windowFound = false;
+  int atX = -1, atY = -1;
+  const programrun::ProgramRun run = programrun::RunProgram(
+      (program_ / "korvanex").string(), {"-s", path}, where_,
+      [&](pid_t) {
+        xtest::XClient client;
+        std::string why;
+        if (!client.Connect(server.display(), &why)) return;
+        const uint32_t window = client.WaitForWindow("Korvanex", std::chrono::seconds(60));
+        windowFound = window != 0;
+        if (!windowFound) return;
+        int w = 0, h = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!found && std::chrono::steady_clock::now() < deadline && client.WindowSize(window, &w, &h)) {
+          const DecodedPNG shot = client.Capture(window, 0, 0, w, h);
+          if (!shot.rgb.empty()) found = FindPicture(shot, band, &atX, &atY);
+          if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::ofstream(seen) << "seen\n";
+      },
+      std::chrono::minutes(3), {"DISPLAY=" + server.display(), "KV_PLUGIN_RECORD=" + record_, "KV_PLUGIN_SEEN=" + seen});
+  ASSERT_FALSE(run.timedOut) << run.output;
+  ASSERT_TRUE(windowFound) << run.output;
+  const std::string record = programrun::ReadText(record_);
+  EXPECT_EQ(After(record, "screen shown"), "1") << record << run.output;
+  EXPECT_TRUE(found) << "the Drill button's picture is nowhere in the X window\n" << record;
+  EXPECT_NE(record.find("screen seen"), std::string::npos) << record;
+  // The script went on: the Drill button took the wizard to the drill page.
+  EXPECT_EQ(After(record, "palette look 1:").substr(0, 6), "page 0") << record;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "display/geowindow/icon_obj.h"
 #include "platform/quickdraw.h"
+#include "platform/resources.h"
 #include "platform/windows.h"
 #include "services/font_resources.h"
 #include "toolkit/dlog/cdlog.h"
@@ -127,8 +128,15 @@ void DrawTitleItem(DialogPtr dialog, int16_t item) {
     Rect frame = (**image).picFrame;
     OffsetRect(&frame, int16_t(-frame.left), int16_t(-frame.top));
     OffsetRect(&frame, int16_t(r.right - 24), int16_t(r.top + 5));
-    CIconObj icon(kIconPict, kIconMask);
-    icon.Draw(dialog, frame, false);
+    // The icon reads its pictures down the resource chain: from the file that holds them, so
+    // that whichever file is current the two are found.
+    const int16_t current = CurResFile();
+    UseResFile(HomeResFile(reinterpret_cast<Handle>(image)));
+    {
+      CIconObj icon(kIconPict, kIconMask);
+      icon.Draw(dialog, frame, false);
+    }
+    UseResFile(current);
   }
   SaveDrawState(n, false);
 }

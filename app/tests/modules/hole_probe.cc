@@ -5,13 +5,17 @@
 // group's saved record; command 7 matches a hole without a spot drill in the part and takes the
 // checker's offer of one. Commands 8 and 9 stand beside the wizard's pages: 8 adds the countersink,
 // 9 takes the spot drill the drill page's check offered; 10 types a new tap drill into the "1/4-20"
-// row of the open thread table dialog, as the user types into its cell, and presses OK. Every line
-// goes to the file KV_PLUGIN_RECORD names.
+// row of the open thread table dialog, as the user types into its cell, and presses OK. Command 11
+// records how the pattern page and the geometry palette look, 12 clicks the point sub-palette's
+// item 18 and 13 the actions palette's geometry button; 14 shows the screen in the X window and
+// waits there until the looker has seen it. Every line goes to the file KV_PLUGIN_RECORD names.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "document/op_info.h"
 #include "document/op_services.h"
@@ -35,6 +39,14 @@
 // The missing-tool reports and their checker lines.
 #include "toolkit/text/wizard_strings.h"
 #include "ui/dialogs/checker.h"
+// The geometry palette's constructions started from the pattern page.
+#include "app/actions_palette.h"
+#include "app/startup.h"
+#include "platform/x11/x11_screen.h"
+#include "app/window_table.h"
+#include "platform/windows.h"
+#include "ui/dialogs/cad_palette.h"
+#include "ui/dialogs/cadpalette/palette_tools.h"
 
 using HoleWiz::HoleRecord;
 
@@ -231,6 +243,40 @@ void EditThreadTableRow() {
   Record("table drill after %g", GetItemReal(kTapPageWindow, kTapDrillItem));
 }
 
+// The pattern page and the geometry palette as a construction left them: whether the page (window
+// 180) shows, the palette (10) is open in its point mode, and what the construction opened: the
+// prompt (11) with the palette's tool state, or window 27, 28 or 190.
+int gPaletteLooks = 0;
+void RecordPaletteLook() {
+  auto open = [](int16_t n) { return GetWindowOfNumber(n) != nullptr ? 1 : 0; };
+  WindowPtr page = GetWindowOfNumber(180);
+  Record("palette look %d: page %d palette %d points %d prompt %d state %d windows %d %d %d", ++gPaletteLooks,
+         page && page->visible ? 1 : 0, open(10), CurrentCADSubPalette() == kPointTools ? 1 : 0, open(11),
+         int(gPaletteToolState), open(27), open(28), open(190));
+}
+
+// The screen as it stands shown in the X window (when there is one) until the file
+// KV_PLUGIN_SEEN names exists or 30 seconds passed: a looker outside the program has the time to
+// see it while the script waits here.
+void ShowScreenUntilSeen() {
+  ProcessPendingUpdates();
+  const char* seen = std::getenv("KV_PLUGIN_SEEN");
+  const bool shown = PresentX11Screen();
+  Record("screen shown %d", shown ? 1 : 0);
+  if (!shown || !seen) return;
+  for (int i = 0; i < 600; ++i) {
+    if (FILE* f = std::fopen(seen, "r")) {
+      std::fclose(f);
+      Record("screen seen");
+      return;
+    }
+    PumpX11Events();
+    PresentX11Screen();
+    usleep(50 * 1000);
+  }
+  Record("screen not seen");
+}
+
 }  // namespace
 
 extern "C" {
@@ -245,6 +291,12 @@ int32_t dispatch(int32_t command) {
   if (command == 8) AddTool(11, 11, 0.5, 90);
   if (command == 9) TakeOfferedSpotDrill();
   if (command == 10) EditThreadTableRow();
+  if (command == 11) RecordPaletteLook();
+  // The point sub-palette's item 18, as a click on it reaches the palette.
+  if (command == 12) CADPalToolHit(18);
+  // The actions palette's geometry button, as a click on it toggles it.
+  if (command == 13) ToggleActionsItem(2);
+  if (command == 14) ShowScreenUntilSeen();
   return 0;
 }
 int32_t unload(int32_t) { return 0; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/tests/support/image_compare.h"
 #include "document/partio/dlog_defaults.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
@@ -176,6 +177,74 @@ TEST_F(DrillPageTest, BackKeepsTheHoleAndNextGoesOnToThePatternPage) {
   EXPECT_EQ(GetWizardPageIndex(kHoleWizard), 2);
   EXPECT_TRUE(Alerts().empty());
   EXPECT_FALSE(Visible(kW));
+}
+
+// The window's update as the program's dialog events run it: the page's phase before, the region
+// erased and the items drawn over it, the phase after.
+void RunWindowUpdate(int16_t window) {
+  WindowPtr w = GetWindowOfNumber(window);
+  CDlog* d = DialogObjectOf(window);
+  ASSERT_TRUE(w && d);
+  d->Slot23(1);
+  GrafPtr saved = nullptr;
+  GetPort(&saved);
+  SetPort(w);
+  RgnHandle update = NewRgn();
+  GetWindowUpdateRgn(w, update);
+  EraseRgn(update);
+  DisposeRgn(update);
+  BeginUpdate(w);
+  DrawDialog(w);
+  EndUpdate(w);
+  SetPort(saved);
+  d->Slot23(0);
+}
+
+// Whether the edit order's frame (the item's rectangle grown by 4, in the highlight colour) is
+// drawn round the item: the middle of its top and bottom edges.
+bool Framed(int16_t window, int16_t item) {
+  WindowPtr w = GetWindowOfNumber(window);
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(w, item, &type, &h, &box);
+  const DecodedPNG img = kvimage::FromPort(reinterpret_cast<GrafPtr>(w));
+  const RGBColor c = ZmkColor(12);
+  const uint32_t mark = (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
+  const int32_t x = (box.left + box.right) / 2;
+  return kvimage::PixelAt(img, x, box.top - 4) == mark && kvimage::PixelAt(img, x, box.bottom + 3) == mark;
+}
+
+TEST_F(DrillPageTest, TheFrameMarksTheItemOfEachPairTypedLastAndMovesWhenTheOtherIsTyped) {
+  struct Pair {
+    int16_t first, other;
+    double typed;
+  };
+  // The chamfer by its outer diameter or width, the depth to the full diameter or to the point.
+  const Pair pairs[] = {{11, 13, 0.05}, {15, 17, 0.6}};
+  ASSERT_NE(OpenDrillPage(), nullptr);
+  WindowPtr w = GetWindowOfNumber(kW);
+  ASSERT_NE(w, nullptr);
+  // The whole page drawn (as when it is first shown): each pair's most recent item is framed.
+  InvalWindowRect(w, &w->portRect);
+  RunWindowUpdate(kW);
+  for (const Pair& p : pairs) {
+    EXPECT_TRUE(Framed(kW, p.first)) << p.first;
+    EXPECT_FALSE(Framed(kW, p.other)) << p.other;
+  }
+  for (const Pair& p : pairs) {
+    Type(p.other, p.typed);
+    RunWindowUpdate(kW);
+    EXPECT_TRUE(Framed(kW, p.other)) << p.other;
+    EXPECT_FALSE(Framed(kW, p.first)) << p.first;
+  }
+  // A later full redraw keeps the frames where the typing left them.
+  InvalWindowRect(w, &w->portRect);
+  RunWindowUpdate(kW);
+  for (const Pair& p : pairs) {
+    EXPECT_TRUE(Framed(kW, p.other)) << p.other;
+    EXPECT_FALSE(Framed(kW, p.first)) << p.first;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/quickdraw.h"
+#include "platform/windows.h"
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/table/window_table.h"
 #include "toolkit/wind/cwind.h"
@@ -30,6 +33,23 @@ void ShowAngleNote(int16_t text) {
   RefreshChecker(kChecker);
 }
 
+// Whether the frame round the order's most recent item (its rectangle grown by 4) meets the
+// window's update region.
+bool FrameInUpdate(int16_t window, const RecentItemList* order) {
+  WindowPtr w = GetWindowOfNumber(window);
+  if (!order || !w || order->First() <= 0) return false;
+  int16_t type = 0;
+  Handle h = nullptr;
+  Rect box{};
+  GetDialogItem(w, order->First(), &type, &h, &box);
+  InsetRect(&box, -4, -4);
+  RgnHandle update = NewRgn();
+  GetWindowUpdateRgn(w, update);
+  const bool meets = RectInRgn(&box, update);
+  DisposeRgn(update);
+  return meets;
+}
+
 }  // namespace
 
 int16_t HolePageDecimals() { return int16_t(TKFormatDecimals(0)); }
@@ -40,6 +60,18 @@ CHoleDlog::CHoleDlog(int16_t dlogId, int16_t window, int16_t pageNumber, int16_t
 CHoleDlog::~CHoleDlog() {
   delete chamferOrder_;
   delete tipOrder_;
+}
+
+void CHoleDlog::UpdatePhase(bool before) {
+  const int16_t n = GetWindowNumber();
+  if (before) {
+    chamferFrameDue_ = FrameInUpdate(n, chamferOrder_);
+    tipFrameDue_ = FrameInUpdate(n, tipOrder_);
+    return;
+  }
+  if (chamferFrameDue_ && chamferOrder_) chamferOrder_->DrawFirstMark(chamferOrder_->First());
+  if (tipFrameDue_ && tipOrder_) tipOrder_->DrawFirstMark(tipOrder_->First());
+  chamferFrameDue_ = tipFrameDue_ = false;
 }
 
 void CHoleDlog::SetChamferItems(int16_t outer, int16_t width, int16_t popup) {

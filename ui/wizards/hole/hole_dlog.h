@@ -18,6 +18,11 @@ class CHoleDlog : public CWizDlog {
   void OnNext() override;
   void OnBack() override;
   void OnActivate() override;
+  // The window's update around the redraw of the items: before (1), notes for each edit order
+  // whether the frame of its most recent item lies in the region about to be redrawn; after (0),
+  // draws those frames again, since the items' redraw paints over them.
+  void Slot23(int before) override { UpdatePhase(before != 0); }
+  void UpdatePhase(bool before);
   // The page's items into the current hole (every page has its own).
   virtual void StoreHoleValues() {}
   virtual void HoleTablesChanged(bool visible) {}
@@ -62,6 +67,7 @@ class CHoleDlog : public CWizDlog {
   void ComputeWidth();
   void ComputePoint();
   void ComputeFull();
+  bool chamferFrameDue_ = false, tipFrameDue_ = false;
 };
 
 // The length decimals of the open part.

@@ -72,6 +72,8 @@ CHoleShape::CHoleShape() : CWizDlog(kHoleWizard, kHoleShapeDialog, kHoleShapeWin
     std::memcpy(style.text + 1, label, len);
     style.font = font.font;
     style.size = font.size;
+    // Centred in the band the button's picture leaves free between the hole's two views.
+    style.justification = 2;
     TKInitTextPictButton(true, false, n, KindItem(kind), &style, 0);
   }
   if (CurrentWizHole()) SelectHoleKind(GetHoleKind());

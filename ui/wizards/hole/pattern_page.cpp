@@ -79,11 +79,12 @@ void CPattern::ItemHit(int16_t item, EventRecord& event) {
   CWizDlog::ItemHit(item, event);
   if (item >= kWizNextItem && item <= kWizBackItem) return;  // the wizard may be gone
   if (item >= kFirstConstruction && item <= kLastConstruction) {
-    ShowPatternPage(true);
-    // The palette starts afresh on the construction, whatever it showed before.
+    // The palette starts afresh on the construction, whatever it showed before. The page is
+    // hidden after the palette's close, which brings a current pattern page back.
     const WizardShellHooks& h = GetWizardShellHooks();
     CloseGeoPaletteIfOpen();
     if (h.toggleActionsItem) h.toggleActionsItem(kActionsGeoPaletteItem);
+    ShowPatternPage(true);
     if (h.startPointConstruction) h.startPointConstruction(int16_t(item - kFirstConstruction + 1));
     return;
   }
