@@ -474,6 +474,8 @@ void CopyOpUTools(int16_t from, int16_t to) {
 
 void MoveOpUTools(int16_t from, int16_t to) {
   if (from == to || !ValidOpNumber(from) || !ValidOpNumber(to)) return;
+  // The operation moved onto `to` takes its place: a set left there belongs to nobody now.
+  DeleteOpUTools(to);
   UtilToolSet* s = gSets[size_t(from)];
   gSets[size_t(to)] = s;
   gSets[size_t(from)] = nullptr;

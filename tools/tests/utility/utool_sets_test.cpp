@@ -151,6 +151,29 @@ TEST_F(UToolSets, CopyMoveAndDeleteFollowTheOperationNumber) {
   EXPECT_EQ(CountAllUTools(), 1);
 }
 
+// Moving onto an operation that still has tools replaces its set: the set left there is deleted
+// (the dialog hears of it first) instead of being lost with its tools.
+const UtilToolSet* gDeletedSet = nullptr;
+
+TEST_F(UToolSets, AMoveOntoAnOperationWithToolsDeletesTheSetItHad) {
+  UToolDialogHooks hooks;
+  hooks.setDeleted = [](const UtilToolSet* set) { gDeletedSet = set; };
+  SetUToolDialogHooks(hooks);
+  gDeletedSet = nullptr;
+  AddOpUTool(5, kUTlSubPos, 0, 1, 0.0, 2.5, 0, nullptr);
+  AddOpUTool(9, kUDwell, 0, 0, 0.0, 1.0, 0, nullptr);
+  AddOpUTool(9, kUDwell, 0, 0, 0.5, 2.0, 0, nullptr);
+  const UtilToolSet* moved = GetToolSetByIndex(5);
+  const UtilToolSet* replaced = GetToolSetByIndex(9);
+  ASSERT_NE(replaced, nullptr);
+  MoveOpUTools(5, 9);
+  EXPECT_EQ(gDeletedSet, replaced);
+  EXPECT_EQ(GetToolSetByIndex(9), moved);
+  EXPECT_FALSE(HasOpUTools(5));
+  EXPECT_EQ(CountAllUTools(), 1) << "the replaced set's two tools are gone";
+  SetUToolDialogHooks(UToolDialogHooks{});
+}
+
 TEST_F(UToolSets, KillOpTakesTheSetOnlyWhileDeletionIsOn) {
   MakeOp(3, Info(0, 1), 3);
   MakeOp(4, Info(0, 1), 3);
