@@ -3,6 +3,8 @@
 // click handling. The mouse follows posted states; the move is read back from the line.
 #include <gtest/gtest.h>
 
+#include "geometry/machine_cs.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -42,6 +44,10 @@ class FreehandClick : public geowin::GeoWindowTest {
  protected:
   void SetUp() override {
     GeoWindowTest::SetUp();
+    // The drags are read in work piece 1's standard system: machine systems an earlier test built
+    // for a machine without work pieces would leave none, and a temporary system would then take
+    // the number the view reads.
+    MarkMachineCSsStale();
     ASSERT_TRUE(LoadAttributes(nullptr, 0, nullptr, 0));
     savedEvents_ = GetEventPendingHooks();
     SetEventPendingHooks(EventPendingHooks{});
