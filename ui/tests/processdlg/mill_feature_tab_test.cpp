@@ -608,9 +608,23 @@ TEST_F(MillFeatTab, ALinkedProcessShowsRedFramesRoundItsLinkedItems) {
   EXPECT_EQ(tab->lastDiagramPict(), 3820);
   EXPECT_EQ(tab->lastFocusPict(), 3821);
   const DecodedPNG linked = Shot(tab);
-  // The frames round the depth and the linked bottom; their frame partners (17, 26) are hidden
-  // items, so theirs fall outside the window.
+  // The frames round the depth and the linked bottom, and round their frame partners (17, 26),
+  // whose place is the dialog's item box: each frame's top edge, four pixels above its item,
+  // is red along the item's width, and the box's own edge (the sunken frame) is not.
   for (int16_t item : {16, 25}) EXPECT_GT(RedAround(linked, TKGetItemRecRect(kMillFeatTabWindow, item)), 200) << item;
+  for (int16_t item : {16, 17, 25, 26}) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(GetWindowOfNumber(kMillFeatTabWindow), item, &type, &h, &box);
+    if (box.left >= 8193) OffsetRect(&box, -16384, 0);  // a hidden frame partner's shown place
+    int red = 0;
+    for (int x = box.left; x < box.right; ++x) red += kvimage::PixelAt(linked, x, box.top - 4) == 0xFF0000;
+    EXPECT_GE(red, box.right - box.left - 2) << item;
+    EXPECT_NE(kvimage::PixelAt(linked, (box.left + box.right) / 2, box.top), 0xFF0000u) << item;
+  }
+  // Nothing red near the window's corner, where a zero rectangle's frame would fall.
+  EXPECT_EQ(RedAround(linked, Rect{0, 0, 0, 0}), 0);
   EXPECT_EQ(RedAround(linked, TKGetItemRecRect(kMillFeatTabWindow, 28)), 0);
   EXPECT_EQ(kvimage::CompareWithGolden(linked, "mill_feature_tab_linked.png", {}), "");
   delete tab;
