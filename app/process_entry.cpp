@@ -58,6 +58,7 @@
 // Contour process dialog.
 #include "app/contour_dialog_wiring.h"
 #include "app/feature_tab_drill_wiring.h"
+#include "app/feature_tab_selection_wiring.h"
 // The drilling process dialog.
 #include "app/drill_dialog_wiring.h"
 // The surfacing and thread-milling process dialogs.
@@ -297,6 +298,8 @@ int KorvanexMain(int argcIn, const char* const* argvIn) {
   // Contour process dialog (after the pocket dialog, whose tab 6 it fills).
   WireContourDialog();
   WireFeatureTabDrillItems();
+  // The feature tab answers a new selection (after the contour dialog, whose refresh it chains).
+  WireFeatureTabSelection();
   // The drilling process dialog (after the feature tab's hole items, which it extends).
   WireDrillDialog();
   // Surface and thread mill dialogs: the builders of mill kinds 4 and 3.

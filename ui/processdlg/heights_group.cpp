@@ -772,7 +772,17 @@ void CHeightsGroup::DrawLinkFrames() {
   RGBForeColor(&red);
   for (int16_t item : frameItems_) {
     if (item < 1) continue;
+    // The dialog manager keeps a hidden item 16384 pixels to the right.
+    constexpr int16_t kHiddenLeft = 8193, kHiddenShift = 16384;
     Rect r = TKGetItemRecRect(window_, item);
+    if (TKGetItemKind(window_, item) == kTKFrame) {
+      // A numeric item's frame partner is set up disabled, and the toolkit hides a disabled
+      // frame: its link frame goes round its box where it would be shown, for as long as the
+      // field it frames (the item before it) is shown.
+      if (!TKIsItemVisible(window_, int16_t(item - 1))) continue;
+      if (r.left >= kHiddenLeft) OffsetRect(&r, -kHiddenShift, 0);
+    }
+    if (EmptyRect(&r) || r.left >= kHiddenLeft) continue;
     InsetRect(&r, -4, -4);
     FrameRoundRect(&r, 4, 4);
   }

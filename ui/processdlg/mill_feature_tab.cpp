@@ -38,6 +38,7 @@
 #include "ui/processdlg/pocket_main_tab.h"
 #include "ui/processdlg/pocket_solids_tab.h"
 #include "ui/processdlg/rapid_in.h"
+#include "ui/processdlg/surface_dialog.h"
 #include "ui/processdlg/tab_marks.h"
 
 namespace {
@@ -48,7 +49,6 @@ constexpr OpInfoField<uint8_t> kSurfRapidIn{421};
 constexpr OpInfoField<int32_t> kHeightsLock{3238};
 constexpr OpInfoField<int32_t> kRetractMode{3163};
 constexpr OpInfoField<double> kRetractHeight{41};
-constexpr OpInfoField<double> kDrillItem36{3462};
 
 // The source menus and the attribute menus of the tab.
 constexpr int16_t kCP1SourceMenu = 46;
@@ -255,6 +255,8 @@ void CMillFeatTab::InitFeatTabItems() {
     ShowRetractValueItem();
     LoadItem(62);
     LoadItem(36);
+    // The hole feature value shows while the hole feature tab lets the depth items show.
+    TKSetItemVisible(s, 36, HoleTabAllowsDepthItems());
   }
   // 7. The reset button and the CP2 label.
   TKInitButton(true, s, 64, 0);
@@ -527,7 +529,7 @@ int16_t CMillFeatTab::StoreItem(int16_t item) {
       SetCSPopUpOnTabs(TKGetPopUpValue(s, 73));
       break;
     case 36:
-      if (drilling_) CommitProcessField(GetCurrentProcess(), kDrillItem36, GetItemReal(s, 36));
+      if (drilling_) CommitProcessField(GetCurrentProcess(), OpInfoDrillDialog::kHoleFeatureValue, GetItemReal(s, 36));
       break;
     case 38:
     case 40:
@@ -554,6 +556,8 @@ int16_t CMillFeatTab::StoreItem(int16_t item) {
   UpdateFeatTabItems();
   UpdateFeatPictures();
   SetLinkedHeightsOnTabs(TKGetItemValue(s, 1) != 0);
+  // The drilling main tab shows the heights just stored.
+  if (drilling_) ReloadDrillDepthItems();
   trOpInfo r;
   if (CurrentRecord(&r, nullptr)) {
     const int32_t kind = r.kind();
@@ -587,7 +591,7 @@ int16_t CMillFeatTab::LoadItem(int16_t item) {
       if (item == 62 && holeItems_ && holeItems_->Show(62, Linked())) break;
       if (drilling_ && TKItemRec(s, item)) {
         trOpInfo r;
-        if (CurrentRecord(&r, nullptr)) SetItemReal(s, item, r.get(item == 36 ? kDrillItem36 : kRetractHeight));
+        if (CurrentRecord(&r, nullptr)) SetItemReal(s, item, r.get(item == 36 ? OpInfoDrillDialog::kHoleFeatureValue : kRetractHeight));
       }
       break;
     case 38:
@@ -759,10 +763,17 @@ void RefreshRetractItems() {
 
 int16_t GetFeatTabDefaultItem() { return 22; }
 
+void ShowFeatItem36() {
+  CMillFeatTab* tab = FeatTabOf(kDrillFeatTabWindow);
+  if (!tab || !tab->drilling() || !TKItemRec(kDrillFeatTabWindow, 36)) return;
+  TKSetItemVisible(kDrillFeatTabWindow, 36, HoleTabAllowsDepthItems());
+}
+
 void SetLinkedHeightsOnTabs(bool linked) {
   // Each kind's own tabs set their linked or unlinked items and store the record: the drilling
-  // main tab and, with the hole recognition module, the hole feature tab, the contour main and solids tabs, the pocket pages' Z-level groups. The surface
-  // dialog's tabs keep no link state of their own.
+  // main tab and, with the hole recognition module, the hole feature tab, the contour main and
+  // solids tabs, the pocket pages' Z-level groups, the surface main and options tabs' Z-level
+  // radios.
   const int16_t p = GetCurrentProcess();
   if (GetProcessStatus(p) == 0 || GetProcessMachineType(p) != 0) return;
   switch (GetMProcessType(p)) {
@@ -778,6 +789,10 @@ void SetLinkedHeightsOnTabs(bool linked) {
     case 2:
       if (auto* main = dynamic_cast<PockMainTab*>(DialogObjectOf(kPocketMainPage))) main->SetZGroupRadio(linked);
       if (auto* solids = dynamic_cast<PockSolidTab*>(DialogObjectOf(kPocketSolidsPage))) solids->SetZGroupRadio(linked);
+      return;
+    case 4:
+      SyncMainZLevelChoice(linked);
+      SyncOptionsZLevelChoice(linked);
       return;
     default:
       return;

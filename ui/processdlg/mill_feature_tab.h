@@ -108,6 +108,9 @@ void FeatTabSourceChanged(int16_t item);
 // Retract items of the drilling feature tab (window 136) from the record.
 void RefreshRetractItems();
 int16_t GetFeatTabDefaultItem();
+// Item 36 of the drilling feature tab (window 136), the drilling hole feature value, shown while
+// the hole feature tab lets the depth items show.
+void ShowFeatItem36();
 
 // The difference test of items 19, 25, 28, 38 and 40: the shown value differs from the stored
 // one once both are taken at the display precision.

@@ -374,6 +374,23 @@ TEST_F(DrillDialog, EachValueItemStoresItsFieldAndTheDrillingDefaults) {
   EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 21), 0.1, 1e-12);
 }
 
+TEST_F(DrillDialog, AHeightCommittedOnTheMillFeatureTabShowsOnTheMainTab) {
+  // The feature tab's item, the main tab's item showing the same field, the value typed.
+  struct Case {
+    int16_t featItem, mainItem;
+    double typed;
+  };
+  Tool(6);
+  Open(Drilling(4));
+  CMillFeatTab* feat = FeatTabOf(kDrillFeatTabWindow);
+  ASSERT_NE(feat, nullptr);
+  for (const Case c : {Case{62, 64, 0.875}, Case{19, 78, 0.25}, Case{22, 72, 1.5}}) {
+    SetItemReal(kDrillFeatTabWindow, c.featItem, c.typed);
+    feat->ItemChanged(c.featItem);
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, c.mainItem), c.typed, 1e-9) << c.featItem;
+  }
+}
+
 TEST_F(DrillDialog, APeckForAToolWithoutARadiusIsStoredAndShownAsTyped) {
   Tool(6, 0.0);
   Open(Drilling(4));

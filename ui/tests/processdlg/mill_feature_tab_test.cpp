@@ -529,6 +529,53 @@ TEST_F(MillFeatTab, AClickOnAReadOnlyItemDoesNothing) {
   delete tab;
 }
 
+TEST_F(MillFeatTab, TheDrillingHoleFeatureValueItem) {
+  constexpr OpInfoField<double> kHoleValue{3462};
+  const int16_t w = kDrillFeatTabWindow;
+  trOpInfo info = Record(0, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+  info.set(kHoleValue, 0.625);
+  CMillFeatTab* tab = Open(info, w, kDrillFeatTabDialog);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_TRUE(Shown(36, w));
+  EXPECT_NEAR(GetItemReal(w, 36), 0.625, 1e-9);
+  // A typed value is stored and saved as the drilling defaults; the other heights stay.
+  SetItemReal(w, 36, -0.375);
+  EXPECT_EQ(tab->ItemChanged(36), 1);
+  EXPECT_NEAR(ProcessOpInfo(1).get(kHoleValue), -0.375, 1e-9);
+  EXPECT_NEAR(ZTopOf(1), 0.5, 1e-9);
+  trOpInfo defaults = Mill(0);
+  ASSERT_EQ(LoadProcessDefaults(defaults, 0), 0);
+  EXPECT_NEAR(defaults.get(kHoleValue), -0.375, 1e-9);
+  // Stored elsewhere: the item shows the record again.
+  CommitProcessField(1, kHoleValue, 1.25);
+  tab->ItemSetUp(36);
+  EXPECT_NEAR(GetItemReal(w, 36), 1.25, 1e-9);
+  // The item follows the hole feature tab's leave to show the depth items.
+  static bool allows = true;
+  HoleTabStateHooks hole;
+  hole.allowsDepthItems = [] { return allows; };
+  SetHoleTabStateHooks(hole);
+  for (bool a : {false, true}) {
+    allows = a;
+    ShowFeatItem36();
+    EXPECT_EQ(Shown(36, w), a) << a;
+  }
+  delete tab;
+  allows = false;
+  tab = Open(info, w, kDrillFeatTabDialog);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_FALSE(Shown(36, w)) << "set up hidden while the hole feature tab hides the depth items";
+  SetHoleTabStateHooks({});
+  delete tab;
+  // Not a drilling tab: item 36 of dialog 313 is left alone.
+  tab = Open(Record(1, {0.5, -1.0, 0.25, -1.25, -1.75, false}));
+  ASSERT_NE(tab, nullptr);
+  const bool before = Shown(36);
+  ShowFeatItem36();
+  EXPECT_EQ(Shown(36), before);
+  delete tab;
+}
+
 TEST_F(MillFeatTab, TheRetractRadiosOfTheDrillingTab) {
   trOpInfo info = Record(0, {0.5, -1.0, 0.25, -1.25, -1.75, false});
   info.set(kRetractMode, 2);
@@ -608,9 +655,23 @@ TEST_F(MillFeatTab, ALinkedProcessShowsRedFramesRoundItsLinkedItems) {
   EXPECT_EQ(tab->lastDiagramPict(), 3820);
   EXPECT_EQ(tab->lastFocusPict(), 3821);
   const DecodedPNG linked = Shot(tab);
-  // The frames round the depth and the linked bottom; their frame partners (17, 26) are hidden
-  // items, so theirs fall outside the window.
+  // The frames round the depth and the linked bottom, and round their frame partners (17, 26),
+  // whose place is the dialog's item box: each frame's top edge, four pixels above its item,
+  // is red along the item's width, and the box's own edge (the sunken frame) is not.
   for (int16_t item : {16, 25}) EXPECT_GT(RedAround(linked, TKGetItemRecRect(kMillFeatTabWindow, item)), 200) << item;
+  for (int16_t item : {16, 17, 25, 26}) {
+    int16_t type = 0;
+    Handle h = nullptr;
+    Rect box{};
+    GetDialogItem(GetWindowOfNumber(kMillFeatTabWindow), item, &type, &h, &box);
+    if (box.left >= 8193) OffsetRect(&box, -16384, 0);  // a hidden frame partner's shown place
+    int red = 0;
+    for (int x = box.left; x < box.right; ++x) red += kvimage::PixelAt(linked, x, box.top - 4) == 0xFF0000;
+    EXPECT_GE(red, box.right - box.left - 2) << item;
+    EXPECT_NE(kvimage::PixelAt(linked, (box.left + box.right) / 2, box.top), 0xFF0000u) << item;
+  }
+  // Nothing red near the window's corner, where a zero rectangle's frame would fall.
+  EXPECT_EQ(RedAround(linked, Rect{0, 0, 0, 0}), 0);
   EXPECT_EQ(RedAround(linked, TKGetItemRecRect(kMillFeatTabWindow, 28)), 0);
   EXPECT_EQ(kvimage::CompareWithGolden(linked, "mill_feature_tab_linked.png", {}), "");
   delete tab;

@@ -35,6 +35,7 @@
 #include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_values.h"
+#include "ui/processdlg/mill_feature_tab.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/table/window_table.h"
@@ -595,6 +596,24 @@ TEST_F(SurfaceDialog, ALinkedZBottomShowsItsStoredValueAgainInsteadOfTheTypedOne
   changed(kSurfMainTabWindow, 146);
   EXPECT_NEAR(GetItemReal(kSurfMainTabWindow, 146), before, 1e-9);
   EXPECT_EQ(std::memcmp(Stored().bytes, stored.bytes, sizeof stored.bytes), 0) << "nothing typed is stored";
+}
+
+TEST_F(SurfaceDialog, TheLinkSetOnTheFeatureTabTurnsTheZLevelRadiosOfBothTabs) {
+  Tool(0.25, 0.25);
+  Open(Surfacing(0));
+  ASSERT_NE(FeatTabOf(kMillFeatTabWindow), nullptr);
+  struct Case {
+    int16_t featRadio;
+    bool linked;
+  };
+  for (const Case c : {Case{1, true}, Case{2, false}}) {
+    Hit(kMillFeatTabWindow, c.featRadio);
+    EXPECT_EQ(TKGetItemValue(kSurfMainTabWindow, 130) != 0, c.linked) << c.featRadio;
+    EXPECT_EQ(TKGetItemValue(kSurfMainTabWindow, 131) != 0, !c.linked) << c.featRadio;
+    EXPECT_EQ(TKGetItemValue(kSurfOptionsTabWindow, 84) != 0, c.linked) << c.featRadio;
+    EXPECT_EQ(TKGetItemValue(kSurfOptionsTabWindow, 85) != 0, !c.linked) << c.featRadio;
+    EXPECT_EQ(Stored().get(F<uint8_t>(570)) != 0, c.linked) << c.featRadio;
+  }
 }
 
 // ---- The main tab as drawn -----------------------------------------------------------------------
