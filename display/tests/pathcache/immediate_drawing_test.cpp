@@ -8,6 +8,7 @@
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
 #include "display/opengl/opengl_render.h"
+#include "display/tests/pathcache/path_window_fixture.h"
 #include "display/pathcache/path_cache.h"
 #include "display/pathcache/path_cache_key.h"
 #include "display/pathcache/path_pen.h"
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr int16_t kWidth = 200, kHeight = 150;
+using pathwindow::kHeight;
+using pathwindow::kWidth;
 
 uint32_t gTicks = 0;
 uint32_t gKeyAt = 0;  // the tick call at which a key press arrives; 0 never
@@ -42,38 +44,16 @@ uint32_t Rgb24(const RGBColor& c) {
   return (uint32_t(c.red >> 8) << 16) | (uint32_t(c.green >> 8) << 8) | uint32_t(c.blue >> 8);
 }
 
-class ImmediateDrawing : public replaytest::ReplayTest {
+class ImmediateDrawing : public pathwindow::PathWindowTest {
  protected:
   void SetUp() override {
-    ReplayTest::SetUp();
+    PathWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     UseMachine("mill_3axis.mtk");
     MillTool(1, 1, 1);
-    InitGraf();
-    InitWindows();
-    ResetPortServices();
-    ResetGeoRepaint();
-    ResetGeoPass();
-    ResetPathPenState();
-    ResetPathCacheState();
-    GetOpenGLRender()->ResetPrefs();
     gTicks = 0;
     gKeyAt = 0;
     SetTickSource(StepTicks);
-    Rect b{20, 0, int16_t(20 + kHeight), kWidth};
-    window_ = NewCWindow(nullptr, &b, nullptr, true, plainDBox, kFirstWindowOfClass(), false, 0);
-    ASSERT_NE(window_, nullptr);
-    Rect r = window_->portRect;
-    offscreen_ = NewOffscreenPort(&r, 32);
-    ASSERT_NE(offscreen_, nullptr);
-    SetGeoWindowPorts(window_, offscreen_);
-    GetDefaultViewRecord(&CurrentView());
-    CurrentView().panX = 100;
-    CurrentView().panY = 75;
-    ClearViewMatrixCache();
-    SetPort(offscreen_);
-    DeselectAllTiles();
-    wasOpen_ = rPart.open;
-    rPart.open = 1;
     // A toolpath of 32 feeds along y = 2 from x = -8 to 8: pixel row 59, columns 36 to 164.
     std::vector<CFeature> path;
     for (int i = 0; i < 32; ++i)
@@ -81,23 +61,10 @@ class ImmediateDrawing : public replaytest::ReplayTest {
     OpWithPath(1, Contour(1, 0), 1, path);
   }
   void TearDown() override {
-    DeselectAllTiles();
-    ResetPathCacheState();
-    rPart.open = wasOpen_;
     FlushEvents(everyEvent, 0);
     SetGeoDrawInterruptible(false);
-    SetGeoWindowPorts(nullptr, nullptr);
-    ResetGeoPass();
-    ResetGeoRepaint();
-    ResetPortServices();
     SetTickSource(nullptr);
-    SetPort(nullptr);
-    if (offscreen_) DisposeOffscreenPort(offscreen_);
-    InitWindows();
-    GetDefaultViewRecord(&CurrentView());
-    ClearViewMatrixCache();
-    QDShutdown();
-    ReplayTest::TearDown();
+    PathWindowTest::TearDown();
   }
   int Lit(int v, uint32_t colour) const {
     GrafPtr saved = GetQDPort();
@@ -118,9 +85,6 @@ class ImmediateDrawing : public replaytest::ReplayTest {
   }
   static uint32_t Table(int n) { return Rgb24(GetOpenGLRender()->TableColor(n)); }
 
-  WindowPtr window_ = nullptr;
-  CGrafPtr offscreen_ = nullptr;
-  uint8_t wasOpen_ = 0;
 };
 
 }  // namespace
