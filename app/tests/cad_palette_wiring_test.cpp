@@ -7,6 +7,7 @@
 
 #include "app/actions_palette.h"
 #include "app/offscreen_ports.h"
+#include "app/tests/program_palette_files.h"
 #include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "display/tests/support/image_compare.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-int16_t gImages = -1;
-
 class CADPaletteWiring : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,16 +34,7 @@ class CADPaletteWiring : public ::testing::Test {
     InitDialogs(nullptr);
     ClearWindowTable();
     saved_ = refnums;
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
-    ASSERT_GT(gImages, 0);
-    refnums.appRefNum = program_;
-    savedToolkit_ = GetToolkitHooks();
-    ToolkitHooks t = savedToolkit_;
-    t.imagesFile = [] { return gImages; };
-    t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
-    SetToolkitHooks(t);
+    ASSERT_NO_FATAL_FAILURE(files_.Open());
     savedActions_ = GetActionsPaletteHooks();
     savedTable_ = GetWindowTableHooks();
     savedOpen_ = GetWindowOpenCommandHooks();
@@ -62,17 +52,14 @@ class CADPaletteWiring : public ::testing::Test {
     SetActionsPaletteHooks(savedActions_);
     SetWindowTableHooks(savedTable_);
     SetWindowOpenCommandHooks(savedOpen_);
-    SetToolkitHooks(savedToolkit_);
     ClearWindowTable();
     QDShutdown();
-    CloseResFile(gImages);
-    CloseResFile(program_);
+    files_.Close();
     refnums = saved_;
     gPaletteToolKind = 12;
   }
   RefNums saved_;
-  int16_t program_ = -1;
-  ToolkitHooks savedToolkit_;
+  apptest::ProgramPaletteFiles files_;
   ActionsPaletteHooks savedActions_;
   WindowTableHooks savedTable_;
   WindowOpenCommandHooks savedOpen_;

@@ -6,6 +6,7 @@
 // silhouette is two lines from z = 0 to z = 2 there, each 2 long and 1 apart (the diameter).
 #include "app/cad_palette_wiring.h"
 #include "app/cadpal_wiring.h"
+#include "app/tests/program_palette_files.h"
 #include "app/window_table.h"
 #include "document/undo/undo_manager.h"
 #include "geometry/constructions/construction_io.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-int16_t gImages = -1;
-
 class SilhouettePalette : public solidtest::OcctSolidsTest {
  protected:
   void SetUp() override {
@@ -51,17 +50,7 @@ class SilhouettePalette : public solidtest::OcctSolidsTest {
     InitWindows();
     InitDialogs(nullptr);
     ClearWindowTable();
-    saved_ = refnums;
-    program_ = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
-    ASSERT_GT(program_, 0);
-    gImages = openresfile(KV_PROGRAM_DIR "/../Res/images.rsc", fsRdPerm);
-    ASSERT_GT(gImages, 0);
-    refnums.appRefNum = program_;
-    savedToolkit_ = GetToolkitHooks();
-    ToolkitHooks t = savedToolkit_;
-    t.imagesFile = [] { return gImages; };
-    t.closeWindowByNumber = [](int16_t n) { delete WindowObjectOf(n); };
-    SetToolkitHooks(t);
+    ASSERT_NO_FATAL_FAILURE(files_.Open());
     savedPrompt_ = GetPromptWindowHooks();
     gPaletteToolKind = 12;
     gPaletteToolState = 40;
@@ -81,13 +70,10 @@ class SilhouettePalette : public solidtest::OcctSolidsTest {
       SetConstructionInputs(nullptr);
       SetPromptWindowHooks(savedPrompt_);
       SetPromptSetupHooks(PromptSetupHooks{});
-      SetToolkitHooks(savedToolkit_);
       ClearWindowTable();
       gPaletteToolKind = 12;
       gPaletteToolState = 40;
-      CloseResFile(gImages);
-      CloseResFile(program_);
-      refnums.appRefNum = saved_.appRefNum;
+      files_.Close();
     }
     OcctSolidsTest::TearDown();
     if (wired_) QDShutdown();
@@ -118,10 +104,8 @@ class SilhouettePalette : public solidtest::OcctSolidsTest {
     return out;
   }
 
-  RefNums saved_;
-  int16_t program_ = -1;
+  apptest::ProgramPaletteFiles files_;
   bool wired_ = false;
-  ToolkitHooks savedToolkit_;
   PromptWindowHooks savedPrompt_;
 };
 
