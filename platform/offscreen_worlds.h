@@ -14,6 +14,11 @@
 // ((pixel size x width + 31) >> 3) with the two low bits cleared, width being right - left.
 int32_t RowBytesFor(const Rect& r, int16_t pixelSize);
 
+// An offscreen port as NewOffscreenPort makes it, with rows rowBytes apart (0: the port layer's
+// narrowest even rows). Null (QDError pixmapTooDeepErr) for rows narrower than the rectangle's
+// pixels, odd, not whole words at 32 bits or over 0x3FFE bytes; otherwise as NewOffscreenPort.
+CGrafPtr NewOffscreenPortRows(const Rect* r, int16_t depth, int32_t rowBytes);
+
 // A direct-colour destination (pixel size 9 or more) takes the toolbox copy of the rectangles.
 // An indexed one is built through a colour buffer of the destination rectangle, first all the
 // colour of index 0: each source pixel (row i, column j of srcRect) goes to the nearest

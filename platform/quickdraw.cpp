@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/font_renderer.h"
 #include "platform/memory.h"
+#include "platform/offscreen_worlds.h"
 #include "platform/png_codec.h"
 #include "platform/port_services.h"
 #include "platform/quickdraw_internal.h"
@@ -92,10 +93,14 @@ int32_t StrideFor(int32_t width, int16_t depth) {
   }
 }
 
-// Pixels of a new map, white. Null when the size is refused or memory is short.
-Ptr NewWhitePixels(int32_t width, int32_t height, int16_t depth, int32_t* stride) {
-  *stride = StrideFor(width, depth);
-  if (*stride <= 0 || *stride > kMaxStride || height <= 0) {
+// Pixels of a new map, white, rows rowBytes apart (0: the narrowest even rows). A row size
+// narrower than the row's pixels, odd, or not whole words at 32 bits is refused, as is a size
+// beyond the stride field. Null when the size is refused or memory is short.
+Ptr NewWhitePixels(int32_t width, int32_t height, int16_t depth, int32_t* stride, int32_t rowBytes = 0) {
+  const int32_t least = StrideFor(width, depth);
+  *stride = rowBytes == 0 ? least : rowBytes;
+  if (least <= 0 || *stride < least || (*stride & 1) != 0 || (depth == 32 && (*stride & 3) != 0) ||
+      *stride > kMaxStride || height <= 0) {
     SetError(pixmapTooDeepErr);
     return nullptr;
   }
@@ -820,7 +825,9 @@ void ClosePort(GrafPtr port) {
 
 void CloseCPort(CGrafPtr port) { ClosePort(port); }
 
-CGrafPtr NewOffscreenPort(const Rect* r, int16_t depth) {
+CGrafPtr NewOffscreenPort(const Rect* r, int16_t depth) { return NewOffscreenPortRows(r, depth, 0); }
+
+CGrafPtr NewOffscreenPortRows(const Rect* r, int16_t depth, int32_t rowBytes) {
   EnsureGraf();
   if (r == nullptr || EmptyRect(r)) {
     SetError(paramErr);
@@ -832,7 +839,7 @@ CGrafPtr NewOffscreenPort(const Rect* r, int16_t depth) {
     return nullptr;
   }
   int32_t stride = 0;
-  Ptr pixels = NewWhitePixels(int32_t(r->right) - r->left, int32_t(r->bottom) - r->top, depth, &stride);
+  Ptr pixels = NewWhitePixels(int32_t(r->right) - r->left, int32_t(r->bottom) - r->top, depth, &stride, rowBytes);
   if (pixels == nullptr) return nullptr;
   GrafPtr port = new (std::nothrow) GrafPort;
   if (port == nullptr) {

@@ -2,6 +2,18 @@
 
 #include <cstdint>
 
+#include "platform/offscreen_worlds.h"
+
+namespace {
+
+int16_t MainDevicePixelSize() {
+  GDHandle gd = GetMainDevice();
+  if (!gd || !*gd || !(**gd).gdPMap || !*(**gd).gdPMap) return 32;
+  return (**(**gd).gdPMap).pixelSize;
+}
+
+}  // namespace
+
 OffscreenPortRec gPaletteOffscreenPorts[kPaletteOffscreenPortCount];
 
 OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool /*pixMapFlag*/,
@@ -9,8 +21,9 @@ OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool 
   if (!rec || !r) return paramErr;
   CloseOffscreenPort(rec);
   rec->colour = colour;
-  const int16_t depth = colour ? (eightBit ? 8 : 0) : 1;
-  CGrafPtr port = NewOffscreenPort(r, depth);
+  const int16_t depth = colour ? (eightBit ? 8 : MainDevicePixelSize()) : 1;
+  // Every row starts on a 32-bit word: RowBytesFor pads the rows to whole words.
+  CGrafPtr port = NewOffscreenPortRows(r, depth, RowBytesFor(*r, depth));
   if (!port) return QDError() != noErr ? QDError() : OSErr(memFullErr);
   GrafPtr saved = nullptr;
   GetPort(&saved);

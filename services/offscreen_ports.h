@@ -13,7 +13,8 @@ struct OffscreenPortRec {
 };
 
 // Closes what the record holds, then opens a port for the rectangle: colour ports are as deep
-// as the main device (8 bits with eightBit), black-and-white ones one bit. The clip region is
+// as the main device (8 bits with eightBit), black-and-white ones one bit; rows are
+// RowBytesFor (platform/offscreen_worlds.h) apart, whole 32-bit words. The clip region is
 // the rectangle, which is erased. The current port is left as it was. noErr, or the drawing
 // core's error (the record is then closed).
 OSErr OpenOffscreenPort(OffscreenPortRec* rec, const Rect* r, bool colour, bool pixMapFlag,
