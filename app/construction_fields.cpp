@@ -2,6 +2,7 @@
 
 #include "app/pick_handover.h"
 #include "app/selection_buttons.h"
+#include "app/window_helpers.h"
 #include "app/window_table.h"
 #include "display/geowindow/geo_repaint.h"
 #include "document/undo/undo_seams.h"
@@ -310,18 +311,26 @@ void ConstructionToolStatePick(bool option, const GeoRef& ref, bool shift, bool 
 
 bool EnterCandidatePick() {
   SetPaletteState(kPalettePicking);
+  bool opened = false;
   if (!GetWindowOfNumber(kCandidatePalette)) {
     const WindowTableHooks& table = GetWindowTableHooks();
     if (!table.openDialogWindow || !table.openDialogWindow(kCandidatePaletteDlog, kCandidatePalette) ||
         !GetWindowOfNumber(kCandidatePalette))
       return false;
+    opened = true;
     TKInitButton(true, kCandidatePalette, kPickCommit, 0);
     // The shape spreadsheet takes the result itself: nothing to discard from the palette.
     if (GetSheetLinkMode()) TKSetItemVisible(kCandidatePalette, kPickDiscard, false);
     else TKInitButton(true, kCandidatePalette, kPickDiscard, 0);
     TKInitCheck(true, 0, kCandidatePalette, kPickCheckBox, 0);
   }
-  if (WindowPtr w = GetWindowOfNumber(kW)) HideWindow(w);
+  if (WindowPtr w = GetWindowOfNumber(kW)) {
+    // The coordinate rows are the construction palette's own items and go with it. The new
+    // candidate palette takes the palette's place, where the inputs were being given; the
+    // palette keeps its own place (under the CAD palette) for when it comes back.
+    if (opened && w->visible) AlignWindowTo(kW, kCandidatePalette, false);
+    HideWindow(w);
+  }
   WindowPtr w = GetWindowOfNumber(kCandidatePalette);
   ShowWindow(w);
   SelectWindow(w);

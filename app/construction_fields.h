@@ -41,8 +41,9 @@ void ConstructionToolStatePick(bool option, const GeoRef& ref, bool shift, bool 
                                int32_t value1, int32_t value2);
 // The candidate-pick state: state 34 and the candidate palette (window 15, from DLOG 9 when it
 // is not open: item 1 a button, item 2 a button or, while the shape spreadsheet drives the
-// construction, hidden, item 4 a check box), the construction palette hidden, window 15 shown in
-// front and the delete button updated. False when the palette could not be made (the state is
+// construction, hidden, item 4 a check box; a palette made now stands where the shown
+// construction palette stands, content over content), the construction palette hidden with its
+// coordinate rows and left in its place, window 15 shown in front and the delete button updated. False when the palette could not be made (the state is
 // set all the same).
 inline constexpr int16_t kCandidatePalette = 15;
 inline constexpr int16_t kCandidatePaletteDlog = 9;

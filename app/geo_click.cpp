@@ -55,6 +55,15 @@ void CloseInterrogationWindows() {
   CloseWindowByNumber(kInterrogationWindowB);
 }
 
+// The geometry window's context menu (menu 9) at the global point, for the entity its commands
+// then act on.
+void OpenGeoContextMenu(const GeoRef& ref, Point global) {
+  gContextRef = ref;
+  SetContextPickRef(&gContextRef);
+  if (gHooks.contextMenu) gHooks.contextMenu(global);
+  else DoContextMenu(global, kGeoWindow, false, 0);
+}
+
 bool IsFaceKind(int32_t kind) { return kind == kPickKindSolid || kind == kPickKindFace; }
 
 // The session tag of a solid pick's sub-id, the modeller id of a face or edge of the solid's
@@ -283,10 +292,7 @@ bool GeoWindowClick(GeoRef* out, int32_t* subId, uint32_t packedPoint, const Geo
     const bool pickingOn = result.type == kGeoHole ? IsDisplayBarItem23On() : IsDisplayBarItem5On();
     const bool toolpath = picked && result.slot < 0;
     if (!solidHit && picked && (pickingOn || toolpath)) {
-      gContextRef = result;
-      SetContextPickRef(&gContextRef);
-      if (gHooks.contextMenu) gHooks.contextMenu(global);
-      else DoContextMenu(global, kGeoWindow, false, 0);
+      OpenGeoContextMenu(result, global);
       return true;
     }
   }
@@ -346,6 +352,44 @@ bool GeoContextClick(Point local, bool extend) {
   flags.solids = true;
   flags.select = true;
   return GeoWindowClick(nullptr, nullptr, PackPoint(local), flags);
+}
+
+bool PickWithContextMenu(Point local, bool showMenu) {
+  SetPickAperture(local, -1);
+  PickList hits;
+  const uint32_t kinds = CamPaletteOpen() ? kGeoClickToolpathKinds : kGeoClickKinds;
+  if (!PickWithMemory(hits, local, 1, kinds) || hits.Empty()) return false;
+  if (showMenu) OpenGeoContextMenu(hits.picks.front().geo, GeoWindowToGlobal(local));
+  return true;
+}
+
+bool IsContextMenuKey(const EventRecord& event) {
+  if (event.what != keyDown || uint8_t(event.message & charCodeMask) != kFunctionKeyChar) return false;
+  const uint8_t code = uint8_t((event.message & keyCodeMask) >> 8);
+  return code == kMenuKeyCode || (code == kF10KeyCode && (event.modifiers & shiftKey) != 0);
+}
+
+bool ContextMenuAtMouse() {
+  WindowPtr geo = GetWindowOfNumber(kGeoWindow);
+  if (!geo || !geo->visible) return false;
+  Point where{};
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(LMGetWMgrPort());
+    GetMouse(&where);
+    SetPort(saved);
+  }
+  WindowPtr under = nullptr;
+  if (FindWindow(where, &under) != inContent || under != geo) return false;
+  Point local = where;
+  {
+    GrafPtr saved = GetQDPort();
+    SetPort(geo);
+    GlobalToLocal(&local);
+    SetPort(saved);
+  }
+  PickWithContextMenu(local, true);
+  return true;
 }
 
 void WireGeoClick() {

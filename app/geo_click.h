@@ -111,6 +111,22 @@ bool GeoContextClick(Point local, bool extend);
 // context-menu routing. A double click on a solid edge selects it with its chain.
 bool GeoEntityClick(EventRecord* event, int16_t windowNumber);
 
+// The entity under the local point of the geometry window, picked as a click picks (the
+// configured aperture; points, lines, circles, curves and hole features, tool paths too while the
+// CAM palette is open; each kind only while its picking is shown), the entity picked before kept
+// while it is still there. With showMenu the geometry window's context menu opens at the point
+// for that entity. True when something was picked; nothing opens otherwise.
+bool PickWithContextMenu(Point local, bool showMenu);
+
+// The keyboard's context-menu keys: the Menu key, and F10 with shift (the function-key character
+// with its key code).
+inline constexpr uint8_t kFunctionKeyChar = 0x10, kMenuKeyCode = 0x6E, kF10KeyCode = 0x6D;
+bool IsContextMenuKey(const EventRecord& event);
+// A context-menu key with the mouse over the geometry window's content: the context menu of the
+// entity under the mouse (PickWithContextMenu). False, and nothing done, when the mouse is not
+// over the content of an open, shown window 9; true otherwise, picked or not.
+bool ContextMenuAtMouse();
+
 // A point of the geometry window's content in screen coordinates (where its menus open); the
 // point as it is while the window is not there.
 Point GeoWindowToGlobal(Point local);

@@ -6,6 +6,7 @@
 #include "app/dialog_events.h"
 #include "app/event_loop.h"
 #include "app/event_pending.h"
+#include "app/geo_click.h"
 #include "app/menu_commands.h"
 #include "app/menu_tables.h"
 #include "app/pending_calls.h"
@@ -84,6 +85,7 @@ KeyCommandTargets ProgramTargets() {
   t.cadTool = CADPalToolHit;
   t.pushUndoState = PushUndoState;
   t.operationRegionCommand = RegionCommand;
+  t.contextMenuAtMouse = ContextMenuAtMouse;
   // The at sign profiles the first solid of the face selection and keeps its faces seen from above.
   t.solidKeyCommand = ProfileSelectedSolid;
   // The hole wizard's pattern page is current: Escape in the CAD palette hands it back.
@@ -328,6 +330,9 @@ bool KeyDownSteps(EventRecord* e) {
     if (gTargets.rotateViewStep) gTargets.rotateViewStep(axis, degrees);
     return false;
   }
+  // The context-menu keys (Menu, shift-F10) over the geometry window: the menu of the entity
+  // under the mouse, as a right-click there would open it.
+  if (IsContextMenuKey(*e) && gTargets.contextMenuAtMouse && gTargets.contextMenuAtMouse()) return false;
   // 9. The target window.
   int16_t o = FindFrontKeyWindow();
   // 10. The layout editor takes the keys, except Undo when there is nothing to undo.

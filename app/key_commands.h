@@ -2,10 +2,11 @@
 // The shell's keyboard commands: DoKeyDown receives every key-down and auto-key event that the
 // dialog key filter did not consume and runs the program's shortcuts in one fixed order: the
 // viewport toggle, the menu key equivalents, the actions palette digits, zooming, panning and
-// turning the view with the arrows, the layout editor, the default button of the front dialog,
-// the front window's own key slot, Return, Enter and Delete, and last the keys of the target
-// window (the CAD palette's tool digits, Return and Escape in the palettes, the display
-// toolbar's keys). The command key is Control on this platform (the X back-end's mapping).
+// turning the view with the arrows, the context-menu keys over the geometry window, the layout
+// editor, the default button of the front dialog, the front window's own key slot, Return,
+// Enter and Delete, and last the keys of the target window (the CAD palette's tool digits,
+// Return and Escape in the palettes, the display toolbar's keys). The command key is Control on
+// this platform (the X back-end's mapping).
 //
 // The windows whose owners handle their own keys put a handler in one registry by window
 // number (RegisterWindowKeyHandler); DoKeyDown is the only filler of
@@ -48,6 +49,7 @@ struct KeyCommandTargets {
   void (*pushUndoState)(int32_t kind);                       // PushUndoState
   void (*operationRegionCommand)(int16_t op, bool offset);   // OperationRegionCommand
   bool (*solidKeyCommand)() = nullptr;                       // ProfileSelectedSolid
+  bool (*contextMenuAtMouse)() = nullptr;                    // ContextMenuAtMouse (app/geo_click.h)
   // Not built yet: empty answers false (no wizard, no editor, no plug-in tool).
   bool (*holeWizardOnStep2)() = nullptr;
   bool (*isLayoutEditorActive)() = nullptr;                  // IsLayoutEditorActive

@@ -249,4 +249,65 @@ TEST_F(ConstructionFields, SeveralSolutionsOpenTheCandidatePaletteInThePickState
   CloseResFile(program);
 }
 
+// The candidate palette opens where the construction palette stands (its coordinate rows go
+// with it), and the construction palette keeps its place; with the construction palette hidden
+// the candidate palette opens at its own dialog's place.
+TEST_F(ConstructionFields, TheCandidatePaletteTakesTheConstructionPalettesPlace) {
+  const int16_t program = openresfile(KV_PROGRAM_DIR "/kvmain.rsc", fsRdPerm);
+  ASSERT_GT(program, 0);
+  const WindowTableHooks savedTable = GetWindowTableHooks();
+  WindowTableHooks table = savedTable;
+  table.openDialogWindow = [](int16_t dlog, int16_t window) { return NewDlogWindow(dlog, window); };
+  SetWindowTableHooks(table);
+  WireConstructionFields();
+  auto contentTopLeft = [](int16_t n) {
+    WindowPtr w = GetWindowOfNumber(n);
+    Point p{w->portRect.top, w->portRect.left};
+    GrafPtr saved = GetQDPort();
+    SetPort(w);
+    LocalToGlobal(&p);
+    SetPort(saved);
+    return p;
+  };
+  WindowPtr construction = GetWindowOfNumber(kConstructionPalette);
+  ASSERT_NE(construction, nullptr);
+  MoveWindow(construction, 640, 210, false);
+  const Point home = contentTopLeft(kConstructionPalette);
+  ASSERT_EQ(home.h, 640);
+  ASSERT_EQ(home.v, 210);
+  // Where the dialog alone puts the candidate palette.
+  ASSERT_TRUE(NewDlogWindow(kCandidatePaletteDlog, kCandidatePalette));
+  const Point own = contentTopLeft(kCandidatePalette);
+  CloseWindowByNumber(kCandidatePalette);
+  ASSERT_FALSE(own.h == home.h && own.v == home.v) << "the fixture must tell the two places apart";
+
+  struct Case {
+    const char* what;
+    bool constructionShown;
+    Point expect;
+  };
+  const Case cases[] = {{"the construction palette shown", true, home},
+                        {"the construction palette hidden", false, own}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.constructionShown) ShowWindow(construction);
+    else HideWindow(construction);
+    SetPaletteState(24);
+    ShowSolutions(ScratchTables());
+    ASSERT_NE(GetWindowOfNumber(kCandidatePalette), nullptr);
+    const Point at = contentTopLeft(kCandidatePalette);
+    EXPECT_EQ(at.h, c.expect.h);
+    EXPECT_EQ(at.v, c.expect.v);
+    EXPECT_FALSE(construction->visible);
+    const Point still = contentTopLeft(kConstructionPalette);
+    EXPECT_EQ(still.h, home.h) << "the construction palette keeps its place";
+    EXPECT_EQ(still.v, home.v);
+    CloseWindowByNumber(kCandidatePalette);
+  }
+  ShowWindow(construction);
+  SetShowSolutionsEntry(nullptr);
+  SetWindowTableHooks(savedTable);
+  CloseResFile(program);
+}
+
 }  // namespace

@@ -360,6 +360,115 @@ TEST_F(GeoClick, AControlClickInTheWindowIsTheClickWithTheContextFlag) {
   SetPort(offscreen_);
 }
 
+// The pick at a point with its context menu: the menu only when something was picked and it was
+// asked for, at the point on the screen, for the picked entity; the selection untouched.
+TEST_F(GeoClick, PickWithContextMenuOpensTheMenuOnlyOnAPickAndWhenAsked) {
+  WindowPtr const saved = gWindowTable[9].window;
+  gWindowTable[9].window = window_;
+  struct Case {
+    const char* what;
+    double x, y;
+    bool picking, showMenu;
+    bool picked, menu;
+  };
+  const Case cases[] = {
+      {"on a line, menu asked", 3, 5, true, true, true, true},
+      {"on a point, menu asked", -8, -4, true, true, true, true},
+      {"on a line, no menu asked", 3, 5, true, false, true, false},
+      {"on nothing", 3, 2.5, true, true, false, false},
+      {"on a line while geometry picking is off", 3, 5, false, true, false, false},
+  };
+  GetGeoSelectList().Clear(false);
+  GetGeoSelectList().Add(lineA_, false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeen.calls.clear();
+    SetContextPickRef(nullptr);
+    SetDisplayBarItem(5, c.picking ? 1 : 0);
+    const Point local = UnpackPoint(At(c.x, c.y));
+    EXPECT_EQ(PickWithContextMenu(local, c.showMenu), c.picked);
+    EXPECT_EQ(!gSeen.calls.empty() && gSeen.calls.front() == "menu", c.menu);
+    if (c.menu) {
+      ASSERT_NE(GetContextPickRef(), nullptr);
+      EXPECT_EQ(Name(*GetContextPickRef()), Name(c.x < 0 ? point_ : lineB_));
+      const Point global = GeoWindowToGlobal(local);
+      EXPECT_EQ(gSeen.menuAt.h, global.h);
+      EXPECT_EQ(gSeen.menuAt.v, global.v);
+      EXPECT_NE(global.v, local.v) << "the window's place on the screen counts";
+    } else {
+      EXPECT_EQ(GetContextPickRef(), nullptr);
+    }
+    EXPECT_EQ(Selection(), Name(lineA_) + "@0") << "the pick changes no selection";
+  }
+  gWindowTable[9].window = saved;
+}
+
+// The keyboard's context-menu keys, and the mouse they look at: over the geometry window's
+// content the entity under the mouse gets its menu there; elsewhere the key is not taken.
+TEST_F(GeoClick, TheContextMenuKeyOpensTheMenuOfTheEntityUnderTheMouse) {
+  WindowPtr const saved = gWindowTable[9].window;
+  gWindowTable[9].window = window_;
+  auto key = [](uint8_t code, EventModifiers modifiers) {
+    EventRecord e{};
+    e.what = keyDown;
+    e.message = intptr_t(uint32_t(code) << 8 | kFunctionKeyChar);
+    e.modifiers = modifiers;
+    return e;
+  };
+  EXPECT_TRUE(IsContextMenuKey(key(kMenuKeyCode, 0)));
+  EXPECT_TRUE(IsContextMenuKey(key(kF10KeyCode, shiftKey)));
+  EXPECT_FALSE(IsContextMenuKey(key(kF10KeyCode, 0))) << "F10 alone";
+  EXPECT_FALSE(IsContextMenuKey(key(0x7A, shiftKey))) << "shift-F1";
+  EventRecord up = key(kMenuKeyCode, 0);
+  up.what = keyUp;
+  EXPECT_FALSE(IsContextMenuKey(up));
+  EventRecord letter{};
+  letter.what = keyDown;
+  letter.message = intptr_t(uint32_t(kMenuKeyCode) << 8 | 'n');
+  EXPECT_FALSE(IsContextMenuKey(letter)) << "a character other than the function keys'";
+
+  struct Case {
+    const char* what;
+    Point global;
+    bool taken, menu;
+  };
+  GrafPtr before = GetQDPort();
+  SetPort(window_);
+  Point onLine = UnpackPoint(At(3, 5)), onNothing = UnpackPoint(At(3, 2.5));
+  LocalToGlobal(&onLine);
+  LocalToGlobal(&onNothing);
+  SetPort(before);
+  const Rect frame = (*window_->strucRgn)->rgnBBox;
+  const Case cases[] = {
+      {"over a line", onLine, true, true},
+      {"over nothing in the window", onNothing, true, false},
+      {"outside the window", Point{int16_t(frame.bottom + 40), int16_t(frame.right + 40)}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSeen.calls.clear();
+    SetContextPickRef(nullptr);
+    SetMouseState(c.global, false);
+    EXPECT_EQ(ContextMenuAtMouse(), c.taken);
+    EXPECT_EQ(!gSeen.calls.empty() && gSeen.calls.front() == "menu", c.menu);
+    if (c.menu) {
+      ASSERT_NE(GetContextPickRef(), nullptr);
+      EXPECT_EQ(Name(*GetContextPickRef()), Name(lineB_));
+      EXPECT_EQ(gSeen.menuAt.h, c.global.h);
+      EXPECT_EQ(gSeen.menuAt.v, c.global.v);
+    }
+  }
+  // A hidden geometry window takes no key.
+  HideWindow(window_);
+  gSeen.calls.clear();
+  SetMouseState(onLine, false);
+  EXPECT_FALSE(ContextMenuAtMouse());
+  EXPECT_TRUE(gSeen.calls.empty());
+  ShowWindow(window_);
+  gWindowTable[9].window = saved;
+  SetPort(offscreen_);
+}
+
 // Hole features on the window's circle: picked by their axes, selected through the geometry
 // selection and drawn by their own selected flag.
 class GeoClickHoles : public GeoClick {

@@ -127,6 +127,10 @@ class KeyCommandsTest : public ::testing::Test {
       Note("solid key");
       return false;
     };
+    t.contextMenuAtMouse = [] {
+      Note("context menu");
+      return true;
+    };
 
     res_ = std::make_unique<ScratchResFile>();
     file_ = res_->Ref();
@@ -267,6 +271,10 @@ TEST_F(KeyCommandsTest, ModifiedKeysRunTheirCommandsInOrder) {
       {',', kCmd, {}},                                // no CAM palette open
       {0, 0, {}},                                     // a key of character 0
       {0, kCmd, {}},
+      {0x6E10, 0, {"context menu"}},                  // the Menu key
+      {0x6D10, kShift, {"context menu"}},             // shift-F10
+      {0x6D10, 0, {}},                                // F10 alone
+      {0x7A10, kShift, {}},                           // shift-F1
   };
   Plain(121);
   Plain(9);

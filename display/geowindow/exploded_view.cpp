@@ -12,9 +12,9 @@
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_ports.h"
 #include "display/geowindow/geo_repaint.h"
-#include "display/opengl/entity_pick.h"
 #include "display/opengl/opengl_render.h"
 #include "display/opengl/solid_drawing.h"
+#include "display/picking/pick_scans.h"
 #include "display/view/view_control.h"
 #include "display/view/view_matrices.h"
 #include "display/viewports/viewport_manager.h"
@@ -320,9 +320,9 @@ void FollowOverviewHover() {
     SetPort(saved);
   }
   const uint32_t mask = GetDisplayBarItem(6) != 0 && GetDisplayBarItem(7) != 0 ? 0x10FF : 0x100F;
-  std::vector<EntityPick> picks;
-  if (PickEntitiesAtPoint(&picks, local, true, true, mask) > 0) {
-    const int32_t g = FindExplodeGroupOfEntity(picks.front().ref);
+  PickList picks;
+  if (PickAtPoint(picks, local, 1, mask) && !picks.Empty()) {
+    const int32_t g = FindExplodeGroupOfEntity(picks.picks.front().geo);
     if (g >= 0 && g != gMode.hoveredGroup) {
       gMode.hoveredGroup = g;
       SelectViewportWindow(gMode.mainViewport);

@@ -9,6 +9,7 @@
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
+#include "geometry/machine_cs.h"
 #include "geometry/plane_geom.h"
 #include "geometry/workgroups.h"
 #include "pathdata/curves/curve_store.h"
@@ -58,9 +59,18 @@ bool CandidateCoincides(int32_t slot, const trPoint& p) {
   return false;
 }
 
+// A system an entity may stand in: a part system in use, or a machine-side system that exists
+// (the exploded view moves its groups into temporary ones, and they are picked where they show).
+bool LiveCS(int16_t cs) {
+  if (cs >= 0) return IsValidCS(cs);
+  EnsureMachineCSs();
+  const MachineCSRec* m = GetMachineCSRec(cs);
+  return m && m->kind != kMachineCSFree;
+}
+
 // Whether an entity of the workgroup (or a candidate) may be tested at all.
 bool Pickable(int16_t wg, const GeoRef& ref, bool candidates, int32_t status, int16_t cs) {
-  if (IsDeletedStatus(status) || !IsValidCS(cs)) return false;
+  if (IsDeletedStatus(status) || !LiveCS(cs)) return false;
   if (candidates) return true;
   return IsGeoNotDeleted(wg, ref) && !IsGeoHiddenNow(wg, ref);
 }
@@ -377,7 +387,7 @@ bool PickSelfJoinPointAt(GeoRef* out, Point local) {
   const int32_t count = candidates ? GetPointCount(true) : GetGeoSlotCount(kGeoPoint);
   for (int32_t slot = 1; slot <= count; ++slot) {
     trPoint p;
-    if (!GetPointRecord(slot, candidates, p) || IsDeletedStatus(p.status) || !IsValidCS(p.cs)) continue;
+    if (!GetPointRecord(slot, candidates, p) || IsDeletedStatus(p.status) || !LiveCS(p.cs)) continue;
     if (p.joined != 1 || p.ref1.slot <= 0 || !(p.ref1 == p.ref2)) continue;
     TPt3d at{p.x, p.y, p.z};
     if (IsWrapActive(p.cs)) WrapPoint(at, p.cs, nullptr, nullptr);

@@ -3,7 +3,9 @@
 #include "display/tests/picking/picking_fixture.h"
 
 #include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/geo_services.h"
+#include "geometry/machine_cs.h"
 #include "pathdata/curves/curve_store.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/steppers/rotary_wrap.h"
@@ -137,6 +139,45 @@ TEST_F(ScanTest, EachKindSkipsDeletedHiddenAndLostSystemEntitiesAndFollowsItsDis
   PickList off;
   EXPECT_FALSE(ScanGeometry(kOrigin, off, 0xFF));
   SetCurveSplineHooks(CurveSplineHooks{});
+}
+
+// An entity moved into a temporary system (as the exploded view moves its groups) is picked
+// where that system puts it, and no more once the system is released.
+TEST_F(ScanTest, AnEntityInATemporarySystemIsPickedWhereItsSystemPutsIt) {
+  const GeoRef line = Line(-4, 0, 4, 0);
+  const GeoRef point = PointAtOrigin();
+  trMatrix moved = *GetCSMatrix(Cs());
+  moved.m[1][3] += 2;  // two units up
+  ClassifyMatrix(moved);
+  TempCSRef temp;
+  MakeTempCSRef(temp, 1, moved);
+  ASSERT_LT(temp.cs, 0);
+  SetGeoCS(line, temp.cs);
+  SetGeoCS(point, temp.cs);
+  struct Case {
+    const char* what;
+    Point at;
+    std::vector<GeoRef> hits;
+  };
+  const Case cases[] = {
+      {"where the system puts them", PixelOf(0, 2), {point, line}},
+      {"along the moved line", PixelOf(3, 2), {line}},
+      {"where they stood before", PixelOf(0, 0), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PickList list;
+    EXPECT_EQ(ScanGeometry(c.at, list, 0xFF), !c.hits.empty());
+    EXPECT_EQ(Show(Refs(list)), Show(c.hits));
+    PickList one;
+    EXPECT_EQ(PickAtPoint(one, c.at, 1, 0x100F), !c.hits.empty());
+    EXPECT_EQ(Show(Refs(one)), Show(c.hits.empty() ? c.hits : std::vector<GeoRef>{c.hits.front()}));
+  }
+  // Released: the number no longer names a system, and nothing in it is hit.
+  temp = TempCSRef{};
+  PickList gone;
+  EXPECT_FALSE(ScanGeometry(PixelOf(0, 2), gone, 0xFF));
+  EXPECT_TRUE(gone.Empty());
 }
 
 TEST_F(ScanTest, JoinedOnlyPointsArcsOfBothDirectionsAndJoinedLineEnds) {
