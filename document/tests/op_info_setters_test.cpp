@@ -476,6 +476,7 @@ TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
       {"mill pocket, following", 0, 2, true, 3555, 3559, true},
       {"lathe rough, following", 1, 0, true, 550, 554, true},
       {"lathe rough", 1, 0, false, 550, 554, false},
+      {"mill drilling, following", 0, 0, true, 3555, 3559, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -487,8 +488,30 @@ TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
     info.SetStockMode(2);
     EXPECT_EQ(info.get(OpInfoField<int32_t>{c.modeAt}), 2);
     EXPECT_EQ(info.get(OpInfoField<int32_t>{c.altAt}), c.altWritten ? 2 : -1);
-    EXPECT_EQ(info.GetStockMode(), 2);
+    if (c.kind != 0 || c.machine != 0) EXPECT_EQ(info.GetStockMode(), 2);
   }
+}
+
+TEST_F(OpInfoSetters, AnAllowanceModeOutsideZeroToThreeChangesNothing) {
+  for (const int32_t machine : {0, 1}) {
+    SCOPED_TRACE(machine);
+    trOpInfo info = Info(machine, machine == 0 ? 2 : 0);
+    const int32_t at = machine == 0 ? 3555 : 550;
+    info.set(OpInfoField<int32_t>{at}, 1);
+    for (const int32_t bad : {4, -1, 100}) {
+      info.SetStockMode(bad);
+      EXPECT_EQ(info.get(OpInfoField<int32_t>{at}), 1) << bad;
+    }
+    info.SetStockMode(3);
+    EXPECT_EQ(info.get(OpInfoField<int32_t>{at}), 3);
+  }
+  // A drilling record's own mode item is left to the alternate setter.
+  trOpInfo drill = Info(0, 0);
+  drill.set(OpInfoField<int32_t>{3374}, 1);
+  drill.SetStockMode(0);
+  EXPECT_EQ(drill.get(OpInfoField<int32_t>{3555}), 0);
+  EXPECT_EQ(drill.get(OpInfoField<int32_t>{3374}), 1);
+  EXPECT_EQ(drill.GetStockMode(), 1);
 }
 
 TEST_F(OpInfoSetters, ZLevelsRelativeToThePartByKindWallModeAndModeWord) {
