@@ -53,7 +53,8 @@ class MaterialWindowWiring : public programdlgtest::ProgramDialogTest {
     MakeTool(1, 0, 0.25);
     WirePocketDialog();
   }
-  void TearDown() override {
+  // The tab set's pages and windows, and the calculator's, taken down.
+  static void CloseWindows() {
     for (int16_t w : {132, 133, 134, 135, 136, 369, 371, 131, 46, 23}) {
       if (CDlog* d = DialogObjectOf(w)) delete d;
       else if (WindowPtr win = GetWindowOfNumber(w)) {
@@ -61,6 +62,9 @@ class MaterialWindowWiring : public programdlgtest::ProgramDialogTest {
         gWindowTable[w].window = nullptr;
       }
     }
+  }
+  void TearDown() override {
+    CloseWindows();
     ClearWindowTable();
     ResetPocketTabPages();
     SetPocketDialogHooks({});
@@ -136,8 +140,7 @@ TEST_F(MaterialWindowWiring, ThePocketTabSetEnablesTheCalculatorsItemsOnlyForAPl
     OpenPocketTabs();
     if (HasFatalFailure()) return;
     for (int16_t item : kMaterialItems) EXPECT_EQ(Enabled(item), plugin) << item;
-    CloseWindowByNumber(kProcessMainWindow);
-    CloseWindowByNumber(kCalculatorWindow);
+    CloseWindows();
   }
 }
 

@@ -336,7 +336,7 @@ void Numeric(int16_t window, int16_t item, int16_t frame) {
 bool SetUpMaterialWindow() {
   constexpr int16_t w = kCalculatorWindow;
   if (!WindowOpen(w)) return false;
-  if (!gWindowTable[w].itemRecords) TKInitItemRecords(w);
+  TKInitItemRecords(w);
   FontRec font{0, 0};
   GetFontRes(&font, kCalculatorFontRecord);
   if (font.size > 0) SetDlogEditFont(w, font.font, font.size, false);
@@ -358,7 +358,7 @@ bool SetUpMaterialWindow() {
 bool SetUpMaterialEditor() {
   constexpr int16_t w = kMaterialEditorWindow;
   if (!WindowOpen(w)) return false;
-  if (!gWindowTable[w].itemRecords) TKInitItemRecords(w);
+  TKInitItemRecords(w);
   const int16_t texts[][2] = {{1, 3}, {4, 6}, {9, 11}, {12, 14}, {33, 34}};
   for (const auto& t : texts) TKInitEditText(true, w, t[0], t[1], kTKCheckAny, 0);
   const int16_t numbers[][2] = {{18, 20}, {21, 23}, {24, 26}, {27, 29}};
