@@ -103,9 +103,9 @@ struct trOpInfo {
   int32_t SetStockA(double x);
   int32_t SetStockB(double x);
   // The allowance mode (0 to 3; other values change nothing) of a mill or lathe record, and the
-  // alternate mode word with it while the alternate follows the primary. Every mill kind writes
-  // +3555 (+3559), a drilling record too: its GetStockMode reads its own mode item at +3374,
-  // which only SetAltStockMode writes.
+  // alternate mode word with it while the alternate follows the primary. A drilling record has no
+  // allowance-mode word (+3555 belongs to the other mill kinds): it is left as it is, its
+  // GetStockMode reading the mode item at +3374 that SetAltStockMode writes.
   void SetStockMode(int32_t mode);
   // ---- Feeds and depths by parameter number (the plug-in parameter walkers) ----
   // The entry feed and the feed the record cuts at, as GetEntryFeed and GetFeed read them: a

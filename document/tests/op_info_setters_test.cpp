@@ -476,7 +476,6 @@ TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
       {"mill pocket, following", 0, 2, true, 3555, 3559, true},
       {"lathe rough, following", 1, 0, true, 550, 554, true},
       {"lathe rough", 1, 0, false, 550, 554, false},
-      {"mill drilling, following", 0, 0, true, 3555, 3559, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -488,11 +487,11 @@ TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
     info.SetStockMode(2);
     EXPECT_EQ(info.get(OpInfoField<int32_t>{c.modeAt}), 2);
     EXPECT_EQ(info.get(OpInfoField<int32_t>{c.altAt}), c.altWritten ? 2 : -1);
-    if (c.kind != 0 || c.machine != 0) EXPECT_EQ(info.GetStockMode(), 2);
+    EXPECT_EQ(info.GetStockMode(), 2);
   }
 }
 
-TEST_F(OpInfoSetters, AnAllowanceModeOutsideZeroToThreeChangesNothing) {
+TEST_F(OpInfoSetters, AnAllowanceModeOutsideZeroToThreeOrOnADrillingRecordChangesNothing) {
   for (const int32_t machine : {0, 1}) {
     SCOPED_TRACE(machine);
     trOpInfo info = Info(machine, machine == 0 ? 2 : 0);
@@ -505,12 +504,13 @@ TEST_F(OpInfoSetters, AnAllowanceModeOutsideZeroToThreeChangesNothing) {
     info.SetStockMode(3);
     EXPECT_EQ(info.get(OpInfoField<int32_t>{at}), 3);
   }
-  // A drilling record's own mode item is left to the alternate setter.
+  // A drilling record has no such word: nothing of it changes, its mode item stays the
+  // alternate setter's.
   trOpInfo drill = Info(0, 0);
   drill.set(OpInfoField<int32_t>{3374}, 1);
-  drill.SetStockMode(0);
-  EXPECT_EQ(drill.get(OpInfoField<int32_t>{3555}), 0);
-  EXPECT_EQ(drill.get(OpInfoField<int32_t>{3374}), 1);
+  const trOpInfo before = drill;
+  for (const int32_t mode : {0, 2}) drill.SetStockMode(mode);
+  EXPECT_EQ(std::memcmp(drill.bytes, before.bytes, sizeof before.bytes), 0);
   EXPECT_EQ(drill.GetStockMode(), 1);
 }
 
