@@ -8,6 +8,7 @@
 #include "app/window_openers.h"
 #include "display/geowindow/geo_repaint.h"
 #include "services/log.h"
+#include "ui/framework/shell_updates.h"
 #include "ui/processdlg/contour_dialog.h"
 #include "ui/processdlg/contour_main_tab.h"
 #include "ui/processdlg/contour_solids_tab.h"
@@ -84,6 +85,7 @@ void WireContourDialog() {
   };
   h.openWindow = OpenContourWindow;
   h.redrawGraphics = [] { RedrawGeoWindow(kGeometryWindow, true, false); };
+  h.enableMaterialDBItems = EnableMaterialItems;
   SetContourDialogHooks(h);
   // The pocket dialog's tab 6 is the same entry and exit tab, in window 369.
   SetPocketTabPage(6, {OpenEntryExitTab, nullptr, nullptr});

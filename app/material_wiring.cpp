@@ -3,6 +3,7 @@
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/memory_setup.h"
 #include "app/start_placeholders.h"
+#include "app/window_open_commands.h"
 #include "app/window_table.h"
 #include "app/startup_hooks.h"
 #include "document/partio/part_document.h"
@@ -10,6 +11,8 @@
 #include "tools/material/material_db.h"
 #include "tools/material/part_material.h"
 #include "tools/material/speeds_feeds.h"
+#include "toolkit/table/window_table.h"
+#include "ui/dialogs/machining_calculator.h"
 
 namespace {
 // Steps registered already (a test's) stay as they are.
@@ -53,6 +56,18 @@ void WireMaterialDatabase() {
   LatheDialogHooks lathe = GetLatheDialogHooks();
   lathe.customMaterialState = MaterialWindowShowing;
   SetLatheDialogHooks(lathe);
+  // The program's material window is the machining calculator (window 23, dialog 28): the
+  // database's user-interface entries 0 and 4 show, close and ask for it.
+  WindowOpenCommandHooks open = GetWindowOpenCommandHooks();
+  if (!open.loadMaterialDatabase)
+    open.loadMaterialDatabase = [](bool) { return MaterialDB() != nullptr || OpenMaterialDB(); };
+  if (!open.setUpMaterialWindow) open.setUpMaterialWindow = [] { SetUpMaterialWindow(); };
+  SetWindowOpenCommandHooks(open);
+  MaterialWindowProcs window;
+  window.show = OpenMaterialWindow;
+  window.close = [] { CloseWindowByNumber(kCalculatorWindow); };
+  window.isOpen = [] { return GetWindowOfNumber(kCalculatorWindow) != nullptr; };
+  SetMaterialWindowProcs(window);
   RegisterPartFlowStep("RefreshMaterialEntries", [] {
     SyncPartMaterial();
     return true;

@@ -21,6 +21,7 @@
 #include "toolkit/table/window_table.h"
 #include "ui/dialogs/process_options.h"
 #include "ui/framework/process_tab_group.h"
+#include "ui/framework/shell_updates.h"
 #include "ui/processdlg/entry_palettes.h"
 #include "ui/processdlg/option_palettes.h"
 #include "ui/processdlg/proc_dlog.h"
@@ -239,6 +240,7 @@ void InstallMillProcessDialogs() {
   frame.updateCAMPaletteItems = [] {
     if (auto update = GetTileListHooks().updateCAMPaletteItems) update();
   };
+  frame.enableMaterialDBItems = EnableMaterialItems;
   SetProcDlogHooks(frame);
   DeleteSelectedHooks deleted = GetDeleteSelectedHooks();
   deleted.updateProcDlogItems = UpdateProcDlogItems;

@@ -5,6 +5,7 @@
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "services/log.h"
+#include "ui/framework/shell_updates.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/periph_ramp.h"
 #include "ui/processdlg/pocket_dialog.h"
@@ -44,6 +45,8 @@ void WirePocketDialog() {
   // The tab marks follow the record once the tab set is open and after the main page's item 113.
   h.updateProcDlogItems = UpdateProcDlogItems;
   h.openPageWindow = OpenPocketPageWindow;
+  // A custom material database active at the opening gets the material window's items enabled.
+  h.enableMaterialDBItems = EnableMaterialItems;
   // The feature page follows the main page's Z-level group.
   h.featurePageMainMade = [] {
     if (CMillFeatTab* tab = FeatTabOf(kMillFeatTabWindow)) tab->UpdateFeatTabItems();

@@ -5,6 +5,7 @@
 #include "app/window_open_commands.h"
 #include "app/window_openers.h"
 #include "ui/dialogs/process_options.h"
+#include "ui/framework/shell_updates.h"
 #include "ui/processdlg/process_tab_refresh.h"
 #include "ui/processdlg/rapid_in.h"
 #include "ui/processdlg/surface_dialog.h"
@@ -18,6 +19,7 @@ void WireSurfaceDialogs() {
   h.updateCAMPaletteItems = UpdateCAMPaletteItems;
   h.openUserPlungeWindow = OpenEntryPalette61;
   h.openRapidInWindow = [] { OpenRapidInPalette(); };
+  h.enableMaterialDBItems = EnableMaterialItems;
   // The surfacing kind's advanced tolerances.
   h.openAdvTolPalette = [] { OpenAdvTol(4); };
   SetSurfaceDialogHooks(h);

@@ -102,8 +102,10 @@ struct trOpInfo {
   // that writes nothing, the mode when it is not 2, else the sub-mode less 1.
   int32_t SetStockA(double x);
   int32_t SetStockB(double x);
-  // The allowance mode (0 to 3) of a mill or lathe record, and the alternate mode word with it
-  // while the alternate follows the primary; a drilling record keeps its own mode item.
+  // The allowance mode (0 to 3; other values change nothing) of a mill or lathe record, and the
+  // alternate mode word with it while the alternate follows the primary. A drilling record has no
+  // allowance-mode word (+3555 belongs to the other mill kinds): it is left as it is, its
+  // GetStockMode reading the mode item at +3374 that SetAltStockMode writes.
   void SetStockMode(int32_t mode);
   // ---- Feeds and depths by parameter number (the plug-in parameter walkers) ----
   // The entry feed and the feed the record cuts at, as GetEntryFeed and GetFeed read them: a

@@ -74,7 +74,7 @@ int32_t trOpInfo::SetStockB(double x) {
 }
 
 void trOpInfo::SetStockMode(int32_t mode) {
-  if (IsMillDrill(*this) || (!IsMill(*this) && !IsLathe(*this))) return;
+  if (mode < 0 || mode > 3 || IsMillDrill(*this) || (!IsMill(*this) && !IsLathe(*this))) return;
   const bool isLathe = IsLathe(*this);
   set(OpInfoField<int32_t>{isLathe ? 550 : 3555}, mode);
   if (AltFollowsPrimary(*this)) set(OpInfoField<int32_t>{isLathe ? 554 : 3559}, mode);

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/dialog_events.h"
 #include "app/pending_calls.h"
 #include "app/redo_all.h"
 #include "app/tests/part_save_copy.h"
@@ -34,7 +35,9 @@
 #include "platform/toolbox_util.h"
 #include "platform/windows.h"
 #include "toolkit/dlog/cdlog.h"
+#include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
 #include "toolkit/table/window_table.h"
 #include "tools/classes/mill_tool.h"
 #include "tools/classes/tool_store.h"
@@ -84,10 +87,12 @@ CuttingDataRow AluminiumRow() {
   return r;
 }
 
-bool LookUpThePocketsSpeedsAndFeeds() {
+// The demo part opened, its pocket tool and the part's material made those of the test, and the
+// pocket process's dialog opened as the shell opens it; null when any of it failed.
+CDlog* OpenTheDemosPocketDialog() {
   const std::string part = std::string(KV_PROGRAM_DIR) + "/samples/demo-mill.ekvx";
   gSeen.opened = ShellOpenPart(part.c_str()) == 0 && rPart.open;
-  if (!gSeen.opened) return true;
+  if (!gSeen.opened) return nullptr;
   // The pocket's process group, through its operation.
   int16_t pocketOp = 0;
   for (int16_t op = 1; op <= kMaxOps; ++op) {
@@ -99,29 +104,35 @@ bool LookUpThePocketsSpeedsAndFeeds() {
       break;
     }
   }
-  if (pocketOp == 0 || !OpenOpForRedo(pocketOp)) return true;
+  if (pocketOp == 0 || !OpenOpForRedo(pocketOp)) return nullptr;
   for (int16_t n = 1; n <= kMaxProcesses; ++n)
     if (GetProcessStatus(n) != 0 && GetProcessMachineType(n) == 0 && GetMProcessType(n) == 2) {
       gSeen.process = n;
       break;
     }
-  if (gSeen.process == 0) return true;
+  if (gSeen.process == 0) return nullptr;
   const int16_t n = gSeen.process;
   QVTools::QV_MillTool* tool = QVTools::GetMillTool(GetProcessTool(n));
-  if (!tool) return true;
+  if (!tool) return nullptr;
   tool->SetRad(kDiameter / 2);
   tool->SetNumFlutes(kFlutes);
   // The part's material and its one row, added to the material database the start-up opened
   // under a family of its own (the shipped aluminium rows are not the row of this test).
   const int16_t alu = AddFamily(kFamily);
-  if (alu < 0 || AddCuttingDataRow(alu, AddAlloy(alu, "6061"), AluminiumRow(), "") < 0) return true;
+  if (alu < 0 || AddCuttingDataRow(alu, AddAlloy(alu, "6061"), AluminiumRow(), "") < 0) return nullptr;
   SetPartMaterialNames(kFamily, "6061", "95 BHN");
 
   SetProcessStatus(n, 2);  // selected
   OpenProcessDialog(n, 3, 0);
   CDlog* page = DialogObjectOf(kPocketMainPage);
   gSeen.dialog = page != nullptr && GetWindowOfNumber(kProcessMainWindow) != nullptr;
-  if (!gSeen.dialog) return true;
+  return gSeen.dialog ? page : nullptr;
+}
+
+bool LookUpThePocketsSpeedsAndFeeds() {
+  CDlog* page = OpenTheDemosPocketDialog();
+  if (!page) return true;
+  const int16_t n = gSeen.process;
   // Each button as the dialog dispatch hands it on: the hit, then the commit of the item.
   for (int16_t button : {90, 91, 92}) {
     EventRecord e{};
@@ -143,6 +154,69 @@ bool LookUpThePocketsSpeedsAndFeeds() {
   // The process group into the part; the posting run makes the operations again from it.
   SaveProcessGroup();
   gSeen.saved = partsave::SaveOpenPartAndClose(gSavedPart);
+  return true;
+}
+
+// What the machining calculator did, opened from the pocket main page's material switch.
+struct CalculatorSeen {
+  bool calculator = false, switchOn = false, numbers = false, lists = false, editor = false, editorPopUps = false;
+  bool closed = false, switchOff = false;
+  double items[3] = {-1, -1, -1};
+  double record[3] = {-1, -1, -1};
+};
+CalculatorSeen gCalc;
+
+void HitPage(CDlog* page, int16_t item) {
+  EventRecord e{};
+  e.what = mouseDown;
+  page->ItemHit(item, e);
+  page->StoreItem(item);
+}
+
+// The main page's switch 14 opens the calculator (window 23); its surface speed and chip load
+// typed, its Apply buttons (3 and 19) go through the shell's item dispatch into the page's speed
+// and feed items, whose commits store them. Its New button opens the editor (window 46); the
+// switch turned off closes the calculator again.
+bool ApplyTheCalculatorOnThePocketPage() {
+  CDlog* page = OpenTheDemosPocketDialog();
+  if (!page) return true;
+  HitPage(page, 14);
+  gCalc.calculator = GetWindowOfNumber(23) != nullptr;
+  gCalc.switchOn = TKGetItemValue(kPocketMainPage, 14) != 0;
+  if (!gCalc.calculator) return true;
+  const DlogItemRec* speed = TKItemRec(23, 13);
+  const DlogItemRec* chip = TKItemRec(23, 16);
+  gCalc.numbers = speed && chip && speed->kind == kTKNumericEditText && chip->kind == kTKNumericEditText;
+  gCalc.lists = true;
+  for (int16_t list : {5, 7, 9}) {
+    const DlogItemRec* rec = TKItemRec(23, list);
+    gCalc.lists = gCalc.lists && rec && rec->kind == kTKList;
+  }
+  SetItemRealValue(23, 13, kSurfaceSpeed);
+  SetItemRealValue(23, 16, kChipLoad);
+  for (int16_t button : {3, 19}) {
+    EventRecord e{};
+    e.what = mouseDown;
+    DoDialogItemHit(&e, 23, button);
+  }
+  const int16_t items[3] = {15, 17, 19};
+  for (int i = 0; i < 3; ++i) gCalc.items[i] = GetItemReal(kPocketMainPage, items[i]);
+  trOpInfo r{};
+  GetProcessOpInfo(&r, gSeen.process);
+  const OpInfoField<double> fields[3] = {kSpeed, kEntryFeed, kFeed};
+  for (int i = 0; i < 3; ++i) gCalc.record[i] = r.get(fields[i]);
+  EventRecord e{};
+  e.what = mouseDown;
+  DoDialogItemHit(&e, 23, 1);
+  gCalc.editor = GetWindowOfNumber(46) != nullptr;
+  gCalc.editorPopUps = TKGetPopUpMenu(46, 7) != nullptr && TKGetPopUpMenu(46, 15) != nullptr;
+  CloseWindowByNumber(46);
+  HitPage(page, 14);
+  gCalc.switchOff = TKGetItemValue(kPocketMainPage, 14) == 0;
+  gCalc.closed = GetWindowOfNumber(23) == nullptr;
+  CloseWindowByNumber(kProcessMainWindow);
+  // The part goes unsaved, as the other run leaves it, so that the next run starts afresh.
+  ClosePart(true, false);
   return true;
 }
 
@@ -175,6 +249,27 @@ class PocketSpeedsFeedsRun : public AppTest {
     gSeen = Seen{};
   }
 };
+
+TEST_F(PocketSpeedsFeedsRun, TheCalculatorOpenedFromThePocketPageWritesItsSpeedAndFeed) {
+  gCalc = CalculatorSeen{};
+  RegisterAppStep("ShowFirstStartDialog", ApplyTheCalculatorOnThePocketPage);
+  ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
+  ASSERT_TRUE(gSeen.opened) << ::testing::PrintToString(AlertTexts());
+  ASSERT_TRUE(gSeen.dialog) << "the pocket process dialog opens with its main page";
+  ASSERT_TRUE(gCalc.calculator) << "switch 14 opens window 23 from dialog 28";
+  EXPECT_TRUE(gCalc.switchOn);
+  EXPECT_TRUE(gCalc.numbers) << "items 13 and 16 are numbers";
+  EXPECT_TRUE(gCalc.lists) << "items 5, 7 and 9 are lists";
+  const double expected[3] = {ExpectedRpm(), ExpectedFeed(), ExpectedFeed()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(gCalc.items[i], expected[i], 1e-9) << i;
+    EXPECT_NEAR(gCalc.record[i], expected[i], 1e-9) << i;
+  }
+  EXPECT_TRUE(gCalc.editor) << "New opens window 46 from dialog 29";
+  EXPECT_TRUE(gCalc.editorPopUps) << "the editor's items 7 and 15 are pop-ups";
+  EXPECT_TRUE(gCalc.switchOff);
+  EXPECT_TRUE(gCalc.closed) << "switch 14 turned off closes the calculator";
+}
 
 TEST_F(PocketSpeedsFeedsRun, TheLookupButtonsSpeedAndFeedReachThePostedPocket) {
   ASSERT_EQ(ExpectedRpm(), 4584);

@@ -491,6 +491,29 @@ TEST_F(OpInfoSetters, TheAllowanceModeAndItsAlternateWhileTheAlternateFollows) {
   }
 }
 
+TEST_F(OpInfoSetters, AnAllowanceModeOutsideZeroToThreeOrOnADrillingRecordChangesNothing) {
+  for (const int32_t machine : {0, 1}) {
+    SCOPED_TRACE(machine);
+    trOpInfo info = Info(machine, machine == 0 ? 2 : 0);
+    const int32_t at = machine == 0 ? 3555 : 550;
+    info.set(OpInfoField<int32_t>{at}, 1);
+    for (const int32_t bad : {4, -1, 100}) {
+      info.SetStockMode(bad);
+      EXPECT_EQ(info.get(OpInfoField<int32_t>{at}), 1) << bad;
+    }
+    info.SetStockMode(3);
+    EXPECT_EQ(info.get(OpInfoField<int32_t>{at}), 3);
+  }
+  // A drilling record has no such word: nothing of it changes, its mode item stays the
+  // alternate setter's.
+  trOpInfo drill = Info(0, 0);
+  drill.set(OpInfoField<int32_t>{3374}, 1);
+  const trOpInfo before = drill;
+  for (const int32_t mode : {0, 2}) drill.SetStockMode(mode);
+  EXPECT_EQ(std::memcmp(drill.bytes, before.bytes, sizeof before.bytes), 0);
+  EXPECT_EQ(drill.GetStockMode(), 1);
+}
+
 TEST_F(OpInfoSetters, ZLevelsRelativeToThePartByKindWallModeAndModeWord) {
   struct Case {
     const char* name;

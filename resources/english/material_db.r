@@ -172,6 +172,75 @@ resource 'MENU' (11, "Tool materials") {
 	}
 };
 
+# The material editor's pop-ups: a row's kind (item 7) and its tool material (item 15).
+resource 'MENU' (17, "Material editor kinds") {
+	17,
+	textMenuProc,
+	allEnabled,
+	enabled,
+	"Kind",
+	{	/* array: 12 elements */
+		/* [1] */
+		"Center drill", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"Saw", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"Drill", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"Contour", noIcon, noKey, noMark, plain,
+		/* [5] */
+		"Pocket", noIcon, noKey, noMark, plain,
+		/* [6] */
+		"Face mill", noIcon, noKey, noMark, plain,
+		/* [7] */
+		"Ream", noIcon, noKey, noMark, plain,
+		/* [8] */
+		"Bore", noIcon, noKey, noMark, plain,
+		/* [9] */
+		"Tap", noIcon, noKey, noMark, plain,
+		/* [10] */
+		"Turn", noIcon, noKey, noMark, plain,
+		/* [11] */
+		"Groove", noIcon, noKey, noMark, plain,
+		/* [12] */
+		"Thread", noIcon, noKey, noMark, plain
+	}
+};
+
+resource 'MENU' (35, "Material editor tool materials") {
+	35,
+	textMenuProc,
+	allEnabled,
+	enabled,
+	"Tool material",
+	{	/* array: 12 elements */
+		/* [1] */
+		"HSS", noIcon, noKey, noMark, plain,
+		/* [2] */
+		"Cobalt HSS", noIcon, noKey, noMark, plain,
+		/* [3] */
+		"Carbide", noIcon, noKey, noMark, plain,
+		/* [4] */
+		"Coated carbide", noIcon, noKey, noMark, plain,
+		/* [5] */
+		"Carbide insert", noIcon, noKey, noMark, plain,
+		/* [6] */
+		"Cermet", noIcon, noKey, noMark, plain,
+		/* [7] */
+		"Ceramic", noIcon, noKey, noMark, plain,
+		/* [8] */
+		"CBN", noIcon, noKey, noMark, plain,
+		/* [9] */
+		"PCD", noIcon, noKey, noMark, plain,
+		/* [10] */
+		"Diamond coated", noIcon, noKey, noMark, plain,
+		/* [11] */
+		"Powder HSS", noIcon, noKey, noMark, plain,
+		/* [12] */
+		"Other", noIcon, noKey, noMark, plain
+	}
+};
+
 resource 'SUMF' (8, "Cutting data columns") {
 	{	/* array: 8 elements */
 		/* [1] */

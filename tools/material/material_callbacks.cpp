@@ -149,11 +149,19 @@ int32_t DefaultString(int32_t index, int32_t item, char* buffer) {
   }
 }
 
-// The material window comes with the window framework: entry 0 opens nothing and answers as if it
-// had (1) or closed it (0); 4: the window is not open. 1 to 3 convert through the installed
-// speeds-and-feeds conversion.
+MaterialWindowProcs gWindowProcs;
+
+// Entry 0 shows the program's material window (flag 0; 1 when it shows) or closes it (flag 1; 0);
+// 4 answers whether it is open. 1 to 3 convert through the installed speeds-and-feeds conversion.
 int32_t DefaultUI(int32_t index, void* data, int32_t value) {
-  if (index == 0) return value == 0 ? 1 : 0;
+  if (index == 0) {
+    if (value != 0) {
+      if (gWindowProcs.close) gWindowProcs.close();
+      return 0;
+    }
+    return !gWindowProcs.show || gWindowProcs.show() ? 1 : 0;
+  }
+  if (index == 4) return gWindowProcs.isOpen && gWindowProcs.isOpen() ? 1 : 0;
   if (index >= 1 && index <= 3 && data) ConvertSpeedFeed(index == 1 ? 1 : 2, static_cast<double*>(data), value);
   return 0;
 }
@@ -179,6 +187,8 @@ void FillCache(std::vector<std::string>* cache, int32_t index) {
 }
 
 }  // namespace
+
+void SetMaterialWindowProcs(const MaterialWindowProcs& procs) { gWindowProcs = procs; }
 
 int32_t SetMaterialNumberCallback(int32_t index, MaterialNumberProc proc) { return Store(kNumberBlock, index, proc); }
 int32_t SetMaterialStringCallback(int32_t index, MaterialStringProc proc) { return Store(kStringBlock, index, proc); }

@@ -80,6 +80,17 @@ extern "C" int32_t qv_GetAlloyComment(int32_t family, int32_t alloy, char* text)
 extern "C" int32_t qv_SetMatNumCB(int32_t index, MaterialNumberProc proc);
 extern "C" int32_t qv_SetMatStringCB(int32_t index, MaterialStringProc proc);
 extern "C" int32_t qv_SetMatUICB(int32_t index, MaterialUIProc proc);
+// The program's material window (window 23) behind user-interface entries 0 and 4 of the
+// program's own database: `show` opens it or brings it forward (false when it could not be
+// shown), `close` closes it, `isOpen` answers whether it is open. Unset members leave the entries
+// as if there were no window (entry 0 answers as if it had shown or closed it, entry 4 0).
+struct MaterialWindowProcs {
+  bool (*show)() = nullptr;
+  void (*close)() = nullptr;
+  bool (*isOpen)() = nullptr;
+};
+void SetMaterialWindowProcs(const MaterialWindowProcs& procs);
+
 // Mode 1 shows the material window (user-interface entry 0 with 0); any other mode closes it
 // (entry 0 with 1) when entry 4 says it is open. The entry's answer, 0 when nothing was called.
 extern "C" int32_t qv_DoMaterials(int32_t mode);  // exported with its C name

@@ -9,9 +9,11 @@
 #include "platform/windows.h"
 #include "services/alerts.h"
 #include "services/custom_op_registries.h"
+#include "services/font_resources.h"
 #include "services/plugin_registries.h"
 #include "toolkit/dlog/item_handlers.h"
 #include "toolkit/items/dlog_items.h"
+#include "toolkit/items/edit_font.h"
 #include "toolkit/items/item_real.h"
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/items/list_items.h"
@@ -247,6 +249,7 @@ void OpenMaterialEditor(int16_t mode) {
     return;
   }
   if (!NewDlogWindow(kEditorDialog, kMaterialEditorWindow)) return;
+  SetUpMaterialEditor();
   if (gWindowHooks.fillMaterialEditor) gWindowHooks.fillMaterialEditor(gSelection, mode);
   SetCalculatorTitle(mode);
   ShowWindowSlot(kMaterialEditorWindow, true);
@@ -317,4 +320,59 @@ void HandleCalculatorItem(int16_t item, Point click) {
     default:
       break;
   }
+}
+
+namespace {
+constexpr int16_t kCalculatorFontRecord = 7;
+constexpr int16_t kRowListDefinition = 2;
+constexpr int16_t kEditorKindMenu = 17, kEditorToolMaterialMenu = 35;
+constexpr int16_t kUnitTexts = 5, kMetricSpeedUnit = 18, kMetricFeedUnit = 19;
+
+void Numeric(int16_t window, int16_t item, int16_t frame) {
+  TKInitNumericEditText(true, window, item, frame, kTKCheckAny, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+}
+}  // namespace
+
+bool SetUpMaterialWindow() {
+  constexpr int16_t w = kCalculatorWindow;
+  if (!WindowOpen(w)) return false;
+  TKInitItemRecords(w);
+  FontRec font{0, 0};
+  GetFontRes(&font, kCalculatorFontRecord);
+  if (font.size > 0) SetDlogEditFont(w, font.font, font.size, false);
+  for (int16_t item : {1, 2, 3, 4, 19}) TKInitTextButton(true, w, item, 0);
+  Numeric(w, kSurfaceSpeedItem, 15);
+  Numeric(w, kChipLoadItem, 18);
+  TKInitEditText(true, w, 24, 25, kTKCheckAny, 0);
+  Numeric(w, 28, 29);
+  TKInitListFullWidth(true, 1, false, true, w, kFamilyList, 0, 0);
+  TKInitListFullWidth(true, 1, false, true, w, kAlloyList, 0, 0);
+  TKInitListFullWidth(true, 1, false, true, w, kRowList, 0, kRowListDefinition);
+  for (int16_t item : {6, 8, 10, 27}) TKInitGenericItem(true, w, item, 0);
+  TKInitStaticFrame(true, w, 30, 0);
+  for (int16_t item : {22, 14, 17, 31, 11, 12, 20, 21, 23, 26}) TKInitStaticText(true, w, item, 0);
+  if (gWindowHooks.updateDeleteButton) gWindowHooks.updateDeleteButton();
+  return true;
+}
+
+bool SetUpMaterialEditor() {
+  constexpr int16_t w = kMaterialEditorWindow;
+  if (!WindowOpen(w)) return false;
+  TKInitItemRecords(w);
+  const int16_t texts[][2] = {{1, 3}, {4, 6}, {9, 11}, {12, 14}, {33, 34}};
+  for (const auto& t : texts) TKInitEditText(true, w, t[0], t[1], kTKCheckAny, 0);
+  const int16_t numbers[][2] = {{18, 20}, {21, 23}, {24, 26}, {27, 29}};
+  for (const auto& n : numbers) Numeric(w, n[0], n[1]);
+  for (int16_t item : {2, 5, 31, 32, 8, 10, 13, 16, 17, 19, 22, 25, 28, 35}) TKInitStaticText(true, w, item, 0);
+  TKInitPopUp(true, kEditorKindMenu, 1, w, 7, 0, true);
+  TKInitPopUp(true, kEditorToolMaterialMenu, 1, w, 15, 0, true);
+  TKInitStaticFrame(true, w, 30, 0);
+  if (!PartUnitsInches()) {
+    char text[256] = {};
+    getlocalresstr(text, kUnitTexts, kMetricSpeedUnit);
+    TKSetItemTitle(w, 25, text);
+    getlocalresstr(text, kUnitTexts, kMetricFeedUnit);
+    TKSetItemTitle(w, 28, text);
+  }
+  return true;
 }

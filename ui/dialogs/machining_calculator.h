@@ -81,3 +81,17 @@ void HandleCalculatorItem(int16_t item, Point click);
 void OpenMaterialEditor(int16_t mode);
 // A hit on an item of the editor: only its pop-ups 7 and 15 act.
 void HandleMaterialEditorItem(int16_t item);
+
+// The calculator's items as the toolkit keeps them, once dialog 28 is open in window 23: the
+// edit font of font record 7, the text buttons 1 to 4 and 19, the surface speed (13) and chip
+// load (16) as numbers, the alloy comment (24) as text, the diameter (28) as a number, the
+// family, alloy and row lists (5, 7, 9; the rows drawn by list definition 2), the strips above
+// them (6, 8, 10) and the database's own item (27) as generic items, the labels and the frame.
+// False when window 23 is not open.
+bool SetUpMaterialWindow();
+// The editor's items, once dialog 29 is open in window 46: names, hardness, label and comment as
+// texts (1, 4, 9, 12, 33), depth, diameter, speed and chip load as numbers (18, 21, 24, 27),
+// the kind and tool-material pop-ups (7 of menu 17, 15 of menu 35), the labels and the frame;
+// in a metric part the speed and chip-load units are texts 18 and 19 of string list 5. False
+// when window 46 is not open.
+bool SetUpMaterialEditor();

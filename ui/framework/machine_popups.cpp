@@ -13,6 +13,8 @@
 #include "machine/workpieces/wp_table.h"
 #include "services/alerts.h"
 #include "services/plugin_registries.h"
+#include "platform/menus.h"
+#include "toolkit/items/dlog_items.h"
 #include "toolkit/items/item_tracking.h"
 #include "toolkit/items/item_values.h"
 #include "toolkit/wind/cwind.h"
@@ -96,6 +98,15 @@ bool FillTGWorkPiecePopUp(int32_t tg, int32_t current, int16_t window, int16_t i
     if (GetWPName(wp, &name)) entries.emplace_back(wp, Label(prefix ? prefix : "", wp, name));
   }
   return SelectFound(window, item, AppendEntries(window, item, entries, current));
+}
+
+bool SetUpTGWorkPiecePopUp(int16_t window, int16_t item, int32_t tg, int32_t current) {
+  constexpr int16_t kWorkPieceMenu = 327;
+  TKInitPopUp(true, kWorkPieceMenu, 1, window, item, 0, true);
+  MenuHandle menu = TKGetPopUpMenu(window, item);
+  if (!menu) return false;
+  for (int16_t n = CountMItems(menu); n > 0; --n) DeleteMenuItem(menu, n);
+  return FillTGWorkPiecePopUp(tg, current, window, item, nullptr);
 }
 
 uint8_t FillTGPartWorkPiecePopUp(int32_t tg, int32_t current, int16_t window, int16_t item, const char* prefix) {

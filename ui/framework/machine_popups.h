@@ -30,6 +30,10 @@ void FillTurretGroupPopUp(int16_t window, int16_t item, int32_t current);
 bool FillWorkPiecePopUp(int16_t window, int16_t item, int32_t current, const char* suffix = nullptr);
 // The work pieces the turret group reaches, in its order, that exist.
 bool FillTGWorkPiecePopUp(int32_t tg, int32_t current, int16_t window, int16_t item, const char* prefix);
+// The item set up as a pop-up of menu 327 holding only those work pieces (the menu's own entries
+// removed), the entry of `current` selected; false when the item has no such menu or `current`
+// is not listed.
+bool SetUpTGWorkPiecePopUp(int16_t window, int16_t item, int32_t tg, int32_t current);
 // Of those, the ones that spin the part. `current` is kept only when it is the current operation
 // CS's work piece and listed; else the first listed one is made current (SetCurCSForWP). 1 when
 // an entry was selected, 0 when none, 255 when the machine has no work piece that spins the part.

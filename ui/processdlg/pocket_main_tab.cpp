@@ -393,7 +393,7 @@ void PockMainTab::SetUpWorkPiecePopUp() {
       if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
     }
   }
-  FillTGWorkPiecePopUp(tg, wp, s, 138, nullptr);
+  SetUpTGWorkPiecePopUp(s, 138, tg, wp);
   TKInitStaticText(true, s, 139, 0);
   EnableWorkPieceItems();
 }

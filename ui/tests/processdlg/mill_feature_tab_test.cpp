@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/tests/support/image_compare.h"
@@ -573,6 +574,37 @@ TEST_F(MillFeatTab, TheDrillingHoleFeatureValueItem) {
   const bool before = Shown(36);
   ShowFeatItem36();
   EXPECT_EQ(Shown(36), before);
+  delete tab;
+}
+
+// The drilling tab's label 55 shows unless the second clearance plane's source, pop-up 44, is
+// its entry 2: at the opening, and when the source is set from a mode changed elsewhere.
+TEST_F(MillFeatTab, TheDrillingTabsSecondPlaneLabelHidesWhileItsSourceIsEntryTwo) {
+  auto withCP2Mode = [](int32_t mode) {
+    trOpInfo info = Record(0, {0.5, -1.0, 0.25, -1.25, -1.75, false});
+    trFeatHeights h{};
+    GetFeatHeights(&h, info);
+    h.cp2Mode = mode;
+    PutFeatHeights(info, h);
+    return info;
+  };
+  const int16_t w = kDrillFeatTabWindow;
+  for (const auto& [mode, shown] : {std::pair<int32_t, bool>{1, true}, {2, false}}) {
+    CMillFeatTab* tab = Open(withCP2Mode(mode), w, kDrillFeatTabDialog);
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(TKGetPopUpValue(w, 44), mode);
+    EXPECT_EQ(Shown(55, w), shown) << "opened with mode " << mode;
+    delete tab;
+  }
+  CMillFeatTab* tab = Open(withCP2Mode(1), w, kDrillFeatTabDialog);
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(Shown(55, w));
+  SetProcessOpInfo(1, withCP2Mode(2));
+  SyncFeatureCP2Mode();
+  EXPECT_FALSE(Shown(55, w)) << "mirrored to entry 2";
+  SetProcessOpInfo(1, withCP2Mode(1));
+  SyncFeatureCP2Mode();
+  EXPECT_TRUE(Shown(55, w)) << "and back";
   delete tab;
 }
 

@@ -13,12 +13,18 @@
 #include <vector>
 
 #include "document/defaults/process_sections.h"
+#include "document/op_services.h"
 #include "document/op_info.h"
 #include "document/process_groups.h"
 #include "document/processes.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
 #include "platform/dialogs.h"
+#include "platform/menus.h"
 #include "platform/os.h"
 #include "platform/quickdraw.h"
 #include "platform/resources.h"
@@ -34,6 +40,7 @@
 #include "toolkit/table/window_table.h"
 #include "toolkit/toolkit_hooks.h"
 #include "tools/material/material_callbacks.h"
+#include "ui/framework/machine_popups.h"
 #include "ui/processdlg/pocket_dialog.h"
 #include "ui/processdlg/proc_popups.h"
 
@@ -499,6 +506,133 @@ TEST_F(PocketMainTabTest, TheRotationSwitchOpensAndClosesTheAxisRotationWindow) 
   Hit(94);
   EXPECT_FALSE(On(94));
   EXPECT_EQ(DialogObjectOf(kAxisRotation), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+struct WorkPieceLog {
+  int tiles = 0, markers = 0;
+};
+WorkPieceLog gWorkPieces;
+
+// The pocket page on a machine of work pieces 1 "Main" and 3 "Sub" whose turret group 2 reaches 3
+// and then 1; the process's tool (3) belongs to group 2.
+class PocketWorkPieceTest : public PocketMainTabTest {
+ protected:
+  void SetUp() override {
+    PocketMainTabTest::SetUp();
+    savedMachine_ = GetMachineDefHooks();
+    savedServices_ = GetOpServiceHooks();
+    InstallMachineTableServices();
+    gWorkPieces = WorkPieceLog{};
+    MachinePopUpHooks h;
+    h.refreshProcessTiles = [] { ++gWorkPieces.tiles; };
+    h.rebuildUtilMarkers = [] { ++gWorkPieces.markers; };
+    SetMachinePopUpHooks(h);
+    OpServiceHooks services = savedServices_;
+    services.getToolTG = [](int32_t tool) { return tool == 3 ? 2 : 0; };
+    SetOpServiceHooks(services);
+  }
+  void TearDown() override {
+    if (CDlog* d = DialogObjectOf(kPocketMainPage)) delete d;
+    SetMachinePopUpHooks({});
+    SetOpServiceHooks(savedServices_);
+    SetCurrentMachineDef(CMachDef{});
+    SetMachineDefHooks(savedMachine_);
+    PocketMainTabTest::TearDown();
+  }
+  static void Machine(bool twoWorkPieces) {
+    CMachDef d;
+    auto piece = [](int32_t id, const char* name) {
+      CWPDef wp(id);
+      wp.set_user_name(name);
+      return wp;
+    };
+    d.add_component(piece(1, "Main"));
+    if (twoWorkPieces) d.add_component(piece(3, "Sub"));
+    CTGDef tg(2);
+    tg.set_user_name("Upper");
+    if (twoWorkPieces) tg.add_access_wp(CAccessWP(3, ""));
+    tg.add_access_wp(CAccessWP(1, ""));
+    d.add_component(tg);
+    SetCurrentMachineDef(d);
+  }
+  void OpenOnTool(int32_t positioningMode) {
+    if (GetProcessStatus(1) == 0) NewProcessSlot(1);
+    SetProcessStatus(1, 2);
+    SetProcessTool(1, 3);
+    trOpInfo r = PocketRecord(1);
+    r.set(F<int32_t>(545), positioningMode);
+    Open(r);
+  }
+  static std::vector<int32_t> Listed() {
+    std::vector<int32_t> out;
+    MenuHandle m = TKGetPopUpMenu(kPocketMainPage, 138);
+    if (!m) return out;
+    for (int16_t i = 1; i <= CountMItems(m); ++i) {
+      char text[256] = {};
+      getmenuitemtext(m, i, text);
+      out.push_back(WorkPieceNumberOfEntry(text));
+    }
+    return out;
+  }
+  static bool Shown(int16_t item) { return TKIsItemVisible(kPocketMainPage, item); }
+
+  MachineDefHooks savedMachine_;
+  OpServiceHooks savedServices_;
+};
+
+TEST_F(PocketWorkPieceTest, TheWorkPiecePopUpListsTheToolsGroupsWorkPiecesAndTracksTheChoice) {
+  Machine(true);
+  ASSERT_GT(GetWPCount(), 1);  // counted up to the highest number, 3
+  OpenOnTool(0);
+  ASSERT_TRUE(Shown(138));
+  EXPECT_TRUE(Shown(139));
+  // Only the group's work pieces, in its order: none of the menu's own entries.
+  EXPECT_EQ(Listed(), (std::vector<int32_t>{3, 1}));
+  EXPECT_TRUE(Enabled(138));
+  EXPECT_TRUE(Enabled(139));
+  const WorkPieceLog opened = gWorkPieces;
+  const trOpInfo before = Now();
+  // The choice through the dialog's dispatch: entry 2 is work piece 1.
+  PostMenuChoice(327, 2);
+  Hit(138);
+  EXPECT_EQ(gWorkPieces.markers, opened.markers + 1);
+  EXPECT_EQ(gWorkPieces.tiles, opened.tiles + 1);
+  EXPECT_EQ(TKGetPopUpValue(kPocketMainPage, 138), 2);
+  // The choice makes a CS current; the process record keeps what it had.
+  EXPECT_EQ(std::memcmp(Now().bytes, before.bytes, sizeof before.bytes), 0);
+}
+
+TEST_F(PocketWorkPieceTest, PositioningModeTwoDisablesTheChoiceAndOneWorkPieceHidesIt) {
+  struct Case {
+    bool twoWorkPieces;
+    int32_t positioningMode;
+    bool shown, enabled;
+  };
+  const Case cases[] = {
+      {true, 1, true, true},
+      {true, 2, true, false},
+      {false, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "two work pieces " << c.twoWorkPieces << ", mode " << c.positioningMode);
+    Machine(c.twoWorkPieces);
+    OpenOnTool(c.positioningMode);
+    EXPECT_EQ(Shown(138), c.shown);
+    EXPECT_EQ(Shown(139), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(Enabled(138), c.enabled);
+      EXPECT_EQ(Enabled(139), c.enabled);
+    }
+  }
+  // With one work piece a hit pops nothing up and nobody is told.
+  const WorkPieceLog before = gWorkPieces;
+  Hit(138);
+  EXPECT_EQ(gWorkPieces.markers, before.markers);
+  EXPECT_EQ(gWorkPieces.tiles, before.tiles);
 }
 
 }  // namespace

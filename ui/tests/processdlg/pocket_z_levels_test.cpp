@@ -22,6 +22,7 @@
 #include "platform/windows.h"
 #include "services/res_access.h"
 #include "services/run_mode.h"
+#include "solids/profiles/shadow_body.h"
 #include "toolkit/dlog/cdlog.h"
 #include "toolkit/items/dlog_item_rec.h"
 #include "toolkit/items/dlog_items.h"
@@ -274,6 +275,59 @@ TEST_F(PocketZLevels, TheShadowBodyItemsEditThePartsThroughSettings) {
   // The process record does not hold them.
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(Now().bytes), sizeof Now().bytes),
             std::string(reinterpret_cast<const char*>(before.bytes), sizeof before.bytes));
+}
+
+namespace {
+// What the shadow body's build and drawing switch tell the program.
+struct ShadowLog {
+  int redraws = 0;                // the build's redraw of the display toolbar's item 1
+  std::vector<bool> callbacks;    // the draw callbacks installed (true) or removed
+};
+ShadowLog gShadow;
+}  // namespace
+
+// Button 82 builds the shadow body from the page's filter items; the first build after the
+// drawing was off (byte 3 of the settings 0) turns switch 83 on, a later one leaves it as it is.
+TEST_F(PocketZLevels, TheBuildButtonBuildsTheShadowBodyAndTurnsItsDrawingOnWhenItWasOff) {
+  gShadow = ShadowLog{};
+  const ShadowBodyHooks savedHooks = GetShadowBodyHooks();
+  ShadowBodyHooks h;
+  h.redrawItem = [](int16_t window, int16_t item) {
+    if (window == 121 && item == 1) ++gShadow.redraws;
+  };
+  h.setCallbacks = [](bool install) { gShadow.callbacks.push_back(install); };
+  SetShadowBodyHooks(h);
+  ThroughData& t = GetThroughData();
+  SetThroughOptionD(t, 0);
+  Open(Record());
+  ASSERT_FALSE(On(kPocketSolidsPage, 83));
+  const trOpInfo before = Now();
+  struct Step {
+    int16_t item;
+    bool on83;
+    uint8_t byte3;
+    int builds;
+  };
+  const Step steps[] = {
+      {82, true, 1, 1},   // built, the drawing turned on
+      {82, true, 1, 2},   // built again, nothing else changes
+      {83, false, 0, 2},  // the switch turns the drawing off and stores it
+      {82, true, 1, 3},   // the next build turns it on again
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "item " << step.item << ", build " << step.builds);
+    Hit(solids_, step.item);
+    EXPECT_EQ(On(kPocketSolidsPage, 83), step.on83);
+    EXPECT_EQ(GetThroughOptionD(GetThroughData()), step.byte3);
+    EXPECT_EQ(gShadow.redraws, step.builds);
+  }
+  // Each build installs the draw callbacks; switch 83 took them away in between.
+  EXPECT_EQ(gShadow.callbacks, (std::vector<bool>{true, true, false, true}));
+  // None of it is the process record's.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Now().bytes), sizeof Now().bytes),
+            std::string(reinterpret_cast<const char*>(before.bytes), sizeof before.bytes));
+  ClearShadowBody();
+  SetShadowBodyHooks(savedHooks);
 }
 
 TEST_F(PocketZLevels, TheToleranceSwitchOpensAndClosesTheAdvancedToleranceDialog) {
