@@ -56,6 +56,8 @@
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/proc_tab_values.h"
 #include "ui/dialogs/process_options.h"
+#include "services/material_db_callbacks.h"
+#include "tools/material/material_callbacks.h"
 #include "geometry/select_list.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
@@ -843,6 +845,66 @@ TEST_F(DrillDialog, TheDepthButtonFollowsThePointsAndCirclesSelected) {
   list.SetLive(1);
 }
 
+// A plug-in's material database: speed 1200, entry feed 8.5 and bore feed 4.25 for any process.
+void InstallTestMaterialDB() {
+  ClearMaterialDBCallbacks();
+  ForgetCustomMaterialDBState();
+  for (int32_t i = 0; i <= 3; ++i) {
+    SetMaterialNumberCallback(i, [](int32_t, int32_t* count) {
+      if (count) *count = 0;
+      return int32_t(0);
+    });
+    SetMaterialStringCallback(i, [](int32_t, int32_t, char* buffer) {
+      if (buffer) buffer[0] = 0;
+      return int32_t(0);
+    });
+  }
+  SetMaterialUICallback(0, [](int32_t, void*, int32_t) { return int32_t(1); });
+  SetMaterialUICallback(1, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 1200;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(2, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 8.5;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(3, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 4.25;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(4, [](int32_t, void*, int32_t) { return int32_t(0); });
+}
+
+// Buttons 49, 50 and 54 ask the material database for the speed, the entry feed and the bore
+// feed; each value lands in its item and in the record.
+TEST_F(DrillDialog, TheMaterialButtonsFillTheirItemsFromTheDatabase) {
+  InstallTestMaterialDB();
+  ASSERT_TRUE(CustomMaterialDBActive(true));
+  Tool(6);
+  struct Case {
+    int32_t cycle;
+    int16_t button, item;
+    double value;
+    double (*stored)();
+  };
+  const Case cases[] = {
+      {0, 49, 27, 1200, [] { return Stored().get(DD::kMaterialValue); }},
+      {0, 50, 29, 8.5, [] { return Stored().get(D::kEntryFeed); }},
+      {12, 54, 55, 4.25, [] { return Stored().get(D::kSpecialFeed); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Open(Drilling(c.cycle));
+    ASSERT_NE(GetItemReal(kMainDrillTabWindow, c.item), c.value);
+    Hit(kMainDrillTabWindow, c.button);
+    EXPECT_EQ(GetItemReal(kMainDrillTabWindow, c.item), c.value);
+    EXPECT_EQ(c.stored(), c.value);
+    CloseByNumber(kProcDlogWindow);
+  }
+  ClearMaterialDBCallbacks();
+  ForgetCustomMaterialDBState();
+}
+
 // ---- Pictures and help -------------------------------------------------------------------------------
 
 TEST_F(DrillDialog, TheHoleDiagramFollowsTheLinkAndTheFirstClearance) {
@@ -1373,6 +1435,40 @@ TEST_F(DrillDialog, TheHoleFeatureTabTakesTheLinkOnlyWithTheHoleModule) {
     CloseByNumber(kProcDlogWindow);
     for (int16_t w : kWindows) CloseByNumber(w);
   }
+  ResetBoreFinderForTests();
+  SetProgramFolder(nullptr);
+  fs::remove_all(folder);
+}
+
+// With hole features selected the depth button follows the hole feature tab's depth source: it
+// is enabled only while the tab does not give the depth (source 6).
+TEST_F(DrillDialog, WithHoleFeaturesSelectedTheDepthButtonFollowsTheDepthSource) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kv_drill_depth_button_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SetProgramFolder((folder.string() + "/").c_str());
+  ResetBoreFinderForTests();
+  fs::copy_file(KV_TEST_BORE_FINDER, folder / "BoreFinder.so", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(LoadBoreFinder());
+  Tool(6);
+  CSelectList& list = GetGeoSelectList();
+  list.SetLive(0);
+  list.Clear(false);
+  ASSERT_TRUE(list.Add(GeoRef{1, kGeoHole}, false));
+  ASSERT_TRUE(list.Add(GeoRef{2, kGeoPoint}, false));  // a point too: the holes decide
+  for (const int32_t source : {6, 3, 0}) {
+    SCOPED_TRACE(source);
+    trOpInfo info = Drilling(0);
+    info.set(DD::kHoleDepthSource, source);
+    Open(info);
+    UpdateDepthFromGeometryButton();
+    EXPECT_EQ(On(60), source == 6);
+    CloseByNumber(kProcDlogWindow);
+    for (int16_t w : kWindows) CloseByNumber(w);
+  }
+  list.Clear(false);
+  list.SetLive(1);
   ResetBoreFinderForTests();
   SetProgramFolder(nullptr);
   fs::remove_all(folder);
