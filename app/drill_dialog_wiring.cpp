@@ -110,7 +110,9 @@ void WireDrillDialog() {
   pictures.holeTabPictureFlag = [] { return HoleTabPictureFlag() != 0; };
   pictures.holeTabHidesPictures = HoleTabHidesPicturesLeast;
   SetDrillPictureHooks(pictures);
-  gFeatureTab = GetDrillHoleItemsHooks();
+  // The routines installed before ours; wired again, ours are not taken for theirs (they would
+  // call themselves).
+  if (GetDrillHoleItemsHooks().commit != Commit) gFeatureTab = GetDrillHoleItemsHooks();
   DrillHoleItemsHooks h;
   h.commit = Commit;
   h.show = Show;
