@@ -59,6 +59,9 @@
 #include "services/material_db_callbacks.h"
 #include "tools/material/material_callbacks.h"
 #include "geometry/select_list.h"
+#include "geometry/entity_creation.h"
+#include "geometry/workgroups.h"
+#include "toolpaths/holes/hole_levels.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
@@ -843,6 +846,53 @@ TEST_F(DrillDialog, TheDepthButtonFollowsThePointsAndCirclesSelected) {
   }
   list.Clear(false);
   list.SetLive(1);
+}
+
+// Button 60 and a pick on item 80 take the selected point's Z (-0.8): into the own bottom while
+// radio 67 is on, else into the linked bottom, from which the bottom and the depth follow.
+TEST_F(DrillDialog, TheDepthButtonAndABottomPickTakeTheSelectedPointsZ) {
+  const int16_t wg = NewWorkgroup(nullptr);
+  ASSERT_GT(wg, 0);
+  ASSERT_TRUE(SetCurWG(wg));
+  trPoint rec = PointRecordAt({1, 2, -0.8});
+  const int32_t slot = CreatePoint(wg, rec, false, false);
+  ASSERT_GT(slot, 0);
+  CSelectList& list = GetGeoSelectList();
+  list.SetLive(0);
+  list.Clear(false);
+  ASSERT_TRUE(list.Add(GeoRef{slot, kGeoPoint}, false));
+  ASSERT_NEAR(SelectionBottomZ(1, nullptr), -0.8, 1e-12);
+  Tool(6);
+  // Own bottom.
+  Open(Drilling(0));
+  UpdateDepthFromGeometryButton();
+  ASSERT_TRUE(On(60));
+  Hit(kMainDrillTabWindow, 60);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.8, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), -0.8, 1e-12);
+  CloseByNumber(kProcDlogWindow);
+  // Linked: base 0.25 below the linked bottom, Z top 0.
+  trOpInfo linked = Drilling(0);
+  linked.set(DD::kNotLinkedFlag, uint8_t(0));
+  linked.set(DD::kDrillBottomBase, -0.25);
+  linked.set(DD::kDrillLinkedBottom, -0.3);
+  linked.set(OpInfoMill::kBottomZ, -0.55);
+  Open(linked);
+  ASSERT_TRUE(TKGetItemValue(kMainDrillTabWindow, 66) != 0);
+  Hit(kMainDrillTabWindow, 60);
+  EXPECT_NEAR(Stored().get(DD::kDrillLinkedBottom), -0.8, 1e-12);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -1.05, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 84), -0.8, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 86), -0.8, 1e-12);
+  CloseByNumber(kProcDlogWindow);
+  // A pick of the point on item 80 of an own-bottom process.
+  Open(Drilling(0));
+  const TPt3d click{1, 2, 0};
+  OnDrillBottomPicked(kMainDrillTabWindow, 80, GeoRef{slot, kGeoPoint}, false, nullptr, true, &click, -1, -1);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.8, 1e-12);
+  list.Clear(false);
+  list.SetLive(1);
+  ReleaseWGTable();
 }
 
 // A plug-in's material database: speed 1200, entry feed 8.5 and bore feed 4.25 for any process.
