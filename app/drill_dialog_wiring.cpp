@@ -1,6 +1,7 @@
 #include "app/drill_dialog_wiring.h"
 
 #include "app/dialog_events.h"
+#include "app/interrogation.h"
 #include "app/lathedlg/drill_tab_levels.h"
 #include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/lathe_dialog_services.h"
@@ -91,6 +92,14 @@ void WireDrillDialog() {
   cdc.dwell = qv_cdc_GetDialogDwell;
   cdc.processMacroName = ProcessMacroName;
   SetDrillDialogCycleHooks(cdc);
+  // A hole feature picked into the bottom item gives the Z the pick names (top or bottom of its
+  // axis) in the operation CS, as every interrogated field takes it.
+  DrillDialogPickHooks picks;
+  picks.fillItemFromPick = [](int16_t window, int16_t item, const GeoRef& ref, bool usePickPoint,
+                              const TPt3d* pickPoint) {
+    InterrogateItem(window, item, kInterrogOpZ, ref, 0, usePickPoint, pickPoint);
+  };
+  SetDrillDialogPickHooks(picks);
   // The hole feature tab in its least form: the depth items stay the main tab's, the pictures
   // too, and it asks for no picture of its own.
   HoleTabStateHooks hole;
@@ -101,7 +110,9 @@ void WireDrillDialog() {
   pictures.holeTabPictureFlag = [] { return HoleTabPictureFlag() != 0; };
   pictures.holeTabHidesPictures = HoleTabHidesPicturesLeast;
   SetDrillPictureHooks(pictures);
-  gFeatureTab = GetDrillHoleItemsHooks();
+  // The routines installed before ours; wired again, ours are not taken for theirs (they would
+  // call themselves).
+  if (GetDrillHoleItemsHooks().commit != Commit) gFeatureTab = GetDrillHoleItemsHooks();
   DrillHoleItemsHooks h;
   h.commit = Commit;
   h.show = Show;

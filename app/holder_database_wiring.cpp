@@ -1,5 +1,7 @@
 #include "app/holder_database_wiring.h"
 
+#include "app/lathedlg/lathe_holder_checks.h"
+
 #include "app/lathedlg/lathe_dialog_services.h"
 #include "app/pending_calls.h"
 #include "app/start_files.h"
@@ -57,7 +59,13 @@ void WireHolderDatabase() {
     GetToolDescriptionText(tool, *text, position, count);
   };
   dialog.machineItemsHidden = [] { return the_machine_def.hide_part_info_items != 0; };
+  dialog.latheToolOpened = OnLatheToolDialogOpened;
   SetToolDlgBridgeHooks(dialog);
+  // A shape question still waiting for the idle pass goes with the program.
+  Register("RemoveLatheIdleCallback", [] {
+    RemoveToolShapeCallback();
+    return true;
+  });
   // The compactor start mode: the solids no complete tool holds go, and the file is saved then.
   PendingCallHooks calls = GetPendingCallHooks();
   if (!calls.compactPartHolderSolids) calls.compactPartHolderSolids = PurgeOrphanHolderSolids;

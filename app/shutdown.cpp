@@ -67,6 +67,7 @@ void ShutDownApplication() {
   // Event 27 goes out only while a process's dialogs are open; the operations subsystem
   // decides that and tells its listeners.
   RunAppStep("NotifyProcessDialogsClosing");
+  RunAppStep("RemoveLatheIdleCallback");
 
   NoteAppStep("CloseShellWindows");
   for (int16_t n : kClosedAtShutdown) CloseWindowByNumber(n);

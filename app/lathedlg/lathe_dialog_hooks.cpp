@@ -16,10 +16,13 @@
 #include "ui/dialogs/machining_calculator.h"
 #include "ui/processdlg/drill_dialog.h"
 #include "ui/processdlg/machine_menus.h"
+#include "ui/framework/machine_popups.h"
 
 namespace {
 
 constexpr int16_t W = kLatheDrillWindow;
+// No dialog to refresh after a work-piece choice.
+constexpr int16_t kNoDialogWindow = 374;
 constexpr OpInfoField<int32_t> kLatheDrillCycle{437};
 constexpr int16_t kLabels = 55;
 // The mill kinds that are no special drill for the drilling rules: bits 0, 1, 2, 9 and 12.
@@ -197,6 +200,10 @@ void LatheDrillItemHit(int16_t item) {
       RefreshLatheDrillItems();
       OnLatheDrillItem(74);
       break;
+    case 39:
+    case 42: HandleMaterialLookupItem(item); break;
+    case 54: ToggleLatheMaterialSwitch(W, 54); break;
+    case 72: TrackWorkPiecePopUp(W, 72, kNoDialogWindow, kNoDialogWindow); break;
     case 75: {
       NamedCallbackProc proc = nullptr;
       char macro[64] = {};
@@ -326,7 +333,9 @@ void LatheThreadItemHit(int16_t item) {
       TKEnableItem(T, 74, ThreadOn(73));
       OnLatheThreadItem(73);
       break;
+    case 76: ToggleLatheMaterialSwitch(T, 76); break;
     case 84: HandleMaterialLookupItem(84); break;
+    case 85: TrackWorkPiecePopUp(T, 85, kNoDialogWindow, kNoDialogWindow); break;
     case 87:
       TKToggleCheck(T, 87);
       OnLatheThreadItem(87);

@@ -41,6 +41,8 @@ void RefreshLatheRoughOptionItems();
 // The part's automatic clearances changed: the first open window of 69, 70 and 71 drops its
 // automatic check when the part no longer offers it and runs its rules again.
 void RefreshLatheDialogsForPartOption();
+// The material database switch of the lathe windows (69 item 50, 70 item 76, 71 item 54).
+void ToggleLatheMaterialSwitch(int16_t window, int16_t item);
 // The diagram of windows 69 (item 23) and 70 (item 28): in native mode a background picture
 // behind the window's other items, otherwise a picture switch.
 void PresentLatheDialogPicture(int16_t window, int16_t item);

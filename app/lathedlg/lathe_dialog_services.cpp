@@ -18,12 +18,16 @@
 #include "toolkit/items/item_values.h"
 #include "toolkit/items/text_style.h"
 #include "toolkit/taborder/tab_order.h"
+#include "platform/menus.h"
+#include "geometry/coord_systems.h"
+#include "ui/framework/machine_popups.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+constexpr int16_t kLatheWorkPieceMenu = 327;
 LatheDialogHooks gHooks;
 int16_t gDialogProcess = -1;
 uint32_t gHolderCloseMessage = 0;
@@ -108,6 +112,15 @@ void InitLatheCheck(int16_t window, int16_t item, bool on) { TKInitCheck(true, o
 
 void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry) {
   TKInitPopUp(true, menuId, int16_t(entry), window, item, 0, true);
+}
+
+void InitLatheWorkPiecePopUp(int16_t window, int16_t item) {
+  InitLathePopUp(window, item, kLatheWorkPieceMenu, 1);
+  MenuHandle menu = TKGetPopUpMenu(window, item);
+  if (!menu) return;
+  for (int16_t n = CountMItems(menu); n > 0; --n) DeleteMenuItem(menu, n);
+  const int32_t tg = GetProcessToolTG(LatheDialogProcess());
+  FillTGWorkPiecePopUp(tg, GetCSWorkpiece(int16_t(GetCurOpCS())), window, item, nullptr);
 }
 
 namespace {

@@ -91,6 +91,10 @@ void InitLathePopUp(int16_t window, int16_t item, int16_t menuId, int32_t entry)
 // entry, and the drill-cycle pop-up (menu 33, the machine's usable further cycles) showing the
 // entry of the first cycle of that type (the first entry when none has it).
 void InitLatheCoolantPopUp(int16_t window, int16_t item, int32_t code);
+// The work-piece pop-up (menu 327) listing the work pieces the process tool's turret group
+// reaches, "number:name" each, the current operation CS's work piece selected; nothing of the
+// menu's own entries.
+void InitLatheWorkPiecePopUp(int16_t window, int16_t item);
 void InitLatheDrillCyclePopUp(int16_t window, int16_t item, int32_t type);
 void InitLatheText(int16_t window, int16_t item, const std::string& text);
 // A text-and-picture switch with a text in the font of a font record.

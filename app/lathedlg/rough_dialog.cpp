@@ -260,7 +260,7 @@ void SetUpLatheRoughDialog(int16_t selectItem) {
   InitLatheCheck(W, 91, false);
   TKSetItemVisible(W, 91, false);
   InitLatheCoolantPopUp(W, 71, info.get(kCoolant));
-  InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLatheWorkPiecePopUp(W, 85);
   char material[256] = {};
   getlocalresstr(material, 25, 3);
   const LatheDialogHooks& hooks = GetLatheDialogHooks();

@@ -25,6 +25,7 @@
 #include "tools/material/material_callbacks.h"
 #include "ui/dialogs/machining_calculator.h"
 #include "ui/framework/machine_popups.h"
+#include "ui/framework/shell_updates.h"
 
 namespace {
 
@@ -159,14 +160,6 @@ void HitMethod(int16_t item, int16_t section, int16_t showAgain) {
   RefreshLatheRoughLevelItems();
 }
 
-// The material database's switch: turned on, the database must accept it.
-void HitMaterialSwitch(int16_t item) {
-  TKToggleTextPictItem(W, item);
-  const bool on = TKGetItemValue(W, item) != 0;
-  if (!on) CallMaterialDBCallback(0, nullptr, 1);
-  else if (CallMaterialDBCallback(0, nullptr, 0) == 0) TKToggleTextPictItem(W, item);
-}
-
 void PopUpAndCommit(int16_t item) {
   int16_t menu = 0;
   const int16_t chosen = TKTrackPopUp(W, item, true, &menu);
@@ -175,6 +168,15 @@ void PopUpAndCommit(int16_t item) {
 }
 
 }  // namespace
+
+// The material database's switch: turned off it closes the database's window; turned on, the
+// database must accept it, else the switch goes back off.
+void ToggleLatheMaterialSwitch(int16_t window, int16_t item) {
+  TKToggleTextPictItem(window, item);
+  const bool on = TKGetItemValue(window, item) != 0;
+  if (!on) CallMaterialDBCallback(0, nullptr, 1);
+  else if (CallMaterialDBCallback(0, nullptr, 0) == 0) TKToggleTextPictItem(window, item);
+}
 
 // The hole diagram's presentation: in native mode a background picture behind the other items,
 // otherwise a picture switch.
@@ -299,8 +301,12 @@ void LatheRoughItemHit(int16_t item) {
       TKToggleCheck(W, 49);
       RefreshLatheRoughLabels();
       OnLatheRoughItem(49);
+      // The spindle speed the lookup gave and the one typed take turns in item 54.
+      RestoreRoughItem54(W);
+      // The material window's speed items follow whether the lookup runs.
+      UpdateMaterialItems();
       break;
-    case 50: HitMaterialSwitch(50); break;
+    case 50: ToggleLatheMaterialSwitch(W, 50); break;
     case 61: case 62:
       TKSetRadio(W, item);
       OnLatheRoughItem(item);

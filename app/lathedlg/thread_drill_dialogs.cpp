@@ -670,9 +670,14 @@ void SetUpLatheThreadDialog() {
   InitLathePopUp(W, 33, 104, info.get(kThreadType) + 1);
   InitLatheCoolantPopUp(W, 74, info.get(kCoolant));
   TKEnableItem(W, 74, info.get(kCoolant) != 0);
-  InitLathePopUp(W, 85, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLatheWorkPiecePopUp(W, 85);
   InitLatheText(W, 86, "");
   TKSetItemVisible(W, 86, PartWorkpieceCount() > 1);
+  // The material database switch, on while the database's window is open.
+  char material[256] = {};
+  getlocalresstr(material, 25, 3);
+  const LatheDialogHooks& hooks = GetLatheDialogHooks();
+  InitLatheTextPict(W, 76, material, 19, hooks.customMaterialState && hooks.customMaterialState());
   InitLatheText(W, 88, "");
   // The direction radios' titles.
   InitLatheText(W, 29, "");
@@ -734,7 +739,7 @@ void SetUpLatheDrillDialog(bool keepKind) {
   if (further) InitLatheDrillCyclePopUp(W, 8, kind);
   TKSetItemVisible(W, 75, kind == 14);
   InitLatheCoolantPopUp(W, 52, info.get(kCoolant));
-  InitLathePopUp(W, 72, 327, GetProcessToolTG(LatheDialogProcess()));
+  InitLatheWorkPiecePopUp(W, 72);
   InitLatheText(W, 47, LengthUnitText());
   TKEnableItem(W, 53, !(AutoLatheClearancesOn() && info.get(kAutoClear) != 0));
   // The items the cycle and the tool use, as the dialog's hits keep them.

@@ -3,6 +3,18 @@
 #include "app/lathedlg/rough_dialog.h"
 #include "app/lathedlg/lathe_dialog_hooks.h"
 #include "app/lathedlg/lathe_tool_values.h"
+#include "app/lathedlg/lathe_holder_checks.h"
+#include "app/startup_hooks.h"
+#include "geometry/coord_systems.h"
+#include "machine/def/mach_def.h"
+#include "machine/workpieces/tg_table.h"
+#include "document/op_services.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/stored_path.h"
+#include "services/callback_lists.h"
+#include "tools/classes/tool_services.h"
+#include "tools/holders/holder_database.h"
+#include "tools/keys/tool_info.h"
 #include "app/lathedlg/thread_drill_dialogs.h"
 #include "app/process_entry.h"
 #include "app/tests/test_dialog.h"
@@ -1399,6 +1411,250 @@ TEST_F(LatheDialogs, LatheToolValuesByKind) {
   SetPartUnits(true);
   for (int32_t i = 21; i <= n; ++i) QVTools::RemoveToolAtSlot(QVTools::GetLatheTool(i)->GetCellIndex());
   EXPECT_EQ(GetLatheToolThickness(21), 0);  // no tool
+}
+
+// ---- Work pieces, the material switches and the lookup's spindle speed ----------------------
+
+// A machine of two work pieces (1 "Main", 3 "Sub") that turret group tg reaches.
+void TwoWorkPieces(int32_t tg) {
+  InstallMachineTableServices();
+  CMachDef d;
+  CWPDef main(1), sub(3);
+  main.set_user_name("Main");
+  sub.set_user_name("Sub");
+  d.add_component(main);
+  d.add_component(sub);
+  CTGDef group(tg);
+  group.add_access_wp(CAccessWP(1, ""));
+  group.add_access_wp(CAccessWP(3, ""));
+  d.add_component(group);
+  SetCurrentMachineDef(d);
+}
+
+std::vector<std::string> PopUpTexts(int16_t window, int16_t item) {
+  std::vector<std::string> out;
+  MenuHandle menu = TKGetPopUpMenu(window, item);
+  if (!menu) return out;
+  for (int16_t n = 1; n <= CountMItems(menu); ++n) {
+    Str255 text{};
+    GetMenuItemText(menu, n, text);
+    out.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  return out;
+}
+
+// Each lathe window's work-piece pop-up lists the work pieces the process tool's group reaches,
+// and a choice there makes a CS of the chosen work piece current; a number naming no work piece
+// changes nothing.
+TEST_F(LatheDialogs, WorkPiecePopUpsListTheGroupsWorkPiecesAndTakeAChoice) {
+  // Menu 327 is the language file's.
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  const int16_t language = openresfile(KV_PROGRAM_DIR "/../Res/english.LOC", fsRdPerm);
+  ASSERT_GT(language, 0);
+  refnums.lumStrRefNum = language;
+  // The processes' tool 6 works in turret group 2.
+  const OpServiceHooks savedServices = GetOpServiceHooks();
+  OpServiceHooks services = savedServices;
+  services.getToolTG = [](int32_t tool) { return tool == 6 ? int32_t(2) : int32_t(0); };
+  SetOpServiceHooks(services);
+  struct Case {
+    int32_t kind;
+    int16_t window, item;
+    void (*setUp)();
+    void (*hit)(int16_t);
+  };
+  const Case cases[] = {
+      {1, kLatheRoughWindow, 85, [] { SetUpLatheRoughDialog(-1); }, LatheRoughItemHit},
+      {2, kLatheThreadWindow, 85, [] { SetUpLatheThreadDialog(); }, LatheThreadItemHit},
+      {3, kLatheDrillWindow, 72, [] { SetUpLatheDrillDialog(true); }, LatheDrillItemHit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    MakeEdited(c.kind);
+    TwoWorkPieces(2);
+    ASSERT_EQ(GetProcessToolTG(1), 2);
+    c.setUp();
+    EXPECT_EQ(PopUpTexts(c.window, c.item), (std::vector<std::string>{"1:Main", "3:Sub"}));
+    TKSetPopUpEntryText(c.window, c.item, 2, "9:Gone");
+    const uint16_t cs = GetCurOpCS();
+    PostMenuChoice(327, 2);
+    c.hit(c.item);
+    EXPECT_EQ(GetCurOpCS(), cs) << "a number naming no work piece changes nothing";
+    PostMenuChoice(327, 1);
+    c.hit(c.item);
+    EXPECT_EQ(GetCSWorkpiece(int16_t(GetCurOpCS())), 1);
+    SetCurrentMachineDef(CMachDef{});
+  }
+  SetOpServiceHooks(savedServices);
+  refnums.lumStrRefNum = savedLanguage;
+  CloseResFile(language);
+}
+
+int32_t gMaterialOpens = 0, gMaterialCloses = 0, gMaterialAnswer = 0;
+int32_t MaterialWindowEntry(int32_t, void*, int32_t value) {
+  ++(value == 0 ? gMaterialOpens : gMaterialCloses);
+  return gMaterialAnswer;
+}
+
+// The material database switch of each lathe window: turned on it asks the database to open its
+// window and goes back off when refused; turned off it closes that window.
+TEST_F(LatheDialogs, MaterialSwitchesAskTheDatabaseAndGoBackWhenRefused) {
+  SetMaterialUICallback(0, MaterialWindowEntry);
+  struct Case {
+    int32_t kind;
+    int16_t window, item;
+    void (*setUp)();
+    void (*hit)(int16_t);
+  };
+  const Case cases[] = {
+      {1, kLatheRoughWindow, 50, [] { SetUpLatheRoughDialog(-1); }, LatheRoughItemHit},
+      {2, kLatheThreadWindow, 76, [] { SetUpLatheThreadDialog(); }, LatheThreadItemHit},
+      {3, kLatheDrillWindow, 54, [] { SetUpLatheDrillDialog(true); }, LatheDrillItemHit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    MakeEdited(c.kind);
+    c.setUp();
+    ASSERT_EQ(TKGetItemValue(c.window, c.item), 0);
+    gMaterialOpens = gMaterialCloses = 0;
+    gMaterialAnswer = 0;
+    c.hit(c.item);
+    EXPECT_EQ(gMaterialOpens, 1);
+    EXPECT_EQ(TKGetItemValue(c.window, c.item), 0) << "refused: the switch goes back";
+    gMaterialAnswer = 1;
+    c.hit(c.item);
+    EXPECT_EQ(gMaterialOpens, 2);
+    EXPECT_EQ(TKGetItemValue(c.window, c.item), 1);
+    c.hit(c.item);
+    EXPECT_EQ(gMaterialCloses, 1);
+    EXPECT_EQ(TKGetItemValue(c.window, c.item), 0);
+  }
+  SetMaterialUICallback(0, nullptr);
+}
+
+// Check 49 (the spindle speed from the material lookup) and the typed speed take turns in item
+// 54: each flip shows the value the item held before the last flip and stores it.
+TEST_F(LatheDialogs, RoughLookupCheckSwapsTheSpeedItWasShowingBefore) {
+  MakeEdited(1);
+  SetUpLatheRoughDialog(-1);
+  Enter(kLatheRoughWindow, 54, 500);
+  LatheRoughItemHit(49);
+  EXPECT_EQ(GetRememberedRoughItem54(), 500.0);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 54), 500.0) << "nothing was remembered before";
+  Enter(kLatheRoughWindow, 54, 900);
+  LatheRoughItemHit(49);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 54), 500.0);
+  EXPECT_EQ(Field<double>(496), 500.0);
+  EXPECT_EQ(GetRememberedRoughItem54(), 900.0);
+  LatheRoughItemHit(49);
+  EXPECT_EQ(GetItemReal(kLatheRoughWindow, 54), 900.0);
+  EXPECT_EQ(Field<double>(496), 900.0);
+}
+
+// ---- The tool dialog's lathe holder questions ---------------------------------------------------
+
+// Each look-up goes to the holder database; without one every look-up is one "not available".
+TEST_F(LatheDialogs, HolderChecksRunTheLookUpsTheHolderTypeCallsFor) {
+  // A database an earlier test of the process opened would answer the look-ups itself.
+  CloseHolderDatabase(GetHolderDatabase());
+  ASSERT_FALSE(IsHolderDBReady());
+  QVTools::RegisterToolKinds();
+  ASSERT_EQ(QVTools::CreateMarskTool(31, QVTools::ToolType(200), "", nullptr), 0);
+  QVTools::QV_LatheTool* tool = QVTools::GetLatheTool(31);
+  ASSERT_NE(tool, nullptr);
+  struct Case {
+    int32_t holderType;
+    int32_t lookUps;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{4, 0}}) {
+    SCOPED_TRACE(c.holderType);
+    tool->SetHolderType(c.holderType);
+    ASSERT_EQ(GetLTlHolderType(31), c.holderType);
+    const int32_t before = HolderDBAlertCount();
+    CheckLatheHolderAssignment(31);
+    EXPECT_EQ(HolderDBAlertCount() - before, c.lookUps);
+    EXPECT_EQ(LatheHolderCheckTool(), 31);
+  }
+  // No holder list to find the tool's holder in: nothing is assigned.
+  AssignLatheHolder(31);
+  EXPECT_FALSE(LatheHolderAssigned());
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+}
+
+// Whether a lathe tool lacks the shape its holder is drawn from, by its custom holder type.
+TEST_F(LatheDialogs, AToolLacksItsShapeByItsHolderKindAndItsStoredOutline) {
+  QVTools::RegisterToolKinds();
+  ASSERT_EQ(QVTools::CreateMarskTool(32, QVTools::ToolType(200), "", nullptr), 0);
+  SetToolStatus(32, 2);
+  QVTools::QV_LatheTool* tool = QVTools::GetLatheTool(32);
+  ASSERT_NE(tool, nullptr);
+  struct Case {
+    const char* name;
+    int32_t holderType, customType;
+    bool outline, lacks;
+  };
+  const Case cases[] = {
+      {"no holder", 2, 0, false, true},
+      {"dimensions without an outline", 3, 2, false, true},
+      {"a profile without an outline", 3, 3, false, true},
+      {"a solid that is not there", 3, 4, false, true},
+      {"an outline kind of no shape of its own", 3, 1, false, false},
+      {"dimensions with their outline", 3, 2, true, false},
+      {"a profile with its outline", 3, 3, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tool->SetHolderType(c.holderType);
+    tool->SetCustomHolderType(c.customType);
+    CPath path;
+    ASSERT_TRUE(path.open(2, -1));
+    if (c.outline) {
+      CFeature f = MakeLineFeature({0, 0, 0}, {1, 0, 0});
+      path.append(f);
+    }
+    StoreToolHolderPath(32, path);
+    path.close();
+    EXPECT_EQ(LatheToolLacksShape(32), c.lacks);
+  }
+  EXPECT_FALSE(LatheToolLacksShape(99)) << "no lathe tool";
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+  SetToolStatus(32, 0);
+}
+
+// The tool dialog opened on a lathe tool: its holders are checked at once and the host hears
+// whether it lacks its shape at the next idle pass, after which the question is off the list.
+TEST_F(LatheDialogs, TheToolDialogOpenedOnALatheToolHearsOfItsShapeWhenIdle) {
+  WireHolderDatabase();
+  QVTools::RegisterToolKinds();
+  ASSERT_EQ(QVTools::CreateMarskTool(33, QVTools::ToolType(200), "", nullptr), 0);
+  SetToolStatus(33, 2);
+  QVTools::QV_LatheTool* tool = QVTools::GetLatheTool(33);
+  tool->SetHolderType(2);  // no holder: no shape
+  SetDialogToolNumber(33);
+  GetToolDlgBridge().toolLacksShape = false;
+  const int32_t idle = CountIdleCallbacks();
+  EXPECT_EQ(ToolDlgRequest(4101, 1, nullptr), 0);
+  EXPECT_EQ(LatheHolderCheckTool(), 33);
+  EXPECT_TRUE(ToolShapeCheckPending());
+  EXPECT_EQ(CountIdleCallbacks(), idle + 1);
+  ToolDlgRequest(4101, 1, nullptr);
+  EXPECT_EQ(CountIdleCallbacks(), idle + 1) << "registered once";
+  EXPECT_FALSE(GetToolDlgBridge().toolLacksShape);
+  RunIdleCallbacks();
+  EXPECT_TRUE(GetToolDlgBridge().toolLacksShape);
+  EXPECT_FALSE(ToolShapeCheckPending());
+  EXPECT_EQ(CountIdleCallbacks(), idle);
+  // A question still waiting at the end goes with the program's shutdown step.
+  ToolDlgRequest(4101, 1, nullptr);
+  ASSERT_TRUE(ToolShapeCheckPending());
+  EXPECT_TRUE(RunAppStep("RemoveLatheIdleCallback", false));
+  EXPECT_FALSE(ToolShapeCheckPending());
+  EXPECT_EQ(CountIdleCallbacks(), idle);
+  GetToolDlgBridge().toolLacksShape = false;
+  SetDialogToolNumber(0);
+  SetToolDlgBridgeHooks(ToolDlgBridgeHooks{});
+  QVTools::RemoveToolAtSlot(tool->GetCellIndex());
+  SetToolStatus(33, 0);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(ShutdownTest, StepsRunInTheirOrder) {
       "NotifyPrefsPlugInShutdown", "UnloadNativePlugins", "QV_IPC_CloseServer",
       "NotifyPreferencesPluginEnd", "ShutDownSolidModeller", "UnloadQSX", "FreeContextMenuLists",
       "UnloadUtilityMarkerDialog", "UnloadToolpathCore", "CloseTablet", "UnloadAdvanced3DEngine",
-      "FreeBoreFinder", "UnloadProcessManager", "FreeRTPModule", "NotifyProcessDialogsClosing", "CloseShellWindows",
+      "FreeBoreFinder", "UnloadProcessManager", "FreeRTPModule", "NotifyProcessDialogsClosing", "RemoveLatheIdleCallback", "CloseShellWindows",
       "DestroySelectionLists", "ReleaseDisplayPreferences", "ReleaseDialogModuleHolders",
       "RemoveToolboxHookListCallback", "CloseViewBarPorts", "FreeCutPartSpanBuffer",
       "ClearCustomOpCallbacks", "WritePartDefaults", "ForgetDefaultsCaches",

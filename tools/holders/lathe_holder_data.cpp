@@ -399,6 +399,15 @@ int32_t LoadMatchingLatheHolders(int32_t tool) {
   return count;
 }
 
+bool LookUpLatheHolder(int32_t mode, int32_t tool, int32_t flag) {
+  const QVTools::QV_LatheTool* lathe = QVTools::GetLatheTool(tool);
+  if (!lathe) return false;
+  // Turret group 1's shank size is kept in metres; the database takes inches.
+  const double shank = GetTG1ShankSize() * 1000 / 25.4;
+  return CountDBLatheHolders(mode, int32_t(lathe->GetType()) - 200, int32_t(lathe->GetSizeEnum()), shank, flag,
+                             ToolGeoTolerance()) > 0;
+}
+
 bool FindToolHolderIndex(int32_t tool) {
   const QVTools::QV_LatheTool* lathe = DBLatheTool(tool);
   const CTlHolder& registry = CTlHolder::instance();

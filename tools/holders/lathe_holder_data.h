@@ -83,6 +83,11 @@ void DescribeLatheTool(int32_t tool, char* text);
 // The database's lathe holders that fit lathe tool n, into the registry's lathe list; the
 // current holder index 0. The number listed.
 int32_t LoadMatchingLatheHolders(int32_t tool);
+// Whether the database has holders for lathe tool n of a holder type (mode) and a hand (flag):
+// asked by the tool's insert kind (its kind less 200), its size code (the holder style the
+// database files its holders by), turret group 1's shank size in inches and the length
+// tolerance. False for a tool number that holds no lathe tool.
+bool LookUpLatheHolder(int32_t mode, int32_t tool, int32_t flag);
 // The list entry of the tool's holder id made the current index; true when listed.
 bool FindToolHolderIndex(int32_t tool);
 // The entry at the current index, when the tool's holder id is listed.

@@ -420,12 +420,10 @@ int64_t GetToolInfoForDlg(int32_t code, void* record) {
     case 41: PutFlag(record, l ? !l->UsePresetAsFull() : true); break;
     case 19:
       if (l) {
-        // The query values the lathe holder look-up of the tool uses (turret group 1's shank
-        // size is kept in metres, the database wants inches).
-        const double shank = GetTG1ShankSize() / 0.0254;
+        // The two lathe holder look-ups: database holders for either hand.
         auto* f = static_cast<ToolDlgFlagRecord*>(record);
-        f->flag[0] = CountDBLatheHolders(0, l->GetType() - 200, l->GetSizeEnum(), shank, 1, ToolGeoTolerance()) > 0;
-        f->flag[1] = CountDBLatheHolders(1, l->GetType() - 200, l->GetSizeEnum(), shank, 0, ToolGeoTolerance()) > 0;
+        f->flag[0] = LookUpLatheHolder(0, tool, 1);
+        f->flag[1] = LookUpLatheHolder(1, tool, 0);
         f->flag[2] = b.latheDBFlag ? 1 : 0;
       }
       break;

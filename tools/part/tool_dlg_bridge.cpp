@@ -201,6 +201,7 @@ void ToolDlgBridge::Reset() {
   holderChoice = -1;
   holderWindowOpen = false;
   latheDBFlag = false;
+  toolLacksShape = false;
   lastEditedField = -1;
   ResetEditOrder();
 }
@@ -378,6 +379,7 @@ int64_t ToolDlgRequest(int32_t request, int32_t a, void* data) {
         const QV_LatheTool* lathe = GetLatheTool(GetCurrentToolNumber());
         if (lathe && lathe->GetIndex() < 0) b.latheDBFlag = true;
         b.dialogTool = GetCurrentToolNumber();
+        if (lathe && gHooks.latheToolOpened) gHooks.latheToolOpened(b.dialogTool);
       } else if (a == 0) {
         if (gHooks.closeWindow) {
           gHooks.closeWindow(81);

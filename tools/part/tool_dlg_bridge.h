@@ -85,6 +85,8 @@ struct ToolDlgBridgeHooks {
   // The machine definition's flag that hides the part information window's machine items;
   // empty: not set.
   bool (*machineItemsHidden)() = nullptr;
+  // The dialog opened on a lathe tool: its holder questions (the lathe dialogs' holder checks).
+  void (*latheToolOpened)(int32_t tool) = nullptr;
 };
 void SetToolDlgBridgeHooks(const ToolDlgBridgeHooks& hooks);
 const ToolDlgBridgeHooks& GetToolDlgBridgeHooks();
@@ -111,6 +113,9 @@ class ToolDlgBridge {
   bool holderWindowOpen = false;
   // Lathe tools: set when the tool is not tied to an insert-database index.
   bool latheDBFlag = false;
+  // Set when the edited tool lacks the shape its holder is drawn from (told after the dialog
+  // opened on a lathe tool).
+  bool toolLacksShape = false;
   int32_t lastEditedField = -1;
   // The edit order of the three dependent dimensions (flute length 46, diameter 85, tip
   // diameter 48) and which of them is computed: always exactly one.

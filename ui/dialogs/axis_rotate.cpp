@@ -72,6 +72,18 @@ std::string GetRotaryAxisLabel() {
   return buf;
 }
 
+std::string FormatRotationText(double angle) {
+  char number[64];
+  std::snprintf(number, sizeof number, " %.1f", angle);
+  return ListString(kProcessOptionStrings, 17) + GetRotaryAxisLabel() + number;
+}
+
+std::string FormatRotationSetting(int16_t process) {
+  AxisRotateBlock block{};
+  ReadAxisRotateBlock(&block, process);
+  return FormatRotationText(block.value1);
+}
+
 CAxisRotate::CAxisRotate(int16_t ownerWindow, int16_t ownerItem)
     : CDlog(kAxisRotateDialog, kAxisRotateWindow, false), ownerWindow_(ownerWindow), ownerItem_(ownerItem) {
   if (!HasWindow()) return;
@@ -107,10 +119,8 @@ void CAxisRotate::ItemHit(int16_t item, EventRecord&) {
   switch (item) {
     case kAngle: {
       block_.value1 = GetItemReal(s, kAngle);
-      char number[64];
-      std::snprintf(number, sizeof number, " %.1f", block_.value1);
-      const std::string text = ListString(kProcessOptionStrings, 17) + GetRotaryAxisLabel() + number;
-      if (GetWindowOfNumber(ownerWindow_)) TKSetItemTitle(ownerWindow_, ownerItem_, text.c_str());
+      if (GetWindowOfNumber(ownerWindow_))
+        TKSetItemTitle(ownerWindow_, ownerItem_, FormatRotationText(block_.value1).c_str());
       break;
     }
     case kCount: block_.index2 = int16_t(std::lround(GetItemReal(s, kCount))); break;

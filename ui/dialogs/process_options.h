@@ -34,6 +34,11 @@ const ProcessOptionHooks& GetProcessOptionHooks();
 
 bool qvi_GetWorkFromSolidsPref();
 std::string GetRotaryAxisLabel();
+// The rotation setting a process dialog's rotation switch shows: text 17 of string list 25, the
+// rotary axis label and the angle (" %.1f"). FormatRotationText formats an angle; the setting
+// reads the angle from the process's rotation block.
+std::string FormatRotationText(double angle);
+std::string FormatRotationSetting(int16_t process);
 
 // The work-from-solids block of a process kind (1 and 2 share one layout, 4 has its own).
 struct WorkFromSolidsLayout {

@@ -186,14 +186,6 @@ void InitTextSwitch(int16_t window, int16_t item, const std::string& text, bool 
   TKSetItemTitle(window, item, text.c_str());
 }
 
-std::string RotationText() {
-  AxisRotateBlock block{};
-  ReadAxisRotateBlock(&block, GetCurrentProcess());
-  char number[64];
-  std::snprintf(number, sizeof number, " %.1f", block.value1);
-  return ListText(kOptionStrings, 17) + GetRotaryAxisLabel() + number;
-}
-
 // The process-list class decides which option palette the button opens: 1 is a contour list.
 int16_t OptionPaletteOfList() {
   const int16_t c = GetProcessListClass();
@@ -287,7 +279,7 @@ void CntrMainTab::SetUpItems() {
   TKInitFrame(true, s, 135, -1);
   // 3. The material database and axis rotation switches, the lookup buttons.
   InitTextSwitch(s, 1, ListText(kOptionStrings, 3), CallMaterialDBCallback(4, nullptr, 0) != 0);
-  InitTextSwitch(s, 76, RotationText(), IsOpen(kAxisRotateWin));
+  InitTextSwitch(s, 76, FormatRotationSetting(GetCurrentProcess()), IsOpen(kAxisRotateWin));
   for (int16_t i : {72, 73, 74}) TKInitButton(true, s, i, 0);
   // 4. The option palette's button.
   SetUpOptionButton(r);

@@ -71,14 +71,23 @@ constexpr int32_t kBoreKind = 9, kTapKind = 10, kReamerKind = 12, kBackBoreKind 
 DrillDialogCycleHooks gCdc;
 bool gDialogOpen = false;
 
+// The part-data change list the work-piece and turret-group setters call.
+constexpr int32_t kMachineDataChangeList = 0;
+void RefreshDrillCSTextsOnChange();
+
+// A numeric item: its frame, its check code and what a geometry pick fills into it (the
+// interrogation kind: 14 the picked Z in the operation CS, 8 a circle's diameter, 13 the Z,
+// 15 item 80's own handling).
 struct Numeric {
   int16_t item, frame;
   int32_t fieldClass;
+  int32_t interrogation = 0;
 };
-constexpr Numeric kNumerics[] = {{19, 20, 5}, {21, 22, 3}, {23, 24, 5}, {25, 26, 4}, {27, 28, 3}, {29, 30, 3},
-                                 {31, 32, 3}, {55, 56, 4}, {61, 62, 5}, {64, 65, 5}, {72, 73, 5}, {74, 75, 5},
-                                 {76, 77, 5}, {78, 79, 5}, {80, 81, 5}, {82, 83, 5}, {84, 85, 5}, {86, 87, 5},
-                                 {88, 89, 5}};
+constexpr Numeric kNumerics[] = {{19, 20, 5},     {21, 22, 3},     {23, 24, 5},     {25, 26, 4},
+                                 {27, 28, 3},     {29, 30, 3},     {31, 32, 3},     {55, 56, 4},
+                                 {61, 62, 5},     {64, 65, 5, 14}, {72, 73, 5, 14}, {74, 75, 5, 8},
+                                 {76, 77, 5, 13}, {78, 79, 5, 14}, {80, 81, 5, kDrillBottomInterrogation},
+                                 {82, 83, 5, 14}, {84, 85, 5, 14}, {86, 87, 5},     {88, 89, 5}};
 constexpr int16_t kTabOrder[] = {19, 21, 23, 72, 88, 78, 86, 82, 74, 76, 80, 84, 61, 64, 27, 29, 31, 55, 25};
 constexpr int16_t kRetractRadios[] = {15, 16, 63, 106};
 constexpr int16_t kFilteredItems[] = {72, 74, 76, 78, 80, 84};
@@ -141,6 +150,10 @@ void Shown(int16_t item, bool on) { TKSetItemVisible(kMain, item, on); }
 void ForwardPickCommit(int16_t window, int16_t item) {
   if (CDlog* d = DialogObjectOf(window)) d->StoreItem(item);
 }
+// Item 80 commits from its value hook, which knows whether the pick gave it a value.
+void PickHandledByHook(int16_t, int16_t) {}
+
+DrillDialogPickHooks gPickHooks;
 
 std::string FormatZ(double z) {
   char text[64];
@@ -150,7 +163,31 @@ std::string FormatZ(double z) {
 
 }  // namespace
 
+namespace {
+void RefreshDrillCSTextsOnChange() {
+  if (CMainDrillTab* t = MainDrillTab()) t->RefreshCSTexts();
+}
+}  // namespace
+
 void SetDrillDialogCycleHooks(const DrillDialogCycleHooks& hooks) { gCdc = hooks; }
+void SetDrillDialogPickHooks(const DrillDialogPickHooks& hooks) { gPickHooks = hooks; }
+
+void OnDrillBottomPicked(int16_t window, int16_t item, const GeoRef& ref, bool, int32_t*, bool usePickPoint,
+                         const TPt3d* pickPoint, int32_t, int32_t) {
+  CMainDrillTab* tab = MainDrillTab();
+  if (!tab || window != kMain || item != 80) return;
+  if (ref.type == kGeoPoint || ref.type == kGeoCircle) {
+    // The bottom is where the selection puts it for this process, taken once a point was picked.
+    if (!pickPoint) return;
+    SetItemRealValue(kMain, 80, SelectionBottomZ(Process(), nullptr));
+  } else if (ref.type == kGeoHole) {
+    if (!gPickHooks.fillItemFromPick) return;
+    gPickHooks.fillItemFromPick(kMain, 80, ref, usePickPoint, pickPoint);
+  } else {
+    return;
+  }
+  tab->StoreItem(80);
+}
 const DrillDialogCycleHooks& GetDrillDialogCycleHooks() { return gCdc; }
 
 std::string GetCSAxisWord(int16_t cs) {
@@ -284,7 +321,9 @@ CMainDrillTab::CMainDrillTab(bool existing)
   SetUpItems(record);
 }
 
-CMainDrillTab::~CMainDrillTab() = default;
+CMainDrillTab::~CMainDrillTab() {
+  RemovePluginCallback(PluginRegistry::kZurData, kMachineDataChangeList, RefreshDrillCSTextsOnChange);
+}
 
 bool CMainDrillTab::ReadOnly(int16_t item) const {
   DialogPtr d = TKDialogOf(kMain);
@@ -306,8 +345,11 @@ void CMainDrillTab::SetUpItems(const trOpInfo& recordIn) {
   const std::string matText = Text(kSolidQuestions, 3);
   const TextStyleBlock matStyle = TKTextStyle(matText.c_str(), font.font, font.size);
   TKInitTextPictCOCO(true, CallMaterialDBCallback(kMaterialDBState, nullptr, 0) != 0, s, 17, &matStyle, 0, 0);
-  const TextStyleBlock rotStyle = TKTextStyle("", font.font, font.size);
+  // The rotation switch names the process's rotation about the rotary axis.
+  const std::string rotText = FormatRotationSetting(Process());
+  const TextStyleBlock rotStyle = TKTextStyle(rotText.c_str(), font.font, font.size);
   TKInitTextPictCOCO(true, IsOpen(kAxisRotateWindow), s, 51, &rotStyle, 0, 0);
+  TKSetItemTitle(s, 51, rotText.c_str());
   for (int16_t item : {49, 50, 54, 60, 69}) TKInitButton(true, s, item, 0);
   TKInitBGPict(true, s, 98, 3305, 0, false, false);
   TKInitBGPict(true, s, 99, 3305, 0, false, false);
@@ -335,9 +377,12 @@ void CMainDrillTab::SetUpItems(const trOpInfo& recordIn) {
   for (int16_t item : {11, 13, 35, 36, 37, 38, 39, 40, 41, 44, 47, 58, 90, 91, 92, 93, 94, 95, 96, 97, 107, 110})
     TKInitStaticText(true, s, item, 0);
   TKInitFrame(true, s, 109, -1);
-  for (const Numeric& n : kNumerics)
-    TKInitNumericEditText(true, s, n.item, n.frame, n.fieldClass, 0, 0, 0, 0,
-                          reinterpret_cast<void*>(&ForwardPickCommit), nullptr, nullptr);
+  for (const Numeric& n : kNumerics) {
+    const bool own = n.interrogation == kDrillBottomInterrogation;
+    TKInitNumericEditText(true, s, n.item, n.frame, n.fieldClass, 0, 0, n.interrogation, 0,
+                          own ? reinterpret_cast<void*>(&PickHandledByHook) : reinterpret_cast<void*>(&ForwardPickCommit),
+                          nullptr, own ? reinterpret_cast<void*>(&OnDrillBottomPicked) : nullptr);
+  }
   Shown(58, GetWPCount() > 1);
   ReloadDepthItems();
   // 6. The machine's drill cycles.
@@ -391,6 +436,8 @@ void CMainDrillTab::SetUpItems(const trOpInfo& recordIn) {
   ApplyLinkState(Linked());
   Shown(97, Heights(Record()).cp2Mode != 2);
   ShowDrillHeightTexts();
+  // The CS texts follow the part's work-piece and turret-group settings while the tab is open.
+  qv_AddZURDataCB(kMachineDataChangeList, RefreshDrillCSTextsOnChange);
   (void)h;
 }
 

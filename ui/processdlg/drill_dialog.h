@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "geometry/georef.h"
+#include "platform/vecmat.h"
 #include "toolkit/dlog/cdlog.h"
 #include "ui/processdlg/drill_hole_items.h"
 #include "ui/processdlg/drill_pictures.h"
@@ -53,6 +55,22 @@ struct DrillDialogCycleHooks {
 };
 void SetDrillDialogCycleHooks(const DrillDialogCycleHooks& hooks);
 const DrillDialogCycleHooks& GetDrillDialogCycleHooks();
+
+// The geometry pick's fill of a numeric item from a picked hole feature (the program's field
+// interrogation, a Z in the current operation CS). Unset: a picked hole feature fills nothing.
+struct DrillDialogPickHooks {
+  void (*fillItemFromPick)(int16_t window, int16_t item, const GeoRef& ref, bool usePickPoint,
+                           const TPt3d* pickPoint) = nullptr;
+};
+void SetDrillDialogPickHooks(const DrillDialogPickHooks& hooks);
+
+// Item 80's interrogation kind: the pick ends in the main tab's own value hook.
+inline constexpr int32_t kDrillBottomInterrogation = 15;
+// Item 80's value hook when a geometry pick ends on it: a picked point or circle gives the
+// selection's bottom Z for the process (with a pick point), a hole feature fills the item through
+// the program's interrogation; either is then committed. Any other entity leaves the item.
+void OnDrillBottomPicked(int16_t window, int16_t item, const GeoRef& ref, bool fillGroup, int32_t* extra,
+                         bool usePickPoint, const TPt3d* pickPoint, int32_t profile, int32_t element);
 
 // The word that names the current operation CS's axis in the tabs' titles: 'STR#' 0 entry 18 on
 // a mill part; on a lathe part entry 20 when the work piece axis lies in the CS plane, entry 18

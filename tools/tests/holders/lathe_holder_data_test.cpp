@@ -307,4 +307,40 @@ TEST_F(LatheHolderDataTest, TheToolsHoldersAreListedAndFoundInTheList) {
   (void)own;
 }
 
+// The two look-ups the tool dialog asks a lathe tool's holders by: database holders of a holder
+// type (1001 and 1002 of type 0, 1004 and 1005 of type 1, all for kind 0 on a 1 in shank, either
+// hand) for the tool's size code.
+TEST_F(LatheHolderDataTest, TheLookUpsAskByTheHolderTypeTheSizeCodeAndTheShankInInches) {
+  Diamond80* tool = Place<Diamond80>(1);
+  struct Case {
+    const char* name;
+    double size, shankMetres;
+    int32_t mode, flag;
+    int16_t code;
+    bool found;
+  };
+  const Case cases[] = {
+      {"type 0, code 7", 0.25, 0.0254, 0, 1, 7, true},
+      {"type 1, code 7", 0.25, 0.0254, 1, 0, 7, true},
+      {"type 0, code 11", 0.5, 0.0254, 0, 1, 11, true},
+      {"type 1, code 11: its holders fit code 7 only", 0.5, 0.0254, 1, 0, 11, false},
+      {"a code no holder fits", 0.375, 0.0254, 0, 1, 9, false},
+      {"a 2 in shank", 0.25, 0.0508, 0, 1, 7, false},
+      {"a holder type the database lacks", 0.25, 0.0254, 3, 0, 7, false},
+  };
+  static double shank = 0.0254;
+  MachineDefHooks machine;
+  machine.tg1ShankSize = [] { return shank; };
+  SetMachineDefHooks(machine);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tool->SetSize(c.size);
+    ASSERT_EQ(tool->GetSizeEnum(), c.code);
+    shank = c.shankMetres;
+    EXPECT_EQ(LookUpLatheHolder(c.mode, 1, c.flag), c.found);
+  }
+  EXPECT_FALSE(LookUpLatheHolder(0, 9, 1)) << "no lathe tool";
+  EXPECT_EQ(HolderDBAlertCount(), alerts0_);
+}
+
 }  // namespace

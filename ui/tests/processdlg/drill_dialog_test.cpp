@@ -55,6 +55,13 @@
 #include "ui/processdlg/machine_menus.h"
 #include "ui/processdlg/mill_feature_tab.h"
 #include "ui/processdlg/proc_tab_values.h"
+#include "ui/dialogs/process_options.h"
+#include "services/material_db_callbacks.h"
+#include "tools/material/material_callbacks.h"
+#include "geometry/select_list.h"
+#include "geometry/entity_creation.h"
+#include "geometry/workgroups.h"
+#include "toolpaths/holes/hole_levels.h"
 #include "ui/tests/processdlg/proc_rules_fixture.h"
 
 namespace {
@@ -199,13 +206,22 @@ TEST_F(DrillDialog, BuildsItsTabsWithTheirDefaultItemsOnAThreeAxisAndARotaryMach
     EXPECT_EQ(GetTABDefET(d, 3), 2);
     EXPECT_EQ(GetTABDefET(d, 4), 4);
     EXPECT_EQ(GetTABDefET(d, 5), GetFeatTabDefaultItem());
+    if (c.rotary) {
+      // The axis tab's own choice of its default item.
+      CDlog* axis = DialogObjectOf(369);
+      ASSERT_NE(axis, nullptr);
+      EXPECT_EQ(GetTABDefET(d, 6), axis->GetDefaultItem() > 0 ? axis->GetDefaultItem() : 0);
+    }
     // The CS pop-up and its label are the axis tab's on a rotary machine.
     EXPECT_EQ(Shown(45), !c.rotary);
     EXPECT_EQ(Shown(44), !c.rotary);
+    // Every tab is enabled but the bore tab, which is the milled bores' only.
+    const auto* flags = reinterpret_cast<const uint32_t*>(*bar->data.tabs.flags);
+    for (int16_t tab = 1; tab <= c.tabs; ++tab) EXPECT_EQ((flags[tab - 1] & 1u) != 0, tab != 3) << tab;
     EXPECT_TRUE(DrillDialogOpen());
     CloseByNumber(kProcDlogWindow);
     EXPECT_FALSE(DrillDialogOpen());
-    for (int16_t w : {132, 133, 134, 135}) EXPECT_EQ(GetWindowOfNumber(w), nullptr) << w;
+    for (int16_t w : {132, 133, 134, 135, 369}) EXPECT_EQ(GetWindowOfNumber(w), nullptr) << w;
   }
 }
 
@@ -679,6 +695,264 @@ TEST_F(DrillDialog, TypingTheValueItem80AlreadyShowsCommitsNothing) {
   EXPECT_EQ(Stored().get(OpInfoMill::kBottomZ), -0.5000004);
   Type(kMainDrillTabWindow, 80, -0.50002);
   EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.50002, 1e-12);
+}
+
+// ---- The rotation switch, the CS texts' change list and the bottom's geometry pick ----------------
+
+void AxisLetterA(char* out256) { std::strcpy(out256, "A"); }
+std::string SwitchText(int16_t item) {
+  const DlogItemRec* r = TKItemRec(kMainDrillTabWindow, item);
+  return r && r->kind == kTKTextPictCOCO ? std::string(r->data.textPictCOCO.normalText) : std::string("(none)");
+}
+
+TEST_F(DrillDialog, TheRotationSwitchNamesTheProcessRotationAndFollowsTheRotationDialog) {
+  gRotary = true;  // the rotation reads off unless the machine allows it
+  ProcessOptionHooks options = GetProcessOptionHooks();
+  const ProcessOptionHooks savedOptions = options;
+  options.rotaryAxisLabel = AxisLetterA;
+  SetProcessOptionHooks(options);
+  Tool(6);
+  trOpInfo info = Drilling(0);
+  RotaryPositioning r{};
+  r.flag = 1;
+  r.value1 = 30;
+  OpInfoMill::SetRotary(info, r);
+  Open(info);
+  EXPECT_EQ(SwitchText(51), Str(25, 17) + "A 30.0");
+  // The switch opens the rotation dialog; a new angle there retitles the switch.
+  Hit(kMainDrillTabWindow, 51);
+  ASSERT_NE(GetWindowOfNumber(kAxisRotateWindow), nullptr);
+  SetItemReal(kAxisRotateWindow, 1, 42.25);
+  Hit(kAxisRotateWindow, 1);
+  EXPECT_EQ(SwitchText(51), Str(25, 17) + "A 42.2");
+  EXPECT_EQ(OpInfoMill::GetRotary(Stored()).value1, 42.25);
+  CloseByNumber(kProcDlogWindow);
+  EXPECT_EQ(GetWindowOfNumber(kAxisRotateWindow), nullptr) << "the frame closes the rotation dialog";
+  SetProcessOptionHooks(savedOptions);
+}
+
+TEST_F(DrillDialog, TheCSTextsFollowThePartDataChangesOnlyWhileTheTabIsOpen) {
+  const MachineDefHooks seam = GetMachineDefHooks();
+  InstallMachineTableServices();
+  CMachDef d;
+  CWPDef main(1);
+  d.add_component(main);
+  CTGDef tg(1);
+  tg.add_access_wp(CAccessWP(1, ""));
+  d.add_component(tg);
+  SetCurrentMachineDef(d);
+  const int32_t before = CountPluginCallbacks(PluginRegistry::kZurData, 0);
+  Tool(6);
+  Open(Drilling(0));
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 0), before + 1);
+  const double shown = GetItemReal(kMainDrillTabWindow, 13);
+  SetWPPartOffsetCoord(1, 2, shown + 1.25);
+  EXPECT_EQ(GetItemReal(kMainDrillTabWindow, 13), shown) << "nothing refreshes before the change is told";
+  CallZURDataCallbacks(0);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 13), shown + 1.25, 1e-9);
+  CloseByNumber(kProcDlogWindow);
+  EXPECT_EQ(CountPluginCallbacks(PluginRegistry::kZurData, 0), before) << "closing the tab takes its refresh off";
+  CallZURDataCallbacks(0);  // with the tab gone, nothing is left to call
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(seam);
+}
+
+// The picked hole feature's fill, as the program's interrogation would give it.
+int gHoleFills = 0;
+void FillHoleBottom(int16_t window, int16_t item, const GeoRef& ref, bool, const TPt3d*) {
+  ++gHoleFills;
+  SetItemRealValue(window, item, -0.75 - ref.slot);
+}
+
+TEST_F(DrillDialog, APickOnTheBottomCommitsWhatAPointCircleOrHoleFeatureGives) {
+  Tool(6);
+  Open(Drilling(0));
+  // The height items take what a pick gives them: Z values, the diameter at the top a diameter.
+  struct Kind {
+    int16_t item;
+    int32_t interrogation;
+  };
+  for (const Kind k : {Kind{72, 14}, Kind{74, 8}, Kind{76, 13}, Kind{78, 14}, Kind{82, 14}, Kind{84, 14}, Kind{64, 14},
+                       Kind{80, kDrillBottomInterrogation}, Kind{19, 0}}) {
+    const DlogItemRec* rec = TKItemRec(kMainDrillTabWindow, k.item);
+    ASSERT_NE(rec, nullptr) << k.item;
+    const int32_t kind = rec->extraLong;  // the record is packed
+    EXPECT_EQ(kind, k.interrogation) << k.item;
+  }
+  const DlogItemRec* bottom = TKItemRec(kMainDrillTabWindow, 80);
+  void* valueHook = nullptr;
+  std::memcpy(&valueHook, &bottom->extraPtr[2], sizeof valueHook);
+  EXPECT_EQ(valueHook, reinterpret_cast<void*>(&OnDrillBottomPicked));
+  gHoleFills = 0;
+  const TPt3d click{10, 20, 0};
+  struct Case {
+    const char* name;
+    GeoRef ref;
+    bool pickPoint, hook;
+    double bottom;  // the record's Z bottom after the pick
+    int fills;
+  };
+  // Nothing is selected, so a point or circle gives the selection's empty Z of 0.
+  const Case cases[] = {
+      {"line", GeoRef{1, kGeoLine}, true, true, -0.5, 0},
+      {"point without a pick point", GeoRef{1, kGeoPoint}, false, true, -0.5, 0},
+      {"hole without the interrogation", GeoRef{2, kGeoHole}, true, false, -0.5, 0},
+      {"hole", GeoRef{2, kGeoHole}, true, true, -2.75, 1},
+      {"point", GeoRef{1, kGeoPoint}, true, true, 0.0, 0},
+      {"circle", GeoRef{3, kGeoCircle}, true, true, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    trOpInfo r = Stored();
+    r.set(OpInfoMill::kBottomZ, -0.5);
+    SetProcessOpInfo(1, r);
+    DialogObjectOf(kMainDrillTabWindow)->LoadItem(80);
+    DrillDialogPickHooks hooks;
+    if (c.hook) hooks.fillItemFromPick = FillHoleBottom;
+    SetDrillDialogPickHooks(hooks);
+    gHoleFills = 0;
+    OnDrillBottomPicked(kMainDrillTabWindow, 80, c.ref, false, nullptr, c.pickPoint, c.pickPoint ? &click : nullptr,
+                        -1, -1);
+    EXPECT_EQ(gHoleFills, c.fills);
+    EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), c.bottom, 1e-12);
+    EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), c.bottom, 1e-12);
+  }
+  SetDrillDialogPickHooks({});
+}
+
+TEST_F(DrillDialog, TheDepthButtonFollowsThePointsAndCirclesSelected) {
+  Tool(6);
+  Open(Drilling(0));
+  CSelectList& list = GetGeoSelectList();
+  list.SetLive(0);
+  struct Case {
+    const char* name;
+    std::vector<GeoRef> selected;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"nothing", {}, false},
+      {"a line", {GeoRef{1, kGeoLine}}, false},
+      {"a point", {GeoRef{1, kGeoPoint}}, true},
+      {"a circle", {GeoRef{2, kGeoCircle}}, true},
+      {"a line and a circle", {GeoRef{1, kGeoLine}, GeoRef{2, kGeoCircle}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    list.Clear(false);
+    for (const GeoRef& ref : c.selected) ASSERT_TRUE(list.Add(ref, false));
+    UpdateDepthFromGeometryButton();
+    EXPECT_EQ(On(60), c.enabled);
+  }
+  list.Clear(false);
+  list.SetLive(1);
+}
+
+// Button 60 and a pick on item 80 take the selected point's Z (-0.8): into the own bottom while
+// radio 67 is on, else into the linked bottom, from which the bottom and the depth follow.
+TEST_F(DrillDialog, TheDepthButtonAndABottomPickTakeTheSelectedPointsZ) {
+  const int16_t wg = NewWorkgroup(nullptr);
+  ASSERT_GT(wg, 0);
+  ASSERT_TRUE(SetCurWG(wg));
+  trPoint rec = PointRecordAt({1, 2, -0.8});
+  const int32_t slot = CreatePoint(wg, rec, false, false);
+  ASSERT_GT(slot, 0);
+  CSelectList& list = GetGeoSelectList();
+  list.SetLive(0);
+  list.Clear(false);
+  ASSERT_TRUE(list.Add(GeoRef{slot, kGeoPoint}, false));
+  ASSERT_NEAR(SelectionBottomZ(1, nullptr), -0.8, 1e-12);
+  Tool(6);
+  // Own bottom.
+  Open(Drilling(0));
+  UpdateDepthFromGeometryButton();
+  ASSERT_TRUE(On(60));
+  Hit(kMainDrillTabWindow, 60);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.8, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 80), -0.8, 1e-12);
+  CloseByNumber(kProcDlogWindow);
+  // Linked: base 0.25 below the linked bottom, Z top 0.
+  trOpInfo linked = Drilling(0);
+  linked.set(DD::kNotLinkedFlag, uint8_t(0));
+  linked.set(DD::kDrillBottomBase, -0.25);
+  linked.set(DD::kDrillLinkedBottom, -0.3);
+  linked.set(OpInfoMill::kBottomZ, -0.55);
+  Open(linked);
+  ASSERT_TRUE(TKGetItemValue(kMainDrillTabWindow, 66) != 0);
+  Hit(kMainDrillTabWindow, 60);
+  EXPECT_NEAR(Stored().get(DD::kDrillLinkedBottom), -0.8, 1e-12);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -1.05, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 84), -0.8, 1e-12);
+  EXPECT_NEAR(GetItemReal(kMainDrillTabWindow, 86), -0.8, 1e-12);
+  CloseByNumber(kProcDlogWindow);
+  // A pick of the point on item 80 of an own-bottom process.
+  Open(Drilling(0));
+  const TPt3d click{1, 2, 0};
+  OnDrillBottomPicked(kMainDrillTabWindow, 80, GeoRef{slot, kGeoPoint}, false, nullptr, true, &click, -1, -1);
+  EXPECT_NEAR(Stored().get(OpInfoMill::kBottomZ), -0.8, 1e-12);
+  list.Clear(false);
+  list.SetLive(1);
+  ReleaseWGTable();
+}
+
+// A plug-in's material database: speed 1200, entry feed 8.5 and bore feed 4.25 for any process.
+void InstallTestMaterialDB() {
+  ClearMaterialDBCallbacks();
+  ForgetCustomMaterialDBState();
+  for (int32_t i = 0; i <= 3; ++i) {
+    SetMaterialNumberCallback(i, [](int32_t, int32_t* count) {
+      if (count) *count = 0;
+      return int32_t(0);
+    });
+    SetMaterialStringCallback(i, [](int32_t, int32_t, char* buffer) {
+      if (buffer) buffer[0] = 0;
+      return int32_t(0);
+    });
+  }
+  SetMaterialUICallback(0, [](int32_t, void*, int32_t) { return int32_t(1); });
+  SetMaterialUICallback(1, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 1200;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(2, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 8.5;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(3, [](int32_t, void* data, int32_t) {
+    *static_cast<double*>(data) = 4.25;
+    return int32_t(0);
+  });
+  SetMaterialUICallback(4, [](int32_t, void*, int32_t) { return int32_t(0); });
+}
+
+// Buttons 49, 50 and 54 ask the material database for the speed, the entry feed and the bore
+// feed; each value lands in its item and in the record.
+TEST_F(DrillDialog, TheMaterialButtonsFillTheirItemsFromTheDatabase) {
+  InstallTestMaterialDB();
+  ASSERT_TRUE(CustomMaterialDBActive(true));
+  Tool(6);
+  struct Case {
+    int32_t cycle;
+    int16_t button, item;
+    double value;
+    double (*stored)();
+  };
+  const Case cases[] = {
+      {0, 49, 27, 1200, [] { return Stored().get(DD::kMaterialValue); }},
+      {0, 50, 29, 8.5, [] { return Stored().get(D::kEntryFeed); }},
+      {12, 54, 55, 4.25, [] { return Stored().get(D::kSpecialFeed); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    Open(Drilling(c.cycle));
+    ASSERT_NE(GetItemReal(kMainDrillTabWindow, c.item), c.value);
+    Hit(kMainDrillTabWindow, c.button);
+    EXPECT_EQ(GetItemReal(kMainDrillTabWindow, c.item), c.value);
+    EXPECT_EQ(c.stored(), c.value);
+    CloseByNumber(kProcDlogWindow);
+  }
+  ClearMaterialDBCallbacks();
+  ForgetCustomMaterialDBState();
 }
 
 // ---- Pictures and help -------------------------------------------------------------------------------
@@ -1211,6 +1485,40 @@ TEST_F(DrillDialog, TheHoleFeatureTabTakesTheLinkOnlyWithTheHoleModule) {
     CloseByNumber(kProcDlogWindow);
     for (int16_t w : kWindows) CloseByNumber(w);
   }
+  ResetBoreFinderForTests();
+  SetProgramFolder(nullptr);
+  fs::remove_all(folder);
+}
+
+// With hole features selected the depth button follows the hole feature tab's depth source: it
+// is enabled only while the tab does not give the depth (source 6).
+TEST_F(DrillDialog, WithHoleFeaturesSelectedTheDepthButtonFollowsTheDepthSource) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("kv_drill_depth_button_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  SetProgramFolder((folder.string() + "/").c_str());
+  ResetBoreFinderForTests();
+  fs::copy_file(KV_TEST_BORE_FINDER, folder / "BoreFinder.so", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(LoadBoreFinder());
+  Tool(6);
+  CSelectList& list = GetGeoSelectList();
+  list.SetLive(0);
+  list.Clear(false);
+  ASSERT_TRUE(list.Add(GeoRef{1, kGeoHole}, false));
+  ASSERT_TRUE(list.Add(GeoRef{2, kGeoPoint}, false));  // a point too: the holes decide
+  for (const int32_t source : {6, 3, 0}) {
+    SCOPED_TRACE(source);
+    trOpInfo info = Drilling(0);
+    info.set(DD::kHoleDepthSource, source);
+    Open(info);
+    UpdateDepthFromGeometryButton();
+    EXPECT_EQ(On(60), source == 6);
+    CloseByNumber(kProcDlogWindow);
+    for (int16_t w : kWindows) CloseByNumber(w);
+  }
+  list.Clear(false);
+  list.SetLive(1);
   ResetBoreFinderForTests();
   SetProgramFolder(nullptr);
   fs::remove_all(folder);
