@@ -181,6 +181,8 @@ class AppTest : public ::testing::Test {
 
   void TearDown() override {
     ResetRunState();
+    // A run's options ("-h" among them) are not the next test's.
+    OSKSetCommandLine("");
     // A start-up run here made the secondary instance the reader of process files: the tests
     // after it read them in this process again, and no secondary of this run stays behind.
     SetProcessFileServer(nullptr);

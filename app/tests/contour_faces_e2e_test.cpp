@@ -1,12 +1,14 @@
 // End to end: a contour process machined from chosen solid faces in a run of the whole program.
 // A new part holds an OpenCASCADE block of 40 x 30 mm from z -10 to 0 with its four side faces
-// in the process's face list (pass 0), a flat end mill of radius 2 mm and a contour process whose
-// engine bits 5 and 0 ask for the regions from the faces' sections; Do It makes the operation and
-// the part is saved. A second run of the built program posts it for LinuxCNC, whose interpreter
-// reads the NC file. Oracle: the block's outline as given to the modeller, and the levels the
-// process's depth cuts give (Z top less k steps, down to Z bottom): every feed at a level lies at
-// the tool radius from the outline, every level is cut, and each level's feeds go once round the
-// outline grown by the radius, 2 (40 + 30) + 2 pi r long.
+// in the process's face list (pass 0), an end mill of radius 2 mm (flat, or a bull nose of corner
+// radius 1 mm with an allowance of 0.5 mm on the solids, which grows the faces' sheets before they
+// are cut) and a contour process whose engine bits 5 and 0 ask for the regions from the faces'
+// sections; Do It makes the operation and the part is saved. A second run of the built program
+// posts it for LinuxCNC, whose interpreter reads the NC file. Oracle: the block's outline as given
+// to the modeller, and the levels the process's depth cuts give (Z top less k steps, down to Z
+// bottom, raised by the allowance d, which is left on the floor too): every feed at a level lies
+// at radius + d from the outline, every level is cut, and each level's feeds go once round the
+// outline grown by that, 2 (40 + 30) + 2 pi (r + d) long.
 #include "app_test_support.h"
 
 #include <algorithm>
@@ -67,6 +69,12 @@ constexpr int16_t kCAMWindow = 13;
 constexpr int16_t kActionsWindow = 2;
 constexpr int16_t kCAMPaletteItem = 4;
 
+struct Tool {
+  const char* name;
+  double corner, allowance;
+};
+Tool gTool{"flat end mill", 0, 0};
+
 struct Seen {
   bool reached = false, inches = false, saved = false;
   int walls = 0, ops = 0;
@@ -118,7 +126,7 @@ bool MakeTheWallContour() {
   QVTools::GetTool(1)->SetTGPos(1);
   SetToolStatus(1, 2);
   SetMTlRad(1, kRadius * u);
-  SetMTlCornerRad(1, 0);
+  SetMTlCornerRad(1, gTool.corner * u);
   // The modeller works in metres.
   const CBiId block = BiPrimitiveBlock({0, 0, -kDepth / 1000}, {kWidth / 1000, kHeight / 1000, 0});
   const int32_t solid = solidtest::AddPartSolid(uint64_t(block), int16_t(GetCurOpCS()), "block");
@@ -139,7 +147,10 @@ bool MakeTheWallContour() {
   NewProcessSlot(1);
   SetProcessStatus(1, 2);
   SetProcessTool(1, 1);
-  SetProcessOpInfo(1, WallContour(u));
+  trOpInfo info = WallContour(u);
+  // The allowance left on the solids (the solids tab's).
+  info.set(OpInfoField<double>{3444}, gTool.allowance * u);
+  SetProcessOpInfo(1, info);
   SetCurrentProcess(1);
 
   // Do It: a press held and released on the CAM palette's item 1, the run not waiting on the
@@ -182,6 +193,7 @@ double ToOutline(double x, double y, double w, double h) {
 
 class ContourFacesRun : public AppTest {
  protected:
+  void RunAndCheck(const Tool& tool);
   void SetUp() override {
     AppTest::SetUp();
     CopyBuiltInstallation();
@@ -200,6 +212,17 @@ class ContourFacesRun : public AppTest {
 };
 
 TEST_F(ContourFacesRun, TheContourFromTheBlocksSideFacesGoesRoundItsOutlineAtTheToolRadiusAtEachLevel) {
+  RunAndCheck(Tool{"flat end mill", 0, 0});
+}
+
+// The sheets of the faces are grown by corner radius + allowance before they are cut at the
+// corner's centre height; the flat part grows the loops by the rest.
+TEST_F(ContourFacesRun, ABullNoseWithAnAllowanceGoesRoundTheOutlineAtRadiusPlusAllowance) {
+  RunAndCheck(Tool{"bull nose with an allowance", 1, 0.5});
+}
+
+void ContourFacesRun::RunAndCheck(const Tool& tool) {
+  gTool = tool;
   gSavedPart = root_ + "out/walls.ekvx";
   RegisterAppStep("ShowFirstStartDialog", MakeTheWallContour);
   ASSERT_EQ(RunProcess({"-h", "-p", "none"}), kExitOk);
@@ -211,6 +234,7 @@ TEST_F(ContourFacesRun, TheContourFromTheBlocksSideFacesGoesRoundItsOutlineAtThe
 
   const std::string nc = root_ + "out/walls.ngc";
   const std::string script = root_ + "out/post.txt";
+  fs::remove(nc);
   std::ofstream(script) << "OPEN_FILE \"" << gSavedPart << "\"\n"
                         << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
                         << "POST_PROGRAM \"" << nc << "\"\n"
@@ -234,7 +258,9 @@ TEST_F(ContourFacesRun, TheContourFromTheBlocksSideFacesGoesRoundItsOutlineAtThe
 
   // The levels the depth cuts give, in 1e-4 of a part unit (the post writes four decimals).
   std::set<long> levels;
-  for (int k = 1; k * kStep <= kDepth + 1e-9; ++k) levels.insert(std::lround(-k * kStep * u * 1e4));
+  // The allowance on the solids is left on the floor too: the levels stand that much higher.
+  for (int k = 1; k * kStep <= kDepth + 1e-9; ++k)
+    levels.insert(std::lround((-k * kStep + gTool.allowance) * u * 1e4));
   // The feeds that stay at one Z: where each starts is the previous end. rs274 reports in the
   // program's units.
   std::map<long, double> lengthAt;
@@ -250,10 +276,10 @@ TEST_F(ContourFacesRun, TheContourFromTheBlocksSideFacesGoesRoundItsOutlineAtThe
     const double nz = programrun::CanonArg(l, arc ? 5 : 2);
     const long level = std::lround(nz * 1e4);
     if (!rapid && std::fabs(nz - z) < 1e-6 && levels.count(level)) {
-      EXPECT_NEAR(ToOutline(nx / u, ny / u, kWidth, kHeight), kRadius, 0.02) << l;
+      EXPECT_NEAR(ToOutline(nx / u, ny / u, kWidth, kHeight), kRadius + gTool.allowance, 0.02) << l;
       if (line) {
         // The middle of a straight feed lies on the grown outline too (no corner cut).
-        EXPECT_NEAR(ToOutline((x + nx) / 2 / u, (y + ny) / 2 / u, kWidth, kHeight), kRadius, 0.02) << l;
+        EXPECT_NEAR(ToOutline((x + nx) / 2 / u, (y + ny) / 2 / u, kWidth, kHeight), kRadius + gTool.allowance, 0.02) << l;
         lengthAt[level] += std::hypot(nx - x, ny - y) / u;
       } else {
         // An arc about a corner of the block: its length from the turn it makes.
@@ -273,7 +299,7 @@ TEST_F(ContourFacesRun, TheContourFromTheBlocksSideFacesGoesRoundItsOutlineAtThe
   std::set<long> cut;
   for (const auto& [level, length] : lengthAt) {
     cut.insert(level);
-    EXPECT_NEAR(length, 2 * (kWidth + kHeight) + 2 * M_PI * kRadius, 0.2) << "at " << double(level) / 1e4;
+    EXPECT_NEAR(length, 2 * (kWidth + kHeight) + 2 * M_PI * (kRadius + gTool.allowance), 0.2) << "at " << double(level) / 1e4;
   }
   EXPECT_EQ(cut, levels) << canon.substr(0, 4000);
 }

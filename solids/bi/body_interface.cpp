@@ -2356,6 +2356,18 @@ CBiId BiOffset(CBiId body, double distance) {
   return Result(AddFreshBody(std::move(s)));
 }
 
+CBiId BiOffsetSheetJoined(CBiId sheet, double distance) {
+  Kernel* k = Need();
+  Body* b = k ? BodyOrFail(sheet) : nullptr;
+  if (!b) return CBiId{};
+  if ((b->flags & kBodyFacet) || CBiBody(sheet).type() != 5) return Fail(kBiErrWrongKind), CBiId{};
+  if (!std::isfinite(distance) || distance == 0 || !(std::fabs(distance) < 1e3))
+    return Fail(kBiErrBadArgument), CBiId{};
+  auto s = Guard([&] { return k->offsetSheetJoined(*b->shape, distance); });
+  if (!s) return FailKernel(kBiErrModellerFailure), CBiId{};
+  return Result(AddFreshBody(std::move(s)));
+}
+
 namespace {
 
 // The shape list's shapes turned about the axis: closed profiles into a solid, or (sheet) every

@@ -888,6 +888,13 @@ CBiId BiOffset(CBiId body, int shell, double distance, int nFaces, const CBiId* 
 // with BiError, for no body, a body that is not a solid, a distance of 0 or above 1e3, or an
 // offset the modeller cannot make. The test kit offsets its spheres, and its blocks inward.
 CBiId BiOffset(CBiId body, double distance);
+// A new sheet: every face of the sheet moved by distance (metres; > 0 along the faces' outward
+// normals) with its neighbouring faces kept joined, the gap at a convex edge closed by arcs and
+// the faces at a concave edge cut where they meet; free edges stay free. Each shell of a sheet
+// of several is offset on its own. The sheet stays. None, with BiError: kBiErrWrongKind for a
+// body that is not a sheet, kBiErrBadArgument for a distance of 0 or not below 1e3, the
+// modeller's error for an offset it cannot make. The test kit has no sheets.
+CBiId BiOffsetSheetJoined(CBiId sheet, double distance);
 // A new solid with faces[i] tilted by `angle` (radians, |angle| < pi/2; a positive angle
 // narrows the solid along the pull) about its neutral plane: the plane through neutral[i] square
 // to the unit `pull`. neutral[i] is an edge of the face, or a face next to it, whose shared edge

@@ -566,6 +566,15 @@ class Kernel {
     return nullptr;
   }
 
+  // Every face of a sheet moved by `distance` (modeller units) along its outward normal, the
+  // neighbouring faces kept joined: the gap a convex edge between two of them opens is closed by
+  // arcs (round faces about the edge, spheres about a corner), the faces at a concave edge are
+  // cut where they meet. The sheet's free edges stay free. A new shape, none with the error set.
+  virtual std::unique_ptr<Shape> offsetSheetJoined(const Shape& s, double distance) {
+    setError(kBiErrNotAvailable);
+    return nullptr;
+  }
+
   // ---- Solid offsets ----
   // The closed solid s grown (distance > 0) or shrunk (< 0) by |distance| (modeller units),
   // every face moved along its outward normal, the gaps at convex edges closed by arcs (round

@@ -172,7 +172,9 @@ int16_t SliceLoopSet::offset_solids() {
     if (faces == 0) return kSliceOffsetFailed;
     CBiVector d(baseOffset_, 0, 0);
     BiVectorToModeller(d);
-    const CBiId grown = BiOffset(body, d.x);
+    // The chosen faces come as sheets, which keep their neighbours joined as they grow; a
+    // whole solid grows as a solid.
+    const CBiId grown = CBiBody(body).type() == 5 ? BiOffsetSheetJoined(body, d.x) : BiOffset(body, d.x);
     if (uint64_t(grown) == 0) return kSliceNoOffsetBody;
     if (BiError() != 0) {
       BiBodyDestroy(grown);

@@ -80,6 +80,8 @@ class SliceLoopSet {
   void add_face_top(const CBiFace& face, int16_t cs);
   void levels_from_process(const trOpInfo& info, bool flag, std::vector<double>& depths, std::vector<bool>& bits);
   void levels_from_list(const std::vector<double>& depths);
+  // Every body grown by the base offset: a solid as a solid, a sheet with its faces kept joined
+  // (arcs over its convex edges). The first failure's status; the bodies grown so far stay grown.
   int16_t offset_solids();
   int16_t slice_solids();
   void drop_open_loops();

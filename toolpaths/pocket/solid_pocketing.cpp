@@ -13,6 +13,7 @@
 #include "services/progress.h"
 #include "toolpaths/pocket/pocket_fields.h"
 #include "toolpaths/pocket/pocket_levels.h"
+#include "toolpaths/pocket/solid_profile_paths.h"
 #include "toolpaths/solidsupport/pass_links.h"
 #include "toolpaths/solidsupport/surface_services.h"
 
@@ -33,8 +34,10 @@ const SolidSectionHooks& GetSolidSectionHooks() { return gSections; }
 
 int32_t BuildSolidPartRgns(const trOpInfo& info, int32_t tool, CRgnContainer* part, CRgnContainer* extra,
                            std::vector<double>& levels, std::vector<bool>& merge_bits) {
-  return gSections.solidPartRgns ? gSections.solidPartRgns(info, tool, part, extra, levels, merge_bits)
-                                 : kNoSectionBuilder;
+  if (gSections.solidPartRgns) return gSections.solidPartRgns(info, tool, part, extra, levels, merge_bits);
+  // The part regions from the chosen part faces' profile paths, the stock faces' as the extra
+  // regions; they give no merge bits.
+  return PocketRegionsFromSolidPaths(info, tool, part, extra, levels);
 }
 int32_t BuildSolidStockRgns(const trOpInfo& info, int32_t tool, CRgnContainer* part, CRgnContainer* extra,
                             std::vector<double>& levels, std::vector<bool>& merge_bits, int32_t* level_tool_flag) {

@@ -37,6 +37,9 @@ void ClearPhaseStatus();
 // ---- The section builders of the solid modules ----
 // Each fills region sets from the solids; 0 or an error code. Until the solid modules land they
 // build nothing and answer kNoSectionBuilder; tests install builders through SolidSectionHooks.
+// The part builder without a hook builds the regions from the chosen faces' profile paths
+// (PocketRegionsFromSolidPaths), which answer kSolidProfileNothing while no profile builder is
+// installed.
 inline constexpr int32_t kNoSectionBuilder = 60281;
 struct SolidSectionHooks {
   int32_t (*solidPartRgns)(const trOpInfo& info, int32_t tool, CRgnContainer* part, CRgnContainer* extra,

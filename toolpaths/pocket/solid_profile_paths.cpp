@@ -2,6 +2,8 @@
 
 #include "document/op_info.h"
 #include "document/op_queries.h"
+#include "pathdata/regions/path_region.h"
+#include "pathdata/regions/path_region_table.h"
 #include "pathdata/store/stored_path.h"
 #include "services/progress.h"
 
@@ -54,6 +56,32 @@ void MarkStockSide(CPath& stock) {
   if (stock.is_open() && stock.count() > 0) stock.set_nibble(0, 4, true);
 }
 
+// The regions a profile path holds (its moves and its region table) added to set; false when the
+// path holds no readable table.
+bool AddPathRegions(CPath& path, CRgnContainer* set) {
+  if (!set || !path.is_open()) return false;
+  const int32_t size = path.block_size(kPathRegionBlockId);
+  Handle h = path.block(kPathRegionBlockId);
+  if (!h || !*h || size <= 0) return false;
+  std::vector<RgnTableRecord> records;
+  if (!DecodeRegionTable(reinterpret_cast<const uint8_t*>(*h), size_t(size), records)) return false;
+  for (const RgnTableRecord& rec : records) {
+    CPathRgn region(&path, rec.direction, rec.z);
+    for (const RgnTableShape& s : rec.shapes) region.add_range(s.closed != 0, s.outer != 0, s.first, s.last);
+    if (region.shape_count() > 0) RgnContainerAdd(set, region);
+  }
+  return true;
+}
+
+// Two profile paths of their own, closed however the build ends.
+struct ProfilePaths {
+  CPath part, stock;
+  ~ProfilePaths() {
+    if (part.is_open()) part.close();
+    if (stock.is_open()) stock.close();
+  }
+};
+
 }  // namespace
 
 SolidProfileHooks& SolidProfileHooks::Get() {
@@ -87,5 +115,38 @@ uint16_t BuildPocketSolidPathsQuiet(trOpInfo& info, int32_t tool, CPath& part, C
   const uint16_t second = SectionPath(info, tool, stock, 1, faces, bodies);
   if (second == kSolidProfileFailed || second == kSolidProfileStopped) return second;
   MarkStockSide(stock);
+  return 0;
+}
+
+int32_t PocketRegionsFromSolidPaths(const trOpInfo& info, int32_t tool, CRgnContainer* part, CRgnContainer* extra,
+                                    std::vector<double>& levels) {
+  trOpInfo work = info;
+  ProfilePaths paths;
+  bool madeSheets = false;
+  const uint16_t status = BuildPocketSolidPaths(work, tool, paths.part, paths.stock, madeSheets, {}, {});
+  if (status != 0) return status;
+  // Read into sets of our own first, so that the caller's stay as they were when the part side
+  // gave nothing.
+  CRgnContainer* partSet = nullptr;
+  CRgnContainer* extraSet = nullptr;
+  OpenRgnPath(&partSet, 2, -1, 1, true);
+  OpenRgnPath(&extraSet, 2, -1, 1, true);
+  struct Close {
+    CRgnContainer*& a;
+    CRgnContainer*& b;
+    ~Close() {
+      CloseRgnPath(&a);
+      CloseRgnPath(&b);
+    }
+  } close{partSet, extraSet};
+  if (!AddPathRegions(paths.part, partSet) || partSet->regions.empty()) return kSolidProfileNothing;
+  AddPathRegions(paths.stock, extraSet);
+  levels.clear();
+  for (const auto& r : partSet->regions) {
+    if (part) RgnContainerAdd(part, *r);
+    levels.push_back(r->z());
+  }
+  if (extra)
+    for (const auto& r : extraSet->regions) RgnContainerAdd(extra, *r);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class CPath;
+struct CRgnContainer;
 struct trOpInfo;
 
 inline constexpr uint16_t kSolidProfileNothing = 60281;
@@ -42,3 +43,11 @@ uint16_t BuildPocketSolidPaths(trOpInfo& info, int32_t tool, CPath& part, CPath&
 // 60264 returns that status.
 uint16_t BuildPocketSolidPathsQuiet(trOpInfo& info, int32_t tool, CPath& part, CPath& stock,
                                     const std::vector<int32_t>& faces, const std::vector<int32_t>& bodies);
+
+// The region sets of a pocket machined from chosen solid faces: both profile paths built with
+// progress (BuildPocketSolidPaths, the record's face list as the selection holds it) and read
+// back as regions, the part side's into part and the stock side's into extra; levels gets the
+// part regions' heights, highest first. The status as BuildPocketSolidPaths answers it (also
+// kSolidProfileNothing when the part side gave no region); the sets are filled only on success.
+int32_t PocketRegionsFromSolidPaths(const trOpInfo& info, int32_t tool, CRgnContainer* part, CRgnContainer* extra,
+                                    std::vector<double>& levels);

@@ -2,7 +2,9 @@
 // The regions to machine for a process whose geometry comes from faces chosen on the solids of
 // the current solid group, for the contour and pocketing generators. Two ways build them:
 // - the outline way: the chosen faces become sheet bodies that the section-loop set cuts into
-//   loops at the process's levels (the flat faces' depths among them); the loops are oriented,
+//   loops at the process's levels (the flat faces' depths among them), the sheets grown first by
+//   the tool's corner radius and the allowance (neighbouring faces kept joined, arcs over their
+//   convex edges) and cut at the corner's centre height; the loops are oriented,
 //   sorted and written one region per level, and for pocketing moved out by the flat part of
 //   the tool;
 // - the boundary way: the chosen walls' own boundaries are chained by the face-loop set, offset

@@ -25,6 +25,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -3606,6 +3607,47 @@ class OccKernel : public Kernel {
         return nullptr;
       }
       return std::make_unique<OccShape>(shell);
+    });
+  }
+
+  // The joined offset of an open shell: the same maker as a solid's, whose faces at a free edge
+  // simply end there. Every shell of the sheet is offset; the result must be valid.
+  std::unique_ptr<Shape> offsetSheetJoined(const Shape& s, double distance) override {
+    auto& in = static_cast<const OccShape&>(s);
+    return guarded([&]() -> std::unique_ptr<Shape> {
+      TopoDS_Compound all;
+      BRep_Builder b;
+      b.MakeCompound(all);
+      // The shells, and any face that lies in none.
+      std::vector<TopoDS_Shape> parts;
+      for (TopExp_Explorer e(in.shape(), TopAbs_SHELL); e.More(); e.Next()) parts.push_back(e.Current());
+      for (TopExp_Explorer e(in.shape(), TopAbs_FACE, TopAbs_SHELL); e.More(); e.Next()) parts.push_back(e.Current());
+      int shells = 0;
+      for (const TopoDS_Shape& part : parts) {
+        ++shells;
+        BRepOffsetAPI_MakeOffsetShape maker;
+        maker.PerformByJoin(part, distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Arc);
+        if (!maker.IsDone() || maker.Shape().IsNull()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        int faces = 0;
+        for (TopExp_Explorer f(maker.Shape(), TopAbs_FACE); f.More(); f.Next()) ++faces;
+        if (faces == 0 || !BRepCheck_Analyzer(maker.Shape()).IsValid()) {
+          setError(kBiErrNotDone);
+          return nullptr;
+        }
+        b.Add(all, maker.Shape());
+      }
+      if (shells == 0) {
+        setError(kBiErrNotDone);
+        return nullptr;
+      }
+      if (shells == 1) {
+        TopoDS_Iterator it(all);
+        return std::make_unique<OccShape>(it.Value());
+      }
+      return std::make_unique<OccShape>(all);
     });
   }
 
