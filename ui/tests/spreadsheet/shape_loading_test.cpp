@@ -8,7 +8,9 @@
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/corner_constructions.h"
+#include "ui/spreadsheet/row_links.h"
 #include "ui/spreadsheet/row_solve.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/shape_loading.h"
 #include "ui/spreadsheet/shape_rows.h"
@@ -73,6 +75,45 @@ class ShapeLoading : public SheetFixture<geotest::GeoTest> {
       for (int32_t s = 1; s <= n; ++s) {
         const GeoRef r = MakeGeoRef(s, type);
         if (IsValidGeo(r)) sel.Add(r, false);
+      }
+    }
+  }
+  // Typed and solved: from (0, 0) to (4, 0); to (4, 3); 180 degrees, 4 long. The cells of the
+  // three rows as typed, each row's entity with its memo.
+  std::vector<std::vector<std::string>> TypeOpenShape() {
+    SetSheetLinkMode(true);
+    InstallSpreadSheetLink();
+    InstallSpreadRowSolver();
+    auto solve = [](int16_t row, int32_t state, bool link) {
+      SetSpreadRowState(row, state);
+      Rows(int16_t(row + 2));
+      SetSpreadCurrentRow(int16_t(row + 1));
+      int32_t fs = featStateNone;
+      GetRowFeatureState(&fs, GetSpreadRowType(row), row);
+      return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
+    };
+    std::vector<std::vector<std::string>> typed;
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    EXPECT_EQ(solve(0, eInit_RS, false), 0);
+    Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+    EXPECT_EQ(solve(1, ePt_RS, true), 0);
+    Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
+    EXPECT_EQ(solve(2, ePt_RS, true), 0);
+    for (int16_t r = 0; r < 3; ++r) {
+      std::vector<std::string> row;
+      for (int16_t c = 0; c < kSpreadColumns; ++c) row.push_back(Text(r, c));
+      typed.push_back(row);
+      EXPECT_EQ(WriteSpreadMemo(GetSpreadRowEntity(r), r), 0) << r;
+    }
+    return typed;
+  }
+  static void ExpectTypedCells(const std::vector<std::vector<std::string>>& typed) {
+    for (int16_t r = 0; r < int16_t(typed.size()); ++r) {
+      EXPECT_EQ(GetSpreadRowType(r), eSprLine) << r;
+      for (int16_t c = 0; c < kSpreadColumns; ++c) {
+        const std::string want = typed[size_t(r)][size_t(c)];
+        if (want == " ") EXPECT_EQ(Text(r, c), " ") << r << "," << c;
+        else EXPECT_NEAR(Num(r, c), std::atof(want.c_str()), 1e-9) << r << "," << c << " " << Text(r, c);
       }
     }
   }
@@ -181,49 +222,51 @@ TEST_F(ShapeLoading, RefusalsChangeNothing) {
 }
 
 TEST_F(ShapeLoading, SheetMadeShapeComesBackWithTheTypedCells) {
-  // Typed and solved: from (0, 0) to (4, 0); to (4, 3); 180 degrees, 4 long.
-  SetSheetLinkMode(true);
-  InstallSpreadSheetLink();
-  InstallSpreadRowSolver();
-  auto solve = [](int16_t row, int32_t state, bool link) {
-    SetSpreadRowState(row, state);
-    Rows(int16_t(row + 2));
-    SetSpreadCurrentRow(int16_t(row + 1));
-    int32_t fs = featStateNone;
-    GetRowFeatureState(&fs, GetSpreadRowType(row), row);
-    return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
-  };
-  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
-  ASSERT_EQ(solve(0, eInit_RS, false), 0);
-  Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
-  ASSERT_EQ(solve(1, ePt_RS, true), 0);
-  Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
-  ASSERT_EQ(solve(2, ePt_RS, true), 0);
-  std::vector<std::vector<std::string>> typed;
-  for (int16_t r = 0; r < 3; ++r) {
-    std::vector<std::string> row;
-    for (int16_t c = 0; c < kSpreadColumns; ++c) row.push_back(Text(r, c));
-    typed.push_back(row);
-    ASSERT_EQ(WriteSpreadMemo(GetSpreadRowEntity(r), r), 0) << r;
-  }
+  const std::vector<std::vector<std::string>> typed = TypeOpenShape();
   CSelectList& sel = GetGeoSelectList();
   sel.Clear(false);
   for (int16_t r = 0; r < 3; ++r) sel.Add(GetSpreadRowEntity(r), false);
   ASSERT_EQ(LoadShapeIntoSpread(), 0);
   ASSERT_EQ(GetSpreadRowCount(), 4);  // an open shape: the empty row follows
-  for (int16_t r = 0; r < 3; ++r) {
-    EXPECT_EQ(GetSpreadRowType(r), eSprLine) << r;
-    for (int16_t c = 0; c < kSpreadColumns; ++c) {
-      const std::string want = typed[size_t(r)][size_t(c)];
-      if (want == " ") EXPECT_EQ(Text(r, c), " ") << r << "," << c;
-      else EXPECT_NEAR(Num(r, c), std::atof(want.c_str()), 1e-9) << r << "," << c << " " << Text(r, c);
-    }
-  }
+  ExpectTypedCells(typed);
   // The entity of row 2 picked again shows its row.
   sel.Clear(false);
   sel.Add(GetSpreadRowEntity(2), false);
   EXPECT_EQ(GotoSpreadRowOfEntity(), 0);
   EXPECT_EQ(GetSpreadWalkerRow(), 2);
+}
+
+TEST_F(ShapeLoading, AnOpenSheetShapeLoadedWithTheSheetBehindKeepsEveryRowsMemoAndJoin) {
+  const std::vector<std::vector<std::string>> typed = TypeOpenShape();
+  // The pick comes from the geometry window: the sheet is open but not in front.
+  SetSheetWindowActiveQuery([] { return false; });
+  const GeoRef lines[3] = {GetSpreadRowEntity(0), GetSpreadRowEntity(1), GetSpreadRowEntity(2)};
+  const GeoRef corner = SharedEndPoint(lines[0], lines[1]);
+  ASSERT_EQ(corner.type, kGeoPoint);
+  CSelectList& sel = GetGeoSelectList();
+  for (int pass = 0; pass < 2; ++pass) {
+    sel.Clear(false);
+    for (const GeoRef& l : lines) sel.Add(l, false);
+    ASSERT_EQ(LoadShapeIntoSpread(), 0) << pass;
+    ExpectTypedCells(typed);
+    for (int16_t r = 0; r < 3; ++r) {
+      EXPECT_EQ(GetSpreadRowEntity(r), lines[r]) << pass << " row " << r;
+      EXPECT_NE(GetEntityBornStatus(lines[r]), 0) << pass << " row " << r;
+      SpreadMemo m;
+      EXPECT_TRUE(GetEntityMemo(lines[r], m)) << pass << " row " << r;
+    }
+    // The first two rows still meet at their corner; only the shape's free start is let go.
+    EXPECT_EQ(SharedEndPoint(lines[0], lines[1]), corner) << pass;
+    EXPECT_TRUE(GeoIsConnected(corner)) << pass;
+  }
+  // Each line picked alone shows its own row.
+  for (int16_t r = 0; r < 3; ++r) {
+    sel.Clear(false);
+    sel.Add(lines[r], false);
+    EXPECT_EQ(GotoSpreadRowOfEntity(), 0) << r;
+    EXPECT_EQ(GetSpreadWalkerRow(), r);
+  }
+  SetSheetWindowActiveQuery(nullptr);
 }
 
 TEST_F(ShapeLoading, PicksFillTheSelectedCellOrNothing) {
