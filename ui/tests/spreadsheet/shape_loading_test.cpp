@@ -2,9 +2,12 @@
 // made by the corner commands, a single circle, a shape typed in the sheet and read back from its
 // memos, the loader's refusals, picks into cells and the sides of a line before an arc. The
 // expected cells come from the drawn coordinates, worked out by hand.
+#include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
+#include "geometry/solution_block.h"
+#include "geometry/tests/cs_fixture.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/corner_constructions.h"
@@ -13,6 +16,7 @@
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/shape_loading.h"
+#include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/shape_rows.h"
 #include "ui/spreadsheet/spread_memo.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
@@ -309,6 +313,43 @@ TEST_F(ShapeLoading, PicksFillTheSelectedCellOrNothing) {
   }
 }
 
+TEST_F(ShapeLoading, WhileCandidatesWaitAPickedLineIsReadFromTheCandidates) {
+  // Workgroup line 1 runs from (1, 1) to (4, 5): 53.1301 degrees, 5 long. Candidate line 1 of the
+  // solution list runs from (0, 0) to (0, -2): 270 degrees, 2 long.
+  const GeoRef line = Line(1, 1, 4, 5);
+  ASSERT_EQ(line.slot, 1);
+  SolutionBlock& waiting = ScratchTables();
+  EmptySolutionBlock(waiting);
+  ASSERT_EQ(AddSolutionLine(TPt3d{0, 0, 0}, TPt3d{0, -2, 0}, waiting), 0);
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  Rows(2);
+  struct Case {
+    int32_t state;
+    int16_t col;
+    double want;
+  } cases[] = {
+      {kPaletteResting, kAng_Rad, 53.1301}, {kPaletteResting, kLength, 5},
+      {kPalettePicking, kAng_Rad, 270},     {kPalettePicking, kLength, 2},
+  };
+  for (const Case& k : cases) {
+    SetPaletteState(k.state);
+    for (int16_t col = 1; col <= 6; ++col) SetSpreadCellText(0, col, " ");
+    TKListSetSelCell(kSpreadWindow, kSpreadList, 0, k.col);
+    Current(0, k.col);
+    PickGeometryIntoCell(line, false);
+    EXPECT_NEAR(Num(0, k.col), k.want, 1e-4) << k.state << " column " << k.col;
+  }
+  // A candidate number beyond the list writes nothing while candidates wait.
+  SetPaletteState(kPalettePicking);
+  SetSpreadCellText(0, kLength, " ");
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 0, kLength);
+  Current(0, kLength);
+  PickGeometryIntoCell(GeoRef{2, kGeoLine}, false);
+  EXPECT_EQ(Text(0, kLength), " ");
+  SetPaletteState(kPaletteResting);
+  EmptySolutionBlock(waiting);
+}
+
 TEST_F(ShapeLoading, LineBeforeAnArcTakesTheSideOfItsMeeting) {
   // A circle of radius 2 about (0, 0). A line along y = 2 touches it once: tangent. The line
   // y = 0 from (-5, 0) crosses it at (-2, 0) and (2, 0): its end (1, 0) lies on the side of the
@@ -329,6 +370,67 @@ TEST_F(ShapeLoading, LineBeforeAnArcTakesTheSideOfItsMeeting) {
   EXPECT_NE(toFirst, toSecond);
   // Nothing follows but a line: no side.
   EXPECT_EQ(SectModeLineCircle(across, tangent, tangent, {-5, 0, 0}, {1, 0, 0}), eUNDEFINED);
+}
+
+// A lathe CS shows vertical values as diameters: a point picked into the sheet shows twice its y.
+class ShapeLoadingDiameter : public SheetFixture<cstest::CSTest> {
+ public:
+  void SetUp() override {
+    SheetFixture<cstest::CSTest>::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    InstallShapeLoading();
+    SetSheetLinkMode(false);
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    SheetFixture<cstest::CSTest>::TearDown();
+  }
+};
+
+TEST_F(ShapeLoadingDiameter, APickedPointShowsItsDiameterInTheVerticalColumns) {
+  cstest::machine.lathe[0] = true;
+  LoadCSList();
+  ASSERT_TRUE(IsDiameterCS(1));
+  ASSERT_TRUE(SetCurCS(1, false));
+  // The point kept in the lathe CS itself, at (1.5, -2.25) there.
+  trPoint rec{};
+  rec.x = 1.5;
+  rec.y = -2.25;
+  rec.cs = 1;
+  rec.ref1 = rec.ref2 = kNoGeoRef;
+  const GeoRef p = MakeGeoRef(CreatePoint(GetCurWG(), rec, false, false), kGeoPoint);
+  ASSERT_TRUE(IsValidGeo(p));
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  Rows(2);
+  struct Case {
+    const char* what;
+    bool suppressed;
+    int16_t col;
+    bool both;
+    std::array<const char*, 6> cells;  // null: " "
+  } cases[] = {
+      {"radii shown, column 6", true, kLP_CPY, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-2.25"}},
+      {"both, column 1", false, kEPX, true, {"1.5", "-4.5", nullptr, nullptr, nullptr, nullptr}},
+      {"both, column 6", false, kLP_CPY, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-4.5"}},
+      {"column 6 only", false, kLP_CPY, false, {nullptr, nullptr, nullptr, nullptr, nullptr, "-4.5"}},
+      {"column 5 only", false, kLP_CPX, false, {nullptr, nullptr, nullptr, nullptr, "1.5", nullptr}},
+      {"both, column 5", false, kLP_CPX, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-4.5"}},
+  };
+  for (const Case& k : cases) {
+    cstest::diameterSuppressed = k.suppressed;
+    for (int16_t col = 1; col <= 6; ++col) SetSpreadCellText(0, col, " ");
+    TKListSetSelCell(kSpreadWindow, kSpreadList, 0, k.col);
+    Current(0, k.col);
+    PickGeometryIntoCell(p, k.both);
+    for (int16_t col = 1; col <= 6; ++col) {
+      const char* want = k.cells[size_t(col - 1)];
+      if (!want) EXPECT_EQ(Text(0, col), " ") << k.what << " column " << col;
+      else EXPECT_NEAR(std::atof(Text(0, col).c_str()), std::atof(want), 1e-9) << k.what << " column " << col;
+    }
+  }
+  // Read back, the cell is the point's own y again.
+  cstest::diameterSuppressed = false;
+  EXPECT_DOUBLE_EQ(GetSpreadCellNumber(0, kLP_CPY), -2.25);
 }
 
 }  // namespace
