@@ -466,24 +466,6 @@ const std::vector<GeoRemap>& GetGeoRemaps(int32_t type) {
   return list ? *list : kNone;
 }
 
-GeoRef RemappedGeoRef(const GeoRef& ref) {
-  const std::vector<GeoRemap>* list = RemapsOf(ref.type);
-  if (!list) return ref;
-  GeoRef now = ref;
-  // Each pair is followed once at most, so pairs that lead round in a ring end the walk.
-  for (size_t step = 0; step < list->size(); ++step) {
-    bool moved = false;
-    for (const GeoRemap& r : *list)
-      if (r.made == now) {
-        now = r.replaced;
-        moved = true;
-        break;
-      }
-    if (!moved || now == ref) break;
-  }
-  return now;
-}
-
 void ClearGeoRemaps() {
   for (std::vector<GeoRemap>& list : gRemaps) list.clear();
 }

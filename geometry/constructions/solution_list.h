@@ -95,9 +95,6 @@ void RecordGeoRemap(const GeoRef& made, const GeoRef& replaced);
 // The pairs of one list (kGeoPoint, kGeoLine, kGeoCircle) in the order they were recorded; other
 // types have none.
 const std::vector<GeoRemap>& GetGeoRemaps(int32_t type);
-// The number now holding the entity made as ref (followed through every recorded pair); ref itself
-// when nothing was recorded for it.
-GeoRef RemappedGeoRef(const GeoRef& ref);
 void ClearGeoRemaps();
 // Every waiting candidate (points, lines and circles of the solution list) that names `from` as
 // one of its inputs names `to` instead. Returns how many references were changed.

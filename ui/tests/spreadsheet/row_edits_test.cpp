@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -310,9 +311,6 @@ TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
   EXPECT_EQ(GetGeoRemaps(kGeoPoint)[0].made, freshEnd);
   EXPECT_EQ(GetGeoRemaps(kGeoPoint)[0].replaced, oldEnd);
   EXPECT_TRUE(GetGeoRemaps(kGeoCircle).empty());
-  EXPECT_EQ(RemappedGeoRef(fresh), old);
-  EXPECT_EQ(RemappedGeoRef(freshEnd), oldEnd);
-  EXPECT_EQ(RemappedGeoRef(other), other);
   EmptySolutionBlock(waiting);
   ClearGeoRemaps();
   EXPECT_TRUE(GetGeoRemaps(kGeoLine).empty());
@@ -339,33 +337,35 @@ TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
   EXPECT_EQ(GetFirstFreeLineSlot(), 12);
 }
 
-TEST(GeoRemapRecord, PairsAreKeptPerListAndFollowedToTheNumberNowHeld) {
+TEST(GeoRemapRecord, PairsAreKeptPerListAndALaterPairForTheSameNumberReplacesTheFirst) {
   ClearGeoRemaps();
   const GeoRef l12{12, kGeoLine}, l7{7, kGeoLine}, l3{3, kGeoLine}, c12{12, kGeoCircle}, c2{2, kGeoCircle};
   RecordGeoRemap(l12, l7);
   RecordGeoRemap(c12, c2);
-  RecordGeoRemap(l7, l3);                       // line 7's entity moved on once more
-  RecordGeoRemap(GeoRef{5, kGeoLine}, c2);      // lists do not mix: ignored
-  RecordGeoRemap(l3, l3);                       // nothing moved: ignored
-  RecordGeoRemap(GeoRef{4, kGeoCurve}, GeoRef{1, kGeoCurve});  // no list for curves
-  struct Case {
-    GeoRef ref, want;
-  } cases[] = {
-      {l12, l3}, {l7, l3}, {l3, l3}, {c12, c2}, {c2, c2}, {GeoRef{12, kGeoPoint}, GeoRef{12, kGeoPoint}},
-      {GeoRef{5, kGeoLine}, GeoRef{5, kGeoLine}}, {GeoRef{4, kGeoCurve}, GeoRef{4, kGeoCurve}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(RemappedGeoRef(c.ref), c.want) << c.ref.slot << "/" << c.ref.type;
-  EXPECT_EQ(GetGeoRemaps(kGeoLine).size(), 2u);
-  EXPECT_EQ(GetGeoRemaps(kGeoCircle).size(), 1u);
-  EXPECT_TRUE(GetGeoRemaps(kGeoCurve).empty());
-  // A later pair for the same made number replaces the earlier one; a ring ends the walk.
-  RecordGeoRemap(l12, GeoRef{9, kGeoLine});
-  EXPECT_EQ(RemappedGeoRef(l12), (GeoRef{9, kGeoLine}));
   RecordGeoRemap(l3, l7);
-  const GeoRef ring = RemappedGeoRef(l7);
-  EXPECT_TRUE(ring == l3 || ring == l7);
+  RecordGeoRemap(GeoRef{5, kGeoLine}, c2);                     // lists do not mix: ignored
+  RecordGeoRemap(l3, l3);                                      // nothing moved: ignored
+  RecordGeoRemap(GeoRef{4, kGeoCurve}, GeoRef{1, kGeoCurve});  // no list for curves
+  RecordGeoRemap(l12, GeoRef{9, kGeoLine});                    // line 12 moved on: the pair is replaced
+  struct Case {
+    int32_t type;
+    std::vector<std::pair<GeoRef, GeoRef>> pairs;
+  } cases[] = {
+      {kGeoLine, {{l12, GeoRef{9, kGeoLine}}, {l3, l7}}},
+      {kGeoCircle, {{c12, c2}}},
+      {kGeoPoint, {}},
+      {kGeoCurve, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GeoRemap>& got = GetGeoRemaps(c.type);
+    ASSERT_EQ(got.size(), c.pairs.size()) << c.type;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].made, c.pairs[i].first) << c.type << " pair " << i;
+      EXPECT_EQ(got[i].replaced, c.pairs[i].second) << c.type << " pair " << i;
+    }
+  }
   ClearGeoRemaps();
-  EXPECT_EQ(RemappedGeoRef(l12), l12);
+  for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle}) EXPECT_TRUE(GetGeoRemaps(type).empty()) << type;
 }
 
 TEST_F(RowEdits, SidesFollowTheElementsButAChosenSideStays) {
