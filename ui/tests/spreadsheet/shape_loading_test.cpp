@@ -111,6 +111,40 @@ class ShapeLoading : public SheetFixture<geotest::GeoTest> {
     }
     return typed;
   }
+  // The open shape loaded twice from its own memos, then each line picked alone.
+  void LoadOpenShapeTwice(bool sheetInFront) {
+    const std::vector<std::vector<std::string>> typed = TypeOpenShape();
+    // The pick comes from the geometry window (the sheet open but not in front) or the sheet's own.
+    if (sheetInFront) SetSheetWindowActiveQuery([] { return true; });
+    else SetSheetWindowActiveQuery([] { return false; });
+    const GeoRef lines[3] = {GetSpreadRowEntity(0), GetSpreadRowEntity(1), GetSpreadRowEntity(2)};
+    const GeoRef corner = SharedEndPoint(lines[0], lines[1]);
+    ASSERT_EQ(corner.type, kGeoPoint);
+    CSelectList& sel = GetGeoSelectList();
+    for (int pass = 0; pass < 2; ++pass) {
+      sel.Clear(false);
+      for (const GeoRef& l : lines) sel.Add(l, false);
+      ASSERT_EQ(LoadShapeIntoSpread(), 0) << pass;
+      ExpectTypedCells(typed);
+      for (int16_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(GetSpreadRowEntity(r), lines[r]) << pass << " row " << r;
+        EXPECT_NE(GetEntityBornStatus(lines[r]), 0) << pass << " row " << r;
+        SpreadMemo m;
+        EXPECT_TRUE(GetEntityMemo(lines[r], m)) << pass << " row " << r;
+      }
+      // The first two rows still meet at their corner; only the shape's free start is let go.
+      EXPECT_EQ(SharedEndPoint(lines[0], lines[1]), corner) << pass;
+      EXPECT_TRUE(GeoIsConnected(corner)) << pass;
+    }
+    // Each line picked alone shows its own row.
+    for (int16_t r = 0; r < 3; ++r) {
+      sel.Clear(false);
+      sel.Add(lines[r], false);
+      EXPECT_EQ(GotoSpreadRowOfEntity(), 0) << r;
+      EXPECT_EQ(GetSpreadWalkerRow(), r);
+    }
+    SetSheetWindowActiveQuery(nullptr);
+  }
   static void ExpectTypedCells(const std::vector<std::vector<std::string>>& typed) {
     for (int16_t r = 0; r < int16_t(typed.size()); ++r) {
       EXPECT_EQ(GetSpreadRowType(r), eSprLine) << r;
@@ -241,36 +275,11 @@ TEST_F(ShapeLoading, SheetMadeShapeComesBackWithTheTypedCells) {
 }
 
 TEST_F(ShapeLoading, AnOpenSheetShapeLoadedWithTheSheetBehindKeepsEveryRowsMemoAndJoin) {
-  const std::vector<std::vector<std::string>> typed = TypeOpenShape();
-  // The pick comes from the geometry window: the sheet is open but not in front.
-  SetSheetWindowActiveQuery([] { return false; });
-  const GeoRef lines[3] = {GetSpreadRowEntity(0), GetSpreadRowEntity(1), GetSpreadRowEntity(2)};
-  const GeoRef corner = SharedEndPoint(lines[0], lines[1]);
-  ASSERT_EQ(corner.type, kGeoPoint);
-  CSelectList& sel = GetGeoSelectList();
-  for (int pass = 0; pass < 2; ++pass) {
-    sel.Clear(false);
-    for (const GeoRef& l : lines) sel.Add(l, false);
-    ASSERT_EQ(LoadShapeIntoSpread(), 0) << pass;
-    ExpectTypedCells(typed);
-    for (int16_t r = 0; r < 3; ++r) {
-      EXPECT_EQ(GetSpreadRowEntity(r), lines[r]) << pass << " row " << r;
-      EXPECT_NE(GetEntityBornStatus(lines[r]), 0) << pass << " row " << r;
-      SpreadMemo m;
-      EXPECT_TRUE(GetEntityMemo(lines[r], m)) << pass << " row " << r;
-    }
-    // The first two rows still meet at their corner; only the shape's free start is let go.
-    EXPECT_EQ(SharedEndPoint(lines[0], lines[1]), corner) << pass;
-    EXPECT_TRUE(GeoIsConnected(corner)) << pass;
-  }
-  // Each line picked alone shows its own row.
-  for (int16_t r = 0; r < 3; ++r) {
-    sel.Clear(false);
-    sel.Add(lines[r], false);
-    EXPECT_EQ(GotoSpreadRowOfEntity(), 0) << r;
-    EXPECT_EQ(GetSpreadWalkerRow(), r);
-  }
-  SetSheetWindowActiveQuery(nullptr);
+  LoadOpenShapeTwice(false);
+}
+
+TEST_F(ShapeLoading, AnOpenSheetShapeLoadedWithTheSheetInFrontKeepsItsFirstCornerJoined) {
+  LoadOpenShapeTwice(true);
 }
 
 TEST_F(ShapeLoading, PicksFillTheSelectedCellOrNothing) {
