@@ -252,6 +252,21 @@ void DetachEntityFromPoint(const GeoRef& entity, const GeoRef& point, bool draw)
   if (entity.type == kGeoCurve) UpdateCurveParamRange(GetCurWG(), entity.slot);
 }
 
+void UnlinkPointEntity(const GeoRef& point, bool draw) {
+  (void)draw;
+  if (point.type != kGeoPoint || !InRange(point) || !GeoIsConnected(point)) return;
+  for (int32_t end = 1; end <= 2; ++end) {
+    const GeoRef entity = GetGeoConnect(point, end);
+    if (!IsEdge(entity.type) || !InRange(entity)) continue;
+    const int32_t at = FindJoinEnd(entity, point);
+    if (!at) continue;
+    Changed(entity.type);
+    SetGeoConnect(entity, kNoGeoRef, at);
+    SetJoined(entity, false);
+    if (entity.type == kGeoCurve) UpdateCurveParamRange(GetCurWG(), entity.slot);
+  }
+}
+
 void DetachPoint(const GeoRef& point, const GeoRef& entity, bool draw) {
   if (point.type != kGeoPoint || !InRange(point)) return;
   Changed(kGeoPoint);

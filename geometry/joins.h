@@ -38,6 +38,9 @@ bool PointsCoincide(const GeoRef& p, const GeoRef& q);
 void UnjoinEntity(const GeoRef& entity, const GeoRef& other, bool always);
 void DetachEntityFromPoint(const GeoRef& entity, const GeoRef& point, bool draw);
 void DetachPoint(const GeoRef& point, const GeoRef& entity, bool draw);
+// The entities at a joined point's two ends let go of it. Unlike DetachEntityFromPoint a
+// sheet-made entity stays the sheet's: the sheet itself asks for this while it lays out a shape.
+void UnlinkPointEntity(const GeoRef& point, bool draw);
 void BreakJoinsOf(const GeoRef& entity, bool draw);
 void ReleaseSheetEntity(const GeoRef& ref);
 void UpdateArcDirection(int32_t slot);

@@ -34,6 +34,10 @@ class ViewSetPng : public ViewPartSuite {
 // The picture is the desk itself.
 int DeskTop(const DecodedPNG&) { return 0; }
 
+// The bars' dialog-face grey and the white line along a vertical bar's right edge and a
+// horizontal bar's top edge.
+constexpr uint32_t kBarFace = 0xDCDCDCu, kBarLine = 0xFFFFFFu;
+
 // Pixels in the rectangle (desk coordinates) that are neither black nor the bars' grey.
 int Drawn(const DecodedPNG& img, int l, int t, int r, int b) {
   int n = 0;
@@ -41,7 +45,7 @@ int Drawn(const DecodedPNG& img, int l, int t, int r, int b) {
   for (int y = t; y < b; ++y)
     for (int x = l; x < r; ++x) {
       const uint32_t c = At(img, x, y + top);
-      n += c != 0x000000u && c != 0x808080u;
+      n += c != 0x000000u && c != kBarFace;
     }
   return n;
 }
@@ -56,14 +60,14 @@ TEST_F(ViewSetPng, LayoutSevenShowsFourViewportsBetweenTheBars) {
   const int top = DeskTop(img);
   // The bars of width 4 at 50 %: x 320 to 323 over the whole height, y 240 to 243 across.
   for (int y : {0, 100, 239, 300, 479}) {
-    for (int x = 320; x < 324; ++x) EXPECT_EQ(At(img, x, y + top), 0x808080u) << x << "," << y;
+    for (int x = 320; x < 324; ++x) EXPECT_EQ(At(img, x, y + top), x == 323 ? kBarLine : kBarFace) << x << "," << y;
   }
   // (Beside the vertical bar lies its window's one-pixel frame.)
   for (int x : {0, 100, 318, 400, 639}) {
-    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(img, x, y + top), 0x808080u) << x << "," << y;
+    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(img, x, y + top), y == 240 ? kBarLine : kBarFace) << x << "," << y;
   }
-  EXPECT_NE(At(img, 319, 100 + top), 0x808080u);
-  EXPECT_NE(At(img, 324, 100 + top), 0x808080u);
+  EXPECT_NE(At(img, 319, 100 + top), kBarFace);
+  EXPECT_NE(At(img, 324, 100 + top), kBarFace);
   // Every viewport shows the part in its own view.
   const int vp[4][4] = {{0, 0, 320, 240}, {324, 0, 640, 240}, {0, 244, 320, 480}, {324, 244, 640, 480}};
   for (const auto& r : vp) EXPECT_GT(Drawn(img, r[0], r[1], r[2], r[3]), 100) << r[0] << "," << r[1];
@@ -95,7 +99,7 @@ TEST_F(ViewSetPng, SlotThreeShowsTheSingleViewportWithoutBars) {
   const DecodedPNG img = kvimage::ReadTestPNG(out);
   const int top = DeskTop(img);
   int grey = 0;
-  for (int y = 0; y < 480; ++y) grey += At(img, 321, y + top) == 0x808080u;
+  for (int y = 0; y < 480; ++y) grey += At(img, 321, y + top) == kBarFace;
   EXPECT_LT(grey, 240);  // no vertical bar
   EXPECT_GT(Drawn(img, 0, 0, 640, 480), 100);
   // The top view of the 320 x 240 viewport moved onto the 640 x 480 desk at twice its scale

@@ -32,7 +32,9 @@ using namespace std::chrono_literals;
 using programrun::ProgramRun;
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr uint32_t kBar = 0x808080u, kEdge = 0xFFFF00u, kCurrent = 0x00FF00u, kOther = 0x999999u;
+// The bars' dialog-face grey and the white line along a vertical bar's right edge and a
+// horizontal bar's top edge.
+constexpr uint32_t kBar = 0xDCDCDCu, kBarLine = 0xFFFFFFu, kEdge = 0xFFFF00u, kCurrent = 0x00FF00u, kOther = 0x999999u;
 
 uint32_t At(const DecodedPNG& img, int x, int y) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0xFFFFFFFFu;
@@ -53,7 +55,7 @@ std::vector<int> EdgeColumns(const DecodedPNG& img, int y, int r) {
 bool BarAt(const DecodedPNG& img, int left) {
   for (int y : {0, 100, 239, 300, 479})
     for (int x = left; x < left + 4; ++x)
-      if (At(img, x, y) != kBar) return false;
+      if (At(img, x, y) != (x == left + 3 ? kBarLine : kBar)) return false;
   return true;
 }
 
@@ -167,7 +169,7 @@ TEST_F(ViewportSplitterX11, DraggingTheVerticalBarRedrawsTheViewportsOnBothSides
   EXPECT_EQ(At(after, 623, 120), 0x000000u);
   // The horizontal bar still spans the desk, now also where the vertical bar was.
   for (int x : {0, 321, 378, 400, 639})
-    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(after, x, y), kBar) << x << "," << y;
+    for (int y = 240; y < 244; ++y) EXPECT_EQ(At(after, x, y), y == 240 ? kBarLine : kBar) << x << "," << y;
   // The borders follow the new rectangles: two pixels inside each, viewport 1 (current) in
   // green, the others grey; the bar's window has no frame, so the borders reach the bar.
   const int vp[4][4] = {{0, 0, 380, 240}, {384, 0, 640, 240}, {0, 244, 380, 480}, {384, 244, 640, 480}};

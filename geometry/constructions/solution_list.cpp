@@ -425,3 +425,78 @@ int32_t FinishCandidates(int32_t type, int n, bool drawCircle) {
   PushGeoUndo(kGeoChangeUndo);
   return type == kCandLine ? CreateLineCandidate(0, true) : CreateCircleCandidate(0, drawCircle);
 }
+
+// ---- Entity numbers taken over --------------------------------------------------------------------
+
+namespace {
+
+std::vector<GeoRemap> gRemaps[3];  // points, lines, circles
+
+std::vector<GeoRemap>* RemapsOf(int32_t type) {
+  switch (type) {
+    case kGeoPoint: return &gRemaps[0];
+    case kGeoLine: return &gRemaps[1];
+    case kGeoCircle: return &gRemaps[2];
+    default: return nullptr;
+  }
+}
+
+bool Rename(GeoRef& ref, const GeoRef& from, const GeoRef& to) {
+  if (!(ref == from)) return false;
+  ref = to;
+  return true;
+}
+
+}  // namespace
+
+void RecordGeoRemap(const GeoRef& made, const GeoRef& replaced) {
+  std::vector<GeoRemap>* list = RemapsOf(made.type);
+  if (!list || made.type != replaced.type || made == replaced) return;
+  for (GeoRemap& r : *list)
+    if (r.made == made) {
+      r.replaced = replaced;
+      return;
+    }
+  list->push_back(GeoRemap{made, replaced});
+}
+
+const std::vector<GeoRemap>& GetGeoRemaps(int32_t type) {
+  static const std::vector<GeoRemap> kNone;
+  const std::vector<GeoRemap>* list = RemapsOf(type);
+  return list ? *list : kNone;
+}
+
+void ClearGeoRemaps() {
+  for (std::vector<GeoRemap>& list : gRemaps) list.clear();
+}
+
+int RenameSolutionInputs(const GeoRef& from, const GeoRef& to) {
+  if (from.type == kGeoNone || from == to) return 0;
+  SolutionBlock& list = ScratchTables();
+  int changed = 0;
+  // Lines keep their end points' places in the block in references 0 and 1 and their inputs in 2
+  // and 3; circles their points in 0 to 2 and their inputs in 3 to 5; a point names the entities
+  // it lies on, but a point of kind 1 keeps an angle in its second reference.
+  for (int i = 0; i < list.pointCount && i < kSolutionPointRoom; ++i) {
+    trPoint p;
+    if (!GetSolutionPointRec(list, i, p)) continue;
+    int n = Rename(p.ref1, from, to) ? 1 : 0;
+    if (p.kind != 1 && Rename(p.ref2, from, to)) ++n;
+    if (n && PutSolutionPointRec(list, i, p)) changed += n;
+  }
+  for (int i = 0; i < list.lineCount && i < kSolutionLineRoom; ++i) {
+    trLine l;
+    if (!GetSolutionLineRec(list, i, l)) continue;
+    int n = 0;
+    for (int k = 2; k <= 3; ++k) n += Rename(l.cref[k], from, to) ? 1 : 0;
+    if (n && PutSolutionLineRec(list, i, l)) changed += n;
+  }
+  for (int i = 0; i < list.circleCount && i < kSolutionCircleRoom; ++i) {
+    trCircle c;
+    if (!GetSolutionCircleRec(list, i, c)) continue;
+    int n = 0;
+    for (int k = 3; k <= 5; ++k) n += Rename(c.cref[k], from, to) ? 1 : 0;
+    if (n && PutSolutionCircleRec(list, i, c)) changed += n;
+  }
+  return changed;
+}

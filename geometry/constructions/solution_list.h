@@ -3,6 +3,7 @@
 // their creation: the stamping of construction data, the single-or-pick decision, appending a
 // second candidate set, and creating picked candidates.
 #include <cstdint>
+#include <vector>
 
 #include "geometry/entity_records.h"
 #include "geometry/georef.h"
@@ -80,3 +81,21 @@ int32_t CreateCircleCandidate(int index, bool drawCircle);
 // References of a line or circle record in a double's 8 bytes.
 GeoRef GeoRefHoldingDouble(double v);
 double DoubleInGeoRef(const GeoRef& r);
+
+// ---- Entity numbers taken over while a construction runs ----------------------------------------
+// When a freshly made entity moves into the slot of the entity it replaces (the shape spreadsheet
+// keeps the numbers other records refer to), the pair is recorded per entity list, and the
+// candidates still waiting for a pick that name the made entity as an input name the slot it moved
+// into. A later pair for the same made entity replaces the earlier one.
+struct GeoRemap {
+  GeoRef made;      // the number the entity was created with
+  GeoRef replaced;  // the number it holds now
+};
+void RecordGeoRemap(const GeoRef& made, const GeoRef& replaced);
+// The pairs of one list (kGeoPoint, kGeoLine, kGeoCircle) in the order they were recorded; other
+// types have none.
+const std::vector<GeoRemap>& GetGeoRemaps(int32_t type);
+void ClearGeoRemaps();
+// Every waiting candidate (points, lines and circles of the solution list) that names `from` as
+// one of its inputs names `to` instead. Returns how many references were changed.
+int RenameSolutionInputs(const GeoRef& from, const GeoRef& to);

@@ -1,4 +1,6 @@
 #include "toolkit/splitter/splitter_ctrl.h"
+
+#include "toolkit/draw/colors.h"
 #include "toolkit/splitter/splitter_bars.h"
 
 #include <algorithm>
@@ -443,15 +445,29 @@ void CSplitterCtrl::Paint(bool all) {
       if (s != this && s->GetWindow() && SameRect(s->GetParentRect(), parent_)) s->Paint(false);
   }
   if (window_ == nullptr) return;
-  // The bar's face, or the hot-tracking colour while the mouse is over it.
-  const RGBColor face{0x8080, 0x8080, 0x8080};
+  // The bar's face in the dialog-face grey, or the hot-tracking blue while the mouse is over it,
+  // with a white line along the edge that catches the light: the right edge of a vertical bar,
+  // the top edge of a horizontal one.
+  RGBColor face{};
+  SetRGBFaceGrey(&face);
   const RGBColor hot{0x0000, 0x6666, 0xCCCC};
   const RGBColor& colour = hot_ ? hot : face;
   GrafPtr saved = GetQDPort();
   SetPort(GetWindowPort(window_));
   RGBForeColor(&colour);
   PenNormal();
-  PaintRect(&window_->portRect);
+  const Rect& r = window_->portRect;
+  PaintRect(&r);
+  RGBColor white{};
+  SetRGBWhite(&white);
+  RGBForeColor(&white);
+  if (IsVertical()) {
+    MoveTo(int16_t(r.right - 1), r.top);
+    LineTo(int16_t(r.right - 1), int16_t(r.bottom - 1));
+  } else {
+    MoveTo(r.left, r.top);
+    LineTo(int16_t(r.right - 1), r.top);
+  }
   SetPort(saved);
   // Every crossing of two bars of this parent takes the painted bar's colour in both windows, so
   // that the crossing looks continuous whichever bar was painted last.

@@ -416,7 +416,8 @@ TEST_F(SplitterTest, HoverMakesTheBarAndTheCrossingBarHotUntilTheMouseLeaves) {
 
 namespace {
 
-constexpr uint32_t kFace = 0x808080u, kLit = 0x0066CCu;
+// The dialog-face grey (0xDC28 a component) and the hot-tracking blue, as the port holds them.
+constexpr uint32_t kFace = 0xDCDCDCu, kLit = 0x0066CCu, kWhite = 0xFFFFFFu;
 
 // A pixel of a bar window at a global point, as the bar's port holds it.
 uint32_t BarPixel(const CSplitterCtrl& bar, int h, int v) {
@@ -462,6 +463,44 @@ TEST_F(SplitterTest, TheCrossingTakesTheColourOfTheBarPaintedLast) {
     EXPECT_EQ(BarPixel(h, 40, 122), k.hAlone);
     EXPECT_EQ(BarPixel(v, 152, 122), k.crossInV);
     EXPECT_EQ(BarPixel(h, 152, 122), k.crossInH);
+  }
+}
+
+TEST_F(SplitterTest, ABarsFaceHasAWhiteLineAlongItsLitEdge) {
+  Crossing c;
+  ASSERT_TRUE(MakeCrossing(&c));
+  HandleSplitterNotices();
+  CSplitterCtrl& v = *c.v;
+  CSplitterCtrl& h = *c.h;
+  // The vertical bar spans x 150..153, the horizontal one y 120..123; they cross at 150..153 by
+  // 120..123.
+  for (bool hot : {false, true}) {
+    SCOPED_TRACE(hot ? "hot" : "face");
+    v.SetHot(hot);
+    h.SetHot(hot);
+    PaintSplitterBar(&v, false);
+    PaintSplitterBar(&h, false);
+    const uint32_t body = hot ? kLit : kFace;
+    struct Case {
+      const char* where;
+      const CSplitterCtrl* bar;
+      int h, v;
+      uint32_t want;
+    } cases[] = {
+        {"vertical bar, its right edge", &v, 153, 60, kWhite},
+        {"vertical bar, its right edge at the bottom", &v, 153, 219, kWhite},
+        {"vertical bar, inside", &v, 152, 60, body},
+        {"vertical bar, its left edge", &v, 150, 60, body},
+        {"horizontal bar, its top edge", &h, 40, 120, kWhite},
+        {"horizontal bar, its top edge at the right end", &h, 299, 120, kWhite},
+        {"horizontal bar, inside", &h, 40, 121, body},
+        {"horizontal bar, its bottom edge", &h, 40, 123, body},
+        // The horizontal bar was painted last: the crossing is its colour in both windows, without
+        // a line.
+        {"the crossing in the vertical bar", &v, 153, 122, body},
+        {"the crossing in the horizontal bar", &h, 151, 120, body},
+    };
+    for (const Case& k : cases) EXPECT_EQ(BarPixel(*k.bar, k.h, k.v), k.want) << k.where;
   }
 }
 

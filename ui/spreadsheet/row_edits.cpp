@@ -2,6 +2,7 @@
 
 #include "display/geowindow/geo_entities.h"
 #include "display/geowindow/geo_pass.h"
+#include "geometry/constructions/solution_list.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/workgroups.h"
@@ -435,6 +436,9 @@ void KeepEntityNumbers(int16_t row, int16_t count) {
         ReplacePointConnections(start, end, e, o);
         FreeSlot(e);
         MarkWGListChanged(GetCurWG(), o.type);
+        RecordGeoRemap(e, o);
+        // A candidate still waiting for its pick was computed from the new number.
+        RenameSolutionInputs(e, o);
       }
       SetSpreadCellText(r, 0, LabelOf(o).c_str());
       now = o;
@@ -463,6 +467,7 @@ void KeepEntityNumbers(int16_t row, int16_t count) {
       }
       FreeSlot(newEnd);
       MarkWGListChanged(GetCurWG(), kGeoPoint);
+      RecordGeoRemap(newEnd, oldEnd);
     }
     // The move flags of the row go to the entity in its slot.
     if (now.type == kGeoLine && o.type == kGeoLine) {

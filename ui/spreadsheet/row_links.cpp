@@ -518,10 +518,19 @@ void DetachFirstStartPoint(bool open) {
   if (!open) return;
   const GeoRef first = GetSpreadRowEntity(0);
   if (!IsValidGeo(first)) return;
-  const GeoRef point = GetGeoConnect(first, 1);
+  // The shape's free start: row 0's entity may keep the point it shares with the next row's
+  // entity in its first slot (a line the solver made from its end point), and that join is the
+  // shape's, not its start.
+  GeoRef point = GetGeoConnect(first, 1);
+  const int16_t next = GetSpreadRowCount() > 1 ? NextShapeRow(0) : int16_t(-1);
+  const GeoRef second = next > 0 ? GetSpreadRowEntity(next) : kNoGeoRef;
+  if (IsValidGeo(second) && !(second == first) && point.type == kGeoPoint &&
+      (GetGeoConnect(second, 1) == point || GetGeoConnect(second, 2) == point))
+    point = GetGeoConnect(first, 2);
   if (point.type != kGeoPoint || !IsValidGeo(point) || !GeoIsConnected(point)) return;
-  // The entities at the point's two ends let go of it; the point itself stays.
-  for (int32_t end = 1; end <= 2; ++end) DetachEntityFromPoint(GetGeoConnect(point, end), point, false);
+  // The entities at the point's two ends let go of it; the point itself stays, and so do the
+  // entities' memos: they are still the rows' entities.
+  UnlinkPointEntity(point, false);
   // A joined point and a loose one are drawn differently: the old look is erased before the flag
   // changes and the new one drawn after.
   DrawGeoEntity(point, false, kDrawErase);

@@ -1,6 +1,8 @@
 #include "ui/spreadsheet/shape_loading.h"
 
 #include "geometry/arc_measures.h"
+#include "geometry/constructions/construction_io.h"
+#include "geometry/coord_systems.h"
 #include "geometry/entity_access.h"
 #include "geometry/macro_number.h"
 #include "geometry/plane_geom.h"
@@ -531,14 +533,19 @@ void PickGeometryIntoCell(const GeoRef& ref, bool both) {
   if (row < 0 || col <= 0 || col > 6) return;
   const int32_t type = GetSpreadRowType(row);
   if (type < 0) return;
+  // While candidates wait for a pick, the line picked is one of them: its values are in the
+  // solution list, not in the workgroup.
+  const bool scratch = GetPaletteState() == kPalettePicking;
+  const GeoRef lineRef = MakeGeoRef(ref.slot, kGeoLine);
   trLine l{};
   trCircle c{};
-  const bool isLine = (ref.type == kGeoLine || ref.type == 3) && Line(MakeGeoRef(ref.slot, kGeoLine), l);
+  const bool isLine = (ref.type == kGeoLine || ref.type == 3) &&
+                      (scratch ? IsGeoRefInRange(lineRef, true) : Line(lineRef, l));
   const bool isCircle = ref.type == kGeoCircle && Circle(ref, c);
   char text[256];
   bool wrote = false;
   if (col == kAng_Rad && (type == eSprLine || type == eSprCham) && isLine) {
-    FormatMacroNumber(VecAngleDeg(TPt3d{l.end[0] - l.start[0], l.end[1] - l.start[1], 0}), text);
+    FormatMacroNumber(GetLineAngleXY(ref.slot, scratch), text);
     SetSpreadCellText(row, col, text);
     wrote = true;
   } else if (col == kAng_Rad && (type == eSprFillet || type == eSprCWArc || type == eSprCCWArc) && isCircle) {
@@ -546,12 +553,13 @@ void PickGeometryIntoCell(const GeoRef& ref, bool both) {
     SetSpreadCellText(row, col, text);
     wrote = true;
   } else if (col == kLength && isLine) {
-    FormatMacroNumber(std::hypot(l.end[0] - l.start[0], l.end[1] - l.start[1]), text);
+    FormatMacroNumber(GetLineLengthXY(ref.slot, scratch), text);
     SetSpreadCellText(row, col, text);
     wrote = true;
   } else if (col == kEPX || col == kEPY || col == kLP_CPX || col == kLP_CPY) {
     double p[3] = {0, 0, 0};
-    if (GetGeoStartInCS(ref, -1, p)) {
+    // The cells hold coordinates of the current CS, in which the sheet builds its shape.
+    if (GetGeoStartInCS(ref, GetCurCS(), p)) {
       const TPt3d at{p[0], p[1], p[2]};
       const int16_t first = col <= kEPY ? kEPX : kLP_CPX;
       if (both) {

@@ -1,6 +1,7 @@
 #include "ui/spreadsheet/sheet_window.h"
 
 #include "display/geowindow/display_options.h"
+#include "geometry/constructions/solution_list.h"
 #include "geometry/entity_access.h"
 #include "geometry/entity_records.h"
 #include "geometry/workgroups.h"
@@ -208,6 +209,8 @@ int32_t ReleaseSheetSlots() {
 
 void SpreadWalkerClosing() {
   ReleaseSheetSlots();
+  // The numbers the sheet took over mean nothing once it is gone (their slots are reused).
+  ClearGeoRemaps();
   DisposeCellEditor();
   DisposeSpreadRows();
   // The row-type palette belongs to the sheet; the variable list lives on its own.

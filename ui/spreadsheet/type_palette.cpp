@@ -173,6 +173,26 @@ void SpreadTypeColumnHit(int16_t item, Point global) {
   if (item == 1) TrackSpreadTypePalette(global);
 }
 
+namespace {
+// An event the tracking does not take goes to the program's dispatcher (the event hook the shell
+// installs). Without one an update is still taken off its window, which would otherwise report it
+// for ever and hold the loop.
+void DispatchWhileTracking(EventRecord& ev) {
+  if (ev.what == nullEvent) return;
+  if (ZMKXEventHookProc dispatch = ZMKXGetEventHook(0)) {
+    dispatch(0, &ev);
+    return;
+  }
+  if (ev.what == updateEvt) {
+    WindowPtr w = reinterpret_cast<WindowPtr>(ev.message);
+    if (w && IsValidWindowPtr(w)) {
+      BeginUpdate(w);
+      EndUpdate(w);
+    }
+  }
+}
+}  // namespace
+
 void TrackSpreadTypePalette(Point global) {
   WindowPtr sheet = GetWindowOfNumber(kSpreadWindow);
   WindowPtr pal = Palette();
@@ -222,7 +242,10 @@ void TrackSpreadTypePalette(Point global) {
       EventRecord ev{};
       if (GetNextEvent(everyEvent, &ev)) {
         if (ev.what == mouseDown) break;
-        if (ev.what == keyDown && char(ev.message & charCodeMask) == kEscape) break;
+        if (ev.what == keyDown && char(ev.message & charCodeMask) == kEscape) {
+          DispatchWhileTracking(ev);
+          break;
+        }
         if (ev.what == mouseUp) {
           mouse = ToLocal(pal, ev.where);
           TrackOver(mouse, &chosen);
@@ -232,7 +255,11 @@ void TrackSpreadTypePalette(Point global) {
         if (ev.what == osEvt && (uint32_t(ev.message) >> 24) == kMouseMovedMessage) {
           mouse = ToLocal(pal, ev.where);
           TrackOver(mouse, &chosen);
+          continue;
         }
+        // The rest of the program goes on while the palette tracks: windows are redrawn, keys
+        // and the program's own events reach their handlers.
+        DispatchWhileTracking(ev);
         continue;
       }
       // No event waiting: the button let go without a release reaching us is the loss of the

@@ -3,9 +3,12 @@
 // the undo steps; the range of rows an edit reaches; and new entities taking over the numbers of
 // the entities they replace.
 #include "document/undo_registry.h"
+#include "geometry/constructions/solution_list.h"
+#include "geometry/constructions/tangent_constructions.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
+#include "geometry/solution_block.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "ui/spreadsheet/row_edits.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -257,8 +261,59 @@ TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
   rec.geoFeatCon2 = oldEnd;
   ASSERT_TRUE(PutSpreadRowRecord(0, rec));
   SetSpreadCellText(0, 0, LabelText(fresh).c_str());
+  // Candidates of a construction still waiting for their pick, computed from the new line 12:
+  // a crossing of line 12 and line 3, a line from it, a circle touching it; and a crossing of
+  // lines 3 and 4 that has nothing to do with it.
+  ClearGeoRemaps();
+  SolutionBlock& waiting = ScratchTables();
+  EmptySolutionBlock(waiting);
+  const GeoRef other{3, kGeoLine}, unrelated{4, kGeoLine};
+  ASSERT_EQ(AddSolutionPoint(TPt3d{3, 0, 0}, kSolLineLine, waiting), 0);
+  ASSERT_EQ(AddSolutionPoint(TPt3d{3, 1, 0}, kSolLineLine, waiting), 1);
+  ASSERT_EQ(AddSolutionLine(TPt3d{20, 5, 0}, TPt3d{25, 5, 0}, waiting), 0);
+  ASSERT_EQ(AddSolutionCircle(22, 5, 2, 0, 1, waiting), 0);
+  auto setPoint = [&](int i, const GeoRef& a, const GeoRef& b) {
+    trPoint p;
+    ASSERT_TRUE(GetSolutionPointRec(waiting, i, p));
+    p.ref1 = a;
+    p.ref2 = b;
+    ASSERT_TRUE(PutSolutionPointRec(waiting, i, p));
+  };
+  setPoint(0, other, fresh);
+  setPoint(1, other, unrelated);
+  StampLineCandidates(7, fresh, other);
+  StampCircleCandidates(21, other, fresh, false, 0);
+  const int waitingPoints = waiting.pointCount;
 
   KeepEntityNumbers(0, 1);
+  // The waiting candidates name line 7 where they named line 12, and nothing else changed.
+  trPoint cp;
+  ASSERT_TRUE(GetSolutionPointRec(waiting, 0, cp));
+  EXPECT_EQ(cp.ref1, other);
+  EXPECT_EQ(cp.ref2, old);
+  ASSERT_TRUE(GetSolutionPointRec(waiting, 1, cp));
+  EXPECT_EQ(cp.ref1, other);
+  EXPECT_EQ(cp.ref2, unrelated);
+  trLine cl;
+  ASSERT_TRUE(GetSolutionLineRec(waiting, 0, cl));
+  EXPECT_EQ(cl.cref[2], old);
+  EXPECT_EQ(cl.cref[3], other);
+  trCircle cc;
+  ASSERT_TRUE(GetSolutionCircleRec(waiting, 0, cc));
+  EXPECT_EQ(cc.cref[3], other);
+  EXPECT_EQ(cc.cref[4], old);
+  EXPECT_EQ(waiting.pointCount, waitingPoints);
+  // The two numbers taken over are recorded, each in its own list.
+  ASSERT_EQ(GetGeoRemaps(kGeoLine).size(), 1u);
+  EXPECT_EQ(GetGeoRemaps(kGeoLine)[0].made, fresh);
+  EXPECT_EQ(GetGeoRemaps(kGeoLine)[0].replaced, old);
+  ASSERT_EQ(GetGeoRemaps(kGeoPoint).size(), 1u);
+  EXPECT_EQ(GetGeoRemaps(kGeoPoint)[0].made, freshEnd);
+  EXPECT_EQ(GetGeoRemaps(kGeoPoint)[0].replaced, oldEnd);
+  EXPECT_TRUE(GetGeoRemaps(kGeoCircle).empty());
+  EmptySolutionBlock(waiting);
+  ClearGeoRemaps();
+  EXPECT_TRUE(GetGeoRemaps(kGeoLine).empty());
   EXPECT_EQ(Text(0, 0), LabelText(old));
   EXPECT_EQ(GetSpreadRowEntity(0), old);
   ASSERT_TRUE(IsValidGeo(old));
@@ -280,6 +335,37 @@ TEST_F(RowEdits, ResolvedEntityTakesOverTheNumberItReplaces) {
   EXPECT_DOUBLE_EQ(+p.y, 5);
   EXPECT_FALSE(IsValidGeo(freshEnd));
   EXPECT_EQ(GetFirstFreeLineSlot(), 12);
+}
+
+TEST(GeoRemapRecord, PairsAreKeptPerListAndALaterPairForTheSameNumberReplacesTheFirst) {
+  ClearGeoRemaps();
+  const GeoRef l12{12, kGeoLine}, l7{7, kGeoLine}, l3{3, kGeoLine}, c12{12, kGeoCircle}, c2{2, kGeoCircle};
+  RecordGeoRemap(l12, l7);
+  RecordGeoRemap(c12, c2);
+  RecordGeoRemap(l3, l7);
+  RecordGeoRemap(GeoRef{5, kGeoLine}, c2);                     // lists do not mix: ignored
+  RecordGeoRemap(l3, l3);                                      // nothing moved: ignored
+  RecordGeoRemap(GeoRef{4, kGeoCurve}, GeoRef{1, kGeoCurve});  // no list for curves
+  RecordGeoRemap(l12, GeoRef{9, kGeoLine});                    // line 12 moved on: the pair is replaced
+  struct Case {
+    int32_t type;
+    std::vector<std::pair<GeoRef, GeoRef>> pairs;
+  } cases[] = {
+      {kGeoLine, {{l12, GeoRef{9, kGeoLine}}, {l3, l7}}},
+      {kGeoCircle, {{c12, c2}}},
+      {kGeoPoint, {}},
+      {kGeoCurve, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GeoRemap>& got = GetGeoRemaps(c.type);
+    ASSERT_EQ(got.size(), c.pairs.size()) << c.type;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].made, c.pairs[i].first) << c.type << " pair " << i;
+      EXPECT_EQ(got[i].replaced, c.pairs[i].second) << c.type << " pair " << i;
+    }
+  }
+  ClearGeoRemaps();
+  for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle}) EXPECT_TRUE(GetGeoRemaps(type).empty()) << type;
 }
 
 TEST_F(RowEdits, SidesFollowTheElementsButAChosenSideStays) {

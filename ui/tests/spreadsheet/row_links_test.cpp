@@ -381,6 +381,37 @@ TEST_F(SpreadRowsGeo, ARowsEntityGoesWithItsEndPointsAndTheFirstStartPointIsLetG
   EXPECT_EQ(ArcOrientationTest(kNoGeoRef, start, arc.slot), 1);
 }
 
+TEST_F(SpreadRowsGeo, TheFirstStartPointLetGoIsTheShapesFreeStartWhicheverSlotHoldsIt) {
+  // Row 0's line from (0, 0) to (10, 0) joined at the corner (10, 0) to row 1's line; its free
+  // start point (0, 0) in its first or in its second slot.
+  for (bool startFirst : {true, false}) {
+    SCOPED_TRACE(startFirst ? "start in the first slot" : "corner in the first slot");
+    const GeoRef l1 = Line(0, 0, 10, 0), l2 = Line(10, 0, 10, 5);
+    const GeoRef start = Point(0, 0), corner = Point(10, 0);
+    ASSERT_TRUE(JoinEntitiesAtPoint(l1, l2, corner, false));
+    const int32_t cornerSlot = FindJoinEnd(l1, corner);
+    ASSERT_NE(cornerSlot, 0);
+    if ((cornerSlot == 1) == startFirst) {
+      // Put the corner where the case wants it, the start in the other slot.
+      SetGeoConnect(l1, corner, startFirst ? 2 : 1);
+    }
+    SetGeoConnect(l1, start, startFirst ? 1 : 2);
+    SetGeoConnect(start, l1, 1);
+    SetGeoConnect(start, l1, 2);
+    SetGeoConnected(start, true);
+    Label(0, l1);
+    Label(1, l2);
+    Rows(3);  // the empty input row after the shape
+    DetachFirstStartPoint(true);
+    EXPECT_FALSE(GeoIsConnected(start));
+    EXPECT_NE(GetGeoConnect(l1, 1), start);
+    EXPECT_NE(GetGeoConnect(l1, 2), start);
+    EXPECT_TRUE(GeoIsConnected(corner));
+    EXPECT_EQ(FindJoinEnd(l1, corner), startFirst ? 2 : 1);
+    EXPECT_NE(FindJoinEnd(l2, corner), 0);
+  }
+}
+
 // The same beside a geometry window: what the sheet draws while it deletes or lets go.
 class SpreadRowsDrawn : public SpreadRowsGeo {
  public:

@@ -1,6 +1,8 @@
 // Line rows solved into a part's geometry through the construction tools: the rows typed one by
 // one, each solved as the sheet hands it over, and the lines checked against the coordinates of
 // the shape worked out by hand, joined end to end at shared points.
+#include "display/geowindow/geo_entities.h"
+#include "display/tests/support/image_compare.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
@@ -8,11 +10,13 @@
 #include "geometry/select_list.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
+#include "platform/tests/support/screen_pixels.h"
 #include "ui/spreadsheet/row_edits.h"
 #include "ui/spreadsheet/row_solve.h"
 #include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
+#include "ui/tests/spreadsheet/sheet_geo_window.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,52 @@ class LineRows : public SheetFixture<geotest::GeoTest> {
     int32_t fs = featStateNone;
     GetRowFeatureState(&fs, GetSpreadRowType(row), row);
     return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
+  }
+  // A 4 x 3 rectangle from (0, 0) typed row by row as the user does, its corner at (4, 0) filleted
+  // at radius 0.5: lines by end point and angle, the fillet row, the closing row.
+  void TypeFilletedRectangle() {
+    auto type = [](const std::vector<std::pair<int16_t, const char*>>& cells) {
+      const int16_t row = GetSpreadWalkerRow();
+      for (const auto& [col, text] : cells) {
+        gNow += 10;
+        SetSpreadCellText(row, col, text);
+        CommitSpreadCell(Cell{row, col}, true);
+      }
+    };
+    auto enter = [] {
+      gNow += 10;
+      EnterNextSpreadRow(false);
+    };
+    // As in the program: the row edits hand the solver the last entity before a row, and the sheet
+    // is the front window.
+    InstallSpreadRowEdits();
+    SetSheetWindowActiveQuery([] { return true; });
+    Rows(1);
+    TKListSetSelCell(kSpreadWindow, kSpreadList, 0, 1);
+    type({{1, "0"}, {2, "0"}, {3, "90"}});
+    enter();
+    // Row 1 goes on from the point row 0 ends at; its remembered angle is there until the end point
+    // typed over it takes its place.
+    EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
+    EXPECT_NE(Text(1, 3), " ");
+    type({{1, "4"}, {2, "0"}});
+    EXPECT_EQ(Text(1, 3), " ");
+    enter();
+    ASSERT_EQ(GetSpreadRowCount(), 3);
+    SetSpreadRowType(2, eSprFillet);
+    type({{3, "0.5"}});
+    enter();
+    ASSERT_EQ(GetSpreadRowCount(), 4);
+    type({{1, "4"}, {2, "3"}});
+    enter();
+    // The top edge by its angle alone: a closing row may not follow a row that ends in a point.
+    type({{3, "180"}});
+    enter();
+    ASSERT_EQ(GetSpreadRowCount(), 6);
+    ASSERT_NE(GetSpreadRowState(5), ePt_RS);
+    SetSpreadRowType(5, eSprDone);
+    for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(5, c, " ");
+    enter();
   }
   static trLine LineOf(int16_t row) {
     const GeoRef ref = GetSpreadRowEntity(row);
@@ -574,48 +624,8 @@ TEST_F(LineRows, FirstRowThroughAPointEndsAtItsLength) {
 // fillet's centre is (3.5, 0.5); it meets the bottom edge at (3.5, 0) and the right edge at
 // (4, 0.5), and the closing row meets the top edge with the left edge at (0, 3).
 TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
-  auto type = [](const std::vector<std::pair<int16_t, const char*>>& cells) {
-    const int16_t row = GetSpreadWalkerRow();
-    for (const auto& [col, text] : cells) {
-      gNow += 10;
-      SetSpreadCellText(row, col, text);
-      CommitSpreadCell(Cell{row, col}, true);
-    }
-  };
-  auto enter = [] {
-    gNow += 10;
-    EnterNextSpreadRow(false);
-  };
-  // As in the program: the row edits hand the solver the last entity before a row, and the sheet
-  // is the front window.
-  InstallSpreadRowEdits();
-  SetSheetWindowActiveQuery([] { return true; });
-  Rows(1);
-  TKListSetSelCell(kSpreadWindow, kSpreadList, 0, 1);
-  type({{1, "0"}, {2, "0"}, {3, "90"}});
-  enter();
-  // Row 1 goes on from the point row 0 ends at; its remembered angle is there until the end point
-  // typed over it takes its place.
-  EXPECT_EQ(GetSpreadRowState(1), ePt_RS);
-  EXPECT_NE(Text(1, 3), " ");
-  type({{1, "4"}, {2, "0"}});
-  EXPECT_EQ(Text(1, 3), " ");
-  enter();
-  ASSERT_EQ(GetSpreadRowCount(), 3);
-  SetSpreadRowType(2, eSprFillet);
-  type({{3, "0.5"}});
-  enter();
-  ASSERT_EQ(GetSpreadRowCount(), 4);
-  type({{1, "4"}, {2, "3"}});
-  enter();
-  // The top edge by its angle alone: a closing row may not follow a row that ends in a point.
-  type({{3, "180"}});
-  enter();
-  ASSERT_EQ(GetSpreadRowCount(), 6);
-  ASSERT_NE(GetSpreadRowState(5), ePt_RS);
-  SetSpreadRowType(5, eSprDone);
-  for (int16_t c = 1; c <= 6; ++c) SetSpreadCellText(5, c, " ");
-  enter();
+  TypeFilletedRectangle();
+  if (HasFatalFailure()) return;
   const GeoRef fillet = GetSpreadRowEntity(2);
   ASSERT_EQ(fillet.type, kGeoCircle) << Text(2, 0);
   trCircle c{};
@@ -645,6 +655,76 @@ TEST_F(LineRows, ARectangleTypedWithAFilletedCornerGetsItsFillet) {
     EXPECT_NEAR(s1[0], e.x1, 1e-6) << "row " << e.row;
     EXPECT_NEAR(s1[1], e.y1, 1e-6) << "row " << e.row;
   }
+}
+
+// The same rectangle in a geometry window beside the sheet, drawn as the window draws its
+// workgroup.
+class LineRowsDrawn : public LineRows {
+ public:
+  void SetUp() override {
+    LineRows::SetUp();
+    if (HasFatalFailure()) return;
+    geo_.Open();
+    ASSERT_TRUE(geo_.IsOpen());
+  }
+  void TearDown() override {
+    geo_.Close();
+    LineRows::TearDown();
+  }
+  SheetGeoWindow geo_;
+};
+
+// The distance from a point to the segment (x0, y0)-(x1, y1).
+double SegmentDistance(double x, double y, double x0, double y0, double x1, double y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+}
+
+TEST_F(LineRowsDrawn, ARectangleTypedInTheSheetIsDrawnAsItsGolden) {
+  TypeFilletedRectangle();
+  if (HasFatalFailure()) return;
+  geo_.Clear();
+  // Every live point, line and circle of the workgroup, each as the window draws an entity.
+  for (int32_t type : {kGeoPoint, kGeoLine, kGeoCircle}) {
+    const int32_t n = WGArrayCount(*GetWGRec(GetCurWG()), type);
+    for (int32_t slot = 1; slot <= n; ++slot)
+      if (IsValidGeo(GeoRef{slot, type})) DrawGeoEntity(GeoRef{slot, type}, false, 0);
+  }
+  // The outline worked out by hand: four lines and the quarter arc about (3.5, 0.5) from (3.5, 0)
+  // to (4, 0.5). The window shows 8 pixels a unit with the origin at pixel (100, 75).
+  const double segs[4][4] = {{0, 0, 3.5, 0}, {4, 0.5, 4, 3}, {4, 3, 0, 3}, {0, 3, 0, 0}};
+  auto outline = [&](double x, double y) {
+    double d = std::fabs(std::hypot(x - 3.5, y - 0.5) - 0.5);
+    if (x < 3.5 || y > 0.5) d = std::min(std::hypot(x - 3.5, y), std::hypot(x - 4, y - 0.5));  // off the arc's quarter
+    for (const auto& g : segs) d = std::min(d, SegmentDistance(x, y, g[0], g[1], g[2], g[3]));
+    return d;
+  };
+  // Every pixel drawn lies on the outline or on a point's marker (two pixels about the point).
+  int drawn = 0, off = 0;
+  for (int v = 0; v < geowin::kHeight; ++v)
+    for (int h = 0; h < geowin::kWidth; ++h) {
+      if (geo_.Pixel(h, v) == 0) continue;
+      ++drawn;
+      if (outline((h - 100) / 8.0, (75 - v) / 8.0) > 3.0 / 8) ++off;
+    }
+  EXPECT_GT(drawn, 0);
+  EXPECT_EQ(off, 0) << "pixels drawn away from the rectangle";
+  // And every part of the outline is drawn: points along each line and along the arc.
+  for (const auto& g : segs)
+    for (double t = 0.1; t < 0.95; t += 0.1) {
+      const double x = g[0] + t * (g[2] - g[0]), y = g[1] + t * (g[3] - g[1]);
+      EXPECT_NE(geo_.At(x, y), 0u) << x << "," << y;
+    }
+  for (double a = -80; a <= -10; a += 10) {
+    const double x = 3.5 + 0.5 * std::cos(a * M_PI / 180), y = 0.5 + 0.5 * std::sin(a * M_PI / 180);
+    EXPECT_NE(geo_.At(x, y), 0u) << "the fillet at " << a;
+  }
+  // The corner the fillet cut away and the rectangle's inside are empty.
+  EXPECT_EQ(geo_.At(4, 0), 0u);
+  EXPECT_EQ(geo_.At(2, 1.5), 0u);
+  const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(geo_.Image()), geowin::kWidth, geowin::kHeight);
+  EXPECT_EQ(kvimage::CompareWithGolden(shot, "spread_rectangle_geometry.png", {}), "");
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 // made by the corner commands, a single circle, a shape typed in the sheet and read back from its
 // memos, the loader's refusals, picks into cells and the sides of a line before an arc. The
 // expected cells come from the drawn coordinates, worked out by hand.
+#include "geometry/constructions/construction_io.h"
 #include "geometry/entity_access.h"
 #include "geometry/joins.h"
 #include "geometry/select_list.h"
+#include "geometry/solution_block.h"
+#include "geometry/tests/cs_fixture.h"
 #include "geometry/tests/geo_fixture.h"
 #include "geometry/workgroups.h"
 #include "pathdata/constructions/corner_constructions.h"
+#include "ui/spreadsheet/row_links.h"
 #include "ui/spreadsheet/row_solve.h"
+#include "ui/spreadsheet/row_solver_geometry.h"
 #include "ui/spreadsheet/row_solver_state.h"
 #include "ui/spreadsheet/shape_loading.h"
+#include "ui/spreadsheet/spread_cells.h"
 #include "ui/spreadsheet/shape_rows.h"
 #include "ui/spreadsheet/spread_memo.h"
 #include "ui/tests/spreadsheet/sheet_fixture.h"
@@ -73,6 +79,79 @@ class ShapeLoading : public SheetFixture<geotest::GeoTest> {
       for (int32_t s = 1; s <= n; ++s) {
         const GeoRef r = MakeGeoRef(s, type);
         if (IsValidGeo(r)) sel.Add(r, false);
+      }
+    }
+  }
+  // Typed and solved: from (0, 0) to (4, 0); to (4, 3); 180 degrees, 4 long. The cells of the
+  // three rows as typed, each row's entity with its memo.
+  std::vector<std::vector<std::string>> TypeOpenShape() {
+    SetSheetLinkMode(true);
+    InstallSpreadSheetLink();
+    InstallSpreadRowSolver();
+    auto solve = [](int16_t row, int32_t state, bool link) {
+      SetSpreadRowState(row, state);
+      Rows(int16_t(row + 2));
+      SetSpreadCurrentRow(int16_t(row + 1));
+      int32_t fs = featStateNone;
+      GetRowFeatureState(&fs, GetSpreadRowType(row), row);
+      return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
+    };
+    std::vector<std::vector<std::string>> typed;
+    Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
+    EXPECT_EQ(solve(0, eInit_RS, false), 0);
+    Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+    EXPECT_EQ(solve(1, ePt_RS, true), 0);
+    Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
+    EXPECT_EQ(solve(2, ePt_RS, true), 0);
+    for (int16_t r = 0; r < 3; ++r) {
+      std::vector<std::string> row;
+      for (int16_t c = 0; c < kSpreadColumns; ++c) row.push_back(Text(r, c));
+      typed.push_back(row);
+      EXPECT_EQ(WriteSpreadMemo(GetSpreadRowEntity(r), r), 0) << r;
+    }
+    return typed;
+  }
+  // The open shape loaded twice from its own memos, then each line picked alone.
+  void LoadOpenShapeTwice(bool sheetInFront) {
+    const std::vector<std::vector<std::string>> typed = TypeOpenShape();
+    // The pick comes from the geometry window (the sheet open but not in front) or the sheet's own.
+    if (sheetInFront) SetSheetWindowActiveQuery([] { return true; });
+    else SetSheetWindowActiveQuery([] { return false; });
+    const GeoRef lines[3] = {GetSpreadRowEntity(0), GetSpreadRowEntity(1), GetSpreadRowEntity(2)};
+    const GeoRef corner = SharedEndPoint(lines[0], lines[1]);
+    ASSERT_EQ(corner.type, kGeoPoint);
+    CSelectList& sel = GetGeoSelectList();
+    for (int pass = 0; pass < 2; ++pass) {
+      sel.Clear(false);
+      for (const GeoRef& l : lines) sel.Add(l, false);
+      ASSERT_EQ(LoadShapeIntoSpread(), 0) << pass;
+      ExpectTypedCells(typed);
+      for (int16_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(GetSpreadRowEntity(r), lines[r]) << pass << " row " << r;
+        EXPECT_NE(GetEntityBornStatus(lines[r]), 0) << pass << " row " << r;
+        SpreadMemo m;
+        EXPECT_TRUE(GetEntityMemo(lines[r], m)) << pass << " row " << r;
+      }
+      // The first two rows still meet at their corner; only the shape's free start is let go.
+      EXPECT_EQ(SharedEndPoint(lines[0], lines[1]), corner) << pass;
+      EXPECT_TRUE(GeoIsConnected(corner)) << pass;
+    }
+    // Each line picked alone shows its own row.
+    for (int16_t r = 0; r < 3; ++r) {
+      sel.Clear(false);
+      sel.Add(lines[r], false);
+      EXPECT_EQ(GotoSpreadRowOfEntity(), 0) << r;
+      EXPECT_EQ(GetSpreadWalkerRow(), r);
+    }
+    SetSheetWindowActiveQuery(nullptr);
+  }
+  static void ExpectTypedCells(const std::vector<std::vector<std::string>>& typed) {
+    for (int16_t r = 0; r < int16_t(typed.size()); ++r) {
+      EXPECT_EQ(GetSpreadRowType(r), eSprLine) << r;
+      for (int16_t c = 0; c < kSpreadColumns; ++c) {
+        const std::string want = typed[size_t(r)][size_t(c)];
+        if (want == " ") EXPECT_EQ(Text(r, c), " ") << r << "," << c;
+        else EXPECT_NEAR(Num(r, c), std::atof(want.c_str()), 1e-9) << r << "," << c << " " << Text(r, c);
       }
     }
   }
@@ -181,49 +260,26 @@ TEST_F(ShapeLoading, RefusalsChangeNothing) {
 }
 
 TEST_F(ShapeLoading, SheetMadeShapeComesBackWithTheTypedCells) {
-  // Typed and solved: from (0, 0) to (4, 0); to (4, 3); 180 degrees, 4 long.
-  SetSheetLinkMode(true);
-  InstallSpreadSheetLink();
-  InstallSpreadRowSolver();
-  auto solve = [](int16_t row, int32_t state, bool link) {
-    SetSpreadRowState(row, state);
-    Rows(int16_t(row + 2));
-    SetSpreadCurrentRow(int16_t(row + 1));
-    int32_t fs = featStateNone;
-    GetRowFeatureState(&fs, GetSpreadRowType(row), row);
-    return SpreadSolveRow(SpreadCellFillCode(row), fs, true, true, link, int16_t(row + 1));
-  };
-  Row(0, eSprLine, {"4", "0", nullptr, nullptr, "0", "0"});
-  ASSERT_EQ(solve(0, eInit_RS, false), 0);
-  Row(1, eSprLine, {"4", "3", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
-  ASSERT_EQ(solve(1, ePt_RS, true), 0);
-  Row(2, eSprLine, {nullptr, nullptr, "180", "4", nullptr, nullptr}, ePt_RS);
-  ASSERT_EQ(solve(2, ePt_RS, true), 0);
-  std::vector<std::vector<std::string>> typed;
-  for (int16_t r = 0; r < 3; ++r) {
-    std::vector<std::string> row;
-    for (int16_t c = 0; c < kSpreadColumns; ++c) row.push_back(Text(r, c));
-    typed.push_back(row);
-    ASSERT_EQ(WriteSpreadMemo(GetSpreadRowEntity(r), r), 0) << r;
-  }
+  const std::vector<std::vector<std::string>> typed = TypeOpenShape();
   CSelectList& sel = GetGeoSelectList();
   sel.Clear(false);
   for (int16_t r = 0; r < 3; ++r) sel.Add(GetSpreadRowEntity(r), false);
   ASSERT_EQ(LoadShapeIntoSpread(), 0);
   ASSERT_EQ(GetSpreadRowCount(), 4);  // an open shape: the empty row follows
-  for (int16_t r = 0; r < 3; ++r) {
-    EXPECT_EQ(GetSpreadRowType(r), eSprLine) << r;
-    for (int16_t c = 0; c < kSpreadColumns; ++c) {
-      const std::string want = typed[size_t(r)][size_t(c)];
-      if (want == " ") EXPECT_EQ(Text(r, c), " ") << r << "," << c;
-      else EXPECT_NEAR(Num(r, c), std::atof(want.c_str()), 1e-9) << r << "," << c << " " << Text(r, c);
-    }
-  }
+  ExpectTypedCells(typed);
   // The entity of row 2 picked again shows its row.
   sel.Clear(false);
   sel.Add(GetSpreadRowEntity(2), false);
   EXPECT_EQ(GotoSpreadRowOfEntity(), 0);
   EXPECT_EQ(GetSpreadWalkerRow(), 2);
+}
+
+TEST_F(ShapeLoading, AnOpenSheetShapeLoadedWithTheSheetBehindKeepsEveryRowsMemoAndJoin) {
+  LoadOpenShapeTwice(false);
+}
+
+TEST_F(ShapeLoading, AnOpenSheetShapeLoadedWithTheSheetInFrontKeepsItsFirstCornerJoined) {
+  LoadOpenShapeTwice(true);
 }
 
 TEST_F(ShapeLoading, PicksFillTheSelectedCellOrNothing) {
@@ -266,6 +322,43 @@ TEST_F(ShapeLoading, PicksFillTheSelectedCellOrNothing) {
   }
 }
 
+TEST_F(ShapeLoading, WhileCandidatesWaitAPickedLineIsReadFromTheCandidates) {
+  // Workgroup line 1 runs from (1, 1) to (4, 5): 53.1301 degrees, 5 long. Candidate line 1 of the
+  // solution list runs from (0, 0) to (0, -2): 270 degrees, 2 long.
+  const GeoRef line = Line(1, 1, 4, 5);
+  ASSERT_EQ(line.slot, 1);
+  SolutionBlock& waiting = ScratchTables();
+  EmptySolutionBlock(waiting);
+  ASSERT_EQ(AddSolutionLine(TPt3d{0, 0, 0}, TPt3d{0, -2, 0}, waiting), 0);
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  Rows(2);
+  struct Case {
+    int32_t state;
+    int16_t col;
+    double want;
+  } cases[] = {
+      {kPaletteResting, kAng_Rad, 53.1301}, {kPaletteResting, kLength, 5},
+      {kPalettePicking, kAng_Rad, 270},     {kPalettePicking, kLength, 2},
+  };
+  for (const Case& k : cases) {
+    SetPaletteState(k.state);
+    for (int16_t col = 1; col <= 6; ++col) SetSpreadCellText(0, col, " ");
+    TKListSetSelCell(kSpreadWindow, kSpreadList, 0, k.col);
+    Current(0, k.col);
+    PickGeometryIntoCell(line, false);
+    EXPECT_NEAR(Num(0, k.col), k.want, 1e-4) << k.state << " column " << k.col;
+  }
+  // A candidate number beyond the list writes nothing while candidates wait.
+  SetPaletteState(kPalettePicking);
+  SetSpreadCellText(0, kLength, " ");
+  TKListSetSelCell(kSpreadWindow, kSpreadList, 0, kLength);
+  Current(0, kLength);
+  PickGeometryIntoCell(GeoRef{2, kGeoLine}, false);
+  EXPECT_EQ(Text(0, kLength), " ");
+  SetPaletteState(kPaletteResting);
+  EmptySolutionBlock(waiting);
+}
+
 TEST_F(ShapeLoading, LineBeforeAnArcTakesTheSideOfItsMeeting) {
   // A circle of radius 2 about (0, 0). A line along y = 2 touches it once: tangent. The line
   // y = 0 from (-5, 0) crosses it at (-2, 0) and (2, 0): its end (1, 0) lies on the side of the
@@ -286,6 +379,67 @@ TEST_F(ShapeLoading, LineBeforeAnArcTakesTheSideOfItsMeeting) {
   EXPECT_NE(toFirst, toSecond);
   // Nothing follows but a line: no side.
   EXPECT_EQ(SectModeLineCircle(across, tangent, tangent, {-5, 0, 0}, {1, 0, 0}), eUNDEFINED);
+}
+
+// A lathe CS shows vertical values as diameters: a point picked into the sheet shows twice its y.
+class ShapeLoadingDiameter : public SheetFixture<cstest::CSTest> {
+ public:
+  void SetUp() override {
+    SheetFixture<cstest::CSTest>::SetUp();
+    ASSERT_TRUE(LoadWorkgroupTable());
+    InstallShapeLoading();
+    SetSheetLinkMode(false);
+  }
+  void TearDown() override {
+    GetGeoSelectList().Clear(false);
+    SheetFixture<cstest::CSTest>::TearDown();
+  }
+};
+
+TEST_F(ShapeLoadingDiameter, APickedPointShowsItsDiameterInTheVerticalColumns) {
+  cstest::machine.lathe[0] = true;
+  LoadCSList();
+  ASSERT_TRUE(IsDiameterCS(1));
+  ASSERT_TRUE(SetCurCS(1, false));
+  // The point kept in the lathe CS itself, at (1.5, -2.25) there.
+  trPoint rec{};
+  rec.x = 1.5;
+  rec.y = -2.25;
+  rec.cs = 1;
+  rec.ref1 = rec.ref2 = kNoGeoRef;
+  const GeoRef p = MakeGeoRef(CreatePoint(GetCurWG(), rec, false, false), kGeoPoint);
+  ASSERT_TRUE(IsValidGeo(p));
+  Row(0, eSprLine, {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
+  Rows(2);
+  struct Case {
+    const char* what;
+    bool suppressed;
+    int16_t col;
+    bool both;
+    std::array<const char*, 6> cells;  // null: " "
+  } cases[] = {
+      {"radii shown, column 6", true, kLP_CPY, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-2.25"}},
+      {"both, column 1", false, kEPX, true, {"1.5", "-4.5", nullptr, nullptr, nullptr, nullptr}},
+      {"both, column 6", false, kLP_CPY, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-4.5"}},
+      {"column 6 only", false, kLP_CPY, false, {nullptr, nullptr, nullptr, nullptr, nullptr, "-4.5"}},
+      {"column 5 only", false, kLP_CPX, false, {nullptr, nullptr, nullptr, nullptr, "1.5", nullptr}},
+      {"both, column 5", false, kLP_CPX, true, {nullptr, nullptr, nullptr, nullptr, "1.5", "-4.5"}},
+  };
+  for (const Case& k : cases) {
+    cstest::diameterSuppressed = k.suppressed;
+    for (int16_t col = 1; col <= 6; ++col) SetSpreadCellText(0, col, " ");
+    TKListSetSelCell(kSpreadWindow, kSpreadList, 0, k.col);
+    Current(0, k.col);
+    PickGeometryIntoCell(p, k.both);
+    for (int16_t col = 1; col <= 6; ++col) {
+      const char* want = k.cells[size_t(col - 1)];
+      if (!want) EXPECT_EQ(Text(0, col), " ") << k.what << " column " << col;
+      else EXPECT_NEAR(std::atof(Text(0, col).c_str()), std::atof(want), 1e-9) << k.what << " column " << col;
+    }
+  }
+  // Read back, the cell is the point's own y again.
+  cstest::diameterSuppressed = false;
+  EXPECT_DOUBLE_EQ(GetSpreadCellNumber(0, kLP_CPY), -2.25);
 }
 
 }  // namespace

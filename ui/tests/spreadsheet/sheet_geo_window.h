@@ -60,6 +60,7 @@ class SheetGeoWindow {
     return n;
   }
   bool IsOpen() const { return window_ != nullptr && image_ != nullptr; }
+  CGrafPtr Image() const { return image_; }
 
  private:
   WindowPtr window_ = nullptr;

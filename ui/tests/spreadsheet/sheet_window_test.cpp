@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -721,6 +722,60 @@ TEST_F(SheetWindow, ARectangleTypedRowByRowLooksAsItsGolden) {
   const int32_t width = w->portRect.right - w->portRect.left;
   const int32_t height = w->portRect.bottom - w->portRect.top;
   const DecodedPNG shot = xtest::PortRGB(reinterpret_cast<CGrafPtr>(w), width, height);
+  // Read from the picture itself: each typed cell holds dark text pixels, a cell left empty none;
+  // the current cell (row 4, column 1) is filled yellow inside its black frame; the prompt panel
+  // below the list is a yellow band with its text.
+  auto rgb = [&](int h, int v) {
+    const size_t i = (size_t(v) * size_t(shot.width) + size_t(h)) * 3;
+    return std::array<int, 3>{shot.rgb[i], shot.rgb[i + 1], shot.rgb[i + 2]};
+  };
+  auto dark = [&](int h, int v) {
+    const auto c = rgb(h, v);
+    return c[0] + c[1] + c[2] < 200;
+  };
+  auto yellow = [&](int h, int v) {
+    const auto c = rgb(h, v);
+    return c[0] > 200 && c[1] > 150 && c[2] < 100;
+  };
+  ListHandle list = TKGetItemList(kSpreadWindow, kSpreadList);
+  auto darkIn = [&](int16_t row, int16_t col) {
+    Rect r;
+    LRect(&r, Cell{row, col}, list);
+    int n = 0;
+    for (int v = r.top; v < r.bottom; ++v)
+      for (int h = r.left; h < r.right; ++h) n += dark(h, v);
+    return n;
+  };
+  const struct {
+    int16_t row, col;
+    bool typed;
+  } cells[] = {{0, 1, true},  {0, 2, true},  {1, 1, true}, {1, 2, true}, {1, 3, true}, {2, 1, true},
+               {2, 2, true},  {2, 3, true},  {3, 1, true}, {3, 2, true}, {3, 3, true}, {0, 4, false},
+               {1, 4, false}, {2, 4, false}, {3, 5, false}};
+  for (const auto& c : cells) {
+    if (c.typed) EXPECT_GT(darkIn(c.row, c.col), 4) << c.row << "," << c.col;
+    else EXPECT_EQ(darkIn(c.row, c.col), 0) << c.row << "," << c.col;
+  }
+  Rect current;
+  LRect(&current, Cell{4, 1}, list);
+  const int midH = (current.left + current.right) / 2, midV = (current.top + current.bottom) / 2;
+  const std::array<int, 3> frame{0xFF, 0xFF, 0x00}, white{0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(rgb(current.left - 1, midV), frame) << "the frame's left side, one pixel out";
+  EXPECT_EQ(rgb(midH, current.top - 1), frame) << "the frame's top";
+  EXPECT_EQ(rgb(current.left - 2, midV), white) << "the frame is one pixel wide";
+  EXPECT_EQ(rgb(midH, current.top - 2), white);
+  EXPECT_TRUE(dark(current.left, midV)) << "the editor's own edge inside the frame";
+  EXPECT_TRUE(yellow(midH, midV)) << "the editor's field";
+  const Rect listView = (*list)->rView;
+  int band = 0, bandText = 0, bandArea = 0;
+  for (int v = listView.bottom + 2; v < height; ++v)
+    for (int h = 0; h < width; ++h) {
+      ++bandArea;
+      band += yellow(h, v);
+      bandText += dark(h, v);
+    }
+  EXPECT_GT(band, bandArea * 3 / 4) << "the prompt panel";
+  EXPECT_GT(bandText, 20) << "the prompt's text";
   EXPECT_EQ(kvimage::CompareWithGolden(shot, "spread_walker_rectangle.png", {}), "");
 }
 

@@ -17,6 +17,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +222,72 @@ TEST_F(TypePalette, TrackedOverFedEventsTheChosenItemGivesTheType) {
     if (c.type == eSprFillet) EXPECT_EQ(Locks(1), "LLL.LLL");
     FlushEvents(everyEvent, 0);
   }
+}
+
+TEST_F(TypePalette, EventsTheTrackingDoesNotTakeGoToTheProgram) {
+  static std::vector<std::pair<EventKind, intptr_t>> dispatched;
+  const ZMKXEventHookProc saved = ZMKXGetEventHook(0);
+  void* savedData = ZMKXGetEventHookUserData(0);
+  struct Case {
+    const char* what;
+    bool hook;
+    bool escape;   // else the button is let go without a release reaching the palette
+    bool redrawn;  // the queue ran empty while tracking, so the sheet's update came
+  } cases[] = {
+      {"over the CCW arc, the button let go", true, false, true},
+      {"over the CCW arc, Escape", true, true, false},
+      {"no dispatcher: the update is taken off the window", false, false, true},
+  };
+  for (const Case& c : cases) {
+    dispatched.clear();
+    ZMKXSetEventHook(0, c.hook ? +[](int32_t, EventRecord* e) -> int32_t {
+      dispatched.emplace_back(e->what, e->what == keyDown ? (e->message & charCodeMask) : e->message);
+      if (e->what == updateEvt) {
+        BeginUpdate(reinterpret_cast<WindowPtr>(e->message));
+        EndUpdate(reinterpret_cast<WindowPtr>(e->message));
+      }
+      return 0;
+    } : nullptr, nullptr);
+    Row(0, eSprLine, {"0", "0", nullptr, nullptr, nullptr, nullptr});
+    Row(1, eSprLine, {"4", "0", nullptr, nullptr, nullptr, nullptr}, ePt_RS);
+    Rows(3);
+    SetSpreadRowType(1, eSprLine);
+    ApplySpreadTypeLocks(eSprLine, 1);
+    SetSpreadCellText(1, 1, "4");
+    SetSpreadCellText(1, 2, "0");
+    // A key and a region of the sheet to redraw come while the palette tracks.
+    WindowPtr sheet = GetWindowOfNumber(kSpreadWindow);
+    const Rect bad{0, 0, 10, 10};
+    InvalWindowRect(sheet, &bad);
+    PostKey('x');
+    const Point at = ExpectedItemPoint(1, 5);
+    PostMove(at);
+    if (c.escape) PostKey(0x1B);
+    SetMouseState(TypeColumn(1), false);
+    TrackSpreadTypePalette(TypeColumn(1));
+    // Either way the tracking ended over an enabled item, which stands as the choice.
+    EXPECT_EQ(GetSpreadRowType(1), eSprCCWArc) << c.what;
+    // (Without a dispatcher the loop ends at all only because the update was taken off the
+    // sheet: a window keeps reporting its update until it is drawn.)
+    if (c.hook) {
+      auto has = [](EventKind what, intptr_t message) {
+        for (const auto& d : dispatched)
+          if (d.first == what && (what == updateEvt || d.second == message)) return true;
+        return false;
+      };
+      EXPECT_TRUE(has(keyDown, 'x')) << c.what;
+      EXPECT_EQ(has(updateEvt, 0), c.redrawn) << c.what;
+      EXPECT_EQ(has(keyDown, 0x1B), c.escape) << c.what << ": Escape is dispatched before the tracking ends";
+      // The moves the tracking takes do not reach the program.
+      for (const auto& d : dispatched) {
+        EXPECT_NE(d.first, mouseUp) << c.what;
+        EXPECT_NE(d.first, osEvt) << c.what;
+      }
+    }
+    FlushEvents(everyEvent, 0);
+    ValidWindowRect(sheet, &bad);
+  }
+  ZMKXSetEventHook(0, saved, savedData);
 }
 
 TEST_F(TypePalette, ScriptAnswersStandForTheMouse) {
