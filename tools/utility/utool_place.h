@@ -56,8 +56,9 @@ double NearestScreenParam(const CFeature& f, int16_t cs, Point pt, UToolProjecto
 // to the screen point through the hooks' projection.
 void NearestParamOnFeature(CPath& path, int16_t cs, Point pt, int32_t feature, double* parameter);
 // The CS an operation's toolpath is taken in for its tools: the first CS of the operation's
-// program list, the one the machine's replay runs it in (a rotary-positioned operation's turned
-// CS). The machine fills the source at start-up; without it, the operation's own CS.
+// program list, the one the machine's replay runs it in (a wrapped operation's CS turned by its
+// first wrap angle). The machine fills the source at start-up; without it, the operation's own
+// CS.
 void SetUToolOpCSSource(int16_t (*source)(int16_t op));
 int16_t UToolOpCS(int16_t op);
 
