@@ -16,6 +16,7 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
@@ -62,9 +63,11 @@ class LathePartPost : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
-    // The tools stand in their real frames, as the program places them from start-up.
+    // The tools stand in their real frames and hang below their holders at their real offsets,
+    // as the program places them from start-up.
     savedPlacement_ = GetToolPlacementHooks();
     InstallToolPlacementFrames();
+    InstallToolNodeMountMatrix();
     ClearToolCSCache();
     replay_.UseStockBoxBar();
     InvalidateLatheOpTimeline();
@@ -78,6 +81,7 @@ class LathePartPost : public LatheOpsTest {
     InvalidateLatheOpTimeline();
     replay_.Restore();
     SetToolPlacementHooks(savedPlacement_);
+    MachTree::SetToolMountMatrixHook(nullptr);
     ClearToolCSCache();
     LatheOpsTest::TearDown();
   }
