@@ -421,6 +421,19 @@ TEST_F(LathePartPost, AMetricShaftPostsItsCyclesAndFinishMoves) {
   ExpectFinishMovesOnTheToolpath(OpPath(2, 0), lines, "Z-28.392 F.152", 38.304, -79.607, 1.0, 1e-3);
 }
 
+// The insert hangs in the machine tree one nose radius (0.03 in, 0.762 mm in the metric part)
+// from its holder, its preset and insert reference being zero: the turret stands at the holder
+// while the posted moves above stay on the toolpath.
+TEST_F(LathePartPost, TheInsertHangsOneNoseRadiusFromItsHolder) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts(false));
+  const trMatrix mount = MachTree::ToolMountMatrix(kInsert);
+  EXPECT_NEAR(std::hypot(mount.m[0][3], mount.m[1][3], mount.m[2][3]), 0.762, 1e-9);
+  // Without the mount the tool would sit on its holder.
+  MachTree::SetToolMountMatrixHook(nullptr);
+  const trMatrix bare = MachTree::ToolMountMatrix(kInsert);
+  EXPECT_NEAR(std::hypot(bare.m[0][3], bare.m[1][3], bare.m[2][3]), 0, 1e-12);
+}
+
 // The same metric part posted in inches: the same blocks in inch formats.
 TEST_F(LathePartPost, TheMetricShaftPostedInInchesWritesTheSameBlocksInInchFormats) {
   ASSERT_NO_FATAL_FAILURE(MakeParts(false));
