@@ -4,6 +4,7 @@
 #include "app/window_helpers.h"
 #include "display/geowindow/ctool_drawing.h"
 #include "display/geowindow/geo_ports.h"
+#include "display/picking/path_positions.h"
 #include "platform/quickdraw.h"
 #include "services/ctool.h"
 #include "toolkit/items/dlog_items.h"
@@ -51,4 +52,6 @@ void WireCToolServices() {
     InvalWindow(kTrashWindow);
   };
   SetCToolWindowServices(w);
+  // A utility tool dropped on the geometry window lands on the toolpath element under the point.
+  InstallUToolScreenHooks();
 }

@@ -453,7 +453,7 @@ void ScaleOpPath(int16_t op, const OpScaleRequest& request) {
   }
   if (gHooks.remapToolSet && !remap.empty()) {
     std::vector<std::pair<int32_t, int32_t>> pairs(remap.begin(), remap.end());
-    gHooks.remapToolSet(op, pairs);
+    gHooks.remapToolSet(op, pairs, scaled);
   }
   r.Commit();
 }

@@ -17,8 +17,9 @@ struct OpPathTransformHooks {
   void (*ensureToolSet)(int16_t op) = nullptr;
   // The toolpath element indices the current tool set's tools stand at.
   void (*toolFeatureIndices)(int16_t op, std::vector<int32_t>& out) = nullptr;
-  // Re-points the current tool set's tools: {old index, new index} pairs.
-  void (*remapToolSet)(int16_t op, const std::vector<std::pair<int32_t, int32_t>>& map) = nullptr;
+  // Re-points the current tool set's tools onto newPath, the path about to replace the stored
+  // one: {old index, new index} pairs (-1: the old element was not met).
+  void (*remapToolSet)(int16_t op, const std::vector<std::pair<int32_t, int32_t>>& map, CPath& newPath) = nullptr;
   // The utility module's window: code 5 asks whether it shows a marker (non-zero: yes), code 2
   // tells it to let go, code 0 hands it an operation.
   int32_t (*utilityModule)(int32_t code, int32_t value) = nullptr;

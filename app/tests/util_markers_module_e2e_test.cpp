@@ -2,13 +2,16 @@
 // demo part opened by a script, a plug-in opens the dialog for the pocket (operation 2) through
 // the operation menu's command; the module of the tests, installed as "AuxMarkerDlg.so" in a
 // copy of the program folder, sets up the operation's utility tools from inside the entry point
-// that shows its dialog and drags out a feed-rate tool (mode 0, 12.5) onto feature 5 of the
-// toolpath. The part is then posted for LinuxCNC and the NC file read by its interpreter: the
-// moves are those of the same run without the module, and the feed of 12.5 is set inside the
-// pocket. Without the module the same command opens nothing and changes nothing.
+// that shows its dialog and drags out a feed-rate tool (mode 0, 12.5), letting go over the
+// middle of element 5 of the toolpath as the geometry window shows it; the program's drop finds
+// the element under that point. The part is then posted for LinuxCNC and the NC file read by its
+// interpreter: the moves are those of the same run without the module but for element 5's, cut
+// in two half way along it where the feed of 12.5 sets in. Without the module the same command
+// opens nothing and changes nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -95,6 +98,16 @@ std::vector<CanonMove> Moves(const std::string& canon) {
   return moves;
 }
 
+// The numbers of a canonical call, in order.
+std::vector<double> Numbers(const std::string& call) {
+  std::vector<double> out;
+  const std::regex number(R"([-+]?[0-9]+(\.[0-9]+)?)");
+  const size_t open = call.find('(');
+  const std::string args = open == std::string::npos ? "" : call.substr(open);
+  for (std::sregex_iterator it(args.begin(), args.end(), number), end; it != end; ++it) out.push_back(std::stod(it->str()));
+  return out;
+}
+
 std::string Joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -119,6 +132,9 @@ TEST(UtilMarkersModuleProgram, TheModuleDragsAFeedToolOntoThePocketAndThePostCar
       << log;
   EXPECT_TRUE(Has(with.answers, "AuxMarkerDlg show_dlog 2")) << log;
   EXPECT_TRUE(Has(with.answers, "AuxMarkerDlg init_gui")) << log;
+  EXPECT_TRUE(std::any_of(with.answers.begin(), with.answers.end(), [](const std::string& l) {
+    return l.rfind("AuxMarkerDlg pointing at element 5 ", 0) == 0;
+  })) << log;
   EXPECT_TRUE(Has(with.answers, "AuxMarkerDlg dragged")) << log;
   const std::regex sent(R"(AuxMarkerDlg set_info ([0-9]+) feature 5 kind 0 mode 0 feed 12.5 text \[\])");
   int sentIndex = -1;
@@ -142,17 +158,53 @@ TEST(UtilMarkersModuleProgram, TheModuleDragsAFeedToolOntoThePocketAndThePostCar
   rest.erase(at);
   EXPECT_EQ(rest, before) << log;
 
-  // The interpreter reads both programs; the feed tool moves nothing, and the feed of 12.5 is
-  // in force for some of the pocket's cuts (and for none in the run without it).
+  // The interpreter reads both programs; the feed tool adds no motion of its own, and the feed
+  // of 12.5 is in force for some of the pocket's cuts (and for none in the run without it).
   if (with.status == 77) KV_SKIP_MISSING("LinuxCNC's interpreter rs274 is not installed and could not be fetched");
   ASSERT_EQ(with.status, 0) << with.canon;
   ASSERT_EQ(without.status, 0) << without.canon;
   const std::vector<CanonMove> a = Moves(with.canon), b = Moves(without.canon);
-  ASSERT_EQ(a.size(), b.size());
+  // The feed tool stands in the middle of element 5: the move there is cut in two at the tool's
+  // point, the second half at the new feed; every other move is as without the module.
+  ASSERT_EQ(a.size(), b.size() + 1) << with.canon;
+  size_t k = 0;
+  while (k < b.size() && a[k].call == b[k].call) ++k;
+  ASSERT_GT(k, 0u);
+  ASSERT_LT(k, b.size());
+  EXPECT_EQ(a[k + 1].call, b[k].call) << "the second half ends where the element ended";
+  for (size_t i = k + 1; i < b.size(); ++i) EXPECT_EQ(a[i + 1].call, b[i].call) << i;
+  const std::vector<double> from = Numbers(b[k - 1].call), whole = Numbers(b[k].call), half = Numbers(a[k].call);
+  ASSERT_EQ(half.size(), whole.size());
+  ASSERT_GE(whole.size(), 3u);
+  const bool arc = b[k].call.rfind("ARC_FEED", 0) == 0;
+  EXPECT_EQ(a[k].call.substr(0, 8), b[k].call.substr(0, 8));
+  // Where along the element the cut lies (0 its start, 1 its end), worked from the NC numbers.
+  double along = -1;
+  if (arc) {
+    // ARC_FEED(end x, end y, centre x, centre y, turn, z, ...): the cut on the same circle.
+    const double cx = whole[2], cy = whole[3];
+    for (size_t i = 2; i < whole.size(); ++i) EXPECT_NEAR(half[i], whole[i], 1e-9) << i;
+    const double r = std::hypot(whole[0] - cx, whole[1] - cy);
+    EXPECT_NEAR(std::hypot(half[0] - cx, half[1] - cy), r, 2e-4);
+    auto angle = [&](double x, double y) { return std::atan2(y - cy, x - cx); };
+    auto sweep = [&](double a0, double a1) {
+      double d = whole[4] < 0 ? a0 - a1 : a1 - a0;  // clockwise turns count down
+      while (d < 0) d += 2 * M_PI;
+      return d;
+    };
+    const double s0 = angle(from[0], from[1]);
+    along = sweep(s0, angle(half[0], half[1])) / sweep(s0, angle(whole[0], whole[1]));
+  } else {
+    const double dx = whole[0] - from[0], dy = whole[1] - from[1];
+    along = ((half[0] - from[0]) * dx + (half[1] - from[1]) * dy) / (dx * dx + dy * dy);
+    EXPECT_NEAR(std::fabs((half[0] - from[0]) * dy - (half[1] - from[1]) * dx) / std::hypot(dx, dy), 0, 2e-4);
+  }
+  EXPECT_NEAR(along, 0.5, 0.1) << a[k].call << " on " << b[k].call;
+  EXPECT_EQ(a[k].feed, b[k].feed) << "before the tool the old feed holds";
+  EXPECT_EQ(a[k + 1].feed, 12.5);
   int slowed = 0;
   for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i].call, b[i].call) << i;
-    EXPECT_NE(b[i].feed, 12.5) << i;
+    if (i < b.size()) EXPECT_NE(b[i].feed, 12.5) << i;
     if (a[i].feed == 12.5 && a[i].call.rfind("STRAIGHT_TRAVERSE", 0) != 0) ++slowed;
   }
   EXPECT_GT(slowed, 0) << with.canon;

@@ -42,7 +42,7 @@ bool GetPathPositionsAt(Point local, int16_t op, std::vector<UToolPathPos>* out)
   if (IsOpToolCutDirMatch(op) && mirrored.open_ex(2, -1, true, 1, stored.type()) &&
       stored.copy_mirrored_to(mirrored, 1, 0.0))
     path = &mirrored;
-  const int16_t cs = GetOpCS(op);
+  const int16_t cs = UToolOpCS(op);
   DisplayCSScope keep;
   SetPickAperture(local, -1);
   CFeature f;

@@ -11,7 +11,7 @@
 
 // local: the point in the geometry window's coordinates. The elements in path order; false when
 // none passes there (or op has no stored toolpath). The path is taken as the tools stand on it:
-// in the operation's CS, mirrored about Y = 0 when the operation's cut direction matches its
+// in the CS of UToolOpCS, mirrored about Y = 0 when the operation's cut direction matches its
 // tool's.
 bool GetPathPositionsAt(Point local, int16_t op, std::vector<UToolPathPos>* out);
 

@@ -10,6 +10,7 @@
 #include "machine/progitr/replay_services.h"
 #include "machine/progitr/prog_itr.h"
 #include "machine/workpieces/wp_table.h"
+#include "tools/utility/utool_place.h"
 
 namespace {
 
@@ -104,4 +105,6 @@ void InstallInterOpMachineServices() {
   s.GetPieceMachineState = PieceMachineState;
   SetInterOpServices(s);
   InstallFlowPositionServices();
+  // Utility tools stand on their toolpath in the CS the replay runs the operation in.
+  SetUToolOpCSSource(OpFirstProgCS);
 }

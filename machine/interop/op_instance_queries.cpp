@@ -1,6 +1,7 @@
 #include "machine/interop/op_instance_queries.h"
 
 #include <cmath>
+#include <map>
 
 #include "document/op_info.h"
 #include "document/op_kinds.h"
@@ -17,6 +18,7 @@
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_paths.h"
 #include "pathdata/store/stored_path.h"
+#include "services/callback_lists.h"
 
 namespace {
 
@@ -184,6 +186,45 @@ CSList GetOpProgCSList(const OpInst& inst, int32_t wrapIndex) {
   CSList list, second;
   GetOpInstCSLists(inst, wrapIndex, false, list, second);
   return list;
+}
+
+namespace {
+// A wrapped operation's first program CS is made afresh as a temporary CS at every ask; the one
+// handed out lives here, one per operation, and is handed out again while the CS asked anew is
+// the same (the new copy released at once). All go with the part.
+std::map<int16_t, TempCSRef>& ProgCSHolders() {
+  static std::map<int16_t, TempCSRef> held;
+  return held;
+}
+void DropProgCSHolders(const char*) { ProgCSHolders().clear(); }
+}  // namespace
+
+int16_t OpFirstProgCS(int16_t op) {
+  static const bool registered = [] {
+    for (int32_t event : {0, 1, 2}) qv_SetFileIOCallBack(event, &DropProgCSHolders);
+    return true;
+  }();
+  (void)registered;
+  if (op < 1 || GetOpStatus(op) == 0) {
+    ProgCSHolders().erase(op);
+    return op < 1 ? int16_t(0) : GetOpCS(op);
+  }
+  const CSList list = GetOpProgCSList(OpInstOf(op), 0);
+  const int16_t own = GetOpCS(op);
+  if (list.empty()) return own;
+  const int16_t cs = list.front();
+  // Anything but a fresh temporary CS has its holder already (the part's CSs, the operation's).
+  if (cs == own || !IsTempMachineCS(cs)) {
+    ProgCSHolders().erase(op);
+    return cs;
+  }
+  TempCSRef& held = ProgCSHolders()[op];
+  if (held.cs != 0 && IsTempCSRefLive(held) && SameCoordSystem(held.cs, cs)) {
+    RemoveTempCS(cs);
+    return held.cs;
+  }
+  ResetTempCSRef(held, new TempCS::CCSRef(cs));
+  return cs;
 }
 
 bool OpPathExitPoint(int16_t op, TPt3d& point) {

@@ -56,6 +56,12 @@ bool ApplyWrapToCSLists(int32_t wrapIndex, const OpWrapInfo& info, CSList& list,
 bool ApplyInstanceCS(const OpInst& inst, CSList& list, CSList& second);
 bool GetOpInstCSLists(const OpInst& inst, int32_t wrapIndex, bool effectiveOnly, CSList& list, CSList& second);
 CSList GetOpProgCSList(const OpInst& inst, int32_t wrapIndex);
+// The first CS of the program list of op's plain instance (its first wrap instance: a wrapped
+// operation's CS turned about the wrap axis by the first wrap angle); the operation's own CS
+// when the list is empty, 0 for op below 1. A temporary CS made for it stays held until the next
+// ask gives another, the operation goes or a part is opened or closed. The utility tools take
+// their toolpath in it.
+int16_t OpFirstProgCS(int16_t op);
 
 bool OpPathExitPoint(int16_t op, TPt3d& point);
 bool OpPathEntryPoint(int16_t op, TPt3d& point);

@@ -38,6 +38,7 @@ struct SetTable {
 SetTable gTable;
 std::array<UtilToolSet*, kMaxUToolOp + 1>& gSets = gTable.sets;
 bool (*gWindowOpen)() = nullptr;
+UToolDialogHooks gDialogHooks;
 std::vector<std::vector<UToolChangeProc>> gCallbacks;
 
 bool ValidOpNumber(int16_t op) { return op >= 0 && op <= kMaxUToolOp; }
@@ -171,6 +172,8 @@ void UtilToolSet::Select(int32_t index) {
   if (UTool* now = At(index)) now->SetPict(91 + 3 * now->kind());
   CToolSet::Select(index);
   if (draw.endDrawSection) draw.endDrawSection();
+  // Whatever the index, the dialog open for this operation follows the selection.
+  if (gDialogHooks.showSelected) gDialogHooks.showSelected(*this, index);
 }
 
 void UtilToolSet::SelectNext(bool forward) {
@@ -340,10 +343,6 @@ bool (*gPositionSource)(const UTool&, TPt3d*) = nullptr;
 }  // namespace
 
 void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out)) { gPositionSource = source; }
-
-namespace {
-UToolDialogHooks gDialogHooks;
-}  // namespace
 
 void SetUToolDialogHooks(const UToolDialogHooks& hooks) { gDialogHooks = hooks; }
 

@@ -238,11 +238,13 @@ void SetUToolWindowOpenQuery(bool (*query)());
 // operation's toolpath (UToolPointOnToolpath, tools/utility/utool_place.h); false: the origin.
 void SetUToolPositionSource(bool (*source)(const UTool& tool, TPt3d* out));
 // The utility markers dialog's part: taking an operation's tools when the dialog is open
-// (UTools::InitOpUTools), and hearing of a set before it is deleted, so that it never works on
-// a set that is gone. Empty: nothing is initialised or told.
+// (UTools::InitOpUTools), hearing of a set before it is deleted, so that it never works on a set
+// that is gone, and showing the values of the tool a set selects while the dialog is open for
+// the set's operation (index -1: its defaults). Empty: nothing is initialised, told or shown.
 struct UToolDialogHooks {
   void (*initOpUTools)(int16_t op) = nullptr;
   void (*setDeleted)(const UtilToolSet* set) = nullptr;
+  void (*showSelected)(const UtilToolSet& set, int32_t index) = nullptr;
 };
 void SetUToolDialogHooks(const UToolDialogHooks& hooks);
 

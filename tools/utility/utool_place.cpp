@@ -18,6 +18,7 @@
 namespace {
 
 UToolScreenHooks gHooks;
+int16_t (*gOpCSSource)(int16_t op) = nullptr;
 constexpr double kZeroLength = 5e-5;
 constexpr int32_t kUToolUndoKind = 18;
 constexpr int32_t kNearPixels = 3;
@@ -120,10 +121,14 @@ void NearestParamOnFeature(CPath& path, int16_t cs, Point pt, int32_t feature, d
   *parameter = NearestScreenParam(f, cs, pt, gHooks.toScreen);
 }
 
+void SetUToolOpCSSource(int16_t (*source)(int16_t op)) { gOpCSSource = source; }
+
+int16_t UToolOpCS(int16_t op) { return gOpCSSource ? gOpCSSource(op) : GetOpCS(op); }
+
 bool PickUToolParam(int16_t op, Point pt, int32_t* feature, double* parameter) {
   CPath stored = OpenOpToolpath(op, true);
   if (!stored.is_open() || stored.count() == 0) return false;
-  const int16_t cs = GetOpCS(op);
+  const int16_t cs = UToolOpCS(op);
   if (IsOpToolCutDirMatch(op)) {
     CPath mirrored;
     if (mirrored.open_ex(2, -1, true, 1, stored.type()) && stored.copy_mirrored_to(mirrored, 1, 0.0)) {
@@ -146,7 +151,7 @@ bool UToolPointOnToolpath(const UTool& tool, TPt3d* out) {
   if (!path.get_raw(feature, f) || !f.eval(std::clamp(tool.parameter(), 0.0, 1.0), &p, nullptr)) return false;
   // A lathe operation cut in its tool's own direction is drawn mirrored about Y = 0.
   if (IsOpToolCutDirMatch(op)) p.y = -p.y;
-  TransformPosCS(p, GetOpCS(op), WPStdCS(1, kStdXY), true);
+  TransformPosCS(p, UToolOpCS(op), WPStdCS(1, kStdXY), true);
   *out = p;
   return true;
 }

@@ -55,15 +55,22 @@ double NearestScreenParam(const CFeature& f, int16_t cs, Point pt, UToolProjecto
 // Only when *parameter is -1 (within 5e-5): the parameter of element `feature` of path nearest
 // to the screen point through the hooks' projection.
 void NearestParamOnFeature(CPath& path, int16_t cs, Point pt, int32_t feature, double* parameter);
+// The CS an operation's toolpath is taken in for its tools: the first CS of the operation's
+// program list, the one the machine's replay runs it in (a wrapped operation's CS turned by its
+// first wrap angle). The machine fills the source at start-up; without it, the operation's own
+// CS.
+void SetUToolOpCSSource(int16_t (*source)(int16_t op));
+int16_t UToolOpCS(int16_t op);
+
 // False when op has no stored toolpath. Otherwise the position's parameter is found on the path
 // (mirrored about Y = 0 when the operation's cut direction matches its tool's, as the tools'
-// positions are) in the operation's CS. True.
+// positions are) in UToolOpCS. True.
 bool PickUToolParam(int16_t op, Point pt, int32_t* feature, double* parameter);
 
 // Slot 0 of a utility tool: the point of its operation's toolpath at its position, mirrored about
-// Y = 0 when the operation's cut direction matches its tool's, in the world CS. False (the zero
-// point) when the tool is not placed (feature index below 0), the operation has no toolpath, or
-// the feature index lies beyond it.
+// Y = 0 when the operation's cut direction matches its tool's, taken from UToolOpCS into the
+// world CS. False (the zero point) when the tool is not placed (feature index below 0), the
+// operation has no toolpath, or the feature index lies beyond it.
 class UTool;
 bool UToolPointOnToolpath(const UTool& tool, TPt3d* out);
 

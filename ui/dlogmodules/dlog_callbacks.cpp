@@ -283,9 +283,8 @@ void qv_DragMarker(int32_t feature, int32_t kind, int32_t mode, const UToolInfo*
   int32_t at = index;
   for (int32_t i = 0; i < set->CountTools(); ++i)
     if (set->GetTool(i) == t) at = i;
+  // Selecting it again sends its values back to the module up for the set's operation.
   set->Select(at);
-  // The module up for the set's operation gets the selected tool's values back.
-  if (CallDlogModule(kAuxMarkerModule, 5, set->op(), 0)) SendUToolInfo(at);
   SetPartChanged(true);
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "display/geowindow/geo_repaint.h"
 #include "document/op_info.h"
+#include "document/op_path_transforms.h"
 #include "document/op_setters.h"
 #include "document/operations.h"
 #include "document/partio/dlog_defaults.h"
@@ -28,6 +30,7 @@
 #include "services/geo_tool.h"
 #include "toolpaths/contour/contour_utils.h"
 #include "tools/utility/utool.h"
+#include "tools/utility/utool_place.h"
 #include "ui/markers/util_markers.h"
 
 namespace {
@@ -658,7 +661,26 @@ void InstallDlogModules() {
     gCurSet = nullptr;
     if (MarkersUp()) SendUToolInfo(-1);
   };
+  // The module up for the set's operation shows the selected tool's values.
+  dialog.showSelected = [](const UtilToolSet& set, int32_t index) {
+    if (&set == gCurSet && set.op() > 0 && CallDlogModule(kAuxMarkerModule, 5, set.op(), 0)) SendUToolInfo(index);
+  };
   SetUToolDialogHooks(dialog);
+  // A scaled toolpath takes the operation's tools along: the set made current, the elements its
+  // tools stand on, and the tools moved onto the new elements (a tool on an element of no length
+  // goes to the nearest motion).
+  OpPathTransformHooks transforms = GetOpPathTransformHooks();
+  transforms.ensureToolSet = [](int16_t op) { SelectUToolSet(op); };
+  transforms.toolFeatureIndices = [](int16_t op, std::vector<int32_t>& out) {
+    out.clear();
+    if (!gCurSet || gCurSet->op() != op) return;
+    for (int32_t i = 0; i < gCurSet->CountTools(); ++i) out.push_back(gCurSet->At(i)->featureIndex());
+  };
+  transforms.remapToolSet = [](int16_t op, const std::vector<std::pair<int32_t, int32_t>>& pairs, CPath& path) {
+    if (!gCurSet || gCurSet->op() != op) return;
+    RemapUTools(*gCurSet, std::map<int32_t, int32_t>(pairs.begin(), pairs.end()), path, false);
+  };
+  SetOpPathTransformHooks(transforms);
   // A tool's point on its toolpath is the tools' own (slot 0): no source is installed.
   SetUToolPositionSource(nullptr);
   InstallDlogQueryCallbacks();

@@ -4,9 +4,11 @@
 
 #include "document/op_setters.h"
 #include "geometry/coord_systems.h"
+#include "geometry/machine_cs.h"
 #include "machine/progitr/flow_itr.h"
 #include "machine/tests/interop/interop_test_support.h"
 #include "pathdata/store/op_paths.h"
+#include "services/callback_lists.h"
 
 using namespace interoptest;
 
@@ -293,3 +295,43 @@ TEST_F(InstanceQueries, ALatheInstanceListsItsOperationsCS) {
   ASSERT_TRUE(GetOpInstCSLists(named, 0, false, l, s));
   EXPECT_EQ(l, CSList{1});
 }
+
+namespace {
+
+// The first program CS of an operation: its own CS, or for an operation wrapped by a first
+// angle the CS turned about the wrap axis, made once and held: asking again neither keeps a
+// second temporary CS nor hands out another number; closing the part lets it go.
+TEST_F(InstanceQueries, TheFirstProgramCSOfAWrappedOperationIsHeldOnce) {
+  MakeOpWithPath(1, ZeroInfo(0, 1));
+  MakeOpWithPath(2, ZeroInfo(0, 1));
+  MakeOpWithPath(3, ZeroInfo(1, 0));
+  OpWrapQueryHooks w;
+  w.getOpWrapInfo = [](int16_t op, OpWrapInfo& out) {
+    if (op != 2) return false;
+    out.enabled = true;
+    out.count = 2;
+    out.angles = {90.0, 180.0};
+    return true;
+  };
+  SetOpWrapQueryHooks(w);
+  EXPECT_EQ(OpFirstProgCS(1), GetOpCS(1));
+  EXPECT_EQ(OpFirstProgCS(3), GetOpCS(3)) << "a lathe operation: its own CS";
+  EXPECT_EQ(OpFirstProgCS(0), 0);
+
+  const int16_t turned = OpFirstProgCS(2);
+  ASSERT_TRUE(IsTempMachineCS(turned));
+  EXPECT_FALSE(SameCoordSystem(turned, GetOpCS(2)));
+  const CSList fresh = GetOpProgCSList(OpInstOf(2), 0);
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_TRUE(SameCoordSystem(turned, fresh.front()));
+  RemoveTempCS(fresh.front());
+  const int32_t slots = GetMachineCSArraySize();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(OpFirstProgCS(2), turned) << k;
+  EXPECT_EQ(GetMachineCSArraySize(), slots) << "no temporary CS is left behind by an ask";
+
+  CallFileIOCallbacks(1, "");
+  EXPECT_FALSE(IsTempMachineCS(turned)) << "the part went: the held CS is released";
+  SetOpWrapQueryHooks(OpWrapQueryHooks{});
+}
+
+}  // namespace

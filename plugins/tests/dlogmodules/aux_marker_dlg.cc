@@ -2,7 +2,8 @@
 // program folder. It exports the eight common entries and the module's extras, writes every call
 // with its arguments to the file KV_PLUGIN_RECORD names, and when the program shows its dialog
 // it sets up the operation's utility tools and drags out a feed-rate tool of its own value
-// (12.5, mode 0) onto feature 5 of the toolpath, as a user of the dialog would.
+// (12.5, mode 0), letting go over the middle of feature 5 of the toolpath, as a user of the
+// dialog would.
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -11,6 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "display/picking/path_positions.h"
+#include "pathdata/elements/feature.h"
+#include "pathdata/store/op_paths.h"
+#include "platform/events.h"
+#include "services/ctool.h"
+#include "tools/utility/utool_place.h"
 #include "ui/dlogmodules/dlog_module_api.h"
 
 namespace {
@@ -28,6 +35,26 @@ void Record(const char* format, ...) {
   va_end(args);
   std::fputc('\n', f);
   std::fclose(f);
+}
+
+// Where a user lets go of the dragged tool: over the middle of element `feature` of the
+// operation's toolpath as the geometry window shows it (the program's own functions, resolved
+// from the program when the module is loaded). The mouse is put there in global coordinates;
+// false when the element is not on the screen.
+bool PointMouseAtElement(int16_t op, int32_t feature) {
+  CPath path = OpenOpToolpath(op, true);
+  CFeature f;
+  if (!path.is_open() || !path.get_raw(feature, f)) return false;
+  TPt3d mid{};
+  if (!f.eval(0.5, &mid, nullptr)) return false;
+  double h = 0, v = 0;
+  if (!ProjectToGeoScreen(mid, UToolOpCS(op), &h, &v)) return false;
+  Point local{int16_t(v + 0.5), int16_t(h + 0.5)};
+  const CToolWindowServices& windows = GetCToolWindowServices();
+  const Point global = windows.geoToGlobal ? windows.geoToGlobal(local) : local;
+  SetMouseState(global, false);
+  Record("pointing at element %d (h %d v %d)", int(feature), int(local.h), int(local.v));
+  return true;
 }
 
 template <class Fn>
@@ -59,6 +86,7 @@ void show_dlog() {
   info.feedMode = 0;
   info.feedValue = 12.5;
   std::string text;
+  if (!PointMouseAtElement(int16_t(gId), 5)) Record("element 5 is not on the screen");
   drag(5, 0, 0, &info, text);
   Record("dragged");
 }

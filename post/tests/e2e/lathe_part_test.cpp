@@ -16,6 +16,7 @@
 #include "document/op_queries.h"
 #include "document/op_services.h"
 #include "document/operations.h"
+#include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/stored_path.h"
 #include "post/output/post_output.h"
 #include "post/run/posting_settings.h"
@@ -62,9 +63,11 @@ class LathePartPost : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
-    // The tools stand in their real frames, as the program places them from start-up.
+    // The tools stand in their real frames and hang below their holders at their real offsets,
+    // as the program places them from start-up.
     savedPlacement_ = GetToolPlacementHooks();
     InstallToolPlacementFrames();
+    InstallToolNodeMountMatrix();
     ClearToolCSCache();
     replay_.UseStockBoxBar();
     InvalidateLatheOpTimeline();
@@ -78,6 +81,7 @@ class LathePartPost : public LatheOpsTest {
     InvalidateLatheOpTimeline();
     replay_.Restore();
     SetToolPlacementHooks(savedPlacement_);
+    MachTree::SetToolMountMatrixHook(nullptr);
     ClearToolCSCache();
     LatheOpsTest::TearDown();
   }
@@ -415,6 +419,19 @@ TEST_F(LathePartPost, AMetricShaftPostsItsCyclesAndFinishMoves) {
   for (const OSKMessageBoxRecord& r : OSKMessageBoxLog()) ADD_FAILURE() << r.text;
   EXPECT_EQ(lines, kMetricPartProgram) << Joined(lines);
   ExpectFinishMovesOnTheToolpath(OpPath(2, 0), lines, "Z-28.392 F.152", 38.304, -79.607, 1.0, 1e-3);
+}
+
+// The insert hangs in the machine tree one nose radius (0.03 in, 0.762 mm in the metric part)
+// from its holder, its preset and insert reference being zero: the turret stands at the holder
+// while the posted moves above stay on the toolpath.
+TEST_F(LathePartPost, TheInsertHangsOneNoseRadiusFromItsHolder) {
+  ASSERT_NO_FATAL_FAILURE(MakeParts(false));
+  const trMatrix mount = MachTree::ToolMountMatrix(kInsert);
+  EXPECT_NEAR(std::hypot(mount.m[0][3], mount.m[1][3], mount.m[2][3]), 0.762, 1e-9);
+  // Without the mount the tool would sit on its holder.
+  MachTree::SetToolMountMatrixHook(nullptr);
+  const trMatrix bare = MachTree::ToolMountMatrix(kInsert);
+  EXPECT_NEAR(std::hypot(bare.m[0][3], bare.m[1][3], bare.m[2][3]), 0, 1e-12);
 }
 
 // The same metric part posted in inches: the same blocks in inch formats.

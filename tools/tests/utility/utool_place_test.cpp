@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/machine_cs.h"
 #include "pathdata/elements/feature.h"
 #include "services/callback_lists.h"
 #include "services/ctool.h"
@@ -124,6 +125,63 @@ TEST_F(UToolPlace, AToolStandsOnItsElementOrAtTheZeroPoint) {
     EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.what;
     EXPECT_NEAR(p.z, c.expected.z, 1e-9) << c.what;
   }
+}
+
+// The CS the toolpath is taken in is the source's (the operation's first program CS in the
+// program): here a CS a quarter turn about Z standing at (100, 50), so a point (x, y) of the path
+// lies at (100 - y, 50 + x) in the world; without a source the operation's own CS (the world's).
+int16_t gProgCS = 0;
+int16_t gAskedCS = -1;
+TEST_F(UToolPlace, AToolStandsOnItsToolpathInTheCSTheSourceGives) {
+  UtilToolSet* set = MakeLPath();
+  UTool* t = set->At(0);
+  trMatrix turned;
+  turned.m[0][0] = 0, turned.m[0][1] = -1, turned.m[0][3] = 100;
+  turned.m[1][0] = 1, turned.m[1][1] = 0, turned.m[1][3] = 50;
+  ClassifyMatrix(turned);
+  gProgCS = AddTempCS(turned, 1);
+  ASSERT_LT(gProgCS, 0) << "a temporary CS";
+  SetUToolOpCSSource([](int16_t op) { return op == 5 ? gProgCS : int16_t(0); });
+  struct Restore {
+    ~Restore() {
+      SetUToolOpCSSource(nullptr);
+      RemoveTempCS(gProgCS);
+    }
+  } restore;
+  EXPECT_EQ(UToolOpCS(5), gProgCS);
+  struct Case {
+    int32_t feature;
+    double parameter;
+    TPt3d expected;
+  } cases[] = {{1, 0.25, {100, 52.5, 0}}, {2, 0.5, {97, 60, 0}}, {4, 1.0, {94, 54, 0}}, {-1, 0, {0, 0, 0}}};
+  for (const Case& c : cases) {
+    t->SetPosition(c.feature, c.parameter);
+    TPt3d p{9, 9, 9};
+    t->GetPosition(&p);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-9) << c.feature;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-9) << c.feature;
+    EXPECT_NEAR(p.z, c.expected.z, 1e-9) << c.feature;
+  }
+  // The parameter of a drop is looked for in the same CS.
+  UToolScreenHooks hooks = GetUToolScreenHooks();
+  hooks.toScreen = [](const TPt3d& p, int16_t cs, double* h, double* v) {
+    gAskedCS = cs;
+    return FixedView(p, cs, h, v);
+  };
+  SetUToolScreenHooks(hooks);
+  int32_t feature = 1;
+  double parameter = -1;
+  ASSERT_TRUE(PickUToolParam(5, At(7, 0), &feature, &parameter));
+  EXPECT_EQ(gAskedCS, gProgCS);
+  EXPECT_NEAR(parameter, 0.7, 1e-6);
+
+  SetUToolOpCSSource(nullptr);
+  EXPECT_EQ(UToolOpCS(5), GetOpCS(5));
+  t->SetPosition(1, 0.25);
+  TPt3d p{};
+  t->GetPosition(&p);
+  EXPECT_NEAR(p.x, 2.5, 1e-9);
+  EXPECT_NEAR(p.y, 0, 1e-9);
 }
 
 TEST_F(UToolPlace, ADropAtAnElementsMidpointPlacesTheToolThere) {

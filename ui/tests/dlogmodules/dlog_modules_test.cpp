@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "document/op_info.h"
+#include "document/op_path_transforms.h"
 #include "document/op_persist.h"
 #include "document/op_queries.h"
 #include "document/op_setters.h"
@@ -103,7 +104,9 @@ std::vector<std::string> Lines(const std::string& log) {
 // them, all put back afterwards.
 class StoredPathPart {
  public:
-  StoredPathPart(const std::string& file, int16_t op, int32_t count) : access_(GetOpAccessHooks()) {
+  StoredPathPart(const std::string& file, int16_t op, int32_t count) : StoredPathPart(file, op, UnitLines(count)) {}
+  StoredPathPart(const std::string& file, int16_t op, const std::vector<CFeature>& features)
+      : access_(GetOpAccessHooks()) {
     InstallOpAccessHooks();
     createresfile(file.c_str());
     part_ = openresfile(file.c_str());
@@ -113,13 +116,7 @@ class StoredPathPart {
     if (part_ <= 0 || LoadPathTables() != noErr) return;
     CPath path;
     if (!path.open_ex(0, int16_t(OpSlotPathIndex(0, GetOpDataIndex(op))), false, 1, 0)) return;
-    CFeature line;
-    line.set_type(kFeatLine);
-    for (int32_t i = 0; i < count; ++i) {
-      line.set_start({double(i), 0, 0});
-      line.set_end({double(i + 1), 0, 0});
-      path.append(line);
-    }
+    for (const CFeature& f : features) path.append(f);
     ok_ = path.close();
   }
   ~StoredPathPart() {
@@ -128,15 +125,36 @@ class StoredPathPart {
     if (part_ > 0) CloseResFile(part_);
     SetOpAccessHooks(access_);
   }
+  static CFeature Line(TPt3d a, TPt3d b) {
+    CFeature line;
+    line.set_type(kFeatLine);
+    line.set_start(a);
+    line.set_end(b);
+    return line;
+  }
   StoredPathPart(const StoredPathPart&) = delete;
   StoredPathPart& operator=(const StoredPathPart&) = delete;
   bool ok() const { return ok_; }
 
  private:
+  static std::vector<CFeature> UnitLines(int32_t count) {
+    std::vector<CFeature> lines;
+    for (int32_t i = 0; i < count; ++i) lines.push_back(Line({double(i), 0, 0}, {double(i + 1), 0, 0}));
+    return lines;
+  }
   OpAccessHooks access_;
   int16_t part_ = 0, savedDoc_ = 0;
   bool ok_ = false;
 };
+
+// The scale's utility-tool hooks that InstallDlogModules fills, emptied again.
+void ClearScaleToolHooks() {
+  OpPathTransformHooks t = GetOpPathTransformHooks();
+  t.ensureToolSet = nullptr;
+  t.toolFeatureIndices = nullptr;
+  t.remapToolSet = nullptr;
+  SetOpPathTransformHooks(t);
+}
 
 class DlogModules : public ::testing::Test {
  protected:
@@ -585,8 +603,15 @@ TEST_F(DlogModules, TheModuleDragsAFeedToolOutFromInsideItsEntryPoint) {
     return op == 5;
   };
   SetUToolScreenHooks(screen);
+  // The program's wiring of the dialog: the selected tool's values go back to it.
+  InstallDlogModules();
   struct Restore {
-    ~Restore() { SetUToolScreenHooks(UToolScreenHooks{}); }
+    ~Restore() {
+      SetUToolScreenHooks(UToolScreenHooks{});
+      SetUToolDialogHooks(UToolDialogHooks{});
+      SetUToolWindowOpenQuery(nullptr);
+      ClearScaleToolHooks();
+    }
   } restore;
   Mod(3).Drag(5, kUFeedRate, 0, 12.5);
   ASSERT_TRUE(CallDlogModule(3, 0, 5, 1));
@@ -1076,6 +1101,7 @@ class DlogUToolWiring : public DlogModules {
     InstallDlogModules();
   }
   void TearDown() override {
+    ClearScaleToolHooks();
     SetUToolDialogHooks(UToolDialogHooks{});
     SetUToolPositionSource(nullptr);
     SetUToolWindowOpenQuery(nullptr);
@@ -1122,6 +1148,102 @@ TEST_F(DlogUToolWiring, ADeletedSetIsNoLongerTheDialogs) {
   qv_ClearUtilTools(0, 1);
 }
 
+
+// A set's selection reaches the dialog only while the dialog is up for that set's operation and
+// the set is the dialog's: selecting, stepping and selecting none (the defaults, index -1).
+TEST_F(DlogUToolWiring, ASelectedToolsValuesGoToTheDialogOpenForItsOperation) {
+  MakeOp(4, 0, 2);
+  MakeOp(6, 0, 2);
+  SelectUToolSet(6);
+  UtilToolSet* other = GetCurUToolSet();
+  UToolInfo info{};
+  other->AddTool(CreateUTool(2, kUDwell, 0, info, ""));
+  SelectUToolSet(4);
+  UtilToolSet* set = GetCurUToolSet();
+  ASSERT_NE(set, other);
+  const int32_t features[] = {3, 7, 9};
+  const int32_t kinds[] = {kUDwell, kUSpindleSpeed, kUFeedRate};
+  for (int32_t i = 0; i < 3; ++i) {
+    set->AddTool(CreateUTool(features[i], kinds[i], 0, info, ""));
+    set->At(i)->SetPlaced(true);
+  }
+  // The dialog closed: the selection changes, nothing is sent.
+  set->Select(1);
+  EXPECT_EQ(set->GetCurrent(), 1);
+  EXPECT_EQ(Mod(3).Log(), "");
+
+  ASSERT_TRUE(CallDlogModule(3, 0, 4, 0));
+  Mod(3).Reset();
+  Mod(3).Set("id", 4);
+  set->Select(2);
+  EXPECT_EQ(Lines(Mod(3).Log()), std::vector<std::string>{"set_info 2 kind 0 feature 9"});
+  set->SelectNext(true);  // wraps to the first placed tool
+  EXPECT_EQ(Mod(3).LastIndex(), 0);
+  EXPECT_EQ(Mod(3).LastPlace().feature, 3);
+  EXPECT_EQ(Mod(3).LastInfo().kind, kUDwell);
+  set->SelectNext(false);
+  EXPECT_EQ(Mod(3).LastIndex(), 2);
+  set->Select(-1);
+  EXPECT_EQ(Mod(3).LastIndex(), -1) << "none selected: the defaults";
+  EXPECT_EQ(Mod(3).LastPlace().feature, -1);
+
+  // The dialog up for another operation, or a set that is not the dialog's: nothing is sent.
+  Mod(3).Reset();
+  Mod(3).Set("id", 6);
+  set->Select(1);
+  EXPECT_EQ(set->GetCurrent(), 1);
+  other->Select(0);
+  EXPECT_EQ(other->GetCurrent(), 0);
+  EXPECT_EQ(Mod(3).Log(), "");
+}
+
+// Scaling a toolpath takes the operation's tools along: a quarter arc scaled unevenly becomes a
+// run of lines, so the elements after it move up; a tool on the arc goes to its last line, one
+// on the next line keeps its parameter on that line's new index, and one on an element of no
+// length goes to the end of the motion before it.
+TEST_F(DlogUToolWiring, ScalingAToolpathMovesItsToolsOntoTheNewElements) {
+  MakeOp(5, 0, 2);
+  CFeature arc = StoredPathPart::Line({10, 0, 0}, {0, 10, 0});
+  arc.set_type(kFeatCircle);
+  SetArcGeometry(arc, TPt3d{0, 0, 0}, 10, 1);
+  StoredPathPart part(dir_ + "/part.rsc", 5,
+                      {arc, StoredPathPart::Line({0, 10, 0}, {0, 0, 0}), StoredPathPart::Line({0, 0, 0}, {0, 0, 0}),
+                       StoredPathPart::Line({0, 0, 0}, {5, 0, 0})});
+  ASSERT_TRUE(part.ok());
+  SetOpCS(5, WPStdCS(1, kStdXY));
+  SelectUToolSet(5);
+  UtilToolSet* set = GetCurUToolSet();
+  const int32_t at[] = {0, 1, 2, 3};
+  const double param[] = {0.5, 0.25, 0.5, 0.4};
+  for (int32_t i = 0; i < 4; ++i) set->AddTool(MakeUTool(kUDwell, 0, 5, at[i], param[i], 1.0, 0, ""));
+  ClearCurUToolSet();  // the scale makes the operation's set current itself
+
+  ScaleOpPath(5, OpScaleRequest{2, 0, 50, 0, 0});  // X twice, Y as it was
+  CPath scaled = OpenOpToolpath(5, true);
+  ASSERT_TRUE(scaled.is_open());
+  const int32_t n = scaled.count() - 3;  // the lines the arc became
+  ASSERT_GT(n, 2);
+  EXPECT_EQ(GetCurUToolSet(), set);
+  struct Case {
+    int32_t feature;
+    double parameter;
+    TPt3d point;
+  } want[] = {{n - 1, 0.5, {}}, {n, 0.25, {0, 7.5, 0}}, {n, 1.0, {0, 0, 0}}, {n + 2, 0.4, {4, 0, 0}}};
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(set->At(i)->featureIndex(), want[i].feature) << i;
+    EXPECT_NEAR(set->At(i)->parameter(), want[i].parameter, 1e-12) << i;
+    if (i == 0) continue;
+    TPt3d p{9, 9, 9};
+    set->At(i)->GetPosition(&p);
+    EXPECT_NEAR(p.x, want[i].point.x, 1e-9) << i;
+    EXPECT_NEAR(p.y, want[i].point.y, 1e-9) << i;
+  }
+  // The tool from the arc stands on the scaled arc's last line, half way along it.
+  CFeature last;
+  ASSERT_TRUE(scaled.get_raw(n - 1, last));
+  EXPECT_NEAR(last.end().x, 0, 1e-9);
+  EXPECT_NEAR(last.end().y, 10, 1e-9);
+}
 
 // A utility tool stands on its operation's toolpath, at its feature and parameter, in the world
 // CS (here the operation's CS is the world's own); a tool off the path stands nowhere.
