@@ -148,6 +148,16 @@ std::string GetCSPlaneName(int16_t cs) {
   return text;
 }
 
+std::string RotaryAxisLabelOfCS(int16_t cs) {
+  TPt3d d;
+  if (cs == 0 || !WPAxisInCS(cs, d)) return {};
+  const double c[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
+  const int16_t k = c[0] >= c[1] && c[0] >= c[2] ? 0 : (c[1] >= c[2] ? 1 : 2);
+  char label[256] = {};
+  getlocalresstr(label, 530, int16_t(k + 1));
+  return label;
+}
+
 std::string GetRotaryPositionText(double angle) {
   char text[256] = {};
   getlocalresstr(text, 25, 17);
@@ -163,14 +173,7 @@ std::string GetRotaryPositionText(double angle) {
     const std::vector<int16_t> list = GetWPCSList(1);
     if (!list.empty()) cs = list.front();
   }
-  TPt3d d;
-  if (cs != 0 && WPAxisInCS(cs, d)) {
-    const double c[3] = {std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)};
-    const int16_t k = c[0] >= c[1] && c[0] >= c[2] ? 0 : (c[1] >= c[2] ? 1 : 2);
-    char label[256] = {};
-    getlocalresstr(label, 530, int16_t(k + 1));
-    out += label;
-  }
+  out += RotaryAxisLabelOfCS(cs);
   char number[64];
   std::snprintf(number, sizeof number, " %.1f", angle);
   return out + number;

@@ -54,6 +54,10 @@ int32_t GetThreadTabCount();
 // item 20 when the work-piece axis lies in the CS's plane, 18 when it lies along its Z, else 3.
 std::string GetCSPlaneName(int16_t cs);
 
+// The label (A, B or C of string list 530) of the rotary axis as it runs in `cs`: along the CS's
+// X, Y or Z, whichever the work piece's axis is nearest; empty without a CS or an axis.
+std::string RotaryAxisLabelOfCS(int16_t cs);
+
 // The text of a rotary position: string list 25 item 17, the letter (A, B or C of string list
 // 530) of the axis work piece 1's rotary axis runs along in its CS (its first lathe CS for a
 // lathe work piece, else its first CS), and the angle (" %.1f"). No letter without an axis.

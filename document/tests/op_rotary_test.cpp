@@ -303,6 +303,34 @@ TEST_F(RotaryQueries, TheTextOfARotaryPosition) {
   refnums.lumStrRefNum = savedLanguage;
 }
 
+// The process dialogs name the axis as it runs in the CS they are read in: the part's X axis is
+// the first label in the part's CS and the third in a CS whose Z lies along it.
+TEST_F(RotaryQueries, TheAxisLabelIsTheOneOfTheCSItIsReadIn) {
+  ScratchResFile strings;
+  strings.Add("STR#", 530, NumberedList(12));
+  const int16_t savedLanguage = refnums.lumStrRefNum;
+  refnums.lumStrRefNum = strings.Ref();
+  const int16_t side = SideCS();
+  ASSERT_GT(side, 1);
+  struct Case {
+    bool axis;
+    TPt3d dir;
+    int16_t cs;
+    const char* label;
+  } cases[] = {
+      {true, {1, 0, 0}, 1, "item 1"},    {true, {1, 0, 0}, side, "item 3"},
+      {true, {0, 1, 0}, side, "item 2"}, {true, {0, 0.6, 0.8}, side, "item 1"},
+      {true, {1, 0, 0}, 0, ""},          {false, {1, 0, 0}, side, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cs << " " << c.dir.x << "," << c.dir.y << "," << c.dir.z);
+    gHasAxis = c.axis;
+    gAxisDir = c.dir;
+    EXPECT_EQ(RotaryAxisLabelOfCS(c.cs), c.label);
+  }
+  refnums.lumStrRefNum = savedLanguage;
+}
+
 // ---- The tool's axis kind, the CS a process works in and the wrap radius ------------------------
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/processes.h"
 #include "geometry/coord_systems.h"
 #include "geometry/machine_def_seam.h"
 #include "geometry/workgroups.h"
@@ -107,6 +108,20 @@ bool SetUpTGWorkPiecePopUp(int16_t window, int16_t item, int32_t tg, int32_t cur
   if (!menu) return false;
   for (int16_t n = CountMItems(menu); n > 0; --n) DeleteMenuItem(menu, n);
   return FillTGWorkPiecePopUp(tg, current, window, item, nullptr);
+}
+
+bool SetUpProcessWorkPiecePopUp(int16_t window, int16_t item) {
+  const int32_t tg = GetProcessToolTG(GetCurrentProcess());
+  int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
+  if (!IsWPAccessibleByTG(tg, wp)) {
+    const int16_t first = GetTGAccessWP(tg, 0);
+    if (first > 0) {
+      SetCurCSForWP(first);
+      wp = first;
+      if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
+    }
+  }
+  return SetUpTGWorkPiecePopUp(window, item, tg, wp);
 }
 
 uint8_t FillTGPartWorkPiecePopUp(int32_t tg, int32_t current, int16_t window, int16_t item, const char* prefix) {

@@ -34,6 +34,10 @@ bool FillTGWorkPiecePopUp(int32_t tg, int32_t current, int16_t window, int16_t i
 // removed), the entry of `current` selected; false when the item has no such menu or `current`
 // is not listed.
 bool SetUpTGWorkPiecePopUp(int16_t window, int16_t item, int32_t tg, int32_t current);
+// A process dialog's work-piece choice: the current operation CS is first moved onto the first
+// work piece the process tool's turret group reaches when its own work piece is out of the
+// group's reach (the process tiles told), then the item is set up as that group's pop-up.
+bool SetUpProcessWorkPiecePopUp(int16_t window, int16_t item);
 // Of those, the ones that spin the part. `current` is kept only when it is the current operation
 // CS's work piece and listed; else the first listed one is made current (SetCurCSForWP). 1 when
 // an entry was selected, 0 when none, 255 when the machine has no work piece that spins the part.

@@ -384,17 +384,7 @@ void CntrMainTab::SetUpWorkPiecePopUp() {
     TKSetItemVisible(s, 86, false);
     return;
   }
-  const int32_t tg = GetProcessToolTG(GetCurrentProcess());
-  int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
-  if (!IsWPAccessibleByTG(tg, wp)) {
-    const int16_t first = GetTGAccessWP(tg, 0);
-    if (first > 0) {
-      SetCurCSForWP(first);
-      wp = first;
-      if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
-    }
-  }
-  FillTGWorkPiecePopUp(tg, wp, s, 86, nullptr);
+  SetUpProcessWorkPiecePopUp(s, 86);
 }
 
 void CntrMainTab::ApplyAllowanceDependents() {

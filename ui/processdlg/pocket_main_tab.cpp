@@ -382,18 +382,7 @@ void PockMainTab::SetUpWorkPiecePopUp() {
     TKSetItemVisible(s, 139, false);
     return;
   }
-  const int32_t tg = GetProcessToolTG(GetCurrentProcess());
-  int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
-  // The current CS must lie on a work piece the tool's turret group reaches.
-  if (!IsWPAccessibleByTG(tg, wp)) {
-    const int16_t first = GetTGAccessWP(tg, 0);
-    if (first > 0) {
-      SetCurCSForWP(first);
-      wp = first;
-      if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
-    }
-  }
-  SetUpTGWorkPiecePopUp(s, 138, tg, wp);
+  SetUpProcessWorkPiecePopUp(s, 138);
   TKInitStaticText(true, s, 139, 0);
   EnableWorkPieceItems();
 }

@@ -455,17 +455,7 @@ void SurfMainTab::SetUpItems() {
   }
   if (!InitWGPopUp(66, r, s)) Store(r);
   if (GetWPCount() > 1) {
-    const int32_t tg = GetProcessToolTG(GetCurrentProcess());
-    int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
-    if (!IsWPAccessibleByTG(tg, wp)) {
-      const int16_t first = GetTGAccessWP(tg, 0);
-      if (first > 0) {
-        SetCurCSForWP(first);
-        wp = first;
-        if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
-      }
-    }
-    FillTGWorkPiecePopUp(tg, wp, s, 121, nullptr);
+    SetUpProcessWorkPiecePopUp(s, 121);
     TKInitStaticText(true, s, 120, 0);
   }
   ShowIt(s, 120, GetWPCount() > 1);

@@ -147,17 +147,7 @@ void CMTTab1::SetUpItems() {
     TKSetPopUpValue(s, 27, coolantEntry > 0 ? coolantEntry : int16_t(1), false);
   }
   if (GetWPCount() > 1) {
-    const int32_t tg = GetProcessToolTG(GetCurrentProcess());
-    int32_t wp = GetCSWorkpiece(int16_t(GetCurOpCS()));
-    if (!IsWPAccessibleByTG(tg, wp)) {
-      const int16_t first = GetTGAccessWP(tg, 0);
-      if (first > 0) {
-        SetCurCSForWP(first);
-        wp = first;
-        if (auto tiles = GetMachinePopUpHooks().refreshProcessTiles) tiles();
-      }
-    }
-    FillTGWorkPiecePopUp(tg, wp, s, 57, nullptr);
+    SetUpProcessWorkPiecePopUp(s, 57);
     TKInitStaticText(true, s, 58, 0);
   } else {
     TKSetItemVisible(s, 57, false);

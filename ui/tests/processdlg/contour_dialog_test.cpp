@@ -6,10 +6,18 @@
 
 #include "display/geowindow/util_markers.h"
 #include "display/tests/support/image_compare.h"
+#include "document/op_services.h"
 #include "document/opcreate/profiler_queries.h"
+#include "geometry/machine_def_seam.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
+#include "machine/workpieces/tg_table.h"
+#include "platform/menus.h"
 #include "platform/tests/support/screen_pixels.h"
 #include "geometry/workgroups.h"
 #include "toolkit/items/item_real.h"
+#include "toolkit/items/item_values.h"
+#include "ui/framework/machine_popups.h"
 #include "toolkit/items/tab_items.h"
 #include "toolkit/pictures/pic_cache.h"
 #include "toolkit/slots/window_slot_ops.h"
@@ -575,6 +583,44 @@ TEST_F(ContourDialog, AHeightCommittedOnTheMainTabShowsOnTheFeatureTab) {
 }
 
 // ---- The main tab as drawn -------------------------------------------------------------------
+
+// On a machine with two work pieces the main tab's work-piece choice lists the work pieces the
+// process tool's group reaches, in the group's order, with the current CS's one chosen.
+TEST_F(ContourDialog, TheWorkPiecePopUpListsTheToolGroupsWorkPieces) {
+  const MachineDefHooks savedMachine = GetMachineDefHooks();
+  const OpServiceHooks savedServices = GetOpServiceHooks();
+  InstallMachineTableServices();
+  CMachDef d;
+  CWPDef main(1), sub(3);
+  main.set_user_name("Main");
+  sub.set_user_name("Sub");
+  d.add_component(main);
+  d.add_component(sub);
+  CTGDef tg(2);
+  tg.add_access_wp(CAccessWP(3, ""));
+  tg.add_access_wp(CAccessWP(1, ""));
+  d.add_component(tg);
+  SetCurrentMachineDef(d);
+  OpServiceHooks services = savedServices;
+  services.getToolTG = [](int32_t tool) { return tool == 1 ? 2 : 0; };
+  SetOpServiceHooks(services);
+  ASSERT_GT(GetWPCount(), 1);
+  OpenDialog(Contour());
+  ASSERT_TRUE(TKIsItemVisible(kMain, 86));
+  std::vector<int32_t> listed;
+  if (MenuHandle m = TKGetPopUpMenu(kMain, 86))
+    for (int16_t i = 1; i <= CountMItems(m); ++i) {
+      char text[256] = {};
+      getmenuitemtext(m, i, text);
+      listed.push_back(WorkPieceNumberOfEntry(text));
+    }
+  EXPECT_EQ(listed, (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(TKGetPopUpValue(kMain, 86), 2) << "the current CS lies on work piece 1";
+  CloseAll();
+  SetOpServiceHooks(savedServices);
+  SetCurrentMachineDef(CMachDef{});
+  SetMachineDefHooks(savedMachine);
+}
 
 class ContourDialogPicture : public ContourDialog {
  protected:
