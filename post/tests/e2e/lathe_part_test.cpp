@@ -63,8 +63,8 @@ class LathePartPost : public LatheOpsTest {
     LatheOpsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_NO_FATAL_FAILURE(replay_.Install("lathe_2axis.mtk"));
-    // The tools stand in their real frames and hang below their holders at their real offsets,
-    // as the program places them from start-up.
+    // The tools stand in their real frames, as the program places them from start-up, and hang
+    // below their holders at their real offsets.
     savedPlacement_ = GetToolPlacementHooks();
     InstallToolPlacementFrames();
     InstallToolNodeMountMatrix();
