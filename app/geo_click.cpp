@@ -336,6 +336,9 @@ bool GeoEntityClick(EventRecord* event, int16_t windowNumber) {
       SelectEdgeChain(edge, ref.slot, false, true);
     }
   }
+  // A selecting pick of geometry while no tool waits is the shape spreadsheet's to follow.
+  if (picked && !flags.query && ref.type != kGeoSolid && GetPaletteState() == kPaletteResting && gHooks.sheetPick)
+    gHooks.sheetPick(ref, IsDoubleClick(*event));
   // A query, or any pick while a palette tool waits for input, goes on to where it is wanted.
   if (picked && (flags.query || GetPaletteState() != kPaletteResting))
     DeliverEntityPick(ref, sub, flags.query, flags.extend, local);

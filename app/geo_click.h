@@ -80,6 +80,9 @@ struct GeoClickHooks {
   void (*refreshSolidAttributes)() = nullptr;
   void (*tabOrderPicked)(const GeoRef& ref) = nullptr;
   void (*mousePositionPicked)(const GeoRef& ref, Point local) = nullptr;
+  // The shape spreadsheet's look at a selecting pick of geometry (its row shown; with
+  // wholeShape, a double click, the entity's shape taken into the sheet).
+  void (*sheetPick)(const GeoRef& ref, bool wholeShape) = nullptr;
 };
 void SetGeoClickHooks(const GeoClickHooks& hooks);
 const GeoClickHooks& GetGeoClickHooks();

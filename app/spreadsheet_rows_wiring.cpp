@@ -2,9 +2,11 @@
 
 #include "app/dialog_events.h"
 #include "app/event_pending.h"
+#include "app/geo_click.h"
 #include "app/hook_chain.h"
 #include "app/idle.h"
 #include "app/key_commands.h"
+#include "app/pick_handover.h"
 #include "app/update_brackets.h"
 #include "app/window_clicks.h"
 #include "app/window_table.h"
@@ -13,6 +15,7 @@
 #include "display/viewports/splitter_views.h"
 #include "document/undo/undo_seams.h"
 #include "geometry/joins.h"
+#include "geometry/selection_commands.h"
 #include "platform/lists.h"
 #include "platform/textedit.h"
 #include "platform/toolbox_util.h"
@@ -254,6 +257,26 @@ void WireSpreadWalkerWindow() {
   RegisterIdleStepHandler(SheetIdleStep);
 }
 
+// A selecting pick in the geometry window while the sheet is open shows the row the entity was
+// made from; a double click selects the entity's chain and loads that shape as the sheet's rows.
+void SheetGeoPick(const GeoRef& ref, bool wholeShape) {
+  if (!IsSpreadWalkerOpen()) return;
+  const GeoPickSheetHooks& pick = GetGeoPickSheetHooks();
+  if (!wholeShape) {
+    if (pick.gotoRowOfEntity) pick.gotoRowOfEntity();
+    return;
+  }
+  if (!pick.loadShape) return;
+  SelectChainFrom(ref, true);
+  pick.loadShape();
+}
+
+// An option-pick with the sheet in front: the picked entity's value into the selected cell.
+void SheetTakeEntity(const GeoRef& ref, bool shift) {
+  if (!IsSpreadWalkerOpen()) return;
+  if (const auto take = GetGeoPickSheetHooks().pickIntoCell) take(ref, shift);
+}
+
 }  // namespace
 
 void WireSpreadsheetRows() {
@@ -291,9 +314,16 @@ void WireSpreadsheetRows() {
   InstallSpreadTypePalette();
   RegisterMenuCommandHandler(SheetShapeMenuCommand);
   // Loading shapes into rows: the geometry window's pick reaches the loader through its table
-  // (GetGeoPickSheetHooks); the sides, the row's entity selection and a reversed entity's geometry
+  // (GetGeoPickSheetHooks), a plain pick and a double click through the click's hook, an
+  // option-pick with the sheet in front through the pick hand-over; the sides, the row's entity selection and a reversed entity's geometry
   // are the loader's.
   InstallShapeLoading();
+  PickHandoverHooks handover = GetPickHandoverHooks();
+  handover.spreadsheetTakeEntity = SheetTakeEntity;
+  SetPickHandoverHooks(handover);
+  GeoClickHooks click = GetGeoClickHooks();
+  click.sheetPick = SheetGeoPick;
+  SetGeoClickHooks(click);
   // ---- Splitter bars ----
   // A bar's pane layout tells the views' plug-in module (when one is attached) of the new layout.
   InstallSplitterLayoutNotice();
