@@ -233,19 +233,9 @@ void ContourFacesRun::RunAndCheck(const Tool& tool) {
   ASSERT_TRUE(gSeen.saved);
 
   const std::string nc = root_ + "out/walls.ngc";
-  const std::string script = root_ + "out/post.txt";
   fs::remove(nc);
-  std::ofstream(script) << "OPEN_FILE \"" << gSavedPart << "\"\n"
-                        << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
-                        << "POST_PROGRAM \"" << nc << "\"\n"
-                        << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-                        << "@CMD NO_SAVE_CLOSE\n"
-                        << "@CMD EXIT\n";
-  const programrun::PrivateHome home = programrun::MakePrivateHome("kv-wallcontour");
-  ASSERT_FALSE(home.root.empty());
-  const programrun::ProgramRun run = programrun::RunProgramInHome(KV_PROGRAM_BINARY, home.root, {"-s", script});
-  std::error_code ec;
-  fs::remove_all(home.root, ec);
+  const programrun::ProgramRun run =
+      programrun::PostSavedPart(KV_PROGRAM_BINARY, gSavedPart, nc, root_ + "out/post.txt", "kv-wallcontour", false);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_TRUE(fs::exists(nc)) << run.output;
 

@@ -346,23 +346,30 @@ inline std::string DemoPlugInPostScript(const std::string& qa, const std::string
 }
 
 // A second run of the built program on a part the test saved: it opens the part, redoes every
-// operation and posts it with the LinuxCNC post into nc, in a private home of its own (removed
-// afterwards); the script is written to scriptFile.
-inline ProgramRun RedoAndPostSavedPart(const std::string& binary, const std::string& part, const std::string& nc,
-                                       const std::string& scriptFile, const std::string& homeName) {
-  std::ofstream(scriptFile) << "OPEN_FILE \"" << part << "\"\n"
-                            << "@CMD REDO_ALL_OPS 1\n"
-                            << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
-                            << "POST_PROGRAM \"" << nc << "\"\n"
-                            << "@CMD PROCESS_POST 0 COMMENTS 1\n"
-                            << "@CMD NO_SAVE_CLOSE\n"
-                            << "@CMD EXIT\n";
+// operation when asked and posts it with the LinuxCNC post into nc, in a private home of its own
+// (removed afterwards); the script is written to scriptFile.
+inline ProgramRun PostSavedPart(const std::string& binary, const std::string& part, const std::string& nc,
+                                const std::string& scriptFile, const std::string& homeName, bool redoFirst) {
+  std::ofstream script(scriptFile);
+  script << "OPEN_FILE \"" << part << "\"\n";
+  if (redoFirst) script << "@CMD REDO_ALL_OPS 1\n";
+  script << "POST_FORMAT \"posts/linuxcnc-mill.post\"\n"
+         << "POST_PROGRAM \"" << nc << "\"\n"
+         << "@CMD PROCESS_POST 0 COMMENTS 1\n"
+         << "@CMD NO_SAVE_CLOSE\n"
+         << "@CMD EXIT\n";
+  script.close();
   const PrivateHome home = MakePrivateHome(homeName);
   if (home.root.empty()) return ProgramRun{-1, "no private home for " + homeName, false};
   ProgramRun run = RunProgramInHome(binary, home.root, {"-s", scriptFile});
   std::error_code ec;
   std::filesystem::remove_all(home.root, ec);
   return run;
+}
+
+inline ProgramRun RedoAndPostSavedPart(const std::string& binary, const std::string& part, const std::string& nc,
+                                       const std::string& scriptFile, const std::string& homeName) {
+  return PostSavedPart(binary, part, nc, scriptFile, homeName, true);
 }
 
 // The first line an outside reader (a shell command) prints, without its line end; "no reader"

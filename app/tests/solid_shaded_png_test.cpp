@@ -17,6 +17,8 @@
 #include "document/defaults/dlog_records.h"
 #include "document/tests/partio/partio_fixture.h"
 #include "geometry/plane_geom.h"
+#include "machine/def/mach_def.h"
+#include "machine/def/mach_queries.h"
 #include "platform/memory.h"
 #include "platform/png_codec.h"
 #include "platform/resources.h"
@@ -36,6 +38,10 @@ class SolidShadedPng : public PartFlowTest {
  protected:
   void SetUp() override {
     PartFlowTest::SetUp();
+    // The part is saved with the current machine: an earlier program run in this process may
+    // have left its own machine current, whose work piece would be drawn with the block.
+    savedMachine_ = the_machine_def;
+    SetCurrentMachineDef(CMachDef{});
     const std::string module = std::string(KV_PROGRAM_DIR) + "/Marsk_Bi.so";
     if (!fs::exists(module)) KV_SKIP_MISSING(module << " (the OpenCASCADE module) is not built");
     BiFreeLibrary();
@@ -49,6 +55,7 @@ class SolidShadedPng : public PartFlowTest {
   }
   void TearDown() override {
     PartFlowTest::TearDown();
+    SetCurrentMachineDef(savedMachine_);
     if (IsModellerLoaded()) BiDatabaseClose();
     BiFreeLibrary();
     std::error_code ec;
@@ -84,6 +91,7 @@ class SolidShadedPng : public PartFlowTest {
     return kvimage::ReadTestPNG(out);
   }
   programrun::PrivateHome where_;
+  CMachDef savedMachine_;
 };
 
 TEST_F(SolidShadedPng, TheShadedBlockMatchesItsPictureAndFillsTheOutlineOfTheLineDrawing) {
