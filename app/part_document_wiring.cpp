@@ -286,6 +286,9 @@ void WirePartDocument() {
   InstallToolTableServices();
   // Every tool stands in its real frames: the shapes, hands and edge directions read them.
   InstallToolPlacementFrames();
+  // A tool hangs in the machine tree at its stick-out and preset below its holder, so the turret
+  // stands where the holder really is while the tool's point follows the path.
+  InstallToolNodeMountMatrix();
   WireUtilityTools();
   // Interaction tools: the geometry window's drawing and the trash.
   WireCToolServices();

@@ -20,6 +20,7 @@
 #include "machine/interop/park_moves.h"
 #include "machine/progitr/position_machine.h"
 #include "machine/progitr/prog_itr.h"
+#include "machine/tree/tree_tools.h"
 #include "pathdata/elements/feature.h"
 #include "pathdata/steppers/mach_tree.h"
 #include "pathdata/store/op_paths.h"
@@ -58,15 +59,41 @@ FlowState MakeState(ProgItr* itr, int32_t flow, bool next) {
   return s;
 }
 
+// A state's position is measured at its own tool. Before a tool change the tree holds the tool
+// going out, not the state's: the state's tool is mounted at its position for the length of the
+// computation (its turret indexed to it), so that the entry moves written for the state hold that
+// tool and the position read back is that tool's point, at its own mount below its holder.
+void MountStateTool(const FlowState& s, MachTree::TempLoadedTool& mount) {
+  TGState* tg = s.itr && s.tool >= 1 ? s.itr->tg_state(s.turret_group) : nullptr;
+  if (!tg || !tg->Node) return;
+  if (tg->Tool && tg->ToolValid && tg->tool_number() == s.tool) return;
+  mount.load(tg->Node, s.tool);
+}
+
+// The node a state's position is measured at: the state's tool as the tree holds it, else (no
+// tool, or one the group has no position for) the turret group.
+MachTree::NodePtr StateToolNode(const FlowState& s) {
+  TGState* tg = s.itr ? s.itr->tg_state(s.turret_group) : nullptr;
+  if (!tg || !tg->Node) return nullptr;
+  if (s.tool >= 1) {
+    if (tg->Tool && tg->ToolValid && tg->tool_number() == s.tool) return tg->Tool;
+    if (MachTree::NodePtr n = MachTree::FindNodeByID(MachTree::NodeID{MachTree::NodeID::Tool, s.tool, 0}, tg->Node,
+                                                     MachTree::Down))
+      return n;
+  }
+  return tg->Node;
+}
+
 // The position of the state's tool (without one, its turret group) in its work piece's frame:
 // the part datum's, where the replay places toolpath points and the operations' reference
 // coordinate systems lie. The work-piece node itself stands off it by the part offset.
 FlowMachinePos StatePos(const FlowState& s) {
   FlowMachinePos p;
   if (!s.itr) return p;
+  MachTree::TempLoadedTool mount;
+  MountStateTool(s, mount);
   MachTree::NodePtr wp = FrameNodeFor(s.itr->GetWPNode(s.workpiece));
-  MachTree::NodePtr tool;
-  if (TGState* tg = s.itr->tg_state(s.turret_group)) tool = tg->ToolValid && tg->Tool ? tg->Tool : tg->Node;
+  MachTree::NodePtr tool = StateToolNode(s);
   if (wp && tool) {
     TPt3d origin{0, 0, 0};
     TransformPos(origin, tool->matrix());
@@ -171,8 +198,12 @@ FlowMachinePos FlowMachinePos::OfState(ProgItr* itr, int32_t flow, bool next) {
 
 FlowMachinePos FlowMachinePos::AfterPath(CPath& path, ProgItr* itr, int32_t flow, bool next) {
   TreeSaver keep(itr);
+  const FlowState state = MakeState(itr, flow, next);
+  // Mounted before the replay: the path's node positions hold the state's tool.
+  MachTree::TempLoadedTool mount;
+  MountStateTool(state, mount);
   ReplayPathAxes(path, itr);
-  return StatePos(MakeState(itr, flow, next));
+  return StatePos(state);
 }
 
 FlowMachinePos FlowMachinePos::WithInterpSet(const FlowMachinePos& pos, const InterpSet* set) {

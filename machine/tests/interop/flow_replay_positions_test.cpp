@@ -3,6 +3,9 @@
 // the next operation's first toolpath point, both in the frame the replay poses toolpaths in.
 // Run on the shipped 2-axis lathe and mill-turn, with and without a part offset.
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "machine/interop/flow_positions.h"
@@ -136,6 +139,98 @@ TEST_P(FlowReplayPositionCases, EntryMovesPutTheToolWhereTheyWereWrittenFor) {
     MachTree::SetAxisVals(itr.GetTree(), MachTree::Down, all, before);
   }
 }
+
+// Where the links say the operations leave and begin: the exit of each operation and the entry of
+// each, by operation number, as the link calculator is handed them.
+struct ChangeSeen {
+  std::map<int16_t, TPt3d> exits, entries;
+};
+ChangeSeen& Change() {
+  static ChangeSeen s;
+  return s;
+}
+class ChangeCalc : public InterOpCalc {
+ public:
+  ChangeCalc(ProgItr* itr, int32_t flow) {
+    if (const FlowInfo* f = itr ? itr->flow_info(flow) : nullptr) {
+      cur_ = f->CurOp.id.op;
+      next_ = f->NextOp.id.op;
+    }
+  }
+  void LinkOps(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos& entry, int16_t, MachRot&,
+               CPath&) override {
+    Change().exits[cur_] = exit.pos;
+    Change().entries[next_] = entry.pos;
+  }
+  void RetractFromOp(const FlowMachinePos& exit, int16_t, MachRot&, const FlowMachinePos*, CPath&) override {
+    Change().exits[cur_] = exit.pos;
+  }
+  void ApproachToOp(const FlowMachinePos& entry, int16_t, MachRot&, const FlowMachinePos&, CPath&) override {
+    Change().entries[next_] = entry.pos;
+  }
+
+ private:
+  int16_t cur_ = 0, next_ = 0;
+};
+
+struct ChangeCase {
+  const char* what;
+  int16_t first, second;  // the tools of the two operations
+};
+
+class ToolChangeLink : public FlowReplayPositions, public ::testing::WithParamInterface<ChangeCase> {
+ protected:
+  void SetUp() override {
+    FlowReplayPositions::SetUp();
+    Change() = ChangeSeen{};
+    SetInterOpCalcFactory([](ProgItr* itr, int32_t flow, bool) -> std::unique_ptr<InterOpCalc> {
+      return std::make_unique<ChangeCalc>(itr, flow);
+    });
+    UseMachine("mill_3axis.mtk");
+    MachTree::SetToolMountMatrixHook([](int16_t tool, trMatrix& out) {
+      TranslationMatrix(out, {0, 0, -(0.5 * tool + 1)});
+      return true;
+    });
+    MillTool(1, 1, 1);
+    MillTool(2, 1, 2);
+  }
+  void TearDown() override {
+    MachTree::SetToolMountMatrixHook(nullptr);
+    FlowReplayPositions::TearDown();
+  }
+};
+
+// Tools of different lengths in the automatic-change positions of the shipped mill: tool n hangs
+// 0.5 n + 1 below its holder. The link between two operations runs from the last point of the
+// first to the first point of the second whatever tool each uses: while the link is worked out
+// the tree holds the tool going out, and the next operation's position is that of its own tool.
+TEST_P(ToolChangeLink, TheLinkRunsBetweenTheOperationsPointsAtTheirOwnTools) {
+  const TPt3d start1{0, 0, -0.1}, lastOf1{3, 0, -0.1}, firstOf2{5, 1, -0.2}, endOf2{6, 1, -0.2};
+  OpWithPath(1, Contour(1, 0), GetParam().first, {Move(kFeatLine, start1, lastOf1)});
+  OpWithPath(2, Contour(1, 0), GetParam().second, {Move(kFeatLine, firstOf2, endOf2)});
+  ProgItr itr;
+  itr.Reset(ProgItrSettings{});
+  TPt3d posed{1e9, 1e9, 1e9};
+  int n = 0;
+  while (itr.Next() && ++n < 10000) {
+    const FlowInfo* f = itr.flow_info(1);
+    if (f->Active && f->FeatState == 0 && f->CurOp.id.op == 2 && posed.x > 1e8) posed = ToolInPart(itr, 1);
+  }
+  EXPECT_TRUE(itr.IsDone());
+  ASSERT_EQ(Change().exits.count(1), 1u);
+  ASSERT_EQ(Change().entries.count(2), 1u);
+  ASSERT_EQ(Change().entries.count(1), 1u);
+  ExpectNear(Change().entries[1], start1, "entry of operation 1");
+  ExpectNear(Change().exits[1], lastOf1, "exit of operation 1");
+  ExpectNear(Change().entries[2], firstOf2, "entry of operation 2");
+  // The replay's own tool then cuts the second operation on its path.
+  ExpectNear(posed, endOf2, "the replay's tool on operation 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ToolChangeLink,
+                         ::testing::Values(ChangeCase{"longer", 1, 2}, ChangeCase{"shorter", 2, 1},
+                                           ChangeCase{"same", 1, 1}),
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(Machines, FlowReplayPositionCases,
                          ::testing::Values(PositionCase{"lathe_2axis.mtk", {0, 0, 0}},
