@@ -323,6 +323,65 @@ TEST_F(GeoClickSteps, APressOnTheDepthPlaneDragsTheProfilerDepthWithTheMouse) {
   EXPECT_NEAR(GetProfilerDepth(), 3.0, 1e-9);
 }
 
+// After a hit the prompt window comes forward, or the CAD palette with its prompt; a palette tool
+// of kind 0 to 2 then starts its construction prompt from the selection the click made: with the
+// point tool, a second line picked with shift asks for the point where the two lines meet.
+TEST_F(GeoClickSteps, AHitBringsThePromptForwardAndThePointToolStartsItsPromptFromTheSelection) {
+  const GeoRef lineA = Line(0, 0, 10, 0);
+  const GeoRef lineB = Line(0, 5, 10, 5);
+  const int32_t savedKind = gPaletteToolKind;
+  auto open = [](int16_t n, Rect r) {
+    WindowPtr w = NewCWindow(nullptr, &r, reinterpret_cast<ConstStr255Param>("\x01w"), true, documentProc,
+                             kFirstWindowOfClass(), true, 0);
+    gWindowTable[n].window = w;
+    return w;
+  };
+  auto close = [](int16_t n) {
+    if (WindowPtr w = gWindowTable[n].window) DisposeWindow(w);
+    gWindowTable[n].window = nullptr;
+  };
+  struct Case {
+    const char* what;
+    bool prompt;      // window 11 open (else 10 and 99)
+    int32_t kind;     // the palette's tool kind
+    bool onNothing;   // the second press misses both lines
+    int16_t front;    // in front after the second press
+    int32_t state;    // the palette state after it
+  };
+  const Case cases[] = {
+      {"the prompt window comes forward", true, 12, false, 11, kPaletteResting},
+      {"the CAD palette brings its prompt", false, 12, false, 99, kPaletteResting},
+      {"the point tool starts its prompt", false, 0, false, 99, 4},
+      {"the line tool finds no lines to build from", false, 1, false, 99, kPaletteResting},
+      {"no hit, nothing comes forward", false, 0, true, 9, kPaletteResting},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetPaletteState(kPaletteResting);
+    gPaletteToolKind = c.kind;
+    GetGeoSelectList().Clear(false);
+    if (c.prompt) {
+      open(11, Rect{300, 500, 400, 700});
+    } else {
+      open(10, Rect{300, 500, 400, 560});
+      open(99, Rect{420, 500, 500, 700});
+    }
+    SelectWindow(window_);
+    Press(Pixel(3, 0));
+    SelectWindow(window_);
+    SetPort(window_);
+    Press(c.onNothing ? Pixel(3, 2.5) : Pixel(3, 5), shiftKey);
+    EXPECT_EQ(FrontWindow(), c.front == 9 ? window_ : gWindowTable[c.front].window);
+    EXPECT_EQ(GetPaletteState(), c.state);
+    EXPECT_TRUE(Selected(lineA));
+    EXPECT_EQ(Selected(lineB), !c.onNothing);
+    for (int16_t n : {int16_t(10), int16_t(11), int16_t(99)}) close(n);
+    SetPort(window_);
+  }
+  SetPaletteState(kPaletteResting);
+  gPaletteToolKind = savedKind;
+}
+
 // The line under a pixel: the screen image of the line is followed to the pixel's nearest point.
 TEST_F(GeoClickSteps, ThePointOfALineUnderAPixelIsWhereItsImageMeetsThePixel) {
   struct Case {
