@@ -4,6 +4,7 @@
 #include "app/event_pending.h"
 #include "app/interrogation.h"
 #include "app/pick_handover.h"
+#include "app/prompt_band.h"
 #include "app/globals.h"
 #include "app/window_clicks.h"
 #include "app/window_helpers.h"
@@ -260,4 +261,5 @@ void WireClickTests() {
   RegisterContentClickHandler(kGeoWindowNumber, GeoRenderedViewClick, kGeoClickCutPartDrag);
   RegisterContentClickHandler(kGeoWindowNumber, GeoMarkerStepClick, kGeoClickMarkers);
   RegisterContentClickHandler(kGeoWindowNumber, GeoViewDragStepClick, kGeoClickTrackDrag);
+  RegisterContentClickHandler(kGeoWindowNumber, PromptPointClick, kGeoClickTwoPoint);
 }

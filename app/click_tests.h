@@ -88,5 +88,6 @@ bool GeoRenderedViewClick(EventRecord* event, int16_t windowNumber);
 bool GeoMarkerStepClick(EventRecord* event, int16_t windowNumber);
 // After the drag listeners: the view drag by the modifiers, then the profiler's own click.
 bool GeoViewDragStepClick(EventRecord* event, int16_t windowNumber);
-// Registers the three at their steps; after the drag listeners' handler of the same step.
+// Registers the three at their steps (after the drag listeners' handler of the same step), and
+// the point entry of states 3 and 15 (PromptPointClick, app/prompt_band.h) at its step.
 void WireClickTests();
