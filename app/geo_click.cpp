@@ -17,6 +17,7 @@
 #include "document/undo_registry.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
+#include "geometry/geo_context_menu.h"
 #include "geometry/select_list.h"
 #include "geometry/selection_commands.h"
 #include "pathdata/regions/selected_shapes.h"
@@ -61,6 +62,8 @@ void CloseInterrogationWindows() {
 void OpenGeoContextMenu(const GeoRef& ref, Point global) {
   gContextRef = ref;
   SetContextPickRef(&gContextRef);
+  // The menu's items are built for, and its commands act on, this entity.
+  SetContextMenuEntity(ref);
   if (gHooks.contextMenu) gHooks.contextMenu(global);
   else DoContextMenu(global, kGeoWindow, false, 0);
 }

@@ -18,6 +18,7 @@
 #include "display/playback/playback_control.h"
 #include "display/tests/annotations/annotation_fixture.h"
 #include "display/view/view_matrices.h"
+#include "document/undo/undo_manager.h"
 #include "geometry/constructions/construction_io.h"
 #include "geometry/coord_systems.h"
 #include "geometry/select_list.h"
@@ -63,6 +64,8 @@ class GeoClickSteps : public annotest::AnnotationTest {
     SetPort(window_);
   }
   void TearDown() override {
+    // The depth drag and the selection clicks leave undo steps behind them.
+    ResetUndoManager();
     ClearQueuedMouseStates();
     SetMouseState(Point{0, 0}, false);
     ClearWindowClickRegistries();
